@@ -1,0 +1,1 @@
+// component has no sources yet
