@@ -1,1 +1,0 @@
-// component has no sources yet
