@@ -1,0 +1,71 @@
+// Runs parsed scenario steps through a table of verbs. The host's built-in
+// verbs are registered by the constructor; further verbs (drawings, exports)
+// are added with addVerb.
+//
+// Built-in verbs:
+//   echo <text>                 print the text
+//   load <module>               load a module (as the linker's zcrxLoadModule)
+//   unload <module>             release one load of a module
+//   command <name>              run a registered command ("_NAME": global name)
+//   expect-loaded <module>      fail unless the module is loaded
+//   expect-not-loaded <module>  fail if the module is loaded
+#pragma once
+
+#include <host/Scenario.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace kxp {
+
+// What verbs share while a scenario runs.
+class ScenarioContext {
+public:
+  explicit ScenarioContext(std::filesystem::path outDir = {}) : mOutDir(std::move(outDir)) {}
+
+  const std::filesystem::path& outDir() const { return mOutDir; }
+
+  // The path of an output file named by a scenario, inside the output folder.
+  // Refused (false, with `error`): no output folder, an empty or absolute
+  // name, a name with a ".." component, a NUL or a backslash.
+  bool outputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const;
+
+private:
+  std::filesystem::path mOutDir;
+};
+
+class ScenarioRunner {
+public:
+  // A verb's action: true on success; on failure `error` says why.
+  using Action = std::function<bool(ScenarioContext& context, const ScenarioStep& step, std::wstring& error)>;
+
+  struct Verb {
+    std::wstring usage;  // "load <module>"
+    std::wstring help;   // one line: what the verb does
+    int minArgs = 0;
+    int maxArgs = 0;  // -1: no limit
+    Action action;
+  };
+
+  ScenarioRunner();
+
+  // Adds or replaces a verb (name is matched in lower case).
+  void addVerb(const std::wstring& name, Verb verb);
+  bool hasVerb(const std::wstring& name) const;
+  // One line per verb, in name order: its usage and what it does.
+  std::wstring usage() const;
+
+  // Checks every step's verb and argument count first, so that a mistake
+  // anywhere runs nothing, then runs the steps in order and stops at the first
+  // failing one. On failure `errorLine` and `error` tell where and why.
+  bool run(const std::vector<ScenarioStep>& steps, ScenarioContext& context, int& errorLine,
+           std::wstring& error) const;
+
+private:
+  std::map<std::wstring, Verb> mVerbs;
+};
+
+}  // namespace kxp

@@ -1,0 +1,174 @@
+#include <host/ScenarioRunner.h>
+
+#include <rx/CommandStack.h>
+#include <rx/DynamicLinker.h>
+#include <rx/ModuleLoader.h>
+
+#include <mfc/CString.h>
+#include <mfc/Utf16.h>
+
+#include <algorithm>
+
+namespace kxp {
+namespace {
+
+std::wstring LowerAscii(std::wstring s) {
+  for (wchar_t& c : s) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
+  return s;
+}
+
+bool Echo(ScenarioContext&, const ScenarioStep& step, std::wstring&) {
+  HostMessage(step.rest);
+  return true;
+}
+
+bool Load(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  if (zcrxLoadModule(step.args[0].c_str(), false, true)) {
+    HostMessage(L"Loaded " + step.args[0] + L".");
+    return true;
+  }
+  error = zcrxDynamicLinker->lastMessage();
+  return false;
+}
+
+bool Unload(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  if (zcrxUnloadModule(step.args[0].c_str(), false)) {
+    HostMessage(L"Unloaded " + step.args[0] + L".");
+    return true;
+  }
+  error = zcrxDynamicLinker->lastMessage();
+  return false;
+}
+
+bool Command(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  CommandOutcome outcome = CommandOutcome::kNotFound;
+  InvokeCommand(step.args[0].c_str(), &outcome);
+  switch (outcome) {
+    case CommandOutcome::kEnded:
+      return true;
+    case CommandOutcome::kFailed:
+      error = L"command " + step.args[0] + L" failed";
+      return false;
+    case CommandOutcome::kNotFound:
+      break;
+  }
+  error = L"unknown command " + step.args[0];
+  return false;
+}
+
+bool ExpectLoaded(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  if (zcrxAppIsLoaded(step.args[0].c_str())) return true;
+  error = L"module " + step.args[0] + L" is not loaded";
+  return false;
+}
+
+bool ExpectNotLoaded(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  if (!zcrxAppIsLoaded(step.args[0].c_str())) return true;
+  error = L"module " + step.args[0] + L" is loaded";
+  return false;
+}
+
+}  // namespace
+
+bool ScenarioContext::outputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const {
+  if (mOutDir.empty()) {
+    error = L"no output folder was given (--out)";
+    return false;
+  }
+  if (name.empty()) {
+    error = L"empty output file name";
+    return false;
+  }
+  if (name.find(L'\0') != std::wstring::npos || name.find(L'\\') != std::wstring::npos) {
+    error = L"output file name \"" + name + L"\" contains a NUL or a backslash";
+    return false;
+  }
+  const std::filesystem::path relative(WideToUtf8(name));
+  if (relative.is_absolute() || relative.has_root_path()) {
+    error = L"output file name \"" + name + L"\" must be relative to the output folder";
+    return false;
+  }
+  for (const std::filesystem::path& part : relative) {
+    if (part == "..") {
+      error = L"output file name \"" + name + L"\" leaves the output folder";
+      return false;
+    }
+  }
+  if (!relative.has_filename()) {
+    error = L"output file name \"" + name + L"\" names a folder";
+    return false;
+  }
+  path = mOutDir / relative;
+  return true;
+}
+
+ScenarioRunner::ScenarioRunner() {
+  addVerb(L"echo", {L"echo <text>", L"print the text", 0, -1, &Echo});
+  addVerb(L"load", {L"load <module>", L"load a module (bare names: --modules folders, then the host's folder)", 1,
+                    1, &Load});
+  addVerb(L"unload", {L"unload <module>", L"release one load of a module", 1, 1, &Unload});
+  addVerb(L"command", {L"command <name>", L"run a command by local or global name (\"_NAME\": global name)", 1, 1,
+                       &Command});
+  addVerb(L"expect-loaded", {L"expect-loaded <module>", L"fail unless the module is loaded", 1, 1, &ExpectLoaded});
+  addVerb(L"expect-not-loaded", {L"expect-not-loaded <module>", L"fail if the module is loaded", 1, 1,
+                                 &ExpectNotLoaded});
+}
+
+void ScenarioRunner::addVerb(const std::wstring& name, Verb verb) { mVerbs[LowerAscii(name)] = std::move(verb); }
+
+bool ScenarioRunner::hasVerb(const std::wstring& name) const { return mVerbs.count(LowerAscii(name)) != 0; }
+
+std::wstring ScenarioRunner::usage() const {
+  std::wstring text;
+  for (const auto& [name, verb] : mVerbs) {
+    std::wstring line = L"  " + verb.usage;
+    if (!verb.help.empty()) {
+      line.resize(std::max<std::size_t>(line.size() + 1, 30), L' ');
+      line += verb.help;
+    }
+    text += line + L"\n";
+  }
+  return text;
+}
+
+bool ScenarioRunner::run(const std::vector<ScenarioStep>& steps, ScenarioContext& context, int& errorLine,
+                         std::wstring& error) const {
+  for (const ScenarioStep& step : steps) {
+    const auto found = mVerbs.find(LowerAscii(step.verb));
+    errorLine = step.line;
+    if (found == mVerbs.end()) {
+      error = L"unknown verb \"" + step.verb + L"\"";
+      return false;
+    }
+    const Verb& verb = found->second;
+    const int n = static_cast<int>(step.args.size());
+    if (n < verb.minArgs || (verb.maxArgs >= 0 && n > verb.maxArgs)) {
+      error = L"wrong number of arguments; usage: " + verb.usage;
+      return false;
+    }
+  }
+  for (const ScenarioStep& step : steps) {
+    errorLine = step.line;
+    const Verb& verb = mVerbs.at(LowerAscii(step.verb));
+    std::wstring why;
+    bool ok = false;
+    try {
+      ok = verb.action(context, step, why);
+    } catch (const std::exception& e) {
+      why = L"internal error: " + Utf8ToWide(e.what());
+    } catch (...) {
+      why = L"internal error";
+    }
+    if (!ok) {
+      error = why.empty() ? L"step failed" : why;
+      return false;
+    }
+  }
+  errorLine = 0;
+  error.clear();
+  return true;
+}
+
+}  // namespace kxp

@@ -1,0 +1,53 @@
+# Runs kxhost once and checks what it did. Used by the end-to-end tests.
+#   KXHOST          the program
+#   ARGS            its arguments (a list)
+#   EXPECT_EXIT     the exit code it must give
+#   EXPECT_STDOUT   texts (a list) that standard output must contain, in order
+#   EXPECT_STDERR   texts (a list) that standard error must contain, in order
+#   REJECT_STDOUT   a text standard output must not contain
+#   EXPECT_FILE     a file the run must have written
+#   EXPECT_FILE_TEXT texts (a list) that file must contain
+cmake_minimum_required(VERSION 3.25)
+
+execute_process(COMMAND ${KXHOST} ${ARGS}
+  RESULT_VARIABLE code
+  OUTPUT_VARIABLE out
+  ERROR_VARIABLE err
+  TIMEOUT 120)
+
+message(STATUS "kxhost ${ARGS}\n--- exit: ${code}\n--- stdout:\n${out}--- stderr:\n${err}")
+
+if(NOT "${code}" STREQUAL "${EXPECT_EXIT}")
+  message(FATAL_ERROR "exit code ${code}, expected ${EXPECT_EXIT}")
+endif()
+
+function(expect_in_order text what)
+  set(rest "${text}")
+  foreach(needle IN LISTS ARGN)
+    string(FIND "${rest}" "${needle}" at)
+    if(at EQUAL -1)
+      message(FATAL_ERROR "${what} lacks (in order): ${needle}")
+    endif()
+    string(LENGTH "${needle}" n)
+    math(EXPR from "${at} + ${n}")
+    string(SUBSTRING "${rest}" ${from} -1 rest)
+  endforeach()
+endfunction()
+
+expect_in_order("${out}" "standard output" ${EXPECT_STDOUT})
+expect_in_order("${err}" "standard error" ${EXPECT_STDERR})
+
+if(DEFINED REJECT_STDOUT)
+  string(FIND "${out}" "${REJECT_STDOUT}" at)
+  if(NOT at EQUAL -1)
+    message(FATAL_ERROR "standard output must not contain: ${REJECT_STDOUT}")
+  endif()
+endif()
+
+if(DEFINED EXPECT_FILE)
+  if(NOT EXISTS "${EXPECT_FILE}")
+    message(FATAL_ERROR "missing output file ${EXPECT_FILE}")
+  endif()
+  file(READ "${EXPECT_FILE}" content)
+  expect_in_order("${content}" "${EXPECT_FILE}" ${EXPECT_FILE_TEXT})
+endif()
