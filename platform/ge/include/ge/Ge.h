@@ -27,39 +27,18 @@
 #include <ge/CircArc3d.h>
 
 // Curve families built on the bases above.
-#if __has_include(<ge/EllipArc2d.h>)
 #include <ge/EllipArc2d.h>
-#endif
-#if __has_include(<ge/EllipArc3d.h>)
 #include <ge/EllipArc3d.h>
-#endif
-#if __has_include(<ge/Polyline2d.h>)
 #include <ge/Polyline2d.h>
-#endif
-#if __has_include(<ge/Polyline3d.h>)
 #include <ge/Polyline3d.h>
-#endif
-#if __has_include(<ge/CompositeCurve2d.h>)
 #include <ge/CompositeCurve2d.h>
-#endif
-#if __has_include(<ge/CompositeCurve3d.h>)
 #include <ge/CompositeCurve3d.h>
-#endif
-#if __has_include(<ge/NurbCurve2d.h>)
 #include <ge/NurbCurve2d.h>
-#endif
-#if __has_include(<ge/NurbCurve3d.h>)
 #include <ge/NurbCurve3d.h>
-#endif
-#if __has_include(<ge/OffsetCurve2d.h>)
 #include <ge/OffsetCurve2d.h>
-#endif
-#if __has_include(<ge/ClipBoundary2d.h>)
 #include <ge/ClipBoundary2d.h>
-#endif
-#if __has_include(<ge/CurveCurveInt2d.h>)
 #include <ge/CurveCurveInt2d.h>
-#endif
-#if __has_include(<ge/CurveCurveInt3d.h>)
 #include <ge/CurveCurveInt3d.h>
-#endif
+#include <ge/KnotVector.h>
+#include <ge/SplineEnt2d.h>
+#include <ge/SplineEnt3d.h>

@@ -1,0 +1,418 @@
+#include "NurbsCore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace kxp::nurbs {
+
+int findSpan(int n, int p, double u, const std::vector<double>& U) {
+  if (u >= U[n + 1]) {
+    int s = n;
+    while (s > p && U[s] >= U[s + 1]) --s;
+    return s;
+  }
+  if (u <= U[p]) {
+    int s = p;
+    while (s < n && U[s + 1] <= U[p]) ++s;
+    return s;
+  }
+  int lo = p, hi = n + 1;
+  int mid = (lo + hi) / 2;
+  while (u < U[mid] || u >= U[mid + 1]) {
+    if (u < U[mid]) hi = mid; else lo = mid;
+    mid = (lo + hi) / 2;
+  }
+  return mid;
+}
+
+void basisFuns(int span, double u, int p, const std::vector<double>& U, double* N) {
+  double left[32], right[32];
+  N[0] = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = u - U[span + 1 - j];
+    right[j] = U[span + j] - u;
+    double saved = 0.0;
+    for (int r = 0; r < j; ++r) {
+      const double den = right[r + 1] + left[j - r];
+      const double temp = den != 0.0 ? N[r] / den : 0.0;
+      N[r] = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    N[j] = saved;
+  }
+}
+
+void dersBasisFuns(int span, double u, int p, int nd, const std::vector<double>& U, double* ders) {
+  // ndu holds the basis functions and the knot differences (The NURBS Book, A2.3).
+  double ndu[26 * 26];
+  auto NDU = [&](int i, int j) -> double& { return ndu[i * (p + 1) + j]; };
+  double left[32], right[32];
+  NDU(0, 0) = 1.0;
+  for (int j = 1; j <= p; ++j) {
+    left[j] = u - U[span + 1 - j];
+    right[j] = U[span + j] - u;
+    double saved = 0.0;
+    for (int r = 0; r < j; ++r) {
+      NDU(j, r) = right[r + 1] + left[j - r];
+      const double temp = NDU(j, r) != 0.0 ? NDU(r, j - 1) / NDU(j, r) : 0.0;
+      NDU(r, j) = saved + right[r + 1] * temp;
+      saved = left[j - r] * temp;
+    }
+    NDU(j, j) = saved;
+  }
+  for (int k = 0; k <= nd; ++k)
+    for (int j = 0; j <= p; ++j) ders[k * (p + 1) + j] = 0.0;
+  for (int j = 0; j <= p; ++j) ders[j] = NDU(j, p);
+  const int top = std::min(nd, p);
+  double a[2 * 26];
+  auto A = [&](int s, int j) -> double& { return a[s * (p + 1) + j]; };
+  for (int r = 0; r <= p; ++r) {
+    int s1 = 0, s2 = 1;
+    A(0, 0) = 1.0;
+    for (int k = 1; k <= top; ++k) {
+      double d = 0.0;
+      const int rk = r - k, pk = p - k;
+      if (r >= k) {
+        const double den = NDU(pk + 1, rk);
+        A(s2, 0) = den != 0.0 ? A(s1, 0) / den : 0.0;
+        d = A(s2, 0) * NDU(rk, pk);
+      }
+      const int j1 = rk >= -1 ? 1 : -rk;
+      const int j2 = (r - 1 <= pk) ? k - 1 : p - r;
+      for (int j = j1; j <= j2; ++j) {
+        const double den = NDU(pk + 1, rk + j);
+        A(s2, j) = den != 0.0 ? (A(s1, j) - A(s1, j - 1)) / den : 0.0;
+        d += A(s2, j) * NDU(rk + j, pk);
+      }
+      if (r <= pk) {
+        const double den = NDU(pk + 1, r);
+        A(s2, k) = den != 0.0 ? -A(s1, k - 1) / den : 0.0;
+        d += A(s2, k) * NDU(r, pk);
+      }
+      ders[k * (p + 1) + r] = d;
+      std::swap(s1, s2);
+    }
+  }
+  double f = p;
+  for (int k = 1; k <= top; ++k) {
+    for (int j = 0; j <= p; ++j) ders[k * (p + 1) + j] *= f;
+    f *= (p - k);
+  }
+}
+
+void evalDerivs(int p, const std::vector<double>& U, const std::vector<double>& ctrl,
+                const std::vector<double>& w, int dim, double u, int nd, double* out) {
+  const int n = static_cast<int>(ctrl.size()) / dim - 1;
+  const bool rational = !w.empty();
+  const int hd = dim + 1;  // homogeneous coordinates, last is the weight
+  const int span = findSpan(n, p, u, U);
+  // Stack buffers: degree <= 25, derivatives <= 7.
+  double ders[8 * 26];
+  if (nd == 0) basisFuns(span, u, p, U, ders);
+  else dersBasisFuns(span, u, p, nd, U, ders);
+  double A[8 * 4] = {0.0};
+  for (int k = 0; k <= nd; ++k) {
+    for (int j = 0; j <= p; ++j) {
+      const int idx = span - p + j;
+      const double b = ders[k * (p + 1) + j];
+      const double wt = rational ? w[idx] : 1.0;
+      for (int c = 0; c < dim; ++c) A[k * hd + c] += b * ctrl[idx * dim + c] * wt;
+      A[k * hd + dim] += b * wt;
+    }
+  }
+  if (!rational) {
+    for (int k = 0; k <= nd; ++k)
+      for (int c = 0; c < dim; ++c) out[k * dim + c] = A[k * hd + c];
+    return;
+  }
+  // Quotient rule: C(k) = (A(k) - sum_{i=1..k} binom(k,i) w(i) C(k-i)) / w.
+  const double w0 = A[dim];
+  for (int k = 0; k <= nd; ++k) {
+    for (int c = 0; c < dim; ++c) {
+      double v = A[k * hd + c];
+      double binom = 1.0;
+      for (int i = 1; i <= k; ++i) {
+        binom = binom * (k - i + 1) / i;
+        v -= binom * A[i * hd + dim] * out[(k - i) * dim + c];
+      }
+      out[k * dim + c] = w0 != 0.0 ? v / w0 : 0.0;
+    }
+  }
+}
+
+int multiplicity(const std::vector<double>& U, double u, double tol) {
+  int m = 0;
+  for (double k : U)
+    if (std::fabs(k - u) <= tol) ++m;
+  return m;
+}
+
+bool insertKnot(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
+                int dim, double u) {
+  const int n = static_cast<int>(ctrl.size()) / dim - 1;
+  if (!(u > U[p] && u < U[n + 1])) return false;
+  const int k = findSpan(n, p, u, U);
+  int s = 0;
+  for (int i = k; i >= 0 && U[i] == u; --i) ++s;
+  if (s >= p) return false;
+  const bool rational = !w.empty();
+  const int hd = dim + 1;
+  // Homogeneous control points of the affected range.
+  auto hom = [&](int i, double* h) {
+    const double wt = rational ? w[i] : 1.0;
+    for (int c = 0; c < dim; ++c) h[c] = ctrl[i * dim + c] * wt;
+    h[dim] = wt;
+  };
+  std::vector<double> Q((n + 2) * hd);
+  for (int i = 0; i <= k - p; ++i) hom(i, &Q[i * hd]);
+  for (int i = k - s; i <= n; ++i) hom(i, &Q[(i + 1) * hd]);
+  for (int i = k - p + 1; i <= k - s; ++i) {
+    const double den = U[i + p] - U[i];
+    const double alpha = den != 0.0 ? (u - U[i]) / den : 0.0;
+    double a[4], b[4];
+    hom(i, a);
+    hom(i - 1, b);
+    for (int c = 0; c < hd; ++c) Q[i * hd + c] = alpha * a[c] + (1.0 - alpha) * b[c];
+  }
+  ctrl.assign((n + 2) * dim, 0.0);
+  if (rational) w.assign(n + 2, 1.0);
+  for (int i = 0; i <= n + 1; ++i) {
+    const double wt = Q[i * hd + dim];
+    for (int c = 0; c < dim; ++c) ctrl[i * dim + c] = rational ? Q[i * hd + c] / wt : Q[i * hd + c];
+    if (rational) w[i] = wt;
+  }
+  U.insert(U.begin() + k + 1, u);
+  return true;
+}
+
+namespace {
+
+// Raises the multiplicity of u to p (u inside the interval) and snaps it onto an
+// existing knot within tolerance. Returns the snapped value.
+double makeFullMultiplicity(int p, std::vector<double>& U, std::vector<double>& ctrl,
+                            std::vector<double>& w, int dim, double u, double tol) {
+  for (double k : U)
+    if (std::fabs(k - u) <= tol) { u = k; break; }
+  int m = 0;
+  for (double k : U)
+    if (k == u) ++m;
+  for (int i = m; i < p; ++i)
+    if (!insertKnot(p, U, ctrl, w, dim, u)) break;
+  return u;
+}
+
+}  // namespace
+
+bool trim(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
+          int dim, double a, double b, double knotTol) {
+  int n = static_cast<int>(ctrl.size()) / dim - 1;
+  if (!(a < b) || a < U[p] - knotTol || b > U[n + 1] + knotTol) return false;
+  a = std::max(a, U[p]);
+  b = std::min(b, U[n + 1]);
+  if (b - a <= knotTol) return false;
+  const bool rational = !w.empty();
+  // End first: cut after the control point at b.
+  if (b < U[n + 1]) b = makeFullMultiplicity(p, U, ctrl, w, dim, b, knotTol);
+  else b = U[n + 1];
+  n = static_cast<int>(ctrl.size()) / dim - 1;
+  int first = 0;
+  while (U[first] < b) ++first;
+  int eIdx = first - 1;
+  if (b >= U[n + 1]) eIdx = n;
+  if (a > U[p]) a = makeFullMultiplicity(p, U, ctrl, w, dim, a, knotTol);
+  else a = U[p];
+  // Insertion at a shifted the indices after it by the number of knots added.
+  n = static_cast<int>(ctrl.size()) / dim - 1;
+  first = 0;
+  while (U[first] < b) ++first;
+  eIdx = (b >= U[n + 1]) ? n : first - 1;
+  int r = 0;
+  while (U[r] < a) ++r;
+  int c = 0;
+  while (r + c < static_cast<int>(U.size()) && U[r + c] == a) ++c;
+  int sIdx = r + c - p - 1;
+  if (sIdx < 0) sIdx = 0;
+  if (eIdx < sIdx + 1) return false;
+  std::vector<double> nU(U.begin() + sIdx, U.begin() + eIdx + p + 2);
+  for (int i = 0; i <= p; ++i) nU[i] = a;
+  for (int i = 0; i <= p; ++i) nU[nU.size() - 1 - i] = b;
+  std::vector<double> nC(ctrl.begin() + sIdx * dim, ctrl.begin() + (eIdx + 1) * dim);
+  if (rational) {
+    std::vector<double> nW(w.begin() + sIdx, w.begin() + eIdx + 1);
+    w.swap(nW);
+  }
+  U.swap(nU);
+  ctrl.swap(nC);
+  return true;
+}
+
+void reverse(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w, int dim) {
+  const int n = static_cast<int>(ctrl.size()) / dim - 1;
+  const int m = static_cast<int>(U.size()) - 1;
+  const double sum = U[p] + U[n + 1];
+  std::vector<double> nU(m + 1);
+  for (int i = 0; i <= m; ++i) nU[i] = sum - U[m - i];
+  U.swap(nU);
+  for (int i = 0, j = n; i < j; ++i, --j)
+    for (int c = 0; c < dim; ++c) std::swap(ctrl[i * dim + c], ctrl[j * dim + c]);
+  std::reverse(w.begin(), w.end());
+}
+
+bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
+                   int dim) {
+  const int n = static_cast<int>(ctrl.size()) / dim - 1;
+  if (n < 1 || p < 1) return false;
+  const bool rational = !w.empty();
+  const int hd = dim + 1;
+  const double a = U[p], b = U[n + 1];
+  // Split into Bezier pieces: every interior knot to full multiplicity p.
+  std::vector<double> bU = U, bC = ctrl, bW = w;
+  std::vector<double> distinct;
+  for (int i = p + 1; i <= n; ++i)
+    if (U[i] > a && U[i] < b && (distinct.empty() || distinct.back() != U[i])) distinct.push_back(U[i]);
+  for (double k : distinct) {
+    int m = 0;
+    for (double x : bU)
+      if (x == k) ++m;
+    for (int i = m; i < p; ++i) insertKnot(p, bU, bC, bW, dim, k);
+  }
+  // Trim to the clamped interval so the pieces start at control point 0.
+  if (!trim(p, bU, bC, bW, dim, a, b, 0.0)) return false;
+  const int segs = static_cast<int>(distinct.size()) + 1;
+  const int q = p + 1;
+  std::vector<double> out;  // homogeneous
+  out.reserve((segs * q + 1) * hd);
+  for (int s = 0; s < segs; ++s) {
+    std::vector<double> P((p + 1) * hd);
+    for (int i = 0; i <= p; ++i) {
+      const int idx = s * p + i;
+      const double wt = rational ? bW[idx] : 1.0;
+      for (int c = 0; c < dim; ++c) P[i * hd + c] = bC[idx * dim + c] * wt;
+      P[i * hd + dim] = wt;
+    }
+    // Bezier degree elevation: Q_i = i/(p+1) P_{i-1} + (1 - i/(p+1)) P_i.
+    for (int i = (s == 0 ? 0 : 1); i <= q; ++i) {
+      const double al = static_cast<double>(i) / q;
+      for (int c = 0; c < hd; ++c) {
+        const double prev = i > 0 ? P[(i - 1) * hd + c] : 0.0;
+        const double cur = i <= p ? P[i * hd + c] : 0.0;
+        out.push_back(al * prev + (1.0 - al) * cur);
+      }
+    }
+  }
+  const int nc = static_cast<int>(out.size()) / hd;
+  ctrl.assign(nc * dim, 0.0);
+  if (rational) w.assign(nc, 1.0);
+  for (int i = 0; i < nc; ++i) {
+    const double wt = out[i * hd + dim];
+    for (int c = 0; c < dim; ++c) ctrl[i * dim + c] = rational ? out[i * hd + c] / wt : out[i * hd + c];
+    if (rational) w[i] = wt;
+  }
+  std::vector<double> nU;
+  for (int i = 0; i <= q; ++i) nU.push_back(a);
+  for (double k : distinct)
+    for (int i = 0; i < q; ++i) nU.push_back(k);
+  for (int i = 0; i <= q; ++i) nU.push_back(b);
+  U.swap(nU);
+  p = q;
+  // The pieces join with multiplicity q at interior knots; the curve is the same
+  // and the knot vector is consistent (nc + q + 1 knots).
+  return static_cast<int>(U.size()) == nc + q + 1;
+}
+
+BandMatrix::BandMatrix(int n, int kl, int ku)
+    : mN(n), mKl(kl), mKu(ku), mWidth(2 * kl + ku + 1), mA(static_cast<size_t>(n) * (2 * kl + ku + 1), 0.0) {}
+
+double& BandMatrix::at(int i, int j) { return mA[static_cast<size_t>(i) * mWidth + (j - i + mKl)]; }
+
+double BandMatrix::get(int i, int j) const {
+  const int off = j - i + mKl;
+  if (off < 0 || off >= mWidth) return 0.0;
+  return mA[static_cast<size_t>(i) * mWidth + off];
+}
+
+bool BandMatrix::solve(std::vector<double>& b, int nrhs) {
+  const int n = mN;
+  double scale = 0.0;
+  for (double v : mA) scale = std::max(scale, std::fabs(v));
+  if (scale == 0.0) return false;
+  const double tiny = scale * 1e-14;
+  for (int k = 0; k < n; ++k) {
+    const int last = std::min(n - 1, k + mKl);
+    int piv = k;
+    double best = std::fabs(get(k, k));
+    for (int i = k + 1; i <= last; ++i)
+      if (std::fabs(get(i, k)) > best) { best = std::fabs(get(i, k)); piv = i; }
+    if (best <= tiny) return false;
+    const int colEnd = std::min(n - 1, k + mKl + mKu);
+    if (piv != k) {
+      for (int j = k; j <= colEnd; ++j) std::swap(at(k, j), at(piv, j));
+      for (int r = 0; r < nrhs; ++r) std::swap(b[r * n + k], b[r * n + piv]);
+    }
+    const double d = get(k, k);
+    for (int i = k + 1; i <= last; ++i) {
+      const double f = get(i, k) / d;
+      if (f == 0.0) continue;
+      for (int j = k; j <= colEnd; ++j) at(i, j) -= f * get(k, j);
+      for (int r = 0; r < nrhs; ++r) b[r * n + i] -= f * b[r * n + k];
+    }
+  }
+  for (int r = 0; r < nrhs; ++r) {
+    for (int i = n - 1; i >= 0; --i) {
+      double v = b[r * n + i];
+      const int colEnd = std::min(n - 1, i + mKl + mKu);
+      for (int j = i + 1; j <= colEnd; ++j) v -= get(i, j) * b[r * n + j];
+      b[r * n + i] = v / get(i, i);
+    }
+  }
+  return true;
+}
+
+bool interpolateCubic(const std::vector<double>& pts, int dim, const std::vector<double>& params,
+                      const EndCondition& start, const EndCondition& end, std::vector<double>& U,
+                      std::vector<double>& ctrl) {
+  const int count = static_cast<int>(params.size());
+  if (count < 2 || static_cast<int>(pts.size()) != count * dim) return false;
+  for (int i = 1; i < count; ++i)
+    if (!(params[i] > params[i - 1])) return false;
+  const int p = 3;
+  const int nc = count + 2;
+  U.clear();
+  for (int i = 0; i < 4; ++i) U.push_back(params.front());
+  for (int i = 1; i < count - 1; ++i) U.push_back(params[i]);
+  for (int i = 0; i < 4; ++i) U.push_back(params.back());
+  BandMatrix A(nc, 3, 3);
+  std::vector<double> rhs(static_cast<size_t>(nc) * dim, 0.0);
+  double ders[3 * 26];
+  auto setRow = [&](int row, double u, int order) {
+    const int span = findSpan(nc - 1, p, u, U);
+    dersBasisFuns(span, u, p, 2, U, ders);
+    for (int j = 0; j <= p; ++j) {
+      const int col = span - p + j;
+      const double v = ders[order * (p + 1) + j];
+      if (v != 0.0) A.at(row, col) = v;
+    }
+  };
+  // Row 0 and the last row pin the end points.
+  setRow(0, params.front(), 0);
+  for (int c = 0; c < dim; ++c) rhs[c * nc + 0] = pts[c];
+  setRow(1, params.front(), start.defined ? 1 : 2);
+  for (int c = 0; c < dim; ++c) rhs[c * nc + 1] = start.defined ? start.d[c] : 0.0;
+  for (int k = 1; k < count - 1; ++k) {
+    setRow(k + 1, params[k], 0);
+    for (int c = 0; c < dim; ++c) rhs[c * nc + k + 1] = pts[k * dim + c];
+  }
+  setRow(nc - 2, params.back(), end.defined ? 1 : 2);
+  for (int c = 0; c < dim; ++c) rhs[c * nc + nc - 2] = end.defined ? end.d[c] : 0.0;
+  setRow(nc - 1, params.back(), 0);
+  for (int c = 0; c < dim; ++c) rhs[c * nc + nc - 1] = pts[(count - 1) * dim + c];
+  if (!A.solve(rhs, dim)) return false;
+  ctrl.assign(static_cast<size_t>(nc) * dim, 0.0);
+  for (int i = 0; i < nc; ++i)
+    for (int c = 0; c < dim; ++c) ctrl[i * dim + c] = rhs[c * nc + i];
+  for (double v : ctrl)
+    if (!std::isfinite(v)) return false;
+  return true;
+}
+
+}  // namespace kxp::nurbs

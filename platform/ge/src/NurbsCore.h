@@ -1,0 +1,82 @@
+// B-spline and NURBS kernels shared by the 2D and 3D spline classes. Everything
+// works on flat arrays of doubles: control points are `dim` consecutive values,
+// weights are separate (empty = polynomial). Knots are clamped or unclamped
+// non-decreasing sequences of numCtrl + degree + 1 values.
+#pragma once
+
+#include <vector>
+
+namespace kxp::nurbs {
+
+// Index of the knot span [U[s], U[s+1]) that holds u, for n + 1 control points
+// and degree p; u outside [U[p], U[n+1]] is clamped to the first or last span.
+int findSpan(int n, int p, double u, const std::vector<double>& U);
+
+// The p + 1 non-zero basis functions at u in the given span.
+void basisFuns(int span, double u, int p, const std::vector<double>& U, double* N);
+
+// Basis functions and their derivatives up to order nd at u: ders[k*(p+1)+j]
+// is the k-th derivative of N_{span-p+j}. Derivatives above p are zero.
+void dersBasisFuns(int span, double u, int p, int nd, const std::vector<double>& U, double* ders);
+
+// Point and derivatives up to order nd <= 7 (each `dim` values, written to
+// out in order C, C', C'', ...), degree <= 25. Rational curves use the quotient rule on the
+// homogeneous derivatives.
+void evalDerivs(int p, const std::vector<double>& U, const std::vector<double>& ctrl,
+                const std::vector<double>& w, int dim, double u, int nd, double* out);
+
+// Inserts u once (Boehm). Fails (false) when u is outside the open interval
+// or the knot is already of full multiplicity p.
+bool insertKnot(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
+                int dim, double u);
+
+// Multiplicity of the knot value u within tolerance.
+int multiplicity(const std::vector<double>& U, double u, double tol);
+
+// Keeps the part of the curve over [a, b] (a < b inside the interval): knots
+// are inserted to full multiplicity at both ends and the outside is removed.
+bool trim(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
+          int dim, double a, double b, double knotTol);
+
+// Reverses the parameter direction, keeping the interval [U[p], U[n+1]].
+void reverse(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w, int dim);
+
+// Raises the degree by one (exact, by splitting into Bezier pieces). Returns false
+// for an unsupported input (fewer than 2 control points).
+bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
+                   int dim);
+
+// End condition of a cubic interpolation: none (natural end, zero second
+// derivative) or a given first derivative.
+struct EndCondition {
+  bool defined = false;
+  double d[3] = {0.0, 0.0, 0.0};
+};
+
+// Global C2 cubic interpolation of count points (dim values each) at the given
+// parameters (strictly increasing). The knots are the parameters with the end
+// knots of multiplicity 4; the curve has count + 2 control points; each end
+// takes its first derivative when given, else a zero second derivative.
+// Returns false when the system is singular.
+bool interpolateCubic(const std::vector<double>& pts, int dim, const std::vector<double>& params,
+                      const EndCondition& start, const EndCondition& end, std::vector<double>& U,
+                      std::vector<double>& ctrl);
+
+// Solves A x = b for a banded matrix with kl sub- and ku super-diagonals by
+// Gaussian elimination with partial pivoting. A is n rows of the full band
+// (row-major dense n x n is not used). nrhs right-hand sides, column-major in b
+// (b[k*n + i]). Returns false for a singular matrix.
+class BandMatrix {
+public:
+  BandMatrix(int n, int kl, int ku);
+  double& at(int i, int j);
+  double get(int i, int j) const;
+  bool solve(std::vector<double>& b, int nrhs);
+  int size() const { return mN; }
+
+private:
+  int mN, mKl, mKu, mWidth;  // width = 2*kl + ku + 1 (room for fill-in)
+  std::vector<double> mA;
+};
+
+}  // namespace kxp::nurbs
