@@ -1,0 +1,135 @@
+// A DWG filer over a byte buffer in memory. Used for copies, undo records,
+// clones and the id translation of clones, and by the drawing-file reader to
+// decode the bytes of one object.
+//
+// Object ids: written as the object's handle (UInt64, 0 for null). Filers of
+// the in-session kinds (everything but kFileFiler) also write the serial
+// number of the id's database (UInt32), so an id is found again in its own
+// database even when the reading object lives in another one. A file filer
+// resolves handles in its database() by lookup only: a handle that the
+// database has no slot for reads as the null id (the drawing-file reader
+// creates the slots of every object in the file before it reads them, so
+// forward references resolve). An id translation map (setIdMapping) maps the
+// ids read through a clone's id map.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <db/DwgFiler.h>
+
+class ZcDbIdMapping;
+
+namespace kxp {
+
+class MemoryDwgFiler : public ZcDbDwgFiler {
+public:
+  explicit MemoryDwgFiler(ZcDb::FilerType type = ZcDb::kCopyFiler, ZcDbDatabase* db = nullptr);
+  // A reading filer over a copy of bytes.
+  MemoryDwgFiler(const std::uint8_t* bytes, std::size_t size, ZcDb::FilerType type, ZcDbDatabase* db);
+
+  ZcDb::FilerType filerType() const override { return mType; }
+  void setFilerType(ZcDb::FilerType type) { mType = type; }
+  ZcDbDatabase* database() const override { return mpDb; }
+  void setDatabase(ZcDbDatabase* db) { mpDb = db; }
+  // Ids read are looked up in the map; mapped ids give their clone. With
+  // dropUnmapped, ids that are not in the map read as null (wblock clones:
+  // a reference into the source drawing must not leak into the destination).
+  void setIdMapping(const ZcDbIdMapping* map, bool dropUnmapped = false) {
+    mpIdMap = map;
+    mDropUnmapped = dropUnmapped;
+  }
+
+  const std::vector<std::uint8_t>& buffer() const { return mBuf; }
+  std::vector<std::uint8_t>& buffer() { return mBuf; }
+  void setBuffer(std::vector<std::uint8_t> bytes) { mBuf = std::move(bytes); mPos = 0; }
+  std::size_t size() const { return mBuf.size(); }
+  // Back to the start for reading what was written, status cleared.
+  void rewind() { mPos = 0; resetFilerStatus(); }
+  void clear() { mBuf.clear(); mPos = 0; resetFilerStatus(); }
+  bool atEnd() const { return mPos >= mBuf.size(); }
+  // Ids written as hard or soft ownership, and as hard pointers, in the order
+  // written (a clone follows them).
+  const std::vector<ZcDbObjectId>& ownershipIdsWritten() const { return mOwned; }
+  const std::vector<ZcDbObjectId>& hardPointerIdsWritten() const { return mHardPointers; }
+  // Hard pointers and hard ownership ids, in the order written.
+  const std::vector<ZcDbObjectId>& hardReferenceIdsWritten() const { return mHardRefs; }
+
+  Zcad::ErrorStatus readHardOwnershipId(ZcDbHardOwnershipId* id) override;
+  Zcad::ErrorStatus readSoftOwnershipId(ZcDbSoftOwnershipId* id) override;
+  Zcad::ErrorStatus readHardPointerId(ZcDbHardPointerId* id) override;
+  Zcad::ErrorStatus readSoftPointerId(ZcDbSoftPointerId* id) override;
+  Zcad::ErrorStatus readInt8(std::int8_t* value) override;
+  Zcad::ErrorStatus readUInt8(std::uint8_t* value) override;
+  Zcad::ErrorStatus readInt16(std::int16_t* value) override;
+  Zcad::ErrorStatus readUInt16(std::uint16_t* value) override;
+  Zcad::ErrorStatus readInt32(std::int32_t* value) override;
+  Zcad::ErrorStatus readUInt32(std::uint32_t* value) override;
+  Zcad::ErrorStatus readInt64(std::int64_t* value) override;
+  Zcad::ErrorStatus readUInt64(std::uint64_t* value) override;
+  Zcad::ErrorStatus readBoolean(int* value) override;
+  Zcad::ErrorStatus readBool(bool* value) override;
+  Zcad::ErrorStatus readDouble(double* value) override;
+  Zcad::ErrorStatus readPoint2d(ZcGePoint2d* value) override;
+  Zcad::ErrorStatus readPoint3d(ZcGePoint3d* value) override;
+  Zcad::ErrorStatus readVector2d(ZcGeVector2d* value) override;
+  Zcad::ErrorStatus readVector3d(ZcGeVector3d* value) override;
+  Zcad::ErrorStatus readScale3d(ZcGeScale3d* value) override;
+  Zcad::ErrorStatus readString(wchar_t** value) override;
+  Zcad::ErrorStatus readString(CString& value) override;
+  Zcad::ErrorStatus readBytes(void* buffer, std::uint64_t count) override;
+  Zcad::ErrorStatus readBinaryChunk(ads_binary* value) override;
+  Zcad::ErrorStatus readZcDbHandle(ZcDbHandle* value) override;
+  Zcad::ErrorStatus readAddress(void** value) override;
+
+  Zcad::ErrorStatus writeHardOwnershipId(const ZcDbHardOwnershipId& id) override;
+  Zcad::ErrorStatus writeSoftOwnershipId(const ZcDbSoftOwnershipId& id) override;
+  Zcad::ErrorStatus writeHardPointerId(const ZcDbHardPointerId& id) override;
+  Zcad::ErrorStatus writeSoftPointerId(const ZcDbSoftPointerId& id) override;
+  Zcad::ErrorStatus writeInt8(std::int8_t value) override;
+  Zcad::ErrorStatus writeUInt8(std::uint8_t value) override;
+  Zcad::ErrorStatus writeInt16(std::int16_t value) override;
+  Zcad::ErrorStatus writeUInt16(std::uint16_t value) override;
+  Zcad::ErrorStatus writeInt32(std::int32_t value) override;
+  Zcad::ErrorStatus writeUInt32(std::uint32_t value) override;
+  Zcad::ErrorStatus writeInt64(std::int64_t value) override;
+  Zcad::ErrorStatus writeUInt64(std::uint64_t value) override;
+  Zcad::ErrorStatus writeBoolean(int value) override;
+  Zcad::ErrorStatus writeBool(bool value) override;
+  Zcad::ErrorStatus writeDouble(double value) override;
+  Zcad::ErrorStatus writePoint2d(const ZcGePoint2d& value) override;
+  Zcad::ErrorStatus writePoint3d(const ZcGePoint3d& value) override;
+  Zcad::ErrorStatus writeVector2d(const ZcGeVector2d& value) override;
+  Zcad::ErrorStatus writeVector3d(const ZcGeVector3d& value) override;
+  Zcad::ErrorStatus writeScale3d(const ZcGeScale3d& value) override;
+  Zcad::ErrorStatus writeString(const wchar_t* value) override;
+  Zcad::ErrorStatus writeString(const CString& value) override;
+  Zcad::ErrorStatus writeBytes(const void* buffer, std::uint64_t count) override;
+  Zcad::ErrorStatus writeBinaryChunk(const ads_binary& value) override;
+  Zcad::ErrorStatus writeZcDbHandle(const ZcDbHandle& value) override;
+  Zcad::ErrorStatus writeAddress(const void* value) override;
+
+  std::int64_t tell() const override { return static_cast<std::int64_t>(mPos); }
+  Zcad::ErrorStatus seek(std::int64_t offset, int method) override;
+
+private:
+  bool take(void* out, std::size_t n);
+  void put(const void* in, std::size_t n);
+  Zcad::ErrorStatus readId(ZcDbObjectId& id);
+  Zcad::ErrorStatus writeId(const ZcDbObjectId& id);
+  Zcad::ErrorStatus readUtf16(std::wstring& out);
+  bool inSession() const { return mType != ZcDb::kFileFiler; }
+
+  ZcDb::FilerType mType;
+  ZcDbDatabase* mpDb;
+  const ZcDbIdMapping* mpIdMap = nullptr;
+  bool mDropUnmapped = false;
+  std::vector<std::uint8_t> mBuf;
+  std::size_t mPos = 0;
+  std::vector<ZcDbObjectId> mOwned;
+  std::vector<ZcDbObjectId> mHardPointers;
+  std::vector<ZcDbObjectId> mHardRefs;
+};
+
+}  // namespace kxp

@@ -1,0 +1,119 @@
+// Internals shared by the database sources: the id slots, the database's
+// private state and the access object/database code uses to reach each
+// other's private parts.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+#include <db/CmColor.h>
+#include <db/Database.h>
+#include <db/Handle.h>
+#include <db/Object.h>
+#include <db/UndoController.h>
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <ge/Vector3d.h>
+#include <mfc/CString.h>
+
+class ZcDbDatabaseReactor;
+
+namespace kxp {
+
+// The slot of one handle in one database.
+struct DbStub {
+  ZcDbDatabase* db = nullptr;
+  ZcDbHandle handle;
+  ZcDbObject* object = nullptr;  // owned by the database
+  bool erased = false;
+  bool unappended = false;  // creation undone
+};
+
+struct DbHeader {
+  ZcCmColor cecolor;
+  ZcDbObjectId clayer, celtype, textstyle, dimstyle, tablestyle;
+  std::int32_t celweight = ZcDb::kLnWtByLayer;
+  double celtscale = 1.0, ltscale = 1.0;
+  std::int16_t luprec = 4, lunits = 2, aunits = 0, auprec = 0;
+  double angbase = 0.0;
+  bool angdir = false, tilemode = true;
+  std::int32_t insunits = ZcDb::kUnitsMillimeters;
+  std::int16_t pdmode = 0;
+  double pdsize = 0.0, textsize = 2.5, elevation = 0.0, thickness = 0.0, plinewid = 0.0;
+  bool orthomode = false, fillmode = true, measurement = true, lwdisplay = false;
+  ZcGePoint3d ucsorg;
+  ZcGeVector3d ucsxdir{1.0, 0.0, 0.0}, ucsydir{0.0, 1.0, 0.0};
+  ZcGePoint3d extmin{1e20, 1e20, 1e20}, extmax{-1e20, -1e20, -1e20};
+  ZcGePoint2d limmin{0.0, 0.0}, limmax{420.0, 297.0};
+};
+
+struct DatabaseImpl {
+  explicit DatabaseImpl(ZcDbDatabase& db);
+
+  ZcDbDatabase& self;
+  std::uint32_t serial = 0;
+  std::unordered_map<std::uint64_t, std::unique_ptr<DbStub>> stubs;
+  std::uint64_t handseed = 1;
+  ZcDbObjectId roots[static_cast<int>(DbRoot::kCount)];
+  DbHeader header;
+  CString fileName;
+  bool undoRecording = true;
+  std::unique_ptr<UndoController> undo;
+  mutable std::vector<ZcDbDatabaseReactor*> reactors;
+  bool destroying = false;
+
+  DbStub* newStub(std::uint64_t handle);
+  DbStub* find(std::uint64_t handle) const;
+};
+
+// Private access between the database and its objects.
+class DatabaseAccess {
+public:
+  static DbStub* stub(const ZcDbObject* obj) { return obj->mpStub; }
+  static void attach(ZcDbObject* obj, DbStub* stub) { obj->mpStub = stub; }
+  static void setOwnerRaw(ZcDbObject* obj, ZcDbObjectId owner) { obj->mOwnerId = owner; }
+  static void setNew(ZcDbObject* obj, bool on) { obj->setFlag(ZcDbObject::kNew, on); }
+  static void setWriter(ZcDbObject* obj, bool on) { obj->setFlag(ZcDbObject::kWriter, on); }
+  static void setUndoing(ZcDbObject* obj, bool on) { obj->setFlag(ZcDbObject::kUndoing, on); }
+  static void setModified(ZcDbObject* obj, bool on) { obj->setFlag(ZcDbObject::kModified, on); }
+  static void setUndoRecorded(ZcDbObject* obj, bool on) { obj->setFlag(ZcDbObject::kUndoRecorded, on); }
+  static bool undoRecorded(const ZcDbObject* obj) { return obj->flag(ZcDbObject::kUndoRecorded); }
+  static const std::vector<std::uint8_t>* snapshot(const ZcDbObject* obj) { return obj->mpSnapshot; }
+  static Zcad::ErrorStatus openFor(ZcDbObject* obj, ZcDb::OpenMode mode) { return obj->openFor(mode); }
+  // Files an object out (or in) whatever its open state, without
+  // notifications: the database's own walks (counting references, undo,
+  // clone id translation).
+  static Zcad::ErrorStatus fileOut(const ZcDbObject* obj, ZcDbDwgFiler* filer);
+  static Zcad::ErrorStatus fileIn(ZcDbObject* obj, ZcDbDwgFiler* filer);
+  // Notifies database reactors (a copy of the list, so reactors may remove
+  // themselves while notified).
+  template <class F>
+  static void forEachDbReactor(const ZcDbDatabase* db, F f);
+};
+
+template <class F>
+void DatabaseAccess::forEachDbReactor(const ZcDbDatabase* db, F f) {
+  if (db == nullptr) return;
+  std::vector<ZcDbDatabaseReactor*> copy = db->impl().reactors;
+  for (ZcDbDatabaseReactor* r : copy) {
+    const auto& live = db->impl().reactors;
+    bool still = false;
+    for (ZcDbDatabaseReactor* x : live)
+      if (x == r) { still = true; break; }
+    if (still) f(r);
+  }
+}
+
+// Fatal error for a broken open-state rule: "!file@line: status".
+[[noreturn]] void FatalStatus(const char* file, int line, Zcad::ErrorStatus status);
+
+// Resbuf chains through a DWG filer: UInt32 count, then per item Int16 type
+// and the value in the form of its kind. Reading checks the count against
+// what the stream can hold.
+Zcad::ErrorStatus WriteResbufChain(ZcDbDwgFiler* filer, const resbuf* chain);
+Zcad::ErrorStatus ReadResbufChain(ZcDbDwgFiler* filer, resbuf*& chain);
+
+}  // namespace kxp

@@ -1,0 +1,847 @@
+// ZcDbObject: identity, the open/close protocol, erase, notifications,
+// filing of the base fields, copies and clones, extension dictionaries and
+// extended data.
+#include <db/Object.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <db/AdsNames.h>
+#include <db/Database.h>
+#include <db/DatabaseReactor.h>
+#include <db/Dictionary.h>
+#include <db/DwgFiler.h>
+#include <db/DxfFiler.h>
+#include <db/IdMapping.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/ObjectReactor.h>
+#include <db/RegAppTable.h>
+#include <db/Resbuf.h>
+#include <rx/Abort.h>
+#include <rx/ZcRxClass.h>
+
+#include "DbInternal.h"
+
+ZCRX_DEFINE_HOST_MEMBERS(ZcDbObject, L"AcDbObject", ZcRxObject)
+
+using kxp::DatabaseAccess;
+
+namespace kxp {
+
+void FatalStatus(const char* file, int line, Zcad::ErrorStatus status) {
+  const char* base = std::strrchr(file, '/');
+  zcrx_abort(L"!%S@%d: %s", base ? base + 1 : file, line, zcadErrorStatusText(status));
+}
+
+Zcad::ErrorStatus DatabaseAccess::fileOut(const ZcDbObject* obj, ZcDbDwgFiler* filer) {
+  ZcDbObject* o = const_cast<ZcDbObject*>(obj);
+  const bool readable = o->isReadEnabled();
+  if (!readable) ++o->mReaders;
+  Zcad::ErrorStatus es = o->dwgOutFields(filer);
+  if (!readable) --o->mReaders;
+  return es;
+}
+
+Zcad::ErrorStatus DatabaseAccess::fileIn(ZcDbObject* obj, ZcDbDwgFiler* filer) {
+  const bool writable = obj->isWriteEnabled();
+  if (!writable) obj->setFlag(ZcDbObject::kWriter, true);
+  Zcad::ErrorStatus es = obj->dwgInFields(filer);
+  if (!writable) {
+    obj->setFlag(ZcDbObject::kWriter, false);
+    obj->setFlag(ZcDbObject::kModified, false);
+  }
+  return es;
+}
+
+}  // namespace kxp
+
+ZcDbObject::ZcDbObject() = default;
+
+ZcDbObject::~ZcDbObject() {
+  if (mpStub != nullptr && mpStub->object == this) mpStub->object = nullptr;
+  zcutRelRb(mpXData);
+  delete mpSnapshot;
+  delete mpPersistentReactors;
+  delete mpTransientReactors;
+}
+
+ZcDbObjectId ZcDbObject::objectId() const { return ZcDbObjectId::fromStub(mpStub); }
+ZcDbObjectId ZcDbObject::ownerId() const { return mOwnerId; }
+
+Zcad::ErrorStatus ZcDbObject::setOwnerId(ZcDbObjectId ownerId) {
+  assertWriteEnabled();
+  mOwnerId = ownerId;
+  return Zcad::eOk;
+}
+
+ZcDbDatabase* ZcDbObject::database() const { return mpStub ? mpStub->db : nullptr; }
+
+bool ZcDbObject::isReadEnabled() const {
+  return mpStub == nullptr || mReaders > 0 || flag(kWriter) || flag(kWriteFromNotify) || mNotifyCount > 0;
+}
+bool ZcDbObject::isWriteEnabled() const { return mpStub == nullptr || flag(kWriter) || flag(kWriteFromNotify); }
+bool ZcDbObject::isNotifyEnabled() const { return mNotifyCount > 0; }
+bool ZcDbObject::isNewObject() const { return flag(kNew); }
+bool ZcDbObject::isModified() const { return flag(kModified); }
+bool ZcDbObject::isModifiedXData() const { return flag(kModifiedXData); }
+bool ZcDbObject::isUndoing() const { return flag(kUndoing); }
+bool ZcDbObject::isErasing() const { return flag(kErasing); }
+bool ZcDbObject::isErased() const {
+  if (mpStub == nullptr) return flag(kOwnErased);
+  return mpStub->erased || mpStub->unappended;
+}
+
+void ZcDbObject::assertReadEnabled() const {
+  if (!isReadEnabled()) kxp::FatalStatus(__FILE__, __LINE__, Zcad::eNotOpenForRead);
+}
+
+void ZcDbObject::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (!isWriteEnabled()) kxp::FatalStatus(__FILE__, __LINE__, Zcad::eNotOpenForWrite);
+  if (recordModified) setFlag(kModified, true);
+  if (autoUndo) recordUndoIfNeeded();
+}
+
+void ZcDbObject::assertNotifyEnabled() const {
+  if (!isNotifyEnabled()) kxp::FatalStatus(__FILE__, __LINE__, Zcad::eInvalidOpenState);
+}
+
+// --- reactors ---
+
+template <class F>
+void ZcDbObject::notifyReactors(F f) const {
+  if (mpTransientReactors != nullptr) {
+    std::vector<ZcDbObjectReactor*> copy = *mpTransientReactors;
+    for (ZcDbObjectReactor* r : copy) {
+      if (mpTransientReactors == nullptr) break;
+      auto& live = *mpTransientReactors;
+      if (std::find(live.begin(), live.end(), r) != live.end()) f.transient(r);
+    }
+  }
+  if (mpPersistentReactors != nullptr) {
+    ZcDbObjectIdArray ids = *mpPersistentReactors;
+    for (const ZcDbObjectId& id : ids) {
+      ZcDbObject* reactor = nullptr;
+      if (zcdbOpenZcDbObject(reactor, id, ZcDb::kForNotify) != Zcad::eOk) continue;
+      f.persistent(reactor);
+      if (reactor->mNotifyCount > 0) --reactor->mNotifyCount;
+    }
+  }
+}
+
+namespace {
+// Builds the pair of calls notifyReactors makes for one notification.
+template <class T, class P>
+struct Notify {
+  T transient;
+  P persistent;
+};
+template <class T, class P>
+Notify<T, P> makeNotify(T t, P p) {
+  return Notify<T, P>{t, p};
+}
+}  // namespace
+
+void ZcDbObject::addReactor(ZcDbObjectReactor* reactor) const {
+  if (reactor == nullptr) return;
+  if (mpTransientReactors == nullptr) mpTransientReactors = new std::vector<ZcDbObjectReactor*>();
+  auto& v = *mpTransientReactors;
+  if (std::find(v.begin(), v.end(), reactor) == v.end()) v.push_back(reactor);
+}
+
+void ZcDbObject::removeReactor(ZcDbObjectReactor* reactor) const {
+  if (mpTransientReactors == nullptr) return;
+  auto& v = *mpTransientReactors;
+  v.erase(std::remove(v.begin(), v.end(), reactor), v.end());
+}
+
+std::vector<ZcDbObjectReactor*> ZcDbObject::getTransientReactors() const {
+  return mpTransientReactors ? *mpTransientReactors : std::vector<ZcDbObjectReactor*>();
+}
+
+void ZcDbObject::addPersistentReactor(ZcDbObjectId objId) {
+  assertWriteEnabled();
+  if (objId.isNull()) return;
+  if (mpPersistentReactors == nullptr) mpPersistentReactors = new ZcDbObjectIdArray();
+  if (!mpPersistentReactors->contains(objId)) mpPersistentReactors->append(objId);
+}
+
+Zcad::ErrorStatus ZcDbObject::removePersistentReactor(ZcDbObjectId objId) {
+  assertWriteEnabled();
+  if (mpPersistentReactors == nullptr || !mpPersistentReactors->remove(objId)) return Zcad::eKeyNotFound;
+  return Zcad::eOk;
+}
+
+bool ZcDbObject::hasPersistentReactor(ZcDbObjectId objId) const {
+  assertReadEnabled();
+  return mpPersistentReactors != nullptr && mpPersistentReactors->contains(objId);
+}
+
+ZcDbObjectIdArray ZcDbObject::getPersistentReactors() const {
+  assertReadEnabled();
+  return mpPersistentReactors ? *mpPersistentReactors : ZcDbObjectIdArray();
+}
+
+void ZcDbObject::cancelled(const ZcDbObject*) {}
+void ZcDbObject::copied(const ZcDbObject*, const ZcDbObject*) {}
+void ZcDbObject::erased(const ZcDbObject*, bool) {}
+void ZcDbObject::goodbye(const ZcDbObject*) {}
+void ZcDbObject::openedForModify(const ZcDbObject*) {}
+void ZcDbObject::modified(const ZcDbObject*) {}
+void ZcDbObject::modifiedXData(const ZcDbObject*) {}
+void ZcDbObject::unappended(const ZcDbObject*) {}
+void ZcDbObject::reappended(const ZcDbObject*) {}
+void ZcDbObject::objectClosed(const ZcDbObjectId) {}
+
+void ZcDbObject::recordGraphicsModified(bool setModified) {
+  if (setModified && isWriteEnabled()) setFlag(kModified, true);
+}
+
+// --- open and close ---
+
+Zcad::ErrorStatus ZcDbObject::subOpen(ZcDb::OpenMode) { return Zcad::eOk; }
+Zcad::ErrorStatus ZcDbObject::subClose() { return Zcad::eOk; }
+
+Zcad::ErrorStatus ZcDbObject::openFor(ZcDb::OpenMode mode) {
+  switch (mode) {
+    case ZcDb::kForRead:
+      if (flag(kWriter)) return Zcad::eWasOpenForWrite;
+      if (mReaders >= kMaxReaders) return Zcad::eAtMaxReaders;
+      if (Zcad::ErrorStatus es = subOpen(mode); es != Zcad::eOk) return es;
+      ++mReaders;
+      return Zcad::eOk;
+    case ZcDb::kForWrite:
+      if (flag(kWriter) || flag(kWriteFromNotify)) return Zcad::eWasOpenForWrite;
+      if (mReaders > 0) return Zcad::eWasOpenForRead;
+      if (mNotifyCount > 0) return Zcad::eWasOpenForNotify;
+      if (Zcad::ErrorStatus es = subOpen(mode); es != Zcad::eOk) return es;
+      return beginWrite();
+    case ZcDb::kForNotify:
+      if (mNotifyCount == 255) return Zcad::eAtMaxReaders;
+      ++mNotifyCount;
+      return Zcad::eOk;
+  }
+  return Zcad::eInvalidInput;
+}
+
+void ZcDbObject::notifyOpenedForModify() {
+  ZcDbDatabase* db = database();
+  DatabaseAccess::forEachDbReactor(db, [db, this](ZcDbDatabaseReactor* r) { r->objectOpenedForModify(db, this); });
+  notifyReactors(makeNotify([this](ZcDbObjectReactor* r) { r->openedForModify(this); },
+                            [this](ZcDbObject* r) { r->openedForModify(this); }));
+}
+
+Zcad::ErrorStatus ZcDbObject::beginWrite() {
+  // Readable (not writable) while the reactors hear about it, so they may
+  // read it and open it for read, but not for write.
+  ++mReaders;
+  setFlag(kNotifyingModify, true);
+  notifyOpenedForModify();
+  setFlag(kNotifyingModify, false);
+  --mReaders;
+  if (flag(kWriter)) return Zcad::eWasOpenForWrite;
+  if (mReaders > 0) return Zcad::eWasOpenForRead;
+  setFlag(kWriter, true);
+  setFlag(kModified, false);
+  setFlag(kModifiedXData, false);
+  takeSnapshot();
+  recordUndoIfNeeded();
+  return Zcad::eOk;
+}
+
+void ZcDbObject::takeSnapshot() {
+  if (mpStub == nullptr || flag(kNew) || flag(kUndoing)) return;
+  if (mpSnapshot == nullptr) mpSnapshot = new std::vector<std::uint8_t>();
+  kxp::MemoryDwgFiler filer(ZcDb::kUndoFiler, database());
+  filer.writeBool(isErased());
+  dwgOutFields(&filer);
+  *mpSnapshot = std::move(filer.buffer());
+}
+
+void ZcDbObject::dropSnapshot() {
+  delete mpSnapshot;
+  mpSnapshot = nullptr;
+}
+
+void ZcDbObject::recordUndoIfNeeded() {
+  ZcDbDatabase* db = database();
+  if (db == nullptr || !db->undoRecording() || flag(kUndoing)) return;
+  kxp::UndoController& undo = db->undoController();
+  if (undo.isUndoing()) return;
+  undo.recordObjectState(this);
+}
+
+void ZcDbObject::notifyModifiedAndClosed() {
+  ZcDbDatabase* db = database();
+  const bool xdata = flag(kModifiedXData);
+  ++mReaders;  // readable for the reactors
+  if (xdata)
+    notifyReactors(makeNotify([this](ZcDbObjectReactor* r) { r->modifiedXData(this); },
+                              [this](ZcDbObject* r) { r->modifiedXData(this); }));
+  notifyReactors(makeNotify([this](ZcDbObjectReactor* r) { r->modified(this); },
+                            [this](ZcDbObject* r) { r->modified(this); }));
+  DatabaseAccess::forEachDbReactor(db, [db, this](ZcDbDatabaseReactor* r) { r->objectModified(db, this); });
+  --mReaders;
+}
+
+Zcad::ErrorStatus ZcDbObject::close() {
+  if (mpStub == nullptr) return Zcad::eOk;
+  const ZcDbObjectId id = objectId();
+  if (flag(kWriter)) {
+    subClose();
+    const bool wasNew = flag(kNew);
+    const bool changed = flag(kModified) || flag(kModifiedXData);
+    setFlag(kWriter, false);
+    setFlag(kNew, false);
+    dropSnapshot();
+    if (changed && !wasNew) notifyModifiedAndClosed();
+    setFlag(kModified, false);
+    setFlag(kModifiedXData, false);
+  } else if (mReaders > 0) {
+    --mReaders;
+  } else if (mNotifyCount > 0) {
+    --mNotifyCount;
+  } else {
+    return Zcad::eNotOpenForRead;
+  }
+  if (mpTransientReactors != nullptr) {
+    std::vector<ZcDbObjectReactor*> copy = *mpTransientReactors;
+    for (ZcDbObjectReactor* r : copy) r->objectClosed(id);
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbObject::cancel() {
+  if (mpStub == nullptr) return Zcad::eOk;
+  if (!flag(kWriter)) return close();
+  if (mpSnapshot != nullptr) {
+    kxp::MemoryDwgFiler filer(mpSnapshot->data(), mpSnapshot->size(), ZcDb::kUndoFiler, database());
+    bool wasErased = false;
+    filer.readBool(&wasErased);
+    setFlag(kUndoing, true);
+    dwgInFields(&filer);
+    mpStub->erased = wasErased;
+    setFlag(kUndoing, false);
+  }
+  setFlag(kWriter, false);
+  setFlag(kNew, false);
+  setFlag(kModified, false);
+  setFlag(kModifiedXData, false);
+  dropSnapshot();
+  notifyReactors(makeNotify([this](ZcDbObjectReactor* r) { r->cancelled(this); },
+                            [this](ZcDbObject* r) { r->cancelled(this); }));
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbObject::upgradeOpen() {
+  if (mpStub == nullptr) return Zcad::eOk;
+  if (flag(kWriter)) return Zcad::eWasOpenForWrite;
+  if (mReaders == 0) return mNotifyCount > 0 ? Zcad::eWasOpenForNotify : Zcad::eNotOpenForRead;
+  if (mReaders > 1) return Zcad::eHadMultipleReaders;
+  if (mNotifyCount > 0) return Zcad::eWasNotifying;
+  --mReaders;
+  Zcad::ErrorStatus es = beginWrite();
+  if (es != Zcad::eOk) ++mReaders;  // stays open for read
+  return es;
+}
+
+Zcad::ErrorStatus ZcDbObject::downgradeOpen() {
+  if (mpStub == nullptr) return Zcad::eOk;
+  if (!flag(kWriter)) return Zcad::eWasNotOpenForWrite;
+  const bool wasNew = flag(kNew);
+  const bool changed = flag(kModified) || flag(kModifiedXData);
+  setFlag(kWriter, false);
+  setFlag(kNew, false);
+  dropSnapshot();
+  ++mReaders;
+  if (changed && !wasNew) {
+    --mReaders;
+    notifyModifiedAndClosed();
+    ++mReaders;
+  }
+  setFlag(kModified, false);
+  setFlag(kModifiedXData, false);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbObject::upgradeFromNotify(bool& wasWritable) {
+  wasWritable = isWriteEnabled();
+  if (mpStub == nullptr || wasWritable) return Zcad::eOk;
+  if (mNotifyCount == 0) return Zcad::eInvalidOpenState;
+  if (mReaders > 0) return Zcad::eWasOpenForRead;
+  setFlag(kWriteFromNotify, true);
+  recordUndoIfNeeded();
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbObject::downgradeToNotify(bool wasWritable) {
+  if (mpStub == nullptr || wasWritable) return Zcad::eOk;
+  if (!flag(kWriteFromNotify)) return Zcad::eWasNotOpenForWrite;
+  setFlag(kWriteFromNotify, false);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus zcdbOpenZcDbObject(ZcDbObject*& obj, ZcDbObjectId id, ZcDb::OpenMode mode, bool openErased) {
+  obj = nullptr;
+  kxp::DbStub* stub = id.stub();
+  if (stub == nullptr) return Zcad::eNullObjectId;
+  if (stub->db == nullptr || stub->db->impl().destroying) return Zcad::eNoDatabase;
+  if (stub->object == nullptr) return Zcad::ePermanentlyErased;
+  if ((stub->erased || stub->unappended) && !openErased) return Zcad::eWasErased;
+  Zcad::ErrorStatus es = DatabaseAccess::openFor(stub->object, mode);
+  if (es != Zcad::eOk) return es;
+  obj = stub->object;
+  return Zcad::eOk;
+}
+
+// --- erase ---
+
+Zcad::ErrorStatus ZcDbObject::subErase(bool erasing) {
+  if (isUndoing() || mExtDictId.isNull()) return Zcad::eOk;
+  ZcDbObject* dict = nullptr;
+  if (zcdbOpenZcDbObject(dict, mExtDictId, ZcDb::kForWrite, true) == Zcad::eOk) {
+    if (dict->isErased() != erasing) dict->erase(erasing);
+    dict->close();
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbObject::erase(bool erasing) {
+  if (mpStub == nullptr) return Zcad::eNotInDatabase;
+  if (!isWriteEnabled()) return Zcad::eNotOpenForWrite;
+  if (erasing == isErased()) return erasing ? Zcad::eWasErased : Zcad::eWasNotErased;
+  setFlag(kErasing, true);
+  Zcad::ErrorStatus es = subErase(erasing);
+  setFlag(kErasing, false);
+  if (es != Zcad::eOk) return es;
+  assertWriteEnabled(true, true);
+  mpStub->erased = erasing;
+  if (!erasing) mpStub->unappended = false;
+  notifyReactors(makeNotify([this, erasing](ZcDbObjectReactor* r) { r->erased(this, erasing); },
+                            [this, erasing](ZcDbObject* r) { r->erased(this, erasing); }));
+  ZcDbDatabase* db = database();
+  DatabaseAccess::forEachDbReactor(db, [db, this, erasing](ZcDbDatabaseReactor* r) { r->objectErased(db, this, erasing); });
+  return Zcad::eOk;
+}
+
+// --- filing ---
+
+namespace {
+constexpr std::uint32_t kMaxPersistentReactors = 1u << 20;
+}
+
+Zcad::ErrorStatus ZcDbObject::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeSoftPointerId(mOwnerId);
+  const int n = mpPersistentReactors ? mpPersistentReactors->length() : 0;
+  filer->writeUInt32(static_cast<std::uint32_t>(n));
+  for (int i = 0; i < n; ++i) filer->writeSoftPointerId((*mpPersistentReactors)[i]);
+  filer->writeHardOwnershipId(mExtDictId);
+  kxp::WriteResbufChain(filer, mpXData);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ZcDbObject::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled(false, true);
+  ZcDbSoftPointerId owner;
+  filer->readSoftPointerId(&owner);
+  std::uint32_t n = 0;
+  filer->readUInt32(&n);
+  if (n > kMaxPersistentReactors) {
+    filer->setFilerStatus(Zcad::eFilerError);
+    return filer->filerStatus();
+  }
+  ZcDbObjectIdArray reactors;
+  for (std::uint32_t i = 0; i < n && filer->filerStatus() == Zcad::eOk; ++i) {
+    ZcDbSoftPointerId id;
+    filer->readSoftPointerId(&id);
+    if (!id.isNull()) reactors.append(id);
+  }
+  ZcDbHardOwnershipId extDict;
+  filer->readHardOwnershipId(&extDict);
+  resbuf* xdata = nullptr;
+  kxp::ReadResbufChain(filer, xdata);
+  if (filer->filerStatus() != Zcad::eOk) {
+    zcutRelRb(xdata);
+    return filer->filerStatus();
+  }
+  mOwnerId = owner;
+  if (reactors.isEmpty()) {
+    delete mpPersistentReactors;
+    mpPersistentReactors = nullptr;
+  } else {
+    if (mpPersistentReactors == nullptr) mpPersistentReactors = new ZcDbObjectIdArray();
+    *mpPersistentReactors = reactors;
+  }
+  mExtDictId = extDict;
+  zcutRelRb(mpXData);
+  mpXData = xdata;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbObject::dwgIn(ZcDbDwgFiler* filer) { return dwgInFields(filer); }
+Zcad::ErrorStatus ZcDbObject::dwgOut(ZcDbDwgFiler* filer) const { return dwgOutFields(filer); }
+
+Zcad::ErrorStatus ZcDbObject::dxfOutFields(ZcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  filer->writeZcDbHandle(ZcDb::kDxfHandle, handle());
+  if (mpPersistentReactors != nullptr && !mpPersistentReactors->isEmpty()) {
+    filer->writeString(ZcDb::kDxfControlString, L"{ACAD_REACTORS");
+    for (const ZcDbObjectId& id : *mpPersistentReactors) filer->writeObjectId(ZcDb::kDxfSoftPointerId, id);
+    filer->writeString(ZcDb::kDxfControlString, L"}");
+  }
+  if (!mExtDictId.isNull()) {
+    filer->writeString(ZcDb::kDxfControlString, L"{ACAD_XDICTIONARY");
+    filer->writeObjectId(ZcDb::kDxfHardOwnershipId, mExtDictId);
+    filer->writeString(ZcDb::kDxfControlString, L"}");
+  }
+  filer->writeObjectId(ZcDb::kDxfSoftPointerId, mOwnerId);
+  return filer->filerStatus();
+}
+
+namespace {
+ZcDbObjectId idOfItem(const resbuf& rb) {
+  ZcDbObjectId id;
+  zcdbGetObjectId(id, rb.resval.rlname);
+  return id;
+}
+}  // namespace
+
+Zcad::ErrorStatus ZcDbObject::dxfInFields(ZcDbDxfFiler* filer) {
+  assertWriteEnabled(false, true);
+  resbuf rb;
+  ZcDbObjectIdArray reactors;
+  ZcDbObjectId extDict, owner;
+  bool ownerSeen = false;
+  while (filer->readItem(&rb) == Zcad::eOk) {
+    if (rb.restype == ZcDb::kDxfHandle) continue;
+    if (rb.restype == ZcDb::kDxfControlString) {
+      const bool reactorsGroup = rb.resval.rstring && std::wcscmp(rb.resval.rstring, L"{ACAD_REACTORS") == 0;
+      const bool xdictGroup = rb.resval.rstring && std::wcscmp(rb.resval.rstring, L"{ACAD_XDICTIONARY") == 0;
+      while (filer->readItem(&rb) == Zcad::eOk && rb.restype != ZcDb::kDxfControlString) {
+        if (reactorsGroup && rb.restype == ZcDb::kDxfSoftPointerId) reactors.append(idOfItem(rb));
+        if (xdictGroup && rb.restype == ZcDb::kDxfHardOwnershipId) extDict = idOfItem(rb);
+      }
+      continue;
+    }
+    if (rb.restype == ZcDb::kDxfSoftPointerId && !ownerSeen) {
+      owner = idOfItem(rb);
+      ownerSeen = true;
+      continue;
+    }
+    filer->pushBackItem();
+    break;
+  }
+  if (filer->filerStatus() != Zcad::eOk && filer->filerStatus() != Zcad::eEndOfFile) return filer->filerStatus();
+  if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
+  mOwnerId = owner;
+  mExtDictId = extDict;
+  if (!reactors.isEmpty()) {
+    if (mpPersistentReactors == nullptr) mpPersistentReactors = new ZcDbObjectIdArray();
+    *mpPersistentReactors = reactors;
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbObject::dxfOut(ZcDbDxfFiler* filer) const {
+  Zcad::ErrorStatus es = dxfOutFields(filer);
+  if (es != Zcad::eOk) return es;
+  if (mpXData != nullptr) {
+    filer->writeXDataStart();
+    for (const resbuf* rb = mpXData; rb; rb = rb->rbnext) filer->writeItem(*rb);
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ZcDbObject::dxfIn(ZcDbDxfFiler* filer) {
+  Zcad::ErrorStatus es = dxfInFields(filer);
+  if (es != Zcad::eOk) return es;
+  resbuf* head = nullptr;
+  resbuf* tail = nullptr;
+  resbuf rb;
+  while (filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
+    if (rb.restype < 1000) continue;  // the -3 sentinel
+    resbuf* c = kxp::copyResbuf(&rb);
+    if (tail) tail->rbnext = c;
+    else head = c;
+    tail = c;
+    while (filer->readItem(&rb) == Zcad::eOk) {
+      if (rb.restype < 1000 || rb.restype == ZcDb::kDxfRegAppName) {
+        filer->pushBackItem();
+        break;
+      }
+      c = kxp::copyResbuf(&rb);
+      tail->rbnext = c;
+      tail = c;
+    }
+  }
+  if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
+  if (head != nullptr) {
+    zcutRelRb(mpXData);
+    mpXData = head;
+  }
+  return filer->filerStatus();
+}
+
+// --- copies and clones ---
+
+ZcRxObject* ZcDbObject::clone() const {
+  ZcRxClass* cls = isA();
+  ZcRxObject* raw = cls ? cls->create() : nullptr;
+  ZcDbObject* copy = ZcDbObject::cast(raw);
+  if (copy == nullptr) {
+    delete raw;
+    return nullptr;
+  }
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, database());
+  DatabaseAccess::fileOut(this, &out);
+  kxp::MemoryDwgFiler in(out.buffer().data(), out.size(), ZcDb::kCopyFiler, database());
+  if (copy->dwgInFields(&in) != Zcad::eOk) {
+    delete copy;
+    return nullptr;
+  }
+  // A copy outside the database owns nothing of the original.
+  copy->mOwnerId.setNull();
+  copy->mExtDictId.setNull();
+  return copy;
+}
+
+Zcad::ErrorStatus ZcDbObject::copyFrom(const ZcRxObject* other) {
+  const ZcDbObject* src = ZcDbObject::cast(other);
+  if (src == nullptr || !src->isKindOf(isA())) return Zcad::eNotThatKindOfClass;
+  if (src == this) return Zcad::eOk;
+  assertWriteEnabled();
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, src->database());
+  DatabaseAccess::fileOut(src, &out);
+  kxp::MemoryDwgFiler in(out.buffer().data(), out.size(), ZcDb::kCopyFiler, src->database());
+  // Identity stays: owner, extension dictionary and persistent reactors.
+  const ZcDbObjectId owner = mOwnerId;
+  const ZcDbObjectId extDict = mExtDictId;
+  ZcDbObjectIdArray* reactors = mpPersistentReactors;
+  mpPersistentReactors = nullptr;
+  Zcad::ErrorStatus es = dwgInFields(&in);
+  mOwnerId = owner;
+  mExtDictId = extDict;
+  delete mpPersistentReactors;
+  mpPersistentReactors = reactors;
+  return es;
+}
+
+Zcad::ErrorStatus ZcDbObject::deepClone(ZcDbObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                                        bool isPrimary) const {
+  ZcDbDatabase* dest = pOwnerObject ? pOwnerObject->database() : database();
+  return cloneInto(pOwnerObject, dest, pClonedObject, idMap, isPrimary, false);
+}
+
+Zcad::ErrorStatus ZcDbObject::wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                                          bool isPrimary) const {
+  ZcDbObject* owner = ZcDbObject::cast(pOwnerObject);
+  ZcDbDatabase* dest = nullptr;
+  idMap.destDb(dest);
+  if (dest == nullptr && owner) dest = owner->database();
+  return cloneInto(owner, dest, pClonedObject, idMap, isPrimary, true);
+}
+
+Zcad::ErrorStatus ZcDbObject::cloneInto(ZcDbObject* pOwnerObject, ZcDbDatabase* destDb, ZcDbObject*& pClonedObject,
+                                        ZcDbIdMapping& idMap, bool isPrimary, bool wblock) const {
+  pClonedObject = nullptr;
+  assertReadEnabled();
+  if (destDb == nullptr) return Zcad::eNoDatabase;
+  ZcDbIdPair existing(objectId(), ZcDbObjectId(), false);
+  if (idMap.compute(existing) && existing.isCloned()) return Zcad::eOk;
+
+  ZcRxClass* cls = isA();
+  ZcRxObject* raw = cls ? cls->create() : nullptr;
+  ZcDbObject* copy = ZcDbObject::cast(raw);
+  if (copy == nullptr) {
+    delete raw;
+    return Zcad::eNotApplicable;
+  }
+  kxp::MemoryDwgFiler out(wblock ? ZcDb::kWblockCloneFiler : ZcDb::kDeepCloneFiler, database());
+  DatabaseAccess::fileOut(this, &out);
+  kxp::MemoryDwgFiler in(out.buffer().data(), out.size(), out.filerType(), database());
+  Zcad::ErrorStatus es = copy->dwgInFields(&in);
+  if (es != Zcad::eOk) {
+    delete copy;
+    return es;
+  }
+  ZcDbObjectId cloneId;
+  es = destDb->addZcDbObject(cloneId, copy);
+  if (es != Zcad::eOk) {
+    delete copy;
+    return es;
+  }
+  if (pOwnerObject != nullptr) copy->mOwnerId = pOwnerObject->objectId();
+  idMap.assign(ZcDbIdPair(objectId(), cloneId, true, isPrimary, pOwnerObject != nullptr));
+  notifyReactors(makeNotify([this, copy](ZcDbObjectReactor* r) { r->copied(this, copy); },
+                            [this, copy](ZcDbObject* r) { r->copied(this, copy); }));
+
+  // What this object owns is cloned with it, owned by the clone.
+  std::vector<ZcDbObjectId> follow = out.ownershipIdsWritten();
+  if (wblock) {
+    for (const ZcDbObjectId& id : out.hardPointerIdsWritten()) follow.push_back(id);
+  }
+  for (const ZcDbObjectId& id : follow) {
+    ZcDbIdPair pair(id, ZcDbObjectId(), false);
+    if (idMap.compute(pair) && pair.isCloned()) continue;
+    ZcDbObject* child = nullptr;
+    if (zcdbOpenZcDbObject(child, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    const bool owned = child->ownerId() == objectId();
+    ZcDbObject* childClone = nullptr;
+    if (wblock) child->wblockClone(owned ? copy : nullptr, childClone, idMap, false);
+    else child->deepClone(owned ? copy : nullptr, childClone, idMap, false);
+    child->close();
+    if (childClone) childClone->close();
+  }
+  pClonedObject = copy;
+  return Zcad::eOk;
+}
+
+// --- extension dictionary ---
+
+ZcDbObjectId ZcDbObject::extensionDictionary() const { return mExtDictId; }
+
+Zcad::ErrorStatus ZcDbObject::createExtensionDictionary() {
+  if (mpStub == nullptr) return Zcad::eNotInDatabase;
+  if (!mExtDictId.isNull() && !mExtDictId.isErased()) return Zcad::eAlreadyInDb;
+  assertWriteEnabled();
+  auto* dict = new ZcDbDictionary();
+  ZcDbObjectId id;
+  Zcad::ErrorStatus es = database()->addZcDbObject(id, dict);
+  if (es != Zcad::eOk) {
+    delete dict;
+    return es;
+  }
+  dict->setOwnerId(objectId());
+  dict->close();
+  mExtDictId = id;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbObject::releaseExtensionDictionary() {
+  if (mExtDictId.isNull()) return Zcad::eOk;
+  assertWriteEnabled();
+  ZcDbDictionary* dict = nullptr;
+  Zcad::ErrorStatus es = zcdbOpenObject(dict, mExtDictId, ZcDb::kForWrite, true);
+  if (es != Zcad::eOk) return es;
+  if (dict->numEntries() > 0) {
+    dict->close();
+    return Zcad::eContainerNotEmpty;
+  }
+  if (!dict->isErased()) dict->erase();
+  dict->close();
+  mExtDictId.setNull();
+  return Zcad::eOk;
+}
+
+// --- extended data ---
+
+namespace {
+
+bool sameApp(const resbuf* rb, const wchar_t* name) {
+  return rb->restype == ZcDb::kDxfRegAppName && rb->resval.rstring != nullptr &&
+         CString(rb->resval.rstring).CompareNoCase(name) == 0;
+}
+
+// Splits a chain into its application segments (each starting with 1001).
+std::vector<resbuf*> segments(resbuf* chain) {
+  std::vector<resbuf*> out;
+  for (resbuf* rb = chain; rb; rb = rb->rbnext)
+    if (rb->restype == ZcDb::kDxfRegAppName) out.push_back(rb);
+  return out;
+}
+
+std::size_t xdataSize(const resbuf* chain) {
+  std::size_t n = 0;
+  for (const resbuf* rb = chain; rb; rb = rb->rbnext) {
+    n += 2;
+    switch (kxp::resbufKind(rb->restype)) {
+      case kxp::ResbufKind::kString: n += 2 + 2 * (rb->resval.rstring ? std::wcslen(rb->resval.rstring) : 0); break;
+      case kxp::ResbufKind::kPoint: n += 24; break;
+      case kxp::ResbufKind::kBinary: n += 1 + static_cast<std::size_t>(std::max<short>(0, rb->resval.rbinary.clen)); break;
+      case kxp::ResbufKind::kInt16: n += 2; break;
+      default: n += 8; break;
+    }
+  }
+  return n;
+}
+
+constexpr std::size_t kMaxXDataBytes = 16383;
+
+}  // namespace
+
+resbuf* ZcDbObject::xData(const wchar_t* regappName) const {
+  assertReadEnabled();
+  if (regappName == nullptr) return kxp::copyResbufChain(mpXData);
+  for (const resbuf* rb = mpXData; rb; rb = rb->rbnext) {
+    if (!sameApp(rb, regappName)) continue;
+    resbuf* head = kxp::copyResbuf(rb);
+    resbuf* tail = head;
+    for (const resbuf* it = rb->rbnext; it && it->restype != ZcDb::kDxfRegAppName; it = it->rbnext) {
+      tail->rbnext = kxp::copyResbuf(it);
+      tail = tail->rbnext;
+    }
+    return head;
+  }
+  return nullptr;
+}
+
+Zcad::ErrorStatus ZcDbObject::setXData(const resbuf* xdata) {
+  if (xdata == nullptr) return Zcad::eOk;
+  if (xdata->restype != ZcDb::kDxfRegAppName || xdata->resval.rstring == nullptr) return Zcad::eInvalidResBuf;
+  ZcDbDatabase* db = database();
+  for (const resbuf* rb = xdata; rb; rb = rb->rbnext) {
+    if (rb->restype < 1000 || rb->restype > ZcDb::kDxfXdMax || kxp::resbufKind(rb->restype) == kxp::ResbufKind::kUnknown)
+      return Zcad::eInvalidResBuf;
+    if (rb->restype != ZcDb::kDxfRegAppName) continue;
+    if (rb->resval.rstring == nullptr) return Zcad::eInvalidResBuf;
+    if (db != nullptr) {
+      ZcDbRegAppTable* table = nullptr;
+      if (db->getRegAppTable(table, ZcDb::kForRead) != Zcad::eOk) return Zcad::eRegappIdNotFound;
+      const bool known = table->has(rb->resval.rstring);
+      table->close();
+      if (!known) return Zcad::eRegappIdNotFound;
+    }
+  }
+  // New chain: the old segments of applications not named, then the new ones.
+  resbuf* incoming = kxp::copyResbufChain(xdata);
+  std::vector<resbuf*> newSegs = segments(incoming);
+  resbuf* head = nullptr;
+  resbuf* tail = nullptr;
+  auto appendSegment = [&](const resbuf* start) {
+    for (const resbuf* it = start; it; it = it->rbnext) {
+      if (it != start && it->restype == ZcDb::kDxfRegAppName) break;
+      resbuf* c = kxp::copyResbuf(it);
+      if (tail) tail->rbnext = c;
+      else head = c;
+      tail = c;
+    }
+  };
+  for (resbuf* seg : segments(mpXData)) {
+    bool replaced = false;
+    for (resbuf* n : newSegs)
+      if (sameApp(seg, n->resval.rstring)) replaced = true;
+    if (!replaced) appendSegment(seg);
+  }
+  for (resbuf* seg : newSegs) {
+    if (seg->rbnext == nullptr || seg->rbnext->restype == ZcDb::kDxfRegAppName) continue;  // name alone: removal
+    appendSegment(seg);
+  }
+  zcutRelRb(incoming);
+  if (xdataSize(head) > kMaxXDataBytes) {
+    zcutRelRb(head);
+    return Zcad::eXdataSizeExceeded;
+  }
+  assertWriteEnabled();
+  setFlag(kModifiedXData, true);
+  zcutRelRb(mpXData);
+  mpXData = head;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbObject::xDataApplications(std::vector<CString>& names) const {
+  assertReadEnabled();
+  names.clear();
+  for (const resbuf* rb = mpXData; rb; rb = rb->rbnext)
+    if (rb->restype == ZcDb::kDxfRegAppName && rb->resval.rstring) names.emplace_back(rb->resval.rstring);
+  return Zcad::eOk;
+}

@@ -1,0 +1,136 @@
+// The undo record of a database.
+#include <db/UndoController.h>
+
+#include <db/Database.h>
+#include <db/DatabaseReactor.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/Object.h>
+#include <db/ObjectReactor.h>
+
+#include "DbInternal.h"
+
+namespace kxp {
+
+UndoController::UndoController(ZcDbDatabase& db) : mDb(db) {}
+UndoController::~UndoController() = default;
+
+void UndoController::startUndoGroup() {
+  if (mDepth == 0) {
+    if (!mGroups.empty() && mGroups.back().implicit && mGroups.back().records.empty()) mGroups.pop_back();
+    if (!mGroups.empty()) mGroups.back().implicit = false;  // closes an implicit group
+    mGroups.emplace_back();
+  }
+  ++mDepth;
+}
+
+void UndoController::endUndoGroup() {
+  if (mDepth == 0) return;
+  if (--mDepth == 0 && !mGroups.empty() && mGroups.back().records.empty()) mGroups.pop_back();
+}
+
+int UndoController::numGroups() const { return static_cast<int>(mGroups.size()); }
+
+void UndoController::clear() {
+  mGroups.clear();
+  mDepth = 0;
+}
+
+UndoController::Group& UndoController::currentGroup() {
+  if (mDepth > 0) return mGroups.back();
+  if (mGroups.empty() || !mGroups.back().implicit) {
+    mGroups.emplace_back();
+    mGroups.back().implicit = true;
+  }
+  return mGroups.back();
+}
+
+bool UndoController::isRecordedInGroup(ZcDbObjectId id) const {
+  if (mGroups.empty()) return false;
+  const Group& g = mGroups.back();
+  if (mDepth == 0 && !g.implicit) return false;
+  return g.recorded.count(id) > 0;
+}
+
+void UndoController::recordObjectState(ZcDbObject* obj) {
+  if (mUndoing || obj == nullptr || !obj->isDatabaseResident()) return;
+  const ZcDbObjectId id = obj->objectId();
+  Group& g = currentGroup();
+  if (!g.recorded.insert(id).second) return;
+  Record r{Record::kState, id, obj->isErased(), {}};
+  const std::vector<std::uint8_t>* snap = DatabaseAccess::snapshot(obj);
+  if (snap != nullptr && !snap->empty()) {
+    r.erased = (*snap)[0] != 0;
+    r.bytes.assign(snap->begin() + 1, snap->end());
+  } else {
+    MemoryDwgFiler filer(ZcDb::kUndoFiler, &mDb);
+    DatabaseAccess::fileOut(obj, &filer);
+    r.bytes = std::move(filer.buffer());
+  }
+  g.records.push_back(std::move(r));
+}
+
+void UndoController::recordNewObject(ZcDbObjectId id) {
+  if (mUndoing) return;
+  Group& g = currentGroup();
+  g.recorded.insert(id);
+  g.records.push_back(Record{Record::kNew, id, false, {}});
+}
+
+void UndoController::recordHeader() {
+  if (mUndoing) return;
+  Group& g = currentGroup();
+  if (g.headerRecorded) return;
+  g.headerRecorded = true;
+  MemoryDwgFiler filer(ZcDb::kUndoFiler, &mDb);
+  mDb.dwgOutHeader(&filer);
+  g.records.push_back(Record{Record::kHeader, ZcDbObjectId(), false, std::move(filer.buffer())});
+}
+
+bool UndoController::undoLastGroup() {
+  if (mUndoing) return false;
+  mDepth = 0;
+  while (!mGroups.empty() && mGroups.back().records.empty()) mGroups.pop_back();
+  if (mGroups.empty()) return false;
+  Group group = std::move(mGroups.back());
+  mGroups.pop_back();
+  undoGroup(group);
+  return true;
+}
+
+void UndoController::undoGroup(Group& group) {
+  mUndoing = true;
+  for (auto it = group.records.rbegin(); it != group.records.rend(); ++it) {
+    Record& r = *it;
+    if (r.kind == Record::kHeader) {
+      MemoryDwgFiler filer(r.bytes.data(), r.bytes.size(), ZcDb::kUndoFiler, &mDb);
+      mDb.dwgInHeader(&filer);
+      continue;
+    }
+    ZcDbObject* obj = nullptr;
+    if (zcdbOpenZcDbObject(obj, r.id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    DatabaseAccess::setUndoing(obj, true);
+    if (r.kind == Record::kNew) {
+      // The object leaves the drawing again.
+      ZcDbDatabase* db = &mDb;
+      DatabaseAccess::forEachDbReactor(db, [db, obj](ZcDbDatabaseReactor* x) { x->objectUnAppended(db, obj); });
+      for (ZcDbObjectReactor* x : obj->getTransientReactors()) x->unappended(obj);
+      DbStub* stub = DatabaseAccess::stub(obj);
+      stub->unappended = true;
+      stub->erased = true;
+    } else {
+      MemoryDwgFiler filer(r.bytes.data(), r.bytes.size(), ZcDb::kUndoFiler, &mDb);
+      obj->dwgInFields(&filer);
+      if (obj->isErased() != r.erased) {
+        DbStub* stub = DatabaseAccess::stub(obj);
+        if (!r.erased) stub->unappended = false;
+        obj->erase(r.erased);
+      }
+      DatabaseAccess::setModified(obj, true);
+    }
+    obj->close();
+    DatabaseAccess::setUndoing(obj, false);
+  }
+  mUndoing = false;
+}
+
+}  // namespace kxp
