@@ -1,0 +1,123 @@
+// A block: a named list of entities. "*Model_Space" and "*Paper_Space" (and
+// "*Paper_Space<n>") are the layout blocks; a name "*U" (a star and one
+// letter) makes an anonymous block "*U<n>".
+//
+// appendZcDbEntity adds a new entity to the block's database, owned by the
+// block, in append order; an entity whose layer was never set gets the
+// database's current properties first. Erasing a block erases its entities.
+#pragma once
+
+#include <db/SymbolTable.h>
+#include <ge/Point3d.h>
+
+class ZcDbEntity;
+class ZcDbBlockTableRecord;
+namespace kxp {
+class LayoutBlockAccess;
+}
+
+// Walks the entities of a block in append order (a list taken when the
+// iterator was made).
+class ZcDbBlockTableRecordIterator {
+public:
+  ~ZcDbBlockTableRecordIterator();
+
+  void start(bool atBeginning = true, bool skipDeleted = true);
+  bool done() const;
+  void step(bool forward = true, bool skipDeleted = true);
+  // eIteratorDone when done.
+  Zcad::ErrorStatus getEntityId(ZcDbObjectId& entityId) const;
+  Zcad::ErrorStatus getEntity(ZcDbEntity*& pEntity, ZcDb::OpenMode openMode = ZcDb::kForRead,
+                              bool openErasedEntity = false) const;
+  // The block the iterator walks.
+  ZcDbBlockTableRecord* blockTableRecord() const { return mpBlock; }
+  // Moves to an entity; eInvalidInput when it is not in the list.
+  Zcad::ErrorStatus seek(ZcDbObjectId id);
+  Zcad::ErrorStatus seek(const ZcDbEntity* pEntity);
+
+private:
+  friend class ZcDbBlockTableRecord;
+  ZcDbBlockTableRecordIterator() = default;
+  void skipErased(bool forward);
+  ZcDbBlockTableRecord* mpBlock = nullptr;
+  ZcDbObjectIdArray mIds;
+  int mPos = 0;
+};
+
+class ZcDbBlockTableRecord : public ZcDbSymbolTableRecord {
+public:
+  ZCRX_DECLARE_MEMBERS(ZcDbBlockTableRecord);
+
+  ZcDbBlockTableRecord();
+  ~ZcDbBlockTableRecord() override;
+
+  // eNullEntityPointer, eAlreadyInDb (the entity is in a database already),
+  // eNotInDatabase (the block is not). The entity stays open for write.
+  Zcad::ErrorStatus appendZcDbEntity(ZcDbObjectId& pOutputId, ZcDbEntity* pEntity);
+  Zcad::ErrorStatus appendZcDbEntity(ZcDbEntity* pEntity);
+  // Moves entities of the same database from their blocks into this one.
+  Zcad::ErrorStatus assumeOwnershipOf(const ZcDbObjectIdArray& entitiesToMove);
+
+  Zcad::ErrorStatus newIterator(ZcDbBlockTableRecordIterator*& pIterator, bool atBeginning = true,
+                                bool skipDeleted = true) const;
+  // Entity ids in append order.
+  ZcDbObjectIdArray entityIds(bool includeErased = false) const;
+
+  ZcGePoint3d origin() const;
+  Zcad::ErrorStatus setOrigin(const ZcGePoint3d& origin);
+  // The description; comments(wchar_t*&) gives a copy (zcutDelString).
+  Zcad::ErrorStatus comments(wchar_t*& pComments) const;
+  Zcad::ErrorStatus comments(const wchar_t*& pComments) const;
+  Zcad::ErrorStatus setComments(const wchar_t* pComments);
+  // The file of an external reference ("" for a plain block).
+  Zcad::ErrorStatus pathName(wchar_t*& pPath) const;
+  Zcad::ErrorStatus pathName(const wchar_t*& pPath) const;
+  Zcad::ErrorStatus setPathName(const wchar_t* pathStr);
+
+  bool isAnonymous() const;
+  // A layout's block (model space or a paper space).
+  bool isLayout() const;
+  ZcDbObjectId getLayoutId() const;
+  Zcad::ErrorStatus setLayoutId(ZcDbObjectId layoutId);
+  bool isFromExternalReference() const;
+  bool hasAttributeDefinitions() const;
+  bool hasPreviewIcon() const { return false; }
+  ZcDb::UnitsValue blockInsertUnits() const;
+  Zcad::ErrorStatus setBlockInsertUnits(ZcDb::UnitsValue insunits);
+  bool explodable() const;
+  Zcad::ErrorStatus setExplodable(bool explodable);
+  bool blockScaling() const;  // true: uniform scaling only
+  Zcad::ErrorStatus setBlockScaling(bool uniformOnly);
+
+  bool isRenamable() const override;
+
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
+  Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
+
+  ZcDbObjectId tableIdIn(const ZcDbDatabase* db) const override;
+
+  static constexpr const wchar_t* kModelSpace = L"*Model_Space";
+  static constexpr const wchar_t* kPaperSpace = L"*Paper_Space";
+
+protected:
+  Zcad::ErrorStatus validateName(const wchar_t* name) const override;
+  bool acceptsAnonymousNames() const override { return true; }
+  void nameChanged() override;
+  std::int16_t dxfFlags() const override;
+  void setDxfFlags(std::int16_t flags) override;
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
+private:
+  friend class kxp::LayoutBlockAccess;
+  ZcDbObjectIdArray mEntities;
+  ZcGePoint3d mOrigin;
+  CString mComments;
+  CString mPathName;
+  ZcDbObjectId mLayoutId;
+  std::int16_t mInsertUnits = 0;
+  bool mAnonymous = false;
+  bool mExplodable = true;
+  bool mUniformScaling = false;
+};

@@ -1,0 +1,444 @@
+// The block table, its records and the entity iterator of a block.
+#include <db/BlockTable.h>
+
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/Entity.h>
+#include <db/Resbuf.h>
+#include <db/SymbolNames.h>
+
+#include "SymbolTableInternal.h"
+
+ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbBlockTable, L"AcDbBlockTable", ZcDbSymbolTable, L"TABLE")
+ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbBlockTableRecord, L"AcDbBlockTableRecord", ZcDbSymbolTableRecord, L"BLOCK_RECORD")
+
+namespace {
+constexpr std::uint32_t kBlockVersion = 1;
+
+bool isLayoutName(const CString& folded) {
+  return folded == L"*MODEL_SPACE" || folded.Find(L"*PAPER_SPACE") == 0;
+}
+}  // namespace
+
+ZcDbBlockTable::ZcDbBlockTable() = default;
+ZcDbBlockTable::~ZcDbBlockTable() = default;
+
+// --- iterator ---
+
+ZcDbBlockTableRecordIterator::~ZcDbBlockTableRecordIterator() = default;
+
+void ZcDbBlockTableRecordIterator::skipErased(bool forward) {
+  while (!done() && mIds[mPos].isErased()) mPos += forward ? 1 : -1;
+}
+
+void ZcDbBlockTableRecordIterator::start(bool atBeginning, bool skipDeleted) {
+  mPos = atBeginning ? 0 : mIds.length() - 1;
+  if (skipDeleted) skipErased(atBeginning);
+}
+
+bool ZcDbBlockTableRecordIterator::done() const { return mPos < 0 || mPos >= mIds.length(); }
+
+void ZcDbBlockTableRecordIterator::step(bool forward, bool skipDeleted) {
+  if (done()) return;
+  mPos += forward ? 1 : -1;
+  if (skipDeleted) skipErased(forward);
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecordIterator::getEntityId(ZcDbObjectId& entityId) const {
+  entityId.setNull();
+  if (done()) return Zcad::eIteratorDone;
+  entityId = mIds[mPos];
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecordIterator::getEntity(ZcDbEntity*& pEntity, ZcDb::OpenMode openMode,
+                                                          bool openErasedEntity) const {
+  pEntity = nullptr;
+  ZcDbObjectId id;
+  Zcad::ErrorStatus es = getEntityId(id);
+  if (es != Zcad::eOk) return es;
+  return zcdbOpenObject(pEntity, id, openMode, openErasedEntity);
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecordIterator::seek(ZcDbObjectId id) {
+  const int i = mIds.find(id);
+  if (i < 0) return Zcad::eInvalidInput;
+  mPos = i;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecordIterator::seek(const ZcDbEntity* pEntity) {
+  if (pEntity == nullptr) return Zcad::eNullEntityPointer;
+  return seek(pEntity->objectId());
+}
+
+// --- record ---
+
+ZcDbBlockTableRecord::ZcDbBlockTableRecord() = default;
+ZcDbBlockTableRecord::~ZcDbBlockTableRecord() = default;
+
+ZcDbObjectId ZcDbBlockTableRecord::tableIdIn(const ZcDbDatabase* db) const {
+  return db ? db->blockTableId() : ZcDbObjectId();
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::validateName(const wchar_t* name) const {
+  if (name == nullptr) return Zcad::eInvalidSymbolTableName;
+  // Block names may start with a star (layout and anonymous blocks).
+  const wchar_t* rest = name[0] == L'*' ? name + 1 : name;
+  return zcdbSNValid(rest, isDependent());
+}
+
+void ZcDbBlockTableRecord::nameChanged() {
+  const CString folded = foldName(getName());
+  mAnonymous = folded.GetLength() > 1 && folded[0] == L'*' && !isLayoutName(folded);
+}
+
+bool ZcDbBlockTableRecord::isRenamable() const {
+  if (isLayoutName(foldName(getName()))) return false;
+  return ZcDbSymbolTableRecord::isRenamable();
+}
+
+std::int16_t ZcDbBlockTableRecord::dxfFlags() const {
+  std::int16_t f = 0;
+  if (mAnonymous) f |= 1;
+  if (!mPathName.IsEmpty()) f |= 4;
+  return f;
+}
+
+void ZcDbBlockTableRecord::setDxfFlags(std::int16_t) {}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::appendZcDbEntity(ZcDbEntity* pEntity) {
+  ZcDbObjectId id;
+  return appendZcDbEntity(id, pEntity);
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::appendZcDbEntity(ZcDbObjectId& pOutputId, ZcDbEntity* pEntity) {
+  pOutputId.setNull();
+  if (pEntity == nullptr) return Zcad::eNullEntityPointer;
+  if (pEntity->isDatabaseResident()) return Zcad::eAlreadyInDb;
+  ZcDbDatabase* db = database();
+  if (db == nullptr) return Zcad::eNotInDatabase;
+  assertWriteEnabled();
+  Zcad::ErrorStatus es = db->addZcDbObject(pOutputId, pEntity);
+  if (es != Zcad::eOk) return es;
+  pEntity->setOwnerId(objectId());
+  // An entity whose properties were never set takes the current ones.
+  if (pEntity->layerId().isNull()) {
+    const ZcDbObjectId linetype = pEntity->linetypeId();
+    const ZcCmColor color = pEntity->color();
+    const double scale = pEntity->linetypeScale();
+    const ZcDb::LineWeight weight = pEntity->lineWeight();
+    const bool untouched = linetype.isNull() && color.isByLayer() && scale == 1.0 && weight == ZcDb::kLnWtByLayer;
+    if (untouched) {
+      pEntity->setDatabaseDefaults(db);
+    } else {
+      // Keep what the caller set; fill in the layer and line type only.
+      ZcDbObjectId layer = db->clayer();
+      if (layer.isNull() || layer.isErased()) layer = kxp::FindSymbolRecord(db->layerTableId(), L"0");
+      if (!layer.isNull()) pEntity->setLayer(layer);
+      if (linetype.isNull()) {
+        ZcDbObjectId lt = db->celtype();
+        if (lt.isNull() || lt.isErased()) lt = kxp::FindSymbolRecord(db->linetypeTableId(), L"ByLayer");
+        if (!lt.isNull()) pEntity->setLinetype(lt);
+      }
+    }
+  }
+  mEntities.append(pOutputId);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::assumeOwnershipOf(const ZcDbObjectIdArray& entitiesToMove) {
+  ZcDbDatabase* db = database();
+  if (db == nullptr) return Zcad::eNotInDatabase;
+  for (const ZcDbObjectId& id : entitiesToMove) {
+    if (id.database() != db) return Zcad::eWrongDatabase;
+    if (kxp::Peek<ZcDbEntity>(id) == nullptr) return Zcad::eNotAnEntity;
+  }
+  assertWriteEnabled();
+  for (const ZcDbObjectId& id : entitiesToMove) {
+    ZcDbEntity* ent = kxp::Peek<ZcDbEntity>(id);
+    const ZcDbObjectId oldOwner = ent->ownerId();
+    if (oldOwner == objectId()) {
+      if (!mEntities.contains(id)) mEntities.append(id);
+      continue;
+    }
+    // Out of the old block.
+    if (ZcDbBlockTableRecord* old = kxp::Peek<ZcDbBlockTableRecord>(oldOwner)) {
+      ZcDbBlockTableRecord* oldOpen = nullptr;
+      if (zcdbOpenObject(oldOpen, oldOwner, ZcDb::kForWrite, true) == Zcad::eOk) {
+        oldOpen->mEntities.remove(id);
+        oldOpen->close();
+      } else {
+        old->mEntities.remove(id);
+      }
+    }
+    ZcDbEntity* entOpen = nullptr;
+    if (ent->isWriteEnabled()) {
+      ent->setOwnerId(objectId());
+    } else if (zcdbOpenObject(entOpen, id, ZcDb::kForWrite, true) == Zcad::eOk) {
+      entOpen->setOwnerId(objectId());
+      entOpen->close();
+    } else {
+      kxp::DatabaseAccess::setOwnerRaw(ent, objectId());
+    }
+    if (!mEntities.contains(id)) mEntities.append(id);
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::newIterator(ZcDbBlockTableRecordIterator*& pIterator, bool atBeginning,
+                                                    bool skipDeleted) const {
+  assertReadEnabled();
+  pIterator = new ZcDbBlockTableRecordIterator();
+  pIterator->mpBlock = const_cast<ZcDbBlockTableRecord*>(this);
+  pIterator->mIds = mEntities;
+  pIterator->start(atBeginning, skipDeleted);
+  return Zcad::eOk;
+}
+
+ZcDbObjectIdArray ZcDbBlockTableRecord::entityIds(bool includeErased) const {
+  ZcDbObjectIdArray ids;
+  for (const ZcDbObjectId& id : mEntities)
+    if (includeErased || !id.isErased()) ids.append(id);
+  return ids;
+}
+
+ZcGePoint3d ZcDbBlockTableRecord::origin() const {
+  assertReadEnabled();
+  return mOrigin;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setOrigin(const ZcGePoint3d& origin) {
+  assertWriteEnabled();
+  mOrigin = origin;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::comments(wchar_t*& pComments) const {
+  assertReadEnabled();
+  pComments = zcutNewString(mComments.GetString());
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::comments(const wchar_t*& pComments) const {
+  assertReadEnabled();
+  pComments = mComments.GetString();
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setComments(const wchar_t* pComments) {
+  assertWriteEnabled();
+  mComments = pComments ? pComments : L"";
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::pathName(wchar_t*& pPath) const {
+  assertReadEnabled();
+  pPath = zcutNewString(mPathName.GetString());
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::pathName(const wchar_t*& pPath) const {
+  assertReadEnabled();
+  pPath = mPathName.GetString();
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setPathName(const wchar_t* pathStr) {
+  assertWriteEnabled();
+  mPathName = pathStr ? pathStr : L"";
+  return Zcad::eOk;
+}
+
+bool ZcDbBlockTableRecord::isAnonymous() const {
+  assertReadEnabled();
+  return mAnonymous;
+}
+
+bool ZcDbBlockTableRecord::isLayout() const {
+  assertReadEnabled();
+  return !mLayoutId.isNull() || isLayoutName(foldName(getName()));
+}
+
+ZcDbObjectId ZcDbBlockTableRecord::getLayoutId() const {
+  assertReadEnabled();
+  return mLayoutId;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setLayoutId(ZcDbObjectId layoutId) {
+  assertWriteEnabled();
+  mLayoutId = layoutId;
+  return Zcad::eOk;
+}
+
+bool ZcDbBlockTableRecord::isFromExternalReference() const {
+  assertReadEnabled();
+  return !mPathName.IsEmpty();
+}
+
+bool ZcDbBlockTableRecord::hasAttributeDefinitions() const {
+  assertReadEnabled();
+  return false;
+}
+
+ZcDb::UnitsValue ZcDbBlockTableRecord::blockInsertUnits() const {
+  assertReadEnabled();
+  return static_cast<ZcDb::UnitsValue>(mInsertUnits);
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setBlockInsertUnits(ZcDb::UnitsValue insunits) {
+  if (insunits < ZcDb::kUnitsUndefined || insunits > ZcDb::kUnitsMax) return Zcad::eOutOfRange;
+  assertWriteEnabled();
+  mInsertUnits = static_cast<std::int16_t>(insunits);
+  return Zcad::eOk;
+}
+
+bool ZcDbBlockTableRecord::explodable() const {
+  assertReadEnabled();
+  return mExplodable;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setExplodable(bool explodable) {
+  assertWriteEnabled();
+  mExplodable = explodable;
+  return Zcad::eOk;
+}
+
+bool ZcDbBlockTableRecord::blockScaling() const {
+  assertReadEnabled();
+  return mUniformScaling;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::setBlockScaling(bool uniformOnly) {
+  assertWriteEnabled();
+  mUniformScaling = uniformOnly;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::subErase(bool erasing) {
+  const CString folded = foldName(getName());
+  if (folded == L"*MODEL_SPACE" || folded == L"*PAPER_SPACE") {
+    Zcad::ErrorStatus es = refuseEraseUnlessUndoing(erasing);
+    if (es != Zcad::eOk) return es;
+  }
+  ZcDbDatabase* db = database();
+  const bool undoing = isUndoing() || (db != nullptr && db->undoController().isUndoing());
+  if (!undoing) {
+    // The block's entities go (and come back) with it.
+    for (const ZcDbObjectId& id : mEntities) {
+      if (id.isErased() == erasing) continue;
+      ZcDbObject* ent = nullptr;
+      if (zcdbOpenObject(ent, id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
+      ent->erase(erasing);
+      ent->close();
+    }
+  }
+  return ZcDbSymbolTableRecord::subErase(erasing);
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const {
+  Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dwgOutFields(filer);
+  if (es != Zcad::eOk) return es;
+  filer->writeUInt32(kBlockVersion);
+  filer->writePoint3d(mOrigin);
+  filer->writeString(mComments);
+  filer->writeString(mPathName);
+  filer->writeSoftPointerId(mLayoutId);
+  filer->writeInt16(mInsertUnits);
+  filer->writeBool(mExplodable);
+  filer->writeBool(mUniformScaling);
+  filer->writeUInt32(static_cast<std::uint32_t>(mEntities.length()));
+  for (const ZcDbObjectId& id : mEntities) filer->writeHardOwnershipId(id);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
+  Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0, count = 0;
+  filer->readUInt32(&version);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (version > kBlockVersion) return Zcad::eMakeMeProxy;
+  ZcGePoint3d origin;
+  CString comments, path;
+  ZcDbSoftPointerId layoutId;
+  std::int16_t units = 0;
+  bool explodable = true, uniform = false;
+  filer->readPoint3d(&origin);
+  filer->readString(comments);
+  filer->readString(path);
+  filer->readSoftPointerId(&layoutId);
+  filer->readInt16(&units);
+  filer->readBool(&explodable);
+  filer->readBool(&uniform);
+  filer->readUInt32(&count);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (count > kxp::kMaxStreamRecords || units < 0 || units > ZcDb::kUnitsMax) {
+    filer->setFilerStatus(Zcad::eFilerError);
+    return filer->filerStatus();
+  }
+  ZcDbObjectIdArray ids;
+  for (std::uint32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
+    ZcDbHardOwnershipId id;
+    filer->readHardOwnershipId(&id);
+    if (!id.isNull()) ids.append(id);
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  mOrigin = origin;
+  mComments = comments;
+  mPathName = path;
+  mLayoutId = layoutId;
+  mInsertUnits = units;
+  mExplodable = explodable;
+  mUniformScaling = uniform;
+  mEntities = ids;
+  return Zcad::eOk;
+}
+
+// DXF: the BLOCK_RECORD entry (name, layout, units, explodability, scaling).
+// The origin, description and path travel with the BLOCK entity of the
+// BLOCKS section, and the entities as entities owned by the block.
+Zcad::ErrorStatus ZcDbBlockTableRecord::dxfOutFields(ZcDbDxfFiler* filer) const {
+  Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dxfOutFields(filer);
+  if (es != Zcad::eOk) return es;
+  filer->writeString(ZcDb::kDxfSubclass, L"AcDbBlockTableRecord");
+  filer->writeString(ZcDb::kDxfSymTableRecName, getName());
+  filer->writeObjectId(ZcDb::kDxfHardPointerId, mLayoutId);
+  filer->writeInt16(ZcDb::kDxfInt16, mInsertUnits);
+  filer->writeInt8(ZcDb::kDxfInt8, mExplodable ? 1 : 0);
+  filer->writeInt8(static_cast<ZcDb::DxfCode>(281), mUniformScaling ? 1 : 0);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ZcDbBlockTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
+  Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dxfInFields(filer);
+  if (es != Zcad::eOk) return es;
+  if (!filer->atSubclassData(L"AcDbBlockTableRecord"))
+    return filer->setError(Zcad::eBadDxfSequence, L"\nError: expected subclass %s", L"AcDbBlockTableRecord");
+  CString name;
+  ZcDbObjectId layoutId;
+  int units = 0;
+  bool explodable = true, uniform = false;
+  resbuf rb;
+  while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
+    switch (rb.restype) {
+      case ZcDb::kDxfSymTableRecName: name = kxp::RbString(rb); break;
+      case ZcDb::kDxfHardPointerId: layoutId = kxp::RbId(rb); break;
+      case ZcDb::kDxfInt16: units = rb.resval.rint; break;
+      case ZcDb::kDxfInt8: explodable = rb.resval.rint != 0; break;
+      case 281: uniform = rb.resval.rint != 0; break;
+      default: break;
+    }
+  }
+  if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (validateName(name) != Zcad::eOk)
+    return filer->setError(Zcad::eInvalidSymbolTableName, L"\nError: invalid block name \"%s\"", name.GetString());
+  if (units < 0 || units > ZcDb::kUnitsMax) units = 0;
+  setNameUnchecked(name);
+  mLayoutId = layoutId;
+  mInsertUnits = static_cast<std::int16_t>(units);
+  mExplodable = explodable;
+  mUniformScaling = uniform;
+  return Zcad::eOk;
+}

@@ -1,0 +1,84 @@
+// Internals shared by the symbol-table sources: open-less reads of objects,
+// the process-wide rename counter that keeps the tables' name indexes fresh,
+// the DXF reading loop of records and small DXF value helpers.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include <db/AdsDefs.h>
+#include <db/DxfFiler.h>
+#include <db/SymbolTable.h>
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <ge/Vector3d.h>
+
+#include "DbInternal.h"
+
+namespace kxp {
+
+// The object behind an id without an open (null when none).
+inline ZcDbObject* PeekObject(ZcDbObjectId id) {
+  DbStub* s = id.stub();
+  return s ? s->object : nullptr;
+}
+
+template <class T>
+T* Peek(ZcDbObjectId id) {
+  return T::cast(PeekObject(id));
+}
+
+// Counts renames of records anywhere in the process; a table whose index was
+// built at another count rebuilds it.
+std::uint64_t SymbolNameEpoch();
+void BumpSymbolNameEpoch();
+
+// Folded name -> records of that name in table order (erased ones too).
+struct SymbolIndex {
+  std::unordered_map<std::wstring, std::vector<ZcDbObjectId>> byName;
+  // Folded prefix -> the number uniqueName tries first.
+  std::unordered_map<std::wstring, int> nextNumber;
+  std::uint64_t epoch = ~std::uint64_t(0);
+  bool valid = false;
+};
+
+// Values of DXF items.
+inline CString RbString(const resbuf& rb) { return rb.resval.rstring ? CString(rb.resval.rstring) : CString(); }
+inline ZcGePoint3d RbPoint(const resbuf& rb) {
+  return ZcGePoint3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+}
+inline ZcGePoint2d RbPoint2d(const resbuf& rb) { return ZcGePoint2d(rb.resval.rpoint[0], rb.resval.rpoint[1]); }
+inline ZcGeVector3d RbVector(const resbuf& rb) {
+  return ZcGeVector3d(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+}
+// A finite double, or the fallback for NaN and infinities read from outside.
+inline double Finite(double v, double fallback = 0.0) { return std::isfinite(v) ? v : fallback; }
+ZcDbObjectId RbId(const resbuf& rb);
+
+constexpr double kPi = 3.14159265358979323846;
+inline double RadToDeg(double r) { return r * 180.0 / kPi; }
+inline double DegToRad(double d) { return d * kPi / 180.0; }
+
+// Most records a table or block reads from a stream.
+constexpr std::uint32_t kMaxStreamRecords = 1u << 24;
+
+}  // namespace kxp
+
+template <class F>
+Zcad::ErrorStatus ZcDbSymbolTableRecord::dxfInItems(ZcDbDxfFiler* filer, const wchar_t* subclass, F readItem) {
+  Zcad::ErrorStatus es = dxfInBegin(filer, subclass);
+  if (es != Zcad::eOk) return es;
+  resbuf rb;
+  while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
+    if (rb.restype == ZcDb::kDxfSubclass) {
+      filer->pushBackItem();
+      break;
+    }
+    if (dxfInCommon(rb)) continue;
+    readItem(rb);
+  }
+  return dxfInEnd(filer);
+}

@@ -1,0 +1,248 @@
+// The viewport table and its records ("*Active").
+#include <db/ViewportTable.h>
+
+#include <cmath>
+
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/SymbolNames.h>
+
+#include "SymbolTableInternal.h"
+
+ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbViewportTable, L"AcDbViewportTable", ZcDbSymbolTable, L"TABLE")
+ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbViewportTableRecord, L"AcDbViewportTableRecord", ZcDbAbstractViewTableRecord,
+                              L"VPORT")
+
+namespace {
+constexpr std::uint32_t kViewportVersion = 1;
+
+bool isActiveName(const wchar_t* name) { return ZcDbSymbolTableRecord::foldName(name) == L"*ACTIVE"; }
+bool finite2(double x, double y) { return std::isfinite(x) && std::isfinite(y); }
+}  // namespace
+
+ZcDbViewportTable::ZcDbViewportTable() = default;
+ZcDbViewportTable::~ZcDbViewportTable() = default;
+
+ZcDbViewportTableRecord::ZcDbViewportTableRecord() = default;
+ZcDbViewportTableRecord::~ZcDbViewportTableRecord() = default;
+
+ZcDbObjectId ZcDbViewportTableRecord::tableIdIn(const ZcDbDatabase* db) const {
+  return db ? db->viewportTableId() : ZcDbObjectId();
+}
+
+Zcad::ErrorStatus ZcDbViewportTableRecord::validateName(const wchar_t* name) const {
+  if (name != nullptr && isActiveName(name)) return Zcad::eOk;
+  return ZcDbSymbolTableRecord::validateName(name);
+}
+
+bool ZcDbViewportTableRecord::allowsSharedName(const wchar_t* name) const { return name && isActiveName(name); }
+
+#define KXP_VPORT_ACCESS(TYPE, PARAM, GET, SET, FIELD)                                  \
+  TYPE ZcDbViewportTableRecord::GET() const {                                            \
+    assertReadEnabled();                                                                 \
+    return FIELD;                                                                        \
+  }                                                                                      \
+  void ZcDbViewportTableRecord::SET(PARAM value) {                                       \
+    assertWriteEnabled();                                                                \
+    FIELD = value;                                                                       \
+  }
+
+KXP_VPORT_ACCESS(ZcGePoint2d, const ZcGePoint2d&, lowerLeftCorner, setLowerLeftCorner, mLowerLeft)
+KXP_VPORT_ACCESS(ZcGePoint2d, const ZcGePoint2d&, upperRightCorner, setUpperRightCorner, mUpperRight)
+KXP_VPORT_ACCESS(std::int16_t, std::int16_t, circleSides, setCircleSides, mCircleSides)
+KXP_VPORT_ACCESS(bool, bool, snapEnabled, setSnapEnabled, mSnap)
+KXP_VPORT_ACCESS(ZcGePoint2d, const ZcGePoint2d&, snapBase, setSnapBase, mSnapBase)
+KXP_VPORT_ACCESS(ZcGeVector2d, const ZcGeVector2d&, snapIncrements, setSnapIncrements, mSnapIncrements)
+KXP_VPORT_ACCESS(double, double, snapAngle, setSnapAngle, mSnapAngle)
+KXP_VPORT_ACCESS(bool, bool, gridEnabled, setGridEnabled, mGrid)
+KXP_VPORT_ACCESS(ZcGeVector2d, const ZcGeVector2d&, gridIncrements, setGridIncrements, mGridIncrements)
+KXP_VPORT_ACCESS(bool, bool, iconEnabled, setIconEnabled, mIcon)
+KXP_VPORT_ACCESS(bool, bool, iconAtOrigin, setIconAtOrigin, mIconAtOrigin)
+KXP_VPORT_ACCESS(bool, bool, ucsFollowMode, setUcsFollowMode, mUcsFollow)
+#undef KXP_VPORT_ACCESS
+
+bool ZcDbViewportTableRecord::isUcsSavedWithViewport() const {
+  assertReadEnabled();
+  return mUcsPerViewport;
+}
+
+void ZcDbViewportTableRecord::setUcsPerViewport(bool ucsvp) {
+  assertWriteEnabled();
+  mUcsPerViewport = ucsvp;
+}
+
+Zcad::ErrorStatus ZcDbViewportTableRecord::dwgOutFields(ZcDbDwgFiler* filer) const {
+  Zcad::ErrorStatus es = ZcDbAbstractViewTableRecord::dwgOutFields(filer);
+  if (es != Zcad::eOk) return es;
+  filer->writeUInt32(kViewportVersion);
+  filer->writePoint2d(mLowerLeft);
+  filer->writePoint2d(mUpperRight);
+  filer->writePoint2d(mSnapBase);
+  filer->writeVector2d(mSnapIncrements);
+  filer->writeVector2d(mGridIncrements);
+  filer->writeDouble(mSnapAngle);
+  filer->writeInt16(mCircleSides);
+  std::uint8_t bits = 0;
+  if (mSnap) bits |= 1;
+  if (mGrid) bits |= 2;
+  if (mIcon) bits |= 4;
+  if (mIconAtOrigin) bits |= 8;
+  if (mUcsFollow) bits |= 16;
+  if (mUcsPerViewport) bits |= 32;
+  filer->writeUInt8(bits);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ZcDbViewportTableRecord::dwgInFields(ZcDbDwgFiler* filer) {
+  Zcad::ErrorStatus es = ZcDbAbstractViewTableRecord::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (version > kViewportVersion) return Zcad::eMakeMeProxy;
+  ZcGePoint2d ll, ur, sb;
+  ZcGeVector2d si, gi;
+  double sa = 0.0;
+  std::int16_t sides = 0;
+  std::uint8_t bits = 0;
+  filer->readPoint2d(&ll);
+  filer->readPoint2d(&ur);
+  filer->readPoint2d(&sb);
+  filer->readVector2d(&si);
+  filer->readVector2d(&gi);
+  filer->readDouble(&sa);
+  filer->readInt16(&sides);
+  filer->readUInt8(&bits);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (!finite2(ll.x, ll.y) || !finite2(ur.x, ur.y) || !finite2(sb.x, sb.y) || !finite2(si.x, si.y) ||
+      !finite2(gi.x, gi.y) || !std::isfinite(sa)) {
+    filer->setFilerStatus(Zcad::eFilerError);
+    return filer->filerStatus();
+  }
+  mLowerLeft = ll;
+  mUpperRight = ur;
+  mSnapBase = sb;
+  mSnapIncrements = si;
+  mGridIncrements = gi;
+  mSnapAngle = sa;
+  mCircleSides = sides;
+  mSnap = (bits & 1) != 0;
+  mGrid = (bits & 2) != 0;
+  mIcon = (bits & 4) != 0;
+  mIconAtOrigin = (bits & 8) != 0;
+  mUcsFollow = (bits & 16) != 0;
+  mUcsPerViewport = (bits & 32) != 0;
+  return Zcad::eOk;
+}
+
+// DXF: 10/11 corners, 12 centre, 13 snap base, 14 snap and 15 grid spacing,
+// 16 direction, 17 target, 40 height, 41 aspect ratio (width / height), 42
+// lens, 43/44 clipping, 50 snap angle, 51 twist, 71 view mode, 72 circle
+// sides, 74 UCS icon, 75 snap, 76 grid, 65 UCS per viewport, 110/111/112 UCS,
+// 146 elevation.
+Zcad::ErrorStatus ZcDbViewportTableRecord::dxfOutFields(ZcDbDxfFiler* filer) const {
+  Zcad::ErrorStatus es = ZcDbSymbolTableRecord::dxfOutFields(filer);
+  if (es != Zcad::eOk) return es;
+  filer->writeString(ZcDb::kDxfSubclass, L"AcDbViewportTableRecord");
+  dxfOutNameAndFlags(filer);
+  ZcGePoint3d o;
+  ZcGeVector3d x, y;
+  getUcs(o, x, y);
+  const double h = height();
+  filer->writePoint2d(ZcDb::kDxfXCoord, mLowerLeft);
+  filer->writePoint2d(static_cast<ZcDb::DxfCode>(11), mUpperRight);
+  filer->writePoint2d(static_cast<ZcDb::DxfCode>(12), centerPoint());
+  filer->writePoint2d(static_cast<ZcDb::DxfCode>(13), mSnapBase);
+  filer->writePoint2d(static_cast<ZcDb::DxfCode>(14), ZcGePoint2d(mSnapIncrements.x, mSnapIncrements.y));
+  filer->writePoint2d(static_cast<ZcDb::DxfCode>(15), ZcGePoint2d(mGridIncrements.x, mGridIncrements.y));
+  filer->writeVector3d(static_cast<ZcDb::DxfCode>(16), viewDirection());
+  filer->writePoint3d(static_cast<ZcDb::DxfCode>(17), target());
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(40), h);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(41), h != 0.0 ? width() / h : 1.0);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(42), lensLength());
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(43), frontClipDistance());
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(44), backClipDistance());
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(50), kxp::RadToDeg(mSnapAngle));
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(51), kxp::RadToDeg(viewTwist()));
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(71), viewMode());
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(72), mCircleSides);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(74), static_cast<std::int16_t>((mIcon ? 1 : 0) | (mIconAtOrigin ? 2 : 0)));
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(75), mSnap ? 1 : 0);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(76), mGrid ? 1 : 0);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(65), mUcsPerViewport ? 1 : 0);
+  filer->writePoint3d(ZcDb::kDxfUCSOrg, o);
+  filer->writeVector3d(ZcDb::kDxfUCSOriX, x);
+  filer->writeVector3d(ZcDb::kDxfUCSOriY, y);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(79), 0);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(146), elevation());
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ZcDbViewportTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
+  ZcGePoint2d ll(0, 0), ur(1, 1), center, sb;
+  ZcGePoint2d si(10, 10), gi(10, 10);
+  ZcGeVector3d dir(0, 0, 1), ux(1, 0, 0), uy(0, 1, 0);
+  ZcGePoint3d target, uo;
+  double h = 1, aspect = 1, lens = 50, front = 0, back = 0, snapDeg = 0, twistDeg = 0, elev = 0;
+  int mode = 16, sides = 1000, icon = 3, snap = 0, grid = 0, ucsvp = 1;
+  Zcad::ErrorStatus es = dxfInItems(filer, L"AcDbViewportTableRecord", [&](const resbuf& rb) {
+    switch (rb.restype) {
+      case 10: ll = kxp::RbPoint2d(rb); break;
+      case 11: ur = kxp::RbPoint2d(rb); break;
+      case 12: center = kxp::RbPoint2d(rb); break;
+      case 13: sb = kxp::RbPoint2d(rb); break;
+      case 14: si = kxp::RbPoint2d(rb); break;
+      case 15: gi = kxp::RbPoint2d(rb); break;
+      case 16: dir = kxp::RbVector(rb); break;
+      case 17: target = kxp::RbPoint(rb); break;
+      case 40: h = kxp::Finite(rb.resval.rreal, 1.0); break;
+      case 41: aspect = kxp::Finite(rb.resval.rreal, 1.0); break;
+      case 42: lens = kxp::Finite(rb.resval.rreal, 50.0); break;
+      case 43: front = kxp::Finite(rb.resval.rreal); break;
+      case 44: back = kxp::Finite(rb.resval.rreal); break;
+      case 50: snapDeg = kxp::Finite(rb.resval.rreal); break;
+      case 51: twistDeg = kxp::Finite(rb.resval.rreal); break;
+      case 71: mode = rb.resval.rint; break;
+      case 72: sides = rb.resval.rint; break;
+      case 74: icon = rb.resval.rint; break;
+      case 75: snap = rb.resval.rint; break;
+      case 76: grid = rb.resval.rint; break;
+      case 65: ucsvp = rb.resval.rint; break;
+      case 110: uo = kxp::RbPoint(rb); break;
+      case 111: ux = kxp::RbVector(rb); break;
+      case 112: uy = kxp::RbVector(rb); break;
+      case 146: elev = kxp::Finite(rb.resval.rreal); break;
+      default: break;
+    }
+  });
+  if (es != Zcad::eOk) return es;
+  auto fin = [](ZcGePoint2d p, ZcGePoint2d d) { return finite2(p.x, p.y) ? p : d; };
+  mLowerLeft = fin(ll, ZcGePoint2d(0, 0));
+  mUpperRight = fin(ur, ZcGePoint2d(1, 1));
+  setCenterPoint(fin(center, ZcGePoint2d(0, 0)));
+  mSnapBase = fin(sb, ZcGePoint2d(0, 0));
+  si = fin(si, ZcGePoint2d(10, 10));
+  gi = fin(gi, ZcGePoint2d(10, 10));
+  mSnapIncrements = ZcGeVector2d(si.x, si.y);
+  mGridIncrements = ZcGeVector2d(gi.x, gi.y);
+  setViewDirection(std::isfinite(dir.length()) ? dir : ZcGeVector3d(0, 0, 1));
+  setTarget(std::isfinite(target.x + target.y + target.z) ? target : ZcGePoint3d());
+  setHeight(h);
+  setWidth(h * aspect);
+  setLensLength(lens);
+  setFrontClipDistance(front);
+  setBackClipDistance(back);
+  mSnapAngle = kxp::DegToRad(snapDeg);
+  setViewTwist(kxp::DegToRad(twistDeg));
+  setViewMode(static_cast<std::int16_t>(mode));
+  mCircleSides = static_cast<std::int16_t>(sides);
+  mIcon = (icon & 1) != 0;
+  mIconAtOrigin = (icon & 2) != 0;
+  mSnap = snap != 0;
+  mGrid = grid != 0;
+  mUcsPerViewport = ucsvp != 0;
+  setElevation(elev);
+  if (setUcs(std::isfinite(uo.x + uo.y + uo.z) ? uo : ZcGePoint3d(), ux, uy) != Zcad::eOk)
+    setUcs(ZcGePoint3d(), ZcGeVector3d(1, 0, 0), ZcGeVector3d(0, 1, 0));
+  return Zcad::eOk;
+}
