@@ -121,12 +121,14 @@ int Run(const HostOptions& options, Transcript& log) {
   }
   SetModuleSearchPath(folders);
 
-  // Start-up: the modules asked for, or every deliverable present, in dependency order.
+  // Start-up: the modules asked for, or every deliverable present. The modules
+  // no other one needs start first and load their own dependencies through
+  // the module map; what is still missing afterwards is loaded directly.
   std::vector<std::wstring> toLoad;
   if (!options.loads.empty()) {
     std::vector<std::wstring> asked;
     for (const std::string& l : options.loads) asked.push_back(Utf8ToWide(l));
-    toLoad = OrderByDependencies(asked);
+    toLoad = StartupOrder(asked);
   } else {
     std::vector<std::string> searched = options.moduleFolders;
     if (searched.empty()) searched.push_back(ProgramFolder().string());
@@ -134,7 +136,7 @@ int Run(const HostOptions& options, Transcript& log) {
     for (const std::string& folder : searched) {
       for (const std::string& path : FindDeliverablesIn(folder)) found.push_back(Utf8ToWide(path));
     }
-    toLoad = OrderByDependencies(found);
+    toLoad = StartupOrder(found);
     if (toLoad.empty()) {
       std::vector<std::wstring> names;
       for (const std::string& f : searched) names.push_back(Utf8ToWide(f));
@@ -143,6 +145,7 @@ int Run(const HostOptions& options, Transcript& log) {
   }
   int exitCode = kHostExitOk;
   for (const std::wstring& module : toLoad) {
+    if (zcrxAppIsLoaded(module.c_str())) continue;  // loaded by a module that needs it
     if (!zcrxLoadModule(module.c_str(), false, false)) {
       log.error(std::wstring(zcrxDynamicLinker->lastMessage()));
       exitCode = kHostExitFailure;

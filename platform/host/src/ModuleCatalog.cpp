@@ -112,6 +112,30 @@ std::vector<std::wstring> OrderByDependencies(const std::vector<std::wstring>& m
   return ordered;
 }
 
+std::vector<std::wstring> StartupOrder(const std::vector<std::wstring>& modules) {
+  const std::vector<std::wstring> ordered = OrderByDependencies(modules);
+  // Keys needed by some listed module, directly or transitively.
+  std::set<std::wstring> needed;
+  for (const std::wstring& name : ordered) {
+    const DeliverableModule* d = FindDeliverable(name);
+    std::vector<std::wstring> stack = d ? d->deps : std::vector<std::wstring>{};
+    while (!stack.empty()) {
+      const std::wstring k = stack.back();
+      stack.pop_back();
+      if (!needed.insert(k).second) continue;
+      if (const DeliverableModule* dep = FindDeliverable(k)) stack.insert(stack.end(), dep->deps.begin(), dep->deps.end());
+    }
+  }
+  std::vector<std::wstring> tops;
+  std::vector<std::wstring> rest;
+  for (const std::wstring& name : ordered) {
+    const DeliverableModule* d = FindDeliverable(name);
+    (d != nullptr && needed.count(d->key) ? rest : tops).push_back(name);
+  }
+  tops.insert(tops.end(), rest.begin(), rest.end());
+  return tops;
+}
+
 std::vector<std::string> FindDeliverablesIn(const std::string& folder) {
   std::vector<std::wstring> names;
   std::map<std::wstring, std::string> paths;

@@ -80,6 +80,20 @@ TEST(ModuleCatalog, TableMatchesTheDeliverables) {
   }
 }
 
+// Modules that no listed module needs start first; the others follow, so
+// they arrive through the dependency walks of the modules that need them.
+TEST(ModuleCatalog, StartupOrderPutsTheModulesNobodyNeedsFirst) {
+  EXPECT_THAT(kxp::StartupOrder({L"/bin/KxNumerics20.zrx", L"/bin/KxFoundation20.zrx"}),
+              ElementsAre(L"/bin/KxFoundation20.zrx", L"/bin/KxNumerics20.zrx"));
+  EXPECT_THAT(kxp::StartupOrder({L"KxFoundation20.zrx", L"KxExampleModule.zrx", L"KxNumerics20.zrx",
+                                 L"KxToolkit20.zrx"}),
+              ElementsAre(L"KxExampleModule.zrx", L"KxToolkit20.zrx", L"KxNumerics20.zrx", L"KxFoundation20.zrx"));
+  // Needed through a module that is not listed still counts as needed.
+  EXPECT_THAT(kxp::StartupOrder({L"KxNumerics20.zrx", L"KxToolkit20.zrx"}),
+              ElementsAre(L"KxToolkit20.zrx", L"KxNumerics20.zrx"));
+  EXPECT_TRUE(kxp::StartupOrder({}).empty());
+}
+
 // Every module comes after everything it needs, directly or through modules
 // that are not in the list, whatever order the list is given in.
 TEST(ModuleCatalog, OrderByDependenciesIsTopologicalAndStable) {

@@ -27,6 +27,14 @@ const DeliverableModule* FindDeliverable(const std::wstring& name);
 // is kept (stable). Names are returned as given.
 std::vector<std::wstring> OrderByDependencies(const std::vector<std::wstring>& modules);
 
+// The order in which the host starts modules: first those that no other
+// listed module needs (directly or transitively), then the rest, each group
+// in dependency order. A module with an application object loads the modules
+// it needs itself, through the shared module map, from its kInitAppMsg; the
+// host then only loads what is still missing (a module that no listed module
+// pulled in, or one whose dependency walk stopped). Names are returned as given.
+std::vector<std::wstring> StartupOrder(const std::vector<std::wstring>& modules);
+
 // Full paths of the deliverables present in `folder` as regular files, in
 // dependency order. Other files are ignored.
 std::vector<std::string> FindDeliverablesIn(const std::string& folder);

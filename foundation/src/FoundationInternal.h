@@ -1,0 +1,51 @@
+// Private helpers shared by the sources of KxFoundation20.
+#pragma once
+
+#include <mfc/CString.h>
+#include <mfc/WinTypes.h>
+
+#include <string>
+
+class KxBsBaseApp;
+
+// The base module's application object (null once the library is detached).
+__attribute__((visibility("hidden"))) KxBsBaseApp* kxModuleApp();
+
+namespace kxbs {
+
+// The base module's library handle, also when its application object is gone.
+HINSTANCE FoundationInstance();
+
+// Switches the host's current resource handle to the base module for the
+// lifetime of the object (through the document manager) and back on every
+// way out.
+class ResourceSwitch {
+public:
+  ResourceSwitch();
+  ~ResourceSwitch();
+  ResourceSwitch(const ResourceSwitch&) = delete;
+  ResourceSwitch& operator=(const ResourceSwitch&) = delete;
+};
+
+// Product folders exported by the outside project module KxWorkspace20.zrx;
+// empty when the module is not loaded or lacks the export.
+CString ProjectModuleFolder(const char* exportName);
+
+// Looks a host support file up: the folder of the working drawing, the
+// current folder, the module search folders, then the host program's folder.
+// Empty when none has it.
+CString FindHostFile(const CString& fileName);
+
+}  // namespace kxbs
+
+// Ids of the base module's string resources.
+enum KxFoundationStringId : int {
+  IDS_KXBS_BYBLOCK = 1001,        // "ПоБлоку"
+  IDS_KXBS_BYLAYER = 1002,        // "ПоСлою"
+  IDS_KXBS_LAYER_SOURCE = 1003,   // "Источник слоев:"
+  IDS_KXBS_CREATE_LAYER = 1004,   // "Создать..."
+  IDS_KXBS_NEW_LAYER = 1005,      // "Слой"
+  IDS_KXBS_LOAD_LINETYPES = 1006, // "Загрузка типов линий"
+  IDS_KXBS_LINEWEIGHT_DEFAULT = 1007,  // "По умолчанию"
+  IDS_KXBS_LINEWEIGHT_MM = 1008,       // "%.2f мм"
+};

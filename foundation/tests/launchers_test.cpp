@@ -1,0 +1,381 @@
+// The pick-dialog launchers against scripted dialogs: what each dialog
+// offers, what the launcher sets, reads and loads, and cancellation.
+#include "TestSupport.h"
+
+#include <foundation/KxBsDlgLayersTable.h>
+#include <foundation/KxBsDlgSelectHatch.h>
+#include <foundation/KxBsServices.h>
+#include <foundation/KxBsWindowServices.h>
+
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <db/LinetypeTable.h>
+#include <db/StandardContents.h>
+#include <mfc/ModalDriver.h>
+#include <mfc/StringTable.h>
+#include <rx/DynamicLinker.h>
+
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <random>
+
+using namespace fndtest;
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::Not;
+
+namespace {
+
+int IndexOf(const kxp::ModalDialogRequest& r, const std::wstring& entry) {
+  auto it = std::find(r.entries.begin(), r.entries.end(), entry);
+  return it == r.entries.end() ? -1 : static_cast<int>(it - r.entries.begin());
+}
+
+// Installs a driver for the test and records every request it saw.
+class ScriptedDialogs : public ::testing::Test {
+protected:
+  void SetUp() override { mDoc = OpenDrawing(); }
+  void TearDown() override {
+    kxp::SetModalDialogDriver({});
+    CloseDrawings();
+  }
+  void Script(std::function<kxp::ModalDialogAnswer(const kxp::ModalDialogRequest&)> answer) {
+    kxp::SetModalDialogDriver([this, answer](const kxp::ModalDialogRequest& r) {
+      requests.push_back(r);
+      resourceDuringDialog = AfxGetResourceHandle();
+      return answer(r);
+    });
+  }
+  // Chooses the entry of that text and presses OK.
+  void Choose(const std::wstring& entry) {
+    Script([entry](const kxp::ModalDialogRequest& r) { return kxp::ModalDialogAnswer::Ok(IndexOf(r, entry)); });
+  }
+  ZcDbObjectId Linetype(const wchar_t* name) {
+    ZcDbLinetypeTable* t = nullptr;
+    mDoc->database()->getLinetypeTable(t, ZcDb::kForRead);
+    ZcDbObjectId id;
+    t->getAt(name, id);
+    t->close();
+    return id;
+  }
+  ZcDbObjectId AddLayer(ZcApDocument* doc, const wchar_t* name) {
+    ZcDbLayerTable* t = nullptr;
+    doc->database()->getLayerTable(t, ZcDb::kForWrite);
+    auto* rec = new ZcDbLayerTableRecord();
+    rec->setName(name);
+    ZcDbObjectId id;
+    t->add(id, rec);
+    rec->close();
+    t->close();
+    return id;
+  }
+  CString LayerName(ZcDbObjectId id) {
+    ZcDbLayerTableRecord* rec = nullptr;
+    if (zcdbOpenObject(rec, id, ZcDb::kForRead) != Zcad::eOk) return CString(L"?");
+    CString name;
+    rec->getName(name);
+    rec->close();
+    return name;
+  }
+
+  ZcApDocument* mDoc = nullptr;
+  std::vector<kxp::ModalDialogRequest> requests;
+  HINSTANCE resourceDuringDialog = nullptr;
+};
+
+}  // namespace
+
+// --- line weight ---
+
+TEST_F(ScriptedDialogs, LineWeightOffersTheHostWeightsAndStoresTheChoice) {
+  Choose(L"0.25 мм");
+  int weight = 50;
+  EXPECT_EQ(kxbsGetLineWeight(&weight, 0, nullptr), TRUE);
+  EXPECT_EQ(weight, 25);
+  ASSERT_EQ(requests.size(), 1u);
+  const kxp::ModalDialogRequest& r = requests[0];
+  EXPECT_EQ(r.resourceId, 110u);
+  ASSERT_EQ(r.entries.size(), 25u);
+  EXPECT_EQ(r.entries[0], L"По умолчанию");
+  EXPECT_EQ(r.entries[24], L"2.11 мм");
+  EXPECT_THAT(r.selected, ElementsAre(IndexOf(r, L"0.50 мм")));
+  EXPECT_EQ(resourceDuringDialog, kxbsGetInstance());
+
+  requests.clear();
+  Choose(L"ПоБлоку");
+  EXPECT_EQ(kxbsGetLineWeight(&weight, 1, nullptr), TRUE);
+  EXPECT_EQ(weight, -2);
+  EXPECT_EQ(requests[0].entries[0], L"ПоСлою");
+  EXPECT_EQ(requests[0].entries[1], L"ПоБлоку");
+  EXPECT_EQ(requests[0].entries.size(), 27u);
+
+  Script([](const kxp::ModalDialogRequest&) { return kxp::ModalDialogAnswer::Cancel(); });
+  EXPECT_EQ(kxbsGetLineWeight(&weight, 1, nullptr), FALSE);
+  EXPECT_EQ(weight, -2);
+}
+
+TEST_F(ScriptedDialogs, DialogsRunInModalStateAndRestoreTheResourceHandle) {
+  std::vector<std::string> log;
+  kxbs::WindowServices s;
+  s.beginModalState = [&log](CFrameWnd*) { log.push_back("begin"); };
+  s.endModalState = [&log](CFrameWnd*) { log.push_back("end"); };
+  const kxbs::WindowServices old = kxbs::SetWindowServices(s);
+  int frame = 0;
+  kxbsRegisterFrameWnd(reinterpret_cast<CFrameWnd*>(&frame));
+  int marker = 0;
+  AfxSetResourceHandle(reinterpret_cast<HINSTANCE>(&marker));
+  Script([&log](const kxp::ModalDialogRequest&) {
+    log.push_back("dialog");
+    return kxp::ModalDialogAnswer::Cancel();
+  });
+  int weight = 0;
+  kxbsGetLineWeight(&weight, 0, nullptr);
+  EXPECT_THAT(log, ElementsAre("begin", "dialog", "end"));
+  EXPECT_EQ(AfxGetResourceHandle(), reinterpret_cast<HINSTANCE>(&marker));
+  kxbsUnregisterFrameWnd(reinterpret_cast<CFrameWnd*>(&frame));
+  kxbs::SetWindowServices(old);
+  AfxSetResourceHandle(nullptr);
+}
+
+TEST_F(ScriptedDialogs, ADriverThatNeverClosesTheDialogCancelsIt) {
+  int asked = 0;
+  Script([&asked](const kxp::ModalDialogRequest&) {
+    ++asked;
+    return asked % 2 ? kxp::ModalDialogAnswer::Press(L"no such button") : kxp::ModalDialogAnswer::Ok(12345);
+  });
+  int weight = 9;
+  EXPECT_EQ(kxbsGetLineWeight(&weight, 0, nullptr), FALSE);
+  EXPECT_EQ(weight, 9);
+  EXPECT_EQ(asked, kxp::kMaxModalDialogRounds);
+  // No driver at all: every dialog is cancelled.
+  kxp::SetModalDialogDriver({});
+  EXPECT_EQ(kxbsGetLineWeight(&weight, 0, nullptr), FALSE);
+}
+
+// --- line type ---
+
+class LineTypeDialog : public ScriptedDialogs {
+protected:
+  void SetUp() override {
+    ScriptedDialogs::SetUp();
+    // The host's line-type file is found on its search path.
+    kxp::SetModuleSearchPath({kxp::Utf8ToWide(DataDir().string())});
+  }
+};
+
+TEST_F(LineTypeDialog, ByLayerAndByBlockComeBackAsTheDrawingsIds) {
+  ZcDbObjectId lt = kxp::ByLayerLinetypeId(mDoc->database());
+  int loaded = 7;
+  Choose(L"ПоБлоку");
+  EXPECT_EQ(kxbsGetLineType(&lt, 1, nullptr, &loaded), TRUE);
+  EXPECT_EQ(lt, kxp::ByBlockLinetypeId(mDoc->database()));
+  EXPECT_EQ(loaded, 0);
+  const kxp::ModalDialogRequest& r = requests[0];
+  EXPECT_EQ(r.resourceId, 109u);
+  EXPECT_EQ(r.stateName, L"KxFoundation-KxBsDlgGetLineType");
+  EXPECT_EQ(r.entries[0], L"ПоБлоку");
+  EXPECT_EQ(r.entries[1], L"ПоСлою");
+  EXPECT_THAT(r.selected, ElementsAre(1));  // the by-layer type was current
+  EXPECT_THAT(r.entries, Contains(std::wstring(L"Continuous")));
+  EXPECT_THAT(r.entries, Contains(std::wstring(L"ОСЬ")));  // offered from the file
+  EXPECT_THAT(r.entries, Not(Contains(std::wstring(L"ByLayer"))));
+
+  Choose(L"ПоСлою");
+  EXPECT_EQ(kxbsGetLineType(&lt, 1, nullptr, &loaded), TRUE);
+  EXPECT_EQ(lt, kxp::ByLayerLinetypeId(mDoc->database()));
+  Choose(L"Continuous");
+  EXPECT_EQ(kxbsGetLineType(&lt, 0, nullptr, nullptr), TRUE);
+  EXPECT_EQ(lt, kxp::ContinuousLinetypeId(mDoc->database()));
+  // Without the offer the two entries are missing.
+  EXPECT_EQ(IndexOf(requests.back(), L"ПоСлою"), -1);
+}
+
+TEST_F(LineTypeDialog, ATypeFromTheFileIsLoadedOnceThenOnlyLookedUp) {
+  ASSERT_TRUE(Linetype(L"DASHED").isNull());
+  ZcDbObjectId lt;
+  int loaded = 0;
+  Choose(L"DASHED");
+  EXPECT_EQ(kxbsGetLineType(&lt, 0, nullptr, &loaded), TRUE);
+  EXPECT_EQ(loaded, 1);
+  EXPECT_FALSE(lt.isNull());
+  EXPECT_EQ(lt, Linetype(L"DASHED"));
+  // The document is not left locked.
+  EXPECT_EQ(mDoc->lockCount(), 0);
+
+  // Now the drawing has it: one entry, no file, nothing loaded.
+  ZcDbObjectId again;
+  loaded = 5;
+  Choose(L"DASHED");
+  EXPECT_EQ(kxbsGetLineType(&again, 0, nullptr, &loaded), TRUE);
+  EXPECT_EQ(loaded, 0);
+  EXPECT_EQ(again, lt);
+  const auto& entries = requests.back().entries;
+  EXPECT_EQ(std::count(entries.begin(), entries.end(), std::wstring(L"DASHED")), 1);
+
+  ZcDbObjectId cyrillic;
+  Choose(L"ОСЬ");
+  EXPECT_EQ(kxbsGetLineType(&cyrillic, 0, nullptr, &loaded), TRUE);
+  EXPECT_EQ(cyrillic, Linetype(L"ОСЬ"));
+}
+
+TEST_F(LineTypeDialog, CancelAndNoFileLeaveTheIdAlone) {
+  ZcDbObjectId lt = kxp::ContinuousLinetypeId(mDoc->database());
+  Script([](const kxp::ModalDialogRequest&) { return kxp::ModalDialogAnswer::Cancel(); });
+  int loaded = 3;
+  EXPECT_EQ(kxbsGetLineType(&lt, 1, nullptr, &loaded), FALSE);
+  EXPECT_EQ(loaded, 0);
+  EXPECT_EQ(lt, kxp::ContinuousLinetypeId(mDoc->database()));
+  // Without the host file only the drawing's types are offered.
+  kxp::SetModuleSearchPath({});
+  Choose(L"DASHED");
+  EXPECT_EQ(kxbsGetLineType(&lt, 0, nullptr, nullptr), FALSE);
+  EXPECT_EQ(IndexOf(requests.back(), L"DASHED"), -1);
+  EXPECT_EQ(lt, kxp::ContinuousLinetypeId(mDoc->database()));
+}
+
+// --- layers ---
+
+TEST_F(ScriptedDialogs, LayerChoiceCreationAndByBlock) {
+  const ZcDbObjectId zero = kxp::LayerZeroId(mDoc->database());
+  const ZcDbObjectId walls = AddLayer(mDoc, L"Стены");
+  AddLayer(mDoc, L"Слой1");
+  ZcDbObjectId layer = walls;
+  ZcDbObjectIdArray created;
+  // Create twice, then choose the second new layer.
+  Script([](const kxp::ModalDialogRequest& r) {
+    if (r.round < 2) return kxp::ModalDialogAnswer::Press(L"Создать...");
+    return kxp::ModalDialogAnswer::Ok(IndexOf(r, L"Слой3"));
+  });
+  EXPECT_EQ(kxbsGetLayer(&layer, 1, 0, 1, &created, mDoc, nullptr), TRUE);
+  ASSERT_EQ(created.length(), 2);
+  EXPECT_EQ(LayerName(created[0]), L"Слой2");  // the first number no listed layer has
+  EXPECT_EQ(LayerName(created[1]), L"Слой3");
+  EXPECT_EQ(layer, created[1]);
+  const kxp::ModalDialogRequest& first = requests[0];
+  EXPECT_EQ(first.resourceId, 111u);
+  EXPECT_THAT(first.entries, ElementsAre(L"0", L"Стены", L"Слой1"));
+  EXPECT_THAT(first.selected, ElementsAre(1));
+  EXPECT_THAT(first.buttons, ElementsAre(L"ПоБлоку", L"Создать..."));
+  EXPECT_TRUE(first.sources.empty());
+  EXPECT_EQ(requests[2].entries.size(), 5u);
+
+  // The by-block button closes the dialog with a null layer.
+  Script([](const kxp::ModalDialogRequest&) { return kxp::ModalDialogAnswer::Press(L"ПоБлоку"); });
+  EXPECT_EQ(kxbsGetLayer(&layer, 1, 0, 0, nullptr, mDoc, nullptr), TRUE);
+  EXPECT_TRUE(layer.isNull());
+
+  // Buttons that are not offered do nothing.
+  layer = zero;
+  requests.clear();
+  Script([](const kxp::ModalDialogRequest& r) {
+    if (r.round == 0) return kxp::ModalDialogAnswer::Press(L"Создать...");
+    return kxp::ModalDialogAnswer::Cancel();
+  });
+  EXPECT_EQ(kxbsGetLayer(&layer, 0, 0, 0, nullptr, mDoc, nullptr), FALSE);
+  EXPECT_TRUE(requests[0].buttons.empty());
+  EXPECT_EQ(requests[1].entries.size(), 5u);
+  EXPECT_EQ(layer, zero);
+}
+
+TEST_F(ScriptedDialogs, SeveralLayersAndAnotherDrawingAsSource) {
+  const ZcDbObjectId a = AddLayer(mDoc, L"A");
+  const ZcDbObjectId b = AddLayer(mDoc, L"B");
+  ZcDbObjectIdArray chosen;
+  chosen.append(a);
+  Script([](const kxp::ModalDialogRequest& r) {
+    return kxp::ModalDialogAnswer::OkMany({IndexOf(r, L"B"), IndexOf(r, L"A")});
+  });
+  EXPECT_EQ(kxbsGetLayerMulti(chosen, 0, 0, 0, nullptr, mDoc, nullptr), TRUE);
+  EXPECT_TRUE(requests[0].multipleChoice);
+  EXPECT_THAT(requests[0].selected, ElementsAre(IndexOf(requests[0], L"A")));
+  ASSERT_EQ(chosen.length(), 2);
+  EXPECT_EQ(chosen[0], b);
+  EXPECT_EQ(chosen[1], a);
+
+  Script([](const kxp::ModalDialogRequest&) { return kxp::ModalDialogAnswer::OkMany({}); });
+  EXPECT_EQ(kxbsGetLayerMulti(chosen, 0, 0, 0, nullptr, mDoc, nullptr), FALSE);
+  EXPECT_EQ(chosen.length(), 0);
+
+  // A second drawing chosen as the source shows its layers; creating is
+  // offered only while the source is the given drawing.
+  ZcApDocument* other = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+  const ZcDbObjectId foreign = AddLayer(other, L"Чужой");
+  requests.clear();
+  Script([other](const kxp::ModalDialogRequest& r) {
+    if (r.round == 0) {
+      for (std::size_t i = 0; i < r.sources.size(); ++i)
+        if (r.sources[i] == other->docTitle()) return kxp::ModalDialogAnswer::ChooseSource(static_cast<int>(i));
+    }
+    return kxp::ModalDialogAnswer::Ok(IndexOf(r, L"Чужой"));
+  });
+  ZcDbObjectId layer;
+  EXPECT_EQ(kxbsGetLayer(&layer, 0, 1, 1, nullptr, mDoc, nullptr), TRUE);
+  EXPECT_EQ(layer, foreign);
+  ASSERT_EQ(requests.size(), 2u);
+  EXPECT_EQ(requests[0].sources.size(), 2u);
+  EXPECT_THAT(requests[0].buttons, ElementsAre(L"Создать..."));
+  EXPECT_TRUE(requests[1].buttons.empty());
+  EXPECT_EQ(requests[1].sources[requests[1].source], other->docTitle());
+}
+
+// --- hatch patterns ---
+
+TEST_F(ScriptedDialogs, HatchPatternFromTheGivenOrTheProductFolder) {
+  int type = 0;
+  CString name = L"solid";
+  CString folder(DataDir().wstring());
+  Choose(L"КИРПИЧ");
+  EXPECT_EQ(kxbsGetHatchPattern(&type, &name, &folder, nullptr), TRUE);
+  EXPECT_EQ(type, 1);
+  EXPECT_EQ(name, L"КИРПИЧ");
+  const kxp::ModalDialogRequest& r = requests[0];
+  EXPECT_EQ(r.resourceId, 113u);
+  EXPECT_THAT(r.entries, ElementsAre(L"ANSI31", L"SOLID", L"КИРПИЧ"));
+  EXPECT_THAT(r.selected, ElementsAre(1));  // "solid" preselects SOLID
+
+  // Cancel changes nothing.
+  type = 0;
+  Script([](const kxp::ModalDialogRequest&) { return kxp::ModalDialogAnswer::Cancel(); });
+  EXPECT_EQ(kxbsGetHatchPattern(&type, &name, &folder, nullptr), FALSE);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(name, L"КИРПИЧ");
+
+  // A blank folder means the product folder of the project module.
+  UseTestModuleFolders();
+  ::setenv("KX_FND_PRODUCT_FOLDER", DataDir().string().c_str(), 1);
+  ASSERT_TRUE(zcrxLoadModule(L"KxWorkspace20.zrx", false, false));
+  CString blank = L"   ";
+  Choose(L"ANSI31");
+  EXPECT_EQ(kxbsGetHatchPattern(&type, &name, &blank, nullptr), TRUE);
+  EXPECT_EQ(name, L"ANSI31");
+  kxp::UnloadAllModules(false);
+  ::unsetenv("KX_FND_PRODUCT_FOLDER");
+  // No folder at all: an empty list, nothing can be chosen.
+  Choose(L"ANSI31");
+  EXPECT_EQ(kxbsGetHatchPattern(&type, &name, &blank, nullptr), FALSE);
+  EXPECT_TRUE(requests.back().entries.empty());
+}
+
+TEST(HatchPatternFile, DamagedFilesGiveNamesWithoutCrashOrHang) {
+  const std::string seed = fndtest::ReadBytes(fndtest::DataDir() / "ziviso.pat");
+  EXPECT_EQ(kxbs::ParseHatchPatternNames(reinterpret_cast<const unsigned char*>(seed.data()), seed.size()).size(), 3u);
+  std::mt19937 rng(3);
+  for (int round = 0; round < 1000; ++round) {
+    std::string bytes = seed;
+    for (int e = 0; e < 1 + static_cast<int>(rng() % 6); ++e) {
+      const std::size_t at = rng() % bytes.size();
+      if (rng() % 2) {
+        bytes[at] = static_cast<char>(rng() & 0xFF);
+      } else {
+        bytes.insert(at, 1, "*\r\n,\0\xFF"[rng() % 6]);
+      }
+    }
+    if (round % 100 == 0) bytes = "\xFF\xFE" + bytes;
+    const auto names = kxbs::ParseHatchPatternNames(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    for (const CString& n : names) EXPECT_FALSE(n.IsEmpty());
+    EXPECT_LE(names.size(), bytes.size());
+  }
+  std::vector<CString> names;
+  EXPECT_EQ(kxbs::ReadHatchPatternNames(L"/no/such/file.pat", names), kxbs::PatternFileStatus::kNotFound);
+}
