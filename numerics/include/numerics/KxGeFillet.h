@@ -1,0 +1,256 @@
+// KxGeFillet: static operations that fit curves between tangents, arcs and
+// clothoids. The class holds no data; each operation copies host geometry
+// into plain values, calls one routine of the native mathematics library and
+// rebuilds host geometry from its results.
+//
+// A two-tangent corner is given by three points: P1 on the first tangent, the
+// intersection PI, P2 on the second tangent; the path runs P1 -> PI -> P2.
+// Clothoids come back as KxGeSpiral values filled from the routines' spiral
+// blocks (start radius, end radius, base length, base point, start
+// direction); a clothoid's offset is never touched. Signed radii are positive
+// for a clockwise turn.
+#pragma once
+
+#include <numerics/KxGeSpiral.h>
+
+#include <ge/CircArc2d.h>
+#include <ge/LinearEnt2d.h>
+#include <ge/Point2d.h>
+#include <rx/ZcArray.h>
+
+class KxGeFillet {
+public:
+  KxGeFillet();
+  ~KxGeFillet();
+
+  // --- Two-tangent biclothoids: two clothoids meeting with a common radius,
+  // no arc between them. `first` leaves the first tangent (its start lies on
+  // P1-PI), `second` reaches the second tangent (its end lies on PI-P2).
+  // 1 on success, 0 on failure; code (when not null) always receives the
+  // routine's status. The symmetrical forms accept status 0 only; the
+  // unsymmetrical ones any status up to 3 (warnings that a clothoid runs past
+  // P1 or P2), the end-point form up to 1. On failure both clothoids are left
+  // as they were.
+  static int math_fillet_TT_symmetrical_biclothoid_radius(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                          const ZcGePoint2d& P2, double radius, KxGeSpiral& first,
+                                                          KxGeSpiral& second, int* code = nullptr);
+  static int math_fillet_TT_symmetrical_biclothoid_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                               const ZcGePoint2d& P2, const ZcGePoint2d& Q,
+                                                               KxGeSpiral& first, KxGeSpiral& second,
+                                                               int* code = nullptr);
+  static int math_fillet_TT_symmetrical_biclothoid_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                             const ZcGePoint2d& P2, const ZcGePoint2d& Q,
+                                                             KxGeSpiral& first, KxGeSpiral& second,
+                                                             int* code = nullptr);
+  static int math_fillet_TT_symmetrical_biclothoid_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                          const ZcGePoint2d& P2, double length, KxGeSpiral& first,
+                                                          KxGeSpiral& second, int* code = nullptr);
+  // Q: the start point on the first tangent; k = |L1 / L2|.
+  static int math_fillet_TT_unsymmetrical_biclothoid_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                                 const ZcGePoint2d& P2, const ZcGePoint2d& Q,
+                                                                 double k, KxGeSpiral& first, KxGeSpiral& second,
+                                                                 int* code = nullptr);
+  // a: the common radius, b: the ratio L1 / L2.
+  static int math_fillet_TT_unsymmetrical_biclothoid_radius(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                             const ZcGePoint2d& P2, double a, double b,
+                                                             KxGeSpiral& first, KxGeSpiral& second,
+                                                             int* code = nullptr);
+  static int math_fillet_TT_unsymmetrical_biclothoid_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                             const ZcGePoint2d& P2, double L1, double L2,
+                                                             KxGeSpiral& first, KxGeSpiral& second,
+                                                             int* code = nullptr);
+  // Q: the end point on the second tangent; k = |L1 / L2|.
+  static int math_fillet_TT_unsymmetrical_biclothoid_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                               const ZcGePoint2d& P2, const ZcGePoint2d& Q,
+                                                               double k, KxGeSpiral& first, KxGeSpiral& second,
+                                                               int* code = nullptr);
+  // The strict twins: a given point must lie on its tangent, and a clothoid
+  // that runs past P1 or P2 is a failure.
+  static int math_fillet_fix_TT_symmetrical_biclothoid_radius(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                              const ZcGePoint2d& P2, double radius,
+                                                              KxGeSpiral& first, KxGeSpiral& second,
+                                                              int* code = nullptr);
+  static int math_fillet_fix_TT_symmetrical_biclothoid_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                                   const ZcGePoint2d& P2, const ZcGePoint2d& Q,
+                                                                   KxGeSpiral& first, KxGeSpiral& second,
+                                                                   int* code = nullptr);
+  static int math_fillet_fix_TT_symmetrical_biclothoid_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                                 const ZcGePoint2d& P2, const ZcGePoint2d& Q,
+                                                                 KxGeSpiral& first, KxGeSpiral& second,
+                                                                 int* code = nullptr);
+  static int math_fillet_fix_TT_symmetrical_biclothoid_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                              const ZcGePoint2d& P2, double length,
+                                                              KxGeSpiral& first, KxGeSpiral& second,
+                                                              int* code = nullptr);
+  static int math_fillet_fix_TT_unsymmetrical_biclothoid_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                                     const ZcGePoint2d& P2, const ZcGePoint2d& Q,
+                                                                     double k, KxGeSpiral& first,
+                                                                     KxGeSpiral& second, int* code = nullptr);
+  static int math_fillet_fix_TT_unsymmetrical_biclothoid_radius(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                                 const ZcGePoint2d& P2, double a, double b,
+                                                                 KxGeSpiral& first, KxGeSpiral& second,
+                                                                 int* code = nullptr);
+  static int math_fillet_fix_TT_unsymmetrical_biclothoid_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                                 const ZcGePoint2d& P2, double L1, double L2,
+                                                                 KxGeSpiral& first, KxGeSpiral& second,
+                                                                 int* code = nullptr);
+  static int math_fillet_fix_TT_unsymmetrical_biclothoid_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                                   const ZcGePoint2d& P2, const ZcGePoint2d& Q,
+                                                                   double k, KxGeSpiral& first,
+                                                                   KxGeSpiral& second, int* code = nullptr);
+
+  // --- Clothoid-arc-clothoid transitions at a two-tangent corner: the entry
+  // clothoid (first tangent to T1), the arc (T1 to T2, clockwise when the
+  // returned radius is positive) and the exit clothoid (T2 to the second
+  // tangent). 1 on success (routine status 3 or less, warnings included), 0
+  // on failure with nothing changed. The _reverse forms work the corner from
+  // P2 back to P1.
+  static int math_fillet_TT_clothoid_curve_clothoid_radius_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                                  const ZcGePoint2d& P2, double L1, double R,
+                                                                  double L2, KxGeSpiral& entry, ZcGeCircArc2d& arc,
+                                                                  KxGeSpiral& exit, int* code = nullptr);
+  static int math_fillet_TT_clothoid_curve_clothoid_radius_length_reverse(
+      const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2, double L1, double R, double L2,
+      KxGeSpiral& entry, ZcGeCircArc2d& arc, KxGeSpiral& exit, int* code = nullptr);
+  // Updates the given arc in place (centre, angles, radius as returned).
+  static int math_fillet_TT_clothoid_curve_clothoid_radius_center(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                                  const ZcGePoint2d& P2, double R,
+                                                                  const ZcGePoint2d& Ctr, KxGeSpiral& entry,
+                                                                  ZcGeCircArc2d& arc, KxGeSpiral& exit,
+                                                                  int* code = nullptr);
+  static int math_fillet_TT_clothoid_curve_clothoid_radius_center_reverse(
+      const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2, double R, const ZcGePoint2d& Ctr,
+      KxGeSpiral& entry, ZcGeCircArc2d& arc, KxGeSpiral& exit, int* code = nullptr);
+  // Q: the entry's start on the first tangent; a = |L1 / R|, b = |L2 / R|,
+  // c a common factor of a and b.
+  static int math_fillet_TT_clothoid_curve_clothoid_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                                const ZcGePoint2d& P2, const ZcGePoint2d& Q, double a,
+                                                                double b, double c, KxGeSpiral& entry,
+                                                                ZcGeCircArc2d& arc, KxGeSpiral& exit,
+                                                                int* code = nullptr);
+  static int math_fillet_TT_clothoid_curve_clothoid_point_start_reverse(
+      const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2, const ZcGePoint2d& Q, double a, double b,
+      double c, KxGeSpiral& entry, ZcGeCircArc2d& arc, KxGeSpiral& exit, int* code = nullptr);
+  // Q: the exit's end on the second tangent.
+  static int math_fillet_TT_clothoid_curve_clothoid_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                              const ZcGePoint2d& P2, const ZcGePoint2d& Q, double a,
+                                                              double b, double c, KxGeSpiral& entry,
+                                                              ZcGeCircArc2d& arc, KxGeSpiral& exit,
+                                                              int* code = nullptr);
+  static int math_fillet_TT_clothoid_curve_clothoid_point_end_reverse(
+      const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2, const ZcGePoint2d& Q, double a, double b,
+      double c, KxGeSpiral& entry, ZcGeCircArc2d& arc, KxGeSpiral& exit, int* code = nullptr);
+
+  // --- One clothoid between a tangent (P1 -> P2) and a circle. 1 on success,
+  // 0 on failure.
+  // A clothoid of length L from the tangent to the circle of radius R whose
+  // centre (in/out) keeps its foot on the tangent and is moved to the distance
+  // the clothoid needs; U is the clothoid's start on the tangent, V its end.
+  static int math_fillet_TC_clothoid_length_radius_center(const ZcGePoint2d& P1, const ZcGePoint2d& P2, double L,
+                                                          double R, ZcGePoint2d& centre, KxGeSpiral& spiral,
+                                                          ZcGePoint2d& U, ZcGePoint2d& V);
+  // A clothoid of length L from S (on the tangent) to the radius R, turning
+  // to the side of the tangent where U lies; U receives the end point.
+  static int math_fillet_TC_clothoid_length_radius_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& P2,
+                                                               const ZcGePoint2d& S, double L, double R,
+                                                               KxGeSpiral& spiral, ZcGePoint2d& U);
+  // --- The corner of two segments: vertex = the intersection of their lines,
+  // start and end = the end of each segment lying farther from it (the start
+  // point on equal distances). 1 when the corner exists, 0 for a segment of
+  // no length or parallel lines (nothing written then).
+  static int math_getConer(const ZcGeLineSeg2d& first, const ZcGeLineSeg2d& second, ZcGePoint2d& start,
+                           ZcGePoint2d& vertex, ZcGePoint2d& end);
+
+  // --- Circular fillets between two tangents: the arc runs from its tangent
+  // point on P1-PI to the one on PI-P2, clockwise for a right-hand corner.
+  // 1 on success, 0 on failure with the arc untouched; code (when not null)
+  // always receives the routine's status (0 success, 1 invalid corner, 2 no
+  // turn, 3 the value cannot be met, 4 for the fix_ twins: a tangent point
+  // outside its leg). The fix_ twins demand that both tangent points lie on
+  // the legs as given.
+  static int math_fillet_TT_arc_radius(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                       double radius, ZcGeCircArc2d& arc, int* code = nullptr);
+  static int math_fillet_TT_arc_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                       double length, ZcGeCircArc2d& arc, int* code = nullptr);
+  // start: the tangent point on the first tangent (end: on the second).
+  static int math_fillet_TT_arc_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                            const ZcGePoint2d& start, ZcGeCircArc2d& arc, int* code = nullptr);
+  static int math_fillet_TT_arc_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                          const ZcGePoint2d& end, ZcGeCircArc2d& arc, int* code = nullptr);
+  // The arc through Q.
+  static int math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                         const ZcGePoint2d& Q, ZcGeCircArc2d& arc, int* code = nullptr);
+  static int math_fillet_fix_TT_arc_radius(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                           double radius, ZcGeCircArc2d& arc, int* code = nullptr);
+  static int math_fillet_fix_TT_arc_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                           double length, ZcGeCircArc2d& arc, int* code = nullptr);
+  static int math_fillet_fix_TT_arc_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
+                                                const ZcGePoint2d& P2, const ZcGePoint2d& start, ZcGeCircArc2d& arc,
+                                                int* code = nullptr);
+  static int math_fillet_fix_TT_arc_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                              const ZcGePoint2d& end, ZcGeCircArc2d& arc, int* code = nullptr);
+  static int math_fillet_fix_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                             const ZcGePoint2d& Q, ZcGeCircArc2d& arc, int* code = nullptr);
+  // Every arc tangent to both tangent lines through Q, each a new
+  // ZcGeCircArc2d appended to the emptied list (the caller deletes them).
+  // value: the distance within which Q counts as lying on a tangent line
+  // (0: a default of the corner's size). Returns 1, or 0 when the routine
+  // fails (its status in code).
+  static int math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                         const ZcGePoint2d& Q, ZcArray<void*>& arcs, double value, int* code);
+  // The same; returns the routine's status (0 when arcs were found, -10
+  // after the routine threw) and builds whatever it reported.
+  static int math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+                                         const ZcGePoint2d& Q, ZcArray<void*>& arcs);
+
+  // --- Circular fillets joining two circles (CC) or a tangent P1 -> P2 and a
+  // circle (TC). Circles contribute their centre and radius only. Every
+  // solution is a new ZcGeCircArc2d appended to the list (never emptied)
+  // from its tangent point on the first curve to the one on the second; the
+  // caller deletes them. -10 after a routine threw.
+  // Arcs of the given radius touching both circles; the number of arcs.
+  static int math_fillet_CC_arc_radius(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double radius,
+                                       ZcArray<void*>& list);
+  static int math_fillet_CC_arc_radius_new(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double radius,
+                                           ZcArray<void*>& list);
+  // Arcs of the given length touching both circles.
+  static int math_fillet_CC_arc_length(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double length,
+                                       ZcArray<void*>& list);
+  static int math_fillet_CC_arc_length_new(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double length,
+                                           ZcArray<void*>& list);
+  // Arcs through the point touching both circles.
+  static int math_fillet_CC_arc_point_old(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
+                                          const ZcGePoint2d& point, ZcArray<void*>& list);
+  static int math_fillet_CC_arc_point(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, const ZcGePoint2d& point,
+                                      ZcArray<void*>& list);
+  // Arcs touching the first circle at the point (projected onto it) and the second.
+  static int math_fillet_CC_arc_point_on_arc(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
+                                             const ZcGePoint2d& point, ZcArray<void*>& list);
+  // Arcs of |radius| between the tangent and the circle, clockwise for a
+  // positive radius, counter-clockwise otherwise; the number of arcs.
+  static int math_fillet_TC_arc_radius(const ZcGePoint2d& P1, const ZcGePoint2d& P2, const ZcGeCircArc2d& arc,
+                                       double radius, ZcArray<void*>& list);
+  // Arcs of the given length; the routine's code (0 found, 1 none).
+  static int math_fillet_TC_arc_length(const ZcGePoint2d& P1, const ZcGePoint2d& P2, const ZcGeCircArc2d& arc,
+                                       double length, ZcArray<void*>& list);
+  // Arcs through the point; the routine's code (0 found, 1 none).
+  static int math_fillet_TC_point(const ZcGePoint2d& P1, const ZcGePoint2d& P2, const ZcGeCircArc2d& arc,
+                                  const ZcGePoint2d& point, ZcArray<void*>& list);
+  // The two arcs from the point on the tangent to the circle (start form) or
+  // from the tangent to the point on the circle (end form); the routine's
+  // code (0 when both exist).
+  static int math_fillet_TC_arc_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& P2, const ZcGeCircArc2d& arc,
+                                            const ZcGePoint2d& point, ZcGeCircArc2d& first, ZcGeCircArc2d& second);
+  static int math_fillet_TC_arc_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& P2, const ZcGeCircArc2d& arc,
+                                          const ZcGePoint2d& point, ZcGeCircArc2d& first, ZcGeCircArc2d& second);
+
+  // --- Arc builders. Centre form: the arc from start to end about centre,
+  // clockwise when radius > 0, counter-clockwise otherwise (the radius is a
+  // sense flag; the size comes from start and centre). Length form: the arc
+  // from start to end sweeping length / radius (clockwise for a positive
+  // radius); radius 0 leaves the arc as it was.
+  static void setCurve(ZcGeCircArc2d& arc, ZcGePoint2d start, ZcGePoint2d end, ZcGePoint2d centre, double radius);
+  static void setCurve(ZcGeCircArc2d* arc, ZcGePoint2d start, ZcGePoint2d end, ZcGePoint2d centre, double radius);
+  static void setCurve(ZcGeCircArc2d& arc, ZcGePoint2d start, ZcGePoint2d end, double length, double radius);
+  static void setCurve(ZcGeCircArc2d* arc, ZcGePoint2d start, ZcGePoint2d end, double length, double radius);
+};

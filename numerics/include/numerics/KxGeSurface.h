@@ -1,0 +1,219 @@
+// Triangulated surfaces kept outside the drawing: a surface has a folder of
+// its own (<folder>/<name>/) holding the points file <name>.pnt and the faces
+// file <name>.tin. KxGeSurface names the surface, opens and closes it
+// (loading and saving both files) and keeps flat arrays for the mathematics
+// routines; KxGeSurfacePoints and KxGeSurfaceFaces are its point and
+// triangle lists with their files.
+//
+// Files are MFC archives: a header string, the version 1.0 (double), then
+// the records. Points file: index block (int32 m, m doubles), point count
+// (int32), points (x, y, z). Faces file: face count (int32), faces (six
+// int32: vertex indices and neighbour links). Counts are checked against
+// the file's size before anything is allocated.
+#pragma once
+
+#include <numerics/KxGeFace.h>
+#include <numerics/KxGePoint3d.h>
+
+#include <mfc/CArray.h>
+#include <mfc/CString.h>
+
+namespace KxMt {
+enum ObjectType {
+  kPoints = 0,
+  kFaces = 1,
+  kContours = 2,
+  kStructureLines = 3,
+  kBorders = 4,
+  kControlPoints = 5,
+  kRedContours = 6,
+};
+enum SerializeErrorType {
+  kFormatError = 0,
+  kVersionError = 1,
+  kSaveError = 2,
+  kLoadError = 3,
+};
+}  // namespace KxMt
+
+class KxGeSurface;
+
+namespace kxnum {
+// How a surface file load went: read, absent, unreadable, or read with a
+// wrong header or version.
+enum class SurfaceLoad { Loaded, Missing, Corrupt, Rejected };
+}  // namespace kxnum
+
+class KxGeSurfacePoints : public CObject {
+  DECLARE_SERIAL(KxGeSurfacePoints)
+public:
+  KxGeSurfacePoints();
+  // Copies points and index block; the path stays empty, the owner null.
+  KxGeSurfacePoints(const KxGeSurfacePoints& o);
+  KxGeSurfacePoints& operator=(const KxGeSurfacePoints& o);
+  ~KxGeSurfacePoints() override = default;
+  void AssertValid() const override {}
+  virtual void Dump() const {}
+
+  int Add(double x, double y, double z) { return Add(KxGePoint3d(x, y, z)); }
+  int Add(const KxGePoint3d& p) { return static_cast<int>(mPoints.Add(p)); }
+  const KxGePoint3d& GetAt(int i) const { return mPoints[i]; }
+  void SetAt(int i, const KxGePoint3d& p) { mPoints[i] = p; }
+  KxGePoint3d& operator[](int i) { return mPoints[i]; }
+  const KxGePoint3d& operator[](int i) const { return mPoints[i]; }
+  int GetCount() const { return static_cast<int>(mPoints.GetSize()); }
+  void SetSize(int n) { mPoints.SetSize(n < 0 ? 0 : n, 8); }
+  void RemoveAt(int i);
+  void RemoveFirst() { RemoveAt(0); }
+  void RemoveLast() { RemoveAt(GetCount() - 1); }
+  void RemoveAll() { mPoints.RemoveAll(); }
+
+  // 1 written (0: empty path or a failure, nothing left half-written).
+  int Save();
+  int SaveAs(const CString& path);
+  // 0 for an empty path or a file that cannot be read (the list empty
+  // then); 1 otherwise, also after a wrong header or version, which is
+  // reported (for a list of a surface) and leaves the list empty.
+  int Load();
+
+  // n x 3 doubles (x, y, z), zero-filled, the first min(n, count) points;
+  // n = 0: all points (null when there are none). The caller frees it with delete[].
+  double* GetPointsAsPtr(int n = 0) const;
+  // The 8 values of the index block (new double[8], zero where the block has fewer).
+  double* GetPointIndexAsPtr() const;
+  void SetPointIndexFromPtr(const double (*values)[8]);
+  int GetPointIndexCount() const { return static_cast<int>(mIndex.GetSize()); }
+
+  const CString& GetPath() const { return mPath; }
+  void SetPath(const CString& path) { mPath = path; }
+  KxGeSurface* GetOwner() const { return mOwner; }
+  void SetOwner(KxGeSurface* owner) { mOwner = owner; }
+
+private:
+  friend class KxGeSurface;
+  kxnum::SurfaceLoad load();
+
+  CArray<KxGePoint3d, const KxGePoint3d&> mPoints;
+  CArray<double, double> mIndex;
+  CString mPath;
+  KxGeSurface* mOwner = nullptr;
+};
+
+class KxGeSurfaceFaces : public CObject {
+  DECLARE_SERIAL(KxGeSurfaceFaces)
+public:
+  KxGeSurfaceFaces();
+  // Copies the faces; their owner becomes the copy's (null).
+  KxGeSurfaceFaces(const KxGeSurfaceFaces& o);
+  KxGeSurfaceFaces& operator=(const KxGeSurfaceFaces& o);
+  ~KxGeSurfaceFaces() override = default;
+  void AssertValid() const override {}
+  virtual void Dump() const {}
+
+  // Appends a copy owned by this container's owner; its index.
+  int Add(const KxGeFace& face);
+  void SetAt(int i, const KxGeFace& face);
+  const KxGeFace& GetAt(int i) const { return mFaces[i]; }
+  KxGeFace& operator[](int i) { return mFaces[i]; }
+  const KxGeFace& operator[](int i) const { return mFaces[i]; }
+  int GetCount() const { return static_cast<int>(mFaces.GetSize()); }
+  void SetSize(int n);
+  void RemoveAt(int i);
+  void RemoveFirst() { RemoveAt(0); }
+  void RemoveLast() { RemoveAt(GetCount() - 1); }
+  void RemoveAll() { mFaces.RemoveAll(); }
+
+  int Save();
+  int SaveAs(const CString& path);
+  int Load();
+
+  // n x 3 ints, zero-filled: vertex indices (links) plus 1 of the first
+  // min(n, count) faces; n = 0: all faces (null when there are none).
+  int (*GetIndexesAsPtr(int n = 0) const)[3];
+  int (*GetLinksAsPtr(int n = 0) const)[3];
+  // Both at once; 0 (nothing allocated) when n is 0 and there are no faces.
+  int GetDataAsPtr(int (*&indices)[3], int (*&links)[3], int n = 0) const;
+
+  const CString& GetPath() const { return mPath; }
+  void SetPath(const CString& path) { mPath = path; }
+  KxGeSurface* GetOwner() const { return mOwner; }
+  void SetOwner(KxGeSurface* owner);
+
+private:
+  friend class KxGeSurface;
+  kxnum::SurfaceLoad load();
+  int (*asPtr(int n, int offset) const)[3];
+
+  CArray<KxGeFace, const KxGeFace&> mFaces;
+  CString mPath;
+  KxGeSurface* mOwner = nullptr;
+};
+
+class KxGeSurface : public CObject {
+  DECLARE_SERIAL(KxGeSurface)
+public:
+  explicit KxGeSurface(const CString& name);
+  ~KxGeSurface() override;
+  KxGeSurface(const KxGeSurface&) = delete;
+  KxGeSurface& operator=(const KxGeSurface&) = delete;
+
+  // Writes and reads nothing: a surface lives in its files.
+  void Serialize(CArchive& ar) override;
+  void AssertValid() const override {}
+  virtual void Dump() const {}
+
+  virtual int DisplayFacesNoMessages(int, const wchar_t*) { return 1; }
+  virtual CString GetName() const { return mName; }
+  // Stores the folder and the paths of both files; 0 (not initialised) for
+  // an empty folder or a name that is not a plain file name ("..", a
+  // separator, a control character).
+  virtual int Init(const CString& folder);
+  // Loads both files. A missing file is created empty; a file that exists
+  // but cannot be read (or has a wrong header or version, or faces that name
+  // points or faces it does not have) fails the call: 0, the surface stays
+  // closed and no file is touched.
+  virtual int Open();
+  virtual int Close();
+  virtual int IsOpen() const { return mOpen; }
+  // Create the surface's directory; 0 when not initialised or it cannot be made.
+  virtual int Save();
+  virtual int Load();
+  virtual int SaveAll();
+
+  void SetModifiedFlag(int modified) { mModified = modified; }
+  int IsModified() const { return mModified; }
+  KxGeSurfacePoints& GetSurfacePoints() { return mPoints; }
+  const KxGeSurfacePoints& GetSurfacePoints() const { return mPoints; }
+  KxGeSurfaceFaces& GetSurfaceFaces() { return mFaces; }
+  const KxGeSurfaceFaces& GetSurfaceFaces() const { return mFaces; }
+  const CString& GetFolder() const { return mFolder; }
+
+  // Reports a file fault to the user in a warning box with texts from the
+  // module's string table.
+  static void ShowSerializeError(KxMt::ObjectType type, KxMt::SerializeErrorType kind);
+
+  // The calculation cache (built when the surface opens).
+  const double* GetCachePoints() const { return mCachePoints; }
+  const int (*GetCacheIndexes() const)[3] { return mCacheIndexes; }
+  const int (*GetCacheLinks() const)[3] { return mCacheLinks; }
+
+protected:
+  KxGeSurface();
+  void CreateCacheMathData();
+  void ClearCacheMathData();
+  int IsCacheMathDataExist() const { return mCachePoints != nullptr; }
+
+private:
+  CString surfaceDirectory() const;
+
+  KxGeSurfacePoints mPoints;
+  KxGeSurfaceFaces mFaces;
+  double* mCachePoints = nullptr;
+  int (*mCacheIndexes)[3] = nullptr;
+  int (*mCacheLinks)[3] = nullptr;
+  CString mFolder;
+  CString mName;
+  int mModified = 0;
+  int mOpen = 0;
+  int mInitialised = 0;
+};

@@ -1,0 +1,41 @@
+// The native mathematics library behind one table of function pointers.
+//
+// Every routine is a plain C-callable function KX_<FAMILY>_<CODE> with every
+// argument passed by pointer. The mathematics module calls the routines only
+// through kxNative(), so a test can put a recording or failing fake into one
+// slot and restore the table afterwards (KxNativeTableScope).
+//
+// Each family of routines has its own header with an X-macro list of its
+// routines and a table struct; this table derives from all of them. A new
+// family adds its header, its struct to the bases below and its list to
+// NativeTable.cpp.
+#pragma once
+
+#include <native/NativeBiclothoid.h>
+#include <native/NativeClip.h>
+#include <native/NativeClothoid.h>
+#include <native/NativeFillet.h>
+#include <native/NativePointSet.h>
+#include <native/NativeTransition.h>
+
+struct KxNativeTable : KxNativeClothoidTable, KxNativeBiclothoidTable, KxNativeTransitionTable, KxNativeFilletTable,
+                       KxNativeClipTable, KxNativePointSetTable {};
+
+// The table the module calls through (initially the library's own routines).
+KxNativeTable& kxNative();
+// The library's own routines, for restoring a slot.
+const KxNativeTable& kxNativeDefaults();
+// Puts the library's own routines back into every slot.
+void kxNativeReset();
+
+// Restores the whole table when it goes out of scope.
+class KxNativeTableScope {
+public:
+  KxNativeTableScope() : mSaved(kxNative()) {}
+  ~KxNativeTableScope() { kxNative() = mSaved; }
+  KxNativeTableScope(const KxNativeTableScope&) = delete;
+  KxNativeTableScope& operator=(const KxNativeTableScope&) = delete;
+
+private:
+  KxNativeTable mSaved;
+};

@@ -1,0 +1,277 @@
+// Core of the clothoid routines: exact evaluation through the Fresnel
+// integrals, offset-curve arc length, decoding of the value blocks.
+#include "ClothoidCore.h"
+
+#include <native/Fresnel.h>
+
+#include <array>
+
+namespace kxn {
+
+namespace {
+
+// Ten-point Gauss-Legendre rule on [0, 1], computed once by Newton's method on
+// the Legendre polynomial (exact to the last bit for this order).
+struct GaussRule {
+  std::array<double, 10> x{}, w{};
+  GaussRule() {
+    constexpr int n = 10;
+    for (int i = 0; i < n; ++i) {
+      double z = std::cos(kPi * (i + 0.75) / (n + 0.5));
+      double dp = 1.0;
+      for (int it = 0; it < 100; ++it) {
+        double p0 = 1.0, p1 = z;
+        for (int k = 2; k <= n; ++k) {
+          const double p2 = ((2.0 * k - 1.0) * z * p1 - (k - 1.0) * p0) / k;
+          p0 = p1;
+          p1 = p2;
+        }
+        dp = n * (z * p1 - p0) / (z * z - 1.0);
+        const double dz = p1 / dp;
+        z -= dz;
+        if (std::fabs(dz) < 1e-17) break;
+      }
+      x[i] = 0.5 * (1.0 - z);
+      w[i] = 1.0 / ((1.0 - z * z) * dp * dp);  // half of the [-1, 1] weight
+    }
+  }
+};
+
+const GaussRule& gauss() {
+  static const GaussRule rule;
+  return rule;
+}
+
+// Integral over [0, 1] of exp(i (a t + b t^2)) by Gauss-Legendre on pieces
+// across which the phase turns by at most about 3 radians; the error of the
+// ten-point rule is then far below the rounding of the result.
+Vec2 phaseIntegralGauss(double a, double b) {
+  const double rate = std::fabs(a) + 2.0 * std::fabs(b);
+  // Absurd phases (a curve winding millions of times) are cut off at a
+  // fixed amount of work instead of a runaway loop.
+  const double wanted = std::ceil(rate / 3.0);
+  const int pieces = !(wanted >= 1.0) ? 1 : (wanted > 100000.0 ? 100000 : static_cast<int>(wanted));
+  const GaussRule& g = gauss();
+  const double h = 1.0 / pieces;
+  double sx = 0.0, sy = 0.0;
+  for (int p = 0; p < pieces; ++p) {
+    const double t0 = p * h;
+    for (int i = 0; i < 10; ++i) {
+      const double t = t0 + h * g.x[i];
+      const double phase = t * (a + b * t);
+      sx += g.w[i] * std::cos(phase);
+      sy += g.w[i] * std::sin(phase);
+    }
+  }
+  return {sx * h, sy * h};
+}
+
+// Circular case b = 0: (sin a / a, (1 - cos a) / a), by series near 0.
+Vec2 phaseIntegralCircle(double a) {
+  if (std::fabs(a) < 1e-3) {
+    const double a2 = a * a;
+    return {1.0 - a2 / 6.0 * (1.0 - a2 / 20.0 * (1.0 - a2 / 42.0)),
+            a / 2.0 * (1.0 - a2 / 12.0 * (1.0 - a2 / 30.0 * (1.0 - a2 / 56.0)))};
+  }
+  const double sh = std::sin(0.5 * a);
+  return {std::sin(a) / a, 2.0 * sh * sh / a};
+}
+
+// Integral of the phase for b > 0 through the Fresnel integrals:
+// a t + b t^2 = (pi/2) u^2 - a^2 / (4b) with u = (a + 2bt) / sqrt(2 pi b).
+Vec2 phaseIntegralFresnel(double a, double b) {
+  const double root = std::sqrt(2.0 * kPi * b);
+  double c0, s0, c1, s1;
+  fresnelCS(a / root, c0, s0);
+  fresnelCS((a + 2.0 * b) / root, c1, s1);
+  const double dc = c1 - c0, ds = s1 - s0;
+  const double phi = a * a / (4.0 * b);
+  const double cp = std::cos(phi), sp = std::sin(phi);
+  const double scale = std::sqrt(kPi / (2.0 * b));
+  return {scale * (cp * dc + sp * ds), scale * (cp * ds - sp * dc)};
+}
+
+// Arc length of |m0 + m1 u| from 0 to s >= 0 inverted: the s >= 0 whose
+// length is ell >= 0. False when the speed is identically 0.
+bool invertSpeedLength(double m0, double m1, double ell, double& s) {
+  if (m1 == 0.0) {
+    if (m0 == 0.0) return false;
+    s = ell / std::fabs(m0);
+    return true;
+  }
+  const double uZero = -m0 / m1;
+  if (uZero > 0.0) {
+    const double ellZero = m0 * m0 / (2.0 * std::fabs(m1));
+    if (ell > ellZero) {
+      s = uZero + std::sqrt(2.0 * (ell - ellZero) / std::fabs(m1));
+      return true;
+    }
+    // |m| falls at the rate |m1| until the cusp.
+    const double disc = std::max(0.0, m0 * m0 - 2.0 * std::fabs(m1) * ell);
+    s = 2.0 * ell / (std::fabs(m0) + std::sqrt(disc));
+    return true;
+  }
+  // |m| grows at the rate |m1| (m0 may be 0).
+  const double disc = m0 * m0 + 2.0 * std::fabs(m1) * ell;
+  const double den = std::fabs(m0) + std::sqrt(disc);
+  if (den == 0.0) {
+    s = 0.0;
+    return ell == 0.0;
+  }
+  s = 2.0 * ell / den;
+  return true;
+}
+
+}  // namespace
+
+Vec2 phaseIntegral(double a, double b) {
+  if (b == 0.0) return phaseIntegralCircle(a);
+  const double ab = std::fabs(b);
+  const double amax = std::max(std::fabs(a), std::fabs(a + 2.0 * b));
+  // Absolute error of the Fresnel form relative to rounding: the prefactor
+  // sqrt(pi / 2|b|) times the size of the phases of the two Fresnel values.
+  const double condition = std::sqrt(kPi / (2.0 * ab)) * (1.0 + amax * amax / (2.0 * ab));
+  if (condition > 16.0) return phaseIntegralGauss(a, b);
+  if (b > 0.0) return phaseIntegralFresnel(a, b);
+  const Vec2 m = phaseIntegralFresnel(-a, -b);
+  return {m.x, -m.y};
+}
+
+Vec2 Clothoid::basePointAt(double s) const { return p0 + rotate(localPoint(k0, dk, s), d0); }
+
+double Clothoid::offsetLengthAt(double s) const {
+  if (offset == 0.0) return s;
+  const double m0 = 1.0 + offset * k0;
+  const double m1 = offset * dk;
+  const double ms = m0 + m1 * s;
+  if (m1 == 0.0 || (m0 >= 0.0) == (ms >= 0.0)) return 0.5 * s * (std::fabs(m0) + std::fabs(ms));
+  const double len = (m0 * m0 + ms * ms) / (2.0 * std::fabs(m1));
+  return s >= 0.0 ? len : -len;
+}
+
+bool Clothoid::baseDistAtOffsetLength(double ell, double& s) const {
+  if (offset == 0.0) {
+    s = ell;
+    return true;
+  }
+  const double m0 = 1.0 + offset * k0;
+  const double m1 = offset * dk;
+  if (ell >= 0.0) return invertSpeedLength(m0, m1, ell, s);
+  double r;
+  if (!invertSpeedLength(m0, -m1, -ell, r)) return false;
+  s = -r;
+  return true;
+}
+
+double Clothoid::radiusAt(double s) const {
+  const double k = curvatureAt(s);
+  double r;
+  if (k == 0.0) {
+    r = sense < 0 ? kInfiniteRadius : -kInfiniteRadius;
+  } else {
+    r = -1.0 / k - offset;
+  }
+  if (r > kInfiniteRadius) r = kInfiniteRadius;
+  if (r < -kInfiniteRadius) r = -kInfiniteRadius;
+  return r;
+}
+
+int decodeClothoid(const double* r1, const double* r2, const double* len, const double* bx, const double* by,
+                   const double* dx, const double* dy, const double* offset, Clothoid& c, bool allowZeroLength) {
+  const double vals[7] = {*r1, *r2, *len, *bx, *by, *dx, *dy};
+  for (double v : vals)
+    if (!std::isfinite(v)) return 1;
+  if (offset && !std::isfinite(*offset)) return 1;
+  if (allowZeroLength ? !(*len >= 0.0) : !(*len > 0.0)) return 2;
+  const double dn = std::hypot(*dx, *dy);
+  if (!(dn > 0.0)) return 3;
+  if (*r1 == 0.0 || *r2 == 0.0) return 4;
+  c.p0 = {*bx, *by};
+  c.d0 = {*dx / dn, *dy / dn};
+  c.sense = *r1 > 0.0 ? -1 : 1;
+  c.k0 = curvatureOfRadius(*r1);
+  const double kEnd = std::fabs(*r2) >= kInfiniteRadius ? 0.0 : c.sense / *r2;
+  c.length = *len;
+  c.dk = c.length > 0.0 ? (kEnd - c.k0) / c.length : 0.0;
+  c.offset = offset ? *offset : 0.0;
+  if (std::max(std::fabs(c.k0), std::fabs(kEnd)) * c.length > kMaxTurning) return 4;
+  return 0;
+}
+
+void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, double& r2) {
+  int sense = senseHint < 0 ? -1 : 1;
+  if (kStart != 0.0)
+    sense = kStart > 0.0 ? 1 : -1;
+  else if (kEnd != 0.0)
+    sense = kEnd > 0.0 ? 1 : -1;
+  const double straight = sense < 0 ? kInfiniteRadius : -kInfiniteRadius;
+  r1 = kStart != 0.0 ? -1.0 / kStart : straight;
+  if (std::fabs(r1) > kInfiniteRadius) r1 = straight;
+  r2 = kEnd != 0.0 ? sense / kEnd : kInfiniteRadius;
+  if (std::fabs(r2) > kInfiniteRadius) r2 = r2 > 0 ? kInfiniteRadius : -kInfiniteRadius;
+}
+
+void encodeClothoid(const Clothoid& c, double* r1, double* r2, double* len, double* bx, double* by, double* dx,
+                    double* dy) {
+  double a, b;
+  radiiOfCurvatures(c.k0, c.k0 + c.dk * c.length, c.sense, a, b);
+  *r1 = finiteOr(a, kInfiniteRadius);
+  *r2 = finiteOr(b, kInfiniteRadius);
+  *len = finiteOr(c.length);
+  *bx = finiteOr(c.p0.x);
+  *by = finiteOr(c.p0.y);
+  *dx = finiteOr(c.d0.x, 1.0);
+  *dy = finiteOr(c.d0.y);
+}
+
+int sampleCount(const Clothoid& c, double extraTurn) {
+  // Total absolute turning of the base curve over [0, length].
+  const double kA = c.k0, kB = c.k0 + c.dk * c.length;
+  double turn;
+  if ((kA >= 0.0) == (kB >= 0.0))
+    turn = 0.5 * c.length * (std::fabs(kA) + std::fabs(kB));
+  else
+    turn = (kA * kA + kB * kB) / (2.0 * std::fabs(c.dk));
+  turn += extraTurn;
+  const double n = 16.0 + std::ceil(turn / 0.05);
+  return n > 20000.0 ? 20000 : static_cast<int>(n);
+}
+
+double closestBaseDist(const Clothoid& c, Vec2 q) {
+  auto g = [&](double s) { return dot(q - c.basePointAt(s), c.tangentAt(s)); };
+  std::vector<double> cand = findRoots(g, 0.0, c.length, sampleCount(c), -1.0);
+  cand.push_back(0.0);
+  cand.push_back(c.length);
+  double best = 0.0, bestD = HUGE_VAL;
+  for (double s : cand) {
+    const double d = norm(q - c.pointAt(s));
+    if (d < bestD) {
+      bestD = d;
+      best = s;
+    }
+  }
+  return best;
+}
+
+bool makeCorner(const double* p1x, const double* p1y, const double* pix, const double* piy, const double* p2x,
+                const double* p2y, Corner& c) {
+  const double v[6] = {*p1x, *p1y, *pix, *piy, *p2x, *p2y};
+  for (double x : v)
+    if (!std::isfinite(x)) return false;
+  const Vec2 p1{*p1x, *p1y}, pi{*pix, *piy}, p2{*p2x, *p2y};
+  const Vec2 a = pi - p1, b = p2 - pi;
+  c.len1 = norm(a);
+  c.len2 = norm(b);
+  if (!(c.len1 > 0.0) || !(c.len2 > 0.0)) return false;
+  c.pi = pi;
+  c.u1 = (1.0 / c.len1) * a;
+  c.u2 = (1.0 / c.len2) * b;
+  const double turn = std::atan2(cross(c.u1, c.u2), dot(c.u1, c.u2));
+  c.delta = std::fabs(turn);
+  if (c.delta < 1e-12 || c.delta > kPi - 1e-9) return false;
+  c.sense = turn > 0.0 ? 1 : -1;
+  c.inner = c.sense > 0 ? perpLeft(c.u1) : perpRight(c.u1);
+  return true;
+}
+
+}  // namespace kxn

@@ -1,0 +1,261 @@
+// Private core of the clothoid routines: decoding the value blocks, exact
+// evaluation, root finding. All angles and curvatures here are in the
+// mathematical sense (counter-clockwise positive); the blocks use radii that
+// are positive clockwise, and decode/encode convert.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace kxn {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kInfiniteRadius = 1e20;
+// The most a piece may turn (curvature times length at its sharper end, in
+// radians, about 64 full turns). Beyond it the values describe no road
+// geometry, and refusing them keeps every routine's work bounded.
+constexpr double kMaxTurning = 400.0;
+
+struct Vec2 {
+  double x = 0.0, y = 0.0;
+};
+inline Vec2 operator+(Vec2 a, Vec2 b) { return {a.x + b.x, a.y + b.y}; }
+inline Vec2 operator-(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
+inline Vec2 operator*(double s, Vec2 a) { return {s * a.x, s * a.y}; }
+inline double dot(Vec2 a, Vec2 b) { return a.x * b.x + a.y * b.y; }
+inline double cross(Vec2 a, Vec2 b) { return a.x * b.y - a.y * b.x; }
+inline double norm(Vec2 a) { return std::hypot(a.x, a.y); }
+inline Vec2 perpLeft(Vec2 a) { return {-a.y, a.x}; }
+inline Vec2 perpRight(Vec2 a) { return {a.y, -a.x}; }
+// a rotated by the unit vector (c, s).
+inline Vec2 rotate(Vec2 a, Vec2 cs) { return {a.x * cs.x - a.y * cs.y, a.x * cs.y + a.y * cs.x}; }
+inline Vec2 unitAt(double angle) { return {std::cos(angle), std::sin(angle)}; }
+
+// Curvature of a signed radius (clockwise positive) in the mathematical
+// sense; 0 for a magnitude of 1e20 or more.
+inline double curvatureOfRadius(double radius) {
+  return std::fabs(radius) >= kInfiniteRadius ? 0.0 : -1.0 / radius;
+}
+
+// A clothoid piece: start point, unit start direction, curvature at the
+// start and its rate, length; plus the lateral offset (positive right).
+struct Clothoid {
+  Vec2 p0;
+  Vec2 d0{1.0, 0.0};
+  double k0 = 0.0;
+  double dk = 0.0;
+  double length = 0.0;
+  double offset = 0.0;
+  int sense = -1;  // -1 clockwise, +1 counter-clockwise (sign of the curvature of the piece)
+
+  // Curvature at s; a value within the rounding of k0 + dk s is exactly 0, so
+  // a straight end stays straight.
+  double curvatureAt(double s) const {
+    const double k = k0 + dk * s;
+    return std::fabs(k) <= 4.5e-16 * (std::fabs(k0) + std::fabs(dk * s)) ? 0.0 : k;
+  }
+  // Tangent angle at s relative to the start direction.
+  double turnAt(double s) const { return s * (k0 + 0.5 * dk * s); }
+  Vec2 tangentAt(double s) const { return rotate(unitAt(turnAt(s)), d0); }
+  // Point of the base curve at the base distance s (any real s).
+  Vec2 basePointAt(double s) const;
+  // Point of the offset curve at the base distance s.
+  Vec2 pointAt(double s) const {
+    const Vec2 p = basePointAt(s);
+    if (offset == 0.0) return p;
+    return p + offset * perpRight(tangentAt(s));
+  }
+  // Speed of the offset curve relative to the base: 1 + offset * curvature.
+  double speedAt(double s) const { return 1.0 + offset * curvatureAt(s); }
+  // Arc length of the offset curve from 0 to the base distance s (signed).
+  double offsetLengthAt(double s) const;
+  // Inverse of offsetLengthAt; false when the offset curve degenerates.
+  bool baseDistAtOffsetLength(double ell, double& s) const;
+  double totalLength() const { return offsetLengthAt(length); }
+  // Signed radius (clockwise positive) of the offset curve at s, clamped to
+  // +-1e20; the sense of the piece where the curvature is 0.
+  double radiusAt(double s) const;
+  // Unit tangent of the offset curve in its direction of travel.
+  Vec2 offsetTangentAt(double s) const {
+    const Vec2 t = tangentAt(s);
+    return speedAt(s) < 0.0 ? -1.0 * t : t;
+  }
+};
+
+// Decodes eight (or, with offset null, seven) block values. Returns 0 or the
+// validity code of KX_JCL_F15 (1 not finite, 2 length, 3 direction, 4 radius).
+// allowZeroLength accepts a piece of length 0 (spiral blocks of transitions).
+int decodeClothoid(const double* r1, const double* r2, const double* len, const double* bx, const double* by,
+                   const double* dx, const double* dy, const double* offset, Clothoid& c,
+                   bool allowZeroLength = false);
+// Writes the seven block values of a piece (no offset).
+void encodeClothoid(const Clothoid& c, double* r1, double* r2, double* len, double* bx, double* by, double* dx,
+                    double* dy);
+// Signed radii (clockwise positive) of a piece from its end curvatures.
+void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, double& r2);
+
+// Integral over [0, 1] of (cos, sin)(a t + b t^2): exact through the Fresnel
+// integrals where that is well conditioned, Gauss-Legendre pieces elsewhere.
+Vec2 phaseIntegral(double a, double b);
+
+// End point (relative to the start, start direction +x) of a piece of length
+// s that starts with curvature k0 and changes it at the rate dk.
+inline Vec2 localPoint(double k0, double dk, double s) {
+  const Vec2 i = phaseIntegral(k0 * s, 0.5 * dk * s * s);
+  return {s * i.x, s * i.y};
+}
+
+// Roots of a continuous function on [a, b]: the interval is cut into n equal
+// parts, each sign change is refined by Brent's method, and near-zero local
+// minima of |f| between samples (touching points) are refined by golden
+// section and kept when |f| <= touchTol. Sorted, duplicates merged.
+template <class F>
+std::vector<double> findRoots(F&& f, double a, double b, int n, double touchTol);
+
+// Brent's method on a bracketing interval (fa, fb of opposite signs or zero).
+template <class F>
+double brent(F&& f, double a, double b, double fa, double fb);
+
+// Number of samples that keeps the turning between two samples small.
+int sampleCount(const Clothoid& c, double extraTurn = 0.0);
+
+// Closest base distance on [0, length] to a point (ends included).
+double closestBaseDist(const Clothoid& c, Vec2 q);
+
+// ---------------------------------------------------------------------------
+// Template definitions.
+
+template <class F>
+double brent(F&& f, double a, double b, double fa, double fb) {
+  if (fa == 0.0) return a;
+  if (fb == 0.0) return b;
+  double c = a, fc = fa, d = b - a, e = d;
+  for (int iter = 0; iter < 200; ++iter) {
+    if ((fb > 0) == (fc > 0)) {
+      c = a;
+      fc = fa;
+      d = e = b - a;
+    }
+    if (std::fabs(fc) < std::fabs(fb)) {
+      a = b; b = c; c = a;
+      fa = fb; fb = fc; fc = fa;
+    }
+    const double tol = 2.0 * 2.2e-16 * std::fabs(b) + 1e-300;
+    const double m = 0.5 * (c - b);
+    if (std::fabs(m) <= tol || fb == 0.0) return b;
+    if (std::fabs(e) >= tol && std::fabs(fa) > std::fabs(fb)) {
+      double p, q, r;
+      const double s = fb / fa;
+      if (a == c) {
+        p = 2.0 * m * s;
+        q = 1.0 - s;
+      } else {
+        q = fa / fc;
+        r = fb / fc;
+        p = s * (2.0 * m * q * (q - r) - (b - a) * (r - 1.0));
+        q = (q - 1.0) * (r - 1.0) * (s - 1.0);
+      }
+      if (p > 0) q = -q; else p = -p;
+      if (2.0 * p < std::fmin(3.0 * m * q - std::fabs(tol * q), std::fabs(e * q))) {
+        e = d;
+        d = p / q;
+      } else {
+        d = m;
+        e = m;
+      }
+    } else {
+      d = m;
+      e = m;
+    }
+    a = b;
+    fa = fb;
+    b += (std::fabs(d) > tol) ? d : (m > 0 ? tol : -tol);
+    fb = f(b);
+  }
+  return b;
+}
+
+template <class F>
+std::vector<double> findRoots(F&& f, double a, double b, int n, double touchTol) {
+  std::vector<double> roots;
+  if (!(b >= a) || n < 1) return roots;
+  std::vector<double> xs(n + 1), fs(n + 1);
+  for (int i = 0; i <= n; ++i) {
+    xs[i] = (i == n) ? b : a + (b - a) * i / n;
+    fs[i] = f(xs[i]);
+  }
+  for (int i = 0; i <= n; ++i) {
+    if (fs[i] == 0.0) roots.push_back(xs[i]);
+    if (i < n && ((fs[i] < 0 && fs[i + 1] > 0) || (fs[i] > 0 && fs[i + 1] < 0)))
+      roots.push_back(brent(f, xs[i], xs[i + 1], fs[i], fs[i + 1]));
+  }
+  // Touching points: a sample whose |f| is a strict local minimum without a
+  // sign change around it; refine the minimum of |f| by golden section.
+  for (int i = 0; i <= n; ++i) {
+    const double fi = std::fabs(fs[i]);
+    const double fl = i > 0 ? std::fabs(fs[i - 1]) : HUGE_VAL;
+    const double fr = i < n ? std::fabs(fs[i + 1]) : HUGE_VAL;
+    if (fs[i] == 0.0 || !(fi <= fl && fi <= fr)) continue;
+    if (i > 0 && (fs[i - 1] > 0) != (fs[i] > 0)) continue;
+    if (i < n && (fs[i + 1] > 0) != (fs[i] > 0)) continue;
+    double lo = i > 0 ? xs[i - 1] : xs[i];
+    double hi = i < n ? xs[i + 1] : xs[i];
+    const double g = 0.6180339887498949;
+    double x1 = hi - g * (hi - lo), x2 = lo + g * (hi - lo);
+    double f1 = std::fabs(f(x1)), f2 = std::fabs(f(x2));
+    for (int it = 0; it < 80 && hi - lo > 1e-15 * (1.0 + std::fabs(lo)); ++it) {
+      if (f1 < f2) {
+        hi = x2; x2 = x1; f2 = f1; x1 = hi - g * (hi - lo); f1 = std::fabs(f(x1));
+      } else {
+        lo = x1; x1 = x2; f1 = f2; x2 = lo + g * (hi - lo); f2 = std::fabs(f(x2));
+      }
+    }
+    const double xm = 0.5 * (lo + hi);
+    if (std::fabs(f(xm)) <= touchTol) roots.push_back(xm);
+  }
+  std::sort(roots.begin(), roots.end());
+  std::vector<double> merged;
+  const double mergeTol = 1e-9 * (b - a) + 1e-12;
+  for (double r : roots)
+    if (merged.empty() || r - merged.back() > mergeTol) merged.push_back(r);
+  return merged;
+}
+
+}  // namespace kxn
+
+namespace kxn {
+
+// A two-tangent corner P1 -> PI -> P2 and its local frame: origin PI, x
+// along the first tangent, y towards the inner side of the turn. In that
+// frame the second tangent leaves PI at the angle delta in (0, pi).
+struct Corner {
+  Vec2 pi;
+  Vec2 u1, u2;   // unit directions P1 -> PI and PI -> P2
+  Vec2 inner;    // unit normal of u1 towards the inner side
+  double len1 = 0.0, len2 = 0.0;
+  double delta = 0.0;  // deflection angle, positive
+  int sense = 1;       // +1 counter-clockwise turn, -1 clockwise
+  Vec2 toGlobal(Vec2 local) const { return pi + local.x * u1 + local.y * inner; }
+  Vec2 dirToGlobal(Vec2 local) const { return local.x * u1 + local.y * inner; }
+  Vec2 toLocal(Vec2 g) const { return {dot(g - pi, u1), dot(g - pi, inner)}; }
+  // Signed radius (clockwise positive) of a radius magnitude in the corner's sense.
+  double signedRadius(double r) const { return sense < 0 ? r : -r; }
+  // Straight start radius carrying the corner's sense.
+  double straightRadius() const { return sense < 0 ? kInfiniteRadius : -kInfiniteRadius; }
+};
+
+// False for a zero-length tangent, or a straight or reversing corner.
+bool makeCorner(const double* p1x, const double* p1y, const double* pix, const double* piy, const double* p2x,
+                const double* p2y, Corner& c);
+
+// Checks that no pointer is null.
+template <class... P>
+bool allSet(P... p) {
+  return ((p != nullptr) && ...);
+}
+
+// Finite-or-zero: every output goes through this so no NaN ever leaves.
+inline double finiteOr(double v, double fallback = 0.0) { return std::isfinite(v) ? v : fallback; }
+
+}  // namespace kxn

@@ -1,0 +1,279 @@
+// The serializable geometry records: points, line, arc, face and polylines.
+#include <numerics/KxGeArc3d.h>
+#include <numerics/KxGeFace.h>
+#include <numerics/KxGeLine3d.h>
+#include <numerics/KxGePoint2d.h>
+#include <numerics/KxGePoint3d.h>
+#include <numerics/KxGePolyline.h>
+#include <numerics/KxGeSurface.h>
+
+#include "KxGeArchiveCount.h"
+
+#include <cmath>
+
+IMPLEMENT_SERIAL(KxGePoint2d, CObject, 1)
+IMPLEMENT_SERIAL(KxGePoint3d, CObject, 1)
+IMPLEMENT_SERIAL(KxGeLine3d, CObject, 1)
+IMPLEMENT_SERIAL(KxGeArc3d, CObject, 1)
+IMPLEMENT_SERIAL(KxGeFace, CObject, 1)
+IMPLEMENT_SERIAL(KxGePolyline, CObject, 1)
+IMPLEMENT_SERIAL(KxGePolyline2d, KxGePolyline, 1)
+IMPLEMENT_SERIAL(KxGePolyline2dWithArc, KxGePolyline2d, 1)
+IMPLEMENT_SERIAL(KxGePolyline3d, KxGePolyline, 1)
+IMPLEMENT_SERIAL(KxGePolyline3dWithArc, KxGePolyline3d, 1)
+
+namespace {
+constexpr std::size_t kPoint2dBytes = 16;
+constexpr std::size_t kPoint3dBytes = 24;
+double finiteOrZero(double v) { return std::isfinite(v) ? v : 0.0; }
+}  // namespace
+
+// ---- points, line, arc ----
+
+void KxGePoint2d::Serialize(CArchive& ar) {
+  if (ar.IsStoring())
+    ar << x << y;
+  else
+    ar >> x >> y;
+}
+
+void KxGePoint3d::Serialize(CArchive& ar) {
+  if (ar.IsStoring())
+    ar << x << y << z;
+  else
+    ar >> x >> y >> z;
+}
+
+void KxGeLine3d::Serialize(CArchive& ar) {
+  mStart.Serialize(ar);
+  mEnd.Serialize(ar);
+}
+
+void KxGeArc3d::Serialize(CArchive& ar) {
+  mCenter.Serialize(ar);
+  if (ar.IsStoring())
+    ar << mRadius << mStartAngle << mEndAngle;
+  else
+    ar >> mRadius >> mStartAngle >> mEndAngle;
+}
+
+// ---- face ----
+
+void KxGeFace::Serialize(CArchive& ar) {
+  for (int& v : mValues) {
+    if (ar.IsStoring())
+      ar << v;
+    else
+      ar >> v;
+  }
+}
+
+bool KxGeFace::operator==(const KxGeFace& o) const {
+  for (int k = 0; k < 6; ++k)
+    if (mValues[k] != o.mValues[k]) return false;
+  return true;
+}
+
+int KxGeFace::FindIndex(int v) const {
+  for (int k = 0; k < 3; ++k)
+    if (mValues[k] == v) return k;
+  return -1;
+}
+
+int KxGeFace::FindLink(int f) const {
+  for (int k = 0; k < 3; ++k)
+    if (mValues[3 + k] == f) return k;
+  return -1;
+}
+
+int KxGeFace::ReplaceIndex(int oldIndex, int newIndex) {
+  const int k = FindIndex(oldIndex);
+  if (k >= 0) mValues[k] = newIndex;
+  return k;
+}
+
+void KxGeFace::SetLinkNone(int f) {
+  for (int k = 3; k < 6; ++k)
+    if (mValues[k] == f) mValues[k] = -1;
+}
+
+KxGePoint3d KxGeFace::GetPoint3dAt(int k) const {
+  if (!mOwner || k < 0 || k > 2) return KxGePoint3d(0, 0, 0);
+  const KxGeSurfacePoints& pts = mOwner->GetSurfacePoints();
+  const int i = mValues[k];
+  if (i < 0 || i >= pts.GetCount()) return KxGePoint3d(0, 0, 0);
+  return pts[i];
+}
+
+// ---- polylines ----
+
+void KxGePolyline::Serialize(CArchive&) {}
+
+KxGePoint3d KxGePolyline::GetPoint3dAt(int) const { return KxGePoint3d(0, 0, 0); }
+
+int KxGePolyline::GetType() const {
+  if (IsKindOf(RUNTIME_CLASS(KxGePolyline3dWithArc))) return 3;
+  if (IsKindOf(RUNTIME_CLASS(KxGePolyline2dWithArc))) return 4;
+  if (IsKindOf(RUNTIME_CLASS(KxGePolyline2d))) return 1;
+  if (IsKindOf(RUNTIME_CLASS(KxGePolyline3d))) return 0;
+  return 2;
+}
+
+KxGePolyline2d::KxGePolyline2d() { mPoints.SetSize(0, 8); }
+KxGePolyline2d::KxGePolyline2d(int count) { mPoints.SetSize(count < 0 ? 0 : count, 8); }
+KxGePolyline2d::KxGePolyline2d(const KxGePolyline2d& o) : KxGePolyline() { *this = o; }
+
+KxGePolyline2d& KxGePolyline2d::operator=(const KxGePolyline2d& o) {
+  if (this == &o) return *this;
+  mClosed = o.mClosed;
+  mElevation = o.mElevation;
+  mPoints.Copy(o.mPoints);
+  return *this;
+}
+
+void KxGePolyline2d::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << mClosed << mElevation << GetCount();
+    for (INT_PTR i = 0; i < mPoints.GetSize(); ++i) mPoints[i].Serialize(ar);
+    return;
+  }
+  ar >> mClosed >> mElevation;
+  const int n = kxnum::ReadCheckedCount(ar, kPoint2dBytes);
+  mPoints.SetSize(n, 8);
+  for (int i = 0; i < n; ++i) mPoints[i].Serialize(ar);
+}
+
+KxGePoint3d KxGePolyline2d::GetPoint3dAt(int index) const {
+  const KxGePoint2d& p = mPoints[index];
+  return KxGePoint3d(p.x, p.y, mElevation);
+}
+
+void KxGePolyline2d::RemoveAt(int index) {
+  if (index >= 0 && index < GetCount()) mPoints.RemoveAt(index);
+}
+
+void KxGePolyline2d::ConvertFromPoint2dArray(const ZcArray<ZcGePoint2d>& points, double elevation, int closed) {
+  mPoints.SetSize(points.length(), 8);
+  for (int i = 0; i < points.length(); ++i) mPoints[i] = KxGePoint2d(points[i]);
+  mElevation = elevation;
+  mClosed = closed;
+}
+
+void KxGePolyline2d::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed) {
+  mPoints.SetSize(points.length(), 8);
+  for (int i = 0; i < points.length(); ++i) mPoints[i] = KxGePoint2d(points[i].x, points[i].y);
+  mElevation = points.isEmpty() ? 0.0 : points[0].z;
+  mClosed = closed;
+}
+
+KxGePolyline3d::KxGePolyline3d() { mPoints.SetSize(0, 8); }
+KxGePolyline3d::KxGePolyline3d(int count) { mPoints.SetSize(count < 0 ? 0 : count, 8); }
+KxGePolyline3d::KxGePolyline3d(const KxGePolyline3d& o) : KxGePolyline() { *this = o; }
+
+KxGePolyline3d& KxGePolyline3d::operator=(const KxGePolyline3d& o) {
+  if (this == &o) return *this;
+  mClosed = o.mClosed;
+  mPoints.Copy(o.mPoints);
+  return *this;
+}
+
+void KxGePolyline3d::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << mClosed << GetCount();
+    for (INT_PTR i = 0; i < mPoints.GetSize(); ++i) mPoints[i].Serialize(ar);
+    return;
+  }
+  ar >> mClosed;
+  const int n = kxnum::ReadCheckedCount(ar, kPoint3dBytes);
+  mPoints.SetSize(n, 8);
+  for (int i = 0; i < n; ++i) {
+    mPoints[i].Serialize(ar);
+    mPoints[i].z = finiteOrZero(mPoints[i].z);
+  }
+}
+
+void KxGePolyline3d::RemoveFirst() { KxGePolyline3d::RemoveAt(0); }
+void KxGePolyline3d::RemoveLast() { KxGePolyline3d::RemoveAt(GetCount() - 1); }
+void KxGePolyline3d::RemoveAll() { mPoints.RemoveAll(); }
+void KxGePolyline3d::RemoveAt(int index) {
+  if (index >= 0 && index < GetCount()) mPoints.RemoveAt(index);
+}
+void KxGePolyline3d::SetSize(int count) { mPoints.SetSize(count < 0 ? 0 : count, 8); }
+
+void KxGePolyline3d::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed) {
+  mPoints.SetSize(points.length(), 8);
+  for (int i = 0; i < points.length(); ++i) mPoints[i] = KxGePoint3d(points[i]);
+  mClosed = closed;
+}
+
+KxGePolyline3dWithArc::KxGePolyline3dWithArc() { mBulges.SetSize(0, 8); }
+KxGePolyline3dWithArc::KxGePolyline3dWithArc(int count) : KxGePolyline3d(count) {
+  mBulges.SetSize(count < 0 ? 0 : count, 8);
+}
+KxGePolyline3dWithArc::KxGePolyline3dWithArc(const KxGePolyline3dWithArc& o) : KxGePolyline3d() { *this = o; }
+
+KxGePolyline3dWithArc& KxGePolyline3dWithArc::operator=(const KxGePolyline3dWithArc& o) {
+  if (this == &o) return *this;
+  KxGePolyline3d::operator=(o);
+  mBulges.Copy(o.mBulges);
+  mArcDist = o.mArcDist;
+  mLineDist = o.mLineDist;
+  return *this;
+}
+
+void KxGePolyline3dWithArc::Serialize(CArchive& ar) {
+  KxGePolyline3d::Serialize(ar);
+  if (ar.IsStoring()) {
+    ar << mArcDist << mLineDist << GetBulgeCount();
+    for (INT_PTR i = 0; i < mBulges.GetSize(); ++i) ar << mBulges[i];
+    return;
+  }
+  ar >> mArcDist >> mLineDist;
+  const int m = kxnum::ReadCheckedCount(ar, sizeof(double));
+  mBulges.SetSize(m, 8);
+  for (int i = 0; i < m; ++i) {
+    double b = 0.0;
+    ar >> b;
+    mBulges[i] = finiteOrZero(b);
+  }
+}
+
+void KxGePolyline3dWithArc::RemoveFirst() { KxGePolyline3dWithArc::RemoveAt(0); }
+void KxGePolyline3dWithArc::RemoveLast() { KxGePolyline3dWithArc::RemoveAt(GetCount() - 1); }
+void KxGePolyline3dWithArc::RemoveAll() {
+  KxGePolyline3d::RemoveAll();
+  mBulges.RemoveAll();
+}
+void KxGePolyline3dWithArc::RemoveAt(int index) {
+  KxGePolyline3d::RemoveAt(index);
+  if (index >= 0 && index < GetBulgeCount()) mBulges.RemoveAt(index);
+}
+void KxGePolyline3dWithArc::SetSize(int count) {
+  KxGePolyline3d::SetSize(count);
+  mBulges.SetSize(count < 0 ? 0 : count, 8);
+}
+
+void KxGePolyline3dWithArc::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed) {
+  KxGePolyline3d::ConvertFromPoint3dArray(points, closed);
+  mBulges.SetSize(points.length(), 8);
+  for (int i = 0; i < points.length(); ++i) mBulges[i] = 0.0;
+}
+
+void KxGePolyline3dWithArc::SetAt(int index, const KxGePoint3d& p, double bulge) {
+  mPoints[index] = p;
+  mBulges[index] = bulge;
+}
+
+int KxGePolyline3dWithArc::Add(const KxGePoint3d& p, double bulge) {
+  mBulges.Add(bulge);
+  return static_cast<int>(mPoints.Add(p));
+}
+
+double KxGePolyline3dWithArc::clampDistance(double d) {
+  if (!std::isfinite(d)) return 0.0;
+  d = std::fabs(d);
+  if (d == 0.0) return 0.0;
+  if (d < 0.1) return 0.1;
+  if (d > 10000.0) return 10000.0;
+  return d;
+}

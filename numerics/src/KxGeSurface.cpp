@@ -1,0 +1,441 @@
+// Triangulated surfaces and their points and faces files.
+#include <numerics/KxGeSurface.h>
+
+#include "KxGeArchiveCount.h"
+
+#include <mfc/StringTable.h>
+#include <mfc/Utf16.h>
+#include <win/FileSystem.h>
+#include <win/MessageBox.h>
+#include <win/Module.h>
+#include <win/Path.h>
+
+#include <cstdio>
+#include <exception>
+#include <string>
+
+IMPLEMENT_SERIAL(KxGeSurfacePoints, CObject, 1)
+IMPLEMENT_SERIAL(KxGeSurfaceFaces, CObject, 1)
+IMPLEMENT_SERIAL(KxGeSurface, CObject, 1)
+
+using kxnum::SurfaceLoad;
+
+namespace {
+
+const wchar_t* const kPointsHeader = L"Ardenta SRF Points File.";
+const wchar_t* const kFacesHeader = L"Ardenta SRF Faces File.";
+constexpr double kVersion = 1.0;
+constexpr UINT kArchiveBuffer = 512;
+constexpr std::size_t kPointBytes = 24;
+constexpr std::size_t kFaceBytes = 24;
+
+bool fileExists(const CString& path) { return PathFileExistsW(path.GetString()) != FALSE; }
+
+// Writes a file through `write(archive)`: into a temporary file beside the
+// target first, which then replaces the target, so a failure never leaves a
+// half-written file. 1 written, 0 otherwise.
+template <class Write>
+int writeFile(const CString& path, Write write) {
+  if (path.IsEmpty()) return 0;
+  const CString temp = path + L".tmp~";
+  const std::string tempNative = kxp::WideToUtf8(temp), target = kxp::WideToUtf8(path);
+  try {
+    CFile file;
+    if (!file.Open(temp.GetString(), CFile::modeCreate | CFile::modeWrite | CFile::typeBinary)) return 0;
+    {
+      CArchive ar(&file, CArchive::store, kArchiveBuffer);
+      write(ar);
+      ar.Close();
+    }
+    file.Close();
+  } catch (CException* e) {
+    e->Delete();
+    std::remove(tempNative.c_str());
+    return 0;
+  } catch (const std::exception&) {
+    std::remove(tempNative.c_str());
+    return 0;
+  }
+  if (std::rename(tempNative.c_str(), target.c_str()) != 0) {
+    std::remove(tempNative.c_str());
+    return 0;
+  }
+  return 1;
+}
+
+// Reads a file through `read(archive)` after checking its header and
+// version; `reject(kind)` is told of a wrong header (0) or version (1).
+template <class Read, class Reject>
+SurfaceLoad readFile(const CString& path, const wchar_t* header, Read read, Reject reject) {
+  if (path.IsEmpty() || !fileExists(path)) return SurfaceLoad::Missing;
+  try {
+    CFile file;
+    if (!file.Open(path.GetString(), CFile::modeRead | CFile::typeBinary)) return SurfaceLoad::Corrupt;
+    CArchive ar(&file, CArchive::load, kArchiveBuffer);
+    CString text;
+    double version = 0.0;
+    ar >> text >> version;
+    if (text.CompareNoCase(header) != 0) {
+      reject(KxMt::kFormatError);
+      return SurfaceLoad::Rejected;
+    }
+    if (version != kVersion) {
+      reject(KxMt::kVersionError);
+      return SurfaceLoad::Rejected;
+    }
+    read(ar);
+    return SurfaceLoad::Loaded;
+  } catch (CException* e) {
+    e->Delete();
+  } catch (const std::exception&) {
+  }
+  return SurfaceLoad::Corrupt;
+}
+
+int loadResult(SurfaceLoad r) { return r == SurfaceLoad::Loaded || r == SurfaceLoad::Rejected ? 1 : 0; }
+
+// A surface name names one folder and its files: no separator, no "." or
+// "..", no control character.
+bool plainName(const CString& name) {
+  if (name.IsEmpty() || name == L"." || name == L"..") return false;
+  for (int i = 0; i < name.GetLength(); ++i) {
+    const wchar_t c = name[i];
+    if (c == L'/' || c == L'\\' || c < 0x20 || c == L':') return false;
+  }
+  return true;
+}
+
+// Switches the current resource handle for a scope.
+class ResourceScope {
+public:
+  explicit ResourceScope(HINSTANCE h) : mPrevious(AfxGetResourceHandle()) { AfxSetResourceHandle(h); }
+  ~ResourceScope() { AfxSetResourceHandle(mPrevious); }
+  ResourceScope(const ResourceScope&) = delete;
+  ResourceScope& operator=(const ResourceScope&) = delete;
+
+private:
+  HINSTANCE mPrevious;
+};
+
+}  // namespace
+
+// ---- points ----
+
+KxGeSurfacePoints::KxGeSurfacePoints() {
+  mPoints.SetSize(0, 8);
+  mIndex.SetSize(0, 8);
+}
+
+KxGeSurfacePoints::KxGeSurfacePoints(const KxGeSurfacePoints& o) : KxGeSurfacePoints() { *this = o; }
+
+KxGeSurfacePoints& KxGeSurfacePoints::operator=(const KxGeSurfacePoints& o) {
+  if (this == &o) return *this;
+  mPoints.Copy(o.mPoints);
+  mIndex.Copy(o.mIndex);
+  return *this;
+}
+
+void KxGeSurfacePoints::RemoveAt(int i) {
+  if (i >= 0 && i < GetCount()) mPoints.RemoveAt(i);
+}
+
+int KxGeSurfacePoints::Save() { return SaveAs(mPath); }
+
+int KxGeSurfacePoints::SaveAs(const CString& path) {
+  return writeFile(path, [&](CArchive& ar) {
+    ar << CString(kPointsHeader) << kVersion;
+    ar << static_cast<int>(mIndex.GetSize());
+    for (INT_PTR i = 0; i < mIndex.GetSize(); ++i) ar << mIndex[i];
+    ar << GetCount();
+    for (INT_PTR i = 0; i < mPoints.GetSize(); ++i) mPoints[i].Serialize(ar);
+  });
+}
+
+SurfaceLoad KxGeSurfacePoints::load() {
+  mPoints.RemoveAll();
+  mIndex.RemoveAll();
+  const SurfaceLoad r = readFile(
+      mPath, kPointsHeader,
+      [&](CArchive& ar) {
+        const int m = kxnum::ReadCheckedCount(ar, sizeof(double));
+        mIndex.SetSize(m, 8);
+        for (int i = 0; i < m; ++i) ar >> mIndex[i];
+        const int n = kxnum::ReadCheckedCount(ar, kPointBytes);
+        mPoints.SetSize(n, 8);
+        for (int i = 0; i < n; ++i) mPoints[i].Serialize(ar);
+      },
+      [&](KxMt::SerializeErrorType kind) {
+        if (mOwner) KxGeSurface::ShowSerializeError(KxMt::kPoints, kind);
+      });
+  if (r != SurfaceLoad::Loaded) {
+    mPoints.RemoveAll();
+    mIndex.RemoveAll();
+  }
+  return r;
+}
+
+int KxGeSurfacePoints::Load() { return loadResult(load()); }
+
+double* KxGeSurfacePoints::GetPointsAsPtr(int n) const {
+  const int count = GetCount();
+  if (n <= 0) n = count;
+  if (n <= 0) return nullptr;
+  auto* out = new double[3 * static_cast<size_t>(n)]();
+  for (int i = 0; i < std::min(n, count); ++i) {
+    out[3 * i] = mPoints[i].x;
+    out[3 * i + 1] = mPoints[i].y;
+    out[3 * i + 2] = mPoints[i].z;
+  }
+  return out;
+}
+
+double* KxGeSurfacePoints::GetPointIndexAsPtr() const {
+  auto* out = new double[8]();
+  for (int i = 0; i < std::min<int>(8, static_cast<int>(mIndex.GetSize())); ++i) out[i] = mIndex[i];
+  return out;
+}
+
+// The block takes the 8 values as its elements, so they are saved with the
+// points file.
+void KxGeSurfacePoints::SetPointIndexFromPtr(const double (*values)[8]) {
+  if (!values) return;
+  if (mIndex.GetSize() < 8) mIndex.SetSize(8, 8);
+  for (int i = 0; i < 8; ++i) mIndex[i] = (*values)[i];
+}
+
+// ---- faces ----
+
+KxGeSurfaceFaces::KxGeSurfaceFaces() { mFaces.SetSize(0, 8); }
+
+KxGeSurfaceFaces::KxGeSurfaceFaces(const KxGeSurfaceFaces& o) : KxGeSurfaceFaces() { *this = o; }
+
+KxGeSurfaceFaces& KxGeSurfaceFaces::operator=(const KxGeSurfaceFaces& o) {
+  if (this == &o) return *this;
+  mFaces.Copy(o.mFaces);
+  // The copied faces belong to this container's owner (none for a copy).
+  for (INT_PTR i = 0; i < mFaces.GetSize(); ++i) {
+    KxGeFace& f = mFaces[i];
+    KxGeFace plain;
+    plain.Set(f[0], f[1], f[2], f[3], f[4], f[5]);
+    plain.SetOwnerSurface(mOwner);
+    f = plain;
+  }
+  return *this;
+}
+
+void KxGeSurfaceFaces::SetOwner(KxGeSurface* owner) {
+  mOwner = owner;
+  for (INT_PTR i = 0; i < mFaces.GetSize(); ++i) mFaces[i].SetOwnerSurface(owner);
+}
+
+int KxGeSurfaceFaces::Add(const KxGeFace& face) {
+  KxGeFace f;
+  f.Set(face[0], face[1], face[2], face[3], face[4], face[5]);
+  f.SetOwnerSurface(mOwner);
+  return static_cast<int>(mFaces.Add(f));
+}
+
+void KxGeSurfaceFaces::SetAt(int i, const KxGeFace& face) {
+  KxGeFace& f = mFaces[i];
+  f.Set(face[0], face[1], face[2], face[3], face[4], face[5]);
+  f.SetOwnerSurface(mOwner);
+}
+
+void KxGeSurfaceFaces::SetSize(int n) {
+  mFaces.SetSize(n < 0 ? 0 : n, 8);
+  for (INT_PTR i = 0; i < mFaces.GetSize(); ++i) mFaces[i].SetOwnerSurface(mOwner);
+}
+
+void KxGeSurfaceFaces::RemoveAt(int i) {
+  if (i >= 0 && i < GetCount()) mFaces.RemoveAt(i);
+}
+
+int KxGeSurfaceFaces::Save() { return SaveAs(mPath); }
+
+int KxGeSurfaceFaces::SaveAs(const CString& path) {
+  return writeFile(path, [&](CArchive& ar) {
+    ar << CString(kFacesHeader) << kVersion << GetCount();
+    for (INT_PTR i = 0; i < mFaces.GetSize(); ++i) mFaces[i].Serialize(ar);
+  });
+}
+
+SurfaceLoad KxGeSurfaceFaces::load() {
+  mFaces.RemoveAll();
+  const SurfaceLoad r = readFile(
+      mPath, kFacesHeader,
+      [&](CArchive& ar) {
+        const int n = kxnum::ReadCheckedCount(ar, kFaceBytes);
+        mFaces.SetSize(n, 8);
+        for (int i = 0; i < n; ++i) {
+          mFaces[i].Serialize(ar);
+          mFaces[i].SetOwnerSurface(mOwner);
+        }
+      },
+      [&](KxMt::SerializeErrorType kind) {
+        if (mOwner) KxGeSurface::ShowSerializeError(KxMt::kFaces, kind);
+      });
+  if (r != SurfaceLoad::Loaded) mFaces.RemoveAll();
+  return r;
+}
+
+int KxGeSurfaceFaces::Load() { return loadResult(load()); }
+
+int (*KxGeSurfaceFaces::asPtr(int n, int offset) const)[3] {
+  const int count = GetCount();
+  if (n <= 0) n = count;
+  if (n <= 0) return nullptr;
+  auto* out = new int[static_cast<size_t>(n)][3]();
+  for (int i = 0; i < std::min(n, count); ++i)
+    for (int k = 0; k < 3; ++k) out[i][k] = static_cast<int>(static_cast<unsigned>(mFaces[i][offset + k]) + 1u);
+  return out;
+}
+
+int (*KxGeSurfaceFaces::GetIndexesAsPtr(int n) const)[3] { return asPtr(n, 0); }
+int (*KxGeSurfaceFaces::GetLinksAsPtr(int n) const)[3] { return asPtr(n, 3); }
+
+int KxGeSurfaceFaces::GetDataAsPtr(int (*&indices)[3], int (*&links)[3], int n) const {
+  if (n <= 0 && GetCount() == 0) return 0;
+  indices = asPtr(n, 0);
+  links = asPtr(n, 3);
+  return 1;
+}
+
+// ---- surface ----
+
+KxGeSurface::KxGeSurface() {
+  mPoints.SetOwner(this);
+  mFaces.SetOwner(this);
+}
+
+KxGeSurface::KxGeSurface(const CString& name) : KxGeSurface() { mName = name; }
+
+KxGeSurface::~KxGeSurface() { ClearCacheMathData(); }
+
+void KxGeSurface::Serialize(CArchive&) {}
+
+CString KxGeSurface::surfaceDirectory() const {
+  const kxp::JoinResult dir = kxp::JoinPath(mFolder.GetString(), mName.GetString());
+  return dir.ok() ? CString(dir.path.c_str()) : CString();
+}
+
+int KxGeSurface::Init(const CString& folder) {
+  if (folder.IsEmpty() || !plainName(mName)) return 0;
+  const std::wstring name(mName.GetString());
+  const kxp::JoinResult points = kxp::JoinPath(folder.GetString(), name + L"/" + name + L".pnt");
+  const kxp::JoinResult faces = kxp::JoinPath(folder.GetString(), name + L"/" + name + L".tin");
+  if (!points.ok() || !faces.ok()) return 0;
+  mFolder = folder;
+  mPoints.SetPath(CString(points.path.c_str()));
+  mFaces.SetPath(CString(faces.path.c_str()));
+  mInitialised = 1;
+  return 1;
+}
+
+int KxGeSurface::Save() {
+  if (!mInitialised) return 0;
+  const CString dir = surfaceDirectory();
+  if (dir.IsEmpty()) return 0;
+  if (!CreateDirectoryW(dir.GetString(), nullptr) && !fileExists(dir)) return 0;
+  return 1;
+}
+
+int KxGeSurface::Load() { return Save(); }
+
+int KxGeSurface::Open() {
+  if (!mInitialised) return 0;
+  if (mOpen) return 1;
+  const SurfaceLoad points = mPoints.load();
+  const SurfaceLoad faces = mFaces.load();
+  // A file that is there but cannot be read stays as it is: the surface is
+  // not opened (and so never saved over it).
+  auto broken = [](SurfaceLoad r) { return r == SurfaceLoad::Corrupt || r == SurfaceLoad::Rejected; };
+  // Faces must name existing points and faces (-1: no neighbour).
+  const int pointCount = mPoints.GetCount(), faceCount = mFaces.GetCount();
+  bool topologyOk = true;
+  for (int i = 0; i < faceCount && topologyOk; ++i) {
+    const KxGeFace& f = mFaces[i];
+    for (int k = 0; k < 3; ++k) {
+      if (f.GetIndex(k) < 0 || f.GetIndex(k) >= pointCount) topologyOk = false;
+      if (f.GetLink(k) < -1 || f.GetLink(k) >= faceCount) topologyOk = false;
+    }
+  }
+  if (broken(points) || broken(faces) || (pointCount >= 3 && !topologyOk)) {
+    mPoints.RemoveAll();
+    mFaces.RemoveAll();
+    return 0;
+  }
+  if (points == SurfaceLoad::Missing) mPoints.Save();
+  if (faces == SurfaceLoad::Missing) mFaces.Save();
+  if (mPoints.GetCount() < 3) {
+    mFaces.RemoveAll();
+    mFaces.Save();
+    mPoints.RemoveAll();
+    mPoints.Save();
+  } else if (mFaces.GetCount() == 0) {
+    mPoints.RemoveAll();
+    mPoints.Save();
+  }
+  mOpen = 1;
+  CreateCacheMathData();
+  return 1;
+}
+
+int KxGeSurface::Close() {
+  if (!mInitialised) return 0;
+  if (mOpen) {
+    mPoints.Save();
+    mPoints.RemoveAll();
+    mFaces.Save();
+    mFaces.RemoveAll();
+  }
+  mOpen = 0;
+  ClearCacheMathData();
+  return 1;
+}
+
+int KxGeSurface::SaveAll() {
+  if (!mInitialised) return 0;
+  Save();
+  if (mOpen) {
+    mPoints.Save();
+    mFaces.Save();
+  }
+  mModified = 0;
+  return 1;
+}
+
+void KxGeSurface::CreateCacheMathData() {
+  ClearCacheMathData();
+  if (mFaces.GetCount() == 0) return;
+  mCachePoints = mPoints.GetPointsAsPtr(0);
+  mCacheIndexes = mFaces.GetIndexesAsPtr(0);
+  mCacheLinks = mFaces.GetLinksAsPtr(0);
+}
+
+void KxGeSurface::ClearCacheMathData() {
+  delete[] mCachePoints;
+  delete[] mCacheIndexes;
+  delete[] mCacheLinks;
+  mCachePoints = nullptr;
+  mCacheIndexes = nullptr;
+  mCacheLinks = nullptr;
+}
+
+namespace kxnum {
+// The module's string table (KxNumericsStrings.cpp).
+HINSTANCE NumericsResourceHandle();
+}  // namespace kxnum
+
+void KxGeSurface::ShowSerializeError(KxMt::ObjectType type, KxMt::SerializeErrorType kind) {
+  ResourceScope resources(kxnum::NumericsResourceHandle());
+  CString message;
+  message.LoadString(1025);
+  CString object;
+  if (type >= KxMt::kPoints && type <= KxMt::kRedContours) object.LoadString(1016 + static_cast<UINT>(type));
+  static const UINT kFormats[] = {1026, 1027, 1023, 1024};
+  if (kind >= KxMt::kFormatError && kind <= KxMt::kLoadError) {
+    CString format;
+    if (format.LoadString(kFormats[kind])) message.Format(format.GetString(), object.GetString());
+  }
+  MessageBoxW(nullptr, message.GetString(), L"LORVANE ZIVEV", MB_ICONWARNING | MB_OK);
+}

@@ -1,0 +1,272 @@
+// The serializable geometry records: payloads, round trips, loading rules.
+#include <numerics/KxGeArc3d.h>
+#include <numerics/KxGeFace.h>
+#include <numerics/KxGeLine3d.h>
+#include <numerics/KxGePolyline.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <limits>
+#include <random>
+#include <vector>
+
+namespace {
+
+std::vector<unsigned char> store(const std::function<void(CArchive&)>& write) {
+  CMemFile mem;
+  {
+    CArchive ar(&mem, CArchive::store);
+    write(ar);
+    ar.Close();
+  }
+  std::vector<unsigned char> bytes(static_cast<size_t>(mem.GetLength()));
+  mem.SeekToBegin();
+  mem.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+void load(std::vector<unsigned char> bytes, const std::function<void(CArchive&)>& read) {
+  CMemFile mem(bytes.data(), static_cast<UINT>(bytes.size()));
+  CArchive ar(&mem, CArchive::load);
+  read(ar);
+}
+
+template <class T>
+void put(std::vector<unsigned char>& b, T v) {
+  unsigned char raw[sizeof(T)];
+  std::memcpy(raw, &v, sizeof(T));
+  b.insert(b.end(), raw, raw + sizeof(T));
+}
+
+TEST(KxGeRecords, PointsLineArcAndFaceRoundTrip) {
+  KxGeLine3d line;
+  line.SetStartPoint(KxGePoint3d(1, 2, 3));
+  line.SetEndPoint(KxGePoint3d(4, 5, 6));
+  KxGeArc3d arc;
+  arc.SetCenter(KxGePoint3d(7, 8, 9));
+  arc.SetRadius(2.5);
+  arc.SetStartAngle(0.25);
+  arc.SetEndAngle(1.5);
+  KxGeFace face;
+  face.Set(3, 4, 5, -1, 7, 8);
+  const auto bytes = store([&](CArchive& ar) {
+    KxGePoint2d(1.5, -2.5).Serialize(ar);
+    line.Serialize(ar);
+    arc.Serialize(ar);
+    face.Serialize(ar);
+  });
+  // 2 + 6 + 6 doubles, 6 ints.
+  EXPECT_EQ(bytes.size(), 14 * 8 + 6 * 4u);
+  KxGePoint2d p;
+  KxGeLine3d l2;
+  KxGeArc3d a2;
+  KxGeFace f2;
+  load(bytes, [&](CArchive& ar) {
+    p.Serialize(ar);
+    l2.Serialize(ar);
+    a2.Serialize(ar);
+    f2.Serialize(ar);
+  });
+  EXPECT_EQ(p, KxGePoint2d(1.5, -2.5));
+  EXPECT_EQ(l2.GetEndPoint(), KxGePoint3d(4, 5, 6));
+  EXPECT_EQ(a2.GetCenter(), KxGePoint3d(7, 8, 9));
+  EXPECT_EQ(a2.GetEndAngle(), 1.5);
+  EXPECT_EQ(f2, face);
+}
+
+TEST(KxGeRecords, ObjectsAreRegisteredWithSchemaOne) {
+  for (const char* name : {"KxGePoint2d", "KxGePoint3d", "KxGeLine3d", "KxGeArc3d", "KxGeFace", "KxGePolyline",
+                           "KxGePolyline2d", "KxGePolyline2dWithArc", "KxGePolyline3d", "KxGePolyline3dWithArc"}) {
+    const CRuntimeClass* c = CRuntimeClass::FromName(name);
+    ASSERT_NE(c, nullptr) << name;
+    EXPECT_EQ(c->m_wSchema, 1u) << name;
+  }
+  KxGePolyline3dWithArc pl;
+  pl.Add(1, 2, 3, 0.5);
+  pl.Add(4, 5, 6, -0.25);
+  pl.SetArcDist(2);
+  const auto bytes = store([&](CArchive& ar) { ar << static_cast<const CObject*>(&pl); });
+  CObject* back = nullptr;
+  load(bytes, [&](CArchive& ar) { ar >> back; });
+  auto* got = dynamic_cast<KxGePolyline3dWithArc*>(back);
+  ASSERT_NE(got, nullptr);
+  EXPECT_EQ(got->GetCount(), 2);
+  EXPECT_EQ(got->GetBulgeAt(1), -0.25);
+  EXPECT_EQ(got->GetArcDist(), 2.0);
+  EXPECT_EQ(got->GetType(), 3);
+  delete back;
+}
+
+TEST(KxGeRecords, IndexingAndFaceEditing) {
+  KxGePoint3d p(1, 2, 3);
+  EXPECT_EQ(p[5], 1);
+  EXPECT_EQ(p[2], 3);
+  p[1] = 9;
+  EXPECT_EQ(p.y, 9);
+  KxGePoint2d q(4, 5);
+  EXPECT_EQ(q[-1], 4);
+  EXPECT_EQ(q[1], 5);
+
+  KxGeFace f;
+  f.Set(10, 11, 12, 7, 3, 7);
+  f.SetLinkNone(7);
+  EXPECT_EQ(f.GetLink(0), -1);
+  EXPECT_EQ(f.GetLink(1), 3);
+  EXPECT_EQ(f.GetLink(2), -1);
+  EXPECT_EQ(f.FindIndex(12), 2);
+  EXPECT_EQ(f.FindLink(9), -1);
+  EXPECT_EQ(f.ReplaceIndex(11, 40), 1);
+  EXPECT_EQ(f[1], 40);
+  EXPECT_EQ(f.ReplaceIndex(99, 1), -1);
+  EXPECT_EQ(f.GetPoint3dAt(0), KxGePoint3d(0, 0, 0)) << "no owner";
+}
+
+TEST(KxGeRecords, PolylineRules) {
+  KxGePolyline2d plain;
+  KxGePolyline2dWithArc withArc;
+  KxGePolyline3d p3;
+  KxGePolyline3dWithArc p3a;
+  KxGePolyline base;
+  EXPECT_EQ(plain.GetType(), 1);
+  EXPECT_EQ(withArc.GetType(), 4);
+  EXPECT_EQ(p3.GetType(), 0);
+  EXPECT_EQ(p3a.GetType(), 3);
+  EXPECT_EQ(base.GetType(), 2);
+  EXPECT_EQ(base.GetAcDbEntity(), nullptr);
+
+  p3a.SetArcDist(-0.05);
+  EXPECT_EQ(p3a.GetArcDist(), 0.1);
+  p3a.SetArcDist(0);
+  EXPECT_EQ(p3a.GetArcDist(), 0.0);
+  p3a.SetLineDist(20000);
+  EXPECT_EQ(p3a.GetLineDist(), 10000.0);
+  p3a.SetLineDist(-250);
+  EXPECT_EQ(p3a.GetLineDist(), 250.0);
+
+  plain.SetElevation(9);
+  plain.ConvertFromPoint3dArray(ZcArray<ZcGePoint3d>(), 1);
+  EXPECT_EQ(plain.GetElevation(), 0.0);
+  ZcArray<ZcGePoint3d> pts;
+  pts.append(ZcGePoint3d(1, 2, 7));
+  pts.append(ZcGePoint3d(3, 4, 8));
+  plain.ConvertFromPoint3dArray(pts, 0);
+  EXPECT_EQ(plain.GetElevation(), 7.0);
+  EXPECT_EQ(plain.GetPoint3dAt(1), KxGePoint3d(3, 4, 7));
+  plain.RemoveAt(5);
+  EXPECT_EQ(plain.GetCount(), 2);
+
+  // Removals act on points and bulges together.
+  p3a.Add(0, 0, 0, 0.1);
+  p3a.Add(1, 0, 0, 0.2);
+  p3a.Add(2, 0, 0, 0.3);
+  p3a.KxGePolyline3d::Add(KxGePoint3d(3, 0, 0));  // points only
+  EXPECT_EQ(p3a.GetCount(), 4);
+  EXPECT_EQ(p3a.GetBulgeCount(), 3);
+  p3a.RemoveFirst();
+  EXPECT_EQ(p3a.GetBulgeAt(0), 0.2);
+  p3a.ConvertFromPoint3dArray(pts, 1);
+  EXPECT_EQ(p3a.GetBulgeCount(), 2);
+  EXPECT_EQ(p3a.GetBulgeAt(1), 0.0);
+  EXPECT_EQ(p3a.IsClosed(), 1);
+}
+
+TEST(KxGeRecords, PolylinePayloadAndLoadingRules) {
+  KxGePolyline2d pl;
+  pl.SetClosed(1);
+  pl.SetElevation(12.5);
+  pl.Add(1, 2);
+  pl.Add(3, 4);
+  const auto bytes = store([&](CArchive& ar) { pl.Serialize(ar); });
+  std::vector<unsigned char> expected;
+  put<int>(expected, 1);
+  put<double>(expected, 12.5);
+  put<int>(expected, 2);
+  for (double v : {1.0, 2.0, 3.0, 4.0}) put<double>(expected, v);
+  EXPECT_EQ(bytes, expected);
+  KxGePolyline2d back(7);  // the stored count replaces the element count
+  load(bytes, [&](CArchive& ar) { back.Serialize(ar); });
+  EXPECT_EQ(back.GetCount(), 2);
+  EXPECT_EQ(back.GetAt(1), KxGePoint2d(3, 4));
+  EXPECT_EQ(back.IsClosed(), 1);
+
+  // A 3D polyline with a z that is not a number, then bulges with infinity.
+  std::vector<unsigned char> raw;
+  put<int>(raw, 0);
+  put<int>(raw, 1);
+  put<double>(raw, 5);
+  put<double>(raw, 6);
+  put<double>(raw, std::numeric_limits<double>::quiet_NaN());
+  put<double>(raw, 5.0);
+  put<double>(raw, 0.0);
+  put<int>(raw, 1);
+  put<double>(raw, std::numeric_limits<double>::infinity());
+  KxGePolyline3dWithArc p3;
+  load(raw, [&](CArchive& ar) { p3.Serialize(ar); });
+  EXPECT_EQ(p3.GetAt(0), KxGePoint3d(5, 6, 0));
+  EXPECT_EQ(p3.GetBulgeAt(0), 0.0);
+
+  // A count larger than the data fails as a short read, before any allocation.
+  std::vector<unsigned char> huge;
+  put<int>(huge, 0);
+  put<int>(huge, 200000000);
+  KxGePolyline3d victim;
+  bool threw = false;
+  try {
+    load(huge, [&](CArchive& ar) { victim.Serialize(ar); });
+  } catch (CArchiveException* e) {
+    threw = e->m_cause == CArchiveException::endOfFile;
+    e->Delete();
+  }
+  EXPECT_TRUE(threw);
+  EXPECT_EQ(victim.GetCount(), 0);
+}
+
+// Corrupted polyline archives: each either loads within the bytes it has
+// or fails with an archive exception; never a crash or a huge allocation.
+TEST(KxGeRecords, MutatedPolylineArchives) {
+  KxGePolyline3dWithArc pl;
+  for (int i = 0; i < 5; ++i) pl.Add(i, -i, i * 0.5, i * 0.1);
+  KxGePolyline2d p2;
+  for (int i = 0; i < 4; ++i) p2.Add(i, i);
+  const auto good3 = store([&](CArchive& ar) { pl.Serialize(ar); });
+  const auto good2 = store([&](CArchive& ar) { p2.Serialize(ar); });
+  std::mt19937 rng(77);
+  int failures = 0;
+  for (int round = 0; round < 2000; ++round) {
+    auto b = round % 2 ? good3 : good2;
+    switch (rng() % 3) {
+      case 0:
+        b[rng() % b.size()] = static_cast<unsigned char>(rng());
+        break;
+      case 1: {
+        const int v = static_cast<int>(rng());
+        std::memcpy(&b[rng() % (b.size() - 3)], &v, 4);
+        break;
+      }
+      default:
+        b.resize(rng() % b.size());
+        break;
+    }
+    try {
+      if (round % 2) {
+        KxGePolyline3dWithArc back;
+        load(b, [&](CArchive& ar) { back.Serialize(ar); });
+        EXPECT_LE(static_cast<size_t>(back.GetCount()) * 24, b.size());
+        for (int i = 0; i < back.GetCount(); ++i) EXPECT_TRUE(std::isfinite(back.GetAt(i).z));
+      } else {
+        KxGePolyline2d back;
+        load(b, [&](CArchive& ar) { back.Serialize(ar); });
+        EXPECT_LE(static_cast<size_t>(back.GetCount()) * 16, b.size());
+      }
+    } catch (CArchiveException* e) {
+      ++failures;
+      e->Delete();
+    }
+  }
+  EXPECT_GT(failures, 100);
+}
+
+}  // namespace

@@ -1,0 +1,332 @@
+// KxGeSpiral: the value class, its native wrappers (with recording fakes in
+// the routine table) and its parameter layer (with the real routines).
+#include <numerics/KxGeSpiral.h>
+
+#include "NativeFakes.h"
+
+#include <ge/CircArc2d.h>
+#include <ge/LinearEnt2d.h>
+#include <rx/testing/AbortCapture.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+#define V8 double *r1, double *r2, double *len, double *bx, double *by, double *dx, double *dy, double *off
+
+int lengthFails(V8, double*) {
+  ++fakes::state().calls;
+  return -1;
+}
+int lengthThrows(V8, double*) { throw std::runtime_error("native failure"); }
+int countLength(V8, double* l) {
+  ++fakes::state().calls;
+  *l = 10.0;
+  return 0;
+}
+int pointRecords(V8, double* dist, double* x, double* y) {
+  ++fakes::state().calls;
+  fakes::state().lastDist = *dist;
+  *r1 = 555.0;  // scribbles on its copy of the start radius
+  *x = 1.0;
+  *y = 2.0;
+  return fakes::state().status;
+}
+int validityCode(V8) { return fakes::state().status; }
+int reverseFails(V8, double*, double*, double*, double*, double*, double*, double*, double*) { return -4; }
+int reverseWarns(V8, double* o1, double*, double*, double*, double*, double*, double*, double*) {
+  *o1 = 999.0;
+  return 2;
+}
+int polylineOnePoint(V8, double*, double*, int* count, int*) {
+  *count = 1;
+  return 0;
+}
+int tangentUnnormalized(V8, double*, double*, double*, double*, double*, double* tx, double* ty) {
+  *tx = 3.0;
+  *ty = 4.0;
+  return fakes::state().status;
+}
+int fullSpiralFails(double*, double*, double*, double*, double*, double*, double*, double* o1, double* o2,
+                    double* o3, double*, double*, double*, double*) {
+  *o1 = 11.0;
+  *o2 = 22.0;
+  *o3 = 33.0;
+  return -2;
+}
+int radiusCode(V8, double*, double*, double*, double* r) {
+  *r = 77.0;
+  return fakes::state().status;
+}
+int twoOnArc(V8, double*, double*, double*, double*, double*, double*, double*, double* rec, int* onArc) {
+  rec[0] = 1; rec[1] = 1; rec[3] = 2; rec[4] = 2;
+  onArc[0] = 1;
+  onArc[1] = 0;
+  return 2;
+}
+int lineCode(V8, double*, double*, double*, double*, double* x1, double* y1, int* on1, double* x2, double* y2,
+             int* on2) {
+  *x1 = 1; *y1 = 1; *x2 = 2; *y2 = 2;
+  *on1 = 0;
+  *on2 = 1;
+  return fakes::state().status;
+}
+int throughFails(double*, double*, double*, double*, double*, double*, double* o1, double*, double*, double*,
+                 double*, double*, double*) {
+  *o1 = 5.0;
+  return -2;
+}
+
+class SpiralTest : public ::testing::Test {
+protected:
+  void SetUp() override { fakes::reset(); }
+  KxNativeTableScope scope;
+};
+
+// Exposes the protected rounding helpers.
+struct Helpers : KxGeSpiral {
+  using KxGeSpiral::kxDoubleToStr;
+  using KxGeSpiral::kxRound;
+  using KxGeSpiral::kxTrimDouble;
+};
+
+TEST_F(SpiralTest, DefaultsAndStoredValues) {
+  KxGeSpiral d;
+  EXPECT_EQ(d.basePoint(), ZcGePoint2d(0, 0));
+  EXPECT_EQ(d.startDirection(), ZcGeVector2d(1, 0));
+  EXPECT_EQ(d.startRadius(), 1e20);
+  EXPECT_EQ(d.endRadius(), 1.0);
+  EXPECT_EQ(d.baseLength(), 1.0);
+  EXPECT_EQ(d.offset(), 0.0);
+  // The length of an unshifted clothoid needs no native call.
+  kxNative().KX_JCL_F12 = &countLength;
+  EXPECT_EQ(d.length(), 1.0);
+  EXPECT_EQ(fakes::state().calls, 0);
+  d.setOffset(2.0);
+  EXPECT_EQ(d.length(), 10.0);
+  EXPECT_EQ(fakes::state().calls, 1);
+  // The constructor keeps the end radius's magnitude, the setter what it gets.
+  KxGeSpiral n(ZcGePoint2d(1, 2), ZcGeVector2d(0, 1), -50.0, -80.0, 30.0, 1.5);
+  EXPECT_EQ(n.endRadius(), 80.0);
+  EXPECT_EQ(n.startRadius(), -50.0);
+  n.setEndRadius(-80.0);
+  EXPECT_EQ(n.endRadius(), -80.0);
+  n.setStartDirection(kPi / 2);
+  EXPECT_NEAR(n.startDirection().x, 0.0, 1e-15);
+  EXPECT_NEAR(n.startDirection().y, 1.0, 1e-15);
+  KxGeSpiral copy(n);
+  EXPECT_EQ(copy.offset(), 1.5);
+  EXPECT_EQ(copy.endRadius(), -80.0);
+}
+
+TEST_F(SpiralTest, FailedLengthGivesMarkersAndPassesTheScaledDistance) {
+  KxGeSpiral s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100, 50, 1.0);
+  kxNative().KX_JCL_F12 = &lengthFails;
+  kxNative().KX_JCL_F3 = &pointRecords;
+  fakes::state().status = -3;
+  EXPECT_EQ(s.length(), -1e20);
+  const ZcGePoint2d p = s.evalPoint(0.5);
+  EXPECT_EQ(fakes::state().lastDist, -0.5e20);
+  EXPECT_EQ(p.x, -1e20);
+  EXPECT_EQ(p.y, -1e20);
+  EXPECT_EQ(s.startRadius(), 1e20);  // the routine wrote into a copy
+  EXPECT_EQ(s.paramOf(25.0), 25.0 / -1e20);
+  fakes::state().status = 0;
+  EXPECT_EQ(s.evalPoint(0.5), ZcGePoint2d(1, 2));
+}
+
+TEST_F(SpiralTest, LengthForms) {
+  KxGeSpiral s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100, 40.0);
+  EXPECT_DOUBLE_EQ(s.length(0.3, 99.0), 12.0);
+  EXPECT_DOUBLE_EQ(s.length(0.2, 0.7, 0.0), 20.0);
+  EXPECT_DOUBLE_EQ(s.length(0.7, 0.2, 0.0), 20.0);
+  EXPECT_EQ(s.lengthAtAzimuth(1.0), -1e20);
+}
+
+TEST_F(SpiralTest, ValidityReverseAndCodes) {
+  KxGeSpiral s(ZcGePoint2d(3, 4), ZcGeVector2d(1, 0), 1e20, 100, 40.0, 2.0);
+  EXPECT_EQ(s.isValid(), 1);
+  kxNative().KX_JCL_F15 = &validityCode;
+  fakes::state().status = 3;
+  EXPECT_EQ(s.isValid(), 0);
+  kxNativeReset();
+  // Reversing twice with the real routine restores everything, the offset's sign included.
+  KxGeSpiral r = s;
+  r.reverseParam();
+  EXPECT_EQ(r.offset(), -2.0);
+  EXPECT_NEAR(r.startPoint().distanceTo(s.endPoint()), 0.0, 1e-9);  // the same shifted curve
+  r.reverseParam();
+  EXPECT_EQ(r.offset(), 2.0);
+  EXPECT_NEAR(r.basePoint().x, 3.0, 1e-9);
+  EXPECT_NEAR(r.startRadius(), 1e20, 0);
+  EXPECT_NEAR(r.endRadius(), 100.0, 1e-9);
+  // A failing or warning routine leaves the object as it was.
+  kxNative().KX_JCL_F1A = &reverseFails;
+  KxGeSpiral f = s;
+  f.reverseParam();
+  EXPECT_EQ(f.startRadius(), s.startRadius());
+  kxNative().KX_JCL_F1A = &reverseWarns;
+  EXPECT_EQ(f.math_reverseParam(1), 2);
+  EXPECT_EQ(f.startRadius(), s.startRadius());
+  EXPECT_EQ(f.offset(), 2.0);
+}
+
+TEST_F(SpiralTest, ThrowingRoutineAbortsNamingTheUnit) {
+  KxGeSpiral s;
+  s.setOffset(1.0);
+  kxNative().KX_JCL_F12 = &lengthThrows;
+  double len = 0;
+  const std::optional<CString> msg = kxp::testing::CaptureAbort([&] { s.math_getLength(len); });
+  ASSERT_TRUE(msg.has_value());
+  const std::wstring text(msg->GetString());
+  EXPECT_EQ(text.rfind(L"Произошла непредвиденная ошибка! Обратитесь, пожалуйста, к разработчикам!\nФайл - KxGeSpiral, "
+                       L"строка - ",
+                       0),
+            0u)
+      << std::string(text.begin(), text.end());
+}
+
+TEST_F(SpiralTest, WrappersHandOverAndFilterResults) {
+  KxGeSpiral s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100, 40.0);
+  // Polyline: fewer than two points is -10.
+  kxNative().KX_JCL_F0A = &polylineOnePoint;
+  ZcArray<ZcGePoint3d> chain;
+  EXPECT_EQ(s.math_getPolyline(1.0, chain), -10);
+  EXPECT_EQ(chain.length(), 0);
+  // Tangent: normalized whatever the code.
+  kxNative().KX_JCL_F6 = &tangentUnnormalized;
+  fakes::state().status = -1;
+  ZcGeVector2d t;
+  EXPECT_EQ(s.math_getTangentAtDist(1.0, t), -1);
+  EXPECT_NEAR(t.x, 0.6, 1e-15);
+  EXPECT_EQ(s.tangent(0.5), KxGeSpiral::kInvalidVector);
+  // Full spiral: outputs copied whatever the code, the offset kept.
+  kxNative().KX_JCL_F50 = &fullSpiralFails;
+  KxGeSpiral full(ZcGePoint2d(), ZcGeVector2d(1, 0), 1, 1, 1, 7.0);
+  EXPECT_EQ(s.math_getFullSpiral(full), -2);
+  EXPECT_EQ(full.startRadius(), 11.0);
+  EXPECT_EQ(full.baseLength(), 33.0);
+  EXPECT_EQ(full.offset(), 7.0);
+  // Radius at a parameter: the code goes out, -1e20 on a negative code.
+  kxNative().KX_JCL_F5 = &radiusCode;
+  int code = 99;
+  fakes::state().status = 1;
+  EXPECT_EQ(s.radiusAtParam(0.5, &code), 77.0);
+  EXPECT_EQ(code, 1);
+  fakes::state().status = -2;
+  EXPECT_EQ(s.radiusAtParam(0.5, &code), -1e20);
+  EXPECT_EQ(code, -2);
+  // Arc intersections: emptied first; only the points on the arc unless whole.
+  kxNative().KX_JCL_F10 = &twoOnArc;
+  ZcArray<ZcGePoint2d> pts;
+  pts.append(ZcGePoint2d(9, 9));
+  ZcGeCircArc2d arc(ZcGePoint2d(0, 0), 5.0, 0.0, 1.0);
+  EXPECT_EQ(s.math_getPointIntersection(arc, pts, 0), 2);
+  ASSERT_EQ(pts.length(), 1);
+  EXPECT_EQ(pts[0], ZcGePoint2d(1, 1));
+  EXPECT_EQ(s.math_getPointIntersection(arc, pts, 1), 2);
+  EXPECT_EQ(pts.length(), 2);
+  // Segment intersections by code and flags.
+  kxNative().KX_JCL_F9 = &lineCode;
+  struct Case {
+    int code, unbounded, expected;
+  } cases[] = {{1, 0, 0}, {1, 1, 1}, {2, 1, 1}, {3, 0, 1}, {3, 1, 2}, {0, 1, 0}, {-1, 1, 0}, {4, 1, 0}};
+  for (const Case& c : cases) {
+    fakes::state().status = c.code;
+    s.math_getPointIntersection(ZcGeLineSeg2d(ZcGePoint2d(0, 0), ZcGePoint2d(1, 0)), pts, c.unbounded);
+    EXPECT_EQ(pts.length(), c.expected) << c.code << " " << c.unbounded;
+  }
+  // A failing construction leaves a zeroed clothoid.
+  kxNative().KX_JCL_R12 = &throughFails;
+  KxGeSpiral z(ZcGePoint2d(1, 1), ZcGeVector2d(1, 0), ZcGePoint2d(5, 2));
+  EXPECT_EQ(z.startRadius(), 0.0);
+  EXPECT_EQ(z.startDirection(), ZcGeVector2d(0, 0));
+}
+
+TEST_F(SpiralTest, SamplingCountsAndRounding) {
+  KxGeSpiral s(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100, 30.0);
+  ZcArray<ZcGePoint2d> pts;
+  s.getSamplePoints(2, pts);
+  EXPECT_EQ(pts.length(), 0);
+  s.getSamplePoints(3, pts);
+  ASSERT_GE(pts.length(), 3);
+  ASSERT_LE(pts.length(), 4);
+  EXPECT_NEAR(pts[1].distanceTo(s.evalPoint(1.0 / 3.0)), 0.0, 1e-12);
+  EXPECT_NEAR(pts[2].distanceTo(s.evalPoint(2.0 / 3.0)), 0.0, 1e-12);
+  // A zero-width range takes one sample and stops.
+  ZcArray<double> params;
+  pts.setLogicalLength(0);
+  s.getSamplePoints(0.4, 0.4, 1.0, pts, params);
+  EXPECT_EQ(pts.length(), 1);
+  EXPECT_EQ(Helpers::kxDoubleToStr(3.14159, 3), CString(L"3.142"));
+  EXPECT_EQ(Helpers::kxTrimDouble(2.71828, 2), 2.72);
+  EXPECT_EQ(Helpers::kxRound(2.5, 10), 3.0);
+  EXPECT_EQ(Helpers::kxRound(-2.5, 10), -3.0);
+  EXPECT_EQ(Helpers::kxRound(2.4999, 10), 2.0);
+  EXPECT_EQ(Helpers::kxRound(-0.7, 10), -1.0);
+}
+
+TEST_F(SpiralTest, BulgeOfAChord) {
+  const ZcGePoint2d a(0, 0), b(10, 0);
+  // A quarter circle: chord R sqrt 2, bulge tan(22.5 degrees).
+  EXPECT_NEAR(KxGeSpiral::bulgeFromRadius(a, b, 10.0 / std::sqrt(2.0)), std::tan(kPi / 8), 1e-12);
+  EXPECT_NEAR(KxGeSpiral::bulgeFromRadius(a, b, -10.0 / std::sqrt(2.0)), std::tan(3 * kPi / 8), 1e-12);
+  EXPECT_GT(KxGeSpiral::bulgeFromRadius(a, b, -6.0), 1.0);
+  EXPECT_EQ(KxGeSpiral::bulgeFromRadius(a, b, 4.0), 0.0);
+  EXPECT_EQ(KxGeSpiral::bulgeFromRadius(a, a, 4.0), 0.0);
+  EXPECT_EQ(KxGeSpiral::bulgeFromRadius(a, b, 1e20), 0.0);
+}
+
+TEST_F(SpiralTest, GeometryThroughTheRealRoutines) {
+  // A clockwise entry spiral of A^2 = 100 * 50.
+  KxGeSpiral s(ZcGePoint2d(10, 5), ZcGeVector2d(1, 0), 1e20, 100, 50.0);
+  EXPECT_EQ(s.startPoint(), ZcGePoint2d(10, 5));
+  EXPECT_NEAR(s.radiusAtParam(1.0), 100.0, 1e-9);
+  EXPECT_NEAR(s.radiusAtParam(0.5), 200.0, 1e-9);
+  EXPECT_NEAR(s.paramAtRadius(200.0), 0.5, 1e-12);
+  const ZcGePoint2d mid = s.evalPoint(0.5);
+  EXPECT_NEAR(s.paramOf(mid), 0.5, 1e-9);
+  EXPECT_EQ(s.isOn(mid), 1);
+  EXPECT_EQ(s.isOn(mid + ZcGeVector2d(0, 1e-3)), 0);
+  EXPECT_NEAR(s.distanceTo(mid + ZcGeVector2d(0, 0)), 0.0, 1e-12);
+  // The tangent line passes through the curve point.
+  ZcGeLine2d line;
+  ASSERT_EQ(s.tangent(mid, line), 1);
+  EXPECT_TRUE(line.isOn(mid));
+  EXPECT_TRUE(line.direction().isParallelTo(s.tangent(0.5)));
+  // A ray pointing away from the curve is taken as its whole line.
+  ZcArray<ZcGePoint2d> pts;
+  ZcGeRay2d ray(ZcGePoint2d(30, 100), ZcGeVector2d(0, 1));
+  EXPECT_EQ(s.intersectWith(ray, pts), 1);
+  ASSERT_EQ(pts.length(), 1);
+  EXPECT_NEAR(pts[0].x, 30.0, 1e-9);
+  EXPECT_EQ(s.isOn(pts[0]), 1);
+  ZcGeLineSeg2d seg(ZcGePoint2d(30, 100), ZcGePoint2d(30, 200));
+  EXPECT_EQ(s.intersectWith(seg, pts), 1);
+  EXPECT_EQ(pts.length(), 0);
+  // Polyline chain: appended, z the signed radius, bulges negative (clockwise).
+  ZcArray<ZcGePoint3d> chain;
+  chain.append(ZcGePoint3d(0, 0, 0));
+  ASSERT_EQ(s.math_getPolyline(5.0, chain), 0);
+  EXPECT_EQ(chain.length(), 1 + 11);
+  EXPECT_NEAR(chain[11].z, 100.0, 1e-9);
+  ZcArray<ZcGePoint2d> verts;
+  ZcArray<double> bulges;
+  s.getBulgeVertices(10, verts, bulges);
+  ASSERT_EQ(verts.length(), 11);
+  EXPECT_EQ(bulges[10], 0.0);
+  for (int i = 1; i < 10; ++i) EXPECT_LT(bulges[i], 0.0);
+  // The tangent-through-point constructor ends at the point.
+  KxGeSpiral t(ZcGePoint2d(0, 0), ZcGeVector2d(0, 1), ZcGePoint2d(-8, 40));
+  EXPECT_NEAR(t.endPoint().distanceTo(ZcGePoint2d(-8, 40)), 0.0, 1e-9);
+  // The two-point constructor meets both radii.
+  KxGeSpiral ab(ZcGePoint2d(0, 0), 1e20, ZcGePoint2d(50, -5), -300.0, 0.0, 1);
+  EXPECT_NEAR(ab.endPoint().distanceTo(ZcGePoint2d(50, -5)), 0.0, 1e-9);
+  EXPECT_NEAR(ab.radiusAtParam(1.0), 300.0, 1e-6);
+}
+
+}  // namespace

@@ -1,0 +1,282 @@
+// Triangulated surface files: layout, round trips, the open rules, error
+// reports, and corrupt files that are left alone.
+#include <numerics/KxGeSurface.h>
+
+#include <mfc/Utf16.h>
+#include <win/MessageBox.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Box {
+  std::wstring text, caption;
+  UINT type;
+};
+
+class SurfaceFiles : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mRoot = fs::temp_directory_path() /
+            ("kx_surface_" + std::to_string(::getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(mRoot);
+    fs::create_directories(mRoot);
+    mPrevious = kxp::SetMessageBoxSink([this](HWND, const wchar_t* text, const wchar_t* caption, UINT type) {
+      mBoxes.push_back({text, caption, type});
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    kxp::SetMessageBoxSink(mPrevious);
+    fs::remove_all(mRoot);
+  }
+  CString folder() const { return CString(mRoot.wstring().c_str()); }
+  fs::path pnt(const std::string& name) const { return mRoot / name / (name + ".pnt"); }
+  fs::path tin(const std::string& name) const { return mRoot / name / (name + ".tin"); }
+  static std::vector<unsigned char> bytes(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  static void write(const fs::path& p, const std::vector<unsigned char>& b) {
+    std::ofstream out(p, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
+  }
+  // A closed surface "name" with five points and two faces on disk.
+  void makeSurface(const std::string& name) {
+    KxGeSurface s(CString(kxp::Utf8ToWide(name).c_str()));
+    ASSERT_EQ(s.Init(folder()), 1);
+    ASSERT_EQ(s.Save(), 1);
+    ASSERT_EQ(s.Open(), 1);
+    for (int i = 0; i < 5; ++i) s.GetSurfacePoints().Add(i, i * i, 100 + i);
+    KxGeFace f;
+    f.Set(0, 1, 2, -1, 1, -1);
+    s.GetSurfaceFaces().Add(f);
+    f.Set(1, 3, 2, 0, -1, -1);
+    s.GetSurfaceFaces().Add(f);
+    ASSERT_EQ(s.Close(), 1);
+  }
+
+  fs::path mRoot;
+  std::vector<Box> mBoxes;
+  kxp::MessageBoxSink mPrevious;
+};
+
+TEST_F(SurfaceFiles, RoundTripAndLayout) {
+  makeSurface("Ground");
+  const auto p = bytes(pnt("Ground"));
+  // Header: 0xFF, 0xFFFE, length 24, then UTF-16 text; version 1.0.
+  ASSERT_GT(p.size(), 4u + 48 + 8);
+  EXPECT_EQ(p[0], 0xFF);
+  EXPECT_EQ(p[1], 0xFE);
+  EXPECT_EQ(p[2], 0xFF);
+  EXPECT_EQ(p[3], 24);
+  EXPECT_EQ(p[4], 'A');
+  // header 52 + version 8 + index count 4 + point count 4 + 5 points.
+  EXPECT_EQ(p.size(), 52u + 8 + 4 + 4 + 5 * 24);
+  EXPECT_EQ(bytes(tin("Ground")).size(), 4u + 46 + 8 + 4 + 2 * 24);
+
+  KxGeSurface s(L"Ground");
+  ASSERT_EQ(s.Init(folder()), 1);
+  ASSERT_EQ(s.Open(), 1);
+  ASSERT_EQ(s.GetSurfacePoints().GetCount(), 5);
+  EXPECT_EQ(s.GetSurfacePoints()[4], KxGePoint3d(4, 16, 104));
+  ASSERT_EQ(s.GetSurfaceFaces().GetCount(), 2);
+  EXPECT_EQ(s.GetSurfaceFaces()[1].GetOwnerSurface(), &s);
+  EXPECT_EQ(s.GetSurfaceFaces()[0].GetPoint3dAt(2), KxGePoint3d(2, 4, 102));
+  // The cache numbers vertices and neighbours from 1.
+  ASSERT_NE(s.GetCacheIndexes(), nullptr);
+  EXPECT_EQ(s.GetCacheIndexes()[1][1], 4);
+  EXPECT_EQ(s.GetCacheLinks()[0][0], 0);
+  EXPECT_EQ(s.GetCachePoints()[3 * 4 + 2], 104.0);
+  EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(SurfaceFiles, OpenCreatesMissingFilesEmpty) {
+  KxGeSurface s(L"Fresh");
+  EXPECT_EQ(s.Open(), 0) << "not initialised";
+  ASSERT_EQ(s.Init(folder()), 1);
+  // No directory yet: the files cannot be made; the surface opens empty.
+  ASSERT_EQ(s.Open(), 1);
+  EXPECT_FALSE(fs::exists(pnt("Fresh")));
+  ASSERT_EQ(s.Close(), 1);
+  ASSERT_EQ(s.Save(), 1);
+  ASSERT_EQ(s.Open(), 1);
+  EXPECT_TRUE(fs::exists(pnt("Fresh")));
+  EXPECT_TRUE(fs::exists(tin("Fresh")));
+  EXPECT_EQ(s.GetSurfacePoints().GetCount(), 0);
+}
+
+TEST_F(SurfaceFiles, NamesMayNotLeaveTheFolder) {
+  for (const wchar_t* name : {L"..", L"a/b", L"..\\up", L"", L"x\ny"}) {
+    KxGeSurface s(name);
+    EXPECT_EQ(s.Init(folder()), 0) << kxp::WideToUtf8(name);
+    EXPECT_EQ(s.Save(), 0);
+  }
+  KxGeSurface ok(L"Плато");
+  EXPECT_EQ(ok.Init(folder()), 1);
+}
+
+TEST_F(SurfaceFiles, HeaderCaseDoesNotMatter) {
+  makeSurface("Case");
+  auto p = bytes(pnt("Case"));
+  p[4] = 'a';  // "ardenta ..."
+  p[6] = 'R';
+  write(pnt("Case"), p);
+  KxGeSurface s(L"Case");
+  ASSERT_EQ(s.Init(folder()), 1);
+  ASSERT_EQ(s.Open(), 1);
+  EXPECT_EQ(s.GetSurfacePoints().GetCount(), 5);
+}
+
+TEST_F(SurfaceFiles, WrongVersionIsReportedAndTheFilesStay) {
+  makeSurface("Ver");
+  auto t = bytes(tin("Ver"));
+  // The version double follows the 50-byte header: make it 2.0.
+  const double two = 2.0;
+  std::memcpy(&t[50], &two, 8);
+  write(tin("Ver"), t);
+  const auto p = bytes(pnt("Ver"));
+  KxGeSurface s(L"Ver");
+  ASSERT_EQ(s.Init(folder()), 1);
+  EXPECT_EQ(s.Open(), 0);
+  ASSERT_EQ(mBoxes.size(), 1u);
+  EXPECT_EQ(mBoxes[0].text, L"Некорректная версия файла Граней поверхности.");
+  EXPECT_EQ(mBoxes[0].caption, L"LORVANE ZIVEV");
+  EXPECT_EQ(mBoxes[0].type, MB_ICONWARNING | MB_OK);
+  EXPECT_EQ(s.GetSurfaceFaces().GetCount(), 0);
+  EXPECT_EQ(s.IsOpen(), 0);
+  EXPECT_EQ(s.Close(), 1);
+  EXPECT_EQ(s.SaveAll(), 1);
+  EXPECT_EQ(bytes(tin("Ver")), t) << "the faces file is not rewritten";
+  EXPECT_EQ(bytes(pnt("Ver")), p) << "nor the points file";
+}
+
+TEST_F(SurfaceFiles, WrongHeaderIsReportedOnlyForAListOfASurface) {
+  makeSurface("Hdr");
+  auto p = bytes(pnt("Hdr"));
+  p[10] = 'X';
+  write(pnt("Hdr"), p);
+  KxGeSurfacePoints loose;
+  loose.SetPath(CString(pnt("Hdr").wstring().c_str()));
+  EXPECT_EQ(loose.Load(), 1);
+  EXPECT_EQ(loose.GetCount(), 0);
+  EXPECT_TRUE(mBoxes.empty());
+  KxGeSurface s(L"Hdr");
+  ASSERT_EQ(s.Init(folder()), 1);
+  EXPECT_EQ(s.GetSurfacePoints().Load(), 1);
+  ASSERT_EQ(mBoxes.size(), 1u);
+  EXPECT_EQ(mBoxes[0].text, L"Некорректный формат файла Точек поверхности.");
+  // Unknown kinds show the general text.
+  KxGeSurface::ShowSerializeError(KxMt::kBorders, static_cast<KxMt::SerializeErrorType>(9));
+  EXPECT_EQ(mBoxes.back().text, L"Неизвестная ошибка сохранения.");
+  KxGeSurface::ShowSerializeError(KxMt::kRedContours, KxMt::kSaveError);
+  EXPECT_EQ(mBoxes.back().text, L"Ошибка сохранения в файле Красных горизонталей поверхности.");
+}
+
+TEST_F(SurfaceFiles, TruncatedFileFailsWithoutTouchingTheFiles) {
+  makeSurface("Cut");
+  auto p = bytes(pnt("Cut"));
+  p.resize(p.size() - 7);
+  write(pnt("Cut"), p);
+  const auto t = bytes(tin("Cut"));
+  KxGeSurface s(L"Cut");
+  ASSERT_EQ(s.Init(folder()), 1);
+  EXPECT_EQ(s.GetSurfacePoints().Load(), 0);
+  EXPECT_EQ(s.Open(), 0);
+  EXPECT_EQ(s.Close(), 1);
+  EXPECT_EQ(bytes(pnt("Cut")), p);
+  EXPECT_EQ(bytes(tin("Cut")), t);
+  EXPECT_TRUE(mBoxes.empty());
+}
+
+TEST_F(SurfaceFiles, FacesNamingMissingPointsFailTheOpen) {
+  makeSurface("Topo");
+  auto t = bytes(tin("Topo"));
+  const int far = 77;  // the first face's first vertex: there are 5 points
+  std::memcpy(&t[62], &far, 4);
+  write(tin("Topo"), t);
+  const auto p = bytes(pnt("Topo"));
+  KxGeSurface s(L"Topo");
+  ASSERT_EQ(s.Init(folder()), 1);
+  EXPECT_EQ(s.Open(), 0);
+  EXPECT_EQ(s.Close(), 1);
+  EXPECT_EQ(bytes(tin("Topo")), t);
+  EXPECT_EQ(bytes(pnt("Topo")), p);
+}
+
+TEST_F(SurfaceFiles, FewPointsEmptyBothFiles) {
+  KxGeSurface s(L"Few");
+  ASSERT_EQ(s.Init(folder()), 1);
+  ASSERT_EQ(s.Save(), 1);
+  ASSERT_EQ(s.Open(), 1);
+  s.GetSurfacePoints().Add(0, 0, 0);
+  s.GetSurfacePoints().Add(1, 0, 0);
+  KxGeFace f;
+  f.Set(0, 1, 0, -1, -1, -1);
+  s.GetSurfaceFaces().Add(f);
+  ASSERT_EQ(s.Close(), 1);
+  ASSERT_EQ(s.Open(), 1);
+  EXPECT_EQ(s.GetSurfacePoints().GetCount(), 0);
+  EXPECT_EQ(s.GetSurfaceFaces().GetCount(), 0);
+  EXPECT_EQ(bytes(tin("Few")).size(), 4u + 46 + 8 + 4);
+}
+
+TEST_F(SurfaceFiles, ListsAndFlatArrays) {
+  KxGeSurfaceFaces faces;
+  int (*none)[3] = nullptr;
+  int (*links)[3] = nullptr;
+  EXPECT_EQ(faces.GetIndexesAsPtr(0), nullptr);
+  EXPECT_EQ(faces.GetDataAsPtr(none, links, 0), 0);
+  KxGeFace f;
+  f.Set(0, 1, 2, -1, 1, -1);
+  faces.Add(f);
+  f.Set(1, 3, 2, 0, -1, -1);
+  faces.Add(f);
+  int (*idx)[3] = faces.GetIndexesAsPtr(5);
+  EXPECT_EQ(idx[1][1], 4);
+  for (int i = 2; i < 5; ++i)
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(idx[i][k], 0);
+  delete[] idx;
+  int (*l)[3] = faces.GetLinksAsPtr(0);
+  EXPECT_EQ(l[0][0], 0);
+  EXPECT_EQ(l[0][1], 2);
+  delete[] l;
+  EXPECT_EQ(faces.Save(), 0) << "no path";
+
+  KxGeSurfacePoints points;
+  points.Add(1, 2, 3);
+  const double block[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  points.SetPointIndexFromPtr(&block);
+  double* got = points.GetPointIndexAsPtr();
+  EXPECT_EQ(got[7], 8.0);
+  delete[] got;
+  double* xyz = points.GetPointsAsPtr(3);
+  EXPECT_EQ(xyz[2], 3.0);
+  EXPECT_EQ(xyz[8], 0.0);
+  delete[] xyz;
+  // The index block goes to the file and back.
+  const CString path((mRoot / "loose.pnt").wstring().c_str());
+  ASSERT_EQ(points.SaveAs(path), 1);
+  KxGeSurfacePoints back;
+  back.SetPath(path);
+  ASSERT_EQ(back.Load(), 1);
+  EXPECT_EQ(back.GetPointIndexCount(), 8);
+  EXPECT_EQ(back.GetAt(0), KxGePoint3d(1, 2, 3));
+  KxGeSurfacePoints copy(back);
+  EXPECT_TRUE(copy.GetPath().IsEmpty());
+  EXPECT_EQ(copy.GetCount(), 1);
+}
+
+}  // namespace
