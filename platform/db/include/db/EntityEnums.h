@@ -20,6 +20,7 @@ enum OsnapMode {
   kOsModeCen = 3,
   kOsModeNode = 4,
   kOsModeQuad = 5,
+  kOsModeIntersec = 6,
   kOsModeIns = 7,
   kOsModePerp = 8,
   kOsModeTan = 9,
