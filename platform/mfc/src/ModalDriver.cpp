@@ -1,5 +1,6 @@
 #include <mfc/ModalDriver.h>
 
+#include <memory>
 #include <utility>
 
 namespace kxp {
@@ -14,6 +15,14 @@ ModalDialogDriver SetModalDialogDriver(ModalDialogDriver driver) {
   ModalDialogDriver old = std::move(Driver());
   Driver() = std::move(driver);
   return old;
+}
+
+ModalDialogDriver ScriptedModalDialogDriver(std::vector<ModalDialogAnswer> answers) {
+  auto state = std::make_shared<std::pair<std::vector<ModalDialogAnswer>, size_t>>(std::move(answers), 0);
+  return [state](const ModalDialogRequest&) {
+    if (state->second >= state->first.size()) return ModalDialogAnswer::Cancel();
+    return state->first[state->second++];
+  };
 }
 
 ModalDialogAnswer AskModalDialogDriver(const ModalDialogRequest& request) {

@@ -9,6 +9,13 @@
 // (an extra button that keeps it open, a source switch) are carried out by
 // the dialog, which then asks the driver again with its updated lists.
 //
+// Dialogs of the window model (CDialog) ask the same driver. Their request
+// carries the dialog window and its caption; besides closing (the result is
+// pressed as that button, so OK runs the dialog's validation) and pressing a
+// button by caption, the driver answers with user actions (type, click,
+// pick, check, keys) that the dialog carries out through its controls'
+// messages before asking again.
+//
 // Without a driver every modal dialog is cancelled, as if the user closed
 // it at once.
 #pragma once
@@ -31,6 +38,35 @@ struct ModalDialogRequest {
   std::vector<std::wstring> sources;  // the second (source) list; empty when none
   int source = -1;                    // the source selected now
   int round = 0;                      // 0 on the first question, then 1, 2, ...
+  HWND dialog = nullptr;              // a window-model dialog: its window (else null)
+  std::wstring caption;               // a window-model dialog: its caption
+};
+
+// One thing the user does in a window-model dialog.
+struct DialogAction {
+  enum class Kind {
+    kType,   // focus control `control`, select its text and type `text`
+    kClick,  // click control `control` with the mouse
+    kPick,   // pick entry `index` (or, when index < 0, the entry `text`) of a list or combo box
+    kCheck,  // click check box / radio button `control` until its state is `index`
+    kKey,    // press virtual key `key` on the focused control (VK_RETURN, VK_ESCAPE, VK_TAB, ...)
+    kFocus,  // move the focus to control `control`
+  };
+  Kind kind = Kind::kKey;
+  int control = 0;
+  std::wstring text;
+  int index = -1;
+  UINT key = 0;
+
+  static DialogAction Type(int id, std::wstring text) { return {Kind::kType, id, std::move(text), -1, 0}; }
+  static DialogAction Click(int id) { return {Kind::kClick, id, {}, -1, 0}; }
+  static DialogAction Pick(int id, int entry) { return {Kind::kPick, id, {}, entry, 0}; }
+  static DialogAction PickText(int id, std::wstring entry) { return {Kind::kPick, id, std::move(entry), -1, 0}; }
+  static DialogAction Check(int id, int state) { return {Kind::kCheck, id, {}, state, 0}; }
+  static DialogAction Key(UINT vk) { return {Kind::kKey, 0, {}, -1, vk}; }
+  static DialogAction Enter() { return Key(0x0D); }
+  static DialogAction Escape() { return Key(0x1B); }
+  static DialogAction Focus(int id) { return {Kind::kFocus, id, {}, -1, 0}; }
 };
 
 struct ModalDialogAnswer {
@@ -44,6 +80,10 @@ struct ModalDialogAnswer {
   std::vector<int> chosen;  // kClose with OK: the chosen entries
   std::wstring button;      // kPress
   int source = -1;          // kSource
+  // Window-model dialogs: when not empty, the dialog carries these out in
+  // order and asks again; `kind` and `result` are then not used. (Pick
+  // dialogs have no controls to act on and read such an answer as Cancel.)
+  std::vector<DialogAction> actions;
 
   static ModalDialogAnswer Ok(int entry) {
     ModalDialogAnswer a;
@@ -64,6 +104,11 @@ struct ModalDialogAnswer {
     a.button = std::move(caption);
     return a;
   }
+  static ModalDialogAnswer Do(std::vector<DialogAction> steps) {
+    ModalDialogAnswer a;
+    a.actions = std::move(steps);
+    return a;
+  }
   static ModalDialogAnswer ChooseSource(int index) {
     ModalDialogAnswer a;
     a.kind = Kind::kSource;
@@ -77,6 +122,8 @@ using ModalDialogDriver = std::function<ModalDialogAnswer(const ModalDialogReque
 // Installs a driver (an empty function restores "cancel everything") and
 // returns the previous one.
 ModalDialogDriver SetModalDialogDriver(ModalDialogDriver driver);
+// A driver that gives the answers in order, then cancels (a script).
+ModalDialogDriver ScriptedModalDialogDriver(std::vector<ModalDialogAnswer> answers);
 // Asks the installed driver; cancels when there is none.
 ModalDialogAnswer AskModalDialogDriver(const ModalDialogRequest& request);
 
