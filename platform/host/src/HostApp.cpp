@@ -1,9 +1,11 @@
 #include <host/HostApp.h>
 
+#include <host/DrawingVerbs.h>
 #include <host/ModuleCatalog.h>
 #include <host/Scenario.h>
 #include <host/ScenarioRunner.h>
 
+#include <ap/DocumentServices.h>
 #include <rx/AppMessages.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
@@ -159,7 +161,10 @@ int Run(const HostOptions& options, Transcript& log) {
 
     if (!options.scenario.empty()) {
       ScenarioRunner runner;
+      AddDrawingVerbs(runner);
       ScenarioContext context(outDir);
+      const fs::path scenarioDir = fs::path(options.scenario).parent_path();
+      context.setScenarioDir(scenarioDir.empty() ? fs::path(".") : scenarioDir);
       int line = 0;
       std::wstring error;
       log.message(L"Running scenario " + scenarioName + L".");
@@ -172,7 +177,8 @@ int Run(const HostOptions& options, Transcript& log) {
     }
   }
 
-  // Shut-down.
+  // Shut-down: the drawings close before the modules hear that the host quits.
+  CloseAllDocuments();
   BroadcastAppMessage(kPreQuitMsg, nullptr);
   BroadcastAppMessage(kQuitMsg, nullptr);
   UnloadAllModules(true);
@@ -240,6 +246,7 @@ HostArguments ParseHostArguments(const std::vector<std::string>& args) {
 
 std::wstring HostUsage() {
   ScenarioRunner runner;
+  AddDrawingVerbs(runner);
   return L"Usage: kxhost [--modules <folder>]... [--load <module>]... [--scenario <file>] [--out <folder>]\n"
          L"\n"
          L"Loads modules (.zrx) and runs a scenario.\n"
@@ -255,6 +262,9 @@ std::wstring HostUsage() {
          L"for a quote and a backslash). Blank lines and lines starting with # are ignored.\n"
          L"Verbs:\n" +
          runner.usage() +
+         L"Output files are named relative to the --out folder; files read are looked up beside the\n"
+         L"scenario, then in the --out folder (absolute names, \"..\" and backslashes are refused).\n"
+         L"Native drawing files use the extension .kxd.\n"
          L"\n"
          L"Exit status: 0 success, 1 a module failed to load or a step failed, 2 bad command line.\n";
 }

@@ -1,5 +1,6 @@
 #include <host/ScenarioRunner.h>
 
+#include <ed/CommandLine.h>
 #include <rx/CommandStack.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
@@ -42,16 +43,25 @@ bool Unload(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
   return false;
 }
 
+// Runs the command as typed on the command line: the current document (if
+// any) is locked around it and the editor reactors hear of it.
 bool Command(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
-  CommandOutcome outcome = CommandOutcome::kNotFound;
-  InvokeCommand(step.args[0].c_str(), &outcome);
-  switch (outcome) {
-    case CommandOutcome::kEnded:
+  switch (RunCommand(step.args[0].c_str())) {
+    case CommandResult::kEnded:
       return true;
-    case CommandOutcome::kFailed:
+    case CommandResult::kCancelled:
+      error = L"command " + step.args[0] + L" was cancelled";
+      return false;
+    case CommandResult::kFailed:
       error = L"command " + step.args[0] + L" failed";
       return false;
-    case CommandOutcome::kNotFound:
+    case CommandResult::kRejected:
+      error = L"command " + step.args[0] + L" cannot run transparently";
+      return false;
+    case CommandResult::kLockFailed:
+      error = L"command " + step.args[0] + L" could not lock the current drawing";
+      return false;
+    case CommandResult::kUnknown:
       break;
   }
   error = L"unknown command " + step.args[0];
@@ -72,36 +82,62 @@ bool ExpectNotLoaded(ScenarioContext&, const ScenarioStep& step, std::wstring& e
 
 }  // namespace
 
+// Checks a file name from a scenario: relative, inside the folder it is
+// taken from, no NUL or backslash. `what` names the kind of file.
+static bool CheckRelativeName(const std::wstring& name, const wchar_t* what, std::filesystem::path& relative,
+                       std::wstring& error) {
+  if (name.empty()) {
+    error = std::wstring(L"empty ") + what + L" file name";
+    return false;
+  }
+  const std::wstring quoted = std::wstring(what) + L" file name \"" + name + L"\"";
+  if (name.find(L'\0') != std::wstring::npos || name.find(L'\\') != std::wstring::npos) {
+    error = quoted + L" contains a NUL or a backslash";
+    return false;
+  }
+  relative = std::filesystem::path(WideToUtf8(name));
+  if (relative.is_absolute() || relative.has_root_path()) {
+    error = quoted + L" must be relative to the " + what + L" folder";
+    return false;
+  }
+  for (const std::filesystem::path& part : relative) {
+    if (part == "..") {
+      error = quoted + L" leaves the " + what + L" folder";
+      return false;
+    }
+  }
+  if (!relative.has_filename()) {
+    error = quoted + L" names a folder";
+    return false;
+  }
+  return true;
+}
+
 bool ScenarioContext::outputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const {
   if (mOutDir.empty()) {
     error = L"no output folder was given (--out)";
     return false;
   }
-  if (name.empty()) {
-    error = L"empty output file name";
-    return false;
-  }
-  if (name.find(L'\0') != std::wstring::npos || name.find(L'\\') != std::wstring::npos) {
-    error = L"output file name \"" + name + L"\" contains a NUL or a backslash";
-    return false;
-  }
-  const std::filesystem::path relative(WideToUtf8(name));
-  if (relative.is_absolute() || relative.has_root_path()) {
-    error = L"output file name \"" + name + L"\" must be relative to the output folder";
-    return false;
-  }
-  for (const std::filesystem::path& part : relative) {
-    if (part == "..") {
-      error = L"output file name \"" + name + L"\" leaves the output folder";
-      return false;
-    }
-  }
-  if (!relative.has_filename()) {
-    error = L"output file name \"" + name + L"\" names a folder";
-    return false;
-  }
+  std::filesystem::path relative;
+  if (!CheckRelativeName(name, L"output", relative, error)) return false;
   path = mOutDir / relative;
   return true;
+}
+
+bool ScenarioContext::inputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const {
+  std::filesystem::path relative;
+  if (!CheckRelativeName(name, L"input", relative, error)) return false;
+  for (const std::filesystem::path* folder : {&mScenarioDir, &mOutDir}) {
+    if (folder->empty()) continue;
+    const std::filesystem::path candidate = *folder / relative;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(candidate, ec)) {
+      path = candidate;
+      return true;
+    }
+  }
+  error = L"input file \"" + name + L"\" not found in the scenario folder or the output folder";
+  return false;
 }
 
 ScenarioRunner::ScenarioRunner() {

@@ -7,7 +7,13 @@
 #   REJECT_STDOUT   a text standard output must not contain
 #   EXPECT_FILE     a file the run must have written
 #   EXPECT_FILE_TEXT texts (a list) that file must contain
+#   EXPECT_OUTPUTS  files (a list) the run must have written, each non-empty
+#   REJECT_OUTPUTS  files (a list) that must not exist after the run
 cmake_minimum_required(VERSION 3.25)
+
+foreach(f IN LISTS REJECT_OUTPUTS)
+  file(REMOVE "${f}")
+endforeach()
 
 execute_process(COMMAND ${KXHOST} ${ARGS}
   RESULT_VARIABLE code
@@ -51,3 +57,19 @@ if(DEFINED EXPECT_FILE)
   file(READ "${EXPECT_FILE}" content)
   expect_in_order("${content}" "${EXPECT_FILE}" ${EXPECT_FILE_TEXT})
 endif()
+
+foreach(f IN LISTS EXPECT_OUTPUTS)
+  if(NOT EXISTS "${f}")
+    message(FATAL_ERROR "missing output file ${f}")
+  endif()
+  file(SIZE "${f}" size)
+  if(size EQUAL 0)
+    message(FATAL_ERROR "output file ${f} is empty")
+  endif()
+endforeach()
+
+foreach(f IN LISTS REJECT_OUTPUTS)
+  if(EXISTS "${f}")
+    message(FATAL_ERROR "the run wrote ${f}, which it must not")
+  endif()
+endforeach()

@@ -160,6 +160,50 @@ TEST(ScenarioOutput, PathsStayInsideTheOutputFolder) {
   EXPECT_FALSE(kxp::ScenarioContext().outputPath(L"a.dwg", p, error));
 }
 
+// Inputs: found beside the scenario first, then in the output folder; the
+// names the output side refuses are refused here too, and a missing file is
+// an error, not a path to a file that is not there.
+TEST(ScenarioInput, FoundInTheScenarioFolderThenTheOutputFolder) {
+  const fs::path root = fs::temp_directory_path() / ("kx_input_" + std::to_string(::getpid()));
+  fs::create_directories(root / "scn");
+  fs::create_directories(root / "out");
+  fs::create_directories(root / "out/sub");
+  std::ofstream(root / "both.kxd") << "x";  // one level up: reachable only through ".."
+  std::ofstream(root / "scn/both.kxd") << "x";
+  std::ofstream(root / "out/both.kxd") << "x";
+  std::ofstream(root / "out/only.kxd") << "x";
+  std::ofstream(root / "out/sub/deep.kxd") << "x";
+  kxp::ScenarioContext context(root / "out");
+  context.setScenarioDir(root / "scn");
+  struct Case {
+    std::wstring name;
+    fs::path expected;  // empty: refused
+  };
+  const Case cases[] = {
+      {L"both.kxd", root / "scn/both.kxd"},
+      {L"only.kxd", root / "out/only.kxd"},
+      {L"sub/deep.kxd", root / "out/sub/deep.kxd"},
+      {L"missing.kxd", {}},
+      {L"sub", {}},
+      {L"../both.kxd", {}},
+      {kxp::Utf8ToWide((root / "both.kxd").string()), {}},
+      {L"sub\\deep.kxd", {}},
+      {L"", {}},
+  };
+  for (const Case& c : cases) {
+    fs::path p;
+    std::wstring error;
+    const bool ok = context.inputPath(c.name, p, error);
+    EXPECT_EQ(ok, !c.expected.empty()) << kxp::WideToUtf8(c.name);
+    if (ok) {
+      EXPECT_EQ(p, c.expected);
+    } else {
+      EXPECT_FALSE(error.empty());
+    }
+  }
+  fs::remove_all(root);
+}
+
 class ScenarioRun : public ::testing::Test {
 protected:
   void SetUp() override {

@@ -1,12 +1,13 @@
 // Runs parsed scenario steps through a table of verbs. The host's built-in
-// verbs are registered by the constructor; further verbs (drawings, exports)
-// are added with addVerb.
+// verbs are registered by the constructor; further verbs are added with
+// addVerb (the drawing verbs: host/DrawingVerbs.h).
 //
 // Built-in verbs:
 //   echo <text>                 print the text
 //   load <module>               load a module (as the linker's zcrxLoadModule)
 //   unload <module>             release one load of a module
-//   command <name>              run a registered command ("_NAME": global name)
+//   command <name>              run a registered command as the command line does
+//                               (the current drawing locked around it; "_NAME": global name)
 //   expect-loaded <module>      fail unless the module is loaded
 //   expect-not-loaded <module>  fail if the module is loaded
 #pragma once
@@ -28,13 +29,25 @@ public:
 
   const std::filesystem::path& outDir() const { return mOutDir; }
 
+  // The folder of the scenario file: files the scenario reads are looked up
+  // there first.
+  void setScenarioDir(std::filesystem::path dir) { mScenarioDir = std::move(dir); }
+  const std::filesystem::path& scenarioDir() const { return mScenarioDir; }
+
   // The path of an output file named by a scenario, inside the output folder.
   // Refused (false, with `error`): no output folder, an empty or absolute
   // name, a name with a ".." component, a NUL or a backslash.
   bool outputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const;
 
+  // The path of an existing input file named by a scenario: the name taken
+  // relative to the scenario's folder, else to the output folder. Refused as
+  // outputPath refuses names (absolute, "..", NUL, backslash), and when the
+  // file is in neither folder.
+  bool inputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const;
+
 private:
   std::filesystem::path mOutDir;
+  std::filesystem::path mScenarioDir;
 };
 
 class ScenarioRunner {

@@ -1,0 +1,30 @@
+// The scenario verbs that make, save, read, export and render drawings. They
+// work on the current document of the document manager:
+//   new                                  a new drawing (standard contents), made current
+//   open <file>                          read a native drawing file into a new document
+//   dxfin <file>                         read a DXF file into a new document
+//   save <file>                          save the current drawing (native format, .kxd)
+//   dxfout <file>                        export the current drawing as DXF
+//   render <file.svg|file.png> [w h]     draw model space to an SVG or PNG file
+//   layer <name> <aci>                   add a layer with a colour (1..255)
+//   clayer <name>                        make a layer current for new entities
+//   line x1,y1[,z1] x2,y2[,z2]           add a line
+//   circle cx,cy[,cz] r                  add a circle
+//   arc cx,cy[,cz] r startDeg endDeg     add an arc (counter-clockwise)
+//   point x,y[,z]                        add a point
+//   pline x,y[,bulge] ... [closed]       add a lightweight polyline
+//   expect-entities <n>                  fail unless model space holds n entities
+//   expect-file <file>                   fail unless the output file exists, non-empty
+// Output files are named relative to the output folder
+// (ScenarioContext::outputPath); files read are looked up in the scenario's
+// folder, then in the output folder (ScenarioContext::inputPath).
+#pragma once
+
+namespace kxp {
+
+class ScenarioRunner;
+
+// Registers the verbs above.
+void AddDrawingVerbs(ScenarioRunner& runner);
+
+}  // namespace kxp

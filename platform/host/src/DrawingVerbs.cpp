@@ -1,0 +1,524 @@
+#include <host/DrawingVerbs.h>
+
+#include <host/ScenarioRunner.h>
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/CmColor.h>
+#include <db/Database.h>
+#include <db/DwgFile.h>
+#include <db/DxfFile.h>
+#include <db/Entity.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <db/entities/Arc.h>
+#include <db/entities/Circle.h>
+#include <db/entities/Line.h>
+#include <db/entities/Point.h>
+#include <db/entities/Polyline.h>
+#include <gi/Renderer.h>
+#include <rx/ErrorStatus.h>
+#include <rx/ModuleLoader.h>
+
+#include <mfc/Utf16.h>
+
+#include <charconv>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace kxp {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kPi = 3.14159265358979323846;
+// Coordinates beyond this are refused: they are typing mistakes, and they
+// would make extents and renderings meaningless.
+constexpr double kMaxCoordinate = 1e12;
+constexpr int kMaxRenderSize = 8192;
+constexpr int kMinRenderSize = 16;
+
+std::wstring StatusText(Zcad::ErrorStatus es) {
+  const wchar_t* text = zcadErrorStatusText(es);
+  return text != nullptr ? std::wstring(text) : L"error " + std::to_wstring(static_cast<int>(es));
+}
+
+std::wstring PathText(const fs::path& path) { return Utf8ToWide(path.string()); }
+
+// A finite number in the "C" locale form, nothing else around it.
+bool ParseNumber(const std::wstring& text, double& value) {
+  if (text.empty() || text.size() > 64) return false;
+  std::string narrow;
+  for (wchar_t c : text) {
+    if (c > 0x7F) return false;
+    narrow.push_back(static_cast<char>(c));
+  }
+  const char* first = narrow.data();
+  const char* last = first + narrow.size();
+  if (*first == '+') ++first;  // from_chars does not take a leading plus
+  const auto [end, ec] = std::from_chars(first, last, value, std::chars_format::general);
+  return ec == std::errc() && end == last && std::isfinite(value) && std::fabs(value) <= kMaxCoordinate;
+}
+
+// "a,b" or "a,b,c": 2 to maxParts numbers separated by commas.
+bool ParseTuple(const std::wstring& text, std::size_t minParts, std::size_t maxParts, std::vector<double>& out) {
+  out.clear();
+  std::size_t start = 0;
+  while (true) {
+    const std::size_t comma = text.find(L',', start);
+    double v = 0;
+    if (!ParseNumber(text.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start), v)) {
+      return false;
+    }
+    out.push_back(v);
+    if (out.size() > maxParts) return false;
+    if (comma == std::wstring::npos) break;
+    start = comma + 1;
+  }
+  return out.size() >= minParts;
+}
+
+bool ParsePoint(const std::wstring& text, ZcGePoint3d& point, std::wstring& error) {
+  std::vector<double> v;
+  if (!ParseTuple(text, 2, 3, v)) {
+    error = L"\"" + text + L"\" is not a point (x,y or x,y,z)";
+    return false;
+  }
+  point.set(v[0], v[1], v.size() > 2 ? v[2] : 0.0);
+  return true;
+}
+
+bool ParseValue(const std::wstring& text, const wchar_t* what, double& value, std::wstring& error) {
+  if (!ParseNumber(text, value)) {
+    error = L"\"" + text + L"\" is not a number (" + what + L")";
+    return false;
+  }
+  return true;
+}
+
+bool ParseInt(const std::wstring& text, const wchar_t* what, long long lo, long long hi, long long& value,
+              std::wstring& error) {
+  std::string narrow;
+  for (wchar_t c : text) {
+    if (c > 0x7F) break;
+    narrow.push_back(static_cast<char>(c));
+  }
+  const char* first = narrow.data();
+  const char* last = first + narrow.size();
+  const auto [end, ec] = std::from_chars(first, last, value);
+  if (narrow.size() != text.size() || text.empty() || ec != std::errc() || end != last || value < lo ||
+      value > hi) {
+    error = L"\"" + text + L"\" is not a whole number from " + std::to_wstring(lo) + L" to " + std::to_wstring(hi) +
+            L" (" + what + L")";
+    return false;
+  }
+  return true;
+}
+
+// The current document's database, with a write lock for the calling verb
+// (released when the guard goes).
+class DrawingAccess {
+public:
+  DrawingAccess() = default;
+  DrawingAccess(const DrawingAccess&) = delete;
+  DrawingAccess& operator=(const DrawingAccess&) = delete;
+  ~DrawingAccess() {
+    if (mLocked) zcDocManager->unlockDocument(mDoc);
+  }
+
+  bool open(std::wstring& error) {
+    mDoc = zcDocManager->curDocument();
+    if (mDoc == nullptr || mDoc->database() == nullptr) {
+      error = L"no current drawing (use new or open first)";
+      return false;
+    }
+    const Zcad::ErrorStatus es = zcDocManager->lockDocument(mDoc, ZcAp::kWrite);
+    if (es != Zcad::eOk) {
+      error = L"cannot lock the current drawing: " + StatusText(es);
+      return false;
+    }
+    mLocked = true;
+    return true;
+  }
+  ZcDbDatabase* db() const { return mDoc->database(); }
+
+private:
+  ZcApDocument* mDoc = nullptr;
+  bool mLocked = false;
+};
+
+// Appends an entity to model space on the current layer; takes it over.
+bool AppendToModelSpace(ZcDbEntity* raw, const wchar_t* what, std::wstring& error) {
+  std::unique_ptr<ZcDbEntity> entity(raw);
+  DrawingAccess access;
+  if (!access.open(error)) return false;
+  ZcDbDatabase* db = access.db();
+  entity->setDatabaseDefaults(db);
+  ZcDbBlockTable* table = nullptr;
+  Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead);
+  if (es != Zcad::eOk) {
+    error = L"cannot open the block table: " + StatusText(es);
+    return false;
+  }
+  ZcDbBlockTableRecord* space = nullptr;
+  es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
+  table->close();
+  if (es != Zcad::eOk) {
+    error = L"cannot open model space: " + StatusText(es);
+    return false;
+  }
+  es = space->appendZcDbEntity(entity.get());
+  space->close();
+  if (es != Zcad::eOk) {
+    error = std::wstring(L"cannot add the ") + what + L": " + StatusText(es);
+    return false;
+  }
+  ZcDbEntity* added = entity.release();  // the database owns it now
+  added->close();
+  return true;
+}
+
+int CountModelSpace(ZcDbDatabase* db, std::wstring& error) {
+  ZcDbBlockTable* table = nullptr;
+  Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead);
+  if (es != Zcad::eOk) {
+    error = L"cannot open the block table: " + StatusText(es);
+    return -1;
+  }
+  ZcDbBlockTableRecord* space = nullptr;
+  es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead);
+  table->close();
+  if (es != Zcad::eOk) {
+    error = L"cannot open model space: " + StatusText(es);
+    return -1;
+  }
+  ZcDbBlockTableRecordIterator* it = nullptr;
+  es = space->newIterator(it);
+  if (es != Zcad::eOk) {
+    space->close();
+    error = L"cannot walk model space: " + StatusText(es);
+    return -1;
+  }
+  int n = 0;
+  for (; !it->done(); it->step()) ++n;
+  delete it;
+  space->close();
+  return n;
+}
+
+// Makes a document over db and makes it current.
+bool OpenDocument(std::unique_ptr<ZcDbDatabase> db, const std::wstring& fileName, std::wstring& error) {
+  ZcApDocument* doc = CreateDocumentForDatabase(std::move(db), fileName.empty() ? nullptr : fileName.c_str());
+  if (doc == nullptr) {
+    error = L"cannot open a document for the drawing";
+    return false;
+  }
+  const Zcad::ErrorStatus es = zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+  if (es != Zcad::eOk) {
+    error = L"cannot make the drawing current: " + StatusText(es);
+    return false;
+  }
+  return true;
+}
+
+bool NewDrawing(ScenarioContext&, const ScenarioStep&, std::wstring& error) {
+  if (!OpenDocument(std::make_unique<ZcDbDatabase>(true), L"", error)) return false;
+  HostMessage(L"New drawing " + std::wstring(zcDocManager->curDocument()->fileName()) + L".");
+  return true;
+}
+
+// open and dxfin: read a file into a database of its own, then open a
+// document over it; a failed read opens nothing.
+bool ReadInto(ScenarioContext& context, const ScenarioStep& step, bool dxf, std::wstring& error) {
+  fs::path path;
+  if (!context.inputPath(step.args[0], path, error)) return false;
+  const std::wstring wide = PathText(path);
+  auto db = std::make_unique<ZcDbDatabase>(false);
+  const Zcad::ErrorStatus es = dxf ? DxfIn(*db, wide.c_str()) : ReadDrawing(*db, wide.c_str());
+  if (es != Zcad::eOk) {
+    error = L"cannot read " + step.args[0] + L": " + StatusText(es);
+    if (dxf && LastDxfInMessage() != nullptr && *LastDxfInMessage() != L'\0') {
+      error += std::wstring(L" (") + LastDxfInMessage() + L")";
+    }
+    return false;
+  }
+  if (!OpenDocument(std::move(db), wide, error)) return false;
+  HostMessage(L"Opened " + step.args[0] + L".");
+  return true;
+}
+
+bool Open(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
+  return ReadInto(context, step, false, error);
+}
+
+bool DxfInVerb(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
+  return ReadInto(context, step, true, error);
+}
+
+// save and dxfout: the writers replace the target atomically.
+bool WriteOut(ScenarioContext& context, const ScenarioStep& step, bool dxf, std::wstring& error) {
+  fs::path path;
+  if (!context.outputPath(step.args[0], path, error)) return false;
+  DrawingAccess access;
+  if (!access.open(error)) return false;
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const std::wstring wide = PathText(path);
+  const Zcad::ErrorStatus es = dxf ? DxfOut(*access.db(), wide.c_str()) : SaveDrawing(*access.db(), wide.c_str());
+  if (es != Zcad::eOk) {
+    error = L"cannot write " + step.args[0] + L": " + StatusText(es);
+    return false;
+  }
+  HostMessage((dxf ? L"Exported " : L"Saved ") + step.args[0] + L".");
+  return true;
+}
+
+bool Save(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
+  return WriteOut(context, step, false, error);
+}
+
+bool DxfOutVerb(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
+  return WriteOut(context, step, true, error);
+}
+
+bool EndsWithNoCase(const std::wstring& text, const std::wstring& suffix) {
+  if (text.size() < suffix.size()) return false;
+  for (std::size_t i = 0; i < suffix.size(); ++i) {
+    wchar_t c = text[text.size() - suffix.size() + i];
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    if (c != suffix[i]) return false;
+  }
+  return true;
+}
+
+bool Render(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
+  const std::wstring& name = step.args[0];
+  const bool svg = EndsWithNoCase(name, L".svg");
+  if (!svg && !EndsWithNoCase(name, L".png")) {
+    error = L"render writes .svg or .png files, not \"" + name + L"\"";
+    return false;
+  }
+  RenderOptions options;
+  if (step.args.size() == 2) {
+    error = L"render takes both a width and a height, or neither";
+    return false;
+  }
+  if (step.args.size() == 3) {
+    long long w = 0, h = 0;
+    if (!ParseInt(step.args[1], L"width", kMinRenderSize, kMaxRenderSize, w, error) ||
+        !ParseInt(step.args[2], L"height", kMinRenderSize, kMaxRenderSize, h, error)) {
+      return false;
+    }
+    options.widthPx = static_cast<int>(w);
+    options.heightPx = static_cast<int>(h);
+  }
+  fs::path path;
+  if (!context.outputPath(name, path, error)) return false;
+  DrawingAccess access;
+  if (!access.open(error)) return false;
+  Renderer renderer(options);
+  Zcad::ErrorStatus es = renderer.addModelSpace(access.db());
+  if (es != Zcad::eOk) {
+    error = L"cannot draw model space: " + StatusText(es);
+    return false;
+  }
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const std::wstring wide = PathText(path);
+  es = svg ? renderer.writeSvg(wide.c_str()) : renderer.writePng(wide.c_str());
+  if (es != Zcad::eOk) {
+    error = L"cannot write " + name + L": " + StatusText(es);
+    return false;
+  }
+  HostMessage(L"Rendered " + std::to_wstring(renderer.stats().entities) + L" entities to " + name + L".");
+  return true;
+}
+
+bool Layer(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  long long aci = 0;
+  if (!ParseInt(step.args[1], L"colour", 1, 255, aci, error)) return false;
+  DrawingAccess access;
+  if (!access.open(error)) return false;
+  ZcDbLayerTable* table = nullptr;
+  Zcad::ErrorStatus es = access.db()->getLayerTable(table, ZcDb::kForWrite);
+  if (es != Zcad::eOk) {
+    error = L"cannot open the layer table: " + StatusText(es);
+    return false;
+  }
+  auto record = std::make_unique<ZcDbLayerTableRecord>();
+  es = record->setName(step.args[0].c_str());
+  if (es == Zcad::eOk) {
+    ZcCmColor color;
+    color.setColorIndex(static_cast<std::uint16_t>(aci));
+    record->setColor(color);
+    es = table->add(record.get());
+  }
+  table->close();
+  if (es != Zcad::eOk) {
+    error = L"cannot add layer \"" + step.args[0] + L"\": " + StatusText(es);
+    return false;
+  }
+  record.release()->close();  // the table owns it now
+  return true;
+}
+
+bool CLayer(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  DrawingAccess access;
+  if (!access.open(error)) return false;
+  ZcDbLayerTable* table = nullptr;
+  Zcad::ErrorStatus es = access.db()->getLayerTable(table, ZcDb::kForRead);
+  if (es != Zcad::eOk) {
+    error = L"cannot open the layer table: " + StatusText(es);
+    return false;
+  }
+  ZcDbObjectId id;
+  es = table->getAt(step.args[0].c_str(), id);
+  table->close();
+  if (es != Zcad::eOk) {
+    error = L"no layer \"" + step.args[0] + L"\"";
+    return false;
+  }
+  es = access.db()->setClayer(id);
+  if (es != Zcad::eOk) {
+    error = L"cannot make layer \"" + step.args[0] + L"\" current: " + StatusText(es);
+    return false;
+  }
+  return true;
+}
+
+bool Line(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  ZcGePoint3d a, b;
+  if (!ParsePoint(step.args[0], a, error) || !ParsePoint(step.args[1], b, error)) return false;
+  return AppendToModelSpace(new ZcDbLine(a, b), L"line", error);
+}
+
+bool Circle(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  ZcGePoint3d c;
+  double r = 0;
+  if (!ParsePoint(step.args[0], c, error) || !ParseValue(step.args[1], L"radius", r, error)) return false;
+  if (!(r > 0)) {
+    error = L"the radius must be greater than 0";
+    return false;
+  }
+  return AppendToModelSpace(new ZcDbCircle(c, ZcGeVector3d::kZAxis, r), L"circle", error);
+}
+
+bool Arc(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  ZcGePoint3d c;
+  double r = 0, start = 0, end = 0;
+  if (!ParsePoint(step.args[0], c, error) || !ParseValue(step.args[1], L"radius", r, error) ||
+      !ParseValue(step.args[2], L"start angle", start, error) || !ParseValue(step.args[3], L"end angle", end, error)) {
+    return false;
+  }
+  if (!(r > 0)) {
+    error = L"the radius must be greater than 0";
+    return false;
+  }
+  return AppendToModelSpace(new ZcDbArc(c, r, start * kPi / 180.0, end * kPi / 180.0), L"arc", error);
+}
+
+bool PointVerb(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  ZcGePoint3d p;
+  if (!ParsePoint(step.args[0], p, error)) return false;
+  return AppendToModelSpace(new ZcDbPoint(p), L"point", error);
+}
+
+bool Pline(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  std::vector<std::wstring> args = step.args;
+  bool closed = false;
+  if (!args.empty()) {
+    std::wstring last = args.back();
+    for (wchar_t& c : last) {
+      if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+    }
+    if (last == L"closed") {
+      closed = true;
+      args.pop_back();
+    }
+  }
+  if (args.size() < 2) {
+    error = L"a polyline needs at least two vertices";
+    return false;
+  }
+  auto pline = std::make_unique<ZcDbPolyline>();
+  unsigned int index = 0;
+  for (const std::wstring& vertex : args) {
+    std::vector<double> v;
+    if (!ParseTuple(vertex, 2, 3, v)) {
+      error = L"\"" + vertex + L"\" is not a vertex (x,y or x,y,bulge)";
+      return false;
+    }
+    const Zcad::ErrorStatus es = pline->addVertexAt(index++, ZcGePoint2d(v[0], v[1]), v.size() > 2 ? v[2] : 0.0);
+    if (es != Zcad::eOk) {
+      error = L"cannot add vertex \"" + vertex + L"\": " + StatusText(es);
+      return false;
+    }
+  }
+  pline->setClosed(closed);
+  return AppendToModelSpace(pline.release(), L"polyline", error);
+}
+
+bool ExpectEntities(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  long long expected = 0;
+  if (!ParseInt(step.args[0], L"entity count", 0, 1000000000, expected, error)) return false;
+  DrawingAccess access;
+  if (!access.open(error)) return false;
+  const int n = CountModelSpace(access.db(), error);
+  if (n < 0) return false;
+  if (n != expected) {
+    error = L"model space holds " + std::to_wstring(n) + L" entities, expected " + std::to_wstring(expected);
+    return false;
+  }
+  HostMessage(L"Model space holds " + std::to_wstring(n) + L" entities.");
+  return true;
+}
+
+bool ExpectFile(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
+  fs::path path;
+  if (!context.outputPath(step.args[0], path, error)) return false;
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    error = L"output file " + step.args[0] + L" does not exist";
+    return false;
+  }
+  const auto size = fs::file_size(path, ec);
+  if (ec || size == 0) {
+    error = L"output file " + step.args[0] + L" is empty";
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AddDrawingVerbs(ScenarioRunner& runner) {
+  runner.addVerb(L"new", {L"new", L"start a new drawing and make it current", 0, 0, &NewDrawing});
+  runner.addVerb(L"open", {L"open <file>", L"read a native drawing file (.kxd) into a new document", 1, 1, &Open});
+  runner.addVerb(L"dxfin", {L"dxfin <file>", L"read a DXF file into a new document", 1, 1, &DxfInVerb});
+  runner.addVerb(L"save", {L"save <file>", L"save the current drawing in the native format (.kxd)", 1, 1, &Save});
+  runner.addVerb(L"dxfout", {L"dxfout <file>", L"export the current drawing as DXF", 1, 1, &DxfOutVerb});
+  runner.addVerb(L"render", {L"render <file.svg|file.png> [width height]",
+                             L"draw model space to an SVG or PNG file (default 1024 768)", 1, 3, &Render});
+  runner.addVerb(L"layer", {L"layer <name> <aci>", L"add a layer with a colour (ACI 1..255)", 2, 2, &Layer});
+  runner.addVerb(L"clayer", {L"clayer <name>", L"make a layer current for new entities", 1, 1, &CLayer});
+  runner.addVerb(L"line", {L"line x1,y1[,z1] x2,y2[,z2]", L"add a line to model space", 2, 2, &Line});
+  runner.addVerb(L"circle", {L"circle cx,cy[,cz] r", L"add a circle to model space", 2, 2, &Circle});
+  runner.addVerb(L"arc", {L"arc cx,cy[,cz] r startDeg endDeg", L"add an arc (counter-clockwise) to model space", 4,
+                          4, &Arc});
+  runner.addVerb(L"point", {L"point x,y[,z]", L"add a point to model space", 1, 1, &PointVerb});
+  runner.addVerb(L"pline", {L"pline x,y[,bulge] x,y[,bulge] ... [closed]",
+                            L"add a polyline (bulge: tan of a quarter of the arc's angle)", 2, -1, &Pline});
+  runner.addVerb(L"expect-entities", {L"expect-entities <n>", L"fail unless model space holds n entities", 1, 1,
+                                      &ExpectEntities});
+  runner.addVerb(L"expect-file", {L"expect-file <file>", L"fail unless the output file exists and is not empty", 1,
+                                  1, &ExpectFile});
+}
+
+}  // namespace kxp
