@@ -263,7 +263,7 @@ Zcad::ErrorStatus ZcDbDictionary::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (mHard) filer->writeInt16(static_cast<ZcDb::DxfCode>(280), 1);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(281), static_cast<std::int16_t>(mMergeStyle));
   for (const auto& kv : mEntries) {
-    filer->writeString(ZcDb::kDxfSymbolTableName, kv.second.name);  // 3
+    filer->writeString(static_cast<ZcDb::DxfCode>(3), kv.second.name);  // entry name
     filer->writeObjectId(mHard ? ZcDb::kDxfHardOwnershipId : ZcDb::kDxfSoftOwnershipId, kv.second.id);
   }
   return filer->filerStatus();

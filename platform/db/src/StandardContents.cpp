@@ -10,6 +10,7 @@
 #include <db/Layout.h>
 #include <db/LayoutManager.h>
 #include <db/LinetypeTable.h>
+#include <db/PlaceHolder.h>
 #include <db/RegAppTable.h>
 #include <db/TextStyleTable.h>
 #include <db/UcsTable.h>
@@ -91,6 +92,25 @@ Zcad::ErrorStatus ensureNamedDictionary(ZcDbDatabase* db, const wchar_t* key, Db
   dict->close();
   if (root != DbRoot::kCount) db->setRootId(root, id);
   return Zcad::eOk;
+}
+
+// The plot-style-name dictionary holds the place holder "Normal" (the plot
+// style that other DXF readers expect to find there).
+void ensurePlotStyleNormal(ZcDbDatabase* db) {
+  ZcDbDictionary* nod = nullptr;
+  if (db->getNamedObjectsDictionary(nod, ZcDb::kForRead) != Zcad::eOk) return;
+  ZcDbObjectId dictId;
+  const bool found = nod->getAt(L"ACAD_PLOTSTYLENAME", dictId) == Zcad::eOk;
+  nod->close();
+  ZcDbDictionary* dict = nullptr;
+  if (!found || zcdbOpenObject(dict, dictId, ZcDb::kForWrite) != Zcad::eOk) return;
+  if (!dict->has(L"Normal")) {
+    auto* normal = new ZcDbPlaceHolder();
+    ZcDbObjectId id;
+    if (dict->setAt(L"Normal", normal, id) == Zcad::eOk) normal->close();
+    else delete normal;
+  }
+  dict->close();
 }
 
 // A record of a table, created with init(record) when missing; its id.
@@ -246,6 +266,8 @@ Zcad::ErrorStatus CreateStandardContents(ZcDbDatabase* db) {
         r.setViewDirection(ZcGeVector3d(0.0, 0.0, 1.0));
         r.setTarget(ZcGePoint3d(0.0, 0.0, 0.0));
       });
+
+  ensurePlotStyleNormal(db);
 
   // Header: current layer, line type, text and dimension style.
   if ((db->clayer().isNull() || db->clayer().isErased()) && !layer0.isNull()) db->setClayer(layer0);

@@ -1,0 +1,68 @@
+// The native drawing file: the platform's own versioned binary container,
+// written and read through the DWG filer (file filer kind, kFileFiler, ids
+// as handles). ZcDbDatabase::saveAs and readDwgFile use it.
+//
+// Layout (integers little-endian, texts as the filer writes them: a UInt32
+// count of UTF-16 code units, then the units):
+//   8 bytes   magic "KXDWG" 0x1A 0x0D 0x0A (a text-mode copy breaks it)
+//   UInt32    format version (kDrawingFormatVersion)
+//   UInt16    drawing version, UInt16 maintenance version of the writer
+//   UInt64    handle seed
+//   UInt32    n, then n bytes: the header variables (dwgOutHeader)
+//   UInt32    n, then n UInt64: the handles of the root objects (symbol
+//             tables, named-objects dictionary, ... in kxp::DbRoot order)
+//   UInt32    number of classes, then per class: String registered name,
+//             String DXF name, String application text, Int32 proxy flags,
+//             Int32 drawing version, Int32 maintenance version, UInt8 flags
+//             (1: entity class), UInt32 number of parents, the parents'
+//             names (String each, nearest first)
+//   UInt32    number of objects, then per object in handle order: UInt64
+//             handle, UInt32 class index, UInt64 owner handle, UInt8 flags
+//             (1: erased), UInt32 n, n bytes: the object's dwgOutFields
+//   UInt32    CRC-32 of every byte before it
+//
+// Writing is deterministic: the same database always gives the same bytes,
+// so a drawing read and saved again is identical byte for byte (objects of
+// classes that are not loaded included: their proxies write back the class
+// record and the data they were read with).
+//
+// Reading builds the drawing in a database of its own and hands it over to
+// the caller's database only when every object was read; a failure leaves
+// the caller's database as it was. Nothing read from the file is trusted:
+// counts and lengths are checked against what remains, class indexes and
+// handles against the tables read. Statuses: eBadDwgHeader (not a drawing
+// file of this platform, or too short to be one), eInvalidDwgVersion (a
+// newer format), eDwgCRCDoesNotMatch (damaged bytes), eEndOfFile (the data
+// ends inside a record), eDwgNeedsRecovery (inconsistent structure: a count
+// beyond the data, a class index or handle that is not valid, bytes left
+// over), eDwgObjectImproperlyRead (an object did not read its record
+// exactly), the filer's status of a failing object (eFilerError, ...).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include <rx/ErrorStatus.h>
+
+class ZcDbDatabase;
+
+namespace kxp {
+
+constexpr std::uint32_t kDrawingFormatVersion = 1;
+
+// The whole file in memory.
+Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>& out);
+Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, std::size_t size);
+
+// Saves to a file atomically (a temporary file in the same folder renamed
+// over the target; a failed save leaves an earlier file intact). The
+// database's file name becomes path.
+Zcad::ErrorStatus SaveDrawing(ZcDbDatabase& db, const wchar_t* path);
+// Reads a file into db (see above); the database's file name becomes path.
+Zcad::ErrorStatus ReadDrawing(ZcDbDatabase& db, const wchar_t* path);
+
+// The checksum stored in the last four bytes, over the bytes before them.
+std::uint32_t DrawingChecksum(const std::uint8_t* data, std::size_t size);
+
+}  // namespace kxp

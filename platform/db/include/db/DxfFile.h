@@ -1,0 +1,69 @@
+// DXF export and import of a whole database (ZcDbDatabase::dxfOut and
+// dxfIn): ASCII DXF of version AC1027 (2013), UTF-8 texts.
+//
+// Written sections: HEADER ($ACADVER, $DWGCODEPAGE, $HANDSEED, $INSUNITS,
+// $CLAYER, $CELTYPE, $CECOLOR, $LUPREC and the other header variables the
+// database keeps), CLASSES (every class of a written object whose DXF name is
+// not one of the fixed DXF record names: DXF name, registered name,
+// application text, proxy flags, instance count, was-a-proxy and
+// is-an-entity flags), TABLES (VPORT, LTYPE, LAYER, STYLE, VIEW, UCS, APPID,
+// DIMSTYLE, BLOCK_RECORD, each record with its handle and owner), BLOCKS
+// (BLOCK / ENDBLK for every block record, with the entities of the blocks
+// other than model space and the current paper space), ENTITIES (model space,
+// then paper space), OBJECTS (the named-objects dictionary first, then every
+// other object in handle order) and EOF.
+//
+// Objects write their own groups (dxfOut). Many of the system's classes
+// write few or none of their data as DXF groups, so for every class that is
+// not one of the platform's own host classes (registered names that do not
+// begin with "AcDb") the writer adds the object's complete filed state after
+// the class's groups, the way proxy data travels: subclass marker
+// "KxDbFiledState", group 90 with the byte count, then 310 groups of at most
+// 127 bytes (hexadecimal). The reader restores such an object from these
+// bytes (its dwgInFields), so a DXF round trip keeps everything; other
+// programs see the class's groups. Objects that are proxies are written as
+// ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY (see ZcDbProxyObject). No proxy
+// graphics are written (the entity drawing capture comes later).
+//
+// BLOCK and ENDBLK get handles above the database's handle seed ($HANDSEED
+// is written past them); the reader does not keep them.
+//
+// Reading builds the drawing in a database of its own and hands it to the
+// caller's database when the whole file was read; on failure the caller's
+// database is unchanged. The reader takes our own files back to the same
+// content (handles kept, every object's filed state equal) and reads files
+// of other programs for the tables and the objects and entities whose
+// classes it knows; records of unknown types, unknown sections and unknown
+// groups are skipped, counts in the file are never trusted, and a drawing
+// that lacks standard content (tables, layer "0", model space, ...) gets it
+// added. Statuses: eBadDxfSequence (structure or a value that does not fit
+// its group), eInvalidDxfCode (a code line that is not a group code),
+// eDxfPartiallyRead (the text ends inside a section or without EOF), the
+// status of an object that failed to read its groups, and the file statuses
+// of the file access. LastDxfInMessage tells the line.
+#pragma once
+
+#include <string>
+
+#include <rx/ErrorStatus.h>
+
+class ZcDbDatabase;
+
+namespace kxp {
+
+// The DXF text of a database. precision: significant digits of reals (16:
+// the shortest text that reads back to the same value).
+Zcad::ErrorStatus WriteDxfText(ZcDbDatabase& db, std::string& out, int precision = 16);
+// Reads DXF text into db (replacing its content on success).
+Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string text);
+
+// File forms: the export is written atomically (temporary file, then
+// rename).
+Zcad::ErrorStatus DxfOut(ZcDbDatabase& db, const wchar_t* path, int precision = 16);
+Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path);
+
+// The message of the last DXF read that failed on this thread ("" after a
+// successful read).
+const wchar_t* LastDxfInMessage();
+
+}  // namespace kxp

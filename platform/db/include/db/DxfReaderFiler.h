@@ -1,0 +1,127 @@
+// The ASCII DXF reader: splits DXF text into groups and serves them, one
+// object at a time, as a ZcDbDxfFiler to the objects' dxfIn.
+//
+// parse() checks the line structure only: every group is a code line (an
+// integer from 0 to 1071, blanks around it allowed) and a value line.
+// Values are checked when an item is read: readItem turns the value into the
+// kind its group code carries (ZcDb value kinds, see kxp::resbufKind) and
+// fails with eBadDxfSequence (and a message naming the line) for a value
+// that is not of that kind or out of its range. Coordinates are gathered into
+// one point item (code, code + 10, code + 20). Handles of id groups (320-369,
+// 390-399, 480, 481) become the ids of the filer's database (looked up only;
+// a handle the database has no slot for reads as the null id); ids are
+// delivered as ads names. Groups of codes without a value kind are skipped.
+//
+// Texts: UTF-8 (files of version AC1021 and later); older files, and values
+// that are not valid UTF-8, are read in code page 1252 with "\U+XXXX"
+// escapes. Caret forms of control characters ("^J", "^ ") are turned back.
+// A read range limits the filer to the groups of one object.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <db/DxfFiler.h>
+
+namespace kxp {
+
+struct DxfGroup {
+  std::int32_t code = 0;
+  std::uint32_t line = 0;    // line number of the code line, from 1
+  std::uint32_t offset = 0;  // the value line in the text
+  std::uint32_t length = 0;
+};
+
+class DxfReaderFiler : public ZcDbDxfFiler {
+public:
+  // The largest text parse() accepts.
+  static constexpr std::size_t kMaxTextSize = std::size_t(1) << 30;
+
+  explicit DxfReaderFiler(ZcDbDatabase* db = nullptr);
+  ~DxfReaderFiler() override;
+
+  ZcDb::FilerType filerType() const override { return ZcDb::kFileFiler; }
+  ZcDbDatabase* database() const override { return mpDb; }
+  void setDatabase(ZcDbDatabase* db) { mpDb = db; }
+
+  // Splits text (kept by the filer) into groups; the read range becomes the
+  // whole text. eInvalidDxfCode for a code line that is not a group code,
+  // eBadDxfSequence for a code line without its value line, eInvalidInput
+  // for binary DXF, eFileTooLarge above kMaxTextSize.
+  Zcad::ErrorStatus parse(std::string text);
+
+  const std::vector<DxfGroup>& groups() const { return mGroups; }
+  // Group codes may be changed by the file reader (a dimension style's
+  // handle comes as 105).
+  void setGroupCode(std::size_t index, int code) { mGroups[index].code = code; }
+  std::string_view rawValue(const DxfGroup& g) const { return std::string_view(mText).substr(g.offset, g.length); }
+  std::string_view rawValue(std::size_t index) const { return rawValue(mGroups[index]); }
+  // The value as text (encoding and caret forms decoded).
+  std::wstring text(const DxfGroup& g) const;
+  std::wstring text(std::size_t index) const { return text(mGroups[index]); }
+
+  // Files before AC1021 hold texts in a code page.
+  void setLegacyText(bool legacy) { mLegacy = legacy; }
+  // Files before AC1012 (DXF R12) have no subclass markers: atSubclassData
+  // then answers true without reading anything, so objects read their groups
+  // as they come.
+  void setWithoutSubclassMarkers(bool without) { mNoMarkers = without; }
+
+  // Reading is limited to groups [begin, end); the position goes to begin.
+  // The status is cleared.
+  void setRange(std::size_t begin, std::size_t end);
+  std::size_t position() const { return mPos; }
+
+  // Numbers as DXF writes them (blanks around allowed).
+  static bool parseInt(std::string_view v, std::int64_t& out);
+  static bool parseReal(std::string_view v, double& out);
+
+  // --- reading ---
+  Zcad::ErrorStatus readItem(resbuf* pItem) override;
+  void pushBackItem() override;
+  bool atEOF() override { return mPos >= mEnd; }
+  bool atEndOfObject() override;
+  bool atExtendedData() override;
+  bool atSubclassData(const wchar_t* subClassName) override;
+
+  // --- writing is not supported (eNotApplicable) ---
+  Zcad::ErrorStatus writeItem(const resbuf& pItem) override;
+  using ZcDbDxfFiler::writeItem;
+  Zcad::ErrorStatus writeObjectId(ZcDb::DxfCode code, const ZcDbObjectId& id) override;
+  Zcad::ErrorStatus writeInt8(ZcDb::DxfCode code, std::int8_t value) override;
+  Zcad::ErrorStatus writeString(ZcDb::DxfCode code, const wchar_t* value) override;
+  using ZcDbDxfFiler::writeString;
+  Zcad::ErrorStatus writeBChunk(ZcDb::DxfCode code, const ads_binary& value) override;
+  Zcad::ErrorStatus writeZcDbHandle(ZcDb::DxfCode code, const ZcDbHandle& value) override;
+  Zcad::ErrorStatus writeInt64(ZcDb::DxfCode code, std::int64_t value) override;
+  Zcad::ErrorStatus writeInt32(ZcDb::DxfCode code, std::int32_t value) override;
+  Zcad::ErrorStatus writeInt16(ZcDb::DxfCode code, std::int16_t value) override;
+  Zcad::ErrorStatus writeBoolean(ZcDb::DxfCode code, int value) override;
+  Zcad::ErrorStatus writeBool(ZcDb::DxfCode code, bool value) override;
+  Zcad::ErrorStatus writeDouble(ZcDb::DxfCode code, double value, int prec = kDfltPrec) override;
+  Zcad::ErrorStatus writePoint2d(ZcDb::DxfCode code, const ZcGePoint2d& value, int prec = kDfltPrec) override;
+  Zcad::ErrorStatus writePoint3d(ZcDb::DxfCode code, const ZcGePoint3d& value, int prec = kDfltPrec) override;
+  Zcad::ErrorStatus writeVector2d(ZcDb::DxfCode code, const ZcGeVector2d& value, int prec = kDfltPrec) override;
+  Zcad::ErrorStatus writeVector3d(ZcDb::DxfCode code, const ZcGeVector3d& value, int prec = kDfltPrec) override;
+  Zcad::ErrorStatus writeScale3d(ZcDb::DxfCode code, const ZcGeScale3d& value, int prec = kDfltPrec) override;
+
+private:
+  Zcad::ErrorStatus badValue(const DxfGroup& g);
+  Zcad::ErrorStatus notWritable();
+
+  ZcDbDatabase* mpDb;
+  std::string mText;
+  std::vector<DxfGroup> mGroups;
+  std::size_t mPos = 0;
+  std::size_t mEnd = 0;
+  std::size_t mLastStart = SIZE_MAX;
+  bool mLegacy = false;
+  bool mNoMarkers = false;
+  // Buffers the last item's text and binary data point into.
+  std::wstring mCurString;
+  std::vector<char> mCurBytes;
+};
+
+}  // namespace kxp

@@ -1,0 +1,170 @@
+// Stand-ins for objects whose class is not loaded when a drawing is read.
+//
+// A drawing file names the class of every object. When the class is not in
+// the class dictionary (its module is not loaded), or the class asks for it
+// (dwgInFields answering eMakeMeProxy for a newer layout), the reader makes a
+// ZcDbProxyObject, or a ZcDbProxyEntity when the class derives from
+// AcDbEntity. The proxy keeps the class record the file gave (class name,
+// DXF name, application text, parents, proxy flags, filing versions) and the
+// object's filed data, so writing the drawing again writes the object back
+// unchanged. Reading the drawing again once the class is registered gives
+// the real object.
+//
+// Filing: a proxy reads its base part (ZcDbObject's fields: owner, persistent
+// reactors, extension dictionary, extended data; for a proxy entity also
+// ZcDbEntity's common properties), so ownership, extended data, layer and
+// colour stay usable; everything after the base part up to the end of the
+// filer's stream is kept as raw bytes and written back as it came. Ids inside
+// the raw bytes are not known to the platform: clones copy them unchanged.
+//
+// The proxy flags of the original class decide what may be done to a proxy:
+// erase needs kEraseAllowed, a clone kCloningAllowed; a proxy entity's colour,
+// layer, line type, line-type scale, visibility, line weight and plot style
+// need their flags. Refused operations answer eNotAllowedForThisProxy.
+//
+// DXF: a proxy is written as ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY with the
+// base groups, subclass "AcDbProxyObject" / "AcDbProxyEntity", 90 (499 / 498),
+// 91 the class's CLASSES id (500 + its index in the file's CLASSES section,
+// 0 outside a DXF file), for entities 92 0 (no proxy graphics are kept), 93
+// the size of the filed data in bits, 310 groups with the filed data (the
+// whole object, base part included, as the native file stores it), 94 0,
+// 95 the filing version (drawing version | maintenance version << 16) and
+// 70 0 (data in drawing-file form).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <db/Entity.h>
+#include <db/Object.h>
+
+namespace kxp {
+
+// Operations a class allows on its proxies (the classes' registered flags).
+enum ProxyFlag : int {
+  kNoOperation = 0,
+  kEraseAllowed = 0x1,
+  kTransformAllowed = 0x2,
+  kColorChangeAllowed = 0x4,
+  kLayerChangeAllowed = 0x8,
+  kLinetypeChangeAllowed = 0x10,
+  kLinetypeScaleChangeAllowed = 0x20,
+  kVisibilityChangeAllowed = 0x40,
+  kCloningAllowed = 0x80,
+  kLineWeightChangeAllowed = 0x100,
+  kPlotStyleNameChangeAllowed = 0x200,
+  kAllButCloningAllowed = 0x37F,
+  kAllAllowedBits = 0x3FF,
+  kDisableProxyWarning = 0x400,
+  kMaterialChangeAllowed = 0x800
+};
+
+// What a drawing file said about the class of an object it could not create.
+struct ProxyClassRecord {
+  std::wstring className;             // registered name ("KxDbPoint")
+  std::wstring dxfName;               // DXF record name ("KXDBPOINT")
+  std::wstring appName;               // application text
+  std::vector<std::wstring> parents;  // registered names of the parents, nearest first
+  std::int32_t proxyFlags = 0;
+  std::int32_t dwgVersion = 0;
+  std::int32_t maintVersion = 0;
+
+  // True when the parents include "AcDbEntity".
+  bool isEntity() const;
+  bool operator==(const ProxyClassRecord& o) const = default;
+};
+
+// The proxy part shared by the object and the entity proxy.
+class ProxyData {
+public:
+  const ProxyClassRecord& classRecord() const;
+  void setClassRecord(std::shared_ptr<const ProxyClassRecord> record) { mpClass = std::move(record); }
+  // The filed bytes after the base part.
+  const std::vector<std::uint8_t>& rawData() const { return mRaw; }
+
+protected:
+  explicit ProxyData(bool entity) : mEntity(entity) {}
+  // Reads everything from the filer's position to the end of its stream.
+  Zcad::ErrorStatus readRaw(ZcDbDwgFiler* filer);
+  Zcad::ErrorStatus writeRaw(ZcDbDwgFiler* filer) const;
+  Zcad::ErrorStatus dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* filer, bool entity) const;
+  Zcad::ErrorStatus dxfInProxy(ZcDbObject* self, ZcDbDxfFiler* filer, bool entity);
+
+private:
+  std::shared_ptr<const ProxyClassRecord> mpClass;
+  std::vector<std::uint8_t> mRaw;
+  bool mEntity;
+};
+
+// The complete filed state of an object as a drawing file stores it (its
+// dwgOutFields through a file filer).
+Zcad::ErrorStatus FileOutForDrawing(const ZcDbObject* obj, std::vector<std::uint8_t>& bytes);
+
+}  // namespace kxp
+
+class ZcDbProxyObject : public ZcDbObject, public kxp::ProxyData {
+public:
+  ZCRX_DECLARE_MEMBERS(ZcDbProxyObject);
+  using enum kxp::ProxyFlag;
+
+  ZcDbProxyObject();
+  ~ZcDbProxyObject() override;
+
+  int proxyFlags() const;
+  const wchar_t* originalClassName() const;
+  const wchar_t* originalDxfName() const;
+  const wchar_t* applicationDescription() const;
+
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
+  Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
+  Zcad::ErrorStatus deepClone(ZcDbObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                              bool isPrimary = true) const override;
+  Zcad::ErrorStatus wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                                bool isPrimary = true) const override;
+
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
+};
+
+class ZcDbProxyEntity : public ZcDbEntity, public kxp::ProxyData {
+public:
+  ZCRX_DECLARE_MEMBERS(ZcDbProxyEntity);
+  using enum kxp::ProxyFlag;
+
+  ZcDbProxyEntity();
+  ~ZcDbProxyEntity() override;
+
+  int proxyFlags() const;
+  const wchar_t* originalClassName() const;
+  const wchar_t* originalDxfName() const;
+  const wchar_t* applicationDescription() const;
+
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
+  Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
+  Zcad::ErrorStatus deepClone(ZcDbObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                              bool isPrimary = true) const override;
+  Zcad::ErrorStatus wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                                bool isPrimary = true) const override;
+
+  Zcad::ErrorStatus setColor(const ZcCmColor& color, bool doSubents = true) override;
+  Zcad::ErrorStatus setColorIndex(std::uint16_t color, bool doSubents = true) override;
+  Zcad::ErrorStatus setLayer(const wchar_t* newVal, bool doSubents = true, bool allowHiddenLayer = false) override;
+  Zcad::ErrorStatus setLayer(ZcDbObjectId newVal, bool doSubents = true, bool allowHiddenLayer = false) override;
+  Zcad::ErrorStatus setLinetype(const wchar_t* newVal, bool doSubents = true) override;
+  Zcad::ErrorStatus setLinetype(ZcDbObjectId newVal, bool doSubents = true) override;
+  Zcad::ErrorStatus setLinetypeScale(double newVal, bool doSubents = true) override;
+  Zcad::ErrorStatus setVisibility(ZcDb::Visibility newVal, bool doSubents = true) override;
+  Zcad::ErrorStatus setLineWeight(ZcDb::LineWeight newVal, bool doSubents = true) override;
+  Zcad::ErrorStatus setPlotStyleName(const wchar_t* newName, bool doSubents = true) override;
+  // The raw data cannot be transformed: eNotAllowedForThisProxy.
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
+};

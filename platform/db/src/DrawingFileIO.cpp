@@ -1,0 +1,241 @@
+// File access, checksum, hexadecimal text and content hand-over shared by the
+// drawing-file readers and writers.
+#include "DrawingFileIO.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include <db/ObjectReactor.h>
+#include <mfc/Utf16.h>
+#include <rx/ZcRxClass.h>
+
+#include "DbInternal.h"
+
+namespace kxp {
+
+std::string NativeFilePath(const wchar_t* path) {
+  std::string p = WideToUtf8(path);
+  std::replace(p.begin(), p.end(), '\\', '/');
+  return p;
+}
+
+namespace {
+
+Zcad::ErrorStatus statusOfErrno(int err, bool writing) {
+  switch (err) {
+    case ENOENT:
+    case ENOTDIR: return Zcad::eFileNotFound;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+    case EISDIR:
+    case ETXTBSY: return Zcad::eFileAccessErr;
+    case ENOSPC:
+    case EDQUOT: return writing ? Zcad::eOutOfDisk : Zcad::eFileSystemErr;
+    case EMFILE:
+    case ENFILE: return Zcad::eFileTooManyOpen;
+    case EFBIG: return Zcad::eFileTooLarge;
+    default: return Zcad::eFileSystemErr;
+  }
+}
+
+class FileHandle {
+public:
+  explicit FileHandle(int fd) : mFd(fd) {}
+  ~FileHandle() {
+    if (mFd >= 0) ::close(mFd);
+  }
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  int get() const { return mFd; }
+  int release() {
+    int fd = mFd;
+    mFd = -1;
+    return fd;
+  }
+
+private:
+  int mFd;
+};
+
+}  // namespace
+
+Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
+  const std::string native = NativeFilePath(path);
+  FileHandle fd(::open(native.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return statusOfErrno(errno, false);
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return statusOfErrno(errno, false);
+  if (S_ISDIR(st.st_mode)) return Zcad::eFileAccessErr;
+  if (!S_ISREG(st.st_mode)) return Zcad::eFileAccessErr;
+  if (st.st_size < 0 || static_cast<std::uint64_t>(st.st_size) > maxSize) return Zcad::eFileTooLarge;
+  std::vector<std::uint8_t> buf;
+  buf.reserve(static_cast<std::size_t>(st.st_size));
+  std::uint8_t chunk[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return statusOfErrno(errno, false);
+    }
+    if (n == 0) break;
+    if (buf.size() + static_cast<std::size_t>(n) > maxSize) return Zcad::eFileTooLarge;
+    buf.insert(buf.end(), chunk, chunk + n);
+  }
+  out = std::move(buf);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std::size_t size) {
+  if (path == nullptr || *path == 0 || (data == nullptr && size > 0)) return Zcad::eInvalidInput;
+  const std::string target = NativeFilePath(path);
+  if (target.empty() || target.back() == '/') return Zcad::eInvalidInput;
+  struct stat existing {};
+  const bool targetExists = ::stat(target.c_str(), &existing) == 0;
+  if (targetExists && S_ISDIR(existing.st_mode)) return Zcad::eFileAccessErr;
+
+  // The temporary file sits beside the target so the rename stays within one
+  // file system; its name is unique to this process and call.
+  static std::atomic<unsigned> counter{0};
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, ".kxsave-%ld-%u.tmp", static_cast<long>(::getpid()), counter.fetch_add(1));
+  const std::string temp = target + suffix;
+  FileHandle fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return statusOfErrno(errno, true);
+
+  auto fail = [&](int err) {
+    ::close(fd.release());
+    ::unlink(temp.c_str());
+    return statusOfErrno(err, true);
+  };
+  if (targetExists) ::fchmod(fd.get(), existing.st_mode & 07777);
+  const auto* p = static_cast<const std::uint8_t*>(data);
+  std::size_t left = size;
+  while (left > 0) {
+    const ssize_t n = ::write(fd.get(), p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(errno);
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd.get()) != 0) return fail(errno);
+  if (::close(fd.release()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return statusOfErrno(err, true);
+  }
+  if (::rename(temp.c_str(), target.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(temp.c_str());
+    return statusOfErrno(err, true);
+  }
+  return Zcad::eOk;
+}
+
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
+  static const auto table = [] {
+    struct T {
+      std::uint32_t v[256];
+    } t{};
+    for (std::uint32_t i = 0; i < 256; ++i) {
+      std::uint32_t c = i;
+      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t.v[i] = c;
+    }
+    return t;
+  }();
+  crc = ~crc;
+  for (std::size_t i = 0; i < size; ++i) crc = table.v[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
+  return ~crc;
+}
+
+std::string BytesToHex(const std::uint8_t* data, std::size_t size) {
+  static const char kDigits[] = "0123456789ABCDEF";
+  std::string s;
+  s.resize(size * 2);
+  for (std::size_t i = 0; i < size; ++i) {
+    s[2 * i] = kDigits[data[i] >> 4];
+    s[2 * i + 1] = kDigits[data[i] & 0x0F];
+  }
+  return s;
+}
+
+bool HexToBytes(std::string_view text, std::vector<std::uint8_t>& out) {
+  out.clear();
+  if (text.size() % 2 != 0) return false;
+  auto digit = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+  };
+  out.reserve(text.size() / 2);
+  for (std::size_t i = 0; i < text.size(); i += 2) {
+    const int hi = digit(text[i]);
+    const int lo = digit(text[i + 1]);
+    if (hi < 0 || lo < 0) {
+      out.clear();
+      return false;
+    }
+    out.push_back(static_cast<std::uint8_t>(hi * 16 + lo));
+  }
+  return true;
+}
+
+void ResetDrawingContents(ZcDbDatabase& db) {
+  DatabaseImpl& t = db.impl();
+  t.undo->clear();
+  // The content goes the way a database's destructor sends it.
+  std::vector<DbStub*> order;
+  order.reserve(t.stubs.size());
+  for (auto& kv : t.stubs) order.push_back(kv.second.get());
+  std::sort(order.begin(), order.end(), [](DbStub* a, DbStub* b) { return a->handle < b->handle; });
+  for (DbStub* st : order) {
+    if (st->object == nullptr) continue;
+    for (ZcDbObjectReactor* r : st->object->getTransientReactors()) r->goodbye(st->object);
+  }
+  for (DbStub* st : order) {
+    ZcDbObject* obj = st->object;
+    st->object = nullptr;
+    if (obj != nullptr) {
+      DatabaseAccess::attach(obj, nullptr);
+      delete obj;
+    }
+  }
+  t.stubs.clear();
+  t.handseed = 1;
+  for (auto& r : t.roots) r.setNull();
+  t.header = DbHeader();
+  t.undo->clear();
+}
+
+std::vector<std::wstring> ClassParentChain(const ZcRxClass* cls) {
+  std::vector<std::wstring> chain;
+  if (cls == nullptr) return chain;
+  const ZcRxClass* c = cls;
+  // A parent that is registered by name only (not linked) ends the chain with
+  // its name.
+  for (int guard = 0; guard < 256; ++guard) {
+    const ZcRxClass* parent = c->myParent();
+    if (parent == nullptr) {
+      if (c->parentName() != nullptr && *c->parentName() != 0) chain.emplace_back(c->parentName());
+      break;
+    }
+    chain.emplace_back(parent->name());
+    c = parent;
+  }
+  return chain;
+}
+
+}  // namespace kxp

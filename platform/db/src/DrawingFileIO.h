@@ -1,0 +1,56 @@
+// Private helpers of the drawing-file readers and writers (native and DXF):
+// whole-file reads with a size limit, atomic writes (temporary file in the
+// same folder, then rename), the checksum of the native format, hexadecimal
+// text of binary data, and moving a freshly read drawing into the caller's
+// database in one step.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <rx/ErrorStatus.h>
+
+class ZcDbDatabase;
+class ZcRxClass;
+
+namespace kxp {
+
+// The file-system form of a path: UTF-8, '\' turned into '/'.
+std::string NativeFilePath(const wchar_t* path);
+
+// Reads a whole regular file. eInvalidInput for a null or empty path,
+// eFileNotFound, eFileAccessErr (no permission, a folder), eFileTooLarge
+// above maxSize, eFileSystemErr for other failures.
+Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std::vector<std::uint8_t>& out);
+
+// Writes data to path through a temporary file in the same folder that is
+// renamed over path once it is complete and flushed; on any failure the
+// temporary file is removed and path is left as it was. eFileNotFound (the
+// folder does not exist), eFileAccessErr (no permission, read-only place,
+// path is a folder), eOutOfDisk, eFileSystemErr.
+Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std::size_t size);
+
+// CRC-32 (IEEE 802.3 polynomial, reflected), as zlib computes it.
+std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
+
+// Upper-case hexadecimal text of bytes, and back (false for an odd length or
+// a character that is not a hexadecimal digit).
+std::string BytesToHex(const std::uint8_t* data, std::size_t size);
+bool HexToBytes(std::string_view text, std::vector<std::uint8_t>& out);
+
+// Deletes every object of db and resets its ids, handle seed, root ids and
+// header to those of an empty database; the undo record is cleared. The
+// readers first build a drawing in a database of their own (so a failure
+// leaves the caller's database as it was), then, that having worked, empty
+// the caller's database and build the drawing again in it: objects keep no
+// trace of the first database (ads names in result buffers name their
+// database).
+void ResetDrawingContents(ZcDbDatabase& db);
+
+// The registered names of a class and its parents, nearest parent first.
+std::vector<std::wstring> ClassParentChain(const ZcRxClass* cls);
+
+}  // namespace kxp

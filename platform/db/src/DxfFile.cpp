@@ -1,0 +1,1533 @@
+// DXF export and import of a whole database.
+#include <db/DxfFile.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <map>
+#include <memory>
+#include <set>
+#include <unordered_map>
+#include <unordered_set>
+
+#include <db/AdsNames.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/Dictionary.h>
+#include <db/DxfReaderFiler.h>
+#include <db/DxfWriterFiler.h>
+#include <db/Entity.h>
+#include <db/LayerTable.h>
+#include <db/LinetypeTable.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/ProxyObject.h>
+#include <db/RegAppTable.h>
+#include <db/RegAppTableRecord.h>
+#include <db/Resbuf.h>
+#include <db/StandardContents.h>
+#include <db/SymbolTable.h>
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <ge/Vector3d.h>
+#include <mfc/CString.h>
+#include <mfc/Utf16.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
+
+#include "DbInternal.h"
+#include "DrawingFileIO.h"
+
+namespace kxp {
+
+namespace {
+
+constexpr std::uint64_t kMaxDxfFileSize = std::uint64_t(1) << 30;
+constexpr const wchar_t* kFiledStateMarker = L"KxDbFiledState";
+constexpr std::size_t kChunk = 127;
+// A group code no value kind belongs to: the reader skips such groups.
+constexpr int kSkippedCode = 1072;
+
+thread_local std::wstring gLastMessage;
+
+struct TableKind {
+  const wchar_t* dxfName;
+  const wchar_t* tableClass;
+  DbRoot root;
+};
+
+constexpr TableKind kTables[] = {
+    {L"VPORT", L"AcDbViewportTable", DbRoot::kViewportTable},
+    {L"LTYPE", L"AcDbLinetypeTable", DbRoot::kLinetypeTable},
+    {L"LAYER", L"AcDbLayerTable", DbRoot::kLayerTable},
+    {L"STYLE", L"AcDbTextStyleTable", DbRoot::kTextStyleTable},
+    {L"VIEW", L"AcDbViewTable", DbRoot::kViewTable},
+    {L"UCS", L"AcDbUCSTable", DbRoot::kUCSTable},
+    {L"APPID", L"AcDbRegAppTable", DbRoot::kRegAppTable},
+    {L"DIMSTYLE", L"AcDbDimStyleTable", DbRoot::kDimStyleTable},
+    {L"BLOCK_RECORD", L"AcDbBlockTable", DbRoot::kBlockTable},
+};
+constexpr int kDimStyleKind = 7;
+constexpr int kBlockRecordKind = 8;
+
+// DXF record names that readers know without a CLASSES entry.
+bool isFixedDxfName(const std::wstring& name) {
+  static const std::set<std::wstring> kFixed = {
+      L"TABLE", L"VPORT", L"LTYPE", L"LAYER", L"STYLE", L"VIEW", L"UCS", L"APPID", L"DIMSTYLE", L"BLOCK_RECORD",
+      L"BLOCK", L"ENDBLK", L"DICTIONARY", L"XRECORD", L"GROUP", L"MLINESTYLE", L"ACAD_PROXY_OBJECT",
+      L"ACAD_PROXY_ENTITY", L"3DFACE", L"3DSOLID", L"ARC", L"ATTDEF", L"ATTRIB", L"BODY", L"CIRCLE", L"DIMENSION",
+      L"ELLIPSE", L"INSERT", L"LEADER", L"LINE", L"LWPOLYLINE", L"HATCH", L"MLINE", L"MTEXT", L"OLEFRAME",
+      L"OLE2FRAME", L"POINT", L"POLYLINE", L"RAY", L"REGION", L"SEQEND", L"SHAPE", L"SOLID", L"SPLINE", L"TEXT",
+      L"TOLERANCE", L"TRACE", L"VERTEX", L"VIEWPORT", L"XLINE"};
+  return kFixed.count(name) != 0;
+}
+
+std::wstring upper(std::wstring s) {
+  for (wchar_t& c : s) c = static_cast<wchar_t>(std::towupper(static_cast<wint_t>(c)));
+  return s;
+}
+
+bool startsWith(const wchar_t* s, const wchar_t* prefix) {
+  if (s == nullptr) return false;
+  for (; *prefix; ++prefix, ++s)
+    if (*s != *prefix) return false;
+  return true;
+}
+
+// Classes whose DXF groups are complete: the platform's own host classes.
+bool isHostClass(const ZcRxClass* cls) { return cls != nullptr && startsWith(cls->name(), L"AcDb"); }
+
+std::wstring dxfNameOfClass(const ZcRxClass* cls) {
+  if (cls == nullptr) return std::wstring();
+  if (cls->dxfName() != nullptr && *cls->dxfName() != 0) return upper(cls->dxfName());
+  return upper(cls->name());
+}
+
+bool isProxy(const ZcDbObject* obj) {
+  return ZcDbProxyObject::cast(obj) != nullptr || ZcDbProxyEntity::cast(obj) != nullptr;
+}
+
+const ProxyClassRecord& proxyRecord(const ZcDbObject* obj) {
+  if (const ZcDbProxyObject* p = ZcDbProxyObject::cast(obj)) return p->classRecord();
+  return ZcDbProxyEntity::cast(obj)->classRecord();
+}
+
+// Opens an object for reading while it is written; an object the caller
+// holds open for write is readable as it is.
+class ReadOpen {
+public:
+  explicit ReadOpen(ZcDbObjectId id) {
+    if (zcdbOpenObject(mObj, id, ZcDb::kForRead, true) == Zcad::eOk) {
+      mOpened = true;
+      return;
+    }
+    mObj = nullptr;
+    DbStub* s = id.stub();
+    if (s != nullptr && s->object != nullptr && s->object->isReadEnabled()) mObj = s->object;
+  }
+  ~ReadOpen() {
+    if (mOpened && mObj != nullptr) mObj->close();
+  }
+  ReadOpen(const ReadOpen&) = delete;
+  ReadOpen& operator=(const ReadOpen&) = delete;
+  ZcDbObject* get() const { return mObj; }
+
+private:
+  ZcDbObject* mObj = nullptr;
+  bool mOpened = false;
+};
+
+bool isLive(const DbStub* s) { return s != nullptr && s->object != nullptr && !s->erased && !s->unappended; }
+
+// Write-enables an object of the drawing being built for the reader's own
+// changes, without notifications or undo.
+class BuildWrite {
+public:
+  explicit BuildWrite(ZcDbObject* obj) : mObj(obj), mWas(obj->isWriteEnabled()) {
+    if (!mWas) DatabaseAccess::setWriter(mObj, true);
+  }
+  ~BuildWrite() {
+    if (!mWas) {
+      DatabaseAccess::setWriter(mObj, false);
+      DatabaseAccess::setModified(mObj, false);
+    }
+  }
+  BuildWrite(const BuildWrite&) = delete;
+  BuildWrite& operator=(const BuildWrite&) = delete;
+
+private:
+  ZcDbObject* mObj;
+  bool mWas;
+};
+
+ZcDbObjectIdArray tableRecordIds(const ZcDbObject* table) {
+  if (const ZcDbSymbolTable* t = ZcDbSymbolTable::cast(table)) return t->recordIds(false);
+  if (const ZcDbRegAppTable* t = ZcDbRegAppTable::cast(table)) return t->recordIds(false);
+  return ZcDbObjectIdArray();
+}
+
+// ============================ writer ============================
+
+struct ClassRow {
+  std::wstring dxfName, className, appName;
+  std::int32_t proxyFlags = 0;
+  std::int32_t count = 0;
+  bool wasProxy = false;
+  bool entity = false;
+};
+
+class DxfWriter {
+public:
+  DxfWriter(ZcDbDatabase& db, int precision) : mDb(db), mF(&db, precision) {}
+
+  Zcad::ErrorStatus run(std::string& out) {
+    collect();
+    writeHeader();
+    writeClasses();
+    Zcad::ErrorStatus es = writeTables();
+    if (es == Zcad::eOk) es = writeBlocks();
+    if (es == Zcad::eOk) es = writeEntities();
+    if (es == Zcad::eOk) es = writeObjects();
+    if (es != Zcad::eOk) return es;
+    mF.writeRaw(0, "EOF");
+    out = mF.takeText();
+    return Zcad::eOk;
+  }
+
+private:
+  void collect() {
+    for (auto& kv : mDb.impl().stubs)
+      if (isLive(kv.second.get())) mLive.push_back(kv.second.get());
+    std::sort(mLive.begin(), mLive.end(), [](DbStub* a, DbStub* b) { return a->handle < b->handle; });
+    std::map<std::wstring, std::size_t> byName;
+    for (DbStub* s : mLive) {
+      const ZcDbObject* obj = s->object;
+      ClassRow row;
+      if (isProxy(obj)) {
+        const ProxyClassRecord& r = proxyRecord(obj);
+        row.dxfName = upper(r.dxfName.empty() ? r.className : r.dxfName);
+        row.className = r.className;
+        row.appName = r.appName;
+        row.proxyFlags = r.proxyFlags;
+        row.entity = ZcDbEntity::cast(obj) != nullptr || r.isEntity();
+        row.wasProxy = rxFindClass(r.className.c_str()) == nullptr;
+      } else {
+        const ZcRxClass* cls = obj->isA();
+        row.dxfName = dxfNameOfClass(cls);
+        if (isFixedDxfName(row.dxfName)) continue;
+        row.className = cls->name();
+        row.appName = cls->appName();
+        if (row.appName.empty() && isHostClass(cls)) row.appName = L"ObjectDBX Classes";
+        row.proxyFlags = cls->proxyFlags();
+        row.entity = ZcDbEntity::cast(obj) != nullptr;
+      }
+      auto it = byName.find(row.className);
+      if (it == byName.end()) {
+        row.count = 1;
+        byName.emplace(row.className, mClasses.size());
+        mClasses.push_back(std::move(row));
+      } else {
+        ++mClasses[it->second].count;
+      }
+    }
+    std::map<std::wstring, int> ids;
+    for (std::size_t i = 0; i < mClasses.size(); ++i) ids[mClasses[i].className] = 500 + static_cast<int>(i);
+    mF.setClassIds(std::move(ids));
+    // BLOCK and ENDBLK take handles above the seed.
+    mNextHandle = mDb.impl().handseed;
+    int blocks = 0;
+    if (ZcDbSymbolTable* bt = ZcDbSymbolTable::cast(objectOf(mDb.blockTableId()))) blocks = bt->numRecords(false);
+    mHandseed = mNextHandle + 2 * static_cast<std::uint64_t>(blocks);
+  }
+
+  static ZcDbObject* objectOf(ZcDbObjectId id) {
+    DbStub* s = id.stub();
+    return s ? s->object : nullptr;
+  }
+
+  CString recordName(ZcDbObjectId id) { return SymbolRecordName(id); }
+
+  void var(const char* name) { mF.writeRaw(9, name); }
+
+  void writeHeader() {
+    const DbHeader& h = mDb.impl().header;
+    mF.writeRaw(0, "SECTION");
+    mF.writeRaw(2, "HEADER");
+    var("$ACADVER");
+    mF.writeRaw(1, "AC1027");
+    var("$DWGCODEPAGE");
+    mF.writeRaw(3, "ANSI_1252");
+    var("$INSBASE");
+    mF.writePoint3d(ZcDb::kDxfXCoord, ZcGePoint3d());
+    var("$EXTMIN");
+    mF.writePoint3d(ZcDb::kDxfXCoord, h.extmin);
+    var("$EXTMAX");
+    mF.writePoint3d(ZcDb::kDxfXCoord, h.extmax);
+    var("$LIMMIN");
+    mF.writePoint2d(ZcDb::kDxfXCoord, h.limmin);
+    var("$LIMMAX");
+    mF.writePoint2d(ZcDb::kDxfXCoord, h.limmax);
+    var("$ORTHOMODE");
+    mF.writeInt16(ZcDb::kDxfInt16, h.orthomode ? 1 : 0);
+    var("$FILLMODE");
+    mF.writeInt16(ZcDb::kDxfInt16, h.fillmode ? 1 : 0);
+    var("$LTSCALE");
+    mF.writeDouble(ZcDb::kDxfReal, h.ltscale);
+    var("$TEXTSIZE");
+    mF.writeDouble(ZcDb::kDxfReal, h.textsize);
+    if (!h.textstyle.isNull()) {
+      var("$TEXTSTYLE");
+      mF.writeString(ZcDb::kDxfTextStyleName, recordName(h.textstyle));
+    }
+    var("$CLAYER");
+    mF.writeString(ZcDb::kDxfLayerName, h.clayer.isNull() ? CString(L"0") : recordName(h.clayer));
+    if (!h.celtype.isNull()) {
+      var("$CELTYPE");
+      mF.writeString(ZcDb::kDxfLinetypeName, recordName(h.celtype));
+    }
+    var("$CECOLOR");
+    mF.writeInt16(ZcDb::kDxfColor, static_cast<std::int16_t>(h.cecolor.colorIndex()));
+    var("$CELTSCALE");
+    mF.writeDouble(ZcDb::kDxfReal, h.celtscale);
+    if (!h.dimstyle.isNull()) {
+      var("$DIMSTYLE");
+      mF.writeString(ZcDb::kDxfSymTableRecName, recordName(h.dimstyle));
+    }
+    var("$LUNITS");
+    mF.writeInt16(ZcDb::kDxfInt16, h.lunits);
+    var("$LUPREC");
+    mF.writeInt16(ZcDb::kDxfInt16, h.luprec);
+    var("$AUNITS");
+    mF.writeInt16(ZcDb::kDxfInt16, h.aunits);
+    var("$AUPREC");
+    mF.writeInt16(ZcDb::kDxfInt16, h.auprec);
+    var("$ELEVATION");
+    mF.writeDouble(ZcDb::kDxfReal, h.elevation);
+    var("$THICKNESS");
+    mF.writeDouble(ZcDb::kDxfReal, h.thickness);
+    var("$PDMODE");
+    mF.writeInt16(ZcDb::kDxfInt16, h.pdmode);
+    var("$PDSIZE");
+    mF.writeDouble(ZcDb::kDxfReal, h.pdsize);
+    var("$PLINEWID");
+    mF.writeDouble(ZcDb::kDxfReal, h.plinewid);
+    var("$TILEMODE");
+    mF.writeInt16(ZcDb::kDxfInt16, h.tilemode ? 1 : 0);
+    var("$ANGBASE");
+    mF.writeDouble(ZcDb::kDxfAngle, h.angbase);
+    var("$ANGDIR");
+    mF.writeInt16(ZcDb::kDxfInt16, h.angdir ? 1 : 0);
+    var("$UCSORG");
+    mF.writePoint3d(ZcDb::kDxfXCoord, h.ucsorg);
+    var("$UCSXDIR");
+    mF.writeVector3d(ZcDb::kDxfXCoord, h.ucsxdir);
+    var("$UCSYDIR");
+    mF.writeVector3d(ZcDb::kDxfXCoord, h.ucsydir);
+    var("$HANDSEED");
+    mF.writeZcDbHandle(ZcDb::kDxfHandle, ZcDbHandle(mHandseed));
+    var("$MEASUREMENT");
+    mF.writeInt16(ZcDb::kDxfInt16, h.measurement ? 1 : 0);
+    var("$CELWEIGHT");
+    mF.writeInt16(ZcDb::kDxfLineWeight, static_cast<std::int16_t>(h.celweight));
+    var("$LWDISPLAY");
+    mF.writeBool(ZcDb::kDxfBool, h.lwdisplay);
+    var("$INSUNITS");
+    mF.writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(h.insunits));
+    mF.writeRaw(0, "ENDSEC");
+  }
+
+  void writeClasses() {
+    mF.writeRaw(0, "SECTION");
+    mF.writeRaw(2, "CLASSES");
+    for (const ClassRow& c : mClasses) {
+      mF.writeRaw(0, "CLASS");
+      mF.writeRaw(1, c.dxfName.c_str());
+      mF.writeRaw(2, c.className.c_str());
+      mF.writeRaw(3, c.appName.c_str());
+      mF.writeInt32(static_cast<ZcDb::DxfCode>(90), c.proxyFlags);
+      mF.writeInt32(static_cast<ZcDb::DxfCode>(91), c.count);
+      mF.writeInt16(static_cast<ZcDb::DxfCode>(280), c.wasProxy ? 1 : 0);
+      mF.writeInt16(static_cast<ZcDb::DxfCode>(281), c.entity ? 1 : 0);
+    }
+    mF.writeRaw(0, "ENDSEC");
+  }
+
+  // One object with its DXF record name; the filed state follows the groups
+  // of classes that are not host classes.
+  Zcad::ErrorStatus writeObject(ZcDbObjectId id) {
+    DbStub* s = id.stub();
+    if (!isLive(s) || mWritten.count(s) != 0) return Zcad::eOk;
+    mWritten.insert(s);
+    ReadOpen open(id);
+    ZcDbObject* obj = open.get();
+    if (obj == nullptr) return Zcad::eWasOpenForWrite;
+    Zcad::ErrorStatus es;
+    if (isProxy(obj)) {
+      mF.writeRaw(0, ZcDbEntity::cast(obj) ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT");
+      es = obj->dxfOut(&mF);
+    } else {
+      const ZcRxClass* cls = obj->isA();
+      mF.writeRaw(0, dxfNameOfClass(cls).c_str());
+      if (isHostClass(cls)) {
+        es = obj->dxfOut(&mF);
+      } else {
+        es = obj->dxfOutFields(&mF);
+        if (es == Zcad::eOk) es = writeFiledState(obj);
+        if (es == Zcad::eOk) es = writeXData(obj);
+      }
+    }
+    if (es == Zcad::eOk) es = mF.filerStatus();
+    return es;
+  }
+
+  Zcad::ErrorStatus writeFiledState(const ZcDbObject* obj) {
+    std::vector<std::uint8_t> bytes;
+    Zcad::ErrorStatus es = FileOutForDrawing(obj, bytes);
+    if (es != Zcad::eOk) return es;
+    if (bytes.size() > 0x7FFFFFFF) return Zcad::eFileTooLarge;
+    mF.writeString(ZcDb::kDxfSubclass, kFiledStateMarker);
+    mF.writeInt32(ZcDb::kDxfInt32, static_cast<std::int32_t>(bytes.size()));
+    for (std::size_t off = 0; off < bytes.size(); off += kChunk) {
+      ads_binary chunk;
+      chunk.clen = static_cast<short>(std::min(kChunk, bytes.size() - off));
+      chunk.buf = reinterpret_cast<char*>(bytes.data() + off);
+      mF.writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+    }
+    return mF.filerStatus();
+  }
+
+  Zcad::ErrorStatus writeXData(const ZcDbObject* obj) {
+    resbuf* xd = obj->xData(nullptr);
+    if (xd == nullptr) return Zcad::eOk;
+    mF.writeXDataStart();
+    for (const resbuf* rb = xd; rb != nullptr; rb = rb->rbnext) mF.writeItem(*rb);
+    zcutRelRb(xd);
+    return mF.filerStatus();
+  }
+
+  Zcad::ErrorStatus writeTables() {
+    mF.writeRaw(0, "SECTION");
+    mF.writeRaw(2, "TABLES");
+    for (int k = 0; k < static_cast<int>(std::size(kTables)); ++k) {
+      const ZcDbObjectId tableId = mDb.rootId(kTables[k].root);
+      if (!isLive(tableId.stub())) continue;
+      mWritten.insert(tableId.stub());
+      ZcDbObjectIdArray records;
+      {
+        ReadOpen open(tableId);
+        if (open.get() == nullptr) return Zcad::eWasOpenForWrite;
+        mF.writeRaw(0, "TABLE");
+        mF.writeRaw(2, kTables[k].dxfName);
+        Zcad::ErrorStatus es = open.get()->dxfOut(&mF);
+        if (es != Zcad::eOk) return es;
+        records = tableRecordIds(open.get());
+      }
+      if (k == kDimStyleKind) mF.setHandleCode(105);
+      for (const ZcDbObjectId& rec : records) {
+        Zcad::ErrorStatus es = writeObject(rec);
+        if (es != Zcad::eOk) {
+          mF.setHandleCode(5);
+          return es;
+        }
+      }
+      mF.setHandleCode(5);
+      mF.writeRaw(0, "ENDTAB");
+    }
+    mF.writeRaw(0, "ENDSEC");
+    return mF.filerStatus();
+  }
+
+  static bool isModelSpace(const CString& name) {
+    return ZcDbSymbolTableRecord::foldName(name) == ZcDbSymbolTableRecord::foldName(ZcDbBlockTableRecord::kModelSpace);
+  }
+  static bool isCurrentPaperSpace(const CString& name) {
+    return ZcDbSymbolTableRecord::foldName(name) == ZcDbSymbolTableRecord::foldName(ZcDbBlockTableRecord::kPaperSpace);
+  }
+  static bool isPaperSpace(const CString& name) {
+    return ZcDbSymbolTableRecord::foldName(name).Find(ZcDbSymbolTableRecord::foldName(ZcDbBlockTableRecord::kPaperSpace)) == 0;
+  }
+
+  ZcDbObjectIdArray blockIds() {
+    ZcDbObject* bt = objectOf(mDb.blockTableId());
+    return bt ? tableRecordIds(bt) : ZcDbObjectIdArray();
+  }
+
+  void blockEntityHeader(const char* type, ZcDbObjectId btrId, bool paper) {
+    mF.writeRaw(0, type);
+    mF.writeZcDbHandle(ZcDb::kDxfHandle, ZcDbHandle(mNextHandle++));
+    mF.writeObjectId(ZcDb::kDxfSoftPointerId, btrId);
+    mF.writeString(ZcDb::kDxfSubclass, L"AcDbEntity");
+    if (paper) mF.writeInt16(static_cast<ZcDb::DxfCode>(67), 1);
+    mF.writeString(ZcDb::kDxfLayerName, L"0");
+  }
+
+  Zcad::ErrorStatus writeBlocks() {
+    mF.writeRaw(0, "SECTION");
+    mF.writeRaw(2, "BLOCKS");
+    for (const ZcDbObjectId& btrId : blockIds()) {
+      CString name, comments, path;
+      ZcGePoint3d origin;
+      std::int16_t flags = 0;
+      ZcDbObjectIdArray entities;
+      {
+        ReadOpen open(btrId);
+        const ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(open.get());
+        if (btr == nullptr) continue;
+        btr->getName(name);
+        const wchar_t* text = nullptr;
+        btr->comments(text);
+        comments = text ? text : L"";
+        text = nullptr;
+        btr->pathName(text);
+        path = text ? text : L"";
+        origin = btr->origin();
+        if (btr->isAnonymous()) flags |= 1;
+        if (btr->hasAttributeDefinitions()) flags |= 2;
+        if (btr->isFromExternalReference()) flags |= 4;
+        entities = btr->entityIds(false);
+      }
+      const bool paper = isPaperSpace(name);
+      blockEntityHeader("BLOCK", btrId, paper);
+      mF.writeString(ZcDb::kDxfSubclass, L"AcDbBlockBegin");
+      mF.writeString(ZcDb::kDxfBlockName, name);
+      mF.writeInt16(ZcDb::kDxfInt16, flags);
+      mF.writePoint3d(ZcDb::kDxfXCoord, origin);
+      mF.writeString(static_cast<ZcDb::DxfCode>(3), name);
+      mF.writeString(static_cast<ZcDb::DxfCode>(1), path);
+      if (!comments.IsEmpty()) mF.writeString(static_cast<ZcDb::DxfCode>(4), comments);
+      if (!isModelSpace(name) && !isCurrentPaperSpace(name)) {
+        for (const ZcDbObjectId& e : entities) {
+          Zcad::ErrorStatus es = writeObject(e);
+          if (es != Zcad::eOk) return es;
+        }
+      }
+      blockEntityHeader("ENDBLK", btrId, paper);
+      mF.writeString(ZcDb::kDxfSubclass, L"AcDbBlockEnd");
+    }
+    mF.writeRaw(0, "ENDSEC");
+    return mF.filerStatus();
+  }
+
+  Zcad::ErrorStatus writeEntities() {
+    mF.writeRaw(0, "SECTION");
+    mF.writeRaw(2, "ENTITIES");
+    ZcDbObjectIdArray model, paper;
+    for (const ZcDbObjectId& btrId : blockIds()) {
+      ReadOpen open(btrId);
+      const ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(open.get());
+      if (btr == nullptr) continue;
+      CString name;
+      btr->getName(name);
+      if (isModelSpace(name)) model = btr->entityIds(false);
+      else if (isCurrentPaperSpace(name)) paper = btr->entityIds(false);
+    }
+    for (const ZcDbObjectIdArray* list : {&model, &paper}) {
+      for (const ZcDbObjectId& e : *list) {
+        Zcad::ErrorStatus es = writeObject(e);
+        if (es != Zcad::eOk) return es;
+      }
+    }
+    mF.writeRaw(0, "ENDSEC");
+    return mF.filerStatus();
+  }
+
+  Zcad::ErrorStatus writeObjects() {
+    mF.writeRaw(0, "SECTION");
+    mF.writeRaw(2, "OBJECTS");
+    Zcad::ErrorStatus es = writeObject(mDb.namedObjectsDictionaryId());
+    if (es != Zcad::eOk) return es;
+    for (DbStub* s : mLive) {
+      if (mWritten.count(s) != 0) continue;
+      es = writeObject(ZcDbObjectId::fromStub(s));
+      if (es != Zcad::eOk) return es;
+    }
+    mF.writeRaw(0, "ENDSEC");
+    return mF.filerStatus();
+  }
+
+  ZcDbDatabase& mDb;
+  DxfWriterFiler mF;
+  std::vector<DbStub*> mLive;
+  std::unordered_set<const DbStub*> mWritten;
+  std::vector<ClassRow> mClasses;
+  std::uint64_t mNextHandle = 1;
+  std::uint64_t mHandseed = 1;
+};
+
+// ============================ reader ============================
+
+struct Entry {
+  enum Kind { kTable, kRecord, kBlockBegin, kBlockEnd, kEntity, kObject };
+  Kind kind = kObject;
+  std::wstring type;       // the record name (group 0), upper case
+  std::size_t begin = 0;   // first group after the group 0 (after group 2 for tables)
+  std::size_t end = 0;     // one past the last group
+  int tableKind = -1;      // tables and records
+  int block = -1;          // entities of a block definition: the index of its BLOCK entry
+  ZcDbObjectId id;         // the object made for the entry
+};
+
+struct ClassInfo {
+  std::wstring dxfName, className, appName;
+  std::int32_t proxyFlags = 0;
+  bool entity = false;
+};
+
+class DxfReader {
+public:
+  DxfReader(ZcDbDatabase& db) : mDb(db), mF(&db) {}
+
+  Zcad::ErrorStatus run(std::string text) {
+    Zcad::ErrorStatus es = mF.parse(std::move(text));
+    if (es != Zcad::eOk) return fail(es);
+    es = readStructure();
+    if (es != Zcad::eOk) return es;
+    // Texts of files before AC1021 are in a code page.
+    std::wstring version;
+    if (varText("$ACADVER", version) && version.size() == 6 && version.compare(0, 2, L"AC") == 0 &&
+        version < L"AC1021")
+      mF.setLegacyText(true);
+    // R12 files have no subclass markers at all.
+    bool markers = false;
+    for (const DxfGroup& g : mF.groups()) {
+      if (g.code == ZcDb::kDxfSubclass) {
+        markers = true;
+        break;
+      }
+    }
+    mF.setWithoutSubclassMarkers(!markers);
+    mDb.disableUndoRecording(true);
+    buildClassMap();
+    maxHandle();
+    es = createTables();
+    if (es != Zcad::eOk) return es;
+    createSlots();
+    es = readEntries();
+    if (es != Zcad::eOk) return es;
+    es = linkEntities();
+    if (es != Zcad::eOk) return es;
+    setRoots();
+    applyHeader();
+    completeDrawing();
+    return Zcad::eOk;
+  }
+
+  const std::wstring& message() const { return mMessage; }
+
+private:
+  Zcad::ErrorStatus fail(Zcad::ErrorStatus es) {
+    if (mMessage.empty()) mMessage = mF.errorMessage() ? mF.errorMessage() : L"";
+    return es;
+  }
+  Zcad::ErrorStatus fail(Zcad::ErrorStatus es, std::size_t group, const wchar_t* what) {
+    CString msg;
+    const auto& g = mF.groups();
+    if (group < g.size()) msg.Format(L"\nError: line %u: %s", g[group].line, what);
+    else msg.Format(L"\nError: at the end of the text: %s", what);
+    mMessage = msg.GetString();
+    return es;
+  }
+
+  std::string_view raw(std::size_t i) const {
+    std::string_view v = mF.rawValue(i);
+    while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
+    while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+    return v;
+  }
+  int code(std::size_t i) const { return mF.groups()[i].code; }
+  std::size_t count() const { return mF.groups().size(); }
+  bool isZero(std::size_t i, std::string_view v) const { return code(i) == 0 && raw(i) == v; }
+  // The end of the record that starts at i (the next group 0).
+  std::size_t recordEnd(std::size_t i) const {
+    std::size_t k = i + 1;
+    while (k < count() && code(k) != 0) ++k;
+    return k;
+  }
+
+  // --- structure ---
+
+  Zcad::ErrorStatus readStructure() {
+    std::size_t i = 0;
+    bool sawEof = false;
+    while (i < count()) {
+      if (code(i) == 999) {
+        ++i;
+        continue;
+      }
+      if (code(i) != 0) return fail(Zcad::eBadDxfSequence, i, L"a section was expected");
+      if (raw(i) == "EOF") {
+        sawEof = true;
+        break;
+      }
+      if (raw(i) != "SECTION") return fail(Zcad::eBadDxfSequence, i, L"a section was expected");
+      ++i;
+      if (i >= count() || code(i) != 2) return fail(Zcad::eBadDxfSequence, i, L"a section name was expected");
+      const std::string name(raw(i));
+      ++i;
+      Zcad::ErrorStatus es;
+      if (name == "HEADER") es = readHeaderSection(i);
+      else if (name == "CLASSES") es = readClassesSection(i);
+      else if (name == "TABLES") es = readTablesSection(i);
+      else if (name == "BLOCKS") es = readRecords(i, true);
+      else if (name == "ENTITIES") es = readRecords(i, false);
+      else if (name == "OBJECTS") es = readObjectsSection(i);
+      else es = skipSection(i);
+      if (es != Zcad::eOk) return es;
+    }
+    if (!sawEof) return fail(Zcad::eDxfPartiallyRead, count(), L"the text ends before EOF");
+    return Zcad::eOk;
+  }
+
+  Zcad::ErrorStatus endOfSection(std::size_t& i) {
+    if (i >= count()) return fail(Zcad::eDxfPartiallyRead, i, L"the text ends inside a section");
+    if (isZero(i, "ENDSEC")) {
+      ++i;
+      return Zcad::eOk;
+    }
+    return fail(Zcad::eBadDxfSequence, i, L"ENDSEC was expected");
+  }
+
+  Zcad::ErrorStatus skipSection(std::size_t& i) {
+    while (i < count() && !isZero(i, "ENDSEC")) {
+      if (isZero(i, "SECTION") || isZero(i, "EOF")) return fail(Zcad::eBadDxfSequence, i, L"ENDSEC was expected");
+      ++i;
+    }
+    return endOfSection(i);
+  }
+
+  Zcad::ErrorStatus readHeaderSection(std::size_t& i) {
+    std::string current;
+    while (i < count() && code(i) != 0) {
+      if (code(i) == 9) current = std::string(raw(i));
+      else if (!current.empty()) mVars[current].push_back(i);
+      ++i;
+    }
+    return endOfSection(i);
+  }
+
+  Zcad::ErrorStatus readClassesSection(std::size_t& i) {
+    while (i < count() && isZero(i, "CLASS")) {
+      const std::size_t end = recordEnd(i);
+      ClassInfo c;
+      for (std::size_t k = i + 1; k < end; ++k) {
+        std::int64_t n = 0;
+        switch (code(k)) {
+          case 1: c.dxfName = upper(mF.text(k)); break;
+          case 2: c.className = mF.text(k); break;
+          case 3: c.appName = mF.text(k); break;
+          case 90:
+            if (DxfReaderFiler::parseInt(raw(k), n)) c.proxyFlags = static_cast<std::int32_t>(n);
+            break;
+          case 281:
+            if (DxfReaderFiler::parseInt(raw(k), n)) c.entity = n != 0;
+            break;
+          default: break;
+        }
+      }
+      mClassRows.push_back(c);
+      i = end;
+    }
+    return endOfSection(i);
+  }
+
+  int tableKindOf(std::string_view name) const {
+    const std::wstring w = upper(Utf8ToWide(name));
+    for (int k = 0; k < static_cast<int>(std::size(kTables)); ++k)
+      if (w == kTables[k].dxfName) return k;
+    return -1;
+  }
+
+  Zcad::ErrorStatus readTablesSection(std::size_t& i) {
+    while (i < count() && isZero(i, "TABLE")) {
+      std::size_t end = recordEnd(i);
+      Entry table;
+      table.kind = Entry::kTable;
+      table.type = L"TABLE";
+      table.begin = i + 1;
+      table.end = end;
+      if (table.begin < end && code(table.begin) == 2) {
+        table.tableKind = tableKindOf(raw(table.begin));
+        ++table.begin;
+      }
+      const int kind = table.tableKind;
+      if (kind >= 0) mEntries.push_back(table);
+      i = end;
+      while (i < count() && code(i) == 0 && !isZero(i, "ENDTAB") && !isZero(i, "ENDSEC") && !isZero(i, "TABLE")) {
+        if (isZero(i, "SECTION") || isZero(i, "EOF")) return fail(Zcad::eBadDxfSequence, i, L"ENDTAB was expected");
+        end = recordEnd(i);
+        if (kind >= 0) {
+          Entry rec;
+          rec.kind = Entry::kRecord;
+          rec.type = upper(mF.text(i));
+          rec.begin = i + 1;
+          rec.end = end;
+          rec.tableKind = kind;
+          mEntries.push_back(rec);
+        }
+        i = end;
+      }
+      if (i < count() && isZero(i, "ENDTAB")) i = recordEnd(i);
+    }
+    return endOfSection(i);
+  }
+
+  Zcad::ErrorStatus readRecords(std::size_t& i, bool blocks) {
+    int currentBlock = -1;
+    while (i < count() && code(i) == 0 && !isZero(i, "ENDSEC")) {
+      if (isZero(i, "SECTION") || isZero(i, "EOF")) return fail(Zcad::eBadDxfSequence, i, L"ENDSEC was expected");
+      const std::size_t end = recordEnd(i);
+      Entry e;
+      e.type = upper(mF.text(i));
+      e.begin = i + 1;
+      e.end = end;
+      if (blocks && e.type == L"BLOCK") {
+        e.kind = Entry::kBlockBegin;
+        currentBlock = static_cast<int>(mEntries.size());
+      } else if (blocks && e.type == L"ENDBLK") {
+        e.kind = Entry::kBlockEnd;
+        e.block = currentBlock;
+        currentBlock = -1;
+      } else {
+        e.kind = Entry::kEntity;
+        e.block = blocks ? currentBlock : -1;
+      }
+      mEntries.push_back(e);
+      i = end;
+    }
+    if (i < count() && code(i) != 0) return fail(Zcad::eBadDxfSequence, i, L"group 0 was expected");
+    return endOfSection(i);
+  }
+
+  Zcad::ErrorStatus readObjectsSection(std::size_t& i) {
+    bool first = true;
+    while (i < count() && code(i) == 0 && !isZero(i, "ENDSEC")) {
+      if (isZero(i, "SECTION") || isZero(i, "EOF")) return fail(Zcad::eBadDxfSequence, i, L"ENDSEC was expected");
+      const std::size_t end = recordEnd(i);
+      Entry e;
+      e.kind = Entry::kObject;
+      e.type = upper(mF.text(i));
+      e.begin = i + 1;
+      e.end = end;
+      if (first) mFirstObject = static_cast<int>(mEntries.size());
+      first = false;
+      mEntries.push_back(e);
+      i = end;
+    }
+    return endOfSection(i);
+  }
+
+  // --- classes ---
+
+  void buildClassMap() {
+    ZcRxDictionary* dict = rxClassDictionary();
+    if (dict == nullptr) return;
+    std::unique_ptr<ZcRxDictionaryIterator> it(dict->newIterator(ZcRx::kDictCollated));
+    for (; it && !it->done(); it->next()) {
+      const ZcRxClass* cls = ZcRxClass::cast(it->object());
+      if (cls == nullptr || cls->constructor() == nullptr || !cls->isDerivedFrom(ZcDbObject::desc())) continue;
+      if (cls->dxfName() == nullptr || *cls->dxfName() == 0) continue;
+      const std::wstring name = upper(cls->dxfName());
+      if (name == L"TABLE") continue;
+      mByDxfName.emplace(name, const_cast<ZcRxClass*>(cls));
+    }
+    for (std::size_t k = 0; k < mClassRows.size(); ++k) mRowByDxf.emplace(mClassRows[k].dxfName, k);
+  }
+
+  static ZcRxClass* usableClass(const wchar_t* name) {
+    ZcRxClass* cls = rxFindClass(name);
+    if (cls == nullptr || cls->constructor() == nullptr || !cls->isDerivedFrom(ZcDbObject::desc())) return nullptr;
+    return cls;
+  }
+
+  // The class of a record name: the class the CLASSES section names for it,
+  // else the class registered with that DXF name.
+  ZcRxClass* classOfType(const std::wstring& type) const {
+    auto row = mRowByDxf.find(type);
+    if (row != mRowByDxf.end()) {
+      if (ZcRxClass* cls = usableClass(mClassRows[row->second].className.c_str())) return cls;
+      return nullptr;
+    }
+    auto it = mByDxfName.find(type);
+    return it == mByDxfName.end() ? nullptr : it->second;
+  }
+
+  static ZcDbObject* newObject(ZcRxClass* cls) {
+    if (cls == nullptr) return nullptr;
+    ZcRxObject* raw = cls->create();
+    ZcDbObject* obj = ZcDbObject::cast(raw);
+    if (obj == nullptr) delete raw;
+    return obj;
+  }
+
+  // --- handles ---
+
+  // The handle group of an entry: 5, or 105 for dimension styles.
+  bool handleOf(const Entry& e, std::uint64_t& handle) const {
+    const int want = (e.kind == Entry::kRecord && e.tableKind == kDimStyleKind) ? 105 : 5;
+    for (std::size_t k = e.begin; k < e.end; ++k) {
+      if (code(k) != want) continue;
+      ZcDbHandle h;
+      const std::wstring hex = Utf8ToWide(raw(k));
+      if (!ZcDbHandle::parse(hex.c_str(), h) || h.isNull()) return false;
+      handle = h.value();
+      return true;
+    }
+    return false;
+  }
+
+  void maxHandle() {
+    // BLOCK and ENDBLK do not become objects: their handles stay free.
+    for (const Entry& e : mEntries) {
+      std::uint64_t h = 0;
+      if (e.kind != Entry::kBlockBegin && e.kind != Entry::kBlockEnd && handleOf(e, h))
+        mNextFree = std::max(mNextFree, h + 1);
+    }
+    auto seed = mVars.find("$HANDSEED");
+    if (seed != mVars.end() && !seed->second.empty()) {
+      ZcDbHandle h;
+      const std::wstring hex = Utf8ToWide(raw(seed->second.front()));
+      if (ZcDbHandle::parse(hex.c_str(), h)) mFileSeed = h.value();
+    }
+  }
+
+  // A handle for an entry: its own when it is free, else a new one.
+  std::uint64_t handleFor(const Entry& e) {
+    std::uint64_t h = 0;
+    if (handleOf(e, h) && mDb.impl().find(h) == nullptr) return h;
+    if (handleOf(e, h)) {
+      DbStub* s = mDb.impl().find(h);
+      if (s != nullptr && s->object == nullptr) return h;
+    }
+    return mNextFree++;
+  }
+
+  // --- building ---
+
+  std::wstring firstText(const Entry& e, int c) const {
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (code(k) == c) return mF.text(k);
+    return std::wstring();
+  }
+
+  Zcad::ErrorStatus addWithHandle(ZcDbObject* obj, std::uint64_t handle, ZcDbObjectId& id, const Entry& e) {
+    Zcad::ErrorStatus es = mDb.addZcDbObjectWithHandle(id, obj, ZcDbHandle(handle));
+    if (es != Zcad::eOk) {
+      delete obj;
+      return fail(Zcad::eBadDxfSequence, e.begin, L"an object handle is used twice");
+    }
+    return Zcad::eOk;
+  }
+
+  // Tables and their records, made before anything else is read so that
+  // records join their tables under the handles of the file.
+  Zcad::ErrorStatus createTables() {
+    DatabaseImpl& impl = mDb.impl();
+    ZcDbObject* table = nullptr;
+    int tableKind = -1;
+    for (Entry& e : mEntries) {
+      if (e.kind == Entry::kTable) {
+        table = nullptr;
+        tableKind = e.tableKind;
+        if (!mDb.rootId(kTables[tableKind].root).isNull()) continue;  // a second table of a kind
+        ZcDbObject* obj = newObject(usableClass(kTables[tableKind].tableClass));
+        if (obj == nullptr) continue;
+        Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
+        if (es != Zcad::eOk) return es;
+        mDb.setRootId(kTables[tableKind].root, e.id);
+        table = obj;
+        continue;
+      }
+      if (e.kind != Entry::kRecord || table == nullptr || e.tableKind != tableKind) continue;
+      ZcRxClass* cls = nullptr;
+      if (const ZcDbSymbolTable* st = ZcDbSymbolTable::cast(table)) cls = st->recordDesc();
+      else if (ZcDbRegAppTable::cast(table)) cls = ZcDbRegAppTableRecord::desc();
+      if (cls == nullptr || dxfNameOfClass(cls) != e.type) continue;  // not a record of this table
+      ZcDbObject* rec = newObject(cls);
+      if (rec == nullptr) continue;
+      const std::wstring name = firstText(e, 2);
+      Zcad::ErrorStatus es = Zcad::eWrongObjectType;
+      if (ZcDbSymbolTableRecord* r = ZcDbSymbolTableRecord::cast(rec)) es = r->setName(name.c_str());
+      else if (ZcDbRegAppTableRecord* r = ZcDbRegAppTableRecord::cast(rec)) es = r->setName(name.c_str());
+      if (es != Zcad::eOk) {
+        delete rec;
+        continue;  // a record without a valid name is skipped
+      }
+      // The table gives the record the next handle: make that the file's.
+      std::uint64_t h = 0;
+      if (!handleOf(e, h) || impl.find(h) != nullptr) h = mNextFree++;
+      impl.handseed = h;
+      {
+        BuildWrite w(table);
+        if (ZcDbSymbolTable* st = ZcDbSymbolTable::cast(table))
+          es = st->add(e.id, ZcDbSymbolTableRecord::cast(rec));
+        else
+          es = ZcDbRegAppTable::cast(table)->add(e.id, ZcDbRegAppTableRecord::cast(rec));
+      }
+      if (es != Zcad::eOk) {
+        delete rec;
+        e.id.setNull();
+        continue;  // a duplicate name
+      }
+      rec->close();
+    }
+    impl.handseed = std::max(impl.handseed, mNextFree);
+    ensureBlocks();
+    return Zcad::eOk;
+  }
+
+  // Files without block records (DXF R12) name their blocks only in the
+  // BLOCKS section: the block table, model space, paper space and a record
+  // for every such block are made here, before entities are read.
+  void ensureBlocks() {
+    DatabaseImpl& impl = mDb.impl();
+    if (mDb.blockTableId().isNull()) {
+      ZcDbObject* table = newObject(usableClass(L"AcDbBlockTable"));
+      if (table == nullptr) return;
+      ZcDbObjectId id;
+      if (mDb.addZcDbObject(id, table) != Zcad::eOk) {
+        delete table;
+        return;
+      }
+      table->close();
+      mDb.setRootId(DbRoot::kBlockTable, id);
+    }
+    ZcDbSymbolTable* bt = ZcDbSymbolTable::cast(objectAt(mDb.blockTableId()));
+    if (bt == nullptr) return;
+    std::vector<std::wstring> names = {ZcDbBlockTableRecord::kModelSpace, ZcDbBlockTableRecord::kPaperSpace};
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kBlockBegin) continue;
+      const std::wstring name = firstText(e, 2);
+      // R12 names its spaces "$MODEL_SPACE" and "$PAPER_SPACE".
+      if (!name.empty() && name[0] != L'$') names.push_back(name);
+    }
+    for (const std::wstring& name : names) {
+      if (!bt->lookUp(name.c_str()).isNull()) continue;
+      auto* rec = new ZcDbBlockTableRecord();
+      Zcad::ErrorStatus es = rec->setName(name.c_str());
+      if (es == Zcad::eOk) {
+        BuildWrite w(bt);
+        es = bt->add(rec);
+      }
+      if (es != Zcad::eOk) {
+        delete rec;
+        continue;
+      }
+      rec->close();
+    }
+    mNextFree = std::max(mNextFree, impl.handseed);
+  }
+
+  // Every other object gets its slot now, so references to objects later in
+  // the file resolve.
+  void createSlots() {
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kEntity && e.kind != Entry::kObject) continue;
+      if (!willCreate(e)) continue;
+      std::uint64_t h = 0;
+      if (!handleOf(e, h) || mDb.impl().find(h) != nullptr) continue;
+      ZcDbObjectId id;
+      mDb.getZcDbObjectId(id, true, ZcDbHandle(h));
+    }
+  }
+
+  // Whether an entity or object entry becomes an object: a proxy, a class
+  // this platform has, or a class of the CLASSES section whose filed state
+  // the entry carries.
+  bool willCreate(const Entry& e) const {
+    if (e.type == L"ACAD_PROXY_OBJECT" || e.type == L"ACAD_PROXY_ENTITY") return true;
+    if (classOfType(e.type) != nullptr) return true;
+    if (mRowByDxf.find(e.type) == mRowByDxf.end()) return false;
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (code(k) == 100 && mF.text(k) == kFiledStateMarker) return true;
+    return false;
+  }
+
+  // The filed state written after the groups of a class: the bytes of the
+  // 310 groups that follow the marker. kNone without a marker, kDamaged when
+  // the data is not hexadecimal or does not have the size group 90 gives.
+  enum class State { kNone, kFound, kDamaged };
+  State filedState(const Entry& e, std::vector<std::uint8_t>& bytes) const {
+    bytes.clear();
+    for (std::size_t k = e.begin; k < e.end; ++k) {
+      if (code(k) != 100 || mF.text(k) != kFiledStateMarker) continue;
+      std::vector<std::uint8_t> chunk;
+      std::int64_t size = -1;
+      for (std::size_t j = k + 1; j < e.end; ++j) {
+        if (code(j) == 90) {
+          if (!DxfReaderFiler::parseInt(raw(j), size)) return State::kDamaged;
+          continue;
+        }
+        if (code(j) != 310) break;
+        if (!HexToBytes(raw(j), chunk)) return State::kDamaged;
+        bytes.insert(bytes.end(), chunk.begin(), chunk.end());
+      }
+      if (size != static_cast<std::int64_t>(bytes.size())) return State::kDamaged;
+      return State::kFound;
+    }
+    return State::kNone;
+  }
+
+  Zcad::ErrorStatus fileInBytes(ZcDbObject* obj, const std::vector<std::uint8_t>& bytes, const Entry& e) {
+    MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kFileFiler, &mDb);
+    Zcad::ErrorStatus es = DatabaseAccess::fileIn(obj, &in);
+    if (es == Zcad::eOk && !in.atEnd()) es = Zcad::eDwgObjectImproperlyRead;
+    if (es != Zcad::eOk) return fail(es, e.begin, L"the filed data of an object is damaged");
+    return Zcad::eOk;
+  }
+
+  Zcad::ErrorStatus dxfInEntry(ZcDbObject* obj, Entry& e) {
+    // A dimension style names its handle with 105; 5 is something else there.
+    if (e.kind == Entry::kRecord && e.tableKind == kDimStyleKind) {
+      for (std::size_t k = e.begin; k < e.end; ++k) {
+        if (code(k) == 5) mF.setGroupCode(k, kSkippedCode);
+        else if (code(k) == 105) mF.setGroupCode(k, 5);
+      }
+    }
+    mF.setRange(e.begin, e.end);
+    Zcad::ErrorStatus es;
+    {
+      BuildWrite w(obj);
+      es = obj->dxfIn(&mF);
+    }
+    if (es == Zcad::eOk && mF.filerStatus() != Zcad::eOk && mF.filerStatus() != Zcad::eEndOfFile) es = mF.filerStatus();
+    if (es != Zcad::eOk) {
+      if (mF.errorMessage() != nullptr && *mF.errorMessage() != 0) mMessage = mF.errorMessage();
+      else return fail(es, e.begin, L"an object could not read its groups");
+    }
+    return es;
+  }
+
+  static std::shared_ptr<const ProxyClassRecord> recordOf(const ClassInfo& c, int dwgVersion, int maintVersion) {
+    auto r = std::make_shared<ProxyClassRecord>();
+    r->className = c.className;
+    r->dxfName = c.dxfName;
+    r->appName = c.appName;
+    r->proxyFlags = c.proxyFlags;
+    r->dwgVersion = dwgVersion;
+    r->maintVersion = maintVersion;
+    if (c.entity) r->parents = {L"AcDbEntity", L"AcDbObject", L"AcRxObject"};
+    else r->parents = {L"AcDbObject", L"AcRxObject"};
+    return r;
+  }
+
+  static ZcDbObject* newProxy(bool entity, std::shared_ptr<const ProxyClassRecord> rec) {
+    if (entity) {
+      auto* p = new ZcDbProxyEntity();
+      if (rec) p->setClassRecord(std::move(rec));
+      return p;
+    }
+    auto* p = new ZcDbProxyObject();
+    if (rec) p->setClassRecord(std::move(rec));
+    return p;
+  }
+
+  Zcad::ErrorStatus readProxyEntry(Entry& e) {
+    const bool entity = e.type == L"ACAD_PROXY_ENTITY";
+    std::int64_t classId = 0, format = 0;
+    std::vector<std::uint8_t> data, chunk;
+    bool inData = false;
+    for (std::size_t k = e.begin; k < e.end; ++k) {
+      switch (code(k)) {
+        case 91: DxfReaderFiler::parseInt(raw(k), classId); break;
+        case 95: DxfReaderFiler::parseInt(raw(k), format); break;
+        case 93: inData = true; break;
+        case 94: inData = false; break;
+        case 310:
+          if (!inData) break;
+          if (!HexToBytes(raw(k), chunk)) return fail(Zcad::eBadDxfSequence, k, L"invalid binary data");
+          data.insert(data.end(), chunk.begin(), chunk.end());
+          break;
+        default: break;
+      }
+    }
+    std::shared_ptr<const ProxyClassRecord> rec;
+    ZcRxClass* cls = nullptr;
+    if (classId >= 500 && classId - 500 < static_cast<std::int64_t>(mClassRows.size())) {
+      const ClassInfo& row = mClassRows[static_cast<std::size_t>(classId - 500)];
+      rec = recordOf(row, static_cast<int>(format & 0xFFFF), static_cast<int>((format >> 16) & 0xFFFF));
+      cls = usableClass(row.className.c_str());
+    }
+    ZcDbObject* obj = (cls != nullptr && !data.empty()) ? newObject(cls) : nullptr;
+    if (obj == nullptr) obj = newProxy(entity, rec);
+    Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
+    if (es != Zcad::eOk) return es;
+    if (data.empty()) return dxfInEntry(obj, e);
+    es = fileInBytes(obj, data, e);
+    if (es == Zcad::eDwgObjectImproperlyRead || es == Zcad::eMakeMeProxy) {
+      // The loaded class cannot read the data: keep it as a proxy.
+      ZcDbObject* proxy = newProxy(entity, rec);
+      DbStub* stub = e.id.stub();
+      DatabaseAccess::attach(stub->object, nullptr);
+      delete stub->object;
+      stub->object = proxy;
+      DatabaseAccess::attach(proxy, stub);
+      mMessage.clear();
+      es = fileInBytes(proxy, data, e);
+    }
+    return es;
+  }
+
+  Zcad::ErrorStatus readObjectEntry(Entry& e) {
+    if (e.type == L"ACAD_PROXY_OBJECT" || e.type == L"ACAD_PROXY_ENTITY") return readProxyEntry(e);
+    std::vector<std::uint8_t> state;
+    const State found = filedState(e, state);
+    if (found == State::kDamaged) return fail(Zcad::eBadDxfSequence, e.begin, L"the filed data of an object is damaged");
+    const bool hasState = found == State::kFound;
+    ZcRxClass* cls = classOfType(e.type);
+    ZcDbObject* obj = newObject(cls);
+    if (obj == nullptr && hasState) {
+      // The class is not loaded: its filed state becomes a proxy.
+      auto row = mRowByDxf.find(e.type);
+      if (row != mRowByDxf.end()) {
+        const ClassInfo& c = mClassRows[row->second];
+        obj = newProxy(c.entity, recordOf(c, 0, 0));
+      }
+    }
+    if (obj == nullptr) return Zcad::eOk;  // a record type this platform does not know
+    Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
+    if (es != Zcad::eOk) return es;
+    if (hasState) return fileInBytes(obj, state, e);
+    return dxfInEntry(obj, e);
+  }
+
+  Zcad::ErrorStatus readBlockEntry(const Entry& e, int index) {
+    // The block record is named by the owner group, else by the name.
+    ZcDbObjectId btrId;
+    for (std::size_t k = e.begin; k < e.end && btrId.isNull(); ++k) {
+      if (code(k) != 330) continue;
+      ZcDbHandle h;
+      const std::wstring hex = Utf8ToWide(raw(k));
+      if (ZcDbHandle::parse(hex.c_str(), h) && !h.isNull()) mDb.getZcDbObjectId(btrId, false, h);
+    }
+    ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(btrId.stub() ? btrId.stub()->object : nullptr);
+    if (btr == nullptr) {
+      const ZcDbSymbolTable* bt = ZcDbSymbolTable::cast(objectAt(mDb.blockTableId()));
+      std::wstring name = firstText(e, 2);
+      if (upper(name) == L"$MODEL_SPACE") name = ZcDbBlockTableRecord::kModelSpace;
+      else if (upper(name) == L"$PAPER_SPACE") name = ZcDbBlockTableRecord::kPaperSpace;
+      if (bt != nullptr) btrId = bt->lookUp(name.c_str());
+      btr = ZcDbBlockTableRecord::cast(btrId.stub() ? btrId.stub()->object : nullptr);
+    }
+    mBlockOf[index] = btr ? btr->objectId() : ZcDbObjectId();
+    if (btr == nullptr) return Zcad::eOk;
+    mF.setRange(e.begin, e.end);
+    resbuf rb;
+    ZcGePoint3d origin;
+    std::wstring comments, path;
+    while (mF.readItem(&rb) == Zcad::eOk) {
+      if (rb.restype == 10) origin.set(rb.resval.rpoint[0], rb.resval.rpoint[1], rb.resval.rpoint[2]);
+      else if (rb.restype == 1 && rb.resval.rstring) path = rb.resval.rstring;
+      else if (rb.restype == 4 && rb.resval.rstring) comments = rb.resval.rstring;
+    }
+    if (mF.filerStatus() != Zcad::eOk) return fail(mF.filerStatus());
+    BuildWrite w(btr);
+    btr->setOrigin(origin);
+    if (!comments.empty()) btr->setComments(comments.c_str());
+    if (!path.empty()) btr->setPathName(path.c_str());
+    return Zcad::eOk;
+  }
+
+  static ZcDbObject* objectAt(ZcDbObjectId id) {
+    DbStub* s = id.stub();
+    return s ? s->object : nullptr;
+  }
+
+  Zcad::ErrorStatus readEntries() {
+    for (std::size_t n = 0; n < mEntries.size(); ++n) {
+      Entry& e = mEntries[n];
+      Zcad::ErrorStatus es = Zcad::eOk;
+      switch (e.kind) {
+        case Entry::kTable:
+        case Entry::kRecord:
+          if (e.id.isNull() || e.id.stub()->object == nullptr) break;
+          es = dxfInEntry(e.id.stub()->object, e);
+          break;
+        case Entry::kBlockBegin: es = readBlockEntry(e, static_cast<int>(n)); break;
+        case Entry::kBlockEnd: break;
+        case Entry::kEntity:
+        case Entry::kObject: es = readObjectEntry(e); break;
+      }
+      if (es != Zcad::eOk) return es;
+    }
+    return Zcad::eOk;
+  }
+
+  ZcDbObjectId spaceBlock(bool paper) const {
+    const ZcDbSymbolTable* bt = ZcDbSymbolTable::cast(objectAt(mDb.blockTableId()));
+    if (bt == nullptr) return ZcDbObjectId();
+    return bt->lookUp(paper ? ZcDbBlockTableRecord::kPaperSpace : ZcDbBlockTableRecord::kModelSpace);
+  }
+
+  // Group 67 of an entity of the ENTITIES section: 1 for paper space.
+  bool inPaperSpace(const Entry& e) const {
+    for (std::size_t k = e.begin; k < e.end; ++k) {
+      std::int64_t v = 0;
+      if (code(k) == 67) return DxfReaderFiler::parseInt(raw(k), v) && v == 1;
+    }
+    return false;
+  }
+
+  // Entities join their blocks in file order.
+  Zcad::ErrorStatus linkEntities() {
+    std::map<ZcDbObjectId, ZcDbObjectIdArray> byBlock;
+    std::vector<ZcDbObjectId> order;
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kEntity || e.id.isNull()) continue;
+      ZcDbEntity* ent = ZcDbEntity::cast(e.id.stub()->object);
+      if (ent == nullptr) continue;
+      ZcDbObjectId block;
+      if (e.block >= 0) {
+        auto it = mBlockOf.find(e.block);
+        if (it != mBlockOf.end()) block = it->second;
+      } else {
+        const ZcDbObjectId owner = ent->ownerId();
+        if (ZcDbBlockTableRecord::cast(objectAt(owner)) != nullptr) block = owner;
+        else block = spaceBlock(inPaperSpace(e));
+      }
+      if (block.isNull()) continue;
+      if (ent->ownerId() != block) DatabaseAccess::setOwnerRaw(ent, block);
+      auto [it, added] = byBlock.try_emplace(block);
+      if (added) order.push_back(block);
+      it->second.append(e.id);
+    }
+    for (const ZcDbObjectId& block : order) {
+      ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(objectAt(block));
+      if (btr == nullptr) continue;
+      BuildWrite w(btr);
+      Zcad::ErrorStatus es = btr->assumeOwnershipOf(byBlock[block]);
+      if (es != Zcad::eOk) return fail(es, 0, L"entities could not join their block");
+    }
+    return Zcad::eOk;
+  }
+
+  void setRoots() {
+    ZcDbObjectId nod;
+    if (mFirstObject >= 0) {
+      const Entry& e = mEntries[static_cast<std::size_t>(mFirstObject)];
+      if (ZcDbDictionary::cast(objectAt(e.id)) != nullptr) nod = e.id;
+    }
+    if (nod.isNull()) {
+      for (const Entry& e : mEntries) {
+        if (e.kind != Entry::kObject || e.id.isNull()) continue;
+        const ZcDbDictionary* d = ZcDbDictionary::cast(objectAt(e.id));
+        if (d != nullptr && d->ownerId().isNull()) {
+          nod = e.id;
+          break;
+        }
+      }
+    }
+    if (nod.isNull()) return;
+    mDb.setRootId(DbRoot::kNamedObjectsDictionary, nod);
+    ReadOpen open(nod);
+    const ZcDbDictionary* d = ZcDbDictionary::cast(open.get());
+    if (d == nullptr) return;
+    ZcDbObjectId id;
+    if (d->getAt(L"ACAD_LAYOUT", id) == Zcad::eOk && ZcDbDictionary::cast(objectAt(id)))
+      mDb.setRootId(DbRoot::kLayoutDictionary, id);
+    if (d->getAt(L"ACAD_GROUP", id) == Zcad::eOk && ZcDbDictionary::cast(objectAt(id)))
+      mDb.setRootId(DbRoot::kGroupDictionary, id);
+  }
+
+  // --- header ---
+
+  const std::vector<std::size_t>* varGroups(const char* name) const {
+    auto it = mVars.find(name);
+    return it == mVars.end() ? nullptr : &it->second;
+  }
+  bool varInt(const char* name, std::int64_t& v) const {
+    const auto* g = varGroups(name);
+    return g && !g->empty() && DxfReaderFiler::parseInt(raw(g->front()), v);
+  }
+  bool varReal(const char* name, double& v) const {
+    const auto* g = varGroups(name);
+    return g && !g->empty() && DxfReaderFiler::parseReal(raw(g->front()), v) && std::isfinite(v);
+  }
+  bool varText(const char* name, std::wstring& v) const {
+    const auto* g = varGroups(name);
+    if (!g || g->empty()) return false;
+    v = mF.text(g->front());
+    return true;
+  }
+  bool varPoint(const char* name, double xyz[3]) const {
+    const auto* g = varGroups(name);
+    if (!g) return false;
+    bool any = false;
+    for (std::size_t k : *g) {
+      const int c = code(k);
+      if (c != 10 && c != 20 && c != 30) continue;
+      double v = 0;
+      if (!DxfReaderFiler::parseReal(raw(k), v) || !std::isfinite(v)) return false;
+      xyz[c / 10 - 1] = v;
+      any = true;
+    }
+    return any;
+  }
+
+  ZcDbObjectId recordByName(DbRoot root, const std::wstring& name) const {
+    const ZcDbSymbolTable* t = ZcDbSymbolTable::cast(objectAt(mDb.rootId(root)));
+    return t ? t->lookUp(name.c_str()) : ZcDbObjectId();
+  }
+
+  void applyHeader() {
+    std::int64_t i = 0;
+    double d = 0;
+    std::wstring s;
+    double p[3] = {0, 0, 0};
+    if (varText("$CLAYER", s)) {
+      const ZcDbObjectId id = recordByName(DbRoot::kLayerTable, s);
+      if (!id.isNull()) mDb.setClayer(id);
+    }
+    if (varText("$CELTYPE", s)) {
+      const ZcDbObjectId id = recordByName(DbRoot::kLinetypeTable, s);
+      if (!id.isNull()) mDb.setCeltype(id);
+    }
+    if (varText("$TEXTSTYLE", s)) {
+      const ZcDbObjectId id = recordByName(DbRoot::kTextStyleTable, s);
+      if (!id.isNull()) mDb.setTextstyle(id);
+    }
+    if (varText("$DIMSTYLE", s)) {
+      const ZcDbObjectId id = recordByName(DbRoot::kDimStyleTable, s);
+      if (!id.isNull()) mDb.setDimstyle(id);
+    }
+    if (varInt("$CECOLOR", i) && i >= 0 && i <= 256) {
+      ZcCmColor c;
+      if (c.setColorIndex(static_cast<std::uint16_t>(i)) == Zcad::eOk) mDb.setCecolor(c);
+    }
+    if (varInt("$CELWEIGHT", i) && i >= -3 && i <= 211) mDb.setCelweight(static_cast<ZcDb::LineWeight>(i));
+    if (varReal("$CELTSCALE", d) && d > 0) mDb.setCeltscale(d);
+    if (varReal("$LTSCALE", d) && d > 0) mDb.setLtscale(d);
+    if (varInt("$LUNITS", i) && i >= 1 && i <= 5) mDb.setLunits(static_cast<std::int16_t>(i));
+    if (varInt("$LUPREC", i) && i >= 0 && i <= 8) mDb.setLuprec(static_cast<std::int16_t>(i));
+    if (varInt("$AUNITS", i) && i >= 0 && i <= 4) mDb.setAunits(static_cast<std::int16_t>(i));
+    if (varInt("$AUPREC", i) && i >= 0 && i <= 8) mDb.setAuprec(static_cast<std::int16_t>(i));
+    if (varReal("$ANGBASE", d)) mDb.setAngbase(d);
+    if (varInt("$ANGDIR", i)) mDb.setAngdir(i != 0);
+    if (varInt("$TILEMODE", i)) mDb.setTilemode(i != 0);
+    if (varInt("$INSUNITS", i) && i >= 0 && i <= ZcDb::kUnitsMax) mDb.setInsunits(static_cast<ZcDb::UnitsValue>(i));
+    if (varInt("$PDMODE", i) && i >= -32768 && i <= 32767) mDb.setPdmode(static_cast<std::int16_t>(i));
+    if (varReal("$PDSIZE", d)) mDb.setPdsize(d);
+    if (varReal("$TEXTSIZE", d) && d > 0) mDb.setTextsize(d);
+    if (varReal("$ELEVATION", d)) mDb.setElevation(d);
+    if (varReal("$THICKNESS", d)) mDb.setThickness(d);
+    if (varInt("$ORTHOMODE", i)) mDb.setOrthomode(i != 0);
+    if (varInt("$FILLMODE", i)) mDb.setFillmode(i != 0);
+    if (varReal("$PLINEWID", d)) mDb.setPlinewid(d);
+    if (varInt("$MEASUREMENT", i)) mDb.setMeasurement(i != 0);
+    if (varInt("$LWDISPLAY", i)) mDb.setLineWeightDisplay(i != 0);
+    ZcGePoint3d org = mDb.ucsorg();
+    ZcGeVector3d xdir = mDb.ucsxdir(), ydir = mDb.ucsydir();
+    bool ucs = false;
+    if (double v[3] = {0, 0, 0}; varPoint("$UCSORG", v)) {
+      org.set(v[0], v[1], v[2]);
+      ucs = true;
+    }
+    if (double v[3] = {0, 0, 0}; varPoint("$UCSXDIR", v)) {
+      xdir.set(v[0], v[1], v[2]);
+      ucs = true;
+    }
+    if (double v[3] = {0, 0, 0}; varPoint("$UCSYDIR", v)) {
+      ydir.set(v[0], v[1], v[2]);
+      ucs = true;
+    }
+    if (ucs) mDb.setUcs(org, xdir, ydir);
+    if (varPoint("$EXTMIN", p)) mDb.setExtmin(ZcGePoint3d(p[0], p[1], p[2]));
+    p[0] = p[1] = p[2] = 0;
+    if (varPoint("$EXTMAX", p)) mDb.setExtmax(ZcGePoint3d(p[0], p[1], p[2]));
+    p[0] = p[1] = p[2] = 0;
+    if (varPoint("$LIMMIN", p)) mDb.setLimmin(ZcGePoint2d(p[0], p[1]));
+    p[0] = p[1] = p[2] = 0;
+    if (varPoint("$LIMMAX", p)) mDb.setLimmax(ZcGePoint2d(p[0], p[1]));
+  }
+
+  // A drawing of another program may lack parts every drawing has.
+  void completeDrawing() {
+    bool complete = !mDb.namedObjectsDictionaryId().isNull();
+    for (const TableKind& t : kTables) complete = complete && !mDb.rootId(t.root).isNull();
+    complete = complete && !spaceBlock(false).isNull() && !LayerZeroId(&mDb).isNull();
+    if (!complete) CreateStandardContents(&mDb);
+    // The seed: past every object; our writer gives BLOCK and ENDBLK the
+    // handles from the database's seed on, so when they all lie past the
+    // objects the first of them is the seed the drawing had. Otherwise the
+    // file's $HANDSEED.
+    std::uint64_t maxObject = 0, minBlock = UINT64_MAX;
+    for (const Entry& e : mEntries) {
+      std::uint64_t h = 0;
+      if (!handleOf(e, h)) continue;
+      if (e.kind == Entry::kBlockBegin || e.kind == Entry::kBlockEnd) minBlock = std::min(minBlock, h);
+      else maxObject = std::max(maxObject, h);
+    }
+    DatabaseImpl& impl = mDb.impl();
+    std::uint64_t seed = std::max(impl.handseed, maxObject + 1);
+    if (minBlock != UINT64_MAX && minBlock > maxObject) seed = std::max(seed, minBlock);
+    else seed = std::max(seed, mFileSeed);
+    impl.handseed = seed;
+  }
+
+  ZcDbDatabase& mDb;
+  DxfReaderFiler mF;
+  std::map<std::string, std::vector<std::size_t>> mVars;
+  std::vector<ClassInfo> mClassRows;
+  std::unordered_map<std::wstring, std::size_t> mRowByDxf;
+  std::unordered_map<std::wstring, ZcRxClass*> mByDxfName;
+  std::vector<Entry> mEntries;
+  std::unordered_map<int, ZcDbObjectId> mBlockOf;
+  int mFirstObject = -1;
+  std::uint64_t mNextFree = 1;
+  std::uint64_t mFileSeed = 0;
+  std::wstring mMessage;
+};
+
+}  // namespace
+
+Zcad::ErrorStatus WriteDxfText(ZcDbDatabase& db, std::string& out, int precision) {
+  out.clear();
+  DxfWriter writer(db, precision);
+  return writer.run(out);
+}
+
+Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string text) {
+  gLastMessage.clear();
+  {
+    ZcDbDatabase trial(false, true);
+    DxfReader reader(trial);
+    Zcad::ErrorStatus es = reader.run(text);
+    if (es != Zcad::eOk) {
+      gLastMessage = reader.message();
+      return es;
+    }
+  }
+  const bool recording = db.undoRecording();
+  ResetDrawingContents(db);
+  DxfReader reader(db);
+  Zcad::ErrorStatus es = reader.run(std::move(text));
+  db.disableUndoRecording(!recording);
+  db.undoController().clear();
+  if (es != Zcad::eOk) gLastMessage = reader.message();
+  return es;
+}
+
+Zcad::ErrorStatus DxfOut(ZcDbDatabase& db, const wchar_t* path, int precision) {
+  if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
+  std::string text;
+  Zcad::ErrorStatus es = WriteDxfText(db, text, precision);
+  if (es != Zcad::eOk) return es;
+  return WriteFileAtomically(path, text.data(), text.size());
+}
+
+Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path) {
+  std::vector<std::uint8_t> bytes;
+  Zcad::ErrorStatus es = ReadWholeFile(path, kMaxDxfFileSize, bytes);
+  if (es != Zcad::eOk) return es;
+  return ReadDxfText(db, std::string(bytes.begin(), bytes.end()));
+}
+
+const wchar_t* LastDxfInMessage() { return gLastMessage.c_str(); }
+
+}  // namespace kxp
+
+Zcad::ErrorStatus ZcDbDatabase::dxfOut(const wchar_t* fileName, int precision) {
+  return kxp::DxfOut(*this, fileName, precision);
+}
+
+Zcad::ErrorStatus ZcDbDatabase::dxfIn(const wchar_t* fileName) { return kxp::DxfIn(*this, fileName); }

@@ -1,0 +1,282 @@
+// The ASCII DXF reader filer.
+#include <db/DxfReaderFiler.h>
+
+#include <charconv>
+#include <cstring>
+#include <limits>
+
+#include <db/AdsDefs.h>
+#include <db/AdsNames.h>
+#include <db/Database.h>
+#include <db/Resbuf.h>
+#include <mfc/Utf16.h>
+
+#include "DrawingFileIO.h"
+
+namespace kxp {
+
+namespace {
+
+std::string_view trimBlanks(std::string_view v) {
+  while (!v.empty() && (v.front() == ' ' || v.front() == '\t')) v.remove_prefix(1);
+  while (!v.empty() && (v.back() == ' ' || v.back() == '\t' || v.back() == '\r')) v.remove_suffix(1);
+  return v;
+}
+
+// Code page 1252 for the bytes 0x80..0x9F; the rest equals Latin-1.
+constexpr char16_t kCp1252High[32] = {
+    0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+
+std::wstring decodeLegacy(std::string_view v) {
+  std::wstring out;
+  out.reserve(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    const auto b = static_cast<unsigned char>(v[i]);
+    // "\U+XXXX": a character outside the code page.
+    if (b == '\\' && i + 7 <= v.size() && (v[i + 1] == 'U' || v[i + 1] == 'u') &&
+        v[i + 2] == '+') {
+      unsigned cp = 0;
+      auto r = std::from_chars(v.data() + i + 3, v.data() + i + 7, cp, 16);
+      if (r.ec == std::errc() && r.ptr == v.data() + i + 7) {
+        out.push_back(static_cast<wchar_t>(cp));
+        i += 6;
+        continue;
+      }
+    }
+    if (b >= 0x80 && b <= 0x9F) out.push_back(static_cast<wchar_t>(kCp1252High[b - 0x80]));
+    else out.push_back(static_cast<wchar_t>(b));
+  }
+  return out;
+}
+
+// "^J" -> line feed, "^ " -> '^'; any other caret stays as it is.
+void decodeCarets(std::wstring& s) {
+  if (s.find(L'^') == std::wstring::npos) return;
+  std::wstring out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == L'^' && i + 1 < s.size()) {
+      const wchar_t n = s[i + 1];
+      if (n == L' ') {
+        out.push_back(L'^');
+        ++i;
+        continue;
+      }
+      if (n >= 0x40 && n <= 0x5F) {
+        out.push_back(static_cast<wchar_t>(n - 0x40));
+        ++i;
+        continue;
+      }
+    }
+    out.push_back(s[i]);
+  }
+  s.swap(out);
+}
+
+}  // namespace
+
+DxfReaderFiler::DxfReaderFiler(ZcDbDatabase* db) : mpDb(db) {}
+DxfReaderFiler::~DxfReaderFiler() = default;
+
+bool DxfReaderFiler::parseInt(std::string_view v, std::int64_t& out) {
+  v = trimBlanks(v);
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  if (v.empty()) return false;
+  auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+  return r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+
+bool DxfReaderFiler::parseReal(std::string_view v, double& out) {
+  v = trimBlanks(v);
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  if (v.empty()) return false;
+  auto r = std::from_chars(v.data(), v.data() + v.size(), out);
+  return r.ec == std::errc() && r.ptr == v.data() + v.size();
+}
+
+Zcad::ErrorStatus DxfReaderFiler::parse(std::string text) {
+  mGroups.clear();
+  mText.clear();
+  mPos = mEnd = 0;
+  mLastStart = SIZE_MAX;
+  resetFilerStatus();
+  if (text.size() > kMaxTextSize) return setError(Zcad::eFileTooLarge, L"\nError: the DXF text is too large");
+  static constexpr std::string_view kBinary = "AutoCAD Binary DXF";
+  if (text.compare(0, kBinary.size(), kBinary) == 0)
+    return setError(Zcad::eInvalidInput, L"\nError: binary DXF is not supported");
+  mText = std::move(text);
+  std::size_t pos = 0;
+  if (mText.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
+  std::uint32_t line = 0;
+  const std::size_t size = mText.size();
+  auto nextLine = [&](std::size_t& start, std::size_t& len) -> bool {
+    if (pos >= size) return false;
+    start = pos;
+    const void* nl = std::memchr(mText.data() + pos, '\n', size - pos);
+    const std::size_t end = nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - mText.data()) : size;
+    len = end - start;
+    if (len > 0 && mText[start + len - 1] == '\r') --len;
+    pos = nl ? end + 1 : size;
+    ++line;
+    return true;
+  };
+  std::size_t start = 0, len = 0;
+  while (nextLine(start, len)) {
+    const std::uint32_t codeLine = line;
+    std::string_view codeText = trimBlanks(std::string_view(mText).substr(start, len));
+    if (codeText.empty() && pos >= size) break;  // blank last line
+    std::int64_t code = 0;
+    if (!parseInt(codeText, code) || code < 0 || code > 1071) {
+      mGroups.clear();
+      return setError(Zcad::eInvalidDxfCode, L"\nError: line %u: invalid group code", codeLine);
+    }
+    if (!nextLine(start, len)) {
+      mGroups.clear();
+      return setError(Zcad::eBadDxfSequence, L"\nError: line %u: group code %d without a value", codeLine,
+                      static_cast<int>(code));
+    }
+    DxfGroup g;
+    g.code = static_cast<std::int32_t>(code);
+    g.line = codeLine;
+    g.offset = static_cast<std::uint32_t>(start);
+    g.length = static_cast<std::uint32_t>(len);
+    mGroups.push_back(g);
+  }
+  mEnd = mGroups.size();
+  return Zcad::eOk;
+}
+
+std::wstring DxfReaderFiler::text(const DxfGroup& g) const {
+  const std::string_view v = rawValue(g);
+  std::wstring out;
+  if (!mLegacy && IsValidUtf8(v)) out = Utf8ToWide(v);
+  else out = decodeLegacy(v);
+  decodeCarets(out);
+  return out;
+}
+
+void DxfReaderFiler::setRange(std::size_t begin, std::size_t end) {
+  mEnd = std::min(end, mGroups.size());
+  mPos = std::min(begin, mEnd);
+  mLastStart = SIZE_MAX;
+  resetFilerStatus();
+}
+
+Zcad::ErrorStatus DxfReaderFiler::badValue(const DxfGroup& g) {
+  return setError(Zcad::eBadDxfSequence, L"\nError: line %u: invalid value for group code %d", g.line + 1,
+                  static_cast<int>(g.code));
+}
+
+Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
+  if (rb == nullptr) return Zcad::eNullObjectPointer;
+  std::memset(rb, 0, sizeof *rb);
+  rb->restype = ZcDb::kDxfEnd;
+  if (mStatus != Zcad::eOk) return mStatus;
+  // Groups without a value kind (stray coordinates, unknown codes) are
+  // skipped.
+  while (mPos < mEnd && resbufKind(mGroups[mPos].code) == ResbufKind::kUnknown) ++mPos;
+  if (mPos >= mEnd) return Zcad::eEndOfFile;
+  const std::size_t start = mPos;
+  const DxfGroup& g = mGroups[mPos++];
+  const std::string_view v = rawValue(g);
+  std::int64_t n = 0;
+  switch (resbufKind(g.code)) {
+    case ResbufKind::kString:
+      mCurString = text(g);
+      rb->resval.rstring = mCurString.data();
+      break;
+    case ResbufKind::kReal:
+      if (!parseReal(v, rb->resval.rreal)) return badValue(g);
+      break;
+    case ResbufKind::kPoint: {
+      if (!parseReal(v, rb->resval.rpoint[0])) return badValue(g);
+      for (int k = 1; k < 3; ++k) {
+        if (mPos >= mEnd || mGroups[mPos].code != g.code + 10 * k) break;
+        if (!parseReal(rawValue(mGroups[mPos]), rb->resval.rpoint[k])) return badValue(mGroups[mPos]);
+        ++mPos;
+      }
+      break;
+    }
+    case ResbufKind::kInt16:
+      if (!parseInt(v, n) || n < -32768 || n > 65535) return badValue(g);
+      rb->resval.rint = static_cast<short>(static_cast<std::uint16_t>(n));
+      break;
+    case ResbufKind::kInt32:
+      if (!parseInt(v, n) || n < std::numeric_limits<std::int32_t>::min() ||
+          n > static_cast<std::int64_t>(std::numeric_limits<std::uint32_t>::max()))
+        return badValue(g);
+      rb->resval.rlong = static_cast<std::int32_t>(static_cast<std::uint32_t>(n));
+      break;
+    case ResbufKind::kInt64:
+      if (!parseInt(v, n)) return badValue(g);
+      rb->resval.rlong64 = n;
+      break;
+    case ResbufKind::kBinary: {
+      std::vector<std::uint8_t> bytes;
+      if (!HexToBytes(trimBlanks(v), bytes) || bytes.size() > 32767) return badValue(g);
+      mCurBytes.assign(bytes.begin(), bytes.end());
+      rb->resval.rbinary.clen = static_cast<short>(mCurBytes.size());
+      rb->resval.rbinary.buf = mCurBytes.empty() ? nullptr : mCurBytes.data();
+      break;
+    }
+    case ResbufKind::kName: {
+      const std::wstring hex = Utf8ToWide(trimBlanks(v));
+      ZcDbHandle h;
+      if (!ZcDbHandle::parse(hex.c_str(), h)) return badValue(g);
+      ZcDbObjectId id;
+      if (!h.isNull() && mpDb != nullptr) mpDb->getZcDbObjectId(id, false, h);
+      zcdbGetZdsName(rb->resval.rlname, id);
+      break;
+    }
+    case ResbufKind::kNone:
+    case ResbufKind::kUnknown: break;
+  }
+  rb->restype = static_cast<short>(g.code);
+  mLastStart = start;
+  return Zcad::eOk;
+}
+
+void DxfReaderFiler::pushBackItem() {
+  if (mLastStart != SIZE_MAX) {
+    mPos = mLastStart;
+    mLastStart = SIZE_MAX;
+  }
+}
+
+bool DxfReaderFiler::atEndOfObject() { return mPos >= mEnd || mGroups[mPos].code == 0; }
+
+bool DxfReaderFiler::atExtendedData() { return mPos < mEnd && mGroups[mPos].code == ZcDb::kDxfRegAppName; }
+
+bool DxfReaderFiler::atSubclassData(const wchar_t* subClassName) {
+  if (mNoMarkers && subClassName != nullptr) return true;
+  if (mPos >= mEnd || subClassName == nullptr || mGroups[mPos].code != ZcDb::kDxfSubclass) return false;
+  if (text(mGroups[mPos]) != subClassName) return false;
+  mLastStart = mPos++;
+  return true;
+}
+
+Zcad::ErrorStatus DxfReaderFiler::notWritable() {
+  return setError(Zcad::eNotApplicable, L"\nError: the DXF reader does not write");
+}
+
+Zcad::ErrorStatus DxfReaderFiler::writeItem(const resbuf&) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeObjectId(ZcDb::DxfCode, const ZcDbObjectId&) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeInt8(ZcDb::DxfCode, std::int8_t) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeString(ZcDb::DxfCode, const wchar_t*) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeBChunk(ZcDb::DxfCode, const ads_binary&) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeZcDbHandle(ZcDb::DxfCode, const ZcDbHandle&) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeInt64(ZcDb::DxfCode, std::int64_t) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeInt32(ZcDb::DxfCode, std::int32_t) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeInt16(ZcDb::DxfCode, std::int16_t) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeBoolean(ZcDb::DxfCode, int) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeBool(ZcDb::DxfCode, bool) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeDouble(ZcDb::DxfCode, double, int) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writePoint2d(ZcDb::DxfCode, const ZcGePoint2d&, int) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writePoint3d(ZcDb::DxfCode, const ZcGePoint3d&, int) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeVector2d(ZcDb::DxfCode, const ZcGeVector2d&, int) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeVector3d(ZcDb::DxfCode, const ZcGeVector3d&, int) { return notWritable(); }
+Zcad::ErrorStatus DxfReaderFiler::writeScale3d(ZcDb::DxfCode, const ZcGeScale3d&, int) { return notWritable(); }
+
+}  // namespace kxp

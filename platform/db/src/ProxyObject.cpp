@@ -1,0 +1,329 @@
+// Proxies: objects and entities of classes that are not loaded.
+#include <db/ProxyObject.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <db/AdsDefs.h>
+#include <db/DxfWriterFiler.h>
+#include <db/MemoryDwgFiler.h>
+#include <mfc/CString.h>
+
+#include "DbInternal.h"
+
+ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbProxyObject, L"AcDbProxyObject", ZcDbObject, L"ACAD_PROXY_OBJECT")
+ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbProxyEntity, L"AcDbProxyEntity", ZcDbEntity, L"ACAD_PROXY_ENTITY")
+
+namespace kxp {
+
+namespace {
+
+// Most parents a class record read from a stream may name.
+constexpr std::uint32_t kMaxParents = 256;
+// Bytes per binary-chunk group, as DXF writers use.
+constexpr std::size_t kChunk = 127;
+
+const ProxyClassRecord& emptyRecord(bool entity) {
+  static const ProxyClassRecord object{L"AcDbProxyObject", L"ACAD_PROXY_OBJECT", L"", {L"AcDbObject", L"AcRxObject"}};
+  static const ProxyClassRecord ent{L"AcDbProxyEntity", L"ACAD_PROXY_ENTITY", L"",
+                                    {L"AcDbEntity", L"AcDbObject", L"AcRxObject"}};
+  return entity ? ent : object;
+}
+
+// Filers other than the file filer (copies, undo, clones) carry the class
+// record with the data, so a copy of a proxy is a proxy of the same class.
+bool carriesRecord(const ZcDbDwgFiler* filer) { return filer->filerType() != ZcDb::kFileFiler; }
+
+void writeRecord(ZcDbDwgFiler* f, const ProxyClassRecord& r) {
+  f->writeString(r.className.c_str());
+  f->writeString(r.dxfName.c_str());
+  f->writeString(r.appName.c_str());
+  f->writeUInt32(static_cast<std::uint32_t>(r.parents.size()));
+  for (const std::wstring& p : r.parents) f->writeString(p.c_str());
+  f->writeInt32(r.proxyFlags);
+  f->writeInt32(r.dwgVersion);
+  f->writeInt32(r.maintVersion);
+}
+
+Zcad::ErrorStatus readRecord(ZcDbDwgFiler* f, ProxyClassRecord& r) {
+  CString s;
+  f->readString(s);
+  r.className = s.GetString();
+  f->readString(s);
+  r.dxfName = s.GetString();
+  f->readString(s);
+  r.appName = s.GetString();
+  std::uint32_t n = 0;
+  f->readUInt32(&n);
+  if (f->filerStatus() != Zcad::eOk) return f->filerStatus();
+  if (n > kMaxParents) {
+    f->setFilerStatus(Zcad::eFilerError);
+    return f->filerStatus();
+  }
+  r.parents.clear();
+  for (std::uint32_t i = 0; i < n && f->filerStatus() == Zcad::eOk; ++i) {
+    f->readString(s);
+    r.parents.emplace_back(s.GetString());
+  }
+  f->readInt32(&r.proxyFlags);
+  f->readInt32(&r.dwgVersion);
+  f->readInt32(&r.maintVersion);
+  return f->filerStatus();
+}
+
+}  // namespace
+
+bool ProxyClassRecord::isEntity() const {
+  return std::find(parents.begin(), parents.end(), std::wstring(L"AcDbEntity")) != parents.end();
+}
+
+const ProxyClassRecord& ProxyData::classRecord() const {
+  if (mpClass) return *mpClass;
+  return emptyRecord(mEntity);
+}
+
+Zcad::ErrorStatus ProxyData::readRaw(ZcDbDwgFiler* filer) {
+  if (carriesRecord(filer)) {
+    auto record = std::make_shared<ProxyClassRecord>();
+    if (readRecord(filer, *record) != Zcad::eOk) return filer->filerStatus();
+    mpClass = std::move(record);
+  }
+  const std::int64_t pos = filer->tell();
+  if (filer->seek(0, 2) != Zcad::eOk) {
+    filer->setFilerStatus(Zcad::eFilerError);
+    return filer->filerStatus();
+  }
+  const std::int64_t end = filer->tell();
+  filer->seek(pos, 0);
+  if (end < pos) {
+    filer->setFilerStatus(Zcad::eFilerError);
+    return filer->filerStatus();
+  }
+  std::vector<std::uint8_t> raw(static_cast<std::size_t>(end - pos));
+  if (!raw.empty()) filer->readBytes(raw.data(), raw.size());
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  mRaw = std::move(raw);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ProxyData::writeRaw(ZcDbDwgFiler* filer) const {
+  if (carriesRecord(filer)) writeRecord(filer, classRecord());
+  if (!mRaw.empty()) filer->writeBytes(mRaw.data(), mRaw.size());
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus FileOutForDrawing(const ZcDbObject* obj, std::vector<std::uint8_t>& bytes) {
+  bytes.clear();
+  if (obj == nullptr) return Zcad::eNullObjectPointer;
+  MemoryDwgFiler filer(ZcDb::kFileFiler, obj->database());
+  Zcad::ErrorStatus es = DatabaseAccess::fileOut(obj, &filer);
+  if (es == Zcad::eOk) es = filer.filerStatus();
+  if (es != Zcad::eOk) return es;
+  bytes = filer.buffer();
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ProxyData::dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* filer, bool entity) const {
+  std::vector<std::uint8_t> bytes;
+  Zcad::ErrorStatus es = FileOutForDrawing(self, bytes);
+  if (es != Zcad::eOk) return filer->setError(es, L"\nError: the data of a proxy cannot be filed");
+  const ProxyClassRecord& rec = classRecord();
+  filer->writeString(ZcDb::kDxfSubclass, entity ? L"AcDbProxyEntity" : L"AcDbProxyObject");
+  filer->writeInt32(ZcDb::kDxfInt32, entity ? 498 : 499);
+  int classId = 0;
+  if (const auto* writer = dynamic_cast<const DxfWriterFiler*>(filer)) classId = writer->classId(rec.className.c_str());
+  filer->writeInt32(static_cast<ZcDb::DxfCode>(91), classId);
+  if (entity) filer->writeInt32(static_cast<ZcDb::DxfCode>(92), 0);
+  const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
+  filer->writeInt32(static_cast<ZcDb::DxfCode>(93),
+                    static_cast<std::int32_t>(std::min<std::uint64_t>(bits, 0x7FFFFFFF)));
+  for (std::size_t off = 0; off < bytes.size(); off += kChunk) {
+    ads_binary chunk;
+    chunk.clen = static_cast<short>(std::min(kChunk, bytes.size() - off));
+    chunk.buf = reinterpret_cast<char*>(bytes.data() + off);
+    filer->writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+  }
+  filer->writeInt32(static_cast<ZcDb::DxfCode>(94), 0);
+  filer->writeInt32(static_cast<ZcDb::DxfCode>(95), static_cast<std::int32_t>((rec.dwgVersion & 0xFFFF) |
+                                                                             ((rec.maintVersion & 0xFFFF) << 16)));
+  filer->writeInt16(ZcDb::kDxfInt16, 0);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ProxyData::dxfInProxy(ZcDbObject* self, ZcDbDxfFiler* filer, bool entity) {
+  const wchar_t* marker = entity ? L"AcDbProxyEntity" : L"AcDbProxyObject";
+  if (!filer->atSubclassData(marker))
+    return filer->setError(Zcad::eBadDxfSequence, L"\nError: expected subclass %s", marker);
+  std::vector<std::uint8_t> data;
+  bool inData = false;
+  resbuf rb;
+  while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
+    if (rb.restype == 93) inData = true;
+    else if (rb.restype == 94) inData = false;
+    else if (rb.restype == ZcDb::kDxfBinaryChunk && inData && rb.resval.rbinary.clen > 0)
+      data.insert(data.end(), rb.resval.rbinary.buf, rb.resval.rbinary.buf + rb.resval.rbinary.clen);
+  }
+  if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (data.empty()) return Zcad::eOk;
+  MemoryDwgFiler in(data.data(), data.size(), ZcDb::kFileFiler, self->database());
+  Zcad::ErrorStatus es = self->dwgInFields(&in);
+  if (es != Zcad::eOk) return filer->setError(es, L"\nError: the data of a proxy is damaged");
+  return Zcad::eOk;
+}
+
+}  // namespace kxp
+
+// --- object proxy ---
+
+ZcDbProxyObject::ZcDbProxyObject() : kxp::ProxyData(false) {}
+ZcDbProxyObject::~ZcDbProxyObject() = default;
+
+int ZcDbProxyObject::proxyFlags() const { return classRecord().proxyFlags; }
+const wchar_t* ZcDbProxyObject::originalClassName() const { return classRecord().className.c_str(); }
+const wchar_t* ZcDbProxyObject::originalDxfName() const { return classRecord().dxfName.c_str(); }
+const wchar_t* ZcDbProxyObject::applicationDescription() const { return classRecord().appName.c_str(); }
+
+Zcad::ErrorStatus ZcDbProxyObject::dwgInFields(ZcDbDwgFiler* filer) {
+  Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  return readRaw(filer);
+}
+
+Zcad::ErrorStatus ZcDbProxyObject::dwgOutFields(ZcDbDwgFiler* filer) const {
+  Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer);
+  if (es != Zcad::eOk) return es;
+  return writeRaw(filer);
+}
+
+Zcad::ErrorStatus ZcDbProxyObject::dxfInFields(ZcDbDxfFiler* filer) {
+  Zcad::ErrorStatus es = ZcDbObject::dxfInFields(filer);
+  if (es != Zcad::eOk) return es;
+  return dxfInProxy(this, filer, false);
+}
+
+Zcad::ErrorStatus ZcDbProxyObject::dxfOutFields(ZcDbDxfFiler* filer) const {
+  Zcad::ErrorStatus es = ZcDbObject::dxfOutFields(filer);
+  if (es != Zcad::eOk) return es;
+  return dxfOutProxy(this, filer, false);
+}
+
+Zcad::ErrorStatus ZcDbProxyObject::deepClone(ZcDbObject* pOwnerObject, ZcDbObject*& pClonedObject,
+                                             ZcDbIdMapping& idMap, bool isPrimary) const {
+  pClonedObject = nullptr;
+  if ((proxyFlags() & kCloningAllowed) == 0) return Zcad::eNotAllowedForThisProxy;
+  return ZcDbObject::deepClone(pOwnerObject, pClonedObject, idMap, isPrimary);
+}
+
+Zcad::ErrorStatus ZcDbProxyObject::wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject,
+                                               ZcDbIdMapping& idMap, bool isPrimary) const {
+  pClonedObject = nullptr;
+  if ((proxyFlags() & kCloningAllowed) == 0) return Zcad::eNotAllowedForThisProxy;
+  return ZcDbObject::wblockClone(pOwnerObject, pClonedObject, idMap, isPrimary);
+}
+
+Zcad::ErrorStatus ZcDbProxyObject::subErase(bool erasing) {
+  if (erasing && !isUndoing() && (proxyFlags() & kEraseAllowed) == 0) return Zcad::eNotAllowedForThisProxy;
+  return ZcDbObject::subErase(erasing);
+}
+
+// --- entity proxy ---
+
+ZcDbProxyEntity::ZcDbProxyEntity() : kxp::ProxyData(true) {}
+ZcDbProxyEntity::~ZcDbProxyEntity() = default;
+
+int ZcDbProxyEntity::proxyFlags() const { return classRecord().proxyFlags; }
+const wchar_t* ZcDbProxyEntity::originalClassName() const { return classRecord().className.c_str(); }
+const wchar_t* ZcDbProxyEntity::originalDxfName() const { return classRecord().dxfName.c_str(); }
+const wchar_t* ZcDbProxyEntity::applicationDescription() const { return classRecord().appName.c_str(); }
+
+Zcad::ErrorStatus ZcDbProxyEntity::dwgInFields(ZcDbDwgFiler* filer) {
+  Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
+  if (es != Zcad::eOk) return es;
+  return readRaw(filer);
+}
+
+Zcad::ErrorStatus ZcDbProxyEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
+  Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
+  if (es != Zcad::eOk) return es;
+  return writeRaw(filer);
+}
+
+Zcad::ErrorStatus ZcDbProxyEntity::dxfInFields(ZcDbDxfFiler* filer) {
+  Zcad::ErrorStatus es = ZcDbEntity::dxfInFields(filer);
+  if (es != Zcad::eOk) return es;
+  return dxfInProxy(this, filer, true);
+}
+
+Zcad::ErrorStatus ZcDbProxyEntity::dxfOutFields(ZcDbDxfFiler* filer) const {
+  Zcad::ErrorStatus es = ZcDbEntity::dxfOutFields(filer);
+  if (es != Zcad::eOk) return es;
+  return dxfOutProxy(this, filer, true);
+}
+
+Zcad::ErrorStatus ZcDbProxyEntity::deepClone(ZcDbObject* pOwnerObject, ZcDbObject*& pClonedObject,
+                                             ZcDbIdMapping& idMap, bool isPrimary) const {
+  pClonedObject = nullptr;
+  if ((proxyFlags() & kCloningAllowed) == 0) return Zcad::eNotAllowedForThisProxy;
+  return ZcDbEntity::deepClone(pOwnerObject, pClonedObject, idMap, isPrimary);
+}
+
+Zcad::ErrorStatus ZcDbProxyEntity::wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject,
+                                               ZcDbIdMapping& idMap, bool isPrimary) const {
+  pClonedObject = nullptr;
+  if ((proxyFlags() & kCloningAllowed) == 0) return Zcad::eNotAllowedForThisProxy;
+  return ZcDbEntity::wblockClone(pOwnerObject, pClonedObject, idMap, isPrimary);
+}
+
+Zcad::ErrorStatus ZcDbProxyEntity::subErase(bool erasing) {
+  if (erasing && !isUndoing() && (proxyFlags() & kEraseAllowed) == 0) return Zcad::eNotAllowedForThisProxy;
+  return ZcDbEntity::subErase(erasing);
+}
+
+#define KXP_PROXY_GUARD(FLAG)                                          \
+  if ((proxyFlags() & (FLAG)) == 0) return Zcad::eNotAllowedForThisProxy
+
+Zcad::ErrorStatus ZcDbProxyEntity::setColor(const ZcCmColor& color, bool doSubents) {
+  KXP_PROXY_GUARD(kColorChangeAllowed);
+  return ZcDbEntity::setColor(color, doSubents);
+}
+Zcad::ErrorStatus ZcDbProxyEntity::setColorIndex(std::uint16_t color, bool doSubents) {
+  KXP_PROXY_GUARD(kColorChangeAllowed);
+  return ZcDbEntity::setColorIndex(color, doSubents);
+}
+Zcad::ErrorStatus ZcDbProxyEntity::setLayer(const wchar_t* newVal, bool doSubents, bool allowHiddenLayer) {
+  KXP_PROXY_GUARD(kLayerChangeAllowed);
+  return ZcDbEntity::setLayer(newVal, doSubents, allowHiddenLayer);
+}
+Zcad::ErrorStatus ZcDbProxyEntity::setLayer(ZcDbObjectId newVal, bool doSubents, bool allowHiddenLayer) {
+  KXP_PROXY_GUARD(kLayerChangeAllowed);
+  return ZcDbEntity::setLayer(newVal, doSubents, allowHiddenLayer);
+}
+Zcad::ErrorStatus ZcDbProxyEntity::setLinetype(const wchar_t* newVal, bool doSubents) {
+  KXP_PROXY_GUARD(kLinetypeChangeAllowed);
+  return ZcDbEntity::setLinetype(newVal, doSubents);
+}
+Zcad::ErrorStatus ZcDbProxyEntity::setLinetype(ZcDbObjectId newVal, bool doSubents) {
+  KXP_PROXY_GUARD(kLinetypeChangeAllowed);
+  return ZcDbEntity::setLinetype(newVal, doSubents);
+}
+Zcad::ErrorStatus ZcDbProxyEntity::setLinetypeScale(double newVal, bool doSubents) {
+  KXP_PROXY_GUARD(kLinetypeScaleChangeAllowed);
+  return ZcDbEntity::setLinetypeScale(newVal, doSubents);
+}
+Zcad::ErrorStatus ZcDbProxyEntity::setVisibility(ZcDb::Visibility newVal, bool doSubents) {
+  KXP_PROXY_GUARD(kVisibilityChangeAllowed);
+  return ZcDbEntity::setVisibility(newVal, doSubents);
+}
+Zcad::ErrorStatus ZcDbProxyEntity::setLineWeight(ZcDb::LineWeight newVal, bool doSubents) {
+  KXP_PROXY_GUARD(kLineWeightChangeAllowed);
+  return ZcDbEntity::setLineWeight(newVal, doSubents);
+}
+Zcad::ErrorStatus ZcDbProxyEntity::setPlotStyleName(const wchar_t* newName, bool doSubents) {
+  KXP_PROXY_GUARD(kPlotStyleNameChangeAllowed);
+  return ZcDbEntity::setPlotStyleName(newName, doSubents);
+}
+
+#undef KXP_PROXY_GUARD
+
+Zcad::ErrorStatus ZcDbProxyEntity::transformBy(const ZcGeMatrix3d&) { return Zcad::eNotAllowedForThisProxy; }

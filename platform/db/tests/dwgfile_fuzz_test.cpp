@@ -1,0 +1,113 @@
+// Deterministic mutation test of the native drawing reader: thousands of
+// damaged files (bit flips, truncations, huge length and count fields,
+// overwritten and inserted bytes), most with the checksum made right again
+// so the damage reaches the parser and the objects' readers. Every read
+// ends with a status; a failed read leaves the database as it was; a read
+// that succeeds gives a drawing that saves and reads again.
+#include <db/DwgFile.h>
+
+#include <chrono>
+
+#include "FileTestSupport.h"
+
+namespace {
+
+class Rng {
+public:
+  explicit Rng(std::uint64_t seed) : mState(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
+
+private:
+  std::uint64_t mState;
+};
+
+void restampChecksum(std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 4) return;
+  const std::uint32_t crc = kxp::DrawingChecksum(bytes.data(), bytes.size() - 4);
+  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+}
+
+std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& good, Rng& rng, int& kind) {
+  std::vector<std::uint8_t> b = good;
+  kind = static_cast<int>(rng.below(6));
+  switch (kind) {
+    case 0:  // bit flips, checksum left wrong
+    case 1:  // bit flips
+      for (std::size_t n = 1 + rng.below(4); n > 0; --n) b[rng.below(b.size())] ^= static_cast<std::uint8_t>(1u << rng.below(8));
+      break;
+    case 2:  // truncation
+      b.resize(rng.below(b.size()));
+      break;
+    case 3: {  // a length or count field set to a huge value
+      static const std::uint32_t kHuge[] = {0xFFFFFFFFu, 0x7FFFFFFFu, 0x80000000u, 0x00FFFFFFu, 0x10000u};
+      const std::uint32_t v = kHuge[rng.below(std::size(kHuge))];
+      const std::size_t at = rng.below(b.size() - 4);
+      for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
+      break;
+    }
+    case 4: {  // a run of bytes overwritten
+      const std::size_t at = rng.below(b.size());
+      for (std::size_t n = 1 + rng.below(24); n > 0 && at + n <= b.size(); --n) b[at + n - 1] = static_cast<std::uint8_t>(rng.next());
+      break;
+    }
+    default: {  // bytes inserted
+      const std::size_t at = rng.below(b.size());
+      std::vector<std::uint8_t> extra(1 + rng.below(16));
+      for (auto& x : extra) x = static_cast<std::uint8_t>(rng.next());
+      b.insert(b.begin() + static_cast<std::ptrdiff_t>(at), extra.begin(), extra.end());
+      break;
+    }
+  }
+  if (kind != 0 && (kind != 2 || rng.below(2) == 0)) restampChecksum(b);
+  return b;
+}
+
+TEST(DwgFileFuzzTest, DamagedFilesNeverCrashAndNeverHalfLoad) {
+  kxtest::RichDrawing source = kxtest::BuildRichDrawing(true);
+  std::vector<std::uint8_t> good;
+  ASSERT_EQ(kxp::WriteDrawingBytes(*source.db, good), Zcad::eOk);
+
+  Rng rng(0x6B78647767ull);
+  auto target = std::make_unique<ZcDbDatabase>(true);
+  int failures = 0, successes = 0;
+  std::map<Zcad::ErrorStatus, int> statuses;
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int kCases = 8000;
+  for (int i = 0; i < kCases; ++i) {
+    int kind = 0;
+    const std::vector<std::uint8_t> bytes = mutate(good, rng, kind);
+    const std::int32_t objectsBefore = target->approxNumObjects();
+    const ZcDbHandle seedBefore = target->handseed();
+    const Zcad::ErrorStatus es = kxp::ReadDrawingBytes(*target, bytes.data(), bytes.size());
+    ++statuses[es];
+    if (es != Zcad::eOk) {
+      ++failures;
+      ASSERT_EQ(target->approxNumObjects(), objectsBefore) << "case " << i << " kind " << kind;
+      ASSERT_EQ(target->handseed(), seedBefore) << "case " << i;
+      continue;
+    }
+    ++successes;
+    // What was read is a drawing: it saves and reads again.
+    std::vector<std::uint8_t> again;
+    ASSERT_EQ(kxp::WriteDrawingBytes(*target, again), Zcad::eOk) << "case " << i;
+    ZcDbDatabase check(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(check, again.data(), again.size()), Zcad::eOk) << "case " << i;
+    target = std::make_unique<ZcDbDatabase>(true);
+  }
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::duration<double>>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(failures, kCases / 2);
+  EXPECT_LT(seconds, 60.0);
+  // The damage reached past the checksum: several kinds of status came back.
+  EXPECT_GE(statuses.size(), 4u);
+  for (const auto& [status, n] : statuses) std::printf("%-28ls %d\n", zcadErrorStatusText(status), n);
+  std::printf("%d failed, %d read, %.2f s\n", failures, successes, seconds);
+}
+
+}  // namespace

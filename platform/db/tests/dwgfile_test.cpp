@@ -1,0 +1,330 @@
+// The native drawing file: round trips, byte-exact saves, proxies for classes
+// that are not loaded, atomic saves and the statuses of damaged files.
+#include <db/DwgFile.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <ge/Matrix3d.h>
+#include <mfc/Utf16.h>
+
+#include "FileTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir {
+public:
+  TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "kxdwg-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr);
+    mPath = pattern;
+  }
+  ~TempDir() {
+    std::error_code ec;
+    fs::remove_all(mPath, ec);
+  }
+  std::wstring file(const char* name) const { return (mPath / name).wstring(); }
+  const fs::path& path() const { return mPath; }
+
+private:
+  fs::path mPath;
+};
+
+std::vector<std::uint8_t> fileBytes(const std::wstring& path) {
+  std::ifstream in(fs::path(path), std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+std::vector<std::uint8_t> saveBytes(ZcDbDatabase& db) {
+  std::vector<std::uint8_t> bytes;
+  EXPECT_EQ(kxp::WriteDrawingBytes(db, bytes), Zcad::eOk);
+  return bytes;
+}
+
+void restampChecksum(std::vector<std::uint8_t>& bytes) {
+  if (bytes.size() < 4) return;
+  const std::uint32_t crc = kxp::DrawingChecksum(bytes.data(), bytes.size() - 4);
+  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
+}
+
+TEST(DwgFileTest, SaveAndReadKeepEveryObjectHandleAndHeader) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(true);
+  const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
+  TempDir dir;
+  const std::wstring path = dir.file("rich.dwg");
+  ASSERT_EQ(d.db->saveAs(path.c_str()), Zcad::eOk);
+  EXPECT_STREQ(d.db->filename(), path.c_str());
+
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(loaded.readDwgFile(path.c_str()), Zcad::eOk);
+  EXPECT_STREQ(loaded.filename(), path.c_str());
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(loaded, true));
+  EXPECT_EQ(loaded.handseed(), d.db->handseed());
+
+  // Ids read back by handle lead to the same objects.
+  ZcDbObjectId a;
+  ASSERT_EQ(loaded.getZcDbObjectId(a, false, d.objA.handle()), Zcad::eOk);
+  KxFileTestObject* obj = nullptr;
+  ASSERT_EQ(zcdbOpenObject(obj, a, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(obj->count(), 42);
+  EXPECT_EQ(obj->ref().handle(), d.xrecord.handle());
+  EXPECT_EQ(obj->ref().database(), &loaded);
+  EXPECT_EQ(obj->series(), (std::vector<double>{1.5, -2.25, 1e308, 5e-324}));
+  resbuf* xd = obj->xData(L"KXAPP");
+  obj->close();
+  ASSERT_NE(xd, nullptr);
+  EXPECT_EQ(kxp::resbufChainLength(xd), 10);
+  zcutRelRb(xd);
+
+  // The erased object stays erased; the clayer of the header is the layer.
+  ZcDbObjectId gone;
+  ASSERT_EQ(loaded.getZcDbObjectId(gone, false, d.erased.handle()), Zcad::eOk);
+  EXPECT_TRUE(gone.isErased());
+  EXPECT_EQ(loaded.clayer().handle(), d.layer.handle());
+  EXPECT_EQ(loaded.luprec(), 3);
+}
+
+TEST(DwgFileTest, ReadAndSaveAgainIsByteExact) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(true);
+  const std::vector<std::uint8_t> first = saveBytes(*d.db);
+  // Saving twice gives the same bytes: nothing depends on time or order of
+  // memory.
+  EXPECT_TRUE(first == saveBytes(*d.db));
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(loaded, first.data(), first.size()), Zcad::eOk);
+  EXPECT_TRUE(first == saveBytes(loaded));
+}
+
+TEST(DwgFileTest, ObjectsOfClassesNotLoadedBecomeProxiesAndComeBack) {
+  std::vector<std::uint8_t> original;
+  kxtest::Snapshot before;
+  std::uint64_t objA = 0, entA = 0;
+  {
+    kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+    original = saveBytes(*d.db);
+    before = kxtest::TakeSnapshot(*d.db, true);
+    objA = d.objA.handle().value();
+    entA = d.entA.handle().value();
+  }
+  kxtest::UnregisterFileTestClasses();
+  std::vector<std::uint8_t> resaved;
+  {
+    ZcDbDatabase loaded(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(loaded, original.data(), original.size()), Zcad::eOk);
+    ZcDbObjectId id;
+    ASSERT_EQ(loaded.getZcDbObjectId(id, false, ZcDbHandle(objA)), Zcad::eOk);
+    ZcDbProxyObject* proxy = nullptr;
+    ASSERT_EQ(zcdbOpenObject(proxy, id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_STREQ(proxy->originalClassName(), L"KxFileTestObject");
+    EXPECT_STREQ(proxy->originalDxfName(), L"KXFILETESTOBJECT");
+    EXPECT_STREQ(proxy->applicationDescription(), L"\"KxFileTest|Product Desc: test objects\"");
+    EXPECT_EQ(proxy->proxyFlags(), 0x81);
+    // The base part is live: owner and extended data are known.
+    EXPECT_FALSE(proxy->ownerId().isNull());
+    resbuf* xd = proxy->xData(L"KXAPP");
+    EXPECT_NE(xd, nullptr);
+    zcutRelRb(xd);
+    proxy->close();
+
+    ASSERT_EQ(loaded.getZcDbObjectId(id, false, ZcDbHandle(entA)), Zcad::eOk);
+    ZcDbProxyEntity* pent = nullptr;
+    ASSERT_EQ(zcdbOpenObject(pent, id, ZcDb::kForWrite), Zcad::eOk);
+    EXPECT_STREQ(pent->originalClassName(), L"KxFileTestEntity");
+    EXPECT_EQ(pent->colorIndex(), 1);
+    // 3071 allows property changes but the raw data cannot be transformed.
+    EXPECT_EQ(pent->transformBy(ZcGeMatrix3d()), Zcad::eNotAllowedForThisProxy);
+    pent->close();
+
+    resaved = saveBytes(loaded);
+  }
+  // Nothing was lost: the proxies write back what they read.
+  EXPECT_TRUE(resaved == original);
+
+  kxtest::RegisterFileTestClasses();
+  ZcDbDatabase restored(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(restored, resaved.data(), resaved.size()), Zcad::eOk);
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(restored, true));
+  ZcDbObjectId id;
+  ASSERT_EQ(restored.getZcDbObjectId(id, false, ZcDbHandle(objA)), Zcad::eOk);
+  EXPECT_STREQ(id.objectClass()->name(), L"KxFileTestObject");
+}
+
+TEST(DwgFileTest, ProxyFlagsGuardEdits) {
+  std::vector<std::uint8_t> bytes;
+  std::uint64_t objB = 0;
+  {
+    kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+    bytes = saveBytes(*d.db);
+    objB = d.objB.handle().value();
+  }
+  kxtest::UnregisterFileTestClasses();
+  {
+    ZcDbDatabase loaded(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(loaded, bytes.data(), bytes.size()), Zcad::eOk);
+    ZcDbObjectId id;
+    ASSERT_EQ(loaded.getZcDbObjectId(id, false, ZcDbHandle(objB)), Zcad::eOk);
+    ZcDbObject* proxy = nullptr;
+    ASSERT_EQ(zcdbOpenObject(proxy, id, ZcDb::kForWrite), Zcad::eOk);
+    // 0x81: erase and clone allowed.
+    EXPECT_EQ(proxy->erase(), Zcad::eOk);
+    ZcRxObject* copy = proxy->clone();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_STREQ(ZcDbProxyObject::cast(copy)->originalClassName(), L"KxFileTestObject");
+    delete copy;
+    proxy->close();
+  }
+  kxtest::RegisterFileTestClasses();
+}
+
+TEST(DwgFileTest, NewerObjectVersionIsKeptAsProxy) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  std::vector<std::uint8_t> bytes = saveBytes(*d.db);
+  // Raise the version of object A's record (right after its base fields) by
+  // finding it: UInt32 3 followed by Int32 42.
+  const std::uint8_t pattern[8] = {3, 0, 0, 0, 42, 0, 0, 0};
+  auto it = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
+  ASSERT_NE(it, bytes.end());
+  *it = 9;
+  restampChecksum(bytes);
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(loaded, bytes.data(), bytes.size()), Zcad::eOk);
+  ZcDbObjectId id;
+  ASSERT_EQ(loaded.getZcDbObjectId(id, false, d.objA.handle()), Zcad::eOk);
+  EXPECT_STREQ(id.objectClass()->name(), L"AcDbProxyObject");
+  EXPECT_TRUE(bytes == saveBytes(loaded));
+}
+
+TEST(DwgFileTest, FailedSaveLeavesTheEarlierFileIntact) {
+  TempDir dir;
+  const std::wstring path = dir.file("keep.dwg");
+  kxtest::RichDrawing small = kxtest::BuildRichDrawing(false);
+  ASSERT_EQ(kxp::SaveDrawing(*small.db, path.c_str()), Zcad::eOk);
+  const std::vector<std::uint8_t> earlier = fileBytes(path);
+
+  // A failure while the objects are filed.
+  KxFileTestObject::sFailFileFiling = true;
+  EXPECT_EQ(kxp::SaveDrawing(*small.db, path.c_str()), Zcad::eFilerError);
+  KxFileTestObject::sFailFileFiling = false;
+  EXPECT_TRUE(fileBytes(path) == earlier);
+
+  // A failure while the bytes are written: the file-size limit stops the
+  // write of the temporary file half-way.
+  for (int i = 0; i < 400; ++i) {
+    auto* obj = new KxFileTestObject();
+    obj->set(i, i * 0.5, L"padding object with a long enough name", ZcGePoint3d(i, i, i), ZcDbObjectId(),
+             std::vector<double>(20, 1.0));
+    small.db->addZcDbObject(obj);
+    obj->close();
+  }
+  std::vector<std::uint8_t> bigger;
+  ASSERT_EQ(kxp::WriteDrawingBytes(*small.db, bigger), Zcad::eOk);
+  ASSERT_GT(bigger.size(), earlier.size() + 8192);
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit limited = old;
+  limited.rlim_cur = earlier.size() + 4096;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const Zcad::ErrorStatus es = kxp::SaveDrawing(*small.db, path.c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(es, Zcad::eFileTooLarge);
+  EXPECT_TRUE(fileBytes(path) == earlier);
+  // No temporary file is left behind.
+  int files = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(dir.path())) ++files;
+  EXPECT_EQ(files, 1);
+
+  // Places that cannot be written.
+  EXPECT_EQ(kxp::SaveDrawing(*small.db, dir.file("missing/folder.dwg").c_str()), Zcad::eFileNotFound);
+  EXPECT_EQ(kxp::SaveDrawing(*small.db, dir.path().wstring().c_str()), Zcad::eFileAccessErr);
+  EXPECT_EQ(kxp::SaveDrawing(*small.db, L""), Zcad::eInvalidInput);
+  EXPECT_TRUE(fileBytes(path) == earlier);
+}
+
+struct DamageCase {
+  const char* name;
+  void (*damage)(std::vector<std::uint8_t>& bytes);
+  Zcad::ErrorStatus expected;
+};
+
+// The header variables start at offset 24 after their UInt32 length; the
+// count of root ids follows them.
+std::uint32_t readUInt32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
+         (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
+}
+
+void setHuge(std::vector<std::uint8_t>& b, std::size_t at) {
+  b[at] = b[at + 1] = b[at + 2] = b[at + 3] = 0xFF;
+  restampChecksum(b);
+}
+
+const DamageCase kDamageCases[] = {
+    {"empty", [](std::vector<std::uint8_t>& b) { b.clear(); }, Zcad::eBadDwgHeader},
+    {"not ours", [](std::vector<std::uint8_t>& b) { b[0] = 'P'; }, Zcad::eBadDwgHeader},
+    {"only the magic", [](std::vector<std::uint8_t>& b) { b.resize(8); }, Zcad::eBadDwgHeader},
+    {"newer format", [](std::vector<std::uint8_t>& b) { b[8] = 2; }, Zcad::eInvalidDwgVersion},
+    {"newer drawing version",
+     [](std::vector<std::uint8_t>& b) {
+       b[12] = 0x7F;
+       restampChecksum(b);
+     },
+     Zcad::eInvalidDwgVersion},
+    {"flipped bit", [](std::vector<std::uint8_t>& b) { b[b.size() / 2] ^= 0x10; }, Zcad::eDwgCRCDoesNotMatch},
+    {"truncated", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 100); }, Zcad::eDwgCRCDoesNotMatch},
+    {"truncated, checksum redone",
+     [](std::vector<std::uint8_t>& b) {
+       b.resize(b.size() - 104);
+       b.resize(b.size() + 4);
+       restampChecksum(b);
+     },
+     Zcad::eEndOfFile},
+    {"huge header length", [](std::vector<std::uint8_t>& b) { setHuge(b, 24); }, Zcad::eDwgNeedsRecovery},
+    {"huge root count", [](std::vector<std::uint8_t>& b) { setHuge(b, 28 + readUInt32At(b, 24)); },
+     Zcad::eDwgNeedsRecovery},
+    {"trailing bytes",
+     [](std::vector<std::uint8_t>& b) {
+       b.insert(b.end() - 4, 16, std::uint8_t{0});
+       restampChecksum(b);
+     },
+     Zcad::eDwgNeedsRecovery},
+};
+
+TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  const std::vector<std::uint8_t> good = saveBytes(*d.db);
+  for (const DamageCase& c : kDamageCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> bytes = good;
+    c.damage(bytes);
+    kxtest::RichDrawing target = kxtest::BuildRichDrawing(false);
+    const kxtest::Snapshot before = kxtest::TakeSnapshot(*target.db, true);
+    EXPECT_EQ(kxp::ReadDrawingBytes(*target.db, bytes.data(), bytes.size()), c.expected);
+    kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(*target.db, true));
+  }
+}
+
+TEST(DwgFileTest, FileAccessStatuses) {
+  TempDir dir;
+  ZcDbDatabase db(false, true);
+  EXPECT_EQ(db.readDwgFile(dir.file("nothing.dwg").c_str()), Zcad::eFileNotFound);
+  EXPECT_EQ(db.readDwgFile(dir.path().wstring().c_str()), Zcad::eFileAccessErr);
+  EXPECT_EQ(db.readDwgFile(nullptr), Zcad::eInvalidInput);
+  {
+    std::ofstream text(fs::path(dir.file("text.dwg")));
+    text << "0\nSECTION\n";
+  }
+  EXPECT_EQ(db.readDwgFile(dir.file("text.dwg").c_str()), Zcad::eBadDwgHeader);
+  EXPECT_STREQ(db.filename(), L"");
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+// Deterministic mutation test of the DXF reader: thousands of damaged texts
+// (lines deleted, duplicated, swapped, values and group codes replaced by
+// garbage, huge and negative numbers, truncations, inserted bytes). Every
+// read ends with a status; a failed read says why and leaves the database as
+// it was; a read that succeeds gives a drawing that exports and reads again.
+#include <db/DxfFile.h>
+
+#include <chrono>
+
+#include "FileTestSupport.h"
+
+namespace {
+
+class Rng {
+public:
+  explicit Rng(std::uint64_t seed) : mState(seed) {}
+  std::uint64_t next() {
+    std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  }
+  std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(next() % n); }
+
+private:
+  std::uint64_t mState;
+};
+
+std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::size_t pos = 0;
+  while (pos < text.size()) {
+    const std::size_t nl = text.find('\n', pos);
+    const std::size_t end = nl == std::string::npos ? text.size() : nl;
+    lines.push_back(text.substr(pos, end - pos));
+    pos = end + 1;
+  }
+  return lines;
+}
+
+std::string joinLines(const std::vector<std::string>& lines) {
+  std::string out;
+  for (const std::string& l : lines) {
+    out += l;
+    out += '\n';
+  }
+  return out;
+}
+
+std::string mutate(const std::string& good, const std::vector<std::string>& lines, Rng& rng, int& kind) {
+  static const char* const kValues[] = {"",      "abc", "-1",   "99999999999999999999", "1e999", "nan", "-inf",
+                                        "FFFFFFFFFFFFFFFFF", "0", "SECTION", "ENDSEC", "EOF", "\xff\xfe\x80",
+                                        "^",     "1.5.5", "-32769", "65536", "4294967296", "0x10", " 7 ", "ZZ"};
+  static const char* const kCodes[] = {"x", "-7", "5000", "", " 10", "330", "1072", "2", "0", "9", "310", "+5"};
+  std::vector<std::string> l = lines;
+  kind = static_cast<int>(rng.below(7));
+  switch (kind) {
+    case 0: l.erase(l.begin() + static_cast<std::ptrdiff_t>(rng.below(l.size()))); break;
+    case 1: {
+      const std::size_t at = rng.below(l.size());
+      l.insert(l.begin() + static_cast<std::ptrdiff_t>(at), l[at]);
+      break;
+    }
+    case 2: {
+      const std::size_t at = rng.below(l.size() - 1);
+      std::swap(l[at], l[at + 1]);
+      break;
+    }
+    case 3: l[rng.below(l.size() / 2) * 2 + 1] = kValues[rng.below(std::size(kValues))]; break;
+    case 4: l[rng.below(l.size() / 2) * 2] = kCodes[rng.below(std::size(kCodes))]; break;
+    case 5: return good.substr(0, rng.below(good.size()));
+    default: {
+      std::string t = good;
+      const std::size_t at = rng.below(t.size());
+      std::string extra(1 + rng.below(12), ' ');
+      for (char& c : extra) c = static_cast<char>(rng.next());
+      t.insert(at, extra);
+      return t;
+    }
+  }
+  return joinLines(l);
+}
+
+TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
+  kxtest::RichDrawing source = kxtest::BuildRichDrawing(false);
+  std::string good;
+  ASSERT_EQ(kxp::WriteDxfText(*source.db, good), Zcad::eOk);
+  const std::vector<std::string> lines = splitLines(good);
+
+  Rng rng(0x6B78647866ull);
+  auto target = std::make_unique<ZcDbDatabase>(true);
+  int failures = 0, successes = 0;
+  std::map<Zcad::ErrorStatus, int> statuses;
+  const auto start = std::chrono::steady_clock::now();
+  constexpr int kCases = 5000;
+  for (int i = 0; i < kCases; ++i) {
+    int kind = 0;
+    const std::string text = mutate(good, lines, rng, kind);
+    const std::int32_t objectsBefore = target->approxNumObjects();
+    const ZcDbHandle seedBefore = target->handseed();
+    const Zcad::ErrorStatus es = kxp::ReadDxfText(*target, text);
+    ++statuses[es];
+    if (es != Zcad::eOk) {
+      ++failures;
+      ASSERT_NE(*kxp::LastDxfInMessage(), L'\0') << "case " << i << " kind " << kind;
+      ASSERT_EQ(target->approxNumObjects(), objectsBefore) << "case " << i;
+      ASSERT_EQ(target->handseed(), seedBefore) << "case " << i;
+      continue;
+    }
+    ++successes;
+    std::string again;
+    ASSERT_EQ(kxp::WriteDxfText(*target, again), Zcad::eOk) << "case " << i;
+    ZcDbDatabase check(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(check, again), Zcad::eOk)
+        << "case " << i << " kind " << kind << ": " << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    target = std::make_unique<ZcDbDatabase>(true);
+  }
+  const auto seconds =
+      std::chrono::duration_cast<std::chrono::duration<double>>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(failures, 0);
+  EXPECT_GT(successes, 0);
+  EXPECT_LT(seconds, 120.0);
+  EXPECT_GE(statuses.size(), 3u);
+  for (const auto& [status, n] : statuses) std::printf("%-28ls %d\n", zcadErrorStatusText(status), n);
+  std::printf("%d failed, %d read, %.2f s\n", failures, successes, seconds);
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+// DXF export and import of whole drawings: the round trip to the same
+// content, the filed state of classes without DXF data, proxies, files of
+// other programs, malformed text, and ezdxf's audit when ezdxf is installed.
+#include <db/DxfFile.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include <db/DwgFile.h>
+#include <db/DxfReaderFiler.h>
+#include <db/DxfWriterFiler.h>
+#include <db/StandardContents.h>
+
+#include "FileTestSupport.h"
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kTestsDir = fs::path(__FILE__).parent_path();
+
+std::string dxfOf(ZcDbDatabase& db) {
+  std::string text;
+  EXPECT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
+  return text;
+}
+
+std::string fileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+TEST(DxfFileTest, RoundTripGivesTheSameContent) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
+  const std::string text = dxfOf(*d.db);
+
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(loaded, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(loaded, true));
+  // Writing the read drawing again gives the same text.
+  EXPECT_TRUE(dxfOf(loaded) == text);
+  EXPECT_EQ(loaded.handseed(), d.db->handseed());
+}
+
+TEST(DxfFileTest, FileFormsThroughTheDatabase) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
+  const fs::path path = fs::temp_directory_path() / ("kxdxf-" + std::to_string(getpid()) + ".dxf");
+  ASSERT_EQ(d.db->dxfOut(path.wstring().c_str()), Zcad::eOk);
+  ZcDbDatabase loaded(true);  // existing content is replaced
+  ASSERT_EQ(loaded.dxfIn(path.wstring().c_str()), Zcad::eOk);
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(loaded, true));
+  fs::remove(path);
+  EXPECT_EQ(loaded.dxfIn(path.wstring().c_str()), Zcad::eFileNotFound);
+}
+
+TEST(DxfFileTest, SectionsClassesAndFiledState) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  const std::string text = dxfOf(*d.db);
+  EXPECT_EQ(text.rfind("  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1027\n", 0), 0u);
+  for (const char* piece :
+       {"  9\n$INSUNITS\n 70\n6\n", "  9\n$LUPREC\n 70\n3\n", "  9\n$CLAYER\n  8\nСтены ^  Walls\n",
+        "  0\nSECTION\n  2\nTABLES\n", "  2\nBLOCK_RECORD\n", "  0\nBLOCK\n", "  2\nDOOR\n",
+        "  0\nSECTION\n  2\nENTITIES\n", "  0\nSECTION\n  2\nOBJECTS\n  0\nDICTIONARY\n  5\n1\n", "  0\nEOF\n"})
+    EXPECT_TRUE(contains(text, piece)) << piece;
+  // The custom classes, with their registered names, application texts,
+  // proxy flags, instance counts, was-a-proxy and is-an-entity flags.
+  EXPECT_TRUE(contains(text, "  0\nCLASS\n  1\nKXFILETESTOBJECT\n  2\nKxFileTestObject\n  3\n\"KxFileTest|Product "
+                             "Desc: test objects\"\n 90\n129\n 91\n2\n280\n0\n281\n0\n"));
+  EXPECT_TRUE(contains(text, "  0\nCLASS\n  1\nKXFILETESTENTITY\n  2\nKxFileTestEntity\n  3\n\"KxFileTest\"\n 90\n"
+                             "3071\n 91\n4\n280\n0\n281\n1\n"));
+  // Their data follows their own groups as binary chunks of at most 127
+  // bytes, as many as group 90 says.
+  const std::string marker = "100\nKxFileTestObject\n 70\n3\n100\nKxDbFiledState\n 90\n490\n";
+  std::size_t pos = text.find(marker);
+  ASSERT_NE(pos, std::string::npos);
+  pos += marker.size();
+  std::size_t bytes = 0;
+  while (text.compare(pos, 4, "310\n") == 0) {
+    pos += 4;
+    const std::size_t end = text.find('\n', pos);
+    EXPECT_LE(end - pos, 254u);
+    bytes += (end - pos) / 2;
+    pos = end + 1;
+  }
+  EXPECT_EQ(bytes, 490u);
+  // Shortest round-trip reals.
+  EXPECT_TRUE(contains(text, " 40\n0.1\n"));
+  EXPECT_TRUE(contains(text, " 30\n1e+10\n"));
+}
+
+TEST(DxfFileTest, ProxiesTravelThroughDxfAndComeBack) {
+  std::vector<std::uint8_t> native;
+  kxtest::Snapshot before;
+  {
+    kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+    ASSERT_EQ(kxp::WriteDrawingBytes(*d.db, native), Zcad::eOk);
+    before = kxtest::TakeSnapshot(*d.db, true);
+  }
+  kxtest::UnregisterFileTestClasses();
+  std::string text;
+  kxtest::Snapshot proxies;
+  {
+    ZcDbDatabase withProxies(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(withProxies, native.data(), native.size()), Zcad::eOk);
+    proxies = kxtest::TakeSnapshot(withProxies, true);
+    text = dxfOf(withProxies);
+    EXPECT_TRUE(contains(text, "  0\nACAD_PROXY_OBJECT\n"));
+    EXPECT_TRUE(contains(text, "  0\nACAD_PROXY_ENTITY\n"));
+    EXPECT_TRUE(contains(text, "100\nAcDbProxyObject\n 90\n499\n 91\n5"));
+    // The class is not loaded: was-a-proxy is set.
+    EXPECT_TRUE(contains(text, "  2\nKxFileTestObject\n  3\n\"KxFileTest|Product Desc: test objects\"\n 90\n129\n 91\n"
+                               "2\n280\n1\n"));
+    ZcDbDatabase again(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(again, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    kxtest::ExpectSameContent(proxies, kxtest::TakeSnapshot(again, true));
+  }
+  kxtest::RegisterFileTestClasses();
+  ZcDbDatabase restored(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(restored, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(restored, true));
+}
+
+TEST(DxfFileTest, ReadsAFileOfAnotherProgram) {
+  const std::string text = fileText(kTestsDir / "data" / "foreign_r2000.dxf");
+  ASSERT_FALSE(text.empty());
+  ZcDbDatabase db(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(db, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  EXPECT_EQ(db.insunits(), ZcDb::kUnitsMeters);
+  EXPECT_EQ(db.luprec(), 2);
+  EXPECT_EQ(db.ltscale(), 10.0);
+  EXPECT_EQ(kxp::SymbolRecordName(db.clayer()), CString(L"Roads"));
+
+  ZcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db.getLayerTable(layers, ZcDb::kForRead), Zcad::eOk);
+  ZcDbLayerTableRecord* roads = nullptr;
+  ASSERT_EQ(layers->getAt(L"Roads", roads, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(roads->color().colorIndex(), 5);
+  EXPECT_EQ(roads->lineWeight(), ZcDb::kLnWt025);
+  EXPECT_EQ(roads->objectId().handle(), ZcDbHandle(0x11));
+  roads->close();
+  // Code page text with a \U+ escape; a negative colour is a layer that is off.
+  ZcDbLayerTableRecord* street = nullptr;
+  ASSERT_EQ(layers->getAt(L"Straße é", street, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(street->isOff());
+  EXPECT_EQ(street->color().colorIndex(), 3);
+  street->close();
+  layers->close();
+
+  // The xrecord under the named-objects dictionary.
+  ZcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db.getNamedObjectsDictionary(nod, ZcDb::kForRead), Zcad::eOk);
+  ZcDbObjectId xrecId;
+  EXPECT_EQ(nod->getAt(L"ROAD_DATA", xrecId), Zcad::eOk);
+  nod->close();
+  ZcDbXrecord* xrec = nullptr;
+  ASSERT_EQ(zcdbOpenObject(xrec, xrecId, ZcDb::kForRead), Zcad::eOk);
+  resbuf* data = nullptr;
+  xrec->rbChain(&data);
+  xrec->close();
+  resbuf* expected = zcutBuildList(1, L"lane count", 70, 4, 40, 3.75, 0);
+  EXPECT_TRUE(kxp::resbufChainEqual(data, expected));
+  zcutRelRb(data);
+  zcutRelRb(expected);
+
+  // What the file lacked was added; the unknown entities were skipped.
+  EXPECT_FALSE(kxp::LayerZeroId(&db).isNull());
+  EXPECT_FALSE(db.dimStyleTableId().isNull());
+  EXPECT_FALSE(db.layoutDictionaryId().isNull());
+  ZcDbObjectId none;
+  EXPECT_EQ(db.getZcDbObjectId(none, false, ZcDbHandle(0x30)), Zcad::eUnknownHandle);
+  // New handles start past the file's seed.
+  EXPECT_GE(db.handseed().value(), 0x200u);
+}
+
+TEST(DxfFileTest, ReadsAnR12FileWithoutHandlesOrBlockRecords) {
+  const std::string text =
+      "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$CLAYER\n  8\nPIPES\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nTABLES\n  0\nTABLE\n  2\nLAYER\n 70\n2\n"
+      "  0\nLAYER\n  2\n0\n 70\n0\n 62\n7\n  6\nCONTINUOUS\n"
+      "  0\nLAYER\n  2\nPIPES\n 70\n0\n 62\n2\n  6\nCONTINUOUS\n  0\nENDTAB\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nBLOCKS\n  0\nBLOCK\n  8\n0\n  2\n$MODEL_SPACE\n 70\n0\n 10\n0.0\n 20\n0.0\n 30\n0.0\n"
+      "  3\n$MODEL_SPACE\n  0\nENDBLK\n  8\n0\n"
+      "  0\nBLOCK\n  8\n0\n  2\nVALVE\n 70\n0\n 10\n1.0\n 20\n2.0\n 30\n0.0\n  3\nVALVE\n"
+      "  0\nCIRCLE\n  8\nPIPES\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 40\n1.0\n  0\nENDBLK\n  8\n0\n  0\nENDSEC\n"
+      "  0\nSECTION\n  2\nENTITIES\n  0\nLINE\n  8\nPIPES\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n 21\n1.0\n 31\n0.0\n"
+      "  0\nENDSEC\n  0\nEOF\n";
+  ZcDbDatabase db(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(db, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  EXPECT_EQ(kxp::SymbolRecordName(db.clayer()), CString(L"PIPES"));
+  ZcDbBlockTable* bt = nullptr;
+  ASSERT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* valve = nullptr;
+  ASSERT_EQ(bt->getAt(L"VALVE", valve, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(valve->origin(), ZcGePoint3d(1.0, 2.0, 0.0));
+  valve->close();
+  EXPECT_TRUE(bt->has(ZcDbBlockTableRecord::kModelSpace));
+  EXPECT_FALSE(bt->has(L"$MODEL_SPACE"));
+  bt->close();
+  EXPECT_FALSE(db.namedObjectsDictionaryId().isNull());
+  // Everything read has its own handle.
+  std::set<std::uint64_t> handles;
+  for (const ZcDbObjectId& id : db.allObjectIds(true)) EXPECT_TRUE(handles.insert(id.handle().value()).second);
+  std::string again;
+  EXPECT_EQ(kxp::WriteDxfText(db, again), Zcad::eOk);
+}
+
+struct MalformedCase {
+  const char* name;
+  std::string text;
+  Zcad::ErrorStatus expected;
+};
+
+TEST(DxfFileTest, MalformedTextFailsWithAStatusAndLeavesTheDatabaseAlone) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  const std::string good = dxfOf(*d.db);
+  const std::size_t luprec = good.find("$LUPREC\n 70\n") + 12;
+  const std::size_t entities = good.find("  0\nSECTION\n  2\nENTITIES\n");
+  const MalformedCase cases[] = {
+      {"empty", "", Zcad::eDxfPartiallyRead},
+      {"code without value", "  0\nSECTION\n  2\nHEADER\n  9", Zcad::eBadDxfSequence},
+      {"code is not a number", "  0\nSECTION\n  x\nHEADER\n", Zcad::eInvalidDxfCode},
+      {"code out of range", "  0\nSECTION\n2000\nHEADER\n", Zcad::eInvalidDxfCode},
+      {"negative code", " -1\nSECTION\n", Zcad::eInvalidDxfCode},
+      {"no section", "  0\nLINE\n  0\nEOF\n", Zcad::eBadDxfSequence},
+      {"unterminated section", good.substr(0, entities + 30), Zcad::eDxfPartiallyRead},
+      {"no EOF", good.substr(0, good.size() - 8), Zcad::eDxfPartiallyRead},
+      {"binary DXF", std::string("AutoCAD Binary DXF\r\n\x1a\0", 22), Zcad::eInvalidInput},
+      {"text in an integer group", good.substr(0, luprec) + "three" + good.substr(good.find('\n', luprec)),
+       Zcad::eOk},  // the header takes what it understands
+      {"huge integer in an object",
+       [&] {
+         std::string t = good;
+         const std::size_t at = t.find("100\nAcDbDictionary\n281\n") + 23;
+         return t.substr(0, at) + "99999999999" + t.substr(t.find('\n', at));
+       }(),
+       Zcad::eBadDxfSequence},
+      {"bad handle",
+       [&] {
+         std::string t = good;
+         const std::size_t at = t.find("  0\nDICTIONARY\n  5\n1\n330\n") + 25;
+         return t.substr(0, at) + "-5" + t.substr(t.find('\n', at));
+       }(),
+       Zcad::eBadDxfSequence},
+      {"bad hex data",
+       [&] {
+         std::string t = good;
+         const std::size_t at = t.find("\n310\n") + 5;
+         return t.substr(0, at) + "XYZ" + t.substr(at + 3);
+       }(),
+       Zcad::eBadDxfSequence},
+  };
+  for (const MalformedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    kxtest::RichDrawing target = kxtest::BuildRichDrawing(false);
+    const kxtest::Snapshot before = kxtest::TakeSnapshot(*target.db, true);
+    const Zcad::ErrorStatus es = kxp::ReadDxfText(*target.db, c.text);
+    EXPECT_EQ(es, c.expected) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    if (es != Zcad::eOk) {
+      EXPECT_NE(*kxp::LastDxfInMessage(), L'\0');
+      kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(*target.db, true));
+    }
+  }
+}
+
+TEST(DxfFileTest, WriterAndReaderFilersAgreeOnValues) {
+  kxp::DxfWriterFiler w;
+  w.writeString(ZcDb::kDxfText, L"a^b\nc\x01 end ");
+  w.writeDouble(ZcDb::kDxfReal, 0.1);
+  w.writeDouble(ZcDb::kDxfReal, -0.0);
+  w.writeDouble(ZcDb::kDxfReal, 1.0 / 3.0, 6);
+  w.writePoint3d(ZcDb::kDxfXCoord, ZcGePoint3d(1, 2, 3));
+  w.writeInt16(ZcDb::kDxfInt16, -32768);
+  w.writeUInt16(ZcDb::kDxfInt16, 65535);
+  w.writeInt32(ZcDb::kDxfInt32, -5);
+  w.writeInt64(ZcDb::kDxfInt64, -(std::int64_t(1) << 62));
+  EXPECT_EQ(w.text(), "  1\na^ b^Jc^A end \n 40\n0.1\n 40\n-0.0\n 40\n0.333333\n 10\n1.0\n 20\n2.0\n 30\n3.0\n 70\n-32768\n"
+                      " 70\n65535\n 90\n-5\n160\n-4611686018427387904\n");
+  kxp::DxfReaderFiler r;
+  ASSERT_EQ(r.parse(w.text()), Zcad::eOk);
+  resbuf rb;
+  ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+  EXPECT_STREQ(rb.resval.rstring, L"a^b\nc\x01 end ");
+  ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+  EXPECT_EQ(rb.resval.rreal, 0.1);
+  ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+  EXPECT_TRUE(std::signbit(rb.resval.rreal));
+  ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+  EXPECT_EQ(rb.resval.rreal, 0.333333);
+  ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+  EXPECT_EQ(rb.restype, 10);
+  EXPECT_EQ(rb.resval.rpoint[2], 3.0);
+  ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+  EXPECT_EQ(rb.resval.rint, -32768);
+  ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+  EXPECT_EQ(static_cast<std::uint16_t>(rb.resval.rint), 65535);
+  ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+  EXPECT_EQ(rb.resval.rlong, -5);
+  ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+  EXPECT_EQ(rb.resval.rlong64, -(std::int64_t(1) << 62));
+  r.pushBackItem();
+  ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+  EXPECT_EQ(rb.restype, 160);
+  EXPECT_EQ(r.readItem(&rb), Zcad::eEndOfFile);
+  // Every double survives the shortest form.
+  for (double v : {5e-324, 1e308, 0.1 + 0.2, -123456.789e-7, 2.0 / 3.0}) {
+    double back = 0;
+    ASSERT_TRUE(kxp::DxfReaderFiler::parseReal(kxp::DxfWriterFiler::formatDouble(v), back));
+    EXPECT_EQ(back, v);
+  }
+}
+
+// Runs a program with arguments (no shell); its exit status, -1 when it
+// could not run.
+int runProgram(const std::vector<std::string>& args, std::string& output) {
+  const fs::path out = fs::temp_directory_path() / ("kxdxf-out-" + std::to_string(getpid()) + ".txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  output = fileText(out);
+  fs::remove(out);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ezdxfAvailable() {
+  static const bool available = [] {
+    if (!fs::exists("/usr/bin/python3")) return false;
+    std::string out;
+    return runProgram({"/usr/bin/python3", "-c", "import ezdxf"}, out) == 0;
+  }();
+  return available;
+}
+
+TEST(DxfFileTest, EzdxfOpensAndAuditsTheExportWithoutErrors) {
+  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  struct Case {
+    const char* name;
+    std::unique_ptr<ZcDbDatabase> db;
+  };
+  std::vector<Case> cases;
+  cases.push_back({"standard drawing", std::make_unique<ZcDbDatabase>(true)});
+  cases.push_back({"rich drawing", kxtest::BuildRichDrawing(false).db});
+  for (Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path path = fs::temp_directory_path() / ("kxdxf-audit-" + std::to_string(getpid()) + ".dxf");
+    ASSERT_EQ(kxp::DxfOut(*c.db, path.wstring().c_str()), Zcad::eOk);
+    std::string output;
+    std::vector<std::string> args = {"/usr/bin/python3", (kTestsDir / "ezdxf_audit.py").string(), path.string()};
+    if (std::string(c.name) == "rich drawing") {
+      args.push_back("KXFILETESTOBJECT");
+      args.push_back("KXFILETESTENTITY");
+    }
+    EXPECT_EQ(runProgram(args, output), 0) << output;
+    EXPECT_TRUE(contains(output, "0 errors")) << output;
+    fs::remove(path);
+  }
+}
+
+}  // namespace
