@@ -6,16 +6,20 @@
 // document, the name of the outermost running command and a nesting count of
 // locks (commands and explicit beginLockDocument/endLockDocument brackets);
 // the first object of the drawing opened for modification under such a name
-// writes the name once.
+// writes the name once and forgets it.
+//
+// Ignored commands (any letter case): OPEN, UNDO, U, MREDO, EDITREDO,
+// EDITUNDO. When the project module's close-project command "KPCLOSE" (exact
+// case) ends as the outermost command, the undo sequence
+// "_UNDO _C _N _UNDO _A " is sent to the current document.
+//
+// The entries of a document are dropped when the document is destroyed, so a
+// document created later (possibly at the same address) starts idle.
 //
 // The base module's application object owns the one watcher: created at
 // kInitAppMsg (the constructor adds it to the editor), attached to the
 // working database at every kLoadDwgMsg and detached at every kUnloadDwgMsg,
 // deleted at kUnloadAppMsg (the destructor removes it from the editor).
-//
-// Status: the lifetime (editor and database attachment) and the lock
-// counting are in place; the command notifications and the recording of
-// names are the watcher's next step and keep the host's empty defaults.
 #pragma once
 
 #include <db/DatabaseReactor.h>
@@ -31,6 +35,16 @@ public:
   KxBsCommandWatcherReactor();
   // Removes itself from the editor (not from any database).
   ~KxBsCommandWatcherReactor() override;
+
+  // --- editor notifications ---
+  void commandWillStart(const wchar_t* cmdStr) override;
+  void commandEnded(const wchar_t* cmdStr) override;
+  void commandCancelled(const wchar_t* cmdStr) override;
+  void commandFailed(const wchar_t* cmdStr) override;
+
+  // --- database notification ---
+  // Writes the name remembered for the database's document (once).
+  void objectOpenedForModify(const ZcDbDatabase* db, const ZcDbObject* obj) override;
 
   // Adds / removes the reactor on the host's working database, when there is one.
   void attachToDatabase();
@@ -48,4 +62,9 @@ public:
   static CMap<ZcApDocument*, ZcApDocument*, CString, const CString&> m_mapDocumentCommand;
   // Document -> lock nesting count.
   static CMap<ZcApDocument*, ZcApDocument*, int, int> m_mapLockedDocuments;
+
+private:
+  // commandEnded / commandCancelled / commandFailed; closeProject tells
+  // whether the close-project command sends its undo sequence.
+  static void endCommand(const wchar_t* cmdStr, bool closeProject);
 };
