@@ -99,11 +99,16 @@ int radiusCentre(CentreRoutine T::*slot, const ZcGePoint2d& P1, const ZcGePoint2
                                                        &c.t2x, &c.t2y, &c.x1, KX_ENTRY_PTRS(c), &c.x2,
                                                        KX_EXIT_PTRS(c), &c.x3));
   if (status == kThrewStatus || status > kAccepted) return 0;
-  // The arc keeps its sense and reference vector; centre, angles and radius
-  // are taken as returned.
+  // The arc keeps its sense and reference vector; centre and radius are taken
+  // as returned, and the tangent points become its start and end: their
+  // angles are measured from the arc's reference vector in the arc's own
+  // sense (clockwise arcs count their parameter clockwise).
   const ZcGePoint2d o(c.ox, c.oy);
+  const double ref = arc.refVec().angle();
+  const double sense = arc.isClockWise() ? -1.0 : 1.0;
   arc.setCenter(o);
-  arc.setAngles((ZcGePoint2d(c.t1x, c.t1y) - o).angle(), (ZcGePoint2d(c.t2x, c.t2y) - o).angle());
+  arc.setAngles(sense * ((ZcGePoint2d(c.t1x, c.t1y) - o).angle() - ref),
+                sense * ((ZcGePoint2d(c.t2x, c.t2y) - o).angle() - ref));
   arc.setRadius(c.R);
   fill(entry, c.entry);
   fill(exit, c.exit);

@@ -9,7 +9,12 @@
 
 #include "KxGeArchiveCount.h"
 
+#include <db/entities/Face.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Polyline3d.h>
+
 #include <cmath>
+#include <vector>
 
 IMPLEMENT_SERIAL(KxGePoint2d, CObject, 1)
 IMPLEMENT_SERIAL(KxGePoint3d, CObject, 1)
@@ -105,7 +110,54 @@ KxGePoint3d KxGeFace::GetPoint3dAt(int k) const {
   return pts[i];
 }
 
+ZcDbFace* KxGeFace::GetAcDbFace() const {
+  if (!mOwner) return nullptr;
+  return new ZcDbFace(GetPoint3dAt(0).GetAcGePoint3d(), GetPoint3dAt(1).GetAcGePoint3d(),
+                      GetPoint3dAt(2).GetAcGePoint3d(), true, true, true, true);
+}
+
+ZcDbFace* KxGeFace::GetAcDbFacePlan() const {
+  if (!mOwner) return nullptr;
+  return new ZcDbFace(GetPoint3dAt(0).GetAcGePoint3dPlan(), GetPoint3dAt(1).GetAcGePoint3dPlan(),
+                      GetPoint3dAt(2).GetAcGePoint3dPlan(), true, true, true, true);
+}
+
 // ---- polylines ----
+
+namespace {
+
+// Calls take(vertex) for each vertex of a 3D polyline: a vertex with an id is
+// opened for reading (and closed again; skipped when it cannot be opened),
+// one held in memory is taken from the iterator.
+template <class F>
+void forEach3dVertex(ZcDb3dPolyline* pline, F take) {
+  ZcDbObjectIterator* it = pline->vertexIterator();
+  if (!it) return;
+  for (it->start(); !it->done(); it->step()) {
+    const ZcDbObjectId id = it->objectId();
+    if (!id.isNull()) {
+      ZcDb3dPolylineVertex* v = nullptr;
+      if (pline->openVertex(v, id, ZcDb::kForRead) != Zcad::eOk || !v) continue;
+      take(*v);
+      v->close();
+    } else if (auto* v = ZcDb3dPolylineVertex::cast(it->entity())) {
+      take(*v);
+    }
+  }
+  delete it;
+}
+
+ZcDbPolyline* newPolyline(int count, double elevation, int closed, const ZcGePoint2d* points,
+                          const double* bulges) {
+  auto* pline = new ZcDbPolyline(static_cast<unsigned int>(count));
+  for (int i = 0; i < count; ++i)
+    pline->addVertexAt(static_cast<unsigned int>(i), points[i], bulges ? bulges[i] : 0.0, -1.0, -1.0);
+  pline->setElevation(elevation);
+  pline->setClosed(closed != 0);
+  return pline;
+}
+
+}  // namespace
 
 void KxGePolyline::Serialize(CArchive&) {}
 
@@ -166,6 +218,29 @@ void KxGePolyline2d::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points,
   mClosed = closed;
 }
 
+void KxGePolyline2d::ConvertFromPolyline(ZcDbPolyline* pline) {
+  if (!pline) return;
+  const int n = static_cast<int>(pline->numVerts());
+  mPoints.SetSize(n, 8);
+  for (int i = 0; i < n; ++i) {
+    ZcGePoint3d p;
+    pline->getPointAt(static_cast<unsigned int>(i), p);
+    mPoints[i] = KxGePoint2d(p.x, p.y);
+  }
+  mClosed = pline->isClosed() ? 1 : 0;
+  mElevation = pline->elevation();
+}
+
+ZcDbPolyline* KxGePolyline2d::GetAcDbPolyline() const {
+  const int n = GetCount();
+  if (n == 0) return nullptr;
+  std::vector<ZcGePoint2d> pts(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) pts[static_cast<size_t>(i)] = mPoints[i].GetAcGePoint2d();
+  return newPolyline(n, mElevation, mClosed, pts.data(), nullptr);
+}
+
+ZcDbEntity* KxGePolyline2d::GetAcDbEntity() const { return GetAcDbPolyline(); }
+
 KxGePolyline3d::KxGePolyline3d() { mPoints.SetSize(0, 8); }
 KxGePolyline3d::KxGePolyline3d(int count) { mPoints.SetSize(count < 0 ? 0 : count, 8); }
 KxGePolyline3d::KxGePolyline3d(const KxGePolyline3d& o) : KxGePolyline() { *this = o; }
@@ -205,6 +280,49 @@ void KxGePolyline3d::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points,
   for (int i = 0; i < points.length(); ++i) mPoints[i] = KxGePoint3d(points[i]);
   mClosed = closed;
 }
+
+void KxGePolyline3d::ConvertFromPolyline(ZcDbPolyline* pline) {
+  if (!pline) return;
+  RemoveAll();
+  const int n = static_cast<int>(pline->numVerts());
+  const double z = pline->elevation();
+  for (int i = 0; i < n; ++i) {
+    ZcGePoint3d p;
+    pline->getPointAt(static_cast<unsigned int>(i), p);
+    KxGePolyline3d::Add(KxGePoint3d(p.x, p.y, z));
+  }
+  mClosed = pline->isClosed() ? 1 : 0;
+}
+
+void KxGePolyline3d::ConvertFrom3dPolyline(ZcDb3dPolyline* pline) {
+  if (!pline) return;
+  RemoveAll();
+  forEach3dVertex(pline, [this](const ZcDb3dPolylineVertex& v) {
+    const ZcDb::Vertex3dType type = v.vertexType();
+    if (type == ZcDb::k3dSimpleVertex || type == ZcDb::k3dFitVertex)
+      KxGePolyline3d::Add(KxGePoint3d(v.position()));
+  });
+  mClosed = pline->isClosed() ? 1 : 0;
+}
+
+ZcDb3dPolyline* KxGePolyline3d::GetAcDb3dPolyline() const {
+  const int n = GetCount();
+  if (n == 0) return nullptr;
+  auto* pline = new ZcDb3dPolyline();
+  for (int i = 0; i < n; ++i) pline->appendVertex(new ZcDb3dPolylineVertex(mPoints[i].GetAcGePoint3d()));
+  if (mClosed) pline->makeClosed();
+  return pline;
+}
+
+ZcDbPolyline* KxGePolyline3d::GetAcDbPolyline() const {
+  const int n = GetCount();
+  if (n == 0) return nullptr;
+  std::vector<ZcGePoint2d> pts(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) pts[static_cast<size_t>(i)] = ZcGePoint2d(mPoints[i].x, mPoints[i].y);
+  return newPolyline(n, 0.0, mClosed, pts.data(), nullptr);
+}
+
+ZcDbEntity* KxGePolyline3d::GetAcDbEntity() const { return GetAcDb3dPolyline(); }
 
 KxGePolyline3dWithArc::KxGePolyline3dWithArc() { mBulges.SetSize(0, 8); }
 KxGePolyline3dWithArc::KxGePolyline3dWithArc(int count) : KxGePolyline3d(count) {
@@ -258,6 +376,43 @@ void KxGePolyline3dWithArc::ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& 
   mBulges.SetSize(points.length(), 8);
   for (int i = 0; i < points.length(); ++i) mBulges[i] = 0.0;
 }
+
+void KxGePolyline3dWithArc::ConvertFromPolyline(ZcDbPolyline* pline) {
+  if (!pline) return;
+  RemoveAll();
+  const int n = static_cast<int>(pline->numVerts());
+  for (int i = 0; i < n; ++i) {
+    ZcGePoint3d p;
+    double bulge = 0.0;
+    pline->getPointAt(static_cast<unsigned int>(i), p);
+    pline->getBulgeAt(static_cast<unsigned int>(i), bulge);
+    Add(KxGePoint3d(p), bulge);
+  }
+  mClosed = pline->isClosed() ? 1 : 0;
+}
+
+void KxGePolyline3dWithArc::ConvertFrom3dPolyline(ZcDb3dPolyline* pline) {
+  if (!pline) return;
+  RemoveAll();
+  forEach3dVertex(pline, [this](const ZcDb3dPolylineVertex& v) { Add(KxGePoint3d(v.position()), 0.0); });
+  mClosed = pline->isClosed() ? 1 : 0;
+}
+
+ZcDb3dPolyline* KxGePolyline3dWithArc::GetAcDb3dPolyline() const { return KxGePolyline3d::GetAcDb3dPolyline(); }
+
+ZcDbPolyline* KxGePolyline3dWithArc::GetAcDbPolyline() const {
+  const int n = GetCount();
+  if (n == 0) return nullptr;
+  std::vector<ZcGePoint2d> pts(static_cast<size_t>(n));
+  std::vector<double> bulges(static_cast<size_t>(n), 0.0);
+  for (int i = 0; i < n; ++i) {
+    pts[static_cast<size_t>(i)] = ZcGePoint2d(mPoints[i].x, mPoints[i].y);
+    if (i < mBulges.GetSize()) bulges[static_cast<size_t>(i)] = mBulges[i];
+  }
+  return newPolyline(n, 0.0, mClosed, pts.data(), bulges.data());
+}
+
+ZcDbEntity* KxGePolyline3dWithArc::GetAcDbEntity() const { return KxGePolyline3d::GetAcDbEntity(); }
 
 void KxGePolyline3dWithArc::SetAt(int index, const KxGePoint3d& p, double bulge) {
   mPoints[index] = p;

@@ -6,6 +6,7 @@
 
 #include <ge/CircArc2d.h>
 #include <ge/LinearEnt2d.h>
+#include <db/entities/Polyline.h>
 
 #include <charconv>
 #include <cmath>
@@ -202,7 +203,12 @@ int KxGeSpiral::math_getPointIntersection(const ZcGeCircArc2d& arc, ZcArray<ZcGe
   constexpr int kRecords = 1000;
   points.setLogicalLength(0);
   Values b = values();
-  const ZcGePoint2d c = arc.center(), s = arc.startPoint(), e = arc.endPoint();
+  // The routine takes the arc counter-clockwise from its first point to its
+  // second: a clockwise arc is handed over from its end point to its start
+  // point, which is the same set of points.
+  const ZcGePoint2d c = arc.center();
+  const bool cw = arc.isClockWise();
+  const ZcGePoint2d s = cw ? arc.endPoint() : arc.startPoint(), e = cw ? arc.startPoint() : arc.endPoint();
   double cx = c.x, cy = c.y, r = arc.radius(), sx = s.x, sy = s.y, ex = e.x, ey = e.y;
   std::vector<double> buffer(3 * kRecords, 0.0);
   std::vector<int> onArc(kRecords, 0);
@@ -491,6 +497,16 @@ void KxGeSpiral::getBulgeVertices(int n, ZcArray<ZcGePoint2d>& vertices, ZcArray
     vertices.append(ZcGePoint2d(chain[i].x, chain[i].y));
     bulges.append(bulge);
   }
+}
+
+ZcDbPolyline* KxGeSpiral::getDbPolyline(int n) const {
+  auto* pline = new ZcDbPolyline();
+  ZcArray<ZcGePoint2d> vertices;
+  ZcArray<double> bulges;
+  getBulgeVertices(n, vertices, bulges);
+  for (int i = 0; i < vertices.length(); ++i)
+    pline->addVertexAt(static_cast<unsigned int>(i), vertices[i], bulges[i], -1.0, -1.0);
+  return pline;
 }
 
 double KxGeSpiral::bulgeFromRadius(const ZcGePoint2d& p1, const ZcGePoint2d& p2, double radius) {

@@ -320,6 +320,30 @@ TEST_F(SpiralTest, GeometryThroughTheRealRoutines) {
   ASSERT_EQ(verts.length(), 11);
   EXPECT_EQ(bulges[10], 0.0);
   for (int i = 1; i < 10; ++i) EXPECT_LT(bulges[i], 0.0);
+  // Arcs: the points found lie on the arc as drawn, whichever its sense. The
+  // circle about the curve's middle point meets the curve left and right of
+  // it; the left half taken counter-clockwise (top to bottom) and clockwise
+  // (bottom to top) holds only the left crossing.
+  const ZcGePoint2d c = s.evalPoint(0.5);
+  const ZcGeCircArc2d ccwLeft(c, 5.0, kPi / 2, 3 * kPi / 2);
+  const ZcGeCircArc2d cwLeft(c, 5.0, kPi / 2, 3 * kPi / 2, ZcGeVector2d::kXAxis, true);
+  ASSERT_TRUE(cwLeft.isClockWise());
+  EXPECT_LT(cwLeft.evalPoint(kPi).x, c.x);
+  for (const ZcGeCircArc2d* arc : {&ccwLeft, &cwLeft}) {
+    EXPECT_EQ(s.intersectWith(*arc, pts), 1);
+    ASSERT_EQ(pts.length(), 1) << arc->isClockWise();
+    EXPECT_LT(pts[0].x, c.x);
+    EXPECT_NEAR(pts[0].distanceTo(c), 5.0, 1e-9);
+    EXPECT_TRUE(arc->isOn(pts[0]));
+    EXPECT_EQ(s.isOn(pts[0]), 1);
+  }
+  ZcGeCircArc2d cwRight(c, 5.0, -kPi / 2, kPi / 2, ZcGeVector2d::kXAxis, true);  // top to bottom via right
+  ASSERT_EQ(s.math_getPointIntersection(cwRight, pts, 0), 2);
+  ASSERT_EQ(pts.length(), 1);
+  EXPECT_GT(pts[0].x, c.x);
+  EXPECT_TRUE(cwRight.isOn(pts[0]));
+  EXPECT_EQ(s.math_getPointIntersection(cwRight, pts, 1), 2);
+  EXPECT_EQ(pts.length(), 2);
   // The tangent-through-point constructor ends at the point.
   KxGeSpiral t(ZcGePoint2d(0, 0), ZcGeVector2d(0, 1), ZcGePoint2d(-8, 40));
   EXPECT_NEAR(t.endPoint().distanceTo(ZcGePoint2d(-8, 40)), 0.0, 1e-9);

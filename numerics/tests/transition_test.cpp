@@ -161,11 +161,22 @@ TEST_F(TransitionTest, RealTransitionJoinsWithG1AndG2) {
     EXPECT_NEAR(out2.baseLength(), 80.0, 1e-6);
     EXPECT_NEAR(again.center().distanceTo(arc.center()), 0.0, 1e-6);
     EXPECT_NEAR(again.radius(), arc.radius(), 1e-6);
-    // The angles go in as measured counter-clockwise and the arc keeps its
-    // sense: for the counter-clockwise arc that is the same arc again.
-    if (!right) {
-      EXPECT_NEAR(again.startPoint().distanceTo(arc.startPoint()), 0.0, 1e-6);
-    }
+    // The same arc again, in the same sense, for either hand: it starts where
+    // the entry clothoid ends and ends where the exit one starts, tangent to
+    // both (G1) with their radius there.
+    EXPECT_EQ(again.isClockWise(), right);
+    EXPECT_NEAR(again.startPoint().distanceTo(arc.startPoint()), 0.0, 1e-6);
+    EXPECT_NEAR(again.endPoint().distanceTo(arc.endPoint()), 0.0, 1e-6);
+    EXPECT_NEAR(again.endAng() - again.startAng(), arc.endAng() - arc.startAng(), 1e-9);
+    EXPECT_NEAR(in2.endPoint().distanceTo(again.startPoint()), 0.0, 1e-6);
+    EXPECT_NEAR(out2.startPoint().distanceTo(again.endPoint()), 0.0, 1e-6);
+    EXPECT_TRUE(in2.tangent(1.0).isCodirectionalTo(again.tangentAt(again.startAng()), ZcGeTol()));
+    EXPECT_TRUE(out2.tangent(0.0).isCodirectionalTo(again.tangentAt(again.endAng()), ZcGeTol()));
+    EXPECT_NEAR(std::fabs(in2.radiusAtParam(1.0)), again.radius(), 1e-6);
+    EXPECT_NEAR(std::fabs(out2.radiusAtParam(0.0)), again.radius(), 1e-6);
+    // The middle of the arc lies inside the corner, on the bisector side.
+    const ZcGePoint2d mid = again.evalPoint(0.5 * (again.startAng() + again.endAng()));
+    EXPECT_LT(mid.distanceTo(PI), again.center().distanceTo(PI));
   }
 }
 

@@ -6,6 +6,7 @@
 #include <numerics/KxGePoint3d.h>
 
 class KxGeSurface;
+class ZcDbFace;
 
 class KxGeFace : public CObject {
   DECLARE_SERIAL(KxGeFace)
@@ -64,6 +65,11 @@ public:
   // The owner's point at the face's vertex k (0 to 2); (0, 0, 0) without an
   // owner or for an index outside the owner's points.
   KxGePoint3d GetPoint3dAt(int k) const;
+  // A new host face through the owner's points of vertices 0, 1, 2, all
+  // edges visible; null without an owner. The caller owns it.
+  ZcDbFace* GetAcDbFace() const;
+  // The same with every z set to 0.
+  ZcDbFace* GetAcDbFacePlan() const;
 
 private:
   KxGeSurface* mOwner = nullptr;

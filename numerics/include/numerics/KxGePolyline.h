@@ -14,6 +14,8 @@
 #include <rx/ZcArray.h>
 
 class ZcDbEntity;
+class ZcDbPolyline;
+class ZcDb3dPolyline;
 
 class KxGePolyline : public CObject {
   DECLARE_SERIAL(KxGePolyline)
@@ -70,6 +72,13 @@ public:
   void ConvertFromPoint2dArray(const ZcArray<ZcGePoint2d>& points, double elevation, int closed);
   // x and y of each point; the elevation is the first point's z (0 when empty).
   void ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed);
+  // x and y of each vertex's world point, the closed flag and the elevation
+  // (bulges are not taken). A null polyline changes nothing.
+  void ConvertFromPolyline(ZcDbPolyline* pline);
+  // A new host polyline, one vertex per point (bulge 0, widths -1), with the
+  // elevation and the closed flag; null when empty. The caller owns it.
+  ZcDbPolyline* GetAcDbPolyline() const;
+  ZcDbEntity* GetAcDbEntity() const override;
 
 protected:
   double mElevation = 0.0;
@@ -110,7 +119,21 @@ public:
   virtual void SetAt(int index, const KxGePoint3d& p) { mPoints[index] = p; }
   virtual int Add(const KxGePoint3d& p) { return static_cast<int>(mPoints.Add(p)); }
   virtual int Add(double x, double y, double z) { return KxGePolyline3d::Add(KxGePoint3d(x, y, z)); }
+  // Empties, then one point per vertex: x and y of its world point, z the
+  // elevation; the closed flag from the polyline. Null changes nothing.
+  virtual void ConvertFromPolyline(ZcDbPolyline* pline);
+  // Empties, then takes the simple and fit vertices (control vertices are
+  // skipped; a vertex whose id cannot be opened too); the closed flag.
+  virtual void ConvertFrom3dPolyline(ZcDb3dPolyline* pline);
   virtual void ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed);
+  // A new host 3D polyline through the points, closed when the flag is set;
+  // null when empty. The caller owns it.
+  virtual ZcDb3dPolyline* GetAcDb3dPolyline() const;
+  // A new host polyline through x and y of the points (bulge 0, widths -1,
+  // elevation 0), closed flag copied; null when empty.
+  virtual ZcDbPolyline* GetAcDbPolyline() const;
+  // The 3D polyline.
+  ZcDbEntity* GetAcDbEntity() const override;
 
   const KxGePoint3d& GetAt(int index) const { return mPoints[index]; }
   KxGePoint3d& operator[](int index) { return mPoints[index]; }
@@ -143,6 +166,15 @@ public:
   void SetSize(int count) override;
   // Points copied, every bulge 0.
   void ConvertFromPoint3dArray(const ZcArray<ZcGePoint3d>& points, int closed) override;
+  // Empties; per vertex its world point (x, y, z) and its bulge; closed flag.
+  void ConvertFromPolyline(ZcDbPolyline* pline) override;
+  // Empties; every vertex whatever its type, bulge 0; closed flag.
+  void ConvertFrom3dPolyline(ZcDb3dPolyline* pline) override;
+  // As the base: bulges are not carried into a 3D polyline.
+  ZcDb3dPolyline* GetAcDb3dPolyline() const override;
+  // As the base, each vertex with its stored bulge.
+  ZcDbPolyline* GetAcDbPolyline() const override;
+  ZcDbEntity* GetAcDbEntity() const override;
 
   using KxGePolyline3d::Add;
   using KxGePolyline3d::SetAt;

@@ -31,6 +31,8 @@ class ZcGeLineSeg2d;
 class ZcGeLinearEnt2d;
 class ZcGeLine2d;
 
+class ZcDbPolyline;
+
 class KxGeSpiral {
 public:
   static constexpr double kInfiniteRadius = 1e20;
@@ -158,6 +160,10 @@ public:
   // (x, y) with bulge i; the last bulge 0). Nothing when the chain has
   // fewer than two points.
   void getBulgeVertices(int n, ZcArray<ZcGePoint2d>& vertices, ZcArray<double>& bulges) const;
+  // A new host lightweight polyline through those vertices and bulges (start
+  // and end widths -1); empty when the chain has fewer than two points. The
+  // caller owns it.
+  ZcDbPolyline* getDbPolyline(int n) const;
   // |tan(sweep / 4)| of the arc of radius |radius| on the chord p1-p2: the
   // minor arc for radius >= 0, the major arc for radius < 0; 0 when the
   // chord is longer than the diameter or of zero length.
