@@ -4,54 +4,11 @@
 
 #include "EllipseCore.h"
 
-namespace {
-
-constexpr double kTwoPi = ZcGe::kTwoPi;
-
-// Keeps end - start in [0, 2pi].
-void normalizeSweep(double start, double& end) {
-  double sweep = end - start;
-  if (sweep > kTwoPi) sweep = kTwoPi;
-  if (sweep < 0.0) sweep += kTwoPi * std::ceil(-sweep / kTwoPi);
-  if (sweep > kTwoPi) sweep = kTwoPi;
-  end = start + sweep;
-}
-
-// Angle t of the ellipse brought into [start, start + 2pi); true when it lies
-// on the arc within the angular tolerance.
-bool angleOnArc(double t, double start, double end, double angTol) {
-  double r = std::fmod(t - start, kTwoPi);
-  if (r < 0.0) r += kTwoPi;
-  if (r <= end - start + angTol) return true;
-  return r - kTwoPi >= -angTol;
-}
-
-}  // namespace
-
-ZcGeEllipArc2d::ZcGeEllipArc2d() = default;
-
-ZcGeEllipArc2d::ZcGeEllipArc2d(const ZcGeCircArc2d& arc) { set(arc); }
-
-ZcGeEllipArc2d::ZcGeEllipArc2d(const ZcGePoint2d& cent, const ZcGeVector2d& majorAxis,
-                               const ZcGeVector2d& minorAxis, double majorRadius, double minorRadius) {
-  set(cent, majorAxis, minorAxis, majorRadius, minorRadius);
-}
-
-ZcGeEllipArc2d::ZcGeEllipArc2d(const ZcGePoint2d& cent, const ZcGeVector2d& majorAxis,
-                               const ZcGeVector2d& minorAxis, double majorRadius, double minorRadius,
-                               double startAngle, double endAngle) {
-  set(cent, majorAxis, minorAxis, majorRadius, minorRadius, startAngle, endAngle);
-}
-
-ZcGeEllipArc2d& ZcGeEllipArc2d::setMinorRadius(double rad) {
-  mMinorRadius = std::fabs(rad);
-  return *this;
-}
-
-ZcGeEllipArc2d& ZcGeEllipArc2d::setMajorRadius(double rad) {
-  mMajorRadius = std::fabs(rad);
-  return *this;
-}
+#define KXP_ELLIP_ARC ZcGeEllipArc2d
+#define KXP_CIRC_ARC ZcGeCircArc2d
+#define KXP_VECTOR ZcGeVector2d
+#define KXP_POINT ZcGePoint2d
+#include "EllipArc.inc"
 
 ZcGeEllipArc2d& ZcGeEllipArc2d::setAxes(const ZcGeVector2d& majorAxis, const ZcGeVector2d& minorAxis) {
   const double len = majorAxis.length();
@@ -60,29 +17,6 @@ ZcGeEllipArc2d& ZcGeEllipArc2d::setAxes(const ZcGeVector2d& majorAxis, const ZcG
   mMinorAxis = mMajorAxis.perpVector();
   if (majorAxis.crossProduct(minorAxis) < 0.0) mMinorAxis.negate();
   return *this;
-}
-
-ZcGeEllipArc2d& ZcGeEllipArc2d::setAngles(double startAngle, double endAngle) {
-  if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) return *this;
-  normalizeSweep(startAngle, endAngle);
-  mStartAng = startAngle;
-  mEndAng = endAngle;
-  return *this;
-}
-
-ZcGeEllipArc2d& ZcGeEllipArc2d::set(const ZcGePoint2d& cent, const ZcGeVector2d& majorAxis,
-                                    const ZcGeVector2d& minorAxis, double majorRadius, double minorRadius) {
-  return set(cent, majorAxis, minorAxis, majorRadius, minorRadius, 0.0, kTwoPi);
-}
-
-ZcGeEllipArc2d& ZcGeEllipArc2d::set(const ZcGePoint2d& cent, const ZcGeVector2d& majorAxis,
-                                    const ZcGeVector2d& minorAxis, double majorRadius, double minorRadius,
-                                    double startAngle, double endAngle) {
-  mCenter = cent;
-  setAxes(majorAxis, minorAxis);
-  setMajorRadius(majorRadius);
-  setMinorRadius(minorRadius);
-  return setAngles(startAngle, endAngle);
 }
 
 ZcGeEllipArc2d& ZcGeEllipArc2d::set(const ZcGeCircArc2d& arc) {
@@ -96,10 +30,6 @@ ZcGeEllipArc2d& ZcGeEllipArc2d::set(const ZcGeCircArc2d& arc) {
   mStartAng = arc.startAng();
   mEndAng = arc.endAng();
   return *this;
-}
-
-bool ZcGeEllipArc2d::isCircular(const ZcGeTol& tol) const {
-  return std::fabs(mMajorRadius - mMinorRadius) <= tol.equalPoint();
 }
 
 bool ZcGeEllipArc2d::isInside(const ZcGePoint2d& pnt, const ZcGeTol& tol) const {
@@ -193,42 +123,12 @@ bool ZcGeEllipArc2d::intersectWithCurve(const ZcGeCurve2d& other, ZcGePoint2dArr
   return true;
 }
 
-void ZcGeEllipArc2d::getIntervalImpl(ZcGeInterval& intrvl) const { intrvl.set(mStartAng, mEndAng); }
-
-ZcGePoint2d ZcGeEllipArc2d::evalPointImpl(double param, int numDeriv, ZcGeVector2d* derivs) const {
-  return kxp::ellipse::eval(mCenter, mMajorAxis, mMinorAxis, mMajorRadius, mMinorRadius, param, numDeriv, derivs);
-}
-
 void ZcGeEllipArc2d::reverseParamImpl() {
   // E'(s) = E(-s) with the minor axis flipped.
   mMinorAxis.negate();
   const double s = -mEndAng, e = -mStartAng;
   mStartAng = s;
   mEndAng = e;
-}
-
-bool ZcGeEllipArc2d::setIntervalImpl(const ZcGeInterval& intrvl) {
-  if (!intrvl.isBounded()) return false;
-  const double lo = intrvl.lowerBound(), hi = intrvl.upperBound();
-  if (!(hi >= lo) || hi - lo > kTwoPi + 1e-12) return false;
-  mStartAng = lo;
-  mEndAng = hi;
-  return true;
-}
-
-double ZcGeEllipArc2d::closestParamImpl(const ZcGePoint2d& pnt, const ZcGeTol&) const {
-  return kxp::ellipse::closestParam(mCenter, mMajorAxis, mMinorAxis, mMajorRadius, mMinorRadius, mStartAng,
-                                    mEndAng, pnt);
-}
-
-double ZcGeEllipArc2d::lengthImpl(double fromParam, double toParam, double tol) const {
-  return kxp::ellipse::length(mMajorRadius, mMinorRadius, fromParam, toParam, tol);
-}
-
-bool ZcGeEllipArc2d::isPeriodicImpl(double& period) const {
-  if (mEndAng - mStartAng < kTwoPi - 1e-12) return false;
-  period = kTwoPi;
-  return true;
 }
 
 ZcGeBoundBlock2d ZcGeEllipArc2d::boundBlockImpl(double fromParam, double toParam) const {

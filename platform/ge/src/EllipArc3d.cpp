@@ -4,51 +4,11 @@
 
 #include "EllipseCore.h"
 
-namespace {
-
-constexpr double kTwoPi = ZcGe::kTwoPi;
-
-void normalizeSweep(double start, double& end) {
-  double sweep = end - start;
-  if (sweep > kTwoPi) sweep = kTwoPi;
-  if (sweep < 0.0) sweep += kTwoPi * std::ceil(-sweep / kTwoPi);
-  if (sweep > kTwoPi) sweep = kTwoPi;
-  end = start + sweep;
-}
-
-bool angleOnArc(double t, double start, double end, double angTol) {
-  double r = std::fmod(t - start, kTwoPi);
-  if (r < 0.0) r += kTwoPi;
-  if (r <= end - start + angTol) return true;
-  return r - kTwoPi >= -angTol;
-}
-
-}  // namespace
-
-ZcGeEllipArc3d::ZcGeEllipArc3d() = default;
-
-ZcGeEllipArc3d::ZcGeEllipArc3d(const ZcGeCircArc3d& arc) { set(arc); }
-
-ZcGeEllipArc3d::ZcGeEllipArc3d(const ZcGePoint3d& cent, const ZcGeVector3d& majorAxis,
-                               const ZcGeVector3d& minorAxis, double majorRadius, double minorRadius) {
-  set(cent, majorAxis, minorAxis, majorRadius, minorRadius);
-}
-
-ZcGeEllipArc3d::ZcGeEllipArc3d(const ZcGePoint3d& cent, const ZcGeVector3d& majorAxis,
-                               const ZcGeVector3d& minorAxis, double majorRadius, double minorRadius,
-                               double startAngle, double endAngle) {
-  set(cent, majorAxis, minorAxis, majorRadius, minorRadius, startAngle, endAngle);
-}
-
-ZcGeEllipArc3d& ZcGeEllipArc3d::setMinorRadius(double rad) {
-  mMinorRadius = std::fabs(rad);
-  return *this;
-}
-
-ZcGeEllipArc3d& ZcGeEllipArc3d::setMajorRadius(double rad) {
-  mMajorRadius = std::fabs(rad);
-  return *this;
-}
+#define KXP_ELLIP_ARC ZcGeEllipArc3d
+#define KXP_CIRC_ARC ZcGeCircArc3d
+#define KXP_VECTOR ZcGeVector3d
+#define KXP_POINT ZcGePoint3d
+#include "EllipArc.inc"
 
 ZcGeEllipArc3d& ZcGeEllipArc3d::setAxes(const ZcGeVector3d& majorAxis, const ZcGeVector3d& minorAxis) {
   const double len = majorAxis.length();
@@ -60,29 +20,6 @@ ZcGeEllipArc3d& ZcGeEllipArc3d::setAxes(const ZcGeVector3d& majorAxis, const ZcG
   mMajorAxis = M;
   mMinorAxis = (n / nl).crossProduct(M);
   return *this;
-}
-
-ZcGeEllipArc3d& ZcGeEllipArc3d::setAngles(double startAngle, double endAngle) {
-  if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) return *this;
-  normalizeSweep(startAngle, endAngle);
-  mStartAng = startAngle;
-  mEndAng = endAngle;
-  return *this;
-}
-
-ZcGeEllipArc3d& ZcGeEllipArc3d::set(const ZcGePoint3d& cent, const ZcGeVector3d& majorAxis,
-                                    const ZcGeVector3d& minorAxis, double majorRadius, double minorRadius) {
-  return set(cent, majorAxis, minorAxis, majorRadius, minorRadius, 0.0, kTwoPi);
-}
-
-ZcGeEllipArc3d& ZcGeEllipArc3d::set(const ZcGePoint3d& cent, const ZcGeVector3d& majorAxis,
-                                    const ZcGeVector3d& minorAxis, double majorRadius, double minorRadius,
-                                    double startAngle, double endAngle) {
-  mCenter = cent;
-  setAxes(majorAxis, minorAxis);
-  setMajorRadius(majorRadius);
-  setMinorRadius(minorRadius);
-  return setAngles(startAngle, endAngle);
 }
 
 ZcGeEllipArc3d& ZcGeEllipArc3d::set(const ZcGeCircArc3d& arc) {
@@ -100,10 +37,6 @@ ZcGeEllipArc3d& ZcGeEllipArc3d::set(const ZcGeCircArc3d& arc) {
 }
 
 void ZcGeEllipArc3d::getPlane(ZcGePlane& plane) const { plane = ZcGePlane(mCenter, mMajorAxis, mMinorAxis); }
-
-bool ZcGeEllipArc3d::isCircular(const ZcGeTol& tol) const {
-  return std::fabs(mMajorRadius - mMinorRadius) <= tol.equalPoint();
-}
 
 bool ZcGeEllipArc3d::isInside(const ZcGePoint3d& pnt, const ZcGeTol& tol) const {
   if (mMajorRadius <= 0.0 || mMinorRadius <= 0.0) return false;
@@ -203,41 +136,11 @@ bool ZcGeEllipArc3d::intersectWith(const ZcGeLinearEnt3d& line, int& intn, ZcGeP
   return intn > 0;
 }
 
-void ZcGeEllipArc3d::getIntervalImpl(ZcGeInterval& intrvl) const { intrvl.set(mStartAng, mEndAng); }
-
-ZcGePoint3d ZcGeEllipArc3d::evalPointImpl(double param, int numDeriv, ZcGeVector3d* derivs) const {
-  return kxp::ellipse::eval(mCenter, mMajorAxis, mMinorAxis, mMajorRadius, mMinorRadius, param, numDeriv, derivs);
-}
-
 void ZcGeEllipArc3d::reverseParamImpl() {
   mMinorAxis = mMinorAxis * -1.0;
   const double s = -mEndAng, e = -mStartAng;
   mStartAng = s;
   mEndAng = e;
-}
-
-bool ZcGeEllipArc3d::setIntervalImpl(const ZcGeInterval& intrvl) {
-  if (!intrvl.isBounded()) return false;
-  const double lo = intrvl.lowerBound(), hi = intrvl.upperBound();
-  if (!(hi >= lo) || hi - lo > kTwoPi + 1e-12) return false;
-  mStartAng = lo;
-  mEndAng = hi;
-  return true;
-}
-
-double ZcGeEllipArc3d::closestParamImpl(const ZcGePoint3d& pnt, const ZcGeTol&) const {
-  return kxp::ellipse::closestParam(mCenter, mMajorAxis, mMinorAxis, mMajorRadius, mMinorRadius, mStartAng,
-                                    mEndAng, pnt);
-}
-
-double ZcGeEllipArc3d::lengthImpl(double fromParam, double toParam, double tol) const {
-  return kxp::ellipse::length(mMajorRadius, mMinorRadius, fromParam, toParam, tol);
-}
-
-bool ZcGeEllipArc3d::isPeriodicImpl(double& period) const {
-  if (mEndAng - mStartAng < kTwoPi - 1e-12) return false;
-  period = kTwoPi;
-  return true;
 }
 
 bool ZcGeEllipArc3d::isPlanarImpl(ZcGePlane& plane, const ZcGeTol&) const {

@@ -15,15 +15,79 @@ double wrapTwoPi(double a) {
   if (a >= kTwoPi) a = 0.0;
   return a;
 }
+
+// Is the circle point q (given by its angle parameter in [start, start + 2pi))
+// within the arc, allowing slack radians at both ends.
+bool angleWithin(double a, double start, double end, double slack) {
+  if (end - start >= kTwoPi - 1e-15) return true;
+  return a <= end + slack || a >= start + kTwoPi - slack;
+}
+
+// Carrier of a line or arc offset by d to its left; false for other curves.
+bool offsetCarrier(const ZcGeCurve2d& c, double d, ZcGeCurve2d*& out) {
+  out = nullptr;
+  if (c.isKindOf(ZcGe::kLinearEnt2d)) {
+    const ZcGeLinearEnt2d& l = static_cast<const ZcGeLinearEnt2d&>(c);
+    out = new ZcGeLine2d(l.pointOnLine() + l.direction().perpVector() * d, l.paramVector());
+    return true;
+  }
+  if (c.type() == ZcGe::kCircArc2d) {
+    const ZcGeCircArc2d& a = static_cast<const ZcGeCircArc2d&>(c);
+    const double r = a.isClockWise() ? a.radius() + d : a.radius() - d;
+    if (!(r > 0.0)) return true;  // vanishes: no carrier, but the kind is supported
+    out = new ZcGeCircArc2d(a.center(), r);
+    return true;
+  }
+  return false;
+}
+void carrierIntersections(const ZcGeCurve2d& a, const ZcGeCurve2d& b, ZcGePoint2dArray& pts) {
+  int n = 0;
+  ZcGePoint2d p1, p2;
+  if (a.isKindOf(ZcGe::kLinearEnt2d) && b.isKindOf(ZcGe::kLinearEnt2d)) {
+    if (static_cast<const ZcGeLinearEnt2d&>(a).intersectWith(static_cast<const ZcGeLinearEnt2d&>(b), p1)) pts.append(p1);
+    return;
+  }
+  if (a.type() == ZcGe::kCircArc2d && b.isKindOf(ZcGe::kLinearEnt2d))
+    static_cast<const ZcGeCircArc2d&>(a).intersectWith(static_cast<const ZcGeLinearEnt2d&>(b), n, p1, p2);
+  else if (b.type() == ZcGe::kCircArc2d && a.isKindOf(ZcGe::kLinearEnt2d))
+    static_cast<const ZcGeCircArc2d&>(b).intersectWith(static_cast<const ZcGeLinearEnt2d&>(a), n, p1, p2);
+  else if (a.type() == ZcGe::kCircArc2d && b.type() == ZcGe::kCircArc2d)
+    static_cast<const ZcGeCircArc2d&>(a).intersectWith(static_cast<const ZcGeCircArc2d&>(b), n, p1, p2);
+  if (n > 0) pts.append(p1);
+  if (n > 1) pts.append(p2);
+}
+// Foot of the centre on the carrier of a line or arc.
+ZcGePoint2d carrierFoot(const ZcGeCurve2d& c, const ZcGePoint2d& centre) {
+  if (c.isKindOf(ZcGe::kLinearEnt2d)) {
+    const ZcGeLinearEnt2d& l = static_cast<const ZcGeLinearEnt2d&>(c);
+    const ZcGeVector2d u = l.direction();
+    return l.pointOnLine() + u * (centre - l.pointOnLine()).dotProduct(u);
+  }
+  const ZcGeCircArc2d& a = static_cast<const ZcGeCircArc2d&>(c);
+  return a.center() + (centre - a.center()).normal() * a.radius();
+}
 }  // namespace
 
-ZcGeCircArc2d::ZcGeCircArc2d() = default;
+#define KXP_ID_LINEAR_ENT ZcGe::kLinearEnt2d
+#define KXP_ID_CIRC_ARC ZcGe::kCircArc2d
+#define KXP_POINT_ARRAY ZcGePoint2dArray
+#define KXP_LINEAR_ENT ZcGeLinearEnt2d
+#define KXP_CIRC_ARC ZcGeCircArc2d
+#define KXP_VECTOR ZcGeVector2d
+#define KXP_CURVE ZcGeCurve2d
+#define KXP_POINT ZcGePoint2d
+#define KXP_LINE ZcGeLine2d
+#include "CircArc.inc"
+
 ZcGeCircArc2d::ZcGeCircArc2d(const ZcGePoint2d& cent, double radius) { set(cent, radius); }
+
 ZcGeCircArc2d::ZcGeCircArc2d(const ZcGePoint2d& cent, double radius, double startAngle, double endAngle,
                              const ZcGeVector2d& refVec, bool isClockWise) {
   set(cent, radius, startAngle, endAngle, refVec, isClockWise);
 }
+
 ZcGeCircArc2d::ZcGeCircArc2d(const ZcGePoint2d& s, const ZcGePoint2d& p, const ZcGePoint2d& e) { set(s, p, e); }
+
 ZcGeCircArc2d::ZcGeCircArc2d(const ZcGePoint2d& s, const ZcGePoint2d& e, double bulge, bool bulgeFlag) {
   set(s, e, bulge, bulgeFlag);
 }
@@ -34,29 +98,16 @@ ZcGePoint2d ZcGeCircArc2d::pointAt(double t) const {
   const ZcGeVector2d side = mClockWise ? -mRefVec.perpVector() : mRefVec.perpVector();
   return mCenter + (mRefVec * std::cos(t) + side * std::sin(t)) * mRadius;
 }
+
 double ZcGeCircArc2d::angleOfVector(const ZcGeVector2d& v) const {
   const ZcGeVector2d side = mClockWise ? -mRefVec.perpVector() : mRefVec.perpVector();
   const double a = v.dotProduct(mRefVec), b = v.dotProduct(side);
   if (a == 0.0 && b == 0.0) return 0.0;
   return wrapTwoPi(std::atan2(b, a));
 }
-double ZcGeCircArc2d::paramOfAngle(double ang) const { return mStartAng + wrapTwoPi(ang - mStartAng); }
-
-namespace {
-// Is the circle point q (given by its angle parameter in [start, start + 2pi))
-// within the arc, allowing slack radians at both ends.
-bool angleWithin(double a, double start, double end, double slack) {
-  if (end - start >= kTwoPi - 1e-15) return true;
-  return a <= end + slack || a >= start + kTwoPi - slack;
-}
-}  // namespace
 
 // ------------------------------------------------------------------ setters
 
-ZcGeCircArc2d& ZcGeCircArc2d::setRadius(double radius) {
-  if (std::isfinite(radius)) mRadius = std::fabs(radius);
-  return *this;
-}
 ZcGeCircArc2d& ZcGeCircArc2d::setAngles(double startAng, double endAng) {
   if (!std::isfinite(startAng) || !std::isfinite(endAng)) return *this;
   double sweep = endAng - startAng;
@@ -66,11 +117,13 @@ ZcGeCircArc2d& ZcGeCircArc2d::setAngles(double startAng, double endAng) {
   mEndAng = mStartAng + sweep;
   return *this;
 }
+
 ZcGeCircArc2d& ZcGeCircArc2d::setRefVec(const ZcGeVector2d& vec) {
   const double l = vec.length();
   if (l > 0.0 && std::isfinite(l)) mRefVec = vec / l;
   return *this;
 }
+
 ZcGeCircArc2d& ZcGeCircArc2d::setToComplement() {
   // The rest of the circle between the same end points, run from the same
   // start point in the opposite sense.
@@ -84,6 +137,7 @@ ZcGeCircArc2d& ZcGeCircArc2d::setToComplement() {
 ZcGeCircArc2d& ZcGeCircArc2d::set(const ZcGePoint2d& cent, double radius) {
   return set(cent, radius, 0.0, kTwoPi, ZcGeVector2d::kXAxis, false);
 }
+
 ZcGeCircArc2d& ZcGeCircArc2d::set(const ZcGePoint2d& cent, double radius, double ang1, double ang2,
                                   const ZcGeVector2d& refVec, bool isClockWise) {
   mCenter = cent;
@@ -100,6 +154,7 @@ ZcGeCircArc2d& ZcGeCircArc2d::set(const ZcGePoint2d& s, const ZcGePoint2d& p, co
   ZcGe::ErrorCondition err;
   return set(s, p, e, err);
 }
+
 ZcGeCircArc2d& ZcGeCircArc2d::set(const ZcGePoint2d& s, const ZcGePoint2d& p, const ZcGePoint2d& e,
                                   ZcGe::ErrorCondition& error) {
   const ZcGeTol& tol = ZcGeContext::gTol;
@@ -236,32 +291,13 @@ bool ZcGeCircArc2d::intersectWith(const ZcGeCircArc2d& arc, int& intn, ZcGePoint
   return intn > 0;
 }
 
-bool ZcGeCircArc2d::intersectWithCurve(const ZcGeCurve2d& other, ZcGePoint2dArray& points, const ZcGeTol& tol) const {
-  int n = 0;
-  ZcGePoint2d p1, p2;
-  if (other.isKindOf(ZcGe::kLinearEnt2d)) {
-    intersectWith(static_cast<const ZcGeLinearEnt2d&>(other), n, p1, p2, tol);
-  } else if (other.type() == ZcGe::kCircArc2d) {
-    intersectWith(static_cast<const ZcGeCircArc2d&>(other), n, p1, p2, tol);
-  } else {
-    return false;
-  }
-  if (n > 0) points.append(p1);
-  if (n > 1) points.append(p2);
-  return true;
-}
-
 // ------------------------------------------------------------- tangents etc.
 
-ZcGeVector2d ZcGeCircArc2d::tangentAt(double param) const {
-  ZcGeVector2d d[1];
-  evalPointImpl(param, 1, d);
-  return d[0].normal();
-}
 bool ZcGeCircArc2d::tangent(const ZcGePoint2d& pnt, ZcGeLine2d& line, const ZcGeTol& tol) const {
   ZcGe::ErrorCondition status;
   return tangent(pnt, line, tol, status);
 }
+
 bool ZcGeCircArc2d::tangent(const ZcGePoint2d& pnt, ZcGeLine2d& line, const ZcGeTol& tol,
                             ZcGe::ErrorCondition& status) const {
   if (!(mRadius > tol.equalPoint())) { status = ZcGe::kDegenerateGeometry; return false; }
@@ -271,13 +307,12 @@ bool ZcGeCircArc2d::tangent(const ZcGePoint2d& pnt, ZcGeLine2d& line, const ZcGe
   status = ZcGe::kOk;
   return true;
 }
+
 bool ZcGeCircArc2d::isInside(const ZcGePoint2d& pnt, const ZcGeTol& tol) const {
   return pnt.distanceTo(mCenter) < mRadius - tol.equalPoint();
 }
 
 // ------------------------------------------------------------------- hooks
-
-void ZcGeCircArc2d::getIntervalImpl(ZcGeInterval& intrvl) const { intrvl = ZcGeInterval(mStartAng, mEndAng); }
 
 ZcGePoint2d ZcGeCircArc2d::evalPointImpl(double t, int numDeriv, ZcGeVector2d* derivs) const {
   const ZcGeVector2d side = mClockWise ? -mRefVec.perpVector() : mRefVec.perpVector();
@@ -304,15 +339,6 @@ void ZcGeCircArc2d::reverseParamImpl() {
   mEndAng = mStartAng + sweep;
 }
 
-bool ZcGeCircArc2d::setIntervalImpl(const ZcGeInterval& intrvl) {
-  if (!intrvl.isBounded()) return false;
-  const double lo = intrvl.lowerBound(), hi = intrvl.upperBound();
-  if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
-  mStartAng = wrapTwoPi(lo);
-  mEndAng = mStartAng + std::min(hi - lo, kTwoPi);
-  return true;
-}
-
 double ZcGeCircArc2d::closestParamImpl(const ZcGePoint2d& pnt, const ZcGeTol&) const {
   const ZcGeVector2d v = pnt - mCenter;
   if (v.lengthSqrd() == 0.0) return mStartAng;  // every point is closest: the start
@@ -321,22 +347,6 @@ double ZcGeCircArc2d::closestParamImpl(const ZcGePoint2d& pnt, const ZcGeTol&) c
   // Outside the sweep: the nearer end.
   return pointAt(mStartAng).distanceTo(pnt) <= pointAt(mEndAng).distanceTo(pnt) ? mStartAng : mEndAng;
 }
-double ZcGeCircArc2d::lengthImpl(double fromParam, double toParam, double) const {
-  return mRadius * std::fabs(toParam - fromParam);
-}
-double ZcGeCircArc2d::paramAtLengthImpl(double datumParam, double length, bool posParamDir, double) const {
-  if (!(mRadius > 0.0)) return datumParam;
-  return datumParam + (posParamDir ? length : -length) / mRadius;
-}
-bool ZcGeCircArc2d::isClosedImpl(const ZcGeTol& tol) const {
-  return mEndAng - mStartAng > ZcGe::kPi && pointAt(mStartAng).isEqualTo(pointAt(mEndAng), tol);
-}
-bool ZcGeCircArc2d::isPeriodicImpl(double& period) const {
-  if (!isClosedImpl(ZcGeContext::gTol)) return false;
-  period = kTwoPi;
-  return true;
-}
-bool ZcGeCircArc2d::isLinearImpl(ZcGeLine2d&, const ZcGeTol&) const { return false; }
 
 ZcGeBoundBlock2d ZcGeCircArc2d::boundBlockImpl(double fromParam, double toParam) const {
   if (fromParam > toParam) std::swap(fromParam, toParam);
@@ -395,52 +405,6 @@ bool ZcGeCircArc2d::isOnImpl(const ZcGePoint2d& pnt, const ZcGeTol& tol) const {
 }
 
 // ------------------------------------------------------------------- fillet
-
-namespace {
-// Carrier of a line or arc offset by d to its left; false for other curves.
-bool offsetCarrier(const ZcGeCurve2d& c, double d, ZcGeCurve2d*& out) {
-  out = nullptr;
-  if (c.isKindOf(ZcGe::kLinearEnt2d)) {
-    const ZcGeLinearEnt2d& l = static_cast<const ZcGeLinearEnt2d&>(c);
-    out = new ZcGeLine2d(l.pointOnLine() + l.direction().perpVector() * d, l.paramVector());
-    return true;
-  }
-  if (c.type() == ZcGe::kCircArc2d) {
-    const ZcGeCircArc2d& a = static_cast<const ZcGeCircArc2d&>(c);
-    const double r = a.isClockWise() ? a.radius() + d : a.radius() - d;
-    if (!(r > 0.0)) return true;  // vanishes: no carrier, but the kind is supported
-    out = new ZcGeCircArc2d(a.center(), r);
-    return true;
-  }
-  return false;
-}
-void carrierIntersections(const ZcGeCurve2d& a, const ZcGeCurve2d& b, ZcGePoint2dArray& pts) {
-  int n = 0;
-  ZcGePoint2d p1, p2;
-  if (a.isKindOf(ZcGe::kLinearEnt2d) && b.isKindOf(ZcGe::kLinearEnt2d)) {
-    if (static_cast<const ZcGeLinearEnt2d&>(a).intersectWith(static_cast<const ZcGeLinearEnt2d&>(b), p1)) pts.append(p1);
-    return;
-  }
-  if (a.type() == ZcGe::kCircArc2d && b.isKindOf(ZcGe::kLinearEnt2d))
-    static_cast<const ZcGeCircArc2d&>(a).intersectWith(static_cast<const ZcGeLinearEnt2d&>(b), n, p1, p2);
-  else if (b.type() == ZcGe::kCircArc2d && a.isKindOf(ZcGe::kLinearEnt2d))
-    static_cast<const ZcGeCircArc2d&>(b).intersectWith(static_cast<const ZcGeLinearEnt2d&>(a), n, p1, p2);
-  else if (a.type() == ZcGe::kCircArc2d && b.type() == ZcGe::kCircArc2d)
-    static_cast<const ZcGeCircArc2d&>(a).intersectWith(static_cast<const ZcGeCircArc2d&>(b), n, p1, p2);
-  if (n > 0) pts.append(p1);
-  if (n > 1) pts.append(p2);
-}
-// Foot of the centre on the carrier of a line or arc.
-ZcGePoint2d carrierFoot(const ZcGeCurve2d& c, const ZcGePoint2d& centre) {
-  if (c.isKindOf(ZcGe::kLinearEnt2d)) {
-    const ZcGeLinearEnt2d& l = static_cast<const ZcGeLinearEnt2d&>(c);
-    const ZcGeVector2d u = l.direction();
-    return l.pointOnLine() + u * (centre - l.pointOnLine()).dotProduct(u);
-  }
-  const ZcGeCircArc2d& a = static_cast<const ZcGeCircArc2d&>(c);
-  return a.center() + (centre - a.center()).normal() * a.radius();
-}
-}  // namespace
 
 ZcGeCircArc2d& ZcGeCircArc2d::set(const ZcGeCurve2d& curve1, const ZcGeCurve2d& curve2, double radius, double& param1,
                                   double& param2, bool& success) {

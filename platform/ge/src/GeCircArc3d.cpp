@@ -17,14 +17,35 @@ double wrapTwoPi(double a) {
   if (a >= kTwoPi) a = 0.0;
   return a;
 }
+
+// A 2D linear entity of the same kind (line, ray, segment) with the given point and vector.
+ZcGeLinearEnt2d* makeLinear2d(const ZcGeLinearEnt3d& kind, const ZcGePoint2d& p, const ZcGeVector2d& v) {
+  switch (kind.type()) {
+    case ZcGe::kLineSeg3d: return new ZcGeLineSeg2d(p, v);
+    case ZcGe::kRay3d: return new ZcGeRay2d(p, v);
+    default: return new ZcGeLine2d(p, v);
+  }
+}
 }  // namespace
 
-ZcGeCircArc3d::ZcGeCircArc3d() = default;
+#define KXP_ID_LINEAR_ENT ZcGe::kLinearEnt3d
+#define KXP_ID_CIRC_ARC ZcGe::kCircArc3d
+#define KXP_POINT_ARRAY ZcGePoint3dArray
+#define KXP_LINEAR_ENT ZcGeLinearEnt3d
+#define KXP_CIRC_ARC ZcGeCircArc3d
+#define KXP_VECTOR ZcGeVector3d
+#define KXP_CURVE ZcGeCurve3d
+#define KXP_POINT ZcGePoint3d
+#define KXP_LINE ZcGeLine3d
+#include "CircArc.inc"
+
 ZcGeCircArc3d::ZcGeCircArc3d(const ZcGePoint3d& cent, const ZcGeVector3d& nrm, double radius) { set(cent, nrm, radius); }
+
 ZcGeCircArc3d::ZcGeCircArc3d(const ZcGePoint3d& cent, const ZcGeVector3d& nrm, const ZcGeVector3d& refVec, double radius,
                              double startAngle, double endAngle) {
   set(cent, nrm, refVec, radius, startAngle, endAngle);
 }
+
 ZcGeCircArc3d::ZcGeCircArc3d(const ZcGePoint3d& s, const ZcGePoint3d& m, const ZcGePoint3d& e) { set(s, m, e); }
 
 // ------------------------------------------------------------- plane frame
@@ -33,9 +54,11 @@ ZcGePoint2d ZcGeCircArc3d::toPlane(const ZcGePoint3d& p) const {
   const ZcGeVector3d w = p - mCenter;
   return {w.dotProduct(mRefVec), w.dotProduct(mNormal.crossProduct(mRefVec))};
 }
+
 ZcGePoint3d ZcGeCircArc3d::fromPlane(const ZcGePoint2d& p) const {
   return mCenter + mRefVec * p.x + mNormal.crossProduct(mRefVec) * p.y;
 }
+
 ZcGeCircArc2d ZcGeCircArc3d::planeArc() const {
   ZcGeCircArc2d a;
   a.set(ZcGePoint2d(0, 0), mRadius, 0.0, kTwoPi, ZcGeVector2d::kXAxis, false);
@@ -43,10 +66,10 @@ ZcGeCircArc2d ZcGeCircArc3d::planeArc() const {
   a.setAngles(mStartAng, mEndAng);
   return a;
 }
+
 ZcGePoint3d ZcGeCircArc3d::pointAt(double t) const {
   return mCenter + (mRefVec * std::cos(t) + mNormal.crossProduct(mRefVec) * std::sin(t)) * mRadius;
 }
-double ZcGeCircArc3d::paramOfAngle(double ang) const { return mStartAng + wrapTwoPi(ang - mStartAng); }
 
 // ------------------------------------------------------------------ setters
 
@@ -60,10 +83,7 @@ ZcGeCircArc3d& ZcGeCircArc3d::setAxes(const ZcGeVector3d& normal, const ZcGeVect
   mRefVec = r / r.length();
   return *this;
 }
-ZcGeCircArc3d& ZcGeCircArc3d::setRadius(double radius) {
-  if (std::isfinite(radius)) mRadius = std::fabs(radius);
-  return *this;
-}
+
 ZcGeCircArc3d& ZcGeCircArc3d::setAngles(double startAngle, double endAngle) {
   if (!std::isfinite(startAngle) || !std::isfinite(endAngle)) return *this;
   double sweep = endAngle - startAngle;
@@ -73,6 +93,7 @@ ZcGeCircArc3d& ZcGeCircArc3d::setAngles(double startAngle, double endAngle) {
   mEndAng = mStartAng + sweep;
   return *this;
 }
+
 ZcGeCircArc3d& ZcGeCircArc3d::set(const ZcGePoint3d& cent, const ZcGeVector3d& nrm, double radius) {
   mCenter = cent;
   setAxes(nrm, nrm.perpVector());
@@ -81,6 +102,7 @@ ZcGeCircArc3d& ZcGeCircArc3d::set(const ZcGePoint3d& cent, const ZcGeVector3d& n
   mEndAng = kTwoPi;
   return *this;
 }
+
 ZcGeCircArc3d& ZcGeCircArc3d::set(const ZcGePoint3d& cent, const ZcGeVector3d& nrm, const ZcGeVector3d& refVec,
                                   double radius, double startAngle, double endAngle) {
   mCenter = cent;
@@ -90,10 +112,12 @@ ZcGeCircArc3d& ZcGeCircArc3d::set(const ZcGePoint3d& cent, const ZcGeVector3d& n
   mEndAng = kTwoPi;
   return setAngles(startAngle, endAngle);
 }
+
 ZcGeCircArc3d& ZcGeCircArc3d::set(const ZcGePoint3d& s, const ZcGePoint3d& m, const ZcGePoint3d& e) {
   ZcGe::ErrorCondition err;
   return set(s, m, e, err);
 }
+
 ZcGeCircArc3d& ZcGeCircArc3d::set(const ZcGePoint3d& s, const ZcGePoint3d& m, const ZcGePoint3d& e,
                                   ZcGe::ErrorCondition& error) {
   const ZcGeTol& tol = ZcGeContext::gTol;
@@ -135,23 +159,13 @@ ZcGeCircArc3d& ZcGeCircArc3d::transformBy(const ZcGeMatrix3d& xfm) {
 void ZcGeCircArc3d::getPlane(ZcGePlane& plane) const {
   plane.set(mCenter, mRefVec, mNormal.crossProduct(mRefVec));
 }
+
 bool ZcGeCircArc3d::isInside(const ZcGePoint3d& pnt, const ZcGeTol& tol) const {
   const ZcGePoint2d q = toPlane(pnt);
   return q.asVector().length() < mRadius - tol.equalPoint();
 }
 
 // ------------------------------------------------------------ intersections
-
-namespace {
-// A 2D linear entity of the same kind (line, ray, segment) with the given point and vector.
-ZcGeLinearEnt2d* makeLinear2d(const ZcGeLinearEnt3d& kind, const ZcGePoint2d& p, const ZcGeVector2d& v) {
-  switch (kind.type()) {
-    case ZcGe::kLineSeg3d: return new ZcGeLineSeg2d(p, v);
-    case ZcGe::kRay3d: return new ZcGeRay2d(p, v);
-    default: return new ZcGeLine2d(p, v);
-  }
-}
-}  // namespace
 
 bool ZcGeCircArc3d::intersectWith(const ZcGeLinearEnt3d& line, int& intn, ZcGePoint3d& p1, ZcGePoint3d& p2,
                                   const ZcGeTol& tol) const {
@@ -293,32 +307,13 @@ bool ZcGeCircArc3d::projIntersectWith(const ZcGeCircArc3d& arc, const ZcGeVector
   return numInt > 0;
 }
 
-bool ZcGeCircArc3d::intersectWithCurve(const ZcGeCurve3d& other, ZcGePoint3dArray& points, const ZcGeTol& tol) const {
-  int n = 0;
-  ZcGePoint3d p1, p2;
-  if (other.isKindOf(ZcGe::kLinearEnt3d)) {
-    intersectWith(static_cast<const ZcGeLinearEnt3d&>(other), n, p1, p2, tol);
-  } else if (other.type() == ZcGe::kCircArc3d) {
-    intersectWith(static_cast<const ZcGeCircArc3d&>(other), n, p1, p2, tol);
-  } else {
-    return false;
-  }
-  if (n > 0) points.append(p1);
-  if (n > 1) points.append(p2);
-  return true;
-}
-
 // ------------------------------------------------------------------ tangents
 
-ZcGeVector3d ZcGeCircArc3d::tangentAt(double param) const {
-  ZcGeVector3d d[1];
-  evalPointImpl(param, 1, d);
-  return d[0].normal();
-}
 bool ZcGeCircArc3d::tangent(const ZcGePoint3d& pnt, ZcGeLine3d& line, const ZcGeTol& tol) const {
   ZcGe::ErrorCondition e;
   return tangent(pnt, line, tol, e);
 }
+
 bool ZcGeCircArc3d::tangent(const ZcGePoint3d& pnt, ZcGeLine3d& line, const ZcGeTol& tol,
                             ZcGe::ErrorCondition& error) const {
   if (!(mRadius > tol.equalPoint())) { error = ZcGe::kDegenerateGeometry; return false; }
@@ -331,8 +326,6 @@ bool ZcGeCircArc3d::tangent(const ZcGePoint3d& pnt, ZcGeLine3d& line, const ZcGe
 }
 
 // --------------------------------------------------------------------- hooks
-
-void ZcGeCircArc3d::getIntervalImpl(ZcGeInterval& intrvl) const { intrvl = ZcGeInterval(mStartAng, mEndAng); }
 
 ZcGePoint3d ZcGeCircArc3d::evalPointImpl(double t, int numDeriv, ZcGeVector3d* derivs) const {
   const ZcGeVector3d yv = mNormal.crossProduct(mRefVec);
@@ -359,34 +352,10 @@ void ZcGeCircArc3d::reverseParamImpl() {
   mEndAng = mStartAng + sweep;
 }
 
-bool ZcGeCircArc3d::setIntervalImpl(const ZcGeInterval& intrvl) {
-  if (!intrvl.isBounded()) return false;
-  const double lo = intrvl.lowerBound(), hi = intrvl.upperBound();
-  if (!std::isfinite(lo) || !std::isfinite(hi)) return false;
-  mStartAng = wrapTwoPi(lo);
-  mEndAng = mStartAng + std::min(hi - lo, kTwoPi);
-  return true;
-}
-
 double ZcGeCircArc3d::closestParamImpl(const ZcGePoint3d& pnt, const ZcGeTol& tol) const {
   return planeArc().paramOf(toPlane(pnt), tol);
 }
-double ZcGeCircArc3d::lengthImpl(double fromParam, double toParam, double) const {
-  return mRadius * std::fabs(toParam - fromParam);
-}
-double ZcGeCircArc3d::paramAtLengthImpl(double datumParam, double length, bool posParamDir, double) const {
-  if (!(mRadius > 0.0)) return datumParam;
-  return datumParam + (posParamDir ? length : -length) / mRadius;
-}
-bool ZcGeCircArc3d::isClosedImpl(const ZcGeTol& tol) const {
-  return mEndAng - mStartAng > ZcGe::kPi && pointAt(mStartAng).isEqualTo(pointAt(mEndAng), tol);
-}
-bool ZcGeCircArc3d::isPeriodicImpl(double& period) const {
-  if (!isClosedImpl(ZcGeContext::gTol)) return false;
-  period = kTwoPi;
-  return true;
-}
-bool ZcGeCircArc3d::isLinearImpl(ZcGeLine3d&, const ZcGeTol&) const { return false; }
+
 bool ZcGeCircArc3d::isPlanarImpl(ZcGePlane& plane, const ZcGeTol&) const {
   getPlane(plane);
   return true;

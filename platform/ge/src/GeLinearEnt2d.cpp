@@ -16,21 +16,40 @@ double paramSlack(const ZcGeVector2d& v, const ZcGeTol& tol) {
   const double l = v.length();
   return l > 0.0 ? tol.equalPoint() / l : 0.0;
 }
+
+// Tangent points from an outside point to a circle.
+int tangentPoints(const ZcGePoint2d& c, double r, const ZcGePoint2d& p, ZcGePoint2d out[2]) {
+  const ZcGeVector2d w = p - c;
+  const double d = w.length();
+  if (!(d > r) || !(r > 0.0)) return 0;
+  const double a = std::acos(r / d);
+  const double base = std::atan2(w.y, w.x);
+  out[0] = c + ZcGeVector2d(std::cos(base + a), std::sin(base + a)) * r;
+  out[1] = c + ZcGeVector2d(std::cos(base - a), std::sin(base - a)) * r;
+  return 2;
+}
 }  // namespace
 
-// ------------------------------------------------------------ ZcGeLinearEnt2d
-
-ZcGeLinearEnt2d& ZcGeLinearEnt2d::transformBy(const ZcGeMatrix2d& xfm) {
-  mPoint = xfm * mPoint;
-  mVec = xfm * mVec;
-  return *this;
-}
+#define KXP_ID_LINEAR_ENT ZcGe::kLinearEnt2d
+#define KXP_ID_CIRC_ARC ZcGe::kCircArc2d
+#define KXP_POINT_ARRAY ZcGePoint2dArray
+#define KXP_BOUND_BLOCK ZcGeBoundBlock2d
+#define KXP_ID_LINE_SEG ZcGe::kLineSeg2d
+#define KXP_LINEAR_ENT ZcGeLinearEnt2d
+#define KXP_CIRC_ARC ZcGeCircArc2d
+#define KXP_LINE_SEG ZcGeLineSeg2d
+#define KXP_MATRIX ZcGeMatrix2d
+#define KXP_CURVE ZcGeCurve2d
+#define KXP_POINT ZcGePoint2d
+#define KXP_LINE ZcGeLine2d
+#define KXP_RAY ZcGeRay2d
+#include "LinearEnt.inc"
 
 ZcGeVector2d ZcGeLinearEnt2d::direction() const {
   const double l = mVec.length();
   return l > 0.0 ? mVec / l : ZcGeVector2d(0.0, 0.0);
 }
-void ZcGeLinearEnt2d::getLine(ZcGeLine2d& line) const { line.set(mPoint, mVec); }
+
 void ZcGeLinearEnt2d::getPerpLine(const ZcGePoint2d& pnt, ZcGeLine2d& perpLine) const {
   perpLine.set(pnt, mVec.perpVector());
 }
@@ -53,62 +72,10 @@ bool ZcGeLinearEnt2d::intersectWith(const ZcGeLinearEnt2d& line, ZcGePoint2d& in
   return true;
 }
 
-bool ZcGeLinearEnt2d::isParallelTo(const ZcGeLinearEnt2d& line, const ZcGeTol& tol) const {
-  return mVec.isParallelTo(line.mVec, tol);
-}
-bool ZcGeLinearEnt2d::isPerpendicularTo(const ZcGeLinearEnt2d& line, const ZcGeTol& tol) const {
-  return mVec.isPerpendicularTo(line.mVec, tol);
-}
 bool ZcGeLinearEnt2d::isColinearTo(const ZcGeLinearEnt2d& line, const ZcGeTol& tol) const {
   if (!isParallelTo(line, tol)) return false;
   const ZcGeVector2d u = direction();
   return std::fabs(u.crossProduct(line.mPoint - mPoint)) <= tol.equalPoint();
-}
-
-bool ZcGeLinearEnt2d::overlap(const ZcGeLinearEnt2d& line, ZcGeLinearEnt2d*& result, const ZcGeTol& tol) const {
-  result = nullptr;
-  if (!isColinearTo(line, tol)) return false;
-  const double l2 = mVec.lengthSqrd();
-  // The other's parameter range expressed in this entity's parameter.
-  double olo, ohi;
-  line.paramBounds(olo, ohi);
-  const double k = line.mVec.dotProduct(mVec) / l2;  // d(this t)/d(other t)
-  const double base = (line.mPoint - mPoint).dotProduct(mVec) / l2;
-  double a = std::isinf(olo) ? (k > 0 ? -kInf : kInf) : base + k * olo;
-  double b = std::isinf(ohi) ? (k > 0 ? kInf : -kInf) : base + k * ohi;
-  if (a > b) std::swap(a, b);
-  double lo, hi;
-  paramBounds(lo, hi);
-  const double e = paramSlack(mVec, tol);
-  const double rlo = std::max(lo, a), rhi = std::min(hi, b);
-  if (rlo > rhi + e) return false;
-  if (std::isinf(rlo) && std::isinf(rhi)) {
-    result = new ZcGeLine2d(mPoint, mVec);
-  } else if (std::isinf(rhi)) {
-    result = new ZcGeRay2d(mPoint + mVec * rlo, mVec);
-  } else if (std::isinf(rlo)) {
-    result = new ZcGeRay2d(mPoint + mVec * rhi, -mVec);
-  } else {
-    result = new ZcGeLineSeg2d(mPoint + mVec * rlo, mPoint + mVec * std::max(rlo, rhi));
-  }
-  return true;
-}
-
-bool ZcGeLinearEnt2d::intersectWithCurve(const ZcGeCurve2d& other, ZcGePoint2dArray& points, const ZcGeTol& tol) const {
-  if (other.isKindOf(ZcGe::kLinearEnt2d)) {
-    ZcGePoint2d p;
-    if (intersectWith(static_cast<const ZcGeLinearEnt2d&>(other), p, tol)) points.append(p);
-    return true;
-  }
-  if (other.type() == ZcGe::kCircArc2d) {
-    int n = 0;
-    ZcGePoint2d p1, p2;
-    static_cast<const ZcGeCircArc2d&>(other).intersectWith(*this, n, p1, p2, tol);
-    if (n > 0) points.append(p1);
-    if (n > 1) points.append(p2);
-    return true;
-  }
-  return false;
 }
 
 ZcGePoint2d ZcGeLinearEnt2d::evalPointImpl(double param, int numDeriv, ZcGeVector2d* derivs) const {
@@ -116,50 +83,6 @@ ZcGePoint2d ZcGeLinearEnt2d::evalPointImpl(double param, int numDeriv, ZcGeVecto
   return mPoint + mVec * param;
 }
 
-void ZcGeLinearEnt2d::reverseParamImpl() {
-  if (type() == ZcGe::kLineSeg2d) {
-    // Same segment, ends swapped: parameter still 0 at the (new) start.
-    mPoint = mPoint + mVec;
-  }
-  mVec = -mVec;
-}
-
-double ZcGeLinearEnt2d::closestParamImpl(const ZcGePoint2d& pnt, const ZcGeTol&) const {
-  const double l2 = mVec.lengthSqrd();
-  if (!(l2 > 0.0)) return 0.0;
-  double lo, hi;
-  paramBounds(lo, hi);
-  return std::clamp((pnt - mPoint).dotProduct(mVec) / l2, lo, hi);
-}
-double ZcGeLinearEnt2d::lengthImpl(double fromParam, double toParam, double) const {
-  return std::fabs(toParam - fromParam) * mVec.length();
-}
-double ZcGeLinearEnt2d::paramAtLengthImpl(double datumParam, double length, bool posParamDir, double) const {
-  const double l = mVec.length();
-  if (!(l > 0.0)) return datumParam;
-  return datumParam + (posParamDir ? length : -length) / l;
-}
-bool ZcGeLinearEnt2d::isClosedImpl(const ZcGeTol&) const { return false; }
-bool ZcGeLinearEnt2d::isLinearImpl(ZcGeLine2d& line, const ZcGeTol& tol) const {
-  if (mVec.isZeroLength(tol)) return false;
-  line.set(mPoint, mVec);
-  return true;
-}
-ZcGeBoundBlock2d ZcGeLinearEnt2d::boundBlockImpl(double fromParam, double toParam) const {
-  return ZcGeBoundBlock2d(mPoint + mVec * fromParam, mPoint + mVec * toParam);
-}
-void ZcGeLinearEnt2d::samplePointsImpl(double fromParam, double toParam, double, ZcGePoint2dArray& pointArray,
-                                       ZcGeDoubleArray& paramArray) const {
-  pointArray.removeAll();
-  paramArray.removeAll();
-  if (!std::isfinite(fromParam) || !std::isfinite(toParam)) return;
-  pointArray.append(mPoint + mVec * fromParam);
-  paramArray.append(fromParam);
-  if (toParam != fromParam) {
-    pointArray.append(mPoint + mVec * toParam);
-    paramArray.append(toParam);
-  }
-}
 void ZcGeLinearEnt2d::trimmedOffsetImpl(double distance, ZcGeVoidPointerArray& offsetCurveList, ZcGe::OffsetCrvExtType,
                                         const ZcGeTol& tol) const {
   if (mVec.isZeroLength(tol) || !std::isfinite(distance)) return;
@@ -167,47 +90,10 @@ void ZcGeLinearEnt2d::trimmedOffsetImpl(double distance, ZcGeVoidPointerArray& o
   c->mPoint += direction().perpVector() * distance;
   offsetCurveList.append(static_cast<ZcGeCurve2d*>(c));
 }
-bool ZcGeLinearEnt2d::isOnImpl(const ZcGePoint2d& pnt, const ZcGeTol& tol) const {
-  return evalPointImpl(closestParamImpl(pnt, tol), 0, nullptr).distanceTo(pnt) <= tol.equalPoint();
-}
 
 // ------------------------------------------------------------------ subclasses
 
-void ZcGeLine2d::paramBounds(double& lo, double& hi) const {
-  lo = -kInf;
-  hi = kInf;
-}
-void ZcGeLine2d::getIntervalImpl(ZcGeInterval& intrvl) const { intrvl = ZcGeInterval(); }
-
-void ZcGeRay2d::paramBounds(double& lo, double& hi) const {
-  lo = 0.0;
-  hi = kInf;
-}
-void ZcGeRay2d::getIntervalImpl(ZcGeInterval& intrvl) const { intrvl = ZcGeInterval(true, 0.0); }
-
-void ZcGeLineSeg2d::getIntervalImpl(ZcGeInterval& intrvl) const { intrvl = ZcGeInterval(0.0, 1.0); }
-bool ZcGeLineSeg2d::setIntervalImpl(const ZcGeInterval& intrvl) {
-  if (!intrvl.isBounded()) return false;
-  const ZcGePoint2d a = evalPoint(intrvl.lowerBound()), b = evalPoint(intrvl.upperBound());
-  set(a, b);
-  return true;
-}
 void ZcGeLineSeg2d::getBisector(ZcGeLine2d& line) const { line.set(midPoint(), mVec.perpVector()); }
-ZcGePoint2d ZcGeLineSeg2d::baryComb(double blendCoeff) const { return mPoint + mVec * blendCoeff; }
-
-namespace {
-// Tangent points from an outside point to a circle.
-int tangentPoints(const ZcGePoint2d& c, double r, const ZcGePoint2d& p, ZcGePoint2d out[2]) {
-  const ZcGeVector2d w = p - c;
-  const double d = w.length();
-  if (!(d > r) || !(r > 0.0)) return 0;
-  const double a = std::acos(r / d);
-  const double base = std::atan2(w.y, w.x);
-  out[0] = c + ZcGeVector2d(std::cos(base + a), std::sin(base + a)) * r;
-  out[1] = c + ZcGeVector2d(std::cos(base - a), std::sin(base - a)) * r;
-  return 2;
-}
-}  // namespace
 
 ZcGeLineSeg2d& ZcGeLineSeg2d::set(const ZcGeCurve2d& curve, const ZcGePoint2d& point, double& param, bool& success) {
   success = false;
