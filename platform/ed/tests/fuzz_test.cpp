@@ -115,7 +115,9 @@ TEST_F(FuzzTest, TypedNumbersReadOrFailCleanly) {
       }
       const int d = zcdbDisToF(text.c_str(), unit, &v);
       ASSERT_TRUE(d == RTNORM || d == RTERROR);
-      if (d == RTNORM) ASSERT_TRUE(std::isfinite(v));
+      if (d == RTNORM) {
+        ASSERT_TRUE(std::isfinite(v));
+      }
     }
   }
 }

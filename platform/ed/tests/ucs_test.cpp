@@ -161,7 +161,9 @@ TEST_F(UcsTest, RoundTripsThroughEverySystem) {
           const ZcGePoint3d there = Trans(p, a, b, disp);
           ExpectNear(Trans(there, b, a, disp), p, 1e-9);
           // Distances are kept (every system is rigid).
-          if (disp == 1) EXPECT_NEAR(there.asVector().length(), p.asVector().length(), 1e-9);
+          if (disp == 1) {
+            EXPECT_NEAR(there.asVector().length(), p.asVector().length(), 1e-9);
+          }
         }
       }
     }
