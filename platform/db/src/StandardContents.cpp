@@ -294,3 +294,8 @@ ZcDbObjectId LayerZeroId(const ZcDbDatabase* db) {
 }
 
 }  // namespace kxp
+
+ZcDbObjectId ZcDbDatabase::layerZero() const { return kxp::LayerZeroId(this); }
+ZcDbObjectId ZcDbDatabase::byLayerLinetype() const { return kxp::ByLayerLinetypeId(this); }
+ZcDbObjectId ZcDbDatabase::byBlockLinetype() const { return kxp::ByBlockLinetypeId(this); }
+ZcDbObjectId ZcDbDatabase::continuousLinetype() const { return kxp::ContinuousLinetypeId(this); }

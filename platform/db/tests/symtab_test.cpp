@@ -117,6 +117,12 @@ TEST_F(SymbolTableTest, NewDrawingHasTheStandardContent) {
   EXPECT_TRUE(apps->has(L"ACAD"));
   apps->close();
 
+  // The database names its always-present records directly.
+  EXPECT_EQ(nameOf(db.layerZero()), CString(L"0"));
+  EXPECT_EQ(nameOf(db.byLayerLinetype()), CString(L"ByLayer"));
+  EXPECT_EQ(nameOf(db.byBlockLinetype()), CString(L"ByBlock"));
+  EXPECT_EQ(nameOf(db.continuousLinetype()), CString(L"Continuous"));
+
   // Layer "0": white, continuous.
   ZcDbLayerTableRecord* layer0 = nullptr;
   ASSERT_EQ(zcdbOpenObject(layer0, kxp::LayerZeroId(&db), ZcDb::kForRead), Zcad::eOk);

@@ -120,6 +120,11 @@ public:
   ZcDbObjectId viewportTableId() const { return rootId(kxp::DbRoot::kViewportTable); }
   ZcDbObjectId layoutDictionaryId() const { return rootId(kxp::DbRoot::kLayoutDictionary); }
   ZcDbObjectId groupDictionaryId() const { return rootId(kxp::DbRoot::kGroupDictionary); }
+  // The always-present records: layer "0", line types "ByLayer", "ByBlock", "Continuous".
+  ZcDbObjectId layerZero() const;
+  ZcDbObjectId byLayerLinetype() const;
+  ZcDbObjectId byBlockLinetype() const;
+  ZcDbObjectId continuousLinetype() const;
   // Symbol-table getters (symbol-table code).
   Zcad::ErrorStatus getBlockTable(ZcDbBlockTable*& table, ZcDb::OpenMode mode = ZcDb::kForRead);
   Zcad::ErrorStatus getLayerTable(ZcDbLayerTable*& table, ZcDb::OpenMode mode = ZcDb::kForRead);
