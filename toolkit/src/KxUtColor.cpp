@@ -1,0 +1,193 @@
+// Colour notation: text to colour, colour to text, colour filters.
+#include <toolkit/KxUtColor.h>
+
+#include "ToolkitInternal.h"
+
+#include <db/AdsDefs.h>
+#include <db/Resbuf.h>
+
+#include <cwchar>
+#include <cwctype>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+const wchar_t* const kRussianNames[9] = {L"ПОБЛОКУ",   L"красный", L"желтый", L"зеленый", L"голубой",
+                                         L"синий",     L"фиолетовый", L"белый", L"ПОСЛОЮ"};
+const wchar_t* const kEnglishNames[9] = {L"BYBLOCK", L"red",     L"yellow", L"green", L"cyan",
+                                         L"blue",    L"magenta", L"white",  L"BYLAYER"};
+const wchar_t* const kLocalizedNames[9] = {L"ByBlock", L"Red",     L"Yellow", L"Green", L"Cyan",
+                                           L"Blue",    L"Magenta", L"White",  L"ByLayer"};
+
+// Reads an unsigned decimal number with optional white space around it;
+// the whole text must be used.
+bool ReadDecimal(const std::wstring& text, long& value) {
+  std::size_t i = 0;
+  while (i < text.size() && std::iswspace(text[i])) ++i;
+  std::size_t start = i;
+  long v = 0;
+  while (i < text.size() && text[i] >= L'0' && text[i] <= L'9') {
+    v = v * 10 + (text[i] - L'0');
+    if (v > 100000) return false;
+    ++i;
+  }
+  if (i == start) return false;
+  while (i < text.size() && std::iswspace(text[i])) ++i;
+  if (i != text.size()) return false;
+  value = v;
+  return true;
+}
+
+std::map<std::pair<std::wstring, std::wstring>, ZcCmColor>& ColorBooks() {
+  static std::map<std::pair<std::wstring, std::wstring>, ZcCmColor> books;
+  return books;
+}
+
+std::wstring Upper(const wchar_t* s) {
+  CString c(s != nullptr ? s : L"");
+  c.MakeUpper();
+  return std::wstring(c.GetString());
+}
+
+// Appends `tail` to the end of `head`; answers the chain's first item.
+resbuf* Append(resbuf* head, resbuf* tail) {
+  if (head == nullptr) return tail;
+  resbuf* last = head;
+  while (last->rbnext != nullptr) last = last->rbnext;
+  last->rbnext = tail;
+  return head;
+}
+
+}  // namespace
+
+void kxutLocalizedColorNames(CString names[9]) {
+  for (int i = 0; i < 9; ++i) names[i] = kLocalizedNames[i];
+}
+
+bool kxutColorFromACIName(const wchar_t* text, ZcCmColor& color) {
+  if (text == nullptr) return false;
+  long v = 0;
+  // The names the host writes for the standard colours read back too.
+  for (int i = 0; i < 9; ++i) {
+    if (CString(text).CompareNoCase(kEnglishNames[i]) == 0) {
+      color = kxedGetAcCmColor(i == 8 ? 256 : i);
+      return true;
+    }
+  }
+  if (!ReadDecimal(text, v) || v > 256) return false;
+  ZcCmColor c;
+  if (c.setColorIndex(static_cast<std::uint16_t>(v)) != Zcad::eOk) return false;
+  color = c;
+  return true;
+}
+
+bool kxutColorFromRGBName(const wchar_t* text, ZcCmColor& color) {
+  if (text == nullptr) return false;
+  std::wstring t(text);
+  const std::size_t lead = t.find_first_not_of(L" \t");
+  if (lead != std::wstring::npos && t.size() - lead >= 4 && Upper(t.substr(lead, 4).c_str()) == L"RGB:") {
+    t = t.substr(lead + 4);
+  }
+  long parts[3] = {0, 0, 0};
+  std::size_t from = 0;
+  for (int i = 0; i < 3; ++i) {
+    const std::size_t comma = t.find(L',', from);
+    if ((i < 2) != (comma != std::wstring::npos)) return false;
+    const std::wstring component = t.substr(from, i < 2 ? comma - from : std::wstring::npos);
+    if (!ReadDecimal(component, parts[i]) || parts[i] > 255) return false;
+    from = comma == std::wstring::npos ? t.size() : comma + 1;
+  }
+  ZcCmColor c;
+  c.setRGB(static_cast<std::uint8_t>(parts[0]), static_cast<std::uint8_t>(parts[1]),
+           static_cast<std::uint8_t>(parts[2]));
+  color = c;
+  return true;
+}
+
+bool kxutColorFromColorBookName(const wchar_t* book, const wchar_t* name, ZcCmColor& color) {
+  const auto it = ColorBooks().find({Upper(book), Upper(name)});
+  if (it == ColorBooks().end()) return false;
+  color = it->second;
+  return true;
+}
+
+void kxutAddColorBookColor(const wchar_t* book, const wchar_t* name, std::uint8_t red, std::uint8_t green,
+                           std::uint8_t blue) {
+  if (book == nullptr || name == nullptr || *book == L'\0' || *name == L'\0') return;
+  ZcCmColor c;
+  c.setRGB(red, green, blue);
+  c.setNames(name, book);
+  ColorBooks()[{Upper(book), Upper(name)}] = c;
+}
+
+ZcCmColor kxedStringToColor(const CString& input) {
+  CString text = input;
+  CString localized[9];
+  kxutLocalizedColorNames(localized);
+  for (int i = 0; i < 9; ++i) {
+    if (text.CompareNoCase(localized[i].GetString()) == 0 || text.CompareNoCase(kRussianNames[i]) == 0 ||
+        text.CompareNoCase(kEnglishNames[i]) == 0) {
+      text.Format(L"%d", i == 8 ? 256 : i);
+      break;
+    }
+  }
+  ZcCmColor color;
+  if (kxut::Wtoi(text.GetString()) == 257) {
+    color.setColorIndex(0);
+    return color;
+  }
+  if (kxutColorFromACIName(text.GetString(), color)) return color;
+  if (kxutColorFromRGBName(text.GetString(), color)) return color;
+  const int bar = text.Find(L'|');
+  if (bar >= 0) {
+    const CString book = text.Left(bar);
+    const CString name = text.Mid(bar + 1);
+    if (kxutColorFromColorBookName(book.GetString(), name.GetString(), color)) return color;
+  }
+  ZcCmColor byLayer;
+  byLayer.setColorIndex(256);
+  return byLayer;
+}
+
+CString kxedColorToString(ZcCmColor color) {
+  CString text;
+  if (color.hasBookName() && color.hasColorName()) {
+    text.Format(L"%s|%s", color.bookName(), color.colorName());
+  } else {
+    text.Format(L"%s", color.colorNameForDisplay().GetString());
+  }
+  return text;
+}
+
+resbuf* kxedResbufByTrueColor(ZcCmColor color, resbuf* list) {
+  const CString t = kxedColorToString(color);
+  resbuf* chain = list;
+  ZcCmColor parsed;
+  if (kxutColorFromRGBName(t.GetString(), parsed)) {
+    chain = Append(chain, zcutBuildList(420, static_cast<int>(color.color() & 0xFFFFFF), 0));
+  }
+  const int bar = t.Find(L'|');
+  if (bar >= 0) {
+    const CString book = t.Left(bar);
+    const CString name = t.Mid(bar + 1);
+    if (kxutColorFromColorBookName(book.GetString(), name.GetString(), parsed)) {
+      const CString key = book + L"$" + name;
+      chain = Append(chain, zcutBuildList(430, key.GetString(), 0));
+    }
+  }
+  if (kxutColorFromACIName(t.GetString(), parsed)) {
+    chain = Append(chain, zcutBuildList(62, static_cast<int>(parsed.colorIndex()), -4, L"<NOT", -4, L"*", 420, 0,
+                                        -4, L"NOT>", 0));
+  }
+  return chain;
+}
+
+ZcCmColor kxedGetAcCmColor(int index) {
+  ZcCmColor color;
+  color.setColorIndex(static_cast<std::uint16_t>(index));
+  return color;
+}
+
+ZcCmColor kxutConvertColorIndex(int index) { return kxedGetAcCmColor(index); }
