@@ -8,6 +8,7 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/WriteOpenGuard.h>
 #include <mfc/CString.h>
 #include <mfc/StringTable.h>
 #include <mfc/Utf16.h>
@@ -83,6 +84,11 @@ struct DocManagerImpl {
 
   // The notifications of a new document after it exists with its database.
   void introduce(ZcApDocument* doc) {
+    introducing.push_back(doc);
+    introduceLocked(doc);
+    introducing.erase(std::find(introducing.begin(), introducing.end(), doc));
+  }
+  void introduceLocked(ZcApDocument* doc) {
     docs.push_back(doc);
     if (sink != nullptr) sink->databaseAttached(doc->database());
     ZcApDocument* old = active;
@@ -113,6 +119,14 @@ struct DocManagerImpl {
   }
   static int& depth(ZcApDocument* doc) { return doc->mCommandDepth; }
   static void dropLocks(ZcApDocument* doc) { doc->mLocks.clear(); }
+
+  // Documents being introduced: modules set up their data while the
+  // creation is announced, as under the host's own lock.
+  std::vector<const ZcApDocument*> introducing;
+
+  // The write-open guard: an object of a document's database opens for
+  // write only while the document holds a write lock (of either context).
+  static Zcad::ErrorStatus writeGuard(const ZcDbDatabase* db);
 
   std::wstring nextUntitledName() {
     ++untitledCounter;
@@ -220,6 +234,31 @@ Zcad::ErrorStatus CheckReadableFile(const std::wstring& path) {
 }
 
 }  // namespace
+
+Zcad::ErrorStatus DocManagerImpl::writeGuard(const ZcDbDatabase* db) {
+  DocManagerImpl& impl = Impl();
+  for (const ZcApDocument* doc : impl.docs) {
+    if (doc->database() != db) continue;
+    if (std::find(impl.introducing.begin(), impl.introducing.end(), doc) != impl.introducing.end()) return Zcad::eOk;
+    for (const ZcApDocument::Lock& l : doc->mLocks) {
+      if ((l.mode & (ZcAp::kAutoWrite | ZcAp::kWrite | ZcAp::kProtectedAutoWrite | ZcAp::kXWrite)) != 0)
+        return Zcad::eOk;
+    }
+    // Code at the top level (no command and no application-context call
+    // running: the host's scripts and the command line's own evaluation)
+    // works in the current document, which is auto-locked for it. Any other
+    // document, and the current one from the application context, must be
+    // locked first.
+    if (impl.contexts.empty() && doc == impl.cur) return Zcad::eOk;
+    return Zcad::eLockViolation;
+  }
+  return Zcad::eOk;
+}
+
+namespace {
+const bool kWriteGuardInstalled = (SetWriteOpenGuard(&DocManagerImpl::writeGuard), true);
+}  // namespace
+
 }  // namespace kxp
 
 using kxp::DocManagerImpl;

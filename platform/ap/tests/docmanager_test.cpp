@@ -8,6 +8,7 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/Object.h>
 #include <mfc/StringTable.h>
 #include <mfc/Utf16.h>
 
@@ -422,6 +423,93 @@ TEST_F(DocManagerTest, DocumentOverADatabaseOwnsIt) {
   EXPECT_TRUE(doc->isReadOnly());
   EXPECT_EQ(zcdbHostApplicationServices()->workingDatabase(), raw);
   EXPECT_EQ(kxp::CreateDocumentForDatabase(nullptr), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A write open of an object of a document's drawing needs a write lock on
+// the document, except for the current document from the top level (no
+// command, no application-context call), which is auto-locked; reads, and
+// drawings of no document, need none.
+struct ContextProbe {
+  ZcDbObjectId id;
+  Zcad::ErrorStatus status = Zcad::eInvalidInput;
+  static void run(void* p) {
+    auto* self = static_cast<ContextProbe*>(p);
+    ZcDbObject* obj = nullptr;
+    self->status = zcdbOpenObject(obj, self->id, ZcDb::kForWrite);
+    if (obj != nullptr) obj->close();
+  }
+};
+
+TEST_F(DocManagerTest, WriteOpensNeedAWriteLock) {
+  ZcApDocument* other = newDoc();
+  ZcApDocument* cur = newDoc();
+  ASSERT_NE(other, cur);
+  ASSERT_EQ(zcDocManager->curDocument(), cur);
+  const ZcDbObjectId nod = other->database()->namedObjectsDictionaryId();
+  ZcDbObject* obj = nullptr;
+  EXPECT_EQ(zcdbOpenObject(obj, nod, ZcDb::kForWrite), Zcad::eLockViolation);
+  EXPECT_EQ(obj, nullptr);
+  // Reading is allowed, an upgrade is not, and the object stays readable.
+  ASSERT_EQ(zcdbOpenObject(obj, nod, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(obj->upgradeOpen(), Zcad::eLockViolation);
+  EXPECT_TRUE(obj->isReadEnabled());
+  EXPECT_FALSE(obj->isWriteEnabled());
+  obj->close();
+
+  struct Case {
+    ZcAp::DocLockMode mode;
+    Zcad::ErrorStatus open;
+  };
+  for (const Case& c : {Case{ZcAp::kRead, Zcad::eLockViolation}, Case{ZcAp::kWrite, Zcad::eOk},
+                        Case{ZcAp::kAutoWrite, Zcad::eOk}, Case{ZcAp::kProtectedAutoWrite, Zcad::eOk},
+                        Case{ZcAp::kXWrite, Zcad::eOk}}) {
+    ASSERT_EQ(zcDocManager->lockDocument(other, c.mode), Zcad::eOk) << c.mode;
+    EXPECT_EQ(zcdbOpenObject(obj, nod, ZcDb::kForWrite), c.open) << c.mode;
+    if (obj != nullptr) obj->close();
+    ASSERT_EQ(zcDocManager->unlockDocument(other), Zcad::eOk);
+  }
+  EXPECT_EQ(zcdbOpenObject(obj, nod, ZcDb::kForWrite), Zcad::eLockViolation);
+
+  // The current document: writable from the top level, not from the
+  // application context unless locked there.
+  ContextProbe probe;
+  probe.id = cur->database()->namedObjectsDictionaryId();
+  ContextProbe::run(&probe);
+  EXPECT_EQ(probe.status, Zcad::eOk);
+  zcDocManager->executeInApplicationContext(&ContextProbe::run, &probe);
+  EXPECT_EQ(probe.status, Zcad::eLockViolation);
+  ASSERT_EQ(zcDocManager->lockDocument(cur, ZcAp::kWrite), Zcad::eOk);
+  zcDocManager->executeInApplicationContext(&ContextProbe::run, &probe);
+  EXPECT_EQ(probe.status, Zcad::eOk);
+  ASSERT_EQ(zcDocManager->unlockDocument(cur), Zcad::eOk);
+
+  // A drawing of no document is not affected.
+  ZcDbDatabase loose(true, true);
+  ASSERT_EQ(zcdbOpenObject(obj, loose.namedObjectsDictionaryId(), ZcDb::kForWrite), Zcad::eOk);
+  obj->close();
+}
+
+// Modules set up their data in a new drawing while its creation is
+// announced.
+struct WritesOnCreate : ZcApDocManagerReactor {
+  Zcad::ErrorStatus status = Zcad::eInvalidInput;
+  void documentCreated(ZcApDocument* d) override {
+    ZcDbObject* obj = nullptr;
+    status = zcdbOpenObject(obj, d->database()->namedObjectsDictionaryId(), ZcDb::kForWrite);
+    if (obj != nullptr) obj->close();
+  }
+};
+
+TEST_F(DocManagerTest, ModulesWriteWhileADocumentIsCreated) {
+  WritesOnCreate r;
+  zcDocManager->addReactor(&r);
+  newDoc();
+  zcDocManager->removeReactor(&r);
+  EXPECT_EQ(r.status, Zcad::eOk);
 }
 
 }  // namespace

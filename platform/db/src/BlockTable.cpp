@@ -1,6 +1,8 @@
 // The block table, its records and the entity iterator of a block.
 #include <db/BlockTable.h>
 
+#include <unordered_set>
+
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/Entity.h>
@@ -121,14 +123,18 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::appendZcDbEntity(ZcDbObjectId& pOutputId
   assertWriteEnabled();
   Zcad::ErrorStatus es = db->addZcDbObject(pOutputId, pEntity);
   if (es != Zcad::eOk) return es;
-  pEntity->setOwnerId(objectId());
-  // An entity whose properties were never set takes the current ones.
+  // An entity whose properties were never set takes the current ones
+  // (before it learns its owner: an owner of sub-entities passes them on).
   if (pEntity->layerId().isNull()) {
     const ZcDbObjectId linetype = pEntity->linetypeId();
     const ZcCmColor color = pEntity->color();
     const double scale = pEntity->linetypeScale();
     const ZcDb::LineWeight weight = pEntity->lineWeight();
-    const bool untouched = linetype.isNull() && color.isByLayer() && scale == 1.0 && weight == ZcDb::kLnWtByLayer;
+    wchar_t* style = pEntity->plotStyleName();
+    const bool byLayerStyle = CString(style).CompareNoCase(L"ByLayer") == 0;
+    zcutDelString(style);
+    const bool untouched =
+        linetype.isNull() && color.isByLayer() && scale == 1.0 && weight == ZcDb::kLnWtByLayer && byLayerStyle;
     if (untouched) {
       pEntity->setDatabaseDefaults(db);
     } else {
@@ -143,6 +149,13 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::appendZcDbEntity(ZcDbObjectId& pOutputId
       }
     }
   }
+  pEntity->setOwnerId(objectId());
+  {
+    // A named plot style given before the entity had a drawing.
+    wchar_t* style = pEntity->plotStyleName();
+    kxp::EnsurePlotStyleName(db, style);
+    zcutDelString(style);
+  }
   mEntities.append(pOutputId);
   return Zcad::eOk;
 }
@@ -155,11 +168,16 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::assumeOwnershipOf(const ZcDbObjectIdArra
     if (kxp::Peek<ZcDbEntity>(id) == nullptr) return Zcad::eNotAnEntity;
   }
   assertWriteEnabled();
+  // Membership through a set: the file readers hand over whole blocks.
+  std::unordered_set<ZcDbObjectId> present(mEntities.begin(), mEntities.end());
+  auto keep = [&](const ZcDbObjectId& id) {
+    if (present.insert(id).second) mEntities.append(id);
+  };
   for (const ZcDbObjectId& id : entitiesToMove) {
     ZcDbEntity* ent = kxp::Peek<ZcDbEntity>(id);
     const ZcDbObjectId oldOwner = ent->ownerId();
     if (oldOwner == objectId()) {
-      if (!mEntities.contains(id)) mEntities.append(id);
+      keep(id);
       continue;
     }
     // Out of the old block.
@@ -181,7 +199,7 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::assumeOwnershipOf(const ZcDbObjectIdArra
     } else {
       kxp::DatabaseAccess::setOwnerRaw(ent, objectId());
     }
-    if (!mEntities.contains(id)) mEntities.append(id);
+    keep(id);
   }
   return Zcad::eOk;
 }

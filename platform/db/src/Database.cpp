@@ -146,7 +146,14 @@ Zcad::ErrorStatus ZcDbDatabase::addZcDbObject(ZcDbObject* obj) {
 Zcad::ErrorStatus ZcDbDatabase::addZcDbObject(ZcDbObjectId& objId, ZcDbObject* obj) {
   if (obj == nullptr) return Zcad::eNullObjectPointer;
   if (obj->isDatabaseResident()) return Zcad::eAlreadyInDb;
-  DbStub* stub = mImpl->newStub(mImpl->handseed);
+  std::uint64_t handle = mImpl->handseed;
+  if (mImpl->nextHandle != 0) {
+    if (mImpl->find(mImpl->nextHandle) == nullptr) handle = mImpl->nextHandle;
+    mImpl->nextHandle = 0;
+  }
+  const std::uint64_t seed = mImpl->handseed;
+  DbStub* stub = mImpl->newStub(handle);
+  mImpl->handseed = std::max(mImpl->handseed, seed);
   stub->object = obj;
   DatabaseAccess::attach(obj, stub);
   DatabaseAccess::setNew(obj, true);

@@ -57,6 +57,10 @@ struct DatabaseImpl {
   std::uint32_t serial = 0;
   std::unordered_map<std::uint64_t, std::unique_ptr<DbStub>> stubs;
   std::uint64_t handseed = 1;
+  // A handle the next addZcDbObject gives when it is free (0: none); the
+  // file readers use it to keep the handles of objects that their owners
+  // add to the database.
+  std::uint64_t nextHandle = 0;
   ZcDbObjectId roots[static_cast<int>(DbRoot::kCount)];
   DbHeader header;
   CString fileName;

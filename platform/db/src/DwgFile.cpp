@@ -2,6 +2,8 @@
 // them.
 #include <db/DwgFile.h>
 
+#include <db/FileEventHook.h>
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -436,6 +438,12 @@ Zcad::ErrorStatus ReadDrawing(ZcDbDatabase& db, const wchar_t* path) {
 
 }  // namespace kxp
 
-Zcad::ErrorStatus ZcDbDatabase::saveAs(const wchar_t* fileName) { return kxp::SaveDrawing(*this, fileName); }
+Zcad::ErrorStatus ZcDbDatabase::saveAs(const wchar_t* fileName) {
+  kxp::SendFileEvent(kxp::FileEvent::kBeginSave, this, fileName);
+  const Zcad::ErrorStatus es = kxp::SaveDrawing(*this, fileName);
+  if (es == Zcad::eOk) kxp::SendFileEvent(kxp::FileEvent::kSaveComplete, this, fileName);
+  else kxp::SendFileEvent(kxp::FileEvent::kAbortSave, this, fileName);
+  return es;
+}
 
 Zcad::ErrorStatus ZcDbDatabase::readDwgFile(const wchar_t* fileName) { return kxp::ReadDrawing(*this, fileName); }

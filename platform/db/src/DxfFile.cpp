@@ -16,8 +16,12 @@
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/DxfReaderFiler.h>
+#include <db/DxfSubEntities.h>
 #include <db/DxfWriterFiler.h>
+#include <db/CmColor.h>
 #include <db/Entity.h>
+#include <db/EntityGraphicsCapture.h>
+#include <db/FileEventHook.h>
 #include <db/LayerTable.h>
 #include <db/LinetypeTable.h>
 #include <db/MemoryDwgFiler.h>
@@ -163,7 +167,6 @@ private:
 
 ZcDbObjectIdArray tableRecordIds(const ZcDbObject* table) {
   if (const ZcDbSymbolTable* t = ZcDbSymbolTable::cast(table)) return t->recordIds(false);
-  if (const ZcDbRegAppTable* t = ZcDbRegAppTable::cast(table)) return t->recordIds(false);
   return ZcDbObjectIdArray();
 }
 
@@ -234,11 +237,16 @@ private:
     std::map<std::wstring, int> ids;
     for (std::size_t i = 0; i < mClasses.size(); ++i) ids[mClasses[i].className] = 500 + static_cast<int>(i);
     mF.setClassIds(std::move(ids));
-    // BLOCK and ENDBLK take handles above the seed.
+    // BLOCK, ENDBLK and SEQEND take handles above the seed (one SEQEND at
+    // most for each entity whose class has sub-entities).
     mNextHandle = mDb.impl().handseed;
     int blocks = 0;
     if (ZcDbSymbolTable* bt = ZcDbSymbolTable::cast(objectOf(mDb.blockTableId()))) blocks = bt->numRecords(false);
-    mHandseed = mNextHandle + 2 * static_cast<std::uint64_t>(blocks);
+    std::uint64_t sequences = 0;
+    for (DbStub* s : mLive)
+      if (ZcDbEntity::cast(s->object) != nullptr && !isProxy(s->object) && FindDxfSubEntities(s->object->isA()))
+        ++sequences;
+    mHandseed = mNextHandle + 2 * static_cast<std::uint64_t>(blocks) + sequences;
   }
 
   static ZcDbObject* objectOf(ZcDbObjectId id) {
@@ -286,8 +294,9 @@ private:
       var("$CELTYPE");
       mF.writeString(ZcDb::kDxfLinetypeName, recordName(h.celtype));
     }
+    // 62 index; 420 the true colour and 430 its name when it has them.
     var("$CECOLOR");
-    mF.writeInt16(ZcDb::kDxfColor, static_cast<std::int16_t>(h.cecolor.colorIndex()));
+    h.cecolor.dxfOut(&mF);
     var("$CELTSCALE");
     mF.writeDouble(ZcDb::kDxfReal, h.celtscale);
     if (!h.dimstyle.isNull()) {
@@ -354,11 +363,36 @@ private:
   }
 
   // One object with its DXF record name; the filed state follows the groups
-  // of classes that are not host classes.
+  // of classes that are not host classes, and the sub-entities follow an
+  // entity whose class has them.
   Zcad::ErrorStatus writeObject(ZcDbObjectId id) {
     DbStub* s = id.stub();
     if (!isLive(s) || mWritten.count(s) != 0) return Zcad::eOk;
     mWritten.insert(s);
+    ZcDbObjectIdArray subs;
+    bool sequence = false;
+    CString layer(L"0");
+    Zcad::ErrorStatus es = writeRecord(id, subs, sequence, layer);
+    if (es != Zcad::eOk || !sequence) return es;
+    for (const ZcDbObjectId& sub : subs) {
+      DbStub* ss = sub.stub();
+      if (!isLive(ss) || mWritten.count(ss) != 0) continue;
+      mWritten.insert(ss);
+      ZcDbObjectIdArray none;
+      bool nested = false;
+      CString subLayer;
+      es = writeRecord(sub, none, nested, subLayer);
+      if (es != Zcad::eOk) return es;
+    }
+    mF.writeRaw(0, "SEQEND");
+    mF.writeZcDbHandle(ZcDb::kDxfHandle, ZcDbHandle(mNextHandle++));
+    mF.writeObjectId(ZcDb::kDxfSoftPointerId, id);
+    mF.writeString(ZcDb::kDxfSubclass, L"AcDbEntity");
+    mF.writeString(ZcDb::kDxfLayerName, layer);
+    return mF.filerStatus();
+  }
+
+  Zcad::ErrorStatus writeRecord(ZcDbObjectId id, ZcDbObjectIdArray& subs, bool& sequence, CString& layer) {
     ReadOpen open(id);
     ZcDbObject* obj = open.get();
     if (obj == nullptr) return Zcad::eWasOpenForWrite;
@@ -372,13 +406,67 @@ private:
       if (isHostClass(cls)) {
         es = obj->dxfOut(&mF);
       } else {
+        const std::size_t start = mF.text().size();
         es = obj->dxfOutFields(&mF);
+        if (es == Zcad::eOk) {
+          if (const ZcDbEntity* ent = ZcDbEntity::cast(obj)) writeProxyGraphics(ent, start);
+        }
         if (es == Zcad::eOk) es = writeFiledState(obj);
         if (es == Zcad::eOk) es = writeXData(obj);
+      }
+      const ZcDbEntity* ent = ZcDbEntity::cast(obj);
+      const DxfSubEntityHooks* hooks = ent != nullptr ? FindDxfSubEntities(cls) : nullptr;
+      if (es == Zcad::eOk && hooks != nullptr && hooks->collect != nullptr) {
+        sequence = hooks->collect(ent, subs);
+        if (!ent->layerId().isNull()) layer = recordName(ent->layerId());
       }
     }
     if (es == Zcad::eOk) es = mF.filerStatus();
     return es;
+  }
+
+  // The drawing of an entity of a class other programs do not know, as
+  // proxy graphics (92 byte count, 310 chunks) at the end of its AcDbEntity
+  // groups, where DXF readers look for it. The record's text starts at
+  // start (a code line).
+  void writeProxyGraphics(const ZcDbEntity* ent, std::size_t start) {
+    EntityGraphicsCapture capture = GetEntityGraphicsCapture();
+    if (capture == nullptr) return;
+    std::vector<std::uint8_t> bytes;
+    if (capture(ent, bytes)) insertGraphics(bytes, start);
+  }
+
+  void insertGraphics(const std::vector<std::uint8_t>& bytes, std::size_t start) {
+    if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return;
+    const std::string& t = mF.text();
+    std::size_t pos = start, at = t.size();
+    bool inEntity = false;
+    while (pos < t.size()) {
+      const std::size_t codeEnd = t.find('\n', pos);
+      if (codeEnd == std::string::npos) break;
+      const std::size_t valueEnd = t.find('\n', codeEnd + 1);
+      if (valueEnd == std::string::npos) break;
+      std::string_view codeText(t.data() + pos, codeEnd - pos);
+      while (!codeText.empty() && codeText.front() == ' ') codeText.remove_prefix(1);
+      if (codeText == "100") {
+        if (inEntity) {
+          at = pos;
+          break;
+        }
+        inEntity = std::string_view(t.data() + codeEnd + 1, valueEnd - codeEnd - 1) == "AcDbEntity";
+      }
+      pos = valueEnd + 1;
+    }
+    if (!inEntity) return;
+    DxfWriterFiler groups(&mDb);
+    groups.writeInt32(static_cast<ZcDb::DxfCode>(92), static_cast<std::int32_t>(bytes.size()));
+    for (std::size_t off = 0; off < bytes.size(); off += kChunk) {
+      ads_binary chunk;
+      chunk.clen = static_cast<short>(std::min(kChunk, bytes.size() - off));
+      chunk.buf = const_cast<char*>(reinterpret_cast<const char*>(bytes.data() + off));
+      groups.writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+    }
+    if (groups.filerStatus() == Zcad::eOk) mF.insertText(at, groups.text());
   }
 
   Zcad::ErrorStatus writeFiledState(const ZcDbObject* obj) {
@@ -558,13 +646,16 @@ private:
 // ============================ reader ============================
 
 struct Entry {
-  enum Kind { kTable, kRecord, kBlockBegin, kBlockEnd, kEntity, kObject };
+  // kSubEntity: a record of the sequence that follows an entity (VERTEX,
+  // ATTRIB); kSequenceEnd: the SEQEND that closes it (no object is made).
+  enum Kind { kTable, kRecord, kBlockBegin, kBlockEnd, kEntity, kObject, kSubEntity, kSequenceEnd };
   Kind kind = kObject;
   std::wstring type;       // the record name (group 0), upper case
   std::size_t begin = 0;   // first group after the group 0 (after group 2 for tables)
   std::size_t end = 0;     // one past the last group
   int tableKind = -1;      // tables and records
   int block = -1;          // entities of a block definition: the index of its BLOCK entry
+  int parent = -1;         // sub-entities: the index of the owner's entry
   ZcDbObjectId id;         // the object made for the entry
 };
 
@@ -608,6 +699,7 @@ public:
     es = linkEntities();
     if (es != Zcad::eOk) return es;
     setRoots();
+    resolvePlotStyles();
     applyHeader();
     completeDrawing();
     return Zcad::eOk;
@@ -772,8 +864,18 @@ private:
     return endOfSection(i);
   }
 
+  // Whether a record carries "66 1": a sequence of sub-entities follows.
+  bool opensSequence(std::size_t begin, std::size_t end) const {
+    for (std::size_t k = begin; k < end; ++k) {
+      std::int64_t v = 0;
+      if (code(k) == 66) return DxfReaderFiler::parseInt(raw(k), v) && v == 1;
+    }
+    return false;
+  }
+
   Zcad::ErrorStatus readRecords(std::size_t& i, bool blocks) {
     int currentBlock = -1;
+    int sequenceOwner = -1;
     while (i < count() && code(i) == 0 && !isZero(i, "ENDSEC")) {
       if (isZero(i, "SECTION") || isZero(i, "EOF")) return fail(Zcad::eBadDxfSequence, i, L"ENDSEC was expected");
       const std::size_t end = recordEnd(i);
@@ -781,7 +883,20 @@ private:
       e.type = upper(mF.text(i));
       e.begin = i + 1;
       e.end = end;
-      if (blocks && e.type == L"BLOCK") {
+      if (blocks && (e.type == L"BLOCK" || e.type == L"ENDBLK")) sequenceOwner = -1;
+      // A record that cannot be a sub-entity ends a sequence whose SEQEND
+      // is missing.
+      if (sequenceOwner >= 0 && e.type != L"SEQEND" && !IsDxfSubEntityName(e.type)) sequenceOwner = -1;
+      if (e.type == L"SEQEND") {
+        // Closes the open sequence; a stray one is ignored.
+        e.kind = Entry::kSequenceEnd;
+        e.parent = sequenceOwner;
+        sequenceOwner = -1;
+      } else if (sequenceOwner >= 0) {
+        e.kind = Entry::kSubEntity;
+        e.parent = sequenceOwner;
+        e.block = mEntries[static_cast<std::size_t>(sequenceOwner)].block;
+      } else if (blocks && e.type == L"BLOCK") {
         e.kind = Entry::kBlockBegin;
         currentBlock = static_cast<int>(mEntries.size());
       } else if (blocks && e.type == L"ENDBLK") {
@@ -791,6 +906,7 @@ private:
       } else {
         e.kind = Entry::kEntity;
         e.block = blocks ? currentBlock : -1;
+        if (opensSequence(e.begin, e.end)) sequenceOwner = static_cast<int>(mEntries.size());
       }
       mEntries.push_back(e);
       i = end;
@@ -852,6 +968,58 @@ private:
     return it == mByDxfName.end() ? nullptr : it->second;
   }
 
+  // A read-only view of an entry for the hooks of other libraries.
+  class EntryView : public DxfRecordView {
+  public:
+    EntryView(const DxfReader& r, const Entry& e) : mR(r), mE(e) {}
+    std::wstring type() const override { return mE.type; }
+    bool hasSubclass(const wchar_t* marker) const override {
+      for (std::size_t k = mE.begin; k < mE.end; ++k)
+        if (mR.code(k) == 100 && mR.mF.text(k) == marker) return true;
+      return false;
+    }
+    bool integer(int c, std::int64_t& value) const override {
+      for (std::size_t k = mE.begin; k < mE.end; ++k)
+        if (mR.code(k) == c) return DxfReaderFiler::parseInt(mR.raw(k), value);
+      return false;
+    }
+    bool text(int c, std::wstring& value) const override {
+      for (std::size_t k = mE.begin; k < mE.end; ++k)
+        if (mR.code(k) == c) {
+          value = mR.mF.text(k);
+          return true;
+        }
+      return false;
+    }
+
+  private:
+    const DxfReader& mR;
+    const Entry& mE;
+  };
+
+  // The class of an entity or object record. Several classes may share a
+  // DXF name (POLYLINE, VERTEX): the last subclass marker that names a
+  // class of that DXF name decides; records without one go to the chooser
+  // registered for the name, then to the class registered with it.
+  ZcRxClass* classOfEntry(const Entry& e, bool* fromMarker = nullptr) const {
+    if (fromMarker) *fromMarker = false;
+    if (mRowByDxf.count(e.type) != 0) return classOfType(e.type);
+    ZcRxClass* chosen = nullptr;
+    for (std::size_t k = e.begin; k < e.end; ++k) {
+      if (code(k) != 100) continue;
+      ZcRxClass* c = usableClass(mF.text(k).c_str());
+      if (c != nullptr && c->dxfName() != nullptr && upper(c->dxfName()) == e.type) chosen = c;
+    }
+    if (chosen != nullptr) {
+      if (fromMarker) *fromMarker = true;
+      return chosen;
+    }
+    if (DxfClassChooser chooser = FindDxfClassChooser(e.type.c_str())) {
+      if (ZcRxClass* c = chooser(EntryView(*this, e))) return c;
+    }
+    return classOfType(e.type);
+  }
+
   static ZcDbObject* newObject(ZcRxClass* cls) {
     if (cls == nullptr) return nullptr;
     ZcRxObject* raw = cls->create();
@@ -877,10 +1045,11 @@ private:
   }
 
   void maxHandle() {
-    // BLOCK and ENDBLK do not become objects: their handles stay free.
+    // BLOCK, ENDBLK and SEQEND do not become objects: their handles stay
+    // free.
     for (const Entry& e : mEntries) {
       std::uint64_t h = 0;
-      if (e.kind != Entry::kBlockBegin && e.kind != Entry::kBlockEnd && handleOf(e, h))
+      if (!isMarkerEntry(e) && handleOf(e, h))
         mNextFree = std::max(mNextFree, h + 1);
     }
     auto seed = mVars.find("$HANDSEED");
@@ -889,6 +1058,10 @@ private:
       const std::wstring hex = Utf8ToWide(raw(seed->second.front()));
       if (ZcDbHandle::parse(hex.c_str(), h)) mFileSeed = h.value();
     }
+  }
+
+  static bool isMarkerEntry(const Entry& e) {
+    return e.kind == Entry::kBlockBegin || e.kind == Entry::kBlockEnd || e.kind == Entry::kSequenceEnd;
   }
 
   // A handle for an entry: its own when it is free, else a new one.
@@ -941,28 +1114,24 @@ private:
       if (e.kind != Entry::kRecord || table == nullptr || e.tableKind != tableKind) continue;
       ZcRxClass* cls = nullptr;
       if (const ZcDbSymbolTable* st = ZcDbSymbolTable::cast(table)) cls = st->recordDesc();
-      else if (ZcDbRegAppTable::cast(table)) cls = ZcDbRegAppTableRecord::desc();
       if (cls == nullptr || dxfNameOfClass(cls) != e.type) continue;  // not a record of this table
       ZcDbObject* rec = newObject(cls);
       if (rec == nullptr) continue;
       const std::wstring name = firstText(e, 2);
       Zcad::ErrorStatus es = Zcad::eWrongObjectType;
       if (ZcDbSymbolTableRecord* r = ZcDbSymbolTableRecord::cast(rec)) es = r->setName(name.c_str());
-      else if (ZcDbRegAppTableRecord* r = ZcDbRegAppTableRecord::cast(rec)) es = r->setName(name.c_str());
       if (es != Zcad::eOk) {
         delete rec;
         continue;  // a record without a valid name is skipped
       }
-      // The table gives the record the next handle: make that the file's.
+      // The record joins its table under the file's handle.
       std::uint64_t h = 0;
       if (!handleOf(e, h) || impl.find(h) != nullptr) h = mNextFree++;
-      impl.handseed = h;
       {
         BuildWrite w(table);
-        if (ZcDbSymbolTable* st = ZcDbSymbolTable::cast(table))
-          es = st->add(e.id, ZcDbSymbolTableRecord::cast(rec));
-        else
-          es = ZcDbRegAppTable::cast(table)->add(e.id, ZcDbRegAppTableRecord::cast(rec));
+        impl.nextHandle = h;
+        es = ZcDbSymbolTable::cast(table)->add(e.id, ZcDbSymbolTableRecord::cast(rec));
+        impl.nextHandle = 0;
       }
       if (es != Zcad::eOk) {
         delete rec;
@@ -1036,7 +1205,7 @@ private:
   // the entry carries.
   bool willCreate(const Entry& e) const {
     if (e.type == L"ACAD_PROXY_OBJECT" || e.type == L"ACAD_PROXY_ENTITY") return true;
-    if (classOfType(e.type) != nullptr) return true;
+    if (classOfEntry(e) != nullptr) return true;
     if (mRowByDxf.find(e.type) == mRowByDxf.end()) return false;
     for (std::size_t k = e.begin; k < e.end; ++k)
       if (code(k) == 100 && mF.text(k) == kFiledStateMarker) return true;
@@ -1122,21 +1291,57 @@ private:
     return p;
   }
 
+  // The proxy graphics of an entity record (92 and the 310 groups after it
+  // within the AcDbEntity groups); empty when there are none or they are
+  // damaged (the drawing is only a picture: nothing else depends on it).
+  std::vector<std::uint8_t> entityGraphics(const Entry& e) const {
+    std::vector<std::uint8_t> out, chunk;
+    bool inEntity = false, in = false;
+    for (std::size_t k = e.begin; k < e.end; ++k) {
+      if (code(k) == 100) {
+        if (inEntity) break;
+        inEntity = mF.text(k) == L"AcDbEntity";
+        continue;
+      }
+      if (!inEntity) continue;
+      if (code(k) == 92) {
+        in = true;
+        continue;
+      }
+      if (code(k) != 310) {
+        if (in) break;
+        continue;
+      }
+      if (!in) continue;
+      if (!HexToBytes(raw(k), chunk)) return {};
+      out.insert(out.end(), chunk.begin(), chunk.end());
+    }
+    return out;
+  }
+
+  static void keepGraphics(ZcDbObject* obj, std::vector<std::uint8_t> graphics) {
+    if (ZcDbProxyEntity* p = ZcDbProxyEntity::cast(obj)) p->setGraphics(std::move(graphics));
+  }
+
   Zcad::ErrorStatus readProxyEntry(Entry& e) {
     const bool entity = e.type == L"ACAD_PROXY_ENTITY";
     std::int64_t classId = 0, format = 0;
-    std::vector<std::uint8_t> data, chunk;
-    bool inData = false;
+    std::vector<std::uint8_t> data, graphics, chunk;
+    bool inData = false, inGraphics = false;
     for (std::size_t k = e.begin; k < e.end; ++k) {
       switch (code(k)) {
         case 91: DxfReaderFiler::parseInt(raw(k), classId); break;
         case 95: DxfReaderFiler::parseInt(raw(k), format); break;
-        case 93: inData = true; break;
+        case 92: inGraphics = entity; break;
+        case 93:
+          inData = true;
+          inGraphics = false;
+          break;
         case 94: inData = false; break;
         case 310:
-          if (!inData) break;
+          if (!inData && !inGraphics) break;
           if (!HexToBytes(raw(k), chunk)) return fail(Zcad::eBadDxfSequence, k, L"invalid binary data");
-          data.insert(data.end(), chunk.begin(), chunk.end());
+          (inData ? data : graphics).insert((inData ? data : graphics).end(), chunk.begin(), chunk.end());
           break;
         default: break;
       }
@@ -1153,6 +1358,7 @@ private:
     Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
     if (es != Zcad::eOk) return es;
     if (data.empty()) return dxfInEntry(obj, e);
+    keepGraphics(obj, graphics);
     es = fileInBytes(obj, data, e);
     if (es == Zcad::eDwgObjectImproperlyRead || es == Zcad::eMakeMeProxy) {
       // The loaded class cannot read the data: keep it as a proxy.
@@ -1163,6 +1369,7 @@ private:
       stub->object = proxy;
       DatabaseAccess::attach(proxy, stub);
       mMessage.clear();
+      keepGraphics(proxy, graphics);
       es = fileInBytes(proxy, data, e);
     }
     return es;
@@ -1174,14 +1381,16 @@ private:
     const State found = filedState(e, state);
     if (found == State::kDamaged) return fail(Zcad::eBadDxfSequence, e.begin, L"the filed data of an object is damaged");
     const bool hasState = found == State::kFound;
-    ZcRxClass* cls = classOfType(e.type);
+    ZcRxClass* cls = classOfEntry(e);
     ZcDbObject* obj = newObject(cls);
     if (obj == nullptr && hasState) {
-      // The class is not loaded: its filed state becomes a proxy.
+      // The class is not loaded: its filed state becomes a proxy, which
+      // keeps the drawing the entity carried.
       auto row = mRowByDxf.find(e.type);
       if (row != mRowByDxf.end()) {
         const ClassInfo& c = mClassRows[row->second];
         obj = newProxy(c.entity, recordOf(c, 0, 0));
+        if (c.entity) keepGraphics(obj, entityGraphics(e));
       }
     }
     if (obj == nullptr) return Zcad::eOk;  // a record type this platform does not know
@@ -1233,6 +1442,56 @@ private:
     return s ? s->object : nullptr;
   }
 
+  // A record of the sequence after an entity: read in memory, then handed
+  // to its owner by the owner class's hook, with the record's handle.
+  Zcad::ErrorStatus readSubEntity(Entry& e) {
+    if (e.parent < 0) return Zcad::eOk;
+    const Entry& p = mEntries[static_cast<std::size_t>(e.parent)];
+    ZcDbEntity* owner = p.id.isNull() ? nullptr : ZcDbEntity::cast(objectAt(p.id));
+    if (owner == nullptr || isProxy(owner)) return Zcad::eOk;
+    const DxfSubEntityHooks* hooks = FindDxfSubEntities(owner->isA());
+    if (hooks == nullptr || hooks->append == nullptr) return Zcad::eOk;
+    bool fromMarker = false;
+    ZcRxClass* cls = classOfEntry(e, &fromMarker);
+    if (!fromMarker && hooks->subEntityClass != nullptr) {
+      if (ZcRxClass* c = hooks->subEntityClass(owner, EntryView(*this, e))) cls = c;
+    }
+    ZcDbObject* made = newObject(cls);
+    ZcDbEntity* sub = ZcDbEntity::cast(made);
+    if (sub == nullptr) {
+      delete made;
+      return Zcad::eOk;  // a record type this platform does not know
+    }
+    std::vector<std::uint8_t> state;
+    const State found = filedState(e, state);
+    Zcad::ErrorStatus es = Zcad::eOk;
+    if (found == State::kDamaged) es = fail(Zcad::eBadDxfSequence, e.begin, L"the filed data of an object is damaged");
+    else if (found == State::kFound) es = fileInBytes(sub, state, e);
+    else es = dxfInEntry(sub, e);
+    if (es != Zcad::eOk) {
+      delete sub;
+      return es;
+    }
+    std::uint64_t h = 0;
+    DatabaseImpl& impl = mDb.impl();
+    {
+      BuildWrite w(owner);
+      // The record's handle, else the next one the reader gives.
+      impl.nextHandle = (handleOf(e, h) && impl.find(h) == nullptr) ? h : mNextFree++;
+      es = hooks->append(owner, sub);
+      impl.nextHandle = 0;
+      mNextFree = std::max(mNextFree, impl.handseed);
+    }
+    if (sub->isDatabaseResident()) {
+      e.id = sub->objectId();
+      if (sub->isWriteEnabled()) sub->close();
+    } else {
+      delete sub;
+    }
+    if (es != Zcad::eOk) return fail(es, e.begin, L"a sub-entity could not join its owner");
+    return Zcad::eOk;
+  }
+
   Zcad::ErrorStatus readEntries() {
     for (std::size_t n = 0; n < mEntries.size(); ++n) {
       Entry& e = mEntries[n];
@@ -1247,6 +1506,8 @@ private:
         case Entry::kBlockEnd: break;
         case Entry::kEntity:
         case Entry::kObject: es = readObjectEntry(e); break;
+        case Entry::kSubEntity: es = readSubEntity(e); break;
+        case Entry::kSequenceEnd: break;
       }
       if (es != Zcad::eOk) return es;
     }
@@ -1329,6 +1590,55 @@ private:
       mDb.setRootId(DbRoot::kGroupDictionary, id);
   }
 
+  // Named plot styles of entities (380 3) point (390) at place holders of
+  // the plot-style-name dictionary, read after the entities: the names are
+  // set now. Entities restored from their filed state have theirs.
+  void resolvePlotStyles() {
+    const ZcDbDictionary* styles = nullptr;
+    ZcDbObjectId stylesId;
+    {
+      ReadOpen nod(mDb.namedObjectsDictionaryId());
+      const ZcDbDictionary* d = ZcDbDictionary::cast(nod.get());
+      if (d == nullptr || d->getAt(L"ACAD_PLOTSTYLENAME", stylesId) != Zcad::eOk) return;
+    }
+    ReadOpen open(stylesId);
+    styles = ZcDbDictionary::cast(open.get());
+    if (styles == nullptr) return;
+    for (const Entry& e : mEntries) {
+      if ((e.kind != Entry::kEntity && e.kind != Entry::kSubEntity) || e.id.isNull()) continue;
+      ZcDbEntity* ent = ZcDbEntity::cast(objectAt(e.id));
+      if (ent == nullptr || isProxy(ent)) continue;
+      bool inEntity = !markersInFile(), named = false;
+      std::wstring handle;
+      for (std::size_t k = e.begin; k < e.end; ++k) {
+        if (code(k) == 100) {
+          if (inEntity && markersInFile()) break;
+          inEntity = mF.text(k) == L"AcDbEntity";
+          continue;
+        }
+        if (!inEntity) continue;
+        std::int64_t v = 0;
+        if (code(k) == 380 && DxfReaderFiler::parseInt(raw(k), v)) named = v == 3;
+        if (code(k) == 390 && handle.empty()) handle = Utf8ToWide(raw(k));
+      }
+      if (!named || handle.empty() || hasFiledState(e)) continue;
+      ZcDbHandle h;
+      ZcDbObjectId styleId;
+      if (!ZcDbHandle::parse(handle.c_str(), h) || mDb.getZcDbObjectId(styleId, false, h) != Zcad::eOk) continue;
+      CString name;
+      if (styles->nameAt(styleId, name) != Zcad::eOk || name.IsEmpty()) continue;
+      BuildWrite w(ent);
+      ent->setPlotStyleName(name.GetString());
+    }
+  }
+
+  bool markersInFile() const { return !mF.withoutSubclassMarkers(); }
+  bool hasFiledState(const Entry& e) const {
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (code(k) == 100 && mF.text(k) == kFiledStateMarker) return true;
+    return false;
+  }
+
   // --- header ---
 
   const std::vector<std::size_t>* varGroups(const char* name) const {
@@ -1392,7 +1702,22 @@ private:
     }
     if (varInt("$CECOLOR", i) && i >= 0 && i <= 256) {
       ZcCmColor c;
-      if (c.setColorIndex(static_cast<std::uint16_t>(i)) == Zcad::eOk) mDb.setCecolor(c);
+      if (c.setColorIndex(static_cast<std::uint16_t>(i)) == Zcad::eOk) {
+        for (std::size_t k : *varGroups("$CECOLOR")) {
+          std::int64_t rgb = 0;
+          if (code(k) == 420 && DxfReaderFiler::parseInt(raw(k), rgb) && rgb >= 0 && rgb <= 0xFFFFFF)
+            c.setRGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
+                     static_cast<std::uint8_t>(rgb));
+        }
+        for (std::size_t k : *varGroups("$CECOLOR")) {
+          if (code(k) != 430) continue;
+          const CString n = mF.text(k).c_str();
+          const int dollar = n.Find(L'$');
+          if (dollar >= 0) c.setNames(n.Mid(dollar + 1), n.Left(dollar));
+          else c.setNames(n);
+        }
+        mDb.setCecolor(c);
+      }
     }
     if (varInt("$CELWEIGHT", i) && i >= -3 && i <= 211) mDb.setCelweight(static_cast<ZcDb::LineWeight>(i));
     if (varReal("$CELTSCALE", d) && d > 0) mDb.setCeltscale(d);
@@ -1454,7 +1779,7 @@ private:
     for (const Entry& e : mEntries) {
       std::uint64_t h = 0;
       if (!handleOf(e, h)) continue;
-      if (e.kind == Entry::kBlockBegin || e.kind == Entry::kBlockEnd) minBlock = std::min(minBlock, h);
+      if (isMarkerEntry(e)) minBlock = std::min(minBlock, h);
       else maxObject = std::max(maxObject, h);
     }
     DatabaseImpl& impl = mDb.impl();
@@ -1527,7 +1852,15 @@ const wchar_t* LastDxfInMessage() { return gLastMessage.c_str(); }
 }  // namespace kxp
 
 Zcad::ErrorStatus ZcDbDatabase::dxfOut(const wchar_t* fileName, int precision) {
-  return kxp::DxfOut(*this, fileName, precision);
+  kxp::SendFileEvent(kxp::FileEvent::kBeginDxfOut, this, fileName);
+  const Zcad::ErrorStatus es = kxp::DxfOut(*this, fileName, precision);
+  kxp::SendFileEvent(es == Zcad::eOk ? kxp::FileEvent::kDxfOutComplete : kxp::FileEvent::kAbortDxfOut, this, fileName);
+  return es;
 }
 
-Zcad::ErrorStatus ZcDbDatabase::dxfIn(const wchar_t* fileName) { return kxp::DxfIn(*this, fileName); }
+Zcad::ErrorStatus ZcDbDatabase::dxfIn(const wchar_t* fileName) {
+  kxp::SendFileEvent(kxp::FileEvent::kBeginDxfIn, this, fileName);
+  const Zcad::ErrorStatus es = kxp::DxfIn(*this, fileName);
+  kxp::SendFileEvent(es == Zcad::eOk ? kxp::FileEvent::kDxfInComplete : kxp::FileEvent::kAbortDxfIn, this, fileName);
+  return es;
+}

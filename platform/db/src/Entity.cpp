@@ -2,14 +2,18 @@
 // geometric protocol.
 #include <db/Entity.h>
 
+#include <db/DxfReaderFiler.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdarg>
 
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/Dictionary.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
+#include <db/PlaceHolder.h>
 #include <db/HostApplicationServices.h>
 #include <db/IdMapping.h>
 #include <db/LayerTable.h>
@@ -287,6 +291,7 @@ Zcad::ErrorStatus ZcDbEntity::setPlotStyleName(const wchar_t* newName, bool) {
   if (newName == nullptr || *newName == 0) return Zcad::eInvalidInput;
   assertWriteEnabled();
   mPlotStyleName = newName;
+  kxp::EnsurePlotStyleName(database(), newName);
   return Zcad::eOk;
 }
 
@@ -589,6 +594,16 @@ Zcad::ErrorStatus ZcDbEntity::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeInt16(ZcDb::kDxfLineWeight, static_cast<std::int16_t>(mLineWeight));
   filer->writeDouble(ZcDb::kDxfLinetypeScale, mLinetypeScale);
   if (mVisibility != ZcDb::kVisible) filer->writeInt16(ZcDb::kDxfVisibility, mVisibility);
+  // The plot style: 380 its kind (by layer, the default, is not written; 1
+  // by block; 3 named), 390 the named style's place holder in the
+  // plot-style-name dictionary.
+  if (mPlotStyleName.CompareNoCase(L"ByBlock") == 0) {
+    filer->writeInt16(static_cast<ZcDb::DxfCode>(380), 1);
+  } else if (mPlotStyleName.CompareNoCase(L"ByLayer") != 0) {
+    filer->writeInt16(static_cast<ZcDb::DxfCode>(380), 3);
+    const ZcDbObjectId style = kxp::PlotStyleNameId(database(), mPlotStyleName);
+    if (!style.isNull()) filer->writeObjectId(static_cast<ZcDb::DxfCode>(390), style);
+  }
   return filer->filerStatus();
 }
 
@@ -607,6 +622,14 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
   int weight = ZcDb::kLnWtByLayer;
   double scale = 1.0;
   int visibility = ZcDb::kVisible;
+  // A named plot style (3) is named by its place holder (390), which the
+  // DXF reader resolves once the dictionaries are read.
+  int plotStyleKind = 0;
+  // A file without subclass markers (DXF R12) mixes these groups with the
+  // class's: they are picked out, then the class reads the record again.
+  auto* plain = dynamic_cast<kxp::DxfReaderFiler*>(filer);
+  if (plain != nullptr && !plain->withoutSubclassMarkers()) plain = nullptr;
+  const std::size_t classStart = plain != nullptr ? plain->position() : 0;
   resbuf rb;
   while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
     switch (rb.restype) {
@@ -639,6 +662,9 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
       case ZcDb::kDxfVisibility:
         visibility = rb.resval.rint;
         break;
+      case 380:
+        plotStyleKind = rb.resval.rint;
+        break;
       default:
         break;  // groups of the host's entity this platform does not keep
     }
@@ -646,6 +672,7 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
 done:
   if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (plain != nullptr) plain->seek(classStart);
   if (!haveLayer) return filer->setError(Zcad::eLayerGroupCodeMissing, L"\nError: layer group (8) missing");
   if (zcdbSNValid(layerName, true) != Zcad::eOk)
     return filer->setError(Zcad::eBadLayerName, L"\nError: bad layer name \"%s\"", layerName.GetString());
@@ -685,5 +712,75 @@ done:
   mLineWeight = weight;
   mLinetypeScale = scale;
   mVisibility = static_cast<std::int16_t>(visibility);
+  if (plotStyleKind == 1) mPlotStyleName = L"ByBlock";
+  else if (plotStyleKind == 0) mPlotStyleName = L"ByLayer";
   return Zcad::eOk;
 }
+
+namespace kxp {
+
+Zcad::ErrorStatus EntityLayerLockStatus(ZcDbObjectId id) {
+  DbStub* stub = id.stub();
+  if (stub == nullptr || stub->object == nullptr || ZcDbEntity::cast(stub->object) == nullptr) return Zcad::eOk;
+  ZcDbObjectId layerId;
+  {
+    ZcDbEntity* ent = nullptr;
+    // Open for read to learn the layer; an entity that cannot be opened so
+    // gets the status of its write open instead.
+    if (zcdbOpenObject(ent, id, ZcDb::kForRead, true) != Zcad::eOk) return Zcad::eOk;
+    layerId = ent->layerId();
+    ent->close();
+  }
+  ZcDbLayerTableRecord* layer = nullptr;
+  if (layerId.isNull() || zcdbOpenObject(layer, layerId, ZcDb::kForRead, true) != Zcad::eOk) return Zcad::eOk;
+  const bool locked = layer->isLocked();
+  layer->close();
+  return locked ? Zcad::eOnLockedLayer : Zcad::eOk;
+}
+
+}  // namespace kxp
+
+namespace kxp {
+
+ZcDbObjectId PlotStyleNameId(const ZcDbDatabase* db, const wchar_t* name) {
+  if (db == nullptr || name == nullptr) return ZcDbObjectId();
+  ZcDbObjectId dictId, id;
+  {
+    ZcDbDictionary* nod = nullptr;
+    if (zcdbOpenObject(nod, db->namedObjectsDictionaryId(), ZcDb::kForRead) != Zcad::eOk) return id;
+    nod->getAt(L"ACAD_PLOTSTYLENAME", dictId);
+    nod->close();
+  }
+  ZcDbDictionary* dict = nullptr;
+  if (dictId.isNull() || zcdbOpenObject(dict, dictId, ZcDb::kForRead) != Zcad::eOk) return id;
+  dict->getAt(name, id);
+  dict->close();
+  return id;
+}
+
+}  // namespace kxp
+
+namespace kxp {
+
+void EnsurePlotStyleName(ZcDbDatabase* db, const wchar_t* name) {
+  if (db == nullptr || name == nullptr || *name == 0) return;
+  const CString n(name);
+  if (n.CompareNoCase(L"ByLayer") == 0 || n.CompareNoCase(L"ByBlock") == 0) return;
+  if (!PlotStyleNameId(db, name).isNull()) return;
+  ZcDbObjectId dictId;
+  {
+    ZcDbDictionary* nod = nullptr;
+    if (zcdbOpenObject(nod, db->namedObjectsDictionaryId(), ZcDb::kForRead) != Zcad::eOk) return;
+    nod->getAt(L"ACAD_PLOTSTYLENAME", dictId);
+    nod->close();
+  }
+  ZcDbDictionary* dict = nullptr;
+  if (dictId.isNull() || zcdbOpenObject(dict, dictId, ZcDb::kForWrite) != Zcad::eOk) return;
+  auto* holder = new ZcDbPlaceHolder();
+  ZcDbObjectId id;
+  if (dict->setAt(name, holder, id) == Zcad::eOk) holder->close();
+  else delete holder;
+  dict->close();
+}
+
+}  // namespace kxp

@@ -122,6 +122,11 @@ ZcCmEntityColor ZcDbLayerTableRecord::entityColor() const {
   return mColor.entityColor();
 }
 
+void ZcDbLayerTableRecord::addedToDatabase(ZcDbDatabase* db) {
+  if (!mLinetypeId.isNull() || db == nullptr) return;
+  mLinetypeId = kxp::FindSymbolRecord(db->linetypeTableId(), L"Continuous");
+}
+
 ZcDbObjectId ZcDbLayerTableRecord::linetypeObjectId() const {
   assertReadEnabled();
   return mLinetypeId;

@@ -3,6 +3,8 @@
 // extended data.
 #include <db/Object.h>
 
+#include <db/WriteOpenGuard.h>
+
 #include <algorithm>
 #include <cstring>
 
@@ -213,6 +215,7 @@ Zcad::ErrorStatus ZcDbObject::openFor(ZcDb::OpenMode mode) {
       if (flag(kWriter) || flag(kWriteFromNotify)) return Zcad::eWasOpenForWrite;
       if (mReaders > 0) return Zcad::eWasOpenForRead;
       if (mNotifyCount > 0) return Zcad::eWasOpenForNotify;
+      if (Zcad::ErrorStatus es = kxp::CheckWriteOpen(database()); es != Zcad::eOk) return es;
       if (Zcad::ErrorStatus es = subOpen(mode); es != Zcad::eOk) return es;
       return beginWrite();
     case ZcDb::kForNotify:
@@ -338,6 +341,7 @@ Zcad::ErrorStatus ZcDbObject::upgradeOpen() {
   if (mReaders == 0) return mNotifyCount > 0 ? Zcad::eWasOpenForNotify : Zcad::eNotOpenForRead;
   if (mReaders > 1) return Zcad::eHadMultipleReaders;
   if (mNotifyCount > 0) return Zcad::eWasNotifying;
+  if (Zcad::ErrorStatus es = kxp::CheckWriteOpen(database()); es != Zcad::eOk) return es;
   --mReaders;
   Zcad::ErrorStatus es = beginWrite();
   if (es != Zcad::eOk) ++mReaders;  // stays open for read

@@ -133,7 +133,15 @@ Zcad::ErrorStatus ProxyData::dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* f
   int classId = 0;
   if (const auto* writer = dynamic_cast<const DxfWriterFiler*>(filer)) classId = writer->classId(rec.className.c_str());
   filer->writeInt32(static_cast<ZcDb::DxfCode>(91), classId);
-  if (entity) filer->writeInt32(static_cast<ZcDb::DxfCode>(92), 0);
+  if (entity) {
+    filer->writeInt32(static_cast<ZcDb::DxfCode>(92), static_cast<std::int32_t>(mGraphics.size()));
+    for (std::size_t off = 0; off < mGraphics.size(); off += kChunk) {
+      ads_binary chunk;
+      chunk.clen = static_cast<short>(std::min(kChunk, mGraphics.size() - off));
+      chunk.buf = const_cast<char*>(reinterpret_cast<const char*>(mGraphics.data() + off));
+      filer->writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+    }
+  }
   const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
   filer->writeInt32(static_cast<ZcDb::DxfCode>(93),
                     static_cast<std::int32_t>(std::min<std::uint64_t>(bits, 0x7FFFFFFF)));
@@ -154,17 +162,25 @@ Zcad::ErrorStatus ProxyData::dxfInProxy(ZcDbObject* self, ZcDbDxfFiler* filer, b
   const wchar_t* marker = entity ? L"AcDbProxyEntity" : L"AcDbProxyObject";
   if (!filer->atSubclassData(marker))
     return filer->setError(Zcad::eBadDxfSequence, L"\nError: expected subclass %s", marker);
-  std::vector<std::uint8_t> data;
-  bool inData = false;
+  std::vector<std::uint8_t> data, graphics;
+  bool inData = false, inGraphics = false;
   resbuf rb;
   while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
-    if (rb.restype == 93) inData = true;
-    else if (rb.restype == 94) inData = false;
-    else if (rb.restype == ZcDb::kDxfBinaryChunk && inData && rb.resval.rbinary.clen > 0)
-      data.insert(data.end(), rb.resval.rbinary.buf, rb.resval.rbinary.buf + rb.resval.rbinary.clen);
+    if (rb.restype == 92) {
+      inGraphics = entity;
+    } else if (rb.restype == 93) {
+      inData = true;
+      inGraphics = false;
+    } else if (rb.restype == 94) {
+      inData = false;
+    } else if (rb.restype == ZcDb::kDxfBinaryChunk && rb.resval.rbinary.clen > 0) {
+      std::vector<std::uint8_t>& to = inData ? data : graphics;
+      if (inData || inGraphics) to.insert(to.end(), rb.resval.rbinary.buf, rb.resval.rbinary.buf + rb.resval.rbinary.clen);
+    }
   }
   if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  mGraphics = std::move(graphics);
   if (data.empty()) return Zcad::eOk;
   MemoryDwgFiler in(data.data(), data.size(), ZcDb::kFileFiler, self->database());
   Zcad::ErrorStatus es = self->dwgInFields(&in);

@@ -227,6 +227,7 @@ Zcad::ErrorStatus ZcDbSymbolTable::add(ZcDbObjectId& recordId, ZcDbSymbolTableRe
   Zcad::ErrorStatus es = db->addZcDbObject(recordId, pRecord);
   if (es != Zcad::eOk) return es;
   pRecord->setOwnerId(objectId());
+  pRecord->addedToDatabase(db);
   mIds.append(recordId);
   kxp::SymbolIndex& idx = index();
   idx.byName[std::wstring(ZcDbSymbolTableRecord::foldName(name).View())].push_back(recordId);

@@ -246,3 +246,82 @@ Zcad::ErrorStatus ZcDbViewportTableRecord::dxfInFields(ZcDbDxfFiler* filer) {
     setUcs(ZcGePoint3d(), ZcGeVector3d(1, 0, 0), ZcGeVector3d(0, 1, 0));
   return Zcad::eOk;
 }
+
+namespace kxp {
+
+namespace {
+ZcDbViewportTableRecord* activeRecord(const ZcDbDatabase* db) {
+  if (db == nullptr) return nullptr;
+  const ZcDbObjectId id = FindSymbolRecord(db->viewportTableId(), ZcDbViewportTableRecord::kActive);
+  DbStub* s = id.stub();
+  return (s != nullptr && !s->erased) ? ZcDbViewportTableRecord::cast(s->object) : nullptr;
+}
+
+bool finite3(double a, double b, double c) { return std::isfinite(a) && std::isfinite(b) && std::isfinite(c); }
+}  // namespace
+
+bool GetActiveView(const ZcDbDatabase* db, ActiveView& view) {
+  ZcDbViewportTableRecord* rec = activeRecord(db);
+  if (rec == nullptr) return false;
+  // Read as the record is (it may be open for write by its editor).
+  const bool was = rec->isReadEnabled();
+  if (!was) DatabaseAccess::setWriter(rec, true);
+  view.center = rec->centerPoint();
+  view.height = rec->height();
+  view.target = rec->target();
+  view.direction = rec->viewDirection();
+  view.twist = rec->viewTwist();
+  if (!was) DatabaseAccess::setWriter(rec, false);
+  return true;
+}
+
+bool SetActiveView(ZcDbDatabase* db, const ActiveView& view) {
+  if (db == nullptr) return false;
+  const ZcGeVector3d& d = view.direction;
+  if (!finite3(d.x, d.y, d.z) || d.isZeroLength() || !(view.height > 0.0) || !std::isfinite(view.height) ||
+      !std::isfinite(view.twist) || !std::isfinite(view.center.x) || !std::isfinite(view.center.y) ||
+      !finite3(view.target.x, view.target.y, view.target.z))
+    return false;
+  // Not an undoable edit: recording is off while the record changes.
+  struct UndoOff {
+    ZcDbDatabase* db;
+    bool was;
+    explicit UndoOff(ZcDbDatabase* d) : db(d), was(d->undoRecording()) { db->disableUndoRecording(true); }
+    ~UndoOff() { db->disableUndoRecording(!was); }
+  } undoOff(db);
+  ZcDbViewportTableRecord* rec = activeRecord(db);
+  if (rec == nullptr) {
+    ZcDbViewportTable* table = ZcDbViewportTable::cast(db->viewportTableId().stub() ? db->viewportTableId().stub()->object : nullptr);
+    if (table == nullptr) return false;
+    auto* made = new ZcDbViewportTableRecord();
+    made->setName(ZcDbViewportTableRecord::kActive);
+    const bool was = table->isWriteEnabled();
+    if (!was) DatabaseAccess::setWriter(table, true);
+    ZcDbObjectId id;
+    const Zcad::ErrorStatus es = table->add(id, made);
+    if (!was) {
+      DatabaseAccess::setWriter(table, false);
+      DatabaseAccess::setModified(table, false);
+    }
+    if (es != Zcad::eOk) {
+      delete made;
+      return false;
+    }
+    made->close();
+    rec = made;
+  }
+  const bool was = rec->isWriteEnabled();
+  if (!was) DatabaseAccess::setWriter(rec, true);
+  rec->setCenterPoint(view.center);
+  rec->setHeight(view.height);
+  rec->setTarget(view.target);
+  rec->setViewDirection(view.direction);
+  rec->setViewTwist(view.twist);
+  if (!was) {
+    DatabaseAccess::setWriter(rec, false);
+    DatabaseAccess::setModified(rec, false);
+  }
+  return true;
+}
+
+}  // namespace kxp

@@ -531,3 +531,34 @@ TEST_F(EntityTest, ListPrintsOnTheCommandLine) {
 }
 
 }  // namespace
+
+// An entity on a locked layer refuses the entity opens for write with
+// eOnLockedLayer; reads and the plain object open are not refused.
+TEST_F(EntityTest, EntityOpensForWriteOnALockedLayer) {
+  auto* seg = new KxTestSegment(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
+  seg->setLayer(road);
+  const ZcDbObjectId id = addSegment(seg);
+  auto lock = [&](bool locked) {
+    ZcDbLayerTableRecord* layer = nullptr;
+    ASSERT_EQ(zcdbOpenObject(layer, road, ZcDb::kForWrite), Zcad::eOk);
+    layer->setIsLocked(locked);
+    layer->close();
+  };
+  lock(true);
+  ZcDbEntity* ent = nullptr;
+  KxTestSegment* typed = nullptr;
+  ZcDbObject* obj = nullptr;
+  EXPECT_EQ(zcdbOpenObject(ent, id, ZcDb::kForWrite), Zcad::eOnLockedLayer);
+  EXPECT_EQ(ent, nullptr);
+  EXPECT_EQ(zcdbOpenObject(typed, id, ZcDb::kForWrite), Zcad::eOnLockedLayer);
+  EXPECT_EQ(zcdbOpenZcDbEntity(ent, id, ZcDb::kForWrite), Zcad::eOnLockedLayer);
+  // The refused open left nothing open: the object opens for write plainly.
+  ASSERT_EQ(zcdbOpenZcDbObject(obj, id, ZcDb::kForWrite), Zcad::eOk);
+  obj->close();
+  ASSERT_EQ(zcdbOpenObject(ent, id, ZcDb::kForRead), Zcad::eOk);
+  ent->close();
+  // The layer record itself (not an entity) opens for write.
+  lock(false);
+  ASSERT_EQ(zcdbOpenObject(typed, id, ZcDb::kForWrite), Zcad::eOk);
+  typed->close();
+}

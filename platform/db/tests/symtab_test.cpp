@@ -13,6 +13,7 @@
 
 #include <db/BlockTable.h>
 #include <db/Database.h>
+#include <db/DxfFile.h>
 #include <db/Dictionary.h>
 #include <db/DimStyleTable.h>
 #include <db/IdMapping.h>
@@ -915,3 +916,43 @@ TEST_F(SymbolTableTest, ReadingWithoutAnOpenIsFatal) {
 }
 
 }  // namespace
+
+// A new layer takes the "Continuous" line type, so the drawing and its DXF
+// (which names "Continuous" for it) agree: the read layer has the same line
+// type as the written one.
+TEST(LayerLinetypeTest, NewLayersAreContinuousInTheDrawingAndInDxf) {
+  ZcDbDatabase db(true, true);
+  ZcDbLayerTable* table = nullptr;
+  ASSERT_EQ(db.getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* rec = new ZcDbLayerTableRecord();
+  rec->setName(L"Kerbs");
+  ZcDbObjectId id;
+  ASSERT_EQ(table->add(id, rec), Zcad::eOk);
+  const ZcDbObjectId continuous = kxp::FindSymbolRecord(db.linetypeTableId(), L"Continuous");
+  ASSERT_FALSE(continuous.isNull());
+  EXPECT_EQ(rec->linetypeObjectId(), continuous);
+  rec->close();
+  // A line type given before the record is added is kept.
+  auto* dashed = new ZcDbLayerTableRecord();
+  dashed->setName(L"Hidden");
+  const ZcDbObjectId byBlock = kxp::FindSymbolRecord(db.linetypeTableId(), L"ByBlock");
+  ASSERT_EQ(dashed->setLinetypeObjectId(byBlock), Zcad::eOk);
+  ASSERT_EQ(table->add(id, dashed), Zcad::eOk);
+  EXPECT_EQ(dashed->linetypeObjectId(), byBlock);
+  dashed->close();
+  table->close();
+
+  std::string text;
+  ASSERT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(loaded, text), Zcad::eOk);
+  for (const wchar_t* name : {L"Kerbs", L"Hidden"}) {
+    ZcDbLayerTableRecord* a = nullptr;
+    ZcDbLayerTableRecord* b = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, kxp::FindSymbolRecord(db.layerTableId(), name), ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(b, kxp::FindSymbolRecord(loaded.layerTableId(), name), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(a->linetypeObjectId().handle(), b->linetypeObjectId().handle()) << name;
+    a->close();
+    b->close();
+  }
+}

@@ -1,6 +1,12 @@
 // Extended data and registered applications; extension dictionaries.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
 #include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
@@ -167,3 +173,47 @@ TEST_F(XDataTest, ObjectWithXDataRoundTripsThroughDxf) {
 }
 
 }  // namespace
+
+// The registered applications are a symbol table like the others: records
+// renamed are found under the new name only, iterated in the order they
+// were added, and the table and its records file their state so that a
+// drawing read back has the same applications.
+TEST_F(XDataTest, RegisteredApplicationsAreASymbolTable) {
+  ASSERT_EQ(kxp::RegisterApplication(&db, L"Roads"), Zcad::eOk);
+  ASSERT_EQ(kxp::RegisterApplication(&db, L"Bridges"), Zcad::eOk);
+  ZcDbRegAppTable* table = nullptr;
+  ASSERT_EQ(db.getRegAppTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbRegAppTableRecord* rec = nullptr;
+  ASSERT_EQ(table->getAt(L"ROADS", rec, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_STREQ(rec->getName(), L"Roads");
+  EXPECT_EQ(rec->setName(L"BRIDGES"), Zcad::eDuplicateRecordName);
+  EXPECT_EQ(rec->setName(L"Streets"), Zcad::eOk);
+  rec->close();
+  EXPECT_FALSE(table->has(L"Roads"));
+  EXPECT_TRUE(table->has(L"streets"));
+  std::vector<std::wstring> names;
+  ZcDbRegAppTableIterator* it = nullptr;
+  ASSERT_EQ(table->newIterator(it), Zcad::eOk);
+  for (; !it->done(); it->step()) {
+    ZcDbRegAppTableRecord* r = nullptr;
+    ASSERT_EQ(it->getRecord(r), Zcad::eOk);
+    names.push_back(r->getName());
+    r->close();
+  }
+  delete it;
+  EXPECT_EQ(names, (std::vector<std::wstring>{L"ACAD", L"Streets", L"Bridges"}));
+  table->close();
+
+  const std::string path = ::testing::TempDir() + "kx-regapps-" + std::to_string(::getpid()) + ".kxd";
+  const std::wstring wpath(path.begin(), path.end());
+  ASSERT_EQ(db.saveAs(wpath.c_str()), Zcad::eOk);
+  ZcDbDatabase reread(false, true);
+  ASSERT_EQ(reread.readDwgFile(wpath.c_str()), Zcad::eOk);
+  std::remove(path.c_str());
+  ASSERT_EQ(reread.getRegAppTable(table, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(table->has(L"STREETS"));
+  EXPECT_TRUE(table->has(L"Bridges"));
+  EXPECT_FALSE(table->has(L"Roads"));
+  EXPECT_EQ(table->recordIds().length(), 3);
+  table->close();
+}

@@ -4,11 +4,13 @@
 #include <db/entities/Arc.h>
 #include <db/entities/Circle.h>
 #include <db/entities/EntityIntersect.h>
+#include <db/entities/Spline.h>
 #include <ge/EllipArc3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 
+#include "CurveSplines.h"
 #include "EntitySupport.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbEllipse, L"AcDbEllipse", ZcDbCurve, L"ELLIPSE")
@@ -628,10 +630,23 @@ Zcad::ErrorStatus ZcDbEllipse::getProjectedCurve(const ZcGePlane& plane, const Z
 Zcad::ErrorStatus ZcDbEllipse::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const {
   assertReadEnabled();
   if (!std::isfinite(offsetDist)) return Zcad::eInvalidInput;
-  // Only a circular ellipse offsets to an ellipse; other offsets need a
-  // spline.
-  if (mRatio < 1.0) return Zcad::eNotApplicable;
   const double a = mMajorAxis.length();
+  if (mRatio < 1.0) {
+    // The offset of a true ellipse is no ellipse: a spline that stays at the
+    // distance (outwards for positive distances: the ellipse runs counter-
+    // clockwise about its normal, so its right is its outside).
+    if (offsetDist == 0.0) {
+      offsetCurves.append(clone());
+      return Zcad::eOk;
+    }
+    if (a == 0.0) return Zcad::eDegenerateGeometry;
+    ZcDbSpline* spline = nullptr;
+    Zcad::ErrorStatus es = OffsetCurveAsSpline(geEllipse(mCenter, mNormal, mMajorAxis, mRatio, mStartParam, mEndParam),
+                                               mNormal, offsetDist, sweep() >= kTwoPi, this, spline);
+    if (es != Zcad::eOk) return es;
+    offsetCurves.append(spline);
+    return Zcad::eOk;
+  }
   if (!(a + offsetDist > OnTol(a))) return Zcad::eInvalidInput;
   auto* e = copyGeometry();
   e->mMajorAxis = mMajorAxis * ((a + offsetDist) / a);

@@ -9,6 +9,7 @@
 #include <gi/WorldDraw.h>
 
 #include "EntitySupport.h"
+#include "VertexFields.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbPolyFaceMeshVertex, L"AcDbPolyFaceMeshVertex", ZcDbVertex, L"VERTEX")
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbFaceRecord, L"AcDbFaceRecord", ZcDbVertex, L"VERTEX")
@@ -33,8 +34,8 @@ Zcad::ErrorStatus readVertexDxf(ZcDbDxfFiler* filer, const wchar_t* subclass, Zc
                                 std::int16_t* idx = nullptr) {
   Zcad::ErrorStatus es = ExpectSubclass(filer, L"AcDbVertex");
   if (es != Zcad::eOk) return es;
-  es = ReadDxfGroups(filer, [](const resbuf&) { return true; });
-  if (es != Zcad::eOk) return es;
+  // AcDbVertex has no groups of its own (skipping to the next marker would
+  // swallow every group of a file without markers).
   es = ExpectSubclass(filer, subclass);
   if (es != Zcad::eOk) return es;
   return ReadDxfGroups(filer, [&](const resbuf& rb) {
@@ -72,32 +73,18 @@ ZcGePoint3d ZcDbPolyFaceMeshVertex::position() const {
   return mPosition;
 }
 Zcad::ErrorStatus ZcDbPolyFaceMeshVertex::setPosition(const ZcGePoint3d& pos) {
-  if (!IsFinite(pos)) return Zcad::eInvalidInput;
-  assertWriteEnabled();
-  mPosition = pos;
-  return Zcad::eOk;
+  return SetVertexPosition(*this, mPosition, pos);
 }
 Zcad::ErrorStatus ZcDbPolyFaceMeshVertex::transformBy(const ZcGeMatrix3d& xform) {
-  ZcGePoint3d p = mPosition;
-  p.transformBy(xform);
-  return setPosition(p);
+  return TransformVertexPosition(*this, mPosition, xform);
 }
 Zcad::ErrorStatus ZcDbPolyFaceMeshVertex::dwgOutFields(ZcDbDwgFiler* filer) const {
-  Zcad::ErrorStatus es = ZcDbVertex::dwgOutFields(filer);
-  if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kVersion);
-  filer->writePoint3d(mPosition);
-  return filer->filerStatus();
+  return DwgOutVertexHead(*this, filer, nullptr, mPosition);
 }
 Zcad::ErrorStatus ZcDbPolyFaceMeshVertex::dwgInFields(ZcDbDwgFiler* filer) {
-  Zcad::ErrorStatus es = ZcDbVertex::dwgInFields(filer);
-  if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVersion);
-  if (es != Zcad::eOk) return es;
   ZcGePoint3d p;
-  filer->readPoint3d(&p);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!IsFinite(p)) return badFiler(filer);
+  Zcad::ErrorStatus es = DwgInVertexHead(*this, filer, nullptr, 0, p);
+  if (es != Zcad::eOk) return es;
   mPosition = p;
   return Zcad::eOk;
 }
@@ -449,35 +436,19 @@ ZcGePoint3d ZcDbPolygonMeshVertex::position() const {
   return mPosition;
 }
 Zcad::ErrorStatus ZcDbPolygonMeshVertex::setPosition(const ZcGePoint3d& pos) {
-  if (!IsFinite(pos)) return Zcad::eInvalidInput;
-  assertWriteEnabled();
-  mPosition = pos;
-  return Zcad::eOk;
+  return SetVertexPosition(*this, mPosition, pos);
 }
 Zcad::ErrorStatus ZcDbPolygonMeshVertex::transformBy(const ZcGeMatrix3d& xform) {
-  ZcGePoint3d p = mPosition;
-  p.transformBy(xform);
-  return setPosition(p);
+  return TransformVertexPosition(*this, mPosition, xform);
 }
 Zcad::ErrorStatus ZcDbPolygonMeshVertex::dwgOutFields(ZcDbDwgFiler* filer) const {
-  Zcad::ErrorStatus es = ZcDbVertex::dwgOutFields(filer);
-  if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kVersion);
-  filer->writeInt16(mType);
-  filer->writePoint3d(mPosition);
-  return filer->filerStatus();
+  return DwgOutVertexHead(*this, filer, &mType, mPosition);
 }
 Zcad::ErrorStatus ZcDbPolygonMeshVertex::dwgInFields(ZcDbDwgFiler* filer) {
-  Zcad::ErrorStatus es = ZcDbVertex::dwgInFields(filer);
-  if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVersion);
-  if (es != Zcad::eOk) return es;
   std::int16_t type = 0;
   ZcGePoint3d p;
-  filer->readInt16(&type);
-  filer->readPoint3d(&p);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (type < 0 || type > 2 || !IsFinite(p)) return badFiler(filer);
+  Zcad::ErrorStatus es = DwgInVertexHead(*this, filer, &type, ZcDb::k3dFitVertex, p);
+  if (es != Zcad::eOk) return es;
   mType = type;
   mPosition = p;
   return Zcad::eOk;
@@ -586,6 +557,7 @@ std::int16_t ZcDbPolygonMesh::mSurfaceDensity() const {
 Zcad::ErrorStatus ZcDbPolygonMesh::setMSurfaceDensity(std::int16_t density) {
   if (density < 2 || density > 200) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  if (isFitted()) return surfaceFit(static_cast<ZcDb::PolyMeshType>(mType), density, mNDensity);
   mMDensity = density;
   return Zcad::eOk;
 }
@@ -596,6 +568,7 @@ std::int16_t ZcDbPolygonMesh::nSurfaceDensity() const {
 Zcad::ErrorStatus ZcDbPolygonMesh::setNSurfaceDensity(std::int16_t density) {
   if (density < 2 || density > 200) return Zcad::eInvalidInput;
   assertWriteEnabled();
+  if (isFitted()) return surfaceFit(static_cast<ZcDb::PolyMeshType>(mType), mMDensity, density);
   mNDensity = density;
   return Zcad::eOk;
 }
@@ -626,7 +599,8 @@ bool ZcDbPolygonMesh::getPoints(std::vector<ZcGePoint3d>& points) const {
   assertReadEnabled();
   points.clear();
   const int failed = mVertices.forEach([&](const ZcDbVertex* v) {
-    if (const auto* pv = ZcDbPolygonMeshVertex::cast(v)) points.push_back(pv->position());
+    if (const auto* pv = ZcDbPolygonMeshVertex::cast(v))
+      if (pv->vertexType() != ZcDb::k3dFitVertex) points.push_back(pv->position());
   });
   return failed == 0;
 }
@@ -650,18 +624,18 @@ bool ZcDbPolygonMesh::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return true;
   std::vector<ZcGePoint3d> pts;
-  getPoints(pts);
-  if (mM < 2 || mN < 2 || pts.size() < static_cast<std::size_t>(mM) * mN) return true;
+  int m = 0, n = 0;
+  if (!drawnGrid(pts, m, n)) return true;
   mode->subEntityTraits().setSelectionMarker(kEdgeMarker);
   if (!mMClosed && !mNClosed) {
-    mode->geometry().mesh(static_cast<Adesk::UInt32>(mM), static_cast<Adesk::UInt32>(mN), pts.data());
+    mode->geometry().mesh(static_cast<Adesk::UInt32>(m), static_cast<Adesk::UInt32>(n), pts.data());
     return true;
   }
   // A closed direction: the grid with its first row (column) repeated.
-  const int rows = mM + (mMClosed ? 1 : 0), cols = mN + (mNClosed ? 1 : 0);
+  const int rows = m + (mMClosed ? 1 : 0), cols = n + (mNClosed ? 1 : 0);
   std::vector<ZcGePoint3d> grid;
   for (int i = 0; i < rows; ++i)
-    for (int j = 0; j < cols; ++j) grid.push_back(pts[(i % mM) * mN + (j % mN)]);
+    for (int j = 0; j < cols; ++j) grid.push_back(pts[(i % m) * n + (j % n)]);
   mode->geometry().mesh(static_cast<Adesk::UInt32>(rows), static_cast<Adesk::UInt32>(cols), grid.data());
   return true;
 }
@@ -674,7 +648,8 @@ Zcad::ErrorStatus ZcDbPolygonMesh::transformBy(const ZcGeMatrix3d& xform) {
 
 Zcad::ErrorStatus ZcDbPolygonMesh::getGeomExtents(ZcDbExtents& extents) const {
   std::vector<ZcGePoint3d> pts;
-  getPoints(pts);
+  int rows = 0, cols = 0;
+  if (!drawnGrid(pts, rows, cols)) getPoints(pts);
   if (pts.empty()) return Zcad::eInvalidExtents;
   extents = ZcDbExtents();
   for (const ZcGePoint3d& p : pts) extents.addPoint(p);
@@ -683,8 +658,9 @@ Zcad::ErrorStatus ZcDbPolygonMesh::getGeomExtents(ZcDbExtents& extents) const {
 
 Zcad::ErrorStatus ZcDbPolygonMesh::explode(ZcDbVoidPtrArray& entitySet) const {
   std::vector<ZcGePoint3d> pts;
-  if (!getPoints(pts) || pts.size() < static_cast<std::size_t>(mM) * mN) return Zcad::eInvalidInput;
-  forEachCell(mM, mN, mMClosed, mNClosed, [&](int a, int b, int c, int d) {
+  int rows = 0, cols = 0;
+  if (!drawnGrid(pts, rows, cols)) return Zcad::eInvalidInput;
+  forEachCell(rows, cols, mMClosed, mNClosed, [&](int a, int b, int c, int d) {
     auto* face = new ZcDbFace(pts[a], pts[b], pts[c], pts[d]);
     CopyProperties(this, face);
     entitySet.append(face);
@@ -701,7 +677,12 @@ Zcad::ErrorStatus ZcDbPolygonMesh::getGripPoints(ZcGePoint3dArray& gripPoints, Z
 
 Zcad::ErrorStatus ZcDbPolygonMesh::moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) {
   assertReadEnabled();
-  const auto n = static_cast<int>(mVertices.size());
+  // The grips are the given vertices (the control vertices of a fitted
+  // mesh come first in its list); a fitted mesh re-fits after the move.
+  const bool fitted = isFitted();
+  std::vector<ZcGePoint3d> given;
+  getPoints(given);
+  const auto n = fitted ? static_cast<int>(given.size()) : static_cast<int>(mVertices.size());
   for (int k = 0; k < indices.length(); ++k)
     if (indices[k] < 0 || indices[k] >= n) return Zcad::eInvalidIndex;
   if (indices.length() == 0) return Zcad::eOk;
@@ -715,6 +696,7 @@ Zcad::ErrorStatus ZcDbPolygonMesh::moveGripPointsAt(const ZcDbIntArray& indices,
     if (v != nullptr) v->setPosition(v->position() + offset);
     if (opened && v != nullptr) v->close();
   }
+  if (fitted) return surfaceFit(static_cast<ZcDb::PolyMeshType>(mType), mMDensity, mNDensity);
   return Zcad::eOk;
 }
 

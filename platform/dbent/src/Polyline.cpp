@@ -6,6 +6,7 @@
 #include <db/entities/EntityIntersect.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline2d.h>
+#include <db/entities/Spline.h>
 #include <ge/CircArc2d.h>
 #include <ge/CircArc3d.h>
 #include <ge/CompositeCurve3d.h>
@@ -17,6 +18,7 @@
 #include <gi/WorldDraw.h>
 
 #include "BulgeGeom.h"
+#include "CurveSplines.h"
 #include "EntitySupport.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbPolyline, L"AcDbPolyline", ZcDbCurve, L"LWPOLYLINE")
@@ -1209,7 +1211,21 @@ Zcad::ErrorStatus ZcDbPolyline::getProjectedCurve(const ZcGePlane& plane, const 
   projCrv = nullptr;
   if (!IsValidNormal(projDir) || projDir.isPerpendicularTo(plane.normal())) return Zcad::eInvalidInput;
   const bool keepsCircles = plane.normal().isParallelTo(mNormal) && projDir.isParallelTo(mNormal);
-  if (!keepsCircles && !isOnlyLines()) return Zcad::eNotApplicable;
+  if (!keepsCircles && !isOnlyLines()) {
+    // Seen at an angle the arcs become elliptical arcs: the exact spline of
+    // the polyline, projected (a parallel projection is affine, so the
+    // projected control points trace the projected curve).
+    ZcDbSpline* spline = nullptr;
+    Zcad::ErrorStatus es = getSpline(spline);
+    if (es != Zcad::eOk) return es;
+    es = spline->transformBy(ZcGeMatrix3d::projection(plane, projDir));
+    if (es != Zcad::eOk) {
+      delete spline;
+      return es;
+    }
+    projCrv = spline;
+    return Zcad::eOk;
+  }
   // Straight segments stay straight under any parallel projection: the
   // projected vertices make a polyline in the target plane.
   const ZcGeMatrix3d proj = ZcGeMatrix3d::projection(plane, projDir);
@@ -1296,8 +1312,15 @@ Zcad::ErrorStatus ZcDbPolyline::getOffsetCurvesGivenPlaneNormal(const ZcGeVector
 }
 
 Zcad::ErrorStatus ZcDbPolyline::getSpline(ZcDbSpline*& spline) const {
+  assertReadEnabled();
   spline = nullptr;
-  return Zcad::eNotApplicable;
+  if (numSegs() == 0) return Zcad::eDegenerateGeometry;
+  ZcGeVector3d x, y, z;
+  EcsAxes(mNormal, x, y, z);
+  ZcGeMatrix3d ecs;
+  ecs.setCoordSystem(ZcGePoint3d::kOrigin + z * mElevation, x, y, z);
+  spline = SplineFromBulgeChain(chainOf(mVerts, isClosed()), isClosed(), ecs, this);
+  return spline != nullptr ? Zcad::eOk : Zcad::eDegenerateGeometry;
 }
 
 ZcDbPolyline* ZcDbPolyline::piece(double p0, double p1) const {

@@ -8,6 +8,7 @@
 
 #include "BulgeGeom.h"
 #include "EntitySupport.h"
+#include "VertexFields.h"
 #include "PolyFit.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDb2dVertex, L"AcDb2dVertex", ZcDbVertex, L"VERTEX")
@@ -16,7 +17,6 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDb2dPolyline, L"AcDb2dPolyline", ZcDbCurve, L"PO
 using namespace kxp::ent;
 
 namespace {
-constexpr std::uint32_t kVertexVersion = 1;
 constexpr std::uint32_t kPolylineVersion = 1;
 bool finiteAll(std::initializer_list<double> vals) {
   for (double v : vals)
@@ -51,10 +51,7 @@ ZcGePoint3d ZcDb2dVertex::position() const {
   return mPosition;
 }
 Zcad::ErrorStatus ZcDb2dVertex::setPosition(const ZcGePoint3d& pos) {
-  if (!IsFinite(pos)) return Zcad::eInvalidInput;
-  assertWriteEnabled();
-  mPosition = pos;
-  return Zcad::eOk;
+  return SetVertexPosition(*this, mPosition, pos);
 }
 double ZcDb2dVertex::startWidth() const {
   assertReadEnabled();
@@ -122,11 +119,8 @@ Zcad::ErrorStatus ZcDb2dVertex::setVertexIdentifier(int suggestedVal) {
 }
 
 Zcad::ErrorStatus ZcDb2dVertex::dwgOutFields(ZcDbDwgFiler* filer) const {
-  Zcad::ErrorStatus es = ZcDbVertex::dwgOutFields(filer);
+  Zcad::ErrorStatus es = DwgOutVertexHead(*this, filer, &mType, mPosition);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kVertexVersion);
-  filer->writeInt16(mType);
-  filer->writePoint3d(mPosition);
   filer->writeDouble(mStartWidth);
   filer->writeDouble(mEndWidth);
   filer->writeDouble(mBulge);
@@ -137,17 +131,13 @@ Zcad::ErrorStatus ZcDb2dVertex::dwgOutFields(ZcDbDwgFiler* filer) const {
 }
 
 Zcad::ErrorStatus ZcDb2dVertex::dwgInFields(ZcDbDwgFiler* filer) {
-  Zcad::ErrorStatus es = ZcDbVertex::dwgInFields(filer);
-  if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVertexVersion);
-  if (es != Zcad::eOk) return es;
   std::int16_t type = 0;
   ZcGePoint3d pos;
+  Zcad::ErrorStatus es = DwgInVertexHead(*this, filer, &type, ZcDb::k2dCurveFitVertex, pos);
+  if (es != Zcad::eOk) return es;
   double sw = 0.0, ew = 0.0, bulge = 0.0, tangent = 0.0;
   bool used = false;
   std::int32_t id = 0;
-  filer->readInt16(&type);
-  filer->readPoint3d(&pos);
   filer->readDouble(&sw);
   filer->readDouble(&ew);
   filer->readDouble(&bulge);
@@ -155,7 +145,7 @@ Zcad::ErrorStatus ZcDb2dVertex::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readBool(&used);
   filer->readInt32(&id);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (type < 0 || type > 3 || !IsFinite(pos) || !finiteAll({sw, ew, bulge, tangent}) || sw < 0.0 || ew < 0.0) {
+  if (!finiteAll({sw, ew, bulge, tangent}) || sw < 0.0 || ew < 0.0) {
     filer->setFilerStatus(Zcad::eFilerError);
     return Zcad::eFilerError;
   }
@@ -195,8 +185,8 @@ Zcad::ErrorStatus ZcDb2dVertex::dxfInFields(ZcDbDxfFiler* filer) {
   if (es != Zcad::eOk) return es;
   es = ExpectSubclass(filer, L"AcDbVertex");
   if (es != Zcad::eOk) return es;
-  es = ReadDxfGroups(filer, [](const resbuf&) { return true; });
-  if (es != Zcad::eOk) return es;
+  // AcDbVertex has no groups of its own (skipping to the next marker would
+  // swallow every group of a file without markers).
   es = ExpectSubclass(filer, L"AcDb2dVertex");
   if (es != Zcad::eOk) return es;
   ZcGePoint3d pos;

@@ -14,6 +14,7 @@
 #include <memory>
 
 #include "EntitySupport.h"
+#include "VertexFields.h"
 #include "PolyFit.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDb3dPolylineVertex, L"AcDb3dPolylineVertex", ZcDbVertex, L"VERTEX")
@@ -44,40 +45,21 @@ ZcGePoint3d ZcDb3dPolylineVertex::position() const {
   return mPosition;
 }
 Zcad::ErrorStatus ZcDb3dPolylineVertex::setPosition(const ZcGePoint3d& pos) {
-  if (!IsFinite(pos)) return Zcad::eInvalidInput;
-  assertWriteEnabled();
-  mPosition = pos;
-  return Zcad::eOk;
+  return SetVertexPosition(*this, mPosition, pos);
 }
 Zcad::ErrorStatus ZcDb3dPolylineVertex::transformBy(const ZcGeMatrix3d& xform) {
-  ZcGePoint3d p = mPosition;
-  p.transformBy(xform);
-  return setPosition(p);
+  return TransformVertexPosition(*this, mPosition, xform);
 }
 
 Zcad::ErrorStatus ZcDb3dPolylineVertex::dwgOutFields(ZcDbDwgFiler* filer) const {
-  Zcad::ErrorStatus es = ZcDbVertex::dwgOutFields(filer);
-  if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kVersion);
-  filer->writeInt16(mType);
-  filer->writePoint3d(mPosition);
-  return filer->filerStatus();
+  return DwgOutVertexHead(*this, filer, &mType, mPosition);
 }
 
 Zcad::ErrorStatus ZcDb3dPolylineVertex::dwgInFields(ZcDbDwgFiler* filer) {
-  Zcad::ErrorStatus es = ZcDbVertex::dwgInFields(filer);
-  if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVersion);
-  if (es != Zcad::eOk) return es;
   std::int16_t type = 0;
   ZcGePoint3d p;
-  filer->readInt16(&type);
-  filer->readPoint3d(&p);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (type < 0 || type > 2 || !IsFinite(p)) {
-    filer->setFilerStatus(Zcad::eFilerError);
-    return Zcad::eFilerError;
-  }
+  Zcad::ErrorStatus es = DwgInVertexHead(*this, filer, &type, ZcDb::k3dFitVertex, p);
+  if (es != Zcad::eOk) return es;
   mType = type;
   mPosition = p;
   return Zcad::eOk;
@@ -101,8 +83,8 @@ Zcad::ErrorStatus ZcDb3dPolylineVertex::dxfInFields(ZcDbDxfFiler* filer) {
   if (es != Zcad::eOk) return es;
   es = ExpectSubclass(filer, L"AcDbVertex");
   if (es != Zcad::eOk) return es;
-  es = ReadDxfGroups(filer, [](const resbuf&) { return true; });
-  if (es != Zcad::eOk) return es;
+  // AcDbVertex has no groups of its own (skipping to the next marker would
+  // swallow every group of a file without markers).
   es = ExpectSubclass(filer, L"AcDb3dPolylineVertex");
   if (es != Zcad::eOk) return es;
   ZcGePoint3d p;

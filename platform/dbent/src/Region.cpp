@@ -9,6 +9,7 @@
 #include <gi/WorldDraw.h>
 
 #include "EntitySupport.h"
+#include "RegionBoolean.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbRegion, L"AcDbRegion", ZcDbEntity, L"REGION")
 
@@ -107,45 +108,6 @@ std::unique_ptr<ZcDbPolyline> reframe(const ZcDbPolyline& src, const ZcGeVector3
   }
   pl->setClosed(true);
   return pl;
-}
-
-// Whether a point (in the loop's plane) lies inside a closed polyline: the
-// crossings of a ray with a fine polygon of the boundary.
-bool inside(const ZcDbPolyline& loop, const ZcGePoint3d& p) {
-  ZcGeMatrix3d ecs;
-  loop.getEcs(ecs);
-  const ZcGeMatrix3d toPlane = ecs.inverse();
-  ZcGePoint3d q = p;
-  q.transformBy(toPlane);
-  std::vector<ZcGePoint3d> poly;
-  double end = 0.0;
-  loop.getEndParam(end);
-  const int steps = 64 * static_cast<int>(end);
-  for (int i = 0; i < steps; ++i) {
-    ZcGePoint3d w;
-    loop.getPointAtParam(end * i / steps, w);
-    w.transformBy(toPlane);
-    poly.push_back(w);
-  }
-  bool in = false;
-  for (std::size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const ZcGePoint3d& a = poly[i];
-    const ZcGePoint3d& b = poly[j];
-    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x) in = !in;
-  }
-  return in;
-}
-
-bool crosses(const ZcDbPolyline& a, const ZcDbPolyline& b) {
-  ZcGePoint3dArray pts;
-  a.intersectWith(&b, ZcDb::kOnBothOperands, pts);
-  return pts.length() > 0;
-}
-
-ZcGePoint3d startOf(const ZcDbPolyline& pl) {
-  ZcGePoint3d p;
-  pl.getPointAtParam(0.5, p);  // a point of the boundary away from a vertex
-  return p;
 }
 
 }  // namespace
@@ -305,55 +267,59 @@ Zcad::ErrorStatus ZcDbRegion::booleanOper(ZcDb::BoolOperType operation, ZcDbRegi
   if (!otherRegion->mNormal.isParallelTo(mNormal) ||
       std::fabs(p0.asVector().dotProduct(z) - mElevation) > OnTol(Magnitude(p0)))
     return Zcad::eNonCoplanarGeometry;
-  for (const Loop& a : mLoops)
-    for (const Loop& b : otherRegion->mLoops)
-      if (crosses(*a.boundary, *b.boundary)) return Zcad::eGeneralModelingFailure;
-  // Where the other region lies: in this one's material, outside it, or
-  // around it.
-  auto inMaterial = [](const std::vector<Loop>& loops, const ZcGePoint3d& p) {
-    int depth = 0;
-    for (const Loop& l : loops)
-      if (inside(*l.boundary, p)) depth += l.hole ? -1 : 1;
-    return depth > 0;
-  };
-  const ZcGePoint3d otherPt = startOf(*otherRegion->mLoops[0].boundary);
-  const ZcGePoint3d thisPt = startOf(*mLoops[0].boundary);
-  const bool otherInThis = inMaterial(mLoops, otherPt);
-  const bool thisInOther = inMaterial(otherRegion->mLoops, thisPt);
-  std::vector<Loop> theirs;
-  for (Loop& l : otherRegion->mLoops) {
-    Loop c;
-    c.boundary = reframe(*l.boundary, mNormal);
-    c.hole = l.hole;
-    theirs.push_back(std::move(c));
+  return combineLoops(operation, otherRegion);
+}
+
+namespace {
+
+// The loops as plane chains in the frame of normal n.
+std::vector<AreaLoop> areaOf(const std::vector<ZcDbRegion::Loop>& loops, const ZcGeVector3d& n, double& scale) {
+  std::vector<AreaLoop> area;
+  for (const ZcDbRegion::Loop& l : loops) {
+    const std::unique_ptr<ZcDbPolyline> pl = reframe(*l.boundary, n);
+    AreaLoop al;
+    al.hole = l.hole;
+    const unsigned count = pl->numVerts();
+    for (unsigned i = 0; i < count; ++i) {
+      ZcGePoint2d p, q;
+      double bulge = 0.0;
+      pl->getPointAt(i, p);
+      pl->getPointAt((i + 1) % count, q);
+      pl->getBulgeAt(i, bulge);
+      scale = std::max(scale, std::max(std::fabs(p.x), std::fabs(p.y)));
+      if (p.distanceTo(q) > 0.0) al.segs.emplace_back(p, q, bulge);
+    }
+    if (!al.segs.empty()) area.push_back(std::move(al));
+  }
+  return area;
+}
+
+}  // namespace
+
+Zcad::ErrorStatus ZcDbRegion::combineLoops(ZcDb::BoolOperType operation, ZcDbRegion* otherRegion) {
+  double scale = 1.0;
+  const std::vector<AreaLoop> mine = areaOf(mLoops, mNormal, scale);
+  const std::vector<AreaLoop> theirs = areaOf(otherRegion->mLoops, mNormal, scale);
+  const AreaOp op = operation == ZcDb::kBoolUnite       ? AreaOp::kUnite
+                    : operation == ZcDb::kBoolIntersect ? AreaOp::kIntersect
+                                                        : AreaOp::kSubtract;
+  std::vector<AreaLoop> result;
+  if (!CombineAreas(mine, theirs, op, std::max(PointTol() * 10.0, scale * 1e-9), result))
+    return Zcad::eGeneralModelingFailure;
+  std::vector<Loop> loops;
+  for (const AreaLoop& al : result) {
+    Loop l;
+    l.boundary = std::make_unique<ZcDbPolyline>();
+    l.boundary->setNormal(mNormal);
+    l.boundary->setElevation(mElevation);
+    for (const BulgeSeg& s : al.segs) l.boundary->addVertexAt(l.boundary->numVerts(), s.a, s.bulge);
+    l.boundary->setClosed(true);
+    l.hole = al.hole;
+    loops.push_back(std::move(l));
   }
   assertWriteEnabled();
   otherRegion->assertWriteEnabled();
-  switch (operation) {
-    case ZcDb::kBoolUnite:
-      if (otherInThis) break;  // already covered
-      if (thisInOther) {
-        mLoops = std::move(theirs);
-        break;
-      }
-      for (Loop& l : theirs) mLoops.push_back(std::move(l));
-      break;
-    case ZcDb::kBoolSubtract:
-      if (thisInOther) {
-        mLoops.clear();
-        break;
-      }
-      if (!otherInThis) break;  // apart: nothing to take away
-      for (Loop& l : theirs) {
-        l.hole = !l.hole;
-        mLoops.push_back(std::move(l));
-      }
-      break;
-    case ZcDb::kBoolIntersect:
-      if (otherInThis) mLoops = std::move(theirs);
-      else if (!thisInOther) mLoops.clear();
-      break;
-  }
+  mLoops = std::move(loops);
   otherRegion->mLoops.clear();
   return Zcad::eOk;
 }

@@ -4,10 +4,13 @@
 #include <db/entities/EntityIntersect.h>
 #include <ge/KnotVector.h>
 #include <ge/NurbCurve3d.h>
+#include <ge/Plane.h>
+#include <ge/LinearEnt3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 
+#include "CurveSplines.h"
 #include "EntitySupport.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbSpline, L"AcDbSpline", ZcDbCurve, L"SPLINE")
@@ -546,7 +549,55 @@ Zcad::ErrorStatus ZcDbSpline::getClosestPointTo(const ZcGePoint3d& givenPnt, ZcG
   return Zcad::eOk;
 }
 
-Zcad::ErrorStatus ZcDbSpline::getOffsetCurves(double, ZcDbVoidPtrArray&) const { return Zcad::eNotApplicable; }
+Zcad::ErrorStatus ZcDbSpline::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const {
+  assertReadEnabled();
+  if (!mCurve) return Zcad::eDegenerateGeometry;
+  if (!std::isfinite(offsetDist)) return Zcad::eInvalidInput;
+  ZcGePlane plane;
+  ZcDb::Planarity planarity = ZcDb::kNonPlanar;
+  getPlane(plane, planarity);
+  ZcGeVector3d n = plane.normal();
+  if (planarity == ZcDb::kNonPlanar) return Zcad::eNonPlanarEntity;
+  if (planarity == ZcDb::kLinear) {
+    // A straight spline offsets sideways as seen in plan: in the plane
+    // through it and the horizontal perpendicular to it (its normal is the
+    // part of z perpendicular to the line; y for a vertical line).
+    ZcGeLine3d line;
+    mCurve->isLinear(line);
+    n = ZcGeVector3d::kZAxis;
+    if (line.direction().isParallelTo(n)) n = ZcGeVector3d::kYAxis;
+    n = line.direction().crossProduct(n).crossProduct(line.direction());
+  }
+  // The upward side of the plane.
+  if (n.z < 0.0 || (n.z == 0.0 && (n.y < 0.0 || (n.y == 0.0 && n.x < 0.0)))) n = -n;
+  return getOffsetCurvesGivenPlaneNormal(n, offsetDist, offsetCurves);
+}
+
+Zcad::ErrorStatus ZcDbSpline::getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double offsetDist,
+                                                              ZcDbVoidPtrArray& offsetCurves) const {
+  assertReadEnabled();
+  if (!mCurve) return Zcad::eDegenerateGeometry;
+  if (!IsValidNormal(normal) || !std::isfinite(offsetDist)) return Zcad::eInvalidInput;
+  ZcGePlane plane;
+  ZcDb::Planarity planarity = ZcDb::kNonPlanar;
+  getPlane(plane, planarity);
+  if (planarity == ZcDb::kNonPlanar) return Zcad::eNonPlanarEntity;
+  if (planarity == ZcDb::kPlanar && !plane.normal().isParallelTo(normal)) return Zcad::eInvalidInput;
+  if (planarity == ZcDb::kLinear) {
+    ZcGeLine3d line;
+    mCurve->isLinear(line);
+    if (!line.direction().isPerpendicularTo(normal)) return Zcad::eInvalidInput;
+  }
+  if (offsetDist == 0.0) {
+    offsetCurves.append(clone());
+    return Zcad::eOk;
+  }
+  ZcDbSpline* out = nullptr;
+  Zcad::ErrorStatus es = OffsetCurveAsSpline(*mCurve, normal, offsetDist, isClosed(), this, out);
+  if (es != Zcad::eOk) return es;
+  offsetCurves.append(out);
+  return Zcad::eOk;
+}
 
 Zcad::ErrorStatus ZcDbSpline::getSpline(ZcDbSpline*& spline) const {
   assertReadEnabled();
@@ -581,8 +632,32 @@ Zcad::ErrorStatus ZcDbSpline::getSplitCurves(const ZcGeDoubleArray& params, ZcDb
   return Zcad::eOk;
 }
 
-Zcad::ErrorStatus ZcDbSpline::extend(double) { return Zcad::eNotApplicable; }
-Zcad::ErrorStatus ZcDbSpline::extend(bool, const ZcGePoint3d&) { return Zcad::eNotApplicable; }
+Zcad::ErrorStatus ZcDbSpline::extend(double newParam) {
+  assertReadEnabled();
+  if (!mCurve) return Zcad::eDegenerateGeometry;
+  if (isClosed() || mCurve->isPeriodicSpline()) return Zcad::eNotApplicable;
+  if (!std::isfinite(newParam)) return Zcad::eInvalidInput;
+  ZcGeNurbCurve3d extended(*mCurve);
+  extended.purgeFitData();
+  if (!ExtendNurbs(extended, newParam)) return Zcad::eInvalidInput;
+  assertWriteEnabled();
+  mCurve = std::make_unique<ZcGeNurbCurve3d>(extended);
+  mHasFit = false;
+  mFitPoints.setLogicalLength(0);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbSpline::extend(bool extendStart, const ZcGePoint3d& toPoint) {
+  assertReadEnabled();
+  if (!mCurve) return Zcad::eDegenerateGeometry;
+  if (isClosed() || mCurve->isPeriodicSpline()) return Zcad::eNotApplicable;
+  if (!IsFinite(toPoint)) return Zcad::eInvalidInput;
+  double dist = 0.0;
+  const double t = ContinuationParamOf(*mCurve, extendStart, toPoint, dist);
+  const double scale = std::max(Magnitude(toPoint), Magnitude(mCurve->startPoint()));
+  if (dist > OnTol(scale) * 100.0) return Zcad::eInvalidInput;
+  return extend(t);
+}
 
 Zcad::ErrorStatus ZcDbSpline::getArea(double& area) const {
   assertReadEnabled();

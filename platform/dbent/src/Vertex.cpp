@@ -157,6 +157,8 @@ void OwnedVertices::adopt(ZcDbEntity* owner) {
     ZcDbObjectId id;
     if (db->addZcDbObject(id, s.mem) != Zcad::eOk) continue;
     s.mem->setOwnerId(owner->objectId());
+    // The owner has its database's properties now (layer, line type).
+    s.mem->setPropertiesFrom(owner);
     s.mem->close();
     s.mem = nullptr;
     s.id = id;
@@ -317,3 +319,84 @@ Zcad::ErrorStatus OwnedVertices::dwgIn(ZcDbDwgFiler* filer, ZcDbEntity* owner) {
 }
 
 }  // namespace kxp
+
+// --- DXF sequences ---
+//
+// In a DXF file the vertices of a POLYLINE (2D, 3D, poly-face and polygon
+// meshes) follow it as VERTEX records closed by a SEQEND; the DXF reader and
+// writer of the database reach them through these hooks.
+
+#include <memory>
+
+#include <db/DxfSubEntities.h>
+#include <rx/ZcRxClass.h>
+
+namespace {
+
+template <class Owner>
+bool collectVertices(const ZcDbEntity* owner, ZcDbObjectIdArray& subs) {
+  const Owner* o = Owner::cast(owner);
+  if (o == nullptr) return false;
+  std::unique_ptr<ZcDbObjectIterator> it(o->vertexIterator());
+  for (; it && !it->done(); it->step()) {
+    const ZcDbObjectId id = it->objectId();
+    if (!id.isNull()) subs.append(id);
+  }
+  return true;  // a POLYLINE always ends with a SEQEND
+}
+
+template <class Owner, class Vertex>
+Zcad::ErrorStatus appendVertexOf(ZcDbEntity* owner, ZcDbEntity* sub) {
+  Owner* o = Owner::cast(owner);
+  Vertex* v = Vertex::cast(sub);
+  if (o == nullptr || v == nullptr) return Zcad::eWrongObjectType;
+  ZcDbObjectId id;
+  return o->appendVertex(id, v);
+}
+
+Zcad::ErrorStatus appendMeshItem(ZcDbEntity* owner, ZcDbEntity* sub) {
+  ZcDbPolyFaceMesh* mesh = ZcDbPolyFaceMesh::cast(owner);
+  if (mesh == nullptr) return Zcad::eWrongObjectType;
+  ZcDbObjectId id;
+  if (ZcDbPolyFaceMeshVertex* v = ZcDbPolyFaceMeshVertex::cast(sub)) return mesh->appendVertex(id, v);
+  if (ZcDbFaceRecord* f = ZcDbFaceRecord::cast(sub)) return mesh->appendFaceRecord(id, f);
+  return Zcad::eWrongObjectType;
+}
+
+// Records without subclass markers (DXF R12): the kind of a POLYLINE is in
+// its flags (8 3D polyline, 16 polygon mesh, 64 poly-face mesh), the kind of
+// a VERTEX follows from its owner (and for a poly-face mesh from its flags:
+// 128 alone marks a face record).
+ZcRxClass* polylineClass(const kxp::DxfRecordView& rec) {
+  std::int64_t flags = 0;
+  rec.integer(70, flags);
+  if (flags & 8) return ZcDb3dPolyline::desc();
+  if (flags & 16) return ZcDbPolygonMesh::desc();
+  if (flags & 64) return ZcDbPolyFaceMesh::desc();
+  return ZcDb2dPolyline::desc();
+}
+
+ZcRxClass* vertexClass(const ZcDbEntity* owner, const kxp::DxfRecordView& rec) {
+  if (ZcDb2dPolyline::cast(owner)) return ZcDb2dVertex::desc();
+  if (ZcDb3dPolyline::cast(owner)) return ZcDb3dPolylineVertex::desc();
+  if (ZcDbPolygonMesh::cast(owner)) return ZcDbPolygonMeshVertex::desc();
+  if (ZcDbPolyFaceMesh::cast(owner)) {
+    std::int64_t flags = 0;
+    rec.integer(70, flags);
+    return (flags & 64) ? ZcDbPolyFaceMeshVertex::desc() : ZcDbFaceRecord::desc();
+  }
+  return nullptr;
+}
+
+const bool kDxfSequencesRegistered =
+    kxp::RegisterDxfSubEntities(L"AcDb2dPolyline", {&collectVertices<ZcDb2dPolyline>, &vertexClass,
+                                                    &appendVertexOf<ZcDb2dPolyline, ZcDb2dVertex>}) &&
+    kxp::RegisterDxfSubEntities(L"AcDb3dPolyline", {&collectVertices<ZcDb3dPolyline>, &vertexClass,
+                                                    &appendVertexOf<ZcDb3dPolyline, ZcDb3dPolylineVertex>}) &&
+    kxp::RegisterDxfSubEntities(L"AcDbPolygonMesh", {&collectVertices<ZcDbPolygonMesh>, &vertexClass,
+                                                     &appendVertexOf<ZcDbPolygonMesh, ZcDbPolygonMeshVertex>}) &&
+    kxp::RegisterDxfSubEntities(L"AcDbPolyFaceMesh",
+                                {&collectVertices<ZcDbPolyFaceMesh>, &vertexClass, &appendMeshItem}) &&
+    kxp::RegisterDxfClassChooser(L"POLYLINE", &polylineClass);
+
+}  // namespace

@@ -4,6 +4,7 @@
 #include <db/entities/Arc.h>
 #include <db/entities/Circle.h>
 #include <db/entities/Ellipse.h>
+#include <db/entities/Spline.h>
 
 #include <db/Extents.h>
 #include <ge/CircArc3d.h>
@@ -189,8 +190,10 @@ TEST(Ellipse, SplitExtendReverseAndOffsets) {
   arc.getStartPoint(s);
   arc.getEndPoint(e);
   EXPECT_TRUE(Near(s, before1) && Near(e, before0));
+  kxtest::Owned spline;
+  ASSERT_EQ(arc.getOffsetCurves(1.0, spline.items), Zcad::eOk);  // a true ellipse: a spline (curve_spline_test)
+  EXPECT_NE(ZcDbSpline::cast(spline.curve(0)), nullptr);
   kxtest::Owned off;
-  EXPECT_EQ(arc.getOffsetCurves(1.0, off.items), Zcad::eNotApplicable);
   ZcDbEllipse round(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(2, 0, 0), 1.0);
   ASSERT_EQ(round.getOffsetCurves(1.0, off.items), Zcad::eOk);
   EXPECT_NEAR(static_cast<ZcDbEllipse*>(off.curve(0))->majorRadius(), 3.0, 1e-12);

@@ -1,6 +1,7 @@
 // Regions built from curves (areas and perimeters against worked values, a
 // square with a hole) and the 2D filled solid (its corner order, drawing and
 // filing).
+#include <cmath>
 #include <memory>
 
 #include <db/Database.h>
@@ -147,12 +148,13 @@ TEST(Region, BadInputs) {
   skew.items.append(new ZcDbArc(ZcGePoint3d(1, 1, 0), ZcGeVector3d::kXAxis, 1, 0, kPi));
   skew.items.append(new ZcDbLine(ZcGePoint3d(1, 2, 0), ZcGePoint3d(0, 0, 0)));
   EXPECT_NE(ZcDbRegion::createFromCurves(skew.items, none.items), Zcad::eOk);
-  // Crossing boundaries are not combined.
+  // Crossing boundaries combine (more in region_boolean_test): two discs
+  // less their lens.
   auto a = regionOf({new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 2)});
   auto b = regionOf({new ZcDbCircle(ZcGePoint3d(3, 0, 0), ZcGeVector3d::kZAxis, 2)});
-  EXPECT_EQ(a->booleanOper(ZcDb::kBoolUnite, b.get()), Zcad::eGeneralModelingFailure);
-  EXPECT_NEAR(areaOf(*a), 4 * kPi, 1e-9);
-  EXPECT_FALSE(b->isNull());
+  EXPECT_EQ(a->booleanOper(ZcDb::kBoolUnite, b.get()), Zcad::eOk);
+  EXPECT_NEAR(areaOf(*a), 8 * kPi - (8 * std::acos(0.75) - 1.5 * std::sqrt(7.0)), 1e-9);
+  EXPECT_TRUE(b->isNull());
   auto c = regionOf({new ZcDbCircle(ZcGePoint3d(0, 0, 1), ZcGeVector3d::kZAxis, 1)});
   EXPECT_EQ(a->booleanOper(ZcDb::kBoolSubtract, c.get()), Zcad::eNonCoplanarGeometry);
 }

@@ -3,9 +3,15 @@
 #include <ed/Editor.h>
 #include <ed/EditorReactor.h>
 
+#include <ap/DocManager.h>
+#include <ap/Document.h>
 #include <ap/DocumentServices.h>
 #include <db/Database.h>
 #include <db/DatabaseReactor.h>
+#include <db/FileEventHook.h>
+#include <db/HostApplicationServices.h>
+#include <rx/AppMessages.h>
+#include <rx/DynamicLinker.h>
 
 #include "EdInternal.h"
 #include <db/Entity.h>
@@ -84,11 +90,47 @@ public:
   }
 };
 
+// Drawing-file events of the databases: editor reactor notifications, and
+// the modules' save message before the working drawing is saved (under a
+// write lock of its document, as within the host's save command).
+void OnFileEvent(kxp::FileEvent event, ZcDbDatabase* db, const wchar_t* name) {
+  switch (event) {
+    case kxp::FileEvent::kBeginSave: {
+      kxp::NotifyEventReactors([&](ZcRxEventReactor* r) { r->beginSave(db, name); });
+      if (db == nullptr || db != zcdbHostApplicationServices()->workingDatabase()) return;
+      ZcApDocument* doc = zcDocManager->document(db);
+      const bool locked = doc != nullptr && zcDocManager->lockDocument(doc, ZcAp::kAutoWrite) == Zcad::eOk;
+      kxp::BroadcastAppMessage(kSaveMsg, nullptr);
+      if (locked) zcDocManager->unlockDocument(doc);
+      return;
+    }
+    case kxp::FileEvent::kSaveComplete:
+      kxp::NotifyEventReactors([&](ZcRxEventReactor* r) { r->saveComplete(db, name); });
+      return;
+    case kxp::FileEvent::kAbortSave: kxp::NotifyEventReactors([&](ZcRxEventReactor* r) { r->abortSave(db); }); return;
+    case kxp::FileEvent::kBeginDxfOut:
+      kxp::NotifyEditorReactors([&](ZcEditorReactor* r) { r->beginDxfOut(db); });
+      return;
+    case kxp::FileEvent::kDxfOutComplete:
+      kxp::NotifyEditorReactors([&](ZcEditorReactor* r) { r->dxfOutComplete(db); });
+      return;
+    case kxp::FileEvent::kAbortDxfOut:
+      kxp::NotifyEditorReactors([&](ZcEditorReactor* r) { r->abortDxfOut(db); });
+      return;
+    case kxp::FileEvent::kBeginDxfIn: kxp::NotifyEditorReactors([&](ZcEditorReactor* r) { r->beginDxfIn(db); }); return;
+    case kxp::FileEvent::kDxfInComplete:
+      kxp::NotifyEditorReactors([&](ZcEditorReactor* r) { r->dxfInComplete(db); });
+      return;
+    case kxp::FileEvent::kAbortDxfIn: kxp::NotifyEditorReactors([&](ZcEditorReactor* r) { r->abortDxfIn(db); }); return;
+  }
+}
+
 // Enters the editor in the registry and hooks the document events when the
 // library loads, so modules find "ZcEditor" from their first message on.
 const bool gEditorReady = [] {
   static EditorDocumentEvents events;
   kxp::SetDocumentEventSink(&events);
+  kxp::SetFileEventHook(&OnFileEvent);
   // Entity listings print on the command line.
   kxp::SetCommandLinePrintHook([](const wchar_t* text) {
     if (text != nullptr) kxp::CommandLineWrite(text);

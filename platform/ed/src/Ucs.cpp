@@ -2,6 +2,8 @@
 #include <ed/Ucs.h>
 #include <ed/ViewState.h>
 
+#include <db/ViewportTable.h>
+
 #include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/Entity.h>
@@ -16,8 +18,9 @@ namespace {
 
 ZcDbDatabase* WorkingDb() { return zcdbHostApplicationServices()->workingDatabase(); }
 
-// Views set for databases, by serial number (never reused, so an entry of a
-// destroyed database is never picked up by another).
+// Screen sizes set for databases, by serial number (never reused, so an
+// entry of a destroyed database is never picked up by another); the view
+// itself is kept in the drawing's "*Active" viewport record.
 std::map<std::uint32_t, ViewState>& Views() {
   static auto* views = new std::map<std::uint32_t, ViewState>();
   return *views;
@@ -157,8 +160,21 @@ ZcGeMatrix3d DcsToWcs(const ViewState& view) {
 ViewState GetViewState(const ZcDbDatabase* db) {
   if (db == nullptr) db = WorkingDb();
   if (db == nullptr) return ViewState();
+  ViewState v = DefaultView(db);
   auto it = Views().find(db->serialNumber());
-  return it != Views().end() ? it->second : DefaultView(db);
+  if (it != Views().end()) {
+    v.screenWidth = it->second.screenWidth;
+    v.screenHeight = it->second.screenHeight;
+  }
+  ActiveView a;
+  if (GetActiveView(db, a) && a.height > 0.0 && !a.direction.isZeroLength()) {
+    v.center = a.center;
+    v.height = a.height;
+    v.target = a.target;
+    v.viewDirection = a.direction;
+    v.twist = a.twist;
+  }
+  return v;
 }
 
 bool SetViewState(const ZcDbDatabase* db, const ViewState& view) {
@@ -169,6 +185,14 @@ bool SetViewState(const ZcDbDatabase* db, const ViewState& view) {
   if (!(view.height > 0) || !(view.screenWidth > 0) || !(view.screenHeight > 0) || !std::isfinite(view.height) ||
       !std::isfinite(view.twist))
     return false;
+  ActiveView a;
+  a.center = view.center;
+  a.height = view.height;
+  a.target = view.target;
+  a.direction = view.viewDirection;
+  a.twist = view.twist;
+  if (!SetActiveView(const_cast<ZcDbDatabase*>(db), a)) return false;
+  // The screen belongs to the session, the view to the drawing.
   Views()[db->serialNumber()] = view;
   return true;
 }

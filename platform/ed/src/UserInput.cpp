@@ -6,6 +6,7 @@
 #include <ed/Ucs.h>
 
 #include "EdInternal.h"
+#include "InputPointHook.h"
 
 #include <db/AdsNames.h>
 #include <db/Database.h>
@@ -359,6 +360,7 @@ int GetPointImpl(const ads_point pt, const wchar_t* prompt, ads_point result) {
     }
     ZcGePoint3d p;
     if (ItemPoint(item, ref, p)) {
+      p = FilterInputPoint(p, ref);  // input-point filter and monitors
       Echo(PointText(p));
       ToAds(p, result);
       SetLastPoint(p);

@@ -14,10 +14,15 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/Resbuf.h>
+#include <db/SymbolTable.h>
+#include <db/ViewportTable.h>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -311,6 +316,48 @@ TEST_F(SysVarTest, EveryKnownNameReads) {
     if (out.restype == RTSTR) zcutDelString(out.resval.rstring);
   }
   EXPECT_TRUE(kxp::IsSystemVariable(L"griphover"));
+}
+
+}  // namespace
+
+namespace {
+
+// The view is part of the drawing: it is in the "*Active" viewport record,
+// so a saved and re-read drawing shows the same VIEWCTR and VIEWSIZE, and
+// the record itself holds them.
+TEST_F(SysVarTest, ViewIsKeptInTheDrawing) {
+  kxp::ViewState view;
+  view.center = ZcGePoint2d(-40.5, 1e6);
+  view.height = 0.125;
+  view.target = ZcGePoint3d(1, 2, 3);
+  view.viewDirection = ZcGeVector3d(0, -1, 1);
+  view.twist = 0.25;
+  ASSERT_TRUE(kxp::SetViewState(db, view));
+  // Setting the view is a display change: no lock is needed for it.
+  EXPECT_EQ(zcDocManager->curDocument()->myLockMode(), ZcAp::kNotLocked);
+
+  ZcDbViewportTableRecord* rec = nullptr;
+  ASSERT_EQ(zcdbOpenObject(rec, kxp::FindSymbolRecord(db->viewportTableId(), L"*Active"), ZcDb::kForRead),
+            Zcad::eOk);
+  EXPECT_EQ(rec->centerPoint(), view.center);
+  EXPECT_EQ(rec->height(), 0.125);
+  EXPECT_EQ(rec->target(), view.target);
+  EXPECT_EQ(rec->viewDirection(), view.viewDirection);
+  EXPECT_EQ(rec->viewTwist(), 0.25);
+  rec->close();
+
+  const std::filesystem::path path =
+      std::filesystem::temp_directory_path() / ("kxed-view-" + std::to_string(getpid()) + ".kxd");
+  ASSERT_EQ(db->saveAs(path.wstring().c_str()), Zcad::eOk);
+  ZcDbDatabase reread(false, true);
+  ASSERT_EQ(reread.readDwgFile(path.wstring().c_str()), Zcad::eOk);
+  std::filesystem::remove(path);
+  const kxp::ViewState got = kxp::GetViewState(&reread);
+  EXPECT_EQ(got.center, view.center);
+  EXPECT_EQ(got.height, view.height);
+  EXPECT_EQ(got.target, view.target);
+  EXPECT_EQ(got.viewDirection, view.viewDirection);
+  EXPECT_EQ(got.twist, view.twist);
 }
 
 }  // namespace

@@ -274,7 +274,9 @@ TEST(PointOnCurve, NormalPointsClosestPointsAndCurvature) {
   const ZcGeLineSeg2d seg(P2(0, 0), P2(2, 0));
   ZcGePointOnCurve2d onSeg;
   EXPECT_FALSE(seg.getNormalPoint(P2(5, 3), onSeg));
-  ASSERT_TRUE(ZcGeLine2d(P2(0, 0), P2(2, 0)).getNormalPoint(P2(5, 3), onSeg));
+  // (The point on a curve refers to its curve: the line must outlive it.)
+  const ZcGeLine2d line(P2(0, 0), P2(2, 0));
+  ASSERT_TRUE(line.getNormalPoint(P2(5, 3), onSeg));
   EXPECT_TRUE(onSeg.point().isEqualTo(P2(5, 0)));
   seg.getClosestPointTo(P2(5, 3), onSeg);
   EXPECT_TRUE(onSeg.point().isEqualTo(P2(2, 0)));

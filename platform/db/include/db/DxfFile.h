@@ -2,8 +2,8 @@
 // dxfIn): ASCII DXF of version AC1027 (2013), UTF-8 texts.
 //
 // Written sections: HEADER ($ACADVER, $DWGCODEPAGE, $HANDSEED, $INSUNITS,
-// $CLAYER, $CELTYPE, $CECOLOR, $LUPREC and the other header variables the
-// database keeps), CLASSES (every class of a written object whose DXF name is
+// $CLAYER, $CELTYPE, $CECOLOR (62, with 420/430 for a true colour), $LUPREC
+// and the other header variables the database keeps), CLASSES (every class of a written object whose DXF name is
 // not one of the fixed DXF record names: DXF name, registered name,
 // application text, proxy flags, instance count, was-a-proxy and
 // is-an-entity flags), TABLES (VPORT, LTYPE, LAYER, STYLE, VIEW, UCS, APPID,
@@ -22,11 +22,24 @@
 // 127 bytes (hexadecimal). The reader restores such an object from these
 // bytes (its dwgInFields), so a DXF round trip keeps everything; other
 // programs see the class's groups. Objects that are proxies are written as
-// ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY (see ZcDbProxyObject). No proxy
-// graphics are written (the entity drawing capture comes later).
+// ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY (see ZcDbProxyObject). Entities of
+// such classes also carry their drawing as proxy graphics (92 byte count and
+// 310 groups at the end of their AcDbEntity groups) when the drawing library
+// has registered its capture (db/EntityGraphicsCapture.h), so that other
+// programs show them.
 //
-// BLOCK and ENDBLK get handles above the database's handle seed ($HANDSEED
-// is written past them); the reader does not keep them.
+// Sub-entities follow their owner (VERTEX records after a POLYLINE, ATTRIB
+// after an INSERT, closed by SEQEND) for the classes that register DXF
+// sub-entity hooks (db/DxfSubEntities.h). When several classes share a DXF
+// name (POLYLINE, VERTEX), the reader takes the class named by the record's
+// subclass marker.
+//
+// An entity's named plot style goes out as 380 3 and 390 (its place holder
+// in the ACAD_PLOTSTYLENAME dictionary); the reader takes the name back
+// from the dictionary once the objects are read.
+//
+// BLOCK, ENDBLK and SEQEND get handles above the database's handle seed
+// ($HANDSEED is written past them); the reader does not keep them.
 //
 // Reading builds the drawing in a database of its own and hands it to the
 // caller's database when the whole file was read; on failure the caller's

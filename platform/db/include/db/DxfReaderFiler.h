@@ -18,6 +18,7 @@
 // A read range limits the filer to the groups of one object.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -68,11 +69,17 @@ public:
   // then answers true without reading anything, so objects read their groups
   // as they come.
   void setWithoutSubclassMarkers(bool without) { mNoMarkers = without; }
+  bool withoutSubclassMarkers() const { return mNoMarkers; }
 
   // Reading is limited to groups [begin, end); the position goes to begin.
   // The status is cleared.
   void setRange(std::size_t begin, std::size_t end);
   std::size_t position() const { return mPos; }
+  // Goes back (or on) to a position inside the read range.
+  void seek(std::size_t pos) {
+    mPos = std::min(pos, mEnd);
+    mLastStart = SIZE_MAX;
+  }
 
   // Numbers as DXF writes them (blanks around allowed).
   static bool parseInt(std::string_view v, std::int64_t& out);

@@ -15,6 +15,7 @@
 // vectors as two.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -35,6 +36,8 @@ public:
   // The text written so far.
   const std::string& text() const { return mOut; }
   std::string takeText() { return std::move(mOut); }
+  // Inserts whole groups (text of another writer) at a group boundary.
+  void insertText(std::size_t at, const std::string& groups) { mOut.insert(std::min(at, mOut.size()), groups); }
 
   // One group with its value text as given (UTF-8; control characters are
   // escaped as for every text).

@@ -230,3 +230,18 @@ CommandLinePrintHook SetCommandLinePrintHook(CommandLinePrintHook hook);
 void CommandLinePrintf(const wchar_t* format, ...);
 
 }  // namespace kxp
+
+namespace kxp {
+// The place holder of a named plot style in the drawing's plot-style-name
+// dictionary (null when the drawing has no such style).
+ZcDbObjectId PlotStyleNameId(const ZcDbDatabase* db, const wchar_t* name);
+// Adds a place holder for a named plot style that the drawing lacks (an
+// entity given that style, so the drawing and its DXF name it).
+void EnsurePlotStyleName(ZcDbDatabase* db, const wchar_t* name);
+}  // namespace kxp
+
+// Opens an entity; for write, eOnLockedLayer when it lies on a locked layer.
+inline Zcad::ErrorStatus zcdbOpenZcDbEntity(ZcDbEntity*& ent, ZcDbObjectId id, ZcDb::OpenMode mode,
+                                            bool openErased = false) {
+  return zcdbOpenObject(ent, id, mode, openErased);
+}

@@ -57,6 +57,8 @@ public:
   ZcDbObjectId tableIdIn(const ZcDbDatabase* db) const override;
 
 protected:
+  // A layer without a line type takes "Continuous", as the file says.
+  void addedToDatabase(ZcDbDatabase* db) override;
   std::int16_t dxfFlags() const override;
   void setDxfFlags(std::int16_t flags) override;
   Zcad::ErrorStatus subErase(bool erasing) override;

@@ -30,6 +30,7 @@
 #pragma once
 
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include <db/DbEnums.h>
@@ -240,11 +241,24 @@ private:
 // undone, and the open-state statuses of ZcDbObject.
 Zcad::ErrorStatus zcdbOpenZcDbObject(ZcDbObject*& obj, ZcDbObjectId id, ZcDb::OpenMode mode, bool openErased = false);
 
+class ZcDbEntity;
+namespace kxp {
+// eOnLockedLayer when id is an entity on a locked layer (the entity opens
+// for write refuse it); eOk otherwise, also when it cannot be told.
+Zcad::ErrorStatus EntityLayerLockStatus(ZcDbObjectId id);
+}  // namespace kxp
+
 // Typed open: eNotThatKindOfClass (and nothing left open) when the object is
-// not a T.
+// not a T. For entity types, an open for write of an entity on a locked
+// layer fails with eOnLockedLayer (zcdbOpenZcDbObject does not check that).
 template <class T>
 Zcad::ErrorStatus zcdbOpenObject(T*& obj, ZcDbObjectId id, ZcDb::OpenMode mode, bool openErased = false) {
   obj = nullptr;
+  if constexpr (std::is_base_of_v<ZcDbEntity, T>) {
+    if (mode == ZcDb::kForWrite) {
+      if (Zcad::ErrorStatus lock = kxp::EntityLayerLockStatus(id); lock != Zcad::eOk) return lock;
+    }
+  }
   ZcDbObject* p = nullptr;
   Zcad::ErrorStatus es = zcdbOpenZcDbObject(p, id, mode, openErased);
   if (es != Zcad::eOk) return es;

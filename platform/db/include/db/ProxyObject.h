@@ -25,7 +25,9 @@
 // DXF: a proxy is written as ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY with the
 // base groups, subclass "AcDbProxyObject" / "AcDbProxyEntity", 90 (499 / 498),
 // 91 the class's CLASSES id (500 + its index in the file's CLASSES section,
-// 0 outside a DXF file), for entities 92 0 (no proxy graphics are kept), 93
+// 0 outside a DXF file), for entities 92 and 310 groups with the proxy
+// graphics a DXF file gave the entity (92 0 without; the native file does
+// not keep them), 93
 // the size of the filed data in bits, 310 groups with the filed data (the
 // whole object, base part included, as the native file stores it), 94 0,
 // 95 the filing version (drawing version | maintenance version << 16) and
@@ -83,6 +85,10 @@ public:
   void setClassRecord(std::shared_ptr<const ProxyClassRecord> record) { mpClass = std::move(record); }
   // The filed bytes after the base part.
   const std::vector<std::uint8_t>& rawData() const { return mRaw; }
+  // The proxy graphics a DXF file carried for the entity (kept for the next
+  // DXF export; empty for objects and when there were none).
+  const std::vector<std::uint8_t>& graphics() const { return mGraphics; }
+  void setGraphics(std::vector<std::uint8_t> bytes) { mGraphics = std::move(bytes); }
 
 protected:
   explicit ProxyData(bool entity) : mEntity(entity) {}
@@ -95,6 +101,7 @@ protected:
 private:
   std::shared_ptr<const ProxyClassRecord> mpClass;
   std::vector<std::uint8_t> mRaw;
+  std::vector<std::uint8_t> mGraphics;
   bool mEntity;
 };
 

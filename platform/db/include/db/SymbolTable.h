@@ -184,6 +184,9 @@ protected:
   virtual Zcad::ErrorStatus validateName(const wchar_t* name) const;
   // Called when the name changed (a block updates its anonymous flag).
   virtual void nameChanged() {}
+  // Called when a table added the record to a database (open for write):
+  // a record fills in references to other records it lacks.
+  virtual void addedToDatabase(ZcDbDatabase*) {}
   // Whether a name "*U" (a star and one letter) asks for a unique anonymous
   // name "*U<n>" (block records).
   virtual bool acceptsAnonymousNames() const { return false; }

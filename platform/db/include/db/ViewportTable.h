@@ -82,3 +82,28 @@ public:
   ZcDbViewportTable();
   ~ZcDbViewportTable() override;
 };
+
+class ZcDbDatabase;
+
+namespace kxp {
+
+// The view shown in the drawing's current model viewport: the first
+// "*Active" viewport record. The editor keeps its view state (VIEWCTR,
+// VIEWSIZE, VIEWDIR, TARGET, VIEWTWIST) there, so it travels with the
+// drawing file.
+struct ActiveView {
+  ZcGePoint2d center{0.0, 0.0};               // in the display coordinate system
+  double height = 1.0;
+  ZcGePoint3d target{0.0, 0.0, 0.0};
+  ZcGeVector3d direction{0.0, 0.0, 1.0};  // from the target towards the viewer
+  double twist = 0.0;
+};
+
+// false when the drawing has no "*Active" record.
+bool GetActiveView(const ZcDbDatabase* db, ActiveView& view);
+// Sets the record's view (making the record when there is none). A display
+// change: it takes no document lock and records no undo. false for a view
+// that is not finite, a zero direction or a height that is not positive.
+bool SetActiveView(ZcDbDatabase* db, const ActiveView& view);
+
+}  // namespace kxp

@@ -1,8 +1,9 @@
 // The view of a drawing in the editor session: what VIEWDIR, VIEWCTR,
 // VIEWSIZE, VIEWTWIST, TARGET and SCREENSIZE report and what the display
-// coordinate system (DCS) of zcedTrans is. Kept per database for the session
-// (a drawing that has never been given a view looks straight down at its
-// limits).
+// coordinate system (DCS) of zcedTrans is. The view is kept in the drawing's
+// "*Active" viewport record (so it is saved with the drawing); the screen
+// size per database for the session. A drawing without that record looks
+// straight down at its limits.
 //
 // The DCS has its origin at the target and its Z axis along the view
 // direction; its X axis is the arbitrary-axis X of that direction, turned by

@@ -10,7 +10,13 @@
 // (startAngle, endAngle) are the polar angles of the end points from the
 // major axis: angle = atan2(ratio sin t, cos t).
 // Offsets: a circular ellipse offsets to an ellipse (positive grows it);
-// other offsets of an ellipse are no ellipse and answer eNotApplicable.
+// the offset of a true ellipse is no ellipse: a spline that stays at the
+// distance within a relative tolerance (1e-7 of the size plus the
+// distance), positive outwards. An inward offset past the smallest radius
+// of curvature (b^2 / a) turns back near the major axis: the swallowtails
+// are cut off and the spline has a corner where the offset crosses itself;
+// eInvalidInput when the offset collapses (the swallowtails meet) or an
+// arc's end lies in a stretch that turns back.
 // Area: pi a b closed; an arc the segment (a b / 2)(dt - sin dt).
 // Any non-degenerate affine transformation is accepted (the image of an
 // ellipse is an ellipse).

@@ -1,8 +1,22 @@
 // The polygon mesh: M x N vertices in row-major order (M rows along the
 // M direction, N vertices in each), open or closed in each direction. The
 // vertices are objects of their own owned by the mesh (see
-// db/entities/Vertex.h). The surface type is recorded (simple, quadratic,
-// cubic, Bezier) and the mesh draws through its vertices.
+// db/entities/Vertex.h).
+//
+// Surface fitting: surfaceFit turns the M x N given vertices into control
+// vertices (k3dControlVertex, not drawn) and appends the points of the
+// surface they control as k3dFitVertex vertices, M density x N density of
+// them in row-major order: kQuadSurfaceMesh and kCubicSurfaceMesh the
+// uniform quadratic or cubic B-spline surface (clamped to the boundary rows
+// in an open direction, periodic in a closed one; the degree drops to what
+// the vertex count allows), kBezierSurfaceMesh the Bezier surface of degree
+// M - 1 by N - 1 (both directions taken as open). In an open direction the
+// density counts the points from one boundary to the other, both included;
+// in a closed one the points around. The fitted mesh draws (and explodes,
+// and has the extents of) its fit vertices; its grips are the control
+// vertices, and moving them, or changing a density, re-fits. straighten()
+// goes back to the given vertices. setPolyMeshType only records the type;
+// convertToPolyMeshType fits or straightens to it.
 //
 // DWG fields after the entity's: UInt32 version (1), Int16 type, Int16 M,
 // Int16 N, Int16 M density, Int16 N density, Bool M closed, Bool N closed,
@@ -25,6 +39,7 @@ public:
   ~ZcDbPolygonMeshVertex() override;
 
   ZcDb::Vertex3dType vertexType() const;
+  void setVertexType(ZcDb::Vertex3dType type);
   ZcGePoint3d position() const;
   Zcad::ErrorStatus setPosition(const ZcGePoint3d& pos);
 
@@ -71,8 +86,19 @@ public:
   Zcad::ErrorStatus openVertex(ZcDbPolygonMeshVertex*& vertex, ZcDbObjectId vertId, ZcDb::OpenMode mode,
                                bool openErased = false) const;
   ZcDbObjectIterator* vertexIterator() const;
-  // The vertex positions in row-major order; false when a vertex cannot be read.
+  // The positions of the given (simple or control) vertices in row-major
+  // order; false when a vertex cannot be read.
   bool getPoints(std::vector<ZcGePoint3d>& points) const;
+
+  // --- surface fitting ---
+  // The mesh's own surface type (cubic when it is simple) and densities.
+  Zcad::ErrorStatus surfaceFit();
+  // eInvalidInput for kSimpleMesh or a density outside 2..200 (the densities
+  // become the mesh's), eDegenerateGeometry without a complete M x N grid
+  // (M and N at least 2).
+  Zcad::ErrorStatus surfaceFit(ZcDb::PolyMeshType surfType, std::int16_t surfu, std::int16_t surfv);
+  Zcad::ErrorStatus straighten();
+  Zcad::ErrorStatus convertToPolyMeshType(ZcDb::PolyMeshType newVal);
 
   bool worldDraw(ZcGiWorldDraw* mode) override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
@@ -93,6 +119,13 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
+  // The grid that draws: the fit vertices (M density x N density) of a
+  // fitted mesh, else the given vertices (M x N). False without a complete
+  // grid.
+  bool drawnGrid(std::vector<ZcGePoint3d>& pts, int& rows, int& cols) const;
+  bool isFitted() const;
+  void replaceVertices(const std::vector<ZcDbPolygonMeshVertex*>& verts);
+
   kxp::OwnedVertices mVertices;
   std::int16_t mType = ZcDb::kSimpleMesh;
   std::int16_t mM = 0, mN = 0;

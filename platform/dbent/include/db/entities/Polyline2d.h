@@ -193,6 +193,15 @@ public:
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& givenPnt, const ZcGeVector3d& direction,
                                       ZcGePoint3d& pointOnCurve, bool extend = false) const override;
   Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
+  // The drawn chain projected: a simple 2D polyline while arcs stay
+  // circular (straight chains, or along the normal onto a parallel plane),
+  // else the exact spline of the chain, projected.
+  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
+                                      ZcDbCurve*& projCrv) const override;
+  // Simple and curve-fit polylines: the exact spline of the drawn chain
+  // (vertex i at parameter i); spline-fit ones: the B-spline of the frame
+  // the fit vertices sample (quadratic or cubic, uniform knots).
+  Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const override;
   using ZcDbCurve::getSplitCurves;
   Zcad::ErrorStatus getArea(double& area) const override;

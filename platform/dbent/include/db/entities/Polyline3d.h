@@ -130,6 +130,10 @@ public:
                                       bool extend = false) const override;
   using ZcDbCurve::getClosestPointTo;
   Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
+  // Simple polylines: the degree-1 spline through the vertices (vertex i at
+  // parameter i); spline-fit ones: the B-spline of the control vertices the
+  // fit vertices sample (quadratic or cubic, uniform knots).
+  Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const override;
   using ZcDbCurve::getSplitCurves;
   // Moves the first vertex (newParam below 0) or the last (above the end)

@@ -5,10 +5,15 @@
 // createFromCurves builds one region per closed loop found among the given
 // curves (lines, arcs, circles, lightweight and 2D polylines; open pieces
 // are chained end to end, in either direction, when they close a loop).
-// booleanOper combines two regions whose boundaries do not cross (one
-// inside the other, or apart): subtracting a region inside this one makes
-// its loops holes; crossing boundaries answer eGeneralModelingFailure.
-// The other region is emptied on success, as the host does.
+// booleanOper combines two coplanar regions: union, intersection, or this
+// one minus the other. The boundaries are split where they meet (crossing,
+// touching or running along each other) and the pieces that bound the
+// result are joined into new loops of exact lines and arcs; boundaries that
+// do not meet keep their loops (subtracting a region inside this one makes
+// its loops holes).
+// eNonCoplanarGeometry for regions in different planes,
+// eGeneralModelingFailure when the pieces do not close into loops. The
+// other region is emptied on success, as the host does.
 //
 // DWG fields after the entity's: UInt32 version (1), Vector3d normal,
 // Double elevation, UInt32 loop count, then per loop: Bool hole, UInt32
@@ -72,6 +77,8 @@ public:
   };
 
 private:
+  Zcad::ErrorStatus combineLoops(ZcDb::BoolOperType operation, ZcDbRegion* otherRegion);
+
   std::vector<Loop> mLoops;
   ZcGeVector3d mNormal{0.0, 0.0, 1.0};
   double mElevation = 0.0;

@@ -8,8 +8,19 @@
 //
 // Parameter: the NURBS parameter (from the first to the last knot of the
 // curve's range). The curve protocol is the geometry library's curve
-// (ZcGeNurbCurve3d). Offsets are not made (eNotApplicable); splitting gives
-// splines without fit data; extend is not applicable.
+// (ZcGeNurbCurve3d). Offsets of a planar spline are splines that stay at the
+// offset distance within a relative tolerance (kxp::ent offsets as splines:
+// 1e-7 of the curve's size plus the distance), positive to the right of the
+// travel direction seen from the plane's upward normal (the normal with
+// z > 0; for vertical planes y > 0, then x > 0); where the offset turns
+// back on itself (past a radius of curvature) the swallowtail is cut off,
+// leaving a corner. eNonPlanarEntity for a spline that is not planar,
+// eInvalidInput when the offset collapses or an end lies in a stretch that
+// turns back. Splitting gives splines without fit data. extend continues the
+// end span's polynomial (the start's when the parameter lies before the
+// start): the old part keeps its shape and parameters, the fit data are
+// dropped; extending to a point needs the point on that continuation;
+// closed splines do not extend (eNotApplicable).
 // Grips: the fit points when there is fit data, else the control points
 // (index = their order); moving a fit point re-fits.
 //
@@ -132,6 +143,10 @@ public:
                                       bool extend = false) const override;
   using ZcDbCurve::getClosestPointTo;
   Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
+  // The normal must be parallel to the plane's normal (eInvalidInput
+  // otherwise); a straight spline offsets in any plane through it.
+  Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double offsetDist,
+                                                    ZcDbVoidPtrArray& offsetCurves) const override;
   Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const override;
   using ZcDbCurve::getSplitCurves;

@@ -47,6 +47,7 @@ public:
 namespace kxp {
 class OwnedVertices;
 }
+class ZcDbBlockReference;
 
 // Walks the vertices of a polyline or mesh in order (the list as it was when
 // the iterator was made).
@@ -71,6 +72,7 @@ public:
 
 private:
   friend class kxp::OwnedVertices;
+  friend class ZcDbBlockReference;  // iterates its attributes the same way
   struct Slot {
     ZcDbObjectId id;
     ZcDbEntity* mem = nullptr;

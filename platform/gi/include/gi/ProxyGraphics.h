@@ -1,0 +1,90 @@
+// Proxy graphics: an entity's drawing as the standard binary list of drawing
+// commands that drawing and DXF files carry for entities whose class other
+// programs do not know (DXF groups 92 and 310), so those programs can show
+// them.
+//
+// Layout (little endian): Int32 total byte count, Int32 number of commands,
+// then each command as Int32 byte count (its 8 header bytes included), Int32
+// command type and its data; every command's size is a multiple of 4.
+// Commands written here (world coordinates, doubles of 8 bytes):
+//   2  circle: centre, radius, normal
+//   4  arc: centre, radius, normal, start vector, sweep angle, Int32 arc type
+//   6  polyline: Int32 count, points
+//   7  polygon: Int32 count, points
+//   14 colour: Int32 colour index (256 by layer, 0 by block)
+//   20 fill: Int32 1 on, 0 off
+//   23 line weight: Int32 (the line-weight value, -1 by layer ...)
+//   36 text: position, normal, direction, height, width factor, oblique
+//      angle, the text as UTF-16 with a terminating 0, padded with zeros to
+//      a multiple of 4 bytes
+//
+// CaptureProxyGraphics draws an entity (its attributes, worldDraw, then
+// viewportDraw when worldDraw answers false) into a recording and encodes
+// the primitives: circles and arcs as such (three-point forms converted),
+// polylines and polygons, meshes and shells as the polygons of their faces,
+// texts, with a colour, fill or line-weight command before a primitive
+// whose traits differ from the last ones written. Other primitives (rays,
+// xlines, images, eye and device coordinate primitives) are left out.
+//
+// Loading this library registers the capture with the database
+// (kxp::SetEntityGraphicsCapture), which writes it for the entities of the
+// system's own classes in DXF files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <ge/Point3d.h>
+#include <ge/Vector3d.h>
+
+class ZcDbEntity;
+
+namespace kxp {
+
+class ProxyGraphicsWriter {
+public:
+  enum Command : std::int32_t {
+    kCircle = 2,
+    kArc = 4,
+    kPolyline = 6,
+    kPolygon = 7,
+    kColor = 14,
+    kFill = 20,
+    kLineWeight = 23,
+    kUnicodeText = 36
+  };
+
+  void circle(const ZcGePoint3d& center, double radius, const ZcGeVector3d& normal);
+  void arc(const ZcGePoint3d& center, double radius, const ZcGeVector3d& normal, const ZcGeVector3d& startVector,
+           double sweep, std::int32_t arcType);
+  void polyline(const std::vector<ZcGePoint3d>& points);
+  void polygon(const std::vector<ZcGePoint3d>& points);
+  void text(const ZcGePoint3d& position, const ZcGeVector3d& normal, const ZcGeVector3d& direction, double height,
+            double widthFactor, double oblique, const std::wstring& text);
+  void color(std::int32_t colorIndex);
+  void fill(bool on);
+  void lineWeight(std::int32_t weight);
+
+  int commandCount() const { return mCount; }
+  // The whole data: header and commands.
+  std::vector<std::uint8_t> bytes() const;
+
+private:
+  void begin(Command type);
+  void end();
+  void i32(std::int32_t v);
+  void real(double v);
+  void point(const ZcGePoint3d& p);
+  void vector(const ZcGeVector3d& v);
+
+  std::vector<std::uint8_t> mData;
+  std::size_t mStart = 0;
+  int mCount = 0;
+};
+
+// The proxy graphics of an entity's drawing; false when it draws nothing
+// that is captured (bytes is then empty).
+bool CaptureProxyGraphics(const ZcDbEntity* entity, std::vector<std::uint8_t>& bytes);
+
+}  // namespace kxp

@@ -1,0 +1,310 @@
+// Proxy graphics: the binary layout of the encoded commands, the capture of
+// an entity's drawing, and DXF files whose entities of the system's own
+// classes carry their drawing for other programs (decoded by ezdxf when it
+// is installed).
+#include <gi/ProxyGraphics.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <db/DwgFiler.h>
+#include <db/DxfFile.h>
+#include <db/EntityGraphicsCapture.h>
+#include <db/ProxyObject.h>
+#include <mfc/Utf16.h>
+#include <rx/RxMacros.h>
+
+#include "GiTestSupport.h"
+
+extern char** environ;
+
+// An entity of a system class: a filled square plate with a hole, an arc,
+// a label and a frame, drawn in three colours.
+class KxTestPlate : public ZcDbEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxTestPlate);
+  KxTestPlate() = default;
+  KxTestPlate(const ZcGePoint3d& c, double size) : mCenter(c), mSize(size) {}
+
+  bool worldDraw(ZcGiWorldDraw* wd) override {
+    assertReadEnabled();
+    const double h = mSize / 2;
+    ZcGiSubEntityTraits& t = wd->subEntityTraits();
+    t.setColor(1);
+    t.setFillType(kZcGiFillAlways);
+    ZcGePoint3d sq[4] = {mCenter + ZcGeVector3d(-h, -h, 0), mCenter + ZcGeVector3d(h, -h, 0),
+                         mCenter + ZcGeVector3d(h, h, 0), mCenter + ZcGeVector3d(-h, h, 0)};
+    wd->geometry().polygon(4, sq);
+    t.setFillType(kZcGiFillNever);
+    t.setColor(5);
+    wd->geometry().circle(mCenter, h / 2, ZcGeVector3d::kZAxis);
+    wd->geometry().circularArc(mCenter, mSize, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, M_PI / 2);
+    ZcGePoint3d frame[3] = {mCenter + ZcGeVector3d(-mSize, 0, 0), mCenter + ZcGeVector3d(0, -mSize, 0),
+                            mCenter + ZcGeVector3d(mSize, 0, 1)};
+    t.setColor(3);
+    t.setLineWeight(ZcDb::kLnWt050);
+    wd->geometry().polyline(3, frame);
+    wd->geometry().text(mCenter + ZcGeVector3d(0, h, 0), ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, 2.5, 1.0, 0.0,
+                        L"Ось A");
+    return true;
+  }
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override {
+    Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
+    if (es != Zcad::eOk) return es;
+    filer->writePoint3d(mCenter);
+    filer->writeDouble(mSize);
+    return filer->filerStatus();
+  }
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override {
+    Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
+    if (es != Zcad::eOk) return es;
+    filer->readPoint3d(&mCenter);
+    filer->readDouble(&mSize);
+    return filer->filerStatus();
+  }
+
+  ZcGePoint3d center() const { return mCenter; }
+
+private:
+  ZcGePoint3d mCenter;
+  double mSize = 1.0;
+};
+
+ZCRX_DXF_DEFINE_MEMBERS(KxTestPlate, L"AcDbEntity", 33, 4, 0, L"KXTESTPLATE", L"kx tests")
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::int32_t i32At(const std::vector<std::uint8_t>& b, std::size_t at) {
+  std::uint32_t u = 0;
+  for (int k = 0; k < 4; ++k) u |= static_cast<std::uint32_t>(b.at(at + k)) << (8 * k);
+  return static_cast<std::int32_t>(u);
+}
+double realAt(const std::vector<std::uint8_t>& b, std::size_t at) {
+  std::uint64_t u = 0;
+  for (int k = 0; k < 8; ++k) u |= static_cast<std::uint64_t>(b.at(at + k)) << (8 * k);
+  double d;
+  std::memcpy(&d, &u, sizeof d);
+  return d;
+}
+
+// The commands of proxy graphics as (type, offset of the data).
+std::vector<std::pair<int, std::size_t>> commands(const std::vector<std::uint8_t>& b) {
+  std::vector<std::pair<int, std::size_t>> out;
+  EXPECT_EQ(static_cast<std::size_t>(i32At(b, 0)), b.size());
+  const int n = i32At(b, 4);
+  std::size_t at = 8;
+  for (int i = 0; i < n; ++i) {
+    const std::int32_t size = i32At(b, at);
+    EXPECT_GE(size, 8);
+    EXPECT_EQ(size % 4, 0);
+    out.emplace_back(i32At(b, at + 4), at + 8);
+    at += static_cast<std::size_t>(size);
+  }
+  EXPECT_EQ(at, b.size());
+  return out;
+}
+
+TEST(ProxyGraphicsTest, LayoutOfTheCommands) {
+  kxp::ProxyGraphicsWriter w;
+  w.circle(ZcGePoint3d(1, 2, 3), 4, ZcGeVector3d::kZAxis);
+  w.polyline({ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)});
+  w.text(ZcGePoint3d(), ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, 1, 1, 0, L"ab");
+  w.text(ZcGePoint3d(), ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, 1, 1, 0, L"a\U0001F600");
+  const std::vector<std::uint8_t> b = w.bytes();
+  const auto cmds = commands(b);
+  ASSERT_EQ(cmds.size(), 4u);
+  EXPECT_EQ(cmds[0].first, 2);
+  EXPECT_EQ(i32At(b, cmds[0].second - 8), 8 + 56);  // centre, radius, normal
+  EXPECT_EQ(realAt(b, cmds[0].second + 8), 2.0);
+  EXPECT_EQ(realAt(b, cmds[0].second + 24), 4.0);
+  EXPECT_EQ(cmds[1].first, 6);
+  EXPECT_EQ(i32At(b, cmds[1].second), 2);
+  EXPECT_EQ(i32At(b, cmds[1].second - 8), 8 + 4 + 48);
+  // Texts: 96 bytes of numbers, then UTF-16 with its 0, padded to 4.
+  EXPECT_EQ(cmds[2].first, 36);
+  EXPECT_EQ(i32At(b, cmds[2].second - 8), 8 + 96 + 8);  // "ab\0" = 6 bytes -> 8
+  EXPECT_EQ(b[cmds[2].second + 96], 'a');
+  EXPECT_EQ(i32At(b, cmds[3].second - 8), 8 + 96 + 8);  // a, surrogate pair, 0 = 8 bytes
+  EXPECT_EQ(b[cmds[3].second + 96 + 3], 0xD8);
+}
+
+TEST(ProxyGraphicsTest, CaptureOfAnEntityDrawing) {
+  KxTestPlate::rxInit();
+  KxTestPlate plate(ZcGePoint3d(10, 20, 0), 4);
+  std::vector<std::uint8_t> b;
+  ASSERT_TRUE(kxp::CaptureProxyGraphics(&plate, b));
+  std::vector<int> types;
+  for (const auto& c : commands(b)) types.push_back(c.first);
+  // colour 1, fill on, polygon, colour 5, fill off, circle, arc, colour 3,
+  // line weight, polyline, text.
+  EXPECT_EQ(types, (std::vector<int>{14, 20, 7, 14, 20, 2, 4, 14, 23, 6, 36}));
+  // The capture is what the database uses for DXF files.
+  EXPECT_EQ(kxp::GetEntityGraphicsCapture(), &kxp::CaptureProxyGraphics);
+  // An entity that draws nothing has no proxy graphics.
+  GiTestShape empty([](ZcGiWorldDraw*) { return true; });
+  EXPECT_FALSE(kxp::CaptureProxyGraphics(&empty, b));
+  EXPECT_TRUE(b.empty());
+}
+
+int runProgram(const std::vector<std::string>& args, std::string& output) {
+  const fs::path out = fs::temp_directory_path() / ("kxpg-run-" + std::to_string(getpid()) + ".txt");
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return -1;
+  int status = 0;
+  if (waitpid(pid, &status, 0) != pid) return -1;
+  std::ifstream in(out);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  output = ss.str();
+  fs::remove(out);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+bool ezdxfAvailable() {
+  static const bool available = [] {
+    std::string out;
+    return fs::exists("/usr/bin/python3") && runProgram({"/usr/bin/python3", "-c", "import ezdxf"}, out) == 0;
+  }();
+  return available;
+}
+
+TEST(ProxyGraphicsTest, DxfCarriesTheDrawingAndKeepsTheData) {
+  KxTestPlate::rxInit();
+  GiDatabase d;
+  d.add(new KxTestPlate(ZcGePoint3d(10, 20, 0), 4));
+  std::string text;
+  ASSERT_EQ(kxp::WriteDxfText(d.db, text), Zcad::eOk);
+  // 92 and 310 inside the AcDbEntity groups, before the filed state.
+  const std::size_t rec = text.find("\n  0\nKXTESTPLATE\n");
+  ASSERT_NE(rec, std::string::npos);
+  const std::size_t g92 = text.find("\n 92\n", rec), ent = text.find("\n100\nAcDbEntity\n", rec),
+                    state = text.find("\n100\nKxDbFiledState\n", rec);
+  ASSERT_NE(g92, std::string::npos);
+  EXPECT_LT(ent, g92);
+  EXPECT_LT(g92, state);
+  // Our reader still restores the entity from its filed state.
+  ZcDbDatabase loaded(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(loaded, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  std::string again;
+  ASSERT_EQ(kxp::WriteDxfText(loaded, again), Zcad::eOk);
+  EXPECT_TRUE(again == text);
+
+  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const fs::path path = fs::temp_directory_path() / ("kxpg-" + std::to_string(getpid()) + ".dxf");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+  }
+  const char* script =
+      "import sys, ezdxf\n"
+      "from ezdxf.proxygraphic import ProxyGraphic\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "a = doc.audit()\n"
+      "print('errors', len(a.errors))\n"
+      "e = [x for x in doc.modelspace() if x.dxftype() == 'KXTESTPLATE'][0]\n"
+      "for v in ProxyGraphic(e.proxy_graphic, doc).virtual_entities():\n"
+      "  t = v.dxftype()\n"
+      "  if t == 'CIRCLE': print(t, v.dxf.color, '%g %g %g %g' % (*v.dxf.center, v.dxf.radius))\n"
+      "  elif t == 'ARC': print(t, v.dxf.color, '%g %g %g %g %g %g' % (*v.dxf.center, v.dxf.radius, v.dxf.start_angle, "
+      "v.dxf.end_angle))\n"
+      "  elif t in ('POLYLINE',): print(t, v.dxf.color, ' '.join('%g,%g,%g' % tuple(p) for p in v.points()))\n"
+      "  elif t in ('LWPOLYLINE',): print(t, v.dxf.color, ' '.join('%g,%g' % tuple(p[:2]) for p in v.get_points()))\n"
+      "  elif t == 'HATCH': print(t, v.dxf.color, len(v.paths))\n"
+      "  elif t in ('TEXT', 'MTEXT'): print(t, v.dxf.color, v.dxf.text.encode('unicode_escape').decode(), "
+      "'%g %g %g' % (v.dxf.insert.x, v.dxf.insert.y, v.dxf.height))\n"
+      "  else: print(t, v.dxf.color)\n";
+  std::string out;
+  const int rc = runProgram({"/usr/bin/python3", "-c", script, path.string()}, out);
+  fs::remove(path);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("errors 0\n"), std::string::npos) << out;
+  // The geometry: the filled square (red), the hole (blue circle at the
+  // centre, radius 1), the quarter arc (radius 4, 0 to 90 degrees), the
+  // green frame through its three points and the label.
+  EXPECT_NE(out.find("CIRCLE 5 10 20 0 1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("ARC 5 10 20 0 4 0 90\n"), std::string::npos) << out;
+  EXPECT_NE(out.find(" 3 6,20,0 10,16,0 14,20,1\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("\\u041e\\u0441\\u044c A 10 22 2.5\n"), std::string::npos) << out;
+  const bool filled = out.find("HATCH 1 1\n") != std::string::npos;
+  const bool outline = out.find(" 1 8,18,0 12,18,0 12,22,0 8,22,0") != std::string::npos;
+  EXPECT_TRUE(filled || outline) << out;
+}
+
+// An entity whose class is not loaded when the file is read becomes a
+// proxy that keeps its drawing: written again (as ACAD_PROXY_ENTITY, the
+// graphics in its AcDbProxyEntity groups) it carries the same proxy
+// graphics, and the file still passes ezdxf's audit.
+TEST(ProxyGraphicsTest, ProxiesKeepTheDrawingForTheNextExport) {
+  KxTestPlate::rxInit();
+  GiDatabase d;
+  KxTestPlate probe(ZcGePoint3d(10, 20, 0), 4);
+  std::vector<std::uint8_t> expected;
+  ASSERT_TRUE(kxp::CaptureProxyGraphics(&probe, expected));
+  d.add(new KxTestPlate(ZcGePoint3d(10, 20, 0), 4));
+  std::string text;
+  ASSERT_EQ(kxp::WriteDxfText(d.db, text), Zcad::eOk);
+  // The CLASSES entry names a class this session does not have.
+  const std::size_t row = text.find("  2\nKxTestPlate\n");
+  ASSERT_NE(row, std::string::npos);
+  text.replace(row, std::strlen("  2\nKxTestPlate\n"), "  2\nKxGonePlate\n");
+
+  ZcDbDatabase proxies(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(proxies, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  std::string again;
+  ASSERT_EQ(kxp::WriteDxfText(proxies, again), Zcad::eOk);
+  ASSERT_NE(again.find("\n  0\nACAD_PROXY_ENTITY\n"), std::string::npos);
+  // Read once more: the proxy's graphics are the entity's drawing, byte for
+  // byte.
+  ZcDbDatabase third(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(third, again), Zcad::eOk);
+  int found = 0;
+  for (const ZcDbObjectId& id : third.allObjectIds(false)) {
+    ZcDbObject* obj = nullptr;
+    if (zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    if (const ZcDbProxyEntity* p = ZcDbProxyEntity::cast(obj)) {
+      EXPECT_TRUE(p->graphics() == expected);
+      ++found;
+    }
+    obj->close();
+  }
+  EXPECT_EQ(found, 1);
+
+  if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const fs::path path = fs::temp_directory_path() / ("kxpg-proxy-" + std::to_string(getpid()) + ".dxf");
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << again;
+  }
+  const char* script =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "print('errors', len(doc.audit().errors))\n"
+      "print('proxies', len([x for x in doc.modelspace() if x.dxftype() == 'ACAD_PROXY_ENTITY']))\n";
+  std::string out;
+  const int rc = runProgram({"/usr/bin/python3", "-c", script, path.string()}, out);
+  fs::remove(path);
+  ASSERT_EQ(rc, 0) << out;
+  EXPECT_NE(out.find("errors 0\nproxies 1\n"), std::string::npos) << out;
+}
+
+}  // namespace
