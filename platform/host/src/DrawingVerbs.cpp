@@ -2,6 +2,8 @@
 
 #include <host/ScenarioRunner.h>
 
+#include "VerbSupport.h"
+
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -34,23 +36,12 @@
 #include <vector>
 
 namespace kxp {
-namespace {
-
-namespace fs = std::filesystem;
-
-constexpr double kPi = 3.14159265358979323846;
-// Coordinates beyond this are refused: they are typing mistakes, and they
-// would make extents and renderings meaningless.
-constexpr double kMaxCoordinate = 1e12;
-constexpr int kMaxRenderSize = 8192;
-constexpr int kMinRenderSize = 16;
+namespace verbs {
 
 std::wstring StatusText(Zcad::ErrorStatus es) {
   const wchar_t* text = zcadErrorStatusText(es);
   return text != nullptr ? std::wstring(text) : L"error " + std::to_wstring(static_cast<int>(es));
 }
-
-std::wstring PathText(const fs::path& path) { return Utf8ToWide(path.string()); }
 
 // A finite number in the "C" locale form, nothing else around it.
 bool ParseNumber(const std::wstring& text, double& value) {
@@ -122,68 +113,83 @@ bool ParseInt(const std::wstring& text, const wchar_t* what, long long lo, long 
   return true;
 }
 
-// The current document's database, with a write lock for the calling verb
-// (released when the guard goes).
-class DrawingAccess {
-public:
-  DrawingAccess() = default;
-  DrawingAccess(const DrawingAccess&) = delete;
-  DrawingAccess& operator=(const DrawingAccess&) = delete;
-  ~DrawingAccess() {
-    if (mLocked) zcDocManager->unlockDocument(mDoc);
+DrawingAccess::~DrawingAccess() {
+  if (mLocked) zcDocManager->unlockDocument(mDoc);
+}
+
+bool DrawingAccess::open(std::wstring& error) {
+  mDoc = zcDocManager->curDocument();
+  if (mDoc == nullptr || mDoc->database() == nullptr) {
+    error = L"no current drawing (use new or open first)";
+    return false;
   }
-
-  bool open(std::wstring& error) {
-    mDoc = zcDocManager->curDocument();
-    if (mDoc == nullptr || mDoc->database() == nullptr) {
-      error = L"no current drawing (use new or open first)";
-      return false;
-    }
-    const Zcad::ErrorStatus es = zcDocManager->lockDocument(mDoc, ZcAp::kWrite);
-    if (es != Zcad::eOk) {
-      error = L"cannot lock the current drawing: " + StatusText(es);
-      return false;
-    }
-    mLocked = true;
-    return true;
+  const Zcad::ErrorStatus es = zcDocManager->lockDocument(mDoc, ZcAp::kWrite);
+  if (es != Zcad::eOk) {
+    error = L"cannot lock the current drawing: " + StatusText(es);
+    return false;
   }
-  ZcDbDatabase* db() const { return mDoc->database(); }
+  mLocked = true;
+  return true;
+}
 
-private:
-  ZcApDocument* mDoc = nullptr;
-  bool mLocked = false;
-};
+ZcDbDatabase* DrawingAccess::db() const { return mDoc->database(); }
 
-// Appends an entity to model space on the current layer; takes it over.
-bool AppendToModelSpace(ZcDbEntity* raw, const wchar_t* what, std::wstring& error) {
-  std::unique_ptr<ZcDbEntity> entity(raw);
-  DrawingAccess access;
-  if (!access.open(error)) return false;
-  ZcDbDatabase* db = access.db();
-  entity->setDatabaseDefaults(db);
+bool TargetSpace(const ScenarioContext& context, ZcDbDatabase* db, ZcDbObjectId& spaceId, std::wstring& error) {
+  const std::wstring& block = context.openBlock();
   ZcDbBlockTable* table = nullptr;
   Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead);
   if (es != Zcad::eOk) {
     error = L"cannot open the block table: " + StatusText(es);
     return false;
   }
-  ZcDbBlockTableRecord* space = nullptr;
-  es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
+  es = table->getAt(block.empty() ? ZcDbBlockTableRecord::kModelSpace : block.c_str(), spaceId);
   table->close();
   if (es != Zcad::eOk) {
-    error = L"cannot open model space: " + StatusText(es);
+    error = block.empty() ? L"cannot find model space: " + StatusText(es)
+                          : L"the open block \"" + block + L"\" is not in the current drawing";
     return false;
   }
-  es = space->appendZcDbEntity(entity.get());
+  return true;
+}
+
+bool AppendEntity(const ScenarioContext& context, ZcDbEntity* raw, const wchar_t* what, std::wstring& error,
+                  ZcDbObjectId* id) {
+  std::unique_ptr<ZcDbEntity> entity(raw);
+  DrawingAccess access;
+  if (!access.open(error)) return false;
+  ZcDbDatabase* db = access.db();
+  ZcDbObjectId spaceId;
+  if (!TargetSpace(context, db, spaceId, error)) return false;
+  entity->setDatabaseDefaults(db);
+  ZcDbBlockTableRecord* space = nullptr;
+  Zcad::ErrorStatus es = zcdbOpenObject(space, spaceId, ZcDb::kForWrite);
+  if (es != Zcad::eOk) {
+    error = L"cannot open the block to draw in: " + StatusText(es);
+    return false;
+  }
+  ZcDbObjectId added;
+  es = space->appendZcDbEntity(added, entity.get());
   space->close();
   if (es != Zcad::eOk) {
     error = std::wstring(L"cannot add the ") + what + L": " + StatusText(es);
     return false;
   }
-  ZcDbEntity* added = entity.release();  // the database owns it now
-  added->close();
+  entity.release()->close();  // the database owns it now
+  if (id != nullptr) *id = added;
   return true;
 }
+
+}  // namespace verbs
+
+namespace {
+
+using namespace verbs;
+namespace fs = std::filesystem;
+
+constexpr int kMaxRenderSize = 8192;
+constexpr int kMinRenderSize = 16;
+
+std::wstring PathText(const fs::path& path) { return Utf8ToWide(path.string()); }
 
 int CountModelSpace(ZcDbDatabase* db, std::wstring& error) {
   ZcDbBlockTable* table = nullptr;
@@ -228,7 +234,15 @@ bool OpenDocument(std::unique_ptr<ZcDbDatabase> db, const std::wstring& fileName
   return true;
 }
 
-bool NewDrawing(ScenarioContext&, const ScenarioStep&, std::wstring& error) {
+// A block definition must be closed before the scenario changes drawings.
+bool NoOpenBlock(const ScenarioContext& context, std::wstring& error) {
+  if (context.openBlock().empty()) return true;
+  error = L"block \"" + context.openBlock() + L"\" is still open (use endblock first)";
+  return false;
+}
+
+bool NewDrawing(ScenarioContext& context, const ScenarioStep&, std::wstring& error) {
+  if (!NoOpenBlock(context, error)) return false;
   if (!OpenDocument(std::make_unique<ZcDbDatabase>(true), L"", error)) return false;
   HostMessage(L"New drawing " + std::wstring(zcDocManager->curDocument()->fileName()) + L".");
   return true;
@@ -237,6 +251,7 @@ bool NewDrawing(ScenarioContext&, const ScenarioStep&, std::wstring& error) {
 // open and dxfin: read a file into a database of its own, then open a
 // document over it; a failed read opens nothing.
 bool ReadInto(ScenarioContext& context, const ScenarioStep& step, bool dxf, std::wstring& error) {
+  if (!NoOpenBlock(context, error)) return false;
   fs::path path;
   if (!context.inputPath(step.args[0], path, error)) return false;
   const std::wstring wide = PathText(path);
@@ -393,13 +408,13 @@ bool CLayer(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
   return true;
 }
 
-bool Line(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+bool Line(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
   ZcGePoint3d a, b;
   if (!ParsePoint(step.args[0], a, error) || !ParsePoint(step.args[1], b, error)) return false;
-  return AppendToModelSpace(new ZcDbLine(a, b), L"line", error);
+  return AppendEntity(context, new ZcDbLine(a, b), L"line", error);
 }
 
-bool Circle(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+bool Circle(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
   ZcGePoint3d c;
   double r = 0;
   if (!ParsePoint(step.args[0], c, error) || !ParseValue(step.args[1], L"radius", r, error)) return false;
@@ -407,10 +422,10 @@ bool Circle(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
     error = L"the radius must be greater than 0";
     return false;
   }
-  return AppendToModelSpace(new ZcDbCircle(c, ZcGeVector3d::kZAxis, r), L"circle", error);
+  return AppendEntity(context, new ZcDbCircle(c, ZcGeVector3d::kZAxis, r), L"circle", error);
 }
 
-bool Arc(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+bool Arc(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
   ZcGePoint3d c;
   double r = 0, start = 0, end = 0;
   if (!ParsePoint(step.args[0], c, error) || !ParseValue(step.args[1], L"radius", r, error) ||
@@ -421,16 +436,16 @@ bool Arc(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
     error = L"the radius must be greater than 0";
     return false;
   }
-  return AppendToModelSpace(new ZcDbArc(c, r, start * kPi / 180.0, end * kPi / 180.0), L"arc", error);
+  return AppendEntity(context, new ZcDbArc(c, r, start * kPi / 180.0, end * kPi / 180.0), L"arc", error);
 }
 
-bool PointVerb(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+bool PointVerb(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
   ZcGePoint3d p;
   if (!ParsePoint(step.args[0], p, error)) return false;
-  return AppendToModelSpace(new ZcDbPoint(p), L"point", error);
+  return AppendEntity(context, new ZcDbPoint(p), L"point", error);
 }
 
-bool Pline(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+bool Pline(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
   std::vector<std::wstring> args = step.args;
   bool closed = false;
   if (!args.empty()) {
@@ -462,7 +477,7 @@ bool Pline(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
     }
   }
   pline->setClosed(closed);
-  return AppendToModelSpace(pline.release(), L"polyline", error);
+  return AppendEntity(context, pline.release(), L"polyline", error);
 }
 
 bool ExpectEntities(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
@@ -519,6 +534,7 @@ void AddDrawingVerbs(ScenarioRunner& runner) {
                                       &ExpectEntities});
   runner.addVerb(L"expect-file", {L"expect-file <file>", L"fail unless the output file exists and is not empty", 1,
                                   1, &ExpectFile});
+  AddAnnotationVerbs(runner);
 }
 
 }  // namespace kxp

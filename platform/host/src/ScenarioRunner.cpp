@@ -9,6 +9,7 @@
 #include <mfc/Utf16.h>
 
 #include <algorithm>
+#include <map>
 
 namespace kxp {
 namespace {
@@ -171,8 +172,16 @@ std::wstring ScenarioRunner::usage() const {
 
 bool ScenarioRunner::run(const std::vector<ScenarioStep>& steps, ScenarioContext& context, int& errorLine,
                          std::wstring& error) const {
+  // The verbs that close a section, and the verb that opens each.
+  std::map<std::wstring, std::wstring> closers;
+  for (const auto& [name, verb] : mVerbs) {
+    if (!verb.endVerb.empty()) closers[LowerAscii(verb.endVerb)] = name;
+  }
+  const ScenarioStep* open = nullptr;  // the step that opened the current section
+  std::wstring openEnd;
   for (const ScenarioStep& step : steps) {
-    const auto found = mVerbs.find(LowerAscii(step.verb));
+    const std::wstring name = LowerAscii(step.verb);
+    const auto found = mVerbs.find(name);
     errorLine = step.line;
     if (found == mVerbs.end()) {
       error = L"unknown verb \"" + step.verb + L"\"";
@@ -184,6 +193,26 @@ bool ScenarioRunner::run(const std::vector<ScenarioStep>& steps, ScenarioContext
       error = L"wrong number of arguments; usage: " + verb.usage;
       return false;
     }
+    if (!verb.endVerb.empty()) {
+      if (open != nullptr) {
+        error = L"\"" + name + L"\" inside the \"" + LowerAscii(open->verb) + L"\" of line " +
+                std::to_wstring(open->line) + L" (they do not nest)";
+        return false;
+      }
+      open = &step;
+      openEnd = LowerAscii(verb.endVerb);
+    } else if (const auto closer = closers.find(name); closer != closers.end()) {
+      if (open == nullptr || name != openEnd) {
+        error = L"\"" + name + L"\" without \"" + closer->second + L"\"";
+        return false;
+      }
+      open = nullptr;
+    }
+  }
+  if (open != nullptr) {
+    errorLine = open->line;
+    error = L"\"" + LowerAscii(open->verb) + L"\" is not closed (\"" + openEnd + L"\" is missing)";
+    return false;
   }
   for (const ScenarioStep& step : steps) {
     errorLine = step.line;

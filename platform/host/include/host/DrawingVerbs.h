@@ -13,8 +13,28 @@
 //   arc cx,cy[,cz] r startDeg endDeg     add an arc (counter-clockwise)
 //   point x,y[,z]                        add a point
 //   pline x,y[,bulge] ... [closed]       add a lightweight polyline
+//   text x,y height "string" [rotDeg]    add a single-line text
+//   mtext x,y height width attach "text" add a multiline text (attachment 1..9,
+//                                        width 0: no wrapping)
+//   block <name> baseX,baseY             start a block definition: the entity
+//                                        verbs add to it until endblock
+//   endblock                             end the block definition
+//   attdef x,y height TAG "prompt" "default"
+//                                        add an attribute definition to the block
+//   insert <block> x,y [scale [rotDeg]] [TAG=value ...]
+//                                        add a block reference and its attributes
+//   dim aligned x1,y1 x2,y2 textX,textY  add a dimension; also
+//       dim rotated angleDeg x1,y1 x2,y2 lineX,lineY, dim radial cx,cy r angleDeg,
+//       dim angular cx,cy x1,y1 x2,y2 arcX,arcY
+//   table x,y rows cols "c;c;..." [textHeight]
+//                                        add a table (cells row by row)
+//   hatch <pattern> scale angleDeg x,y[,bulge] ...
+//                                        hatch inside a closed outline
+//   wipeout x,y x,y x,y ...              mask the area inside a closed outline
 //   expect-entities <n>                  fail unless model space holds n entities
 //   expect-file <file>                   fail unless the output file exists, non-empty
+// A refused step adds nothing. A block left open stops the scenario, and
+// new, open and dxfin refuse to run while one is open.
 // Output files are named relative to the output folder
 // (ScenarioContext::outputPath); files read are looked up in the scenario's
 // folder, then in the output folder (ScenarioContext::inputPath).

@@ -45,9 +45,17 @@ public:
   // file is in neither folder.
   bool inputPath(const std::wstring& name, std::filesystem::path& path, std::wstring& error) const;
 
+  // The block definition a "block" step opened and "endblock" has not closed
+  // yet (empty: none). Entity verbs add to it instead of model space while
+  // it is open.
+  const std::wstring& openBlock() const { return mOpenBlock; }
+  void setOpenBlock(std::wstring name) { mOpenBlock = std::move(name); }
+  void closeBlock() { mOpenBlock.clear(); }
+
 private:
   std::filesystem::path mOutDir;
   std::filesystem::path mScenarioDir;
+  std::wstring mOpenBlock;
 };
 
 class ScenarioRunner {
@@ -56,11 +64,24 @@ public:
   using Action = std::function<bool(ScenarioContext& context, const ScenarioStep& step, std::wstring& error)>;
 
   struct Verb {
+    Verb() = default;
+    Verb(std::wstring usage_, std::wstring help_, int minArgs_, int maxArgs_, Action action_,
+         std::wstring endVerb_ = {})
+        : usage(std::move(usage_)),
+          help(std::move(help_)),
+          minArgs(minArgs_),
+          maxArgs(maxArgs_),
+          action(std::move(action_)),
+          endVerb(std::move(endVerb_)) {}
+
     std::wstring usage;  // "load <module>"
     std::wstring help;   // one line: what the verb does
     int minArgs = 0;
     int maxArgs = 0;  // -1: no limit
     Action action;
+    // For a verb that opens a section of steps ("block"), the verb that
+    // closes it ("endblock"). Sections do not nest.
+    std::wstring endVerb;
   };
 
   ScenarioRunner();
@@ -71,9 +92,10 @@ public:
   // One line per verb, in name order: its usage and what it does.
   std::wstring usage() const;
 
-  // Checks every step's verb and argument count first, so that a mistake
-  // anywhere runs nothing, then runs the steps in order and stops at the first
-  // failing one. On failure `errorLine` and `error` tell where and why.
+  // Checks every step's verb and argument count, and that sections are
+  // closed and not nested, first, so that a mistake anywhere runs nothing;
+  // then runs the steps in order and stops at the first failing one. On
+  // failure `errorLine` and `error` tell where and why.
   bool run(const std::vector<ScenarioStep>& steps, ScenarioContext& context, int& errorLine,
            std::wstring& error) const;
 

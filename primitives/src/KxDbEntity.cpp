@@ -1,0 +1,81 @@
+// The entity and curve bases and the sub-object record base.
+#include <primitives/KxDbCurve.h>
+#include <primitives/KxDbEntity.h>
+#include <primitives/KxRsObject.h>
+
+#include <db/Object.h>
+
+namespace {
+constexpr double kNoValue = -1e20;
+}
+
+// --- KxDbEntity ---
+
+ZCRX_NO_CONS_DEFINE_MEMBERS(KxDbEntity, L"AcDbEntity")
+
+KxDbEntity::KxDbEntity() = default;
+KxDbEntity::~KxDbEntity() = default;
+
+CString KxDbEntity::typeString() const {
+  assertReadEnabled();
+  return CString(L"KxDbEntity");
+}
+
+KxSt::EntityType KxDbEntity::entityType() const {
+  assertReadEnabled();
+  return KxSt::kEntityNone;
+}
+
+ZcGePoint3d KxDbEntity::tableDataFieldPosition() const {
+  assertReadEnabled();
+  return ZcGePoint3d(kNoValue, kNoValue, kNoValue);
+}
+
+bool KxDbEntity::model2d(ZcDbVoidPtrArray&) const { return false; }
+bool KxDbEntity::model3d(ZcDbVoidPtrArray&) const { return false; }
+ZcDbObjectId KxDbEntity::styleId() const { return ZcDbObjectId::kNull; }
+
+Zcad::ErrorStatus KxDbEntity::wblockClone(ZcRxObject*, ZcDbObject*& pClonedObject, ZcDbIdMapping&, bool) const {
+  assertReadEnabled();
+  pClonedObject = nullptr;
+  return Zcad::eOk;
+}
+
+// --- KxDbCurve ---
+
+ZCRX_NO_CONS_DEFINE_MEMBERS(KxDbCurve, L"AcDbCurve")
+
+KxDbCurve::KxDbCurve() = default;
+KxDbCurve::~KxDbCurve() = default;
+
+CString KxDbCurve::typeString() const {
+  assertReadEnabled();
+  return CString(L"KxDbCurve");
+}
+
+KxSt::EntityType KxDbCurve::entityType() const {
+  assertReadEnabled();
+  return KxSt::kEntityNone;
+}
+
+bool KxDbCurve::model2d(ZcDbVoidPtrArray&) const { return false; }
+bool KxDbCurve::model3d(ZcDbVoidPtrArray&) const { return false; }
+ZcDbObjectId KxDbCurve::styleId() const { return ZcDbObjectId::kNull; }
+
+Zcad::ErrorStatus KxDbCurve::wblockClone(ZcRxObject*, ZcDbObject*& pClonedObject, ZcDbIdMapping&, bool) const {
+  assertReadEnabled();
+  pClonedObject = nullptr;
+  return Zcad::eOk;
+}
+
+// --- KxRsObject ---
+
+KxRsObject::~KxRsObject() = default;
+
+void KxRsObject::assertReadEnabled() const {
+  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
+}
+
+void KxRsObject::assertWriteEnabled(int autoUndo, int recordModified) {
+  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo != 0, recordModified != 0);
+}

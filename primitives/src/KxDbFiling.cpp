@@ -1,0 +1,50 @@
+// The version field of the system's filed classes.
+#include <primitives/KxDbFiling.h>
+
+#include <db/AdsDefs.h>
+#include <db/DwgFiler.h>
+#include <db/DxfFiler.h>
+
+namespace kxob {
+
+Zcad::ErrorStatus dwgOutVersion(ZcDbDwgFiler* filer, std::uint32_t version) {
+  if (filer == nullptr) return Zcad::eNullObjectPointer;
+  filer->writeUInt32(version);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus dwgInVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version) {
+  if (filer == nullptr) return Zcad::eNullObjectPointer;
+  std::uint32_t stored = 0;
+  const Zcad::ErrorStatus es = filer->readUInt32(&stored);
+  if (es != Zcad::eOk) return es;
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  version = stored;
+  if (stored > current) return Zcad::eMakeMeProxy;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus dxfOutVersion(ZcDbDxfFiler* filer, const wchar_t* subclassMarker, std::int16_t version) {
+  if (filer == nullptr) return Zcad::eNullObjectPointer;
+  filer->writeString(ZcDb::kDxfSubclass, subclassMarker);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), version);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus dxfInVersion(ZcDbDxfFiler* filer, const wchar_t* subclassMarker, std::int16_t current,
+                               std::int16_t& version) {
+  if (filer == nullptr) return Zcad::eNullObjectPointer;
+  if (!filer->atSubclassData(subclassMarker))
+    return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d", 100);
+  resbuf item{};
+  const Zcad::ErrorStatus es = filer->readItem(&item);
+  if (es != Zcad::eOk || item.restype != 70) {
+    if (es == Zcad::eOk) filer->pushBackItem();
+    return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected object version group code %d", 70);
+  }
+  version = item.resval.rint;
+  if (version > current) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
+}
+
+}  // namespace kxob

@@ -1,0 +1,74 @@
+// Exported services of the primitives module.
+#include <primitives/KxObServices.h>
+
+#include <ap/DocManager.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <primitives/KxObObjectsApp.h>
+#include <primitives/KxObSettingsDrawing.h>
+
+namespace {
+
+ZcDbDatabase* WorkingDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+}  // namespace
+
+KxObSettingsDrawing* kxobSettingsDrawing(ZcDbDatabase* pDb) {
+  KxObObjectsApp* app = kxobGetApp();
+  if (app == nullptr || app->settingsManager == nullptr) return nullptr;
+  KxBsDataManager<KxObSettingsDrawing>* manager = app->settingsManager;
+  if (KxObSettingsDrawing* found = manager->data(pDb); found != nullptr) return found;
+  // A database of no open document is kept under the current document.
+  manager->addDatabase(pDb, zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr);
+  return manager->data(pDb);
+}
+
+double kxobGetOutputScale(ZcDbDatabase* pDb) {
+  KxObSettingsDrawing* settings = kxobSettingsDrawing(pDb);
+  return settings != nullptr ? settings->outputScale() : 1.0;
+}
+
+void kxobSetOutputScale(double scale, ZcDbDatabase* pDb) {
+  if (KxObSettingsDrawing* settings = kxobSettingsDrawing(pDb); settings != nullptr) settings->setOutputScale(scale);
+}
+
+double kxobOutputScaleSize(double size, double scale) { return size * scale; }
+double kxobInputScaleSize(double size, double scale) { return size / scale; }
+
+short kxobGetPrecision(ZcDbDatabase* pDb) {
+  if (pDb == nullptr) pDb = WorkingDatabase();
+  return pDb != nullptr ? pDb->luprec() : static_cast<short>(2);
+}
+
+void kxobSetPrecision(int precision, ZcDbDatabase* pDb) {
+  if (pDb == nullptr) pDb = WorkingDatabase();
+  if (pDb == nullptr) return;
+  const auto value = static_cast<std::int16_t>(precision);
+  if (pDb->luprec() != value) pDb->setLuprec(value);
+}
+
+int kxobIsEraseEnabled() {
+  KxObObjectsApp* app = kxobGetApp();
+  return app != nullptr ? app->eraseEnabled : 0;
+}
+
+void kxobSetEraseEnabled(int enabled) {
+  if (KxObObjectsApp* app = kxobGetApp(); app != nullptr) app->eraseEnabled = enabled;
+}
+
+CPtrArray* kxobGetPreviewIsolinesArray() {
+  KxObObjectsApp* app = kxobGetApp();
+  return app != nullptr ? &app->previewIsolines : nullptr;
+}
+
+ZcCmColor kxobGetPreviewIsolinesColor() {
+  KxObObjectsApp* app = kxobGetApp();
+  return app != nullptr ? app->previewIsolinesColor : ZcCmColor();
+}
+
+void kxobSetPreviewIsolinesColor(const ZcCmColor& color) {
+  if (KxObObjectsApp* app = kxobGetApp(); app != nullptr) app->previewIsolinesColor = color;
+}
