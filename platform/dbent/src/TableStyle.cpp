@@ -819,3 +819,20 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
     if (find(n) == nullptr) mCellStyles.push_back(MakeStandard(n));
   return Zcad::eOk;
 }
+
+// A new drawing has the "Standard" table style, as every drawing made by the
+// host does: the table code and the schedule builder open it by name. The
+// hook runs after the database's own standard contents.
+namespace {
+
+kxp::DatabaseContentHook gPreviousContentHook = nullptr;
+
+void TableStyleContentHook(ZcDbDatabase& db) {
+  if (gPreviousContentHook != nullptr) gPreviousContentHook(db);
+  kxp::StandardTableStyleId(&db);
+}
+
+[[maybe_unused]] const bool kTableStyleHookInstalled =
+    (gPreviousContentHook = kxp::SetDatabaseContentHook(&TableStyleContentHook), true);
+
+}  // namespace

@@ -47,6 +47,7 @@ using kxtest::Near;
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
+constexpr double kInch = 1.0 / 25.4;  // the shipped patterns are drawn in millimetres
 
 ZcGePoint2dArray pts(std::initializer_list<ZcGePoint2d> list) {
   ZcGePoint2dArray a;
@@ -119,7 +120,7 @@ TEST(Hatch, Ansi31LeavesTheHoleEmptyAndCoversTheRest) {
   ASSERT_EQ(h.appendLoop(ZcDbHatch::kDefault, hole, ZcGeDoubleArray()), Zcad::eOk);
   ASSERT_EQ(h.setPattern(ZcDbHatch::kPreDefined, L"ansi31"), Zcad::eOk);
   EXPECT_STREQ(h.patternName(), L"ANSI31");
-  ASSERT_EQ(h.setPatternScale(8.0), Zcad::eOk);
+  ASSERT_EQ(h.setPatternScale(8.0 * kInch), Zcad::eOk);
   ASSERT_EQ(h.evaluateHatch(), Zcad::eOk);
   const Lines l = linesOf(h);
   ASSERT_GT(l.a.length(), 30);
@@ -247,7 +248,7 @@ TEST(Hatch, DashesAndDotsFollowThePattern) {
   ZcDbHatch h;
   h.appendLoop(0, square(0.5, 0.5, 10), ZcGeDoubleArray());
   ASSERT_EQ(h.setPattern(ZcDbHatch::kPreDefined, L"DASH"), Zcad::eOk);
-  h.setPatternScale(8);
+  h.setPatternScale(8 * kInch);
   const Lines l = linesOf(h);
   ASSERT_GT(l.a.length(), 40);
   double total = 0;
@@ -282,7 +283,7 @@ TEST(Hatch, PatternDefinitionsAreTurnedAndScaled) {
   ZcDbHatch h;
   ASSERT_EQ(h.setPattern(ZcDbHatch::kPreDefined, L"ANSI31"), Zcad::eOk);
   h.setPatternAngle(kPi / 6);
-  h.setPatternScale(2);
+  h.setPatternScale(2 * kInch);
   ASSERT_EQ(h.numPatternDefinitions(), 1);
   double angle, bx, by, ox, oy;
   ZcGeDoubleArray dashes;
@@ -306,7 +307,7 @@ TEST(Hatch, PatternDefinitionsAreTurnedAndScaled) {
   EXPECT_EQ(h.setPatternScale(0), Zcad::eInvalidInput);
   EXPECT_EQ(h.setPatternSpace(-1), Zcad::eInvalidInput);
   EXPECT_EQ(h.setPatternAngle(NAN), Zcad::eInvalidInput);
-  EXPECT_DOUBLE_EQ(h.patternScale(), 2);
+  EXPECT_DOUBLE_EQ(h.patternScale(), 2 * kInch);
   // SOLID fills: no definitions, no lines.
   ASSERT_EQ(h.setPattern(ZcDbHatch::kPreDefined, L"SOLID"), Zcad::eOk);
   EXPECT_TRUE(h.isSolidFill());
@@ -423,7 +424,7 @@ TEST(Hatch, TransformMovesLoopsAndPatternTogether) {
   ZcDbHatch h;
   h.appendLoop(0, pts({{0, 0}, {4, 0}, {4, 2}, {0, 2}}), nums({0, 0.5, 0, 0}));
   h.setPattern(ZcDbHatch::kPreDefined, L"ANSI31");
-  h.setPatternScale(4);
+  h.setPatternScale(4 * kInch);
   double a0 = 0;
   h.getArea(a0);
   const int n0 = h.numHatchLines();
@@ -435,7 +436,7 @@ TEST(Hatch, TransformMovesLoopsAndPatternTogether) {
   h.getArea(a1);
   EXPECT_NEAR(a1, 4 * a0, 1e-9);
   EXPECT_NEAR(h.patternAngle(), kPi / 2, 1e-12);
-  EXPECT_NEAR(h.patternScale(), 8, 1e-12);
+  EXPECT_NEAR(h.patternScale(), 8 * kInch, 1e-12);
   // The same lines, carried by the transform.
   const Lines after = linesOf(h);
   ASSERT_EQ(after.a.length(), n0);
@@ -461,7 +462,7 @@ TEST(Hatch, ExplodeGivesOneLinePerHatchLine) {
   ZcDbHatch h;
   h.appendLoop(0, square(0.5, 0.5, 10), ZcGeDoubleArray());
   h.setPattern(ZcDbHatch::kPreDefined, L"NET");
-  h.setPatternScale(8);
+  h.setPatternScale(8 * kInch);
   h.setElevation(3);
   h.setColorIndex(5);
   kxtest::Owned pieces;
@@ -523,7 +524,7 @@ ZcDbHatch* richHatch() {
   EXPECT_EQ(h->appendLoop(ZcDbHatch::kDefault, e, t), Zcad::eOk);
   h->setPattern(ZcDbHatch::kPreDefined, L"ANSI33");
   h->setPatternAngle(0.3);
-  h->setPatternScale(6);
+  h->setPatternScale(6 * kInch);
   h->setHatchStyle(ZcDbHatch::kOuter);
   h->setAssociative(true);
   h->appendSeedPoint(ZcGePoint2d(1, 1));
@@ -737,7 +738,7 @@ void buildDrawing(ZcDbDatabase& db) {
   a->appendLoop(ZcDbHatch::kExternal, square(0, 0, 40), ZcGeDoubleArray());
   a->appendLoop(0, pts({{12, 20}, {28, 20}}), nums({1, 1}));
   a->setPattern(ZcDbHatch::kPreDefined, L"ANSI31");
-  a->setPatternScale(16);
+  a->setPatternScale(16 * kInch);
   a->setColorIndex(1);
   toModelSpace(db, a);
   auto* b = new ZcDbHatch();
@@ -752,7 +753,7 @@ void buildDrawing(ZcDbDatabase& db) {
   c->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(50, 5, 0)));
   c->setDatabaseDefaults(&db);
   c->setPattern(ZcDbHatch::kPreDefined, L"BRICK");
-  c->setPatternScale(8);
+  c->setPatternScale(8 * kInch);
   c->setColorIndex(3);
   toModelSpace(db, c);
   auto* w = new ZcDbWipeout();
@@ -885,6 +886,7 @@ TEST(HatchFiling, EveryShippedPatternHatchesASquare) {
     auto h = std::make_unique<ZcDbHatch>();
     const double x = (i % 8) * 2.5, y = -(i / 8) * 2.5;
     ASSERT_EQ(h->appendLoop(0, square(x, y, 2), ZcGeDoubleArray()), Zcad::eOk);
+    h->setPatternScale(kInch);
     ASSERT_EQ(h->setPattern(ZcDbHatch::kPreDefined, def.name), Zcad::eOk) << kxp::WideToUtf8(def.name);
     if (!h->isSolidFill()) {
       EXPECT_EQ(h->numPatternDefinitions(), static_cast<int>(def.lines.size()));

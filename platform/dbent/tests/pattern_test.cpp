@@ -200,10 +200,10 @@ TEST(SupportFiles, ShippedPatternFileHasTheCommonPatternsWithoutIssues) {
     ASSERT_NE(d, nullptr) << kxp::WideToUtf8(name);
     EXPECT_FALSE(d->lines.empty()) << kxp::WideToUtf8(name);
   }
-  // ANSI31: 45-degree lines 0.125 apart.
+  // ANSI31: 45-degree lines 3.175 mm apart.
   const auto& l = f.find(L"ANSI31")->lines.at(0);
   EXPECT_NEAR(l.angle, kPi / 4, 1e-15);
-  EXPECT_DOUBLE_EQ(l.delta.y, 0.125);
+  EXPECT_DOUBLE_EQ(l.delta.y, 3.175);
   // The process-wide lookup: SOLID built in, unknown names refused.
   kxp::HatchPatternDefinition def;
   EXPECT_EQ(kxp::FindPredefinedPattern(L"solid", def), Zcad::eOk);

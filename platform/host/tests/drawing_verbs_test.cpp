@@ -229,7 +229,7 @@ TEST_F(DrawingVerbs, AnnotationVerbsMakeEntitiesThatMeasureAndSurviveBothFileFor
                       "dim radial 50,50 7 30\n"
                       "dim angular 0,0 10,0 0,10 7,7\n"
                       "table 0,-20 2 3 \"a;b;c;d\" 2.5\n"
-                      "hatch ANSI31 10 0 0,0 10,0 10,10 0,10\n"
+                      "hatch ANSI31 0.5 0 0,0 10,0 10,10 0,10\n"
                       "hatch SOLID 1 0 20,0 30,0,1 20,0\n"
                       "wipeout 0,0 4,0 4,3\n"
                       "expect-entities 12\n",
