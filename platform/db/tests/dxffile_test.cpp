@@ -1,6 +1,7 @@
 // DXF export and import of whole drawings: the round trip to the same
 // content, the filed state of classes without DXF data, proxies, files of
 // other programs, malformed text, and ezdxf's audit when ezdxf is installed.
+#include <win/testing/ExternalProgram.h>
 #include <db/DxfFile.h>
 
 #include <fcntl.h>
@@ -325,34 +326,9 @@ TEST(DxfFileTest, WriterAndReaderFilersAgreeOnValues) {
 
 // Runs a program with arguments (no shell); its exit status, -1 when it
 // could not run.
-int runProgram(const std::vector<std::string>& args, std::string& output) {
-  const fs::path out = fs::temp_directory_path() / ("kxdxf-out-" + std::to_string(getpid()) + ".txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  output = fileText(out);
-  fs::remove(out);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using kxp::testing::runProgram;
 
-bool ezdxfAvailable() {
-  static const bool available = [] {
-    if (!fs::exists("/usr/bin/python3")) return false;
-    std::string out;
-    return runProgram({"/usr/bin/python3", "-c", "import ezdxf"}, out) == 0;
-  }();
-  return available;
-}
+using kxp::testing::ezdxfAvailable;
 
 TEST(DxfFileTest, EzdxfOpensAndAuditsTheExportWithoutErrors) {
   if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";

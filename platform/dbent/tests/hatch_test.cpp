@@ -2,6 +2,7 @@
 // dashes, styles), areas against closed forms, drawing, transformation,
 // explode, and filing (DWG and DXF round trips, corrupted data, a drawing
 // with hatches and a wipeout that ezdxf opens and audits, a picture).
+#include <win/testing/ExternalProgram.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -698,26 +699,7 @@ TEST(HatchFiling, LoopsFromDrawingObjectsKeepTheirIdsThroughFiling) {
 
 // --- a drawing other programs read ---
 
-int runProgram(const std::vector<std::string>& args, std::string& output) {
-  const fs::path out = fs::temp_directory_path() / ("kxhatch-out-" + std::to_string(getpid()) + ".txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  std::ifstream in(out);
-  output.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  fs::remove(out);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using kxp::testing::runProgram;
 
 void toModelSpace(ZcDbDatabase& db, ZcDbEntity* e) {
   ZcDbBlockTable* bt = nullptr;

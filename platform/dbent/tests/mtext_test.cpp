@@ -3,6 +3,7 @@
 // computed corners, word wrapping, line spacing, explode fragments whose
 // extents unite to the MText's, background fill, DWG/DXF filing with
 // damaged input, ezdxf reading our DXF, and a rendered picture.
+#include <win/testing/ExternalProgram.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -597,28 +598,7 @@ std::unique_ptr<ZcDbDatabase> drawing() {
   return db;
 }
 
-int runProgram(const std::vector<std::string>& args, std::string& output) {
-  const fs::path out = fs::temp_directory_path() / ("kxmtext-run-" + std::to_string(getpid()) + ".txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  std::ifstream in(out);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  output = ss.str();
-  fs::remove(out);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using kxp::testing::runProgram;
 
 // What a text or MText of model space holds, as numbers and strings.
 std::vector<std::wstring> fingerprint(ZcDbDatabase& db) {

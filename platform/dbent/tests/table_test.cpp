@@ -3,6 +3,7 @@
 // editing, drawing and explode, placement transforms, the anonymous block,
 // DWG and DXF round trips with mutated input, ezdxf's view of the export and
 // a rendered picture.
+#include <win/testing/ExternalProgram.h>
 #include <db/entities/Table.h>
 #include <db/entities/TableStyle.h>
 
@@ -890,29 +891,7 @@ TEST_F(TableInDb, StyleRecordsRefuseCutAndBadInput) {
 
 // --- other readers, pictures ---
 
-int runProgram(std::vector<std::string> args, std::string& output) {
-  const fs::path out = fs::temp_directory_path() / ("kxtable-out-" + std::to_string(getpid()) + ".txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (std::string& a : args) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  // A bare program name is looked up in PATH (no shell involved).
-  const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  std::ifstream f(out);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  output = ss.str();
-  fs::remove(out);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using kxp::testing::runProgram;
 
 // A Python with ezdxf: the system one, else the first on PATH.
 std::string ezdxfPython() {

@@ -2,6 +2,7 @@
 // an entity's drawing, and DXF files whose entities of the system's own
 // classes carry their drawing for other programs (decoded by ezdxf when it
 // is installed).
+#include <win/testing/ExternalProgram.h>
 #include <gi/ProxyGraphics.h>
 
 #include <fcntl.h>
@@ -157,36 +158,9 @@ TEST(ProxyGraphicsTest, CaptureOfAnEntityDrawing) {
   EXPECT_TRUE(b.empty());
 }
 
-int runProgram(const std::vector<std::string>& args, std::string& output) {
-  const fs::path out = fs::temp_directory_path() / ("kxpg-run-" + std::to_string(getpid()) + ".txt");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  std::vector<char*> argv;
-  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int rc = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return -1;
-  int status = 0;
-  if (waitpid(pid, &status, 0) != pid) return -1;
-  std::ifstream in(out);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  output = ss.str();
-  fs::remove(out);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using kxp::testing::runProgram;
 
-bool ezdxfAvailable() {
-  static const bool available = [] {
-    std::string out;
-    return fs::exists("/usr/bin/python3") && runProgram({"/usr/bin/python3", "-c", "import ezdxf"}, out) == 0;
-  }();
-  return available;
-}
+using kxp::testing::ezdxfAvailable;
 
 TEST(ProxyGraphicsTest, DxfCarriesTheDrawingAndKeepsTheData) {
   KxTestPlate::rxInit();
