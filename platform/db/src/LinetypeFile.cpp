@@ -304,8 +304,8 @@ LinetypeFile LinetypeFile::parse(std::wstring_view text) {
   return file;
 }
 
-Zcad::ErrorStatus LinetypeFile::read(const wchar_t* path, LinetypeFile& out) {
-  out = LinetypeFile();
+Zcad::ErrorStatus LinetypeFile::readText(const wchar_t* path, std::size_t maxSize, std::wstring& text) {
+  text.clear();
   if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
   std::wstring p(path);
   for (wchar_t& c : p)
@@ -318,14 +318,23 @@ Zcad::ErrorStatus LinetypeFile::read(const wchar_t* path, LinetypeFile& out) {
   if (!std::filesystem::is_regular_file(st)) return Zcad::eFileAccessErr;
   const auto size = std::filesystem::file_size(fsPath, ec);
   if (ec) return Zcad::eFileAccessErr;
-  if (size > kMaxFileSize) return Zcad::eFileTooLarge;
+  if (size > maxSize) return Zcad::eFileTooLarge;
   std::FILE* f = std::fopen(narrow.c_str(), "rb");
   if (f == nullptr) return Zcad::eFileAccessErr;
   std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
   const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
   bytes.resize(got);
-  out = parse(decode(bytes.data(), bytes.size()));
+  text = decode(bytes.data(), bytes.size());
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus LinetypeFile::read(const wchar_t* path, LinetypeFile& out) {
+  out = LinetypeFile();
+  std::wstring text;
+  const Zcad::ErrorStatus es = readText(path, kMaxFileSize, text);
+  if (es != Zcad::eOk) return es;
+  out = parse(text);
   return Zcad::eOk;
 }
 

@@ -157,26 +157,10 @@ PatternFile PatternFile::parse(std::wstring_view text) {
 
 Zcad::ErrorStatus PatternFile::read(const wchar_t* path, PatternFile& out) {
   out = PatternFile();
-  if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
-  std::wstring p(path);
-  for (wchar_t& c : p)
-    if (c == L'\\') c = L'/';
-  const std::string narrow = WideToUtf8(p);
-  std::error_code ec;
-  const std::filesystem::path fsPath(narrow);
-  const auto st = std::filesystem::status(fsPath, ec);
-  if (ec || !std::filesystem::exists(st)) return Zcad::eFileNotFound;
-  if (!std::filesystem::is_regular_file(st)) return Zcad::eFileAccessErr;
-  const auto size = std::filesystem::file_size(fsPath, ec);
-  if (ec) return Zcad::eFileAccessErr;
-  if (size > kMaxFileSize) return Zcad::eFileTooLarge;
-  std::FILE* f = std::fopen(narrow.c_str(), "rb");
-  if (f == nullptr) return Zcad::eFileAccessErr;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
-  const std::size_t got = bytes.empty() ? 0 : std::fread(bytes.data(), 1, bytes.size(), f);
-  std::fclose(f);
-  bytes.resize(got);
-  out = parse(LinetypeFile::decode(bytes.data(), bytes.size()));
+  std::wstring text;
+  const Zcad::ErrorStatus es = LinetypeFile::readText(path, kMaxFileSize, text);
+  if (es != Zcad::eOk) return es;
+  out = parse(text);
   return Zcad::eOk;
 }
 

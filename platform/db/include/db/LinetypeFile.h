@@ -73,6 +73,10 @@ public:
   static Zcad::ErrorStatus read(const wchar_t* path, LinetypeFile& out);
   // The text of a file's bytes (see the encodings above).
   static std::wstring decode(const std::uint8_t* bytes, std::size_t size);
+  // Reads a text file of at most maxSize bytes and decodes it (shared by the
+  // line-type and hatch-pattern readers): eInvalidInput, eFileNotFound,
+  // eFileAccessErr, eFileTooLarge.
+  static Zcad::ErrorStatus readText(const wchar_t* path, std::size_t maxSize, std::wstring& text);
 
   const std::vector<LinetypeDefinition>& definitions() const { return mDefinitions; }
   const std::vector<LinetypeFileIssue>& issues() const { return mIssues; }
