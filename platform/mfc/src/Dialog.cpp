@@ -5,8 +5,10 @@
 #include <mfc/Dialog.h>
 #include <mfc/Exceptions.h>
 #include <mfc/ModalDriver.h>
+#include <mfc/TabCtrl.h>
 
 #include "WindowModel.h"
+#include <mfc/KeyState.h>
 
 #include <algorithm>
 #include <map>
@@ -118,7 +120,8 @@ BOOL IsDialogMessage(CWnd* dialog, MSG* msg) {
   if (vk == VK_TAB) {
     if (code & DLGC_WANTTAB) return FALSE;
     CWnd* from = CWnd::FromHandle(msg->hwnd);
-    CWnd* next = dialog->GetNextDlgTabItem(from == dialog ? nullptr : from);
+    // Shift+Tab moves backwards.
+    CWnd* next = dialog->GetNextDlgTabItem(from == dialog ? nullptr : from, GetKeyState(VK_SHIFT) < 0);
     if (next) {
       next->SetFocus();
       if (WindowRecord* w = FindWindowRecord(next->m_hWnd); w && ClassIs(*w, L"Edit"))
@@ -162,9 +165,24 @@ void Click(CWnd* ctl) {
   SimulateMouse(WM_LBUTTONUP, c, 0);
 }
 
+// A visible control with the id among the dialog's descendants (the
+// controls of property pages and tab pages lie one level deeper).
+CWnd* FindVisibleDescendant(HWND parent, int id) {
+  WindowRecord* p = FindWindowRecord(parent);
+  if (!p) return nullptr;
+  for (HWND c : p->children) {
+    WindowRecord* w = FindWindowRecord(c);
+    if (!w || !(w->style & WS_VISIBLE)) continue;
+    if (int(w->id) == id) return w->object;
+    if (CWnd* deeper = FindVisibleDescendant(c, id)) return deeper;
+  }
+  return nullptr;
+}
+
 // Carries out one user action in a dialog.
 void RunAction(CDialog& dlg, const DialogAction& a) {
   CWnd* ctl = a.control ? dlg.GetDlgItem(a.control) : nullptr;
+  if (!ctl && a.control) ctl = FindVisibleDescendant(dlg.m_hWnd, a.control);
   switch (a.kind) {
     case DialogAction::Kind::kType: {
       if (!ctl || !ctl->IsWindowVisible() || !ctl->IsWindowEnabled()) return;
@@ -187,6 +205,12 @@ void RunAction(CDialog& dlg, const DialogAction& a) {
       if (!w) return;
       bool combo = ClassIs(*w, L"ComboBox");
       int index = a.index;
+      if (index < 0 && !a.text.empty() && ClassIs(*w, L"SysTabControl32")) {
+        auto* tab = static_cast<CTabCtrl*>(ctl);
+        for (int i = 0, n = tab->GetItemCount(); i < n && index < 0; ++i)
+          if (StripMnemonic(tab->GetItemText(i).GetString()) == StripMnemonic(a.text)) index = i;
+        if (index < 0) return;
+      }
       if (index < 0 && !a.text.empty())
         index = int(ctl->SendMessage(combo ? CB_FINDSTRINGEXACT : LB_FINDSTRINGEXACT, WPARAM(-1),
                                      reinterpret_cast<LPARAM>(a.text.c_str())));
@@ -194,6 +218,8 @@ void RunAction(CDialog& dlg, const DialogAction& a) {
       if (::GetFocus() != ctl->m_hWnd) ctl->SetFocus();
       if (combo) {
         UserSelectComboItem(ctl->m_hWnd, index);
+      } else if (ClassIs(*w, L"SysTabControl32")) {
+        UserSelectTab(ctl->m_hWnd, index);
       } else if (ClassIs(*w, L"ListBox")) {
         // Scroll the entry into view and click it.
         if (index < int(w->items.size())) {

@@ -1,5 +1,7 @@
 // The window tree, handle table, message routing and window state.
 #include "WindowModel.h"
+#include <mfc/KeyState.h>
+#include <mfc/WindowClassHooks.h>
 
 #include <algorithm>
 #include <cwctype>
@@ -149,6 +151,9 @@ HWND WindowFromPoint(POINT screenPoint) {
 HWND SimulateMouse(UINT message, POINT screenPoint, UINT keyFlags) {
   HWND target = WindowFromPoint(screenPoint);
   if (!target) return nullptr;
+  // Modifier flags of the message are held down while it is handled.
+  HeldKeys held{(keyFlags & MK_SHIFT) ? UINT(VK_SHIFT) : 0u, (keyFlags & MK_CONTROL) ? UINT(VK_CONTROL) : 0u};
+  MouseMovedOver(target);
   if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_LBUTTONDBLCLK) {
     WindowRecord* w = FindWindowRecord(target);
     // Controls take the focus when pressed; labels and the dialog do not.
@@ -159,6 +164,7 @@ HWND SimulateMouse(UINT message, POINT screenPoint, UINT keyFlags) {
   CPoint client(screenPoint.x - origin.x, screenPoint.y - origin.y);
   ::PostMessage(target, message, keyFlags, MAKELPARAM(client.x, client.y));
   PumpMessages();
+  if (IsWindow(target)) NotifyMouseObserver(target, message, screenPoint);
   return target;
 }
 
@@ -166,7 +172,13 @@ void SimulateKey(UINT vk) {
   HWND target = ::GetFocus();
   if (!target) target = M().active;
   if (!target) return;
+  // The key is down (GetKeyState) while its WM_KEYDOWN is handled.
+  bool wasDown = IsKeyDown(vk);
+  SetKeyDown(vk, true);
   ::PostMessage(target, WM_KEYDOWN, vk, 1);
+  PumpMessages();
+  if (!wasDown) SetKeyDown(vk, false);
+  if (!::IsWindow(target)) return;
   ::PostMessage(target, WM_KEYUP, vk, LPARAM(0xC0000001u));
   PumpMessages();
 }
@@ -482,7 +494,10 @@ BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
   kxp::MsgCall call;
   call.lParam = lParam;
   call.wParam = hdr->idFrom;
-  if (!DispatchCommand(WM_NOTIFY, hdr->code, UINT(hdr->idFrom), call)) return FALSE;
+  // The handler is found by the id of the window that sent the notification
+  // (a tooltip's idFrom may be the handle of its tool).
+  UINT id = hdr->hwndFrom && ::IsWindow(hdr->hwndFrom) ? UINT(::GetDlgCtrlID(hdr->hwndFrom)) : UINT(hdr->idFrom);
+  if (!DispatchCommand(WM_NOTIFY, hdr->code, id, call)) return FALSE;
   if (pResult) *pResult = call.result;
   return TRUE;
 }
@@ -515,6 +530,15 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
   WindowRecord* w = FindWindowRecord(h);
   if (!w) return 0;
   bool handled = false;
+  if (message == WM_NCDESTROY) kxp::SetToolTipsEnabled(h, false);
+  // Classes of higher layers and the default look come first for painting,
+  // so the built-in controls draw through the drawing layer when it is there.
+  if (message == WM_PAINT || message == WM_ERASEBKGND || kxp::FindClassProcedure(w->className.c_str())) {
+    LRESULT hr = kxp::RunClassHooks(h, w->className.c_str(), message, wParam, lParam, &handled);
+    if (handled) return hr;
+    w = FindWindowRecord(h);
+    if (!w) return 0;
+  }
   LRESULT r = kxp::ControlProcedure(h, message, wParam, lParam, &handled);
   if (handled) return r;
   switch (message) {
@@ -836,6 +860,32 @@ void CWnd::UpdateWindow() {
     if (WindowRecord* again = FindWindowRecord(m_hWnd)) again->invalid = false;
   }
 }
+
+BOOL CWnd::RedrawWindow(LPCRECT, CRgn*, UINT flags) {
+  if (!::IsWindow(m_hWnd)) return FALSE;
+  std::vector<HWND> order;
+  kxp::CollectPreOrder(m_hWnd, order);
+  if (!(flags & RDW_ALLCHILDREN)) order.resize(1);
+  for (HWND h : order) {
+    WindowRecord* w = FindWindowRecord(h);
+    if (!w) continue;
+    if (flags & RDW_INVALIDATE) w->invalid = true;
+    if (flags & RDW_VALIDATE) w->invalid = false;
+  }
+  if (flags & RDW_UPDATENOW)
+    for (HWND h : order)
+      if (::IsWindow(h)) CWnd::FromHandle(h)->UpdateWindow();
+  return TRUE;
+}
+
+BOOL CWnd::EnableToolTips(BOOL bEnable) {
+  if (!::IsWindow(m_hWnd)) return FALSE;
+  bool was = kxp::ToolTipsEnabled(m_hWnd);
+  kxp::SetToolTipsEnabled(m_hWnd, bEnable != FALSE);
+  return was;
+}
+
+BOOL CWnd::IsToolTipsEnabled() const { return kxp::ToolTipsEnabled(m_hWnd); }
 
 BOOL CWnd::IsInvalid() const {
   WindowRecord* w = FindWindowRecord(m_hWnd);

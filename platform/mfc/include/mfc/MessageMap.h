@@ -185,6 +185,13 @@ protected:                                           \
   KXP_MSG_ENTRY(WM_NOTIFY, kxpK_, kxpI_, kxpL_, nullptr,                                                   \
                 (kxpThis->*(memberFxn))(kxpC.id, reinterpret_cast<NMHDR*>(kxpC.lParam), &kxpC.result); \
                 return TRUE;)
+// The handler answers whether it took the notification (BOOL), getting the id.
+#define ON_NOTIFY_EX(kxpK_, kxpI_, memberFxn)                                                              \
+  KXP_MSG_ENTRY(WM_NOTIFY, kxpK_, kxpI_, kxpI_, nullptr,                                                   \
+                return (kxpThis->*(memberFxn))(kxpC.id, reinterpret_cast<NMHDR*>(kxpC.lParam), &kxpC.result);)
+#define ON_NOTIFY_EX_RANGE(kxpK_, kxpI_, kxpL_, memberFxn)                                                 \
+  KXP_MSG_ENTRY(WM_NOTIFY, kxpK_, kxpI_, kxpL_, nullptr,                                                   \
+                return (kxpThis->*(memberFxn))(kxpC.id, reinterpret_cast<NMHDR*>(kxpC.lParam), &kxpC.result);)
 #define ON_NOTIFY_REFLECT(kxpK_, memberFxn)                                                    \
   KXP_MSG_ENTRY(WM_REFLECT_BASE + WM_NOTIFY, kxpK_, 0, 0, nullptr,                             \
                 (kxpThis->*(memberFxn))(reinterpret_cast<NMHDR*>(kxpC.lParam), &kxpC.result); \

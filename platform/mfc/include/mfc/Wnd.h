@@ -16,6 +16,23 @@
 #include <mfc/Geometry.h>
 #include <mfc/MessageMap.h>
 
+class CRgn;
+
+#ifndef RDW_INVALIDATE
+#define RDW_INVALIDATE 0x0001
+#define RDW_INTERNALPAINT 0x0002
+#define RDW_ERASE 0x0004
+#define RDW_VALIDATE 0x0008
+#define RDW_NOINTERNALPAINT 0x0010
+#define RDW_NOERASE 0x0020
+#define RDW_NOCHILDREN 0x0040
+#define RDW_ALLCHILDREN 0x0080
+#define RDW_UPDATENOW 0x0100
+#define RDW_ERASENOW 0x0200
+#define RDW_FRAME 0x0400
+#define RDW_NOFRAME 0x0800
+#endif
+
 class CWnd : public CCmdTarget {
   DECLARE_DYNCREATE(CWnd)
 public:
@@ -111,6 +128,10 @@ public:
   void InvalidateRect(LPCRECT lpRect, BOOL bErase = TRUE);
   void ValidateRect(LPCRECT lpRect);
   void UpdateWindow();
+  // Invalidates (RDW_INVALIDATE; with RDW_ALLCHILDREN the descendants too)
+  // and, with RDW_UPDATENOW, paints at once, parents before children.
+  BOOL RedrawWindow(LPCRECT lpRectUpdate = nullptr, CRgn* prgnUpdate = nullptr,
+                    UINT flags = RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE);
   BOOL IsInvalid() const;
 
   // ---- State ----
@@ -135,6 +156,12 @@ public:
   void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE);
   void GetScrollRange(int nBar, LPINT lpMinPos, LPINT lpMaxPos) const;
   int GetScrollLimit(int nBar) const;
+
+  // ---- Tooltips ----
+  // Whether the window shows tooltips for its child controls (asking itself
+  // for their text with TTN_NEEDTEXT when the mouse rests on one).
+  BOOL EnableToolTips(BOOL bEnable = TRUE);
+  BOOL IsToolTipsEnabled() const;
 
   // ---- Dialog items ----
   void SetDlgItemText(int nID, LPCTSTR lpszString);

@@ -1,9 +1,18 @@
 // Message boxes. Every MessageBoxW/AfxMessageBox call goes to one replaceable
-// sink. The default sink writes "caption: text" to standard error and answers
-// the box's default button without waiting: the button chosen by
-// MB_DEFBUTTON1..4 among the buttons of the box type (the first button when
-// the flag names a button the box does not have). So MB_OK answers IDOK,
-// MB_YESNO answers IDYES and MB_YESNO | MB_DEFBUTTON2 answers IDNO.
+// sink. The default sink writes "caption: text" to standard error. When
+// message boxes are routed to the modal-dialog driver
+// (kxp::RouteMessageBoxesToDriver) and a driver is installed, it answers
+// the box: the request has the
+// state name "MessageBox", the box's caption, its text as the one entry and
+// its buttons by caption ("OK", "Cancel", "Abort", "Retry", "Ignore",
+// "Yes", "No", "Try Again", "Continue"); pressing a caption or closing with
+// one of the box's ids answers that button, Cancel answers IDCANCEL when the
+// box has it (IDOK for a plain OK box) and anything else the default
+// button. Without a driver the default button answers without waiting: the
+// button chosen by MB_DEFBUTTON1..4 among the buttons of the box type (the
+// first button when the flag names a button the box does not have). So
+// MB_OK answers IDOK, MB_YESNO answers IDYES and MB_YESNO | MB_DEFBUTTON2
+// answers IDNO.
 #pragma once
 
 #include <mfc/WinTypes.h>
@@ -137,6 +146,20 @@ inline int MessageBox(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type) {
 int AfxMessageBox(LPCWSTR text, UINT type = MB_OK, UINT helpId = 0);
 
 namespace kxp {
+// Lets the modal-dialog driver answer message boxes (off by default, so a
+// driver scripted for one dialog is not asked about boxes it does not
+// expect); returns the previous setting.
+bool RouteMessageBoxesToDriver(bool on);
+}  // namespace kxp
+
+// Sounds are not played; each call is counted (see kxp::MessageBeepCount).
+BOOL MessageBeep(UINT uType);
+
+namespace kxp {
+
+// The number of MessageBeep calls so far, and the type of the last one.
+int MessageBeepCount();
+UINT LastMessageBeepType();
 
 using MessageBoxSink = std::function<int(HWND owner, const wchar_t* text, const wchar_t* caption, UINT type)>;
 

@@ -1,0 +1,40 @@
+// Extension points of the window model for window classes that live in
+// higher layers (the common controls and the drawing layer):
+//  - a class procedure registered under a class name runs for windows of
+//    that class in DefWindowProc, after the built-in classes;
+//  - the default-paint hook draws a window's standard look when WM_PAINT or
+//    WM_ERASEBKGND reaches DefWindowProc.
+#pragma once
+
+#include <mfc/WinMessages.h>
+
+namespace kxp {
+
+// *handled false when the procedure does not take the message.
+using ClassProcedure = LRESULT (*)(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, bool* handled);
+// Registers (or, with null, removes) the procedure for a class name
+// (compared case-insensitively).
+void RegisterClassProcedure(const wchar_t* className, ClassProcedure fn);
+ClassProcedure FindClassProcedure(const wchar_t* className);
+
+// Returns true when it handled the message (*result then holds the answer).
+using DefaultPaintHook = bool (*)(HWND hwnd, UINT message, WPARAM wParam, LRESULT* result);
+void SetDefaultPaintHook(DefaultPaintHook hook);
+DefaultPaintHook GetDefaultPaintHook();
+
+// Windows that asked for tooltips on their children (CWnd::EnableToolTips).
+void SetToolTipsEnabled(HWND hwnd, bool on);
+bool ToolTipsEnabled(HWND hwnd);
+
+// Sees every simulated mouse message after it was delivered (the tooltip
+// layer uses it to show the tips of windows with tooltips enabled).
+using MouseObserver = void (*)(HWND target, UINT message, POINT screenPoint);
+void SetMouseObserver(MouseObserver observer);
+void NotifyMouseObserver(HWND target, UINT message, POINT screenPoint);
+
+// Runs the registered procedure and the paint hook for a message reaching
+// DefWindowProc; *handled false when neither took it.
+LRESULT RunClassHooks(HWND hwnd, const wchar_t* className, UINT message, WPARAM wParam, LPARAM lParam,
+                      bool* handled);
+
+}  // namespace kxp
