@@ -1,6 +1,7 @@
 // The library entry and the application object of KxPrimitives20.
 #include <primitives/KxObObjectsApp.h>
 
+#include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbCurve.h>
 #include <primitives/KxDbEntity.h>
 #include <primitives/KxGiWorldDraw.h>
@@ -36,6 +37,7 @@ const ClassEntry kRegistration[] = {
     {&KxGiWorldDraw::rxInit, &KxGiWorldDraw::desc},
     {&KxDbEntity::rxInit, &KxDbEntity::desc},
     {&KxDbCurve::rxInit, &KxDbCurve::desc},
+    {&KxDb3dPolyline::rxInit, &KxDb3dPolyline::desc},
 };
 
 // Deletion order: the capture class first, then KxDbPolyline, KxDbEntities,
@@ -43,6 +45,7 @@ const ClassEntry kRegistration[] = {
 // KxDb3dPolyline as they join, and the bases last.
 const ClassEntry kDeletion[] = {
     {&KxGiWorldDraw::rxInit, &KxGiWorldDraw::desc},
+    {&KxDb3dPolyline::rxInit, &KxDb3dPolyline::desc},
     {&KxDbCurve::rxInit, &KxDbCurve::desc},
     {&KxDbEntity::rxInit, &KxDbEntity::desc},
 };

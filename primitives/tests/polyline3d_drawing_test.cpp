@@ -1,0 +1,170 @@
+// 3D polylines in a drawing: saved and read back, exported to DXF and read
+// back, and the DXF opened by another reader (ezdxf), which sees their
+// drawing as proxy graphics.
+#include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxDbEntity.h>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/IdMapping.h>
+#include <db/SymbolTable.h>
+#include <db/DwgFile.h>
+#include <db/DxfFile.h>
+#include <db/MemoryDwgFiler.h>
+#include <mfc/Utf16.h>
+#include <rx/ZcRxClass.h>
+#include <win/testing/ExternalProgram.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct V {
+  double x, y, z, bulge;
+};
+
+class Polyline3dDrawingTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    KxDbEntity::rxInit();
+    KxDbCurve::rxInit();
+    KxDb3dPolyline::rxInit();
+    zcrxBuildClassHierarchy();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (const fs::path& p : files) fs::remove(p, ec);
+  }
+  fs::path Temp(const char* ext) {
+    files.push_back(fs::temp_directory_path() /
+                    ("kx-poly3d-" + std::to_string(getpid()) + "-" + std::to_string(files.size()) + ext));
+    return files.back();
+  }
+  std::vector<fs::path> files;
+};
+
+ZcDbObjectId AddPolyline(ZcDbDatabase& db, const std::vector<V>& vs, bool closed, double arcStep, double lineStep) {
+  auto* pl = new KxDb3dPolyline(arcStep, lineStep);
+  for (const V& v : vs) pl->addVertexAt(pl->numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge);
+  pl->setClosed(closed ? 1 : 0);
+  pl->setColorIndex(3);
+  ZcDbBlockTable* table = nullptr;
+  db.getBlockTable(table, ZcDb::kForRead);
+  ZcDbBlockTableRecord* space = nullptr;
+  table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false);
+  table->close();
+  ZcDbObjectId id;
+  space->appendZcDbEntity(id, pl);
+  space->close();
+  pl->close();
+  return id;
+}
+
+// The polyline's own filed fields (after the entity's) and its colour, for
+// the polyline with that handle; empty when missing.
+std::vector<std::uint8_t> StateOf(ZcDbDatabase& db, const ZcDbHandle& handle) {
+  ZcDbObjectId id;
+  if (db.getZcDbObjectId(id, false, handle) != Zcad::eOk) return {};
+  KxDb3dPolyline* pl = nullptr;
+  if (zcdbOpenObject(pl, id, ZcDb::kForRead) != Zcad::eOk) return {};
+  kxp::MemoryDwgFiler all, entity;
+  pl->dwgOutFields(&all);
+  pl->ZcDbEntity::dwgOutFields(&entity);
+  std::vector<std::uint8_t> own(all.buffer().begin() + static_cast<std::ptrdiff_t>(entity.buffer().size()),
+                                all.buffer().end());
+  own.push_back(static_cast<std::uint8_t>(pl->colorIndex()));
+  pl->close();
+  return own;
+}
+
+TEST_F(Polyline3dDrawingTest, SavesReloadsAndExportsWithNothingLost) {
+  ZcDbDatabase db(true);
+  const ZcDbObjectId arcs = AddPolyline(db, {{0, 0, 100, 0}, {10, 0, 101.5, 0.5}, {10, 10, 103, -1.0}, {0, 10, 99, 0}},
+                                        true, -0.05, 0.0);
+  const ZcDbObjectId stepped = AddPolyline(db, {{20, 0, 5, 0}, {30, 0, 7, 0}}, false, 1.0, 2.5);
+  const ZcDbHandle handles[] = {arcs.handle(), stepped.handle()};
+  std::vector<std::uint8_t> before[2];
+  for (int i = 0; i < 2; ++i) {
+    before[i] = StateOf(db, handles[i]);
+    ASSERT_FALSE(before[i].empty());
+  }
+
+  // The native drawing file.
+  const fs::path dwg = Temp(".kxdwg");
+  ASSERT_EQ(kxp::SaveDrawing(db, dwg.wstring().c_str()), Zcad::eOk);
+  ZcDbDatabase reloaded(false, true);
+  ASSERT_EQ(kxp::ReadDrawing(reloaded, dwg.wstring().c_str()), Zcad::eOk);
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(StateOf(reloaded, handles[i]), before[i]) << i;
+
+  // DXF, read back by our reader (the filed state travels with the entity).
+  const fs::path dxf = Temp(".dxf");
+  ASSERT_EQ(kxp::DxfOut(reloaded, dxf.wstring().c_str()), Zcad::eOk);
+  ZcDbDatabase fromDxf(false, true);
+  ASSERT_EQ(kxp::DxfIn(fromDxf, dxf.wstring().c_str()), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(StateOf(fromDxf, handles[i]), before[i]) << i;
+
+  std::ifstream in(dxf, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\n  0\nKXDB3DPOLYLINE\n"), std::string::npos);
+  EXPECT_NE(text.str().find("\n100\nKxDb3dPolyline\n 70\n1\n"), std::string::npos);
+
+  // Unlike the system's other curves, 3D polylines come along in wblock copies.
+  ZcDbDatabase dest;
+  const ZcDbObjectId destModel = kxp::FindSymbolRecord(dest.blockTableId(), L"*Model_Space");
+  ZcDbIdMapping map;
+  ZcDbObjectIdArray ids;
+  ids.append(arcs);
+  ASSERT_EQ(dest.wblockCloneObjects(ids, destModel, map, ZcDb::kDrcIgnore), Zcad::eOk);
+  ZcDbIdPair pair(arcs, ZcDbObjectId::kNull, false);
+  ASSERT_TRUE(map.compute(pair));
+  ASSERT_TRUE(pair.isCloned());
+  EXPECT_EQ(StateOf(dest, pair.value().handle()), before[0]);
+
+  if (!kxp::testing::ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const char* script =
+      "import sys, ezdxf\n"
+      "from ezdxf.proxygraphic import ProxyGraphic\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "a = doc.audit()\n"
+      "print('errors', len(a.errors))\n"
+      "for e in doc.modelspace():\n"
+      "  if e.dxftype() != 'KXDB3DPOLYLINE': continue\n"
+      "  for v in ProxyGraphic(e.proxy_graphic, doc).virtual_entities():\n"
+      "    pts = list(v.points()) if v.dxftype() == 'POLYLINE' else [p[:2] for p in v.get_points()]\n"
+      "    print(v.dxftype(), len(pts), ' '.join('%.6f,%.6f,%.6f' % (p[0], p[1], p[2] if len(p) > 2 else 0) for p in "
+      "pts))\n";
+  std::string out;
+  ASSERT_EQ(kxp::testing::runProgram({kxp::testing::systemPython(), "-c", script, dxf.string()}, out), 0) << out;
+  EXPECT_NE(out.find("errors 0\n"), std::string::npos) << out;
+
+  // Each polyline shows as its sample chain in 3D.
+  for (const ZcDbObjectId& id : {arcs, stepped}) {
+    KxDb3dPolyline* pl = nullptr;
+    ASSERT_EQ(zcdbOpenObject(pl, id, ZcDb::kForRead), Zcad::eOk);
+    ZcGePoint3dArray chain;
+    pl->getSamplePoints(chain);
+    pl->close();
+    std::string line = "POLYLINE " + std::to_string(chain.length());
+    char buf[128];
+    for (const ZcGePoint3d& p : chain) {
+      std::snprintf(buf, sizeof buf, " %.6f,%.6f,%.6f", p.x, p.y, p.z);
+      line += buf;
+    }
+    EXPECT_NE(out.find(line + "\n"), std::string::npos) << line << "\n" << out;
+  }
+}
+
+}  // namespace
