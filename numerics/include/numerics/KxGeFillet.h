@@ -244,6 +244,78 @@ public:
   static int math_fillet_TC_arc_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& P2, const ZcGeCircArc2d& arc,
                                           const ZcGePoint2d& point, ZcGeCircArc2d& first, ZcGeCircArc2d& second);
 
+  // --- Common tangents: every straight segment touching both curves, one new
+  // ZcGeLineSeg2d per tangent, from its touching point on the first curve to
+  // the one on the second. The list is emptied once the routine has returned
+  // (its items are not deleted) and receives what the routine reported, also
+  // with a non-zero code. Returns the routine's code (0 at least one tangent,
+  // 1 bad input, 2 concentric or overlapping curves, 3 none, 4 more than ten:
+  // the first ten given), -10 when it threw. The caller owns the segments.
+  static int math_fillet_CC_tangent(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, ZcArray<void*>& list);
+  static int math_fillet_CS_tangent(const ZcGeCircArc2d& arc, const KxGeSpiral& spiral, ZcArray<void*>& list);
+  static int math_fillet_SS_tangent(const KxGeSpiral& spiral1, const KxGeSpiral& spiral2, ZcArray<void*>& list);
+
+  // --- Clothoid chains from the tangent point1 -> point2 to the circle of
+  // arc (centre and radius only). Given lengths go to the routine in the
+  // base-length slot of their clothoid and whatever the slot holds after the
+  // call becomes the length. A positive code is returned with nothing
+  // touched; 0 or a negative code rebuilds the outputs and is returned
+  // (TC_clothoid rebuilds on 0 only); -10 when the routine threw. flag: 0
+  // asks for the chain along point1 -> point2, non-zero for the chain back
+  // from point2 towards point1. Curves follow the length form of setCurve.
+  static int math_fillet_TC_clothoid(const ZcGePoint2d& point1, const ZcGePoint2d& point2, const ZcGeCircArc2d& arc,
+                                     KxGeSpiral& spiral);
+  // value: the curve's radius. direction: in, a vector against point1 ->
+  // point2 asks for the backward chain; out, the direction of travel where
+  // the curve meets the arc (written by the routine even on failure).
+  static int math_fillet_TC_clothoid_curve(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
+                                           const ZcGeCircArc2d& arc, double value, double length1,
+                                           KxGeSpiral& spiral, ZcGeCircArc2d& curve, ZcGeVector2d& direction);
+  // value: the radius of the curve between the clothoids.
+  static int math_fillet_TC_clothoid_curve_clothoid_backward(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
+                                                             const ZcGeCircArc2d& arc, double value, double length1,
+                                                             double length2, KxGeSpiral& spiral1,
+                                                             ZcGeCircArc2d& curve, KxGeSpiral& spiral2);
+  static int math_fillet_TC_clothoid_curve_clothoid_forward(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
+                                                            const ZcGeCircArc2d& arc, double value, double length1,
+                                                            double length2, KxGeSpiral& spiral1,
+                                                            ZcGeCircArc2d& curve, KxGeSpiral& spiral2);
+  static int math_fillet_TC_clothoid_curve_clothoid(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
+                                                    const ZcGeCircArc2d& arc, double value, int flag, double length1,
+                                                    double length2, KxGeSpiral& spiral1, ZcGeCircArc2d& curve,
+                                                    KxGeSpiral& spiral2);
+  static int math_fillet_TC_clothoid_curve_clothoid_clothoid_backward(
+      const ZcGePoint2d& point1, const ZcGePoint2d& point2, const ZcGeCircArc2d& arc, double value, double length1,
+      double length2, double length3, KxGeSpiral& spiral1, ZcGeCircArc2d& curve, KxGeSpiral& spiral2,
+      KxGeSpiral& spiral3);
+  static int math_fillet_TC_clothoid_curve_clothoid_clothoid_forward(
+      const ZcGePoint2d& point1, const ZcGePoint2d& point2, const ZcGeCircArc2d& arc, double value, double length1,
+      double length2, double length3, KxGeSpiral& spiral1, ZcGeCircArc2d& curve, KxGeSpiral& spiral2,
+      KxGeSpiral& spiral3);
+  static int math_fillet_TC_clothoid_curve_clothoid_clothoid(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
+                                                             const ZcGeCircArc2d& arc, double value, int flag,
+                                                             double length1, double length2, double length3,
+                                                             KxGeSpiral& spiral1, ZcGeCircArc2d& curve,
+                                                             KxGeSpiral& spiral2, KxGeSpiral& spiral3);
+  // Every solution, appended after emptying result (its items are not
+  // deleted): per solution new KxGeSpiral, ZcGeCircArc2d, KxGeSpiral,
+  // [ZcGeLineSeg2d for the line form,] KxGeSpiral; the caller owns them.
+  // value1: the curve's radius; value2..value4: the three clothoid lengths;
+  // the line form: value2 the straight piece's length, value3..value5 the
+  // clothoid lengths.
+  static int math_fillet_TC_clothoid_curve_clothoid_clothoid(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
+                                                             const ZcGeCircArc2d& arc, double value1, double value2,
+                                                             double value3, double value4, ZcArray<void*>& result);
+  static int math_fillet_TC_clothoid_curve_clothoid_S_clothoid(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
+                                                               const ZcGeCircArc2d& arc, double value1,
+                                                               double value2, double value3, double value4,
+                                                               ZcArray<void*>& result);
+  static int math_fillet_TC_clothoid_curve_clothoid_line_S_clothoid(const ZcGePoint2d& point1,
+                                                                    const ZcGePoint2d& point2,
+                                                                    const ZcGeCircArc2d& arc, double value1,
+                                                                    double value2, double value3, double value4,
+                                                                    double value5, ZcArray<void*>& result);
+
   // --- Arc builders. Centre form: the arc from start to end about centre,
   // clockwise when radius > 0, counter-clockwise otherwise (the radius is a
   // sense flag; the size comes from start and centre). Length form: the arc

@@ -14,12 +14,18 @@
 #include <native/NativeBiclothoid.h>
 #include <native/NativeClip.h>
 #include <native/NativeClothoid.h>
+#include <native/NativeCommonTangents.h>
+#include <native/NativeTangentArc.h>
+#include <native/NativeConversions.h>
 #include <native/NativeFillet.h>
 #include <native/NativePointSet.h>
 #include <native/NativeTransition.h>
+#include <native/NativeTriangulation.h>
 
 struct KxNativeTable : KxNativeClothoidTable, KxNativeBiclothoidTable, KxNativeTransitionTable, KxNativeFilletTable,
-                       KxNativeClipTable, KxNativePointSetTable {};
+                       KxNativeClipTable, KxNativePointSetTable,
+                       KxNativeConversionTable, KxNativeCommonTangentTable, KxNativeTangentArcTable,
+                       KxNativeTriangulationTable {};
 
 // The table the module calls through (initially the library's own routines).
 KxNativeTable& kxNative();
