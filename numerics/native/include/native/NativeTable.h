@@ -21,11 +21,12 @@
 #include <native/NativePointSet.h>
 #include <native/NativeTransition.h>
 #include <native/NativeTriangulation.h>
+#include <native/NativeSlope.h>
 
 struct KxNativeTable : KxNativeClothoidTable, KxNativeBiclothoidTable, KxNativeTransitionTable, KxNativeFilletTable,
                        KxNativeClipTable, KxNativePointSetTable,
                        KxNativeConversionTable, KxNativeCommonTangentTable, KxNativeTangentArcTable,
-                       KxNativeTriangulationTable {};
+                       KxNativeTriangulationTable, KxNativeSlopeTable {};
 
 // The table the module calls through (initially the library's own routines).
 KxNativeTable& kxNative();

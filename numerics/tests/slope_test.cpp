@@ -1,0 +1,243 @@
+// KxMtSlope: host polylines in, outlines, joint lines and strokes out; the
+// routing of the stroke types and the failure codes.
+#include <numerics/KxMtSlope.h>
+
+#include <native/NativeTable.h>
+
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <rx/testing/AbortCapture.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<ZcDbPolyline> pline(const std::vector<ZcGePoint2d>& pts, bool closed = false) {
+  auto p = std::make_unique<ZcDbPolyline>();
+  for (size_t i = 0; i < pts.size(); ++i) p->addVertexAt(static_cast<unsigned>(i), pts[i]);
+  p->setClosed(closed);
+  return p;
+}
+
+void clear(ZcArray<void*>& lines) {
+  for (int i = 0; i < lines.length(); ++i) delete static_cast<ZcDbEntity*>(lines[i]);
+  lines.setLogicalLength(0);
+}
+
+void clearOutlines(ZcArray<void*>& outlines) {
+  for (int i = 0; i < outlines.length(); ++i) delete static_cast<ZcDbPolyline*>(outlines[i]);
+  outlines.setLogicalLength(0);
+}
+
+struct Outputs {
+  ZcArray<void*> longs, shorts, outlines;
+  int minusOne = 7;
+  ~Outputs() {
+    clear(longs);
+    clear(shorts);
+    clearOutlines(outlines);
+  }
+  void reset() {
+    clear(longs);
+    clear(shorts);
+    clearOutlines(outlines);
+  }
+};
+
+// Crest y = 0 and toe y = -5, both 0..10.
+struct Straight {
+  std::unique_ptr<ZcDbPolyline> crest = pline({{0, 0}, {10, 0}});
+  std::unique_ptr<ZcDbPolyline> toe = pline({{0, -5}, {10, -5}});
+  ZcArray<int> flags;
+
+  int run(Outputs& o, int type, double step = 1.0, double longLen = -100, double shortLen = -50) {
+    o.reset();
+    return KxMtSlope::calculate(crest.get(), toe.get(), step, o.longs, o.shorts, o.outlines, o.minusOne, flags, type,
+                                longLen, 0, shortLen, 0, 0, 1.0, 0);
+  }
+};
+
+const ZcDbLine* line(const ZcArray<void*>& a, int i) { return static_cast<const ZcDbLine*>(a[i]); }
+
+TEST(KxMtSlope, StraightBandOutlineJointsAndStrokes) {
+  Straight s;
+  Outputs o;
+  ASSERT_EQ(s.run(o, 2), 0);
+  EXPECT_EQ(o.minusOne, 0);
+  ASSERT_EQ(o.outlines.length(), 1);
+  const auto* outline = static_cast<ZcDbPolyline*>(o.outlines[0]);
+  EXPECT_NEAR(outline->length(), 30.0, 1e-9) << "the 10 x 5 rectangle";
+  // Two joint lines first, then five long strokes.
+  ASSERT_EQ(o.longs.length(), 7);
+  ASSERT_EQ(o.shorts.length(), 4);
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_NEAR(line(o.longs, i)->startPoint().y, 0.0, 1e-12);
+    EXPECT_NEAR(line(o.longs, i)->endPoint().y, -5.0, 1e-12);
+  }
+  for (int i = 2; i < 7; ++i) {
+    const ZcGePoint3d a = line(o.longs, i)->startPoint(), b = line(o.longs, i)->endPoint();
+    EXPECT_NEAR(a.x, 2.0 * i - 3.0, 1e-12);
+    EXPECT_NEAR(b.x, a.x, 1e-12) << "perpendicular to the crest";
+    EXPECT_NEAR(b.y, -5.0, 1e-12);
+    EXPECT_EQ(b.z, 0.0);
+  }
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(line(o.shorts, i)->endPoint().y, -2.5, 1e-12);
+}
+
+// Where each stroke type sends its strokes (nine stations, two joints).
+TEST(KxMtSlope, StrokeTypesRouteTheirStrokes) {
+  struct Case {
+    int type;
+    int longs, shorts;
+  } cases[] = {{3, 2 + 3, 6}, {2, 2 + 5, 4}, {1, 2 + 9, 0}, {0, 2, 0}, {-1, 2 + 9, 0},
+               {-2, 2 + 5, 4}, {-3, 2 + 3, 6}, {42, 2, 0}};
+  Straight s;
+  for (const Case& c : cases) {
+    Outputs o;
+    ASSERT_EQ(s.run(o, c.type), 0) << c.type;
+    EXPECT_EQ(o.longs.length(), c.longs) << c.type;
+    EXPECT_EQ(o.shorts.length(), c.shorts) << c.type;
+  }
+  // Types 1 and -1 use the long length for every stroke.
+  Outputs o;
+  ASSERT_EQ(s.run(o, 1, 1.0, -100, -10), 0);
+  for (int i = 2; i < o.longs.length(); ++i) EXPECT_NEAR(line(o.longs, i)->endPoint().y, -5.0, 1e-12);
+  // A negative type hangs the strokes from the toe.
+  ASSERT_EQ(s.run(o, -2), 0);
+  EXPECT_NEAR(line(o.longs, 2)->startPoint().y, -5.0, 1e-12);
+  EXPECT_NEAR(line(o.longs, 2)->endPoint().y, 0.0, 1e-12);
+  // A zero step is 2.0: stations at 2, 4, 6, 8.
+  ASSERT_EQ(s.run(o, 1, 0.0), 0);
+  EXPECT_EQ(o.longs.length(), 2 + 4);
+}
+
+TEST(KxMtSlope, RingBandAndBuildRegions) {
+  auto crest = pline({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
+  auto toe = pline({{-5, -5}, {15, -5}, {15, 15}, {-5, 15}, {-5, -5}});
+  ZcArray<int> flags;
+  ZcArray<void*> outlines;
+  int minusOne = 0;
+  ASSERT_EQ(KxMtSlope::buildRegions(crest.get(), toe.get(), flags, minusOne, outlines), 1);
+  EXPECT_EQ(minusOne, 1);
+  ASSERT_EQ(outlines.length(), 2);
+  EXPECT_NEAR(static_cast<ZcDbPolyline*>(outlines[0])->length(), 40.0, 1e-9);
+  EXPECT_NEAR(static_cast<ZcDbPolyline*>(outlines[1])->length(), 80.0, 1e-9);
+  clearOutlines(outlines);
+
+  Outputs o;
+  ASSERT_EQ(KxMtSlope::calculate(crest.get(), toe.get(), 1.0, o.longs, o.shorts, o.outlines, o.minusOne, flags, 1,
+                                 -100, 0, 0, 0, 0, 1.0, 0),
+            0);
+  EXPECT_EQ(o.minusOne, 1);
+  ASSERT_EQ(o.longs.length(), 40) << "no joints; one stroke per unit of crest";
+  for (int i = 0; i < o.longs.length(); ++i) {
+    const ZcGePoint3d a = line(o.longs, i)->startPoint(), b = line(o.longs, i)->endPoint();
+    EXPECT_NEAR(a.distanceTo(b), 5.0, 1e-9);
+    EXPECT_NEAR(std::fmax(std::fabs(b.x - 5), std::fabs(b.y - 5)), 10.0, 1e-9) << "ends on the toe";
+  }
+}
+
+int failingDivide(double*, int*, double*, int*, int*, int*, double*, int*, int*, int*, int*, int*, double*, int*,
+                  int*, int*, double*, int*, int*, int*, int*, int*, int*, double*, int*, int*, unsigned char*, int*,
+                  int*, int*) {
+  return 5;
+}
+int throwingDivide(double*, int*, double*, int*, int*, int*, double*, int*, int*, int*, int*, int*, double*, int*,
+                   int*, int*, double*, int*, int*, int*, int*, int*, int*, double*, int*, int*, unsigned char*,
+                   int*, int*, int*) {
+  throw std::runtime_error("divide");
+}
+int failingStrokes(double*, int*, int*, int*, int*, int*, double*, int*, double*, int*, double*, int*, int*, double*,
+                   int*, int*, int*, double*, int*, int*, int*, int*, int*, int*, int*, int*, double*, double*, int*,
+                   int*, double*, int*, int*) {
+  return 6;
+}
+int throwingStrokes(double*, int*, int*, int*, int*, int*, double*, int*, double*, int*, double*, int*, int*,
+                    double*, int*, int*, int*, double*, int*, int*, int*, int*, int*, int*, int*, int*, double*,
+                    double*, int*, int*, double*, int*, int*) {
+  throw std::runtime_error("strokes");
+}
+
+TEST(KxMtSlope, FailureCodes) {
+  Straight s;
+  Outputs o;
+  ZcArray<int> flags;
+  auto one = pline({{1, 1}});
+  // Too few vertices: the outputs stay as they were.
+  o.longs.append(new ZcDbLine());
+  EXPECT_EQ(KxMtSlope::calculate(one.get(), s.toe.get(), 1, o.longs, o.shorts, o.outlines, o.minusOne, flags, 2, 1,
+                                 0, 1, 0, 0, 1, 0),
+            1);
+  EXPECT_EQ(KxMtSlope::calculate(s.crest.get(), one.get(), 1, o.longs, o.shorts, o.outlines, o.minusOne, flags, 2, 1,
+                                 0, 1, 0, 0, 1, 0),
+            2);
+  EXPECT_EQ(o.longs.length(), 1);
+  EXPECT_EQ(KxMtSlope::buildRegions(one.get(), s.toe.get(), flags, o.minusOne, o.outlines), 0);
+
+  KxNativeTableScope scope;
+  kxNative().KX_JS_F05W = &failingDivide;
+  ZcDbLine* kept = static_cast<ZcDbLine*>(o.longs[0]);
+  o.longs.setLogicalLength(0);
+  o.longs.append(kept);
+  const int code = KxMtSlope::calculate(s.crest.get(), s.toe.get(), 1, o.longs, o.shorts, o.outlines, o.minusOne,
+                                        flags, 2, 1, 0, 1, 0, 0, 1, 0);
+  EXPECT_EQ(code, -10);
+  EXPECT_EQ(o.longs.length(), 0) << "emptied, not deleted";
+  delete kept;
+  EXPECT_EQ(o.minusOne, 0);
+  EXPECT_EQ(KxMtSlope::buildRegions(s.crest.get(), s.toe.get(), flags, o.minusOne, o.outlines), 0);
+  // A throwing division: -10 without the host abort in calculate, the abort in buildRegions.
+  kxNative().KX_JS_F05W = &throwingDivide;
+  EXPECT_EQ(s.run(o, 2), -10);
+  EXPECT_ZCRX_ABORT(KxMtSlope::buildRegions(s.crest.get(), s.toe.get(), flags, o.minusOne, o.outlines),
+                    L"KxMtSlope");
+  kxNativeReset();
+
+  // A failing region keeps the outline and joints and returns its code.
+  kxNative().KX_JS_F9FS = &failingStrokes;
+  EXPECT_EQ(s.run(o, 2), 6);
+  EXPECT_EQ(o.longs.length(), 2);
+  EXPECT_EQ(o.outlines.length(), 1);
+  kxNative().KX_JS_F9FS = &throwingStrokes;
+  EXPECT_ZCRX_ABORT(s.run(o, 2), L"KxMtSlope");
+}
+
+// Random polylines: every call ends with a status and well-formed outputs.
+TEST(KxMtSlope, FuzzedPolylines) {
+  std::mt19937 rng(1213);
+  std::uniform_real_distribution<double> coord(-100, 100);
+  ZcArray<int> flags;
+  for (int i = 0; i < 50; ++i) flags.append(static_cast<int>(rng()));
+  for (int iter = 0; iter < 300; ++iter) {
+    auto make = [&]() {
+      auto p = std::make_unique<ZcDbPolyline>();
+      const int n = static_cast<int>(rng() % 6);
+      for (int k = 0; k < n; ++k)
+        p->addVertexAt(static_cast<unsigned>(k), ZcGePoint2d(coord(rng), coord(rng)),
+                       rng() % 4 == 0 ? coord(rng) / 50 : 0.0);
+      p->setClosed(rng() % 3 == 0);
+      return p;
+    };
+    auto c = make(), t = make();
+    Outputs o;
+    const double steps[] = {0.0, 1.0, 7.5, -3.0, 1e-7};
+    const int code = KxMtSlope::calculate(c.get(), t.get(), steps[rng() % 5], o.longs, o.shorts, o.outlines,
+                                          o.minusOne, flags, static_cast<int>(rng() % 9) - 4, coord(rng), rng() % 2,
+                                          coord(rng), rng() % 2, rng() % 2, 1.0, 0);
+    ASSERT_TRUE(code == 0 || code == 1 || code == 2 || code == -10 || code == 3) << code;
+    for (int k = 0; k < o.longs.length(); ++k) {
+      const ZcGePoint3d a = line(o.longs, k)->startPoint();
+      ASSERT_TRUE(std::isfinite(a.x) && std::isfinite(a.y));
+    }
+    int m = 0;
+    EXPECT_GE(KxMtSlope::buildRegions(c.get(), t.get(), flags, m, o.outlines), 0);
+  }
+}
+
+}  // namespace
