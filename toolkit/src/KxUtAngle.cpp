@@ -10,30 +10,23 @@
 #include <ge/GeTol.h>
 #include <mfc/CString.h>
 
+#include <numerics/KxMtRedirect.h>
+
+#include <climits>
 #include <cmath>
 
 namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-// The mathematics routines of the DMS family. The split keeps the sign on
-// the first non-zero part (degrees, else minutes, else seconds).
-double DmsToDegrees(int d, int m, double s) {
-  const bool negative = d < 0 || (d == 0 && m < 0) || (d == 0 && m == 0 && s < 0);
-  const double magnitude = std::abs(d) + std::abs(m) / 60.0 + std::fabs(s) / 3600.0;
-  return negative ? -magnitude : magnitude;
-}
+// The sign of a DMS value sits on its first non-zero part (degrees, else
+// minutes, else seconds). The mathematics routines are handed magnitudes and
+// the sign is put back here, so the rule for angles between -1 and 0 degrees
+// holds whatever sign convention the routines follow.
+bool DmsIsNegative(int d, int m, double s) { return d < 0 || (d == 0 && m < 0) || (d == 0 && m == 0 && s < 0); }
 
-int SplitDegrees(double degrees, int& d, int& m, double& s) {
-  const double magnitude = std::fabs(degrees);
-  const double whole = std::floor(magnitude);
-  const double minutes = (magnitude - whole) * 60.0;
-  const double wholeMinutes = std::floor(minutes);
-  d = static_cast<int>(whole);
-  m = static_cast<int>(wholeMinutes);
-  s = (minutes - wholeMinutes) * 60.0;
-  return 1;
-}
+// |v| for an int; the one value without an int magnitude stays as it is.
+int IntMagnitude(int v) { return v == INT_MIN ? v : std::abs(v); }
 
 // Puts the sign of a negative angle on the first non-zero part.
 void ApplySign(bool negative, int& d, int& m, double& s) {
@@ -70,7 +63,7 @@ double kxutConvertAngle(double value, int fromUnit, int toUnit) {
 }
 
 void kxutDgrMntSndToDgr(int degrees, int minutes, double seconds, double& result) {
-  const bool negative = degrees < 0 || (degrees == 0 && minutes < 0) || (degrees == 0 && minutes == 0 && seconds < 0);
+  const bool negative = DmsIsNegative(degrees, minutes, seconds);
   CString text;
   text.Format(L"%sd%s'%s\"", kxutIntToStr(std::abs(degrees), 0).GetString(),
               kxutIntToStr(std::abs(minutes), 0).GetString(),
@@ -104,12 +97,27 @@ void kxutDgrToDgrMntSnd(double degrees, int& d, int& m, double& s) {
 }
 
 double kxutDgrMntSndToDgr2(int degrees, int minutes, double seconds, double& result) {
-  result = DmsToDegrees(degrees, minutes, seconds);
+  int d = IntMagnitude(degrees), m = IntMagnitude(minutes);
+  double s = std::fabs(seconds);
+  const double magnitude = std::fabs(KxMtRedirect::FM_GRD(&d, &m, &s));
+  result = DmsIsNegative(degrees, minutes, seconds) ? -magnitude : magnitude;
   return result;
 }
 
 int kxutDgrToDgrMntSnd2(double degrees, int& d, int& m, double& s) {
-  SplitDegrees(degrees, d, m, s);
+  // The routine splits the magnitude; a value it cannot split (not finite,
+  // beyond the int range) gives 0 degrees 0 minutes 0 seconds.
+  double magnitude = std::fabs(degrees);
+  int wd = 0, wm = 0;
+  double ws = 0.0;
+  if (KxMtRedirect::JM_GRMS(&magnitude, &wd, &wm, &ws) != 0) {
+    wd = 0;
+    wm = 0;
+    ws = 0.0;
+  }
+  d = std::abs(wd);
+  m = std::abs(wm);
+  s = std::fabs(ws);
   if (std::fabs(s - 60.0) <= ZcGeContext::gTol.equalPoint()) {
     s = 0.0;
     m += 1;
@@ -124,11 +132,11 @@ int kxutDgrToDgrMntSnd2(double degrees, int& d, int& m, double& s) {
 }
 
 double kxutDgrToRdn(double degrees, double& radians) {
-  radians = degrees * kPi / 180.0;
+  radians = KxMtRedirect::FM_GRRD(&degrees);
   return radians;
 }
 
 double kxutRdnToDgr(double radians, double& degrees) {
-  degrees = radians * 180.0 / kPi;
+  degrees = KxMtRedirect::FM_RDGR(&radians);
   return degrees;
 }

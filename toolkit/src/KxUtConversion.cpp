@@ -313,22 +313,30 @@ CString kxutLoadString(UINT id) {
   return text;
 }
 
-CString kxutFormatString(UINT id, ...) {
+namespace {
+
+// The module's string `id` used as a printf format for the arguments.
+CString FormatLoaded(UINT id, va_list args) {
   const CString format = kxutLoadString(id);
   CString text;
+  text.FormatV(format.GetString(), args);
+  return text;
+}
+
+}  // namespace
+
+CString kxutFormatString(UINT id, ...) {
   va_list args;
   va_start(args, id);
-  text.FormatV(format.GetString(), args);
+  const CString text = FormatLoaded(id, args);
   va_end(args);
   return text;
 }
 
 void kxutPrintf(UINT id, ...) {
-  const CString format = kxutLoadString(id);
-  CString text;
   va_list args;
   va_start(args, id);
-  text.FormatV(format.GetString(), args);
+  const CString text = FormatLoaded(id, args);
   va_end(args);
   zcutPrintf(L"%s", text.GetString());
 }

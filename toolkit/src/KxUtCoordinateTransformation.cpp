@@ -2,6 +2,7 @@
 #include <toolkit/KxUtCoordinateTransformation.h>
 
 #include <foundation/KxBsServices.h>
+#include <numerics/KxMtRedirect.h>
 
 #include <db/AdsDefs.h>
 #include <ed/SysVars.h>
@@ -56,24 +57,6 @@ ZcGeVector3d TransVector(const ZcGeVector3d& v, int from, int to, const ZcGeVect
 int TransInPlace(double xyz[3], int from, int to, int disp) {
   const double in[3] = {xyz[0], xyz[1], xyz[2]};
   return Trans(in, from, to, disp, xyz);
-}
-
-// The plane affine map that sends the three source points onto the three
-// targets, applied to (x, y). Fails for collinear source points.
-int AffineFromThreePoints(const double sx[3], const double sy[3], double x, double y, const double tx[3],
-                          const double ty[3], double& ox, double& oy) {
-  const double ax = sx[1] - sx[0], ay = sy[1] - sy[0];
-  const double bx = sx[2] - sx[0], by = sy[2] - sy[0];
-  const double det = ax * by - ay * bx;
-  const double scale = std::fabs(ax * ax + ay * ay) + std::fabs(bx * bx + by * by);
-  if (!(std::fabs(det) > 1e-12 * scale) || !std::isfinite(det)) return 0;
-  // (x, y) - s0 = u * a + v * b
-  const double px = x - sx[0], py = y - sy[0];
-  const double u = (px * by - py * bx) / det;
-  const double v = (ax * py - ay * px) / det;
-  ox = tx[0] + u * (tx[1] - tx[0]) + v * (tx[2] - tx[0]);
-  oy = ty[0] + u * (ty[1] - ty[0]) + v * (ty[2] - ty[0]);
-  return 1;
 }
 
 }  // namespace
@@ -202,8 +185,13 @@ void kxutTransToPlane(ZcGePoint3d& point) {
   point.set(world[0], world[1], world[2]);
   double screen[3] = {world[0], world[1], world[2]};
   TransInPlace(screen, kWcs, kDcs, 0);
+  // The mathematics module's affine routine maps the screen position back
+  // onto the reference points; it fails for collinear screen points.
+  double rx[3] = {refX[0], refX[1], refX[2]};
+  double ry[3] = {refY[0], refY[1], refY[2]};
   double ox = 0.0, oy = 0.0;
-  if (AffineFromThreePoints(sx, sy, screen[0], screen[1], refX, refY, ox, oy) != 0) {
+  if (KxMtRedirect::J_AFFTR(&sx[0], &sy[0], &sx[1], &sy[1], &sx[2], &sy[2], &screen[0], &screen[1], &rx[0], &ry[0],
+                            &rx[1], &ry[1], &rx[2], &ry[2], &ox, &oy) != 0) {
     point.x = ox;
     point.y = oy;
   }

@@ -3,6 +3,7 @@
 #include <toolkit/KxUtJigPoly.h>
 
 #include "ArcConstruction.h"
+#include "JigCoordinates.h"
 #include "ToolkitStrings.h"
 
 #include <toolkit/KxUtColor.h>
@@ -117,26 +118,8 @@ int OptionOf(int state, int position) {
   return position >= 1 && option < size ? table[option] : position;
 }
 
-ZcGePoint3d UcsToWcs(const ZcGePoint3d& p) {
-  ads_point in = {p.x, p.y, p.z};
-  ads_point out = {p.x, p.y, p.z};
-  zcdbUcs2Wcs(in, out, false);
-  return ZcGePoint3d(out[0], out[1], out[2]);
-}
-
-ZcGePoint3d WcsToUcs(const ZcGePoint3d& p) {
-  ads_point in = {p.x, p.y, p.z};
-  ads_point out = {p.x, p.y, p.z};
-  zcdbWcs2Ucs(in, out, false);
-  return ZcGePoint3d(out[0], out[1], out[2]);
-}
-
-ZcGeVector3d UcsToWcs(const ZcGeVector3d& v) {
-  ads_point in = {v.x, v.y, v.z};
-  ads_point out = {v.x, v.y, v.z};
-  zcdbUcs2Wcs(in, out, true);
-  return ZcGeVector3d(out[0], out[1], out[2]);
-}
+using kxut::UcsToWcs;
+using kxut::WcsToUcs;
 
 void Invalid() { zcutPrintf(L"\n*Invalid*"); }
 

@@ -2,6 +2,7 @@
 #include <toolkit/KxUtJigPolyEx.h>
 
 #include "ArcConstruction.h"
+#include "JigCoordinates.h"
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
@@ -38,19 +39,8 @@ CString DirectionText(const ZcGeVector3d& d) {
   return text;
 }
 
-ZcGePoint3d UcsToWcs(const ZcGePoint3d& p) {
-  ads_point in = {p.x, p.y, p.z};
-  ads_point out = {p.x, p.y, p.z};
-  zcdbUcs2Wcs(in, out, false);
-  return ZcGePoint3d(out[0], out[1], out[2]);
-}
-
-ZcGePoint3d WcsToUcs(const ZcGePoint3d& p) {
-  ads_point in = {p.x, p.y, p.z};
-  ads_point out = {p.x, p.y, p.z};
-  zcdbWcs2Ucs(in, out, false);
-  return ZcGePoint3d(out[0], out[1], out[2]);
-}
+using kxut::UcsToWcs;
+using kxut::WcsToUcs;
 
 }  // namespace
 

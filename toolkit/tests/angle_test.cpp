@@ -1,6 +1,8 @@
 // Angles, slopes and degrees-minutes-seconds through both families.
 #include <toolkit/KxUtAngle.h>
 
+#include <native/NativeTable.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -95,6 +97,78 @@ TEST(Dms, FamiliesAgreeOnAGrid) {
     EXPECT_EQ(m1, m2) << deg;
     EXPECT_NEAR(s1, s2, 1e-5) << deg;
   }
+}
+
+// Plain routines that follow no sign rule and make no carries, counting their
+// calls: the toolkit's sign rule and carries must hold on their own.
+int gPlainCalls = 0;
+
+double PlainDms(int* d, int* m, double* s) {
+  ++gPlainCalls;
+  return *d + *m / 60.0 + *s / 3600.0;
+}
+
+int PlainSplit(double* value, int* d, int* m, double* s) {
+  ++gPlainCalls;
+  const double x = *value;
+  const double whole = std::trunc(x);
+  const double minutes = (x - whole) * 60.0;
+  *d = static_cast<int>(whole);
+  *m = static_cast<int>(std::trunc(minutes));
+  *s = (minutes - *m) * 60.0;
+  return 0;
+}
+
+int FailingSplit(double*, int* d, int* m, double* s) {
+  *d = 7;
+  *m = 7;
+  *s = 7.0;
+  return 1;
+}
+
+TEST(Dms, SignAndCarriesDoNotRestOnTheRoutines) {
+  KxNativeTableScope scope;
+  kxNative().KX_FM_GRD = PlainDms;
+  kxNative().KX_JM_GRMS = PlainSplit;
+  gPlainCalls = 0;
+  for (const auto& c : kDms) {
+    int d = 99, m = 99;
+    double s = 99;
+    kxutDgrToDgrMntSnd2(c.degrees, d, m, s);
+    EXPECT_EQ(d, c.d) << c.degrees;
+    EXPECT_EQ(m, c.m) << c.degrees;
+    EXPECT_NEAR(s, c.s, 1e-6) << c.degrees;
+    double back = 1e9;
+    kxutDgrMntSndToDgr2(c.d, c.m, c.s, back);
+    EXPECT_NEAR(back, c.degrees, 1e-9) << c.degrees;
+  }
+  EXPECT_EQ(gPlainCalls, 2 * static_cast<int>(std::size(kDms)));
+  // The split leaves 59.99999999999 seconds: the carries run up to the next degree.
+  int d = 0, m = 0;
+  double s = 0;
+  EXPECT_EQ(kxutDgrToDgrMntSnd2(-(10.0 + 59.0 / 60 + 59.99999999999 / 3600), d, m, s), -11);
+  EXPECT_EQ(m, 0);
+  EXPECT_EQ(s, 0.0);
+  kxutDgrToDgrMntSnd2(359.0 + 59.0 / 60 + 59.999999999999 / 3600, d, m, s);
+  EXPECT_EQ(d, 0);
+  EXPECT_EQ(m, 0);
+}
+
+TEST(Dms, AValueTheRoutineCannotSplitGivesZero) {
+  for (double bad : {std::nan(""), HUGE_VAL, -HUGE_VAL, 1e300}) {
+    int d = 5, m = 5;
+    double s = 5;
+    EXPECT_EQ(kxutDgrToDgrMntSnd2(bad, d, m, s), 0) << bad;
+    EXPECT_EQ(m, 0);
+    EXPECT_EQ(s, 0.0);
+  }
+  KxNativeTableScope scope;
+  kxNative().KX_JM_GRMS = FailingSplit;
+  int d = 5, m = 5;
+  double s = 5;
+  EXPECT_EQ(kxutDgrToDgrMntSnd2(12.5, d, m, s), 0);
+  EXPECT_EQ(m, 0);
+  EXPECT_EQ(s, 0.0);
 }
 
 }  // namespace

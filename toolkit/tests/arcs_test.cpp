@@ -65,6 +65,20 @@ TEST(ArcByTangent, BuildsTheArcLeavingTheChordStartAlongTheTangent) {
   EXPECT_NEAR(Bulge(arc), 1.0, kEps);
 }
 
+TEST(ArcByTangent, TinyChordsAndHeightsKeepTheShapeInThePlaneOfTheStart) {
+  // The first case above, scaled by 1/1000, moved to (10, 20, 5): the end's
+  // height and the tangent's Z are dropped, the arc lies at the start's height.
+  ZcGeCircArc3d arc;
+  const ZcGeLineSeg3d chord(ZcGePoint3d(10, 20, 5), ZcGePoint3d(10.002, 20, 7));
+  ASSERT_TRUE(kxut::ArcByTangent(arc, ZcGeVector3d(-1, 1, 3), chord));
+  EXPECT_NEAR(arc.center().x, 10.001, 1e-12);
+  EXPECT_NEAR(arc.center().y, 20.001, 1e-12);
+  EXPECT_NEAR(arc.center().z, 5.0, 1e-12);
+  EXPECT_NEAR(arc.radius(), std::sqrt(2.0) * 0.001, 1e-12);
+  EXPECT_NEAR(arc.endPoint().distanceTo(ZcGePoint3d(10.002, 20, 5)), 0.0, 1e-12);
+  EXPECT_NEAR(Bulge(arc), -std::tan(67.5 * kPi / 180), 1e-9);
+}
+
 TEST(ArcByTangent, RefusesDegenerateInputAndLeavesTheArc) {
   const ZcGeCircArc3d before(ZcGePoint3d(5, 5, 0), ZcGeVector3d::kZAxis, 3.0);
   ZcGeCircArc3d arc = before;

@@ -129,4 +129,18 @@ TEST_F(Coordinates, ProjectionOntoTheWorldPlaneAlongTheView) {
   EXPECT_NEAR(p.z, world.z, 1e-9);  // z keeps the world height
 }
 
+TEST_F(Coordinates, ProjectionKeepsTheWorldPointWhenThePlaneIsSeenEdgeOn) {
+  // Looking along the world plane its reference points fall on one screen
+  // line: the affine map cannot be built and the point stays in the WCS.
+  kxp::ViewState view = kxp::GetViewState(db);
+  view.viewDirection = ZcGeVector3d(1, -1, 0).normal();
+  ASSERT_TRUE(kxp::SetViewState(db, view));
+  SetUcs(30, ZcGePoint3d(1, 2, 3));
+  const ZcGePoint3d ucs(4, -1, 6);
+  ZcGePoint3d p = ucs;
+  kxutTransToPlane(p);
+  const ZcGePoint3d world = kxutUcsPoint2Wcs(ucs);
+  EXPECT_NEAR(p.distanceTo(world), 0.0, 1e-9);
+}
+
 }  // namespace
