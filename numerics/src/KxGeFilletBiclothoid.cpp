@@ -1,5 +1,6 @@
 // KxGeFillet: two-tangent biclothoids (wrappers over the B-routines).
 #include <numerics/KxGeFillet.h>
+#include "KxGeSpiralBlock.h"
 
 #include <numerics/NativeCall.h>
 
@@ -22,13 +23,7 @@ struct BiclothoidCall {
   &c.a[0], &c.a[1], &c.a[2], &c.a[3], &c.a[4], &c.a[5], &c.a[6], &c.b[0], &c.b[1], &c.b[2], &c.b[3], &c.b[4], \
       &c.b[5], &c.b[6]
 
-void fill(KxGeSpiral& s, const double* v) {
-  s.setStartRadius(v[0]);
-  s.setEndRadius(v[1]);
-  s.setBaseLength(v[2]);
-  s.setBasePoint(ZcGePoint2d(v[3], v[4]));
-  s.setStartDirection(ZcGeVector2d(v[5], v[6]));
-}
+using kxnum::fillSpiral;
 
 // Stores the status, compares it with the highest accepted one and fills both
 // clothoids on acceptance. The unsymmetrical forms accept every status up to
@@ -37,8 +32,8 @@ void fill(KxGeSpiral& s, const double* v) {
 int finish(int status, int accepted, const BiclothoidCall& c, KxGeSpiral& first, KxGeSpiral& second, int* code) {
   if (code) *code = status;
   if (accepted == 0 ? status != 0 : status > accepted) return 0;
-  fill(first, c.a);
-  fill(second, c.b);
+  fillSpiral(first, c.a);
+  fillSpiral(second, c.b);
   return 1;
 }
 

@@ -1,6 +1,7 @@
 // KxGeFillet: clothoid-arc-clothoid transitions (D-routines) and a clothoid
 // between a tangent and a circle (R1, R4).
 #include <numerics/KxGeFillet.h>
+#include "KxGeSpiralBlock.h"
 
 #include <numerics/NativeCall.h>
 
@@ -12,13 +13,7 @@ const wchar_t* const kUnit = L"KxGeFillet";
 constexpr int kThrewStatus = 1000;  // no routine returns it
 constexpr int kAccepted = 3;
 
-void fill(KxGeSpiral& s, const double* v) {
-  s.setStartRadius(v[0]);
-  s.setEndRadius(v[1]);
-  s.setBaseLength(v[2]);
-  s.setBasePoint(ZcGePoint2d(v[3], v[4]));
-  s.setStartDirection(ZcGeVector2d(v[5], v[6]));
-}
+using kxnum::fillSpiral;
 
 // Locals of one transition call; every output starts at 0.
 struct TransitionCall {
@@ -81,8 +76,8 @@ int radiusLength(LengthRoutine T::*slot, const ZcGePoint2d& P1, const ZcGePoint2
   if (code) *code = status;
   if (status > kAccepted) return 0;
   setArc(arc, c);
-  fill(entry, c.entry);
-  fill(exit, c.exit);
+  fillSpiral(entry, c.entry);
+  fillSpiral(exit, c.exit);
   refitArc(arc, entry, exit);
   return 1;
 }
@@ -110,8 +105,8 @@ int radiusCentre(CentreRoutine T::*slot, const ZcGePoint2d& P1, const ZcGePoint2
   arc.setAngles(sense * ((ZcGePoint2d(c.t1x, c.t1y) - o).angle() - ref),
                 sense * ((ZcGePoint2d(c.t2x, c.t2y) - o).angle() - ref));
   arc.setRadius(c.R);
-  fill(entry, c.entry);
-  fill(exit, c.exit);
+  fillSpiral(entry, c.entry);
+  fillSpiral(exit, c.exit);
   if (code) *code = status;
   return 1;
 }
@@ -127,8 +122,8 @@ int byPoint(PointRoutine T::*slot, const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                        KX_ENTRY_PTRS(c), &c.x2, KX_EXIT_PTRS(c), &c.x3));
   if (status == kThrewStatus || status > kAccepted) return 0;
   setArc(arc, c);
-  fill(entry, c.entry);
-  fill(exit, c.exit);
+  fillSpiral(entry, c.entry);
+  fillSpiral(exit, c.exit);
   if (code) *code = status;
   return 1;
 }
@@ -201,7 +196,7 @@ int KxGeFillet::math_fillet_TC_clothoid_length_radius_center(const ZcGePoint2d& 
       kxNative().KX_JCL_R4(&p1x, &p1y, &p2x, &p2y, &len, &rad, &centre.x, &centre.y, &x[0], &x[1], &x[2], &x[3],
                            &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &U.x, &U.y, &V.x, &V.y));
   if (status != 0) return 0;
-  fill(spiral, s);
+  fillSpiral(spiral, s);
   return 1;
 }
 
@@ -216,6 +211,6 @@ int KxGeFillet::math_fillet_TC_clothoid_length_radius_point_start(const ZcGePoin
       kxNative().KX_JCL_R1(&p1x, &p1y, &p2x, &p2y, &sx, &sy, &len, &rad, &U.x, &U.y, &x[0], &x[1], &x[2], &x[3],
                            &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6]));
   if (status != 0) return 0;
-  fill(spiral, s);
+  fillSpiral(spiral, s);
   return 1;
 }

@@ -1,5 +1,6 @@
 // KxGeFillet: clothoid chains from a straight tangent to a circular arc.
 #include <numerics/KxGeFillet.h>
+#include "KxGeSpiralBlock.h"
 
 #include <numerics/NativeCall.h>
 
@@ -34,13 +35,7 @@ struct Block {
 #define KX_B(b) &b.v[0], &b.v[1], &b.v[2], &b.v[3], &b.v[4], &b.v[5], &b.v[6]
 #define KX_C(c) &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]
 
-void fill(KxGeSpiral& s, const double* v) {
-  s.setStartRadius(v[0]);
-  s.setEndRadius(v[1]);
-  s.setBaseLength(v[2]);
-  s.setBasePoint(ZcGePoint2d(v[3], v[4]));
-  s.setStartDirection(ZcGeVector2d(v[5], v[6]));
-}
+using kxnum::fillSpiral;
 
 void setCurveFrom(ZcGeCircArc2d& arc, const double* c) {
   KxGeFillet::setCurve(arc, ZcGePoint2d(c[0], c[1]), ZcGePoint2d(c[2], c[3]), c[5], c[4]);
@@ -58,8 +53,8 @@ int chain3(decltype(T::KX_JCL_RA4A) T::*slot, const ZcGePoint2d& p1, const ZcGeP
       KX_NATIVE_CALL(kUnit, kThrewMark, (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_C(c)));
   if (code == kThrewMark) return kThrew;
   if (code > 0) return code;
-  fill(s1, b1.v);
-  fill(s2, b2.v);
+  fillSpiral(s1, b1.v);
+  fillSpiral(s2, b2.v);
   setCurveFrom(curve, c);
   return code;
 }
@@ -74,16 +69,16 @@ int chain4(decltype(T::KX_JCL_RA3A) T::*slot, const ZcGePoint2d& p1, const ZcGeP
                                   (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
   if (code == kThrewMark) return kThrew;
   if (code > 0) return code;
-  fill(s1, b1.v);
-  fill(s2, b2.v);
-  fill(s3, b3.v);
+  fillSpiral(s1, b1.v);
+  fillSpiral(s2, b2.v);
+  fillSpiral(s3, b3.v);
   setCurveFrom(curve, c);
   return code;
 }
 
 KxGeSpiral* newSpiral(const double* v) {
   auto* s = new KxGeSpiral();
-  fill(*s, v);
+  fillSpiral(*s, v);
   return s;
 }
 
@@ -134,7 +129,7 @@ int KxGeFillet::math_fillet_TC_clothoid(const ZcGePoint2d& point1, const ZcGePoi
                                                         &x[3], KX_B(b)));
   if (code == kThrewMark) return kThrew;
   if (code != 0) return code;
-  fill(spiral, b.v);
+  fillSpiral(spiral, b.v);
   return 0;
 }
 
@@ -149,7 +144,7 @@ int KxGeFillet::math_fillet_TC_clothoid_curve(const ZcGePoint2d& point1, const Z
                                                         &direction.x, &direction.y, &c[4], &c[5]));
   if (code == kThrewMark) return kThrew;
   if (code > 0) return code;
-  fill(spiral, b.v);
+  fillSpiral(spiral, b.v);
   setCurveFrom(curve, c);
   return code;
 }
@@ -180,8 +175,8 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid(const ZcGePoint2d& point1
                                   kxNative().KX_JCL_RA4(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_C(c)));
   if (code == kThrewMark) return kThrew;
   if (code > 0) return code;
-  fill(spiral1, b1.v);
-  fill(spiral2, b2.v);
+  fillSpiral(spiral1, b1.v);
+  fillSpiral(spiral2, b2.v);
   setCurveFrom(curve, c);
   return code;
 }
@@ -215,9 +210,9 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_clothoid(const ZcGePoint2
       kUnit, kThrewMark, kxNative().KX_JCL_RA3(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
   if (code == kThrewMark) return kThrew;
   if (code > 0) return code;
-  fill(spiral1, b1.v);
-  fill(spiral2, b2.v);
-  fill(spiral3, b3.v);
+  fillSpiral(spiral1, b1.v);
+  fillSpiral(spiral2, b2.v);
+  fillSpiral(spiral3, b3.v);
   setCurveFrom(curve, c);
   return code;
 }
