@@ -1,8 +1,10 @@
 """Checks the DXF export of the default scenario with ezdxf, a reader that is
 not ours: the file loads, the audit reports no error, model space holds the
 site plan's entities and its annotation on their layers with the layers'
-colours, the title blocks carry their attribute values, and the hatch keeps
-its pattern and boundary.
+colours, the title blocks carry their attribute values, the hatch keeps
+its pattern and boundary, the jig's polyline keeps its tangent arc, and the
+3D polyline with arcs (a class of the system's own, unknown to ezdxf) shows
+through its proxy graphics as a 3D polyline whose elevation rises along it.
 
 Usage: ezdxf_check.py FILE
 Exit status: 0 good, 1 a check failed (reasons on standard output), 77 ezdxf
@@ -32,8 +34,11 @@ EXPECTED = {
     ("DIMENSION", "Dims"): 2,
     ("ACAD_TABLE", "Notes"): 1,
     ("INSERT", "Notes"): 2,
+    ("LWPOLYLINE", "Design"): 1,
+    ("KXDB3DPOLYLINE", "Design"): 1,
 }
-LAYER_COLOURS = {"Road": 1, "RoadEdge": 8, "Plot": 3, "Survey": 5, "Notes": 7, "Dims": 6, "Hatch": 31}
+LAYER_COLOURS = {"Road": 1, "RoadEdge": 8, "Plot": 3, "Survey": 5, "Notes": 7, "Dims": 6, "Hatch": 31,
+                 "Design": 1}
 # The title blocks' attributes, in insertion order.
 TITLE_ATTRIBUTES = [
     {"TITLE": "Site plan", "DRAWN": "KX", "SHEET": "1/2"},
@@ -42,13 +47,54 @@ TITLE_ATTRIBUTES = [
 
 
 def layer_of(entity):
-    """The entity's layer; older ezdxf releases do not parse the common
-    groups of entities they do not model (ACAD_TABLE): those count as on the
-    expected layer."""
+    """The entity's layer. ezdxf does not parse the common groups of entities
+    it does not model (a class of our own; ACAD_TABLE in older releases):
+    their layer is read from the raw AcDbEntity groups when ezdxf kept them,
+    else they count as on the expected layer."""
     try:
         return entity.dxf.layer
     except Exception:  # ezdxf raises its own attribute error here
-        return None
+        pass
+    xtags = getattr(entity, "xtags", None)
+    if xtags is not None:
+        for subclass in xtags.subclasses[1:]:
+            if subclass and subclass[0].value == "AcDbEntity":
+                for tag in subclass:
+                    if tag.code == 8:
+                        return tag.value
+    return None
+
+
+def check_polyline_3d(doc):
+    """The 3D polyline's proxy graphics: one 3D polyline from the first
+    vertex (0,-55,100) to the last (80,-105,103.25), its arcs approximated by
+    more points than the five vertices, its elevation never falling. Returns
+    the reasons it fails."""
+    try:
+        from ezdxf.proxygraphic import ProxyGraphic
+    except ImportError:
+        return []  # this ezdxf cannot decode proxy graphics
+    entities = [e for e in doc.modelspace() if e.dxftype() == "KXDB3DPOLYLINE"]
+    if len(entities) != 1:
+        return [f"{len(entities)} 3D polylines"]
+    data = getattr(entities[0], "proxy_graphic", None)
+    if not data:
+        return ["the 3D polyline carries no proxy graphics"]
+    drawn = list(ProxyGraphic(data, doc).virtual_entities())
+    if [v.dxftype() for v in drawn] != ["POLYLINE"]:
+        return [f"the 3D polyline's proxy graphics draw {[v.dxftype() for v in drawn]}"]
+    points = [tuple(v.dxf.location) for v in drawn[0].vertices]
+    reasons = []
+    if len(points) <= 5:
+        reasons.append(f"the 3D polyline is drawn with {len(points)} points")
+
+    def near(a, b):
+        return all(abs(x - y) < 1e-6 for x, y in zip(a, b))
+    if not points or not near(points[0], (0, -55, 100)) or not near(points[-1], (80, -105, 103.25)):
+        reasons.append(f"the 3D polyline runs from {points[:1]} to {points[-1:]}")
+    if any(b[2] < a[2] - 1e-9 for a, b in zip(points, points[1:])):
+        reasons.append("the 3D polyline's elevation falls somewhere")
+    return reasons
 
 
 def main(path):
@@ -86,6 +132,17 @@ def main(path):
         if bulges != [0.0, 0.414214, 0.0, -0.414214, 0.0, 0.0]:
             print(f"road centre line bulges {bulges}")
             failed = True
+    # The jig's polyline: a line along +X, then a tangent arc turning
+    # clockwise by 90 degrees to (160,-80), then a line down.
+    designs = [e for e in doc.modelspace().query("LWPOLYLINE") if e.dxf.layer == "Design"]
+    if designs:
+        bulges = [round(b, 6) for (_x, _y, _s, _e, b) in designs[0].get_points()]
+        if bulges != [0.0, -0.414214, 0.0, 0.0]:
+            print(f"jig polyline bulges {bulges}")
+            failed = True
+    for reason in check_polyline_3d(doc):
+        print(reason)
+        failed = True
     inserts = [e for e in doc.modelspace().query("INSERT")]
     values = [{a.dxf.tag: a.dxf.text for a in e.attribs} for e in inserts]
     if values != TITLE_ATTRIBUTES:

@@ -1,5 +1,6 @@
 #include <host/DrawingVerbs.h>
 
+#include <host/InputVerb.h>
 #include <host/ScenarioRunner.h>
 
 #include "VerbSupport.h"
@@ -24,6 +25,7 @@
 #include <gi/Renderer.h>
 #include <rx/ErrorStatus.h>
 #include <rx/ModuleLoader.h>
+#include <rx/ZcRxClass.h>
 
 #include <mfc/Utf16.h>
 
@@ -191,7 +193,9 @@ constexpr int kMinRenderSize = 16;
 
 std::wstring PathText(const fs::path& path) { return Utf8ToWide(path.string()); }
 
-int CountModelSpace(ZcDbDatabase* db, std::wstring& error) {
+// The entities of model space; with a class name, only those whose runtime
+// class has that name.
+int CountModelSpace(ZcDbDatabase* db, std::wstring& error, const std::wstring& className = {}) {
   ZcDbBlockTable* table = nullptr;
   Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead);
   if (es != Zcad::eOk) {
@@ -213,7 +217,16 @@ int CountModelSpace(ZcDbDatabase* db, std::wstring& error) {
     return -1;
   }
   int n = 0;
-  for (; !it->done(); it->step()) ++n;
+  for (; !it->done(); it->step()) {
+    if (className.empty()) {
+      ++n;
+      continue;
+    }
+    ZcDbEntity* entity = nullptr;
+    if (it->getEntity(entity, ZcDb::kForRead) != Zcad::eOk) continue;  // counted as no match
+    if (entity->isA() != nullptr && className == entity->isA()->name()) ++n;
+    entity->close();
+  }
   delete it;
   space->close();
   return n;
@@ -483,15 +496,18 @@ bool Pline(ScenarioContext& context, const ScenarioStep& step, std::wstring& err
 bool ExpectEntities(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
   long long expected = 0;
   if (!ParseInt(step.args[0], L"entity count", 0, 1000000000, expected, error)) return false;
+  const std::wstring className = step.args.size() > 1 ? step.args[1] : std::wstring();
   DrawingAccess access;
   if (!access.open(error)) return false;
-  const int n = CountModelSpace(access.db(), error);
+  const int n = CountModelSpace(access.db(), error, className);
   if (n < 0) return false;
+  std::wstring what = n == 1 ? L" entity" : L" entities";
+  if (!className.empty()) what += L" of class " + className;
   if (n != expected) {
-    error = L"model space holds " + std::to_wstring(n) + L" entities, expected " + std::to_wstring(expected);
+    error = L"model space holds " + std::to_wstring(n) + what + L", expected " + std::to_wstring(expected);
     return false;
   }
-  HostMessage(L"Model space holds " + std::to_wstring(n) + L" entities.");
+  HostMessage(L"Model space holds " + std::to_wstring(n) + what + L".");
   return true;
 }
 
@@ -530,11 +546,13 @@ void AddDrawingVerbs(ScenarioRunner& runner) {
   runner.addVerb(L"point", {L"point x,y[,z]", L"add a point to model space", 1, 1, &PointVerb});
   runner.addVerb(L"pline", {L"pline x,y[,bulge] x,y[,bulge] ... [closed]",
                             L"add a polyline (bulge: tan of a quarter of the arc's angle)", 2, -1, &Pline});
-  runner.addVerb(L"expect-entities", {L"expect-entities <n>", L"fail unless model space holds n entities", 1, 1,
+  runner.addVerb(L"expect-entities", {L"expect-entities <n> [<class>]",
+                                      L"fail unless model space holds n entities (of that runtime class)", 1, 2,
                                       &ExpectEntities});
   runner.addVerb(L"expect-file", {L"expect-file <file>", L"fail unless the output file exists and is not empty", 1,
                                   1, &ExpectFile});
   AddAnnotationVerbs(runner);
+  AddInputVerb(runner);
 }
 
 }  // namespace kxp

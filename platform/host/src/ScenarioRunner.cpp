@@ -1,6 +1,7 @@
 #include <host/ScenarioRunner.h>
 
 #include <ed/CommandLine.h>
+#include <ed/InputScript.h>
 #include <rx/CommandStack.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
@@ -214,6 +215,8 @@ bool ScenarioRunner::run(const std::vector<ScenarioStep>& steps, ScenarioContext
     error = L"\"" + LowerAscii(open->verb) + L"\" is not closed (\"" + openEnd + L"\" is missing)";
     return false;
   }
+  // Input typed ahead by an earlier run must not answer this run's prompts.
+  InputScript::instance().clear();
   for (const ScenarioStep& step : steps) {
     errorLine = step.line;
     const Verb& verb = mVerbs.at(LowerAscii(step.verb));

@@ -132,6 +132,9 @@ TEST_F(DrawingVerbs, EveryEntityVerbAddsOneEntityThatSurvivesBothFileFormats) {
                   "expect-entities 7\n"
                   "dxfin a.dxf\n"
                   "expect-entities 7\n"
+                  "expect-entities 2 AcDbLine\n"
+                  "expect-entities 2 AcDbPolyline\n"
+                  "expect-entities 0 KxNoSuchClass\n"
                   "render a.svg 64 48\n"
                   "expect-file a.svg\n",
                   error))
@@ -144,6 +147,8 @@ TEST_F(DrawingVerbs, EveryEntityVerbAddsOneEntityThatSurvivesBothFileFormats) {
   EXPECT_FALSE(Run("dxfin broken.kxd\n", error));
   EXPECT_THAT(kxp::WideToUtf8(error), HasSubstr("cannot read broken.kxd"));
   EXPECT_TRUE(Run("expect-entities 7\n", error)) << kxp::WideToUtf8(error);
+  EXPECT_FALSE(Run("expect-entities 1 AcDbCircle\nexpect-entities 2 AcDbCircle\n", error));
+  EXPECT_THAT(kxp::WideToUtf8(error), HasSubstr("model space holds 1 entity of class AcDbCircle, expected 2"));
 }
 
 TEST_F(DrawingVerbs, WithoutADrawingTheVerbsSayWhatIsMissing) {

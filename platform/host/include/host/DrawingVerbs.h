@@ -31,8 +31,11 @@
 //   hatch <pattern> scale angleDeg x,y[,bulge] ...
 //                                        hatch inside a closed outline
 //   wipeout x,y x,y x,y ...              mask the area inside a closed outline
-//   expect-entities <n>                  fail unless model space holds n entities
+//   expect-entities <n> [<class>]        fail unless model space holds n entities
+//                                        (of that runtime class, e.g. KxDb3dPolyline)
 //   expect-file <file>                   fail unless the output file exists, non-empty
+//   input <item> ...                     queue user input for the commands that
+//                                        follow (host/InputVerb.h)
 // A refused step adds nothing. A block left open stops the scenario, and
 // new, open and dxfin refuse to run while one is open.
 // Output files are named relative to the output folder

@@ -1,0 +1,243 @@
+// An example module built on the system's own modules: it draws with the
+// primitives module's 3D polyline, runs the toolkit's polyline jig and reads
+// a colour in the toolkit's colour notation. Its commands take their input
+// from the prompts, so a scenario answers them with "input" lines:
+//   KXDEMOLAYER  (ДЕМОСЛОЙ)   a layer name and a colour ("красный", "1",
+//                             "255,128,0", ...): adds the layer with that
+//                             colour and makes it current
+//   KXDEMO3DPOLY (ДЕМО3DПЛ)   a first vertex x,y,z, then each next vertex
+//                             followed by the bulge of the segment to it
+//                             (Enter: 0), Enter to end: adds a 3D polyline
+//                             with arcs
+//   KXDEMOJIG    (ДЕМОЖИГ)    the polyline jig: points, "Arc" / "Line",
+//                             points, Enter: adds the polyline it built
+// Every command reports what it added, or why it added nothing. At
+// kInitAppMsg the module makes sure the modules it links are loaded, so
+// that their classes are registered.
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/CmColor.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <db/entities/Polyline.h>
+#include <ed/UserInput.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <rx/CommandStack.h>
+#include <rx/DynamicLinker.h>
+#include <rx/ModuleEntry.h>
+#include <rx/ModuleLoader.h>
+#include <toolkit/KxUtColor.h>
+#include <toolkit/KxUtDatabase.h>
+#include <toolkit/KxUtJigPoly.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
+// The modules whose classes and functions the commands use, lowest first.
+constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx"};
+// A polyline of the demo has at most this many vertices: the input comes
+// from outside, and a runaway script must end.
+constexpr int kMaxVertices = 1000;
+
+void Say(const std::wstring& text) { kxp::HostMessage(text); }
+
+// "1 arc", "2 arcs".
+std::wstring Count(int n, const wchar_t* noun) {
+  return std::to_wstring(n) + L" " + noun + (n == 1 ? L"" : L"s");
+}
+
+std::wstring Fixed(double v, int digits = 2) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  std::wstring out;
+  for (const char* p = buf; *p != '\0'; ++p) out.push_back(static_cast<wchar_t>(*p));
+  return out;
+}
+
+std::wstring LayerName(ZcDbObjectId id) {
+  ZcDbLayerTableRecord* layer = nullptr;
+  if (zcdbOpenObject(layer, id, ZcDb::kForRead) != Zcad::eOk) return L"?";
+  const wchar_t* name = nullptr;
+  std::wstring out = L"?";
+  if (layer->getName(name) == Zcad::eOk && name != nullptr) out = name;
+  layer->close();
+  return out;
+}
+
+// KXDEMOLAYER: a new layer whose colour is given in the toolkit's notation.
+void LayerCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr) {
+    Say(L"KXDEMOLAYER: no current drawing.");
+    return;
+  }
+  wchar_t name[256] = {};
+  wchar_t colour[256] = {};
+  if (zcedGetString(0, L"\nLayer name: ", name, 256) != RTNORM || name[0] == L'\0' ||
+      zcedGetString(1, L"\nColour (name, index or R,G,B): ", colour, 256) != RTNORM || colour[0] == L'\0') {
+    Say(L"KXDEMOLAYER: cancelled, no layer added.");
+    return;
+  }
+  const ZcCmColor color = kxedStringToColor(CString(colour));
+  if (color.isByLayer() || color.isByBlock()) {
+    Say(std::wstring(L"KXDEMOLAYER: \"") + colour + L"\" is not a colour a layer can have, no layer added.");
+    return;
+  }
+  ZcDbLayerTable* table = nullptr;
+  if (db->getLayerTable(table, ZcDb::kForWrite) != Zcad::eOk) {
+    Say(L"KXDEMOLAYER: cannot open the layer table.");
+    return;
+  }
+  auto record = std::make_unique<ZcDbLayerTableRecord>();
+  ZcDbObjectId id;
+  Zcad::ErrorStatus es = record->setName(name);
+  if (es == Zcad::eOk) {
+    record->setColor(color);
+    es = table->add(id, record.get());
+  }
+  table->close();
+  if (es != Zcad::eOk) {
+    Say(std::wstring(L"KXDEMOLAYER: cannot add layer \"") + name + L"\".");
+    return;
+  }
+  record.release()->close();  // the table owns it now
+  db->setClayer(id);
+  Say(std::wstring(L"Layer ") + name + L" has colour " + kxedColorToString(color).GetString() + L".");
+}
+
+// KXDEMO3DPOLY: vertices with elevations and the bulges between them.
+void Polyline3dCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr) {
+    Say(L"KXDEMO3DPOLY: no current drawing.");
+    return;
+  }
+  auto poly = std::make_unique<KxDb3dPolyline>();
+  ads_point pt = {0, 0, 0};
+  zcedInitGet(RSG_NONULL, nullptr);
+  if (zcedGetPoint(nullptr, L"\nFirst vertex: ", pt) != RTNORM) {
+    Say(L"KXDEMO3DPOLY: cancelled, nothing added.");
+    return;
+  }
+  poly->addVertexAt(0, ZcGePoint3d(pt[0], pt[1], pt[2]));
+  while (poly->numVerts() < kMaxVertices) {
+    const int n = poly->numVerts();
+    ads_point last = {pt[0], pt[1], pt[2]};
+    const int rp = zcedGetPoint(last, L"\nNext vertex or <end>: ", pt);
+    if (rp == RTNONE) break;
+    if (rp != RTNORM) {
+      Say(L"KXDEMO3DPOLY: cancelled, nothing added.");
+      return;
+    }
+    ads_real bulge = 0.0;
+    const int rb = zcedGetReal(L"\nBulge of the segment to it <0>: ", &bulge);
+    if (rb != RTNORM && rb != RTNONE) {
+      Say(L"KXDEMO3DPOLY: cancelled, nothing added.");
+      return;
+    }
+    if (rb == RTNONE) bulge = 0.0;
+    if (!std::isfinite(bulge) || std::fabs(bulge) > 1e6) {
+      Say(L"KXDEMO3DPOLY: the bulge is out of range, nothing added.");
+      return;
+    }
+    poly->setBulgeAt(n - 1, bulge);
+    poly->addVertexAt(n, ZcGePoint3d(pt[0], pt[1], pt[2]));
+  }
+  const int n = poly->numVerts();
+  if (n < 2) {
+    Say(L"KXDEMO3DPOLY: a 3D polyline needs two vertices, nothing added.");
+    return;
+  }
+  int arcs = 0;
+  for (int i = 0; i + 1 < n; ++i) {
+    if (poly->segType(i) == KxDb3dPolyline::kArc) ++arcs;
+  }
+  const double low = poly->elevationAt(0);
+  const double high = poly->elevationAt(static_cast<unsigned>(n - 1));
+  const double length3d = poly->length();
+  poly->setDatabaseDefaults(db);
+  ZcDbObjectId id;
+  KxDb3dPolyline* raw = poly.release();
+  if (kxdbAppendEntityWithID(raw, id, 1) != Zcad::eOk) {  // a failed append deletes it
+    Say(L"KXDEMO3DPOLY: cannot add the 3D polyline.");
+    return;
+  }
+  const std::wstring layer = LayerName(raw->layerId());
+  raw->close();
+  Say(L"Added a 3D polyline on layer " + layer + L": " + std::to_wstring(n) + L" vertices, " +
+      Count(arcs, L"arc") + L", elevation " + Fixed(low) + L" to " + Fixed(high) + L", 3D length " +
+      Fixed(length3d) + L".");
+}
+
+// KXDEMOJIG: the toolkit's polyline jig, on the current layer.
+void JigCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr) {
+    Say(L"KXDEMOJIG: no current drawing.");
+    return;
+  }
+  KxUtJig2dPolyline jig;
+  jig.m_idLayer = db->clayer();
+  jig.m_strColor = L"256";  // by layer
+  jig.doIt();
+  if (jig.m_idPolyline.isNull()) {
+    Say(L"KXDEMOJIG: no polyline drawn.");
+    return;
+  }
+  ZcDbPolyline* pl = nullptr;
+  if (zcdbOpenObject(pl, jig.m_idPolyline, ZcDb::kForRead) != Zcad::eOk) {
+    Say(L"KXDEMOJIG: the polyline cannot be opened.");
+    return;
+  }
+  int arcs = 0;
+  for (unsigned i = 0; i < pl->numVerts(); ++i) {
+    double b = 0;
+    if (pl->getBulgeAt(i, b) == Zcad::eOk && b != 0.0) ++arcs;
+  }
+  const std::wstring text = L"The jig drew a polyline on layer " + LayerName(pl->layerId()) + L": " +
+                            std::to_wstring(pl->numVerts()) + L" vertices, " + Count(arcs, L"arc") +
+                            (pl->isClosed() ? L", closed." : L".");
+  pl->close();
+  Say(text);
+}
+
+}  // namespace
+
+class KxExampleDesignApp {
+public:
+  HINSTANCE m_hInstance = nullptr;
+
+  AppRetCode zcrxEntryPoint(AppMsgCode msg, void* pkt) {
+    switch (msg) {
+      case kInitAppMsg:
+        for (const wchar_t* name : kNeeded) {
+          if (!zcrxAppIsLoaded(name) && !zcrxLoadModule(name, false, true)) return kRetError;
+        }
+        zcrxDynamicLinker->unlockApplication(pkt);
+        zcrxDynamicLinker->registerAppMDIAware(pkt);
+        if (zcedRegCmds->addCommand(kGroup, L"KXDEMOLAYER", L"ДЕМОСЛОЙ", ZCRX_CMD_MODAL, &LayerCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMO3DPOLY", L"ДЕМО3DПЛ", ZCRX_CMD_MODAL, &Polyline3dCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOJIG", L"ДЕМОЖИГ", ZCRX_CMD_MODAL, &JigCommand) != Zcad::eOk) {
+          zcedRegCmds->removeGroup(kGroup);
+          return kRetError;
+        }
+        return kRetOK;
+      case kUnloadAppMsg:
+        zcedRegCmds->removeGroup(kGroup);
+        return kRetOK;
+      default:
+        return kRetOK;
+    }
+  }
+};
+
+KX_IMPLEMENT_MODULE_ENTRY(KxExampleDesignApp)
