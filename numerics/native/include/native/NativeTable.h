@@ -18,6 +18,7 @@
 #include <native/NativeTangentArc.h>
 #include <native/NativeConversions.h>
 #include <native/NativeFillet.h>
+#include <native/NativeGeology.h>
 #include <native/NativePointSet.h>
 #include <native/NativeTransition.h>
 #include <native/NativeTriangulation.h>
@@ -26,7 +27,7 @@
 struct KxNativeTable : KxNativeClothoidTable, KxNativeBiclothoidTable, KxNativeTransitionTable, KxNativeFilletTable,
                        KxNativeClipTable, KxNativePointSetTable,
                        KxNativeConversionTable, KxNativeCommonTangentTable, KxNativeTangentArcTable,
-                       KxNativeTriangulationTable, KxNativeSlopeTable {};
+                       KxNativeTriangulationTable, KxNativeSlopeTable, KxNativeGeologyTable {};
 
 // The table the module calls through (initially the library's own routines).
 KxNativeTable& kxNative();

@@ -1,0 +1,140 @@
+// KxGeGeology: geological section mathematics for the geology module.
+//
+// A stateless class of static operations. Each copies the caller's arrays
+// into zero-filled flat buffers sized by one capacity N (per operation),
+// calls a routine of the native library under the exception guard, and on
+// success empties and refills its output arrays from the counts the routine
+// left; on failure no array is touched. Reject codes for too-short inputs are
+// returned before anything is allocated; a routine that throws ends in the
+// host abort and, should the abort return, -10.
+//
+// How a section is held (all numbers 1-based):
+//  - points: ZcGePoint2d, x = station along the section line, y = elevation;
+//    a parallel DescriptiveAdjectives array (contact = above * 1000 + below);
+//  - borehole columns: ContentsList entries, each a run of point numbers;
+//  - edges: two int arrays; edge i joins points |first[i]| and second[i];
+//  - polygons: a node list and ContentsList entries (key = element number).
+// The geometry (correlation, pinch-outs, extrapolation, face tracing) is the
+// native library's; see native/NativeGeology.h for the subdivision design.
+#pragma once
+
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+// One element interval of a borehole.
+struct BoreholeElementInfo {
+  int32_t borehole = 0;  // 1-based number in the site's borehole list
+  int32_t reserved = 0;
+  int32_t element = 0;  // 1-based number in the site's element list, 0 = not listed
+  double thickness = 0.0;
+};
+
+// The descriptive adjective of one point. The second, fourth and fifth ints
+// belong to the native routines and are carried unchanged.
+struct DescriptiveAdjectives {
+  int32_t borehole = 0;  // 1-based borehole number, 0 = on no borehole
+  int32_t second = 0;
+  int32_t contact = 0;  // above * 1000 + below, 0 = none
+  int32_t fourth = 0;
+  int32_t fifth = 0;
+};
+
+// A 1-based inclusive range of entries of another array, owned by `key`.
+struct ContentsList {
+  int32_t key = 0;
+  int32_t firstEntry = 0;
+  int32_t lastEntry = 0;
+};
+
+class KxGeGeology {
+public:
+  KxGeGeology() {}
+  ~KxGeGeology() {}
+
+  // Borehole contacts of a site from its element intervals. -1 intervals < 2,
+  // -2 borehole numbers < 2; success 0. N = 2 * intervals * boreholes + 1000.
+  static int math_CreateBoreholeDescriptiveAdjectives(const ZcArray<BoreholeElementInfo>& intervals,
+                                                      const ZcArray<int>& boreholeNumbers,
+                                                      const ZcArray<ZcGePoint3d>& boreholePoints,
+                                                      ZcArray<DescriptiveAdjectives>& adjectives,
+                                                      ZcArray<ZcGePoint3d>& adjectivePoints,
+                                                      ZcArray<ContentsList>& contents, ZcArray<int>& pairFirsts,
+                                                      ZcArray<int>& pairSeconds);
+
+  // Section points, adjectives, columns and edges from the site's contacts.
+  // -2 site adjectives < 2; success 0 or -1.
+  static int math_CreateSectionDescriptiveAdjectives(
+      const ZcArray<DescriptiveAdjectives>& siteAdjectives, const ZcArray<ZcGePoint3d>& sitePoints,
+      const ZcArray<ContentsList>& siteContents, const ZcArray<int>& boreholeList,
+      ZcArray<DescriptiveAdjectives>& sectionAdjectives, ZcArray<ZcGePoint2d>& sectionPoints,
+      ZcArray<ContentsList>& columns, ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds,
+      ZcArray<ZcGePoint2d>& columnPoints, ZcArray<int>& pointInts, const ZcArray<int>& extraList, int mode);
+
+  // The section fitted to the ground profile. -1 points < 2; success 0.
+  static int math_RecalculateSectionByProfile(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                              ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds,
+                                              ZcArray<int>& outList, const ZcArray<ZcGePoint2d>& boreholeTops,
+                                              const ZcArray<ZcGePoint2d>& groundProfile, double tolerance);
+
+  // The section continued beyond its outer columns. -1 points < 2; success 0.
+  static int math_ExtrapolateSection(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                     ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds, double leftLength,
+                                     double rightLength, int mode);
+
+  // The stratum polygons. -1 adjectives < 2, -2 edges < 2; success <= 1.
+  static int math_CreatePolygon(const ZcArray<DescriptiveAdjectives>& adjectives,
+                                const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                const ZcArray<int>& edgeFirsts, const ZcArray<int>& edgeSeconds,
+                                const ZcArray<int>& intList, ZcArray<int>& nodeList,
+                                ZcArray<ContentsList>& polygonContents, ZcArray<int>& outList1,
+                                ZcArray<int>& outList2, ZcArray<ZcGePoint2d>& lineStarts,
+                                ZcArray<ZcGePoint2d>& lineEnds, ZcArray<int>& lineValues);
+
+  // Upper and lower border of the section as point numbers, left to right.
+  // -1 points < 2, -2 edges < 2; a result <= 0 rebuilds both lists.
+  static int math_GetSectionBorder(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& edgeFirsts,
+                                   const ZcArray<int>& edgeSeconds, ZcArray<int>& upperBorder,
+                                   ZcArray<int>& lowerBorder);
+
+  // The polygon at a point: first = its 1-based number, second = its element
+  // (0 = none), both written whatever the result. -1 points < 2, -2 node list
+  // < 1, -3 polygon contents < 1; 1 when a node number or a polygon run lies
+  // outside the arrays.
+  static int math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& nodeList,
+                                    const ZcArray<ContentsList>& polygonContents, ZcGePoint2d& point, int& first,
+                                    int& second);
+  // Every polygon at a point (list rebuilt on 0); value = the first one's
+  // element, written whatever the result. Codes as above.
+  static int math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& nodeList,
+                                    const ZcArray<ContentsList>& polygonContents, const ZcGePoint2d& point,
+                                    ZcArray<int>& polygons, int& value);
+
+  // One int per edge: 2 = contact between two strata, 1 = section border,
+  // 0 = inside one stratum (on no polygon's border). -1 node list < 2, -2 polygon contents < 2, -3 edges
+  // < 2; 1 when a polygon run lies outside the node list.
+  static int math_getFragmentDescription(const ZcArray<int>& nodeList, const ZcArray<ContentsList>& polygonContents,
+                                         const ZcArray<int>& edgeFirsts, const ZcArray<int>& edgeSeconds,
+                                         ZcArray<int>& description);
+
+  // One point per borehole column: its top contact. -1 points < 2, -2
+  // columns < 2; 1 when a column run lies outside the points.
+  static int math_SectionBoreholeStation(const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                         ZcArray<ZcGePoint2d>& stations);
+
+  // The adjective numbers, column by column, of the contacts between two
+  // elements. -1 adjectives < 2, -2 columns < 2.
+  static int math_SectionContactPoint(const ZcArray<DescriptiveAdjectives>& adjectives,
+                                      const ZcArray<ContentsList>& columns, ZcArray<int>& contacts);
+
+  // Moves the section point at `from` to `to` (a contact keeps its station
+  // and its place in its column); the edit must leave no crossing edges.
+  // -1 points < 2, -2 columns < 2, -3 edges < 2; -20 - r when the move is
+  // refused (r = 3 no point there, 4 column order), -30 - r when the result
+  // is not a valid subdivision; the arrays change only on 0.
+  static int math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                   const ZcGePoint2d& from, const ZcGePoint2d& to, ZcArray<int>& edgeFirsts,
+                                   ZcArray<int>& edgeSeconds);
+};

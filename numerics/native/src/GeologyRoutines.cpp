@@ -1,0 +1,667 @@
+// Geological section routines: borehole contacts, section correlation with
+// pinch-outs, extrapolation, profile fitting and face tracing.
+#include <native/NativeGeology.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace {
+
+constexpr int kOk = 0;
+constexpr int kInvalid = 1;
+constexpr int kFull = 2;
+constexpr int kMaxCount = 1 << 26;  // no section comes near; keeps products in range
+
+bool validCount(const int* n, int lo = 0) { return n && *n >= lo && *n <= kMaxCount; }
+bool isFin(double v) { return std::isfinite(v); }
+
+struct P2 {
+  double x, y;
+};
+
+// One column's contacts as section point numbers (0-based) and its elements.
+struct Column {
+  int key = 0;
+  std::vector<int> pts;       // contact points, top to bottom
+  std::vector<int> elements;  // element of interval k (between pts[k] and pts[k+1])
+};
+
+// Longest common subsequence of two element sequences, as matched index pairs.
+std::vector<std::pair<int, int>> matchElements(const std::vector<int>& a, const std::vector<int>& b) {
+  const size_t m = a.size(), n = b.size();
+  std::vector<std::vector<int>> d(m + 1, std::vector<int>(n + 1, 0));
+  for (size_t i = m; i-- > 0;)
+    for (size_t j = n; j-- > 0;)
+      d[i][j] = a[i] == b[j] ? d[i + 1][j + 1] + 1 : std::max(d[i + 1][j], d[i][j + 1]);
+  std::vector<std::pair<int, int>> out;
+  size_t i = 0, j = 0;
+  while (i < m && j < n) {
+    if (a[i] == b[j]) {
+      out.emplace_back(int(i), int(j));
+      ++i, ++j;
+    } else if (d[i + 1][j] >= d[i][j + 1]) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  return out;
+}
+
+struct Graph {
+  std::vector<P2> pts;
+  std::set<std::pair<int, int>> edges;  // 0-based, ordered (min, max)
+  void edge(int a, int b) {
+    if (a != b) edges.insert({std::min(a, b), std::max(a, b)});
+  }
+  int point(P2 p) {
+    pts.push_back(p);
+    return int(pts.size()) - 1;
+  }
+};
+
+// Joins the strip between two neighbouring columns (see the header).
+void joinColumns(Graph& g, const Column& L, const Column& R, std::vector<int>& pinchPoints) {
+  const auto matches = matchElements(L.elements, R.elements);
+  const int m = int(L.elements.size()), n = int(R.elements.size());
+  // Anchors: pairs of contact indices joined across the strip.
+  std::vector<std::pair<int, int>> anchors{{0, 0}};
+  for (auto [i, j] : matches) {
+    anchors.emplace_back(i, j);
+    anchors.emplace_back(i + 1, j + 1);
+  }
+  anchors.emplace_back(m, n);
+  std::set<std::pair<int, int>> replaced;
+  const double xl = g.pts[L.pts[0]].x, xr = g.pts[R.pts[0]].x, xm = 0.5 * (xl + xr);
+  auto lp = [&](int k) { return L.pts[k]; };
+  auto rp = [&](int k) { return R.pts[k]; };
+  auto midY = [&](std::pair<int, int> a) { return 0.5 * (g.pts[lp(a.first)].y + g.pts[rp(a.second)].y); };
+  for (size_t k = 0; k + 1 < anchors.size(); k += 2) {
+    const auto top = anchors[k], bot = anchors[k + 1];
+    const int p = bot.first - top.first, q = bot.second - top.second;
+    if (p == 0 && q == 0) continue;
+    replaced.insert(top);
+    replaced.insert(bot);
+    const bool atTop = top.first == 0 && top.second == 0;
+    const bool atBottom = bot.first == m && bot.second == n;
+    if (atTop && atBottom) {
+      const int t = g.point({xm, midY(top)}), b = g.point({xm, midY(bot)});
+      pinchPoints.push_back(t);
+      pinchPoints.push_back(b);
+      g.edge(t, b);
+      g.edge(lp(0), t), g.edge(t, rp(0));
+      g.edge(lp(m), b), g.edge(b, rp(n));
+      for (int i = 1; i < m; ++i) g.edge(lp(i), t);
+      for (int j = 1; j < n; ++j) g.edge(rp(j), b);
+      continue;
+    }
+    double y = 0.5 * (midY(top) + midY(bot));
+    if (atTop) y = midY(top);
+    if (atBottom) y = midY(bot);
+    const int c = g.point({xm, y});
+    pinchPoints.push_back(c);
+    for (int i = top.first; i <= bot.first; ++i) g.edge(lp(i), c);
+    for (int j = top.second; j <= bot.second; ++j) g.edge(rp(j), c);
+  }
+  for (auto a : anchors)
+    if (!replaced.count(a)) g.edge(lp(a.first), rp(a.second));
+}
+
+double cross(P2 o, P2 a, P2 b) { return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x); }
+
+// A face of a plane graph: its loop of points, its half-edges and signed area.
+struct Face {
+  std::vector<int> loop;
+  std::vector<std::pair<int, int>> halves;
+  double area = 0;
+  int element = 0;
+};
+
+// Faces of the graph (0-based points, buffer of x, y): walks along half-edges,
+// each face on the left, so bounded faces come out counter-clockwise and the
+// outer one clockwise (negative area).
+std::vector<Face> traceFaces(const std::set<std::pair<int, int>>& graph, const double* pts, int np) {
+  auto P = [&](int i) { return P2{pts[2 * i], pts[2 * i + 1]}; };
+  std::vector<std::vector<int>> around(np);
+  for (auto [a, b] : graph) around[a].push_back(b), around[b].push_back(a);
+  for (int v = 0; v < np; ++v) {
+    const P2 o = P(v);
+    std::sort(around[v].begin(), around[v].end(), [&](int a, int b) {
+      return std::atan2(P(a).y - o.y, P(a).x - o.x) < std::atan2(P(b).y - o.y, P(b).x - o.x);
+    });
+  }
+  std::vector<Face> faces;
+  std::set<std::pair<int, int>> used;
+  const size_t limit = 2 * graph.size() + 2;
+  for (auto [ea, eb] : graph)
+    for (auto start : {std::pair{ea, eb}, std::pair{eb, ea}}) {
+      if (used.count(start)) continue;
+      Face f;
+      int u = start.first, v = start.second;
+      while (!used.count({u, v}) && f.loop.size() < limit) {
+        used.insert({u, v});
+        f.loop.push_back(u);
+        f.halves.push_back({u, v});
+        // Next: the neighbour of v just before u in counter-clockwise order.
+        const auto& ring = around[v];
+        const size_t at = size_t(std::find(ring.begin(), ring.end(), u) - ring.begin());
+        const int w = ring[(at + ring.size() - 1) % ring.size()];
+        u = v, v = w;
+      }
+      for (size_t i = 0; i < f.loop.size(); ++i)
+        f.area += cross({0, 0}, P(f.loop[i]), P(f.loop[(i + 1) % f.loop.size()]));
+      f.area *= 0.5;
+      faces.push_back(std::move(f));
+    }
+  return faces;
+}
+
+}  // namespace
+
+extern "C" int KX_IG_H1(int* info, double* thickness, int* nInfo, int* boreholes, double* mouths, int* nBore,
+                        int* outAdj, double* outPts, int* nAdj, int* capA, int* outCont, int* nCont, int* capC,
+                        int* outPairs, int* nPairs, int* capP) {
+  if (!info || !thickness || !boreholes || !mouths || !outAdj || !outPts || !nAdj || !outCont || !nCont ||
+      !outPairs || !nPairs || !validCount(nInfo) || !validCount(nBore) || !validCount(capA) ||
+      !validCount(capC) || !validCount(capP))
+    return kInvalid;
+  int adj = 0, cont = 0, pairs = 0;
+  for (int k = 0; k < *nBore; ++k) {
+    const int number = boreholes[k];
+    const double x = mouths[3 * k], y = mouths[3 * k + 1];
+    double z = mouths[3 * k + 2];
+    if (!isFin(x) || !isFin(y) || !isFin(z)) return kInvalid;
+    std::vector<std::pair<int, double>> run;  // element, thickness
+    for (int i = 0; i < *nInfo; ++i) {
+      if (info[3 * i] != number) continue;
+      const int element = info[3 * i + 2];
+      const double t = thickness[i];
+      if (!isFin(t) || t < 0 || element < 0 || element > 999) return kInvalid;
+      if (t > 0) run.emplace_back(element, t);
+    }
+    if (run.empty()) continue;
+    if (adj + int(run.size()) + 1 > *capA || cont + 1 > *capC) return kFull;
+    const int first = adj;
+    for (size_t j = 0; j <= run.size(); ++j) {
+      const int above = j > 0 ? run[j - 1].first : 0, below = j < run.size() ? run[j].first : 0;
+      int* a = outAdj + 5 * adj;
+      a[0] = number, a[1] = int(j), a[2] = above * 1000 + below, a[3] = k + 1, a[4] = 0;
+      outPts[3 * adj] = x, outPts[3 * adj + 1] = y, outPts[3 * adj + 2] = z;
+      if (j < run.size()) z -= run[j].second;
+      ++adj;
+    }
+    int* c = outCont + 3 * cont++;
+    c[0] = number, c[1] = first + 1, c[2] = adj;
+  }
+  for (int k = 0; k + 1 < *nBore; ++k) {
+    if (pairs + 1 > *capP) return kFull;
+    outPairs[2 * pairs] = boreholes[k], outPairs[2 * pairs + 1] = boreholes[k + 1];
+    ++pairs;
+  }
+  *nAdj = adj, *nCont = cont, *nPairs = pairs;
+  return kOk;
+}
+
+extern "C" int KX_IG_G3GG(int* siteAdj, double* sitePts, int* siteCont, int* nSiteCont, int* list, int* nList,
+                          int* outAdj, double* outPts, int* nAdj, int* nPts, int* capP, int* outCols, int* nCols,
+                          int* capC, int* outEdges, int* /*edgeWork*/, int* nEdges, int* capE, int* /*mode*/,
+                          double* colPts, int* ptInts, int* /*work1*/, int* /*work2*/, int* /*extra*/,
+                          int* /*nExtra*/) {
+  if (!siteAdj || !sitePts || !siteCont || !list || !outAdj || !outPts || !nAdj || !nPts || !outCols || !nCols ||
+      !outEdges || !nEdges || !colPts || !ptInts || !validCount(nSiteCont) || !validCount(nList) ||
+      !validCount(capP, 1) || !validCount(capC) || !validCount(capE))
+    return kInvalid;
+  const int cap = *capP;  // the site buffers hold as many entries as the outputs
+  Graph g;
+  std::vector<Column> cols;
+  std::vector<const int*> adjOf;  // site adjective of every column point
+  double station = 0, px = 0, py = 0;
+  for (int k = 0; k < *nList; ++k) {
+    const int number = std::abs(list[k]);
+    const int* entry = nullptr;
+    for (int c = 0; c < *nSiteCont && !entry; ++c)
+      if (siteCont[3 * c] == number) entry = siteCont + 3 * c;
+    if (!entry || number == 0) return kInvalid;
+    const int first = entry[1], last = entry[2];
+    if (first < 1 || last <= first || last > cap) return kInvalid;
+    const double x = sitePts[3 * (first - 1)], y = sitePts[3 * (first - 1) + 1];
+    if (!isFin(x) || !isFin(y)) return kInvalid;
+    if (k > 0) {
+      const double d = std::hypot(x - px, y - py);
+      if (!(d > 1e-9)) return kInvalid;  // two columns at one station would overlap
+      station += d;
+    }
+    px = x, py = y;
+    Column col;
+    col.key = number;
+    double prevZ = 0;
+    for (int i = first; i <= last; ++i) {
+      const int* a = siteAdj + 5 * (i - 1);
+      const double z = sitePts[3 * (i - 1) + 2];
+      if (!isFin(z) || (i > first && !(z < prevZ))) return kInvalid;  // contacts strictly downwards
+      if (i < last) {
+        const int below = a[2] % 1000;
+        if (a[2] < 0) return kInvalid;
+        col.elements.push_back(below);
+      }
+      prevZ = z;
+      col.pts.push_back(g.point({station, z}));
+      adjOf.push_back(a);
+    }
+    for (size_t i = 0; i + 1 < col.pts.size(); ++i) g.edge(col.pts[i], col.pts[i + 1]);
+    cols.push_back(std::move(col));
+  }
+  std::vector<int> pinch;
+  for (size_t c = 0; c + 1 < cols.size(); ++c) joinColumns(g, cols[c], cols[c + 1], pinch);
+  const int np = int(g.pts.size());
+  if (np > cap || int(cols.size()) > *capC || int(g.edges.size()) > *capE) return kFull;
+  std::vector<int> columnOf(np, 0);
+  for (size_t c = 0; c < cols.size(); ++c)
+    for (int p : cols[c].pts) columnOf[p] = int(c) + 1;
+  for (int p = 0; p < np; ++p) {
+    outPts[2 * p] = g.pts[p].x, outPts[2 * p + 1] = g.pts[p].y;
+    int* a = outAdj + 5 * p;
+    if (p < int(adjOf.size()))
+      std::copy(adjOf[p], adjOf[p] + 5, a);
+    else
+      std::fill(a, a + 5, 0);
+    ptInts[p] = columnOf[p];
+  }
+  for (size_t c = 0; c < cols.size(); ++c) {
+    int* e = outCols + 3 * c;
+    e[0] = cols[c].key, e[1] = cols[c].pts.front() + 1, e[2] = cols[c].pts.back() + 1;
+    colPts[2 * c] = g.pts[cols[c].pts.front()].x, colPts[2 * c + 1] = g.pts[cols[c].pts.front()].y;
+  }
+  int e = 0;
+  for (auto [a, b] : g.edges) outEdges[2 * e] = a + 1, outEdges[2 * e + 1] = b + 1, ++e;
+  *nAdj = np, *nPts = np, *nCols = int(cols.size()), *nEdges = e;
+  return kOk;
+}
+
+namespace {
+
+// Reads the columns as 0-based point runs, checked against the point count.
+bool readColumns(const int* cols, int nCols, int nPts, std::vector<std::pair<int, int>>& out) {
+  for (int c = 0; c < nCols; ++c) {
+    const int f = cols[3 * c + 1], l = cols[3 * c + 2];
+    if (f < 1 || l < f || l > nPts) return false;
+    out.emplace_back(f - 1, l - 1);
+  }
+  return true;
+}
+
+bool readEdges(const int* edges, int nEdges, int nPts, std::vector<std::pair<int, int>>& out) {
+  for (int e = 0; e < nEdges; ++e) {
+    const int a = std::abs(edges[2 * e]), b = edges[2 * e + 1];
+    if (a < 1 || b < 1 || a > nPts || b > nPts) return false;
+    out.emplace_back(a - 1, b - 1);
+  }
+  return true;
+}
+
+}  // namespace
+
+extern "C" int KX_IG_H7Q(double* pts, int* nPts, int* capP, int* cols, int* nCols, int* edges, int* nEdges,
+                         int* capE, double* /*tops*/, double* profile, int* nProfile, double* /*tolerance*/,
+                         int*, int*, int*, int*, int*, int*, int* outList, int* nOut, int* capO) {
+  if (!pts || !cols || !edges || !profile || !outList || !nOut || !validCount(nPts) || !validCount(capP) ||
+      !validCount(nCols) || !validCount(nEdges) || !validCount(capE) || !validCount(nProfile) ||
+      !validCount(capO) || *nPts > *capP || *nEdges > *capE)
+    return kInvalid;
+  std::vector<std::pair<int, int>> runs;
+  if (!readColumns(cols, *nCols, *nPts, runs)) return kInvalid;
+  int out = 0;
+  const int np = std::min(*nProfile, *capP);
+  for (auto [f, l] : runs) {
+    if (l <= f) continue;
+    const double x = pts[2 * f];
+    for (int i = 0; i + 1 < np; ++i) {
+      const double x0 = profile[2 * i], y0 = profile[2 * i + 1], x1 = profile[2 * i + 2], y1 = profile[2 * i + 3];
+      if (!isFin(x0) || !isFin(y0) || !isFin(x1) || !isFin(y1)) return kInvalid;
+      const double lo = std::min(x0, x1), hi = std::max(x0, x1);
+      if (x < lo || x > hi || hi - lo <= 0) continue;
+      const double y = y0 + (y1 - y0) * (x - x0) / (x1 - x0);
+      if (y > pts[2 * f + 3] && y != pts[2 * f + 1]) {
+        if (out + 1 > *capO) return kFull;
+        pts[2 * f + 1] = y;
+        outList[out++] = f + 1;
+      }
+      break;
+    }
+  }
+  *nOut = out;
+  return kOk;
+}
+
+extern "C" int KX_IG_H4(double* pts, int* nPts, int* capP, int* cols, int* nCols, int* edges, int* nEdges,
+                        int* capE, double* left, double* right, int* /*mode*/) {
+  if (!pts || !cols || !edges || !left || !right || !validCount(nPts) || !validCount(capP) ||
+      !validCount(nCols) || !validCount(nEdges) || !validCount(capE) || *nPts > *capP || *nEdges > *capE ||
+      !isFin(*left) || !isFin(*right))
+    return kInvalid;
+  std::vector<std::pair<int, int>> runs;
+  if (!readColumns(cols, *nCols, *nPts, runs)) return kInvalid;
+  if (runs.empty()) return kOk;
+  auto station = [&](std::pair<int, int> r) { return pts[2 * r.first]; };
+  auto lo = runs.front(), hi = runs.front();
+  for (auto r : runs) {
+    if (station(r) < station(lo)) lo = r;
+    if (station(r) > station(hi)) hi = r;
+  }
+  int np = *nPts, ne = *nEdges;
+  auto extend = [&](std::pair<int, int> r, double dx) {
+    const int count = r.second - r.first + 1;
+    if (np + count > *capP || ne + 2 * count > *capE) return false;
+    for (int k = 0; k < count; ++k) {
+      const int src = r.first + k, dst = np + k;
+      pts[2 * dst] = pts[2 * src] + dx, pts[2 * dst + 1] = pts[2 * src + 1];
+      edges[2 * ne] = src + 1, edges[2 * ne + 1] = dst + 1, ++ne;
+      if (k > 0) edges[2 * ne] = dst, edges[2 * ne + 1] = dst + 1, ++ne;
+    }
+    np += count;
+    return true;
+  };
+  if (*left > 0 && !extend(lo, -*left)) return kFull;
+  if (*right > 0 && !extend(hi, *right)) return kFull;
+  *nPts = np, *nEdges = ne;
+  return kOk;
+}
+
+extern "C" int KX_IG_L35Q(int* adj, double* pts, int* cols, int* nCols, int* edges, int* nEdges, int* capE,
+                          int* /*list*/, int* nList, int* /*capL*/, int* outNodes, int* nNodes, int* capN,
+                          int* outPoly, int* nPoly, int* capY, int* out1, int* n1, int* cap1, int* out2, int* n2,
+                          int* cap2, int* nLines, double* /*lines*/, int* /*lineValues*/) {
+  if (!adj || !pts || !cols || !edges || !outNodes || !nNodes || !outPoly || !nPoly || !out1 || !n1 || !out2 ||
+      !n2 || !nLines || !validCount(nCols) || !validCount(nEdges) || !validCount(capE, 1) ||
+      !validCount(nList) || !validCount(capN) || !validCount(capY) || !validCount(cap1) || !validCount(cap2) ||
+      *nEdges > *capE)
+    return kInvalid;
+  const int cap = *capE;  // every input buffer holds this many entries
+  int np = 0;
+  for (int e = 0; e < 2 * *nEdges; ++e) {
+    const int v = std::abs(edges[e]);
+    if (v < 1 || v > cap) return kInvalid;
+    np = std::max(np, v);
+  }
+  for (int p = 0; p < np; ++p)
+    if (!isFin(pts[2 * p]) || !isFin(pts[2 * p + 1])) return kInvalid;
+  std::vector<std::pair<int, int>> raw, runs;
+  if (!readEdges(edges, *nEdges, np, raw)) return kInvalid;
+  if (*nCols > cap || !readColumns(cols, *nCols, cap, runs)) return kInvalid;
+  std::set<std::pair<int, int>> und;
+  for (auto [a, b] : raw)
+    if (a != b && (pts[2 * a] != pts[2 * b] || pts[2 * a + 1] != pts[2 * b + 1]))
+      und.insert({std::min(a, b), std::max(a, b)});
+  // Element below the upper contact of every column segment.
+  std::map<std::pair<int, int>, int> segElement;
+  for (auto [f, l] : runs)
+    for (int i = f; i < l; ++i)
+      if (i + 1 < np) segElement[{i, i + 1}] = segElement[{i + 1, i}] = std::max(0, adj[5 * i + 2]) % 1000;
+  // First pass: the cells between column segments, each with its element.
+  std::vector<Face> cells = traceFaces(und, pts, np);
+  std::map<std::pair<int, int>, int> cellOf;
+  for (size_t c = 0; c < cells.size(); ++c) {
+    for (auto h : cells[c].halves) {
+      cellOf[h] = int(c);
+      auto it = segElement.find(h);
+      if (it != segElement.end() && cells[c].element == 0) cells[c].element = it->second;
+    }
+  }
+  // Second pass: cells of one element that share an edge become one stratum.
+  // Edges are removed along a spanning forest of the cells only, so a stratum
+  // that closes around another keeps one edge as a slit and its loop still
+  // encloses exactly its own area.
+  std::vector<int> group(cells.size());
+  for (size_t c = 0; c < cells.size(); ++c) group[c] = int(c);
+  auto root = [&](int c) {
+    while (group[c] != c) c = group[c] = group[group[c]];
+    return c;
+  };
+  std::set<std::pair<int, int>> merged;
+  for (auto [a, b] : und) {
+    const int c1 = cellOf[{a, b}], c2 = cellOf[{b, a}];
+    const bool inner = cells[c1].area > 1e-12 && cells[c2].area > 1e-12;
+    if (inner && cells[c1].element != 0 && cells[c1].element == cells[c2].element && root(c1) != root(c2)) {
+      group[root(c1)] = root(c2);
+      continue;
+    }
+    merged.insert({a, b});
+  }
+  int nodes = 0, polys = 0;
+  for (Face& f : traceFaces(merged, pts, np)) {
+    if (!(f.area > 1e-12)) continue;  // the outer boundary and slivers of zero area
+    const int element = cells[cellOf[f.halves.front()]].element;
+    if (nodes + int(f.loop.size()) > *capN || polys + 1 > *capY || polys + 1 > *cap1 || polys + 1 > *cap2)
+      return kFull;
+    int* c = outPoly + 3 * polys;
+    c[0] = element, c[1] = nodes + 1, c[2] = nodes + int(f.loop.size());
+    for (int v : f.loop) outNodes[nodes++] = v + 1;
+    out1[polys] = int(std::lround(std::min(f.area * 1000.0, 2e9)));
+    out2[polys] = int(f.loop.size());
+    ++polys;
+  }
+  *nNodes = nodes, *nPoly = polys, *n1 = polys, *n2 = polys;
+  return kOk;
+}
+
+extern "C" int KX_IG_H6(double* pts, int* edges, int* nEdges, int* /*work*/, int* upper, int* nUpper, int* capU,
+                        int* lower, int* nLower, int* capL) {
+  if (!pts || !edges || !upper || !nUpper || !lower || !nLower || !validCount(nEdges) || !validCount(capU, 1) ||
+      !validCount(capL, 1) || *nEdges > *capU)
+    return kInvalid;
+  int np = 0;
+  for (int e = 0; e < 2 * *nEdges; ++e) {
+    const int v = std::abs(edges[e]);
+    if (v < 1 || v > *capU) return kInvalid;
+    np = std::max(np, v);
+  }
+  for (int p = 0; p < np; ++p)
+    if (!isFin(pts[2 * p]) || !isFin(pts[2 * p + 1])) return kInvalid;
+  std::set<std::pair<int, int>> graph;
+  for (int e = 0; e < *nEdges; ++e) {
+    const int a = std::abs(edges[2 * e]) - 1, b = edges[2 * e + 1] - 1;
+    if (a != b && (pts[2 * a] != pts[2 * b] || pts[2 * a + 1] != pts[2 * b + 1]))
+      graph.insert({std::min(a, b), std::max(a, b)});
+  }
+  if (graph.empty()) return kInvalid;
+  const std::vector<Face> faces = traceFaces(graph, pts, np);
+  const Face* outer = &faces.front();
+  for (const Face& f : faces)
+    if (f.area < outer->area) outer = &f;
+  // The outer loop runs clockwise: along the top from left to right, then
+  // along the bottom from right to left.
+  const std::vector<int>& loop = outer->loop;
+  const int n = int(loop.size());
+  auto better = [&](int a, int b, bool left, bool top) {
+    const double ax = pts[2 * a], bx = pts[2 * b], ay = pts[2 * a + 1], by = pts[2 * b + 1];
+    if (ax != bx) return left ? ax < bx : ax > bx;
+    return top ? ay > by : ay < by;
+  };
+  int topLeft = 0, topRight = 0, bottomRight = 0, bottomLeft = 0;
+  for (int i = 1; i < n; ++i) {
+    if (better(loop[i], loop[topLeft], true, true)) topLeft = i;
+    if (better(loop[i], loop[topRight], false, true)) topRight = i;
+    if (better(loop[i], loop[bottomRight], false, false)) bottomRight = i;
+    if (better(loop[i], loop[bottomLeft], true, false)) bottomLeft = i;
+  }
+  std::vector<int> up, down;
+  for (int i = topLeft;; i = (i + 1) % n) {
+    up.push_back(loop[i] + 1);
+    if (i == topRight || int(up.size()) > n) break;
+  }
+  for (int i = bottomRight;; i = (i + 1) % n) {
+    down.push_back(loop[i] + 1);
+    if (i == bottomLeft || int(down.size()) > n) break;
+  }
+  std::reverse(down.begin(), down.end());
+  if (int(up.size()) > *capU || int(down.size()) > *capL) return kFull;
+  std::copy(up.begin(), up.end(), upper);
+  std::copy(down.begin(), down.end(), lower);
+  *nUpper = int(up.size()), *nLower = int(down.size());
+  return kOk;
+}
+
+namespace {
+
+// Polygons holding (x, y): crossing number, with points on a border counted in.
+int polygonsAt(const double* pts, const int* nodes, const int* polys, int nPoly, double x, double y, int* list) {
+  int found = 0;
+  for (int p = 0; p < nPoly; ++p) {
+    const int first = polys[3 * p + 1], last = polys[3 * p + 2];
+    if (first < 1 || last < first) continue;
+    bool in = false, onBorder = false;
+    for (int i = first; i <= last && !onBorder; ++i) {
+      const int a = nodes[i - 1] - 1, b = nodes[(i == last ? first : i + 1) - 1] - 1;
+      if (a < 0 || b < 0) return -1;
+      const double ax = pts[2 * a], ay = pts[2 * a + 1], bx = pts[2 * b], by = pts[2 * b + 1];
+      const double len = std::hypot(bx - ax, by - ay);
+      const double t = len > 0 ? ((x - ax) * (bx - ax) + (y - ay) * (by - ay)) / (len * len) : 0;
+      const double cx = ax + std::clamp(t, 0.0, 1.0) * (bx - ax), cy = ay + std::clamp(t, 0.0, 1.0) * (by - ay);
+      if (std::hypot(x - cx, y - cy) <= 1e-9 * std::max(1.0, len)) onBorder = true;
+      if ((ay > y) != (by > y) && x < (bx - ax) * (y - ay) / (by - ay) + ax) in = !in;
+    }
+    if (in || onBorder) {
+      if (list) list[found] = p + 1;
+      ++found;
+      if (!list) return p + 1;
+    }
+  }
+  return list ? found : 0;
+}
+
+}  // namespace
+
+extern "C" int KX_IG_IG2(double* pts, int* nodes, int* polys, int* nPoly, double* x, double* y, int* polygon,
+                         int* element) {
+  if (!pts || !nodes || !polys || !polygon || !element || !x || !y || !validCount(nPoly) || !isFin(*x) || !isFin(*y))
+    return kInvalid;
+  const int p = polygonsAt(pts, nodes, polys, *nPoly, *x, *y, nullptr);
+  if (p < 0) return kInvalid;
+  *polygon = p, *element = p > 0 ? polys[3 * (p - 1)] : 0;
+  return kOk;
+}
+
+extern "C" int KX_IG_IG3(double* pts, int* nodes, int* polys, int* nPoly, double* x, double* y, int* list,
+                         int* nList, int* /*work*/, int* element) {
+  if (!pts || !nodes || !polys || !list || !nList || !element || !x || !y || !validCount(nPoly) || !isFin(*x) ||
+      !isFin(*y))
+    return kInvalid;
+  const int n = polygonsAt(pts, nodes, polys, *nPoly, *x, *y, list);
+  if (n < 0) return kInvalid;
+  *nList = n, *element = n > 0 ? polys[3 * (list[0] - 1)] : 0;
+  return kOk;
+}
+
+extern "C" int KX_IG_L37(int* nodes, int* polys, int* nPoly, int* edges, int* nEdges, int* out) {
+  if (!nodes || !polys || !edges || !out || !validCount(nPoly) || !validCount(nEdges)) return kInvalid;
+  std::map<std::pair<int, int>, int> uses;
+  for (int p = 0; p < *nPoly; ++p) {
+    const int first = polys[3 * p + 1], last = polys[3 * p + 2];
+    if (first < 1 || last < first) return kInvalid;
+    for (int i = first; i <= last; ++i) {
+      const int a = nodes[i - 1], b = nodes[(i == last ? first : i + 1) - 1];
+      ++uses[{std::min(a, b), std::max(a, b)}];
+    }
+  }
+  for (int e = 0; e < *nEdges; ++e) {
+    const int a = std::abs(edges[2 * e]), b = edges[2 * e + 1];
+    const auto it = uses.find({std::min(a, b), std::max(a, b)});
+    out[e] = it == uses.end() ? 0 : std::min(it->second, 2);
+  }
+  return kOk;
+}
+
+extern "C" int KX_IG_H8(double* pts, int* cols, int* nCols, double* out) {
+  if (!pts || !cols || !out || !validCount(nCols)) return kInvalid;
+  for (int c = 0; c < *nCols; ++c) {
+    const int first = cols[3 * c + 1], last = cols[3 * c + 2];
+    if (first < 1 || last < first) return kInvalid;
+    out[2 * c] = pts[2 * (first - 1)], out[2 * c + 1] = pts[2 * (first - 1) + 1];
+  }
+  return kOk;
+}
+
+extern "C" int KX_IG_H9(int* adj, int* nAdj, int* cols, int* nCols, int* out, int* nOut) {
+  if (!adj || !cols || !out || !nOut || !validCount(nAdj) || !validCount(nCols)) return kInvalid;
+  int n = 0;
+  for (int c = 0; c < *nCols; ++c) {
+    const int first = cols[3 * c + 1], last = cols[3 * c + 2];
+    if (first < 1 || last < first || last > *nAdj) return kInvalid;
+    for (int i = first; i <= last; ++i) {
+      const int code = adj[5 * (i - 1) + 2];
+      if (code > 0 && code / 1000 > 0 && code % 1000 > 0) {
+        if (n >= *nAdj) return kFull;
+        out[n++] = i;
+      }
+    }
+  }
+  *nOut = n;
+  return kOk;
+}
+
+extern "C" int KX_IG_R23S(double* pts, int* nPts, int* cols, int* nCols, double* fromX, double* fromY, double* toX,
+                          double* toY, int* edges, int* nEdges, int* cap) {
+  if (!pts || !cols || !edges || !fromX || !fromY || !toX || !toY || !validCount(nPts, 1) || !validCount(nCols) ||
+      !validCount(nEdges) || !validCount(cap) || *nPts > *cap || !isFin(*fromX) || !isFin(*fromY) || !isFin(*toX) ||
+      !isFin(*toY))
+    return kInvalid;
+  std::vector<std::pair<int, int>> runs;
+  if (!readColumns(cols, *nCols, *nPts, runs)) return kInvalid;
+  double lo = 1e300, hi = -1e300, best = 1e300;
+  int at = -1;
+  for (int p = 0; p < *nPts; ++p) {
+    const double x = pts[2 * p], y = pts[2 * p + 1];
+    if (!isFin(x) || !isFin(y)) return kInvalid;
+    lo = std::min({lo, x, y}), hi = std::max({hi, x, y});
+    const double d = std::hypot(x - *fromX, y - *fromY);
+    if (d < best) best = d, at = p;
+  }
+  if (at < 0 || best > 1e-6 * std::max(1.0, hi - lo)) return 3;
+  double x = *toX;
+  const double y = *toY;
+  for (auto [f, l] : runs) {
+    if (at < f || at > l) continue;
+    x = pts[2 * at];  // a contact stays on its borehole
+    if ((at > f && !(y < pts[2 * (at - 1) + 1])) || (at < l && !(y > pts[2 * (at + 1) + 1]))) return 4;
+  }
+  pts[2 * at] = x, pts[2 * at + 1] = y;
+  return kOk;
+}
+
+extern "C" int KX_IG_R24(double* pts, int* nPts, int* cols, int* nCols, int* edges, int* nEdges) {
+  if (!pts || !cols || !edges || !validCount(nPts) || !validCount(nCols) || !validCount(nEdges)) return kInvalid;
+  std::vector<std::pair<int, int>> es;
+  if (!readEdges(edges, *nEdges, *nPts, es)) return kInvalid;
+  auto P = [&](int i) { return P2{pts[2 * i], pts[2 * i + 1]}; };
+  auto sign = [](double v) { return (v > 0) - (v < 0); };
+  auto onSegment = [&](P2 a, P2 b, P2 c) {  // c collinear with a-b: inside the segment's box
+    return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+           c.y <= std::max(a.y, b.y);
+  };
+  for (size_t i = 0; i < es.size(); ++i)
+    for (size_t j = i + 1; j < es.size(); ++j) {
+      auto [a, b] = es[i];
+      auto [c, d] = es[j];
+      const bool sharesEnd = a == c || a == d || b == c || b == d;
+      const P2 A = P(a), B = P(b), C = P(c), D = P(d);
+      const int o1 = sign(cross(A, B, C)), o2 = sign(cross(A, B, D)), o3 = sign(cross(C, D, A)),
+                o4 = sign(cross(C, D, B));
+      if (sharesEnd) {
+        // Two edges from one point may only overlap when they are collinear and point the same way.
+        const int shared = (a == c || a == d) ? a : b;
+        const int u = shared == a ? b : a, v = (shared == c) ? d : c;
+        const P2 S = P(shared), U = P(u), V = P(v);
+        if (sign(cross(S, U, V)) == 0 && (U.x - S.x) * (V.x - S.x) + (U.y - S.y) * (V.y - S.y) > 0) return 5;
+        continue;
+      }
+      if (o1 * o2 < 0 && o3 * o4 < 0) return 5;  // a proper crossing
+      if ((o1 == 0 && onSegment(A, B, C)) || (o2 == 0 && onSegment(A, B, D)) || (o3 == 0 && onSegment(C, D, A)) ||
+          (o4 == 0 && onSegment(C, D, B)))
+        return 5;
+    }
+  return kOk;
+}

@@ -1,0 +1,416 @@
+// Geological section routines: contacts, correlation with pinch-outs,
+// extrapolation and the stratum polygons checked as a tiling of the section.
+#include <gtest/gtest.h>
+#include <native/NativeGeology.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+struct Hole {
+  double x, y, z;
+  std::vector<std::pair<int, double>> run;  // element, thickness, top down
+};
+
+struct Section {
+  int status = -99;
+  std::vector<int> adj, cols, edges, nodes, polys;
+  std::vector<double> pts;
+  int nPts = 0, nCols = 0, nEdges = 0, nPoly = 0;
+};
+
+constexpr int kCap = 4000;
+
+// Runs contacts -> section -> extrapolation -> polygons, stopping at the first failure.
+Section build(const std::vector<Hole>& holes, double left = 0, double right = 0) {
+  Section s;
+  std::vector<int> info(3 * kCap, 0), numbers(kCap, 0);
+  std::vector<double> thick(kCap, 0), mouths(3 * kCap, 0);
+  int nI = 0, nB = int(holes.size());
+  for (int b = 0; b < nB; ++b) {
+    numbers[b] = b + 1;
+    mouths[3 * b] = holes[b].x, mouths[3 * b + 1] = holes[b].y, mouths[3 * b + 2] = holes[b].z;
+    for (auto [e, t] : holes[b].run) info[3 * nI] = b + 1, info[3 * nI + 2] = e, thick[nI++] = t;
+  }
+  std::vector<int> sAdj(5 * kCap, 0), sCont(3 * kCap, 0), pairs(2 * kCap, 0);
+  std::vector<double> sPts(3 * kCap, 0);
+  int nA = 0, nC = 0, nPr = 0, cap = kCap;
+  s.status = KX_IG_H1(info.data(), thick.data(), &nI, numbers.data(), mouths.data(), &nB, sAdj.data(), sPts.data(),
+                      &nA, &cap, sCont.data(), &nC, &cap, pairs.data(), &nPr, &cap);
+  if (s.status != 0) return s;
+  s.adj.assign(5 * kCap, 0), s.pts.assign(2 * kCap, 0), s.cols.assign(3 * kCap, 0), s.edges.assign(2 * kCap, 0);
+  std::vector<int> work(4 * kCap, 0), ptInts(kCap, 0);
+  std::vector<double> colPts(2 * kCap, 0);
+  int nAdj = 0, mode = 2, nX = 0;
+  s.status = KX_IG_G3GG(sAdj.data(), sPts.data(), sCont.data(), &nC, numbers.data(), &nB, s.adj.data(),
+                        s.pts.data(), &nAdj, &s.nPts, &cap, s.cols.data(), &s.nCols, &cap, s.edges.data(),
+                        work.data(), &s.nEdges, &cap, &mode, colPts.data(), ptInts.data(), work.data(), work.data(),
+                        work.data(), &nX);
+  if (s.status != 0) return s;
+  s.status = KX_IG_H4(s.pts.data(), &s.nPts, &cap, s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap, &left,
+                      &right, &mode);
+  if (s.status != 0) return s;
+  s.nodes.assign(kCap, 0), s.polys.assign(3 * kCap, 0);
+  std::vector<int> l1(kCap), l2(kCap), list(kCap), values(kCap);
+  std::vector<double> lines(4 * kCap);
+  int nNodes = 0, n1 = 0, n2 = 0, nList = 0, nLines = 0;
+  s.status = KX_IG_L35Q(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap,
+                        list.data(), &nList, &cap, s.nodes.data(), &nNodes, &cap, s.polys.data(), &s.nPoly, &cap,
+                        l1.data(), &n1, &cap, l2.data(), &n2, &cap, &nLines, lines.data(), values.data());
+  return s;
+}
+
+struct XY {
+  double x, y;
+};
+
+std::vector<XY> polygon(const Section& s, int p) {
+  std::vector<XY> out;
+  for (int i = s.polys[3 * p + 1]; i <= s.polys[3 * p + 2]; ++i) {
+    const int n = s.nodes[i - 1] - 1;
+    out.push_back({s.pts[2 * n], s.pts[2 * n + 1]});
+  }
+  return out;
+}
+
+double area(const std::vector<XY>& poly) {
+  double a = 0;
+  for (size_t i = 0; i < poly.size(); ++i) {
+    const XY p = poly[i], q = poly[(i + 1) % poly.size()];
+    a += p.x * q.y - q.x * p.y;
+  }
+  return 0.5 * a;
+}
+
+// Crossing-number test, independent of the routines' face walk.
+bool inside(const std::vector<XY>& poly, XY t) {
+  bool in = false;
+  for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
+    const XY a = poly[i], b = poly[j];
+    if ((a.y > t.y) != (b.y > t.y) && t.x < (b.x - a.x) * (t.y - a.y) / (b.y - a.y) + a.x) in = !in;
+  }
+  return in;
+}
+
+// Elements of the polygons containing t.
+std::vector<int> elementsAt(const Section& s, XY t) {
+  std::vector<int> out;
+  for (int p = 0; p < s.nPoly; ++p)
+    if (inside(polygon(s, p), t)) out.push_back(s.polys[3 * p]);
+  return out;
+}
+
+// The section outline: ground through the column tops, base through the column
+// bottoms, straight between columns and flat over the extrapolation.
+struct Outline {
+  std::vector<double> x, top, bottom;
+  double yTop(double t) const { return interp(top, t); }
+  double yBottom(double t) const { return interp(bottom, t); }
+  double interp(const std::vector<double>& y, double t) const {
+    for (size_t i = 0; i + 1 < x.size(); ++i)
+      if (t >= x[i] && t <= x[i + 1]) return y[i] + (y[i + 1] - y[i]) * (t - x[i]) / (x[i + 1] - x[i]);
+    return NAN;
+  }
+  double area() const {
+    double a = 0;
+    for (size_t i = 0; i + 1 < x.size(); ++i)
+      a += 0.5 * (x[i + 1] - x[i]) * ((top[i] - bottom[i]) + (top[i + 1] - bottom[i + 1]));
+    return a;
+  }
+};
+
+Outline outline(const std::vector<Hole>& holes, double left, double right) {
+  Outline o;
+  double st = 0;
+  for (size_t b = 0; b < holes.size(); ++b) {
+    if (b > 0) st += std::hypot(holes[b].x - holes[b - 1].x, holes[b].y - holes[b - 1].y);
+    double depth = 0;
+    for (auto [e, t] : holes[b].run) depth += t;
+    o.x.push_back(st), o.top.push_back(holes[b].z), o.bottom.push_back(holes[b].z - depth);
+  }
+  if (left > 0) {
+    o.x.insert(o.x.begin(), o.x.front() - left);
+    o.top.insert(o.top.begin(), o.top.front());
+    o.bottom.insert(o.bottom.begin(), o.bottom.front());
+  }
+  if (right > 0) o.x.push_back(o.x.back() + right), o.top.push_back(o.top.back()), o.bottom.push_back(o.bottom.back());
+  return o;
+}
+
+// Tiling: polygon areas add up to the outline's area and random interior
+// points lie in exactly one polygon.
+void expectTiling(const Section& s, const Outline& o, std::mt19937& rng, int samples = 300) {
+  double sum = 0;
+  for (int p = 0; p < s.nPoly; ++p) {
+    const double a = area(polygon(s, p));
+    EXPECT_GT(a, 0) << "polygon " << p;
+    sum += a;
+  }
+  EXPECT_NEAR(sum, o.area(), 1e-6 * std::max(1.0, o.area()));
+  std::uniform_real_distribution<double> u(0, 1);
+  for (int k = 0; k < samples; ++k) {
+    const double x = o.x.front() + (o.x.back() - o.x.front()) * u(rng);
+    const double y = o.yBottom(x) + (o.yTop(x) - o.yBottom(x)) * u(rng);
+    EXPECT_EQ(elementsAt(s, {x, y}).size(), 1u) << x << "," << y;
+  }
+}
+
+// Three holes along a bent line: element 2 is missing in the middle hole, and
+// element 4 lies on top only in the last one.
+const std::vector<Hole> kSite = {
+    {0, 0, 100, {{1, 2}, {2, 3}, {3, 4}}},
+    {30, 40, 98, {{1, 3}, {3, 5}}},
+    {80, 40, 101, {{4, 1}, {1, 2}, {2, 2}, {3, 3}}},
+};
+
+TEST(NativeGeology, ContactsCarryTheElementsAboveAndBelow) {
+  int info[] = {7, 0, 1, 7, 0, 5, 9, 0, 2};
+  double thick[] = {2, 3, 4}, mouths[] = {0, 0, 10, 5, 0, 20};
+  int numbers[] = {7, 9}, nI = 3, nB = 2, cap = 100, nA = 0, nC = 0, nP = 0;
+  std::vector<int> adj(500), cont(300), pairs(200);
+  std::vector<double> pts(300);
+  ASSERT_EQ(KX_IG_H1(info, thick, &nI, numbers, mouths, &nB, adj.data(), pts.data(), &nA, &cap, cont.data(), &nC, &cap,
+                     pairs.data(), &nP, &cap),
+            0);
+  ASSERT_EQ(nA, 5);
+  const int codes[] = {1, 1005, 5000, 2, 2000};  // none/1, 1/5, 5/none, none/2, 2/none
+  const double z[] = {10, 8, 5, 20, 16};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(adj[5 * i + 2], codes[i]) << i;
+    EXPECT_DOUBLE_EQ(pts[3 * i + 2], z[i]) << i;
+  }
+  EXPECT_EQ(adj[0], 7);
+  EXPECT_EQ(adj[15], 9);
+  ASSERT_EQ(nC, 2);
+  EXPECT_EQ((std::vector<int>(cont.begin(), cont.begin() + 6)), (std::vector<int>{7, 1, 3, 9, 4, 5}));
+  EXPECT_EQ(nP, 1);
+}
+
+TEST(NativeGeology, SectionTilesAndKeepsElementsBetweenTheirContacts) {
+  std::mt19937 rng(11);
+  for (auto [left, right] : {std::pair{0.0, 0.0}, std::pair{10.0, 5.0}}) {
+    const Section s = build(kSite, left, right);
+    ASSERT_EQ(s.status, 0);
+    const Outline o = outline(kSite, left, right);
+    expectTiling(s, o, rng);
+    // Each element between its contacts, just inside both sides of every column.
+    double st = 0;
+    for (size_t b = 0; b < kSite.size(); ++b) {
+      if (b > 0) st += std::hypot(kSite[b].x - kSite[b - 1].x, kSite[b].y - kSite[b - 1].y);
+      double z = kSite[b].z;
+      for (auto [e, t] : kSite[b].run) {
+        for (double dx : {-0.01, 0.01}) {
+          const XY probe{st + dx, z - 0.5 * t};
+          if (probe.x < o.x.front() || probe.x > o.x.back()) continue;
+          EXPECT_EQ(elementsAt(s, probe), std::vector<int>{e}) << "hole " << b << " element " << e;
+        }
+        z -= t;
+      }
+    }
+  }
+}
+
+TEST(NativeGeology, MissingElementPinchesOutBetweenColumns) {
+  const Section s = build(kSite);
+  ASSERT_EQ(s.status, 0);
+  // Element 2 on both sides of the middle hole (station 50) ends in a wedge at
+  // mid-station; element 4 (last hole only) ends on the ground at mid-station.
+  std::vector<double> reach2, reach4;
+  for (int p = 0; p < s.nPoly; ++p) {
+    double lo = 1e9, hi = -1e9;
+    for (XY v : polygon(s, p)) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+    if (s.polys[3 * p] == 2) reach2.push_back(hi < 50 ? hi : lo);
+    if (s.polys[3 * p] == 4) reach4.push_back(lo);
+  }
+  EXPECT_EQ(reach2, (std::vector<double>{25.0, 75.0}));
+  EXPECT_EQ(reach4, (std::vector<double>{75.0}));
+  for (double y = 90.5; y < 98; y += 0.5) EXPECT_NE(elementsAt(s, {50, y}), std::vector<int>{2});
+}
+
+TEST(NativeGeology, ExtrapolationContinuesOuterColumnsByTheLengths) {
+  const Section s = build(kSite, 10, 5);
+  ASSERT_EQ(s.status, 0);
+  double lo = 1e9, hi = -1e9;
+  for (int p = 0; p < s.nPts; ++p) lo = std::min(lo, s.pts[2 * p]), hi = std::max(hi, s.pts[2 * p]);
+  EXPECT_DOUBLE_EQ(lo, -10);
+  EXPECT_DOUBLE_EQ(hi, 105);
+  EXPECT_EQ(elementsAt(s, {-9.9, 99}), std::vector<int>{1});
+  EXPECT_EQ(elementsAt(s, {-9.9, 92}), std::vector<int>{3});
+  EXPECT_EQ(elementsAt(s, {104.9, 100.5}), std::vector<int>{4});
+}
+
+TEST(NativeGeology, BorderFollowsGroundAndBaseFromLeftToRight) {
+  Section s = build(kSite, 10, 5);
+  ASSERT_EQ(s.status, 0);
+  const Outline o = outline(kSite, 10, 5);
+  int cap = kCap, nUp = 0, nDown = 0;
+  std::vector<int> up(kCap), down(kCap), work(2 * kCap);
+  ASSERT_EQ(KX_IG_H6(s.pts.data(), s.edges.data(), &s.nEdges, work.data(), up.data(), &nUp, &cap, down.data(), &nDown,
+                     &cap),
+            0);
+  for (auto [list, n, top] : {std::tuple{&up, nUp, true}, std::tuple{&down, nDown, false}}) {
+    ASSERT_GE(n, 2);
+    double lastX = -1e9;
+    for (int i = 0; i < n; ++i) {
+      const int p = (*list)[i] - 1;
+      const double x = s.pts[2 * p], y = s.pts[2 * p + 1];
+      EXPECT_GE(x, lastX);
+      EXPECT_NEAR(y, top ? o.yTop(x) : o.yBottom(x), 1e-9) << x;
+      lastX = x;
+    }
+    EXPECT_DOUBLE_EQ(s.pts[2 * ((*list)[0] - 1)], -10);
+    EXPECT_DOUBLE_EQ(s.pts[2 * ((*list)[n - 1] - 1)], 105);
+  }
+  // Corrupt numbers get a status.
+  s.edges[3] = kCap + 5;
+  EXPECT_EQ(KX_IG_H6(s.pts.data(), s.edges.data(), &s.nEdges, work.data(), up.data(), &nUp, &cap, down.data(), &nDown,
+                     &cap),
+            1);
+}
+
+// Polygons of a section already built (after edits).
+void repolygon(Section& s) {
+  int cap = kCap, nNodes = 0, n1 = 0, n2 = 0, nList = 0, nLines = 0;
+  std::vector<int> l1(kCap), l2(kCap), list(kCap), values(kCap);
+  std::vector<double> lines(4 * kCap);
+  s.nodes.assign(kCap, 0), s.polys.assign(3 * kCap, 0);
+  s.status = KX_IG_L35Q(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap,
+                        list.data(), &nList, &cap, s.nodes.data(), &nNodes, &cap, s.polys.data(), &s.nPoly, &cap,
+                        l1.data(), &n1, &cap, l2.data(), &n2, &cap, &nLines, lines.data(), values.data());
+}
+
+TEST(NativeGeology, AcceptedMovesKeepATilingOfTheBorder) {
+  std::mt19937 rng(7);
+  std::uniform_real_distribution<double> u(-1, 1);
+  Section s = build(kSite, 10, 5);
+  ASSERT_EQ(s.status, 0);
+  int accepted = 0, refused = 0;
+  for (int it = 0; it < 150; ++it) {
+    const int p = int(rng() % s.nPts);
+    // The outer sides stay straight, so that the upper and lower borders close the outline.
+    double fx = s.pts[2 * p], fy = s.pts[2 * p + 1], tx = std::clamp(fx + 8 * u(rng), -9.9, 104.9),
+           ty = fy + 3 * u(rng);
+    if (fx <= -10 || fx >= 105) continue;
+    std::vector<double> trial = s.pts;
+    int capacity = kCap;
+    int r = KX_IG_R23S(trial.data(), &s.nPts, s.cols.data(), &s.nCols, &fx, &fy, &tx, &ty, s.edges.data(), &s.nEdges,
+                       &capacity);
+    if (r == 0) r = KX_IG_R24(trial.data(), &s.nPts, s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges);
+    ASSERT_TRUE(r == 0 || r == 4 || r == 5) << r;
+    if (r != 0) {
+      ++refused;
+      continue;
+    }
+    ++accepted;
+    s.pts = trial;
+    repolygon(s);
+    ASSERT_EQ(s.status, 0);
+    // The border loop (upper, then lower reversed) encloses what the polygons tile.
+    int nUp = 0, nDown = 0;
+    std::vector<int> up(kCap), down(kCap), work(2 * kCap);
+    ASSERT_EQ(KX_IG_H6(s.pts.data(), s.edges.data(), &s.nEdges, work.data(), up.data(), &nUp, &capacity, down.data(),
+                       &nDown, &capacity),
+              0);
+    std::vector<XY> border;
+    for (int i = nDown - 1; i >= 0; --i) border.push_back({s.pts[2 * (down[i] - 1)], s.pts[2 * (down[i] - 1) + 1]});
+    for (int i = 0; i < nUp; ++i) border.push_back({s.pts[2 * (up[i] - 1)], s.pts[2 * (up[i] - 1) + 1]});
+    double sum = 0;
+    for (int q = 0; q < s.nPoly; ++q) sum += area(polygon(s, q));
+    EXPECT_NEAR(sum, -area(border), 1e-6) << "move " << it;
+    for (int k = 0; k < 20; ++k) {
+      const XY t{-10 + 115 * (0.5 + 0.5 * u(rng)), 85 + 20 * (0.5 + 0.5 * u(rng))};
+      EXPECT_EQ(elementsAt(s, t).size(), inside(border, t) ? 1u : 0u) << t.x << "," << t.y;
+    }
+  }
+  EXPECT_GT(accepted, 20);
+  EXPECT_GT(refused, 5);
+}
+
+TEST(NativeGeology, UncorrelatedColumnsSplitAtMidStation) {
+  const std::vector<Hole> site = {{0, 0, 10, {{1, 2}, {2, 2}}}, {20, 0, 12, {{3, 5}, {4, 1}, {5, 1}}}};
+  const Section s = build(site);
+  ASSERT_EQ(s.status, 0);
+  std::mt19937 rng(3);
+  expectTiling(s, outline(site, 0, 0), rng);
+  EXPECT_EQ(s.nPoly, 5);
+}
+
+TEST(NativeGeology, ProfileFitMovesColumnTopsOnlyWhereItStaysAboveTheNextContact) {
+  double pts[] = {0, 10, 0, 8, 10, 11, 10, 5};
+  int cols[] = {1, 1, 2, 2, 3, 4}, edges[] = {1, 2, 3, 4, 1, 3, 2, 4};
+  double profile[] = {-1, 12, 5, 12, 11, 3}, tol = 1;
+  int nP = 4, cap = 100, nC = 2, nE = 4, nG = 3, nOut = 0, w[100] = {}, c = 0;
+  std::vector<int> out(100);
+  ASSERT_EQ(KX_IG_H7Q(pts, &nP, &cap, cols, &nC, edges, &nE, &cap, nullptr, profile, &nG, &tol, w, &c, w, &c, w, &c,
+                      out.data(), &nOut, &cap),
+            0);
+  EXPECT_DOUBLE_EQ(pts[1], 12);  // raised to the ground
+  EXPECT_DOUBLE_EQ(pts[5], 11);  // ground at 10 would be 3.8, below the next contact: kept
+  ASSERT_EQ(nOut, 1);
+  EXPECT_EQ(out[0], 1);
+}
+
+TEST(NativeGeology, BadInputGetsAStatusNeverACrash) {
+  std::mt19937 rng(2026);
+  std::uniform_real_distribution<double> u(0, 1);
+  int ok = 0;
+  for (int it = 0; it < 400; ++it) {
+    std::vector<Hole> site;
+    const int nb = 2 + int(rng() % 5);
+    double x = 0;
+    for (int b = 0; b < nb; ++b) {
+      Hole h{x, 3 * u(rng), 50 + 10 * u(rng), {}};
+      x += (it % 7 == 0 && b == 1) ? 0 : 5 + 30 * u(rng);  // sometimes two holes at one place
+      const int ne = 1 + int(rng() % 5);
+      for (int e = 0; e < ne; ++e) {
+        double t = 0.2 + 5 * u(rng);
+        if (it % 11 == 0 && e == 0) t = NAN;
+        if (it % 13 == 0) t = 0;
+        h.run.push_back({1 + int(rng() % 4), t});
+      }
+      site.push_back(h);
+    }
+    const double left = (it % 3) * 4.0, right = (it % 2) * 6.0;
+    const Section s = build(site, left, right);
+    ASSERT_TRUE(s.status == 0 || s.status == 1 || s.status == 2) << s.status;
+    if (s.status != 0) continue;
+    ++ok;
+    SCOPED_TRACE(it);
+    expectTiling(s, outline(site, left, right), rng, 40);
+  }
+  EXPECT_GT(ok, 200);
+  // Corrupted section buffers: indices and counts out of range.
+  for (int it = 0; it < 300; ++it) {
+    Section s = build(kSite, 3, 3);
+    ASSERT_EQ(s.status, 0);
+    const int hit = int(rng() % (2 * s.nEdges));
+    s.edges[hit] = int(rng() % 3) == 0 ? -100000 : int(rng()) % 20000 - 10000;
+    s.cols[rng() % (3 * s.nCols)] = int(rng()) % 9000 - 100;
+    int cap = kCap, nNodes = 0, n1 = 0, n2 = 0, nList = int(rng() % 3) - 1, nLines = 0;
+    std::vector<int> nodes(kCap), polys(3 * kCap), l1(kCap), l2(kCap), list(kCap), values(kCap);
+    std::vector<double> lines(4 * kCap);
+    const int r = KX_IG_L35Q(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap,
+                             list.data(), &nList, &cap, nodes.data(), &nNodes, &cap, polys.data(), &s.nPoly, &cap,
+                             l1.data(), &n1, &cap, l2.data(), &n2, &cap, &nLines, lines.data(), values.data());
+    EXPECT_TRUE(r == 0 || r == 1 || r == 2);
+    double l = 1, rr = 1;
+    int mode = 2;
+    const int r2 = KX_IG_H4(s.pts.data(), &s.nPts, &cap, s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap,
+                            &l, &rr, &mode);
+    EXPECT_TRUE(r2 == 0 || r2 == 1 || r2 == 2);
+  }
+  // Capacities too small for the output.
+  int info[] = {1, 0, 1, 1, 0, 2, 2, 0, 1}, numbers[] = {1, 2}, nI = 3, nB = 2, small = 2, nA, nC, nP;
+  double thick[] = {1, 1, 1}, mouths[] = {0, 0, 0, 1, 0, 0};
+  std::vector<int> adj(100), cont(100), pairs(100);
+  std::vector<double> pts(100);
+  EXPECT_EQ(KX_IG_H1(info, thick, &nI, numbers, mouths, &nB, adj.data(), pts.data(), &nA, &small, cont.data(), &nC,
+                     &small, pairs.data(), &nP, &small),
+            2);
+}
+
+}  // namespace

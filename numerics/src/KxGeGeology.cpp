@@ -1,0 +1,442 @@
+// KxGeGeology: the construction operations of the geological section.
+#include <numerics/KxGeGeology.h>
+
+#include <numerics/NativeCall.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+const wchar_t* const kUnit = L"KxGeGeology";
+constexpr int kThrew = -10;
+constexpr int kThrewMark = -2147483647;  // no routine returns it
+
+using Ints = std::vector<int>;
+using Doubles = std::vector<double>;
+
+// Counts a routine left are clamped to the buffer before the rebuild.
+int clampCount(int count, int capacity) { return std::clamp(count, 0, capacity); }
+
+void putAdjectives(const ZcArray<DescriptiveAdjectives>& a, Ints& buf, int limit) {
+  for (int i = 0; i < std::min(a.length(), limit); ++i) {
+    const DescriptiveAdjectives& r = a[i];
+    int* d = &buf[5 * i];
+    d[0] = r.borehole, d[1] = r.second, d[2] = r.contact, d[3] = r.fourth, d[4] = r.fifth;
+  }
+}
+void getAdjectives(ZcArray<DescriptiveAdjectives>& a, const Ints& buf, int count) {
+  a.setLogicalLength(0);
+  for (int i = 0; i < count; ++i) {
+    const int* s = &buf[5 * i];
+    DescriptiveAdjectives r;
+    r.borehole = s[0], r.second = s[1], r.contact = s[2], r.fourth = s[3], r.fifth = s[4];
+    a.append(r);
+  }
+}
+void putContents(const ZcArray<ContentsList>& a, Ints& buf, int limit) {
+  for (int i = 0; i < std::min(a.length(), limit); ++i)
+    buf[3 * i] = a[i].key, buf[3 * i + 1] = a[i].firstEntry, buf[3 * i + 2] = a[i].lastEntry;
+}
+void getContents(ZcArray<ContentsList>& a, const Ints& buf, int count) {
+  a.setLogicalLength(0);
+  for (int i = 0; i < count; ++i) {
+    ContentsList r;
+    r.key = buf[3 * i], r.firstEntry = buf[3 * i + 1], r.lastEntry = buf[3 * i + 2];
+    a.append(r);
+  }
+}
+void putInts(const ZcArray<int>& a, Ints& buf, int limit) {
+  for (int i = 0; i < std::min(a.length(), limit); ++i) buf[i] = a[i];
+}
+void getInts(ZcArray<int>& a, const Ints& buf, int count) {
+  a.setLogicalLength(0);
+  for (int i = 0; i < count; ++i) a.append(buf[i]);
+}
+void putPoints(const ZcArray<ZcGePoint2d>& a, Doubles& buf, int limit) {
+  for (int i = 0; i < std::min(a.length(), limit); ++i) buf[2 * i] = a[i].x, buf[2 * i + 1] = a[i].y;
+}
+void getPoints(ZcArray<ZcGePoint2d>& a, const Doubles& buf, int count) {
+  a.setLogicalLength(0);
+  for (int i = 0; i < count; ++i) a.append(ZcGePoint2d(buf[2 * i], buf[2 * i + 1]));
+}
+void putPoints3(const ZcArray<ZcGePoint3d>& a, Doubles& buf, int limit) {
+  for (int i = 0; i < std::min(a.length(), limit); ++i)
+    buf[3 * i] = a[i].x, buf[3 * i + 1] = a[i].y, buf[3 * i + 2] = a[i].z;
+}
+void getPoints3(ZcArray<ZcGePoint3d>& a, const Doubles& buf, int count) {
+  a.setLogicalLength(0);
+  for (int i = 0; i < count; ++i) a.append(ZcGePoint3d(buf[3 * i], buf[3 * i + 1], buf[3 * i + 2]));
+}
+// Edges interleaved, over the first array's count (the second must be as long).
+void putEdges(const ZcArray<int>& firsts, const ZcArray<int>& seconds, Ints& buf, int limit) {
+  const int n = std::min({firsts.length(), seconds.length(), limit});
+  for (int i = 0; i < n; ++i) buf[2 * i] = firsts[i], buf[2 * i + 1] = seconds[i];
+}
+void getEdges(ZcArray<int>& firsts, ZcArray<int>& seconds, const Ints& buf, int count) {
+  firsts.setLogicalLength(0);
+  seconds.setLogicalLength(0);
+  for (int i = 0; i < count; ++i) firsts.append(buf[2 * i]), seconds.append(buf[2 * i + 1]);
+}
+
+}  // namespace
+
+int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
+    const ZcArray<BoreholeElementInfo>& intervals, const ZcArray<int>& boreholeNumbers,
+    const ZcArray<ZcGePoint3d>& boreholePoints, ZcArray<DescriptiveAdjectives>& adjectives,
+    ZcArray<ZcGePoint3d>& adjectivePoints, ZcArray<ContentsList>& contents, ZcArray<int>& pairFirsts,
+    ZcArray<int>& pairSeconds) {
+  int nI = intervals.length(), nB = boreholeNumbers.length();
+  if (nI < 2) return -1;
+  if (nB < 2) return -2;
+  const long long wide = 2LL * nI * nB + 1000;
+  if (wide > (1 << 26)) return -1;  // beyond any buffer this process may hold
+  int N = int(wide);
+  Ints info(3 * N, 0), numbers(N, 0), adj(5 * N, 0), cont(3 * N, 0), pairs(2 * N, 0);
+  Doubles thick(N, 0), mouths(3 * N, 0), pts(3 * N, 0);
+  for (int i = 0; i < nI; ++i) {
+    info[3 * i] = intervals[i].borehole, info[3 * i + 1] = intervals[i].reserved;
+    info[3 * i + 2] = intervals[i].element, thick[i] = intervals[i].thickness;
+  }
+  putInts(boreholeNumbers, numbers, N);
+  putPoints3(boreholePoints, mouths, std::min(nB, N));
+  int nA = 0, nC = 0, nP = 0, capA = N, capC = N, capP = N;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_H1(info.data(), thick.data(), &nI, numbers.data(), mouths.data(), &nB,
+                                                   adj.data(), pts.data(), &nA, &capA, cont.data(), &nC, &capC,
+                                                   pairs.data(), &nP, &capP));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  nA = clampCount(nA, N), nC = clampCount(nC, N), nP = clampCount(nP, N);
+  getAdjectives(adjectives, adj, nA);
+  getPoints3(adjectivePoints, pts, nA);
+  getContents(contents, cont, nC);
+  pairFirsts.setLogicalLength(0);
+  pairSeconds.setLogicalLength(0);
+  for (int i = 0; i < nP; ++i) pairFirsts.append(pairs[2 * i]), pairSeconds.append(pairs[2 * i + 1]);
+  return 0;
+}
+
+int KxGeGeology::math_CreateSectionDescriptiveAdjectives(
+    const ZcArray<DescriptiveAdjectives>& siteAdjectives, const ZcArray<ZcGePoint3d>& sitePoints,
+    const ZcArray<ContentsList>& siteContents, const ZcArray<int>& boreholeList,
+    ZcArray<DescriptiveAdjectives>& sectionAdjectives, ZcArray<ZcGePoint2d>& sectionPoints,
+    ZcArray<ContentsList>& columns, ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds,
+    ZcArray<ZcGePoint2d>& columnPoints, ZcArray<int>& pointInts, const ZcArray<int>& extraList, int mode) {
+  const int nA = siteAdjectives.length();
+  int nL = boreholeList.length(), nX = extraList.length(), nSC = siteContents.length();
+  if (nA < 2) return -2;
+  const int N = 2 * (nA + nL) + 1000;
+  Ints sAdj(5 * N, 0), sCont(3 * N, 0), list(N, 0), extra(N, 0), adj(5 * N, 0), cols(3 * N, 0), edges(2 * N, 0),
+      edgeWork(2 * N, 0), ptInts(N, 0), w1(4 * N, 0), w2(4 * N, 0);
+  Doubles sPts(3 * N, 0), pts(2 * N, 0), colPts(2 * N, 0);
+  putAdjectives(siteAdjectives, sAdj, N);
+  putPoints3(sitePoints, sPts, std::min(nA, N));
+  putContents(siteContents, sCont, N);
+  putInts(boreholeList, list, N);
+  putInts(extraList, extra, N);
+  nSC = std::min(nSC, N), nX = std::min(nX, N);
+  int nAdj = 0, nPts = 0, nCols = 0, nE = 0, capP = N, capC = N, capE = N, m = mode;
+  const int r = KX_NATIVE_CALL(
+      kUnit, kThrewMark,
+      kxNative().KX_IG_G3GG(sAdj.data(), sPts.data(), sCont.data(), &nSC, list.data(), &nL, adj.data(), pts.data(),
+                            &nAdj, &nPts, &capP, cols.data(), &nCols, &capC, edges.data(), edgeWork.data(), &nE,
+                            &capE, &m, colPts.data(), ptInts.data(), w1.data(), w2.data(), extra.data(), &nX));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0 && r != -1) return r;
+  nAdj = clampCount(nAdj, N), nPts = clampCount(nPts, N), nCols = clampCount(nCols, N), nE = clampCount(nE, N);
+  getAdjectives(sectionAdjectives, adj, nAdj);
+  getPoints(sectionPoints, pts, nPts);
+  getContents(columns, cols, nCols);
+  getEdges(edgeFirsts, edgeSeconds, edges, nE);
+  getPoints(columnPoints, colPts, nCols);
+  getInts(pointInts, ptInts, nPts);
+  return r;
+}
+
+int KxGeGeology::math_RecalculateSectionByProfile(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                                  ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds,
+                                                  ZcArray<int>& outList, const ZcArray<ZcGePoint2d>& boreholeTops,
+                                                  const ZcArray<ZcGePoint2d>& groundProfile, double tolerance) {
+  int nP = points.length(), nC = columns.length(), nE = edgeFirsts.length(), nG = groundProfile.length();
+  const int nT = boreholeTops.length();
+  if (nP < 2) return -1;
+  const int N = 2 * (nP + nC + nE + nT + nG) + 1000;
+  Doubles pts(2 * N, 0), tops(2 * N, 0), profile(2 * N, 0);
+  Ints cols(3 * N, 0), edges(2 * N, 0), w1(N, 0), w2(N, 0), w3(2 * N, 0), out(N, 0);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putEdges(edgeFirsts, edgeSeconds, edges, N);
+  putPoints(boreholeTops, tops, N);
+  putPoints(groundProfile, profile, N);
+  int capP = N, capE = N, c1 = N, c2 = N, c3 = N, capO = N, nOut = 0;
+  double tol = tolerance;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_H7Q(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
+                                                    tops.data(), profile.data(), &nG, &tol, w1.data(), &c1, w2.data(),
+                                                    &c2, w3.data(), &c3, out.data(), &nOut, &capO));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  getPoints(points, pts, clampCount(nP, N));
+  getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
+  getInts(outList, out, clampCount(nOut, N));
+  return 0;
+}
+
+int KxGeGeology::math_ExtrapolateSection(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                         ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds, double leftLength,
+                                         double rightLength, int mode) {
+  int nP = points.length(), nC = columns.length(), nE = edgeFirsts.length();
+  if (nP < 2) return -1;
+  const int N = 2 * (nP + nC + nE) + 1000;
+  Doubles pts(2 * N, 0);
+  Ints cols(3 * N, 0), edges(2 * N, 0);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putEdges(edgeFirsts, edgeSeconds, edges, N);
+  int capP = N, capE = N, m = mode;
+  double left = leftLength, right = rightLength;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_H4(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
+                                                   &left, &right, &m));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  getPoints(points, pts, clampCount(nP, N));
+  getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
+  return 0;
+}
+
+int KxGeGeology::math_CreatePolygon(const ZcArray<DescriptiveAdjectives>& adjectives,
+                                    const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                    const ZcArray<int>& edgeFirsts, const ZcArray<int>& edgeSeconds,
+                                    const ZcArray<int>& intList, ZcArray<int>& nodeList,
+                                    ZcArray<ContentsList>& polygonContents, ZcArray<int>& outList1,
+                                    ZcArray<int>& outList2, ZcArray<ZcGePoint2d>& lineStarts,
+                                    ZcArray<ZcGePoint2d>& lineEnds, ZcArray<int>& lineValues) {
+  const int nA = adjectives.length();
+  int nE = edgeFirsts.length(), nI = intList.length(), nLn = lineStarts.length(), nC = columns.length();
+  if (nA < 2) return -1;
+  if (nE < 2) return -2;
+  const int N = 2 * (nLn + nI + nE + nA) + 1000;
+  Ints adj(5 * N, 0), cols(3 * N, 0), edges(2 * N, 0), list(N, 0), nodes(N, 0), polys(3 * N, 0), l1(N, 0), l2(N, 0),
+      values(N, 0);
+  Doubles pts(2 * N, 0), lines(4 * N, 0);
+  putAdjectives(adjectives, adj, N);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putEdges(edgeFirsts, edgeSeconds, edges, N);
+  putInts(intList, list, N);
+  nC = std::min(nC, N);
+  for (int i = 0; i < nLn; ++i) {
+    lines[4 * i] = lineStarts[i].x, lines[4 * i + 1] = lineStarts[i].y;
+    if (i < lineEnds.length()) lines[4 * i + 2] = lineEnds[i].x, lines[4 * i + 3] = lineEnds[i].y;
+    if (i < lineValues.length()) values[i] = lineValues[i];
+  }
+  int capE = N, capL = N, capN = N, capY = N, cap1 = N, cap2 = N, nNodes = 0, nPoly = 0, n1 = 0, n2 = 0;
+  const int r = KX_NATIVE_CALL(
+      kUnit, kThrewMark,
+      kxNative().KX_IG_L35Q(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &capE, list.data(), &nI,
+                            &capL, nodes.data(), &nNodes, &capN, polys.data(), &nPoly, &capY, l1.data(), &n1, &cap1,
+                            l2.data(), &n2, &cap2, &nLn, lines.data(), values.data()));
+  if (r == kThrewMark) return kThrew;
+  if (r > 1) return r;
+  getInts(nodeList, nodes, clampCount(nNodes, N));
+  getContents(polygonContents, polys, clampCount(nPoly, N));
+  getInts(outList1, l1, clampCount(n1, N));
+  getInts(outList2, l2, clampCount(n2, N));
+  nLn = clampCount(nLn, N);
+  lineStarts.setLogicalLength(0);
+  lineEnds.setLogicalLength(0);
+  lineValues.setLogicalLength(0);
+  for (int i = 0; i < nLn; ++i) {
+    lineStarts.append(ZcGePoint2d(lines[4 * i], lines[4 * i + 1]));
+    lineEnds.append(ZcGePoint2d(lines[4 * i + 2], lines[4 * i + 3]));
+    lineValues.append(values[i]);
+  }
+  return r;
+}
+
+int KxGeGeology::math_GetSectionBorder(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& edgeFirsts,
+                                       const ZcArray<int>& edgeSeconds, ZcArray<int>& upperBorder,
+                                       ZcArray<int>& lowerBorder) {
+  const int nP = points.length();
+  int nE = edgeFirsts.length();
+  if (nP < 2) return -1;
+  if (nE < 2) return -2;
+  const int N = 2 * (nP + nE) + 1000;
+  Doubles pts(2 * N, 0);
+  Ints edges(2 * N, 0), work(2 * N, 0), up(N, 0), down(N, 0);
+  putPoints(points, pts, N);
+  putEdges(edgeFirsts, edgeSeconds, edges, N);
+  int nUp = 0, nDown = 0, capU = N, capD = N;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_H6(pts.data(), edges.data(), &nE, work.data(), up.data(), &nUp, &capU,
+                                                   down.data(), &nDown, &capD));
+  if (r == kThrewMark) return kThrew;
+  if (r > 0) return r;
+  getInts(upperBorder, up, clampCount(nUp, N));
+  getInts(lowerBorder, down, clampCount(nDown, N));
+  return r;
+}
+
+namespace {
+
+// The polygon routines take no capacity: node numbers and polygon runs must
+// lie within the arrays before they are handed over.
+bool polygonsWithin(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& nodes,
+                    const ZcArray<ContentsList>& polys) {
+  for (int i = 0; i < nodes.length(); ++i)
+    if (nodes[i] < 1 || nodes[i] > points.length()) return false;
+  for (int p = 0; p < polys.length(); ++p)
+    if (polys[p].firstEntry < 1 || polys[p].lastEntry < polys[p].firstEntry || polys[p].lastEntry > nodes.length())
+      return false;
+  return true;
+}
+
+}  // namespace
+
+int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& nodeList,
+                                        const ZcArray<ContentsList>& polygonContents, ZcGePoint2d& point, int& first,
+                                        int& second) {
+  const int nP = points.length(), nN = nodeList.length();
+  int nY = polygonContents.length();
+  if (nP < 2) return -1;
+  if (nN < 1) return -2;
+  if (nY < 1) return -3;
+  int a = 0, b = 0, r = 1;
+  if (polygonsWithin(points, nodeList, polygonContents)) {
+    const int N = 2 * (nP + nN + nY) + 1000;
+    Doubles pts(2 * N, 0);
+    Ints nodes(N, 0), polys(3 * N, 0);
+    putPoints(points, pts, N);
+    putInts(nodeList, nodes, N);
+    putContents(polygonContents, polys, N);
+    double x = point.x, y = point.y;
+    r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                       kxNative().KX_IG_IG2(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, &a, &b));
+    if (r == kThrewMark) r = kThrew;
+  }
+  first = a, second = b;
+  return r;
+}
+
+int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& nodeList,
+                                        const ZcArray<ContentsList>& polygonContents, const ZcGePoint2d& point,
+                                        ZcArray<int>& polygons, int& value) {
+  const int nP = points.length(), nN = nodeList.length();
+  int nY = polygonContents.length();
+  if (nP < 2) return -1;
+  if (nN < 1) return -2;
+  if (nY < 1) return -3;
+  int v = 0, r = 1;
+  if (polygonsWithin(points, nodeList, polygonContents)) {
+    const int N = 2 * (nP + nN + nY) + 1000;
+    Doubles pts(2 * N, 0);
+    Ints nodes(N, 0), polys(3 * N, 0), list(N, 0), work(N, 0);
+    putPoints(points, pts, N);
+    putInts(nodeList, nodes, N);
+    putContents(polygonContents, polys, N);
+    double x = point.x, y = point.y;
+    int nList = 0;
+    r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                       kxNative().KX_IG_IG3(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, list.data(), &nList,
+                                            work.data(), &v));
+    if (r == kThrewMark) r = kThrew;
+    if (r == 0) getInts(polygons, list, clampCount(nList, N));
+  }
+  value = v;
+  return r;
+}
+
+int KxGeGeology::math_getFragmentDescription(const ZcArray<int>& nodeList, const ZcArray<ContentsList>& polygonContents,
+                                             const ZcArray<int>& edgeFirsts, const ZcArray<int>& edgeSeconds,
+                                             ZcArray<int>& description) {
+  const int nN = nodeList.length();
+  int nY = polygonContents.length(), nE = edgeFirsts.length();
+  if (nN < 2) return -1;
+  if (nY < 2) return -2;
+  if (nE < 2) return -3;
+  for (int p = 0; p < nY; ++p)
+    if (polygonContents[p].firstEntry < 1 || polygonContents[p].lastEntry < polygonContents[p].firstEntry ||
+        polygonContents[p].lastEntry > nN)
+      return 1;
+  const int N = 2 * (nN + nY + nE) + 1000;
+  Ints nodes(N, 0), polys(3 * N, 0), edges(2 * N, 0), out(N, 0);
+  putInts(nodeList, nodes, N);
+  putContents(polygonContents, polys, N);
+  putEdges(edgeFirsts, edgeSeconds, edges, N);
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_L37(nodes.data(), polys.data(), &nY, edges.data(), &nE, out.data()));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  getInts(description, out, clampCount(nE, N));
+  return 0;
+}
+
+int KxGeGeology::math_SectionBoreholeStation(const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                             ZcArray<ZcGePoint2d>& stations) {
+  const int nP = points.length();
+  int nC = columns.length();
+  if (nP < 2) return -1;
+  if (nC < 2) return -2;
+  for (int c = 0; c < nC; ++c)
+    if (columns[c].firstEntry < 1 || columns[c].lastEntry < columns[c].firstEntry || columns[c].lastEntry > nP)
+      return 1;
+  const int N = 2 * (nP + nC) + 1000;
+  Doubles pts(2 * N, 0), out(2 * N, 0);
+  Ints cols(3 * N, 0);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  const int r =
+      KX_NATIVE_CALL(kUnit, kThrewMark, kxNative().KX_IG_H8(pts.data(), cols.data(), &nC, out.data()));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  getPoints(stations, out, clampCount(nC, N));
+  return 0;
+}
+
+int KxGeGeology::math_SectionContactPoint(const ZcArray<DescriptiveAdjectives>& adjectives,
+                                          const ZcArray<ContentsList>& columns, ZcArray<int>& contacts) {
+  int nA = adjectives.length(), nC = columns.length();
+  if (nA < 2) return -1;
+  if (nC < 2) return -2;
+  const int N = 2 * (nA + nC) + 1000;
+  Ints adj(5 * N, 0), cols(3 * N, 0), out(N, 0);
+  putAdjectives(adjectives, adj, N);
+  putContents(columns, cols, N);
+  int nOut = 0;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_H9(adj.data(), &nA, cols.data(), &nC, out.data(), &nOut));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  getInts(contacts, out, clampCount(nOut, N));
+  return 0;
+}
+
+int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                       const ZcGePoint2d& from, const ZcGePoint2d& to, ZcArray<int>& edgeFirsts,
+                                       ZcArray<int>& edgeSeconds) {
+  int nP = points.length(), nC = columns.length(), nE = edgeFirsts.length();
+  if (nP < 2) return -1;
+  if (nC < 2) return -2;
+  if (nE < 2) return -3;
+  int N = 2 * (nP + nC + nE) + 1000;
+  Doubles pts(2 * N, 0);
+  Ints cols(3 * N, 0), edges(2 * N, 0);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putEdges(edgeFirsts, edgeSeconds, edges, N);
+  double fx = from.x, fy = from.y, tx = to.x, ty = to.y;
+  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                         kxNative().KX_IG_R23S(pts.data(), &nP, cols.data(), &nC, &fx, &fy, &tx, &ty, edges.data(),
+                                               &nE, &N));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return -20 - r;
+  r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                     kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  if (r == kThrewMark) return kThrew - 1;
+  if (r != 0) return -30 - r;
+  getPoints(points, pts, clampCount(nP, N));
+  getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
+  return 0;
+}
