@@ -1,6 +1,7 @@
 // Slope hachure routines: the band as regions and the strokes of a region,
 // checked against plane geometry (strokes start on their edge, stand
 // perpendicular to it, end inside the band and, at 100 %, on the other edge).
+#include <algorithm>
 #include <native/NativeSlope.h>
 
 #include <gtest/gtest.h>
@@ -58,7 +59,9 @@ struct Band {
               int recordCap = -1) {
     int per = 3, xp = 1, yp = 2, mode = 0, region = r, lc = 0, sc = 0;
     int lcap = recordCap < 0 ? n : recordCap, scap = lcap;
-    std::vector<double> lr(4L * n + 4, 0), sr(4L * n + 4, 0);
+    // The buffers hold every record the capacities promise.
+    const long records = std::max(lcap, n) + 1;
+    std::vector<double> lr(4L * records, 0), sr(4L * records, 0);
     const int code = KX_JS_F9FS(points.data(), &per, &xp, &yp, &pointCount, &cap, &step, &kind, &longLen, &longPct,
                                 &shortLen, &shortPct, &dead, &factor, &mode, outline.data(), regions.data(),
                                 w5.data(), &region, &regionCount, w2.data(), &w2Count, w4.data(), &w4Count,
