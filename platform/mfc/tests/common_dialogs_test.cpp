@@ -179,6 +179,7 @@ TEST_F(CommonDialogsTest, FolderBrowserStaysInsideItsRootAndAnswersAPath) {
   EXPECT_EQ(std::wstring(L"sub"), std::wstring(display));
   CoTaskMemFree(chosen);
   ILFree(rootItem);
+  bi.pidlRoot = nullptr;  // freed above
 
   kxp::SetModalDialogDriver({});
   EXPECT_EQ(nullptr, SHBrowseForFolderW(&bi)) << "cancelled";
