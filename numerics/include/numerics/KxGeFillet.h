@@ -316,6 +316,33 @@ public:
                                                                     double value2, double value3, double value4,
                                                                     double value5, ZcArray<void*>& result);
 
+  // --- Clothoid transitions between two arcs (only the arcs' centres and
+  // radii count). Result: 0 on success, otherwise the routine's code with
+  // nothing changed for the caller; -10 when the routine threw. A clothoid's
+  // offset is never written. value1: the clothoid parameter A, value2: the
+  // transition's length; one arc inside the other gives one clothoid (spiral2
+  // of length 0 at its end), arcs apart an S pair of equal A.
+  static int math_fillet_CC_clothoid(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& value1,
+                                     double& value2, KxGeSpiral& spiral1, KxGeSpiral& spiral2);
+  // The clothoid of length value from point on arc1 to a circle of arc2's
+  // radius; arc2's centre moves there. flag bit 0: arc1 travelled clockwise;
+  // bit 1: arc2 turns the other way. result: the parameter A.
+  static int math_fillet_CC_clothoid_point_start(const ZcGeCircArc2d& arc1, ZcGeCircArc2d& arc2,
+                                                 const ZcGePoint2d& point, double value, int flag,
+                                                 KxGeSpiral& spiral, double& result);
+  // Mirror: the clothoid ends at point on arc2; arc1's centre moves.
+  static int math_fillet_CC_clothoid_point_end(ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
+                                               const ZcGePoint2d& point, double value, int flag, KxGeSpiral& spiral,
+                                               double& result);
+  static int math_fillet_fix_CC_clothoid(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& value1,
+                                         double& value2, KxGeSpiral& spiral1, KxGeSpiral& spiral2);
+  static int math_fillet_fix_CC_clothoid_point_start(const ZcGeCircArc2d& arc1, ZcGeCircArc2d& arc2,
+                                                     const ZcGePoint2d& point, double value, int flag,
+                                                     KxGeSpiral& spiral, double& result);
+  static int math_fillet_fix_CC_clothoid_point_end(ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
+                                                   const ZcGePoint2d& point, double value, int flag,
+                                                   KxGeSpiral& spiral, double& result);
+
   // --- Arc builders. Centre form: the arc from start to end about centre,
   // clockwise when radius > 0, counter-clockwise otherwise (the radius is a
   // sense flag; the size comes from start and centre). Length form: the arc

@@ -16,6 +16,7 @@
 #include <native/NativeClothoid.h>
 #include <native/NativeCommonTangents.h>
 #include <native/NativeTangentArc.h>
+#include <native/NativeArcArc.h>
 #include <native/NativeConversions.h>
 #include <native/NativeFillet.h>
 #include <native/NativeGeology.h>
@@ -26,7 +27,7 @@
 
 struct KxNativeTable : KxNativeClothoidTable, KxNativeBiclothoidTable, KxNativeTransitionTable, KxNativeFilletTable,
                        KxNativeClipTable, KxNativePointSetTable,
-                       KxNativeConversionTable, KxNativeCommonTangentTable, KxNativeTangentArcTable,
+                       KxNativeConversionTable, KxNativeCommonTangentTable, KxNativeTangentArcTable, KxNativeArcArcTable,
                        KxNativeTriangulationTable, KxNativeSlopeTable, KxNativeGeologyTable {};
 
 // The table the module calls through (initially the library's own routines).
