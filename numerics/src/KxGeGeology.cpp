@@ -440,3 +440,218 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
   return 0;
 }
+
+int KxGeGeology::math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                     const ZcGePoint2d& first, const ZcGePoint2d& second, ZcArray<int>& edgeFirsts,
+                                     ZcArray<int>& edgeSeconds) {
+  int nP = points.length(), nC = columns.length(), nE = edgeFirsts.length();
+  if (nP < 2) return -1;
+  if (nC < 2) return -2;
+  if (nE < 2) return -3;
+  int N = 2 * (nP + nC + nE) + 1000;
+  Doubles pts(2 * N, 0);
+  Ints cols(3 * N, 0), edges(2 * N, 0);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putEdges(edgeFirsts, edgeSeconds, edges, N);
+  double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
+  int capP = N, capE = N;
+  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                         kxNative().KX_IG_R21(pts.data(), &nP, &capP, cols.data(), &nC, &x1, &y1, &x2, &y2,
+                                              edges.data(), &nE, &capE));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return -20 - r;
+  r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                     kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  if (r == kThrewMark) return kThrew - 1;
+  if (r != 0) return -30 - r;
+  getPoints(points, pts, clampCount(nP, N));
+  getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
+  return 0;
+}
+
+// A refused deletion ends the operation (-20 - r) before the validity check,
+// as the node-list form does; the check's own code is returned unchanged.
+int KxGeGeology::math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                     const ZcGePoint2d& point, ZcArray<int>& edgeFirsts,
+                                     ZcArray<int>& edgeSeconds) {
+  int nP = points.length(), nC = columns.length(), nE = edgeFirsts.length();
+  if (nP < 2) return -1;
+  if (nC < 2) return -2;
+  if (nE < 2) return -3;
+  int N = 2 * (nP + nC + nE) + 1000;
+  Doubles pts(2 * N, 0);
+  Ints cols(3 * N, 0), edges(2 * N, 0);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putEdges(edgeFirsts, edgeSeconds, edges, N);
+  double x = point.x, y = point.y;
+  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                         kxNative().KX_IG_R22(pts.data(), &nP, cols.data(), &nC, &x, &y, edges.data(), &nE));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return -20 - r;
+  r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                     kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  if (r == kThrewMark) return kThrew - 1;
+  if (r != 0) return r;
+  getPoints(points, pts, clampCount(nP, N));
+  getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
+  return 0;
+}
+
+namespace {
+
+// The node-list forms: node list -> edges, the edit, node list back.
+// `edit` calls the edit routine on (points, point count, columns, column
+// count, edges, edge count, N) and returns its result or kThrewMark.
+template <class Edit>
+int editNodeList(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns, ZcArray<int>& nodeList,
+                 ZcArray<ContentsList>& contents, int threwInEdit, Edit edit) {
+  int nP = points.length(), nC = columns.length(), nL = nodeList.length();
+  if (nP < 2) return -1;
+  if (nC < 2) return -2;
+  if (nL < 2) return -3;
+  int N = 2 * (nP + nC + nL) + 1000;
+  Doubles pts(2 * N, 0);
+  Ints cols(3 * N, 0), edges(2 * N, 0), nodes(N, 0);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putInts(nodeList, nodes, N);
+  int nE = 0;
+  int r = KX_NATIVE_CALL(kUnit, kThrewMark, kxNative().KX_IG_L21(nodes.data(), &nL, edges.data(), &nE, &N));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return -20 - r;
+  r = edit(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE, &N);
+  if (r == kThrewMark) return threwInEdit;
+  if (r != 0) return -30 - r;
+  getPoints(points, pts, clampCount(nP, N));
+  Ints outNodes(N, 0), work(N, 0), outContents(3 * N, 0);
+  int nNodes = 0, nCont = 0, capN = N, capW = N, capC = N;
+  r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                     kxNative().KX_IG_L22(pts.data(), edges.data(), &nE, outNodes.data(), &nNodes, &capN, work.data(),
+                                          &capW, outContents.data(), &nCont, &capC));
+  if (r == kThrewMark) return kThrew - 2;
+  if (r != 0) return -40 - r;
+  getInts(nodeList, outNodes, clampCount(nNodes, N));
+  getContents(contents, outContents, clampCount(nCont, N));
+  return 0;
+}
+
+}  // namespace
+
+int KxGeGeology::math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                     const ZcGePoint2d& first, const ZcGePoint2d& second, ZcArray<int>& nodeList,
+                                     ZcArray<ContentsList>& contents) {
+  double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
+  return editNodeList(points, columns, nodeList, contents, kThrew - 1,
+                      [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int* N) {
+                        return KX_NATIVE_CALL(kUnit, kThrewMark,
+                                              kxNative().KX_IG_R21(p, nP, N, c, nC, &x1, &y1, &x2, &y2, e, nE, N));
+                      });
+}
+
+int KxGeGeology::math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                     const ZcGePoint2d& point, ZcArray<int>& nodeList,
+                                     ZcArray<ContentsList>& contents) {
+  double x = point.x, y = point.y;
+  return editNodeList(points, columns, nodeList, contents, kThrew,
+                      [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int*) {
+                        return KX_NATIVE_CALL(kUnit, kThrewMark, kxNative().KX_IG_R22(p, nP, c, nC, &x, &y, e, nE));
+                      });
+}
+
+int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                       const ZcGePoint2d& from, const ZcGePoint2d& to, ZcArray<int>& nodeList,
+                                       ZcArray<ContentsList>& contents) {
+  double fx = from.x, fy = from.y, tx = to.x, ty = to.y;
+  return editNodeList(points, columns, nodeList, contents, kThrew,
+                      [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int* N) {
+                        return KX_NATIVE_CALL(kUnit, kThrewMark,
+                                              kxNative().KX_IG_R23S(p, nP, c, nC, &fx, &fy, &tx, &ty, e, nE, N));
+                      });
+}
+
+// Columns are not part of N: at most N of them are passed on. Line ends and
+// values shorter than the line starts read as zeros.
+int KxGeGeology::math_RenameElement(const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                    ZcArray<int>& nodeList, ZcArray<ContentsList>& polygonContents, int from, int to,
+                                    ZcArray<ZcGePoint2d>& lineStarts, ZcArray<ZcGePoint2d>& lineEnds,
+                                    ZcArray<int>& lineValues) {
+  int nY = polygonContents.length();
+  if (nY < 1) return -1;
+  int nL = lineStarts.length();
+  int N = 2 * (points.length() + nodeList.length() + nY + nL) + 1000;
+  int nC = std::min(columns.length(), N);
+  Doubles pts(2 * N, 0), lines(4 * N, 0);
+  Ints cols(3 * N, 0), nodes(N, 0), polys(3 * N, 0), values(N, 0);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putInts(nodeList, nodes, N);
+  putContents(polygonContents, polys, N);
+  for (int i = 0; i < nL; ++i) {
+    const ZcGePoint2d a = lineStarts[i], b = i < lineEnds.length() ? lineEnds[i] : ZcGePoint2d(0, 0);
+    lines[4 * i] = a.x, lines[4 * i + 1] = a.y, lines[4 * i + 2] = b.x, lines[4 * i + 3] = b.y;
+  }
+  putInts(lineValues, values, std::min(nL, N));
+  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                         kxNative().KX_IG_R26(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &from,
+                                              &to, &nL, lines.data(), values.data()));
+  if (r == kThrewMark) return kThrew;
+  getContents(polygonContents, polys, clampCount(nY, N));
+  nL = clampCount(nL, N);
+  lineStarts.setLogicalLength(0), lineEnds.setLogicalLength(0);
+  for (int i = 0; i < nL; ++i) {
+    lineStarts.append(ZcGePoint2d(lines[4 * i], lines[4 * i + 1]));
+    lineEnds.append(ZcGePoint2d(lines[4 * i + 2], lines[4 * i + 3]));
+  }
+  getInts(lineValues, values, nL);
+  return r;
+}
+
+int KxGeGeology::math_RenameElementByPoint(const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                           const ZcArray<int>& nodeList, const ZcGePoint2d& point,
+                                           ZcArray<ContentsList>& polygonContents, int element, int& former,
+                                           ZcArray<ZcGePoint2d>& lineStarts, ZcArray<ZcGePoint2d>& lineEnds,
+                                           ZcArray<int>& lineValues) {
+  int nP = points.length(), nC = columns.length(), nN = nodeList.length(), nY = polygonContents.length();
+  if (nP < 2) return -1;
+  if (nC < 2) return -2;
+  if (nN < 1) return -3;
+  if (nY < 1) return -4;
+  // The routine trusts node numbers and polygon runs: check them here.
+  for (int i = 0; i < nN; ++i)
+    if (nodeList[i] < 1 || nodeList[i] > nP) return 1;
+  for (int p = 0; p < nY; ++p)
+    if (polygonContents[p].firstEntry < 1 || polygonContents[p].lastEntry < polygonContents[p].firstEntry ||
+        polygonContents[p].lastEntry > nN)
+      return 1;
+  int nL = lineStarts.length();
+  int N = 2 * (nP + nC + nN + nY + nL) + 1000;
+  Doubles pts(2 * N, 0), lines(4 * N, 0);
+  Ints cols(3 * N, 0), nodes(N, 0), polys(3 * N, 0), values(N, 0);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putInts(nodeList, nodes, N);
+  putContents(polygonContents, polys, N);
+  for (int i = 0; i < nL; ++i) {
+    const ZcGePoint2d a = lineStarts[i], b = i < lineEnds.length() ? lineEnds[i] : ZcGePoint2d(0, 0);
+    lines[4 * i] = a.x, lines[4 * i + 1] = a.y, lines[4 * i + 2] = b.x, lines[4 * i + 3] = b.y;
+  }
+  putInts(lineValues, values, std::min(nL, N));
+  double x = point.x, y = point.y;
+  int v = element;
+  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                         kxNative().KX_IG_R27(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &x, &y,
+                                              &v, &nL, lines.data(), values.data()));
+  if (r == kThrewMark) return kThrew;
+  former = v;
+  getContents(polygonContents, polys, clampCount(nY, N));
+  nL = clampCount(nL, N);
+  lineStarts.setLogicalLength(0), lineEnds.setLogicalLength(0);
+  for (int i = 0; i < nL; ++i) {
+    lineStarts.append(ZcGePoint2d(lines[4 * i], lines[4 * i + 1]));
+    lineEnds.append(ZcGePoint2d(lines[4 * i + 2], lines[4 * i + 3]));
+  }
+  getInts(lineValues, values, nL);
+  return r;
+}

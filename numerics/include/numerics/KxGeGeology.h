@@ -137,4 +137,62 @@ public:
   static int math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
                                    const ZcGePoint2d& from, const ZcGePoint2d& to, ZcArray<int>& edgeFirsts,
                                    ZcArray<int>& edgeSeconds);
+
+  // Inserts a fragment from `first` to `second`: each end an existing point
+  // or a point inside an edge that is not a column segment (the edge is split
+  // there by a new point, appended to the points). -1 points < 2, -2 columns
+  // < 2, -3 edges < 2; -20 - r when refused (r = 3 an end off the section's
+  // edges, 6 an end on a column segment, 7 degenerate or already an edge, 8
+  // outside the section), -30 - r when the result is not a valid subdivision;
+  // the arrays change only on 0.
+  static int math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                 const ZcGePoint2d& first, const ZcGePoint2d& second, ZcArray<int>& edgeFirsts,
+                                 ZcArray<int>& edgeSeconds);
+
+  // Deletes the fragment through the edge at `point`: the chain of edges
+  // continued over points with two edges on no column; its inner points stay
+  // in the points, unused. -1 points < 2, -2 columns < 2, -3 edges < 2; -20 - r
+  // when refused (r = 3 no edge there, 6 a column segment, 7 a border edge or
+  // a dangling point left); the validity check's own code r when the result
+  // is not a valid subdivision; the arrays change only on 0.
+  static int math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                 const ZcGePoint2d& point, ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds);
+
+  // Node-list forms of insert, delete and move. A node list holds chains of
+  // point numbers separated by single zeros (consecutive numbers of a chain
+  // are an edge); it is turned into edges, edited as in the edge forms, and
+  // turned back into maximal chains with one contents entry per chain (key =
+  // chain number). -1 points < 2, -2 columns < 2, -3 node list < 2; -20 - r
+  // when the node list is bad, -30 - r when the edit is refused, -40 - r when
+  // the chains cannot be written (the points are then already updated). No
+  // validity check runs in these forms.
+  static int math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                 const ZcGePoint2d& first, const ZcGePoint2d& second, ZcArray<int>& nodeList,
+                                 ZcArray<ContentsList>& contents);
+  static int math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                 const ZcGePoint2d& point, ZcArray<int>& nodeList, ZcArray<ContentsList>& contents);
+  static int math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                   const ZcGePoint2d& from, const ZcGePoint2d& to, ZcArray<int>& nodeList,
+                                   ZcArray<ContentsList>& contents);
+
+  // Renames element `from` to `to` in the polygon contents (keys) and in the
+  // line values. -1 polygon contents < 1; 1 invalid (element numbers must be
+  // positive), 3 no polygon holds `from`. The contents and the line arrays
+  // are rebuilt whatever the result; the node list is only read.
+  static int math_RenameElement(const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                ZcArray<int>& nodeList, ZcArray<ContentsList>& polygonContents, int from, int to,
+                                ZcArray<ZcGePoint2d>& lineStarts, ZcArray<ZcGePoint2d>& lineEnds,
+                                ZcArray<int>& lineValues);
+
+  // Gives the polygon at `point` the element `element`; `former` receives
+  // its previous element (or `element` itself when nothing was renamed).
+  // -1 points < 2, -2 columns < 2, -3 node list < 1, -4 polygon contents
+  // < 1; 1 when a node number or polygon run lies outside the arrays or the
+  // element is not positive, 3 no polygon there. The contents and the line
+  // arrays are rebuilt whatever the routine's result.
+  static int math_RenameElementByPoint(const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                       const ZcArray<int>& nodeList, const ZcGePoint2d& point,
+                                       ZcArray<ContentsList>& polygonContents, int element, int& former,
+                                       ZcArray<ZcGePoint2d>& lineStarts, ZcArray<ZcGePoint2d>& lineEnds,
+                                       ZcArray<int>& lineValues);
 };

@@ -22,6 +22,14 @@
 //    counter-clockwise (half-edge walk, neighbours sorted by angle). A face's
 //    element is the element below the upper contact of any column segment on
 //    its boundary, so every face carries exactly one element.
+//  - Editing works on fragments: chains of edges between branch points
+//    (points with other than two edges, or column points). Inserting one
+//    joins two points of the graph (an end inside an edge splits that edge by
+//    a new, appended point) and splits a face; deleting one merges the two
+//    faces beside it and leaves its inner points unused. Column segments and
+//    the section's border are never split or deleted, no point is left
+//    dangling, and every edit is decided before anything is written, so a
+//    refusal leaves the buffers as they were. Crossings are KX_IG_R24's check.
 //
 // Results: 0 success; 1 invalid input (bad count, index, number, layout);
 // 2 capacity exceeded. Numbers in buffers are 1-based as in the callers'
@@ -88,7 +96,37 @@
                  double* toX, double* toY, int* edges, int* nEdges, int* cap))                       \
   /* Validity of a subdivision after an edit: 0 when no two edges cross or overlap (sharing an */   \
   /* end point is allowed), 5 when some do, 1 invalid input. */                                      \
-  X(KX_IG_R24, (double* pts, int* nPts, int* cols, int* nCols, int* edges, int* nEdges))
+  X(KX_IG_R24, (double* pts, int* nPts, int* cols, int* nCols, int* edges, int* nEdges))                \
+  /* Inserts a fragment from point 1 to point 2. Each end is an existing point (within 1e-6 of */  \
+  /* the section's size) or a point inside an edge that is not a column segment; such an edge is */ \
+  /* split there by a new point (appended). The fragment must run inside the section. 1 invalid */ \
+  /* input, 2 capacity, 3 an end on no point or edge, 6 an end on a column segment, 7 the */         \
+  /* fragment is degenerate or already an edge, 8 it runs outside the section. */                    \
+  X(KX_IG_R21, (double* pts, int* nPts, int* capP, int* cols, int* nCols, double* x1, double* y1,    \
+                double* x2, double* y2, int* edges, int* nEdges, int* capE))                        \
+  /* Deletes the fragment through the edge nearest to (x, y): the chain continued over points */    \
+  /* with two edges that lie on no column; its inner points are left unused. 1 invalid input, */  \
+  /* 3 no edge there, 6 the chain holds a column segment, 7 it holds a border edge or would */     \
+  /* leave a dangling point. */                                                                      \
+  X(KX_IG_R22, (double* pts, int* nPts, int* cols, int* nCols, double* x, double* y, int* edges,     \
+                int* nEdges))                                                                       \
+  /* Node list to edges. A node list holds chains of point numbers separated by single zeros; */   \
+  /* consecutive numbers of a chain are an edge. 1 negative entry, 2 capacity. */                    \
+  X(KX_IG_L21, (int* nodes, int* nNodes, int* edges, int* nEdges, int* cap))                         \
+  /* Edges to a node list: the maximal chains through points with two edges (a closed loop */      \
+  /* repeats its start), separated by zeros, and one contents entry per chain (its number, */       \
+  /* first and last entry). 1 invalid edge, 2 capacity. */                                           \
+  X(KX_IG_L22, (double* pts, int* edges, int* nEdges, int* nodes, int* nNodes, int* capN, int* work,  \
+                int* capW, int* contents, int* nContents, int* capC))                               \
+  /* Renames an element: polygons with element "from" and lines with value "from" get "to". */     \
+  /* 1 invalid input (element numbers must be positive), 3 no polygon holds "from". */              \
+  X(KX_IG_R26, (double* pts, int* cols, int* nCols, int* nodes, int* polys, int* nPoly, int* from,   \
+                int* to, int* nLines, double* lines, int* values))                                   \
+  /* Gives the first polygon holding (x, y) (border included) the element *v and leaves its */     \
+  /* former element in *v. Node numbers and polygon runs: the caller checks. Lines unchanged. */    \
+  /* 1 invalid input (*v must be positive), 3 no polygon there. */                                  \
+  X(KX_IG_R27, (double* pts, int* cols, int* nCols, int* nodes, int* polys, int* nPoly, double* x,    \
+                double* y, int* v, int* nLines, double* lines, int* values))
 
 extern "C" {
 KX_NATIVE_GEOLOGY_ROUTINES(KXN_DECLARE_ROUTINE)
