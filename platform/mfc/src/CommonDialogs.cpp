@@ -52,11 +52,12 @@ void EnsureTemplates() {
     RegisterDialogTemplate(t);
   }
   if (!FindDialogTemplate(kFolderDialogId)) {
-    DialogTemplate t(kFolderDialogId, L"Browse For Folder", CRect(0, 0, 200, 70));
+    DialogTemplate t(kFolderDialogId, L"Browse For Folder", CRect(0, 0, 200, 80));
     t.AddStatic(stc1, L"", CRect(5, 5, 195, 25))
-        .AddEdit(edt1, CRect(5, 30, 195, 42))
-        .AddButton(IDOK, L"OK", CRect(90, 50, 140, 64), BS_DEFPUSHBUTTON | WS_TABSTOP)
-        .AddButton(IDCANCEL, L"Cancel", CRect(145, 50, 195, 64), BS_PUSHBUTTON | WS_TABSTOP);
+        .AddEdit(edt1, CRect(5, 28, 195, 40))
+        .AddStatic(stc2, L"", CRect(5, 43, 195, 55))
+        .AddButton(IDOK, L"OK", CRect(90, 60, 140, 74), BS_DEFPUSHBUTTON | WS_TABSTOP)
+        .AddButton(IDCANCEL, L"Cancel", CRect(145, 60, 195, 74), BS_PUSHBUTTON | WS_TABSTOP);
     RegisterDialogTemplate(t);
   }
 }
@@ -451,8 +452,36 @@ public:
 
   BOOL OnInitDialog() override {
     SetDlgItemText(stc1, m_bi.lpszTitle ? m_bi.lpszTitle : L"");
-    return CDialog::OnInitDialog();
+    if (!(m_bi.ulFlags & BIF_STATUSTEXT)) {
+      if (CWnd* status = GetDlgItem(stc2)) status->ShowWindow(SW_HIDE);
+    }
+    BOOL result = CDialog::OnInitDialog();
+    m_ready = true;
+    if (m_bi.lpfn) m_bi.lpfn(m_hWnd, BFFM_INITIALIZED, 0, m_bi.lParam);
+    return result;
   }
+
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == BFFM_SETSELECTIONW) {
+      // Only the path form is supported: wParam FALSE would pass an item list.
+      if (wParam && lParam) {
+        SetDlgItemText(edt1, reinterpret_cast<LPCWSTR>(lParam));
+        NotifySelection();
+      }
+      return 0;
+    }
+    if (message == BFFM_SETSTATUSTEXTW) {
+      if (m_bi.ulFlags & BIF_STATUSTEXT) SetDlgItemText(stc2, lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"");
+      return 0;
+    }
+    return CDialog::WindowProc(message, wParam, lParam);
+  }
+
+  BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
+    if (LOWORD(wParam) == edt1 && HIWORD(wParam) == EN_CHANGE) NotifySelection();
+    return CDialog::OnCommand(wParam, lParam);
+  }
+
   void OnOK() override {
     CString typed;
     GetDlgItemText(edt1, typed);
@@ -482,8 +511,32 @@ public:
   }
 
 private:
+  // Tells the callback which folder the field now names, when it names an
+  // existing folder inside the root; nothing is said for anything else.
+  void NotifySelection() {
+    if (!m_bi.lpfn || !m_ready || m_notifying) return;
+    CString typed;
+    GetDlgItemText(edt1, typed);
+    std::wstring text = kxp::Trimmed(typed);
+    if (text.empty()) return;
+    fs::path p = kxp::Resolve(m_root.empty() ? kxp::CurrentFolder() : m_root, text);
+    if (!m_root.empty()) {
+      auto rel = p.lexically_relative(m_root);
+      if (rel.empty() || *rel.begin() == "..") return;
+    }
+    if (!kxp::Exists(p, true)) return;
+    PIDLIST_ABSOLUTE item = ILCreateFromPathW(kxp::Wide(p).c_str());
+    if (!item) return;
+    m_notifying = true;
+    m_bi.lpfn(m_hWnd, BFFM_SELCHANGED, reinterpret_cast<LPARAM>(item), m_bi.lParam);
+    m_notifying = false;
+    ILFree(item);
+  }
+
   BROWSEINFOW m_bi;
   fs::path m_root;
+  bool m_ready = false;
+  bool m_notifying = false;
 };
 
 }  // namespace

@@ -192,3 +192,59 @@ TEST_F(CommonDialogsTest, FolderBrowserStaysInsideItsRootAndAnswersAPath) {
 }
 
 }  // namespace
+
+namespace {
+
+struct BrowseLog {
+  std::vector<UINT> messages;
+  std::vector<std::wstring> selections;
+  std::wstring select;  // what to select at start-up
+};
+
+int LoggingCallback(HWND hwnd, UINT message, LPARAM lParam, LPARAM data) {
+  auto* log = reinterpret_cast<BrowseLog*>(data);
+  log->messages.push_back(message);
+  if (message == BFFM_INITIALIZED && !log->select.empty()) {
+    SendMessage(hwnd, BFFM_SETSELECTIONW, TRUE, reinterpret_cast<LPARAM>(log->select.c_str()));
+  } else if (message == BFFM_SELCHANGED) {
+    wchar_t path[MAX_PATH];
+    if (SHGetPathFromIDListW(reinterpret_cast<PCIDLIST_ABSOLUTE>(lParam), path)) {
+      log->selections.push_back(path);
+      SendMessage(hwnd, BFFM_SETSTATUSTEXTW, 0, reinterpret_cast<LPARAM>(path));
+    }
+  }
+  return 0;
+}
+
+TEST_F(CommonDialogsTest, FolderBrowserCallbackHearsStartAndEachExistingFolder) {
+  BrowseLog log;
+  log.select = W(dir_ / "sub");
+  BROWSEINFOW bi{};
+  bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
+  bi.lpfn = &LoggingCallback;
+  bi.lParam = reinterpret_cast<LPARAM>(&log);
+  CString status, field;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
+    CWnd* dlg = CWnd::FromHandle(req.dialog);
+    if (req.round == 0) {
+      dlg->GetDlgItemText(edt1, field);
+      // A name that is no folder says nothing; the parent folder does.
+      return Ans::Do({A::Type(edt1, W(dir_ / "nothing-here")), A::Type(edt1, W(dir_))});
+    }
+    dlg->GetDlgItemText(stc2, status);
+    return Ans::Cancel();
+  });
+  EXPECT_EQ(nullptr, SHBrowseForFolderW(&bi));
+  kxp::SetModalDialogDriver({});
+  EXPECT_EQ(CString(log.select.c_str()), field) << "the callback's selection is in the field";
+  ASSERT_FALSE(log.messages.empty());
+  EXPECT_EQ(UINT(BFFM_INITIALIZED), log.messages.front());
+  // Typing is heard key by key: every prefix that names a folder is a selection.
+  ASSERT_GE(log.selections.size(), 2u);
+  EXPECT_EQ(log.select, log.selections.front());
+  EXPECT_EQ(W(dir_), log.selections.back());
+  for (const std::wstring& s : log.selections) EXPECT_EQ(std::wstring::npos, s.find(L"nothing-here"));
+  EXPECT_EQ(CString(W(dir_).c_str()), status);
+}
+
+}  // namespace

@@ -83,9 +83,17 @@ DWORD GetFileAttributesW(LPCWSTR path) {
   }
   const std::string p = NativePath(path);
   struct stat st {};
-  if (::stat(p.c_str(), &st) != 0) {
+  if (::lstat(p.c_str(), &st) != 0) {
     SetLastError(ErrorFor(errno, p));
     return INVALID_FILE_ATTRIBUTES;
+  }
+  if (S_ISLNK(st.st_mode)) {
+    // A link answers what it points to, marked as a link (a dangling link
+    // is only a link).
+    struct stat target {};
+    if (::stat(p.c_str(), &target) != 0) return FILE_ATTRIBUTE_REPARSE_POINT;
+    DWORD a = AttributesOf(target, false, BaseName(p)) | FILE_ATTRIBUTE_REPARSE_POINT;
+    return a & ~DWORD(FILE_ATTRIBUTE_NORMAL);
   }
   return AttributesOf(st, false, BaseName(p));
 }

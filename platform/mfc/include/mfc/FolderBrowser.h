@@ -7,6 +7,11 @@
 // folder's path. pszDisplayName (MAX_PATH characters) receives the folder's
 // own name. A relative path is taken from the current folder, "." and ".."
 // resolved.
+// The callback (lpfn, with lParam as its data) hears BFFM_INITIALIZED once the
+// dialog is up and BFFM_SELCHANGED (lParam: an item list of the dialog's, valid
+// during the call) whenever the field names an existing folder; it may send the
+// dialog BFFM_SETSELECTIONW (wParam TRUE, lParam the path) and, with
+// BIF_STATUSTEXT, BFFM_SETSTATUSTEXTW (lParam the text shown under the field).
 #pragma once
 
 #include <mfc/WinMessages.h>
@@ -14,6 +19,7 @@
 
 #define BIF_RETURNONLYFSDIRS 0x00000001
 #define BIF_DONTGOBELOWDOMAIN 0x00000002
+#define BIF_STATUSTEXT 0x00000004
 #define BIF_EDITBOX 0x00000010
 #define BIF_VALIDATE 0x00000020
 #define BIF_NEWDIALOGSTYLE 0x00000040
@@ -24,6 +30,13 @@ typedef ITEMIDLIST* LPITEMIDLIST;
 typedef const ITEMIDLIST* LPCITEMIDLIST;
 typedef ITEMIDLIST* PIDLIST_ABSOLUTE;
 typedef const ITEMIDLIST* PCIDLIST_ABSOLUTE;
+
+#define BFFM_INITIALIZED 1
+#define BFFM_SELCHANGED 2
+#define BFFM_SETSTATUSTEXTW (WM_USER + 104)
+#define BFFM_SETSELECTIONW (WM_USER + 103)
+#define BFFM_SETSTATUSTEXT BFFM_SETSTATUSTEXTW
+#define BFFM_SETSELECTION BFFM_SETSELECTIONW
 
 typedef int (*BFFCALLBACK)(HWND hwnd, UINT uMsg, LPARAM lParam, LPARAM lpData);
 

@@ -58,7 +58,8 @@ using LPWIN32_FIND_DATA = LPWIN32_FIND_DATAW;
 
 // Attributes: DIRECTORY for folders, READONLY when the owner may not write,
 // HIDDEN for names that begin with '.', REPARSE_POINT for symbolic links;
-// NORMAL alone for a plain file.
+// NORMAL alone for a plain file. For a link, GetFileAttributesW adds the
+// attributes of what it points to (a found entry is the link alone).
 DWORD GetFileAttributesW(LPCWSTR path);
 // Only READONLY has an effect: it clears (or, without it, restores) the
 // owner's write permission.
