@@ -1,4 +1,5 @@
 // The current UCS, the session views and coordinate transformations.
+#include <ed/TemporaryGraphics.h>
 #include <ed/Ucs.h>
 #include <ed/ViewState.h>
 
@@ -194,6 +195,8 @@ bool SetViewState(const ZcDbDatabase* db, const ViewState& view) {
   if (!SetActiveView(const_cast<ZcDbDatabase*>(db), a)) return false;
   // The screen belongs to the session, the view to the drawing.
   Views()[db->serialNumber()] = view;
+  // A new view is drawn afresh: temporary vectors do not survive it.
+  ClearTemporaryVectors(db);
   return true;
 }
 
