@@ -39,6 +39,10 @@ int SessionInt(const wchar_t* name, int fallback);
 // handle (not erased, an entity), or the topmost entity at a UCS point.
 bool EntityByHandle(const ZcDbHandle& handle, ZcDbObjectId& id);
 bool EntityAtPoint(const ZcGePoint3d& ucsPoint, ZcDbObjectId& id);
+// The last entity of the current space (empty when it holds none).
+std::vector<ZcDbObjectId> LastEntityIds();
+// The entities of the current space, in drawing order.
+std::vector<ZcDbObjectId> CurrentSpaceEntityIds();
 
 // Unit conversions with the drawing's current settings (-1 = current).
 bool ParseDistance(const std::wstring& text, int unit, double& value);

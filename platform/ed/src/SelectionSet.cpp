@@ -675,6 +675,10 @@ bool EntityPassesFilter(const ZcDbEntity* entity, const resbuf* filter, bool* ma
 
 namespace ed {
 
+std::vector<ZcDbObjectId> LastEntityIds() { return LastEntity(); }
+std::vector<ZcDbObjectId> CurrentSpaceEntityIds() { return SpaceEntities(false); }
+
+
 bool EntityByHandle(const ZcDbHandle& handle, ZcDbObjectId& id) {
   ZcDbDatabase* db = Db();
   if (db == nullptr || handle.isNull()) return false;

@@ -1,0 +1,155 @@
+#include <toolkit/KxUtContourClose.h>
+
+#include <db/AdsNames.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <ed/CommandCall.h>
+#include <ed/SelectionSet.h>
+#include <ed/SysVars.h>
+#include <ge/CircArc2d.h>
+#include <ge/LinearEnt2d.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+// The polyline's contacts with the segment from `from` to `to`: points
+// where it crosses or touches a piece of the polyline. A straight piece
+// running along the segment is no contact (lines in line have no single
+// meeting point). Points shared by two pieces count once.
+int CountContacts(const ZcDbPolyline& pl, const ZcGePoint3d& from, const ZcGePoint3d& to) {
+  const ZcGePoint2d a(from.x, from.y), b(to.x, to.y);
+  if (a.isEqualTo(b)) return 0;
+  const ZcGeLineSeg2d seg(a, b);
+  std::vector<ZcGePoint2d> found;
+  auto add = [&](const ZcGePoint2d& p) {
+    for (const ZcGePoint2d& q : found) {
+      if (q.isEqualTo(p)) return;
+    }
+    found.push_back(p);
+  };
+  const unsigned n = pl.numVerts();
+  const unsigned segments = pl.isClosed() ? n : (n > 0 ? n - 1 : 0);
+  for (unsigned i = 0; i < segments; ++i) {
+    if (pl.segType(i) == ZcDbPolyline::kArc) {
+      ZcGeCircArc2d arc;
+      if (pl.getArcSegAt(i, arc) != Zcad::eOk) continue;
+      int count = 0;
+      ZcGePoint2d p1, p2;
+      if (arc.intersectWith(seg, count, p1, p2)) {
+        if (count >= 1) add(p1);
+        if (count >= 2) add(p2);
+      }
+    } else if (pl.segType(i) == ZcDbPolyline::kLine) {
+      ZcGeLineSeg2d piece;
+      if (pl.getLineSegAt(i, piece) != Zcad::eOk) continue;
+      ZcGePoint2d p;
+      if (piece.intersectWith(seg, p)) add(p);
+    }
+  }
+  return static_cast<int>(found.size());
+}
+
+ZcGeVector3d Unit(double x, double y) {
+  const double len = std::hypot(x, y);
+  return len > 0.0 ? ZcGeVector3d(x / len, y / len, 0.0) : ZcGeVector3d(0.0, 0.0, 0.0);
+}
+
+}  // namespace
+
+int kxutCloseContour(ZcDbPolyline* polyline, ZcGePoint3d& point) {
+  if (polyline == nullptr) return FALSE;
+  struct Closer {
+    ZcDbPolyline* pl;
+    ~Closer() { pl->close(); }
+  } closer{polyline};
+
+  const unsigned n = polyline->numVerts();
+  ZcGePoint3d s, e;
+  if (polyline->isClosed() || n < 3 || polyline->getStartPoint(s) != Zcad::eOk ||
+      polyline->getEndPoint(e) != Zcad::eOk || s.isEqualTo(e)) {
+    return FALSE;
+  }
+  ZcGePoint3d p1, pm;
+  polyline->getPointAtParam(1.0, p1);
+  polyline->getPointAtParam(static_cast<double>(n - 2), pm);
+  const ZcGeVector3d a = s - p1, b = e - pm;
+  const double length = s.distanceTo(e) + 5.0;
+
+  auto ray = [&](const ZcGePoint3d& origin, const ZcGeVector3d& dir) {
+    return ZcDbLine(origin, origin + dir * length);
+  };
+  const ZcDbLine h = ray(s, Unit(-a.y, a.x)), k = ray(s, Unit(a.y, -a.x)), f = ray(s, Unit(a.x, a.y));
+  const ZcDbLine v = ray(e, Unit(-b.y, b.x)), z = ray(e, Unit(b.y, -b.x)), g = ray(e, Unit(b.x, b.y));
+
+  struct Pair {
+    const ZcDbLine* first;
+    const ZcDbLine* second;
+    int limit1;
+    bool cumulative;  // the second count includes the first's points
+    int limit2;
+  };
+  const Pair pairs[] = {{&h, &v, 1, false, 1}, {&h, &z, 1, false, 1}, {&k, &v, 1, false, 1},
+                        {&k, &z, 1, false, 1}, {&f, &v, 0, false, 1}, {&f, &z, 0, false, 1},
+                        {&f, &g, 0, false, 1}, {&g, &h, 1, true, 0},  {&g, &k, 0, false, 1}};
+  for (const Pair& pair : pairs) {
+    ZcGePoint3dArray meet;
+    if (pair.first->intersectWith(pair.second, ZcDb::kOnBothOperands, meet) != Zcad::eOk || meet.isEmpty()) continue;
+    const ZcGePoint3d x = meet[0];
+    const int c1 = CountContacts(*polyline, pair.first->startPoint(), x);
+    if (c1 > pair.limit1) continue;
+    const int c2 = CountContacts(*polyline, pair.second->startPoint(), x) + (pair.cumulative ? c1 : 0);
+    if (c2 > pair.limit2) continue;
+    point = x;
+    return TRUE;
+  }
+  return FALSE;
+}
+
+ZcDbObjectId kxutBoundary(const double point[3], const LONG_PTR* boundarySet) {
+  if (point == nullptr) return ZcDbObjectId::kNull;
+  resbuf echo{};
+  const bool haveEcho = zcedGetVar(L"CMDECHO", &echo) == RTNORM;
+  resbuf quiet{};
+  quiet.restype = RTSHORT;
+  quiet.resval.rint = 0;
+  zcedSetVar(L"CMDECHO", &quiet);
+  struct Restore {
+    bool have;
+    resbuf value;
+    ~Restore() {
+      if (have) zcedSetVar(L"CMDECHO", &value);
+    }
+  } restore{haveEcho, echo};
+
+  ads_name before = {0, 0};
+  zcdbEntLast(before);
+  ads_name set = {0, 0};
+  bool ownSet = false;
+  if (boundarySet != nullptr) {
+    set[0] = boundarySet[0];
+    set[1] = boundarySet[1];
+  } else {
+    // Everything crossing the current view.
+    resbuf ctr{}, size{}, screen{};
+    if (zcedGetVar(L"VIEWCTR", &ctr) != RTNORM || zcedGetVar(L"VIEWSIZE", &size) != RTNORM ||
+        zcedGetVar(L"SCREENSIZE", &screen) != RTNORM || !(screen.resval.rpoint[1] > 0.0)) {
+      return ZcDbObjectId::kNull;
+    }
+    const double halfH = size.resval.rreal / 2.0;
+    const double halfW = size.resval.rreal * screen.resval.rpoint[0] / (2.0 * screen.resval.rpoint[1]);
+    const double c0 = ctr.resval.rpoint[0], c1 = ctr.resval.rpoint[1], c2 = ctr.resval.rpoint[2];
+    const double lo[3] = {c0 - halfW, c1 - halfH, c2}, hi[3] = {c0 + halfW, c1 + halfH, c2};
+    if (zcedSSGet(L"_C", lo, hi, nullptr, set) != RTNORM) return ZcDbObjectId::kNull;
+    ownSet = true;
+  }
+  zcedCommandS(RTSTR, L"_-BOUNDARY", RTSTR, L"_A", RTSTR, L"_O", RTSTR, L"_P", RTSTR, L"_B", RTSTR, L"_N", RTPICKS,
+               set, RTSTR, L"", RTSTR, L"", RT3DPOINT, point, RTSTR, L"", RTNONE);
+  if (ownSet) zcedSSFree(set);
+  ads_name after = {0, 0};
+  if (zcdbEntLast(after) != RTNORM || zds_name_equal(before, after)) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  if (zcdbGetObjectId(id, after) != Zcad::eOk) return ZcDbObjectId::kNull;
+  return id;
+}
