@@ -5,6 +5,7 @@
 #pragma once
 
 #include <db/AdsDefs.h>
+#include <db/ObjectId.h>
 #include <ge/Point3d.h>
 
 #include <vector>
@@ -16,8 +17,16 @@ class ZcDbDatabase;
 // it. RTNORM, or RTERROR without a working database.
 int zcedGrDraw(const ads_point from, const ads_point to, int color, int hl);
 // Redraws: with no entity and mode 0, the whole view, which removes the
-// temporary vectors. RTNORM.
+// temporary vectors; for an entity, mode 3 highlights it and 4 ends its
+// highlight (modes 1 and 2 redraw or hide it on screen: nothing to keep
+// here). RTNORM, RTERROR for a name that opens no entity.
 int zcedRedraw(const ads_name ent, int mode);
+// The viewports of the current space: for each, RTLB, its number (RTSHORT),
+// its lower-left and upper-right corners (RTPOINT, fractions of the drawing
+// window), RTLE. Model space numbers its tiled viewports from 2, paper space
+// is viewport 1. The caller frees the list. RTNORM, RTERROR without a
+// drawing.
+int zcedVports(resbuf** vlist);
 // Regenerates the view of the working drawing (temporary vectors go). RTNORM.
 int zcedRegen();
 
@@ -34,5 +43,10 @@ struct TemporaryVector {
 std::vector<TemporaryVector> TemporaryVectors(const ZcDbDatabase* db = nullptr);
 // Removes them (what a redraw or a regeneration does).
 void ClearTemporaryVectors(const ZcDbDatabase* db = nullptr);
+
+// Whether an entity is shown highlighted (ZcDbEntity::highlight and
+// zcedRedraw mode 3 turn it on; unhighlight and mode 4 off). A display
+// state only: nothing in the drawing changes.
+bool IsHighlighted(const ZcDbObjectId& id);
 
 }  // namespace kxp

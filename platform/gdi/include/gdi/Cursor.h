@@ -1,0 +1,33 @@
+// Mouse cursors: the system's stock cursors by their standard ids, and the
+// cursor currently shown (one per program in the headless window model).
+#pragma once
+
+#include <mfc/StringTable.h>
+#include <mfc/WinTypes.h>
+
+#define IDC_ARROW MAKEINTRESOURCEW(32512)
+#define IDC_IBEAM MAKEINTRESOURCEW(32513)
+#define IDC_WAIT MAKEINTRESOURCEW(32514)
+#define IDC_CROSS MAKEINTRESOURCEW(32515)
+#define IDC_UPARROW MAKEINTRESOURCEW(32516)
+#define IDC_SIZENWSE MAKEINTRESOURCEW(32642)
+#define IDC_SIZENESW MAKEINTRESOURCEW(32643)
+#define IDC_SIZEWE MAKEINTRESOURCEW(32644)
+#define IDC_SIZENS MAKEINTRESOURCEW(32645)
+#define IDC_SIZEALL MAKEINTRESOURCEW(32646)
+#define IDC_NO MAKEINTRESOURCEW(32648)
+#define IDC_HAND MAKEINTRESOURCEW(32649)
+#define IDC_APPSTARTING MAKEINTRESOURCEW(32650)
+
+// A stock cursor (instance null, one of the ids above); null for anything
+// else, as there are no cursor resources in modules here.
+HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);
+inline HCURSOR LoadCursor(HINSTANCE instance, LPCWSTR name) { return LoadCursorW(instance, name); }
+// Shows the cursor (null hides it); answers the one shown before.
+HCURSOR SetCursor(HCURSOR cursor);
+HCURSOR GetCursor();
+
+namespace kxp {
+// The stock id of a cursor handle (32512 for the arrow, ...), 0 for null.
+int StockCursorId(HCURSOR cursor);
+}  // namespace kxp
