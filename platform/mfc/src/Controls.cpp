@@ -685,6 +685,12 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       return TRUE;
     case CB_GETDROPPEDSTATE:
       return w->dropped;
+    case CB_SETDROPPEDWIDTH:
+      // The list is never narrower than the control itself.
+      w->droppedWidth = int(wp);
+      return std::max(int(wp), int(w->rect.right - w->rect.left));
+    case CB_GETDROPPEDWIDTH:
+      return std::max(w->droppedWidth, int(w->rect.right - w->rect.left));
     case CB_LIMITTEXT:
       w->limit = (wp == 0 || wp > 0x7FFFFFFE) ? 0x7FFFFFFE : int(wp);
       return TRUE;

@@ -60,6 +60,7 @@ struct WindowRecord {
   int anchor = 0;
   int itemHeight = 16;
   bool dropped = false;
+  int droppedWidth = -1;  // combo box list width; -1: as wide as the control
   // Progress bar and scroll bar control; window scroll bars.
   int rangeMin = 0;
   int rangeMax = 100;

@@ -87,6 +87,8 @@ public:
   void* GetItemDataPtr(int nIndex) const { return reinterpret_cast<void*>(GetItemData(nIndex)); }
   void ShowDropDown(BOOL bShowIt = TRUE) { SendMessage(CB_SHOWDROPDOWN, bShowIt); }
   BOOL GetDroppedState() const { return BOOL(Self()->SendMessage(CB_GETDROPPEDSTATE)); }
+  int SetDroppedWidth(UINT nWidth) { return int(SendMessage(CB_SETDROPPEDWIDTH, WPARAM(nWidth))); }
+  int GetDroppedWidth() const { return int(Self()->SendMessage(CB_GETDROPPEDWIDTH)); }
   BOOL LimitText(int nMaxChars) { return BOOL(SendMessage(CB_LIMITTEXT, WPARAM(nMaxChars))); }
   DWORD GetEditSel() const { return DWORD(Self()->SendMessage(CB_GETEDITSEL)); }
   BOOL SetEditSel(int nStartChar, int nEndChar) {
