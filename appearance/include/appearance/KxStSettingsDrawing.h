@@ -1,0 +1,79 @@
+// KxStSettingsDrawing: the styles module's settings of one open drawing:
+// one value format per value type, the empty-value text and the drawing
+// switches. Loaded from the drawing's settings store ("ARDENTA\Common", name
+// and value pairs) when made; the setters change only memory until
+// saveSettings writes everything back.
+#pragma once
+
+#include <appearance/KxStValue.h>
+#include <mfc/CString.h>
+
+class ZcDbDatabase;
+
+class KxStSettingsDrawing {
+public:
+  // A null database means the working database at this moment.
+  explicit KxStSettingsDrawing(ZcDbDatabase* db = nullptr);
+  ~KxStSettingsDrawing();
+  KxStSettingsDrawing(const KxStSettingsDrawing&) = delete;
+  KxStSettingsDrawing& operator=(const KxStSettingsDrawing&) = delete;
+
+  ZcDbDatabase* database() const { return m_pDb; }
+  void setDefaults();
+  // Reads what the store holds; values it lacks keep what they have.
+  void loadSettings();
+  // Writes every value, creating the section when missing.
+  void saveSettings();
+
+  // The settings' own format object of a value type (0..12), named `name`
+  // when one is given; null for any other type. The object stays the
+  // settings'.
+  KxStValue* settingsValue(KxSt::ValueType type, const wchar_t* name = nullptr);
+
+  // Kept by the primitives module's settings of the same database.
+  double outputScale() const;
+  void setOutputScale(double scale);
+
+  int visibleOsnapByLayer() const { return m_visibleOsnapByLayer; }
+  void setVisibleOsnapByLayer(int value) { m_visibleOsnapByLayer = value; }
+  int visibleIsolationObject() const { return m_visibleIsolationObject; }
+  void setVisibleIsolationObject(int value) { m_visibleIsolationObject = value; }
+  int useRoundProfileElevation() const { return m_useRoundProfileElevation; }
+  void setUseRoundProfileElevation(int value) { m_useRoundProfileElevation = value; }
+  int roundProfilePrecision() const { return m_roundProfileElevationPrecision; }
+  void setRoundProfileElevationPrecision(int value) { m_roundProfileElevationPrecision = value; }
+  int useRoundProfileGrade() const { return m_useRoundProfileGrade; }
+  void setUseRoundProfileGrade(int value) { m_useRoundProfileGrade = value; }
+  CString emptyValueString() const { return m_emptyValueString; }
+  void setEmptyValueString(const CString& text) { m_emptyValueString = text; }
+  int showBrokenPropertyName() const { return m_showBrokenPropertyName; }
+  void setShowBrokenPropertyName(const int& value) { m_showBrokenPropertyName = value; }
+  int updateDrawingOnRegenAll() const { return m_updateDrawingOnRegenAll; }
+  void setUpdateDrawingOnRegenAll(int value) { m_updateDrawingOnRegenAll = value; }
+
+private:
+  KxStValueInteger m_valueInteger;
+  KxStValueString m_valueString;
+  KxStValueDouble m_valueDouble;
+  KxStValueDistance m_valueDistance;
+  KxStValueCoordinate m_valueCoordinate;
+  KxStValueElevation m_valueElevation;
+  KxStValueAngle m_valueAngle;
+  KxStValueDirection m_valueDirection;
+  KxStValueArea m_valueArea;
+  KxStValueVolume m_valueVolume;
+  KxStValueGrade m_valueGrade;
+  KxStValueStation m_valueStation;
+  KxStValuePaper m_valuePaper;
+  ZcDbDatabase* m_pDb;
+  int m_visibleOsnapByLayer;
+  int m_visibleIsolationObject;
+  int m_useRoundProfileElevation;
+  int m_useRoundProfileGrade;
+  int m_roundProfileElevationPrecision;
+  CString m_emptyValueString;
+  int m_showBrokenPropertyName;
+  int m_updateDrawingOnRegenAll;
+
+  KxStValue* formatAt(int type);
+};

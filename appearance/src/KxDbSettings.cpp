@@ -1,0 +1,232 @@
+// Settings objects filed by name, and the plain settings list.
+#include <appearance/KxDbSettings.h>
+#include <appearance/KxDbSettingsBase.h>
+#include <appearance/KxStSettings.h>
+#include <appearance/KxStValue.h>
+
+#include <db/DwgFiler.h>
+
+#include "KxStInternal.h"
+
+#include <vector>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSettings, L"AcDbObject", 33, 4, 3071, L"KXDBSETTINGS",
+                        kxstClassAppText(L"KxAppearance", L"Хранилище установок", KxStAppTextStyle::kStandard))
+
+KxDbSettings::KxDbSettings() : m_names(0, 8), m_types(0, 8), m_addresses(0, 8) {}
+KxDbSettings::~KxDbSettings() = default;
+
+void KxDbSettings::createDefault(ZcDbDatabase*) {}
+
+int KxDbSettings::valueCount() const {
+  assertReadEnabled();
+  return m_names.length();
+}
+
+void KxDbSettings::add(const CString& name, ValueType type, void* value) {
+  assertWriteEnabled();
+  if (value == nullptr || m_names.contains(name)) return;
+  m_names.append(name);
+  m_types.append(type);
+  m_addresses.append(value);
+}
+
+void KxDbSettings::registerValue(const CString& name, int* value) { add(name, kInteger, value); }
+void KxDbSettings::registerValue(const CString& name, double* value) { add(name, kDouble, value); }
+void KxDbSettings::registerValue(const CString& name, CString* value) { add(name, kString, value); }
+void KxDbSettings::registerValue(const CString& name, ZcDbObjectId* value) { add(name, kObjectId, value); }
+void KxDbSettings::registerValue(const CString& name, ValueType type, void* value) {
+  switch (type) {
+    case kInteger: registerValue(name, static_cast<int*>(value)); break;
+    case kDouble: registerValue(name, static_cast<double*>(value)); break;
+    case kString: registerValue(name, static_cast<CString*>(value)); break;
+    case kObjectId: registerValue(name, static_cast<ZcDbObjectId*>(value)); break;
+    default: break;
+  }
+}
+
+Zcad::ErrorStatus KxDbSettings::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(m_names.length());
+  for (int i = 0; i < m_names.length(); ++i) {
+    filer->writeString(m_names[i]);
+    filer->writeInt32(m_types[i]);
+    switch (m_types[i]) {
+      case kInteger: filer->writeInt32(*static_cast<const int*>(m_addresses[i])); break;
+      case kDouble: filer->writeDouble(*static_cast<const double*>(m_addresses[i])); break;
+      case kString: filer->writeString(*static_cast<const CString*>(m_addresses[i])); break;
+      default: filer->writeHardPointerId(*static_cast<const ZcDbObjectId*>(m_addresses[i])); break;
+    }
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbSettings::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version == 1 || version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  std::int32_t count = 0;
+  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
+  // Values are collected first and stored only when the whole list read.
+  struct Read {
+    int index;
+    int i;
+    double d;
+    CString s;
+    ZcDbObjectId id;
+  };
+  std::vector<Read> values;
+  for (std::int32_t n = 0; n < count; ++n) {
+    CString name;
+    std::int32_t type = -1;
+    if (filer->readString(name) != Zcad::eOk || filer->readInt32(&type) != Zcad::eOk) return filer->filerStatus();
+    Read r{m_names.find(name), 0, 0.0, CString(), ZcDbObjectId()};
+    switch (type) {
+      case kInteger: {
+        std::int32_t v = 0;
+        filer->readInt32(&v);
+        r.i = v;
+        break;
+      }
+      case kDouble: filer->readDouble(&r.d); break;
+      case kString: filer->readString(r.s); break;
+      case kObjectId: {
+        ZcDbHardPointerId id;
+        filer->readHardPointerId(&id);
+        r.id = id;
+        break;
+      }
+      default: return Zcad::eDwgObjectImproperlyRead;  // the rest cannot be found
+    }
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    // A value of another type than the registered one is skipped.
+    if (r.index >= 0 && m_types[r.index] == type) values.push_back(r);
+  }
+  for (const Read& r : values) {
+    void* address = m_addresses[r.index];
+    switch (m_types[r.index]) {
+      case kInteger: *static_cast<int*>(address) = r.i; break;
+      case kDouble: *static_cast<double*>(address) = r.d; break;
+      case kString: *static_cast<CString*>(address) = r.s; break;
+      default: *static_cast<ZcDbObjectId*>(address) = r.id; break;
+    }
+  }
+  return filer->filerStatus();
+}
+
+// --- KxDbSettingsBase ---
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsBase, L"KxDbSettings", 33, 4, 3071, L"KXDBSETTINGSGENERAL",
+                        kxstClassAppText(L"KxAppearance", L"Хранилище главных установок ",
+                                         KxStAppTextStyle::kStandard))
+
+namespace {
+const wchar_t* const kFormatNames[KxDbSettingsBase::kFormatCount] = {
+    L"FormatInteger", L"FormatString",    L"FormatDouble", L"FormatDistance", L"FormatCoordinate",
+    L"FormatElevation", L"FormatAngle",   L"FormatDirection", L"FormatArea", L"FormatVolume",
+    L"FormatGrade",   L"FormatStation",   L"FormatPaper"};
+}  // namespace
+
+KxDbSettingsBase::KxDbSettingsBase() : m_outputScale(1.0) {
+  m_formats[0] = KxStValueInteger::formatStringDefault();
+  m_formats[1] = KxStValueString::formatStringDefault();
+  m_formats[2] = KxStValueDouble::formatStringDefault();
+  m_formats[3] = KxStValueDistance::formatStringDefault();
+  m_formats[4] = KxStValueCoordinate::formatStringDefault();
+  m_formats[5] = KxStValueDistance::formatStringDefault();
+  m_formats[6] = KxStValueAngle::formatStringDefault();
+  m_formats[7] = KxStValueDirection::formatStringDefault();
+  m_formats[8] = KxStValueArea::formatStringDefault();
+  m_formats[9] = KxStValueVolume::formatStringDefault();
+  m_formats[10] = KxStValueGrade::formatStringDefault();
+  m_formats[11] = KxStValueStation::formatStringDefault();
+  m_formats[12] = KxStValueDouble::formatStringDefault();
+  registerAll();
+}
+
+KxDbSettingsBase::KxDbSettingsBase(const KxDbSettingsBase& other) : KxDbSettings(), m_outputScale(other.m_outputScale) {
+  for (int i = 0; i < kFormatCount; ++i) m_formats[i] = other.m_formats[i];
+  registerAll();
+}
+
+KxDbSettingsBase& KxDbSettingsBase::operator=(const KxDbSettingsBase& other) {
+  assertWriteEnabled();
+  m_outputScale = other.m_outputScale;
+  for (int i = 0; i < kFormatCount; ++i) m_formats[i] = other.m_formats[i];
+  return *this;
+}
+
+KxDbSettingsBase::~KxDbSettingsBase() = default;
+
+void KxDbSettingsBase::registerAll() {
+  registerValue(CString(L"OutputScale"), &m_outputScale);
+  for (int i = 0; i < kFormatCount; ++i) registerValue(CString(kFormatNames[i]), &m_formats[i]);
+}
+
+double KxDbSettingsBase::outputScale() const {
+  assertReadEnabled();
+  return m_outputScale;
+}
+void KxDbSettingsBase::setOutputScale(double scale) {
+  assertWriteEnabled();
+  m_outputScale = scale;
+}
+CString KxDbSettingsBase::valueFormat(int type) const {
+  assertReadEnabled();
+  return type >= 0 && type < kFormatCount ? m_formats[type] : CString();
+}
+void KxDbSettingsBase::setValueFormat(int type, const CString& format) {
+  assertWriteEnabled();
+  if (type >= 0 && type < kFormatCount) m_formats[type] = format;
+}
+
+Zcad::ErrorStatus KxDbSettingsBase::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbSettingsBase::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
+}
+
+// --- KxStSettings ---
+
+KxStSettings::KxStSettings() : m_names(0, 8), m_types(0, 8), m_addresses(0, 8) {}
+KxStSettings::~KxStSettings() = default;
+void KxStSettings::createDefault() {}
+
+void KxStSettings::add(const CString& name, ValueType type, void* value) {
+  if (value == nullptr || m_names.contains(name)) return;
+  m_names.append(name);
+  m_types.append(type);
+  m_addresses.append(value);
+}
+
+void KxStSettings::registerValue(const CString& name, int* value) { add(name, kInteger, value); }
+void KxStSettings::registerValue(const CString& name, double* value) { add(name, kDouble, value); }
+void KxStSettings::registerValue(const CString& name, CString* value) { add(name, kString, value); }
+void KxStSettings::registerValue(const CString& name, ValueType type, void* value) {
+  switch (type) {
+    case kInteger: registerValue(name, static_cast<int*>(value)); break;
+    case kDouble: registerValue(name, static_cast<double*>(value)); break;
+    case kString: registerValue(name, static_cast<CString*>(value)); break;
+    default: break;
+  }
+}
+
+void KxStSettings::visitValues(const std::function<void(const CString&, ValueType, void*)>& visit) const {
+  for (int i = 0; i < m_names.length(); ++i) visit(m_names[i], static_cast<ValueType>(m_types[i]), m_addresses[i]);
+}

@@ -1,0 +1,375 @@
+// The style object base: stamps, users, tree sync on rename and erase,
+// filing; the station data set; the database reactor.
+#include <appearance/KxDbStationDataSet.h>
+#include <appearance/KxDbStyleCopyHelper.h>
+#include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxDbTreeNode.h>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Resbuf.h>
+#include <db/UndoController.h>
+#include <db/Xrecord.h>
+#include <ed/SysVars.h>
+#include <rx/ZcRxClass.h>
+#include <rx/testing/AbortCapture.h>
+
+#include "TestSupport.h"
+
+#include <regex>
+
+namespace stytest {
+
+// A styled entity whose style is set directly.
+class TestStyled : public KxDbStyleEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(TestStyled);
+  ZcDbObjectId style;
+  ZcDbObjectId styleId() const override { return style; }
+};
+ZCRX_DXF_DEFINE_MEMBERS(TestStyled, L"KxDbStyleEntity", 33, 4, 0, L"TESTSTYLED", L"test styled entity")
+
+CString LoginName() {
+  resbuf rb{};
+  CString name;
+  if (zcedGetVar(L"LOGINNAME", &rb) == RTNORM && rb.restype == RTSTR) {
+    name = rb.resval.rstring;
+    zcutDelString(rb.resval.rstring);
+  }
+  return name;
+}
+
+class StyleObjectTest : public aptest::ModuleFixture {
+protected:
+  void SetUp() override {
+    aptest::ModuleFixture::SetUp();
+    TestStyled::rxInit();
+    zcrxBuildClassHierarchy();
+    doc = aptest::OpenDrawing();
+    db = doc->database();
+    node = Add(new KxDbTreeNode(CString(L"Folder"), 0));
+  }
+  void TearDown() override {
+    aptest::CloseDrawings();
+    if (ZcRxClass* cls = TestStyled::desc(); cls != nullptr) deleteZcRxClass(cls);
+    aptest::ModuleFixture::TearDown();
+  }
+
+  ZcDbObjectId Add(ZcDbObject* obj) {
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, obj), Zcad::eOk);
+    obj->close();
+    return id;
+  }
+
+  // A station data set named `name`, entered in the folder under its name.
+  ZcDbObjectId AddStyle(const wchar_t* name) {
+    auto* set = new KxDbStationDataSet();
+    set->setName(CString(name));
+    const ZcDbObjectId id = Add(set);
+    KxDbTreeNode* folder = nullptr;
+    EXPECT_EQ(zcdbOpenObject(folder, node, ZcDb::kForWrite), Zcad::eOk);
+    folder->setAt(CString(name), id, true);
+    folder->close();
+    return id;
+  }
+
+  ZcDbObjectId AddEntity(const ZcDbObjectId& style) {
+    auto* e = new TestStyled();
+    e->style = style;
+    ZcDbBlockTable* table = nullptr;
+    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* space = nullptr;
+    EXPECT_EQ(table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false), Zcad::eOk);
+    table->close();
+    ZcDbObjectId id;
+    EXPECT_EQ(space->appendZcDbEntity(id, e), Zcad::eOk);
+    e->close();
+    space->close();
+    return id;
+  }
+
+  std::vector<std::wstring> FolderKeys() {
+    KxDbTreeNode* folder = nullptr;
+    EXPECT_EQ(zcdbOpenObject(folder, node, ZcDb::kForRead), Zcad::eOk);
+    CStringArray keys;
+    folder->getKeyArray(keys, 0);
+    folder->close();
+    std::vector<std::wstring> out;
+    for (INT_PTR i = 0; i < keys.GetSize(); ++i) out.emplace_back(keys[i].GetString());
+    return out;
+  }
+
+  ZcApDocument* doc = nullptr;
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId node;
+};
+
+TEST_F(StyleObjectTest, StampsNameTheMakerAndTheTime) {
+  KxDbStationDataSet set;
+  EXPECT_EQ(set.typeString(), CString(L"Базовый объект стиля"));
+  set.updateCreated(1);
+  EXPECT_EQ(set.createdName(), CString(L"ARDENTO"));
+  EXPECT_EQ(set.modifiedName(), CString(L"ARDENTO"));
+  const std::wregex stamp(L"\\d{2}\\.\\d{2}\\.\\d{4} \\d{2}:\\d{2}:\\d{2}");
+  EXPECT_TRUE(std::regex_match(std::wstring(set.createdDate().GetString()), stamp)) << set.createdDate().GetString();
+  set.updateCreated(0);
+  EXPECT_EQ(set.createdName(), LoginName());
+  set.updateModifiedDefault();
+  set.setDescription(CString(L"described"));
+  EXPECT_EQ(set.modifiedName(), LoginName());
+  // Neither the type string nor the default stamps touch the modifier.
+  set.updateModifiedDefault();
+  set.setTypeString(CString(L"kind"));
+  EXPECT_EQ(set.modifiedName(), CString(L"ARDENTO"));
+}
+
+TEST_F(StyleObjectTest, RenameKeepsTheTreeEntryInStep) {
+  const ZcDbObjectId a = AddStyle(L"Alpha");
+  AddStyle(L"Beta");
+  KxDbStationDataSet* set = nullptr;
+  ASSERT_EQ(zcdbOpenObject(set, a, ZcDb::kForWrite), Zcad::eOk);
+  set->updateModifiedDefault();
+  set->setName(CString(L"Alpha"));  // same text: nothing, not even a stamp
+  EXPECT_EQ(set->modifiedName(), CString(L"ARDENTO"));
+  set->setName(CString(L"ALPHA"));
+  EXPECT_EQ(set->modifiedName(), LoginName());
+  set->close();
+  EXPECT_EQ(FolderKeys(), (std::vector<std::wstring>{L"ALPHA", L"Beta"}));
+}
+
+TEST_F(StyleObjectTest, RenameWithAnOwnerThatCannotBeOpenedStopsTheHost) {
+  const ZcDbObjectId a = AddStyle(L"Alpha");
+  KxDbTreeNode* folder = nullptr;
+  ASSERT_EQ(zcdbOpenObject(folder, node, ZcDb::kForWrite), Zcad::eOk);
+  KxDbStationDataSet* set = nullptr;
+  ASSERT_EQ(zcdbOpenObject(set, a, ZcDb::kForWrite), Zcad::eOk);
+  const std::optional<CString> message = kxp::testing::CaptureAbort([&] { set->setName(CString(L"Other")); });
+  ASSERT_TRUE(message.has_value());
+  EXPECT_TRUE(std::regex_search(std::wstring(message->GetString()), std::wregex(L"^!.*KxDbStyleObject\\.cpp@\\d+: e\\w+$")))
+      << message->GetString();
+  EXPECT_EQ(set->name(), CString(L"Alpha"));
+  set->close();
+  folder->close();
+}
+
+TEST_F(StyleObjectTest, EraseTakesTheEntryOutAndUneraseAppendsItUnderTheCurrentName) {
+  const ZcDbObjectId a = AddStyle(L"Alpha");
+  AddStyle(L"Beta");
+  KxDbStationDataSet* set = nullptr;
+  ASSERT_EQ(zcdbOpenObject(set, a, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(set->erase(), Zcad::eOk);
+  set->close();
+  EXPECT_EQ(FolderKeys(), (std::vector<std::wstring>{L"Beta"}));
+  ASSERT_EQ(zcdbOpenObject(set, a, ZcDb::kForWrite, true), Zcad::eOk);
+  ASSERT_EQ(set->erase(false), Zcad::eOk);
+  set->close();
+  EXPECT_EQ(FolderKeys(), (std::vector<std::wstring>{L"Beta", L"Alpha"}));
+}
+
+TEST_F(StyleObjectTest, AnOwnerHoldingItselfOpenIsUsedForTheErase) {
+  const ZcDbObjectId a = AddStyle(L"Alpha");
+  AddStyle(L"Beta");
+  KxDbTreeNode* folder = nullptr;
+  ASSERT_EQ(zcdbOpenObject(folder, node, ZcDb::kForWrite), Zcad::eOk);
+  KxDbStationDataSet* set = nullptr;
+  ASSERT_EQ(zcdbOpenObject(set, a, ZcDb::kForWrite), Zcad::eOk);
+  set->setParentForErase(folder);
+  EXPECT_EQ(set->idParenForErase(), node);
+  ASSERT_EQ(set->erase(), Zcad::eOk);
+  set->resetParentForErase();
+  EXPECT_EQ(set->parenForErase(), nullptr);
+  set->close();
+  EXPECT_EQ(folder->count(), 1);
+  EXPECT_EQ(folder->isObjectExist(a), 0);
+  folder->close();
+}
+
+TEST_F(StyleObjectTest, UndoOfAnEraseLeavesTheTreeToTheUndo) {
+  const ZcDbObjectId a = AddStyle(L"Alpha");
+  AddStyle(L"Beta");
+  db->undoController().startUndoGroup();
+  KxDbStationDataSet* set = nullptr;
+  ASSERT_EQ(zcdbOpenObject(set, a, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(set->erase(), Zcad::eOk);
+  set->close();
+  db->undoController().endUndoGroup();
+  EXPECT_EQ(FolderKeys(), (std::vector<std::wstring>{L"Beta"}));
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_FALSE(a.isErased());
+  // The folder comes back as it was, the entry in its old place and once.
+  EXPECT_EQ(FolderKeys(), (std::vector<std::wstring>{L"Alpha", L"Beta"}));
+}
+
+TEST_F(StyleObjectTest, UsersListHasNoNullAndNoRepeatsAndSurvivesCopyFrom) {
+  const ZcDbObjectId x = Add(new ZcDbXrecord()), y = Add(new ZcDbXrecord());
+  KxDbStationDataSet a, b;
+  a.referenceEntityAppend(ZcDbObjectId::kNull);
+  a.referenceEntityAppend(x);
+  a.referenceEntityAppend(x);
+  EXPECT_EQ(a.referenceEntityCount(), 1);
+  b.referenceEntityAppend(y);
+  b.setName(CString(L"B"));
+  b.setDescription(CString(L"b's"));
+  b.updateCreated(1);
+  b.setTypeString(CString(L"kind B"));
+  ASSERT_EQ(a.copyFrom(&b), Zcad::eOk);
+  EXPECT_EQ(a.name(), CString(L"B"));
+  EXPECT_EQ(a.description(), CString(L"b's"));
+  EXPECT_EQ(a.createdName(), CString(L"ARDENTO"));
+  EXPECT_EQ(a.typeString(), CString(L"kind B"));
+  ZcDbObjectIdArray users;
+  a.referenceEntityGetArray(users);
+  ASSERT_EQ(users.length(), 1);
+  EXPECT_EQ(users[0], x);
+  a.referenceEntityRemove(x);
+  EXPECT_EQ(a.referenceEntityCount(), 0);
+  EXPECT_EQ(a.referenceCount(), 1);  // not in a database
+}
+
+TEST_F(StyleObjectTest, ReferenceCountCountsHardPointers) {
+  const ZcDbObjectId style = AddStyle(L"S");
+  for (int i = 0; i < 2; ++i) {
+    auto* helper = new KxDbStyleCopyHelper();
+    helper->m_ids.append(style);
+    Add(helper);
+  }
+  KxDbStationDataSet* set = nullptr;
+  ASSERT_EQ(zcdbOpenObject(set, style, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(set->referenceCount(), 2);
+  set->close();
+}
+
+TEST_F(StyleObjectTest, AppendedStyledEntitiesJoinTheirStylesUsers) {
+  aptest::SendToModule(kLoadDwgMsg);  // attaches the reactor
+  const ZcDbObjectId style = AddStyle(L"S");
+  const ZcDbObjectId e1 = AddEntity(style), e2 = AddEntity(style);
+  AddEntity(ZcDbObjectId::kNull);
+  KxDbStationDataSet* set = nullptr;
+  ASSERT_EQ(zcdbOpenObject(set, style, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbObjectIdArray users;
+  set->referenceEntityGetArray(users);
+  ASSERT_EQ(users.length(), 2);
+  EXPECT_EQ(users[0], e1);
+  EXPECT_EQ(users[1], e2);
+  set->referenceUpdate();  // every user can be reached
+  set->close();
+  // Detached at drawing unload: later entities go unnoticed.
+  aptest::SendToModule(kUnloadDwgMsg);
+  AddEntity(style);
+  ASSERT_EQ(zcdbOpenObject(set, style, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(set->referenceEntityCount(), 2);
+  set->close();
+}
+
+// A hand-made style object record of a given version: name "N", description
+// "D", creator "C", modifier "M", type "T" (from version 3), then the users
+// (from version 37).
+std::vector<std::uint8_t> Record(std::uint32_t version, const std::vector<ZcDbObjectId>& users,
+                                 std::uint32_t ownVersion = 1) {
+  KxDbStationDataSet probe;
+  kxp::MemoryDwgFiler out;
+  probe.ZcDbObject::dwgOutFields(&out);
+  out.writeUInt32(version);
+  ZcDbDate date;
+  date.setDate(5, 4, 2020);
+  out.writeString(CString(L"N"));
+  out.writeString(CString(L"D"));
+  out.writeString(CString(L"C"));
+  date.dwgOut(&out);
+  out.writeString(CString(L"M"));
+  date.dwgOut(&out);
+  if (version >= 3) out.writeString(CString(L"T"));
+  if (version >= 37) {
+    out.writeInt32(static_cast<std::int32_t>(users.size()));
+    for (const ZcDbObjectId& id : users) out.writeHardPointerId(id);
+  }
+  out.writeUInt32(ownVersion);
+  return out.buffer();
+}
+
+TEST_F(StyleObjectTest, FilingByVersion) {
+  const ZcDbObjectId style = AddStyle(L"S"), other = AddStyle(L"O");
+  const ZcDbObjectId mine = AddEntity(style), theirs = AddEntity(other), plain = Add(new ZcDbXrecord());
+
+  // Round trip of the current version.
+  {
+    KxDbStationDataSet* set = nullptr;
+    ASSERT_EQ(zcdbOpenObject(set, style, ZcDb::kForWrite), Zcad::eOk);
+    set->setDescription(CString(L"desc"));
+    set->updateCreated(1);
+    set->referenceEntityAppend(theirs);
+    KxDbStationDataSet copy;
+    ASSERT_EQ(aptest::ReadInto(copy, aptest::Filed(*set)), Zcad::eOk);
+    EXPECT_EQ(copy.name(), CString(L"S"));
+    EXPECT_EQ(copy.description(), CString(L"desc"));
+    EXPECT_EQ(copy.createdDate(), set->createdDate());
+    EXPECT_EQ(copy.modifiedName(), set->modifiedName());
+    // The reactor entered `mine` when it was appended; version 41 takes the
+    // list as it is, `theirs` included.
+    EXPECT_EQ(copy.referenceEntityCount(), 2);
+    set->close();
+  }
+  KxDbStationDataSet v2;
+  ASSERT_EQ(aptest::ReadInto(v2, Record(2, {})), Zcad::eOk);
+  EXPECT_EQ(v2.name(), CString(L"N"));
+  EXPECT_EQ(v2.createdDate(), CString(L"04.05.2020 00:00:00"));
+  EXPECT_EQ(v2.typeString(), CString(L"Базовый объект стиля"));
+  KxDbStationDataSet v36;
+  v36.referenceEntityAppend(plain);
+  ASSERT_EQ(aptest::ReadInto(v36, Record(36, {})), Zcad::eOk);
+  EXPECT_EQ(v36.typeString(), CString(L"T"));
+  EXPECT_EQ(v36.referenceEntityCount(), 1);  // no list filed: kept
+
+  // Version 38 drops entities that use another style; non-entities stay.
+  KxDbStationDataSet* set = nullptr;
+  ASSERT_EQ(zcdbOpenObject(set, style, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(aptest::ReadInto(*set, Record(38, {mine, ZcDbObjectId::kNull, theirs, plain})), Zcad::eOk);
+  ZcDbObjectIdArray users;
+  set->referenceEntityGetArray(users);
+  set->close();
+  ASSERT_EQ(users.length(), 2);
+  EXPECT_EQ(users[0], mine);
+  EXPECT_EQ(users[1], plain);
+
+  for (std::uint32_t bad : {1u, 42u}) {
+    KxDbStationDataSet probe;
+    probe.setName(CString(L"keep"));
+    EXPECT_EQ(aptest::ReadInto(probe, Record(bad, {})), Zcad::eMakeMeProxy);
+    EXPECT_EQ(probe.name(), CString(L"keep"));
+  }
+  KxDbStationDataSet zero;
+  zero.setName(CString(L"keep"));
+  EXPECT_EQ(aptest::ReadInto(zero, Record(0, {})), Zcad::eOk);
+  EXPECT_EQ(zero.name(), CString(L"keep"));
+  // The station data set's own version.
+  KxDbStationDataSet newer;
+  EXPECT_EQ(aptest::ReadInto(newer, Record(41, {}, 2)), Zcad::eMakeMeProxy);
+}
+
+TEST_F(StyleObjectTest, CorruptedRecordsFailCleanly) {
+  const ZcDbObjectId style = AddStyle(L"S");
+  const ZcDbObjectId user = AddEntity(style);
+  KxDbStationDataSet source;
+  source.setName(CString(L"Name"));
+  source.setDescription(CString(L"Description"));
+  source.referenceEntityAppend(user);
+  const std::vector<std::uint8_t> good = aptest::Filed(source);
+  for (std::size_t len = 0; len < good.size(); ++len) {
+    KxDbStationDataSet reader;
+    reader.setName(CString(L"keep"));
+    const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
+    EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
+    // The set's own version follows the base part, which applies on its own.
+    if (len + 4 < good.size()) { EXPECT_EQ(reader.name(), CString(L"keep")) << len;
+    }
+  }
+  const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
+    KxDbStationDataSet reader;
+    return aptest::ReadInto(reader, bad);
+  });
+  EXPECT_GT(ok, 0);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace stytest

@@ -1,0 +1,322 @@
+// The object tree node: entries, ownership, erase cascade, sorting, filing.
+#include <appearance/KxDbStationDataSet.h>
+#include <appearance/KxDbTreeNode.h>
+
+#include <db/Database.h>
+#include <db/IdMapping.h>
+#include <db/Xrecord.h>
+
+#include "TestSupport.h"
+
+namespace {
+
+class TreeNodeTest : public aptest::ModuleFixture {
+protected:
+  void SetUp() override {
+    aptest::ModuleFixture::SetUp();
+    db = aptest::OpenDrawing()->database();
+    root = AddNode(L"Root");
+  }
+
+  ZcDbObjectId Add(ZcDbObject* obj) {
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, obj), Zcad::eOk);
+    obj->close();
+    return id;
+  }
+  ZcDbObjectId AddNode(const wchar_t* caption) { return Add(new KxDbTreeNode(CString(caption), 0)); }
+  ZcDbObjectId AddXrecord() { return Add(new ZcDbXrecord()); }
+
+  // Opens a node for write for the length of a scope.
+  struct Open {
+    KxDbTreeNode* node = nullptr;
+    Open(ZcDbObjectId id, ZcDb::OpenMode mode = ZcDb::kForWrite, bool erased = false) {
+      EXPECT_EQ(zcdbOpenObject(node, id, mode, erased), Zcad::eOk);
+    }
+    ~Open() {
+      if (node != nullptr) node->close();
+    }
+    KxDbTreeNode* operator->() { return node; }
+  };
+
+  static std::vector<std::wstring> Keys(KxDbTreeNode* node, int sort = 0) {
+    CStringArray keys;
+    node->getKeyArray(keys, sort);
+    std::vector<std::wstring> out;
+    for (INT_PTR i = 0; i < keys.GetSize(); ++i) out.emplace_back(keys[i].GetString());
+    return out;
+  }
+
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId root;
+};
+
+TEST_F(TreeNodeTest, CreateFindsKeysWithoutRegardToCaseAndOwnsWhatItMakes) {
+  Open node(root);
+  const ZcDbObjectId child = node->create(CString(L"Alpha"), CString(L"Caption A"), 7, 1, -1);
+  ASSERT_FALSE(child.isNull());
+  EXPECT_EQ(node->create(CString(L"ALPHA"), CString(L"other"), 0, 0, -1), child);
+  EXPECT_EQ(node->count(), 1);
+  bool owned = false;
+  EXPECT_EQ(node->getObjectReferenceType(child, owned), 1);
+  EXPECT_TRUE(owned);
+  // Inserted before a position; an impossible index adds no entry.
+  const ZcDbObjectId first = node->create(CString(L"Zero"), CString(L"Z"), 0, 0, 0);
+  EXPECT_EQ(node->index(CString(L"zero")), 0);
+  node->create(CString(L"Lost"), CString(L"L"), 0, 0, 5);
+  EXPECT_EQ(node->count(), 2);
+  EXPECT_EQ(node->at(0), first);
+
+  Open made(child, ZcDb::kForRead);
+  EXPECT_EQ(made->key(), CString(L"Alpha"));
+  EXPECT_EQ(made->caption(), CString(L"Caption A"));
+  EXPECT_EQ(made->data(), 7);
+  EXPECT_EQ(made->needSort(), 1);
+  EXPECT_EQ(made->ownerId(), root);
+}
+
+TEST_F(TreeNodeTest, SetAtAndReferencesKeepPositionsAndKinds) {
+  const ZcDbObjectId a = AddXrecord(), b = AddXrecord(), c = AddNode(L"C"), d = AddXrecord();
+  Open node(root);
+  EXPECT_EQ(node->setAt(CString(L"a"), a, true), 0);
+  EXPECT_EQ(node->setAtReference(CString(L"b"), b), 1);
+  EXPECT_EQ(node->setAt(CString(L"c"), c, true), 2);
+  // Replacing an owned entry's id keeps its index and kind.
+  EXPECT_EQ(node->setAt(CString(L"A"), d, false), 0);
+  bool owned = false;
+  EXPECT_EQ(node->getObjectReferenceType(d, owned), 1);
+  EXPECT_TRUE(owned);
+  EXPECT_EQ(node->isObjectExist(a), 0);
+  // A reference entry replacing an owned one turns it into a reference.
+  EXPECT_EQ(node->setAtReference(CString(L"C"), c), 2);
+  EXPECT_EQ(node->getObjectReferenceType(c, owned), 1);
+  EXPECT_FALSE(owned);
+  EXPECT_EQ(node->getObjectReferenceType(a, owned), 0);
+  {
+    // The owner flag made the node the child's owner and gave it the key.
+    Open child(c, ZcDb::kForRead);
+    EXPECT_EQ(child->ownerId(), root);
+    EXPECT_EQ(child->key(), CString(L"c"));
+  }
+  ZcDbObjectId found;
+  EXPECT_EQ(node->at(CString(L"B"), found), 1);
+  EXPECT_EQ(found, b);
+  EXPECT_EQ(node->at(CString(L"missing"), found), 0);
+  EXPECT_EQ(found, b);  // untouched
+  EXPECT_TRUE(node->at(CString(L"missing")).isNull());
+  EXPECT_TRUE(node->at(99).isNull());
+
+  node->renameKey(CString(L"B"), CString(L"bee"));
+  node->moveKey(CString(L"C"), 0);
+  EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"C", L"a", L"bee"}));
+  node->moveKey(CString(L"bee"), 7);  // outside the list: dropped
+  EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"C", L"a"}));
+  node->remove(d);
+  node->remove(CString(L"nothing"));
+  node->removeAt(5);
+  EXPECT_EQ(Keys(node.node), (std::vector<std::wstring>{L"C"}));
+  node->removeAll();
+  EXPECT_EQ(node->count(), 0);
+}
+
+TEST_F(TreeNodeTest, SortingOrdersKeysWithoutRegardToCaseAndCarriesIds) {
+  const ZcDbObjectId b = AddXrecord(), a = AddXrecord(), c = AddXrecord();
+  Open node(root);
+  node->setAtReference(CString(L"b"), b);
+  node->setAtReference(CString(L"A"), a);
+  node->setAtReference(CString(L"c"), c);
+  ZcDbObjectIdArray ids;
+  node->getObjectArray(ids, 1);
+  ASSERT_EQ(ids.length(), 3);
+  EXPECT_EQ(ids[0], a);
+  EXPECT_EQ(ids[1], b);
+  EXPECT_EQ(ids[2], c);
+  EXPECT_EQ(Keys(node.node, 1), (std::vector<std::wstring>{L"A", L"b", L"c"}));
+  // The node itself keeps insertion order.
+  EXPECT_EQ(Keys(node.node, 0), (std::vector<std::wstring>{L"b", L"A", L"c"}));
+}
+
+TEST_F(TreeNodeTest, GetAllObjectsWalksChildNodes) {
+  const ZcDbObjectId x = AddXrecord(), y = AddXrecord();
+  ZcDbObjectId child;
+  {
+    Open node(root);
+    node->setAtReference(CString(L"x"), x);
+    child = node->create(CString(L"child"), CString(L"child"));
+  }
+  {
+    Open node(child);
+    node->setAtReference(CString(L"y"), y);
+  }
+  Open node(root, ZcDb::kForRead);
+  ZcDbObjectIdArray all;
+  node->getAllObjects(all, 1);  // the walk alone; a child node lists its entries twice
+  ASSERT_EQ(all.length(), 3);
+  EXPECT_EQ(all[0], x);
+  EXPECT_EQ(all[1], y);
+  EXPECT_EQ(all[2], y);
+  ZcDbObjectIdArray withEntries;
+  node->getAllObjects(withEntries, 0);
+  EXPECT_TRUE(withEntries.contains(child));
+  EXPECT_TRUE(withEntries.contains(y));
+}
+
+TEST_F(TreeNodeTest, EraseTakesOwnedChildrenAlongAndUneraseBringsThemBack) {
+  ZcDbObjectId parent, n1, n2, style, referenced = AddXrecord();
+  {
+    Open top(root);
+    parent = top->create(CString(L"Parent"), CString(L"P"));
+    top->create(CString(L"Sibling"), CString(L"S"));
+  }
+  {
+    Open node(parent);
+    n1 = node->create(CString(L"n1"), CString(L"1"));
+    n2 = node->create(CString(L"n2"), CString(L"2"));
+    auto* set = new KxDbStationDataSet();
+    style = Add(set);
+    node->setAt(CString(L"set"), style, true);
+    node->setAtReference(CString(L"ref"), referenced);
+  }
+  {
+    Open node(parent);
+    ASSERT_EQ(node->erase(), Zcad::eOk);
+  }
+  EXPECT_TRUE(n1.isErased());
+  EXPECT_TRUE(n2.isErased());
+  EXPECT_TRUE(style.isErased());
+  EXPECT_FALSE(referenced.isErased());  // a reference is not the node's
+  {
+    Open top(root, ZcDb::kForRead);
+    EXPECT_EQ(top->isObjectExist(parent), 0);
+    EXPECT_EQ(top->count(), 1);
+  }
+  {
+    Open node(parent, ZcDb::kForWrite, true);
+    ASSERT_EQ(node->erase(false), Zcad::eOk);
+    // The children's entries were never taken out of the erased node.
+    EXPECT_EQ(node->count(), 4);
+  }
+  EXPECT_FALSE(n1.isErased());
+  EXPECT_FALSE(style.isErased());
+  Open top(root, ZcDb::kForRead);
+  EXPECT_EQ(Keys(top.node), (std::vector<std::wstring>{L"Sibling", L"Parent"}));
+}
+
+TEST_F(TreeNodeTest, DeepCloneCopiesOwnedEntriesAndKeepsReferences) {
+  const ZcDbObjectId outside = AddXrecord(), storage = AddXrecord();
+  ZcDbObjectId folder, owned;
+  {
+    Open node(root);
+    folder = node->create(CString(L"Folder"), CString(L"F"));
+  }
+  {
+    Open node(folder);
+    owned = node->create(CString(L"Inner"), CString(L"I"));
+    node->setAtReference(CString(L"Outside"), outside);
+    node->setExpressionStorageId(storage);
+  }
+  ZcDbIdMapping map;
+  ZcDbObjectIdArray ids;
+  ids.append(folder);
+  ASSERT_EQ(db->deepCloneObjects(ids, root, map), Zcad::eOk);
+  ZcDbIdPair pair(folder, ZcDbObjectId::kNull, false);
+  ASSERT_TRUE(map.compute(pair));
+  Open clone(pair.value(), ZcDb::kForRead);
+  ASSERT_EQ(clone->count(), 2);
+  const ZcDbObjectId innerCopy = clone->at(CString(L"Inner"));
+  EXPECT_NE(innerCopy, owned);
+  EXPECT_FALSE(innerCopy.isNull());
+  EXPECT_EQ(clone->at(CString(L"Outside")), outside);
+  EXPECT_NE(clone->expressionStorageId(), storage);
+  EXPECT_FALSE(clone->expressionStorageId().isNull());
+  Open inner(innerCopy, ZcDb::kForRead);
+  EXPECT_EQ(inner->ownerId(), pair.value());
+  EXPECT_EQ(inner->caption(), CString(L"I"));
+}
+
+TEST_F(TreeNodeTest, FilingRoundTripAndVersions) {
+  const ZcDbObjectId owned = AddNode(L"owned"), ref = AddXrecord(), storage = AddXrecord();
+  Open node(root);
+  node->setKey(CString(L"own key"));
+  node->setData(-12);
+  node->setNeedSort(1);
+  node->setAt(CString(L"Owned"), owned, true);
+  node->setAtReference(CString(L"Ref"), ref);
+  node->setAtReference(CString(L"Gone"), ZcDbObjectId::kNull);  // dropped at reading
+  node->setExpressionStorageId(storage);
+  const std::vector<std::uint8_t> bytes = aptest::Filed(*node.node);
+
+  KxDbTreeNode copy;
+  ASSERT_EQ(aptest::ReadInto(copy, bytes), Zcad::eOk);
+  EXPECT_EQ(copy.key(), CString(L"own key"));
+  EXPECT_EQ(copy.caption(), CString(L"Root"));
+  EXPECT_EQ(copy.data(), -12);
+  EXPECT_EQ(copy.needSort(), 1);
+  ASSERT_EQ(copy.count(), 2);
+  bool isOwned = false;
+  EXPECT_EQ(copy.getObjectReferenceType(owned, isOwned), 1);
+  EXPECT_TRUE(isOwned);
+  EXPECT_EQ(copy.getObjectReferenceType(ref, isOwned), 1);
+  EXPECT_FALSE(isOwned);
+  EXPECT_EQ(copy.expressionStorageId(), storage);
+
+  // Hand-made records of older and newer versions.
+  auto record = [&](std::uint32_t version, bool withStorage) {
+    kxp::MemoryDwgFiler out;
+    node->ZcDbObject::dwgOutFields(&out);
+    out.writeUInt32(version);
+    out.writeString(CString(L"k"));
+    out.writeString(CString(L"cap"));
+    out.writeInt32(3);
+    out.writeBoolean(0);
+    out.writeInt32(1);
+    out.writeString(CString(L"e"));
+    out.writeBoolean(0);
+    out.writeSoftPointerId(ref);
+    if (withStorage) out.writeHardOwnershipId(storage);
+    return out.buffer();
+  };
+  KxDbTreeNode v5;
+  ASSERT_EQ(aptest::ReadInto(v5, record(5, false)), Zcad::eOk);
+  EXPECT_EQ(v5.caption(), CString(L"cap"));
+  EXPECT_EQ(v5.count(), 1);
+  EXPECT_TRUE(v5.expressionStorageId().isNull());
+
+  struct Case {
+    std::uint32_t version;
+    Zcad::ErrorStatus status;
+  };
+  for (const Case& c : {Case{42, Zcad::eMakeMeProxy}, Case{1, Zcad::eMakeMeProxy}, Case{0, Zcad::eOk}}) {
+    KxDbTreeNode probe(CString(L"untouched"), 5);
+    EXPECT_EQ(aptest::ReadInto(probe, record(c.version, true)), c.status) << c.version;
+    // Version 0 and refused versions read nothing beyond the version.
+    EXPECT_EQ(probe.caption(), CString(L"untouched")) << c.version;
+    EXPECT_EQ(probe.count(), 0);
+  }
+}
+
+TEST_F(TreeNodeTest, CorruptedRecordsFailCleanly) {
+  const ZcDbObjectId a = AddXrecord(), b = AddXrecord();
+  Open node(root);
+  node->setAtReference(CString(L"a"), a);
+  node->setAt(CString(L"b"), b, false);
+  const std::vector<std::uint8_t> good = aptest::Filed(*node.node);
+  // Every truncation fails and leaves the reader as it was.
+  for (std::size_t len = 0; len < good.size(); ++len) {
+    KxDbTreeNode reader(CString(L"keep"), 1);
+    const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(len));
+    EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
+    EXPECT_EQ(reader.caption(), CString(L"keep"));
+    EXPECT_EQ(reader.count(), 0);
+  }
+  const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
+    KxDbTreeNode reader;
+    const Zcad::ErrorStatus es = aptest::ReadInto(reader, bad);
+    if (es == Zcad::eOk) (void)aptest::Filed(reader);  // what was read files again
+    return es;
+  });
+  EXPECT_GT(ok, 0);
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
