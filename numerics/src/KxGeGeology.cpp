@@ -4,6 +4,7 @@
 #include <numerics/NativeCall.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -654,4 +655,340 @@ int KxGeGeology::math_RenameElementByPoint(const ZcArray<ZcGePoint2d>& points, c
   }
   getInts(lineValues, values, nL);
   return r;
+}
+
+namespace {
+
+// The buffers every node edit shares: points, columns and edges, sized by N.
+struct EditBuffers {
+  int N, nP, nC, nE;
+  Doubles pts;
+  Ints cols, edges;
+  EditBuffers(const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns, const ZcArray<int>& firsts,
+              const ZcArray<int>& seconds, int extra)
+      : N(2 * (points.length() + columns.length() + firsts.length() + extra) + 1000),
+        nP(points.length()),
+        nC(columns.length()),
+        nE(firsts.length()),
+        pts(2 * N, 0),
+        cols(3 * N, 0),
+        edges(2 * N, 0) {
+    putPoints(points, pts, N);
+    putContents(columns, cols, N);
+    putEdges(firsts, seconds, edges, N);
+  }
+  int check() {
+    return KX_NATIVE_CALL(kUnit, kThrewMark, kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+  }
+  void rebuild(ZcArray<ZcGePoint2d>& points, ZcArray<int>& firsts, ZcArray<int>& seconds) const {
+    getPoints(points, pts, clampCount(nP, N));
+    getEdges(firsts, seconds, edges, clampCount(nE, N));
+  }
+};
+
+}  // namespace
+
+int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                       ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds, ZcGePoint2d& from1,
+                                       ZcGePoint2d& to1, ZcGePoint2d& from2, ZcGePoint2d& to2, double radius) {
+  if (points.length() < 2) return -11;
+  if (columns.length() < 2) return -12;
+  if (edgeFirsts.length() < 2) return -13;
+  EditBuffers b(points, columns, edgeFirsts, edgeSeconds, 0);
+  int capP = b.N, capE = b.N;
+  double r0 = radius;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_R13(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
+                                                    &b.nE, &capE, &from1.x, &from1.y, &to1.x, &to1.y, &from2.x,
+                                                    &from2.y, &to2.x, &to2.y, &r0));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  b.rebuild(points, edgeFirsts, edgeSeconds);
+  return 0;
+}
+
+int KxGeGeology::math_SplitNode(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds, const ZcArray<int>& intList,
+                                int node, const ZcGePoint2d& point) {
+  int nI = intList.length();
+  if (points.length() < 2) return -1;
+  if (columns.length() < 2) return -2;
+  if (edgeFirsts.length() < 2) return -3;
+  if (nI < 2) return -4;
+  EditBuffers b(points, columns, edgeFirsts, edgeSeconds, nI);
+  Ints list(b.N, 0);
+  putInts(intList, list, b.N);
+  int capP = b.N, capE = b.N, v = node;
+  double x = point.x, y = point.y;
+  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                         kxNative().KX_IG_R16(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(), &b.nE,
+                                              &capE, list.data(), &nI, &v, &x, &y));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  r = b.check();
+  if (r == kThrewMark) return kThrew - 1;
+  if (r != 0) return r;
+  b.rebuild(points, edgeFirsts, edgeSeconds);
+  return 0;
+}
+
+int KxGeGeology::math_SlideNode(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds, const ZcArray<int>& path,
+                                const ZcArray<int>& secondList, const ZcGePoint2d& target) {
+  int nPath = path.length(), nSecond = secondList.length();
+  if (points.length() < 2) return -1;
+  if (columns.length() < 2) return -2;
+  if (edgeFirsts.length() < 2) return -3;
+  if (nPath < 2) return -4;
+  if (nSecond < 1) return -5;
+  EditBuffers b(points, columns, edgeFirsts, edgeSeconds, nPath + nSecond);
+  Ints route(b.N, 0), second(b.N, 0);
+  putInts(path, route, b.N);
+  putInts(secondList, second, b.N);
+  int capP = b.N, capE = b.N;
+  double x = target.x, y = target.y;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_R18(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
+                                                    &b.nE, &capE, route.data(), &nPath, second.data(), &nSecond, &x,
+                                                    &y));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  b.rebuild(points, edgeFirsts, edgeSeconds);
+  return 0;
+}
+
+int KxGeGeology::math_getAdmissibleMovementPolyline(const ZcArray<ZcGePoint2d>& points,
+                                                    const ZcArray<ContentsList>& columns,
+                                                    const ZcArray<int>& edgeFirsts, const ZcArray<int>& edgeSeconds,
+                                                    const ZcArray<int>& fragmentDescription, const ZcGePoint2d& node,
+                                                    ZcArray<int>& path, ZcArray<int>& secondList, double radius,
+                                                    int mode) {
+  const int nD = fragmentDescription.length();
+  if (points.length() < 2) return -1;
+  if (columns.length() < 2) return -2;
+  if (edgeFirsts.length() < 2) return -3;
+  if (nD < 2) return -4;
+  EditBuffers b(points, columns, edgeFirsts, edgeSeconds, nD);
+  Ints desc(b.N, 0), route(b.N, 0), second(b.N, 0);
+  putInts(fragmentDescription, desc, b.N);
+  int nPath = 0, nSecond = 0, capPath = b.N, capSecond = b.N, m = mode;
+  double x = node.x, y = node.y, rad = radius;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_R19(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(),
+                                                    desc.data(), &b.nE, &x, &y, &rad, route.data(), &nPath, &capPath,
+                                                    second.data(), &nSecond, &capSecond, &m));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  getInts(path, route, clampCount(nPath, b.N));
+  getInts(secondList, second, clampCount(nSecond, b.N));
+  return 0;
+}
+
+// A refused path ends the operation with the routine's code before the
+// validity check runs; otherwise the check's result decides.
+int KxGeGeology::math_GetAdmissibleMovementPolyline(const ZcArray<ZcGePoint2d>& points,
+                                                    const ZcArray<ContentsList>& columns,
+                                                    const ZcArray<int>& edgeFirsts, const ZcArray<int>& edgeSeconds,
+                                                    const ZcGePoint2d& first, const ZcGePoint2d& second,
+                                                    ZcArray<int>& intList, int& value) {
+  if (points.length() < 2) return -1;
+  if (columns.length() < 2) return -2;
+  if (edgeFirsts.length() < 2) return -3;
+  EditBuffers b(points, columns, edgeFirsts, edgeSeconds, 0);
+  Ints list(b.N, 0);
+  int nList = 0, cap = b.N, v = value;
+  double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
+  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                         kxNative().KX_IG_R15(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(), &b.nE, &x1,
+                                              &y1, &x2, &y2, list.data(), &nList, &cap, &v));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  r = b.check();
+  if (r == kThrewMark) return kThrew - 1;
+  if (r != 0) return r;
+  getInts(intList, list, clampCount(nList, b.N));
+  value = v;
+  return 0;
+}
+
+int KxGeGeology::math_AutoPinchingOut(const ZcArray<DescriptiveAdjectives>& adjectives, ZcArray<ZcGePoint2d>& points,
+                                      const ZcArray<ContentsList>& columns, ZcArray<int>& edgeFirsts,
+                                      ZcArray<int>& edgeSeconds, int placement, int keep, double fraction) {
+  const int nA = adjectives.length();
+  int nP = points.length(), nC = columns.length();
+  if (nA < 2) return -1;
+  if (nP < 2) return -2;
+  if (nC < 2) return -3;
+  const int N = 2 * (nA + nP + nC) + 1000;
+  Ints adj(5 * N, 0), cols(3 * N, 0), edges(2 * N, 0);
+  Doubles pts(2 * N, 0);
+  putAdjectives(adjectives, adj, N);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  int capP = N, capE = N, nE = 0, first = placement, second = keep;
+  double f = fraction;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_R32(adj.data(), pts.data(), &nP, &capP, cols.data(), &nC, &first,
+                                                    &second, &f, edges.data(), &nE, &capE));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  getPoints(points, pts, clampCount(nP, N));
+  getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
+  return 0;
+}
+
+namespace {
+
+bool columnsWithin(const ZcArray<ContentsList>& columns, int nPoints) {
+  for (int c = 0; c < columns.length(); ++c)
+    if (columns[c].firstEntry < 1 || columns[c].lastEntry < columns[c].firstEntry || columns[c].lastEntry > nPoints)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+int KxGeGeology::math_correctPolygon(const ZcArray<DescriptiveAdjectives>& adjectives,
+                                     const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                     const ZcArray<ZcGePoint2d>& labelPoints, const ZcArray<int>& nodeList,
+                                     ZcArray<ContentsList>& polygonContents) {
+  const int nA = adjectives.length(), nP = points.length(), nQ = labelPoints.length(), nN = nodeList.length();
+  int nC = columns.length(), nY = polygonContents.length();
+  if (nA < 2) return -1;
+  if (nP < 2) return -2;
+  if (nC < 2) return -3;
+  if (nQ < 2) return -4;
+  if (nN < 1) return -5;
+  if (nY < 1) return -6;
+  // The routine takes no counts for these: check them here.
+  if (!polygonsWithin(points, nodeList, polygonContents) || !columnsWithin(columns, nP)) return 1;
+  const int N = 2 * (nA + nP + nC + nQ + nN + nY) + 1000;
+  Ints adj(5 * N, 0), cols(3 * N, 0), nodes(N, 0), polys(3 * N, 0);
+  Doubles pts(2 * N, 0), labels(2 * N, 0);
+  putAdjectives(adjectives, adj, N);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putPoints(labelPoints, labels, N);
+  // Polygons without a label point of their own get one that no polygon holds.
+  for (int p = nQ; p < nY; ++p) labels[2 * p] = labels[2 * p + 1] = std::numeric_limits<double>::quiet_NaN();
+  putInts(nodeList, nodes, N);
+  putContents(polygonContents, polys, N);
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_L38(adj.data(), pts.data(), cols.data(), &nC, labels.data(),
+                                                    nodes.data(), polys.data(), &nY));
+  if (r == kThrewMark) return kThrew;
+  if (r > 0) return r;
+  getContents(polygonContents, polys, clampCount(nY, N));
+  return r;
+}
+
+int KxGeGeology::math_RenameElementByPoint(ZcArray<DescriptiveAdjectives>& adjectives,
+                                           const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                           const ZcArray<int>& nodeList, ZcArray<ContentsList>& polygonContents,
+                                           const ZcGePoint2d& point, int element, int& former, ZcArray<int>& renamed,
+                                           ZcArray<ZcGePoint2d>& lineStarts, ZcArray<ZcGePoint2d>& lineEnds,
+                                           ZcArray<int>& lineValues, int scope) {
+  const int nA = adjectives.length(), nP = points.length(), nN = nodeList.length();
+  int nC = columns.length(), nY = polygonContents.length(), nL = lineStarts.length();
+  if (nA < 2) return -1;
+  if (nP < 2) return -2;
+  if (nC < 2) return -3;
+  if (nN < 1) return -4;
+  if (nY < 1) return -5;
+  if (!polygonsWithin(points, nodeList, polygonContents) || !columnsWithin(columns, nP)) return 1;
+  const int N = 2 * (nA + nP + nC + nN + nY + nL) + 1000;
+  Ints adj(5 * N, 0), cols(3 * N, 0), nodes(N, 0), polys(3 * N, 0), list(N, 0), w1(N, 0), w2(N, 0), values(N, 0);
+  Doubles pts(2 * N, 0), lines(4 * N, 0);
+  putAdjectives(adjectives, adj, N);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putInts(nodeList, nodes, N);
+  putContents(polygonContents, polys, N);
+  for (int i = 0; i < nL; ++i) {
+    const ZcGePoint2d a = lineStarts[i], b = i < lineEnds.length() ? lineEnds[i] : ZcGePoint2d(0, 0);
+    lines[4 * i] = a.x, lines[4 * i + 1] = a.y, lines[4 * i + 2] = b.x, lines[4 * i + 3] = b.y;
+  }
+  putInts(lineValues, values, std::min(nL, N));
+  double x = point.x, y = point.y;
+  int v = element, nList = 0, last = scope;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_R25Q(adj.data(), pts.data(), cols.data(), &nC, nodes.data(),
+                                                     polys.data(), &nY, &x, &y, &v, list.data(), &nList, w1.data(),
+                                                     w2.data(), &nL, lines.data(), values.data(), &last));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  former = v;
+  getAdjectives(adjectives, adj, std::min(nA, N));
+  getContents(polygonContents, polys, clampCount(nY, N));
+  getInts(renamed, list, clampCount(nList, N));
+  nL = clampCount(nL, N);
+  lineStarts.setLogicalLength(0), lineEnds.setLogicalLength(0);
+  for (int i = 0; i < nL; ++i) {
+    lineStarts.append(ZcGePoint2d(lines[4 * i], lines[4 * i + 1]));
+    lineEnds.append(ZcGePoint2d(lines[4 * i + 2], lines[4 * i + 3]));
+  }
+  getInts(lineValues, values, nL);
+  return 0;
+}
+
+int KxGeGeology::math_CreatePolygonLayoutMode(const ZcArray<int>& labels, const ZcArray<ZcGePoint2d>& points,
+                                              const ZcArray<ZcGePoint2d>& labelPoints, const ZcArray<int>& edgeFirsts,
+                                              const ZcArray<int>& edgeSeconds, ZcArray<int>& nodeList,
+                                              ZcArray<ContentsList>& polygonContents) {
+  const int nI = labels.length(), nP = points.length();
+  int nQ = labelPoints.length(), nE = edgeFirsts.length();
+  if (nI < 2) return -1;
+  if (nP < 2) return -2;
+  if (nQ < 2) return -3;
+  if (nE < 2) return -4;
+  const int N = 2 * (nI + nP + nQ + nE) + 1000;
+  Ints list(N, 0), edges(2 * N, 0), nodes(N, 0), polys(3 * N, 0), w1(2 * N, 0), w2(N, 0), w3(3 * N, 0);
+  Doubles pts(2 * N, 0), second(2 * N, 0);
+  putInts(labels, list, N);
+  putPoints(points, pts, N);
+  putPoints(labelPoints, second, N);
+  putEdges(edgeFirsts, edgeSeconds, edges, N);
+  int nNodes = 0, nPoly = 0, capN = N, capY = N, c1 = N, c2 = N, c3 = N;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_L36(list.data(), pts.data(), second.data(), &nQ, edges.data(), &nE,
+                                                    nodes.data(), &nNodes, &capN, polys.data(), &nPoly, &capY,
+                                                    w1.data(), &c1, w2.data(), &c2, w3.data(), &c3));
+  if (r == kThrewMark) return kThrew;
+  if (r > 0) return r;
+  getInts(nodeList, nodes, clampCount(nNodes, N));
+  getContents(polygonContents, polys, clampCount(nPoly, N));
+  return r;
+}
+
+int KxGeGeology::math_CreateSectionWithColumn(const ZcArray<DescriptiveAdjectives>& adjectives,
+                                              const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                              const ZcArray<int>& edgeFirsts, const ZcArray<int>& edgeSeconds,
+                                              double station, double tolerance, double spacing,
+                                              ZcArray<ZcGePoint2d>& outPoints, ZcArray<int>& pointInts,
+                                              ZcArray<int>& outFirsts, ZcArray<int>& outSeconds) {
+  const int nP = points.length();
+  int nC = columns.length(), nE = edgeFirsts.length();
+  if (nP < 2) return -1;
+  if (nC < 2) return -2;
+  if (nE < 2) return -3;
+  const int N = 2 * (nP + nC + nE) + 1000;
+  Ints adj(5 * N, 0), cols(3 * N, 0), edges(2 * N, 0), ints(N, 0), outEdges(2 * N, 0);
+  Doubles pts(2 * N, 0), outPts(2 * N, 0);
+  putAdjectives(adjectives, adj, N);
+  putPoints(points, pts, N);
+  putContents(columns, cols, N);
+  putEdges(edgeFirsts, edgeSeconds, edges, N);
+  int nOut = 0, nOutE = 0, capO = N, capE = N;
+  double x = station, tol = tolerance, gap = spacing;
+  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+                               kxNative().KX_IG_H5(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &x,
+                                                   &tol, &gap, outPts.data(), ints.data(), &nOut, &capO,
+                                                   outEdges.data(), &nOutE, &capE));
+  if (r == kThrewMark) return kThrew;
+  if (r != 0) return r;
+  nOut = clampCount(nOut, N);
+  getPoints(outPoints, outPts, nOut);
+  getInts(pointInts, ints, nOut);
+  getEdges(outFirsts, outSeconds, outEdges, clampCount(nOutE, N));
+  return 0;
 }

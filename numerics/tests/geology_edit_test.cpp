@@ -7,6 +7,8 @@
 #include <rx/testing/AbortCapture.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
 #include <set>
 #include <stdexcept>
 
@@ -345,6 +347,479 @@ TEST(KxGeGeologyFragments, RenamingByPointChangesThePolygonThere) {
   EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(s.pts, s.cols, nodes, ZcGePoint2d(5, 4.5), runs, 4, former, ls, le,
                                                    values),
             1);
+}
+
+// The grip editing of a pinch point: its admissible path from the fragment
+// description, the point of that path closest to the drag, the slide there.
+TEST(KxGeGeologyNodes, GripDragSlidesThePinchPointAlongItsPath) {
+  TwoHoles s;
+  ASSERT_EQ(s.status, 0);
+  ZcArray<int> nodes, l1, l2, values, list, description;
+  ZcArray<ContentsList> polys;
+  ZcArray<ZcGePoint2d> ls, le;
+  ASSERT_LE(KxGeGeology::math_CreatePolygon(s.adj, s.pts, s.cols, s.ef, s.es, list, nodes, polys, l1, l2, ls, le, values),
+            1);
+  ASSERT_EQ(KxGeGeology::math_getFragmentDescription(nodes, polys, s.ef, s.es, description), 0);
+  // Element 2 of the first hole (y 8 to 6) pinches out at station 10, y 7.
+  int pinch = -1;
+  for (int p = 0; p < s.pts.length(); ++p)
+    if (s.pts[p] == ZcGePoint2d(10, 7)) pinch = p;
+  ASSERT_GE(pinch, 0);
+  ZcArray<int> path, second;
+  ASSERT_EQ(KxGeGeology::math_getAdmissibleMovementPolyline(s.pts, s.cols, s.ef, s.es, description, s.pts[pinch], path,
+                                                            second, 1.0, 1),
+            0);
+  ASSERT_EQ(path.length(), 3);
+  EXPECT_EQ(path[1], pinch + 1);
+  ASSERT_GE(second.length(), 1);
+  EXPECT_EQ(second[0], pinch + 1);
+  // The drag towards (13, 7.3): the closest point of the path is (13, 7) on
+  // the contact to the second hole.
+  auto closest = [&](ZcGePoint2d d) {
+    ZcGePoint2d best;
+    double dist = 1e300;
+    for (int i = 0; i + 1 < path.length(); ++i) {
+      const ZcGePoint2d a = s.pts[std::abs(path[i]) - 1], b = s.pts[std::abs(path[i + 1]) - 1];
+      const double t = std::clamp(((d.x - a.x) * (b.x - a.x) + (d.y - a.y) * (b.y - a.y)) /
+                                      ((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y)),
+                                  0.0, 1.0);
+      const ZcGePoint2d c(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y));
+      if (std::hypot(c.x - d.x, c.y - d.y) < dist) dist = std::hypot(c.x - d.x, c.y - d.y), best = c;
+    }
+    return best;
+  };
+  const ZcGePoint2d target = closest(ZcGePoint2d(13, 7.3));
+  EXPECT_NEAR(target.x, 13, 1e-12);
+  EXPECT_NEAR(target.y, 7, 1e-12);
+  const int nP = s.pts.length(), nE = s.ef.length();
+  ASSERT_EQ(KxGeGeology::math_SlideNode(s.pts, s.cols, s.ef, s.es, path, second, target), 0);
+  EXPECT_EQ(s.pts[pinch], target);
+  EXPECT_EQ(s.pts.length(), nP);
+  EXPECT_EQ(s.ef.length(), nE);
+  EXPECT_NEAR(s.tiledArea(), 120, 1e-9);
+  // Dragged past the path's end: the closest point is the end, which the node
+  // may not reach; nothing changes.
+  const TwoHoles before = s;
+  EXPECT_EQ(KxGeGeology::math_SlideNode(s.pts, s.cols, s.ef, s.es, path, second, closest(ZcGePoint2d(40, 7))), 3);
+  EXPECT_TRUE(s.same(before));
+}
+
+TEST(KxGeGeologyNodes, SplitAndTwoPointMoveOverTheLibrary) {
+  TwoHoles s;
+  ASSERT_EQ(s.status, 0);
+  int pinch = -1;
+  for (int p = 0; p < s.pts.length(); ++p)
+    if (s.pts[p] == ZcGePoint2d(10, 7)) pinch = p;
+  ASSERT_GE(pinch, 0);
+  // The pinch point's neighbours in the first hole move to a new point at (5, 7).
+  ZcArray<int> left;
+  for (int e = 0; e < s.ef.length(); ++e) {
+    const int a = std::abs(s.ef[e]) - 1, b = s.es[e] - 1, other = a == pinch ? b : b == pinch ? a : -1;
+    if (other >= 0 && s.pts[other].x == 0) left.append(other + 1);
+  }
+  ASSERT_EQ(left.length(), 2);
+  const int nP = s.pts.length(), nE = s.ef.length();
+  ASSERT_EQ(KxGeGeology::math_SplitNode(s.pts, s.cols, s.ef, s.es, left, pinch + 1, ZcGePoint2d(5, 7)), 0);
+  EXPECT_EQ(s.pts.length(), nP + 1);
+  EXPECT_EQ(s.pts[nP], ZcGePoint2d(5, 7));
+  EXPECT_EQ(s.ef.length(), nE + 1);
+  EXPECT_NEAR(s.tiledArea(), 120, 1e-9);
+  const TwoHoles before = s;
+  EXPECT_EQ(KxGeGeology::math_SplitNode(s.pts, s.cols, s.ef, s.es, left, pinch + 1, ZcGePoint2d(5, 7)), 7);
+  EXPECT_TRUE(s.same(before));
+  // Both new points at once, picked a little off; the caller's four points
+  // say what moved where.
+  ZcGePoint2d f1(5, 7.0000001), t1(4, 7.2), f2(10, 7), t2(12, 7);
+  ASSERT_EQ(KxGeGeology::math_MoveSectionPoint(s.pts, s.cols, s.ef, s.es, f1, t1, f2, t2, 0.01), 0);
+  EXPECT_EQ(f1, ZcGePoint2d(5, 7));
+  EXPECT_EQ(s.pts[nP], ZcGePoint2d(4, 7.2));
+  EXPECT_EQ(s.pts[pinch], ZcGePoint2d(12, 7));
+  EXPECT_NEAR(s.tiledArea(), 120, 1e-9);
+}
+
+int gR[8];  // results of the fakes, by routine
+int gCalls = 0;
+int fakeR13(double*, int* nPts, int*, int*, int*, int*, int*, int*, double* x1, double*, double*, double*, double*,
+            double*, double*, double* y4, double*) {
+  ++gCalls;
+  *x1 = 111, *y4 = 444, *nPts = 2;
+  return gR[0];
+}
+int fakeR16(double*, int* nPts, int*, int*, int*, int*, int*, int*, int*, int*, int*, double*, double*) {
+  ++gCalls;
+  *nPts = 2;
+  return gR[1];
+}
+int fakeR18(double*, int* nPts, int*, int*, int*, int*, int*, int*, int*, int*, int*, int*, double*, double*) {
+  ++gCalls;
+  *nPts = 2;
+  return gR[2];
+}
+int fakeR19(double*, int*, int*, int*, int*, int*, int*, double*, double*, double*, int* path, int* nPath, int*,
+            int* second, int* nSecond, int*, int*) {
+  path[0] = -4, path[1] = 5, *nPath = 2, second[0] = 5, *nSecond = 1;
+  return gR[3];
+}
+int fakeR15(double*, int*, int*, int*, int*, int*, double*, double*, double*, double*, int* list, int* nList, int*,
+            int* v) {
+  ++gCalls;
+  list[0] = 9, *nList = 1, *v = 77;
+  return gR[4];
+}
+int fakeCheck(double*, int*, int*, int*, int*, int*) { return gR[5]; }
+int fakeR32(int*, double*, int* nPts, int*, int*, int*, int*, int*, double*, int* edges, int* nEdges, int*) {
+  EXPECT_EQ(*nEdges, 0);  // the caller's edges are not read
+  edges[0] = 1, edges[1] = 2, *nEdges = 1, *nPts = 2;
+  return gR[6];
+}
+int fakeR16Throws(double*, int*, int*, int*, int*, int*, int*, int*, int*, int*, int*, double*, double*) {
+  throw std::runtime_error("boom");
+}
+
+struct Arrays {
+  ZcArray<ZcGePoint2d> pts;
+  ZcArray<ContentsList> cols;
+  ZcArray<int> ef, es, list;
+  explicit Arrays(int n = 3) {
+    for (int i = 0; i < n; ++i) {
+      pts.append(ZcGePoint2d(i, -i)), cols.append(ContentsList{i + 1, 1, 1});
+      ef.append(1), es.append(2), list.append(i + 1);
+    }
+  }
+};
+
+TEST(KxGeGeologyNodes, RejectCodesAndResultMapping) {
+  KxNativeTableScope scope;
+  kxNative().KX_IG_R13 = &fakeR13;
+  kxNative().KX_IG_R16 = &fakeR16;
+  kxNative().KX_IG_R18 = &fakeR18;
+  kxNative().KX_IG_R19 = &fakeR19;
+  kxNative().KX_IG_R15 = &fakeR15;
+  kxNative().KX_IG_R24 = &fakeCheck;
+  kxNative().KX_IG_R32 = &fakeR32;
+  const ZcGePoint2d p(0, 0);
+  ZcGePoint2d a(1, 1), b(2, 2), c(3, 3), d(4, 4);
+  // The four-point move has its own reject codes.
+  struct Reject {
+    int nP, nC, nE, code;
+  } four[] = {{1, 2, 2, -11}, {2, 1, 2, -12}, {2, 2, 1, -13}};
+  for (const Reject& r : four) {
+    Arrays x(3), y(r.nP), z(r.nC), w(r.nE);
+    EXPECT_EQ(KxGeGeology::math_MoveSectionPoint(y.pts, z.cols, w.ef, w.es, a, b, c, d, 0), r.code);
+  }
+  EXPECT_EQ(gCalls, 0);
+  // The routine gets the caller's own points; arrays only on 0.
+  for (int result : {4, 0}) {
+    gR[0] = result;
+    Arrays x;
+    a = ZcGePoint2d(1, 1), d = ZcGePoint2d(4, 4);
+    EXPECT_EQ(KxGeGeology::math_MoveSectionPoint(x.pts, x.cols, x.ef, x.es, a, b, c, d, 0), result);
+    EXPECT_EQ(a.x, 111);
+    EXPECT_EQ(d.y, 444);
+    EXPECT_EQ(x.pts.length(), result == 0 ? 2 : 3);
+  }
+  // Split: -4 for a list of one; the first routine's and the check's codes unchanged.
+  {
+    Arrays x, one(1);
+    EXPECT_EQ(KxGeGeology::math_SplitNode(x.pts, x.cols, x.ef, x.es, one.list, 1, p), -4);
+  }
+  struct Pair {
+    int first, check, code;
+  } pairs[] = {{7, 0, 7}, {0, 5, 5}, {0, 0, 0}};
+  for (const Pair& r : pairs) {
+    gR[1] = r.first, gR[5] = r.check;
+    Arrays x;
+    EXPECT_EQ(KxGeGeology::math_SplitNode(x.pts, x.cols, x.ef, x.es, x.list, 1, p), r.code);
+    EXPECT_EQ(x.pts.length(), r.code == 0 ? 2 : 3);
+  }
+  // Slide: an empty second list is refused, one entry calls the routine.
+  {
+    Arrays x, none(0), one(1);
+    gCalls = 0;
+    EXPECT_EQ(KxGeGeology::math_SlideNode(x.pts, x.cols, x.ef, x.es, x.list, none.list, p), -5);
+    EXPECT_EQ(KxGeGeology::math_SlideNode(x.pts, x.cols, x.ef, x.es, one.list, one.list, p), -4);
+    EXPECT_EQ(gCalls, 0);
+    gR[2] = 9;
+    EXPECT_EQ(KxGeGeology::math_SlideNode(x.pts, x.cols, x.ef, x.es, x.list, one.list, p), 9);
+    EXPECT_EQ(gCalls, 1);
+    EXPECT_EQ(x.pts.length(), 3);
+    gR[2] = 0;
+    EXPECT_EQ(KxGeGeology::math_SlideNode(x.pts, x.cols, x.ef, x.es, x.list, one.list, p), 0);
+    EXPECT_EQ(x.pts.length(), 2);
+  }
+  // The admissible path: rebuilt on 0 only; -4 for a short description.
+  for (int result : {3, 0}) {
+    gR[3] = result;
+    Arrays x, one(1);
+    ZcArray<int> path, second;
+    path.append(42);
+    EXPECT_EQ(KxGeGeology::math_getAdmissibleMovementPolyline(x.pts, x.cols, x.ef, x.es, one.list, p, path, second, 1,
+                                                              1),
+              -4);
+    EXPECT_EQ(KxGeGeology::math_getAdmissibleMovementPolyline(x.pts, x.cols, x.ef, x.es, x.list, p, path, second, 1,
+                                                              1),
+              result);
+    EXPECT_EQ(path.length(), result == 0 ? 2 : 1);
+    EXPECT_EQ(path[0], result == 0 ? -4 : 42);
+  }
+  // The oriented path: the int is written back only when the check passes
+  // too; a refused path ends before the check.
+  struct Oriented {
+    int r15, check, code, value;
+  } oriented[] = {{3, 0, 3, 5}, {0, 5, 5, 5}, {0, 0, 0, 77}};
+  for (const Oriented& r : oriented) {
+    gR[4] = r.r15, gR[5] = r.check;
+    Arrays x;
+    ZcArray<int> list;
+    int v = 5;
+    EXPECT_EQ(KxGeGeology::math_GetAdmissibleMovementPolyline(x.pts, x.cols, x.ef, x.es, p, p, list, v), r.code);
+    EXPECT_EQ(v, r.value);
+    EXPECT_EQ(list.length(), r.code == 0 ? 1 : 0);
+  }
+  // Auto pinching: rejects in order, then edges written from nothing.
+  {
+    ZcArray<DescriptiveAdjectives> adj2, adj1;
+    adj2.append(DescriptiveAdjectives{}), adj2.append(DescriptiveAdjectives{}), adj1.append(DescriptiveAdjectives{});
+    Arrays x, one(1);
+    EXPECT_EQ(KxGeGeology::math_AutoPinchingOut(adj1, x.pts, x.cols, x.ef, x.es, 0, 0, 0), -1);
+    EXPECT_EQ(KxGeGeology::math_AutoPinchingOut(adj2, one.pts, x.cols, x.ef, x.es, 0, 0, 0), -2);
+    EXPECT_EQ(KxGeGeology::math_AutoPinchingOut(adj2, x.pts, one.cols, x.ef, x.es, 0, 0, 0), -3);
+    gR[6] = 0;
+    EXPECT_EQ(KxGeGeology::math_AutoPinchingOut(adj2, x.pts, x.cols, x.ef, x.es, 0, 0, 0), 0);
+    ASSERT_EQ(x.ef.length(), 1);
+    EXPECT_EQ(x.es[0], 2);
+    EXPECT_EQ(x.pts.length(), 2);
+  }
+  kxNative().KX_IG_R16 = &fakeR16Throws;
+  Arrays x;
+  EXPECT_ZCRX_ABORT(KxGeGeology::math_SplitNode(x.pts, x.cols, x.ef, x.es, x.list, 1, p), L"KxGeGeology");
+  EXPECT_EQ(x.pts.length(), 3);
+}
+
+int fakeL38(int*, double*, int*, int*, double*, int*, int* polys, int* nPoly) {
+  polys[0] = 77, *nPoly = 1;
+  return gR[0];
+}
+int fakeL36(int*, double*, double*, int*, int*, int*, int* nodes, int* nNodes, int*, int* polys, int* nPoly, int*, int*,
+            int*, int*, int*, int*, int*) {
+  nodes[0] = 3, *nNodes = 1, polys[0] = 8, polys[1] = 1, polys[2] = 1, *nPoly = 1;
+  return gR[1];
+}
+int fakeH5(int*, double*, int*, int*, int*, int*, double*, double*, double*, double* pts, int* ints, int* nOut, int*,
+           int* edges, int* nEdges, int*) {
+  pts[0] = 5, ints[0] = 3, *nOut = 1, edges[0] = -1, edges[1] = 2, *nEdges = 1;
+  return gR[2];
+}
+int fakeR25Q(int* adj, double*, int*, int*, int*, int* polys, int* nPoly, double*, double*, int* v, int* list,
+             int* nList, int*, int*, int* nLines, double*, int*, int*) {
+  adj[2] = 5005, polys[0] = 6, *nPoly = 1, list[0] = 1, *nList = 1, *v = 4, *nLines = 0;
+  return gR[3];
+}
+
+TEST(KxGeGeologyNodes, PolygonOperationsRejectAndRebuildByTheirRules) {
+  KxNativeTableScope scope;
+  kxNative().KX_IG_L38 = &fakeL38;
+  kxNative().KX_IG_L36 = &fakeL36;
+  kxNative().KX_IG_H5 = &fakeH5;
+  kxNative().KX_IG_R25Q = &fakeR25Q;
+  auto adjectives = [](int n) {
+    ZcArray<DescriptiveAdjectives> a;
+    for (int i = 0; i < n; ++i) a.append(DescriptiveAdjectives{1, 0, 1002, 0, 0});
+    return a;
+  };
+  auto polygons = [](int n) {
+    ZcArray<ContentsList> a;
+    for (int i = 0; i < n; ++i) a.append(ContentsList{i + 1, 1, 1});
+    return a;
+  };
+  Arrays x, one(1), none(0);
+  // Correcting: reject codes in order; -1 rebuilds, 1 leaves the contents.
+  struct Reject {
+    int nA, nP, nC, nQ, nN, nY, code;
+  } rejects[] = {{1, 2, 2, 2, 1, 1, -1}, {2, 1, 2, 2, 1, 1, -2}, {2, 2, 1, 2, 1, 1, -3},
+                 {2, 2, 2, 1, 1, 1, -4}, {2, 2, 2, 2, 0, 1, -5}, {2, 2, 2, 2, 1, 0, -6}};
+  for (const Reject& r : rejects) {
+    Arrays p(r.nP), c(r.nC), q(r.nQ), n(r.nN);
+    ZcArray<ContentsList> polys = polygons(r.nY);
+    EXPECT_EQ(KxGeGeology::math_correctPolygon(adjectives(r.nA), p.pts, c.cols, q.pts, n.list, polys), r.code);
+  }
+  for (int result : {1, -1, 0}) {
+    gR[0] = result;
+    ZcArray<ContentsList> polys = polygons(2);
+    EXPECT_EQ(KxGeGeology::math_correctPolygon(adjectives(2), x.pts, x.cols, x.pts, one.list, polys), result);
+    EXPECT_EQ(polys.length(), result > 0 ? 2 : 1);
+    EXPECT_EQ(polys[0].key, result > 0 ? 1 : 77);
+  }
+  // Layout polygons: four reject codes; a negative result rebuilds.
+  for (int result : {2, -1}) {
+    gR[1] = result;
+    ZcArray<int> nodes;
+    ZcArray<ContentsList> polys;
+    EXPECT_EQ(KxGeGeology::math_CreatePolygonLayoutMode(one.list, x.pts, x.pts, x.ef, x.es, nodes, polys), -1);
+    EXPECT_EQ(KxGeGeology::math_CreatePolygonLayoutMode(x.list, one.pts, x.pts, x.ef, x.es, nodes, polys), -2);
+    EXPECT_EQ(KxGeGeology::math_CreatePolygonLayoutMode(x.list, x.pts, one.pts, x.ef, x.es, nodes, polys), -3);
+    EXPECT_EQ(KxGeGeology::math_CreatePolygonLayoutMode(x.list, x.pts, x.pts, one.ef, one.es, nodes, polys), -4);
+    EXPECT_EQ(KxGeGeology::math_CreatePolygonLayoutMode(x.list, x.pts, x.pts, x.ef, x.es, nodes, polys), result);
+    EXPECT_EQ(nodes.length(), result > 0 ? 0 : 1);
+    EXPECT_EQ(polys.length(), result > 0 ? 0 : 1);
+  }
+  // Section with a column: three reject codes; the outputs only on 0, the
+  // sign of an edge's first number handed back.
+  for (int result : {3, 0}) {
+    gR[2] = result;
+    ZcArray<ZcGePoint2d> pts;
+    ZcArray<int> ints, ef, es;
+    EXPECT_EQ(KxGeGeology::math_CreateSectionWithColumn(adjectives(2), one.pts, x.cols, x.ef, x.es, 1, 0, 0, pts, ints,
+                                                        ef, es),
+              -1);
+    EXPECT_EQ(KxGeGeology::math_CreateSectionWithColumn(adjectives(2), x.pts, one.cols, x.ef, x.es, 1, 0, 0, pts, ints,
+                                                        ef, es),
+              -2);
+    EXPECT_EQ(KxGeGeology::math_CreateSectionWithColumn(adjectives(2), x.pts, x.cols, one.ef, one.es, 1, 0, 0, pts,
+                                                        ints, ef, es),
+              -3);
+    EXPECT_EQ(KxGeGeology::math_CreateSectionWithColumn(adjectives(2), x.pts, x.cols, x.ef, x.es, 1, 0, 0, pts, ints, ef,
+                                                        es),
+              result);
+    EXPECT_EQ(pts.length(), result == 0 ? 1 : 0);
+    if (result == 0) {
+      EXPECT_EQ(ints[0], 3);
+      EXPECT_EQ(ef[0], -1);
+    }
+  }
+  // Renaming with the adjectives: five reject codes; on 0 the adjectives keep
+  // their number and the rest follows the counts; otherwise nothing changes.
+  for (int result : {3, 0}) {
+    gR[3] = result;
+    ZcArray<DescriptiveAdjectives> adj = adjectives(3);
+    ZcArray<ContentsList> polys = polygons(2);
+    ZcArray<int> renamed;
+    ZcArray<ZcGePoint2d> ls, le;
+    ZcArray<int> values;
+    ls.append(ZcGePoint2d(0, 0)), le.append(ZcGePoint2d(1, 1)), values.append(1);
+    int former = -1;
+    const ZcGePoint2d at(0, 0);
+    ZcArray<DescriptiveAdjectives> adj1 = adjectives(1);
+    ZcArray<ContentsList> polys0;
+    EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj1, x.pts, x.cols, one.list, polys, at, 4, former, renamed, ls, le,
+                                                     values, 0),
+              -1);
+    EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj, one.pts, x.cols, one.list, polys, at, 4, former, renamed, ls,
+                                                     le, values, 0),
+              -2);
+    EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj, x.pts, one.cols, one.list, polys, at, 4, former, renamed, ls,
+                                                     le, values, 0),
+              -3);
+    EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj, x.pts, x.cols, none.list, polys, at, 4, former, renamed, ls,
+                                                     le, values, 0),
+              -4);
+    EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj, x.pts, x.cols, one.list, polys0, at, 4, former, renamed, ls,
+                                                     le, values, 0),
+              -5);
+    EXPECT_EQ(KxGeGeology::math_RenameElementByPoint(adj, x.pts, x.cols, one.list, polys, at, 4, former, renamed, ls, le,
+                                                     values, 0),
+              result);
+    EXPECT_EQ(adj.length(), 3);
+    EXPECT_EQ(adj[0].contact, result == 0 ? 5005 : 1002);
+    EXPECT_EQ(former, result == 0 ? 4 : -1);
+    EXPECT_EQ(polys.length(), result == 0 ? 1 : 2);
+    EXPECT_EQ(renamed.length(), result == 0 ? 1 : 0);
+    EXPECT_EQ(values.length(), result == 0 ? 0 : 1);
+  }
+}
+
+// The polygon routines trust node numbers and runs; the operations check
+// them first. Corrupted inputs get 1 and change nothing.
+TEST(KxGeGeologyNodes, CorruptPolygonInputsAreRefusedBeforeTheRoutines) {
+  TwoHoles s;
+  ASSERT_EQ(s.status, 0);
+  ZcArray<int> nodes0, l1, l2, values, list;
+  ZcArray<ContentsList> polys0;
+  ZcArray<ZcGePoint2d> ls, le;
+  ASSERT_LE(KxGeGeology::math_CreatePolygon(s.adj, s.pts, s.cols, s.ef, s.es, list, nodes0, polys0, l1, l2, ls, le,
+                                            values),
+            1);
+  ZcArray<ZcGePoint2d> far;
+  far.append(ZcGePoint2d(1e9, 1e9)), far.append(ZcGePoint2d(1e9, 1e9));
+  std::mt19937 rng(5);
+  int refused = 0;
+  for (int it = 0; it < 300; ++it) {
+    ZcArray<int> nodes = nodes0;
+    ZcArray<ContentsList> polys = polys0, cols = s.cols;
+    const int v = int(rng() % 200) - 100;
+    switch (it % 4) {
+      case 0: nodes[rng() % nodes.length()] = v; break;
+      case 1: polys[rng() % polys.length()].firstEntry = v; break;
+      case 2: polys[rng() % polys.length()].lastEntry = v; break;
+      default: cols[rng() % cols.length()].lastEntry = v; break;
+    }
+    const ZcArray<ContentsList> before = polys;
+    ZcArray<DescriptiveAdjectives> adj = s.adj;
+    const int r1 = KxGeGeology::math_correctPolygon(s.adj, s.pts, cols, far, nodes, polys);
+    int former = -1;
+    ZcArray<int> renamed;
+    const int r2 = KxGeGeology::math_RenameElementByPoint(adj, s.pts, cols, nodes, polys, ZcGePoint2d(5, 9), 4, former,
+                                                          renamed, ls, le, values, 0);
+    EXPECT_TRUE(r1 == 1 || r1 == 0 || r1 == -1) << r1;
+    EXPECT_TRUE(r2 == 1 || r2 == 0 || r2 == 3) << r2;
+    if (r1 == 1 && r2 == 1) {
+      ++refused;
+      for (int p = 0; p < polys.length(); ++p) EXPECT_EQ(polys[p].key, before[p].key);
+      for (int i = 0; i < adj.length(); ++i) EXPECT_EQ(adj[i].contact, s.adj[i].contact);
+      EXPECT_EQ(former, -1);
+    }
+  }
+  EXPECT_GT(refused, 100);
+}
+
+double areaOf(const ZcArray<ZcGePoint2d>& pts, const ZcArray<int>& nodes, const ZcArray<ContentsList>& polys) {
+  double sum = 0;
+  for (int p = 0; p < polys.length(); ++p)
+    for (int i = polys[p].firstEntry; i <= polys[p].lastEntry; ++i) {
+      const int j = i == polys[p].lastEntry ? polys[p].firstEntry : i + 1;
+      const ZcGePoint2d a = pts[nodes[i - 1] - 1], b = pts[nodes[j - 1] - 1];
+      sum += 0.5 * (a.x * b.y - b.x * a.y);
+    }
+  return sum;
+}
+
+// Rebuilding, cutting a new column and tracing the layout over the library:
+// each result still covers the 20 x 6 section exactly.
+TEST(KxGeGeologyNodes, RebuiltCutAndLayoutSectionsCoverTheSection) {
+  TwoHoles s;
+  ASSERT_EQ(s.status, 0);
+  std::set<std::pair<int, int>> built;
+  for (int e = 0; e < s.ef.length(); ++e) built.insert({std::min(s.ef[e], s.es[e]), std::max(s.ef[e], s.es[e])});
+  TwoHoles again = s;
+  again.ef.setLogicalLength(0), again.es.setLogicalLength(0);
+  ASSERT_EQ(KxGeGeology::math_AutoPinchingOut(again.adj, again.pts, again.cols, again.ef, again.es, 1, 0, 0.5), 0);
+  std::set<std::pair<int, int>> rebuilt;
+  for (int e = 0; e < again.ef.length(); ++e)
+    rebuilt.insert({std::min(again.ef[e], again.es[e]), std::max(again.ef[e], again.es[e])});
+  EXPECT_EQ(rebuilt, built);  // a pinch at half the strip is the construction's
+
+  TwoHoles cut = s;
+  ZcArray<ZcGePoint2d> pts;
+  ZcArray<int> ints, ef, es;
+  ASSERT_EQ(KxGeGeology::math_CreateSectionWithColumn(s.adj, s.pts, s.cols, s.ef, s.es, 5, 0, 1, pts, ints, ef, es), 0);
+  ASSERT_GT(pts.length(), s.pts.length());
+  cut.pts = pts, cut.ef = ef, cut.es = es;
+  cut.cols.append(ContentsList{3, s.pts.length() + 1, pts.length()});
+  EXPECT_EQ(pts[s.pts.length()], ZcGePoint2d(5, 10));  // the new column starts on the ground
+  EXPECT_EQ(pts[pts.length() - 1], ZcGePoint2d(5, 4));
+  EXPECT_EQ(ints[pts.length() - 1], 3);
+  EXPECT_NEAR(cut.tiledArea(), 120, 1e-9);
+
+  ZcArray<int> labels, nodes;
+  ZcArray<ZcGePoint2d> labelPoints;
+  ZcArray<ContentsList> polys;
+  labels.append(1), labels.append(3);
+  labelPoints.append(ZcGePoint2d(15, 9)), labelPoints.append(ZcGePoint2d(15, 5));
+  EXPECT_EQ(KxGeGeology::math_CreatePolygonLayoutMode(labels, s.pts, labelPoints, s.ef, s.es, nodes, polys), -1);
+  EXPECT_NEAR(areaOf(s.pts, nodes, polys), 120, 1e-9);
+  int labelled = 0;
+  for (int p = 0; p < polys.length(); ++p) labelled += polys[p].key != 0;
+  EXPECT_EQ(labelled, 2);
 }
 
 }  // namespace

@@ -93,6 +93,55 @@ public:
                                 ZcArray<int>& outList2, ZcArray<ZcGePoint2d>& lineStarts,
                                 ZcArray<ZcGePoint2d>& lineEnds, ZcArray<int>& lineValues);
 
+  // Builds the section's edges anew from its columns and their contacts:
+  // neighbouring columns joined, elements missing in one column pinched out
+  // (the caller's edges are not read). Points up to the last column point
+  // keep their numbers; later ones are dropped unless `keep` is 1; pinch
+  // points are appended. `placement` 0: pinch points at mid-station; 1: at
+  // `fraction` (0 < f < 1) of the strip's width from the column that holds
+  // the pinched elements. -1 adjectives < 2, -2 points < 2, -3 columns < 2;
+  // 1 invalid input (columns must run strictly downwards at distinct
+  // stations), 2 capacity; the arrays change only on 0.
+  static int math_AutoPinchingOut(const ZcArray<DescriptiveAdjectives>& adjectives, ZcArray<ZcGePoint2d>& points,
+                                  const ZcArray<ContentsList>& columns, ZcArray<int>& edgeFirsts,
+                                  ZcArray<int>& edgeSeconds, int placement, int keep, double fraction);
+
+  // Polygons of a drawn layout: every bounded face of the edges, keyed by
+  // the element labels[i] of the first label point labelPoints[i] inside it
+  // (0 = none). -1 labels < 2, -2 points < 2, -3 label points < 2, -4 edges
+  // < 2; 0, or -1 when some face holds no label (both rebuild the outputs);
+  // 1 invalid input, 5 crossing edges.
+  static int math_CreatePolygonLayoutMode(const ZcArray<int>& labels, const ZcArray<ZcGePoint2d>& points,
+                                          const ZcArray<ZcGePoint2d>& labelPoints, const ZcArray<int>& edgeFirsts,
+                                          const ZcArray<int>& edgeSeconds, ZcArray<int>& nodeList,
+                                          ZcArray<ContentsList>& polygonContents);
+
+  // The section with a new column at `station`: every edge crossing the
+  // station split at a new point, the new points (appended top to bottom)
+  // joined as a column. `pointInts`: the 1-based column of every point (the
+  // new column is columns + 1, 0 = none). `tolerance` (<= 0: a millionth of
+  // the section's size): the station may pass no point closer; `spacing`:
+  // nor a column closer. -1 points < 2, -2 columns < 2, -3 edges < 2; 1
+  // invalid input, 3 the station misses the section, 7 too close.
+  static int math_CreateSectionWithColumn(const ZcArray<DescriptiveAdjectives>& adjectives,
+                                          const ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                          const ZcArray<int>& edgeFirsts, const ZcArray<int>& edgeSeconds,
+                                          double station, double tolerance, double spacing,
+                                          ZcArray<ZcGePoint2d>& outPoints, ZcArray<int>& pointInts,
+                                          ZcArray<int>& outFirsts, ZcArray<int>& outSeconds);
+
+  // Corrects the polygons' elements (keys): a polygon with a column segment
+  // on its border takes the element below that segment's upper contact, any
+  // other one that of the corrected neighbour with which it shares the
+  // longest border. A polygon whose own label point (labelPoints[p]) lies
+  // inside it keeps its element. -1 adjectives < 2, -2 points < 2, -3
+  // columns < 2, -4 label points < 2, -5 node list < 1, -6 polygon contents
+  // < 1; 0 nothing changed, -1 some element corrected (contents rebuilt on
+  // both); 1 when numbers or runs lie outside the arrays (nothing changes).
+  static int math_correctPolygon(const ZcArray<DescriptiveAdjectives>& adjectives, const ZcArray<ZcGePoint2d>& points,
+                                 const ZcArray<ContentsList>& columns, const ZcArray<ZcGePoint2d>& labelPoints,
+                                 const ZcArray<int>& nodeList, ZcArray<ContentsList>& polygonContents);
+
   // Upper and lower border of the section as point numbers, left to right.
   // -1 points < 2, -2 edges < 2; a result <= 0 rebuilds both lists.
   static int math_GetSectionBorder(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& edgeFirsts,
@@ -144,7 +193,8 @@ public:
   // < 2, -3 edges < 2; -20 - r when refused (r = 3 an end off the section's
   // edges, 6 an end on a column segment, 7 degenerate or already an edge, 8
   // outside the section), -30 - r when the result is not a valid subdivision;
-  // the arrays change only on 0.
+  // the arrays change only on 0. The fragment's edge comes back with a
+  // negative first number: it lies inside one stratum and is no contact.
   static int math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
                                  const ZcGePoint2d& first, const ZcGePoint2d& second, ZcArray<int>& edgeFirsts,
                                  ZcArray<int>& edgeSeconds);
@@ -175,6 +225,63 @@ public:
                                    const ZcGePoint2d& from, const ZcGePoint2d& to, ZcArray<int>& nodeList,
                                    ZcArray<ContentsList>& contents);
 
+  // Moves two points at once: the one at `from1` to `to1` and the one at
+  // `from2` to `to2`, picked within `radius` (<= 0: a millionth of the
+  // section's size). On success the four points are rewritten with the
+  // points picked and the places they went (a contact keeps its station).
+  // -11 points < 2, -12 columns < 2, -13 edges < 2; 3 no point there, 4 a
+  // column's order would change, 5 a moved edge would cross another, 7 one
+  // point picked twice or a target on another point; the arrays and the four
+  // points change only on 0.
+  static int math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                                   ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds, ZcGePoint2d& from1,
+                                   ZcGePoint2d& to1, ZcGePoint2d& from2, ZcGePoint2d& to2, double radius);
+
+  // Splits point `node` (1-based): a new point at `point`, appended, takes
+  // over the edges to the neighbours listed in `neighbours` (consecutive
+  // around the node, not all of them, no column segment) and is joined to the
+  // node by a new edge. -1 points < 2, -2 columns < 2, -3 edges < 2, -4 list
+  // < 2; 1 invalid numbers, 5 crossing, 6 a column segment listed, 7 a listed
+  // point is no neighbour, not consecutive, all listed or `point` is an
+  // existing point; the validity check's code when edges cross.
+  static int math_SplitNode(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                            ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds, const ZcArray<int>& neighbours,
+                            int node, const ZcGePoint2d& point);
+
+  // The path along which the node at `node` (picked within `radius`, <= 0:
+  // a millionth of the section's size) may slide: signed point numbers, the
+  // node positive, the two ends negative (excluded). A contact runs along its
+  // column; any other node through its two neighbours in the straightest
+  // line, over contacts and the border only (description != 0) in mode 1,
+  // over any edge in mode 2. `secondList`: the node, then its neighbours.
+  // -1 points < 2, -2 columns < 2, -3 edges < 2, -4 description < 2; 1 bad
+  // input or mode, 3 no node or no path; outputs rebuilt only on 0.
+  static int math_getAdmissibleMovementPolyline(const ZcArray<ZcGePoint2d>& points,
+                                                const ZcArray<ContentsList>& columns, const ZcArray<int>& edgeFirsts,
+                                                const ZcArray<int>& edgeSeconds,
+                                                const ZcArray<int>& fragmentDescription, const ZcGePoint2d& node,
+                                                ZcArray<int>& path, ZcArray<int>& secondList, double radius, int mode);
+
+  // The same path for the node at `first`, oriented towards `second` (the
+  // neighbour most along that direction ahead, the most opposite behind).
+  // `value` in: the node number expected (<= 0: any); out (on 0 only): the
+  // node's number. -1 points < 2, -2 columns < 2, -3 edges < 2; 3 no node or
+  // path; the validity check's code when the section has crossing edges.
+  static int math_GetAdmissibleMovementPolyline(const ZcArray<ZcGePoint2d>& points,
+                                                const ZcArray<ContentsList>& columns, const ZcArray<int>& edgeFirsts,
+                                                const ZcArray<int>& edgeSeconds, const ZcGePoint2d& first,
+                                                const ZcGePoint2d& second, ZcArray<int>& intList, int& value);
+
+  // Slides node secondList[0] to `target` on the polyline through the
+  // path's points (its negative ends excluded); further entries of the
+  // second list must be the node's current neighbours. -1 points < 2, -2
+  // columns < 2, -3 edges < 2, -4 path < 2, -5 second list < 1; 1 invalid
+  // numbers, 3 target off the path, 4 column order, 5 crossing, 7 target on
+  // another point, 9 the node's neighbours changed; arrays change only on 0.
+  static int math_SlideNode(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& columns,
+                            ZcArray<int>& edgeFirsts, ZcArray<int>& edgeSeconds, const ZcArray<int>& path,
+                            const ZcArray<int>& secondList, const ZcGePoint2d& target);
+
   // Renames element `from` to `to` in the polygon contents (keys) and in the
   // line values. -1 polygon contents < 1; 1 invalid (element numbers must be
   // positive), 3 no polygon holds `from`. The contents and the line arrays
@@ -183,6 +290,20 @@ public:
                                 ZcArray<int>& nodeList, ZcArray<ContentsList>& polygonContents, int from, int to,
                                 ZcArray<ZcGePoint2d>& lineStarts, ZcArray<ZcGePoint2d>& lineEnds,
                                 ZcArray<int>& lineValues);
+
+  // Gives the polygon at `point` (with `scope` 1: every polygon of its
+  // element) the element `element` (1..999); the contacts of the column
+  // segments on their borders and the lines of the former element whose
+  // middles lie in them follow. On 0: `former` = the former element,
+  // `renamed` = the 1-based numbers of the renamed polygons, adjectives,
+  // contents and lines rebuilt. -1 adjectives < 2, -2 points < 2, -3 columns
+  // < 2, -4 node list < 1, -5 polygon contents < 1; 1 invalid (numbers or
+  // runs outside the arrays, element, scope), 3 no polygon there.
+  static int math_RenameElementByPoint(ZcArray<DescriptiveAdjectives>& adjectives, const ZcArray<ZcGePoint2d>& points,
+                                       const ZcArray<ContentsList>& columns, const ZcArray<int>& nodeList,
+                                       ZcArray<ContentsList>& polygonContents, const ZcGePoint2d& point, int element,
+                                       int& former, ZcArray<int>& renamed, ZcArray<ZcGePoint2d>& lineStarts,
+                                       ZcArray<ZcGePoint2d>& lineEnds, ZcArray<int>& lineValues, int scope);
 
   // Gives the polygon at `point` the element `element`; `former` receives
   // its previous element (or `element` itself when nothing was renamed).

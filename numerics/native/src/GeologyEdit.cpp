@@ -6,6 +6,8 @@
 // were; the crossing check of the result is KX_IG_R24's.
 #include <native/NativeGeology.h>
 
+#include "GeologyGraph.h"
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -14,124 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
-
-constexpr int kOk = 0;
-constexpr int kInvalid = 1;
-constexpr int kFull = 2;
-constexpr int kNotFound = 3;
-constexpr int kColumnEdge = 6;
-constexpr int kBadFragment = 7;
-constexpr int kOutside = 8;
-constexpr int kMaxCount = 1 << 26;
-
-bool validCount(const int* n, int lo = 0) { return n && *n >= lo && *n <= kMaxCount; }
-bool isFin(double v) { return std::isfinite(v); }
-
-struct Pt {
-  double x, y;
-};
-
-// The section as read from the buffers, every number checked (0-based inside).
-struct EditGraph {
-  std::vector<Pt> pts;
-  std::vector<std::pair<int, int>> edges;     // as stored: (|first| - 1, second - 1)
-  std::set<std::pair<int, int>> columnEdges;  // (min, max) of consecutive column points
-  std::vector<char> onColumn;
-  double tol = 0;
-
-  static std::pair<int, int> key(int a, int b) { return {std::min(a, b), std::max(a, b)}; }
-  bool isColumnEdge(int e) const { return columnEdges.count(key(edges[e].first, edges[e].second)) > 0; }
-
-  bool read(const double* p, int nPts, const int* cols, int nCols, const int* e, int nEdges) {
-    pts.resize(nPts);
-    double lo = 1e300, hi = -1e300;
-    for (int i = 0; i < nPts; ++i) {
-      pts[i] = {p[2 * i], p[2 * i + 1]};
-      if (!isFin(pts[i].x) || !isFin(pts[i].y)) return false;
-      lo = std::min({lo, pts[i].x, pts[i].y}), hi = std::max({hi, pts[i].x, pts[i].y});
-    }
-    tol = 1e-6 * std::max(1.0, nPts > 0 ? hi - lo : 1.0);
-    onColumn.assign(nPts, 0);
-    for (int c = 0; c < nCols; ++c) {
-      const int f = cols[3 * c + 1], l = cols[3 * c + 2];
-      if (f < 1 || l < f || l > nPts) return false;
-      for (int i = f - 1; i < l; ++i) {
-        onColumn[i] = 1;
-        if (i + 1 < l) columnEdges.insert({i, i + 1});
-      }
-    }
-    edges.resize(nEdges);
-    for (int i = 0; i < nEdges; ++i) {
-      const int a = e[2 * i] == INT_MIN ? 0 : std::abs(e[2 * i]), b = e[2 * i + 1];
-      if (a < 1 || b < 1 || a > nPts || b > nPts) return false;
-      edges[i] = {a - 1, b - 1};
-    }
-    return true;
-  }
-
-  // Distance from t to edge i and the parameter of the closest point.
-  double distance(int i, Pt t, double* param) const {
-    const Pt a = pts[edges[i].first], b = pts[edges[i].second];
-    const double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-    double s = len2 > 0 ? ((t.x - a.x) * dx + (t.y - a.y) * dy) / len2 : 0;
-    s = std::clamp(s, 0.0, 1.0);
-    if (param) *param = s;
-    return std::hypot(a.x + s * dx - t.x, a.y + s * dy - t.y);
-  }
-
-  // The nearest point that carries an edge (points left by a deletion carry
-  // none).
-  int nearestPoint(Pt t) const {
-    const std::vector<int> deg = degrees();
-    int at = -1;
-    double best = tol;
-    for (size_t i = 0; i < pts.size(); ++i) {
-      if (deg[i] == 0) continue;
-      const double d = std::hypot(pts[i].x - t.x, pts[i].y - t.y);
-      if (d <= best) best = d, at = int(i);
-    }
-    return at;
-  }
-
-  int nearestEdge(Pt t) const {
-    int at = -1;
-    double best = tol;
-    for (size_t i = 0; i < edges.size(); ++i) {
-      const double d = distance(int(i), t, nullptr);
-      if (d <= best) best = d, at = int(i);
-    }
-    return at;
-  }
-
-  // The section is monotone along the stations (vertical columns, strips
-  // between them), so a point lies inside it when some non-vertical edge
-  // passes strictly above it and some strictly below it at its station.
-  bool inside(Pt t) const {
-    bool above = false, below = false;
-    for (auto [i, j] : edges) {
-      Pt a = pts[i], b = pts[j];
-      if (a.x == b.x || t.x < std::min(a.x, b.x) || t.x > std::max(a.x, b.x)) continue;
-      const double y = a.y + (b.y - a.y) * (t.x - a.x) / (b.x - a.x);
-      above |= y > t.y, below |= y < t.y;
-    }
-    return above && below;
-  }
-
-  std::vector<int> degrees() const {
-    std::vector<int> d(pts.size(), 0);
-    for (auto [a, b] : edges) ++d[a], ++d[b];
-    return d;
-  }
-};
-
-bool readGraph(EditGraph& g, const double* pts, const int* nPts, const int* cols, const int* nCols, const int* edges,
-               const int* nEdges) {
-  if (!pts || !cols || !edges || !validCount(nPts, 1) || !validCount(nCols) || !validCount(nEdges)) return false;
-  return g.read(pts, *nPts, cols, *nCols, edges, *nEdges);
-}
-
-}  // namespace
+using namespace kxgeo;
 
 extern "C" int KX_IG_R21(double* pts, int* nPts, int* capP, int* cols, int* nCols, double* x1, double* y1, double* x2,
                          double* y2, int* edges, int* nEdges, int* capE) {
@@ -155,6 +40,12 @@ extern "C" int KX_IG_R21(double* pts, int* nPts, int* capP, int* cols, int* nCol
     e.edge = g.nearestEdge(e.at);
     if (e.edge < 0) return kNotFound;
     if (g.isColumnEdge(e.edge)) return kColumnEdge;
+    // The split point lies on the edge, so that the edge's halves stay on
+    // one straight line.
+    double s = 0;
+    g.distance(e.edge, e.at, &s);
+    const Pt a = g.pts[g.edges[e.edge].first], b = g.pts[g.edges[e.edge].second];
+    e.at = {a.x + s * (b.x - a.x), a.y + s * (b.y - a.y)};
   }
   if (ends[0].point >= 0 && ends[0].point == ends[1].point) return kBadFragment;
   if (ends[0].edge >= 0 && ends[0].edge == ends[1].edge) return kBadFragment;  // would lie along that edge
@@ -178,13 +69,15 @@ extern "C" int KX_IG_R21(double* pts, int* nPts, int* capP, int* cols, int* nCol
     }
     const int n = ++*nPts, e = ends[k].edge;
     pts[2 * (n - 1)] = ends[k].at.x, pts[2 * (n - 1) + 1] = ends[k].at.y;
+    // Both halves keep the split edge's mark (the sign of its first number).
     const int second = edges[2 * e + 1];
     edges[2 * e + 1] = n;
-    edges[2 * *nEdges] = n, edges[2 * *nEdges + 1] = second;
+    edges[2 * *nEdges] = edges[2 * e] < 0 ? -n : n, edges[2 * *nEdges + 1] = second;
     ++*nEdges;
     joined[k] = n;
   }
-  edges[2 * *nEdges] = joined[0], edges[2 * *nEdges + 1] = joined[1];
+  // The fragment lies inside one stratum: marked as no contact.
+  edges[2 * *nEdges] = -joined[0], edges[2 * *nEdges + 1] = joined[1];
   ++*nEdges;
   return kOk;
 }
@@ -205,7 +98,7 @@ extern "C" int KX_IG_R22(double* pts, int* nPts, int* cols, int* nCols, double* 
   std::vector<int> stops;
   for (int side = 0; side < 2; ++side) {
     int e = picked, p = side == 0 ? g.edges[picked].first : g.edges[picked].second;
-    while (deg[p] == 2 && !g.onColumn[p]) {
+    while (deg[p] == 2 && !g.onColumn(p)) {
       const int next = at[p][0] == e ? at[p][1] : at[p][0];
       if (!chain.insert(next).second) break;  // a closed loop
       e = next;

@@ -2,6 +2,8 @@
 // pinch-outs, extrapolation, profile fitting and face tracing.
 #include <native/NativeGeology.h>
 
+#include "GeologyGraph.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -64,8 +66,11 @@ struct Graph {
   }
 };
 
-// Joins the strip between two neighbouring columns (see the header).
-void joinColumns(Graph& g, const Column& L, const Column& R, std::vector<int>& pinchPoints) {
+// Joins the strip between two neighbouring columns (see the header). A
+// pinch point lies at the fraction f of the strip's width from the column
+// that holds the pinched elements (mid-station when both sides hold some),
+// between the means of the contacts it joins on either side.
+void joinColumns(Graph& g, const Column& L, const Column& R, std::vector<int>& pinchPoints, double f = 0.5) {
   const auto matches = matchElements(L.elements, R.elements);
   const int m = int(L.elements.size()), n = int(R.elements.size());
   // Anchors: pairs of contact indices joined across the strip.
@@ -99,10 +104,13 @@ void joinColumns(Graph& g, const Column& L, const Column& R, std::vector<int>& p
       for (int j = 1; j < n; ++j) g.edge(rp(j), b);
       continue;
     }
-    double y = 0.5 * (midY(top) + midY(bot));
-    if (atTop) y = midY(top);
-    if (atBottom) y = midY(bot);
-    const int c = g.point({xm, y});
+    const double x = q == 0 ? xl + f * (xr - xl) : p == 0 ? xr - f * (xr - xl) : xm;
+    const double s = (x - xl) / (xr - xl);
+    auto at = [&](std::pair<int, int> a) { return (1 - s) * g.pts[lp(a.first)].y + s * g.pts[rp(a.second)].y; };
+    double y = 0.5 * (at(top) + at(bot));
+    if (atTop) y = at(top);
+    if (atBottom) y = at(bot);
+    const int c = g.point({x, y});
     pinchPoints.push_back(c);
     for (int i = top.first; i <= bot.first; ++i) g.edge(lp(i), c);
     for (int j = top.second; j <= bot.second; ++j) g.edge(rp(j), c);
@@ -411,6 +419,70 @@ extern "C" int KX_IG_L35Q(int* adj, double* pts, int* cols, int* nCols, int* edg
       if (it != segElement.end() && cells[c].element == 0) cells[c].element = it->second;
     }
   }
+  // A cell that no column segment bounds (cut off by a fragment inserted
+  // inside a stratum) takes the element of a neighbouring cell across an
+  // edge that is no contact. Best evidence first: a fragment edge, marked by
+  // a negative first number; then (marks are lost in node lists) an edge
+  // whose straight line nowhere separates two different elements, as the
+  // halves of a contact split by a fragment's end do; last the known
+  // neighbour with which the cell shares the longest border.
+  std::set<std::pair<int, int>> marked;
+  for (int e = 0; e < *nEdges; ++e)
+    if (edges[2 * e] < 0) marked.insert({std::min(raw[e].first, raw[e].second), std::max(raw[e].first, raw[e].second)});
+  std::vector<std::vector<int>> around(np);
+  for (auto [a, b] : und) around[a].push_back(b), around[b].push_back(a);
+  auto P = [&](int i) { return P2{pts[2 * i], pts[2 * i + 1]}; };
+  // The edges on the straight line through a-b, continued over points where
+  // the line goes on.
+  auto lineOf = [&](int a, int b) {
+    std::vector<std::pair<int, int>> line{{a, b}};
+    for (auto [from, to] : {std::pair{a, b}, std::pair{b, a}}) {
+      for (size_t guard = 0; guard < und.size(); ++guard) {
+        const P2 u = P(from), v = P(to);
+        int next = -1;
+        for (int w : around[to]) {
+          const P2 q = P(w);
+          const double dx1 = v.x - u.x, dy1 = v.y - u.y, dx2 = q.x - v.x, dy2 = q.y - v.y;
+          const double c = dx1 * dy2 - dy1 * dx2, d = dx1 * dx2 + dy1 * dy2;
+          if (d > 0 && std::abs(c) <= 1e-9 * std::hypot(dx1, dy1) * std::hypot(dx2, dy2)) next = w;
+        }
+        if (next < 0 || next == a || next == b) break;
+        line.emplace_back(to, next);
+        from = to, to = next;
+      }
+    }
+    return line;
+  };
+  auto isContact = [&](int a, int b) {
+    for (auto [u, v] : lineOf(a, b)) {
+      const auto i = cellOf.find({u, v}), j = cellOf.find({v, u});
+      if (i == cellOf.end() || j == cellOf.end()) continue;
+      const int e1 = cells[i->second].element, e2 = cells[j->second].element;
+      if (e1 != 0 && e2 != 0 && e1 != e2) return true;
+    }
+    return false;
+  };
+  for (int pass = 0; pass < 3; ++pass) {
+    for (bool changed = true; changed;) {
+      changed = false;
+      for (size_t c = 0; c < cells.size(); ++c) {
+        if (cells[c].element != 0 || !(cells[c].area > 1e-12)) continue;
+        double bestLength = 0;
+        int best = 0;
+        for (auto [a, b] : cells[c].halves) {
+          const auto across = cellOf.find({b, a});
+          if (across == cellOf.end()) continue;
+          const Face& d = cells[across->second];
+          if (d.element == 0 || !(d.area > 1e-12)) continue;
+          if (pass == 0 && !marked.count({std::min(a, b), std::max(a, b)})) continue;
+          if (pass == 1 && isContact(a, b)) continue;
+          const double length = std::hypot(pts[2 * a] - pts[2 * b], pts[2 * a + 1] - pts[2 * b + 1]);
+          if (length > bestLength) bestLength = length, best = d.element;
+        }
+        if (best != 0) cells[c].element = best, changed = true;
+      }
+    }
+  }
   // Second pass: cells of one element that share an edge become one stratum.
   // Edges are removed along a spanning forest of the cells only, so a stratum
   // that closes around another keeps one edge as a slit and its loop still
@@ -664,4 +736,122 @@ extern "C" int KX_IG_R24(double* pts, int* nPts, int* cols, int* nCols, int* edg
         return 5;
     }
   return kOk;
+}
+
+// Correlates the section again from its columns and their contacts: the
+// points up to the last column point keep their numbers (the points after
+// them are dropped unless *keep is 1), pinch points are appended and the
+// edges are written anew. *placement 0 puts every pinch point at
+// mid-station, 1 at the fraction *fraction (0 < f < 1) of the strip's width
+// from the column that holds the pinched elements. Columns are joined in the
+// order of their stations; each runs strictly downwards.
+extern "C" int KX_IG_R32(int* adj, double* pts, int* nPts, int* capP, int* cols, int* nCols, int* placement, int* keep,
+                         double* fraction, int* edges, int* nEdges, int* capE) {
+  if (!adj || !pts || !cols || !edges || !nEdges || !placement || !keep || !fraction || !validCount(nPts) ||
+      !validCount(capP) || !validCount(nCols, 1) || !validCount(capE) || *nPts > *capP || (*keep != 0 && *keep != 1) ||
+      (*placement != 0 && *placement != 1) || !isFin(*fraction) ||
+      (*placement == 1 && !(*fraction > 0 && *fraction < 1)))
+    return kInvalid;
+  std::vector<std::pair<int, int>> runs;
+  if (!readColumns(cols, *nCols, *nPts, runs)) return kInvalid;
+  Graph g;
+  for (int p = 0; p < *nPts; ++p) {
+    g.pts.push_back({pts[2 * p], pts[2 * p + 1]});
+    if (!isFin(g.pts.back().x) || !isFin(g.pts.back().y)) return kInvalid;
+  }
+  std::vector<Column> columns;
+  int last = 0;
+  std::vector<char> used(*nPts, 0);
+  for (size_t c = 0; c < runs.size(); ++c) {
+    Column col;
+    col.key = cols[3 * c];
+    if (runs[c].second == runs[c].first) return kInvalid;  // a column holds at least one interval
+    for (int i = runs[c].first; i <= runs[c].second; ++i) {
+      if (used[i]) return kInvalid;  // columns may not share points
+      used[i] = 1;
+      if (i > runs[c].first && !(g.pts[i].y < g.pts[i - 1].y)) return kInvalid;
+      col.pts.push_back(i);
+      if (i < runs[c].second) col.elements.push_back(std::max(0, adj[5 * i + 2]) % 1000);
+    }
+    last = std::max(last, runs[c].second + 1);
+    columns.push_back(std::move(col));
+  }
+  std::sort(columns.begin(), columns.end(),
+            [&](const Column& a, const Column& b) { return g.pts[a.pts[0]].x < g.pts[b.pts[0]].x; });
+  for (size_t c = 0; c + 1 < columns.size(); ++c)
+    if (!(g.pts[columns[c + 1].pts[0]].x > g.pts[columns[c].pts[0]].x)) return kInvalid;
+  if (*keep == 0) g.pts.resize(last);
+  for (const Column& col : columns)
+    for (size_t i = 0; i + 1 < col.pts.size(); ++i) g.edge(col.pts[i], col.pts[i + 1]);
+  std::vector<int> pinch;
+  const double f = *placement == 1 ? *fraction : 0.5;
+  for (size_t c = 0; c + 1 < columns.size(); ++c) joinColumns(g, columns[c], columns[c + 1], pinch, f);
+  if (int(g.pts.size()) > *capP || int(g.edges.size()) > *capE) return kFull;
+  for (size_t p = 0; p < g.pts.size(); ++p) pts[2 * p] = g.pts[p].x, pts[2 * p + 1] = g.pts[p].y;
+  int e = 0;
+  for (auto [a, b] : g.edges) edges[2 * e] = a + 1, edges[2 * e + 1] = b + 1, ++e;
+  *nPts = int(g.pts.size()), *nEdges = e;
+  return kOk;
+}
+
+namespace {
+
+// Crossing number with points on the border counted out.
+bool strictlyInside(const std::vector<int>& loop, const double* pts, double x, double y) {
+  bool in = false;
+  const size_t n = loop.size();
+  for (size_t i = 0, j = n - 1; i < n; j = i++) {
+    const double ax = pts[2 * loop[i]], ay = pts[2 * loop[i] + 1], bx = pts[2 * loop[j]], by = pts[2 * loop[j] + 1];
+    const double len = std::hypot(bx - ax, by - ay);
+    const double cr = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    if (std::abs(cr) <= 1e-12 * std::max(1.0, len * len) && x >= std::min(ax, bx) && x <= std::max(ax, bx) &&
+        y >= std::min(ay, by) && y <= std::max(ay, by))
+      return false;
+    if ((ay > y) != (by > y) && x < (bx - ax) * (y - ay) / (by - ay) + ax) in = !in;
+  }
+  return in;
+}
+
+}  // namespace
+
+extern "C" int KX_IG_L36(int* labels, double* pts, double* labelPts, int* nLabels, int* edges, int* nEdges, int* nodes,
+                         int* nNodes, int* capN, int* polys, int* nPoly, int* capY, int*, int*, int*, int*, int*, int*) {
+  if (!labels || !pts || !labelPts || !edges || !nodes || !nNodes || !polys || !nPoly || !validCount(nLabels) ||
+      !validCount(nEdges, 1) || !validCount(capN, 1) || !validCount(capY) || *nLabels > *capN || *nEdges > *capN)
+    return kInvalid;
+  int np = 0;
+  for (int e = 0; e < 2 * *nEdges; ++e) {
+    const int v = edges[e] == INT_MIN ? 0 : std::abs(edges[e]);
+    if (v < 1 || v > *capN) return kInvalid;
+    np = std::max(np, v);
+  }
+  for (int p = 0; p < np; ++p)
+    if (!isFin(pts[2 * p]) || !isFin(pts[2 * p + 1])) return kInvalid;
+  for (int i = 0; i < 2 * *nLabels; ++i)
+    if (!isFin(labelPts[i])) return kInvalid;
+  std::vector<std::pair<int, int>> raw;
+  if (!readEdges(edges, *nEdges, np, raw)) return kInvalid;
+  std::set<std::pair<int, int>> graph;
+  std::vector<kxgeo::Pt> at(np);
+  for (int p = 0; p < np; ++p) at[p] = {pts[2 * p], pts[2 * p + 1]};
+  for (auto [a, b] : raw)
+    if (a != b && (at[a].x != at[b].x || at[a].y != at[b].y)) graph.insert({std::min(a, b), std::max(a, b)});
+  const std::vector<std::pair<int, int>> list(graph.begin(), graph.end());
+  for (size_t i = 0; i < list.size(); ++i)
+    for (size_t j = i + 1; j < list.size(); ++j)
+      if (kxgeo::conflict(at, list[i], list[j])) return 5;
+  int nodesOut = 0, polysOut = 0, result = kOk;
+  for (const Face& f : traceFaces(graph, pts, np)) {
+    if (!(f.area > 1e-12)) continue;
+    int element = 0;
+    for (int i = 0; i < *nLabels && element == 0; ++i)
+      if (strictlyInside(f.loop, pts, labelPts[2 * i], labelPts[2 * i + 1])) element = labels[i];
+    if (element == 0) result = -1;
+    if (nodesOut + int(f.loop.size()) > *capN || polysOut + 1 > *capY) return kFull;
+    int* c = polys + 3 * polysOut++;
+    c[0] = element, c[1] = nodesOut + 1, c[2] = nodesOut + int(f.loop.size());
+    for (int v : f.loop) nodes[nodesOut++] = v + 1;
+  }
+  *nNodes = nodesOut, *nPoly = polysOut;
+  return result;
 }

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <random>
+#include <set>
 #include <tuple>
 #include <vector>
 
@@ -411,6 +413,288 @@ TEST(NativeGeology, BadInputGetsAStatusNeverACrash) {
   EXPECT_EQ(KX_IG_H1(info, thick, &nI, numbers, mouths, &nB, adj.data(), pts.data(), &nA, &small, cont.data(), &nC,
                      &small, pairs.data(), &nP, &small),
             2);
+}
+
+std::set<std::pair<int, int>> edgeSet(const Section& s) {
+  std::set<std::pair<int, int>> out;
+  for (int e = 0; e < s.nEdges; ++e) {
+    const int a = std::abs(s.edges[2 * e]), b = s.edges[2 * e + 1];
+    out.insert({std::min(a, b), std::max(a, b)});
+  }
+  return out;
+}
+
+int repinch(Section& s, int placement, int keep, double fraction) {
+  int cap = kCap;
+  return KX_IG_R32(s.adj.data(), s.pts.data(), &s.nPts, &cap, s.cols.data(), &s.nCols, &placement, &keep, &fraction,
+                   s.edges.data(), &s.nEdges, &cap);
+}
+
+// How far the strata of one element reach into the strips: per polygon of
+// the element, its extreme station away from the column that holds it.
+std::vector<double> reach(const Section& s, int element, double middle) {
+  std::vector<double> out;
+  for (int p = 0; p < s.nPoly; ++p) {
+    if (s.polys[3 * p] != element) continue;
+    double lo = 1e9, hi = -1e9;
+    for (XY v : polygon(s, p)) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+    out.push_back(hi < middle ? hi : lo);
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(NativeGeology, AutoPinchingOutRebuildsTheCorrelationFromTheColumns) {
+  const Section plain = build(kSite);
+  ASSERT_EQ(plain.status, 0);
+  // From the columns and contacts alone, with the edges wiped: the section
+  // of the construction again, extrapolated points dropped.
+  Section s = build(kSite, 10, 5);
+  std::fill(s.edges.begin(), s.edges.end(), 0);
+  s.nEdges = 0;
+  ASSERT_EQ(repinch(s, 0, 0, 0), 0);
+  ASSERT_EQ(s.nPts, plain.nPts);
+  EXPECT_EQ(std::vector<double>(s.pts.begin(), s.pts.begin() + 2 * s.nPts),
+            std::vector<double>(plain.pts.begin(), plain.pts.begin() + 2 * plain.nPts));
+  EXPECT_EQ(edgeSet(s), edgeSet(plain));
+  Section kept = build(kSite, 10, 5);
+  const int before = kept.nPts;
+  ASSERT_EQ(repinch(kept, 0, 1, 0), 0);
+  EXPECT_EQ(kept.nPts, before + (plain.nPts - 4 - 3 - 5));  // the pinch points appended
+
+  // Pinch points a quarter of the strip from the column holding the element:
+  // element 2 of the outer holes ends at 12.5 and 87.5, element 4 (on top of
+  // the last hole) at 87.5 on the ground.
+  Section q = build(kSite);
+  ASSERT_EQ(repinch(q, 1, 0, 0.25), 0);
+  repolygon(q);
+  ASSERT_EQ(q.status, 0);
+  std::mt19937 rng(21);
+  expectTiling(q, outline(kSite, 0, 0), rng);
+  EXPECT_EQ(reach(q, 2, 50), (std::vector<double>{12.5, 87.5}));
+  EXPECT_EQ(reach(q, 4, 0), (std::vector<double>{87.5}));
+
+  struct Case {
+    const char* what;
+    int placement, keep;
+    double fraction;
+    int capacity, code;
+  } refusals[] = {
+      {"fraction 0", 1, 0, 0, kCap, 1},     {"fraction 1", 1, 0, 1, kCap, 1}, {"keep 2", 0, 2, 0, kCap, 1},
+      {"placement 2", 2, 0, 0.5, kCap, 1}, {"no room for the edges", 0, 0, 0, -1, 2},
+  };
+  for (const Case& c : refusals) {
+    Section t = build(kSite);
+    const Section t0 = t;
+    int placement = c.placement, keep = c.keep, cap = c.capacity < 0 ? t.nPts : c.capacity;
+    double f = c.fraction;
+    EXPECT_EQ(KX_IG_R32(t.adj.data(), t.pts.data(), &t.nPts, &cap, t.cols.data(), &t.nCols, &placement, &keep, &f,
+                        t.edges.data(), &t.nEdges, &cap),
+              c.code)
+        << c.what;
+    EXPECT_TRUE(t.pts == t0.pts && t.edges == t0.edges && t.nPts == t0.nPts && t.nEdges == t0.nEdges) << c.what;
+  }
+  Section t = build(kSite);
+  std::swap(t.pts[3], t.pts[5]);  // a column running upwards
+  EXPECT_EQ(repinch(t, 0, 0, 0), 1);
+}
+
+TEST(NativeGeology, LayoutPolygonsAreTheFacesWithTheirLabels) {
+  // A 10 x 6 rectangle cut at y = 3, its lower half cut at x = 5.
+  double pts[] = {0, 0, 10, 0, 10, 6, 0, 6, 0, 3, 10, 3, 5, 3, 5, 0};
+  std::vector<int> edges = {1, 8, 8, 2, 2, 6, 6, 3, 3, 4, 4, 5, 5, 1, 5, 7, 7, 6, 7, 8};
+  edges.resize(200);
+  double labelPts[] = {2, 4.5, 2, 1, 8, 1};
+  int labels[] = {7, 8, 9}, nLabels = 3, nEdges = 10, cap = 100, nNodes = 0, nPoly = 0, w[300] = {}, c = 100;
+  std::vector<int> nodes(100), polys(300);
+  auto run = [&]() {
+    return KX_IG_L36(labels, pts, labelPts, &nLabels, edges.data(), &nEdges, nodes.data(), &nNodes, &cap, polys.data(),
+                     &nPoly, &cap, w, &c, w, &c, w, &c);
+  };
+  ASSERT_EQ(run(), 0);
+  ASSERT_EQ(nPoly, 3);
+  std::map<int, double> areaOf;
+  for (int p = 0; p < nPoly; ++p) {
+    std::vector<XY> loop;
+    for (int i = polys[3 * p + 1]; i <= polys[3 * p + 2]; ++i) loop.push_back({pts[2 * (nodes[i - 1] - 1)], pts[2 * (nodes[i - 1] - 1) + 1]});
+    areaOf[polys[3 * p]] = area(loop);
+    const int k = polys[3 * p] - 7;
+    ASSERT_TRUE(k >= 0 && k < 3);
+    EXPECT_TRUE(inside(loop, {labelPts[2 * k], labelPts[2 * k + 1]}));
+  }
+  EXPECT_EQ(areaOf, (std::map<int, double>{{7, 30}, {8, 15}, {9, 15}}));
+  nLabels = 2;  // the lower right face has no label
+  EXPECT_EQ(run(), -1);
+  EXPECT_EQ(nPoly, 3);
+  nLabels = 3;
+  edges[20] = 1, edges[21] = 3, nEdges = 11;  // a diagonal across everything
+  EXPECT_EQ(run(), 5);
+  edges[21] = 500;  // beyond the points' capacity
+  EXPECT_EQ(run(), 1);
+}
+
+TEST(NativeGeology, ColumnAtAStationCutsEveryEdgeItCrosses) {
+  Section s = build(kSite, 10, 5);
+  ASSERT_EQ(s.status, 0);
+  const Outline o = outline(kSite, 10, 5);
+  int expected = 0;
+  for (int e = 0; e < s.nEdges; ++e) {
+    const double a = s.pts[2 * (std::abs(s.edges[2 * e]) - 1)], b = s.pts[2 * (s.edges[2 * e + 1] - 1)];
+    expected += std::min(a, b) < 20 && 20 < std::max(a, b);
+  }
+  std::vector<double> out(2 * kCap);
+  std::vector<int> ints(kCap), outEdges(2 * kCap);
+  int nOut = 0, nOutE = 0, cap = kCap;
+  auto cut = [&](double x, double tol, double spacing) {
+    return KX_IG_H5(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &x, &tol, &spacing,
+                    out.data(), ints.data(), &nOut, &cap, outEdges.data(), &nOutE, &cap);
+  };
+  ASSERT_EQ(cut(20, 0, 0), 0);
+  const int k = nOut - s.nPts;
+  ASSERT_EQ(k, expected);
+  EXPECT_EQ(nOutE, s.nEdges + 2 * k - 1);
+  EXPECT_NEAR(out[2 * s.nPts + 1], o.yTop(20), 1e-9);
+  EXPECT_NEAR(out[2 * (nOut - 1) + 1], o.yBottom(20), 1e-9);
+  for (int i = s.nPts; i < nOut; ++i) {
+    EXPECT_EQ(out[2 * i], 20);
+    EXPECT_EQ(ints[i], 4);
+    if (i > s.nPts) {
+      EXPECT_LT(out[2 * i + 1], out[2 * i - 1]);
+    }
+  }
+  EXPECT_EQ(ints[0], 1);  // the first hole's top
+  // The section with the new column: the same outline, the same strata.
+  Section t = s;
+  std::copy(out.begin(), out.begin() + 2 * nOut, t.pts.begin());
+  std::copy(outEdges.begin(), outEdges.begin() + 2 * nOutE, t.edges.begin());
+  t.nPts = nOut, t.nEdges = nOutE;
+  t.cols[3 * t.nCols] = 9, t.cols[3 * t.nCols + 1] = s.nPts + 1, t.cols[3 * t.nCols + 2] = nOut, ++t.nCols;
+  repolygon(t);
+  ASSERT_EQ(t.status, 0);
+  std::mt19937 rng(8);
+  expectTiling(t, o, rng);
+  for (double x = -9.5; x < 105; x += 3.1)
+    for (double f = 0.05; f < 1; f += 0.1) {
+      const XY p{x, o.yBottom(x) + f * (o.yTop(x) - o.yBottom(x))};
+      EXPECT_EQ(elementsAt(t, p), elementsAt(s, p)) << x << "," << p.y;
+    }
+  EXPECT_EQ(cut(25, 0, 0), 7);   // through the pinch point of the first strip
+  EXPECT_EQ(cut(0, 0, 0), 7);    // on a column
+  EXPECT_EQ(cut(3, 0, 5), 7);    // closer than the spacing to a column
+  EXPECT_EQ(cut(500, 0, 0), 3);  // beyond the section
+}
+
+// An interior point of polygon p (one that lies in no other polygon).
+XY interiorOf(const Section& s, int p) {
+  const std::vector<XY> loop = polygon(s, p);
+  double lo = 1e9, hi = -1e9, bottom = 1e9, top = -1e9;
+  for (XY v : loop) lo = std::min(lo, v.x), hi = std::max(hi, v.x), bottom = std::min(bottom, v.y), top = std::max(top, v.y);
+  for (int i = 1; i < 40; ++i)
+    for (int j = 1; j < 40; ++j) {
+      const XY t{lo + (hi - lo) * (i + 0.37) / 40, bottom + (top - bottom) * (j + 0.29) / 40};
+      if (inside(loop, t) && elementsAt(s, t).size() == 1) return t;
+    }
+  return {NAN, NAN};
+}
+
+int correct(Section& s, std::vector<double> labels) {
+  labels.resize(2 * kCap, NAN);
+  return KX_IG_L38(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, labels.data(), s.nodes.data(), s.polys.data(),
+                   &s.nPoly);
+}
+
+TEST(NativeGeology, CorrectingPolygonsRestoresTheElementsOfTheContacts) {
+  const Section s0 = build(kSite, 10, 5);
+  ASSERT_EQ(s0.status, 0);
+  Section s = s0;
+  for (int p = 0; p < s.nPoly; ++p) s.polys[3 * p] = p == 0 ? 42 : 0;
+  EXPECT_EQ(correct(s, {}), -1);
+  EXPECT_EQ(s.polys, s0.polys);
+  EXPECT_EQ(correct(s, {}), 0);
+  // A polygon whose own label point lies in it keeps its element.
+  const XY in0 = interiorOf(s0, 0);
+  s.polys[0] = 42, s.polys[3] = 0;
+  EXPECT_EQ(correct(s, {in0.x, in0.y}), -1);
+  EXPECT_EQ(s.polys[0], 42);
+  EXPECT_EQ(s.polys[3], s0.polys[3]);
+  // The faces of the graph (no merging, one without a column after a
+  // fragment cut it off) get the elements of the stratum polygons.
+  Section f = s0;
+  double x1 = -8, y1 = 100, x2 = -6, y2 = 98;
+  int cap = kCap;
+  ASSERT_EQ(KX_IG_R21(f.pts.data(), &f.nPts, &cap, f.cols.data(), &f.nCols, &x1, &y1, &x2, &y2, f.edges.data(),
+                      &f.nEdges, &cap),
+            0);
+  Section strata = f;
+  repolygon(strata);
+  int nLabels = 0, nNodes = 0, w[10] = {}, c = 0;
+  double none[2] = {0, 0};
+  ASSERT_EQ(KX_IG_L36(w, f.pts.data(), none, &nLabels, f.edges.data(), &f.nEdges, f.nodes.data(), &nNodes, &cap,
+                      f.polys.data(), &f.nPoly, &cap, w, &c, w, &c, w, &c),
+            -1);
+  ASSERT_GT(f.nPoly, strata.nPoly);
+  EXPECT_EQ(correct(f, {}), -1);
+  for (int p = 0; p < f.nPoly; ++p) {
+    const XY t = interiorOf(f, p);
+    ASSERT_FALSE(std::isnan(t.x)) << p;
+    EXPECT_EQ(elementsAt(strata, t), std::vector<int>{f.polys[3 * p]}) << t.x << "," << t.y;
+  }
+}
+
+int renameAt(Section& s, XY at, int& v, int scope, std::vector<int>& list, std::vector<double>& lines,
+             std::vector<int>& values) {
+  list.assign(kCap, 0);
+  int nList = 0, nLines = int(values.size()), w[4] = {};
+  lines.resize(4 * kCap), values.resize(kCap);
+  const int r = KX_IG_R25Q(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, s.nodes.data(), s.polys.data(),
+                           &s.nPoly, &at.x, &at.y, &v, list.data(), &nList, w, w, &nLines, lines.data(), values.data(),
+                           &scope);
+  list.resize(nList), values.resize(nLines);
+  return r;
+}
+
+TEST(NativeGeology, RenamingByPointCarriesTheContactsAlong) {
+  const Section s0 = build(kSite);
+  ASSERT_EQ(s0.status, 0);
+  // Element 2 makes two wedges, one from each outer hole.
+  const XY left{5, 96.5}, right{95, 97};
+  ASSERT_EQ(elementsAt(s0, left), std::vector<int>{2});
+  ASSERT_EQ(elementsAt(s0, right), std::vector<int>{2});
+  for (int scope : {0, 1}) {
+    Section s = s0;
+    int v = 9;
+    std::vector<int> list;
+    std::vector<double> lines = {4, 96.5, 6, 96.5, 94, 97, 96, 97};
+    std::vector<int> values = {2, 2};
+    ASSERT_EQ(renameAt(s, left, v, scope, list, lines, values), 0);
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(list.size(), scope == 0 ? 1u : 2u);
+    EXPECT_EQ(values, (std::vector<int>{9, scope == 0 ? 2 : 9}));
+    // The contacts changed with the polygon: the strata rebuilt from them
+    // carry the new element there.
+    EXPECT_EQ(s.adj[5 * 1 + 2], 1009);  // the first hole's contact at 98
+    EXPECT_EQ(s.adj[5 * 2 + 2], 9003);  // and at 95
+    repolygon(s);
+    ASSERT_EQ(s.status, 0);
+    EXPECT_EQ(elementsAt(s, left), std::vector<int>{9});
+    EXPECT_EQ(elementsAt(s, right), std::vector<int>{scope == 0 ? 2 : 9});
+  }
+  struct Case {
+    const char* what;
+    XY at;
+    int v, scope, code;
+  } refusals[] = {
+      {"element 0", left, 0, 0, 1}, {"element 1000", left, 1000, 0, 1}, {"scope 2", left, 3, 2, 1},
+      {"outside", {200, 0}, 3, 0, 3},
+  };
+  for (const Case& c : refusals) {
+    Section s = s0;
+    int v = c.v;
+    std::vector<int> list, values;
+    std::vector<double> lines;
+    EXPECT_EQ(renameAt(s, c.at, v, c.scope, list, lines, values), c.code) << c.what;
+    EXPECT_TRUE(s.adj == s0.adj && s.polys == s0.polys) << c.what;
+  }
 }
 
 }  // namespace
