@@ -2,8 +2,17 @@
 #include <primitives/KxObObjectsApp.h>
 
 #include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxDbArc.h>
+#include <primitives/KxDbBreak.h>
 #include <primitives/KxDbCurve.h>
+#include <primitives/KxDbEntities.h>
 #include <primitives/KxDbEntity.h>
+#include <primitives/KxDbLeader.h>
+#include <primitives/KxDbPoint.h>
+#include <primitives/KxDbPolyline.h>
+#include <primitives/KxDbLine.h>
+#include <primitives/KxDbSpiral.h>
+#include <primitives/KxDbSwitch.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObClassText.h>
 #include <primitives/KxObServices.h>
@@ -37,7 +46,16 @@ const ClassEntry kRegistration[] = {
     {&KxGiWorldDraw::rxInit, &KxGiWorldDraw::desc},
     {&KxDbEntity::rxInit, &KxDbEntity::desc},
     {&KxDbCurve::rxInit, &KxDbCurve::desc},
+    {&KxDbPoint::rxInit, &KxDbPoint::desc},
     {&KxDb3dPolyline::rxInit, &KxDb3dPolyline::desc},
+    {&KxDbLeader::rxInit, &KxDbLeader::desc},
+    {&KxDbLine::rxInit, &KxDbLine::desc},
+    {&KxDbArc::rxInit, &KxDbArc::desc},
+    {&KxDbSpiral::rxInit, &KxDbSpiral::desc},
+    {&KxDbBreak::rxInit, &KxDbBreak::desc},
+    {&KxDbSwitch::rxInit, &KxDbSwitch::desc},
+    {&KxDbEntities::rxInit, &KxDbEntities::desc},
+    {&KxDbPolyline::rxInit, &KxDbPolyline::desc},
 };
 
 // Deletion order: the capture class first, then KxDbPolyline, KxDbEntities,
@@ -45,6 +63,15 @@ const ClassEntry kRegistration[] = {
 // KxDb3dPolyline as they join, and the bases last.
 const ClassEntry kDeletion[] = {
     {&KxGiWorldDraw::rxInit, &KxGiWorldDraw::desc},
+    {&KxDbPolyline::rxInit, &KxDbPolyline::desc},
+    {&KxDbEntities::rxInit, &KxDbEntities::desc},
+    {&KxDbSwitch::rxInit, &KxDbSwitch::desc},
+    {&KxDbBreak::rxInit, &KxDbBreak::desc},
+    {&KxDbSpiral::rxInit, &KxDbSpiral::desc},
+    {&KxDbArc::rxInit, &KxDbArc::desc},
+    {&KxDbLine::rxInit, &KxDbLine::desc},
+    {&KxDbLeader::rxInit, &KxDbLeader::desc},
+    {&KxDbPoint::rxInit, &KxDbPoint::desc},
     {&KxDb3dPolyline::rxInit, &KxDb3dPolyline::desc},
     {&KxDbCurve::rxInit, &KxDbCurve::desc},
     {&KxDbEntity::rxInit, &KxDbEntity::desc},

@@ -1,0 +1,106 @@
+// KxRsPolyEntityCurve: a circular arc (or, for the centre kinds, a full circle
+// until a neighbour trims it) of the design polyline. Two blocks of the same
+// shape: the definition block (as designed) and the current block (as
+// trimmed by its neighbours). The clockwise flag gives the direction of
+// travel; the great flag marks an arc longer than a half circle.
+#pragma once
+
+#include <primitives/KxRsPolyEntity.h>
+
+class ZcDbArc;
+
+class KxRsPolyEntityCurve : public KxRsPolyEntity {
+public:
+  enum CurveConstraitType {
+    kCurveThreePoints = 0,
+    kCurveCentreRadius = 1,
+    kCurveCentrePoint = 2,
+    kCurvePointRadius = 3,
+    kCurveRadiusLength = 4,
+    kCurveThroughPoint = 5,
+    kCurvePointDirection = 6,
+    kCurveFreeRadius = 7,
+    kCurveFreeThroughPoint = 8
+  };
+
+  struct Block {
+    ZcGePoint3d start, middle, end, center, radiusPoint;
+    double radius = 0.0;
+    double bulge = 0.0;      // the "second real"
+    double arcLength = 0.0;  // the "third real" (kind 3: +-1 inside flag, kind 7: the sense)
+    ZcGeVector3d direction;
+    bool operator==(const Block& o) const {
+      return start == o.start && middle == o.middle && end == o.end && center == o.center &&
+             radiusPoint == o.radiusPoint && radius == o.radius && bulge == o.bulge && arcLength == o.arcLength &&
+             direction == o.direction;
+    }
+  };
+
+  explicit KxRsPolyEntityCurve(ZcDbObject* pOwner = nullptr);
+  KxRsPolyEntityCurve(const KxRsPolyEntityCurve& other) = default;
+  KxRsPolyEntityCurve& operator=(const KxRsPolyEntityCurve& other) = default;
+  // Copies every field, the owner link included.
+  KxRsPolyEntityCurve& operator=(const KxRsPolyEntityCurve* other);
+  using KxRsPolyEntity::operator=;
+  ~KxRsPolyEntityCurve() override;
+
+  ZcGePoint3d startPoint() const override;
+  int setStartPoint(const ZcGePoint3d& point) override;
+  ZcGePoint3d endPoint() const override;
+  int setEndPoint(const ZcGePoint3d& point) override;
+  ZcGePoint3d passThroughPoint1() const override;
+  int setPassThroughPoint1(const ZcGePoint3d& point) override;
+  ZcGePoint3d passThroughPoint2() const override;
+  int setPassThroughPoint2(const ZcGePoint3d& point) override;
+  ZcGePoint3d passThroughPoint3() const override;
+  int setPassThroughPoint3(const ZcGePoint3d& point) override;
+  double length() const override;
+  EntityType type() const override { return kCurve; }
+  ZcGePoint3d midPoint() const override;
+  int getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
+
+  double radius() const;
+  ZcGePoint3d center() const;
+  double bulge() const;
+  double chordLength() const;
+  double centerAngle() const;
+  double startAngle() const;
+  double endAngle() const;
+
+  CurveConstraitType curveConstraint() const;
+  int setCurveConstraint(CurveConstraitType kind);
+  int isModified() const;
+  int setIsModified(int modified);
+  int addToEnd() const;
+  int setAddToEnd(int atEnd);
+  int isClockWise() const;
+  int setIsClockWise(int cw);
+  int isGreatPI() const;
+  int setIsGreatePI(int great);
+  // True for the circle kinds (centre and radius, centre and point).
+  bool isCircleKind() const;
+
+  const Block& definition() const;
+  const Block& current() const;
+  void setDefinition(const Block& block);
+  void setCurrent(const Block& block);
+
+  // The host arc through three points, from p1 to p3 (its own direction is
+  // always counter-clockwise, so a clockwise triple runs from p3 to p1).
+  static void getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2, const ZcGePoint3d& p3);
+  // The host arc from p1 to p2 tangent to `tangent` at p1 (atFirst) or at p2;
+  // false, arc unchanged, when the construction has no solution.
+  static bool getDbArc(ZcDbArc& arc, const ZcGePoint3d& p1, const ZcGePoint3d& p2, const ZcGeVector3d& tangent,
+                       int atFirst);
+
+  bool operator==(const KxRsPolyEntityCurve& o) const;
+
+private:
+  CurveConstraitType m_curveConstraint = kCurveThreePoints;
+  int m_isModified = 0;
+  int m_addToEnd = 0;
+  Block m_definition;
+  Block m_current;
+  int m_isClockWise = 1;
+  int m_isGreatPI = 0;
+};

@@ -1,0 +1,329 @@
+// KxDbArc: the host curve and entity protocol, answered by the equivalent
+// host arc; offsets, splits and extensions turn the host's arcs back into
+// plan arcs.
+#include <primitives/KxDbArc.h>
+
+#include <db/Extents.h>
+#include <db/entities/Arc.h>
+#include <ge/Matrix3d.h>
+#include <ge/Plane.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+}  // namespace
+
+void KxDbArc::hostArc(ZcDbArc& arc) const {
+  assertReadEnabled();
+  const double aS = angleOf(m_start);
+  const double aE = angleOf(m_end);
+  const double l = ccwAngle(m_start - m_center, m_end - m_center);
+  bool forward = false;
+  if (l == kPi)
+    forward = m_clockwise == 0;
+  else
+    forward = (m_greaterPI == 0 && l < kPi) || (m_greaterPI != 0 && l > kPi);
+  arc.setNormal(axis());
+  arc.setCenter(m_center);
+  const double r = radius();
+  if (r > 0.0 && std::isfinite(r)) arc.setRadius(r);
+  arc.setStartAngle(forward ? aS : aE);
+  arc.setEndAngle(forward ? aE : aS);
+}
+
+// --- classification ---
+
+bool KxDbArc::isClosed() const { return false; }
+bool KxDbArc::isPeriodic() const { return false; }
+
+bool KxDbArc::isPlanar() const {
+  assertReadEnabled();
+  return m_start.z == m_end.z && m_start.z == m_center.z;
+}
+
+Zcad::ErrorStatus KxDbArc::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getPlane(plane, planarity);
+}
+
+// --- parameters, points, distances ---
+
+Zcad::ErrorStatus KxDbArc::getStartParam(double& param) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getStartParam(param);
+}
+
+Zcad::ErrorStatus KxDbArc::getEndParam(double& param) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getEndParam(param);
+}
+
+Zcad::ErrorStatus KxDbArc::getStartPoint(ZcGePoint3d& point) const {
+  assertReadEnabled();
+  point = m_start;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbArc::getEndPoint(ZcGePoint3d& point) const {
+  assertReadEnabled();
+  point = m_end;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbArc::getPointAtParam(double param, ZcGePoint3d& point) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getPointAtParam(param, point);
+}
+
+Zcad::ErrorStatus KxDbArc::getParamAtPoint(const ZcGePoint3d& point, double& param) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getParamAtPoint(point, param);
+}
+
+Zcad::ErrorStatus KxDbArc::getDistAtParam(double param, double& dist) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getDistAtParam(param, dist);
+}
+
+Zcad::ErrorStatus KxDbArc::getParamAtDist(double dist, double& param) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getParamAtDist(dist, param);
+}
+
+Zcad::ErrorStatus KxDbArc::getDistAtPoint(const ZcGePoint3d& point, double& dist) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getDistAtPoint(point, dist);
+}
+
+Zcad::ErrorStatus KxDbArc::getPointAtDist(double dist, ZcGePoint3d& point) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getPointAtDist(dist, point);
+}
+
+Zcad::ErrorStatus KxDbArc::getFirstDeriv(double param, ZcGeVector3d& firstDeriv) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getFirstDeriv(param, firstDeriv);
+}
+
+Zcad::ErrorStatus KxDbArc::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& firstDeriv) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getFirstDeriv(point, firstDeriv);
+}
+
+Zcad::ErrorStatus KxDbArc::getSecondDeriv(double param, ZcGeVector3d& secDeriv) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getSecondDeriv(param, secDeriv);
+}
+
+Zcad::ErrorStatus KxDbArc::getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& secDeriv) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getSecondDeriv(point, secDeriv);
+}
+
+Zcad::ErrorStatus KxDbArc::getClosestPointTo(const ZcGePoint3d& givenPnt, ZcGePoint3d& pointOnCurve,
+                                             bool extend) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getClosestPointTo(givenPnt, pointOnCurve, extend);
+}
+
+Zcad::ErrorStatus KxDbArc::getClosestPointTo(const ZcGePoint3d& givenPnt, const ZcGeVector3d& direction,
+                                             ZcGePoint3d& pointOnCurve, bool extend) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getClosestPointTo(givenPnt, direction, pointOnCurve, extend);
+}
+
+Zcad::ErrorStatus KxDbArc::getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projCrv) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getOrthoProjectedCurve(plane, projCrv);
+}
+
+Zcad::ErrorStatus KxDbArc::getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
+                                             ZcDbCurve*& projCrv) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getProjectedCurve(plane, projDir, projCrv);
+}
+
+Zcad::ErrorStatus KxDbArc::getSpline(ZcDbSpline*& spline) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getSpline(spline);
+}
+
+Zcad::ErrorStatus KxDbArc::getArea(double& area) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getArea(area);
+}
+
+Zcad::ErrorStatus KxDbArc::getZcGeCurve(ZcGeCurve3d*& pGeCurve, const ZcGeTol& tol) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getZcGeCurve(pGeCurve, tol);
+}
+
+// --- geometry of the entity ---
+
+Zcad::ErrorStatus KxDbArc::getGeomExtents(ZcDbExtents& extents) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getGeomExtents(extents);
+}
+
+void KxDbArc::getEcs(ZcGeMatrix3d& retVal) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  arc.getEcs(retVal);
+}
+
+ZcDbEntity* KxDbArc::subentPtr(const ZcDbFullSubentPath& id) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.subentPtr(id);
+}
+
+Zcad::ErrorStatus KxDbArc::getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
+                                                    ZcArray<Adesk::GsMarker>& gsMarkers) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getGsMarkersAtSubentPath(subPath, gsMarkers);
+}
+
+Zcad::ErrorStatus KxDbArc::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                          const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                          const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                          ZcDbIntArray& geomIds) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+}
+
+Zcad::ErrorStatus KxDbArc::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, ZcGePoint3dArray& points,
+                                         Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.intersectWith(pEnt, intType, points, thisGsMarker, otherGsMarker);
+}
+
+Zcad::ErrorStatus KxDbArc::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, const ZcGePlane& projPlane,
+                                         ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker,
+                                         Adesk::GsMarker otherGsMarker) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  return arc.intersectWith(pEnt, intType, projPlane, points, thisGsMarker, otherGsMarker);
+}
+
+// --- derived curves ---
+
+KxDbArc* KxDbArc::fromHostArc(const ZcDbArc& arc) const {
+  auto* made = new KxDbArc();
+  const double a1 = m_clockwise != 0 ? arc.endAngle() : arc.startAngle();
+  const double a2 = m_clockwise != 0 ? arc.startAngle() : arc.endAngle();
+  made->set(arc.center(), arc.normal(), arc.radius(), a1, a2, m_clockwise);
+  // The host's own end points (its angles are measured in its entity frame).
+  made->takeHostArc(arc);
+  made->m_normal = arc.normal();
+  made->m_blockType = m_blockType;
+  made->m_arrow = m_arrow;
+  made->setPropertiesFrom(this);
+  return made;
+}
+
+void KxDbArc::takeHostArc(const ZcDbArc& arc) {
+  ZcGePoint3d s, e;
+  arc.getStartPoint(s);
+  arc.getEndPoint(e);
+  m_center = arc.center();
+  m_start = m_clockwise != 0 ? e : s;
+  m_end = m_clockwise != 0 ? s : e;
+  updateGreaterFromSweep();
+}
+
+namespace {
+
+// Replaces every host arc of the array by the plan arc made from it.
+template <class Make>
+void ReplaceHostArcs(ZcDbVoidPtrArray& curves, Make make) {
+  for (int i = 0; i < curves.length(); ++i) {
+    auto* entity = static_cast<ZcDbEntity*>(curves[i]);
+    const ZcDbArc* arc = ZcDbArc::cast(entity);
+    if (arc == nullptr) continue;
+    curves[i] = make(*arc);
+    delete entity;
+  }
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbArc::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  const int before = offsetCurves.length();
+  if (const Zcad::ErrorStatus es = arc.getOffsetCurves(offsetDist, offsetCurves); es != Zcad::eOk) return es;
+  ZcDbVoidPtrArray added;
+  for (int i = before; i < offsetCurves.length(); ++i) added.append(offsetCurves[i]);
+  ReplaceHostArcs(added, [this](const ZcDbArc& a) { return fromHostArc(a); });
+  for (int i = before; i < offsetCurves.length(); ++i) offsetCurves[i] = added[i - before];
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbArc::getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  const int before = curveSegments.length();
+  if (const Zcad::ErrorStatus es = arc.getSplitCurves(params, curveSegments); es != Zcad::eOk) return es;
+  ZcDbVoidPtrArray added;
+  for (int i = before; i < curveSegments.length(); ++i) added.append(curveSegments[i]);
+  ReplaceHostArcs(added, [this](const ZcDbArc& a) { return fromHostArc(a); });
+  for (int i = before; i < curveSegments.length(); ++i) curveSegments[i] = added[i - before];
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbArc::getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curveSegments) const {
+  ZcDbArc arc;
+  hostArc(arc);
+  const int before = curveSegments.length();
+  if (const Zcad::ErrorStatus es = arc.getSplitCurves(points, curveSegments); es != Zcad::eOk) return es;
+  ZcDbVoidPtrArray added;
+  for (int i = before; i < curveSegments.length(); ++i) added.append(curveSegments[i]);
+  ReplaceHostArcs(added, [this](const ZcDbArc& a) { return fromHostArc(a); });
+  for (int i = before; i < curveSegments.length(); ++i) curveSegments[i] = added[i - before];
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbArc::extend(double newParam) {
+  assertWriteEnabled();
+  ZcDbArc arc;
+  hostArc(arc);
+  if (const Zcad::ErrorStatus es = arc.extend(newParam); es != Zcad::eOk) return es;
+  takeHostArc(arc);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbArc::extend(bool extendStart, const ZcGePoint3d& toPoint) {
+  assertWriteEnabled();
+  ZcDbArc arc;
+  hostArc(arc);
+  if (const Zcad::ErrorStatus es = arc.extend(extendStart, toPoint); es != Zcad::eOk) return es;
+  takeHostArc(arc);
+  return Zcad::eOk;
+}

@@ -1,0 +1,649 @@
+// KxDbPolyline: drawing and grip editing. A grip edit changes one segment
+// according to its kind, re-links it, re-solves its neighbours and, when any
+// re-solving step fails, puts back the snapshot taken before the change.
+#include <primitives/KxDbPolyline.h>
+#include <primitives/KxRsPolyEntityCurve.h>
+#include <primitives/KxRsPolyEntitySpline.h>
+#include <primitives/KxRsPolyEntityTangent.h>
+
+#include "KxDbPolylineGeometry.h"
+
+#include <db/entities/Arc.h>
+#include <db/entities/Circle.h>
+#include <db/entities/Spline.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <toolkit/KxUtCoordinateTransformation.h>
+
+#include <cmath>
+#include <memory>
+#include <utility>
+#include <vector>
+
+using namespace kxp::dpl;
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+using Grip = std::pair<ZcGePoint3d, int>;
+
+int kindOf(const KxRsPolyEntity* seg) {
+  if (seg->type() == KxRsPolyEntity::kTangent) return static_cast<const KxRsPolyEntityTangent*>(seg)->lineConstraint();
+  if (seg->type() == KxRsPolyEntity::kCurve) return static_cast<const KxRsPolyEntityCurve*>(seg)->curveConstraint();
+  return -1;
+}
+
+void gripsOf(const KxDbPolyline* pl, const KxRsPolyEntity* seg, std::vector<Grip>& out) {
+  const bool R = pl->addToEnd(seg) != 0;
+  if (seg->type() == KxRsPolyEntity::kTangent) {
+    switch (kindOf(seg)) {
+      case KxRsPolyEntityTangent::kLineByTwoPoints:
+        out.emplace_back(seg->passThroughPoint1(), KxDbPolyline::kFirstPoint);
+        out.emplace_back(seg->passThroughPoint3(), KxDbPolyline::kLastPoint);
+        break;
+      case KxRsPolyEntityTangent::kLineThroughPoint:
+        out.emplace_back(R ? seg->passThroughPoint3() : seg->passThroughPoint1(), KxDbPolyline::kLastPoint);
+        break;
+      case KxRsPolyEntityTangent::kLineByLength:
+        out.emplace_back(R ? seg->endPoint() : seg->startPoint(), KxDbPolyline::kLastPoint);
+        break;
+      default: break;
+    }
+    return;
+  }
+  if (seg->type() == KxRsPolyEntity::kCurve) {
+    auto* c = static_cast<const KxRsPolyEntityCurve*>(seg);
+    switch (c->curveConstraint()) {
+      case KxRsPolyEntityCurve::kCurveThreePoints:
+        out.emplace_back(c->passThroughPoint1(), KxDbPolyline::kFirstPoint);
+        out.emplace_back(c->passThroughPoint2(), KxDbPolyline::kMiddlePoint);
+        out.emplace_back(c->passThroughPoint3(), KxDbPolyline::kLastPoint);
+        break;
+      case KxRsPolyEntityCurve::kCurveCentreRadius: {
+        const ZcGePoint3d O = c->center();
+        const double r = c->radius();
+        out.emplace_back(O, KxDbPolyline::kCenterPoint);
+        out.emplace_back(O + ZcGeVector3d(r, 0, 0), KxDbPolyline::kQuadrant0);
+        out.emplace_back(O + ZcGeVector3d(0, r, 0), KxDbPolyline::kQuadrant90);
+        out.emplace_back(O + ZcGeVector3d(-r, 0, 0), KxDbPolyline::kQuadrant180);
+        out.emplace_back(O + ZcGeVector3d(0, -r, 0), KxDbPolyline::kQuadrant270);
+        break;
+      }
+      case KxRsPolyEntityCurve::kCurveCentrePoint:
+        out.emplace_back(c->center(), KxDbPolyline::kCenterPoint);
+        out.emplace_back(c->definition().radiusPoint, KxDbPolyline::kCirclePoint);
+        break;
+      case KxRsPolyEntityCurve::kCurvePointRadius:
+        out.emplace_back(R ? c->passThroughPoint1() : c->passThroughPoint3(), KxDbPolyline::kFirstPoint);
+        out.emplace_back(c->passThroughPoint2(), KxDbPolyline::kFloatingMiddle);
+        out.emplace_back(R ? c->passThroughPoint3() : c->passThroughPoint1(), KxDbPolyline::kLastPoint);
+        break;
+      case KxRsPolyEntityCurve::kCurveRadiusLength:
+        out.emplace_back(c->midPoint(), KxDbPolyline::kFloatingMiddle);
+        out.emplace_back(R ? c->endPoint() : c->startPoint(), KxDbPolyline::kLastPoint);
+        break;
+      case KxRsPolyEntityCurve::kCurveThroughPoint:
+      case KxRsPolyEntityCurve::kCurvePointDirection:
+        out.emplace_back(R ? c->passThroughPoint3() : c->passThroughPoint1(), KxDbPolyline::kLastPoint);
+        break;
+      default: break;
+    }
+    return;
+  }
+  const ZcGePoint3dArray pts = static_cast<const KxRsPolyEntitySpline*>(seg)->pointsOfSpline();
+  for (int i = 0; i < pts.length(); ++i) out.emplace_back(pts[i], KxDbPolyline::kFitPoint);
+}
+
+void drawLine(ZcGiWorldDraw* mode, const ZcGePoint3d& a, const ZcGePoint3d& b) {
+  const ZcGePoint3d pts[2] = {a, b};
+  mode->geometry().polyline(2, pts, nullptr, -1);
+}
+
+void drawArrow(ZcGiWorldDraw* mode, const ZcGePoint3d& tip, const ZcGePoint3d& base, double halfWidth,
+               const ZcGeVector3d& across) {
+  const ZcGePoint3d c1 = base + across * halfWidth, c2 = base - across * halfWidth;
+  drawLine(mode, c1, tip);
+  drawLine(mode, c2, tip);
+  drawLine(mode, c1, c2);
+}
+
+}  // namespace
+
+// --- drawing ---
+
+bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
+  assertReadEnabled();
+  if (mode == nullptr) return true;
+  ZcGiSubEntityTraits& traits = mode->subEntityTraits();
+  const ZcGeVector3d zAxis(0, 0, 1);
+  for (int i = 0; i < m_segments.length(); ++i) {
+    const KxRsPolyEntity* seg = m_segments[i];
+    if (seg->type() == KxRsPolyEntity::kTangent) {
+      traits.setLineType(linetypeId());
+      traits.setColor(10);
+      if (kindOf(seg) != KxRsPolyEntityTangent::kLineByLength) {
+        traits.setColor(8);
+        drawLine(mode, seg->passThroughPoint1(), seg->passThroughPoint3());
+      }
+      traits.setColor(10);
+      drawLine(mode, seg->startPoint(), seg->endPoint());
+    } else if (seg->type() == KxRsPolyEntity::kCurve) {
+      auto* c = static_cast<const KxRsPolyEntityCurve*>(seg);
+      traits.setLineType(linetypeId());
+      traits.setColor(5);
+      if (c->isCircleKind()) {
+        if (c->isModified()) {
+          traits.setColor(8);
+          mode->geometry().circle(c->center(), c->radius(), zAxis);
+          traits.setColor(5);
+          mode->geometry().circularArc(c->startPoint(), c->midPoint(), c->endPoint(), kZcGiArcSimple);
+        } else {
+          mode->geometry().circle(c->center(), c->radius(), zAxis);
+        }
+      } else if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveRadiusLength) {
+        mode->geometry().circularArc(c->startPoint(), c->midPoint(), c->endPoint(), kZcGiArcSimple);
+      } else {
+        traits.setColor(8);
+        mode->geometry().circularArc(c->passThroughPoint1(), c->passThroughPoint2(), c->passThroughPoint3(),
+                                     kZcGiArcSimple);
+        traits.setColor(5);
+        mode->geometry().circularArc(c->startPoint(), c->midPoint(), c->endPoint(), kZcGiArcSimple);
+      }
+    } else {
+      std::unique_ptr<ZcDbSpline> spline(static_cast<const KxRsPolyEntitySpline*>(seg)->makeHostSpline());
+      if (spline) {
+        spline->setPropertiesFrom(this);
+        spline->setColorIndex(4);
+        spline->setLayer(layerId());
+        mode->geometry().draw(spline.get());
+      }
+    }
+    if (!m_showDirection || seg->type() == KxRsPolyEntity::kSpline) continue;
+    traits.setColor(4);
+    if (seg->type() == KxRsPolyEntity::kTangent) {
+      const ZcGePoint3d s = seg->startPoint(), e = seg->endPoint();
+      const double L = s.distanceTo(e);
+      if (!(L > 0.0)) continue;
+      const ZcGeVector3d u = unit(e - s);
+      const ZcGePoint3d tip = s + u * (L / 2 + 0.0425 * L);
+      const ZcGePoint3d base = tip - u * (0.085 * L);
+      drawArrow(mode, tip, base, 0.012 * L, turnZ(u, kPi / 2));
+    } else {
+      auto* c = static_cast<const KxRsPolyEntityCurve*>(seg);
+      const double L = c->length();
+      if (!(L > 0.0)) continue;
+      const double t = 0.0425 * L;
+      ZcGePoint3d A, B;
+      if (c->isCircleKind() && !c->isModified()) {
+        ZcDbCircle circle(c->center(), kxutGetUcsNormal(), c->radius());
+        const double R = c->radius();
+        if (circle.getPointAtDist(kPi * R + t, A) != Zcad::eOk || circle.getPointAtDist(kPi * R - t, B) != Zcad::eOk)
+          continue;
+      } else {
+        ZcDbArc arc;
+        getDbArc(arc, c->startPoint(), c->midPoint(), c->endPoint());
+        if (!(arc.radius() > 0.0)) continue;
+        ZcGePoint3d s;
+        arc.getStartPoint(s);
+        const double half = arc.length() / 2;
+        if (arc.getPointAtDist(half + t, A) != Zcad::eOk || arc.getPointAtDist(half - t, B) != Zcad::eOk) continue;
+      }
+      const ZcGePoint3d tip = c->isClockWise() ? B : A;
+      const ZcGePoint3d base = c->isClockWise() ? A : B;
+      drawArrow(mode, tip, base, 0.012 * L, perp(unit(A - B)));
+    }
+  }
+  return true;
+}
+
+// --- grips ---
+
+Zcad::ErrorStatus KxDbPolyline::getGripPoints(ZcGePoint3dArray& gripPoints, ZcDbIntArray&, ZcDbIntArray&) const {
+  assertReadEnabled();
+  std::vector<Grip> grips;
+  for (int i = 0; i < m_segments.length(); ++i) gripsOf(this, m_segments[i], grips);
+  for (const Grip& g : grips) gripPoints.append(g.first);
+  return Zcad::eOk;
+}
+
+int KxDbPolyline::getPointAndTypesByIndex(int index, ZcGePoint3d& point, int& type) const {
+  assertReadEnabled();
+  if (index < 0) return 0;
+  int seen = 0;
+  for (int i = 0; i < m_segments.length(); ++i) {
+    std::vector<Grip> grips;
+    gripsOf(this, m_segments[i], grips);
+    if (index < seen + static_cast<int>(grips.size())) {
+      point = grips[index - seen].first;
+      type = grips[index - seen].second;
+      ZcArray<int> ids;
+      idOfSegments(ids, point);
+      if (ids.length() == 2) {
+        const KxRsPolyEntity* second = byId(ids[1]);
+        if (second != nullptr && second->entityAfter() == ids[0] && addToEnd(second)) {
+          if (type == kFirstPoint) type = kLastPoint;
+          else if (type == kLastPoint) type = kFirstPoint;
+        }
+      }
+      return 0;
+    }
+    seen += static_cast<int>(grips.size());
+  }
+  return 0;
+}
+
+Zcad::ErrorStatus KxDbPolyline::moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) {
+  if (indices.isEmpty()) return Zcad::eNotApplicable;
+  return moveGrip(indices[0], offset);
+}
+
+Zcad::ErrorStatus KxDbPolyline::moveGrip(int index, const ZcGeVector3d& v) {
+  ZcGePoint3d G;
+  int type = kNoPoint;
+  getPointAndTypesByIndex(index, G, type);
+  if (type == kNoPoint) return Zcad::eNotApplicable;
+  assertWriteEnabled();
+  const double tl = tol();
+
+  // Segments at the grip.
+  ZcArray<int> ids;
+  if (type == kCenterPoint) {
+    KxRsPolyEntityCurve* c = nullptr;
+    if (!getSegmentByCenter(c, G)) return Zcad::eNotApplicable;
+    ids.append(c->id());
+  } else if (!idOfSegments(ids, G)) {
+    return Zcad::eNotApplicable;
+  }
+  if (ids.length() == 2) {
+    const KxRsPolyEntity* s1 = byId(ids[1]);
+    if (s1 != nullptr && s1->entityAfter() == ids[0] &&
+        (s1->constraint() == KxRsPolyEntity::kFixed ||
+         (s1->constraint() == KxRsPolyEntity::kFloating && addToEnd(s1))))
+      std::swap(ids[0], ids[1]);
+  }
+  for (int i = 0; i < ids.length() && i < 2; ++i)
+    if (byId(ids[i]) == nullptr) return Zcad::eNotApplicable;
+  KxRsPolyEntity* M = byId(ids[0]);
+  KxRsPolyEntity* N = ids.length() > 1 ? byId(ids[1]) : nullptr;
+
+  // Which neighbours to rebuild.
+  bool right = false, left = false, both = false;
+  if (N != nullptr) {
+    const int nk = kindOf(N);
+    const bool nFloatArc =
+        N->type() == KxRsPolyEntity::kCurve &&
+        (nk == KxRsPolyEntityCurve::kCurvePointRadius || nk == KxRsPolyEntityCurve::kCurvePointDirection);
+    if (N->type() == KxRsPolyEntity::kCurve && M->type() == KxRsPolyEntity::kTangent) {
+      if (nFloatArc && kindOf(M) != KxRsPolyEntityTangent::kLineByLength) {
+        KxRsPolyEntity* T = M;
+        M = N;
+        N = nullptr;
+        if (M->passThroughPoint1().isEqualTo(T->passThroughPoint3()) ||
+            M->passThroughPoint3().isEqualTo(T->passThroughPoint3()))
+          left = true;
+        else
+          both = true;
+      } else {
+        right = true;
+      }
+    } else if (N->type() == KxRsPolyEntity::kCurve && M->type() == KxRsPolyEntity::kCurve) {
+      if (nFloatArc && kindOf(M) != KxRsPolyEntityCurve::kCurveRadiusLength) {
+        KxRsPolyEntity* old = M;
+        M = N;
+        N = nullptr;
+        if (M->passThroughPoint1().isEqualTo(old->passThroughPoint1()) ||
+            M->passThroughPoint3().isEqualTo(old->passThroughPoint1()))
+          right = true;
+        else
+          both = true;
+      } else {
+        right = true;
+      }
+    } else {
+      left = N->passThroughPoint1().isEqualTo(M->passThroughPoint1()) ||
+             N->passThroughPoint3().isEqualTo(M->passThroughPoint1());
+      right = N->passThroughPoint1().isEqualTo(M->passThroughPoint3()) ||
+              N->passThroughPoint3().isEqualTo(M->passThroughPoint3());
+    }
+  }
+
+  ZcArray<KxRsPolyEntity*> snapshot;
+  saveOldPoly(snapshot);
+  auto discard = [&snapshot]() {
+    for (int i = 0; i < snapshot.length(); ++i) delete snapshot[i];
+    snapshot.setLogicalLength(0);
+  };
+  auto rollback = [&](Zcad::ErrorStatus es) {
+    restoreSnapshot(snapshot);
+    return es;
+  };
+  const int mid = M->id();
+  const bool R = addToEnd(M) != 0;
+  const bool freeOnly = isModified(M) == 0;
+  const ZcGePoint3d Gv = G + v;
+  bool skipChange = false;
+
+  if (M->type() == KxRsPolyEntity::kCurve) {
+    auto* c = static_cast<KxRsPolyEntityCurve*>(M);
+    KxRsPolyEntityCurve::Block cur = c->current(), def = c->definition();
+    const double b0 = bulge3(c->passThroughPoint1(), c->passThroughPoint2(), c->passThroughPoint3());
+    auto bulgeRule = [&]() {
+      const double b1 = bulge3(c->passThroughPoint1(), c->passThroughPoint2(), c->passThroughPoint3());
+      if (b1 * b0 < -tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
+      if (freeOnly) c->setIsGreatePI(std::fabs(b1) - 1.0 > tl ? 1 : 0);
+    };
+    switch (c->curveConstraint()) {
+      case KxRsPolyEntityCurve::kCurveThreePoints:
+        if (G.isEqualTo(def.start)) {
+          def.start = def.start + v;
+          if (freeOnly) cur.start = cur.start + v;
+        }
+        if (G.isEqualTo(def.end)) {
+          def.end = def.end + v;
+          if (freeOnly) cur.end = cur.end + v;
+        }
+        if (type == kMiddlePoint) {
+          def.middle = def.middle + v;
+          if (freeOnly) cur.middle = cur.middle + v;
+        }
+        c->setDefinition(def);
+        c->setCurrent(cur);
+        bulgeRule();
+        break;
+      case KxRsPolyEntityCurve::kCurveCentreRadius:
+        if (type == kCenterPoint) {
+          def.center = def.center + v;
+          cur.center = cur.center + v;
+        } else if (type >= kQuadrant0 && type <= kQuadrant270) {
+          def.radius = cur.radius = planDist(Gv, def.center);
+          def.radiusPoint = def.radiusPoint + v;
+        }
+        c->setDefinition(def);
+        c->setCurrent(cur);
+        break;
+      case KxRsPolyEntityCurve::kCurveCentrePoint:
+        if (type == kCirclePoint) {
+          def.radiusPoint = def.radiusPoint + v;
+          cur.radiusPoint = cur.radiusPoint + v;
+        } else if (type == kCenterPoint) {
+          def.center = def.center + v;
+          cur.center = cur.center + v;
+          def.radiusPoint = def.radiusPoint + v;
+          cur.radiusPoint = cur.radiusPoint + v;
+        }
+        c->setDefinition(def);
+        c->setCurrent(cur);
+        break;
+      case KxRsPolyEntityCurve::kCurvePointRadius: {
+        KxRsPolyEntity* A = byId(R ? c->entityBefore() : c->entityAfter());
+        if (A == nullptr) return rollback(Zcad::eNotApplicable);
+        if (type == kFirstPoint) {
+          const ZcGePoint3d Q = (R ? c->passThroughPoint1() : c->passThroughPoint3()) + v;
+          ZcGePoint3d P;
+          ZcGeVector3d d;
+          bool have = false;
+          if (A->type() == KxRsPolyEntity::kTangent) {
+            const ZcGeVector3d dl = A->passThroughPoint3() - A->passThroughPoint1();
+            P = foot(Q, A->passThroughPoint1(), dl);
+            d = R ? dl : -dl;
+            have = dl.length() > 0.0;
+          } else if (A->type() == KxRsPolyEntity::kCurve) {
+            auto* ac = static_cast<KxRsPolyEntityCurve*>(A);
+            ZcGePoint3d C = ac->center();
+            double r = ac->radius();
+            if (!ac->isCircleKind()) circle3(ac->passThroughPoint1(), ac->passThroughPoint2(), ac->passThroughPoint3(), C, r);
+            P = flat(C) + unit(flat(Q - C)) * r;
+            have = jointDirection(A, P, R, d);
+            if (!R) d = -d;
+          }
+          const ZcGePoint3d other = R ? c->passThroughPoint3() : c->passThroughPoint1();
+          ZcDbArc arc;
+          if (have && (R ? getDbArc(arc, P, other, d, true) : getDbArc(arc, other, P, d, false))) {
+            const ZcGePoint3d K = arcMidPoint(arc);
+            const double b1 = R ? bulge3(P, K, other) : bulge3(other, K, P);
+            const bool keepsClass = c->isGreatPI() ? std::fabs(b1) > 1.0 + tl : std::fabs(b1) < 1.0 - tl;
+            if (keepsClass) {
+              if (freeOnly) {
+                if (R) cur.start = P;
+                else cur.end = P;
+                cur.middle = K;
+              }
+              cur.radius = def.radius = arc.radius();
+              if (R) def.start = P;
+              else def.end = P;
+              def.middle = K;
+              c->setDefinition(def);
+              c->setCurrent(cur);
+            }
+          }
+        } else if (type == kLastPoint) {
+          const double bs = bulge3(cur.start, cur.middle, cur.end);
+          const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
+          const ZcGePoint3dArray pts =
+              pntOfArc(A->id(), H, c->radius(), c->isGreatPI(), cur.arcLength == 1.0 ? 1 : 0, R ? 1 : 0);
+          if (pts.length() != 3) return rollback(Zcad::eNotApplicable);
+          const double b1 = bulge3(pts[0], pts[1], pts[2]);
+          if (freeOnly) {
+            cur.start = pts[0];
+            cur.middle = pts[1];
+            cur.end = pts[2];
+            c->setIsGreatePI(std::fabs(b1) - 1.0 > tl ? 1 : 0);
+          }
+          def.start = pts[0];
+          def.middle = pts[1];
+          def.end = pts[2];
+          c->setDefinition(def);
+          c->setCurrent(cur);
+          if (b1 * bs < tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
+        }
+        changeNeighbour(c);
+        break;
+      }
+      case KxRsPolyEntityCurve::kCurveRadiusLength: {
+        if (type != kLastPoint) break;
+        const ZcGePoint3d F = (R ? cur.end : cur.start) + v;
+        const ZcGePoint3d O = flat(c->center());
+        const ZcGePoint3d W = O + unit(flat(F - O)) * c->radius();
+        const ZcGePoint3d S = R ? cur.start : cur.end;
+        if (W.isEqualTo(S)) break;
+        if (R) cur.end = W;
+        else cur.start = W;
+        c->setCurrent(cur);
+        ZcGeVector3d d;
+        if (!c->getFirstDeriv(S, d)) break;
+        if (!R) d = -d;
+        ZcDbArc arc;
+        if (!getDbArc(arc, S, W, d, true)) break;
+        cur.middle = arcMidPoint(arc);
+        cur.arcLength = def.arcLength = arc.length();
+        c->setCurrent(cur);
+        c->setDefinition(def);
+        break;
+      }
+      case KxRsPolyEntityCurve::kCurveThroughPoint: {
+        const ZcGePoint3d S = R ? c->passThroughPoint1() : c->passThroughPoint3();
+        const ZcGePoint3d E = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
+        ZcGeVector3d d;
+        if (!c->getFirstDeriv(S, d)) return rollback(Zcad::eNotApplicable);
+        if (!R) d = -d;
+        ZcDbArc arc;
+        if (!getDbArc(arc, S, E, d, true)) return rollback(Zcad::eNotApplicable);
+        const ZcGePoint3d K = arcMidPoint(arc);
+        if (freeOnly) {
+          if (R) cur.end = E;
+          else cur.start = E;
+          cur.middle = K;
+        }
+        if (R) def.end = E;
+        else def.start = E;
+        def.middle = K;
+        c->setDefinition(def);
+        c->setCurrent(cur);
+        bulgeRule();
+        break;
+      }
+      case KxRsPolyEntityCurve::kCurvePointDirection: {
+        KxRsPolyEntity* A = byId(R ? c->entityBefore() : c->entityAfter());
+        if (A == nullptr) return rollback(Zcad::eNotApplicable);
+        const ZcGePoint3d H = (R ? c->passThroughPoint3() : c->passThroughPoint1()) + v;
+        const ZcGePoint3dArray pts = pntOfArc(A->id(), H, cur.direction, R ? 1 : 0);
+        if (R && pts.length() > 0 && pts[0].isEqualTo(A->passThroughPoint1())) {
+          skipChange = true;
+          break;
+        }
+        if (pts.length() != 3) return rollback(Zcad::eNotApplicable);
+        if (freeOnly) {
+          cur.start = pts[0];
+          cur.middle = pts[1];
+          cur.end = pts[2];
+          c->setIsGreatePI(std::fabs(bulge3(pts[0], pts[1], pts[2])) - 1.0 > tl ? 1 : 0);
+        }
+        def.start = pts[0];
+        def.middle = pts[1];
+        def.end = pts[2];
+        c->setDefinition(def);
+        c->setCurrent(cur);
+        if (bulge3(pts[0], pts[1], pts[2]) * b0 < -tl) c->setIsClockWise(c->isClockWise() ? 0 : 1);
+        changeNeighbour(c);
+        break;
+      }
+      default: break;
+    }
+  } else if (M->type() == KxRsPolyEntity::kSpline) {
+    auto* s = static_cast<KxRsPolyEntitySpline*>(M);
+    std::unique_ptr<ZcDbSpline> spline(s->makeHostSpline());
+    if (!spline) return rollback(Zcad::eInvalidInput);
+    ZcDbIntArray which;
+    which.append(s->indexByPoint(G));
+    if (const Zcad::ErrorStatus es = spline->moveGripPointsAt(which, v); es != Zcad::eOk) return rollback(es);
+    ZcGePoint3dArray pts;
+    for (int i = 0; i < spline->numFitPoints(); ++i) {
+      ZcGePoint3d p;
+      spline->getFitPointAt(i, p);
+      pts.append(p);
+    }
+    s->setPointsOfSpline(pts);
+  } else {
+    auto* t = static_cast<KxRsPolyEntityTangent*>(M);
+    switch (t->lineConstraint()) {
+      case KxRsPolyEntityTangent::kLineByTwoPoints:
+        if (G.isEqualTo(t->passThroughPoint1())) {
+          t->setPassThroughPoint1(t->passThroughPoint1() + v);
+          if (freeOnly) t->setStartPoint(t->startPoint() + v);
+        }
+        if (G.isEqualTo(t->passThroughPoint3())) {
+          t->setPassThroughPoint3(t->passThroughPoint3() + v);
+          if (freeOnly) t->setEndPoint(t->endPoint() + v);
+        }
+        break;
+      case KxRsPolyEntityTangent::kLineThroughPoint: {
+        KxRsPolyEntity* A = byId(R ? t->entityBefore() : t->entityAfter());
+        if (A == nullptr) return rollback(Zcad::eNotApplicable);
+        const ZcGePoint3d E = (R ? t->passThroughPoint3() : t->passThroughPoint1()) + v;
+        ZcGePoint3d T;
+        if (isOkAddFloatingLine1(A->id(), T, E, R ? 1 : 0)) {
+          if (R) {
+            t->setEndPoint(E);
+            if (freeOnly) t->setStartPoint(T);
+            t->setPassThroughPoint3(E);
+            t->setPassThroughPoint1(T);
+          } else {
+            t->setStartPoint(E);
+            if (freeOnly) t->setEndPoint(T);
+            t->setPassThroughPoint1(E);
+            t->setPassThroughPoint3(T);
+          }
+          changeNeighbour(t);
+        }
+        break;
+      }
+      case KxRsPolyEntityTangent::kLineByLength: {
+        KxRsPolyEntity* A = byId(R ? t->entityBefore() : t->entityAfter());
+        if (A == nullptr) return rollback(Zcad::eNotApplicable);
+        ZcGeVector3d d;
+        if (!A->getFirstDeriv(R ? A->endPoint() : A->startPoint(), d)) break;
+        const ZcGePoint3d E = (R ? t->endPoint() : t->startPoint()) + v;
+        const ZcGePoint3d Z = foot(E, t->startPoint(), t->endPoint() - t->startPoint());
+        ZcGeVector3d dz = Z - (R ? t->startPoint() : t->endPoint());
+        if (!R) dz = -dz;
+        if (codirectional(flat(dz), flat(d))) {
+          if (freeOnly) {
+            if (R) t->setPassThroughPoint3(Z);
+            else t->setPassThroughPoint1(Z);
+          }
+          if (R) t->setEndPoint(Z);
+          else t->setStartPoint(Z);
+        }
+        break;
+      }
+      default: break;
+    }
+  }
+  (void)skipChange;
+
+  // Re-link the moved segment by coincidence. A whole circle has no ends
+  // (its solved points are unset) and keeps its links.
+  const bool wholeCircle = M->type() == KxRsPolyEntity::kCurve &&
+                           static_cast<KxRsPolyEntityCurve*>(M)->isCircleKind() && isModified(M) == 0;
+  if (!wholeCircle) {
+    if (const int before = checkEntityBefore(M, true); before != -1 && before != mid) {
+      setBefore(M, before);
+      if (KxRsPolyEntity* p = byId(before)) setAfter(p, mid);
+    }
+    if (const int after = checkEntityBefore(M, false); after != -1 && after != mid) {
+      setAfter(M, after);
+      if (KxRsPolyEntity* n = byId(after)) setBefore(n, mid);
+    }
+  }
+
+  // Re-solve the neighbours.
+  bool ok = true;
+  if (right) {
+    KxRsPolyEntity* succ = byId(M->entityAfter());
+    KxRsPolyEntity* S = succ != nullptr ? succ : N;
+    if (succ != nullptr) {
+      ok = reBuildRightSegment(mid, G, v) != 0 && ok;
+      if (M->type() == KxRsPolyEntity::kSpline) {
+        auto* s = static_cast<KxRsPolyEntitySpline*>(M);
+        ZcGeVector3d d;
+        if (succ->getFirstDeriv(succ->passThroughPoint1(), d)) s->setVecDirAtEnd(turnZ(d, -s->angleAtEnd()));
+      }
+    }
+    if (S != nullptr) {
+      const KxRsPolyEntity* afterS = byId(S->entityAfter());
+      if (afterS != nullptr && afterS->constraint() != KxRsPolyEntity::kFixed)
+        ok = updateTangents(S->id(), false) != 0 && ok;
+    }
+  }
+  if (left) {
+    KxRsPolyEntity* P = byId(M->entityBefore());
+    if (P != nullptr) {
+      ok = reBuildLeftSegment(mid, G, v) != 0 && ok;
+      const KxRsPolyEntity* beforeP = byId(P->entityBefore());
+      if (beforeP != nullptr && beforeP->constraint() != KxRsPolyEntity::kFixed)
+        ok = updateTangents(P->id(), true) != 0 && ok;
+    }
+  }
+  if (both) {
+    const KxRsPolyEntity* succ = byId(M->entityAfter());
+    if (succ != nullptr && succ->constraint() != KxRsPolyEntity::kFixed) ok = updateTangents(mid, false) != 0 && ok;
+    const KxRsPolyEntity* pred = byId(M->entityBefore());
+    if (pred != nullptr && pred->constraint() != KxRsPolyEntity::kFixed) ok = updateTangents(mid, true) != 0 && ok;
+  } else {
+    if (!right && M->entityAfter() != 0) {
+      const KxRsPolyEntity* succ = byId(M->entityAfter());
+      if (succ == nullptr) return rollback(Zcad::eNotApplicable);
+      if (succ->constraint() != KxRsPolyEntity::kFixed) ok = updateTangents(mid, false) != 0 && ok;
+    }
+    if (!left && M->entityBefore() != 0) {
+      const KxRsPolyEntity* pred = byId(M->entityBefore());
+      if (pred == nullptr) return rollback(Zcad::eNotApplicable);
+      if (pred->constraint() != KxRsPolyEntity::kFixed) ok = updateTangents(mid, true) != 0 && ok;
+    }
+  }
+  if (ok) discard();
+  else restoreSnapshot(snapshot);
+  return Zcad::eOk;
+}

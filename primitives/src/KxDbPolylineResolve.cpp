@@ -1,0 +1,453 @@
+// KxDbPolyline: re-solving after an edit. changeNeighbour re-attaches the
+// neighbours of a floating or free segment; reBuildRight/LeftSegment carry a
+// moved shared point into the next segment; updateTangents walks the chain
+// from a changed segment, solving every floating or free segment again until
+// the next fixed one. Failures are only reported (0): grip editing undoes.
+#include <primitives/KxDbPolyline.h>
+#include <primitives/KxRsPolyEntityCurve.h>
+#include <primitives/KxRsPolyEntitySpline.h>
+#include <primitives/KxRsPolyEntityTangent.h>
+
+#include "KxDbPolylineGeometry.h"
+
+#include <cmath>
+
+using namespace kxp::dpl;
+
+namespace {
+
+bool isCircle(const KxRsPolyEntity* seg) {
+  return seg != nullptr && seg->type() == KxRsPolyEntity::kCurve &&
+         static_cast<const KxRsPolyEntityCurve*>(seg)->isCircleKind();
+}
+
+bool isFixed(const KxRsPolyEntity* seg) { return seg->constraint() == KxRsPolyEntity::kFixed; }
+
+int kindOf(const KxRsPolyEntity* seg) {
+  if (seg->type() == KxRsPolyEntity::kTangent) return static_cast<const KxRsPolyEntityTangent*>(seg)->lineConstraint();
+  if (seg->type() == KxRsPolyEntity::kCurve) return static_cast<const KxRsPolyEntityCurve*>(seg)->curveConstraint();
+  return -1;
+}
+
+double passBulge(const KxRsPolyEntity* seg) {
+  return bulge3(seg->passThroughPoint1(), seg->passThroughPoint2(), seg->passThroughPoint3());
+}
+
+// Writes the three points into the pass points and, unless the curve is
+// modified (its ends belong to its neighbours), into the solved points.
+void setArcPoints(KxRsPolyEntityCurve* c, const ZcGePoint3dArray& pts, bool solvedAlways) {
+  if (solvedAlways || !c->isModified()) {
+    KxRsPolyEntityCurve::Block cur = c->current();
+    cur.start = pts[0];
+    cur.middle = pts[1];
+    cur.end = pts[2];
+    c->setCurrent(cur);
+  }
+  c->setPassThroughPoint1(pts[0]);
+  c->setPassThroughPoint2(pts[1]);
+  c->setPassThroughPoint3(pts[2]);
+}
+
+void flipOnSignChange(KxRsPolyEntityCurve* c, double b0, double b1, double threshold) {
+  if (b1 * b0 < threshold) c->setIsClockWise(c->isClockWise() ? 0 : 1);
+}
+
+}  // namespace
+
+// --- re-attaching neighbours ---
+
+int KxDbPolyline::changeNeighbour(KxRsPolyEntity* segment) {
+  assertWriteEnabled();
+  if (segment == nullptr || segment->type() == KxRsPolyEntity::kSpline) return 1;
+  KxRsPolyEntity* S = segment;
+  if (S->constraint() == KxRsPolyEntity::kFloating) {
+    const bool R = addToEnd(S) != 0;
+    KxRsPolyEntity* A = byId(R ? S->entityBefore() : S->entityAfter());
+    if (A == nullptr) return 0;
+    if (isCircle(A)) {
+      auto* c = static_cast<KxRsPolyEntityCurve*>(A);
+      const ZcGePoint3d O = c->center();
+      const double r = c->radius();
+      if (R) {
+        const KxRsPolyEntity* before = c->entityBefore() != 0 ? byId(c->entityBefore()) : nullptr;
+        c->setStartPoint(before != nullptr ? before->passThroughPoint3() : O + c->current().direction * r);
+        c->setEndPoint(S->passThroughPoint1());
+      } else {
+        const KxRsPolyEntity* after = c->entityAfter() != 0 ? byId(c->entityAfter()) : nullptr;
+        c->setEndPoint(after != nullptr ? after->passThroughPoint1() : O + c->definition().direction * r);
+        c->setStartPoint(S->passThroughPoint3());
+      }
+      ZcGeVector3d d;
+      if (c->getFirstDeriv(c->startPoint(), d)) updateSecondPoint(c, d, true);
+      return 1;
+    }
+    const KxRsPolyEntity* F = byId(R ? A->entityBefore() : A->entityAfter());
+    ZcGePoint3d far;
+    if (F != nullptr && !isFixed(F)) far = R ? F->endPoint() : F->startPoint();
+    else far = R ? A->passThroughPoint1() : A->passThroughPoint3();
+    if (R) A->setStartPoint(far);
+    else A->setEndPoint(far);
+    ZcGeVector3d d;
+    if (!jointDirection(A, far, !R, d) || d.length() <= 0.0) return 0;
+    if (R) A->setEndPoint(S->passThroughPoint1());
+    else A->setStartPoint(S->passThroughPoint3());
+    updateSecondPoint(A, R ? d : -d, R);
+    if (kindOf(A) == KxRsPolyEntityCurve::kCurveRadiusLength && A->type() == KxRsPolyEntity::kCurve) {
+      auto* c = static_cast<KxRsPolyEntityCurve*>(A);
+      KxRsPolyEntityCurve::Block cur = c->current();
+      cur.arcLength = std::fabs(std::atan(bulge3(cur.start, cur.middle, cur.end))) * 4.0 * c->radius();
+      c->setCurrent(cur);
+    }
+    return 1;
+  }
+  if (S->constraint() == KxRsPolyEntity::kFree) {
+    KxRsPolyEntity* B = byId(S->entityBefore());
+    KxRsPolyEntity* F = byId(S->entityAfter());
+    if (B == nullptr || F == nullptr) return 0;
+    if (isCircle(B)) {
+      auto* c = static_cast<KxRsPolyEntityCurve*>(B);
+      const KxRsPolyEntity* before = c->entityBefore() != 0 ? byId(c->entityBefore()) : nullptr;
+      c->setStartPoint(before != nullptr ? before->passThroughPoint3()
+                                         : c->center() + c->current().direction * c->radius());
+      c->setEndPoint(S->startPoint());
+      ZcGeVector3d d;
+      if (c->getFirstDeriv(c->startPoint(), d)) updateSecondPoint(c, d, true);
+    } else {
+      B->setEndPoint(S->startPoint());
+      const KxRsPolyEntity* before = byId(B->entityBefore());
+      B->setStartPoint(before != nullptr && !isFixed(before) ? before->endPoint() : B->passThroughPoint1());
+      ZcGeVector3d d;
+      if (jointDirection(B, B->startPoint(), false, d)) updateSecondPoint(B, d, true);
+    }
+    if (isCircle(F)) {
+      auto* c = static_cast<KxRsPolyEntityCurve*>(F);
+      c->setStartPoint(S->endPoint());
+      const KxRsPolyEntity* after = c->entityAfter() != 0 ? byId(c->entityAfter()) : nullptr;
+      c->setEndPoint(after != nullptr ? after->passThroughPoint1()
+                                      : c->center() + c->definition().direction * c->radius());
+      ZcGeVector3d d;
+      if (c->getFirstDeriv(c->startPoint(), d)) updateSecondPoint(c, d, true);
+    } else {
+      F->setStartPoint(S->endPoint());
+      const KxRsPolyEntity* after = byId(F->entityAfter());
+      F->setEndPoint(after != nullptr && !isFixed(after) ? after->startPoint() : F->passThroughPoint3());
+      ZcGeVector3d d;
+      if (jointDirection(F, F->startPoint(), false, d)) updateSecondPoint(F, d, true);
+    }
+    return 1;
+  }
+  return 1;
+}
+
+// --- carrying a moved point into the next segment ---
+
+int KxDbPolyline::reBuildRightSegment(int id, const ZcGePoint3d& gripPoint, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
+  KxRsPolyEntity* P = byId(id);
+  if (P == nullptr) return 0;
+  KxRsPolyEntity* N = byId(P->entityAfter());
+  if (N == nullptr) return 0;
+  const double t = tol();
+  const double b0 = N->type() == KxRsPolyEntity::kCurve ? passBulge(N) : 0.0;
+  const ZcGePoint3d moved = gripPoint + offset;
+  if (N->passThroughPoint1().isEqualTo(gripPoint)) {
+    N->setPassThroughPoint1(moved);
+    N->setStartPoint(moved);
+  }
+  if (N->passThroughPoint3().isEqualTo(gripPoint)) {
+    N->setPassThroughPoint3(moved);
+    N->setEndPoint(moved);
+  }
+  if (N->type() == KxRsPolyEntity::kCurve && isFixed(N))
+    flipOnSignChange(static_cast<KxRsPolyEntityCurve*>(N), b0, passBulge(N), -t);
+  if (N->constraint() != KxRsPolyEntity::kFloating) return 1;
+  const bool R = addToEnd(N) != 0;
+  if (N->type() == KxRsPolyEntity::kTangent) {
+    const ZcGePoint3d E = P->endPoint();
+    const double L = N->length();
+    ZcGeVector3d d;
+    if (!jointDirection(P, E, true, d)) d = ZcGeVector3d(0, 0, 0);
+    const ZcGePoint3d end = E + unit(d) * L;
+    N->setStartPoint(E);
+    N->setPassThroughPoint1(E);
+    N->setEndPoint(end);
+    N->setPassThroughPoint3(end);
+    return 1;
+  }
+  if (N->type() == KxRsPolyEntity::kCurve) {
+    auto* c = static_cast<KxRsPolyEntityCurve*>(N);
+    if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveRadiusLength) {
+      const ZcGePoint3dArray pts = pntOfArc(id, c->radius(), c->length(), c->isClockWise(), R ? 1 : 0);
+      if (pts.length() != 3) return 0;
+      setArcPoints(c, pts, true);
+      return 1;
+    }
+    if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveThroughPoint) {
+      const ZcGePoint3d T = R ? c->passThroughPoint3() : c->passThroughPoint1();
+      ZcGePoint3d M;
+      if (!isOkAddFloatingCurve2(id, M, T, R ? 1 : 0)) return 0;
+      c->setPassThroughPoint2(M);
+      KxRsPolyEntityCurve::Block cur = c->current();
+      cur.middle = M;
+      c->setCurrent(cur);
+      if (R) {
+        c->setPassThroughPoint1(P->passThroughPoint3());
+        c->setStartPoint(P->passThroughPoint3());
+      } else {
+        c->setPassThroughPoint3(P->passThroughPoint1());
+        c->setEndPoint(P->passThroughPoint1());
+      }
+      const double b1 = passBulge(c);
+      flipOnSignChange(c, b0, b1, -t);
+      if (!c->isModified()) c->setIsGreatePI(std::fabs(b1) - 1.0 > t ? 1 : 0);
+      return 1;
+    }
+    return 0;
+  }
+  auto* s = static_cast<KxRsPolyEntitySpline*>(N);
+  s->setStartPoint(P->passThroughPoint3());
+  ZcGeVector3d d;
+  if (!P->getFirstDeriv(P->passThroughPoint3(), d) || d.length() <= 0.0) return 0;
+  if (s->isBlockedStartVecDir()) d = turnZ(d, s->angleAtStart());
+  s->setVecDirAtStart(d);
+  return 1;
+}
+
+int KxDbPolyline::reBuildLeftSegment(int id, const ZcGePoint3d& gripPoint, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
+  KxRsPolyEntity* P = byId(id);
+  if (P == nullptr) return 0;
+  KxRsPolyEntity* N = byId(P->entityBefore());
+  if (N == nullptr) return 0;
+  const double t = tol();
+  const double b0 = N->type() == KxRsPolyEntity::kCurve ? passBulge(N) : 0.0;
+  const ZcGePoint3d moved = gripPoint + offset;
+  if (N->type() != KxRsPolyEntity::kSpline) {
+    if (N->passThroughPoint1().isEqualTo(gripPoint)) {
+      N->setPassThroughPoint1(moved);
+      N->setStartPoint(moved);
+    }
+    if (N->passThroughPoint3().isEqualTo(gripPoint)) {
+      N->setPassThroughPoint3(moved);
+      N->setEndPoint(moved);
+    }
+  }
+  if (N->type() == KxRsPolyEntity::kCurve && isFixed(N))
+    flipOnSignChange(static_cast<KxRsPolyEntityCurve*>(N), b0, passBulge(N), -t);
+  if (N->constraint() != KxRsPolyEntity::kFloating) return 1;
+  const bool R = addToEnd(N) != 0;
+  if (N->type() == KxRsPolyEntity::kTangent) {
+    const ZcGePoint3d E = P->startPoint();
+    const double L = N->length();
+    ZcGeVector3d d;
+    if (!jointDirection(P, E, false, d)) d = ZcGeVector3d(0, 0, 0);
+    const ZcGePoint3d start = E - unit(d) * L;
+    N->setEndPoint(E);
+    N->setPassThroughPoint3(E);
+    N->setStartPoint(start);
+    N->setPassThroughPoint1(start);
+    return 1;
+  }
+  if (N->type() == KxRsPolyEntity::kCurve) {
+    auto* c = static_cast<KxRsPolyEntityCurve*>(N);
+    if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveRadiusLength) {
+      const ZcGePoint3dArray pts = pntOfArc(id, c->radius(), c->length(), c->isClockWise(), R ? 1 : 0);
+      if (pts.length() != 3) return 0;
+      setArcPoints(c, pts, true);
+      return 1;
+    }
+    if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveThroughPoint) {
+      const ZcGePoint3d T = R ? c->passThroughPoint3() : c->passThroughPoint1();
+      ZcGePoint3d M;
+      if (!isOkAddFloatingCurve2(id, M, T, R ? 1 : 0)) return 0;
+      c->setPassThroughPoint2(M);
+      KxRsPolyEntityCurve::Block cur = c->current();
+      cur.middle = M;
+      c->setCurrent(cur);
+      return 1;
+    }
+    return 0;
+  }
+  auto* s = static_cast<KxRsPolyEntitySpline*>(N);
+  s->setEndPoint(P->passThroughPoint1());
+  ZcGeVector3d d;
+  if (!P->getFirstDeriv(P->passThroughPoint1(), d) || d.length() <= 0.0) return 0;
+  if (s->isBlockedEndVecDir()) d = turnZ(d, -s->angleAtEnd());
+  s->setVecDirAtEnd(d);
+  return 1;
+}
+
+// --- tangent propagation ---
+
+int KxDbPolyline::updateTangents(int id, bool towardStart) {
+  assertWriteEnabled();
+  const double t = tol();
+  int currentId = id;
+  // Each step moves one segment further; a chain that loops is walked once.
+  for (int guard = 0; guard <= m_segments.length(); ++guard) {
+    KxRsPolyEntity* Ref = byId(currentId);
+    if (Ref == nullptr) return 0;
+    KxRsPolyEntity* E = byId(towardStart ? Ref->entityBefore() : Ref->entityAfter());
+    if (E == nullptr) return 0;
+    if (isFixed(E)) return 1;
+    int result = 0;
+    KxRsPolyEntity* next = E;
+    const bool R = addToEnd(E) != 0;
+    KxRsPolyEntity* anchor = byId(R ? E->entityBefore() : E->entityAfter());
+    const bool freeOnly = isModified(E) == 0;
+    if (E->constraint() == KxRsPolyEntity::kFloating && E->type() != KxRsPolyEntity::kCurve) {
+      if (E->type() == KxRsPolyEntity::kSpline) {
+        auto* s = static_cast<KxRsPolyEntitySpline*>(E);
+        ZcGeVector3d d;
+        const ZcGePoint3d at = towardStart ? Ref->startPoint() : Ref->endPoint();
+        if (!Ref->getFirstDeriv(at, d)) d = ZcGeVector3d(0, 0, 0);
+        if (towardStart) {
+          if (s->isBlockedEndVecDir()) d = turnZ(d, -s->angleAtEnd());
+          s->setVecDirAtEnd(d);
+        } else {
+          if (s->isBlockedStartVecDir()) d = turnZ(d, s->angleAtStart());
+          s->setVecDirAtStart(d);
+        }
+        result = 1;
+      } else if (kindOf(E) == KxRsPolyEntityTangent::kLineThroughPoint) {
+        if (towardStart) {
+          if (R) {
+            result = 1;
+          } else {
+            ZcGePoint3d K;
+            if (isOkAddFloatingLine1(Ref->id(), K, E->passThroughPoint1(), 0)) {
+              if (freeOnly) E->setStartPoint(E->passThroughPoint1());
+              E->setPassThroughPoint3(K);
+              E->setEndPoint(K);
+              result = changeNeighbour(E);
+            }
+          }
+        } else {
+          ZcGePoint3d K;
+          if (anchor == nullptr ||
+              !isOkAddFloatingLine1(anchor->id(), K, R ? E->passThroughPoint3() : E->passThroughPoint1(), R ? 1 : 0))
+            return 0;
+          if (R) {
+            E->setStartPoint(K);
+            E->setPassThroughPoint1(K);
+          } else {
+            E->setEndPoint(K);
+            E->setPassThroughPoint3(K);
+          }
+          result = changeNeighbour(E);
+        }
+      } else if (kindOf(E) == KxRsPolyEntityTangent::kLineByLength) {
+        const double L = E->length();
+        ZcGeVector3d d;
+        const ZcGePoint3d at = towardStart ? Ref->startPoint() : Ref->endPoint();
+        if (Ref->getFirstDeriv(at, d) && d.length() > 0.0) {
+          const ZcGePoint3d other = towardStart ? at - unit(d) * L : at + unit(d) * L;
+          if (towardStart) {
+            E->setEndPoint(at);
+            if (freeOnly) E->setStartPoint(other);
+            E->setPassThroughPoint3(at);
+            E->setPassThroughPoint1(other);
+          } else {
+            E->setStartPoint(at);
+            if (freeOnly) E->setEndPoint(other);
+            E->setPassThroughPoint1(at);
+            E->setPassThroughPoint3(other);
+          }
+          result = 1;
+        }
+      }
+    } else if (E->constraint() == KxRsPolyEntity::kFloating) {
+      auto* c = static_cast<KxRsPolyEntityCurve*>(E);
+      const double b0 = passBulge(c);
+      const ZcGePoint3d H = R ? c->passThroughPoint3() : c->passThroughPoint1();
+      switch (c->curveConstraint()) {
+        case KxRsPolyEntityCurve::kCurvePointRadius: {
+          if (anchor == nullptr) return 0;
+          const ZcGePoint3dArray pts = pntOfArc(anchor->id(), H, c->radius(), c->isGreatPI(),
+                                                c->current().arcLength == 1.0 ? 1 : 0, R ? 1 : 0);
+          if (pts.length() != 3) return 0;
+          setArcPoints(c, pts, false);
+          const double b1 = passBulge(c);
+          flipOnSignChange(c, b0, b1, -t);
+          if (freeOnly) c->setIsGreatePI(std::fabs(b1) - 1.0 > t ? 1 : 0);
+          result = changeNeighbour(c);
+          break;
+        }
+        case KxRsPolyEntityCurve::kCurveRadiusLength: {
+          if (anchor == nullptr) return 0;
+          const ZcGePoint3dArray pts = pntOfArc(anchor->id(), c->radius(), c->length(), c->isClockWise(), R ? 1 : 0);
+          if (pts.length() != 3) return 0;
+          setArcPoints(c, pts, false);
+          result = 1;
+          break;
+        }
+        case KxRsPolyEntityCurve::kCurveThroughPoint: {
+          if (towardStart && !R) {
+            c->setPassThroughPoint3(Ref->passThroughPoint1());
+            c->setEndPoint(Ref->passThroughPoint1());
+          } else if (!towardStart && ((Ref->type() == KxRsPolyEntity::kCurve &&
+                                       kindOf(Ref) == KxRsPolyEntityCurve::kCurveRadiusLength) ||
+                                      (Ref->type() == KxRsPolyEntity::kTangent &&
+                                       kindOf(Ref) == KxRsPolyEntityTangent::kLineByLength))) {
+            c->setPassThroughPoint1(Ref->passThroughPoint3());
+            c->setStartPoint(Ref->passThroughPoint3());
+          }
+          const ZcGePoint3d H2 = R ? c->passThroughPoint3() : c->passThroughPoint1();
+          ZcGePoint3d K;
+          if (anchor == nullptr || !isOkAddFloatingCurve2(anchor->id(), K, H2, R ? 1 : 0)) return 0;
+          c->setPassThroughPoint2(K);
+          KxRsPolyEntityCurve::Block cur = c->current();
+          cur.middle = K;
+          c->setCurrent(cur);
+          const double b1 = passBulge(c);
+          flipOnSignChange(c, b0, b1, -t);
+          if (freeOnly) c->setIsGreatePI(std::fabs(b1) - 1.0 > t ? 1 : 0);
+          result = 1;
+          break;
+        }
+        case KxRsPolyEntityCurve::kCurvePointDirection: {
+          if (anchor == nullptr) return 0;
+          const ZcGePoint3dArray pts = pntOfArc(anchor->id(), H, c->current().direction, R ? 1 : 0);
+          if (pts.length() != 3) return 0;
+          setArcPoints(c, pts, false);
+          flipOnSignChange(c, b0, passBulge(c), -t);
+          result = changeNeighbour(c);
+          break;
+        }
+        default: result = 0; break;
+      }
+    } else if (E->constraint() == KxRsPolyEntity::kFree) {
+      KxRsPolyEntity* B = byId(E->entityBefore());
+      KxRsPolyEntity* F = byId(E->entityAfter());
+      if (B == nullptr || F == nullptr) return 0;
+      if (E->type() == KxRsPolyEntity::kTangent) {
+        const ZcGePoint3dArray pts = pntOfLine(B->id(), F->id());
+        if (pts.length() != 2) return 0;
+        E->setStartPoint(pts[0]);
+        E->setPassThroughPoint1(pts[0]);
+        E->setEndPoint(pts[1]);
+        E->setPassThroughPoint3(pts[1]);
+        result = changeNeighbour(E);
+      } else if (E->type() == KxRsPolyEntity::kCurve) {
+        auto* c = static_cast<KxRsPolyEntityCurve*>(E);
+        ZcGePoint3dArray pts;
+        if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveFreeRadius)
+          pts = pntOfArc(B->id(), F->id(), 0, c->radius(), c->isGreatPI(),
+                         static_cast<int>(std::lround(c->current().arcLength)));
+        else if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveFreeThroughPoint)
+          pts = pntOfArc(B->id(), F->id(), c->passThroughPoint2());
+        if (pts.length() != 3) return 0;
+        const double b0 = passBulge(c);
+        setArcPoints(c, pts, true);
+        flipOnSignChange(c, b0, passBulge(c), t);
+        result = changeNeighbour(c);
+        next = towardStart ? B : F;
+      }
+    }
+    // Continue from `next` while it has a neighbour in the walking direction.
+    const int further = towardStart ? next->entityBefore() : next->entityAfter();
+    if (further == 0) return result;
+    currentId = next->id();
+  }
+  return 0;
+}

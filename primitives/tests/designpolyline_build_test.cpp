@@ -1,0 +1,627 @@
+// The design polyline's constructions and solvers: arc constructions, tangent
+// and curve segments, joints on neighbours, splines and deletion.
+#include <primitives/KxDbEntity.h>
+#include <primitives/KxDbPolyline.h>
+#include <primitives/KxRsPolyEntityCurve.h>
+#include <primitives/KxRsPolyEntitySpline.h>
+#include <primitives/KxRsPolyEntityTangent.h>
+
+#include <db/MemoryDwgFiler.h>
+#include <db/entities/Arc.h>
+
+#include <rx/ZcRxClass.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+using P3 = ZcGePoint3d;
+using V3 = ZcGeVector3d;
+
+class DesignPolylineBuildTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    KxDbEntity::rxInit();
+    KxDbCurve::rxInit();
+    KxDbPolyline::rxInit();
+    zcrxBuildClassHierarchy();
+  }
+};
+
+void ExpectNear(const P3& a, const P3& b, double tol = 1e-6) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+std::vector<std::uint8_t> Filed(const KxDbPolyline& pl) {
+  kxp::MemoryDwgFiler out;
+  EXPECT_EQ(pl.dwgOutFields(&out), Zcad::eOk);
+  return out.buffer();
+}
+
+KxRsPolyEntityCurve* CurveOf(const KxDbPolyline& pl, int id) {
+  KxRsPolyEntity* s = nullptr;
+  pl.getSegmentById(s, id);
+  return dynamic_cast<KxRsPolyEntityCurve*>(s);
+}
+
+KxRsPolyEntity* Seg(const KxDbPolyline& pl, int id) {
+  KxRsPolyEntity* s = nullptr;
+  pl.getSegmentById(s, id);
+  return s;
+}
+
+double Dist2d(const P3& a, const P3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The point lies on the circle and the segment from it along `dir` is tangent.
+void ExpectTangentTo(const P3& centre, double r, const P3& joint, const V3& dir) {
+  EXPECT_NEAR(Dist2d(centre, joint), r, 1e-7);
+  const V3 radial = joint - centre;
+  EXPECT_NEAR(radial.dotProduct(dir) / (radial.length() * dir.length()), 0.0, 1e-7);
+}
+
+// --- arc constructions ---
+
+TEST_F(DesignPolylineBuildTest, TangentArcConstruction) {
+  ZcDbArc arc;
+  ASSERT_TRUE(KxDbPolyline::getDbArc(arc, P3(0, 0, 0), P3(10, 10, 0), V3(1, 0, 0), true));
+  ExpectNear(arc.center(), P3(0, 10, 0));
+  EXPECT_NEAR(arc.radius(), 10.0, 1e-12);
+  P3 s, e;
+  arc.getStartPoint(s);
+  arc.getEndPoint(e);
+  ExpectNear(s, P3(0, 0, 0));  // from -90 degrees ...
+  ExpectNear(e, P3(10, 10, 0));  // ... to 0 degrees
+  double sp = 0, ep = 0;
+  arc.getStartParam(sp);
+  arc.getEndParam(ep);
+  P3 m;
+  arc.getPointAtParam((sp + ep) / 2, m);
+  ExpectNear(m, P3(7.0710678, 2.9289322, 0));
+  // The same arc read the other way: tangent at the end point.
+  ZcDbArc back;
+  ASSERT_TRUE(KxDbPolyline::getDbArc(back, P3(0, 0, 0), P3(10, 10, 0), V3(0, -1, 0), false));
+  ExpectNear(back.center(), P3(0, 10, 0));
+  // A tangent along the bisector: no arc; the arc is left unchanged.
+  ZcDbArc keep(P3(1, 2, 0), 3.0, 0.5, 1.5);
+  EXPECT_FALSE(KxDbPolyline::getDbArc(keep, P3(0, 0, 0), P3(10, 0, 0), V3(0, 1, 0), true));
+  EXPECT_EQ(keep.center(), P3(1, 2, 0));
+  EXPECT_EQ(keep.radius(), 3.0);
+  // Three-point arc: clockwise points give the reversed host arc.
+  ZcDbArc three;
+  KxDbPolyline::getDbArc(three, P3(10, 0, 0), P3(0, -10, 0), P3(-10, 0, 0));
+  three.getStartPoint(s);
+  ExpectNear(s, P3(-10, 0, 0));
+  EXPECT_NEAR(three.radius(), 10.0, 1e-12);
+}
+
+// --- solvers ---
+
+TEST_F(DesignPolylineBuildTest, ArcOfRadiusAndLengthAfterATangent) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  ZcGePoint3dArray r = pl.pntOfArc(1, 10.0, 5 * kPi, 0, 1);
+  ASSERT_EQ(r.length(), 3);
+  ExpectNear(r[0], P3(10, 0, 0));
+  ExpectNear(r[1], P3(17.0710678, 2.9289322, 0));
+  ExpectNear(r[2], P3(20, 10, 0));
+  r = pl.pntOfArc(1, 10.0, 5 * kPi, 1, 1);
+  ASSERT_EQ(r.length(), 3);
+  ExpectNear(r[1], P3(17.0710678, -2.9289322, 0));
+  ExpectNear(r[2], P3(20, -10, 0));
+  // Leading into the start: travel order ends at the tangent's start.
+  r = pl.pntOfArc(1, 10.0, 5 * kPi, 0, 0);
+  ASSERT_EQ(r.length(), 3);
+  ExpectNear(r[2], P3(0, 0, 0));
+  ExpectNear(r[0], P3(-10, 10, 0));
+  // A half circle for both attachments.
+  for (int atEnd : {0, 1}) {
+    r = pl.pntOfArc(1, 5.0, 5 * kPi, 0, atEnd);
+    ASSERT_EQ(r.length(), 3) << atEnd;
+    EXPECT_NEAR(Dist2d(r[0], r[2]), 10.0, 1e-9);
+    EXPECT_EQ(atEnd ? r[0] : r[2], atEnd ? P3(10, 0, 0) : P3(0, 0, 0));
+  }
+  // Longer than a half circle (3/4 turn): the far end lies behind the joint.
+  r = pl.pntOfArc(1, 10.0, 15 * kPi, 0, 1);
+  ASSERT_EQ(r.length(), 3);
+  ExpectNear(r[2], P3(0, 10, 0));
+  EXPECT_TRUE(pl.pntOfArc(99, 10.0, 5 * kPi, 0, 1).isEmpty());
+}
+
+TEST_F(DesignPolylineBuildTest, FreeArcBetweenTwoTangents) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  pl.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
+  ZcGePoint3dArray r = pl.pntOfArc(1, 2, 0, 5.0, 0, 1);
+  ASSERT_EQ(r.length(), 3);
+  ExpectNear(r[0], P3(15, 0, 0));
+  ExpectNear(r[1], P3(18.5355339, 1.4644661, 0));
+  ExpectNear(r[2], P3(20, 5, 0));
+  // The point solver through that middle finds the same arc (a second method).
+  ZcGePoint3dArray q = pl.pntOfArc(1, 2, r[1]);
+  ASSERT_EQ(q.length(), 3);
+  ExpectNear(q[0], r[0]);
+  ExpectNear(q[2], r[2]);
+  // And through another point: the arc touches both lines, the point on it.
+  q = pl.pntOfArc(1, 2, P3(17, 2, 0));
+  ASSERT_EQ(q.length(), 3);
+  EXPECT_NEAR(q[0].y, 0.0, 1e-9);
+  EXPECT_NEAR(q[2].x, 20.0, 1e-9);
+  const double rad = 20.0 - q[0].x;  // the centre is (q0.x, rad), touching x = 20
+  EXPECT_NEAR(q[2].y, rad, 1e-7);
+  EXPECT_NEAR(Dist2d(P3(q[0].x, rad, 0), P3(17, 2, 0)), rad, 1e-7);
+  // The great arc: three quarters of a circle looping round beyond the corner.
+  r = pl.pntOfArc(1, 2, 0, 5.0, 1, 1);
+  ASSERT_EQ(r.length(), 3);
+  ExpectNear(r[0], P3(25, 0, 0));
+  ExpectNear(r[2], P3(20, -5, 0));
+  EXPECT_NEAR(Dist2d(r[1], P3(25, -5, 0)), 5.0, 1e-7);
+  // Parallel tangents have no corner.
+  KxDbPolyline par;
+  par.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  par.addFixedLine1(P3(20, 5, 0), P3(30, 5, 0));
+  EXPECT_TRUE(par.pntOfArc(1, 2, 0, 5.0, 0, 1).isEmpty());
+  // The point solver takes only two tangents.
+  pl.addFixedCurve2(P3(50, 0, 0), 5, 0);
+  EXPECT_TRUE(pl.pntOfArc(1, 3, P3(40, 2, 0)).isEmpty());
+}
+
+TEST_F(DesignPolylineBuildTest, FreeArcBetweenATangentAndACurveAndTwoCurves) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  pl.addFixedCurve2(P3(40, 20, 0), 5.0, 1);  // clockwise: an S-curve touches it outside
+  ZcGePoint3dArray r = pl.pntOfArc(1, 2, 0, 8.0, 0, 1);
+  ASSERT_EQ(r.length(), 3);
+  // Touches the line at r0 (travelling +X) and the circle at r2.
+  EXPECT_NEAR(r[0].y, 0.0, 1e-9);
+  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
+  EXPECT_NEAR(Dist2d(r[2], c->center()), 5.0, 1e-7);
+  // The external distance is tried first: the arc's centre is 8 + 5 from the circle's.
+  P3 centre(r[0].x, 8.0, 0);
+  EXPECT_NEAR(Dist2d(centre, r[2]), 8.0, 1e-7);
+  EXPECT_NEAR(Dist2d(centre, c->center()), 13.0, 1e-7);
+
+  // Two curves: a compound curve (sense 1) and a reverse curve (sense -1) differ.
+  KxDbPolyline two;
+  two.addFixedCurve1(0, P3(0, 0, 0), P3(10 * std::sin(0.5), 10 - 10 * std::cos(0.5), 0),
+                     P3(10 * std::sin(1.0), 10 - 10 * std::cos(1.0), 0));  // turning left about (0,10)
+  two.addFixedCurve2(P3(30, 20, 0), 6.0, 0);
+  const ZcGePoint3dArray same = two.pntOfArc(1, 2, 0, 30.0, 0, 1);
+  const ZcGePoint3dArray rev = two.pntOfArc(1, 2, 0, 30.0, 0, -1);
+  EXPECT_TRUE(two.pntOfArc(1, 2, 0, 30.0, 0, 0).isEmpty());
+  ASSERT_EQ(same.length(), 3);
+  double b = 0;
+  KxRsPolyEntityCurve scratch;
+  KxRsPolyEntityCurve::Block blk;
+  blk.start = same[0];
+  blk.middle = same[1];
+  blk.end = same[2];
+  scratch.setCurrent(blk);
+  b = scratch.bulge();
+  EXPECT_GT(b, 0.0);  // turns left like the first curve
+  EXPECT_NEAR(Dist2d(same[0], P3(0, 10, 0)), 10.0, 1e-7);
+  EXPECT_NEAR(Dist2d(same[2], P3(30, 20, 0)), 6.0, 1e-7);
+  if (rev.length() == 3) {
+    blk.start = rev[0];
+    blk.middle = rev[1];
+    blk.end = rev[2];
+    scratch.setCurrent(blk);
+    EXPECT_LT(scratch.bulge(), 0.0);
+  }
+}
+
+TEST_F(DesignPolylineBuildTest, CommonTangentsOfTwoCurves) {
+  // Opposite senses: an inner (crossing) tangent; same sense: an outer one.
+  for (int cw2 : {1, 0}) {
+    KxDbPolyline pl;
+    pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);  // counter-clockwise
+    pl.addFixedCurve2(P3(50, 0, 0), 5.0, cw2);
+    const ZcGePoint3dArray r = pl.pntOfLine(1, 2);
+    ASSERT_EQ(r.length(), 2) << cw2;
+    const V3 d = r[1] - r[0];
+    ExpectTangentTo(P3(0, 0, 0), 10.0, r[0], d);
+    ExpectTangentTo(P3(50, 0, 0), 5.0, r[1], d);
+    // Leaving a counter-clockwise circle: its centre lies left of the tangent.
+    const V3 toC1 = P3(0, 0, 0) - r[0];
+    EXPECT_GT(d.x * toC1.y - d.y * toC1.x, 0.0);
+    const V3 toC2 = P3(50, 0, 0) - r[1];
+    const double side2 = d.x * toC2.y - d.y * toC2.x;
+    if (cw2) EXPECT_LT(side2, 0.0);  // inner: the centres on opposite sides
+    else EXPECT_GT(side2, 0.0);      // outer: on the same side
+  }
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(1, 0, 0));
+  pl.addFixedCurve2(P3(50, 0, 0), 5.0, 0);
+  EXPECT_TRUE(pl.pntOfLine(1, 2).isEmpty());
+}
+
+TEST_F(DesignPolylineBuildTest, ArcThroughAPointTangentToOneNeighbour) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  const std::vector<std::uint8_t> before = Filed(pl);
+  // Radius 10 through (20, 10): the quarter circle about (10, 10).
+  ZcGePoint3dArray r = pl.pntOfArc(1, P3(20, 10, 0), 10.0, 0, 0, 1);
+  ASSERT_EQ(r.length(), 3);
+  ExpectNear(r[0], P3(10, 0, 0));
+  ExpectNear(r[2], P3(20, 10, 0));
+  EXPECT_TRUE(pl.pntOfArc(1, P3(20, 10, 0), 10.0, 1, 0, 1).isEmpty() ||
+              pl.pntOfArc(1, P3(20, 10, 0), 10.0, 1, 0, 1).length() == 3);
+  // Point and direction: through (20, 10) heading +Y.
+  r = pl.pntOfArc(1, P3(20, 10, 0), V3(0, 1, 0), 1);
+  ASSERT_EQ(r.length(), 3);
+  ExpectNear(r[0], P3(10, 0, 0));
+  ExpectNear(r[1], P3(17.0710678, 2.9289322, 0));
+  // A direction parallel to the tangent line has no corner.
+  EXPECT_TRUE(pl.pntOfArc(1, P3(20, 10, 0), V3(1, 0, 0), 1).isEmpty());
+  // Solvers leave every record as it was.
+  EXPECT_EQ(Filed(pl), before);
+
+  // A curve neighbour: from the circle (0,0) r 10 outward through a point.
+  KxDbPolyline c;
+  c.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  r = c.pntOfArc(1, P3(30, 0, 0), 15.0, 0, 0, 1);
+  ASSERT_EQ(r.length(), 3);
+  ExpectNear(r[2], P3(30, 0, 0));
+  EXPECT_NEAR(Dist2d(r[0], P3(0, 0, 0)), 10.0, 1e-7);
+  // Great 1 only accepts arcs longer than a half circle.
+  ZcGePoint3dArray g = c.pntOfArc(1, P3(30, 0, 0), 15.0, 1, 0, 1);
+  if (g.length() == 3) {
+    KxRsPolyEntityCurve s;
+    KxRsPolyEntityCurve::Block blk;
+    blk.start = g[0];
+    blk.middle = g[1];
+    blk.end = g[2];
+    s.setCurrent(blk);
+    EXPECT_GT(std::fabs(s.bulge()), 1.0);
+  }
+  // Point and direction with a curve neighbour: the arc touches the circle.
+  r = c.pntOfArc(1, P3(30, 5, 0), V3(0, 1, 0), 1);
+  ASSERT_EQ(r.length(), 3);
+  EXPECT_NEAR(Dist2d(r[0], P3(0, 0, 0)), 10.0, 1e-7);
+}
+
+// --- tangent constructions ---
+
+TEST_F(DesignPolylineBuildTest, FixedTangentsContinueCurvesOnly) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  EXPECT_EQ(pl.addFixedLine2(1, 5.0), 0);
+  EXPECT_EQ(pl.addFixedLine2(7, 5.0), 0);
+  // A quarter circle from (10,0) to (20,10) about (10,10): continues along +Y.
+  ASSERT_EQ(pl.addFixedCurve8(1, P3(20, 10, 0)), 1);
+  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
+  EXPECT_EQ(c->entityBefore(), 1);
+  EXPECT_EQ(Seg(pl, 1)->entityAfter(), 2);
+  EXPECT_EQ(c->isClockWise(), 0);
+  ASSERT_EQ(pl.addFixedLine2(2, 5.0), 1);
+  ExpectNear(Seg(pl, 3)->endPoint(), P3(20, 15, 0));
+  EXPECT_EQ(Seg(pl, 3)->entityBefore(), 2);
+  EXPECT_EQ(c->entityAfter(), 3);
+  // addFixedCurve8's worked case: leaves (10,0) along +X, turns left.
+  KxDbPolyline e;
+  e.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  e.addFixedCurve8(1, P3(20, 10, 0));
+  ExpectNear(CurveOf(e, 2)->midPoint(), P3(17.0710678, 2.9289322, 0));
+}
+
+TEST_F(DesignPolylineBuildTest, FloatingTangentsOnACircle) {
+  KxDbPolyline pl;
+  pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);  // counter-clockwise
+  const std::vector<std::uint8_t> before = Filed(pl);
+  P3 joint;
+  EXPECT_EQ(pl.isOkAddFloatingLine1(1, joint, P3(3, 4, 0), 1), 0);  // inside
+  EXPECT_EQ(pl.addFloatingLine1(1, P3(3, 4, 0), 1), 0);
+  EXPECT_EQ(Filed(pl), before);
+  ASSERT_EQ(pl.addFloatingLine1(1, P3(30, 0, 0), 1), 1);
+  KxRsPolyEntity* t = Seg(pl, 2);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->constraint(), KxRsPolyEntity::kFloating);
+  EXPECT_EQ(t->entityBefore(), 1);
+  EXPECT_EQ(t->endPoint(), P3(30, 0, 0));
+  const V3 d = t->endPoint() - t->startPoint();
+  ExpectTangentTo(P3(0, 0, 0), 10.0, t->startPoint(), d);
+  // Leaving a counter-clockwise circle, the tangent point lies below the x axis.
+  EXPECT_LT(t->startPoint().y, 0.0);
+  KxRsPolyEntityCurve* c = CurveOf(pl, 1);
+  EXPECT_EQ(c->isModified(), 1);
+  EXPECT_EQ(c->entityAfter(), 2);
+  // The circle now ends at the joint; alone before it, it starts opposite.
+  ExpectNear(c->endPoint(), t->startPoint());
+  ExpectNear(c->startPoint(), P3(-t->startPoint().x, -t->startPoint().y, 0));
+  EXPECT_NEAR(c->length(), 10.0 * kPi, 1e-6);
+
+  // A by-length tangent before a curve's start points along its start direction.
+  KxDbPolyline q;
+  q.addFixedCurve1(0, P3(10, 0, 0), P3(10 + 10 * std::sin(kPi / 4), 10 - 10 * std::cos(kPi / 4), 0),
+                   P3(20, 10, 0));
+  ASSERT_EQ(q.addFloatingLine2(1, 7.0, 0), 1);
+  KxRsPolyEntity* lead = Seg(q, 2);
+  ExpectNear(lead->endPoint(), P3(10, 0, 0));
+  ExpectNear(lead->startPoint(), P3(3, 0, 0));
+  EXPECT_EQ(lead->entityAfter(), 1);
+  EXPECT_EQ(Seg(q, 1)->entityBefore(), 2);
+  EXPECT_EQ(q.addFloatingLine2(2, 7.0, 0), 0);  // a tangent anchor is refused
+}
+
+TEST_F(DesignPolylineBuildTest, FreeTangentTurnsTwoCirclesIntoHalfCircles) {
+  KxDbPolyline pl;
+  pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  pl.addFixedCurve2(P3(50, 0, 0), 10.0, 0);
+  ASSERT_EQ(pl.addFreeLine(1, 2), 1);
+  KxRsPolyEntity* t = Seg(pl, 3);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(t->constraint(), KxRsPolyEntity::kFree);
+  EXPECT_EQ(t->entityBefore(), 1);
+  EXPECT_EQ(t->entityAfter(), 2);
+  KxRsPolyEntityCurve* c1 = CurveOf(pl, 1);
+  KxRsPolyEntityCurve* c2 = CurveOf(pl, 2);
+  EXPECT_EQ(c1->entityAfter(), 3);
+  EXPECT_EQ(c2->entityBefore(), 3);
+  // Equal circles turning the same way: the outer tangent y = -10.
+  ExpectNear(t->startPoint(), P3(0, -10, 0));
+  ExpectNear(t->endPoint(), P3(50, -10, 0));
+  ExpectNear(c1->endPoint(), P3(0, -10, 0));
+  ExpectNear(c1->startPoint(), P3(0, 10, 0));
+  ExpectNear(c2->startPoint(), P3(50, -10, 0));
+  ExpectNear(c2->endPoint(), P3(50, 10, 0));
+  EXPECT_NEAR(c1->length(), 10 * kPi, 1e-6);
+  EXPECT_NEAR(c2->length(), 10 * kPi, 1e-6);
+  // The middles lie on the travelled halves (left of the first joint).
+  ExpectNear(c1->midPoint(), P3(-10, 0, 0));
+  ExpectNear(c2->midPoint(), P3(60, 0, 0));
+
+  // No common tangent in the directions of travel: 0 and nothing changed.
+  KxDbPolyline nest;
+  nest.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  nest.addFixedCurve2(P3(1, 0, 0), 2.0, 1);
+  const std::vector<std::uint8_t> before = Filed(nest);
+  EXPECT_EQ(nest.addFreeLine(1, 2), 0);
+  EXPECT_EQ(Filed(nest), before);
+}
+
+// --- curve constructions ---
+
+TEST_F(DesignPolylineBuildTest, FixedCurves) {
+  KxDbPolyline pl;
+  ASSERT_EQ(pl.addFixedCurve1(0, P3(10, 0, 0), P3(0, 10, 0), P3(-10, 0, 0)), 1);
+  EXPECT_EQ(CurveOf(pl, 1)->isClockWise(), 0);
+  EXPECT_EQ(CurveOf(pl, 1)->isGreatPI(), 0);
+  ASSERT_EQ(pl.addFixedCurve1(0, P3(10, 0, 0), P3(0, -10, 0), P3(7.0710678, 7.0710678, 0)), 1);
+  EXPECT_EQ(CurveOf(pl, 2)->isClockWise(), 1);
+  EXPECT_EQ(CurveOf(pl, 2)->isGreatPI(), 1);
+
+  ASSERT_EQ(pl.addFixedCurve2(P3(100, 0, 0), 4.0, 1), 1);
+  KxRsPolyEntityCurve* circle = CurveOf(pl, 3);
+  EXPECT_NEAR(circle->length(), 8 * kPi, 1e-12);
+  EXPECT_EQ(circle->entityBefore(), 0);
+  EXPECT_EQ(circle->isGreatPI(), 1);
+
+  // The shorter arc of radius 5 over a chord of 8, bulging to the left.
+  ASSERT_EQ(pl.addFixedCurve6(P3(0, 50, 0), P3(8, 50, 0), 5.0, 1), 1);
+  KxRsPolyEntityCurve* c6 = CurveOf(pl, 4);
+  ExpectNear(c6->midPoint(), P3(4, 52, 0));
+  EXPECT_NEAR(c6->radius(), 5.0, 1e-12);
+  EXPECT_EQ(c6->isClockWise(), 1);
+  EXPECT_EQ(pl.addFixedCurve6(P3(0, 60, 0), P3(20, 60, 0), 5.0, 1), 0);  // chord too long
+
+  // Through a point heading +X, clockwise: the centre below the point.
+  ASSERT_EQ(pl.addFixedCurve7(P3(0, 80, 0), V3(1, 0, 0), 3.0, 1), 1);
+  ExpectNear(CurveOf(pl, 5)->center(), P3(0, 77, 0));
+  ASSERT_EQ(pl.addFixedCurve7(P3(0, 90, 0), V3(1, 0, 0), 3.0, 0), 1);
+  ExpectNear(CurveOf(pl, 6)->center(), P3(0, 93, 0));
+
+  // Two points and a direction at the start or at the end give the same arc.
+  ASSERT_EQ(pl.addFixedCurve4(P3(0, 200, 0), V3(1, 0, 0), P3(10, 210, 0)), 1);
+  ASSERT_EQ(pl.addFixedCurve5(P3(0, 300, 0), P3(10, 310, 0), V3(0, -1, 0)), 1);
+  ExpectNear(CurveOf(pl, 7)->midPoint(), P3(7.0710678, 202.9289322, 0));
+  ExpectNear(CurveOf(pl, 8)->midPoint(), P3(7.0710678, 302.9289322, 0));
+  EXPECT_EQ(CurveOf(pl, 7)->isClockWise(), 0);
+
+  // Fixed curves with a predecessor by id or by coincidence.
+  KxDbPolyline chain;
+  chain.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  chain.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
+  ASSERT_EQ(chain.addFixedCurve4(P3(10, 0, 0), V3(1, 0, 0), P3(20, 10, 0)), 1);
+  EXPECT_EQ(Seg(chain, 3)->entityBefore(), 1);
+  EXPECT_EQ(Seg(chain, 3)->entityAfter(), 2);
+  EXPECT_EQ(Seg(chain, 1)->entityAfter(), 3);
+  EXPECT_EQ(Seg(chain, 2)->entityBefore(), 3);
+}
+
+TEST_F(DesignPolylineBuildTest, FloatingCurves) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  // Through a point, leaving the tangent's end along its direction.
+  ASSERT_EQ(pl.AddFloatingCurve2(1, P3(20, 10, 0), 1), 1);
+  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
+  EXPECT_EQ(c->curveConstraint(), KxRsPolyEntityCurve::kCurveThroughPoint);
+  EXPECT_EQ(c->startPoint(), P3(10, 0, 0));
+  EXPECT_EQ(c->endPoint(), P3(20, 10, 0));
+  ExpectNear(c->midPoint(), P3(17.0710678, 2.9289322, 0));
+  EXPECT_EQ(c->isClockWise(), 0);
+  // The end is taken: a second floating curve there is refused.
+  EXPECT_EQ(pl.AddFloatingCurve3(1, 10, 5, 0, 1), 0);
+
+  KxDbPolyline q;
+  q.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  EXPECT_EQ(q.AddFloatingCurve3(1, 0.0, 5.0, 0, 1), 0);
+  EXPECT_EQ(q.AddFloatingCurve3(1, 5.0, 0.0, 0, 1), 0);
+  ASSERT_EQ(q.AddFloatingCurve3(1, 10.0, 5 * kPi, 1, 1), 1);
+  KxRsPolyEntityCurve* rl = CurveOf(q, 2);
+  ExpectNear(rl->endPoint(), P3(20, -10, 0));
+  EXPECT_NEAR(rl->length(), 5 * kPi, 1e-9);
+  EXPECT_EQ(rl->isClockWise(), 1);
+  EXPECT_EQ(Seg(q, 1)->entityAfter(), 2);
+
+  // Point and radius after a tangent; the tangent is trimmed to the joint.
+  KxDbPolyline r;
+  r.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
+  ASSERT_EQ(r.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 1);
+  KxRsPolyEntityCurve* c3 = CurveOf(r, 2);
+  ExpectNear(c3->startPoint(), P3(30, 0, 0));
+  ExpectNear(Seg(r, 1)->endPoint(), P3(30, 0, 0));
+  EXPECT_EQ(c3->definition().arcLength, -1.0);
+  EXPECT_EQ(r.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 0);  // end already taken
+
+  // Point and direction before a tangent.
+  KxDbPolyline s;
+  s.addFixedLine1(P3(10, 0, 0), P3(30, 0, 0));
+  ASSERT_EQ(s.AddFloatingCurve4(1, P3(0, -10, 0), V3(0, 1, 0), 0), 1);
+  KxRsPolyEntityCurve* c6 = CurveOf(s, 2);
+  ExpectNear(c6->endPoint(), P3(10, 0, 0));
+  ExpectNear(c6->startPoint(), P3(0, -10, 0));
+  EXPECT_EQ(c6->entityAfter(), 1);
+  EXPECT_EQ(c6->definition().direction, V3(0, 1, 0));
+}
+
+TEST_F(DesignPolylineBuildTest, FloatingArcTouchingACircleFromInside) {
+  KxDbPolyline pl;
+  pl.addFixedCurve2(P3(0, 0, 0), 20.0, 0);  // counter-clockwise
+  ASSERT_EQ(pl.AddFloatingCurve1(1, P3(12, 4, 0), 5.0, 0, 1, 1), 1);
+  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
+  KxRsPolyEntityCurve* big = CurveOf(pl, 1);
+  const P3 T = c->startPoint();
+  EXPECT_NEAR(Dist2d(T, P3(0, 0, 0)), 20.0, 1e-7);
+  EXPECT_EQ(c->endPoint(), P3(12, 4, 0));
+  EXPECT_NEAR(c->radius(), 5.0, 1e-7);
+  EXPECT_NEAR(Dist2d(c->center(), P3(0, 0, 0)), 15.0, 1e-7);  // touching from inside
+  EXPECT_EQ(c->definition().arcLength, 1.0);
+  EXPECT_EQ(c->isClockWise(), big->isClockWise());
+  // It leaves the circle in the circle's direction of travel.
+  V3 dc, da;
+  ASSERT_EQ(c->getFirstDeriv(T, dc), 1);
+  ASSERT_EQ(big->getFirstDeriv(T, da), 1);
+  EXPECT_LT((dc.normal() - da.normal()).length(), 1e-6);
+  // The circle now ends at the joint.
+  EXPECT_EQ(big->isModified(), 1);
+  ExpectNear(big->endPoint(), T);
+  EXPECT_EQ(big->entityAfter(), 2);
+}
+
+TEST_F(DesignPolylineBuildTest, FreeCurvesBetweenTwoTangents) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  pl.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
+  ASSERT_EQ(pl.AddFreeCurve1(1, 2, 0, 5.0, 0, 1), 1);
+  KxRsPolyEntityCurve* c = CurveOf(pl, 3);
+  EXPECT_EQ(c->constraint(), KxRsPolyEntity::kFree);
+  EXPECT_EQ(c->isClockWise(), 0);
+  EXPECT_EQ(c->definition().arcLength, 1.0);
+  // Both tangents now run to the joints.
+  ExpectNear(Seg(pl, 1)->endPoint(), P3(15, 0, 0));
+  ExpectNear(Seg(pl, 2)->startPoint(), P3(20, 5, 0));
+  EXPECT_EQ(Seg(pl, 1)->entityAfter(), 3);
+  EXPECT_EQ(Seg(pl, 2)->entityBefore(), 3);
+
+  KxDbPolyline q;
+  q.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  q.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
+  // The given point is stored as the middle even where the solver's differs.
+  ASSERT_EQ(q.AddFreeCurve2(1, 2, P3(18, 1.8, 0)), 1);
+  EXPECT_EQ(CurveOf(q, 3)->passThroughPoint2(), P3(18, 1.8, 0));
+  EXPECT_EQ(q.AddFreeCurve2(1, 9, P3(18, 1.8, 0)), 0);
+}
+
+// --- splines and deletion ---
+
+TEST_F(DesignPolylineBuildTest, SplineDirectionsFromNeighbours) {
+  ZcGePoint3dArray fit;
+  for (double x : {10.0, 15.0, 25.0}) fit.append(P3(x, x - 10, 0));
+  KxDbPolyline free;
+  ASSERT_EQ(free.addSpline(0, 0, fit, 3, V3(1, 1, 0), V3(0, 1, 0), 0.0, 0.0), 1);
+  auto* s = static_cast<KxRsPolyEntitySpline*>(free.segmentAt(0));
+  EXPECT_EQ(s->vecDirAtStart(), V3(1, 1, 0));
+  EXPECT_EQ(s->vecDirAtEnd(), V3(0, 1, 0));
+  EXPECT_EQ(s->isBlockedStartVecDir(), 0);
+  EXPECT_EQ(s->isBlockedEndVecDir(), 0);
+  EXPECT_EQ(s->constraint(), KxRsPolyEntity::kFloating);
+
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  pl.addFixedLine1(P3(25, 15, 0), P3(35, 15, 0));
+  ASSERT_EQ(pl.addSpline(1, 2, fit, 3, V3(0, 0, 0), V3(0, 0, 0), kPi / 2, kPi / 2), 1);
+  auto* t = static_cast<KxRsPolyEntitySpline*>(pl.segmentAt(2));
+  EXPECT_TRUE(t->vecDirAtStart().isCodirectionalTo(V3(0, 1, 0)));
+  EXPECT_TRUE(t->vecDirAtEnd().isCodirectionalTo(V3(0, -1, 0)));  // turned the other way
+  EXPECT_EQ(t->isBlockedStartVecDir(), 1);
+  EXPECT_EQ(t->isBlockedEndVecDir(), 1);
+  EXPECT_EQ(t->entityBefore(), 1);
+  EXPECT_EQ(t->entityAfter(), 2);
+  EXPECT_EQ(Seg(pl, 1)->entityAfter(), 3);
+  EXPECT_EQ(Seg(pl, 2)->entityBefore(), 3);
+  EXPECT_EQ(pl.addToEnd(t), 1);
+  EXPECT_EQ(pl.isModified(t), 0);
+}
+
+TEST_F(DesignPolylineBuildTest, DeletionRestoresOrRefuses) {
+  // A free tangent between two circles: both become full circles again.
+  KxDbPolyline pl;
+  pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  pl.addFixedCurve2(P3(50, 0, 0), 10.0, 0);
+  ASSERT_EQ(pl.addFreeLine(1, 2), 1);
+  ASSERT_EQ(pl.deleteSegment(3), 1);
+  EXPECT_EQ(pl.numSegments(), 2);
+  for (int id : {1, 2}) {
+    KxRsPolyEntityCurve* c = CurveOf(pl, id);
+    EXPECT_EQ(c->isModified(), 0);
+    EXPECT_EQ(c->entityBefore(), 0);
+    EXPECT_EQ(c->entityAfter(), 0);
+    EXPECT_NEAR(c->length(), 20 * kPi, 1e-9);
+  }
+  EXPECT_EQ(pl.deleteSegment(3), 0);
+
+  // A fixed curve with a floating tangent hung on its end: refused.
+  KxDbPolyline f;
+  f.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  ASSERT_EQ(f.addFloatingLine1(1, P3(30, 0, 0), 1), 1);
+  const std::vector<std::uint8_t> before = Filed(f);
+  EXPECT_EQ(f.deleteSegment(1), 0);
+  EXPECT_EQ(Filed(f), before);
+  // The floating tangent itself goes; the circle is whole again.
+  ASSERT_EQ(f.deleteSegment(2), 1);
+  EXPECT_EQ(CurveOf(f, 1)->isModified(), 0);
+  EXPECT_EQ(CurveOf(f, 1)->entityAfter(), 0);
+
+  // A floating segment whose neighbour is free is refused.
+  KxDbPolyline g;
+  g.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  ASSERT_EQ(g.addFloatingLine1(1, P3(40, 0, 0), 1), 1);
+  g.addFixedLine1(P3(60, 20, 0), P3(60, 40, 0));
+  ASSERT_EQ(g.AddFreeCurve1(2, 3, 0, 5.0, 0, 1), 1);
+  const std::vector<std::uint8_t> gb = Filed(g);
+  EXPECT_EQ(g.deleteSegment(2), 0);
+  EXPECT_EQ(Filed(g), gb);
+  // The free curve itself goes and gives both tangents their ends back.
+  ASSERT_EQ(g.deleteSegment(4), 1);
+  EXPECT_EQ(Seg(g, 2)->endPoint(), P3(40, 0, 0));
+  EXPECT_EQ(Seg(g, 3)->startPoint(), P3(60, 20, 0));
+  EXPECT_EQ(Seg(g, 2)->entityAfter(), 0);
+
+  // Deleting a fixed tangent that a floating curve hangs on at its end: refused.
+  KxDbPolyline h;
+  h.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  h.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
+  h.AddFreeCurve1(1, 2, 0, 5.0, 0, 1);
+  ASSERT_EQ(h.AddFloatingCurve3(2, 5.0, 3.0, 0, 1), 1);
+  const std::vector<std::uint8_t> hb = Filed(h);
+  EXPECT_EQ(h.deleteSegment(2), 0);
+  EXPECT_EQ(Filed(h), hb);
+
+  // A middle fixed tangent between fixed tangents: ids keep their gap.
+  KxDbPolyline m;
+  m.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  m.addFixedLine1(P3(10, 0, 0), P3(10, 10, 0));
+  m.addFixedLine1(P3(10, 10, 0), P3(20, 10, 0));
+  ASSERT_EQ(m.deleteSegment(2), 1);
+  EXPECT_EQ(Seg(m, 1)->entityAfter(), 0);
+  EXPECT_EQ(Seg(m, 3)->entityBefore(), 0);
+  m.addFixedLine1(P3(50, 0, 0), P3(60, 0, 0));
+  EXPECT_EQ(m.idByIndexInArray(2), 4);
+}
+
+}  // namespace

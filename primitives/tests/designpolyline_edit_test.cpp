@@ -1,0 +1,459 @@
+// The design polyline's editing: re-solving neighbours, tangent propagation,
+// grip editing with rollback, and drawing.
+#include <primitives/KxDbEntity.h>
+#include <primitives/KxDbPolyline.h>
+#include <primitives/KxRsPolyEntityCurve.h>
+#include <primitives/KxRsPolyEntitySpline.h>
+#include <primitives/KxRsPolyEntityTangent.h>
+
+#include <db/MemoryDwgFiler.h>
+#include <gi/RecordingDraw.h>
+
+#include <rx/ZcRxClass.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+using P3 = ZcGePoint3d;
+using V3 = ZcGeVector3d;
+
+class DesignPolylineEditTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    KxDbEntity::rxInit();
+    KxDbCurve::rxInit();
+    KxDbPolyline::rxInit();
+    zcrxBuildClassHierarchy();
+  }
+};
+
+void ExpectNear(const P3& a, const P3& b, double tol = 1e-6) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+std::vector<std::uint8_t> Filed(const KxDbPolyline& pl) {
+  kxp::MemoryDwgFiler out;
+  EXPECT_EQ(pl.dwgOutFields(&out), Zcad::eOk);
+  return out.buffer();
+}
+
+KxRsPolyEntity* Seg(const KxDbPolyline& pl, int id) {
+  KxRsPolyEntity* s = nullptr;
+  pl.getSegmentById(s, id);
+  return s;
+}
+
+KxRsPolyEntityCurve* CurveOf(const KxDbPolyline& pl, int id) { return dynamic_cast<KxRsPolyEntityCurve*>(Seg(pl, id)); }
+
+double Dist2d(const P3& a, const P3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+
+// The straight segment from a to b touches the circle at a (a on the circle,
+// the segment perpendicular to the radius there).
+void ExpectTouches(const P3& centre, double r, const P3& a, const P3& b) {
+  EXPECT_NEAR(Dist2d(centre, a), r, 1e-6);
+  const V3 radial = a - centre, d = b - a;
+  EXPECT_NEAR(radial.dotProduct(d) / (radial.length() * d.length()), 0.0, 1e-6);
+}
+
+// Calls made by the drawn entity itself (not inside a nested drawable).
+int CountTop(const kxp::RecordingDraw& rec, kxp::GiCall kind) {
+  int n = 0;
+  for (const kxp::RecordedCall& c : rec.calls())
+    if (c.kind == kind && c.depth == 0) ++n;
+  return n;
+}
+
+Zcad::ErrorStatus Drag(KxDbPolyline& pl, int index, const V3& v) {
+  ZcDbIntArray idx;
+  idx.append(index);
+  return pl.moveGripPointsAt(idx, v);
+}
+
+// --- re-solving ---
+
+TEST_F(DesignPolylineEditTest, PropagationTurnsAFloatingTangentAndStopsAtAFixedOne) {
+  // Fixed curve (a quarter circle about (0,10)), floating tangent of length 20
+  // from its end, fixed tangent after that.
+  KxDbPolyline pl;
+  ASSERT_EQ(pl.addFixedCurve1(0, P3(0, 0, 0), P3(10 * std::sin(kPi / 4), 10 - 10 * std::cos(kPi / 4), 0),
+                              P3(10, 10, 0)),
+            1);
+  ASSERT_EQ(pl.addFloatingLine2(1, 20.0, 1), 1);
+  ExpectNear(Seg(pl, 2)->endPoint(), P3(10, 30, 0));
+  ASSERT_EQ(pl.addFixedLine1(Seg(pl, 2)->endPoint(), P3(0, 40, 0)), 1);
+  EXPECT_EQ(Seg(pl, 3)->entityBefore(), 2);
+  // Move the curve's end along its circle to 60 degrees.
+  const P3 e(10 * std::sin(kPi / 3), 10 - 10 * std::cos(kPi / 3), 0);
+  KxRsPolyEntityCurve* c = CurveOf(pl, 1);
+  c->setPassThroughPoint3(e);
+  c->setEndPoint(e);
+  ASSERT_EQ(pl.updateTangents(1, false), 1);
+  KxRsPolyEntity* t = Seg(pl, 2);
+  ExpectNear(t->startPoint(), e);
+  EXPECT_NEAR(t->length(), 20.0, 1e-9);
+  ExpectTouches(P3(0, 10, 0), 10.0, t->startPoint(), t->endPoint());
+  EXPECT_GT((t->endPoint() - t->startPoint()).x, 0.0);  // onward along the curve
+  ExpectNear(Seg(pl, 3)->startPoint(), P3(10, 30, 0));  // the fixed tangent stays
+
+  // Walking from a segment without a neighbour that way answers 0.
+  EXPECT_EQ(pl.updateTangents(1, true), 0);
+  // A fixed segment's neighbours are not re-attached.
+  const std::vector<std::uint8_t> before = Filed(pl);
+  EXPECT_EQ(pl.changeNeighbour(Seg(pl, 3)), 1);
+  EXPECT_EQ(Filed(pl), before);
+}
+
+TEST_F(DesignPolylineEditTest, CarryingAMovedPointIntoTheNextSegment) {
+  // A floating curve of kind 3 after a tangent cannot be carried.
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
+  ASSERT_EQ(pl.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 1);
+  EXPECT_EQ(pl.reBuildRightSegment(1, P3(30, 0, 0), V3(1, 0, 0)), 0);
+  EXPECT_EQ(pl.reBuildRightSegment(2, P3(30, 0, 0), V3(1, 0, 0)), 0);  // nothing after it
+
+  // A floating by-length tangent after a curve keeps its length and follows.
+  KxDbPolyline q;
+  q.addFixedCurve1(0, P3(0, 0, 0), P3(10 * std::sin(kPi / 4), 10 - 10 * std::cos(kPi / 4), 0), P3(10, 10, 0));
+  q.addFloatingLine2(1, 5.0, 1);
+  const P3 e(10 * std::sin(kPi / 3), 10 - 10 * std::cos(kPi / 3), 0);
+  CurveOf(q, 1)->setPassThroughPoint3(e);
+  CurveOf(q, 1)->setEndPoint(e);
+  ASSERT_EQ(q.reBuildRightSegment(1, P3(10, 10, 0), e - P3(10, 10, 0)), 1);
+  ExpectNear(Seg(q, 2)->startPoint(), e);
+  EXPECT_NEAR(Seg(q, 2)->length(), 5.0, 1e-9);
+  ExpectTouches(P3(0, 10, 0), 10.0, Seg(q, 2)->startPoint(), Seg(q, 2)->endPoint());
+
+  // A kind-5 curve before the moved segment gets only a new middle.
+  KxDbPolyline k;
+  k.addFixedLine1(P3(10, 0, 0), P3(20, 0, 0));
+  ASSERT_EQ(k.AddFloatingCurve2(1, P3(0, -10, 0), 0), 1);
+  KxRsPolyEntityCurve* c5 = CurveOf(k, 2);
+  const P3 s0 = c5->startPoint(), e0 = c5->endPoint();
+  Seg(k, 1)->setPassThroughPoint1(P3(10, 0, 0));
+  ASSERT_EQ(k.reBuildLeftSegment(1, P3(99, 99, 0), V3(0, 0, 0)), 1);
+  EXPECT_EQ(c5->startPoint(), s0);
+  EXPECT_EQ(c5->endPoint(), e0);
+}
+
+TEST_F(DesignPolylineEditTest, PropagationThroughAFreeCurveContinuesBeyondIt) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  pl.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
+  ASSERT_EQ(pl.AddFreeCurve1(1, 2, 0, 5.0, 0, 1), 1);
+  ASSERT_EQ(pl.AddFloatingCurve3(2, 10.0, 5 * kPi, 1, 1), 1);
+  KxRsPolyEntityCurve* tail = CurveOf(pl, 4);
+  const P3 tailEnd = tail->endPoint();
+  // Spoil the tail's far points: the walk must reach it and solve it again.
+  KxRsPolyEntityCurve::Block junk = tail->current();
+  junk.middle = junk.end = P3(-1, -1, 0);
+  tail->setCurrent(junk);
+  tail->setPassThroughPoint3(P3(-1, -1, 0));
+  // Tilt the first tangent: its line now runs from (0,-2) to (10,0).
+  Seg(pl, 1)->setPassThroughPoint1(P3(0, -2, 0));
+  Seg(pl, 1)->setStartPoint(P3(0, -2, 0));
+  ASSERT_EQ(pl.updateTangents(1, false), 1);
+  KxRsPolyEntityCurve* c = CurveOf(pl, 3);
+  // The free curve touches both lines with its radius.
+  const P3 O = c->center();
+  EXPECT_NEAR(c->radius(), 5.0, 1e-9);
+  EXPECT_NEAR(std::fabs(20.0 - O.x), 5.0, 1e-7);
+  const V3 dir1(10, 2, 0);
+  const double distToLine1 = std::fabs((O.x - 0) * dir1.y - (O.y + 2) * dir1.x) / dir1.length();
+  EXPECT_NEAR(distToLine1, 5.0, 1e-7);
+  ExpectNear(Seg(pl, 1)->endPoint(), c->startPoint());
+  ExpectNear(Seg(pl, 2)->startPoint(), c->endPoint());
+  // The walk went on past the second tangent to the tail.
+  ExpectNear(tail->startPoint(), P3(20, 20, 0));
+  ExpectNear(tail->endPoint(), tailEnd);
+}
+
+TEST_F(DesignPolylineEditTest, PointDirectionCurveBeforeItsAnchorIsSolvedAgain) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(10, 0, 0), P3(30, 0, 0));
+  ASSERT_EQ(pl.AddFloatingCurve4(1, P3(0, -10, 0), V3(0, 1, 0), 0), 1);
+  ASSERT_EQ(pl.addFixedLine1(P3(0, -20, 0), P3(0, -10, 0)), 1);
+  EXPECT_EQ(Seg(pl, 3)->entityAfter(), 2);
+  // Tilt the anchor; walking from the first tangent reaches the curve.
+  Seg(pl, 1)->setPassThroughPoint3(P3(30, 4, 0));
+  Seg(pl, 1)->setEndPoint(P3(30, 4, 0));
+  ASSERT_EQ(pl.updateTangents(3, false), 1);
+  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
+  EXPECT_EQ(c->startPoint(), P3(0, -10, 0));
+  const P3 T = c->endPoint();
+  const P3 a = Seg(pl, 1)->passThroughPoint1(), b = Seg(pl, 1)->passThroughPoint3();
+  EXPECT_NEAR((T.x - a.x) * (b.y - a.y) - (T.y - a.y) * (b.x - a.x), 0.0, 1e-6);  // on the anchor's line
+  V3 d;
+  ASSERT_EQ(c->getFirstDeriv(T, d), 1);
+  EXPECT_LT((d.normal() - (b - a).normal()).length(), 1e-6);  // and tangent to it
+  ASSERT_EQ(c->getFirstDeriv(P3(0, -10, 0), d), 1);
+  EXPECT_LT((d.normal() - V3(0, 1, 0)).length(), 1e-6);  // still heading +Y at its point
+  ExpectNear(Seg(pl, 1)->startPoint(), T);
+}
+
+TEST_F(DesignPolylineEditTest, ThroughPointCurveAfterAMovedSegmentIsReattached) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  ASSERT_EQ(pl.AddFloatingCurve2(1, P3(20, 10, 0), 1), 1);
+  // Move the tangent's end to (10, 2): the curve's start follows and its
+  // middle is solved for the tangent's new direction.
+  Seg(pl, 1)->setPassThroughPoint3(P3(10, 2, 0));
+  Seg(pl, 1)->setEndPoint(P3(10, 2, 0));
+  ASSERT_EQ(pl.reBuildRightSegment(1, P3(10, 0, 0), V3(0, 2, 0)), 1);
+  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
+  EXPECT_EQ(c->startPoint(), P3(10, 2, 0));
+  EXPECT_EQ(c->endPoint(), P3(20, 10, 0));
+  V3 d;
+  ASSERT_EQ(c->getFirstDeriv(P3(10, 2, 0), d), 1);
+  EXPECT_NEAR(d.x * 2.0 - d.y * 10.0, 0.0, 1e-7 * d.length());  // along (10, 2)
+}
+
+// --- grips ---
+
+TEST_F(DesignPolylineEditTest, QuadrantGripsSetTheRadius) {
+  KxDbPolyline pl;
+  pl.addFixedCurve2(P3(0, 0, 0), 5.0, 0);
+  pl.addFixedCurve2(P3(50, 0, 0), 4.0, 0);
+  ZcGePoint3dArray grips;
+  ZcDbIntArray a, b;
+  ASSERT_EQ(pl.getGripPoints(grips, a, b), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 10);
+  const P3 expected[] = {P3(50, 0, 0), P3(54, 0, 0), P3(50, 4, 0), P3(46, 0, 0), P3(50, -4, 0)};
+  for (int i = 0; i < 5; ++i) {
+    P3 p;
+    int type = KxDbPolyline::kNoPoint;
+    pl.getPointAndTypesByIndex(5 + i, p, type);
+    EXPECT_EQ(p, expected[i]);
+    EXPECT_EQ(type, KxDbPolyline::kCenterPoint + i) << i;
+  }
+  P3 p(7, 7, 7);
+  int type = KxDbPolyline::kNoPoint;
+  pl.getPointAndTypesByIndex(10, p, type);
+  EXPECT_EQ(type, KxDbPolyline::kNoPoint);
+  EXPECT_EQ(p, P3(7, 7, 7));
+
+  ASSERT_EQ(Drag(pl, 7, V3(3, 2, 0)), Zcad::eOk);  // the +Y grip of the second circle
+  EXPECT_NEAR(CurveOf(pl, 2)->radius(), std::hypot(3.0, 6.0), 1e-12);
+  EXPECT_EQ(CurveOf(pl, 1)->radius(), 5.0);
+  // The centre grip moves the circle; an index past the end is not applicable.
+  ASSERT_EQ(Drag(pl, 5, V3(1, 1, 0)), Zcad::eOk);
+  EXPECT_EQ(CurveOf(pl, 2)->center(), P3(51, 1, 0));
+  EXPECT_EQ(Drag(pl, 99, V3(1, 1, 0)), Zcad::eNotApplicable);
+}
+
+TEST_F(DesignPolylineEditTest, SharedPointOfFixedSegmentsMovesBoth) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  pl.addFixedCurve1(1, P3(10, 0, 0), P3(17.0710678, 2.9289322, 0), P3(20, 10, 0));
+  // Grips: tangent 0, 1; curve 2, 3, 4. Index 1 is the shared point.
+  P3 g;
+  int type = KxDbPolyline::kNoPoint;
+  pl.getPointAndTypesByIndex(1, g, type);
+  EXPECT_EQ(g, P3(10, 0, 0));
+  EXPECT_EQ(type, KxDbPolyline::kLastPoint);
+  ASSERT_EQ(Drag(pl, 1, V3(0, -2, 0)), Zcad::eOk);
+  EXPECT_EQ(Seg(pl, 1)->endPoint(), P3(10, -2, 0));
+  EXPECT_EQ(Seg(pl, 1)->passThroughPoint3(), P3(10, -2, 0));
+  EXPECT_EQ(Seg(pl, 2)->startPoint(), P3(10, -2, 0));
+  EXPECT_EQ(Seg(pl, 2)->passThroughPoint1(), P3(10, -2, 0));
+  EXPECT_EQ(Seg(pl, 1)->entityAfter(), 2);
+
+  // Dragging the middle of a three-point curve across its chord flips its sense.
+  KxDbPolyline c;
+  c.addFixedCurve1(0, P3(0, 0, 0), P3(5, 2, 0), P3(10, 0, 0));
+  EXPECT_EQ(CurveOf(c, 1)->isClockWise(), 1);
+  ASSERT_EQ(Drag(c, 1, V3(0, -4, 0)), Zcad::eOk);
+  EXPECT_EQ(CurveOf(c, 1)->isClockWise(), 0);
+  EXPECT_EQ(CurveOf(c, 1)->midPoint(), P3(5, -2, 0));
+  // Only the first index of the list counts.
+  KxDbPolyline d1, d2;
+  for (KxDbPolyline* d : {&d1, &d2}) d->addFixedCurve1(0, P3(0, 0, 0), P3(5, 2, 0), P3(10, 0, 0));
+  ZcDbIntArray two;
+  two.append(1);
+  two.append(0);
+  ASSERT_EQ(d1.moveGripPointsAt(two, V3(1, 1, 0)), Zcad::eOk);
+  ASSERT_EQ(Drag(d2, 1, V3(1, 1, 0)), Zcad::eOk);
+  EXPECT_EQ(Filed(d1), Filed(d2));
+}
+
+TEST_F(DesignPolylineEditTest, ResolvingKeepsTangencyAfterMovingACircle) {
+  KxDbPolyline pl;
+  pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  pl.addFixedCurve2(P3(50, 0, 0), 6.0, 0);
+  ASSERT_EQ(pl.addFreeLine(1, 2), 1);
+  // Grips: circle 1: 0..4, circle 2: 5..9 (centre 5); the free tangent has none.
+  for (const V3& v : {V3(5, 20, 0), V3(-10, -30, 0), V3(30, 0, 0)}) {
+    ASSERT_EQ(Drag(pl, 5, v), Zcad::eOk);
+    KxRsPolyEntityCurve* c1 = CurveOf(pl, 1);
+    KxRsPolyEntityCurve* c2 = CurveOf(pl, 2);
+    KxRsPolyEntity* t = Seg(pl, 3);
+    ExpectTouches(c1->center(), 10.0, t->startPoint(), t->endPoint());
+    ExpectTouches(c2->center(), 6.0, t->endPoint(), t->startPoint());
+    ExpectNear(c1->endPoint(), t->startPoint());
+    ExpectNear(c2->startPoint(), t->endPoint());
+    // The solved middle stays on each circle.
+    EXPECT_NEAR(Dist2d(c1->midPoint(), c1->center()), 10.0, 1e-6);
+    EXPECT_NEAR(Dist2d(c2->midPoint(), c2->center()), 6.0, 1e-6);
+  }
+
+  // A floating tangent through a point follows a moved circle.
+  KxDbPolyline f;
+  f.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  ASSERT_EQ(f.addFloatingLine1(1, P3(40, 0, 0), 1), 1);
+  ASSERT_EQ(Drag(f, 0, V3(0, 5, 0)), Zcad::eOk);
+  EXPECT_EQ(CurveOf(f, 1)->center(), P3(0, 5, 0));
+  ExpectTouches(P3(0, 5, 0), 10.0, Seg(f, 2)->startPoint(), Seg(f, 2)->endPoint());
+  EXPECT_EQ(Seg(f, 2)->endPoint(), P3(40, 0, 0));
+  ExpectNear(CurveOf(f, 1)->endPoint(), Seg(f, 2)->startPoint());
+  // With nothing before it, the circle starts where its direction vector points.
+  const KxRsPolyEntityCurve* fc = CurveOf(f, 1);
+  ExpectNear(fc->startPoint(), P3(0, 5, 0) + fc->current().direction * 10.0);
+  EXPECT_NEAR(Dist2d(fc->midPoint(), P3(0, 5, 0)), 10.0, 1e-6);
+}
+
+// Distance of a point from the unbounded line through a and b.
+double LineDist(const P3& p, const P3& a, const P3& b) {
+  const V3 d = b - a;
+  return std::fabs((p.x - a.x) * d.y - (p.y - a.y) * d.x) / std::hypot(d.x, d.y);
+}
+
+TEST_F(DesignPolylineEditTest, ResolvingKeepsAFreeCurveTangentWithItsRadius) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  pl.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
+  ASSERT_EQ(pl.AddFreeCurve1(1, 2, 0, 5.0, 0, 1), 1);
+  // Grips: the first tangent 0, 1; the second 2, 3; the free curve none.
+  for (const V3& v : {V3(5, 0, 0), V3(-12, 3, 0), V3(0, 30, 0)}) {
+    P3 g;
+    int type = KxDbPolyline::kNoPoint;
+    pl.getPointAndTypesByIndex(3, g, type);
+    ASSERT_EQ(Drag(pl, 3, v), Zcad::eOk);
+    KxRsPolyEntity* t1 = Seg(pl, 1);
+    KxRsPolyEntity* t2 = Seg(pl, 2);
+    KxRsPolyEntityCurve* c = CurveOf(pl, 3);
+    EXPECT_EQ(t2->passThroughPoint3(), g + v);  // the fixed point went where it was dragged
+    ExpectNear(t2->endPoint(), g + v);
+    const P3 O = c->center();
+    EXPECT_NEAR(c->radius(), 5.0, 1e-7);
+    EXPECT_NEAR(Dist2d(O, c->midPoint()), 5.0, 1e-6);
+    EXPECT_NEAR(LineDist(O, t1->passThroughPoint1(), t1->passThroughPoint3()), 5.0, 1e-6);
+    EXPECT_NEAR(LineDist(O, t2->passThroughPoint1(), t2->passThroughPoint3()), 5.0, 1e-6);
+    ExpectNear(t1->endPoint(), c->startPoint());
+    ExpectNear(t2->startPoint(), c->endPoint());
+    EXPECT_NEAR(LineDist(c->endPoint(), t2->passThroughPoint1(), t2->passThroughPoint3()), 0.0, 1e-7);
+    EXPECT_EQ(t1->startPoint(), P3(0, 0, 0));
+  }
+}
+
+TEST_F(DesignPolylineEditTest, FailedEditsLeaveThePolylineExactlyAsItWas) {
+  // Moving the small circle inside the big one leaves no common tangent.
+  KxDbPolyline pl;
+  pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  pl.addFixedCurve2(P3(50, 0, 0), 2.0, 0);
+  ASSERT_EQ(pl.addFreeLine(1, 2), 1);
+  const std::vector<std::uint8_t> before = Filed(pl);
+  EXPECT_EQ(Drag(pl, 5, V3(-49, 0, 0)), Zcad::eOk);  // processed, rolled back
+  EXPECT_EQ(Filed(pl), before);
+  for (int i = 0; i < pl.numSegments(); ++i) EXPECT_EQ(pl.segmentAt(i)->ownerDbObject(), &pl);
+
+  // The free end of a floating arc dragged where no arc of its radius fits.
+  KxDbPolyline a;
+  a.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
+  ASSERT_EQ(a.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 1);
+  const std::vector<std::uint8_t> ab = Filed(a);
+  P3 g;
+  int type = KxDbPolyline::kNoPoint;
+  a.getPointAndTypesByIndex(4, g, type);
+  EXPECT_EQ(g, P3(40, 10, 0));
+  EXPECT_EQ(type, KxDbPolyline::kLastPoint);
+  EXPECT_EQ(Drag(a, 4, V3(0, 90, 0)), Zcad::eNotApplicable);
+  EXPECT_EQ(Filed(a), ab);
+  // A reachable free end: the arc stays tangent to the line with its radius.
+  ASSERT_EQ(Drag(a, 4, V3(0, 5, 0)), Zcad::eOk);
+  KxRsPolyEntityCurve* c = CurveOf(a, 2);
+  ExpectNear(c->passThroughPoint3(), P3(40, 15, 0));
+  EXPECT_NEAR(c->radius(), 10.0, 1e-9);
+  EXPECT_NEAR(c->center().y, 10.0, 1e-6);  // touching y = 0 from above
+  ExpectNear(Seg(a, 1)->endPoint(), c->startPoint());
+}
+
+TEST_F(DesignPolylineEditTest, FloatingSegmentGripsKeepTheirConstraints) {
+  // The free end of a tangent through a point, hung on a circle.
+  KxDbPolyline f;
+  f.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  ASSERT_EQ(f.addFloatingLine1(1, P3(40, 0, 0), 1), 1);
+  // Grips: circle 0..4, the tangent's free end 5.
+  P3 g;
+  int type = KxDbPolyline::kNoPoint;
+  f.getPointAndTypesByIndex(5, g, type);
+  EXPECT_EQ(g, P3(40, 0, 0));
+  ASSERT_EQ(Drag(f, 5, V3(0, 30, 0)), Zcad::eOk);
+  KxRsPolyEntity* t = Seg(f, 2);
+  EXPECT_EQ(t->endPoint(), P3(40, 30, 0));
+  ExpectTouches(P3(0, 0, 0), 10.0, t->startPoint(), t->endPoint());
+  ExpectNear(CurveOf(f, 1)->endPoint(), t->startPoint());
+
+  // Radius and length: the free end slides along the circle; the length follows.
+  KxDbPolyline a;
+  a.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  ASSERT_EQ(a.AddFloatingCurve3(1, 10.0, 5 * kPi, 0, 1), 1);
+  // Grips: tangent 0, 1; curve middle 2, free end 3.
+  ASSERT_EQ(Drag(a, 3, V3(-20, 0, 0)), Zcad::eOk);  // towards (0, 10): three quarters
+  KxRsPolyEntityCurve* c = CurveOf(a, 2);
+  ExpectNear(c->endPoint(), P3(0, 10, 0));
+  EXPECT_NEAR(c->current().arcLength, 15 * kPi, 1e-7);
+  EXPECT_NEAR(Dist2d(c->midPoint(), P3(10, 10, 0)), 10.0, 1e-7);
+
+  // The attached end of a point-and-radius arc dragged so far that the arc
+  // would pass a half circle: the curve stays; the edit completes.
+  KxDbPolyline k;
+  k.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
+  ASSERT_EQ(k.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 1);
+  const KxRsPolyEntityCurve::Block def = CurveOf(k, 2)->definition();
+  k.getPointAndTypesByIndex(2, g, type);
+  EXPECT_EQ(type, KxDbPolyline::kFirstPoint);
+  ASSERT_EQ(Drag(k, 2, V3(25, 0, 0)), Zcad::eOk);
+  EXPECT_TRUE(CurveOf(k, 2)->definition() == def);
+
+  // A spline fit point moves through the host spline's own grip editing.
+  KxDbPolyline s;
+  ZcGePoint3dArray fit;
+  for (double x : {0.0, 10.0, 20.0}) fit.append(P3(x, 0, 0));
+  s.addSpline(0, 0, fit, 3, V3(1, 0, 0), V3(1, 0, 0), 0, 0);
+  ASSERT_EQ(Drag(s, 1, V3(0, 4, 0)), Zcad::eOk);
+  auto* sp = static_cast<KxRsPolyEntitySpline*>(s.segmentAt(0));
+  EXPECT_EQ(sp->getPointAt(1), P3(10, 4, 0));
+  EXPECT_EQ(sp->getPointAt(2), P3(20, 0, 0));
+}
+
+// --- drawing ---
+
+TEST_F(DesignPolylineEditTest, DrawingAndDirectionArrows) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  pl.addFixedCurve1(1, P3(10, 0, 0), P3(17.0710678, 2.9289322, 0), P3(20, 10, 0));
+  pl.addFixedCurve2(P3(100, 0, 0), 5.0, 1);
+  ZcGePoint3dArray fit;
+  for (double x : {30.0, 40.0, 55.0}) fit.append(P3(x, 10, 0));
+  pl.addSpline(0, 0, fit, 3, V3(1, 0, 0), V3(1, 0, 0), 0, 0);
+  kxp::RecordingDraw plain;
+  EXPECT_TRUE(pl.worldDraw(&plain));
+  // Tangent: defining line and the line itself; curve: two arcs; circle: one.
+  EXPECT_EQ(CountTop(plain, kxp::GiCall::Polyline), 2);
+  EXPECT_EQ(CountTop(plain, kxp::GiCall::ArcThreePoints), 2);
+  EXPECT_EQ(CountTop(plain, kxp::GiCall::Circle), 1);
+  EXPECT_EQ(CountTop(plain, kxp::GiCall::Draw), 1);
+  pl.setShowDirection(true);
+  kxp::RecordingDraw arrows;
+  pl.worldDraw(&arrows);
+  // Three lines per tangent and per curve, none for the spline.
+  EXPECT_EQ(CountTop(arrows, kxp::GiCall::Polyline), 2 + 3 * 3);
+}
+
+}  // namespace

@@ -1,0 +1,825 @@
+// The design polyline: segment records, initialisation from host curves,
+// links and lookups, filing and the curve protocol.
+#include <primitives/KxDbEntity.h>
+#include <primitives/KxDbPolyline.h>
+#include <primitives/KxRsPolyEntityCurve.h>
+#include <primitives/KxRsPolyEntitySpline.h>
+#include <primitives/KxRsPolyEntityTangent.h>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Spline.h>
+#include <ge/Matrix3d.h>
+#include <ge/Point2d.h>
+#include <rx/ZcRxClass.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+using P3 = ZcGePoint3d;
+using V3 = ZcGeVector3d;
+
+class DesignPolylineTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    KxDbEntity::rxInit();
+    KxDbCurve::rxInit();
+    KxDbPolyline::rxInit();
+    zcrxBuildClassHierarchy();
+  }
+};
+
+void ExpectNear(const P3& a, const P3& b, double tol = 1e-7) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+  EXPECT_NEAR(a.z, b.z, tol);
+}
+
+std::vector<std::uint8_t> Filed(const KxDbPolyline& pl) {
+  kxp::MemoryDwgFiler out;
+  EXPECT_EQ(pl.dwgOutFields(&out), Zcad::eOk);
+  return out.buffer();
+}
+
+// What follows the host entity's fields: the class's own record.
+std::vector<std::uint8_t> OwnFields(const KxDbPolyline& pl) {
+  const std::vector<std::uint8_t> all = Filed(pl);
+  kxp::MemoryDwgFiler head;
+  pl.ZcDbEntity::dwgOutFields(&head);
+  return std::vector<std::uint8_t>(all.begin() + static_cast<long>(head.buffer().size()), all.end());
+}
+
+Zcad::ErrorStatus ReadInto(KxDbPolyline& pl, const std::vector<std::uint8_t>& bytes, std::size_t len) {
+  kxp::MemoryDwgFiler in(bytes.data(), len, ZcDb::kCopyFiler, nullptr);
+  return pl.dwgInFields(&in);
+}
+
+// --- records ---
+
+TEST_F(DesignPolylineTest, TangentPointsFollowTheKind) {
+  KxRsPolyEntityTangent::Block b;
+  b.p1 = P3(1, 0, 0);
+  b.p2 = P3(2, 0, 0);
+  b.p3 = P3(3, 0, 0);
+  b.p4 = P3(4, 0, 0);
+  b.v = V3(0, 5, 0);
+  struct Case {
+    KxRsPolyEntityTangent::LineConstraintType kind;
+    int atEnd;
+    P3 start, end;
+    double length;
+  };
+  const Case cases[] = {
+      {KxRsPolyEntityTangent::kLineByTwoPoints, 0, P3(1, 0, 0), P3(2, 0, 0), 1.0},
+      {KxRsPolyEntityTangent::kLineBetweenNeighbours, 1, P3(1, 0, 0), P3(2, 0, 0), 1.0},
+      {KxRsPolyEntityTangent::kLineThroughPoint, 1, P3(4, 0, 0), P3(3, 0, 0), 1.0},
+      {KxRsPolyEntityTangent::kLineThroughPoint, 0, P3(3, 0, 0), P3(4, 0, 0), 1.0},
+      {KxRsPolyEntityTangent::kLineByLength, 1, P3(4, 0, 0), P3(4, 5, 0), 5.0},
+      {KxRsPolyEntityTangent::kLineByLength, 0, P3(4, 5, 0), P3(4, 0, 0), 5.0},
+  };
+  for (const Case& c : cases) {
+    KxRsPolyEntityTangent t;
+    t.setLineConstraint(c.kind);
+    t.setAddToEnd(c.atEnd);
+    t.setCurrent(b);
+    t.setDefinition(b);
+    EXPECT_EQ(t.startPoint(), c.start) << c.kind << c.atEnd;
+    EXPECT_EQ(t.endPoint(), c.end) << c.kind << c.atEnd;
+    EXPECT_EQ(t.passThroughPoint1(), c.start);
+    EXPECT_EQ(t.passThroughPoint3(), c.end);
+    EXPECT_EQ(t.passThroughPoint2(), P3((c.start.x + c.end.x) / 2, (c.start.y + c.end.y) / 2, 0));
+    EXPECT_DOUBLE_EQ(t.length(), c.length);
+    EXPECT_EQ(t.setPassThroughPoint2(P3(9, 9, 0)), 0);
+    EXPECT_EQ(t.startEasting(), c.start.x);
+  }
+  // A by-length tangent before its anchor: moving its start changes the vector only.
+  KxRsPolyEntityTangent t;
+  t.setLineConstraint(KxRsPolyEntityTangent::kLineByLength);
+  t.setCurrent(b);
+  t.setStartPoint(P3(4, -3, 0));
+  EXPECT_EQ(t.current().p4, b.p4);
+  EXPECT_EQ(t.current().v, V3(0, -3, 0));
+  EXPECT_EQ(t.endPoint(), P3(4, 0, 0));
+  // An unknown kind answers the origin and accepts writes without change.
+  KxRsPolyEntityTangent odd;
+  odd.setLineConstraint(static_cast<KxRsPolyEntityTangent::LineConstraintType>(7));
+  odd.setCurrent(b);
+  EXPECT_EQ(odd.startPoint(), P3(0, 0, 0));
+  EXPECT_EQ(odd.setStartPoint(P3(8, 8, 8)), 1);
+  EXPECT_EQ(odd.current(), b);
+}
+
+TEST_F(DesignPolylineTest, CurveRadiusCentreBulgeAndLength) {
+  // Three points on the circle of radius 5 about (1, 2).
+  KxRsPolyEntityCurve arc;
+  KxRsPolyEntityCurve::Block b;
+  b.start = P3(6, 2, 0);
+  b.middle = P3(1, 7, 0);
+  b.end = P3(-4, 2, 0);
+  arc.setDefinition(b);
+  arc.setCurrent(b);
+  EXPECT_NEAR(arc.radius(), 5.0, 1e-12);
+  ExpectNear(arc.center(), P3(1, 2, 0));
+  EXPECT_NEAR(arc.bulge(), 1.0, 1e-12);  // a counter-clockwise half circle
+  EXPECT_NEAR(arc.length(), 5.0 * kPi, 1e-9);
+  EXPECT_NEAR(arc.centerAngle(), kPi, 1e-12);
+  EXPECT_NEAR(arc.chordLength(), 10.0, 1e-12);
+  EXPECT_NEAR(arc.startAngle(), 0.0, 1e-12);
+  EXPECT_NEAR(arc.endAngle(), kPi, 1e-12);
+  V3 d;
+  ASSERT_EQ(arc.getFirstDeriv(P3(1, 7, 0), d), 1);
+  EXPECT_TRUE(d.isCodirectionalTo(V3(-1, 0, 0)));
+  EXPECT_EQ(arc.getFirstDeriv(P3(1, -3, 0), d), 0);  // on the circle, off the arc
+
+  // Radius and arc length: an arc length of pi r gives the bulge 1.
+  KxRsPolyEntityCurve rl;
+  rl.setCurveConstraint(KxRsPolyEntityCurve::kCurveRadiusLength);
+  KxRsPolyEntityCurve::Block c;
+  c.radius = 4.0;
+  c.arcLength = 4.0 * kPi;
+  rl.setDefinition(c);
+  rl.setCurrent(c);
+  EXPECT_NEAR(rl.bulge(), 1.0, 1e-12);
+  EXPECT_NEAR(rl.length(), 4.0 * kPi, 1e-9);
+
+  // A full circle until modified; then it follows its solved points.
+  KxRsPolyEntityCurve circle;
+  circle.setCurveConstraint(KxRsPolyEntityCurve::kCurveCentrePoint);
+  KxRsPolyEntityCurve::Block o;
+  o.center = P3(0, 0, 0);
+  o.radiusPoint = P3(3, 4, 7);
+  o.start = P3(5, 0, 0);
+  o.middle = P3(0, 5, 0);
+  o.end = P3(-5, 0, 0);
+  circle.setDefinition(o);
+  circle.setCurrent(o);
+  EXPECT_DOUBLE_EQ(circle.radius(), 5.0);  // plan distance only
+  EXPECT_NEAR(circle.length(), 10.0 * kPi, 1e-9);
+  circle.setIsModified(1);
+  EXPECT_NEAR(circle.length(), 5.0 * kPi, 1e-9);
+  // Pass points of a circle: the centre moved by the stored radius along X.
+  EXPECT_EQ(circle.passThroughPoint1(), P3(0, 0, 0));
+  EXPECT_EQ(circle.setPassThroughPoint1(P3(1, 1, 1)), 0);
+  EXPECT_EQ(circle.setPassThroughPoint2(P3(1, 1, 1)), 0);
+  ASSERT_EQ(circle.getFirstDeriv(P3(5, 0, 0), d), 1);  // clockwise by default
+  EXPECT_TRUE(d.isCodirectionalTo(V3(0, -1, 0)));
+
+  KxRsPolyEntityCurve bad;
+  bad.setCurveConstraint(static_cast<KxRsPolyEntityCurve::CurveConstraitType>(9));
+  bad.setCurrent(b);
+  EXPECT_EQ(bad.radius(), -1.0);
+  EXPECT_EQ(bad.startPoint(), P3(0, 0, 0));
+  EXPECT_EQ(bad.bulge(), 0.0);
+  EXPECT_EQ(bad.setStartPoint(P3(1, 1, 1)), 0);
+}
+
+TEST_F(DesignPolylineTest, RecordCopiesAndSplineAccess) {
+  KxRsPolyEntityCurve a;
+  KxRsPolyEntityCurve::Block b;
+  b.start = P3(1, 2, 3);
+  b.radius = 7;
+  a.setDefinition(b);
+  a.setConstraint(KxRsPolyEntity::kFree);
+  a.setIsClockWise(0);
+  KxRsPolyEntityCurve copy(a);
+  EXPECT_TRUE(copy == a);
+  KxRsPolyEntityCurve base;
+  static_cast<KxRsPolyEntity&>(base) = static_cast<const KxRsPolyEntity*>(&a);
+  EXPECT_EQ(base.constraint(), KxRsPolyEntity::kFree);
+  EXPECT_EQ(base.definition().radius, 0.0);  // only the base fields travel
+  EXPECT_EQ(base.isClockWise(), 1);
+  KxRsPolyEntityCurve full;
+  full = &a;
+  EXPECT_TRUE(full == a);
+
+  KxRsPolyEntitySpline s;
+  EXPECT_EQ(s.startPoint(), P3(0, 0, 0));
+  EXPECT_EQ(s.setStartPoint(P3(1, 1, 1)), 1);
+  EXPECT_EQ(s.numPoints(), 0);
+  ZcGePoint3dArray pts;
+  for (double x : {0.0, 5.0, 10.0}) pts.append(P3(x, x * x / 10, 0));
+  s.setPointsOfSpline(pts);
+  s.setOrder(3);
+  EXPECT_EQ(s.getPointAt(-1), P3(0, 0, 0));
+  EXPECT_EQ(s.getPointAt(2), P3(10, 10, 0));
+  EXPECT_EQ(s.setPointAt(3, P3(1, 1, 1)), 0);
+  EXPECT_EQ(s.indexByPoint(P3(5, 2.5, 0)), 1);
+  EXPECT_EQ(s.indexByPoint(P3(5, 2.6, 0)), -1);
+  EXPECT_EQ(s.startEasting(), 0.0);
+  EXPECT_EQ(s.endNorthing(), 10.0);
+  EXPECT_EQ(s.setPassThroughPoint2(P3(1, 1, 1)), 0);
+  KxRsPolyEntitySpline s2(s);
+  s2.setPointAt(0, P3(-1, 0, 0));
+  EXPECT_EQ(s.getPointAt(0), P3(0, 0, 0));  // the copy has its own fit points
+  // Length and derivative from the host spline through the fit points.
+  std::unique_ptr<ZcDbSpline> host(s.makeHostSpline());
+  ASSERT_TRUE(host);
+  double end = 0, len = 0;
+  host->getEndParam(end);
+  host->getDistAtParam(end, len);
+  EXPECT_NEAR(s.length(), len, 1e-12);
+  EXPECT_GT(s.length(), 10.0 * std::sqrt(2.0) - 1e-9);
+  V3 d;
+  EXPECT_EQ(s.getFirstDeriv(P3(10, 10, 0), d), 1);
+}
+
+// --- initialisation and links ---
+
+TEST_F(DesignPolylineTest, FromHostPolylineRunsFromLastVertexToFirst) {
+  ZcDbPolyline host;
+  host.addVertexAt(0, ZcGePoint2d(0, 0), 0.0);
+  host.addVertexAt(1, ZcGePoint2d(10, 0), 0.5);
+  host.addVertexAt(2, ZcGePoint2d(20, 0), 0.0);
+  KxDbPolyline pl;
+  pl.setPolyline(&host);
+  ASSERT_EQ(pl.numSegments(), 2);
+  auto* c = static_cast<KxRsPolyEntityCurve*>(pl.segmentAt(0));
+  ASSERT_EQ(c->type(), KxRsPolyEntity::kCurve);
+  EXPECT_EQ(c->id(), 1);
+  EXPECT_EQ(c->entityBefore(), 0);
+  EXPECT_EQ(c->entityAfter(), 2);
+  EXPECT_EQ(c->startPoint(), P3(20, 0, 0));
+  EXPECT_EQ(c->endPoint(), P3(10, 0, 0));
+  EXPECT_EQ(c->isClockWise(), 0);
+  EXPECT_EQ(c->isGreatPI(), 0);
+  EXPECT_EQ(c->constraint(), KxRsPolyEntity::kFixed);
+  // The middle lies on the host arc: the arc through the record's points has the host's bulge.
+  EXPECT_NEAR(c->bulge(), -0.5, 1e-9);
+  auto* t = pl.segmentAt(1);
+  EXPECT_EQ(t->type(), KxRsPolyEntity::kTangent);
+  EXPECT_EQ(t->id(), 2);
+  EXPECT_EQ(t->entityBefore(), 1);
+  EXPECT_EQ(t->entityAfter(), 0);
+  EXPECT_EQ(t->startPoint(), P3(10, 0, 0));
+  EXPECT_EQ(t->endPoint(), P3(0, 0, 0));
+
+  // A coincident middle segment uses its number but makes no record.
+  ZcDbPolyline gap;
+  for (double x : {0.0, 10.0, 10.0, 20.0}) gap.addVertexAt(gap.numVerts(), ZcGePoint2d(x, 0), 0.0);
+  KxDbPolyline g;
+  g.setPolyline(&gap);
+  ASSERT_EQ(g.numSegments(), 2);
+  EXPECT_EQ(g.idByIndexInArray(0), 1);
+  EXPECT_EQ(g.idByIndexInArray(1), 3);
+  EXPECT_EQ(g.segmentAt(0)->entityAfter(), 2);
+  EXPECT_EQ(g.segmentAt(1)->entityBefore(), 2);
+  EXPECT_EQ(g.idByIndexInArray(-1), -1);
+  EXPECT_EQ(g.idByIndexInArray(2), -1);
+  EXPECT_EQ(g.indexInArrayById(3), 1);
+  EXPECT_EQ(g.indexInArrayById(2), -1);
+
+  for (int n : {0, 1}) {
+    ZcDbPolyline small;
+    for (int i = 0; i < n; ++i) small.addVertexAt(i, ZcGePoint2d(i, 0), 0.0);
+    KxDbPolyline s;
+    s.setPolyline(&small);
+    EXPECT_EQ(s.numSegments(), 0);
+  }
+}
+
+TEST_F(DesignPolylineTest, FromHostSpline) {
+  ZcGePoint3dArray fit;
+  for (double x : {0.0, 4.0, 9.0, 15.0}) fit.append(P3(x, std::sin(x), 0));
+  ZcDbSpline spline(fit, V3(1, 0, 0), V3(0, 1, 0), 4, 0.0);
+  KxDbPolyline pl;
+  pl.setPolyline(&spline);
+  ASSERT_EQ(pl.numSegments(), 1);
+  auto* s = static_cast<KxRsPolyEntitySpline*>(pl.segmentAt(0));
+  EXPECT_EQ(s->type(), KxRsPolyEntity::kSpline);
+  EXPECT_EQ(s->constraint(), KxRsPolyEntity::kFloating);
+  EXPECT_EQ(s->id(), 1);
+  EXPECT_EQ(s->order(), 3);
+  EXPECT_EQ(s->numPoints(), 4);
+  EXPECT_EQ(s->getPointAt(3), P3(15, std::sin(15.0), 0));
+  EXPECT_TRUE(s->vecDirAtStart().isCodirectionalTo(V3(1, 0, 0)));
+  EXPECT_TRUE(s->vecDirAtEnd().isCodirectionalTo(V3(0, 1, 0)));
+
+  // A spline without fit data adds nothing.
+  ZcGePoint3dArray ctrl;
+  for (double x : {0.0, 1.0, 2.0, 3.0}) ctrl.append(P3(x, x * x, 0));
+  ZcGeDoubleArray knots;
+  for (double k : {0.0, 0.0, 0.0, 0.0, 1.0, 1.0, 1.0, 1.0}) knots.append(k);
+  ZcDbSpline nurbs(3, false, false, false, ctrl, knots, ZcGeDoubleArray());
+  pl.setPolyline(&nurbs);
+  EXPECT_EQ(pl.numSegments(), 1);
+}
+
+TEST_F(DesignPolylineTest, LinksByCoincidenceAndPointLookups) {
+  KxDbPolyline pl;
+  ASSERT_EQ(pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0)), 1);
+  EXPECT_EQ(pl.segmentAt(0)->id(), 1);
+  EXPECT_EQ(pl.segmentAt(0)->entityBefore(), 0);
+  EXPECT_EQ(pl.segmentAt(0)->entityAfter(), 0);
+  ASSERT_EQ(pl.addFixedLine1(P3(10, 0, 0), P3(10, 10, 0)), 1);
+  ASSERT_EQ(pl.addFixedLine1(P3(10, 10, 0), P3(20, 10, 0)), 1);
+  EXPECT_EQ(pl.segmentAt(0)->entityAfter(), 2);
+  EXPECT_EQ(pl.segmentAt(1)->entityBefore(), 1);
+
+  ZcArray<int> ids;
+  ASSERT_EQ(pl.idOfSegments(ids, P3(10, 0, 0)), 1);
+  ASSERT_EQ(ids.length(), 2);
+  EXPECT_EQ(ids[0], 1);
+  EXPECT_EQ(ids[1], 2);
+  // The extension of a tangent beyond its end still matches it.
+  ASSERT_EQ(pl.idOfSegments(ids, P3(30, 0, 0)), 1);
+  EXPECT_EQ(ids.length(), 1);
+  EXPECT_EQ(ids[0], 1);
+  EXPECT_EQ(pl.idOfSegments(ids, P3(3, 3, 0)), 0);
+  EXPECT_TRUE(ids.isEmpty());
+
+  // Lookups use ids, not array positions, after a deletion.
+  ASSERT_EQ(pl.deleteSegment(2), 1);
+  ASSERT_EQ(pl.addFixedLine1(P3(10, 0, 0), P3(10, 10, 0)), 1);
+  EXPECT_EQ(pl.idByIndexInArray(2), 4);  // the last id + 1
+  KxRsPolyEntity* fourth = nullptr;
+  ASSERT_EQ(pl.getSegmentById(fourth, 4), 1);
+  EXPECT_EQ(pl.checkEntityBefore(fourth, true), 1);
+  EXPECT_EQ(pl.checkEntityBefore(fourth, false), 3);
+  EXPECT_EQ(fourth->entityBefore(), 1);
+  EXPECT_EQ(fourth->entityAfter(), 3);
+  EXPECT_EQ(pl.segmentAt(0)->entityAfter(), 4);
+  EXPECT_EQ(pl.segmentAt(1)->entityBefore(), 4);
+  KxRsPolyEntity* none = fourth;
+  EXPECT_EQ(pl.getSegmentById(none, 2), 0);
+  EXPECT_EQ(none, nullptr);
+
+  ASSERT_EQ(pl.addFixedCurve2(P3(50, 50, 0), 5.0, 0), 1);
+  KxRsPolyEntityCurve* c = nullptr;
+  ASSERT_EQ(pl.getSegmentByCenter(c, P3(50, 50, 0)), 1);
+  EXPECT_EQ(c->id(), 5);
+  ASSERT_EQ(pl.idOfSegments(ids, P3(53, 54, 0)), 1);
+  EXPECT_EQ(ids[0], 5);
+  EXPECT_EQ(pl.getSegmentByCenter(c, P3(50, 51, 0)), 0);
+  EXPECT_EQ(c, nullptr);
+}
+
+TEST_F(DesignPolylineTest, SetPolylineKeepsRecordsAndIdsStayUnique) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(1, 0, 0));
+  pl.addFixedLine1(P3(1, 0, 0), P3(2, 0, 0));
+  ZcDbPolyline host;
+  for (double x : {5.0, 6.0, 7.0, 8.0}) host.addVertexAt(host.numVerts(), ZcGePoint2d(x, 5), 0.0);
+  pl.setPolyline(&host);
+  ZcGePoint3dArray fit;
+  for (double x : {0.0, 4.0, 9.0}) fit.append(P3(x, 20, 0));
+  ZcDbSpline spline(fit, 4, 0.0);
+  pl.setPolyline(&spline);
+  pl.addFixedLine1(P3(9, 9, 0), P3(10, 9, 0));
+  ASSERT_EQ(pl.numSegments(), 7);
+  std::vector<int> ids;
+  for (int i = 0; i < pl.numSegments(); ++i) ids.push_back(pl.idByIndexInArray(i));
+  EXPECT_EQ(ids, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+  // The converted chain links among its own records only.
+  EXPECT_EQ(pl.segmentAt(2)->entityBefore(), 0);
+  EXPECT_EQ(pl.segmentAt(2)->entityAfter(), 4);
+  EXPECT_EQ(pl.segmentAt(3)->entityBefore(), 3);
+  EXPECT_EQ(pl.segmentAt(4)->entityBefore(), 4);
+  EXPECT_EQ(pl.segmentAt(4)->entityAfter(), 0);
+  EXPECT_EQ(pl.segmentAt(1)->entityAfter(), 0);
+}
+
+// --- filing ---
+
+// A polyline with every kind of record, flags and both blocks differing.
+void FillAllKinds(KxDbPolyline& pl) {
+  pl.setShowDirection(true);
+  pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  pl.addFixedCurve2(P3(40, 5, 0), 8.0, 0);
+  ASSERT_EQ(pl.addFreeLine(1, 2), 1);
+  ASSERT_EQ(pl.addFloatingLine2(2, 15.0, 1), 1);
+  ZcGePoint3dArray fit;
+  for (double x : {100.0, 110.0, 125.0}) fit.append(P3(x, x / 10, 0));
+  pl.addSpline(0, 0, fit, 3, V3(1, 0, 0), V3(0, 1, 0), 0.25, -0.5);
+}
+
+TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
+  KxDbPolyline pl;
+  FillAllKinds(pl);
+  const std::vector<std::uint8_t> bytes = Filed(pl);
+
+  // The layout, written field by field.
+  kxp::MemoryDwgFiler ex;
+  pl.ZcDbEntity::dwgOutFields(&ex);
+  ex.writeUInt32(1);
+  ex.writeInt32(5);
+  ex.writeBoolean(1);
+  auto curveBlock = [&ex](const KxRsPolyEntityCurve::Block& b) {
+    for (const P3& p : {b.start, b.middle, b.end, b.center, b.radiusPoint}) ex.writePoint3d(p);
+    ex.writeVector3d(b.direction);
+    ex.writeDouble(b.bulge);
+    ex.writeDouble(b.arcLength);
+    ex.writeDouble(b.radius);
+  };
+  auto tangentBlock = [&ex](const KxRsPolyEntityTangent::Block& b) {
+    for (const P3& p : {b.p1, b.p2, b.p3, b.p4}) ex.writePoint3d(p);
+    ex.writeVector3d(b.v);
+  };
+  for (int i = 0; i < pl.numSegments(); ++i) {
+    const KxRsPolyEntity* s = pl.segmentAt(i);
+    ex.writeInt32(s->type());
+    ex.writeInt32(s->id());
+    ex.writeInt32(s->entityBefore());
+    ex.writeInt32(s->entityAfter());
+    ex.writeInt32(s->constraint());
+    if (auto* c = dynamic_cast<const KxRsPolyEntityCurve*>(s)) {
+      curveBlock(c->current());
+      curveBlock(c->definition());
+      ex.writeInt32(c->curveConstraint());
+      ex.writeBoolean(c->isModified());
+      ex.writeBoolean(c->isClockWise());
+      ex.writeBoolean(c->isGreatPI());
+      ex.writeBoolean(c->addToEnd());
+    } else if (auto* t = dynamic_cast<const KxRsPolyEntityTangent*>(s)) {
+      tangentBlock(t->current());
+      tangentBlock(t->definition());
+      ex.writeInt32(t->lineConstraint());
+      ex.writeBoolean(t->isModified());
+      ex.writeBoolean(t->addToEnd());
+    } else {
+      auto* sp = dynamic_cast<const KxRsPolyEntitySpline*>(s);
+      ex.writeInt32(sp->order());
+      ex.writeVector3d(sp->vecDirAtStart());
+      ex.writeVector3d(sp->vecDirAtEnd());
+      ex.writeBoolean(sp->isBlockedStartVecDir());
+      ex.writeBoolean(sp->isBlockedEndVecDir());
+      ex.writeDouble(sp->angleAtStart());
+      ex.writeDouble(sp->angleAtEnd());
+      ex.writeInt32(sp->numPoints());
+      for (int j = 0; j < sp->numPoints(); ++j) ex.writePoint3d(sp->getPointAt(j));
+    }
+  }
+  EXPECT_EQ(bytes, ex.buffer());
+
+  KxDbPolyline back;
+  back.addFixedLine1(P3(1, 1, 1), P3(2, 2, 2));  // replaced by what is read
+  ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
+  EXPECT_EQ(Filed(back), bytes);
+  EXPECT_TRUE(back.showDirection());
+  ASSERT_EQ(back.numSegments(), 5);
+  EXPECT_EQ(back.segmentAt(0)->type(), KxRsPolyEntity::kCurve);
+  EXPECT_EQ(static_cast<KxRsPolyEntityCurve*>(back.segmentAt(0))->isModified(), 1);
+  EXPECT_EQ(static_cast<KxRsPolyEntitySpline*>(back.segmentAt(4))->isBlockedEndVecDir(), 1);
+
+  // Clones and copies give the same record.
+  std::unique_ptr<ZcRxObject> cloned(pl.clone());
+  ASSERT_NE(KxDbPolyline::cast(cloned.get()), nullptr);
+  EXPECT_EQ(Filed(*KxDbPolyline::cast(cloned.get())), bytes);
+  KxDbPolyline copy(pl);
+  EXPECT_EQ(Filed(copy), bytes);
+  EXPECT_EQ(copy.segmentAt(0)->ownerDbObject(), &copy);
+}
+
+TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(5, 0, 0));
+  std::vector<std::uint8_t> bytes = Filed(pl);
+  kxp::MemoryDwgFiler base;
+  pl.ZcDbEntity::dwgOutFields(&base);
+  const std::size_t at = base.buffer().size();
+
+  std::vector<std::uint8_t> newer = bytes;
+  // Version 0 has the same layout.
+  std::vector<std::uint8_t> older = bytes;
+  older[at] = 0;
+  KxDbPolyline old;
+  ASSERT_EQ(ReadInto(old, older, older.size()), Zcad::eOk);
+  ASSERT_EQ(old.numSegments(), 1);
+  EXPECT_EQ(old.segmentAt(0)->endPoint(), P3(5, 0, 0));
+
+  newer[at] = 2;
+  KxDbPolyline probe;
+  probe.addFixedLine1(P3(7, 7, 0), P3(8, 8, 0));
+  EXPECT_EQ(ReadInto(probe, newer, newer.size()), Zcad::eMakeMeProxy);
+  ASSERT_EQ(probe.numSegments(), 1);
+  EXPECT_EQ(probe.segmentAt(0)->startPoint(), P3(7, 7, 0));
+
+  // A record of an unknown kind is skipped with none of its fields read: the
+  // next record's fields follow its type at once.
+  kxp::MemoryDwgFiler out;
+  pl.ZcDbEntity::dwgOutFields(&out);
+  out.writeUInt32(1);
+  out.writeInt32(2);
+  out.writeBoolean(0);
+  out.writeInt32(7);  // unknown
+  const std::vector<std::uint8_t> one = Filed(pl);
+  // Append the tangent record of `one` (after its header: version, count, flag).
+  std::vector<std::uint8_t> rec(one.begin() + static_cast<long>(at + 4 + 4 + 4), one.end());
+  std::vector<std::uint8_t> mixed = out.buffer();
+  mixed.insert(mixed.end(), rec.begin(), rec.end());
+  KxDbPolyline reader;
+  ASSERT_EQ(ReadInto(reader, mixed, mixed.size()), Zcad::eOk);
+  ASSERT_EQ(reader.numSegments(), 1);
+  EXPECT_EQ(reader.segmentAt(0)->endPoint(), P3(5, 0, 0));
+}
+
+TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
+  KxDbPolyline pl;
+  FillAllKinds(pl);
+  const std::vector<std::uint8_t> good = Filed(pl);
+  KxDbPolyline keep;
+  keep.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
+  const std::vector<std::uint8_t> kept = Filed(keep);
+  // Every truncation fails with a status and leaves the reader as it was.
+  for (std::size_t len = 0; len < good.size(); ++len) {
+    KxDbPolyline reader;
+    reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
+    EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
+    EXPECT_EQ(Filed(reader), kept) << len;
+  }
+  // Deterministic byte mutations: no crash, no hang; what reads is usable.
+  std::uint32_t seed = 4711;
+  int read = 0, refused = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<std::uint8_t> bad = good;
+    for (int flips = 0; flips < 1 + round % 4; ++flips) {
+      seed = seed * 1664525u + 1013904223u;
+      bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
+    }
+    KxDbPolyline reader;
+    if (ReadInto(reader, bad, bad.size()) == Zcad::eOk) {
+      ++read;
+      ZcDbPolyline host;
+      reader.getAcPoly(&host);
+      ZcGePoint3d p;
+      (void)reader.getClosestPointTo(P3(1, 2, 0), p);
+      ZcGePoint3dArray grips;
+      ZcDbIntArray a, b;
+      reader.getGripPoints(grips, a, b);
+    } else {
+      ++refused;
+    }
+  }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
+  // A huge record count with nothing behind it fails, quickly.
+  kxp::MemoryDwgFiler out;
+  pl.ZcDbEntity::dwgOutFields(&out);
+  out.writeUInt32(1);
+  out.writeInt32(0x7fffffff);
+  out.writeBoolean(0);
+  const std::vector<std::uint8_t> huge = out.buffer();
+  KxDbPolyline reader;
+  EXPECT_NE(ReadInto(reader, huge, huge.size()), Zcad::eOk);
+  EXPECT_EQ(reader.numSegments(), 0);
+}
+
+TEST_F(DesignPolylineTest, ClassRegistration) {
+  ZcRxClass* cls = KxDbPolyline::desc();
+  ASSERT_NE(cls, nullptr);
+  EXPECT_TRUE(cls->isDerivedFrom(KxDbCurve::desc()));
+  EXPECT_EQ(std::wstring(cls->dxfName()), L"KXDBPOLYLINE");
+  int dwg = 0, maint = 0;
+  cls->getClassVersion(dwg, maint);
+  EXPECT_EQ(dwg, 33);
+  EXPECT_EQ(maint, 4);
+  EXPECT_EQ(cls->proxyFlags(), 3071);
+  std::unique_ptr<ZcRxObject> made(cls->create());
+  auto* pl = KxDbPolyline::cast(made.get());
+  ASSERT_NE(pl, nullptr);
+  EXPECT_EQ(pl->numSegments(), 0);
+  EXPECT_FALSE(pl->showDirection());
+  KxDbPolyline::rxInit();
+  EXPECT_EQ(KxDbPolyline::desc(), cls);
+}
+
+// --- curve protocol ---
+
+TEST_F(DesignPolylineTest, HostPolylineInChainOrderAgreesWithTheEquivalent) {
+  // Chain: tangent (0,0)-(10,0), curve (10,0)-(20,10) turning left, tangent
+  // (20,10)-(20,30); stored as curve, last tangent, first tangent.
+  KxDbPolyline pl;
+  ASSERT_EQ(pl.addFixedCurve1(0, P3(10, 0, 0), P3(10 + 10 * std::sin(kPi / 4), 10 - 10 * std::cos(kPi / 4), 0),
+                              P3(20, 10, 0)),
+            1);
+  ASSERT_EQ(pl.addFixedLine1(P3(20, 10, 0), P3(20, 30, 0)), 1);
+  ASSERT_EQ(pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0)), 1);
+  ZcDbPolyline host;
+  pl.getAcPoly(&host);
+  ASSERT_EQ(host.numVerts(), 4u);
+  ZcGePoint2d v;
+  double bulge = 0;
+  const double xs[] = {0, 10, 20, 20}, ys[] = {0, 0, 10, 30};
+  for (unsigned i = 0; i < 4; ++i) {
+    host.getPointAt(i, v);
+    EXPECT_NEAR(v.x, xs[i], 1e-9);
+    EXPECT_NEAR(v.y, ys[i], 1e-9);
+    host.getBulgeAt(i, bulge);
+    EXPECT_NEAR(bulge, i == 1 ? std::tan(kPi / 8) : 0.0, 1e-9) << i;
+  }
+
+  // The equivalent host polyline built by hand answers the same.
+  ZcDbPolyline ref;
+  for (unsigned i = 0; i < 4; ++i) ref.addVertexAt(i, ZcGePoint2d(xs[i], ys[i]), i == 1 ? std::tan(kPi / 8) : 0.0);
+  double a = 0, b = 0;
+  ASSERT_EQ(pl.getEndParam(a), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(a, 3.0);
+  ASSERT_EQ(pl.getDistAtParam(3.0, a), Zcad::eOk);
+  EXPECT_NEAR(a, 10 + 5 * kPi + 20, 1e-9);  // a quarter circle of radius 10
+  for (double param : {0.5, 1.25, 1.5, 2.75}) {
+    P3 p, q;
+    ASSERT_EQ(pl.getPointAtParam(param, p), Zcad::eOk);
+    ref.getPointAtParam(param, q);
+    ExpectNear(p, q, 1e-9);
+    V3 d1, d2;
+    pl.getFirstDeriv(param, d1);
+    ref.getFirstDeriv(param, d2);
+    EXPECT_TRUE(d1.isEqualTo(d2));
+    pl.getDistAtParam(param, a);
+    ref.getDistAtParam(param, b);
+    EXPECT_NEAR(a, b, 1e-9);
+  }
+  P3 p;
+  ASSERT_EQ(pl.getPointAtDist(10 + 2.5 * kPi, p), Zcad::eOk);
+  ExpectNear(p, P3(10 + 10 * std::sin(kPi / 4), 10 - 10 * std::cos(kPi / 4), 0), 1e-9);
+  ASSERT_EQ(pl.getStartPoint(p), Zcad::eOk);
+  EXPECT_EQ(p, P3(0, 0, 0));
+  ASSERT_EQ(pl.getEndPoint(p), Zcad::eOk);
+  EXPECT_EQ(p, P3(20, 30, 0));
+  EXPECT_TRUE(pl.isPlanar());
+  EXPECT_FALSE(pl.isClosed());
+  ZcDbVoidPtrArray offsets;
+  ASSERT_EQ(pl.getOffsetCurves(1.0, offsets), Zcad::eOk);
+  ASSERT_EQ(offsets.length(), 1);
+  delete static_cast<ZcDbEntity*>(offsets[0]);
+  ZcDbSpline* none = nullptr;
+  EXPECT_EQ(pl.getSpline(none), Zcad::eNotApplicable);
+}
+
+TEST_F(DesignPolylineTest, BrokenChainsEmptyPolylinesAndClosestPoints) {
+  KxDbPolyline empty;
+  P3 p(1, 1, 1);
+  EXPECT_EQ(empty.getStartPoint(p), Zcad::eNotApplicable);
+  EXPECT_EQ(empty.getEndPoint(p), Zcad::eNotApplicable);
+  double sp = 5;
+  EXPECT_EQ(empty.getStartParam(sp), Zcad::eOk);
+  EXPECT_EQ(sp, 0.0);
+  ASSERT_EQ(empty.getClosestPointTo(P3(3, 3, 3), p), Zcad::eOk);
+  EXPECT_EQ(p, P3(0, 0, 0));
+  ZcDbPolyline host;
+  empty.getAcPoly(&host);
+  EXPECT_EQ(host.numVerts(), 0u);
+
+  // Three tangents; deleting the middle one breaks the chain after the first.
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  pl.addFixedLine1(P3(10, 0, 0), P3(10, 10, 0));
+  pl.addFixedLine1(P3(10, 10, 0), P3(0, 10, 0));
+  // Make the first tangent name a successor that does not exist.
+  ZcDbPolyline gap;
+  for (double x : {0.0, 10.0, 10.0, 20.0, 30.0}) gap.addVertexAt(gap.numVerts(), ZcGePoint2d(x, 0), 0.0);
+  KxDbPolyline broken;
+  broken.setPolyline(&gap);  // records 1 (30->20), 2 (20->10), 4 (10->0); 3 is missing
+  ZcDbPolyline h2;
+  broken.getAcPoly(&h2);
+  ASSERT_EQ(h2.numVerts(), 3u);
+  ZcGePoint2d v;
+  h2.getPointAt(2, v);
+  EXPECT_EQ(v, ZcGePoint2d(10, 0));
+
+  // Collinear tangents stored end first: the chain still starts at its start.
+  KxDbPolyline line;
+  line.addFixedLine1(P3(10, 0, 0), P3(20, 0, 0));
+  line.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  ZcDbPolyline h3;
+  line.getAcPoly(&h3);
+  ASSERT_EQ(h3.numVerts(), 3u);
+  h3.getPointAt(0, v);
+  EXPECT_EQ(v, ZcGePoint2d(0, 0));
+  h3.getPointAt(2, v);
+  EXPECT_EQ(v, ZcGePoint2d(20, 0));
+
+  // Closest point: z is 0 and on equal plan distances the first record wins.
+  ASSERT_EQ(pl.getClosestPointTo(P3(5, 5, 7), p), Zcad::eOk);
+  EXPECT_EQ(p, P3(5, 0, 0));
+  ASSERT_EQ(pl.getClosestPointTo(P3(12, 4, 3), p), Zcad::eOk);
+  EXPECT_EQ(p, P3(10, 4, 0));
+  ASSERT_EQ(pl.getClosestPointTo(P3(3, 3, 0), V3(0, 0, 1), p), Zcad::eOk);
+  EXPECT_EQ(p, P3(3, 0, 0));
+}
+
+TEST_F(DesignPolylineTest, ObjectSnapsComeFromEveryRecord) {
+  KxDbPolyline pl;
+  pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
+  pl.addFixedCurve1(1, P3(10, 0, 0), P3(17.0710678, 2.9289322, 0), P3(20, 10, 0));
+  pl.addFixedCurve2(P3(100, 0, 0), 5.0, 0);
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray geom;
+  ASSERT_EQ(pl.getOsnapPoints(ZcDb::kOsModeCen, 0, P3(0, 0, 0), P3(0, 0, 0), ZcGeMatrix3d::kIdentity, snaps, geom),
+            Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 2);
+  ExpectNear(snaps[0], P3(10, 10, 0));
+  ExpectNear(snaps[1], P3(100, 0, 0));
+  snaps.setLogicalLength(0);
+  pl.getOsnapPoints(ZcDb::kOsModeEnd, 0, P3(0, 0, 0), P3(0, 0, 0), ZcGeMatrix3d::kIdentity, snaps, geom);
+  ASSERT_GE(snaps.length(), 4);
+  ExpectNear(snaps[0], P3(0, 0, 0));
+  ExpectNear(snaps[1], P3(10, 0, 0));
+}
+
+TEST_F(DesignPolylineTest, TransformationsMoveBothBlocksAndSplines) {
+  KxDbPolyline pl;
+  FillAllKinds(pl);
+  std::vector<P3> ends0;
+  for (int i = 0; i < pl.numSegments(); ++i) {
+    ends0.push_back(pl.segmentAt(i)->startPoint());
+    ends0.push_back(pl.segmentAt(i)->endPoint());
+  }
+  auto* s = static_cast<KxRsPolyEntitySpline*>(pl.segmentAt(4));
+  const P3 mid0 = s->midPoint();
+  const double len0 = pl.segmentAt(2)->length();
+  const ZcGeMatrix3d rot = ZcGeMatrix3d::rotation(kPi / 2, V3(0, 0, 1), P3(0, 0, 0));
+  std::unique_ptr<ZcDbEntity> copy;
+  ZcDbEntity* raw = nullptr;
+  ASSERT_EQ(pl.getTransformedCopy(rot, raw), Zcad::eOk);
+  copy.reset(raw);
+  ASSERT_EQ(pl.transformBy(rot), Zcad::eOk);
+  EXPECT_EQ(Filed(*KxDbPolyline::cast(copy.get())), Filed(pl));
+  for (int i = 0; i < pl.numSegments(); ++i) {
+    ExpectNear(pl.segmentAt(i)->startPoint(), P3(-ends0[2 * i].y, ends0[2 * i].x, 0), 1e-9);
+    ExpectNear(pl.segmentAt(i)->endPoint(), P3(-ends0[2 * i + 1].y, ends0[2 * i + 1].x, 0), 1e-9);
+  }
+  // The spline keeps its shape: its fit points and tangents turned alike.
+  EXPECT_TRUE(s->vecDirAtStart().isCodirectionalTo(V3(0, 1, 0)));
+  ExpectNear(s->midPoint(), P3(-mid0.y, mid0.x, 0), 1e-7);
+  EXPECT_NEAR(pl.segmentAt(2)->length(), len0, 1e-9);
+  // The centre of a circle moved with it.
+  auto* c = static_cast<KxRsPolyEntityCurve*>(pl.segmentAt(1));
+  ExpectNear(c->center(), P3(-5, 40, 0));
+}
+
+TEST_F(DesignPolylineTest, DrawingFileRoundTrip) {
+  prtest::OpenDrawing();
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  ASSERT_NE(db, nullptr);
+  // Tangent, curve, tangent: the curve of radius 50 solved between the two.
+  auto* pl = new KxDbPolyline();
+  pl->addFixedLine1(P3(0, 0, 0), P3(100, 0, 0));
+  pl->addFixedLine1(P3(150, 50, 0), P3(150, 150, 0));
+  ASSERT_EQ(pl->AddFreeCurve1(1, 2, 0, 50.0, 0, 1), 1);
+  ZcDbObjectId id;
+  ASSERT_EQ(kxdbAppendEntityWithID(pl, id, 1), Zcad::eOk);
+  const std::vector<std::uint8_t> record = OwnFields(*pl);
+  double length = 0, end = 0;
+  pl->getEndParam(end);
+  pl->getDistAtParam(end, length);
+  EXPECT_NEAR(length, 100 + 25 * kPi + 100, 1e-9);
+  pl->close();
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kx_h4_designpolyline";
+  std::filesystem::create_directories(dir);
+  const std::wstring file = (dir / "design.dwg").wstring();
+  ASSERT_EQ(db->saveAs(file.c_str()), Zcad::eOk);
+  {
+    ZcDbDatabase loaded(false, true);
+    ASSERT_EQ(loaded.readDwgFile(file.c_str()), Zcad::eOk);
+    ZcDbBlockTable* table = nullptr;
+    ASSERT_EQ(loaded.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, model, ZcDb::kForRead), Zcad::eOk);
+    table->close();
+    const ZcDbObjectIdArray ids = model->entityIds();
+    model->close();
+    ASSERT_EQ(ids.length(), 1);
+    const ZcDbObjectId found = ids[0];
+    ASSERT_FALSE(found.isNull());
+    KxDbPolyline* back = nullptr;
+    ASSERT_EQ(zcdbOpenObject(back, found, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(OwnFields(*back), record);
+    back->close();
+  }
+  // DXF keeps the class and the entity's common data, none of its segments.
+  const std::wstring dxf = (dir / "design.dxf").wstring();
+  ASSERT_EQ(db->dxfOut(dxf.c_str()), Zcad::eOk);
+  {
+    ZcDbDatabase loaded(false, true);
+    ASSERT_EQ(loaded.dxfIn(dxf.c_str()), Zcad::eOk);
+    ZcDbBlockTable* table = nullptr;
+    ASSERT_EQ(loaded.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* model = nullptr;
+    ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, model, ZcDb::kForRead), Zcad::eOk);
+    table->close();
+    const ZcDbObjectIdArray ids = model->entityIds();
+    model->close();
+    ASSERT_EQ(ids.length(), 1);
+    ZcDbEntity* e = nullptr;
+    ASSERT_EQ(zcdbOpenObject(e, ids[0], ZcDb::kForRead), Zcad::eOk);
+    EXPECT_STREQ(e->isA()->name(), L"KxDbPolyline");
+    e->close();
+  }
+  prtest::CloseDrawings();
+}
+
+}  // namespace

@@ -1,0 +1,390 @@
+// The entity container (kinds, ownership, drawing, extents, filing) and the
+// drawing files that hold the railway break, the clothoid, the switch and a
+// container: saved, reloaded and exported with nothing lost.
+#include <primitives/KxDbArc.h>
+#include <primitives/KxDbBreak.h>
+#include <primitives/KxDbEntities.h>
+#include <primitives/KxDbLine.h>
+#include <primitives/KxDbSpiral.h>
+#include <primitives/KxDbSwitch.h>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Extents.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/entities/Attribute.h>
+#include <db/entities/Circle.h>
+#include <db/entities/Line.h>
+#include <db/entities/MText.h>
+#include <db/entities/Point.h>
+#include <db/entities/Spline.h>
+#include <db/entities/Text.h>
+#include <gi/RecordingDraw.h>
+#include <rx/ModuleLoader.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+class EntitiesTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    ASSERT_TRUE(zcrxLoadModule(L"KxPrimitives20.zrx", false, false));
+    // The plan line and arc join the module's registration with their own
+    // work; registering them again is harmless.
+    KxDbLine::rxInit();
+    KxDbArc::rxInit();
+    zcrxBuildClassHierarchy();
+  }
+  static void TearDownTestSuite() { zcrxUnloadModule(L"KxPrimitives20.zrx", false); }
+  void SetUp() override { prtest::OpenDrawing(); }
+  void TearDown() override { prtest::CloseDrawings(); }
+};
+
+std::vector<std::uint8_t> Filed(const ZcDbObject& object) {
+  kxp::MemoryDwgFiler out;
+  EXPECT_EQ(object.dwgOutFields(&out), Zcad::eOk);
+  return out.buffer();
+}
+
+Zcad::ErrorStatus ReadInto(KxDbEntities& c, const std::vector<std::uint8_t>& bytes, std::size_t size) {
+  kxp::MemoryDwgFiler in(bytes.data(), size, ZcDb::kCopyFiler, nullptr);
+  return c.dwgInFields(&in);
+}
+
+// One entity of every kind the container holds, in kind order 1..10.
+std::vector<ZcDbEntity*> OneOfEach() {
+  auto* spline = new ZcDbSpline();
+  ZcGePoint3dArray fit;
+  for (double x : {0.0, 1.0, 3.0, 4.0}) fit.append(ZcGePoint3d(x, x * x / 4, 0));
+  spline->setFitData(fit, 3, 0.0, ZcGeVector3d(), ZcGeVector3d());
+  auto* mtext = new ZcDbMText();
+  mtext->setContents(L"два\\Pслова");
+  mtext->setLocation(ZcGePoint3d(3, 3, 0));
+  auto* circle = new ZcDbCircle(ZcGePoint3d(5, 5, 0), ZcGeVector3d::kZAxis, 2.0);
+  circle->setColorIndex(3);
+  return {new ZcDbPoint(ZcGePoint3d(1, 2, 0)),
+          new KxDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0)),
+          new KxDbArc(ZcGePoint3d(0, 0, 0), 5.0, 0.0, 1.0, 0),
+          circle,
+          new KxDbSpiral(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), 1e20, 100.0, 20.0, 0.0, 8),
+          new KxDbBreak(ZcGePoint3d(7, 8, 0), 0.1, 0.4, 0.3, ZcGeVector3d::kZAxis),
+          new KxDbSwitch(ZcGePoint3d(-5, -5, 0), 1),
+          spline,
+          new ZcDbText(ZcGePoint3d(2, 2, 0), L"текст"),
+          mtext};
+}
+
+TEST_F(EntitiesTest, KindsFollowTheExactClassAndAppendRefusesOthers) {
+  KxDbEntities c;
+  const std::vector<ZcDbEntity*> all = OneOfEach();
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    EXPECT_EQ(KxDbEntities::kindOf(all[i]), static_cast<int>(i + 1)) << i;
+    ASSERT_EQ(c.append(all[i]), Zcad::eOk);
+  }
+  ASSERT_EQ(c.count(), 10);
+  for (int i = 0; i < c.count(); ++i) {
+    EXPECT_EQ(c.type(i), i + 1);
+    EXPECT_EQ(c.at(i), all[static_cast<std::size_t>(i)]);
+  }
+  // A class derived from the host text is not a text here; nor is a host line.
+  ZcDbAttribute attribute;
+  ZcDbLine line;
+  EXPECT_EQ(KxDbEntities::kindOf(&attribute), KxDbEntities::kUnknown);
+  EXPECT_EQ(c.append(&attribute), Zcad::eIllegalEntityType);
+  EXPECT_EQ(c.append(&line), Zcad::eIllegalEntityType);
+  EXPECT_EQ(c.append(static_cast<ZcDbEntity*>(nullptr)), Zcad::eNullEntityPointer);
+  ZcArray<ZcDbEntity*> mixed;
+  mixed.append(new ZcDbPoint());
+  mixed.append(&line);
+  EXPECT_EQ(c.append(mixed), Zcad::eIllegalEntityType);  // all or nothing
+  EXPECT_EQ(c.count(), 10);
+  delete mixed[0];
+
+  // clear deletes the entities and keeps the storage.
+  const int capacity = c.asArray()->physicalLength();
+  c.clear();
+  EXPECT_EQ(c.count(), 0);
+  EXPECT_EQ(c.asArray()->physicalLength(), capacity);
+}
+
+TEST_F(EntitiesTest, DrawsEveryEntityWithItsOwnColourAndAddsTheirExtents) {
+  KxDbEntities c;
+  kxp::RecordingDraw empty;
+  EXPECT_TRUE(c.worldDraw(&empty));
+  EXPECT_TRUE(empty.calls().empty());
+  ZcDbExtents none;
+  EXPECT_EQ(c.getGeomExtents(none), Zcad::eOk);
+  EXPECT_TRUE(none.isEmpty());
+
+  auto* red = new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 1.0);
+  red->setColorIndex(1);
+  red->setLinetypeScale(3.0);
+  auto* green = new ZcDbCircle(ZcGePoint3d(10, 5, 0), ZcGeVector3d::kZAxis, 2.0);
+  green->setColorIndex(3);
+  ASSERT_EQ(c.append(red), Zcad::eOk);
+  ASSERT_EQ(c.append(green), Zcad::eOk);
+  kxp::RecordingDraw rec;
+  EXPECT_TRUE(c.worldDraw(&rec));
+  const auto draws = rec.callsOf(kxp::GiCall::Draw);
+  ASSERT_EQ(draws.size(), 2u);
+  EXPECT_EQ(draws[0]->traits.color.colorIndex(), 1);
+  EXPECT_DOUBLE_EQ(draws[0]->traits.linetypeScale, 3.0);
+  EXPECT_EQ(draws[1]->traits.color.colorIndex(), 3);
+  EXPECT_EQ(rec.count(kxp::GiCall::Circle), 2);
+
+  ZcDbExtents box;
+  ASSERT_EQ(c.getGeomExtents(box), Zcad::eOk);
+  EXPECT_TRUE(box.minPoint().isEqualTo(ZcGePoint3d(-1, -1, 0)));
+  EXPECT_TRUE(box.maxPoint().isEqualTo(ZcGePoint3d(12, 7, 0)));
+}
+
+TEST_F(EntitiesTest, FilingKeepsEveryKindAndRereadingReplaces) {
+  KxDbEntities empty;
+  kxp::MemoryDwgFiler head;
+  empty.ZcDbEntity::dwgOutFields(&head);
+  const std::size_t versionAt = head.buffer().size();
+  head.writeUInt32(1);
+  head.writeInt32(0);
+  EXPECT_EQ(Filed(empty), head.buffer());  // version 1, count 0
+
+  KxDbEntities c;
+  for (ZcDbEntity* e : OneOfEach()) ASSERT_EQ(c.append(e), Zcad::eOk);
+  const std::vector<std::uint8_t> bytes = Filed(c);
+  // The layout: count, then per entity its kind code and its own record.
+  kxp::MemoryDwgFiler expected;
+  c.ZcDbEntity::dwgOutFields(&expected);
+  expected.writeUInt32(1);
+  expected.writeInt32(10);
+  for (int i = 0; i < c.count(); ++i) {
+    expected.writeUInt8(static_cast<std::uint8_t>(i + 1));
+    c.at(i)->dwgOutFields(&expected);
+  }
+  EXPECT_EQ(bytes, expected.buffer());
+
+  KxDbEntities back;
+  back.append(new ZcDbPoint(ZcGePoint3d(99, 99, 99)));
+  ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
+  ASSERT_EQ(back.count(), 10);  // the earlier point is gone
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(back.type(i), i + 1);
+  EXPECT_EQ(Filed(back), bytes);
+  EXPECT_EQ(KxDbSpiral::cast(back.at(4))->segmentCount(), 8);
+  EXPECT_EQ(KxDbBreak::cast(back.at(5))->position(), ZcGePoint3d(7, 8, 0));
+  EXPECT_EQ(back.at(3)->colorIndex(), 3);
+
+  // Version 0 carries nothing; a newer version is refused; both keep the list.
+  std::vector<std::uint8_t> old(bytes.begin(), bytes.begin() + static_cast<long>(versionAt) + 4);
+  old[versionAt] = 0;
+  ASSERT_EQ(ReadInto(back, old, old.size()), Zcad::eOk);
+  EXPECT_EQ(back.count(), 10);
+  std::vector<std::uint8_t> newer = bytes;
+  newer[versionAt] = 2;
+  EXPECT_EQ(ReadInto(back, newer, newer.size()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(back.count(), 10);
+}
+
+TEST_F(EntitiesTest, CorruptRecordsFailCleanly) {
+  KxDbEntities c;
+  for (ZcDbEntity* e : OneOfEach()) c.append(e);
+  const std::vector<std::uint8_t> good = Filed(c);
+  kxp::MemoryDwgFiler head;
+  c.ZcDbEntity::dwgOutFields(&head);
+  const std::size_t countAt = head.buffer().size() + 4;
+
+  struct Patch {
+    std::size_t at;
+    std::vector<std::uint8_t> bytes;
+    const char* what;
+  } patches[] = {{countAt, {0xFF, 0xFF, 0xFF, 0x7F}, "huge count"},
+                 {countAt, {0xFF, 0xFF, 0xFF, 0xFF}, "negative count"},
+                 {countAt + 4, {0}, "kind 0"},
+                 {countAt + 4, {11}, "kind 11"},
+                 {countAt + 4, {5}, "a point record read as a clothoid"}};
+  for (const Patch& p : patches) {
+    std::vector<std::uint8_t> bad = good;
+    for (std::size_t i = 0; i < p.bytes.size(); ++i) bad[p.at + i] = p.bytes[i];
+    KxDbEntities reader;
+    reader.append(new ZcDbPoint(ZcGePoint3d(1, 1, 1)));
+    EXPECT_NE(ReadInto(reader, bad, bad.size()), Zcad::eOk) << p.what;
+    EXPECT_EQ(reader.count(), 1) << p.what;
+  }
+  for (std::size_t len = 0; len < good.size(); len += 7) {
+    KxDbEntities reader;
+    EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
+    EXPECT_EQ(reader.count(), 0);
+  }
+  std::uint32_t seed = 2024;
+  int read = 0, refused = 0;
+  for (int round = 0; round < 400; ++round) {
+    std::vector<std::uint8_t> bad = good;
+    for (int flips = 0; flips < 1 + round % 3; ++flips) {
+      seed = seed * 1664525u + 1013904223u;
+      bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
+    }
+    KxDbEntities reader;
+    if (ReadInto(reader, bad, bad.size()) != Zcad::eOk) {
+      ++refused;
+      continue;
+    }
+    ++read;
+    kxp::RecordingDraw rec;
+    reader.worldDraw(&rec);
+  }
+  EXPECT_GT(read, 0);
+  EXPECT_GT(refused, 0);
+}
+
+// --- drawing files ---
+
+struct Scene {
+  ZcDbObjectId brk, spiral, sw, box;
+};
+
+Scene BuildScene() {
+  Scene s;
+  auto* brk = new KxDbBreak(ZcGePoint3d(100, 200, 0), 0.3, 0.5, 0.25, ZcGeVector3d::kZAxis);
+  brk->setColorIndex(2);
+  EXPECT_EQ(kxdbAppendEntityWithID(brk, s.brk, 1), Zcad::eOk);
+  brk->close();
+  auto* spiral = new KxDbSpiral(ZcGePoint2d(100, 200), ZcGeVector2d(0, 1), 1e20, 300.0, 60.0, 1.5, 16);
+  spiral->setEndRadius(-300.0);
+  spiral->setArrowVisibility(0);
+  EXPECT_EQ(kxdbAppendEntityWithID(spiral, s.spiral, 1), Zcad::eOk);
+  kxp::RecordingDraw rec;
+  spiral->worldDraw(&rec);  // the cache as drawn goes into the file
+  spiral->close();
+  auto* sw = new KxDbSwitch(ZcGePoint3d(50, 60, 0), 0);
+  sw->setBranch(KxDbSwitch::A, ZcGeVector2d(20, 0));
+  sw->setBranch(KxDbSwitch::C, ZcGeVector2d(30, 2));
+  sw->setNumber(L"Стрелка 3");
+  sw->setRailType(KxDbSwitch::kRailR65);
+  sw->setProjectNumber(L"2433");
+  EXPECT_EQ(kxdbAppendEntityWithID(sw, s.sw, 1), Zcad::eOk);
+  sw->close();
+  auto* box = new KxDbEntities();
+  box->append(new ZcDbCircle(ZcGePoint3d(1, 1, 0), ZcGeVector3d::kZAxis, 0.5));
+  box->append(new KxDbBreak(ZcGePoint3d(2, 2, 0), 0, 1, 0.2, ZcGeVector3d::kZAxis));
+  box->append(new ZcDbText(ZcGePoint3d(3, 3, 0), L"метка"));
+  EXPECT_EQ(kxdbAppendEntityWithID(box, s.box, 1), Zcad::eOk);
+  box->close();
+  return s;
+}
+
+// The model-space entities of a database, in order.
+std::vector<ZcDbObjectId> ModelSpace(ZcDbDatabase& db) {
+  ZcDbBlockTable* table = nullptr;
+  EXPECT_EQ(db.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* model = nullptr;
+  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, model, ZcDb::kForRead), Zcad::eOk);
+  table->close();
+  const ZcDbObjectIdArray ids = model->entityIds();
+  model->close();
+  return std::vector<ZcDbObjectId>(ids.begin(), ids.end());
+}
+
+std::vector<std::uint8_t> OwnFields(ZcDbObjectId id) {
+  ZcDbEntity* e = nullptr;
+  EXPECT_EQ(zcdbOpenObject(e, id, ZcDb::kForRead), Zcad::eOk);
+  kxp::MemoryDwgFiler all;
+  e->dwgOutFields(&all);
+  kxp::MemoryDwgFiler head;
+  e->ZcDbEntity::dwgOutFields(&head);
+  e->close();
+  // What follows the host entity's fields: the class's own record.
+  return std::vector<std::uint8_t>(all.buffer().begin() + static_cast<long>(head.buffer().size()), all.buffer().end());
+}
+
+TEST_F(EntitiesTest, DrawingSavedAndReloadedKeepsEveryField) {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  const Scene scene = BuildScene();
+  const std::vector<ZcDbObjectId> before = ModelSpace(*db);
+  ASSERT_EQ(before, (std::vector<ZcDbObjectId>{scene.brk, scene.spiral, scene.sw, scene.box}));
+  std::vector<std::vector<std::uint8_t>> records;
+  for (ZcDbObjectId id : before) records.push_back(OwnFields(id));
+
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kx_h2_entities";
+  std::filesystem::create_directories(dir);
+  const std::wstring file = (dir / "railway.dwg").wstring();
+  ASSERT_EQ(db->saveAs(file.c_str()), Zcad::eOk);
+  {
+    ZcDbDatabase loaded(false, true);
+    ASSERT_EQ(loaded.readDwgFile(file.c_str()), Zcad::eOk);
+    const std::vector<ZcDbObjectId> after = ModelSpace(loaded);
+    ASSERT_EQ(after.size(), 4u);
+    const wchar_t* classes[] = {L"KxDbBreak", L"KxDbSpiral", L"KxDbSwitch", L"KxDbEntities"};
+    for (std::size_t i = 0; i < 4; ++i) {
+      ZcDbEntity* e = nullptr;
+      ASSERT_EQ(zcdbOpenObject(e, after[i], ZcDb::kForRead), Zcad::eOk);
+      EXPECT_STREQ(e->isA()->name(), classes[i]);
+      e->close();
+      EXPECT_EQ(OwnFields(after[i]), records[i]) << i;
+    }
+    KxDbBreak* brk = nullptr;
+    ASSERT_EQ(zcdbOpenObject(brk, after[0], ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(brk->colorIndex(), 2);
+    brk->close();
+  }
+  // DXF: the classes and their common properties come back; the classes keep
+  // no fields of their own there.
+  const std::wstring dxf = (dir / "railway.dxf").wstring();
+  ASSERT_EQ(db->dxfOut(dxf.c_str()), Zcad::eOk);
+  {
+    ZcDbDatabase loaded(false, true);
+    ASSERT_EQ(loaded.dxfIn(dxf.c_str()), Zcad::eOk);
+    const std::vector<ZcDbObjectId> after = ModelSpace(loaded);
+    ASSERT_EQ(after.size(), 4u);
+    KxDbBreak* brk = nullptr;
+    ASSERT_EQ(zcdbOpenObject(brk, after[0], ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(brk->colorIndex(), 2);
+    brk->close();
+    const wchar_t* classes[] = {L"KxDbBreak", L"KxDbSpiral", L"KxDbSwitch", L"KxDbEntities"};
+    for (std::size_t i = 0; i < 4; ++i) {
+      ZcDbEntity* e = nullptr;
+      ASSERT_EQ(zcdbOpenObject(e, after[i], ZcDb::kForRead), Zcad::eOk);
+      EXPECT_STREQ(e->isA()->name(), classes[i]);
+      e->close();
+    }
+  }
+  std::ifstream text(std::filesystem::path(dxf), std::ios::binary);
+  const std::string content((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+  for (const char* name : {"KXDBBREAK", "KXDBSPIRAL", "KXDBSWITCH", "KXDBENTITIES"})
+    EXPECT_NE(content.find(name), std::string::npos) << name;
+  std::filesystem::remove_all(dir);
+}
+
+TEST_F(EntitiesTest, ModuleRegistersTheNewClassesUnderTheirParents) {
+  struct Expected {
+    const wchar_t* name;
+    const wchar_t* parent;
+    const wchar_t* dxf;
+  } classes[] = {{L"KxDbSpiral", L"KxDbCurve", L"KXDBSPIRAL"},
+                 {L"KxDbBreak", L"KxDbEntity", L"KXDBBREAK"},
+                 {L"KxDbSwitch", L"KxDbEntity", L"KXDBSWITCH"},
+                 {L"KxDbEntities", L"AcDbEntity", L"KXDBENTITIES"}};
+  for (const Expected& e : classes) {
+    ZcRxClass* cls = kxp::rxFindClass(e.name);
+    ASSERT_NE(cls, nullptr) << e.name;
+    EXPECT_STREQ(cls->parentName(), e.parent);
+    EXPECT_STREQ(cls->dxfName(), e.dxf);
+    int dwg = 0, maint = 0;
+    cls->getClassVersion(dwg, maint);
+    EXPECT_EQ(dwg, 33);
+    EXPECT_EQ(maint, 4);
+    EXPECT_EQ(cls->proxyFlags(), 3071);
+  }
+  EXPECT_TRUE(KxDbEntities::desc()->isDerivedFrom(ZcDbEntity::desc()));
+  EXPECT_FALSE(KxDbEntities::desc()->isDerivedFrom(KxDbEntity::desc()));
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// Plan arcs and lines in a drawing: saved and read back, exported to DXF and
+// read back with nothing lost, and the DXF opened by another reader when one
+// is installed.
+#include <primitives/KxDbArc.h>
+#include <primitives/KxDbEntity.h>
+#include <primitives/KxDbLine.h>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/DwgFile.h>
+#include <db/DxfFile.h>
+#include <db/MemoryDwgFiler.h>
+#include <mfc/Utf16.h>
+#include <rx/ZcRxClass.h>
+#include <win/testing/ExternalProgram.h>
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr double kPi = 3.14159265358979323846;
+
+class PlanDrawingTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    KxDbEntity::rxInit();
+    KxDbCurve::rxInit();
+    KxDbLine::rxInit();
+    KxDbArc::rxInit();
+    zcrxBuildClassHierarchy();
+  }
+  void TearDown() override {
+    std::error_code ec;
+    for (const fs::path& p : files) fs::remove(p, ec);
+  }
+  fs::path Temp(const char* ext) {
+    files.push_back(fs::temp_directory_path() /
+                    ("kx-plan-" + std::to_string(getpid()) + "-" + std::to_string(files.size()) + ext));
+    return files.back();
+  }
+  std::vector<fs::path> files;
+};
+
+ZcDbObjectId Add(ZcDbDatabase& db, ZcDbEntity* entity) {
+  ZcDbBlockTable* table = nullptr;
+  db.getBlockTable(table, ZcDb::kForRead);
+  ZcDbBlockTableRecord* space = nullptr;
+  table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false);
+  table->close();
+  ZcDbObjectId id;
+  space->appendZcDbEntity(id, entity);
+  space->close();
+  entity->close();
+  return id;
+}
+
+// The entity's own filed fields (after the host entity's) and its colour.
+std::vector<std::uint8_t> StateOf(ZcDbDatabase& db, const ZcDbHandle& handle) {
+  ZcDbObjectId id;
+  if (db.getZcDbObjectId(id, false, handle) != Zcad::eOk) return {};
+  ZcDbEntity* entity = nullptr;
+  if (zcdbOpenObject(entity, id, ZcDb::kForRead) != Zcad::eOk) return {};
+  std::vector<std::uint8_t> own;
+  if (KxDbArc::cast(entity) != nullptr || KxDbLine::cast(entity) != nullptr) {
+    kxp::MemoryDwgFiler all, base;
+    entity->dwgOutFields(&all);
+    entity->ZcDbEntity::dwgOutFields(&base);
+    own.assign(all.buffer().begin() + static_cast<std::ptrdiff_t>(base.buffer().size()), all.buffer().end());
+    own.push_back(static_cast<std::uint8_t>(entity->colorIndex()));
+  }
+  entity->close();
+  return own;
+}
+
+TEST_F(PlanDrawingTest, SavesReloadsAndExportsWithNothingLost) {
+  ZcDbDatabase db(true);
+  auto* cw = new KxDbArc(ZcGePoint3d(10, 0, 0), ZcGePoint3d(0, 0, 0), ZcGePoint3d(0, 10, 0), 1);
+  cw->setBlockType(KxDbArc::kBlockTangentsAngle);
+  cw->setNumber(3);
+  cw->setColorIndex(1);
+  auto* ccw = new KxDbArc(ZcGePoint3d(20, 0, 5), ZcGePoint3d(30, 5, 5), ZcGePoint3d(40, 0, 5));
+  ccw->setApproximateArc(0.5);
+  ccw->setArrowVisibility(0);
+  auto* line = new KxDbLine(ZcGePoint3d(-5, -5, 1), ZcGePoint3d(50, 20, 2));
+  line->setBlockType(KxDbLine::kBlockMiddle);
+  line->setNumber(9);
+  line->setColorIndex(4);
+  const ZcDbHandle handles[] = {Add(db, cw).handle(), Add(db, ccw).handle(), Add(db, line).handle()};
+  std::vector<std::uint8_t> before[3];
+  for (int i = 0; i < 3; ++i) {
+    before[i] = StateOf(db, handles[i]);
+    ASSERT_FALSE(before[i].empty()) << i;
+  }
+
+  const fs::path dwg = Temp(".kxdwg");
+  ASSERT_EQ(kxp::SaveDrawing(db, dwg.wstring().c_str()), Zcad::eOk);
+  ZcDbDatabase reloaded(false, true);
+  ASSERT_EQ(kxp::ReadDrawing(reloaded, dwg.wstring().c_str()), Zcad::eOk);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(StateOf(reloaded, handles[i]), before[i]) << i;
+
+  const fs::path dxf = Temp(".dxf");
+  ASSERT_EQ(kxp::DxfOut(reloaded, dxf.wstring().c_str()), Zcad::eOk);
+  ZcDbDatabase fromDxf(false, true);
+  ASSERT_EQ(kxp::DxfIn(fromDxf, dxf.wstring().c_str()), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(StateOf(fromDxf, handles[i]), before[i]) << i;
+
+  // What was read back answers like the original.
+  ZcDbObjectId id;
+  ASSERT_EQ(fromDxf.getZcDbObjectId(id, false, handles[0]), Zcad::eOk);
+  KxDbArc* arc = nullptr;
+  ASSERT_EQ(zcdbOpenObject(arc, id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_NEAR(arc->totalAngle(), 3 * kPi / 2, 1e-12);
+  EXPECT_EQ(arc->blockType(), KxDbArc::kBlockTangentsAngle);
+  arc->close();
+
+  std::ifstream in(dxf, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("\n  0\nKXDBARC\n"), std::string::npos);
+  EXPECT_NE(text.str().find("\n  0\nKXDBLINE\n"), std::string::npos);
+
+  if (!kxp::testing::ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+  const char* script =
+      "import sys, ezdxf\n"
+      "doc = ezdxf.readfile(sys.argv[1])\n"
+      "a = doc.audit()\n"
+      "print('errors', len(a.errors))\n"
+      "print('kinds', sorted(e.dxftype() for e in doc.modelspace()))\n";
+  std::string out;
+  ASSERT_EQ(kxp::testing::runProgram({kxp::testing::systemPython(), "-c", script, dxf.string()}, out), 0) << out;
+  EXPECT_NE(out.find("errors 0\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("'KXDBARC', 'KXDBARC', 'KXDBLINE'"), std::string::npos) << out;
+}
+
+}  // namespace
