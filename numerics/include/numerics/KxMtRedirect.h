@@ -4,7 +4,9 @@
 // the routine's arguments unchanged (all by pointer) and returns its result.
 // An exception inside a routine goes to the host's fatal abort naming
 // "KxMtRedirect"; should that return, the function returns 0 (0.0 for the
-// double results). MM_KA4 and J_AFFTR have no handler.
+// double results; -10 for J_OKR3U; -1 for JZ_CLO3, JZ_CLO3S, JZ_CLO3D,
+// JZ_CLO4 and J_CLPA1). MM_KA4 and J_AFFTR have no handler. JZ_CLO3S calls
+// the routine KX_JZ_CL3S.
 //
 // The routines' conventions (layouts, lists, status codes) are documented in
 // the native library's headers.
@@ -68,4 +70,178 @@ public:
   // Contours at one level, later calls of a series; the number of record pairs.
   static int ISO_2SU(double* points, int* vpp, int* ix, int* iy, int* iz, double* level, double* tol, int* triangles,
                      int* links, int* triangleCount, double* records, int* capacity);
+
+  // Grading, triangle-list, polyline and clothoid tools.
+  // Arcs through a point tangent to two circles (seven-double arc records); the number of arcs.
+  static int J_OKR3U(double* px, double* py, double* c1x, double* c1y, double* r1, double* c2x, double* c2y, double* r2,
+                     double* records);
+  // Crossings of a polyline with an infinite line, ordered along the line; 0 done.
+  static int JM_LINP(double* vertices, int* vpp, int* ix, int* iy, int* iz, int* count, double* x1, double* y1,
+                     double* x2, double* y2, int* option, double* result, int* resultCount, int* resultCap,
+                     double* value);
+  // The same for a polyline with bulges; 0 done.
+  static int JM_LJNP(double* vertices, int* vpp, int* ix, int* iy, int* ib, int* count, double* x1, double* y1,
+                     double* x2, double* y2, double* result, int* resultCount, int* resultCap);
+  // Drops the loops of a point-number list (a number met again closes a loop); 0 done.
+  static int J_DLOO(int* list, int* count);
+  // Border rings of a triangulation; 0 done.
+  static int J_LIMMI(int* triangles, int* links, int* triangleCount, int* list, int* count, int* capacity, int* work);
+  // Checks triangle records: 0 valid, else the number of the first bad one.
+  static int J_TS2(int* triangles, int* triangleCount, int* pointCount);
+  // Turns clockwise triangles counter-clockwise; 0 done.
+  static int J_TS6(double* points, int* vpp, int* ix, int* iy, int* triangles, int* triangleCount, int* swapped);
+  // Height of a triangulated surface at a plan point; -1e20 outside.
+  static double ZJ_TR(int* triangles, int* triangleCount, double* points, int* vpp, int* ix, int* iy, int* iz,
+                      double* px, double* py);
+  // Height of one triangle's plane at a plan point; inside 1 when the point lies in it.
+  static double ZH_TR(int* triangle, double* points, int* vpp, int* ix, int* iy, int* iz, double* px, double* py,
+                      int* inside);
+  // Lines where two triangulated surfaces meet; 0 done.
+  static int J_CRTR4(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* pointCap1,
+                     int* triangles1, int* triangleCount1, double* points2, int* vpp2, int* ix2, int* iy2, int* iz2,
+                     int* triangles2, int* triangleCount2, int* list, int* listCount, int* listCap, int* work,
+                     double* tol);
+  // Removes triangles of zero plan area; the number removed.
+  static int J_RTR1(double* points, int* vpp, int* ix, int* iy, int* triangles, int* triangleCount);
+  // Drops collinear middle points from the runs of a point-number list; 0 done.
+  static int JJ_CRT3(double* coords, int* vpp, int* ix, int* iy, int* list, int* count);
+  // Simplifies a plan polyline within a tolerance; 0 done.
+  static int JJ_GEN0(double* xy, int* count, int* closed, double* tol);
+  // Station and offset of a point against a plan polyline; 0 done.
+  static int NN_XYW(double* xy, int* count, double* px, double* py, double* station, double* offset);
+  // The point at a station along a plan polyline; 0 done, 2 beyond its ends.
+  static int NJ_LC(double* xy, int* count, double* station, int* extend, double* x, double* y);
+  // Length of a plan polyline and the signed area of its ring; 0 done.
+  static int NJ_OSJ(double* xy, int* count, double* length, double* area);
+  // Nearest point of a plan polyline; 0 done.
+  static int NJ_MC(double* xy, int* count, double* px, double* py, int* segment, double* fx, double* fy);
+  // Point at a station and offset of a plan polyline; 0 done, 2 beyond its ends.
+  static int NJ_MC1(double* xy, int* count, double* station, double* offset, double* x, double* y, double* dx,
+                    double* dy, double* length);
+  // Plan and spatial length of a polyline; 0 done.
+  static int JV_SS(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, double* planLength, double* length);
+  // Moves a point of a triangulation unless a triangle would fold (2); 0 done.
+  static int J_MOVTR(double* points, int* vpp, int* ix, int* iy, int* pointCount, int* triangles, int* triangleCount,
+                     int* number, double* x, double* y);
+  // The triangle with a given edge and its neighbour across it; 0 found, 2 none.
+  static int IX_D2LI(int* triangles, int* links, int* triangleCount, int* a, int* b, int* triangle, int* edge,
+                     int* neighbour);
+  // The triangle holding a plan point (number 0: none); 0 done.
+  static int JZ_NTR(double* points, int* vpp, int* ix, int* iy, int* triangles, int* triangleCount, int* number,
+                    double* px, double* py);
+  // Deletes one triangle, the last taking its place; 0 done.
+  static int J_DETR1(int* triangles, int* links, int* triangleCount, int* number);
+  // Point, direction, radius and curvature of a clothoid at a distance; 0 done.
+  static int JZ_CLO3(double* r1, double* r2, double* len, double* bx, double* by, double* dx, double* dy, double* off,
+                     int* mode, int* extend, double* s, double* x, double* y, double* tx, double* ty, double* radius,
+                     double* angle, double* curvature);
+  // Foot of a point on a clothoid (routine KX_JZ_CL3S); 0 done.
+  static int JZ_CLO3S(double* r1, double* r2, double* len, double* bx, double* by, double* dx, double* dy, double* off,
+                      double* tol, int* mode, double* px, double* py, int* found, int* side, double* s, double* x,
+                      double* y, double* tx, double* ty, double* distance, double* radius, double* angle);
+  // Crossings of a clothoid with a circle; 0 done.
+  static int JZ_CLO3D(double* r1, double* r2, double* len, double* bx, double* by, double* dx, double* dy, double* off,
+                      double* r, int* mode, double* cx, double* cy, int* count, int* capacity, double* x1, double* y1,
+                      double* x2, double* y2, double* x3, double* y3, double* x4, double* y4);
+  // Crossings of a clothoid with a line; 0 done.
+  static int JZ_CLO4(double* r1, double* r2, double* len, double* bx, double* by, double* dx, double* dy, double* off,
+                     double* lx1, double* ly1, double* lx2, double* ly2, double* tol, double* segment, int* count,
+                     int* capacity, double* x1, double* y1, double* x2, double* y2, double* x3, double* y3, double* x4,
+                     double* y4);
+  // Element values of a clothoid from its radii and length; 0 done.
+  static int J_CLPA1(double* r1, double* r2, double* length, double* a, double* tau, double* ex, double* ey, double* tx,
+                     double* ty, double* xm, double* ym, double* shift, double* longTangent, double* shortTangent,
+                     double* chord, double* chordAngle);
+  // Delaunay triangulation of points with links and border ring; 0 done.
+  static int J_TRP(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, signed char* flags, int* triangles,
+                   int* links, int* triangleCount, int* triangleCap, int* border, int* borderCount, int* borderCap,
+                   int* work, double* tol);
+  // The same in plan only; 0 done.
+  static int J_TRP2(double* points, int* vpp, int* ix, int* iy, int* count, signed char* flags, int* triangles,
+                    int* links, int* triangleCount, int* triangleCap, int* border, int* borderCount, int* borderCap,
+                    int* work, double* tol);
+  // Delaunay triangulation keeping triangles with no edge above a length; 0 done.
+  static int JZ_TRIG(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, int* pointCap, double* maxEdge,
+                     int* triangles, int* links, int* triangleCount, int* triangleCap, int* work);
+  // The triangle nearest in space to a point; 0 done.
+  static int IX_D3TR(double* point, int* triangles, int* triangleCount, double* points, int* vpp, int* ix, int* iy,
+                     int* iz, int* number, double* distance);
+  // The triangle nearest in plan to a point, its nearest edge and vertex; 0 done.
+  static int IX_D2TR(double* point, int* triangles, int* triangleCount, double* points, int* vpp, int* ix, int* iy,
+                     int* number, int* edge, int* vertex, int* inside, double* distance);
+  // Trims long border triangles from the border inwards; 0 done.
+  static int J_RTR6(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, int* links,
+                    int* triangleCount, int* removed, double* maxEdge);
+  // Trims border triangles by edge length, area or smallest angle; 0 done.
+  static int J_RTR7(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, int* links,
+                    int* triangleCount, int* removed, double* value, int* mode);
+  // Where a 3D polyline crosses a level; 0 done.
+  static int ISO_X3(double* points, int* count, double* level, int* found, int* capacity, double* xs, double* ys,
+                    int* segments, int* directions);
+  // Normal, slope, aspect, areas and heights of one triangle; 0 done.
+  static int J_GRTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, double* nx,
+                    double* ny, double* nz, double* slope, double* aspect, double* planArea, double* area, double* zMin,
+                    double* zMax, int* triangleCount, int* number, int* orientation);
+  // Areas, volumes against a level and slopes of a range of triangles; 0 done.
+  static int J_TRGR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, double* level,
+                    double* planArea, double* area, double* above, double* below, double* zMin, double* zMax,
+                    double* meanSlope, double* maxSlope, int* triangleCount, int* first, int* last);
+  // Border rings of a triangulation with a flag per point on them; 0 done.
+  static int J_LMPT(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, int* links,
+                    int* triangleCount, int* list, int* count, int* capacity, int* onBorder);
+  // Where a ray leaves a triangle: the edge (1 to 3), 0 missed, -1 invalid.
+  static int J_G1OUT(double* x1, double* y1, double* x2, double* y2, double* tol, double* points, int* vpp, int* ix,
+                     int* iy, int* triangle, double* ox, double* oy, double* t);
+  // Walks through the links to the triangle holding a point; 0 done.
+  static int IX_TRD2(int* triangles, int* links, int* triangleCount, int* start, int* maxSteps, double* points,
+                     int* vpp, int* ix, int* iy, int* number, double* point, int* steps);
+  // Contour segment, downhill direction and slope of one triangle; 0 done.
+  static int ISO_TR4(double* x1, double* y1, double* z1, double* x2, double* y2, double* z2, double* x3, double* y3,
+                     double* z3, double* level, double* ax, double* ay, double* bx, double* by, double* gx, double* gy,
+                     double* slope, double* count);
+  // Crossing points of two sets of chains; 0 done.
+  static int JJ_SLI(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap, int* list1,
+                    int* count1, int* list2, int* count2, int* result, int* resultCount, double* tol);
+  // Inserts into chains the points where they cross; 0 done.
+  static int JJ_SLJ(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap, int* list,
+                    int* count, int* listCap, double* tol);
+  // Flips an edge of a triangulation (convex pairs; Delaunay-improving unless forced); 0 done, 2 border edge.
+  static int JI_FLPG(int* triangles, int* links, int* triangleCount, double* points, int* vpp, int* ix, int* iy,
+                     int* pointCount, int* triangle, int* edge, int* force, int* flipped, int* other);
+  // Adds the buffer's last point to a Delaunay triangulation; 0 done.
+  static int J_ADDTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                     int* triangles, int* links, int* triangleCount, int* triangleCap, signed char* flags);
+  // Triangulation from three groups of polylines, the third group as break lines or loose points; 0 done.
+  static int J_TRS4S(double* outline, int* outlineCount, double* second, int* secondCount, double* third,
+                     int* thirdCount, double* tol, double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount,
+                     int* pointCap, int* extra1, int* extra1Count, int* extra1Cap, int* extra2, int* extra2Count,
+                     int* extra2Cap, int* extra3, int* extra3Count, int* extra3Cap, int* triangles, int* links,
+                     int* triangleCount, int* triangleCap, int* extra4, int* extra4Count, int* extra4Cap, int* extra5,
+                     int* mode);
+  // Removes a point from a Delaunay triangulation and fills the hole; 0 done, 2 unused point.
+  static int J_DEPTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, int* links,
+                     int* triangleCount, int* triangleCap, int* number, int* work, int* workCap, int* removed,
+                     int* added);
+  // A polyline draped on, kept over, and piercing a surface; 0 done.
+  static int JV_PRZM(int* triangles, int* links, int* triangleCount, double* points, int* vpp, int* ix, int* iy,
+                     int* iz, int* pointCount, int* pointCap, int* boundary, int* boundaryCount, double* polyline,
+                     int* polylineCount, int* list1, int* list2, double* result1, int* result1Count, int* result1Cap,
+                     double* result2, int* result2Count, int* result2Cap, double* result3, int* result3Count,
+                     int* result3Cap);
+  // Profile records (station, x, y, z) of a polyline over a surface; 0 done.
+  static int JV_PRFM(int* triangles, int* links, int* triangleCount, double* points, int* vpp, int* ix, int* iy,
+                     int* iz, int* pointCount, int* pointCap, int* boundary, int* boundaryCount, int* list1, int* list2,
+                     double* polyline, int* polylineCount, int* closed, signed char* flags, int* recordCount,
+                     int* recordCap, double* records);
+  // Contours of one triangle at every multiple of an interval, index levels marked; 0 done.
+  static int ISO_TR2(double* x1, double* y1, double* z1, double* x2, double* y2, double* z2, double* x3, double* y3,
+                     double* z3, double* interval, int* capacity, double* segments, int* count, int* levels,
+                     int* indexEvery, int* indexFlags, int* lowest, int* highest, int* direction, int* touched);
+  // Sorts points by the region of a contour list; 0 done.
+  static int J_STRP(double* coords, int* vpp, int* ix, int* iy, int* pointCount, signed char* flags, int* contourList,
+                    int* contourCount, int* pointList, int* pointListCount, int* inside, int* insideCount,
+                    int* insideCap, int* outside, int* outsideCount, int* outsideCap, int* on, int* rings, double* tol);
+  // Nesting depth and parent of each ring of a contour list, optionally oriented; 0 done.
+  static int JJ_CR29(double* coords, int* vpp, int* ix, int* iy, int* list, int* count, int* depths, int* parents,
+                     int* ringCount, int* capacity, int* orient, int* outerCount, double* tol);
 };

@@ -20,6 +20,15 @@
 #include <native/NativeConversions.h>
 #include <native/NativeFillet.h>
 #include <native/NativeGeology.h>
+#include <native/NativeGrading.h>
+#include <native/NativeClothoidTools.h>
+#include <native/NativeTinTools.h>
+#include <native/NativeClothoidPairs.h>
+#include <native/NativeArcExtInt.h>
+#include <native/NativeFilletClothoid.h>
+#include <native/NativeTangentClothoid.h>
+#include <native/NativeTransitionParameters.h>
+#include <native/NativeAlignment.h>
 #include <native/NativePointSet.h>
 #include <native/NativeTransition.h>
 #include <native/NativeTriangulation.h>
@@ -28,7 +37,10 @@
 struct KxNativeTable : KxNativeClothoidTable, KxNativeBiclothoidTable, KxNativeTransitionTable, KxNativeFilletTable,
                        KxNativeClipTable, KxNativePointSetTable,
                        KxNativeConversionTable, KxNativeCommonTangentTable, KxNativeTangentArcTable, KxNativeArcArcTable,
-                       KxNativeTriangulationTable, KxNativeSlopeTable, KxNativeGeologyTable {};
+                       KxNativeTriangulationTable, KxNativeSlopeTable, KxNativeGeologyTable,
+                       KxNativeGradingTable, KxNativeClothoidToolTable, KxNativeTinToolTable,
+                       KxNativeClothoidPairTable, KxNativeArcExtIntTable, KxNativeFilletClothoidTable,
+                       KxNativeTangentClothoidTable, KxNativeTransitionParameterTable, KxNativeAlignmentTable {};
 
 // The table the module calls through (initially the library's own routines).
 KxNativeTable& kxNative();

@@ -1,0 +1,49 @@
+// Private helpers of the grading operations: per-call point buffers,
+// surface buffers and the loading of a triangulation result into a surface.
+#pragma once
+
+#include <ge/Polyline3d.h>
+#include <rx/ZcArray.h>
+
+#include <climits>
+#include <cstdint>
+#include <vector>
+
+class KxGeSurface;
+
+namespace kxgradenum {
+
+extern const wchar_t* const kUnit;
+// The guarded call's value when a routine threw.
+constexpr int kThrew = INT_MIN + 1;
+constexpr double kOpenEnd = -999999.0;
+constexpr double kClosedEnd = -999998.0;
+// Working buffers above this many entries are refused (the operation fails).
+constexpr std::int64_t kMaxWork = 20000000;
+
+// 10 x points + 2000, or -1 when that is beyond kMaxWork.
+int sizeRule(std::int64_t points);
+
+// A zero-filled buffer of (x, y, z) triples with a fixed capacity.
+struct Buffer {
+  explicit Buffer(int cap) : data(3 * static_cast<size_t>(cap), 0.0), capacity(cap) {}
+  void point(double x, double y, double z);
+  // The fit points of p and the end triple (nothing for null).
+  void polyline(const ZcGePolyline3d* p, double marker);
+  std::vector<double> data;
+  int capacity;
+  int count = 0;
+  bool overflow = false;
+};
+
+// Replaces the surface's points and faces by a triangulation result (1-based vertices and links);
+// nothing changes when there are no triangles.
+void loadSurface(KxGeSurface& surface, const double* points, int pointCount, const int* vertices, const int* links,
+                 int triangleCount);
+// The surface's points (capacityPoints triples) and faces as 1-based vertex numbers and links
+// (capacityFaces records each); false when the surface does not fit.
+bool surfaceBuffers(const KxGeSurface& surface, int capacityPoints, int capacityFaces, std::vector<double>& points,
+                    std::vector<int>& vertices, std::vector<int>& links);
+void appendPolyline(ZcArray<void*>& out, const ZcGePoint3dArray& pts);
+
+}  // namespace kxgradenum
