@@ -1,5 +1,5 @@
 // The base module's pick dialogs, in the form that runs through the modal-dialog driver.
-#include <foundation/CKxUiDialog.h>
+#include <foundation/CKxUiDriverDialog.h>
 #include <foundation/KxBsDlgGetLineType.h>
 #include <foundation/KxBsDlgGetLineWeight.h>
 #include <foundation/KxBsDlgLayersTable.h>
@@ -53,14 +53,14 @@ std::vector<std::pair<CString, ZcDbObjectId>> TableNames(Table* table) {
 
 }  // namespace
 
-// --- CKxUiDialog ---
+// --- CKxUiDriverDialog ---
 
-CKxUiDialog::CKxUiDialog(UINT nIDTemplate, CWnd* pParent, const wchar_t* stateName)
+CKxUiDriverDialog::CKxUiDriverDialog(UINT nIDTemplate, CWnd* pParent, const wchar_t* stateName)
     : m_nIDTemplate(nIDTemplate), m_pParentWnd(pParent), m_strStateName(stateName) {}
 
-CKxUiDialog::~CKxUiDialog() = default;
+CKxUiDriverDialog::~CKxUiDriverDialog() = default;
 
-INT_PTR CKxUiDialog::DoModal() {
+INT_PTR CKxUiDriverDialog::DoModal() {
   kxbsBeginModalState();
   INT_PTR result = kIdCancel;
   bool closed = false;
@@ -108,7 +108,7 @@ INT_PTR CKxUiDialog::DoModal() {
 // --- line type ---
 
 KxBsDlgGetLineType::KxBsDlgGetLineType(CWnd* pParent)
-    : CKxUiDialog(109, pParent, L"KxFoundation-KxBsDlgGetLineType") {}
+    : CKxUiDriverDialog(109, pParent, L"KxFoundation-KxBsDlgGetLineType") {}
 
 KxBsDlgGetLineType::~KxBsDlgGetLineType() = default;
 
@@ -161,7 +161,7 @@ bool KxBsDlgGetLineType::OnOK(const std::vector<int>& chosen) {
 // --- line weight ---
 
 KxBsDlgGetLineWeight::KxBsDlgGetLineWeight(CWnd* pParent)
-    : CKxUiDialog(110, pParent, L"KxFoundation-KxBsDlgGetLineWeight") {}
+    : CKxUiDriverDialog(110, pParent, L"KxFoundation-KxBsDlgGetLineWeight") {}
 
 const std::vector<int>& KxBsDlgGetLineWeight::StandardWeights() {
   static const std::vector<int> weights = {-3, 0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40, 50,
@@ -202,7 +202,7 @@ bool KxBsDlgGetLineWeight::OnOK(const std::vector<int>& chosen) {
 // --- layers ---
 
 KxBsDlgLayersTable::KxBsDlgLayersTable(CWnd* pParent)
-    : CKxUiDialog(111, pParent, L"KxFoundation-KxBsDlgLayersTable") {}
+    : CKxUiDriverDialog(111, pParent, L"KxFoundation-KxBsDlgLayersTable") {}
 
 CString KxBsDlgLayersTable::ByBlockCaption() { return kxbsLoadString(IDS_KXBS_BYBLOCK); }
 CString KxBsDlgLayersTable::CreateCaption() { return kxbsLoadString(IDS_KXBS_CREATE_LAYER); }
@@ -299,7 +299,7 @@ void KxBsDlgLayersTable::OnSource(int index) {
 // --- hatch patterns ---
 
 KxBsDlgSelectHatch::KxBsDlgSelectHatch(CWnd* pParent)
-    : CKxUiDialog(113, pParent, L"KxFoundation-KxBsDlgSelectHatch"), m_nPatternType(1) {}
+    : CKxUiDriverDialog(113, pParent, L"KxFoundation-KxBsDlgSelectHatch"), m_nPatternType(1) {}
 
 void KxBsDlgSelectHatch::Describe(kxp::ModalDialogRequest& request) {
   if (!m_loaded) {

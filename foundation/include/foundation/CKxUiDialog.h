@@ -1,48 +1,98 @@
-// CKxUiDialog: the base of the base module's dialogs.
+// CKxUiDialog: the dialog base of the control library.
 //
-// DoModal runs the dialog between kxbsBeginModalState and kxbsEndModalState.
-// Until the dialogs are built in full, the user's part is played by the
-// platform's modal-dialog driver (mfc/ModalDriver.h): the dialog describes
-// its lists and extra buttons, the driver answers with a choice and OK,
-// Cancel, an extra button or a source switch, and the dialog carries out
-// what the answer means.
+// Over the host's dialog (CZcUiDialog) it adds:
+//  - validation of its numeric edit fields (CKxUiNumericEdit, registered
+//    with AddEditControl) when they lose the focus, with three hooks; a
+//    focus move to Cancel, and everything after Cancel, validates nothing;
+//  - tooltip texts for those fields and for bitmap buttons, with OnToolTip
+//    as the last word;
+//  - Enter in a numeric field moves the focus to OK instead of closing (the
+//    field validates on the way); a dialog embedded as a child window
+//    swallows Enter altogether;
+//  - a help topic opened by the Help button (id 9) and by F1;
+//  - typed access to the host's persistent per-dialog data;
+//  - the system-wide modal state around the modal loop;
+//  - hiding the dialog while the user works in the drawing
+//    (StartAcadCommand / FinishAcadCommand), with a layout switched to model
+//    space for the interaction and back afterwards.
 #pragma once
 
 #include <mfc/CString.h>
-#include <mfc/ModalDriver.h>
-#include <mfc/WinTypes.h>
+#include <ui/ZcUiDialog.h>
 
-#include <string>
 #include <vector>
 
-class CWnd;
+class CKxUiNumericEdit;
 
-class CKxUiDialog {
+
+class CKxUiDialog : public CZcUiDialog {
+  DECLARE_DYNAMIC(CKxUiDialog)
 public:
-  CKxUiDialog(UINT nIDTemplate, CWnd* pParent, const wchar_t* stateName);
-  virtual ~CKxUiDialog();
-  CKxUiDialog(const CKxUiDialog&) = delete;
-  CKxUiDialog& operator=(const CKxUiDialog&) = delete;
+  explicit CKxUiDialog(UINT templateId, CWnd* parent = nullptr, HINSTANCE resourceInstance = nullptr);
+  ~CKxUiDialog() override;
 
-  // Runs the dialog modally; IDOK (1) or IDCANCEL (2).
-  virtual INT_PTR DoModal();
+  // Registers a numeric edit field of the derived dialog (not owned) and
+  // turns its own tooltips off; the dialog answers for them.
+  void AddEditControl(CWnd* edit);
 
-  UINT templateId() const { return m_nIDTemplate; }
-  const CString& stateName() const { return m_strStateName; }
+  void SetHelpTheme(const CString& topic) { m_strHelpTheme = topic; }
+  CString GetHelpTheme() const { return m_strHelpTheme; }
+
+  // The host's persistent data of this dialog; non-zero on success. The
+  // double is kept as fixed-point text with eight decimals; its read sets
+  // the value only when the text was found.
+  BOOL SetDialogData(const wchar_t* name, const wchar_t* value);
+  BOOL SetDialogData(const wchar_t* name, unsigned long value);
+  BOOL SetDialogData(const wchar_t* name, int value);
+  BOOL SetDialogData(const wchar_t* name, double value);
+  BOOL GetDialogData(const wchar_t* name, CString& value);
+  BOOL GetDialogData(const wchar_t* name, unsigned long& value);
+  BOOL GetDialogData(const wchar_t* name, int& value);
+  BOOL GetDialogData(const wchar_t* name, double& value);
+
+  // Hands the input to the drawing and hides the dialog; with switchToModel
+  // a layout is left for model space (one level deep).
+  void StartAcadCommand(int switchToModel);
+  // Takes the input back and shows the dialog; with restoreLayout the layout
+  // left by StartAcadCommand comes back.
+  void FinishAcadCommand(int restoreLayout);
+
+  INT_PTR DoModal() override;
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+
+  // Hooks around the validation of a numeric field on focus loss.
+  virtual void AfterChangeValue(CKxUiNumericEdit* edit);
+  virtual void BeforeChangeValue(CKxUiNumericEdit* edit);
+  virtual void CancelChangeValue(CKxUiNumericEdit* edit);
+  // Last chance to set the tooltip text of control `id` (also asked for 0).
+  virtual void OnToolTip(int id, CString& text);
+
+  int IsCancelling() const { return m_bCancelling; }
 
 protected:
-  // Describes the dialog as it is now: list entries, selection, buttons, sources.
-  virtual void Describe(kxp::ModalDialogRequest& request) = 0;
-  // OK with the chosen entries (indices into the last description); false
-  // keeps the dialog open (nothing valid chosen).
-  virtual bool OnOK(const std::vector<int>& chosen) = 0;
-  virtual void OnCancel() {}
-  // An extra button: a result closes the dialog with it, 0 keeps it open.
-  virtual int OnButton(const std::wstring& caption) { return 0; }
-  // A source of the source list was selected.
-  virtual void OnSource(int index) {}
+  void DoDataExchange(CDataExchange* pDX) override;
 
-  UINT m_nIDTemplate;
-  CWnd* m_pParentWnd;
-  CString m_strStateName;
+  // The registered numeric field that is the child `id`, or that window.
+  CKxUiNumericEdit* GetNumericEditCtrl(UINT id);
+  CKxUiNumericEdit* GetNumericEditCtrl(CWnd* wnd);
+  // Sets the cancelling flag without closing (for dialogs with their own Cancel).
+  void MarkCancelling() { m_bCancelling = 1; }
+
+  afx_msg LRESULT OnAcadKeepFocus(WPARAM, LPARAM);
+  afx_msg void OnKillFocusEdit(UINT id);
+  afx_msg BOOL OnToolTipNotify(UINT id, NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnHelp();
+  afx_msg BOOL OnHelpInfo(void* pHelpInfo);
+  DECLARE_MESSAGE_MAP()
+
+private:
+  void OpenHelp();
+
+  int m_bCancelling;
+  std::vector<CWnd*> m_edits;
+  CString m_strHelpTheme;
+  int m_nSavedTileMode;
+  short m_nTileModeType;  // the variable's type code as the host reported it
 };

@@ -2,11 +2,11 @@
 // line-type table and the host's line-type file "ziviso.lin".
 #pragma once
 
-#include <foundation/CKxUiDialog.h>
+#include <foundation/CKxUiDriverDialog.h>
 
 #include <db/ObjectId.h>
 
-class KxBsDlgGetLineType : public CKxUiDialog {
+class KxBsDlgGetLineType : public CKxUiDriverDialog {
 public:
   explicit KxBsDlgGetLineType(CWnd* pParent = nullptr);
   ~KxBsDlgGetLineType() override;

@@ -1,9 +1,9 @@
 // The line-weight pick dialog (resource 110).
 #pragma once
 
-#include <foundation/CKxUiDialog.h>
+#include <foundation/CKxUiDriverDialog.h>
 
-class KxBsDlgGetLineWeight : public CKxUiDialog {
+class KxBsDlgGetLineWeight : public CKxUiDriverDialog {
 public:
   explicit KxBsDlgGetLineWeight(CWnd* pParent = nullptr);
 

@@ -2,13 +2,13 @@
 // an optional by-block button, source list and "Создать..." button.
 #pragma once
 
-#include <foundation/CKxUiDialog.h>
+#include <foundation/CKxUiDriverDialog.h>
 
 #include <db/ObjectId.h>
 
 class ZcApDocument;
 
-class KxBsDlgLayersTable : public CKxUiDialog {
+class KxBsDlgLayersTable : public CKxUiDriverDialog {
 public:
   explicit KxBsDlgLayersTable(CWnd* pParent = nullptr);
 

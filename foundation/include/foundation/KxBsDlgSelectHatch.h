@@ -2,11 +2,11 @@
 // "ziviso.pat" of a folder.
 #pragma once
 
-#include <foundation/CKxUiDialog.h>
+#include <foundation/CKxUiDriverDialog.h>
 
 #include <vector>
 
-class KxBsDlgSelectHatch : public CKxUiDialog {
+class KxBsDlgSelectHatch : public CKxUiDriverDialog {
 public:
   explicit KxBsDlgSelectHatch(CWnd* pParent = nullptr);
 

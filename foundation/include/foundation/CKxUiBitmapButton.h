@@ -1,0 +1,164 @@
+// CKxUiBitmapButton: the owner-drawn push button, check box and radio button
+// of the control library, with an image (normal, hot, disabled and checked
+// sets), an optional caption, a tooltip, a hot-tracking border and keyboard
+// handling that reports clicks to the parent as BN_CLICKED commands.
+//
+// The kind comes from the button type of the style when the window is made
+// or subclassed; the style then becomes BS_OWNERDRAW. The base DrawItem
+// paints background, border, image, caption and focus rectangle, so a
+// derived button may call it first and draw on top.
+//
+// CKxUiPickButton and CKxUiSelectButton are the standard buttons for picking
+// in the drawing and selecting objects (bitmaps 5005 and 5006 of the base
+// module, the caption as tooltip).
+#pragma once
+
+#include <gdi/DC.h>
+#include <gdi/ImageList.h>
+#include <gdi/ToolTipCtrl.h>
+#include <mfc/Controls.h>
+
+class CKxUiBitmapButton : public CButton {
+  DECLARE_DYNCREATE(CKxUiBitmapButton)
+public:
+  enum BorderStyle { kRaised = 0, kFlat = 1 };
+  enum TextAlign { kAlignLeft = 0, kAlignRight = 1, kAlignCenter = 2 };
+
+  // Non-zero when themed drawing is used (never on this platform: there is
+  // no visual-styles library, so the classic borders are drawn).
+  static int m_bWinXPTheme;
+  static BOOL EnableWinXPTheme(BOOL enable);
+
+  CKxUiBitmapButton();
+  ~CKxUiBitmapButton() override;
+
+  // --- images ---
+  BOOL SetImage(HICON image, BOOL autoDestroy, HICON hotImage = nullptr);
+  BOOL SetImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage = nullptr, BOOL unused = FALSE);
+  BOOL SetImage(UINT bitmapId, UINT hotBitmapId = 0);
+  BOOL SetImage(const wchar_t* bitmapName);
+  BOOL Reload(const wchar_t* bitmapName) { return SetImage(bitmapName); }
+  BOOL SetCheckedImage(HICON image, BOOL autoDestroy, HICON hotImage = nullptr);
+  BOOL SetCheckedImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage = nullptr, BOOL unused = FALSE);
+  BOOL SetCheckedImage(UINT bitmapId, UINT hotBitmapId = 0);
+  // "bitmap|text": loads the bitmap and makes text the caption and tooltip.
+  virtual void AutoLoad();
+  virtual void CleanUp();
+  CSize GetImageSize() const { return CSize(m_nImageWidth, m_nImageHeight); }
+
+  // The transparent colour of a bitmap: the corner value that most other
+  // corners share (top-left, top-right, bottom-left, bottom-right; the
+  // earlier wins a tie).
+  static COLORREF GetTransColor(HBITMAP bitmap);
+  static COLORREF GetTransColor(CBitmap* bitmap);
+  static COLORREF TransColorOfCorners(const COLORREF corners[4]);
+  // The grey of a disabled image's pixel; the transparent colour stays.
+  static COLORREF GetGrayColor(COLORREF colour, COLORREF transparent);
+  static COLORREF PixelAlpha(COLORREF colour, double f0, double f1, double f2);
+  static int AdjustChannel(int channel, double factor);
+
+  // --- appearance ---
+  void SetTextColor(COLORREF colour) { m_crText = colour; }
+  void SetTextHotColor(COLORREF colour) { m_crTextHot = colour; }
+  void SetFaceColor(COLORREF colour, BOOL redraw = TRUE);
+  void EnableImageOnly(bool on) { m_bImageOnly = on ? 1 : 0; }
+  bool IsImageOnly() const { return m_bImageOnly != 0; }
+  void SetIsToolButton(BOOL tool) { m_nBorderStyle = tool ? kFlat : kRaised; }
+  BOOL GetIsToolButton() const { return m_nBorderStyle == kFlat; }
+  void SetTextAlign(int align) { m_nTextAlign = align; }
+  int GetTextAlign() const { return m_nTextAlign; }
+  void EnableMenuFont(BOOL use, BOOL redraw = TRUE);
+  void SetMouseCursor(HICON cursor) { m_hCursor = cursor; }
+  virtual CSize SizeToContent(BOOL calcOnly = FALSE);
+
+  // Where OnDraw puts image and caption in an item rectangle.
+  struct Layout {
+    CRect image;  // empty when there is no image
+    CRect text;
+  };
+  Layout CalcLayout(const CRect& item, const CString& caption) const;
+
+  // --- tooltip ---
+  void SetTooltip(const wchar_t* text);
+  void EnableFullTextTooltip(BOOL on) { m_bFullTextTip = m_bTipPending = on; }
+  CToolTipCtrl& GetToolTipCtrl() { return m_tip; }
+
+  // --- state ---
+  void SetPush(BOOL push);
+  BOOL IsPressed() const { return m_bPushed && m_bHot; }
+  BOOL IsPush() const { return IsPressed(); }
+  BOOL IsBPushed() const { return m_bPushed; }
+  BOOL IsHighlighted() const { return m_bHot; }
+  BOOL IsCheckBox() const { return m_bCheckBox; }
+  BOOL IsRadioButton() const { return m_bRadio; }
+  BOOL IsAutoCheck() const { return m_bAutoCheck; }
+  BOOL IsChecked() const { return m_bChecked; }
+  void SetAutorepeatMode(int periodMs) { m_nRepeat = periodMs; }
+  BOOL IsAutorepeatCommandMode() const { return m_nRepeat > 0; }
+
+  // --- drawing ---
+  void DrawItem(LPDRAWITEMSTRUCT dis) override;
+  virtual void OnFillBackground(CDC* dc, const CRect& rect);
+  virtual void OnDrawBorder(CDC* dc, CRect& rect, UINT itemState);
+  virtual void OnDrawFocusRect(CDC* dc, const CRect& rect);
+  virtual void OnDraw(CDC* dc, const CRect& rect, UINT itemState);
+  virtual void OnDrawText(CDC* dc, const CRect& rect, const CString& text, UINT format);
+  virtual CFont* SelectFont(CDC* dc);
+
+  BOOL PreTranslateMessage(MSG* pMsg) override;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+protected:
+  void PreSubclassWindow() override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+  void ClearImages(BOOL checked);
+  void ReportClick(CWnd* to, CKxUiBitmapButton* from);
+  void UncheckGroup();
+  bool MoveRadio(bool forward);
+  void Redraw();
+
+private:
+  void ReadKind(DWORD style);
+  BOOL AddImages(HBITMAP image, HBITMAP hot, BOOL checked);
+
+  int m_nBorderStyle = kRaised;
+  int m_nTextAlign = kAlignCenter;
+  RECT m_rcThemeMargins{0, 0, 0, 0};
+  int m_bPushed = 0;
+  int m_bClickedInside = 0;
+  int m_bHot = 0;
+  int m_bCaptured = 0;
+  int m_bChecked = 0;
+  int m_bCheckBox = 0;
+  int m_bRadio = 0;
+  int m_bAutoCheck = 0;
+  int m_nImageWidth = 0;
+  int m_nImageHeight = 0;
+  CImageList m_images[6];  // normal, normal hot, normal disabled, checked, checked hot, checked disabled
+  int m_bFullTextTip = 0;
+  int m_bTipPending = 0;
+  CToolTipCtrl m_tip;
+  HICON m_hCursor = nullptr;
+  COLORREF m_crText = 0xFFFFFFFF;
+  COLORREF m_crTextHot = 0xFFFFFFFF;
+  COLORREF m_crFace = 0xFFFFFFFF;
+  HFONT m_hFont = nullptr;
+  int m_nRepeat = 0;
+  BYTE m_bThemeFromWindow = 1;
+  BYTE m_bTipSuppressed = 0;
+  BYTE m_bPushLock = 0;
+  BYTE m_bImageOnly = 1;
+  BYTE m_bFocused = 0;
+};
+
+class CKxUiPickButton : public CKxUiBitmapButton {
+  DECLARE_DYNCREATE(CKxUiPickButton)
+public:
+  void AutoLoad() override;
+};
+
+class CKxUiSelectButton : public CKxUiBitmapButton {
+  DECLARE_DYNCREATE(CKxUiSelectButton)
+public:
+  void AutoLoad() override;
+};

@@ -1,0 +1,106 @@
+// KxBsProgress: the progress object that long operations receive and call
+// through its virtual operations (their order is an interface), and
+// KxBsDlgProgress, the small modeless dialog it shows: a line of text, a bar
+// and the interrupt button "Прервать".
+//
+// Everything runs on the caller's thread: the object pumps that thread's
+// message queue whenever the operation reports progress or asks whether it
+// was cancelled, so the dialog repaints and its button reaches it.
+//
+//   KxBsProgress progress;
+//   progress.Init(0, parent, L"Разбор", L"Диапазон");
+//   progress.StartOperation(0, count);
+//   for (int i = 0; i < count && !progress.IsCanceled(); ++i) {
+//     ...
+//     progress.SetOperationProgress(i);
+//   }
+//   progress.CompleteOperation();
+//
+// The step throttles the bar: only positions that are a multiple of it are
+// shown. StartOperation picks it from the range (1 below 1000 positions,
+// 1000 below 500000, else 10000) unless the caller chose one with SetStep
+// before it.
+#pragma once
+
+#include <foundation/CKxUiDialog.h>
+
+#include <mfc/Controls.h>
+#include <mfc/MessageQueue.h>
+
+class KxBsProgress;
+
+// Ids of the progress dialog's template (resource 101 of the base module).
+enum : UINT {
+  IDD_KXBS_PROGRESS = 101,
+  IDC_KXBS_PROGRESS_TEXT = 2033,
+  IDC_KXBS_PROGRESS_BAR = 2034,
+};
+
+class KxBsDlgProgress : public CKxUiDialog {
+  DECLARE_DYNAMIC(KxBsDlgProgress)
+public:
+  explicit KxBsDlgProgress(CWnd* parent = nullptr);
+  ~KxBsDlgProgress() override;
+
+  BOOL OnInitDialog() override;
+  void OnCancel() override;
+
+  KxBsProgress* m_pOwner = nullptr;
+  CString m_strTitle;
+  CStatic m_wndText;
+  CProgressCtrl m_wndProgress;
+  CString m_strText;
+  MSG m_msg{};
+
+  // Makes sure template 101 is known to the dialog manager.
+  static void RegisterTemplate();
+
+protected:
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnShowWindow(BOOL show, UINT status);
+  afx_msg LRESULT OnAcadKeepFocus(WPARAM, LPARAM);
+  DECLARE_MESSAGE_MAP()
+};
+
+class KxBsProgress {
+public:
+  KxBsProgress();
+  virtual ~KxBsProgress();
+  KxBsProgress(const KxBsProgress&) = delete;
+  KxBsProgress& operator=(const KxBsProgress&) = delete;
+
+  // Explicit granularity; kept by the next StartOperation. 0 counts as 1.
+  virtual void SetStep(int step);
+  virtual void Show(int nCmdShow);
+  // Shows the dialog (template 101 when templateId is 0) and disables the
+  // parent; ignored while running.
+  virtual void Init(UINT templateId, CWnd* parent, const CString& title, const CString& text);
+  virtual void StartOperation(int lower, int upper);
+  virtual void CancelOperation();
+  virtual void CompleteOperation();
+  // Pumps the thread's messages; 1 when the user interrupted.
+  virtual int IsCanceled();
+  virtual void SetOperationText(const CString& text);
+  virtual void SetOperationTitle(const CString& title);
+  virtual void SetOperationProgress(int position);
+
+  CWnd* GetWnd() { return &m_dlg; }
+  CWnd* GetParent() const { return m_pParent; }
+  // After a modal box shown while the dialog was up: the parent is disabled
+  // again and the dialog enabled.
+  void AfterModalDialog();
+
+  int GetStep() const { return m_nStep; }
+  int IsActive() const { return m_bActive; }
+
+private:
+  void PumpMessages();
+  void ReleaseParent();
+
+  CWnd* m_pParent = nullptr;
+  int m_bCancelled = 0;
+  int m_bActive = 0;
+  KxBsDlgProgress m_dlg;
+  int m_nStep = 1;
+  int m_bExplicitStep = 0;
+};

@@ -1,0 +1,760 @@
+#include <foundation/CKxUiBitmapButton.h>
+
+#include "CKxUiInternal.h"
+#include "FoundationInternal.h"
+
+#include <gdi/SystemColors.h>
+#include <mfc/GdiTypes.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr UINT_PTR kRepeatTimer = 1;
+constexpr int kNormal = 0, kNormalHot = 1, kNormalDisabled = 2, kChecked = 3, kCheckedHot = 4, kCheckedDisabled = 5;
+
+BYTE R(COLORREF c) { return BYTE(c & 0xFF); }
+BYTE G(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
+BYTE B(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
+COLORREF Rgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
+
+COLORREF Sys(int index) { return COLORREF(GetSysColor(index)); }
+
+// A copy of a bitmap's pixels through a memory DC; false when it has none.
+bool ReadPixels(HBITMAP bitmap, int& w, int& h, std::vector<COLORREF>& pixels) {
+  CBitmap* bm = CBitmap::FromHandle(bitmap);
+  if (bm == nullptr) return false;
+  BITMAP info{};
+  if (bm->GetBitmap(&info) == 0 || info.bmWidth <= 0 || info.bmHeight <= 0) return false;
+  w = int(info.bmWidth);
+  h = int(info.bmHeight);
+  CDC dc;
+  if (!dc.CreateCompatibleDC(nullptr)) return false;
+  CBitmap* old = dc.SelectObject(bm);
+  pixels.resize(std::size_t(w) * std::size_t(h));
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)] = dc.GetPixel(x, y);
+  }
+  dc.SelectObject(old);
+  return true;
+}
+
+// A new 32-bit bitmap with the given pixels.
+bool MakeBitmap(CBitmap& out, int w, int h, const std::vector<COLORREF>& pixels) {
+  CDC dc;
+  if (!dc.CreateCompatibleDC(nullptr)) return false;
+  if (!out.CreateBitmap(w, h, 1, 32, nullptr)) return false;
+  CBitmap* old = dc.SelectObject(&out);
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) dc.SetPixel(x, y, pixels[std::size_t(y) * std::size_t(w) + std::size_t(x)]);
+  }
+  dc.SelectObject(old);
+  return true;
+}
+
+UINT ColourFlag(int bitsPerPixel) {
+  switch (bitsPerPixel) {
+    case 8: return ILC_COLOR8;
+    case 16: return ILC_COLOR16;
+    case 24: return ILC_COLOR24;
+    case 32: return ILC_COLOR32;
+    default: return ILC_COLOR4;
+  }
+}
+
+}  // namespace
+
+namespace kxbs::ui {
+
+// The base module's bitmaps, drawn in code: 5005 (pick: an arrow pointing at
+// a red cross in a window) and 5006 (select: the arrow over a dashed frame),
+// 16 x 16 on magenta. Null for other ids.
+HBITMAP LoadModuleBitmap(UINT id) {
+  if (id != 5005 && id != 5006) return nullptr;
+  constexpr COLORREF kMagenta = 0x00FF00FF, kBlack = 0, kWhite = 0x00FFFFFF, kRed = 0x000000FF, kGrey = 0x00808080;
+  std::vector<COLORREF> px(16 * 16, kMagenta);
+  auto at = [&](int x, int y) -> COLORREF& { return px[std::size_t(y * 16 + x)]; };
+  // The window (or the dashed selection frame).
+  for (int i = 6; i < 16; ++i) {
+    const bool dash = id == 5006 && (i % 2) == 1;
+    at(i, 6) = dash ? kMagenta : kGrey;
+    at(i, 15) = dash ? kMagenta : kGrey;
+    at(6, i) = dash ? kMagenta : kGrey;
+    at(15, i) = dash ? kMagenta : kGrey;
+  }
+  if (id == 5005) {
+    for (int i = 0; i < 5; ++i) {
+      at(9 + i, 9 + i) = kRed;
+      at(13 - i, 9 + i) = kRed;
+    }
+  }
+  // The arrow: a black-edged white triangle from the top-left corner.
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x <= y && x < 7; ++x) at(x, y) = (x == 0 || x == y || y == 9) ? kBlack : kWhite;
+  }
+  auto* bm = new CBitmap;
+  if (!MakeBitmap(*bm, 16, 16, px)) {
+    delete bm;
+    return nullptr;
+  }
+  HBITMAP handle = *bm;
+  bm->Detach();
+  delete bm;
+  return handle;
+}
+
+}  // namespace kxbs::ui
+
+int CKxUiBitmapButton::m_bWinXPTheme = 0;
+
+IMPLEMENT_DYNCREATE(CKxUiBitmapButton, CButton)
+IMPLEMENT_DYNCREATE(CKxUiPickButton, CKxUiBitmapButton)
+IMPLEMENT_DYNCREATE(CKxUiSelectButton, CKxUiBitmapButton)
+
+BOOL CKxUiBitmapButton::EnableWinXPTheme(BOOL enable) {
+  // No visual-styles library exists here: themed drawing is never available.
+  (void)enable;
+  m_bWinXPTheme = 0;
+  return m_bWinXPTheme;
+}
+
+CKxUiBitmapButton::CKxUiBitmapButton() {
+  m_bWinXPTheme = 0;
+  EnableWinXPTheme(TRUE);
+}
+
+CKxUiBitmapButton::~CKxUiBitmapButton() {
+  for (CImageList& list : m_images) list.DeleteImageList();
+  if (m_tip.GetSafeHwnd() != nullptr) m_tip.DestroyWindow();
+}
+
+void CKxUiBitmapButton::ReadKind(DWORD style) {
+  const DWORD type = style & BS_TYPEMASK;
+  m_bCheckBox = type == DWORD(BS_CHECKBOX) || type == DWORD(BS_AUTOCHECKBOX);
+  m_bRadio = type == DWORD(BS_RADIOBUTTON) || type == DWORD(BS_AUTORADIOBUTTON);
+  m_bAutoCheck = type == DWORD(BS_AUTOCHECKBOX) || type == DWORD(BS_AUTORADIOBUTTON);
+  if (m_bCheckBox || m_bRadio) {
+    switch (style & BS_CENTER) {
+      case DWORD(BS_LEFT): m_nTextAlign = kAlignLeft; break;
+      case DWORD(BS_RIGHT): m_nTextAlign = kAlignRight; break;
+      case DWORD(BS_CENTER): m_nTextAlign = kAlignCenter; break;
+      default: break;
+    }
+  }
+}
+
+void CKxUiBitmapButton::PreSubclassWindow() {
+  CButton::PreSubclassWindow();
+  ReadKind(GetStyle());
+  ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
+  if (m_tip.GetSafeHwnd() == nullptr) m_tip.Create(this, TTS_ALWAYSTIP);
+}
+
+BOOL CKxUiBitmapButton::PreCreateWindow(CREATESTRUCT& cs) {
+  ReadKind(cs.style);
+  cs.style = (cs.style & ~DWORD(BS_TYPEMASK)) | BS_OWNERDRAW;
+  return CButton::PreCreateWindow(cs);
+}
+
+void CKxUiBitmapButton::Redraw() {
+  if (m_hWnd != nullptr) RedrawWindow();
+}
+
+// --- images ---
+
+void CKxUiBitmapButton::ClearImages(BOOL checked) {
+  m_nImageWidth = m_nImageHeight = 0;
+  const int first = checked ? kChecked : kNormal;
+  for (int i = first; i < first + 3; ++i) m_images[i].DeleteImageList();
+}
+
+void CKxUiBitmapButton::CleanUp() {
+  m_nImageWidth = m_nImageHeight = 0;
+  for (CImageList& list : m_images) list.DeleteImageList();
+}
+
+BOOL CKxUiBitmapButton::AddImages(HBITMAP image, HBITMAP hot, BOOL checked) {
+  ClearImages(checked);
+  if (image == nullptr) return TRUE;
+  const int first = checked ? kChecked : kNormal;
+  const HBITMAP sources[2] = {image, hot};
+  for (int k = 0; k < 2 && sources[k] != nullptr; ++k) {
+    int w = 0, h = 0;
+    std::vector<COLORREF> px;
+    if (!ReadPixels(sources[k], w, h, px)) return FALSE;
+    if (k == 0) {
+      m_nImageWidth = w;
+      m_nImageHeight = h;
+    }
+    BITMAP info{};
+    CBitmap::FromHandle(sources[k])->GetBitmap(&info);
+    CBitmap copy;
+    if (!MakeBitmap(copy, w, h, px)) return FALSE;
+    m_images[first + k].Create(m_nImageWidth, m_nImageHeight, ColourFlag(info.bmBitsPixel) | ILC_MASK, 1, 0);
+    m_images[first + k].Add(&copy, GetTransColor(sources[k]));
+  }
+  // The disabled image: every opaque pixel greyed.
+  int w = 0, h = 0;
+  std::vector<COLORREF> px;
+  if (ReadPixels(image, w, h, px)) {
+    const COLORREF trans = GetTransColor(image);
+    for (COLORREF& c : px) c = GetGrayColor(c, trans);
+    CBitmap grey;
+    if (MakeBitmap(grey, w, h, px)) {
+      m_images[first + 2].Create(w, h, ILC_COLOR32 | ILC_MASK, 1, 0);
+      m_images[first + 2].Add(&grey, trans);
+    }
+  }
+  return TRUE;
+}
+
+BOOL CKxUiBitmapButton::SetImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage, BOOL) {
+  const BOOL ok = AddImages(image, hotImage, FALSE);
+  if (autoDestroy) {
+    if (image != nullptr) ::DeleteObject(image);
+    if (hotImage != nullptr) ::DeleteObject(hotImage);
+  }
+  Redraw();
+  return ok;
+}
+
+BOOL CKxUiBitmapButton::SetCheckedImage(HBITMAP image, BOOL autoDestroy, HBITMAP hotImage, BOOL) {
+  const BOOL ok = AddImages(image, hotImage, TRUE);
+  if (autoDestroy) {
+    if (image != nullptr) ::DeleteObject(image);
+    if (hotImage != nullptr) ::DeleteObject(hotImage);
+  }
+  Redraw();
+  return ok;
+}
+
+BOOL CKxUiBitmapButton::SetImage(HICON image, BOOL, HICON hotImage) {
+  // Icons are drawn as placeholders by this platform's image lists.
+  ClearImages(FALSE);
+  if (image == nullptr) return TRUE;
+  m_nImageWidth = m_nImageHeight = 16;
+  m_images[kNormal].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+  m_images[kNormal].Add(image);
+  if (hotImage != nullptr) {
+    m_images[kNormalHot].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+    m_images[kNormalHot].Add(hotImage);
+  }
+  Redraw();
+  return TRUE;
+}
+
+BOOL CKxUiBitmapButton::SetCheckedImage(HICON image, BOOL, HICON hotImage) {
+  ClearImages(TRUE);
+  if (image == nullptr) return TRUE;
+  m_nImageWidth = m_nImageHeight = 16;
+  m_images[kChecked].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+  m_images[kChecked].Add(image);
+  if (hotImage != nullptr) {
+    m_images[kCheckedHot].Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 0);
+    m_images[kCheckedHot].Add(hotImage);
+  }
+  Redraw();
+  return TRUE;
+}
+
+BOOL CKxUiBitmapButton::SetImage(UINT bitmapId, UINT hotBitmapId) {
+  return SetImage(kxbs::ui::LoadModuleBitmap(bitmapId), TRUE,
+                  hotBitmapId != 0 ? kxbs::ui::LoadModuleBitmap(hotBitmapId) : nullptr);
+}
+
+BOOL CKxUiBitmapButton::SetCheckedImage(UINT bitmapId, UINT hotBitmapId) {
+  return SetCheckedImage(kxbs::ui::LoadModuleBitmap(bitmapId), TRUE,
+                         hotBitmapId != 0 ? kxbs::ui::LoadModuleBitmap(hotBitmapId) : nullptr);
+}
+
+BOOL CKxUiBitmapButton::SetImage(const wchar_t* bitmapName) {
+  ClearImages(FALSE);
+  if (bitmapName != nullptr) {
+    // Named resources: "#5005" or the decimal id.
+    CString name(bitmapName);
+    if (name.GetLength() > 0 && name[0] == L'#') name.Delete(0);
+    const int id = kxbs::ui::WToI(name);
+    if (HBITMAP bm = kxbs::ui::LoadModuleBitmap(UINT(id))) AddImages(bm, nullptr, FALSE), ::DeleteObject(bm);
+  }
+  Redraw();
+  return TRUE;
+}
+
+void CKxUiBitmapButton::AutoLoad() {
+  if (m_hWnd == nullptr) return;
+  CString caption;
+  GetWindowText(caption);
+  const int bar = caption.Find(L'|');
+  if (bar < 0) return;
+  const CString bitmap = caption.Left(bar);
+  const CString text = caption.Mid(bar + 1);
+  SetImage(bitmap.GetString());
+  SetWindowText(text);
+  SetTooltip(text);
+}
+
+void CKxUiPickButton::AutoLoad() {
+  kxbs::ResourceSwitch resources;
+  ClearImages(FALSE);
+  if (HBITMAP bm = kxbs::ui::LoadModuleBitmap(5005)) SetImage(bm, TRUE);
+  if (m_hWnd != nullptr) {
+    CString caption;
+    GetWindowText(caption);
+    SetTooltip(caption);
+  }
+}
+
+void CKxUiSelectButton::AutoLoad() {
+  kxbs::ResourceSwitch resources;
+  ClearImages(FALSE);
+  if (HBITMAP bm = kxbs::ui::LoadModuleBitmap(5006)) SetImage(bm, TRUE);
+  if (m_hWnd != nullptr) {
+    CString caption;
+    GetWindowText(caption);
+    SetTooltip(caption);
+  }
+}
+
+// --- colours ---
+
+COLORREF CKxUiBitmapButton::TransColorOfCorners(const COLORREF corners[4]) {
+  int best = 0, bestCount = -1;
+  for (int i = 0; i < 4; ++i) {
+    int count = 0;
+    for (int j = 0; j < 4; ++j) count += (j != i && (corners[j] & 0xFFFFFF) == (corners[i] & 0xFFFFFF)) ? 1 : 0;
+    if (count > bestCount) {
+      best = i;
+      bestCount = count;
+    }
+  }
+  return corners[best] & 0xFFFFFF;
+}
+
+COLORREF CKxUiBitmapButton::GetTransColor(HBITMAP bitmap) {
+  int w = 0, h = 0;
+  std::vector<COLORREF> px;
+  if (!ReadPixels(bitmap, w, h, px)) return 0;
+  const auto at = [&](int x, int y) { return px[std::size_t(y) * std::size_t(w) + std::size_t(x)]; };
+  const COLORREF corners[4] = {at(0, 0), at(w - 1, 0), at(0, h - 1), at(w - 1, h - 1)};
+  return TransColorOfCorners(corners);
+}
+
+COLORREF CKxUiBitmapButton::GetTransColor(CBitmap* bitmap) {
+  return bitmap != nullptr ? GetTransColor(HBITMAP(*bitmap)) : 0;
+}
+
+COLORREF CKxUiBitmapButton::GetGrayColor(COLORREF colour, COLORREF transparent) {
+  if (colour == transparent) return colour;
+  const int g = (30 * R(colour) + 59 * G(colour) + 11 * B(colour)) / 100;
+  const int v = g > 238 ? 255 : g + 17;
+  return Rgb(v, v, v);
+}
+
+int CKxUiBitmapButton::AdjustChannel(int channel, double factor) {
+  int v = 0;
+  if (channel == 0 && factor > 1.0) {
+    v = int((factor - 1.0) * 255.0 + 0.5);
+  } else {
+    v = int(channel * factor + 0.5);
+  }
+  return std::min(v, 255);
+}
+
+COLORREF CKxUiBitmapButton::PixelAlpha(COLORREF colour, double f0, double f1, double f2) {
+  return Rgb(AdjustChannel(R(colour), f0), AdjustChannel(G(colour), f1), AdjustChannel(B(colour), f2));
+}
+
+// --- appearance ---
+
+void CKxUiBitmapButton::SetFaceColor(COLORREF colour, BOOL redraw) {
+  m_crFace = colour;
+  if (redraw) Redraw();
+}
+
+void CKxUiBitmapButton::EnableMenuFont(BOOL, BOOL redraw) {
+  // The shared menu font holds no font: the default GUI font is drawn either way.
+  m_hFont = nullptr;
+  if (redraw) Redraw();
+}
+
+CFont* CKxUiBitmapButton::SelectFont(CDC* dc) {
+  if (m_hFont != nullptr) return dc->SelectObject(CFont::FromHandle(m_hFont));
+  return static_cast<CFont*>(dc->SelectStockObject(DEFAULT_GUI_FONT));
+}
+
+CSize CKxUiBitmapButton::SizeToContent(BOOL calcOnly) {
+  CString caption;
+  if (m_hWnd != nullptr) GetWindowText(caption);
+  CSize text(0, 0);
+  if (m_hWnd != nullptr) {
+    CClientDC dc(this);
+    CFont* old = SelectFont(&dc);
+    text = dc.GetTextExtent(caption);
+    dc.SelectObject(old);
+  }
+  CSize size(text.cx + m_nImageWidth + 10 + (caption.IsEmpty() ? 0 : 10), std::max<int>(m_nImageHeight, text.cy) + 10);
+  if (!calcOnly && m_hWnd != nullptr) SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  return size;
+}
+
+CKxUiBitmapButton::Layout CKxUiBitmapButton::CalcLayout(const CRect& item, const CString& caption) const {
+  Layout out;
+  out.text = item;
+  if (m_nImageWidth != 0) {
+    CRect slot = item;
+    if (!caption.IsEmpty()) {
+      out.text.left = item.left + m_nImageWidth + 5;
+      slot.left = item.left + 5;
+      slot.right = out.text.left;
+    }
+    const int dx = (slot.Width() - m_nImageWidth) / 2;
+    const int dy = std::max(0, (item.Height() - m_nImageHeight) / 2);
+    out.image = CRect(slot.left + dx, slot.top + dy, slot.right - dx, slot.bottom - dy);
+  }
+  if (m_nTextAlign == kAlignLeft) out.text.left += 5;
+  if (m_nTextAlign == kAlignRight) out.text.right -= 5;
+  return out;
+}
+
+// --- tooltip ---
+
+void CKxUiBitmapButton::SetTooltip(const wchar_t* text) {
+  if (m_hWnd == nullptr) return;
+  if (m_tip.GetSafeHwnd() == nullptr) m_tip.Create(this, TTS_ALWAYSTIP);
+  if (text == nullptr) {
+    m_tip.Activate(FALSE);
+    return;
+  }
+  if (m_tip.GetToolCount() != 0) {
+    m_tip.UpdateTipText(text, this);
+  } else {
+    m_tip.AddTool(this, text);
+  }
+  m_tip.Activate(TRUE);
+}
+
+// --- state ---
+
+void CKxUiBitmapButton::SetPush(BOOL push) {
+  m_bPushed = m_bHot = push ? 1 : 0;
+  if (push) m_bPushLock = 1;
+  Redraw();
+}
+
+void CKxUiBitmapButton::ReportClick(CWnd* to, CKxUiBitmapButton* from) {
+  if (to == nullptr || from == nullptr || from->m_hWnd == nullptr) return;
+  to->SendMessage(WM_COMMAND, MAKEWPARAM(from->GetDlgCtrlID(), BN_CLICKED), reinterpret_cast<LPARAM>(from->m_hWnd));
+}
+
+void CKxUiBitmapButton::UncheckGroup() {
+  CWnd* parent = GetParent();
+  if (parent == nullptr) return;
+  CWnd* w = parent->GetNextDlgGroupItem(this, FALSE);
+  for (int guard = 0; w != nullptr && w != this && guard < 10000; ++guard) {
+    auto* b = DYNAMIC_DOWNCAST(CKxUiBitmapButton, w);
+    if (b != nullptr && b->m_bRadio && b->m_bChecked) {
+      b->m_bChecked = 0;
+      b->Redraw();
+    }
+    w = parent->GetNextDlgGroupItem(w, FALSE);
+  }
+}
+
+bool CKxUiBitmapButton::MoveRadio(bool forward) {
+  CWnd* parent = GetParent();
+  if (parent == nullptr) return false;
+  CWnd* w = parent->GetNextDlgGroupItem(this, forward ? FALSE : TRUE);
+  for (int guard = 0; w != nullptr && w != this && guard < 10000; ++guard) {
+    auto* b = DYNAMIC_DOWNCAST(CKxUiBitmapButton, w);
+    if (b != nullptr && b->m_bRadio && b->IsWindowVisible() && b->IsWindowEnabled()) {
+      if (b->m_bChecked) return false;
+      b->SendMessage(BM_SETCHECK, BST_CHECKED);
+      b->SetFocus();
+      ReportClick(b->GetParent(), b);
+      return true;
+    }
+    w = parent->GetNextDlgGroupItem(w, forward ? FALSE : TRUE);
+  }
+  return false;
+}
+
+// --- drawing ---
+
+void CKxUiBitmapButton::DrawItem(LPDRAWITEMSTRUCT dis) {
+  if (dis == nullptr) return;
+  CDC* dc = CDC::FromHandle(dis->hDC);
+  if (dc == nullptr) return;
+  CRect item(dis->rcItem);
+  const UINT state = dis->itemState;
+  m_bFocused = (state & ODS_FOCUS) != 0;
+  CRect r = item;
+  OnFillBackground(dc, r);
+  OnDrawBorder(dc, r, state);
+  OnDraw(dc, item, state);
+  if (m_bFocused) OnDrawFocusRect(dc, r);
+}
+
+void CKxUiBitmapButton::OnFillBackground(CDC* dc, const CRect& rect) {
+  if (m_crFace == 0xFFFFFFFF) {
+    dc->FillRect(rect, CBrush::FromHandle(GetSysColorBrush(COLOR_BTNFACE)));
+  } else {
+    dc->FillSolidRect(rect, m_crFace);
+  }
+  if (m_bChecked && !(m_bPushed && m_bHot)) {
+    // Checked: the face lightened halfway to the highlight colour.
+    const COLORREF f = m_crFace == 0xFFFFFFFF ? Sys(COLOR_BTNFACE) : m_crFace;
+    const COLORREF h = Sys(COLOR_BTNHIGHLIGHT);
+    dc->FillSolidRect(rect, Rgb(std::min(255, R(f) + (R(h) - R(f)) / 2), std::min(255, G(f) + (G(h) - G(f)) / 2),
+                                std::min(255, B(f) + (B(h) - B(f)) / 2)));
+  }
+}
+
+void CKxUiBitmapButton::OnDrawBorder(CDC* dc, CRect& rect, UINT itemState) {
+  const bool pressed = (m_bPushed && m_bHot) || (itemState & ODS_SELECTED) != 0 || m_bChecked;
+  if (pressed) {
+    dc->Draw3dRect(rect, Sys(COLOR_3DDKSHADOW), Sys(COLOR_BTNHIGHLIGHT));
+    rect.DeflateRect(1, 1);
+    if (m_nBorderStyle == kRaised) dc->Draw3dRect(rect, Sys(COLOR_BTNSHADOW), Sys(COLOR_3DLIGHT));
+    rect.DeflateRect(1, 1);
+    return;
+  }
+  if (m_nBorderStyle == kRaised || m_bHot) {
+    dc->Draw3dRect(rect, Sys(COLOR_BTNHIGHLIGHT), Sys(COLOR_3DDKSHADOW));
+    CRect inner = rect;
+    inner.DeflateRect(1, 1);
+    if (m_nBorderStyle == kRaised) dc->Draw3dRect(inner, Sys(COLOR_3DLIGHT), Sys(COLOR_BTNSHADOW));
+  }
+  rect.DeflateRect(2, 2);
+}
+
+void CKxUiBitmapButton::OnDrawFocusRect(CDC* dc, const CRect& rect) {
+  CRect r = rect;
+  r.DeflateRect(2, 2);
+  const COLORREF face = m_crFace == 0xFFFFFFFF ? Sys(COLOR_BTNFACE) : m_crFace;
+  dc->Draw3dRect(r, face, face);
+  dc->DrawFocusRect(r);
+}
+
+void CKxUiBitmapButton::OnDrawText(CDC* dc, const CRect& rect, const CString& text, UINT format) {
+  CRect r = rect;
+  dc->DrawText(text, r, format);
+}
+
+void CKxUiBitmapButton::OnDraw(CDC* dc, const CRect& rect, UINT itemState) {
+  CString caption;
+  if (!m_bImageOnly && m_hWnd != nullptr) GetWindowText(caption);
+  const Layout layout = CalcLayout(rect, caption);
+  CFont* oldFont = SelectFont(dc);
+  dc->SetBkMode(TRANSPARENT);
+  COLORREF textColour = m_crText == 0xFFFFFFFF ? Sys(COLOR_BTNTEXT) : m_crText;
+  if (m_bHot && m_crTextHot != 0xFFFFFFFF) textColour = m_crTextHot;
+  UINT format = DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS;
+  format |= m_nTextAlign == kAlignLeft ? DT_LEFT : m_nTextAlign == kAlignRight ? DT_RIGHT : DT_CENTER;
+  if ((itemState & ODS_DISABLED) != 0) {
+    CRect shadow = layout.text;
+    shadow.OffsetRect(1, 1);
+    dc->SetTextColor(Sys(COLOR_BTNHIGHLIGHT));
+    OnDrawText(dc, shadow, caption, format);
+    textColour = Sys(COLOR_GRAYTEXT);
+  }
+  if (m_bTipPending) {
+    const CSize extent = dc->GetTextExtent(caption);
+    SetTooltip(extent.cx > layout.text.Width() ? caption.GetString() : nullptr);
+    m_bTipPending = 0;
+  }
+  dc->SetTextColor(textColour);
+  OnDrawText(dc, layout.text, caption, format);
+  if (m_nImageWidth != 0) {
+    const bool disabled = (itemState & ODS_DISABLED) != 0;
+    auto pick = [&](int base) -> CImageList* {
+      if (disabled && m_images[base + 2].GetImageCount() > 0) return &m_images[base + 2];
+      if (m_bHot && m_images[base + 1].GetImageCount() > 0) return &m_images[base + 1];
+      return &m_images[base];
+    };
+    CImageList* list = pick(kChecked);
+    if (!(m_bChecked && list->GetImageCount() > 0)) list = pick(kNormal);
+    if (list->GetImageCount() > 0) list->Draw(dc, 0, layout.image.TopLeft(), ILD_NORMAL);
+  }
+  dc->SelectObject(oldFont);
+}
+
+// --- input ---
+
+BOOL CKxUiBitmapButton::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg == nullptr) return FALSE;
+  if (m_tip.GetSafeHwnd() != nullptr &&
+      (pMsg->message == WM_MOUSEMOVE || pMsg->message == WM_LBUTTONDOWN || pMsg->message == WM_LBUTTONUP)) {
+    m_tip.RelayEvent(pMsg);
+  }
+  if (pMsg->message == WM_KEYDOWN) {
+    CWnd* parent = GetParent();
+    if (pMsg->wParam == VK_RETURN && parent != nullptr) {
+      ReportClick(parent, this);
+      return TRUE;
+    }
+    if (m_bAutoCheck && parent != nullptr) {
+      if (m_bCheckBox && pMsg->wParam == VK_SPACE) {
+        m_bChecked = m_bChecked ? 0 : 1;
+        Redraw();
+        ReportClick(parent, this);
+        return TRUE;
+      }
+      if (m_bRadio) {
+        const WPARAM k = pMsg->wParam;
+        if (k == VK_RIGHT || k == VK_DOWN || k == VK_LEFT || k == VK_UP) {
+          if (MoveRadio(k == VK_RIGHT || k == VK_DOWN)) return TRUE;
+        }
+      }
+    }
+  }
+  return CButton::PreTranslateMessage(pMsg);
+}
+
+BOOL CKxUiBitmapButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  LRESULT dummy = 0;
+  LRESULT& result = pResult != nullptr ? *pResult : dummy;
+  switch (message) {
+    case WM_GETDLGCODE:
+      result = m_bRadio ? DLGC_RADIOBUTTON : DLGC_BUTTON;
+      return TRUE;
+    case WM_ERASEBKGND:
+      result = 1;
+      return TRUE;
+    case WM_CANCELMODE:
+      result = DefWindowProc(message, wParam, lParam);
+      if (m_bCaptured || CWnd::GetCapture() == this) {
+        ReleaseCapture();
+        m_bPushed = m_bClickedInside = m_bHot = m_bCaptured = 0;
+      }
+      KillTimer(kRepeatTimer);
+      Redraw();
+      return TRUE;
+    case WM_MOUSEMOVE: {
+      if (!m_bTipSuppressed && m_tip.GetSafeHwnd() != nullptr) m_tip.Activate(TRUE);
+      m_bTipSuppressed = 0;
+      if (m_bPushLock) return TRUE;
+      const bool lDown = (wParam & MK_LBUTTON) != 0;
+      if (lDown || m_nBorderStyle == kFlat || m_bWinXPTheme) {
+        CRect client;
+        GetClientRect(client);
+        const CPoint pt(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam));
+        if (client.PtInRect(pt)) {
+          m_bHot = 1;
+          if (lDown && !m_bPushed && m_bClickedInside) m_bPushed = 1;
+          if (CWnd::GetCapture() != this) {
+            SetCapture();
+            m_bCaptured = 1;
+          }
+        } else {
+          if (lDown) {
+            m_bPushed = 0;
+          } else {
+            m_bHot = 0;
+            if (CWnd::GetCapture() == this && wParam == 0) {
+              ReleaseCapture();
+              m_bCaptured = 0;
+            }
+          }
+        }
+        Redraw();
+      }
+      result = DefWindowProc(message, wParam, lParam);
+      return TRUE;
+    }
+    case WM_LBUTTONDOWN:
+      m_bPushed = m_bClickedInside = m_bHot = 1;
+      SetCapture();
+      m_bCaptured = 1;
+      if (m_nRepeat > 0) SetTimer(kRepeatTimer, UINT(m_nRepeat));
+      if (m_tip.GetSafeHwnd() != nullptr) {
+        m_tip.Activate(FALSE);
+        m_bTipSuppressed = 1;
+      }
+      Redraw();
+      result = DefWindowProc(message, wParam, lParam);
+      return TRUE;
+    case WM_LBUTTONUP: {
+      m_bPushLock = 0;
+      const bool click = m_bPushed && m_bClickedInside && m_bHot;
+      m_bPushed = m_bClickedInside = m_bHot = 0;
+      if (click && m_bAutoCheck) {
+        if (m_bCheckBox) {
+          m_bChecked = m_bChecked ? 0 : 1;
+        } else if (m_bRadio && !m_bChecked) {
+          UncheckGroup();
+          m_bChecked = 1;
+        }
+      }
+      Redraw();
+      result = DefWindowProc(message, wParam, lParam);
+      if (CWnd::GetCapture() == this) ReleaseCapture();
+      m_bCaptured = 0;
+      KillTimer(kRepeatTimer);
+      return TRUE;
+    }
+    case WM_LBUTTONDBLCLK: {
+      m_bPushed = m_bClickedInside = m_bHot = 1;
+      Redraw();
+      CWnd* owner = GetOwner() != nullptr ? GetOwner() : GetParent();
+      ReportClick(owner, this);
+      return TRUE;
+    }
+    case WM_TIMER:
+      if (wParam == kRepeatTimer && m_bPushed && m_bHot) ReportClick(GetParent(), this);
+      result = DefWindowProc(message, wParam, lParam);
+      return TRUE;
+    case WM_KILLFOCUS:
+      if (CWnd::GetCapture() == this) ReleaseCapture();
+      m_bCaptured = 0;
+      if (!m_bPushLock) m_bPushed = m_bClickedInside = m_bHot = 0;
+      Redraw();
+      result = DefWindowProc(message, wParam, lParam);
+      return TRUE;
+    case WM_ENABLE:
+      if (!wParam) {
+        m_bPushed = m_bClickedInside = m_bHot = 0;
+        if (CWnd::GetCapture() == this) ReleaseCapture();
+        m_bCaptured = 0;
+      }
+      result = DefWindowProc(message, wParam, lParam);
+      return TRUE;
+    case WM_SIZE:
+      m_bTipPending = m_bFullTextTip;
+      result = DefWindowProc(message, wParam, lParam);
+      return TRUE;
+    case WM_SETCURSOR:
+      if (m_hCursor != nullptr) {
+        result = TRUE;
+        return TRUE;
+      }
+      break;
+    case WM_MOVE:
+      Redraw();
+      break;
+    case WM_SETFONT:
+      m_hFont = reinterpret_cast<HFONT>(wParam);
+      if (lParam) Redraw();
+      result = 0;
+      return TRUE;
+    case WM_GETFONT:
+      result = reinterpret_cast<LRESULT>(m_hFont);
+      return TRUE;
+    case BM_GETCHECK:
+      result = (m_bCheckBox || m_bRadio) ? m_bChecked : 0;
+      return TRUE;
+    case BM_SETCHECK: {
+      const int want = int(wParam) != 0 ? 1 : 0;
+      if ((m_bCheckBox || m_bRadio) && want != m_bChecked) {
+        m_bChecked = want;
+        if (m_bRadio && want) UncheckGroup();
+        Redraw();
+      }
+      result = 0;
+      return TRUE;
+    }
+    default:
+      break;
+  }
+  return CButton::OnWndMsg(message, wParam, lParam, pResult);
+}

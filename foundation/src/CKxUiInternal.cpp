@@ -1,0 +1,97 @@
+#include "CKxUiInternal.h"
+
+#include <foundation/KxBsServices.h>
+#include <mfc/Wnd.h>
+#include <win/MessageBox.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdarg>
+#include <cwchar>
+#include <cwctype>
+
+namespace kxbs::ui {
+
+namespace {
+
+struct UiString {
+  UINT id;
+  const wchar_t* text;
+};
+
+// The control library's texts, by the ids its callers know them under.
+constexpr UiString kUiStrings[] = {
+    {1001, L"ПоСлою"},
+    {1002, L"ПоБлоку"},
+    {1003, L"ПоПрим"},
+    {1004, L"Цвет %d"},
+    {1005, L"Значение для %s должно быть в диапазоне\nот %s до %s."},
+    {1006, L"Значение для %s имеет неправильный формат."},
+    {1007, L"Значение для %s должно быть в диапазоне\nот %d до %d."},
+    {1035, L"Значение должно быть в диапазоне\nот %s до %s."},
+    {1036, L"Значение имеет неправильный формат."},
+    {1037, L"Значение должно быть в диапазоне\nот %d до %d."},
+    {1038, L"*Различные*"},
+};
+
+}  // namespace
+
+CString LoadUiString(UINT id) {
+  for (const UiString& s : kUiStrings) {
+    if (s.id == id) return CString(s.text);
+  }
+  return CString();
+}
+
+CString FormatUiString(UINT id, ...) {
+  const CString format = LoadUiString(id);
+  CString out;
+  va_list args;
+  va_start(args, id);
+  out.FormatV(format, args);
+  va_end(args);
+  return out;
+}
+
+int MessageBox(const wchar_t* text, UINT type) {
+  kxbsBeginModalState();
+  const CString caption = kxbsGetProductNameShort();
+  CWnd* active = CWnd::GetActiveWindow();
+  const int result = ::MessageBoxW(active != nullptr ? active->GetSafeHwnd() : nullptr, text, caption, type);
+  kxbsEndModalState();
+  return result;
+}
+
+CString DoubleToStr(double x, int decimals) {
+  decimals = std::clamp(decimals, 0, 40);
+  CString format;
+  format.Format(L"%%.%df", decimals);
+  CString out;
+  out.Format(format, x);
+  return out;
+}
+
+CString SignificantDoubleToStr(double x) {
+  CString s = DoubleToStr(x, 15);
+  s.TrimRight(L'0');
+  s.TrimRight(L'.');
+  return s;
+}
+
+double WToF(const wchar_t* text) {
+  if (text == nullptr) return 0.0;
+  wchar_t* end = nullptr;
+  const double v = std::wcstod(text, &end);
+  return end == text ? 0.0 : v;
+}
+
+int WToI(const wchar_t* text) {
+  if (text == nullptr) return 0;
+  wchar_t* end = nullptr;
+  const long long v = std::wcstoll(text, &end, 10);
+  if (end == text) return 0;
+  return int(std::clamp<long long>(v, INT_MIN, INT_MAX));
+}
+
+}  // namespace kxbs::ui

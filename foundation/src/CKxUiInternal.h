@@ -1,0 +1,28 @@
+// Private helpers of the control library of KxFoundation20: its string
+// table, message boxes and number texts.
+#pragma once
+
+#include <mfc/CString.h>
+#include <mfc/WinTypes.h>
+
+namespace kxbs::ui {
+
+// String `id` of the control library's table; empty for an unknown id.
+CString LoadUiString(UINT id);
+// String `id` used as a printf-style format for the further arguments.
+CString FormatUiString(UINT id, ...);
+
+// The module's message box: over the active window, captioned with the short
+// product name, inside the system-wide modal state.
+int MessageBox(const wchar_t* text, UINT type);
+
+// Fixed-point text with `decimals` decimals ("%.<n>f", "C" locale).
+CString DoubleToStr(double x, int decimals);
+// Fifteen decimals without trailing zeros and without a trailing point.
+CString SignificantDoubleToStr(double x);
+// The runtime's lenient conversions: the longest leading number is read,
+// the rest ignored; no number gives 0.
+double WToF(const wchar_t* text);
+int WToI(const wchar_t* text);
+
+}  // namespace kxbs::ui

@@ -1,0 +1,204 @@
+#include <foundation/KxBsProgress.h>
+
+#include "FoundationInternal.h"
+
+#include <mfc/DataExchange.h>
+#include <mfc/DialogTemplate.h>
+
+#include <climits>
+
+namespace {
+
+constexpr int kIdCancel = 2;
+
+// Centres a window over its parent (over the screen origin area when it has none).
+void CenterOver(CWnd& wnd, CWnd* parent) {
+  CRect r;
+  wnd.GetWindowRect(&r);
+  CRect area(0, 0, 1024, 768);
+  if (parent != nullptr && parent->GetSafeHwnd() != nullptr) parent->GetWindowRect(&area);
+  const int x = area.left + (area.Width() - r.Width()) / 2;
+  const int y = area.top + (area.Height() - r.Height()) / 2;
+  wnd.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// KxBsDlgProgress
+
+IMPLEMENT_DYNAMIC(KxBsDlgProgress, CKxUiDialog)
+
+BEGIN_MESSAGE_MAP(KxBsDlgProgress, CKxUiDialog)
+  ON_WM_SHOWWINDOW()
+  ON_MESSAGE(WM_ZCAD_KEEPFOCUS, &KxBsDlgProgress::OnAcadKeepFocus)
+END_MESSAGE_MAP()
+
+KxBsDlgProgress::KxBsDlgProgress(CWnd* parent) : CKxUiDialog(0, parent) {}
+
+KxBsDlgProgress::~KxBsDlgProgress() {
+  if (m_hWnd != nullptr) DestroyWindow();
+}
+
+void KxBsDlgProgress::RegisterTemplate() {
+  if (kxp::FindDialogTemplate(IDD_KXBS_PROGRESS) != nullptr) return;
+  kxp::DialogTemplate t(IDD_KXBS_PROGRESS, L"Прогресс", CRect(0, 0, 200, 50),
+                        WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER);
+  t.AddStatic(IDC_KXBS_PROGRESS_TEXT, L"Текст", CRect(5, 5, 195, 13), SS_CENTER)
+      .AddProgress(IDC_KXBS_PROGRESS_BAR, CRect(5, 18, 195, 27), PBS_SMOOTH)
+      .AddButton(kIdCancel, L"Прервать", CRect(10, 32, 190, 45), BS_DEFPUSHBUTTON | WS_TABSTOP);
+  kxp::RegisterDialogTemplate(t);
+}
+
+void KxBsDlgProgress::DoDataExchange(CDataExchange* pDX) {
+  CKxUiDialog::DoDataExchange(pDX);
+  DDX_Control(pDX, IDC_KXBS_PROGRESS_TEXT, m_wndText);
+  DDX_Control(pDX, IDC_KXBS_PROGRESS_BAR, m_wndProgress);
+  DDX_Text(pDX, IDC_KXBS_PROGRESS_TEXT, m_strText);
+}
+
+BOOL KxBsDlgProgress::OnInitDialog() {
+  CenterOver(*this, GetParent());
+  CKxUiDialog::OnInitDialog();
+  SetWindowText(m_strTitle);
+  UpdateData(FALSE);
+  return 1;
+}
+
+void KxBsDlgProgress::OnShowWindow(BOOL show, UINT) {
+  Default();
+  if (show) {
+    if (CWnd* button = GetDlgItem(kIdCancel)) button->SetFocus();
+  }
+}
+
+LRESULT KxBsDlgProgress::OnAcadKeepFocus(WPARAM, LPARAM) { return 1; }
+
+void KxBsDlgProgress::OnCancel() {
+  if (m_pOwner != nullptr) m_pOwner->CancelOperation();
+  // The cancelling flag of the base, then the host's cancel, past the base's own.
+  MarkCancelling();
+  CZcUiDialog::OnCancel();
+}
+
+// ---------------------------------------------------------------------------
+// KxBsProgress
+
+KxBsProgress::KxBsProgress() : m_dlg(nullptr) {}
+
+KxBsProgress::~KxBsProgress() {
+  if (m_bActive) {
+    ReleaseParent();
+    if (m_dlg.GetSafeHwnd() != nullptr && m_dlg.IsWindowVisible()) m_dlg.DestroyWindow();
+    m_bActive = 0;
+  }
+  m_dlg.m_pOwner = nullptr;
+}
+
+void KxBsProgress::PumpMessages() {
+  MSG& msg = m_dlg.m_msg;
+  // Bounded, so that a window that keeps posting cannot hold the operation.
+  for (int i = 0; i < 100000 && ::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE); ++i) ::DispatchMessage(&msg);
+}
+
+void KxBsProgress::ReleaseParent() {
+  if (m_pParent != nullptr && m_pParent->GetSafeHwnd() != nullptr) {
+    m_pParent->EnableWindow(TRUE);
+    m_pParent->SetFocus();
+  }
+}
+
+void KxBsProgress::SetStep(int step) {
+  m_nStep = step != 0 ? step : 1;
+  m_bExplicitStep = 1;
+}
+
+void KxBsProgress::Show(int nCmdShow) {
+  if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.ShowWindow(nCmdShow);
+}
+
+void KxBsProgress::Init(UINT templateId, CWnd* parent, const CString& title, const CString& text) {
+  if (m_bActive) return;
+  m_pParent = parent;
+  if (parent != nullptr && parent->GetSafeHwnd() != nullptr) parent->EnableWindow(FALSE);
+  m_dlg.m_strTitle = title;
+  m_dlg.m_strText = text;
+  if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.DestroyWindow();
+  if (templateId != 0) {
+    m_dlg.Create(templateId, parent);
+  } else {
+    kxbs::ResourceSwitch resources;
+    KxBsDlgProgress::RegisterTemplate();
+    m_dlg.Create(IDD_KXBS_PROGRESS, parent);
+  }
+  if (m_dlg.GetSafeHwnd() != nullptr) {
+    m_dlg.ShowWindow(SW_SHOWNORMAL);
+    m_dlg.SetFocus();
+  }
+  m_dlg.m_pOwner = this;
+  m_bActive = 1;
+}
+
+void KxBsProgress::StartOperation(int lower, int upper) {
+  if (!m_bActive) return;
+  if (lower != upper) {
+    if (m_dlg.m_wndProgress.GetSafeHwnd() != nullptr) m_dlg.m_wndProgress.SetRange32(lower, upper);
+    if (!m_bExplicitStep) {
+      // A short range moves the bar at every position; longer ones are throttled.
+      const long long span = static_cast<long long>(upper) - lower;
+      m_nStep = span < 1000 && span > -1000 ? 1 : span < 500000 ? 1000 : 10000;
+    }
+  }
+  m_bCancelled = 0;
+  if (m_dlg.GetSafeHwnd() != nullptr) {
+    m_dlg.SendMessage(WM_NULL);
+    m_dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  }
+}
+
+void KxBsProgress::SetOperationProgress(int position) {
+  if (!m_bActive || m_nStep == 0 || position % m_nStep != 0) return;
+  if (m_dlg.m_wndProgress.GetSafeHwnd() != nullptr) m_dlg.m_wndProgress.SetPos(position);
+  if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE);
+  PumpMessages();
+}
+
+void KxBsProgress::SetOperationText(const CString& text) {
+  if (!m_bActive) return;
+  if (m_dlg.m_wndText.GetSafeHwnd() != nullptr) m_dlg.m_wndText.SetWindowText(text);
+  if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_NOERASE);
+  PumpMessages();
+}
+
+void KxBsProgress::SetOperationTitle(const CString& title) {
+  if (!m_bActive) return;
+  if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.SetWindowText(title);
+}
+
+int KxBsProgress::IsCanceled() {
+  PumpMessages();
+  return m_bCancelled ? 1 : 0;
+}
+
+void KxBsProgress::CancelOperation() {
+  m_bCancelled = 1;
+  ReleaseParent();
+  m_bActive = 0;
+}
+
+void KxBsProgress::CompleteOperation() {
+  if (!m_bActive) return;
+  if (m_dlg.m_wndProgress.GetSafeHwnd() != nullptr) {
+    int lower = 0, upper = 0;
+    m_dlg.m_wndProgress.GetRange(lower, upper);
+    m_dlg.m_wndProgress.SetPos(upper);
+  }
+  ReleaseParent();
+  if (m_dlg.GetSafeHwnd() != nullptr && m_dlg.IsWindowVisible()) m_dlg.DestroyWindow();
+  m_bActive = 0;
+}
+
+void KxBsProgress::AfterModalDialog() {
+  if (m_pParent != nullptr && m_pParent->GetSafeHwnd() != nullptr) m_pParent->EnableWindow(FALSE);
+  if (m_dlg.GetSafeHwnd() != nullptr) m_dlg.EnableWindow(TRUE);
+}

@@ -1,0 +1,294 @@
+// The bitmap button: the image maths with worked values, where image and
+// caption go, and clicks, check boxes and radio groups through the window
+// model.
+#include <foundation/CKxUiBitmapButton.h>
+#include <foundation/CKxUiColorButton.h>
+#include <foundation/CKxUiDialog.h>
+
+#include "TestSupport.h"
+
+#include <gdi/Recording.h>
+#include <mfc/FrameWnd.h>
+#include <mfc/MessageQueue.h>
+#include <mfc/ModalDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+COLORREF Rgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
+
+TEST(UiButtonImageTest, DisabledGreyFollowsTheWeightedSum) {
+  struct Case {
+    COLORREF in, out;
+  };
+  const Case cases[] = {
+      {Rgb(255, 0, 0), Rgb(93, 93, 93)},      // 255 * 30 / 100 = 76, + 17
+      {Rgb(255, 255, 255), Rgb(255, 255, 255)},
+      {Rgb(0, 0, 0), Rgb(17, 17, 17)},
+      {Rgb(0, 0, 255), Rgb(45, 45, 45)},      // 255 * 11 / 100 = 28, + 17
+  };
+  for (const Case& c : cases) EXPECT_EQ(c.out, CKxUiBitmapButton::GetGrayColor(c.in, 0xFFFFFFFF));
+  EXPECT_EQ(Rgb(255, 0, 255), CKxUiBitmapButton::GetGrayColor(Rgb(255, 0, 255), Rgb(255, 0, 255)));
+}
+
+TEST(UiButtonImageTest, TransparentColourIsTheMostSharedCorner) {
+  const COLORREF m = Rgb(255, 0, 255), w = Rgb(255, 255, 255);
+  const COLORREF a[4] = {m, m, w, m};
+  EXPECT_EQ(m, CKxUiBitmapButton::TransColorOfCorners(a));
+  const COLORREF b[4] = {Rgb(1, 2, 3), Rgb(4, 5, 6), Rgb(7, 8, 9), Rgb(10, 11, 12)};
+  EXPECT_EQ(Rgb(1, 2, 3), CKxUiBitmapButton::TransColorOfCorners(b));
+  const COLORREF c[4] = {w, m, m, w};  // a tie: the earlier corner wins
+  EXPECT_EQ(w, CKxUiBitmapButton::TransColorOfCorners(c));
+}
+
+TEST(UiButtonImageTest, ChannelAdjustmentRoundsAndLightensBlack) {
+  EXPECT_EQ(128, CKxUiBitmapButton::AdjustChannel(255, 0.5));  // 127.5 rounds up
+  EXPECT_EQ(255, CKxUiBitmapButton::AdjustChannel(200, 2.0));
+  EXPECT_EQ(128, CKxUiBitmapButton::AdjustChannel(0, 1.5));  // (1.5 - 1) * 255
+  EXPECT_EQ(Rgb(50, 100, 125), CKxUiBitmapButton::PixelAlpha(Rgb(100, 200, 250), 0.5, 0.5, 0.5));
+}
+
+enum : UINT { IDD_BTN = 6700, IDC_B1 = 6701, IDC_CHECK = 6702, IDC_R1 = 6703, IDC_R2 = 6704, IDC_R3 = 6705 };
+
+class CButtonDlg : public CKxUiDialog {
+public:
+  explicit CButtonDlg(CWnd* parent) : CKxUiDialog(IDD_BTN, parent) {}
+  CKxUiBitmapButton m_b1, m_check, m_r1, m_r2, m_r3;
+  std::vector<int> m_clicks;
+
+  BOOL OnInitDialog() override {
+    CKxUiDialog::OnInitDialog();
+    m_b1.SubclassDlgItem(IDC_B1, this);
+    m_check.SubclassDlgItem(IDC_CHECK, this);
+    m_r1.SubclassDlgItem(IDC_R1, this);
+    m_r2.SubclassDlgItem(IDC_R2, this);
+    m_r3.SubclassDlgItem(IDC_R3, this);
+    return 1;
+  }
+  BOOL OnCommand(WPARAM w, LPARAM l) override {
+    if (HIWORD(w) == BN_CLICKED && LOWORD(w) >= IDC_B1 && LOWORD(w) <= IDC_R3) m_clicks.push_back(LOWORD(w));
+    return CKxUiDialog::OnCommand(w, l);
+  }
+};
+
+class UiButtonTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    kxp::ResetMessageQueue();
+    kxp::DialogTemplate t(IDD_BTN, L"Кнопки", CRect(0, 0, 200, 100));
+    t.AddButton(IDC_B1, L"5005|Указать", CRect(5, 5, 60, 19))
+        .AddCheckBox(IDC_CHECK, L"Флажок", CRect(5, 25, 80, 37))
+        .AddRadioButton(IDC_R1, L"Один", CRect(5, 45, 60, 57), true)
+        .AddRadioButton(IDC_R2, L"Два", CRect(65, 45, 120, 57), false)
+        .AddRadioButton(IDC_R3, L"Три", CRect(125, 45, 180, 57), false)
+        .AddButton(IDOK, L"Да", CRect(140, 80, 195, 94), BS_DEFPUSHBUTTON | WS_TABSTOP | WS_GROUP);
+    kxp::RegisterDialogTemplate(t);
+    frame_.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600));
+    dlg_ = std::make_unique<CButtonDlg>(&frame_);
+    ASSERT_TRUE(dlg_->Create(IDD_BTN, &frame_));
+    dlg_->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    dlg_->DestroyWindow();
+    dlg_.reset();
+    frame_.DestroyWindow();
+    kxp::UnregisterDialogTemplate(IDD_BTN);
+  }
+  void Click(CWnd& w, CPoint offset = CPoint(-1, -1)) {
+    CRect r;
+    w.GetWindowRect(&r);
+    CPoint p = offset.x < 0 ? r.CenterPoint() : CPoint(r.left + offset.x, r.top + offset.y);
+    kxp::SimulateMouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
+    kxp::SimulateMouse(WM_LBUTTONUP, p);
+  }
+
+  CFrameWnd frame_;
+  std::unique_ptr<CButtonDlg> dlg_;
+};
+
+TEST_F(UiButtonTest, KindComesFromTheStyleAndTheButtonBecomesOwnerDrawn) {
+  EXPECT_FALSE(dlg_->m_b1.IsCheckBox());
+  EXPECT_TRUE(dlg_->m_check.IsCheckBox());
+  EXPECT_TRUE(dlg_->m_check.IsAutoCheck());
+  EXPECT_TRUE(dlg_->m_r2.IsRadioButton());
+  EXPECT_EQ(DWORD(BS_OWNERDRAW), dlg_->m_check.GetStyle() & BS_TYPEMASK);
+  EXPECT_EQ(DLGC_RADIOBUTTON, int(dlg_->m_r1.SendMessage(WM_GETDLGCODE)));
+  EXPECT_EQ(DLGC_BUTTON, int(dlg_->m_b1.SendMessage(WM_GETDLGCODE)));
+}
+
+TEST_F(UiButtonTest, AutoLoadSplitsBitmapAndCaption) {
+  CKxUiBitmapButton& b = dlg_->m_b1;
+  b.AutoLoad();
+  CString caption;
+  b.GetWindowText(caption);
+  EXPECT_EQ(CString(L"Указать"), caption);
+  EXPECT_EQ(CSize(16, 16), b.GetImageSize());
+  b.SetWindowText(L"5006|a|b");
+  b.AutoLoad();
+  b.GetWindowText(caption);
+  EXPECT_EQ(CString(L"a|b"), caption) << "a second bar stays in the text";
+  b.SetWindowText(L"plain");
+  b.AutoLoad();  // no bar: nothing changes
+  b.GetWindowText(caption);
+  EXPECT_EQ(CString(L"plain"), caption);
+  EXPECT_EQ(CSize(16, 16), b.GetImageSize());
+}
+
+TEST_F(UiButtonTest, ImageAndCaptionLayout) {
+  CKxUiBitmapButton& b = dlg_->m_b1;
+  b.SetImage(UINT(5005));
+  const CRect item(0, 0, 40, 20);
+  auto noText = b.CalcLayout(item, CString());
+  EXPECT_EQ(CPoint(12, 2), noText.image.TopLeft());
+  b.SetTextAlign(CKxUiBitmapButton::kAlignLeft);
+  auto withText = b.CalcLayout(item, CString(L"ab"));
+  EXPECT_EQ(CPoint(5, 2), withText.image.TopLeft());
+  EXPECT_EQ(26, withText.text.left);
+}
+
+TEST_F(UiButtonTest, CheckBoxTogglesOnClickAndSpaceButNotOnAPressReleasedOutside) {
+  CKxUiBitmapButton& c = dlg_->m_check;
+  Click(c);
+  EXPECT_EQ(BST_CHECKED, int(c.SendMessage(BM_GETCHECK)));
+  c.SetFocus();
+  kxp::SimulateKey(VK_SPACE);
+  EXPECT_EQ(BST_UNCHECKED, int(c.SendMessage(BM_GETCHECK)));
+  EXPECT_EQ((std::vector<int>{IDC_CHECK, IDC_CHECK}), dlg_->m_clicks);
+  // Press inside, release outside.
+  CRect r;
+  c.GetWindowRect(&r);
+  kxp::SimulateMouse(WM_LBUTTONDOWN, r.CenterPoint(), MK_LBUTTON);
+  kxp::SimulateMouse(WM_MOUSEMOVE, CPoint(r.right + 40, r.bottom + 40), MK_LBUTTON);
+  kxp::SimulateMouse(WM_LBUTTONUP, CPoint(r.right + 40, r.bottom + 40));
+  EXPECT_EQ(BST_UNCHECKED, int(c.SendMessage(BM_GETCHECK)));
+  EXPECT_EQ(2u, dlg_->m_clicks.size());
+}
+
+TEST_F(UiButtonTest, ArrowsMoveTheRadioSelectionOverDisabledButtons) {
+  dlg_->m_r1.SendMessage(BM_SETCHECK, BST_CHECKED);
+  dlg_->m_r2.EnableWindow(FALSE);
+  dlg_->m_r1.SetFocus();
+  kxp::SimulateKey(VK_RIGHT);
+  EXPECT_EQ(BST_CHECKED, int(dlg_->m_r3.SendMessage(BM_GETCHECK)));
+  EXPECT_EQ(BST_UNCHECKED, int(dlg_->m_r1.SendMessage(BM_GETCHECK))) << "the group has one checked button";
+  EXPECT_EQ(dlg_->m_r3.GetSafeHwnd(), ::GetFocus());
+  EXPECT_EQ((std::vector<int>{IDC_R3}), dlg_->m_clicks);
+  // Only disabled others: nothing moves.
+  dlg_->m_r1.EnableWindow(FALSE);
+  kxp::SimulateKey(VK_RIGHT);
+  EXPECT_EQ(BST_CHECKED, int(dlg_->m_r3.SendMessage(BM_GETCHECK)));
+  EXPECT_EQ(1u, dlg_->m_clicks.size());
+}
+
+TEST_F(UiButtonTest, EnterAndDoubleClickReportClicks) {
+  CKxUiBitmapButton& b = dlg_->m_b1;
+  b.SetFocus();
+  kxp::SimulateKey(VK_RETURN);
+  EXPECT_EQ((std::vector<int>{IDC_B1}), dlg_->m_clicks);
+  CRect r;
+  b.GetWindowRect(&r);
+  dlg_->m_clicks.clear();
+  kxp::SimulateMouse(WM_LBUTTONDOWN, r.CenterPoint(), MK_LBUTTON);
+  kxp::SimulateMouse(WM_LBUTTONUP, r.CenterPoint());
+  kxp::SimulateMouse(WM_LBUTTONDBLCLK, r.CenterPoint(), MK_LBUTTON);
+  kxp::SimulateMouse(WM_LBUTTONUP, r.CenterPoint());
+  EXPECT_GE(dlg_->m_clicks.size(), 2u) << "the first press and the double click each report";
+}
+
+TEST_F(UiButtonTest, PushLockKeepsThePressedLookUntilRelease) {
+  CKxUiBitmapButton& b = dlg_->m_b1;
+  b.SetPush(TRUE);
+  CRect r;
+  b.GetWindowRect(&r);
+  kxp::SimulateMouse(WM_MOUSEMOVE, CPoint(r.right + 50, r.bottom + 50));
+  dlg_->m_check.SetFocus();
+  EXPECT_TRUE(b.IsPressed());
+  b.SendMessage(WM_LBUTTONUP, 0, 0);
+  EXPECT_FALSE(b.IsPressed());
+}
+
+TEST_F(UiButtonTest, Rendered) {
+  dlg_->m_b1.AutoLoad();
+  dlg_->m_b1.EnableImageOnly(false);
+  dlg_->m_check.SendMessage(BM_SETCHECK, BST_CHECKED);
+  const std::string out = (fndtest::BinDir() / "ui_button.png").string();
+  EXPECT_TRUE(kxp::RenderWindowToPng(dlg_->GetSafeHwnd(), kxp::Utf8ToWide(out)));
+}
+
+TEST(UiColorButtonTest, TextsIndexesAndLayout) {
+  EXPECT_EQ(CString(L"ПоСлою"), CKxUiColorButton::ColorText(256));
+  EXPECT_EQ(CString(L"ПоБлоку"), CKxUiColorButton::ColorText(0));
+  EXPECT_EQ(CString(L"ПоПрим"), CKxUiColorButton::ColorText(257));
+  EXPECT_EQ(CString(L"Цвет 7"), CKxUiColorButton::ColorText(7));
+  CKxUiColorButton b;
+  EXPECT_EQ(256, b.GetColor());
+  b.SetColor(300);
+  EXPECT_EQ(256, b.GetColor());
+  b.SetColor(0);
+  b.EnableLogical(FALSE);
+  EXPECT_EQ(1, b.GetColor());
+  b.EnableLogical(TRUE);
+  b.SetColor(257);
+  b.EnableByEntity(FALSE);
+  EXPECT_EQ(256, b.GetColor());
+  CRect swatch, text;
+  CKxUiColorButton::CalcLayout(CRect(0, 0, 100, 24), swatch, text);
+  EXPECT_EQ(CRect(4, 4, 21, 19), swatch);
+  EXPECT_EQ(CRect(23, 4, 95, 19), text);
+}
+
+enum : UINT { IDD_COLOR = 6800, IDC_COLOR = 6801 };
+
+class CColorDlg : public CKxUiDialog {
+public:
+  explicit CColorDlg(CWnd* parent) : CKxUiDialog(IDD_COLOR, parent) {}
+  CKxUiColorButton m_color;
+  std::vector<int> m_told;
+  BOOL OnInitDialog() override {
+    CKxUiDialog::OnInitDialog();
+    m_color.SubclassDlgItem(IDC_COLOR, this);
+    return 1;
+  }
+  BOOL OnWndMsg(UINT m, WPARAM w, LPARAM l, LRESULT* r) override {
+    if (m == KXUI_COLOR_CHANGED) m_told.push_back(int(w));
+    return CKxUiDialog::OnWndMsg(m, w, l, r);
+  }
+};
+
+TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
+  kxp::DialogTemplate t(IDD_COLOR, L"Цвет", CRect(0, 0, 120, 40));
+  t.AddButton(IDC_COLOR, L"", CRect(5, 5, 70, 20), BS_OWNERDRAW | WS_TABSTOP);
+  kxp::RegisterDialogTemplate(t);
+  CFrameWnd frame;
+  frame.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300));
+  CColorDlg dlg(&frame);
+  ASSERT_TRUE(dlg.Create(IDD_COLOR, &frame));
+  dlg.ShowWindow(SW_SHOW);
+  std::vector<std::wstring> offered;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
+    offered = req.entries;
+    // Choose "Цвет 7".
+    for (std::size_t i = 0; i < req.entries.size(); ++i)
+      if (req.entries[i] == L"Цвет 7") return kxp::ModalDialogAnswer::Ok(int(i));
+    return kxp::ModalDialogAnswer::Cancel();
+  });
+  dlg.m_color.Click();
+  EXPECT_EQ(7, dlg.m_color.GetColor());
+  EXPECT_EQ((std::vector<int>{7}), dlg.m_told);
+  EXPECT_EQ(L"ПоБлоку", offered.front()) << "logical colours are offered";
+  // Cancelling changes and tells nothing.
+  kxp::SetModalDialogDriver({});
+  dlg.m_color.Click();
+  EXPECT_EQ(7, dlg.m_color.GetColor());
+  EXPECT_EQ(1u, dlg.m_told.size());
+  const std::string out = (fndtest::BinDir() / "ui_color_button.png").string();
+  EXPECT_TRUE(kxp::RenderWindowToPng(dlg.GetSafeHwnd(), kxp::Utf8ToWide(out)));
+  dlg.DestroyWindow();
+  frame.DestroyWindow();
+  kxp::UnregisterDialogTemplate(IDD_COLOR);
+}
+
+}  // namespace
