@@ -16,10 +16,6 @@
 #include <appearance/KxDbObjectStyle.h>
 #include "KxStInternal.h"
 
-ZCRX_NO_CONS_DEFINE_MEMBERS(KxDbObjectStyle, L"KxDbStyleObject")
-KxDbObjectStyle::KxDbObjectStyle() = default;
-KxDbObjectStyle::~KxDbObjectStyle() = default;
-
 ZCRX_DXF_DEFINE_MEMBERS(KxDbLabelSet, L"KxDbStyleObject", 33, 4, 3071, L"KXDBLABELSET",
                         kxstClassAppText(L"KxAppearance", L"Набор подписей", KxStAppTextStyle::kStandard))
 KxDbLabelSet::KxDbLabelSet() = default;

@@ -1,0 +1,403 @@
+// Component display and hatch styles.
+#include <appearance/KxRsDisplayHatchStyle.h>
+#include <appearance/KxRsDisplayStyle.h>
+
+#include <appearance/KxStConversion.h>
+
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/Entity.h>
+#include <db/HostApplicationServices.h>
+#include <db/LayerTableRecord.h>
+#include <db/LinetypeTableRecord.h>
+#include <foundation/KxBsServices.h>
+#include <gi/SubEntityTraits.h>
+#include <primitives/KxGiWorldDraw.h>
+#include <toolkit/KxUtColor.h>
+
+namespace {
+
+constexpr double kNoValue = -1e20;
+
+ZcDbDatabase* WorkingDb() { return zcdbHostApplicationServices()->workingDatabase(); }
+
+ZcDbObjectId WorkingLayerZero() {
+  ZcDbDatabase* db = WorkingDb();
+  return db != nullptr ? db->layerZero() : ZcDbObjectId::kNull;
+}
+
+// The drawing whose by-block and by-layer line types apply to `entity`.
+ZcDbDatabase* DrawingOf(const ZcDbEntity* entity) {
+  ZcDbDatabase* db = entity != nullptr ? entity->database() : nullptr;
+  return db != nullptr ? db : WorkingDb();
+}
+
+bool Transferring() { return KxGiWorldDraw::g_transferInProgress != 0; }
+
+// Sets `entity` as the attached entity for the span of a resolving call.
+class Attach {
+public:
+  Attach(const ZcDbEntity*& slot, const ZcDbEntity* entity) : m_slot(slot) { m_slot = entity; }
+  ~Attach() { m_slot = nullptr; }
+  Attach(const Attach&) = delete;
+  Attach& operator=(const Attach&) = delete;
+
+private:
+  const ZcDbEntity*& m_slot;
+};
+
+}  // namespace
+
+// --- KxRsDisplayStyle ---
+
+KxRsDisplayStyle::KxRsDisplayStyle(ZcDbObject* owner)
+    : KxRsObject(owner),
+      m_pEntity(nullptr),
+      m_bVisible(0),
+      m_dLinetypeScale(kNoValue),
+      m_nLineWeight(kLineWeightByLayer),
+      m_bHidden(0) {}
+
+KxRsDisplayStyle::KxRsDisplayStyle(const CString& name, ZcDbObject* owner, int visible, int hidden)
+    : KxRsObject(owner),
+      m_pEntity(nullptr),
+      m_strName(name),
+      m_bVisible(visible),
+      m_color(kxedStringToColor(CString(L"BYLAYER"))),
+      m_dLinetypeScale(kNoValue),
+      m_nLineWeight(kLineWeightByLayer),
+      m_bHidden(hidden) {
+  if (ZcDbDatabase* db = WorkingDb(); db != nullptr) {
+    m_idLayer = db->layerZero();
+    m_idLinetype = db->byBlockLinetype();
+  }
+}
+
+KxRsDisplayStyle::KxRsDisplayStyle(const KxRsDisplayStyle& other) = default;
+
+KxRsDisplayStyle& KxRsDisplayStyle::operator=(const KxRsDisplayStyle& other) {
+  if (this == &other) return *this;
+  KxRsObject::operator=(other);
+  m_pEntity = nullptr;
+  m_strName = other.m_strName;
+  m_bVisible = other.m_bVisible;
+  m_idLayer = other.m_idLayer;
+  m_color = other.m_color;
+  m_idLinetype = other.m_idLinetype;
+  m_dLinetypeScale = other.m_dLinetypeScale;
+  m_nLineWeight = other.m_nLineWeight;
+  m_bHidden = other.m_bHidden;
+  return *this;
+}
+
+KxRsDisplayStyle::~KxRsDisplayStyle() = default;
+
+Zcad::ErrorStatus KxRsDisplayStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersion);
+  filer->writeString(m_strName);
+  filer->writeBoolean(m_bVisible);
+  filer->writeHardPointerId(m_idLayer);
+  m_color.dwgOut(filer);
+  filer->writeHardPointerId(m_idLinetype);
+  filer->writeDouble(m_dLinetypeScale);
+  filer->writeInt32(m_nLineWeight);
+  filer->writeBoolean(m_bHidden);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsDisplayStyle::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  // Read into locals: a failed read leaves the record as it was.
+  CString name;
+  int visible = 0, hidden = m_bHidden;
+  ZcDbHardPointerId layer, linetype;
+  ZcCmColor color;
+  double scale = kNoValue;
+  std::int32_t weight = kLineWeightByLayer;
+  filer->readString(name);
+  filer->readBoolean(&visible);
+  filer->readHardPointerId(&layer);
+  color.dwgIn(filer);
+  filer->readHardPointerId(&linetype);
+  filer->readDouble(&scale);
+  filer->readInt32(&weight);
+  if (version >= 2) filer->readBoolean(&hidden);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_strName = name;
+  m_bVisible = visible;
+  m_idLayer = layer.isNull() ? WorkingLayerZero() : ZcDbObjectId(layer);
+  m_color = color;
+  m_idLinetype = linetype;
+  m_dLinetypeScale = scale;
+  m_nLineWeight = weight;
+  m_bHidden = hidden;
+  return filer->filerStatus();
+}
+
+ZcDbLayerTableRecord* KxRsDisplayStyle::realLayer() const {
+  ZcDbObjectId id = m_idLayer;
+  if (id.isNull() || id == WorkingLayerZero()) id = m_pEntity != nullptr ? m_pEntity->layerId() : ZcDbObjectId::kNull;
+  if (id.isNull()) return nullptr;
+  ZcDbLayerTableRecord* layer = nullptr;
+  if (zcdbOpenObject(layer, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return layer;
+}
+
+int KxRsDisplayStyle::visibleForDraw(const ZcDbEntity* entity) {
+  assertReadEnabled();
+  if (!m_bVisible) return 0;
+  Attach attach(m_pEntity, entity);
+  ZcDbLayerTableRecord* layer = realLayer();
+  if (layer == nullptr) return 1;
+  const bool hidden = layer->isOff() || layer->isFrozen();
+  layer->close();
+  return hidden ? 0 : 1;
+}
+
+void KxRsDisplayStyle::setSubEntityTraits(ZcGiSubEntityTraits& traits, const ZcDbEntity* entity) {
+  Attach attach(m_pEntity, entity);
+  if (!kxbsIsDrawPreview()) {
+    const bool followEntity = (m_idLayer.isNull() || m_idLayer == WorkingLayerZero()) && entity != nullptr;
+    traits.setLayer(followEntity ? entity->layerId() : m_idLayer);
+  }
+  traits.setTrueColor(color().entityColor());
+  traits.setLineType(linetypeId());
+  traits.setLineTypeScale(linetypeScale());
+  traits.setLineWeight(static_cast<ZcDb::LineWeight>(lineWeight()));
+}
+
+void KxRsDisplayStyle::setEntityProperties(ZcDbEntity* target, const ZcDbEntity* source) {
+  if (target == nullptr) return;
+  Attach attach(m_pEntity, source);
+  if (!kxbsIsDrawPreview()) {
+    const bool followEntity = (m_idLayer.isNull() || m_idLayer == WorkingLayerZero()) && source != nullptr;
+    target->setLayer(followEntity ? source->layerId() : m_idLayer, true, false);
+  }
+  target->setColor(color(), true);
+  target->setLinetype(linetypeId(), true);
+  target->setLinetypeScale(linetypeScale(), true);
+  target->setLineWeight(static_cast<ZcDb::LineWeight>(lineWeight()), true);
+}
+
+CString KxRsDisplayStyle::name() const {
+  assertReadEnabled();
+  return m_strName;
+}
+void KxRsDisplayStyle::setName(const CString& name) {
+  assertWriteEnabled();
+  m_strName = name;
+}
+int KxRsDisplayStyle::visible() const {
+  assertReadEnabled();
+  return m_bVisible;
+}
+void KxRsDisplayStyle::setVisible(int visible) {
+  assertWriteEnabled();
+  m_bVisible = visible;
+}
+ZcDbObjectId KxRsDisplayStyle::layerId() const {
+  assertReadEnabled();
+  return m_idLayer;
+}
+void KxRsDisplayStyle::setLayerId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_idLayer = id;
+}
+
+ZcCmColor KxRsDisplayStyle::color() const {
+  assertReadEnabled();
+  if (m_pEntity == nullptr || Transferring()) return m_color;
+  return m_color.isByBlock() ? m_pEntity->color() : m_color;
+}
+void KxRsDisplayStyle::setColor(const ZcCmColor& color) {
+  assertWriteEnabled();
+  m_color = color;
+}
+
+ZcDbObjectId KxRsDisplayStyle::linetypeId() const {
+  assertReadEnabled();
+  if (m_pEntity == nullptr || Transferring()) return m_idLinetype;
+  ZcDbDatabase* db = DrawingOf(m_pEntity);
+  if (db == nullptr) return m_idLinetype;
+  if (m_idLinetype == db->byBlockLinetype()) return m_pEntity->linetypeId();
+  if (m_idLinetype == db->byLayerLinetype()) {
+    ZcDbLayerTableRecord* layer = realLayer();
+    if (layer == nullptr) return m_idLinetype;
+    const ZcDbObjectId id = layer->linetypeObjectId();
+    layer->close();
+    return id;
+  }
+  return m_idLinetype;
+}
+void KxRsDisplayStyle::setLinetypeId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_idLinetype = id;
+}
+
+double KxRsDisplayStyle::linetypeScale() const {
+  assertReadEnabled();
+  if (m_pEntity != nullptr && m_dLinetypeScale == kNoValue) return m_pEntity->linetypeScale();
+  return m_dLinetypeScale;
+}
+void KxRsDisplayStyle::setLinetypeScale(double scale) {
+  assertWriteEnabled();
+  m_dLinetypeScale = scale;
+}
+
+int KxRsDisplayStyle::lineWeight() const {
+  assertReadEnabled();
+  if (m_pEntity == nullptr || Transferring()) return m_nLineWeight;
+  if (m_nLineWeight == kLineWeightByBlock) return m_pEntity->lineWeight();
+  if (m_nLineWeight == kLineWeightByLayer) {
+    ZcDbLayerTableRecord* layer = realLayer();
+    if (layer == nullptr) return kLineWeightByLayer;
+    const int weight = layer->lineWeight();
+    layer->close();
+    return weight;
+  }
+  return m_nLineWeight;
+}
+void KxRsDisplayStyle::setLineWeight(int weight) {
+  assertWriteEnabled();
+  m_nLineWeight = weight;
+}
+
+int KxRsDisplayStyle::isHidden() const {
+  assertReadEnabled();
+  return m_bHidden;
+}
+void KxRsDisplayStyle::setHidden(int hidden) {
+  assertWriteEnabled();
+  m_bHidden = hidden;
+}
+
+CString KxRsDisplayStyle::visibleString() const { return visible() ? CString(L"1") : CString(L"0"); }
+
+CString KxRsDisplayStyle::layerString() const {
+  assertReadEnabled();
+  CString name;
+  ZcDbLayerTableRecord* layer = nullptr;
+  if (zcdbOpenObject(layer, m_idLayer, ZcDb::kForRead) == Zcad::eOk) {
+    layer->getName(name);
+    layer->close();
+  }
+  return name;
+}
+
+CString KxRsDisplayStyle::colorString() const { return kxedColorToString(color()); }
+
+CString KxRsDisplayStyle::linetypeString() const {
+  assertReadEnabled();
+  if (m_idLinetype.isNull()) return CString(L"<ПоБлоку>");
+  CString name;
+  ZcDbLinetypeTableRecord* record = nullptr;
+  if (zcdbOpenObject(record, m_idLinetype, ZcDb::kForRead) == Zcad::eOk) {
+    record->getName(name);
+    record->close();
+  }
+  if (name.CompareNoCase(L"ByBlock") == 0) return CString(L"ПоБлоку");
+  if (name.CompareNoCase(L"ByLayer") == 0) return CString(L"ПоСлою");
+  return name;
+}
+
+CString KxRsDisplayStyle::linetypeScaleString() const {
+  const double scale = linetypeScale();
+  if (scale == kNoValue) return CString(L"<ПоБлоку>");
+  return kxstDoubleToString(scale, 4);
+}
+
+CString KxRsDisplayStyle::lineWeightString() const { return kxstLineweightToString(lineWeight()); }
+
+// --- KxRsDisplayHatchStyle ---
+
+KxRsDisplayHatchStyle::KxRsDisplayHatchStyle(ZcDbObject* owner)
+    : KxRsObject(owner), m_nType(1), m_dAngle(0.0), m_dScale(1.0) {}
+
+KxRsDisplayHatchStyle::KxRsDisplayHatchStyle(const CString& name, ZcDbObject* owner)
+    : KxRsObject(owner), m_strName(name), m_nType(1), m_strHatchName(L"SOLID"), m_dAngle(0.0), m_dScale(1.0) {}
+
+KxRsDisplayHatchStyle::KxRsDisplayHatchStyle(const KxRsDisplayHatchStyle& other) = default;
+KxRsDisplayHatchStyle& KxRsDisplayHatchStyle::operator=(const KxRsDisplayHatchStyle& other) = default;
+KxRsDisplayHatchStyle::~KxRsDisplayHatchStyle() = default;
+
+Zcad::ErrorStatus KxRsDisplayHatchStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersion);
+  filer->writeString(m_strName);
+  filer->writeInt32(m_nType);
+  filer->writeString(m_strHatchName);
+  filer->writeDouble(m_dAngle);
+  filer->writeDouble(m_dScale);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsDisplayHatchStyle::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  CString name, pattern;
+  std::int32_t type = 1;
+  double angle = 0.0, scale = 1.0;
+  filer->readString(name);
+  filer->readInt32(&type);
+  filer->readString(pattern);
+  filer->readDouble(&angle);
+  filer->readDouble(&scale);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_strName = name;
+  m_nType = type;
+  m_strHatchName = pattern;
+  m_dAngle = angle;
+  m_dScale = scale;
+  return filer->filerStatus();
+}
+
+CString KxRsDisplayHatchStyle::name() const {
+  assertReadEnabled();
+  return m_strName;
+}
+void KxRsDisplayHatchStyle::setName(const CString& name) {
+  assertWriteEnabled();
+  m_strName = name;
+}
+int KxRsDisplayHatchStyle::type() const {
+  assertReadEnabled();
+  return m_nType;
+}
+void KxRsDisplayHatchStyle::setVisible(int patternType) {
+  assertWriteEnabled();
+  m_nType = patternType;
+}
+CString KxRsDisplayHatchStyle::hatchName() const {
+  assertReadEnabled();
+  return m_strHatchName;
+}
+void KxRsDisplayHatchStyle::setHatchName(const CString& name) {
+  assertWriteEnabled();
+  m_strHatchName = name;
+}
+double KxRsDisplayHatchStyle::angle() const {
+  assertReadEnabled();
+  return m_dAngle;
+}
+void KxRsDisplayHatchStyle::setAngle(double angle) {
+  assertWriteEnabled();
+  m_dAngle = angle;
+}
+double KxRsDisplayHatchStyle::scale() const {
+  assertReadEnabled();
+  return m_dScale;
+}
+void KxRsDisplayHatchStyle::setScale(double scale) {
+  assertWriteEnabled();
+  m_dScale = scale < 0 ? -scale : scale;
+}
+CString KxRsDisplayHatchStyle::angleString() const { return kxstDoubleToString(angle(), 4); }
+CString KxRsDisplayHatchStyle::scaleString() const { return kxstDoubleToString(scale(), 4); }

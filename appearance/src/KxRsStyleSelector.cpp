@@ -1,0 +1,92 @@
+// The style selector.
+#include <appearance/KxRsStyleSelector.h>
+
+#include <db/DwgFiler.h>
+
+KxRsStyleSelector::KxRsStyleSelector(ZcDbObject* owner) : KxRsObject(owner), m_bUseSelector(0), m_arrRanges(0, 8) {}
+KxRsStyleSelector::KxRsStyleSelector(const KxRsStyleSelector& other) = default;
+KxRsStyleSelector& KxRsStyleSelector::operator=(const KxRsStyleSelector& other) = default;
+KxRsStyleSelector::~KxRsStyleSelector() = default;
+
+Zcad::ErrorStatus KxRsStyleSelector::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersion);
+  filer->writeBoolean(m_bUseSelector);
+  filer->writeInt32(m_arrRanges.length());
+  for (const Range& range : m_arrRanges) {
+    filer->writeDouble(range.from);
+    filer->writeDouble(range.to);
+    filer->writeHardPointerId(range.styleId);
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsStyleSelector::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  int use = 0;
+  std::int32_t count = 0;
+  filer->readBoolean(&use);
+  filer->readInt32(&count);
+  // The count is not trusted: the ranges grow one by one while the filer
+  // still delivers, and a negative count gives an empty list.
+  ZcArray<Range> ranges(0, 8);
+  for (std::int32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
+    Range range;
+    ZcDbHardPointerId style;
+    filer->readDouble(&range.from);
+    filer->readDouble(&range.to);
+    filer->readHardPointerId(&style);
+    range.styleId = style;
+    ranges.append(range);
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_bUseSelector = use;
+  m_arrRanges = ranges;
+  return filer->filerStatus();
+}
+
+int KxRsStyleSelector::useSelector() const {
+  assertReadEnabled();
+  return m_bUseSelector;
+}
+void KxRsStyleSelector::setUseSelector(int use) {
+  assertWriteEnabled();
+  m_bUseSelector = use;
+}
+int KxRsStyleSelector::count() const {
+  assertReadEnabled();
+  return m_arrRanges.length();
+}
+int KxRsStyleSelector::append(double from, double to, const ZcDbObjectId& styleId) {
+  assertWriteEnabled();
+  m_arrRanges.append(Range{from, to, styleId});
+  return 1;
+}
+KxRsStyleSelector::Range KxRsStyleSelector::at(int index) const {
+  assertReadEnabled();
+  return m_arrRanges[index];
+}
+int KxRsStyleSelector::setAt(int index, const Range& range) {
+  assertWriteEnabled();
+  m_arrRanges[index] = range;
+  return 1;
+}
+void KxRsStyleSelector::removeAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= m_arrRanges.length()) return;
+  m_arrRanges.removeAt(index);
+}
+int KxRsStyleSelector::getStyleId(double value, ZcDbObjectId& styleId) const {
+  assertReadEnabled();
+  for (const Range& range : m_arrRanges) {
+    if (range.from <= value && value <= range.to) {
+      styleId = range.styleId;
+      return 1;
+    }
+  }
+  return 0;
+}
