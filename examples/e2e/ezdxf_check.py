@@ -34,8 +34,17 @@ EXPECTED = {
     ("DIMENSION", "Dims"): 2,
     ("ACAD_TABLE", "Notes"): 1,
     ("INSERT", "Notes"): 2,
-    ("LWPOLYLINE", "Design"): 1,
+    # The jig's polyline and the boundary traced around the roundabout.
+    ("LWPOLYLINE", "Design"): 2,
     ("KXDB3DPOLYLINE", "Design"): 1,
+    # The piece of railway plan.
+    ("KXDBLINE", "Design"): 1,
+    ("KXDBARC", "Design"): 1,
+    ("KXDBSPIRAL", "Design"): 1,
+    ("KXDBBREAK", "Design"): 1,
+    ("KXDBSWITCH", "Design"): 1,
+    ("KXDBPOINT", "Design"): 1,
+    ("KXDBLEADER", "Design"): 1,
 }
 LAYER_COLOURS = {"Road": 1, "RoadEdge": 8, "Plot": 3, "Survey": 5, "Notes": 7, "Dims": 6, "Hatch": 31,
                  "Design": 1}

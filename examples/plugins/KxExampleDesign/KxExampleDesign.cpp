@@ -11,6 +11,11 @@
 //                             with arcs
 //   KXDEMOJIG    (ДЕМОЖИГ)    the polyline jig: points, "Arc" / "Line",
 //                             points, Enter: adds the polyline it built
+//   KXDEMOPLAN   (ДЕМОПЛАН)   a start point x,y: adds a piece of railway plan
+//                             there (a tangent, a curve, a clothoid, a break
+//                             and a switch) with a survey point and a leader
+//   KXDEMOAREA   (ДЕМОПЛОЩ)   an internal point: traces the boundary of the
+//                             area around it with the host's BOUNDARY command
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -22,14 +27,23 @@
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
 #include <db/entities/Polyline.h>
+#include <ed/SelectionSet.h>
 #include <ed/UserInput.h>
 #include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxDbArc.h>
+#include <primitives/KxDbBreak.h>
+#include <primitives/KxDbLeader.h>
+#include <primitives/KxDbLine.h>
+#include <primitives/KxDbPoint.h>
+#include <primitives/KxDbSpiral.h>
+#include <primitives/KxDbSwitch.h>
 #include <rx/CommandStack.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleEntry.h>
 #include <rx/ModuleLoader.h>
 #include <toolkit/KxUtColor.h>
 #include <toolkit/KxUtDatabase.h>
+#include <toolkit/KxUtContourClose.h>
 #include <toolkit/KxUtJigPoly.h>
 
 #include <cmath>
@@ -208,6 +222,104 @@ void JigCommand() {
   Say(text);
 }
 
+// Appends an entity to model space; false (the entity deleted) on failure.
+template <typename T>
+bool Append(T* entity, ZcDbDatabase* db) {
+  entity->setDatabaseDefaults(db);
+  ZcDbObjectId id;
+  if (kxdbAppendEntityWithID(entity, id, 1) != Zcad::eOk) return false;  // a failed append deletes it
+  entity->close();
+  return true;
+}
+
+// KXDEMOPLAN: plan primitives laid out from a start point.
+void PlanCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr) {
+    Say(L"KXDEMOPLAN: no current drawing.");
+    return;
+  }
+  ads_point p;
+  if (zcedGetPoint(nullptr, L"\nStart of the plan: ", p) != RTNORM) {
+    Say(L"KXDEMOPLAN: cancelled, nothing added.");
+    return;
+  }
+  const double x = p[0], y = p[1];
+  // A tangent east, a left-hand curve of radius 15 turning north-east, and,
+  // apart from them, a clothoid from straight to radius 200.
+  auto* tangent = new KxDbLine(ZcGePoint3d(x, y, 0), ZcGePoint3d(x + 60, y, 0));
+  const double tangentLength = 60.0;
+  auto* curve = new KxDbArc(ZcGePoint3d(x + 60, y, 0), ZcGePoint3d(x + 60, y + 15, 0),
+                            ZcGePoint3d(x + 60 + 15 * std::sqrt(0.5), y + 15 - 15 * std::sqrt(0.5), 0), 0);
+  const double radius = curve->radius();
+  double curveEnd = 0, curveLength = 0;
+  curve->getEndParam(curveEnd);
+  curve->getDistAtParam(curveEnd, curveLength);
+  auto* clothoid = new KxDbSpiral(ZcGePoint2d(x + 100, y), ZcGeVector2d(1, 0), 1e20, 200.0, 80.0, 0.0, 10);
+  double clothoidEnd = 0, clothoidLength = 0;
+  clothoid->getEndParam(clothoidEnd);
+  clothoid->getDistAtParam(clothoidEnd, clothoidLength);
+  auto* brk = new KxDbBreak(ZcGePoint3d(x + 185, y + 10, 0), 0.0, 0.2, 0.5, ZcGeVector3d::kZAxis);
+  auto* sw = new KxDbSwitch(ZcGePoint3d(x + 190, y, 0), 1);
+  sw->setBranch(KxDbSwitch::A, ZcGeVector2d(20, 0));
+  sw->setBranch(KxDbSwitch::B, ZcGeVector2d(30, 0));
+  sw->setBranch(KxDbSwitch::C, ZcGeVector2d(30, 2));
+  sw->setBranch(KxDbSwitch::D, ZcGeVector2d(0, 0));
+  sw->setNumber(L"1");
+  auto* point = new KxDbPoint();
+  point->SetMarkerPosition(ZcGePoint3d(x + 20, y - 20, 0));
+  point->SetDescNumber(17);
+  point->SetDescElevation(123.456);
+  point->SetDescText(CString(L"Репер"));
+  point->SetName(CString(L"Rp-17"));
+  point->SetDescPosition(ZcGePoint3d(x + 35, y - 12, 0));
+  ZcDbPolyline path;
+  path.addVertexAt(0, ZcGePoint2d(x + 60, y));
+  path.addVertexAt(1, ZcGePoint2d(x + 75, y - 20));
+  auto* leader = new KxDbLeader();
+  leader->setPolyLine(&path);
+  leader->setType(KxDbLeader::kLineTwoTxt);
+  leader->setTypeArrow(KxDbLeader::kIsArrow);
+  leader->setUpString(CString(L"ПК 0+60"));
+  leader->setDownString(CString(L"R=15"));
+  const bool ok = Append(tangent, db) && Append(curve, db) && Append(clothoid, db) && Append(brk, db) &&
+                  Append(sw, db) && Append(point, db) && Append(leader, db);
+  if (!ok) {
+    Say(L"KXDEMOPLAN: cannot add the plan.");
+    return;
+  }
+  Say(L"Added a plan: a tangent of " + Fixed(tangentLength) + L", a curve of radius " + Fixed(radius) +
+      L" and length " + Fixed(curveLength) + L", a clothoid of " + Fixed(clothoidLength) +
+      L", a break, a switch, a survey point and a leader.");
+}
+
+// KXDEMOAREA: the host's boundary around an internal point, through the toolkit.
+void AreaCommand() {
+  ads_point p;
+  if (zcedGetPoint(nullptr, L"\nInternal point: ", p) != RTNORM) {
+    Say(L"KXDEMOAREA: cancelled, nothing added.");
+    return;
+  }
+  // The whole drawing is the boundary set, whatever the view shows.
+  ads_name all;
+  if (zcedSSGet(L"_X", nullptr, nullptr, nullptr, all) != RTNORM) {
+    Say(L"KXDEMOAREA: the drawing is empty.");
+    return;
+  }
+  const ZcDbObjectId id = kxutBoundary(p, all);
+  zcedSSFree(all);
+  ZcDbPolyline* pl = nullptr;
+  if (id.isNull() || zcdbOpenObject(pl, id, ZcDb::kForRead) != Zcad::eOk) {
+    Say(L"KXDEMOAREA: no closed area around the point.");
+    return;
+  }
+  double area = 0;
+  pl->getArea(area);
+  const unsigned n = pl->numVerts();
+  pl->close();
+  Say(L"Traced a boundary of " + std::to_wstring(n) + L" vertices enclosing " + Fixed(area) + L".");
+}
+
 }  // namespace
 
 class KxExampleDesignApp {
@@ -226,7 +338,11 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMO3DPOLY", L"ДЕМО3DПЛ", ZCRX_CMD_MODAL, &Polyline3dCommand) !=
                 Zcad::eOk ||
-            zcedRegCmds->addCommand(kGroup, L"KXDEMOJIG", L"ДЕМОЖИГ", ZCRX_CMD_MODAL, &JigCommand) != Zcad::eOk) {
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOJIG", L"ДЕМОЖИГ", ZCRX_CMD_MODAL, &JigCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPLAN", L"ДЕМОПЛАН", ZCRX_CMD_MODAL, &PlanCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOAREA", L"ДЕМОПЛОЩ", ZCRX_CMD_MODAL, &AreaCommand) !=
+                Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           return kRetError;
         }

@@ -6,6 +6,7 @@
 #include <ed/CommandLine.h>
 #include <ed/InputScript.h>
 #include <ed/SelectionSet.h>
+#include <ed/SysVars.h>
 
 #include "EdInternal.h"
 
@@ -62,7 +63,14 @@ int zcedCmdS(const resbuf* rb) {
   kxp::InputScript& script = kxp::InputScript::instance();
   const std::size_t before = script.size();
   for (auto it = items.rbegin(); it != items.rend(); ++it) script.pushFront(*it);
+  // With CMDECHO off, a command run from code says nothing on the command
+  // line (its prompts and messages are not echoed).
+  resbuf echo{};
+  const bool quiet = zcedGetVar(L"CMDECHO", &echo) == RTNORM && echo.restype == RTSHORT && echo.resval.rint == 0;
+  kxp::CommandLineSink previous;
+  if (quiet) previous = kxp::SetCommandLineSink([](const std::wstring&) {});
   const kxp::CommandResult result = kxp::RunCommand(name.c_str());
+  if (quiet) kxp::SetCommandLineSink(previous);
   // What the command did not take goes: it was meant for this command only.
   for (ScriptItem dropped; script.size() > before && script.take(dropped);) {
   }
