@@ -1,0 +1,455 @@
+// The tree-list control through the window model: cell text fields, cell
+// lists, column width limits, side scrolling, hit tests, row selection with
+// Ctrl and Shift, the registry column layout and in-place editing with the
+// owner's messages.
+#include <toolkit/KxUiTreeListCtrl.h>
+
+#include <foundation/KxBsSettingsRegistry.h>
+#include <gdi/CommCtrl.h>
+#include <gdi/Recording.h>
+#include <gdi/SystemColors.h>
+#include <mfc/KeyState.h>
+#include <mfc/MessageQueue.h>
+#include <ui/ZdUiDialog.h>
+#include <win/Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr UINT kCtrlId = 77;
+
+// The owner: records the control's messages and answers choice requests.
+class Owner : public CWnd {
+public:
+  struct Msg {
+    UINT id;
+    CKxUiTreeListCtrl::ListItem cell;
+    std::wstring value;
+  };
+  std::vector<Msg> msgs;
+  KxTreeListChoiceArray choices;
+  bool choiceForm = false;
+  std::vector<UINT> forwarded;
+
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override {
+    if (message >= KXTLM_VALUECHANGED && message <= KXTLM_IMAGEBUTTON) {
+      Msg m{message, {}, {}};
+      if (message == KXTLM_VALUECHANGED || message == KXTLM_IMAGEBUTTON || message == KXTLM_GETCHOICES)
+        m.cell = *reinterpret_cast<CKxUiTreeListCtrl::ListItem*>(wParam);
+      if (message == KXTLM_VALUECHANGED) m.value = reinterpret_cast<CString*>(lParam)->GetString();
+      if (message == KXTLM_GETCHOICES) *reinterpret_cast<KxTreeListChoiceArray*>(lParam) = choices;
+      msgs.push_back(m);
+      if (pResult != nullptr) *pResult = message == KXTLM_GETCHOICES && choiceForm ? 1 : 0;
+      return TRUE;
+    }
+    if (message == WM_NOTIFY) {
+      auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+      if (hdr->idFrom == kCtrlId) forwarded.push_back(hdr->code);
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, pResult);
+  }
+  const Msg& LastValue() const {
+    for (auto it = msgs.rbegin(); it != msgs.rend(); ++it)
+      if (it->id == KXTLM_VALUECHANGED) return *it;
+    static const Msg none{0, {}, {}};
+    return none;
+  }
+  int Count(UINT id) const {
+    int n = 0;
+    for (const Msg& m : msgs) n += m.id == id;
+    return n;
+  }
+};
+
+class TreeListTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    regDir = std::filesystem::temp_directory_path() / ("kx_treelist_" + std::to_string(::getpid()));
+    ::setenv("KX_REGISTRY_DIR", regDir.string().c_str(), 1);
+    kxp::RegistryReloadForTesting();
+    kxp::ResetMessageQueue();
+    kxp::ResetKeyboard();
+    kxp::RegisterCommonControls();
+    ASSERT_TRUE(owner.CreateEx(0, L"#32770", L"Owner", WS_POPUP | WS_VISIBLE, CRect(0, 0, 400, 300), nullptr, 0));
+    ASSERT_TRUE(ctrl.Create(WS_CHILD | WS_VISIBLE, CRect(0, 0, 200, 150), &owner, kCtrlId));
+    ctrl.Init();
+    ctrl.InsertColumn(0, L"Name", HDF_LEFT, 120);
+    ctrl.InsertColumn(1, L"Value", HDF_RIGHT, 80);
+    ctrl.InsertColumn(2, L"On", HDF_CENTER, 60);
+    CKxUiTreeChildCtrl& tree = ctrl.GetTreeCtrl();
+    rows[0] = tree.InsertItem(L"r0\t10\t1\t");
+    rows[1] = tree.InsertItem(L"r1\t11\t0\t");
+    rows[2] = tree.InsertItem(L"r2\t\t\t");
+    rows[3] = tree.InsertItem(L"r3");
+  }
+  void TearDown() override {
+    if (ctrl.GetSafeHwnd() != nullptr) ctrl.DestroyWindow();
+    if (owner.GetSafeHwnd() != nullptr) owner.DestroyWindow();
+    kxp::ResetMessageQueue();
+    kxp::ResetKeyboard();
+    ::unsetenv("KX_REGISTRY_DIR");
+    kxp::RegistryReloadForTesting();
+    std::error_code ec;
+    std::filesystem::remove_all(regDir, ec);
+  }
+  // A left click on a cell, in the tree's own coordinates.
+  void Click(int row, int col) {
+    CRect r = ctrl.GetItemRect(rows[row], col);
+    const int x = (r.left + r.right) / 2 + ctrl.HorizontalOffset();
+    const int y = (r.top + r.bottom) / 2 - ctrl.HeaderHeight();
+    ctrl.GetTreeCtrl().SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+    ctrl.GetTreeCtrl().SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+  }
+  std::vector<HTREEITEM> Selected() {
+    std::vector<HTREEITEM> v;
+    ctrl.GetTreeCtrl().GetSelectedItemsArray(v);
+    return v;
+  }
+
+  std::filesystem::path regDir;
+  Owner owner;
+  CKxUiTreeListCtrl ctrl;
+  HTREEITEM rows[4]{};
+};
+
+TEST_F(TreeListTest, CellTextFieldsAndCellLists) {
+  EXPECT_EQ(ctrl.GetColumnCount(), 3);
+  EXPECT_EQ(ctrl.GetTotalWidth(), 260);
+  EXPECT_EQ(ctrl.GetItemText(rows[0], 1), L"10");
+  EXPECT_EQ(ctrl.GetItemText(rows[3], 2), L"") << "missing fields are empty";
+  ctrl.SetItemText(rows[3], 1, L"x");
+  EXPECT_EQ(ctrl.GetTreeCtrl().GetItemText(rows[3]), L"r3\tx\t\t") << "every column gets its field and tab";
+
+  // Images: column default, then the cell's own; a second add replaces.
+  ctrl.SetColumtDefaulImage(1, 4);
+  EXPECT_EQ(ctrl.image(rows[0], 1), 4);
+  ctrl.addImage(rows[0], 1, 2);
+  ctrl.addImage(rows[0], 1, 3);
+  EXPECT_EQ(ctrl.image(rows[0], 1), 3);
+  ctrl.removeImage(rows[0], 1);
+  EXPECT_EQ(ctrl.image(rows[0], 1), 4);
+
+  // Disabled cells and read-only columns.
+  ctrl.addDisableItem(rows[1], 1);
+  ctrl.addDisableItem(rows[1], 1);
+  EXPECT_EQ(ctrl.isItemEditable(rows[1], 1), 0);
+  ctrl.removeDisableItem(rows[1], 1);
+  EXPECT_EQ(ctrl.isItemEditable(rows[1], 1), 1) << "added twice, stored once";
+  ctrl.SetColumnEditable(2, 0);
+  EXPECT_EQ(ctrl.isItemEditable(rows[0], 2), 0);
+  ctrl.SetColumnEditable(2, 1);
+
+  ctrl.setEmptyItemsAsDisabled();
+  EXPECT_EQ(ctrl.isItemEditable(rows[2], 1), 0);
+  EXPECT_EQ(ctrl.isItemEditable(rows[2], 0), 1);
+  EXPECT_EQ(ctrl.isItemEditable(rows[0], 1), 1);
+  ctrl.disableAllItems();
+  for (HTREEITEM r : rows)
+    for (int c = 0; c < 3; ++c) EXPECT_EQ(ctrl.isItemEditable(r, c), 0);
+  ctrl.DeleteAllItems();
+  EXPECT_EQ(ctrl.GetItemCount(), 0u);
+}
+
+TEST_F(TreeListTest, ColumnDragLimits) {
+  CHeaderCtrl& header = ctrl.GetHeaderCtrl();
+  // Drag a divider from its position by dx.
+  auto drag = [&](int col, int dx) {
+    int right = 0;
+    for (int c = 0; c <= col; ++c) right += ctrl.GetColumnWidth(c);
+    header.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(right, 5));
+    header.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(right + dx, 5));
+    header.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(right + dx, 5));
+  };
+  drag(0, -20);  // 100 < 101: refused
+  EXPECT_EQ(ctrl.GetColumnWidth(0), 120);
+  drag(0, -19);
+  EXPECT_EQ(ctrl.GetColumnWidth(0), 101);
+  drag(1, 19 - 80);  // 19: refused
+  EXPECT_EQ(ctrl.GetColumnWidth(1), 80);
+  drag(1, 20 - 80);
+  EXPECT_EQ(ctrl.GetColumnWidth(1), 20);
+  EXPECT_EQ(ctrl.GetTotalWidth(), 101 + 20 + 60);
+}
+
+TEST_F(TreeListTest, SideScrollingClampsAndMovesCells) {
+  // Client 200 wide, columns 260 and the tree's vertical bar when it has a
+  // range: the scroll range ends at 260 + V - 200.
+  int vmin = 0, vmax = 0;
+  ctrl.GetTreeCtrl().GetScrollRange(SB_VERT, &vmin, &vmax);
+  const int M = 60 + (vmin != vmax ? GetSystemMetrics(SM_CXVSCROLL) : 0);
+  const CRect before = ctrl.GetItemRect(rows[0], 1);
+  EXPECT_EQ(before.left, 120);
+  EXPECT_EQ(before.right, 200);
+  struct Step {
+    UINT code;
+    int offset;
+  };
+  const Step steps[] = {{SB_LINERIGHT, 15}, {SB_PAGERIGHT, M}, {SB_LINERIGHT, M}, {SB_LINELEFT, M - 15},
+                        {SB_LEFT, 0},       {SB_LINELEFT, 0},  {SB_RIGHT, M}};
+  for (const Step& s : steps) {
+    ctrl.SendMessage(WM_HSCROLL, MAKEWPARAM(s.code, 0), reinterpret_cast<LPARAM>(ctrl.GetScrollBarCtrl().GetSafeHwnd()));
+    EXPECT_EQ(ctrl.HorizontalOffset(), s.offset) << "code " << s.code;
+  }
+  const CRect after = ctrl.GetItemRect(rows[0], 1);
+  EXPECT_EQ(after.left, 120 - M);
+  EXPECT_EQ(after.top, before.top);
+
+  // Hit tests follow the scrolled columns; the image button is the right end.
+  ctrl.addImageButon(rows[0], 2, 0);
+  KXTREELISTHITTESTINFO hit;
+  hit.pt = CPoint(after.left + 5, (after.top + after.bottom) / 2);
+  EXPECT_EQ(ctrl.HitTest(&hit), rows[0]);
+  EXPECT_EQ(hit.iColumn, 1);
+  EXPECT_EQ(hit.bImageButton, 0);
+  const CRect c2 = ctrl.GetItemRect(rows[0], 2);
+  hit.pt = CPoint(c2.right - 3, (c2.top + c2.bottom) / 2);
+  ctrl.HitTest(&hit);
+  EXPECT_EQ(hit.iColumn, 2);
+  EXPECT_EQ(hit.bImageButton, 1);
+}
+
+TEST_F(TreeListTest, MultiSelectionWithCtrlAndShift) {
+  CKxUiTreeChildCtrl& tree = ctrl.GetTreeCtrl();
+  tree.SetRowMultiSelect(TRUE);
+  Click(1, 0);
+  EXPECT_EQ(Selected(), (std::vector<HTREEITEM>{rows[1]}));
+  {
+    kxp::HeldKeys keys({VK_CONTROL});
+    Click(3, 0);
+    Click(1, 0);  // already selected: stays selected
+  }
+  EXPECT_EQ(Selected(), (std::vector<HTREEITEM>{rows[1], rows[3]}));
+  EXPECT_EQ(tree.GetSelectedItem(), rows[3]);
+  {
+    kxp::HeldKeys keys({VK_SHIFT});
+    Click(3, 0);  // anchor is row 1 (last Ctrl+click): range downwards
+  }
+  EXPECT_EQ(Selected(), (std::vector<HTREEITEM>{rows[1], rows[2], rows[3]}));
+  Click(2, 0);
+  {
+    kxp::HeldKeys keys({VK_SHIFT});
+    Click(0, 0);  // upwards
+  }
+  EXPECT_EQ(Selected(), (std::vector<HTREEITEM>{rows[2], rows[1], rows[0]}));
+  EXPECT_GE(owner.Count(KXTLM_SELECTION), 6);
+  tree.SendMessage(WM_KEYDOWN, VK_DELETE, 0);
+  EXPECT_EQ(owner.Count(KXTLM_DELETEKEY), 1);
+}
+
+TEST_F(TreeListTest, ColumnLayoutInTheRegistry) {
+  CZdUiDialog dlg(1);
+  dlg.SetDialogName(L"KxTest-TreeListDlg");
+  // (Setting a width replaces the header item, so the order comes after.)
+  ctrl.SetColumnWidth(1, 95);
+  ctrl.UpdateColumns();
+  int order[3] = {2, 0, 1};
+  ctrl.GetHeaderCtrl().SetOrderArray(3, order);
+  ctrl.SaveColumnOrder(&dlg, L"");
+  CString key;
+  ASSERT_TRUE(dlg.GetDialogKey(key));
+  CString path;
+  path.Format(L"%s\\TreeListCtrl_%d", key.GetString(), kCtrlId);
+  {
+    KxBsSettingsRegistry store;
+    ASSERT_TRUE(store.SetSettingsKey(path.GetString(), 1));
+    int v = 0;
+    ASSERT_TRUE(store.ReadSettingsInteger(L"ColumnCount", v));
+    EXPECT_EQ(v, 3);
+    ASSERT_TRUE(store.ReadSettingsInteger(L"ColumnOrder_0", v));
+    EXPECT_EQ(v, 2);
+    ASSERT_TRUE(store.ReadSettingsInteger(L"ColumnWidth_1", v));
+    EXPECT_EQ(v, 95);
+  }
+  int plain[3] = {0, 1, 2};
+  ctrl.GetHeaderCtrl().SetOrderArray(3, plain);
+  ctrl.SetColumnWidth(1, 80);
+  ctrl.UpdateColumns();
+  ctrl.LoadColumnOrder(&dlg, L"");
+  int now[3] = {};
+  ctrl.GetHeaderCtrl().GetOrderArray(now, 3);
+  EXPECT_EQ(std::vector<int>(now, now + 3), std::vector<int>(order, order + 3));
+  EXPECT_EQ(ctrl.GetColumnWidth(1), 95);
+  // Saved for another number of columns: nothing changes.
+  {
+    KxBsSettingsRegistry store;
+    ASSERT_TRUE(store.SetSettingsKey(path.GetString(), 1));
+    store.WriteSettingsInteger(L"ColumnCount", 4);
+  }
+  ctrl.GetHeaderCtrl().SetOrderArray(3, plain);
+  ctrl.LoadColumnOrder(&dlg, L"");
+  ctrl.GetHeaderCtrl().GetOrderArray(now, 3);
+  EXPECT_EQ(std::vector<int>(now, now + 3), std::vector<int>(plain, plain + 3));
+}
+
+// Damaged stored layouts (deterministic mutations of every value) never
+// break the header: the order stays a permutation, widths stay sane.
+TEST_F(TreeListTest, DamagedStoredLayoutsAreRefused) {
+  CZdUiDialog dlg(1);
+  dlg.SetDialogName(L"KxTest-TreeListDlg");
+  CString key;
+  ASSERT_TRUE(dlg.GetDialogKey(key));
+  CString path;
+  path.Format(L"%s\\TreeListCtrl_%d", key.GetString(), kCtrlId);
+  const wchar_t* names[] = {L"ColumnCount", L"ColumnOrder_0", L"ColumnOrder_1", L"ColumnOrder_2",
+                            L"ColumnWidth_0", L"ColumnWidth_1", L"ColumnWidth_2"};
+  const wchar_t* bad[] = {L"-1", L"3", L"99999999999", L"", L"abc", L"2", L"0", L"1e9", L"-2147483648", L" 1"};
+  unsigned seed = 12345;
+  for (int round = 0; round < 200; ++round) {
+    ctrl.SaveColumnOrder(&dlg, L"");
+    {
+      KxBsSettingsRegistry store;
+      ASSERT_TRUE(store.SetSettingsKey(path.GetString(), 1));
+      for (int k = 0; k < 3; ++k) {
+        seed = seed * 1103515245u + 12345u;
+        const wchar_t* name = names[(seed >> 8) % 7];
+        const wchar_t* value = bad[(seed >> 16) % 10];
+        store.WriteSettingsString(name, value, 0);
+      }
+    }
+    ctrl.LoadColumnOrder(&dlg, L"");
+    int now[3] = {};
+    ASSERT_TRUE(ctrl.GetHeaderCtrl().GetOrderArray(now, 3));
+    std::vector<int> sorted(now, now + 3);
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ(sorted, (std::vector<int>{0, 1, 2})) << "round " << round;
+    for (int c = 0; c < 3; ++c) ASSERT_LE(ctrl.GetColumnWidth(c), 32767);
+    ASSERT_EQ(ctrl.GetColumnCount(), 3);
+  }
+}
+
+TEST_F(TreeListTest, EditingCommitsThroughTheOwner) {
+  // Text column: a click opens the editor with the cell's text.
+  Click(0, 1);
+  CKxUiTreeListCtrlEditEx* edit = ctrl.EditEditor();
+  ASSERT_NE(edit, nullptr);
+  CString text;
+  edit->GetWindowText(text);
+  EXPECT_EQ(text, L"10");
+  EXPECT_FALSE(edit->IsChanged());
+  edit->SetWindowText(L"42");
+  edit->SendMessage(WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(edit->GetSafeHwnd()));
+  ctrl.SaveData();
+  kxp::PumpMessages();
+  EXPECT_EQ(ctrl.EditEditor(), nullptr);
+  EXPECT_EQ(ctrl.GetItemText(rows[0], 1), L"42");
+  ASSERT_EQ(owner.Count(KXTLM_VALUECHANGED), 1);
+  EXPECT_EQ(owner.LastValue().value, L"42");
+  EXPECT_EQ(owner.LastValue().cell.column, 1);
+
+  // Cancel writes nothing.
+  Click(1, 1);
+  ASSERT_NE(ctrl.EditEditor(), nullptr);
+  ctrl.EditEditor()->SetWindowText(L"99");
+  ctrl.CancelData();
+  kxp::PumpMessages();
+  EXPECT_EQ(ctrl.GetItemText(rows[1], 1), L"11");
+  EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), 1);
+
+  // Keys in the editor: Escape cancels, Enter commits.
+  for (UINT key : {UINT(VK_ESCAPE), UINT(VK_RETURN)}) {
+    Click(1, 1);
+    CKxUiTreeListCtrlEditEx* ed = ctrl.EditEditor();
+    ASSERT_NE(ed, nullptr);
+    ed->SetWindowText(L"7");
+    ed->SendMessage(WM_COMMAND, MAKEWPARAM(0, EN_CHANGE), reinterpret_cast<LPARAM>(ed->GetSafeHwnd()));
+    MSG m{};
+    m.hwnd = ed->GetSafeHwnd();
+    m.message = WM_KEYDOWN;
+    m.wParam = key;
+    EXPECT_TRUE(ed->PreTranslateMessage(&m));
+    kxp::PumpMessages();
+    EXPECT_EQ(ctrl.EditEditor(), nullptr);
+  }
+  EXPECT_EQ(ctrl.GetItemText(rows[1], 1), L"7");
+  EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), 2);
+
+  // Yes/no column (scrolled into view): only reported, toggled; needs both
+  // images.
+  ctrl.SendMessage(WM_HSCROLL, MAKEWPARAM(SB_RIGHT, 0), 0);
+  ctrl.SetColumnType(2, kTlYesNo, 1);
+  Click(0, 2);
+  EXPECT_EQ(owner.Count(KXTLM_VALUECHANGED), 2) << "no yes/no images: nothing";
+  ctrl.setTrueFalseImages(0, 1, 2);
+  Click(1, 2);
+  ASSERT_EQ(owner.Count(KXTLM_VALUECHANGED), 3);
+  EXPECT_EQ(owner.LastValue().value, L"1");
+  EXPECT_EQ(ctrl.GetItemText(rows[1], 2), L"0") << "the owner decides";
+
+  // Choice column in the choice form: the last entry names the index.
+  ctrl.SetColumnType(1, kTlChoice, 1);
+  owner.choices = {{L"low", -1}, {L"high", -1}, {L"1", -1}};
+  owner.choiceForm = true;
+  Click(2, 1);
+  CKxUiTreeListCtrlComboEx* combo = ctrl.ComboEditor();
+  ASSERT_NE(combo, nullptr);
+  EXPECT_EQ(combo->GetCount(), 2);
+  EXPECT_EQ(combo->GetCurSel(), 1);
+  combo->SetCurSel(0);
+  combo->m_bChanged = TRUE;
+  ctrl.SaveData();
+  kxp::PumpMessages();
+  EXPECT_EQ(ctrl.GetItemText(rows[2], 1), L"low");
+  EXPECT_EQ(owner.LastValue().value, L"0");
+}
+
+TEST_F(TreeListTest, HeaderTipFollowsTheColumnAndFocusLossClearsRows) {
+  CHeaderCtrl& header = ctrl.GetHeaderCtrl();
+  MSG msg{};
+  msg.hwnd = header.GetSafeHwnd();
+  msg.message = WM_MOUSEMOVE;
+  msg.lParam = MAKELPARAM(130, 5);  // over column 1
+  ctrl.PreTranslateMessage(&msg);
+  CString tip;
+  ctrl.GetToolTip()->GetText(tip, &header);
+  EXPECT_EQ(tip, L"Value");
+  msg.lParam = MAKELPARAM(10, 5);
+  ctrl.PreTranslateMessage(&msg);
+  ctrl.GetToolTip()->GetText(tip, &header);
+  EXPECT_EQ(tip, L"Name");
+
+  CKxUiTreeChildCtrl& tree = ctrl.GetTreeCtrl();
+  tree.SetRowMultiSelect(TRUE);
+  tree.SetFocus();
+  Click(0, 0);
+  ASSERT_EQ(Selected().size(), 1u);
+  owner.SetFocus();
+  EXPECT_TRUE(Selected().empty()) << "focus went elsewhere";
+}
+
+TEST_F(TreeListTest, RowsShowCellTextsYesNoAndShading) {
+  ctrl.SetColumnType(2, kTlYesNo, 1);
+  ctrl.SetItemText(rows[2], 2, L"maybe");
+  ctrl.SetColumnEditable(1, 0);
+  auto texts = [&] {
+    std::vector<std::wstring> out;
+    int shaded = 0;
+    auto picture = kxp::RenderWindow(ctrl.GetSafeHwnd());
+    for (const kxp::GdiOp& op : picture->ops) {
+      if (op.call == kxp::GdiCall::kDrawText) out.push_back(op.text);
+      if (op.call == kxp::GdiCall::kFillRect && op.fillColor == RGB(240, 240, 240)) ++shaded;
+    }
+    return std::make_pair(out, shaded);
+  };
+  auto [shown, shaded] = texts();
+  auto has = [&](const wchar_t* t) { return std::find(shown.begin(), shown.end(), t) != shown.end(); };
+  EXPECT_TRUE(has(L"r0"));
+  EXPECT_TRUE(has(L"10"));
+  EXPECT_TRUE(has(L"Да")) << "1 and any text other than 0";
+  EXPECT_TRUE(has(L"Нет"));
+  EXPECT_EQ(std::count(shown.begin(), shown.end(), std::wstring(L"Да")), 2);
+  EXPECT_EQ(shaded, 4) << "the read-only column in every row";
+  // With both yes/no images the column shows images, no text.
+  ctrl.setTrueFalseImages(0, 1, 2);
+  shown = texts().first;
+  EXPECT_FALSE(has(L"Да"));
+  EXPECT_FALSE(has(L"Нет"));
+}
+
+}  // namespace
