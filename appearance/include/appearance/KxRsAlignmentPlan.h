@@ -1,0 +1,181 @@
+// KxRsAlignmentPlan: the horizontal geometry of an alignment, an ordered
+// chain of plan elements laid end to end. Stations are plan distances from
+// the start of the first element (0) growing by the element lengths; offsets
+// are positive to the right of travel. The plan owns its elements.
+//
+// Queries are logarithmic in the element count: the plan keeps the
+// cumulative stations and a bounding-box hierarchy of its elements, rebuilt
+// lazily after any change (elements report their own changes through their
+// write access). Answers are those of a walk over every element: the same
+// element wins, including the earlier one on a tie.
+#pragma once
+
+#include <appearance/KxRsPlanEntity.h>
+
+#include <ge/Polyline2d.h>
+#include <rx/ErrorStatus.h>
+#include <rx/ZcArray.h>
+
+#include <vector>
+
+class ZcDbCurve;
+class ZcDbPolyline;
+class KxDb3dPolyline;
+
+class KxRsAlignmentPlan : public KxRsObject {
+public:
+  static constexpr unsigned kCurrentVersionNumber = 3;
+
+  // One PI derived from the chain (see getTangentIntersectionPoints).
+  struct PIInfo {
+    ZcGePoint2d point{-1e20, -1e20};
+    double station = -1e20;
+    double nearestStation = -1e20;
+    ZcGePoint2d backPoint{-1e20, -1e20};
+    ZcGePoint2d aheadPoint{-1e20, -1e20};
+    int firstIndex = -1;
+    int lastIndex = -1;
+    int isCounterClockWise = 0;
+    KxSt::PIType type = KxSt::kPINone;
+    int isAdditional = 0;
+    int isSplit = 0;
+    int isParametric = 0;
+    int isEditable = 0;
+    double radius = -1e20;
+    double spiralInLength = -1e20;
+    double spiralOutLength = -1e20;
+  };
+
+  explicit KxRsAlignmentPlan(ZcDbObject* owner = nullptr);
+  KxRsAlignmentPlan(const KxRsAlignmentPlan& other);
+  // A plan from a host line/arc/lightweight polyline or the own line, arc or
+  // 3D polyline; empty for any other curve.
+  KxRsAlignmentPlan(const ZcDbCurve* curve, ZcDbObject* owner);
+  ~KxRsAlignmentPlan() override;
+  KxRsAlignmentPlan& operator=(const KxRsAlignmentPlan& other);
+  void setOwnerDbObject(ZcDbObject* owner) override;
+
+  // --- elements ---
+  int count() const;
+  KxRsPlanEntity* at(int index) const;
+  KxRsPlanEntity* atNumber(int number) const;
+  KxRsPlanEntity* first() const;
+  KxRsPlanEntity* last() const;
+
+  // --- stations and extent ---
+  double startStation() const;
+  double endStation() const;
+  double length() const;
+  int isValid() const;
+  int isStationValid(double station) const;
+  ZcGePoint2d startPoint() const;
+  ZcGePoint2d endPoint() const;
+  double startDirection() const;
+  double endDirection() const;
+
+  // --- queries ---
+  int findEntity(double station, double* relative = nullptr) const;
+  int findEntity(const ZcGePoint2d& point, double* relative = nullptr) const;
+  double paramAtStation(double station) const;
+  double stationAtParam(double param) const;
+  virtual ZcGePoint2d stationOffset(const ZcGePoint2d& point) const;
+  virtual void stationOffset(const ZcGePoint2d& point, double& station, double& offset) const;
+  virtual ZcGePoint2d pointLocation(const ZcGePoint2d& stationOffset) const;
+  virtual ZcGePoint2d pointLocation(double station, double offset) const;
+  virtual ZcGeVector2d direction(double station) const;
+  virtual double degree(double station) const;
+  int intersectWith(const ZcGeLine2d& line, ZcArray<ZcGePoint2d>& points) const;
+  int intersectWith(const ZcGeLine2d& line, const ZcGePoint2d& nearPoint, ZcGePoint2d& result) const;
+  // Sample points from station `from` to `to` (-1e20: the plan's ends; both
+  // -1e20: everything), each element sampled with the triple of its kind.
+  int getPolyline(ZcGePolyline2d& result, double from, double to, KxSt::FixingType tangentFixing,
+                  double tangentStep, int tangentCount, KxSt::FixingType curveFixing, double curveStep,
+                  int curveCount, KxSt::FixingType spiralFixing, double spiralStep, int spiralCount) const;
+  int getHorizontalGeometryPoints(ZcArray<double>& stations, ZcArray<double>* normals, ZcArray<int>* kinds,
+                                  int orient) const;
+  int isTangentValid(ZcArray<ZcGePoint2d>& points) const;
+  int isDegreeValid(double maxJump, ZcArray<ZcGePoint2d>& points) const;
+
+  // --- PIs ---
+  int getTangentIntersectionPoints(ZcArray<PIInfo>& pis, int applyFullLength, int withEnds, int withBreaks) const;
+  int getTangentIntersectionPoints(ZcArray<ZcGePoint2d>& points, ZcArray<double>& stations,
+                                   ZcArray<int>& counterClockWise, ZcArray<ZcGePoint2d>* backPoints = nullptr,
+                                   ZcArray<ZcGePoint2d>* aheadPoints = nullptr,
+                                   ZcArray<int>* firstIndices = nullptr, ZcArray<int>* lastIndices = nullptr) const;
+
+  // --- editing ---
+  int append(KxRsPlanEntity* entity);
+  int append(const KxRsAlignmentPlan* plan);
+  int append(const ZcDbPolyline* polyline);
+  int append(const ZcGePolyline2d& polyline);
+  int append(const KxDb3dPolyline* polyline);
+  void removeAt(int index);
+  void removeFirst();
+  void removeLast();
+  void removeAll();
+  void move(const ZcGeVector2d& offset);
+  void rotateBy(double angle, const ZcGePoint2d& base);
+
+  // --- options ---
+  int blockStartPoint() const;
+  void setBlockStartPoint(int value);
+  int blockStartDirection() const;
+  void setBlockStartDirection(int value);
+  int blockEndPoint() const;
+  void setBlockEndPoint(int value);
+  int blockEndDirection() const;
+  void setBlockEndDirection(int value);
+  int lastNumber() const;
+  void setLastNumber(int value);
+  int useFullLength() const;
+  void setUseFullLength(int value);
+  int useFullLengthExcludeLast() const;
+  void setUseFullLengthExcludeLast(int value);
+
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  // Drops the cached stationing; called by the elements when they change.
+  void invalidateCache() const;
+
+protected:
+  void createCurvePIInfo(const ZcArray<void*>& elements, int firstIndex, ZcArray<PIInfo>& pis, KxSt::PIType type,
+                         int applyFullLength, int isSplit, double radius, double spiralInLength,
+                         double spiralOutLength) const;
+
+private:
+  struct Box {
+    double minX, minY, maxX, maxY;
+  };
+  struct Node {
+    Box box;
+    int lo, hi;  // element range [lo, hi)
+    int left, right;
+  };
+  void ensureStations() const;
+  void ensureTree() const;
+  int buildNode(int lo, int hi, const std::vector<Box>& boxes) const;
+  // Index of the first element with station < S(i) + L(i), -1 when none.
+  int indexAt(double station) const;
+  void relink();
+  void deleteAll();
+  // Shared part of the polyline appends: segment i of n by its kind.
+  template <class Poly>
+  int appendSegments(const Poly* polyline);
+
+  std::vector<KxRsPlanEntity*> m_entities;
+  int m_lastNumber = 1;
+  int m_blockStartPoint = 1;
+  int m_blockStartDirection = 1;
+  int m_blockEndPoint = 1;
+  int m_blockEndDirection = 1;
+  int m_useFullLength = 0;
+  int m_useFullLengthExcludeLast = 0;
+
+  mutable bool m_stationsValid = false;
+  mutable bool m_monotone = true;
+  mutable std::vector<double> m_cum;  // m_cum[i] = S(i); m_cum[n] = plan length
+  mutable bool m_treeValid = false;
+  mutable std::vector<Node> m_nodes;
+  mutable int m_root = -1;
+};

@@ -1,0 +1,376 @@
+// Plan elements and the plane geometry helpers: worked values, closed forms
+// checked against constructed geometry, round trips, a numerical clothoid.
+#include <appearance/KxRsPlanEntityBreak.h>
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntitySpiral.h>
+#include <appearance/KxRsPlanEntitySwitch.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStPlaneGeometry.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+
+bool isInvalid(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
+
+void expectNear(const ZcGePoint2d& a, const ZcGePoint2d& b, double tol = 1e-9) {
+  EXPECT_NEAR(a.x, b.x, tol);
+  EXPECT_NEAR(a.y, b.y, tol);
+}
+
+// A clothoid from a straight start integrated numerically (composite Simpson):
+// heading(s) = a0 - sense * s^2 / (2 R L), sense +1 clockwise.
+ZcGePoint2d integrateClothoid(const ZcGePoint2d& base, double a0, double r, double l, double sense, double s) {
+  const int n = 2000;
+  const double h = s / n;
+  double x = 0.0, y = 0.0;
+  for (int i = 0; i <= n; ++i) {
+    const double u = i * h;
+    const double w = (i == 0 || i == n) ? 1.0 : (i % 2 ? 4.0 : 2.0);
+    const double th = a0 - sense * u * u / (2.0 * r * l);
+    x += w * std::cos(th);
+    y += w * std::sin(th);
+  }
+  return ZcGePoint2d(base.x + x * h / 3.0, base.y + y * h / 3.0);
+}
+
+// Every element kind, each with a length so that round trips make sense.
+std::vector<std::unique_ptr<KxRsPlanEntity>> sampleElements() {
+  std::vector<std::unique_ptr<KxRsPlanEntity>> v;
+  v.emplace_back(new KxRsPlanEntityTangent(ZcGePoint2d(10, 20), ZcGePoint2d(110, 70)));
+  v.emplace_back(new KxRsPlanEntityCurve(ZcGePoint2d(0, 0), 100.0, 0.3, 1.9, 0));  // left turn
+  v.emplace_back(new KxRsPlanEntityCurve(ZcGePoint2d(5, 5), 250.0, 2.0, 0.8, 1));  // right turn
+  v.emplace_back(new KxRsPlanEntitySpiral(ZcGePoint2d(0, 0), 1e20, 0.2, 300.0, 80.0, 0.0));   // right
+  v.emplace_back(new KxRsPlanEntitySpiral(ZcGePoint2d(50, 9), -1e20, 2.5, 150.0, 60.0, 0.0)); // left
+  return v;
+}
+
+}  // namespace
+
+TEST(PlanTangent, WorkedValuesAndOffsetsToTheRight) {
+  KxRsPlanEntityTangent t(0, 0, 100, 0);
+  expectNear(t.pointLocation(30, 5), ZcGePoint2d(30, -5));
+  expectNear(t.pointLocation(30, -5), ZcGePoint2d(30, 5));
+  expectNear(t.pointLocation(-30, 0), ZcGePoint2d(30, 0));
+  EXPECT_TRUE(isInvalid(t.pointLocation(100.5, 0)));
+  expectNear(t.stationOffset(ZcGePoint2d(30, -5)), ZcGePoint2d(30, 5));
+  EXPECT_TRUE(isInvalid(t.stationOffset(ZcGePoint2d(-1, 0))));  // foot before the start
+
+  KxRsPlanEntityTangent down(0, 0, 0, -10);
+  EXPECT_NEAR(down.direction(), 3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(down.azimuth(), kPi, 1e-12);
+  KxRsPlanEntityTangent almostEast(0, 0, 100, -1e-14);
+  EXPECT_EQ(almostEast.direction(), 0.0);
+
+  KxRsPlanEntityTangent zero(5, 5, 5, 5);
+  EXPECT_TRUE(isInvalid(zero.stationOffset(ZcGePoint2d(1, 1))));
+  EXPECT_TRUE(isInvalid(zero.pointAtParam(0.5)));
+  EXPECT_EQ(zero.paramAtPoint(ZcGePoint2d(1, 1)), -1e20);
+}
+
+TEST(PlanCurve, QuarterCircleWorkedValues) {
+  KxRsPlanEntityCurve c(ZcGePoint2d(100, 0), ZcGePoint2d(0, 0), ZcGePoint2d(0, 100), 0);
+  EXPECT_NEAR(c.radius(), -100, 1e-9);
+  EXPECT_NEAR(c.angle(), kPi / 2, 1e-12);
+  EXPECT_NEAR(c.tangent(), -100, 1e-9);
+  EXPECT_NEAR(c.chord(), -141.4213562, 1e-6);
+  EXPECT_NEAR(c.bisectrix(), -41.4213562, 1e-6);
+  EXPECT_NEAR(c.middleOrdinate(), 200 - 50 * kPi, 1e-9);
+  expectNear(c.intersection(0), ZcGePoint2d(100, 100), 1e-9);
+  EXPECT_NEAR(c.bulge(), std::tan(kPi / 8), 1e-12);
+  expectNear(c.pointLocation(0, 10), ZcGePoint2d(110, 0));
+  expectNear(c.pointLocation(-10, 0), c.pointLocation(10, 0));
+  EXPECT_TRUE(isInvalid(c.pointLocation(157.1, 0)));
+  const double len = c.length(0);
+  c.flip();
+  EXPECT_NEAR(c.radius(), 100, 1e-9);
+  EXPECT_NEAR(c.length(0), len, 1e-9);
+}
+
+// T, chord, bisector and the excess 2T - K measured on the constructed points
+// (PI from intersecting the end tangents), for both turn senses.
+TEST(PlanCurve, ClosedFormsMatchTheConstructedGeometry) {
+  struct Case { double r, a0, sweep; int cw; } cases[] = {
+      {100, 0.0, 0.5, 0}, {350, 1.0, 1.2, 1}, {25, 4.0, 2.5, 0}, {1000, 5.9, 0.05, 1}};
+  for (const Case& k : cases) {
+    const double a1 = k.cw ? k.a0 - k.sweep : k.a0 + k.sweep;
+    KxRsPlanEntityCurve c(ZcGePoint2d(3, -7), k.r, k.a0, a1, k.cw);
+    SCOPED_TRACE(k.r);
+    const ZcGePoint2d s = c.startPoint(0), e = c.endPoint(0);
+    const ZcGeVector2d d0(std::cos(c.startDirection(0)), std::sin(c.startDirection(0)));
+    const ZcGeVector2d d1(std::cos(c.endDirection(0)), std::sin(c.endDirection(0)));
+    ZcGePoint2d pi;
+    ASSERT_TRUE(ZcGeLine2d(s, d0).intersectWith(ZcGeLine2d(e, d1), pi));
+    const double sign = k.cw ? 1.0 : -1.0;
+    EXPECT_NEAR(c.length(0), k.r * k.sweep, 1e-9 * k.r);
+    EXPECT_NEAR(c.tangent(), sign * s.distanceTo(pi), 1e-7);
+    EXPECT_NEAR(c.tangent(), sign * e.distanceTo(pi), 1e-7);
+    EXPECT_NEAR(c.chord(), sign * s.distanceTo(e), 1e-7);
+    const ZcGePoint2d mid = c.pointLocation(c.length(0) / 2, 0);
+    EXPECT_NEAR(c.bisectrix(), sign * mid.distanceTo(pi), 1e-7);
+    EXPECT_NEAR(c.middleOrdinate(), s.distanceTo(pi) + pi.distanceTo(e) - c.length(0), 1e-7);
+    expectNear(c.intersection(0), pi, 1e-7);
+  }
+}
+
+TEST(PlanCurve, RefittingSettersKeepBothTangentLines) {
+  KxRsPlanEntityCurve c(ZcGePoint2d(0, 0), 200.0, 0.2, 1.1, 0);
+  const ZcGePoint2d pi = c.intersection(0);
+  const double th = c.angle();
+  const KxRsPlanEntityCurve before(c);
+  c.setChord(c.chord());
+  expectNear(c.startPoint(0), before.startPoint(0), 1e-7);
+  expectNear(c.endPoint(0), before.endPoint(0), 1e-7);
+  c.setMiddleOrdinate(c.middleOrdinate());
+  expectNear(c.centerPoint(), before.centerPoint(), 1e-6);
+
+  c.setRadius(-80.0);  // same sense, smaller radius, same corner
+  EXPECT_NEAR(c.radius(), -80, 1e-7);
+  EXPECT_NEAR(c.angle(), th, 1e-9);
+  expectNear(c.intersection(0), pi, 1e-7);
+  EXPECT_NEAR(std::fabs(c.tangent()), c.startPoint(0).distanceTo(pi), 1e-7);
+
+  KxRsPlanEntityCurve d(before);
+  d.setLength(d.length(0));  // positive radius: the curve is reversed to a right turn
+  EXPECT_EQ(d.isClockWise(), 1);
+  EXPECT_NEAR(d.length(0), before.length(0), 1e-7);
+
+  KxRsPlanEntityCurve e(before);
+  e.setLength(50.0, 0);
+  expectNear(e.startPoint(0), before.startPoint(0), 1e-9);
+  EXPECT_NEAR(e.length(0), 50.0, 1e-9);
+  e = before;
+  e.setLength(50.0, 2);
+  expectNear(e.endPoint(0), before.endPoint(0), 1e-9);
+}
+
+TEST(PlanSpiral, PositionsMatchTheKernelAndANumericalIntegration) {
+  struct Case { double startRadius, angle, r, l; } cases[] = {{1e20, 0.3, 300, 80}, {-1e20, 2.0, 120, 45}};
+  for (const Case& k : cases) {
+    KxRsPlanEntitySpiral s(ZcGePoint2d(1000, -500), k.startRadius, k.angle, k.r, k.l, 0.0);
+    const KxGeSpiral g = s.spiral();
+    EXPECT_NEAR(s.length(0), k.l, 1e-6);
+    const double sense = k.startRadius > 0 ? 1.0 : -1.0;
+    for (double st : {0.0, 10.0, 33.3, k.l / 2, k.l}) {
+      SCOPED_TRACE(st);
+      const ZcGePoint2d p = s.pointLocation(st, 0.0);
+      expectNear(p, g.evalPoint(st / k.l), 1e-9);
+      expectNear(p, integrateClothoid(ZcGePoint2d(1000, -500), k.angle, k.r, k.l, sense, st), 1e-6);
+    }
+    // Curvature grows linearly from the straight start.
+    EXPECT_NEAR(std::fabs(s.degree(k.l / 2)), 0.5 / k.r, 1e-9);
+    EXPECT_EQ(s.startDegree(), 0.0);
+    EXPECT_NEAR(s.angle(), k.l / (2 * k.r), 1e-9);
+  }
+  KxRsPlanEntitySpiral left(ZcGePoint2d(0, 0), -300, 0.0, 100, 50, 0);
+  EXPECT_NEAR(left.startDegree(), -1.0 / 300, 1e-15);
+  EXPECT_EQ(left.isClockWise(), 0);
+}
+
+TEST(PlanSpiral, FlipRunsTheSameCurveBackwards) {
+  KxRsPlanEntitySpiral s(ZcGePoint2d(0, 0), 1e20, 0.4, 200.0, 70.0, 0.0);
+  const ZcGePoint2d a = s.startPoint(0), b = s.endPoint(0), m = s.pointLocation(20, 0);
+  s.flip();
+  expectNear(s.startPoint(0), b, 1e-7);
+  expectNear(s.endPoint(0), a, 1e-7);
+  expectNear(s.pointLocation(50, 0), m, 1e-6);
+}
+
+// station -> point -> station on every kind, with offsets on both sides; the
+// offset's side is checked against the direction of travel.
+TEST(PlanElements, StationPointStationRoundTripsWithOffsetsToTheRight) {
+  for (const auto& e : sampleElements()) {
+    SCOPED_TRACE(static_cast<int>(e->type()));
+    const double len = e->length(0);
+    ASSERT_GT(len, 0.0);
+    for (double f : {0.0, 0.13, 0.5, 0.87, 1.0}) {
+      for (double off : {0.0, 4.5, -7.25}) {
+        const double st = f * len;
+        const ZcGePoint2d p = e->pointLocation(st, off);
+        ASSERT_FALSE(isInvalid(p));
+        const ZcGePoint2d so = e->stationOffset(p);
+        EXPECT_NEAR(so.x, st, 1e-6);
+        EXPECT_NEAR(so.y, off, 1e-6);
+        const ZcGePoint2d on = e->pointLocation(st, 0.0);
+        const ZcGeVector2d dir = e->direction(st);
+        const double cross = dir.x * (p.y - on.y) - dir.y * (p.x - on.x);
+        if (off != 0.0) {
+          EXPECT_EQ(cross < 0, off > 0);  // right of travel is clockwise from it
+        }
+        EXPECT_NEAR(on.distanceTo(p), std::fabs(off), 1e-9);
+      }
+    }
+    EXPECT_NEAR(e->paramAtPoint(e->pointAtParam(0.25)), 0.25, 1e-9);
+  }
+}
+
+TEST(PlanElements, SplittingPreservesGeometry) {
+  for (const auto& e : sampleElements()) {
+    SCOPED_TRACE(static_cast<int>(e->type()));
+    const double len = e->length(0);
+    const ZcGePoint2d cut = e->pointLocation(0.4 * len, 0.0);
+    KxRsPlanEntity* a = nullptr;
+    KxRsPlanEntity* b = nullptr;
+    ASSERT_EQ(e->getObjectSplitCurves(cut, a, b), 1);
+    std::unique_ptr<KxRsPlanEntity> ua(a), ub(b);
+    ASSERT_TRUE(a && b);
+    EXPECT_NEAR(a->length(0), 0.4 * len, 1e-6);
+    EXPECT_NEAR(b->length(0), 0.6 * len, 1e-6);
+    expectNear(a->startPoint(0), e->startPoint(0), 1e-7);
+    expectNear(a->endPoint(0), cut, 1e-7);
+    expectNear(b->startPoint(0), cut, 1e-7);
+    expectNear(b->endPoint(0), e->endPoint(0), 1e-6);
+    expectNear(b->pointLocation(0.3 * len, 2.0), e->pointLocation(0.7 * len, 2.0), 1e-6);
+
+    // At the ends, or with no point, one whole copy results.
+    KxRsPlanEntity* x = nullptr;
+    KxRsPlanEntity* y = nullptr;
+    e->getObjectSplitCurves(e->startPoint(0), x, y);
+    EXPECT_EQ(x, nullptr);
+    ASSERT_NE(y, nullptr);
+    EXPECT_NEAR(y->length(0), len, 1e-6);
+    delete y;
+    x = y = nullptr;
+    e->getObjectSplitCurves(KxRsPlanEntity::kInvalidPoint, x, y);
+    EXPECT_NE(x, nullptr);
+    EXPECT_EQ(y, nullptr);
+    delete x;
+  }
+  KxRsPlanEntityTangent degenerate(1, 1, 1, 1);
+  KxRsPlanEntity* x = nullptr;
+  KxRsPlanEntity* y = nullptr;
+  EXPECT_EQ(degenerate.getObjectSplitCurves(ZcGePoint2d(1, 1), x, y), 1);
+  EXPECT_EQ(x, nullptr);
+  EXPECT_EQ(y, nullptr);
+}
+
+TEST(PlanElements, WholeStepSamplingAdvancesAndRefusesStepsBelowOne) {
+  KxRsPlanEntityTangent t(0, 0, 10, 0);
+  ZcArray<ZcGePoint2d> pts;
+  t.getSamplePoints(pts, KxSt::kFixingWholeStep, 2.5, 0, 1);
+  std::vector<double> xs;
+  for (int i = 0; i < pts.length(); ++i) xs.push_back(pts[i].x);
+  EXPECT_EQ(xs, (std::vector<double>{0, 2, 4, 6, 8, 10}));
+  for (const auto& e : sampleElements()) {
+    for (double step : {0.5, 0.0, -3.0, std::nan("")}) {
+      ZcArray<ZcGePoint2d> p;
+      EXPECT_EQ(e->getSamplePoints(p, KxSt::kFixingWholeStep, step, 0, 1), 1);
+      EXPECT_EQ(p.length(), 2);  // the two ends
+    }
+  }
+}
+
+TEST(PlanBreak, TurnSideRotationAndSplit) {
+  KxRsPlanEntityBreak b(ZcGePoint2d(10, 0), 0.1, 6.2);
+  EXPECT_NEAR(b.angle(), 2 * kPi - 6.1, 1e-12);
+  EXPECT_EQ(b.isClockWise(), 1);
+  b.setStartAngle(1.0);
+  b.setAngle(0.5);
+  EXPECT_NEAR(b.endAngle(), 0.5, 1e-15);
+  EXPECT_EQ(b.isClockWise(), 1);
+  b.setStartAngle(0.0);
+  b.rotateBy(kPi / 2, ZcGePoint2d(0, 0));
+  expectNear(b.position(), ZcGePoint2d(0, 10), 1e-12);
+  EXPECT_NEAR(b.startAngle(), kPi / 2, 1e-12);
+  KxRsPlanEntityBreak f(ZcGePoint2d(0, 0), 0.2, 0.7);
+  f.flip();
+  EXPECT_NEAR(f.startAngle(), 0.2 + kPi, 1e-15);
+  EXPECT_NEAR(f.endAngle(), 0.7 + kPi, 1e-15);
+  EXPECT_EQ(f.startStation(0), -1e20);
+  EXPECT_EQ(f.length(0), 0.0);
+  KxRsPlanEntity* x = nullptr;
+  KxRsPlanEntity* y = nullptr;
+  EXPECT_EQ(f.getObjectSplitCurves(ZcGePoint2d(0, 0), x, y), 1);
+  EXPECT_TRUE(x == nullptr && y == nullptr);
+  EXPECT_EQ(f.asBreak(), &f);
+  EXPECT_EQ(f.asCurve(), nullptr);
+}
+
+TEST(PlanSwitch, BranchDirectionsFlipAndRotate) {
+  KxRsPlanEntitySwitch s(ZcGePoint2d(10, 0), 1);
+  EXPECT_EQ(s.count(), 4);
+  s.setBaseAngle(kPi / 2);
+  s.setAngleB(0.1);
+  EXPECT_NEAR(s.directionB(), kPi / 2 - 0.1, 1e-15);
+  EXPECT_NEAR(s.azimuthA(), 0.0, 1e-15);
+  s.setBaseAngle(3 * kPi / 2);
+  s.flip();
+  EXPECT_NEAR(s.baseAngle(), kPi / 2, 1e-12);
+  s.setBaseAngle(-kPi / 2);
+  s.flip();
+  EXPECT_NEAR(s.baseAngle(), kPi / 2, 1e-12);
+  s.setBaseAngle(0.0);
+  s.rotateBy(kPi / 2, ZcGePoint2d(0, 0));
+  expectNear(s.position(), ZcGePoint2d(0, 10), 1e-12);
+  EXPECT_NEAR(s.baseAngle(), kPi / 2, 1e-12);
+  EXPECT_EQ(s.startEasting(0), s.endEasting(0));
+  EXPECT_EQ(s.length(1), 0.0);
+}
+
+TEST(PlaneGeometry, AzimuthsAndBearings) {
+  EXPECT_NEAR(kxgeDirectionToAzimuth(0.0, false, kPi / 2, true), kPi / 2, 1e-12);
+  EXPECT_NEAR(kxgeDirectionToAzimuth(kPi / 2, false, kPi / 2, true), 0.0, 1e-12);
+  EXPECT_NEAR(kxgeDirectionToAzimuth(kPi, false, kPi / 2, true), 3 * kPi / 2, 1e-12);
+  for (double d : {0.1, 1.7, 3.3, 6.0})
+    EXPECT_NEAR(kxgeAzimuthToDirection(kxgeDirectionToAzimuth(d, false, 0.7, true), false, 0.7, true), d, 1e-12);
+  double angle = 0.0;
+  CString q;
+  ASSERT_NE(kxgeAzimuthToBearing(3 * kPi / 4, angle, q), nullptr);
+  EXPECT_EQ(q, CString(L"ЮВ"));
+  EXPECT_NEAR(angle, kPi / 4, 1e-12);
+  kxgeAzimuthToBearing(2 * kPi + 0.1, angle, q);
+  EXPECT_EQ(q, CString(L"СВ"));
+  EXPECT_NEAR(angle, 0.1, 1e-12);
+}
+
+TEST(PlaneGeometry, BulgesGradesElevationsAndFeet) {
+  EXPECT_EQ(kxgeBulgeFromRadius(ZcGePoint2d(0, 0), ZcGePoint2d(30, 0), 10), 0.0);
+  EXPECT_NEAR(kxgeBulgeFromRadius(ZcGePoint2d(0, 0), ZcGePoint2d(20, 0), 10), 1.0, 1e-9);
+  EXPECT_NEAR(kxgeBulgeFromRadius(ZcGePoint2d(0, 0), ZcGePoint2d(20, 0), -10), 1.0, 1e-9);
+  // Quarter circle of radius 10: chord 10*sqrt(2), bulge tan(pi/8); major arc tan(3pi/8).
+  const ZcGePoint2d a(10, 0), b(0, 10);
+  EXPECT_NEAR(kxgeBulgeFromRadius(a, b, 10), std::tan(kPi / 8), 1e-9);
+  EXPECT_NEAR(kxgeBulgeFromRadius(a, b, -10), std::tan(3 * kPi / 8), 1e-9);
+
+  EXPECT_EQ(kxgeGradeToElevation(0.0, 0.05, 100.0), 0.0);
+  EXPECT_NEAR(kxgeGradeToElevation(-200.0, 0.05, 100.0), 110.0, 1e-12);
+  EXPECT_NEAR(kxgeElevationToGrade(-200.0, 110.0, 100.0), 0.05, 1e-15);
+  EXPECT_EQ(kxgeInterpolateElevation(ZcGePoint3d(1, 1, 0), ZcGePoint3d(1, 1, 9), ZcGePoint2d(0, 0)), -1e20);
+  EXPECT_NEAR(kxgeInterpolateElevation(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20), ZcGePoint2d(15, 0)), 25.0, 1e-12);
+
+  ZcArray<double> values;
+  values.append(1.0);
+  values.append(2.0);
+  EXPECT_EQ(kxgeFindDoubleInArray(values, 2.0), 1);
+  EXPECT_EQ(kxgeFindDoubleInArray(values, 3.0), -1);
+
+  ZcGeCircArc2d arc(ZcGePoint2d(0, 0), 10.0, kPi / 6, kPi / 2);
+  ZcGePoint2d foot;
+  ASSERT_EQ(kxgeGetNormalPoint(arc, ZcGePoint2d(20 * std::cos(kPi / 3), 20 * std::sin(kPi / 3)), foot), 1);
+  expectNear(foot, ZcGePoint2d(10 * std::cos(kPi / 3), 10 * std::sin(kPi / 3)), 1e-9);
+  EXPECT_EQ(kxgeGetNormalPoint(arc, ZcGePoint2d(0, 0), foot), 0);
+  EXPECT_TRUE(isInvalid(foot));
+  EXPECT_EQ(kxgeGetNormalPoint(arc, ZcGePoint2d(10, -10), foot), 0);
+  // An arc across the +X direction still finds its feet.
+  ZcGeCircArc2d across(ZcGePoint2d(0, 0), 10.0, -0.5, 0.5);
+  ASSERT_EQ(kxgeGetNormalPoint(across, ZcGePoint2d(20, 0), foot), 1);
+  expectNear(foot, ZcGePoint2d(10, 0), 1e-12);
+
+  ZcGePoint2dArray pts;
+  pts.append(ZcGePoint2d(0, 0));
+  pts.append(ZcGePoint2d(10, 0));
+  pts.append(ZcGePoint2d(10, 10));
+  ZcGePoint2d closest;
+  ASSERT_EQ(kxgeGetClosestPoint(ZcGePolyline2d(pts), ZcGePoint2d(14, 6), closest), 1);
+  expectNear(closest, ZcGePoint2d(10, 6), 1e-9);
+  const ZcGePolyline3d p3 = asPolyline3d(ZcGePolyline2d(pts));
+  ASSERT_EQ(p3.numFitPoints(), 3);
+  EXPECT_EQ(asPoint2dArray3d(asPoint3dArray2d(asPoint2dArrayGe(asPolyline2d(p3))))[2], ZcGePoint2d(10, 10));
+}

@@ -1,0 +1,73 @@
+// Station/offset of a point and point at a station on plans of 100 to 10,000
+// elements (tangents, spirals and curves winding back and forth): both are
+// logarithmic in the element count.
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntitySpiral.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+namespace {
+
+// Groups of tangent, spiral, curve, spiral, turning left and right in turn.
+std::unique_ptr<KxRsAlignmentPlan> buildPlan(int elements) {
+  auto plan = std::make_unique<KxRsAlignmentPlan>();
+  plan->append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)));
+  bool left = true;
+  while (plan->count() < elements) {
+    const int kind = plan->count() % 4;
+    const ZcGePoint2d s = plan->endPoint();
+    const double d = plan->endDirection();
+    KxRsPlanEntity* e = nullptr;
+    if (kind == 0) {
+      e = new KxRsPlanEntityTangent(s, s + ZcGeVector2d(std::cos(d), std::sin(d)) * 80.0);
+    } else if (kind == 1) {
+      e = new KxRsPlanEntitySpiral(s, left ? -1e20 : 1e20, d, 400.0, 50.0, 0.0);
+    } else if (kind == 2) {
+      const double sense = left ? 1.0 : -1.0;
+      const ZcGePoint2d c = s + ZcGeVector2d(-std::sin(d), std::cos(d)) * (sense * 400.0);
+      ZcGePoint2d end = s;
+      end.rotateBy(sense * 0.2, c);
+      e = new KxRsPlanEntityCurve(s, c, end, left ? 0 : 1);
+    } else {
+      e = new KxRsPlanEntitySpiral(s, left ? -400.0 : 400.0, d, 1e20, 50.0, 0.0);
+      left = !left;
+    }
+    if (!plan->append(e)) {
+      delete e;
+      break;
+    }
+  }
+  return plan;
+}
+
+void BM_PointAtStation(benchmark::State& state) {
+  const auto plan = buildPlan(static_cast<int>(state.range(0)));
+  std::mt19937 rng(1);
+  std::uniform_real_distribution<double> st(0.0, plan->length()), off(-20.0, 20.0);
+  plan->pointLocation(0.0, 0.0);  // stationing built once
+  for (auto _ : state) benchmark::DoNotOptimize(plan->pointLocation(st(rng), off(rng)));
+  state.SetLabel(std::to_string(plan->count()) + " elements");
+}
+
+void BM_StationOffset(benchmark::State& state) {
+  const auto plan = buildPlan(static_cast<int>(state.range(0)));
+  std::mt19937 rng(2);
+  std::uniform_real_distribution<double> st(0.0, plan->length()), off(-20.0, 20.0);
+  std::vector<ZcGePoint2d> points;
+  for (int i = 0; i < 1024; ++i) points.push_back(plan->pointLocation(st(rng), off(rng)));
+  plan->stationOffset(points[0]);  // hierarchy built once
+  size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(plan->stationOffset(points[i++ & 1023]));
+  state.SetLabel(std::to_string(plan->count()) + " elements");
+}
+
+}  // namespace
+
+BENCHMARK(BM_PointAtStation)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK(BM_StationOffset)->Arg(100)->Arg(1000)->Arg(10000);
