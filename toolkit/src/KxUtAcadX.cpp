@@ -20,6 +20,9 @@
 #include <db/entities/BlockReference.h>
 #include <db/entities/MText.h>
 #include <db/entities/Text.h>
+#include <db/entities/Viewport.h>
+#include <ed/Ucs.h>
+#include <ge/Plane.h>
 #include <ed/SysVars.h>
 #include <ed/TemporaryGraphics.h>
 #include <ed/ViewState.h>
@@ -216,12 +219,30 @@ int KxUtAcadX::getScreenCorners(ZcGePoint3d& upperLeft, ZcGePoint3d& lowerRight)
 }
 
 int KxUtAcadX::ZoomCenterInPViewPort(long long viewportObjectId, const ZcGePoint2d& center, double scale) {
-  // The platform has no paper-space viewport entities: an id that does not
-  // name one is refused.
-  (void)viewportObjectId;
-  (void)center;
-  (void)scale;
-  return 0;
+  // An automation object id is the object's handle in the document's drawing.
+  ZcDbDatabase* db = DocumentDatabase(m_pDocument);
+  ZcDbObjectId id;
+  if (db == nullptr || viewportObjectId <= 0 ||
+      db->getZcDbObjectId(id, false, ZcDbHandle(static_cast<std::uint64_t>(viewportObjectId))) != Zcad::eOk) {
+    return 0;
+  }
+  ZcDbViewport* viewport = nullptr;
+  if (zcdbOpenObject(viewport, id, ZcDb::kForWrite) != Zcad::eOk || viewport == nullptr) return 0;
+  // The view turns so that the world X axis lies as it does in the current UCS.
+  ZcGeMatrix3d ucs;
+  zcedGetCurrentUCS(ucs);
+  ZcGePoint3d origin;
+  ZcGeVector3d xAxis, yAxis, zAxis;
+  ucs.getCoordSystem(origin, xAxis, yAxis, zAxis);
+  const ZcGePlane plane(origin, xAxis, yAxis);
+  viewport->setTwistAngle(ZcGeVector3d::kXAxis.angleOnPlane(plane));
+  // Model space active in the viewport, zoomed to the centre with the
+  // viewport's own height, then the scale set.
+  viewport->setViewCenter(center);
+  viewport->setViewHeight(viewport->height());
+  viewport->setCustomScale(scale);
+  viewport->close();
+  return 1;
 }
 
 ZcDbObjectId KxUtAcadX::InsertBlockRef(const CString& name, const ZcGePoint3d& point, double rotation,

@@ -16,6 +16,7 @@
 #include <db/entities/MText.h>
 #include <db/entities/Text.h>
 #include <db/entities/Vertex.h>
+#include <db/entities/Viewport.h>
 #include <ed/Ucs.h>
 #include <ed/ViewState.h>
 #include <ge/Matrix3d.h>
@@ -182,6 +183,38 @@ TEST_F(AcadXTest, BlockInsertionAndAttributeValues) {
   EXPECT_EQ(CString(a->textString()), L"Pump 1");
   EXPECT_TRUE(a->position().isEqualTo(ZcGePoint3d(10, 2, 0)));
   EXPECT_FALSE(kxdbSetAttributeValue(ZcDbObjectId(), L"NAME", L"X", nullptr));
+}
+
+TEST_F(AcadXTest, PaperViewportCentredTurnedAndScaled) {
+  ZcDbBlockTable* bt = nullptr;
+  ASSERT_EQ(Zcad::eOk, db->getBlockTable(bt, ZcDb::kForRead));
+  ZcDbBlockTableRecord* paper = nullptr;
+  ASSERT_EQ(Zcad::eOk, bt->getAt(L"*Paper_Space", paper, ZcDb::kForWrite));
+  bt->close();
+  auto* vp = new ZcDbViewport();
+  vp->setCenterPoint(ZcGePoint3d(150, 100, 0));
+  vp->setWidth(200);
+  vp->setHeight(100);
+  ZcDbObjectId id;
+  ASSERT_EQ(Zcad::eOk, paper->appendZcDbEntity(id, vp));
+  vp->close();
+  paper->close();
+  const long long objectId = static_cast<long long>(id.handle().value());
+
+  ASSERT_EQ(Zcad::eOk, zcedSetCurrentUCS(ZcGeMatrix3d::rotation(std::numbers::pi / 6, ZcGeVector3d::kZAxis,
+                                                                 ZcGePoint3d::kOrigin)));
+  KxUtAcadX acad;
+  EXPECT_EQ(1, acad.ZoomCenterInPViewPort(objectId, ZcGePoint2d(500, 600), 0.5));
+  ZcDbViewport* got = nullptr;
+  ASSERT_EQ(Zcad::eOk, zcdbOpenObject(got, id, ZcDb::kForRead));
+  EXPECT_TRUE(got->viewCenter().isEqualTo(ZcGePoint2d(500, 600)));
+  EXPECT_NEAR(200.0, got->viewHeight(), 1e-12) << "paper height 100 at 1:2 shows 200 units";
+  EXPECT_NEAR(0.5, got->customScale(), 1e-12);
+  EXPECT_NEAR(2 * std::numbers::pi - std::numbers::pi / 6, got->twistAngle(), 1e-12)
+      << "world X lies 30 degrees clockwise of the UCS X axis";
+  got->close();
+  EXPECT_EQ(0, acad.ZoomCenterInPViewPort(objectId + 100000, ZcGePoint2d(0, 0), 1));
+  EXPECT_EQ(0, acad.ZoomCenterInPViewPort(-1, ZcGePoint2d(0, 0), 1));
 }
 
 }  // namespace

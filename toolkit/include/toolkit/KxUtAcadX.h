@@ -46,8 +46,9 @@ public:
   // Upper-left and lower-right corners of the current view (WCS); 0 when a
   // system variable cannot be read.
   int getScreenCorners(ZcGePoint3d& upperLeft, ZcGePoint3d& lowerRight) const;
-  // Centres a paper-space viewport's view and sets its scale; 0 when the id
-  // names no viewport object.
+  // Centres a paper-space viewport's view on the point, turns it to the
+  // current UCS and sets its scale; 1, or 0 when the id (the viewport's
+  // handle in the document's drawing) names no viewport.
   int ZoomCenterInPViewPort(long long viewportObjectId, const ZcGePoint2d& center, double scale);
 
   ZcDbObjectId InsertBlock(const CString& name, const ZcGePoint3d& point, double rotation, const ZcGeScale3d& scale,
