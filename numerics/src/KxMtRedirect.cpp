@@ -477,3 +477,62 @@ int KxMtRedirect::JJ_CR29(double* coords, int* vpp, int* ix, int* iy, int* list,
                         kxNative().KX_JJ_CR29(coords, vpp, ix, iy, list, count, depths, parents, ringCount, capacity,
                                               orient, outerCount, tol));
 }
+
+int KxMtRedirect::JJ_CR5R(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* capacity,
+                          int* firstList, int* firstCount, int* firstCap, int* secondList, int* secondCount,
+                          int* secondCap, double* tol, int* resultList, int* resultCount, int* resultCap, int* pairs,
+                          int* pairCapacity, int* holeCount) {
+  return KX_NATIVE_CALL(kUnit, 0,
+                        kxNative().KX_JJ_CR5R(coords, vpp, ix, iy, iz, pointCount, capacity, firstList, firstCount,
+                                              firstCap, secondList, secondCount, secondCap, tol, resultList,
+                                              resultCount, resultCap, pairs, pairCapacity, holeCount));
+}
+
+int KxMtRedirect::JJ_CR5P(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* capacity,
+                          int* firstList, int* firstCount, int* firstCap, int* secondList, int* secondCount,
+                          int* secondCap, double* tol, int* resultList, int* resultCount, int* resultCap, int* pairs,
+                          int* pairCapacity, int* mode, int* ringCount, int* holeCount) {
+  return KX_NATIVE_CALL(kUnit, 0,
+                        kxNative().KX_JJ_CR5P(coords, vpp, ix, iy, iz, pointCount, capacity, firstList, firstCount,
+                                              firstCap, secondList, secondCount, secondCap, tol, resultList,
+                                              resultCount, resultCap, pairs, pairCapacity, mode, ringCount,
+                                              holeCount));
+}
+
+int KxMtRedirect::J_ADTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
+                         signed char* marks, double* level, int* triangleCount, int* skipMark, int* counted,
+                         int* crossing, double* cut, double* fill, double* planArea) {
+  return KX_NATIVE_CALL(kUnit, 0,
+                        kxNative().KX_J_ADTR(points, vpp, ix, iy, iz, pointCount, triangles, marks, level,
+                                             triangleCount, skipMark, counted, crossing, cut, fill, planArea));
+}
+
+int KxMtRedirect::JV_PRFC(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                          int* triangles, int* links, int* triangleCount, int* boundary, int* boundaryCount,
+                          double* polyline, int* polylineCount, int* closed, double* records, int* recordCap,
+                          double* startStation, signed char* flags, int* recordCount, int* runCount, double* minZ,
+                          double* maxZ) {
+  return kxNative().KX_JV_PRFC(points, vpp, ix, iy, iz, pointCount, pointCap, triangles, links, triangleCount,
+                               boundary, boundaryCount, polyline, polylineCount, closed, records, recordCap,
+                               startStation, flags, recordCount, runCount, minZ, maxZ);
+}
+
+int KxMtRedirect::J_ADTR2(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
+                          double* plane, int* triangleCount, int* first, int* last, int* counted, int* crossing,
+                          int* above, int* below, int* largest, double* cut, double* fill, double* planArea,
+                          double* surfaceArea) {
+  return KX_NATIVE_CALL(kUnit, 0,
+                        kxNative().KX_J_ADTR2(points, vpp, ix, iy, iz, pointCount, triangles, plane, triangleCount,
+                                              first, last, counted, crossing, above, below, largest, cut, fill,
+                                              planArea, surfaceArea));
+}
+
+int KxMtRedirect::NJ_PRF2(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
+                          int* links, int* triangleCount, double* xy, int* xyCount, double* interval, int* closed,
+                          int* recordCap, double* records, double* startStation, signed char* flags, int* recordCount,
+                          int* onCount, double* length) {
+  return KX_NATIVE_CALL(kUnit, 0,
+                        kxNative().KX_NJ_PRF2(points, vpp, ix, iy, iz, pointCount, triangles, links, triangleCount, xy,
+                                              xyCount, interval, closed, recordCap, records, startStation, flags,
+                                              recordCount, onCount, length));
+}

@@ -5,7 +5,7 @@
 // An exception inside a routine goes to the host's fatal abort naming
 // "KxMtRedirect"; should that return, the function returns 0 (0.0 for the
 // double results; -10 for J_OKR3U; -1 for JZ_CLO3, JZ_CLO3S, JZ_CLO3D,
-// JZ_CLO4 and J_CLPA1). MM_KA4 and J_AFFTR have no handler. JZ_CLO3S calls
+// JZ_CLO4 and J_CLPA1). MM_KA4, J_AFFTR and JV_PRFC have no handler. JZ_CLO3S calls
 // the routine KX_JZ_CL3S.
 //
 // The routines' conventions (layouts, lists, status codes) are documented in
@@ -244,4 +244,34 @@ public:
   // Nesting depth and parent of each ring of a contour list, optionally oriented; 0 done.
   static int JJ_CR29(double* coords, int* vpp, int* ix, int* iy, int* list, int* count, int* depths, int* parents,
                      int* ringCount, int* capacity, int* orient, int* outerCount, double* tol);
+  // Union of the regions of two contour lists; *holeCount the result's holes; 0 done.
+  static int JJ_CR5R(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* capacity,
+                     int* firstList, int* firstCount, int* firstCap, int* secondList, int* secondCount,
+                     int* secondCap, double* tol, int* resultList, int* resultCount, int* resultCap, int* pairs,
+                     int* pairCapacity, int* holeCount);
+  // Difference of the regions of two contour lists (*mode 1 first minus second, 2 second minus
+  // first, 3 symmetric); 0 done.
+  static int JJ_CR5P(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* capacity,
+                     int* firstList, int* firstCount, int* firstCap, int* secondList, int* secondCount,
+                     int* secondCap, double* tol, int* resultList, int* resultCount, int* resultCap, int* pairs,
+                     int* pairCapacity, int* mode, int* ringCount, int* holeCount);
+  // Cut and fill volumes of a surface against a level and the plan area measured; 0 done.
+  static int J_ADTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
+                    signed char* marks, double* level, int* triangleCount, int* skipMark, int* counted,
+                    int* crossing, double* cut, double* fill, double* planArea);
+  // Profile over a surface with a start station, its runs and height range; 0 done. Not guarded.
+  static int JV_PRFC(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                     int* triangles, int* links, int* triangleCount, int* boundary, int* boundaryCount,
+                     double* polyline, int* polylineCount, int* closed, double* records, int* recordCap,
+                     double* startStation, signed char* flags, int* recordCount, int* runCount, double* minZ,
+                     double* maxZ);
+  // Cut and fill volumes of a range of triangles against a sloping plane, plan and surface areas; 0 done.
+  static int J_ADTR2(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
+                     double* plane, int* triangleCount, int* first, int* last, int* counted, int* crossing, int* above,
+                     int* below, int* largest, double* cut, double* fill, double* planArea, double* surfaceArea);
+  // A plan polyline sampled at a regular interval over a surface (station, x, y, z records); 0 done.
+  static int NJ_PRF2(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, int* links,
+                     int* triangleCount, double* xy, int* xyCount, double* interval, int* closed, int* recordCap,
+                     double* records, double* startStation, signed char* flags, int* recordCount, int* onCount,
+                     double* length);
 };

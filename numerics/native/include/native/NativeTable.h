@@ -33,6 +33,8 @@
 #include <native/NativeTransition.h>
 #include <native/NativeTriangulation.h>
 #include <native/NativeSlope.h>
+#include <native/NativeRegions.h>
+#include <native/NativeTinMeasures.h>
 
 struct KxNativeTable : KxNativeClothoidTable, KxNativeBiclothoidTable, KxNativeTransitionTable, KxNativeFilletTable,
                        KxNativeClipTable, KxNativePointSetTable,
@@ -40,7 +42,8 @@ struct KxNativeTable : KxNativeClothoidTable, KxNativeBiclothoidTable, KxNativeT
                        KxNativeTriangulationTable, KxNativeSlopeTable, KxNativeGeologyTable,
                        KxNativeGradingTable, KxNativeClothoidToolTable, KxNativeTinToolTable,
                        KxNativeClothoidPairTable, KxNativeArcExtIntTable, KxNativeFilletClothoidTable,
-                       KxNativeTangentClothoidTable, KxNativeTransitionParameterTable, KxNativeAlignmentTable {};
+                       KxNativeTangentClothoidTable, KxNativeTransitionParameterTable, KxNativeAlignmentTable,
+                       KxNativeRegionTable, KxNativeTinMeasureTable {};
 
 // The table the module calls through (initially the library's own routines).
 KxNativeTable& kxNative();
