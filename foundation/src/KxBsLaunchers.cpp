@@ -126,7 +126,7 @@ BOOL kxbsGetHatchPattern(int* type, CString* name, CString* folder, CWnd* pParen
   dialog.m_strPatternName = *name;
   if (folder != nullptr) dialog.m_strFolder = *folder;
   if (dialog.DoModal() != kIdOk) return FALSE;
-  *type = dialog.m_nPatternType;
+  *type = 1;  // a predefined pattern
   *name = dialog.m_strPatternName;
   return TRUE;
 }

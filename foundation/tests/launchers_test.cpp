@@ -11,6 +11,8 @@
 #include <db/LayerTableRecord.h>
 #include <db/LinetypeTable.h>
 #include <db/StandardContents.h>
+#include <gdi/ListCtrl.h>
+#include <mfc/Controls.h>
 #include <mfc/ModalDriver.h>
 #include <mfc/StringTable.h>
 #include <rx/DynamicLinker.h>
@@ -42,14 +44,52 @@ protected:
   }
   void Script(std::function<kxp::ModalDialogAnswer(const kxp::ModalDialogRequest&)> answer) {
     kxp::SetModalDialogDriver([this, answer](const kxp::ModalDialogRequest& r) {
-      requests.push_back(r);
+      kxp::ModalDialogRequest seen = r;
+      ReadList(seen);
+      requests.push_back(seen);
       resourceDuringDialog = AfxGetResourceHandle();
-      return answer(r);
+      return answer(seen);
     });
   }
-  // Chooses the entry of that text and presses OK.
+  // A window-model dialog's main list (the line-weight list box or the
+  // line-type list view), as the user sees it.
+  static void ReadList(kxp::ModalDialogRequest& r) {
+    if (r.dialog == nullptr) return;
+    CWnd* dlg = CWnd::FromHandle(r.dialog);
+    if (CWnd* w = dlg->GetDlgItem(2042)) {
+      auto* list = static_cast<CListBox*>(w);
+      for (int i = 0; i < list->GetCount(); ++i) {
+        CString text;
+        list->GetText(i, text);
+        r.entries.emplace_back(text.GetString());
+        if (list->GetCurSel() == i) r.selected.push_back(i);
+      }
+    } else if (CWnd* v = dlg->GetDlgItem(2041)) {
+      auto* list = static_cast<CListCtrl*>(v);
+      for (int i = 0; i < list->GetItemCount(); ++i) {
+        r.entries.emplace_back(list->GetItemText(i, 0).GetString());
+        if (list->GetItemState(i, LVIS_SELECTED)) r.selected.push_back(i);
+      }
+    }
+  }
+  // Chooses the entry of that text and presses OK. In the line-type dialog
+  // an entry missing from the drawing's list is looked for in the file's.
   void Choose(const std::wstring& entry) {
-    Script([entry](const kxp::ModalDialogRequest& r) { return kxp::ModalDialogAnswer::Ok(IndexOf(r, entry)); });
+    Script([entry](const kxp::ModalDialogRequest& r) {
+      const int at = IndexOf(r, entry);
+      if (r.dialog == nullptr) return kxp::ModalDialogAnswer::Ok(at);
+      CWnd* dlg = CWnd::FromHandle(r.dialog);
+      if (at < 0) {
+        if (r.round == 0 && dlg->GetDlgItem(2044))
+          return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Check(2044, BST_CHECKED)});
+        return kxp::ModalDialogAnswer::Cancel();
+      }
+      if (dlg->GetDlgItem(2042))
+        return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Pick(2042, at), kxp::DialogAction::Click(IDOK)});
+      auto* list = static_cast<CListCtrl*>(dlg->GetDlgItem(2041));
+      for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemState(i, i == at ? LVIS_SELECTED : 0, LVIS_SELECTED);
+      return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(IDOK)});
+    });
   }
   ZcDbObjectId Linetype(const wchar_t* name) {
     ZcDbLinetypeTable* t = nullptr;
@@ -97,7 +137,7 @@ TEST_F(ScriptedDialogs, LineWeightOffersTheHostWeightsAndStoresTheChoice) {
   const kxp::ModalDialogRequest& r = requests[0];
   EXPECT_EQ(r.resourceId, 110u);
   ASSERT_EQ(r.entries.size(), 25u);
-  EXPECT_EQ(r.entries[0], L"По умолчанию");
+  EXPECT_EQ(r.entries[0], L"Обычный");
   EXPECT_EQ(r.entries[24], L"2.11 мм");
   EXPECT_THAT(r.selected, ElementsAre(IndexOf(r, L"0.50 мм")));
   EXPECT_EQ(resourceDuringDialog, kxbsGetInstance());
@@ -142,7 +182,8 @@ TEST_F(ScriptedDialogs, ADriverThatNeverClosesTheDialogCancelsIt) {
   int asked = 0;
   Script([&asked](const kxp::ModalDialogRequest&) {
     ++asked;
-    return asked % 2 ? kxp::ModalDialogAnswer::Press(L"no such button") : kxp::ModalDialogAnswer::Ok(12345);
+    return asked % 2 ? kxp::ModalDialogAnswer::Press(L"no such button")
+                     : kxp::ModalDialogAnswer::Do({kxp::DialogAction::Focus(2042)});
   });
   int weight = 9;
   EXPECT_EQ(kxbsGetLineWeight(&weight, 0, nullptr), FALSE);
@@ -173,12 +214,13 @@ TEST_F(LineTypeDialog, ByLayerAndByBlockComeBackAsTheDrawingsIds) {
   EXPECT_EQ(loaded, 0);
   const kxp::ModalDialogRequest& r = requests[0];
   EXPECT_EQ(r.resourceId, 109u);
-  EXPECT_EQ(r.stateName, L"KxFoundation-KxBsDlgGetLineType");
+  EXPECT_EQ(r.caption, L"Типы линий");
   EXPECT_EQ(r.entries[0], L"ПоБлоку");
   EXPECT_EQ(r.entries[1], L"ПоСлою");
   EXPECT_THAT(r.selected, ElementsAre(1));  // the by-layer type was current
   EXPECT_THAT(r.entries, Contains(std::wstring(L"Continuous")));
-  EXPECT_THAT(r.entries, Contains(std::wstring(L"ОСЬ")));  // offered from the file
+  // The file's types are listed only after switching to the file.
+  EXPECT_THAT(r.entries, Not(Contains(std::wstring(L"ОСЬ"))));
   EXPECT_THAT(r.entries, Not(Contains(std::wstring(L"ByLayer"))));
 
   Choose(L"ПоСлою");
@@ -322,17 +364,24 @@ TEST_F(ScriptedDialogs, SeveralLayersAndAnotherDrawingAsSource) {
 // --- hatch patterns ---
 
 TEST_F(ScriptedDialogs, HatchPatternFromTheGivenOrTheProductFolder) {
+  // The dialog is a window-model dialog: the user picks from its pattern
+  // list (control 2053) and presses OK.
+  auto pick = [this](const std::wstring& entry) {
+    Script([entry](const kxp::ModalDialogRequest& r) {
+      if (r.round == 0) return kxp::ModalDialogAnswer::Do({kxp::DialogAction::PickText(2053, entry)});
+      return kxp::ModalDialogAnswer::Ok(-1);
+    });
+  };
   int type = 0;
   CString name = L"solid";
-  CString folder(DataDir().wstring());
-  Choose(L"КИРПИЧ");
+  CString folder(DataDir().wstring() + L"/");
+  pick(L"КИРПИЧ");
   EXPECT_EQ(kxbsGetHatchPattern(&type, &name, &folder, nullptr), TRUE);
   EXPECT_EQ(type, 1);
   EXPECT_EQ(name, L"КИРПИЧ");
   const kxp::ModalDialogRequest& r = requests[0];
   EXPECT_EQ(r.resourceId, 113u);
-  EXPECT_THAT(r.entries, ElementsAre(L"ANSI31", L"SOLID", L"КИРПИЧ"));
-  EXPECT_THAT(r.selected, ElementsAre(1));  // "solid" preselects SOLID
+  EXPECT_EQ(r.caption, L"Штриховка");
 
   // Cancel changes nothing.
   type = 0;
@@ -343,18 +392,18 @@ TEST_F(ScriptedDialogs, HatchPatternFromTheGivenOrTheProductFolder) {
 
   // A blank folder means the product folder of the project module.
   UseTestModuleFolders();
-  ::setenv("KX_FND_PRODUCT_FOLDER", DataDir().string().c_str(), 1);
+  ::setenv("KX_FND_PRODUCT_FOLDER", (DataDir().string() + "/").c_str(), 1);
   ASSERT_TRUE(zcrxLoadModule(L"KxWorkspace20.zrx", false, false));
   CString blank = L"   ";
-  Choose(L"ANSI31");
+  pick(L"ANSI31");
   EXPECT_EQ(kxbsGetHatchPattern(&type, &name, &blank, nullptr), TRUE);
   EXPECT_EQ(name, L"ANSI31");
   kxp::UnloadAllModules(false);
   ::unsetenv("KX_FND_PRODUCT_FOLDER");
-  // No folder at all: an empty list, nothing can be chosen.
-  Choose(L"ANSI31");
-  EXPECT_EQ(kxbsGetHatchPattern(&type, &name, &blank, nullptr), FALSE);
-  EXPECT_TRUE(requests.back().entries.empty());
+  // No folder at all: an empty list; OK keeps the name the caller gave.
+  pick(L"SOLID");
+  EXPECT_EQ(kxbsGetHatchPattern(&type, &name, &blank, nullptr), TRUE);
+  EXPECT_EQ(name, L"ANSI31");
 }
 
 TEST(HatchPatternFile, DamagedFilesGiveNamesWithoutCrashOrHang) {

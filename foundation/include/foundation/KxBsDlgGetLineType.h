@@ -1,34 +1,66 @@
-// The line-type pick dialog (resource 109) over the working drawing's
-// line-type table and the host's line-type file "ziviso.lin".
+// The line-type pick dialog (resource 109, "Типы линий"): the line types of
+// the working drawing, or those of a line-type file ("ziviso.lin" by default).
 #pragma once
 
-#include <foundation/CKxUiDriverDialog.h>
+#include <foundation/CKxUiDialog.h>
 
 #include <db/ObjectId.h>
+#include <gdi/ListCtrl.h>
+#include <mfc/Controls.h>
+#include <mfc/CString.h>
 
-class KxBsDlgGetLineType : public CKxUiDriverDialog {
+#include <string>
+#include <string_view>
+#include <vector>
+
+class KxBsDlgGetLineType : public CKxUiDialog {
 public:
+  enum { IDD = 109 };
+  static constexpr int kIdList = 2041;
+  static constexpr int kIdFromDrawing = 2043;
+  static constexpr int kIdFromFile = 2044;
+  static constexpr int kIdFileName = 2045;
+  static constexpr int kIdBrowse = 2046;
+
   explicit KxBsDlgGetLineType(CWnd* pParent = nullptr);
   ~KxBsDlgGetLineType() override;
 
-  // Set before DoModal: non-zero adds "ПоБлоку" and "ПоСлою" in front of the list.
-  int m_bByBlockByLayer = 0;
+  // Set before DoModal: non-zero lists "ПоБлоку" and "ПоСлою".
+  int m_bByBlockByLayer = 1;
   // Set before DoModal: the current line type, preselected.
   ZcDbObjectId m_idLineType;
-  // Read after OK: the chosen name ("ПоБлоку" / "ПоСлою" for by-block / by-layer)
-  // and the line-type file to load it from (empty when the drawing has it).
+  // In: preselects by name when no id is given. Out (OK): the chosen name
+  // ("ПоБлоку" / "ПоСлою" for by block / by layer).
   CString m_strLineType;
+  // The line-type file; after OK empty when the choice came from the drawing.
   CString m_strFile;
 
+  // One definition header of a line-type file: "*NAME,description".
+  struct FileEntry {
+    std::wstring name;
+    std::wstring description;
+  };
+  // The definitions named in a line-type file's text. Lines end at CR LF, LF
+  // or CR; empty lines and a last line without a line end are read too; at
+  // most 20000 lines are looked at.
+  static std::vector<FileEntry> ParseFileEntries(std::wstring_view text);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  CListCtrl& List() { return m_list; }
+
 protected:
-  void Describe(kxp::ModalDialogRequest& request) override;
-  bool OnOK(const std::vector<int>& chosen) override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnFromDrawing();
+  afx_msg void OnFromFile();
+  afx_msg void OnBrowse();
+  afx_msg void OnDblClkList(NMHDR* nm, LRESULT* result);
+  DECLARE_MESSAGE_MAP()
 
 private:
-  struct Entry {
-    CString name;
-    CString file;  // empty: in the drawing (or by-block / by-layer)
-    ZcDbObjectId id;
-  };
-  std::vector<Entry> m_entries;
+  void FillFromDrawing();
+  void FillFromFile();
+
+  CButton m_radioDrawing;
+  CListCtrl m_list;
 };

@@ -1,25 +1,64 @@
-// The line-weight pick dialog (resource 110).
+// The line-weight pick dialog (resource 110, "Веса линий") and its owner-drawn
+// list, which draws each weight as a bar of proportional thickness.
 #pragma once
 
-#include <foundation/CKxUiDriverDialog.h>
+#include <foundation/CKxUiDialog.h>
 
-class KxBsDlgGetLineWeight : public CKxUiDriverDialog {
+#include <gdi/GdiObject.h>
+#include <mfc/Controls.h>
+#include <mfc/CString.h>
+
+#include <vector>
+
+// The text of a host line weight (hundredths of a millimetre): "Обычный"
+// (-3), "ПоБлоку" (-2), "ПоСлою" (-1), else millimetres with two decimals and
+// " мм" (25 -> "0.25 мм").
+CString LineWeightText(int weight);
+
+class KxBsCtlWeightList : public CListBox {
 public:
+  void DrawItem(LPDRAWITEMSTRUCT dis);
+  void MeasureItem(LPMEASUREITEMSTRUCT) {}
+  // Thickness in pixels of the sample bar of a weight.
+  static int SampleThickness(int weight);
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+protected:
+  afx_msg void OnVScroll(UINT code, UINT pos, CScrollBar* bar);
+  DECLARE_MESSAGE_MAP()
+};
+
+class KxBsDlgGetLineWeight : public CKxUiDialog {
+public:
+  enum { IDD = 110 };
+  static constexpr int kIdList = 2042;
+  static constexpr int kIdCurrent = 2047;
+  static constexpr int kIdNew = 2048;
+
   explicit KxBsDlgGetLineWeight(CWnd* pParent = nullptr);
 
   // In/out: the host's line-weight value (hundredths of a millimetre; -3
   // default, -1 by layer, -2 by block), preselected.
   int m_nLineWeight = -3;
-  // Non-zero adds the by-layer and by-block entries in front of the list.
-  int m_bByLayerByBlock = 0;
+  // Non-zero lists by layer and by block in front of the weights.
+  int m_bByLayerByBlock = 1;
+  CString m_strCurrent;
+  CString m_strNew;
 
   // The weights offered after the optional by-layer and by-block entries.
   static const std::vector<int>& StandardWeights();
 
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+  KxBsCtlWeightList& List() { return m_list; }
+
 protected:
-  void Describe(kxp::ModalDialogRequest& request) override;
-  bool OnOK(const std::vector<int>& chosen) override;
+  void DoDataExchange(CDataExchange* pDX) override;
+  afx_msg void OnSelChange();
+  afx_msg void OnDblClk();
+  DECLARE_MESSAGE_MAP()
 
 private:
-  std::vector<int> m_values;
+  KxBsCtlWeightList m_list;
+  CFont m_listFont;
 };

@@ -1,0 +1,31 @@
+#include <foundation/CKxUiHatchComboBox.h>
+#include <foundation/KxBsServices.h>
+
+#include <db/LinetypeFile.h>
+#include <db/entities/HatchPattern.h>
+
+std::vector<CString> kxbs::HatchComboNames(std::wstring_view text) {
+  std::vector<CString> names;
+  std::size_t start = 0;
+  while (start < text.size() && names.size() < kMaxHatchNames) {
+    std::size_t end = text.find_first_of(L"\r\n", start);
+    if (end == std::wstring::npos) end = text.size();
+    if (end > start && text[start] == L'*') {
+      const std::wstring_view line = text.substr(start + 1, end - start - 1);
+      const std::size_t stop = line.find_first_of(L", \t");
+      names.emplace_back(line.substr(0, stop == std::wstring_view::npos ? line.size() : stop));
+    }
+    start = end + 1;
+  }
+  return names;
+}
+
+void CKxUiHatchComboBox::Init(const CString& name, const wchar_t* folder) {
+  ResetContent();
+  const CString path = CString(folder != nullptr ? folder : L"") + kxbsGetHatchesFileName();
+  std::wstring text;
+  if (kxp::LinetypeFile::readText(path, kxp::PatternFile::kMaxFileSize, text) == Zcad::eOk) {
+    for (const CString& n : kxbs::HatchComboNames(text)) AddString(n);
+  }
+  SetWindowText(name);
+}

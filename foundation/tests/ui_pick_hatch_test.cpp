@@ -1,0 +1,329 @@
+// The hatch controls and the hatch pick dialog: the scaled pattern written
+// for the preview, the preview's hatch over its square, the pattern list
+// from a real pattern file, and the dialog driven through the window model.
+#include "TestSupport.h"
+
+#include <foundation/CKxUiHatchComboBox.h>
+#include <foundation/CKxUiHatchPreview.h>
+#include <foundation/KxBsDlgSelectHatch.h>
+#include <foundation/KxBsServices.h>
+
+#include <db/LinetypeFile.h>
+#include <db/SupportFiles.h>
+#include <db/entities/Hatch.h>
+#include <gdi/Recording.h>
+#include <mfc/FrameWnd.h>
+#include <mfc/MessageQueue.h>
+#include <mfc/ModalDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <regex>
+#include <random>
+
+using namespace fndtest;
+
+namespace {
+
+using A = kxp::DialogAction;
+using Ans = kxp::ModalDialogAnswer;
+
+CString DataFolder() { return CString(kxp::Utf8ToWide(DataDir().string() + "/")); }
+
+void WriteFile(const fs::path& p, const std::string& text) {
+  std::ofstream out(p, std::ios::binary);
+  out << text;
+}
+
+// --- the scaled pattern of the preview ---------------------------------------
+
+TEST(HatchPreviewPattern, ScalesSoThatTheLargestOffsetOrDashIsOne) {
+  struct Case {
+    const char* label;
+    const wchar_t* file;
+    const wchar_t* name;
+    int status;
+    const wchar_t* written;
+  };
+  const Case cases[] = {
+      {"largest offset", L"*P,d\n45, 0,0, 0,.125\n", L"P", 0, L"*temp7\n45,0,0,0,1\n"},
+      {"dashes, only ,0. shortened", L"*P\n0, 0,0, 0,6.35, 3.175,-3.175\n", L"P", 0, L"*temp7\n0,0,0,0,1,.5,-0.5\n"},
+      {"blank before the comma, any case", L"*Brick ,x\r\n90,1,2,0,4 ; note\r\n*OTHER\n0,0,0,0,9\n", L"BRICK", 0,
+       L"*temp7\n90,.25,.5,0,1\n"},
+      {"comments and blank lines", L";c\n*P\n\n  ; x\n30.5,0,0,2,0\n", L"p", 0, L"*temp7\n30.5,0,0,1,0\n"},
+      {"name not in the file", L"*P\n0,0,0,0,1\n", L"Q", 0, L"*temp7\n"},
+      {"three numbers", L"*P\n0,0,0,0,1\n45,0,0\n", L"P", 3, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::wstring out;
+    EXPECT_EQ(c.status, kxbs::WriteScaledPattern(c.file, c.name, L"temp7", out));
+    if (c.written != nullptr) {
+      EXPECT_EQ(std::wstring(c.written), out);
+    }
+  }
+  EXPECT_EQ(L"0", kxbs::ShortNumber(0.0, true));
+  EXPECT_EQ(L".5", kxbs::ShortNumber(0.5, true));
+  EXPECT_EQ(L"0.5", kxbs::ShortNumber(0.5, false));
+  EXPECT_EQ(L"-0.25", kxbs::ShortNumber(-0.25, true));
+  EXPECT_EQ(L"120", kxbs::ShortNumber(120.0, true));
+}
+
+TEST(HatchPreviewPattern, DamagedFilesGiveAStatusWithoutCrashOrHang) {
+  const std::string seed = ReadBytes(DataDir() / "ziviso.pat") + "*BIG\n0,0,0,1e300,1\n";
+  std::mt19937 rng(11);
+  for (int round = 0; round < 800; ++round) {
+    std::string bytes = seed;
+    for (int e = 0; e < 1 + static_cast<int>(rng() % 6); ++e) {
+      const std::size_t at = rng() % bytes.size();
+      if (rng() % 2)
+        bytes[at] = static_cast<char>(rng() & 0xFF);
+      else
+        bytes.insert(at, 1, "*\n,;-.e9\0"[rng() % 9]);
+    }
+    const std::wstring text =
+        kxp::LinetypeFile::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    std::wstring out;
+    for (const wchar_t* name : {L"ANSI31", L"BIG", L"SOLID"}) {
+      const int status = kxbs::WriteScaledPattern(text, name, L"t", out);
+      EXPECT_TRUE(status == 0 || status == 3) << status;
+    }
+    for (const CString& n : kxbs::HatchComboNames(text)) EXPECT_LE(n.GetLength(), static_cast<int>(text.size()));
+  }
+}
+
+// --- the preview's hatch -------------------------------------------------------
+
+class HatchPreviewTest : public ::testing::Test {
+protected:
+  ~HatchPreviewTest() override = default;
+  // The hatch lines of the preview.
+  static void Lines(const CKxUiHatchPreview& p, ZcGePoint2dArray& s, ZcGePoint2dArray& e) {
+    ASSERT_NE(nullptr, p.GetHatch());
+    ASSERT_EQ(Zcad::eOk, p.GetHatch()->getHatchLinesData(s, e));
+  }
+  static bool OnBoundary(const ZcGePoint2d& p) {
+    const double t = 1e-7;
+    const bool inside = p.x > -t && p.x < 5 + t && p.y > -t && p.y < 5 + t;
+    return inside && (std::fabs(p.x) < t || std::fabs(p.y) < t || std::fabs(p.x - 5) < t || std::fabs(p.y - 5) < t);
+  }
+  TempDir dir_;
+};
+
+TEST_F(HatchPreviewTest, FolderAndNameReadTheFoldersHatchFileScaledToTheSquare) {
+  CKxUiHatchPreview p;
+  ASSERT_EQ(0, p.SetHatch(DataFolder() + L"ansi31", 0.0));
+  EXPECT_EQ(CString(L"ansi31"), p.GetPatternName());
+  // 45 degree lines one unit apart through the origin: x - y = k*sqrt(2) for
+  // |k*sqrt(2)| < 5, i.e. k = -3..3, each crossing the whole square.
+  ZcGePoint2dArray s, e;
+  Lines(p, s, e);
+  ASSERT_EQ(7, s.length());
+  for (int i = 0; i < s.length(); ++i) {
+    EXPECT_NEAR(e[i].x - s[i].x, e[i].y - s[i].y, 1e-9);
+    EXPECT_TRUE(OnBoundary(s[i]) && OnBoundary(e[i]));
+  }
+  // Turned by 45 degrees the lines stand upright, one unit apart.
+  ASSERT_EQ(0, p.SetHatch(DataFolder() + L"ANSI31", 45.0));
+  EXPECT_NEAR(std::acos(-1.0) / 4, p.GetPatternAngle(), 1e-12);
+  Lines(p, s, e);
+  ASSERT_GE(s.length(), 4);
+  for (int i = 0; i < s.length(); ++i) {
+    EXPECT_NEAR(s[i].x, e[i].x, 1e-9);
+    EXPECT_NEAR(s[i].x, std::round(s[i].x), 1e-9);
+  }
+}
+
+TEST_F(HatchPreviewTest, PathWithExtensionIsThePatternFileAndFailuresKeepThePicture) {
+  WriteFile(dir_.path() / "Grid.pat", "*GRID, grid\n0, 0,0, 0,10, 5,-5\n90, 0,0, 0,10\n");
+  WriteFile(dir_.path() / "ziviso.pat", "*SHORT\n0,0,0\n");
+  CKxUiHatchPreview p;
+  ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("Grid.pat")), 0.0));
+  EXPECT_EQ(CString(L"Grid"), p.GetPatternName());
+  const ZcDbHatch* before = p.GetHatch();
+  // Scaled by 10: horizontal dashes 0.5 long with gaps 0.5, lines 1 apart.
+  ZcGePoint2dArray s, e;
+  Lines(p, s, e);
+  int dashes = 0;
+  for (int i = 0; i < s.length(); ++i)
+    if (std::fabs(s[i].y - e[i].y) < 1e-12 && std::fabs(e[i].x - s[i].x) > 1e-9) {
+      ++dashes;
+      EXPECT_NEAR(0.5, std::fabs(e[i].x - s[i].x), 1e-9);
+    }
+  EXPECT_GE(dashes, 20);
+
+  struct Case {
+    const char* label;
+    std::wstring path;
+    int status;
+  };
+  const Case failures[] = {
+      {"no such file", dir_.wide("Missing.pat"), 76},
+      {"no hatch file in that folder", dir_.wide("none/GRID"), 76},
+      {"a line of three numbers", dir_.wide("SHORT"), 3},
+  };
+  for (const Case& c : failures) {
+    SCOPED_TRACE(c.label);
+    EXPECT_EQ(c.status, p.SetHatch(c.path.c_str(), 30.0));
+    EXPECT_EQ(CString(L"Grid"), p.GetPatternName());
+    EXPECT_EQ(0.0, p.GetPatternAngle());
+    EXPECT_EQ(before, p.GetHatch());
+  }
+}
+
+TEST_F(HatchPreviewTest, BareNameUsesTheHostsHatchFileAndTemporaryFilesDoNotStay) {
+  const CString shipped = kxp::FindSupportFile(kxbsGetHatchesFileName());
+  ASSERT_FALSE(shipped.IsEmpty());
+  CKxUiHatchPreview p;
+  EXPECT_EQ(0, p.SetHatch(L"ANSI31", 0.0));
+  ZcGePoint2dArray s, e;
+  Lines(p, s, e);
+  EXPECT_EQ(7, s.length()) << "the shipped ANSI31 scales to the same picture";
+  // Nothing is left beside the program or the support files.
+  const std::regex temporary("temp[0-9]+\\.pat");
+  for (const fs::path& folder : {BinDir(), fs::path(kxp::WideToUtf8(shipped)).parent_path()})
+    for (const auto& entry : fs::directory_iterator(folder))
+      EXPECT_FALSE(std::regex_match(entry.path().filename().string(), temporary)) << entry.path();
+}
+
+TEST(HatchPreviewPaint, PointsMapFromTheSquareToTheClientArea) {
+  struct Case {
+    double x, y;
+    int w, h;
+    CPoint expected;
+  };
+  const Case cases[] = {{2.5, 5.0, 80, 80, CPoint(40, 0)}, {5.0, 0.0, 80, 80, CPoint(80, 80)},
+                        {0.0, 0.0, 100, 50, CPoint(0, 50)}, {1.0, 1.0, 100, 50, CPoint(20, 40)}};
+  for (const Case& c : cases) EXPECT_EQ(c.expected, CKxUiHatchPreview::MapPoint(c.x, c.y, c.w, c.h));
+}
+
+// --- the dialog ----------------------------------------------------------------
+
+class HatchDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    frame_.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 800, 600));
+  }
+  void TearDown() override {
+    kxp::SetModalDialogDriver({});
+    frame_.DestroyWindow();
+  }
+  // Runs the dialog; `steps` answers round 0 with the dialog at hand, later
+  // rounds press OK.
+  INT_PTR Run(KxBsDlgSelectHatch& dlg, std::function<Ans(KxBsDlgSelectHatch&, const kxp::ModalDialogRequest&)> steps) {
+    kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+      requests_.push_back(r);
+      return steps(dlg, r);
+    });
+    return dlg.DoModal();
+  }
+  static CString Text(CWnd& w) {
+    CString s;
+    w.GetWindowText(s);
+    return s;
+  }
+  static std::vector<CString> Entries(CComboBox& c) {
+    std::vector<CString> out;
+    for (int i = 0; i < c.GetCount(); ++i) {
+      CString s;
+      c.GetLBText(i, s);
+      out.push_back(s);
+    }
+    return out;
+  }
+
+  TempRegistry registry_;
+  CFrameWnd frame_;
+  std::vector<kxp::ModalDialogRequest> requests_;
+};
+
+TEST_F(HatchDialogTest, PicksAPatternFromTheFoldersFileWithItsPreview) {
+  KxBsDlgSelectHatch dlg(&frame_);
+  EXPECT_EQ(CString(L"SOLID"), dlg.m_strPatternName);
+  dlg.m_strPatternName = L"ANSI31";
+  dlg.m_strFolder = L"  " + DataFolder() + L" ";
+  std::vector<CString> listed;
+  CString shownFirst, previewAfterPick;
+  EXPECT_EQ(IDOK, Run(dlg, [&](KxBsDlgSelectHatch& d, const kxp::ModalDialogRequest& r) {
+              if (r.round == 0) {
+                listed = Entries(d.m_wndPatterns);
+                shownFirst = Text(d.m_wndPatterns);
+                return Ans::Do({A::PickText(KxBsDlgSelectHatch::IDC_PATTERNS, L"КИРПИЧ")});
+              }
+              previewAfterPick = d.m_wndPreview.GetPatternName();
+              return Ans::Ok(-1);
+            }));
+  EXPECT_EQ(L"Штриховка", requests_.at(0).caption);
+  EXPECT_EQ(std::vector<CString>({L"ANSI31", L"SOLID", L"КИРПИЧ"}), listed);
+  EXPECT_EQ(CString(L"ANSI31"), shownFirst);
+  EXPECT_EQ(CString(L"КИРПИЧ"), previewAfterPick);
+  EXPECT_EQ(CString(L"КИРПИЧ"), dlg.m_strPatternName);
+  EXPECT_EQ(DataFolder(), dlg.m_strFolder) << "the folder is trimmed";
+}
+
+TEST_F(HatchDialogTest, TypedNameIsTakenOnFocusLossAndTheSameNameDoesNotReload) {
+  KxBsDlgSelectHatch dlg(&frame_);
+  dlg.m_strPatternName = L"ANSI31";
+  dlg.m_strFolder = DataFolder();
+  const ZcDbHatch* first = nullptr;
+  bool sameKept = false;
+  CString previewTyped;
+  EXPECT_EQ(IDOK, Run(dlg, [&](KxBsDlgSelectHatch& d, const kxp::ModalDialogRequest& r) {
+              switch (r.round) {
+                case 0:
+                  first = d.m_wndPreview.GetHatch();
+                  return Ans::Do({A::PickText(KxBsDlgSelectHatch::IDC_PATTERNS, L"ANSI31")});
+                case 1:
+                  sameKept = first != nullptr && d.m_wndPreview.GetHatch() == first;
+                  return Ans::Do({A::Type(KxBsDlgSelectHatch::IDC_PATTERNS, L"NOSUCH"), A::Focus(IDCANCEL)});
+                case 2:
+                  previewTyped = d.m_wndPreview.GetPatternName();
+                  return Ans::Ok(-1);
+                default:
+                  return Ans::Cancel();
+              }
+            }));
+  EXPECT_TRUE(sameKept) << "selecting the shown pattern again rebuilds nothing";
+  EXPECT_EQ(CString(L"NOSUCH"), previewTyped);
+  EXPECT_EQ(CString(L"NOSUCH"), dlg.m_strPatternName) << "a name outside the file is accepted";
+}
+
+TEST_F(HatchDialogTest, CancelAndAMissingFileKeepTheCallersName) {
+  TempDir empty;
+  KxBsDlgSelectHatch dlg(&frame_);
+  dlg.m_strPatternName = L"ANSI31";
+  dlg.m_strFolder = CString(empty.wide()) + L"/";
+  int listed = -1;
+  EXPECT_EQ(IDCANCEL, Run(dlg, [&](KxBsDlgSelectHatch& d, const kxp::ModalDialogRequest& r) {
+              if (r.round == 0) {
+                listed = d.m_wndPatterns.GetCount();
+                return Ans::Do({A::Click(IDCANCEL)});
+              }
+              return Ans::Cancel();
+            }));
+  EXPECT_EQ(0, listed);
+  EXPECT_EQ(CString(L"ANSI31"), dlg.m_strPatternName);
+  // OK with the missing file returns the name unchanged.
+  KxBsDlgSelectHatch again(&frame_);
+  again.m_strPatternName = L"ANSI31";
+  again.m_strFolder = CString(empty.wide()) + L"/";
+  EXPECT_EQ(IDOK, Run(again, [](KxBsDlgSelectHatch&, const kxp::ModalDialogRequest&) { return Ans::Ok(-1); }));
+  EXPECT_EQ(CString(L"ANSI31"), again.m_strPatternName);
+}
+
+TEST_F(HatchDialogTest, RendersToPng) {
+  KxBsDlgSelectHatch dlg(&frame_);
+  dlg.m_strPatternName = L"КИРПИЧ";
+  dlg.m_strFolder = DataFolder();
+  bool rendered = false;
+  Run(dlg, [&](KxBsDlgSelectHatch& d, const kxp::ModalDialogRequest&) {
+    const std::string out = (BinDir() / "ui_pick_hatch.png").string();
+    rendered = kxp::RenderWindowToPng(d.GetSafeHwnd(), kxp::Utf8ToWide(out));
+    return Ans::Cancel();
+  });
+  EXPECT_TRUE(rendered);
+}
+
+}  // namespace

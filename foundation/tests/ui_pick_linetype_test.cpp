@@ -1,0 +1,243 @@
+// The line-type pick dialog driven through the window model: the drawing's
+// types with and without the logical rows, preselection, a type from a file
+// with its path, and the reading of line-type file texts.
+#include <foundation/KxBsDlgGetLineType.h>
+
+#include "TestSupport.h"
+
+#include <db/Database.h>
+#include <db/LinetypeFile.h>
+#include <db/StandardContents.h>
+#include <gdi/Recording.h>
+#include <mfc/CommonDialog.h>
+#include <mfc/ModalDriver.h>
+#include <rx/DynamicLinker.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <random>
+#include <string>
+#include <vector>
+
+using namespace fndtest;
+using A = kxp::DialogAction;
+using Ans = kxp::ModalDialogAnswer;
+using D = KxBsDlgGetLineType;
+
+namespace {
+
+std::vector<std::wstring> Rows(HWND dialog) {
+  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(dialog)->GetDlgItem(D::kIdList));
+  std::vector<std::wstring> rows;
+  for (int i = 0; i < list->GetItemCount(); ++i) rows.emplace_back(list->GetItemText(i, 0).GetString());
+  return rows;
+}
+
+int Selected(HWND dialog) {
+  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(dialog)->GetDlgItem(D::kIdList));
+  return list->GetNextItem(-1, LVNI_SELECTED);
+}
+
+int IndexOf(const std::vector<std::wstring>& rows, const std::wstring& name) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (rows[i] == name) return int(i);
+  return -1;
+}
+
+// Selects the row of that name as the user does, then presses OK.
+Ans SelectAndOk(HWND dialog, const std::wstring& name) {
+  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(dialog)->GetDlgItem(D::kIdList));
+  const int at = IndexOf(Rows(dialog), name);
+  for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemState(i, i == at ? LVIS_SELECTED : 0, LVIS_SELECTED);
+  return Ans::Do({A::Click(IDOK)});
+}
+
+class LineTypePick : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mDoc = OpenDrawing();
+    kxp::SetModuleSearchPath({kxp::Utf8ToWide(DataDir().string())});
+  }
+  void TearDown() override {
+    kxp::SetModalDialogDriver({});
+    CloseDrawings();
+  }
+  ZcApDocument* mDoc = nullptr;
+};
+
+}  // namespace
+
+TEST(LineTypeFileText, HeadersAreReadWhateverTheLineEnds) {
+  struct Case {
+    const char* label;
+    std::wstring text;
+    std::vector<std::wstring> names;
+  };
+  const Case cases[] = {
+      {"CR LF", L";; c\r\n*A,first\r\nA,.5,-.25\r\n*B,second\r\n", {L"A", L"B"}},
+      {"last line without a line end", L"*A,first\r\n*B,second", {L"A", L"B"}},
+      {"empty lines", L"*A,first\r\n\r\n\r\n*B,second\r\n", {L"A", L"B"}},
+      {"LF only", L"*A,first\n\n*B,second\n", {L"A", L"B"}},
+      {"CR only", L"*A,first\r*B,second", {L"A", L"B"}},
+      {"no comma or comma first", L"*A\r\n,*B\r\n*C,\r\n", {L"C"}},
+      {"empty text", L"", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::wstring> names;
+    for (const auto& e : D::ParseFileEntries(c.text)) names.push_back(e.name);
+    EXPECT_EQ(c.names, names);
+  }
+  const auto one = D::ParseFileEntries(L"x*ОСЬ,Осевая, длинная\r\n");
+  ASSERT_EQ(1u, one.size());
+  EXPECT_EQ(L"ОСЬ", one[0].name);
+  EXPECT_EQ(L"Осевая, длинная", one[0].description) << "the description is everything after the first comma";
+}
+
+TEST(LineTypeFileText, AtMostTwentyThousandLinesAreLookedAt) {
+  std::wstring text;
+  for (int i = 0; i < 20005; ++i) text += L"*T" + std::to_wstring(i) + L",d\r\n";
+  const auto entries = D::ParseFileEntries(text);
+  ASSERT_EQ(20000u, entries.size());
+  EXPECT_EQ(L"T19999", entries.back().name);
+}
+
+TEST_F(LineTypePick, LogicalRowsAndPreselection) {
+  ZcDbDatabase* db = mDoc->database();
+  struct Case {
+    const char* label;
+    int logical;
+    ZcDbObjectId id;
+    const wchar_t* name;
+    const wchar_t* expectSelected;
+  };
+  const Case cases[] = {
+      {"by layer id", 1, kxp::ByLayerLinetypeId(db), L"", L"ПоСлою"},
+      {"by block id", 1, kxp::ByBlockLinetypeId(db), L"", L"ПоБлоку"},
+      {"by the name ПоСлою", 1, ZcDbObjectId::kNull, L"ПоСлою", L"ПоСлою"},
+      {"by the name Continuous", 0, ZcDbObjectId::kNull, L"Continuous", L"Continuous"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::vector<std::wstring> rows;
+    std::wstring selected;
+    kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+      rows = Rows(r.dialog);
+      const int sel = Selected(r.dialog);
+      selected = sel >= 0 ? rows[std::size_t(sel)] : L"";
+      return Ans::Cancel();
+    });
+    D dlg(nullptr);
+    dlg.m_bByBlockByLayer = c.logical;
+    dlg.m_idLineType = c.id;
+    dlg.m_strLineType = c.name;
+    EXPECT_EQ(IDCANCEL, dlg.DoModal());
+    EXPECT_EQ(c.expectSelected, selected);
+    EXPECT_EQ(c.logical != 0, IndexOf(rows, L"ПоСлою") >= 0);
+    EXPECT_EQ(c.logical != 0, IndexOf(rows, L"ПоБлоку") >= 0);
+    EXPECT_EQ(-1, IndexOf(rows, L"ByLayer"));
+    EXPECT_NE(-1, IndexOf(rows, L"Continuous"));
+  }
+}
+
+TEST_F(LineTypePick, TypeFromTheFileComesWithItsPathAndFromTheDrawingWithout) {
+  std::vector<std::wstring> fileRows;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    if (r.round == 0) return Ans::Do({A::Check(D::kIdFromFile, BST_CHECKED)});
+    fileRows = Rows(r.dialog);
+    return SelectAndOk(r.dialog, L"DASHED");
+  });
+  D dlg(nullptr);
+  ASSERT_FALSE(dlg.m_strFile.IsEmpty()) << "the host's file is found on the search path";
+  ASSERT_EQ(IDOK, dlg.DoModal());
+  EXPECT_EQ(CString(L"DASHED"), dlg.m_strLineType);
+  EXPECT_TRUE(fs::equivalent(fs::path(dlg.m_strFile.GetString()), DataDir() / "ziviso.lin"));
+
+  // A second reader of the same file names the same types, in order.
+  kxp::LinetypeFile file;
+  ASSERT_EQ(Zcad::eOk, kxp::LinetypeFile::read(dlg.m_strFile, file));
+  std::vector<std::wstring> names;
+  for (const auto& def : file.definitions()) names.emplace_back(def.name.GetString());
+  EXPECT_EQ(names, fileRows);
+
+  // To the file and back to the drawing: the path is emptied.
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    if (r.round == 0) return Ans::Do({A::Check(D::kIdFromFile, BST_CHECKED), A::Check(D::kIdFromDrawing, BST_CHECKED)});
+    return SelectAndOk(r.dialog, L"Continuous");
+  });
+  D back(nullptr);
+  ASSERT_EQ(IDOK, back.DoModal());
+  EXPECT_EQ(CString(L"Continuous"), back.m_strLineType);
+  EXPECT_TRUE(back.m_strFile.IsEmpty());
+}
+
+TEST_F(LineTypePick, OkWithoutASelectionCancels) {
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(r.dialog)->GetDlgItem(D::kIdList));
+    for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemState(i, 0, LVIS_SELECTED);
+    return Ans::Do({A::Click(IDOK)});
+  });
+  D dlg(nullptr);
+  dlg.m_strLineType = L"Continuous";
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  EXPECT_EQ(CString(L"Continuous"), dlg.m_strLineType);
+}
+
+TEST_F(LineTypePick, BrowsedFileWithUpperCaseExtensionIsRead) {
+  TempDir dir;
+  const fs::path path = dir.path() / "MINE.LIN";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "*FIRST,one\r\nA,1,-1\r\n\r\n*SECOND,two";  // no line end after the last line
+  }
+  std::vector<std::wstring> rows;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    if (r.caption == L"Типы линий") {
+      if (r.round == 0) return Ans::Do({A::Check(D::kIdFromFile, BST_CHECKED), A::Click(D::kIdBrowse)});
+      rows = Rows(r.dialog);
+      if (kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide((BinDir() / "ui_pick_linetype.png").string())) == false)
+        ADD_FAILURE() << "no picture";
+      return SelectAndOk(r.dialog, L"SECOND");
+    }
+    // The open-file dialog.
+    return Ans::Do({A::Type(edt1, kxp::Utf8ToWide(path.string())), A::Click(IDOK)});
+  });
+  D dlg(nullptr);
+  ASSERT_EQ(IDOK, dlg.DoModal());
+  EXPECT_EQ((std::vector<std::wstring>{L"FIRST", L"SECOND"}), rows);
+  EXPECT_EQ(CString(L"SECOND"), dlg.m_strLineType);
+  EXPECT_EQ(CString(kxp::Utf8ToWide(path.string()).c_str()), dlg.m_strFile);
+}
+
+TEST(LineTypeFileText, DamagedFilesGiveEntriesWithoutCrashOrHang) {
+  std::ifstream in(DataDir() / "ziviso.lin", std::ios::binary);
+  const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(original.empty());
+  std::mt19937 rng(1234);
+  const char specials[] = {'\r', '\n', '*', ',', '\0', char(0xFF), char(0xFE), char(0xD0)};
+  for (int round = 0; round < 300; ++round) {
+    std::string bytes = original;
+    const int edits = 1 + int(rng() % 12);
+    for (int e = 0; e < edits && !bytes.empty(); ++e) {
+      const std::size_t at = rng() % bytes.size();
+      switch (rng() % 4) {
+        case 0: bytes[at] = char(rng()); break;
+        case 1: bytes[at] = specials[rng() % sizeof specials]; break;
+        case 2: bytes.resize(at); break;
+        default: bytes.insert(at, std::string(1 + rng() % 3, specials[rng() % sizeof specials])); break;
+      }
+    }
+    const std::wstring text =
+        kxp::LinetypeFile::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+    const auto entries = D::ParseFileEntries(text);
+    const std::size_t lineEnds = std::count(text.begin(), text.end(), L'\n') + std::count(text.begin(), text.end(), L'\r');
+    ASSERT_LE(entries.size(), lineEnds + 1) << round;
+    for (const auto& e : entries) {
+      ASSERT_EQ(std::wstring::npos, e.name.find_first_of(L"\r\n,")) << round;
+      ASSERT_EQ(std::wstring::npos, e.description.find_first_of(L"\r\n")) << round;
+    }
+  }
+}
