@@ -2,6 +2,8 @@
 // drawing, listing, models and filing.
 #include <primitives/KxDbArc.h>
 
+#include "KxDbPlanCommon.h"
+
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
@@ -41,15 +43,8 @@ double PointTol() { return ZcGeContext::gTol.equalPoint(); }
 
 ZcGePoint2d Plan(const ZcGePoint3d& p) { return ZcGePoint2d(p.x, p.y); }
 
-// The bearing (clockwise from +Y, [0, 2pi)) of a plan direction.
-double Bearing(const ZcGeVector2d& d) {
-  const double len = d.length();
-  if (!(len > 0.0)) return 0.0;
-  double a = std::acos(std::clamp(d.y / len, -1.0, 1.0));
-  const double angle = d.angle();
-  if (angle > kPi / 2.0 && angle < 3.0 * kPi / 2.0) a = kTwoPi - a;
-  return a;
-}
+using kxp::plan::Bearing;
+using kxp::plan::ContinuousLinetype;
 
 }  // namespace
 
@@ -499,16 +494,6 @@ KxSt::EntityType KxDbArc::entityType() const {
   return KxSt::kEntityPlanArc;
 }
 
-namespace {
-
-void ContinuousLinetype(ZcDbEntity* entity) {
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  if (ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr; db != nullptr)
-    entity->setLinetype(db->continuousLinetype());
-}
-
-}  // namespace
-
 bool KxDbArc::model2d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
   const ZcGePoint3d s(m_start.x, m_start.y, 0.0);
@@ -594,20 +579,7 @@ bool KxDbArc::worldDraw(ZcGiWorldDraw* mode) {
 
 Zcad::ErrorStatus KxDbArc::explode(ZcDbVoidPtrArray& entitySet) const {
   assertReadEnabled();
-  ZcRxObject* copy = clone();
-  KxDbArc* arc = KxDbArc::cast(copy);
-  if (arc == nullptr) {
-    delete copy;
-    return Zcad::eNotApplicable;
-  }
-  {
-    KxGiWorldDraw draw(const_cast<KxDbArc*>(this));
-    draw.setRegenType(kZcGiStandardDisplay);
-    arc->worldDraw(&draw);
-    draw.entityArray(entitySet);
-  }
-  delete copy;
-  return Zcad::eOk;
+  return kxp::plan::ExplodeByDrawing(this, entitySet);
 }
 
 // --- listing ---
@@ -615,18 +587,9 @@ Zcad::ErrorStatus KxDbArc::explode(ZcDbVoidPtrArray& entitySet) const {
 void KxDbArc::list() const {
   assertReadEnabled();
   ZcDbEntity::list();
-  CString format;
-  format.Format(L"%%.%df", static_cast<int>(kxobGetPrecision(nullptr)));
-  auto num = [&](double v) {
-    CString text;
-    text.Format(static_cast<const wchar_t*>(format), v);
-    return text;
-  };
-  auto point = [&](const wchar_t* label, const ZcGePoint3d& p) {
-    zcutPrintf(label, static_cast<const wchar_t*>(num(p.x)), static_cast<const wchar_t*>(num(p.y)),
-               static_cast<const wchar_t*>(num(p.z)));
-  };
-  auto one = [&](const wchar_t* label, double v) { zcutPrintf(label, static_cast<const wchar_t*>(num(v))); };
+  const kxp::plan::ListNumbers numbers;
+  auto point = [&](const wchar_t* label, const ZcGePoint3d& p) { numbers.point(label, p); };
+  auto one = [&](const wchar_t* label, double v) { numbers.one(label, v); };
   // A clockwise element lists its own start and end with the angles of those
   // points, so that every line describes the same end.
   const bool cw = m_clockwise != 0;
@@ -733,19 +696,7 @@ Zcad::ErrorStatus KxDbArc::transformBy(const ZcGeMatrix3d& xform) {
 
 Zcad::ErrorStatus KxDbArc::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const {
   assertReadEnabled();
-  pEnt = nullptr;
-  ZcRxObject* copy = clone();
-  KxDbArc* arc = KxDbArc::cast(copy);
-  if (arc == nullptr) {
-    delete copy;
-    return Zcad::eNotImplementedYet;
-  }
-  if (const Zcad::ErrorStatus es = arc->transformBy(xform); es != Zcad::eOk) {
-    delete copy;
-    return es;
-  }
-  pEnt = arc;
-  return Zcad::eOk;
+  return kxp::plan::TransformedCopy(this, xform, pEnt);
 }
 
 void KxDbArc::deleteGripRecords() {

@@ -3,6 +3,8 @@
 // plan arcs.
 #include <primitives/KxDbArc.h>
 
+#include "KxDbPlanCommon.h"
+
 #include <db/Extents.h>
 #include <db/entities/Arc.h>
 #include <ge/Matrix3d.h>
@@ -15,6 +17,8 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
+
+#define KXDBARC_HOST(CALL) KXP_PLAN_ASK_HOST(ZcDbArc, hostArc, CALL)
 
 void KxDbArc::hostArc(ZcDbArc& arc) const {
   assertReadEnabled();
@@ -45,23 +49,17 @@ bool KxDbArc::isPlanar() const {
 }
 
 Zcad::ErrorStatus KxDbArc::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getPlane(plane, planarity);
+  KXDBARC_HOST(getPlane(plane, planarity));
 }
 
 // --- parameters, points, distances ---
 
 Zcad::ErrorStatus KxDbArc::getStartParam(double& param) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getStartParam(param);
+  KXDBARC_HOST(getStartParam(param));
 }
 
 Zcad::ErrorStatus KxDbArc::getEndParam(double& param) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getEndParam(param);
+  KXDBARC_HOST(getEndParam(param));
 }
 
 Zcad::ErrorStatus KxDbArc::getStartPoint(ZcGePoint3d& point) const {
@@ -77,116 +75,80 @@ Zcad::ErrorStatus KxDbArc::getEndPoint(ZcGePoint3d& point) const {
 }
 
 Zcad::ErrorStatus KxDbArc::getPointAtParam(double param, ZcGePoint3d& point) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getPointAtParam(param, point);
+  KXDBARC_HOST(getPointAtParam(param, point));
 }
 
 Zcad::ErrorStatus KxDbArc::getParamAtPoint(const ZcGePoint3d& point, double& param) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getParamAtPoint(point, param);
+  KXDBARC_HOST(getParamAtPoint(point, param));
 }
 
 Zcad::ErrorStatus KxDbArc::getDistAtParam(double param, double& dist) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getDistAtParam(param, dist);
+  KXDBARC_HOST(getDistAtParam(param, dist));
 }
 
 Zcad::ErrorStatus KxDbArc::getParamAtDist(double dist, double& param) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getParamAtDist(dist, param);
+  KXDBARC_HOST(getParamAtDist(dist, param));
 }
 
 Zcad::ErrorStatus KxDbArc::getDistAtPoint(const ZcGePoint3d& point, double& dist) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getDistAtPoint(point, dist);
+  KXDBARC_HOST(getDistAtPoint(point, dist));
 }
 
 Zcad::ErrorStatus KxDbArc::getPointAtDist(double dist, ZcGePoint3d& point) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getPointAtDist(dist, point);
+  KXDBARC_HOST(getPointAtDist(dist, point));
 }
 
 Zcad::ErrorStatus KxDbArc::getFirstDeriv(double param, ZcGeVector3d& firstDeriv) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getFirstDeriv(param, firstDeriv);
+  KXDBARC_HOST(getFirstDeriv(param, firstDeriv));
 }
 
 Zcad::ErrorStatus KxDbArc::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& firstDeriv) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getFirstDeriv(point, firstDeriv);
+  KXDBARC_HOST(getFirstDeriv(point, firstDeriv));
 }
 
 Zcad::ErrorStatus KxDbArc::getSecondDeriv(double param, ZcGeVector3d& secDeriv) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getSecondDeriv(param, secDeriv);
+  KXDBARC_HOST(getSecondDeriv(param, secDeriv));
 }
 
 Zcad::ErrorStatus KxDbArc::getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& secDeriv) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getSecondDeriv(point, secDeriv);
+  KXDBARC_HOST(getSecondDeriv(point, secDeriv));
 }
 
 Zcad::ErrorStatus KxDbArc::getClosestPointTo(const ZcGePoint3d& givenPnt, ZcGePoint3d& pointOnCurve,
                                              bool extend) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getClosestPointTo(givenPnt, pointOnCurve, extend);
+  KXDBARC_HOST(getClosestPointTo(givenPnt, pointOnCurve, extend));
 }
 
 Zcad::ErrorStatus KxDbArc::getClosestPointTo(const ZcGePoint3d& givenPnt, const ZcGeVector3d& direction,
                                              ZcGePoint3d& pointOnCurve, bool extend) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getClosestPointTo(givenPnt, direction, pointOnCurve, extend);
+  KXDBARC_HOST(getClosestPointTo(givenPnt, direction, pointOnCurve, extend));
 }
 
 Zcad::ErrorStatus KxDbArc::getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projCrv) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getOrthoProjectedCurve(plane, projCrv);
+  KXDBARC_HOST(getOrthoProjectedCurve(plane, projCrv));
 }
 
 Zcad::ErrorStatus KxDbArc::getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
                                              ZcDbCurve*& projCrv) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getProjectedCurve(plane, projDir, projCrv);
+  KXDBARC_HOST(getProjectedCurve(plane, projDir, projCrv));
 }
 
 Zcad::ErrorStatus KxDbArc::getSpline(ZcDbSpline*& spline) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getSpline(spline);
+  KXDBARC_HOST(getSpline(spline));
 }
 
 Zcad::ErrorStatus KxDbArc::getArea(double& area) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getArea(area);
+  KXDBARC_HOST(getArea(area));
 }
 
 Zcad::ErrorStatus KxDbArc::getZcGeCurve(ZcGeCurve3d*& pGeCurve, const ZcGeTol& tol) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getZcGeCurve(pGeCurve, tol);
+  KXDBARC_HOST(getZcGeCurve(pGeCurve, tol));
 }
 
 // --- geometry of the entity ---
 
 Zcad::ErrorStatus KxDbArc::getGeomExtents(ZcDbExtents& extents) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getGeomExtents(extents);
+  KXDBARC_HOST(getGeomExtents(extents));
 }
 
 void KxDbArc::getEcs(ZcGeMatrix3d& retVal) const {
@@ -196,40 +158,30 @@ void KxDbArc::getEcs(ZcGeMatrix3d& retVal) const {
 }
 
 ZcDbEntity* KxDbArc::subentPtr(const ZcDbFullSubentPath& id) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.subentPtr(id);
+  KXDBARC_HOST(subentPtr(id));
 }
 
 Zcad::ErrorStatus KxDbArc::getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
                                                     ZcArray<Adesk::GsMarker>& gsMarkers) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getGsMarkersAtSubentPath(subPath, gsMarkers);
+  KXDBARC_HOST(getGsMarkersAtSubentPath(subPath, gsMarkers));
 }
 
 Zcad::ErrorStatus KxDbArc::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
                                           const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
                                           const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
                                           ZcDbIntArray& geomIds) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+  KXDBARC_HOST(getOsnapPoints(osnapMode, gsSelectionMark, pickPoint, lastPoint, viewXform, snapPoints, geomIds));
 }
 
 Zcad::ErrorStatus KxDbArc::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, ZcGePoint3dArray& points,
                                          Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.intersectWith(pEnt, intType, points, thisGsMarker, otherGsMarker);
+  KXDBARC_HOST(intersectWith(pEnt, intType, points, thisGsMarker, otherGsMarker));
 }
 
 Zcad::ErrorStatus KxDbArc::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, const ZcGePlane& projPlane,
                                          ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker,
                                          Adesk::GsMarker otherGsMarker) const {
-  ZcDbArc arc;
-  hostArc(arc);
-  return arc.intersectWith(pEnt, intType, projPlane, points, thisGsMarker, otherGsMarker);
+  KXDBARC_HOST(intersectWith(pEnt, intType, projPlane, points, thisGsMarker, otherGsMarker));
 }
 
 // --- derived curves ---
@@ -258,31 +210,13 @@ void KxDbArc::takeHostArc(const ZcDbArc& arc) {
   updateGreaterFromSweep();
 }
 
-namespace {
-
-// Replaces every host arc of the array by the plan arc made from it.
-template <class Make>
-void ReplaceHostArcs(ZcDbVoidPtrArray& curves, Make make) {
-  for (int i = 0; i < curves.length(); ++i) {
-    auto* entity = static_cast<ZcDbEntity*>(curves[i]);
-    const ZcDbArc* arc = ZcDbArc::cast(entity);
-    if (arc == nullptr) continue;
-    curves[i] = make(*arc);
-    delete entity;
-  }
-}
-
-}  // namespace
 
 Zcad::ErrorStatus KxDbArc::getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const {
   ZcDbArc arc;
   hostArc(arc);
   const int before = offsetCurves.length();
   if (const Zcad::ErrorStatus es = arc.getOffsetCurves(offsetDist, offsetCurves); es != Zcad::eOk) return es;
-  ZcDbVoidPtrArray added;
-  for (int i = before; i < offsetCurves.length(); ++i) added.append(offsetCurves[i]);
-  ReplaceHostArcs(added, [this](const ZcDbArc& a) { return fromHostArc(a); });
-  for (int i = before; i < offsetCurves.length(); ++i) offsetCurves[i] = added[i - before];
+  kxp::plan::ReplaceHostCurves<ZcDbArc>(offsetCurves, before, [this](const ZcDbArc& a) { return fromHostArc(a); });
   return Zcad::eOk;
 }
 
@@ -291,10 +225,7 @@ Zcad::ErrorStatus KxDbArc::getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoi
   hostArc(arc);
   const int before = curveSegments.length();
   if (const Zcad::ErrorStatus es = arc.getSplitCurves(params, curveSegments); es != Zcad::eOk) return es;
-  ZcDbVoidPtrArray added;
-  for (int i = before; i < curveSegments.length(); ++i) added.append(curveSegments[i]);
-  ReplaceHostArcs(added, [this](const ZcDbArc& a) { return fromHostArc(a); });
-  for (int i = before; i < curveSegments.length(); ++i) curveSegments[i] = added[i - before];
+  kxp::plan::ReplaceHostCurves<ZcDbArc>(curveSegments, before, [this](const ZcDbArc& a) { return fromHostArc(a); });
   return Zcad::eOk;
 }
 
@@ -303,10 +234,7 @@ Zcad::ErrorStatus KxDbArc::getSplitCurves(const ZcGePoint3dArray& points, ZcDbVo
   hostArc(arc);
   const int before = curveSegments.length();
   if (const Zcad::ErrorStatus es = arc.getSplitCurves(points, curveSegments); es != Zcad::eOk) return es;
-  ZcDbVoidPtrArray added;
-  for (int i = before; i < curveSegments.length(); ++i) added.append(curveSegments[i]);
-  ReplaceHostArcs(added, [this](const ZcDbArc& a) { return fromHostArc(a); });
-  for (int i = before; i < curveSegments.length(); ++i) curveSegments[i] = added[i - before];
+  kxp::plan::ReplaceHostCurves<ZcDbArc>(curveSegments, before, [this](const ZcDbArc& a) { return fromHostArc(a); });
   return Zcad::eOk;
 }
 
@@ -327,3 +255,5 @@ Zcad::ErrorStatus KxDbArc::extend(bool extendStart, const ZcGePoint3d& toPoint) 
   takeHostArc(arc);
   return Zcad::eOk;
 }
+
+#undef KXDBARC_HOST

@@ -3,6 +3,8 @@
 // or hot, typed values, and dragging (a re-fit through the three grip points).
 #include <primitives/KxDbArc.h>
 
+#include "KxDbPlanGrips.h"
+
 #include <primitives/KxObSettingsDrawing.h>
 #include <primitives/KxObServices.h>
 
@@ -18,8 +20,6 @@
 
 namespace {
 
-// Flags of every dynamic dimension: editable and focal.
-constexpr unsigned int kDimFlags = ZcDbDimData::kDimEditable | ZcDbDimData::kDimFocal;
 constexpr int kHoverColour = 8;
 
 int GripColour(ZcDbGripOperations::DrawType type) {
@@ -29,12 +29,6 @@ int GripColour(ZcDbGripOperations::DrawType type) {
   resbuf value{};
   if (zcedGetVar(name, &value) != RTNORM) return 0;
   return value.restype == RTLONG ? static_cast<int>(value.resval.rlong) : value.resval.rint;
-}
-
-bool ShowDimensions(ZcDbDatabase* db) {
-  // Without the drawing's settings (module not started): the setting's default, on.
-  const KxObSettingsDrawing* settings = kxobSettingsDrawing(db);
-  return settings == nullptr || settings->ShowDimension != 0;
 }
 
 void AddOnce(ZcArray<ZcDbDimData*>& list, ZcDbDimData* data) {
@@ -47,23 +41,9 @@ void AddOnce(ZcArray<ZcDbDimData*>& list, ZcDbDimData* data) {
 
 Zcad::ErrorStatus KxDbArc::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&, int) const {
   assertReadEnabled();
-  const bool dimensions = ShowDimensions(database());
   const ZcGePoint3d points[3] = {m_start, m_end, middlePoint()};
-  for (int kind = 0; kind < 3; ++kind) {
-    auto* record = new GripAppData();
-    record->kind = kind;
-    auto* grip = new ZcDbGripData();
-    grip->setGripPoint(points[kind]);
-    grip->setAppData(record);
-    grip->setWorldDraw(&KxDbArc::gripWorldDraw);
-    if (dimensions) {
-      grip->setHoverDimensionFunc(&KxDbArc::hoverDimensionCbackFunc);
-      grip->setHotGripDimensionFunc(&KxDbArc::hotGripDimensionCbackFunc);
-    }
-    grip->setBitFlags(ZcDbGripOperations::kDrawAtDragImageGripPoint);
-    grips.append(grip);
-    m_gripRecords.append(record);
-  }
+  kxp::plan::AppendGrips<KxDbArc>(points, 3, kxp::plan::ShowDimensions(database()), grips, m_gripRecords,
+                                  &KxDbArc::gripWorldDraw);
   return Zcad::eOk;
 }
 
@@ -96,16 +76,9 @@ void KxDbArc::hotGripDimensionCbackFunc(ZcDbGripData* pThis, const ZcDbObjectId&
 
 void KxDbArc::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectId& entId, double,
                                          ZcDbDimDataPtrArray& dimData, bool isHover) {
-  if (pThis == nullptr) return;
-  auto* record = static_cast<GripAppData*>(pThis->appData());
-  if (record == nullptr || record->kind < 0 || record->kind > 2) return;
-  ZcDbEntity* entity = nullptr;
-  if (zcdbOpenObject(entity, entId, ZcDb::kForRead) != Zcad::eOk || entity == nullptr) return;
-  KxDbArc* arc = KxDbArc::cast(entity);
-  if (arc == nullptr) {
-    entity->close();
-    return;
-  }
+  GripAppData* record = nullptr;
+  KxDbArc* arc = kxp::plan::OpenGripOwner<KxDbArc>(pThis, entId, record);
+  if (arc == nullptr) return;
   const double r = arc->radius();
   const ZcGePoint3d s = arc->startPoint();
   const ZcGePoint3d e = arc->endPoint();
@@ -135,17 +108,8 @@ void KxDbArc::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectId
   radial->setChordPoint(s);
   radial->setLeaderLength(r / 4.0);
 
-  auto wrap = [&](ZcDbDimension* dim) {
-    auto* data = new ZcDbDimData(dim);
-    data->setOwnerId(entId);
-    data->setBitFlags(kDimFlags);
-    data->setDimSetFunc(&KxDbArc::setDimValueCbackFunc);
-    data->setAppData(record);
-    dimData.append(data);
-    return data;
-  };
-  ZcDbDimData* first = wrap(angular);
-  ZcDbDimData* second = wrap(radial);
+  ZcDbDimData* first = kxp::plan::AppendDimData<KxDbArc>(angular, entId, record, dimData);
+  ZcDbDimData* second = kxp::plan::AppendDimData<KxDbArc>(radial, entId, record, dimData);
   if (record->dimensions == nullptr) record->dimensions = new ZcArray<ZcDbDimData*>(0, 8);
   record->dimensions->removeAll();
   AddOnce(*record->dimensions, first);

@@ -1,6 +1,8 @@
 // KxDbBreak: data, drawing, editing, listing and filing of the railway break.
 #include <primitives/KxDbBreak.h>
 
+#include "KxDbPlanCommon.h"
+
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObClassText.h>
 
@@ -23,19 +25,6 @@ namespace {
 
 constexpr double kTwoPi = 6.28318530717958647692;
 constexpr double kPi = 3.14159265358979323846;
-
-// The format "%.Nlf" for the drawing's linear precision N.
-CString NumberFormat() {
-  CString format;
-  format.Format(L"%%.%ilf", kxutGetPrecision());
-  return format;
-}
-
-void PrintXyz(const CString& fmt, ZcGePoint3d p) {
-  kxutTransToUcs(p);
-  CString line = L"(" + fmt + L"," + fmt + L"," + fmt + L")";
-  zcutPrintf(static_cast<const wchar_t*>(line), p.x, p.y, p.z);
-}
 
 CString AngleText(double angle) {
   wchar_t buffer[100] = {0};
@@ -196,15 +185,7 @@ Zcad::ErrorStatus KxDbBreak::transformBy(const ZcGeMatrix3d& xform) {
 
 Zcad::ErrorStatus KxDbBreak::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const {
   assertReadEnabled();
-  pEnt = nullptr;
-  auto* copy = KxDbBreak::cast(clone());
-  if (copy == nullptr) return Zcad::eNotImplementedYet;  // status 1: no copy
-  if (const Zcad::ErrorStatus es = copy->transformBy(xform); es != Zcad::eOk) {
-    delete copy;
-    return es;
-  }
-  pEnt = copy;
-  return Zcad::eOk;
+  return kxp::plan::TransformedCopy(this, xform, pEnt);
 }
 
 Zcad::ErrorStatus KxDbBreak::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
@@ -247,11 +228,9 @@ Zcad::ErrorStatus KxDbBreak::moveGripPointsAt(const ZcDbIntArray& indices, const
 void KxDbBreak::list() const {
   assertReadEnabled();
   ZcDbEntity::list();
-  const CString fmt = NumberFormat();
-  zcutPrintf(L"\n\t\tМестоположение     = ");
-  PrintXyz(fmt, m_position);
-  zcutPrintf(L"\n\t\tНормаль            = ");
-  PrintXyz(fmt, ZcGePoint3d(m_normal.x, m_normal.y, m_normal.z));
+  const CString fmt = kxp::plan::PrecisionFormat();
+  kxp::plan::PrintUcsXyz(fmt, L"\n\t\tМестоположение     = ", m_position);
+  kxp::plan::PrintUcsXyz(fmt, L"\n\t\tНормаль            = ", ZcGePoint3d(m_normal.x, m_normal.y, m_normal.z));
   zcutPrintf(L"\n\n\t\tНаправление начала = %s", static_cast<const wchar_t*>(AngleText(m_startAngle)));
   zcutPrintf(L"\n\t\tНаправление конца  = %s", static_cast<const wchar_t*>(AngleText(m_endAngle)));
   const double turn = std::fmod(m_startAngle - m_endAngle, kPi);

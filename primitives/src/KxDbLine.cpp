@@ -2,6 +2,8 @@
 // and the curve protocol answered by the equivalent host line.
 #include <primitives/KxDbLine.h>
 
+#include "KxDbPlanCommon.h"
+
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxGiWorldDraw.h>
@@ -36,11 +38,7 @@ ZcGePoint3d Turned(const ZcGePoint3d& p, double angle, const ZcGePoint3d& about)
   return ZcGePoint3d(about.x + dx * c - dy * s, about.y + dx * s + dy * c, p.z);
 }
 
-void ContinuousLinetype(ZcDbEntity* entity) {
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  if (ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr; db != nullptr)
-    entity->setLinetype(db->continuousLinetype());
-}
+using kxp::plan::ContinuousLinetype;
 
 }  // namespace
 
@@ -200,13 +198,8 @@ double KxDbLine::getAzimuth() const {
     d.set(s.x - e.x, s.y - e.y);
   else
     return 0.0;
-  const double len = d.length();
   // Coincident points in plan have no direction: azimuth 0.
-  if (!(len > 0.0)) return 0.0;
-  double a = std::acos(std::clamp(d.y / len, -1.0, 1.0));
-  const double angle = d.angle();
-  if (angle > kPi / 2.0 && angle < 3.0 * kPi / 2.0) a = 2.0 * kPi - a;
-  return a * 180.0 / kPi;
+  return kxp::plan::Bearing(d) * 180.0 / kPi;
 }
 
 Zcad::ErrorStatus KxDbLine::setAzimuth(double degrees) {
@@ -307,40 +300,17 @@ bool KxDbLine::worldDraw(ZcGiWorldDraw* mode) {
 
 Zcad::ErrorStatus KxDbLine::explode(ZcDbVoidPtrArray& entitySet) const {
   assertReadEnabled();
-  ZcRxObject* copy = clone();
-  KxDbLine* line = KxDbLine::cast(copy);
-  if (line == nullptr) {
-    delete copy;
-    return Zcad::eNotApplicable;
-  }
-  {
-    KxGiWorldDraw draw(const_cast<KxDbLine*>(this));
-    draw.setRegenType(kZcGiStandardDisplay);
-    line->worldDraw(&draw);
-    draw.entityArray(entitySet);
-  }
-  delete copy;
-  return Zcad::eOk;
+  return kxp::plan::ExplodeByDrawing(this, entitySet);
 }
 
 void KxDbLine::list() const {
   assertReadEnabled();
   ZcDbEntity::list();
-  CString format;
-  format.Format(L"%%.%df", static_cast<int>(kxobGetPrecision(nullptr)));
-  auto num = [&](double v) {
-    CString text;
-    text.Format(static_cast<const wchar_t*>(format), v);
-    return text;
-  };
-  auto point = [&](const wchar_t* label, const ZcGePoint3d& p) {
-    zcutPrintf(label, static_cast<const wchar_t*>(num(p.x)), static_cast<const wchar_t*>(num(p.y)),
-               static_cast<const wchar_t*>(num(p.z)));
-  };
-  point(L"\n\tНачальная точка:\t\t %s,\t%s,\t%s", m_start);
-  point(L"\n\tКонечная точка: \t\t %s,\t%s,\t%s", m_end);
-  zcutPrintf(L"\n\tДлина:          \t\t %s", static_cast<const wchar_t*>(num(getLength())));
-  zcutPrintf(L"\n\tАзимут:         \t\t %s", static_cast<const wchar_t*>(num(getAzimuth())));
+  const kxp::plan::ListNumbers numbers;
+  numbers.point(L"\n\tНачальная точка:\t\t %s,\t%s,\t%s", m_start);
+  numbers.point(L"\n\tКонечная точка: \t\t %s,\t%s,\t%s", m_end);
+  numbers.one(L"\n\tДлина:          \t\t %s", getLength());
+  numbers.one(L"\n\tАзимут:         \t\t %s", getAzimuth());
   zcutPrintf(L"\n Показывать направления отрезка     %s", m_arrow != 0 ? L" ДА" : L" НЕТ");
   zcutPrintf(L"\n\n        БЛОКИРОВКА :");
   switch (m_blockType) {
@@ -405,19 +375,7 @@ Zcad::ErrorStatus KxDbLine::transformBy(const ZcGeMatrix3d& xform) {
 
 Zcad::ErrorStatus KxDbLine::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const {
   assertReadEnabled();
-  pEnt = nullptr;
-  ZcRxObject* copy = clone();
-  KxDbLine* line = KxDbLine::cast(copy);
-  if (line == nullptr) {
-    delete copy;
-    return Zcad::eNotImplementedYet;
-  }
-  if (const Zcad::ErrorStatus es = line->transformBy(xform); es != Zcad::eOk) {
-    delete copy;
-    return es;
-  }
-  pEnt = line;
-  return Zcad::eOk;
+  return kxp::plan::TransformedCopy(this, xform, pEnt);
 }
 
 // --- curve protocol ---
@@ -426,10 +384,7 @@ bool KxDbLine::isClosed() const { return false; }
 bool KxDbLine::isPeriodic() const { return false; }
 bool KxDbLine::isPlanar() const { return true; }
 
-#define KXDBLINE_HOST(CALL) \
-  ZcDbLine host;            \
-  hostLine(host);           \
-  return host.CALL
+#define KXDBLINE_HOST(CALL) KXP_PLAN_ASK_HOST(ZcDbLine, hostLine, CALL)
 
 Zcad::ErrorStatus KxDbLine::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
   KXDBLINE_HOST(getPlane(plane, planarity));
@@ -532,17 +487,13 @@ Zcad::ErrorStatus KxDbLine::getSpline(ZcDbSpline*&) const { return Zcad::eNotApp
 
 Zcad::ErrorStatus KxDbLine::replaceHostLines(ZcDbVoidPtrArray& curves, int from) const {
   if (curves.length() <= from) return Zcad::eEmptyResult;
-  for (int i = from; i < curves.length(); ++i) {
-    auto* entity = static_cast<ZcDbEntity*>(curves[i]);
-    const ZcDbLine* host = ZcDbLine::cast(entity);
-    if (host == nullptr) continue;
-    auto* made = new KxDbLine(host->startPoint(), host->endPoint());
+  kxp::plan::ReplaceHostCurves<ZcDbLine>(curves, from, [this](const ZcDbLine& host) {
+    auto* made = new KxDbLine(host.startPoint(), host.endPoint());
     made->m_blockType = m_blockType;
     made->m_arrow = m_arrow;
     made->setPropertiesFrom(this);
-    curves[i] = made;
-    delete entity;
-  }
+    return made;
+  });
   return Zcad::eOk;
 }
 

@@ -3,6 +3,8 @@
 // displacement), typed values and dragging.
 #include <primitives/KxDbLine.h>
 
+#include "KxDbPlanGrips.h"
+
 #include <primitives/KxObSettingsDrawing.h>
 #include <primitives/KxObServices.h>
 
@@ -11,13 +13,7 @@
 
 namespace {
 
-constexpr unsigned int kDimFlags = ZcDbDimData::kDimEditable | ZcDbDimData::kDimFocal;
 constexpr int kHoverColour = 8;
-
-bool ShowDimensions(ZcDbDatabase* db) {
-  const KxObSettingsDrawing* settings = kxobSettingsDrawing(db);
-  return settings == nullptr || settings->ShowDimension != 0;
-}
 
 // The dimension line lies a fifth of the length to the right of the line.
 ZcGePoint3d DimLinePoint(const ZcGePoint3d& s, const ZcGePoint3d& e) {
@@ -35,22 +31,8 @@ ZcGePoint3d Mid(const ZcGePoint3d& a, const ZcGePoint3d& b) {
 
 Zcad::ErrorStatus KxDbLine::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&, int) const {
   assertReadEnabled();
-  const bool dimensions = ShowDimensions(database());
   const ZcGePoint3d points[3] = {m_start, m_end, Mid(m_start, m_end)};
-  for (int kind = 0; kind < 3; ++kind) {
-    auto* record = new GripAppData();
-    record->kind = kind;
-    auto* grip = new ZcDbGripData();
-    grip->setGripPoint(points[kind]);
-    grip->setAppData(record);
-    if (dimensions) {
-      grip->setHoverDimensionFunc(&KxDbLine::hoverDimensionCbackFunc);
-      grip->setHotGripDimensionFunc(&KxDbLine::hotGripDimensionCbackFunc);
-    }
-    grip->setBitFlags(ZcDbGripOperations::kDrawAtDragImageGripPoint);
-    grips.append(grip);
-    m_gripRecords.append(record);
-  }
+  kxp::plan::AppendGrips<KxDbLine>(points, 3, kxp::plan::ShowDimensions(database()), grips, m_gripRecords);
   return Zcad::eOk;
 }
 
@@ -70,16 +52,9 @@ void KxDbLine::hotGripDimensionCbackFunc(ZcDbGripData* pThis, const ZcDbObjectId
 
 void KxDbLine::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectId& entId, double,
                                           ZcDbDimDataPtrArray& dimData, bool isHover) {
-  if (pThis == nullptr) return;
-  auto* record = static_cast<GripAppData*>(pThis->appData());
-  if (record == nullptr || record->kind < 0 || record->kind > 2) return;
-  ZcDbEntity* entity = nullptr;
-  if (zcdbOpenObject(entity, entId, ZcDb::kForRead) != Zcad::eOk || entity == nullptr) return;
-  KxDbLine* line = KxDbLine::cast(entity);
-  if (line == nullptr) {
-    entity->close();
-    return;
-  }
+  GripAppData* record = nullptr;
+  KxDbLine* line = kxp::plan::OpenGripOwner<KxDbLine>(pThis, entId, record);
+  if (line == nullptr) return;
   const ZcGePoint3d s = line->startPoint();
   const ZcGePoint3d e = line->endPoint();
   ZcDbDatabase* db = line->database();
@@ -93,12 +68,7 @@ void KxDbLine::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectI
   dim->setXLine2Point(e);
   dim->setDimLinePoint(DimLinePoint(s, e));
 
-  auto* data = new ZcDbDimData(dim);
-  data->setOwnerId(entId);
-  data->setBitFlags(kDimFlags);
-  data->setDimSetFunc(&KxDbLine::setDimValueCbackFunc);
-  data->setAppData(record);
-  dimData.append(data);
+  ZcDbDimData* data = kxp::plan::AppendDimData<KxDbLine>(dim, entId, record, dimData);
   if (record->dimensions == nullptr) record->dimensions = new ZcArray<ZcDbDimData*>(0, 8);
   record->dimensions->removeAll();
   record->dimensions->append(data);

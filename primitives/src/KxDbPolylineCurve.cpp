@@ -7,6 +7,7 @@
 #include <primitives/KxRsPolyEntitySpline.h>
 #include <primitives/KxRsPolyEntityTangent.h>
 
+#include "KxDbPlanCommon.h"
 #include "KxDbPolylineGeometry.h"
 
 #include <db/entities/Arc.h>
@@ -329,14 +330,5 @@ Zcad::ErrorStatus KxDbPolyline::transformBy(const ZcGeMatrix3d& xform) {
 }
 
 Zcad::ErrorStatus KxDbPolyline::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const {
-  pEnt = nullptr;
-  auto* copy = KxDbPolyline::cast(clone());
-  if (copy == nullptr) return Zcad::eNotImplementedYet;
-  const Zcad::ErrorStatus es = copy->transformBy(xform);
-  if (es != Zcad::eOk) {
-    delete copy;
-    return es;
-  }
-  pEnt = copy;
-  return Zcad::eOk;
+  return kxp::plan::TransformedCopy(this, xform, pEnt);
 }

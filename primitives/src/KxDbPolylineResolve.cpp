@@ -52,6 +52,85 @@ void flipOnSignChange(KxRsPolyEntityCurve* c, double b0, double b1, double thres
   if (b1 * b0 < threshold) c->setIsClockWise(c->isClockWise() ? 0 : 1);
 }
 
+// The ends of seg lying on the grip point follow it to `moved`.
+void moveEndsAt(KxRsPolyEntity* seg, const ZcGePoint3d& gripPoint, const ZcGePoint3d& moved) {
+  if (seg->passThroughPoint1().isEqualTo(gripPoint)) {
+    seg->setPassThroughPoint1(moved);
+    seg->setStartPoint(moved);
+  }
+  if (seg->passThroughPoint3().isEqualTo(gripPoint)) {
+    seg->setPassThroughPoint3(moved);
+    seg->setEndPoint(moved);
+  }
+}
+
+// Lays the floating tangent N, its length kept, along P's direction from P's
+// end (atEnd) or back from P's start; a missing direction collapses it there.
+void layFloatingTangent(const KxDbPolyline& pl, const KxRsPolyEntity* P, KxRsPolyEntity* N, bool atEnd) {
+  const ZcGePoint3d E = atEnd ? P->endPoint() : P->startPoint();
+  const double L = N->length();
+  ZcGeVector3d d;
+  if (!pl.jointDirection(P, E, atEnd, d)) d = ZcGeVector3d(0, 0, 0);
+  if (atEnd) {
+    const ZcGePoint3d end = E + unit(d) * L;
+    N->setStartPoint(E);
+    N->setPassThroughPoint1(E);
+    N->setEndPoint(end);
+    N->setPassThroughPoint3(end);
+  } else {
+    const ZcGePoint3d start = E - unit(d) * L;
+    N->setEndPoint(E);
+    N->setPassThroughPoint3(E);
+    N->setStartPoint(start);
+    N->setPassThroughPoint1(start);
+  }
+}
+
+// Joins the spline s to P's end (atEnd: s follows P) or start, its direction
+// there P's own turned by the spline's locked angle; 0 without a direction.
+int joinSpline(const KxRsPolyEntity* P, KxRsPolyEntitySpline* s, bool atEnd) {
+  const ZcGePoint3d J = atEnd ? P->passThroughPoint3() : P->passThroughPoint1();
+  if (atEnd) s->setStartPoint(J);
+  else s->setEndPoint(J);
+  ZcGeVector3d d;
+  if (!P->getFirstDeriv(J, d) || d.length() <= 0.0) return 0;
+  if (atEnd) {
+    if (s->isBlockedStartVecDir()) d = turnZ(d, s->angleAtStart());
+    s->setVecDirAtStart(d);
+  } else {
+    if (s->isBlockedEndVecDir()) d = turnZ(d, -s->angleAtEnd());
+    s->setVecDirAtEnd(d);
+  }
+  return 1;
+}
+
+// What re-placing a floating curve next to segment id gave.
+enum class FloatingCurve { kFailed, kPlaced, kMiddleSet };
+
+// Re-places the floating curve c next to segment id (added at the chain's end
+// when atEnd): a radius-and-length curve is solved outright (kPlaced); a
+// through-point curve gets its new middle point (kMiddleSet, its joined end
+// is the caller's). kFailed when there is no solution or another constraint.
+FloatingCurve placeFloatingCurve(const KxDbPolyline& pl, int id, KxRsPolyEntityCurve* c, bool atEnd) {
+  if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveRadiusLength) {
+    const ZcGePoint3dArray pts = pl.pntOfArc(id, c->radius(), c->length(), c->isClockWise(), atEnd ? 1 : 0);
+    if (pts.length() != 3) return FloatingCurve::kFailed;
+    setArcPoints(c, pts, true);
+    return FloatingCurve::kPlaced;
+  }
+  if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveThroughPoint) {
+    const ZcGePoint3d T = atEnd ? c->passThroughPoint3() : c->passThroughPoint1();
+    ZcGePoint3d M;
+    if (!pl.isOkAddFloatingCurve2(id, M, T, atEnd ? 1 : 0)) return FloatingCurve::kFailed;
+    c->setPassThroughPoint2(M);
+    KxRsPolyEntityCurve::Block cur = c->current();
+    cur.middle = M;
+    c->setCurrent(cur);
+    return FloatingCurve::kMiddleSet;
+  }
+  return FloatingCurve::kFailed;
+}
+
 }  // namespace
 
 // --- re-attaching neighbours ---
@@ -149,68 +228,32 @@ int KxDbPolyline::reBuildRightSegment(int id, const ZcGePoint3d& gripPoint, cons
   if (N == nullptr) return 0;
   const double t = tol();
   const double b0 = N->type() == KxRsPolyEntity::kCurve ? passBulge(N) : 0.0;
-  const ZcGePoint3d moved = gripPoint + offset;
-  if (N->passThroughPoint1().isEqualTo(gripPoint)) {
-    N->setPassThroughPoint1(moved);
-    N->setStartPoint(moved);
-  }
-  if (N->passThroughPoint3().isEqualTo(gripPoint)) {
-    N->setPassThroughPoint3(moved);
-    N->setEndPoint(moved);
-  }
+  moveEndsAt(N, gripPoint, gripPoint + offset);
   if (N->type() == KxRsPolyEntity::kCurve && isFixed(N))
     flipOnSignChange(static_cast<KxRsPolyEntityCurve*>(N), b0, passBulge(N), -t);
   if (N->constraint() != KxRsPolyEntity::kFloating) return 1;
   const bool R = addToEnd(N) != 0;
   if (N->type() == KxRsPolyEntity::kTangent) {
-    const ZcGePoint3d E = P->endPoint();
-    const double L = N->length();
-    ZcGeVector3d d;
-    if (!jointDirection(P, E, true, d)) d = ZcGeVector3d(0, 0, 0);
-    const ZcGePoint3d end = E + unit(d) * L;
-    N->setStartPoint(E);
-    N->setPassThroughPoint1(E);
-    N->setEndPoint(end);
-    N->setPassThroughPoint3(end);
+    layFloatingTangent(*this, P, N, true);
     return 1;
   }
   if (N->type() == KxRsPolyEntity::kCurve) {
     auto* c = static_cast<KxRsPolyEntityCurve*>(N);
-    if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveRadiusLength) {
-      const ZcGePoint3dArray pts = pntOfArc(id, c->radius(), c->length(), c->isClockWise(), R ? 1 : 0);
-      if (pts.length() != 3) return 0;
-      setArcPoints(c, pts, true);
-      return 1;
+    const FloatingCurve placed = placeFloatingCurve(*this, id, c, R);
+    if (placed != FloatingCurve::kMiddleSet) return placed == FloatingCurve::kPlaced ? 1 : 0;
+    if (R) {
+      c->setPassThroughPoint1(P->passThroughPoint3());
+      c->setStartPoint(P->passThroughPoint3());
+    } else {
+      c->setPassThroughPoint3(P->passThroughPoint1());
+      c->setEndPoint(P->passThroughPoint1());
     }
-    if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveThroughPoint) {
-      const ZcGePoint3d T = R ? c->passThroughPoint3() : c->passThroughPoint1();
-      ZcGePoint3d M;
-      if (!isOkAddFloatingCurve2(id, M, T, R ? 1 : 0)) return 0;
-      c->setPassThroughPoint2(M);
-      KxRsPolyEntityCurve::Block cur = c->current();
-      cur.middle = M;
-      c->setCurrent(cur);
-      if (R) {
-        c->setPassThroughPoint1(P->passThroughPoint3());
-        c->setStartPoint(P->passThroughPoint3());
-      } else {
-        c->setPassThroughPoint3(P->passThroughPoint1());
-        c->setEndPoint(P->passThroughPoint1());
-      }
-      const double b1 = passBulge(c);
-      flipOnSignChange(c, b0, b1, -t);
-      if (!c->isModified()) c->setIsGreatePI(std::fabs(b1) - 1.0 > t ? 1 : 0);
-      return 1;
-    }
-    return 0;
+    const double b1 = passBulge(c);
+    flipOnSignChange(c, b0, b1, -t);
+    if (!c->isModified()) c->setIsGreatePI(std::fabs(b1) - 1.0 > t ? 1 : 0);
+    return 1;
   }
-  auto* s = static_cast<KxRsPolyEntitySpline*>(N);
-  s->setStartPoint(P->passThroughPoint3());
-  ZcGeVector3d d;
-  if (!P->getFirstDeriv(P->passThroughPoint3(), d) || d.length() <= 0.0) return 0;
-  if (s->isBlockedStartVecDir()) d = turnZ(d, s->angleAtStart());
-  s->setVecDirAtStart(d);
-  return 1;
+  return joinSpline(P, static_cast<KxRsPolyEntitySpline*>(N), true);
 }
 
 int KxDbPolyline::reBuildLeftSegment(int id, const ZcGePoint3d& gripPoint, const ZcGeVector3d& offset) {
@@ -221,60 +264,20 @@ int KxDbPolyline::reBuildLeftSegment(int id, const ZcGePoint3d& gripPoint, const
   if (N == nullptr) return 0;
   const double t = tol();
   const double b0 = N->type() == KxRsPolyEntity::kCurve ? passBulge(N) : 0.0;
-  const ZcGePoint3d moved = gripPoint + offset;
-  if (N->type() != KxRsPolyEntity::kSpline) {
-    if (N->passThroughPoint1().isEqualTo(gripPoint)) {
-      N->setPassThroughPoint1(moved);
-      N->setStartPoint(moved);
-    }
-    if (N->passThroughPoint3().isEqualTo(gripPoint)) {
-      N->setPassThroughPoint3(moved);
-      N->setEndPoint(moved);
-    }
-  }
+  if (N->type() != KxRsPolyEntity::kSpline) moveEndsAt(N, gripPoint, gripPoint + offset);
   if (N->type() == KxRsPolyEntity::kCurve && isFixed(N))
     flipOnSignChange(static_cast<KxRsPolyEntityCurve*>(N), b0, passBulge(N), -t);
   if (N->constraint() != KxRsPolyEntity::kFloating) return 1;
   const bool R = addToEnd(N) != 0;
   if (N->type() == KxRsPolyEntity::kTangent) {
-    const ZcGePoint3d E = P->startPoint();
-    const double L = N->length();
-    ZcGeVector3d d;
-    if (!jointDirection(P, E, false, d)) d = ZcGeVector3d(0, 0, 0);
-    const ZcGePoint3d start = E - unit(d) * L;
-    N->setEndPoint(E);
-    N->setPassThroughPoint3(E);
-    N->setStartPoint(start);
-    N->setPassThroughPoint1(start);
+    layFloatingTangent(*this, P, N, false);
     return 1;
   }
   if (N->type() == KxRsPolyEntity::kCurve) {
-    auto* c = static_cast<KxRsPolyEntityCurve*>(N);
-    if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveRadiusLength) {
-      const ZcGePoint3dArray pts = pntOfArc(id, c->radius(), c->length(), c->isClockWise(), R ? 1 : 0);
-      if (pts.length() != 3) return 0;
-      setArcPoints(c, pts, true);
-      return 1;
-    }
-    if (c->curveConstraint() == KxRsPolyEntityCurve::kCurveThroughPoint) {
-      const ZcGePoint3d T = R ? c->passThroughPoint3() : c->passThroughPoint1();
-      ZcGePoint3d M;
-      if (!isOkAddFloatingCurve2(id, M, T, R ? 1 : 0)) return 0;
-      c->setPassThroughPoint2(M);
-      KxRsPolyEntityCurve::Block cur = c->current();
-      cur.middle = M;
-      c->setCurrent(cur);
-      return 1;
-    }
-    return 0;
+    // A through-point curve before the moved segment keeps its own ends.
+    return placeFloatingCurve(*this, id, static_cast<KxRsPolyEntityCurve*>(N), R) != FloatingCurve::kFailed ? 1 : 0;
   }
-  auto* s = static_cast<KxRsPolyEntitySpline*>(N);
-  s->setEndPoint(P->passThroughPoint1());
-  ZcGeVector3d d;
-  if (!P->getFirstDeriv(P->passThroughPoint1(), d) || d.length() <= 0.0) return 0;
-  if (s->isBlockedEndVecDir()) d = turnZ(d, -s->angleAtEnd());
-  s->setVecDirAtEnd(d);
-  return 1;
+  return joinSpline(P, static_cast<KxRsPolyEntitySpline*>(N), false);
 }
 
 // --- tangent propagation ---

@@ -3,6 +3,8 @@
 // exploding are in KxDbSwitchDraw.cpp.
 #include <primitives/KxDbSwitch.h>
 
+#include "KxDbPlanCommon.h"
+
 #include <primitives/KxDbFiling.h>
 #include <primitives/KxObClassText.h>
 
@@ -31,12 +33,6 @@ ZcGeVector2d Turned(const ZcGeVector2d& v, double polarAngle) {
   const double len = v.length();
   if (len == 0.0) return v;
   return ZcGeVector2d(len * std::cos(polarAngle), len * std::sin(polarAngle));
-}
-
-CString NumberFormat() {
-  CString format;
-  format.Format(L"%%.%ilf", kxutGetPrecision());
-  return format;
 }
 
 }  // namespace
@@ -592,15 +588,7 @@ Zcad::ErrorStatus KxDbSwitch::transformBy(const ZcGeMatrix3d& xform) {
 
 Zcad::ErrorStatus KxDbSwitch::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& pEnt) const {
   assertReadEnabled();
-  pEnt = nullptr;
-  KxDbSwitch* copy = KxDbSwitch::cast(clone());
-  if (copy == nullptr) return Zcad::eNotImplementedYet;  // status 1: no copy
-  if (const Zcad::ErrorStatus es = copy->transformBy(xform); es != Zcad::eOk) {
-    delete copy;
-    return es;
-  }
-  pEnt = copy;
-  return Zcad::eOk;
+  return kxp::plan::TransformedCopy(this, xform, pEnt);
 }
 
 Zcad::ErrorStatus KxDbSwitch::getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const {
@@ -621,14 +609,9 @@ Zcad::ErrorStatus KxDbSwitch::getClassID(GUID* pClsid) const {
 void KxDbSwitch::list() const {
   assertReadEnabled();
   ZcDbEntity::list();
-  const CString fmt = NumberFormat();
-  const CString xyz = L"(" + fmt + L"," + fmt + L"," + fmt + L")";
-  ZcGePoint3d position = m_position;
-  ZcGePoint3d normal(m_normal.x, m_normal.y, m_normal.z);
-  kxutTransToUcs(position);
-  kxutTransToUcs(normal);
-  zcutPrintf(static_cast<const wchar_t*>(L"\n\t\tМестоположение     = " + xyz), position.x, position.y, position.z);
-  zcutPrintf(static_cast<const wchar_t*>(L"\n\t\tНормаль            = " + xyz), normal.x, normal.y, normal.z);
+  const CString fmt = kxp::plan::PrecisionFormat();
+  kxp::plan::PrintUcsXyz(fmt, L"\n\t\tМестоположение     = ", m_position);
+  kxp::plan::PrintUcsXyz(fmt, L"\n\t\tНормаль            = ", ZcGePoint3d(m_normal.x, m_normal.y, m_normal.z));
   zcutPrintf(static_cast<const wchar_t*>(L"\n\t\tБазовое направление = " + fmt + L"; Длина А = " + fmt),
              kxutRadToDeg(angleA()), lengthA());
   zcutPrintf(static_cast<const wchar_t*>(L"\n\t\tУгол В = " + fmt + L"; Длина В = " + fmt), kxutRadToDeg(angleB()),

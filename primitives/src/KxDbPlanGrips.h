@@ -1,0 +1,76 @@
+// The grip records and dynamic-dimension plumbing shared by the plan arc and
+// line: one grip per point with its record, the opening of the element behind
+// a grip's dimension callback, and the wrapping of a dimension into the data
+// handed to the host. T is the element class; it provides GripAppData (kind,
+// dimensions), the static dimension callbacks and the grip-record list.
+// Private to the module.
+#pragma once
+
+#include "KxDbPlanCommon.h"
+
+#include <db/entities/DimData.h>
+#include <db/entities/Dimension.h>
+#include <db/entities/GripData.h>
+#include <ge/Point3d.h>
+#include <rx/ZcArray.h>
+
+namespace kxp::plan {
+
+// One grip at each of the n points, kinds 0..n-1; each grip's record goes to
+// `records` (the element deletes them when its grips go). With `dimensions`
+// the hover and hot-grip dimension callbacks of T are set; `drawGrip`, when
+// given, draws the grip.
+template <class T>
+void AppendGrips(const ZcGePoint3d* points, int n, bool dimensions, ZcDbGripDataPtrArray& grips,
+                 ZcArray<typename T::GripAppData*>& records, GripWorldDrawPtr drawGrip = nullptr) {
+  for (int kind = 0; kind < n; ++kind) {
+    auto* record = new typename T::GripAppData();
+    record->kind = kind;
+    auto* grip = new ZcDbGripData();
+    grip->setGripPoint(points[kind]);
+    grip->setAppData(record);
+    if (drawGrip != nullptr) grip->setWorldDraw(drawGrip);
+    if (dimensions) {
+      grip->setHoverDimensionFunc(&T::hoverDimensionCbackFunc);
+      grip->setHotGripDimensionFunc(&T::hotGripDimensionCbackFunc);
+    }
+    grip->setBitFlags(ZcDbGripOperations::kDrawAtDragImageGripPoint);
+    grips.append(grip);
+    records.append(record);
+  }
+}
+
+// The record (kinds 0..2) of a grip's dimension callback and its element
+// opened for read; null (nothing left open) when either is missing.
+template <class T>
+T* OpenGripOwner(ZcDbGripData* pThis, const ZcDbObjectId& entId, typename T::GripAppData*& record) {
+  record = nullptr;
+  if (pThis == nullptr) return nullptr;
+  auto* found = static_cast<typename T::GripAppData*>(pThis->appData());
+  if (found == nullptr || found->kind < 0 || found->kind > 2) return nullptr;
+  ZcDbEntity* entity = nullptr;
+  if (zcdbOpenObject(entity, entId, ZcDb::kForRead) != Zcad::eOk || entity == nullptr) return nullptr;
+  T* element = T::cast(entity);
+  if (element == nullptr) {
+    entity->close();
+    return nullptr;
+  }
+  record = found;
+  return element;
+}
+
+// `dim` wrapped as an editable, focal dimension of the element entId whose
+// typed value goes to T's value callback; appended to dimData.
+template <class T>
+ZcDbDimData* AppendDimData(ZcDbDimension* dim, const ZcDbObjectId& entId, typename T::GripAppData* record,
+                           ZcDbDimDataPtrArray& dimData) {
+  auto* data = new ZcDbDimData(dim);
+  data->setOwnerId(entId);
+  data->setBitFlags(ZcDbDimData::kDimEditable | ZcDbDimData::kDimFocal);
+  data->setDimSetFunc(&T::setDimValueCbackFunc);
+  data->setAppData(record);
+  dimData.append(data);
+  return data;
+}
+
+}  // namespace kxp::plan
