@@ -3,9 +3,9 @@
 #include <toolkit/KxUtColor.h>
 
 #include <db/AdsDefs.h>
-#include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/LayoutManager.h>
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <db/RegAppTable.h>
@@ -149,14 +149,6 @@ bool Inside(const ZcDbCurve& contour, const ZcGePoint3d& outside, const ZcGePoin
   return (pts.length() % 2) == 1;
 }
 
-ZcDbObjectId CurrentSpace(ZcDbDatabase* db) {
-  ZcDbBlockTable* table = nullptr;
-  if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  table->getAt(db->tilemode() ? L"*Model_Space" : L"*Paper_Space", id);
-  table->close();
-  return id;
-}
 
 }  // namespace
 
@@ -311,7 +303,8 @@ void kxutShadeContour(ZcDbEntity* contour, const CString& layer, ZcDbObjectId bl
 
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   ZcDbBlockTableRecord* space = nullptr;
-  if (zcdbOpenObject(space, CurrentSpace(db), ZcDb::kForWrite) != Zcad::eOk || space == nullptr) return;
+  const ZcDbObjectId spaceId = kxp::LayoutManager()->getActiveLayoutBTRId(db);
+  if (zcdbOpenObject(space, spaceId, ZcDb::kForWrite) != Zcad::eOk || space == nullptr) return;
   if (tag) zcdbRegApp(L"KXUT_SHADE");
   wchar_t handle[17] = L"";
   contour->handle().getIntoAsciiBuffer(handle, 17);

@@ -1,8 +1,8 @@
 #include <ed/BoundaryTrace.h>
 
-#include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/LayoutManager.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Arc.h>
 #include <db/entities/Circle.h>
@@ -494,14 +494,6 @@ int AdvancedOptions(std::vector<ZcDbObjectId>& set, bool& haveSet) {
   }
 }
 
-ZcDbObjectId CurrentSpace(ZcDbDatabase* db) {
-  ZcDbBlockTable* table = nullptr;
-  if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  table->getAt(db->tilemode() ? L"*Model_Space" : L"*Paper_Space", id);
-  table->close();
-  return id;
-}
 
 void BoundaryCommand() {
   std::vector<ZcDbObjectId> set;
@@ -521,7 +513,8 @@ void BoundaryCommand() {
     std::unique_ptr<ZcDbPolyline> outline(kxp::TraceBoundary(curves, ZcGePoint3d(w[0], w[1], w[2])));
     ZcDbDatabase* db = WorkingDb();
     ZcDbBlockTableRecord* space = nullptr;
-    if (!outline || zcdbOpenObject(space, CurrentSpace(db), ZcDb::kForWrite) != Zcad::eOk || space == nullptr) {
+    const ZcDbObjectId spaceId = kxp::LayoutManager()->getActiveLayoutBTRId(db);
+    if (!outline || zcdbOpenObject(space, spaceId, ZcDb::kForWrite) != Zcad::eOk || space == nullptr) {
       kxp::CommandLineWrite(L"\nValid hatch boundary not found.");
       continue;
     }
