@@ -1,17 +1,33 @@
-// Typed values: format strings and their text output.
-#include <appearance/KxStConversion.h>
+// Typed values: the base (format strings, attribute codes, template fields,
+// kind conversions) and the integer, text and real-number values.
 #include <appearance/KxStValue.h>
 
+#include <appearance/KxStConversion.h>
+
 #include <mfc/Variant.h>
+#include <toolkit/KxUtConversion.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "KxStValueSupport.h"
 
 namespace {
 
-using Code = KxStValue::Code;
-using Setting = KxStValue::Setting;
+struct Code {
+  const wchar_t* text;
+  int value;
+};
+
+struct Table {
+  wchar_t letter;
+  const Code* codes;
+  int count;
+};
 
 template <std::size_t N>
-Setting Make(wchar_t letter, const Code (&codes)[N]) {
-  return Setting{letter, codes, static_cast<int>(N)};
+constexpr Table Make(wchar_t letter, const Code (&codes)[N]) {
+  return Table{letter, codes, static_cast<int>(N)};
 }
 
 const Code kUnitDistance[] = {{L"ds_mm", 0}, {L"ds_cm", 1}, {L"ds_dm", 2}, {L"ds_m", 3},   {L"ds_km", 4},
@@ -20,6 +36,8 @@ const Code kUnitAngle[] = {{L"an_deg", 0}, {L"an_rad", 1}, {L"an_grad", 2}};
 const Code kUnitArea[] = {{L"sq_m", 0},  {L"sq_acre", 1}, {L"sq_hect", 2}, {L"sq_km", 3},
                           {L"sq_ft", 4}, {L"sq_yd", 5},   {L"sq_mile", 6}};
 const Code kUnitVolume[] = {{L"cb_m", 0}, {L"cb_in", 1}, {L"cb_ft", 2}, {L"cb_yd", 3}};
+const Code kUnitMass[] = {{L"g", 0}, {L"kg", 1}, {L"hw", 2}, {L"t", 3}};
+const Code kUnitTime[] = {{L"s", 0}, {L"m", 1}, {L"h", 2}, {L"d", 3}, {L"y", 4}};
 const Code kFormatCoordinate[] = {{L"co_d", 0}, {L"co_c", 1}};
 const Code kFormatStation[] = {{L"st_s", 0}, {L"st_d", 1}, {L"st_i", 2}};
 const Code kFormatAngle[] = {{L"an_d", 0},     {L"an_dms_d", 1}, {L"an_dms_s", 2},
@@ -33,169 +51,131 @@ const Code kRounding[] = {{L"n", 0}, {L"u", 1}, {L"t", 2}, {L"s", 3}};
 const Code kDecimal[] = {{L"p", 0}, {L"c", 1}};
 const Code kSign[] = {{L"n", 0}, {L"b", 1}, {L"a", 2}, {L"d", 3}, {L"s_b", 4}, {L"s_a", 5}};
 const Code kCapitalization[] = {{L"p", 0}, {L"u", 1}, {L"l", 2}, {L"t", 3}};
-const Code kDropDecimal[] = {{L"n", 0}, {L"y", 1}};
-// The "с" of с_d and с_s is the Cyrillic letter (U+0441).
-const Code kOutput[] = {{L"f", 0},     {L"l_d", 1},  {L"r_d", 2},  {L"\u0441_d", 3}, {L"l_s", 10}, {L"l_sl", 11},
-                        {L"r_s", 12},  {L"\u0441_s", 13}, {L"x_s", 14}, {L"n_s", 15}, {L"a_d", 20}, {L"a_m", 21},
-                        {L"a_s", 22},  {L"d_t", 23}, {L"d_v", 24}, {L"co_i", 30}, {L"co_c", 31}, {L"co_p", 32}};
+const Code kNoYes[] = {{L"n", 0}, {L"y", 1}};
+// The "с" of "с_d" and "с_s" is the Cyrillic letter U+0441.
+const Code kOutput[] = {{L"f", 0},         {L"l_d", 1},  {L"r_d", 2},  {L"\u0441_d", 3}, {L"l_s", 10},
+                        {L"l_sl", 11},     {L"r_s", 12}, {L"\u0441_s", 13}, {L"x_s", 14}, {L"n_s", 15},
+                        {L"a_d", 20},      {L"a_m", 21}, {L"a_s", 22}, {L"d_t", 23},      {L"d_v", 24},
+                        {L"co_i", 30},     {L"co_c", 31}, {L"co_p", 32}};
 const Code kDelimiterCoordinate[] = {{L"a", 0}, {L"b", 1}, {L"x", 2}, {L"y", 3}};
 const Code kDelimiterStation[] = {{L"p", 0}, {L"m", 1}, {L"a", 2}, {L"u", 3}, {L"n", 4}};
 const Code kBlock[] = {{L"1", 0}, {L"2", 1}, {L"3", 2}, {L"4", 3}, {L"5", 4}};
-const Code kDropPlus[] = {{L"n", 0}, {L"y", 1}};
 
-// The width letter reads any decimal integer: no code table.
-const Setting kWidth{L'W', nullptr, 0};
-
-std::vector<Setting> Numeric(std::initializer_list<Setting> front, std::initializer_list<Setting> beforeOutput = {}) {
-  std::vector<Setting> s(front);
-  s.push_back(Make(L'P', kPrecision));
-  s.push_back(Make(L'R', kRounding));
-  s.push_back(Make(L'S', kSign));
-  s.push_back(Make(L'A', kDecimal));
-  s.push_back(Make(L'E', kDropDecimal));
-  s.insert(s.end(), beforeOutput);
-  s.push_back(Make(L'O', kOutput));
-  return s;
-}
-
-const std::vector<Setting>& IntegerSettings() {
-  static const std::vector<Setting> s{Make(L'S', kSign)};
-  return s;
-}
-const std::vector<Setting>& StringSettings() {
-  static const std::vector<Setting> s{Make(L'C', kCapitalization)};
-  return s;
-}
-
-constexpr const wchar_t* kFmtInteger = L"<[(Sn)]>";
-constexpr const wchar_t* kFmtString = L"<[(Cp)]>";
-constexpr const wchar_t* kFmtDouble = L"<[(P2|Rn|Sn|Ap|En|Of)]>";
-constexpr const wchar_t* kFmtDistance = L"<[(Uds_m|P2|Rn|Sn|Ap|En|Of)]>";
-constexpr const wchar_t* kFmtArea = L"<[(Usq_m|P2|Rn|Sn|Ap|En|Of)]>";
-constexpr const wchar_t* kFmtVolume = L"<[(Ucb_m|P2|Rn|Sn|Ap|En|Of)]>";
-constexpr const wchar_t* kFmtAngle = L"<[(Uan_deg|Fan_dms_s|P2|Rn|Sn|Ap|En|Of)]>";
-constexpr const wchar_t* kFmtDirection = L"<[(Uan_deg|Fan_dms_s|Mms_a|P2|Rn|Sn|Ap|En|Of)]>";
-constexpr const wchar_t* kFmtGrade = L"<[(Fgr_pm|P2|Rn|Sn|Ap|En|Of)]>";
-constexpr const wchar_t* kFmtCoordinate = L"<[(Uds_m|Fco_d|P2|Rn|Sn|Ap|En|Ta|Of)]>";
-constexpr const wchar_t* kFmtStation = L"<[(Uds_m|Fst_s|P2|Rn|Sn|Ap|En|B2|Tp|Dn|W0|Of)]>";
-
-// Reads a decimal integer from the leading characters (optional sign).
-bool LeadingInteger(const CString& text, int& value) {
-  int i = 0;
-  const int n = text.GetLength();
-  bool negative = false;
-  if (i < n && (text[i] == L'+' || text[i] == L'-')) negative = text[i++] == L'-';
-  if (i >= n || text[i] < L'0' || text[i] > L'9') return false;
-  long long v = 0;
-  for (; i < n && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-    v = v * 10 + (text[i] - L'0');
-    if (v > 0x7fffffff) v = 0x7fffffff;
+CString ToText(const Table& table, int value) {
+  CString text(table.letter);
+  for (int i = 0; i < table.count; ++i) {
+    if (table.codes[i].value == value) {
+      text += table.codes[i].text;
+      break;
+    }
   }
-  value = static_cast<int>(negative ? -v : v);
-  return true;
+  return text;
 }
 
-}  // namespace
-
-// --- KxStValue ---
-
-KxStValue::KxStValue(const std::vector<Setting>& settings, const wchar_t* defaultFormat)
-    : m_settings(settings), m_values(settings.size(), 0) {
-  setFormatString(CString(defaultFormat));
-}
-
-KxStValue::~KxStValue() = default;
-
-CString KxStValue::valueString(double value) { return value == -1e20 ? CString(L".") : CString(L"**ERROR**"); }
-CString KxStValue::valueString(int) { return CString(L"**ERROR**"); }
-CString KxStValue::valueString(const CString&) { return CString(L"**ERROR**"); }
-
-int KxStValue::isFormatStringValid(const CString& format) const {
-  KxStValue* probe = clone();
-  const int ok = probe->setFormatString(format);
-  delete probe;
-  return ok;
-}
-
-int KxStValue::setting(wchar_t letter) const {
-  for (std::size_t i = 0; i < m_settings.size(); ++i)
-    if (m_settings[i].letter == letter) return m_values[i];
-  return -1;
-}
-
-int KxStValue::setSetting(wchar_t letter, int value) {
-  for (std::size_t i = 0; i < m_settings.size(); ++i) {
-    if (m_settings[i].letter != letter) continue;
-    if (m_settings[i].codes == nullptr) {
-      m_values[i] = value;
+template <class E>
+int FromText(const Table& table, const CString& attribute, E& value) {
+  if (attribute.GetLength() < 1 || attribute[0] != table.letter) return 0;
+  const CString rest = attribute.Mid(1);
+  for (int i = 0; i < table.count; ++i) {
+    if (rest == table.codes[i].text) {
+      value = static_cast<E>(table.codes[i].value);
       return 1;
     }
-    for (int c = 0; c < m_settings[i].count; ++c) {
-      if (m_settings[i].codes[c].value == value) {
-        m_values[i] = value;
-        return 1;
-      }
-    }
-    return 0;
   }
   return 0;
 }
 
-CString KxStValue::formatString() {
-  CString text = L"<[" + m_name + L"(";
-  for (std::size_t i = 0; i < m_settings.size(); ++i) {
-    if (i > 0) text += L"|";
-    text += m_settings[i].letter;
-    if (m_settings[i].codes == nullptr) {
-      CString number;
-      number.Format(L"%d", m_values[i]);
-      text += number;
-      continue;
-    }
-    for (int c = 0; c < m_settings[i].count; ++c) {
-      if (m_settings[i].codes[c].value == m_values[i]) {
-        text += m_settings[i].codes[c].text;
-        break;
-      }
-    }
-  }
-  text += L")]>";
+const wchar_t* const kError = L"**ERROR**";
+
+}  // namespace
+
+// --- helpers shared by the value sources ---
+
+namespace kxp::values {
+
+bool IsZero(double value) { return std::fabs(value) <= ZcGeContext::gTol.equalPoint(); }
+
+int RemoveAll(CString& text, const CString& part) {
+  if (part.IsEmpty()) return 0;
+  return text.Replace(part, L"");
+}
+
+CString PadInteger(const CString& text, int digits) {
+  const int dot = text.Find(L'.');
+  const int whole = dot < 0 ? text.GetLength() : dot;
+  CString out = text;
+  for (int i = whole; i < digits; ++i) out.Insert(0, L'0');
+  return out;
+}
+
+CString FormatInt(long long value) {
+  CString text;
+  text.Format(L"%lld", value);
   return text;
 }
 
-int KxStValue::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  std::vector<CString> left;
-  for (INT_PTR i = 0; i < attributes.GetSize(); ++i) left.push_back(attributes[i]);
-  std::vector<int> values = m_values;
-  for (std::size_t s = 0; s < m_settings.size(); ++s) {
-    const Setting& setting = m_settings[s];
-    for (std::size_t a = 0; a < left.size(); ++a) {
-      const CString& attribute = left[a];
-      if (attribute.GetLength() < 1 || attribute[0] != setting.letter) continue;
-      const CString rest = attribute.Mid(1);
-      bool matched = false;
-      if (setting.codes == nullptr) {
-        matched = LeadingInteger(rest, values[s]);
-      } else {
-        for (int c = 0; c < setting.count && !matched; ++c) {
-          if (rest == setting.codes[c].text) {
-            values[s] = setting.codes[c].value;
-            matched = true;
-          }
-        }
-      }
-      if (matched) {
-        left.erase(left.begin() + static_cast<std::ptrdiff_t>(a));
-        break;
-      }
-    }
+}  // namespace kxp::values
+
+// --- KxStValue ---
+
+KxStValue::~KxStValue() = default;
+
+CString KxStValue::valueString(double value) { return value == kxp::values::kNoValue ? CString(L".") : CString(kError); }
+CString KxStValue::valueString(int) { return CString(kError); }
+CString KxStValue::valueString(const CString&) { return CString(kError); }
+
+#define KXST_ENUM_CODES(TYPE, LETTER, CODES)                                                            \
+  CString KxStValue::enumValueToString(KxSt::TYPE value) { return ToText(Make(LETTER, CODES), value); } \
+  int KxStValue::getEnumValue(const CString& attribute, KxSt::TYPE& value) {                            \
+    return FromText(Make(LETTER, CODES), attribute, value);                                              \
   }
-  if (!left.empty()) return 0;
-  m_name = name;
-  m_values = values;
+
+KXST_ENUM_CODES(DistanceUnitType, L'U', kUnitDistance)
+KXST_ENUM_CODES(AngleUnitType, L'U', kUnitAngle)
+KXST_ENUM_CODES(AreaUtitType, L'U', kUnitArea)
+KXST_ENUM_CODES(VolumeUnitType, L'U', kUnitVolume)
+KXST_ENUM_CODES(MassUnitType, L'U', kUnitMass)
+KXST_ENUM_CODES(TimeUnitType, L'U', kUnitTime)
+KXST_ENUM_CODES(CoordinateFormatType, L'F', kFormatCoordinate)
+KXST_ENUM_CODES(StationFormatType, L'F', kFormatStation)
+KXST_ENUM_CODES(AngleFormatType, L'F', kFormatAngle)
+KXST_ENUM_CODES(GradeFormatType, L'F', kFormatGrade)
+KXST_ENUM_CODES(DirectionMeasurementType, L'M', kMeasurement)
+KXST_ENUM_CODES(PrecisionType, L'P', kPrecision)
+KXST_ENUM_CODES(RoundingType, L'R', kRounding)
+KXST_ENUM_CODES(DecimalCharacterType, L'A', kDecimal)
+KXST_ENUM_CODES(SignType, L'S', kSign)
+KXST_ENUM_CODES(CapitalizationType, L'C', kCapitalization)
+KXST_ENUM_CODES(DropDecimalType, L'E', kNoYes)
+KXST_ENUM_CODES(OutputType, L'O', kOutput)
+KXST_ENUM_CODES(CoordinateDelimiterCharType, L'T', kDelimiterCoordinate)
+KXST_ENUM_CODES(StationDelimiterCharacterType, L'T', kDelimiterStation)
+KXST_ENUM_CODES(StationDelimiterDigitType, L'B', kBlock)
+KXST_ENUM_CODES(StationDropPlusType, L'D', kNoYes)
+
+#undef KXST_ENUM_CODES
+
+CString KxStValue::enumValueToString(KxSt::StationMinimalWidthType value) {
+  CString text;
+  text.Format(L"W%d", static_cast<int>(value));
+  return text;
+}
+
+int KxStValue::getEnumValue(const CString& attribute, KxSt::StationMinimalWidthType& value) {
+  if (attribute.GetLength() < 1 || attribute[0] != L'W') return 0;
+  // The leading decimal integer of the rest, as the run-time's reader takes
+  // it: an optional sign, then digits; no digit reads 0.
+  const CString rest = attribute.Mid(1);
+  int i = 0;
+  const int n = rest.GetLength();
+  bool negative = false;
+  if (i < n && (rest[i] == L'+' || rest[i] == L'-')) negative = rest[i++] == L'-';
+  long long v = 0;
+  for (; i < n && rest[i] >= L'0' && rest[i] <= L'9'; ++i) {
+    v = v * 10 + (rest[i] - L'0');
+    if (v > 0x7fffffffLL) v = 0x7fffffffLL;
+  }
+  value = static_cast<KxSt::StationMinimalWidthType>(negative ? -v : v);
   return 1;
 }
 
@@ -248,7 +228,7 @@ int KxStValue::getNameValue(const CString& format, CString& name) {
 int KxStValue::insertValue(CString& text, const COleVariant& value) { return insertValue(text, valueString(value)); }
 
 int KxStValue::insertValue(CString& text, const CString& value) {
-  const int start = text.Find(L"<[" + m_name);
+  const int start = text.Find(CString(L"<[") + m_name);
   if (start < 0) return 0;
   const int end = text.Find(L"]>", start);
   if (end < 0) return 0;
@@ -256,92 +236,319 @@ int KxStValue::insertValue(CString& text, const CString& value) {
   return text.Replace(field, value) > 0 ? 1 : 0;
 }
 
-KxStValueInteger* KxStValue::asInteger() const {
-  return valueType() == KxSt::kValueInteger ? static_cast<KxStValueInteger*>(const_cast<KxStValue*>(this)) : nullptr;
+int KxStValue::isSemanticDataValue(const CString& name) { return name.Find(L"SD:") >= 0 ? 1 : 0; }
+
+int KxStValue::getSemanticDataValueName(const CString& name, CString& propertyName) {
+  if (!isSemanticDataValue(name)) return 0;
+  propertyName = name.Mid(3);
+  return 1;
 }
-KxStValueString* KxStValue::asString() const {
-  return valueType() == KxSt::kValueString ? static_cast<KxStValueString*>(const_cast<KxStValue*>(this)) : nullptr;
+
+int KxStValue::isObjectDataValue(const CString& name) { return name.Find(L"OD:") >= 0 ? 1 : 0; }
+
+int KxStValue::getObjectDataValueName(const CString& name, CString& propertySetName, CString& propertyName) {
+  if (!isObjectDataValue(name)) return 0;
+  const CString rest = name.Mid(3);
+  const int colon = rest.Find(L':');
+  if (colon < 0) return 0;
+  propertySetName = rest.Left(colon);
+  propertyName = rest.Mid(colon + 1);
+  return 1;
 }
+
+namespace {
+template <class T>
+T* AsKind(const KxStValue* value, bool match) {
+  return match ? static_cast<T*>(const_cast<KxStValue*>(value)) : nullptr;
+}
+}  // namespace
+
+KxStValueInteger* KxStValue::asInteger() const { return AsKind<KxStValueInteger>(this, valueType() == 0); }
+KxStValueString* KxStValue::asString() const { return AsKind<KxStValueString>(this, valueType() == 1); }
 KxStValueDouble* KxStValue::asDouble() const {
-  const KxSt::ValueType t = valueType();
-  return t != KxSt::kValueInteger && t != KxSt::kValueString
-             ? static_cast<KxStValueDouble*>(const_cast<KxStValue*>(this))
-             : nullptr;
+  const int t = valueType();
+  return AsKind<KxStValueDouble>(this, t != 0 && t != 1);
+}
+KxStValueDistance* KxStValue::asDistance() const {
+  const int t = valueType();
+  return AsKind<KxStValueDistance>(this, t == 3 || t == 4 || t == 5);
+}
+KxStValueCoordinate* KxStValue::asCoordinate() const { return AsKind<KxStValueCoordinate>(this, valueType() == 4); }
+KxStValueElevation* KxStValue::asElevation() const { return AsKind<KxStValueElevation>(this, valueType() == 5); }
+KxStValueAngle* KxStValue::asAngle() const {
+  const int t = valueType();
+  return AsKind<KxStValueAngle>(this, t == 6 || t == 7);
+}
+KxStValueDirection* KxStValue::asDirection() const { return AsKind<KxStValueDirection>(this, valueType() == 7); }
+KxStValueArea* KxStValue::asArea() const { return AsKind<KxStValueArea>(this, valueType() == 8); }
+KxStValueVolume* KxStValue::asVolume() const { return AsKind<KxStValueVolume>(this, valueType() == 9); }
+KxStValueGrade* KxStValue::asGrade() const { return AsKind<KxStValueGrade>(this, valueType() == 10); }
+KxStValueStation* KxStValue::asStation() const { return AsKind<KxStValueStation>(this, valueType() == 11); }
+KxStValuePaper* KxStValue::asPaper() const { return AsKind<KxStValuePaper>(this, valueType() == 12); }
+
+// --- KxStValueInteger ---
+
+KxStValueInteger::KxStValueInteger() = default;
+KxStValueInteger::KxStValueInteger(const CString& format) { setFormatString(format); }
+KxStValueInteger::~KxStValueInteger() = default;
+
+CString KxStValueInteger::formatStringDefault() { return CString(L"<[(Sn)]>"); }
+
+CString KxStValueInteger::valueString(int value) {
+  if (value == kxp::values::kNoInteger) return CString(L".");
+  const long long magnitude = value < 0 ? -static_cast<long long>(value) : value;
+  switch (m_sign) {
+    case KxSt::kSignNegative: return kxp::values::FormatInt(value);
+    case KxSt::kSignBrackets:
+      return value < 0 ? L"(" + kxp::values::FormatInt(magnitude) + L")" : kxp::values::FormatInt(value);
+    case KxSt::kSignAlways: return value > 0 ? L"+" + kxp::values::FormatInt(value) : kxp::values::FormatInt(value);
+    case KxSt::kSignNone: return kxp::values::FormatInt(magnitude);
+    default: return CString();
+  }
 }
 
-// --- integer ---
-
-KxStValueInteger::KxStValueInteger() : KxStValue(IntegerSettings(), kFmtInteger) {}
-KxStValueInteger::KxStValueInteger(const CString& format) : KxStValueInteger() { setFormatString(format); }
-CString KxStValueInteger::formatStringDefault() { return CString(kFmtInteger); }
-CString KxStValueInteger::valueString(int value) { return kxstIntegerToString(value, 0, L'0'); }
 CString KxStValueInteger::valueString(const COleVariant& value) { return valueString(static_cast<int>(value.lVal)); }
 
-// --- text ---
+int KxStValueInteger::isFormatStringValid(const CString& format) const { return KxStValueInteger().setFormatString(format); }
 
-KxStValueString::KxStValueString() : KxStValue(StringSettings(), kFmtString) {}
-KxStValueString::KxStValueString(const CString& format) : KxStValueString() { setFormatString(format); }
-CString KxStValueString::formatStringDefault() { return CString(kFmtString); }
+CString KxStValueInteger::formatString() { return L"<[" + m_name + L"(" + enumValueToString(m_sign) + L")]>"; }
+
+int KxStValueInteger::setFormatString(const CString& format) {
+  CString name;
+  CStringArray attributes;
+  if (!analyzeFormatString(format, name, attributes)) return 0;
+  KxSt::SignType sign = m_sign;
+  takeAttribute(attributes, sign);
+  if (attributes.GetSize() != 0) return 0;
+  m_name = name;
+  m_sign = sign;
+  return 1;
+}
+
+// --- KxStValueString ---
+
+KxStValueString::KxStValueString() = default;
+KxStValueString::KxStValueString(const CString& format) { setFormatString(format); }
+KxStValueString::~KxStValueString() = default;
+
+CString KxStValueString::formatStringDefault() { return CString(L"<[(Cp)]>"); }
+
 CString KxStValueString::valueString(const CString& value) {
   CString text = value;
-  switch (setting(L'C')) {
-    case 1: text.MakeUpper(); break;
-    case 2: text.MakeLower(); break;
-    case 3:
-      text.MakeLower();
-      if (!text.IsEmpty()) text.SetAt(0, CString(text.Left(1)).MakeUpper()[0]);
-      break;
-    default: break;
+  switch (m_capitalization) {
+    case KxSt::kCapitalPreserve: return text;
+    case KxSt::kCapitalUpper: return text.MakeUpper();
+    case KxSt::kCapitalLower: return text.MakeLower();
+    case KxSt::kCapitalTitle:
+      // Each character that starts the text or follows a blank goes to upper
+      // case; everything else stays as given.
+      for (int i = 0; i < text.GetLength(); ++i) {
+        if (text[i] == L' ' || (i > 0 && text[i - 1] != L' ')) continue;
+        CString one(text[i]);
+        one.MakeUpper();
+        text.SetAt(i, one[0]);
+      }
+      return text;
+    default: return CString();
   }
-  return text;
 }
+
 CString KxStValueString::valueString(const COleVariant& value) { return valueString(kxstVariantToString(value, nullptr)); }
 
-// --- real numbers ---
+int KxStValueString::isFormatStringValid(const CString& format) const { return KxStValueString().setFormatString(format); }
 
-KxStValueDouble::KxStValueDouble() : KxStValue(Numeric({}), kFmtDouble) {}
-KxStValueDouble::KxStValueDouble(const CString& format) : KxStValueDouble() { setFormatString(format); }
-KxStValueDouble::KxStValueDouble(const std::vector<Setting>& settings, const wchar_t* defaultFormat)
-    : KxStValue(settings, defaultFormat) {}
-CString KxStValueDouble::formatStringDefault() { return CString(kFmtDouble); }
+CString KxStValueString::formatString() { return L"<[" + m_name + L"(" + enumValueToString(m_capitalization) + L")]>"; }
 
-CString KxStValueDouble::valueString(double value) {
-  if (value == -1e20) return CString(L".");
-  CString text = kxstDoubleToString(value, setting(L'P'), 0, L'0');
-  // Whole numbers lose their decimals when asked to.
-  if (setting(L'E') == 1 && text.Find(L'.') >= 0) {
-    text.TrimRight(L'0');
-    text.TrimRight(L'.');
-  }
-  if (setting(L'A') == 1) text.Replace(L'.', L',');
+int KxStValueString::setFormatString(const CString& format) {
+  CString name;
+  CStringArray attributes;
+  if (!analyzeFormatString(format, name, attributes)) return 0;
+  KxSt::CapitalizationType capitalization = m_capitalization;
+  takeAttribute(attributes, capitalization);
+  if (attributes.GetSize() != 0) return 0;
+  m_name = name;
+  m_capitalization = capitalization;
+  return 1;
+}
+
+// --- KxStValueDouble ---
+
+KxStValueDouble::KxStValueDouble() = default;
+KxStValueDouble::KxStValueDouble(const CString& format) { setFormatString(format); }
+KxStValueDouble::~KxStValueDouble() = default;
+
+CString KxStValueDouble::formatStringDefault() { return CString(L"<[(P2|Rn|Sn|Ap|En|Of)]>"); }
+
+namespace {
+
+// Fixed-point text of a finite number with `decimals` decimals; the
+// runtime's conversion of the exact binary value.
+CString Fixed(double value, int decimals) {
+  CString text;
+  text.Format(L"%.*f", decimals, value);
   return text;
+}
+
+}  // namespace
+
+CString KxStValueDouble::roundText(double x, int precision, int rounding) {
+  if (!std::isfinite(x)) return CString(std::isnan(x) ? L"nan" : (x < 0 ? L"-inf" : L"inf"));
+  if (precision < 0) precision = 0;
+  if (precision > 10) precision = 10;
+  switch (rounding) {
+    case KxSt::kRoundNormal: return kxstDoubleToString(x, precision, 0, L'0');
+    case KxSt::kRoundUp: {
+      // Any decimal other than 0 after the kept ones (up to the tenth) lifts
+      // the last kept decimal: mark it with a 9 and round.
+      CString t = Fixed(x, 10);
+      const int dot = t.Find(L'.');
+      if (dot < 0 || precision >= 10) return kxstDoubleToString(x, precision, 0, L'0');
+      double tail = 0;
+      if (kxutStringToDouble(t.Mid(dot + 1 + precision), tail) && tail != 0) t.SetAt(dot + 1 + precision, L'9');
+      t = t.Left(dot + 2 + precision);
+      double v = 0;
+      kxutStringToDouble(t, v);
+      return kxstDoubleToString(v, precision, 0, L'0');
+    }
+    case KxSt::kRoundTruncate: {
+      const CString t = kxstDoubleToString(x, 10, 0, L'0');
+      const int dot = t.Find(L'.');
+      if (dot < 0) return t;
+      return precision == 0 ? t.Left(dot) : t.Left(dot + 1 + precision);
+    }
+    case KxSt::kRoundEven: {
+      CString t = kxstDoubleToString(x, precision + 1, 0, L'0');
+      const int n = t.GetLength();
+      if (n >= 2 && t[n - 1] == L'5') {
+        int kept = n - 2;
+        if (t[kept] == L'.') --kept;
+        if (kept >= 0 && t[kept] >= L'0' && t[kept] <= L'9') {
+          t.SetAt(n - 1, ((t[kept] - L'0') % 2 == 1) ? L'6' : L'4');
+          double v = 0;
+          kxutStringToDouble(t, v);
+          return kxstDoubleToString(v, precision, 0, L'0');
+        }
+      }
+      return kxstDoubleToString(x, precision, 0, L'0');
+    }
+    default: return CString();
+  }
+}
+
+CString KxStValueDouble::roundValue(double x) const {
+  if (!std::isfinite(x)) return roundText(x, m_precision, m_rounding);
+  const double a = kxutRoundDouble(x, 8);
+  if (m_dropDecimal == KxSt::kDropDecimalYes) {
+    if (x == 0) return CString(L"0");
+    const double whole = std::trunc(x);
+    if (whole != 0 && std::trunc(a) != 0 && std::fmod(a, std::trunc(a)) == 0) return Fixed(std::trunc(a), 0);
+  }
+  return roundText(x, m_precision, m_rounding);
+}
+
+CString KxStValueDouble::decorate(CString t, double x) const {
+  if (m_decimal == KxSt::kDecimalComma) t.Replace(L'.', L',');
+  if (m_output == KxSt::kOutputDecimalCharacter || t.IsEmpty()) return t;
+  switch (m_sign) {
+    case KxSt::kSignNegative: return x < 0 ? L"-" + t : t;
+    case KxSt::kSignBrackets: return x < 0 ? L"(" + t + L")" : t;
+    case KxSt::kSignAlways: return x > 0 ? L"+" + t : (x < 0 ? L"-" + t : t);
+    default: return t;
+  }
+}
+
+CString KxStValueDouble::valueString(double x) {
+  if (x == kxp::values::kNoValue) return CString(L".");
+  CString t = roundValue(std::fabs(x));
+  double read = 0;
+  if (kxutStringToDouble(t, read) && read == 0) x = 1;  // no sign on a number that rounds to zero
+  const int dot = t.Find(L'.');
+  switch (m_output) {
+    case KxSt::kOutputLeftOfDecimal:
+      if (dot >= 0) t = t.Left(dot);
+      break;
+    case KxSt::kOutputRightOfDecimal: t = dot >= 0 ? t.Mid(dot + 1) : CString(); break;
+    case KxSt::kOutputDecimalCharacter: t = dot >= 0 ? CString(L".") : CString(); break;
+    default: break;
+  }
+  return decorate(t, x);
 }
 
 CString KxStValueDouble::valueString(const COleVariant& value) { return valueString(static_cast<double>(value.dblVal)); }
 
-#define KXST_DEFINE_VALUE_CLASS(CLASS, SETTINGS, DEFAULT, OWN_DEFAULT)           \
-  CLASS::CLASS() : KxStValueDouble(SETTINGS, DEFAULT) {}                         \
-  CLASS::CLASS(const CString& format) : CLASS() { setFormatString(format); }     \
-  CString CLASS::formatStringDefault() { return CString(OWN_DEFAULT); }
+double KxStValueDouble::valueToUnits(double value) const { return value; }
+double KxStValueDouble::unitsToValue(double value) const { return value; }
 
-KXST_DEFINE_VALUE_CLASS(KxStValueDistance, Numeric({Make(L'U', kUnitDistance)}), kFmtDistance, kFmtDistance)
-KXST_DEFINE_VALUE_CLASS(KxStValueElevation, Numeric({Make(L'U', kUnitDistance)}), kFmtDistance, kFmtDistance)
-KXST_DEFINE_VALUE_CLASS(KxStValueCoordinate,
-                        Numeric({Make(L'U', kUnitDistance), Make(L'F', kFormatCoordinate)},
-                                {Make(L'T', kDelimiterCoordinate)}),
-                        kFmtCoordinate, kFmtCoordinate)
-KXST_DEFINE_VALUE_CLASS(KxStValueAngle, Numeric({Make(L'U', kUnitAngle), Make(L'F', kFormatAngle)}), kFmtAngle,
-                        kFmtAngle)
-KXST_DEFINE_VALUE_CLASS(KxStValueDirection,
-                        Numeric({Make(L'U', kUnitAngle), Make(L'F', kFormatAngle), Make(L'M', kMeasurement)}),
-                        kFmtDirection, kFmtDirection)
-KXST_DEFINE_VALUE_CLASS(KxStValueArea, Numeric({Make(L'U', kUnitArea)}), kFmtArea, kFmtArea)
-KXST_DEFINE_VALUE_CLASS(KxStValueVolume, Numeric({Make(L'U', kUnitVolume)}), kFmtVolume, kFmtVolume)
-KXST_DEFINE_VALUE_CLASS(KxStValueGrade, Numeric({Make(L'F', kFormatGrade)}), kFmtGrade, kFmtGrade)
-KXST_DEFINE_VALUE_CLASS(KxStValueStation,
-                        Numeric({Make(L'U', kUnitDistance), Make(L'F', kFormatStation)},
-                                {Make(L'B', kBlock), Make(L'T', kDelimiterStation), Make(L'D', kDropPlus), kWidth}),
-                        kFmtStation, kFmtStation)
-KXST_DEFINE_VALUE_CLASS(KxStValuePaper, Numeric({}), kFmtDouble, kFmtDouble)
+CString KxStValueDouble::valueToPrompt(double value) {
+  if (value == kxp::values::kNoValue) return CString(L".");
+  return valueString(value);
+}
 
-#undef KXST_DEFINE_VALUE_CLASS
+int KxStValueDouble::promptToValue(const CString& input, double& value) const {
+  CString text = input;
+  if (text == L".") {
+    value = kxp::values::kNoValue;
+    return 1;
+  }
+  bool negate = false;
+  if (m_sign == KxSt::kSignBrackets && !text.IsEmpty() && text[text.GetLength() - 1] == L')') {
+    text.Remove(L'(');
+    text.Remove(L')');
+    negate = true;
+  }
+  if (m_decimal == KxSt::kDecimalComma) text.Replace(L',', L'.');
+  if (text == L".") {
+    value = kxp::values::kNoValue;
+    return 1;
+  }
+  double number = 0;
+  if (!kxutStringToDouble(text, number)) return 0;
+  value = negate ? -number : number;
+  return 1;
+}
+
+int KxStValueDouble::setFormat(CStringArray& attributes) {
+  KxSt::PrecisionType precision = m_precision;
+  KxSt::RoundingType rounding = m_rounding;
+  KxSt::SignType sign = m_sign;
+  KxSt::DecimalCharacterType decimal = m_decimal;
+  KxSt::DropDecimalType drop = m_dropDecimal;
+  KxSt::OutputType output = m_output;
+  takeAttribute(attributes, precision);
+  takeAttribute(attributes, rounding);
+  takeAttribute(attributes, sign);
+  takeAttribute(attributes, decimal);
+  takeAttribute(attributes, drop);
+  takeAttribute(attributes, output);
+  if (attributes.GetSize() != 0) return 0;
+  m_precision = precision;
+  m_rounding = rounding;
+  m_sign = sign;
+  m_decimal = decimal;
+  m_dropDecimal = drop;
+  m_output = output;
+  return 1;
+}
+
+CString KxStValueDouble::doubleAttributes() const {
+  return enumValueToString(m_precision) + L"|" + enumValueToString(m_rounding) + L"|" + enumValueToString(m_sign) +
+         L"|" + enumValueToString(m_decimal) + L"|" + enumValueToString(m_dropDecimal) + L"|" +
+         enumValueToString(m_output);
+}
+
+CString KxStValueDouble::composeFormat(const CString& attributes) const {
+  return L"<[" + m_name + L"(" + attributes + L")]>";
+}
+
+CString KxStValueDouble::formatString() { return composeFormat(doubleAttributes()); }
+
+int KxStValueDouble::setFormatString(const CString& format) {
+  CString name;
+  CStringArray attributes;
+  if (!analyzeFormatString(format, name, attributes)) return 0;
+  if (!setFormat(attributes)) return 0;
+  m_name = name;
+  return 1;
+}
+
+int KxStValueDouble::isFormatStringValid(const CString& format) const { return KxStValueDouble().setFormatString(format); }

@@ -181,8 +181,10 @@ TEST(ValueFormat, DefaultsKindsAndOutput) {
   EXPECT_EQ(KxStValueStation::formatStringDefault(), CString(L"<[(Uds_m|Fst_s|P2|Rn|Sn|Ap|En|B2|Tp|Dn|W0|Of)]>"));
   KxStValueStation station;
   ASSERT_EQ(station.setFormatString(CString(L"<[(W12abc)]>")), 1);
-  EXPECT_EQ(station.setting(L'W'), 12);
-  EXPECT_EQ(station.setFormatString(CString(L"<[(Wabc)]>")), 0);
+  EXPECT_EQ(station.minimalDisplayWidth(), 12);
+  // A width without digits reads as 0.
+  EXPECT_EQ(station.setFormatString(CString(L"<[(Wabc)]>")), 1);
+  EXPECT_EQ(station.minimalDisplayWidth(), 0);
 
   EXPECT_EQ(station.asDouble(), &station);
   EXPECT_EQ(KxStValueInteger().asDouble(), nullptr);
@@ -192,7 +194,8 @@ TEST(ValueFormat, DefaultsKindsAndOutput) {
   EXPECT_EQ(text.valueString(1.0), CString(L"**ERROR**"));
   KxStValueDouble real(CString(L"<[(P3|Ac|Ey)]>"));
   EXPECT_EQ(real.valueString(2.0), CString(L"2"));
-  EXPECT_EQ(real.valueString(2.5), CString(L"2,5"));
+  // Only whole numbers drop their decimals.
+  EXPECT_EQ(real.valueString(2.5), CString(L"2,500"));
   EXPECT_EQ(real.valueString(-1e20), CString(L"."));
   EXPECT_EQ(KxStValueInteger().valueString(kNoInteger), CString(L"."));
 

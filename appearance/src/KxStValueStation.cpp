@@ -1,0 +1,421 @@
+// Station values: block number, delimiter and remainder texts by the
+// delimiter digit, by a caller-given block length and through station
+// equations, and typed stations read back.
+#include <appearance/KxStValueStation.h>
+
+#include <appearance/KxStConversion.h>
+#include <appearance/KxStStationEquations.h>
+
+#include <mfc/Variant.h>
+#include <toolkit/KxUtConversion.h>
+
+#include <cmath>
+
+#include "KxStValueSupport.h"
+
+using kxp::values::kNoValue;
+
+namespace {
+
+// Block digits of the delimiter digit: 1 to 5 (blocks of 10 to 100000); a
+// digit outside the table counts as blocks of 100.
+int BlockDigits(int digit) { return digit >= 0 && digit <= 4 ? digit + 1 : 2; }
+
+double BlockLength(int digit) { return std::pow(10.0, BlockDigits(digit)); }
+
+// The integer digits of a block length written with 10 decimals.
+int IntegerDigits(double blockLength) {
+  CString text;
+  text.Format(L"%.10f", std::fabs(blockLength));
+  const int dot = text.Find(L'.');
+  return dot < 0 ? text.GetLength() : dot;
+}
+
+// Upper bound of the boundary search with equations, so a corrupt stationing
+// cannot keep it going.
+constexpr long long kMaxBoundarySearch = 1000000;
+
+// Block counts beyond this are not station texts.
+constexpr double kMaxBlockCount = 1e15;
+
+}  // namespace
+
+// The texts a station is assembled from.
+struct KxStValueStation::Parts {
+  CString block;
+  CString remainder;
+  CString complement;
+  CString delimiter;
+  bool nearestIsRemainder = false;
+};
+
+KxStValueStation::KxStValueStation() = default;
+KxStValueStation::KxStValueStation(const CString& format) { setFormatString(format); }
+KxStValueStation::~KxStValueStation() = default;
+
+CString KxStValueStation::formatStringDefault() { return CString(L"<[(Uds_m|Fst_s|P2|Rn|Sn|Ap|En|B2|Tp|Dn|W0|Of)]>"); }
+
+CString KxStValueStation::formatString() {
+  return composeFormat(enumValueToString(m_unit) + L"|" + enumValueToString(m_format) + L"|" +
+                       enumValueToString(m_precision) + L"|" + enumValueToString(m_rounding) + L"|" +
+                       enumValueToString(m_sign) + L"|" + enumValueToString(m_decimal) + L"|" +
+                       enumValueToString(m_dropDecimal) + L"|" + enumValueToString(m_digit) + L"|" +
+                       enumValueToString(m_delimiter) + L"|" + enumValueToString(m_dropPlus) + L"|" +
+                       enumValueToString(m_width) + L"|" + enumValueToString(m_output));
+}
+
+int KxStValueStation::setFormatString(const CString& format) {
+  CString name;
+  CStringArray attributes;
+  if (!analyzeFormatString(format, name, attributes)) return 0;
+  KxSt::StationFormatType stationFormat = m_format;
+  KxSt::StationDelimiterDigitType digit = m_digit;
+  KxSt::StationDelimiterCharacterType delimiter = m_delimiter;
+  KxSt::StationDropPlusType dropPlus = m_dropPlus;
+  KxSt::StationMinimalWidthType width = m_width;
+  KxSt::DistanceUnitType unit = m_unit;
+  takeAttribute(attributes, stationFormat);
+  takeAttribute(attributes, digit);
+  takeAttribute(attributes, delimiter);
+  takeAttribute(attributes, dropPlus);
+  takeAttribute(attributes, width);
+  takeAttribute(attributes, unit);
+  if (!setFormat(attributes)) return 0;
+  m_name = name;
+  m_format = stationFormat;
+  m_digit = digit;
+  m_delimiter = delimiter;
+  m_dropPlus = dropPlus;
+  m_width = width;
+  m_unit = unit;
+  return 1;
+}
+
+int KxStValueStation::isFormatStringValid(const CString& format) const {
+  return KxStValueStation().setFormatString(format);
+}
+
+CString KxStValueStation::remainderText(double r, int digits) const {
+  const bool whole = kxp::values::IsZero(r) || (r >= 1 && kxp::values::IsZero(std::fmod(r, std::trunc(r))));
+  if (m_dropDecimal == KxSt::kDropDecimalYes && whole)
+    return kxp::values::PadInteger(kxp::values::FormatInt(static_cast<long long>(std::llround(r))), digits);
+  return kxstDoubleToString(r, m_precision, digits, L'0');
+}
+
+CString KxStValueStation::compose(const Parts& parts, bool negative, bool signAtZero, const CString& negativeSymbol,
+                                  bool symbolSigns) const {
+  CString text;
+  const CString& rem = parts.remainder;
+  const int dot = rem.Find(L'.');
+  switch (m_output) {
+    case KxSt::kOutputFull: text = parts.block + parts.delimiter + rem; break;
+    case KxSt::kOutputLeftOfDecimal: text = dot < 0 ? rem : rem.Left(dot); break;
+    case KxSt::kOutputRightOfDecimal: text = dot < 0 ? CString() : rem.Mid(dot + 1); break;
+    case KxSt::kOutputDecimalCharacter: text = dot < 0 ? CString() : CString(L"."); break;
+    case KxSt::kOutputStationBlock: text = parts.block; break;
+    case KxSt::kOutputStationBlockLast: text = parts.block.Right(1); break;
+    case KxSt::kOutputStationRemainder: text = rem; break;
+    case KxSt::kOutputStationDelimiter: text = parts.delimiter; break;
+    case KxSt::kOutputStationComplement: text = parts.complement; break;
+    case KxSt::kOutputStationNearest: text = parts.nearestIsRemainder ? rem : parts.complement; break;
+    default: break;
+  }
+  if (m_decimal == KxSt::kDecimalComma) text.Replace(L'.', L',');
+  const int width = static_cast<int>(m_width);
+  if (m_output == KxSt::kOutputFull) {
+    while (text.GetLength() < width) text.Insert(0, L'0');
+  } else if (m_output == KxSt::kOutputStationBlock) {
+    const int others = parts.delimiter.GetLength() + rem.GetLength();
+    while (text.GetLength() + others < width) text.Insert(0, L'0');
+  }
+  if (m_output == KxSt::kOutputDecimalCharacter || m_output == KxSt::kOutputStationDelimiter || text.IsEmpty())
+    return text;
+  switch (m_sign) {
+    case KxSt::kSignNegative: return negative ? L"-" + text : text;
+    case KxSt::kSignBrackets: return negative ? L"(" + text + L")" : text;
+    case KxSt::kSignAlways:
+      if (negative) return L"-" + text;
+      return signAtZero ? L"+" + text : text;
+    case KxSt::kSignNone: return text;
+    case KxSt::kSignSymbolBefore:
+      if (!negative) return text;
+      return symbolSigns ? negativeSymbol + text : L"-" + text;
+    case KxSt::kSignSymbolAfter:
+      if (!negative) return text;
+      return symbolSigns ? text + negativeSymbol : L"-" + text;
+    default: return text;
+  }
+}
+
+CString KxStValueStation::valueString(double x) {
+  if (x == kNoValue) return CString(L".");
+  if (m_format == KxSt::kStationDistance) return KxStValueDistance::valueString(x);
+  if (m_format == KxSt::kStationInterval) return valueString(x, 20.0, CString(L"-"));
+  double v = valueToUnits(std::fabs(x));
+  kxutStringToDouble(roundText(v, m_precision, m_rounding), v);
+  const int digits = BlockDigits(m_digit);
+  const double L = BlockLength(m_digit);
+  // A number no block count can hold is shown as a plain distance.
+  if (!(v / L < kMaxBlockCount)) return KxStValueDistance::valueString(x);
+  const long long n = static_cast<long long>(std::trunc(v / L));
+  const double r = v - static_cast<double>(n) * L;
+  Parts parts;
+  parts.block = kxp::values::FormatInt(n);
+  parts.remainder = (m_dropPlus == KxSt::kDropPlusYes && r == 0) ? CString() : remainderText(r, digits);
+  parts.complement = kxstDoubleToString(L - r, m_precision, digits, L'0');
+  parts.nearestIsRemainder = r < L - r;
+  if (!parts.remainder.IsEmpty()) {
+    switch (m_delimiter) {
+      case KxSt::kStationCharPlus: parts.delimiter = L"+"; break;
+      case KxSt::kStationCharMinus: parts.delimiter = L"-"; break;
+      case KxSt::kStationCharAuto: parts.delimiter = x < 0 ? L"-" : L"+"; break;
+      case KxSt::kStationCharUnderscore: parts.delimiter = L"_"; break;
+      default: break;
+    }
+  }
+  return compose(parts, x < 0, x > 0, CString(), false);
+}
+
+CString KxStValueStation::valueString(const COleVariant& value) { return valueString(static_cast<double>(value.dblVal)); }
+
+CString KxStValueStation::valueString(double x, double blockLength, const CString& negativeSymbol) {
+  if (x == kNoValue) return CString(L".");
+  if (m_format == KxSt::kStationStandard) return valueString(x);
+  if (m_format == KxSt::kStationDistance) return KxStValueDistance::valueString(x);
+  if (!(blockLength > 0) || !std::isfinite(blockLength)) return CString();
+  double v = valueToUnits(std::fabs(x));
+  kxutStringToDouble(roundText(v, m_precision, m_rounding), v);
+  const int digits = IntegerDigits(blockLength);
+  const double q = std::trunc(v / blockLength);
+  if (!(q < kMaxBlockCount)) return KxStValueDistance::valueString(x);
+  const long long n = static_cast<long long>(q);
+  const double r = v - static_cast<double>(n) * blockLength;
+  Parts parts;
+  parts.block = kxp::values::FormatInt(n);
+  parts.remainder = (m_dropPlus == KxSt::kDropPlusYes && r == 0) ? CString() : remainderText(r, digits);
+  parts.complement = kxstDoubleToString(blockLength - r, m_precision, digits, L'0');
+  parts.nearestIsRemainder = r < blockLength - r;
+  if (!parts.remainder.IsEmpty()) {
+    switch (m_delimiter) {
+      case KxSt::kStationCharPlus: parts.delimiter = L"+"; break;
+      case KxSt::kStationCharMinus: parts.delimiter = L"-"; break;
+      case KxSt::kStationCharAuto: parts.delimiter = x < 0 ? L"-" : L"+"; break;
+      case KxSt::kStationCharUnderscore: parts.delimiter = L"_"; break;
+      default: break;
+    }
+  }
+  return compose(parts, x < 0, x > 0, negativeSymbol, true);
+}
+
+CString KxStValueStation::valueString(const COleVariant& value, double blockLength, const CString& negativeSymbol) {
+  return valueString(static_cast<double>(value.dblVal), blockLength, negativeSymbol);
+}
+
+CString KxStValueStation::valueString(double length, KxStStationEquations& equations, const CString& negativeSymbol) {
+  if (length == kNoValue) return CString(L".");
+  const KxStStationEquation& set = equations[m_digit];
+  const int digits = BlockDigits(m_digit);
+  const double L = BlockLength(m_digit);
+  int n = 0;
+  double r = 0;
+  if (m_format == KxSt::kStationDistance) {
+    set.externalStation(length, n, r, ZcGeContext::gTol);
+    return KxStValueDistance::valueString(static_cast<double>(n) * L + r);
+  }
+  if (m_format == KxSt::kStationInterval) return valueString(length, 20.0, CString(L"-"));
+  const double g = valueToUnits(std::fabs(length));
+  set.externalStation(g, n, r, ZcGeContext::gTol);
+
+  // Distance to the next block boundary along the plan, for the complement.
+  double m = 0;
+  if (m_output == KxSt::kOutputStationComplement || m_output == KxSt::kOutputStationNearest) {
+    const double planLength = equations.length();
+    int endBlock = 0;
+    double endRemainder = 0;
+    set.externalStation(planLength, endBlock, endRemainder, ZcGeContext::gTol);
+    bool found = false;
+    double b = 0;
+    if (equations.stationOrder() != KxSt::kStationDecreasing) {
+      long long tries = 0;
+      for (long long k = static_cast<long long>(n) + 1; k <= endBlock && tries < kMaxBoundarySearch; ++k, ++tries) {
+        if (set.internalStation(static_cast<int>(k), 0.0, b)) {
+          if (b > planLength) b = planLength;
+          m = std::fabs(b - g);
+          found = true;
+          break;
+        }
+      }
+    } else {
+      long long k = n > 0 ? static_cast<long long>(n) + 1 : (n < 0 ? static_cast<long long>(n) - 1 : (r > 0 ? 1 : -1));
+      long long tries = 0;
+      while (k >= endBlock && tries++ < kMaxBoundarySearch) {
+        if (set.internalStation(static_cast<int>(k), 0.0, b)) {
+          m = std::fabs(g - b);
+          found = true;
+          break;
+        }
+        k = k == 1 ? -1 : k - 1;
+      }
+    }
+    // No boundary ahead: the distance to the plan's end.
+    if (!found) m = std::fabs(planLength - g);
+  }
+
+  // The remainder is rounded after the split and never carries.
+  double rounded = r;
+  kxutStringToDouble(roundText(r, m_precision, m_rounding), rounded);
+  const bool negative = n < 0 || rounded < 0;
+  const double magnitude = std::fabs(rounded);
+  Parts parts;
+  parts.block = kxp::values::FormatInt(n < 0 ? -static_cast<long long>(n) : n);
+  parts.remainder =
+      (m_dropPlus == KxSt::kDropPlusYes && magnitude == 0) ? CString() : remainderText(magnitude, digits);
+  parts.complement = kxstDoubleToString(m, m_precision, digits, L'0');
+  parts.nearestIsRemainder = m > magnitude;
+  if (!parts.remainder.IsEmpty()) {
+    switch (m_delimiter) {
+      case KxSt::kStationCharPlus: parts.delimiter = L"+"; break;
+      case KxSt::kStationCharMinus: parts.delimiter = L"-"; break;
+      case KxSt::kStationCharAuto: parts.delimiter = negative ? L"-" : L"+"; break;
+      case KxSt::kStationCharUnderscore: parts.delimiter = L"_"; break;
+      default: break;
+    }
+  }
+  return compose(parts, negative, true, negativeSymbol, true);
+}
+
+CString KxStValueStation::valueString(const COleVariant& length, KxStStationEquations& equations,
+                                      const CString& negativeSymbol) {
+  return valueString(static_cast<double>(length.dblVal), equations, negativeSymbol);
+}
+
+CString KxStValueStation::valueToPrompt(double value) {
+  if (value == kNoValue) return CString(L".");
+  return valueString(value) + unitAbbreviation();
+}
+
+CString KxStValueStation::valueToPrompt(double value, double blockLength, const CString& negativeSymbol) {
+  if (value == kNoValue) return CString(L".");
+  return valueString(value, blockLength, negativeSymbol) + unitAbbreviation();
+}
+
+CString KxStValueStation::valueToPrompt(double length, KxStStationEquations& equations, const CString& negativeSymbol) {
+  if (length == kNoValue) return CString(L".");
+  return valueString(length, equations, negativeSymbol) + unitAbbreviation();
+}
+
+int KxStValueStation::splitPrompt(CString text, bool& negative, int& block, double& remainder, int digits) const {
+  negative = false;
+  if (m_sign == KxSt::kSignBrackets && !text.IsEmpty() && text[text.GetLength() - 1] == L')') {
+    text.Remove(L'(');
+    text.Remove(L')');
+    negative = true;
+  }
+  if (m_sign == KxSt::kSignSymbolAfter && !text.IsEmpty() && text[text.GetLength() - 1] == L'-')
+    text = L"-" + text.Left(text.GetLength() - 1);
+  if (text.IsEmpty()) return 0;
+  if (text[0] == L'-') {
+    text.Delete(0);
+    negative = !negative;
+  }
+  if (text.IsEmpty()) return 0;
+  if (m_decimal == KxSt::kDecimalComma) text.Replace(L',', L'.');
+  CString blockText(L"0");
+  CString remainderText = text;
+  if (m_delimiter == KxSt::kStationCharNone) {
+    // Without a delimiter the remainder is the last `digits` integer
+    // characters and its decimals; a shorter text is a remainder in block 0.
+    const int dot = text.Find(L'.');
+    const int size = digits + (dot < 0 ? 0 : text.GetLength() - dot);
+    if (text.GetLength() > size) {
+      blockText = text.Left(text.GetLength() - size);
+      remainderText = text.Right(size);
+    }
+  } else {
+    wchar_t delimiter = L'+';
+    switch (m_delimiter) {
+      case KxSt::kStationCharMinus: delimiter = L'-'; break;
+      case KxSt::kStationCharAuto: delimiter = negative ? L'-' : L'+'; break;
+      case KxSt::kStationCharUnderscore: delimiter = L'_'; break;
+      default: break;
+    }
+    const int at = text.Find(delimiter);
+    if (at >= 0) {
+      blockText = text.Left(at);
+      remainderText = text.Mid(at + 1);
+      if (remainderText.IsEmpty()) remainderText = L"0.0";
+    }
+  }
+  // A block or remainder of "." would be the no-value marker inside a sum:
+  // such texts are refused.
+  if (blockText == L"." || remainderText == L".") return 0;
+  if (!kxutStrToInt(blockText, block)) return 0;
+  if (!kxutStringToDouble(remainderText, remainder)) return 0;
+  return 1;
+}
+
+int KxStValueStation::promptToValue(const CString& input, double& value) const {
+  if (input == L".") {
+    value = kNoValue;
+    return 1;
+  }
+  if (m_format == KxSt::kStationDistance) return KxStValueDistance::promptToValue(input, value);
+  if (m_format == KxSt::kStationInterval) return promptToValue(input, value, 20.0, CString(L"-"));
+  CString text = input;
+  kxp::values::RemoveAll(text, unitAbbreviation());
+  bool negative = false;
+  int block = 0;
+  double remainder = 0;
+  if (!splitPrompt(text, negative, block, remainder, BlockDigits(m_digit))) return 0;
+  const double number = unitsToValue(static_cast<double>(block) * BlockLength(m_digit) + remainder);
+  value = negative ? -number : number;
+  return 1;
+}
+
+int KxStValueStation::promptToValue(const CString& input, double& value, double blockLength,
+                                    const CString& negativeSymbol) const {
+  if (input == L".") {
+    value = kNoValue;
+    return 1;
+  }
+  if (m_format == KxSt::kStationStandard) return promptToValue(input, value);
+  if (m_format == KxSt::kStationDistance) return KxStValueDistance::promptToValue(input, value);
+  if (!(blockLength > 0) || !std::isfinite(blockLength)) return 0;
+  CString text = input;
+  kxp::values::RemoveAll(text, unitAbbreviation());
+  if (!negativeSymbol.IsEmpty() && negativeSymbol != L"-") text.Replace(negativeSymbol, L"-");
+  bool negative = false;
+  int block = 0;
+  double remainder = 0;
+  if (!splitPrompt(text, negative, block, remainder, IntegerDigits(blockLength))) return 0;
+  const double number = unitsToValue(static_cast<double>(block) * blockLength + remainder);
+  value = negative ? -number : number;
+  return 1;
+}
+
+int KxStValueStation::promptToValue(const CString& input, double& length, KxStStationEquations& equations,
+                                    const CString& negativeSymbol) const {
+  if (input == L".") {
+    length = kNoValue;
+    return 1;
+  }
+  if (m_format == KxSt::kStationDistance) return KxStValueDistance::promptToValue(input, length);
+  if (m_format == KxSt::kStationInterval) return promptToValue(input, length, 20.0, CString(L"-"));
+  CString text = input;
+  kxp::values::RemoveAll(text, unitAbbreviation());
+  if (!negativeSymbol.IsEmpty() && negativeSymbol != L"-") text.Replace(negativeSymbol, L"-");
+  bool negative = false;
+  int block = 0;
+  double remainder = 0;
+  if (!splitPrompt(text, negative, block, remainder, BlockDigits(m_digit))) return 0;
+  if (negative) {
+    if (block != 0)
+      block = -block;
+    else
+      remainder = -remainder;
+  }
+  double planLength = 0;
+  if (!equations[m_digit].internalStation(block, remainder, planLength)) return 0;
+  length = unitsToValue(planLength);
+  return 1;
+}
