@@ -2,6 +2,8 @@
 #include <appearance/KxDbSettings.h>
 #include <appearance/KxDbSettingsBase.h>
 #include <appearance/KxStSettings.h>
+
+#include <foundation/CKxUiDialog.h>
 #include <appearance/KxStValue.h>
 
 #include <db/DwgFiler.h>
@@ -229,4 +231,44 @@ void KxStSettings::registerValue(const CString& name, ValueType type, void* valu
 
 void KxStSettings::visitValues(const std::function<void(const CString&, ValueType, void*)>& visit) const {
   for (int i = 0; i < m_names.length(); ++i) visit(m_names[i], static_cast<ValueType>(m_types[i]), m_addresses[i]);
+}
+
+void KxStSettings::saveData(CKxUiDialog* dialog) const {
+  if (dialog == nullptr) return;
+  for (int i = 0; i < m_names.length(); ++i) {
+    const wchar_t* name = m_names[i].GetString();
+    void* value = m_addresses[i];
+    switch (m_types[i]) {
+      case kInteger: dialog->SetDialogData(name, static_cast<unsigned long>(static_cast<DWORD>(*static_cast<int*>(value)))); break;
+      case kDouble: dialog->SetDialogData(name, *static_cast<double*>(value)); break;
+      case kString: dialog->SetDialogData(name, static_cast<CString*>(value)->GetString()); break;
+      default: break;
+    }
+  }
+}
+
+void KxStSettings::loadData(CKxUiDialog* dialog) {
+  if (dialog == nullptr) return;
+  for (int i = 0; i < m_names.length(); ++i) {
+    const wchar_t* name = m_names[i].GetString();
+    void* value = m_addresses[i];
+    switch (m_types[i]) {
+      case kInteger: {
+        unsigned long v = 0;
+        if (dialog->GetDialogData(name, v)) *static_cast<int*>(value) = int(static_cast<DWORD>(v));
+        break;
+      }
+      case kDouble: {
+        double v = 0.0;
+        if (dialog->GetDialogData(name, v)) *static_cast<double*>(value) = v;
+        break;
+      }
+      case kString: {
+        CString v;
+        if (dialog->GetDialogData(name, v)) *static_cast<CString*>(value) = v;
+        break;
+      }
+      default: break;
+    }
+  }
 }

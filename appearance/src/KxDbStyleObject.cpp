@@ -1,5 +1,4 @@
-// The style object base and the station data set.
-#include <appearance/KxDbStationDataSet.h>
+// The style object base.
 #include <appearance/KxDbStyleObject.h>
 
 #include <appearance/KxDbDataPropertySet.h>
@@ -10,6 +9,7 @@
 #include <db/DwgFiler.h>
 #include <db/Entity.h>
 #include <db/Resbuf.h>
+#include <ed/EntityUpdate.h>
 #include <ed/SysVars.h>
 #include <primitives/KxDbCurve.h>
 #include <primitives/KxDbEntity.h>
@@ -192,7 +192,9 @@ void KxDbStyleObject::referenceUpdate() {
     }
     ads_name ename;
     if (const Zcad::ErrorStatus es = zcdbGetZdsName(ename, id); es != Zcad::eOk) KXST_FAIL(es);
+    zcdbEntUpd(ename);
   }
+  zcedUpdateDisplay();
 }
 
 int KxDbStyleObject::cleanupAfterDeepClone() {
@@ -313,35 +315,5 @@ Zcad::ErrorStatus KxDbStyleObject::dwgInFields(ZcDbDwgFiler* filer) {
       if (styled && styleId != objectId()) m_arrReferenceEntities.removeAt(i);
     }
   }
-  return filer->filerStatus();
-}
-
-// --- KxDbStationDataSet ---
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbStationDataSet, L"KxDbStyleObject", 33, 4, 3071, L"KXDBSTATIONDATASET",
-                        kxstClassAppText(L"KxAppearance", L"Набор пикетажных данных",
-                                         KxStAppTextStyle::kCompactLabel))
-
-KxDbStationDataSet::KxDbStationDataSet() = default;
-KxDbStationDataSet::KxDbStationDataSet(const KxDbStationDataSet& other) : KxDbStyleObject(other) {}
-KxDbStationDataSet& KxDbStationDataSet::operator=(const KxDbStationDataSet& other) {
-  KxDbStyleObject::operator=(other);
-  return *this;
-}
-KxDbStationDataSet::~KxDbStationDataSet() = default;
-
-Zcad::ErrorStatus KxDbStationDataSet::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentVersionNumber);
-  return filer->filerStatus();
-}
-
-Zcad::ErrorStatus KxDbStationDataSet::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   return filer->filerStatus();
 }

@@ -13,13 +13,14 @@
 #include <ui/ZdUiDialog.h>
 
 #include <gdi/DC.h>
+#include <gdi/HeaderLayout.h>
+#include <gdi/OffscreenPaint.h>
 
 #include <algorithm>
 #include <cwchar>
 
 namespace {
 
-constexpr int kHeaderHeight = 20;  // the header's own height at the dialog font
 constexpr int kLineStep = 15;
 // Stored widths above this are taken as damaged and ignored.
 constexpr int kMaxColumnWidth = 32767;
@@ -62,9 +63,38 @@ BEGIN_MESSAGE_MAP(CKxUiTreeChildCtrl, CTreeCtrl)
   ON_WM_RBUTTONDOWN()
   ON_WM_SETFOCUS()
   ON_WM_KILLFOCUS()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
+  ON_WM_TIMER()
 END_MESSAGE_MAP()
 
 CKxUiTreeChildCtrl::CKxUiTreeChildCtrl() { m_selection.reserve(8); }
+
+void CKxUiTreeChildCtrl::OnPaint() {
+  if (m_bPaintingOffscreen) {
+    // The tree's own drawing, into the memory bitmap.
+    Default();
+    return;
+  }
+  CPaintDC dc(this);
+  CRect client;
+  GetClientRect(&client);
+  if (client.IsRectEmpty()) return;
+  CDC memory;
+  CBitmap bitmap;
+  if (!memory.CreateCompatibleDC(&dc) || !bitmap.CreateCompatibleBitmap(&dc, client.Width(), client.Height())) return;
+  CBitmap* old = memory.SelectObject(&bitmap);
+  m_bPaintingOffscreen = true;
+  const BOOL painted = kxp::PaintClientInto(m_hWnd, memory.m_hDC);
+  m_bPaintingOffscreen = false;
+  if (painted && ::IsWindow(m_hWnd))
+    dc.BitBlt(0, 0, client.Width(), client.Height(), &memory, 0, 0, SRCCOPY);
+  memory.SelectObject(old);
+}
+
+BOOL CKxUiTreeChildCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
+
+void CKxUiTreeChildCtrl::OnTimer(UINT_PTR) {}
 CKxUiTreeChildCtrl::~CKxUiTreeChildCtrl() = default;
 
 HTREEITEM CKxUiTreeChildCtrl::GetSelectedItem() const {
@@ -271,8 +301,12 @@ void CKxUiTreeChildCtrl::OnRButtonDown(UINT flags, CPoint point) {
       SelectItem(hit.hItem);
     }
   }
-  (void)flags;
   Default();
+  // Then the control gets the click, in its own coordinates, for its
+  // default handling.
+  if (m_pOwner != nullptr && m_pOwner->GetSafeHwnd() != nullptr)
+    m_pOwner->SendMessage(WM_RBUTTONDOWN, flags,
+                          MAKELPARAM(point.x - m_pOwner->HorizontalOffset(), point.y + m_pOwner->HeaderHeight()));
 }
 
 void CKxUiTreeChildCtrl::OnSetFocus(CWnd* oldWnd) {
@@ -317,6 +351,8 @@ BOOL CKxUiTreeListCtrl::PreTranslateMessage(MSG* msg) {
 BEGIN_MESSAGE_MAP(CKxUiTreeListCtrl, CStatic)
   ON_WM_HSCROLL()
   ON_WM_SIZE()
+  ON_WM_PAINT()
+  ON_WM_ERASEBKGND()
   ON_MESSAGE(WM_USER + 300, &CKxUiTreeListCtrl::OnDestroyEditor)
 END_MESSAGE_MAP()
 
@@ -349,7 +385,10 @@ void CKxUiTreeListCtrl::Initialize() {
   m_scroll.Create(WS_CHILD | kSbsBottomAlign, client, this, 3);
   m_pToolTip = new CToolTipCtrl();
   m_pToolTip->Create(this, 0);
-  m_nHeaderHeight = kHeaderHeight;
+  // The header takes the tree's font and keeps the height it asks for.
+  m_header.SetFont(m_tree.GetFontHandle(), FALSE);
+  CRect area = client;
+  m_nHeaderHeight = kxp::HeaderLayout(m_header.GetSafeHwnd(), &area).Height();
   m_nCellIndent = 2;
   m_nOffset = 0;
   UpdateColumns();
@@ -479,6 +518,26 @@ void CKxUiTreeListCtrl::RepositionControls() {
 }
 
 void CKxUiTreeListCtrl::OnSize(UINT, int, int) { RepositionControls(); }
+
+CRect CKxUiTreeListCtrl::CornerRect() const {
+  if (m_tree.GetSafeHwnd() == nullptr) return CRect();
+  int vmin = 0, vmax = 0;
+  m_tree.GetScrollRange(SB_VERT, &vmin, &vmax);
+  if (vmin == vmax) return CRect();
+  CRect client;
+  GetClientRect(&client);
+  const int S = GetSystemMetrics(SM_CYHSCROLL);
+  const int V = GetSystemMetrics(SM_CXVSCROLL);
+  return CRect(client.right - V, client.bottom - S, client.right, client.bottom);
+}
+
+void CKxUiTreeListCtrl::OnPaint() {
+  CPaintDC dc(this);
+  const CRect corner = CornerRect();
+  if (!corner.IsRectEmpty()) dc.FillSolidRect(&corner, GetSysColor(COLOR_BTNFACE));
+}
+
+BOOL CKxUiTreeListCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CKxUiTreeListCtrl::OnHScroll(UINT code, UINT pos, CScrollBar*) {
   CRect client;
@@ -876,6 +935,17 @@ void CKxUiTreeListCtrl::DrawRow(NMTVCUSTOMDRAW* cd) {
 
   int iw = 16, ih = 16;
   if (m_images.GetSafeHandle() != nullptr) m_images.GetIconSize(&iw, &ih);
+  // A hot-tracking tree underlines the text of rows in any state.
+  CFont underlined;
+  CFont* previousFont = nullptr;
+  if ((treeStyle & TVS_TRACKSELECT) != 0 && cd->nmcd.uItemState != 0) {
+    LOGFONT lf{};
+    CFont* treeFont = m_tree.GetFontHandle() != nullptr ? CFont::FromHandle(m_tree.GetFontHandle()) : dc->GetCurrentFont();
+    if (treeFont != nullptr && treeFont->GetLogFont(&lf) != 0) {
+      lf.lfUnderline = TRUE;
+      if (underlined.CreateFontIndirect(&lf)) previousFont = dc->SelectObject(&underlined);
+    }
+  }
   CRect T(L.left + 2, L.top + 1, L.right - 2, L.bottom - 1);
   dc->SetBkMode(TRANSPARENT);
   const UINT kTextFlags = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
@@ -893,6 +963,10 @@ void CKxUiTreeListCtrl::DrawRow(NMTVCUSTOMDRAW* cd) {
   }
   dc->DrawText(first, &T, kTextFlags);
   if (enabled && (treeStyle & TVS_FULLROWSELECT) == 0) dc->SetTextColor(GetSysColor(COLOR_MENUTEXT));
+  if (previousFont != nullptr && (treeStyle & TVS_FULLROWSELECT) == 0) {
+    dc->SelectObject(previousFont);
+    previousFont = nullptr;
+  }
 
   const CString whole = m_tree.GetItemText(item);
   for (int pass = 0; pass < 2; ++pass) {
@@ -931,4 +1005,5 @@ void CKxUiTreeListCtrl::DrawRow(NMTVCUSTOMDRAW* cd) {
       }
     }
   }
+  if (previousFont != nullptr) dc->SelectObject(previousFont);
 }

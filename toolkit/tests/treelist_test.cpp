@@ -4,6 +4,7 @@
 // owner's messages.
 #include <toolkit/KxUiTreeListCtrl.h>
 
+#include <foundation/KxBsServices.h>
 #include <foundation/KxBsSettingsRegistry.h>
 #include <gdi/CommCtrl.h>
 #include <gdi/Recording.h>
@@ -24,6 +25,30 @@
 namespace {
 
 constexpr UINT kCtrlId = 77;
+
+// Every op of a picture, those of copied (blitted) pictures included.
+void Flatten(const kxp::GdiPicture& picture, std::vector<const kxp::GdiOp*>& out) {
+  for (const kxp::GdiOp& op : picture.ops) {
+    out.push_back(&op);
+    if (op.call == kxp::GdiCall::kBlt && op.source) Flatten(*op.source, out);
+  }
+}
+std::vector<const kxp::GdiOp*> AllOps(HWND hwnd) {
+  std::vector<const kxp::GdiOp*> out;
+  auto picture = kxp::RenderWindow(hwnd);
+  if (picture) Flatten(*picture, out);
+  return out;
+}
+
+// The control as its parent sees it: records the mouse messages it gets.
+class SpyTreeList : public CKxUiTreeListCtrl {
+public:
+  std::vector<std::pair<UINT, CPoint>> mouse;
+  LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
+    if (message == WM_RBUTTONDOWN) mouse.emplace_back(message, CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    return CKxUiTreeListCtrl::WindowProc(message, wParam, lParam);
+  }
+};
 
 // The owner: records the control's messages and answers choice requests.
 class Owner : public CWnd {
@@ -115,7 +140,7 @@ protected:
 
   std::filesystem::path regDir;
   Owner owner;
-  CKxUiTreeListCtrl ctrl;
+  SpyTreeList ctrl;
   HTREEITEM rows[4]{};
 };
 
@@ -266,6 +291,15 @@ TEST_F(TreeListTest, ColumnLayoutInTheRegistry) {
     EXPECT_EQ(v, 2);
     ASSERT_TRUE(store.ReadSettingsInteger(L"ColumnWidth_1", v));
     EXPECT_EQ(v, 95);
+  }
+  {
+    // The layout lies below the product's key, not at the bare dialog key.
+    KxBsSettingsRegistry store;
+    int v = 0;
+    ASSERT_TRUE(store.SetSettingsKey((kxbsRegistryProductKey() + path).GetString(), 0));
+    EXPECT_TRUE(store.ReadSettingsInteger(L"ColumnCount", v));
+    ASSERT_TRUE(store.SetSettingsKey(path.GetString(), 0));
+    EXPECT_FALSE(store.ReadSettingsInteger(L"ColumnCount", v));
   }
   int plain[3] = {0, 1, 2};
   ctrl.GetHeaderCtrl().SetOrderArray(3, plain);
@@ -430,10 +464,9 @@ TEST_F(TreeListTest, RowsShowCellTextsYesNoAndShading) {
   auto texts = [&] {
     std::vector<std::wstring> out;
     int shaded = 0;
-    auto picture = kxp::RenderWindow(ctrl.GetSafeHwnd());
-    for (const kxp::GdiOp& op : picture->ops) {
-      if (op.call == kxp::GdiCall::kDrawText) out.push_back(op.text);
-      if (op.call == kxp::GdiCall::kFillRect && op.fillColor == RGB(240, 240, 240)) ++shaded;
+    for (const kxp::GdiOp* op : AllOps(ctrl.GetSafeHwnd())) {
+      if (op->call == kxp::GdiCall::kDrawText) out.push_back(op->text);
+      if (op->call == kxp::GdiCall::kFillRect && op->fillColor == RGB(240, 240, 240)) ++shaded;
     }
     return std::make_pair(out, shaded);
   };
@@ -450,6 +483,112 @@ TEST_F(TreeListTest, RowsShowCellTextsYesNoAndShading) {
   shown = texts().first;
   EXPECT_FALSE(has(L"Да"));
   EXPECT_FALSE(has(L"Нет"));
+}
+
+// The tree paints its rows into a memory bitmap and copies it in one step:
+// its screen picture holds a single copy (no erase, no direct drawing),
+// whose source shows the rows and the columns drawn over them.
+TEST_F(TreeListTest, TreePaintsThroughOneMemoryBitmap) {
+  CKxUiTreeChildCtrl& tree = ctrl.GetTreeCtrl();
+  tree.Invalidate();
+  tree.UpdateWindow();
+  auto screen = kxp::WindowPicture(tree.GetSafeHwnd());
+  ASSERT_NE(screen, nullptr);
+  ASSERT_EQ(screen->ops.size(), 1u);
+  const kxp::GdiOp& blt = screen->ops.front();
+  ASSERT_EQ(blt.call, kxp::GdiCall::kBlt);
+  CRect client;
+  tree.GetClientRect(&client);
+  EXPECT_EQ(blt.rect, client);
+  ASSERT_TRUE(blt.source);
+  std::vector<const kxp::GdiOp*> inner;
+  Flatten(*blt.source, inner);
+  auto shows = [&](const wchar_t* t) {
+    return std::any_of(inner.begin(), inner.end(),
+                       [&](const kxp::GdiOp* op) { return op->call == kxp::GdiCall::kDrawText && op->text == t; });
+  };
+  EXPECT_TRUE(shows(L"r3"));
+  EXPECT_TRUE(shows(L"11")) << "column 1 painted over the row";
+  // Rasterized, the copied rows show on the window colour (a memory bitmap
+  // that was not painted would be black).
+  auto whole = kxp::RenderWindow(ctrl.GetSafeHwnd());
+  const std::vector<uint32_t> pixels = kxp::RasterizePicture(*whole);
+  ASSERT_EQ(pixels.size(), std::size_t(whole->width) * std::size_t(whole->height));
+  CRect treeRect;
+  tree.GetWindowRect(&treeRect);
+  ctrl.ScreenToClient(&treeRect);
+  const int x = treeRect.left + 150, y = treeRect.bottom - 5;  // below the last row
+  const COLORREF window = GetSysColor(COLOR_WINDOW);
+  const uint32_t expected = (uint32_t(GetRValue(window)) << 16) | (uint32_t(GetGValue(window)) << 8) | GetBValue(window);
+  EXPECT_EQ(pixels[std::size_t(y) * std::size_t(whole->width) + std::size_t(x)] & 0xFFFFFF, expected);
+  // Timers reach nothing (the tree does not repaint or change for them).
+  EXPECT_EQ(tree.SendMessage(WM_TIMER, 1, 0), 0);
+  EXPECT_FALSE(tree.IsInvalid());
+}
+
+// The square between the scroll bars is filled with the button face only
+// while the tree has a vertical range; the header is as tall as it asks.
+TEST_F(TreeListTest, CornerSquareAndHeaderHeight) {
+  CClientDC hdc(&ctrl.GetHeaderCtrl());
+  TEXTMETRIC tm{};
+  ASSERT_TRUE(hdc.GetTextMetrics(&tm));
+  EXPECT_EQ(ctrl.HeaderHeight(), tm.tmHeight + 6);
+  CRect headerRect, treeRect;
+  ctrl.GetHeaderCtrl().GetWindowRect(&headerRect);
+  ctrl.GetTreeCtrl().GetWindowRect(&treeRect);
+  EXPECT_EQ(headerRect.Height(), ctrl.HeaderHeight());
+  EXPECT_EQ(treeRect.top - headerRect.top, ctrl.HeaderHeight());
+
+  auto cornerFills = [&] {
+    std::vector<CRect> out;
+    auto picture = kxp::RenderWindow(ctrl.GetSafeHwnd());
+    for (const kxp::GdiOp& op : picture->ops)
+      if (op.call == kxp::GdiCall::kFillRect && op.hwnd == ctrl.GetSafeHwnd() && op.fillColor == GetSysColor(COLOR_BTNFACE))
+        out.push_back(op.rect);
+    return out;
+  };
+  // (The model's tree keeps no range of its own; set it as a full tree would.)
+  ctrl.GetTreeCtrl().SetScrollRange(SB_VERT, 0, 0, FALSE);
+  ctrl.RepositionControls();
+  EXPECT_TRUE(cornerFills().empty()) << "no vertical range: nothing painted, nothing erased";
+  ctrl.GetTreeCtrl().SetScrollRange(SB_VERT, 0, 10, FALSE);
+  ctrl.RepositionControls();
+  const int S = GetSystemMetrics(SM_CYHSCROLL), V = GetSystemMetrics(SM_CXVSCROLL);
+  auto fills = cornerFills();
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0], CRect(200 - V, 150 - S, 200, 150));
+}
+
+// A hot-tracking tree underlines column 0 of rows in any state; the other
+// columns keep the plain font (no full-row selection).
+TEST_F(TreeListTest, TrackSelectUnderlinesRowsWithAState) {
+  CKxUiTreeChildCtrl& tree = ctrl.GetTreeCtrl();
+  tree.ModifyStyle(0, TVS_TRACKSELECT | TVS_SHOWSELALWAYS);
+  tree.SelectItem(rows[0]);
+  auto underlined = [&](const wchar_t* text) {
+    for (const kxp::GdiOp* op : AllOps(ctrl.GetSafeHwnd()))
+      if (op->call == kxp::GdiCall::kDrawText && op->text == text) return int(op->font.underline);
+    return -1;
+  };
+  EXPECT_EQ(underlined(L"r0"), 1);
+  EXPECT_EQ(underlined(L"10"), 0) << "columns 1 and up";
+  EXPECT_EQ(underlined(L"r1"), 0) << "a row without state";
+  tree.ModifyStyle(TVS_TRACKSELECT, 0);
+  EXPECT_EQ(underlined(L"r0"), 0);
+}
+
+// A right click goes to the tree and then to the control, in the control's
+// coordinates; the tree's right-click notification reaches the parent.
+TEST_F(TreeListTest, RightClickIsPassedOn) {
+  CRect r = ctrl.GetItemRect(rows[1], 1);
+  const CPoint inControl((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  const CPoint inTree(inControl.x + ctrl.HorizontalOffset(), inControl.y - ctrl.HeaderHeight());
+  ctrl.GetTreeCtrl().SendMessage(WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(inTree.x, inTree.y));
+  ASSERT_EQ(ctrl.mouse.size(), 1u);
+  EXPECT_EQ(ctrl.mouse[0].second, inControl);
+  EXPECT_EQ(ctrl.GetTreeCtrl().GetSelectedItem(), rows[1]);
+  EXPECT_EQ(ctrl.GetTreeCtrl().GetSelectedColumn(), 1);
+  EXPECT_NE(std::find(owner.forwarded.begin(), owner.forwarded.end(), UINT(NM_RCLICK)), owner.forwarded.end());
 }
 
 }  // namespace

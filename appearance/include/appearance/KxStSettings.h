@@ -1,13 +1,15 @@
 // KxStSettings: a plain list of named values (integer, double, text) that a
 // derived class registers by pointing at its members, so the whole list can
-// be handed over in bulk. The dialog data store that remembers such lists
-// between sessions saves and loads them through visitValues.
+// be handed over in bulk: saveData / loadData move it to and from a
+// dialog's persistent data, so the dialog remembers it between sessions.
 #pragma once
 
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
 #include <functional>
+
+class CKxUiDialog;
 
 class KxStSettings {
 public:
@@ -17,6 +19,12 @@ public:
   virtual ~KxStSettings();
 
   virtual void createDefault();
+  // Every value, in registration order, into the dialog's data under its
+  // name: integers as unsigned numbers, doubles and texts as they are.
+  virtual void saveData(CKxUiDialog* dialog) const;
+  // Every value the dialog holds under its name is read back; values it
+  // does not hold keep what they had.
+  virtual void loadData(CKxUiDialog* dialog);
 
   int valueCount() const { return m_names.length(); }
   // Calls `visit` for every value in registration order with its name, type

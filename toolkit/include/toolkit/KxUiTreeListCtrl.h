@@ -9,7 +9,8 @@
 // actions reach the owner (the owner window, else the parent) as the
 // messages below; other notifications of the parts go on to the parent with
 // the control as sender. Column order and widths are kept in the registry
-// below the dialog's key ("<key><suffix>\TreeListCtrl_<id>").
+// below the dialog's key ("<key><suffix>\TreeListCtrl_<id>"), put below the
+// product's key (the list control, by contrast, uses the dialog key as is).
 #pragma once
 
 #include <gdi/ComboBoxEx.h>
@@ -91,6 +92,11 @@ public:
   afx_msg void OnRButtonDown(UINT flags, CPoint point);
   afx_msg void OnSetFocus(CWnd* oldWnd);
   afx_msg void OnKillFocus(CWnd* newWnd);
+  // Paints through a memory bitmap of the client size, copied to the
+  // screen in one step; background erasing and timers are swallowed.
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  afx_msg void OnTimer(UINT_PTR id);
 
 protected:
   DECLARE_MESSAGE_MAP()
@@ -109,6 +115,7 @@ private:
   HTREEITEM m_hAnchor = nullptr;
   CKxUiTreeListCtrl* m_pOwner = nullptr;
   BOOL m_bMultiSelect = FALSE;
+  bool m_bPaintingOffscreen = false;  // the nested paint into the memory bitmap
 };
 
 class CKxUiTreeListCtrl : public CStatic {
@@ -203,6 +210,12 @@ public:
   afx_msg void OnHScroll(UINT code, UINT pos, CScrollBar* bar);
   afx_msg void OnSize(UINT type, int cx, int cy);
   afx_msg LRESULT OnDestroyEditor(WPARAM wParam, LPARAM lParam);
+  // Fills the corner square between the scroll bars; erasing is suppressed.
+  afx_msg void OnPaint();
+  afx_msg BOOL OnEraseBkgnd(CDC* dc);
+  // The square between the horizontal and the tree's vertical scroll bar
+  // (empty without a vertical range).
+  CRect CornerRect() const;
 
   // The window that hears the control's messages.
   CWnd* NotifyTarget() const;

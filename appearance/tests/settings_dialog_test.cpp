@@ -1,0 +1,95 @@
+// A list of named settings goes to a dialog's persistent data and comes
+// back: every type, a negative integer, values the dialog does not hold.
+#include <appearance/KxStSettings.h>
+
+#include <foundation/CKxUiDialog.h>
+#include <win/Registry.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+struct Remembered : KxStSettings {
+  int count = 3;
+  int offset = -5;
+  double ratio = 0.125;
+  CString label = L"Ось 1";
+  Remembered() {
+    registerValue(CString(L"Count"), &count);
+    registerValue(CString(L"Offset"), KxStSettings::kInteger, &offset);
+    registerValue(CString(L"Ratio"), &ratio);
+    registerValue(CString(L"Label"), &label);
+  }
+};
+
+class SettingsDialogTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    dir = std::filesystem::temp_directory_path() / ("kx_stsettings_" + std::to_string(::getpid()));
+    ::setenv("KX_REGISTRY_DIR", dir.string().c_str(), 1);
+    kxp::RegistryReloadForTesting();
+    dialog.SetDialogName(L"KxTest-SettingsDialog");
+  }
+  void TearDown() override {
+    ::unsetenv("KX_REGISTRY_DIR");
+    kxp::RegistryReloadForTesting();
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);
+  }
+  std::filesystem::path dir;
+  CKxUiDialog dialog{1};
+};
+
+TEST_F(SettingsDialogTest, ValuesRoundTripThroughTheDialogData) {
+  Remembered saved;
+  saved.count = 42;
+  saved.offset = -7;
+  saved.ratio = 2.5;
+  saved.label = L"Трасса \"A\"";
+  saved.saveData(&dialog);
+
+  // As the dialog holds them: the integer as an unsigned number.
+  unsigned long raw = 0;
+  ASSERT_TRUE(dialog.GetDialogData(L"Offset", raw));
+  EXPECT_EQ(raw, 0xFFFFFFF9ul);
+  double ratio = 0;
+  ASSERT_TRUE(dialog.GetDialogData(L"Ratio", ratio));
+  EXPECT_DOUBLE_EQ(ratio, 2.5);
+
+  Remembered loaded;
+  loaded.loadData(&dialog);
+  EXPECT_EQ(loaded.count, 42);
+  EXPECT_EQ(loaded.offset, -7);
+  EXPECT_DOUBLE_EQ(loaded.ratio, 2.5);
+  EXPECT_EQ(loaded.label, CString(L"Трасса \"A\""));
+}
+
+// A value the dialog never saw keeps what it had; one the dialog holds but
+// the list does not register is ignored; no dialog changes nothing.
+TEST_F(SettingsDialogTest, MissingValuesKeepTheirDefaults) {
+  ASSERT_TRUE(dialog.SetDialogData(L"Count", 9ul));
+  ASSERT_TRUE(dialog.SetDialogData(L"Unknown", L"x"));
+  Remembered loaded;
+  loaded.loadData(&dialog);
+  EXPECT_EQ(loaded.count, 9);
+  EXPECT_EQ(loaded.offset, -5);
+  EXPECT_DOUBLE_EQ(loaded.ratio, 0.125);
+  EXPECT_EQ(loaded.label, CString(L"Ось 1"));
+  loaded.loadData(nullptr);
+  loaded.saveData(nullptr);
+  EXPECT_EQ(loaded.count, 9);
+
+  // A dialog without a key stores nothing and reads nothing.
+  CKxUiDialog nameless(1);
+  Remembered other;
+  other.count = 1;
+  other.saveData(&nameless);
+  other.loadData(&nameless);
+  EXPECT_EQ(other.count, 1);
+}
+
+}  // namespace
