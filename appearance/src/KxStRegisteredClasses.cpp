@@ -8,7 +8,6 @@
 #include <appearance/KxDbSemanticStorage.h>
 #include <appearance/KxDbSemanticPropertyGroup.h>
 #include <appearance/KxDbStorage.h>
-#include <appearance/KxDbMarkerStyle.h>
 #include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbLabelStyle.h>
@@ -30,16 +29,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbTableStyle, L"KxDbStyleObject", 33, 4, 3071, L"KXDBT
                         kxstClassAppText(L"KxAppearance", L"Стиль ведомости", KxStAppTextStyle::kStandard))
 KxDbTableStyle::KxDbTableStyle() = default;
 KxDbTableStyle::~KxDbTableStyle() = default;
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbExpressionStorage, L"KxDbStyleObject", 33, 4, 1, L"KXSDBEXPRESSIONSTORAGE",
-                        kxstClassAppText(L"KxAppearance", L"Класс для хранения выражений", KxStAppTextStyle::kLatinMaker))
-KxDbExpressionStorage::KxDbExpressionStorage() = default;
-KxDbExpressionStorage::~KxDbExpressionStorage() = default;
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbMarkerStyle, L"KxDbObjectStyle", 33, 4, 0, L"KxDbMarkerStyle",
-                        kxstClassAppText(L"KxRoadwayModel", L"Стиль маркера", KxStAppTextStyle::kStandard))
-KxDbMarkerStyle::KxDbMarkerStyle() = default;
-KxDbMarkerStyle::~KxDbMarkerStyle() = default;
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbStorage, L"KxDbStyleObject", 33, 4, 3071, L"KxDbStorage",
                         kxstClassAppText(L"KxAppearance", L"Базовое хранилище значений", KxStAppTextStyle::kCompactLabel))
