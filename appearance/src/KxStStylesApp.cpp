@@ -2,8 +2,10 @@
 #include <appearance/KxStStylesApp.h>
 
 #include <appearance/KxDbBaseView.h>
+#include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxDbDataPropertySet.h>
 #include <appearance/KxDbDataStorage.h>
+#include <appearance/KxDbEntityDecorator.h>
 #include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabel.h>
 #include <appearance/KxDbLabelSet.h>
@@ -76,9 +78,11 @@ const ClassEntry kRegistration[] = {
     KXST_CLASS(KxDbTableData),           KXST_CLASS(KxDbStorage),              KXST_CLASS(KxDbSemanticPropertyGroup),
     KXST_CLASS(KxDbSemanticStorage),     KXST_CLASS(KxDbDataPropertySet),      KXST_CLASS(KxDbDataStorage),
     KXST_CLASS(KxDbQuantityDataRegistry), KXST_CLASS(KxDbQuantityStorage),     KXST_CLASS(KxDbQuantityDataGroup),
+    KXST_CLASS(KxDbCurveDecorator),      KXST_CLASS(KxDbEntityDecorator),
 };
 
 const ClassEntry kDeletion[] = {
+    KXST_CLASS(KxDbEntityDecorator),   KXST_CLASS(KxDbCurveDecorator),
     KXST_CLASS(KxDbStorage),           KXST_CLASS(KxDbSemanticStorage),      KXST_CLASS(KxDbSemanticPropertyGroup),
     KXST_CLASS(KxDbDataStorage),       KXST_CLASS(KxDbDataPropertySet),      KXST_CLASS(KxDbQuantityDataGroup),
     KXST_CLASS(KxDbQuantityStorage),   KXST_CLASS(KxDbQuantityDataRegistry), KXST_CLASS(KxDbTableData),

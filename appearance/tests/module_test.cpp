@@ -143,8 +143,10 @@ TEST_F(ModuleTest, LoadRegistersTheClassesAndUnloadRemovesThem) {
       {L"KxDbQuantityDataRegistry", L"KxDbStyleObject", L"KXDBQUANTITYDATAREGISTRY", 3071},
       {L"KxDbQuantityStorage", L"KxDbStorage", L"KXDBQUANTITYSTORAGE", 3071},
       {L"KxDbQuantityDataGroup", L"KxDbStyleObject", L"KXDBQUANTITYDATAGROUP", 3071},
+      {L"KxDbCurveDecorator", L"AcDbCurve", L"KXDBCURVEDECORATOR", 3071},
+      {L"KxDbEntityDecorator", L"AcDbEntity", L"KXDBENTITYDECORATOR", 3071},
   };
-  ASSERT_EQ(std::size(classes), 27u);
+  ASSERT_EQ(std::size(classes), 29u);
   ZcRxDictionary* dict = zcrxClassDictionary;
   int previous = -1;
   for (const Expected& e : classes) {
@@ -170,6 +172,8 @@ TEST_F(ModuleTest, LoadRegistersTheClassesAndUnloadRemovesThem) {
   EXPECT_NE(std::wstring(kxp::rxFindClass(L"KxDbStorage")->appName()).find(L"|ProductDesc:Базовое"), std::wstring::npos);
   EXPECT_NE(std::wstring(kxp::rxFindClass(L"KxDbLabel")->appName()).find(L"|Company:Ardenta|"), std::wstring::npos);
   EXPECT_EQ(std::wstring(kxp::rxFindClass(L"KxDbMarkerStyle")->appName()).find(L"\"KxRoadwayModel|"), 0u);
+  EXPECT_NE(std::wstring(kxp::rxFindClass(L"KxDbCurveDecorator")->appName()).find(L"|Product Desc:Декоратор для AcDbCurve|"),
+            std::wstring::npos);
   EXPECT_TRUE(zcrxServiceIsRegistered(L"KxAppearanceService"));
 
   ASSERT_TRUE(zcrxUnloadModule(L"KxAppearance20.zrx", false));
