@@ -7,6 +7,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/LayerTableRecord.h>
 #include <db/entities/MText.h>
+#include <ed/ColorSettings.h>
 #include <gi/Context.h>
 #include <gi/WorldDraw.h>
 #include <numerics/KxMtMathematics.h>
@@ -41,11 +42,16 @@ ZcDbDatabase* DrawingOf(const ZcDbEntity* entity) {
 }
 
 // The screen background colours of the host (model space and layouts), as
-// 0x00BBGGRR. The host keeps them in its display options; these are its
-// defaults.
+// 0x00BBGGRR, from the session's display colours.
 void CurrentBackgroundColors(std::uint32_t& model, std::uint32_t& layout) {
-  model = 0x000000;
-  layout = 0xFFFFFF;
+  ZcColorSettings settings;
+  if (!zcedGetCurrentColors(&settings)) {
+    model = 0x000000;
+    layout = 0xFFFFFF;
+    return;
+  }
+  model = settings.dwGfxModelBkColor;
+  layout = settings.dwGfxLayoutBkColor;
 }
 
 ZcCmColor TrueColor(std::uint32_t bgr) {

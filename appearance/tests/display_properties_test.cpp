@@ -1,5 +1,6 @@
 // Logical to real display properties, the mask background colour, text
 // measurement and clipping.
+#include <ed/ColorSettings.h>
 #include <appearance/KxStDisplayProperties.h>
 
 #include <db/BlockTable.h>
@@ -159,6 +160,18 @@ TEST_F(DisplayProperties, MaskBackgroundColour) {
   EXPECT_TRUE(layout.isByColor());
   EXPECT_NE(layout, model);
   EXPECT_EQ(kxstBackgroundColor(&draw), plot);  // a plot stays white
+
+  // The screen background follows the session's display colours.
+  ZcColorSettings saved;
+  ASSERT_TRUE(zcedGetCurrentColors(&saved));
+  ZcColorSettings changed = saved;
+  changed.dwGfxLayoutBkColor = 0x00302010;  // red 0x10, green 0x20, blue 0x30
+  ASSERT_TRUE(zcedSetCurrentColors(&changed));
+  const ZcCmColor custom = kxstBackgroundColor(nullptr);
+  zcedSetCurrentColors(&saved);
+  EXPECT_EQ(custom.red(), 0x10);
+  EXPECT_EQ(custom.green(), 0x20);
+  EXPECT_EQ(custom.blue(), 0x30);
 }
 
 TEST_F(DisplayProperties, TextWidthFollowsTheFontModel) {

@@ -1,0 +1,173 @@
+// The stationing of an alignment plan and its five units of station equations.
+#include <appearance/KxStStationEquations.h>
+
+#include <db/DwgFiler.h>
+#include <ge/GeTol.h>
+#include <mfc/Archive.h>
+
+#include <cmath>
+
+namespace {
+
+// A boundary list longer than this (a corrupt length or a tiny step) is
+// refused rather than built.
+constexpr double kMaxBoundaryEntries = 10'000'000;
+
+int unitIndex(KxSt::StationDelimiterDigitType digit) {
+  const int d = static_cast<int>(digit);
+  return d == 0 || d == 2 || d == 3 || d == 4 ? d : 1;
+}
+
+}  // namespace
+
+KxStStationEquations::KxStStationEquations() {
+  for (int k = 0; k < 5; ++k) m_equations[k].setDelimiterDigit(static_cast<KxSt::StationDelimiterDigitType>(k));
+  adopt();
+}
+
+KxStStationEquations::KxStStationEquations(const KxStStationEquations& other)
+    : m_startStation(other.m_startStation),
+      m_order(other.m_order),
+      m_length(other.m_length),
+      m_useEquations(other.m_useEquations) {
+  for (int k = 0; k < 5; ++k) m_equations[k] = other.m_equations[k];
+  adopt();
+}
+
+KxStStationEquations& KxStStationEquations::operator=(const KxStStationEquations& other) {
+  if (this == &other) return *this;
+  m_startStation = other.m_startStation;
+  m_order = other.m_order;
+  m_length = other.m_length;
+  m_useEquations = other.m_useEquations;
+  for (int k = 0; k < 5; ++k) m_equations[k] = other.m_equations[k];
+  adopt();
+  return *this;
+}
+
+KxStStationEquations::~KxStStationEquations() = default;
+
+void KxStStationEquations::adopt() {
+  for (auto& e : m_equations) e.setParent(this);
+}
+
+void KxStStationEquations::set(double startStation, KxSt::StationOrderType order, double length, int useEquations) {
+  m_startStation = startStation;
+  m_order = order;
+  m_length = length;
+  m_useEquations = useEquations;
+}
+
+KxStStationEquation& KxStStationEquations::operator[](KxSt::StationDelimiterDigitType digit) {
+  return m_equations[unitIndex(digit)];
+}
+
+const KxStStationEquation& KxStStationEquations::operator[](KxSt::StationDelimiterDigitType digit) const {
+  return m_equations[unitIndex(digit)];
+}
+
+double KxStStationEquations::endStation() const { return lengthToStation(m_length); }
+
+double KxStStationEquations::lengthToStation(double length) const {
+  return m_order == KxSt::kStationDecreasing ? m_startStation - length : m_startStation + length;
+}
+
+double KxStStationEquations::stationToLength(double station) const {
+  return m_order == KxSt::kStationDecreasing ? m_startStation - station : station - m_startStation;
+}
+
+void KxStStationEquations::removeAll() {
+  for (auto& e : m_equations) e.removeAll();
+}
+
+int KxStStationEquations::externalStation(double length, int& block, double& remainder, double blockLength,
+                                          const ZcGeTol& tol) const {
+  if (!(blockLength > 0)) return 0;
+  const double s = lengthToStation(length);
+  const double q = std::trunc(s / blockLength);
+  if (!(std::fabs(q) < 2.0e9)) return 0;
+  block = static_cast<int>(q);
+  remainder = s - block * blockLength;
+  const double gap = blockLength - remainder;
+  if (gap > 0 && gap < tol.equalPoint()) {
+    remainder = 0.0;
+    ++block;
+  }
+  return 1;
+}
+
+int KxStStationEquations::getStationLength(ZcArray<double>& lengths, double blockLength, int withSteps,
+                                           double step) const {
+  lengths.removeAll();
+  if (!(blockLength > 0) || (withSteps && !(step > 0))) return 0;
+  if (!std::isfinite(m_startStation) || !std::isfinite(m_length)) return 0;
+  if (m_length / blockLength > kMaxBoundaryEntries || (withSteps && m_length / step > kMaxBoundaryEntries))
+    return 0;
+
+  double d = 0.0;
+  const double rest = std::fmod(std::fabs(m_startStation), blockLength);
+  if (rest != 0) {
+    lengths.append(0.0);
+    const bool up = (m_startStation >= 0) == (m_order != KxSt::kStationDecreasing);
+    d = up ? blockLength - rest : rest;
+  }
+  // Intermediate points are laid from the boundary before them.
+  double from = 0.0;
+  while (m_length > d) {
+    if (withSteps)
+      for (long long j = 1; from + double(j) * step < d; ++j) lengths.append(-(from + double(j) * step));
+    lengths.append(d);
+    from = d;
+    d += blockLength;
+  }
+  if (withSteps)
+    for (long long j = 1; from + double(j) * step < m_length; ++j) lengths.append(-(from + double(j) * step));
+  lengths.append(m_length);
+  return 1;
+}
+
+Zcad::ErrorStatus KxStStationEquations::dwgOutFields(ZcDbDwgFiler* filer) const {
+  filer->writeDouble(m_startStation);
+  filer->writeUInt8(static_cast<std::uint8_t>(m_order));
+  filer->writeDouble(m_length);
+  for (const auto& e : m_equations) e.dwgOutFields(filer);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxStStationEquations::dwgInFields(ZcDbDwgFiler* filer) {
+  // Everything is read into a copy first; this set changes only when the
+  // whole record reads cleanly. The use flag is not filed and stays.
+  KxStStationEquations read(*this);
+  std::uint8_t order = 0;
+  filer->readDouble(&read.m_startStation);
+  filer->readUInt8(&order);
+  filer->readDouble(&read.m_length);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (order > 1 || !std::isfinite(read.m_startStation) || !std::isfinite(read.m_length)) {
+    filer->setFilerStatus(Zcad::eInvalidInput);
+    return filer->filerStatus();
+  }
+  read.m_order = static_cast<KxSt::StationOrderType>(order);
+  for (auto& e : read.m_equations) e.dwgInFields(filer);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  *this = read;
+  return Zcad::eOk;
+}
+
+int KxStStationEquations::serialize(CArchive& archive) {
+  if (archive.IsStoring()) {
+    archive << m_startStation << static_cast<int>(m_order) << m_length;
+    for (auto& e : m_equations)
+      if (!e.serialize(archive)) return 0;
+    return 1;
+  }
+  KxStStationEquations read(*this);
+  int order = 0;
+  archive >> read.m_startStation >> order >> read.m_length;
+  if (order < 0 || order > 1) AfxThrowArchiveException(CArchiveException::badIndex);
+  read.m_order = static_cast<KxSt::StationOrderType>(order);
+  for (auto& e : read.m_equations)
+    if (!e.serialize(archive)) return 0;
+  *this = read;
+  return 1;
+}
