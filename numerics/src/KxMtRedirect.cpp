@@ -536,3 +536,204 @@ int KxMtRedirect::NJ_PRF2(double* points, int* vpp, int* ix, int* iy, int* iz, i
                                               xyCount, interval, closed, recordCap, records, startStation, flags,
                                               recordCount, onCount, length));
 }
+
+int KxMtRedirect::J_SECR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
+                         int* links, int* triangleCount, int* line, int* lineCount, int* closed, int* recordCap,
+                         int* recordCount, int* segments, int* recordTriangles, int* runCount, int* onCount, int* work,
+                         double* records, int* kinds) {
+  return KX_NATIVE_CALL(kUnit, 0,
+                        kxNative().KX_J_SECR(points, vpp, ix, iy, iz, pointCount, triangles, links, triangleCount, line,
+                                             lineCount, closed, recordCap, recordCount, segments, recordTriangles,
+                                             runCount, onCount, work, records, kinds));
+}
+
+int KxMtRedirect::JJ_SECA(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                          int* links1, int* triangleCount1, int* on1, int* runs1, int* work1, double* points2,
+                          int* vpp2, int* ix2, int* iy2, int* iz2, int* pointCount2, int* triangles2, int* links2,
+                          int* triangleCount2, int* on2, int* runs2, int* work2, double* xy, int* xyCount, int* closed,
+                          int* recordCap, int* recordCount, int* segments, int* flags, int* crossings, int* pieceCap,
+                          int* pieceCount, double* records, int* pieceFirst, int* pieceLast, int* pieceSign, int* both,
+                          int* firstBoth, int* lastBoth, int* deepestCut, int* deepestFill, int* work, int* workCap,
+                          double* cutArea, double* fillArea) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_JJ_SECA(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, on1, runs1,
+                            work1, points2, vpp2, ix2, iy2, iz2, pointCount2, triangles2, links2, triangleCount2, on2,
+                            runs2, work2, xy, xyCount, closed, recordCap, recordCount, segments, flags, crossings,
+                            pieceCap, pieceCount, records, pieceFirst, pieceLast, pieceSign, both, firstBoth, lastBoth,
+                            deepestCut, deepestFill, work, workCap, cutArea, fillArea));
+}
+
+int KxMtRedirect::JN_MTR2(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                          int* links1, int* triangleCount1, int* first1, int* last1, int* counted1, int* pieces,
+                          int* largest, int* uncovered1, int* work1, double* points2, int* vpp2, int* ix2, int* iy2,
+                          int* iz2, int* pointCount2, int* triangles2, int* links2, int* triangleCount2, int* first2,
+                          int* last2, int* counted2, int* classes, int* above, int* below, int* mixed, int* uncovered2,
+                          int* swap, double* cut, double* fill, double* overlap, double* cutArea, double* fillArea,
+                          double* area1, double* area2, double* maxDifference) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_JN_MTR2(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, first1,
+                            last1, counted1, pieces, largest, uncovered1, work1, points2, vpp2, ix2, iy2, iz2,
+                            pointCount2, triangles2, links2, triangleCount2, first2, last2, counted2, classes, above,
+                            below, mixed, uncovered2, swap, cut, fill, overlap, cutArea, fillArea, area1, area2,
+                            maxDifference));
+}
+
+int KxMtRedirect::JN_MTR3(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                          int* links1, int* triangleCount1, int* first1, int* last1, int* counted1, int* pieces,
+                          int* largest, int* uncovered1, int* work1, double* points2, int* vpp2, int* ix2, int* iy2,
+                          int* iz2, int* pointCount2, int* triangles2, int* links2, int* triangleCount2, int* first2,
+                          int* last2, int* columns, int* rows, int* cells, double* step, double* cut, double* fill,
+                          double* area, double* originX, double* originY, double* maxDifference) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_JN_MTR3(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, first1,
+                            last1, counted1, pieces, largest, uncovered1, work1, points2, vpp2, ix2, iy2, iz2,
+                            pointCount2, triangles2, links2, triangleCount2, first2, last2, columns, rows, cells, step,
+                            cut, fill, area, originX, originY, maxDifference));
+}
+
+int KxMtRedirect::JN_MTR5(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles,
+                          int* links, int* triangleCount, int* first, int* last, int* columns, int* rows,
+                          int* matrixCap, int* onCount, int* offCount, double* grid, int* mode, int* lowest,
+                          int* highest, int* nodeTriangles, int* work, int* workCap, double* matrix, int* flags) {
+  return KX_NATIVE_CALL(kUnit, 0,
+                        kxNative().KX_JN_MTR5(points, vpp, ix, iy, iz, pointCount, triangles, links, triangleCount,
+                                              first, last, columns, rows, matrixCap, onCount, offCount, grid, mode,
+                                              lowest, highest, nodeTriangles, work, workCap, matrix, flags));
+}
+
+int KxMtRedirect::JN_MTR7(double* matrix, int* columns, int* rows, int* flags, int* diagonal, int* firstColumn,
+                          int* lastColumn, int* firstRow, int* lastRow, int* skipped, int* halfCells, double* grid,
+                          int* vpp, int* ix, int* iy, int* iz, int* pointCap, int* pointCount, double* points,
+                          int* triangles, int* links, int* triangleCount, int* triangleCap, int* nodePoints,
+                          int* borderEdges, int* work, int* workCap) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_JN_MTR7(matrix, columns, rows, flags, diagonal, firstColumn, lastColumn, firstRow, lastRow, skipped,
+                            halfCells, grid, vpp, ix, iy, iz, pointCap, pointCount, points, triangles, links,
+                            triangleCount, triangleCap, nodePoints, borderEdges, work, workCap));
+}
+
+int KxMtRedirect::IN_MTR1(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                          int* links1, int* triangleCount1, int* first1, int* last1, int* counted1, int* pieces,
+                          int* largest, int* uncovered1, int* work1, double* points2, int* vpp2, int* ix2, int* iy2,
+                          int* iz2, int* pointCount2, int* triangles2, int* links2, int* triangleCount2, int* first2,
+                          int* last2, int* counted2, double* cut, double* fill, double* overlap, double* cutArea,
+                          double* fillArea, double* area1) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_IN_MTR1(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, first1,
+                            last1, counted1, pieces, largest, uncovered1, work1, points2, vpp2, ix2, iy2, iz2,
+                            pointCount2, triangles2, links2, triangleCount2, first2, last2, counted2, cut, fill,
+                            overlap, cutArea, fillArea, area1));
+}
+
+int KxMtRedirect::IN_MTR2(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                          int* links1, int* triangleCount1, int* first1, int* last1, int* counted1, int* pieces,
+                          int* largest, int* uncovered1, int* work1, double* points2, double* shift, int* vpp2,
+                          int* ix2, int* iy2, int* iz2, int* pointCount2, int* triangles2, int* links2,
+                          int* triangleCount2, int* first2, int* last2, int* counted2, double* cut, double* fill,
+                          double* overlap, double* cutArea, double* fillArea, double* area1) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_IN_MTR2(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, first1,
+                            last1, counted1, pieces, largest, uncovered1, work1, points2, shift, vpp2, ix2, iy2, iz2,
+                            pointCount2, triangles2, links2, triangleCount2, first2, last2, counted2, cut, fill,
+                            overlap, cutArea, fillArea, area1));
+}
+
+int KxMtRedirect::IN_MTR3(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                          int* links1, int* triangleCount1, int* first1, int* last1, int* counted1, int* pieces,
+                          int* largest, int* uncovered1, int* work1, double* points2, int* vpp2, int* ix2, int* iy2,
+                          int* iz2, int* pointCount2, int* triangles2, int* links2, int* triangleCount2, int* first2,
+                          int* last2, int* counted2, double* cutX, double* cutY, double* fillX, double* fillY,
+                          double* cut, double* fill) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_IN_MTR3(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, first1,
+                            last1, counted1, pieces, largest, uncovered1, work1, points2, vpp2, ix2, iy2, iz2,
+                            pointCount2, triangles2, links2, triangleCount2, first2, last2, counted2, cutX, cutY, fillX,
+                            fillY, cut, fill));
+}
+
+int KxMtRedirect::JJ_FLP2(double* points, double* minArea, double* angleBefore, double* angleAfter, int* vpp, int* ix,
+                          int* iy, int* iz, int* pointCount, int* triangles, int* links, int* triangleCount,
+                          int* constraints, int* constraintCount, int* seeds, int* seedCount, int* mode, int* triangle,
+                          int* neighbour, int* maxSteps, int* flipped, int* checked, int* log, int* logCap,
+                          int* logCount, int* kept, int* steps, int* work) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_JJ_FLP2(points, minArea, angleBefore, angleAfter, vpp, ix, iy, iz, pointCount, triangles, links,
+                            triangleCount, constraints, constraintCount, seeds, seedCount, mode, triangle, neighbour,
+                            maxSteps, flipped, checked, log, logCap, logCount, kept, steps, work));
+}
+
+int KxMtRedirect::JJ_BR10(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                          int* triangles, int* links, int* triangleCount, int* triangleCap, int* edges, int* edgeCount,
+                          int* edgeCap, double* lines, int* lvpp, int* lix, int* liy, int* liz, int* lineCount,
+                          int* zMode, signed char* lineFlags, int* added, int* crossings, int* outside, int* flipped,
+                          int* lineNumbers, int* chain, int* chainCount, int* chainCap, int* maxSteps, double* tol,
+                          int* steps, int* work, int* workCap) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_JJ_BR10(points, vpp, ix, iy, iz, pointCount, pointCap, triangles, links, triangleCount, triangleCap,
+                            edges, edgeCount, edgeCap, lines, lvpp, lix, liy, liz, lineCount, zMode, lineFlags, added,
+                            crossings, outside, flipped, lineNumbers, chain, chainCount, chainCap, maxSteps, tol, steps,
+                            work, workCap));
+}
+
+int KxMtRedirect::JJ_BR30(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                          signed char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
+                          int* chain, int* chainCount, int* chainCap, double* lines, int* lvpp, int* lix, int* liy,
+                          int* liz, int* lineCount, int* zMode, int* edges, int* edgeCount, int* edgeCap,
+                          int* lineNumbers, int* lineAdded, int* lineCrossings, int* lineOutside, int* flipped,
+                          double* boundaries, int* bvpp, int* bix, int* biy, int* biz, int* boundaryCount, double* tol,
+                          int* mode, int* boundaryNumbers, int* boundaryFlags, int* boundaryAdded,
+                          int* boundaryCrossings, int* boundaryOutside, int* removed, int* unused, int* rings,
+                          int* lineFlags, int* skippedSegments, int* work, int* workCap, double* info, int* maxSteps,
+                          int* steps) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_JJ_BR30(points, vpp, ix, iy, iz, pointCount, pointCap, pointFlags, triangles, links, triangleCount,
+                            triangleCap, chain, chainCount, chainCap, lines, lvpp, lix, liy, liz, lineCount, zMode,
+                            edges, edgeCount, edgeCap, lineNumbers, lineAdded, lineCrossings, lineOutside, flipped,
+                            boundaries, bvpp, bix, biy, biz, boundaryCount, tol, mode, boundaryNumbers, boundaryFlags,
+                            boundaryAdded, boundaryCrossings, boundaryOutside, removed, unused, rings, lineFlags,
+                            skippedSegments, work, workCap, info, maxSteps, steps));
+}
+
+int KxMtRedirect::JJ_BR01(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                          int* triangles, int* links, int* triangleCount, int* triangleCap, int* edges, int* edgeCount,
+                          int* edgeCap, double* boundaries, int* bvpp, int* bix, int* biy, int* biz, int* boundaryCount,
+                          int* mode, signed char* pointFlags, int* added, int* crossings, int* removed,
+                          int* boundaryNumbers, int* chain, int* chainCount, int* chainCap, int* maxSteps, double* tol,
+                          int* steps, int* work, int* workCap) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_JJ_BR01(points, vpp, ix, iy, iz, pointCount, pointCap, triangles, links, triangleCount, triangleCap,
+                            edges, edgeCount, edgeCap, boundaries, bvpp, bix, biy, biz, boundaryCount, mode, pointFlags,
+                            added, crossings, removed, boundaryNumbers, chain, chainCount, chainCap, maxSteps, tol,
+                            steps, work, workCap));
+}
+
+int KxMtRedirect::JJ_BR03(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                          signed char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
+                          int* chain, int* chainCount, int* chainCap, double* lines, int* lvpp, int* lix, int* liy,
+                          int* liz, int* lineCount, int* zMode, int* edges, int* edgeCount, int* edgeCap,
+                          int* lineNumbers, int* lineAdded, int* lineCrossings, int* lineOutside, int* flipped,
+                          int* clipped, double* boundaries, int* bvpp, int* bix, int* biy, int* biz, int* boundaryCount,
+                          double* tol, int* mode, int* boundaryNumbers, int* boundaryFlags, int* boundaryAdded,
+                          int* boundaryCrossings, int* boundaryOutside, int* removed, int* unused, int* rings,
+                          int* lineFlags, int* skippedSegments, int* work, int* workCap, double* info, int* maxSteps,
+                          int* steps, int* boundaryFlips) {
+  return KX_NATIVE_CALL(
+      kUnit, 0,
+      kxNative().KX_JJ_BR03(points, vpp, ix, iy, iz, pointCount, pointCap, pointFlags, triangles, links, triangleCount,
+                            triangleCap, chain, chainCount, chainCap, lines, lvpp, lix, liy, liz, lineCount, zMode,
+                            edges, edgeCount, edgeCap, lineNumbers, lineAdded, lineCrossings, lineOutside, flipped,
+                            clipped, boundaries, bvpp, bix, biy, biz, boundaryCount, tol, mode, boundaryNumbers,
+                            boundaryFlags, boundaryAdded, boundaryCrossings, boundaryOutside, removed, unused, rings,
+                            lineFlags, skippedSegments, work, workCap, info, maxSteps, steps, boundaryFlips));
+}

@@ -274,4 +274,110 @@ public:
                      int* triangleCount, double* xy, int* xyCount, double* interval, int* closed, int* recordCap,
                      double* records, double* startStation, signed char* flags, int* recordCount, int* onCount,
                      double* length);
+  // Sections along a plan polyline, volumes between surfaces, height matrices, edge flips,
+  // break lines and boundaries in an existing triangulation (see the native library's
+  // NativeTinSections.h, NativeTinVolumes.h and NativeTinBreaklines.h).
+  // Section of a surface along a polyline of point numbers; 0 done.
+  static int J_SECR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, int* links,
+                    int* triangleCount, int* line, int* lineCount, int* closed, int* recordCap, int* recordCount,
+                    int* segments, int* recordTriangles, int* runCount, int* onCount, int* work, double* records,
+                    int* kinds);
+  // Sections of two surfaces along a plan polyline with the cut and fill areas between them; 0 done.
+  static int JJ_SECA(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                     int* links1, int* triangleCount1, int* on1, int* runs1, int* work1, double* points2, int* vpp2,
+                     int* ix2, int* iy2, int* iz2, int* pointCount2, int* triangles2, int* links2,
+                     int* triangleCount2, int* on2, int* runs2, int* work2, double* xy, int* xyCount, int* closed,
+                     int* recordCap, int* recordCount, int* segments, int* flags, int* crossings, int* pieceCap,
+                     int* pieceCount, double* records, int* pieceFirst, int* pieceLast, int* pieceSign, int* both,
+                     int* firstBoth, int* lastBoth, int* deepestCut, int* deepestFill, int* work, int* workCap,
+                     double* cutArea, double* fillArea);
+  // Exact cut and fill volumes between two surfaces with per-triangle classes; 0 done.
+  static int JN_MTR2(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                     int* links1, int* triangleCount1, int* first1, int* last1, int* counted1, int* pieces,
+                     int* largest, int* uncovered1, int* work1, double* points2, int* vpp2, int* ix2, int* iy2,
+                     int* iz2, int* pointCount2, int* triangles2, int* links2, int* triangleCount2, int* first2,
+                     int* last2, int* counted2, int* classes, int* above, int* below, int* mixed, int* uncovered2,
+                     int* swap, double* cut, double* fill, double* overlap, double* cutArea, double* fillArea,
+                     double* area1, double* area2, double* maxDifference);
+  // Cut and fill volumes between two surfaces by the grid method; 0 done.
+  static int JN_MTR3(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                     int* links1, int* triangleCount1, int* first1, int* last1, int* counted1, int* pieces,
+                     int* largest, int* uncovered1, int* work1, double* points2, int* vpp2, int* ix2, int* iy2,
+                     int* iz2, int* pointCount2, int* triangles2, int* links2, int* triangleCount2, int* first2,
+                     int* last2, int* columns, int* rows, int* cells, double* step, double* cut, double* fill,
+                     double* area, double* originX, double* originY, double* maxDifference);
+  // Height (or slope) matrix of a surface on a regular grid; 0 done.
+  static int JN_MTR5(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, int* links,
+                     int* triangleCount, int* first, int* last, int* columns, int* rows, int* matrixCap,
+                     int* onCount, int* offCount, double* grid, int* mode, int* lowest, int* highest,
+                     int* nodeTriangles, int* work, int* workCap, double* matrix, int* flags);
+  // Triangulation of a height matrix; 0 done.
+  static int JN_MTR7(double* matrix, int* columns, int* rows, int* flags, int* diagonal, int* firstColumn,
+                     int* lastColumn, int* firstRow, int* lastRow, int* skipped, int* halfCells, double* grid,
+                     int* vpp, int* ix, int* iy, int* iz, int* pointCap, int* pointCount, double* points,
+                     int* triangles, int* links, int* triangleCount, int* triangleCap, int* nodePoints,
+                     int* borderEdges, int* work, int* workCap);
+  // Cut and fill volumes and areas between two surfaces; 0 done.
+  static int IN_MTR1(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                     int* links1, int* triangleCount1, int* first1, int* last1, int* counted1, int* pieces,
+                     int* largest, int* uncovered1, int* work1, double* points2, int* vpp2, int* ix2, int* iy2,
+                     int* iz2, int* pointCount2, int* triangles2, int* links2, int* triangleCount2, int* first2,
+                     int* last2, int* counted2, double* cut, double* fill, double* overlap, double* cutArea,
+                     double* fillArea, double* area1);
+  // The same with the second surface raised by *shift; 0 done.
+  static int IN_MTR2(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                     int* links1, int* triangleCount1, int* first1, int* last1, int* counted1, int* pieces,
+                     int* largest, int* uncovered1, int* work1, double* points2, double* shift, int* vpp2, int* ix2,
+                     int* iy2, int* iz2, int* pointCount2, int* triangles2, int* links2, int* triangleCount2,
+                     int* first2, int* last2, int* counted2, double* cut, double* fill, double* overlap,
+                     double* cutArea, double* fillArea, double* area1);
+  // Plan centres of the cut and fill volumes between two surfaces; 0 done.
+  static int IN_MTR3(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
+                     int* links1, int* triangleCount1, int* first1, int* last1, int* counted1, int* pieces,
+                     int* largest, int* uncovered1, int* work1, double* points2, int* vpp2, int* ix2, int* iy2,
+                     int* iz2, int* pointCount2, int* triangles2, int* links2, int* triangleCount2, int* first2,
+                     int* last2, int* counted2, double* cutX, double* cutY, double* fillX, double* fillY,
+                     double* cut, double* fill);
+  // Lawson flips towards the constrained Delaunay triangulation, or one forced flip; 0 done.
+  static int JJ_FLP2(double* points, double* minArea, double* angleBefore, double* angleAfter, int* vpp, int* ix,
+                     int* iy, int* iz, int* pointCount, int* triangles, int* links, int* triangleCount,
+                     int* constraints, int* constraintCount, int* seeds, int* seedCount, int* mode, int* triangle,
+                     int* neighbour, int* maxSteps, int* flipped, int* checked, int* log, int* logCap,
+                     int* logCount, int* kept, int* steps, int* work);
+  // Break lines forced into a triangulation; 0 done.
+  static int JJ_BR10(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                     int* triangles, int* links, int* triangleCount, int* triangleCap, int* edges, int* edgeCount,
+                     int* edgeCap, double* lines, int* lvpp, int* lix, int* liy, int* liz, int* lineCount,
+                     int* zMode, signed char* lineFlags, int* added, int* crossings, int* outside, int* flipped,
+                     int* lineNumbers, int* chain, int* chainCount, int* chainCap, int* maxSteps, double* tol,
+                     int* steps, int* work, int* workCap);
+  // Break lines then boundaries clipping the triangulation; 0 done.
+  static int JJ_BR30(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                     signed char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
+                     int* chain, int* chainCount, int* chainCap, double* lines, int* lvpp, int* lix, int* liy,
+                     int* liz, int* lineCount, int* zMode, int* edges, int* edgeCount, int* edgeCap,
+                     int* lineNumbers, int* lineAdded, int* lineCrossings, int* lineOutside, int* flipped,
+                     double* boundaries, int* bvpp, int* bix, int* biy, int* biz, int* boundaryCount, double* tol,
+                     int* mode, int* boundaryNumbers, int* boundaryFlags, int* boundaryAdded,
+                     int* boundaryCrossings, int* boundaryOutside, int* removed, int* unused, int* rings,
+                     int* lineFlags, int* skippedSegments, int* work, int* workCap, double* info, int* maxSteps,
+                     int* steps);
+  // Boundaries cut into a triangulation; 0 done.
+  static int JJ_BR01(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                     int* triangles, int* links, int* triangleCount, int* triangleCap, int* edges, int* edgeCount,
+                     int* edgeCap, double* boundaries, int* bvpp, int* bix, int* biy, int* biz, int* boundaryCount,
+                     int* mode, signed char* pointFlags, int* added, int* crossings, int* removed,
+                     int* boundaryNumbers, int* chain, int* chainCount, int* chainCap, int* maxSteps, double* tol,
+                     int* steps, int* work, int* workCap);
+  // Boundaries then break lines into what is left; 0 done.
+  static int JJ_BR03(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap,
+                     signed char* pointFlags, int* triangles, int* links, int* triangleCount, int* triangleCap,
+                     int* chain, int* chainCount, int* chainCap, double* lines, int* lvpp, int* lix, int* liy,
+                     int* liz, int* lineCount, int* zMode, int* edges, int* edgeCount, int* edgeCap,
+                     int* lineNumbers, int* lineAdded, int* lineCrossings, int* lineOutside, int* flipped,
+                     int* clipped, double* boundaries, int* bvpp, int* bix, int* biy, int* biz,
+                     int* boundaryCount, double* tol, int* mode, int* boundaryNumbers, int* boundaryFlags,
+                     int* boundaryAdded, int* boundaryCrossings, int* boundaryOutside, int* removed, int* unused,
+                     int* rings, int* lineFlags, int* skippedSegments, int* work, int* workCap, double* info,
+                     int* maxSteps, int* steps, int* boundaryFlips);
 };

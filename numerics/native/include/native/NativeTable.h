@@ -35,6 +35,9 @@
 #include <native/NativeSlope.h>
 #include <native/NativeRegions.h>
 #include <native/NativeTinMeasures.h>
+#include <native/NativeTinSections.h>
+#include <native/NativeTinVolumes.h>
+#include <native/NativeTinBreaklines.h>
 
 struct KxNativeTable : KxNativeClothoidTable, KxNativeBiclothoidTable, KxNativeTransitionTable, KxNativeFilletTable,
                        KxNativeClipTable, KxNativePointSetTable,
@@ -43,7 +46,9 @@ struct KxNativeTable : KxNativeClothoidTable, KxNativeBiclothoidTable, KxNativeT
                        KxNativeGradingTable, KxNativeClothoidToolTable, KxNativeTinToolTable,
                        KxNativeClothoidPairTable, KxNativeArcExtIntTable, KxNativeFilletClothoidTable,
                        KxNativeTangentClothoidTable, KxNativeTransitionParameterTable, KxNativeAlignmentTable,
-                       KxNativeRegionTable, KxNativeTinMeasureTable {};
+                       KxNativeRegionTable, KxNativeTinMeasureTable,
+                       KxNativeTinSectionTable, KxNativeTinVolumeTable,
+                       KxNativeTinBreaklineTable {};
 
 // The table the module calls through (initially the library's own routines).
 KxNativeTable& kxNative();
