@@ -42,12 +42,20 @@ std::vector<int> borderRings(const int* tris, const int* links, int nt) {
   return rings;
 }
 
-int Mesh::cellX(double x) const {
-  return std::clamp(static_cast<int>(std::floor((x - minX) / mCell)), 0, mNx - 1);
+namespace {
+// The cell of a coordinate, clamped to the grid before the conversion to
+// int: a query far outside the mesh (or not a number) lands in a border cell
+// instead of overflowing the conversion.
+int CellOf(double offset, double cell, int count) {
+  const double c = std::floor(offset / cell);
+  if (!(c > 0.0)) return 0;
+  if (c >= static_cast<double>(count - 1)) return count - 1;
+  return static_cast<int>(c);
 }
-int Mesh::cellY(double y) const {
-  return std::clamp(static_cast<int>(std::floor((y - minY) / mCell)), 0, mNy - 1);
-}
+}  // namespace
+
+int Mesh::cellX(double x) const { return CellOf(x - minX, mCell, mNx); }
+int Mesh::cellY(double y) const { return CellOf(y - minY, mCell, mNy); }
 
 void Mesh::index() {
   minX = minY = 1e300;
