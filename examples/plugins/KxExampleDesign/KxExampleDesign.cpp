@@ -16,6 +16,10 @@
 //                             and a switch) with a survey point and a leader
 //   KXDEMOAREA   (ДЕМОПЛОЩ)   an internal point: traces the boundary of the
 //                             area around it with the host's BOUNDARY command
+//   KXDEMOSTATIONS (ДЕМОПК)   a point on a curve, the station of its start
+//                             and a step: ticks and station texts along the
+//                             curve, through the styles module's curve
+//                             adapter, station equations and station values
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -26,9 +30,15 @@
 #include <db/HostApplicationServices.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <db/AdsNames.h>
+#include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
+#include <db/entities/Text.h>
 #include <ed/SelectionSet.h>
 #include <ed/UserInput.h>
+#include <appearance/KxDbCurveDecorator.h>
+#include <appearance/KxStStationEquations.h>
+#include <appearance/KxStValueStation.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbBreak.h>
@@ -50,12 +60,13 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 // The modules whose classes and functions the commands use, lowest first.
-constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx"};
+constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -320,6 +331,88 @@ void AreaCommand() {
   Say(L"Traced a boundary of " + std::to_wstring(n) + L" vertices enclosing " + Fixed(area) + L".");
 }
 
+
+// KXDEMOSTATIONS: stationing of a curve picked at a point.
+void StationsCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr) {
+    Say(L"KXDEMOSTATIONS: no current drawing.");
+    return;
+  }
+  ads_name picked;
+  ads_point at;
+  if (zcedEntSel(L"\nCurve to station: ", picked, at) != RTNORM) {
+    Say(L"KXDEMOSTATIONS: nothing picked.");
+    return;
+  }
+  double startStation = 0.0, step = 0.0;
+  if (zcedGetReal(L"\nStation of the start: ", &startStation) != RTNORM ||
+      zcedGetReal(L"\nStep: ", &step) != RTNORM) {
+    Say(L"KXDEMOSTATIONS: cancelled, nothing added.");
+    return;
+  }
+  if (!(step >= 1.0) || !std::isfinite(startStation) || std::fabs(startStation) > 1e9) {
+    Say(L"KXDEMOSTATIONS: the step must be at least 1 and the start a plain station, nothing added.");
+    return;
+  }
+  ZcDbObjectId id;
+  ZcDbCurve* curve = nullptr;
+  if (zcdbGetObjectId(id, picked) != Zcad::eOk || zcdbOpenObject(curve, id, ZcDb::kForRead) != Zcad::eOk) {
+    Say(L"KXDEMOSTATIONS: the picked object is not a curve.");
+    return;
+  }
+  // The adapter measures along the plan projection of whatever curve it is.
+  KxDbCurveDecorator plan(curve);
+  const double length2d = plan.length2d(), length3d = plan.length3d();
+  ZcArray<double> stations;
+  if (!(length2d > 0.0) || plan.getPointDistArray(step, stations) != 1) {
+    curve->close();
+    Say(L"KXDEMOSTATIONS: the curve has no length.");
+    return;
+  }
+  std::vector<ZcGePoint2d> points, aheads;
+  for (int i = 0; i < stations.length(); ++i) {
+    const double s = stations[i];
+    points.push_back(plan.pointLocation(s));
+    aheads.push_back(plan.pointLocation(s + (s + 0.01 <= length2d ? 0.01 : -0.01)));
+  }
+  curve->close();
+
+  KxStStationEquations equations;
+  equations.set(startStation, KxSt::kStationIncreasing, length2d, 0);
+  KxStValueStation format;
+  CString first, last;
+  for (std::size_t i = 0; i < points.size(); ++i) {
+    const double s = stations[static_cast<int>(i)];
+    ZcGeVector2d along = aheads[i] - points[i];
+    if (s + 0.01 > length2d) along = -along;
+    if (along.length() < 1e-12) continue;
+    along.normalize();
+    const ZcGeVector2d left(-along.y, along.x);
+    const ZcGePoint2d p = points[i];
+    const ZcGePoint2d tip = p + left * 2.0;
+    const CString text = format.valueString(s, equations, CString(L"-"));
+    if (i == 0) first = text;
+    last = text;
+    auto* tick = new ZcDbLine(ZcGePoint3d(p.x, p.y, 0), ZcGePoint3d(tip.x, tip.y, 0));
+    auto* label = new ZcDbText(ZcGePoint3d(tip.x + left.x * 0.5, tip.y + left.y * 0.5, 0), text.GetString());
+    label->setHeight(1.5);
+    label->setRotation(std::atan2(left.y, left.x));
+    if (!Append(tick, db)) {
+      delete label;
+      Say(L"KXDEMOSTATIONS: cannot add the stations.");
+      return;
+    }
+    if (!Append(label, db)) {
+      Say(L"KXDEMOSTATIONS: cannot add the stations.");
+      return;
+    }
+  }
+  Say(L"Stationed a curve of plan length " + Fixed(length2d) + L" (3D " + Fixed(length3d) + L"): " +
+      std::to_wstring(points.size()) + L" stations from " + std::wstring(first.GetString()) + L" to " +
+      std::wstring(last.GetString()) + L".");
+}
+
 }  // namespace
 
 class KxExampleDesignApp {
@@ -342,6 +435,8 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPLAN", L"ДЕМОПЛАН", ZCRX_CMD_MODAL, &PlanCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAREA", L"ДЕМОПЛОЩ", ZCRX_CMD_MODAL, &AreaCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSTATIONS", L"ДЕМОПК", ZCRX_CMD_MODAL, &StationsCommand) !=
                 Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           return kRetError;
