@@ -1,6 +1,7 @@
 // Natural comparison, sorting and numbered names.
 #include <appearance/KxStNaturalSort.h>
 
+#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 
 #include <db/Object.h>
@@ -92,8 +93,8 @@ void SwapIfPresent(ZcArray<T>* array, int i, int k) {
 // Whether the open container holds the name.
 int ContainerHasName(ZcDbObject* container, const CString& name) {
   if (KxDbTreeNode* node = KxDbTreeNode::cast(container); node != nullptr) return node->isKeyExist(name);
-  // Label styles gain their list of child styles with the labels; until
-  // then a label style holds no names.
+  // A label style holds the names of its child styles.
+  if (KxDbLabelStyle* style = KxDbLabelStyle::cast(container); style != nullptr) return style->isNameExist(name);
   return 0;
 }
 

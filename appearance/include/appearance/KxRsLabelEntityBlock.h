@@ -1,0 +1,98 @@
+// KxRsLabelEntityBlock: the label component that shows a block of the
+// drawing. The block is anchored to the labelled object or to a point of
+// another component, placed so that one of its attachment points lies on
+// the anchor location, sized to a height or by scale factors (which
+// station data can multiply), turned with its anchor direction and drawn
+// once or repeated in a row.
+//
+// Filed after the base record: UInt32 version (3), the twenty properties
+// (versions 1 and 2 hold fewer, see dwgInFields).
+#pragma once
+
+#include <appearance/KxRsLabelEntity.h>
+
+#include <ge/BoundBlock2d.h>
+
+class KxRsLabelEntityBlock : public KxRsLabelEntity {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 3;
+
+  explicit KxRsLabelEntityBlock(ZcDbObject* owner = nullptr);
+  KxRsLabelEntityBlock(const KxRsLabelEntityBlock& other);
+  KxRsLabelEntityBlock& operator=(const KxRsLabelEntityBlock& other);
+  ~KxRsLabelEntityBlock() override;
+
+  void setOwnerDbObject(ZcDbObject* owner) override;
+  KxSt::LabelEntityType type() const override { return KxSt::kLabelEntityBlock; }
+  KxRsLabelEntity* clone() const override;
+  int isAnchor(const CString& name) const override;
+  void removeAnchor(const CString& name) override;
+  int checkAnchor(const CString& name) const override;
+  // A block reference (caller owns it), or null.
+  ZcDbEntity* acadEntity() const override;
+  // Codes 3..11 points of the turned bounding box; any other the insertion
+  // point.
+  ZcGePoint2d acadPointLocation(unsigned char code) const override;
+  ZcGeVector2d acadDirection() const override;
+  void drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labelEntity, ZcDbEntity* labelledEntity,
+                  int flag) const override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  KXRS_LABEL_PROPERTY(KxStPropertyString, anchorEntity, m_anchorEntity)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, anchorPoint, m_anchorPoint)
+  KXRS_LABEL_PROPERTY(KxStPropertyBlock, block, m_block)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, height, m_height)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, angle, m_angle)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, attachment, m_attachment)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, offsetX, m_offsetX)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, offsetY, m_offsetY)
+  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, useScale, m_useScale)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, scaleHorizontal, m_scaleHorizontal)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, scaleVertical, m_scaleVertical)
+  KXRS_LABEL_PROPERTY(KxStPropertyInteger, count, m_count)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, step, m_step)
+  KXRS_LABEL_PROPERTY(KxStPropertyColor, color, m_color)
+  KXRS_LABEL_PROPERTY(KxStPropertyLinetype, linetype, m_linetype)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, lineweight, m_lineweight)
+  KXRS_LABEL_PROPERTY(KxStPropertyString, scaleHorizontalSD, m_scaleHorizontalSD)
+  KXRS_LABEL_PROPERTY(KxStPropertyString, scaleVerticalSD, m_scaleVerticalSD)
+  KXRS_LABEL_PROPERTY(KxStPropertyString, countSD, m_countSD)
+  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, useScaleViewSD, m_useScaleViewSD)
+
+  int setAnchorEntity(const CString& name);
+
+  using KxRsLabelEntity::acadPointLocation;
+  // The anchor location with the offsets, or no point.
+  ZcGePoint2d acadPointLocation() const;
+  // The insertion point of the block reference, or no point.
+  ZcGePoint2d acadPointInsertion() const;
+  double acadBlockScaleHorizontal() const;
+  double acadBlockScaleVertical() const;
+  // The turned bounding box of the block inserted at `insertion`.
+  ZcGeBoundBlock2d acadBound(const ZcGePoint2d& insertion) const;
+
+private:
+  KxStPropertyString m_anchorEntity;
+  KxStPropertyEnum m_anchorPoint;
+  KxStPropertyBlock m_block;
+  KxStPropertyDouble m_height;
+  KxStPropertyDouble m_angle;
+  KxStPropertyEnum m_attachment;
+  KxStPropertyDouble m_offsetX;
+  KxStPropertyDouble m_offsetY;
+  KxStPropertyBoolean m_useScale;
+  KxStPropertyDouble m_scaleHorizontal;
+  KxStPropertyDouble m_scaleVertical;
+  KxStPropertyInteger m_count;
+  KxStPropertyDouble m_step;
+  KxStPropertyColor m_color;
+  KxStPropertyLinetype m_linetype;
+  KxStPropertyEnum m_lineweight;
+  KxStPropertyString m_scaleHorizontalSD;
+  KxStPropertyString m_scaleVerticalSD;
+  KxStPropertyString m_countSD;
+  KxStPropertyBoolean m_useScaleViewSD;
+
+  double blockScale(bool horizontal) const;
+};

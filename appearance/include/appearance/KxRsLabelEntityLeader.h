@@ -1,0 +1,73 @@
+// KxRsLabelEntityLeader: the label component that draws an arrow line from
+// one location of the labelled object (A) to another (B) and a shelf from B
+// along the layout's reference direction, on which texts of the layout can
+// sit. Texts anchored to the leader ask it whether to flip (needFlipText)
+// and may size the shelf by their width. Both points come from the feature
+// data; the leader depends on no other component.
+//
+// Filed after the base record: UInt32 version (1), the eleven properties.
+#pragma once
+
+#include <appearance/KxRsLabelEntity.h>
+
+class KxRsLabelEntityLeader : public KxRsLabelEntity {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  explicit KxRsLabelEntityLeader(ZcDbObject* owner = nullptr);
+  KxRsLabelEntityLeader(const KxRsLabelEntityLeader& other);
+  KxRsLabelEntityLeader& operator=(const KxRsLabelEntityLeader& other);
+  ~KxRsLabelEntityLeader() override;
+
+  void setOwnerDbObject(ZcDbObject* owner) override;
+  KxSt::LabelEntityType type() const override { return KxSt::kLabelEntityLeader; }
+  KxRsLabelEntity* clone() const override;
+  int isAnchor(const CString& name) const override;
+  void removeAnchor(const CString& name) override;
+  int checkAnchor(const CString& name) const override;
+  // The shelf as a host line (caller owns it), or null.
+  ZcDbEntity* acadEntity() const override;
+  // 0 shelf start, 1 middle, 2 end; other codes no point.
+  ZcGePoint2d acadPointLocation(unsigned char code) const override;
+  ZcGeVector2d acadDirection() const override;
+  void drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labelEntity, ZcDbEntity* labelledEntity,
+                  int flag) const override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, insertionPointAnchorPoint, m_insertionPointAnchorPoint)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, draggedPointAnchorPoint, m_draggedPointAnchorPoint)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, arrowType, m_arrowType)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, arrowSize, m_arrowSize)
+  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, flipReferenceText, m_flipReferenceText)
+  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, useTextWidth, m_useTextWidth)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, lengthShelf, m_lengthShelf)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, angle, m_angle)
+  KXRS_LABEL_PROPERTY(KxStPropertyColor, color, m_color)
+  KXRS_LABEL_PROPERTY(KxStPropertyLinetype, linetype, m_linetype)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, lineweight, m_lineweight)
+
+  ZcGePoint2d acadStartPointLocation() const;
+  ZcGePoint2d acadMiddlePointLocation() const;
+  ZcGePoint2d acadEndPointLocation() const;
+  void calculateShelf(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGeVector2d& reference,
+                      ZcGePoint2d& start, ZcGePoint2d& end) const;
+  int needFlipText() const;
+
+private:
+  KxStPropertyEnum m_insertionPointAnchorPoint;
+  KxStPropertyEnum m_draggedPointAnchorPoint;
+  KxStPropertyEnum m_arrowType;
+  KxStPropertyDouble m_arrowSize;
+  KxStPropertyBoolean m_flipReferenceText;
+  KxStPropertyBoolean m_useTextWidth;
+  KxStPropertyDouble m_lengthShelf;
+  KxStPropertyDouble m_angle;
+  KxStPropertyColor m_color;
+  KxStPropertyLinetype m_linetype;
+  KxStPropertyEnum m_lineweight;
+
+  // A and B from the feature data; false when either is unavailable.
+  bool points(ZcGePoint2d& a, ZcGePoint2d& b) const;
+  bool shelf(ZcGePoint2d& start, ZcGePoint2d& end) const;
+};

@@ -1,0 +1,119 @@
+// Helpers shared by the label components.
+#include "KxRsLabelSupport.h"
+
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStDisplayProperties.h>
+#include <appearance/KxStFeatureData.h>
+
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/Entity.h>
+#include <db/HostApplicationServices.h>
+#include <db/LayerTableRecord.h>
+#include <gi/Context.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <rx/Abort.h>
+
+#include <cmath>
+
+namespace kxst::label {
+
+ZcDbDatabase* workingDatabase() { return zcdbHostApplicationServices()->workingDatabase(); }
+
+ZcDbObjectId byBlockLinetype() {
+  ZcDbDatabase* db = workingDatabase();
+  return db != nullptr ? db->byBlockLinetype() : ZcDbObjectId::kNull;
+}
+
+bool isDraggedComposed(const KxRsLabelLayout* layout) {
+  if (layout == nullptr) return false;
+  KxRsLabelLayout* editable = const_cast<KxRsLabelLayout*>(layout);
+  if (editable->featureData().isDragged() == 0) return false;
+  const KxDbLabelStyle* style = KxDbLabelStyle::cast(layout->ownerStyle());
+  return style != nullptr && style->draggedState().textDrawAsComposed().value() != 0;
+}
+
+bool rotationApplies(const KxRsLabelLayout* layout) {
+  if (layout == nullptr) return false;
+  KxStFeatureData& data = const_cast<KxRsLabelLayout*>(layout)->featureData();
+  if (data.rotation() == -1e20) return false;
+  return data.isDragged() == 0 || isDraggedComposed(layout);
+}
+
+int isGraphReversed(const KxRsLabelLayout* layout) {
+  if (layout == nullptr) return 0;
+  return const_cast<KxRsLabelLayout*>(layout)->featureData().isGraphReversed() != 0 ? 1 : 0;
+}
+
+Zcad::ErrorStatus writeProperties(ZcDbDwgFiler* filer, std::initializer_list<const KxStProperty*> properties) {
+  for (const KxStProperty* p : properties) {
+    const Zcad::ErrorStatus es = p->dwgOutFields(filer);
+    if (es != Zcad::eOk) return es;
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus readProperties(ZcDbDwgFiler* filer, std::initializer_list<KxStProperty*> properties) {
+  for (KxStProperty* p : properties) {
+    const Zcad::ErrorStatus es = p->dwgInFields(filer);
+    if (es != Zcad::eOk) return es;
+  }
+  return Zcad::eOk;
+}
+
+ComponentLayer::ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* layout, ZcDbEntity* labelEntity,
+                               ZcDbEntity* drawn, const wchar_t* source, int line, bool setTraitsLayer) {
+  ZcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
+  if (setTraitsLayer) {
+    ZcDbObjectId layerId = layout != nullptr ? layout->layer().value() : ZcDbObjectId::kNull;
+    ZcDbDatabase* db = labelEntity != nullptr && labelEntity->database() != nullptr ? labelEntity->database()
+                                                                                     : workingDatabase();
+    const bool layerZero = db != nullptr && layerId == db->layerZero();
+    if ((layerZero || layerId.isNull()) && labelEntity != nullptr) layerId = labelEntity->layerId();
+    // A layout without a layer (a damaged record) draws on layer "0".
+    if (layerId.isNull() && db != nullptr) layerId = db->layerZero();
+    if (!layerId.isNull()) traits.setLayer(layerId);
+    if (drawn != nullptr && !layerId.isNull()) drawn->setLayer(layerId);
+  }
+  // The leader opens the layout's own layer and leaves the traits alone.
+  ZcDbObjectId current = traits.layerId();
+  if (!setTraitsLayer && layout != nullptr && !layout->layer().value().isNull()) current = layout->layer().value();
+  if (current.isNull() && workingDatabase() != nullptr) current = workingDatabase()->layerZero();
+  const Zcad::ErrorStatus es = zcdbOpenObject(m_record, current, ZcDb::kForRead);
+  if (es != Zcad::eOk) {
+    m_record = nullptr;
+    zcrx_abort(L"!%s@%d: %s", source, line, zcadErrorStatusText(es));
+  }
+}
+
+ComponentLayer::~ComponentLayer() {
+  if (m_record != nullptr) m_record->close();
+}
+
+bool ComponentLayer::hidden() const { return m_record == nullptr || m_record->isOff() || m_record->isFrozen(); }
+
+bool componentShown(const KxRsLabelEntity& component, ZcGiWorldDraw* worldDraw) {
+  if (component.visibility().value() == 0) return false;
+  if (worldDraw->context() != nullptr && worldDraw->context()->isPlotGeneration() &&
+      component.isPlotGeneration().value() == 0)
+    return false;
+  return true;
+}
+
+void setResolvedTraits(ZcGiWorldDraw* worldDraw, ZcDbLayerTableRecord* layer, ZcDbEntity* labelEntity,
+                       const ZcCmColor& color, const ZcDbObjectId* linetype, ZcDb::LineWeight lineweight) {
+  ZcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
+  traits.setTrueColor(kxstConvertLogicalToRealColor(color, layer, labelEntity).entityColor());
+  if (linetype != nullptr) traits.setLineType(kxstConvertLogicalToRealLinetype(*linetype, layer, labelEntity));
+  traits.setLineWeight(kxstConvertLogicalToRealLineweight(lineweight, layer, labelEntity));
+}
+
+ZcGeVector2d turned(const ZcGeVector2d& v, double angle) {
+  ZcGeVector2d r = v;
+  if (angle != 0.0) r.rotateBy(angle);
+  return r;
+}
+
+}  // namespace kxst::label
