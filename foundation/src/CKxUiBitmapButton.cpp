@@ -119,6 +119,26 @@ BOOL CKxUiBitmapButton::EnableWinXPTheme(BOOL enable) {
   return m_bWinXPTheme;
 }
 
+BOOL CKxUiBitmapButton::DrawParentBackground(CWnd* wnd, CDC* dc, RECT* clip) {
+  if (wnd == nullptr || dc == nullptr || wnd->GetSafeHwnd() == nullptr) return FALSE;
+  CWnd* parent = wnd->GetParent();
+  if (parent == nullptr || parent->GetSafeHwnd() == nullptr) return FALSE;
+  if (clip != nullptr) dc->IntersectClipRect(clip);
+  // No visual-styles library: the parent erases its background itself,
+  // drawn as if the DC were its own.
+  CRect place;
+  wnd->GetWindowRect(&place);
+  parent->ScreenToClient(&place);
+  const CPoint oldOrigin = dc->GetWindowOrg();
+  dc->SetWindowOrg(oldOrigin.x + place.left, oldOrigin.y + place.top);
+  const BOOL painted = parent->SendMessage(WM_ERASEBKGND, reinterpret_cast<WPARAM>(dc->GetSafeHdc()), 0) != 0;
+  dc->SetWindowOrg(oldOrigin);
+  if (clip != nullptr) dc->SelectClipRgn(nullptr);
+  return painted;
+}
+
+int CKxUiBitmapButton::DrawXPTheme(CDC*, CRect, CKxUiBitmapButton*, UINT) { return 0; }
+
 CKxUiBitmapButton::CKxUiBitmapButton() {
   m_bWinXPTheme = 0;
   EnableWinXPTheme(TRUE);
@@ -512,6 +532,11 @@ void CKxUiBitmapButton::OnFillBackground(CDC* dc, const CRect& rect) {
 
 void CKxUiBitmapButton::OnDrawBorder(CDC* dc, CRect& rect, UINT itemState) {
   const bool pressed = (m_bPushed && m_bHot) || (itemState & ODS_SELECTED) != 0 || m_bChecked;
+  if (m_bWinXPTheme && ((m_bPushed && m_bHot) || m_bCaptured || m_bChecked || m_nBorderStyle != kFlat) &&
+      DrawXPTheme(dc, rect, this, itemState)) {
+    rect.DeflateRect(2, 2);
+    return;
+  }
   if (pressed) {
     dc->Draw3dRect(rect, Sys(COLOR_3DDKSHADOW), Sys(COLOR_BTNHIGHLIGHT));
     rect.DeflateRect(1, 1);

@@ -1,5 +1,6 @@
 #include <foundation/CKxUiColorButton.h>
 
+#include <foundation/KxBsDlgSelectColor.h>
 #include <foundation/KxBsServices.h>
 
 #include "CKxUiInternal.h"
@@ -9,45 +10,14 @@
 #include <gdi/DC.h>
 #include <gdi/SystemColors.h>
 #include <mfc/GdiTypes.h>
-#include <mfc/ModalDriver.h>
-
-#include <string>
-#include <vector>
+#include <mfc/MessageQueue.h>
+#include <mfc/PropertySheet.h>
 
 namespace {
 
 COLORREF IndexRgb(int index) {
   const std::uint32_t rgb = ZcCmEntityColor::lookUpRGB(std::uint8_t(index));
   return COLORREF((rgb >> 16) & 0xFF) | (COLORREF((rgb >> 8) & 0xFF) << 8) | (COLORREF(rgb & 0xFF) << 16);
-}
-
-// The colour choice: the user picks one of the offered colours (the modal
-// driver plays the user here). Answers IDOK or IDCANCEL.
-int PickColor(CWnd* parent, int& index, int logical, int byEntity) {
-  std::vector<int> offered;
-  if (logical) {
-    offered.push_back(0);
-    offered.push_back(256);
-  }
-  if (logical && byEntity) offered.push_back(257);
-  for (int i = 1; i <= 255; ++i) offered.push_back(i);
-  kxp::ModalDialogRequest request;
-  request.stateName = L"KxFoundation-KxBsDlgSelectColor";
-  request.dialog = nullptr;
-  (void)parent;
-  for (std::size_t i = 0; i < offered.size(); ++i) {
-    request.entries.push_back(std::wstring(CKxUiColorButton::ColorText(offered[i]).View()));
-    if (offered[i] == index) request.selected.push_back(int(i));
-  }
-  kxbsBeginModalState();
-  const kxp::ModalDialogAnswer answer = kxp::AskModalDialogDriver(request);
-  kxbsEndModalState();
-  if (answer.kind != kxp::ModalDialogAnswer::Kind::kClose || answer.result != IDOK || answer.chosen.size() != 1 ||
-      answer.chosen[0] < 0 || std::size_t(answer.chosen[0]) >= offered.size()) {
-    return IDCANCEL;
-  }
-  index = offered[std::size_t(answer.chosen[0])];
-  return IDOK;
 }
 
 }  // namespace
@@ -172,12 +142,27 @@ void CKxUiColorButton::DrawItem(LPDRAWITEMSTRUCT dis) {
 
 void CKxUiColorButton::OnClicked() {
   kxbs::ResourceSwitch resources;
-  int index = m_nColor;
-  if (PickColor(this, index, m_bLogical, m_bByEntity) == IDOK) {
+  KxBsDlgSelectColor dlg(this);
+  dlg.m_bByEntity = m_bByEntity;
+  dlg.m_bLogical = m_bLogical;
+  dlg.m_nColorIndex = m_nColor;
+  if (dlg.DoModal() == IDOK) {
+    const int index = dlg.m_nColorIndex;
     m_nColor = index >= 0 && index <= 257 ? index : 256;
     RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     CWnd* owner = GetOwner() != nullptr ? GetOwner() : GetParent();
     if (owner != nullptr) owner->SendMessage(KXUI_COLOR_CHANGED, WPARAM(m_nColor), 0);
+  }
+  // On a property page of a sheet over the main frame the nested dialog has
+  // enabled the frame again on closing; the sheet must stay modal.
+  CWnd* parent = GetParent();
+  if (parent != nullptr && parent->IsKindOf(RUNTIME_CLASS(CPropertyPage))) {
+    CWnd* sheet = parent->GetParent();
+    CWnd* frame = AfxGetMainWnd();
+    if (sheet != nullptr && frame != nullptr && sheet->GetParent() == frame) {
+      frame->EnableWindow(FALSE);
+      sheet->EnableWindow(TRUE);
+    }
   }
 }
 

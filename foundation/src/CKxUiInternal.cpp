@@ -13,36 +13,8 @@
 
 namespace kxbs::ui {
 
-namespace {
-
-struct UiString {
-  UINT id;
-  const wchar_t* text;
-};
-
-// The control library's texts, by the ids its callers know them under.
-constexpr UiString kUiStrings[] = {
-    {1001, L"ПоСлою"},
-    {1002, L"ПоБлоку"},
-    {1003, L"ПоПрим"},
-    {1004, L"Цвет %d"},
-    {1005, L"Значение для %s должно быть в диапазоне\nот %s до %s."},
-    {1006, L"Значение для %s имеет неправильный формат."},
-    {1007, L"Значение для %s должно быть в диапазоне\nот %d до %d."},
-    {1035, L"Значение должно быть в диапазоне\nот %s до %s."},
-    {1036, L"Значение имеет неправильный формат."},
-    {1037, L"Значение должно быть в диапазоне\nот %d до %d."},
-    {1038, L"*Различные*"},
-};
-
-}  // namespace
-
-CString LoadUiString(UINT id) {
-  for (const UiString& s : kUiStrings) {
-    if (s.id == id) return CString(s.text);
-  }
-  return CString();
-}
+// The control library's texts live in the base module's string table.
+CString LoadUiString(UINT id) { return kxbsLoadString(int(id)); }
 
 CString FormatUiString(UINT id, ...) {
   const CString format = LoadUiString(id);

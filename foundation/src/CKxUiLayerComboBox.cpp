@@ -16,12 +16,7 @@ constexpr int kIdsBadLayerName = 1028;
 
 CString OrZero(const CString& name) { return name.IsEmpty() ? CString(L"0") : name; }
 
-CString BadLayerNameText() {
-  CString text = kxbs::ui::LoadUiString(kIdsBadLayerName);
-  if (text.IsEmpty())
-    text = L"Неправильный символ в имени слоя.\n\nСледующие символы являются недопустимыми:\n <>/\\\":?*|=`";
-  return text;
-}
+CString BadLayerNameText() { return kxbs::ui::LoadUiString(kIdsBadLayerName); }
 
 }  // namespace
 

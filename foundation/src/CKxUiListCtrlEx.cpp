@@ -1,12 +1,15 @@
 #include <foundation/CKxUiListCtrlEx.h>
 
 #include <foundation/CKxUiDialog.h>
+#include <foundation/KxBsDlgSelectColor.h>
 #include <foundation/KxBsProgress.h>
 #include <foundation/KxBsServices.h>
 #include <foundation/KxBsSettingsRegistry.h>
 
 #include "CKxUiInternal.h"
 
+#include <db/CmColorNames.h>
+#include <db/CmEntityColor.h>
 #include <gdi/DC.h>
 #include <gdi/SystemColors.h>
 #include <mfc/GdiTypes.h>
@@ -256,7 +259,7 @@ void CKxUiListCtrlEx::MoveFocusCell(DirectionType direction) {
       const long pos = long(it - order.begin()) + (direction == kLeft ? -1 : 1);
       if (pos < 0 || pos >= n) break;
       m_nCurrentColumn = order[std::size_t(pos)];
-      InvalidateItemRect(row);
+      if (EnsureColumnVisible(m_nCurrentColumn, 0)) InvalidateItemRect(row);
       break;
     }
   }
@@ -377,6 +380,92 @@ void CKxUiListCtrlEx::SelectedItemChanged(int, int, int) {}
 void CKxUiListCtrlEx::ProcessData(CString, int, int) {}
 void CKxUiListCtrlEx::OnCustomEdit(int, int) {}
 
+int CKxUiListCtrlEx::OnColorEdit(ZcCmColor& colour) {
+  // The platform's colour dialog offers the indexed and logical colours.
+  KxBsDlgSelectColor dlg(this);
+  dlg.m_bLogical = 1;
+  dlg.m_bByEntity = 0;
+  dlg.m_nColorIndex = colour.isByLayer() ? 256 : colour.isByBlock() ? 0 : colour.isByACI() ? colour.colorIndex() : 256;
+  if (dlg.DoModal() != IDOK) return 0;
+  ZcCmColor chosen;
+  if (chosen.setColorIndex(std::uint16_t(dlg.m_nColorIndex)) != Zcad::eOk) return 0;
+  colour = chosen;
+  return 1;
+}
+
+ZcCmColor CKxUiListCtrlEx::ConvertStringToColor(const CString& input) {
+  CString text = input;
+  const wchar_t* names[9] = {};
+  if (zccmGetLocalizedColorNames(names)) {
+    for (int i = 0; i < 9; ++i) {
+      if (names[i] != nullptr && text.CompareNoCase(names[i]) == 0) {
+        text.Format(L"%d", i == 8 ? 256 : i);
+        break;
+      }
+    }
+  }
+  ZcCmColor colour;
+  if (ParseInt(text) == 257) {
+    colour.setColorIndex(0);
+    return colour;
+  }
+  if (zccmGetColorFromACIName(colour, text.GetString())) return colour;
+  if (zccmGetColorFromRGBName(colour, text.GetString())) return colour;
+  const int bar = text.Find(L'|');
+  if (bar >= 0) zccmGetColorFromColorBookName(colour, text.Left(bar).GetString(), text.Mid(bar + 1).GetString());
+  return colour;
+}
+
+CString CKxUiListCtrlEx::ConvertColorToString(ZcCmColor colour) {
+  CString text;
+  if (colour.hasBookName() && colour.hasColorName())
+    text.Format(L"%s|%s", colour.bookName(), colour.colorName());
+  else
+    text.Format(L"%s", colour.colorNameForDisplay().GetString());
+  return text;
+}
+
+void CKxUiListCtrlEx::SetCheckImages(int checked, int unchecked, int varies) {
+  m_nCheckedImage = checked;
+  m_nUncheckedImage = unchecked;
+  m_nVariesImage = varies;
+}
+
+void CKxUiListCtrlEx::SetPair(std::vector<std::pair<int, int>>& table, int column, int image) {
+  for (auto& entry : table) {
+    if (entry.first == column) {
+      entry.second = image;
+      return;
+    }
+  }
+  table.emplace_back(column, image);
+}
+
+int CKxUiListCtrlEx::FindPair(const std::vector<std::pair<int, int>>& table, int column) {
+  for (const auto& entry : table)
+    if (entry.first == column) return entry.second;
+  return -1;
+}
+
+int CKxUiListCtrlEx::EnsureColumnVisible(int column, int partial) {
+  SaveData(0);
+  CHeaderCtrl* header = m_hWnd != nullptr ? GetHeaderCtrl() : nullptr;
+  if (header == nullptr || column < 0 || column >= header->GetItemCount()) return 1;
+  CRect item;
+  if (!header->GetItemRect(column, &item)) return 1;
+  CRect client;
+  GetClientRect(&client);
+  if (partial && item.right > client.left && item.left < client.right) return 1;
+  int dx = 0;
+  if (item.left < client.left) {
+    dx = item.left - client.left;
+  } else if (item.right > client.right) {
+    dx = item.right - client.right;
+  }
+  if (dx == 0) return 1;
+  return Scroll(CSize(dx, 0));
+}
+
 int CKxUiListCtrlEx::StartEditItem() {
   const int row = GetCurrentItem();
   const int column = m_nCurrentColumn;
@@ -455,6 +544,11 @@ int CKxUiListCtrlEx::StartEditItem() {
     case 3: {
       const CString next = ParseInt(text) != 0 ? CString(L"0") : CString(L"1");
       Commit(next, row, column);
+      return 1;
+    }
+    case 4: {
+      ZcCmColor colour = ConvertStringToColor(text);
+      if (OnColorEdit(colour)) Commit(ConvertColorToString(colour), row, column);
       return 1;
     }
     case 6:
@@ -651,10 +745,25 @@ void CKxUiListCtrlEx::DrawItem(LPDRAWITEMSTRUCT dis) {
       bk = m_crDisabledBk;
     }
     dc->FillSolidRect(&bounds, bk);
+    // The row's image: the list keeps one image per row, drawn in column 0
+    // at the top-left of its icon rectangle.
+    if (column == 0) {
+      LVITEM item{};
+      item.mask = LVIF_IMAGE;
+      item.iItem = row;
+      item.iImage = -1;
+      if (GetItem(&item) && item.iImage >= 0) {
+        CRect icon;
+        GetItemRect(row, &icon, LVIR_ICON);
+        DrawImage(dc, item.iImage, icon.TopLeft());
+      }
+    }
     CRect text = label;
     text.DeflateRect(2, 0);
     const int kind = GetColumnDataType(column);
     const CString cell = GetItemText(row, column);
+    const bool active = IsColumnEditables(column) && !IsItemDisabled(column, row);
+    CRect focusFrame = label;
     if (text.Width() > 2) {
       LVCOLUMN col{};
       col.mask = LVCF_FMT;
@@ -662,23 +771,81 @@ void CKxUiListCtrlEx::DrawItem(LPDRAWITEMSTRUCT dis) {
       const int format = (column == 0 ? m_nFirstColumnFormat : col.fmt) & 3;
       const UINT align = format == LVCFMT_CENTER ? DT_CENTER : format == 0 ? DT_LEFT : DT_RIGHT;
       const bool varies = cell.CompareNoCase(m_strVaries) == 0;
+      CString shown = cell;
+      bool drawText = true;
       if (kind == 3) {
+        drawText = false;
         CRect box = text;
         box.DeflateRect(2, 2);
-        if (!cell.IsEmpty() && box.Width() >= 9) {
-          CRect check(0, 0, 13, 13);
-          check.OffsetRect(box.left + (box.Width() - 13) / 2, box.top + (box.Height() - 13) / 2);
-          UINT state = DFCS_BUTTONCHECK;
-          if (!varies && ParseInt(cell) == 1) state |= DFCS_CHECKED;
-          if (!IsColumnEditables(column) || IsItemDisabled(column, row)) state |= DFCS_INACTIVE;
-          dc->DrawFrameControl(&check, DFC_BUTTON, state);
+        if (!cell.IsEmpty()) {
+          const bool checked = !varies && ParseInt(cell) == 1;
+          int image = varies ? m_nVariesImage : checked ? m_nCheckedImage : m_nUncheckedImage;
+          if (image < 0) {
+            const int pair = GetColumnCheckImages(column);
+            if (pair >= 0) image = checked ? pair : pair + 1;
+          }
+          if (image >= 0) {
+            if (box.Width() >= 9) DrawImage(dc, image, CPoint(box.left + (box.Width() - 16) / 2, box.top + (box.Height() - 16) / 2));
+          } else if (box.Width() >= 9) {
+            CRect check(0, 0, 13, 13);
+            check.OffsetRect(box.left + (box.Width() - 13) / 2, box.top + (box.Height() - 13) / 2);
+            UINT state = DFCS_BUTTONCHECK;
+            if (checked) state |= DFCS_CHECKED;
+            if (!active) state |= DFCS_INACTIVE;
+            dc->DrawFrameControl(&check, DFC_BUTTON, state);
+          }
         }
-      } else {
+      } else if (kind == 4 && !varies) {
+        CRect inner = text;
+        inner.DeflateRect(2, 2);
+        const CRect swatch(inner.left, inner.top, inner.left + inner.Height(), inner.bottom);
+        const ZcCmColor colour = ConvertStringToColor(cell);
+        COLORREF fill = RGB(colour.red(), colour.green(), colour.blue());
+        if (colour.isByACI() || colour.isByLayer() || colour.isByBlock()) {
+          // Logical colours have no colour of their own: the host shows white.
+          const int index = colour.isByACI() ? colour.colorIndex() : 7;
+          const std::uint32_t rgb = ZcCmEntityColor::lookUpRGB(std::uint8_t(index));
+          fill = RGB((rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF);
+        }
+        dc->FillSolidRect(&swatch, fill);
+        CBrush black(RGB(0, 0, 0));
+        dc->FrameRect(&swatch, &black);
+        text.left = swatch.right + 3;
+        shown = colour.colorNameForDisplay();
+      } else if (kind == 5 && !varies) {
+        const CRect button(text.right - text.Height(), text.top, text.right, text.bottom);
+        text.right = button.left - 2;
+        focusFrame = CRect(text.left - 2, label.top, text.right + 2, label.bottom);
+        CRect face = button;
+        if (m_nButtonFrame == 1) {
+          dc->DrawFrameControl(&face, DFC_BUTTON, DFCS_BUTTONPUSH | (active ? 0 : DFCS_INACTIVE));
+        } else {
+          dc->FillSolidRect(&face, bk);
+        }
+        int image = GetColumnButtonImage(column);
+        if (image < 0) image = m_nButtonImage;
+        if (image >= 0) {
+          DrawImage(dc, image, button.TopLeft());
+        } else {
+          // Three dots, 4 pixels apart, 2 pixels below the middle.
+          const int cx = button.left + button.Width() / 2, cy = button.top + button.Height() / 2 + 2;
+          for (int dx : {-4, 0, 4}) dc->FillSolidRect(cx + dx - 1, cy - 1, 2, 2, RGB(0, 0, 0));
+        }
+      } else if (kind == 6) {
+        const int image = GetColumnImage(column);
+        if (image >= 0) {
+          const CRect square(text.right - text.Height(), text.top, text.right, text.bottom);
+          dc->FillSolidRect(&square, bk);
+          DrawImage(dc, image, square.TopLeft());
+          text.right = square.left - 2;
+        }
+      }
+      if (drawText) {
         dc->SetBkMode(TRANSPARENT);
         dc->SetTextColor(textColour);
         UINT flags = DT_SINGLELINE | DT_VCENTER | align;
         if (m_bTrimText) flags |= DT_END_ELLIPSIS;
-        dc->DrawText(cell, &text, flags);
+        dc->DrawText(shown, &text, flags);
       }
     }
     if (m_bDrawGrid) {
@@ -691,13 +858,18 @@ void CKxUiListCtrlEx::DrawItem(LPDRAWITEMSTRUCT dis) {
       dc->SelectObject(old);
     }
     if (focusCell) {
-      CRect frame = label;
+      CRect frame = focusFrame;
       frame.DeflateRect(1, 1);
       dc->Draw3dRect(&frame, 0, 0);
       frame.DeflateRect(1, 1);
       dc->Draw3dRect(&frame, 0, 0);
     }
   }
+}
+
+void CKxUiListCtrlEx::DrawImage(CDC* dc, int image, CPoint at) {
+  if (image < 0 || m_images.GetSafeHandle() == nullptr || image >= m_images.GetImageCount()) return;
+  m_images.Draw(dc, image, at, ILD_TRANSPARENT);
 }
 
 BOOL CKxUiListCtrlEx::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {

@@ -38,14 +38,17 @@ CString FindHostFile(const CString& fileName);
 
 }  // namespace kxbs
 
-// Ids of the base module's string resources.
+// Ids of the base module's string resources. The control library's strings
+// are 1001 to 1038 (the colour button, numeric fields, layer combo box,
+// rich-text control and lists use them by number); the framework's own
+// strings follow them, and the two texts they share keep the library's ids.
 enum KxFoundationStringId : int {
-  IDS_KXBS_BYBLOCK = 1001,        // "ПоБлоку"
-  IDS_KXBS_BYLAYER = 1002,        // "ПоСлою"
-  IDS_KXBS_LAYER_SOURCE = 1003,   // "Источник слоев:"
-  IDS_KXBS_CREATE_LAYER = 1004,   // "Создать..."
-  IDS_KXBS_NEW_LAYER = 1005,      // "Слой"
-  IDS_KXBS_LOAD_LINETYPES = 1006, // "Загрузка типов линий"
-  IDS_KXBS_LINEWEIGHT_DEFAULT = 1007,  // "По умолчанию"
-  IDS_KXBS_LINEWEIGHT_MM = 1008,       // "%.2f мм"
+  IDS_KXBS_BYLAYER = 1001,             // "ПоСлою"
+  IDS_KXBS_BYBLOCK = 1002,             // "ПоБлоку"
+  IDS_KXBS_LAYER_SOURCE = 1040,        // "Источник слоев:"
+  IDS_KXBS_CREATE_LAYER = 1041,        // "Создать..."
+  IDS_KXBS_NEW_LAYER = 1042,           // "Слой"
+  IDS_KXBS_LOAD_LINETYPES = 1043,      // "Загрузка типов линий"
+  IDS_KXBS_LINEWEIGHT_DEFAULT = 1044,  // "По умолчанию"
+  IDS_KXBS_LINEWEIGHT_MM = 1045,       // "%.2f мм"
 };

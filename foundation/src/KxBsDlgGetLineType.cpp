@@ -29,7 +29,7 @@ struct TemplateRegistration {
         .AddEdit(D::kIdFileName, CRect(276, 8, 343, 21))
         .AddButton(D::kIdBrowse, L"...", CRect(346, 8, 361, 21))
         .AddControl(D::kIdList, L"SysListView32", L"", CRect(5, 28, 361, 223),
-                    LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP |
+                    LVS_REPORT | LVS_SINGLESEL | LVS_SHAREIMAGELISTS | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP |
                         WS_CHILD | WS_VISIBLE)
         .AddButton(IDOK, L"Да", CRect(130, 227, 180, 241), BS_DEFPUSHBUTTON | WS_TABSTOP)
         .AddButton(IDCANCEL, L"Отмена", CRect(184, 227, 234, 241));
@@ -117,6 +117,7 @@ BOOL KxBsDlgGetLineType::OnInitDialog() {
   GetDlgItem(kIdFileName)->EnableWindow(FALSE);
   GetDlgItem(kIdBrowse)->EnableWindow(FALSE);
   m_idLineType = ZcDbObjectId::kNull;
+  m_list.UpdateToolTips();
   m_list.SetFocus();
   return TRUE;
 }

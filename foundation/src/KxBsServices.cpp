@@ -52,10 +52,23 @@ constexpr const wchar_t* kOpenProjectCommand = L"Открытие проекта
 void Anchor() {}
 
 // The base module's strings, registered under its library handle while the
-// library is mapped.
+// library is mapped: the control library's (1001 to 1038) and the
+// framework's own.
 const kxp::StringTableEntry kStrings[] = {
-    {IDS_KXBS_BYBLOCK, L"ПоБлоку"},
     {IDS_KXBS_BYLAYER, L"ПоСлою"},
+    {IDS_KXBS_BYBLOCK, L"ПоБлоку"},
+    {1003, L"ПоПрим"},
+    {1004, L"Цвет %d"},
+    {1005, L"Значение для %s должно быть в диапазоне\nот %s до %s."},
+    {1006, L"Значение для %s имеет неправильный формат."},
+    {1007, L"Значение для %s должно быть в диапазоне\nот %d до %d."},
+    {1028, L"Неправильный символ в имени слоя.\n\nСледующие символы являются недопустимыми:\n <>/\\\":?*|=`"},
+    {1033, L"Внутренняя ошибка при генерации контекста"},
+    {1034, L"Внутренняя ошибка при анализе контекста"},
+    {1035, L"Значение должно быть в диапазоне\nот %s до %s."},
+    {1036, L"Значение имеет неправильный формат."},
+    {1037, L"Значение должно быть в диапазоне\nот %d до %d."},
+    {1038, L"*Различные*"},
     {IDS_KXBS_LAYER_SOURCE, L"Источник слоев:"},
     {IDS_KXBS_CREATE_LAYER, L"Создать..."},
     {IDS_KXBS_NEW_LAYER, L"Слой"},

@@ -30,8 +30,8 @@ using ::testing::ElementsAre;
 namespace {
 
 // Ids of two string resources of the base module.
-constexpr int kByBlockString = 1001;
-constexpr int kMillimetreFormat = 1008;
+constexpr int kByBlockString = 1002;
+constexpr int kMillimetreFormat = 1045;
 
 }  // namespace
 

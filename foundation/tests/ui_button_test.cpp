@@ -3,6 +3,7 @@
 // model.
 #include <foundation/CKxUiBitmapButton.h>
 #include <foundation/CKxUiColorButton.h>
+#include <foundation/KxBsDlgSelectColor.h>
 #include <foundation/CKxUiDialog.h>
 
 #include "TestSupport.h"
@@ -11,8 +12,11 @@
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
 #include <mfc/ModalDriver.h>
+#include <mfc/PropertySheet.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -72,6 +76,13 @@ public:
     if (HIWORD(w) == BN_CLICKED && LOWORD(w) >= IDC_B1 && LOWORD(w) <= IDC_R3) m_clicks.push_back(LOWORD(w));
     return CKxUiDialog::OnCommand(w, l);
   }
+  std::vector<CPoint> m_eraseOrigins;  // the DC's window origin at each erase
+  BOOL OnWndMsg(UINT m, WPARAM w, LPARAM l, LRESULT* r) override {
+    if (m == WM_ERASEBKGND) {
+      if (CDC* dc = CDC::FromHandle(reinterpret_cast<HDC>(w))) m_eraseOrigins.push_back(dc->GetWindowOrg());
+    }
+    return CKxUiDialog::OnWndMsg(m, w, l, r);
+  }
 };
 
 class UiButtonTest : public ::testing::Test {
@@ -117,6 +128,54 @@ TEST_F(UiButtonTest, KindComesFromTheStyleAndTheButtonBecomesOwnerDrawn) {
   EXPECT_EQ(DWORD(BS_OWNERDRAW), dlg_->m_check.GetStyle() & BS_TYPEMASK);
   EXPECT_EQ(DLGC_RADIOBUTTON, int(dlg_->m_r1.SendMessage(WM_GETDLGCODE)));
   EXPECT_EQ(DLGC_BUTTON, int(dlg_->m_b1.SendMessage(WM_GETDLGCODE)));
+}
+
+TEST_F(UiButtonTest, AutoRepeatReportsWhilePressedOverTheButton) {
+  CKxUiBitmapButton& b = dlg_->m_b1;
+  b.SetAutorepeatMode(100);
+  EXPECT_TRUE(b.IsAutorepeatCommandMode());
+  CRect r;
+  b.GetWindowRect(&r);
+  const CPoint inside = r.CenterPoint(), outside(r.right + 40, r.CenterPoint().y);
+  auto clicks = [&] { return std::count(dlg_->m_clicks.begin(), dlg_->m_clicks.end(), int(IDC_B1)); };
+  // The clock moves in 50 ms steps (timer messages do not pile up).
+  auto wait = [](DWORD ms) {
+    for (DWORD t = 0; t < ms; t += 50) {
+      kxp::AdvanceClock(50);
+      kxp::PumpMessages();
+    }
+  };
+  kxp::SimulateMouse(WM_LBUTTONDOWN, inside, MK_LBUTTON);
+  wait(350);
+  EXPECT_EQ(3, clicks()) << "one report per period while held";
+  kxp::SimulateMouse(WM_MOUSEMOVE, outside, MK_LBUTTON);
+  wait(300);
+  EXPECT_EQ(3, clicks()) << "outside the button it is not pushed";
+  kxp::SimulateMouse(WM_MOUSEMOVE, inside, MK_LBUTTON);
+  wait(100);
+  EXPECT_EQ(4, clicks()) << "back over it the reports resume";
+  kxp::SimulateMouse(WM_LBUTTONUP, inside);
+  const auto released = clicks();
+  EXPECT_EQ(5, released) << "the release itself is the ordinary click";
+  wait(500);
+  EXPECT_EQ(released, clicks()) << "the release stops the timer";
+}
+
+TEST_F(UiButtonTest, ParentBackgroundIsErasedThroughAShiftedOrigin) {
+  // The dialog erases its background; the button asks it to do so under itself.
+  CKxUiBitmapButton& b = dlg_->m_b1;
+  CRect place;
+  b.GetWindowRect(&place);
+  dlg_->ScreenToClient(&place);
+  CClientDC dc(&b);
+  dc.SetWindowOrg(3, 4);
+  CRect clip(0, 0, 10, 10);
+  EXPECT_TRUE(b.DrawParentBackground(&b, &dc, &clip));
+  ASSERT_FALSE(dlg_->m_eraseOrigins.empty());
+  EXPECT_EQ(CPoint(3 + place.left, 4 + place.top), dlg_->m_eraseOrigins.back());
+  EXPECT_EQ(CPoint(3, 4), dc.GetWindowOrg()) << "the origin comes back";
+  EXPECT_FALSE(b.DrawParentBackground(nullptr, &dc));
+  EXPECT_EQ(0, b.DrawXPTheme(&dc, CRect(0, 0, 10, 10), &b, 0)) << "no visual styles here";
 }
 
 TEST_F(UiButtonTest, AutoLoadSplitsBitmapAndCaption) {
@@ -240,7 +299,7 @@ TEST(UiColorButtonTest, TextsIndexesAndLayout) {
   EXPECT_EQ(CRect(23, 4, 95, 19), text);
 }
 
-enum : UINT { IDD_COLOR = 6800, IDC_COLOR = 6801 };
+enum : UINT { IDD_COLOR = 6800, IDC_COLOR = 6801, IDD_COLOR_PAGE = 6802 };
 
 class CColorDlg : public CKxUiDialog {
 public:
@@ -267,18 +326,28 @@ TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
   CColorDlg dlg(&frame);
   ASSERT_TRUE(dlg.Create(IDD_COLOR, &frame));
   dlg.ShowWindow(SW_SHOW);
-  std::vector<std::wstring> offered;
+  // The colour pick dialog opens over the button with its permissions and
+  // index; the user clicks the swatch of index 7 and OK.
+  std::wstring caption;
+  int shownNumber = -1;
+  BOOL byLayerEnabled = FALSE, byEntityEnabled = TRUE;
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
-    offered = req.entries;
-    // Choose "Цвет 7".
-    for (std::size_t i = 0; i < req.entries.size(); ++i)
-      if (req.entries[i] == L"Цвет 7") return kxp::ModalDialogAnswer::Ok(int(i));
-    return kxp::ModalDialogAnswer::Cancel();
+    if (req.round > 0) return kxp::ModalDialogAnswer::Cancel();
+    caption = req.caption;
+    CWnd* picker = CWnd::FromHandle(req.dialog);
+    shownNumber = int(picker->GetDlgItemInt(KxBsDlgSelectColor::kIdNumber));
+    byLayerEnabled = picker->GetDlgItem(KxBsDlgSelectColor::kIdByLayer)->IsWindowEnabled();
+    byEntityEnabled = picker->GetDlgItem(KxBsDlgSelectColor::kIdByEntity)->IsWindowEnabled();
+    return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(KxBsDlgSelectColor::kIdFirstSwatch + 7),
+                                       kxp::DialogAction::Click(IDOK)});
   });
   dlg.m_color.Click();
+  EXPECT_EQ(L"Выберите цвет", caption);
+  EXPECT_EQ(256, shownNumber) << "the dialog starts from the button's colour";
+  EXPECT_TRUE(byLayerEnabled) << "logical colours are offered";
+  EXPECT_FALSE(byEntityEnabled) << "by entity is off for a new button";
   EXPECT_EQ(7, dlg.m_color.GetColor());
   EXPECT_EQ((std::vector<int>{7}), dlg.m_told);
-  EXPECT_EQ(L"ПоБлоку", offered.front()) << "logical colours are offered";
   // Cancelling changes and tells nothing.
   kxp::SetModalDialogDriver({});
   dlg.m_color.Click();
@@ -289,6 +358,49 @@ TEST(UiColorButtonTest, ClickChoosesAColourAndTellsTheOwner) {
   dlg.DestroyWindow();
   frame.DestroyWindow();
   kxp::UnregisterDialogTemplate(IDD_COLOR);
+}
+
+// A colour button on a property page of a sheet over the main frame: after
+// the nested colour dialog the frame is disabled and the sheet enabled, so
+// the sheet stays modal.
+class CColorPage : public CPropertyPage {
+public:
+  CColorPage() : CPropertyPage(IDD_COLOR_PAGE) {}
+  CKxUiColorButton m_color;
+  BOOL OnInitDialog() override {
+    CPropertyPage::OnInitDialog();
+    m_color.SubclassDlgItem(IDC_COLOR, this);
+    return 1;
+  }
+};
+
+TEST(UiColorButtonTest, OnASheetOverTheMainFrameTheSheetStaysModal) {
+  kxp::DialogTemplate t(IDD_COLOR_PAGE, L"Цвет", CRect(0, 0, 120, 40), WS_CHILD | DS_CONTROL);
+  t.AddButton(IDC_COLOR, L"", CRect(5, 5, 70, 20), BS_OWNERDRAW | WS_TABSTOP);
+  kxp::RegisterDialogTemplate(t);
+  CWinApp localApp(L"KxTest");
+  CWinApp* app = AfxGetApp();
+  ASSERT_NE(nullptr, app);
+  CFrameWnd frame;
+  frame.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300));
+  CWnd* oldMain = app->m_pMainWnd;
+  app->m_pMainWnd = &frame;
+  CColorPage page;
+  CPropertySheet sheet(L"Лист", &frame);
+  sheet.AddPage(&page);
+  ASSERT_TRUE(sheet.Create(&frame));
+  ASSERT_NE(nullptr, page.m_color.GetSafeHwnd());
+  EXPECT_TRUE(frame.IsWindowEnabled()) << "a modeless sheet leaves the frame enabled";
+  kxp::SetModalDialogDriver({});  // the colour dialog is cancelled
+  page.m_color.Click();
+  EXPECT_FALSE(frame.IsWindowEnabled());
+  EXPECT_TRUE(sheet.IsWindowEnabled());
+  EXPECT_EQ(256, page.m_color.GetColor());
+  frame.EnableWindow(TRUE);
+  sheet.DestroyWindow();
+  app->m_pMainWnd = oldMain;
+  frame.DestroyWindow();
+  kxp::UnregisterDialogTemplate(IDD_COLOR_PAGE);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // sorting, and the column layout kept in the registry.
 #include <foundation/CKxUiDialog.h>
 #include <foundation/CKxUiListCtrlEx.h>
+#include <foundation/KxBsDlgSelectColor.h>
 #include <foundation/KxBsSettingsRegistry.h>
 
 #include "TestSupport.h"
@@ -10,6 +11,9 @@
 #include <gdi/Recording.h>
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
+#include <mfc/ModalDriver.h>
+#include <gdi/GdiObject.h>
+#include <gdi/CommCtrl.h>
 #include <ui/ZdUiDialog.h>
 
 #include <gtest/gtest.h>
@@ -462,7 +466,150 @@ TEST_F(UiListCtrlTest, TooltipShowsTextThatDoesNotFitAndClicksPassThrough) {
   EXPECT_EQ(nullptr, List().GetEditor());
 }
 
+// Converts a rectangle in the list's client coordinates to the coordinates
+// of a picture of the dialog.
+CRect InPicture(CWnd& list, CWnd& dialog, CRect r) {
+  CPoint o(0, 0);
+  list.ClientToScreen(&o);
+  CRect d;
+  dialog.GetWindowRect(&d);
+  r.OffsetRect(o.x - d.left, o.y - d.top);
+  return r;
+}
+
+bool HasFill(const kxp::GdiPicture& pic, const CRect& r, COLORREF c) {
+  for (const auto& op : pic.ops)
+    if (op.call == kxp::GdiCall::kFillRect && op.rect == r && op.fillColor == c) return true;
+  return false;
+}
+
+TEST(UiListCtrlColourText, ReadsAndWritesTheColourNotation) {
+  const std::pair<const wchar_t*, int> cases[] = {{L"bylayer", 256}, {L"Red", 1}, {L"257", 0}, {L" 42", 42}};
+  for (const auto& [text, index] : cases) {
+    const ZcCmColor c = CKxUiListCtrlEx::ConvertStringToColor(text);
+    EXPECT_TRUE(c.isByACI() || c.isByLayer() || c.isByBlock()) << kxp::WideToUtf8(text);
+    EXPECT_EQ(index, c.colorIndex()) << kxp::WideToUtf8(text);
+  }
+  const ZcCmColor rgb = CKxUiListCtrlEx::ConvertStringToColor(L"1,2,3");
+  EXPECT_EQ(CString(L"1,2,3"), CKxUiListCtrlEx::ConvertColorToString(rgb));
+  EXPECT_EQ(ZcCmColor(), CKxUiListCtrlEx::ConvertStringToColor(L"no colour")) << "an unread text leaves the colour as made";
+  ZcCmColor book;
+  book.setRGB(9, 8, 7);
+  book.setNames(L"RAL 1000", L"RAL");
+  EXPECT_EQ(CString(L"RAL|RAL 1000"), CKxUiListCtrlEx::ConvertColorToString(book));
+}
+
+TEST_F(UiListCtrlTest, ColourCellDrawsItsSwatchAndEditsThroughTheColourDialog) {
+  List().SetColumnParams(1, 4, 1);
+  List().SetItemText(0, 1, L"red");
+  List().SetItemText(1, 1, L"10,20,30");
+  List().SetItemText(2, 1, List().GetVariesItemText());
+  auto pic = kxp::RenderWindow(dlg_->GetSafeHwnd());
+  ASSERT_TRUE(pic);
+  for (int row = 0; row < 2; ++row) {
+    CRect label;
+    List().GetSubItemRect(row, 1, LVIR_LABEL, label);
+    CRect inner = label;
+    inner.DeflateRect(4, 2);  // the text rectangle (2 in) deflated by 2 more
+    const CRect swatch(inner.left, inner.top, inner.left + inner.Height(), inner.bottom);
+    EXPECT_TRUE(HasFill(*pic, InPicture(List(), *dlg_, swatch), row == 0 ? RGB(255, 0, 0) : RGB(10, 20, 30))) << row;
+  }
+  bool nameDrawn = false, variesDrawn = false;
+  for (const auto& op : pic->ops) {
+    if (op.call != kxp::GdiCall::kDrawText) continue;
+    nameDrawn = nameDrawn || op.text == L"red";
+    variesDrawn = variesDrawn || op.text == std::wstring(List().GetVariesItemText().GetString());
+  }
+  EXPECT_TRUE(nameDrawn);
+  EXPECT_TRUE(variesDrawn) << "a varies colour cell shows the varies text";
+
+  // A click opens the colour dialog on the cell's colour; the chosen index
+  // is committed as its text; Cancel commits nothing.
+  int shown = -1;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    if (r.round > 0 || r.caption != L"Выберите цвет") return kxp::ModalDialogAnswer::Cancel();
+    shown = int(CWnd::FromHandle(r.dialog)->GetDlgItemInt(KxBsDlgSelectColor::kIdNumber));
+    return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(KxBsDlgSelectColor::kIdFirstSwatch + 45),
+                                       kxp::DialogAction::Click(IDOK)});
+  });
+  ClickCell(0, 1);
+  EXPECT_EQ(1, shown);
+  ASSERT_EQ(1u, dlg_->m_commits.size());
+  EXPECT_EQ(L"45", dlg_->m_commits[0].text);
+  EXPECT_EQ(1, dlg_->m_commits[0].column);
+  kxp::SetModalDialogDriver({});
+  ClickCell(1, 0);
+  ClickCell(1, 1);
+  EXPECT_EQ(1u, dlg_->m_commits.size()) << "cancelled: nothing committed";
+}
+
+TEST_F(UiListCtrlTest, ButtonAndImageCellsDrawTheirParts) {
+  List().SetColumnParams(4, 5, 1);
+  List().SetColumnParams(2, 6, 0);
+  // One red 16 x 16 image in the control's list.
+  CBitmap bm;
+  std::vector<std::uint32_t> px(16 * 16, 0x000000FF);
+  ASSERT_TRUE(bm.CreateBitmap(16, 16, 1, 32, px.data()));
+  ASSERT_EQ(0, List().GetImageCtrl()->Add(&bm, RGB(255, 0, 255)));
+  List().SetColumnImage(2, 0);
+  List().SetItem(0, 0, LVIF_IMAGE, nullptr, 0, 0, 0, 0);
+
+  auto blitsAt = [&](const kxp::GdiPicture& pic, CPoint at) {
+    int n = 0;
+    for (const auto& op : pic.ops)
+      if (op.call == kxp::GdiCall::kBlt && op.rect.TopLeft() == at) ++n;
+    return n;
+  };
+  auto pic = kxp::RenderWindow(dlg_->GetSafeHwnd());
+  ASSERT_TRUE(pic);
+  CRect label;
+  List().GetSubItemRect(1, 4, LVIR_LABEL, label);
+  CRect text = label;
+  text.DeflateRect(2, 0);
+  const CRect button = InPicture(List(), *dlg_, CRect(text.right - text.Height(), text.top, text.right, text.bottom));
+  bool pushFrame = false;
+  for (const auto& op : pic->ops)
+    if (op.call == kxp::GdiCall::kFrameControl && op.rect == button && ((op.flags >> 16) & DFCS_BUTTONPUSH)) pushFrame = true;
+  EXPECT_TRUE(pushFrame);
+  // Three black 2 x 2 dots, 4 pixels apart, 2 below the middle.
+  const int cx = button.left + button.Width() / 2, cy = button.top + button.Height() / 2 + 2;
+  for (int dx : {-4, 0, 4}) EXPECT_TRUE(HasFill(*pic, CRect(cx + dx - 1, cy - 1, cx + dx + 1, cy + 1), RGB(0, 0, 0))) << dx;
+  // The image column: the image at the top-left of the square at the right end.
+  CRect imageLabel;
+  List().GetSubItemRect(1, 2, LVIR_LABEL, imageLabel);
+  imageLabel.DeflateRect(2, 0);
+  const CRect square = InPicture(List(), *dlg_, CRect(imageLabel.right - imageLabel.Height(), imageLabel.top, imageLabel.right, imageLabel.bottom));
+  EXPECT_EQ(1, blitsAt(*pic, square.TopLeft()));
+  // The row image in column 0.
+  CRect icon;
+  List().GetItemRect(0, &icon, LVIR_ICON);
+  EXPECT_EQ(1, blitsAt(*pic, InPicture(List(), *dlg_, icon).TopLeft()));
+
+  // Without the button frame the button is plain background; a button image
+  // replaces the dots.
+  List().SetButtonFrame(0);
+  List().SetColumnButtonImage(4, 0);
+  pic = kxp::RenderWindow(dlg_->GetSafeHwnd());
+  for (const auto& op : pic->ops)
+    EXPECT_FALSE(op.call == kxp::GdiCall::kFrameControl && op.rect == button);
+  EXPECT_EQ(1, blitsAt(*pic, button.TopLeft()));
+}
+
+TEST_F(UiListCtrlTest, EnsureColumnVisibleCommitsTheEditorFirst) {
+  ClickCell(1, 0);
+  ASSERT_NE(nullptr, List().GetEditor());
+  kxp::SimulateChars(L"x");
+  EXPECT_EQ(1, List().EnsureColumnVisible(1, 0)) << "a visible column needs no scroll";
+  EXPECT_EQ(nullptr, List().GetEditor());
+  ASSERT_EQ(1u, dlg_->m_commits.size());
+  EXPECT_EQ(1, List().EnsureColumnVisible(9, 0)) << "a column that does not exist";
+}
+
 TEST_F(UiListCtrlTest, RenderedList) {
+  List().SetColumnParams(2, 4, 1);
+  List().SetItemText(0, 2, L"red");
+  List().SetItemText(1, 2, L"BYLAYER");
+  List().SetColumnParams(4, 5, 1);
   List().SetCursorPosition(1, 0);
   const std::string out = (fndtest::BinDir() / "ui_listctrl.png").string();
   EXPECT_TRUE(kxp::RenderWindowToPng(dlg_->GetSafeHwnd(), kxp::Utf8ToWide(out)));

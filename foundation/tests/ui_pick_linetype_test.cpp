@@ -212,6 +212,42 @@ TEST_F(LineTypePick, BrowsedFileWithUpperCaseExtensionIsRead) {
   EXPECT_EQ(CString(kxp::Utf8ToWide(path.string()).c_str()), dlg.m_strFile);
 }
 
+TEST_F(LineTypePick, LongDescriptionIsShortenedAndShownWholeInATooltip) {
+  TempDir dir;
+  const fs::path path = dir.path() / "long.lin";
+  const std::wstring description(120, L'ж');
+  {
+    std::ofstream out(path, std::ios::binary);
+    out << "*LONG,";
+    for (int i = 0; i < 120; ++i) out << char(0xE6);  // 'ж' in the ANSI code page 1251
+    out << "\r\nA,1,-1\r\n*SHORT,s\r\n";
+  }
+  bool cut = true, shortCut = true;
+  std::wstring tip;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    if (r.round == 0) return Ans::Do({A::Check(D::kIdFromFile, BST_CHECKED)});
+    auto* dlg = static_cast<D*>(CWnd::FromHandle(r.dialog));
+    KxBsLayersListCtrl& list = dlg->List();
+    kxp::RenderWindow(r.dialog);
+    cut = list.IsCellCutOff(0, 1);
+    shortCut = list.IsCellCutOff(1, 1);
+    CRect cell;
+    list.GetSubItemRect(0, 1, LVIR_BOUNDS, cell);
+    CPoint at(cell.left + 20, cell.CenterPoint().y);
+    list.ClientToScreen(&at);
+    kxp::SimulateMouse(WM_MOUSEMOVE, at, 0);
+    TOOLINFO info{};
+    if (list.GetToolTip().GetCurrentTool(&info)) tip = info.lpszText;
+    return Ans::Cancel();
+  });
+  D dlg(nullptr);
+  dlg.m_strFile = kxp::Utf8ToWide(path.string()).c_str();
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  EXPECT_TRUE(cut);
+  EXPECT_FALSE(shortCut);
+  EXPECT_EQ(description, tip);
+}
+
 TEST(LineTypeFileText, DamagedFilesGiveEntriesWithoutCrashOrHang) {
   std::ifstream in(DataDir() / "ziviso.lin", std::ios::binary);
   const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

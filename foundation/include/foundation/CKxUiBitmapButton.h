@@ -56,6 +56,16 @@ public:
   static COLORREF GetGrayColor(COLORREF colour, COLORREF transparent);
   static COLORREF PixelAlpha(COLORREF colour, double f0, double f1, double f2);
   static int AdjustChannel(int channel, double factor);
+  // Draws the parent's background under `wnd` into `dc` (clipped to `clip`
+  // when given): the visual-styles library's parent background when there
+  // is one, else the parent erases its background through a DC whose
+  // origin is moved to the window's place in the parent. TRUE when the
+  // parent painted.
+  BOOL DrawParentBackground(CWnd* wnd, CDC* dc, RECT* clip = nullptr);
+  // The themed push-button background; 0 when no visual style is
+  // available (always so on this platform: there is no visual-styles
+  // library), and the classic border is drawn instead.
+  int DrawXPTheme(CDC* dc, CRect rect, CKxUiBitmapButton* button, UINT itemState);
 
   // --- appearance ---
   void SetTextColor(COLORREF colour) { m_crText = colour; }

@@ -18,6 +18,7 @@
 
 #include <foundation/CKxUiToolTipCtrl.h>
 
+#include <db/CmColor.h>
 #include <gdi/ImageList.h>
 #include <gdi/ListCtrl.h>
 #include <mfc/CString.h>
@@ -25,6 +26,7 @@
 #include <mfc/Controls.h>
 #include <rx/ZcArray.h>
 
+#include <utility>
 #include <vector>
 
 class CZdUiDialog;
@@ -131,6 +133,25 @@ public:
   const ZcArray<ListItem>& GetDisableItems() const { return m_disabled; }
 
   CImageList* GetImageCtrl() { return &m_images; }
+
+  // Images of the image list drawn by the control (-1: none). The button
+  // image goes on kind-5 buttons (three dots when none); the check images
+  // stand for check-box cells that are 1, another number, or varies.
+  void SetButtonImage(int image) { m_nButtonImage = image; }
+  int GetButtonImage() const { return m_nButtonImage; }
+  void SetCheckImages(int checked, int unchecked, int varies);
+  // 1 draws kind-5 buttons as push buttons, 0 on the plain cell background.
+  void SetButtonFrame(int frame) { m_nButtonFrame = frame; }
+  int GetButtonFrame() const { return m_nButtonFrame; }
+  // Per-column images: a check-box pair (first checked, next unchecked), the
+  // image of a kind-5 column's buttons, the image of a kind-6 column.
+  void SetColumnCheckImages(int column, int firstImage) { SetPair(m_checkImages, column, firstImage); }
+  void SetColumnButtonImage(int column, int image) { SetPair(m_buttonImages, column, image); }
+  void SetColumnImage(int column, int image) { SetPair(m_columnImages, column, image); }
+  // The image of a column in one of those tables; -1 when it has none.
+  int GetColumnCheckImages(int column) const { return FindPair(m_checkImages, column); }
+  int GetColumnButtonImage(int column) const { return FindPair(m_buttonImages, column); }
+  int GetColumnImage(int column) const { return FindPair(m_columnImages, column); }
   CListCtrl* GetListCtrl() { return this; }
 
   // Focus cell and selection.
@@ -138,6 +159,10 @@ public:
   int GetCurrentItem() const { return GetNextItem(-1, LVNI_FOCUSED); }
   CPoint GetCursorPosition() const { return CPoint(GetCurrentItem(), m_nCurrentColumn); }
   void MoveFocusCell(DirectionType direction);
+  // Commits any editor and scrolls the column fully into view (with
+  // `partial`, a partly visible column counts as visible). 1 when nothing
+  // had to move, else the result of the scroll.
+  int EnsureColumnVisible(int column, int partial);
   void SelectItem(int row) { SetItemState(row, LVIS_SELECTED, LVIS_SELECTED); }
   void SelectAll();
   void ClearSelection(int notify);
@@ -145,6 +170,11 @@ public:
 
   void CancelData();
   void SaveData(int move);
+  // The colour text of kind-4 cells: "book|colour" for a colour-book colour,
+  // else the colour's display name; read back with the host's names,
+  // numbers (257: index 0), RGB triples and "book|colour".
+  static ZcCmColor ConvertStringToColor(const CString& text);
+  static CString ConvertColorToString(ZcCmColor colour);
   CKxUiListCtrlEditEx* GetEditor() const { return m_pEdit; }
   CKxUiListCtrlComboEx* GetCombo() const { return m_pCombo; }
 
@@ -167,6 +197,9 @@ public:
   virtual void ShowSelected() {}
   virtual void SelectedItemChanged(int row, int column, int selected);
   virtual void ProcessData(CString text, int row, int column);
+  // Edits a colour; non-zero when the user chose one (then in `colour`).
+  // The base asks the colour pick dialog for an indexed or logical colour.
+  virtual int OnColorEdit(ZcCmColor& colour);
   virtual void OnCustomEdit(int row, int column);
 
   // Draws one row (the list is owner-drawn with fixed row height).
@@ -191,12 +224,17 @@ private:
   void Commit(const CString& text, int row, int column);
   CRect CellLabelRect(int row, int column) const;
   void CloseEditors();
+  static void SetPair(std::vector<std::pair<int, int>>& table, int column, int image);
+  static int FindPair(const std::vector<std::pair<int, int>>& table, int column);
+  void DrawImage(CDC* dc, int image, CPoint at);
   bool ColumnAt(CPoint client, int& row, int& column);
 
   static CKxUiListCtrlEx* kCurrentCtrl;
 
   int m_nButtonImage = -1;
   int m_nCheckedImage = -1, m_nUncheckedImage = -1, m_nVariesImage = -1;
+  int m_nButtonFrame = 1;
+  std::vector<std::pair<int, int>> m_checkImages, m_buttonImages, m_columnImages;
   int m_nFirstColumnFormat = 0;
   int m_nCurrentColumn = 0;
   int m_bShowToolTip = 0, m_bEditMode = 0, m_bShowSelection = 0, m_bTrimText = 0;

@@ -3,9 +3,9 @@
 #pragma once
 
 #include <foundation/CKxUiDialog.h>
+#include <foundation/KxBsLayersListCtrl.h>
 
 #include <db/ObjectId.h>
-#include <gdi/ListCtrl.h>
 #include <mfc/Controls.h>
 #include <mfc/CString.h>
 
@@ -47,7 +47,7 @@ public:
 
   BOOL OnInitDialog() override;
   void OnOK() override;
-  CListCtrl& List() { return m_list; }
+  KxBsLayersListCtrl& List() { return m_list; }
 
 protected:
   void DoDataExchange(CDataExchange* pDX) override;
@@ -62,5 +62,5 @@ private:
   void FillFromFile();
 
   CButton m_radioDrawing;
-  CListCtrl m_list;
+  KxBsLayersListCtrl m_list;
 };

@@ -143,6 +143,17 @@ void PaintHeader(HWND h, CDC& dc) {
     dc.DrawEdge(&r, int(i) == s->pressed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT);
     CRect t = r;
     t.DeflateRect(6, 0);
+    // The sort mark: a 9 x 5 triangle at the right end, pointing down for
+    // HDF_SORTDOWN and up for HDF_SORTUP; the title stops short of it.
+    const int sortFmt = s->items[i].fmt & (HDF_SORTUP | HDF_SORTDOWN);
+    if (sortFmt != 0 && t.Width() > 9 + 6) {
+      const int x = t.right - 9, y = r.top + (r.Height() - 5) / 2;
+      for (int row = 0; row < 5; ++row) {
+        const int half = (sortFmt & HDF_SORTDOWN) ? 4 - row : row;  // half width of this row
+        dc.FillSolidRect(x + 4 - half, y + row, 2 * half + 1, 1, GetSysColor(COLOR_BTNSHADOW));
+      }
+      t.right -= 9 + 6;
+    }
     UINT just = (s->items[i].fmt & HDF_CENTER) ? DT_CENTER : (s->items[i].fmt & HDF_RIGHT) ? DT_RIGHT : DT_LEFT;
     dc.DrawText(s->items[i].text.c_str(), int(s->items[i].text.size()), &t,
                 just | DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);

@@ -120,7 +120,9 @@ CPoint ClientOrigin(HWND hwnd) {
   WindowRecord* w = FindWindowRecord(hwnd);
   if (!w) return CPoint(0, 0);
   CPoint p(w->rect.left, w->rect.top);
-  if (w->parent) {
+  // Only a child lies in its parent's client area; an owned pop-up (a
+  // dialog over its owner) keeps screen coordinates.
+  if (w->parent && (w->style & WS_CHILD)) {
     CPoint po = ClientOrigin(w->parent);
     p.x += po.x;
     p.y += po.y;
