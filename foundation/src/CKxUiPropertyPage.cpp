@@ -1,0 +1,129 @@
+#include <foundation/CKxUiBitmapButton.h>
+#include <foundation/CKxUiNumericEdit.h>
+#include <foundation/CKxUiPropertyPage.h>
+
+#include <ed/CommandLine.h>
+#include <gdi/CommCtrl.h>
+#include <mfc/MessageQueue.h>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+constexpr std::size_t kTipChars = 80;  // NMTTDISPINFOW::szText, with the terminator
+}  // namespace
+
+IMPLEMENT_DYNAMIC(CKxUiPropertyPage, CPropertyPage)
+
+BEGIN_MESSAGE_MAP(CKxUiPropertyPage, CPropertyPage)
+  ON_CONTROL_RANGE(EN_KILLFOCUS, 0, 0xFFFF, &CKxUiPropertyPage::OnKillFocusEdit)
+  ON_NOTIFY_EX_RANGE(TTN_NEEDTEXTW, 0, 0xFFFF, &CKxUiPropertyPage::OnToolTipNotify)
+END_MESSAGE_MAP()
+
+CKxUiPropertyPage::CKxUiPropertyPage(UINT templateId) : CPropertyPage(templateId) {}
+
+CKxUiPropertyPage::~CKxUiPropertyPage() = default;
+
+void CKxUiPropertyPage::AddEditControl(CWnd* wnd) {
+  if (wnd == nullptr) return;
+  m_EditControls.Add(wnd);
+  wnd->EnableToolTips(FALSE);
+}
+
+void CKxUiPropertyPage::AfterChangeValue(CKxUiNumericEdit*) {}
+
+CKxUiNumericEdit* CKxUiPropertyPage::GetNumericEditCtrl(CWnd* wnd) {
+  if (wnd == nullptr) return nullptr;
+  for (INT_PTR i = 0; i < m_EditControls.GetSize(); ++i) {
+    auto* registered = static_cast<CWnd*>(m_EditControls[i]);
+    if (registered == wnd || (registered->GetSafeHwnd() != nullptr && registered->GetSafeHwnd() == wnd->GetSafeHwnd()))
+      return DYNAMIC_DOWNCAST(CKxUiNumericEdit, registered);
+  }
+  return nullptr;
+}
+
+CKxUiNumericEdit* CKxUiPropertyPage::GetNumericEditCtrl(UINT id) {
+  if (GetSafeHwnd() == nullptr) return nullptr;
+  for (INT_PTR i = 0; i < m_EditControls.GetSize(); ++i) {
+    auto* registered = static_cast<CWnd*>(m_EditControls[i]);
+    if (registered->GetSafeHwnd() != nullptr && registered->GetParent() == this &&
+        UINT(registered->GetDlgCtrlID()) == id)
+      return DYNAMIC_DOWNCAST(CKxUiNumericEdit, registered);
+  }
+  return nullptr;
+}
+
+void CKxUiPropertyPage::OnKillFocusEdit(UINT id) {
+  if (m_bCancelling) return;
+  CKxUiNumericEdit* edit = GetNumericEditCtrl(id);
+  if (edit == nullptr) return;
+  HWND focus = edit->GetFocusTarget();
+  if (focus == nullptr) focus = ::GetFocus();
+  if (CPropertySheet* sheet = GetSheet()) {
+    CWnd* cancel = sheet->GetDlgItem(IDCANCEL);
+    if (focus != nullptr && cancel != nullptr && focus == cancel->GetSafeHwnd()) return;
+  }
+  if (edit->ValidateValue()) AfterChangeValue(edit);
+}
+
+BOOL CKxUiPropertyPage::PreTranslateMessage(MSG* pMsg) {
+  if (pMsg != nullptr && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN &&
+      GetNumericEditCtrl(CWnd::GetFocus()) != nullptr)
+    SetFocus();
+  return CPropertyPage::PreTranslateMessage(pMsg);
+}
+
+BOOL CKxUiPropertyPage::OnKillActive() {
+  if (GetNumericEditCtrl(CWnd::GetFocus()) != nullptr) {
+    CPropertySheet* sheet = GetSheet();
+    CWnd* ok = sheet != nullptr ? sheet->GetDlgItem(IDOK) : nullptr;
+    if (ok != nullptr) {
+      ok->SetFocus();
+      kxp::PumpMessages();
+      CWnd* now = CWnd::GetFocus();
+      if (now == nullptr || now->GetSafeHwnd() != ok->GetSafeHwnd()) return FALSE;
+    }
+  }
+  return CPropertyPage::OnKillActive();
+}
+
+void CKxUiPropertyPage::OnCancel() {
+  m_bCancelling = 1;
+  CPropertyPage::OnCancel();
+}
+
+BOOL CKxUiPropertyPage::OnToolTipNotify(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
+  auto* info = reinterpret_cast<NMTTDISPINFOW*>(pNMHDR);
+  if (info == nullptr) return FALSE;
+  int id = int(info->hdr.idFrom);
+  if ((info->uFlags & TTF_IDISHWND) != 0) id = ::GetDlgCtrlID(reinterpret_cast<HWND>(info->hdr.idFrom));
+  CString text;
+  if (id != 0 && GetSafeHwnd() != nullptr) {
+    if (CKxUiNumericEdit* edit = GetNumericEditCtrl(UINT(id))) {
+      text = edit->GetToolTip();
+    } else if (CWnd* child = GetDlgItem(id); child != nullptr && DYNAMIC_DOWNCAST(CKxUiBitmapButton, child) != nullptr) {
+      child->GetWindowText(text);
+    }
+  }
+  // A longer text is cut to what the fixed buffer holds.
+  const std::size_t n = std::min<std::size_t>(std::size_t(text.GetLength()), kTipChars - 1);
+  std::wmemcpy(info->szText, text.GetString(), n);
+  info->szText[n] = L'\0';
+  info->lpszText = info->szText;
+  if (pResult != nullptr) *pResult = 0;
+  return FALSE;
+}
+
+void CKxUiPropertyPage::StartAcadCommand() {
+  if (CWnd* host = AfxGetMainWnd()) host->EnableWindow(TRUE);
+  if (CPropertySheet* sheet = GetSheet()) sheet->ShowWindow(SW_HIDE);
+}
+
+void CKxUiPropertyPage::FinishAcadCommand() {
+  if (CWnd* host = AfxGetMainWnd()) host->EnableWindow(FALSE);
+  zcedPostCommandPrompt();
+  if (CPropertySheet* sheet = GetSheet()) {
+    sheet->ShowWindow(SW_SHOW);
+    sheet->EnableWindow(TRUE);
+  }
+}
