@@ -184,7 +184,8 @@ Zcad::ErrorStatus KxDbLabelStyle::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (const Zcad::ErrorStatus es = KxDbStyleObject::subErase(erasing); es != Zcad::eOk) return es;
   const ZcDbObjectId ownerId_ = ownerId();
-  if (ownerId_.isNull()) return Zcad::eOk;
+  // A parent that erases this style keeps its own list.
+  if (ownerId_.isNull() || parentErasing()) return Zcad::eOk;
   // An owner that erases this style while holding itself open keeps its
   // own list; a tree node owner was already updated by the base.
   if (parenForErase() != nullptr && idParenForErase() == ownerId_) return Zcad::eOk;

@@ -93,24 +93,4 @@ ZcDbObject* KxDbStyleEntity::parenForErase() const { return m_pParentForErase; }
 #undef KXST_STYLED_BASE
 #undef KXST_STYLED_FULL_FROM
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbLabeling, L"KxDbEntity", 33, 4, 3071, L"KXDBLABELING",
-                        kxstClassAppText(L"KxAppearance", L"Подписывание. Базовый класс",
-                                         KxStAppTextStyle::kLatinMaker))
-KxDbLabeling::KxDbLabeling() = default;
-KxDbLabeling::~KxDbLabeling() = default;
-int KxDbLabeling::appendStyleReferences() {
-  assertReadEnabled();
-  return kxst::TellStyle(styleId(), objectId(), true);
-}
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbLabel, L"KxDbLabeling", 33, 4, 0, L"KXDBLABEL",
-                        kxstClassAppText(L"KxAppearance", L"Базовый класс подписи", KxStAppTextStyle::kLatinMaker))
-KxDbLabel::KxDbLabel() = default;
-KxDbLabel::~KxDbLabel() = default;
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbTableData, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBTABLEDATA",
-                        kxstClassAppText(L"KxAppearance", L"Базовый класс описания ведомости",
-                                         KxStAppTextStyle::kLatinMaker))
-KxDbTableData::KxDbTableData() = default;
-KxDbTableData::~KxDbTableData() = default;
-int KxDbTableData::documentType() const { return 0; }

@@ -4,8 +4,13 @@
 #include <appearance/KxDbLabeling.h>
 #include <appearance/KxDbStyleCurve.h>
 #include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxDbTableData.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDocumentManager.h>
 
 #include <db/Object.h>
+
+#include "KxStInternal.h"
 
 KxStDatabaseReactor::KxStDatabaseReactor() = default;
 KxStDatabaseReactor::~KxStDatabaseReactor() = default;
@@ -19,6 +24,17 @@ void KxStDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* 
     entity->appendStyleReferences();
   else if (KxDbStyleCurve* curve = KxDbStyleCurve::cast(obj); curve != nullptr)
     curve->appendStyleReferences();
+
+  // A schedule table is filed under the node of its kind by its name.
+  if (const KxDbTableData* table = KxDbTableData::cast(obj); table != nullptr && !table->objectId().isNull() &&
+                                               table->database() != nullptr) {
+    const ZcDbObjectId nodeId = KxStDocumentManager::instance().root(table->documentType(), table->database());
+    if (nodeId.isNull()) return;  // a kind the drawing's tree has no node for
+    KxDbTreeNode* node = nullptr;
+    if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForWrite); es != Zcad::eOk) KXST_FAIL(es);
+    node->setAtReference(table->name(), table->objectId());
+    node->close();
+  }
 }
 
 void KxStDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject*) {}

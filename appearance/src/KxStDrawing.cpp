@@ -7,6 +7,7 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxDbStyleObject.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDocumentManager.h>
 #include <appearance/KxStStylesApp.h>
 
 #include <ap/DocManager.h>
@@ -182,3 +183,5 @@ ZcDbObjectId kxstGetExpressionStorageId(const ZcDbObjectId& id) {
   }
   return result;
 }
+
+KxStDocumentManager* kxstDocumentManager() { return &KxStDocumentManager::instance(); }

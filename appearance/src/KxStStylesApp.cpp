@@ -1,5 +1,6 @@
 // The library entry and the application object of KxAppearance20.
 #include <appearance/KxStStylesApp.h>
+#include <appearance/KxStPlacement.h>
 
 #include <appearance/KxDbBaseView.h>
 #include <appearance/KxDbCurveDecorator.h>
@@ -31,6 +32,7 @@
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDatabaseReactor.h>
+#include <appearance/KxStDocumentManager.h>
 #include <appearance/KxStDrawing.h>
 
 #include <ap/DocManager.h>
@@ -157,6 +159,8 @@ KxStStylesApp::~KxStStylesApp() {
 AppRetCode KxStStylesApp::OnkInitAppMsg() {
   if (m_pSettingsManager == nullptr) m_pSettingsManager = new KxBsDataManager<KxStSettingsDrawing>();
   if (m_pDatabaseReactor == nullptr) m_pDatabaseReactor = new KxStDatabaseReactor();
+  // Labels anchored by station and offset on any curve.
+  KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementCurveSO, &kxstPlacementConvertCurveSO);
   return kRetOK;
 }
 
@@ -180,6 +184,8 @@ AppRetCode KxStStylesApp::OnkLoadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc == nullptr || doc->database() == nullptr) return kRetOK;
   createDatabase(doc);
+  // The document tree: general, then civil and alignment while each succeeds.
+  KxStDocumentManager::instance().createDatabase(doc->database());
   if (m_pDatabaseReactor != nullptr) {
     // Attaching twice would report every object twice.
     doc->database()->removeReactor(m_pDatabaseReactor);

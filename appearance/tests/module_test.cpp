@@ -7,6 +7,7 @@
 #include <appearance/KxDbStationDataSet.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStPlacement.h>
 #include <appearance/KxStStylesApp.h>
 
 #include <db/Dictionary.h>
@@ -192,6 +193,8 @@ TEST_F(ModuleTest, ModuleIdentityAndProcessTolerance) {
   EXPECT_TRUE(zcrxAppIsLoaded(L"KxPrimitives20.zrx"));
   EXPECT_FALSE(app->IsModuleARX());
   EXPECT_DOUBLE_EQ(ZcGeContext::gTol.equalPoint(), 1e-8);
+  // Start-up installed the station/offset converter of labels on any curve.
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementCurveSO), &kxstPlacementConvertCurveSO);
 }
 
 TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
@@ -213,7 +216,8 @@ TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
        {std::pair{objects, L"Objects"}, std::pair{styles, L"Styles"}, std::pair{documents, L"Documents"}}) {
     const Node n = ReadNode(id);
     EXPECT_EQ(n.caption, CString(caption));
-    EXPECT_EQ(n.count, 0);
+    // The document tree's three module roots hang under "Documents".
+    EXPECT_EQ(n.count, id == documents ? 3 : 0) << n.caption.GetString();
     EXPECT_EQ(n.data, 0);
   }
   // The version record holds exactly one value.

@@ -68,6 +68,7 @@ public:
 
   // Set by the owning tree node for the span of its own erase.
   void setParentErasing(int erasing) { m_bParentErasing = erasing; }
+  int parentErasing() const { return m_bParentErasing; }
 
   Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;

@@ -6,6 +6,7 @@
 #include <gi/RecordingDraw.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <mutex>
 
@@ -19,7 +20,9 @@ struct Regeneration {
 
 struct Display {
   std::vector<Regeneration> pending;
-  std::map<ZcDbObjectId, kxp::ShownEntityGraphics> shown;
+  // Keyed by the id's identity, never by its ordering: ordering ids reads
+  // their database, and an entry may outlive the drawing it came from.
+  std::map<std::intptr_t, kxp::ShownEntityGraphics> shown;
 };
 
 Display& TheDisplay() {
@@ -56,7 +59,7 @@ void zcedUpdateDisplay() {
   std::lock_guard<std::mutex> lock(DisplayMutex());
   Display& d = TheDisplay();
   for (Regeneration& r : d.pending) {
-    kxp::ShownEntityGraphics& shown = d.shown[r.id];
+    kxp::ShownEntityGraphics& shown = d.shown[r.id.asOldId()];
     ++shown.regenerations;
     shown.calls = r.calls;
     shown.dump = std::move(r.dump);
@@ -75,7 +78,7 @@ std::vector<ZcDbObjectId> PendingEntityUpdates() {
 
 ShownEntityGraphics ShownGraphics(const ZcDbObjectId& id) {
   std::lock_guard<std::mutex> lock(DisplayMutex());
-  auto it = TheDisplay().shown.find(id);
+  auto it = TheDisplay().shown.find(id.asOldId());
   return it == TheDisplay().shown.end() ? ShownEntityGraphics{} : it->second;
 }
 

@@ -1,0 +1,457 @@
+// The schedule table style: settings, owned columns, filing and the title.
+#include <appearance/KxDbTableStyle.h>
+
+#include <appearance/KxDbTableData.h>
+#include <appearance/KxStTemplateFill.h>
+
+#include <db/AdsNames.h>
+#include <db/DwgFiler.h>
+#include <db/entities/TableStyle.h>
+#include <ed/EntityUpdate.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include "KxStInternal.h"
+
+#include <utility>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbTableStyle, L"KxDbStyleObject", 33, 4, 3071, L"KXDBTABLESTYLE",
+                        kxstClassAppText(L"KxAppearance", L"Стиль ведомости", KxStAppTextStyle::kStandard))
+
+KxDbTableStyle::KxDbTableStyle() { resetFields(); }
+
+KxDbTableStyle::KxDbTableStyle(const KxDbTableStyle& other) : KxDbStyleObject(other) {
+  resetFields();
+  copyFields(other);
+}
+
+KxDbTableStyle& KxDbTableStyle::operator=(const KxDbTableStyle& other) {
+  if (this == &other) return *this;
+  KxDbStyleObject::operator=(other);
+  copyFields(other);
+  return *this;
+}
+
+KxDbTableStyle::~KxDbTableStyle() {
+  for (KxRsTableStyleColumn* column : m_arrColumns) delete column;
+}
+
+void KxDbTableStyle::resetFields() {
+  m_bTitleVisible = 1;
+  m_bHeaderVisible = 1;
+  m_bHeaderNumberVisible = 0;
+  m_idAcadTableStyle = ZcDbObjectId::kNull;
+  m_strTitleTextContent = L"Ведомость";
+  m_strEmptyCellText = L"---";
+  m_bUseDrawingScale = 1;
+  m_bCanBeShifted = 0;
+  m_bCanBeSorted = 0;
+  m_bCanBeSortedExtra = 0;
+  m_dTitleRowHeight = 10.0;
+  m_dUpperHeaderRowHeight = 10.0;
+  m_dHeaderRowHeight = 10.0;
+  m_dHeaderNumberRowHeight = 8.0;
+  m_dDataRowHeight = 8.0;
+  m_bSortData = 0;
+  m_nSortColumnIndex = 0;
+  m_bSortAscending = 1;
+  m_bSortDataExtra = 0;
+  m_nSortColumnIndexExtra = 1;
+  m_bSortAscendingExtra = 1;
+  m_nExcelStartRowShift = 0;
+  m_nExcelStartColumnShift = 0;
+  m_dExcelRowHeightScale = 2.8;
+  m_bMultiContent = 0;
+  m_bSplitRepeatTitle = 1;
+  m_bSplitRepeatHeader = 1;
+  m_bSplitRepeatHeaderNumber = 1;
+  m_eCoordinateReference = KxSt::kCoordinateReferenceWorld;
+  m_strCoordinateUCSName = L"STROYSETKA";
+}
+
+void KxDbTableStyle::copyFields(const KxDbTableStyle& other, bool withFeatureData) {
+  m_bTitleVisible = other.m_bTitleVisible;
+  m_bHeaderVisible = other.m_bHeaderVisible;
+  m_bHeaderNumberVisible = other.m_bHeaderNumberVisible;
+  m_idAcadTableStyle = other.m_idAcadTableStyle;
+  m_strTitleTextContent = other.m_strTitleTextContent;
+  m_strEmptyCellText = other.m_strEmptyCellText;
+  m_bUseDrawingScale = other.m_bUseDrawingScale;
+  m_bCanBeShifted = other.m_bCanBeShifted;
+  m_bCanBeSorted = other.m_bCanBeSorted;
+  m_bCanBeSortedExtra = other.m_bCanBeSortedExtra;
+  m_dTitleRowHeight = other.m_dTitleRowHeight;
+  m_dUpperHeaderRowHeight = other.m_dUpperHeaderRowHeight;
+  m_dHeaderRowHeight = other.m_dHeaderRowHeight;
+  m_dHeaderNumberRowHeight = other.m_dHeaderNumberRowHeight;
+  m_dDataRowHeight = other.m_dDataRowHeight;
+  m_bSortData = other.m_bSortData;
+  m_nSortColumnIndex = other.m_nSortColumnIndex;
+  m_bSortAscending = other.m_bSortAscending;
+  m_bSortDataExtra = other.m_bSortDataExtra;
+  m_nSortColumnIndexExtra = other.m_nSortColumnIndexExtra;
+  m_bSortAscendingExtra = other.m_bSortAscendingExtra;
+  m_nExcelStartRowShift = other.m_nExcelStartRowShift;
+  m_nExcelStartColumnShift = other.m_nExcelStartColumnShift;
+  m_dExcelRowHeightScale = other.m_dExcelRowHeightScale;
+  for (KxRsTableStyleColumn* column : m_arrColumns) delete column;
+  m_arrColumns.setLogicalLength(0);
+  for (const KxRsTableStyleColumn* column : other.m_arrColumns) {
+    auto* copy = new KxRsTableStyleColumn(*column);
+    copy->setOwnerDbObject(this);
+    m_arrColumns.append(copy);
+  }
+  m_bMultiContent = other.m_bMultiContent;
+  m_arrMultiContentName.Copy(other.m_arrMultiContentName);
+  m_bSplitRepeatTitle = other.m_bSplitRepeatTitle;
+  m_bSplitRepeatHeader = other.m_bSplitRepeatHeader;
+  m_bSplitRepeatHeaderNumber = other.m_bSplitRepeatHeaderNumber;
+  m_eCoordinateReference = other.m_eCoordinateReference;
+  m_strCoordinateUCSName = other.m_strCoordinateUCSName;
+  // Copying feature data resets the shared coordinate reference: only done
+  // when a whole style is copied.
+  if (withFeatureData) m_featureData = other.m_featureData;
+}
+
+// --- accessors: the setters store without comparing ---
+#define KXST_TABLE_STYLE_ACCESSORS(Type, getter, setter, member) \
+  Type KxDbTableStyle::getter() const {                           \
+    assertReadEnabled();                                          \
+    return member;                                                \
+  }                                                               \
+  void KxDbTableStyle::setter(Type value) {                       \
+    assertWriteEnabled();                                         \
+    member = value;                                               \
+  }
+
+KXST_TABLE_STYLE_ACCESSORS(int, isTitleVisible, setTitleVisible, m_bTitleVisible)
+KXST_TABLE_STYLE_ACCESSORS(int, isHeaderVisible, setHeaderVisible, m_bHeaderVisible)
+KXST_TABLE_STYLE_ACCESSORS(int, isHeaderNumberVisible, setHeaderNumberVisible, m_bHeaderNumberVisible)
+KXST_TABLE_STYLE_ACCESSORS(int, useDrawingScale, setUseDrawingScale, m_bUseDrawingScale)
+KXST_TABLE_STYLE_ACCESSORS(int, canBeSortedExtra, setCanBeSortedExtra, m_bCanBeSortedExtra)
+KXST_TABLE_STYLE_ACCESSORS(double, titleRowHeight, setTitleRowHeight, m_dTitleRowHeight)
+KXST_TABLE_STYLE_ACCESSORS(double, upperHeaderRowHeight, setUpperHeaderRowHeight, m_dUpperHeaderRowHeight)
+KXST_TABLE_STYLE_ACCESSORS(double, headerRowHeight, setHeaderRowHeight, m_dHeaderRowHeight)
+KXST_TABLE_STYLE_ACCESSORS(double, headerNumberRowHeight, setHeaderNumberRowHeight, m_dHeaderNumberRowHeight)
+KXST_TABLE_STYLE_ACCESSORS(double, dataRowHeight, setDataRowHeight, m_dDataRowHeight)
+KXST_TABLE_STYLE_ACCESSORS(int, sortData, setSortData, m_bSortData)
+KXST_TABLE_STYLE_ACCESSORS(int, sortColumnIndex, setSortColumnIndex, m_nSortColumnIndex)
+KXST_TABLE_STYLE_ACCESSORS(int, isSortAscending, setSortAscending, m_bSortAscending)
+KXST_TABLE_STYLE_ACCESSORS(int, sortDataExtra, setSortDataExtra, m_bSortDataExtra)
+KXST_TABLE_STYLE_ACCESSORS(int, sortColumnIndexExtra, setSortColumnIndexExtra, m_nSortColumnIndexExtra)
+KXST_TABLE_STYLE_ACCESSORS(int, isSortAscendingExtra, setSortAscendingExtra, m_bSortAscendingExtra)
+KXST_TABLE_STYLE_ACCESSORS(int, excelStartRowShift, setExcelStartRowShift, m_nExcelStartRowShift)
+KXST_TABLE_STYLE_ACCESSORS(int, excelStartColumnShift, setExcelStartColumnShift, m_nExcelStartColumnShift)
+KXST_TABLE_STYLE_ACCESSORS(double, excelRowHeightScale, setExcelRowHeightScale, m_dExcelRowHeightScale)
+KXST_TABLE_STYLE_ACCESSORS(int, isMultiContent, setMultiContent, m_bMultiContent)
+KXST_TABLE_STYLE_ACCESSORS(int, isSplitRepeatTitle, setSplitRepeatTitle, m_bSplitRepeatTitle)
+KXST_TABLE_STYLE_ACCESSORS(int, isSplitRepeatHeader, setSplitRepeatHeader, m_bSplitRepeatHeader)
+KXST_TABLE_STYLE_ACCESSORS(int, isSplitRepeatHeaderNumber, setSplitRepeatHeaderNumber, m_bSplitRepeatHeaderNumber)
+KXST_TABLE_STYLE_ACCESSORS(KxSt::CoordinateReferenceType, coordinateReference, setCoordinateReference,
+                           m_eCoordinateReference)
+
+#undef KXST_TABLE_STYLE_ACCESSORS
+
+ZcDbObjectId KxDbTableStyle::acadTableStyleId() const {
+  assertReadEnabled();
+  return m_idAcadTableStyle;
+}
+void KxDbTableStyle::setAcadTableStyle(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_idAcadTableStyle = id;
+}
+CString KxDbTableStyle::titleTextContent() const {
+  assertReadEnabled();
+  return m_strTitleTextContent;
+}
+void KxDbTableStyle::setTitleTextContent(const CString& text) {
+  assertWriteEnabled();
+  m_strTitleTextContent = text;
+}
+CString KxDbTableStyle::emptyCellText() const {
+  assertReadEnabled();
+  return m_strEmptyCellText;
+}
+void KxDbTableStyle::setEmptyCellText(const CString& text) {
+  assertWriteEnabled();
+  m_strEmptyCellText = text;
+}
+CString KxDbTableStyle::coordinateUCSName() const {
+  assertReadEnabled();
+  return m_strCoordinateUCSName;
+}
+void KxDbTableStyle::setCoordinateUCSName(const CString& name) {
+  assertWriteEnabled();
+  m_strCoordinateUCSName = name;
+}
+
+int KxDbTableStyle::canBeShifted() const {
+  assertReadEnabled();
+  return m_bCanBeShifted;
+}
+void KxDbTableStyle::setCanBeShifted(int can) {
+  assertWriteEnabled();
+  m_bCanBeShifted = can;
+  if (can != 0) m_bCanBeSorted = 0;
+}
+int KxDbTableStyle::canBeSorted() const {
+  assertReadEnabled();
+  return m_bCanBeSorted;
+}
+void KxDbTableStyle::setCanBeSorted(int can) {
+  assertWriteEnabled();
+  m_bCanBeSorted = can;
+  if (can != 0) m_bCanBeShifted = 0;
+}
+
+CString KxDbTableStyle::acadTableStyleName() const {
+  assertReadEnabled();
+  ZcDbTableStyle* style = nullptr;
+  if (zcdbOpenObject(style, m_idAcadTableStyle, ZcDb::kForRead) != Zcad::eOk) return CString();
+  CString name;
+  style->getName(name);
+  style->close();
+  return name;
+}
+
+// --- columns ---
+int KxDbTableStyle::count() const {
+  assertReadEnabled();
+  return m_arrColumns.length();
+}
+
+KxRsTableStyleColumn* KxDbTableStyle::at(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_arrColumns.length() ? m_arrColumns[index] : nullptr;
+}
+
+int KxDbTableStyle::append(KxRsTableStyleColumn* column) {
+  assertWriteEnabled();
+  if (column == nullptr) return -1;
+  column->setOwnerDbObject(this);
+  if (m_bMultiContent) {
+    CStringArray& templates = column->arrayMultiContentValue();
+    while (templates.GetSize() < m_arrMultiContentName.GetSize()) templates.Add(CString());
+  }
+  return m_arrColumns.append(column);
+}
+
+int KxDbTableStyle::moveColumnUp(int index) {
+  assertWriteEnabled();
+  if (index <= 0 || index >= m_arrColumns.length()) return 0;
+  std::swap(m_arrColumns[index], m_arrColumns[index - 1]);
+  return 1;
+}
+
+int KxDbTableStyle::moveColumnDown(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= m_arrColumns.length() - 1) return 0;
+  std::swap(m_arrColumns[index], m_arrColumns[index + 1]);
+  return 1;
+}
+
+void KxDbTableStyle::removeAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= m_arrColumns.length()) return;
+  delete m_arrColumns[index];
+  m_arrColumns.removeAt(index);
+}
+
+void KxDbTableStyle::removeAll() {
+  assertWriteEnabled();
+  for (KxRsTableStyleColumn* column : m_arrColumns) delete column;
+  m_arrColumns.setLogicalLength(0);
+}
+
+int KxDbTableStyle::isContainUpperHeader() const {
+  assertReadEnabled();
+  for (const KxRsTableStyleColumn* column : m_arrColumns)
+    if (!column->upperHeaderText().IsEmpty()) return 1;
+  return 0;
+}
+
+int KxDbTableStyle::isContainShifted() const {
+  assertReadEnabled();
+  if (!m_bCanBeShifted) return 0;
+  for (const KxRsTableStyleColumn* column : m_arrColumns)
+    if (column->shiftedFlag()) return 1;
+  return 0;
+}
+
+CString KxDbTableStyle::titleTextValue(const KxDbTableData* table) const {
+  assertReadEnabled();
+  KxStFeatureData data;
+  KxDbTableData::connectToTitleData(data);
+  const KxDbTableData::FeatureData saved = KxDbTableData::feature_data;
+  KxDbTableData::feature_data.table = table;
+  KxDbTableData::feature_data.style = this;
+  const CString text = kxstContentToDisplay(m_strTitleTextContent, &data);
+  KxDbTableData::feature_data = saved;
+  return text;
+}
+
+void KxDbTableStyle::makeDefault() {
+  assertWriteEnabled();
+  for (KxRsTableStyleColumn* column : m_arrColumns) delete column;
+  m_arrColumns.setLogicalLength(0);
+  m_arrMultiContentName.RemoveAll();
+  resetFields();
+  ZcDbObjectId standard;
+  if (kxdbGetTableStyleIdFromString(L"Standard", standard)) m_idAcadTableStyle = standard;
+  m_strTitleTextContent = kxstDefaultValueFormatString(KxSt::kValueString, L"Название ведомости");
+}
+
+void KxDbTableStyle::referenceUpdate() {
+  assertReadEnabled();
+  ZcDbObjectIdArray users;
+  referenceEntityGetArray(users);
+  // The schedules use this style as it is open now.
+  KxDbTableStyle* const previous = KxDbTableData::s_pOpenStyle;
+  KxDbTableData::s_pOpenStyle = this;
+  for (const ZcDbObjectId& id : users) {
+    KxDbTableData* table = nullptr;
+    if (zcdbOpenObject(table, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    table->createAcadTable(0);
+    table->close();
+  }
+  KxDbTableData::s_pOpenStyle = previous;
+  zcedUpdateDisplay();
+}
+
+ZcRxObject* KxDbTableStyle::clone() const {
+  assertReadEnabled();
+  return new KxDbTableStyle(*this);
+}
+
+Zcad::ErrorStatus KxDbTableStyle::copyFrom(const ZcRxObject* source) {
+  assertWriteEnabled();
+  if (source == nullptr) return Zcad::eNullObjectPointer;
+  if (source == this) return Zcad::eOk;
+  const KxDbTableStyle* other = KxDbTableStyle::cast(source);
+  if (other == nullptr) return Zcad::eNotThatKindOfClass;
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::copyFrom(source); es != Zcad::eOk) return es;
+  copyFields(*other);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbTableStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersion);
+  filer->writeBoolean(m_bTitleVisible);
+  filer->writeBoolean(m_bHeaderVisible);
+  filer->writeBoolean(m_bHeaderNumberVisible);
+  filer->writeHardPointerId(m_idAcadTableStyle);
+  filer->writeString(m_strTitleTextContent);
+  filer->writeString(m_strEmptyCellText);
+  filer->writeBoolean(m_bUseDrawingScale);
+  filer->writeBoolean(m_bCanBeShifted);
+  filer->writeBoolean(m_bCanBeSorted);
+  filer->writeBoolean(m_bCanBeSortedExtra);
+  filer->writeDouble(m_dTitleRowHeight);
+  filer->writeDouble(m_dUpperHeaderRowHeight);
+  filer->writeDouble(m_dHeaderRowHeight);
+  filer->writeDouble(m_dHeaderNumberRowHeight);
+  filer->writeDouble(m_dDataRowHeight);
+  filer->writeBoolean(m_bSortData);
+  filer->writeInt32(m_nSortColumnIndex);
+  filer->writeBoolean(m_bSortAscending);
+  filer->writeBoolean(m_bSortDataExtra);
+  filer->writeInt32(m_nSortColumnIndexExtra);
+  filer->writeBoolean(m_bSortAscendingExtra);
+  filer->writeInt32(m_nExcelStartRowShift);
+  filer->writeInt32(m_nExcelStartColumnShift);
+  filer->writeDouble(m_dExcelRowHeightScale);
+  filer->writeBoolean(m_bSplitRepeatTitle);
+  filer->writeBoolean(m_bSplitRepeatHeader);
+  filer->writeBoolean(m_bSplitRepeatHeaderNumber);
+  filer->writeUInt8(static_cast<std::uint8_t>(m_eCoordinateReference));
+  filer->writeString(m_strCoordinateUCSName);
+  filer->writeBoolean(m_bMultiContent);
+  filer->writeInt32(static_cast<std::int32_t>(m_arrMultiContentName.GetSize()));
+  for (INT_PTR i = 0; i < m_arrMultiContentName.GetSize(); ++i) filer->writeString(m_arrMultiContentName[i]);
+  filer->writeInt32(m_arrColumns.length());
+  for (const KxRsTableStyleColumn* column : m_arrColumns)
+    if (const Zcad::ErrorStatus es = column->dwgOutFields(filer); es != Zcad::eOk) return es;
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (version < 2) {
+    // An old record keeps no settings of its own: the style has no columns.
+    removeAll();
+    return filer->filerStatus();
+  }
+
+  // Everything is read into a scratch style first: a record that ends early
+  // or holds an impossible count leaves this style as it was.
+  KxDbTableStyle s;
+  std::uint8_t reference = 0;
+  std::int32_t names = 0, columns = 0;
+  ZcDbHardPointerId tableStyle;
+  filer->readBoolean(&s.m_bTitleVisible);
+  filer->readBoolean(&s.m_bHeaderVisible);
+  filer->readBoolean(&s.m_bHeaderNumberVisible);
+  filer->readHardPointerId(&tableStyle);
+  filer->readString(s.m_strTitleTextContent);
+  filer->readString(s.m_strEmptyCellText);
+  filer->readBoolean(&s.m_bUseDrawingScale);
+  filer->readBoolean(&s.m_bCanBeShifted);
+  filer->readBoolean(&s.m_bCanBeSorted);
+  filer->readBoolean(&s.m_bCanBeSortedExtra);
+  filer->readDouble(&s.m_dTitleRowHeight);
+  filer->readDouble(&s.m_dUpperHeaderRowHeight);
+  filer->readDouble(&s.m_dHeaderRowHeight);
+  filer->readDouble(&s.m_dHeaderNumberRowHeight);
+  filer->readDouble(&s.m_dDataRowHeight);
+  filer->readBoolean(&s.m_bSortData);
+  filer->readInt32(&s.m_nSortColumnIndex);
+  filer->readBoolean(&s.m_bSortAscending);
+  filer->readBoolean(&s.m_bSortDataExtra);
+  filer->readInt32(&s.m_nSortColumnIndexExtra);
+  filer->readBoolean(&s.m_bSortAscendingExtra);
+  filer->readInt32(&s.m_nExcelStartRowShift);
+  filer->readInt32(&s.m_nExcelStartColumnShift);
+  filer->readDouble(&s.m_dExcelRowHeightScale);
+  filer->readBoolean(&s.m_bSplitRepeatTitle);
+  filer->readBoolean(&s.m_bSplitRepeatHeader);
+  filer->readBoolean(&s.m_bSplitRepeatHeaderNumber);
+  filer->readUInt8(&reference);
+  filer->readString(s.m_strCoordinateUCSName);
+  filer->readBoolean(&s.m_bMultiContent);
+  filer->readInt32(&names);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (names < 0) return Zcad::eDwgObjectImproperlyRead;
+  // Counts are not trusted: each loop ends at the first failed read.
+  for (std::int32_t i = 0; i < names; ++i) {
+    CString name;
+    if (filer->readString(name) != Zcad::eOk) return filer->filerStatus();
+    s.m_arrMultiContentName.Add(name);
+  }
+  if (filer->readInt32(&columns) != Zcad::eOk) return filer->filerStatus();
+  if (columns < 0) return Zcad::eDwgObjectImproperlyRead;
+  ZcArray<KxRsTableStyleColumn*> read;
+  Zcad::ErrorStatus es = Zcad::eOk;
+  for (std::int32_t i = 0; i < columns && es == Zcad::eOk; ++i) {
+    auto* column = new KxRsTableStyleColumn(this);
+    es = column->dwgInFields(filer);
+    if (es == Zcad::eOk) es = filer->filerStatus();
+    if (es == Zcad::eOk)
+      read.append(column);
+    else
+      delete column;
+  }
+  if (es != Zcad::eOk) {
+    for (KxRsTableStyleColumn* column : read) delete column;
+    return es;
+  }
+  s.m_idAcadTableStyle = tableStyle;
+  s.m_eCoordinateReference = static_cast<KxSt::CoordinateReferenceType>(reference);
+  copyFields(s, false);  // deletes the old columns
+  m_arrColumns = read;
+  return filer->filerStatus();
+}

@@ -1,0 +1,58 @@
+// Entity regeneration and the display update: what is shown follows each
+// update, and entries kept from a drawing that has since been deleted do not
+// disturb later updates.
+#include <ed/EntityUpdate.h>
+
+#include "EdTestEntity.h"
+
+#include <db/AdsNames.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+class EntityUpdate : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() { KxEdTestSegment::rxInit(); }
+  void SetUp() override { kxp::ResetEntityDisplay(); }
+  void TearDown() override { kxp::ResetEntityDisplay(); }
+
+  static ZcDbObjectId Update(ZcDbDatabase* db) {
+    const ZcDbObjectId id = AddSegment(db, ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0));
+    ads_name name;
+    EXPECT_EQ(zcdbGetZdsName(name, id), Zcad::eOk);
+    EXPECT_EQ(zcdbEntUpd(name), RTNORM);
+    return id;
+  }
+};
+
+TEST_F(EntityUpdate, ShownAfterTheDisplayUpdate) {
+  auto db = std::make_unique<ZcDbDatabase>(true);
+  const ZcDbObjectId id = Update(db.get());
+  ASSERT_EQ(kxp::PendingEntityUpdates().size(), 1u);
+  EXPECT_EQ(kxp::ShownGraphics(id).regenerations, 0);
+  zcedUpdateDisplay();
+  EXPECT_TRUE(kxp::PendingEntityUpdates().empty());
+  EXPECT_EQ(kxp::ShownGraphics(id).regenerations, 1);
+  ads_name bad = {0, 0};
+  EXPECT_EQ(zcdbEntUpd(bad), RTERROR);
+  EXPECT_EQ(zcdbEntUpd(nullptr), RTERROR);
+}
+
+TEST_F(EntityUpdate, EntriesOfADeletedDrawingDoNotDisturbLaterUpdates) {
+  auto first = std::make_unique<ZcDbDatabase>(true);
+  Update(first.get());
+  zcedUpdateDisplay();
+  first.reset();
+  // Many drawings come and go: each new entry lands beside the stale ones.
+  for (int i = 0; i < 20; ++i) {
+    auto next = std::make_unique<ZcDbDatabase>(true);
+    const ZcDbObjectId id = Update(next.get());
+    zcedUpdateDisplay();
+    EXPECT_EQ(kxp::ShownGraphics(id).regenerations, 1);
+  }
+}
+
+}  // namespace
