@@ -1,13 +1,47 @@
-// KxDbQuantityDataGroup: a group of materials.
-// Registered with its DXF name; it adds no filed data yet.
+// KxDbQuantityDataGroup: a named list of quantity definition numbers, so
+// that several quantities can be attached to an entity in one step. Groups
+// are the entries of the "General_Quantity_Data_Group" tree node; the
+// quantity storage removes numbers the registry no longer has.
+//
+// Filing: the style-object part, version (UInt32, 1), then the numbers as an
+// integer array (count UInt32, Int32 each).
 #pragma once
 
 #include <appearance/KxDbStyleObject.h>
+
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class KxRsQuantityDefinition;
 
 class KxDbQuantityDataGroup : public KxDbStyleObject {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbQuantityDataGroup);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
   KxDbQuantityDataGroup();
+  KxDbQuantityDataGroup(const KxDbQuantityDataGroup& other);
+  KxDbQuantityDataGroup& operator=(const KxDbQuantityDataGroup& other);
   ~KxDbQuantityDataGroup() override;
+
+  int count() const;
+  // 0 <= index < count() is the caller's duty.
+  int at(int index) const;
+  int isExist(int number) const;
+  // 0 when the number is there already; else appended, 1.
+  int append(int number);
+  int append(const KxRsQuantityDefinition* definition);
+  int moveDefinitionUp(int index);
+  int moveDefinitionDown(int index);
+  // An index outside the list changes nothing.
+  void removeAt(int index);
+  void removeAll();
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+private:
+  ZcArray<int> m_arrNumbers;
 };

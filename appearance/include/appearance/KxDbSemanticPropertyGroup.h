@@ -1,13 +1,47 @@
-// KxDbSemanticPropertyGroup: a group of semantic properties.
-// Registered with its DXF name; it adds no filed data yet.
+// KxDbSemanticPropertyGroup: a named list of semantic property numbers, so
+// that a whole group of properties can be attached to an entity in one step.
+// Groups are the entries of the "General_Semantic_Data_Group" tree node; the
+// semantic storage removes numbers the registry no longer has.
+//
+// Filing: the style-object part, version (UInt32, 1), then the numbers as an
+// integer array (count UInt32, Int32 each).
 #pragma once
 
 #include <appearance/KxDbStyleObject.h>
+
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class KxRsDataProperty;
 
 class KxDbSemanticPropertyGroup : public KxDbStyleObject {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSemanticPropertyGroup);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
   KxDbSemanticPropertyGroup();
+  KxDbSemanticPropertyGroup(const KxDbSemanticPropertyGroup& other);
+  KxDbSemanticPropertyGroup& operator=(const KxDbSemanticPropertyGroup& other);
   ~KxDbSemanticPropertyGroup() override;
+
+  int count() const;
+  // 0 <= index < count() is the caller's duty.
+  int at(int index) const;
+  int isExist(int number) const;
+  // 0 when the number is there already; else appended, 1.
+  int append(int number);
+  int append(const KxRsDataProperty* property);
+  int movePropertyUp(int index);
+  int movePropertyDown(int index);
+  // An index outside the list changes nothing.
+  void removeAt(int index);
+  void removeAll();
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+private:
+  ZcArray<int> m_arrNumbers;
 };

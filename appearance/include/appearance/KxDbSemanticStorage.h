@@ -1,13 +1,137 @@
-// KxDbSemanticStorage: the storage of semantic values.
-// Registered with its DXF name; it adds no filed data yet.
+// KxDbSemanticStorage: the central store of all semantic values of one
+// drawing, owned by the semantic registry (a KxDbDataPropertySet in semantic
+// mode). Property number -> record (KxRsSemanticStorageValue): entity ->
+// value (a COM variant).
+//
+// Which entity carries which number is recorded twice: in the record of the
+// number and as a tag (group 1071) in the entity's extended data under
+// "GENERAL_SEMANTIC_DATA" (written by the semantic-data manager).
+//
+// Values of an erased entity are kept aside (not reachable, not filed in
+// drawings) so that unerasing the entity brings them back; undo restores
+// the whole state through the storage's undo filing. A copy of a tagged
+// entity in the same drawing gets a copy of its values.
+//
+// Filing: the storage part, version (UInt32, 1), record count (Int32), per
+// record the number (Int32) and the record: version (UInt32, 1), entity
+// count (Int32), per entity its id (soft pointer) and the variant (kind
+// UInt8 and value). Entities that did not come along (null id) are dropped.
 #pragma once
 
 #include <appearance/KxDbStorage.h>
+#include <primitives/KxRsObject.h>
+
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+#include <mfc/Variant.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+
+class KxDbDataPropertySet;
+class KxDbSemanticStorage;
+class KxRsDataProperty;
+
+class KxRsSemanticStorageValue : public KxRsObject {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+  ~KxRsSemanticStorageValue() override;
+
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+protected:
+  friend class KxDbSemanticStorage;
+  explicit KxRsSemanticStorageValue(ZcDbObject* owner);
+  KxRsSemanticStorageValue(const KxRsSemanticStorageValue& other);
+  KxRsSemanticStorageValue& operator=(const KxRsSemanticStorageValue& other);
+
+  int getValueByObjectId(const ZcDbObjectId& entity, COleVariant& value) const;
+  int setValueByObjectId(const ZcDbObjectId& entity, const COleVariant& value);
+  int isObjectExist(const ZcDbObjectId& entity) const;
+  int objectCount() const;
+  void getObjectIdArray(ZcDbObjectIdArray& ids) const;
+  KxDbSemanticStorage* storage() const;
+
+  // Tags the entity with the property's number and stores its default.
+  void appendObject(const ZcDbObjectId& entity, const KxRsDataProperty* property);
+  // Removes the tag and, when that succeeded, the entry.
+  void removeObject(const ZcDbObjectId& entity, int number);
+  // The entity was erased: its entry is put aside (tags stay). 1 when held.
+  int eraseObject(const ZcDbObjectId& entity);
+  // The entity was unerased: an entry put aside comes back. 1 when it did.
+  int uneraseObject(const ZcDbObjectId& entity);
+  // `target` gets the value `source` holds. 1 when it did.
+  int copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target);
+  // Removes the number's tag from every held entity and empties the record.
+  void removeAllObjects(int number);
+
+private:
+  std::map<ZcDbObjectId, COleVariant> m_values;
+  std::map<ZcDbObjectId, COleVariant> m_erased;
+};
 
 class KxDbSemanticStorage : public KxDbStorage {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSemanticStorage);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
   KxDbSemanticStorage();
+  // Copies the style-object part only, never the records.
+  KxDbSemanticStorage(const KxDbSemanticStorage& other);
+  KxDbSemanticStorage& operator=(const KxDbSemanticStorage& other);
   ~KxDbSemanticStorage() override;
+
+  // Attaches property `number` to the entity (tag and default value); 0 when
+  // the number has no record or the registry does not open for write.
+  int appendObject(const ZcDbObjectId& entity, int number);
+  // Detaches it; 0 without record or when the record does not hold it.
+  int removeObject(const ZcDbObjectId& entity, int number);
+  // The entity was erased: its values leave every record (kept aside for an
+  // unerase), its tags stay.
+  int eraseObject(const ZcDbObjectId& entity);
+  // The entity was unerased: values kept aside come back. 1 when any did.
+  int uneraseObject(const ZcDbObjectId& entity);
+  // `target` (a copy of `source` carrying its tags) gets `source`'s values
+  // for every number it is tagged with. 1 when any value was copied.
+  int copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target, const ZcArray<int>& numbers);
+
+  // Property names are matched without regard to case.
+  int getValue(const ZcDbObjectId& entity, const CString& propertyName, COleVariant& value) const;
+  // Replaces the value of an entity that carries the property, when the
+  // property's range accepts it; never attaches.
+  int setValue(const ZcDbObjectId& entity, const CString& propertyName, const COleVariant& value);
+  // Appends the entities of the number's record in id order.
+  void getObjectIdArray(int number, ZcDbObjectIdArray& ids) const;
+
+  // How many records hold the entity / how many entities the record holds.
+  int referenceCount(const ZcDbObjectId& entity) const;
+  int referenceCount(int number) const;
+  int numberReferenceCount(int number) const override { return referenceCount(number); }
+  // The numbers that have a record, ascending.
+  void getNumberArray(ZcArray<int>& numbers) const;
+
+  // The owner opened as the registry, or null; the caller closes it.
+  KxDbDataPropertySet* propertySet(ZcDb::OpenMode mode) const;
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+protected:
+  friend class KxRsSemanticStorageValue;
+  KxRsSemanticStorageValue* semanticValue(int number) const;
+  void clearStorage();
+  // One record per property of the registry; records of removed properties
+  // go with their tags, and their numbers leave every group.
+  void updateStorage(KxDbDataPropertySet* registry) override;
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
+private:
+  // Drops the entity from the registry's list when no record holds it.
+  void releaseEntity(const ZcDbObjectId& entity, KxDbDataPropertySet* registry);
+
+  std::map<int, std::unique_ptr<KxRsSemanticStorageValue>> m_records;
 };

@@ -1,0 +1,135 @@
+// Number tags in extended data and the lookup of the data nodes.
+#include "KxStDataTags.h"
+
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
+
+#include <db/AdsDefs.h>
+#include <db/Database.h>
+#include <db/Entity.h>
+#include <db/RegAppTable.h>
+#include <db/Resbuf.h>
+#include <mfc/CString.h>
+
+namespace {
+
+constexpr int kAppCode = 1001;
+constexpr int kNumberCode = 1071;
+
+class Chain {
+public:
+  explicit Chain(resbuf* head = nullptr) : m_head(head) {}
+  ~Chain() { zcutRelRb(m_head); }
+  Chain(const Chain&) = delete;
+  Chain& operator=(const Chain&) = delete;
+  resbuf* get() const { return m_head; }
+  void reset(resbuf* head) {
+    zcutRelRb(m_head);
+    m_head = head;
+  }
+
+private:
+  resbuf* m_head;
+};
+
+template <class T>
+class Opened {
+public:
+  Opened(const ZcDbObjectId& id, ZcDb::OpenMode mode, bool openErased) {
+    if (id.isNull() || zcdbOpenObject(m_object, id, mode, openErased) != Zcad::eOk) m_object = nullptr;
+  }
+  ~Opened() {
+    if (m_object != nullptr) m_object->close();
+  }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  T* get() const { return m_object; }
+  T* operator->() const { return m_object; }
+
+private:
+  T* m_object = nullptr;
+};
+
+bool Lists(const resbuf* chain, int number) {
+  for (const resbuf* item = chain; item != nullptr; item = item->rbnext)
+    if (item->restype == kNumberCode && item->resval.rlong == number) return true;
+  return false;
+}
+
+}  // namespace
+
+namespace kxst {
+
+int tagExists(const wchar_t* application, const ZcDbObjectId& entity, int number) {
+  Opened<ZcDbEntity> opened(entity, ZcDb::kForRead, true);
+  if (opened.get() == nullptr) return 0;
+  Chain data(opened->xData(application));
+  return Lists(data.get(), number) ? 1 : 0;
+}
+
+int tagAppend(const wchar_t* application, const ZcDbObjectId& entity, int number, ZcDbObjectReactor* reactor) {
+  if (tagExists(application, entity, number)) return 0;
+  Opened<ZcDbEntity> opened(entity, ZcDb::kForWrite, false);
+  if (opened.get() == nullptr) return 0;
+  Chain data(opened->xData(application));
+  if (data.get() == nullptr) {
+    if (ZcDbDatabase* db = opened->database(); db != nullptr) kxp::RegisterApplication(db, application);
+    resbuf* head = zcutNewRb(kAppCode);
+    head->resval.rstring = zcutNewString(application);
+    data.reset(head);
+  }
+  resbuf* last = data.get();
+  while (last->rbnext != nullptr) last = last->rbnext;
+  last->rbnext = zcutNewRb(kNumberCode);
+  last->rbnext->resval.rlong = number;
+  if (opened->setXData(data.get()) != Zcad::eOk) return 0;
+  if (reactor != nullptr) opened->addReactor(reactor);
+  return 1;
+}
+
+int tagRemove(const wchar_t* application, const ZcDbObjectId& entity, int number) {
+  Opened<ZcDbEntity> opened(entity, ZcDb::kForWrite, false);
+  if (opened.get() == nullptr) return 0;
+  Chain data(opened->xData(application));
+  if (data.get() == nullptr) return 0;
+  // The application item heads the chain: a found item has one before it.
+  for (resbuf* previous = data.get(); previous->rbnext != nullptr; previous = previous->rbnext) {
+    resbuf* item = previous->rbnext;
+    if (item->restype != kNumberCode || item->resval.rlong != number) continue;
+    previous->rbnext = item->rbnext;
+    item->rbnext = nullptr;
+    zcutRelRb(item);
+    return opened->setXData(data.get()) == Zcad::eOk ? 1 : 0;
+  }
+  return 0;
+}
+
+ZcArray<int> tagNumbersOf(const wchar_t* application, const ZcDbObject* object) {
+  ZcArray<int> numbers;
+  if (object == nullptr) return numbers;
+  Chain data(object->xData(application));
+  for (const resbuf* item = data.get(); item != nullptr; item = item->rbnext)
+    if (item->restype == kNumberCode) numbers.append(item->resval.rlong);
+  return numbers;
+}
+
+int tagNumbers(const wchar_t* application, const ZcDbObjectId& entity, ZcArray<int>& numbers) {
+  Opened<ZcDbEntity> opened(entity, ZcDb::kForRead, true);
+  if (opened.get() != nullptr) numbers.append(tagNumbersOf(application, opened.get()));
+  return numbers.length() > 0 ? 1 : 0;
+}
+
+ZcDbObjectId treeEntry(const ZcDbObjectId& node, const wchar_t* key) {
+  Opened<KxDbTreeNode> opened(node, ZcDb::kForRead, false);
+  if (opened.get() == nullptr) return ZcDbObjectId::kNull;
+  return opened->at(CString(key));
+}
+
+ZcDbObjectId generalEntry(ZcDbDatabase* db, const wchar_t* key) {
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  // A "General" entry that does not open as a node gives no data: the
+  // lookup is skipped rather than stopping the host.
+  return treeEntry(treeEntry(kxstGetStylesRoot(db), L"General"), key);
+}
+
+}  // namespace kxst

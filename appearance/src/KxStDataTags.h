@@ -1,0 +1,34 @@
+// Number tags in an entity's extended data (private to the semantic and
+// quantity data managers): the application item (1001) followed by one
+// group 1071 item per attached number, in the order of attaching. Also the
+// lookup of the managers' data nodes under "General" of the style tree.
+#pragma once
+
+#include <db/ObjectId.h>
+#include <rx/ZcArray.h>
+
+class ZcDbDatabase;
+class ZcDbObject;
+class ZcDbObjectReactor;
+
+namespace kxst {
+
+// The entity (erased ones included) lists the number.
+int tagExists(const wchar_t* application, const ZcDbObjectId& entity, int number);
+// Adds the number (and the reactor) to a live entity; 0 when the number is
+// listed already or the entity does not open for write as an entity.
+int tagAppend(const wchar_t* application, const ZcDbObjectId& entity, int number, ZcDbObjectReactor* reactor);
+// Removes the first item of the number; 0 when there is none.
+int tagRemove(const wchar_t* application, const ZcDbObjectId& entity, int number);
+// Appends the listed numbers in order; 1 when `numbers` is not empty.
+int tagNumbers(const wchar_t* application, const ZcDbObjectId& entity, ZcArray<int>& numbers);
+// The numbers an object at hand (open in any mode) lists.
+ZcArray<int> tagNumbersOf(const wchar_t* application, const ZcDbObject* object);
+
+// The entry `key` of the "General" node of the drawing's style tree, or
+// null when a node is missing or does not open.
+ZcDbObjectId generalEntry(ZcDbDatabase* db, const wchar_t* key);
+// The entry `key` of the tree node `node`, or null.
+ZcDbObjectId treeEntry(const ZcDbObjectId& node, const wchar_t* key);
+
+}  // namespace kxst

@@ -1,0 +1,338 @@
+// Semantic data: property groups, the semantic storage and the manager's
+// tags, values that follow entities through erase, unerase, undo, copy and
+// a save and reload, and the filing of groups and storage.
+#include "PropertyDataTestSupport.h"
+
+#include <appearance/KxDbExpressionStorage.h>
+#include <appearance/KxRsExpression.h>
+#include <appearance/KxStExpressionDataSources.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStValue.h>
+
+#include <db/UndoController.h>
+
+using pdtest::Open;
+
+namespace {
+
+COleVariant I4(int v) { return COleVariant(v, VT_I4); }
+
+class SemanticDataTest : public pdtest::PropertyDataFixture {
+protected:
+  void SetUp() override {
+    pdtest::PropertyDataFixture::SetUp();
+    material = AddProperty(KxSt::kDataPropertyString, L"Material");
+    diameter = AddProperty(KxSt::kDataPropertyInteger, L"Diameter");
+    checked = AddProperty(KxSt::kDataPropertyBoolean, L"Checked");
+    Open<KxDbDataPropertySet> set(sdRegistry);
+    auto* d = set->atNumber(diameter)->asInteger();
+    d->setDefaultValue(100);
+    d->setUseRange(1);
+    d->setRangeMaximum(1000);
+  }
+
+  int Diameter(const ZcDbObjectId& entity) {
+    COleVariant v;
+    if (!semantic->getValue(entity, CString(L"Diameter"), v)) return -1;
+    return v.vt == VT_I4 ? static_cast<int>(v.lVal) : -2;
+  }
+
+  int material = 0, diameter = 0, checked = 0;
+};
+
+TEST_F(SemanticDataTest, NodesAreFoundAndNumbersAreNeverReused) {
+  EXPECT_EQ(semantic->semanticDataRegistry(db), sdRegistry);
+  EXPECT_EQ(semantic->semanticDataGroupRoot(db), sdGroups);
+  ZcArray<int> numbers;
+  semantic->getAllPropertyNumberArray(numbers, db);
+  EXPECT_EQ(numbers, (ZcArray<int>{1, 2, 3}));
+  {
+    Open<KxDbDataPropertySet> set(sdRegistry);
+    set->removeAt(0);
+    set->updateStorage();
+  }
+  EXPECT_EQ(AddProperty(KxSt::kDataPropertyDouble, L"Depth"), 4);
+}
+
+TEST_F(SemanticDataTest, DrawingWithoutStylesRootHasNoSemanticData) {
+  aptest::CloseDrawings();
+  ZcApDocument* bare = aptest::OpenDrawing();  // no module load message: no style tree
+  ZcDbDatabase* other = bare->database();
+  EXPECT_TRUE(semantic->semanticDataRoot(other).isNull());
+  EXPECT_TRUE(quantity->quantityDataRoot(other).isNull());
+  ZcArray<int> numbers;
+  semantic->getAllPropertyNumberArray(numbers, other);
+  EXPECT_TRUE(numbers.isEmpty());
+  COleVariant v;
+  EXPECT_EQ(semantic->getValue(ZcDbObjectId::kNull, CString(L"Diameter"), v, other), 0);
+  db = nullptr;
+}
+
+TEST_F(SemanticDataTest, GroupListEdits) {
+  const ZcDbObjectId id = AddGroup<KxDbSemanticPropertyGroup>(sdGroups, L"Pipes", {material, diameter});
+  Open<KxDbSemanticPropertyGroup> g(id);
+  EXPECT_EQ(g->append(material), 0);
+  EXPECT_EQ(g->append(checked), 1);
+  EXPECT_EQ(g->movePropertyUp(0), 0);
+  EXPECT_EQ(g->movePropertyDown(2), 0);
+  EXPECT_EQ(g->movePropertyUp(2), 1);
+  g->removeAt(7);
+  ASSERT_EQ(g->count(), 3);
+  EXPECT_EQ(g->at(0), material);
+  EXPECT_EQ(g->at(1), checked);
+  EXPECT_EQ(g->at(2), diameter);
+  EXPECT_EQ(g->isExist(checked), 1);
+  g->removeAll();
+  EXPECT_EQ(g->count(), 0);
+}
+
+TEST_F(SemanticDataTest, AttachingWritesOneTagAndTheDefault) {
+  const ZcDbObjectId line = AddLine();
+  EXPECT_EQ(semantic->objectAppendProperty(line, diameter), 1);
+  EXPECT_EQ(Diameter(line), 100);
+  EXPECT_EQ(semantic->setValue(line, CString(L"diameter"), I4(250), 0), 1);
+  // A second attach keeps one tag and does not reset the value.
+  EXPECT_EQ(semantic->objectAppendProperty(line, diameter), 1);
+  EXPECT_EQ(Tags(line), std::vector<int>{diameter});
+  EXPECT_EQ(Diameter(line), 250);
+  EXPECT_EQ(semantic->objectIsPropertyExist(line, diameter), 1);
+  EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{line});
+  {
+    Open<KxDbDataPropertySet> set(sdRegistry, ZcDb::kForRead);
+    EXPECT_EQ(set->atNumber(diameter)->referenceCount(), 1);
+    EXPECT_EQ(set->atNumber(material)->referenceCount(), 0);
+  }
+
+  // Refusals: out of range, not carried, no record for the number.
+  EXPECT_EQ(semantic->setValue(line, CString(L"Diameter"), I4(1001), 0), 0);
+  EXPECT_EQ(Diameter(line), 250);
+  const ZcDbObjectId bare = AddLine(30);
+  EXPECT_EQ(semantic->setValue(bare, CString(L"Diameter"), I4(5), 0), 0);
+  EXPECT_EQ(Diameter(bare), -1);
+  EXPECT_EQ(semantic->objectAppendProperty(bare, 99), 0);
+  EXPECT_TRUE(Tags(bare).empty());
+  // A non-entity cannot be tagged.
+  EXPECT_EQ(semantic->objectAppendProperty(sdGroups, diameter), 1);
+  ZcDbObjectIdArray carriers;
+  semantic->getPropertyObjectIdArray(diameter, carriers);
+  EXPECT_EQ(carriers.length(), 1);
+}
+
+TEST_F(SemanticDataTest, RecordWithoutPropertyAttachesNothing) {
+  {
+    Open<KxDbDataPropertySet> set(sdRegistry);
+    set->removeAt(set->count() - 1);  // "Checked" goes; its record stays until updateStorage
+  }
+  const ZcDbObjectId line = AddLine();
+  EXPECT_EQ(semantic->objectAppendProperty(line, checked), 1);
+  EXPECT_TRUE(Tags(line).empty());
+  EXPECT_TRUE(RegistryUsers(sdRegistry).empty());
+}
+
+TEST_F(SemanticDataTest, RemovingNumbersKeepsTheOthersInOrder) {
+  const ZcDbObjectId line = AddLine();
+  for (const int n : {material, diameter, checked}) semantic->objectAppendProperty(line, n);
+  EXPECT_EQ(semantic->objectRemoveProperty(line, diameter), 1);
+  EXPECT_EQ(semantic->objectRemoveProperty(line, diameter), 0);
+  EXPECT_EQ(Tags(line), (std::vector<int>{material, checked}));
+  EXPECT_EQ(Diameter(line), -1);
+  ZcArray<int> numbers;
+  EXPECT_EQ(semantic->objectGetPropertyNumberArray(line, numbers), 1);
+  EXPECT_EQ(numbers, (ZcArray<int>{material, checked}));
+  EXPECT_EQ(semantic->objectRemoveAll(line), 1);
+  EXPECT_TRUE(Tags(line).empty());
+  EXPECT_TRUE(RegistryUsers(sdRegistry).empty());
+  EXPECT_EQ(semantic->objectRemoveAll(line), 0);
+}
+
+TEST_F(SemanticDataTest, GroupsAttachInOrder) {
+  const ZcDbObjectId group = AddGroup<KxDbSemanticPropertyGroup>(sdGroups, L"Pipe", {checked, material});
+  const ZcDbObjectId empty = AddGroup<KxDbSemanticPropertyGroup>(sdGroups, L"Empty", {});
+  const ZcDbObjectId line = AddLine();
+  EXPECT_EQ(semantic->objectAppendPropertyGroup(line, group), 1);
+  EXPECT_EQ(Tags(line), (std::vector<int>{checked, material}));
+  EXPECT_EQ(semantic->objectAppendPropertyGroup(line, empty), 1);
+  EXPECT_EQ(semantic->objectAppendPropertyGroup(line, line), 0);  // not a group
+  ZcDbObjectIdArray groups;
+  semantic->getAllPropertyGroupArray(groups);
+  EXPECT_EQ(groups, (ZcDbObjectIdArray{empty, group}));  // key order
+}
+
+TEST_F(SemanticDataTest, CaptionsAndFormatters) {
+  const ZcDbObjectId line = AddLine();
+  semantic->objectAppendProperty(line, checked);
+  ASSERT_EQ(semantic->setValue(line, CString(L"Checked"), COleVariant(short(1), VT_I2), 0), 1);
+  COleVariant v;
+  ASSERT_EQ(semantic->getValue(line, CString(L"Checked"), v), 1);
+  EXPECT_EQ(v.vt, VT_I2);
+  EXPECT_EQ(v.iVal, 1);
+  ASSERT_EQ(semantic->getValueForCaption(line, CString(L"Checked"), v), 1);
+  ASSERT_EQ(v.vt, VT_BSTR);
+  EXPECT_EQ(CString(v.bstrVal), CString(L"Да"));
+
+  KxStValue* untouched = reinterpret_cast<KxStValue*>(0x1);
+  EXPECT_EQ(semantic->getPropertyKxStValue(CString(L"Diameter"), untouched), 0);
+  EXPECT_EQ(untouched, reinterpret_cast<KxStValue*>(0x1));
+  KxStValue* formatter = nullptr;
+  ASSERT_EQ(semantic->getPropertyKxStValue(CString(L"SD:Diameter"), formatter), 1);
+  ASSERT_NE(formatter, nullptr);
+  EXPECT_EQ(formatter->name(), CString(L"SD:Diameter"));
+  delete formatter;
+}
+
+TEST_F(SemanticDataTest, DeletedPropertyLeavesRecordsTagsAndGroups) {
+  const ZcDbObjectId group = AddGroup<KxDbSemanticPropertyGroup>(sdGroups, L"All", {material, diameter, checked});
+  const ZcDbObjectId a = AddLine(), b = AddLine(20);
+  semantic->objectAppendProperty(a, diameter);
+  semantic->objectAppendProperty(b, diameter);
+  semantic->objectAppendProperty(b, material);
+  {
+    Open<KxDbDataPropertySet> set(sdRegistry);
+    set->removeAt(1);  // Diameter
+    EXPECT_EQ(set->updateStorage(), 1);
+  }
+  EXPECT_TRUE(Tags(a).empty());
+  EXPECT_EQ(Tags(b), std::vector<int>{material});
+  EXPECT_EQ(Diameter(b), -1);
+  EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{b});
+  {
+    KxDbSemanticStorage* storage = semantic->storage(ZcDb::kForRead);
+    ASSERT_NE(storage, nullptr);
+    EXPECT_EQ(storage->referenceCount(diameter), 0);
+    ZcArray<int> numbers;
+    storage->getNumberArray(numbers);
+    EXPECT_EQ(numbers, (ZcArray<int>{material, checked}));
+    storage->close();
+  }
+  Open<KxDbSemanticPropertyGroup> g(group, ZcDb::kForRead);
+  ASSERT_EQ(g->count(), 2);
+  EXPECT_EQ(g->at(0), material);
+  EXPECT_EQ(g->at(1), checked);
+}
+
+TEST_F(SemanticDataTest, EraseAndUneraseBringTheValuesBack) {
+  const ZcDbObjectId line = AddLine(), keep = AddLine(20);
+  semantic->objectAppendProperty(line, diameter);
+  semantic->objectAppendProperty(keep, diameter);
+  semantic->setValue(line, CString(L"Diameter"), I4(42), 0);
+  Erase(line);
+  EXPECT_EQ(Diameter(line), -1);
+  EXPECT_EQ(Tags(line), std::vector<int>{diameter});  // tags stay on the erased entity
+  EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{keep});
+  ZcDbObjectIdArray all;
+  semantic->getAllObjectIdArray(all);
+  EXPECT_EQ(all, ZcDbObjectIdArray{keep});
+  Erase(line, false);
+  EXPECT_EQ(Diameter(line), 42);
+  EXPECT_EQ(RegistryUsers(sdRegistry), (std::vector<ZcDbObjectId>{keep, line}));
+}
+
+TEST_F(SemanticDataTest, UndoOfAnEraseAndOfAnAttach) {
+  const ZcDbObjectId line = AddLine();
+  semantic->objectAppendProperty(line, diameter);
+  semantic->setValue(line, CString(L"Diameter"), I4(77), 0);
+  db->undoController().clear();
+  db->undoController().startUndoGroup();
+  Erase(line);
+  db->undoController().endUndoGroup();
+  EXPECT_EQ(Diameter(line), -1);
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_FALSE(line.isErased());
+  EXPECT_EQ(Diameter(line), 77);
+  EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{line});
+
+  db->undoController().startUndoGroup();
+  semantic->objectAppendProperty(line, material);
+  semantic->setValue(line, CString(L"Diameter"), I4(78), 0);
+  db->undoController().endUndoGroup();
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_EQ(Tags(line), std::vector<int>{diameter});
+  EXPECT_EQ(Diameter(line), 77);
+  COleVariant v;
+  EXPECT_EQ(semantic->getValue(line, CString(L"Material"), v), 0);
+}
+
+TEST_F(SemanticDataTest, ACopyCarriesItsOwnValues) {
+  const ZcDbObjectId line = AddLine();
+  semantic->objectAppendProperty(line, diameter);
+  semantic->setValue(line, CString(L"Diameter"), I4(64), 0);
+  const ZcDbObjectId copy = CloneInPlace(line);
+  ASSERT_FALSE(copy.isNull());
+  EXPECT_EQ(Tags(copy), std::vector<int>{diameter});
+  EXPECT_EQ(Diameter(copy), 64);
+  semantic->setValue(copy, CString(L"Diameter"), I4(65), 0);
+  EXPECT_EQ(Diameter(line), 64);
+  EXPECT_EQ(RegistryUsers(sdRegistry), (std::vector<ZcDbObjectId>{line, copy}));
+  // The copy carries the reactor: erasing it drops its values.
+  Erase(copy);
+  EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{line});
+}
+
+TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackOnConnection) {
+  ZcDbObjectId a = AddLine(), b = AddLine(20);
+  semantic->objectAppendProperty(a, diameter);
+  semantic->objectAppendProperty(b, checked);
+  semantic->objectAppendProperty(b, material);
+  semantic->setValue(a, CString(L"Diameter"), I4(11), 0);
+  semantic->setValue(b, CString(L"Checked"), COleVariant(short(1), VT_I2), 0);
+  semantic->setValue(b, CString(L"Material"), COleVariant(CString(L"сталь")), 0);
+  SaveAndReopen({&a, &b});
+  EXPECT_EQ(Diameter(a), 11);
+  COleVariant v;
+  ASSERT_EQ(semantic->getValue(b, CString(L"Checked"), v), 1);
+  EXPECT_EQ(v.vt, VT_I2);
+  EXPECT_EQ(v.iVal, 1);
+  ASSERT_EQ(semantic->getValue(b, CString(L"Material"), v), 1);
+  EXPECT_EQ(CString(v.bstrVal), CString(L"сталь"));
+  EXPECT_EQ(Tags(b), (std::vector<int>{checked, material}));
+
+  // Without the connection the reactor is gone: erasing keeps the values.
+  Erase(a);
+  Erase(a, false);
+  EXPECT_EQ(Diameter(a), 11);
+  EXPECT_EQ(semantic->createDataConnection(), 1);
+  Erase(a);
+  EXPECT_EQ(Diameter(a), -1);
+  Erase(a, false);
+  EXPECT_EQ(Diameter(a), 11);
+}
+
+TEST_F(SemanticDataTest, ExpressionsLabelsAndObjectDataReachSemanticValues) {
+  const ZcDbObjectId line = AddLine();
+  semantic->objectAppendProperty(line, diameter);
+  semantic->setValue(line, CString(L"Diameter"), I4(315), 0);
+  // The expression engine's source.
+  const KxStExpressionDataSources& sources = kxstExpressionDataSources();
+  ASSERT_NE(sources.semanticValue, nullptr);
+  COleVariant v;
+  ASSERT_EQ(sources.semanticValue(line, CString(L"Diameter"), v), 1);
+  EXPECT_EQ(v.lVal, 315);
+  // The object-data manager hands the registry over.
+  ASSERT_EQ(KxStObjectDataManager::instance()->getValue(line, sdRegistry, CString(L"Diameter"), v), 1);
+  EXPECT_EQ(v.lVal, 315);
+  EXPECT_EQ(KxStObjectDataManager::instance()->setValue(line, sdRegistry, CString(L"Diameter"), I4(316), 1), 1);
+  EXPECT_EQ(Diameter(line), 316);
+  // Feature data offer the numeric properties as "SD:" variables.
+  KxStFeatureData data;
+  ZcArray<int> numbers;
+  EXPECT_EQ(data.getUsedSemanticNumberArray(numbers), 0);
+  static ZcDbObjectId current;
+  current = line;
+  data.setFeatureGetDataObjectInfoFunc([](ZcDbObjectId& id) {
+    id = current;
+    return 1;
+  });
+  data.setFeatureGetValueFunc([](const CString&, COleVariant&, const KxStValue*) { return 0; });
+  ASSERT_EQ(data.getUsedSemanticNumberArray(numbers), 1);
+  EXPECT_EQ(numbers, (ZcArray<int>{material, diameter, checked}));
+  auto* storage = new KxDbExpressionStorage();
+  storage->initExpressionProperties(data, 0);
+  KxRsExpression* e = storage->append(CString(L"_Double"));
+  ASSERT_NE(e, nullptr);
+  e->setExpression(CString(L"{SD:Diameter}*2"));
+  data.setExpressionStorage(storage, 0);
+  ASSERT_EQ(data.getValue(CString(L"_Double"), v, nullptr), 1);
+  EXPECT_DOUBLE_EQ(v.dblVal, 632.0);
+}
+
+}  // namespace
