@@ -6,6 +6,7 @@
 #include <appearance/KxStCurveQueries.h>
 
 #include <foundation/KxBsServices.h>
+#include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbLine.h>
 #include <toolkit/KxUtBulge.h>
@@ -99,6 +100,9 @@ double KxDbCurveDecorator::length2d() const {
 
 double KxDbCurveDecorator::length3d() const {
   if (m_curve3d == nullptr) return kNoValue;
+  // The system's own 3D polyline answers the curve protocol in plan; its
+  // length along the elevations is its own query.
+  if (const KxDb3dPolyline* poly = KxDb3dPolyline::cast(m_curve3d); poly != nullptr) return poly->length();
   double end = 0.0, dist = kNoValue;
   if (m_curve3d->getEndParam(end) != Zcad::eOk || m_curve3d->getDistAtParam(end, dist) != Zcad::eOk) return kNoValue;
   return dist;

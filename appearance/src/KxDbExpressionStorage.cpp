@@ -87,8 +87,11 @@ int KxDbExpressionStorage::count() const {
   return m_arrExpressions.length();
 }
 
+// The index operations guard their index: a wrong one answers null or does
+// nothing instead of reading past the list.
 KxRsExpression* KxDbExpressionStorage::at(int index) const {
   assertReadEnabled();
+  if (index < 0 || index >= m_arrExpressions.length()) return nullptr;
   return m_arrExpressions[index];
 }
 
@@ -113,6 +116,7 @@ KxRsExpression* KxDbExpressionStorage::append(const CString& name) {
 
 void KxDbExpressionStorage::removeAt(int index) {
   assertWriteEnabled();
+  if (index < 0 || index >= m_arrExpressions.length()) return;
   delete m_arrExpressions[index];
   m_arrExpressions.removeAt(index);
 }
@@ -147,6 +151,7 @@ int KxDbExpressionStorage::propertyCount() const {
 
 CString KxDbExpressionStorage::propertyAt(int index) const {
   assertReadEnabled();
+  if (index < 0 || index >= m_arrPropertyNames.GetSize()) return CString();
   return m_arrPropertyNames[index];
 }
 

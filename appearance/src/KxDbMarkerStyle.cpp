@@ -64,7 +64,7 @@ E LowByte(E current, std::uint8_t byte) {
 KxDbMarkerStyle::KxDbMarkerStyle()
     : m_markerType(KxSt::kMarkerDot),
       m_additionalMarkerType(KxSt::kAdditionalMarkerCircle),
-      m_markerRotationType(KxSt::kMarkerRotationWcs),
+      m_markerRotationType(KxSt::kMarkerRotationWorld),
       m_markerRotation(0.0),
       m_useIndividualMarkerRotation(0),
       m_markerSizeType(KxSt::kMarkerSizeOutputScale),

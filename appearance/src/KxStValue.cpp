@@ -7,6 +7,7 @@
 #include <mfc/Variant.h>
 #include <toolkit/KxUtConversion.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -391,18 +392,34 @@ CString Fixed(double value, int decimals) {
 
 }  // namespace
 
+namespace {
+
+// Decimals of x that still carry meaning: a double holds about 15
+// significant digits, so 6012345.67 written with ten decimals reads
+// "6012345.6699999999" and 6012345.2 reads "6012345.2000000002". The up and
+// truncating modes look at at most this many decimals (ten for numbers
+// below 100000), so binary noise neither cuts nor lifts the last decimal.
+int MeaningfulDecimals(double x) {
+  int digits = 1;
+  for (double a = std::fabs(x); a >= 10.0 && digits < 16; a /= 10.0) ++digits;
+  return std::clamp(15 - digits, 0, 10);
+}
+
+}  // namespace
+
 CString KxStValueDouble::roundText(double x, int precision, int rounding) {
   if (!std::isfinite(x)) return CString(std::isnan(x) ? L"nan" : (x < 0 ? L"-inf" : L"inf"));
   if (precision < 0) precision = 0;
   if (precision > 10) precision = 10;
+  const int decimals = MeaningfulDecimals(x);
   switch (rounding) {
     case KxSt::kRoundNormal: return kxstDoubleToString(x, precision, 0, L'0');
     case KxSt::kRoundUp: {
       // Any decimal other than 0 after the kept ones (up to the tenth) lifts
       // the last kept decimal: mark it with a 9 and round.
-      CString t = Fixed(x, 10);
+      CString t = Fixed(x, decimals);
       const int dot = t.Find(L'.');
-      if (dot < 0 || precision >= 10) return kxstDoubleToString(x, precision, 0, L'0');
+      if (dot < 0 || precision >= decimals) return kxstDoubleToString(x, precision, 0, L'0');
       double tail = 0;
       if (kxutStringToDouble(t.Mid(dot + 1 + precision), tail) && tail != 0) t.SetAt(dot + 1 + precision, L'9');
       t = t.Left(dot + 2 + precision);
@@ -411,7 +428,8 @@ CString KxStValueDouble::roundText(double x, int precision, int rounding) {
       return kxstDoubleToString(v, precision, 0, L'0');
     }
     case KxSt::kRoundTruncate: {
-      const CString t = kxstDoubleToString(x, 10, 0, L'0');
+      if (precision >= decimals) return kxstDoubleToString(x, precision, 0, L'0');
+      const CString t = kxstDoubleToString(x, decimals, 0, L'0');
       const int dot = t.Find(L'.');
       if (dot < 0) return t;
       return precision == 0 ? t.Left(dot) : t.Left(dot + 1 + precision);
@@ -439,9 +457,12 @@ CString KxStValueDouble::roundValue(double x) const {
   if (!std::isfinite(x)) return roundText(x, m_precision, m_rounding);
   const double a = kxutRoundDouble(x, 8);
   if (m_dropDecimal == KxSt::kDropDecimalYes) {
-    if (x == 0) return CString(L"0");
-    const double whole = std::trunc(x);
-    if (whole != 0 && std::trunc(a) != 0 && std::fmod(a, std::trunc(a)) == 0) return Fixed(std::trunc(a), 0);
+    if (kxp::values::IsZero(x)) return CString(L"0");
+    // The 8-decimal rounding works in binary steps of 1e-8, so a whole number
+    // may come back a hair off; "whole" is judged within the point tolerance
+    // (a plain fmod(a, trunc(a)) == 0 showed 12.0 as "12.00").
+    const double nearest = std::round(a);
+    if (std::trunc(x) != 0 && nearest != 0 && kxp::values::IsZero(a - nearest)) return Fixed(nearest, 0);
   }
   return roundText(x, m_precision, m_rounding);
 }

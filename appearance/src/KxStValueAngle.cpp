@@ -285,6 +285,12 @@ int KxStValueAngle::promptToValue(const CString& input, double& value) const {
         break;
       default: break;
     }
+    // A degree mark or separator standing last is how whole degrees are
+    // written (precision 0: "12°", "12 ", "12-", "12d"); read them as such
+    // instead of failing on a point with nothing after it. A typed "12."
+    // is not rewritten and still fails.
+    if (m_format != KxSt::kAngleDmsDecimal && !text.IsEmpty() && text[text.GetLength() - 1] == L'.')
+      text.Delete(text.GetLength() - 1);
   }
   int degrees = 0;
   int minutes = 0;

@@ -9,6 +9,7 @@
 #include <mfc/Variant.h>
 #include <toolkit/KxUtConversion.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "KxStValueSupport.h"
@@ -37,6 +38,8 @@ constexpr long long kMaxBoundarySearch = 1000000;
 
 // Block counts beyond this are not station texts.
 constexpr double kMaxBlockCount = 1e15;
+// Widest text the minimal width pads a station to.
+constexpr int kMaxPaddedWidth = 256;
 
 }  // namespace
 
@@ -121,13 +124,17 @@ CString KxStValueStation::compose(const Parts& parts, bool negative, bool signAt
     default: break;
   }
   if (m_decimal == KxSt::kDecimalComma) text.Replace(L'.', L',');
-  const int width = static_cast<int>(m_width);
+  // The width comes from a format string, which may come from a drawing: it
+  // is capped so that "W2000000000" cannot make a text of gigabytes, and the
+  // zeros are put in at once rather than one insertion at a time.
+  const int width = std::min(static_cast<int>(m_width), kMaxPaddedWidth);
+  int missing = 0;
   if (m_output == KxSt::kOutputFull) {
-    while (text.GetLength() < width) text.Insert(0, L'0');
+    missing = width - text.GetLength();
   } else if (m_output == KxSt::kOutputStationBlock) {
-    const int others = parts.delimiter.GetLength() + rem.GetLength();
-    while (text.GetLength() + others < width) text.Insert(0, L'0');
+    missing = width - text.GetLength() - parts.delimiter.GetLength() - rem.GetLength();
   }
+  if (missing > 0) text = CString(L'0', missing) + text;
   if (m_output == KxSt::kOutputDecimalCharacter || m_output == KxSt::kOutputStationDelimiter || text.IsEmpty())
     return text;
   switch (m_sign) {

@@ -315,6 +315,8 @@ TEST_F(CurveDecorator, OwnThreeDPolylineMeasuresItsPlan) {
   EXPECT_NEAR(d.length2d(), 70, 1e-9);
   expectValues([&] { ZcArray<double> a; d.getVertexDistArray(a); return a; }(), {0, 50, 70});
   EXPECT_NEAR(d.station(ZcGePoint2d(35, 50)), 60, 1e-9);
+  // Along the elevations: 50 rising 5, then 20 rising 5.
+  EXPECT_NEAR(d.length3d(), std::sqrt(2525.0) + std::sqrt(425.0), 1e-9);
 }
 
 }  // namespace

@@ -99,6 +99,23 @@ TEST(ExpressionStorageTest, Removal) {
   EXPECT_NE(storage.append(CString(L"a")), nullptr);  // the name is free again
 }
 
+// Wrong indexes answer null or an empty name and remove nothing.
+TEST(ExpressionStorageTest, WrongIndexesAreHarmless) {
+  KxDbExpressionStorage storage;
+  storage.removeLast();  // empty: nothing
+  storage.append(CString(L"a"));
+  storage.propertyAppend(CString(L"p"));
+  for (int index : {-1, 1, 1000, -2147483647 - 1}) {
+    EXPECT_EQ(storage.at(index), nullptr) << index;
+    EXPECT_EQ(storage.propertyAt(index), CString()) << index;
+    storage.removeAt(index);
+    EXPECT_EQ(storage.count(), 1) << index;
+  }
+  EXPECT_EQ(storage.propertyAt(0), CString(L"p"));
+  storage.removeLast();
+  EXPECT_EQ(storage.count(), 0);
+}
+
 TEST(ExpressionStorageTest, CalculateValue) {
   g_values = {{L"Length", 4.0}, {L"Width", 2.5}};
   auto storage = Sample();

@@ -274,6 +274,36 @@ TEST_F(ExpressionTest, EvaluationOrderAsksEveryOperand) {
   }
 }
 
+// A value that is not a number: comparisons are false except "!=", a
+// condition counts as true, and MIN/MAX take the other operand only when
+// the NaN stands first.
+TEST_F(ExpressionTest, NotANumberFollowsTheComparisonRules) {
+  g_values[L"n"] = std::nan("");
+  storage->propertyAppend(CString(L"n"));
+  struct Case {
+    const wchar_t* text;
+    double value;  // NaN: the result is itself not a number
+  } cases[] = {
+      {L"{n}={n}", 0},  {L"{n}!={n}", 1}, {L"{n}!=1", 1},          {L"{n}>1", 0},
+      {L"{n}<1", 0},    {L"{n}>=1", 0},   {L"{n}<={n}", 0},        {L"ЕСЛИ({n}, 1, 2)", 1},
+      {L"ЕСЛИ({n}*0, 1, 2)", 1},          {L"MIN({n}, 1)", 1},     {L"MAX({n}, 1)", 1},
+      {L"MIN(1, {n})", std::nan("")},     {L"{n}+1", std::nan("")},
+  };
+  for (const Case& c : cases) {
+    const auto value = Eval(c.text);
+    ASSERT_TRUE(value.has_value()) << std::wstring(c.text);
+    if (std::isnan(c.value)) {
+      EXPECT_TRUE(std::isnan(*value)) << std::wstring(c.text);
+    } else {
+      EXPECT_EQ(*value, c.value) << std::wstring(c.text);
+    }
+  }
+  Eval(L"ЕСЛИ({n}, 1=1, 1=2)");
+  int truth = -1;
+  ASSERT_EQ(expr->getValue(truth), 1);
+  EXPECT_EQ(truth, 1);
+}
+
 // --- parse errors ---
 
 TEST_F(ExpressionTest, ErrorsWithTheirTexts) {

@@ -66,6 +66,12 @@ TEST_F(MarkerStyleTest, NewStyleDrawsADotInACircleInThePlanComponentsColour) {
   EXPECT_EQ(style.additionalMarkerType(), KxSt::kAdditionalMarkerCircle);
   EXPECT_EQ(style.markerForm(), KxSt::kMarkerFormShape);
   EXPECT_DOUBLE_EQ(style.markerSize(), 1.25);
+  EXPECT_EQ(style.markerRotationType(), KxSt::kMarkerRotationWorld);
+  EXPECT_EQ(style.markerSizeType(), KxSt::kMarkerSizeOutputScale);
+  EXPECT_EQ(style.markerRotation(), 0.0);
+  EXPECT_EQ(style.useIndividualMarkerRotation(), 0);
+  EXPECT_EQ(style.isLeaderAttachmentByExtents(), 0);
+  EXPECT_TRUE(style.markerBlock().isNull());
   ASSERT_EQ(style.displayStyle2dCount(), 1);
   ASSERT_EQ(style.displayStyle3dCount(), 1);
   EXPECT_EQ(style.display2dMarker()->name(), CString(L"Маркер"));

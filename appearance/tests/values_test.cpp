@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -334,8 +336,64 @@ TEST_F(Values, RealNumbersByRoundingSignOutputAndDecimalCharacter) {
       {d, L"<[(Ss_b)]>", -2.5, L"2.50"},
       {d, L"<[(Ac)]>", 1234.5, L"1234,50"},
       {d, L"<[(Ac|Sb|Ol_d)]>", -1234.5, L"(1234)"},
+      {d, L"<[(Or_d|Ey)]>", 12.0, L""},
+      {d, L"<[(P3|Ey)]>", 12.0000000001, L"12"},
+      {d, L"<[(P3|Ey)]>", 11.9999999999, L"12"},
+      {d, L"<[(P3|Ey)]>", 11.99, L"11.990"},
   };
   ExpectTexts(cases, std::size(cases));
+}
+
+// Truncating and rounding up must not see the binary noise of large
+// numbers: a number that is exact at the precision keeps its text in both
+// modes (6012345.67 is 6012345.6699999999... and 6012345.2 is
+// 6012345.2000000002... in binary). The oracle is printf's rounding of a
+// number that sits on the precision.
+TEST_F(Values, TruncationAndRoundingUpIgnoreBinaryNoise) {
+  for (int precision : {0, 1, 2, 3}) {
+    CString format;
+    format.Format(L"<[(P%d)]>", precision);
+    KxStValueDouble up{CString(format)}, cut{CString(format)};
+    up.setRounding(KxSt::kRoundUp);
+    cut.setRounding(KxSt::kRoundTruncate);
+    const double step = std::pow(10.0, -precision);
+    for (double base : {0.0, 6012345.0, 123456789.0, 4503599.0}) {
+      for (int k = 0; k < 500; ++k) {
+        const double x = base + (k * 7919 % 10000) * step;
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%.*f", precision, x);
+        ASSERT_EQ(Narrow(cut.valueString(x)), expected) << x << " P" << precision;
+        ASSERT_EQ(Narrow(up.valueString(x)), expected) << x << " P" << precision;
+      }
+    }
+  }
+  const TextCase cases[] = {
+      {Make<KxStValueDouble>(), L"<[(P2|Rt)]>", 6012345.679, L"6012345.67"},
+      {Make<KxStValueDouble>(), L"<[(P2|Ru)]>", 6012345.671, L"6012345.68"},
+      {Make<KxStValueDouble>(), L"<[(P1|Ru)]>", 6012345.21, L"6012345.3"},
+      {Make<KxStValueCoordinate>(), L"<[(Fco_c|P2|Rt)]>", 6012345.67, L"60123\u0410+45.67"},
+      {Make<KxStValueCoordinate>(), L"<[(Fco_d|P1|Rt)]>", 6012345.6, L"6012345.6"},
+  };
+  ExpectTexts(cases, std::size(cases));
+}
+
+// Dropping decimals must see every whole number as whole, whatever binary
+// noise the 8-decimal rounding leaves behind; the oracle is the integer
+// itself written in decimal.
+TEST_F(Values, DropDecimalsShowsEveryWholeNumberBare) {
+  KxStValueDouble d(CString(L"<[(P2|Ey|Sn)]>"));
+  KxStValueDistance mm(CString(L"<[(Uds_mm|P3|Ey)]>"));
+  std::vector<double> wholes;
+  for (int n = 1; n <= 3000; ++n) wholes.push_back(n);
+  for (double n : {65536.0, 123456.0, 999999.0, 6012345.0, 1e9}) wholes.push_back(n);
+  for (double n : wholes) {
+    const std::string expected = std::to_string(static_cast<long long>(n));
+    ASSERT_EQ(Narrow(d.valueString(n)), expected) << n;
+    ASSERT_EQ(Narrow(d.valueString(-n)), "-" + expected) << n;
+    if (n <= 3000) {
+      ASSERT_EQ(Narrow(mm.valueString(n / 1000.0)), expected) << n << " mm";  // 0.001 m steps
+    }
+  }
 }
 
 TEST_F(Values, RealNumbersReadBack) {
@@ -582,6 +640,35 @@ TEST_F(Values, AnglesRoundTripInEveryForm) {
       EXPECT_NEAR(read * 180 / kPi, d, 5e-7) << Narrow(CString(format)) << " " << Narrow(prompt);
     }
   }
+}
+
+// What a value writes at any precision reads back to within half of the
+// last unit shown, whole degrees ("12°", "12 ", "12-", "12d") included.
+// Precisions 0 and 1 first round the seconds into a minute, so they may be
+// one more minute off (12°34'56" shows as 12°40').
+TEST_F(Values, AnglesRoundTripAtEveryPrecision) {
+  const double half[] = {0.5 + 1 / 60.0, 6 / 60.0, 0.5 / 60.0, 5 / 3600.0, 0.5 / 3600.0, 0.05 / 3600.0,
+                         0.005 / 3600.0, 0.0005 / 3600.0, 0.00005 / 3600.0};
+  const double degrees[] = {0.0, 5.05, 12.5824, 89.999, 123.456789, 271.0, 359.9999, -45.25, -123.75};
+  for (const wchar_t* form : {L"an_dms_s", L"an_dms_p", L"an_dms_h", L"an_dms_a", L"an_dms_d"}) {
+    for (int precision = 0; precision <= 8; ++precision) {
+      CString format;
+      format.Format(L"<[(F%ls|P%d)]>", form, precision);
+      KxStValueAngle value{format};
+      for (double d : degrees) {
+        const CString prompt = value.valueToPrompt(Rad(d));
+        double read = 0;
+        ASSERT_EQ(value.promptToValue(prompt, read), 1) << Narrow(format) << " " << Narrow(prompt);
+        double off = std::fmod(std::fabs(read * 180 / kPi - d), 360.0);  // 359.9999 may show as 0
+        off = std::min(off, 360.0 - off);
+        EXPECT_LE(off, half[precision] + 1e-9) << Narrow(format) << " " << Narrow(prompt);
+      }
+    }
+  }
+  // A typed point with nothing after it is still refused.
+  double read = 0;
+  EXPECT_EQ(KxStValueAngle().promptToValue(CString(L"12."), read), 0);
+  EXPECT_EQ(KxStValueAngle().promptToValue(CString(L"°"), read), 0);
 }
 
 TEST_F(Values, DirectionsAsQuadrantBearings) {
@@ -1070,6 +1157,30 @@ TEST_F(Values, CorruptedFormatStringsAreRefusedCleanly) {
   }
   EXPECT_GT(accepted, 0);
   EXPECT_GT(refused, 0);
+}
+
+// A minimal width read from a format string is a number from outside: a
+// huge one pads no further than 256 characters and returns at once; the
+// stored width still writes back as given.
+TEST_F(Values, HugeStationWidthsAreCapped) {
+  struct Case {
+    const wchar_t* format;
+    int length;
+  } cases[] = {
+      {L"<[(W2147483647)]>", 256},     {L"<[(W99999999999999)]>", 256}, {L"<[(W300|Ol_s)]>", 256 - 6},
+      {L"<[(W256)]>", 256},            {L"<[(W20)]>", 20},              {L"<[(W-5)]>", 8},
+  };
+  for (const Case& c : cases) {
+    KxStValueStation station{CString(c.format)};
+    const CString text = station.valueString(1234.5);  // 12+34.50 unpadded
+    EXPECT_EQ(text.GetLength(), c.length) << Narrow(CString(c.format));
+    EXPECT_EQ(text.Find(L'1'), c.length - (station.output() == KxSt::kOutputStationBlock ? 2 : 8));
+    KxStValueStation copy;
+    ASSERT_EQ(copy.setFormatString(station.formatString()), 1);
+    EXPECT_EQ(copy.minimalDisplayWidth(), station.minimalDisplayWidth());
+  }
+  KxStValueStation negative{CString(L"<[(W2147483647|Sb)]>")};
+  EXPECT_EQ(negative.valueString(-1234.5).GetLength(), 258);  // brackets around the capped text
 }
 
 TEST_F(Values, CorruptedTypedTextsAreReadOrRefused) {

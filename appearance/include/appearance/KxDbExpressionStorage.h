@@ -45,7 +45,7 @@ public:
   ~KxDbExpressionStorage() override;
 
   int count() const;
-  // 0 <= index < count() is the caller's duty.
+  // Null for an index outside 0 <= index < count().
   KxRsExpression* at(int index) const;
   // The expression of that name, ignoring case; null when none.
   KxRsExpression* at(const CString& name) const;
@@ -53,6 +53,7 @@ public:
   // A new empty expression of type 2 named `name` ("_" put in front when
   // missing); null for an empty or taken name. The storage owns it.
   KxRsExpression* append(const CString& name);
+  // An index outside the list, or removeLast on an empty storage, does nothing.
   void removeAt(int index);
   void removeAt(const CString& name);
   void removeLast();
@@ -61,7 +62,7 @@ public:
   // Names of the labelled object's values usable as {variables}; unique
   // ignoring case.
   int propertyCount() const;
-  CString propertyAt(int index) const;
+  CString propertyAt(int index) const;  // empty outside the list
   int propertyIsExist(const CString& name) const;
   int propertyAppend(const CString& name);
 

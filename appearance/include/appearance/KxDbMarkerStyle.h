@@ -37,7 +37,7 @@ enum MarkerType : int {
 
 // How the caller's angle is meant: in the WCS, or in the current UCS.
 enum MarkerRotationType : int {
-  kMarkerRotationWcs = 0,
+  kMarkerRotationWorld = 0,
   kMarkerRotationUcs = 1,
 };
 

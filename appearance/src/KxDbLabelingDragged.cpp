@@ -1,0 +1,357 @@
+// Drawing of a label dragged away from its anchor: the visible texts of the
+// style stacked into a block beside the label point (above and below a
+// shelf when it is on), the border and mask around the block, and the
+// leader line with its arrow back to the anchor. How it looks is set by the
+// style's dragged state, not by the components' own settings.
+#include <appearance/KxDbLabeling.h>
+
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsLabelDraggedState.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStAnnotationDraw.h>
+#include <appearance/KxStArrowheads.h>
+#include <appearance/KxStDisplayProperties.h>
+#include <appearance/KxStDrawing.h>
+#include <appearance/KxStFeatureData.h>
+
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/entities/MText.h>
+#include <ed/Ucs.h>
+#include <ge/BoundBlock2d.h>
+#include <ge/Matrix3d.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+
+#include "KxRsLabelSupport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// The angle of the working drawing's UCS X axis in the world plan.
+double ucsAngle() {
+  ZcGeMatrix3d m;
+  if (!zcdbUcsMatrix(m, zcdbHostApplicationServices()->workingDatabase())) return 0.0;
+  ZcGeVector3d x(1.0, 0.0, 0.0);
+  x.transformBy(m);
+  return std::atan2(x.y, x.x);
+}
+
+ZcGeVector2d rotated(const ZcGeVector2d& v, double angle) {
+  const double c = std::cos(angle), s = std::sin(angle);
+  return ZcGeVector2d(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+
+// The output scale when the layout uses it, else 1; never 0 or negative,
+// so that dividing by it is safe.
+double layoutScale(KxRsLabelLayout& layout) {
+  if (layout.useScale().value() == 0) return 1.0;
+  const double s = kxstOutputScale(zcdbHostApplicationServices()->workingDatabase());
+  return s > 0.0 && std::isfinite(s) ? s : 1.0;
+}
+
+// A working copy of the style outside the database, with the feature data
+// the caller connected to the original.
+std::unique_ptr<KxDbLabelStyle> workingCopy(KxDbLabelStyle* style) {
+  // Copying feature data resets the process-wide coordinate reference the
+  // caller prepared for this label; it is put back afterwards.
+  const KxSt::CoordinateReferenceType reference = KxStFeatureData::coordinateReference();
+  const CString ucsName = KxStFeatureData::coordinateUCSName();
+  auto copy = std::make_unique<KxDbLabelStyle>();
+  copy->copyData(*style);
+  copy->layout().featureData() = style->layout().featureData();
+  KxStFeatureData::coordinateReferenceInit(reference, ucsName);
+  return copy;
+}
+
+void setSelectionMarker(ZcGiWorldDraw* draw, int marker, int n) {
+  draw->subEntityTraits().setSelectionMarker(
+      static_cast<int>(static_cast<std::uint32_t>(marker) + static_cast<std::uint32_t>(n)));
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbLabeling::drawLabelDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* entity,
+                                                 const ZcArray<ZcGePoint2d>& points, KxSt::ElementVisibility shelf,
+                                                 double angle, int marker, ZcDbLayerTableRecord* layer,
+                                                 int oneMarker, int* lastMarker) {
+  if (draw == nullptr || style == nullptr || points.length() < 2) return Zcad::eOk;
+  KxRsLabelDraggedState& state = style->draggedState();
+
+  // 1. Composed: the layout as it is, with the caller's feature data.
+  if (state.textDrawAsComposed().value() != 0) {
+    std::unique_ptr<KxDbLabelStyle> copy = workingCopy(style);
+    drawLabelDefault(draw, copy.get(), entity, marker, oneMarker, lastMarker);
+    return Zcad::eOk;
+  }
+
+  drawMarkerIfAny(draw);
+  if (lastMarker != nullptr) *lastMarker = marker;
+
+  std::unique_ptr<KxDbLabelStyle> copy = workingCopy(style);
+  KxRsLabelLayout& layout = copy->layout();
+  const std::uint32_t ownOrientation = style->layout().orientationReference().value();
+  layout.orientationReference().setValue(1);
+
+  const double s = layoutScale(style->layout());
+  const double theta = angle + ucsAngle();
+  const ZcGeVector2d ucsDelta = ZcGeVector2d(points[1].x - points[0].x, points[1].y - points[0].y);
+  const bool right = rotated(ucsDelta, -ucsAngle()).x > 0.0;
+  const bool shelfOn = (state.leaderShelfVisibility().value() != 0 && shelf == KxSt::kElementByStyle) ||
+                       shelf == KxSt::kElementShown;
+  const double t = state.textHeight().value();
+  const KxStFeatureData& data = layout.featureData();
+  const unsigned long insertion = data.locationIsertion();
+
+  // 7. The components that stay, and the measures of the texts.
+  struct Placed {
+    KxRsLabelEntity* component;
+    bool lower;
+    double height;
+  };
+  std::vector<Placed> kept;
+  int j = 0, k = 0;
+  double ha = 0.0, hb = 0.0, wmax = 0.0;
+  for (int i = 0; i < layout.count();) {
+    KxRsLabelEntity* component = layout.at(i);
+    if (component->draggedVisibility().value() == 0 || component->visibility().value() == 0) {
+      layout.removeAt(i);
+      continue;
+    }
+    KxRsLabelEntityText* text = component->asText();
+    if (text == nullptr) {
+      kept.push_back({component, false, 0.0});
+      ++i;
+      continue;
+    }
+    text->height().setValue(t);
+    if (state.textColorAsComposed().value() == 0) text->color().setValue(state.textColor().value());
+    text->borderVisibility().setValue(0);
+    text->lineweight().setValue(state.textLineweight().value());
+    text->setAnchorEntity(CString(KxRsLabelEntity::kObjectAnchorName));
+    text->anchorPoint().setValue(static_cast<std::uint32_t>(insertion == KxStFeatureData::kNoLocation
+                                                                ? 0xFFFFFFFFu
+                                                                : insertion));
+    text->angle().setValue(0.0);
+    // An empty text has nothing to measure and is left out (no marker).
+    std::unique_ptr<ZcDbEntity> shown(text->acadTextContents().IsEmpty() ? nullptr : text->acadEntity());
+    auto* mtext = ZcDbMText::cast(shown.get());
+    if (mtext == nullptr) {
+      layout.removeAt(i);
+      continue;
+    }
+    const double h = mtext->actualHeight();
+    const double w = mtext->actualWidth();
+    const bool lower = shelfOn && text->draggedShelfMode().value() != 0;
+    if (text->draggedShelfMode().value() != 0) {
+      ++k;
+      hb += h;
+    } else {
+      ++j;
+      ha += h;
+    }
+    wmax = std::max(wmax, w);
+    kept.push_back({component, lower, h});
+    ++i;
+  }
+
+  // 8. Spacing of the stacked texts.
+  const double gap = t * 2.0 / 3.0 * s;
+  const double half = gap / 2.0;
+  const double a = j >= 1 ? (j - 1) * gap + half + ha : 0.0;
+  const double b2 = k >= 1 ? (k - 1) * gap + half + hb : 0.0;
+  double h = a + b2;
+  if (k == 0 && j >= 1)
+    h = a - half;
+  else if (j == 0 && k >= 1)
+    h = b2 - half;
+  else if (j == 0 && k == 0)
+    h = 0.0;
+
+  // 9. Vertical anchoring by the leader attachment.
+  const double g = state.borderGap().value() * s;
+  double d = 0.0, gRef = 0.0, r = 0.0;
+  const std::uint32_t e = state.leaderAttachment().value();
+  switch (e) {
+    case 0: d = -h - g; gRef = -g - t; break;
+    case 1: d = t / 2.0 * s - h; gRef = -t / 2.0; r = t / 2.0 * (1.0 - s); break;
+    case 2: d = -h / 2.0; gRef = h / 2.0 - t; break;
+    case 3: d = -t / 2.0 * s; gRef = h - 3.0 * t / 2.0; r = t / 2.0 * (s - 1.0); break;
+    case 4: d = g; gRef = h - g; break;
+    default: break;
+  }
+
+  // 10. Horizontal distance from the label point to the block.
+  double b = right ? state.borderGap().value() : -state.borderGap().value();
+  const int borderType = static_cast<int>(state.borderType().value());
+  if (state.borderVisibility().value() != 0 || state.maskVisibility().value() != 0) {
+    if (borderType == 1) {
+      b += right ? t / 2.0 : -t / 2.0;
+    } else if (borderType == 2) {
+      const double kk = std::fabs(b * s);
+      const double w = wmax / 2.0;
+      if (shelfOn) {
+        const double rr = std::sqrt((w + kk) * (w + kk) + (std::max(a, b2) + kk) * (std::max(a, b2) + kk));
+        b = right ? rr - w : w - rr;
+      } else {
+        const double p2 = (w + kk) * (w + kk) + (kk + h / 2.0) * (kk + h / 2.0);
+        double c = 0.0;
+        if (e == 3) c = t / 2.0 * s - h / 2.0;
+        else if (e == 1) c = h / 2.0 - t / 2.0 * s;
+        else if (e == 0) c = h / 2.0 + g;
+        else if (e == 4) c = -h / 2.0 - g;
+        const double rr = std::sqrt(std::max(0.0, p2 - c * c));
+        b = right ? rr - w : w - rr;
+      }
+      b /= s;
+    }
+  }
+
+  // 11. Place each text.
+  const bool flippedStill = data.isFlipped() != 0 && data.isDragged() == 0;
+  const bool autoFlip = state.textUseAutoFlip().value() != 0;
+  const std::uint32_t autoJust = state.textAutoJustification().value();
+  const std::uint32_t just = std::min<std::uint32_t>(state.textJustification().value(), 2u);
+  double accLower = 0.0, accUpper = 0.0, acc = 0.0;
+  for (const Placed& p : kept) {
+    KxRsLabelEntityText* text = p.component->asText();
+    if (text == nullptr) continue;
+    double y = 0.0;
+    if (shelfOn) {
+      if (p.lower) {
+        y = -half - accLower - p.height;
+        accLower += p.height + gap;
+      } else {
+        y = a - accUpper - p.height;
+        accUpper += p.height + gap;
+      }
+    } else {
+      y = gRef - acc - p.height + t - r;
+      acc += p.height + gap;
+    }
+    double x = 0.0;
+    std::uint32_t attachment = KxSt::kTextAttachmentBottomLeft;
+    if (autoFlip) {
+      if (autoJust == 1) {
+        x = right ? wmax / s + b : b - wmax / s;
+        attachment = right ? KxSt::kTextAttachmentBottomRight : KxSt::kTextAttachmentBottomLeft;
+      } else {
+        x = b;
+        attachment = right ? KxSt::kTextAttachmentBottomLeft : KxSt::kTextAttachmentBottomRight;
+      }
+    } else {
+      attachment = just + 6;
+      x = right ? wmax / s * just / 2.0 + b : b - (2.0 - just) * wmax / s / 2.0;
+    }
+    text->attachment().setValue(attachment);
+    y /= s;
+    if (flippedStill) y = -y;
+    ZcGeVector2d v = rotated(rotated(ZcGeVector2d(x, y), -ucsAngle()), theta);
+    if (flippedStill) v.y = -v.y;
+    text->offsetX().setValue(v.x);
+    text->offsetY().setValue(v.y);
+  }
+
+  // 12. The block around the texts.
+  const ZcGePoint2d labelPoint = points[points.length() - 1];
+  const double l = std::fabs(b * s);
+  ZcGePoint2d base;
+  double spanY = h;
+  if (shelfOn) {
+    double na = a, nb = b2;
+    if (borderType == 2) {
+      na = nb = std::max(a, b2);
+    } else {
+      if (j == 0) na = -half;
+      if (k == 0) nb = -half;
+    }
+    if (flippedStill) std::swap(na, nb);
+    base = ZcGePoint2d(right ? labelPoint.x + l : labelPoint.x - wmax - l, labelPoint.y - nb);
+    spanY = na + nb;
+  } else {
+    base = ZcGePoint2d(right ? labelPoint.x + l : labelPoint.x - wmax - l, d + labelPoint.y);
+  }
+  const ZcGePoint2d corner = labelPoint + rotated(base - labelPoint, theta);
+  const ZcGeBoundBlock2d box(corner, rotated(ZcGeVector2d(wmax, 0.0), theta), rotated(ZcGeVector2d(0.0, spanY), theta));
+
+  // 13. Border and mask.
+  if (state.borderVisibility().value() != 0 || state.maskVisibility().value() != 0) {
+    const int wipeout = state.maskWipeout().value();
+    const ZcCmColor fill = wipeout == 1 ? kxstBackgroundColor(draw)
+                                        : kxstConvertLogicalToRealColor(state.maskColor().value(), layer, entity);
+    kxstDrawBoundBorder(draw, box, t / 2.0 * s, borderType, g, state.borderVisibility().value(),
+                        state.maskVisibility().value(),
+                        kxstConvertLogicalToRealColor(state.borderColor().value(), layer, entity),
+                        kxstConvertLogicalToRealLinetype(state.borderLinetype().value(), layer, entity),
+                        kxstConvertLogicalToRealLineweight(
+                            static_cast<ZcDb::LineWeight>(static_cast<int>(state.borderLineweight().value())), layer,
+                            entity),
+                        wipeout, fill);
+  }
+
+  // 14. The shelf.
+  if (shelfOn) {
+    const ZcDbObjectId linetype = state.leaderLinetype().value();
+    kxst::label::setResolvedTraits(draw, layer, entity, state.leaderColor().value(), &linetype,
+                                   static_cast<ZcDb::LineWeight>(static_cast<int>(state.leaderLineweight().value())));
+    const ZcGeVector2d along = rotated(ZcGeVector2d((2.0 * l + wmax) * (right ? 1.0 : -1.0), 0.0), theta);
+    ZcGePoint3d shelfLine[2] = {ZcGePoint3d(labelPoint.x, labelPoint.y, 0.0),
+                                ZcGePoint3d(labelPoint.x + along.x, labelPoint.y + along.y, 0.0)};
+    draw->geometry().polyline(2, shelfLine);
+  }
+
+  // 15. The components.
+  if (oneMarker != 0) draw->subEntityTraits().setSelectionMarker(marker);
+  for (int n = 0; n < layout.count(); ++n) {
+    KxRsLabelEntity* component = layout.at(n);
+    layout.orientationReference().setValue(component->asText() != nullptr ? 1u : ownOrientation);
+    if (oneMarker == 0) {
+      setSelectionMarker(draw, marker, n);
+      if (lastMarker != nullptr)
+        *lastMarker = static_cast<int>(static_cast<std::uint32_t>(marker) + static_cast<std::uint32_t>(n));
+    }
+    component->drawEntity(draw, this, this, oneMarker != 0 ? 0 : 1);
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbLabeling::drawLabelLeaderLine(ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* entity,
+                                                    const ZcArray<ZcGePoint2d>& points, double angle,
+                                                    KxSt::ElementVisibility indent, ZcDbLayerTableRecord* layer) {
+  if (draw == nullptr || style == nullptr || points.length() < 2) return Zcad::eOk;
+  KxRsLabelDraggedState& state = style->draggedState();
+  const ZcDbObjectId linetype = state.leaderLinetype().value();
+  kxst::label::setResolvedTraits(draw, layer, entity, state.leaderColor().value(), &linetype,
+                                 static_cast<ZcDb::LineWeight>(static_cast<int>(state.leaderLineweight().value())));
+
+  std::vector<ZcGePoint3d> line;
+  for (const ZcGePoint2d& p : points) line.emplace_back(p.x, p.y, 0.0);
+
+  if (indent == KxSt::kElementByStyle || indent == KxSt::kElementShown) {
+    const double theta = angle + ucsAngle();
+    const ZcGeVector2d u = rotated(ZcGeVector2d(1.0, 0.0), theta);
+    const ZcGePoint3d& last = line[line.size() - 1];
+    const ZcGePoint3d& before = line[line.size() - 2];
+    const ZcGeVector2d step(last.x - before.x, last.y - before.y);
+    const double sign = rotated(step, -ucsAngle()).x > 0.0 ? 1.0 : -1.0;
+    const double size = state.leaderIndentSize().value() * sign * layoutScale(style->layout());
+    const ZcGePoint3d inserted(last.x - u.x * size, last.y - u.y * size, 0.0);
+    line.insert(line.end() - 1, inserted);
+  }
+
+  // The arrow at the anchor; the line starts where it leaves the arrow.
+  const double direction = std::atan2(line[1].y - line[0].y, line[1].x - line[0].x);
+  ZcGePoint3d leaderStart = line[0];
+  const double outputScale = kxstOutputScale(zcdbHostApplicationServices()->workingDatabase());
+  kxstDrawArrow(draw, static_cast<int>(state.leaderArrowType().value()), line[0], state.leaderArrowSize().value(),
+                direction, leaderStart, 1, outputScale > 0.0 ? outputScale : 1.0);
+  line[0] = leaderStart;
+  draw->geometry().polyline(static_cast<Adesk::UInt32>(line.size()), line.data());
+  return Zcad::eOk;
+}
