@@ -51,8 +51,8 @@ protected:
       return answer(seen);
     });
   }
-  // A window-model dialog's main list (the line-weight list box or the
-  // line-type list view), as the user sees it.
+  // A window-model dialog's main list (the line-weight list box, the
+  // line-type or the layer list view), as the user sees it.
   static void ReadList(kxp::ModalDialogRequest& r) {
     if (r.dialog == nullptr) return;
     CWnd* dlg = CWnd::FromHandle(r.dialog);
@@ -64,13 +64,19 @@ protected:
         r.entries.emplace_back(text.GetString());
         if (list->GetCurSel() == i) r.selected.push_back(i);
       }
-    } else if (CWnd* v = dlg->GetDlgItem(2041)) {
+    } else if (CWnd* v = dlg->GetDlgItem(2041) ? dlg->GetDlgItem(2041) : dlg->GetDlgItem(2035)) {
       auto* list = static_cast<CListCtrl*>(v);
       for (int i = 0; i < list->GetItemCount(); ++i) {
         r.entries.emplace_back(list->GetItemText(i, 0).GetString());
         if (list->GetItemState(i, LVIS_SELECTED)) r.selected.push_back(i);
       }
     }
+  }
+  // Selects only the row of that name in the layer dialog's list (none for "").
+  static void SelectOnly(const kxp::ModalDialogRequest& r, const std::wstring& name) {
+    auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(r.dialog)->GetDlgItem(2035));
+    for (int i = 0; i < list->GetItemCount(); ++i)
+      list->SetItemState(i, list->GetItemText(i, 0) == name.c_str() ? LVIS_SELECTED : 0, LVIS_SELECTED);
   }
   // Chooses the entry of that text and presses OK. In the line-type dialog
   // an entry missing from the drawing's list is looked for in the file's.
@@ -119,6 +125,8 @@ protected:
     return name;
   }
 
+  // The layer dialog keeps its column layout in the registry.
+  TempRegistry mRegistry;
   ZcApDocument* mDoc = nullptr;
   std::vector<kxp::ModalDialogRequest> requests;
   HINSTANCE resourceDuringDialog = nullptr;
@@ -284,10 +292,19 @@ TEST_F(ScriptedDialogs, LayerChoiceCreationAndByBlock) {
   AddLayer(mDoc, L"Слой1");
   ZcDbObjectId layer = walls;
   ZcDbObjectIdArray created;
-  // Create twice, then choose the second new layer.
-  Script([](const kxp::ModalDialogRequest& r) {
-    if (r.round < 2) return kxp::ModalDialogAnswer::Press(L"Создать...");
-    return kxp::ModalDialogAnswer::Ok(IndexOf(r, L"Слой3"));
+  bool byBlockShown = false, createEnabled = false;
+  // Create twice (the create-layer dialog takes its suggested name), then
+  // choose the second new layer.
+  Script([&](const kxp::ModalDialogRequest& r) {
+    CWnd* dlg = CWnd::FromHandle(r.dialog);
+    if (r.resourceId == 108) return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(IDOK)});
+    if (r.round == 0) {
+      byBlockShown = dlg->GetDlgItem(2051)->IsWindowVisible() != FALSE;
+      createEnabled = dlg->GetDlgItem(2050)->IsWindowEnabled() != FALSE;
+    }
+    if (r.round < 2) return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(2050)});
+    SelectOnly(r, L"Слой3");
+    return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(IDOK)});
   });
   EXPECT_EQ(kxbsGetLayer(&layer, 1, 0, 1, &created, mDoc, nullptr), TRUE);
   ASSERT_EQ(created.length(), 2);
@@ -296,14 +313,16 @@ TEST_F(ScriptedDialogs, LayerChoiceCreationAndByBlock) {
   EXPECT_EQ(layer, created[1]);
   const kxp::ModalDialogRequest& first = requests[0];
   EXPECT_EQ(first.resourceId, 111u);
-  EXPECT_THAT(first.entries, ElementsAre(L"0", L"Стены", L"Слой1"));
-  EXPECT_THAT(first.selected, ElementsAre(1));
-  EXPECT_THAT(first.buttons, ElementsAre(L"ПоБлоку", L"Создать..."));
-  EXPECT_TRUE(first.sources.empty());
-  EXPECT_EQ(requests[2].entries.size(), 5u);
+  EXPECT_THAT(first.entries, ElementsAre(L"0", L"Слой1", L"Стены"));
+  EXPECT_THAT(first.selected, ElementsAre(2));
+  EXPECT_TRUE(byBlockShown);
+  EXPECT_TRUE(createEnabled);
+  EXPECT_EQ(requests.back().entries.size(), 5u);
 
   // The by-block button closes the dialog with a null layer.
-  Script([](const kxp::ModalDialogRequest&) { return kxp::ModalDialogAnswer::Press(L"ПоБлоку"); });
+  Script([](const kxp::ModalDialogRequest&) {
+    return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(2051)});
+  });
   EXPECT_EQ(kxbsGetLayer(&layer, 1, 0, 0, nullptr, mDoc, nullptr), TRUE);
   EXPECT_TRUE(layer.isNull());
 
@@ -311,11 +330,11 @@ TEST_F(ScriptedDialogs, LayerChoiceCreationAndByBlock) {
   layer = zero;
   requests.clear();
   Script([](const kxp::ModalDialogRequest& r) {
-    if (r.round == 0) return kxp::ModalDialogAnswer::Press(L"Создать...");
+    if (r.round == 0) return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(2050)});
     return kxp::ModalDialogAnswer::Cancel();
   });
   EXPECT_EQ(kxbsGetLayer(&layer, 0, 0, 0, nullptr, mDoc, nullptr), FALSE);
-  EXPECT_TRUE(requests[0].buttons.empty());
+  ASSERT_EQ(requests.size(), 2u) << "no create-layer dialog was opened";
   EXPECT_EQ(requests[1].entries.size(), 5u);
   EXPECT_EQ(layer, zero);
 }
@@ -324,41 +343,58 @@ TEST_F(ScriptedDialogs, SeveralLayersAndAnotherDrawingAsSource) {
   const ZcDbObjectId a = AddLayer(mDoc, L"A");
   const ZcDbObjectId b = AddLayer(mDoc, L"B");
   ZcDbObjectIdArray chosen;
-  chosen.append(a);
-  Script([](const kxp::ModalDialogRequest& r) {
-    return kxp::ModalDialogAnswer::OkMany({IndexOf(r, L"B"), IndexOf(r, L"A")});
+  bool multiple = false;
+  Script([&](const kxp::ModalDialogRequest& r) {
+    auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(r.dialog)->GetDlgItem(2035));
+    multiple = (list->GetStyle() & LVS_SINGLESEL) == 0;
+    for (int i = 0; i < list->GetItemCount(); ++i) {
+      const CString name = list->GetItemText(i, 0);
+      list->SetItemState(i, name == L"A" || name == L"B" ? LVIS_SELECTED : 0, LVIS_SELECTED);
+    }
+    return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(IDOK)});
   });
   EXPECT_EQ(kxbsGetLayerMulti(chosen, 0, 0, 0, nullptr, mDoc, nullptr), TRUE);
-  EXPECT_TRUE(requests[0].multipleChoice);
-  EXPECT_THAT(requests[0].selected, ElementsAre(IndexOf(requests[0], L"A")));
+  EXPECT_TRUE(multiple);
   ASSERT_EQ(chosen.length(), 2);
-  EXPECT_EQ(chosen[0], b);
-  EXPECT_EQ(chosen[1], a);
+  EXPECT_EQ(chosen[0], a);  // in list order
+  EXPECT_EQ(chosen[1], b);
 
-  Script([](const kxp::ModalDialogRequest&) { return kxp::ModalDialogAnswer::OkMany({}); });
+  // OK with nothing selected cancels the dialog.
+  Script([](const kxp::ModalDialogRequest& r) {
+    if (r.round > 0) return kxp::ModalDialogAnswer::Cancel();
+    SelectOnly(r, L"");
+    return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(IDOK)});
+  });
   EXPECT_EQ(kxbsGetLayerMulti(chosen, 0, 0, 0, nullptr, mDoc, nullptr), FALSE);
-  EXPECT_EQ(chosen.length(), 0);
 
   // A second drawing chosen as the source shows its layers; creating is
-  // offered only while the source is the given drawing.
+  // offered only while the source is the given drawing; the chosen layer is
+  // copied into the given drawing.
   ZcApDocument* other = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
   const ZcDbObjectId foreign = AddLayer(other, L"Чужой");
   requests.clear();
-  Script([other](const kxp::ModalDialogRequest& r) {
-    if (r.round == 0) {
-      for (std::size_t i = 0; i < r.sources.size(); ++i)
-        if (r.sources[i] == other->docTitle()) return kxp::ModalDialogAnswer::ChooseSource(static_cast<int>(i));
-    }
-    return kxp::ModalDialogAnswer::Ok(IndexOf(r, L"Чужой"));
+  std::vector<bool> createEnabled;
+  Script([&](const kxp::ModalDialogRequest& r) {
+    CWnd* dlg = CWnd::FromHandle(r.dialog);
+    createEnabled.push_back(dlg->GetDlgItem(2050)->IsWindowEnabled() != FALSE);
+    if (r.round == 0) return kxp::ModalDialogAnswer::Do({kxp::DialogAction::PickText(2049, other->docTitle())});
+    SelectOnly(r, L"Чужой");
+    return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(IDOK)});
   });
   ZcDbObjectId layer;
-  EXPECT_EQ(kxbsGetLayer(&layer, 0, 1, 1, nullptr, mDoc, nullptr), TRUE);
-  EXPECT_EQ(layer, foreign);
+  ZcDbObjectIdArray copied;
+  EXPECT_EQ(kxbsGetLayer(&layer, 0, 1, 1, &copied, mDoc, nullptr), TRUE);
   ASSERT_EQ(requests.size(), 2u);
-  EXPECT_EQ(requests[0].sources.size(), 2u);
-  EXPECT_THAT(requests[0].buttons, ElementsAre(L"Создать..."));
-  EXPECT_TRUE(requests[1].buttons.empty());
-  EXPECT_EQ(requests[1].sources[requests[1].source], other->docTitle());
+  EXPECT_THAT(createEnabled, ElementsAre(true, false));
+  EXPECT_THAT(requests[1].entries, ElementsAre(L"0", L"Чужой"));
+  EXPECT_NE(layer, foreign);
+  EXPECT_EQ(LayerName(layer), L"Чужой");
+  ASSERT_EQ(copied.length(), 1);
+  EXPECT_EQ(copied[0], layer);
+  ZcDbLayerTableRecord* rec = nullptr;
+  ASSERT_EQ(zcdbOpenObject(rec, layer, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(rec->database(), mDoc->database());
+  rec->close();
 }
 
 // --- hatch patterns ---

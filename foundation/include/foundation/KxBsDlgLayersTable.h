@@ -1,48 +1,97 @@
-// The layer pick dialog (resource 111) over the layers of a document, with
-// an optional by-block button, source list and "Создать..." button.
+// KxBsDlgLayersTable: the modal layer choice dialog (resource 111, "Выбор
+// слоя"). It lists the layers of one open drawing (the source), lets the user
+// switch the source among the open drawings, choose one layer or several,
+// choose "by block" or create a new layer (KxBsDlgGetLayer). A layer chosen
+// in another drawing is copied into the target drawing.
+//
+// The caller constructs it, sets the fields it needs, calls DoModal() and on
+// IDOK reads m_idLayer, m_arrLayers and m_bByBlockChosen.
 #pragma once
 
-#include <foundation/CKxUiDriverDialog.h>
+#include <foundation/CKxUiDialog.h>
+#include <foundation/CKxUiListCtrlEx.h>
 
 #include <db/ObjectId.h>
+#include <mfc/Controls.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
 
 class ZcApDocument;
+class ZcDbDatabase;
 
-class KxBsDlgLayersTable : public CKxUiDriverDialog {
+class KxBsDlgLayersTable : public CKxUiDialog {
 public:
-  explicit KxBsDlgLayersTable(CWnd* pParent = nullptr);
+  enum { IDD = 111 };
+  static constexpr int kIdList = 2035;
+  static constexpr int kIdSource = 2049;
+  static constexpr int kIdCreate = 2050;
+  static constexpr int kIdByBlock = 2051;
+  static constexpr int kIdLayersLabel = 10051;
 
-  // In/out: the layer (preselected); null after the by-block button.
+  explicit KxBsDlgLayersTable(CWnd* pParent = nullptr);
+  ~KxBsDlgLayersTable() override;
+
+  CKxUiListCtrlEx& List() { return m_list; }
+  CComboBox& Sources() { return m_sources; }
+
+  // The open instance (for the sort comparison); null when none.
+  static KxBsDlgLayersTable* Current() { return s_pCurrent; }
+  // Sort comparison of two rows (indices) by the texts of the sort column.
+  static int CompareRows(LPARAM a, LPARAM b, LPARAM column);
+
+  BOOL OnInitDialog() override;
+  void OnOK() override;
+
+  CKxUiListCtrlEx m_list;
+  CComboBox m_sources;
+  // The layer name last handled.
+  CString m_strLayerName = L"0";
+  // Position of the source drawing in the source list, and its database.
+  int m_nSourceIndex = 0;
+  ZcDbDatabase* m_pSourceDb = nullptr;
+  // In: the layer to preselect. Out: the chosen layer (first of the chosen
+  // list); null for by block.
   ZcDbObjectId m_idLayer;
-  // Shows and enables the by-block button "ПоБлоку".
+  // The "ПоБлоку" button is shown and enabled.
   int m_bByBlock = 0;
-  // Enables the layer-source list "Источник слоев:" (the open drawings).
-  int m_bChooseSource = 0;
-  // Enables "Создать..." while the chosen source is m_pDoc.
-  int m_bCreate = 0;
-  // Receives the ids of layers created in the dialog (may be null; caller-owned).
+  // The source list is enabled.
+  int m_bChooseSource = 1;
+  // "Создать..." may be enabled (only while the source is the target).
+  int m_bCreate = 1;
+  // Out: the by-block button was used.
+  int m_bByBlockChosen = 0;
+  // Optional out lists (caller-owned): layers created or copied into the
+  // target drawing, and line types loaded while creating layers.
   ZcDbObjectIdArray* m_pArrCreated = nullptr;
-  // The document whose layers are shown (null: the current document).
+  ZcDbObjectIdArray* m_pArrLoadedLineTypes = nullptr;
+  // The drawing in which the chosen layers must exist.
   ZcApDocument* m_pDoc = nullptr;
+  // Appearance of the create-layer dialog's grid: host style, two-tone look.
+  int m_bAcadStyle = 1;
+  int m_bVSDotNetLook = 1;
+  int m_nSortColumn = 0;
   // 1: one layer; 0: several.
   int m_bSingle = 1;
-  // Read after OK: the chosen layers (several) and whether by-block was chosen.
+  // Out: the chosen layers, in list order.
   ZcDbObjectIdArray m_arrLayers;
-  int m_bByBlockChosen = 0;
-
-  // Caption of the by-block button, the create button and the source list.
-  static CString ByBlockCaption();
-  static CString CreateCaption();
 
 protected:
-  void Describe(kxp::ModalDialogRequest& request) override;
-  bool OnOK(const std::vector<int>& chosen) override;
-  int OnButton(const std::wstring& caption) override;
-  void OnSource(int index) override;
+  void DoDataExchange(CDataExchange* pDX) override;
+
+  afx_msg void OnDblClkList(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnColumnClickList(NMHDR* pNMHDR, LRESULT* pResult);
+  afx_msg void OnCreateLayer();
+  afx_msg void OnSourceChanged();
+  afx_msg void OnByBlock();
+  DECLARE_MESSAGE_MAP()
 
 private:
-  ZcApDocument* sourceDocument() const;
-  std::vector<ZcApDocument*> m_sources;
-  ZcApDocument* m_pSource = nullptr;
-  ZcDbObjectIdArray m_listed;
+  void FillList();
+  // The suggested name of a new layer: "Слой" and the first number from 1
+  // that no listed layer name begins with.
+  CString SuggestedName();
+  // Cancels as a failure: the cancelling flag and the host's cancel.
+  void CancelFailed();
+
+  static KxBsDlgLayersTable* s_pCurrent;
 };

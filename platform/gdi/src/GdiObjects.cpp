@@ -16,9 +16,11 @@ struct ObjectTable {
   std::map<HGDIOBJ, CGdiObject*> owners;                    // C++ objects that own a handle
   std::map<HGDIOBJ, std::unique_ptr<CGdiObject>> wrappers;  // FromHandle wrappers
 };
+// Never destroyed: GDI objects held in other libraries' statics are deleted
+// during exit, after a table of static duration would already be gone.
 ObjectTable& T() {
-  static ObjectTable t;
-  return t;
+  static ObjectTable* t = new ObjectTable();
+  return *t;
 }
 
 LOGFONT MakeLogFont(int height, int weight, const wchar_t* face) {

@@ -120,6 +120,10 @@ public:
   void MoveWindow(int x, int y, int nWidth, int nHeight, BOOL bRepaint = TRUE);
   void MoveWindow(LPCRECT lpRect, BOOL bRepaint = TRUE);
   BOOL SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int cy, UINT nFlags);
+  // Centres the window: a child in its parent's client area, a pop-up over
+  // its owner (or pAlternateOwner), or on the screen without a visible one;
+  // a pop-up is kept inside the screen.
+  void CenterWindow(CWnd* pAlternateOwner = nullptr);
   void ClientToScreen(LPPOINT lpPoint) const;
   void ClientToScreen(LPRECT lpRect) const;
   void ScreenToClient(LPPOINT lpPoint) const;

@@ -1,0 +1,90 @@
+// CKxUiStatic: a static text label with its own painting: text and
+// background colours, a two-colour horizontal gradient, font changes,
+// raised or sunken text, flashing text, borders, transparency and a
+// hyperlink mode. A click on a link either notifies the parent (WM_NOTIFY,
+// code 0x8200) or opens the hyperlink, which must be a web address or an
+// existing document: it is handed to the desktop's opener as one argument,
+// never run as a command.
+//
+// Every setter returns the label so that calls can be chained.
+#pragma once
+
+#include <gdi/DC.h>
+#include <gdi/GdiObject.h>
+#include <mfc/Controls.h>
+
+class CKxUiStatic : public CStatic {
+  DECLARE_DYNAMIC(CKxUiStatic)
+public:
+  enum Type3D { Raised = 0, Sunken = 1 };
+  enum BackFillMode { Normal = 0, Gradient = 1 };
+  // The notification code sent with WM_NOTIFY for a click.
+  static constexpr UINT kClickCode = WM_APP + 0x200;
+  static constexpr UINT_PTR kFlashTimer = 1;
+
+  CKxUiStatic();
+  ~CKxUiStatic() override;
+
+  virtual CKxUiStatic& SetBkColor(COLORREF background, COLORREF gradientEnd = 0, BackFillMode mode = Normal);
+  virtual CKxUiStatic& SetTextColor(COLORREF colour);
+  virtual CKxUiStatic& SetText(const CString& text);
+  virtual CKxUiStatic& SetFontBold(BOOL bold);
+  virtual CKxUiStatic& SetFontName(const CString& face, BYTE charSet = DEFAULT_CHARSET);
+  virtual CKxUiStatic& SetFontUnderline(BOOL on);
+  virtual CKxUiStatic& SetFontItalic(BOOL on);
+  virtual CKxUiStatic& SetFontSize(int points);
+  virtual CKxUiStatic& SetSunken(BOOL on);
+  virtual CKxUiStatic& SetBorder(BOOL on);
+  virtual CKxUiStatic& SetTransparent(BOOL on);
+  virtual CKxUiStatic& FlashText(BOOL on);
+  virtual CKxUiStatic& FlashBackground(BOOL on);
+  virtual CKxUiStatic& SetLink(BOOL link, BOOL notifyParent);
+  virtual CKxUiStatic& SetLinkCursor(HCURSOR cursor);
+  virtual CKxUiStatic& SetFont3D(BOOL on, Type3D type = Raised);
+  virtual CKxUiStatic& SetRotationAngle(UINT degrees, BOOL rotate);
+  virtual CKxUiStatic& SetText3DHiliteColor(COLORREF colour);
+  CKxUiStatic& SetHyperlink(const CString& link);
+
+  // Read-back of the state (for owners and tests).
+  COLORREF GetTextColor() const { return m_crText; }
+  const LOGFONT& GetLogFont() const { return m_lf; }
+  int GetFlashMode() const { return m_nFlashMode; }
+  int GetFlashPhase() const { return m_bFlashPhase; }
+  BOOL IsTimerRunning() const { return m_bTimer; }
+  const CString& GetHyperlink() const { return m_strHyperlink; }
+  // The DrawText format the label paints its text with.
+  UINT TextFormat() const;
+
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+
+  void DrawGradientFill(CDC* dc, CRect* rect, COLORREF from, COLORREF to, int steps);
+
+protected:
+  void PreSubclassWindow() override;
+  BOOL PreCreateWindow(CREATESTRUCT& cs) override { return CStatic::PreCreateWindow(cs); }
+  void UpdateSurface();
+  void ReconstructFont();
+  void Paint();
+  void Click();
+
+private:
+  COLORREF m_crText;
+  COLORREF m_crHiColor = 0xFFFFFF;
+  HBRUSH m_hwndBrush = nullptr;  // default background (button face)
+  HBRUSH m_hBackBrush = nullptr;
+  LOGFONT m_lf{};
+  CFont m_font;
+  int m_bFlashPhase = 0;
+  int m_bTimer = 0;
+  int m_bTransparent = 0;
+  int m_bFont3d = 0;
+  int m_bNotifyParent = 0;
+  int m_bRotation = 0;
+  int m_nFlashMode = 0;
+  HCURSOR m_hCursor = nullptr;
+  int m_3dType = Raised;
+  int m_fillMode = Normal;
+  COLORREF m_crHiGradient = 0;
+  COLORREF m_crBack = 0;
+  CString m_strHyperlink;
+};

@@ -1,0 +1,236 @@
+// The owner-drawn bitmap menu.
+#include <foundation/CKxUiBitmapMenu.h>
+
+#include <gdi/ResourceTable.h>
+#include <gdi/SystemColors.h>
+#include <mfc/MessageQueue.h>
+#include <mfc/Wnd.h>
+
+#include "FoundationInternal.h"
+
+#include <set>
+
+namespace {
+
+COLORREF Rgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
+
+std::set<CKxUiBitmapMenu*>& LiveMenus() {
+  static std::set<CKxUiBitmapMenu*> menus;
+  return menus;
+}
+
+// Icon 3009 of the base module: a black check mark on white, 16 x 16.
+HBITMAP CheckMarkBitmap() {
+  std::vector<COLORREF> px(16 * 16, 0xFFFFFF);
+  auto set = [&](int x, int y) {
+    if (x >= 0 && x < 16 && y >= 0 && y < 16) px[std::size_t(y * 16 + x)] = 0;
+  };
+  for (int i = 0; i < 3; ++i) {  // the short stroke down to the corner
+    set(4 + i, 7 + i);
+    set(4 + i, 8 + i);
+  }
+  for (int i = 0; i < 6; ++i) {  // the long stroke up to the right
+    set(7 + i, 9 - i);
+    set(7 + i, 10 - i);
+  }
+  return kxp::MakePixelBitmap(16, 16, px);
+}
+
+// A bitmap named in a menu text: a registered resource, or the base
+// module's numbered bitmaps ("#5005" or "5005").
+HBITMAP LoadNamedBitmap(const CString& name) {
+  kxbs::ResourceSwitch resources;
+  return kxp::LoadBitmapResource(std::wstring(name.GetString()));
+}
+
+}  // namespace
+
+CKxUiBitmapMenu::CKxUiBitmapMenu()
+    : m_crBack(GetSysColor(COLOR_MENU)),
+      m_crText(GetSysColor(COLOR_MENUTEXT)),
+      m_crHighlight(GetSysColor(COLOR_HIGHLIGHT)),
+      m_crHighlightText(GetSysColor(COLOR_HIGHLIGHTTEXT)),
+      m_crColumn(Rgb(229, 228, 232)),
+      m_crDisabled(GetSysColor(COLOR_GRAYTEXT)),
+      m_crSeparator(Rgb(182, 186, 189)) {
+  m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
+  m_items.SetSize(0, 8);
+  m_subMenus.SetSize(0, 8);
+  LiveMenus().insert(this);
+}
+
+CKxUiBitmapMenu::~CKxUiBitmapMenu() {
+  LiveMenus().erase(this);
+  for (INT_PTR i = 0; i < m_items.GetSize(); ++i) delete m_items[i];
+  m_items.RemoveAll();
+  for (INT_PTR i = 0; i < m_subMenus.GetSize(); ++i) {
+    // A sub-menu's handle belongs to its parent item: detach it so that
+    // destroying this menu frees it exactly once.
+    m_subMenus[i]->Detach();
+    delete m_subMenus[i];
+  }
+  m_subMenus.RemoveAll();
+  m_images.DeleteImageList();
+  DestroyMenu();
+}
+
+void CKxUiBitmapMenu::ChangeToOwnerDraw(BOOL keepPopups) {
+  if (m_hMenu == nullptr) return;
+  const UINT count = GetMenuItemCount();
+  if (count == UINT(-1)) return;
+  for (UINT pos = 0; pos < count; ++pos) {
+    CString text;
+    GetMenuString(pos, text, MF_BYPOSITION);
+    if (text.GetLength() > 1024) text = text.Left(1024);
+    auto* item = new Item;
+    const int bar = text.Find(L'|');
+    if (bar >= 0) {
+      item->imageName = text.Left(bar);
+      text = text.Mid(bar + 1);
+      if (HBITMAP bm = LoadNamedBitmap(item->imageName)) {
+        CBitmap* b = CBitmap::FromHandle(bm);
+        m_images.Add(b, m_crMask);
+        ::DeleteObject(bm);
+      }
+      item->image = m_images.GetImageCount() - 1;
+    }
+    item->text = text;
+    m_items.Add(item);
+    const UINT state = GetMenuState(pos, MF_BYPOSITION);
+    if (CMenu* sub = GetSubMenu(int(pos))) {
+      HMENU subHandle = sub->GetSafeHmenu();
+      if (!keepPopups)
+        ModifyMenu(pos, MF_BYPOSITION | MF_POPUP | MF_OWNERDRAW, reinterpret_cast<UINT_PTR>(subHandle),
+                   reinterpret_cast<LPCTSTR>(item));
+      auto* menu = new CKxUiBitmapMenu;
+      m_subMenus.Add(menu);
+      menu->Attach(subHandle);
+      menu->ChangeToOwnerDraw(FALSE);
+    } else {
+      const UINT id = GetMenuItemID(int(pos));
+      const UINT keep = state & (MF_CHECKED | MF_GRAYED | MF_DISABLED | MF_SEPARATOR);
+      ModifyMenu(pos, MF_BYPOSITION | MF_OWNERDRAW | keep, id, reinterpret_cast<LPCTSTR>(item));
+    }
+  }
+}
+
+void CKxUiBitmapMenu::MeasureItem(LPMEASUREITEMSTRUCT mis) {
+  if (mis == nullptr) return;
+  const Item* item = reinterpret_cast<const Item*>(mis->itemData);
+  TEXTMETRIC tm{};
+  CWnd* frame = AfxGetMainWnd();
+  if (frame != nullptr && frame->GetSafeHwnd() != nullptr) {
+    CClientDC dc(frame);
+    dc.GetTextMetrics(&tm);
+  } else {
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    dc.GetTextMetrics(&tm);
+  }
+  const int chars = item ? item->text.GetLength() : 0;
+  mis->itemWidth = UINT(chars * tm.tmAveCharWidth + 47);
+  mis->itemHeight = chars > 0 ? 22u : 5u;
+}
+
+void CKxUiBitmapMenu::DrawItem(LPDRAWITEMSTRUCT dis) {
+  if (dis == nullptr) return;
+  CDC* dc = CDC::FromHandle(dis->hDC);
+  if (dc == nullptr) return;
+  const CRect r(dis->rcItem);
+  const bool selected = (dis->itemState & ODS_SELECTED) != 0;
+  COLORREF back = selected ? m_crHighlight : m_crBack;
+  COLORREF fore = selected ? m_crHighlightText : m_crText;
+  if (dis->itemState & ODS_GRAYED) fore = m_crDisabled;
+  const COLORREF oldText = dc->SetTextColor(fore);
+  const COLORREF oldBack = dc->SetBkColor(back);
+  dc->FillSolidRect(&r, back);
+
+  const Item* item = reinterpret_cast<const Item*>(dis->itemData);
+  const CString text = item ? item->text : CString();
+  const int image = item ? item->image : -1;
+  dc->FillSolidRect(r.left, r.top, kColumnWidth, r.Height(), m_crColumn);
+  if (!text.IsEmpty()) {
+    if (image != -1) m_images.Draw(dc, image, CPoint(r.left + 2, r.top + 2), ILD_TRANSPARENT);
+    if (dis->itemState & ODS_CHECKED) {
+      kxbs::ResourceSwitch resources;
+      if (HBITMAP bm = CheckMarkBitmap()) {
+        const int at = m_images.Add(CBitmap::FromHandle(bm), RGB(255, 255, 255));
+        ::DeleteObject(bm);
+        if (at >= 0) {
+          m_images.Draw(dc, at, CPoint(r.left + 23, r.top + 2), ILD_TRANSPARENT);
+          m_images.Remove(at);
+        }
+      }
+    }
+    const int oldMode = dc->SetBkMode(TRANSPARENT);
+    CRect t(r.left + kTextLeft, r.top, r.right, r.bottom);
+    dc->DrawText(text, &t, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_END_ELLIPSIS);
+    dc->SetBkMode(oldMode);
+  } else {
+    const int y = r.top + r.Height() / 2;
+    CRect line(r.left + 23, y, r.right, y + 1);
+    CBrush brush(m_crSeparator);
+    dc->FrameRect(&line, &brush);
+  }
+  dc->SetTextColor(oldText);
+  dc->SetBkColor(oldBack);
+}
+
+void CKxUiBitmapMenu::CheckItem(int commandId) {
+  ClearCheck();
+  CheckMenuItem(UINT(commandId), MF_BYCOMMAND | MF_CHECKED);
+}
+
+void CKxUiBitmapMenu::ClearCheck() {
+  const UINT count = GetMenuItemCount();
+  if (count == UINT(-1)) return;
+  for (UINT pos = 0; pos < count; ++pos) {
+    const UINT id = GetMenuItemID(int(pos));
+    if (id != 0 && id != UINT(-1)) CheckMenuItem(pos, MF_BYPOSITION | MF_UNCHECKED);
+  }
+}
+
+CString CKxUiBitmapMenu::LookUp(int commandId, bool image) {
+  const UINT count = GetMenuItemCount();
+  if (count != UINT(-1)) {
+    for (UINT pos = 0; pos < count && INT_PTR(pos) < m_items.GetSize(); ++pos) {
+      if (GetMenuItemID(int(pos)) != UINT(commandId) || GetSubMenu(int(pos)) != nullptr) continue;
+      const CString found = image ? m_items[pos]->imageName : m_items[pos]->text;
+      if (!found.IsEmpty()) return found;
+    }
+  }
+  for (INT_PTR i = 0; i < m_subMenus.GetSize(); ++i) {
+    const CString found = m_subMenus[i]->LookUp(commandId, image);
+    if (!found.IsEmpty()) return found;
+  }
+  return CString();
+}
+
+CString CKxUiBitmapMenu::GetMenuItemString(int commandId) { return LookUp(commandId, false); }
+CString CKxUiBitmapMenu::GetMenuItemImage(int commandId) { return LookUp(commandId, true); }
+
+BOOL CKxUiBitmapMenu::RouteOwnerDraw(UINT message, LPARAM lParam) {
+  if (message == WM_MEASUREITEM) {
+    auto* mis = reinterpret_cast<LPMEASUREITEMSTRUCT>(lParam);
+    if (mis == nullptr || mis->CtlType != ODT_MENU) return FALSE;
+    for (CKxUiBitmapMenu* m : LiveMenus())
+      for (INT_PTR i = 0; i < m->m_items.GetSize(); ++i)
+        if (reinterpret_cast<ULONG_PTR>(m->m_items[i]) == mis->itemData) {
+          m->MeasureItem(mis);
+          return TRUE;
+        }
+    return FALSE;
+  }
+  if (message == WM_DRAWITEM) {
+    auto* dis = reinterpret_cast<LPDRAWITEMSTRUCT>(lParam);
+    if (dis == nullptr || dis->CtlType != ODT_MENU) return FALSE;
+    HMENU menu = reinterpret_cast<HMENU>(dis->hwndItem);
+    for (CKxUiBitmapMenu* m : LiveMenus())
+      if (m->m_hMenu == menu) {
+        m->DrawItem(dis);
+        return TRUE;
+      }
+    return FALSE;
+  }
+  return FALSE;
+}

@@ -1,0 +1,145 @@
+// The drop-down button: a bitmap button whose right end opens a menu.
+#include <foundation/CKxUiDropDownButton.h>
+
+#include <gdi/ResourceTable.h>
+#include <gdi/SystemColors.h>
+
+#include "FoundationInternal.h"
+
+IMPLEMENT_DYNCREATE(CKxUiDropDownButton, CKxUiBitmapButton)
+
+CKxUiDropDownButton::CKxUiDropDownButton() : m_pArrow(new CKxUiBitmapButton) {
+  m_pArrow->SetIsToolButton(GetIsToolButton());
+}
+
+CKxUiDropDownButton::~CKxUiDropDownButton() {
+  delete m_pArrow;
+  m_dropMenu->Detach();  // a part of m_menu, destroyed with it
+  m_dropMenu.reset();
+  m_menu.DestroyMenu();
+}
+
+BOOL CKxUiDropDownButton::ReloadMenu(UINT menuId, int position) {
+  HMENU probe = nullptr;
+  {
+    kxbs::ResourceSwitch resources;
+    probe = kxp::LoadMenuResource(kxbs::FoundationInstance(), menuId);
+  }
+  if (probe == nullptr) return FALSE;
+  CMenu check;
+  check.Attach(probe);
+  const bool hasSub = position < 0 || check.GetSubMenu(position) != nullptr;
+  if (!hasSub) return FALSE;  // `check` destroys the probe
+  m_nMenuId = int(menuId);
+  m_nMenuPos = position;
+  // The probe becomes the button's menu; the old one and its drop-down go.
+  m_dropMenu->Detach();
+  m_dropMenu = std::make_unique<CKxUiBitmapMenu>();
+  m_menu.DestroyMenu();
+  m_menu.Attach(check.Detach());
+  HMENU drop = position < 0 ? m_menu.GetSafeHmenu() : m_menu.GetSubMenu(position)->GetSafeHmenu();
+  m_dropMenu->Attach(drop);
+  m_dropMenu->ChangeToOwnerDraw(FALSE);
+  return TRUE;
+}
+
+void CKxUiDropDownButton::SetCopy(CKxUiBitmapButton* other) {
+  if (other == nullptr) return;
+  other->SetIsToolButton(GetIsToolButton());
+}
+
+void CKxUiDropDownButton::ShowMenu() {
+  if (m_dropMenu->GetSafeHmenu() == nullptr) return;
+  CRect w;
+  GetWindowRect(&w);
+  m_bMenuOpen = 1;
+  Invalidate(FALSE);
+  UpdateWindow();
+  m_ptLastMenu = CPoint(w.left - 1, w.bottom + 1);
+  // The button owns the menu while it is shown so that it can draw the
+  // bitmap items; the chosen command goes to the parent.
+  const UINT id = UINT(m_dropMenu->TrackPopupMenu(TPM_LEFTBUTTON | TPM_RETURNCMD, m_ptLastMenu.x, m_ptLastMenu.y, this));
+  m_bMenuOpen = 0;
+  // The menu took the mouse: the press does not become a click.
+  SendMessage(WM_CANCELMODE);
+  DefWindowProc(BM_SETSTATE, FALSE, 0);
+  Invalidate(FALSE);
+  UpdateWindow();
+  CWnd* parent = GetParent();
+  if (parent != nullptr) {
+    parent->SetFocus();
+    if (id != 0) parent->SendMessage(WM_COMMAND, MAKEWPARAM(id, 0), 0);
+  }
+}
+
+BOOL CKxUiDropDownButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  LRESULT dummy = 0;
+  LRESULT& result = pResult ? *pResult : dummy;
+  switch (message) {
+    case WM_MEASUREITEM:
+    case WM_DRAWITEM:
+      if (CKxUiBitmapMenu::RouteOwnerDraw(message, lParam)) {
+        result = TRUE;
+        return TRUE;
+      }
+      break;
+    case WM_LBUTTONDOWN: {
+      CKxUiBitmapButton::OnWndMsg(message, wParam, lParam, pResult);
+      CRect client;
+      GetClientRect(&client);
+      if (GET_X_LPARAM(lParam) > client.Width() - kArrowWidth) ShowMenu();
+      return TRUE;
+    }
+    case WM_LBUTTONDBLCLK:
+      m_bIgnoreRelease = 1;
+      result = 0;
+      return TRUE;
+    case WM_LBUTTONUP:
+      m_bMenuOpen = 0;
+      if (m_bIgnoreRelease) {
+        m_bIgnoreRelease = 0;
+        SendMessage(WM_CANCELMODE);
+        DefWindowProc(BM_SETSTATE, FALSE, 0);
+        result = 0;
+        return TRUE;
+      }
+      if (!IsCheckBox() && !IsRadioButton() && IsChecked()) SendMessage(BM_SETCHECK, BST_UNCHECKED);
+      break;
+    default:
+      break;
+  }
+  return CKxUiBitmapButton::OnWndMsg(message, wParam, lParam, pResult);
+}
+
+void CKxUiDropDownButton::DrawItem(LPDRAWITEMSTRUCT dis) {
+  if (dis == nullptr) return;
+  CDC* dc = CDC::FromHandle(dis->hDC);
+  if (dc == nullptr) return;
+  const CRect item(dis->rcItem);
+  CRect main = item;
+  main.right -= kArrowWidth;
+  CRect arrow(item.right - kArrowWidth, item.top, item.right, item.bottom);
+  SetCopy(m_pArrow);
+  // While the menu is open the main part is drawn released and the arrow
+  // part pressed; otherwise the arrow part shows its own raised border.
+  const UINT mainState = m_bMenuOpen ? 0u : dis->itemState;
+  const UINT arrowState = m_bMenuOpen ? UINT(ODS_SELECTED) : 2u;
+  OnFillBackground(dc, main);
+  m_pArrow->OnFillBackground(dc, arrow);
+  CRect border = main;
+  OnDrawBorder(dc, border, mainState);
+  CRect arrowBorder = arrow;
+  m_pArrow->OnDrawBorder(dc, arrowBorder, arrowState);
+  // The triangle: rows of 7, 5, 3 and 1 pixels.
+  arrow.OffsetRect(-1, 0);
+  CPen pen(PS_SOLID, 1, GetSysColor(COLOR_BTNTEXT));
+  CPen* old = dc->SelectObject(&pen);
+  const int mid = (arrow.left + arrow.right) / 2;
+  const int y0 = arrow.top + (arrow.Height() - 4) / 2 + 1;
+  for (int k = 0; k < 4; ++k) {
+    dc->MoveTo(mid - 3 + k, y0 + k);
+    dc->LineTo(mid + 4 - k, y0 + k);
+  }
+  dc->SelectObject(old);
+  OnDraw(dc, main, dis->itemState);
+}

@@ -1,0 +1,173 @@
+// The tab main and child dialogs of the control library.
+#include <foundation/CKxUiTabDialog.h>
+
+#include <ed/CommandLine.h>
+#include <foundation/CKxUiBitmapButton.h>
+#include <foundation/CKxUiNumericEdit.h>
+#include <foundation/KxBsServices.h>
+#include <gdi/CommCtrl.h>
+#include <gdi/ToolTipCtrl.h>
+#include <mfc/MessageQueue.h>
+#include <ui/ZdUiTab.h>
+
+#include "CKxUiFormInternal.h"
+
+IMPLEMENT_DYNAMIC(CKxUiTabChildDialog, CZcUiTabChildDialog)
+IMPLEMENT_DYNAMIC(CKxUiTabMainDialog, CZcUiTabMainDialog)
+
+// ---- pages ----------------------------------------------------------------------
+
+CKxUiTabChildDialog::CKxUiTabChildDialog(CWnd* parent, HINSTANCE resourceInstance)
+    : CZcUiTabChildDialog(parent, resourceInstance) {}
+CKxUiTabChildDialog::~CKxUiTabChildDialog() = default;
+
+void CKxUiTabChildDialog::AddEditControl(CWnd* edit) {
+  if (edit != nullptr) m_edits.Add(edit);
+}
+
+CKxUiNumericEdit* CKxUiTabChildDialog::GetNumericEditCtrl(UINT id) {
+  CWnd* child = m_hWnd ? GetDlgItem(int(id)) : nullptr;
+  return child ? kxbs::ui::FindEdit(m_edits, child->GetSafeHwnd()) : nullptr;
+}
+
+CKxUiNumericEdit* CKxUiTabChildDialog::GetNumericEditCtrl(CWnd* wnd) {
+  return wnd ? kxbs::ui::FindEdit(m_edits, wnd->GetSafeHwnd()) : nullptr;
+}
+
+void CKxUiTabChildDialog::StartAcadCommand() {
+  BeginEditorCommand();
+  ShowWindow(SW_HIDE);
+}
+
+void CKxUiTabChildDialog::FinishAcadCommand() {
+  CompleteEditorCommand(TRUE);
+  zcedPostCommandPrompt();
+  ShowWindow(SW_SHOWNORMAL);
+}
+
+unsigned long CKxUiTabChildDialog::GetControlSizeX(int id) {
+  CWnd* child = m_hWnd ? GetDlgItem(id) : nullptr;
+  if (child == nullptr) return 0;
+  CRect r;
+  child->GetWindowRect(&r);
+  return static_cast<unsigned long>(r.Width());
+}
+
+unsigned long CKxUiTabChildDialog::GetControlSizeY(int id) {
+  CWnd* child = m_hWnd ? GetDlgItem(id) : nullptr;
+  if (child == nullptr) return 0;
+  CRect r;
+  child->GetWindowRect(&r);
+  return static_cast<unsigned long>(r.Height());
+}
+
+void CKxUiTabChildDialog::AfterChangeValue(CKxUiNumericEdit*) {}
+void CKxUiTabChildDialog::InitControlResize() {}
+void CKxUiTabChildDialog::DoDataExchange(CDataExchange* pDX) { CZcUiTabChildDialog::DoDataExchange(pDX); }
+BOOL CKxUiTabChildDialog::PreTranslateMessage(MSG* pMsg) { return CZcUiTabChildDialog::PreTranslateMessage(pMsg); }
+
+void CKxUiTabChildDialog::OnKillFocusEdit(UINT id) {
+  if (m_bCancelling) return;
+  CKxUiNumericEdit* edit = GetNumericEditCtrl(id);
+  if (edit == nullptr) return;
+  HWND focus = edit->GetFocusTarget();
+  if (focus == nullptr) focus = ::GetFocus();
+  if (CZdUiTabMainDialog* main = GetMainDialog())
+    if (CWnd* cancel = main->GetDlgItem(IDCANCEL); cancel != nullptr && focus == cancel->GetSafeHwnd()) return;
+  if (edit->ValidateValue()) {
+    m_bRejected = 0;
+    AfterChangeValue(edit);
+  } else {
+    m_bRejected = 1;  // the field takes the focus back through a posted message
+  }
+}
+
+BOOL CKxUiTabChildDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (HIWORD(wParam) == EN_KILLFOCUS) {
+    const BOOL r = CZcUiTabChildDialog::OnCommand(wParam, lParam);
+    OnKillFocusEdit(LOWORD(wParam));
+    return r;
+  }
+  return CZcUiTabChildDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CKxUiTabChildDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  auto* hdr = reinterpret_cast<NMHDR*>(lParam);
+  if (hdr != nullptr && hdr->code == TTN_NEEDTEXTW) {
+    const int id = kxbs::ui::ToolTipControlId(hdr);
+    CString text;
+    if (id != 0 && m_hWnd != nullptr)
+      if (CWnd* child = GetDlgItem(id)) {
+        if (CKxUiNumericEdit* edit = GetNumericEditCtrl(UINT(id))) text = edit->GetToolTip();
+        else if (DYNAMIC_DOWNCAST(CKxUiBitmapButton, child) != nullptr) GetDlgItemText(id, text);
+      }
+    kxbs::ui::FillToolTip(hdr, text);
+    if (pResult) *pResult = 0;
+    return TRUE;
+  }
+  return CZcUiTabChildDialog::OnNotify(wParam, lParam, pResult);
+}
+
+BOOL CKxUiTabChildDialog::OnTabChanging() {
+  // A click on a tab may already have taken the focus from a field whose
+  // value was rejected: the user stays on the page with the field.
+  if (m_bRejected) {
+    kxp::PumpMessages();
+    return FALSE;
+  }
+  CWnd* focus = CWnd::GetFocus();
+  if (GetNumericEditCtrl(focus) != nullptr) {
+    // Moving the focus validates the field; a rejected value keeps it there.
+    CZdUiTabMainDialog* main = GetMainDialog();
+    CWnd* ok = main ? main->GetDlgItem(IDOK) : nullptr;
+    if (ok != nullptr) {
+      ok->SetFocus();
+      // A rejected value puts the focus back through a posted message.
+      kxp::PumpMessages();
+      if (CWnd::GetFocus() != ok) return FALSE;
+    }
+  }
+  return CZcUiTabChildDialog::OnTabChanging();
+}
+
+void CKxUiTabChildDialog::OnCancel() {
+  m_bCancelling = 1;
+  CZcUiTabChildDialog::OnCancel();
+}
+
+// ---- the main dialog ---------------------------------------------------------------
+
+CKxUiTabMainDialog::CKxUiTabMainDialog(UINT templateId, CWnd* parent, HINSTANCE resourceInstance)
+    : CZcUiTabMainDialog(templateId, parent, resourceInstance) {}
+CKxUiTabMainDialog::~CKxUiTabMainDialog() = default;
+
+void CKxUiTabMainDialog::StartAcadCommand() { BeginEditorCommand(); }
+void CKxUiTabMainDialog::FinishAcadCommand() { CompleteEditorCommand(TRUE); }
+void CKxUiTabMainDialog::InitControlResize() {}
+void CKxUiTabMainDialog::DoDataExchange(CDataExchange* pDX) { CZcUiTabMainDialog::DoDataExchange(pDX); }
+
+void CKxUiTabMainDialog::OnCancel() {
+  if (CZdUiTab* tab = GetTabControl()) {
+    const int active = tab->GetActiveTab();
+    if (auto* page = dynamic_cast<CKxUiTabChildDialog*>(active >= 0 ? tab->GetDialogPointer(active) : nullptr))
+      page->SetExitCancel();
+  }
+  CZcUiTabMainDialog::OnCancel();
+}
+
+BOOL CKxUiTabMainDialog::OnCommand(WPARAM wParam, LPARAM lParam) {
+  if (LOWORD(wParam) == 9 && HIWORD(wParam) == BN_CLICKED) {
+    if (!m_strHelpTheme.IsEmpty()) kxbsHelp(m_hWnd, m_strHelpTheme);
+    return TRUE;
+  }
+  return CZcUiTabMainDialog::OnCommand(wParam, lParam);
+}
+
+BOOL CKxUiTabMainDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
+  if (message == WM_HELP) {
+    if (!m_strHelpTheme.IsEmpty()) kxbsHelp(m_hWnd, m_strHelpTheme);
+    if (pResult) *pResult = TRUE;
+    return TRUE;
+  }
+  return CZcUiTabMainDialog::OnWndMsg(message, wParam, lParam, pResult);
+}

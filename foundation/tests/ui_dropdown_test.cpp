@@ -1,0 +1,286 @@
+// The bitmap menu (records, images, measuring, drawing, check marks,
+// look-ups through sub-menus) and the drop-down button that shows it,
+// driven with the mouse through the window model.
+#include <foundation/CKxUiBitmapMenu.h>
+#include <foundation/CKxUiDropDownButton.h>
+
+#include <gdi/Recording.h>
+#include <gdi/ResourceTable.h>
+#include <gdi/SystemColors.h>
+#include <mfc/FrameWnd.h>
+#include <mfc/MessageQueue.h>
+#include <mfc/ModalDriver.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+HBITMAP Solid(COLORREF c) { return kxp::MakePixelBitmap(16, 16, std::vector<COLORREF>(256, c)); }
+
+class BitmapMenuTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    kxp::RegisterBitmapResource(L"bmpA", [] { return Solid(RGB(255, 0, 0)); });
+    kxp::RegisterBitmapResource(L"bmpB", [] { return Solid(RGB(0, 0, 255)); });
+    menu_.CreatePopupMenu();
+    menu_.AppendMenu(MF_STRING, 101, L"bmpA|Открыть");
+    menu_.AppendMenu(MF_STRING, 102, L"bmpB|x|y");
+    menu_.AppendMenu(MF_SEPARATOR);
+    menu_.AppendMenu(MF_STRING, 103, L"Без картинки");
+    menu_.AppendMenu(MF_STRING, 104, L"nope|Пропавшая");
+    CMenu sub;
+    sub.CreatePopupMenu();
+    sub.AppendMenu(MF_STRING, 201, L"bmpA|Вложенный");
+    sub.AppendMenu(MF_STRING, 202, L"Второй");
+    menu_.AppendMenu(MF_POPUP, reinterpret_cast<UINT_PTR>(sub.Detach()), L"Ещё");
+  }
+  void TearDown() override {
+    kxp::UnregisterBitmapResource(L"bmpA");
+    kxp::UnregisterBitmapResource(L"bmpB");
+  }
+  CKxUiBitmapMenu menu_;
+};
+
+TEST_F(BitmapMenuTest, TextsSplitIntoImageAndCommand) {
+  menu_.ChangeToOwnerDraw(FALSE);
+  ASSERT_EQ(6, menu_.GetRecordCount());
+  EXPECT_EQ(CString(L"Открыть"), menu_.GetMenuItemString(101));
+  EXPECT_EQ(CString(L"bmpA"), menu_.GetMenuItemImage(101));
+  EXPECT_EQ(CString(L"x|y"), menu_.GetMenuItemString(102));  // the second bar stays
+  EXPECT_EQ(CString(), menu_.GetMenuItemImage(103));
+  EXPECT_EQ(CString(L"Вложенный"), menu_.GetMenuItemString(201));  // through the sub-menu
+  EXPECT_EQ(CString(L"bmpA"), menu_.GetMenuItemImage(201));
+  EXPECT_EQ(CString(), menu_.GetMenuItemString(999));
+  EXPECT_EQ(0, menu_.GetRecord(0)->image);
+  EXPECT_EQ(1, menu_.GetRecord(1)->image);
+  EXPECT_EQ(-1, menu_.GetRecord(3)->image);
+  EXPECT_EQ(1, menu_.GetRecord(4)->image);  // a missing bitmap shows the previous image
+  EXPECT_EQ(2, menu_.GetImageCount());
+  EXPECT_TRUE(menu_.GetRecord(2)->text.IsEmpty());  // the separator
+  ASSERT_EQ(1, menu_.GetSubMenuCount());
+  EXPECT_EQ(0, menu_.GetSubMenuObject(0)->GetRecord(0)->image);
+  EXPECT_TRUE(menu_.GetMenuState(101, MF_BYCOMMAND) & MF_OWNERDRAW);
+  EXPECT_TRUE(menu_.GetMenuState(5, MF_BYPOSITION) & MF_OWNERDRAW);
+  EXPECT_NE(nullptr, menu_.GetSubMenu(5));  // the popup keeps its sub-menu
+}
+
+TEST_F(BitmapMenuTest, MeasuresFromTheAverageCharacterWidth) {
+  menu_.ChangeToOwnerDraw(FALSE);
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  TEXTMETRIC tm{};
+  dc.GetTextMetrics(&tm);
+  MEASUREITEMSTRUCT sep{};
+  sep.CtlType = ODT_MENU;
+  sep.itemData = reinterpret_cast<ULONG_PTR>(menu_.GetRecord(2));
+  menu_.MeasureItem(&sep);
+  EXPECT_EQ(5u, sep.itemHeight);
+  CKxUiBitmapMenu::Item ten;
+  ten.text = L"0123456789";
+  MEASUREITEMSTRUCT mis{};
+  mis.itemData = reinterpret_cast<ULONG_PTR>(&ten);
+  menu_.MeasureItem(&mis);
+  EXPECT_EQ(22u, mis.itemHeight);
+  EXPECT_EQ(UINT(10 * tm.tmAveCharWidth + 47), mis.itemWidth);
+}
+
+TEST_F(BitmapMenuTest, CheckedItemDrawsImageAndCheckMarkAndLeavesNoImage) {
+  menu_.ChangeToOwnerDraw(FALSE);
+  CDC dc;
+  dc.CreateCompatibleDC(nullptr);
+  CBitmap bm;
+  bm.CreateCompatibleBitmap(&dc, 200, 22);
+  dc.SelectObject(&bm);
+  DRAWITEMSTRUCT dis{};
+  dis.CtlType = ODT_MENU;
+  dis.itemState = ODS_CHECKED;
+  dis.hDC = dc.GetSafeHdc();
+  dis.rcItem = CRect(0, 0, 200, 22);
+  dis.itemData = reinterpret_cast<ULONG_PTR>(menu_.GetRecord(0));
+  dis.hwndItem = reinterpret_cast<HWND>(menu_.GetSafeHmenu());
+  ASSERT_TRUE(CKxUiBitmapMenu::RouteOwnerDraw(WM_DRAWITEM, reinterpret_cast<LPARAM>(&dis)));
+  EXPECT_EQ(2, menu_.GetImageCount());
+  EXPECT_EQ(RGB(255, 0, 0), dc.GetPixel(5, 5));         // the item's own image in the column
+  EXPECT_EQ(RGB(229, 228, 232), dc.GetPixel(21, 20));   // the tinted image column
+  EXPECT_EQ(RGB(0, 0, 0), dc.GetPixel(23 + 7, 2 + 9));  // the check mark's long stroke
+  // A separator is a line of the separator colour at the middle.
+  dis.itemState = 0;
+  dis.itemData = reinterpret_cast<ULONG_PTR>(menu_.GetRecord(2));
+  dis.rcItem = CRect(0, 0, 200, 5);
+  menu_.DrawItem(&dis);
+  EXPECT_EQ(RGB(182, 186, 189), dc.GetPixel(100, 2));
+  EXPECT_EQ(RGB(229, 228, 232), dc.GetPixel(10, 2));
+}
+
+TEST_F(BitmapMenuTest, CheckItemLeavesSubMenusAlone) {
+  menu_.ChangeToOwnerDraw(FALSE);
+  menu_.GetSubMenuObject(0)->CheckItem(202);
+  menu_.CheckItem(101);
+  menu_.CheckItem(103);
+  EXPECT_FALSE(menu_.GetMenuState(101, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(menu_.GetMenuState(103, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(menu_.GetMenuState(202, MF_BYCOMMAND) & MF_CHECKED);
+  menu_.ClearCheck();
+  EXPECT_FALSE(menu_.GetMenuState(103, MF_BYCOMMAND) & MF_CHECKED);
+  EXPECT_TRUE(menu_.GetMenuState(202, MF_BYCOMMAND) & MF_CHECKED);
+}
+
+// ---- The drop-down button --------------------------------------------------
+
+constexpr UINT kMenuId = 4990;
+
+class CCommandFrame : public CFrameWnd {
+public:
+  std::vector<std::pair<UINT, UINT>> commands;  // id, code
+  BOOL OnCommand(WPARAM w, LPARAM l) override {
+    commands.emplace_back(LOWORD(w), HIWORD(w));
+    return CFrameWnd::OnCommand(w, l);
+  }
+};
+
+class DropDownTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    kxp::ResetMessageQueue();
+    kxp::RegisterBitmapResource(L"bmpA", [] { return Solid(RGB(255, 0, 0)); });
+    kxp::RegisterMenuResource(nullptr, kMenuId,
+                              {{0, L"Первое", 0, {{301, L"bmpA|Слева", 0, {}}, {302, L"Справа", 0, {}}}},
+                               {0, L"Второе", 0, {{401, L"Один", 0, {}}}}});
+    ASSERT_TRUE(frame_.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 400, 300)));
+    ASSERT_TRUE(button_.Create(L"Кнопка", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON, CRect(20, 20, 120, 44), &frame_, 55));
+  }
+  void TearDown() override {
+    kxp::SetModalDialogDriver({});
+    button_.DestroyWindow();
+    frame_.DestroyWindow();
+    kxp::UnregisterMenuResource(nullptr, kMenuId);
+    kxp::UnregisterBitmapResource(L"bmpA");
+  }
+  CPoint At(int x) {
+    CRect r;
+    button_.GetWindowRect(&r);
+    return CPoint(r.left + x, r.top + 10);
+  }
+  void Press(int x) {
+    kxp::SimulateMouse(WM_LBUTTONDOWN, At(x), MK_LBUTTON);
+    kxp::SimulateMouse(WM_LBUTTONUP, At(x));
+  }
+  int Clicks() const {
+    int n = 0;
+    for (auto& c : frame_.commands) n += (c.first == 55 && c.second == BN_CLICKED);
+    return n;
+  }
+
+  CCommandFrame frame_;
+  CKxUiDropDownButton button_;
+};
+
+TEST_F(DropDownTest, PressOnTheArrowPartOpensTheMenuBelowTheButton) {
+  ASSERT_TRUE(button_.ReloadMenu(kMenuId, 0));
+  int asked = 0;
+  std::vector<std::wstring> shown;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    ++asked;
+    shown = r.entries;
+    return kxp::ModalDialogAnswer::Ok(1);
+  });
+  Press(86);  // the main part: an ordinary click
+  EXPECT_EQ(0, asked);
+  EXPECT_EQ(1, Clicks());
+  Press(87);  // the last 14 pixels
+  EXPECT_EQ(1, asked);
+  EXPECT_EQ(2u, shown.size());
+  EXPECT_EQ(1, Clicks());  // no click for the arrow part
+  ASSERT_FALSE(frame_.commands.empty());
+  EXPECT_EQ(302u, frame_.commands.back().first);
+  EXPECT_EQ(frame_.GetSafeHwnd(), CWnd::GetFocus() ? CWnd::GetFocus()->GetSafeHwnd() : nullptr);
+  CRect r;
+  button_.GetWindowRect(&r);
+  EXPECT_EQ(CPoint(r.left - 1, r.bottom + 1), button_.LastMenuPosition());
+  EXPECT_FALSE(button_.IsMenuOpen());
+  // The popup drew the bitmap items through the button.
+  auto pic = kxp::LastPopupMenuPicture();
+  ASSERT_TRUE(pic);
+  bool text = false;
+  for (const kxp::GdiOp& op : pic->ops) text |= op.call == kxp::GdiCall::kDrawText && op.text == L"Справа";
+  for (const kxp::GdiOp& op : pic->ops)
+    if (op.call == kxp::GdiCall::kDrawText) text |= (!op.lines.empty() && op.lines[0] == L"Справа");
+  EXPECT_TRUE(text);
+}
+
+TEST_F(DropDownTest, DoubleClickReportsOnlyTheFirstPress) {
+  kxp::SimulateMouse(WM_LBUTTONDOWN, At(30), MK_LBUTTON);
+  kxp::SimulateMouse(WM_LBUTTONUP, At(30));
+  kxp::SimulateMouse(WM_LBUTTONDBLCLK, At(30), MK_LBUTTON);
+  kxp::SimulateMouse(WM_LBUTTONUP, At(30));
+  EXPECT_EQ(1, Clicks());
+  Press(30);  // the next press counts again
+  EXPECT_EQ(2, Clicks());
+}
+
+TEST_F(DropDownTest, ReloadKeepsThePreviousMenuOnFailure) {
+  EXPECT_FALSE(button_.ReloadMenu(kMenuId + 1, 0));
+  int asked = 0;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest&) {
+    ++asked;
+    return kxp::ModalDialogAnswer::Cancel();
+  });
+  Press(95);  // no menu yet: nothing is shown, the press is a plain click
+  EXPECT_EQ(0, asked);
+  EXPECT_EQ(1, Clicks());
+  ASSERT_TRUE(button_.ReloadMenu(kMenuId, 0));
+  EXPECT_FALSE(button_.ReloadMenu(kMenuId, 5));
+  EXPECT_EQ(CString(L"Слева"), button_.Menu()->GetMenuItemString(301));
+  EXPECT_EQ(CString(L"bmpA"), button_.Menu()->GetMenuItemImage(301));
+  ASSERT_TRUE(button_.ReloadMenu(kMenuId, 1));
+  EXPECT_EQ(CString(L"Один"), button_.Menu()->GetMenuItemString(401));
+  EXPECT_EQ(CString(), button_.Menu()->GetMenuItemString(301));
+  ASSERT_TRUE(button_.ReloadMenu(kMenuId, -1));  // the whole menu
+  EXPECT_EQ(2, button_.Menu()->GetSubMenuCount());
+  EXPECT_EQ(CString(L"Один"), button_.Menu()->GetMenuItemString(401));
+  Press(95);  // the menu is cancelled: no command and no click
+  EXPECT_EQ(1, asked);
+  EXPECT_EQ(1u, frame_.commands.size());
+}
+
+TEST_F(DropDownTest, ArrowPartShowsItsOwnBorderAndTriangle) {
+  ASSERT_TRUE(button_.ReloadMenu(kMenuId, 0));
+  auto pic = kxp::RenderWindow(button_.GetSafeHwnd());
+  ASSERT_TRUE(pic);
+  std::vector<CPoint> rows;
+  for (const kxp::GdiOp& op : pic->ops)
+    if (op.call == kxp::GdiCall::kLine && op.pts.size() == 2 && op.pts[0].y == op.pts[1].y && op.pts[0].x >= 80)
+      rows.push_back(CPoint(op.pts[1].x - op.pts[0].x, op.pts[0].y));
+  // 7, 5, 3 and 1 pixels, one row below the other.
+  std::vector<int> widths;
+  for (auto& r : rows) widths.push_back(r.x);
+  ASSERT_GE(widths.size(), 4u);
+  const size_t n = widths.size();
+  EXPECT_EQ((std::vector<int>{7, 5, 3, 1}), std::vector<int>(widths.begin() + std::ptrdiff_t(n - 4), widths.end()));
+  // Closed, the arrow part has its own raised edge: light at its top-left.
+  int raisedArrow = 0;
+  for (const kxp::GdiOp& op : pic->ops)
+    if (op.call == kxp::GdiCall::kFillRect && op.rect.left == 86 && op.rect.top == 0 &&
+        op.fillColor == GetSysColor(COLOR_BTNHIGHLIGHT))
+      ++raisedArrow;
+  EXPECT_GT(raisedArrow, 0);
+  // While the menu is open the arrow part is drawn pressed: a sunken edge in the last 14 pixels.
+  int sunkenArrow = 0;
+  button_.SetFocus();
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest&) {
+    auto open = kxp::RenderWindow(button_.GetSafeHwnd());
+    for (const kxp::GdiOp& op : open->ops)
+      if (op.call == kxp::GdiCall::kFillRect && op.rect.left == 86 && op.rect.top == 0 &&
+          op.fillColor == GetSysColor(COLOR_3DDKSHADOW))
+        ++sunkenArrow;
+    EXPECT_TRUE(button_.IsMenuOpen());
+    return kxp::ModalDialogAnswer::Cancel();
+  });
+  Press(95);
+  EXPECT_GT(sunkenArrow, 0);
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// The form view, the tab dialogs and the tool dialog: numeric fields
+// validated on focus loss (Enter moves to OK, a tab change is refused while
+// a value is rejected, Cancel validates nothing), and the tool window's
+// caption buttons and auto-hide.
+#include <foundation/CKxUiFormView.h>
+#include <foundation/CKxUiNumericEdit.h>
+#include <foundation/CKxUiTabDialog.h>
+#include <foundation/CKxUiToolDialog.h>
+
+#include <gdi/CommCtrl.h>
+#include <gdi/Recording.h>
+#include <mfc/CursorPosition.h>
+#include <mfc/DialogTemplate.h>
+#include <mfc/FrameWnd.h>
+#include <mfc/MessageQueue.h>
+#include <mfc/ModalDriver.h>
+#include <mfc/TabCtrl.h>
+#include <ui/ZdUiTab.h>
+#include <win/MessageBox.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using A = kxp::DialogAction;
+using Ans = kxp::ModalDialogAnswer;
+
+enum : UINT {
+  IDD_FORM = 6900, IDC_VALUE = 6901, IDD_MAIN = 6910, IDC_TAB = 6911, IDD_PAGE = 6912, IDC_PAGE_VALUE = 6913,
+  IDD_PAGE2 = 6914, IDD_TOOL = 6920,
+};
+
+class FormTabTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    kxp::ResetMessageQueue();
+    kxp::DialogTemplate form(IDD_FORM, L"", CRect(0, 0, 200, 80), WS_CHILD | DS_CONTROL);
+    form.AddEdit(IDC_VALUE, CRect(5, 5, 80, 17))
+        .AddButton(IDOK, L"Да", CRect(100, 50, 150, 64), BS_DEFPUSHBUTTON | WS_TABSTOP)
+        .AddButton(IDCANCEL, L"Отмена", CRect(150, 50, 195, 64));
+    kxp::RegisterDialogTemplate(form);
+    kxp::DialogTemplate main(IDD_MAIN, L"Вкладки", CRect(0, 0, 220, 160));
+    main.AddControl(IDC_TAB, WC_TABCONTROL, L"", CRect(5, 5, 215, 130), WS_TABSTOP)
+        .AddButton(IDOK, L"Да", CRect(120, 140, 160, 154), BS_DEFPUSHBUTTON | WS_TABSTOP)
+        .AddButton(IDCANCEL, L"Отмена", CRect(170, 140, 210, 154));
+    kxp::RegisterDialogTemplate(main);
+    kxp::DialogTemplate page(IDD_PAGE, L"", CRect(0, 0, 200, 100), WS_CHILD | DS_CONTROL);
+    page.AddEdit(IDC_PAGE_VALUE, CRect(5, 5, 100, 17));
+    kxp::RegisterDialogTemplate(page);
+    kxp::DialogTemplate page2(IDD_PAGE2, L"", CRect(0, 0, 200, 100), WS_CHILD | DS_CONTROL);
+    kxp::RegisterDialogTemplate(page2);
+    kxp::DialogTemplate tool(IDD_TOOL, L"Инструмент", CRect(0, 0, 150, 80),
+                             WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE);
+    kxp::RegisterDialogTemplate(tool);
+    ASSERT_TRUE(frame_.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700)));
+    kxp::SetMessageBoxSink([this](HWND, const wchar_t* text, const wchar_t*, UINT) {
+      boxes_.push_back(text);
+      return IDOK;
+    });
+  }
+  void TearDown() override {
+    kxp::SetMessageBoxSink({});
+    kxp::SetModalDialogDriver({});
+    frame_.DestroyWindow();
+    for (UINT id : {IDD_FORM, IDD_MAIN, IDD_PAGE, IDD_PAGE2, IDD_TOOL}) kxp::UnregisterDialogTemplate(id);
+  }
+  CFrameWnd frame_;
+  std::vector<std::wstring> boxes_;
+};
+
+// ---- form view ----------------------------------------------------------------
+
+class CTestForm : public CKxUiFormView {
+public:
+  CTestForm() : CKxUiFormView(IDD_FORM) {}
+  CKxUiNumericIntEdit m_value;
+  std::vector<std::string> log;
+  void OnInitialUpdate() override {
+    CKxUiFormView::OnInitialUpdate();
+    m_value.SubclassDlgItem(IDC_VALUE, this);
+    m_value.Set(5, L"\"Значение\"", 1, 10);
+    AddEditControl(&m_value);
+  }
+
+protected:
+  void BeforeChangeValue(CKxUiNumericEdit*) override { log.push_back("before"); }
+  void AfterChangeValue(CKxUiNumericEdit*) override { log.push_back("after"); }
+  void CancelChangeValue(CKxUiNumericEdit*) override { log.push_back("cancel"); }
+  void OnToolTip(int id, CString& text) override {
+    if (id == IDC_VALUE) text += L"!";
+  }
+};
+
+TEST_F(FormTabTest, EnterInAFormFieldMovesToOkAndValidates) {
+  CTestForm form;
+  ASSERT_TRUE(form.Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, CRect(10, 10, 0, 0), &frame_, 1));
+  EXPECT_TRUE(form.GetStyle() & WS_CHILD);
+  form.m_value.SetFocus();
+  form.m_value.SetWindowText(L"7");
+  form.m_value.SendMessage(WM_COMMAND, 0, 0);  // nothing: only the typed text counts
+  form.m_value.SetSel(0, -1);
+  kxp::SimulateChars(L"8");
+  kxp::SimulateKey(VK_RETURN);
+  EXPECT_EQ(form.GetDlgItem(IDOK)->GetSafeHwnd(), ::GetFocus());
+  EXPECT_EQ(8, form.m_value.GetValue());
+  EXPECT_EQ((std::vector<std::string>{"before", "after"}), form.log);
+
+  form.log.clear();
+  form.m_value.SetFocus();
+  form.m_value.SetSel(0, -1);
+  kxp::SimulateChars(L"50");  // outside 1..10
+  kxp::SimulateKey(VK_RETURN);
+  kxp::PumpMessages();
+  EXPECT_EQ(form.m_value.GetSafeHwnd(), ::GetFocus());  // the field keeps the user
+  EXPECT_EQ((std::vector<std::string>{"before", "cancel"}), form.log);
+  EXPECT_EQ(1u, boxes_.size());
+  EXPECT_EQ(8, form.m_value.GetValue());
+
+  // Leaving for Cancel validates nothing.
+  form.log.clear();
+  form.m_value.SetSel(0, -1);
+  kxp::SimulateChars(L"99");
+  form.GetDlgItem(IDCANCEL)->SetFocus();
+  EXPECT_TRUE(form.log.empty());
+
+  NMTTDISPINFOW tip{};
+  tip.hdr.hwndFrom = nullptr;
+  tip.hdr.idFrom = IDC_VALUE;
+  tip.hdr.code = TTN_NEEDTEXTW;
+  form.SendMessage(WM_NOTIFY, IDC_VALUE, reinterpret_cast<LPARAM>(&tip));
+  const std::wstring text = tip.lpszText ? tip.lpszText : L"";
+  EXPECT_FALSE(text.empty());
+  EXPECT_EQ(L'!', text.back());
+  form.DestroyWindow();
+}
+
+// ---- tab dialogs ----------------------------------------------------------------
+
+class CTestPage : public CKxUiTabChildDialog {
+public:
+  CKxUiNumericIntEdit m_value;
+  std::vector<std::string> log;
+  BOOL OnInitDialog() override {
+    CKxUiTabChildDialog::OnInitDialog();
+    m_value.SubclassDlgItem(IDC_PAGE_VALUE, this);
+    m_value.Set(3, L"\"Значение\"", 1, 10);
+    AddEditControl(&m_value);
+    return TRUE;
+  }
+  void AfterChangeValue(CKxUiNumericEdit*) override { log.push_back("after"); }
+};
+
+class CTestTabs : public CKxUiTabMainDialog {
+public:
+  CTestTabs() : CKxUiTabMainDialog(IDD_MAIN) {}
+  CZdUiTab m_tab;
+  CTestPage m_page;
+  CKxUiTabChildDialog m_other;
+
+protected:
+  BOOL OnInitDialog() override {
+    CKxUiTabMainDialog::OnInitDialog();
+    m_tab.SubclassDlgItem(IDC_TAB, this);
+    SetTabControl(&m_tab);
+    m_tab.AddTab(0, L"Первая", IDD_PAGE, &m_page);
+    m_tab.AddTab(1, L"Вторая", IDD_PAGE2, &m_other);
+    return TRUE;
+  }
+};
+
+TEST_F(FormTabTest, TabChangeIsRefusedWhileAFieldIsRejected) {
+  CTestTabs dlg;
+  dlg.m_pParentWnd = &frame_;
+  bool stayed = false, moved = false;
+  int value = 0;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
+    if (req.round == 0) return Ans::Do({A::Type(IDC_PAGE_VALUE, L"77")});
+    if (req.round == 1) {
+      kxp::UserSelectTab(dlg.m_tab.m_hWnd, 1);
+      kxp::PumpMessages();
+      stayed = dlg.m_tab.GetActiveTab() == 0 && ::GetFocus() == dlg.m_page.m_value.GetSafeHwnd();
+      return Ans::Do({A::Type(IDC_PAGE_VALUE, L"4")});
+    }
+    if (req.round == 2) {
+      kxp::UserSelectTab(dlg.m_tab.m_hWnd, 1);
+      moved = dlg.m_tab.GetActiveTab() == 1;
+      value = dlg.m_page.m_value.GetValue();
+      return Ans::Ok(-1);
+    }
+    return Ans::Cancel();
+  });
+  EXPECT_EQ(IDOK, dlg.DoModal());
+  EXPECT_TRUE(stayed);
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(4, value);
+  EXPECT_EQ(1u, boxes_.size());  // one message for the rejected 77
+  EXPECT_EQ((std::vector<std::string>{"after"}), dlg.m_page.log);
+}
+
+TEST_F(FormTabTest, CancelClosesWithoutValidating) {
+  CTestTabs dlg;
+  dlg.m_pParentWnd = &frame_;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& req) {
+    if (req.round == 0) return Ans::Do({A::Type(IDC_PAGE_VALUE, L"77"), A::Click(IDCANCEL)});
+    return Ans::Ok(-1);
+  });
+  EXPECT_EQ(IDCANCEL, dlg.DoModal());
+  EXPECT_TRUE(boxes_.empty());
+  EXPECT_EQ(1, dlg.m_page.IsCancelling());
+  EXPECT_TRUE(dlg.m_page.log.empty());
+}
+
+// ---- tool dialog ------------------------------------------------------------------
+
+class CTestTool : public CKxUiToolDialog {
+public:
+  explicit CTestTool(CWnd* parent) : CKxUiToolDialog(IDD_TOOL, parent) {}
+};
+
+TEST_F(FormTabTest, ToolCaptionShowsThePinAndTheHelpButton) {
+  CTestTool tool(&frame_);
+  ASSERT_TRUE(tool.Create(IDD_TOOL, &frame_));
+  tool.ShowWindow(SW_SHOW);
+  const CPoint pinAlone = tool.PinPosition();
+  tool.SetHelpTheme(L"tool.htm");
+  const CPoint pinWithHelp = tool.PinPosition();
+  EXPECT_EQ(pinAlone.x, pinWithHelp.x + 19);
+  EXPECT_EQ(pinWithHelp.x + 19, tool.HelpPosition().x);
+  CRect w, k;
+  tool.GetWindowRect(&w);
+  tool.GetClientRect(&k);
+  EXPECT_EQ((w.Height() - k.Height() - 16) / 2, pinAlone.y);
+
+  // Painting the frame draws the pin (and the help image with a topic).
+  tool.SendMessage(WM_NCPAINT, 1, 0);
+  auto pic = kxp::WindowPicture(tool.GetSafeHwnd());
+  ASSERT_TRUE(pic);
+  int blits = 0;
+  for (const kxp::GdiOp& op : pic->ops) blits += op.call == kxp::GdiCall::kBlt && op.rect.Width() == 16;
+  EXPECT_GE(blits, 2);
+
+  // A click on the pin switches auto-hide; one where help would be does nothing without a topic.
+  tool.SetHelpTheme(L"");
+  const CPoint pin = tool.PinPosition();
+  tool.SendMessage(WM_NCLBUTTONDOWN, 2, MAKELPARAM(w.left + pin.x + 8, w.top + pin.y + 8));
+  EXPECT_TRUE(tool.IsAutoHide());
+  tool.SendMessage(WM_NCLBUTTONDOWN, 2, MAKELPARAM(w.left + pin.x + 8, w.top + pin.y + 8));
+  EXPECT_FALSE(tool.IsAutoHide());
+  tool.DestroyWindow();
+}
+
+TEST_F(FormTabTest, AutoHideCollapsesToAStripAndComesBack) {
+  CTestTool tool(&frame_);
+  ASSERT_TRUE(tool.Create(IDD_TOOL, &frame_));
+  tool.ShowWindow(SW_SHOW);
+  tool.MoveWindow(400, 100, 420, 260);
+  tool.SetAutoHide(TRUE);
+  CRect before;
+  tool.GetWindowRect(&before);
+  EXPECT_EQ(0, tool.SendMessage(0x7101));  // not active yet
+  kxp::SimulateMouse(WM_MOUSEMOVE, before.CenterPoint());
+  EXPECT_EQ(1, tool.IsActive());
+  ::SetCursorPos(before.CenterPoint().x, before.CenterPoint().y);
+  EXPECT_EQ(1, tool.SendMessage(0x7101));  // the cursor is inside: keep the focus
+  ::SetCursorPos(before.left - 50, before.top);
+  EXPECT_EQ(0, tool.SendMessage(0x7101));
+  CRect strip;
+  tool.GetWindowRect(&strip);
+  EXPECT_EQ(before.right, strip.right);
+  EXPECT_EQ(before.top, strip.top);
+  EXPECT_EQ(300, strip.Width());
+  EXPECT_LT(strip.Height(), before.Height());
+  EXPECT_EQ(0, tool.IsActive());
+  kxp::SimulateMouse(WM_MOUSEMOVE, strip.CenterPoint());
+  CRect after;
+  tool.GetWindowRect(&after);
+  EXPECT_EQ(before, after);
+  // Without auto-hide the window stays where it is.
+  tool.SetAutoHide(FALSE);
+  ::SetCursorPos(0, 0);
+  tool.SendMessage(0x7101);
+  tool.GetWindowRect(&after);
+  EXPECT_EQ(before, after);
+  tool.DestroyWindow();
+}
+
+}  // namespace

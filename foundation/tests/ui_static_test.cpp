@@ -1,0 +1,239 @@
+// The static label in a frame: gradient bands, flashing text, text formats,
+// and the link click, which notifies the parent or opens only an address or
+// a document through the opener's argument vector.
+#include <foundation/CKxUiStatic.h>
+
+#include <gdi/Recording.h>
+#include <mfc/FrameWnd.h>
+#include <mfc/MessageQueue.h>
+#include <win/DocumentOpen.h>
+
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+COLORREF Rgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
+
+class CNotifyFrame : public CFrameWnd {
+public:
+  std::vector<NMHDR> notes;
+  BOOL OnNotify(WPARAM w, LPARAM l, LRESULT* r) override {
+    notes.push_back(*reinterpret_cast<NMHDR*>(l));
+    return CFrameWnd::OnNotify(w, l, r);
+  }
+};
+
+// The picture the label drew off screen and copied to the window.
+std::shared_ptr<const kxp::GdiPicture> OffscreenPicture(HWND label) {
+  auto pic = kxp::WindowPicture(label);
+  if (!pic) return nullptr;
+  for (const kxp::GdiOp& op : pic->ops)
+    if (op.call == kxp::GdiCall::kBlt) return op.source;
+  return nullptr;
+}
+
+std::vector<kxp::GdiOp> OpsOf(const std::shared_ptr<const kxp::GdiPicture>& pic, kxp::GdiCall call) {
+  std::vector<kxp::GdiOp> out;
+  if (pic)
+    for (const kxp::GdiOp& op : pic->ops)
+      if (op.call == call) out.push_back(op);
+  return out;
+}
+
+class UiStaticTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    kxp::ResetMessageQueue();
+    ASSERT_TRUE(frame_.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 600, 300)));
+    kxp::SetDocumentOpenerHook([this](const std::vector<std::wstring>& argv) {
+      opened_.push_back(argv);
+      return true;
+    });
+  }
+  void TearDown() override {
+    kxp::SetDocumentOpenerHook({});
+    if (label_.GetSafeHwnd()) label_.DestroyWindow();
+    frame_.DestroyWindow();
+  }
+  void Make(int width, DWORD style = 0, const wchar_t* text = L"Метка") {
+    ASSERT_TRUE(label_.Create(text, WS_CHILD | WS_VISIBLE | style, CRect(10, 10, 10 + width, 40), &frame_, 77));
+  }
+  void ClickLabel() {
+    CRect r;
+    label_.GetWindowRect(&r);
+    kxp::SimulateMouse(WM_LBUTTONDOWN, r.CenterPoint(), MK_LBUTTON);
+    kxp::SimulateMouse(WM_LBUTTONUP, r.CenterPoint());
+  }
+
+  CNotifyFrame frame_;
+  CKxUiStatic label_;
+  std::vector<std::vector<std::wstring>> opened_;
+};
+
+TEST_F(UiStaticTest, GradientBandsFollowWidthAndSteps) {
+  struct Case {
+    int width, bands, bandWidth;
+  };
+  for (const Case c : {Case{50, 50, 1}, Case{300, 100, 3}, Case{1, 1, 1}}) {
+    Make(c.width);
+    label_.SetBkColor(Rgb(0, 0, 0), Rgb(255, 255, 255), CKxUiStatic::Gradient);
+    const auto rects = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kRectangle);
+    ASSERT_EQ(size_t(c.bands), rects.size()) << c.width;
+    EXPECT_EQ(0, rects.front().rect.left);
+    EXPECT_EQ(c.bandWidth + 1, rects.front().rect.Width());  // right edge + 1
+    EXPECT_EQ(c.width + 1, rects.back().rect.right);         // the last band reaches the edge
+    EXPECT_EQ(Rgb(0, 0, 0), rects.front().brushColor);
+    EXPECT_FALSE(rects.front().hasPen);
+    if (c.bands > 1) {  // channels grow by 255 * 256 / d per band, 8 fractional bits
+      const int step = (255 * 256) / c.bands;
+      EXPECT_EQ(COLORREF(Rgb(step / 256, step / 256, step / 256)), rects[1].brushColor);
+      const int last = (step * (c.bands - 1)) / 256;
+      EXPECT_EQ(COLORREF(Rgb(last, last, last)), rects.back().brushColor);
+    }
+    label_.DestroyWindow();
+  }
+}
+
+TEST_F(UiStaticTest, FlashingTextVanishesEveryOtherHalfSecond) {
+  Make(120);
+  label_.SetBkColor(Rgb(10, 20, 30)).SetTextColor(Rgb(200, 0, 0)).FlashText(TRUE);
+  auto textColour = [&] {
+    const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kDrawText);
+    return texts.empty() ? COLORREF(0xFFFFFFFF) : texts.front().textColor;
+  };
+  EXPECT_EQ(Rgb(10, 20, 30), textColour());  // phase 0: the background's colour
+  kxp::AdvanceClock(500);
+  kxp::PumpMessages();
+  EXPECT_EQ(Rgb(200, 0, 0), textColour());
+  kxp::AdvanceClock(500);
+  kxp::PumpMessages();
+  EXPECT_EQ(Rgb(10, 20, 30), textColour());
+  label_.FlashText(FALSE);
+  EXPECT_EQ(0, label_.GetFlashMode());
+  EXPECT_FALSE(label_.IsTimerRunning());
+  kxp::AdvanceClock(500);
+  kxp::PumpMessages();
+  EXPECT_EQ(Rgb(200, 0, 0), textColour());
+  // Background flashing runs the timer but paints nothing differently.
+  label_.FlashBackground(TRUE);
+  EXPECT_EQ(2, label_.GetFlashMode());
+  EXPECT_EQ(Rgb(200, 0, 0), textColour());
+}
+
+TEST_F(UiStaticTest, TextFormatFollowsTheStaticStyle) {
+  struct Case {
+    DWORD style;
+    const wchar_t* text;
+    UINT format;
+  };
+  const Case cases[] = {
+      {SS_LEFT, L"a", DT_LEFT | DT_WORDBREAK},
+      {SS_CENTER, L"a", DT_CENTER | DT_WORDBREAK},
+      {SS_RIGHT, L"a", DT_RIGHT | DT_WORDBREAK},
+      {SS_LEFTNOWORDWRAP, L"a", DT_LEFT},
+      {SS_CENTER | SS_CENTERIMAGE, L"одна строка", DT_SINGLELINE | DT_VCENTER | DT_CENTER},
+      {SS_CENTER | SS_CENTERIMAGE, L"две\r\nстроки", DT_CENTER},
+  };
+  for (const Case& c : cases) {
+    Make(100, c.style, c.text);
+    label_.SetTextColor(0);
+    EXPECT_EQ(c.format, label_.TextFormat()) << c.text;
+    const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kDrawText);
+    ASSERT_FALSE(texts.empty());
+    EXPECT_EQ(c.format, texts.front().flags & 0xFFFF);
+    label_.DestroyWindow();
+  }
+}
+
+TEST_F(UiStaticTest, SettersChainAndShapeTheFont) {
+  Make(100);
+  label_.SetFontBold(TRUE).SetFontItalic(TRUE).SetFontUnderline(TRUE).SetFontName(L"Arial", 204);
+  const LOGFONT& lf = label_.GetLogFont();
+  EXPECT_EQ(FW_BOLD, lf.lfWeight);
+  EXPECT_EQ(1, lf.lfItalic);
+  EXPECT_EQ(1, lf.lfUnderline);
+  EXPECT_EQ(204, lf.lfCharSet);
+  EXPECT_STREQ(L"Arial", lf.lfFaceName);
+  label_.SetFontName(CString(L'x', 40));  // cut to the 31 characters the field holds
+  EXPECT_EQ(31u, std::wcslen(label_.GetLogFont().lfFaceName));
+  label_.SetRotationAngle(90, TRUE);
+  EXPECT_EQ(900, label_.GetLogFont().lfEscapement);
+  const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kText);
+  ASSERT_EQ(1u, texts.size());  // rotated text is written at the centre
+  label_.SetSunken(TRUE).SetBorder(TRUE).SetTransparent(TRUE);
+  EXPECT_TRUE(label_.GetExStyle() & WS_EX_STATICEDGE);
+  EXPECT_TRUE(label_.GetStyle() & WS_BORDER);
+  EXPECT_TRUE(label_.GetExStyle() & WS_EX_TRANSPARENT);
+  label_.SetSunken(FALSE).SetBorder(FALSE);
+  EXPECT_FALSE(label_.GetExStyle() & WS_EX_STATICEDGE);
+  EXPECT_FALSE(label_.GetStyle() & WS_BORDER);
+}
+
+TEST_F(UiStaticTest, RaisedTextIsDrawnTwiceShifted) {
+  Make(100);
+  label_.SetText3DHiliteColor(Rgb(1, 2, 3)).SetFont3D(TRUE, CKxUiStatic::Sunken);
+  const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kDrawText);
+  ASSERT_EQ(2u, texts.size());
+  EXPECT_EQ(texts[0].rect.left + 1, texts[1].rect.left);
+  EXPECT_EQ(texts[0].rect.top + 1, texts[1].rect.top);
+  EXPECT_EQ(Rgb(1, 2, 3), texts[1].textColor);
+}
+
+TEST_F(UiStaticTest, LinkClickNotifiesTheParent) {
+  Make(100);
+  label_.SetLink(TRUE, TRUE).SetHyperlink(L"https://example.org/");
+  EXPECT_TRUE(label_.GetStyle() & SS_NOTIFY);
+  ClickLabel();
+  ASSERT_EQ(1u, frame_.notes.size());
+  EXPECT_EQ(0x8200u, frame_.notes[0].code);
+  EXPECT_EQ(77u, frame_.notes[0].idFrom);
+  EXPECT_EQ(label_.GetSafeHwnd(), frame_.notes[0].hwndFrom);
+  EXPECT_TRUE(opened_.empty());
+  label_.SetLink(FALSE, FALSE);
+  EXPECT_FALSE(label_.GetStyle() & SS_NOTIFY);
+}
+
+TEST_F(UiStaticTest, LinkOpensOnlyAddressesAndDocuments) {
+  fndtest::TempDir dir;
+  const auto doc = dir.path() / "отчёт.txt";
+  std::ofstream(doc) << "x";
+  Make(100);
+  label_.SetLink(TRUE, FALSE);
+  struct Case {
+    std::wstring link;
+    bool opens;
+  };
+  const Case cases[] = {
+      {L"https://example.org/a b?q=1;rm -rf ~", true},  // one argument, never split
+      {L"MAILTO:someone@example.org", true},
+      {kxp::Utf8ToWide(doc.string()), true},
+      {L"/bin/sh", false},                             // an executable never runs
+      {L"calc.exe -c 'touch /tmp/x'", false},          // a command line is no document
+      {L"javascript:alert(1)", false},                 // unknown scheme
+      {L"", false},
+      {L"https://example.org/\nsecond", false},        // control characters
+  };
+  for (const Case& c : cases) {
+    opened_.clear();
+    label_.SetHyperlink(c.link.c_str());
+    ClickLabel();
+    if (c.opens) {
+      ASSERT_EQ(1u, opened_.size()) << kxp::WideToUtf8(c.link);
+      ASSERT_EQ(2u, opened_[0].size());
+      EXPECT_EQ(L"xdg-open", opened_[0][0]);
+      EXPECT_EQ(c.link, opened_[0][1]);
+    } else {
+      EXPECT_TRUE(opened_.empty()) << kxp::WideToUtf8(c.link);
+    }
+  }
+  EXPECT_TRUE(frame_.notes.empty());
+}
+
+}  // namespace
