@@ -45,6 +45,12 @@ EXPECTED = {
     ("KXDBSWITCH", "Design"): 1,
     ("KXDBPOINT", "Design"): 1,
     ("KXDBLEADER", "Design"): 1,
+    # The stationing of the design line: a tick and a station text every 20
+    # and at the end, and the line's dragged label (a class of the example
+    # module, drawn by its proxy graphics elsewhere).
+    ("LINE", "Design"): 7,
+    ("TEXT", "Design"): 7,
+    ("KXEXDESIGNLABEL", "Design"): 1,
 }
 LAYER_COLOURS = {"Road": 1, "RoadEdge": 8, "Plot": 3, "Survey": 5, "Notes": 7, "Dims": 6, "Hatch": 31,
                  "Design": 1}

@@ -20,6 +20,12 @@
 //                             and a step: ticks and station texts along the
 //                             curve, through the styles module's curve
 //                             adapter, station equations and station values
+//   KXDEMOLABEL  (ДЕМОПОДПИСЬ) a point on a curve: a label of the curve
+//                             there (the styles module's standalone label
+//                             with a label style of a tick and two texts,
+//                             one showing the curve's plan length through
+//                             the label's feature data), dragged aside with
+//                             a leader and a shelf
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -37,6 +43,16 @@
 #include <ed/SelectionSet.h>
 #include <ed/UserInput.h>
 #include <appearance/KxDbCurveDecorator.h>
+#include <appearance/KxDbLabel.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxStCurveQueries.h>
+#include <appearance/KxRsLabelEntityLine.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
+#include <db/Dictionary.h>
+#include <mfc/Variant.h>
 #include <appearance/KxStStationEquations.h>
 #include <appearance/KxStValueStation.h>
 #include <primitives/KxDb3dPolyline.h>
@@ -49,6 +65,7 @@
 #include <primitives/KxDbSwitch.h>
 #include <rx/CommandStack.h>
 #include <rx/DynamicLinker.h>
+#include <rx/ZcRxClass.h>
 #include <rx/ModuleEntry.h>
 #include <rx/ModuleLoader.h>
 #include <toolkit/KxUtColor.h>
@@ -413,6 +430,157 @@ void StationsCommand() {
       std::wstring(last.GetString()) + L".");
 }
 
+
+}  // namespace
+
+// The label of a design curve: a standalone label whose feature data offer
+// the anchor (location 0), the curve's direction there and its plan length
+// ("Длина"). While one label draws, the curve it labels is kept here, as
+// the feature-data callbacks take no context.
+class KxExDesignLabel : public KxDbLabel {
+public:
+  ZCRX_DECLARE_MEMBERS(KxExDesignLabel);
+
+  KxExDesignLabel() = default;
+  KxExDesignLabel(const ZcDbObjectId& styleId, const ZcDbObjectId& curveId) : KxDbLabel(styleId, curveId) {}
+
+  void initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) override {
+    s_planLength = -1e20;
+    if (ZcDbCurve* curve = ZcDbCurve::cast(entity)) {
+      KxDbCurveDecorator plan(curve);
+      s_planLength = plan.length2d();
+    }
+  }
+  void endLabelDraw(KxDbLabelStyle*, ZcDbEntity*) override { s_planLength = -1e20; }
+  CString labelTypeString() const override { return CString(L"Подпись проектной линии"); }
+
+protected:
+  void connectToLabelStyle(KxDbLabelStyle* style) override {
+    KxStFeatureData& data = style->layout().featureData();
+    data.setFeatureGetLocationFunc(&Location);
+    data.setFeatureGetDirectionFunc(&Direction);
+    data.setFeatureGetValueFunc(&Value);
+    data.locationAppend(CString(L"Точка подписи"), 0, 1);
+    data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина"), 1, 0, 0);
+  }
+
+private:
+  static int Location(unsigned long n, ZcGePoint2d& point, const KxRsLabelEntity*) {
+    if (n != 0) return 0;
+    point = KxStPlacement::location;
+    return 1;
+  }
+  static int Direction(ZcGeVector2d& direction) {
+    direction = KxStPlacement::direction;
+    return 1;
+  }
+  static int Value(const CString& name, COleVariant& value, const KxStValue*) {
+    if (name != CString(L"Длина") || s_planLength <= -1e19) return 0;
+    value = COleVariant(s_planLength);
+    return 1;
+  }
+  static double s_planLength;
+};
+
+double KxExDesignLabel::s_planLength = -1e20;
+
+ZCRX_DXF_DEFINE_MEMBERS(KxExDesignLabel, L"KxDbLabel", 33, 4, 0, L"KXEXDESIGNLABEL", L"KxExampleDesign")
+
+namespace {
+
+// The label style of the demo: a tick across the curve, the curve's name
+// and its plan length; dragged labels stack both texts about a shelf.
+ZcDbObjectId MakeDemoLabelStyle(ZcDbDatabase* db) {
+  auto* style = new KxDbLabelStyle();
+  style->setName(CString(L"Подпись проектной линии"));
+  KxRsLabelLayout& layout = style->layout();
+  layout.useScale().setValue(0);
+  auto* tick = new KxRsLabelEntityLine();
+  tick->setName(CString(L"Штрих"));
+  tick->length().setValue(3.0);
+  tick->angle().setValue(1.5707963267948966);
+  layout.append(tick);
+  auto* title = new KxRsLabelEntityText();
+  title->setName(CString(L"Название"));
+  title->contents().setValue(CString(L"Проектная линия"));
+  title->height().setValue(2.0);
+  title->draggedVisibility().setValue(1);
+  layout.append(title);
+  auto* length = new KxRsLabelEntityText();
+  length->setName(CString(L"Длина"));
+  length->contents().setValue(CString(L"L = <[Длина(P2)]> м"));
+  length->height().setValue(2.0);
+  length->draggedVisibility().setValue(1);
+  length->draggedShelfMode().setValue(1);
+  layout.append(length);
+  KxRsLabelDraggedState& dragged = style->draggedState();
+  dragged.textHeight().setValue(2.0);
+  dragged.leaderVisibility().setValue(1);
+  dragged.leaderShelfVisibility().setValue(1);
+  dragged.leaderArrowType().setValue(1);
+  dragged.leaderArrowSize().setValue(1.5);
+  dragged.borderGap().setValue(0.5);
+  dragged.textUseAutoFlip().setValue(1);
+  dragged.textColorAsComposed().setValue(1);
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, style) != Zcad::eOk) {
+    delete style;
+    return ZcDbObjectId::kNull;
+  }
+  style->close();
+  return id;
+}
+
+// KXDEMOLABEL: a dragged label of the curve picked at a point.
+void LabelCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr) {
+    Say(L"KXDEMOLABEL: no current drawing.");
+    return;
+  }
+  ads_name picked;
+  ads_point at;
+  if (zcedEntSel(L"\nCurve to label: ", picked, at) != RTNORM) {
+    Say(L"KXDEMOLABEL: nothing picked.");
+    return;
+  }
+  ZcDbObjectId curveId;
+  ZcDbCurve* curve = nullptr;
+  if (zcdbGetObjectId(curveId, picked) != Zcad::eOk ||
+      zcdbOpenObject(curve, curveId, ZcDb::kForRead) != Zcad::eOk) {
+    Say(L"KXDEMOLABEL: the picked object is not a curve.");
+    return;
+  }
+  // The label hangs at the station of the picked point on the curve's plan
+  // (a station-and-offset placement, which follows the curve when it moves).
+  ZcGePoint2d onPlan(at[0], at[1]);
+  double station = 0.0;
+  ZcGeVector2d direction;
+  const bool placed = kxgeGetCurveStationDirectionByPoint(curve, onPlan, station, direction) != 0;
+  KxDbCurveDecorator plan(curve);
+  const double length2d = plan.length2d();
+  curve->close();
+  if (!placed) {
+    Say(L"KXDEMOLABEL: the picked point cannot be put on the curve.");
+    return;
+  }
+  const ZcDbObjectId styleId = MakeDemoLabelStyle(db);
+  if (styleId.isNull()) {
+    Say(L"KXDEMOLABEL: cannot add the label style.");
+    return;
+  }
+  auto* label = new KxExDesignLabel(styleId, curveId);
+  label->setName(CString(L"Проектная линия"));
+  label->placement().initCurveSO(station, 0.0, onPlan);
+  label->setOffset(ZcGeVector2d(-6.0, -10.0));
+  if (!Append(label, db)) {
+    Say(L"KXDEMOLABEL: cannot add the label.");
+    return;
+  }
+  Say(L"Labelled a curve of plan length " + Fixed(length2d) + L" at station " + Fixed(station) +
+      L", dragged aside with a leader.");
+}
+
 }  // namespace
 
 class KxExampleDesignApp {
@@ -425,6 +593,7 @@ public:
         for (const wchar_t* name : kNeeded) {
           if (!zcrxAppIsLoaded(name) && !zcrxLoadModule(name, false, true)) return kRetError;
         }
+        KxExDesignLabel::rxInit();
         zcrxDynamicLinker->unlockApplication(pkt);
         zcrxDynamicLinker->registerAppMDIAware(pkt);
         if (zcedRegCmds->addCommand(kGroup, L"KXDEMOLAYER", L"ДЕМОСЛОЙ", ZCRX_CMD_MODAL, &LayerCommand) !=
@@ -437,13 +606,17 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAREA", L"ДЕМОПЛОЩ", ZCRX_CMD_MODAL, &AreaCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSTATIONS", L"ДЕМОПК", ZCRX_CMD_MODAL, &StationsCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOLABEL", L"ДЕМОПОДПИСЬ", ZCRX_CMD_MODAL, &LabelCommand) !=
                 Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
+          deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
         }
         return kRetOK;
       case kUnloadAppMsg:
         zcedRegCmds->removeGroup(kGroup);
+        deleteZcRxClass(KxExDesignLabel::desc());
         return kRetOK;
       default:
         return kRetOK;
