@@ -251,7 +251,9 @@ int KxDbTableData::createAcadTable(const Rows& rows, KxDbTableStyle* style, std:
   ZcDbTableStyle* hostStyle = nullptr;
   if (const Zcad::ErrorStatus es = zcdbOpenObject(hostStyle, style->acadTableStyleId(), ZcDb::kForRead);
       es != Zcad::eOk) {
-    // Without a host table style the new table keeps the host's defaults.
+    // Without a host table style (a style made without makeDefault, or one
+    // whose host style was purged) the new table keeps the host's defaults
+    // instead of stopping the host: the schedule is still readable.
     hostStyle = nullptr;
   }
   ZcDbTableStyle defaults;
@@ -360,6 +362,8 @@ int KxDbTableData::createAcadTable(const Rows& rows, KxDbTableStyle* style, std:
 }
 
 void KxDbTableData::finishAcadTables(KxDbTableStyle* style, const std::vector<double>& widths) {
+  // As in the per-table build: a missing host table style gives the host's
+  // default margins rather than stopping the host.
   ZcDbTableStyle* hostStyle = nullptr;
   if (zcdbOpenObject(hostStyle, style->acadTableStyleId(), ZcDb::kForRead) != Zcad::eOk) hostStyle = nullptr;
   ZcDbTableStyle defaults;

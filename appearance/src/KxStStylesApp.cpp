@@ -31,11 +31,13 @@
 #include <appearance/KxDbTableData.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStCurveQueries.h>
 #include <appearance/KxStDatabaseReactor.h>
 #include <appearance/KxStDocumentManager.h>
 #include <appearance/KxStDrawing.h>
 
 #include <ap/DocManager.h>
+#include <db/entities/Curve.h>
 #include <ap/Document.h>
 #include <ap/DocumentIterator.h>
 #include <db/Database.h>
@@ -160,7 +162,8 @@ AppRetCode KxStStylesApp::OnkInitAppMsg() {
   if (m_pSettingsManager == nullptr) m_pSettingsManager = new KxBsDataManager<KxStSettingsDrawing>();
   if (m_pDatabaseReactor == nullptr) m_pDatabaseReactor = new KxStDatabaseReactor();
   // Labels anchored by station and offset on any curve.
-  KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementCurveSO, &kxstPlacementConvertCurveSO);
+  KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementCurveSO,
+                                                    &KxStStylesApp::convertCurveStationOffsetLocation);
   return kRetOK;
 }
 
@@ -228,6 +231,25 @@ AppRetCode KxStStylesApp::OnkSaveMsg() {
   if (m_pSettingsManager != nullptr && db != nullptr)
     if (KxStSettingsDrawing* settings = m_pSettingsManager->data(db); settings != nullptr) settings->saveSettings();
   return kRetOK;
+}
+
+int KxStStylesApp::convertCurveStationOffsetLocation(ZcDbEntity* entity, KxStPlacement& placement,
+                                                     ZcGePoint2d& point, int toPoint) {
+  ZcDbCurve* curve = ZcDbCurve::cast(entity);
+  if (curve == nullptr || placement.placementType() != KxSt::kPlacementCurveSO) return 0;
+  if (toPoint != 0) {
+    double station = placement.station(), offset = placement.offset();
+    ZcGePoint2d at;
+    if (kxgeConvertCurveStationOffset(curve, station, offset, at, 1) == 0) return 0;
+    point = at;
+    return 1;
+  }
+  double station = -1e20, offset = -1e20;
+  ZcGePoint2d at = point;
+  if (kxgeConvertCurveStationOffset(curve, station, offset, at, 0) == 0) return 0;
+  placement.setStation(station);
+  placement.setOffset(offset);
+  return 1;
 }
 
 const wchar_t* KxStStylesApp::GetModuleName() { return L"KxAppearance"; }

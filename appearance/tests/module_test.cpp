@@ -6,11 +6,18 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbStationDataSet.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDocumentManager.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStObjectDataManager.h>
 #include <appearance/KxStPlacement.h>
+#include <appearance/KxStQuantityDataManager.h>
+#include <appearance/KxStSemanticDataManager.h>
 #include <appearance/KxStStylesApp.h>
 
 #include <db/Dictionary.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Text.h>
 #include <db/DxfFile.h>
 #include <db/LayerTable.h>
 #include <db/Resbuf.h>
@@ -23,6 +30,7 @@
 
 #include "TestSupport.h"
 
+#include <cmath>
 #include <filesystem>
 
 namespace {
@@ -194,7 +202,57 @@ TEST_F(ModuleTest, ModuleIdentityAndProcessTolerance) {
   EXPECT_FALSE(app->IsModuleARX());
   EXPECT_DOUBLE_EQ(ZcGeContext::gTol.equalPoint(), 1e-8);
   // Start-up installed the station/offset converter of labels on any curve.
-  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementCurveSO), &kxstPlacementConvertCurveSO);
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementCurveSO),
+            &KxStStylesApp::convertCurveStationOffsetLocation);
+}
+
+// The converter of placement type 14 on a line and on a polyline with a
+// bend, both ways, and its refusals.
+TEST_F(ModuleTest, CurveStationOffsetConverter) {
+  auto convert = &KxStStylesApp::convertCurveStationOffsetLocation;
+
+  ZcDbLine line(ZcGePoint3d(10, 20, 0), ZcGePoint3d(110, 20, 0));
+  ZcDbPolyline bent;
+  bent.addVertexAt(0, ZcGePoint2d(0, 0));
+  bent.addVertexAt(1, ZcGePoint2d(300, 0));
+  bent.addVertexAt(2, ZcGePoint2d(300, 200));
+  struct Case {
+    ZcDbEntity* curve;
+    double station, offset;
+    ZcGePoint2d onCurve;  // the point at the station, before the offset
+    ZcGeVector2d side;    // unit normal of the curve there
+  };
+  const Case cases[] = {{&line, 30, 5, ZcGePoint2d(40, 20), ZcGeVector2d(0, 1)},
+                        {&bent, 350, 6, ZcGePoint2d(300, 50), ZcGeVector2d(1, 0)}};
+  for (const Case& c : cases) {
+    KxStPlacement so = KxStPlacement::newCurveSO(c.station, c.offset, ZcGePoint2d(0, 0), nullptr);
+    ZcGePoint2d at(-1e20, -1e20);
+    // Any flag other than 0 computes the point.
+    ASSERT_EQ(convert(c.curve, so, at, 2), 1);
+    const ZcGeVector2d off = at - c.onCurve;
+    EXPECT_NEAR(off.length(), c.offset, 1e-9);
+    EXPECT_NEAR(std::fabs(off.dotProduct(c.side)), c.offset, 1e-9);
+
+    KxStPlacement back = KxStPlacement::newCurveSO(0, 0, ZcGePoint2d(0, 0), nullptr);
+    ZcGePoint2d from = at;
+    ASSERT_EQ(convert(c.curve, back, from, 0), 1);
+    EXPECT_NEAR(back.station(), c.station, 1e-9);
+    EXPECT_NEAR(back.offset(), c.offset, 1e-9);
+  }
+
+  // Not a curve, or another placement type: 0 and nothing changes.
+  ZcDbText notCurve(ZcGePoint3d(40, 20, 0), L"A", ZcDbObjectId::kNull, 2.5, 0.0);
+  KxStPlacement so = KxStPlacement::newCurveSO(1, 2, ZcGePoint2d(0, 0), nullptr);
+  KxStPlacement other = KxStPlacement::newStationOffset(1, 2, nullptr);
+  ZcGePoint2d untouched(7, 8);
+  EXPECT_EQ(convert(nullptr, so, untouched, 1), 0);
+  EXPECT_EQ(convert(&notCurve, so, untouched, 1), 0);
+  EXPECT_EQ(convert(&notCurve, so, untouched, 0), 0);
+  EXPECT_EQ(convert(&line, other, untouched, 1), 0);
+  EXPECT_EQ(convert(&line, other, untouched, 0), 0);
+  EXPECT_EQ(untouched, ZcGePoint2d(7, 8));
+  EXPECT_DOUBLE_EQ(so.station(), 1);
+  EXPECT_DOUBLE_EQ(so.offset(), 2);
 }
 
 TEST_F(ModuleTest, NewDrawingGetsTheRootAndASecondLoadMakesNothingNew) {
@@ -450,6 +508,53 @@ TEST_F(ModuleTest, DrawingQueries) {
   EXPECT_DOUBLE_EQ(kxstOutputScaleSize(2.0, 500.0), 1000.0);
   EXPECT_DOUBLE_EQ(kxstOutputScale(db), 1.0);
   EXPECT_EQ(kxstUpdateDrawingOnRegenAll(db), 0);
+}
+
+// The four manager accessors hand out one object each, the managers that
+// the rest of the module works with, and these answer from the drawing.
+TEST_F(ModuleTest, ManagerAccessorsAnswerTheRealManagers) {
+  ZcDbDatabase* db = aptest::OpenDrawing()->database();
+  SendToModule(kLoadDwgMsg);
+
+  EXPECT_EQ(kxstDocumentManager(), kxstDocumentManager());
+  EXPECT_EQ(kxstDocumentManager(), &KxStDocumentManager::instance());
+  EXPECT_EQ(kxstObjectDataManager(), kxstObjectDataManager());
+  EXPECT_EQ(kxstObjectDataManager(), KxStObjectDataManager::instance());
+  EXPECT_EQ(kxstSemanticDataManager(), kxstSemanticDataManager());
+  EXPECT_EQ(kxstSemanticDataManager(), KxStSemanticDataManager::instance());
+  EXPECT_EQ(kxstQuantityDataManager(), kxstQuantityDataManager());
+  EXPECT_EQ(kxstQuantityDataManager(), KxStQuantityDataManager::instance());
+
+  // The load built the document tree below "Documents".
+  const ZcDbObjectId general = kxstDocumentManager()->rootModuleGeneral(db);
+  ASSERT_FALSE(general.isNull());
+  KxDbTreeNode* documents = nullptr;
+  ASSERT_EQ(zcdbOpenObject(documents, kxstGetDocumentsRoot(db), ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(documents->at(CString(L"module_general_root")), general);
+  documents->close();
+
+  // The data roots hang under "Styles" -> "General", which the data modules
+  // make: none before, found by each manager after.
+  EXPECT_TRUE(kxstObjectDataManager()->objectDataRoot(db).isNull());
+  EXPECT_TRUE(kxstSemanticDataManager()->semanticDataRoot(db).isNull());
+  EXPECT_TRUE(kxstQuantityDataManager()->quantityDataRoot(db).isNull());
+  ZcDbObjectId objectData, semantic, quantity;
+  {
+    KxDbTreeNode* styles = nullptr;
+    ASSERT_EQ(zcdbOpenObject(styles, kxstGetStylesRoot(db), ZcDb::kForWrite), Zcad::eOk);
+    const ZcDbObjectId generalData = styles->create(CString(L"General"), CString(L"General"));
+    styles->close();
+    KxDbTreeNode* node = nullptr;
+    ASSERT_EQ(zcdbOpenObject(node, generalData, ZcDb::kForWrite), Zcad::eOk);
+    objectData = node->create(CString(L"General_Object_Data"), CString(L"Object data"));
+    semantic = node->create(CString(L"General_Semantic_Data"), CString(L"Semantic data"));
+    quantity = node->create(CString(L"General_Quantity_Data"), CString(L"Quantity data"));
+    node->close();
+  }
+  EXPECT_EQ(kxstObjectDataManager()->objectDataRoot(db), objectData);
+  EXPECT_EQ(kxstSemanticDataManager()->semanticDataRoot(db), semantic);
+  EXPECT_EQ(kxstQuantityDataManager()->quantityDataRoot(db), quantity);
+  kxstObjectDataManager()->forgetDatabase(db);
 }
 
 }  // namespace

@@ -16,7 +16,10 @@
 #include <foundation/KxBsDataManager.h>
 
 class KxStDatabaseReactor;
+class KxStPlacement;
 class ZcApDocument;
+class ZcDbEntity;
+class ZcGePoint2d;
 
 class KxStStylesApp : public KxBsApp {
 public:
@@ -42,6 +45,15 @@ public:
   static void createDatabase(ZcApDocument* doc);
   // Re-keys the style entries below a node by their style names, recursively.
   static void normalizeStyleKeys(const ZcDbObjectId& nodeId);
+
+  // The location converter of labels anchored by station and offset on any
+  // host curve (placement type 14), installed at start-up. A direction flag
+  // other than 0 computes the point from the placement's station and
+  // offset; 0 computes station and offset from the point and stores them in
+  // the placement. 0 for anything but a curve and type 14, or when the
+  // conversion fails (the placement then stays as it was).
+  static int convertCurveStationOffsetLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
+                                               int toPoint);
 
   KxBsDataManager<KxStSettingsDrawing>* m_pSettingsManager;
   KxStDatabaseReactor* m_pDatabaseReactor;
