@@ -14,6 +14,10 @@ namespace kxbs::ui {
 void FillToolTip(NMHDR* hdr, CString text);
 // The control id a TTN_NEEDTEXT notification is about.
 int ToolTipControlId(const NMHDR* hdr);
+// The tooltip of control `id` of `owner`: the registered numeric field's own
+// tip (`edit`, null when the control is none), else a bitmap button's caption,
+// else empty.
+CString ControlToolTip(CWnd* owner, int id, CKxUiNumericEdit* edit);
 // The registered numeric field that is the window, null when none.
 CKxUiNumericEdit* FindEdit(const CObArray& edits, HWND hwnd);
 

@@ -31,6 +31,14 @@ int ToolTipControlId(const NMHDR* hdr) {
   return id;
 }
 
+CString ControlToolTip(CWnd* owner, int id, CKxUiNumericEdit* edit) {
+  CString text;
+  if (id == 0 || owner == nullptr || owner->GetSafeHwnd() == nullptr) return text;
+  if (edit != nullptr) return edit->GetToolTip();
+  if (CWnd* child = owner->GetDlgItem(id); DYNAMIC_DOWNCAST(CKxUiBitmapButton, child) != nullptr) child->GetWindowText(text);
+  return text;
+}
+
 CKxUiNumericEdit* FindEdit(const CObArray& edits, HWND hwnd) {
   if (hwnd == nullptr) return nullptr;
   for (INT_PTR i = 0; i < edits.GetSize(); ++i) {
@@ -99,12 +107,7 @@ BOOL CKxUiFormView::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   if (hdr != nullptr && hdr->code == TTN_NEEDTEXTW) {
     const int id = kxbs::ui::ToolTipControlId(hdr);
-    CString text;
-    if (id != 0 && m_hWnd != nullptr)
-      if (CWnd* child = GetDlgItem(id)) {
-        if (CKxUiNumericEdit* edit = GetNumericEditCtrl(UINT(id))) text = edit->GetToolTip();
-        else if (DYNAMIC_DOWNCAST(CKxUiBitmapButton, child) != nullptr) GetDlgItemText(id, text);
-      }
+    CString text = kxbs::ui::ControlToolTip(this, id, id != 0 ? GetNumericEditCtrl(UINT(id)) : nullptr);
     OnToolTip(id, text);
     kxbs::ui::FillToolTip(hdr, text);
     if (pResult) *pResult = 0;

@@ -181,6 +181,8 @@ public:
         return FALSE;
       case WM_SETCURSOR:
         if (IsEditCursorAt(m_ptMouse)) {
+          // The module's plus-sign editing cursor; the window model keeps no
+          // cursor resources, so the stock cross stands in.
           ::SetCursor(LoadCursor(nullptr, IDC_CROSS));
           result = TRUE;
           return TRUE;
@@ -335,8 +337,10 @@ bool kxui::ListEditCore::GetKeyStateCtrl() { return (GetKeyState(VK_CONTROL) & 0
 namespace {
 
 // Tab and Enter commit, Escape cancels; losing the focus to anything but
-// the list commits. The work is posted to the list.
-BOOL EditorKey(CWnd* editor, CWnd* list, int serial, UINT message, WPARAM wParam, LRESULT& result) {
+// the list (or the editor's own drop-down parts) commits. The work is posted
+// to the list. Over the editor the mouse shows `cursor`.
+BOOL EditorMessage(CWnd* editor, int serial, UINT message, WPARAM wParam, LPCTSTR cursor, LRESULT& result) {
+  CWnd* list = editor->GetParent();
   if (message == WM_GETDLGCODE) {
     result = DLGC_WANTALLKEYS;
     return TRUE;
@@ -350,7 +354,17 @@ BOOL EditorKey(CWnd* editor, CWnd* list, int serial, UINT message, WPARAM wParam
     result = 0;
     return TRUE;
   }
-  (void)editor;
+  if (message == WM_KILLFOCUS) {
+    const HWND to = reinterpret_cast<HWND>(wParam);
+    const HWND self = editor->GetSafeHwnd();
+    if (list && to != list->GetSafeHwnd() && to != self && !::IsChild(self, to))
+      list->PostMessage(kxui::kEditorDone, 0, LPARAM(serial));
+  }
+  if (message == WM_SETCURSOR) {
+    ::SetCursor(LoadCursor(nullptr, cursor));
+    result = TRUE;
+    return TRUE;
+  }
   return FALSE;
 }
 
@@ -364,18 +378,7 @@ void CKxUiListCtrlEdit::SetText(const CString& text) {
 
 BOOL CKxUiListCtrlEdit::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT dummy = 0;
-  LRESULT& result = pResult ? *pResult : dummy;
-  if (EditorKey(this, GetParent(), m_nSerial, message, wParam, result)) return TRUE;
-  if (message == WM_KILLFOCUS) {
-    CWnd* list = GetParent();
-    if (list && reinterpret_cast<HWND>(wParam) != list->GetSafeHwnd())
-      list->PostMessage(kxui::kEditorDone, 0, LPARAM(m_nSerial));
-  }
-  if (message == WM_SETCURSOR) {
-    ::SetCursor(LoadCursor(nullptr, IDC_IBEAM));
-    result = TRUE;
-    return TRUE;
-  }
+  if (EditorMessage(this, m_nSerial, message, wParam, IDC_IBEAM, pResult ? *pResult : dummy)) return TRUE;
   return CEdit::OnWndMsg(message, wParam, lParam, pResult);
 }
 
@@ -391,19 +394,7 @@ void CKxUiListCtrlCombo::SetText(const CString& text) {
 
 BOOL CKxUiListCtrlCombo::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
   LRESULT dummy = 0;
-  LRESULT& result = pResult ? *pResult : dummy;
-  if (EditorKey(this, GetParent(), m_nSerial, message, wParam, result)) return TRUE;
-  if (message == WM_KILLFOCUS) {
-    CWnd* list = GetParent();
-    HWND to = reinterpret_cast<HWND>(wParam);
-    if (list && to != list->GetSafeHwnd() && to != m_hWnd && !::IsChild(m_hWnd, to))
-      list->PostMessage(kxui::kEditorDone, 0, LPARAM(m_nSerial));
-  }
-  if (message == WM_SETCURSOR) {
-    ::SetCursor(LoadCursor(nullptr, IDC_ARROW));
-    result = TRUE;
-    return TRUE;
-  }
+  if (EditorMessage(this, m_nSerial, message, wParam, IDC_ARROW, pResult ? *pResult : dummy)) return TRUE;
   return CComboBox::OnWndMsg(message, wParam, lParam, pResult);
 }
 

@@ -1,7 +1,6 @@
 #include <foundation/CKxUiListCtrlEx.h>
 
 #include <foundation/CKxUiDialog.h>
-#include <foundation/KxBsDlgSelectColor.h>
 #include <foundation/KxBsProgress.h>
 #include <foundation/KxBsServices.h>
 #include <foundation/KxBsSettingsRegistry.h>
@@ -10,6 +9,7 @@
 
 #include <db/CmColorNames.h>
 #include <db/CmEntityColor.h>
+#include <ed/ColorDialog.h>
 #include <gdi/DC.h>
 #include <gdi/SystemColors.h>
 #include <mfc/GdiTypes.h>
@@ -381,16 +381,9 @@ void CKxUiListCtrlEx::ProcessData(CString, int, int) {}
 void CKxUiListCtrlEx::OnCustomEdit(int, int) {}
 
 int CKxUiListCtrlEx::OnColorEdit(ZcCmColor& colour) {
-  // The platform's colour dialog offers the indexed and logical colours.
-  KxBsDlgSelectColor dlg(this);
-  dlg.m_bLogical = 1;
-  dlg.m_bByEntity = 0;
-  dlg.m_nColorIndex = colour.isByLayer() ? 256 : colour.isByBlock() ? 0 : colour.isByACI() ? colour.colorIndex() : 256;
-  if (dlg.DoModal() != IDOK) return 0;
-  ZcCmColor chosen;
-  if (chosen.setColorIndex(std::uint16_t(dlg.m_nColorIndex)) != Zcad::eOk) return 0;
-  colour = chosen;
-  return 1;
+  // The host's true-colour dialog with the logical colours and all three
+  // tabs; it leaves `colour` untouched when cancelled.
+  return zcedSetColorDialogTrueColor(colour, true, ZcCmColor(), 7) ? 1 : 0;
 }
 
 ZcCmColor CKxUiListCtrlEx::ConvertStringToColor(const CString& input) {

@@ -69,6 +69,24 @@ void Triangle(CDC* dc, CPoint tip, int n, int direction, COLORREF color) {
   dc->SelectObject(old);
 }
 
+// Draws an item image at the top-left of `rect`, one pixel up: a bitmap
+// stretched over the rectangle, else an icon at its natural size.
+void DrawImage(CDC* dc, const CRect& rect, HBITMAP bitmap, HICON icon) {
+  if (bitmap != nullptr) {
+    CDC mem;
+    if (mem.CreateCompatibleDC(dc)) {
+      CBitmap* old = mem.SelectObject(CBitmap::FromHandle(bitmap));
+      BITMAP info{};
+      ::GetObject(bitmap, sizeof info, &info);
+      dc->StretchBlt(rect.left, rect.top - 1, rect.Width(), rect.Height(), &mem, 0, 0, info.bmWidth, info.bmHeight,
+                     SRCCOPY);
+      mem.SelectObject(old);
+    }
+  } else if (icon != nullptr) {
+    dc->DrawIcon(rect.left, rect.top - 1, icon);
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -172,18 +190,8 @@ void CKxUiProp::OnDrawButton(CDC* pDC, CRect rect) {
     const int cy = rect.top + rect.Height() / 2;
     Triangle(pDC, CPoint(rect.left + (mid - rect.left - n) / 2, cy), n, 0, pal.buttonText);
     Triangle(pDC, CPoint(mid + (rect.right - mid + n) / 2, cy), n, 1, pal.buttonText);
-  } else if (m_hButtonBmp != nullptr) {
-    CDC mem;
-    if (mem.CreateCompatibleDC(pDC)) {
-      CBitmap* old = mem.SelectObject(CBitmap::FromHandle(m_hButtonBmp));
-      BITMAP info{};
-      ::GetObject(m_hButtonBmp, sizeof info, &info);
-      pDC->StretchBlt(rect.left, rect.top - 1, rect.Width(), rect.Height(), &mem, 0, 0, info.bmWidth, info.bmHeight,
-                      SRCCOPY);
-      mem.SelectObject(old);
-    }
-  } else if (m_hButtonIcon != nullptr) {
-    pDC->DrawIcon(rect.left, rect.top - 1, m_hButtonIcon);
+  } else if (m_hButtonBmp != nullptr || m_hButtonIcon != nullptr) {
+    DrawImage(pDC, rect, m_hButtonBmp, m_hButtonIcon);
   } else if (m_dwFlags & 1) {
     Triangle(pDC, CPoint(rect.left + rect.Width() / 2, rect.top + (rect.Height() + n) / 2), n, 2, pal.buttonText);
   } else {
@@ -266,19 +274,7 @@ void CKxUiProp::OnDrawIcon(CDC* pDC, CRect rect) {
     CRect fill(rect.left, rect.top - 2, rect.right, rect.bottom - 1);
     pDC->FillSolidRect(&fill, m_pGrid->GetGridLineColor());
   }
-  if (m_hRowBmp != nullptr) {
-    CDC mem;
-    if (mem.CreateCompatibleDC(pDC)) {
-      CBitmap* old = mem.SelectObject(CBitmap::FromHandle(m_hRowBmp));
-      BITMAP info{};
-      ::GetObject(m_hRowBmp, sizeof info, &info);
-      pDC->StretchBlt(rect.left, rect.top - 1, rect.Width(), rect.Height(), &mem, 0, 0, info.bmWidth, info.bmHeight,
-                      SRCCOPY);
-      mem.SelectObject(old);
-    }
-  } else if (m_hRowIcon != nullptr) {
-    pDC->DrawIcon(rect.left, rect.top - 1, m_hRowIcon);
-  }
+  DrawImage(pDC, rect, m_hRowBmp, m_hRowIcon);
 }
 
 // ---------------------------------------------------------------------------

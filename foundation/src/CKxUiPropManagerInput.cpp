@@ -24,6 +24,21 @@ using kxbs::ui::Palette;
 
 namespace {
 
+// The position a scroll bar request moves to from `current`: line and page
+// steps, the two ends, else the thumb position. Up and left, down and right
+// share their codes.
+int ScrollTarget(UINT code, UINT pos, int current, int line, int page, int end) {
+  switch (code) {
+    case SB_LINEUP: return current - line;
+    case SB_LINEDOWN: return current + line;
+    case SB_PAGEUP: return current - page;
+    case SB_PAGEDOWN: return current + page;
+    case SB_TOP: return 0;
+    case SB_BOTTOM: return end;
+    default: return int(pos);  // thumb position and tracking
+  }
+}
+
 constexpr int kSplitterSlack = 2;
 constexpr UINT kDlgCodes = 0x81;  // DLGC_WANTARROWS | DLGC_WANTCHARS
 
@@ -565,17 +580,7 @@ void CKxUiPropManager::VScrollTo(int pos) {
 
 void CKxUiPropManager::OnVScroll(UINT code, UINT pos, CScrollBar*) {
   if (code > SB_BOTTOM) return;
-  int next = m_nVertPos;
-  switch (code) {
-    case SB_LINEUP: next -= 1; break;
-    case SB_LINEDOWN: next += 1; break;
-    case SB_PAGEUP: next -= m_nRowsPerPage; break;
-    case SB_PAGEDOWN: next += m_nRowsPerPage; break;
-    case SB_TOP: next = 0; break;
-    case SB_BOTTOM: next = m_nRowTotal; break;
-    default: next = int(pos); break;  // thumb position and tracking
-  }
-  VScrollTo(next);
+  VScrollTo(ScrollTarget(code, pos, m_nVertPos, 1, m_nRowsPerPage, m_nRowTotal));
 }
 
 void CKxUiPropManager::HScrollTo(int pos) {
@@ -593,17 +598,7 @@ void CKxUiPropManager::HScrollTo(int pos) {
 
 void CKxUiPropManager::OnHScroll(UINT code, UINT pos, CScrollBar*) {
   if (code > SB_RIGHT) return;
-  int next = m_nHorzPos;
-  switch (code) {
-    case SB_LINELEFT: next -= 4; break;
-    case SB_LINERIGHT: next += 4; break;
-    case SB_PAGELEFT: next -= 10; break;
-    case SB_PAGERIGHT: next += 10; break;
-    case SB_LEFT: next = 0; break;
-    case SB_RIGHT: next = m_nHorzRange; break;
-    default: next = int(pos); break;
-  }
-  HScrollTo(next);
+  HScrollTo(ScrollTarget(code, pos, m_nHorzPos, 4, 10, m_nHorzRange));
 }
 
 void CKxUiPropManager::EnsureVisible(CKxUiProp* prop) {

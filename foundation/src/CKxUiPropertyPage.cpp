@@ -1,4 +1,3 @@
-#include <foundation/CKxUiBitmapButton.h>
 #include <foundation/CKxUiNumericEdit.h>
 #include <foundation/CKxUiPropertyPage.h>
 
@@ -6,12 +5,7 @@
 #include <gdi/CommCtrl.h>
 #include <mfc/MessageQueue.h>
 
-#include <algorithm>
-#include <cwchar>
-
-namespace {
-constexpr std::size_t kTipChars = 80;  // NMTTDISPINFOW::szText, with the terminator
-}  // namespace
+#include "CKxUiFormInternal.h"
 
 IMPLEMENT_DYNAMIC(CKxUiPropertyPage, CPropertyPage)
 
@@ -93,23 +87,11 @@ void CKxUiPropertyPage::OnCancel() {
 }
 
 BOOL CKxUiPropertyPage::OnToolTipNotify(UINT, NMHDR* pNMHDR, LRESULT* pResult) {
-  auto* info = reinterpret_cast<NMTTDISPINFOW*>(pNMHDR);
-  if (info == nullptr) return FALSE;
-  int id = int(info->hdr.idFrom);
-  if ((info->uFlags & TTF_IDISHWND) != 0) id = ::GetDlgCtrlID(reinterpret_cast<HWND>(info->hdr.idFrom));
-  CString text;
-  if (id != 0 && GetSafeHwnd() != nullptr) {
-    if (CKxUiNumericEdit* edit = GetNumericEditCtrl(UINT(id))) {
-      text = edit->GetToolTip();
-    } else if (CWnd* child = GetDlgItem(id); child != nullptr && DYNAMIC_DOWNCAST(CKxUiBitmapButton, child) != nullptr) {
-      child->GetWindowText(text);
-    }
-  }
+  if (pNMHDR == nullptr) return FALSE;
+  const int id = kxbs::ui::ToolTipControlId(pNMHDR);
+  const CString text = kxbs::ui::ControlToolTip(this, id, id != 0 ? GetNumericEditCtrl(UINT(id)) : nullptr);
   // A longer text is cut to what the fixed buffer holds.
-  const std::size_t n = std::min<std::size_t>(std::size_t(text.GetLength()), kTipChars - 1);
-  std::wmemcpy(info->szText, text.GetString(), n);
-  info->szText[n] = L'\0';
-  info->lpszText = info->szText;
+  kxbs::ui::FillToolTip(pNMHDR, text);
   if (pResult != nullptr) *pResult = 0;
   return FALSE;
 }

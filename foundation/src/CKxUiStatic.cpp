@@ -165,33 +165,25 @@ CKxUiStatic& CKxUiStatic::SetTransparent(BOOL on) {
   return *this;
 }
 
-CKxUiStatic& CKxUiStatic::FlashText(BOOL on) {
+CKxUiStatic& CKxUiStatic::Flash(BOOL on, int mode, bool offClearsMode) {
   if (m_bTimer) KillTimer(kFlashTimer);
   m_bTimer = 0;
   if (on) {
     m_bFlashPhase = 0;
     SetTimer(kFlashTimer, 500);
     m_bTimer = 1;
-    m_nFlashMode = 1;
-  } else {
+    m_nFlashMode = mode;
+  } else if (offClearsMode) {
     m_nFlashMode = 0;
   }
   UpdateSurface();
   return *this;
 }
 
-CKxUiStatic& CKxUiStatic::FlashBackground(BOOL on) {
-  if (m_bTimer) KillTimer(kFlashTimer);
-  m_bTimer = 0;
-  if (on) {
-    m_bFlashPhase = 0;
-    SetTimer(kFlashTimer, 500);
-    m_bTimer = 1;
-    m_nFlashMode = 2;
-  }
-  UpdateSurface();
-  return *this;
-}
+CKxUiStatic& CKxUiStatic::FlashText(BOOL on) { return Flash(on, 1, true); }
+
+// Switching background flashing off only stops the timer; the mode stays.
+CKxUiStatic& CKxUiStatic::FlashBackground(BOOL on) { return Flash(on, 2, false); }
 
 CKxUiStatic& CKxUiStatic::SetLink(BOOL link, BOOL notifyParent) {
   m_bNotifyParent = notifyParent ? 1 : 0;

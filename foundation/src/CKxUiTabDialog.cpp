@@ -95,12 +95,7 @@ BOOL CKxUiTabChildDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResul
   auto* hdr = reinterpret_cast<NMHDR*>(lParam);
   if (hdr != nullptr && hdr->code == TTN_NEEDTEXTW) {
     const int id = kxbs::ui::ToolTipControlId(hdr);
-    CString text;
-    if (id != 0 && m_hWnd != nullptr)
-      if (CWnd* child = GetDlgItem(id)) {
-        if (CKxUiNumericEdit* edit = GetNumericEditCtrl(UINT(id))) text = edit->GetToolTip();
-        else if (DYNAMIC_DOWNCAST(CKxUiBitmapButton, child) != nullptr) GetDlgItemText(id, text);
-      }
+    CString text = kxbs::ui::ControlToolTip(this, id, id != 0 ? GetNumericEditCtrl(UINT(id)) : nullptr);
     kxbs::ui::FillToolTip(hdr, text);
     if (pResult) *pResult = 0;
     return TRUE;

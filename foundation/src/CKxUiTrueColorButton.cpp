@@ -1,12 +1,11 @@
 // The true-colour button.
 #include <foundation/CKxUiTrueColorButton.h>
+#include <foundation/KxBsLayersListCtrl.h>
 
-#include <db/CmColorNames.h>
+#include <ed/ColorDialog.h>
 #include <ed/ColorSettings.h>
 #include <gdi/SystemColors.h>
-#include <mfc/ModalDriver.h>
 
-#include <cwchar>
 
 IMPLEMENT_DYNCREATE(CKxUiTrueColorButton, CKxUiBitmapButton)
 
@@ -19,50 +18,13 @@ CKxUiTrueColorButton::ColorDialog& Dialog() {
   return dialog;
 }
 
-// The colour a text names, read as SetColorString's later steps do.
-bool ColourFromText(ZcCmColor& color, const CString& text) {
-  if (zccmGetColorFromACIName(color, text.GetString())) return true;
-  if (zccmGetColorFromRGBName(color, text.GetString())) return true;
-  const int bar = text.Find(L'|');
-  if (bar >= 0) return zccmGetColorFromColorBookName(color, text.Left(bar).GetString(), text.Mid(bar + 1).GetString());
-  return false;
-}
-
-bool DriverDialog(ZcCmColor& color, bool allowMeta, const ZcCmColor&, int) {
-  kxp::ModalDialogRequest request;
-  request.stateName = L"TrueColorDialog";
-  if (allowMeta) {
-    request.entries.push_back(L"BYBLOCK");
-    request.entries.push_back(L"BYLAYER");
-  }
-  for (int i = 1; i <= 255; ++i) request.entries.push_back(std::to_wstring(i));
-  for (size_t i = 0; i < request.entries.size(); ++i) {
-    ZcCmColor probe;
-    if (zccmGetColorFromACIName(probe, request.entries[i].c_str()) && probe == color) request.selected.push_back(int(i));
-  }
-  const kxp::ModalDialogAnswer answer = kxp::AskModalDialogDriver(request);
-  ZcCmColor chosen;
-  if (answer.kind == kxp::ModalDialogAnswer::Kind::kPress) {
-    if (!ColourFromText(chosen, CString(answer.button.c_str()))) return false;
-  } else if (answer.kind == kxp::ModalDialogAnswer::Kind::kClose && answer.result == IDOK && !answer.chosen.empty()) {
-    const int i = answer.chosen.front();
-    if (i < 0 || size_t(i) >= request.entries.size()) return false;
-    if (!zccmGetColorFromACIName(chosen, request.entries[size_t(i)].c_str())) return false;
-  } else {
-    return false;
-  }
-  if (!allowMeta && (chosen.isByLayer() || chosen.isByBlock())) return false;
-  color = chosen;
-  return true;
-}
-
 }  // namespace
 
 void CKxUiTrueColorButton::SetColorDialog(ColorDialog dialog) { Dialog() = std::move(dialog); }
 
 bool CKxUiTrueColorButton::RunColorDialog(ZcCmColor& color, bool allowMeta, const ZcCmColor& layerColor, int tabs) {
   if (Dialog()) return Dialog()(color, allowMeta, layerColor, tabs);
-  return DriverDialog(color, allowMeta, layerColor, tabs);
+  return zcedSetColorDialogTrueColor(color, allowMeta, layerColor, tabs);
 }
 
 CKxUiTrueColorButton::CKxUiTrueColorButton() { m_color.setColorIndex(256); }
@@ -101,38 +63,19 @@ void CKxUiTrueColorButton::SetVarValue(int varies) {
 
 CString CKxUiTrueColorButton::GetColorString() const {
   if (m_bVaries) return kVaries;
-  const wchar_t* name = m_color.colorName();
-  const wchar_t* book = m_color.bookName();
-  if (name != nullptr && *name != L'\0' && book != nullptr && *book != L'\0') {
-    CString s;
-    s.Format(L"%s|%s", book, name);
-    return s;
-  }
-  return m_color.colorNameForDisplay();
+  return KxBsLayersListCtrl::ColorToText(m_color);
 }
 
-void CKxUiTrueColorButton::SetColorString(const CString& input) {
-  CString text = input;
-  const wchar_t* names[9] = {};
-  if (zccmGetLocalizedColorNames(names)) {
-    for (int i = 0; i < 9; ++i) {
-      if (names[i] == nullptr || text.CompareNoCase(names[i]) != 0) continue;
-      if (i == 8) text = L"256";
-      else text.Format(L"%d", i);
-      break;
-    }
-  }
+// The placeholder sets the varies flag only; any other text is read in the
+// control library's colour notation (localised names, "257" for by block,
+// index and RGB names, "book|colour", else by layer) and leaves the flag.
+void CKxUiTrueColorButton::SetColorString(const CString& text) {
   if (text.CompareNoCase(kVaries) == 0) {
     m_bVaries = 1;
     if (m_hWnd) SetWindowText(kVaries);
     return;
   }
-  ZcCmColor color;
-  wchar_t* end = nullptr;
-  const long number = std::wcstol(text.GetString(), &end, 10);
-  if (end != text.GetString() && *end == L'\0' && number == 257) color.setColorIndex(0);
-  else if (!ColourFromText(color, text)) color.setColorIndex(256);
-  m_color = color;
+  m_color = KxBsLayersListCtrl::ColorFromText(text);
   RefreshText();
   if (m_hWnd) RedrawWindow();
 }

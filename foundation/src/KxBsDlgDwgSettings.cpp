@@ -63,15 +63,7 @@ double KxBsDlgDwgSettings::ScaleOf(int choice, int customDenominator) {
   }
 }
 
-CString KxBsDlgDwgSettings::WarningText() {
-  CString text = kxbs::ui::LoadUiString(1008);
-  if (!text.IsEmpty()) return text;
-  text = L"ВНИМАНИЕ! При изменении параметров уже вставленные в чертеж элементы\nоформления (блоки, тексты...) могут "
-         L"отличаться от элементов с новыми параметрами. \n";
-  text += CString(L' ', 50);
-  text += L"Продолжить?";
-  return text;
-}
+CString KxBsDlgDwgSettings::WarningText() { return kxbs::ui::LoadUiString(1008); }
 
 void KxBsDlgDwgSettings::DoDataExchange(CDataExchange* pDX) {
   CKxUiDialog::DoDataExchange(pDX);

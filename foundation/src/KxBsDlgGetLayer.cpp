@@ -34,17 +34,6 @@ struct TemplateRegistration {
 };
 const TemplateRegistration gTemplate;
 
-// A text of the base module's string table, or its built-in wording when the
-// table lacks it.
-CString Text(int id, const wchar_t* fallback) {
-  CString s = kxbsLoadString(id);
-  return s.IsEmpty() ? CString(fallback) : s;
-}
-
-// The characters shown in the message about a bad name: all refused ones but
-// the semicolon, after eighteen blanks.
-const wchar_t kShownChars[] = L"                  <>/\\\":?*|,=`";
-
 }  // namespace
 
 BEGIN_MESSAGE_MAP(KxBsDlgGetLayer, CKxUiDialog)
@@ -122,9 +111,9 @@ void KxBsDlgGetLayer::OnOK() {
   m_strLayerName = text(kName);
   if (m_strLayerName.FindOneOf(InvalidNameChars()) >= 0) {
     CString message;
-    message.Format(L"%s\n\n%s\n%s", Text(1010, L"Недопустимые символы в имени слоя.").GetString(),
-                   Text(1029, L"Символы, не разрешенные для имени слоя:").GetString(),
-                   Text(1030, kShownChars).GetString());
+    message.Format(L"%s\n\n%s\n%s", kxbsLoadString(1010).GetString(),
+                   kxbsLoadString(1029).GetString(),
+                   kxbsLoadString(1030).GetString());
     kxbs::ui::MessageBox(message, MB_OK | MB_ICONWARNING);
     return;
   }
@@ -168,8 +157,8 @@ void KxBsDlgGetLayer::OnOK() {
     table->close();
     release();
     CString message;
-    message.Format(L"%s\n\n%s", Text(1009, L"Недопустимое имя слоя.").GetString(),
-                   Text(1011, L"Имя слоя должно быть уникальным в данном сеансе редактирования.").GetString());
+    message.Format(L"%s\n\n%s", kxbsLoadString(1009).GetString(),
+                   kxbsLoadString(1011).GetString());
     kxbs::ui::MessageBox(message, MB_OK | MB_ICONWARNING);
     return;
   }

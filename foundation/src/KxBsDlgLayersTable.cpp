@@ -62,8 +62,7 @@ const TemplateRegistration gTemplate;
 
 // Replacement question, with the layer name.
 CString ReplaceQuestion(const CString& name) {
-  CString format = kxbsLoadString(1031);
-  if (format.IsEmpty()) format = L"Слой \"%s\" уже существует. Вы верены, что его нужно заменить?";
+  const CString format = kxbsLoadString(1031);
   CString text;
   text.Format(format, name.GetString());
   return text;

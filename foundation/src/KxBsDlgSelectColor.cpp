@@ -173,7 +173,7 @@ void KxBsDlgSelectColor::AddSwatch(int index, const CRect& rc) {
 }
 
 BOOL KxBsDlgSelectColor::OnInitDialog() {
-  // (The host centres modal dialogs over their owner.)
+  CenterWindow();
   // Bounds wide enough for the initial exchange; narrowed below.
   m_nMin = -2147483647 - 1;
   m_nMax = 2147483647;

@@ -11,20 +11,6 @@
 #include <fstream>
 #include <set>
 
-namespace {
-
-// Centres a window over its parent (over the screen origin area when it has none).
-void CenterOver(CWnd& wnd, CWnd* parent) {
-  CRect r;
-  wnd.GetWindowRect(&r);
-  CRect area(0, 0, 1024, 768);
-  if (parent != nullptr && parent->GetSafeHwnd() != nullptr) parent->GetWindowRect(&area);
-  wnd.SetWindowPos(nullptr, area.left + (area.Width() - r.Width()) / 2, area.top + (area.Height() - r.Height()) / 2, 0,
-                   0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-}  // namespace
-
 IMPLEMENT_DYNAMIC(KxBsDlgSelectHatch, CKxUiDialog)
 
 BEGIN_MESSAGE_MAP(KxBsDlgSelectHatch, CKxUiDialog)
@@ -57,7 +43,7 @@ void KxBsDlgSelectHatch::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL KxBsDlgSelectHatch::OnInitDialog() {
-  CenterOver(*this, GetParent());
+  CenterWindow();
   CKxUiDialog::OnInitDialog();
   m_strFolder.Trim();
   if (m_strFolder.IsEmpty()) m_strFolder = kxbsGetDefaultPathHatchPattern();

@@ -11,17 +11,6 @@ namespace {
 
 constexpr int kIdCancel = 2;
 
-// Centres a window over its parent (over the screen origin area when it has none).
-void CenterOver(CWnd& wnd, CWnd* parent) {
-  CRect r;
-  wnd.GetWindowRect(&r);
-  CRect area(0, 0, 1024, 768);
-  if (parent != nullptr && parent->GetSafeHwnd() != nullptr) parent->GetWindowRect(&area);
-  const int x = area.left + (area.Width() - r.Width()) / 2;
-  const int y = area.top + (area.Height() - r.Height()) / 2;
-  wnd.SetWindowPos(nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -58,7 +47,7 @@ void KxBsDlgProgress::DoDataExchange(CDataExchange* pDX) {
 }
 
 BOOL KxBsDlgProgress::OnInitDialog() {
-  CenterOver(*this, GetParent());
+  CenterWindow();
   CKxUiDialog::OnInitDialog();
   SetWindowText(m_strTitle);
   UpdateData(FALSE);

@@ -117,6 +117,8 @@ KxGsViewer::~KxGsViewer() {
 }
 
 void KxGsViewer::init(bool withDrawingModel) {
+  // The module's pan, select, zoom and orbit cursors: the window model keeps
+  // no cursor resources, so stock shapes of the same meaning stand in.
   m_hPan = LoadCursor(nullptr, IDC_SIZEALL);
   m_hSelect = LoadCursor(nullptr, IDC_CROSS);
   m_hZoom = LoadCursor(nullptr, IDC_SIZENS);

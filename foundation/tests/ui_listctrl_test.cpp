@@ -523,17 +523,20 @@ TEST_F(UiListCtrlTest, ColourCellDrawsItsSwatchAndEditsThroughTheColourDialog) {
   EXPECT_TRUE(nameDrawn);
   EXPECT_TRUE(variesDrawn) << "a varies colour cell shows the varies text";
 
-  // A click opens the colour dialog on the cell's colour; the chosen index
-  // is committed as its text; Cancel commits nothing.
+  // A click opens the host's true-colour dialog on the cell's colour; the
+  // chosen colour is committed as its text; Cancel commits nothing.
   int shown = -1;
+  int rounds = 0;
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
-    if (r.round > 0 || r.caption != L"Выберите цвет") return kxp::ModalDialogAnswer::Cancel();
-    shown = int(CWnd::FromHandle(r.dialog)->GetDlgItemInt(KxBsDlgSelectColor::kIdNumber));
-    return kxp::ModalDialogAnswer::Do({kxp::DialogAction::Click(KxBsDlgSelectColor::kIdFirstSwatch + 45),
-                                       kxp::DialogAction::Click(IDOK)});
+    ++rounds;
+    if (r.stateName != L"TrueColorDialog" || r.selected.size() != 1) return kxp::ModalDialogAnswer::Cancel();
+    shown = std::stoi(r.entries[size_t(r.selected[0])]);
+    EXPECT_EQ(L"BYBLOCK", r.entries[0]) << "logical colours are offered";
+    return kxp::ModalDialogAnswer::Ok(2 + 44);  // "45"
   });
   ClickCell(0, 1);
   EXPECT_EQ(1, shown);
+  EXPECT_EQ(1, rounds);
   ASSERT_EQ(1u, dlg_->m_commits.size());
   EXPECT_EQ(L"45", dlg_->m_commits[0].text);
   EXPECT_EQ(1, dlg_->m_commits[0].column);

@@ -45,15 +45,9 @@ struct LayerSpec {
 };
 
 ZcDbObjectId AddLinetype(ZcDbDatabase* db, const wchar_t* name) {
-  ZcDbLinetypeTable* t = nullptr;
-  db->getLinetypeTable(t, ZcDb::kForWrite);
   auto* rec = new ZcDbLinetypeTableRecord();
   rec->setName(name);
-  ZcDbObjectId id;
-  t->add(id, rec);
-  rec->close();
-  t->close();
-  return id;
+  return AddTableRecord(db, &ZcDbDatabase::getLinetypeTable, rec);
 }
 
 ZcDbObjectId FindLinetype(ZcDbDatabase* db, const wchar_t* name) {
@@ -66,8 +60,6 @@ ZcDbObjectId FindLinetype(ZcDbDatabase* db, const wchar_t* name) {
 }
 
 ZcDbObjectId AddLayer(ZcDbDatabase* db, const LayerSpec& s) {
-  ZcDbLayerTable* t = nullptr;
-  EXPECT_EQ(Zcad::eOk, db->getLayerTable(t, ZcDb::kForWrite));
   auto* rec = new ZcDbLayerTableRecord();
   rec->setName(s.name);
   ZcCmColor c;
@@ -77,11 +69,7 @@ ZcDbObjectId AddLayer(ZcDbDatabase* db, const LayerSpec& s) {
   rec->setIsPlottable(s.plottable);
   rec->setIsOff(s.off);
   if (s.lineType != nullptr) rec->setLinetypeObjectId(AddLinetype(db, s.lineType));
-  ZcDbObjectId id;
-  EXPECT_EQ(Zcad::eOk, t->add(id, rec));
-  rec->close();
-  t->close();
-  return id;
+  return AddTableRecord(db, &ZcDbDatabase::getLayerTable, rec);
 }
 
 ZcDbObjectId FindLayer(ZcDbDatabase* db, const wchar_t* name) {

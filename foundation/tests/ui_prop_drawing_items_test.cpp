@@ -364,15 +364,9 @@ TEST_F(DrawingItems, LineWeightTextAndPickThroughTheDialog) {
 namespace {
 
 ZcDbObjectId NewLayer(ZcDbDatabase* db, const wchar_t* name) {
-  ZcDbLayerTable* t = nullptr;
-  db->getLayerTable(t, ZcDb::kForWrite);
   auto* rec = new ZcDbLayerTableRecord();
   rec->setName(name);
-  ZcDbObjectId id;
-  t->add(id, rec);
-  rec->close();
-  t->close();
-  return id;
+  return AddTableRecord(db, &ZcDbDatabase::getLayerTable, rec);
 }
 
 // Answers the layer choice dialog (111) by choosing the row `name`; the

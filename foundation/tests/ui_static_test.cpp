@@ -125,6 +125,10 @@ TEST_F(UiStaticTest, FlashingTextVanishesEveryOtherHalfSecond) {
   label_.FlashBackground(TRUE);
   EXPECT_EQ(2, label_.GetFlashMode());
   EXPECT_EQ(Rgb(200, 0, 0), textColour());
+  // Switching it off stops the timer only: the mode stays.
+  label_.FlashBackground(FALSE);
+  EXPECT_FALSE(label_.IsTimerRunning());
+  EXPECT_EQ(2, label_.GetFlashMode());
 }
 
 TEST_F(UiStaticTest, TextFormatFollowsTheStaticStyle) {

@@ -17,38 +17,37 @@ class CKxUiListView;
 
 namespace kxui {
 class ListEditCore;
-}
 
-// The edit box editor.
-class CKxUiListCtrlEdit : public CEdit {
-public:
-  CKxUiListCtrlEdit(kxui::ListEditCore* core, int ownerKind) : m_pCore(core), m_nOwnerKind(ownerKind) {}
-  void SetText(const CString& text);
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-
+// What both in-place editors know of their cell: the cell edited, the list's
+// editing core, the owner kind (0 list control, 1 list view), whether the
+// user changed the value, and the serial of the editing session.
+struct ListEditorState {
+  ListEditorState(ListEditCore* core, int ownerKind) : m_pCore(core), m_nOwnerKind(ownerKind) {}
   int m_nRow = -1;
   int m_nColumn = -1;
-  kxui::ListEditCore* m_pCore;
-  int m_nOwnerKind;  // 0 list control, 1 list view
-  int m_bChanged = 0;
-  int m_nSerial = 0;
-};
-
-// The drop-down list editor.
-class CKxUiListCtrlCombo : public CComboBox {
-public:
-  CKxUiListCtrlCombo(kxui::ListEditCore* core, int ownerKind) : m_pCore(core), m_nOwnerKind(ownerKind) {}
-  void SetText(const CString& text);
-  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
-
-  int m_nRow = -1;
-  int m_nColumn = -1;
-  kxui::ListEditCore* m_pCore;
+  ListEditCore* m_pCore;
   int m_nOwnerKind;
   int m_bChanged = 0;
   int m_nSerial = 0;
+};
+}  // namespace kxui
+
+// The edit box editor.
+class CKxUiListCtrlEdit : public CEdit, public kxui::ListEditorState {
+public:
+  CKxUiListCtrlEdit(kxui::ListEditCore* core, int ownerKind) : kxui::ListEditorState(core, ownerKind) {}
+  void SetText(const CString& text);
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+};
+
+// The drop-down list editor.
+class CKxUiListCtrlCombo : public CComboBox, public kxui::ListEditorState {
+public:
+  CKxUiListCtrlCombo(kxui::ListEditCore* core, int ownerKind) : kxui::ListEditorState(core, ownerKind) {}
+  void SetText(const CString& text);
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+  BOOL OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
 };
 
 class CKxUiListCtrl : public CListCtrl {

@@ -68,6 +68,10 @@ protected:
   void Click();
 
 private:
+  // Stops the flash timer, then starts flashing in `mode` (1 text,
+  // 2 background) when `on`; when off, clears the mode if `offClearsMode`.
+  CKxUiStatic& Flash(BOOL on, int mode, bool offClearsMode);
+
   COLORREF m_crText;
   COLORREF m_crHiColor = 0xFFFFFF;
   HBRUSH m_hwndBrush = nullptr;  // default background (button face)

@@ -29,10 +29,9 @@ public:
   CString GetColorString() const;
 
   // The host's true-colour dialog: edits `color` in place, TRUE when the
-  // user confirmed. Tests and hosts may replace it; the default asks the
-  // modal-dialog driver (state name "TrueColorDialog", entries "BYBLOCK",
-  // "BYLAYER" when meta colours are allowed, then "1" to "255"; an answer
-  // that presses a button gives a colour text "R,G,B" or "book|colour").
+  // user confirmed. Tests and hosts may replace it; the default is the
+  // host's zcedSetColorDialogTrueColor (ed/ColorDialog.h), which asks the
+  // modal-dialog driver (state name "TrueColorDialog").
   using ColorDialog = std::function<bool(ZcCmColor& color, bool allowMeta, const ZcCmColor& layerColor, int tabs)>;
   static void SetColorDialog(ColorDialog dialog);
   static bool RunColorDialog(ZcCmColor& color, bool allowMeta, const ZcCmColor& layerColor, int tabs);

@@ -338,6 +338,8 @@ void DrawListEntries(CWnd* w, CDC& dc, const CRect& rc, UINT getCount, UINT getT
   int ih = listBox ? int(w->SendMessage(LB_GETITEMHEIGHT)) : 16;
   if (ih <= 0) ih = 16;
   int cur = int(w->SendMessage(listBox ? LB_GETCURSEL : CB_GETCURSEL));
+  // A dropped combo list scrolls so that its selection shows.
+  if (!listBox && cur >= 0) top = std::max(0, cur - std::max(1, rc.Height() / ih) + 1);
   for (int i = std::max(0, top), y = rc.top; i < n && y < rc.bottom; ++i, y += ih) {
     LRESULT len = w->SendMessage(getTextLen, i);
     if (len < 0 || len > 4096) continue;
@@ -354,8 +356,23 @@ void DrawListEntries(CWnd* w, CDC& dc, const CRect& rc, UINT getCount, UINT getT
   }
 }
 
-void DrawCombo(CWnd* w, CDC& dc, const CRect& rc) {
+void DrawCombo(CWnd* w, CDC& dc, const CRect& client) {
   int bw = GetSystemMetrics(SM_CXVSCROLL);
+  // A drop-down combo shows its selection field at the top and, only while
+  // dropped, its list below it; a simple combo's list always shows.
+  CRect rc = client;
+  const int field = kxp::ComboFieldHeight(w->m_hWnd);
+  if (field > 0) {
+    rc.bottom = std::min(client.bottom, client.top + field);
+    if (w->SendMessage(CB_GETDROPPEDSTATE) && rc.bottom < client.bottom) {
+      CRect list(client.left, rc.bottom, client.right, client.bottom);
+      dc.FillSolidRect(&list, GetSysColor(COLOR_WINDOW));
+      dc.FrameRect(&list, CBrush::FromHandle(static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH))));
+      list.DeflateRect(1, 1);
+      dc.SetBkMode(TRANSPARENT);
+      DrawListEntries(w, dc, list, CB_GETCOUNT, CB_GETLBTEXT, CB_GETLBTEXTLEN, false);
+    }
+  }
   dc.FillSolidRect(&rc, GetSysColor(w->IsWindowEnabled() ? COLOR_WINDOW : COLOR_BTNFACE));
   CRect r = rc;
   dc.DrawEdge(&r, EDGE_SUNKEN, BF_RECT | BF_ADJUST);
@@ -554,7 +571,9 @@ void RenderTree(HWND h, const std::shared_ptr<GdiPicture>& pic, const CPoint& to
   t.picture = pic;
   t.windowOrigin = CPoint(wr.left - topScreen.x, wr.top - topScreen.y);
   t.clientOrigin = CPoint(co.x - topScreen.x, co.y - topScreen.y);
-  CRect wpic(t.windowOrigin, wr.Size());
+  // Only the shown part (a closed combo box's field) is drawn.
+  const CRect shown = kxp::ShownWindowRect(h);
+  CRect wpic(CPoint(shown.left - topScreen.x, shown.top - topScreen.y), shown.Size());
   if (!t.windowClip.IntersectRect(&wpic, &parentClip)) return;
   CRect cpic(t.clientOrigin, client.Size());
   if (!t.clientClip.IntersectRect(&cpic, &t.windowClip)) t.clientClip = CRect(0, 0, 0, 0);

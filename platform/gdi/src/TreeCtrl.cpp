@@ -148,6 +148,34 @@ bool DoSelect(HWND h, HTREEITEM item, UINT action) {
   return true;
 }
 
+// Keeps the vertical scroll bar as a tree view does: range 0 to the last
+// visible row, a page of the rows that fit, the position at the first row
+// shown; the bar shows (and takes its width from the client area) only
+// while the rows do not all fit, and the first row shown never leaves empty
+// rows below the last one.
+void UpdateScroll(HWND h) {
+  TreeState* s = TreeOf(h);
+  CWnd* w = CWnd::FromHandle(h);
+  if (!s || !w || !::IsWindow(h)) return;
+  const auto v = Visible(*s);
+  CRect rc;
+  w->GetClientRect(&rc);
+  const int rows = int(v.size());
+  const int page = std::max(1, rc.Height() / ItemHeight(h, *s));
+  int top = std::clamp(FirstVisibleIndex(*s, v), 0, std::max(0, rows - page));
+  s->firstVisible = v.empty() ? nullptr : v[size_t(top)];
+  const bool needed = rows > page && !(w->GetStyle() & TVS_NOSCROLL);
+  SCROLLINFO si{};
+  si.cbSize = sizeof si;
+  si.fMask = SIF_RANGE | SIF_PAGE | SIF_POS;
+  si.nMin = 0;
+  si.nMax = needed ? rows - 1 : 0;
+  si.nPage = needed ? UINT(page) : 0;
+  si.nPos = needed ? top : 0;
+  w->SetScrollInfo(SB_VERT, &si, FALSE);
+  if (w->ModifyStyle(needed ? 0 : WS_VSCROLL, needed ? WS_VSCROLL : 0)) w->Invalidate();
+}
+
 bool DoExpand(HWND h, HTREEITEM item, UINT code, UINT action = TVC_UNKNOWN) {
   TreeState* s = TreeOf(h);
   if (!s || !Valid(*s, item)) return false;
@@ -176,6 +204,7 @@ bool DoExpand(HWND h, HTREEITEM item, UINT code, UINT action = TVC_UNKNOWN) {
     if (std::find(v.begin(), v.end(), s->firstVisible) == v.end()) s->firstVisible = v.empty() ? nullptr : v.front();
   }
   TreeNotify(h, TVN_ITEMEXPANDEDW, a, nullptr, item);
+  UpdateScroll(h);
   if (::IsWindow(h)) CWnd::FromHandle(h)->Invalidate();
   return true;
 }
@@ -460,9 +489,14 @@ LRESULT TreeProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       }
       top = std::clamp(top, 0, maxTop);
       s->firstVisible = v.empty() ? nullptr : v[size_t(top)];
+      UpdateScroll(h);
       w->Invalidate();
       return 0;
     }
+    case WM_SIZE:
+      UpdateScroll(h);
+      *handled = false;
+      return 0;
     default: *handled = false; return 0;
   }
 }
@@ -511,6 +545,7 @@ HTREEITEM CTreeCtrl::InsertItem(LPTVINSERTSTRUCT p) {
   kids.insert(pos, node);
   s->live.insert(node);
   if (!s->firstVisible) s->firstVisible = node;
+  kxp::UpdateScroll(m_hWnd);
   Invalidate();
   return node;
 }
@@ -553,6 +588,7 @@ BOOL CTreeCtrl::DeleteItem(HTREEITEM hItem) {
   if (hadSelection) s->selected = nullptr;
   auto v = kxp::Visible(*s);
   if (std::find(v.begin(), v.end(), s->firstVisible) == v.end()) s->firstVisible = v.empty() ? nullptr : v.front();
+  kxp::UpdateScroll(m_hWnd);
   Invalidate();
   return TRUE;
 }
@@ -661,6 +697,7 @@ BOOL CTreeCtrl::SetItem(TVITEM* p) {
     i->state = (i->state & ~mask) | (p->state & mask);
     if (p->stateMask & TVIS_EXPANDED) i->state = (i->state & ~UINT(TVIS_EXPANDED)) | (p->state & TVIS_EXPANDED);
     if (p->stateMask & TVIS_SELECTED) kxp::DoSelect(m_hWnd, (p->state & TVIS_SELECTED) ? i : nullptr, TVC_UNKNOWN);
+    if (p->stateMask & TVIS_EXPANDED) kxp::UpdateScroll(m_hWnd);
   }
   Invalidate();
   return TRUE;
@@ -742,6 +779,7 @@ BOOL CTreeCtrl::SelectSetFirstVisible(HTREEITEM h) {
   if (!s || !kxp::Valid(*s, h)) return FALSE;
   for (HTREEITEM p = h->parent; p && p->parent; p = p->parent) p->state |= TVIS_EXPANDED;
   s->firstVisible = h;
+  kxp::UpdateScroll(m_hWnd);
   Invalidate();
   return TRUE;
 }
@@ -759,6 +797,7 @@ BOOL CTreeCtrl::EnsureVisible(HTREEITEM h) {
   if (idx < top) top = idx;
   else if (idx >= top + page) top = idx - page + 1;
   s->firstVisible = v[size_t(top)];
+  kxp::UpdateScroll(m_hWnd);
   Invalidate();
   return TRUE;
 }
@@ -836,6 +875,7 @@ CImageList* CTreeCtrl::SetImageList(CImageList* p, int n) {
   if (!s || n < 0 || n >= 3) return nullptr;
   CImageList* old = s->images[n];
   s->images[n] = p;
+  kxp::UpdateScroll(m_hWnd);  // the row height follows the images
   Invalidate();
   return old;
 }

@@ -1,5 +1,6 @@
 // The window tree, handle table, message routing and window state.
 #include "WindowModel.h"
+#include <mfc/CursorPosition.h>
 #include <mfc/KeyState.h>
 #include <mfc/WindowClassHooks.h>
 
@@ -69,9 +70,8 @@ bool IsDescendantOrSelf(HWND ancestor, HWND h) {
 HWND HitTest(HWND h, CPoint screen) {
   WindowRecord* w = FindWindowRecord(h);
   if (!w || !(w->style & WS_VISIBLE) || (w->style & WS_DISABLED)) return nullptr;
-  CRect wr;
-  w->object->GetWindowRect(&wr);
-  if (!wr.PtInRect(screen)) return nullptr;
+  // A closed combo box lets the mouse through below its selection field.
+  if (!ShownWindowRect(h).PtInRect(screen)) return nullptr;
   for (HWND c : w->children) {
     WindowRecord* cw = FindWindowRecord(c);
     if (!cw) continue;
@@ -142,6 +142,24 @@ void NotifyParent(HWND control, UINT code) {
 void SetDcFromHandle(DcFromHandleFn fn) { DcHook() = fn; }
 CDC* DcFromHandle(HDC hdc) { return DcHook() ? DcHook()(hdc) : nullptr; }
 
+int ComboFieldHeight(HWND hwnd) {
+  WindowRecord* w = FindWindowRecord(hwnd);
+  if (!w || !ClassIs(*w, L"ComboBox") || (w->style & 3) == CBS_SIMPLE) return 0;
+  // The field holds one entry with a sunken edge around it.
+  return std::min(int(w->rect.Height()), w->itemHeight + 6);
+}
+
+CRect ShownWindowRect(HWND hwnd) {
+  WindowRecord* w = FindWindowRecord(hwnd);
+  if (!w) return CRect(0, 0, 0, 0);
+  CRect wr;
+  w->object->GetWindowRect(&wr);
+  if (!w->dropped) {
+    if (const int field = ComboFieldHeight(hwnd); field > 0) wr.bottom = wr.top + field;
+  }
+  return wr;
+}
+
 HWND WindowFromPoint(POINT screenPoint) {
   if (M().capture) return M().capture;
   const auto& tops = M().topLevels;
@@ -151,6 +169,10 @@ HWND WindowFromPoint(POINT screenPoint) {
 }
 
 HWND SimulateMouse(UINT message, POINT screenPoint, UINT keyFlags) {
+  // The cursor moves there first (kept inside its confinement, as the real
+  // cursor is), so GetCursorPos agrees with the message being handled.
+  ::SetCursorPos(int(screenPoint.x), int(screenPoint.y));
+  ::GetCursorPos(&screenPoint);
   HWND target = WindowFromPoint(screenPoint);
   if (!target) return nullptr;
   // Modifier flags of the message are held down while it is handled.

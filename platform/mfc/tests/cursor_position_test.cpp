@@ -1,7 +1,10 @@
 // The cursor position and its confinement.
 #include <mfc/CursorPosition.h>
+#include <mfc/Wnd.h>
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,55 @@ TEST(CursorPositionTest, ClipKeepsTheCursorInside) {
   GetCursorPos(&p);
   EXPECT_EQ(-5, p.x);
   EXPECT_FALSE(GetCursorPos(nullptr));
+}
+
+// Keeps, for each mouse message, its client point and where GetCursorPos
+// says the cursor is while it is handled.
+class CursorProbe : public CWnd {
+public:
+  struct Seen {
+    UINT message;
+    CPoint client;
+    CPoint cursor;
+  };
+  std::vector<Seen> seen;
+  BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result) override {
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONDOWN) {
+      POINT at{};
+      ::GetCursorPos(&at);
+      seen.push_back({message, CPoint(short(LOWORD(lParam)), short(HIWORD(lParam))), CPoint(at)});
+    }
+    return CWnd::OnWndMsg(message, wParam, lParam, result);
+  }
+};
+
+TEST(CursorPositionTest, SimulatedMouseMovesTheCursorInScreenCoordinates) {
+  CursorProbe top;
+  ASSERT_TRUE(top.CreateEx(0, L"KxTest", L"top", WS_POPUP | WS_VISIBLE, CRect(100, 50, 300, 150), nullptr, 0));
+  kxp::SimulateMouse(WM_MOUSEMOVE, CPoint(130, 70));
+  ASSERT_EQ(1u, top.seen.size());
+  EXPECT_EQ(CPoint(30, 20), top.seen[0].client);
+  EXPECT_EQ(CPoint(130, 70), top.seen[0].cursor) << "the cursor is there while the message is handled";
+  kxp::SimulateMouse(WM_LBUTTONDOWN, CPoint(140, 90), MK_LBUTTON);
+  POINT p{};
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(140, 90), CPoint(p));
+
+  // Outside every window the cursor still moves; nothing receives a message.
+  EXPECT_EQ(nullptr, kxp::SimulateMouse(WM_MOUSEMOVE, CPoint(900, 900)));
+  ::GetCursorPos(&p);
+  EXPECT_EQ(CPoint(900, 900), CPoint(p));
+
+  // A confined cursor stops at the edge, and the message goes there.
+  const RECT box{100, 50, 150, 80};
+  ASSERT_TRUE(::ClipCursor(&box));
+  top.seen.clear();
+  kxp::SimulateMouse(WM_MOUSEMOVE, CPoint(250, 120));
+  ::ClipCursor(nullptr);
+  ASSERT_EQ(1u, top.seen.size());
+  EXPECT_EQ(CPoint(149, 79), top.seen[0].cursor);
+  EXPECT_EQ(CPoint(49, 29), top.seen[0].client);
+  top.DestroyWindow();
 }
 
 }  // namespace

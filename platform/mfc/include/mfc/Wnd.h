@@ -247,12 +247,22 @@ BOOL IsChild(HWND hWndParent, HWND hWnd);
 UINT RegisterWindowMessage(LPCTSTR lpString);
 
 namespace kxp {
+// The height of a drop-down combo box's selection field (the part shown
+// while its list is closed), at most the window's height; 0 for any other
+// window and for a simple combo box, whose list always shows.
+int ComboFieldHeight(HWND hwnd);
+// The part of a window that is drawn and takes the mouse, in screen
+// coordinates: the window rectangle, cut to the selection field for a
+// drop-down combo box whose list is closed.
+CRect ShownWindowRect(HWND hwnd);
 // The deepest visible, enabled window under a screen point (the capture
 // window while one is set), null when none.
 HWND WindowFromPoint(POINT screenPoint);
 // Delivers a mouse message as the user's mouse would: to the window under
 // the point (or the capture window), with the point in its client
 // coordinates. A button press first focuses a control that takes focus.
+// The cursor (GetCursorPos) moves to the point first, kept inside the
+// ClipCursor rectangle; the message goes where the cursor ends up.
 // Returns the window that received it.
 HWND SimulateMouse(UINT message, POINT screenPoint, UINT keyFlags = 0);
 // Sends WM_KEYDOWN, WM_CHAR (for characters) and WM_KEYUP to the focused
