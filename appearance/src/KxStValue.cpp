@@ -312,19 +312,9 @@ CString KxStValueInteger::valueString(const COleVariant& value) { return valueSt
 
 int KxStValueInteger::isFormatStringValid(const CString& format) const { return KxStValueInteger().setFormatString(format); }
 
-CString KxStValueInteger::formatString() { return L"<[" + m_name + L"(" + enumValueToString(m_sign) + L")]>"; }
+CString KxStValueInteger::formatString() { return composeFormat(enumValueToString(m_sign)); }
 
-int KxStValueInteger::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::SignType sign = m_sign;
-  takeAttribute(attributes, sign);
-  if (attributes.GetSize() != 0) return 0;
-  m_name = name;
-  m_sign = sign;
-  return 1;
-}
+int KxStValueInteger::setFormatString(const CString& format) { return readFormat(format, m_sign); }
 
 // --- KxStValueString ---
 
@@ -358,19 +348,9 @@ CString KxStValueString::valueString(const COleVariant& value) { return valueStr
 
 int KxStValueString::isFormatStringValid(const CString& format) const { return KxStValueString().setFormatString(format); }
 
-CString KxStValueString::formatString() { return L"<[" + m_name + L"(" + enumValueToString(m_capitalization) + L")]>"; }
+CString KxStValueString::formatString() { return composeFormat(enumValueToString(m_capitalization)); }
 
-int KxStValueString::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::CapitalizationType capitalization = m_capitalization;
-  takeAttribute(attributes, capitalization);
-  if (attributes.GetSize() != 0) return 0;
-  m_name = name;
-  m_capitalization = capitalization;
-  return 1;
-}
+int KxStValueString::setFormatString(const CString& format) { return readFormat(format, m_capitalization); }
 
 // --- KxStValueDouble ---
 
@@ -528,48 +508,37 @@ int KxStValueDouble::promptToValue(const CString& input, double& value) const {
   return 1;
 }
 
-int KxStValueDouble::setFormat(CStringArray& attributes) {
-  KxSt::PrecisionType precision = m_precision;
-  KxSt::RoundingType rounding = m_rounding;
-  KxSt::SignType sign = m_sign;
-  KxSt::DecimalCharacterType decimal = m_decimal;
-  KxSt::DropDecimalType drop = m_dropDecimal;
-  KxSt::OutputType output = m_output;
-  takeAttribute(attributes, precision);
-  takeAttribute(attributes, rounding);
-  takeAttribute(attributes, sign);
-  takeAttribute(attributes, decimal);
-  takeAttribute(attributes, drop);
-  takeAttribute(attributes, output);
-  if (attributes.GetSize() != 0) return 0;
-  m_precision = precision;
-  m_rounding = rounding;
-  m_sign = sign;
-  m_decimal = decimal;
-  m_dropDecimal = drop;
-  m_output = output;
+int KxStValueDouble::takeTypedSign(CString& text, bool& negative, bool minusBehind) const {
+  negative = false;
+  if (m_sign == KxSt::kSignBrackets && !text.IsEmpty() && text[text.GetLength() - 1] == L')') {
+    text.Remove(L'(');
+    text.Remove(L')');
+    negative = true;
+  }
+  if (minusBehind && m_sign == KxSt::kSignSymbolAfter && !text.IsEmpty() && text[text.GetLength() - 1] == L'-')
+    text = L"-" + text.Left(text.GetLength() - 1);
+  if (text.IsEmpty()) return 0;
+  if (text[0] == L'-') {
+    text.Delete(0);
+    negative = !negative;
+  }
+  if (text.IsEmpty()) return 0;
+  if (m_decimal == KxSt::kDecimalComma) text.Replace(L',', L'.');
   return 1;
+}
+
+int KxStValueDouble::setFormat(CStringArray& attributes) {
+  return takeAll(attributes, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
 }
 
 CString KxStValueDouble::doubleAttributes() const {
-  return enumValueToString(m_precision) + L"|" + enumValueToString(m_rounding) + L"|" + enumValueToString(m_sign) +
-         L"|" + enumValueToString(m_decimal) + L"|" + enumValueToString(m_dropDecimal) + L"|" +
-         enumValueToString(m_output);
+  return joinAttributes(m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
 }
 
-CString KxStValueDouble::composeFormat(const CString& attributes) const {
-  return L"<[" + m_name + L"(" + attributes + L")]>";
-}
+CString KxStValue::composeFormat(const CString& attributes) const { return L"<[" + m_name + L"(" + attributes + L")]>"; }
 
 CString KxStValueDouble::formatString() { return composeFormat(doubleAttributes()); }
 
-int KxStValueDouble::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  return 1;
-}
+int KxStValueDouble::setFormatString(const CString& format) { return readDoubleFormat(format); }
 
 int KxStValueDouble::isFormatStringValid(const CString& format) const { return KxStValueDouble().setFormatString(format); }

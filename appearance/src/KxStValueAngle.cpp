@@ -244,20 +244,10 @@ int KxStValueAngle::promptToValue(const CString& input, double& value) const {
     value = number == kNoValue ? number : unitsToValue(number);
     return 1;
   }
+  // The sign taken off; seconds written with a decimal comma read as with a
+  // point.
   bool negative = false;
-  if (m_sign == KxSt::kSignBrackets && text[text.GetLength() - 1] == L')') {
-    text.Remove(L'(');
-    text.Remove(L')');
-    negative = true;
-  }
-  if (text.IsEmpty()) return 0;
-  if (text[0] == L'-') {
-    text.Delete(0);
-    negative = !negative;
-  }
-  if (text.IsEmpty()) return 0;
-  // Seconds written with a decimal comma read as with a point.
-  if (m_decimal == KxSt::kDecimalComma) text.Replace(L',', L'.');
+  if (!takeTypedSign(text, negative, false)) return 0;
   // Rewrite the written forms into the run-together form D.MMSS.
   const CString digitsAndPoint = text.SpanIncluding(L"0123456789.");
   if (digitsAndPoint.GetLength() != text.GetLength()) {
@@ -334,20 +324,7 @@ CString KxStValueAngle::angleAttributes(bool withMeasurement, KxSt::DirectionMea
 
 CString KxStValueAngle::formatString() { return composeFormat(angleAttributes(false, KxSt::kMeasurementAngle)); }
 
-int KxStValueAngle::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::AngleUnitType unit = m_unit;
-  KxSt::AngleFormatType angleFormat = m_format;
-  takeAttribute(attributes, unit);
-  takeAttribute(attributes, angleFormat);
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  m_unit = unit;
-  m_format = angleFormat;
-  return 1;
-}
+int KxStValueAngle::setFormatString(const CString& format) { return readDoubleFormat(format, m_unit, m_format); }
 
 int KxStValueAngle::isFormatStringValid(const CString& format) const { return KxStValueAngle().setFormatString(format); }
 
@@ -408,21 +385,7 @@ CString KxStValueDirection::valueString(const COleVariant& value) { return value
 CString KxStValueDirection::formatString() { return composeFormat(angleAttributes(true, m_measurement)); }
 
 int KxStValueDirection::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::DirectionMeasurementType measurement = m_measurement;
-  KxSt::AngleUnitType unit = m_unit;
-  KxSt::AngleFormatType angleFormat = m_format;
-  takeAttribute(attributes, measurement);
-  takeAttribute(attributes, unit);
-  takeAttribute(attributes, angleFormat);
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  m_measurement = measurement;
-  m_unit = unit;
-  m_format = angleFormat;
-  return 1;
+  return readDoubleFormat(format, m_measurement, m_unit, m_format);
 }
 
 int KxStValueDirection::isFormatStringValid(const CString& format) const {

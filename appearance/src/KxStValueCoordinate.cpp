@@ -102,20 +102,7 @@ int KxStValueCoordinate::promptToValue(const CString& input, double& value) cons
   CString text = input;
   kxp::values::RemoveAll(text, unitAbbreviation());
   bool negative = false;
-  if (m_sign == KxSt::kSignBrackets && !text.IsEmpty() && text[text.GetLength() - 1] == L')') {
-    text.Remove(L'(');
-    text.Remove(L')');
-    negative = true;
-  }
-  if (m_sign == KxSt::kSignSymbolAfter && !text.IsEmpty() && text[text.GetLength() - 1] == L'-')
-    text = L"-" + text.Left(text.GetLength() - 1);
-  if (text.IsEmpty()) return 0;
-  if (text[0] == L'-') {
-    text.Delete(0);
-    negative = !negative;
-  }
-  if (text.IsEmpty()) return 0;
-  if (m_decimal == KxSt::kDecimalComma) text.Replace(L',', L'.');
+  if (!takeTypedSign(text, negative, true)) return 0;
   CString letter = DelimiterLetter(m_delimiter);
   if (letter.IsEmpty()) letter = L"А";
   CString blockText(L"0");
@@ -148,28 +135,12 @@ int KxStValueCoordinate::promptToValue(const CString& input, double& value) cons
 }
 
 CString KxStValueCoordinate::formatString() {
-  return composeFormat(enumValueToString(m_unit) + L"|" + enumValueToString(m_format) + L"|" + enumValueToString(m_precision) +
-                       L"|" + enumValueToString(m_rounding) + L"|" + enumValueToString(m_sign) + L"|" +
-                       enumValueToString(m_decimal) + L"|" + enumValueToString(m_dropDecimal) + L"|" +
-                       enumValueToString(m_delimiter) + L"|" + enumValueToString(m_output));
+  return composeFormat(joinAttributes(m_unit, m_format, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal,
+                                      m_delimiter, m_output));
 }
 
 int KxStValueCoordinate::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::DistanceUnitType unit = m_unit;
-  KxSt::CoordinateFormatType coordinateFormat = m_format;
-  KxSt::CoordinateDelimiterCharType delimiter = m_delimiter;
-  takeAttribute(attributes, unit);
-  takeAttribute(attributes, coordinateFormat);
-  takeAttribute(attributes, delimiter);
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  m_unit = unit;
-  m_format = coordinateFormat;
-  m_delimiter = delimiter;
-  return 1;
+  return readDoubleFormat(format, m_unit, m_format, m_delimiter);
 }
 
 int KxStValueCoordinate::isFormatStringValid(const CString& format) const {

@@ -122,16 +122,6 @@ int KxStValueGrade::promptToValue(const CString& input, double& value) const {
 
 CString KxStValueGrade::formatString() { return composeFormat(enumValueToString(m_format) + L"|" + doubleAttributes()); }
 
-int KxStValueGrade::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::GradeFormatType gradeFormat = m_format;
-  takeAttribute(attributes, gradeFormat);
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  m_format = gradeFormat;
-  return 1;
-}
+int KxStValueGrade::setFormatString(const CString& format) { return readDoubleFormat(format, m_format); }
 
 int KxStValueGrade::isFormatStringValid(const CString& format) const { return KxStValueGrade().setFormatString(format); }

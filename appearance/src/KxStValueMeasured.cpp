@@ -46,294 +46,145 @@ const Unit* Find(const Unit (&units)[N], int code) {
   return code >= 0 && code < static_cast<int>(N) ? &units[code] : nullptr;
 }
 
-// Divisions where the table divides keep the tabled numbers exact.
-double ToUnits(const Unit* unit, double value) { return unit == nullptr ? value : value * unit->factor; }
-double FromUnits(const Unit* unit, double value) { return unit == nullptr ? value : value / unit->factor; }
+// The table row of a unit setting, or null outside the table.
+const Unit* FindUnit(KxSt::DistanceUnitType unit) { return Find(kDistanceUnits, unit); }
+const Unit* FindUnit(KxSt::AreaUtitType unit) { return Find(kAreaUnits, unit); }
+const Unit* FindUnit(KxSt::VolumeUnitType unit) { return Find(kVolumeUnits, unit); }
+const Unit* FindUnit(KxSt::MassUnitType unit) { return Find(kMassUnits, unit); }
+const Unit* FindUnit(KxSt::TimeUnitType unit) { return Find(kTimeUnits, unit); }
 
 }  // namespace
 
+// --- KxStValueMeasured ---
+
+template <class UnitType>
+KxStValueMeasured<UnitType>::~KxStValueMeasured() = default;
+
+template <class UnitType>
+CString KxStValueMeasured<UnitType>::valueString(double value) {
+  if (value == kxp::values::kNoValue) return CString(L".");
+  return KxStValueDouble::valueString(valueToUnits(value));
+}
+
+template <class UnitType>
+CString KxStValueMeasured<UnitType>::valueString(const COleVariant& value) {
+  return valueString(static_cast<double>(value.dblVal));
+}
+
+// Divisions where the table divides keep the tabled numbers exact.
+template <class UnitType>
+double KxStValueMeasured<UnitType>::valueToUnits(double value) const {
+  const Unit* unit = FindUnit(m_unit);
+  return unit == nullptr ? value : value * unit->factor;
+}
+
+template <class UnitType>
+double KxStValueMeasured<UnitType>::unitsToValue(double value) const {
+  const Unit* unit = FindUnit(m_unit);
+  return unit == nullptr ? value : value / unit->factor;
+}
+
+template <class UnitType>
+CString KxStValueMeasured<UnitType>::unitAbbreviation() const {
+  const Unit* unit = FindUnit(m_unit);
+  return unit == nullptr ? CString() : CString(unit->abbreviation);
+}
+
+template <class UnitType>
+CString KxStValueMeasured<UnitType>::valueToPrompt(double value) {
+  if (value == kxp::values::kNoValue) return CString(L".");
+  return valueString(value) + unitAbbreviation();
+}
+
+template <class UnitType>
+int KxStValueMeasured<UnitType>::promptToValue(const CString& input, double& value) const {
+  if (input == L".") {
+    value = kxp::values::kNoValue;
+    return 1;
+  }
+  CString text = input;
+  kxp::values::RemoveAll(text, unitAbbreviation());
+  double number = 0;
+  if (!KxStValueDouble::promptToValue(text, number)) return 0;
+  value = number == kxp::values::kNoValue ? number : unitsToValue(number);
+  return 1;
+}
+
+template <class UnitType>
+CString KxStValueMeasured<UnitType>::formatString() {
+  return composeFormat(enumValueToString(m_unit) + L"|" + doubleAttributes());
+}
+
+template <class UnitType>
+int KxStValueMeasured<UnitType>::setFormatString(const CString& format) {
+  return readDoubleFormat(format, m_unit);
+}
+
+template class KxStValueMeasured<KxSt::DistanceUnitType>;
+template class KxStValueMeasured<KxSt::AreaUtitType>;
+template class KxStValueMeasured<KxSt::VolumeUnitType>;
+template class KxStValueMeasured<KxSt::MassUnitType>;
+template class KxStValueMeasured<KxSt::TimeUnitType>;
+
 // --- KxStValueDistance ---
 
-KxStValueDistance::KxStValueDistance() = default;
-KxStValueDistance::KxStValueDistance(const CString& format) { setFormatString(format); }
+KxStValueDistance::KxStValueDistance() : KxStValueMeasured(KxSt::kDistanceMeter) {}
+KxStValueDistance::KxStValueDistance(const CString& format) : KxStValueMeasured(KxSt::kDistanceMeter) {
+  setFormatString(format);
+}
 KxStValueDistance::~KxStValueDistance() = default;
 
 CString KxStValueDistance::formatStringDefault() { return CString(L"<[(Uds_m|P2|Rn|Sn|Ap|En|Of)]>"); }
 
-CString KxStValueDistance::valueString(double value) {
-  if (value == kxp::values::kNoValue) return CString(L".");
-  return KxStValueDouble::valueString(valueToUnits(value));
+int KxStValueDistance::isFormatStringValid(const CString& format) const {
+  return KxStValueDistance().setFormatString(format);
 }
-
-CString KxStValueDistance::valueString(const COleVariant& value) { return valueString(static_cast<double>(value.dblVal)); }
-
-double KxStValueDistance::valueToUnits(double value) const { return ToUnits(Find(kDistanceUnits, m_unit), value); }
-double KxStValueDistance::unitsToValue(double value) const { return FromUnits(Find(kDistanceUnits, m_unit), value); }
-
-CString KxStValueDistance::unitAbbreviation() const {
-  const Unit* unit = Find(kDistanceUnits, m_unit);
-  return unit == nullptr ? CString() : CString(unit->abbreviation);
-}
-
-CString KxStValueDistance::valueToPrompt(double value) {
-  if (value == kxp::values::kNoValue) return CString(L".");
-  return valueString(value) + unitAbbreviation();
-}
-
-int KxStValueDistance::promptToValue(const CString& input, double& value) const {
-  if (input == L".") {
-    value = kxp::values::kNoValue;
-    return 1;
-  }
-  CString text = input;
-  kxp::values::RemoveAll(text, unitAbbreviation());
-  double number = 0;
-  if (!KxStValueDouble::promptToValue(text, number)) return 0;
-  value = number == kxp::values::kNoValue ? number : unitsToValue(number);
-  return 1;
-}
-
-CString KxStValueDistance::formatString() { return composeFormat(enumValueToString(m_unit) + L"|" + doubleAttributes()); }
-
-int KxStValueDistance::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::DistanceUnitType unit = m_unit;
-  takeAttribute(attributes, unit);
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  m_unit = unit;
-  return 1;
-}
-
-int KxStValueDistance::isFormatStringValid(const CString& format) const { return KxStValueDistance().setFormatString(format); }
 
 // --- KxStValueArea ---
 
-KxStValueArea::KxStValueArea() = default;
-KxStValueArea::KxStValueArea(const CString& format) { setFormatString(format); }
+KxStValueArea::KxStValueArea() : KxStValueMeasured(KxSt::kAreaSquareMeter) {}
+KxStValueArea::KxStValueArea(const CString& format) : KxStValueMeasured(KxSt::kAreaSquareMeter) {
+  setFormatString(format);
+}
 KxStValueArea::~KxStValueArea() = default;
 
 CString KxStValueArea::formatStringDefault() { return CString(L"<[(Usq_m|P2|Rn|Sn|Ap|En|Of)]>"); }
-
-CString KxStValueArea::valueString(double value) {
-  if (value == kxp::values::kNoValue) return CString(L".");
-  return KxStValueDouble::valueString(valueToUnits(value));
-}
-
-CString KxStValueArea::valueString(const COleVariant& value) { return valueString(static_cast<double>(value.dblVal)); }
-
-double KxStValueArea::valueToUnits(double value) const { return ToUnits(Find(kAreaUnits, m_unit), value); }
-double KxStValueArea::unitsToValue(double value) const { return FromUnits(Find(kAreaUnits, m_unit), value); }
-
-CString KxStValueArea::unitAbbreviation() const {
-  const Unit* unit = Find(kAreaUnits, m_unit);
-  return unit == nullptr ? CString() : CString(unit->abbreviation);
-}
-
-CString KxStValueArea::valueToPrompt(double value) {
-  if (value == kxp::values::kNoValue) return CString(L".");
-  return valueString(value) + unitAbbreviation();
-}
-
-int KxStValueArea::promptToValue(const CString& input, double& value) const {
-  if (input == L".") {
-    value = kxp::values::kNoValue;
-    return 1;
-  }
-  CString text = input;
-  kxp::values::RemoveAll(text, unitAbbreviation());
-  double number = 0;
-  if (!KxStValueDouble::promptToValue(text, number)) return 0;
-  value = number == kxp::values::kNoValue ? number : unitsToValue(number);
-  return 1;
-}
-
-CString KxStValueArea::formatString() { return composeFormat(enumValueToString(m_unit) + L"|" + doubleAttributes()); }
-
-int KxStValueArea::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::AreaUtitType unit = m_unit;
-  takeAttribute(attributes, unit);
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  m_unit = unit;
-  return 1;
-}
 
 int KxStValueArea::isFormatStringValid(const CString& format) const { return KxStValueArea().setFormatString(format); }
 
 // --- KxStValueVolume ---
 
-KxStValueVolume::KxStValueVolume() = default;
-KxStValueVolume::KxStValueVolume(const CString& format) { setFormatString(format); }
+KxStValueVolume::KxStValueVolume() : KxStValueMeasured(KxSt::kVolumeCubicMeter) {}
+KxStValueVolume::KxStValueVolume(const CString& format) : KxStValueMeasured(KxSt::kVolumeCubicMeter) {
+  setFormatString(format);
+}
 KxStValueVolume::~KxStValueVolume() = default;
 
 CString KxStValueVolume::formatStringDefault() { return CString(L"<[(Ucb_m|P2|Rn|Sn|Ap|En|Of)]>"); }
 
-CString KxStValueVolume::valueString(double value) {
-  if (value == kxp::values::kNoValue) return CString(L".");
-  return KxStValueDouble::valueString(valueToUnits(value));
+int KxStValueVolume::isFormatStringValid(const CString& format) const {
+  return KxStValueVolume().setFormatString(format);
 }
-
-CString KxStValueVolume::valueString(const COleVariant& value) { return valueString(static_cast<double>(value.dblVal)); }
-
-double KxStValueVolume::valueToUnits(double value) const { return ToUnits(Find(kVolumeUnits, m_unit), value); }
-double KxStValueVolume::unitsToValue(double value) const { return FromUnits(Find(kVolumeUnits, m_unit), value); }
-
-CString KxStValueVolume::unitAbbreviation() const {
-  const Unit* unit = Find(kVolumeUnits, m_unit);
-  return unit == nullptr ? CString() : CString(unit->abbreviation);
-}
-
-CString KxStValueVolume::valueToPrompt(double value) {
-  if (value == kxp::values::kNoValue) return CString(L".");
-  return valueString(value) + unitAbbreviation();
-}
-
-int KxStValueVolume::promptToValue(const CString& input, double& value) const {
-  if (input == L".") {
-    value = kxp::values::kNoValue;
-    return 1;
-  }
-  CString text = input;
-  kxp::values::RemoveAll(text, unitAbbreviation());
-  double number = 0;
-  if (!KxStValueDouble::promptToValue(text, number)) return 0;
-  value = number == kxp::values::kNoValue ? number : unitsToValue(number);
-  return 1;
-}
-
-CString KxStValueVolume::formatString() { return composeFormat(enumValueToString(m_unit) + L"|" + doubleAttributes()); }
-
-int KxStValueVolume::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::VolumeUnitType unit = m_unit;
-  takeAttribute(attributes, unit);
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  m_unit = unit;
-  return 1;
-}
-
-int KxStValueVolume::isFormatStringValid(const CString& format) const { return KxStValueVolume().setFormatString(format); }
 
 // --- KxStValueMass ---
 
-KxStValueMass::KxStValueMass() = default;
-KxStValueMass::KxStValueMass(const CString& format) { setFormatString(format); }
+KxStValueMass::KxStValueMass() : KxStValueMeasured(KxSt::kMassKilogram) {}
+KxStValueMass::KxStValueMass(const CString& format) : KxStValueMeasured(KxSt::kMassKilogram) {
+  setFormatString(format);
+}
 KxStValueMass::~KxStValueMass() = default;
 
 CString KxStValueMass::formatStringDefault() { return CString(L"<[(Ukg|P2|Rn|Sn|Ap|En|Of)]>"); }
-
-CString KxStValueMass::valueString(double value) {
-  if (value == kxp::values::kNoValue) return CString(L".");
-  return KxStValueDouble::valueString(valueToUnits(value));
-}
-
-CString KxStValueMass::valueString(const COleVariant& value) { return valueString(static_cast<double>(value.dblVal)); }
-
-double KxStValueMass::valueToUnits(double value) const { return ToUnits(Find(kMassUnits, m_unit), value); }
-double KxStValueMass::unitsToValue(double value) const { return FromUnits(Find(kMassUnits, m_unit), value); }
-
-CString KxStValueMass::unitAbbreviation() const {
-  const Unit* unit = Find(kMassUnits, m_unit);
-  return unit == nullptr ? CString() : CString(unit->abbreviation);
-}
-
-CString KxStValueMass::valueToPrompt(double value) {
-  if (value == kxp::values::kNoValue) return CString(L".");
-  return valueString(value) + unitAbbreviation();
-}
-
-int KxStValueMass::promptToValue(const CString& input, double& value) const {
-  if (input == L".") {
-    value = kxp::values::kNoValue;
-    return 1;
-  }
-  CString text = input;
-  kxp::values::RemoveAll(text, unitAbbreviation());
-  double number = 0;
-  if (!KxStValueDouble::promptToValue(text, number)) return 0;
-  value = number == kxp::values::kNoValue ? number : unitsToValue(number);
-  return 1;
-}
-
-CString KxStValueMass::formatString() { return composeFormat(enumValueToString(m_unit) + L"|" + doubleAttributes()); }
-
-int KxStValueMass::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::MassUnitType unit = m_unit;
-  takeAttribute(attributes, unit);
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  m_unit = unit;
-  return 1;
-}
 
 int KxStValueMass::isFormatStringValid(const CString& format) const { return KxStValueMass().setFormatString(format); }
 
 // --- KxStValueTime ---
 
-KxStValueTime::KxStValueTime() = default;
-KxStValueTime::KxStValueTime(const CString& format) { setFormatString(format); }
+KxStValueTime::KxStValueTime() : KxStValueMeasured(KxSt::kTimeHour) {}
+KxStValueTime::KxStValueTime(const CString& format) : KxStValueMeasured(KxSt::kTimeHour) { setFormatString(format); }
 KxStValueTime::~KxStValueTime() = default;
 
 CString KxStValueTime::formatStringDefault() { return CString(L"<[(Uh|P2|Rn|Sn|Ap|En|Of)]>"); }
-
-CString KxStValueTime::valueString(double value) {
-  if (value == kxp::values::kNoValue) return CString(L".");
-  return KxStValueDouble::valueString(valueToUnits(value));
-}
-
-CString KxStValueTime::valueString(const COleVariant& value) { return valueString(static_cast<double>(value.dblVal)); }
-
-double KxStValueTime::valueToUnits(double value) const { return ToUnits(Find(kTimeUnits, m_unit), value); }
-double KxStValueTime::unitsToValue(double value) const { return FromUnits(Find(kTimeUnits, m_unit), value); }
-
-CString KxStValueTime::unitAbbreviation() const {
-  const Unit* unit = Find(kTimeUnits, m_unit);
-  return unit == nullptr ? CString() : CString(unit->abbreviation);
-}
-
-CString KxStValueTime::valueToPrompt(double value) {
-  if (value == kxp::values::kNoValue) return CString(L".");
-  return valueString(value) + unitAbbreviation();
-}
-
-int KxStValueTime::promptToValue(const CString& input, double& value) const {
-  if (input == L".") {
-    value = kxp::values::kNoValue;
-    return 1;
-  }
-  CString text = input;
-  kxp::values::RemoveAll(text, unitAbbreviation());
-  double number = 0;
-  if (!KxStValueDouble::promptToValue(text, number)) return 0;
-  value = number == kxp::values::kNoValue ? number : unitsToValue(number);
-  return 1;
-}
-
-CString KxStValueTime::formatString() { return composeFormat(enumValueToString(m_unit) + L"|" + doubleAttributes()); }
-
-int KxStValueTime::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::TimeUnitType unit = m_unit;
-  takeAttribute(attributes, unit);
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  m_unit = unit;
-  return 1;
-}
 
 int KxStValueTime::isFormatStringValid(const CString& format) const { return KxStValueTime().setFormatString(format); }
 

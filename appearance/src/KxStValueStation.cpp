@@ -59,39 +59,12 @@ KxStValueStation::~KxStValueStation() = default;
 CString KxStValueStation::formatStringDefault() { return CString(L"<[(Uds_m|Fst_s|P2|Rn|Sn|Ap|En|B2|Tp|Dn|W0|Of)]>"); }
 
 CString KxStValueStation::formatString() {
-  return composeFormat(enumValueToString(m_unit) + L"|" + enumValueToString(m_format) + L"|" +
-                       enumValueToString(m_precision) + L"|" + enumValueToString(m_rounding) + L"|" +
-                       enumValueToString(m_sign) + L"|" + enumValueToString(m_decimal) + L"|" +
-                       enumValueToString(m_dropDecimal) + L"|" + enumValueToString(m_digit) + L"|" +
-                       enumValueToString(m_delimiter) + L"|" + enumValueToString(m_dropPlus) + L"|" +
-                       enumValueToString(m_width) + L"|" + enumValueToString(m_output));
+  return composeFormat(joinAttributes(m_unit, m_format, m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal,
+                                      m_digit, m_delimiter, m_dropPlus, m_width, m_output));
 }
 
 int KxStValueStation::setFormatString(const CString& format) {
-  CString name;
-  CStringArray attributes;
-  if (!analyzeFormatString(format, name, attributes)) return 0;
-  KxSt::StationFormatType stationFormat = m_format;
-  KxSt::StationDelimiterDigitType digit = m_digit;
-  KxSt::StationDelimiterCharacterType delimiter = m_delimiter;
-  KxSt::StationDropPlusType dropPlus = m_dropPlus;
-  KxSt::StationMinimalWidthType width = m_width;
-  KxSt::DistanceUnitType unit = m_unit;
-  takeAttribute(attributes, stationFormat);
-  takeAttribute(attributes, digit);
-  takeAttribute(attributes, delimiter);
-  takeAttribute(attributes, dropPlus);
-  takeAttribute(attributes, width);
-  takeAttribute(attributes, unit);
-  if (!setFormat(attributes)) return 0;
-  m_name = name;
-  m_format = stationFormat;
-  m_digit = digit;
-  m_delimiter = delimiter;
-  m_dropPlus = dropPlus;
-  m_width = width;
-  m_unit = unit;
-  return 1;
+  return readDoubleFormat(format, m_format, m_digit, m_delimiter, m_dropPlus, m_width, m_unit);
 }
 
 int KxStValueStation::isFormatStringValid(const CString& format) const {
@@ -103,6 +76,36 @@ CString KxStValueStation::remainderText(double r, int digits) const {
   if (m_dropDecimal == KxSt::kDropDecimalYes && whole)
     return kxp::values::PadInteger(kxp::values::FormatInt(static_cast<long long>(std::llround(r))), digits);
   return kxstDoubleToString(r, m_precision, digits, L'0');
+}
+
+void KxStValueStation::finishParts(Parts& parts, double remainder, double complement, bool negative, int digits) const {
+  parts.remainder =
+      (m_dropPlus == KxSt::kDropPlusYes && remainder == 0) ? CString() : remainderText(remainder, digits);
+  parts.complement = kxstDoubleToString(complement, m_precision, digits, L'0');
+  parts.nearestIsRemainder = remainder < complement;
+  if (parts.remainder.IsEmpty()) return;
+  switch (m_delimiter) {
+    case KxSt::kStationCharPlus: parts.delimiter = L"+"; break;
+    case KxSt::kStationCharMinus: parts.delimiter = L"-"; break;
+    case KxSt::kStationCharAuto: parts.delimiter = negative ? L"-" : L"+"; break;
+    case KxSt::kStationCharUnderscore: parts.delimiter = L"_"; break;
+    default: break;
+  }
+}
+
+CString KxStValueStation::blockStation(double x, double blockLength, int digits, const CString& negativeSymbol,
+                                       bool symbolSigns) {
+  double v = valueToUnits(std::fabs(x));
+  kxutStringToDouble(roundText(v, m_precision, m_rounding), v);
+  // A number no block count can hold is shown as a plain distance.
+  const double q = std::trunc(v / blockLength);
+  if (!(q < kMaxBlockCount)) return KxStValueDistance::valueString(x);
+  const long long n = static_cast<long long>(q);
+  const double r = v - static_cast<double>(n) * blockLength;
+  Parts parts;
+  parts.block = kxp::values::FormatInt(n);
+  finishParts(parts, r, blockLength - r, x < 0, digits);
+  return compose(parts, x < 0, x > 0, negativeSymbol, symbolSigns);
 }
 
 CString KxStValueStation::compose(const Parts& parts, bool negative, bool signAtZero, const CString& negativeSymbol,
@@ -158,29 +161,7 @@ CString KxStValueStation::valueString(double x) {
   if (x == kNoValue) return CString(L".");
   if (m_format == KxSt::kStationDistance) return KxStValueDistance::valueString(x);
   if (m_format == KxSt::kStationInterval) return valueString(x, 20.0, CString(L"-"));
-  double v = valueToUnits(std::fabs(x));
-  kxutStringToDouble(roundText(v, m_precision, m_rounding), v);
-  const int digits = BlockDigits(m_digit);
-  const double L = BlockLength(m_digit);
-  // A number no block count can hold is shown as a plain distance.
-  if (!(v / L < kMaxBlockCount)) return KxStValueDistance::valueString(x);
-  const long long n = static_cast<long long>(std::trunc(v / L));
-  const double r = v - static_cast<double>(n) * L;
-  Parts parts;
-  parts.block = kxp::values::FormatInt(n);
-  parts.remainder = (m_dropPlus == KxSt::kDropPlusYes && r == 0) ? CString() : remainderText(r, digits);
-  parts.complement = kxstDoubleToString(L - r, m_precision, digits, L'0');
-  parts.nearestIsRemainder = r < L - r;
-  if (!parts.remainder.IsEmpty()) {
-    switch (m_delimiter) {
-      case KxSt::kStationCharPlus: parts.delimiter = L"+"; break;
-      case KxSt::kStationCharMinus: parts.delimiter = L"-"; break;
-      case KxSt::kStationCharAuto: parts.delimiter = x < 0 ? L"-" : L"+"; break;
-      case KxSt::kStationCharUnderscore: parts.delimiter = L"_"; break;
-      default: break;
-    }
-  }
-  return compose(parts, x < 0, x > 0, CString(), false);
+  return blockStation(x, BlockLength(m_digit), BlockDigits(m_digit), CString(), false);
 }
 
 CString KxStValueStation::valueString(const COleVariant& value) { return valueString(static_cast<double>(value.dblVal)); }
@@ -190,28 +171,7 @@ CString KxStValueStation::valueString(double x, double blockLength, const CStrin
   if (m_format == KxSt::kStationStandard) return valueString(x);
   if (m_format == KxSt::kStationDistance) return KxStValueDistance::valueString(x);
   if (!(blockLength > 0) || !std::isfinite(blockLength)) return CString();
-  double v = valueToUnits(std::fabs(x));
-  kxutStringToDouble(roundText(v, m_precision, m_rounding), v);
-  const int digits = IntegerDigits(blockLength);
-  const double q = std::trunc(v / blockLength);
-  if (!(q < kMaxBlockCount)) return KxStValueDistance::valueString(x);
-  const long long n = static_cast<long long>(q);
-  const double r = v - static_cast<double>(n) * blockLength;
-  Parts parts;
-  parts.block = kxp::values::FormatInt(n);
-  parts.remainder = (m_dropPlus == KxSt::kDropPlusYes && r == 0) ? CString() : remainderText(r, digits);
-  parts.complement = kxstDoubleToString(blockLength - r, m_precision, digits, L'0');
-  parts.nearestIsRemainder = r < blockLength - r;
-  if (!parts.remainder.IsEmpty()) {
-    switch (m_delimiter) {
-      case KxSt::kStationCharPlus: parts.delimiter = L"+"; break;
-      case KxSt::kStationCharMinus: parts.delimiter = L"-"; break;
-      case KxSt::kStationCharAuto: parts.delimiter = x < 0 ? L"-" : L"+"; break;
-      case KxSt::kStationCharUnderscore: parts.delimiter = L"_"; break;
-      default: break;
-    }
-  }
-  return compose(parts, x < 0, x > 0, negativeSymbol, true);
+  return blockStation(x, blockLength, IntegerDigits(blockLength), negativeSymbol, true);
 }
 
 CString KxStValueStation::valueString(const COleVariant& value, double blockLength, const CString& negativeSymbol) {
@@ -275,19 +235,7 @@ CString KxStValueStation::valueString(double length, KxStStationEquations& equat
   const double magnitude = std::fabs(rounded);
   Parts parts;
   parts.block = kxp::values::FormatInt(n < 0 ? -static_cast<long long>(n) : n);
-  parts.remainder =
-      (m_dropPlus == KxSt::kDropPlusYes && magnitude == 0) ? CString() : remainderText(magnitude, digits);
-  parts.complement = kxstDoubleToString(m, m_precision, digits, L'0');
-  parts.nearestIsRemainder = m > magnitude;
-  if (!parts.remainder.IsEmpty()) {
-    switch (m_delimiter) {
-      case KxSt::kStationCharPlus: parts.delimiter = L"+"; break;
-      case KxSt::kStationCharMinus: parts.delimiter = L"-"; break;
-      case KxSt::kStationCharAuto: parts.delimiter = negative ? L"-" : L"+"; break;
-      case KxSt::kStationCharUnderscore: parts.delimiter = L"_"; break;
-      default: break;
-    }
-  }
+  finishParts(parts, magnitude, m, negative, digits);
   return compose(parts, negative, true, negativeSymbol, true);
 }
 
@@ -311,22 +259,11 @@ CString KxStValueStation::valueToPrompt(double length, KxStStationEquations& equ
   return valueString(length, equations, negativeSymbol) + unitAbbreviation();
 }
 
-int KxStValueStation::splitPrompt(CString text, bool& negative, int& block, double& remainder, int digits) const {
-  negative = false;
-  if (m_sign == KxSt::kSignBrackets && !text.IsEmpty() && text[text.GetLength() - 1] == L')') {
-    text.Remove(L'(');
-    text.Remove(L')');
-    negative = true;
-  }
-  if (m_sign == KxSt::kSignSymbolAfter && !text.IsEmpty() && text[text.GetLength() - 1] == L'-')
-    text = L"-" + text.Left(text.GetLength() - 1);
-  if (text.IsEmpty()) return 0;
-  if (text[0] == L'-') {
-    text.Delete(0);
-    negative = !negative;
-  }
-  if (text.IsEmpty()) return 0;
-  if (m_decimal == KxSt::kDecimalComma) text.Replace(L',', L'.');
+int KxStValueStation::splitPrompt(CString text, const CString& negativeSymbol, bool& negative, int& block,
+                                  double& remainder, int digits) const {
+  kxp::values::RemoveAll(text, unitAbbreviation());
+  if (!negativeSymbol.IsEmpty() && negativeSymbol != L"-") text.Replace(negativeSymbol, L"-");
+  if (!takeTypedSign(text, negative, true)) return 0;
   CString blockText(L"0");
   CString remainderText = text;
   if (m_delimiter == KxSt::kStationCharNone) {
@@ -368,12 +305,10 @@ int KxStValueStation::promptToValue(const CString& input, double& value) const {
   }
   if (m_format == KxSt::kStationDistance) return KxStValueDistance::promptToValue(input, value);
   if (m_format == KxSt::kStationInterval) return promptToValue(input, value, 20.0, CString(L"-"));
-  CString text = input;
-  kxp::values::RemoveAll(text, unitAbbreviation());
   bool negative = false;
   int block = 0;
   double remainder = 0;
-  if (!splitPrompt(text, negative, block, remainder, BlockDigits(m_digit))) return 0;
+  if (!splitPrompt(input, CString(), negative, block, remainder, BlockDigits(m_digit))) return 0;
   const double number = unitsToValue(static_cast<double>(block) * BlockLength(m_digit) + remainder);
   value = negative ? -number : number;
   return 1;
@@ -388,13 +323,10 @@ int KxStValueStation::promptToValue(const CString& input, double& value, double 
   if (m_format == KxSt::kStationStandard) return promptToValue(input, value);
   if (m_format == KxSt::kStationDistance) return KxStValueDistance::promptToValue(input, value);
   if (!(blockLength > 0) || !std::isfinite(blockLength)) return 0;
-  CString text = input;
-  kxp::values::RemoveAll(text, unitAbbreviation());
-  if (!negativeSymbol.IsEmpty() && negativeSymbol != L"-") text.Replace(negativeSymbol, L"-");
   bool negative = false;
   int block = 0;
   double remainder = 0;
-  if (!splitPrompt(text, negative, block, remainder, IntegerDigits(blockLength))) return 0;
+  if (!splitPrompt(input, negativeSymbol, negative, block, remainder, IntegerDigits(blockLength))) return 0;
   const double number = unitsToValue(static_cast<double>(block) * blockLength + remainder);
   value = negative ? -number : number;
   return 1;
@@ -408,13 +340,10 @@ int KxStValueStation::promptToValue(const CString& input, double& length, KxStSt
   }
   if (m_format == KxSt::kStationDistance) return KxStValueDistance::promptToValue(input, length);
   if (m_format == KxSt::kStationInterval) return promptToValue(input, length, 20.0, CString(L"-"));
-  CString text = input;
-  kxp::values::RemoveAll(text, unitAbbreviation());
-  if (!negativeSymbol.IsEmpty() && negativeSymbol != L"-") text.Replace(negativeSymbol, L"-");
   bool negative = false;
   int block = 0;
   double remainder = 0;
-  if (!splitPrompt(text, negative, block, remainder, BlockDigits(m_digit))) return 0;
+  if (!splitPrompt(input, negativeSymbol, negative, block, remainder, BlockDigits(m_digit))) return 0;
   if (negative) {
     if (block != 0)
       block = -block;

@@ -25,6 +25,8 @@
 #include <mfc/CArray.h>
 #include <mfc/CString.h>
 
+#include <tuple>
+
 class COleVariant;
 class KxStValueInteger;
 class KxStValueString;
@@ -161,6 +163,47 @@ protected:
     }
     return 0;
   }
+
+  // Takes the attribute of each setting, in this order, into a copy of it;
+  // when nothing is left in the list the copies are stored (1), otherwise 0
+  // and no setting changes.
+  template <class... Settings>
+  static int takeAll(CStringArray& attributes, Settings&... settings) {
+    std::tuple<Settings...> taken(settings...);
+    std::apply([&attributes](auto&... copy) { (takeAttribute(attributes, copy), ...); }, taken);
+    if (attributes.GetSize() != 0) return 0;
+    std::tie(settings...) = taken;
+    return 1;
+  }
+
+  // setFormatString() of a kind whose state is `settings`: the name and the
+  // settings read from `format`, or 0 and nothing changed.
+  template <class... Settings>
+  int readFormat(const CString& format, Settings&... settings) {
+    CString name;
+    CStringArray attributes;
+    if (!analyzeFormatString(format, name, attributes)) return 0;
+    if (!takeAll(attributes, settings...)) return 0;
+    m_name = name;
+    return 1;
+  }
+
+  // The attribute texts of `settings`, in this order, joined by "|".
+  template <class... Settings>
+  static CString joinAttributes(const Settings&... settings) {
+    CString text;
+    bool first = true;
+    auto append = [&text, &first](const CString& attribute) {
+      if (!first) text += L"|";
+      text += attribute;
+      first = false;
+    };
+    (append(enumValueToString(settings)), ...);
+    return text;
+  }
+
+  // "<[" + name + "(" + attributes + ")]>".
+  CString composeFormat(const CString& attributes) const;
 
   CString m_name;
 };

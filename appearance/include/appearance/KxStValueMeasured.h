@@ -8,8 +8,47 @@
 
 #include <appearance/KxStValueNumeric.h>
 
+// What every measured kind shares: the unit setting U of type `UnitType`,
+// the conversion between the storage and the display unit by the kind's unit
+// table, the prompt texts with the unit's abbreviation and the format string
+// "U..|P..|R..|S..|A..|E..|O..". Instantiated for the five unit types.
+template <class UnitType>
+class KxStValueMeasured : public KxStValueDouble {
+public:
+  ~KxStValueMeasured() override;
+
+  using KxStValueDouble::valueString;
+  CString valueString(double value) override;
+  CString valueString(const COleVariant& value) override;
+  CString formatString() override;
+  int setFormatString(const CString& format) override;
+  double valueToUnits(double value) const override;
+  double unitsToValue(double value) const override;
+  CString valueToPrompt(double value) override;
+  int promptToValue(const CString& text, double& value) const override;
+
+  // The prompt abbreviation of the current unit (empty outside the table).
+  CString unitAbbreviation() const;
+
+  UnitType unit() const { return m_unit; }
+  void setUnit(UnitType unit) { m_unit = unit; }
+
+protected:
+  explicit KxStValueMeasured(UnitType unit) : m_unit(unit) {}
+  KxStValueMeasured(const KxStValueMeasured& other) = default;
+  KxStValueMeasured& operator=(const KxStValueMeasured& other) = default;
+
+  UnitType m_unit;
+};
+
+extern template class KxStValueMeasured<KxSt::DistanceUnitType>;
+extern template class KxStValueMeasured<KxSt::AreaUtitType>;
+extern template class KxStValueMeasured<KxSt::VolumeUnitType>;
+extern template class KxStValueMeasured<KxSt::MassUnitType>;
+extern template class KxStValueMeasured<KxSt::TimeUnitType>;
+
 // Distances in metres; the base of stations, elevations and coordinates.
-class KxStValueDistance : public KxStValueDouble {
+class KxStValueDistance : public KxStValueMeasured<KxSt::DistanceUnitType> {
 public:
   KxStValueDistance();
   explicit KxStValueDistance(const CString& format);
@@ -17,32 +56,15 @@ public:
   KxStValueDistance& operator=(const KxStValueDistance& other) = default;
   ~KxStValueDistance() override;
 
-  using KxStValueDouble::valueString;
-  CString valueString(double value) override;
-  CString valueString(const COleVariant& value) override;
   KxSt::ValueType valueType() const override { return KxSt::kValueDistance; }
   int isFormatStringValid(const CString& format) const override;
-  CString formatString() override;
-  int setFormatString(const CString& format) override;
   KxStValue* clone() const override { return new KxStValueDistance(*this); }
-  double valueToUnits(double value) const override;
-  double unitsToValue(double value) const override;
-  CString valueToPrompt(double value) override;
-  int promptToValue(const CString& text, double& value) const override;
 
   static CString formatStringDefault();
-  // The prompt abbreviation of the current unit (empty outside the table).
-  CString unitAbbreviation() const;
-
-  KxSt::DistanceUnitType unit() const { return m_unit; }
-  void setUnit(KxSt::DistanceUnitType unit) { m_unit = unit; }
-
-protected:
-  KxSt::DistanceUnitType m_unit = KxSt::kDistanceMeter;
 };
 
 // Areas in square metres.
-class KxStValueArea : public KxStValueDouble {
+class KxStValueArea : public KxStValueMeasured<KxSt::AreaUtitType> {
 public:
   KxStValueArea();
   explicit KxStValueArea(const CString& format);
@@ -50,32 +72,15 @@ public:
   KxStValueArea& operator=(const KxStValueArea& other) = default;
   ~KxStValueArea() override;
 
-  using KxStValueDouble::valueString;
-  CString valueString(double value) override;
-  CString valueString(const COleVariant& value) override;
   KxSt::ValueType valueType() const override { return KxSt::kValueArea; }
   int isFormatStringValid(const CString& format) const override;
-  CString formatString() override;
-  int setFormatString(const CString& format) override;
   KxStValue* clone() const override { return new KxStValueArea(*this); }
-  double valueToUnits(double value) const override;
-  double unitsToValue(double value) const override;
-  CString valueToPrompt(double value) override;
-  int promptToValue(const CString& text, double& value) const override;
 
   static CString formatStringDefault();
-  // The prompt abbreviation of the current unit (empty outside the table).
-  CString unitAbbreviation() const;
-
-  KxSt::AreaUtitType unit() const { return m_unit; }
-  void setUnit(KxSt::AreaUtitType unit) { m_unit = unit; }
-
-protected:
-  KxSt::AreaUtitType m_unit = KxSt::kAreaSquareMeter;
 };
 
 // Volumes in cubic metres.
-class KxStValueVolume : public KxStValueDouble {
+class KxStValueVolume : public KxStValueMeasured<KxSt::VolumeUnitType> {
 public:
   KxStValueVolume();
   explicit KxStValueVolume(const CString& format);
@@ -83,32 +88,15 @@ public:
   KxStValueVolume& operator=(const KxStValueVolume& other) = default;
   ~KxStValueVolume() override;
 
-  using KxStValueDouble::valueString;
-  CString valueString(double value) override;
-  CString valueString(const COleVariant& value) override;
   KxSt::ValueType valueType() const override { return KxSt::kValueVolume; }
   int isFormatStringValid(const CString& format) const override;
-  CString formatString() override;
-  int setFormatString(const CString& format) override;
   KxStValue* clone() const override { return new KxStValueVolume(*this); }
-  double valueToUnits(double value) const override;
-  double unitsToValue(double value) const override;
-  CString valueToPrompt(double value) override;
-  int promptToValue(const CString& text, double& value) const override;
 
   static CString formatStringDefault();
-  // The prompt abbreviation of the current unit (empty outside the table).
-  CString unitAbbreviation() const;
-
-  KxSt::VolumeUnitType unit() const { return m_unit; }
-  void setUnit(KxSt::VolumeUnitType unit) { m_unit = unit; }
-
-protected:
-  KxSt::VolumeUnitType m_unit = KxSt::kVolumeCubicMeter;
 };
 
 // Masses in kilograms.
-class KxStValueMass : public KxStValueDouble {
+class KxStValueMass : public KxStValueMeasured<KxSt::MassUnitType> {
 public:
   KxStValueMass();
   explicit KxStValueMass(const CString& format);
@@ -116,33 +104,16 @@ public:
   KxStValueMass& operator=(const KxStValueMass& other) = default;
   ~KxStValueMass() override;
 
-  using KxStValueDouble::valueString;
-  CString valueString(double value) override;
-  CString valueString(const COleVariant& value) override;
   KxSt::ValueType valueType() const override { return KxSt::kValueMass; }
   int isFormatStringValid(const CString& format) const override;
-  CString formatString() override;
-  int setFormatString(const CString& format) override;
   KxStValue* clone() const override { return new KxStValueMass(*this); }
-  double valueToUnits(double value) const override;
-  double unitsToValue(double value) const override;
-  CString valueToPrompt(double value) override;
-  int promptToValue(const CString& text, double& value) const override;
 
   static CString formatStringDefault();
-  // The prompt abbreviation of the current unit (empty outside the table).
-  CString unitAbbreviation() const;
-
-  KxSt::MassUnitType unit() const { return m_unit; }
-  void setUnit(KxSt::MassUnitType unit) { m_unit = unit; }
-
-protected:
-  KxSt::MassUnitType m_unit = KxSt::kMassKilogram;
 };
 
 // Times in hours. A typed time is read in the display unit and converted
 // back into hours (a time typed in minutes is read as minutes).
-class KxStValueTime : public KxStValueDouble {
+class KxStValueTime : public KxStValueMeasured<KxSt::TimeUnitType> {
 public:
   KxStValueTime();
   explicit KxStValueTime(const CString& format);
@@ -150,28 +121,11 @@ public:
   KxStValueTime& operator=(const KxStValueTime& other) = default;
   ~KxStValueTime() override;
 
-  using KxStValueDouble::valueString;
-  CString valueString(double value) override;
-  CString valueString(const COleVariant& value) override;
   KxSt::ValueType valueType() const override { return KxSt::kValueTime; }
   int isFormatStringValid(const CString& format) const override;
-  CString formatString() override;
-  int setFormatString(const CString& format) override;
   KxStValue* clone() const override { return new KxStValueTime(*this); }
-  double valueToUnits(double value) const override;
-  double unitsToValue(double value) const override;
-  CString valueToPrompt(double value) override;
-  int promptToValue(const CString& text, double& value) const override;
 
   static CString formatStringDefault();
-  // The prompt abbreviation of the current unit (empty outside the table).
-  CString unitAbbreviation() const;
-
-  KxSt::TimeUnitType unit() const { return m_unit; }
-  void setUnit(KxSt::TimeUnitType unit) { m_unit = unit; }
-
-protected:
-  KxSt::TimeUnitType m_unit = KxSt::kTimeHour;
 };
 
 // Sizes on the drawing paper in millimetres: the real-number text, with "мм"

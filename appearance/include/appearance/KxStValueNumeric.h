@@ -124,8 +124,17 @@ protected:
   int setFormat(CStringArray& attributes);
   // "P..|R..|S..|A..|E..|O.." of the current settings.
   CString doubleAttributes() const;
-  // "<[" + name + "(" + attributes + ")]>".
-  CString composeFormat(const CString& attributes) const;
+  // setFormatString() of a kind with settings of its own: `own` (taken in
+  // this order) and then the real-number settings, or 0 and nothing changed.
+  template <class... Own>
+  int readDoubleFormat(const CString& format, Own&... own) {
+    return readFormat(format, own..., m_precision, m_rounding, m_sign, m_decimal, m_dropDecimal, m_output);
+  }
+  // Takes the sign off a typed number: the brackets of sign b, then (when
+  // `minusBehind`) the "-" written behind it under sign s_a, then a leading
+  // "-"; a decimal comma under decimal character c becomes a point. 0 when
+  // nothing is left of the text.
+  int takeTypedSign(CString& text, bool& negative, bool minusBehind) const;
   // The sign and decimal character rules applied to the text of a number
   // whose sign is that of `x`.
   CString decorate(CString text, double x) const;

@@ -73,8 +73,16 @@ private:
   CString compose(const Parts& parts, bool negative, bool signAtZero, const CString& negativeSymbol,
                   bool symbolSigns) const;
   CString remainderText(double r, int digits) const;
-  // Splits a typed text into sign, block text and remainder text.
-  int splitPrompt(CString text, bool& negative, int& block, double& remainder, int digits) const;
+  // Sets the remainder, complement and delimiter texts of `parts` from the
+  // remainder and the distance to the next block boundary.
+  void finishParts(Parts& parts, double remainder, double complement, bool negative, int digits) const;
+  // The station text of `x` in blocks of `blockLength` whose remainders have
+  // `digits` integer digits (a plain distance beyond any block count).
+  CString blockStation(double x, double blockLength, int digits, const CString& negativeSymbol, bool symbolSigns);
+  // Splits a typed text into sign, block and remainder, after taking the unit
+  // abbreviation off and reading `negativeSymbol` (unless empty) as "-".
+  int splitPrompt(CString text, const CString& negativeSymbol, bool& negative, int& block, double& remainder,
+                  int digits) const;
 
   KxSt::StationFormatType m_format = KxSt::kStationStandard;
   KxSt::StationDelimiterDigitType m_digit = KxSt::kStationDelimiter100;

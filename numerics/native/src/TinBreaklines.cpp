@@ -92,7 +92,8 @@ struct PutResult {
 };
 
 // Puts lines into the triangulation: points, then segments (rings closed
-// when ring is set). zFromLine: the line's z for its points and crossings.
+// when ring is set), then makes the whole triangulation legal again.
+// zFromLine: the line's z for its points and crossings.
 int putLines(Tin& tin, const std::vector<Line>& lines, bool ring, bool zFromLine, bool replaceZ, double tol,
              std::vector<int>& numbers, std::vector<int>& flags, PutResult& r) {
   for (const Line& ln : lines) {
@@ -123,7 +124,7 @@ int putLines(Tin& tin, const std::vector<Line>& lines, bool ring, bool zFromLine
       if (st == kxedit::kBudget) return st;
     }
   }
-  return kxedit::kOk;
+  return tin.legalize(tin.allEdges(), 0.0);
 }
 
 // Drops what lies outside the closed rings (even-odd; inverted for mode 1).
@@ -215,10 +216,72 @@ int writeBack(const Tin& tin, const Outputs& o, int* rings = nullptr, int* unuse
   return kxedit::kOk;
 }
 
+// The limits every line-inserting routine checks first: capacities and
+// counts readable, the edges within their capacity, a usable tolerance.
+bool limitsOk(const int* pointCap, const int* triangleCap, const int* edgeCount, const int* edgeCap,
+              const int* chainCap, const double* tol) {
+  return kxpair::countOk(pointCap) && kxpair::countOk(triangleCap) && kxpair::countOk(edgeCount) &&
+         kxpair::countOk(edgeCap) && kxpair::countOk(chainCap) && *edgeCount <= *edgeCap && std::isfinite(*tol) &&
+         *tol >= 0;
+}
+
+// The TIN handed in, within its capacities, with its constraint pairs.
+int loadWithPairs(const double* points, const int* vpp, const int* ix, const int* iy, const int* iz,
+                  const int* pointCount, const int* pointCap, const int* triangles, const int* links,
+                  const int* triangleCount, const int* triangleCap, const int* edges, const int* edgeCount, Tin& tin,
+                  Layout& l) {
+  const int st = loadTin(points, vpp, ix, iy, iz, pointCount, triangles, links, triangleCount, tin, l);
+  if (st != kxedit::kOk) return st;
+  if (*pointCount > *pointCap || *triangleCount > *triangleCap) return kxedit::kInvalid;
+  return loadPairs(tin, edges, *edgeCount);
+}
+
+// The steps used, as the routines report them.
+int stepsUsed(const Tin& tin) { return static_cast<int>(std::min<std::int64_t>(tin.used, 2000000000)); }
+
 std::int64_t budgetFor(const int* maxSteps, const Tin& tin, int lineCount) {
   if (maxSteps && *maxSteps > 0) return *maxSteps;
   const std::int64_t n = static_cast<std::int64_t>(tin.V.size()) + lineCount + 10;
   return 2000 * n + 100000;
+}
+
+// The TIN arguments of the break-line routine and the boundary routine.
+struct TinArgs {
+  double* points;
+  int *vpp, *ix, *iy, *iz, *pointCount, *pointCap, *triangles, *links, *triangleCount, *triangleCap, *edges,
+      *edgeCount, *edgeCap, *chain, *chainCount, *chainCap;
+};
+
+// One list of lines put into a TIN: the TIN, the lines read and, by place in
+// the line buffer, the point numbers and flags.
+struct LineJob {
+  Tin tin;
+  Layout l;
+  std::vector<Line> lines;
+  std::vector<int> numbers, flags;
+  PutResult result;
+};
+
+// Loads the TIN with its pairs and reads the lines; the step budget is set.
+int loadJob(const TinArgs& a, const double* lines, const int* vpp, const int* ix, const int* iy, const int* iz,
+            const int* lineCount, const int* maxSteps, LineJob& job) {
+  int st = loadWithPairs(a.points, a.vpp, a.ix, a.iy, a.iz, a.pointCount, a.pointCap, a.triangles, a.links,
+                         a.triangleCount, a.triangleCap, a.edges, a.edgeCount, job.tin, job.l);
+  if (st != kxedit::kOk) return st;
+  std::vector<char> ends;
+  if ((st = readLines(lines, vpp, ix, iy, iz, lineCount, job.lines, ends)) != kxedit::kOk) return st;
+  job.tin.budget = budgetFor(maxSteps, job.tin, *lineCount);
+  job.numbers.assign(ends.size(), 0);
+  job.flags.assign(ends.size(), 3);
+  return kxedit::kOk;
+}
+
+// Writes the TIN of a job back into the arguments (point flags unless null).
+int writeJob(const TinArgs& a, const LineJob& job, signed char* pointFlags) {
+  const Outputs o{a.points, job.l, a.pointCount, *a.pointCap, a.triangles, a.links,
+                  a.triangleCount, *a.triangleCap, a.edges, a.edgeCount, *a.edgeCap, a.chain,
+                  a.chainCount, *a.chainCap, pointFlags};
+  return writeBack(job.tin, o);
 }
 
 // The combined break-line and boundary job of BR30 and BR03.
@@ -247,16 +310,14 @@ int runCombined(const Combined& c, bool boundariesFirst) {
                 c.pointFlags}) ||
       (boundariesFirst && (!c.clipped || !c.boundaryFlips)))
     return kxedit::kInvalid;
-  if (!kxpair::countOk(c.pointCap) || !kxpair::countOk(c.triangleCap) || !kxpair::countOk(c.edgeCap) ||
-      !kxpair::countOk(c.edgeCount) || !kxpair::countOk(c.chainCap) || *c.edgeCount > *c.edgeCap ||
-      !std::isfinite(*c.tol) || *c.tol < 0 || *c.zMode < 0 || *c.zMode > 2 || (*c.mode != 0 && *c.mode != 1))
+  if (!limitsOk(c.pointCap, c.triangleCap, c.edgeCount, c.edgeCap, c.chainCap, c.tol) || *c.zMode < 0 ||
+      *c.zMode > 2 || (*c.mode != 0 && *c.mode != 1))
     return kxedit::kInvalid;
   Tin tin;
   Layout l;
-  int st = loadTin(c.points, c.vpp, c.ix, c.iy, c.iz, c.pointCount, c.triangles, c.links, c.triangleCount, tin, l);
+  int st = loadWithPairs(c.points, c.vpp, c.ix, c.iy, c.iz, c.pointCount, c.pointCap, c.triangles, c.links,
+                         c.triangleCount, c.triangleCap, c.edges, c.edgeCount, tin, l);
   if (st != kxedit::kOk) return st;
-  if (*c.pointCount > *c.pointCap || *c.triangleCount > *c.triangleCap) return kxedit::kInvalid;
-  if ((st = loadPairs(tin, c.edges, *c.edgeCount)) != kxedit::kOk) return st;
   std::vector<Line> lines, bounds;
   std::vector<char> lineEnds, boundEnds;
   if ((st = readLines(c.lines, c.lvpp, c.lix, c.liy, c.liz, c.lineCount, lines, lineEnds)) != kxedit::kOk) return st;
@@ -272,15 +333,13 @@ int runCombined(const Combined& c, bool boundariesFirst) {
   const bool lineZ = *c.liz > 0 && *c.zMode != 1;
   auto doLines = [&]() {
     const int f0 = tin.flips;
-    int s = putLines(tin, lines, false, lineZ, *c.zMode == 2, *c.tol, lnum, lflag, lr);
-    if (s == kxedit::kOk) s = tin.legalize(tin.allEdges(), 0.0);
+    const int s = putLines(tin, lines, false, lineZ, *c.zMode == 2, *c.tol, lnum, lflag, lr);
     lineFlips = tin.flips - f0;
     return s;
   };
   auto doBounds = [&]() {
     const int f0 = tin.flips;
-    int s = putLines(tin, bounds, true, false, false, *c.tol, bnum, bflag, br);
-    if (s == kxedit::kOk) s = tin.legalize(tin.allEdges(), 0.0);
+    const int s = putLines(tin, bounds, true, false, false, *c.tol, bnum, bflag, br);
     boundFlips = tin.flips - f0;
     if (s == kxedit::kOk) dropped = clipByRings(tin, bounds, *c.mode);
     return s;
@@ -303,7 +362,7 @@ int runCombined(const Combined& c, bool boundariesFirst) {
   *c.skippedSegments = lr.skipped;
   if (c.clipped) *c.clipped = lr.clipped;
   if (c.boundaryFlips) *c.boundaryFlips = boundFlips;
-  *c.steps = static_cast<int>(std::min<std::int64_t>(tin.used, 2000000000));
+  *c.steps = stepsUsed(tin);
   // Info: points used, triangles, constraint edges, points made, box and heights of the used points.
   const int np = static_cast<int>(tin.X.size());
   double bx0 = 0, by0 = 0, bx1 = 0, by1 = 0, z0 = 0, z1 = 0;
@@ -401,35 +460,24 @@ int KX_JJ_BR10(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCo
                int* chain, int* chainCount, int* chainCap, int* maxSteps, double* tol, int* steps, int*, int*) {
   if (!nonNull({edges, zMode, lineFlags, added, crossings, outside, flipped, lineNumbers, chain, chainCount, tol,
                 steps, liz}) ||
-      !kxpair::countOk(pointCap) || !kxpair::countOk(triangleCap) || !kxpair::countOk(edgeCount) ||
-      !kxpair::countOk(edgeCap) || !kxpair::countOk(chainCap) || *edgeCount > *edgeCap || !std::isfinite(*tol) ||
-      *tol < 0 || *zMode < 0 || *zMode > 2)
+      !limitsOk(pointCap, triangleCap, edgeCount, edgeCap, chainCap, tol) || *zMode < 0 || *zMode > 2)
     return kxedit::kInvalid;
-  Tin tin;
-  Layout l;
-  int st = loadTin(points, vpp, ix, iy, iz, pointCount, triangles, links, triangleCount, tin, l);
+  const TinArgs a{points, vpp, ix, iy, iz, pointCount, pointCap, triangles, links,
+                  triangleCount, triangleCap, edges, edgeCount, edgeCap, chain, chainCount, chainCap};
+  LineJob job;
+  int st = loadJob(a, lines, lvpp, lix, liy, liz, lineCount, maxSteps, job);
   if (st != kxedit::kOk) return st;
-  if (*pointCount > *pointCap || *triangleCount > *triangleCap) return kxedit::kInvalid;
-  if ((st = loadPairs(tin, edges, *edgeCount)) != kxedit::kOk) return st;
-  std::vector<Line> ls;
-  std::vector<char> ends;
-  if ((st = readLines(lines, lvpp, lix, liy, liz, lineCount, ls, ends)) != kxedit::kOk) return st;
-  tin.budget = budgetFor(maxSteps, tin, *lineCount);
-  std::vector<int> num(ends.size(), 0), flag(ends.size(), 3);
-  PutResult r;
   const bool lineZ = *liz > 0 && *zMode != 1;
-  st = putLines(tin, ls, false, lineZ, *zMode == 2, *tol, num, flag, r);
-  if (st == kxedit::kOk) st = tin.legalize(tin.allEdges(), 0.0);
+  st = putLines(job.tin, job.lines, false, lineZ, *zMode == 2, *tol, job.numbers, job.flags, job.result);
   if (st != kxedit::kOk) return st;
-  const Outputs o{points, l, pointCount, *pointCap, triangles, links, triangleCount, *triangleCap, edges,
-                  edgeCount, *edgeCap, chain, chainCount, *chainCap, nullptr};
-  if ((st = writeBack(tin, o)) != kxedit::kOk) return st;
-  for (size_t i = 0; i < num.size(); ++i) {
-    lineNumbers[i] = num[i];
-    lineFlags[i] = static_cast<signed char>(flag[i]);
+  if ((st = writeJob(a, job, nullptr)) != kxedit::kOk) return st;
+  for (size_t i = 0; i < job.numbers.size(); ++i) {
+    lineNumbers[i] = job.numbers[i];
+    lineFlags[i] = static_cast<signed char>(job.flags[i]);
   }
-  *added = r.added, *crossings = r.crossings, *outside = r.outside, *flipped = tin.flips;
-  *steps = static_cast<int>(std::min<std::int64_t>(tin.used, 2000000000));
+  const PutResult& r = job.result;
+  *added = r.added, *crossings = r.crossings, *outside = r.outside, *flipped = job.tin.flips;
+  *steps = stepsUsed(job.tin);
   return kxedit::kOk;
 }
 
@@ -439,32 +487,20 @@ int KX_JJ_BR01(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCo
                signed char* pointFlags, int* added, int* crossings, int* removed, int* boundaryNumbers, int* chain,
                int* chainCount, int* chainCap, int* maxSteps, double* tol, int* steps, int*, int*) {
   if (!nonNull({edges, mode, pointFlags, added, crossings, removed, boundaryNumbers, chain, chainCount, tol, steps}) ||
-      !kxpair::countOk(pointCap) || !kxpair::countOk(triangleCap) || !kxpair::countOk(edgeCount) ||
-      !kxpair::countOk(edgeCap) || !kxpair::countOk(chainCap) || *edgeCount > *edgeCap || !std::isfinite(*tol) ||
-      *tol < 0 || (*mode != 0 && *mode != 1))
+      !limitsOk(pointCap, triangleCap, edgeCount, edgeCap, chainCap, tol) || (*mode != 0 && *mode != 1))
     return kxedit::kInvalid;
-  Tin tin;
-  Layout l;
-  int st = loadTin(points, vpp, ix, iy, iz, pointCount, triangles, links, triangleCount, tin, l);
+  const TinArgs a{points, vpp, ix, iy, iz, pointCount, pointCap, triangles, links,
+                  triangleCount, triangleCap, edges, edgeCount, edgeCap, chain, chainCount, chainCap};
+  LineJob job;
+  int st = loadJob(a, boundaries, bvpp, bix, biy, biz, boundaryCount, maxSteps, job);
   if (st != kxedit::kOk) return st;
-  if (*pointCount > *pointCap || *triangleCount > *triangleCap) return kxedit::kInvalid;
-  if ((st = loadPairs(tin, edges, *edgeCount)) != kxedit::kOk) return st;
-  std::vector<Line> bs;
-  std::vector<char> ends;
-  if ((st = readLines(boundaries, bvpp, bix, biy, biz, boundaryCount, bs, ends)) != kxedit::kOk) return st;
-  tin.budget = budgetFor(maxSteps, tin, *boundaryCount);
-  std::vector<int> num(ends.size(), 0), flag(ends.size(), 3);
-  PutResult r;
-  st = putLines(tin, bs, true, false, false, *tol, num, flag, r);
-  if (st == kxedit::kOk) st = tin.legalize(tin.allEdges(), 0.0);
+  st = putLines(job.tin, job.lines, true, false, false, *tol, job.numbers, job.flags, job.result);
   if (st != kxedit::kOk) return st;
-  const int dropped = clipByRings(tin, bs, *mode);
-  const Outputs o{points, l, pointCount, *pointCap, triangles, links, triangleCount, *triangleCap, edges,
-                  edgeCount, *edgeCap, chain, chainCount, *chainCap, pointFlags};
-  if ((st = writeBack(tin, o)) != kxedit::kOk) return st;
-  for (size_t i = 0; i < num.size(); ++i) boundaryNumbers[i] = num[i];
-  *added = r.added, *crossings = r.crossings, *removed = dropped;
-  *steps = static_cast<int>(std::min<std::int64_t>(tin.used, 2000000000));
+  const int dropped = clipByRings(job.tin, job.lines, *mode);
+  if ((st = writeJob(a, job, pointFlags)) != kxedit::kOk) return st;
+  for (size_t i = 0; i < job.numbers.size(); ++i) boundaryNumbers[i] = job.numbers[i];
+  *added = job.result.added, *crossings = job.result.crossings, *removed = dropped;
+  *steps = stepsUsed(job.tin);
   return kxedit::kOk;
 }
 

@@ -28,15 +28,16 @@ bool planeOf(const P3& a, const P3& b, const P3& c, double pl[3]) {
   return true;
 }
 
-// Keeps the part of a convex polygon left of a -> b.
-Poly clipLeft(const Poly& p, const P3& a, const P3& b) {
+// Keeps the part of a polygon where side(vertex), linear over it, is >= 0;
+// an edge on which the side changes sign is cut where it is 0.
+template <class Side>
+Poly clipBy(const Poly& p, Side side) {
   Poly out;
   const size_t n = p.size();
   for (size_t i = 0; i < n; ++i) {
     const V2& u = p[i];
     const V2& v = p[(i + 1) % n];
-    const double su = kxpair::orientD(a.x, a.y, b.x, b.y, u.x, u.y);
-    const double sv = kxpair::orientD(a.x, a.y, b.x, b.y, v.x, v.y);
+    const double su = side(u), sv = side(v);
     if (su >= 0) out.push_back(u);
     if ((su > 0 && sv < 0) || (su < 0 && sv > 0)) {
       const double f = su / (su - sv);
@@ -46,21 +47,14 @@ Poly clipLeft(const Poly& p, const P3& a, const P3& b) {
   return out;
 }
 
+// Keeps the part of a convex polygon left of a -> b.
+Poly clipLeft(const Poly& p, const P3& a, const P3& b) {
+  return clipBy(p, [&a, &b](const V2& q) { return kxpair::orientD(a.x, a.y, b.x, b.y, q.x, q.y); });
+}
+
 // Keeps the part of a polygon where sign * d >= 0 (d linear over it).
 Poly clipSign(const Poly& p, int sign) {
-  Poly out;
-  const size_t n = p.size();
-  for (size_t i = 0; i < n; ++i) {
-    const V2& u = p[i];
-    const V2& v = p[(i + 1) % n];
-    const double su = sign * u.d, sv = sign * v.d;
-    if (su >= 0) out.push_back(u);
-    if ((su > 0 && sv < 0) || (su < 0 && sv > 0)) {
-      const double f = su / (su - sv);
-      out.push_back({u.x + f * (v.x - u.x), u.y + f * (v.y - u.y), 0});
-    }
-  }
-  return out;
+  return clipBy(p, [sign](const V2& q) { return sign * q.d; });
 }
 
 // Integrals over a polygon of 1, d, x d and y d (d linear), by a fan of triangles.
@@ -450,15 +444,12 @@ int KX_IN_MTR1(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* po
                int* uncovered1, int*, double* points2, int* vpp2, int* ix2, int* iy2, int* iz2, int* pointCount2,
                int* triangles2, int* links2, int* triangleCount2, int* first2, int* last2, int* counted2, double* cut,
                double* fill, double* overlap, double* cutArea, double* fillArea, double* area1) {
-  if (!nonNull({cut, fill, overlap, cutArea, fillArea, area1})) return kxpair::kInvalid;
-  Overlay o;
-  const int st = shortOverlay(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, first1,
-                              last1, counted1, pieces, largest, uncovered1, points2, 0.0, vpp2, ix2, iy2, iz2,
-                              pointCount2, triangles2, links2, triangleCount2, first2, last2, counted2, o);
-  if (st != kxpair::kOk) return st;
-  *cut = o.cut.vol, *fill = -o.fill.vol, *overlap = o.overlap;
-  *cutArea = o.cut.area, *fillArea = o.fill.area, *area1 = o.area1;
-  return kxpair::kOk;
+  // The shifted comparison with no shift.
+  double noShift = 0.0;
+  return KX_IN_MTR2(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, first1, last1,
+                    counted1, pieces, largest, uncovered1, nullptr, points2, &noShift, vpp2, ix2, iy2, iz2,
+                    pointCount2, triangles2, links2, triangleCount2, first2, last2, counted2, cut, fill, overlap,
+                    cutArea, fillArea, area1);
 }
 
 int KX_IN_MTR2(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* pointCount1, int* triangles1,
