@@ -10,6 +10,7 @@
 #include <db/DwgFiler.h>
 #include <toolkit/KxUtDatabase.h>
 
+#include "KxStDataRegistry.h"
 #include "KxStInternal.h"
 
 #include <algorithm>
@@ -22,7 +23,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbDataPropertySet, L"KxDbStyleObject", 33, 4, 3071, L"
 namespace {
 
 constexpr const wchar_t* kObjectDataApplication = L"GENERAL_OBJECT_DATA";
-constexpr int kLastNameSuffix = 99999;
 
 }  // namespace
 
@@ -37,12 +37,7 @@ KxDbDataPropertySet::KxDbDataPropertySet(const KxDbDataPropertySet& other)
 KxDbDataPropertySet& KxDbDataPropertySet::operator=(const KxDbDataPropertySet& other) {
   if (this == &other) return *this;
   KxDbStyleObject::operator=(other);
-  destroyProperties();
-  for (const KxRsDataProperty* property : other.m_arrProperties) {
-    KxRsDataProperty* copy = property->clone();
-    copy->setOwnerDbObject(this);
-    m_arrProperties.append(copy);
-  }
+  kxst::cloneItems(m_arrProperties, other.m_arrProperties, this);
   m_idStorage = other.m_idStorage;
   m_bSemanticRegistry = other.m_bSemanticRegistry;
   m_nNextNumber = other.m_nNextNumber;
@@ -51,10 +46,7 @@ KxDbDataPropertySet& KxDbDataPropertySet::operator=(const KxDbDataPropertySet& o
 
 KxDbDataPropertySet::~KxDbDataPropertySet() { destroyProperties(); }
 
-void KxDbDataPropertySet::destroyProperties() {
-  for (KxRsDataProperty* property : m_arrProperties) delete property;
-  m_arrProperties.removeAll();
-}
+void KxDbDataPropertySet::destroyProperties() { kxst::deleteItems(m_arrProperties); }
 
 KxRsDataProperty* KxDbDataPropertySet::createProperty(KxSt::DataPropertyType kind, const CString& name,
                                                       KxDbDataPropertySet* set) {
@@ -103,16 +95,13 @@ KxRsDataProperty* KxDbDataPropertySet::at(int index) const {
 
 KxRsDataProperty* KxDbDataPropertySet::atName(const CString& name) const {
   assertReadEnabled();
-  for (KxRsDataProperty* property : m_arrProperties)
-    if (property->m_strName.CompareNoCase(name.GetString()) == 0) return property;
-  return nullptr;
+  return kxst::firstItem(m_arrProperties,
+                         [&name](const KxRsDataProperty& p) { return p.m_strName.CompareNoCase(name.GetString()) == 0; });
 }
 
 KxRsDataProperty* KxDbDataPropertySet::atNumber(int number) const {
   assertReadEnabled();
-  for (KxRsDataProperty* property : m_arrProperties)
-    if (property->m_nNumber == number) return property;
-  return nullptr;
+  return kxst::firstItem(m_arrProperties, [number](const KxRsDataProperty& p) { return p.m_nNumber == number; });
 }
 
 int KxDbDataPropertySet::isExistByNumber(int number) const { return atNumber(number) != nullptr ? 1 : 0; }
@@ -173,13 +162,7 @@ void KxDbDataPropertySet::removeAll() {
 }
 
 CString KxDbDataPropertySet::nextName(const CString& name) const {
-  if (!isExistByName(name)) return name;
-  CString candidate;
-  for (int i = 1; i <= kLastNameSuffix; ++i) {
-    candidate.Format(L"%s (%d)", name.GetString(), i);
-    if (!isExistByName(candidate)) return candidate;
-  }
-  return candidate;
+  return kxst::uniqueName(name, [this](const CString& candidate) { return isExistByName(candidate) != 0; });
 }
 
 int KxDbDataPropertySet::nextNumber() const {
@@ -198,23 +181,14 @@ ZcDbObjectId KxDbDataPropertySet::storageId() const {
 }
 
 int KxDbDataPropertySet::createStorage() {
-  ZcDbDatabase* db = database();
-  if (objectId().isNull() || db == nullptr || !m_idStorage.isNull()) return 0;
+  if (objectId().isNull() || database() == nullptr || !m_idStorage.isNull()) return 0;
   assertWriteEnabled();
-  KxDbStorage* storage = nullptr;
+  ZcDbObject* storage = nullptr;
   if (m_bSemanticRegistry)
     storage = new KxDbSemanticStorage();
   else
     storage = new KxDbDataStorage();
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, storage) != Zcad::eOk) {
-    delete storage;
-    return 0;
-  }
-  storage->setOwnerId(objectId());
-  storage->close();
-  m_idStorage = id;
-  return 1;
+  return kxst::addOwnedStorage(this, storage, m_idStorage) ? 1 : 0;
 }
 
 int KxDbDataPropertySet::updateStorage() {
@@ -267,13 +241,7 @@ int KxDbDataPropertySet::cleanupAfterDeepClone() {
   assertWriteEnabled();
   // The clone of the source's storage came along with the copy; the copy
   // starts with a new, empty storage of its own instead.
-  if (!m_idStorage.isNull()) {
-    ZcDbObject* storage = nullptr;
-    if (zcdbOpenObject(storage, m_idStorage, ZcDb::kForWrite) == Zcad::eOk) {
-      if (storage->ownerId() == objectId()) storage->erase();
-      storage->close();
-    }
-  }
+  kxst::eraseOwnedStorage(m_idStorage, objectId());
   m_idStorage = ZcDbObjectId::kNull;
   createStorage();
   return 1;

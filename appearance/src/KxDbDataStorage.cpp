@@ -7,7 +7,9 @@
 
 #include <db/DwgFiler.h>
 
+#include "KxStDataTags.h"
 #include "KxStInternal.h"
+#include "KxStNumberStorage.h"
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbDataStorage, L"KxDbStorage", 33, 4, 3071, L"KXDBDATASTORAGE",
                         kxstClassAppText(L"KxAppearance", L"Хранилище значений свойств", KxStAppTextStyle::kCompactLabel))
@@ -15,21 +17,7 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbDataStorage, L"KxDbStorage", 33, 4, 3071, L"KXDBDATA
 namespace {
 
 // Closes an object opened by the storage when it goes out of scope.
-template <class T>
-class Closer {
-public:
-  explicit Closer(T* object) : m_object(object) {}
-  ~Closer() {
-    if (m_object != nullptr) m_object->close();
-  }
-  Closer(const Closer&) = delete;
-  Closer& operator=(const Closer&) = delete;
-  T* get() const { return m_object; }
-  T* operator->() const { return m_object; }
-
-private:
-  T* m_object;
-};
+using kxst::Opened;
 
 }  // namespace
 
@@ -149,7 +137,7 @@ KxDbDataPropertySet* KxDbDataStorage::propertySet(ZcDb::OpenMode mode) const {
 int KxDbDataStorage::appendObject(const ZcDbObjectId& id) {
   assertWriteEnabled();
   if (id.isNull() || m_records.count(id) != 0) return 0;
-  Closer<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
+  Opened<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
   if (set.get() == nullptr) return 0;
   m_erased.erase(id);
   m_records[id] = std::unique_ptr<KxRsDataStorageValue>(new KxRsDataStorageValue(set.get(), this));
@@ -159,7 +147,7 @@ int KxDbDataStorage::appendObject(const ZcDbObjectId& id) {
 
 int KxDbDataStorage::removeObject(const ZcDbObjectId& id) {
   assertWriteEnabled();
-  Closer<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
+  Opened<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
   if (set.get() == nullptr) return 0;
   const auto it = m_records.find(id);
   if (it == m_records.end()) return 0;
@@ -174,7 +162,7 @@ int KxDbDataStorage::objectErased(const ZcDbObjectId& id, bool erasing) {
   Records& to = erasing ? m_erased : m_records;
   const auto it = from.find(id);
   if (it == from.end()) return 0;
-  Closer<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
+  Opened<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
   if (set.get() == nullptr) return 0;
   to[id] = std::move(it->second);
   from.erase(it);
@@ -189,7 +177,7 @@ int KxDbDataStorage::copyObject(const ZcDbObjectId& source, const ZcDbObjectId& 
   assertWriteEnabled();
   const auto it = m_records.find(source);
   if (target.isNull() || it == m_records.end() || m_records.count(target) != 0) return 0;
-  Closer<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
+  Opened<KxDbDataPropertySet> set(propertySet(ZcDb::kForWrite));
   if (set.get() == nullptr) return 0;
   m_erased.erase(target);
   m_records[target] = std::unique_ptr<KxRsDataStorageValue>(new KxRsDataStorageValue(*it->second));
@@ -198,14 +186,14 @@ int KxDbDataStorage::copyObject(const ZcDbObjectId& source, const ZcDbObjectId& 
 }
 
 CString KxDbDataStorage::convertValueNameToGuid(const CString& name) const {
-  Closer<KxDbDataPropertySet> set(propertySet(ZcDb::kForRead));
+  Opened<KxDbDataPropertySet> set(propertySet(ZcDb::kForRead));
   CString guid;
   if (set.get() != nullptr) set->getGuidByName(name, guid);
   return guid;
 }
 
 int KxDbDataStorage::checkValueByRange(const CString& name, const COleVariant& value) const {
-  Closer<KxDbDataPropertySet> set(propertySet(ZcDb::kForRead));
+  Opened<KxDbDataPropertySet> set(propertySet(ZcDb::kForRead));
   if (set.get() == nullptr) return 0;
   const KxRsDataProperty* property = set->atName(name);
   return property != nullptr && property->checkValueByRange(value) ? 1 : 0;
@@ -273,57 +261,26 @@ void KxDbDataStorage::updateStorage(KxDbDataPropertySet* set) {
   }
 }
 
-Zcad::ErrorStatus KxDbDataStorage::writeRecords(ZcDbDwgFiler* filer, const Records& records) {
-  filer->writeInt32(static_cast<std::int32_t>(records.size()));
-  for (const auto& [id, record] : records) {
-    filer->writeSoftPointerId(id);
-    record->dwgOutFields(filer);
-  }
-  return filer->filerStatus();
-}
 
-Zcad::ErrorStatus KxDbDataStorage::readRecords(ZcDbDwgFiler* filer, Records& records) {
-  std::int32_t count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-  for (std::int32_t i = 0; i < count; ++i) {
-    ZcDbSoftPointerId id;
-    if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-    auto record = std::unique_ptr<KxRsDataStorageValue>(new KxRsDataStorageValue(nullptr, this));
-    if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) return es;
-    // A record whose object did not come along is dropped.
-    if (!id.isNull()) records[id] = std::move(record);
-  }
-  return Zcad::eOk;
-}
 
 Zcad::ErrorStatus KxDbDataStorage::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentVersionNumber);
-  writeRecords(filer, m_records);
-  // Undo keeps the records of erased objects as well; drawings never do.
-  if (filer->filerType() == ZcDb::kUndoFiler) writeRecords(filer, m_erased);
-  return filer->filerStatus();
+  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_records, m_erased,
+                                 [](ZcDbDwgFiler* out, const std::unique_ptr<KxRsDataStorageValue>& record) {
+                                   record->dwgOutFields(out);
+                                 });
 }
 
 Zcad::ErrorStatus KxDbDataStorage::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // Read aside first: a damaged record leaves the storage as it was.
-  Records records, erased;
-  if (version >= 1) {
-    if (const Zcad::ErrorStatus es = readRecords(filer, records); es != Zcad::eOk) return es;
-    if (filer->filerType() == ZcDb::kUndoFiler) {
-      if (const Zcad::ErrorStatus es = readRecords(filer, erased); es != Zcad::eOk) return es;
-    }
-  }
-  m_records = std::move(records);
-  m_erased = std::move(erased);
-  return filer->filerStatus();
+  // Records of objects that did not come along are dropped.
+  return kxst::readRecordFields(filer, kCurrentVersionNumber, m_records, m_erased,
+                                [this](ZcDbDwgFiler* in, std::unique_ptr<KxRsDataStorageValue>& record) {
+                                  record.reset(new KxRsDataStorageValue(nullptr, this));
+                                  return record->dwgInFields(in);
+                                });
 }
 
 Zcad::ErrorStatus KxDbDataStorage::subErase(bool erasing) {

@@ -3,94 +3,14 @@
 
 #include <appearance/KxRsQuantityDefinition.h>
 
-#include <db/DwgFiler.h>
-#include <db/GeDwgIO.h>
-
 #include "KxStInternal.h"
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbQuantityDataGroup, L"KxDbStyleObject", 33, 4, 3071, L"KXDBQUANTITYDATAGROUP",
                         kxstClassAppText(L"KxAppearance", L"Группа материалов", KxStAppTextStyle::kCompactLabel))
 
 KxDbQuantityDataGroup::KxDbQuantityDataGroup() = default;
-KxDbQuantityDataGroup::KxDbQuantityDataGroup(const KxDbQuantityDataGroup& other) : KxDbStyleObject(other), m_arrNumbers(other.m_arrNumbers) {}
-KxDbQuantityDataGroup& KxDbQuantityDataGroup::operator=(const KxDbQuantityDataGroup& other) {
-  if (this == &other) return *this;
-  KxDbStyleObject::operator=(other);
-  m_arrNumbers = other.m_arrNumbers;
-  return *this;
-}
+KxDbQuantityDataGroup::KxDbQuantityDataGroup(const KxDbQuantityDataGroup& other) = default;
+KxDbQuantityDataGroup& KxDbQuantityDataGroup::operator=(const KxDbQuantityDataGroup& other) = default;
 KxDbQuantityDataGroup::~KxDbQuantityDataGroup() = default;
 
-int KxDbQuantityDataGroup::count() const {
-  assertReadEnabled();
-  return m_arrNumbers.length();
-}
-
-int KxDbQuantityDataGroup::at(int index) const {
-  assertReadEnabled();
-  return m_arrNumbers.isValid(index) ? m_arrNumbers[index] : 0;
-}
-
-int KxDbQuantityDataGroup::isExist(int number) const {
-  assertReadEnabled();
-  return m_arrNumbers.contains(number) ? 1 : 0;
-}
-
-int KxDbQuantityDataGroup::append(int number) {
-  if (isExist(number)) return 0;
-  assertWriteEnabled();
-  m_arrNumbers.append(number);
-  return 1;
-}
-
 int KxDbQuantityDataGroup::append(const KxRsQuantityDefinition* item) { return item != nullptr ? append(item->number()) : 0; }
-
-int KxDbQuantityDataGroup::moveDefinitionUp(int index) {
-  if (index <= 0 || index >= count()) return 0;
-  assertWriteEnabled();
-  m_arrNumbers.swap(index, index - 1);
-  return 1;
-}
-
-int KxDbQuantityDataGroup::moveDefinitionDown(int index) {
-  if (index < 0 || index >= count() - 1) return 0;
-  assertWriteEnabled();
-  m_arrNumbers.swap(index, index + 1);
-  return 1;
-}
-
-void KxDbQuantityDataGroup::removeAt(int index) {
-  if (index < 0 || index >= count()) return;
-  assertWriteEnabled();
-  m_arrNumbers.removeAt(index);
-}
-
-void KxDbQuantityDataGroup::removeAll() {
-  assertWriteEnabled();
-  m_arrNumbers.removeAll();
-}
-
-Zcad::ErrorStatus KxDbQuantityDataGroup::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentVersionNumber);
-  ZcGeDwgIO::outFields(filer, m_arrNumbers);
-  return filer->filerStatus();
-}
-
-Zcad::ErrorStatus KxDbQuantityDataGroup::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  ZcArray<int> numbers;
-  if (version == 1) {
-    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, numbers); es != Zcad::eOk) return es;
-    // A list with repeated numbers is damaged.
-    for (int i = 0; i < numbers.length(); ++i)
-      if (numbers.findFrom(numbers[i], i + 1) >= 0) return Zcad::eDwgObjectImproperlyRead;
-  }
-  m_arrNumbers = numbers;
-  return filer->filerStatus();
-}

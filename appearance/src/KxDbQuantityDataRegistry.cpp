@@ -7,6 +7,7 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 
+#include "KxStDataRegistry.h"
 #include "KxStInternal.h"
 
 #include <cstdint>
@@ -20,7 +21,7 @@ const wchar_t* const KxDbQuantityDataRegistry::kNoCategoryName = L"<БЕЗ КА�
 
 namespace {
 
-constexpr int kLastSuffix = 99999;
+constexpr int kLastSuffix = kxst::kLastNameSuffix;
 
 bool SameNoCase(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
 
@@ -36,12 +37,7 @@ KxDbQuantityDataRegistry::KxDbQuantityDataRegistry(const KxDbQuantityDataRegistr
 KxDbQuantityDataRegistry& KxDbQuantityDataRegistry::operator=(const KxDbQuantityDataRegistry& other) {
   if (this == &other) return *this;
   KxDbStyleObject::operator=(other);
-  destroyDefinitions();
-  for (const KxRsQuantityDefinition* definition : other.m_arrDefinitions) {
-    KxRsQuantityDefinition* copy = definition->clone();
-    copy->setOwnerDbObject(this);
-    m_arrDefinitions.append(copy);
-  }
+  kxst::cloneItems(m_arrDefinitions, other.m_arrDefinitions, this);
   m_idStorage = other.m_idStorage;
   m_nNextNumber = other.m_nNextNumber;
   m_arrCategoryNumbers = other.m_arrCategoryNumbers;
@@ -51,10 +47,7 @@ KxDbQuantityDataRegistry& KxDbQuantityDataRegistry::operator=(const KxDbQuantity
 
 KxDbQuantityDataRegistry::~KxDbQuantityDataRegistry() { destroyDefinitions(); }
 
-void KxDbQuantityDataRegistry::destroyDefinitions() {
-  for (KxRsQuantityDefinition* definition : m_arrDefinitions) delete definition;
-  m_arrDefinitions.removeAll();
-}
+void KxDbQuantityDataRegistry::destroyDefinitions() { kxst::deleteItems(m_arrDefinitions); }
 
 KxRsQuantityDefinition* KxDbQuantityDataRegistry::createQuantity(const CString& name,
                                                                  KxDbQuantityDataRegistry* registry) {
@@ -80,16 +73,12 @@ KxRsQuantityDefinition* KxDbQuantityDataRegistry::at(int index) const {
 
 KxRsQuantityDefinition* KxDbQuantityDataRegistry::atName(const CString& name) const {
   assertReadEnabled();
-  for (KxRsQuantityDefinition* definition : m_arrDefinitions)
-    if (SameNoCase(definition->m_strName, name)) return definition;
-  return nullptr;
+  return kxst::firstItem(m_arrDefinitions, [&name](const KxRsQuantityDefinition& d) { return SameNoCase(d.m_strName, name); });
 }
 
 KxRsQuantityDefinition* KxDbQuantityDataRegistry::atNumber(int number) const {
   assertReadEnabled();
-  for (KxRsQuantityDefinition* definition : m_arrDefinitions)
-    if (definition->m_nNumber == number) return definition;
-  return nullptr;
+  return kxst::firstItem(m_arrDefinitions, [number](const KxRsQuantityDefinition& d) { return d.m_nNumber == number; });
 }
 
 int KxDbQuantityDataRegistry::isExistByNumber(int number) const { return atNumber(number) != nullptr ? 1 : 0; }
@@ -150,24 +139,12 @@ void KxDbQuantityDataRegistry::removeAll() {
 }
 
 CString KxDbQuantityDataRegistry::nextName(const CString& name) const {
-  if (!isExistByName(name)) return name;
-  CString candidate;
-  for (int suffix = 1; suffix <= kLastSuffix; ++suffix) {
-    candidate.Format(L"%s (%d)", name.GetString(), suffix);
-    if (!isExistByName(candidate)) break;
-  }
-  return candidate;
+  return kxst::uniqueName(name, [this](const CString& candidate) { return isExistByName(candidate) != 0; });
 }
 
 CString KxDbQuantityDataRegistry::nextCategoryName(const CString& name) const {
   assertReadEnabled();
-  if (!m_arrCategoryNames.contains(name)) return name;
-  CString candidate;
-  for (int suffix = 1; suffix <= kLastSuffix; ++suffix) {
-    candidate.Format(L"%s (%d)", name.GetString(), suffix);
-    if (!m_arrCategoryNames.contains(candidate)) break;
-  }
-  return candidate;
+  return kxst::uniqueName(name, [this](const CString& candidate) { return m_arrCategoryNames.contains(candidate); });
 }
 
 int KxDbQuantityDataRegistry::nextCategoryNumber() const {
@@ -184,19 +161,9 @@ ZcDbObjectId KxDbQuantityDataRegistry::storageId() const {
 }
 
 int KxDbQuantityDataRegistry::createStorage() {
-  ZcDbDatabase* db = database();
-  if (objectId().isNull() || db == nullptr || !m_idStorage.isNull()) return 0;
+  if (objectId().isNull() || database() == nullptr || !m_idStorage.isNull()) return 0;
   assertWriteEnabled();
-  auto* storage = new KxDbQuantityStorage();
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, storage) != Zcad::eOk) {
-    delete storage;
-    return 0;
-  }
-  storage->setOwnerId(objectId());
-  storage->close();
-  m_idStorage = id;
-  return 1;
+  return kxst::addOwnedStorage(this, new KxDbQuantityStorage(), m_idStorage) ? 1 : 0;
 }
 
 int KxDbQuantityDataRegistry::updateStorage() {
@@ -211,14 +178,8 @@ int KxDbQuantityDataRegistry::updateStorage() {
 }
 
 void KxDbQuantityDataRegistry::replaceStorage(const ZcDbObjectId& held, const ZcDbObjectId& keep) {
-  for (const ZcDbObjectId& id : {held, m_idStorage}) {
-    if (id.isNull() || id == keep) continue;
-    ZcDbObject* storage = nullptr;
-    if (zcdbOpenObject(storage, id, ZcDb::kForWrite) != Zcad::eOk) continue;
-    // Only a storage this registry owns goes: one another registry uses stays.
-    if (storage->ownerId() == objectId()) storage->erase();
-    storage->close();
-  }
+  for (const ZcDbObjectId& id : {held, m_idStorage})
+    if (id != keep) kxst::eraseOwnedStorage(id, objectId());
   m_idStorage = ZcDbObjectId::kNull;
   createStorage();
 }

@@ -3,7 +3,6 @@
 
 #include <appearance/KxDbQuantityDataGroup.h>
 #include <appearance/KxDbQuantityDataRegistry.h>
-#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsQuantityDefinition.h>
 #include <appearance/KxStQuantityDataManager.h>
 
@@ -11,35 +10,23 @@
 #include <db/DwgFiler.h>
 
 #include "KxStInternal.h"
+#include "KxStNumberStorage.h"
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbQuantityStorage, L"KxDbStorage", 33, 4, 3071, L"KXDBQUANTITYSTORAGE",
                         kxstClassAppText(L"KxAppearance", L"Хранилище значений объмов работ", KxStAppTextStyle::kCompactLabel))
 
 namespace {
 
-template <class T>
-class Closer {
-public:
-  explicit Closer(T* object) : m_object(object) {}
-  ~Closer() {
-    if (m_object != nullptr) m_object->close();
-  }
-  Closer(const Closer&) = delete;
-  Closer& operator=(const Closer&) = delete;
-  T* get() const { return m_object; }
-  T* operator->() const { return m_object; }
+using kxst::Opened;
 
-private:
-  T* m_object;
+// Tags are changed by the storage itself: the manager's reactor stays out.
+class ReactorOff : public kxst::ReactorOff {
+public:
+  ReactorOff() : kxst::ReactorOff(&KxStQuantityDataManager::setQuantityDataReactorActive) {}
 };
 
-class ReactorOff {
-public:
-  ReactorOff() { KxStQuantityDataManager::setQuantityDataReactorActive(0); }
-  ~ReactorOff() { KxStQuantityDataManager::setQuantityDataReactorActive(1); }
-  ReactorOff(const ReactorOff&) = delete;
-  ReactorOff& operator=(const ReactorOff&) = delete;
-};
+void WriteValue(ZcDbDwgFiler* filer, const KxRsQuantityValue& value) { value.dwgOutFields(filer); }
+Zcad::ErrorStatus ReadValue(ZcDbDwgFiler* filer, KxRsQuantityValue& value) { return value.dwgInFields(filer); }
 
 }  // namespace
 
@@ -114,91 +101,37 @@ void KxRsQuantityStorageValue::removeObject(const ZcDbObjectId& entity, int numb
 }
 
 int KxRsQuantityStorageValue::eraseObject(const ZcDbObjectId& entity) {
-  const auto it = m_values.find(entity);
-  if (entity.isNull() || it == m_values.end()) return 0;
-  assertWriteEnabled();
-  m_erased.insert_or_assign(entity, it->second);
-  m_values.erase(it);
-  return 1;
+  return kxst::putValueAside(m_values, m_erased, entity, [this] { assertWriteEnabled(); });
 }
 
 int KxRsQuantityStorageValue::uneraseObject(const ZcDbObjectId& entity) {
-  const auto it = m_erased.find(entity);
-  if (entity.isNull() || it == m_erased.end()) return 0;
-  assertWriteEnabled();
-  if (m_values.count(entity) == 0) m_values.insert_or_assign(entity, it->second);
-  m_erased.erase(it);
-  return 1;
+  return kxst::bringValueBack(m_values, m_erased, entity, [this] { assertWriteEnabled(); });
 }
 
 int KxRsQuantityStorageValue::copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target) {
-  const auto it = m_values.find(source);
-  if (target.isNull() || it == m_values.end() || m_values.count(target) != 0) return 0;
-  assertWriteEnabled();
-  m_erased.erase(target);
-  m_values.insert_or_assign(target, it->second);
-  return 1;
+  return kxst::copyValue(m_values, m_erased, source, target, [this] { assertWriteEnabled(); });
 }
 
 void KxRsQuantityStorageValue::removeAllObjects(int number) {
-  {
-    ReactorOff off;
-    for (const auto& entry : m_values) KxStQuantityDataManager::instance()->quantityRemoveConnection(entry.first, number);
-    for (const auto& entry : m_erased) KxStQuantityDataManager::instance()->quantityRemoveConnection(entry.first, number);
-  }
-  assertWriteEnabled();
-  m_values.clear();
-  m_erased.clear();
+  ReactorOff off;
+  kxst::removeAllValues(
+      m_values, m_erased, [number](const ZcDbObjectId& entity) { KxStQuantityDataManager::instance()->quantityRemoveConnection(entity, number); }, [this] { assertWriteEnabled(); });
 }
 
-void KxRsQuantityStorageValue::writeValues(ZcDbDwgFiler* filer, const Values& values) {
-  filer->writeInt32(static_cast<std::int32_t>(values.size()));
-  for (const auto& [id, value] : values) {
-    filer->writeSoftPointerId(id);
-    value.dwgOutFields(filer);
-  }
-}
 
-Zcad::ErrorStatus KxRsQuantityStorageValue::readValues(ZcDbDwgFiler* filer, Values& values) {
-  std::int32_t count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-  for (std::int32_t i = 0; i < count; ++i) {
-    ZcDbSoftPointerId id;
-    if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-    KxRsQuantityValue value;  // count, 1.0, empty texts
-    if (const Zcad::ErrorStatus es = value.dwgInFields(filer); es != Zcad::eOk) return es;
-    if (!id.isNull()) values.insert_or_assign(id, value);
-  }
-  return Zcad::eOk;
-}
 
 Zcad::ErrorStatus KxRsQuantityStorageValue::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  filer->writeUInt32(kCurrentVersionNumber);
-  writeValues(filer, m_values);
-  // Undo keeps the values of erased entities as well; drawings never do.
-  if (filer->filerType() == ZcDb::kUndoFiler) writeValues(filer, m_erased);
-  return filer->filerStatus();
+  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &WriteValue);
 }
 
 Zcad::ErrorStatus KxRsQuantityStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  Values values, erased;
-  if (version == 1) {
-    if (const Zcad::ErrorStatus es = readValues(filer, values); es != Zcad::eOk) return es;
-    if (filer->filerType() == ZcDb::kUndoFiler) {
-      if (const Zcad::ErrorStatus es = readValues(filer, erased); es != Zcad::eOk) return es;
-    }
-  }
-  for (auto* map : {&values, &erased})
+  const Zcad::ErrorStatus es = kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &ReadValue);
+  if (es != Zcad::eOk) return es;
+  for (auto* map : {&m_values, &m_erased})
     for (auto& entry : *map) entry.second.setOwnerDbObject(ownerDbObject());
-  m_values = std::move(values);
-  m_erased = std::move(erased);
-  return filer->filerStatus();
+  return es;
 }
 
 // ---------------------------------------------------------------- storage
@@ -242,7 +175,7 @@ void KxDbQuantityStorage::clearStorage() {
 
 void KxDbQuantityStorage::releaseEntity(const ZcDbObjectId& entity) {
   if (referenceCount(entity) != 0) return;
-  Closer<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
+  Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
   if (registry.get() != nullptr) registry->referenceEntityRemove(entity);
 }
 
@@ -250,7 +183,7 @@ int KxDbQuantityStorage::appendObject(const ZcDbObjectId& entity, int number) {
   assertWriteEnabled();
   KxRsQuantityStorageValue* record = quantityValue(number);
   if (record == nullptr) return 0;
-  Closer<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
+  Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
   if (registry.get() == nullptr) return 0;
   if (const KxRsQuantityDefinition* definition = registry->atNumber(number); definition != nullptr) {
     record->appendObject(entity, definition);
@@ -280,7 +213,7 @@ int KxDbQuantityStorage::uneraseObject(const ZcDbObjectId& entity) {
   int any = 0;
   for (auto& entry : m_records) any |= entry.second->uneraseObject(entity);
   if (!any) return 0;
-  Closer<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
+  Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
   if (registry.get() != nullptr) registry->referenceEntityAppend(entity);
   return 1;
 }
@@ -293,7 +226,7 @@ int KxDbQuantityStorage::copyObject(const ZcDbObjectId& source, const ZcDbObject
     if (KxRsQuantityStorageValue* record = quantityValue(number); record != nullptr)
       any |= record->copyObject(source, target);
   if (!any) return 0;
-  Closer<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
+  Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForWrite));
   if (registry.get() != nullptr) registry->referenceEntityAppend(target);
   return 1;
 }
@@ -302,7 +235,7 @@ int KxDbQuantityStorage::getValue(const ZcDbObjectId& entity, const CString& nam
   assertReadEnabled();
   int number = 0;
   {
-    Closer<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForRead));
+    Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForRead));
     if (registry.get() == nullptr) return 0;
     number = registry->numberByName(name);
   }
@@ -318,7 +251,7 @@ int KxDbQuantityStorage::setValue(const ZcDbObjectId& entity, const CString& nam
   assertWriteEnabled();
   int number = 0;
   {
-    Closer<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForRead));
+    Opened<KxDbQuantityDataRegistry> registry(quantityRegistry(ZcDb::kForRead));
     if (registry.get() == nullptr) return 0;
     const KxRsQuantityDefinition* definition = registry->atName(name);
     if (definition == nullptr) return 0;
@@ -335,82 +268,29 @@ void KxDbQuantityStorage::getObjectIdArray(int number, ZcDbObjectIdArray& ids) c
 void KxDbQuantityStorage::updateStorage(KxDbQuantityDataRegistry* registry) {
   if (registry == nullptr) return;
   assertWriteEnabled();
-  for (int i = 0; i < registry->count(); ++i) {
-    const int number = registry->at(i)->number();
-    if (m_records.count(number) == 0)
-      m_records[number] = std::unique_ptr<KxRsQuantityStorageValue>(new KxRsQuantityStorageValue(this));
-  }
-  ZcDbObjectIdArray released;
-  ZcArray<int> gone;
-  for (auto& [number, record] : m_records) {
-    if (registry->isExistByNumber(number)) continue;
-    record->getObjectIdArray(released);
-    record->removeAllObjects(number);
-    gone.append(number);
-  }
-  for (const int number : gone) m_records.erase(number);
-
-  // The registry is usually open for read by its own updateStorage.
-  bool upgraded = false;
-  if (!registry->isWriteEnabled()) upgraded = registry->upgradeOpen() == Zcad::eOk;
-  if (registry->isWriteEnabled()) {
-    for (const ZcDbObjectId& entity : released)
-      if (referenceCount(entity) == 0) registry->referenceEntityRemove(entity);
-  }
-  if (upgraded) registry->downgradeOpen();
-
+  const ZcArray<int> gone = kxst::syncNumberRecords(
+      registry, m_records, [this] { return std::unique_ptr<KxRsQuantityStorageValue>(new KxRsQuantityStorageValue(this)); },
+      [](int number, KxRsQuantityStorageValue& record, ZcDbObjectIdArray& released) {
+        record.getObjectIdArray(released);
+        record.removeAllObjects(number);
+      },
+      [this](const ZcDbObjectId& entity) { return referenceCount(entity); });
   if (gone.isEmpty()) return;
   ZcDbDatabase* db = database() != nullptr ? database() : registry->database();
-  const ZcDbObjectId groupRoot = KxStQuantityDataManager::instance()->quantityDataGroupRoot(db);
-  ZcDbObjectIdArray groups;
-  {
-    KxDbTreeNode* node = nullptr;
-    if (groupRoot.isNull() || zcdbOpenObject(node, groupRoot, ZcDb::kForRead) != Zcad::eOk) return;
-    node->getObjectArray(groups, 1);
-    node->close();
-  }
-  for (const ZcDbObjectId& id : groups) {
-    KxDbQuantityDataGroup* group = nullptr;
-    if (zcdbOpenObject(group, id, ZcDb::kForWrite) != Zcad::eOk) continue;
-    for (int i = group->count() - 1; i >= 0; --i)
-      if (gone.contains(group->at(i))) group->removeAt(i);
-    group->close();
-  }
+  kxst::dropNumbersFromGroups<KxDbQuantityDataGroup>(KxStQuantityDataManager::instance()->quantityDataGroupRoot(db), gone);
 }
 
 Zcad::ErrorStatus KxDbQuantityStorage::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeInt32(static_cast<std::int32_t>(m_records.size()));
-  for (const auto& [number, record] : m_records) {
-    filer->writeInt32(number);
-    record->dwgOutFields(filer);
-  }
-  return filer->filerStatus();
+  return kxst::writeNumberRecords(filer, kCurrentVersionNumber, m_records);
 }
 
 Zcad::ErrorStatus KxDbQuantityStorage::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  std::map<int, std::unique_ptr<KxRsQuantityStorageValue>> records;
-  if (version == 1) {
-    std::int32_t count = 0;
-    if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-    if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-    for (std::int32_t i = 0; i < count; ++i) {
-      std::int32_t number = 0;
-      if (filer->readInt32(&number) != Zcad::eOk) return filer->filerStatus();
-      auto record = std::unique_ptr<KxRsQuantityStorageValue>(new KxRsQuantityStorageValue(this));
-      if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) return es;
-      records[number] = std::move(record);
-    }
-  }
-  m_records = std::move(records);
-  return filer->filerStatus();
+  return kxst::readNumberRecords(filer, kCurrentVersionNumber, m_records,
+                                 [this] { return std::unique_ptr<KxRsQuantityStorageValue>(new KxRsQuantityStorageValue(this)); });
 }
 
 Zcad::ErrorStatus KxDbQuantityStorage::subErase(bool erasing) {

@@ -3,7 +3,6 @@
 
 #include <appearance/KxDbDataPropertySet.h>
 #include <appearance/KxDbSemanticPropertyGroup.h>
-#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxGeDwgIO.h>
 #include <appearance/KxRsDataProperty.h>
 #include <appearance/KxStSemanticDataManager.h>
@@ -12,6 +11,7 @@
 #include <db/DwgFiler.h>
 
 #include "KxStInternal.h"
+#include "KxStNumberStorage.h"
 
 #include <vector>
 
@@ -20,55 +20,19 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbSemanticStorage, L"KxDbStorage", 33, 4, 3071, L"KXDB
 
 namespace {
 
-template <class T>
-class Closer {
-public:
-  explicit Closer(T* object) : m_object(object) {}
-  ~Closer() {
-    if (m_object != nullptr) m_object->close();
-  }
-  Closer(const Closer&) = delete;
-  Closer& operator=(const Closer&) = delete;
-  T* get() const { return m_object; }
-  T* operator->() const { return m_object; }
+using kxst::Opened;
 
-private:
-  T* m_object;
+// Tags are changed by the storage itself: the manager's reactor stays out.
+class ReactorOff : public kxst::ReactorOff {
+public:
+  ReactorOff() : kxst::ReactorOff(&KxStSemanticDataManager::setSemanticDataReactorActive) {}
 };
 
-// Switches the manager's reactor off for the scope (tags are being changed).
-class ReactorOff {
-public:
-  ReactorOff() { KxStSemanticDataManager::setSemanticDataReactorActive(0); }
-  ~ReactorOff() { KxStSemanticDataManager::setSemanticDataReactorActive(1); }
-  ReactorOff(const ReactorOff&) = delete;
-  ReactorOff& operator=(const ReactorOff&) = delete;
-};
+void WriteValue(ZcDbDwgFiler* filer, const COleVariant& value) { KxGeDwgIO::outFields(filer, value); }
 
-using Values = std::map<ZcDbObjectId, COleVariant>;
-
-void WriteValues(ZcDbDwgFiler* filer, const Values& values) {
-  filer->writeInt32(static_cast<std::int32_t>(values.size()));
-  for (const auto& [id, value] : values) {
-    filer->writeSoftPointerId(id);
-    KxGeDwgIO::outFields(filer, value);
-  }
-}
-
-Zcad::ErrorStatus ReadValues(ZcDbDwgFiler* filer, Values& values) {
-  std::int32_t count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-  // Entries are read one at a time: a damaged count ends at the filer's end.
-  for (std::int32_t i = 0; i < count; ++i) {
-    ZcDbSoftPointerId id;
-    // A kind the record does not store reads back as an empty value.
-    COleVariant value;
-    filer->readSoftPointerId(&id);
-    KxGeDwgIO::inFields(filer, value);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (!id.isNull()) values[id] = value;
-  }
+// A kind the record does not store reads back as an empty value.
+Zcad::ErrorStatus ReadValue(ZcDbDwgFiler* filer, COleVariant& value) {
+  KxGeDwgIO::inFields(filer, value);
   return Zcad::eOk;
 }
 
@@ -142,68 +106,31 @@ void KxRsSemanticStorageValue::removeObject(const ZcDbObjectId& entity, int numb
 }
 
 int KxRsSemanticStorageValue::eraseObject(const ZcDbObjectId& entity) {
-  const auto it = m_values.find(entity);
-  if (entity.isNull() || it == m_values.end()) return 0;
-  assertWriteEnabled();
-  m_erased[entity] = it->second;
-  m_values.erase(it);
-  return 1;
+  return kxst::putValueAside(m_values, m_erased, entity, [this] { assertWriteEnabled(); });
 }
 
 int KxRsSemanticStorageValue::uneraseObject(const ZcDbObjectId& entity) {
-  const auto it = m_erased.find(entity);
-  if (entity.isNull() || it == m_erased.end()) return 0;
-  assertWriteEnabled();
-  if (m_values.count(entity) == 0) m_values[entity] = it->second;
-  m_erased.erase(it);
-  return 1;
+  return kxst::bringValueBack(m_values, m_erased, entity, [this] { assertWriteEnabled(); });
 }
 
 int KxRsSemanticStorageValue::copyObject(const ZcDbObjectId& source, const ZcDbObjectId& target) {
-  const auto it = m_values.find(source);
-  if (target.isNull() || it == m_values.end() || m_values.count(target) != 0) return 0;
-  assertWriteEnabled();
-  m_erased.erase(target);
-  m_values[target] = it->second;
-  return 1;
+  return kxst::copyValue(m_values, m_erased, source, target, [this] { assertWriteEnabled(); });
 }
 
 void KxRsSemanticStorageValue::removeAllObjects(int number) {
-  {
-    ReactorOff off;
-    for (const auto& entry : m_values) KxStSemanticDataManager::instance()->semanticRemoveConnection(entry.first, number);
-    for (const auto& entry : m_erased) KxStSemanticDataManager::instance()->semanticRemoveConnection(entry.first, number);
-  }
-  assertWriteEnabled();
-  m_values.clear();
-  m_erased.clear();
+  ReactorOff off;
+  kxst::removeAllValues(
+      m_values, m_erased, [number](const ZcDbObjectId& entity) { KxStSemanticDataManager::instance()->semanticRemoveConnection(entity, number); }, [this] { assertWriteEnabled(); });
 }
 
 Zcad::ErrorStatus KxRsSemanticStorageValue::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  filer->writeUInt32(kCurrentVersionNumber);
-  WriteValues(filer, m_values);
-  // Undo keeps the values of erased entities as well; drawings never do.
-  if (filer->filerType() == ZcDb::kUndoFiler) WriteValues(filer, m_erased);
-  return filer->filerStatus();
+  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &WriteValue);
 }
 
 Zcad::ErrorStatus KxRsSemanticStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  // Read aside first: a damaged record leaves this one as it was.
-  Values values, erased;
-  if (version == 1) {
-    if (const Zcad::ErrorStatus es = ReadValues(filer, values); es != Zcad::eOk) return es;
-    if (filer->filerType() == ZcDb::kUndoFiler) {
-      if (const Zcad::ErrorStatus es = ReadValues(filer, erased); es != Zcad::eOk) return es;
-    }
-  }
-  m_values = std::move(values);
-  m_erased = std::move(erased);
-  return filer->filerStatus();
+  return kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &ReadValue);
 }
 
 // ---------------------------------------------------------------- storage
@@ -256,7 +183,7 @@ void KxDbSemanticStorage::releaseEntity(const ZcDbObjectId& entity, KxDbDataProp
     registry->referenceEntityRemove(entity);
     return;
   }
-  Closer<KxDbDataPropertySet> opened(propertySet(ZcDb::kForWrite));
+  Opened<KxDbDataPropertySet> opened(propertySet(ZcDb::kForWrite));
   if (opened.get() != nullptr) opened->referenceEntityRemove(entity);
 }
 
@@ -264,7 +191,7 @@ int KxDbSemanticStorage::appendObject(const ZcDbObjectId& entity, int number) {
   assertWriteEnabled();
   KxRsSemanticStorageValue* record = semanticValue(number);
   if (record == nullptr) return 0;
-  Closer<KxDbDataPropertySet> registry(propertySet(ZcDb::kForWrite));
+  Opened<KxDbDataPropertySet> registry(propertySet(ZcDb::kForWrite));
   if (registry.get() == nullptr) return 0;
   if (const KxRsDataProperty* property = registry->atNumber(number); property != nullptr) {
     record->appendObject(entity, property);
@@ -294,7 +221,7 @@ int KxDbSemanticStorage::uneraseObject(const ZcDbObjectId& entity) {
   int any = 0;
   for (auto& entry : m_records) any |= entry.second->uneraseObject(entity);
   if (!any) return 0;
-  Closer<KxDbDataPropertySet> registry(propertySet(ZcDb::kForWrite));
+  Opened<KxDbDataPropertySet> registry(propertySet(ZcDb::kForWrite));
   if (registry.get() != nullptr) registry->referenceEntityAppend(entity);
   return 1;
 }
@@ -307,7 +234,7 @@ int KxDbSemanticStorage::copyObject(const ZcDbObjectId& source, const ZcDbObject
     if (KxRsSemanticStorageValue* record = semanticValue(number); record != nullptr)
       any |= record->copyObject(source, target);
   if (!any) return 0;
-  Closer<KxDbDataPropertySet> registry(propertySet(ZcDb::kForWrite));
+  Opened<KxDbDataPropertySet> registry(propertySet(ZcDb::kForWrite));
   if (registry.get() != nullptr) registry->referenceEntityAppend(target);
   return 1;
 }
@@ -316,7 +243,7 @@ int KxDbSemanticStorage::getValue(const ZcDbObjectId& entity, const CString& pro
   assertReadEnabled();
   int number = 0;
   {
-    Closer<KxDbDataPropertySet> registry(propertySet(ZcDb::kForRead));
+    Opened<KxDbDataPropertySet> registry(propertySet(ZcDb::kForRead));
     if (registry.get() == nullptr) return 0;
     number = registry->numberByName(propertyName);
   }
@@ -328,7 +255,7 @@ int KxDbSemanticStorage::setValue(const ZcDbObjectId& entity, const CString& pro
   assertWriteEnabled();
   int number = 0;
   {
-    Closer<KxDbDataPropertySet> registry(propertySet(ZcDb::kForRead));
+    Opened<KxDbDataPropertySet> registry(propertySet(ZcDb::kForRead));
     if (registry.get() == nullptr) return 0;
     const KxRsDataProperty* property = registry->atName(propertyName);
     if (property == nullptr || !property->checkValueByRange(value)) return 0;
@@ -345,82 +272,29 @@ void KxDbSemanticStorage::getObjectIdArray(int number, ZcDbObjectIdArray& ids) c
 void KxDbSemanticStorage::updateStorage(KxDbDataPropertySet* registry) {
   if (registry == nullptr) return;
   assertWriteEnabled();
-  for (int i = 0; i < registry->count(); ++i) {
-    const int number = registry->at(i)->number();
-    if (m_records.count(number) == 0)
-      m_records[number] = std::unique_ptr<KxRsSemanticStorageValue>(new KxRsSemanticStorageValue(this));
-  }
-  ZcDbObjectIdArray released;
-  ZcArray<int> gone;
-  for (auto& [number, record] : m_records) {
-    if (registry->isExistByNumber(number)) continue;
-    record->getObjectIdArray(released);
-    record->removeAllObjects(number);
-    gone.append(number);
-  }
-  for (const int number : gone) m_records.erase(number);
-
-  // The registry is usually open for read by its own updateStorage.
-  bool upgraded = false;
-  if (!registry->isWriteEnabled()) upgraded = registry->upgradeOpen() == Zcad::eOk;
-  if (registry->isWriteEnabled()) {
-    for (const ZcDbObjectId& entity : released)
-      if (referenceCount(entity) == 0) registry->referenceEntityRemove(entity);
-  }
-  if (upgraded) registry->downgradeOpen();
-
+  const ZcArray<int> gone = kxst::syncNumberRecords(
+      registry, m_records, [this] { return std::unique_ptr<KxRsSemanticStorageValue>(new KxRsSemanticStorageValue(this)); },
+      [](int number, KxRsSemanticStorageValue& record, ZcDbObjectIdArray& released) {
+        record.getObjectIdArray(released);
+        record.removeAllObjects(number);
+      },
+      [this](const ZcDbObjectId& entity) { return referenceCount(entity); });
   if (gone.isEmpty()) return;
   ZcDbDatabase* db = database() != nullptr ? database() : registry->database();
-  const ZcDbObjectId groupRoot = KxStSemanticDataManager::instance()->semanticDataGroupRoot(db);
-  ZcDbObjectIdArray groups;
-  {
-    KxDbTreeNode* node = nullptr;
-    if (groupRoot.isNull() || zcdbOpenObject(node, groupRoot, ZcDb::kForRead) != Zcad::eOk) return;
-    node->getObjectArray(groups, 1);
-    node->close();
-  }
-  for (const ZcDbObjectId& id : groups) {
-    KxDbSemanticPropertyGroup* group = nullptr;
-    if (zcdbOpenObject(group, id, ZcDb::kForWrite) != Zcad::eOk) continue;
-    for (int i = group->count() - 1; i >= 0; --i)
-      if (gone.contains(group->at(i))) group->removeAt(i);
-    group->close();
-  }
+  kxst::dropNumbersFromGroups<KxDbSemanticPropertyGroup>(KxStSemanticDataManager::instance()->semanticDataGroupRoot(db), gone);
 }
 
 Zcad::ErrorStatus KxDbSemanticStorage::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeInt32(static_cast<std::int32_t>(m_records.size()));
-  for (const auto& [number, record] : m_records) {
-    filer->writeInt32(number);
-    record->dwgOutFields(filer);
-  }
-  return filer->filerStatus();
+  return kxst::writeNumberRecords(filer, kCurrentVersionNumber, m_records);
 }
 
 Zcad::ErrorStatus KxDbSemanticStorage::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbStorage::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  std::map<int, std::unique_ptr<KxRsSemanticStorageValue>> records;
-  if (version == 1) {
-    std::int32_t count = 0;
-    if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
-    if (count < 0) return Zcad::eDwgObjectImproperlyRead;
-    for (std::int32_t i = 0; i < count; ++i) {
-      std::int32_t number = 0;
-      if (filer->readInt32(&number) != Zcad::eOk) return filer->filerStatus();
-      auto record = std::unique_ptr<KxRsSemanticStorageValue>(new KxRsSemanticStorageValue(this));
-      if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) return es;
-      records[number] = std::move(record);
-    }
-  }
-  m_records = std::move(records);
-  return filer->filerStatus();
+  return kxst::readNumberRecords(filer, kCurrentVersionNumber, m_records,
+                                 [this] { return std::unique_ptr<KxRsSemanticStorageValue>(new KxRsSemanticStorageValue(this)); });
 }
 
 Zcad::ErrorStatus KxDbSemanticStorage::subErase(bool erasing) {

@@ -177,15 +177,8 @@ KxRsDataProperty* KxRsDataProperty::clone() const { return nullptr; }
 void KxRsDataProperty::copyFrom(const KxRsDataProperty& other) {
   if (this == &other) return;
   assertWriteEnabled();
-  setOwnerDbObject(other.ownerDbObject());
-  m_nNumber = other.m_nNumber;
-  m_strName = other.m_strName;
-  m_strDescription = other.m_strDescription;
-  m_guid = other.m_guid;
-  m_bVisibility = other.m_bVisibility;
-  m_nDomenType = other.m_nDomenType;
-  m_strValueFormat = other.m_strValueFormat;
-  m_nSemanticNumber = other.m_nSemanticNumber;
+  // The owner and every common field, as an assignment does.
+  KxRsDataProperty::operator=(other);
 }
 
 Zcad::ErrorStatus KxRsDataProperty::dwgOutFields(ZcDbDwgFiler* filer) const {

@@ -104,6 +104,77 @@ int IndexOf(const ZcArray<T>& list, const T& value) {
   return -1;
 }
 
+// The list domain of the integer and the real property: distinct values,
+// each with a caption at the same index. An index outside the list reads
+// as 0 / an empty caption and changes nothing.
+template <class T>
+void DomainAt(const ZcArray<T>& values, const ZcArray<CString>& captions, int index, T& value, CString& caption) {
+  value = values.isValid(index) ? values[index] : T();
+  caption = captions.isValid(index) ? captions[index] : CString();
+}
+
+template <class T>
+T DomainValueAt(const ZcArray<T>& values, int index) {
+  return values.isValid(index) ? values[index] : T();
+}
+
+inline CString DomainCaptionAt(const ZcArray<CString>& captions, int index) {
+  return captions.isValid(index) ? captions[index] : CString();
+}
+
+template <class T>
+CString DomainCaption(const ZcArray<T>& values, const ZcArray<CString>& captions, const T& value) {
+  return DomainCaptionAt(captions, IndexOf(values, value));
+}
+
+// 0 when the value is in the list already.
+template <class T>
+int DomainAppend(ZcArray<T>& values, ZcArray<CString>& captions, const T& value, const CString& caption) {
+  if (IndexOf(values, value) >= 0) return 0;
+  values.append(value);
+  captions.append(caption);
+  return 1;
+}
+
+// 0 when the index is outside the list or the value is in it already.
+template <class T>
+int DomainSetValueAt(ZcArray<T>& values, int index, const T& value) {
+  if (!values.isValid(index) || IndexOf(values, value) >= 0) return 0;
+  values[index] = value;
+  return 1;
+}
+
+inline int DomainSetCaptionAt(ZcArray<CString>& captions, int index, const CString& caption) {
+  if (!captions.isValid(index)) return 0;
+  captions[index] = caption;
+  return 1;
+}
+
+template <class T>
+int DomainSetAt(ZcArray<T>& values, ZcArray<CString>& captions, int index, const T& value, const CString& caption) {
+  if (!captions.isValid(index) || !DomainSetValueAt(values, index, value)) return 0;
+  captions[index] = caption;
+  return 1;
+}
+
+template <class T>
+void DomainRemoveAt(ZcArray<T>& values, ZcArray<CString>& captions, int index) {
+  values.removeAt(index);
+  if (captions.isValid(index)) captions.removeAt(index);
+}
+
+// Ascending values; captions move with their values. (Hyperlinks sort by
+// caption instead.)
+template <class T>
+void DomainSort(ZcArray<T>& values, ZcArray<CString>& captions) {
+  for (int i = 0; i + 1 < values.length(); ++i)
+    for (int j = i + 1; j < values.length(); ++j)
+      if (values[j] < values[i]) {
+        values.swap(i, j);
+        if (captions.isValid(i) && captions.isValid(j)) captions.swap(i, j);
+      }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Boolean
@@ -244,46 +315,35 @@ void KxRsDataPropertyInteger::setRangeMaximum(long value) {
 
 void KxRsDataPropertyInteger::domenAt(int index, int& value, CString& caption) const {
   assertReadEnabled();
-  value = m_arrValues[index];
-  caption = m_arrCaptions[index];
+  DomainAt(m_arrValues, m_arrCaptions, index, value, caption);
 }
 int KxRsDataPropertyInteger::domenValueAt(int index) const {
   assertReadEnabled();
-  return m_arrValues[index];
+  return DomainValueAt(m_arrValues, index);
 }
 CString KxRsDataPropertyInteger::domenCaptionAt(int index) const {
   assertReadEnabled();
-  return m_arrCaptions[index];
+  return DomainCaptionAt(m_arrCaptions, index);
 }
 CString KxRsDataPropertyInteger::domenCaption(int value) const {
   assertReadEnabled();
-  const int i = IndexOf(m_arrValues, value);
-  return i >= 0 ? m_arrCaptions[i] : CString();
+  return DomainCaption(m_arrValues, m_arrCaptions, value);
 }
 int KxRsDataPropertyInteger::domenAppend(int value, const CString& caption) {
   assertWriteEnabled();
-  if (IndexOf(m_arrValues, value) >= 0) return 0;
-  m_arrValues.append(value);
-  m_arrCaptions.append(caption);
-  return 1;
+  return DomainAppend(m_arrValues, m_arrCaptions, value, caption);
 }
 int KxRsDataPropertyInteger::domenSetAt(int index, int value, const CString& caption) {
   assertWriteEnabled();
-  if (IndexOf(m_arrValues, value) >= 0) return 0;
-  m_arrValues[index] = value;
-  m_arrCaptions[index] = caption;
-  return 1;
+  return DomainSetAt(m_arrValues, m_arrCaptions, index, value, caption);
 }
 int KxRsDataPropertyInteger::domenSetValueAt(int index, int value) {
   assertWriteEnabled();
-  if (IndexOf(m_arrValues, value) >= 0) return 0;
-  m_arrValues[index] = value;
-  return 1;
+  return DomainSetValueAt(m_arrValues, index, value);
 }
 int KxRsDataPropertyInteger::domenSetCaptionAt(int index, const CString& caption) {
   assertWriteEnabled();
-  m_arrCaptions[index] = caption;
-  return 1;
+  return DomainSetCaptionAt(m_arrCaptions, index, caption);
 }
 void KxRsDataPropertyInteger::domenRemoveAll() {
   assertWriteEnabled();
@@ -298,17 +358,11 @@ int KxRsDataPropertyInteger::domenCount() const {
 void KxRsDataPropertyInteger::domenRemoveAt(int index) {
   if (!m_arrValues.isValid(index)) return;
   assertWriteEnabled();
-  m_arrValues.removeAt(index);
-  if (m_arrCaptions.isValid(index)) m_arrCaptions.removeAt(index);
+  DomainRemoveAt(m_arrValues, m_arrCaptions, index);
 }
 void KxRsDataPropertyInteger::domenSort() {
   assertWriteEnabled();
-  for (int i = 0; i + 1 < m_arrValues.length(); ++i)
-    for (int j = i + 1; j < m_arrValues.length(); ++j)
-      if (m_arrValues[j] < m_arrValues[i]) {
-        m_arrValues.swap(i, j);
-        if (m_arrCaptions.isValid(i) && m_arrCaptions.isValid(j)) m_arrCaptions.swap(i, j);
-      }
+  DomainSort(m_arrValues, m_arrCaptions);
 }
 
 COleVariant KxRsDataPropertyInteger::defaultValueVariant() const {
@@ -565,46 +619,35 @@ void KxRsDataPropertyDouble::setRangeMaximum(double value) {
 }
 void KxRsDataPropertyDouble::domenAt(int index, double& value, CString& caption) const {
   assertReadEnabled();
-  value = m_arrValues[index];
-  caption = m_arrCaptions[index];
+  DomainAt(m_arrValues, m_arrCaptions, index, value, caption);
 }
 double KxRsDataPropertyDouble::domenValueAt(int index) const {
   assertReadEnabled();
-  return m_arrValues[index];
+  return DomainValueAt(m_arrValues, index);
 }
 CString KxRsDataPropertyDouble::domenCaptionAt(int index) const {
   assertReadEnabled();
-  return m_arrCaptions[index];
+  return DomainCaptionAt(m_arrCaptions, index);
 }
 CString KxRsDataPropertyDouble::domenCaption(double value) const {
   assertReadEnabled();
-  const int i = IndexOf(m_arrValues, value);
-  return i >= 0 && m_arrCaptions.isValid(i) ? m_arrCaptions[i] : CString();
+  return DomainCaption(m_arrValues, m_arrCaptions, value);
 }
 int KxRsDataPropertyDouble::domenAppend(double value, const CString& caption) {
   assertWriteEnabled();
-  if (IndexOf(m_arrValues, value) >= 0) return 0;
-  m_arrValues.append(value);
-  m_arrCaptions.append(caption);
-  return 1;
+  return DomainAppend(m_arrValues, m_arrCaptions, value, caption);
 }
 int KxRsDataPropertyDouble::domenSetAt(int index, double value, const CString& caption) {
   assertWriteEnabled();
-  if (IndexOf(m_arrValues, value) >= 0) return 0;
-  m_arrValues[index] = value;
-  m_arrCaptions[index] = caption;
-  return 1;
+  return DomainSetAt(m_arrValues, m_arrCaptions, index, value, caption);
 }
 int KxRsDataPropertyDouble::domenSetValueAt(int index, double value) {
   assertWriteEnabled();
-  if (IndexOf(m_arrValues, value) >= 0) return 0;
-  m_arrValues[index] = value;
-  return 1;
+  return DomainSetValueAt(m_arrValues, index, value);
 }
 int KxRsDataPropertyDouble::domenSetCaptionAt(int index, const CString& caption) {
   assertWriteEnabled();
-  m_arrCaptions[index] = caption;
-  return 1;
+  return DomainSetCaptionAt(m_arrCaptions, index, caption);
 }
 void KxRsDataPropertyDouble::domenRemoveAll() {
   assertWriteEnabled();
@@ -619,17 +662,11 @@ int KxRsDataPropertyDouble::domenCount() const {
 void KxRsDataPropertyDouble::domenRemoveAt(int index) {
   if (!m_arrValues.isValid(index)) return;
   assertWriteEnabled();
-  m_arrValues.removeAt(index);
-  if (m_arrCaptions.isValid(index)) m_arrCaptions.removeAt(index);
+  DomainRemoveAt(m_arrValues, m_arrCaptions, index);
 }
 void KxRsDataPropertyDouble::domenSort() {
   assertWriteEnabled();
-  for (int i = 0; i + 1 < m_arrValues.length(); ++i)
-    for (int j = i + 1; j < m_arrValues.length(); ++j)
-      if (m_arrValues[j] < m_arrValues[i]) {
-        m_arrValues.swap(i, j);
-        if (m_arrCaptions.isValid(i) && m_arrCaptions.isValid(j)) m_arrCaptions.swap(i, j);
-      }
+  DomainSort(m_arrValues, m_arrCaptions);
 }
 COleVariant KxRsDataPropertyDouble::defaultValueVariant() const {
   assertReadEnabled();
@@ -752,46 +789,35 @@ void KxRsDataPropertyHyperlink::setDefaultValue(const CString& value) {
 }
 void KxRsDataPropertyHyperlink::domenAt(int index, CString& value, CString& caption) const {
   assertReadEnabled();
-  value = m_arrValues[index];
-  caption = m_arrCaptions[index];
+  DomainAt(m_arrValues, m_arrCaptions, index, value, caption);
 }
 CString KxRsDataPropertyHyperlink::domenValueAt(int index) const {
   assertReadEnabled();
-  return m_arrValues[index];
+  return DomainValueAt(m_arrValues, index);
 }
 CString KxRsDataPropertyHyperlink::domenCaptionAt(int index) const {
   assertReadEnabled();
-  return m_arrCaptions[index];
+  return DomainCaptionAt(m_arrCaptions, index);
 }
 CString KxRsDataPropertyHyperlink::domenCaption(const CString& value) const {
   assertReadEnabled();
-  const int i = IndexOf(m_arrValues, value);
-  return i >= 0 && m_arrCaptions.isValid(i) ? m_arrCaptions[i] : CString();
+  return DomainCaption(m_arrValues, m_arrCaptions, value);
 }
 int KxRsDataPropertyHyperlink::domenAppend(const CString& value, const CString& caption) {
   assertWriteEnabled();
-  if (IndexOf(m_arrValues, value) >= 0) return 0;
-  m_arrValues.append(value);
-  m_arrCaptions.append(caption);
-  return 1;
+  return DomainAppend(m_arrValues, m_arrCaptions, value, caption);
 }
 int KxRsDataPropertyHyperlink::domenSetAt(int index, const CString& value, const CString& caption) {
   assertWriteEnabled();
-  if (IndexOf(m_arrValues, value) >= 0) return 0;
-  m_arrValues[index] = value;
-  m_arrCaptions[index] = caption;
-  return 1;
+  return DomainSetAt(m_arrValues, m_arrCaptions, index, value, caption);
 }
 int KxRsDataPropertyHyperlink::domenSetValueAt(int index, const CString& value) {
   assertWriteEnabled();
-  if (IndexOf(m_arrValues, value) >= 0) return 0;
-  m_arrValues[index] = value;
-  return 1;
+  return DomainSetValueAt(m_arrValues, index, value);
 }
 int KxRsDataPropertyHyperlink::domenSetCaptionAt(int index, const CString& caption) {
   assertWriteEnabled();
-  m_arrCaptions[index] = caption;
-  return 1;
+  return DomainSetCaptionAt(m_arrCaptions, index, caption);
 }
 void KxRsDataPropertyHyperlink::domenRemoveAll() {
   assertWriteEnabled();
@@ -806,8 +832,7 @@ int KxRsDataPropertyHyperlink::domenCount() const {
 void KxRsDataPropertyHyperlink::domenRemoveAt(int index) {
   if (!m_arrValues.isValid(index)) return;
   assertWriteEnabled();
-  m_arrValues.removeAt(index);
-  if (m_arrCaptions.isValid(index)) m_arrCaptions.removeAt(index);
+  DomainRemoveAt(m_arrValues, m_arrCaptions, index);
 }
 void KxRsDataPropertyHyperlink::domenSort() {
   assertWriteEnabled();

@@ -32,23 +32,7 @@ private:
   resbuf* m_head;
 };
 
-template <class T>
-class Opened {
-public:
-  Opened(const ZcDbObjectId& id, ZcDb::OpenMode mode, bool openErased) {
-    if (id.isNull() || zcdbOpenObject(m_object, id, mode, openErased) != Zcad::eOk) m_object = nullptr;
-  }
-  ~Opened() {
-    if (m_object != nullptr) m_object->close();
-  }
-  Opened(const Opened&) = delete;
-  Opened& operator=(const Opened&) = delete;
-  T* get() const { return m_object; }
-  T* operator->() const { return m_object; }
-
-private:
-  T* m_object = nullptr;
-};
+using kxst::Opened;
 
 bool Lists(const resbuf* chain, int number) {
   for (const resbuf* item = chain; item != nullptr; item = item->rbnext)

@@ -4,6 +4,7 @@
 // lookup of the managers' data nodes under "General" of the style tree.
 #pragma once
 
+#include <db/Object.h>
 #include <db/ObjectId.h>
 #include <rx/ZcArray.h>
 
@@ -12,6 +13,40 @@ class ZcDbObject;
 class ZcDbObjectReactor;
 
 namespace kxst {
+
+// An object opened for the scope and closed at its end; get() is null when
+// the id is null or the object did not open.
+template <class T>
+class Opened {
+public:
+  Opened(const ZcDbObjectId& id, ZcDb::OpenMode mode, bool openErased = false) {
+    if (id.isNull() || zcdbOpenObject(m_object, id, mode, openErased) != Zcad::eOk) m_object = nullptr;
+  }
+  explicit Opened(T* object) : m_object(object) {}
+  ~Opened() {
+    if (m_object != nullptr) m_object->close();
+  }
+  Opened(const Opened&) = delete;
+  Opened& operator=(const Opened&) = delete;
+  T* get() const { return m_object; }
+  T* operator->() const { return m_object; }
+
+private:
+  T* m_object = nullptr;
+};
+
+// Switches a manager's object reactor off for the scope (tags are being
+// changed by the storage itself) and on again at its end.
+class ReactorOff {
+public:
+  explicit ReactorOff(void (*setActive)(int)) : m_setActive(setActive) { m_setActive(0); }
+  ~ReactorOff() { m_setActive(1); }
+  ReactorOff(const ReactorOff&) = delete;
+  ReactorOff& operator=(const ReactorOff&) = delete;
+
+private:
+  void (*m_setActive)(int);
+};
 
 // The entity (erased ones included) lists the number.
 int tagExists(const wchar_t* application, const ZcDbObjectId& entity, int number);

@@ -17,34 +17,18 @@
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
 
+#include "KxStDataTags.h"
+#include "KxStNumberDataManager.h"
+
 namespace {
 
 constexpr const wchar_t* kApplication = L"GENERAL_OBJECT_DATA";
-constexpr const wchar_t* kGeneralKey = L"General";
 constexpr const wchar_t* kObjectDataKey = L"General_Object_Data";
 
 int g_reactorActive = 1;
 KxStSemanticValueAccess g_semantic;
 
-// Closes an opened object when it goes out of scope.
-template <class T>
-class Opened {
-public:
-  Opened(const ZcDbObjectId& id, ZcDb::OpenMode mode, bool openErased = false) {
-    if (id.isNull() || zcdbOpenObject(m_object, id, mode, openErased) != Zcad::eOk) m_object = nullptr;
-  }
-  explicit Opened(T* object) : m_object(object) {}
-  ~Opened() {
-    if (m_object != nullptr) m_object->close();
-  }
-  Opened(const Opened&) = delete;
-  Opened& operator=(const Opened&) = delete;
-  T* get() const { return m_object; }
-  T* operator->() const { return m_object; }
-
-private:
-  T* m_object = nullptr;
-};
+using kxst::Opened;
 
 // The sets an object open at hand names in its extended data (the object
 // may be open for write or notify, so it is not opened again).
@@ -145,23 +129,7 @@ void KxStObjectDataManager::setSemanticValueAccess(const KxStSemanticValueAccess
 void KxStObjectDataManager::forgetDatabase(ZcDbDatabase* db) { m_roots.erase(db); }
 
 ZcDbObjectId KxStObjectDataManager::objectDataRoot(ZcDbDatabase* db) {
-  if (db == nullptr) return ZcDbObjectId::kNull;
-  if (const auto it = m_roots.find(db); it != m_roots.end()) {
-    if (it->second.first == db->serialNumber()) return it->second.second;
-    m_roots.erase(it);
-  }
-  ZcDbObjectId general;
-  {
-    Opened<KxDbTreeNode> styles(kxstGetStylesRoot(db), ZcDb::kForRead);
-    if (styles.get() == nullptr) return ZcDbObjectId::kNull;
-    general = styles->at(CString(kGeneralKey));
-  }
-  // A "General" entry that does not open as a node gives no object data.
-  Opened<KxDbTreeNode> node(general, ZcDb::kForRead);
-  if (node.get() == nullptr) return ZcDbObjectId::kNull;
-  const ZcDbObjectId root = node->at(CString(kObjectDataKey));
-  if (!root.isNull()) m_roots[db] = {db->serialNumber(), root};
-  return root;
+  return kxst::cachedDataRoot(m_roots, db, kObjectDataKey);
 }
 
 void KxStObjectDataManager::getAllPropertySetArray(ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db) {

@@ -13,6 +13,7 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include "KxStDataTags.h"
+#include "KxStNumberDataManager.h"
 
 namespace {
 
@@ -23,24 +24,7 @@ constexpr const wchar_t* kGroupKey = L"General_Quantity_Data_Group";
 
 int g_reactorActive = 1;
 
-template <class T>
-class Opened {
-public:
-  Opened(const ZcDbObjectId& id, ZcDb::OpenMode mode, bool openErased = false) {
-    if (id.isNull() || zcdbOpenObject(m_object, id, mode, openErased) != Zcad::eOk) m_object = nullptr;
-  }
-  explicit Opened(T* object) : m_object(object) {}
-  ~Opened() {
-    if (m_object != nullptr) m_object->close();
-  }
-  Opened(const Opened&) = delete;
-  Opened& operator=(const Opened&) = delete;
-  T* get() const { return m_object; }
-  T* operator->() const { return m_object; }
-
-private:
-  T* m_object = nullptr;
-};
+using kxst::Opened;
 
 ZcDbDatabase* Resolve(ZcDbDatabase* db) { return db != nullptr ? db : kxdbGetDb(); }
 
@@ -54,12 +38,7 @@ void KxStQuantityDataReactor::erased(const ZcDbObject* object, bool erasing) {
   if (!KxStQuantityDataManager::isQuantityDataReactorActive() || object == nullptr) return;
   // Undo brings the storage back through its own undo record.
   if (object->isUndoing()) return;
-  Opened<KxDbQuantityStorage> storage(Manager()->storage(ZcDb::kForWrite, object->database()));
-  if (storage.get() == nullptr) return;
-  if (erasing)
-    storage->eraseObject(object->objectId());
-  else
-    storage->uneraseObject(object->objectId());
+  kxst::entityErased(Manager()->storage(ZcDb::kForWrite, object->database()), object, erasing);
 }
 
 void KxStQuantityDataReactor::copied(const ZcDbObject* object, const ZcDbObject* copy) {
@@ -67,8 +46,7 @@ void KxStQuantityDataReactor::copied(const ZcDbObject* object, const ZcDbObject*
   if (copy->database() != object->database() || copy->objectId().isNull()) return;
   const ZcArray<int> numbers = kxst::tagNumbersOf(kApplication, copy);
   if (numbers.isEmpty()) return;
-  Opened<KxDbQuantityStorage> storage(Manager()->storage(ZcDb::kForWrite, object->database()));
-  if (storage.get() != nullptr && storage->copyObject(object->objectId(), copy->objectId(), numbers))
+  if (kxst::entityCopied(Manager()->storage(ZcDb::kForWrite, object->database()), object, copy, numbers))
     copy->addReactor(this);
 }
 
@@ -90,15 +68,7 @@ int KxStQuantityDataManager::isQuantityDataReactorActive() { return g_reactorAct
 void KxStQuantityDataManager::forgetDatabase(ZcDbDatabase* db) { m_roots.erase(db); }
 
 ZcDbObjectId KxStQuantityDataManager::quantityDataRoot(ZcDbDatabase* db) {
-  db = Resolve(db);
-  if (db == nullptr) return ZcDbObjectId::kNull;
-  if (const auto it = m_roots.find(db); it != m_roots.end()) {
-    if (it->second.first == db->serialNumber()) return it->second.second;
-    m_roots.erase(it);
-  }
-  const ZcDbObjectId root = kxst::generalEntry(db, kRootKey);
-  if (!root.isNull()) m_roots[db] = {db->serialNumber(), root};
-  return root;
+  return kxst::cachedDataRoot(m_roots, Resolve(db), kRootKey);
 }
 
 ZcDbObjectId KxStQuantityDataManager::quantityDataRegistry(ZcDbDatabase* db) {
@@ -117,15 +87,7 @@ KxDbQuantityDataRegistry* KxStQuantityDataManager::registry(ZcDb::OpenMode mode,
 }
 
 KxDbQuantityStorage* KxStQuantityDataManager::storage(ZcDb::OpenMode mode, ZcDbDatabase* db) {
-  ZcDbObjectId storageId;
-  {
-    Opened<KxDbQuantityDataRegistry> opened(registry(mode, db));
-    if (opened.get() == nullptr) return nullptr;
-    storageId = opened->storageId();
-  }
-  KxDbQuantityStorage* storage = nullptr;
-  if (storageId.isNull() || zcdbOpenObject(storage, storageId, mode) != Zcad::eOk) return nullptr;
-  return storage;
+  return kxst::openStorageOf<KxDbQuantityStorage>(registry(mode, db), mode);
 }
 
 void KxStQuantityDataManager::getAllQuantityNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db) {
@@ -135,11 +97,7 @@ void KxStQuantityDataManager::getAllQuantityNumberArray(ZcArray<int>& numbers, Z
 }
 
 void KxStQuantityDataManager::getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db) {
-  Opened<KxDbTreeNode> root(quantityDataGroupRoot(db), ZcDb::kForRead);
-  if (root.get() == nullptr) return;
-  ZcDbObjectIdArray groups;
-  root->getObjectArray(groups, 1);
-  ids.append(groups);
+  kxst::collectTreeEntries(quantityDataGroupRoot(db), ids);
 }
 
 void KxStQuantityDataManager::getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db) {
@@ -150,14 +108,7 @@ void KxStQuantityDataManager::getPropertyObjectIdArray(int number, ZcDbObjectIdA
 void KxStQuantityDataManager::getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db) {
   ZcArray<int> numbers;
   getAllQuantityNumberArray(numbers, db);
-  Opened<KxDbQuantityStorage> opened(storage(ZcDb::kForRead, db));
-  if (opened.get() == nullptr) return;
-  for (const int number : numbers) {
-    ZcDbObjectIdArray entities;
-    opened->getObjectIdArray(number, entities);
-    for (const ZcDbObjectId& id : entities)
-      if (!ids.contains(id)) ids.append(id);
-  }
+  kxst::collectEntities(storage(ZcDb::kForRead, db), numbers, ids);
 }
 
 int KxStQuantityDataManager::objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db) {
@@ -173,32 +124,14 @@ int KxStQuantityDataManager::objectRemoveProperty(const ZcDbObjectId& entity, in
 int KxStQuantityDataManager::objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db) {
   ZcArray<int> numbers;
   if (!objectGetPropertyNumberArray(entity, numbers)) return 0;
-  Opened<KxDbQuantityStorage> opened(storage(ZcDb::kForWrite, db));
-  if (opened.get() == nullptr) return 0;
-  int result = 0;
-  for (const int number : numbers) {
-    result = opened->removeObject(entity, number);
-    if (result == 0) break;
-  }
-  return result;
+  return kxst::detachNumbers(storage(ZcDb::kForWrite, db), entity, numbers);
 }
 
 int KxStQuantityDataManager::objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group,
                                                        ZcDbDatabase* db) {
   ZcArray<int> numbers;
-  {
-    Opened<KxDbQuantityDataGroup> opened(group, ZcDb::kForRead);
-    if (opened.get() == nullptr) return 0;
-    for (int i = 0; i < opened->count(); ++i) numbers.append(opened->at(i));
-  }
-  Opened<KxDbQuantityStorage> opened(storage(ZcDb::kForWrite, db));
-  if (opened.get() == nullptr) return 0;
-  int result = 1;
-  for (const int number : numbers) {
-    result = opened->appendObject(entity, number);
-    if (result == 0) break;
-  }
-  return result;
+  if (!kxst::groupNumbers<KxDbQuantityDataGroup>(group, numbers)) return 0;
+  return kxst::attachNumbers(storage(ZcDb::kForWrite, db), entity, numbers);
 }
 
 int KxStQuantityDataManager::objectErase(const ZcDbObjectId& entity) {
@@ -268,10 +201,7 @@ int KxStQuantityDataManager::getPropertyKxStValue(const CString& name, KxStValue
 int KxStQuantityDataManager::createDataConnection() {
   ZcDbObjectIdArray entities;
   getAllObjectIdArray(entities, nullptr);
-  for (const ZcDbObjectId& id : entities) {
-    Opened<ZcDbObject> object(id, ZcDb::kForRead);
-    if (object.get() != nullptr) object->addReactor(m_pReactor);
-  }
+  kxst::attachReactor(entities, m_pReactor);
   return 1;
 }
 

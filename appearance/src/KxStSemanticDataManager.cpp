@@ -19,6 +19,7 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include "KxStDataTags.h"
+#include "KxStNumberDataManager.h"
 
 namespace {
 
@@ -29,24 +30,7 @@ constexpr const wchar_t* kGroupKey = L"General_Semantic_Data_Group";
 
 int g_reactorActive = 1;
 
-template <class T>
-class Opened {
-public:
-  Opened(const ZcDbObjectId& id, ZcDb::OpenMode mode, bool openErased = false) {
-    if (id.isNull() || zcdbOpenObject(m_object, id, mode, openErased) != Zcad::eOk) m_object = nullptr;
-  }
-  explicit Opened(T* object) : m_object(object) {}
-  ~Opened() {
-    if (m_object != nullptr) m_object->close();
-  }
-  Opened(const Opened&) = delete;
-  Opened& operator=(const Opened&) = delete;
-  T* get() const { return m_object; }
-  T* operator->() const { return m_object; }
-
-private:
-  T* m_object = nullptr;
-};
+using kxst::Opened;
 
 ZcDbDatabase* Resolve(ZcDbDatabase* db) { return db != nullptr ? db : kxdbGetDb(); }
 
@@ -138,12 +122,7 @@ void KxStSemanticDataReactor::erased(const ZcDbObject* object, bool erasing) {
   if (!KxStSemanticDataManager::isSemanticDataReactorActive() || object == nullptr) return;
   // Undo brings the storage back through its own undo record.
   if (object->isUndoing()) return;
-  Opened<KxDbSemanticStorage> storage(Manager()->storage(ZcDb::kForWrite, object->database()));
-  if (storage.get() == nullptr) return;
-  if (erasing)
-    storage->eraseObject(object->objectId());
-  else
-    storage->uneraseObject(object->objectId());
+  kxst::entityErased(Manager()->storage(ZcDb::kForWrite, object->database()), object, erasing);
 }
 
 void KxStSemanticDataReactor::copied(const ZcDbObject* object, const ZcDbObject* copy) {
@@ -151,8 +130,7 @@ void KxStSemanticDataReactor::copied(const ZcDbObject* object, const ZcDbObject*
   if (copy->database() != object->database() || copy->objectId().isNull()) return;
   const ZcArray<int> numbers = kxst::tagNumbersOf(kApplication, copy);
   if (numbers.isEmpty()) return;
-  Opened<KxDbSemanticStorage> storage(Manager()->storage(ZcDb::kForWrite, object->database()));
-  if (storage.get() != nullptr && storage->copyObject(object->objectId(), copy->objectId(), numbers))
+  if (kxst::entityCopied(Manager()->storage(ZcDb::kForWrite, object->database()), object, copy, numbers))
     copy->addReactor(this);
 }
 
@@ -174,15 +152,7 @@ int KxStSemanticDataManager::isSemanticDataReactorActive() { return g_reactorAct
 void KxStSemanticDataManager::forgetDatabase(ZcDbDatabase* db) { m_roots.erase(db); }
 
 ZcDbObjectId KxStSemanticDataManager::semanticDataRoot(ZcDbDatabase* db) {
-  db = Resolve(db);
-  if (db == nullptr) return ZcDbObjectId::kNull;
-  if (const auto it = m_roots.find(db); it != m_roots.end()) {
-    if (it->second.first == db->serialNumber()) return it->second.second;
-    m_roots.erase(it);
-  }
-  const ZcDbObjectId root = kxst::generalEntry(db, kRootKey);
-  if (!root.isNull()) m_roots[db] = {db->serialNumber(), root};
-  return root;
+  return kxst::cachedDataRoot(m_roots, Resolve(db), kRootKey);
 }
 
 ZcDbObjectId KxStSemanticDataManager::semanticDataRegistry(ZcDbDatabase* db) {
@@ -201,15 +171,7 @@ KxDbDataPropertySet* KxStSemanticDataManager::propertySet(ZcDb::OpenMode mode, Z
 }
 
 KxDbSemanticStorage* KxStSemanticDataManager::storage(ZcDb::OpenMode mode, ZcDbDatabase* db) {
-  ZcDbObjectId storageId;
-  {
-    Opened<KxDbDataPropertySet> set(propertySet(mode, db));
-    if (set.get() == nullptr) return nullptr;
-    storageId = set->storageId();
-  }
-  KxDbSemanticStorage* storage = nullptr;
-  if (storageId.isNull() || zcdbOpenObject(storage, storageId, mode) != Zcad::eOk) return nullptr;
-  return storage;
+  return kxst::openStorageOf<KxDbSemanticStorage>(propertySet(mode, db), mode);
 }
 
 void KxStSemanticDataManager::getAllPropertyNumberArray(ZcArray<int>& numbers, ZcDbDatabase* db) {
@@ -219,11 +181,7 @@ void KxStSemanticDataManager::getAllPropertyNumberArray(ZcArray<int>& numbers, Z
 }
 
 void KxStSemanticDataManager::getAllPropertyGroupArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db) {
-  Opened<KxDbTreeNode> root(semanticDataGroupRoot(db), ZcDb::kForRead);
-  if (root.get() == nullptr) return;
-  ZcDbObjectIdArray groups;
-  root->getObjectArray(groups, 1);
-  ids.append(groups);
+  kxst::collectTreeEntries(semanticDataGroupRoot(db), ids);
 }
 
 void KxStSemanticDataManager::getPropertyObjectIdArray(int number, ZcDbObjectIdArray& ids, ZcDbDatabase* db) {
@@ -234,14 +192,7 @@ void KxStSemanticDataManager::getPropertyObjectIdArray(int number, ZcDbObjectIdA
 void KxStSemanticDataManager::getAllObjectIdArray(ZcDbObjectIdArray& ids, ZcDbDatabase* db) {
   ZcArray<int> numbers;
   getAllPropertyNumberArray(numbers, db);
-  Opened<KxDbSemanticStorage> opened(storage(ZcDb::kForRead, db));
-  if (opened.get() == nullptr) return;
-  for (const int number : numbers) {
-    ZcDbObjectIdArray entities;
-    opened->getObjectIdArray(number, entities);
-    for (const ZcDbObjectId& id : entities)
-      if (!ids.contains(id)) ids.append(id);
-  }
+  kxst::collectEntities(storage(ZcDb::kForRead, db), numbers, ids);
 }
 
 int KxStSemanticDataManager::objectAppendProperty(const ZcDbObjectId& entity, int number, ZcDbDatabase* db) {
@@ -257,32 +208,14 @@ int KxStSemanticDataManager::objectRemoveProperty(const ZcDbObjectId& entity, in
 int KxStSemanticDataManager::objectRemoveAll(const ZcDbObjectId& entity, ZcDbDatabase* db) {
   ZcArray<int> numbers;
   if (!objectGetPropertyNumberArray(entity, numbers)) return 0;
-  Opened<KxDbSemanticStorage> opened(storage(ZcDb::kForWrite, db));
-  if (opened.get() == nullptr) return 0;
-  int result = 0;
-  for (const int number : numbers) {
-    result = opened->removeObject(entity, number);
-    if (result == 0) break;
-  }
-  return result;
+  return kxst::detachNumbers(storage(ZcDb::kForWrite, db), entity, numbers);
 }
 
 int KxStSemanticDataManager::objectAppendPropertyGroup(const ZcDbObjectId& entity, const ZcDbObjectId& group,
                                                        ZcDbDatabase* db) {
   ZcArray<int> numbers;
-  {
-    Opened<KxDbSemanticPropertyGroup> opened(group, ZcDb::kForRead);
-    if (opened.get() == nullptr) return 0;
-    for (int i = 0; i < opened->count(); ++i) numbers.append(opened->at(i));
-  }
-  Opened<KxDbSemanticStorage> opened(storage(ZcDb::kForWrite, db));
-  if (opened.get() == nullptr) return 0;
-  int result = 1;
-  for (const int number : numbers) {
-    result = opened->appendObject(entity, number);
-    if (result == 0) break;
-  }
-  return result;
+  if (!kxst::groupNumbers<KxDbSemanticPropertyGroup>(group, numbers)) return 0;
+  return kxst::attachNumbers(storage(ZcDb::kForWrite, db), entity, numbers);
 }
 
 int KxStSemanticDataManager::objectErase(const ZcDbObjectId& entity) {
@@ -354,10 +287,7 @@ int KxStSemanticDataManager::getPropertyKxStValue(const CString& name, KxStValue
 int KxStSemanticDataManager::createDataConnection() {
   ZcDbObjectIdArray entities;
   getAllObjectIdArray(entities, nullptr);
-  for (const ZcDbObjectId& id : entities) {
-    Opened<ZcDbObject> object(id, ZcDb::kForRead);
-    if (object.get() != nullptr) object->addReactor(m_pReactor);
-  }
+  kxst::attachReactor(entities, m_pReactor);
   return 1;
 }
 

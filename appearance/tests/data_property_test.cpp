@@ -195,6 +195,40 @@ TEST(DataPropertyDomains, EditsRefuseRepeatsAndSortMovesCaptions) {
   EXPECT_EQ(Text(h.defaultValueVariant()), CString(L"x"));  // the domain is not consulted
 }
 
+// The value/caption lists of the integer, real and hyperlink kinds read an
+// index outside the list as 0 / an empty text and refuse to change there;
+// inside, the caption edit always replaces and the lists stay parallel.
+template <class Property, class Value>
+void CheckDomainIndexes(Value a, Value b) {
+  Property p;
+  ASSERT_EQ(p.domenAppend(a, CString(L"first")), 1);
+  for (const int index : {-1, 1, 1000}) {
+    SCOPED_TRACE(index);
+    Value value = a;
+    CString caption(L"untouched");
+    p.domenAt(index, value, caption);
+    EXPECT_EQ(value, Value());
+    EXPECT_TRUE(caption.IsEmpty());
+    EXPECT_EQ(p.domenValueAt(index), Value());
+    EXPECT_TRUE(p.domenCaptionAt(index).IsEmpty());
+    EXPECT_EQ(p.domenSetAt(index, b, CString(L"x")), 0);
+    EXPECT_EQ(p.domenSetValueAt(index, b), 0);
+    EXPECT_EQ(p.domenSetCaptionAt(index, CString(L"x")), 0);
+    p.domenRemoveAt(index);
+  }
+  EXPECT_EQ(p.domenCount(), 1);
+  EXPECT_EQ(p.domenSetCaptionAt(0, CString(L"first")), 1);  // same caption: still replaced
+  EXPECT_EQ(p.domenSetAt(0, b, CString(L"second")), 1);
+  EXPECT_EQ(p.domenCaption(b), CString(L"second"));
+  EXPECT_TRUE(p.domenCaption(a).IsEmpty());
+}
+
+TEST(DataPropertyDomains, IndexesOutsideTheListsChangeNothing) {
+  CheckDomainIndexes<KxRsDataPropertyInteger>(4, 9);
+  CheckDomainIndexes<KxRsDataPropertyDouble>(0.25, 2.5);
+  CheckDomainIndexes<KxRsDataPropertyHyperlink>(CString(L"http://a|A"), CString(L"http://b|B"));
+}
+
 TEST(DataPropertyHyperlink, ShowsThePartBeforeTheSeparator) {
   KxRsDataPropertyHyperlink p;
   EXPECT_EQ(p.valueToDisplayString(Str(L"Site|http://x")), CString(L"Site"));

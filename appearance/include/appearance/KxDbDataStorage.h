@@ -114,8 +114,6 @@ protected:
 
 private:
   using Records = std::map<ZcDbObjectId, std::unique_ptr<KxRsDataStorageValue>>;
-  static Zcad::ErrorStatus writeRecords(ZcDbDwgFiler* filer, const Records& records);
-  Zcad::ErrorStatus readRecords(ZcDbDwgFiler* filer, Records& records);
 
   Records m_records;
   Records m_erased;

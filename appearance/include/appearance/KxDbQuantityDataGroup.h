@@ -3,19 +3,16 @@
 // are the entries of the "General_Quantity_Data_Group" tree node; the
 // quantity storage removes numbers the registry no longer has.
 //
-// Filing: the style-object part, version (UInt32, 1), then the numbers as an
-// integer array (count UInt32, Int32 each).
+// Filing: that of KxDbNumberList.
 #pragma once
 
-#include <appearance/KxDbStyleObject.h>
-
-#include <rx/ZcArray.h>
+#include <appearance/KxDbNumberList.h>
 
 #include <cstdint>
 
 class KxRsQuantityDefinition;
 
-class KxDbQuantityDataGroup : public KxDbStyleObject {
+class KxDbQuantityDataGroup : public KxDbNumberList {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbQuantityDataGroup);
 
@@ -26,22 +23,8 @@ public:
   KxDbQuantityDataGroup& operator=(const KxDbQuantityDataGroup& other);
   ~KxDbQuantityDataGroup() override;
 
-  int count() const;
-  // 0 <= index < count() is the caller's duty.
-  int at(int index) const;
-  int isExist(int number) const;
-  // 0 when the number is there already; else appended, 1.
-  int append(int number);
+  using KxDbNumberList::append;
   int append(const KxRsQuantityDefinition* definition);
-  int moveDefinitionUp(int index);
-  int moveDefinitionDown(int index);
-  // An index outside the list changes nothing.
-  void removeAt(int index);
-  void removeAll();
-
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
-
-private:
-  ZcArray<int> m_arrNumbers;
+  int moveDefinitionUp(int index) { return moveUp(index); }
+  int moveDefinitionDown(int index) { return moveDown(index); }
 };

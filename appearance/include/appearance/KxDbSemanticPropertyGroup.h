@@ -3,19 +3,16 @@
 // Groups are the entries of the "General_Semantic_Data_Group" tree node; the
 // semantic storage removes numbers the registry no longer has.
 //
-// Filing: the style-object part, version (UInt32, 1), then the numbers as an
-// integer array (count UInt32, Int32 each).
+// Filing: that of KxDbNumberList.
 #pragma once
 
-#include <appearance/KxDbStyleObject.h>
-
-#include <rx/ZcArray.h>
+#include <appearance/KxDbNumberList.h>
 
 #include <cstdint>
 
 class KxRsDataProperty;
 
-class KxDbSemanticPropertyGroup : public KxDbStyleObject {
+class KxDbSemanticPropertyGroup : public KxDbNumberList {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSemanticPropertyGroup);
 
@@ -26,22 +23,8 @@ public:
   KxDbSemanticPropertyGroup& operator=(const KxDbSemanticPropertyGroup& other);
   ~KxDbSemanticPropertyGroup() override;
 
-  int count() const;
-  // 0 <= index < count() is the caller's duty.
-  int at(int index) const;
-  int isExist(int number) const;
-  // 0 when the number is there already; else appended, 1.
-  int append(int number);
+  using KxDbNumberList::append;
   int append(const KxRsDataProperty* property);
-  int movePropertyUp(int index);
-  int movePropertyDown(int index);
-  // An index outside the list changes nothing.
-  void removeAt(int index);
-  void removeAll();
-
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
-
-private:
-  ZcArray<int> m_arrNumbers;
+  int movePropertyUp(int index) { return moveUp(index); }
+  int movePropertyDown(int index) { return moveDown(index); }
 };

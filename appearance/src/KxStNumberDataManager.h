@@ -1,0 +1,142 @@
+// The logic shared by the semantic and the quantity data managers (private
+// to the styles module): both keep numbered values of entities in one
+// storage per drawing, owned by a registry, with numbers tagged on the
+// entities and groups of numbers under a group root. `Storage` is
+// KxDbSemanticStorage or KxDbQuantityStorage; `Group` the matching group.
+#pragma once
+
+#include <appearance/KxDbTreeNode.h>
+
+#include <db/Database.h>
+#include <db/Object.h>
+#include <db/ObjectId.h>
+#include <rx/ZcArray.h>
+
+#include "KxStDataTags.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <utility>
+
+namespace kxst {
+
+// Database -> (serial number, data root) of a manager.
+using DataRootCache = std::unordered_map<ZcDbDatabase*, std::pair<std::uint32_t, ZcDbObjectId>>;
+
+// The entry `key` of "General" in the drawing's style tree, cached while the
+// drawing keeps its serial number (a new drawing at the same address is
+// looked up anew). Null ids are not cached.
+inline ZcDbObjectId cachedDataRoot(DataRootCache& cache, ZcDbDatabase* db, const wchar_t* key) {
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  if (const auto it = cache.find(db); it != cache.end()) {
+    if (it->second.first == db->serialNumber()) return it->second.second;
+    cache.erase(it);
+  }
+  const ZcDbObjectId root = generalEntry(db, key);
+  if (!root.isNull()) cache[db] = {db->serialNumber(), root};
+  return root;
+}
+
+// The storage a registry names, opened in the mode (null when the registry
+// or the storage does not open); the registry is closed again.
+template <class Storage, class Registry>
+Storage* openStorageOf(Registry* registry, ZcDb::OpenMode mode) {
+  ZcDbObjectId storageId;
+  {
+    Opened<Registry> opened(registry);
+    if (opened.get() == nullptr) return nullptr;
+    storageId = opened->storageId();
+  }
+  Storage* storage = nullptr;
+  if (storageId.isNull() || zcdbOpenObject(storage, storageId, mode) != Zcad::eOk) return nullptr;
+  return storage;
+}
+
+// An entity with values was erased or unerased: its values go aside or
+// come back.
+template <class Storage>
+void entityErased(Storage* opened, const ZcDbObject* object, bool erasing) {
+  Opened<Storage> storage(opened);
+  if (storage.get() == nullptr) return;
+  if (erasing)
+    storage->eraseObject(object->objectId());
+  else
+    storage->uneraseObject(object->objectId());
+}
+
+// An entity with values was copied within its drawing: the copy carries the
+// tags; it gets the values too. True when any value was copied.
+template <class Storage>
+bool entityCopied(Storage* opened, const ZcDbObject* object, const ZcDbObject* copy, const ZcArray<int>& numbers) {
+  Opened<Storage> storage(opened);
+  return storage.get() != nullptr && storage->copyObject(object->objectId(), copy->objectId(), numbers) != 0;
+}
+
+// Appends every entity holding one of the numbers, once, in number order.
+template <class Storage>
+void collectEntities(Storage* opened, const ZcArray<int>& numbers, ZcDbObjectIdArray& ids) {
+  Opened<Storage> storage(opened);
+  if (storage.get() == nullptr) return;
+  for (const int number : numbers) {
+    ZcDbObjectIdArray entities;
+    storage->getObjectIdArray(number, entities);
+    for (const ZcDbObjectId& id : entities)
+      if (!ids.contains(id)) ids.append(id);
+  }
+}
+
+// Detaches the numbers from the entity in order, stopping at the first that
+// fails; the last result (0 when there were no numbers).
+template <class Storage>
+int detachNumbers(Storage* opened, const ZcDbObjectId& entity, const ZcArray<int>& numbers) {
+  Opened<Storage> storage(opened);
+  if (storage.get() == nullptr) return 0;
+  int result = 0;
+  for (const int number : numbers) {
+    result = storage->removeObject(entity, number);
+    if (result == 0) break;
+  }
+  return result;
+}
+
+// The numbers of a group, in order; false when the group does not open.
+template <class Group>
+bool groupNumbers(const ZcDbObjectId& group, ZcArray<int>& numbers) {
+  Opened<Group> opened(group, ZcDb::kForRead);
+  if (opened.get() == nullptr) return false;
+  for (int i = 0; i < opened->count(); ++i) numbers.append(opened->at(i));
+  return true;
+}
+
+// Attaches the numbers to the entity in order, stopping at the first that
+// fails; the last result (1 when there were no numbers).
+template <class Storage>
+int attachNumbers(Storage* opened, const ZcDbObjectId& entity, const ZcArray<int>& numbers) {
+  Opened<Storage> storage(opened);
+  if (storage.get() == nullptr) return 0;
+  int result = 1;
+  for (const int number : numbers) {
+    result = storage->appendObject(entity, number);
+    if (result == 0) break;
+  }
+  return result;
+}
+
+// Appends the entries of a tree node (the groups under a group root).
+inline void collectTreeEntries(const ZcDbObjectId& node, ZcDbObjectIdArray& ids) {
+  Opened<KxDbTreeNode> root(node, ZcDb::kForRead);
+  if (root.get() == nullptr) return;
+  ZcDbObjectIdArray entries;
+  root->getObjectArray(entries, 1);
+  ids.append(entries);
+}
+
+// Puts the reactor on each entity that opens.
+inline void attachReactor(const ZcDbObjectIdArray& entities, ZcDbObjectReactor* reactor) {
+  for (const ZcDbObjectId& id : entities) {
+    Opened<ZcDbObject> object(id, ZcDb::kForRead);
+    if (object.get() != nullptr) object->addReactor(reactor);
+  }
+}
+
+}  // namespace kxst
