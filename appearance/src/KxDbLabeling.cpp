@@ -14,6 +14,7 @@
 #include <primitives/KxObGrips.h>
 
 #include "KxStInternal.h"
+#include "KxStStyledSupport.h"
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbLabeling, L"KxDbEntity", 33, 4, 3071, L"KXDBLABELING",
                         kxstClassAppText(L"KxAppearance", L"Подписывание. Базовый класс",
@@ -21,21 +22,8 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbLabeling, L"KxDbEntity", 33, 4, 3071, L"KXDBLABELING
 
 namespace {
 
-// Adds or removes `self` in the referencing entities of a style; 0 when the
-// style does not open for write.
-int tellStyle(const ZcDbObjectId& style, const ZcDbObjectId& self, bool append) {
-  if (style.isNull()) return 1;
-  KxDbStyleObject* object = nullptr;
-  if (zcdbOpenObject(object, style, ZcDb::kForWrite) != Zcad::eOk) return 0;
-  if (append)
-    object->referenceEntityAppend(self);
-  else
-    object->referenceEntityRemove(self);
-  object->close();
-  return 1;
-}
-
-// The same where a failure must stop the host (setters).
+// Enters or removes `self` in the users of a style where a failure must stop
+// the host (setters); kxst::TellStyle is the quiet form.
 void tellStyleOrStop(const ZcDbObjectId& style, const ZcDbObjectId& self, bool append, int line) {
   if (style.isNull()) return;
   KxDbStyleObject* object = nullptr;
@@ -139,8 +127,8 @@ CString KxDbLabeling::labelTypeName() const { return CString(L"Базовый с
 
 int KxDbLabeling::tellStyles(bool append) {
   assertReadEnabled();
-  if (!m_idStyle.isNull() && tellStyle(m_idStyle, objectId(), append) == 0) return 0;
-  if (m_bUseMarker != 0 && !m_idMarkerStyle.isNull() && tellStyle(m_idMarkerStyle, objectId(), append) == 0)
+  if (!m_idStyle.isNull() && kxst::TellStyle(m_idStyle, objectId(), append) == 0) return 0;
+  if (m_bUseMarker != 0 && !m_idMarkerStyle.isNull() && kxst::TellStyle(m_idMarkerStyle, objectId(), append) == 0)
     return 0;
   return 1;
 }

@@ -51,9 +51,9 @@ KxRsLabelEntity::~KxRsLabelEntity() = default;
 
 void KxRsLabelEntity::setOwnerDbObject(ZcDbObject* owner) {
   KxRsObject::setOwnerDbObject(owner);
-  for (KxStProperty* p : std::initializer_list<KxStProperty*>{&m_visibility, &m_isPlotGeneration, &m_displayMode,
-                                                               &m_elevationSD, &m_startElevationSD,
-                                                               &m_endElevationSD, &m_draggedVisibility})
+  for (KxStProperty* p :
+       std::initializer_list<KxStProperty*>{&m_visibility, &m_isPlotGeneration, &m_displayMode, &m_elevationSD,
+                                            &m_startElevationSD, &m_endElevationSD, &m_draggedVisibility})
     p->setOwnerDbObject(owner);
 }
 
@@ -94,27 +94,23 @@ int KxRsLabelEntity::isNameUsed() const {
 }
 
 KxRsLabelEntityLine* KxRsLabelEntity::asLine() const {
-  return type() == KxSt::kLabelEntityLine
-             ? static_cast<KxRsLabelEntityLine*>(const_cast<KxRsLabelEntity*>(this))
-             : nullptr;
+  return type() == KxSt::kLabelEntityLine ? static_cast<KxRsLabelEntityLine*>(const_cast<KxRsLabelEntity*>(this))
+                                          : nullptr;
 }
 
 KxRsLabelEntityText* KxRsLabelEntity::asText() const {
-  return type() == KxSt::kLabelEntityText
-             ? static_cast<KxRsLabelEntityText*>(const_cast<KxRsLabelEntity*>(this))
-             : nullptr;
+  return type() == KxSt::kLabelEntityText ? static_cast<KxRsLabelEntityText*>(const_cast<KxRsLabelEntity*>(this))
+                                          : nullptr;
 }
 
 KxRsLabelEntityBlock* KxRsLabelEntity::asBlock() const {
-  return type() == KxSt::kLabelEntityBlock
-             ? static_cast<KxRsLabelEntityBlock*>(const_cast<KxRsLabelEntity*>(this))
-             : nullptr;
+  return type() == KxSt::kLabelEntityBlock ? static_cast<KxRsLabelEntityBlock*>(const_cast<KxRsLabelEntity*>(this))
+                                           : nullptr;
 }
 
 KxRsLabelEntityLeader* KxRsLabelEntity::asLeader() const {
-  return type() == KxSt::kLabelEntityLeader
-             ? static_cast<KxRsLabelEntityLeader*>(const_cast<KxRsLabelEntity*>(this))
-             : nullptr;
+  return type() == KxSt::kLabelEntityLeader ? static_cast<KxRsLabelEntityLeader*>(const_cast<KxRsLabelEntity*>(this))
+                                            : nullptr;
 }
 
 CString KxRsLabelEntity::elevationSDString() const { return elevationSD().value(); }
@@ -148,8 +144,7 @@ unsigned long KxRsLabelEntity::firstLocationNumber() const {
   return data->locationNumber(0);
 }
 
-int KxRsLabelEntity::setAnchorPair(KxStPropertyString& anchorName, KxStPropertyEnum& anchorPoint,
-                                   const CString& name) {
+int KxRsLabelEntity::setAnchorPair(KxStPropertyString& anchorName, KxStPropertyEnum& anchorPoint, const CString& name) {
   assertWriteEnabled();
   if (name != kObjectAnchorName) {
     // A component never anchors to itself, nor to a component missing from
@@ -169,6 +164,51 @@ int KxRsLabelEntity::setAnchorPair(KxStPropertyString& anchorName, KxStPropertyE
   }
   anchorName.setValue(name);
   return 1;
+}
+
+void KxRsLabelEntity::resetAnchorPair(KxStPropertyString& anchorName, KxStPropertyEnum& anchorPoint,
+                                      const CString& name) {
+  assertWriteEnabled();
+  if (anchorName.value() != name) return;
+  anchorName.setValue(CString(kObjectAnchorName));
+  anchorPoint.setValue(static_cast<std::uint32_t>(firstLocationNumber()));
+}
+
+ZcGePoint2d KxRsLabelEntity::anchoredLocation(const CString& anchorName, unsigned long code, double xOffset,
+                                              double yOffset) const {
+  const double s = scaleFactor();
+  ZcGePoint2d point(0.0, 0.0);
+  ZcGeVector2d direction(0.0, 0.0);
+  const KxRsLabelLayout* layout = ownerLayout();
+  if (anchorName != kObjectAnchorName) {
+    FollowGuard guard(this);
+    if (!guard || isOwnName(anchorName)) return noPoint();
+    if (const KxRsLabelEntity* anchor = anchorComponent(anchorName); anchor != nullptr) {
+      point = anchor->acadPointLocation(static_cast<unsigned char>(code));
+      direction = anchor->acadDirection();
+    }
+  } else {
+    KxStFeatureData* data = featureData();
+    if (data == nullptr || data->featureGetLocationFunc() == nullptr) return noPoint();
+    if (data->getLocation(code, point, this) == 0) return noPoint();
+    direction = layout->referenceDirection(code);
+  }
+  if (isNoPoint(point)) return point;
+  KxRsLabelLayout* editable = const_cast<KxRsLabelLayout*>(layout);
+  if (kxst::label::isDraggedComposed(layout)) point += editable->featureData().getDraggedOffset();
+  direction.normalize();
+  if (kxst::label::rotationApplies(layout))
+    direction = kxst::label::turned(direction, editable->featureData().rotation());
+  if (xOffset != 0.0) {
+    const ZcGeVector2d along = kxst::label::isGraphReversed(layout) ? -direction : direction;
+    point += along * (xOffset * s);
+  }
+  if (yOffset != 0.0) point += direction.perpVector() * (yOffset * s);
+  return point;
+}
+
+void KxRsLabelEntity::setPropertiesOwner(ZcDbObject* owner, std::initializer_list<KxStProperty*> properties) {
+  for (KxStProperty* p : properties) p->setOwnerDbObject(owner);
 }
 
 int KxRsLabelEntity::checkAnchorNames(const CString& name, const CString* anchors, int count) const {

@@ -22,12 +22,6 @@ namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
 
-ZcCmColor ByLayer() {
-  ZcCmColor c;
-  c.setColorIndex(256);
-  return c;
-}
-
 // The number a station-data answer holds; false for a non-numeric one.
 bool VariantNumber(const COleVariant& v, double& number) {
   switch (v.vt) {
@@ -85,7 +79,7 @@ KxRsLabelEntityBlock::KxRsLabelEntityBlock(ZcDbObject* owner)
       m_scaleVertical(1.0, owner),
       m_count(1, owner),
       m_step(5.0, owner),
-      m_color(ByLayer(), owner),
+      m_color(kxst::label::byLayerColor(), owner),
       m_linetype(kxst::label::byBlockLinetype(), owner),
       m_lineweight(static_cast<std::uint32_t>(-1), owner),
       m_scaleHorizontalSD(CString(), owner),
@@ -97,93 +91,53 @@ KxRsLabelEntityBlock::KxRsLabelEntityBlock(const KxRsLabelEntityBlock& other) : 
   *this = other;
 }
 
-KxRsLabelEntityBlock& KxRsLabelEntityBlock::operator=(const KxRsLabelEntityBlock& other) {
-  if (this == &other) return *this;
-  KxRsLabelEntity::operator=(other);
-  m_anchorEntity = other.m_anchorEntity;
-  m_anchorPoint = other.m_anchorPoint;
-  m_block = other.m_block;
-  m_height = other.m_height;
-  m_angle = other.m_angle;
-  m_attachment = other.m_attachment;
-  m_offsetX = other.m_offsetX;
-  m_offsetY = other.m_offsetY;
-  m_useScale = other.m_useScale;
-  m_scaleHorizontal = other.m_scaleHorizontal;
-  m_scaleVertical = other.m_scaleVertical;
-  m_count = other.m_count;
-  m_step = other.m_step;
-  m_color = other.m_color;
-  m_linetype = other.m_linetype;
-  m_lineweight = other.m_lineweight;
-  m_scaleHorizontalSD = other.m_scaleHorizontalSD;
-  m_scaleVerticalSD = other.m_scaleVerticalSD;
-  m_countSD = other.m_countSD;
-  m_useScaleViewSD = other.m_useScaleViewSD;
-  return *this;
-}
+// Every property takes the other's value and flags; each keeps its owner,
+// and the base keeps the owner layout.
+KxRsLabelEntityBlock& KxRsLabelEntityBlock::operator=(const KxRsLabelEntityBlock& other) = default;
 
 KxRsLabelEntityBlock::~KxRsLabelEntityBlock() = default;
 
 void KxRsLabelEntityBlock::setOwnerDbObject(ZcDbObject* owner) {
   KxRsLabelEntity::setOwnerDbObject(owner);
-  for (KxStProperty* p : std::initializer_list<KxStProperty*>{
-           &m_anchorEntity, &m_anchorPoint, &m_block, &m_height, &m_angle, &m_attachment, &m_offsetX, &m_offsetY,
-           &m_useScale, &m_scaleHorizontal, &m_scaleVertical, &m_count, &m_step, &m_color, &m_linetype,
-           &m_lineweight, &m_scaleHorizontalSD, &m_scaleVerticalSD, &m_countSD, &m_useScaleViewSD})
-    p->setOwnerDbObject(owner);
+  setPropertiesOwner(owner, {&m_anchorEntity,
+                             &m_anchorPoint,
+                             &m_block,
+                             &m_height,
+                             &m_angle,
+                             &m_attachment,
+                             &m_offsetX,
+                             &m_offsetY,
+                             &m_useScale,
+                             &m_scaleHorizontal,
+                             &m_scaleVertical,
+                             &m_count,
+                             &m_step,
+                             &m_color,
+                             &m_linetype,
+                             &m_lineweight,
+                             &m_scaleHorizontalSD,
+                             &m_scaleVerticalSD,
+                             &m_countSD,
+                             &m_useScaleViewSD});
 }
 
 KxRsLabelEntity* KxRsLabelEntityBlock::clone() const { return new KxRsLabelEntityBlock(*this); }
 
 int KxRsLabelEntityBlock::isAnchor(const CString& name) const { return anchorEntity().value() == name ? 1 : 0; }
 
-void KxRsLabelEntityBlock::removeAnchor(const CString& name) {
-  assertWriteEnabled();
-  if (m_anchorEntity.value() != name) return;
-  m_anchorEntity.setValue(CString(kObjectAnchorName));
-  m_anchorPoint.setValue(static_cast<std::uint32_t>(firstLocationNumber()));
-}
+void KxRsLabelEntityBlock::removeAnchor(const CString& name) { resetAnchorPair(m_anchorEntity, m_anchorPoint, name); }
 
 int KxRsLabelEntityBlock::checkAnchor(const CString& name) const {
   const CString anchor = anchorEntity().value();
   return checkAnchorNames(name, &anchor, 1);
 }
 
-int KxRsLabelEntityBlock::setAnchorEntity(const CString& name) { return setAnchorPair(m_anchorEntity, m_anchorPoint, name); }
+int KxRsLabelEntityBlock::setAnchorEntity(const CString& name) {
+  return setAnchorPair(m_anchorEntity, m_anchorPoint, name);
+}
 
 ZcGePoint2d KxRsLabelEntityBlock::acadPointLocation() const {
-  const double s = scaleFactor();
-  ZcGePoint2d point(0.0, 0.0);
-  ZcGeVector2d direction(0.0, 0.0);
-  const KxRsLabelLayout* layout = ownerLayout();
-  const CString anchorName = anchorEntity().value();
-  const unsigned long code = anchorPoint().value();
-  if (anchorName != kObjectAnchorName) {
-    FollowGuard guard(this);
-    if (!guard || isOwnName(anchorName)) return noPoint();
-    if (const KxRsLabelEntity* anchor = anchorComponent(anchorName); anchor != nullptr) {
-      point = anchor->acadPointLocation(static_cast<unsigned char>(code));
-      direction = anchor->acadDirection();
-    }
-  } else {
-    KxStFeatureData* data = featureData();
-    if (data == nullptr || data->featureGetLocationFunc() == nullptr) return noPoint();
-    if (data->getLocation(code, point, this) == 0) return noPoint();
-    direction = layout->referenceDirection(code);
-  }
-  if (isNoPoint(point)) return point;
-  KxRsLabelLayout* editable = const_cast<KxRsLabelLayout*>(layout);
-  if (kxst::label::isDraggedComposed(layout)) point += editable->featureData().getDraggedOffset();
-  direction.normalize();
-  if (kxst::label::rotationApplies(layout))
-    direction = kxst::label::turned(direction, editable->featureData().rotation());
-  if (offsetX().value() != 0.0) {
-    const ZcGeVector2d along = kxst::label::isGraphReversed(layout) ? -direction : direction;
-    point += along * (offsetX().value() * s);
-  }
-  if (offsetY().value() != 0.0) point += direction.perpVector() * (offsetY().value() * s);
-  return point;
+  return anchoredLocation(anchorEntity().value(), anchorPoint().value(), offsetX().value(), offsetY().value());
 }
 
 double KxRsLabelEntityBlock::blockScale(bool horizontal) const {
@@ -371,13 +325,27 @@ void KxRsLabelEntityBlock::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labe
 Zcad::ErrorStatus KxRsLabelEntityBlock::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = KxRsLabelEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  if ((es = filer->writeUInt32(kCurrentVersionNumber)) != Zcad::eOk) return es;
-  es = kxst::label::writeProperties(
-      filer, {&m_anchorEntity, &m_anchorPoint, &m_block, &m_height, &m_angle, &m_attachment, &m_offsetX, &m_offsetY,
-              &m_useScale, &m_scaleHorizontal, &m_scaleVertical, &m_count, &m_step, &m_color, &m_linetype,
-              &m_lineweight, &m_scaleHorizontalSD, &m_scaleVerticalSD, &m_countSD, &m_useScaleViewSD});
-  if (es != Zcad::eOk) return es;
-  return filer->filerStatus();
+  return kxst::label::writeVersionedProperties(filer, kCurrentVersionNumber,
+                                               {&m_anchorEntity,
+                                                &m_anchorPoint,
+                                                &m_block,
+                                                &m_height,
+                                                &m_angle,
+                                                &m_attachment,
+                                                &m_offsetX,
+                                                &m_offsetY,
+                                                &m_useScale,
+                                                &m_scaleHorizontal,
+                                                &m_scaleVertical,
+                                                &m_count,
+                                                &m_step,
+                                                &m_color,
+                                                &m_linetype,
+                                                &m_lineweight,
+                                                &m_scaleHorizontalSD,
+                                                &m_scaleVerticalSD,
+                                                &m_countSD,
+                                                &m_useScaleViewSD});
 }
 
 Zcad::ErrorStatus KxRsLabelEntityBlock::dwgInFields(ZcDbDwgFiler* filer) {
@@ -385,17 +353,16 @@ Zcad::ErrorStatus KxRsLabelEntityBlock::dwgInFields(ZcDbDwgFiler* filer) {
   if (es != Zcad::eOk) return es;
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if ((es = kxst::label::readVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   using kxst::label::readProperties;
   if (version == 1) {
     es = readProperties(filer, {&m_anchorEntity, &m_anchorPoint, &m_block, &m_height, &m_angle, &m_attachment,
                                 &m_offsetX, &m_offsetY, &m_color, &m_linetype, &m_lineweight});
   } else if (version >= 2) {
-    es = readProperties(filer, {&m_anchorEntity, &m_anchorPoint, &m_block, &m_height, &m_angle, &m_attachment,
-                                &m_offsetX, &m_offsetY, &m_useScale, &m_scaleHorizontal, &m_scaleVertical, &m_count,
-                                &m_step, &m_color, &m_linetype, &m_lineweight, &m_scaleHorizontalSD,
-                                &m_scaleVerticalSD, &m_countSD});
+    es = readProperties(
+        filer, {&m_anchorEntity, &m_anchorPoint, &m_block, &m_height, &m_angle, &m_attachment, &m_offsetX, &m_offsetY,
+                &m_useScale, &m_scaleHorizontal, &m_scaleVertical, &m_count, &m_step, &m_color, &m_linetype,
+                &m_lineweight, &m_scaleHorizontalSD, &m_scaleVerticalSD, &m_countSD});
     if (es == Zcad::eOk && version >= 3) es = readProperties(filer, {&m_useScaleViewSD});
   }
   if (es != Zcad::eOk) return es;

@@ -21,12 +21,6 @@ namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
 
-ZcCmColor ByLayer() {
-  ZcCmColor c;
-  c.setColorIndex(256);
-  return c;
-}
-
 // The unsigned angle between two vectors (0 for a zero vector).
 double AngleBetween(const ZcGeVector2d& u, const ZcGeVector2d& v) {
   if (u.isZeroLength() || v.isZeroLength()) return 0.0;
@@ -45,7 +39,7 @@ KxRsLabelEntityLeader::KxRsLabelEntityLeader(ZcDbObject* owner)
       m_useTextWidth(1, owner),
       m_lengthShelf(10.0, owner),
       m_angle(0.0, owner),
-      m_color(ByLayer(), owner),
+      m_color(kxst::label::byLayerColor(), owner),
       m_linetype(kxst::label::byBlockLinetype(), owner),
       m_lineweight(static_cast<std::uint32_t>(-1), owner) {}
 
@@ -53,31 +47,17 @@ KxRsLabelEntityLeader::KxRsLabelEntityLeader(const KxRsLabelEntityLeader& other)
   *this = other;
 }
 
-KxRsLabelEntityLeader& KxRsLabelEntityLeader::operator=(const KxRsLabelEntityLeader& other) {
-  if (this == &other) return *this;
-  KxRsLabelEntity::operator=(other);
-  m_insertionPointAnchorPoint = other.m_insertionPointAnchorPoint;
-  m_draggedPointAnchorPoint = other.m_draggedPointAnchorPoint;
-  m_arrowType = other.m_arrowType;
-  m_arrowSize = other.m_arrowSize;
-  m_flipReferenceText = other.m_flipReferenceText;
-  m_useTextWidth = other.m_useTextWidth;
-  m_lengthShelf = other.m_lengthShelf;
-  m_angle = other.m_angle;
-  m_color = other.m_color;
-  m_linetype = other.m_linetype;
-  m_lineweight = other.m_lineweight;
-  return *this;
-}
+// Every property takes the other's value and flags; each keeps its owner,
+// and the base keeps the owner layout.
+KxRsLabelEntityLeader& KxRsLabelEntityLeader::operator=(const KxRsLabelEntityLeader& other) = default;
 
 KxRsLabelEntityLeader::~KxRsLabelEntityLeader() = default;
 
 void KxRsLabelEntityLeader::setOwnerDbObject(ZcDbObject* owner) {
   KxRsLabelEntity::setOwnerDbObject(owner);
-  for (KxStProperty* p : std::initializer_list<KxStProperty*>{
-           &m_insertionPointAnchorPoint, &m_draggedPointAnchorPoint, &m_arrowType, &m_arrowSize,
-           &m_flipReferenceText, &m_useTextWidth, &m_lengthShelf, &m_angle, &m_color, &m_linetype, &m_lineweight})
-    p->setOwnerDbObject(owner);
+  setPropertiesOwner(
+      owner, {&m_insertionPointAnchorPoint, &m_draggedPointAnchorPoint, &m_arrowType, &m_arrowSize,
+              &m_flipReferenceText, &m_useTextWidth, &m_lengthShelf, &m_angle, &m_color, &m_linetype, &m_lineweight});
 }
 
 KxRsLabelEntity* KxRsLabelEntityLeader::clone() const { return new KxRsLabelEntityLeader(*this); }
@@ -96,9 +76,8 @@ bool KxRsLabelEntityLeader::points(ZcGePoint2d& a, ZcGePoint2d& b) const {
   return !isNoPoint(a) && !isNoPoint(b);
 }
 
-void KxRsLabelEntityLeader::calculateShelf(const ZcGePoint2d& a, const ZcGePoint2d& b,
-                                           const ZcGeVector2d& reference, ZcGePoint2d& start,
-                                           ZcGePoint2d& end) const {
+void KxRsLabelEntityLeader::calculateShelf(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGeVector2d& reference,
+                                           ZcGePoint2d& start, ZcGePoint2d& end) const {
   start = b;
   end = b;
   double length = 0.0;
@@ -212,12 +191,10 @@ void KxRsLabelEntityLeader::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* lab
 Zcad::ErrorStatus KxRsLabelEntityLeader::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = KxRsLabelEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  if ((es = filer->writeUInt32(kCurrentVersionNumber)) != Zcad::eOk) return es;
-  es = kxst::label::writeProperties(filer, {&m_insertionPointAnchorPoint, &m_draggedPointAnchorPoint, &m_arrowType,
-                                            &m_arrowSize, &m_flipReferenceText, &m_useTextWidth, &m_lengthShelf,
-                                            &m_angle, &m_color, &m_linetype, &m_lineweight});
-  if (es != Zcad::eOk) return es;
-  return filer->filerStatus();
+  return kxst::label::writeVersionedProperties(
+      filer, kCurrentVersionNumber,
+      {&m_insertionPointAnchorPoint, &m_draggedPointAnchorPoint, &m_arrowType, &m_arrowSize, &m_flipReferenceText,
+       &m_useTextWidth, &m_lengthShelf, &m_angle, &m_color, &m_linetype, &m_lineweight});
 }
 
 Zcad::ErrorStatus KxRsLabelEntityLeader::dwgInFields(ZcDbDwgFiler* filer) {
@@ -225,12 +202,11 @@ Zcad::ErrorStatus KxRsLabelEntityLeader::dwgInFields(ZcDbDwgFiler* filer) {
   if (es != Zcad::eOk) return es;
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if ((es = kxst::label::readVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   if (version == 1) {
-    es = kxst::label::readProperties(filer, {&m_insertionPointAnchorPoint, &m_draggedPointAnchorPoint, &m_arrowType,
-                                             &m_arrowSize, &m_flipReferenceText, &m_useTextWidth, &m_lengthShelf,
-                                             &m_angle, &m_color, &m_linetype, &m_lineweight});
+    es = kxst::label::readProperties(
+        filer, {&m_insertionPointAnchorPoint, &m_draggedPointAnchorPoint, &m_arrowType, &m_arrowSize,
+                &m_flipReferenceText, &m_useTextWidth, &m_lengthShelf, &m_angle, &m_color, &m_linetype, &m_lineweight});
     if (es != Zcad::eOk) return es;
   }
   return filer->filerStatus();

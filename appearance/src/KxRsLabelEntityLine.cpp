@@ -11,16 +11,6 @@
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
 
-namespace {
-
-ZcCmColor ByLayer() {
-  ZcCmColor c;
-  c.setColorIndex(256);
-  return c;
-}
-
-}  // namespace
-
 KxRsLabelEntityLine::KxRsLabelEntityLine(ZcDbObject* owner)
     : KxRsLabelEntity(owner),
       m_startPointAnchorEntity(CString(kObjectAnchorName), owner),
@@ -34,7 +24,7 @@ KxRsLabelEntityLine::KxRsLabelEntityLine(ZcDbObject* owner)
       m_startPointYOffset(0.0, owner),
       m_endPointXOffset(0.0, owner),
       m_endPointYOffset(0.0, owner),
-      m_color(ByLayer(), owner),
+      m_color(kxst::label::byLayerColor(), owner),
       m_linetype(kxst::label::byBlockLinetype(), owner),
       m_lineweight(static_cast<std::uint32_t>(-1), owner) {}
 
@@ -42,35 +32,18 @@ KxRsLabelEntityLine::KxRsLabelEntityLine(const KxRsLabelEntityLine& other) : KxR
   *this = other;
 }
 
-KxRsLabelEntityLine& KxRsLabelEntityLine::operator=(const KxRsLabelEntityLine& other) {
-  if (this == &other) return *this;
-  KxRsLabelEntity::operator=(other);
-  m_startPointAnchorEntity = other.m_startPointAnchorEntity;
-  m_startPointAnchorPoint = other.m_startPointAnchorPoint;
-  m_useEndPointAnchor = other.m_useEndPointAnchor;
-  m_endPointAnchorEntity = other.m_endPointAnchorEntity;
-  m_endPointAnchorPoint = other.m_endPointAnchorPoint;
-  m_length = other.m_length;
-  m_angle = other.m_angle;
-  m_startPointXOffset = other.m_startPointXOffset;
-  m_startPointYOffset = other.m_startPointYOffset;
-  m_endPointXOffset = other.m_endPointXOffset;
-  m_endPointYOffset = other.m_endPointYOffset;
-  m_color = other.m_color;
-  m_linetype = other.m_linetype;
-  m_lineweight = other.m_lineweight;
-  return *this;
-}
+// Every property takes the other's value and flags; each keeps its owner,
+// and the base keeps the owner layout.
+KxRsLabelEntityLine& KxRsLabelEntityLine::operator=(const KxRsLabelEntityLine& other) = default;
 
 KxRsLabelEntityLine::~KxRsLabelEntityLine() = default;
 
 void KxRsLabelEntityLine::setOwnerDbObject(ZcDbObject* owner) {
   KxRsLabelEntity::setOwnerDbObject(owner);
-  for (KxStProperty* p : std::initializer_list<KxStProperty*>{
-           &m_startPointAnchorEntity, &m_startPointAnchorPoint, &m_useEndPointAnchor, &m_endPointAnchorEntity,
-           &m_endPointAnchorPoint, &m_length, &m_angle, &m_startPointXOffset, &m_startPointYOffset,
-           &m_endPointXOffset, &m_endPointYOffset, &m_color, &m_linetype, &m_lineweight})
-    p->setOwnerDbObject(owner);
+  setPropertiesOwner(
+      owner, {&m_startPointAnchorEntity, &m_startPointAnchorPoint, &m_useEndPointAnchor, &m_endPointAnchorEntity,
+              &m_endPointAnchorPoint, &m_length, &m_angle, &m_startPointXOffset, &m_startPointYOffset,
+              &m_endPointXOffset, &m_endPointYOffset, &m_color, &m_linetype, &m_lineweight});
 }
 
 KxRsLabelEntity* KxRsLabelEntityLine::clone() const { return new KxRsLabelEntityLine(*this); }
@@ -80,16 +53,8 @@ int KxRsLabelEntityLine::isAnchor(const CString& name) const {
 }
 
 void KxRsLabelEntityLine::removeAnchor(const CString& name) {
-  assertWriteEnabled();
-  const auto first = static_cast<std::uint32_t>(firstLocationNumber());
-  if (m_startPointAnchorEntity.value() == name) {
-    m_startPointAnchorEntity.setValue(CString(kObjectAnchorName));
-    m_startPointAnchorPoint.setValue(first);
-  }
-  if (m_endPointAnchorEntity.value() == name) {
-    m_endPointAnchorEntity.setValue(CString(kObjectAnchorName));
-    m_endPointAnchorPoint.setValue(first);
-  }
+  resetAnchorPair(m_startPointAnchorEntity, m_startPointAnchorPoint, name);
+  resetAnchorPair(m_endPointAnchorEntity, m_endPointAnchorPoint, name);
 }
 
 int KxRsLabelEntityLine::checkAnchor(const CString& name) const {
@@ -105,41 +70,9 @@ int KxRsLabelEntityLine::setEndPointAnchorEntity(const CString& name) {
   return setAnchorPair(m_endPointAnchorEntity, m_endPointAnchorPoint, name);
 }
 
-ZcGePoint2d KxRsLabelEntityLine::anchoredPoint(const CString& anchorName, unsigned long code, double xOffset,
-                                               double yOffset) const {
-  const double s = scaleFactor();
-  ZcGePoint2d point(0.0, 0.0);
-  ZcGeVector2d direction(0.0, 0.0);
-  const KxRsLabelLayout* layout = ownerLayout();
-  if (anchorName != kObjectAnchorName) {
-    FollowGuard guard(this);
-    if (!guard || isOwnName(anchorName)) return noPoint();
-    if (const KxRsLabelEntity* anchor = anchorComponent(anchorName); anchor != nullptr) {
-      point = anchor->acadPointLocation(static_cast<unsigned char>(code));
-      direction = anchor->acadDirection();
-    }
-  } else {
-    KxStFeatureData* data = featureData();
-    if (data == nullptr || data->featureGetLocationFunc() == nullptr) return noPoint();
-    if (data->getLocation(code, point, this) == 0) return noPoint();
-    direction = layout->referenceDirection(code);
-  }
-  if (isNoPoint(point)) return point;
-  if (kxst::label::isDraggedComposed(layout)) point += const_cast<KxRsLabelLayout*>(layout)->featureData().getDraggedOffset();
-  direction.normalize();
-  if (kxst::label::rotationApplies(layout))
-    direction = kxst::label::turned(direction, const_cast<KxRsLabelLayout*>(layout)->featureData().rotation());
-  if (xOffset != 0.0) {
-    const ZcGeVector2d along = kxst::label::isGraphReversed(layout) ? -direction : direction;
-    point += along * (xOffset * s);
-  }
-  if (yOffset != 0.0) point += direction.perpVector() * (yOffset * s);
-  return point;
-}
-
 ZcGePoint2d KxRsLabelEntityLine::acadStartPointLocation() const {
-  return anchoredPoint(startPointAnchorEntity().value(), startPointAnchorPoint().value(),
-                       startPointXOffset().value(), startPointYOffset().value());
+  return anchoredLocation(startPointAnchorEntity().value(), startPointAnchorPoint().value(),
+                          startPointXOffset().value(), startPointYOffset().value());
 }
 
 ZcGeVector2d KxRsLabelEntityLine::startDirection() const {
@@ -162,8 +95,8 @@ ZcGeVector2d KxRsLabelEntityLine::startDirection() const {
 
 ZcGePoint2d KxRsLabelEntityLine::acadEndPointLocation() const {
   if (useEndPointAnchor().value() == 1)
-    return anchoredPoint(endPointAnchorEntity().value(), endPointAnchorPoint().value(), endPointXOffset().value(),
-                         endPointYOffset().value());
+    return anchoredLocation(endPointAnchorEntity().value(), endPointAnchorPoint().value(), endPointXOffset().value(),
+                            endPointYOffset().value());
   ZcGeVector2d v = kxst::label::turned(startDirection(), angle().value());
   if (kxst::label::isGraphReversed(ownerLayout())) v = -v;
   v *= length().value() * scaleFactor();
@@ -228,13 +161,11 @@ void KxRsLabelEntityLine::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* label
 Zcad::ErrorStatus KxRsLabelEntityLine::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = KxRsLabelEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  if ((es = filer->writeUInt32(kCurrentVersionNumber)) != Zcad::eOk) return es;
-  es = kxst::label::writeProperties(
-      filer, {&m_startPointAnchorEntity, &m_startPointAnchorPoint, &m_useEndPointAnchor, &m_endPointAnchorEntity,
-              &m_endPointAnchorPoint, &m_length, &m_angle, &m_startPointXOffset, &m_startPointYOffset,
-              &m_endPointXOffset, &m_endPointYOffset, &m_color, &m_linetype, &m_lineweight});
-  if (es != Zcad::eOk) return es;
-  return filer->filerStatus();
+  return kxst::label::writeVersionedProperties(
+      filer, kCurrentVersionNumber,
+      {&m_startPointAnchorEntity, &m_startPointAnchorPoint, &m_useEndPointAnchor, &m_endPointAnchorEntity,
+       &m_endPointAnchorPoint, &m_length, &m_angle, &m_startPointXOffset, &m_startPointYOffset, &m_endPointXOffset,
+       &m_endPointYOffset, &m_color, &m_linetype, &m_lineweight});
 }
 
 Zcad::ErrorStatus KxRsLabelEntityLine::dwgInFields(ZcDbDwgFiler* filer) {
@@ -242,8 +173,7 @@ Zcad::ErrorStatus KxRsLabelEntityLine::dwgInFields(ZcDbDwgFiler* filer) {
   if (es != Zcad::eOk) return es;
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if ((es = kxst::label::readVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   if (version == 1) {
     es = kxst::label::readProperties(
         filer, {&m_startPointAnchorEntity, &m_startPointAnchorPoint, &m_useEndPointAnchor, &m_endPointAnchorEntity,

@@ -3,6 +3,7 @@
 
 #include "KxRsLabelSupport.h"
 #include "KxStCurvedText.h"
+#include "KxStFieldList.h"
 
 #include <appearance/KxRsLabelEntityLeader.h>
 #include <appearance/KxRsLabelLayout.h>
@@ -147,85 +148,41 @@ KxRsLabelEntityText::KxRsLabelEntityText(const KxRsLabelEntityText& other) : KxR
   *this = other;
 }
 
-KxRsLabelEntityText& KxRsLabelEntityText::operator=(const KxRsLabelEntityText& other) {
-  if (this == &other) return *this;
-  KxRsLabelEntity::operator=(other);
-  m_anchorEntity = other.m_anchorEntity;
-  m_anchorPoint = other.m_anchorPoint;
-  m_contents = other.m_contents;
-  m_height = other.m_height;
-  m_angle = other.m_angle;
-  m_attachment = other.m_attachment;
-  m_justification = other.m_justification;
-  m_offsetX = other.m_offsetX;
-  m_offsetY = other.m_offsetY;
-  m_color = other.m_color;
-  m_lineweight = other.m_lineweight;
-  m_emptyValueMode = other.m_emptyValueMode;
-  m_allowCurvedText = other.m_allowCurvedText;
-  m_draggedShelfMode = other.m_draggedShelfMode;
-  m_maskVisibility = other.m_maskVisibility;
-  m_maskColor = other.m_maskColor;
-  m_maskGap = other.m_maskGap;
-  m_maskWipeout = other.m_maskWipeout;
-  m_borderVisibility = other.m_borderVisibility;
-  m_borderType = other.m_borderType;
-  m_borderGap = other.m_borderGap;
-  m_borderColor = other.m_borderColor;
-  m_borderLinetype = other.m_borderLinetype;
-  m_borderLineweight = other.m_borderLineweight;
-  return *this;
-}
+// Every property takes the other's value and flags; each keeps its owner,
+// and the base keeps the owner layout.
+KxRsLabelEntityText& KxRsLabelEntityText::operator=(const KxRsLabelEntityText& other) = default;
 
 KxRsLabelEntityText::~KxRsLabelEntityText() = default;
 
 void KxRsLabelEntityText::setOwnerDbObject(ZcDbObject* owner) {
   KxRsLabelEntity::setOwnerDbObject(owner);
-  for (KxStProperty* p : std::initializer_list<KxStProperty*>{
-           &m_anchorEntity, &m_anchorPoint, &m_contents, &m_height, &m_angle, &m_attachment, &m_justification,
-           &m_offsetX, &m_offsetY, &m_color, &m_lineweight, &m_emptyValueMode, &m_allowCurvedText,
-           &m_draggedShelfMode, &m_maskVisibility, &m_maskColor, &m_maskGap, &m_maskWipeout, &m_borderVisibility,
-           &m_borderType, &m_borderGap, &m_borderColor, &m_borderLinetype, &m_borderLineweight})
-    p->setOwnerDbObject(owner);
+  setPropertiesOwner(owner,
+                     {&m_anchorEntity, &m_anchorPoint,    &m_contents,        &m_height,           &m_angle,
+                      &m_attachment,   &m_justification,  &m_offsetX,         &m_offsetY,          &m_color,
+                      &m_lineweight,   &m_emptyValueMode, &m_allowCurvedText, &m_draggedShelfMode, &m_maskVisibility,
+                      &m_maskColor,    &m_maskGap,        &m_maskWipeout,     &m_borderVisibility, &m_borderType,
+                      &m_borderGap,    &m_borderColor,    &m_borderLinetype,  &m_borderLineweight});
 }
 
 KxRsLabelEntity* KxRsLabelEntityText::clone() const { return new KxRsLabelEntityText(*this); }
 
 int KxRsLabelEntityText::isAnchor(const CString& name) const { return anchorEntity().value() == name ? 1 : 0; }
 
-void KxRsLabelEntityText::removeAnchor(const CString& name) {
-  assertWriteEnabled();
-  if (m_anchorEntity.value() != name) return;
-  m_anchorEntity.setValue(CString(kObjectAnchorName));
-  m_anchorPoint.setValue(static_cast<std::uint32_t>(firstLocationNumber()));
-}
+void KxRsLabelEntityText::removeAnchor(const CString& name) { resetAnchorPair(m_anchorEntity, m_anchorPoint, name); }
 
 int KxRsLabelEntityText::checkAnchor(const CString& name) const {
   const CString anchor = anchorEntity().value();
   return checkAnchorNames(name, &anchor, 1);
 }
 
-int KxRsLabelEntityText::setAnchorEntity(const CString& name) { return setAnchorPair(m_anchorEntity, m_anchorPoint, name); }
+int KxRsLabelEntityText::setAnchorEntity(const CString& name) {
+  return setAnchorPair(m_anchorEntity, m_anchorPoint, name);
+}
 
 // --- template ---
 
 void KxRsLabelEntityText::getValueList(CStringArray& names, CStringArray& formats) const {
-  const CString text = contents().value();
-  int from = 0;
-  for (;;) {
-    const int start = text.Find(L"<[", from);
-    if (start < 0) return;
-    const int end = text.Find(L"]>", start);
-    if (end < 0) return;
-    const CString field = text.Mid(start, end + 2 - start);
-    CString name;
-    CStringArray attributes;
-    if (KxStValue::analyzeFormatString(field, name, attributes)) {
-      names.Add(name);
-      formats.Add(field);
-    }
-    from = end;
-  }
+  kxst::CollectValueFields(contents().value(), names, formats);
 }
 
 CString KxRsLabelEntityText::acadTextContents() const {
@@ -482,8 +439,8 @@ ZcDbMText::AttachmentPoint KxRsLabelEntityText::convertAttachmentPointForReadabl
 
 // --- drawing ---
 
-void KxRsLabelEntityText::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labelEntity,
-                                     ZcDbEntity* labelledEntity, int flag) const {
+void KxRsLabelEntityText::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labelEntity, ZcDbEntity* labelledEntity,
+                                     int flag) const {
   if (worldDraw == nullptr || !kxst::label::componentShown(*this, worldDraw)) return;
   std::unique_ptr<ZcDbEntity> entity(acadEntity());
   auto* text = ZcDbMText::cast(entity.get());
@@ -528,14 +485,13 @@ void KxRsLabelEntityText::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* label
 Zcad::ErrorStatus KxRsLabelEntityText::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = KxRsLabelEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  if ((es = filer->writeUInt32(kCurrentVersionNumber)) != Zcad::eOk) return es;
-  es = kxst::label::writeProperties(
-      filer, {&m_anchorEntity, &m_anchorPoint, &m_contents, &m_height, &m_angle, &m_attachment, &m_justification,
-              &m_offsetX, &m_offsetY, &m_color, &m_lineweight, &m_emptyValueMode, &m_draggedShelfMode,
-              &m_maskVisibility, &m_maskColor, &m_maskGap, &m_maskWipeout, &m_borderVisibility, &m_borderType,
-              &m_borderGap, &m_borderColor, &m_borderLinetype, &m_borderLineweight, &m_allowCurvedText});
-  if (es != Zcad::eOk) return es;
-  return filer->filerStatus();
+  return kxst::label::writeVersionedProperties(
+      filer, kCurrentVersionNumber,
+      {&m_anchorEntity, &m_anchorPoint,    &m_contents,         &m_height,         &m_angle,
+       &m_attachment,   &m_justification,  &m_offsetX,          &m_offsetY,        &m_color,
+       &m_lineweight,   &m_emptyValueMode, &m_draggedShelfMode, &m_maskVisibility, &m_maskColor,
+       &m_maskGap,      &m_maskWipeout,    &m_borderVisibility, &m_borderType,     &m_borderGap,
+       &m_borderColor,  &m_borderLinetype, &m_borderLineweight, &m_allowCurvedText});
 }
 
 Zcad::ErrorStatus KxRsLabelEntityText::dwgInFields(ZcDbDwgFiler* filer) {
@@ -543,8 +499,7 @@ Zcad::ErrorStatus KxRsLabelEntityText::dwgInFields(ZcDbDwgFiler* filer) {
   if (es != Zcad::eOk) return es;
   assertWriteEnabled();
   std::uint32_t version = 0;
-  if ((es = filer->readUInt32(&version)) != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if ((es = kxst::label::readVersion(filer, kCurrentVersionNumber, version)) != Zcad::eOk) return es;
   if (version == 0) return filer->filerStatus();
   using kxst::label::readProperties;
   es = readProperties(filer, {&m_anchorEntity, &m_anchorPoint, &m_contents, &m_height, &m_angle, &m_attachment,

@@ -22,6 +22,12 @@ namespace kxst::label {
 
 ZcDbDatabase* workingDatabase() { return zcdbHostApplicationServices()->workingDatabase(); }
 
+ZcCmColor byLayerColor() {
+  ZcCmColor c;
+  c.setColorIndex(256);
+  return c;
+}
+
 ZcDbObjectId byBlockLinetype() {
   ZcDbDatabase* db = workingDatabase();
   return db != nullptr ? db->byBlockLinetype() : ZcDbObjectId::kNull;
@@ -63,13 +69,28 @@ Zcad::ErrorStatus readProperties(ZcDbDwgFiler* filer, std::initializer_list<KxSt
   return Zcad::eOk;
 }
 
+Zcad::ErrorStatus writeVersionedProperties(ZcDbDwgFiler* filer, std::uint32_t version,
+                                           std::initializer_list<const KxStProperty*> properties) {
+  Zcad::ErrorStatus es = filer->writeUInt32(version);
+  if (es != Zcad::eOk) return es;
+  if ((es = writeProperties(filer, properties)) != Zcad::eOk) return es;
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus readVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version) {
+  version = 0;
+  const Zcad::ErrorStatus es = filer->readUInt32(&version);
+  if (es != Zcad::eOk) return es;
+  return version > current ? Zcad::eMakeMeProxy : Zcad::eOk;
+}
+
 ComponentLayer::ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* layout, ZcDbEntity* labelEntity,
                                ZcDbEntity* drawn, const wchar_t* source, int line, bool setTraitsLayer) {
   ZcGiSubEntityTraits& traits = worldDraw->subEntityTraits();
   if (setTraitsLayer) {
     ZcDbObjectId layerId = layout != nullptr ? layout->layer().value() : ZcDbObjectId::kNull;
-    ZcDbDatabase* db = labelEntity != nullptr && labelEntity->database() != nullptr ? labelEntity->database()
-                                                                                     : workingDatabase();
+    ZcDbDatabase* db =
+        labelEntity != nullptr && labelEntity->database() != nullptr ? labelEntity->database() : workingDatabase();
     const bool layerZero = db != nullptr && layerId == db->layerZero();
     if ((layerZero || layerId.isNull()) && labelEntity != nullptr) layerId = labelEntity->layerId();
     // A layout without a layer (a damaged record) draws on layer "0".

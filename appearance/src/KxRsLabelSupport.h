@@ -12,6 +12,7 @@
 #include <ge/Vector2d.h>
 #include <rx/ErrorStatus.h>
 
+#include <cstdint>
 #include <initializer_list>
 
 class KxRsLabelLayout;
@@ -26,6 +27,8 @@ namespace kxst::label {
 
 // The host's working database (may be null).
 ZcDbDatabase* workingDatabase();
+// The by-layer colour (index 256), the default colour of a component.
+ZcCmColor byLayerColor();
 // The by-block linetype of the working drawing (null id without one).
 ZcDbObjectId byBlockLinetype();
 
@@ -41,6 +44,13 @@ int isGraphReversed(const KxRsLabelLayout* layout);
 // Writes / reads properties in order; stops at the first failure.
 Zcad::ErrorStatus writeProperties(ZcDbDwgFiler* filer, std::initializer_list<const KxStProperty*> properties);
 Zcad::ErrorStatus readProperties(ZcDbDwgFiler* filer, std::initializer_list<KxStProperty*> properties);
+// The record of a component kind after the base record: its version, then
+// its properties; the filer's status.
+Zcad::ErrorStatus writeVersionedProperties(ZcDbDwgFiler* filer, std::uint32_t version,
+                                           std::initializer_list<const KxStProperty*> properties);
+// Reads the version of a component kind's record: eMakeMeProxy when it is
+// newer than `current`.
+Zcad::ErrorStatus readVersion(ZcDbDwgFiler* filer, std::uint32_t current, std::uint32_t& version);
 
 // The open layer record of a component's drawing, chosen and opened by the
 // common steps: the sub-entity traits get the layer (and `drawn`, when
@@ -50,8 +60,8 @@ Zcad::ErrorStatus readProperties(ZcDbDwgFiler* filer, std::initializer_list<KxSt
 // "!<source>@<line>: <status>". Closed by the destructor.
 class ComponentLayer {
 public:
-  ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* layout, ZcDbEntity* labelEntity,
-                 ZcDbEntity* drawn, const wchar_t* source, int line, bool setTraitsLayer = true);
+  ComponentLayer(ZcGiWorldDraw* worldDraw, const KxRsLabelLayout* layout, ZcDbEntity* labelEntity, ZcDbEntity* drawn,
+                 const wchar_t* source, int line, bool setTraitsLayer = true);
   ~ComponentLayer();
   ComponentLayer(const ComponentLayer&) = delete;
   ComponentLayer& operator=(const ComponentLayer&) = delete;

@@ -446,6 +446,14 @@ TEST_F(LabelComponentTest, TemplateFieldsAreFilledFromTheFeatureData) {
   ASSERT_EQ(names.GetSize(), 2);
   EXPECT_EQ(names[1], CString(L"B"));
   EXPECT_EQ(formats[0], CString(L"<[A(P1)]>"));
+  // Adjacent fields both count; an unclosed one ends the scan.
+  names.RemoveAll();
+  formats.RemoveAll();
+  text->contents().setValue(CString(L"<[A]><[B]> tail <[C"));
+  text->getValueList(names, formats);
+  ASSERT_EQ(names.GetSize(), 2);
+  EXPECT_EQ(names[0], CString(L"A"));
+  EXPECT_EQ(formats[1], CString(L"<[B]>"));
 }
 
 int StationText(const CString& name, COleVariant& v, const KxStValue*) {
@@ -515,6 +523,31 @@ TEST_F(LabelBlockTest, HeightSetsBothScalesAndAttachmentPlacesTheBox) {
   block->attachment().setValue(0);
   answers().reversed = 1;
   ExpectPoint(block->acadPointInsertion(), 8.8, 17);  // the top right corner on the anchor
+}
+
+// A block's anchor location follows the same rule as a line's anchored
+// start: offsets along and across the anchor direction, the X offset turned
+// back on a reversed graph, and a chain through another component.
+TEST_F(LabelBlockTest, AnchorLocationFollowsTheLineRule) {
+  block->offsetX().setValue(1);
+  block->offsetY().setValue(2);
+  ExpectPoint(block->acadPointLocation(), 11, 22);
+  answers().reversed = 1;
+  ExpectPoint(block->acadPointLocation(), 9, 22);
+  answers().reversed = 0;
+
+  auto* line = Add<KxRsLabelEntityLine>();
+  ASSERT_EQ(line->setName(L"L"), 1);
+  line->length().setValue(5);
+  line->angle().setValue(kPi / 2);  // ends at (10, 25)
+  ASSERT_EQ(block->setAnchorEntity(L"L"), 1);
+  block->anchorPoint().setValue(KxRsLabelEntity::kPointEnd);
+  // The line's direction runs up: X offset goes up, Y offset to the left.
+  ExpectPoint(block->acadPointLocation(), 8, 26);
+  // An anchor that locates nothing gives no point.
+  line->useEndPointAnchor().setValue(1);
+  line->endPointAnchorPoint().setValue(5);
+  EXPECT_TRUE(KxRsLabelEntity::isNoPoint(block->acadPointLocation()));
 }
 
 TEST_F(LabelBlockTest, ScaleFactorsFromStationData) {

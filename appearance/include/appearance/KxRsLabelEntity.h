@@ -28,6 +28,7 @@
 #include <rx/ErrorStatus.h>
 
 #include <cstdint>
+#include <initializer_list>
 
 class KxRsLabelEntityBlock;
 class KxRsLabelEntityLeader;
@@ -68,14 +69,35 @@ enum TextAttachmentType : int {
 
 // Declares a property accessor pair (read access asserted).
 #define KXRS_LABEL_PROPERTY(TYPE, NAME, MEMBER) \
-  TYPE& NAME() {                               \
-    assertReadEnabled();                       \
-    return MEMBER;                             \
-  }                                            \
-  const TYPE& NAME() const {                   \
-    assertReadEnabled();                       \
-    return MEMBER;                             \
+  TYPE& NAME() {                                \
+    assertReadEnabled();                        \
+    return MEMBER;                              \
+  }                                             \
+  const TYPE& NAME() const {                    \
+    assertReadEnabled();                        \
+    return MEMBER;                              \
   }
+
+// Declares the members every component kind defines: construction, copy,
+// and the overrides of the component interface (see KxRsLabelEntity).
+#define KXRS_LABEL_COMPONENT_MEMBERS(CLASS, KIND)                                                        \
+  explicit CLASS(ZcDbObject* owner = nullptr);                                                           \
+  CLASS(const CLASS& other);                                                                             \
+  CLASS& operator=(const CLASS& other);                                                                  \
+  ~CLASS() override;                                                                                     \
+  void setOwnerDbObject(ZcDbObject* owner) override;                                                     \
+  KxSt::LabelEntityType type() const override { return KIND; }                                           \
+  KxRsLabelEntity* clone() const override;                                                               \
+  int isAnchor(const CString& name) const override;                                                      \
+  void removeAnchor(const CString& name) override;                                                       \
+  int checkAnchor(const CString& name) const override;                                                   \
+  ZcDbEntity* acadEntity() const override;                                                               \
+  ZcGePoint2d acadPointLocation(unsigned char code) const override;                                      \
+  ZcGeVector2d acadDirection() const override;                                                           \
+  void drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labelEntity, ZcDbEntity* labelledEntity, int flag) \
+      const override;                                                                                    \
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;                                    \
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 class KxRsLabelEntity : public KxRsObject {
 public:
@@ -188,6 +210,17 @@ protected:
   int setAnchorPair(KxStPropertyString& anchorName, KxStPropertyEnum& anchorPoint, const CString& name);
   // checkAnchor over a list of anchor names (see the class comment).
   int checkAnchorNames(const CString& name, const CString* anchors, int count) const;
+  // removeAnchor on one pair: an anchor bearing the name goes back to the
+  // labelled object at its first location.
+  void resetAnchorPair(KxStPropertyString& anchorName, KxStPropertyEnum& anchorPoint, const CString& name);
+  // The location of an anchored point of a line or block: the anchor's
+  // point (the labelled object's location or another component's point),
+  // moved by the dragged offset when the label is dragged and composed,
+  // then by the offsets (scaled) along and across the anchor direction;
+  // the no-point value when the anchor locates nothing.
+  ZcGePoint2d anchoredLocation(const CString& anchorName, unsigned long code, double xOffset, double yOffset) const;
+  // Hands the owner on to the properties of a derived kind.
+  static void setPropertiesOwner(ZcDbObject* owner, std::initializer_list<KxStProperty*> properties);
 
   // Marks this component as following its anchor for the life of the
   // guard; a second guard while the first lives reports a cycle (false).

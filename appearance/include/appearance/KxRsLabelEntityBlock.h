@@ -17,27 +17,10 @@ class KxRsLabelEntityBlock : public KxRsLabelEntity {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 3;
 
-  explicit KxRsLabelEntityBlock(ZcDbObject* owner = nullptr);
-  KxRsLabelEntityBlock(const KxRsLabelEntityBlock& other);
-  KxRsLabelEntityBlock& operator=(const KxRsLabelEntityBlock& other);
-  ~KxRsLabelEntityBlock() override;
-
-  void setOwnerDbObject(ZcDbObject* owner) override;
-  KxSt::LabelEntityType type() const override { return KxSt::kLabelEntityBlock; }
-  KxRsLabelEntity* clone() const override;
-  int isAnchor(const CString& name) const override;
-  void removeAnchor(const CString& name) override;
-  int checkAnchor(const CString& name) const override;
-  // A block reference (caller owns it), or null.
-  ZcDbEntity* acadEntity() const override;
-  // Codes 3..11 points of the turned bounding box; any other the insertion
-  // point.
-  ZcGePoint2d acadPointLocation(unsigned char code) const override;
-  ZcGeVector2d acadDirection() const override;
-  void drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labelEntity, ZcDbEntity* labelledEntity,
-                  int flag) const override;
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  // acadEntity: a block reference (caller owns it), or null.
+  // acadPointLocation: codes 3..11 points of the turned bounding box; any
+  // other the insertion point.
+  KXRS_LABEL_COMPONENT_MEMBERS(KxRsLabelEntityBlock, KxSt::kLabelEntityBlock)
 
   KXRS_LABEL_PROPERTY(KxStPropertyString, anchorEntity, m_anchorEntity)
   KXRS_LABEL_PROPERTY(KxStPropertyEnum, anchorPoint, m_anchorPoint)

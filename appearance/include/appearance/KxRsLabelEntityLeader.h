@@ -14,26 +14,9 @@ class KxRsLabelEntityLeader : public KxRsLabelEntity {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
-  explicit KxRsLabelEntityLeader(ZcDbObject* owner = nullptr);
-  KxRsLabelEntityLeader(const KxRsLabelEntityLeader& other);
-  KxRsLabelEntityLeader& operator=(const KxRsLabelEntityLeader& other);
-  ~KxRsLabelEntityLeader() override;
-
-  void setOwnerDbObject(ZcDbObject* owner) override;
-  KxSt::LabelEntityType type() const override { return KxSt::kLabelEntityLeader; }
-  KxRsLabelEntity* clone() const override;
-  int isAnchor(const CString& name) const override;
-  void removeAnchor(const CString& name) override;
-  int checkAnchor(const CString& name) const override;
-  // The shelf as a host line (caller owns it), or null.
-  ZcDbEntity* acadEntity() const override;
-  // 0 shelf start, 1 middle, 2 end; other codes no point.
-  ZcGePoint2d acadPointLocation(unsigned char code) const override;
-  ZcGeVector2d acadDirection() const override;
-  void drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labelEntity, ZcDbEntity* labelledEntity,
-                  int flag) const override;
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  // acadEntity: the shelf as a host line (caller owns it), or null.
+  // acadPointLocation: 0 shelf start, 1 middle, 2 end; other codes no point.
+  KXRS_LABEL_COMPONENT_MEMBERS(KxRsLabelEntityLeader, KxSt::kLabelEntityLeader)
 
   KXRS_LABEL_PROPERTY(KxStPropertyEnum, insertionPointAnchorPoint, m_insertionPointAnchorPoint)
   KXRS_LABEL_PROPERTY(KxStPropertyEnum, draggedPointAnchorPoint, m_draggedPointAnchorPoint)

@@ -13,27 +13,11 @@ class KxRsLabelEntityLine : public KxRsLabelEntity {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
-  explicit KxRsLabelEntityLine(ZcDbObject* owner = nullptr);
-  KxRsLabelEntityLine(const KxRsLabelEntityLine& other);
-  KxRsLabelEntityLine& operator=(const KxRsLabelEntityLine& other);
-  ~KxRsLabelEntityLine() override;
-
-  void setOwnerDbObject(ZcDbObject* owner) override;
-  KxSt::LabelEntityType type() const override { return KxSt::kLabelEntityLine; }
-  KxRsLabelEntity* clone() const override;
-  int isAnchor(const CString& name) const override;
-  void removeAnchor(const CString& name) override;
-  int checkAnchor(const CString& name) const override;
-  // A host line (caller owns it), or null when an end cannot be located.
-  ZcDbEntity* acadEntity() const override;
-  // 0 start, 1 middle, 2 end; other codes no point.
-  ZcGePoint2d acadPointLocation(unsigned char code) const override;
-  // End minus start (not normalised); (1, 0) for a zero-length line.
-  ZcGeVector2d acadDirection() const override;
-  void drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labelEntity, ZcDbEntity* labelledEntity,
-                  int flag) const override;
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  // acadEntity: a host line (caller owns it), or null when an end cannot be
+  // located. acadPointLocation: 0 start, 1 middle, 2 end; other codes no
+  // point. acadDirection: end minus start (not normalised); (1, 0) for a
+  // zero-length line.
+  KXRS_LABEL_COMPONENT_MEMBERS(KxRsLabelEntityLine, KxSt::kLabelEntityLine)
 
   KXRS_LABEL_PROPERTY(KxStPropertyString, startPointAnchorEntity, m_startPointAnchorEntity)
   KXRS_LABEL_PROPERTY(KxStPropertyEnum, startPointAnchorPoint, m_startPointAnchorPoint)
@@ -73,8 +57,6 @@ private:
   KxStPropertyLinetype m_linetype;
   KxStPropertyEnum m_lineweight;
 
-  // An anchored end: the anchor location with dragged offset and offsets.
-  ZcGePoint2d anchoredPoint(const CString& anchorName, unsigned long code, double xOffset, double yOffset) const;
   // The start anchor's direction, normalised and turned by the rotation.
   ZcGeVector2d startDirection() const;
 };

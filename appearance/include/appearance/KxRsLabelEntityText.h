@@ -27,24 +27,7 @@ class KxRsLabelEntityText : public KxRsLabelEntity {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 5;
 
-  explicit KxRsLabelEntityText(ZcDbObject* owner = nullptr);
-  KxRsLabelEntityText(const KxRsLabelEntityText& other);
-  KxRsLabelEntityText& operator=(const KxRsLabelEntityText& other);
-  ~KxRsLabelEntityText() override;
-
-  void setOwnerDbObject(ZcDbObject* owner) override;
-  KxSt::LabelEntityType type() const override { return KxSt::kLabelEntityText; }
-  KxRsLabelEntity* clone() const override;
-  int isAnchor(const CString& name) const override;
-  void removeAnchor(const CString& name) override;
-  int checkAnchor(const CString& name) const override;
-  ZcDbEntity* acadEntity() const override;
-  ZcGePoint2d acadPointLocation(unsigned char code) const override;
-  ZcGeVector2d acadDirection() const override;
-  void drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labelEntity, ZcDbEntity* labelledEntity,
-                  int flag) const override;
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  KXRS_LABEL_COMPONENT_MEMBERS(KxRsLabelEntityText, KxSt::kLabelEntityText)
 
   KXRS_LABEL_PROPERTY(KxStPropertyString, anchorEntity, m_anchorEntity)
   KXRS_LABEL_PROPERTY(KxStPropertyEnum, anchorPoint, m_anchorPoint)
