@@ -13,6 +13,8 @@
 
 #include <memory>
 
+#include "KxStFieldList.h"
+
 namespace {
 
 KxStTableValueSources& Sources() {
@@ -199,21 +201,7 @@ Zcad::ErrorStatus KxRsTableStyleColumn::dwgInFields(ZcDbDwgFiler* filer) {
 }
 
 void KxRsTableStyleColumn::getValueList(const CString& content, CStringArray& names, CStringArray& formats) const {
-  int from = 0;
-  for (;;) {
-    const int open = content.Find(L"<[", from);
-    if (open < 0) break;
-    const int close = content.Find(L"]>", open);
-    if (close < 0) break;
-    const CString piece = content.Mid(open, close + 2 - open);
-    CString name;
-    CStringArray attributes;
-    if (KxStValue::analyzeFormatString(piece, name, attributes)) {
-      names.Add(name);
-      formats.Add(piece);
-    }
-    from = close + 2;
-  }
+  kxst::CollectValueFields(content, names, formats);
 }
 
 CString KxRsTableStyleColumn::acadTextContents() const {

@@ -1,6 +1,7 @@
 // Label anchors in the terms of the labelled object, and their conversion to
 // and from plan locations.
 #include <appearance/KxStPlacement.h>
+#include <appearance/KxStStylesApp.h>
 
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxStCurveQueries.h>
@@ -739,21 +740,5 @@ Zcad::ErrorStatus KxStPlacement::dwgInFields(ZcDbDwgFiler* filer) {
 // --- the styles module's own converter ---
 
 int kxstPlacementConvertCurveSO(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point, int toLocation) {
-  ZcDbCurve* curve = ZcDbCurve::cast(entity);
-  if (curve == nullptr || placement.placementType() != KxSt::kPlacementCurveSO) return 0;
-  if (toLocation == 1) {
-    double station = placement.station();
-    double offset = placement.offset();
-    ZcGePoint2d at;
-    if (kxgeConvertCurveStationOffset(curve, station, offset, at, 1) == 0) return 0;
-    point = at;
-    return 1;
-  }
-  double station = kNoValue;
-  double offset = kNoValue;
-  ZcGePoint2d at = point;
-  if (kxgeConvertCurveStationOffset(curve, station, offset, at, 0) == 0) return 0;
-  placement.setStation(station);
-  placement.setOffset(offset);
-  return 1;
+  return KxStStylesApp::convertCurveStationOffsetLocation(entity, placement, point, toLocation);
 }
