@@ -53,6 +53,45 @@ bool MakeBitmap(CBitmap& out, int w, int h, const std::vector<COLORREF>& pixels)
   return true;
 }
 
+// The drawing resources all buttons share, built when the module loads.
+struct SharedResources {
+  COLORREF face = 0, highlight = 0;
+  int bitsPerPixel = 32;
+  CBitmap checkerBits;
+  CBrush lightBrush;
+
+  // Loading in the constructor lets the drawing layer's tables come up
+  // first, so they are still there when these objects are released.
+  SharedResources() { Load(); }
+
+  void Load() {
+    face = Sys(COLOR_BTNFACE);
+    highlight = Sys(COLOR_BTNHIGHLIGHT);
+    CDC screen;
+    bitsPerPixel = screen.CreateCompatibleDC(nullptr) ? screen.GetDeviceCaps(BITSPIXEL) : 32;
+    lightBrush.DeleteObject();
+    checkerBits.DeleteObject();
+    if (bitsPerPixel > 8) {
+      lightBrush.CreateSolidBrush(Rgb(R(face) + (R(highlight) - R(face)) / 2, G(face) + (G(highlight) - G(face)) / 2,
+                                      B(face) + (B(highlight) - B(face)) / 2));
+    } else {
+      // A checkerboard: the face colour for the 0 bits, the highlight for
+      // the 1 bits (given as text and background colours when filling).
+      static const WORD kRows[8] = {0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55, 0xAA, 0x55};
+      if (checkerBits.CreateBitmap(8, 8, 1, 1, kRows)) lightBrush.CreatePatternBrush(&checkerBits);
+    }
+  }
+};
+
+SharedResources& Shared() {
+  static SharedResources shared;
+  return shared;
+}
+
+const struct LoadAtModuleStart {
+  LoadAtModuleStart() { Shared(); }
+} g_loadAtModuleStart;
+
 UINT ColourFlag(int bitsPerPixel) {
   switch (bitsPerPixel) {
     case 8: return ILC_COLOR8;
@@ -381,6 +420,61 @@ int CKxUiBitmapButton::AdjustChannel(int channel, double factor) {
   return std::min(v, 255);
 }
 
+void CKxUiBitmapButton::LoadSharedResources() { Shared().Load(); }
+
+int CKxUiBitmapButton::HighlightRect(CDC* dc, CRect rect, int percent, COLORREF transparent) {
+  if (percent == 100 || rect.IsRectEmpty()) return 1;
+  if (dc == nullptr) return 0;
+  SharedResources& sh = Shared();
+  if (sh.bitsPerPixel <= 8) {
+    const COLORREF oldText = dc->SetTextColor(sh.face);
+    const COLORREF oldBk = dc->SetBkColor(sh.highlight);
+    dc->FillRect(rect, &sh.lightBrush);
+    dc->SetTextColor(oldText);
+    dc->SetBkColor(oldBk);
+    return 1;
+  }
+  const int w = rect.Width(), h = rect.Height();
+  CDC mem;
+  if (!mem.CreateCompatibleDC(dc)) return 0;
+  CBitmap bitmap;
+  if (!bitmap.CreateBitmap(w, h, 1, 32, nullptr)) return 0;
+  CBitmap* old = mem.SelectObject(&bitmap);
+  mem.BitBlt(0, 0, w, h, dc, rect.left, rect.top, SRCCOPY);
+  const std::size_t count = std::size_t(w) * std::size_t(h);
+  std::vector<BYTE> bytes(count * 4);
+  if (bitmap.GetBitmapBits(DWORD(bytes.size()), bytes.data()) != bytes.size()) {
+    mem.SelectObject(old);
+    return 0;
+  }
+  const COLORREF hl = sh.highlight;
+  auto changed = [&](std::size_t i) {
+    const BYTE* p = &bytes[i * 4];
+    const COLORREF c = Rgb(p[2], p[1], p[0]);
+    if (c == transparent) return c;
+    if (percent == -1) {
+      return Rgb(std::min(255, R(c) + (R(hl) - R(c)) / 2), std::min(255, G(c) + (G(hl) - G(c)) / 2),
+                 std::min(255, B(c) + (B(hl) - B(c)) / 2));
+    }
+    const double f = percent / 100.0;
+    return PixelAlpha(c, f, f, f);
+  };
+  // Written back a run of equal colours at a time.
+  for (int y = 0; y < h; ++y) {
+    int x = 0;
+    while (x < w) {
+      const COLORREF c = changed(std::size_t(y) * std::size_t(w) + std::size_t(x));
+      int end = x + 1;
+      while (end < w && changed(std::size_t(y) * std::size_t(w) + std::size_t(end)) == c) ++end;
+      mem.FillSolidRect(x, y, end - x, 1, c);
+      x = end;
+    }
+  }
+  dc->BitBlt(rect.left, rect.top, w, h, &mem, 0, 0, SRCCOPY);
+  mem.SelectObject(old);
+  return 1;
+}
+
 COLORREF CKxUiBitmapButton::PixelAlpha(COLORREF colour, double f0, double f1, double f2) {
   return Rgb(AdjustChannel(R(colour), f0), AdjustChannel(G(colour), f1), AdjustChannel(B(colour), f2));
 }
@@ -521,13 +615,9 @@ void CKxUiBitmapButton::OnFillBackground(CDC* dc, const CRect& rect) {
   } else {
     dc->FillSolidRect(rect, m_crFace);
   }
-  if (m_bChecked && !(m_bPushed && m_bHot)) {
-    // Checked: the face lightened halfway to the highlight colour.
-    const COLORREF f = m_crFace == 0xFFFFFFFF ? Sys(COLOR_BTNFACE) : m_crFace;
-    const COLORREF h = Sys(COLOR_BTNHIGHLIGHT);
-    dc->FillSolidRect(rect, Rgb(std::min(255, R(f) + (R(h) - R(f)) / 2), std::min(255, G(f) + (G(h) - G(f)) / 2),
-                                std::min(255, B(f) + (B(h) - B(f)) / 2)));
-  }
+  // Checked: the face lightened halfway to the highlight colour (the
+  // checkerboard on a palette display).
+  if (m_bChecked && !(m_bPushed && m_bHot)) HighlightRect(dc, rect, -1, 0xFFFFFFFF);
 }
 
 void CKxUiBitmapButton::OnDrawBorder(CDC* dc, CRect& rect, UINT itemState) {

@@ -9,6 +9,7 @@
 #include "TestSupport.h"
 
 #include <gdi/Recording.h>
+#include <gdi/SystemColors.h>
 #include <mfc/FrameWnd.h>
 #include <mfc/MessageQueue.h>
 #include <mfc/ModalDriver.h>
@@ -404,3 +405,126 @@ TEST(UiColorButtonTest, OnASheetOverTheMainFrameTheSheetStaysModal) {
 }
 
 }  // namespace
+
+// HighlightRect and the shared light brush: pixels read back from the
+// drawing layer, expected values worked from the channel rules.
+namespace {
+
+COLORREF Halfway(COLORREF c, COLORREF h) {
+  auto ch = [](int a, int b) { return std::min(255, a + (b - a) / 2); };
+  return RGB(ch(GetRValue(c), GetRValue(h)), ch(GetGValue(c), GetGValue(h)), ch(GetBValue(c), GetBValue(h)));
+}
+
+struct MemCanvas {
+  CDC dc;
+  CBitmap bmp;
+  CBitmap* old = nullptr;
+  MemCanvas(int w, int h) {
+    dc.CreateCompatibleDC(nullptr);
+    bmp.CreateCompatibleBitmap(&dc, w, h);
+    old = dc.SelectObject(&bmp);
+  }
+  ~MemCanvas() { dc.SelectObject(old); }
+  // All pixels, rendered once: 0x00RRGGBB row by row.
+  std::vector<COLORREF> Pixels(int w, int h) {
+    std::vector<BYTE> b(size_t(w) * size_t(h) * 4);
+    bmp.GetBitmapBits(DWORD(b.size()), b.data());
+    std::vector<COLORREF> out(size_t(w) * size_t(h));
+    for (size_t i = 0; i < out.size(); ++i) out[i] = RGB(b[i * 4 + 2], b[i * 4 + 1], b[i * 4]);
+    return out;
+  }
+};
+
+// Restores a true-colour display after a test that pretends otherwise.
+struct PaletteDisplay {
+  PaletteDisplay() {
+    kxp::SetScreenBitsPerPixel(8);
+    CKxUiBitmapButton::LoadSharedResources();
+  }
+  ~PaletteDisplay() {
+    kxp::SetScreenBitsPerPixel(32);
+    CKxUiBitmapButton::LoadSharedResources();
+  }
+};
+
+}  // namespace
+
+TEST(UiButtonHighlightTest, LightensEveryPixelButTheTransparentOnes) {
+  constexpr COLORREF kA = RGB(100, 50, 200), kB = RGB(255, 0, 10), kMagenta = RGB(255, 0, 255);
+  const COLORREF hl = GetSysColor(COLOR_BTNHIGHLIGHT);
+  struct Case {
+    int percent;
+    COLORREF a, b;  // what kA and kB become
+  } cases[] = {
+      {-1, Halfway(kA, hl), Halfway(kB, hl)},
+      {50, RGB(50, 25, 100), RGB(128, 0, 5)},     // round(x * 0.5)
+      {150, RGB(150, 75, 255), RGB(255, 128, 15)},  // capped at 255; a zero channel becomes round(0.5 * 255)
+  };
+  for (const Case& c : cases) {
+    MemCanvas m(12, 6);
+    m.dc.FillSolidRect(0, 0, 4, 6, kA);
+    m.dc.FillSolidRect(4, 0, 4, 6, kB);
+    m.dc.FillSolidRect(8, 0, 4, 6, kMagenta);
+    EXPECT_EQ(CKxUiBitmapButton::HighlightRect(&m.dc, CRect(1, 1, 11, 5), c.percent, kMagenta), 1);
+    std::vector<COLORREF> px = m.Pixels(12, 6);
+    auto at = [&](int x, int y) { return px[size_t(y) * 12 + size_t(x)]; };
+    EXPECT_EQ(at(2, 2), c.a) << c.percent;
+    EXPECT_EQ(at(6, 4), c.b) << c.percent;
+    EXPECT_EQ(at(9, 2), kMagenta) << c.percent;  // transparent
+    EXPECT_EQ(at(0, 0), kA) << c.percent;        // outside the rectangle
+    EXPECT_EQ(at(5, 5), kB) << c.percent;
+  }
+}
+
+TEST(UiButtonHighlightTest, NoOpAndFailureLeaveThePixels) {
+  constexpr COLORREF kA = RGB(10, 20, 30);
+  MemCanvas m(8, 8);
+  m.dc.FillSolidRect(0, 0, 8, 8, kA);
+  EXPECT_EQ(CKxUiBitmapButton::HighlightRect(&m.dc, CRect(0, 0, 8, 8), 100, 0xFFFFFFFF), 1);
+  EXPECT_EQ(CKxUiBitmapButton::HighlightRect(&m.dc, CRect(4, 4, 4, 8), -1, 0xFFFFFFFF), 1);
+  // Too wide for an off-screen bitmap.
+  EXPECT_EQ(CKxUiBitmapButton::HighlightRect(&m.dc, CRect(0, 0, 40000, 8), -1, 0xFFFFFFFF), 0);
+  for (COLORREF c : m.Pixels(8, 8)) ASSERT_EQ(c, kA);
+}
+
+TEST(UiButtonHighlightTest, PaletteDisplayFillsTheFaceAndHighlightCheckerboard) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), hl = GetSysColor(COLOR_BTNHIGHLIGHT);
+  ASSERT_NE(face, hl);
+  {
+    PaletteDisplay palette;
+    MemCanvas m(10, 10);
+    m.dc.FillSolidRect(0, 0, 10, 10, RGB(1, 2, 3));
+    m.dc.SetTextColor(RGB(9, 9, 9));
+    EXPECT_EQ(CKxUiBitmapButton::HighlightRect(&m.dc, CRect(1, 1, 9, 9), -1, 0xFFFFFFFF), 1);
+    EXPECT_EQ(m.dc.GetTextColor(), RGB(9, 9, 9));  // the DC's colours are restored
+    std::vector<COLORREF> px = m.Pixels(10, 10);
+    for (int y = 1; y < 9; ++y)
+      for (int x = 1; x < 9; ++x) ASSERT_EQ(px[size_t(y) * 10 + size_t(x)], (x + y) % 2 == 0 ? hl : face) << x << "," << y;
+    EXPECT_EQ(px[0], RGB(1, 2, 3));
+  }
+  // Back on a true-colour display the light brush is solid again.
+  MemCanvas m(4, 4);
+  m.dc.FillSolidRect(0, 0, 4, 4, face);
+  CKxUiBitmapButton::HighlightRect(&m.dc, CRect(0, 0, 4, 4), -1, 0xFFFFFFFF);
+  for (COLORREF c : m.Pixels(4, 4)) ASSERT_EQ(c, Halfway(face, hl));
+}
+
+TEST_F(UiButtonTest, CheckedButtonOnAPaletteDisplayShowsTheCheckerboard) {
+  const COLORREF face = GetSysColor(COLOR_BTNFACE), hl = GetSysColor(COLOR_BTNHIGHLIGHT);
+  PaletteDisplay palette;
+  dlg_->m_check.SendMessage(BM_SETCHECK, BST_CHECKED);
+  auto pic = kxp::RenderWindow(dlg_->m_check.GetSafeHwnd());
+  ASSERT_NE(pic, nullptr);
+  std::vector<uint32_t> px = kxp::RasterizePicture(*pic);
+  ASSERT_FALSE(px.empty());
+  auto at = [&](int x, int y) {
+    uint32_t v = px[size_t(y) * size_t(pic->width) + size_t(x)];
+    return RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+  };
+  // Just inside the border, left of any caption: neighbours alternate.
+  const COLORREF c = at(3, 3);
+  EXPECT_TRUE(c == face || c == hl);
+  EXPECT_EQ(at(4, 3), c == face ? hl : face);
+  EXPECT_EQ(at(3, 4), c == face ? hl : face);
+  EXPECT_EQ(at(4, 4), c);
+}

@@ -66,6 +66,7 @@ BEGIN_MESSAGE_MAP(CKxUiTreeChildCtrl, CTreeCtrl)
   ON_WM_PAINT()
   ON_WM_ERASEBKGND()
   ON_WM_TIMER()
+  ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 CKxUiTreeChildCtrl::CKxUiTreeChildCtrl() { m_selection.reserve(8); }
@@ -95,6 +96,11 @@ void CKxUiTreeChildCtrl::OnPaint() {
 BOOL CKxUiTreeChildCtrl::OnEraseBkgnd(CDC*) { return TRUE; }
 
 void CKxUiTreeChildCtrl::OnTimer(UINT_PTR) {}
+
+void CKxUiTreeChildCtrl::OnSize(UINT type, int cx, int cy) {
+  CTreeCtrl::OnSize(type, cx, cy);
+  if (auto* list = dynamic_cast<CKxUiTreeListCtrl*>(GetParent())) list->FollowTreeBar();
+}
 CKxUiTreeChildCtrl::~CKxUiTreeChildCtrl() = default;
 
 HTREEITEM CKxUiTreeChildCtrl::GetSelectedItem() const {
@@ -482,8 +488,31 @@ void CKxUiTreeListCtrl::UpdateColumns() {
   RepositionControls();
 }
 
+int CKxUiTreeListCtrl::TreeBarWidth() const {
+  if (m_tree.GetSafeHwnd() == nullptr) return 0;
+  int vmin = 0, vmax = 0;
+  m_tree.GetScrollRange(SB_VERT, &vmin, &vmax);
+  return vmin != vmax ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+}
+
+void CKxUiTreeListCtrl::FollowTreeBar() {
+  if (!m_bRepositioning && TreeBarWidth() != m_nLaidOutBar) RepositionControls();
+}
+
 void CKxUiTreeListCtrl::RepositionControls() {
-  if (m_tree.GetSafeHwnd() == nullptr) return;
+  if (m_tree.GetSafeHwnd() == nullptr || m_bRepositioning) return;
+  m_bRepositioning = true;
+  // Moving the tree can show or hide its bar (its height changes with the
+  // horizontal bar); the layout is then made once more with the new bar.
+  for (int pass = 0; pass < 3; ++pass) {
+    LayOut();
+    if (TreeBarWidth() == m_nLaidOutBar) break;
+  }
+  m_bRepositioning = false;
+  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+}
+
+void CKxUiTreeListCtrl::LayOut() {
   CRect client;
   GetClientRect(&client);
   const int W = client.Width();
@@ -492,6 +521,7 @@ void CKxUiTreeListCtrl::RepositionControls() {
   int vmin = 0, vmax = 0;
   m_tree.GetScrollRange(SB_VERT, &vmin, &vmax);
   const int V = vmin != vmax ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+  m_nLaidOutBar = V;
   const int N = m_nTotalWidth + V;
   if (N - W < m_nOffset) m_nOffset = N - W;
   if (m_nOffset < 0) m_nOffset = 0;
@@ -514,7 +544,6 @@ void CKxUiTreeListCtrl::RepositionControls() {
   m_header.MoveWindow(-D, 0, X - V, m_nHeaderHeight);
   m_tree.MoveWindow(-D, m_nHeaderHeight, X, H - m_nHeaderHeight - (showBar ? S : 0));
   m_scroll.MoveWindow(0, H - S, W - V, S);
-  RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
 }
 
 void CKxUiTreeListCtrl::OnSize(UINT, int, int) { RepositionControls(); }

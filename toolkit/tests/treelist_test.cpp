@@ -592,3 +592,50 @@ TEST_F(TreeListTest, RightClickIsPassedOn) {
 }
 
 }  // namespace
+
+// The tree shows and hides its own vertical bar as rows come and go; the
+// header (and with it the columns) keeps to the tree's client width.
+TEST_F(TreeListTest, HeaderFollowsTheTreeBarAsRowsComeAndGo) {
+  CKxUiTreeChildCtrl& tree = ctrl.GetTreeCtrl();
+  const int V = GetSystemMetrics(SM_CXVSCROLL);
+  auto barShown = [&] { return (tree.GetStyle() & WS_VSCROLL) != 0; };
+  auto headerWidth = [&] {
+    CRect r;
+    ctrl.GetHeaderCtrl().GetWindowRect(&r);
+    return r.Width();
+  };
+  auto treeClientWidth = [&] {
+    CRect r;
+    tree.GetClientRect(&r);
+    return r.Width();
+  };
+  ASSERT_FALSE(barShown());
+  EXPECT_EQ(headerWidth(), 200);
+  EXPECT_EQ(treeClientWidth(), 200);
+
+  // Rows added one by one until they no longer fit.
+  std::vector<HTREEITEM> added;
+  for (int i = 0; i < 40 && !barShown(); ++i) added.push_back(tree.InsertItem(L"more\tx\t1\t"));
+  ASSERT_TRUE(barShown());
+  EXPECT_EQ(headerWidth(), 200 - V);
+  EXPECT_EQ(treeClientWidth(), 200 - V);
+  EXPECT_EQ(headerWidth(), treeClientWidth());
+
+  // Removing the last added row makes them fit again.
+  tree.DeleteItem(added.back());
+  added.pop_back();
+  ASSERT_FALSE(barShown());
+  EXPECT_EQ(headerWidth(), 200);
+
+  // Expanding a parent shows children enough to need the bar; collapsing
+  // hides it again.
+  for (int i = 0; i < 3; ++i) tree.InsertItem(L"child\ty\t0\t", rows[0]);
+  ASSERT_FALSE(barShown());
+  ASSERT_TRUE(tree.Expand(rows[0], TVE_EXPAND));
+  ASSERT_TRUE(barShown());
+  EXPECT_EQ(headerWidth(), 200 - V);
+  ASSERT_TRUE(tree.Expand(rows[0], TVE_COLLAPSE));
+  ASSERT_FALSE(barShown());
+  EXPECT_EQ(headerWidth(), 200);
+  EXPECT_EQ(headerWidth(), treeClientWidth());
+}

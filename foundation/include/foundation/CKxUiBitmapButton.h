@@ -56,6 +56,18 @@ public:
   static COLORREF GetGrayColor(COLORREF colour, COLORREF transparent);
   static COLORREF PixelAlpha(COLORREF colour, double f0, double f1, double f2);
   static int AdjustChannel(int channel, double factor);
+  // Lightens the pixels of `rect` in `dc`: percent -1 moves each channel
+  // halfway to the highlight colour, any other percent scales the channels
+  // by percent / 100 (PixelAlpha); pixels of the `transparent` colour stay
+  // (0xFFFFFFFF: none is transparent). On a display of 8 bits or fewer the
+  // rectangle is filled with the light brush (the face/highlight
+  // checkerboard) instead. Returns 1 when done (at once for 100 or an empty
+  // rectangle), 0 when the off-screen DC or bitmap cannot be made.
+  static int HighlightRect(CDC* dc, CRect rect, int percent, COLORREF transparent);
+  // Builds the module-wide drawing resources (system colours, face and
+  // light brushes, display depth). Runs when the module is loaded; call it
+  // again only after the display's colour depth has changed.
+  static void LoadSharedResources();
   // Draws the parent's background under `wnd` into `dc` (clipped to `clip`
   // when given): the visual-styles library's parent background when there
   // is one, else the parent erases its background through a DC whose

@@ -143,6 +143,14 @@ CRect ToDevice(const DcState& d, const RECT& r) {
   return CRect(a.x, a.y, b.x, b.y);
 }
 
+// Fills of `op` use the brush's tile when it is a pattern brush.
+void UsePattern(GdiOp& op, const GdiObjectData* b) {
+  op.brushPattern = b && b->kind == GdiKind::kBrush && b->style == BS_PATTERN;
+  if (!op.brushPattern) return;
+  op.brushPatternMono = b->tileMono;
+  op.brushTile = b->tile;
+}
+
 // A new op carrying the DC's current attributes.
 GdiOp Begin(const DcState& d, GdiCall call) {
   GdiOp op;
@@ -158,6 +166,7 @@ GdiOp Begin(const DcState& d, GdiCall call) {
     op.hasBrush = b->style != BS_NULL;
     op.brushColor = b->color;
     op.flags = 0;
+    UsePattern(op, b);
   }
   op.textColor = d.a.textColor;
   op.bkColor = d.a.bkColor;
@@ -356,10 +365,17 @@ void CDC::DPtoLP(LPPOINT p, int n) const {
 void CDC::LPtoDP(LPRECT r) const { LPtoDP(reinterpret_cast<LPPOINT>(r), 2); }
 void CDC::DPtoLP(LPRECT r) const { DPtoLP(reinterpret_cast<LPPOINT>(r), 2); }
 
+namespace {
+int g_screenBits = 32;
+}  // namespace
+
+int kxp::ScreenBitsPerPixel() { return g_screenBits; }
+void kxp::SetScreenBitsPerPixel(int bits) { g_screenBits = bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 ? bits : 32; }
+
 int CDC::GetDeviceCaps(int nIndex) const {
   switch (nIndex) {
     case LOGPIXELSX: case LOGPIXELSY: return 96;
-    case BITSPIXEL: return 32;
+    case BITSPIXEL: return g_screenBits;
     case HORZRES: return 1920;
     case VERTRES: return 1080;
     default: return 0;
@@ -515,20 +531,23 @@ BOOL CDC::RoundRect(int x1, int y1, int x2, int y2, int x3, int y3) {
 BOOL CDC::Ellipse(int x1, int y1, int x2, int y2) { return Shape(this, GdiCall::kEllipse, x1, y1, x2, y2); }
 BOOL CDC::Ellipse(LPCRECT r) { return r ? Ellipse(r->left, r->top, r->right, r->bottom) : FALSE; }
 
-static void Fill(CDC* dc, GdiCall call, LPCRECT r, COLORREF c) {
+// A rectangle filled with colour c, or with the pattern of `brush` when
+// that is a pattern brush (kFillRect only).
+static void Fill(CDC* dc, GdiCall call, LPCRECT r, COLORREF c, HGDIOBJ brush = nullptr) {
   DcState* d = FindDc(dc->m_hDC);
   if (!d || !r) return;
   GdiOp op = Begin(*d, call);
   op.rect = ToDevice(*d, *r);
   op.rect.NormalizeRect();
   op.fillColor = c & 0xFFFFFF;
+  UsePattern(op, call == GdiCall::kFillRect && brush ? FindGdiObject(brush) : nullptr);
   Emit(*d, std::move(op));
 }
 
 void CDC::FillRect(LPCRECT r, CBrush* pBrush) {
   bool isNull = false;
   COLORREF c = BrushColor(pBrush ? static_cast<HBRUSH>(pBrush->m_hObject) : nullptr, &isNull);
-  if (!isNull) Fill(this, GdiCall::kFillRect, r, c);
+  if (!isNull) Fill(this, GdiCall::kFillRect, r, c, pBrush->m_hObject);
 }
 void CDC::FillSolidRect(LPCRECT r, COLORREF clr) {
   Fill(this, GdiCall::kFillRect, r, clr);
@@ -638,8 +657,9 @@ BOOL CDC::PatBlt(int x, int y, int w, int h, DWORD rop) {
   if (!d) return FALSE;
   CRect r(x, y, x + w, y + h);
   r.NormalizeRect();
+  const bool fixed = rop == BLACKNESS || rop == WHITENESS;
   COLORREF c = rop == BLACKNESS ? 0 : rop == WHITENESS ? 0xFFFFFF : BrushColor(static_cast<HBRUSH>(d->a.brush));
-  Fill(this, GdiCall::kFillRect, &r, c);
+  Fill(this, GdiCall::kFillRect, &r, c, fixed ? nullptr : d->a.brush);
   return TRUE;
 }
 
@@ -871,7 +891,7 @@ int FillRect(HDC hdc, const RECT* r, HBRUSH hbr) {
   if (!dc || !r) return 0;
   bool isNull = false;
   COLORREF c = BrushColor(hbr, &isNull);
-  if (!isNull) Fill(dc, GdiCall::kFillRect, r, c);
+  if (!isNull) Fill(dc, GdiCall::kFillRect, r, c, hbr);
   return 1;
 }
 int DrawText(HDC hdc, LPCWSTR s, int n, LPRECT r, UINT fmt) {

@@ -5,6 +5,8 @@
 #include <gdi/DC.h>
 #include <gdi/Recording.h>
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,13 @@ struct GdiObjectData {
   COLORREF color = 0;
   LOGFONT lf{};
   std::shared_ptr<GdiPicture> picture;  // bitmap
+  // A one-bit bitmap made from bits: its rows, each `monoStride` bytes
+  // (word aligned), the leftmost pixel in the highest bit.
+  std::vector<uint8_t> monoBits;
+  int monoStride = 0;
+  // A pattern brush: its 8x8 tile (see GdiOp::brushTile).
+  bool tileMono = false;
+  std::array<uint32_t, 64> tile{};
   CRect rgn;                            // region box
 };
 

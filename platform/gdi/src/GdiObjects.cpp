@@ -364,8 +364,81 @@ BOOL CBitmap::CreateCompatibleBitmap(CDC*, int nWidth, int nHeight) {
   return Attach(kxp::NewGdiObject(d));
 }
 
-BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT, UINT, const void*) {
-  return CreateCompatibleBitmap(nullptr, nWidth, nHeight);
+BOOL CBitmap::CreateBitmap(int nWidth, int nHeight, UINT, UINT nBitcount, const void* lpBits) {
+  if (!CreateCompatibleBitmap(nullptr, nWidth, nHeight)) return FALSE;
+  if (nBitcount != 1 || !lpBits) return TRUE;
+  GdiObjectData* d = FindGdiObject(m_hObject);
+  const int stride = (nWidth + 15) / 16 * 2;
+  const auto* bits = static_cast<const uint8_t*>(lpBits);
+  d->monoStride = stride;
+  d->monoBits.assign(bits, bits + size_t(stride) * size_t(nHeight));
+  // The picture shows the white (1) pixels over the black background, one
+  // run of set bits per fill.
+  for (int y = 0; y < nHeight; ++y) {
+    int x = 0;
+    while (x < nWidth) {
+      auto set = [&](int px) { return (d->monoBits[size_t(y) * size_t(stride) + size_t(px / 8)] >> (7 - px % 8)) & 1; };
+      if (!set(x)) { ++x; continue; }
+      int end = x;
+      while (end < nWidth && set(end)) ++end;
+      kxp::GdiOp op;
+      op.call = kxp::GdiCall::kFillRect;
+      op.rect = CRect(x, y, end, y + 1);
+      op.fillColor = 0xFFFFFF;
+      d->picture->ops.push_back(std::move(op));
+      x = end;
+    }
+  }
+  return TRUE;
+}
+
+DWORD CBitmap::GetBitmapBits(DWORD dwCount, LPVOID lpBits) const {
+  GdiObjectData* d = FindGdiObject(m_hObject);
+  if (!d || d->kind != GdiKind::kBitmap || !d->picture || !lpBits) return 0;
+  if (!d->monoBits.empty()) {
+    const size_t n = std::min(size_t(dwCount), d->monoBits.size());
+    std::memcpy(lpBits, d->monoBits.data(), n);
+    return DWORD(n);
+  }
+  std::vector<uint32_t> px = kxp::RasterizePicture(*d->picture);
+  if (px.empty()) return 0;
+  const size_t n = std::min(size_t(dwCount), px.size() * 4);
+  std::vector<uint8_t> bytes(px.size() * 4);
+  for (size_t i = 0; i < px.size(); ++i) {
+    bytes[i * 4] = uint8_t(px[i] & 0xFF);
+    bytes[i * 4 + 1] = uint8_t((px[i] >> 8) & 0xFF);
+    bytes[i * 4 + 2] = uint8_t((px[i] >> 16) & 0xFF);
+    bytes[i * 4 + 3] = 0;
+  }
+  std::memcpy(lpBits, bytes.data(), n);
+  return DWORD(n);
+}
+
+HBRUSH CreatePatternBrush(HBITMAP hbm) {
+  GdiObjectData* b = FindGdiObject(hbm);
+  if (!b || b->kind != GdiKind::kBitmap || !b->picture) return nullptr;
+  GdiObjectData d;
+  d.kind = GdiKind::kBrush;
+  d.style = BS_PATTERN;
+  const int w = b->picture->width, h = b->picture->height;
+  if (!b->monoBits.empty()) {
+    d.tileMono = true;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) {
+        const int sx = x % w, sy = y % h;
+        d.tile[size_t(y * 8 + x)] = (b->monoBits[size_t(sy) * size_t(b->monoStride) + size_t(sx / 8)] >> (7 - sx % 8)) & 1;
+      }
+  } else {
+    std::vector<uint32_t> px = kxp::RasterizePicture(*b->picture);
+    if (px.empty()) return nullptr;
+    for (int y = 0; y < 8; ++y)
+      for (int x = 0; x < 8; ++x) d.tile[size_t(y * 8 + x)] = px[size_t(y % h) * size_t(w) + size_t(x % w)];
+  }
+  return static_cast<HBRUSH>(kxp::NewGdiObject(d));
+}
+
+BOOL CBrush::CreatePatternBrush(CBitmap* pBitmap) {
+  return pBitmap ? Attach(::CreatePatternBrush(static_cast<HBITMAP>(pBitmap->m_hObject))) : FALSE;
 }
 
 CSize CBitmap::GetBitmapDimension() const {

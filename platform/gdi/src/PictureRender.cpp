@@ -24,6 +24,39 @@ void FillBox(cairo_t* cr, const CRect& r, COLORREF c) {
   cairo_fill(cr);
 }
 
+// The source of a brush fill: the op's pattern tile repeated from the
+// device origin, or the solid colour.
+void SetBrushSource(cairo_t* cr, const GdiOp& op, COLORREF solid) {
+  if (!op.brushPattern) {
+    SetColor(cr, solid);
+    return;
+  }
+  cairo_surface_t* tile = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 8, 8);
+  if (cairo_surface_status(tile) != CAIRO_STATUS_SUCCESS) {
+    cairo_surface_destroy(tile);
+    SetColor(cr, solid);
+    return;
+  }
+  cairo_surface_flush(tile);
+  unsigned char* data = cairo_image_surface_get_data(tile);
+  const int stride = cairo_image_surface_get_stride(tile);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) {
+      const uint32_t v = op.brushTile[size_t(y * 8 + x)];
+      COLORREF c = op.brushPatternMono ? (v ? op.bkColor : op.textColor)
+                                       : RGB((v >> 16) & 0xFF, (v >> 8) & 0xFF, v & 0xFF);
+      *reinterpret_cast<uint32_t*>(data + size_t(y) * size_t(stride) + size_t(x) * 4) =
+          (uint32_t(GetRValue(c)) << 16) | (uint32_t(GetGValue(c)) << 8) | uint32_t(GetBValue(c));
+    }
+  cairo_surface_mark_dirty(tile);
+  cairo_pattern_t* pattern = cairo_pattern_create_for_surface(tile);
+  cairo_pattern_set_extend(pattern, CAIRO_EXTEND_REPEAT);
+  cairo_pattern_set_filter(pattern, CAIRO_FILTER_NEAREST);
+  cairo_set_source(cr, pattern);
+  cairo_pattern_destroy(pattern);
+  cairo_surface_destroy(tile);
+}
+
 // A one-pixel line along the inside of a rectangle's top-left or
 // bottom-right sides.
 void EdgeLines(cairo_t* cr, const CRect& r, COLORREF tl, COLORREF br, UINT sides) {
@@ -201,7 +234,7 @@ void PaintOp(cairo_t* cr, const GdiOp& op, int depth) {
       }
       cairo_close_path(cr);
       if (op.hasBrush) {
-        SetColor(cr, op.brushColor);
+        SetBrushSource(cr, op, op.brushColor);
         cairo_fill_preserve(cr);
       }
       if (op.hasPen) {
@@ -224,7 +257,7 @@ void PaintOp(cairo_t* cr, const GdiOp& op, int depth) {
           cairo_rectangle(cr, r.left + 0.5, r.top + 0.5, r.Width() - 1, r.Height() - 1);
         }
         if (op.hasBrush) {
-          SetColor(cr, op.brushColor);
+          SetBrushSource(cr, op, op.brushColor);
           cairo_fill_preserve(cr);
         }
         if (op.hasPen) {
@@ -234,7 +267,15 @@ void PaintOp(cairo_t* cr, const GdiOp& op, int depth) {
         cairo_new_path(cr);
       }
       break;
-    case GdiCall::kFillRect: FillBox(cr, r, op.fillColor); break;
+    case GdiCall::kFillRect:
+      if (op.brushPattern && !r.IsRectEmpty()) {
+        SetBrushSource(cr, op, op.fillColor);
+        cairo_rectangle(cr, r.left, r.top, r.Width(), r.Height());
+        cairo_fill(cr);
+      } else {
+        FillBox(cr, r, op.fillColor);
+      }
+      break;
     case GdiCall::kFrameRect: EdgeLines(cr, r, op.fillColor, op.fillColor, BF_RECT); break;
     case GdiCall::kInvertRect:
       cairo_set_operator(cr, CAIRO_OPERATOR_DIFFERENCE);

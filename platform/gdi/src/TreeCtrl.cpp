@@ -152,7 +152,8 @@ bool DoSelect(HWND h, HTREEITEM item, UINT action) {
 // visible row, a page of the rows that fit, the position at the first row
 // shown; the bar shows (and takes its width from the client area) only
 // while the rows do not all fit, and the first row shown never leaves empty
-// rows below the last one.
+// rows below the last one. Showing or hiding the bar sends the tree WM_SIZE
+// (its owner-drawn subclasses follow their client width through it).
 void UpdateScroll(HWND h) {
   TreeState* s = TreeOf(h);
   CWnd* w = CWnd::FromHandle(h);
@@ -173,7 +174,13 @@ void UpdateScroll(HWND h) {
   si.nPage = needed ? UINT(page) : 0;
   si.nPos = needed ? top : 0;
   w->SetScrollInfo(SB_VERT, &si, FALSE);
-  if (w->ModifyStyle(needed ? 0 : WS_VSCROLL, needed ? WS_VSCROLL : 0)) w->Invalidate();
+  if (w->ModifyStyle(needed ? 0 : WS_VSCROLL, needed ? WS_VSCROLL : 0)) {
+    w->Invalidate();
+    // The bar took or gave back client width: the window hears of its new
+    // client size, as when a scroll bar comes or goes on any window.
+    w->GetClientRect(&rc);
+    ::SendMessage(h, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.Width(), rc.Height()));
+  }
 }
 
 bool DoExpand(HWND h, HTREEITEM item, UINT code, UINT action = TVC_UNKNOWN) {

@@ -97,6 +97,10 @@ public:
   afx_msg void OnPaint();
   afx_msg BOOL OnEraseBkgnd(CDC* dc);
   afx_msg void OnTimer(UINT_PTR id);
+  // The client size changes when the tree's vertical bar comes or goes
+  // (rows added, removed, expanded or collapsed): the tree list lines its
+  // header and columns up with it again.
+  afx_msg void OnSize(UINT type, int cx, int cy);
 
 protected:
   DECLARE_MESSAGE_MAP()
@@ -247,6 +251,13 @@ private:
   void DisableEmptyTree(HTREEITEM item);
   void CloseEditors();
   void DrawRow(NMTVCUSTOMDRAW* cd);
+  friend class CKxUiTreeChildCtrl;
+  // The width the tree's vertical bar takes now (0 without one).
+  int TreeBarWidth() const;
+  // Lays the controls out again when the tree's bar is not the one the
+  // last layout used.
+  void FollowTreeBar();
+  void LayOut();  // one layout pass of RepositionControls
 
   CHeaderCtrl m_header;
   CKxUiTreeChildCtrl m_tree;
@@ -258,6 +269,8 @@ private:
   int m_nTotalWidth = 0;
   int m_nOffset = 0;
   int m_nHeaderHeight = 0;
+  bool m_bRepositioning = false;  // RepositionControls is running
+  int m_nLaidOutBar = 0;          // the tree's bar width the last layout used
   int m_nCellIndent = 0;
   int m_nBottomEdge = 8;  // BDR_SUNKENINNER
   int m_nColumnEdge = 4;  // BDR_RAISEDINNER

@@ -224,3 +224,10 @@ BOOL DrawStateW(HDC hdc, HBRUSH hbrFore, DRAWSTATEPROC qfnCallBack, LPARAM lData
 inline BOOL DrawState(HDC hdc, HBRUSH hbr, DRAWSTATEPROC fn, LPARAM l, WPARAM w, int x, int y, int cx, int cy, UINT f) {
   return DrawStateW(hdc, hbr, fn, l, w, x, y, cx, cy, f);
 }
+
+namespace kxp {
+// The colour depth every DC reports as BITSPIXEL (32 unless set): lets a
+// program be run as on a palette display of 8 bits or fewer.
+int ScreenBitsPerPixel();
+void SetScreenBitsPerPixel(int bits);
+}  // namespace kxp

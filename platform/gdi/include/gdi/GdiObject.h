@@ -55,6 +55,12 @@ public:
   int GetLogPen(LOGPEN* pLogPen) const { return GetObject(sizeof(LOGPEN), pLogPen); }
 };
 
+#ifndef BS_PATTERN
+#define BS_PATTERN 3
+#endif
+
+class CBitmap;
+
 class CBrush : public CGdiObject {
 public:
   CBrush() = default;
@@ -63,6 +69,10 @@ public:
   BOOL CreateSolidBrush(COLORREF crColor);
   BOOL CreateHatchBrush(int nIndex, COLORREF crColor);
   BOOL CreateSysColorBrush(int nIndex);
+  // A brush that repeats the top-left 8x8 pixels of a bitmap from the
+  // device origin. A one-bit bitmap paints its 0 bits in the DC's text
+  // colour and its 1 bits in the DC's background colour at drawing time.
+  BOOL CreatePatternBrush(CBitmap* pBitmap);
   operator HBRUSH() const { return reinterpret_cast<HBRUSH>(m_hObject); }
   static CBrush* FromHandle(HBRUSH h) { return static_cast<CBrush*>(CGdiObject::FromHandle(h)); }
   int GetLogBrush(LOGBRUSH* pLogBrush) const { return GetObject(sizeof(LOGBRUSH), pLogBrush); }
@@ -96,11 +106,18 @@ typedef struct tagBITMAP {
 class CBitmap : public CGdiObject {
 public:
   BOOL CreateCompatibleBitmap(CDC* pDC, int nWidth, int nHeight);
+  // With nBitcount 1 and bits, the bitmap holds that picture: rows of
+  // (nWidth + 15) / 16 * 2 bytes, the leftmost pixel in the highest bit,
+  // 0 black and 1 white. Other bitmaps start black.
   BOOL CreateBitmap(int nWidth, int nHeight, UINT nPlanes, UINT nBitcount, const void* lpBits);
   operator HBITMAP() const { return reinterpret_cast<HBITMAP>(m_hObject); }
   static CBitmap* FromHandle(HBITMAP h) { return static_cast<CBitmap*>(CGdiObject::FromHandle(h)); }
   int GetBitmap(BITMAP* pBitMap) const { return GetObject(sizeof(BITMAP), pBitMap); }
   CSize GetBitmapDimension() const;
+  // Copies at most dwCount bytes of the bitmap's pixels, rendered once:
+  // rows top-down, 4 bytes a pixel (blue, green, red, 0); a one-bit bitmap
+  // made from bits gives those bits. Returns the bytes copied, 0 on error.
+  DWORD GetBitmapBits(DWORD dwCount, LPVOID lpBits) const;
 };
 
 #define NULLREGION 1
@@ -125,6 +142,7 @@ HGDIOBJ GetStockObject(int nIndex);
 BOOL DeleteObject(HGDIOBJ hObject);
 HPEN CreatePen(int nPenStyle, int nWidth, COLORREF crColor);
 HBRUSH CreateSolidBrush(COLORREF crColor);
+HBRUSH CreatePatternBrush(HBITMAP hbm);  // null for a missing bitmap
 HFONT CreateFontIndirect(const LOGFONT* lpLogFont);
 HRGN CreateRectRgn(int x1, int y1, int x2, int y2);
 int GetObject(HGDIOBJ h, int nCount, LPVOID lpObject);

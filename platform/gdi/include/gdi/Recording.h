@@ -15,6 +15,7 @@
 #include <mfc/GdiTypes.h>
 #include <mfc/Geometry.h>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -68,6 +69,13 @@ struct GdiOp {
   bool hasBrush = true;
   COLORREF brushColor = 0xFFFFFF;
   COLORREF fillColor = 0;
+  // A pattern brush (kFillRect, kRectangle, kRoundRect, kEllipse, kPolygon
+  // fills): an 8x8 tile repeated from the device origin, row by row.
+  // Monochrome tiles hold 0/1 bits drawn in textColor (0) and bkColor (1);
+  // colour tiles hold 0x00RRGGBB.
+  bool brushPattern = false;
+  bool brushPatternMono = false;
+  std::array<uint32_t, 64> brushTile{};
   COLORREF textColor = 0;
   COLORREF bkColor = 0xFFFFFF;
   int bkMode = OPAQUE;
