@@ -4,11 +4,11 @@
 #include "ToolkitInternal.h"
 
 #include <db/AdsDefs.h>
+#include <db/CmColorNames.h>
 #include <db/Resbuf.h>
 
 #include <cwchar>
 #include <cwctype>
-#include <map>
 #include <string>
 #include <utility>
 
@@ -38,11 +38,6 @@ bool ReadDecimal(const std::wstring& text, long& value) {
   if (i != text.size()) return false;
   value = v;
   return true;
-}
-
-std::map<std::pair<std::wstring, std::wstring>, ZcCmColor>& ColorBooks() {
-  static std::map<std::pair<std::wstring, std::wstring>, ZcCmColor> books;
-  return books;
 }
 
 std::wstring Upper(const wchar_t* s) {
@@ -106,20 +101,14 @@ bool kxutColorFromRGBName(const wchar_t* text, ZcCmColor& color) {
   return true;
 }
 
+// The colour books are the host's: one registry serves every colour text.
 bool kxutColorFromColorBookName(const wchar_t* book, const wchar_t* name, ZcCmColor& color) {
-  const auto it = ColorBooks().find({Upper(book), Upper(name)});
-  if (it == ColorBooks().end()) return false;
-  color = it->second;
-  return true;
+  return zccmGetColorFromColorBookName(color, book, name);
 }
 
 void kxutAddColorBookColor(const wchar_t* book, const wchar_t* name, std::uint8_t red, std::uint8_t green,
                            std::uint8_t blue) {
-  if (book == nullptr || name == nullptr || *book == L'\0' || *name == L'\0') return;
-  ZcCmColor c;
-  c.setRGB(red, green, blue);
-  c.setNames(name, book);
-  ColorBooks()[{Upper(book), Upper(name)}] = c;
+  kxp::AddColorBookColor(book, name, red, green, blue);
 }
 
 ZcCmColor kxedStringToColor(const CString& input) {

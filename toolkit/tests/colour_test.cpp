@@ -3,6 +3,7 @@
 #include <toolkit/KxUtColor.h>
 
 #include <db/AdsDefs.h>
+#include <db/CmColorNames.h>
 #include <db/Resbuf.h>
 
 #include <gtest/gtest.h>
@@ -67,6 +68,15 @@ TEST(ColorToString, ColourBookForm) {
   EXPECT_EQ(text, CString(L"RAL CLASSIC|RAL 3020"));
   EXPECT_EQ(kxedStringToColor(text), book);
   EXPECT_TRUE(kxedStringToColor(L"OTHER BOOK|RAL 3020").isByLayer());
+  // One registry with the host: a colour the host knows reads here, and the
+  // host reads a colour added here.
+  ASSERT_TRUE(kxp::AddColorBookColor(L"HOST BOOK", L"Sand", 200, 180, 120));
+  ZcCmColor sand;
+  ASSERT_TRUE(kxutColorFromColorBookName(L"host book", L"SAND", sand));
+  EXPECT_EQ(sand.red(), 200);
+  ZcCmColor ral;
+  EXPECT_TRUE(zccmGetColorFromColorBookName(ral, L"RAL CLASSIC", L"RAL 3020"));
+  EXPECT_EQ(ral, book);
 }
 
 std::vector<int> Types(const resbuf* rb) {
