@@ -16,21 +16,7 @@ namespace {
 constexpr int kAppCode = 1001;
 constexpr int kNumberCode = 1071;
 
-class Chain {
-public:
-  explicit Chain(resbuf* head = nullptr) : m_head(head) {}
-  ~Chain() { zcutRelRb(m_head); }
-  Chain(const Chain&) = delete;
-  Chain& operator=(const Chain&) = delete;
-  resbuf* get() const { return m_head; }
-  void reset(resbuf* head) {
-    zcutRelRb(m_head);
-    m_head = head;
-  }
-
-private:
-  resbuf* m_head;
-};
+using Chain = kxp::ResbufChain;
 
 using kxst::Opened;
 

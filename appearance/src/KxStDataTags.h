@@ -1,4 +1,4 @@
-// Number tags in an entity's extended data (private to the semantic and
+// Number tags in an entity's extended data (module-internal, used by the semantic and
 // quantity data managers): the application item (1001) followed by one
 // group 1071 item per attached number, in the order of attaching. Also the
 // lookup of the managers' data nodes under "General" of the style tree.

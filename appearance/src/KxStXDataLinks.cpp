@@ -9,49 +9,16 @@
 #include <db/RegAppTable.h>
 #include <db/Resbuf.h>
 
+#include "KxStDataTags.h"
+
 namespace {
 
 constexpr int kHandleCode = 1005;
 constexpr int kAppCode = 1001;
 
-// Releases a result-buffer chain when it goes out of scope.
-class Chain {
-public:
-  explicit Chain(resbuf* head = nullptr) : m_head(head) {}
-  ~Chain() { zcutRelRb(m_head); }
-  Chain(const Chain&) = delete;
-  Chain& operator=(const Chain&) = delete;
-  resbuf* get() const { return m_head; }
-  resbuf* release() {
-    resbuf* head = m_head;
-    m_head = nullptr;
-    return head;
-  }
-  void reset(resbuf* head) {
-    zcutRelRb(m_head);
-    m_head = head;
-  }
+using Chain = kxp::ResbufChain;
 
-private:
-  resbuf* m_head;
-};
-
-// Closes an open object when it goes out of scope.
-class Opened {
-public:
-  Opened(const ZcDbObjectId& id, ZcDb::OpenMode mode, bool openErased) {
-    if (zcdbOpenObject(m_object, id, mode, openErased) != Zcad::eOk) m_object = nullptr;
-  }
-  ~Opened() {
-    if (m_object != nullptr) m_object->close();
-  }
-  Opened(const Opened&) = delete;
-  Opened& operator=(const Opened&) = delete;
-  ZcDbObject* get() const { return m_object; }
-
-private:
-  ZcDbObject* m_object = nullptr;
-};
+using Opened = kxst::Opened<ZcDbObject>;
 
 // The id a 1005 item names in `db`, or null when it does not resolve.
 ZcDbObjectId Resolve(ZcDbDatabase* db, const resbuf* item) {

@@ -40,6 +40,32 @@ int resbufChainLength(const resbuf* rb);
 resbuf* zcutNewRb(int restype);
 // Releases a chain, with its strings and binary data. Null is accepted.
 int zcutRelRb(resbuf* rb);
+namespace kxp {
+// Owns a resbuf chain and releases it with zcutRelRb when the scope ends.
+class ResbufChain {
+public:
+  explicit ResbufChain(resbuf* head = nullptr) : m_head(head) {}
+  ~ResbufChain() { zcutRelRb(m_head); }
+  ResbufChain(const ResbufChain&) = delete;
+  ResbufChain& operator=(const ResbufChain&) = delete;
+  resbuf* get() const { return m_head; }
+  // Hands the chain over; the guard keeps nothing.
+  resbuf* release() {
+    resbuf* head = m_head;
+    m_head = nullptr;
+    return head;
+  }
+  // Releases the chain held and keeps `head`.
+  void reset(resbuf* head) {
+    zcutRelRb(m_head);
+    m_head = head;
+  }
+
+private:
+  resbuf* m_head;
+};
+}  // namespace kxp
+
 // Builds a chain from (type, value) pairs ending with 0. The value kind
 // follows the type code (see kxp::resbufKind): strings are const wchar_t*,
 // points const double* (ads_point), reals double, 16-bit values int, 32-bit
