@@ -18,8 +18,6 @@ const wchar_t* const kRussianNames[9] = {L"ПОБЛОКУ",   L"красный",
                                          L"синий",     L"фиолетовый", L"белый", L"ПОСЛОЮ"};
 const wchar_t* const kEnglishNames[9] = {L"BYBLOCK", L"red",     L"yellow", L"green", L"cyan",
                                          L"blue",    L"magenta", L"white",  L"BYLAYER"};
-const wchar_t* const kLocalizedNames[9] = {L"ByBlock", L"Red",     L"Yellow", L"Green", L"Cyan",
-                                           L"Blue",    L"Magenta", L"White",  L"ByLayer"};
 
 // Reads an unsigned decimal number with optional white space around it;
 // the whole text must be used.
@@ -40,12 +38,6 @@ bool ReadDecimal(const std::wstring& text, long& value) {
   return true;
 }
 
-std::wstring Upper(const wchar_t* s) {
-  CString c(s != nullptr ? s : L"");
-  c.MakeUpper();
-  return std::wstring(c.GetString());
-}
-
 // Appends `tail` to the end of `head`; answers the chain's first item.
 resbuf* Append(resbuf* head, resbuf* tail) {
   if (head == nullptr) return tail;
@@ -58,7 +50,9 @@ resbuf* Append(resbuf* head, resbuf* tail) {
 }  // namespace
 
 void kxutLocalizedColorNames(CString names[9]) {
-  for (int i = 0; i < 9; ++i) names[i] = kLocalizedNames[i];
+  const wchar_t* host[9] = {};
+  zccmGetLocalizedColorNames(host);
+  for (int i = 0; i < 9; ++i) names[i] = host[i];
 }
 
 bool kxutColorFromACIName(const wchar_t* text, ZcCmColor& color) {
@@ -78,28 +72,7 @@ bool kxutColorFromACIName(const wchar_t* text, ZcCmColor& color) {
   return true;
 }
 
-bool kxutColorFromRGBName(const wchar_t* text, ZcCmColor& color) {
-  if (text == nullptr) return false;
-  std::wstring t(text);
-  const std::size_t lead = t.find_first_not_of(L" \t");
-  if (lead != std::wstring::npos && t.size() - lead >= 4 && Upper(t.substr(lead, 4).c_str()) == L"RGB:") {
-    t = t.substr(lead + 4);
-  }
-  long parts[3] = {0, 0, 0};
-  std::size_t from = 0;
-  for (int i = 0; i < 3; ++i) {
-    const std::size_t comma = t.find(L',', from);
-    if ((i < 2) != (comma != std::wstring::npos)) return false;
-    const std::wstring component = t.substr(from, i < 2 ? comma - from : std::wstring::npos);
-    if (!ReadDecimal(component, parts[i]) || parts[i] > 255) return false;
-    from = comma == std::wstring::npos ? t.size() : comma + 1;
-  }
-  ZcCmColor c;
-  c.setRGB(static_cast<std::uint8_t>(parts[0]), static_cast<std::uint8_t>(parts[1]),
-           static_cast<std::uint8_t>(parts[2]));
-  color = c;
-  return true;
-}
+bool kxutColorFromRGBName(const wchar_t* text, ZcCmColor& color) { return zccmGetColorFromRGBName(color, text); }
 
 // The colour books are the host's: one registry serves every colour text.
 bool kxutColorFromColorBookName(const wchar_t* book, const wchar_t* name, ZcCmColor& color) {

@@ -31,11 +31,12 @@ std::wstring Trim(const std::wstring& s) {
 // A decimal number without sign that fits `limit`; the whole text is used.
 bool ReadNumber(const std::wstring& text, long limit, long& value) {
   const std::wstring t = Trim(text);
-  if (t.empty() || t.size() > 6) return false;
+  if (t.empty()) return false;
   long v = 0;
   for (wchar_t c : t) {
     if (c < L'0' || c > L'9') return false;
     v = v * 10 + (c - L'0');
+    if (v > limit) return false;
   }
   if (v > limit) return false;
   value = v;

@@ -53,7 +53,11 @@ TEST(ColorNames, RgbTriples) {
   ASSERT_TRUE(zccmGetColorFromRGBName(c, L"rgb: 1 , 2 ,3"));
   EXPECT_EQ(1, c.red());
   EXPECT_EQ(3, c.blue());
-  const wchar_t* bad[] = {L"", L"1,2", L"1,2,3,4", L"256,0,0", L"a,b,c", L"1,,3", L"RGB:", L"7"};
+  // Leading zeros do not count against the range; a long number does.
+  ASSERT_TRUE(zccmGetColorFromRGBName(c, L"0000012,0,0"));
+  EXPECT_EQ(12, c.red());
+  const wchar_t* bad[] = {L"",         L"1,2",  L"1,2,3,4", L"256,0,0", L"a,b,c",
+                          L"1,,3",     L"RGB:", L"7",       L"99999999999999999999,0,0"};
   for (const wchar_t* text : bad) EXPECT_FALSE(zccmGetColorFromRGBName(c, text)) << text;
 }
 
