@@ -1,9 +1,21 @@
 #!/usr/bin/env bash
-# Configures and builds the tree into ./build (Ninja).
+# Configures and builds the tree (Ninja).
+#   --build-dir DIR     build folder (default ./build)
+#   --jobs N            parallel jobs (default: all cores)
+#   --configure-only    configure, do not build
 set -euo pipefail
 cd "$(dirname "$0")/.."
+dir=build; jobs=$(nproc); configure_only=
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --build-dir) dir=$2; shift 2 ;;
+    --jobs) jobs=$2; shift 2 ;;
+    --configure-only) configure_only=1; shift ;;
+    *) echo "build.sh: unknown option $1" >&2; exit 2 ;;
+  esac
+done
 bash tools/deps.sh
 extra=()
 [ "${CI:-}" = "true" ] && extra+=(-DKX_WERROR=OFF)
-cmake -S . -B build -G Ninja "${extra[@]}" >/dev/null
-cmake --build build --parallel "$(nproc)"
+cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
+[ -n "$configure_only" ] || cmake --build "$dir" --parallel "$jobs"
