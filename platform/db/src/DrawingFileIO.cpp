@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include <db/ObjectReactor.h>
+#include <db/TempFiles.h>
 #include <mfc/Utf16.h>
 #include <rx/ZcRxClass.h>
 
@@ -111,6 +112,7 @@ Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std
   const std::string temp = target + suffix;
   FileHandle fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
   if (fd.get() < 0) return statusOfErrno(errno, true);
+  const TempFileNotice notice(temp);  // until it is renamed or removed
 
   auto fail = [&](int err) {
     ::close(fd.release());
