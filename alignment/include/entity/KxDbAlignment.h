@@ -265,7 +265,9 @@ private:
   void adoptMembers();
   // Copies the own fields (not the base, not the grip records).
   void copyFields(const KxDbAlignment& other);
-  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
+  // The record's fields; with `refreshPI` the PI descriptions are brought
+  // in line with the plan read (a restore of a kept state does not).
+  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, bool refreshPI);
   // The own equations with their derived properties set from the alignment.
   KxStStationEquations& refreshedEquations() const;
   CString formatPIDescription(int index) const;

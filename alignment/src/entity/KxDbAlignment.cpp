@@ -539,15 +539,15 @@ Zcad::ErrorStatus KxDbAlignment::dwgInFields(ZcDbDwgFiler* filer) {
   // current state is kept aside and read back after a failure.
   kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
   const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  const Zcad::ErrorStatus es = readFields(filer);
+  const Zcad::ErrorStatus es = readFields(filer, true);
   if (es != Zcad::eOk && haveSaved) {
     saved.rewind();
-    readFields(&saved);
+    readFields(&saved, false);
   }
   return es;
 }
 
-Zcad::ErrorStatus KxDbAlignment::readFields(ZcDbDwgFiler* filer) {
+Zcad::ErrorStatus KxDbAlignment::readFields(ZcDbDwgFiler* filer, bool refreshPI) {
   Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
   std::uint32_t version = 0;
@@ -696,6 +696,6 @@ Zcad::ErrorStatus KxDbAlignment::readFields(ZcDbDwgFiler* filer) {
     }
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   }
-  updateInfoPI(0);
+  if (refreshPI) updateInfoPI(0);
   return filer->filerStatus();
 }

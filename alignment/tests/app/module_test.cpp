@@ -165,18 +165,20 @@ TEST_F(AlignmentModule, ClassesAreRegisteredInOrderAndRemovedAtUnload) {
 }
 
 TEST_F(AlignmentModule, UnloadWithOpenDrawingsLeavesNoReactorBehind) {
-  ZcDbDatabase* first = agtest::OpenDrawing()->database();
-  ZcDbDatabase* second = agtest::OpenDrawing()->database();
+  ZcApDocument* first = agtest::OpenDrawing();
+  ZcApDocument* second = agtest::OpenDrawing();
   ASSERT_TRUE(zcrxUnloadModule(L"KxAlignmentModel20.zrx", false));
   // Changes to both drawings no longer reach the deleted reactor.
-  for (ZcDbDatabase* db : {first, second}) {
-    ZcDbBlockTableRecord* space = ModelSpace(db);
+  for (ZcApDocument* doc : {first, second}) {
+    ASSERT_EQ(zcDocManager->lockDocument(doc), Zcad::eOk);
+    ZcDbBlockTableRecord* space = ModelSpace(doc->database());
     ASSERT_NE(space, nullptr);
     ZcDbObjectId id;
     auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0));
     EXPECT_EQ(space->appendZcDbEntity(id, line), Zcad::eOk);
     line->close();
     space->close();
+    zcDocManager->unlockDocument(doc);
   }
 }
 
@@ -332,6 +334,21 @@ TEST_F(AlignmentModule, SettingsDefaultsAndUpgrade) {
   EXPECT_EQ(upgraded.layerName(KxAg::kObjectTableAlignmentPI), CString(L"Т_ВЕДОМОСТИ_УГЛЫ_ПОВОРОТА"));
   EXPECT_EQ(upgraded.alignmentTablePointTypeCaption(KxAg::kPointPI), CString(L"ВУ"));
   EXPECT_EQ(upgraded.styleId(KxAg::kStyleTablePI), styles().styleStandard(KxAg::kStyleTablePI, db));
+
+  // From version 0 the station/offset label styles are set as well, and an
+  // empty label layer gets its default.
+  bytes[bytes.size() - 8] = 0;
+  KxDbSettingsAlignment none;
+  ASSERT_EQ(agtest::ReadInto(none, bytes), Zcad::eOk);
+  ASSERT_EQ(none.savedSettingsVersion(), 0);
+  none.setLayerName(KxAg::kObjectAlignmentLabel, CString());
+  none.upgradeDefault(db);
+  EXPECT_EQ(none.savedSettingsVersion(), 2);
+  EXPECT_EQ(none.alignmentLabelStyleSOFixed(), styles().styleStandard(KxAg::kStyleLabelSO, db));
+  EXPECT_EQ(none.alignmentLabelStyleSOSwitch(), styles().styleStandard(KxAg::kStyleLabelSO, db));
+  EXPECT_TRUE(none.alignmentMarkerStyleSO().isNull());
+  EXPECT_EQ(none.layerName(KxAg::kObjectAlignmentLabel), CString(L"Т_ТРАССА_ПОДПИСИ"));
+  EXPECT_EQ(none.layerName(KxAg::kObjectProfileViewLabel), CString(L"мой слой"));
 }
 
 TEST_F(AlignmentModule, SettingsRecordReadsByNameAndRefusesDamage) {
@@ -385,7 +402,8 @@ TEST_F(AlignmentModule, ObjectManagerAnswersDefaultsWithoutSettings) {
 
 TEST_F(AlignmentModule, ReactorFilesAlignmentsByNumber) {
   kxutSetProjectData(1, kProject);
-  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  ZcApDocument* doc = agtest::OpenDrawing();
+  ZcDbDatabase* db = doc->database();
   const ZcDbObjectId root = objects().root(KxAg::kObjectAlignment, db);
   ASSERT_FALSE(root.isNull());
   EXPECT_FALSE(objects().projectRoot(kProject, db).isNull());
@@ -404,14 +422,18 @@ TEST_F(AlignmentModule, ReactorFilesAlignmentsByNumber) {
   opened->close();
 
   // An alignment appended to another open drawing is filed there.
-  ZcDbDatabase* other = agtest::OpenDrawing()->database();
+  ZcApDocument* otherDoc = agtest::OpenDrawing();
+  ZcDbDatabase* other = otherDoc->database();
   ASSERT_NE(other, db);
   zcdbHostApplicationServices()->setWorkingDatabase(db);
+  ASSERT_EQ(zcDocManager->lockDocument(otherDoc), Zcad::eOk);
   const ZcDbObjectId there = AddAlignment(7, other);
+  zcDocManager->unlockDocument(otherDoc);
   EXPECT_EQ(objects().alignmentId(7, other), there);
   EXPECT_TRUE(objects().alignmentId(7, db).isNull());
 
   // Corridors go under the corridor root, when the project has one.
+  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
   zcdbHostApplicationServices()->setWorkingDatabase(db);
   auto* corridor = new KxDbCorridor();
   corridor->setNumber(3);

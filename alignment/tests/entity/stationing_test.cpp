@@ -173,10 +173,17 @@ TEST(StationTextCases, NoValueAndNegativeLengths) {
   EXPECT_EQ(kxdbStationToString(kNoValue, &a, 1), CString(L"?????"));
   // A text before the start reads, but is no length of the alignment; the
   // negative length stays in the out argument.
+  // Pickets of 20 from station 1000: picket 40 is station 800, 200 before
+  // the start.
   a.setStartInternalStation(1000.0);
+  a.setUseStationIndex(1);
+  a.setStationIndex(20.0);
   double back = 0.0;
-  EXPECT_EQ(kxdbStringToStation(CString(L"9+00"), back, &a), 0);
-  EXPECT_NEAR(back, -100.0, 1e-9);
+  EXPECT_EQ(kxdbStringToStation(CString(L"40+00"), back, &a), 0);
+  EXPECT_NEAR(back, -200.0, 1e-9);
+  EXPECT_EQ(kxdbStringToStation(CString(L"51+00"), back, &a), 1);
+  EXPECT_NEAR(back, 20.0, 1e-9);
+  a.setUseStationIndex(0);
   EXPECT_EQ(kxdbStringToStation(CString(L"не пикет"), back, &a), 0);
   // Without an alignment the drawing's format alone reads the text.
   EXPECT_EQ(kxdbStringToStation(CString(L"1+50"), back, nullptr), 1);
