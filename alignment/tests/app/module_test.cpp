@@ -227,6 +227,33 @@ TEST_F(AlignmentModule, NewDrawingGetsTheStyleTreeAndSettings) {
   EXPECT_EQ(NodeCount(alignment), 5);
 }
 
+TEST_F(AlignmentModule, OldLayoutMovesUnderTheModuleRoot) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  const ZcDbObjectId stylesRoot = kxstGetStylesRoot(db);
+  const ZcDbObjectId alignment = styles().alignmentRoot(db);
+  const ZcDbObjectId settings = styles().settings(db);
+  // The older layout: the alignment node right under the styles root.
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, stylesRoot, ZcDb::kForWrite), Zcad::eOk);
+  const ZcDbObjectId module = node->at(CString(M::kNodeKey_Module_Root));
+  node->remove(CString(M::kNodeKey_Module_Root));
+  node->setAt(CString(M::kNodeKey_Alignment_Root), alignment, true);
+  node->close();
+  ASSERT_EQ(zcdbOpenObject(node, module, ZcDb::kForWrite), Zcad::eOk);
+  node->remove(CString(M::kNodeKey_Alignment_Root));
+  node->erase();
+  node->close();
+  EXPECT_EQ(styles().root(db), stylesRoot);
+  EXPECT_EQ(styles().alignmentRoot(db), alignment);
+
+  kxagGetApp()->prepareDatabase(db);
+  EXPECT_NE(styles().root(db), stylesRoot);
+  EXPECT_EQ(styles().alignmentRoot(db), alignment);
+  EXPECT_TRUE(NodeAt(stylesRoot, M::kNodeKey_Alignment_Root).isNull());
+  EXPECT_EQ(styles().settings(db), settings);
+  EXPECT_EQ(styles().styleType(alignment), KxAg::kStyleAlignmentRoot);
+}
+
 TEST_F(AlignmentModule, StyleTypesCaptionsAndHelpTopics) {
   ZcDbDatabase* db = agtest::OpenDrawing()->database();
   const struct {
