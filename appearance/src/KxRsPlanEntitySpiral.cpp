@@ -176,7 +176,12 @@ ZcGePoint2d KxRsPlanEntitySpiral::intersection() const {
 }
 
 int KxRsPlanEntitySpiral::intersectWith(const ZcGeLine2d& line, ZcArray<ZcGePoint2d>& points) const {
-  return spiral().intersectWith(line, points) != 0 ? 1 : 0;
+  // The clothoid's own intersection starts its list afresh: the points are
+  // gathered apart so that those of the plan's other elements stay.
+  ZcArray<ZcGePoint2d> found;
+  if (spiral().intersectWith(line, found) == 0) return 0;
+  points.append(found);
+  return 1;
 }
 
 int KxRsPlanEntitySpiral::getSamplePoints(ZcArray<ZcGePoint2d>& points, KxSt::FixingType fixing, double step,

@@ -257,6 +257,18 @@ TEST(AlignmentPlan, GeometryPointsChecksPolylineAndIntersections) {
   expectNear(hits[0], ZcGePoint2d(100, 20));
 }
 
+TEST(AlignmentPlanQueries, LineMeetingATangentBeforeSpirals) {
+  // The spirals after the tangent are not met: the tangent's point stays.
+  const KxRsAlignmentPlan plan = mixedPlan();
+  const ZcGePoint2d onFirst = plan.pointLocation(60.0, 0.0);
+  const ZcGeVector2d along = plan.direction(60.0);
+  ZcArray<ZcGePoint2d> hits;
+  ASSERT_EQ(plan.intersectWith(ZcGeLine2d(onFirst, ZcGeVector2d(-along.y, along.x)), hits), 1);
+  ZcGePoint2d nearest;
+  ASSERT_EQ(plan.intersectWith(ZcGeLine2d(onFirst, ZcGeVector2d(-along.y, along.x)), onFirst, nearest), 1);
+  expectNear(nearest, onFirst, 1e-6);
+}
+
 // --- PIs ---
 
 TEST(AlignmentPlanPI, EndsTangentsAndASimpleCurve) {
