@@ -1,7 +1,7 @@
 // Label text along a curve: the base line search, characters following
 // lines and arcs (also against the curve's direction and beyond its end),
 // the fallback to straight text, and the band of mask and border.
-#include "../src/KxStCurvedText.h"
+#include "KxStCurvedText.h"
 
 #include <appearance/KxStAnnotationDraw.h>
 

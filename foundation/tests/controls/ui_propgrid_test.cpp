@@ -11,7 +11,7 @@
 #include <foundation/CKxUiPropPoint.h>
 
 #include "TestSupport.h"
-#include "../src/CKxUiPropInternal.h"
+#include "CKxUiPropInternal.h"
 
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
