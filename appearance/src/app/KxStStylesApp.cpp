@@ -105,6 +105,13 @@ ZcDbDatabase* WorkingDatabase() {
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
 
+// The drawing-settings provider the application installs: its own settings
+// of the document.
+KxStSettingsDrawing* SettingsOfDocument(ZcApDocument* doc) {
+  KxStStylesApp* app = kxstGetApp();
+  return app != nullptr ? app->settingsDrawing(doc) : nullptr;
+}
+
 // A root node under `key`: kept when it is a tree node, made (or put in the
 // place of an object of another class) otherwise. Returns the open node for
 // write, or null.
@@ -129,24 +136,6 @@ KxDbTreeNode* EnsureRoot(ZcDbDictionary* product, const wchar_t* key, const wcha
 
 }  // namespace
 
-const wchar_t* kxstClassAppText(const wchar_t* moduleKey, const wchar_t* description, KxStAppTextStyle style) {
-  static std::set<std::wstring> texts;
-  std::wstring text = L"\"";
-  text += moduleKey != nullptr ? moduleKey : L"";
-  text += style == KxStAppTextStyle::kCompactLabel ? L"|ProductDesc:" : L"|Product Desc:";
-  text += description != nullptr ? description : L"";
-  text += L"|Company:";
-  text += style == KxStAppTextStyle::kLatinMaker ? L"Ardenta" : L"АРДЕНТА";
-  text += L"|WEB Address:www.ardenta.example\"";
-  return texts.insert(std::move(text)).first->c_str();
-}
-
-namespace kxst {
-void failStatus(const char* file, int line, Zcad::ErrorStatus es) {
-  zcrx_abort(L"!%S@%d: %s", file, line, zcadErrorStatusText(es));
-}
-}  // namespace kxst
-
 KxStStylesApp::KxStStylesApp() : m_pSettingsManager(nullptr), m_pDatabaseReactor(nullptr) {
   ZcGeContext::gTol.setEqualPoint(1e-8);
 }
@@ -161,6 +150,8 @@ KxStStylesApp::~KxStStylesApp() {
 AppRetCode KxStStylesApp::OnkInitAppMsg() {
   if (m_pSettingsManager == nullptr) m_pSettingsManager = new KxBsDataManager<KxStSettingsDrawing>();
   if (m_pDatabaseReactor == nullptr) m_pDatabaseReactor = new KxStDatabaseReactor();
+  // The drawing settings of each document, for every area that reads them.
+  KxStSettingsDrawing::setProvider(&SettingsOfDocument);
   // Labels anchored by station and offset on any curve.
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementCurveSO,
                                                     &KxStStylesApp::convertCurveStationOffsetLocation);
@@ -168,6 +159,7 @@ AppRetCode KxStStylesApp::OnkInitAppMsg() {
 }
 
 AppRetCode KxStStylesApp::OnkUnloadAppMsg() {
+  KxStSettingsDrawing::setProvider(nullptr);
   delete m_pSettingsManager;
   m_pSettingsManager = nullptr;
   // A reactor still attached to an open drawing must not outlive the library.
@@ -235,21 +227,7 @@ AppRetCode KxStStylesApp::OnkSaveMsg() {
 
 int KxStStylesApp::convertCurveStationOffsetLocation(ZcDbEntity* entity, KxStPlacement& placement,
                                                      ZcGePoint2d& point, int toPoint) {
-  ZcDbCurve* curve = ZcDbCurve::cast(entity);
-  if (curve == nullptr || placement.placementType() != KxSt::kPlacementCurveSO) return 0;
-  if (toPoint != 0) {
-    double station = placement.station(), offset = placement.offset();
-    ZcGePoint2d at;
-    if (kxgeConvertCurveStationOffset(curve, station, offset, at, 1) == 0) return 0;
-    point = at;
-    return 1;
-  }
-  double station = -1e20, offset = -1e20;
-  ZcGePoint2d at = point;
-  if (kxgeConvertCurveStationOffset(curve, station, offset, at, 0) == 0) return 0;
-  placement.setStation(station);
-  placement.setOffset(offset);
-  return 1;
+  return kxstPlacementConvertCurveSO(entity, placement, point, toPoint);
 }
 
 const wchar_t* KxStStylesApp::GetModuleName() { return L"KxAppearance"; }
@@ -265,11 +243,14 @@ bool KxStStylesApp::IsModuleARX() { return false; }
 
 void KxStStylesApp::RegisterDatabaseObjects() {
   for (const ClassEntry& entry : kRegistration) entry.rxInit();
+  // Label styles use the expressions of the style node that holds them.
+  KxDbExpressionStorage::addNodeStorageUser(KxDbLabelStyle::desc());
   zcrxRegisterService(kServiceName);
   zcrxBuildClassHierarchy();
 }
 
 void KxStStylesApp::UnregisterDatabaseObjects() {
+  KxDbExpressionStorage::removeNodeStorageUser(KxDbLabelStyle::desc());
   for (const ClassEntry& entry : kDeletion) {
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   }

@@ -9,8 +9,6 @@
 #include <appearance/KxStExpressionDataSources.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStObjectDataManager.h>
-#include <appearance/KxRsLabelEntityText.h>
-#include <appearance/KxRsTableStyleColumn.h>
 
 #include <db/Database.h>
 #include <db/Entity.h>
@@ -60,23 +58,9 @@ void NumericPropertyNames(const ZcDbObjectId& setId, CStringArray& names) {
   }
 }
 
-// Formatters for "SD:" and "OD:" fields of labels and schedule tables.
-KxStValue* SemanticFormatter(const CString& name, ZcDbDatabase* db) {
-  KxStValue* value = nullptr;
-  return Manager()->getPropertyKxStValue(name, value, db) != 0 ? value : nullptr;
-}
-KxStValue* ObjectDataFormatter(const CString& name, ZcDbDatabase*) {
-  KxStValue* value = nullptr;
-  return kxstObjectDataManager()->getPropertyKxStValue(name, value) != 0 ? value : nullptr;
-}
-KxStValue* TableSemanticValue(ZcDbDatabase* db, const CString& name) { return SemanticFormatter(name, db); }
-KxStValue* TableObjectDataValue(ZcDbDatabase* db, const CString& name) { return ObjectDataFormatter(name, db); }
-
 struct SourcesInstaller {
   SourcesInstaller() { KxStSemanticDataManager::installDataSources(); }
   ~SourcesInstaller() {
-    if (kxstTableValueSources().semanticValue == &TableSemanticValue) kxstSetTableValueSources(nullptr);
-    kxstSetLabelPropertyValueSources(nullptr, nullptr);
     KxStExpressionDataSources expression = kxstExpressionDataSources();
     if (expression.semanticValue == &SemanticGet) {
       expression.semanticValue = nullptr;
@@ -108,12 +92,6 @@ void KxStSemanticDataManager::installDataSources() {
   feature.semanticDataRegistry = &SemanticRegistry;
   feature.numericPropertyNames = &NumericPropertyNames;
   kxstSetFeatureDataSources(&feature);
-
-  KxStTableValueSources table;
-  table.semanticValue = &TableSemanticValue;
-  table.objectDataValue = &TableObjectDataValue;
-  kxstSetTableValueSources(&table);
-  kxstSetLabelPropertyValueSources(&SemanticFormatter, &ObjectDataFormatter);
 }
 
 // ---------------------------------------------------------------- reactor

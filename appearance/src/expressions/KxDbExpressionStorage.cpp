@@ -2,6 +2,7 @@
 // variable names they may use, their filing and their value callbacks.
 #include <appearance/KxDbExpressionStorage.h>
 
+#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsExpression.h>
 #include <appearance/KxStExpressionDataSources.h>
 #include <appearance/KxStFeatureData.h>
@@ -10,6 +11,9 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "KxStInternal.h"
 
@@ -20,6 +24,11 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbExpressionStorage, L"KxDbStyleObject", 33, 4, 1, L"K
 namespace {
 
 KxStExpressionDataSources g_dataSources;
+
+std::vector<ZcRxClass*>& NodeStorageUsers() {
+  static std::vector<ZcRxClass*> classes;
+  return classes;
+}
 
 CString withUnderscore(const CString& name) {
   return !name.IsEmpty() && name[0] != L'_' ? CString(L"_") + name : name;
@@ -287,4 +296,39 @@ Zcad::ErrorStatus KxDbExpressionStorage::dwgInFields(ZcDbDwgFiler* filer) {
     m_arrPropertyNames.Add(name);
   }
   return filer->filerStatus();
+}
+
+// --- the storage serving an object ---
+
+void KxDbExpressionStorage::addNodeStorageUser(ZcRxClass* cls) {
+  std::vector<ZcRxClass*>& classes = NodeStorageUsers();
+  if (cls != nullptr && std::find(classes.begin(), classes.end(), cls) == classes.end()) classes.push_back(cls);
+}
+
+void KxDbExpressionStorage::removeNodeStorageUser(ZcRxClass* cls) {
+  std::vector<ZcRxClass*>& classes = NodeStorageUsers();
+  classes.erase(std::remove(classes.begin(), classes.end(), cls), classes.end());
+}
+
+ZcDbObjectId kxstGetExpressionStorageId(const ZcDbObjectId& id) {
+  ZcDbObject* obj = nullptr;
+  if (zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId result;
+  const std::vector<ZcRxClass*>& users = NodeStorageUsers();
+  if (obj->isA() == KxDbTreeNode::desc()) {
+    result = static_cast<KxDbTreeNode*>(obj)->expressionStorageId();
+    obj->close();
+  } else if (std::find(users.begin(), users.end(), obj->isA()) != users.end()) {
+    const ZcDbObjectId owner = obj->ownerId();
+    obj->close();
+    KxDbTreeNode* node = nullptr;
+    if (!owner.isNull() && zcdbOpenObject(node, owner, ZcDb::kForRead) == Zcad::eOk) {
+      result = node->expressionStorageId();
+      node->close();
+    }
+  } else {
+    if (obj->isA() == KxDbExpressionStorage::desc()) result = id;
+    obj->close();
+  }
+  return result;
 }

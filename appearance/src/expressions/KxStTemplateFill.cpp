@@ -4,7 +4,6 @@
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStSettingsDrawing.h>
-#include <appearance/KxStStylesApp.h>
 
 #include <mfc/Variant.h>
 
@@ -70,10 +69,7 @@ CString kxstDefaultValueFormatString(KxSt::ValueType type, const wchar_t* name, 
   return value ? value->formatString() : CString();
 }
 
-KxStSettingsDrawing* kxstSettingsDrawing(ZcDbDatabase* db) {
-  KxStStylesApp* app = kxstGetApp();
-  return app != nullptr ? app->settingsDrawing(kxstGetDocument(db)) : nullptr;
-}
+KxStSettingsDrawing* kxstSettingsDrawing(ZcDbDatabase* db) { return KxStSettingsDrawing::ofDatabase(db); }
 
 KxStValue* kxstSettingsValue(KxSt::ValueType type, ZcDbDatabase* db, const wchar_t* name) {
   KxStSettingsDrawing* settings = kxstSettingsDrawing(db);

@@ -10,6 +10,8 @@
 #include <appearance/KxStAnnotationDraw.h>
 #include <appearance/KxStDisplayProperties.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStObjectDataManager.h>
+#include <appearance/KxStSemanticDataManager.h>
 #include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
@@ -33,8 +35,18 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 
-KxStLabelPropertyValueFunc g_semanticValue = nullptr;
-KxStLabelPropertyValueFunc g_objectDataValue = nullptr;
+// The value formats of "SD:" and "OD:" fields, from the data managers.
+KxStValue* SemanticFieldValue(const CString& name, ZcDbDatabase* db) {
+  KxStValue* value = nullptr;
+  return kxstSemanticDataManager()->getPropertyKxStValue(name, value, db) != 0 ? value : nullptr;
+}
+KxStValue* ObjectDataFieldValue(const CString& name, ZcDbDatabase*) {
+  KxStValue* value = nullptr;
+  return kxstObjectDataManager()->getPropertyKxStValue(name, value) != 0 ? value : nullptr;
+}
+
+KxStLabelPropertyValueFunc g_semanticValue = &SemanticFieldValue;
+KxStLabelPropertyValueFunc g_objectDataValue = &ObjectDataFieldValue;
 
 ZcCmColor ColorIndex(int index) {
   ZcCmColor c;

@@ -1,7 +1,6 @@
 // Label anchors in the terms of the labelled object, and their conversion to
 // and from plan locations.
 #include <appearance/KxStPlacement.h>
-#include <appearance/KxStStylesApp.h>
 
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxStCurveQueries.h>
@@ -740,5 +739,19 @@ Zcad::ErrorStatus KxStPlacement::dwgInFields(ZcDbDwgFiler* filer) {
 // --- the styles module's own converter ---
 
 int kxstPlacementConvertCurveSO(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point, int toLocation) {
-  return KxStStylesApp::convertCurveStationOffsetLocation(entity, placement, point, toLocation);
+  ZcDbCurve* curve = ZcDbCurve::cast(entity);
+  if (curve == nullptr || placement.placementType() != KxSt::kPlacementCurveSO) return 0;
+  if (toLocation != 0) {
+    double station = placement.station(), offset = placement.offset();
+    ZcGePoint2d at;
+    if (kxgeConvertCurveStationOffset(curve, station, offset, at, 1) == 0) return 0;
+    point = at;
+    return 1;
+  }
+  double station = -1e20, offset = -1e20;
+  ZcGePoint2d at = point;
+  if (kxgeConvertCurveStationOffset(curve, station, offset, at, 0) == 0) return 0;
+  placement.setStation(station);
+  placement.setOffset(offset);
+  return 1;
 }

@@ -1,11 +1,8 @@
-// The styled entity base, and the label and schedule bases registered with it.
+// The styled entity base.
 #include <appearance/KxDbStyleEntity.h>
 
-#include <appearance/KxDbLabel.h>
-#include <appearance/KxDbLabeling.h>
 #include <appearance/KxDbStyleCurve.h>
 #include <appearance/KxDbStyleObject.h>
-#include <appearance/KxDbTableData.h>
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>

@@ -1,7 +1,6 @@
 // The style object base.
 #include <appearance/KxDbStyleObject.h>
 
-#include <appearance/KxDbDataPropertySet.h>
 #include <appearance/KxDbTreeNode.h>
 
 #include <db/AdsNames.h>
@@ -298,7 +297,7 @@ Zcad::ErrorStatus KxDbStyleObject::dwgInFields(ZcDbDwgFiler* filer) {
   if (hasUsers) m_arrReferenceEntities = users;
   // Older releases left entities listed after they had moved to another
   // style: such entries are dropped.
-  if (version >= 37 && version <= 39 && !isKindOf(KxDbDataPropertySet::desc())) {
+  if (version >= 37 && version <= 39 && referencesAreStyleUsers()) {
     for (int i = m_arrReferenceEntities.length() - 1; i >= 0; --i) {
       ZcDbEntity* entity = nullptr;
       if (zcdbOpenObject(entity, m_arrReferenceEntities[i], ZcDb::kForRead) != Zcad::eOk) continue;

@@ -1,14 +1,11 @@
 // Drawing roots, documents and object queries.
 #include <appearance/KxStDrawing.h>
 
-#include <appearance/KxDbExpressionStorage.h>
-#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbStyleCurve.h>
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxDbStyleObject.h>
 #include <appearance/KxDbTreeNode.h>
-#include <appearance/KxStDocumentManager.h>
-#include <appearance/KxStStylesApp.h>
+#include <appearance/KxStSettingsDrawing.h>
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -55,10 +52,7 @@ CString RecordName(const ZcDbObjectId& id) {
   return text;
 }
 
-KxStSettingsDrawing* SettingsOf(ZcDbDatabase* db) {
-  KxStStylesApp* app = kxstGetApp();
-  return app != nullptr ? app->settingsDrawing(kxstGetDocument(db)) : nullptr;
-}
+KxStSettingsDrawing* SettingsOf(ZcDbDatabase* db) { return KxStSettingsDrawing::ofDatabase(db); }
 
 }  // namespace
 
@@ -162,26 +156,3 @@ int kxstIsDrawingOnlyObject(const ZcDbObjectId& id) {
   return result;
 }
 
-ZcDbObjectId kxstGetExpressionStorageId(const ZcDbObjectId& id) {
-  ZcDbObject* obj = nullptr;
-  if (zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId result;
-  if (obj->isA() == KxDbTreeNode::desc()) {
-    result = static_cast<KxDbTreeNode*>(obj)->expressionStorageId();
-    obj->close();
-  } else if (obj->isA() == KxDbLabelStyle::desc()) {
-    const ZcDbObjectId owner = obj->ownerId();
-    obj->close();
-    KxDbTreeNode* node = nullptr;
-    if (!owner.isNull() && zcdbOpenObject(node, owner, ZcDb::kForRead) == Zcad::eOk) {
-      result = node->expressionStorageId();
-      node->close();
-    }
-  } else {
-    if (obj->isA() == KxDbExpressionStorage::desc()) result = id;
-    obj->close();
-  }
-  return result;
-}
-
-KxStDocumentManager* kxstDocumentManager() { return &KxStDocumentManager::instance(); }

@@ -2,6 +2,7 @@
 #include <appearance/KxStSettingsDrawing.h>
 
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStDrawing.h>
 
 #include <db/HostApplicationServices.h>
 #include <foundation/KxBsSettingsDictionary.h>
@@ -11,6 +12,8 @@
 namespace {
 
 constexpr int kNoInteger = static_cast<int>(0x80000000u);
+
+KxStSettingsDrawing::Provider g_provider = nullptr;
 
 // The format keys in the order of the value type codes 0..12.
 const wchar_t* const kFormatKeys[] = {L"ValueInteger",    L"ValueString",    L"ValueDouble", L"ValueDistance",
@@ -38,6 +41,40 @@ void ReadSwitch(KxBsSettingsDictionary& store, const wchar_t* key, int& value) {
 }
 
 }  // namespace
+
+KxStSettingsDrawing::Provider KxStSettingsDrawing::setProvider(Provider provider) {
+  const Provider old = g_provider;
+  g_provider = provider;
+  return old;
+}
+
+KxStSettingsDrawing* KxStSettingsDrawing::ofDatabase(ZcDbDatabase* db) {
+  return g_provider != nullptr ? g_provider(kxstGetDocument(db)) : nullptr;
+}
+
+double kxstRoundProfileElevation(double value, ZcDbDatabase* db) {
+  KxStSettingsDrawing* settings = KxStSettingsDrawing::ofDatabase(db);
+  if (settings == nullptr || !settings->useRoundProfileElevation()) return value;
+  return kxutTrimDouble(value, settings->roundProfilePrecision());
+}
+
+double kxstRoundSectionElevation(double value, ZcDbDatabase* db) { return kxstRoundProfileElevation(value, db); }
+
+double kxstRoundProfileGradeElevation(double value, ZcDbDatabase* db) {
+  KxStSettingsDrawing* settings = KxStSettingsDrawing::ofDatabase(db);
+  if (settings == nullptr || !settings->useRoundProfileGrade()) return value;
+  return kxutTrimDouble(value, settings->roundProfilePrecision());
+}
+
+double kxstRoundSectionGradeElevation(double value, ZcDbDatabase* db) {
+  return kxstRoundProfileGradeElevation(value, db);
+}
+
+int kxstRoundProfileGradePrecision(ZcDbDatabase* db) {
+  KxStSettingsDrawing* settings = KxStSettingsDrawing::ofDatabase(db);
+  if (settings == nullptr || !settings->useRoundProfileGrade()) return -1;
+  return settings->roundProfilePrecision();
+}
 
 KxStSettingsDrawing::KxStSettingsDrawing(ZcDbDatabase* db)
     : m_pDb(db),

@@ -3,6 +3,8 @@
 
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStObjectDataManager.h>
+#include <appearance/KxStSemanticDataManager.h>
 #include <appearance/KxStSettingsDrawing.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
@@ -17,8 +19,18 @@
 
 namespace {
 
+// The value formats of "SD:" and "OD:" fields, from the data managers.
+KxStValue* SemanticFieldValue(ZcDbDatabase* db, const CString& name) {
+  KxStValue* value = nullptr;
+  return kxstSemanticDataManager()->getPropertyKxStValue(name, value, db) != 0 ? value : nullptr;
+}
+KxStValue* ObjectDataFieldValue(ZcDbDatabase*, const CString& name) {
+  KxStValue* value = nullptr;
+  return kxstObjectDataManager()->getPropertyKxStValue(name, value) != 0 ? value : nullptr;
+}
+
 KxStTableValueSources& Sources() {
-  static KxStTableValueSources sources;
+  static KxStTableValueSources sources{&SemanticFieldValue, &ObjectDataFieldValue};
   return sources;
 }
 

@@ -170,6 +170,8 @@ KxStDocumentManager& KxStDocumentManager::instance() {
   return manager;
 }
 
+KxStDocumentManager* kxstDocumentManager() { return &KxStDocumentManager::instance(); }
+
 // --- nodes ---
 ZcDbObjectId KxStDocumentManager::rootModuleGeneral(ZcDbDatabase* db) const {
   return ChildOf(kxstGetDocumentsRoot(db), kNodeKey_Module_General_Root);

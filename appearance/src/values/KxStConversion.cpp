@@ -1,9 +1,6 @@
 // Text and number conversions.
 #include <appearance/KxStConversion.h>
 
-#include <appearance/KxStDrawing.h>
-#include <appearance/KxStSettingsDrawing.h>
-#include <appearance/KxStStylesApp.h>
 #include <appearance/KxStValue.h>
 
 #include <ed/Units.h>
@@ -218,35 +215,4 @@ int kxstStringToLineweight(const CString& text) {
 
 int isStringEqual(const CString& a, const CString& b, int ignoreCase) {
   return (ignoreCase ? a.CompareNoCase(b) : a.Compare(b)) == 0 ? 1 : 0;
-}
-
-namespace {
-KxStSettingsDrawing* SettingsOf(ZcDbDatabase* db) {
-  KxStStylesApp* app = kxstGetApp();
-  return app != nullptr ? app->settingsDrawing(kxstGetDocument(db)) : nullptr;
-}
-}  // namespace
-
-double kxstRoundProfileElevation(double value, ZcDbDatabase* db) {
-  KxStSettingsDrawing* settings = SettingsOf(db);
-  if (settings == nullptr || !settings->useRoundProfileElevation()) return value;
-  return kxutTrimDouble(value, settings->roundProfilePrecision());
-}
-
-double kxstRoundSectionElevation(double value, ZcDbDatabase* db) { return kxstRoundProfileElevation(value, db); }
-
-double kxstRoundProfileGradeElevation(double value, ZcDbDatabase* db) {
-  KxStSettingsDrawing* settings = SettingsOf(db);
-  if (settings == nullptr || !settings->useRoundProfileGrade()) return value;
-  return kxutTrimDouble(value, settings->roundProfilePrecision());
-}
-
-double kxstRoundSectionGradeElevation(double value, ZcDbDatabase* db) {
-  return kxstRoundProfileGradeElevation(value, db);
-}
-
-int kxstRoundProfileGradePrecision(ZcDbDatabase* db) {
-  KxStSettingsDrawing* settings = SettingsOf(db);
-  if (settings == nullptr || !settings->useRoundProfileGrade()) return -1;
-  return settings->roundProfilePrecision();
 }

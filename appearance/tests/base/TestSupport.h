@@ -2,8 +2,6 @@
 // host loads it, drawings to work in, and byte-level filing helpers.
 #pragma once
 
-#include <appearance/KxStStylesApp.h>
-
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -11,6 +9,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
 #include <rx/AppMessages.h>
+#include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -45,7 +44,14 @@ inline void CloseDrawings() {
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
 
-inline void SendToModule(AppMsgCode msg) { kxstGetApp()->zcrxEntryPoint(msg, nullptr); }
+// Sends an application message to the loaded module through its exported
+// entry point, as the host does.
+inline void SendToModule(AppMsgCode msg) {
+  using Entry = AppRetCode (*)(AppMsgCode, void*);
+  auto entry = reinterpret_cast<Entry>(zcrxDynamicLinker->getSymbolAddress(L"KxAppearance20.zrx", "zcrxEntryPoint"));
+  ASSERT_NE(entry, nullptr) << "KxAppearance20.zrx is not loaded";
+  entry(msg, nullptr);
+}
 
 // Every test of a fixture derived from this one runs with the module loaded
 // through the host's loader, and closes its drawings afterwards.

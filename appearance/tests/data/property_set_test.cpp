@@ -2,6 +2,8 @@
 // numbers, storage records, copies, deep clone, erase and filing.
 #include "ObjectDataTestSupport.h"
 
+#include <appearance/KxStValue.h>
+
 #include <db/IdMapping.h>
 #include <db/MemoryDwgFiler.h>
 #include <rx/testing/AbortCapture.h>

@@ -25,6 +25,7 @@ class COleVariant;
 class KxRsExpression;
 class KxStFeatureData;
 class KxStValue;
+class ZcRxClass;
 
 class KxDbExpressionStorage : public KxDbStyleObject {
 public:
@@ -95,6 +96,11 @@ public:
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
+  // Classes (exact) whose objects use the storage of the tree node that
+  // owns them; the module enters label styles when it registers its classes.
+  static void addNodeStorageUser(ZcRxClass* cls);
+  static void removeNodeStorageUser(ZcRxClass* cls);
+
 private:
   ZcArray<KxRsExpression*> m_arrExpressions;
   CStringArray m_arrPropertyNames;
@@ -104,3 +110,8 @@ private:
   GetValueFunc m_pGetValueFunc;
   GetDataObjectInfoFunc m_pGetDataObjectInfoFunc;
 };
+
+// The expression storage used below a tree node or by an object of a class
+// entered with addNodeStorageUser, or the id itself for an expression
+// storage; null otherwise.
+ZcDbObjectId kxstGetExpressionStorageId(const ZcDbObjectId& id);

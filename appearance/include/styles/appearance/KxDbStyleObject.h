@@ -81,6 +81,12 @@ protected:
 
   Zcad::ErrorStatus subErase(bool erasing) override;
 
+  // Whether the reference list holds the entities that use this object as
+  // their style. Reading a list of older releases then drops the entities
+  // that have moved to another style. True; property sets list the objects
+  // they are attached to instead.
+  virtual bool referencesAreStyleUsers() const { return true; }
+
 private:
   CString m_strName;
   CString m_strDescription;

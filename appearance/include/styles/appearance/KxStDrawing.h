@@ -1,7 +1,6 @@
 // Queries of a drawing: the roots of the object tree, the document of a
 // database, the drawing version and validity, per-drawing settings and the
-// names and project state of the system's objects, and the process-wide
-// managers of the document tree and of object, semantic and quantity data.
+// names and project state of the system's objects.
 //
 // A drawing is valid for this system when its "DRAWING_VERSION" is 0 or
 // lies in 2..41 (compared unsigned, so negative versions are invalid); -1
@@ -11,10 +10,6 @@
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 
-class KxStDocumentManager;
-class KxStObjectDataManager;
-class KxStQuantityDataManager;
-class KxStSemanticDataManager;
 class ZcApDocument;
 class ZcDbDatabase;
 
@@ -39,14 +34,3 @@ CString kxstGetObjectName(const ZcDbObjectId& id);
 // 1 for an object that does not open.
 int kxstIsErasedFromProject(const ZcDbObjectId& id);
 int kxstIsDrawingOnlyObject(const ZcDbObjectId& id);
-// The expression storage used below a tree node or by a label style (exact
-// classes), or the id itself for an expression storage; null otherwise.
-ZcDbObjectId kxstGetExpressionStorageId(const ZcDbObjectId& id);
-
-// The process-wide managers, each made on the first call and kept until the
-// library is unloaded; callers never delete them. Also declared next to
-// each manager's class.
-KxStDocumentManager* kxstDocumentManager();
-KxStObjectDataManager* kxstObjectDataManager();
-KxStSemanticDataManager* kxstSemanticDataManager();
-KxStQuantityDataManager* kxstQuantityDataManager();

@@ -3,15 +3,29 @@
 // switches. Loaded from the drawing's settings store ("ARDENTA\Common", name
 // and value pairs) when made; the setters change only memory until
 // saveSettings writes everything back.
+//
+// The settings of the open documents belong to the module's application
+// object, which installs itself as their provider at start-up (setProvider);
+// ofDatabase reaches them through it.
 #pragma once
 
 #include <appearance/KxStValue.h>
 #include <mfc/CString.h>
 
+class ZcApDocument;
 class ZcDbDatabase;
 
 class KxStSettingsDrawing {
 public:
+  // Gives the settings of a document, made on first request; null when it
+  // has none.
+  using Provider = KxStSettingsDrawing* (*)(ZcApDocument* doc);
+  // Installs the provider (null removes it); answers the one it replaces.
+  static Provider setProvider(Provider provider);
+  // The settings of the document of `db` (kxstGetDocument) from the
+  // provider; null without a provider.
+  static KxStSettingsDrawing* ofDatabase(ZcDbDatabase* db);
+
   // A null database means the working database at this moment.
   explicit KxStSettingsDrawing(ZcDbDatabase* db = nullptr);
   ~KxStSettingsDrawing();
@@ -77,3 +91,12 @@ private:
 
   KxStValue* formatAt(int type);
 };
+
+// Elevations and grades rounded by the drawing settings of the document of
+// `db`; the value itself without settings or when the switch is off.
+double kxstRoundProfileElevation(double value, ZcDbDatabase* db);
+double kxstRoundSectionElevation(double value, ZcDbDatabase* db);
+double kxstRoundProfileGradeElevation(double value, ZcDbDatabase* db);
+double kxstRoundSectionGradeElevation(double value, ZcDbDatabase* db);
+// The precision of grades, or -1 when grades are not rounded.
+int kxstRoundProfileGradePrecision(ZcDbDatabase* db);

@@ -21,9 +21,9 @@ class ZcDbDatabase;
 class ZcDbDwgFiler;
 
 // The value objects of property names ("SD:..." semantic data, "OD:..."
-// object data) that table templates may use. The data managers install them
-// when they start; without them such a field is an undefined name. Each
-// returns a new value owned by the caller, or null.
+// object data) that table templates may use: the data managers' lookups
+// until a caller installs others; without them such a field is an undefined
+// name. Each returns a new value owned by the caller, or null.
 struct KxStTableValueSources {
   KxStValue* (*semanticValue)(ZcDbDatabase* db, const CString& name) = nullptr;
   KxStValue* (*objectDataValue)(ZcDbDatabase* db, const CString& name) = nullptr;

@@ -1,6 +1,7 @@
 // Numbers, Boolean values, variants, angles and line weights as the texts
-// shown in labels, tables and property grids, and back; rounding, and the
-// rounding of profile and section elevations by the drawing's settings.
+// shown in labels, tables and property grids, and back; rounding. (The
+// rounding of profile and section elevations by the drawing's settings is
+// with the settings, KxStSettingsDrawing.h.)
 //
 // Missing values: a real number of -1e20 and an integer of 0x80000000 are
 // written "."; reading exactly "." gives them back and counts as success.
@@ -12,7 +13,6 @@
 #include <mfc/Variant.h>
 
 class KxStValue;
-class ZcDbDatabase;
 
 // Rounded to `precision` decimals (kxstRoundPrec) and written with exactly
 // that many; with `minIntDigits` > 0 the integer part is padded with `fill`.
@@ -36,11 +36,3 @@ int isStringEqual(const CString& a, const CString& b, int ignoreCase);
 // Halves away from zero; a remainder short of half a step by less than 1e-10
 // rounds up too. Infinities and a negative precision return the value.
 double kxstRoundPrec(double value, int precision);
-
-// By the drawing settings of the document of `db`.
-double kxstRoundProfileElevation(double value, ZcDbDatabase* db);
-double kxstRoundSectionElevation(double value, ZcDbDatabase* db);
-double kxstRoundProfileGradeElevation(double value, ZcDbDatabase* db);
-double kxstRoundSectionGradeElevation(double value, ZcDbDatabase* db);
-// The precision of grades, or -1 when grades are not rounded.
-int kxstRoundProfileGradePrecision(ZcDbDatabase* db);
