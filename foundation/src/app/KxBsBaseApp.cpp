@@ -1,6 +1,9 @@
 #include <foundation/KxBsBaseApp.h>
 
 #include <foundation/KxBsCommandWatcherReactor.h>
+#include <foundation/KxBsServices.h>
+
+#include "FoundationInternal.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -123,3 +126,15 @@ const CStringArray& KxBsBaseApp::GetModuleDependencies() {
 }
 
 void KxBsBaseApp::RegisterCommandObjects() {}
+
+// --- the base services that answer from the application object ---
+
+HINSTANCE kxbsGetInstance() {
+  KxBsBaseApp* app = kxModuleApp();
+  return app != nullptr ? app->m_hInstance : nullptr;
+}
+
+CString kxbsGetAppPath() {
+  KxBsBaseApp* app = kxModuleApp();
+  return app != nullptr ? app->GetPathFolder() : CString();
+}

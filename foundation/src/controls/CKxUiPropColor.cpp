@@ -1,12 +1,9 @@
-// The typed items of the property grid for drawing properties: colour, line
-// type and line weight.
+// The colour item of the property grid. (The line-type and line-weight items,
+// which open pick dialogs, are in the dialogs area.)
 #include <foundation/CKxUiPropColor.h>
 #include <foundation/CKxUiPropInplaceEdit.h>
-#include <foundation/CKxUiPropLineType.h>
-#include <foundation/CKxUiPropLineWeight.h>
 #include <foundation/CKxUiPropManager.h>
 #include <foundation/CKxUiTrueColorButton.h>
-#include <foundation/KxBsDlgGetLineWeight.h>
 #include <foundation/KxBsLayersListCtrl.h>
 #include <foundation/KxBsServices.h>
 
@@ -14,32 +11,13 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
-#include <db/LinetypeTable.h>
-#include <db/LinetypeTableRecord.h>
 #include <ed/ColorSettings.h>
 
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CKxUiPropColor, CKxUiProp)
-IMPLEMENT_DYNAMIC(CKxUiPropLineType, CKxUiProp)
-IMPLEMENT_DYNAMIC(CKxUiPropLineWeight, CKxUiProp)
 
-namespace {
-
-// The value cell that holds a row's typed value: followed down the cells.
-template <class T>
-const T* FirstOf(const T* item) {
-  const CKxUiProp* p = item;
-  while (p->GetSubValuesCount() > 0) p = p->GetSubValue(0);
-  const T* typed = dynamic_cast<const T*>(p);
-  return typed != nullptr ? typed : item;
-}
-
-// Placeholder variant value of the symbol-table items (not their value).
-const wchar_t kLineTypePlaceholder[] = L"0";
-const wchar_t kLineWeightPlaceholder[] = L"ByBlock";
-
-}  // namespace
+using kxbs::ui::FirstOf;
 
 // ---------------------------------------------------------------------------
 // Colour
@@ -191,155 +169,6 @@ void CKxUiPropColor::OnClickButton(CPoint) {
 CKxUiProp* CKxUiPropColor::GetCopy() {
   auto* copy = new CKxUiPropColor(m_strName, m_color, m_bAllowMetaColors, m_strDescription, m_dwData);
   copy->m_rgb = m_rgb;
-  SetCopy(copy);
-  return copy;
-}
-
-// ---------------------------------------------------------------------------
-// Line type
-
-CKxUiPropLineType::CKxUiPropLineType(const CString& name, ZcDbObjectId lineTypeId, int showLogical,
-                                     const wchar_t* description, DWORD data)
-    : CKxUiProp(name, _variant_t(kLineTypePlaceholder), description, data),
-      m_strTypeName(GetLinetypeName(lineTypeId)),
-      m_idLineType(lineTypeId),
-      m_bShowLogical(showLogical) {
-  EnableButton();
-  AllowEdit(0);
-}
-
-CKxUiPropLineType::~CKxUiPropLineType() = default;
-
-const CKxUiPropLineType* CKxUiPropLineType::First() const { return FirstOf(this); }
-
-CString CKxUiPropLineType::GetTypeName() const { return First()->m_strTypeName; }
-CString CKxUiPropLineType::GetFileName() const { return First()->m_strFileName; }
-
-CString CKxUiPropLineType::GetLinetypeName(const ZcDbObjectId& id) {
-  ZcDbLinetypeTableRecord* rec = nullptr;
-  if (zcdbOpenObject(rec, id, ZcDb::kForRead) != Zcad::eOk || rec == nullptr) return CString();
-  CString name;
-  rec->getName(name);
-  rec->close();
-  return name;
-}
-
-CString CKxUiPropLineType::FormatProperty() {
-  if (m_bVaries) return CKxUiPropManager::GetVariesItemText();
-  return m_strTypeName;
-}
-
-BOOL CKxUiPropLineType::OnUpdateValue() {
-  CString text;
-  if (EditOpen()) m_pEdit->GetWindowText(text);
-  if (text != m_strTypeName && m_pGrid != nullptr) {
-    m_strTypeName = text;
-    m_bVaries = FALSE;
-    m_pGrid->OnPropertyChanged(this);
-  }
-  return TRUE;
-}
-
-void CKxUiPropLineType::OnClickButton(CPoint) {
-  if (m_pGrid == nullptr) return;
-  m_bButtonPressed = TRUE;
-  if (m_pGrid->GetSafeHwnd() != nullptr) m_pGrid->RedrawWindow(nullptr, nullptr, RDW_UPDATENOW | RDW_ERASE | RDW_INVALIDATE);
-  if (CWnd::GetCapture() != nullptr) ::ReleaseCapture();
-  ZcDbObjectId id = m_idLineType;
-  int loaded = 0;
-  if (kxbsGetLineType(&id, m_bShowLogical, m_pGrid, &loaded)) {
-    if (id != m_idLineType) {
-      if (loaded) m_pGrid->AppendLineType(id);
-      m_idLineType = id;
-      CString name = GetLinetypeName(id);
-      if (name == L"ByBlock") name = kxbsLoadString(1002);
-      else if (name == L"ByLayer") name = kxbsLoadString(1001);
-      m_strTypeName = name;
-      m_bVaries = FALSE;
-    }
-    OnEndEdit();
-  }
-  m_bButtonPressed = FALSE;
-  Invalidate();
-}
-
-ZcDbObjectId CKxUiPropLineType::GetLineTypeId() {
-  if (m_pGrid == nullptr) return ZcDbObjectId::kNull;
-  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
-  if (db == nullptr) return ZcDbObjectId::kNull;
-  const CString name = GetTypeName();
-  if (name.CompareNoCase(kxbsLoadString(1001)) == 0) return db->byLayerLinetype();
-  ZcDbLinetypeTable* table = nullptr;
-  if (name.CompareNoCase(kxbsLoadString(1002)) == 0) {
-    ZcDbObjectId id;
-    if (db->getLinetypeTable(table, ZcDb::kForRead) == Zcad::eOk && table != nullptr) {
-      table->getAt(L"ByBlock", id);
-      table->close();
-    }
-    return id;
-  }
-  const bool loadedOk = db->loadLineTypeFile(name, GetFileName()) == Zcad::eOk;
-  ZcDbObjectId id;
-  bool found = false;
-  if (db->getLinetypeTable(table, ZcDb::kForRead) == Zcad::eOk && table != nullptr) {
-    found = table->getAt(name, id) == Zcad::eOk;
-    table->close();
-  }
-  if (loadedOk && found) m_pGrid->AppendLineType(id);
-  return found ? id : ZcDbObjectId::kNull;
-}
-
-CKxUiProp* CKxUiPropLineType::GetCopy() {
-  auto* copy = new CKxUiPropLineType(m_strName, m_idLineType, m_bShowLogical, m_strDescription, m_dwData);
-  copy->m_strTypeName = m_strTypeName;
-  copy->m_strFileName = m_strFileName;
-  SetCopy(copy);
-  return copy;
-}
-
-// ---------------------------------------------------------------------------
-// Line weight
-
-CKxUiPropLineWeight::CKxUiPropLineWeight(const CString& name, ZcDb::LineWeight weight, int showLogical,
-                                         const wchar_t* description, DWORD data)
-    : CKxUiProp(name, _variant_t(kLineWeightPlaceholder), description, data), m_weight(weight), m_bShowLogical(showLogical) {
-  EnableButton();
-  AllowEdit(0);
-}
-
-CKxUiPropLineWeight::~CKxUiPropLineWeight() = default;
-
-ZcDb::LineWeight CKxUiPropLineWeight::GetLineWeight() const { return FirstOf(this)->m_weight; }
-
-void CKxUiPropLineWeight::SetLineWeight(ZcDb::LineWeight weight) {
-  const CKxUiPropLineWeight* first = FirstOf(this);
-  const_cast<CKxUiPropLineWeight*>(first)->m_weight = weight;
-  m_weight = weight;
-  Invalidate();
-}
-
-CString CKxUiPropLineWeight::FormatProperty() {
-  if (m_bVaries) return CKxUiPropManager::GetVariesItemText();
-  return LineWeightText(int(m_weight));
-}
-
-void CKxUiPropLineWeight::OnClickButton(CPoint) {
-  if (m_pGrid == nullptr) return;
-  m_bButtonPressed = TRUE;
-  if (m_pGrid->GetSafeHwnd() != nullptr) m_pGrid->Invalidate();
-  if (CWnd::GetCapture() != nullptr) ::ReleaseCapture();
-  int weight = int(m_weight);
-  if (kxbsGetLineWeight(&weight, m_bShowLogical, nullptr)) {
-    m_weight = ZcDb::LineWeight(weight);
-    m_bVaries = FALSE;
-    OnEndEdit();
-  }
-  m_bButtonPressed = FALSE;
-  Invalidate();
-}
-
-CKxUiProp* CKxUiPropLineWeight::GetCopy() {
-  auto* copy = new CKxUiPropLineWeight(m_strName, m_weight, m_bShowLogical, m_strDescription, m_dwData);
   SetCopy(copy);
   return copy;
 }

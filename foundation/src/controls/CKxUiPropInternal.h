@@ -2,6 +2,8 @@
 // all grids of the module share, refreshed by every UpdateSysColors.
 #pragma once
 
+#include <foundation/CKxUiProp.h>
+
 #include <gdi/GdiObject.h>
 #include <mfc/CString.h>
 #include <mfc/WinTypes.h>
@@ -33,6 +35,16 @@
 #endif
 
 namespace kxbs::ui {
+
+// The value cell that holds a grid row's typed value: followed down the
+// cells.
+template <class T>
+const T* FirstOf(const T* item) {
+  const CKxUiProp* p = item;
+  while (p->GetSubValuesCount() > 0) p = p->GetSubValue(0);
+  const T* typed = dynamic_cast<const T*>(p);
+  return typed != nullptr ? typed : item;
+}
 
 struct PropPalette {
   COLORREF face = 0;

@@ -2,6 +2,8 @@
 // point picking, the context menu and the orbit guide.
 #include <foundation/KxGsViewer.h>
 
+#include <foundation/KxBsServices.h>
+
 #include <db/AdsDefs.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -28,6 +30,10 @@
 #include <cmath>
 
 IMPLEMENT_DYNCREATE(KxGsViewer, CWnd)
+
+int KxGsViewer::sm_nDrawPreviewCount = 0;
+
+BOOL kxbsIsDrawPreview() { return KxGsViewer::sm_nDrawPreviewCount != 0 ? TRUE : FALSE; }
 
 namespace {
 

@@ -2,9 +2,7 @@
 // services, modal state, the command record and small helpers.
 #include <foundation/KxBsServices.h>
 
-#include <foundation/KxBsBaseApp.h>
 #include <foundation/KxBsWindowServices.h>
-#include <foundation/KxGsViewer.h>
 
 #include "FoundationInternal.h"
 
@@ -166,19 +164,12 @@ int MaxDroppedWidth(const ComboBoxMetrics& metrics) {
 
 }  // namespace kxbs
 
-int KxGsViewer::sm_nDrawPreviewCount = 0;
-
 // --- resources ---
 
 HICON kxbsGetProductIcon() {
   // The icon resource 3022 of the base module; this platform keeps no icon
   // resources, so there is no icon to give.
   return nullptr;
-}
-
-HINSTANCE kxbsGetInstance() {
-  KxBsBaseApp* app = kxModuleApp();
-  return app != nullptr ? app->m_hInstance : nullptr;
 }
 
 CString kxbsLoadString(int id) {
@@ -200,12 +191,6 @@ CString kxbsFormatString(int id, ...) {
   return text;
 }
 
-CString kxbsGetAppPath() {
-  KxBsBaseApp* app = kxModuleApp();
-  return app != nullptr ? app->GetPathFolder() : CString();
-}
-
-BOOL kxbsIsDrawPreview() { return KxGsViewer::sm_nDrawPreviewCount != 0 ? TRUE : FALSE; }
 
 // --- window services ---
 

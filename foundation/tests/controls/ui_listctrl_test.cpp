@@ -3,7 +3,6 @@
 // sorting, and the column layout kept in the registry.
 #include <foundation/CKxUiDialog.h>
 #include <foundation/CKxUiListCtrlEx.h>
-#include <foundation/KxBsDlgSelectColor.h>
 #include <foundation/KxBsSettingsRegistry.h>
 
 #include "TestSupport.h"
