@@ -81,13 +81,16 @@ Vec2 phaseIntegralCircle(double a) {
 // a t + b t^2 = (pi/2) u^2 - a^2 / (4b) with u = (a + 2bt) / sqrt(2 pi b).
 Vec2 phaseIntegralFresnel(double a, double b) {
   const double root = std::sqrt(2.0 * kPi * b);
+  const double scale = std::sqrt(kPi / (2.0 * b));
   double c0, s0, c1, s1;
-  fresnelCS(a / root, c0, s0);
   fresnelCS((a + 2.0 * b) / root, c1, s1);
+  // From a straight start (a = 0) the lower limit is 0 and there is no
+  // phase to turn by: one Fresnel pair.
+  if (a == 0.0) return {scale * c1, scale * s1};
+  fresnelCS(a / root, c0, s0);
   const double dc = c1 - c0, ds = s1 - s0;
   const double phi = a * a / (4.0 * b);
   const double cp = std::cos(phi), sp = std::sin(phi);
-  const double scale = std::sqrt(kPi / (2.0 * b));
   return {scale * (cp * dc + sp * ds), scale * (cp * ds - sp * dc)};
 }
 
@@ -126,6 +129,13 @@ bool invertSpeedLength(double m0, double m1, double ell, double& s) {
 
 Vec2 phaseIntegral(double a, double b) {
   if (b == 0.0) return phaseIntegralCircle(a);
+  // From a straight start the Fresnel form is one pair whose relative
+  // accuracy carries over to the result whatever b is.
+  if (a == 0.0) {
+    if (b > 0.0) return phaseIntegralFresnel(0.0, b);
+    const Vec2 m = phaseIntegralFresnel(0.0, -b);
+    return {m.x, -m.y};
+  }
   const double ab = std::fabs(b);
   const double amax = std::max(std::fabs(a), std::fabs(a + 2.0 * b));
   // Absolute error of the Fresnel form relative to rounding: the prefactor
@@ -138,6 +148,85 @@ Vec2 phaseIntegral(double a, double b) {
 }
 
 Vec2 Clothoid::basePointAt(double s) const { return p0 + rotate(localPoint(k0, dk, s), d0); }
+
+LocalEvaluator::LocalEvaluator(double k0, double dk, double length) : k0_(k0), dk_(dk) {
+  if (dk == 0.0) {
+    mode_ = Mode::Circle;
+    return;
+  }
+  // With dk < 0 the piece is the mirror image of the one with -k0, -dk.
+  flip_ = dk > 0.0 ? 1.0 : -1.0;
+  const double d = std::fabs(dk);
+  rate_ = std::sqrt(d / kPi);
+  scale_ = std::sqrt(kPi / d);
+  x0_ = flip_ * k0 / std::sqrt(kPi * d);
+  // Error of a point relative to the length, in units of rounding: each
+  // Fresnel value is good to rounding of its size (about min(|x|, 1)) and
+  // moves by |x| rounding with its argument, scaled by sqrt(pi / dk); the
+  // phase at the start turns the whole piece.
+  auto fresnelError = [](double x) { return std::min(std::fabs(x), 1.0) + std::fabs(x); };
+  const double condition =
+      scale_ * (fresnelError(x0_) + fresnelError(x0_ + length * rate_)) / length + kPi * x0_ * x0_;
+  if (!(condition <= 64.0)) {
+    mode_ = Mode::General;
+    return;
+  }
+  mode_ = Mode::Fresnel;
+  if (x0_ == 0.0) return;  // a straight start is the clothoid's origin
+  double cp, sp;
+  fresnelCSPhase(x0_, e0_.x, e0_.y, cp, sp);
+  turn_ = {cp, -sp};
+}
+
+Vec2 LocalEvaluator::point(double s) const {
+  if (mode_ != Mode::Fresnel) {
+    const Vec2 i = phaseIntegral(k0_ * s, 0.5 * dk_ * s * s);
+    return {s * i.x, s * i.y};
+  }
+  double c, sn;
+  fresnelCS(x0_ + s * rate_, c, sn);
+  Vec2 p = rotate({scale_ * (c - e0_.x), scale_ * (sn - e0_.y)}, turn_);
+  p.y *= flip_;
+  return p;
+}
+
+StandardTable standardTable() {
+  static const std::vector<StandardPoint> points = [] {
+    std::vector<StandardPoint> v;
+    for (int j = 0;; ++j) {
+      StandardPoint sp;
+      sp.x = std::sqrt(2.0 * StandardTable::kStep * j / kPi);
+      fresnelCSPhase(sp.x, sp.cs.x, sp.cs.y, sp.dir.x, sp.dir.y);
+      v.push_back(sp);
+      if (sp.x > 17.0) break;
+    }
+    return v;
+  }();
+  return {points.data(), static_cast<int>(points.size())};
+}
+
+void LocalEvaluator::at(double s, Vec2& p, Vec2& t) const {
+  switch (mode_) {
+    case Mode::Circle: {
+      const Vec2 i = phaseIntegral(k0_ * s, 0.0);
+      p = {s * i.x, s * i.y};
+      t = unitAt(k0_ * s);
+      return;
+    }
+    case Mode::General: {
+      const Vec2 i = phaseIntegral(k0_ * s, 0.5 * dk_ * s * s);
+      p = {s * i.x, s * i.y};
+      t = unitAt(s * (k0_ + 0.5 * dk_ * s));
+      return;
+    }
+    case Mode::Fresnel: {
+      Vec2 cs, dir;
+      fresnelCSPhase(x0_ + s * rate_, cs.x, cs.y, dir.x, dir.y);
+      fromStandard(cs, dir, p, t);
+      return;
+    }
+  }
+}
 
 double Clothoid::offsetLengthAt(double s) const {
   if (offset == 0.0) return s;
@@ -183,11 +272,15 @@ int decodeClothoid(const double* r1, const double* r2, const double* len, const 
     if (!std::isfinite(v)) return 1;
   if (offset && !std::isfinite(*offset)) return 1;
   if (allowZeroLength ? !(*len >= 0.0) : !(*len > 0.0)) return 2;
-  const double dn = std::hypot(*dx, *dy);
+  // The plain square root where the squares can neither overflow nor
+  // underflow (every direction a drawing holds), hypot elsewhere.
+  const double d2 = *dx * *dx + *dy * *dy;
+  const double dn = (d2 > 1e-290 && d2 < 1e290) ? std::sqrt(d2) : std::hypot(*dx, *dy);
   if (!(dn > 0.0)) return 3;
   if (*r1 == 0.0 || *r2 == 0.0) return 4;
   c.p0 = {*bx, *by};
-  c.d0 = {*dx / dn, *dy / dn};
+  const double inv = 1.0 / dn;
+  c.d0 = {*dx * inv, *dy * inv};
   c.sense = *r1 > 0.0 ? -1 : 1;
   c.k0 = curvatureOfRadius(*r1);
   const double kEnd = std::fabs(*r2) >= kInfiniteRadius ? 0.0 : c.sense / *r2;
@@ -235,22 +328,6 @@ int sampleCount(const Clothoid& c, double extraTurn) {
   turn += extraTurn;
   const double n = 16.0 + std::ceil(turn / 0.05);
   return n > 20000.0 ? 20000 : static_cast<int>(n);
-}
-
-double closestBaseDist(const Clothoid& c, Vec2 q) {
-  auto g = [&](double s) { return dot(q - c.basePointAt(s), c.tangentAt(s)); };
-  std::vector<double> cand = findRoots(g, 0.0, c.length, sampleCount(c), -1.0);
-  cand.push_back(0.0);
-  cand.push_back(c.length);
-  double best = 0.0, bestD = HUGE_VAL;
-  for (double s : cand) {
-    const double d = norm(q - c.pointAt(s));
-    if (d < bestD) {
-      bestD = d;
-      best = s;
-    }
-  }
-  return best;
 }
 
 bool makeCorner(const double* p1x, const double* p1y, const double* pix, const double* piy, const double* p2x,

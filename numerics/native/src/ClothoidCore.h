@@ -106,10 +106,69 @@ inline Vec2 localPoint(double k0, double dk, double s) {
   return {s * i.x, s * i.y};
 }
 
+// Points and unit tangents of one piece in its start frame (start at the
+// origin, direction +x), for many distances along it. About the clothoid's
+// own origin (where the curvature passes 0) every point costs one Fresnel
+// pair, which also yields the tangent; lines and circles have a closed form;
+// where the Fresnel form would lose digits (a nearly circular piece, or one
+// winding very many times) the general phase integral is used.
+class LocalEvaluator {
+public:
+  LocalEvaluator(double k0, double dk, double length);
+  // Point and unit tangent at the base distance s (0 <= s <= length; a
+  // little beyond either end keeps nearly the same accuracy).
+  void at(double s, Vec2& p, Vec2& t) const;
+  // The point alone.
+  Vec2 point(double s) const;
+
+  // Whether the piece is evaluated as a part of the standard clothoid
+  // (C(x), S(x)); x runs from startArgument() at the start, growing by rate()
+  // per unit of length.
+  bool onStandardClothoid() const { return mode_ == Mode::Fresnel; }
+  double startArgument() const { return x0_; }
+  double rate() const { return rate_; }
+  // Point and unit tangent at the argument x, from the standard clothoid's
+  // point (c, s) and direction (cosPhase, sinPhase) there.
+  void fromStandard(Vec2 cs, Vec2 dir, Vec2& p, Vec2& t) const {
+    p = rotate({scale_ * (cs.x - e0_.x), scale_ * (cs.y - e0_.y)}, turn_);
+    t = rotate(dir, turn_);
+    p.y *= flip_;
+    t.y *= flip_;
+  }
+
+private:
+  enum class Mode { Circle, Fresnel, General };
+  Mode mode_ = Mode::Circle;
+  double k0_ = 0.0, dk_ = 0.0;
+  double flip_ = 1.0;   // -1: the piece is the mirror image (y -> -y) of one with dk > 0
+  double rate_ = 0.0;   // Fresnel argument per unit length, sqrt(|dk| / pi)
+  double x0_ = 0.0;     // Fresnel argument at the start
+  Vec2 e0_;             // (C, S) at x0
+  Vec2 turn_{1.0, 0.0}; // rotation by minus the phase at x0
+  double scale_ = 0.0;  // sqrt(pi / |dk|)
+};
+
+// Points of the standard clothoid (C(x), S(x)) for x >= 0, one where its
+// tangent has turned by each whole radian (x_j = sqrt(2 j / pi)), with the
+// unit tangent there; computed once. Up to x = 17, beyond every piece that
+// the turning limit admits.
+struct StandardPoint {
+  double x;
+  Vec2 cs;   // (C(x), S(x))
+  Vec2 dir;  // (cos, sin)(pi x^2 / 2)
+};
+struct StandardTable {
+  static constexpr double kStep = 1.0;  // turning from one point to the next
+  const StandardPoint* points;
+  int count;
+};
+StandardTable standardTable();
+
 // Roots of a continuous function on [a, b]: the interval is cut into n equal
 // parts, each sign change is refined by Brent's method, and near-zero local
 // minima of |f| between samples (touching points) are refined by golden
-// section and kept when |f| <= touchTol. Sorted, duplicates merged.
+// section and kept when |f| <= touchTol; a negative touchTol skips that
+// search. Sorted, duplicates merged.
 template <class F>
 std::vector<double> findRoots(F&& f, double a, double b, int n, double touchTol);
 
@@ -120,8 +179,10 @@ double brent(F&& f, double a, double b, double fa, double fb);
 // Number of samples that keeps the turning between two samples small.
 int sampleCount(const Clothoid& c, double extraTurn = 0.0);
 
-// Closest base distance on [0, length] to a point (ends included).
-double closestBaseDist(const Clothoid& c, Vec2 q);
+// Closest base distance on [0, length] to a point (ends included): the
+// global minimum of the distance from q to the (offset) curve. When point is
+// not null it receives the closest point of the (offset) curve.
+double closestBaseDist(const Clothoid& c, Vec2 q, Vec2* point = nullptr);
 
 // ---------------------------------------------------------------------------
 // Template definitions.
@@ -192,7 +253,7 @@ std::vector<double> findRoots(F&& f, double a, double b, int n, double touchTol)
   }
   // Touching points: a sample whose |f| is a strict local minimum without a
   // sign change around it; refine the minimum of |f| by golden section.
-  for (int i = 0; i <= n; ++i) {
+  for (int i = 0; i <= n && touchTol >= 0.0; ++i) {
     const double fi = std::fabs(fs[i]);
     const double fl = i > 0 ? std::fabs(fs[i - 1]) : HUGE_VAL;
     const double fr = i < n ? std::fabs(fs[i + 1]) : HUGE_VAL;

@@ -26,6 +26,15 @@ bool baseDistOf(const Clothoid& c, double dist, double& s) {
   return c.baseDistAtOffsetLength(dist, s) && std::isfinite(s);
 }
 
+// Point of the offset curve at the base distance s, through the evaluator
+// that costs one Fresnel pair per point.
+Vec2 offsetPointAt(const Clothoid& c, const LocalEvaluator& ev, double s) {
+  if (c.offset == 0.0) return c.p0 + rotate(ev.point(s), c.d0);
+  Vec2 p, t;
+  ev.at(s, p, t);
+  return c.p0 + rotate(p + c.offset * perpRight(t), c.d0);
+}
+
 double scaleOf(const Clothoid& c) { return 1.0 + c.length + std::fabs(c.offset) + norm(c.p0); }
 
 double curvatureOut(const Clothoid& c, double s) {
@@ -85,7 +94,7 @@ int KX_JCL_F3(KXN_V8_NAMES, double* dist, double* x, double* y) {
   if (!allSet(dist, x, y)) return -1;
   double s;
   if (!baseDistOf(c, *dist, s)) return -3;
-  const Vec2 p = c.pointAt(s);
+  const Vec2 p = offsetPointAt(c, LocalEvaluator(c.k0, c.dk, c.length), s);
   *x = finiteOr(p.x);
   *y = finiteOr(p.y);
   return 0;
@@ -190,7 +199,8 @@ int KX_JCL_F6(KXN_V8_NAMES, double* dist, double* x, double* y, double* curvatur
 int KX_JCL_F7(KXN_V8_NAMES, double* px, double* py, double* cx, double* cy) {
   KXN_DECODE8(c);
   if (!allSet(px, py, cx, cy) || !std::isfinite(*px) || !std::isfinite(*py)) return -1;
-  const Vec2 p = c.pointAt(closestBaseDist(c, {*px, *py}));
+  Vec2 p;
+  closestBaseDist(c, {*px, *py}, &p);
   *cx = finiteOr(p.x);
   *cy = finiteOr(p.y);
   return 0;
