@@ -30,7 +30,7 @@ constexpr double kFinestTurn = 0.02;
 // 1e-16 of the step).
 constexpr double kTaylorReach = 2e-3;
 // Stations held on the stack; more (a piece winding many times) go to the heap.
-constexpr int kLocalStations = 48;
+constexpr int kLocalStations = PreparedClothoid::kMaxStations;
 
 // A point of the base curve in the start frame, with q seen from it. Plain
 // data, so that the stack array of stations costs nothing to set up.
@@ -74,9 +74,9 @@ double distToTriangle(Vec2 q, Vec2 a, Vec2 b, Vec2 c) {
 
 class ClosestSearch {
 public:
-  ClosestSearch(const Clothoid& c, Vec2 qLocal)
-      : c_(c), q_(qLocal), ev_(c.k0, c.dk, c.length), offAbs_(std::fabs(c.offset)),
-        rootDk_(std::sqrt(std::fabs(c.dk))) {}
+  ClosestSearch(PreparedClothoid& pc, Vec2 qLocal)
+      : pc_(pc), c_(pc.c), ev_(pc.ev), q_(qLocal), offAbs_(std::fabs(pc.c.offset)),
+        rootDk_(std::sqrt(std::fabs(pc.c.dk))) {}
 
   Station run();
 
@@ -103,6 +103,11 @@ private:
     Vec2 p, t;
     ev_.at(s, p, t);
     fill(st, s, p, t);
+  }
+  StationPoint exactPoint(double s) const {
+    StationPoint sp{s, {0.0, 0.0}, {1.0, 0.0}, curvatureAt(s)};
+    if (s != 0.0) ev_.at(s, sp.p, sp.t);
+    return sp;
   }
   // Fifth-order expansion about an evaluated station.
   void expand(Station& st, const Station& a, double s) const {
@@ -137,15 +142,25 @@ private:
     const double k = std::fabs(a.k), rate = c_.dk * sense;
     return 2.0 * turn / (k + std::sqrt(std::max(0.0, k * k + 2.0 * rate * turn)));
   }
+  // Whether sign * u stays positive between two stations, proven from the
+  // ends alone (false when it cannot be).
+  bool keepsSign(const Station& a, const Station& b, double sign) const;
   void analyze(const Station& a, const Station& b);
   Station foot(const Station& a, const Station& b, double sp);
-  // Writes the stations in order of distance (at most capacity of them) and
-  // returns how many there are.
-  int stations(Station* st, int capacity);
+  // Whether the stations come from the table of the standard clothoid.
+  bool alongTable() const;
+  // Pieces of at most kPieceTurn between two distances.
+  int piecesBetween(double from, double to) const;
+  // At least as many stations as stations() writes.
+  int stationBound() const;
+  // Writes the points of the stations, which depend on the curve alone, in
+  // order of distance and returns how many.
+  int stationPoints(StationPoint* st) const;
 
+  PreparedClothoid& pc_;
   const Clothoid& c_;
+  const LocalEvaluator& ev_;
   Vec2 q_;
-  LocalEvaluator ev_;
   double offAbs_;
   double rootDk_;
   Station best_{};
@@ -225,6 +240,36 @@ Station ClosestSearch::foot(const Station& a, const Station& b, double sp) {
   return cur;
 }
 
+// Least value of c0 + c1 cos(d) + c2 sin(d) over 0 <= d <= D (D < pi / 2),
+// with (cosD, sinD) the direction of D.
+double leastOver(double c0, double c1, double c2, double cosD, double sinD) {
+  double least = std::min(c0 + c1, c0 + c1 * cosD + c2 * sinD);
+  // The sinusoid's lowest point is where (cos d, sin d) points along -(c1, c2).
+  if (-c2 >= 0.0 && cosD * -c2 - sinD * -c1 <= 0.0) least = std::min(least, c0 - std::sqrt(c1 * c1 + c2 * c2));
+  return least;
+}
+
+bool ClosestSearch::keepsSign(const Station& a, const Station& b, double sign) const {
+  // In the turning angle d (growing along the piece), u'' + u = f with
+  // f = D / |k|^3, D the rate of |k| along the length: u is the sinusoid
+  // through its value and slope at either end plus a forced part between
+  // f_min (1 - cos d) and f_max (1 - cos d). Each end's bound is used over
+  // the half of the piece next to it.
+  const double ka = std::fabs(a.k), kb = std::fabs(b.k);
+  if (!(ka > 0.0 && kb > 0.0)) return false;
+  const double rate = a.k > 0.0 ? c_.dk : -c_.dk;
+  const double fa = sign * rate / (ka * ka * ka), fb = sign * rate / (kb * kb * kb);
+  const double fMin = std::min(fa, fb);
+  const double ua = sign * a.u, ub = sign * b.u;
+  const double slopeA = sign * (a.k * a.v - 1.0) / ka, slopeB = sign * (b.k * b.v - 1.0) / kb;
+  const double cosTurn = a.tx * b.tx + a.ty * b.ty, sinTurn = std::fabs(a.tx * b.ty - a.ty * b.tx);
+  const double cosHalf = std::sqrt(0.5 * (1.0 + cosTurn));
+  if (!(cosHalf > 0.5)) return false;
+  const double sinHalf = 0.5 * sinTurn / cosHalf;
+  return leastOver(fMin, ua - fMin, slopeA, cosHalf, sinHalf) > 0.0 &&
+         leastOver(fMin, ub - fMin, -slopeB, cosHalf, sinHalf) > 0.0;
+}
+
 void ClosestSearch::analyze(const Station& a, const Station& b) {
   const double mid = 0.5 * (curvatureAt(a.s) + curvatureAt(b.s));
   // Beyond a cusp of the offset curve its direction is reversed, and so is
@@ -242,6 +287,7 @@ void ClosestSearch::analyze(const Station& a, const Station& b) {
   const double wMax = 0.5 * (length(q_ - a.p()) + length(q_ - b.p()) + (b.s - a.s));
   const double turn = std::fabs(turnAt(b.s) - turnAt(a.s));
   if (kMax * wMax < 1.0 || turn <= kFinestTurn) return;
+  if (keepsSign(a, b, sa > 0.0 ? sp : -sp)) return;
   const double sense = mid != 0.0 ? (mid > 0.0 ? 1.0 : -1.0) : 1.0;
   Station m;
   exact(m, a.s + stepForTurn(a, 0.5 * turn, sense));
@@ -257,36 +303,58 @@ void ClosestSearch::analyze(const Station& a, const Station& b) {
   }
 }
 
-int ClosestSearch::stations(Station* st, int capacity) {
+bool ClosestSearch::alongTable() const {
+  const double tableEnd = standardTable().points[standardTable().count - 1].x;
+  const double x0 = ev_.startArgument(), x1 = x0 + c_.length * ev_.rate();
+  return ev_.onStandardClothoid() && x0 > -tableEnd && x1 < tableEnd;
+}
+
+int ClosestSearch::piecesBetween(double from, double to) const {
+  const double wanted = std::ceil(std::fabs(turnAt(to) - turnAt(from)) / kPieceTurn);
+  return wanted < 1.0 ? 1 : (wanted > 1000.0 ? 1000 : static_cast<int>(wanted));
+}
+
+int ClosestSearch::stationBound() const {
+  if (alongTable()) {
+    // Table points between x0 and x1, at most one per step of turning on
+    // either side of x = 0, and the start, the end, x = 0 and the cusp.
+    const double x0 = ev_.startArgument(), x1 = x0 + c_.length * ev_.rate();
+    return static_cast<int>(0.5 * kPi * (x0 * x0 + x1 * x1) / StandardTable::kStep) + 6;
+  }
+  // At most three intervals between the breaks, each rounding its pieces up.
+  const double kA = c_.k0, kB = curvatureAt(c_.length);
+  const double turn = (kA >= 0.0) == (kB >= 0.0) ? 0.5 * c_.length * (std::fabs(kA) + std::fabs(kB))
+                                                 : (kA * kA + kB * kB) / (2.0 * std::fabs(c_.dk));
+  return static_cast<int>(std::min(turn / kPieceTurn, 3000.0)) + 10;
+}
+
+int ClosestSearch::stationPoints(StationPoint* st) const {
   int n = 0;
-  // Reserves the next station; past the capacity only counts.
-  Station spare;
-  auto next = [&]() -> Station& { return n < capacity ? st[n++] : (++n, spare); };
-  exact(next(), 0.0);
+  st[n++] = exactPoint(0.0);
   // Where the offset curve turns back on itself.
   double cusp = -1.0;
   if (c_.offset != 0.0 && c_.dk != 0.0) cusp = (-1.0 / c_.offset - c_.k0) / c_.dk;
   if (!(cusp > 0.0 && cusp < c_.length)) cusp = -1.0;
 
-  const StandardTable table = standardTable();
-  const double x0 = ev_.startArgument(), rate = ev_.rate(), x1 = x0 + c_.length * rate;
-  const double tableEnd = table.points[table.count - 1].x;
-  if (ev_.onStandardClothoid() && x0 > -tableEnd && x1 < tableEnd) {
+  if (alongTable()) {
     // The piece runs along the standard clothoid from x0 to x1; its points
     // at whole radians of turning (and at x = 0, where the curvature changes
     // sign) come from the table.
-    const double perRate = 1.0 / rate;
+    const StandardTable table = standardTable();
+    const double x0 = ev_.startArgument(), x1 = x0 + c_.length * ev_.rate();
+    const double perRate = 1.0 / ev_.rate();
     auto tablePoint = [&](int j, double sign) {
       const StandardPoint& sp = table.points[j];
       const double s = (sign * sp.x - x0) * perRate;
       if (!(s > 0.0 && s < c_.length)) return;
       if (cusp > 0.0 && cusp < s) {
-        exact(next(), cusp);
+        st[n++] = exactPoint(cusp);
         cusp = -1.0;
       }
-      Vec2 p, t;
-      ev_.fromStandard({sign * sp.cs.x, sign * sp.cs.y}, sp.dir, p, t);
-      fill(next(), s, p, t);
+      StationPoint& out = st[n++];
+      out.s = s;
+      out.k = curvatureAt(s);
+      ev_.fromStandard({sign * sp.cs.x, sign * sp.cs.y}, sp.dir, out.p, out.t);
     };
     auto indexBelow = [&](double x) {  // largest j with x_j < x (x > 0)
       int j = std::min(table.count - 1, static_cast<int>(0.5 * kPi * x * x / StandardTable::kStep) + 1);
@@ -319,33 +387,49 @@ int ClosestSearch::stations(Station* st, int capacity) {
     cusp = -1.0;
     for (int i = 0; i + 1 < nb; ++i) {
       const double turn = std::fabs(turnAt(breaks[i + 1]) - turnAt(breaks[i]));
-      const double wanted = std::ceil(turn / kPieceTurn);
-      const int pieces = wanted < 1.0 ? 1 : (wanted > 1000.0 ? 1000 : static_cast<int>(wanted));
+      const int pieces = piecesBetween(breaks[i], breaks[i + 1]);
       const double middle = curvatureAt(0.5 * (breaks[i] + breaks[i + 1]));
       const double sense = middle >= 0.0 ? 1.0 : -1.0;
       Station from{};
       from.s = breaks[i];
       from.k = curvatureAt(breaks[i]);
       for (int j = 1; j < pieces; ++j)
-        exact(next(), std::min(breaks[i] + stepForTurn(from, turn * j / pieces, sense), breaks[i + 1]));
-      if (i + 2 < nb) exact(next(), breaks[i + 1]);
+        st[n++] = exactPoint(std::min(breaks[i] + stepForTurn(from, turn * j / pieces, sense), breaks[i + 1]));
+      if (i + 2 < nb) st[n++] = exactPoint(breaks[i + 1]);
     }
   }
-  if (cusp > 0.0) exact(next(), cusp);
-  exact(next(), c_.length);
+  if (cusp > 0.0) st[n++] = exactPoint(cusp);
+  st[n++] = exactPoint(c_.length);
   return n;
 }
 
 Station ClosestSearch::run() {
+  // The stations' points are the curve's own: kept with the prepared curve
+  // when they are few, made afresh otherwise.
+  std::vector<StationPoint> heapPoints;
+  const StationPoint* points = pc_.stations;
+  int n = pc_.stationCount;
+  if (n < 0) {
+    const int bound = stationBound();
+    if (bound <= PreparedClothoid::kMaxStations) {
+      n = pc_.stationCount = stationPoints(pc_.stations);
+    } else {
+      pc_.stationCount = 0;
+    }
+  }
+  if (n <= 0) {
+    heapPoints.resize(stationBound());
+    n = stationPoints(heapPoints.data());
+    points = heapPoints.data();
+  }
   Station local[kLocalStations];
   std::vector<Station> heap;
   Station* st = local;
-  int n = stations(st, kLocalStations);
   if (n > kLocalStations) {
     heap.resize(n);
     st = heap.data();
-    stations(st, n);
   }
+  for (int i = 0; i < n; ++i) fill(st[i], points[i].s, points[i].p, points[i].t);
   int nearest = 0;
   for (int i = 1; i < n; ++i)
     if (st[i].dist < st[nearest].dist) nearest = i;
@@ -370,11 +454,12 @@ Station ClosestSearch::run() {
 
 }  // namespace
 
-double closestBaseDist(const Clothoid& c, Vec2 q, Vec2* point) {
+double closestBaseDist(PreparedClothoid& pc, Vec2 q, Vec2* point) {
+  const Clothoid& c = pc.c;
   // Work in the start frame: start at the origin, direction +x.
   const Vec2 rel = q - c.p0;
   const Vec2 qLocal{dot(rel, c.d0), cross(c.d0, rel)};
-  ClosestSearch search(c, qLocal);
+  ClosestSearch search(pc, qLocal);
   const Station best = search.run();
   if (point) {
     const Vec2 local = best.p() + c.offset * perpRight(best.t());

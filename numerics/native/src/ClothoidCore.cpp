@@ -5,6 +5,9 @@
 #include <native/Fresnel.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace kxn {
 
@@ -156,23 +159,26 @@ LocalEvaluator::LocalEvaluator(double k0, double dk, double length) : k0_(k0), d
   }
   // With dk < 0 the piece is the mirror image of the one with -k0, -dk.
   flip_ = dk > 0.0 ? 1.0 : -1.0;
-  const double d = std::fabs(dk);
-  rate_ = std::sqrt(d / kPi);
-  scale_ = std::sqrt(kPi / d);
-  x0_ = flip_ * k0 / std::sqrt(kPi * d);
+  rate_ = std::sqrt(std::fabs(dk) * (1.0 / kPi));
+  scale_ = 1.0 / rate_;
+  if (k0 == 0.0) {
+    // A straight start is the clothoid's origin, where the Fresnel form is
+    // good to rounding relative to every point.
+    mode_ = Mode::Fresnel;
+    return;
+  }
+  x0_ = flip_ * k0 * scale_ * (1.0 / kPi);  // k0 / sqrt(pi |dk|)
   // Error of a point relative to the length, in units of rounding: each
   // Fresnel value is good to rounding of its size (about min(|x|, 1)) and
   // moves by |x| rounding with its argument, scaled by sqrt(pi / dk); the
   // phase at the start turns the whole piece.
   auto fresnelError = [](double x) { return std::min(std::fabs(x), 1.0) + std::fabs(x); };
-  const double condition =
-      scale_ * (fresnelError(x0_) + fresnelError(x0_ + length * rate_)) / length + kPi * x0_ * x0_;
-  if (!(condition <= 64.0)) {
+  const double errors = scale_ * (fresnelError(x0_) + fresnelError(x0_ + length * rate_));
+  if (!(errors + kPi * x0_ * x0_ * length <= 64.0 * length)) {
     mode_ = Mode::General;
     return;
   }
   mode_ = Mode::Fresnel;
-  if (x0_ == 0.0) return;  // a straight start is the clothoid's origin
   double cp, sp;
   fresnelCSPhase(x0_, e0_.x, e0_.y, cp, sp);
   turn_ = {cp, -sp};
@@ -267,28 +273,72 @@ double Clothoid::radiusAt(double s) const {
 
 int decodeClothoid(const double* r1, const double* r2, const double* len, const double* bx, const double* by,
                    const double* dx, const double* dy, const double* offset, Clothoid& c, bool allowZeroLength) {
-  const double vals[7] = {*r1, *r2, *len, *bx, *by, *dx, *dy};
-  for (double v : vals)
-    if (!std::isfinite(v)) return 1;
-  if (offset && !std::isfinite(*offset)) return 1;
-  if (allowZeroLength ? !(*len >= 0.0) : !(*len > 0.0)) return 2;
+  const double R1 = *r1, R2 = *r2, L = *len, DX = *dx, DY = *dy;
+  const double off = offset ? *offset : 0.0;
+  // x - x is 0 for a finite x and NaN otherwise: one test for all eight.
+  const double probe = (R1 - R1) + (R2 - R2) + (L - L) + (*bx - *bx) + (*by - *by) + (DX - DX) + (DY - DY);
+  if (!(probe + (off - off) == 0.0)) return 1;
+  if (allowZeroLength ? !(L >= 0.0) : !(L > 0.0)) return 2;
   // The plain square root where the squares can neither overflow nor
   // underflow (every direction a drawing holds), hypot elsewhere.
-  const double d2 = *dx * *dx + *dy * *dy;
-  const double dn = (d2 > 1e-290 && d2 < 1e290) ? std::sqrt(d2) : std::hypot(*dx, *dy);
+  const double d2 = DX * DX + DY * DY;
+  const double dn = (d2 > 1e-290 && d2 < 1e290) ? std::sqrt(d2) : std::hypot(DX, DY);
   if (!(dn > 0.0)) return 3;
-  if (*r1 == 0.0 || *r2 == 0.0) return 4;
+  if (R1 == 0.0 || R2 == 0.0) return 4;
   c.p0 = {*bx, *by};
   const double inv = 1.0 / dn;
-  c.d0 = {*dx * inv, *dy * inv};
-  c.sense = *r1 > 0.0 ? -1 : 1;
-  c.k0 = curvatureOfRadius(*r1);
-  const double kEnd = std::fabs(*r2) >= kInfiniteRadius ? 0.0 : c.sense / *r2;
-  c.length = *len;
-  c.dk = c.length > 0.0 ? (kEnd - c.k0) / c.length : 0.0;
-  c.offset = offset ? *offset : 0.0;
-  if (std::max(std::fabs(c.k0), std::fabs(kEnd)) * c.length > kMaxTurning) return 4;
+  c.d0 = {DX * inv, DY * inv};
+  c.sense = R1 > 0.0 ? -1 : 1;
+  c.k0 = curvatureOfRadius(R1);
+  const double kEnd = std::fabs(R2) >= kInfiniteRadius ? 0.0 : c.sense / R2;
+  c.length = L;
+  c.dk = L > 0.0 ? (kEnd - c.k0) / L : 0.0;
+  c.offset = off;
+  if (std::max(std::fabs(c.k0), std::fabs(kEnd)) * L > kMaxTurning) return 4;
   return 0;
+}
+
+namespace {
+
+// The last prepared clothoid of a thread and the values it came from.
+struct PreparedEntry {
+  double key[8];
+  bool valid;
+  PreparedClothoid prepared;
+};
+
+// The calling thread's entry. Out of line, so that a caller finds the
+// thread's storage once instead of at every use.
+[[gnu::noinline]] PreparedEntry& threadEntry() {
+  static thread_local PreparedEntry entry{};
+  return entry;
+}
+
+}  // namespace
+
+PreparedClothoid* prepareClothoid(const double* r1, const double* r2, const double* len, const double* bx,
+                                  const double* by, const double* dx, const double* dy, const double* offset,
+                                  int& code) {
+  PreparedEntry& entry = threadEntry();
+  const double key[8] = {*r1, *r2, *len, *bx, *by, *dx, *dy, offset ? *offset : 0.0};
+  // Bitwise: a value that compares equal but differs in its bits (0 and -0)
+  // only costs a fresh decoding.
+  std::uint64_t differ = entry.valid ? 0 : 1;
+  for (int i = 0; i < 8; ++i)
+    differ |= std::bit_cast<std::uint64_t>(key[i]) ^ std::bit_cast<std::uint64_t>(entry.key[i]);
+  if (differ == 0) {
+    code = 0;
+    return &entry.prepared;
+  }
+  entry.valid = false;
+  PreparedClothoid& pc = entry.prepared;
+  code = decodeClothoid(r1, r2, len, bx, by, dx, dy, offset, pc.c);
+  if (code != 0) return nullptr;
+  pc.ev = LocalEvaluator(pc.c.k0, pc.c.dk, pc.c.length);
+  pc.stationCount = -1;
+  std::memcpy(entry.key, key, sizeof key);
+  entry.valid = true;
+  return &pc;
 }
 
 void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, double& r2) {

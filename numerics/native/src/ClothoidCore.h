@@ -114,6 +114,7 @@ inline Vec2 localPoint(double k0, double dk, double s) {
 // winding very many times) the general phase integral is used.
 class LocalEvaluator {
 public:
+  LocalEvaluator() = default;
   LocalEvaluator(double k0, double dk, double length);
   // Point and unit tangent at the base distance s (0 <= s <= length; a
   // little beyond either end keeps nearly the same accuracy).
@@ -164,6 +165,41 @@ struct StandardTable {
 };
 StandardTable standardTable();
 
+// A point of a piece in its start frame: base distance, base point, unit
+// tangent, curvature.
+struct StationPoint {
+  double s;
+  Vec2 p, t;
+  double k;
+};
+
+// The clothoid of one block of eight values, decoded, with its evaluator.
+// Routines that answer questions about one curve (points along it, closest
+// points) take it from prepareClothoid, which keeps the last curve each
+// thread asked about: callers walk one curve with many questions, and
+// decoding and setting up the evaluator cost as much as one question.
+struct PreparedClothoid {
+  static constexpr int kMaxStations = 64;
+  Clothoid c;
+  LocalEvaluator ev;
+  // The stations of the closest-point search, which depend on the curve
+  // alone: filled by its first search; -1 until then, 0 when there are more
+  // than kMaxStations.
+  int stationCount = -1;
+  StationPoint stations[kMaxStations];
+};
+
+// The prepared clothoid of the eight values (offset may be null: 0), or
+// null with code set to decodeClothoid's validity code.
+PreparedClothoid* prepareClothoid(const double* r1, const double* r2, const double* len, const double* bx,
+                                  const double* by, const double* dx, const double* dy, const double* offset,
+                                  int& code);
+
+// Closest base distance on [0, length] to a point (ends included): the
+// global minimum of the distance from q to the (offset) curve. When point is
+// not null it receives the closest point of the (offset) curve.
+double closestBaseDist(PreparedClothoid& pc, Vec2 q, Vec2* point = nullptr);
+
 // Roots of a continuous function on [a, b]: the interval is cut into n equal
 // parts, each sign change is refined by Brent's method, and near-zero local
 // minima of |f| between samples (touching points) are refined by golden
@@ -179,10 +215,6 @@ double brent(F&& f, double a, double b, double fa, double fb);
 // Number of samples that keeps the turning between two samples small.
 int sampleCount(const Clothoid& c, double extraTurn = 0.0);
 
-// Closest base distance on [0, length] to a point (ends included): the
-// global minimum of the distance from q to the (offset) curve. When point is
-// not null it receives the closest point of the (offset) curve.
-double closestBaseDist(const Clothoid& c, Vec2 q, Vec2* point = nullptr);
 
 // ---------------------------------------------------------------------------
 // Template definitions.

@@ -16,8 +16,11 @@ constexpr double kHalfPi = 1.57079632679489661923;
 // Power series of C and S for |x| < 1:
 //   C(x) = sum (-1)^n (pi/2)^(2n)   x^(4n+1) / ((2n)!   (4n+1))
 //   S(x) = sum (-1)^n (pi/2)^(2n+1) x^(4n+3) / ((2n+1)! (4n+3))
-// With x^4 <= 1 the terms fall below 1e-18 after twelve of them.
-constexpr int kSeriesTerms = 13;
+// With x^4 <= 1 the terms fall below 2e-17 of the first after eleven of
+// them, with |x| < 0.625 after eight.
+constexpr int kSeriesTerms = 12;
+constexpr int kShortSeriesTerms = 8;
+constexpr double kShortSeriesEnd = 0.625;
 struct SeriesTables {
   double c[kSeriesTerms];
   double s[kSeriesTerms];
@@ -45,16 +48,33 @@ constexpr SeriesTables makeSeries() {
 }
 constexpr SeriesTables kSeries = makeSeries();
 
-// Degree-10 polynomial by Estrin's scheme: the independent pairs shorten the
-// dependency chain that Horner's rule would make eleven multiply-adds long.
+// Polynomials as c[0] + t P(t) with P by Estrin's scheme: the independent
+// pairs shorten the dependency chain that Horner's rule would make one
+// multiply-add per term, and adding the leading coefficient last keeps the
+// rounding of the result at that of one addition.
 inline double estrin10(const double* c, double t) {
   const double t2 = t * t, t4 = t2 * t2, t8 = t4 * t4;
-  const double q0 = c[0] + c[1] * t, q1 = c[2] + c[3] * t, q2 = c[4] + c[5] * t;
-  const double q3 = c[6] + c[7] * t, q4 = c[8] + c[9] * t;
-  const double r0 = q0 + q1 * t2, r1 = q2 + q3 * t2, r2 = q4 + c[10] * t2;
-  return (r0 + r1 * t4) + r2 * t8;
+  const double q1 = c[1] + c[2] * t, q2 = c[3] + c[4] * t, q3 = c[5] + c[6] * t, q4 = c[7] + c[8] * t;
+  const double q5 = c[9] + c[10] * t;
+  const double tail = ((q1 + q2 * t2) + (q3 + q4 * t2) * t4) + q5 * t8;
+  return c[0] + t * tail;
 }
 static_assert(kFresnelTerms == 11, "estrin10 evaluates eleven coefficients");
+
+// Sum of c[0..N) t^n for N = 8 or 12, in the same way.
+template <int N>
+inline double estrin(const double* c, double t) {
+  static_assert(N == 8 || N == 12, "eight or twelve coefficients");
+  const double t2 = t * t, t4 = t2 * t2;
+  const double q1 = c[1] + c[2] * t, q2 = c[3] + c[4] * t, q3 = c[5] + c[6] * t;
+  if constexpr (N == 8) {
+    return c[0] + t * ((q1 + q2 * t2) + (q3 + c[7] * t2) * t4);
+  } else {
+    const double q4 = c[7] + c[8] * t, q5 = c[9] + c[10] * t;
+    const double tail = ((q1 + q2 * t2) + (q3 + q4 * t2) * t4) + (q5 + c[11] * t2) * (t4 * t4);
+    return c[0] + t * tail;
+  }
+}
 
 // sin and cos of pi x^2 / 2 without losing the phase for large x: x^2 is
 // split exactly into hi + lo (Dekker's product, no fused multiply-add
@@ -138,24 +158,16 @@ template <bool kWithPhase>
 inline void fresnelImpl(double x, double& c, double& s, double& cosPhase, double& sinPhase) {
   const double ax = std::fabs(x);
   if (ax < 1.0) {
-    const double x4 = (ax * ax) * (ax * ax);
-    double pc = kSeries.c[kSeriesTerms - 1];
-    double ps = kSeries.s[kSeriesTerms - 1];
-    for (int n = kSeriesTerms - 2; n >= 0; --n) {
-      pc = pc * x4 + kSeries.c[n];
-      ps = ps * x4 + kSeries.s[n];
-    }
-    c = x * pc;
-    s = x * (x * x) * ps;
+    const double x2 = ax * ax, x4 = x2 * x2;
+    const bool shortSeries = ax < kShortSeriesEnd;
+    auto series = [&](const double* coef) {
+      return shortSeries ? estrin<kShortSeriesTerms>(coef, x4) : estrin<kSeriesTerms>(coef, x4);
+    };
+    c = x * series(kSeries.c);
+    s = x * x2 * series(kSeries.s);
     if constexpr (kWithPhase) {
-      double qc = kSeries.pc[kSeriesTerms - 1];
-      double qs = kSeries.ps[kSeriesTerms - 1];
-      for (int n = kSeriesTerms - 2; n >= 0; --n) {
-        qc = qc * x4 + kSeries.pc[n];
-        qs = qs * x4 + kSeries.ps[n];
-      }
-      cosPhase = qc;
-      sinPhase = (ax * ax) * qs;
+      cosPhase = series(kSeries.pc);
+      sinPhase = x2 * series(kSeries.ps);
     }
     return;
   }
