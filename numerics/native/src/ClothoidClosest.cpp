@@ -468,4 +468,11 @@ double closestBaseDist(PreparedClothoid& pc, Vec2 q, Vec2* point) {
   return best.s;
 }
 
+double closestBaseDist(const Clothoid& c, Vec2 q, Vec2* point) {
+  PreparedClothoid pc;
+  pc.c = c;
+  pc.ev = LocalEvaluator(c.k0, c.dk, c.length);
+  return closestBaseDist(pc, q, point);
+}
+
 }  // namespace kxn

@@ -199,6 +199,8 @@ PreparedClothoid* prepareClothoid(const double* r1, const double* r2, const doub
 // global minimum of the distance from q to the (offset) curve. When point is
 // not null it receives the closest point of the (offset) curve.
 double closestBaseDist(PreparedClothoid& pc, Vec2 q, Vec2* point = nullptr);
+// The same for a decoded piece (prepared afresh).
+double closestBaseDist(const Clothoid& c, Vec2 q, Vec2* point = nullptr);
 
 // Roots of a continuous function on [a, b]: the interval is cut into n equal
 // parts, each sign change is refined by Brent's method, and near-zero local
