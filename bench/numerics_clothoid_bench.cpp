@@ -104,6 +104,25 @@ void BM_ClosestPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_ClosestPoint)->DenseRange(0, 3);
 
+// The same questions with the curve changing at every call: the library
+// keeps the last curve decoded, and this measures the path without it.
+void BM_ClosestPointAlternating(benchmark::State& state) {
+  std::vector<KxGeSpiral> curves;
+  std::vector<std::vector<ZcGePoint2d>> qs;
+  for (int c = 0; c < 4; ++c) {
+    curves.push_back(curve(c));
+    qs.push_back(queryPoints(curves.back()));
+  }
+  size_t i = 0;
+  for (auto _ : state) {
+    const size_t c = i & 3, q = (i >> 2) % qs[c].size();
+    benchmark::DoNotOptimize(curves[c].closestPointTo(qs[c][q]));
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ClosestPointAlternating);
+
 void BM_PointAtDistance(benchmark::State& state) {
   const KxGeSpiral s = curve(static_cast<int>(state.range(0)));
   const double len = s.baseLength();
@@ -117,6 +136,21 @@ void BM_PointAtDistance(benchmark::State& state) {
   state.SetLabel(kCurveNames[state.range(0)]);
 }
 BENCHMARK(BM_PointAtDistance)->DenseRange(0, 3);
+
+void BM_PointAtDistanceAlternating(benchmark::State& state) {
+  std::vector<KxGeSpiral> curves;
+  for (int c = 0; c < 4; ++c) curves.push_back(curve(c));
+  size_t i = 0;
+  ZcGePoint2d p;
+  for (auto _ : state) {
+    const KxGeSpiral& s = curves[i & 3];
+    s.math_getPointAtDist(s.baseLength() * (((i >> 2) & 63) + 0.5) / 64.0, p);
+    benchmark::DoNotOptimize(p);
+    ++i;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_PointAtDistanceAlternating);
 
 // Through-point targets ahead of a tangent at the origin along +x: chord
 // angles from 0.02 to 0.5 radians to either side, distances 40 to 160.

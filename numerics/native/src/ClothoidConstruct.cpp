@@ -48,18 +48,13 @@ const PolarLimit& standardPolarLimit() {
   return limit;
 }
 
-// The tau at which the standard clothoid's polar angle is psi, for
-// 0 < psi < standardPolarLimit().psi, and its point (C, S) there. Newton on
-// g(tau) = S cos(psi) - C sin(psi), whose slope sin(pi tau^2 / 2 - psi) is
-// exact, from the inverted series of the polar angle in the tangent angle
-// phi: psi = phi/3 - 8 phi^3/2835 - 32 phi^5/467775 - ...
-double standardTauAtPolar(double psi, Vec2& cs) {
-  const PolarLimit& limit = standardPolarLimit();
-  const double cp = std::cos(psi), sp = std::sin(psi);
-  const double psi2 = psi * psi;
-  const double phi = psi * (3.0 + psi2 * (8.0 / 35.0 + psi2 * 0.10211524)) ;
-  double lo = 0.0, hi = limit.tau;
-  double tau = std::min(std::sqrt(2.0 * phi / kPi), 0.98 * limit.tau);
+// The tau at which the standard clothoid's polar angle is psi (given by
+// its cosine and sine, 0 < psi < standardPolarLimit().psi), and its point
+// (C, S) there. Newton on g(tau) = S cos(psi) - C sin(psi), whose slope
+// sin(pi tau^2 / 2 - psi) is exact, kept inside the bracket.
+double standardTauAtPolar(double cp, double sp, double guess, Vec2& cs) {
+  double lo = 0.0, hi = standardPolarLimit().tau;
+  double tau = std::clamp(guess, 1e-3 * hi, 0.999 * hi);
   for (int it = 0; it < 60; ++it) {
     double c, s, cph, sph;
     fresnelCSPhase(tau, c, s, cph, sph);
@@ -83,15 +78,70 @@ double standardTauAtPolar(double psi, Vec2& cs) {
   return tau;
 }
 
+// First guess from the inverted series of the polar angle in the tangent
+// angle phi: psi = phi/3 - 8 phi^3/2835 - 32 phi^5/467775 - ...
+double seriesTauGuess(double psi) {
+  const double psi2 = psi * psi;
+  const double phi = psi * (3.0 + psi2 * (8.0 / 35.0 + psi2 * 0.10211524));
+  return std::sqrt(2.0 * phi / kPi);
+}
+
+// tau as a function of w = sqrt(sin psi), tabulated once with its slope and
+// read by cubic Hermite interpolation: close enough that one Newton step
+// usually finishes. (tau grows like w near 0, so the table is smooth there;
+// it stops short of the limit, where tau has a vertical tangent.)
+struct PolarTable {
+  static constexpr int kIntervals = 256;
+  double wEnd = 0.0, h = 0.0;
+  double tau[kIntervals + 1]{};
+  double slope[kIntervals + 1]{};  // d tau / d w
+};
+const PolarTable& polarTable() {
+  static const PolarTable table = [] {
+    PolarTable t;
+    const double psiEnd = 0.97 * standardPolarLimit().psi;
+    t.wEnd = std::sqrt(std::sin(psiEnd));
+    t.h = t.wEnd / PolarTable::kIntervals;
+    t.tau[0] = 0.0;
+    t.slope[0] = std::sqrt(6.0 / kPi);  // tau = sqrt(6 psi / pi) for small psi
+    for (int i = 1; i <= PolarTable::kIntervals; ++i) {
+      const double w = i * t.h, sinPsi = w * w, cosPsi = std::sqrt(1.0 - sinPsi * sinPsi);
+      Vec2 cs;
+      const double tau = standardTauAtPolar(cosPsi, sinPsi, seriesTauGuess(std::asin(sinPsi)), cs);
+      double c, s, cph, sph;
+      fresnelCSPhase(tau, c, s, cph, sph);
+      // d psi / d tau = (C sin phi - S cos phi) / (C^2 + S^2); d psi / d w = 2 w / cos psi.
+      const double dPsiDTau = (c * sph - s * cph) / (c * c + s * s);
+      t.tau[i] = tau;
+      t.slope[i] = (2.0 * w / cosPsi) / dPsiDTau;
+    }
+    return t;
+  }();
+  return table;
+}
+
+double tauGuess(double cosPsi, double sinPsi) {
+  const PolarTable& t = polarTable();
+  const double w = std::sqrt(sinPsi);
+  if (!(w < t.wEnd)) return seriesTauGuess(std::atan2(sinPsi, cosPsi));
+  const double at = w / t.h;
+  const int i = std::min(static_cast<int>(at), PolarTable::kIntervals - 1);
+  const double x = at - i, x2 = x * x, x3 = x2 * x;
+  return (2 * x3 - 3 * x2 + 1) * t.tau[i] + (x3 - 2 * x2 + x) * t.h * t.slope[i] + (3 * x2 - 2 * x3) * t.tau[i + 1] +
+         (x3 - x2) * t.h * t.slope[i + 1];
+}
+
 // The clothoid from a straight start in the +x direction through q (q.y
 // not 0, polar angle below the limit): k0 = 0, its rate and length. False
 // when q lies beyond the limit.
 bool straightStartThrough(Vec2 q, double& dk, double& L) {
   const double dist = norm(q);
-  const double psi = std::atan2(std::fabs(q.y), q.x);
-  if (!(psi < standardPolarLimit().psi) || !(dist > 0.0)) return false;
+  if (!(dist > 0.0)) return false;
+  const double cosPsi = q.x / dist, sinPsi = std::fabs(q.y) / dist;
+  static const double cosLimit = std::cos(standardPolarLimit().psi);
+  if (!(cosPsi > cosLimit)) return false;
   Vec2 cs;
-  const double tau = standardTauAtPolar(psi, cs);
+  const double tau = standardTauAtPolar(cosPsi, sinPsi, tauGuess(cosPsi, sinPsi), cs);
   // The standard clothoid scaled by A sqrt(pi) reaches q.
   const double scale = dist / std::hypot(cs.x, cs.y);
   L = tau * scale;
