@@ -298,41 +298,17 @@ int decodeClothoid(const double* r1, const double* r2, const double* len, const 
   return 0;
 }
 
-namespace {
-
-// The last prepared clothoid of a thread and the values it came from.
-struct PreparedEntry {
-  double key[8];
-  bool valid;
-  PreparedClothoid prepared;
-};
-
-// The calling thread's entry. Out of line, so that a caller finds the
-// thread's storage once instead of at every use.
-[[gnu::noinline]] PreparedEntry& threadEntry() {
+PreparedEntry& preparedEntry() {
   static thread_local PreparedEntry entry{};
   return entry;
 }
 
-}  // namespace
-
-PreparedClothoid* prepareClothoid(const double* r1, const double* r2, const double* len, const double* bx,
-                                  const double* by, const double* dx, const double* dy, const double* offset,
-                                  int& code) {
-  PreparedEntry& entry = threadEntry();
-  const double key[8] = {*r1, *r2, *len, *bx, *by, *dx, *dy, offset ? *offset : 0.0};
-  // Bitwise: a value that compares equal but differs in its bits (0 and -0)
-  // only costs a fresh decoding.
-  std::uint64_t differ = entry.valid ? 0 : 1;
-  for (int i = 0; i < 8; ++i)
-    differ |= std::bit_cast<std::uint64_t>(key[i]) ^ std::bit_cast<std::uint64_t>(entry.key[i]);
-  if (differ == 0) {
-    code = 0;
-    return &entry.prepared;
-  }
+PreparedClothoid* prepareClothoidAfresh(PreparedEntry& entry, const double (&key)[8], const double* offset,
+                                        int& code) {
   entry.valid = false;
   PreparedClothoid& pc = entry.prepared;
-  code = decodeClothoid(r1, r2, len, bx, by, dx, dy, offset, pc.c);
+  code = decodeClothoid(&key[0], &key[1], &key[2], &key[3], &key[4], &key[5], &key[6], offset ? &key[7] : nullptr,
+                        pc.c);
   if (code != 0) return nullptr;
   pc.ev = LocalEvaluator(pc.c.k0, pc.c.dk, pc.c.length);
   pc.stationCount = -1;

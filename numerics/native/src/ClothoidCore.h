@@ -5,7 +5,9 @@
 #pragma once
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace kxn {
@@ -189,11 +191,37 @@ struct PreparedClothoid {
   StationPoint stations[kMaxStations];
 };
 
+// The last prepared clothoid of a thread and the values it came from.
+struct PreparedEntry {
+  double key[8];
+  bool valid;
+  PreparedClothoid prepared;
+};
+// The calling thread's entry.
+PreparedEntry& preparedEntry();
+// Decodes the values into the entry (the entry is invalid on failure).
+PreparedClothoid* prepareClothoidAfresh(PreparedEntry& entry, const double (&key)[8], const double* offset,
+                                        int& code);
+
 // The prepared clothoid of the eight values (offset may be null: 0), or
-// null with code set to decodeClothoid's validity code.
-PreparedClothoid* prepareClothoid(const double* r1, const double* r2, const double* len, const double* bx,
-                                  const double* by, const double* dx, const double* dy, const double* offset,
-                                  int& code);
+// null with code set to decodeClothoid's validity code. Valid until the
+// thread's next call.
+inline PreparedClothoid* prepareClothoid(const double* r1, const double* r2, const double* len, const double* bx,
+                                         const double* by, const double* dx, const double* dy, const double* offset,
+                                         int& code) {
+  PreparedEntry& entry = preparedEntry();
+  const double key[8] = {*r1, *r2, *len, *bx, *by, *dx, *dy, offset ? *offset : 0.0};
+  // Bitwise: a value that compares equal but differs in its bits (0 and -0)
+  // only costs a fresh decoding.
+  std::uint64_t differ = entry.valid ? 0 : 1;
+  for (int i = 0; i < 8; ++i)
+    differ |= std::bit_cast<std::uint64_t>(key[i]) ^ std::bit_cast<std::uint64_t>(entry.key[i]);
+  if (differ == 0) {
+    code = 0;
+    return &entry.prepared;
+  }
+  return prepareClothoidAfresh(entry, key, offset, code);
+}
 
 // Closest base distance on [0, length] to a point (ends included): the
 // global minimum of the distance from q to the (offset) curve. When point is
