@@ -193,12 +193,12 @@ public:
     ConsoleReporter::ReportRuns(runs);
     for (const Run& r : runs) {
       if (r.error_occurred) continue;
+      const std::string name = r.run_name.str();
+      if (std::find(order_.begin(), order_.end(), name) == order_.end()) order_.push_back(name);
       if (r.run_type == Run::RT_Aggregate) {
-        if (r.aggregate_name == "median") median_[r.run_name.str()] = r.GetAdjustedCPUTime();
+        if (r.aggregate_name == "median") median_[name] = r.GetAdjustedCPUTime();
       } else {
-        single_[r.run_name.str()] = r.GetAdjustedCPUTime();
-        if (std::find(order_.begin(), order_.end(), r.run_name.str()) == order_.end())
-          order_.push_back(r.run_name.str());
+        single_[name] = r.GetAdjustedCPUTime();
       }
     }
   }
@@ -207,7 +207,10 @@ public:
     const double ref = timeOf("BM_FresnelReference");
     if (!(ref > 0.0)) return;
     std::printf("\nRatios to one Fresnel pair over [-20, 20] (%.2f ns CPU in this run):\n", ref);
-    for (const std::string& name : order_) std::printf("  %-42s %7.2f\n", name.c_str(), timeOf(name) / ref);
+    for (const std::string& name : order_) {
+      const double t = timeOf(name);
+      std::printf("  %-44s %7.2f  (%.3g calls/s)\n", name.c_str(), t / ref, t > 0.0 ? 1e9 / t : 0.0);
+    }
   }
 
 private:

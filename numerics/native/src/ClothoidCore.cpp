@@ -184,16 +184,9 @@ LocalEvaluator::LocalEvaluator(double k0, double dk, double length) : k0_(k0), d
   turn_ = {cp, -sp};
 }
 
-Vec2 LocalEvaluator::point(double s) const {
-  if (mode_ != Mode::Fresnel) {
-    const Vec2 i = phaseIntegral(k0_ * s, 0.5 * dk_ * s * s);
-    return {s * i.x, s * i.y};
-  }
-  double c, sn;
-  fresnelCS(x0_ + s * rate_, c, sn);
-  Vec2 p = rotate({scale_ * (c - e0_.x), scale_ * (sn - e0_.y)}, turn_);
-  p.y *= flip_;
-  return p;
+Vec2 LocalEvaluator::generalPoint(double s) const {
+  const Vec2 i = phaseIntegral(k0_ * s, 0.5 * dk_ * s * s);
+  return {s * i.x, s * i.y};
 }
 
 StandardTable standardTable() {

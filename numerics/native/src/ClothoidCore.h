@@ -4,6 +4,8 @@
 // are positive clockwise, and decode/encode convert.
 #pragma once
 
+#include <native/Fresnel.h>
+
 #include <algorithm>
 #include <bit>
 #include <cmath>
@@ -122,7 +124,14 @@ public:
   // little beyond either end keeps nearly the same accuracy).
   void at(double s, Vec2& p, Vec2& t) const;
   // The point alone.
-  Vec2 point(double s) const;
+  Vec2 point(double s) const {
+    if (mode_ != Mode::Fresnel) return generalPoint(s);
+    double c, sn;
+    fresnelCS(x0_ + s * rate_, c, sn);
+    Vec2 p = rotate({scale_ * (c - e0_.x), scale_ * (sn - e0_.y)}, turn_);
+    p.y *= flip_;
+    return p;
+  }
 
   // Whether the piece is evaluated as a part of the standard clothoid
   // (C(x), S(x)); x runs from startArgument() at the start, growing by rate()
@@ -140,6 +149,8 @@ public:
   }
 
 private:
+  Vec2 generalPoint(double s) const;
+
   enum class Mode { Circle, Fresnel, General };
   Mode mode_ = Mode::Circle;
   double k0_ = 0.0, dk_ = 0.0;
