@@ -5,7 +5,11 @@
 // The summary printed at the end divides each benchmark's CPU time per call
 // (the median when --benchmark_repetitions is given) by the reference, one
 // Fresnel pair at arguments spread over [-20, 20]. Ratios measured in one run
-// stay meaningful on a busy machine where absolute times do not.
+// stay meaningful on a busy machine where absolute times do not; there, run
+//   numerics_clothoid_bench --benchmark_repetitions=12
+//       --benchmark_enable_random_interleaving=true --benchmark_min_time=0.05
+// so that the repetitions of all benchmarks are interleaved and a change of
+// load falls on the reference and the rest alike.
 #include <native/Fresnel.h>
 #include <native/NativeTable.h>
 #include <numerics/KxGeSpiral.h>
