@@ -12,6 +12,7 @@
 #include <unordered_set>
 
 #include <db/Database.h>
+#include <db/DrawingCheck.h>
 #include <db/Entity.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ProxyObject.h>
@@ -122,6 +123,10 @@ void replaceObject(DbStub* stub, ZcDbObject* replacement) {
   stub->object = replacement;
   DatabaseAccess::attach(replacement, stub);
 }
+
+// Classes of the platform itself (the host's names); others come from
+// modules.
+bool isHostClass(const std::wstring& name) { return name.compare(0, 4, L"AcDb") == 0; }
 
 struct ObjectRecord {
   std::uint64_t handle = 0;
@@ -273,6 +278,12 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const std::uint8_t* data, const
     DbStub* stub = id.stub();
     MemoryDwgFiler in(data + r.offset, r.size, ZcDb::kFileFiler, &db);
     es = DatabaseAccess::fileIn(obj, &in);
+    if (es == Zcad::eMakeMeProxy && !isProxy && isHostClass(entry.name)) {
+      // The platform's own classes are as new as the drawing version the
+      // file declares (a newer one is refused above): their data cannot be
+      // newer than this platform in a consistent file.
+      return Zcad::eDwgNeedsRecovery;
+    }
     if (es == Zcad::eMakeMeProxy && !isProxy) {
       // The class is loaded but older than the data: keep the data as a
       // proxy.
@@ -404,6 +415,7 @@ Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, s
     ZcDbDatabase trial(false, true);
     trial.disableUndoRecording(true);
     es = buildDrawing(trial, data, file);
+    if (es == Zcad::eOk) es = CheckDrawingReferences(trial);
     if (es != Zcad::eOk) return es;
   }
   const bool recording = db.undoRecording();

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <string>
+#include <unordered_set>
 
 #include <db/AdsNames.h>
 #include <db/Database.h>
@@ -254,6 +256,20 @@ ZcDbObjectIdArray ZcDbSymbolTable::recordIds(bool includeErased) const {
 }
 
 int ZcDbSymbolTable::numRecords(bool includeErased) const { return recordIds(includeErased).length(); }
+
+bool ZcDbSymbolTable::recordsAreSound() const {
+  const ZcRxClass* kind = recordDesc();
+  std::unordered_set<std::wstring> liveNames;
+  for (const ZcDbObjectId& id : mIds) {
+    const ZcDbSymbolTableRecord* rec = kxp::Peek<ZcDbSymbolTableRecord>(id);
+    if (rec == nullptr || kind == nullptr || !rec->isKindOf(kind) || rec->ownerId() != objectId()) return false;
+    kxp::ReadableScope readable(rec);
+    if (rec->validateName(rec->mName) != Zcad::eOk) return false;
+    if (id.isErased() || rec->allowsSharedName(rec->mName)) continue;
+    if (!liveNames.insert(std::wstring(ZcDbSymbolTableRecord::foldName(rec->mName).View())).second) return false;
+  }
+  return true;
+}
 
 Zcad::ErrorStatus ZcDbSymbolTable::subErase(bool erasing) {
   // A table goes only with its database.

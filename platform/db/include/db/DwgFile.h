@@ -35,7 +35,9 @@
 // newer format), eDwgCRCDoesNotMatch (damaged bytes), eEndOfFile (the data
 // ends inside a record), eDwgNeedsRecovery (inconsistent structure: a count
 // beyond the data, a class index or handle that is not valid, bytes left
-// over), eDwgObjectImproperlyRead (an object did not read its record
+// over; references between the objects that do not hold, see DrawingCheck.h;
+// an object of a class of this platform with data newer than it),
+// eDwgObjectImproperlyRead (an object did not read its record
 // exactly), the filer's status of a failing object (eFilerError, ...).
 #pragma once
 
