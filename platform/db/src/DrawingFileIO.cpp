@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -243,20 +244,15 @@ Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
-  static const auto table = [] {
-    struct T {
-      std::uint32_t v[256];
-    } t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t.v[i] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = table.v[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  // zlib takes at most 4 GiB at a time.
+  uLong c = crc;
+  while (size > 0) {
+    const uInt n = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+    c = crc32(c, data, n);
+    data += n;
+    size -= n;
+  }
+  return static_cast<std::uint32_t>(c);
 }
 
 std::string BytesToHex(const std::uint8_t* data, std::size_t size) {

@@ -192,7 +192,7 @@ void restampChecksum(std::vector<std::uint8_t>& bytes) {
 }
 
 // Where the file holds an 8-byte value equal to one of the handles: the
-// references (and the handles of the records themselves).
+// references.
 std::vector<std::size_t> handlePositions(const std::vector<std::uint8_t>& bytes, const std::set<std::uint64_t>& handles) {
   std::vector<std::size_t> at;
   for (std::size_t i = 0; i + 8 <= bytes.size() - 4; ++i) {
@@ -257,8 +257,9 @@ TEST(DrawingFileMutation, AcceptedFilesAreSoundDrawingsAndRefusedOnesChangeNothi
   const Drawing d = buildDrawing();
   ZcDbDatabase* source = d.db.get();
   ASSERT_EQ(useDrawing(*source), "");
+  // A stored body: the damage goes straight into the objects.
   std::vector<std::uint8_t> good;
-  ASSERT_EQ(kxp::WriteDrawingBytes(*source, good), Zcad::eOk);
+  ASSERT_EQ(kxp::WriteDrawingBytes(*source, good, kxp::DrawingPacking::kStored), Zcad::eOk);
   std::set<std::uint64_t> handleSet;
   for (const ZcDbObjectId& id : source->allObjectIds(true)) handleSet.insert(id.handle().value());
   const std::vector<std::uint64_t> handles(handleSet.begin(), handleSet.end());
