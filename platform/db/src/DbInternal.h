@@ -30,7 +30,13 @@ struct DbStub {
   ZcDbObject* object = nullptr;  // owned by the database
   bool erased = false;
   bool unappended = false;  // creation undone
+  // Scratch mark of a walk over the drawing (the drawing check), compared
+  // with the walk's own number, so no walk needs to clear it.
+  std::uint32_t walkMark = 0;
 };
+
+// A number for a walk over a drawing's slots that no earlier walk used.
+std::uint32_t NewWalkMark();
 
 struct DbHeader {
   ZcCmColor cecolor;

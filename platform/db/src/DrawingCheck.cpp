@@ -1,6 +1,7 @@
 // The check of a drawing's references after a drawing file was read.
 #include <db/DrawingCheck.h>
 
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <string>
@@ -40,6 +41,8 @@ struct CheckRegistry {
   std::map<std::wstring, ReferenceCheck> checks;
   std::map<std::wstring, BlockUse> blockUses;
 };
+
+std::atomic<std::uint32_t> gWalks{0};
 
 CheckRegistry& registry() {
   static CheckRegistry r;
@@ -83,7 +86,8 @@ bool nullOr(ZcDbObjectId id, const ZcRxClass* cls) {
 
 class Checker {
 public:
-  explicit Checker(ZcDbDatabase& db) : mDb(db) {}
+  // Two marks: the records tables list, the entities blocks list.
+  explicit Checker(ZcDbDatabase& db) : mDb(db), mRecordMark(NewWalkMark()), mEntityMark(NewWalkMark()) {}
 
   bool run() {
     return roots() && tables() && blocks() && header() && objects() && noBlockDrawsItself();
@@ -115,7 +119,7 @@ private:
       const auto* table = ZcDbSymbolTable::cast(objectOf(mDb.rootId(which)));
       ReadableScope readable(table);
       if (!table->recordsAreSound()) return false;
-      for (const ZcDbObjectId& id : table->recordIds(true)) mRecords.insert(id.stub());
+      for (const ZcDbObjectId& id : table->recordIds(true)) id.stub()->walkMark = mRecordMark;
     }
     const auto* blocks = ZcDbSymbolTable::cast(objectOf(mDb.blockTableId()));
     return !blocks->lookUp(ZcDbBlockTableRecord::kModelSpace).isNull() &&
@@ -133,7 +137,8 @@ private:
       for (const ZcDbObjectId& id : block->entityIds(true)) {
         const ZcDbObject* ent = objectOf(id);
         if (ZcDbEntity::cast(ent) == nullptr || ent->ownerId() != blockId) return false;
-        if (!mListed.insert(id.stub()).second) return false;
+        if (id.stub()->walkMark == mEntityMark) return false;  // listed twice
+        id.stub()->walkMark = mEntityMark;
       }
     }
     return true;
@@ -166,7 +171,7 @@ private:
     // A live record owned by a table is listed by it (the table's own check
     // saw every record it lists).
     if (ZcDbSymbolTableRecord::cast(obj) != nullptr && ZcDbSymbolTable::cast(owner) != nullptr &&
-        mRecords.count(obj->objectId().stub()) == 0)
+        obj->objectId().stub()->walkMark != mRecordMark)
       return false;
     if (const ZcDbEntity* ent = ZcDbEntity::cast(obj)) {
       if (!entity(ent, owner)) return false;
@@ -196,7 +201,7 @@ private:
     const ZcDbObjectId block = blockOf(ent);
     if (block.isNull()) return true;
     if (ZcDbBlockTableRecord::cast(objectOf(block)) == nullptr || block.isErased() ||
-        mRecords.count(block.stub()) == 0)
+        block.stub()->walkMark != mRecordMark)
       return false;
     if (const DbStub* from = drawingBlock(ent)) mDraws[from].push_back(block.stub());
     return true;
@@ -234,7 +239,7 @@ private:
   }
 
   bool entity(const ZcDbEntity* ent, const ZcDbObject* owner) {
-    if (ZcDbBlockTableRecord::cast(owner) != nullptr && mListed.count(ent->objectId().stub()) == 0) return false;
+    if (ZcDbBlockTableRecord::cast(owner) != nullptr && ent->objectId().stub()->walkMark != mEntityMark) return false;
     if (!nullOr(ent->layerId(), ZcDbLayerTableRecord::desc()) ||
         !nullOr(ent->linetypeId(), ZcDbLinetypeTableRecord::desc()) || !blockUse(ent))
       return false;
@@ -251,8 +256,8 @@ private:
   }
 
   ZcDbDatabase& mDb;
-  std::unordered_set<const DbStub*> mRecords;  // listed by a table
-  std::unordered_set<const DbStub*> mListed;   // listed by a block
+  const std::uint32_t mRecordMark;  // a record listed by a table
+  const std::uint32_t mEntityMark;  // an entity listed by a block
   std::unordered_map<const ZcRxClass*, ReferenceCheck> mChecks;
   std::unordered_map<const ZcRxClass*, BlockUse> mBlockUses;
   // Block -> the blocks its entities draw.
@@ -260,6 +265,13 @@ private:
 };
 
 }  // namespace
+
+std::uint32_t NewWalkMark() {
+  // 0 is the mark of a slot no walk has reached.
+  std::uint32_t mark = ++gWalks;
+  if (mark == 0) mark = ++gWalks;
+  return mark;
+}
 
 bool RegisterReferenceCheck(const wchar_t* className, ReferenceCheck check) {
   if (className == nullptr || *className == 0 || check == nullptr) return false;

@@ -91,14 +91,20 @@ ClassEntry classEntryOf(const ZcDbObject* obj) {
 }
 
 std::vector<DbStub*> storedStubs(const DatabaseImpl& impl) {
-  std::vector<DbStub*> out;
-  out.reserve(impl.stubs.size());
+  // Sorted by the handles kept beside the slots, so the sort does not reach
+  // into the slots themselves.
+  std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
+  byHandle.reserve(impl.stubs.size());
   for (const auto& kv : impl.stubs) {
     DbStub* s = kv.second.get();
     if (s->object == nullptr || s->unappended) continue;
-    out.push_back(s);
+    byHandle.emplace_back(s->handle.value(), s);
   }
-  std::sort(out.begin(), out.end(), [](DbStub* a, DbStub* b) { return a->handle < b->handle; });
+  std::sort(byHandle.begin(), byHandle.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<DbStub*> out;
+  out.reserve(byHandle.size());
+  for (const auto& [handle, stub] : byHandle) out.push_back(stub);
   return out;
 }
 
@@ -487,42 +493,83 @@ private:
   std::unordered_map<const void*, std::uint32_t> mByKey;
 };
 
-// Packs the body (the parts in order) with deflate after the preamble in
-// out.
-Zcad::ErrorStatus deflateBody(const std::vector<const std::vector<std::uint8_t>*>& parts, std::vector<std::uint8_t>& out) {
-  std::uint64_t total = 0;
-  for (const auto* part : parts) total += part->size();
-  z_stream z{};
-  if (deflateInit(&z, kDeflateLevel) != Z_OK) return Zcad::eOutOfMemory;
-  const std::size_t start = out.size();
-  out.resize(start + static_cast<std::size_t>(deflateBound(&z, static_cast<uLong>(std::min<std::uint64_t>(total, ~uLong(0))))) + 64);
-  std::size_t made = start;
-  int rc = Z_OK;
-  for (std::size_t k = 0; k < parts.size() && rc == Z_OK; ++k) {
-    const std::vector<std::uint8_t>& part = *parts[k];
-    const bool last = k + 1 == parts.size();
-    std::size_t in = 0;
-    do {
-      if (out.size() - made < (1u << 16)) out.resize(out.size() + out.size() / 2 + (1u << 16));
-      const std::size_t inStep = std::min<std::size_t>(part.size() - in, 1u << 30);
-      const std::size_t outStep = std::min<std::size_t>(out.size() - made, 1u << 30);
-      z.next_in = const_cast<Bytef*>(part.data() + in);
-      z.avail_in = static_cast<uInt>(inStep);
-      z.next_out = out.data() + made;
-      z.avail_out = static_cast<uInt>(outStep);
-      const bool finishing = last && in + inStep == part.size();
-      rc = deflate(&z, finishing ? Z_FINISH : Z_NO_FLUSH);
-      in += inStep - z.avail_in;
-      made += outStep - z.avail_out;
-      if (rc == Z_BUF_ERROR) rc = Z_OK;  // no progress this round: more room follows
-      if (finishing && rc == Z_STREAM_END) break;
-    } while (rc == Z_OK && (in < part.size() || (last && rc != Z_STREAM_END)));
+// Takes the body in pieces and appends it to a file, stored as it is or
+// packed with deflate (through a staging buffer, so deflate sees large
+// pieces, and a chunk of output at a time, so nothing is zero-filled).
+class BodySink {
+public:
+  BodySink(std::vector<std::uint8_t>& out, bool deflated) : mOut(out), mDeflated(deflated) {
+    if (!mDeflated) return;
+    mStage.reserve(kStage);
+    mOk = deflateInit(&mZ, kDeflateLevel) == Z_OK;
+    mStarted = mOk;
   }
-  deflateEnd(&z);
-  if (rc != Z_STREAM_END) return Zcad::eOutOfMemory;
-  out.resize(made);
-  return Zcad::eOk;
-}
+  ~BodySink() {
+    if (mStarted) deflateEnd(&mZ);
+  }
+  BodySink(const BodySink&) = delete;
+  BodySink& operator=(const BodySink&) = delete;
+
+  void add(const std::uint8_t* p, std::size_t n) {
+    mSize += n;
+    if (!mDeflated) {
+      mOut.insert(mOut.end(), p, p + n);
+      return;
+    }
+    if (mStage.size() + n > kStage) flush(false);
+    if (n >= kStage) {
+      pack(p, n, false);
+      return;
+    }
+    mStage.insert(mStage.end(), p, p + n);
+  }
+  // Ends the stream; false when deflate failed.
+  bool finish() {
+    if (mDeflated) flush(true);
+    return mOk;
+  }
+  std::uint64_t size() const { return mSize; }
+
+private:
+  static constexpr std::size_t kStage = std::size_t(1) << 20;
+
+  void flush(bool last) {
+    pack(mStage.data(), mStage.size(), last);
+    mStage.clear();
+  }
+
+  void pack(const std::uint8_t* p, std::size_t n, bool last) {
+    while (mOk) {
+      const std::size_t step = std::min<std::size_t>(n, 1u << 30);
+      mZ.next_in = const_cast<Bytef*>(p);
+      mZ.avail_in = static_cast<uInt>(step);
+      const bool finishing = last && step == n;
+      int rc = Z_OK;
+      do {
+        std::uint8_t chunk[1 << 16];
+        mZ.next_out = chunk;
+        mZ.avail_out = sizeof chunk;
+        rc = deflate(&mZ, finishing ? Z_FINISH : Z_NO_FLUSH);
+        if (rc == Z_STREAM_ERROR) {
+          mOk = false;
+          return;
+        }
+        mOut.insert(mOut.end(), chunk, chunk + (sizeof chunk - mZ.avail_out));
+      } while (mZ.avail_out == 0 || (finishing && rc != Z_STREAM_END));
+      p += step;
+      n -= step;
+      if (n == 0) return;
+    }
+  }
+
+  std::vector<std::uint8_t>& mOut;
+  bool mDeflated;
+  bool mOk = true;
+  bool mStarted = false;
+  z_stream mZ{};
+  std::vector<std::uint8_t> mStage;
+  std::uint64_t mSize = 0;
+};
 
 }  // namespace
 
@@ -532,27 +579,15 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   out.clear();
   const DatabaseImpl& impl = db.impl();
   const std::vector<DbStub*> stubs = storedStubs(impl);
+  if (stubs.size() > 0xFFFFFFFFu) return Zcad::eFileTooLarge;
 
-  // The object records, each object filed once into a scratch filer that
-  // keeps its room.
+  // The class of every object first: the class records come before the
+  // objects.
   ClassTable classes;
-  std::vector<std::uint8_t> objects;
-  objects.reserve(stubs.size() * 64 + 4);
-  MemoryDwgFiler one(ZcDb::kFileFiler, &db);
-  std::uint64_t previous = 0;
-  for (DbStub* s : stubs) {
-    const std::uint32_t cls = classes.indexOf(s->object);
-    if (cls == ClassTable::kNone) return Zcad::eNotThatKindOfClass;
-    one.clear();
-    Zcad::ErrorStatus es = DatabaseAccess::fileOut(s->object, &one);
-    if (es == Zcad::eOk) es = one.filerStatus();
-    if (es != Zcad::eOk) return es;
-    writeVarint(objects, s->handle.value() - previous);
-    previous = s->handle.value();
-    writeVarint(objects, cls);
-    objects.push_back(s->erased ? 1 : 0);
-    writeVarint(objects, one.size());
-    objects.insert(objects.end(), one.data(), one.data() + one.size());
+  std::vector<std::uint32_t> classOf(stubs.size());
+  for (std::size_t i = 0; i < stubs.size(); ++i) {
+    classOf[i] = classes.indexOf(stubs[i]->object);
+    if (classOf[i] == ClassTable::kNone) return Zcad::eNotThatKindOfClass;
   }
 
   // The header variables, roots, classes and the object count.
@@ -579,7 +614,6 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
     head.writeUInt32(static_cast<std::uint32_t>(e.parents.size()));
     for (const std::wstring& p : e.parents) head.writeString(p.c_str());
   }
-  if (stubs.size() > 0xFFFFFFFFu) return Zcad::eFileTooLarge;
   head.writeUInt32(static_cast<std::uint32_t>(stubs.size()));
   if (head.filerStatus() != Zcad::eOk) return head.filerStatus();
 
@@ -591,17 +625,35 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   f.writeUInt64(impl.handseed);
   const bool deflated = packing == DrawingPacking::kDeflate;
   f.writeUInt8(deflated ? kPackingDeflate : kPackingStored);
-  f.writeUInt64(static_cast<std::uint64_t>(head.size()) + objects.size());
+  const std::size_t bodySizeAt = f.size();
+  f.writeUInt64(0);  // the body size, known at the end
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
   out = std::move(f.buffer());
-  if (deflated) {
-    es = deflateBody({&head.buffer(), &objects}, out);
+
+  // The objects, each filed once into a scratch filer that keeps its room,
+  // go to the body as they are filed.
+  BodySink body(out, deflated);
+  body.add(head.data(), head.size());
+  MemoryDwgFiler one(ZcDb::kFileFiler, &db);
+  std::vector<std::uint8_t> record;
+  std::uint64_t previous = 0;
+  for (std::size_t i = 0; i < stubs.size(); ++i) {
+    const DbStub* s = stubs[i];
+    one.clear();
+    es = DatabaseAccess::fileOut(s->object, &one);
+    if (es == Zcad::eOk) es = one.filerStatus();
     if (es != Zcad::eOk) return es;
-  } else {
-    out.reserve(out.size() + head.size() + objects.size() + 4);
-    out.insert(out.end(), head.data(), head.data() + head.size());
-    out.insert(out.end(), objects.begin(), objects.end());
+    record.clear();
+    writeVarint(record, s->handle.value() - previous);
+    previous = s->handle.value();
+    writeVarint(record, classOf[i]);
+    record.push_back(s->erased ? 1 : 0);
+    writeVarint(record, one.size());
+    body.add(record.data(), record.size());
+    body.add(one.data(), one.size());
   }
+  if (!body.finish()) return Zcad::eOutOfMemory;
+  for (int k = 0; k < 8; ++k) out[bodySizeAt + k] = static_cast<std::uint8_t>(body.size() >> (8 * k));
   const std::uint32_t crc = Crc32(out.data(), out.size());
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
   return Zcad::eOk;

@@ -67,11 +67,15 @@ public:
   void reserve(std::size_t bytes) { mBuf.reserve(bytes); }
   // Back to the start for reading what was written, status cleared.
   void rewind() { mPos = 0; resetFilerStatus(); }
-  // Empty, status cleared; the buffer keeps its room.
+  // Empty (the ids written forgotten too), status cleared; the buffer keeps
+  // its room.
   void clear() {
     mView = nullptr;
     mBuf.clear();
     mPos = 0;
+    mOwned.clear();
+    mHardPointers.clear();
+    mHardRefs.clear();
     resetFilerStatus();
   }
   bool atEnd() const { return mPos >= size(); }
