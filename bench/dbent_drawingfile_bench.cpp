@@ -22,8 +22,8 @@
 
 namespace {
 
-// A drawing of n lines on four layers, with its native file and DXF text,
-// made once per size.
+// A drawing of n lines on four layers at arbitrary coordinates, with its
+// native file and DXF text, made once per size.
 struct Sample {
   std::unique_ptr<ZcDbDatabase> db;
   std::vector<std::uint8_t> native;
@@ -55,9 +55,17 @@ Sample& sample(int lines) {
   ZcDbBlockTableRecord* ms = nullptr;
   bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForWrite);
   bt->close();
+  // Coordinates of a survey: arbitrary digits, as texts in the DXF file.
+  std::uint64_t bits = 0x853C49E6748FEA9Bull;
+  auto next = [&bits] {
+    bits ^= bits << 13;
+    bits ^= bits >> 7;
+    bits ^= bits << 17;
+    return static_cast<double>(bits >> 11) * 0x1.0p-53;
+  };
   for (int i = 0; i < lines; ++i) {
-    const double x = (i % 1000) * 12.5, y = (i / 1000) * 7.25;
-    auto* line = new ZcDbLine(ZcGePoint3d(x, y, 0.0), ZcGePoint3d(x + 10.0 + (i % 7) * 0.125, y + 3.5, 0.0));
+    const double x = 500000.0 + next() * 20000.0, y = 5600000.0 + next() * 20000.0;
+    auto* line = new ZcDbLine(ZcGePoint3d(x, y, 0.0), ZcGePoint3d(x + next() * 50.0, y + next() * 50.0, 0.0));
     line->setDatabaseDefaults(&db);
     line->setLayer(layers[static_cast<std::size_t>(i) % layers.size()]);
     ms->appendZcDbEntity(line);

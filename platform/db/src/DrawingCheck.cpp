@@ -6,7 +6,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -31,6 +30,7 @@
 #include <rx/ZcRxClass.h>
 
 #include "DbInternal.h"
+#include "SymbolTableInternal.h"
 
 namespace kxp {
 
@@ -118,7 +118,7 @@ private:
                          DbRoot::kRegAppTable}) {
       const auto* table = ZcDbSymbolTable::cast(objectOf(mDb.rootId(which)));
       ReadableScope readable(table);
-      if (!table->recordsAreSound()) return false;
+      if (!SymbolRecordsAreSound(table)) return false;
       for (const ZcDbObjectId& id : table->recordIds(true)) id.stub()->walkMark = mRecordMark;
     }
     const auto* blocks = ZcDbSymbolTable::cast(objectOf(mDb.blockTableId()));
@@ -183,6 +183,12 @@ private:
     return check == nullptr || check(obj);
   }
 
+  const DxfSubEntityHooks* subEntityHooks(const ZcRxClass* cls) {
+    auto [it, added] = mSubEntityHooks.try_emplace(cls, nullptr);
+    if (added) it->second = FindDxfSubEntities(cls);
+    return it->second;
+  }
+
   // The block whose drawing includes an entity: its owner, or its owner's
   // (sub-entities); null for none.
   const DbStub* drawingBlock(const ZcDbEntity* ent) const {
@@ -244,7 +250,7 @@ private:
         !nullOr(ent->linetypeId(), ZcDbLinetypeTableRecord::desc()) || !blockUse(ent))
       return false;
     // Sub-entities (vertices, attributes): entities owned by this one.
-    if (const DxfSubEntityHooks* hooks = FindDxfSubEntities(ent->isA()); hooks != nullptr && hooks->collect) {
+    if (const DxfSubEntityHooks* hooks = subEntityHooks(ent->isA()); hooks != nullptr && hooks->collect) {
       ZcDbObjectIdArray subs;
       hooks->collect(ent, subs);
       for (const ZcDbObjectId& id : subs) {
@@ -260,6 +266,7 @@ private:
   const std::uint32_t mEntityMark;  // an entity listed by a block
   std::unordered_map<const ZcRxClass*, ReferenceCheck> mChecks;
   std::unordered_map<const ZcRxClass*, BlockUse> mBlockUses;
+  std::unordered_map<const ZcRxClass*, const DxfSubEntityHooks*> mSubEntityHooks;
   // Block -> the blocks its entities draw.
   std::unordered_map<const DbStub*, std::vector<const DbStub*>> mDraws;
 };

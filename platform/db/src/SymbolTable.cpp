@@ -56,6 +56,44 @@ ZcDbObjectId FindSymbolRecord(ZcDbObjectId tableId, const wchar_t* name) {
 
 }  // namespace kxp
 
+namespace kxp {
+
+namespace {
+
+// The naming rules of a record's kind, reached from outside the record
+// classes: a pointer to a protected member formed through a derived class
+// calls the record's own (virtual) rule.
+class SymbolRecordRules : public ZcDbSymbolTableRecord {
+public:
+  static bool nameAccepted(const ZcDbSymbolTableRecord* rec, const wchar_t* name) {
+    const auto rule = &SymbolRecordRules::validateName;
+    return (rec->*rule)(name) == Zcad::eOk;
+  }
+  static bool nameShared(const ZcDbSymbolTableRecord* rec, const wchar_t* name) {
+    const auto rule = &SymbolRecordRules::allowsSharedName;
+    return (rec->*rule)(name);
+  }
+};
+
+}  // namespace
+
+bool SymbolRecordsAreSound(const ZcDbSymbolTable* table) {
+  const ZcRxClass* kind = table->recordDesc();
+  std::unordered_set<std::wstring> liveNames;
+  for (const ZcDbObjectId& id : table->recordIds(true)) {
+    const ZcDbSymbolTableRecord* rec = Peek<ZcDbSymbolTableRecord>(id);
+    if (rec == nullptr || kind == nullptr || !rec->isKindOf(kind) || rec->ownerId() != table->objectId()) return false;
+    ReadableScope readable(rec);
+    const wchar_t* name = rec->getName();
+    if (!SymbolRecordRules::nameAccepted(rec, name)) return false;
+    if (id.isErased() || SymbolRecordRules::nameShared(rec, name)) continue;
+    if (!liveNames.insert(std::wstring(ZcDbSymbolTableRecord::foldName(name).View())).second) return false;
+  }
+  return true;
+}
+
+}  // namespace kxp
+
 // --- iterator ---
 
 ZcDbSymbolTableIterator::~ZcDbSymbolTableIterator() = default;
@@ -256,20 +294,6 @@ ZcDbObjectIdArray ZcDbSymbolTable::recordIds(bool includeErased) const {
 }
 
 int ZcDbSymbolTable::numRecords(bool includeErased) const { return recordIds(includeErased).length(); }
-
-bool ZcDbSymbolTable::recordsAreSound() const {
-  const ZcRxClass* kind = recordDesc();
-  std::unordered_set<std::wstring> liveNames;
-  for (const ZcDbObjectId& id : mIds) {
-    const ZcDbSymbolTableRecord* rec = kxp::Peek<ZcDbSymbolTableRecord>(id);
-    if (rec == nullptr || kind == nullptr || !rec->isKindOf(kind) || rec->ownerId() != objectId()) return false;
-    kxp::ReadableScope readable(rec);
-    if (rec->validateName(rec->mName) != Zcad::eOk) return false;
-    if (id.isErased() || rec->allowsSharedName(rec->mName)) continue;
-    if (!liveNames.insert(std::wstring(ZcDbSymbolTableRecord::foldName(rec->mName).View())).second) return false;
-  }
-  return true;
-}
 
 Zcad::ErrorStatus ZcDbSymbolTable::subErase(bool erasing) {
   // A table goes only with its database.

@@ -118,11 +118,6 @@ public:
   // A name not used by any record: prefix followed by the smallest free
   // number from 1 ("*U" -> "*U1", "*Paper_Space" -> "*Paper_Space1").
   CString uniqueName(const wchar_t* prefix) const;
-  // Whether the records listed are sound (the check of a drawing read from a
-  // file): each a record of this table's kind owned by this table, named as
-  // the kind's naming rule accepts, no two live ones sharing a name where the
-  // kind does not allow it.
-  bool recordsAreSound() const;
 
 protected:
   ZcDbSymbolTable();
