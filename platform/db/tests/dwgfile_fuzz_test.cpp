@@ -72,7 +72,7 @@ std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& good, Rng& rng
 }
 
 std::vector<std::uint8_t> formatOneFile() {
-  std::ifstream in(std::filesystem::path(__FILE__).parent_path() / "data/rich-v1.kxd", std::ios::binary);
+  std::ifstream in(kxtest::FormatOneDrawingPath(), std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 

@@ -51,9 +51,7 @@ std::vector<std::uint8_t> saveBytes(ZcDbDatabase& db, kxp::DrawingPacking packin
 
 // A file of format 1 (saved by the platform before format 2) of the rich
 // drawing with an erased object.
-std::vector<std::uint8_t> formatOneFile() {
-  return fileBytes((fs::path(__FILE__).parent_path() / "data/rich-v1.kxd").wstring());
-}
+std::vector<std::uint8_t> formatOneFile() { return fileBytes(kxtest::FormatOneDrawingPath().wstring()); }
 
 void restampChecksum(std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 4) return;
@@ -351,6 +349,7 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
     std::size_t headerAt;
     bool packed;
   };
+  ASSERT_FALSE(formatOneFile().empty());
   const File files[] = {
       {"format 1", formatOneFile(), 24, false},
       {"format 2, stored", saveBytes(*d.db, kxp::DrawingPacking::kStored), 33, false},
