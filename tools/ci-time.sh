@@ -22,6 +22,7 @@ git -C "$top" worktree add --detach -q "$scratch/src" "$rev"
 trap 'git -C "$top" worktree remove --force "$scratch/src" >/dev/null 2>&1 || true; cleanup' EXIT
 
 export CCACHE_DISABLE=1
+export CI=true  # the build CI makes (tools/build.sh: the CI build type, warnings not fatal)
 TIMEFORMAT='%R %U %S'
 phase() {  # phase NAME CMD... : runs CMD pinned, records "NAME wall user sys"
   local name=$1; shift

@@ -55,7 +55,7 @@ CString RecordName(const ZcDbObjectId& id) {
   return text;
 }
 
-KxStSettingsDrawing* SettingsOf(ZcDbDatabase* db) {
+KxStSettingsDrawing* KxStDrawingSettingsOf(ZcDbDatabase* db) {
   KxStStylesApp* app = kxstGetApp();
   return app != nullptr ? app->settingsDrawing(kxstGetDocument(db)) : nullptr;
 }
@@ -110,14 +110,14 @@ int kxstIsDrawingValid(ZcApDocument* doc) {
 }
 
 double kxstOutputScale(ZcDbDatabase* db) {
-  KxStSettingsDrawing* settings = SettingsOf(db);
+  KxStSettingsDrawing* settings = KxStDrawingSettingsOf(db);
   return kxobGetOutputScale(settings != nullptr ? settings->database() : db);
 }
 
 double kxstOutputScaleSize(double size, double scale) { return size * scale; }
 
 int kxstUpdateDrawingOnRegenAll(ZcDbDatabase* db) {
-  KxStSettingsDrawing* settings = SettingsOf(db);
+  KxStSettingsDrawing* settings = KxStDrawingSettingsOf(db);
   return settings != nullptr ? settings->updateDrawingOnRegenAll() : 0;
 }
 

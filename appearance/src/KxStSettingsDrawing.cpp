@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kNoInteger = static_cast<int>(0x80000000u);
+constexpr int kKxStSettingsDrawingNoInteger = static_cast<int>(0x80000000u);
 
 // The format keys in the order of the value type codes 0..12.
 const wchar_t* const kFormatKeys[] = {L"ValueInteger",    L"ValueString",    L"ValueDouble", L"ValueDistance",
@@ -30,7 +30,7 @@ void ReadSwitch(KxBsSettingsDictionary& store, const wchar_t* key, int& value) {
   CString text;
   if (!store.read(CString(key), text)) return;
   if (text == L".") {
-    value = kNoInteger;
+    value = kKxStSettingsDrawingNoInteger;
     return;
   }
   int read = 0;

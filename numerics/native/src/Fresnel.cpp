@@ -3,13 +3,12 @@
 #include <native/Fresnel.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
 #include "FresnelTables.inc"
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kHalfPi = 1.57079632679489661923;
 
 // Power series of C and S for |x| < 1:
 //   C(x) = sum (-1)^n (pi/2)^(2n)   x^(4n+1) / ((2n)!   (4n+1))
@@ -24,7 +23,7 @@ constexpr SeriesTables makeSeries() {
   SeriesTables t{};
   double power = 1.0;  // (pi/2)^k / k!
   for (int k = 0; k < 2 * kSeriesTerms; ++k) {
-    if (k > 0) power *= kHalfPi / k;
+    if (k > 0) power *= (std::numbers::pi / 2.0) / k;
     const int n = k / 2;
     const double sign = (n % 2 == 0) ? 1.0 : -1.0;
     if (k % 2 == 0)
@@ -61,8 +60,8 @@ void halfPiSquare(double x, double& sn, double& cs) {
   r += lo;
   const double q = std::nearbyint(r);
   const double w = r - q;  // in [-1/2, 1/2]
-  const double sw = std::sin(kHalfPi * w);
-  const double cw = std::cos(kHalfPi * w);
+  const double sw = std::sin((std::numbers::pi / 2.0) * w);
+  const double cw = std::cos((std::numbers::pi / 2.0) * w);
   switch (static_cast<int>(q) & 3) {
     case 0: sn = sw; cs = cw; break;
     case 1: sn = cw; cs = -sw; break;
@@ -94,18 +93,18 @@ void fresnelAux(double x, double& f, double& g) {
     const double t = (2.0 * u - (ua + ub)) / (ub - ua);
     const double fu = clenshaw(kFresnelChebF[i], kFresnelTerms, t);
     const double gu = clenshaw(kFresnelChebG[i], kFresnelTerms, t);
-    f = fu * u / kPi;
-    g = gu * u * u * u / (kPi * kPi);
+    f = fu * u / std::numbers::pi;
+    g = gu * u * u * u / (std::numbers::pi * std::numbers::pi);
     return;
   }
   if (x > 1e8) {  // every correction term is below the rounding of the first
-    f = 1.0 / (kPi * x);
-    g = 1.0 / (kPi * kPi * x * x * x);
+    f = 1.0 / (std::numbers::pi * x);
+    g = 1.0 / (std::numbers::pi * std::numbers::pi * x * x * x);
     return;
   }
   // Asymptotic series in v = 1 / (pi x^2)^2; for x >= 12 eight terms reach
   // far below the double precision of the leading one.
-  const double px2 = kPi * x * x;
+  const double px2 = std::numbers::pi * x * x;
   const double v = 1.0 / (px2 * px2);
   double sf = 1.0, sg = 1.0, term_f = 1.0, term_g = 1.0;
   for (int m = 1; m <= 8; ++m) {
@@ -114,8 +113,8 @@ void fresnelAux(double x, double& f, double& g) {
     sf += term_f;
     sg += term_g;
   }
-  f = sf / (kPi * x);
-  g = sg / (kPi * kPi * x * x * x);
+  f = sf / (std::numbers::pi * x);
+  g = sg / (std::numbers::pi * std::numbers::pi * x * x * x);
 }
 
 void fresnelCS(double x, double& c, double& s) {

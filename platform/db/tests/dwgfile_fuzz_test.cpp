@@ -12,9 +12,9 @@
 
 namespace {
 
-class Rng {
+class DwgFuzzRng {
 public:
-  explicit Rng(std::uint64_t seed) : mState(seed) {}
+  explicit DwgFuzzRng(std::uint64_t seed) : mState(seed) {}
   std::uint64_t next() {
     std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -27,13 +27,13 @@ private:
   std::uint64_t mState;
 };
 
-void restampChecksum(std::vector<std::uint8_t>& bytes) {
+void restampFuzzedChecksum(std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 4) return;
   const std::uint32_t crc = kxp::DrawingChecksum(bytes.data(), bytes.size() - 4);
   for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 
-std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& good, Rng& rng, int& kind) {
+std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& good, DwgFuzzRng& rng, int& kind) {
   std::vector<std::uint8_t> b = good;
   kind = static_cast<int>(rng.below(6));
   switch (kind) {
@@ -64,7 +64,7 @@ std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& good, Rng& rng
       break;
     }
   }
-  if (kind != 0 && (kind != 2 || rng.below(2) == 0)) restampChecksum(b);
+  if (kind != 0 && (kind != 2 || rng.below(2) == 0)) restampFuzzedChecksum(b);
   return b;
 }
 
@@ -73,7 +73,7 @@ TEST(DwgFileFuzzTest, DamagedFilesNeverCrashAndNeverHalfLoad) {
   std::vector<std::uint8_t> good;
   ASSERT_EQ(kxp::WriteDrawingBytes(*source.db, good), Zcad::eOk);
 
-  Rng rng(0x6B78647767ull);
+  DwgFuzzRng rng(0x6B78647767ull);
   auto target = std::make_unique<ZcDbDatabase>(true);
   int failures = 0, successes = 0;
   std::map<Zcad::ErrorStatus, int> statuses;

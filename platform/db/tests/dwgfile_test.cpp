@@ -49,7 +49,7 @@ std::vector<std::uint8_t> saveBytes(ZcDbDatabase& db) {
   return bytes;
 }
 
-void restampChecksum(std::vector<std::uint8_t>& bytes) {
+void restampDwgChecksum(std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 4) return;
   const std::uint32_t crc = kxp::DrawingChecksum(bytes.data(), bytes.size() - 4);
   for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
@@ -193,7 +193,7 @@ TEST(DwgFileTest, NewerObjectVersionIsKeptAsProxy) {
   auto it = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
   ASSERT_NE(it, bytes.end());
   *it = 9;
-  restampChecksum(bytes);
+  restampDwgChecksum(bytes);
   ZcDbDatabase loaded(false, true);
   ASSERT_EQ(kxp::ReadDrawingBytes(loaded, bytes.data(), bytes.size()), Zcad::eOk);
   ZcDbObjectId id;
@@ -265,7 +265,7 @@ std::uint32_t readUInt32At(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 void setHuge(std::vector<std::uint8_t>& b, std::size_t at) {
   b[at] = b[at + 1] = b[at + 2] = b[at + 3] = 0xFF;
-  restampChecksum(b);
+  restampDwgChecksum(b);
 }
 
 const DamageCase kDamageCases[] = {
@@ -276,7 +276,7 @@ const DamageCase kDamageCases[] = {
     {"newer drawing version",
      [](std::vector<std::uint8_t>& b) {
        b[12] = 0x7F;
-       restampChecksum(b);
+       restampDwgChecksum(b);
      },
      Zcad::eInvalidDwgVersion},
     {"flipped bit", [](std::vector<std::uint8_t>& b) { b[b.size() / 2] ^= 0x10; }, Zcad::eDwgCRCDoesNotMatch},
@@ -285,7 +285,7 @@ const DamageCase kDamageCases[] = {
      [](std::vector<std::uint8_t>& b) {
        b.resize(b.size() - 104);
        b.resize(b.size() + 4);
-       restampChecksum(b);
+       restampDwgChecksum(b);
      },
      Zcad::eEndOfFile},
     {"huge header length", [](std::vector<std::uint8_t>& b) { setHuge(b, 24); }, Zcad::eDwgNeedsRecovery},
@@ -294,7 +294,7 @@ const DamageCase kDamageCases[] = {
     {"trailing bytes",
      [](std::vector<std::uint8_t>& b) {
        b.insert(b.end() - 4, 16, std::uint8_t{0});
-       restampChecksum(b);
+       restampDwgChecksum(b);
      },
      Zcad::eDwgNeedsRecovery},
 };

@@ -15,7 +15,7 @@
 namespace kxp {
 namespace {
 
-std::wstring LowerAscii(std::wstring s) {
+std::wstring ScenarioRunnerLowerAscii(std::wstring s) {
   for (wchar_t& c : s) {
     if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
   }
@@ -154,9 +154,9 @@ ScenarioRunner::ScenarioRunner() {
                                  &ExpectNotLoaded});
 }
 
-void ScenarioRunner::addVerb(const std::wstring& name, Verb verb) { mVerbs[LowerAscii(name)] = std::move(verb); }
+void ScenarioRunner::addVerb(const std::wstring& name, Verb verb) { mVerbs[ScenarioRunnerLowerAscii(name)] = std::move(verb); }
 
-bool ScenarioRunner::hasVerb(const std::wstring& name) const { return mVerbs.count(LowerAscii(name)) != 0; }
+bool ScenarioRunner::hasVerb(const std::wstring& name) const { return mVerbs.count(ScenarioRunnerLowerAscii(name)) != 0; }
 
 std::wstring ScenarioRunner::usage() const {
   std::wstring text;
@@ -176,12 +176,12 @@ bool ScenarioRunner::run(const std::vector<ScenarioStep>& steps, ScenarioContext
   // The verbs that close a section, and the verb that opens each.
   std::map<std::wstring, std::wstring> closers;
   for (const auto& [name, verb] : mVerbs) {
-    if (!verb.endVerb.empty()) closers[LowerAscii(verb.endVerb)] = name;
+    if (!verb.endVerb.empty()) closers[ScenarioRunnerLowerAscii(verb.endVerb)] = name;
   }
   const ScenarioStep* open = nullptr;  // the step that opened the current section
   std::wstring openEnd;
   for (const ScenarioStep& step : steps) {
-    const std::wstring name = LowerAscii(step.verb);
+    const std::wstring name = ScenarioRunnerLowerAscii(step.verb);
     const auto found = mVerbs.find(name);
     errorLine = step.line;
     if (found == mVerbs.end()) {
@@ -196,12 +196,12 @@ bool ScenarioRunner::run(const std::vector<ScenarioStep>& steps, ScenarioContext
     }
     if (!verb.endVerb.empty()) {
       if (open != nullptr) {
-        error = L"\"" + name + L"\" inside the \"" + LowerAscii(open->verb) + L"\" of line " +
+        error = L"\"" + name + L"\" inside the \"" + ScenarioRunnerLowerAscii(open->verb) + L"\" of line " +
                 std::to_wstring(open->line) + L" (they do not nest)";
         return false;
       }
       open = &step;
-      openEnd = LowerAscii(verb.endVerb);
+      openEnd = ScenarioRunnerLowerAscii(verb.endVerb);
     } else if (const auto closer = closers.find(name); closer != closers.end()) {
       if (open == nullptr || name != openEnd) {
         error = L"\"" + name + L"\" without \"" + closer->second + L"\"";
@@ -212,14 +212,14 @@ bool ScenarioRunner::run(const std::vector<ScenarioStep>& steps, ScenarioContext
   }
   if (open != nullptr) {
     errorLine = open->line;
-    error = L"\"" + LowerAscii(open->verb) + L"\" is not closed (\"" + openEnd + L"\" is missing)";
+    error = L"\"" + ScenarioRunnerLowerAscii(open->verb) + L"\" is not closed (\"" + openEnd + L"\" is missing)";
     return false;
   }
   // Input typed ahead by an earlier run must not answer this run's prompts.
   InputScript::instance().clear();
   for (const ScenarioStep& step : steps) {
     errorLine = step.line;
-    const Verb& verb = mVerbs.at(LowerAscii(step.verb));
+    const Verb& verb = mVerbs.at(ScenarioRunnerLowerAscii(step.verb));
     std::wstring why;
     bool ok = false;
     try {
