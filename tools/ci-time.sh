@@ -24,10 +24,16 @@ trap 'git -C "$top" worktree remove --force "$scratch/src" >/dev/null 2>&1 || tr
 export CCACHE_DISABLE=1
 export CI=true  # the build CI makes (tools/build.sh: the CI build type, warnings not fatal)
 TIMEFORMAT='%R %U %S'
+tests_failed=
 phase() {  # phase NAME CMD... : runs CMD pinned, records "NAME wall user sys"
   local name=$1; shift
   local t
   { t=$( { time taskset -c "$cores" "$@" >"$scratch/$name.log" 2>&1; } 2>&1 ); } || {
+    if [ "$name" = test ]; then  # failed tests still get their timings reported
+      echo "$name $(tail -n 1 <<<"$t")" >>"$scratch/times"
+      tests_failed=1
+      return 0
+    fi
     echo "ci-time: $name failed, see the end of its log:" >&2
     tail -n 40 "$scratch/$name.log" >&2
     KX_CI_KEEP=1
@@ -53,3 +59,7 @@ grep -E 'Test +#[0-9]+: ' "$scratch/test.log" \
   | awk '{printf "%8.1f  %s\n", $1, $2}'
 n=$(grep -cE 'Test +#[0-9]+: ' "$scratch/test.log" || true)
 echo; echo "$n tests; $(grep -E 'tests passed' "$scratch/test.log" || echo 'no summary')"
+if [ -n "${tests_failed:-}" ]; then
+  echo "failed:"; grep -E '^\s+[0-9]+ - ' "$scratch/test.log" || true
+  exit 1
+fi
