@@ -9,7 +9,7 @@
 #   KX_CI_KEEP=1                  keep the scratch folder
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-rev=${1:-HEAD}
+rev=$(git -C "$top" rev-parse --short "${1:-HEAD}")  # fixed now: HEAD may move during the run
 cores=${KX_CI_CORES:-0,1}
 jobs=$(awk -F, '{print NF}' <<<"$cores")
 [[ "$cores" == *-* ]] && jobs=2
@@ -44,7 +44,7 @@ phase() {  # phase NAME CMD... : runs CMD pinned, records "NAME wall user sys"
 
 phase configure bash "$scratch/src/tools/build.sh" --configure-only --build-dir "$scratch/build"
 phase build bash "$scratch/src/tools/build.sh" --jobs "$jobs" --build-dir "$scratch/build"
-phase test ctest --test-dir "$scratch/build" --parallel "$jobs" --timeout 600
+phase test ctest --test-dir "$scratch/build" --output-on-failure --parallel "$jobs" --timeout 600
 
 printf '\nci-time on cores %s (%s jobs), %s\n' "$cores" "$jobs" "$(git -C "$top" rev-parse --short "$rev")"
 awk '{w+=$2; c+=$3+$4; printf "  %-10s wall %6.1f min   cpu %6.1f min\n", $1, $2/60, ($3+$4)/60}
@@ -52,10 +52,10 @@ awk '{w+=$2; c+=$3+$4; printf "  %-10s wall %6.1f min   cpu %6.1f min\n", $1, $2
 
 echo; echo "ten slowest compiles and links (s):"
 awk -F'\t' 'NR>1 && !seen[$4]++ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' "$scratch/build/.ninja_log" \
-  | sort -rn | head -10
+  | sort -rn | awk 'NR <= 10'
 echo; echo "ten slowest tests (s):"
 grep -E 'Test +#[0-9]+: ' "$scratch/test.log" \
-  | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec.*/\2 \1/' | sort -rn | head -10 \
+  | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec.*/\2 \1/' | sort -rn | awk 'NR <= 10' \
   | awk '{printf "%8.1f  %s\n", $1, $2}'
 n=$(grep -cE 'Test +#[0-9]+: ' "$scratch/test.log" || true)
 echo; echo "$n tests; $(grep -E 'tests passed' "$scratch/test.log" || echo 'no summary')"
