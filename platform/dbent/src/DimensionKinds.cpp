@@ -121,12 +121,9 @@ void ZcDbAlignedDimension::buildKindGraphics(const DimVars& v, DimGraphics& g, Z
   LinearGraphics(v, g, mX1, mX2, q1, q2, u, textAnchor, textDir);
 }
 
-ZcGePoint3d ZcDbAlignedDimension::dxfDefinitionPoint() const {
-  ZcGeVector3d u = InPlane(mX2 - mX1, normal());
-  if (u.isZeroLength()) return mDimLine;
-  u = u.normal();
-  return mDimLine + u * (mX2 - mDimLine).dotProduct(u);
-}
+// Any point of the dimension line defines it: the one given is kept, so a
+// file's point comes back as it was.
+ZcGePoint3d ZcDbAlignedDimension::dxfDefinitionPoint() const { return mDimLine; }
 
 void ZcDbAlignedDimension::setDxfDefinitionPoint(const ZcGePoint3d& p) { mDimLine = p; }
 
@@ -245,10 +242,7 @@ void ZcDbRotatedDimension::buildKindGraphics(const DimVars& v, DimGraphics& g, Z
   LinearGraphics(v, g, mX1, mX2, q1, q2, u, textAnchor, textDir);
 }
 
-ZcGePoint3d ZcDbRotatedDimension::dxfDefinitionPoint() const {
-  const ZcGeVector3d u = AngleDir(mRotation, normal());
-  return mDimLine + u * (mX2 - mDimLine).dotProduct(u);
-}
+ZcGePoint3d ZcDbRotatedDimension::dxfDefinitionPoint() const { return mDimLine; }
 
 void ZcDbRotatedDimension::setDxfDefinitionPoint(const ZcGePoint3d& p) { mDimLine = p; }
 

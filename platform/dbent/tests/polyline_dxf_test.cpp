@@ -427,7 +427,7 @@ TEST(PolylineDxfTest, MutatedFilesNeverCrash) {
 
 // --- ezdxf ---
 
-const fs::path kTestsDir = fs::path(__FILE__).parent_path();
+const fs::path kTestsDir = kxp::testing::sourceFolder(__FILE__);
 
 using kxp::testing::runProgram;
 

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +61,22 @@ inline bool pythonHas(const char* module) {
 inline bool ezdxfAvailable() {
   static const bool available = pythonHas("ezdxf");
   return available;
+}
+
+// The folder of a test source (pass __FILE__), for the checker scripts that
+// lie beside it. A compiler cache may give __FILE__ relative to the build
+// folder, which is not where CTest runs a test: such a path is taken from the
+// build folder (the parent of KX_TEST_BIN) when it is not found as it is.
+inline std::filesystem::path sourceFolder(const char* file) {
+  namespace fs = std::filesystem;
+  const fs::path folder = fs::path(file).parent_path();
+  std::error_code ec;
+  if (folder.is_absolute() || fs::exists(folder, ec)) return folder;
+  if (const char* bin = std::getenv("KX_TEST_BIN"); bin != nullptr && *bin != '\0') {
+    const fs::path fromBuild = fs::path(bin).parent_path() / folder;
+    if (fs::exists(fromBuild, ec)) return fromBuild;
+  }
+  return folder;
 }
 
 }  // namespace kxp::testing
