@@ -703,15 +703,19 @@ struct CommonProperties {
     return p;
   }
 
+  // Sets what differs (most sub-entities keep their owner's properties).
   void applyTo(ZcDbEntity* e) const {
-    e->setColor(color, false);
-    if (!layer.isNull()) e->setLayer(layer, false, true);
-    if (!linetype.isNull()) e->setLinetype(linetype, false);
-    e->setLinetypeScale(linetypeScale, false);
-    e->setLineWeight(weight, false);
-    e->setVisibility(visibility, false);
-    e->setTransparency(transparency, false);
-    if (!plotStyle.empty()) e->setPlotStyleName(plotStyle.c_str(), false);
+    if (!(e->color() == color)) e->setColor(color, false);
+    if (!layer.isNull() && e->layerId() != layer) e->setLayer(layer, false, true);
+    if (!linetype.isNull() && e->linetypeId() != linetype) e->setLinetype(linetype, false);
+    if (e->linetypeScale() != linetypeScale) e->setLinetypeScale(linetypeScale, false);
+    if (e->lineWeight() != weight) e->setLineWeight(weight, false);
+    if (e->visibility() != visibility) e->setVisibility(visibility, false);
+    if (e->transparency() != transparency) e->setTransparency(transparency, false);
+    if (plotStyle.empty()) return;
+    wchar_t* current = e->plotStyleName();
+    if (current == nullptr || plotStyle != current) e->setPlotStyleName(plotStyle.c_str(), false);
+    zcutDelString(current);
   }
 };
 
