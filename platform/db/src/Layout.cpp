@@ -441,7 +441,7 @@ Zcad::ErrorStatus ZcDbLayout::dxfInFields(ZcDbDxfFiler* filer) {
   }
   if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!haveName || zcdbSNValid(t.mName, false) != Zcad::eOk)
+  if (!haveName || kxp::SymbolNameValid(t.mName, false) != Zcad::eOk)
     return filer->setError(Zcad::eInvalidSymbolTableName, L"\nError: missing or invalid layout name");
   mName = t.mName;
   mTabOrder = tab;

@@ -24,6 +24,7 @@
 #include <db/DimStyleTable.h>
 #include <db/DwgFile.h>
 #include <db/DxfFile.h>
+#include <db/IdMapping.h>
 #include <db/LayerTable.h>
 #include <db/ProxyObject.h>
 #include <db/Resbuf.h>
@@ -210,6 +211,15 @@ std::vector<ZcDbObjectId> ModelSpace(ZcDbDatabase& db) {
   }
   bt->close();
   return out;
+}
+
+ZcDbObjectId ModelSpaceId(ZcDbDatabase& db) {
+  ZcDbObjectId id;
+  ZcDbBlockTable* bt = nullptr;
+  if (db.getBlockTable(bt, ZcDb::kForRead) != Zcad::eOk) return id;
+  bt->getAt(ZcDbBlockTableRecord::kModelSpace, id);
+  bt->close();
+  return id;
 }
 
 // The first model-space entity of a class, open for read while in scope.
@@ -656,6 +666,23 @@ TEST(DxfHabitsTest, RecordsWeDoNotModelAreKeptWithTheirOwnersAndReferences) {
     ASSERT_NE(xd, nullptr);
     zcutRelRb(xd);
     mline->close();
+  }
+  {
+    // A copy in the drawing is a record of the same kind; its references go
+    // where the original's go.
+    ZcDbObjectIdArray ids;
+    ids.append(idOf(0x40));
+    ZcDbIdMapping map;
+    ASSERT_EQ(db.deepCloneObjects(ids, ModelSpaceId(db), map), Zcad::eOk);
+    ZcDbIdPair pair(idOf(0x40), ZcDbObjectId(), false);
+    ASSERT_TRUE(map.compute(pair));
+    ZcDbProxyEntity* copy = nullptr;
+    ASSERT_EQ(zcdbOpenObject(copy, pair.value(), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_STREQ(copy->originalDxfName(), L"MLINE");
+    bool style = false;
+    for (const kxp::KeptDxfGroup& k : copy->dxfGroups()) style = style || (k.code == 340 && k.id == idOf(0x71));
+    EXPECT_TRUE(style);
+    copy->close();
   }
   // Owners are the objects the file names.
   for (const auto& [object, owner] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{
