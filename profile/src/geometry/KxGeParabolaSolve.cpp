@@ -83,6 +83,27 @@ double polish(double x, double gap, double width, const P& poly) {
   return x;
 }
 
+// A few Newton steps after the bisection: the closed forms and a residual
+// of 1e-8 leave roots of badly scaled equations (a quartic whose leading
+// coefficient is tiny) short of the accuracy the intersections test with.
+// A step is kept only when it lowers the residual and stays within a
+// quarter of the gap to the nearest other root.
+template <class P, class D>
+double newtonSteps(double x, double gap, const P& poly, const D& slope) {
+  for (int n = 0; n < 4; ++n) {
+    const double v = poly(x);
+    if (v == 0.0) break;
+    const double dv = slope(x);
+    if (dv == 0.0 || !std::isfinite(dv)) break;
+    const double next = x - v / dv;
+    if (!std::isfinite(next) || std::fabs(next - x) > std::fabs(gap / 4.0) ||
+        !(std::fabs(poly(next)) < std::fabs(v)))
+      break;
+    x = next;
+  }
+  return x;
+}
+
 void appendFinite(ZcGeDoubleArray& roots, double x) {
   if (std::isfinite(x)) roots.append(x);
 }
@@ -103,6 +124,7 @@ double KxGeParabola::f(double a, double b, double c, double d, double e, double 
 
 void KxGeParabola::kxmtSolveSqareEq(double a, double b, double c, ZcGeDoubleArray& roots) {
   roots.setPhysicalLength(0);
+  if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c)) return;
   if (a != 0.0) {
     double first = 0.0, second = 0.0;
     const int n = quadraticRoots(a, b, c, first, second);
@@ -115,7 +137,7 @@ void KxGeParabola::kxmtSolveSqareEq(double a, double b, double c, ZcGeDoubleArra
 
 void KxGeParabola::kxmtSolveCubicEq(double a, double b, double c, double d, ZcGeDoubleArray& roots) {
   roots.setPhysicalLength(0);
-  if (a == 0.0) return;
+  if (a == 0.0 || !std::isfinite(a) || !std::isfinite(b) || !std::isfinite(c) || !std::isfinite(d)) return;
   const double alpha = b / a, beta = c / a, gamma = d / a;
   const double Q = (alpha * alpha - 3.0 * beta) / 9.0;
   const double R = (2.0 * alpha * alpha * alpha - 9.0 * alpha * beta + 27.0 * gamma) / 54.0;
@@ -133,8 +155,10 @@ void KxGeParabola::kxmtSolveCubicEq(double a, double b, double c, double d, ZcGe
   }
   const double gap = rootGap(roots);
   auto poly = [&](double x) { return f(a, b, c, d, x); };
+  auto slope = [&](double x) { return (3.0 * a * x + 2.0 * b) * x + c; };
   for (int i = 0; i < roots.length(); ++i) {
     if (std::fabs(poly(roots[i])) > kResidual) roots[i] = polish(roots[i], gap, 1e-8, poly);
+    roots[i] = newtonSteps(roots[i], gap, poly, slope);
   }
 }
 
@@ -142,6 +166,8 @@ void KxGeParabola::kxmtSolveFourExpEq(double a, double b, double c, double d, do
   roots.setPhysicalLength(0);
   // Degree below four: no roots, as the cubic answers a zero leading term.
   if (a == 0.0) return;
+  for (const double v : {a, b, c, d, e})
+    if (!std::isfinite(v)) return;
   if (std::fabs(a) > 1.0) {
     b /= a;
     c /= a;
@@ -192,11 +218,13 @@ void KxGeParabola::kxmtSolveFourExpEq(double a, double b, double c, double d, do
 
   const double gap = rootGap(roots);
   auto poly = [&](double x) { return f(a, b, c, d, e, x); };
+  auto slope = [&](double x) { return ((4.0 * a * x + 3.0 * b) * x + 2.0 * c) * x + d; };
   for (int i = 0; i < roots.length(); ++i) {
     const double x = roots[i];
-    if (!(std::fabs(poly(x)) > kResidual)) continue;
     const double g = std::fabs(gap / 4.0);
-    if (poly(x - g) * poly(x + g) < 0.0) roots[i] = polish(x, gap, 1e-12 * std::max(1.0, std::fabs(x)), poly);
+    if (std::fabs(poly(x)) > kResidual && poly(x - g) * poly(x + g) < 0.0)
+      roots[i] = polish(x, gap, 1e-12 * std::max(1.0, std::fabs(x)), poly);
+    roots[i] = newtonSteps(roots[i], gap, poly, slope);
   }
 }
 
@@ -268,7 +296,14 @@ int KxGeParabola::intersectWith(const ZcGeLineSeg2d& seg, ZcGePoint2dArray& poin
   auto within = [](double l) { return l >= 0.0 && l <= 1.0; };
   double lr = 0.0, lt = 0.0;
   if (A != 0.0) {
-    if (quadraticRoots(A, B, C, lt, lr) == 0) return 0;
+    // A discriminant lost to rounding counts as a touching segment.
+    const double D = B * B - 4.0 * A * C;
+    const double Dt = D < 0.0 && -D <= 1e-12 * std::max(B * B, std::fabs(4.0 * A * C)) ? 0.0 : D;
+    if (Dt < 0.0 || !std::isfinite(Dt)) return 0;
+    if (Dt == 0.0)
+      lt = lr = -B / (2.0 * A);
+    else
+      quadraticRoots(A, B, C, lt, lr);
     if (segmentBounded) {
       if (!within(lt)) lt = lr;
       if (!within(lr)) {

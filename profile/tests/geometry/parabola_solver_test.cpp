@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -44,4 +45,33 @@ TEST(ParabolaSolverTest, QuarticTable) {
   // Roots symmetric about their mean (1, 2, 3, 4) give q = 0 as well.
   expectRoots(KxGeParabolaProbe::quartic(1, -10, 35, -50, 24), {4, 3, 2, 1});
 }
+TEST(ParabolaSolverTest, NonFiniteAndDegenerateCoefficientsGiveNoRoots) {
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  expectRoots(KxGeParabolaProbe::quadratic(nan, 1, 1), {});
+  expectRoots(KxGeParabolaProbe::quadratic(1, inf, 1), {});
+  expectRoots(KxGeParabolaProbe::cubic(1, nan, 0, 1), {});
+  expectRoots(KxGeParabolaProbe::cubic(inf, 1, 0, 1), {});
+  expectRoots(KxGeParabolaProbe::quartic(1, 0, nan, 0, 1), {});
+  expectRoots(KxGeParabolaProbe::quartic(0, 1, 2, 3, 4), {});  // not a quartic
+  expectRoots(KxGeParabolaProbe::quartic(1, 0, 0, 0, 1), {});  // no real root
+}
+
+TEST(ParabolaSolverTest, LargeRootsArePolishedAndTheSolversEnd) {
+  // Roots far above the 8192 where a fixed bracket of 1e-12 cannot be met.
+  const double r[4] = {1e4, 2e4, 3.5e4, 5e4};
+  const double b = -(r[0] + r[1] + r[2] + r[3]);
+  const double c = r[0] * r[1] + r[0] * r[2] + r[0] * r[3] + r[1] * r[2] + r[1] * r[3] + r[2] * r[3];
+  const double d = -(r[0] * r[1] * r[2] + r[0] * r[1] * r[3] + r[0] * r[2] * r[3] + r[1] * r[2] * r[3]);
+  const double e = r[0] * r[1] * r[2] * r[3];
+  const ZcGeDoubleArray got = KxGeParabolaProbe::quartic(1, b, c, d, e);
+  ASSERT_EQ(got.length(), 4);
+  std::vector<double> sorted = values(got);
+  std::sort(sorted.begin(), sorted.end());
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(sorted[i], r[i], 1e-6 * r[i]);
+  // A large single cubic root.
+  const ZcGeDoubleArray one = KxGeParabolaProbe::cubic(1, 0, 0, -1e24);
+  ASSERT_EQ(one.length(), 1);
+  EXPECT_NEAR(one[0], 1e8, 1e-4);
+}
+
 }  // namespace
