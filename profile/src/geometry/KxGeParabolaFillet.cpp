@@ -414,38 +414,37 @@ int KxGeParabola::fillet_CT_PointStart(ZcGeCircArc2d arc, ZcGeLineSeg2d line, Zc
   start.mirror(axis);
   KxGeParabola p = unwritten();
   const int result = fillet_TC_PointEnd(line, arc, start, p, extend);
-  if (finite(p)) {
-    p.mirrorVert(c);
-    out = p;
-  }
-  return result;
+  return mirrorBack(p, c, result, out);
 }
 
 int KxGeParabola::fillet_CT_PointEnd(ZcGeCircArc2d arc, ZcGeLineSeg2d line, ZcGePoint2d end,
                                      ZcArray<KxGeParabola>& out) {
+  out.setPhysicalLength(0);
   const ZcGePoint2d c = arc.center();
   const ZcGeLine2d axis = verticalThrough(c);
   arc.mirror(axis);
   line.mirror(axis);
   end.mirror(axis);
-  const int result = fillet_TC_PointStart(line, arc, end, out);
+  fillet_TC_PointStart(line, arc, end, out);
   mirrorAll(out, c);
-  return result;
+  return out.isEmpty() ? 0 : 1;
 }
 
 int KxGeParabola::fillet_CT_LenProj(ZcGeCircArc2d arc, ZcGeLineSeg2d line, double lengthProj,
                                     ZcArray<KxGeParabola>& out, int) {
+  out.setPhysicalLength(0);
   const ZcGePoint2d c = arc.center();
   const ZcGeLine2d axis = verticalThrough(c);
   arc.mirror(axis);
   line.mirror(axis);
-  const int result = fillet_TC_LenProj(line, arc, lengthProj, out, 0);
+  fillet_TC_LenProj(line, arc, lengthProj, out, 0);
   mirrorAll(out, c);
-  return result;
+  return out.isEmpty() ? 0 : 1;
 }
 
 int KxGeParabola::fillet_CT_Radius(const ZcGeCircArc2d& arc, const ZcGeLineSeg2d& line, double radius,
                                    ZcArray<KxGeParabola>& out, int) {
+  out.setPhysicalLength(0);
   const ZcGePoint2d c = arc.center();
   const ZcGeLine2d axis = verticalThrough(c);
   ZcGeCircArc2d marc(arc);
@@ -459,14 +458,15 @@ int KxGeParabola::fillet_CT_Radius(const ZcGeCircArc2d& arc, const ZcGeLineSeg2d
 
 int KxGeParabola::fillet_CT_PointOn(ZcGeCircArc2d arc, ZcGeLineSeg2d line, ZcGePoint2d point,
                                     ZcArray<KxGeParabola>& out, int) {
+  out.setPhysicalLength(0);
   const ZcGePoint2d c = arc.center();
   const ZcGeLine2d axis = verticalThrough(c);
   arc.mirror(axis);
   line.mirror(axis);
   point.mirror(axis);
-  const int result = fillet_TC_PointOn(line, arc, point, out, 0);
+  fillet_TC_PointOn(line, arc, point, out, 0);
   mirrorAll(out, c);
-  return result;
+  return out.isEmpty() ? 0 : 1;
 }
 
 // -------------------------------------------------------------- arc to arc

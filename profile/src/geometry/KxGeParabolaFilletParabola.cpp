@@ -117,11 +117,7 @@ int KxGeParabola::fillet_PV_PointEnd(KxGeParabola source, ZcGeVector2d direction
   source.mirrorVert(end);
   KxGeParabola p = unwritten();
   const int result = fillet_VP_PointStart(ZcGeVector2d(-direction.x, direction.y), source, end, p, extend);
-  if (finite(p)) {
-    p.mirrorVert(end);
-    out = p;
-  }
-  return result;
+  return mirrorBack(p, end, result, out);
 }
 
 int KxGeParabola::fillet_TP_PointStart(ZcGeLineSeg2d line, KxGeParabola target, ZcGePoint2d start, KxGeParabola& out,
@@ -200,11 +196,7 @@ int KxGeParabola::fillet_PT_PointStart(KxGeParabola source, ZcGeLineSeg2d line, 
   line.mirror(axis);
   KxGeParabola p = unwritten();
   const int result = fillet_TP_PointEnd(line, source, start, p, extend);
-  if (finite(p)) {
-    p.mirrorVert(start);
-    out = p;
-  }
-  return result;
+  return mirrorBack(p, start, result, out);
 }
 
 int KxGeParabola::fillet_PT_PointOn(KxGeParabola source, ZcGeLineSeg2d line, ZcGePoint2d point, KxGeParabola& out,
@@ -214,11 +206,7 @@ int KxGeParabola::fillet_PT_PointOn(KxGeParabola source, ZcGeLineSeg2d line, ZcG
   line.mirror(axis);
   KxGeParabola p = unwritten();
   const int result = fillet_TP_PointOn(line, source, point, p, extend);
-  if (finite(p)) {
-    p.mirrorVert(point);
-    out = p;
-  }
-  return result;
+  return mirrorBack(p, point, result, out);
 }
 
 int KxGeParabola::fillet_PT_PointEnd(KxGeParabola source, ZcGeLineSeg2d line, ZcGePoint2d end, KxGeParabola& out,
@@ -228,25 +216,19 @@ int KxGeParabola::fillet_PT_PointEnd(KxGeParabola source, ZcGeLineSeg2d line, Zc
   line.mirror(axis);
   KxGeParabola p = unwritten();
   const int result = fillet_TP_PointStart(line, source, end, p, extend);
-  if (finite(p)) {
-    p.mirrorVert(end);
-    out = p;
-  }
-  return result;
+  return mirrorBack(p, end, result, out);
 }
 
 int KxGeParabola::fillet_PT_Radius(KxGeParabola source, ZcGeLineSeg2d line, double radius,
                                    ZcArray<KxGeParabola>& out, int extend) {
+  out.setPhysicalLength(0);
   const ZcGePoint2d c = source.center();
-  if (c.x == kNoValue && c.y == kNoValue) {
-    out.setPhysicalLength(0);  // a straight source has no centre to mirror in
-    return 0;
-  }
+  if (c.x == kNoValue && c.y == kNoValue) return 0;  // a straight source has no centre to mirror in
   source.mirrorVert(c);
   line.mirror(verticalThrough(c));
-  const int result = fillet_TP_Radius(line, source, radius, out, extend);
+  fillet_TP_Radius(line, source, radius, out, extend);
   mirrorAll(out, c);
-  return result;
+  return out.isEmpty() ? 0 : 1;
 }
 
 // ---------------------------------------------------- arc with a parabola
@@ -330,14 +312,15 @@ int KxGeParabola::fillet_PC_PointStart(KxGeParabola source, ZcGeCircArc2d arc, Z
 
 int KxGeParabola::fillet_PC_PointOn(KxGeParabola source, ZcGeCircArc2d arc, ZcGePoint2d point,
                                     ZcArray<KxGeParabola>& out, int extend) {
+  out.setPhysicalLength(0);
   const ZcGePoint2d c = arc.center();
   const ZcGeLine2d axis = verticalThrough(c);
   source.mirrorVert(c);
   arc.mirror(axis);
   point.mirror(axis);
-  const int result = fillet_CP_PointOn(arc, source, point, out, extend);
+  fillet_CP_PointOn(arc, source, point, out, extend);
   mirrorAll(out, c);
-  return result;
+  return out.isEmpty() ? 0 : 1;
 }
 
 int KxGeParabola::fillet_PC_PointEnd(KxGeParabola source, ZcGeCircArc2d arc, ZcGePoint2d end, KxGeParabola& out,
@@ -349,6 +332,7 @@ int KxGeParabola::fillet_PC_PointEnd(KxGeParabola source, ZcGeCircArc2d arc, ZcG
 
 int KxGeParabola::fillet_PC_Radius(KxGeParabola source, ZcGeCircArc2d arc, double radius,
                                    ZcArray<KxGeParabola>& out, int extend) {
+  out.setPhysicalLength(0);
   const ZcGePoint2d c = arc.center();
   source.mirrorVert(c);
   arc.mirror(verticalThrough(c));

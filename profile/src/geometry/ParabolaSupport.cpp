@@ -21,7 +21,21 @@ double KxPfParabola::seedStep(const ZcGePoint2dArray& starts) {
 }
 
 void KxPfParabola::mirrorAll(ZcArray<KxGeParabola>& curves, const ZcGePoint2d& p) {
-  for (int i = 0; i < curves.length(); ++i) curves[i].mirrorVert(p);
+  ZcArray<KxGeParabola> kept;
+  for (int i = 0; i < curves.length(); ++i) {
+    KxGeParabola c = curves[i];
+    c.mirrorVert(p);
+    if (finite(c)) kept.append(c);
+  }
+  curves = kept;
+}
+
+int KxPfParabola::mirrorBack(KxGeParabola p, const ZcGePoint2d& axisPoint, int result, KxGeParabola& out) {
+  if (!finite(p)) return 0;
+  p.mirrorVert(axisPoint);
+  if (!finite(p)) return 0;
+  out = p;
+  return result;
 }
 
 bool KxPfParabola::tangentSegment(const ZcGeCircArc2d& arc, const ZcGePoint2d& p, ZcGeLineSeg2d& seg, bool reversed) {

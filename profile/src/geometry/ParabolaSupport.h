@@ -84,8 +84,12 @@ inline double elevationAt(const KxGeParabola& p, double station) {
 // of the distance of two start points closer than a tenth of the step.
 double seedStep(const ZcGePoint2dArray& starts);
 
-// mirrorVert of every curve.
+// mirrorVert of every curve; a curve that stops being finite is dropped.
 void mirrorAll(ZcArray<KxGeParabola>& curves, const ZcGePoint2d& p);
+// Writes the mirror image of a twin's result into out and passes the twin's
+// result on; 0 with out untouched when the twin wrote nothing or the image
+// is not finite.
+int mirrorBack(KxGeParabola p, const ZcGePoint2d& axisPoint, int result, KxGeParabola& out);
 
 // The arc's tangent at a point of it as a segment of two units centred on
 // the point (from p - u to p + u, or reversed); false where it has none.
