@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 constexpr double kExaggeration = 10.0;
-constexpr double kDatum = 95.0;       // the elevation drawn at the picked point
+constexpr double kDatum = 95.0;         // the elevation drawn at the picked point
 constexpr double kChordHeight = 0.001;  // in profile units, before the exaggeration
 
 std::wstring Num(double v) {
@@ -122,8 +122,8 @@ void ProfileCurvesCommand() {
                    Num(crest.basePoint().x) + L" to " + Num(crest.endPoint().x) + L", high point " + Num(top.y) +
                    L" at station " + Num(top.x) + L".");
   kxp::HostMessage(L"Joined the " + Percent(join.gradeIn()) + L" grade to a sag curve of radius " +
-                   Num(sagCurve.radius()) + L" by a parabola of radius " + Num(join.topRadius()) +
-                   L" from station " + Num(join.basePoint().x) + L" to " + Num(join.endPoint().x) + L".");
+                   Num(sagCurve.radius()) + L" by a parabola of radius " + Num(join.topRadius()) + L" from station " +
+                   Num(join.basePoint().x) + L" to " + Num(join.endPoint().x) + L".");
   kxp::HostMessage(L"Drew 5 polylines of " + std::to_wstring(vertices) +
                    L" vertices on layer Profile, elevations exaggerated 10 times.");
 }

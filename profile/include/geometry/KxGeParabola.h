@@ -167,8 +167,7 @@ public:
   // the step is not a positive finite number, when the walk cannot reach t2
   // (t1 < t2 on a curve with negative L) or when the step is too small to
   // move along the stations.
-  void getSamplePointsProj(double t1, double t2, double step, ZcGePoint2dArray& points,
-                           ZcGeDoubleArray& params) const;
+  void getSamplePointsProj(double t1, double t2, double step, ZcGePoint2dArray& points, ZcGeDoubleArray& params) const;
   // n points evenly spaced in arc length; none for n < 2.
   void getSamplePoints(int n, ZcGePoint2dArray& points) const;
   // Appends a polyline whose chords deviate from the curve by h (start and
@@ -197,13 +196,10 @@ public:
   // length, or lengths adding up to 0).
   static int fillet_Asymmetrical_TT_LenProjMidShift(const ZcGeLineSeg2d& line1, const ZcGeLineSeg2d& line2,
                                                     double lengthProj1, double lengthProj2, double midShift,
-                                                    KxGeParabola& out1, KxGeParabola& out2, int extend1,
-                                                    int extend2);
+                                                    KxGeParabola& out1, KxGeParabola& out2, int extend1, int extend2);
 
-  static int fillet_TC_PointStart(ZcGeLineSeg2d line, ZcGeCircArc2d arc, ZcGePoint2d start,
-                                  ZcArray<KxGeParabola>& out);
-  static int fillet_TC_PointEnd(ZcGeLineSeg2d line, ZcGeCircArc2d arc, ZcGePoint2d end, KxGeParabola& out,
-                                int extend);
+  static int fillet_TC_PointStart(ZcGeLineSeg2d line, ZcGeCircArc2d arc, ZcGePoint2d start, ZcArray<KxGeParabola>& out);
+  static int fillet_TC_PointEnd(ZcGeLineSeg2d line, ZcGeCircArc2d arc, ZcGePoint2d end, KxGeParabola& out, int extend);
   static int fillet_TC_LenProj(ZcGeLineSeg2d line, ZcGeCircArc2d arc, double lengthProj, ZcArray<KxGeParabola>& out,
                                int extend);
   static int fillet_TC_PointOn(ZcGeLineSeg2d line, ZcGeCircArc2d arc, ZcGePoint2d point, ZcArray<KxGeParabola>& out,
@@ -228,8 +224,7 @@ public:
                                   ZcArray<KxGeParabola>& out);
   static int fillet_CC_PointOn(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, ZcGePoint2d point, ZcArray<KxGeParabola>& out);
   static int fillet_CC_Length(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, double length, ZcArray<KxGeParabola>& out);
-  static int fillet_CC_LenProj(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, double lengthProj,
-                               ZcArray<KxGeParabola>& out);
+  static int fillet_CC_LenProj(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, double lengthProj, ZcArray<KxGeParabola>& out);
   static int fillet_CC_Radius(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, double radius, ZcArray<KxGeParabola>& out);
 
   // --- Fillets involving parabolas (source before, target after the new
@@ -267,8 +262,7 @@ public:
                                   ZcArray<KxGeParabola>& out);
   static int fillet_PC_PointOn(KxGeParabola source, ZcGeCircArc2d arc, ZcGePoint2d point, ZcArray<KxGeParabola>& out,
                                int extend);
-  static int fillet_PC_PointEnd(KxGeParabola source, ZcGeCircArc2d arc, ZcGePoint2d end, KxGeParabola& out,
-                                int extend);
+  static int fillet_PC_PointEnd(KxGeParabola source, ZcGeCircArc2d arc, ZcGePoint2d end, KxGeParabola& out, int extend);
   // Always returns 1: look at the array.
   static int fillet_PC_Radius(KxGeParabola source, ZcGeCircArc2d arc, double radius, ZcArray<KxGeParabola>& out,
                               int extend);
@@ -315,8 +309,8 @@ private:
                        ZcArray<KxGeParabola>& out);
   static double diffCalculate(const KxGeParabola& p, Condition c, double a, double b);
   static KxGeParabola selectClosestParabolaTo(ZcArray<KxGeParabola>& candidates, Condition c, double a, double b);
-  static ZcGeCircArc2d kxmtCreateArc(const ZcGePoint2d& center, const ZcGeVector2d& direction,
-                                     const ZcGePoint2d& end, int flag);
+  static ZcGeCircArc2d kxmtCreateArc(const ZcGePoint2d& center, const ZcGeVector2d& direction, const ZcGePoint2d& end,
+                                     int flag);
   static ZcGePoint2d mathPointByGrade(const ZcGeCircArc2d& arc, double grade);
   static void kxmtTrimArc(const ZcGeCircArc2d& range, ZcGeCircArc2d& arc);
 

@@ -121,9 +121,7 @@ double KxGeParabola::length() const {
   return s;
 }
 
-double KxGeParabola::area() const {
-  return std::fabs(m_gradeOut - m_gradeIn) * m_lengthProj * m_lengthProj / 12.0;
-}
+double KxGeParabola::area() const { return std::fabs(m_gradeOut - m_gradeIn) * m_lengthProj * m_lengthProj / 12.0; }
 
 ZcGePoint2d KxGeParabola::center() const {
   const double sigma = sigmaOf(m_lengthProj);

@@ -41,9 +41,7 @@ bool lenProjFillet(const ZcGeLineSeg2d& line1, const ZcGeLineSeg2d& line2, doubl
 
 // The end grade of a curve touching the circle at W from its centre's
 // station, h = +-sqrt(rho^2 - W^2) signed by the unsquared end condition.
-double touchingGrade(double W, double hs, double condition) {
-  return hs * condition < 0.0 ? W / hs : -W / hs;
-}
+double touchingGrade(double W, double hs, double condition) { return hs * condition < 0.0 ? W / hs : -W / hs; }
 
 // A half circle (counter-clockwise from a1 to a2) of the circle about O.
 bool createHalfArc(const ZcGePoint2d& O, const ZcGeVector2d& v, const ZcGePoint2d& end, int flag,
@@ -101,8 +99,7 @@ double KxGeParabola::diffCalculate(const KxGeParabola& p, Condition c, double a,
   return 1e20;
 }
 
-KxGeParabola KxGeParabola::selectClosestParabolaTo(ZcArray<KxGeParabola>& candidates, Condition c, double a,
-                                                   double b) {
+KxGeParabola KxGeParabola::selectClosestParabolaTo(ZcArray<KxGeParabola>& candidates, Condition c, double a, double b) {
   if (candidates.isEmpty()) return KxGeParabola(kNoPoint, 0.0, 1.0, 1.0);
   int best = 0;
   double bestDiff = diffCalculate(candidates[0], c, a, b);
@@ -125,8 +122,7 @@ ZcGeCircArc2d KxGeParabola::kxmtCreateArc(const ZcGePoint2d& center, const ZcGeV
 
 // ------------------------------------------------------ grade line to line
 
-int KxGeParabola::fillet_TT_PointStart(ZcGeLineSeg2d line1, ZcGeLineSeg2d line2, ZcGePoint2d start,
-                                       KxGeParabola& out) {
+int KxGeParabola::fillet_TT_PointStart(ZcGeLineSeg2d line1, ZcGeLineSeg2d line2, ZcGePoint2d start, KxGeParabola& out) {
   double s1 = 0.0, s2 = 0.0;
   if (!slopeOf(line1, s1) || !slopeOf(line2, s2) || s1 == s2 || !finite(start)) return 0;
   const double m = (s1 + s2) / 2.0;
@@ -154,8 +150,7 @@ int KxGeParabola::fillet_TT_PointEnd(ZcGeLineSeg2d line1, ZcGeLineSeg2d line2, Z
   return 1;
 }
 
-int KxGeParabola::fillet_TT_LenProj(ZcGeLineSeg2d line1, ZcGeLineSeg2d line2, double lengthProj,
-                                    KxGeParabola& out) {
+int KxGeParabola::fillet_TT_LenProj(ZcGeLineSeg2d line1, ZcGeLineSeg2d line2, double lengthProj, KxGeParabola& out) {
   int result = 0;
   KxGeParabola p;
   if (!lenProjFillet(line1, line2, lengthProj, p, result)) return 0;
@@ -189,8 +184,7 @@ int KxGeParabola::fillet_TT_Length(ZcGeLineSeg2d line1, ZcGeLineSeg2d line2, dou
   }
 }
 
-int KxGeParabola::fillet_TT_PointOn(ZcGeLineSeg2d line1, ZcGeLineSeg2d line2, ZcGePoint2d point,
-                                    KxGeParabola& out) {
+int KxGeParabola::fillet_TT_PointOn(ZcGeLineSeg2d line1, ZcGeLineSeg2d line2, ZcGePoint2d point, KxGeParabola& out) {
   double s1 = 0.0, s2 = 0.0;
   if (!slopeOf(line1, s1) || !slopeOf(line2, s2) || !finite(point)) return 0;
   // Upper bound of the projected length: the farther of the two ends of
@@ -238,8 +232,7 @@ int KxGeParabola::fillet_VT_PointStart(ZcGeVector2d direction, ZcGePoint2d start
   return fillet_TT_PointStart(ZcGeLineSeg2d(start - direction, start + direction), line2, start, out);
 }
 
-int KxGeParabola::fillet_TV_PointEnd(ZcGeLineSeg2d line1, ZcGeVector2d direction, ZcGePoint2d end,
-                                     KxGeParabola& out) {
+int KxGeParabola::fillet_TV_PointEnd(ZcGeLineSeg2d line1, ZcGeVector2d direction, ZcGePoint2d end, KxGeParabola& out) {
   return fillet_TT_PointEnd(line1, ZcGeLineSeg2d(end - direction, end + direction), end, out, 0);
 }
 
@@ -505,8 +498,7 @@ int KxGeParabola::fillet_CC(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, Condition co
   ZcGePoint2dArray starts;
   for (int i = 0; i < seeds.length(); ++i) {
     const auto* seed = static_cast<const ZcGeCircArc2d*>(seeds[i]);
-    if (!arc1.isOn(seed->startPoint(), ZcGeContext::gTol) || !arc2.isOn(seed->endPoint(), ZcGeContext::gTol))
-      continue;
+    if (!arc1.isOn(seed->startPoint(), ZcGeContext::gTol) || !arc2.isOn(seed->endPoint(), ZcGeContext::gTol)) continue;
     positions.append(arcPosition(arc1, seed->startPoint()));
     starts.append(seed->startPoint());
   }
@@ -527,8 +519,7 @@ int KxGeParabola::fillet_CC_PointOn(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, ZcGe
   return fillet_CC(arc1, arc2, kPointOn, point.x, point.y, out);
 }
 
-int KxGeParabola::fillet_CC_Length(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, double length,
-                                   ZcArray<KxGeParabola>& out) {
+int KxGeParabola::fillet_CC_Length(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, double length, ZcArray<KxGeParabola>& out) {
   return fillet_CC(arc1, arc2, kLength, length, 0.0, out);
 }
 
@@ -537,7 +528,6 @@ int KxGeParabola::fillet_CC_LenProj(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, doub
   return fillet_CC(arc1, arc2, kLenProj, lengthProj, 0.0, out);
 }
 
-int KxGeParabola::fillet_CC_Radius(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, double radius,
-                                   ZcArray<KxGeParabola>& out) {
+int KxGeParabola::fillet_CC_Radius(ZcGeCircArc2d arc1, ZcGeCircArc2d arc2, double radius, ZcArray<KxGeParabola>& out) {
   return fillet_CC(arc1, arc2, kRadius, radius, 0.0, out);
 }

@@ -44,11 +44,11 @@ double radiusMiss(const KxGeParabola& p, double radius) {
 }
 
 // Seeds that lie on both elements: their start points.
-void usableSeeds(ZcArray<void*>& seeds, const ZcGeCurve2d& first, const ZcGeCurve2d& second,
-                 ZcGePoint2dArray& starts) {
+void usableSeeds(ZcArray<void*>& seeds, const ZcGeCurve2d& first, const ZcGeCurve2d& second, ZcGePoint2dArray& starts) {
   for (int i = 0; i < seeds.length(); ++i) {
     const auto* seed = static_cast<const ZcGeCircArc2d*>(seeds[i]);
-    if (first.isOn(seed->startPoint(), gTol()) && second.isOn(seed->endPoint(), gTol())) starts.append(seed->startPoint());
+    if (first.isOn(seed->startPoint(), gTol()) && second.isOn(seed->endPoint(), gTol()))
+      starts.append(seed->startPoint());
   }
   deleteArcs(seeds);
 }
@@ -163,8 +163,8 @@ int KxGeParabola::fillet_TP_PointEnd(ZcGeLineSeg2d line, KxGeParabola target, Zc
   return fillet_TT_PointEnd(line, ZcGeLineSeg2d(end - u, end + u), end, out, extend);
 }
 
-int KxGeParabola::fillet_TP_Radius(ZcGeLineSeg2d line, KxGeParabola target, double radius,
-                                   ZcArray<KxGeParabola>& out, int extend) {
+int KxGeParabola::fillet_TP_Radius(ZcGeLineSeg2d line, KxGeParabola target, double radius, ZcArray<KxGeParabola>& out,
+                                   int extend) {
   out.setPhysicalLength(0);
   double s = 0.0;
   if (!slopeOf(line, s) || !finite(target) || !std::isfinite(radius) || radius == 0.0) return 0;
@@ -189,8 +189,8 @@ int KxGeParabola::fillet_TP_Radius(ZcGeLineSeg2d line, KxGeParabola target, doub
   return out.isEmpty() ? 0 : 1;
 }
 
-int KxGeParabola::fillet_PT_PointStart(KxGeParabola source, ZcGeLineSeg2d line, ZcGePoint2d start,
-                                       KxGeParabola& out, int extend) {
+int KxGeParabola::fillet_PT_PointStart(KxGeParabola source, ZcGeLineSeg2d line, ZcGePoint2d start, KxGeParabola& out,
+                                       int extend) {
   const ZcGeLine2d axis = verticalThrough(start);
   source.mirrorVert(start);
   line.mirror(axis);
@@ -219,8 +219,8 @@ int KxGeParabola::fillet_PT_PointEnd(KxGeParabola source, ZcGeLineSeg2d line, Zc
   return mirrorBack(p, end, result, out);
 }
 
-int KxGeParabola::fillet_PT_Radius(KxGeParabola source, ZcGeLineSeg2d line, double radius,
-                                   ZcArray<KxGeParabola>& out, int extend) {
+int KxGeParabola::fillet_PT_Radius(KxGeParabola source, ZcGeLineSeg2d line, double radius, ZcArray<KxGeParabola>& out,
+                                   int extend) {
   out.setPhysicalLength(0);
   const ZcGePoint2d c = source.center();
   if (c.x == kNoValue && c.y == kNoValue) return 0;  // a straight source has no centre to mirror in
@@ -330,8 +330,8 @@ int KxGeParabola::fillet_PC_PointEnd(KxGeParabola source, ZcGeCircArc2d arc, ZcG
   return fillet_PT_PointEnd(source, tangent, end, out, extend);
 }
 
-int KxGeParabola::fillet_PC_Radius(KxGeParabola source, ZcGeCircArc2d arc, double radius,
-                                   ZcArray<KxGeParabola>& out, int extend) {
+int KxGeParabola::fillet_PC_Radius(KxGeParabola source, ZcGeCircArc2d arc, double radius, ZcArray<KxGeParabola>& out,
+                                   int extend) {
   out.setPhysicalLength(0);
   const ZcGePoint2d c = arc.center();
   source.mirrorVert(c);
@@ -343,8 +343,8 @@ int KxGeParabola::fillet_PC_Radius(KxGeParabola source, ZcGeCircArc2d arc, doubl
 
 // ----------------------------------------------- parabola with a parabola
 
-int KxGeParabola::fillet_PP_PointStart(KxGeParabola source, KxGeParabola target, ZcGePoint2d start,
-                                       KxGeParabola& out, int extend) {
+int KxGeParabola::fillet_PP_PointStart(KxGeParabola source, KxGeParabola target, ZcGePoint2d start, KxGeParabola& out,
+                                       int extend) {
   if (!liesOn(source, start)) return 0;
   return fillet_VP_PointStart(source.tangentAtPointOn(start, gTol()), target, start, out, extend);
 }
@@ -384,8 +384,8 @@ int KxGeParabola::fillet_PP_PointEnd(KxGeParabola source, KxGeParabola target, Z
   return fillet_PV_PointEnd(source, target.tangentAtPointOn(end, gTol()), end, out, extend);
 }
 
-int KxGeParabola::fillet_PP_Radius(KxGeParabola source, KxGeParabola target, double radius,
-                                   ZcArray<KxGeParabola>& out, int extend) {
+int KxGeParabola::fillet_PP_Radius(KxGeParabola source, KxGeParabola target, double radius, ZcArray<KxGeParabola>& out,
+                                   int extend) {
   out.setPhysicalLength(0);
   ZcGeCircArc2d stand1, stand2;
   if (!finite(source) || !finite(target) || !std::isfinite(radius) || !substituteArc(source, stand1) ||
@@ -418,11 +418,13 @@ int KxGeParabola::fillet_PP_Radius(KxGeParabola source, KxGeParabola target, dou
 // -------------------------------------------------------- common tangents
 
 int KxGeParabola::fillet_Tangent_PP(const KxGeParabola& p1, const KxGeParabola& p2, ZcGeLineSeg2d& tangent) {
-  return commonTangent(p1, [&](double g) { return p2.pointAtGrade(g); }, tangent);
+  return commonTangent(
+      p1, [&](double g) { return p2.pointAtGrade(g); }, tangent);
 }
 
 int KxGeParabola::fillet_Tangent_PC(const KxGeParabola& p, const ZcGeCircArc2d& arc, ZcGeLineSeg2d& tangent) {
-  return commonTangent(p, [&](double g) { return mathPointByGrade(arc, g); }, tangent);
+  return commonTangent(
+      p, [&](double g) { return mathPointByGrade(arc, g); }, tangent);
 }
 
 ZcGePoint2d KxGeParabola::mathPointByGrade(const ZcGeCircArc2d& arc, double grade) {
@@ -437,8 +439,7 @@ ZcGePoint2d KxGeParabola::mathPointByGrade(const ZcGeCircArc2d& arc, double grad
 }
 
 void KxGeParabola::kxmtTrimArc(const ZcGeCircArc2d& range, ZcGeCircArc2d& arc) {
-  if (!range.center().isEqualTo(arc.center(), gTol()) ||
-      std::fabs(range.radius() - arc.radius()) > gTol().equalPoint())
+  if (!range.center().isEqualTo(arc.center(), gTol()) || std::fabs(range.radius() - arc.radius()) > gTol().equalPoint())
     return;
   const bool startOn = arc.isOn(range.startPoint(), gTol());
   const bool endOn = arc.isOn(range.endPoint(), gTol());

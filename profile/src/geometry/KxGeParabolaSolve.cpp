@@ -96,8 +96,7 @@ double newtonSteps(double x, double gap, const P& poly, const D& slope) {
     const double dv = slope(x);
     if (dv == 0.0 || !std::isfinite(dv)) break;
     const double next = x - v / dv;
-    if (!std::isfinite(next) || std::fabs(next - x) > std::fabs(gap / 4.0) ||
-        !(std::fabs(poly(next)) < std::fabs(v)))
+    if (!std::isfinite(next) || std::fabs(next - x) > std::fabs(gap / 4.0) || !(std::fabs(poly(next)) < std::fabs(v)))
       break;
     x = next;
   }

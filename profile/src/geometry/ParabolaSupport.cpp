@@ -122,4 +122,3 @@ void KxPfParabola::slideRefine(const ZcGeDoubleArray& seedPositions, double init
     if (h < 1e-4) out.append(best);
   }
 }
-

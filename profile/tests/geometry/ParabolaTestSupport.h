@@ -71,13 +71,12 @@ inline void expectTouchesLine(const KxGeParabola& p, const ZcGeLineSeg2d& line, 
 
 inline void expectTouchesArc(const KxGeParabola& p, const ZcGeCircArc2d& arc, bool atStart, double tol = 1e-8) {
   const ZcGePoint2d q = atStart ? p.basePoint() : p.endPoint();
-  EXPECT_LT(std::fabs(q.distanceTo(arc.center()) - arc.radius()), tol) << (atStart ? "start" : "end")
-                                                                       << " off the circle";
+  EXPECT_LT(std::fabs(q.distanceTo(arc.center()) - arc.radius()), tol)
+      << (atStart ? "start" : "end") << " off the circle";
   EXPECT_NEAR(atStart ? p.gradeIn() : p.gradeOut(), arcSlope(arc, q), 1e-7);
 }
 
-inline void expectTouchesParabola(const KxGeParabola& p, const KxGeParabola& other, bool atStart,
-                                  double tol = 1e-8) {
+inline void expectTouchesParabola(const KxGeParabola& p, const KxGeParabola& other, bool atStart, double tol = 1e-8) {
   const ZcGePoint2d q = atStart ? p.basePoint() : p.endPoint();
   const double t = q.x - other.basePoint().x;
   EXPECT_NEAR(other.pointAtLengthProj(t).y, q.y, tol) << (atStart ? "start" : "end") << " off the parabola";

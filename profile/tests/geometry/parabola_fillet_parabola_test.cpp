@@ -74,9 +74,9 @@ TEST(ParabolaFilletParabolaTest, GradeLineToAParabola) {
   EXPECT_EQ(KxGeParabola::fillet_TP_Radius(gradeLine(), target, target.topRadius(), out, 1), 0);
   EXPECT_EQ(out.length(), 0);
   EXPECT_EQ(KxGeParabola::fillet_TP_Radius(gradeLine(), target, 0, out, 1), 0);
-  EXPECT_EQ(KxGeParabola::fillet_TP_Radius(gradeLine(), KxGeParabola(ZcGePoint2d(300, 104), 0.01, 0.01, 200), 5000,
-                                           out, 1),
-            0);
+  EXPECT_EQ(
+      KxGeParabola::fillet_TP_Radius(gradeLine(), KxGeParabola(ZcGePoint2d(300, 104), 0.01, 0.01, 200), 5000, out, 1),
+      0);
 }
 
 // The same picture mirrored in station 0: the parabola comes first.

@@ -141,17 +141,21 @@ TEST(ParabolaFilletTest, AsymmetricCurveOfTwoParabolas) {
   EXPECT_TRUE(second.endPoint().isEqualTo(whole.endPoint(), ZcGeTol()));
   EXPECT_NEAR(second.gradeOut(), -0.02, 1e-12);
   // Unequal halves, shifted: tangent to both lines and smooth at the joint.
-  ASSERT_EQ(KxGeParabola::fillet_Asymmetrical_TT_LenProjMidShift(sagIn(), sagOut(), 40, 90, 10, first, second, 0, 0), 1);
+  ASSERT_EQ(KxGeParabola::fillet_Asymmetrical_TT_LenProjMidShift(sagIn(), sagOut(), 40, 90, 10, first, second, 0, 0),
+            1);
   expectTouchesLine(first, sagIn(), true);
   expectTouchesLine(second, sagOut(), false);
   EXPECT_NEAR(first.endPoint().x, 210, 1e-9);
   EXPECT_TRUE(first.endPoint().isEqualTo(second.basePoint()));
   EXPECT_NEAR(first.gradeOut(), second.gradeIn(), 1e-12);
   // A start before line 1: 0, unless the start is allowed off the segment.
-  EXPECT_EQ(KxGeParabola::fillet_Asymmetrical_TT_LenProjMidShift(sagIn(), sagOut(), 250, 90, 0, first, second, 0, 0), 0);
-  EXPECT_EQ(KxGeParabola::fillet_Asymmetrical_TT_LenProjMidShift(sagIn(), sagOut(), 250, 90, 0, first, second, 1, 0), 1);
+  EXPECT_EQ(KxGeParabola::fillet_Asymmetrical_TT_LenProjMidShift(sagIn(), sagOut(), 250, 90, 0, first, second, 0, 0),
+            0);
+  EXPECT_EQ(KxGeParabola::fillet_Asymmetrical_TT_LenProjMidShift(sagIn(), sagOut(), 250, 90, 0, first, second, 1, 0),
+            1);
   // Lengths that leave nothing to divide by.
-  EXPECT_EQ(KxGeParabola::fillet_Asymmetrical_TT_LenProjMidShift(sagIn(), sagOut(), 40, -40, 0, first, second, 1, 1), 0);
+  EXPECT_EQ(KxGeParabola::fillet_Asymmetrical_TT_LenProjMidShift(sagIn(), sagOut(), 40, -40, 0, first, second, 1, 1),
+            0);
   EXPECT_EQ(KxGeParabola::fillet_Asymmetrical_TT_LenProjMidShift(sagIn(), sagOut(), 40, 0, 0, first, second, 1, 1), 0);
   EXPECT_TRUE(finiteCurve(first) && finiteCurve(second));
 }

@@ -69,12 +69,16 @@ TEST(ParabolaInputTest, QueriesOfTheCurve) {
     ZcGePoint2dArray pts;
     ZcGeDoubleArray params;
     p.getSamplePointsProj(0, 100, v, pts, params);
-    if (!(v > 0) || !std::isfinite(v)) EXPECT_EQ(pts.length(), 0);
+    if (!(v > 0) || !std::isfinite(v)) {
+      EXPECT_EQ(pts.length(), 0);
+    }
     p.getPointsByChordHeight(v, pts);
     EXPECT_GE(pts.length(), 2);
     KxGeParabola *a = nullptr, *b = nullptr;
     p.getSplitCurves(v, a, b);
-    if (a != nullptr) EXPECT_TRUE(finiteCurve(*a) && finiteCurve(*b));
+    if (a != nullptr) {
+      EXPECT_TRUE(finiteCurve(*a) && finiteCurve(*b));
+    }
     delete a;
     delete b;
   }
@@ -108,16 +112,23 @@ TEST(ParabolaInputTest, FilletsWithBadValues) {
        }},
   };
   const std::vector<std::pair<std::string, Many>> manys = {
-      {"TC_LenProj", [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_TC_LenProj(l1, arc, v, o, 1); }},
-      {"TC_Radius", [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_TC_Radius(l1, arc, v, o, 1); }},
+      {"TC_LenProj",
+       [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_TC_LenProj(l1, arc, v, o, 1); }},
+      {"TC_Radius",
+       [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_TC_Radius(l1, arc, v, o, 1); }},
       {"CT_Radius", [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_CT_Radius(arc, l2, v, o); }},
       {"CC_Radius", [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_CC_Radius(arc, arc, v, o); }},
       {"CC_Length", [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_CC_Length(arc, arc, v, o); }},
-      {"TP_Radius", [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_TP_Radius(l1, par, v, o, 1); }},
-      {"PT_Radius", [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_PT_Radius(par, l2, v, o, 1); }},
-      {"CP_Radius", [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_CP_Radius(arc, par, v, o, 1); }},
-      {"PC_Radius", [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_PC_Radius(par, arc, v, o, 1); }},
-      {"PP_Radius", [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_PP_Radius(par, par, v, o, 1); }},
+      {"TP_Radius",
+       [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_TP_Radius(l1, par, v, o, 1); }},
+      {"PT_Radius",
+       [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_PT_Radius(par, l2, v, o, 1); }},
+      {"CP_Radius",
+       [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_CP_Radius(arc, par, v, o, 1); }},
+      {"PC_Radius",
+       [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_PC_Radius(par, arc, v, o, 1); }},
+      {"PP_Radius",
+       [&](double v, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_PP_Radius(par, par, v, o, 1); }},
   };
   for (const double v : kBadValues) {
     const std::string at = " at " + std::to_string(v);
@@ -126,14 +137,18 @@ TEST(ParabolaInputTest, FilletsWithBadValues) {
       const int r = call(v, o);
       EXPECT_TRUE(r == 0 || r == 1) << name << at;
       expectFiniteOrUntouched(o, name + at);
-      if (!std::isfinite(v)) EXPECT_EQ(r, 0) << name << at;
+      if (!std::isfinite(v)) {
+        EXPECT_EQ(r, 0) << name << at;
+      }
     }
     for (const auto& [name, call] : manys) {
       ZcArray<KxGeParabola> o;
       const int r = call(v, o);
       EXPECT_TRUE(r == 0 || r == 1) << name << at;
       expectFinite(o, name + at);
-      if (!std::isfinite(v)) EXPECT_EQ(o.length(), 0) << name << at;
+      if (!std::isfinite(v)) {
+        EXPECT_EQ(o.length(), 0) << name << at;
+      }
     }
   }
 }
@@ -146,11 +161,16 @@ TEST(ParabolaInputTest, FilletsWithBadPoints) {
   using Single = std::function<int(const ZcGePoint2d&, KxGeParabola&)>;
   using Many = std::function<int(const ZcGePoint2d&, ZcArray<KxGeParabola>&)>;
   const std::vector<std::pair<std::string, Single>> singles = {
-      {"TT_PointStart", [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_TT_PointStart(l1, l2, q, o); }},
-      {"TT_PointEnd", [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_TT_PointEnd(l1, l2, q, o, 1); }},
-      {"TT_PointOn", [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_TT_PointOn(l1, l2, q, o); }},
-      {"TC_PointEnd", [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_TC_PointEnd(l1, arc, q, o, 1); }},
-      {"CT_PointStart", [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_CT_PointStart(arc, l2, q, o, 1); }},
+      {"TT_PointStart",
+       [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_TT_PointStart(l1, l2, q, o); }},
+      {"TT_PointEnd",
+       [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_TT_PointEnd(l1, l2, q, o, 1); }},
+      {"TT_PointOn",
+       [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_TT_PointOn(l1, l2, q, o); }},
+      {"TC_PointEnd",
+       [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_TC_PointEnd(l1, arc, q, o, 1); }},
+      {"CT_PointStart",
+       [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_CT_PointStart(arc, l2, q, o, 1); }},
       {"VP_PointStart",
        [&](const ZcGePoint2d& q, KxGeParabola& o) {
          return KxGeParabola::fillet_VP_PointStart(ZcGeVector2d(1, 0.01), par, q, o, 1);
@@ -159,17 +179,26 @@ TEST(ParabolaInputTest, FilletsWithBadPoints) {
        [&](const ZcGePoint2d& q, KxGeParabola& o) {
          return KxGeParabola::fillet_PV_PointEnd(par, ZcGeVector2d(1, 0.01), q, o, 1);
        }},
-      {"TP_PointOn", [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_TP_PointOn(l1, par, q, o, 1); }},
-      {"PT_PointOn", [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_PT_PointOn(par, l2, q, o, 1); }},
-      {"PP_PointOn", [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_PP_PointOn(par, par, q, o, 1); }},
-      {"PC_PointEnd", [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_PC_PointEnd(par, arc, q, o, 1); }},
+      {"TP_PointOn",
+       [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_TP_PointOn(l1, par, q, o, 1); }},
+      {"PT_PointOn",
+       [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_PT_PointOn(par, l2, q, o, 1); }},
+      {"PP_PointOn",
+       [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_PP_PointOn(par, par, q, o, 1); }},
+      {"PC_PointEnd",
+       [&](const ZcGePoint2d& q, KxGeParabola& o) { return KxGeParabola::fillet_PC_PointEnd(par, arc, q, o, 1); }},
   };
   const std::vector<std::pair<std::string, Many>> manys = {
-      {"TC_PointStart", [&](const ZcGePoint2d& q, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_TC_PointStart(l1, arc, q, o); }},
-      {"TC_PointOn", [&](const ZcGePoint2d& q, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_TC_PointOn(l1, arc, q, o, 1); }},
-      {"CC_PointOn", [&](const ZcGePoint2d& q, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_CC_PointOn(arc, arc, q, o); }},
-      {"CP_PointOn", [&](const ZcGePoint2d& q, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_CP_PointOn(arc, par, q, o, 1); }},
-      {"PC_PointOn", [&](const ZcGePoint2d& q, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_PC_PointOn(par, arc, q, o, 1); }},
+      {"TC_PointStart", [&](const ZcGePoint2d& q,
+                            ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_TC_PointStart(l1, arc, q, o); }},
+      {"TC_PointOn", [&](const ZcGePoint2d& q,
+                         ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_TC_PointOn(l1, arc, q, o, 1); }},
+      {"CC_PointOn",
+       [&](const ZcGePoint2d& q, ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_CC_PointOn(arc, arc, q, o); }},
+      {"CP_PointOn", [&](const ZcGePoint2d& q,
+                         ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_CP_PointOn(arc, par, q, o, 1); }},
+      {"PC_PointOn", [&](const ZcGePoint2d& q,
+                         ZcArray<KxGeParabola>& o) { return KxGeParabola::fillet_PC_PointOn(par, arc, q, o, 1); }},
   };
   for (const ZcGePoint2d& q : badPoints()) {
     const std::string at = " at " + std::to_string(q.x) + "," + std::to_string(q.y);
@@ -178,19 +207,24 @@ TEST(ParabolaInputTest, FilletsWithBadPoints) {
       const int r = call(q, o);
       EXPECT_TRUE(r == 0 || r == 1) << name << at;
       expectFiniteOrUntouched(o, name + at);
-      if (!finitePoint(q)) EXPECT_EQ(r, 0) << name << at;
+      if (!finitePoint(q)) {
+        EXPECT_EQ(r, 0) << name << at;
+      }
     }
     for (const auto& [name, call] : manys) {
       ZcArray<KxGeParabola> o;
       call(q, o);
       expectFinite(o, name + at);
-      if (!finitePoint(q)) EXPECT_EQ(o.length(), 0) << name << at;
+      if (!finitePoint(q)) {
+        EXPECT_EQ(o.length(), 0) << name << at;
+      }
     }
   }
   // A grade vector without a station part, and curves that are not finite.
   KxGeParabola o = marker;
   EXPECT_EQ(KxGeParabola::fillet_VP_PointStart(ZcGeVector2d(0, 0), par, ZcGePoint2d(100, 100), o, 1), 0);
-  EXPECT_EQ(KxGeParabola::fillet_PP_PointStart(KxGeParabola(ZcGePoint2d(0, 0), kNaN, 0, 1), par, ZcGePoint2d(0, 0), o, 1), 0);
+  EXPECT_EQ(
+      KxGeParabola::fillet_PP_PointStart(KxGeParabola(ZcGePoint2d(0, 0), kNaN, 0, 1), par, ZcGePoint2d(0, 0), o, 1), 0);
   ZcGeLineSeg2d tangent;
   EXPECT_EQ(KxGeParabola::fillet_Tangent_PC(KxGeParabola(ZcGePoint2d(0, 0), 0.1, -0.1, kInf), arc, tangent), 0);
   expectFiniteOrUntouched(o, "degenerate curves");

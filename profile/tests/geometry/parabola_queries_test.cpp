@@ -15,7 +15,8 @@ const KxGeParabola kCrest(ZcGePoint2d(1000, 100), 0.03, -0.02, 100);
 const KxGeParabola kSag(ZcGePoint2d(1000, 100), -0.04, 0.03, 140);
 
 TEST(ParabolaQueriesTest, ClosestPointAgreesWithDenseSampling) {
-  const ZcGePoint2d probes[] = {{1010, 104}, {1050, 99}, {1090, 101.5}, {1060, 130}, {960, 90}, {1200, 80}, {1030, 100.9}};
+  const ZcGePoint2d probes[] = {{1010, 104}, {1050, 99}, {1090, 101.5}, {1060, 130},
+                                {960, 90},   {1200, 80}, {1030, 100.9}};
   for (const KxGeParabola& p : {kCrest, kSag}) {
     for (const ZcGePoint2d& q : probes) {
       const ZcGePoint2d c = p.closestPointTo(q, 0);

@@ -41,7 +41,8 @@ TEST(ParabolaTest, EvaluatesEndPointGradeAndTheThreePointsThroughIt) {
     EXPECT_NEAR(q.lengthProj(), c.L, 1e-9);
     EXPECT_NEAR(q.gradeIn(), c.g1, 1e-9);
     EXPECT_NEAR(q.gradeOut(), c.g2, 1e-9);
-    for (const double f : {0.0, 0.37, 1.0}) EXPECT_NEAR(q.pointAtLengthProj(f * c.L).y, p.pointAtLengthProj(f * c.L).y, 1e-9);
+    for (const double f : {0.0, 0.37, 1.0})
+      EXPECT_NEAR(q.pointAtLengthProj(f * c.L).y, p.pointAtLengthProj(f * c.L).y, 1e-9);
   }
 }
 
@@ -95,7 +96,8 @@ TEST(ParabolaTest, LengthMatchesQuadratureAndAreaTheCurveToChordIntegral) {
     EXPECT_NEAR(p.length(), quadratureLength(p), 1e-9 * std::fabs(c.L));
     double s = 0;
     EXPECT_EQ(p.getDistAtParam(c.L / 2, s, 0), 1);
-    EXPECT_NEAR(s, quadratureLength(KxGeParabola(c.start, c.g1, p.gradeAtParam(c.L / 2), c.L / 2)), 1e-9 * std::fabs(c.L));
+    EXPECT_NEAR(s, quadratureLength(KxGeParabola(c.start, c.g1, p.gradeAtParam(c.L / 2), c.L / 2)),
+                1e-9 * std::fabs(c.L));
     // Area between curve and chord by Simpson quadrature of their gap.
     const int n = 2000;
     const double h = c.L / n;
