@@ -219,6 +219,26 @@ TEST(ParabolaFilletTest, LineToArcByLengthPointAndRadius) {
   EXPECT_EQ(out.length(), 0);
 }
 
+// A -2 % grade into a sag curve of radius 1000 (lowest point (650, 98.5)):
+// the other half of the circle is searched for a point to pass through.
+TEST(ParabolaFilletTest, FallingGradeIntoASagCurve) {
+  const ZcGeLineSeg2d line(ZcGePoint2d(200, 106), ZcGePoint2d(620, 97.6));
+  const ZcGeCircArc2d arc(ZcGePoint2d(650, 1098.5), 1000, 260 * kDeg, 276 * kDeg);
+  ZcArray<KxGeParabola> out;
+  KxGeParabola::fillet_TC_Radius(line, arc, -2000, out, 0);
+  ASSERT_EQ(out.length(), 1);
+  const KxGeParabola ref = out[0];
+  EXPECT_NEAR(ref.topRadius(), -2000, 1e-6);
+  expectTouchesLine(ref, line, true, 1e-6);
+  expectTouchesArc(ref, arc, false, 1e-6);
+  for (const double f : {0.1, 0.5, 0.9}) {
+    ASSERT_EQ(KxGeParabola::fillet_TC_PointOn(line, arc, ref.pointAtLengthProj(ref.lengthProj() * f), out, 0), 1);
+    ASSERT_EQ(out.length(), 1);
+    EXPECT_NEAR(out[0].basePoint().x, ref.basePoint().x, 1e-6);
+    EXPECT_NEAR(out[0].lengthProj(), ref.lengthProj(), 1e-6);
+  }
+}
+
 // The arc-then-line members solve the mirror image: on mirrored input they
 // give the mirror images of the line-then-arc results, running towards
 // increasing stations from the arc to the line.
