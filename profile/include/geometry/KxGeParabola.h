@@ -28,11 +28,14 @@
 // into `out` and returns 1 on success, 0 on failure; a member that may yield
 // several first empties its array and appends every accepted solution, and
 // returns 1 when the array is not empty unless it says it always returns 1.
-// Members refuse (0, output untouched) a grade line whose station extent is
-// below the global point tolerance (a vertical line), a direction vector
-// without a station component, and any input from which no finite curve can
-// be built (parallel grade lines, a zero radius, a straight target, values
-// that are not finite numbers).
+// Members refuse (0, output untouched; an array member answers with an
+// empty array) a grade line whose station extent is below the global point
+// tolerance (a vertical line), a direction vector without a station
+// component, and any input from which no finite curve can be built
+// (parallel grade lines, a radius of 0 where the construction divides by it,
+// a straight target parabola, values that are not finite numbers). A radius
+// of 0 between two grade lines gives the curve of length 0 at their
+// intersection.
 #pragma once
 
 #include <db/EntityEnums.h>

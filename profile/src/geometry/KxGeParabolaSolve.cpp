@@ -231,7 +231,7 @@ void KxGeParabola::kxmtSolveFourExpEq(double a, double b, double c, double d, do
 
 int KxGeParabola::getNormalPoints(const ZcGePoint2d& p, ZcGePoint2dArray& points, int extend) const {
   points.setPhysicalLength(0);
-  if (!finite(p) || !usable(*this)) return 0;
+  if (!finite(p) || !finite(*this)) return 0;
   const double g1 = m_gradeIn, g2 = m_gradeOut, L = m_lengthProj;
   const double u = p.x - m_basePoint.x, v = p.y - m_basePoint.y;
   ZcGeDoubleArray ts;
@@ -479,7 +479,7 @@ int KxGeParabola::getPointByChordHeightAtStartParam(double h, double t0, ZcGePoi
 
 void KxGeParabola::getPointsByChordHeight(double h, ZcGePoint2dArray& points, int flag) const {
   points.append(m_basePoint);
-  if (h > 0.0 && std::isfinite(h) && usable(*this)) {
+  if (h > 0.0 && std::isfinite(h) && finite(*this)) {
     double t0 = 0.0, tEnd = 0.0;
     ZcGePoint2d p;
     while (getPointByChordHeightAtStartParam(h, t0, p, tEnd, flag)) {

@@ -43,9 +43,6 @@ private:
 // the global point tolerance (vertical) or that is not finite.
 bool slopeOf(const ZcGeLineSeg2d& line, double& slope);
 
-// The parabola with finite fields, or false.
-inline bool usable(const KxGeParabola& p) { return finite(p); }
-
 // The seed-and-slide refinement of the radius and arc-to-arc fillets: a
 // point slides along an element, held as a position r between 0 and `total`;
 // `candidate(r, seed, best, deviation)` builds the best fillet there and

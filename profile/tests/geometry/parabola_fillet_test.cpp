@@ -44,6 +44,10 @@ TEST(ParabolaFilletTest, RadiusGivesThatVertexRadius) {
   EXPECT_DOUBLE_EQ(p.topRadius(), -3000);
   expectTouchesLine(p, sagIn(), true);
   expectTouchesLine(p, sagOut(), false);
+  // Radius 0: the curve of length 0 at the intersection.
+  ASSERT_EQ(KxGeParabola::fillet_TT_Radius(crestIn(), crestOut(), 0, p), 1);
+  EXPECT_EQ(p.lengthProj(), 0.0);
+  EXPECT_TRUE(p.basePoint().isEqualTo(ZcGePoint2d(200, 106)));
 }
 
 TEST(ParabolaFilletTest, ArcLengthIsMatchedByBisection) {
