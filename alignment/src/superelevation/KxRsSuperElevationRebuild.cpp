@@ -13,6 +13,7 @@
 #include <ge/GeTol.h>
 
 #include <cmath>
+#include <vector>
 
 using CS = KxRsSuperElevationCriticalStation;
 
@@ -51,6 +52,17 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
   clearEmpty();
   const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
   if (plan == nullptr) return;
+  // Curves before each element, counted once: a new curve is named by its
+  // place among the plan's curves.
+  std::vector<int> curvesBefore;
+  auto nameByPlace = [&](KxRsSuperElevationCurve* curve, int index) {
+    if (curvesBefore.empty()) {
+      curvesBefore.resize(static_cast<std::size_t>(plan->count()) + 1, 0);
+      for (int i = 0; i < plan->count(); ++i)
+        curvesBefore[i + 1] = curvesBefore[i] + (plan->at(i)->type() == KxSt::kPlanEntityCurve ? 1 : 0);
+    }
+    curve->m_name.Format(L"Кривая %d", curvesBefore[index] + 1);
+  };
   for (int index : elementIndexes) {
     if (index < 0 || index >= plan->count()) continue;
     const KxRsPlanEntity* element = plan->at(index);
@@ -83,7 +95,7 @@ void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParamet
     curve->m_alignCurveNumber = number;
     curve->m_elementIndexHint = index;
     curve->setSuperElevation(this);
-    if (curve->m_name.IsEmpty()) curve->createName();
+    if (curve->m_name.IsEmpty()) nameByPlace(curve, index);
     curve->calculate(1, 1);
     if (!existing) append(curve);
     formatCurveErrorMessagePanorama(curve, elementIndexes);

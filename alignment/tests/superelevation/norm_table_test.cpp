@@ -5,6 +5,7 @@
 
 #include "NormTableTestSupport.h"
 
+#include <win/testing/SourcePath.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,11 @@
 namespace {
 
 constexpr double kNoValue = -1e20;
+
+// The fixture norm table beside this test.
+std::filesystem::path RoadXml() {
+  return kxp::testing::sourceDir(__FILE__).parent_path() / "data" / "superelevation" / "Road.xml";
+}
 using Row = KxAgTableSuperElevation::SuperElevationGrade;
 
 double Grade(const KxAgTableSuperElevation& t, double r, int extrapolate) {
@@ -160,7 +166,7 @@ TEST(NormTableFile, WritesTheFormatAndReadsItBack) {
 
 TEST(NormTableFile, ReadsTheFixtureSortedAndTolerant) {
   KxAgTableSuperElevation t(CString(L"before"));
-  ASSERT_EQ(t.load(CString(KX_ALIGNMENT_TEST_DATA "/superelevation/Road.xml")), 1);
+  ASSERT_EQ(t.load(CString(RoadXml().wstring().c_str())), 1);
   EXPECT_EQ(t.name(), CString(L"Road"));
   EXPECT_EQ(t.description(), CString(L"Дорога категории III"));
   const auto& g = t.superElevationGradeArray();
@@ -234,7 +240,7 @@ TEST(NormTableFile, ReadsEachKindOfFileAsFarAsItCan) {
 
 TEST(NormTableFile, DamagedFilesGiveAClearResult) {
   agtest::ScratchFolder folder("norm");
-  const std::string good = agtest::ReadBytes(KX_ALIGNMENT_TEST_DATA "/superelevation/Road.xml");
+  const std::string good = agtest::ReadBytes(RoadXml());
   ASSERT_GT(good.size(), 100u);
   KxAgTableSuperElevation start(CString(L"start"));
   start.setDescription(CString(L"как было"));
