@@ -78,6 +78,7 @@
 #include <toolkit/KxUtJigPoly.h>
 
 #include "KxExampleAlignment.h"
+#include "KxExampleSuperElevation.h"
 
 #include <cmath>
 #include <cstdio>
@@ -614,7 +615,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENT", L"ДЕМОТРАССА", ZCRX_CMD_MODAL, &AlignmentCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILE", L"ДЕМОПРОФИЛЬ", ZCRX_CMD_MODAL,
-                                    &ProfileCurvesCommand) != Zcad::eOk) {
+                                    &ProfileCurvesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSUPERELEVATION", L"ДЕМОВИРАЖ", ZCRX_CMD_MODAL,
+                                    &SuperElevationCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
