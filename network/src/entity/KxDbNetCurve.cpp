@@ -30,6 +30,12 @@ int NextCentre(const ZcArray<int>& flags, int from) {
   return flags.length() - 1;
 }
 
+// The point on the plane of the working polyline's plan polyline: the
+// working polyline answers point queries in plan.
+ZcGePoint3d OnPlan(const KxDb3dPolyline& poly, const ZcGePoint3d& p) {
+  return ZcGePoint3d(p.x, p.y, poly.polyline()->elevation());
+}
+
 double PlanDistance(const ZcGePoint3d& a, const ZcGePoint3d& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 }  // namespace
@@ -192,7 +198,7 @@ Zcad::ErrorStatus KxDbNet::getParamAtPoint(const ZcGePoint3d& point, double& par
   ZcArray<int> flags;
   get3dPolyline(poly, &flags, nullptr);
   double local = 0.0;
-  if (const Zcad::ErrorStatus es = poly.getParamAtPoint(point, local); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = poly.getParamAtPoint(OnPlan(poly, point), local); es != Zcad::eOk) return es;
   param = convertParamToGlobal(local, poly, flags);
   return Zcad::eOk;
 }
@@ -210,7 +216,7 @@ Zcad::ErrorStatus KxDbNet::getParamAtDist(double dist, double& param) const {
 Zcad::ErrorStatus KxDbNet::getDistAtPoint(const ZcGePoint3d& point, double& dist) const {
   KxDb3dPolyline poly(1.0, 0.0);
   get3dPolyline(poly);
-  return poly.getDistAtPoint(point, dist);
+  return poly.getDistAtPoint(OnPlan(poly, point), dist);
 }
 
 Zcad::ErrorStatus KxDbNet::getPointAtDist(double dist, ZcGePoint3d& point) const {
@@ -222,7 +228,7 @@ Zcad::ErrorStatus KxDbNet::getPointAtDist(double dist, ZcGePoint3d& point) const
 Zcad::ErrorStatus KxDbNet::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& firstDeriv) const {
   KxDb3dPolyline poly(1.0, 0.0);
   get3dPolyline(poly);
-  return poly.getFirstDeriv(point, firstDeriv);
+  return poly.getFirstDeriv(OnPlan(poly, point), firstDeriv);
 }
 
 Zcad::ErrorStatus KxDbNet::getClosestPointTo(const ZcGePoint3d& givenPnt, ZcGePoint3d& pointOnCurve,

@@ -12,7 +12,10 @@ int KxDbNet::addInscription(const ZcGePoint3d& point) {
   get3dPolyline(poly, &flags, nullptr);
   ZcGePoint3d onNet;
   double local = 0.0;
-  if (poly.getClosestPointTo(point, onNet, false) != Zcad::eOk || poly.getParamAtPoint(onNet, local) != Zcad::eOk)
+  if (poly.getClosestPointTo(point, onNet, false) != Zcad::eOk)
+    return 0;
+  onNet.z = poly.polyline()->elevation();
+  if (poly.getParamAtPoint(onNet, local) != Zcad::eOk)
     return 0;
   const double param = convertParamToGlobal(local, poly, flags);
   if (!(param >= 0.0) || param > m_vertices.length() - 1) return 0;

@@ -55,6 +55,25 @@ inline ZcDbObjectId Append(ZcDbDatabase* db, ZcDbEntity* entity) {
   return id;
 }
 
+// --- the module ---
+
+// The module loaded through the host's loader (its classes registered) for
+// the whole test program; unloaded at its end.
+class ModuleEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxUtilityModel20.zrx", false, false)); }
+  void TearDown() override {
+    CloseDrawings();
+    if (zcrxAppIsLoaded(L"KxUtilityModel20.zrx")) zcrxUnloadModule(L"KxUtilityModel20.zrx", false);
+    if (zcrxAppIsLoaded(L"KxAppearance20.zrx")) zcrxUnloadModule(L"KxAppearance20.zrx", false);
+  }
+};
+
+// One line in a test file: the module is loaded for its tests.
+#define NTTEST_LOAD_MODULE()                                                                                   \
+  [[maybe_unused]] static ::testing::Environment* const kNtTestModule =                                        \
+      ::testing::AddGlobalTestEnvironment(new ::nttest::ModuleEnvironment())
+
 // --- nets ---
 
 // Plain vertices at the points, every segment a pipe of the given
