@@ -28,7 +28,8 @@ class KxDbNet;
 class KxDbSegmentInfo;
 class ZcDbDwgFiler;
 
-class KxDbCase {
+// No kind derives from a casing: its destructor is not virtual.
+class KxDbCase final {
 public:
   static constexpr std::int16_t kCurrentVersionNumber = 2;
 

@@ -14,10 +14,10 @@
 #include <toolkit/KxUtConversion.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 double OutputScale() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
@@ -247,8 +247,8 @@ bool TurnAt(const KxDbNet* net, int index, double& a) {
   net->getPointAt(index, v);
   net->getPointAt(index + 1, n);
   a = Angle(n - v) - Angle(v - p);
-  while (a < 0.0) a += 2.0 * kPi;
-  while (a >= 2.0 * kPi) a -= 2.0 * kPi;
+  while (a < 0.0) a += 2.0 * std::numbers::pi;
+  while (a >= 2.0 * std::numbers::pi) a -= 2.0 * std::numbers::pi;
   return true;
 }
 
@@ -258,14 +258,14 @@ double KxDbVertex::rotationAngle() const {
   int index = -1;
   double a = 0.0;
   if (!indexInNet(index) || !TurnAt(m_pOwnerNet, index, a)) return KxNt::kNoValue;
-  return a <= kPi ? a : 2.0 * kPi - a;
+  return a <= std::numbers::pi ? a : 2.0 * std::numbers::pi - a;
 }
 
 CString KxDbVertex::turnSide() const {
   int index = -1;
   double a = 0.0;
   if (!indexInNet(index) || !TurnAt(m_pOwnerNet, index, a)) return CString();
-  return a > kPi ? CString(L"Право") : CString(L"Лево");
+  return a > std::numbers::pi ? CString(L"Право") : CString(L"Лево");
 }
 
 namespace {
@@ -392,7 +392,7 @@ CString KxDbVertex::vertexNumberFormatString() {
       m_pOwnerNet->getPointAt(index - 1, p);
       m_pOwnerNet->getPointAt(index, v);
       m_pOwnerNet->getPointAt(index + 1, n);
-      double l = (Angle(n - v) - Angle(v - p)) * 180.0 / kPi;
+      double l = (Angle(n - v) - Angle(v - p)) * 180.0 / std::numbers::pi;
       if (l < 0.0) l += 360.0;
       if (l > 180.0) l = 360.0 - l;
       if (std::fabs(l) >= 1e-8 && std::fabs(l - 90.0) >= 1e-8 && std::fabs(l - 180.0) >= 1e-8) {

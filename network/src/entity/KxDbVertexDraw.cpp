@@ -33,10 +33,10 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 ZcDbDatabase* WorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
@@ -77,7 +77,7 @@ double ScreenRotation(ZcGiWorldDraw* draw) {
       ZcDbLayout* layout = nullptr;
       if (block->isLayout() && zcdbOpenObject(layout, block->getLayoutId(), ZcDb::kForRead) == Zcad::eOk) {
         const int turn = layout->plotRotation();
-        if (turn >= 1 && turn <= 3) rotation -= turn * kPi / 2.0;
+        if (turn >= 1 && turn <= 3) rotation -= turn * std::numbers::pi / 2.0;
         layout->close();
       }
       block->close();
@@ -129,7 +129,7 @@ int KxDbVertex::drawInscription(ZcGiWorldDraw* draw) const {
   ZcGeVector3d normal(0.0, 0.0, 1.0);
   if (up.z < 0.0) {
     normal.set(0.0, 0.0, -1.0);
-    rotation = kPi - rotation;
+    rotation = std::numbers::pi - rotation;
   }
   if (KxDbNet::m_bUseRotate != 0) normal = KxDbNet::m_objUCSNormal;
   ZcDbDatabase* db = WorkingDatabase();

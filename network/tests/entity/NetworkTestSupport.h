@@ -69,11 +69,6 @@ public:
   }
 };
 
-// One line in a test file: the module is loaded for its tests.
-#define NTTEST_LOAD_MODULE()                                                                                   \
-  [[maybe_unused]] static ::testing::Environment* const kNtTestModule =                                        \
-      ::testing::AddGlobalTestEnvironment(new ::nttest::ModuleEnvironment())
-
 // --- nets ---
 
 // Plain vertices at the points, every segment a pipe of the given

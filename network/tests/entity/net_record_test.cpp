@@ -25,8 +25,6 @@
 
 #include <string>
 
-NTTEST_LOAD_MODULE();
-
 namespace {
 
 using nttest::Filed;

@@ -12,8 +12,6 @@
 
 #include <vector>
 
-NTTEST_LOAD_MODULE();
-
 namespace {
 
 using nttest::Build;
