@@ -74,6 +74,7 @@
 #include <toolkit/KxUtJigPoly.h>
 
 #include "KxExampleAlignment.h"
+#include "KxExampleNetwork.h"
 
 #include <cmath>
 #include <cstdio>
@@ -86,7 +87,7 @@ namespace {
 constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 // The modules whose classes and functions the commands use, lowest first.
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
-                                      L"KxAlignmentModel20.zrx"};
+                                      L"KxAlignmentModel20.zrx", L"KxUtilityModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -613,6 +614,8 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOLABEL", L"ДЕМОПОДПИСЬ", ZCRX_CMD_MODAL, &LabelCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENT", L"ДЕМОТРАССА", ZCRX_CMD_MODAL, &AlignmentCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMONET", L"ДЕМОСЕТЬ", ZCRX_CMD_MODAL, &NetworkCommand) !=
                 Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
