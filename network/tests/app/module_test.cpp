@@ -3,6 +3,7 @@
 #include "KxDbNet.h"
 #include "KxDbNetworkLabel.h"
 #include "KxDbNetworkLabelSet.h"
+#include "KxDbNetworkStyle.h"
 #include "KxNtCallback.h"
 #include "KxNtDatabaseReactor.h"
 #include "KxNtExports.h"
@@ -17,6 +18,7 @@
 #include <appearance/KxStValueTypes.h>
 #include <db/Database.h>
 #include <db/DatabaseReactor.h>
+#include <db/Dictionary.h>
 #include <db/entities/Line.h>
 #include <rx/ModuleLoader.h>
 #include <rx/SysRegistry.h>
@@ -26,12 +28,56 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 
 namespace {
 
 using nttest::Append;
 using nttest::Build;
 using nttest::Line;
+
+// --- registration ---
+
+TEST(ModuleClasses, EightClassesWithTheirNamesFlagsAndTexts) {
+  struct Case {
+    const wchar_t* name;
+    const wchar_t* parent;
+    const wchar_t* dxf;
+    int proxyFlags;
+  };
+  const Case cases[] = {
+      {L"KxDbNet", L"KxDbCurve", L"KXDBNET", 3071},
+      {L"KxDbExtensionLine", L"KxDbEntity", L"KXDBEXTENSIONLINE", 3071},
+      {L"KxDbNetTrench", L"KxDbEntity", L"KXDBNETTRENCH", 3071},
+      {L"KxDbNetTrenchTableStyle", L"KxDbTableStyle", L"KXDBNETTRENCHTABLESTYLE", 3071},
+      {L"KxDbNetworkStyle", L"KxDbObjectStyle", L"KXDBNETWORKSTYLE", 0},
+      {L"KxDbNetworkLabel", L"KxDbLabel", L"KXDBNETWORKLABEL", 0},
+      {L"KxDbNetworkLabelSet", L"KxDbLabelSet", L"KXDBNETWORKLABELSET", 0},
+      {L"KxDbSettingsNetwork", L"KxDbSettings", L"KXDBSETTINGSNETWORK", 0},
+  };
+  for (const Case& c : cases) {
+    const auto* cls = static_cast<const ZcRxClass*>(zcrxClassDictionary->at(c.name));
+    ASSERT_NE(cls, nullptr) << c.name;
+    EXPECT_STREQ(cls->parentName(), c.parent);
+    EXPECT_STREQ(cls->dxfName(), c.dxf);
+    EXPECT_EQ(cls->proxyFlags(), c.proxyFlags) << c.name;
+    int dwg = 0, maint = 0;
+    cls->getClassVersion(dwg, maint);
+    EXPECT_EQ(dwg, 33);
+    EXPECT_EQ(maint, 4);
+  }
+  const std::wstring tabs(6, L'\t');
+  EXPECT_EQ(std::wstring(KxDbNet::desc()->appName()),
+            L"\"KxUtilityModel" + tabs + L" |Product Desc:     Object of KxDbNet" + tabs +
+                L" |Company:          АРДЕНТА" + tabs + L" |WEB Address:      www.ardenta.example\"");
+  EXPECT_EQ(std::wstring(KxDbNetworkLabel::desc()->appName()),
+            L"\"KxUtilityModel" + tabs + L"|Product Desc:     Класс подписи сети" + tabs +
+                L"|Company:          Ardenta" + tabs + L"|WEB Address:      www.ardenta.example\"");
+  EXPECT_NE(std::wstring(static_cast<const ZcRxClass*>(zcrxClassDictionary->at(L"KxDbSettingsNetwork"))->appName())
+                .find(L"Установки модуля СЕТИ " + tabs),
+            std::wstring::npos);
+  EXPECT_NE(zcrxServiceDictionary->at(L"KxUtilityModelService"), nullptr);
+}
 
 // --- value texts ---
 
@@ -226,6 +272,39 @@ TEST_F(ModuleDrawing, LabelsOfTheNetAreErasedAndUnerasedWithIt) {
   net->close();
   EXPECT_FALSE(IsErased(own));
   EXPECT_FALSE(IsErased(second));
+}
+
+TEST_F(ModuleDrawing, TheStyleKnowsItsNetWhileTheNetIsNotErased) {
+  ZcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db->getNamedObjectsDictionary(nod, ZcDb::kForWrite), Zcad::eOk);
+  auto* style = new KxDbNetworkStyle();
+  ZcDbObjectId styleId;
+  ASSERT_EQ(nod->setAt(L"NTTEST_STYLE", style, styleId), Zcad::eOk);
+  style->close();
+  nod->close();
+  auto users = [&] {
+    KxDbNetworkStyle* s = nullptr;
+    EXPECT_EQ(zcdbOpenObject(s, styleId, ZcDb::kForRead), Zcad::eOk);
+    ZcDbObjectIdArray ids;
+    s->referenceEntityGetArray(ids);
+    s->close();
+    return std::vector<ZcDbObjectId>(ids.begin(), ids.end());
+  };
+
+  const ZcDbObjectId netId = AppendNet(3, L"S");
+  KxDbNet* net = nullptr;
+  ASSERT_EQ(zcdbOpenObject(net, netId, ZcDb::kForWrite), Zcad::eOk);
+  net->setStyleId(styleId);
+  net->close();
+  EXPECT_EQ(users(), std::vector<ZcDbObjectId>{netId});
+  ASSERT_EQ(zcdbOpenObject(net, netId, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(net->erase(true), Zcad::eOk);
+  net->close();
+  EXPECT_TRUE(users().empty());
+  ASSERT_EQ(zcdbOpenObject(net, netId, ZcDb::kForWrite, true), Zcad::eOk);
+  EXPECT_EQ(net->erase(false), Zcad::eOk);
+  net->close();
+  EXPECT_EQ(users(), std::vector<ZcDbObjectId>{netId});
 }
 
 }  // namespace
