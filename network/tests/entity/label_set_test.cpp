@@ -1,5 +1,6 @@
 // The label set a net embeds: its record (after the base label set's), the
 // refused newer version, the empty version 0 and damaged records.
+#include "KxDbNet.h"
 #include "KxDbNetworkLabelSet.h"
 
 #include "NetworkTestSupport.h"
@@ -42,6 +43,34 @@ protected:
   ZcDbObjectId a, b, c;
   KxDbNetworkLabelSet full;
 };
+
+TEST_F(LabelSetRecord, ListsAndOwner) {
+  KxDbNetworkLabelSet set;
+  EXPECT_EQ(set.ownerDbObject(), &set);
+  set.labelAppend(a);
+  set.labelAppend(a);
+  set.labelRemove(a);
+  EXPECT_EQ(Ids(set.getLabelsArray()), (std::vector<ZcDbObjectId>{a}));
+  set.labelRemove(c);  // not there
+  set.labelRemoveAt(-1);
+  set.labelRemoveAt(1);
+  EXPECT_EQ(set.labelCount(), 1);
+  for (const ZcDbObjectId& id : {a, b, c}) set.referenceAppend(id);
+  set.referenceRemoveAt(5);
+  EXPECT_EQ(Ids(set.getReferencesArray()), (std::vector<ZcDbObjectId>{a, b, c}));
+  set.referenceRemoveAt(1);
+  EXPECT_EQ(Ids(set.getReferencesArray()), (std::vector<ZcDbObjectId>{a, c}));
+
+  // A copy has no owner; assignment keeps the target's.
+  KxDbNet net;
+  EXPECT_EQ(net.labelSet()->ownerDbObject(), &net);
+  *net.labelSet() = set;
+  EXPECT_EQ(net.labelSet()->ownerDbObject(), &net);
+  EXPECT_EQ(net.labelSet()->referenceCount(), 2);
+  KxDbNetworkLabelSet copy(*net.labelSet());
+  EXPECT_EQ(copy.ownerDbObject(), &copy);
+  EXPECT_EQ(copy.labelCount(), 1);
+}
 
 TEST_F(LabelSetRecord, RoundTripAndVersions) {
   KxDbNetworkLabelSet back;
