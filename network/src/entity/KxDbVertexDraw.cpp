@@ -28,7 +28,6 @@
 #include <gi/WorldDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxObServices.h>
-#include <rx/Abort.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 
 #include <cmath>
@@ -148,12 +147,14 @@ int KxDbVertex::drawInscription(ZcGiWorldDraw* draw) const {
   const ZcDbObjectId layerId = draw->subEntityTraits().layerId();
   if (!layerId.isNull()) {
     mtext->setLayer(layerId);
+    // The mask takes the layer's colour, linetype and weight; a layer a
+    // damaged drawing lacks leaves the text without its mask.
     ZcDbLayerTableRecord* layer = nullptr;
-    const Zcad::ErrorStatus es = zcdbOpenObject(layer, layerId, ZcDb::kForRead);
-    if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxDbVertex", 597, zcadErrorStatusText(es));
-    kxstDrawMTextBorder(draw, mtext.get(), 0, 0.1, 0, 1, layer->color(), layer->linetypeObjectId(),
-                        layer->lineWeight(), 0, kxstBackgroundColor(draw));
-    layer->close();
+    if (zcdbOpenObject(layer, layerId, ZcDb::kForRead) == Zcad::eOk) {
+      kxstDrawMTextBorder(draw, mtext.get(), 0, 0.1, 0, 1, layer->color(), layer->linetypeObjectId(),
+                          layer->lineWeight(), 0, kxstBackgroundColor(draw));
+      layer->close();
+    }
   }
   kxstDrawMText(draw, mtext.get());
   return 1;

@@ -8,6 +8,9 @@
 
 #include "NetworkTestSupport.h"
 
+#include <db/entities/Line.h>
+#include <gi/RecordingDraw.h>
+
 #include <cmath>
 #include <numbers>
 
@@ -189,6 +192,29 @@ TEST(Vertex, CopyTakesTheDataButNotTheIdentity) {
   EXPECT_EQ(to->id(), id);
   // It moves to the other vertex's plan position.
   EXPECT_EQ(to->coordinate2d(), ZcGePoint2d(0, 0));
+}
+
+TEST(Vertex, InscriptionOnALayerTheDrawingLacksIsDrawnWithoutItsMask) {
+  ZcDbDatabase* db = nttest::OpenDrawing()->database();
+  auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
+  const ZcDbObjectId gone = nttest::Append(db, line);
+  line->erase();
+  line->close();
+
+  KxDbNet net;
+  Build(net, nttest::Line(3));
+  SetTemplate(net, L"К-{Вершина.Номер.}");
+  net.setNumberShaftVisible(1);
+  NumberedVertex* v = Numbered(net, 1, 7);
+  // The label texts fill the template (a stand-in here: the template itself).
+  kxnt::setVertexTextHook([](KxDbVertex*, const CString& text) { return text; });
+  ASSERT_EQ(v->textInscription(), CString(L"К-{Вершина.Номер.}"));
+  kxp::RecordingDraw rec;
+  rec.subEntityTraits().setLayer(gone);
+  EXPECT_EQ(v->drawInscription(&rec), 1);
+  EXPECT_FALSE(rec.calls().empty());
+  kxnt::setVertexTextHook(nullptr);
+  nttest::CloseDrawings();
 }
 
 }  // namespace
