@@ -6,6 +6,8 @@
 // to model space.
 #include "KxExampleNetwork.h"
 
+#include "KxExampleSupport.h"
+
 #include <KxDbNet.h>
 #include <KxDbSegmentInfo.h>
 #include <KxDbVertex.h>
@@ -13,21 +15,14 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <ed/UserInput.h>
-#include <rx/ModuleLoader.h>
 #include <toolkit/KxUtDatabase.h>
 
-#include <cstdio>
 #include <string>
 
 namespace {
 
-void SayNet(const std::wstring& text) { kxp::HostMessage(text); }
-
-std::wstring FixedNet(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return std::wstring(buf, buf + std::char_traits<char>::length(buf));
-}
+using kxexample::Fixed;
+using kxexample::Say;
 
 // Plain vertices at the points (offsets from the origin), each with a new id.
 bool AddVertices(KxDbNet& net, const ZcGePoint2d& origin, std::initializer_list<ZcGeVector2d> offsets) {
@@ -104,12 +99,12 @@ bool AppendNet(KxDbNet* net, ZcDbDatabase* db) {
 void NetworkCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   if (db == nullptr || KxDbNet::desc() == nullptr) {
-    SayNet(L"KXDEMONET: no current drawing or no network module.");
+    Say(L"KXDEMONET: no current drawing or no network module.");
     return;
   }
   ads_point picked;
   if (zcedGetPoint(nullptr, L"\nStart of the sewer: ", picked) != RTNORM) {
-    SayNet(L"KXDEMONET: cancelled, nothing added.");
+    Say(L"KXDEMONET: cancelled, nothing added.");
     return;
   }
   const ZcGePoint2d origin(picked[0], picked[1]);
@@ -117,13 +112,13 @@ void NetworkCommand() {
   int joined = -1;
   if (sewer == nullptr || sewer->getVertexId(2, joined) == 0) {
     delete sewer;
-    SayNet(L"KXDEMONET: the sewer cannot be built, nothing added.");
+    Say(L"KXDEMONET: the sewer cannot be built, nothing added.");
     return;
   }
   KxDbNet* water = WaterNet(origin, joined);
   if (water == nullptr) {
     delete sewer;
-    SayNet(L"KXDEMONET: the water net cannot be built, nothing added.");
+    Say(L"KXDEMONET: the water net cannot be built, nothing added.");
     return;
   }
   const int sewerVertices = sewer->numVerts(), waterVertices = water->numVerts();
@@ -137,15 +132,15 @@ void NetworkCommand() {
   const bool connected = water->getConnection(1, connectedTo, connectedId) != 0 && connectedId == joined;
   if (!AppendNet(sewer, db)) {
     delete water;
-    SayNet(L"KXDEMONET: cannot add the nets.");
+    Say(L"KXDEMONET: cannot add the nets.");
     return;
   }
   if (!AppendNet(water, db)) {
-    SayNet(L"KXDEMONET: cannot add the water net.");
+    Say(L"KXDEMONET: cannot add the water net.");
     return;
   }
-  SayNet(L"Built a sewer net of " + std::to_wstring(sewerVertices) + L" vertices, plan length " + FixedNet(length) +
-         L", falling from " + FixedNet(top) + L" to " + FixedNet(bottom) + L", with " + std::to_wstring(breaks) +
+  Say(L"Built a sewer net of " + std::to_wstring(sewerVertices) + L" vertices, plan length " + Fixed(length) +
+         L", falling from " + Fixed(top) + L" to " + Fixed(bottom) + L", with " + std::to_wstring(breaks) +
          L" break and " + std::to_wstring(inscriptions) + L" inscriptions; a water net of " +
          std::to_wstring(waterVertices) + L" vertices" +
          (connected ? L" connected to it by name." : L" not connected."));
