@@ -79,6 +79,7 @@
 
 #include "KxExampleAlignment.h"
 #include "KxExampleSuperElevation.h"
+#include "KxExampleNetwork.h"
 
 #include <cmath>
 #include <cstdio>
@@ -94,7 +95,7 @@ using kxexample::Say;
 constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 // The modules whose classes and functions the commands use, lowest first.
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
-                                      L"KxAlignmentModel20.zrx", L"KxProfileModel20.zrx"};
+                                      L"KxAlignmentModel20.zrx", L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -617,7 +618,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILE", L"ДЕМОПРОФИЛЬ", ZCRX_CMD_MODAL,
                                     &ProfileCurvesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSUPERELEVATION", L"ДЕМОВИРАЖ", ZCRX_CMD_MODAL,
-                                    &SuperElevationCommand) != Zcad::eOk) {
+                                    &SuperElevationCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMONET", L"ДЕМОСЕТЬ", ZCRX_CMD_MODAL, &NetworkCommand) !=
+                Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
