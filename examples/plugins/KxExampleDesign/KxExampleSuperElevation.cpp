@@ -7,6 +7,7 @@
 // sides, asked every 5 m along the alignment, as a diagram below it (station
 // across, grade up, 1 % drawn as 5 units), with its axis and captions.
 #include "KxExampleSuperElevation.h"
+#include "KxExampleSupport.h"
 
 #include <KxAgExports.h>
 #include <KxAgTableSuperElevation.h>
@@ -31,18 +32,13 @@
 
 namespace {
 
+using kxexample::Percent;
+using kxexample::Say;
+
 const wchar_t* const kSuperElevationTable = L"Норма";
 // Drawing units per unit of grade: 1 % is 5 units high.
 constexpr double kGradeScale = 500.0;
 constexpr double kDiagramStep = 5.0;
-
-void SayIt(const std::wstring& text) { kxp::HostMessage(text); }
-
-std::wstring Percent(double grade) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%+.2f %%", grade * 100.0);
-  return std::wstring(buf, buf + std::char_traits<char>::length(buf));
-}
 
 const wchar_t* EventKind(KxSt::EventType type) {
   switch (type) {
@@ -55,7 +51,7 @@ const wchar_t* EventKind(KxSt::EventType type) {
 // The design's events, one line each.
 void PrintSuperElevationEvent(KxSt::EventType type, const CString& title, const CString& text, const CString&,
                               ZcGePoint2d*, const ZcDbObjectId&) {
-  SayIt(std::wstring(title.GetString()) + L" (" + EventKind(type) + L"): " + text.GetString());
+  Say(std::wstring(title.GetString()) + L" (" + EventKind(type) + L"): " + text.GetString());
 }
 
 bool AppendDiagramEntity(ZcDbEntity* entity, ZcDbDatabase* db, std::uint16_t colour) {
@@ -98,12 +94,12 @@ void SuperElevationCommand() {
   KxAgObjectManager* objects = kxagObjectManager();
   KxAgTableSuperElevationManager* tables = kxagTableSuperElevationManager();
   if (db == nullptr || objects == nullptr || tables == nullptr) {
-    SayIt(L"KXDEMOSUPERELEVATION: no current drawing or no alignments module.");
+    Say(L"KXDEMOSUPERELEVATION: no current drawing or no alignments module.");
     return;
   }
   const std::filesystem::path drawing(db->filename());
   if (drawing.empty()) {
-    SayIt(L"KXDEMOSUPERELEVATION: the drawing has no file; save it first.");
+    Say(L"KXDEMOSUPERELEVATION: the drawing has no file; save it first.");
     return;
   }
   // The norm tables' folder beside the drawing, with the built-in table.
@@ -115,17 +111,17 @@ void SuperElevationCommand() {
   KxAgTableSuperElevation* table = tables->getTable(CString(kSuperElevationTable));
   if (table == nullptr) table = tables->createTable(CString(kSuperElevationTable));
   if (tables->save(table) != 1) {
-    SayIt(L"KXDEMOSUPERELEVATION: the norm table cannot be saved in " + folder.wstring() + L".");
+    Say(L"KXDEMOSUPERELEVATION: the norm table cannot be saved in " + folder.wstring() + L".");
     return;
   }
-  SayIt(L"Saved the norm table " + std::wstring(kSuperElevationTable) + L" in superelevation/" +
+  Say(L"Saved the norm table " + std::wstring(kSuperElevationTable) + L" in superelevation/" +
         std::wstring(kSuperElevationTable) + L".xml: " + std::to_wstring(table->superElevationGradeArray().length()) +
         L" grades, " + std::to_wstring(table->superElevationWidthArray().length()) + L" widenings.");
 
   KxDbAlignment* alignment = nullptr;
   const ZcDbObjectId id = objects->alignmentId(1, db);
   if (id.isNull() || zcdbOpenObject(alignment, id, ZcDb::kForWrite) != Zcad::eOk) {
-    SayIt(L"KXDEMOSUPERELEVATION: the drawing has no alignment 1.");
+    Say(L"KXDEMOSUPERELEVATION: the drawing has no alignment 1.");
     return;
   }
   KxRsSuperElevationCurve parameters(nullptr);
@@ -137,7 +133,7 @@ void SuperElevationCommand() {
 
   // The diagram, from the design as the alignment keeps it.
   if (zcdbOpenObject(alignment, id, ZcDb::kForRead) != Zcad::eOk) {
-    SayIt(L"KXDEMOSUPERELEVATION: the alignment cannot be read again.");
+    Say(L"KXDEMOSUPERELEVATION: the alignment cannot be read again.");
     return;
   }
   const KxRsSuperElevation& design = alignment->superElevation();
@@ -161,10 +157,10 @@ void SuperElevationCommand() {
                            L"Уклоны полос: левая (красная), правая (синяя)", db);
   ok = ok && AppendCaption(ZcGePoint2d(origin.x + length + 2.0, origin.y), L"0 %", db);
   if (!ok) {
-    SayIt(L"KXDEMOSUPERELEVATION: cannot add the diagram.");
+    Say(L"KXDEMOSUPERELEVATION: cannot add the diagram.");
     return;
   }
-  SayIt(L"Superelevation of alignment 1: " + std::to_wstring(curves) + L" curve(s), " + std::to_wstring(stations) +
+  Say(L"Superelevation of alignment 1: " + std::to_wstring(curves) + L" curve(s), " + std::to_wstring(stations) +
         L" critical stations; lane grades drawn at " + std::to_wstring(samples) + L" stations from " +
-        Percent(lowest) + L" to " + Percent(highest) + L".");
+        Percent(lowest, true) + L" to " + Percent(highest, true) + L".");
 }

@@ -1,5 +1,5 @@
 // What the example module's command files share: messages to the host and
-// numbers printed with a fixed number of decimals.
+// numbers and grades printed with a fixed number of decimals.
 #pragma once
 
 #include <rx/ModuleLoader.h>
@@ -14,6 +14,15 @@ inline void Say(const std::wstring& text) { kxp::HostMessage(text); }
 inline std::wstring Fixed(double v, int digits = 2) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+  std::wstring out;
+  for (const char* p = buf; *p != '\0'; ++p) out.push_back(static_cast<wchar_t>(*p));
+  return out;
+}
+
+// A grade in per cent with its sign: "+3.00%", or "+3.00 %" when spaced.
+inline std::wstring Percent(double grade, bool spaced = false) {
+  char buf[64];
+  std::snprintf(buf, sizeof buf, spaced ? "%+.2f %%" : "%+.2f%%", grade * 100.0);
   std::wstring out;
   for (const char* p = buf; *p != '\0'; ++p) out.push_back(static_cast<wchar_t>(*p));
   return out;

@@ -6,6 +6,7 @@
 // lines, the two parabolas and the sag curve as polylines on layer "Profile",
 // the curves sampled by chord height, elevations exaggerated ten times.
 #include <db/Database.h>
+#include "KxExampleSupport.h"
 #include <db/HostApplicationServices.h>
 #include <db/entities/Polyline.h>
 #include <ed/UserInput.h>
@@ -21,22 +22,13 @@
 
 namespace {
 
+using kxexample::Fixed;
+using kxexample::Percent;
+
 constexpr double kDeg = 3.14159265358979323846 / 180.0;
 constexpr double kExaggeration = 10.0;
 constexpr double kDatum = 95.0;         // the elevation drawn at the picked point
 constexpr double kChordHeight = 0.001;  // in profile units, before the exaggeration
-
-std::wstring Num(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return std::wstring(buf, buf + std::char_traits<char>::length(buf));
-}
-
-std::wstring Percent(double grade) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%+.2f%%", grade * 100.0);
-  return std::wstring(buf, buf + std::char_traits<char>::length(buf));
-}
 
 // A polyline of station-elevation points drawn from the picked position.
 bool AddPolyline(const std::vector<ZcGePoint2d>& points, const ZcGePoint2d& at, const ZcDbObjectId& layer,
@@ -117,13 +109,13 @@ void ProfileCurvesCommand() {
     vertices += static_cast<int>(piece.size());
   }
   const ZcGePoint2d top = crest.topPoint();
-  kxp::HostMessage(L"Fitted a crest of radius " + Num(crest.topRadius()) + L" between grades " +
+  kxp::HostMessage(L"Fitted a crest of radius " + Fixed(crest.topRadius()) + L" between grades " +
                    Percent(crest.gradeIn()) + L" and " + Percent(crest.gradeOut()) + L" from station " +
-                   Num(crest.basePoint().x) + L" to " + Num(crest.endPoint().x) + L", high point " + Num(top.y) +
-                   L" at station " + Num(top.x) + L".");
+                   Fixed(crest.basePoint().x) + L" to " + Fixed(crest.endPoint().x) + L", high point " + Fixed(top.y) +
+                   L" at station " + Fixed(top.x) + L".");
   kxp::HostMessage(L"Joined the " + Percent(join.gradeIn()) + L" grade to a sag curve of radius " +
-                   Num(sagCurve.radius()) + L" by a parabola of radius " + Num(join.topRadius()) + L" from station " +
-                   Num(join.basePoint().x) + L" to " + Num(join.endPoint().x) + L".");
+                   Fixed(sagCurve.radius()) + L" by a parabola of radius " + Fixed(join.topRadius()) + L" from station " +
+                   Fixed(join.basePoint().x) + L" to " + Fixed(join.endPoint().x) + L".");
   kxp::HostMessage(L"Drew 5 polylines of " + std::to_wstring(vertices) +
                    L" vertices on layer Profile, elevations exaggerated 10 times.");
 }

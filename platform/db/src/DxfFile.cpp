@@ -774,6 +774,7 @@ public:
     if (es != Zcad::eOk) return es;
     es = linkEntities();
     if (es != Zcad::eOk) return es;
+    ownRecords();
     setRoots();
     resolvePlotStyles();
     applyHeader();
@@ -1926,6 +1927,21 @@ private:
       if (es != Zcad::eOk) return fail(es, 0, L"entities could not join their block");
     }
     return Zcad::eOk;
+  }
+
+  // A table's records are owned by the table, whatever owner (330) another
+  // writer gave them: the drawing's own check relies on it when the drawing
+  // is read again.
+  void ownRecords() {
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kRecord || e.id.isNull() || e.tableKind < 0) continue;
+      ZcDbObject* rec = objectAt(e.id);
+      if (rec == nullptr || e.tableKind >= static_cast<int>(std::size(kTables))) continue;
+      const ZcDbObjectId table = mDb.rootId(kTables[e.tableKind].root);
+      if (!table.isNull() && ZcDbSymbolTableRecord::cast(rec) != nullptr && rec->ownerId() != table &&
+          ZcDbSymbolTable::cast(objectAt(table)) != nullptr)
+        DatabaseAccess::setOwnerRaw(rec, table);
+    }
   }
 
   void setRoots() {

@@ -98,6 +98,9 @@ public:
 }  // namespace
 
 bool SymbolRecordsAreSound(const ZcDbSymbolTable* table) {
+  // The drawing came from a file: names that other programs' drawings hold
+  // (and a DXF read kept) are as acceptable here as when that file was read.
+  const FileNamesScope fileNames;
   const ZcRxClass* kind = table->recordDesc();
   std::unordered_set<std::wstring> liveNames;
   for (const ZcDbObjectId& id : table->recordIds(true)) {

@@ -14,7 +14,6 @@ using namespace KxPfParabola;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 const ZcGeTol& gTol() { return ZcGeContext::gTol; }
 

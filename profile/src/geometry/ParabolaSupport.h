@@ -12,7 +12,8 @@ namespace KxPfParabola {
 
 constexpr double kNoValue = -1e20;
 constexpr double kInfiniteRadius = 1e20;
-constexpr double kHalfPi = 1.57079632679489661923;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfPi = kPi / 2.0;
 inline const ZcGePoint2d kNoPoint{kNoValue, kNoValue};
 
 inline bool finite(const ZcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
