@@ -102,9 +102,11 @@ bool startsWith(const wchar_t* s, const wchar_t* prefix) {
 // Classes whose DXF groups are complete: the platform's own host classes.
 bool isHostClass(const ZcRxClass* cls) { return cls != nullptr && startsWith(cls->name(), L"AcDb"); }
 
+// The record name of a class: its DXF name as registered (two classes may
+// differ only in letter case), else its class name in upper case.
 std::wstring dxfNameOfClass(const ZcRxClass* cls) {
   if (cls == nullptr) return std::wstring();
-  if (cls->dxfName() != nullptr && *cls->dxfName() != 0) return upper(cls->dxfName());
+  if (cls->dxfName() != nullptr && *cls->dxfName() != 0) return cls->dxfName();
   return upper(cls->name());
 }
 
@@ -209,7 +211,7 @@ private:
       ClassRow row;
       if (isProxy(obj)) {
         const ProxyClassRecord& r = proxyRecord(obj);
-        row.dxfName = upper(r.dxfName.empty() ? r.className : r.dxfName);
+        row.dxfName = r.dxfName.empty() ? upper(r.className) : r.dxfName;
         row.className = r.className;
         row.appName = r.appName;
         row.proxyFlags = r.proxyFlags;
@@ -650,7 +652,8 @@ struct Entry {
   // ATTRIB); kSequenceEnd: the SEQEND that closes it (no object is made).
   enum Kind { kTable, kRecord, kBlockBegin, kBlockEnd, kEntity, kObject, kSubEntity, kSequenceEnd };
   Kind kind = kObject;
-  std::wstring type;       // the record name (group 0), upper case
+  std::wstring name;       // the record name (group 0) as written
+  std::wstring type;       // the record name in upper case
   std::size_t begin = 0;   // first group after the group 0 (after group 2 for tables)
   std::size_t end = 0;     // one past the last group
   int tableKind = -1;      // tables and records
@@ -805,7 +808,7 @@ private:
       for (std::size_t k = i + 1; k < end; ++k) {
         std::int64_t n = 0;
         switch (code(k)) {
-          case 1: c.dxfName = upper(mF.text(k)); break;
+          case 1: c.dxfName = mF.text(k); break;
           case 2: c.className = mF.text(k); break;
           case 3: c.appName = mF.text(k); break;
           case 90:
@@ -851,7 +854,8 @@ private:
         if (kind >= 0) {
           Entry rec;
           rec.kind = Entry::kRecord;
-          rec.type = upper(mF.text(i));
+          rec.name = mF.text(i);
+          rec.type = upper(rec.name);
           rec.begin = i + 1;
           rec.end = end;
           rec.tableKind = kind;
@@ -880,7 +884,8 @@ private:
       if (isZero(i, "SECTION") || isZero(i, "EOF")) return fail(Zcad::eBadDxfSequence, i, L"ENDSEC was expected");
       const std::size_t end = recordEnd(i);
       Entry e;
-      e.type = upper(mF.text(i));
+      e.name = mF.text(i);
+      e.type = upper(e.name);
       e.begin = i + 1;
       e.end = end;
       if (blocks && (e.type == L"BLOCK" || e.type == L"ENDBLK")) sequenceOwner = -1;
@@ -922,7 +927,8 @@ private:
       const std::size_t end = recordEnd(i);
       Entry e;
       e.kind = Entry::kObject;
-      e.type = upper(mF.text(i));
+      e.name = mF.text(i);
+      e.type = upper(e.name);
       e.begin = i + 1;
       e.end = end;
       if (first) mFirstObject = static_cast<int>(mEntries.size());
@@ -943,11 +949,32 @@ private:
       const ZcRxClass* cls = ZcRxClass::cast(it->object());
       if (cls == nullptr || cls->constructor() == nullptr || !cls->isDerivedFrom(ZcDbObject::desc())) continue;
       if (cls->dxfName() == nullptr || *cls->dxfName() == 0) continue;
-      const std::wstring name = upper(cls->dxfName());
-      if (name == L"TABLE") continue;
+      const std::wstring name = cls->dxfName();
+      if (upper(name) == L"TABLE") continue;
       mByDxfName.emplace(name, const_cast<ZcRxClass*>(cls));
+      mByDxfNameFolded.emplace(upper(name), const_cast<ZcRxClass*>(cls));
     }
-    for (std::size_t k = 0; k < mClassRows.size(); ++k) mRowByDxf.emplace(mClassRows[k].dxfName, k);
+    for (std::size_t k = 0; k < mClassRows.size(); ++k) {
+      mRowByDxf.emplace(mClassRows[k].dxfName, k);
+      mRowByDxfFolded.emplace(upper(mClassRows[k].dxfName), k);
+    }
+  }
+
+  // Record names match DXF names exactly first, and without regard to letter
+  // case only when nothing matches exactly: two classes may have names that
+  // differ only in case, and other programs may write names in upper case.
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+  std::size_t rowOf(const Entry& e) const {
+    auto exact = mRowByDxf.find(e.name);
+    if (exact != mRowByDxf.end()) return exact->second;
+    auto folded = mRowByDxfFolded.find(e.type);
+    return folded != mRowByDxfFolded.end() ? folded->second : kNoRow;
+  }
+  ZcRxClass* registeredClassOf(const Entry& e) const {
+    auto exact = mByDxfName.find(e.name);
+    if (exact != mByDxfName.end()) return exact->second;
+    auto folded = mByDxfNameFolded.find(e.type);
+    return folded != mByDxfNameFolded.end() ? folded->second : nullptr;
   }
 
   static ZcRxClass* usableClass(const wchar_t* name) {
@@ -958,14 +985,10 @@ private:
 
   // The class of a record name: the class the CLASSES section names for it,
   // else the class registered with that DXF name.
-  ZcRxClass* classOfType(const std::wstring& type) const {
-    auto row = mRowByDxf.find(type);
-    if (row != mRowByDxf.end()) {
-      if (ZcRxClass* cls = usableClass(mClassRows[row->second].className.c_str())) return cls;
-      return nullptr;
-    }
-    auto it = mByDxfName.find(type);
-    return it == mByDxfName.end() ? nullptr : it->second;
+  ZcRxClass* classOfType(const Entry& e) const {
+    const std::size_t row = rowOf(e);
+    if (row != kNoRow) return usableClass(mClassRows[row].className.c_str());
+    return registeredClassOf(e);
   }
 
   // A read-only view of an entry for the hooks of other libraries.
@@ -1003,13 +1026,17 @@ private:
   // registered for the name, then to the class registered with it.
   ZcRxClass* classOfEntry(const Entry& e, bool* fromMarker = nullptr) const {
     if (fromMarker) *fromMarker = false;
-    if (mRowByDxf.count(e.type) != 0) return classOfType(e.type);
+    if (rowOf(e) != kNoRow) return classOfType(e);
     ZcRxClass* chosen = nullptr;
+    ZcRxClass* chosenFolded = nullptr;
     for (std::size_t k = e.begin; k < e.end; ++k) {
       if (code(k) != 100) continue;
       ZcRxClass* c = usableClass(mF.text(k).c_str());
-      if (c != nullptr && c->dxfName() != nullptr && upper(c->dxfName()) == e.type) chosen = c;
+      if (c == nullptr || c->dxfName() == nullptr) continue;
+      if (c->dxfName() == e.name) chosen = c;
+      else if (upper(c->dxfName()) == e.type) chosenFolded = c;
     }
+    if (chosen == nullptr) chosen = chosenFolded;
     if (chosen != nullptr) {
       if (fromMarker) *fromMarker = true;
       return chosen;
@@ -1017,7 +1044,7 @@ private:
     if (DxfClassChooser chooser = FindDxfClassChooser(e.type.c_str())) {
       if (ZcRxClass* c = chooser(EntryView(*this, e))) return c;
     }
-    return classOfType(e.type);
+    return classOfType(e);
   }
 
   static ZcDbObject* newObject(ZcRxClass* cls) {
@@ -1114,7 +1141,7 @@ private:
       if (e.kind != Entry::kRecord || table == nullptr || e.tableKind != tableKind) continue;
       ZcRxClass* cls = nullptr;
       if (const ZcDbSymbolTable* st = ZcDbSymbolTable::cast(table)) cls = st->recordDesc();
-      if (cls == nullptr || dxfNameOfClass(cls) != e.type) continue;  // not a record of this table
+      if (cls == nullptr || upper(dxfNameOfClass(cls)) != e.type) continue;  // not a record of this table
       ZcDbObject* rec = newObject(cls);
       if (rec == nullptr) continue;
       const std::wstring name = firstText(e, 2);
@@ -1206,7 +1233,7 @@ private:
   bool willCreate(const Entry& e) const {
     if (e.type == L"ACAD_PROXY_OBJECT" || e.type == L"ACAD_PROXY_ENTITY") return true;
     if (classOfEntry(e) != nullptr) return true;
-    if (mRowByDxf.find(e.type) == mRowByDxf.end()) return false;
+    if (rowOf(e) == kNoRow) return false;
     for (std::size_t k = e.begin; k < e.end; ++k)
       if (code(k) == 100 && mF.text(k) == kFiledStateMarker) return true;
     return false;
@@ -1386,9 +1413,9 @@ private:
     if (obj == nullptr && hasState) {
       // The class is not loaded: its filed state becomes a proxy, which
       // keeps the drawing the entity carried.
-      auto row = mRowByDxf.find(e.type);
-      if (row != mRowByDxf.end()) {
-        const ClassInfo& c = mClassRows[row->second];
+      const std::size_t row = rowOf(e);
+      if (row != kNoRow) {
+        const ClassInfo& c = mClassRows[row];
         obj = newProxy(c.entity, recordOf(c, 0, 0));
         if (c.entity) keepGraphics(obj, entityGraphics(e));
       }
@@ -1794,7 +1821,9 @@ private:
   std::map<std::string, std::vector<std::size_t>> mVars;
   std::vector<ClassInfo> mClassRows;
   std::unordered_map<std::wstring, std::size_t> mRowByDxf;
+  std::unordered_map<std::wstring, std::size_t> mRowByDxfFolded;
   std::unordered_map<std::wstring, ZcRxClass*> mByDxfName;
+  std::unordered_map<std::wstring, ZcRxClass*> mByDxfNameFolded;
   std::vector<Entry> mEntries;
   std::unordered_map<int, ZcDbObjectId> mBlockOf;
   int mFirstObject = -1;
