@@ -26,6 +26,11 @@
 //                             one showing the curve's plan length through
 //                             the label's feature data), dragged aside with
 //                             a leader and a shelf
+//   KXDEMOTOPO   (ДЕМОТОПО)   writes line rules, conventional signs and the
+//                             line settings of a topographic plan into the
+//                             drawing (KxExampleTopo.h)
+//   KXDEMOTOPOCHECK (ДЕМОТОПОПРОВ) reports what the topographic-plan
+//                             module finds of them
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -74,6 +79,7 @@
 #include <toolkit/KxUtJigPoly.h>
 
 #include "KxExampleAlignment.h"
+#include "KxExampleTopo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -86,7 +92,7 @@ namespace {
 constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 // The modules whose classes and functions the commands use, lowest first.
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
-                                      L"KxAlignmentModel20.zrx"};
+                                      L"KxAlignmentModel20.zrx", L"KxSitePlanModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -613,6 +619,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOLABEL", L"ДЕМОПОДПИСЬ", ZCRX_CMD_MODAL, &LabelCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENT", L"ДЕМОТРАССА", ZCRX_CMD_MODAL, &AlignmentCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPO", L"ДЕМОТОПО", ZCRX_CMD_MODAL, &TopoCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOCHECK", L"ДЕМОТОПОПРОВ", ZCRX_CMD_MODAL, &TopoCheckCommand) !=
                 Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
