@@ -535,7 +535,6 @@ TEST_F(SitePlanModule, TileModeSwitchRedrawsSlopesOnceAfterTheCommand) {
   obj->addReactor(&counter);
   obj->close();
   // Setting TILEMODE to the value it has still counts as a switch.
-  tctest::OpenDrawing();  // TILEMODE belongs to a drawing
   resbuf tile;
   ASSERT_EQ(zcedGetVar(L"TILEMODE", &tile), RTNORM);
   ASSERT_EQ(zcedSetVar(L"TILEMODE", &tile), RTNORM);
