@@ -37,9 +37,9 @@ namespace {
 
 constexpr const wchar_t* kFenceLinetype = L"TOPO_FENCE";
 
-void Say(const std::wstring& text) { kxp::HostMessage(text); }
+void TopoSay(const std::wstring& text) { kxp::HostMessage(text); }
 
-ZcDbObjectId SubDictionary(const ZcDbObjectId& parentId, const wchar_t* key) {
+ZcDbObjectId TopoSubDictionary(const ZcDbObjectId& parentId, const wchar_t* key) {
   ZcDbDictionary* parent = nullptr;
   if (zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
   ZcDbObjectId id;
@@ -52,7 +52,7 @@ ZcDbObjectId SubDictionary(const ZcDbObjectId& parentId, const wchar_t* key) {
   return id;
 }
 
-ZcDbObjectId Put(const ZcDbObjectId& dictId, const wchar_t* key, ZcDbObject* object) {
+ZcDbObjectId TopoPut(const ZcDbObjectId& dictId, const wchar_t* key, ZcDbObject* object) {
   ZcDbDictionary* dict = nullptr;
   if (zcdbOpenObject(dict, dictId, ZcDb::kForWrite) != Zcad::eOk) {
     delete object;
@@ -65,13 +65,13 @@ ZcDbObjectId Put(const ZcDbObjectId& dictId, const wchar_t* key, ZcDbObject* obj
   return id;
 }
 
-ZcArray<double> Numbers(std::initializer_list<double> values) {
+ZcArray<double> TopoNumbers(std::initializer_list<double> values) {
   ZcArray<double> out;
   for (double v : values) out.append(v);
   return out;
 }
 
-ZcDbObjectId FenceLinetype(ZcDbDatabase* db) {
+ZcDbObjectId TopoFenceLinetype(ZcDbDatabase* db) {
   ZcDbLinetypeTable* table = nullptr;
   if (db->getLinetypeTable(table, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
   ZcDbObjectId id;
@@ -86,7 +86,7 @@ ZcDbObjectId FenceLinetype(ZcDbDatabase* db) {
 }
 
 // A line of a view: offset, width, colour, then its pattern.
-CTpDataRuleLine* Line(CTpDataRuleView* view, int index, double offset, double width, int color) {
+CTpDataRuleLine* TopoRuleLine(CTpDataRuleView* view, int index, double offset, double width, int color) {
   view->SetLineCount(index + 1);
   CTpDataRuleLine* line = view->GetLine(index);
   line->SetOffset(offset);
@@ -95,7 +95,7 @@ CTpDataRuleLine* Line(CTpDataRuleView* view, int index, double offset, double wi
   return line;
 }
 
-void Add(CTpDataRuleLine* line, CTpDataRuleSign* element) { line->AddSubObject(element); }
+void TopoAddElement(CTpDataRuleLine* line, CTpDataRuleSign* element) { line->AddSubObject(element); }
 
 }  // namespace
 
@@ -103,14 +103,14 @@ void TopoCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   KxSitePlanModelApp* app = kxtcGetObjectApp();
   if (db == nullptr || app == nullptr) {
-    Say(L"KXDEMOTOPO: no current drawing or no topographic-plan module.");
+    TopoSay(L"KXDEMOTOPO: no current drawing or no topographic-plan module.");
     return;
   }
-  const ZcDbObjectId topo = SubDictionary(db->namedObjectsDictionaryId(), L"Topo");
-  const ZcDbObjectId rules = SubDictionary(topo, L"Rule");
-  const ZcDbObjectId signs = SubDictionary(topo, L"Sign");
+  const ZcDbObjectId topo = TopoSubDictionary(db->namedObjectsDictionaryId(), L"Topo");
+  const ZcDbObjectId rules = TopoSubDictionary(topo, L"Rule");
+  const ZcDbObjectId signs = TopoSubDictionary(topo, L"Sign");
   if (rules.isNull() || signs.isNull()) {
-    Say(L"KXDEMOTOPO: cannot make the dictionary Topo.");
+    TopoSay(L"KXDEMOTOPO: cannot make the dictionary Topo.");
     return;
   }
 
@@ -118,63 +118,63 @@ void TopoCommand() {
   // and a bar, with its name as text).
   CTpDataTrait post;
   post.SetName(CString(L"Столб"));
-  post.AddCommand(2, Numbers({-0.5, -0.5, 0.5, 0.5}));
-  post.AddCommand(6, Numbers({1}));
-  post.AddCommand(14, Numbers({0, 0, 0.4}));
-  const ZcDbObjectId postId = Put(signs, L"Столб", new KxDbTrait(&post));
+  post.AddCommand(2, TopoNumbers({-0.5, -0.5, 0.5, 0.5}));
+  post.AddCommand(6, TopoNumbers({1}));
+  post.AddCommand(14, TopoNumbers({0, 0, 0.4}));
+  const ZcDbObjectId postId = TopoPut(signs, L"Столб", new KxDbTrait(&post));
   CTpDataTrait gate;
   gate.SetName(CString(L"Ворота"));
-  gate.AddCommand(3, Numbers({0, 0, 1.5}));
-  gate.AddCommand(8, Numbers({1}));
-  gate.AddCommand(10, Numbers({-1, 0, 1, 0}));
-  gate.AddCommand(14, Numbers({-1, 0, 0.2}));
-  gate.AddCommand(14, Numbers({1, 0, 0.2}));
+  gate.AddCommand(3, TopoNumbers({0, 0, 1.5}));
+  gate.AddCommand(8, TopoNumbers({1}));
+  gate.AddCommand(10, TopoNumbers({-1, 0, 1, 0}));
+  gate.AddCommand(14, TopoNumbers({-1, 0, 0.2}));
+  gate.AddCommand(14, TopoNumbers({1, 0, 0.2}));
   CTpDataTraitTextStyle style{CString(L"txt.shx"), 0.8, 1.0, 0.0};
   CTpDataTraitText text{0.0, 0.6, CString(L"в"), 2};
   gate.AddCommand(22, &style);
   gate.AddCommand(20, &text);
-  const ZcDbObjectId gateId = Put(signs, L"Ворота", new KxDbTrait(&gate));
+  const ZcDbObjectId gateId = TopoPut(signs, L"Ворота", new KxDbTrait(&gate));
 
   // The fence: posts every 4 units between fillers on the axis; a second
   // view adds a thin line to the right.
   CTpDataRule fence;
   fence.SetName(CString(L"Забор"));
   auto* plan = new CTpDataRuleView();
-  CTpDataRuleLine* axis = Line(plan, 0, 0.0, 0.18, 256);
-  Add(axis, new CTpDataRuleSign(2.0, 3));
+  CTpDataRuleLine* axis = TopoRuleLine(plan, 0, 0.0, 0.18, 256);
+  TopoAddElement(axis, new CTpDataRuleSign(2.0, 3));
   auto* postOnLine = new CTpDataRuleSign(CString(L"Столб"), 1.0, 0.0, 0.0, 0.0, 0);
   postOnLine->SetID(postId);
-  Add(axis, postOnLine);
-  Add(axis, new CTpDataRuleSign(2.0, 3));
+  TopoAddElement(axis, postOnLine);
+  TopoAddElement(axis, new CTpDataRuleSign(2.0, 3));
   auto* gateOnLine = new CTpDataRuleSign(CString(L"Ворота"), 1.0, 0.0, 0.0, 0.0, 1);
   gateOnLine->SetID(gateId);
-  Add(axis, gateOnLine);
+  TopoAddElement(axis, gateOnLine);
   fence.SetView(1, plan);
   auto* detailed = new CTpDataRuleView(*fence.GetView(1));
-  Add(Line(detailed, 1, -0.4, 0.0, 8), new CTpDataRuleSign(1.0, 1));
+  TopoAddElement(TopoRuleLine(detailed, 1, -0.4, 0.0, 8), new CTpDataRuleSign(1.0, 1));
   fence.SetView(2, detailed);
   auto* fenceObject = new KxDbRule(&fence);
-  fenceObject->setLinetypeId(FenceLinetype(db));
-  Put(rules, L"Забор", fenceObject);
+  fenceObject->setLinetypeId(TopoFenceLinetype(db));
+  TopoPut(rules, L"Забор", fenceObject);
 
   // The boundary: dashes of 3 with gaps of 1.
   CTpDataRule boundary;
   boundary.SetName(CString(L"Граница"));
   auto* dashed = new CTpDataRuleView();
-  CTpDataRuleLine* dashes = Line(dashed, 0, 0.0, 0.25, 1);
-  Add(dashes, new CTpDataRuleSign(3.0, 1));
-  Add(dashes, new CTpDataRuleSign(-1.0, 1));
+  CTpDataRuleLine* dashes = TopoRuleLine(dashed, 0, 0.0, 0.25, 1);
+  TopoAddElement(dashes, new CTpDataRuleSign(3.0, 1));
+  TopoAddElement(dashes, new CTpDataRuleSign(-1.0, 1));
   boundary.SetView(1, dashed);
-  Put(rules, L"Граница", new KxDbRule(&boundary));
+  TopoPut(rules, L"Граница", new KxDbRule(&boundary));
 
   // The edge: a solid line 0.5 to the left, scaled to the polyline's width.
   CTpDataRule edge;
   edge.SetName(CString(L"Бровка"));
   auto* shifted = new CTpDataRuleView();
   shifted->SetOffsetRequest(1);
-  Add(Line(shifted, 0, 0.5, 0.35, 3), new CTpDataRuleSign(1.0, 3));
+  TopoAddElement(TopoRuleLine(shifted, 0, 0.5, 0.35, 3), new CTpDataRuleSign(1.0, 3));
   edge.SetView(1, shifted);
-  Put(rules, L"Бровка", new KxDbRule(&edge));
+  TopoPut(rules, L"Бровка", new KxDbRule(&edge));
 
   // The line settings: simplify by distance, at most 5000 elements.
   auto* setting = new ZcDbXrecord();
@@ -182,17 +182,17 @@ void TopoCommand() {
                                L"bUseDistMin", 90, 1, 1, L"dDistMin", 40, 2.5, 1, L"nCountSubObj", 90, 5000, 0);
   setting->setFromRbChain(list);
   zcutRelRb(list);
-  Put(SubDictionary(db->namedObjectsDictionaryId(), L"Geoline"), L"Setting", setting);
+  TopoPut(TopoSubDictionary(db->namedObjectsDictionaryId(), L"Geoline"), L"Setting", setting);
 
   app->dataCache()->LoadData(db);
-  Say(L"Wrote 3 line rules and 2 conventional signs under Topo, and the line settings under Geoline.");
+  TopoSay(L"Wrote 3 line rules and 2 conventional signs under Topo, and the line settings under Geoline.");
 }
 
 void TopoCheckCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   KxSitePlanModelApp* app = kxtcGetObjectApp();
   if (db == nullptr || app == nullptr) {
-    Say(L"KXDEMOTOPOCHECK: no current drawing or no topographic-plan module.");
+    TopoSay(L"KXDEMOTOPOCHECK: no current drawing or no topographic-plan module.");
     return;
   }
   KxTcObDataCache* cache = app->dataCache();
@@ -238,7 +238,7 @@ void TopoCheckCommand() {
     ++settings;
     topoplan->close();
   }
-  Say(L"Topographic plan: " + std::to_wstring(names.GetSize()) + L" line rules with " + std::to_wstring(views) +
+  TopoSay(L"Topographic plan: " + std::to_wstring(names.GetSize()) + L" line rules with " + std::to_wstring(views) +
       L" views and " + std::to_wstring(lines) + L" lines placing " + std::to_wstring(signs) +
       L" conventional signs, " + std::to_wstring(linked) + L" rule linked to a line type; style trees General " +
       version(styles->rootGeneral(db)) + L" and Topoplan " + version(styles->rootTopoplan(db)) + L", " +

@@ -10,6 +10,7 @@
 #include "KxTcFail.h"
 #include "KxTcGeneralLabelReactor.h"
 #include "KxTcStyleManager.h"
+#include "KxTcTreeEntry.h"
 
 #include <ap/DocManager.h>
 #include <appearance/KxDbLabel.h>
@@ -34,14 +35,6 @@ const wchar_t* const kLabelNote = L"KXDBGENERALLABELNOTE";
 const wchar_t* const kLabelTwoPoints = L"KXDBGENERALLABELTWOPOINTS";
 const wchar_t* const kLabelEntity = L"KXDBGENERALLABELENTITY";
 const wchar_t* const kSlope = L"KXDBSLOPE2D";
-
-ZcDbObjectId Entry(const ZcDbObjectId& nodeId, const wchar_t* key) {
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(CString(key));
-  node->close();
-  return id;
-}
 
 bool IsGeneralKind(KxTc::ObjectType type) {
   return (type >= KxTc::kObjectGeneralLabelNote && type <= KxTc::kObjectGeneralLabelEntity) ||
@@ -88,10 +81,10 @@ KxTcObjectManager::KxTcObjectManager() : m_pGeneralLabelReactor(new KxTcGeneralL
 KxTcObjectManager::~KxTcObjectManager() { delete m_pGeneralLabelReactor; }
 
 ZcDbObjectId KxTcObjectManager::root(ZcDbDatabase* db) const {
-  return db != nullptr ? Entry(kxstGetObjectsRoot(db), L"General_Root") : ZcDbObjectId::kNull;
+  return db != nullptr ? kxtc::treeEntry(kxstGetObjectsRoot(db), L"General_Root") : ZcDbObjectId::kNull;
 }
 
-ZcDbObjectId KxTcObjectManager::rootLabel(ZcDbDatabase* db) const { return Entry(root(db), L"General_Label_Root"); }
+ZcDbObjectId KxTcObjectManager::rootLabel(ZcDbDatabase* db) const { return kxtc::treeEntry(root(db), L"General_Label_Root"); }
 
 CString KxTcObjectManager::objectLayer(KxTc::ObjectType type, ZcDbDatabase* db) const {
   CString name(L"0");

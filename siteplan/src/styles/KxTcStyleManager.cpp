@@ -3,6 +3,7 @@
 #include "KxDbSettingsGeneral.h"
 #include "KxDbSettingsTopoplan.h"
 #include "KxDbSlope2dStyle.h"
+#include "KxTcTreeEntry.h"
 
 #include <appearance/KxDbDataPropertySet.h>
 #include <appearance/KxDbExpressionStorage.h>
@@ -149,16 +150,6 @@ const Kind* FindKind(StyleType type) {
   return nullptr;
 }
 
-// The entry of a tree node under a key (case-insensitive); null when the
-// node is missing, cannot be opened or has no such entry.
-ZcDbObjectId Entry(const ZcDbObjectId& nodeId, const wchar_t* key) {
-  KxDbTreeNode* node = nullptr;
-  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  const ZcDbObjectId id = node->at(CString(key));
-  node->close();
-  return id;
-}
-
 // Creates the child nodes of the types, in order, in the node of `parent`.
 int CreateNodes(const ZcDbObjectId& parentId, std::initializer_list<StyleType> types) {
   KxDbTreeNode* parent = nullptr;
@@ -206,19 +197,19 @@ KxTcStyleManager::~KxTcStyleManager() = default;
 // --- lookups ---
 
 ZcDbObjectId KxTcStyleManager::rootGeneral(ZcDbDatabase* db) const {
-  return db != nullptr ? Entry(kxstGetStylesRoot(db), kNodeKey_General_Root) : ZcDbObjectId::kNull;
+  return db != nullptr ? kxtc::treeEntry(kxstGetStylesRoot(db), kNodeKey_General_Root) : ZcDbObjectId::kNull;
 }
 
 ZcDbObjectId KxTcStyleManager::rootTopoplan(ZcDbDatabase* db) const {
-  return db != nullptr ? Entry(kxstGetStylesRoot(db), kNodeKey_Topoplan_Root) : ZcDbObjectId::kNull;
+  return db != nullptr ? kxtc::treeEntry(kxstGetStylesRoot(db), kNodeKey_Topoplan_Root) : ZcDbObjectId::kNull;
 }
 
 ZcDbObjectId KxTcStyleManager::settingsGeneral(ZcDbDatabase* db) const {
-  return Entry(rootGeneral(db), kNodeKey_General_Settings);
+  return kxtc::treeEntry(rootGeneral(db), kNodeKey_General_Settings);
 }
 
 ZcDbObjectId KxTcStyleManager::settingsTopoplan(ZcDbDatabase* db) const {
-  return Entry(rootTopoplan(db), kNodeKey_Topoplan_Settings);
+  return kxtc::treeEntry(rootTopoplan(db), kNodeKey_Topoplan_Settings);
 }
 
 ZcDbObjectId KxTcStyleManager::styleRoot(KxTc::StyleType type, ZcDbDatabase* db) const {
@@ -226,15 +217,15 @@ ZcDbObjectId KxTcStyleManager::styleRoot(KxTc::StyleType type, ZcDbDatabase* db)
   if (type == kStyleTopoplanRoot) return rootTopoplan(db);
   const Kind* kind = FindKind(type);
   if (kind == nullptr) return ZcDbObjectId::kNull;
-  return Entry(styleRoot(kind->parent, db), kind->key);
+  return kxtc::treeEntry(styleRoot(kind->parent, db), kind->key);
 }
 
 ZcDbObjectId KxTcStyleManager::styleStandard(KxTc::StyleType type, ZcDbDatabase* db) const {
-  return Entry(styleRoot(type, db), s_strNameStandard);
+  return kxtc::treeEntry(styleRoot(type, db), s_strNameStandard);
 }
 
 ZcDbObjectId KxTcStyleManager::styleByName(KxTc::StyleType type, const CString& name, ZcDbDatabase* db) const {
-  return Entry(styleRoot(type, db), name.GetString());
+  return kxtc::treeEntry(styleRoot(type, db), name.GetString());
 }
 
 ZcDbObjectId KxTcStyleManager::styleExpressionStorage(KxTc::StyleType type, ZcDbDatabase* db) const {
@@ -394,7 +385,7 @@ int KxTcStyleManager::createDatabaseGeneral(ZcDbDatabase* db) {
   MakeDefault(kStyleGeneralQuantityDataRegistry, L"", db);
   if (CreateNodes(styleRoot(kStyleGeneralQuantityData, db), {kStyleGeneralQuantityDataGroup}) == 0) return 0;
 
-  const ZcDbObjectId settingsId = Entry(generalId, kNodeKey_General_Settings);
+  const ZcDbObjectId settingsId = kxtc::treeEntry(generalId, kNodeKey_General_Settings);
   if (settingsId.isNull()) {
     if (createSettingsGeneral(db, generalId) == 0) return 0;
   } else if (KxDbSettingsGeneral* settings = OpenAs<KxDbSettingsGeneral>(settingsId, ZcDb::kForWrite)) {
@@ -420,7 +411,7 @@ int KxTcStyleManager::createDatabaseTopoplan(ZcDbDatabase* db) {
   if (CreateNodes(styleRoot(kStyleSlope2dRoot, db), {kStyleSlope2dStyles}) == 0) return 0;
   MakeDefault(kStyleSlope2dStyles, s_strNameStandard, db);
   for (const wchar_t* name : kAdditionalSlopeStyleNames) MakeDefault(kStyleSlope2dStyles, name, db);
-  if (Entry(topoplanId, kNodeKey_Topoplan_Settings).isNull() && createSettingsTopoplan(db, topoplanId) == 0) return 0;
+  if (kxtc::treeEntry(topoplanId, kNodeKey_Topoplan_Settings).isNull() && createSettingsTopoplan(db, topoplanId) == 0) return 0;
   return SetVersion(topoplanId, kCurrentStyleVersionTopoplan);
 }
 

@@ -671,29 +671,6 @@ TEST_F(SitePlanModule, ConnectingTheDataAgainAddsNoSecondReactor) {
 
 // --- rules, signs, trees and settings in files ---
 
-ZcDbObjectId SubDictionary(const ZcDbObjectId& parentId, const wchar_t* key) {
-  ZcDbDictionary* parent = nullptr;
-  EXPECT_EQ(zcdbOpenObject(parent, parentId, ZcDb::kForWrite), Zcad::eOk);
-  ZcDbObjectId id;
-  if (parent->getAt(key, id) != Zcad::eOk) {
-    auto* dict = new ZcDbDictionary();
-    EXPECT_EQ(parent->setAt(key, dict, id), Zcad::eOk);
-    dict->close();
-  }
-  parent->close();
-  return id;
-}
-
-ZcDbObjectId AddTo(const ZcDbObjectId& dictId, const wchar_t* key, ZcDbObject* obj) {
-  ZcDbDictionary* dict = nullptr;
-  EXPECT_EQ(zcdbOpenObject(dict, dictId, ZcDb::kForWrite), Zcad::eOk);
-  ZcDbObjectId id;
-  EXPECT_EQ(dict->setAt(key, obj, id), Zcad::eOk);
-  obj->close();
-  dict->close();
-  return id;
-}
-
 struct Snapshot {
   std::vector<std::wstring> rules;  // name, views, line colour of view 1 line 0
   std::vector<std::wstring> signs;
@@ -767,18 +744,18 @@ bool operator==(const Snapshot& a, const Snapshot& b) {
 TEST_F(SitePlanModule, RulesSignsTreesAndSettingsSurviveSaveAndDxf) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const ZcDbObjectId nod = db->namedObjectsDictionaryId();
-  const ZcDbObjectId topo = SubDictionary(nod, L"Topo");
-  const ZcDbObjectId ruleDict = SubDictionary(topo, L"Rule");
-  const ZcDbObjectId signDict = SubDictionary(topo, L"Sign");
+  const ZcDbObjectId topo = tctest::SubDictionary(nod, L"Topo");
+  const ZcDbObjectId ruleDict = tctest::SubDictionary(topo, L"Rule");
+  const ZcDbObjectId signDict = tctest::SubDictionary(topo, L"Sign");
   CTpDataTrait post;
   post.SetName(CString(L"Столб"));
   ZcArray<double> circle;
   circle.append(0), circle.append(0), circle.append(0.5);
   post.AddCommand(14, circle);
-  const ZcDbObjectId postId = AddTo(signDict, L"Столб", new KxDbTrait(&post));
+  const ZcDbObjectId postId = tctest::AddEntry(signDict, L"Столб", new KxDbTrait(&post));
   CTpDataTrait well;
   well.SetName(CString(L"Колодец"));
-  AddTo(signDict, L"Колодец", new KxDbTrait(&well));
+  tctest::AddEntry(signDict, L"Колодец", new KxDbTrait(&well));
   CTpDataRule fence;
   fence.SetName(CString(L"Забор"));
   auto* view = new CTpDataRuleView();
@@ -794,19 +771,19 @@ TEST_F(SitePlanModule, RulesSignsTreesAndSettingsSurviveSaveAndDxf) {
   linetypes->getAt(L"Continuous", continuous);
   linetypes->close();
   fenceObject->setLinetypeId(continuous);
-  AddTo(ruleDict, L"1", fenceObject);
+  tctest::AddEntry(ruleDict, L"1", fenceObject);
   CTpDataRule edge;
   edge.SetName(CString(L"Бровка"));
-  AddTo(ruleDict, L"2", new KxDbRule(&edge));
+  tctest::AddEntry(ruleDict, L"2", new KxDbRule(&edge));
   // The line settings record, and a settings object of the styles module
   // whose DXF name differs from the general settings' only in case.
-  ZcDbObjectId geoline = SubDictionary(nod, L"Geoline");
+  ZcDbObjectId geoline = tctest::SubDictionary(nod, L"Geoline");
   auto* record = new ZcDbXrecord();
   resbuf* list = zcutBuildList(1, L"version", 90, 2, 1, L"bUseDistMin", 90, 1, 1, L"nCountSubObj", 90, 321, 0);
   record->setFromRbChain(list);
   zcutRelRb(list);
-  AddTo(geoline, L"Setting", record);
-  AddTo(nod, L"KX_SETTINGS_BASE", new KxDbSettingsBase());
+  tctest::AddEntry(geoline, L"Setting", record);
+  tctest::AddEntry(nod, L"KX_SETTINGS_BASE", new KxDbSettingsBase());
   KxDbSettingsGeneral* settings = nullptr;
   ASSERT_EQ(zcdbOpenObject(settings, Styles().settingsGeneral(db), ZcDb::kForWrite), Zcad::eOk);
   settings->setUseStationFormatForDistance(1);

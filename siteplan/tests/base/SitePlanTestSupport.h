@@ -7,6 +7,7 @@
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
 #include <db/Database.h>
+#include <db/Dictionary.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
 #include <rx/ModuleLoader.h>
@@ -54,6 +55,33 @@ template <class T>
 Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes, ZcDbDatabase* db = nullptr) {
   kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, db);
   return obj.dwgInFields(&in);
+}
+
+// A dictionary under a key of a dictionary, made when missing.
+inline ZcDbObjectId SubDictionary(const ZcDbObjectId& parentId, const wchar_t* key) {
+  ZcDbDictionary* parent = nullptr;
+  EXPECT_EQ(zcdbOpenObject(parent, parentId, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbObjectId id;
+  if (parent == nullptr) return id;
+  if (parent->getAt(key, id) != Zcad::eOk) {
+    auto* dict = new ZcDbDictionary();
+    EXPECT_EQ(parent->setAt(key, dict, id), Zcad::eOk);
+    dict->close();
+  }
+  parent->close();
+  return id;
+}
+
+// Enters an object under a key of a dictionary and closes it.
+inline ZcDbObjectId AddEntry(const ZcDbObjectId& dictId, const wchar_t* key, ZcDbObject* obj) {
+  ZcDbDictionary* dict = nullptr;
+  EXPECT_EQ(zcdbOpenObject(dict, dictId, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbObjectId id;
+  if (dict == nullptr) return id;
+  EXPECT_EQ(dict->setAt(key, obj, id), Zcad::eOk);
+  obj->close();
+  dict->close();
+  return id;
 }
 
 // Deterministic damage of a good record: every truncation, then `rounds`

@@ -9,6 +9,8 @@
 #include "KxTcObDataCache.h"
 #include "KxTcObImpLineTypeEventManager.h"
 
+#include "SitePlanTestSupport.h"
+
 #include <db/Database.h>
 #include <db/Dictionary.h>
 #include <db/HostApplicationServices.h>
@@ -24,31 +26,7 @@
 
 namespace {
 
-// A dictionary under a key of a dictionary, made when missing.
-ZcDbObjectId SubDictionary(const ZcDbObjectId& parentId, const wchar_t* key) {
-  ZcDbDictionary* parent = nullptr;
-  EXPECT_EQ(zcdbOpenObject(parent, parentId, ZcDb::kForWrite), Zcad::eOk);
-  ZcDbObjectId id;
-  if (parent->getAt(key, id) != Zcad::eOk) {
-    auto* dict = new ZcDbDictionary();
-    EXPECT_EQ(parent->setAt(key, dict, id), Zcad::eOk);
-    dict->close();
-  }
-  parent->close();
-  return id;
-}
-
 ZcDbObjectId Nod(ZcDbDatabase& db) { return db.namedObjectsDictionaryId(); }
-
-ZcDbObjectId AddEntry(const ZcDbObjectId& dictId, const wchar_t* key, ZcDbObject* obj) {
-  ZcDbDictionary* dict = nullptr;
-  EXPECT_EQ(zcdbOpenObject(dict, dictId, ZcDb::kForWrite), Zcad::eOk);
-  ZcDbObjectId id;
-  EXPECT_EQ(dict->setAt(key, obj, id), Zcad::eOk);
-  obj->close();
-  dict->close();
-  return id;
-}
 
 CTpDataRule NamedRule(const wchar_t* name, double offset) {
   CTpDataRule rule;
@@ -63,14 +41,14 @@ ZcDbObjectId AddRule(ZcDbDatabase& db, const wchar_t* key, const CTpDataRule& da
                      const ZcDbObjectId& linetype = ZcDbObjectId::kNull) {
   auto* rule = new KxDbRule(&data);
   rule->setLinetypeId(linetype);
-  return AddEntry(SubDictionary(SubDictionary(Nod(db), L"Topo"), L"Rule"), key, rule);
+  return tctest::AddEntry(tctest::SubDictionary(tctest::SubDictionary(Nod(db), L"Topo"), L"Rule"), key, rule);
 }
 
 ZcDbObjectId AddSign(ZcDbDatabase& db, const wchar_t* key, const wchar_t* name) {
   CTpDataTrait data;
   data.SetName(CString(name));
   auto* sign = new KxDbTrait(&data);
-  return AddEntry(SubDictionary(SubDictionary(Nod(db), L"Topo"), L"Sign"), key, sign);
+  return tctest::AddEntry(tctest::SubDictionary(tctest::SubDictionary(Nod(db), L"Topo"), L"Sign"), key, sign);
 }
 
 ZcDbObjectId AddLinetype(ZcDbDatabase& db, const wchar_t* name) {
@@ -87,7 +65,7 @@ ZcDbObjectId AddLinetype(ZcDbDatabase& db, const wchar_t* name) {
 
 // The "Geoline" record "Setting" of a drawing, from a resbuf list.
 void SetSetting(ZcDbDatabase& db, resbuf* list) {
-  ZcDbObjectId geoline = SubDictionary(Nod(db), L"Geoline");
+  ZcDbObjectId geoline = tctest::SubDictionary(Nod(db), L"Geoline");
   ZcDbDictionary* dict = nullptr;
   ASSERT_EQ(zcdbOpenObject(dict, geoline, ZcDb::kForWrite), Zcad::eOk);
   ZcDbObjectId old;
@@ -239,7 +217,7 @@ TEST_F(Cache, CopiesFollowTheirObjects) {
   const ZcDbObjectId edge = AddRule(db, L"2", NamedRule(L"Бровка", -1));
   const ZcDbObjectId post = AddSign(db, L"1", L"Столб");
   // An object of another class in the rule dictionary is skipped.
-  AddEntry(SubDictionary(SubDictionary(Nod(db), L"Topo"), L"Rule"), L"3", new ZcDbXrecord());
+  tctest::AddEntry(tctest::SubDictionary(tctest::SubDictionary(Nod(db), L"Topo"), L"Rule"), L"3", new ZcDbXrecord());
   cache.LoadData(&db);
   CStringArray names;
   cache.getRuleList(names, &db);
