@@ -24,7 +24,6 @@
 #include <mfc/CArray.h>
 #include <mfc/CString.h>
 
-#include <map>
 #include <memory>
 #include <unordered_map>
 
@@ -50,10 +49,12 @@ public:
     ZcDbObjectId ruleDictionaryId;     // "Topo"/"Rule"
     ZcDbObjectId signDictionaryId;     // "Topo"/"Sign"
     ZcDbObjectId settingDictionaryId;  // "Geoline"
-    std::map<ZcDbObjectId, std::unique_ptr<CTpDataRule>> rules;
-    std::map<ZcDbObjectId, std::unique_ptr<CTpDataTrait>> signs;
-    std::map<ZcDbObjectId, ZcDbObjectId> ruleByLinetype;
-    std::map<ZcDbObjectId, ZcDbObjectId> linetypeByRule;
+    // Hash maps: every regeneration of a rule-driven line looks its rule
+    // and signs up here.
+    std::unordered_map<ZcDbObjectId, std::unique_ptr<CTpDataRule>> rules;
+    std::unordered_map<ZcDbObjectId, std::unique_ptr<CTpDataTrait>> signs;
+    std::unordered_map<ZcDbObjectId, ZcDbObjectId> ruleByLinetype;
+    std::unordered_map<ZcDbObjectId, ZcDbObjectId> linetypeByRule;
     int lineView = 1;
     tagPolylineParamOptions options;
     int switchedLayout = 0;

@@ -381,18 +381,24 @@ void KxTcObDataCache::getRuleList(CStringArray& names, const ZcDbDatabase* db) c
   names.RemoveAll();
   const tagDocData* data = entry(db);
   if (data == nullptr) return;
-  for (const auto& [id, rule] : data->rules) names.Add(rule->GetName());
+  // In the order of the rule objects (their creation order), whatever the
+  // hash map's order.
+  std::vector<std::pair<ZcDbObjectId, const CTpDataRule*>> ordered;
+  ordered.reserve(data->rules.size());
+  for (const auto& [id, rule] : data->rules) ordered.emplace_back(id, rule.get());
+  std::sort(ordered.begin(), ordered.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [id, rule] : ordered) names.Add(rule->GetName());
 }
 
 int KxTcObDataCache::getRuleID(const wchar_t* name, ZcDbObjectId& ruleId, const ZcDbDatabase* db) const {
   if (name == nullptr || *name == L'\0') return 0;
   const tagDocData* data = entry(db);
   if (data == nullptr) return 0;
-  for (const auto& [id, rule] : data->rules) {
-    if (rule->GetName().CompareNoCase(name) == 0) {
-      ruleId = id;
-      return 1;
-    }
-  }
-  return 0;
+  // The first matching rule object in creation order.
+  const ZcDbObjectId* found = nullptr;
+  for (const auto& [id, rule] : data->rules)
+    if (rule->GetName().CompareNoCase(name) == 0 && (found == nullptr || id < *found)) found = &id;
+  if (found == nullptr) return 0;
+  ruleId = *found;
+  return 1;
 }

@@ -221,7 +221,9 @@ TEST_F(Cache, CopiesFollowTheirObjects) {
   cache.LoadData(&db);
   CStringArray names;
   cache.getRuleList(names, &db);
-  EXPECT_EQ(names.GetSize(), 2);
+  ASSERT_EQ(names.GetSize(), 2);
+  EXPECT_EQ(names[0], CString(L"Забор"));  // in the order the rules were made
+  EXPECT_EQ(names[1], CString(L"Бровка"));
   ZcDbObjectId found;
   EXPECT_EQ(cache.getRuleID(L"забор", found, &db), 1);
   EXPECT_EQ(found, fence);
@@ -271,6 +273,11 @@ TEST_F(Cache, CopiesFollowTheirObjects) {
   const ZcDbObjectId later = AddRule(db, L"4", NamedRule(L"Позже", 1));
   ASSERT_EQ(cache.GetDataRule(rule, later, &db), 1);
   EXPECT_EQ(rule->GetName(), CString(L"Позже"));
+  // Of rules with one name (in any case) the first made is found.
+  AddRule(db, L"5", NamedRule(L"ЗАБОР", 2));
+  cache.LoadData(&db);
+  EXPECT_EQ(cache.getRuleID(L"Забор", found, &db), 1);
+  EXPECT_EQ(found, fence);
   // A rule of another drawing is not answered for this one; with an entry
   // of its own drawing it is cached there.
   ZcDbDatabase other(true);
