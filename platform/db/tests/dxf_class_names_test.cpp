@@ -11,12 +11,10 @@
 
 #include <string>
 
-namespace {
-
 // One integer, filed in DWG; no DXF groups of its own (the writer adds the
 // filed state).
 template <int Tag>
-class CaseObject : public ZcDbObject {
+class KxCaseObject : public ZcDbObject {
 public:
   int value = 0;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override {
@@ -33,20 +31,18 @@ public:
   }
 };
 
-class KxCaseMixed : public CaseObject<1> {
+class KxCaseMixed : public KxCaseObject<1> {
 public:
   ZCRX_DECLARE_MEMBERS(KxCaseMixed);
 };
-class KxCaseUpper : public CaseObject<2> {
+class KxCaseUpper : public KxCaseObject<2> {
 public:
   ZCRX_DECLARE_MEMBERS(KxCaseUpper);
 };
-class KxCaseOnlyMixed : public CaseObject<3> {
+class KxCaseOnlyMixed : public KxCaseObject<3> {
 public:
   ZCRX_DECLARE_MEMBERS(KxCaseOnlyMixed);
 };
-
-}  // namespace
 
 ZCRX_DXF_DEFINE_MEMBERS(KxCaseMixed, L"AcDbObject", 33, 4, 0, L"KxCaseName", L"kx tests")
 ZCRX_DXF_DEFINE_MEMBERS(KxCaseUpper, L"AcDbObject", 33, 4, 0, L"KXCASENAME", L"kx tests")
@@ -55,7 +51,7 @@ ZCRX_DXF_DEFINE_MEMBERS(KxCaseOnlyMixed, L"AcDbObject", 33, 4, 0, L"KxCaseOnly",
 namespace {
 
 template <class T>
-ZcDbHandle Add(ZcDbDatabase& db, int value) {
+ZcDbHandle AddCaseObject(ZcDbDatabase& db, int value) {
   auto* obj = new T();
   obj->value = value;
   ZcDbObjectId id;
@@ -66,7 +62,7 @@ ZcDbHandle Add(ZcDbDatabase& db, int value) {
 }
 
 // The class and value of the object under a handle of a read drawing.
-std::pair<ZcRxClass*, int> Find(ZcDbDatabase& db, const ZcDbHandle& handle) {
+std::pair<ZcRxClass*, int> FindCaseObject(ZcDbDatabase& db, const ZcDbHandle& handle) {
   ZcDbObjectId id;
   if (db.getZcDbObjectId(id, false, handle) != Zcad::eOk) return {nullptr, -1};
   ZcDbObject* obj = nullptr;
@@ -79,7 +75,7 @@ std::pair<ZcRxClass*, int> Find(ZcDbDatabase& db, const ZcDbHandle& handle) {
   return out;
 }
 
-void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+void ReplaceAllCaseNames(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
 }
@@ -95,8 +91,8 @@ protected:
 
 TEST_F(DxfClassNames, NamesDifferingInCaseStayApart) {
   ZcDbDatabase db(true);
-  const ZcDbHandle mixed = Add<KxCaseMixed>(db, 11);
-  const ZcDbHandle upper = Add<KxCaseUpper>(db, 22);
+  const ZcDbHandle mixed = AddCaseObject<KxCaseMixed>(db, 11);
+  const ZcDbHandle upper = AddCaseObject<KxCaseUpper>(db, 22);
   std::string text;
   ASSERT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
   // Both classes and both records under their names as registered.
@@ -107,8 +103,8 @@ TEST_F(DxfClassNames, NamesDifferingInCaseStayApart) {
 
   ZcDbDatabase back(false, true);
   ASSERT_EQ(kxp::ReadDxfText(back, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
-  EXPECT_EQ(Find(back, mixed), std::make_pair(KxCaseMixed::desc(), 11));
-  EXPECT_EQ(Find(back, upper), std::make_pair(KxCaseUpper::desc(), 22));
+  EXPECT_EQ(FindCaseObject(back, mixed), std::make_pair(KxCaseMixed::desc(), 11));
+  EXPECT_EQ(FindCaseObject(back, upper), std::make_pair(KxCaseUpper::desc(), 22));
 
   // Without a CLASSES section the registered names decide, exactly.
   std::string bare = text;
@@ -118,25 +114,25 @@ TEST_F(DxfClassNames, NamesDifferingInCaseStayApart) {
   bare.erase(from, to + 11 - from);
   ZcDbDatabase again(false, true);
   ASSERT_EQ(kxp::ReadDxfText(again, bare), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
-  EXPECT_EQ(Find(again, mixed).first, KxCaseMixed::desc());
-  EXPECT_EQ(Find(again, upper).first, KxCaseUpper::desc());
+  EXPECT_EQ(FindCaseObject(again, mixed).first, KxCaseMixed::desc());
+  EXPECT_EQ(FindCaseObject(again, upper).first, KxCaseUpper::desc());
 }
 
 TEST_F(DxfClassNames, AnotherCaseMatchesWhenNothingMatchesExactly) {
   ZcDbDatabase db(true);
-  const ZcDbHandle only = Add<KxCaseOnlyMixed>(db, 33);
-  const ZcDbHandle mixed = Add<KxCaseMixed>(db, 44);
+  const ZcDbHandle only = AddCaseObject<KxCaseOnlyMixed>(db, 33);
+  const ZcDbHandle mixed = AddCaseObject<KxCaseMixed>(db, 44);
   std::string text;
   ASSERT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
   // Another program writes the names in capitals: "KxCaseOnly" has no
   // capital twin and is found regardless of case; "KXCASENAME" is a
   // registered name of its own and goes to its own class.
-  ReplaceAll(text, "\nKxCaseOnly\n", "\nKXCASEONLY\n");
-  ReplaceAll(text, "\nKxCaseName\n", "\nKXCASENAME\n");
+  ReplaceAllCaseNames(text, "\nKxCaseOnly\n", "\nKXCASEONLY\n");
+  ReplaceAllCaseNames(text, "\nKxCaseName\n", "\nKXCASENAME\n");
   ZcDbDatabase back(false, true);
   ASSERT_EQ(kxp::ReadDxfText(back, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
-  EXPECT_EQ(Find(back, only), std::make_pair(KxCaseOnlyMixed::desc(), 33));
-  EXPECT_EQ(Find(back, mixed).first, KxCaseMixed::desc());  // the CLASSES row still names the class
+  EXPECT_EQ(FindCaseObject(back, only), std::make_pair(KxCaseOnlyMixed::desc(), 33));
+  EXPECT_EQ(FindCaseObject(back, mixed).first, KxCaseMixed::desc());  // the CLASSES row still names the class
 }
 
 }  // namespace
