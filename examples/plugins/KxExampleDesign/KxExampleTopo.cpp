@@ -11,6 +11,8 @@
 // its two style trees, its two settings objects and the line settings.
 #include "KxExampleTopo.h"
 
+#include "KxExampleSupport.h"
+
 #include <CTpDataRule.h>
 #include <CTpDataTrait.h>
 #include <KxDbRule.h>
@@ -28,7 +30,6 @@
 #include <db/LinetypeTableRecord.h>
 #include <db/Resbuf.h>
 #include <db/Xrecord.h>
-#include <rx/ModuleLoader.h>
 
 #include <initializer_list>
 #include <string>
@@ -37,7 +38,7 @@ namespace {
 
 constexpr const wchar_t* kFenceLinetype = L"TOPO_FENCE";
 
-void TopoSay(const std::wstring& text) { kxp::HostMessage(text); }
+using kxexample::Say;
 
 ZcDbObjectId TopoSubDictionary(const ZcDbObjectId& parentId, const wchar_t* key) {
   ZcDbDictionary* parent = nullptr;
@@ -103,14 +104,14 @@ void TopoCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   KxSitePlanModelApp* app = kxtcGetObjectApp();
   if (db == nullptr || app == nullptr) {
-    TopoSay(L"KXDEMOTOPO: no current drawing or no topographic-plan module.");
+    Say(L"KXDEMOTOPO: no current drawing or no topographic-plan module.");
     return;
   }
   const ZcDbObjectId topo = TopoSubDictionary(db->namedObjectsDictionaryId(), L"Topo");
   const ZcDbObjectId rules = TopoSubDictionary(topo, L"Rule");
   const ZcDbObjectId signs = TopoSubDictionary(topo, L"Sign");
   if (rules.isNull() || signs.isNull()) {
-    TopoSay(L"KXDEMOTOPO: cannot make the dictionary Topo.");
+    Say(L"KXDEMOTOPO: cannot make the dictionary Topo.");
     return;
   }
 
@@ -185,14 +186,14 @@ void TopoCommand() {
   TopoPut(TopoSubDictionary(db->namedObjectsDictionaryId(), L"Geoline"), L"Setting", setting);
 
   app->dataCache()->LoadData(db);
-  TopoSay(L"Wrote 3 line rules and 2 conventional signs under Topo, and the line settings under Geoline.");
+  Say(L"Wrote 3 line rules and 2 conventional signs under Topo, and the line settings under Geoline.");
 }
 
 void TopoCheckCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   KxSitePlanModelApp* app = kxtcGetObjectApp();
   if (db == nullptr || app == nullptr) {
-    TopoSay(L"KXDEMOTOPOCHECK: no current drawing or no topographic-plan module.");
+    Say(L"KXDEMOTOPOCHECK: no current drawing or no topographic-plan module.");
     return;
   }
   KxTcObDataCache* cache = app->dataCache();
@@ -238,7 +239,7 @@ void TopoCheckCommand() {
     ++settings;
     topoplan->close();
   }
-  TopoSay(L"Topographic plan: " + std::to_wstring(names.GetSize()) + L" line rules with " + std::to_wstring(views) +
+  Say(L"Topographic plan: " + std::to_wstring(names.GetSize()) + L" line rules with " + std::to_wstring(views) +
       L" views and " + std::to_wstring(lines) + L" lines placing " + std::to_wstring(signs) +
       L" conventional signs, " + std::to_wstring(linked) + L" rule linked to a line type; style trees General " +
       version(styles->rootGeneral(db)) + L" and Topoplan " + version(styles->rootTopoplan(db)) + L", " +
