@@ -29,6 +29,11 @@
 //   KXDEMOPROFILE (ДЕМОПРОФИЛЬ) the position of station 0: vertical curves of
 //                             a road profile drawn as polylines (see
 //                             ProfileCurves.cpp)
+//   KXDEMOTOPO   (ДЕМОТОПО)   writes line rules, conventional signs and the
+//                             line settings of a topographic plan into the
+//                             drawing (KxExampleTopo.h)
+//   KXDEMOTOPOCHECK (ДЕМОТОПОПРОВ) reports what the topographic-plan
+//                             module finds of them
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -80,6 +85,7 @@
 #include "KxExampleAlignment.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
+#include "KxExampleTopo.h"
 
 #include <cmath>
 #include <cstdio>
@@ -95,7 +101,8 @@ using kxexample::Say;
 constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 // The modules whose classes and functions the commands use, lowest first.
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
-                                      L"KxAlignmentModel20.zrx", L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx"};
+                                      L"KxAlignmentModel20.zrx", L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx",
+                                      L"KxSitePlanModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -620,6 +627,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSUPERELEVATION", L"ДЕМОВИРАЖ", ZCRX_CMD_MODAL,
                                     &SuperElevationCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMONET", L"ДЕМОСЕТЬ", ZCRX_CMD_MODAL, &NetworkCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPO", L"ДЕМОТОПО", ZCRX_CMD_MODAL, &TopoCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOCHECK", L"ДЕМОТОПОПРОВ", ZCRX_CMD_MODAL, &TopoCheckCommand) !=
                 Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());

@@ -110,9 +110,11 @@ bool startsWith(const wchar_t* s, const wchar_t* prefix) {
 // Classes whose DXF groups are complete: the platform's own host classes.
 bool isHostClass(const ZcRxClass* cls) { return cls != nullptr && startsWith(cls->name(), L"AcDb"); }
 
+// The record name of a class: its DXF name as registered (two classes may
+// differ only in letter case), else its class name in upper case.
 std::wstring dxfNameOfClass(const ZcRxClass* cls) {
   if (cls == nullptr) return std::wstring();
-  if (cls->dxfName() != nullptr && *cls->dxfName() != 0) return upper(cls->dxfName());
+  if (cls->dxfName() != nullptr && *cls->dxfName() != 0) return cls->dxfName();
   return upper(cls->name());
 }
 
@@ -217,9 +219,9 @@ private:
       ClassRow row;
       if (isProxy(obj)) {
         const ProxyClassRecord& r = proxyRecord(obj);
-        row.dxfName = upper(r.dxfName.empty() ? r.className : r.dxfName);
+        row.dxfName = r.dxfName.empty() ? upper(r.className) : r.dxfName;
         // A kept record of a type every reader knows needs no class row.
-        if ((r.proxyFlags & kDxfGroupData) != 0 && isFixedDxfName(row.dxfName)) continue;
+        if ((r.proxyFlags & kDxfGroupData) != 0 && isFixedDxfName(upper(row.dxfName))) continue;
         row.className = r.className;
         row.appName = r.appName;
         row.proxyFlags = r.proxyFlags & ~kDxfGroupData;
@@ -228,7 +230,7 @@ private:
       } else {
         const ZcRxClass* cls = obj->isA();
         row.dxfName = dxfNameOfClass(cls);
-        if (isFixedDxfName(row.dxfName)) continue;
+        if (isFixedDxfName(upper(row.dxfName))) continue;
         row.className = cls->name();
         row.appName = cls->appName();
         if (row.appName.empty() && isHostClass(cls)) row.appName = L"ObjectDBX Classes";
@@ -430,7 +432,7 @@ private:
     if (isProxy(obj)) {
       // A kept record goes out under its own name, other proxies as proxies.
       const ProxyClassRecord& r = proxyRecord(obj);
-      if ((r.proxyFlags & kDxfGroupData) != 0 && !r.dxfName.empty()) mF.writeRaw(0, upper(r.dxfName).c_str());
+      if ((r.proxyFlags & kDxfGroupData) != 0 && !r.dxfName.empty()) mF.writeRaw(0, r.dxfName.c_str());
       else mF.writeRaw(0, ZcDbEntity::cast(obj) ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT");
       es = obj->dxfOut(&mF);
     } else {
@@ -724,7 +726,8 @@ struct Entry {
   // ATTRIB); kSequenceEnd: the SEQEND that closes it (no object is made).
   enum Kind { kTable, kRecord, kBlockBegin, kBlockEnd, kEntity, kObject, kSubEntity, kSequenceEnd };
   Kind kind = kObject;
-  std::wstring type;       // the record name (group 0), upper case
+  std::wstring name;       // the record name (group 0) as written
+  std::wstring type;       // the record name in upper case
   std::size_t begin = 0;   // first group after the group 0 (after group 2 for tables)
   std::size_t end = 0;     // one past the last group
   int tableKind = -1;      // tables and records
@@ -884,7 +887,7 @@ private:
       for (std::size_t k = i + 1; k < end; ++k) {
         std::int64_t n = 0;
         switch (code(k)) {
-          case 1: c.dxfName = upper(mF.text(k)); break;
+          case 1: c.dxfName = mF.text(k); break;
           case 2: c.className = mF.text(k); break;
           case 3: c.appName = mF.text(k); break;
           case 90:
@@ -930,7 +933,8 @@ private:
         if (kind >= 0) {
           Entry rec;
           rec.kind = Entry::kRecord;
-          rec.type = upper(mF.text(i));
+          rec.name = mF.text(i);
+          rec.type = upper(rec.name);
           rec.begin = i + 1;
           rec.end = end;
           rec.tableKind = kind;
@@ -959,7 +963,8 @@ private:
       if (isZero(i, "SECTION") || isZero(i, "EOF")) return fail(Zcad::eBadDxfSequence, i, L"ENDSEC was expected");
       const std::size_t end = recordEnd(i);
       Entry e;
-      e.type = upper(mF.text(i));
+      e.name = mF.text(i);
+      e.type = upper(e.name);
       e.begin = i + 1;
       e.end = end;
       if (blocks && (e.type == L"BLOCK" || e.type == L"ENDBLK")) sequenceOwner = -1;
@@ -1001,7 +1006,8 @@ private:
       const std::size_t end = recordEnd(i);
       Entry e;
       e.kind = Entry::kObject;
-      e.type = upper(mF.text(i));
+      e.name = mF.text(i);
+      e.type = upper(e.name);
       e.begin = i + 1;
       e.end = end;
       if (first) mFirstObject = static_cast<int>(mEntries.size());
@@ -1022,11 +1028,32 @@ private:
       const ZcRxClass* cls = ZcRxClass::cast(it->object());
       if (cls == nullptr || cls->constructor() == nullptr || !cls->isDerivedFrom(ZcDbObject::desc())) continue;
       if (cls->dxfName() == nullptr || *cls->dxfName() == 0) continue;
-      const std::wstring name = upper(cls->dxfName());
-      if (name == L"TABLE") continue;
+      const std::wstring name = cls->dxfName();
+      if (upper(name) == L"TABLE") continue;
       mByDxfName.emplace(name, const_cast<ZcRxClass*>(cls));
+      mByDxfNameFolded.emplace(upper(name), const_cast<ZcRxClass*>(cls));
     }
-    for (std::size_t k = 0; k < mClassRows.size(); ++k) mRowByDxf.emplace(mClassRows[k].dxfName, k);
+    for (std::size_t k = 0; k < mClassRows.size(); ++k) {
+      mRowByDxf.emplace(mClassRows[k].dxfName, k);
+      mRowByDxfFolded.emplace(upper(mClassRows[k].dxfName), k);
+    }
+  }
+
+  // Record names match DXF names exactly first, and without regard to letter
+  // case only when nothing matches exactly: two classes may have names that
+  // differ only in case, and other programs may write names in upper case.
+  static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
+  std::size_t rowOf(const Entry& e) const {
+    auto exact = mRowByDxf.find(e.name);
+    if (exact != mRowByDxf.end()) return exact->second;
+    auto folded = mRowByDxfFolded.find(e.type);
+    return folded != mRowByDxfFolded.end() ? folded->second : kNoRow;
+  }
+  ZcRxClass* registeredClassOf(const Entry& e) const {
+    auto exact = mByDxfName.find(e.name);
+    if (exact != mByDxfName.end()) return exact->second;
+    auto folded = mByDxfNameFolded.find(e.type);
+    return folded != mByDxfNameFolded.end() ? folded->second : nullptr;
   }
 
   static ZcRxClass* usableClass(const wchar_t* name) {
@@ -1037,14 +1064,10 @@ private:
 
   // The class of a record name: the class the CLASSES section names for it,
   // else the class registered with that DXF name.
-  ZcRxClass* classOfType(const std::wstring& type) const {
-    auto row = mRowByDxf.find(type);
-    if (row != mRowByDxf.end()) {
-      if (ZcRxClass* cls = usableClass(mClassRows[row->second].className.c_str())) return cls;
-      return nullptr;
-    }
-    auto it = mByDxfName.find(type);
-    return it == mByDxfName.end() ? nullptr : it->second;
+  ZcRxClass* classOfType(const Entry& e) const {
+    const std::size_t row = rowOf(e);
+    if (row != kNoRow) return usableClass(mClassRows[row].className.c_str());
+    return registeredClassOf(e);
   }
 
   // A read-only view of an entry for the hooks of other libraries.
@@ -1082,13 +1105,17 @@ private:
   // registered for the name, then to the class registered with it.
   ZcRxClass* classOfEntry(const Entry& e, bool* fromMarker = nullptr) const {
     if (fromMarker) *fromMarker = false;
-    if (mRowByDxf.count(e.type) != 0) return classOfType(e.type);
+    if (rowOf(e) != kNoRow) return classOfType(e);
     ZcRxClass* chosen = nullptr;
+    ZcRxClass* chosenFolded = nullptr;
     for (std::size_t k = e.begin; k < e.end; ++k) {
       if (code(k) != 100) continue;
       ZcRxClass* c = usableClass(mF.text(k).c_str());
-      if (c != nullptr && c->dxfName() != nullptr && upper(c->dxfName()) == e.type) chosen = c;
+      if (c == nullptr || c->dxfName() == nullptr) continue;
+      if (c->dxfName() == e.name) chosen = c;
+      else if (upper(c->dxfName()) == e.type) chosenFolded = c;
     }
+    if (chosen == nullptr) chosen = chosenFolded;
     if (chosen != nullptr) {
       if (fromMarker) *fromMarker = true;
       return chosen;
@@ -1096,7 +1123,7 @@ private:
     if (DxfClassChooser chooser = FindDxfClassChooser(e.type.c_str())) {
       if (ZcRxClass* c = chooser(EntryView(*this, e))) return c;
     }
-    return classOfType(e.type);
+    return classOfType(e);
   }
 
   static ZcDbObject* newObject(ZcRxClass* cls) {
@@ -1200,7 +1227,7 @@ private:
       if (e.kind != Entry::kRecord || table == nullptr || e.tableKind != tableKind) continue;
       ZcRxClass* cls = nullptr;
       if (const ZcDbSymbolTable* st = ZcDbSymbolTable::cast(table)) cls = st->recordDesc();
-      if (cls == nullptr || dxfNameOfClass(cls) != e.type) continue;  // not a record of this table
+      if (cls == nullptr || upper(dxfNameOfClass(cls)) != e.type) continue;  // not a record of this table
       ZcDbObject* rec = newObject(cls);
       if (rec == nullptr) continue;
       const std::wstring name = firstText(e, 2);
@@ -1559,9 +1586,9 @@ private:
     if (obj == nullptr && hasState) {
       // The class is not loaded: its filed state becomes a proxy, which
       // keeps the drawing the entity carried.
-      auto row = mRowByDxf.find(e.type);
-      if (row != mRowByDxf.end()) {
-        const ClassInfo& c = mClassRows[row->second];
+      const std::size_t row = rowOf(e);
+      if (row != kNoRow) {
+        const ClassInfo& c = mClassRows[row];
         obj = newProxy(c.entity, recordOf(c, 0, 0));
         if (c.entity) keepGraphics(obj, entityGraphics(e));
       }
@@ -1613,10 +1640,12 @@ private:
   ZcDbObject* newKeptProxy(const Entry& e) const {
     const bool entity = e.kind != Entry::kObject;
     auto r = std::make_shared<ProxyClassRecord>();
-    r->dxfName = e.type;
-    auto row = mRowByDxf.find(e.type);
-    if (row != mRowByDxf.end()) {
-      const ClassInfo& c = mClassRows[row->second];
+    // The name of its CLASSES row as written there, so that the record and
+    // its row keep one name; else the record name in upper case.
+    const std::size_t row = rowOf(e);
+    r->dxfName = row != kNoRow ? mClassRows[row].dxfName : e.type;
+    if (row != kNoRow) {
+      const ClassInfo& c = mClassRows[row];
       r->className = c.className;
       r->appName = c.appName;
       r->proxyFlags = c.proxyFlags;
@@ -2285,7 +2314,9 @@ private:
   std::map<std::string, std::vector<std::size_t>> mVars;
   std::vector<ClassInfo> mClassRows;
   std::unordered_map<std::wstring, std::size_t> mRowByDxf;
+  std::unordered_map<std::wstring, std::size_t> mRowByDxfFolded;
   std::unordered_map<std::wstring, ZcRxClass*> mByDxfName;
+  std::unordered_map<std::wstring, ZcRxClass*> mByDxfNameFolded;
   std::vector<Entry> mEntries;
   std::unordered_map<int, ZcDbObjectId> mBlockOf;
   int mFirstObject = -1;

@@ -1,0 +1,27 @@
+// KxTcObEditorReactor: the module's editor reactor. Slopes and rule-driven
+// polylines draw differently in model and in layout space, so a switch of
+// "TILEMODE" records the view direction of the working drawing just before
+// it and marks the drawing; when the next command ends they are redrawn
+// once and the mark is cleared.
+#pragma once
+
+#include <ed/EditorReactor.h>
+
+class KxTcObDataCache;
+
+class KxTcObEditorReactor : public ZcEditorReactor {
+public:
+  // Attaches itself to the host editor when there is one.
+  explicit KxTcObEditorReactor(KxTcObDataCache* cache);
+  ~KxTcObEditorReactor() override;
+
+  bool isAttached() const { return m_attached; }
+
+  void sysVarWillChange(const wchar_t* name) override;
+  void sysVarChanged(const wchar_t* name, bool success) override;
+  void commandEnded(const wchar_t* command) override;
+
+private:
+  KxTcObDataCache* m_cache;
+  bool m_attached = false;
+};

@@ -1,0 +1,14 @@
+// KxDbTableDataCommonEntityArea: the schedule of area objects, a general schedule of the
+// topographic-plan module. The class is registered so that drawings keep
+// such schedules; its rows and default style land with the schedules.
+#pragma once
+
+#include <appearance/KxDbTableData.h>
+
+class KxDbTableDataCommonEntityArea : public KxDbTableData {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbTableDataCommonEntityArea);
+
+  KxDbTableDataCommonEntityArea() = default;
+  ~KxDbTableDataCommonEntityArea() override = default;
+};

@@ -1,0 +1,14 @@
+// KxDbTableDataCommonEntityPoint: the schedule of point objects, a general schedule of the
+// topographic-plan module. The class is registered so that drawings keep
+// such schedules; its rows and default style land with the schedules.
+#pragma once
+
+#include <appearance/KxDbTableData.h>
+
+class KxDbTableDataCommonEntityPoint : public KxDbTableData {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbTableDataCommonEntityPoint);
+
+  KxDbTableDataCommonEntityPoint() = default;
+  ~KxDbTableDataCommonEntityPoint() override = default;
+};

@@ -1,0 +1,132 @@
+// KxTcStyleManager: the two style trees of the topographic-plan module in
+// every drawing, both under the drawing's "Styles" node:
+//
+//   "General" (ОБЩЕЕ, data = tree version 3)                              10
+//     "General_Object_Styles" / "General_Object_Marker"               20 / 21
+//     "General_Label_Styles" / six general label kinds            30 / 31..36
+//     "General_Table_Styles" / the schedule kinds (no node 48) 40 / 41..47, 73, 74
+//     "General_Semantic_Data" / its registry, "General_Semantic_Data_Group"
+//                                                                   50 / 51, 52
+//     "General_Object_Data"                                                 60
+//     "General_Quantity_Data" / its registry, "General_Quantity_Data_Group"
+//                                                                   70 / 71, 72
+//     "General_Settings"                        the KxDbSettingsGeneral object
+//   "Topoplan" (ТОПОПЛАН, data = tree version 1)                           100
+//     "Slope2d_Root" / "Slope2d_Styles"                              110 / 120
+//     "Topoplan_Settings"                      the KxDbSettingsTopoplan object
+//
+// The manager holds no state: it builds the trees at the first load of a
+// drawing and answers lookups by style type. Every lookup takes the
+// database explicitly; a node or object that is missing or cannot be
+// opened (a drawing without trees, a damaged one) gives the null id, never
+// a stop of the host.
+//
+// The built-in default objects of the trees (marker, label and table
+// styles, registries, the object-data set, slope styles) are made by the
+// default-styles routines, which the trees call through a hook; without it
+// the trees are built without them.
+#pragma once
+
+#include "KxTcTypes.h"
+
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+
+class ZcDbDatabase;
+
+class KxTcStyleManager {
+public:
+  static constexpr long kCurrentStyleVersionGeneral = 3;
+  static constexpr long kCurrentStyleVersionTopoplan = 1;
+
+  static const wchar_t* const kNodeKey_General_Root;
+  static const wchar_t* const kNodeKey_General_Object_Styles;
+  static const wchar_t* const kNodeKey_General_Object_Marker;
+  static const wchar_t* const kNodeKey_General_Label_Styles;
+  static const wchar_t* const kNodeKey_General_Label_Note;
+  static const wchar_t* const kNodeKey_General_Label_Two_Points;
+  static const wchar_t* const kNodeKey_General_Label_Tangent;
+  static const wchar_t* const kNodeKey_General_Label_Curve;
+  static const wchar_t* const kNodeKey_General_Label_SO;
+  static const wchar_t* const kNodeKey_General_Label_Point_On;
+  static const wchar_t* const kNodeKey_General_Table_Styles;
+  static const wchar_t* const kNodeKey_General_Table_Entity_Point;
+  static const wchar_t* const kNodeKey_General_Table_Entity_Line;
+  static const wchar_t* const kNodeKey_General_Table_Entity_Area;
+  static const wchar_t* const kNodeKey_General_Table_Entity_Summary;
+  static const wchar_t* const kNodeKey_General_Table_Layer_Summary;
+  static const wchar_t* const kNodeKey_General_Table_Segment;
+  static const wchar_t* const kNodeKey_General_Table_Point_On;
+  static const wchar_t* const kNodeKey_General_Table_Intersection;
+  static const wchar_t* const kNodeKey_General_Semantic_Data;
+  static const wchar_t* const kNodeKey_General_Semantic_Data_Registry;
+  static const wchar_t* const kNodeKey_General_Semantic_Data_Group;
+  static const wchar_t* const kNodeKey_General_Object_Data;
+  static const wchar_t* const kNodeKey_General_Quantity_Data;
+  static const wchar_t* const kNodeKey_General_Quantity_Data_Registry;
+  static const wchar_t* const kNodeKey_General_Quantity_Data_Group;
+  static const wchar_t* const kNodeKey_General_Table_QTO_Summary;
+  static const wchar_t* const kNodeKey_General_Table_QTO_Detailed;
+  static const wchar_t* const kNodeKey_Topoplan_Root;
+  static const wchar_t* const kNodeKey_Slope2d_Root;
+  static const wchar_t* const kNodeKey_Slope2d_Styles;
+  static const wchar_t* const kNodeKey_General_Settings;
+  static const wchar_t* const kNodeKey_Topoplan_Settings;
+  static const wchar_t* const s_strNameStandard;  // "Стандартный"
+
+  // Makes one built-in default object of a type under a name in its node
+  // when the name is free (type 120 with the names of the additional slope
+  // styles makes those); its id, null when nothing was made.
+  using DefaultObjectFunc = ZcDbObjectId (*)(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
+  static void setDefaultObjectFunc(DefaultObjectFunc func);
+  // The names of the slope styles made besides the standard one.
+  static const wchar_t* const kAdditionalSlopeStyleNames[4];
+
+  KxTcStyleManager() = default;
+  virtual ~KxTcStyleManager();
+
+  // Both trees; the second only when the first succeeded. 1 when both did.
+  int createDatabase(ZcDbDatabase* db);
+  // Builds a tree in a drawing that has none, or brings an existing one up
+  // to date (settings included). 1 on success; 0 when a node could not be
+  // opened (what was made stays and the next load goes on from there).
+  int createDatabaseGeneral(ZcDbDatabase* db);
+  int createDatabaseTopoplan(ZcDbDatabase* db);
+
+  ZcDbObjectId rootGeneral(ZcDbDatabase* db) const;
+  ZcDbObjectId rootTopoplan(ZcDbDatabase* db) const;
+  ZcDbObjectId settingsGeneral(ZcDbDatabase* db) const;
+  ZcDbObjectId settingsTopoplan(ZcDbDatabase* db) const;
+  // The node (for 51 and 71 the registry object) of a type; null for types
+  // the trees do not have.
+  ZcDbObjectId styleRoot(KxTc::StyleType type, ZcDbDatabase* db) const;
+  ZcDbObjectId styleStandard(KxTc::StyleType type, ZcDbDatabase* db) const;
+  ZcDbObjectId styleByName(KxTc::StyleType type, const CString& name, ZcDbDatabase* db) const;
+  ZcDbObjectId styleExpressionStorage(KxTc::StyleType type, ZcDbDatabase* db) const;
+  // The default style the settings name for a type (21, 31..36, 41..48, 73,
+  // 74 from the general settings, 120 from the topographic-plan settings).
+  ZcDbObjectId styleDefault(KxTc::StyleType type, ZcDbDatabase* db) const;
+  // The type of a style object (by its class or the node that owns it) or
+  // of a node (by its key); 0 for anything else.
+  KxTc::StyleType styleType(const ZcDbObjectId& id) const;
+  static CString styleTypeString(KxTc::StyleType type);
+  static CString styleHelpTheme(KxTc::StyleType type);
+
+  // A default object of the type under the name in its node, made by the
+  // default-styles routines: 21, 31..36, 41..48, 73, 74, 60, 71, 120; null
+  // for other types, a taken name or without the routines.
+  ZcDbObjectId createDefault(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
+
+protected:
+  // An existing tree: its settings object is made when missing and brought
+  // up to date otherwise. The nodes and styles that trees of older versions
+  // lack are added by the repair of old trees, which keeps their version
+  // until it has run.
+  int fixDatabaseOldStylesGeneral(ZcDbDatabase* db, const ZcDbObjectId& generalId);
+  int fixDatabaseOldStylesTopoplan(ZcDbDatabase* db, const ZcDbObjectId& topoplanId);
+
+private:
+  KxTc::StyleType styleTypeOf(const ZcDbObjectId& id, int depth) const;
+  int createSettingsGeneral(ZcDbDatabase* db, const ZcDbObjectId& generalId);
+  int createSettingsTopoplan(ZcDbDatabase* db, const ZcDbObjectId& topoplanId);
+};

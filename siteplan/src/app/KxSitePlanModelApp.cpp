@@ -1,0 +1,288 @@
+// The library entry and the application object of KxSitePlanModel20.
+#include "KxSitePlanModelApp.h"
+
+#include "KxDb3dPolylineParam.h"
+#include "KxDbGeneralLabelEntity.h"
+#include "KxDbGeneralLabelNote.h"
+#include "KxDbGeneralLabelTwoPoints.h"
+#include "KxDbPolylineParam.h"
+#include "KxDbRule.h"
+#include "KxDbSettingsGeneral.h"
+#include "KxDbSettingsTopoplan.h"
+#include "KxDbSlope2d.h"
+#include "KxDbSlope2dStyle.h"
+#include "KxDbTableDataCommonEntityArea.h"
+#include "KxDbTableDataCommonEntityLine.h"
+#include "KxDbTableDataCommonEntityPoint.h"
+#include "KxDbTableDataCommonEntitySummary.h"
+#include "KxDbTableDataCommonLayerSummary.h"
+#include "KxDbTableDataCurveEntityPointOn.h"
+#include "KxDbTableDataCurveEntitySegment.h"
+#include "KxDbTableDataQuantityDetailed.h"
+#include "KxDbTableDataQuantitySummary.h"
+#include "KxDbTrait.h"
+#include "KxTcAppInternal.h"
+#include "KxTcEventLineTypeManager.h"
+#include "KxTcObDataCache.h"
+#include "KxTcObEditorReactor.h"
+#include "KxTcObEventLineType.h"
+#include "KxTcObImpLineTypeEventManager.h"
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <appearance/KxStDrawing.h>
+#include <appearance/KxStObjectDataManager.h>
+#include <appearance/KxStQuantityDataManager.h>
+#include <appearance/KxStSemanticDataManager.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/Resbuf.h>
+#include <ed/SelectionSet.h>
+#include <foundation/KxBsModuleEntry.h>
+#include <rx/DynamicLinker.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
+#include <rx/ZcRxService.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <iterator>
+
+namespace {
+
+constexpr const wchar_t* kServiceName = L"KxSitePlanModelService";
+
+struct ClassEntry {
+  void (*rxInit)();
+  ZcRxClass* (*desc)();
+};
+
+#define KXTC_CLASS(C) {&C::rxInit, &C::desc}
+
+// Registration order.
+const ClassEntry kRegistered[] = {
+    KXTC_CLASS(KxDbGeneralLabelNote),
+    KXTC_CLASS(KxDbGeneralLabelTwoPoints),
+    KXTC_CLASS(KxDbGeneralLabelEntity),
+    KXTC_CLASS(KxDbTableDataCommonEntityPoint),
+    KXTC_CLASS(KxDbTableDataCommonEntityLine),
+    KXTC_CLASS(KxDbTableDataCommonEntityArea),
+    KXTC_CLASS(KxDbTableDataCommonEntitySummary),
+    KXTC_CLASS(KxDbTableDataCommonLayerSummary),
+    KXTC_CLASS(KxDbTableDataCurveEntitySegment),
+    KXTC_CLASS(KxDbTableDataCurveEntityPointOn),
+    KXTC_CLASS(KxDbTableDataQuantitySummary),
+    KXTC_CLASS(KxDbTableDataQuantityDetailed),
+    KXTC_CLASS(KxDbTrait),
+    KXTC_CLASS(KxDbRule),
+    KXTC_CLASS(KxDbPolylineParam),
+    KXTC_CLASS(KxDb3dPolylineParam),
+    KXTC_CLASS(KxDbSlope2d),
+    KXTC_CLASS(KxDbSlope2dStyle),
+    KXTC_CLASS(KxDbSettingsGeneral),
+    KXTC_CLASS(KxDbSettingsTopoplan),
+};
+
+// Deletion order at unload (not the reverse of registration).
+const ClassEntry kDeleted[] = {
+    KXTC_CLASS(KxDbTableDataCommonEntityPoint),
+    KXTC_CLASS(KxDbTableDataCommonEntityLine),
+    KXTC_CLASS(KxDbTableDataCommonEntityArea),
+    KXTC_CLASS(KxDbTableDataCommonEntitySummary),
+    KXTC_CLASS(KxDbTableDataCommonLayerSummary),
+    KXTC_CLASS(KxDbTableDataCurveEntitySegment),
+    KXTC_CLASS(KxDbTableDataCurveEntityPointOn),
+    KXTC_CLASS(KxDbTableDataQuantitySummary),
+    KXTC_CLASS(KxDbTableDataQuantityDetailed),
+    KXTC_CLASS(KxDbGeneralLabelNote),
+    KXTC_CLASS(KxDbGeneralLabelTwoPoints),
+    KXTC_CLASS(KxDbGeneralLabelEntity),
+    KXTC_CLASS(KxDbTrait),
+    KXTC_CLASS(KxDbRule),
+    KXTC_CLASS(KxDbPolylineParam),
+    KXTC_CLASS(KxDb3dPolylineParam),
+    KXTC_CLASS(KxDbSlope2d),
+    KXTC_CLASS(KxDbSlope2dStyle),
+    KXTC_CLASS(KxDbSettingsGeneral),
+    KXTC_CLASS(KxDbSettingsTopoplan),
+};
+
+#undef KXTC_CLASS
+
+int g_lockCount = 0;
+
+ZcApDocument* CurrentDocument() { return zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr; }
+
+// Legacy 2D parametric polylines of the working drawing become rule-driven
+// 3D polylines once their conversion lands; until then they stay as read.
+int ConvertLegacyPolylines(ZcDbDatabase*) { return 0; }
+
+}  // namespace
+
+// --- shared inside the module ---
+
+namespace kxtc {
+
+KxTcStyleManager& styles() {
+  static KxTcStyleManager standIn;
+  KxSitePlanModelApp* app = kxtcGetObjectApp();
+  return app != nullptr ? app->styleManager() : standIn;
+}
+
+KxTcObjectManager& objects() {
+  static KxTcObjectManager standIn;
+  KxSitePlanModelApp* app = kxtcGetObjectApp();
+  return app != nullptr ? app->objectManager() : standIn;
+}
+
+ZcDbDatabase* workingDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+void selectByDxfNames(std::initializer_list<const wchar_t*> names, ZcDbObjectIdArray& ids) {
+  resbuf* filter = nullptr;
+  if (names.size() == 1) {
+    filter = zcutBuildList(RTDXF0, *names.begin(), 0);
+  } else {
+    // (-4 "<OR") (0 name) ... (-4 "OR>")
+    filter = zcutBuildList(-4, L"<OR", 0);
+    resbuf* last = filter;
+    for (const wchar_t* name : names) {
+      last->rbnext = zcutBuildList(RTDXF0, name, 0);
+      if (last->rbnext != nullptr) last = last->rbnext;
+    }
+    last->rbnext = zcutBuildList(-4, L"OR>", 0);
+  }
+  if (filter == nullptr) return;
+  ads_name set;
+  if (zcedSSGet(L"_X", nullptr, nullptr, filter, set) == RTNORM) {
+    ZcDbObjectIdArray found;
+    kxdbAdsNameToObjectId(set, found);
+    ids.append(found);
+    zcedSSFree(set);
+  }
+  zcutRelRb(filter);
+}
+
+}  // namespace kxtc
+
+// --- the application object ---
+
+KxSitePlanModelApp::KxSitePlanModelApp()
+    : m_pDataCache(new KxTcObDataCache()),
+      m_pEventLineTypeManager(new KxTcEventLineTypeManager()),
+      m_pLineTypeEventManager(new KxTcObImpLineTypeEventManager()),
+      m_pEventLineType(new KxTcObEventLineType()) {}
+
+KxSitePlanModelApp::~KxSitePlanModelApp() {
+  delete m_pEditorReactor;
+  m_pEditorReactor = nullptr;
+  delete m_pEventLineTypeManager;
+  delete m_pEventLineType;
+  delete m_pLineTypeEventManager;
+  delete m_pDataCache;
+}
+
+AppRetCode KxSitePlanModelApp::OnkInitAppMsg() {
+  if (m_pEditorReactor == nullptr) m_pEditorReactor = new KxTcObEditorReactor(m_pDataCache);
+  m_pLineTypeEventManager->addReactors();
+  m_pLineTypeEventManager->addListener(m_pEventLineType);
+  return kRetOK;
+}
+
+AppRetCode KxSitePlanModelApp::OnkUnloadAppMsg() {
+  delete m_pEditorReactor;
+  m_pEditorReactor = nullptr;
+  m_pLineTypeEventManager->removeListener(m_pEventLineType);
+  m_pLineTypeEventManager->removeReactors();
+  return kRetOK;
+}
+
+AppRetCode KxSitePlanModelApp::OnkLoadDwgMsg() {
+  ZcApDocument* doc = CurrentDocument();
+  if (doc != nullptr && doc->database() != nullptr && kxstIsDrawingValid(doc)) {
+    ZcDbDatabase* db = doc->database();
+    if (m_styleManager.createDatabaseGeneral(db) != 0) m_styleManager.createDatabaseTopoplan(db);
+    m_objectManager.createLabelConnection();
+    m_objectManager.createStyleReferences();
+    // The data storages follow erased and copied objects; attaching again
+    // (the styles module may have done so) adds no second reactor.
+    kxstSemanticDataManager()->createDataConnection();
+    kxstObjectDataManager()->createDataConnection();
+    kxstQuantityDataManager()->createDataConnection();
+  }
+  ZcDbDatabase* working = kxtc::workingDatabase();
+  if (working == nullptr) return kRetOK;
+  m_pDataCache->LoadData(working);
+  ConvertLegacyPolylines(working);
+  redrawSlopesAndParamPolylines();
+  m_pLineTypeEventManager->attachDatabase(working);
+  return kRetOK;
+}
+
+AppRetCode KxSitePlanModelApp::OnkUnloadDwgMsg() {
+  ZcDbDatabase* working = kxtc::workingDatabase();
+  m_pDataCache->UnLoadData(working);
+  m_pLineTypeEventManager->detachDatabase(working);
+  return kRetOK;
+}
+
+const wchar_t* KxSitePlanModelApp::GetModuleName() { return L"KxSitePlanModel"; }
+
+const CStringArray& KxSitePlanModelApp::GetModuleDependencies() {
+  static CStringArray deps;
+  deps.RemoveAll();
+  deps.Add(CString(L"KxAppearance"));
+  return deps;
+}
+
+bool KxSitePlanModelApp::IsModuleARX() { return false; }
+
+void KxSitePlanModelApp::RegisterDatabaseObjects() {
+  for (const ClassEntry& entry : kRegistered) entry.rxInit();
+  zcrxBuildClassHierarchy();
+  zcrxRegisterService(kServiceName);
+}
+
+void KxSitePlanModelApp::UnregisterDatabaseObjects() {
+  for (const ClassEntry& entry : kDeleted)
+    if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
+  if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
+    ZcRxObject* removed = services->remove(kServiceName);
+    delete removed;
+  }
+}
+
+void KxSitePlanModelApp::setObjectEnable(int enable) {
+  m_objectEnable = enable;
+  if (enable != 0) {
+    ++g_lockCount;
+    zcrxDynamicLinker->lockApplication(GetAppID());
+    return;
+  }
+  // A release without a pin before it has nothing to release.
+  if (g_lockCount == 0) return;
+  if (--g_lockCount == 0) zcrxDynamicLinker->unlockApplication(GetAppID());
+}
+
+int KxSitePlanModelApp::lockCount() { return g_lockCount; }
+
+int KxSitePlanModelApp::getGraphView() const { return m_pDataCache->getLineView(); }
+
+void KxSitePlanModelApp::setGraphView(int view) { m_pDataCache->setLineView(view); }
+
+void KxSitePlanModelApp::redrawSlopesAndParamPolylines() {
+  ZcDbObjectIdArray ids;
+  kxtc::selectByDxfNames({L"KXDBSLOPE2D", L"KXDB3DPOLYLINEPARAM"}, ids);
+  for (const ZcDbObjectId& id : ids) {
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+}
+
+KXBS_IMPLEMENT_MODULE_ENTRY(KxSitePlanModelApp)
+
+KxSitePlanModelApp* kxtcGetObjectApp() { return kxModuleApp(); }

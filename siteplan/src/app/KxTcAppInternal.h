@@ -1,0 +1,24 @@
+// What the parts of the application area share inside the module.
+#pragma once
+
+#include <db/ObjectId.h>
+
+#include <initializer_list>
+
+class KxTcObjectManager;
+class KxTcStyleManager;
+class ZcDbDatabase;
+
+namespace kxtc {
+
+// The managers of the application object; stateless stand-ins while the
+// module is not started (tests that link the library directly).
+KxTcStyleManager& styles();
+KxTcObjectManager& objects();
+// The host's working database.
+ZcDbDatabase* workingDatabase();
+// Every entity of the current drawing whose DXF name is one of the names
+//.
+void selectByDxfNames(std::initializer_list<const wchar_t*> names, ZcDbObjectIdArray& ids);
+
+}  // namespace kxtc

@@ -1,0 +1,57 @@
+#include "KxTcObEditorReactor.h"
+
+#include "KxSitePlanModelApp.h"
+#include "KxTcAppInternal.h"
+#include "KxTcObDataCache.h"
+
+#include <db/AdsDefs.h>
+#include <ed/Editor.h>
+#include <ed/SysVars.h>
+#include <ge/GeTol.h>
+#include <mfc/CString.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxDictionary.h>
+
+namespace {
+
+ZcEditor* HostEditor() {
+  ZcRxDictionary* registry = zcrxSysRegistry();
+  return registry != nullptr ? ZcEditor::cast(registry->at(ZCED_EDITOR_OBJ)) : nullptr;
+}
+
+bool IsTileMode(const wchar_t* name) { return name != nullptr && CString(name).CompareNoCase(L"TILEMODE") == 0; }
+
+}  // namespace
+
+KxTcObEditorReactor::KxTcObEditorReactor(KxTcObDataCache* cache) : m_cache(cache) {
+  if (ZcEditor* editor = HostEditor()) {
+    editor->addReactor(this);
+    m_attached = true;
+  }
+}
+
+KxTcObEditorReactor::~KxTcObEditorReactor() {
+  if (!m_attached) return;
+  if (ZcEditor* editor = HostEditor()) editor->removeReactor(this);
+}
+
+void KxTcObEditorReactor::sysVarWillChange(const wchar_t* name) {
+  if (!IsTileMode(name) || m_cache == nullptr) return;
+  resbuf value;
+  if (zcedGetVar(L"VIEWDIR", &value) != RTNORM) return;
+  ZcGeVector3d direction(value.resval.rpoint[0], value.resval.rpoint[1], value.resval.rpoint[2]);
+  direction.normalize(ZcGeContext::gTol);
+  m_cache->setLastViewDir(kxtc::workingDatabase(), direction);
+}
+
+void KxTcObEditorReactor::sysVarChanged(const wchar_t* name, bool success) {
+  if (IsTileMode(name) && success && m_cache != nullptr) m_cache->setSwitchedLayout(kxtc::workingDatabase(), 1);
+}
+
+void KxTcObEditorReactor::commandEnded(const wchar_t*) {
+  if (m_cache == nullptr) return;
+  ZcDbDatabase* db = kxtc::workingDatabase();
+  if (m_cache->isSwitchedLayout(db) == 0) return;
+  KxSitePlanModelApp::redrawSlopesAndParamPolylines();
+  m_cache->setSwitchedLayout(db, 0);
+}

@@ -1,0 +1,44 @@
+// Reading helpers of the rule and sign records (private to the module).
+//
+// DXF: every item is read on its own and its group code checked; on a
+// mismatch the item is pushed back and the filer's error is set to
+// eInvalidDxfCode with "\nError: expected group code %d". DWG: counts are
+// checked before they are used, and a record that cannot be what it claims
+// sets the filer's status, so every later read of the filer fails too.
+#pragma once
+
+#include <db/AdsDefs.h>
+#include <db/DwgFiler.h>
+#include <db/DxfFiler.h>
+#include <mfc/CString.h>
+
+#include <cstdint>
+
+namespace kxtc {
+
+// The next item when it has the code; otherwise the error above.
+Zcad::ErrorStatus dxfExpect(ZcDbDxfFiler* filer, int code, resbuf& item);
+// The same for the version group ("... (version #)").
+Zcad::ErrorStatus dxfExpectVersion(ZcDbDxfFiler* filer, int code, resbuf& item);
+// The error above for a value that no group can carry (-9999).
+Zcad::ErrorStatus dxfBadValue(ZcDbDxfFiler* filer);
+
+Zcad::ErrorStatus dxfReadString(ZcDbDxfFiler* filer, int code, CString& value);
+Zcad::ErrorStatus dxfReadDouble(ZcDbDxfFiler* filer, int code, double& value);
+Zcad::ErrorStatus dxfReadInt16(ZcDbDxfFiler* filer, int code, int& value);
+Zcad::ErrorStatus dxfReadInt32(ZcDbDxfFiler* filer, int code, std::int32_t& value);
+Zcad::ErrorStatus dxfReadPoint2d(ZcDbDxfFiler* filer, int code, double& x, double& y);
+Zcad::ErrorStatus dxfReadObjectId(ZcDbDxfFiler* filer, int code, ZcDbObjectId& id);
+// A count read from a 70 or 280 group: refused when negative.
+Zcad::ErrorStatus dxfReadCount(ZcDbDxfFiler* filer, int code, int& count);
+
+// A DWG count (Int16): refused when negative.
+Zcad::ErrorStatus dwgReadCount(ZcDbDwgFiler* filer, int& count);
+// Marks a DWG record as unreadable; the status.
+Zcad::ErrorStatus dwgRefuse(ZcDbDwgFiler* filer);
+
+// Writers refuse counts their groups cannot hold.
+constexpr int kMaxInt16Count = 32767;
+constexpr int kMaxInt8Count = 255;
+
+}  // namespace kxtc

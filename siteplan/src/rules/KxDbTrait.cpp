@@ -1,0 +1,104 @@
+#include "KxDbTrait.h"
+
+#include "CTpDataFiling.h"
+#include "KxTcClassText.h"
+#include "KxTcRuleEvents.h"
+
+#include <db/DwgFiler.h>
+#include <db/DxfFiler.h>
+#include <db/MemoryDwgFiler.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbTrait, L"AcDbObject", 33, 4, 3071, L"KXDBTRAIT",
+                        kxtcClassAppText(L"Object of KxDbTrait", KxTcClassGroup::kObject))
+
+KxDbTrait::KxDbTrait() = default;
+
+KxDbTrait::KxDbTrait(const CTpDataTrait* sign) {
+  if (sign != nullptr) m_sign = *sign;
+}
+
+KxDbTrait::~KxDbTrait() = default;
+
+const CTpDataTrait& KxDbTrait::sign() const {
+  assertReadEnabled();
+  return m_sign;
+}
+
+void KxDbTrait::setSign(const CTpDataTrait& sign) {
+  assertWriteEnabled();
+  m_sign = sign;
+}
+
+Zcad::ErrorStatus KxDbTrait::subErase(bool erasing) {
+  const Zcad::ErrorStatus es = ZcDbObject::subErase(erasing);
+  if (es == Zcad::eOk) kxtcNotifyRuleChanged(this, erasing);
+  return es;
+}
+
+Zcad::ErrorStatus KxDbTrait::subClose() {
+  const Zcad::ErrorStatus es = ZcDbObject::subClose();
+  if (es == Zcad::eOk && isModified()) kxtcNotifyRuleChanged(this, isErased());
+  return es;
+}
+
+Zcad::ErrorStatus KxDbTrait::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (Zcad::ErrorStatus es = ZcDbObject::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt16(kCurrentVersionNumber);
+  if (Zcad::ErrorStatus es = m_sign.dwgOutFields(filer); es != Zcad::eOk) return es;
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbTrait::readFields(ZcDbDwgFiler* filer) {
+  if (Zcad::ErrorStatus es = ZcDbObject::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint16_t version = 0;
+  if (Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  CTpDataTrait sign;
+  // Versions 0 and 1 stored no sign: the default one stands.
+  if (version >= 2)
+    if (Zcad::ErrorStatus es = sign.dwgInFields(filer); es != Zcad::eOk) return es;
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_sign = std::move(sign);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbTrait::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // A record that cannot be read leaves the object as it was.
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
+  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
+  const Zcad::ErrorStatus es = readFields(filer);
+  if (es != Zcad::eOk) {
+    if (haveSaved) {
+      saved.rewind();
+      readFields(&saved);
+    }
+    return es;
+  }
+  if (filer->filerType() == ZcDb::kUndoFiler) kxtcNotifyRuleChanged(this, isErased());
+  return es;
+}
+
+Zcad::ErrorStatus KxDbTrait::dxfOutFields(ZcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  if (Zcad::ErrorStatus es = ZcDbObject::dxfOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeString(ZcDb::kDxfSubclass, L"KxDbTrait");
+  filer->writeInt16(ZcDb::kDxfInt16, static_cast<std::int16_t>(kCurrentVersionNumber));
+  if (Zcad::ErrorStatus es = m_sign.dxfOutFields(filer); es != Zcad::eOk) return es;
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbTrait::dxfInFields(ZcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  if (Zcad::ErrorStatus es = ZcDbObject::dxfInFields(filer); es != Zcad::eOk) return es;
+  if (!filer->atSubclassData(L"KxDbTrait"))
+    return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d", 100);
+  resbuf rb;
+  if (Zcad::ErrorStatus es = kxtc::dxfExpectVersion(filer, ZcDb::kDxfInt16, rb); es != Zcad::eOk) return es;
+  if (rb.resval.rint < 0 || rb.resval.rint > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  CTpDataTrait sign;
+  if (Zcad::ErrorStatus es = sign.dxfInFields(filer); es != Zcad::eOk) return es;
+  m_sign = std::move(sign);
+  return Zcad::eOk;
+}

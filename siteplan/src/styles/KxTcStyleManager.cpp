@@ -1,0 +1,469 @@
+#include "KxTcStyleManager.h"
+
+#include "KxDbSettingsGeneral.h"
+#include "KxDbSettingsTopoplan.h"
+#include "KxDbSlope2dStyle.h"
+#include "KxTcTreeEntry.h"
+
+#include <appearance/KxDbDataPropertySet.h>
+#include <appearance/KxDbExpressionStorage.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbMarkerStyle.h>
+#include <appearance/KxDbQuantityDataGroup.h>
+#include <appearance/KxDbQuantityDataRegistry.h>
+#include <appearance/KxDbSemanticPropertyGroup.h>
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
+#include <db/Database.h>
+
+#include <initializer_list>
+#include <memory>
+
+using M = KxTcStyleManager;
+
+const wchar_t* const M::kNodeKey_General_Root = L"General";
+const wchar_t* const M::kNodeKey_General_Object_Styles = L"General_Object_Styles";
+const wchar_t* const M::kNodeKey_General_Object_Marker = L"General_Object_Marker";
+const wchar_t* const M::kNodeKey_General_Label_Styles = L"General_Label_Styles";
+const wchar_t* const M::kNodeKey_General_Label_Note = L"General_Label_Note";
+const wchar_t* const M::kNodeKey_General_Label_Two_Points = L"General_Label_Two_Points";
+const wchar_t* const M::kNodeKey_General_Label_Tangent = L"General_Label_Tangent";
+const wchar_t* const M::kNodeKey_General_Label_Curve = L"General_Label_Curve";
+const wchar_t* const M::kNodeKey_General_Label_SO = L"General_Label_SO";
+const wchar_t* const M::kNodeKey_General_Label_Point_On = L"General_Label_Point_On";
+const wchar_t* const M::kNodeKey_General_Table_Styles = L"General_Table_Styles";
+const wchar_t* const M::kNodeKey_General_Table_Entity_Point = L"General_Table_Entity_Point";
+const wchar_t* const M::kNodeKey_General_Table_Entity_Line = L"General_Table_Entity_Line";
+const wchar_t* const M::kNodeKey_General_Table_Entity_Area = L"General_Table_Entity_Area";
+const wchar_t* const M::kNodeKey_General_Table_Entity_Summary = L"General_Table_Entity_Summary";
+const wchar_t* const M::kNodeKey_General_Table_Layer_Summary = L"General_Table_Layer_Summary";
+const wchar_t* const M::kNodeKey_General_Table_Segment = L"General_Table_Segment";
+const wchar_t* const M::kNodeKey_General_Table_Point_On = L"General_Table_Point_On";
+const wchar_t* const M::kNodeKey_General_Table_Intersection = L"General_Table_Intersection";
+const wchar_t* const M::kNodeKey_General_Semantic_Data = L"General_Semantic_Data";
+const wchar_t* const M::kNodeKey_General_Semantic_Data_Registry = L"General_Semantic_Data_Registry";
+const wchar_t* const M::kNodeKey_General_Semantic_Data_Group = L"General_Semantic_Data_Group";
+const wchar_t* const M::kNodeKey_General_Object_Data = L"General_Object_Data";
+const wchar_t* const M::kNodeKey_General_Quantity_Data = L"General_Quantity_Data";
+const wchar_t* const M::kNodeKey_General_Quantity_Data_Registry = L"General_Quantity_Data_Registry";
+const wchar_t* const M::kNodeKey_General_Quantity_Data_Group = L"General_Quantity_Data_Group";
+const wchar_t* const M::kNodeKey_General_Table_QTO_Summary = L"General_Table_QTO_Summary";
+const wchar_t* const M::kNodeKey_General_Table_QTO_Detailed = L"General_Table_QTO_Detailed";
+const wchar_t* const M::kNodeKey_Topoplan_Root = L"Topoplan";
+const wchar_t* const M::kNodeKey_Slope2d_Root = L"Slope2d_Root";
+const wchar_t* const M::kNodeKey_Slope2d_Styles = L"Slope2d_Styles";
+const wchar_t* const M::kNodeKey_General_Settings = L"General_Settings";
+const wchar_t* const M::kNodeKey_Topoplan_Settings = L"Topoplan_Settings";
+const wchar_t* const M::s_strNameStandard = L"Стандартный";
+const wchar_t* const M::kAdditionalSlopeStyleNames[4] = {L"Неукрепленный", L"Укрепленный", L"Проектный",
+                                                         L"Добычного уступа"};
+
+namespace {
+
+using namespace KxTc;
+
+M::DefaultObjectFunc g_defaultObject = nullptr;
+
+// One row of the table of style types: the node's key, the type of the
+// node holding it (0: the "Styles" node), its caption (null: no node is
+// made) and sort flag, the type string and the help topic (null: the
+// defaults "Неизвестный стиль" and ".htm").
+struct Kind {
+  StyleType type;
+  const wchar_t* key;
+  StyleType parent;
+  const wchar_t* caption;
+  int sorted;
+  const wchar_t* typeString;
+  const wchar_t* help;
+};
+
+const wchar_t* const kLabels = L"cug_labels24.htm";
+const wchar_t* const kTables = L"tab_styles.htm";
+
+const Kind kKinds[] = {
+    {kStyleGeneralRoot, M::kNodeKey_General_Root, kStyleUnknown, L"ОБЩЕЕ", 0, nullptr, nullptr},
+    {kStyleGeneralObjectStyles, M::kNodeKey_General_Object_Styles, kStyleGeneralRoot, L"Мультицелевые стили", 0,
+     nullptr, nullptr},
+    {kStyleGeneralObjectMarker, M::kNodeKey_General_Object_Marker, kStyleGeneralObjectStyles, L"Стили маркера", 1,
+     L"Мультицелевой стиль - Маркер", L"marker_styles.htm"},
+    {kStyleGeneralLabelStyles, M::kNodeKey_General_Label_Styles, kStyleGeneralRoot, L"Стили общих подписей", 0,
+     nullptr, nullptr},
+    {kStyleGeneralLabelNote, M::kNodeKey_General_Label_Note, kStyleGeneralLabelStyles, L"Заметка", 1,
+     L"Стиль общей подписи - Заметка", kLabels},
+    {kStyleGeneralLabelTwoPoints, M::kNodeKey_General_Label_Two_Points, kStyleGeneralLabelStyles, L"Две точки", 1,
+     L"Стиль общей подписи - Две точки", kLabels},
+    {kStyleGeneralLabelTangent, M::kNodeKey_General_Label_Tangent, kStyleGeneralLabelStyles, L"Прямая", 1,
+     L"Стиль общей подписи - Прямая", kLabels},
+    {kStyleGeneralLabelCurve, M::kNodeKey_General_Label_Curve, kStyleGeneralLabelStyles, L"Кривая", 1,
+     L"Стиль общей подписи - Кривая", kLabels},
+    {kStyleGeneralLabelSO, M::kNodeKey_General_Label_SO, kStyleGeneralLabelStyles, L"Пикет - Смещение", 1,
+     L"Стиль общей подписи - Пикет - Смещение", kLabels},
+    {kStyleGeneralLabelPointOn, M::kNodeKey_General_Label_Point_On, kStyleGeneralLabelStyles, L"Точка на объекте", 1,
+     L"Стиль общей подписи - Точка на объекте", kLabels},
+    {kStyleGeneralTableStyles, M::kNodeKey_General_Table_Styles, kStyleGeneralRoot, L"Стили общих ведомостей", 0,
+     nullptr, nullptr},
+    {kStyleGeneralTableEntityPoint, M::kNodeKey_General_Table_Entity_Point, kStyleGeneralTableStyles,
+     L"Точечные объекты", 1, L"Стиль общей ведомости - Точечные объекты", kTables},
+    {kStyleGeneralTableEntityLine, M::kNodeKey_General_Table_Entity_Line, kStyleGeneralTableStyles,
+     L"Линейные объекты", 1, L"Стиль общей ведомости - Линейные объекты", kTables},
+    {kStyleGeneralTableEntityArea, M::kNodeKey_General_Table_Entity_Area, kStyleGeneralTableStyles,
+     L"Площадные объекты", 1, L"Стиль общей ведомости - Площадные объекты", kTables},
+    {kStyleGeneralTableEntitySummary, M::kNodeKey_General_Table_Entity_Summary, kStyleGeneralTableStyles,
+     L"Объекты чертежа", 1, L"Стиль общей ведомости - Объекты чертежа", kTables},
+    {kStyleGeneralTableLayerSummary, M::kNodeKey_General_Table_Layer_Summary, kStyleGeneralTableStyles,
+     L"Суммарная по слоям", 1, L"Стиль общей ведомости - Суммарная по слоям", kTables},
+    {kStyleGeneralTableSegment, M::kNodeKey_General_Table_Segment, kStyleGeneralTableStyles, L"Сегменты объекта", 1,
+     L"Стиль общей ведомости - Сегменты объекта", kTables},
+    {kStyleGeneralTablePointOn, M::kNodeKey_General_Table_Point_On, kStyleGeneralTableStyles, L"Точки на объекте", 1,
+     L"Стиль общей ведомости - Точки на объекте", kTables},
+    {kStyleGeneralTableIntersection, M::kNodeKey_General_Table_Intersection, kStyleGeneralTableStyles, nullptr, 1,
+     L"Стиль общей ведомости - Пересечения с объектом", kTables},
+    {kStyleGeneralSemanticData, M::kNodeKey_General_Semantic_Data, kStyleGeneralRoot, L"Семантика", 0, nullptr,
+     nullptr},
+    {kStyleGeneralSemanticDataRegistry, M::kNodeKey_General_Semantic_Data_Registry, kStyleGeneralSemanticData,
+     nullptr, 0, nullptr, nullptr},
+    {kStyleGeneralSemanticDataGroup, M::kNodeKey_General_Semantic_Data_Group, kStyleGeneralSemanticData,
+     L"Группы показателей", 1, L"Группа показателей", L"gr_semant_props.htm"},
+    {kStyleGeneralObjectData, M::kNodeKey_General_Object_Data, kStyleGeneralRoot, L"Объектные данные", 1,
+     L"Набор объектных данных", L"semant_nabor.htm"},
+    {kStyleGeneralQuantityData, M::kNodeKey_General_Quantity_Data, kStyleGeneralRoot, L"Объемы материалов", 0,
+     nullptr, nullptr},
+    {kStyleGeneralQuantityDataRegistry, M::kNodeKey_General_Quantity_Data_Registry, kStyleGeneralQuantityData,
+     nullptr, 0, L"Реестр материалов", L"mat_reestr.htm"},
+    {kStyleGeneralQuantityDataGroup, M::kNodeKey_General_Quantity_Data_Group, kStyleGeneralQuantityData,
+     L"Группы материалов", 1, L"Группа материалов", L"mat_groups.htm"},
+    {kStyleGeneralTableQTOSummary, M::kNodeKey_General_Table_QTO_Summary, kStyleGeneralTableStyles,
+     L"Суммарная по материалам", 1, L"Стиль общей ведомости - Суммарная по материалам", L"mat_ved_sum.htm"},
+    {kStyleGeneralTableQTODetailed, M::kNodeKey_General_Table_QTO_Detailed, kStyleGeneralTableStyles,
+     L"Детальная по объектам", 1, L"Стиль общей ведомости - Детальная по объектам", L"mat_ved_obj.htm"},
+    {kStyleTopoplanRoot, M::kNodeKey_Topoplan_Root, kStyleUnknown, L"ТОПОПЛАН", 0, nullptr, nullptr},
+    {kStyleSlope2dRoot, M::kNodeKey_Slope2d_Root, kStyleTopoplanRoot, L"Откос", 0, nullptr, nullptr},
+    {kStyleSlope2dStyles, M::kNodeKey_Slope2d_Styles, kStyleSlope2dRoot, L"Стили откоса", 1, L"Стиль 2D откоса",
+     L"h03030323.htm"},
+};
+
+const Kind* FindKind(StyleType type) {
+  for (const Kind& kind : kKinds)
+    if (kind.type == type) return &kind;
+  return nullptr;
+}
+
+// Creates the child nodes of the types, in order, in the node of `parent`.
+int CreateNodes(const ZcDbObjectId& parentId, std::initializer_list<StyleType> types) {
+  KxDbTreeNode* parent = nullptr;
+  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  for (StyleType type : types) {
+    const Kind* kind = FindKind(type);
+    parent->create(CString(kind->key), CString(kind->caption), 0, kind->sorted, -1);
+  }
+  parent->close();
+  return 1;
+}
+
+int SetVersion(const ZcDbObjectId& rootId, long version) {
+  KxDbTreeNode* root = nullptr;
+  if (zcdbOpenObject(root, rootId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  root->setData(version);
+  root->close();
+  return 1;
+}
+
+// The built-in default object of a type, through the default-styles routines.
+void MakeDefault(StyleType type, const wchar_t* name, ZcDbDatabase* db) {
+  if (g_defaultObject != nullptr) g_defaultObject(type, CString(name), db);
+}
+
+bool IsGeneralStyleType(StyleType type) {
+  return type == kStyleGeneralObjectMarker || (type >= kStyleGeneralLabelNote && type <= kStyleGeneralLabelPointOn) ||
+         (type >= kStyleGeneralTableEntityPoint && type <= kStyleGeneralTableIntersection) ||
+         type == kStyleGeneralTableQTOSummary || type == kStyleGeneralTableQTODetailed;
+}
+
+template <class T>
+T* OpenAs(const ZcDbObjectId& id, ZcDb::OpenMode mode) {
+  T* obj = nullptr;
+  if (id.isNull() || zcdbOpenObject(obj, id, mode) != Zcad::eOk) return nullptr;
+  return obj;
+}
+
+}  // namespace
+
+void KxTcStyleManager::setDefaultObjectFunc(DefaultObjectFunc func) { g_defaultObject = func; }
+
+KxTcStyleManager::~KxTcStyleManager() = default;
+
+// --- lookups ---
+
+ZcDbObjectId KxTcStyleManager::rootGeneral(ZcDbDatabase* db) const {
+  return db != nullptr ? kxtc::treeEntry(kxstGetStylesRoot(db), kNodeKey_General_Root) : ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId KxTcStyleManager::rootTopoplan(ZcDbDatabase* db) const {
+  return db != nullptr ? kxtc::treeEntry(kxstGetStylesRoot(db), kNodeKey_Topoplan_Root) : ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId KxTcStyleManager::settingsGeneral(ZcDbDatabase* db) const {
+  return kxtc::treeEntry(rootGeneral(db), kNodeKey_General_Settings);
+}
+
+ZcDbObjectId KxTcStyleManager::settingsTopoplan(ZcDbDatabase* db) const {
+  return kxtc::treeEntry(rootTopoplan(db), kNodeKey_Topoplan_Settings);
+}
+
+ZcDbObjectId KxTcStyleManager::styleRoot(KxTc::StyleType type, ZcDbDatabase* db) const {
+  if (type == kStyleGeneralRoot) return rootGeneral(db);
+  if (type == kStyleTopoplanRoot) return rootTopoplan(db);
+  const Kind* kind = FindKind(type);
+  if (kind == nullptr) return ZcDbObjectId::kNull;
+  return kxtc::treeEntry(styleRoot(kind->parent, db), kind->key);
+}
+
+ZcDbObjectId KxTcStyleManager::styleStandard(KxTc::StyleType type, ZcDbDatabase* db) const {
+  return kxtc::treeEntry(styleRoot(type, db), s_strNameStandard);
+}
+
+ZcDbObjectId KxTcStyleManager::styleByName(KxTc::StyleType type, const CString& name, ZcDbDatabase* db) const {
+  return kxtc::treeEntry(styleRoot(type, db), name.GetString());
+}
+
+ZcDbObjectId KxTcStyleManager::styleExpressionStorage(KxTc::StyleType type, ZcDbDatabase* db) const {
+  KxDbTreeNode* node = OpenAs<KxDbTreeNode>(styleRoot(type, db), ZcDb::kForRead);
+  if (node == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->expressionStorageId();
+  node->close();
+  return id;
+}
+
+ZcDbObjectId KxTcStyleManager::styleDefault(KxTc::StyleType type, ZcDbDatabase* db) const {
+  if (IsGeneralStyleType(type)) {
+    KxDbSettingsGeneral* settings = OpenAs<KxDbSettingsGeneral>(settingsGeneral(db), ZcDb::kForRead);
+    if (settings == nullptr) return ZcDbObjectId::kNull;
+    const ZcDbObjectId id = settings->styleId(type);
+    settings->close();
+    return id;
+  }
+  if (type == kStyleSlope2dStyles) {
+    KxDbSettingsTopoplan* settings = OpenAs<KxDbSettingsTopoplan>(settingsTopoplan(db), ZcDb::kForRead);
+    if (settings == nullptr) return ZcDbObjectId::kNull;
+    const ZcDbObjectId id = settings->styleId(type);
+    settings->close();
+    return id;
+  }
+  return ZcDbObjectId::kNull;
+}
+
+KxTc::StyleType KxTcStyleManager::styleType(const ZcDbObjectId& id) const { return styleTypeOf(id, 0); }
+
+KxTc::StyleType KxTcStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth) const {
+  // A chain of owners that does not end at a node (a damaged drawing) ends here.
+  if (depth > 64) return kStyleUnknown;
+  ZcDbObject* obj = OpenAs<ZcDbObject>(id, ZcDb::kForRead);
+  if (obj == nullptr) return kStyleUnknown;
+  StyleType type = kStyleUnknown;
+  if (obj->isA() == KxDbSlope2dStyle::desc()) {
+    type = kStyleSlope2dStyles;
+  } else if (obj->isKindOf(KxDbMarkerStyle::desc())) {
+    type = kStyleGeneralObjectMarker;
+  } else if (obj->isKindOf(KxDbSemanticPropertyGroup::desc())) {
+    type = kStyleGeneralSemanticDataGroup;
+  } else if (obj->isKindOf(KxDbQuantityDataRegistry::desc())) {
+    type = kStyleGeneralQuantityDataRegistry;
+  } else if (obj->isKindOf(KxDbQuantityDataGroup::desc())) {
+    type = kStyleGeneralQuantityDataGroup;
+  } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
+             obj->isKindOf(KxDbExpressionStorage::desc()) || obj->isKindOf(KxDbDataPropertySet::desc())) {
+    // Typed by the node that owns it.
+    const ZcDbObjectId ownerId = obj->ownerId();
+    obj->close();
+    ZcDbObject* owner = OpenAs<ZcDbObject>(ownerId, ZcDb::kForRead);
+    if (owner == nullptr) return kStyleUnknown;
+    if (owner->isA() != KxDbTreeNode::desc()) {
+      owner->close();
+      return ownerId == id ? kStyleUnknown : styleTypeOf(ownerId, depth + 1);
+    }
+    const CString key = static_cast<KxDbTreeNode*>(owner)->key();
+    owner->close();
+    static const StyleType kOwnerKinds[] = {
+        kStyleGeneralLabelNote,         kStyleGeneralLabelTwoPoints,    kStyleGeneralLabelTangent,
+        kStyleGeneralLabelCurve,        kStyleGeneralLabelSO,           kStyleGeneralLabelPointOn,
+        kStyleGeneralTableEntityPoint,  kStyleGeneralTableEntityLine,   kStyleGeneralTableEntityArea,
+        kStyleGeneralTableEntitySummary, kStyleGeneralTableLayerSummary, kStyleGeneralTableSegment,
+        kStyleGeneralTablePointOn,      kStyleGeneralTableIntersection, kStyleGeneralTableQTOSummary,
+        kStyleGeneralTableQTODetailed};
+    for (StyleType t : kOwnerKinds)
+      if (key.Compare(FindKind(t)->key) == 0) return t;
+    // The data nodes type what they hold: the semantic registry, the
+    // object-data sets, the quantity registry's node.
+    if (key.Compare(kNodeKey_General_Semantic_Data) == 0) return kStyleGeneralSemanticDataRegistry;
+    if (key.Compare(kNodeKey_General_Object_Data) == 0) return kStyleGeneralObjectData;
+    if (key.Compare(kNodeKey_General_Quantity_Data) == 0) return kStyleGeneralQuantityData;
+    return kStyleUnknown;
+  } else if (obj->isA() == KxDbTreeNode::desc()) {
+    const CString key = static_cast<KxDbTreeNode*>(obj)->key();
+    for (const Kind& kind : kKinds) {
+      // The semantic registry is an object, never a node of its own.
+      if (kind.type == kStyleGeneralSemanticDataRegistry) continue;
+      if (key.Compare(kind.key) == 0) {
+        type = kind.type;
+        break;
+      }
+    }
+  }
+  obj->close();
+  return type;
+}
+
+CString KxTcStyleManager::styleTypeString(KxTc::StyleType type) {
+  const Kind* kind = FindKind(type);
+  return CString(kind != nullptr && kind->typeString != nullptr ? kind->typeString : L"Неизвестный стиль");
+}
+
+CString KxTcStyleManager::styleHelpTheme(KxTc::StyleType type) {
+  const Kind* kind = FindKind(type);
+  return CString(kind != nullptr && kind->help != nullptr ? kind->help : L".htm");
+}
+
+ZcDbObjectId KxTcStyleManager::createDefault(KxTc::StyleType type, const CString& name, ZcDbDatabase* db) {
+  const bool made = IsGeneralStyleType(type) || type == kStyleGeneralObjectData ||
+                    type == kStyleGeneralQuantityDataRegistry || type == kStyleSlope2dStyles;
+  if (!made || g_defaultObject == nullptr) return ZcDbObjectId::kNull;
+  return g_defaultObject(type, name, db);
+}
+
+// --- the trees ---
+
+int KxTcStyleManager::createDatabase(ZcDbDatabase* db) {
+  if (createDatabaseGeneral(db) == 0) return 0;
+  return createDatabaseTopoplan(db) != 0 ? 1 : 0;
+}
+
+int KxTcStyleManager::createDatabaseGeneral(ZcDbDatabase* db) {
+  if (db == nullptr) return 0;
+  KxDbTreeNode* styles = OpenAs<KxDbTreeNode>(kxstGetStylesRoot(db), ZcDb::kForWrite);
+  if (styles == nullptr) return 0;
+  ZcDbObjectId generalId;
+  if (styles->at(CString(kNodeKey_General_Root), generalId) != 0 && !generalId.isNull()) {
+    styles->close();
+    return fixDatabaseOldStylesGeneral(db, generalId);
+  }
+  const Kind* root = FindKind(kStyleGeneralRoot);
+  generalId = styles->create(CString(root->key), CString(root->caption), 0, root->sorted, -1);
+  styles->close();
+  if (CreateNodes(generalId, {kStyleGeneralObjectStyles, kStyleGeneralLabelStyles, kStyleGeneralTableStyles,
+                              kStyleGeneralSemanticData, kStyleGeneralObjectData, kStyleGeneralQuantityData}) == 0)
+    return 0;
+
+  if (CreateNodes(styleRoot(kStyleGeneralObjectStyles, db), {kStyleGeneralObjectMarker}) == 0) return 0;
+  MakeDefault(kStyleGeneralObjectMarker, s_strNameStandard, db);
+
+  static const StyleType kLabelKinds[] = {kStyleGeneralLabelNote,  kStyleGeneralLabelTwoPoints, kStyleGeneralLabelTangent,
+                                          kStyleGeneralLabelCurve, kStyleGeneralLabelSO,        kStyleGeneralLabelPointOn};
+  if (CreateNodes(styleRoot(kStyleGeneralLabelStyles, db),
+                  {kStyleGeneralLabelNote, kStyleGeneralLabelTwoPoints, kStyleGeneralLabelTangent,
+                   kStyleGeneralLabelCurve, kStyleGeneralLabelSO, kStyleGeneralLabelPointOn}) == 0)
+    return 0;
+  for (StyleType type : kLabelKinds) MakeDefault(type, s_strNameStandard, db);
+
+  // The intersection node (48) is not made.
+  static const StyleType kTableKinds[] = {kStyleGeneralTableEntityPoint,  kStyleGeneralTableEntityLine,
+                                          kStyleGeneralTableEntityArea,   kStyleGeneralTableEntitySummary,
+                                          kStyleGeneralTableLayerSummary, kStyleGeneralTableSegment,
+                                          kStyleGeneralTablePointOn,      kStyleGeneralTableQTOSummary,
+                                          kStyleGeneralTableQTODetailed};
+  if (CreateNodes(styleRoot(kStyleGeneralTableStyles, db),
+                  {kStyleGeneralTableEntityPoint, kStyleGeneralTableEntityLine, kStyleGeneralTableEntityArea,
+                   kStyleGeneralTableEntitySummary, kStyleGeneralTableLayerSummary, kStyleGeneralTableSegment,
+                   kStyleGeneralTablePointOn, kStyleGeneralTableQTOSummary, kStyleGeneralTableQTODetailed}) == 0)
+    return 0;
+  for (StyleType type : kTableKinds) MakeDefault(type, s_strNameStandard, db);
+
+  MakeDefault(kStyleGeneralSemanticDataRegistry, L"", db);
+  if (CreateNodes(styleRoot(kStyleGeneralSemanticData, db), {kStyleGeneralSemanticDataGroup}) == 0) return 0;
+  MakeDefault(kStyleGeneralObjectData, L"Набор объектных данных", db);
+  MakeDefault(kStyleGeneralQuantityDataRegistry, L"", db);
+  if (CreateNodes(styleRoot(kStyleGeneralQuantityData, db), {kStyleGeneralQuantityDataGroup}) == 0) return 0;
+
+  const ZcDbObjectId settingsId = kxtc::treeEntry(generalId, kNodeKey_General_Settings);
+  if (settingsId.isNull()) {
+    if (createSettingsGeneral(db, generalId) == 0) return 0;
+  } else if (KxDbSettingsGeneral* settings = OpenAs<KxDbSettingsGeneral>(settingsId, ZcDb::kForWrite)) {
+    settings->upgradeDefault(db);
+    settings->close();
+  }
+  return SetVersion(generalId, kCurrentStyleVersionGeneral);
+}
+
+int KxTcStyleManager::createDatabaseTopoplan(ZcDbDatabase* db) {
+  if (db == nullptr) return 0;
+  KxDbTreeNode* styles = OpenAs<KxDbTreeNode>(kxstGetStylesRoot(db), ZcDb::kForWrite);
+  if (styles == nullptr) return 0;
+  ZcDbObjectId topoplanId;
+  if (styles->at(CString(kNodeKey_Topoplan_Root), topoplanId) != 0 && !topoplanId.isNull()) {
+    styles->close();
+    return fixDatabaseOldStylesTopoplan(db, topoplanId);
+  }
+  const Kind* root = FindKind(kStyleTopoplanRoot);
+  topoplanId = styles->create(CString(root->key), CString(root->caption), 0, root->sorted, -1);
+  styles->close();
+  if (CreateNodes(topoplanId, {kStyleSlope2dRoot}) == 0) return 0;
+  if (CreateNodes(styleRoot(kStyleSlope2dRoot, db), {kStyleSlope2dStyles}) == 0) return 0;
+  MakeDefault(kStyleSlope2dStyles, s_strNameStandard, db);
+  for (const wchar_t* name : kAdditionalSlopeStyleNames) MakeDefault(kStyleSlope2dStyles, name, db);
+  if (kxtc::treeEntry(topoplanId, kNodeKey_Topoplan_Settings).isNull() && createSettingsTopoplan(db, topoplanId) == 0) return 0;
+  return SetVersion(topoplanId, kCurrentStyleVersionTopoplan);
+}
+
+int KxTcStyleManager::createSettingsGeneral(ZcDbDatabase* db, const ZcDbObjectId& generalId) {
+  auto settings = std::make_unique<KxDbSettingsGeneral>(db);
+  // The defaults name the standard styles the tree holds by now.
+  settings->createDefault(db);
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, settings.get()) != Zcad::eOk) return 0;
+  settings.release()->close();
+  KxDbTreeNode* general = OpenAs<KxDbTreeNode>(generalId, ZcDb::kForWrite);
+  if (general == nullptr) return 0;
+  general->setAt(CString(kNodeKey_General_Settings), id, true);
+  general->close();
+  return 1;
+}
+
+int KxTcStyleManager::createSettingsTopoplan(ZcDbDatabase* db, const ZcDbObjectId& topoplanId) {
+  auto settings = std::make_unique<KxDbSettingsTopoplan>(db);
+  settings->createDefault(db);
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, settings.get()) != Zcad::eOk) return 0;
+  settings.release()->close();
+  KxDbTreeNode* topoplan = OpenAs<KxDbTreeNode>(topoplanId, ZcDb::kForWrite);
+  if (topoplan == nullptr) return 0;
+  topoplan->setAt(CString(kNodeKey_Topoplan_Settings), id, true);
+  topoplan->close();
+  return 1;
+}
+
+int KxTcStyleManager::fixDatabaseOldStylesGeneral(ZcDbDatabase* db, const ZcDbObjectId& generalId) {
+  KxDbTreeNode* general = OpenAs<KxDbTreeNode>(generalId, ZcDb::kForRead);
+  if (general == nullptr) return 0;
+  const ZcDbObjectId settingsId = general->at(CString(kNodeKey_General_Settings));
+  general->close();
+  if (settingsId.isNull()) return createSettingsGeneral(db, generalId);
+  KxDbSettingsGeneral* settings = OpenAs<KxDbSettingsGeneral>(settingsId, ZcDb::kForWrite);
+  if (settings == nullptr) return 0;
+  settings->upgradeDefault(db);
+  settings->close();
+  return 1;
+}
+
+int KxTcStyleManager::fixDatabaseOldStylesTopoplan(ZcDbDatabase* db, const ZcDbObjectId& topoplanId) {
+  KxDbTreeNode* topoplan = OpenAs<KxDbTreeNode>(topoplanId, ZcDb::kForRead);
+  if (topoplan == nullptr) return 0;
+  const ZcDbObjectId settingsId = topoplan->at(CString(kNodeKey_Topoplan_Settings));
+  topoplan->close();
+  if (settingsId.isNull()) return createSettingsTopoplan(db, topoplanId);
+  KxDbSettingsTopoplan* settings = OpenAs<KxDbSettingsTopoplan>(settingsId, ZcDb::kForWrite);
+  if (settings == nullptr) return 0;
+  settings->upgradeDefault(db);
+  settings->close();
+  return 1;
+}

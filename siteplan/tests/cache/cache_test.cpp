@@ -1,0 +1,312 @@
+// The per-drawing cache of rules and signs: what a drawing's dictionaries
+// give it, the line settings record, the conversions of its angle, the
+// links between rules and line types, and copies that follow their
+// objects; the line-type listener list.
+#include "KxDbRule.h"
+#include "KxDbTrait.h"
+#include "KxTcEventLineType.h"
+#include "KxTcEventLineTypeManager.h"
+#include "KxTcObDataCache.h"
+#include "KxTcObImpLineTypeEventManager.h"
+
+#include "SitePlanTestSupport.h"
+
+#include <db/Database.h>
+#include <db/Dictionary.h>
+#include <db/HostApplicationServices.h>
+#include <db/LinetypeTable.h>
+#include <db/LinetypeTableRecord.h>
+#include <db/Resbuf.h>
+#include <db/Xrecord.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+
+namespace {
+
+ZcDbObjectId Nod(ZcDbDatabase& db) { return db.namedObjectsDictionaryId(); }
+
+CTpDataRule NamedRule(const wchar_t* name, double offset) {
+  CTpDataRule rule;
+  rule.SetName(CString(name));
+  auto* view = new CTpDataRuleView();
+  view->GetLine(0)->SetOffset(offset);
+  rule.SetView(1, view);
+  return rule;
+}
+
+ZcDbObjectId AddRule(ZcDbDatabase& db, const wchar_t* key, const CTpDataRule& data,
+                     const ZcDbObjectId& linetype = ZcDbObjectId::kNull) {
+  auto* rule = new KxDbRule(&data);
+  rule->setLinetypeId(linetype);
+  return tctest::AddEntry(tctest::SubDictionary(tctest::SubDictionary(Nod(db), L"Topo"), L"Rule"), key, rule);
+}
+
+ZcDbObjectId AddSign(ZcDbDatabase& db, const wchar_t* key, const wchar_t* name) {
+  CTpDataTrait data;
+  data.SetName(CString(name));
+  auto* sign = new KxDbTrait(&data);
+  return tctest::AddEntry(tctest::SubDictionary(tctest::SubDictionary(Nod(db), L"Topo"), L"Sign"), key, sign);
+}
+
+ZcDbObjectId AddLinetype(ZcDbDatabase& db, const wchar_t* name) {
+  ZcDbLinetypeTable* table = nullptr;
+  EXPECT_EQ(db.getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new ZcDbLinetypeTableRecord();
+  record->setName(name);
+  ZcDbObjectId id;
+  EXPECT_EQ(table->add(id, record), Zcad::eOk);
+  record->close();
+  table->close();
+  return id;
+}
+
+// The "Geoline" record "Setting" of a drawing, from a resbuf list.
+void SetSetting(ZcDbDatabase& db, resbuf* list) {
+  ZcDbObjectId geoline = tctest::SubDictionary(Nod(db), L"Geoline");
+  ZcDbDictionary* dict = nullptr;
+  ASSERT_EQ(zcdbOpenObject(dict, geoline, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbObjectId old;
+  if (dict->getAt(L"Setting", old) == Zcad::eOk) dict->remove(L"Setting");
+  auto* record = new ZcDbXrecord();
+  ZcDbObjectId id;
+  ASSERT_EQ(dict->setAt(L"Setting", record, id), Zcad::eOk);
+  ASSERT_EQ(record->setFromRbChain(list), Zcad::eOk);
+  record->close();
+  dict->close();
+  zcutRelRb(list);
+}
+
+class Cache : public ::testing::Test {
+protected:
+  void SetUp() override {
+    KxDbRule::rxInit();
+    KxDbTrait::rxInit();
+    zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  }
+  void TearDown() override { zcdbHostApplicationServices()->setWorkingDatabase(nullptr); }
+  ZcDbDatabase db{true};
+  KxTcObDataCache cache;
+};
+
+TEST_F(Cache, DrawingWithoutDictionariesGetsTheDefaults) {
+  // No entry yet: every answer is the empty one.
+  EXPECT_FALSE(cache.hasEntry(&db));
+  EXPECT_EQ(cache.getLineView(), 0);
+  EXPECT_EQ(cache.getMaxElements(&db), 0);
+  EXPECT_EQ(cache.lastViewDir(&db), ZcGeVector3d::kZAxis);
+  EXPECT_EQ(cache.setLinkRuleAndLinetype(ZcDbObjectId::kNull, ZcDbObjectId::kNull, &db), 124);
+  cache.setLineView(2);
+  cache.setSwitchedLayout(&db, 1);
+  EXPECT_EQ(cache.isSwitchedLayout(&db), 0);
+
+  cache.LoadData(&db);
+  ASSERT_TRUE(cache.hasEntry(&db));
+  EXPECT_EQ(cache.getLineView(), 1);
+  EXPECT_EQ(cache.getValueGraphOptimizeByAngle(&db, false), 2.0);
+  EXPECT_NEAR(cache.getValueGraphOptimizeByAngle(&db, true), 0.0349066, 1e-7);
+  EXPECT_EQ(cache.getValueGraphOptimizeByDistance(&db), 5.0);
+  EXPECT_EQ(cache.getMaxElements(&db), 10000);
+  EXPECT_EQ(cache.isGraphOptimizeByAngle(&db), 0);
+  EXPECT_EQ(cache.isGraphOptimizeByDistance(&db), 0);
+  CStringArray names;
+  names.Add(CString(L"stale"));
+  cache.getRuleList(names, &db);
+  EXPECT_EQ(names.GetSize(), 0);
+
+  cache.setLineView(5);
+  cache.setLineView(0);
+  EXPECT_EQ(cache.getLineView(), 1);
+  cache.setLineView(4);
+  EXPECT_EQ(cache.getLineView(), 4);
+  cache.setSwitchedLayout(&db, 1);
+  cache.setLastViewDir(&db, ZcGeVector3d(0, -1, 0));
+  EXPECT_EQ(cache.isSwitchedLayout(&db), 1);
+  EXPECT_EQ(cache.lastViewDir(&db), ZcGeVector3d(0, -1, 0));
+  cache.UnLoadData(&db);
+  EXPECT_FALSE(cache.hasEntry(&db));
+  EXPECT_EQ(cache.lastViewDir(&db), ZcGeVector3d::kZAxis);
+}
+
+TEST_F(Cache, AngleKeptInDegreesReducedByTurns) {
+  cache.LoadData(&db);
+  cache.setValueGraphOptimizeByAngle(&db, 7.0, true);  // 7 rad = 401.0705 degrees
+  EXPECT_NEAR(cache.getValueGraphOptimizeByAngle(&db, false), 41.0705, 1e-4);
+  EXPECT_NEAR(cache.getValueGraphOptimizeByAngle(&db, true), 0.71681, 1e-5);
+  // A second method: 7 rad less one turn.
+  EXPECT_NEAR(cache.getValueGraphOptimizeByAngle(&db, true), 7.0 - 2 * std::numbers::pi, 1e-12);
+  cache.setValueGraphOptimizeByAngle(&db, -30.0, false);  // degrees are kept as given
+  EXPECT_EQ(cache.getValueGraphOptimizeByAngle(&db, false), -30.0);
+  EXPECT_NEAR(cache.getValueGraphOptimizeByAngle(&db, true), 2 * std::numbers::pi - std::numbers::pi / 6, 1e-12);
+  KxTcObDataCache::tagPolylineParamOptions options;
+  options.bUseDistMin = 1;
+  options.nCountSubObj = 12;
+  cache.setOptionsPolylineParam(options);
+  KxTcObDataCache::tagPolylineParamOptions read;
+  cache.getOptionsPolylineParam(read);
+  EXPECT_EQ(read.bUseDistMin, 1);
+  EXPECT_EQ(read.nCountSubObj, 12);
+  EXPECT_EQ(cache.getMaxElements(&db), 12);
+}
+
+TEST_F(Cache, LineSettingsRecord) {
+  struct Case {
+    resbuf* list;
+    int angle, distance;
+    double angleValue, distanceValue;
+    int count;
+  };
+  const Case cases[] = {
+      // Version 2: names in any case, flags on only for exactly 1.
+      {zcutBuildList(1, L"version", 90, 2, 1, L"BUSEDISTMIN", 90, 1, 1, L"dDistMin", 40, 2.5, 1, L"bUseAngleMin", 90,
+                     2, 1, L"dAngleMin", 40, 4.0, 1, L"nCountSubObj", 90, 500, 0),
+       0, 1, 4.0, 2.5, 500},
+      // Version 1: nothing of the record counts.
+      {zcutBuildList(1, L"version", 90, 1, 1, L"bUseDistMin", 90, 1, 1, L"dDistMin", 40, 9.0, 0), 0, 0, 2.0, 5.0,
+       10000},
+      // A "version" without an integer is passed over; a value of another
+      // group and an unknown name are skipped.
+      {zcutBuildList(1, L"version", 40, 2.0, 1, L"bUseAngleMin", 90, 1, 1, L"Version", 90, 2, 1, L"dDistMin", 90, 7,
+                     1, L"other", 90, 3, 0),
+       1, 0, 2.0, 5.0, 10000},
+  };
+  for (const Case& c : cases) {
+    KxTcObDataCache fresh;
+    SetSetting(db, c.list);
+    fresh.LoadData(&db);
+    EXPECT_EQ(fresh.isGraphOptimizeByAngle(&db), c.angle);
+    EXPECT_EQ(fresh.isGraphOptimizeByDistance(&db), c.distance);
+    EXPECT_EQ(fresh.getValueGraphOptimizeByAngle(&db, false), c.angleValue);
+    EXPECT_EQ(fresh.getValueGraphOptimizeByDistance(&db), c.distanceValue);
+    EXPECT_EQ(fresh.getMaxElements(&db), c.count);
+  }
+}
+
+TEST_F(Cache, LinksBetweenRulesAndLinetypes) {
+  ZcDbDatabase other(true);
+  cache.LoadData(&db);
+  const ZcDbObjectId r = AddRule(db, L"r", NamedRule(L"R", 0));
+  const ZcDbObjectId r2 = AddRule(db, L"r2", NamedRule(L"R2", 0));
+  const ZcDbObjectId t = AddLinetype(db, L"T"), t2 = AddLinetype(db, L"T2");
+  EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t, &other), 124);  // no entry for that drawing
+  EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t, &db), Zcad::eOk);
+  EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t, &db), Zcad::eDuplicateKey);
+  // Relinking the rule: the former line type loses its link.
+  EXPECT_EQ(cache.setLinkRuleAndLinetype(r, t2, &db), Zcad::eOk);
+  ZcDbObjectId found;
+  EXPECT_EQ(cache.getRuleIdByLinetypeId(found, t2, &db), 1);
+  EXPECT_EQ(found, r);
+  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, r, &db), 1);
+  EXPECT_EQ(found, t2);
+  found = r2;
+  EXPECT_EQ(cache.getRuleIdByLinetypeId(found, t, &db), 0);
+  EXPECT_EQ(found, r2);  // untouched
+  EXPECT_EQ(cache.isLinetypeAssocWithRule(t, &db), 0);
+  // Linking another rule to that line type: the first rule loses its link.
+  EXPECT_EQ(cache.setLinkRuleAndLinetype(r2, t2, &db), Zcad::eOk);
+  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, r, &db), 0);
+  EXPECT_EQ(cache.getRuleIdByLinetypeId(found, t2, &db), 1);
+  EXPECT_EQ(found, r2);
+}
+
+TEST_F(Cache, CopiesFollowTheirObjects) {
+  const ZcDbObjectId lt = AddLinetype(db, L"ЗАБОР");
+  const ZcDbObjectId fence = AddRule(db, L"1", NamedRule(L"Забор", 0.5), lt);
+  const ZcDbObjectId edge = AddRule(db, L"2", NamedRule(L"Бровка", -1));
+  const ZcDbObjectId post = AddSign(db, L"1", L"Столб");
+  // An object of another class in the rule dictionary is skipped.
+  tctest::AddEntry(tctest::SubDictionary(tctest::SubDictionary(Nod(db), L"Topo"), L"Rule"), L"3", new ZcDbXrecord());
+  cache.LoadData(&db);
+  CStringArray names;
+  cache.getRuleList(names, &db);
+  ASSERT_EQ(names.GetSize(), 2);
+  EXPECT_EQ(names[0], CString(L"Забор"));  // in the order the rules were made
+  EXPECT_EQ(names[1], CString(L"Бровка"));
+  ZcDbObjectId found;
+  EXPECT_EQ(cache.getRuleID(L"забор", found, &db), 1);
+  EXPECT_EQ(found, fence);
+  EXPECT_EQ(cache.getRuleID(L"", found, &db), 0);
+  EXPECT_EQ(cache.getRuleIdByLinetypeId(found, lt, &db), 1);
+  EXPECT_EQ(found, fence);
+  CTpDataRule* rule = nullptr;
+  ASSERT_EQ(cache.GetDataRule(rule, fence, &db), 1);
+  EXPECT_EQ(rule->GetName(), CString(L"Забор"));
+  CTpDataTrait* sign = nullptr;
+  ASSERT_EQ(cache.GetDataTrait(sign, post, &db), 1);
+  EXPECT_EQ(sign->GetName(), CString(L"Столб"));
+
+  // A changed rule replaces its copy at once.
+  KxDbRule* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, edge, ZcDb::kForWrite), Zcad::eOk);
+  open->setRule(NamedRule(L"Обрыв", -2));
+  open->setLinetypeId(lt);  // takes the line type over
+  open->close();
+  ASSERT_EQ(cache.GetDataRule(rule, edge, &db), 1);
+  EXPECT_EQ(rule->GetName(), CString(L"Обрыв"));
+  EXPECT_EQ(cache.getRuleIdByLinetypeId(found, lt, &db), 1);
+  EXPECT_EQ(found, edge);
+  EXPECT_EQ(cache.getLineTypeIdByRuleId(found, fence, &db), 0);
+
+  // An erased rule or sign is gone from the cache, with its link; unerased
+  // it comes back.
+  ASSERT_EQ(zcdbOpenObject(open, edge, ZcDb::kForWrite), Zcad::eOk);
+  open->erase();
+  open->close();
+  EXPECT_EQ(cache.GetDataRule(rule, edge, &db), 0);
+  EXPECT_EQ(cache.isLinetypeAssocWithRule(lt, &db), 0);
+  cache.getRuleList(names, &db);
+  EXPECT_EQ(names.GetSize(), 1);
+  ASSERT_EQ(zcdbOpenObject(open, edge, ZcDb::kForWrite, true), Zcad::eOk);
+  open->erase(false);
+  open->close();
+  EXPECT_EQ(cache.GetDataRule(rule, edge, &db), 1);
+  EXPECT_EQ(cache.isLinetypeAssocWithRule(lt, &db), 1);
+  KxDbTrait* openSign = nullptr;
+  ASSERT_EQ(zcdbOpenObject(openSign, post, ZcDb::kForWrite), Zcad::eOk);
+  openSign->erase();
+  openSign->close();
+  EXPECT_EQ(cache.GetDataTrait(sign, post, &db), 0);
+
+  // A rule made after the load is opened once and cached.
+  const ZcDbObjectId later = AddRule(db, L"4", NamedRule(L"Позже", 1));
+  ASSERT_EQ(cache.GetDataRule(rule, later, &db), 1);
+  EXPECT_EQ(rule->GetName(), CString(L"Позже"));
+  // Of rules with one name (in any case) the first made is found.
+  AddRule(db, L"5", NamedRule(L"ЗАБОР", 2));
+  cache.LoadData(&db);
+  EXPECT_EQ(cache.getRuleID(L"Забор", found, &db), 1);
+  EXPECT_EQ(found, fence);
+  // A rule of another drawing is not answered for this one; with an entry
+  // of its own drawing it is cached there.
+  ZcDbDatabase other(true);
+  const ZcDbObjectId foreign = AddRule(other, L"1", NamedRule(L"Чужое", 0));
+  EXPECT_EQ(cache.GetDataRule(rule, foreign, &db), 0);
+  cache.LoadData(&other);
+  EXPECT_EQ(cache.GetDataRule(rule, foreign, &other), 1);
+  EXPECT_EQ(cache.GetDataRule(rule, ZcDbObjectId::kNull, &db), 0);
+  cache.UnLoadData(&other);
+}
+
+class Listener : public KxTcEventLineType {};
+
+TEST(LineTypeListeners, AddedInOrderRemovedOneRegistrationAtATime) {
+  KxTcObImpLineTypeEventManager manager;
+  KxTcEventLineTypeManager facade;
+  Listener a, b;
+  facade.removeEvent(&a);  // never added: nothing
+  facade.addEvent(&a);
+  facade.addEvent(&b);
+  facade.addEvent(&a);
+  ASSERT_EQ(manager.listenerCount(), 3);
+  facade.removeEvent(&a);
+  ASSERT_EQ(manager.listenerCount(), 2);
+  EXPECT_EQ(manager.listenerAt(0), &b);
+  EXPECT_EQ(manager.listenerAt(1), &a);
+  facade.removeEvent(&a);
+  facade.removeEvent(&b);
+  EXPECT_EQ(manager.listenerCount(), 0);
+}
+
+}  // namespace

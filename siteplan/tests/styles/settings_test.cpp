@@ -1,0 +1,185 @@
+// The general and topographic-plan settings: their values and defaults,
+// the upgrade of older settings, and their records (older ones built value
+// by value, newer ones refused, damaged ones refused without a change).
+#include "KxDbSettingsGeneral.h"
+#include "KxDbSettingsTopoplan.h"
+
+#include "SitePlanTestSupport.h"
+
+#include <db/MemoryDwgFiler.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <initializer_list>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using KxTc::ObjectType;
+using KxTc::StyleType;
+
+const std::pair<int, const wchar_t*> kGeneralLayers[] = {
+    {11, L"A_ОБЩИЕ_ПОДПИСИ_ЗАМЕТКА"},
+    {12, L"A_ОБЩИЕ_ПОДПИСИ_ДВЕ_ТОЧКИ"},
+    {13, L"A_ОБЩИЕ_ПОДПИСИ_ОБЪЕКТ"},
+    {20, L"A_ОБЩИЕ_ВЕДОМОСТИ_ТОЧЕЧНЫЕ_ОБЪЕКТЫ"},
+    {21, L"A_ОБЩИЕ_ВЕДОМОСТИ_ЛИНЕЙНЫЕ_ОБЪЕКТЫ"},
+    {22, L"A_ОБЩИЕ_ВЕДОМОСТИ_ПЛОЩАДНЫЕ_ОБЪЕКТЫ"},
+    {23, L"A_ОБЩИЕ_ВЕДОМОСТИ_ОБЪЕКТЫ_ЧЕРТЕЖА"},
+    {24, L"A_ОБЩИЕ_ВЕДОМОСТИ_СУММАРНАЯ_ПО_СЛОЯМ"},
+    {25, L"A_ОБЩИЕ_ВЕДОМОСТИ_СЕГМЕНТЫ_ОБЪЕКТА"},
+    {26, L"A_ОБЩИЕ_ВЕДОМОСТИ_ТОЧКИ_НА_ОБЪЕКТЕ"},
+    {27, L"A_ОБЩИЕ_ВЕДОМОСТИ_ПЕРЕСЕЧЕНИЯ_С_ОБЪЕКТОМ"},
+    {28, L"A_ОБЩИЕ_ВЕДОМОСТИ_СУММАРНАЯ_ПО_МАТЕРИАЛАМ"},
+    {29, L"A_ОБЩИЕ_ВЕДОМОСТИ_ДЕТАЛЬНАЯ_ПО_ОБЪЕКТАМ"},
+};
+
+// A settings record of an older drawing: the base's fields with only the
+// values given (key, then integer or text), then the class version.
+struct Value {
+  const wchar_t* key;
+  int integer;
+  const wchar_t* text;  // null: an integer value
+};
+
+std::vector<std::uint8_t> SettingsRecord(const std::vector<Value>& values, std::uint32_t version = 1) {
+  KxDbSettingsGeneral probe;
+  kxp::MemoryDwgFiler f;
+  probe.ZcDbObject::dwgOutFields(&f);
+  f.writeUInt32(41);
+  f.writeInt32(static_cast<std::int32_t>(values.size()));
+  for (const Value& v : values) {
+    f.writeString(CString(v.key));
+    f.writeInt32(v.text != nullptr ? 2 : 0);
+    if (v.text != nullptr) f.writeString(CString(v.text));
+    else f.writeInt32(v.integer);
+  }
+  f.writeUInt32(version);
+  return f.buffer();
+}
+
+TEST(Settings, GeneralDefaults) {
+  KxDbSettingsGeneral fresh;
+  EXPECT_EQ(fresh.valueCount(), 36);
+  EXPECT_EQ(fresh.layerName(KxTc::kObjectGeneralLabelNote), CString());  // empty before the defaults
+  EXPECT_EQ(fresh.savedSettingsVersion(), 0);
+  KxDbSettingsGeneral s;
+  s.setUseStationFormatForDistance(1);
+  s.setGeneralMarkerStyleEntitySO(ZcDbObjectId::kNull);
+  s.createDefault(nullptr);  // no trees: every default style is null
+  for (const auto& [type, name] : kGeneralLayers)
+    EXPECT_EQ(s.layerName(static_cast<ObjectType>(type)), CString(name)) << type;
+  for (int type : {0, 10, 14, 19, 30, 31})
+    EXPECT_EQ(s.layerName(static_cast<ObjectType>(type)), CString(L"0")) << type;
+  for (const auto& [type, name] : kGeneralLayers) EXPECT_EQ(CString(name)[0], L'A');  // Latin A
+  EXPECT_EQ(s.useStationFormatForDistance(), 0);
+  EXPECT_EQ(s.savedSettingsVersion(), 4);
+  EXPECT_TRUE(s.styleId(static_cast<StyleType>(50)).isNull());
+  // Setters act on the kinds the settings keep, and only on them.
+  s.setLayerName(KxTc::kObjectSlope2d, CString(L"x"));
+  EXPECT_EQ(s.layerName(KxTc::kObjectSlope2d), CString(L"0"));
+  s.setLayerName(KxTc::kObjectTableSegment, CString(L"СЕГМЕНТЫ"));
+  EXPECT_EQ(s.layerName(KxTc::kObjectTableSegment), CString(L"СЕГМЕНТЫ"));
+  KxDbSettingsGeneral copy(s);
+  EXPECT_EQ(tctest::Filed(copy), tctest::Filed(s));
+
+  KxDbSettingsTopoplan t;
+  EXPECT_EQ(t.valueCount(), 3);
+  t.createDefault(nullptr);
+  EXPECT_EQ(t.layerName(KxTc::kObjectSlope2d), CString(L"А_2D_ОТКОС"));
+  EXPECT_EQ(t.layerName(KxTc::kObjectSlope2d)[0], L'\x0410');  // Cyrillic А
+  EXPECT_EQ(t.layerName(KxTc::kObjectGeneralLabelNote), CString(L"0"));
+  EXPECT_EQ(t.savedSettingsVersion(), 1);
+  t.setLayerName(KxTc::kObjectTableEntityPoint, CString(L"x"));
+  EXPECT_TRUE(t.styleId(KxTc::kStyleGeneralObjectMarker).isNull());
+}
+
+TEST(Settings, UpgradeFillsWhatEachOlderVersionLacked) {
+  struct Case {
+    int saved;                      // the stored settings version; -1: none stored
+    std::initializer_list<int> filled;  // object types whose layers get defaults
+  };
+  const Case cases[] = {
+      {-1, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29}},
+      {1, {20, 21, 22, 23, 24, 25, 26, 27, 28, 29}},
+      {2, {24, 28, 29}},
+      {3, {28, 29}},
+      {4, {}},
+      {7, {}},
+  };
+  for (const Case& c : cases) {
+    std::vector<Value> values = {{L"LayerNameGeneralLabelNote", 0, L"мои заметки"},
+                                 {L"LayerNameTableCommonEntityPoint", 0, L"мои точки"},
+                                 {L"LayerNameTableQuantityDetailed", 0, L"мои объемы"},
+                                 {L"UseStationFormatForDistance", 1, nullptr}};
+    if (c.saved >= 0) values.push_back({L"SavedSettingsVersion", c.saved, nullptr});
+    const std::vector<std::uint8_t> bytes = SettingsRecord(values);
+    KxDbSettingsGeneral s;
+    ASSERT_EQ(tctest::ReadInto(s, bytes), Zcad::eOk) << c.saved;
+    EXPECT_EQ(s.savedSettingsVersion(), c.saved < 0 ? 0 : c.saved);
+    s.upgradeDefault(nullptr);
+    EXPECT_EQ(s.savedSettingsVersion(), 4) << c.saved;
+    EXPECT_EQ(s.layerName(KxTc::kObjectGeneralLabelNote), CString(L"мои заметки"));  // labels never change
+    EXPECT_EQ(s.layerName(KxTc::kObjectGeneralLabelTwoPoints), CString());
+    for (const auto& [type, name] : kGeneralLayers) {
+      if (type < 20) continue;
+      const bool filled = std::find(c.filled.begin(), c.filled.end(), type) != c.filled.end();
+      const CString kept = type == 20 ? CString(L"мои точки") : type == 29 ? CString(L"мои объемы") : CString();
+      EXPECT_EQ(s.layerName(static_cast<ObjectType>(type)), filled ? CString(name) : kept)
+          << "saved " << c.saved << ", type " << type;
+    }
+    EXPECT_EQ(s.useStationFormatForDistance(), c.saved < 2 ? 0 : 1) << c.saved;
+  }
+  KxDbSettingsTopoplan t;
+  t.upgradeDefault(nullptr);
+  EXPECT_EQ(t.savedSettingsVersion(), 1);
+  EXPECT_EQ(t.layerName(KxTc::kObjectSlope2d), CString());
+}
+
+TEST(Settings, RecordsRoundTripRefuseNewerVersionsAndDamage) {
+  KxDbSettingsGeneral s;
+  s.createDefault(nullptr);
+  s.setUseStationFormatForDistance(1);
+  const std::vector<std::uint8_t> good = tctest::Filed(s);
+  KxDbSettingsGeneral back;
+  ASSERT_EQ(tctest::ReadInto(back, good), Zcad::eOk);
+  EXPECT_EQ(tctest::Filed(back), good);
+  EXPECT_EQ(back.useStationFormatForDistance(), 1);
+
+  // Class version 2: refused, nothing changes.
+  KxDbSettingsGeneral kept;
+  const std::vector<std::uint8_t> before = tctest::Filed(kept);
+  EXPECT_EQ(tctest::ReadInto(kept, SettingsRecord({{L"SavedSettingsVersion", 3, nullptr}}, 2)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(tctest::Filed(kept), before);
+  // The base's version after 41 is refused as well.
+  std::vector<std::uint8_t> newerBase = SettingsRecord({});
+  KxDbSettingsGeneral probe;
+  kxp::MemoryDwgFiler head;
+  probe.ZcDbObject::dwgOutFields(&head);
+  newerBase[head.buffer().size()] = 42;
+  EXPECT_EQ(tctest::ReadInto(kept, newerBase), Zcad::eMakeMeProxy);
+  EXPECT_EQ(tctest::Filed(kept), before);
+
+  KxDbSettingsTopoplan t;
+  t.createDefault(nullptr);
+  const std::vector<std::uint8_t> topo = tctest::Filed(t);
+  for (const std::vector<std::uint8_t>* record : {&good, &topo}) {
+    int unchanged = 0;
+    const auto [ok, refused] = tctest::Mutate(*record, 3000, [&](const std::vector<std::uint8_t>& bad) {
+      KxDbSettingsGeneral g;
+      KxDbSettingsTopoplan p;
+      const bool general = record == &good;
+      const std::vector<std::uint8_t> was = general ? tctest::Filed(g) : tctest::Filed(p);
+      const Zcad::ErrorStatus es = general ? tctest::ReadInto(g, bad) : tctest::ReadInto(p, bad);
+      if (es != Zcad::eOk && (general ? tctest::Filed(g) : tctest::Filed(p)) == was) ++unchanged;
+      return es;
+    });
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(unchanged, refused);
+    EXPECT_GT(ok, 0);
+  }
+}
+
+}  // namespace
