@@ -255,26 +255,31 @@ int KxDbSpiral::chain(ZcArray<ZcGePoint3d>& points) const {
   return spiral().math_getPolyline(step, points);
 }
 
+// The bulged chain (the arcs of the local radius) of a drawing chain of at
+// least two points, in place of what `cache` held.
+static void FillCache(const ZcArray<ZcGePoint3d>& points, ZcDbPolyline& cache) {
+  const int n = points.length();
+  cache.reset(false, 0);
+  for (int i = 0; i < n; ++i) {
+    double bulge = 0.0;
+    if (i + 1 < n) {
+      const ZcGePoint2d p(points[i].x, points[i].y);
+      const ZcGePoint2d q(points[i + 1].x, points[i + 1].y);
+      const double z = points[i].z;
+      bulge = z >= 0.0 ? -KxGeSpiral::bulgeFromRadius(p, q, z) : KxGeSpiral::bulgeFromRadius(p, q, std::fabs(z));
+    }
+    cache.addVertexAt(static_cast<unsigned int>(i), ZcGePoint2d(points[i].x, points[i].y), bulge, -1.0, -1.0);
+  }
+}
+
 bool KxDbSpiral::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return false;
   ZcArray<ZcGePoint3d> points(0, 64);
   if (chain(points) != 0) points.setLogicalLength(0);
   const int n = points.length();
-  if (n >= 2) {
-    // The cache is derived state: rebuilt without recording a change.
-    m_cache.reset(false, 0);
-    for (int i = 0; i < n; ++i) {
-      double bulge = 0.0;
-      if (i + 1 < n) {
-        const ZcGePoint2d p(points[i].x, points[i].y);
-        const ZcGePoint2d q(points[i + 1].x, points[i + 1].y);
-        const double z = points[i].z;
-        bulge = z >= 0.0 ? -KxGeSpiral::bulgeFromRadius(p, q, z) : KxGeSpiral::bulgeFromRadius(p, q, std::fabs(z));
-      }
-      m_cache.addVertexAt(static_cast<unsigned int>(i), ZcGePoint2d(points[i].x, points[i].y), bulge, -1.0, -1.0);
-    }
-  }
+  // The cache is derived state: rebuilt without recording a change.
+  if (n >= 2) FillCache(points, m_cache);
   mode->subEntityTraits().setTrueColor(entityColor());
   if (n >= 2) {
     ZcArray<ZcGePoint3d> flat(n, 8);
@@ -443,7 +448,18 @@ Zcad::ErrorStatus KxDbSpiral::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(m_offset);
   filer->writeUInt32(static_cast<std::uint32_t>(m_segmentCount));
   filer->writeBoolean(m_arrowVisibility);
-  m_cache.dwgOutFields(filer);
+  // The cache files as a drawing would rebuild it from the values above,
+  // whether the entity was drawn since it changed or not: drawing, rendering
+  // or exporting never changes what a save writes. Values that give no chain
+  // file the cache as it is.
+  ZcArray<ZcGePoint3d> points(0, 64);
+  if (chain(points) == 0 && points.length() >= 2) {
+    ZcDbPolyline filed;
+    FillCache(points, filed);
+    filed.dwgOutFields(filer);
+  } else {
+    m_cache.dwgOutFields(filer);
+  }
   return filer->filerStatus();
 }
 

@@ -10,6 +10,8 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/DwgFile.h>
+#include <db/DxfFile.h>
 #include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Attribute.h>
@@ -20,6 +22,7 @@
 #include <db/entities/Spline.h>
 #include <db/entities/Text.h>
 #include <gi/RecordingDraw.h>
+#include <gi/Renderer.h>
 #include <rx/ModuleLoader.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
@@ -361,6 +364,42 @@ TEST_F(EntitiesTest, DrawingSavedAndReloadedKeepsEveryField) {
   for (const char* name : {"KXDBBREAK", "KXDBSPIRAL", "KXDBSWITCH", "KXDBENTITIES"})
     EXPECT_NE(content.find(name), std::string::npos) << name;
   std::filesystem::remove_all(dir);
+}
+
+// Rendering and exporting draw every entity; a clothoid rebuilds its cached
+// chain when drawn. What a save writes must not change by that: the drawing
+// saved before and after is the same, byte for byte, also after the clothoid
+// was edited and not drawn again.
+TEST_F(EntitiesTest, DrawingSavedAroundARenderAndAnExportIsTheSame) {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  ZcDbObjectId id;
+  auto* spiral = new KxDbSpiral(ZcGePoint2d(10, 20), ZcGeVector2d(1, 0), 1e20, 150.0, 45.0, 0.0, 12);
+  ASSERT_EQ(kxdbAppendEntityWithID(spiral, id, 1), Zcad::eOk);
+  spiral->close();
+
+  auto saved = [&] {
+    std::vector<std::uint8_t> bytes;
+    EXPECT_EQ(kxp::WriteDrawingBytes(*db, bytes), Zcad::eOk);
+    return bytes;
+  };
+  auto drawAll = [&] {
+    kxp::Renderer renderer;
+    EXPECT_EQ(renderer.addModelSpace(db), Zcad::eOk);
+    EXPECT_EQ(renderer.stats().entities, 1);
+    std::string dxf;
+    EXPECT_EQ(kxp::WriteDxfText(*db, dxf), Zcad::eOk);
+  };
+  const std::vector<std::uint8_t> first = saved();
+  drawAll();
+  EXPECT_EQ(saved(), first);
+
+  ASSERT_EQ(zcdbOpenObject(spiral, id, ZcDb::kForWrite), Zcad::eOk);
+  spiral->setBaseLength(60.0);
+  spiral->close();
+  const std::vector<std::uint8_t> edited = saved();
+  EXPECT_NE(edited, first);
+  drawAll();
+  EXPECT_EQ(saved(), edited);
 }
 
 TEST_F(EntitiesTest, ModuleRegistersTheNewClassesUnderTheirParents) {

@@ -73,6 +73,8 @@
 #include <toolkit/KxUtContourClose.h>
 #include <toolkit/KxUtJigPoly.h>
 
+#include "KxExampleAlignment.h"
+
 #include <cmath>
 #include <cstdio>
 #include <memory>
@@ -83,7 +85,8 @@ namespace {
 
 constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 // The modules whose classes and functions the commands use, lowest first.
-constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx"};
+constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
+                                      L"KxAlignmentModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -608,6 +611,8 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSTATIONS", L"ДЕМОПК", ZCRX_CMD_MODAL, &StationsCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOLABEL", L"ДЕМОПОДПИСЬ", ZCRX_CMD_MODAL, &LabelCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENT", L"ДЕМОТРАССА", ZCRX_CMD_MODAL, &AlignmentCommand) !=
                 Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());

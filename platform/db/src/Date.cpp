@@ -2,6 +2,7 @@
 #include <db/Date.h>
 
 #include <ctime>
+#include <mutex>
 
 #include <db/DwgFiler.h>
 
@@ -19,7 +20,28 @@ constexpr std::int32_t kMsecPerDay = 24 * 60 * 60 * 1000;
 constexpr std::int32_t kMinJulian = 1721426;
 constexpr std::int32_t kMaxJulian = 5373484;
 
+// The session's fixed "now", when one is set.
+std::mutex gClockMutex;
+bool gClockFixed = false;
+ZcDbDate gClockDate;
+
 }  // namespace
+
+namespace kxp {
+
+void SetFixedDrawingTime(const ZcDbDate* date) {
+  const std::lock_guard<std::mutex> lock(gClockMutex);
+  gClockFixed = date != nullptr;
+  gClockDate = date != nullptr ? *date : ZcDbDate();
+}
+
+bool FixedDrawingTime(ZcDbDate& date) {
+  const std::lock_guard<std::mutex> lock(gClockMutex);
+  if (gClockFixed) date = gClockDate;
+  return gClockFixed;
+}
+
+}  // namespace kxp
 
 ZcDbDate::ZcDbDate(InitialValue init) {
   if (init == kInitLocalTime) getLocalTime();
@@ -68,6 +90,7 @@ void fromTm(ZcDbDate& d, const std::tm& t) {
 }  // namespace
 
 void ZcDbDate::getLocalTime() {
+  if (kxp::FixedDrawingTime(*this)) return;
   const std::time_t now = std::time(nullptr);
   std::tm t{};
   localtime_r(&now, &t);
@@ -75,6 +98,7 @@ void ZcDbDate::getLocalTime() {
 }
 
 void ZcDbDate::getUniversalTime() {
+  if (kxp::FixedDrawingTime(*this)) return;
   const std::time_t now = std::time(nullptr);
   std::tm t{};
   gmtime_r(&now, &t);

@@ -308,4 +308,22 @@ TEST(Date, JulianDaysTimesAndFiling) {
   EXPECT_GE(now.year(), 2024);
 }
 
+TEST(Date, AFixedSessionTimeIsNowUntilCleared) {
+  ZcDbDate pinned;
+  pinned.setDate(3, 14, 2021);
+  pinned.setTime(9, 26, 53, 0);
+  kxp::SetFixedDrawingTime(&pinned);
+  ZcDbDate local(ZcDbDate::kInitLocalTime), universal;
+  universal.getUniversalTime();
+  ZcDbDate seen;
+  EXPECT_TRUE(kxp::FixedDrawingTime(seen));
+  kxp::SetFixedDrawingTime(nullptr);
+  EXPECT_EQ(local, pinned);
+  EXPECT_EQ(universal, pinned);
+  EXPECT_EQ(seen, pinned);
+  EXPECT_FALSE(kxp::FixedDrawingTime(seen));
+  ZcDbDate real(ZcDbDate::kInitLocalTime);
+  EXPECT_GE(real.year(), 2024);
+}
+
 }  // namespace

@@ -21,6 +21,9 @@
 #include <db/DxfFile.h>
 #include <db/Extents.h>
 #include <db/IdMapping.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <db/StandardContents.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Attribute.h>
 #include <db/entities/AttributeDefinition.h>
@@ -677,6 +680,81 @@ TEST(MInsertBlockTest, ArrayExtentsAndDrawingCoverEveryCell) {
   EXPECT_NE(text.find("AcDbMInsertBlock"), std::string::npos);
   ZcDbDatabase back;
   ASSERT_EQ(kxp::ReadDxfText(back, text), Zcad::eOk) << kxp::LastDxfInMessage();
+}
+
+// Block contents on layer "0" are drawn on the inserting reference's layer
+// (by-layer colour, and shown while that layer is on even with layer "0"
+// off), also through a reference on layer "0" nested in another block;
+// contents on other layers keep theirs; by-block colours take the
+// reference's colour, by layer the reference's layer's.
+TEST(BlockReferencePictureTest, LayerZeroContentsTakeTheReferencesLayer) {
+  ZcDbDatabase db;
+  auto layer = [&](const wchar_t* name, int aci) {
+    ZcDbLayerTable* table = nullptr;
+    EXPECT_EQ(db.getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+    auto* rec = new ZcDbLayerTableRecord();
+    rec->setName(name);
+    ZcCmColor c;
+    c.setColorIndex(static_cast<std::uint16_t>(aci));
+    rec->setColor(c);
+    ZcDbObjectId id;
+    EXPECT_EQ(table->add(id, rec), Zcad::eOk);
+    rec->close();
+    table->close();
+    return id;
+  };
+  const ZcDbObjectId zero = kxp::LayerZeroId(&db), blue = layer(L"Blue", 5), green = layer(L"Green", 3),
+                     red = layer(L"Red", 1);
+  // Line i runs from (i, 0) to (i, 1) in block coordinates.
+  auto line = [&](int i, const ZcDbObjectId& on, int aci) {
+    auto* l = new ZcDbLine(ZcGePoint3d(i, 0, 0), ZcGePoint3d(i, 1, 0));
+    EXPECT_EQ(l->setLayer(on), Zcad::eOk);
+    l->setColorIndex(static_cast<std::uint16_t>(aci));
+    return l;
+  };
+  const ZcDbObjectId inner = makeBlock(db, L"INNER", ZcGePoint3d(0, 0, 0),
+                                       {line(0, zero, 256), line(1, green, 256), line(2, zero, 0), line(3, red, 0)});
+  auto* nested = new ZcDbBlockReference(ZcGePoint3d(0, 10, 0), inner);
+  EXPECT_EQ(nested->setLayer(zero), Zcad::eOk);
+  const ZcDbObjectId outer = makeBlock(db, L"OUTER", ZcGePoint3d(0, 0, 0), {nested});
+  auto place = [&](ZcDbBlockReference* r, const ZcDbObjectId& on) {
+    EXPECT_EQ(r->setLayer(on), Zcad::eOk);
+    toModelSpace(db, r);
+    r->close();
+  };
+  place(new ZcDbBlockReference(ZcGePoint3d(0, 0, 0), inner), blue);    // y 0..1
+  place(new ZcDbBlockReference(ZcGePoint3d(0, 20, 0), outer), blue);   // y 30..31
+  auto* yellow = new ZcDbBlockReference(ZcGePoint3d(0, 40, 0), inner);  // y 40..41
+  yellow->setColorIndex(2);
+  place(yellow, red);
+  auto* top = line(9, zero, 256);
+  toModelSpace(db, top);
+  top->close();
+  ZcDbLayerTableRecord* rec = nullptr;
+  ASSERT_EQ(zcdbOpenObject(rec, zero, ZcDb::kForWrite), Zcad::eOk);
+  rec->setIsOff(true);
+  rec->close();
+
+  kxp::Renderer renderer;
+  ASSERT_EQ(renderer.addModelSpace(&db), Zcad::eOk);
+  const std::string svg = renderer.svg();
+  auto strokeAt = [&](int x, int y) {
+    const std::string points = "points=\"" + std::to_string(x) + "," + std::to_string(-y) + " " + std::to_string(x) +
+                               "," + std::to_string(-y - 1) + "\" stroke=\"";
+    const std::size_t at = svg.find(points);
+    return at == std::string::npos ? std::string("none") : svg.substr(at + points.size(), 7);
+  };
+  struct Case {
+    int x, y;
+    const char* rgb;
+  };
+  const Case cases[] = {
+      {0, 0, "#0000ff"},  {1, 0, "#00ff00"},  {2, 0, "#0000ff"},  {3, 0, "#0000ff"},   // on Blue
+      {0, 30, "#0000ff"}, {1, 30, "#00ff00"}, {2, 30, "#0000ff"}, {3, 30, "#0000ff"},  // nested, on Blue
+      {0, 40, "#ff0000"}, {1, 40, "#00ff00"}, {2, 40, "#ffff00"}, {3, 40, "#ffff00"},  // on Red, colour 2
+  };
+  for (const Case& c : cases) EXPECT_EQ(strokeAt(c.x, c.y), c.rgb) << c.x << "," << c.y << "\n" << svg;
+  EXPECT_EQ(strokeAt(9, 0), "none");  // at the top, layer "0" is off
 }
 
 // A picture of references: the fixture block plain, rotated with a

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cairo.h>
@@ -21,6 +22,7 @@
 #include <db/Entity.h>
 #include <db/LayerTableRecord.h>
 #include <db/LinetypeTableRecord.h>
+#include <db/TempFiles.h>
 #include <gi/AciPalette.h>
 #include <gi/EntityDrawable.h>
 #include <gi/ExtentsDraw.h>
@@ -54,10 +56,12 @@ struct LayerInfo {
   ZcDbObjectId linetype;
   bool visible = true;
   bool found = false;
+  bool zero = false;  // layer "0"
 };
 
 // The resolved properties of an enclosing drawable (for by-block values).
 struct BlockContext {
+  ZcDbObjectId layer;  // the layer that entities on layer "0" inside take
   std::uint32_t rgb;
   double weightMm;
   ZcDbObjectId linetype;
@@ -121,6 +125,12 @@ Zcad::ErrorStatus writeAtomically(const wchar_t* path, WriteFn write) {
   const std::string target = utf8(path);
   if (target.empty()) return Zcad::eInvalidInput;
   const std::string temp = target + ".kxtmp" + std::to_string(::getpid()) + "_" + std::to_string(counter++);
+  // Made empty first, never over a file that is there, and announced until
+  // it is renamed or removed (an interrupted program removes it).
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) return Zcad::eFileAccessErr;
+  ::close(fd);
+  const TempFileNotice notice(temp);
   if (!write(temp)) {
     std::remove(temp.c_str());
     return Zcad::eFileAccessErr;
@@ -177,9 +187,19 @@ struct Renderer::Scene : PrimitiveSink, NestingListener {
       info.linetype = rec->linetypeObjectId();
       info.visible = !rec->isOff() && !rec->isFrozen();
       info.found = true;
+      const wchar_t* name = rec->getName();
+      info.zero = name != nullptr && name[0] == L'0' && name[1] == 0;
       rec->close();
     }
     return layers.emplace(id, info).first->second;
+  }
+
+  // The layer whose properties an entity takes: inside a block reference (or
+  // any nested drawable), an entity on layer "0" is drawn as if it were on
+  // the reference's layer; elsewhere its own layer.
+  ZcDbObjectId effectiveLayer(const ZcDbObjectId& id) {
+    if (blocks.empty() || id.isNull() || blocks.back().layer.isNull()) return id;
+    return layer(id).zero ? blocks.back().layer : id;
   }
 
   std::uint32_t colorOf(const ZcCmEntityColor& c, const ZcDbObjectId& layerId) {
@@ -258,11 +278,12 @@ struct Renderer::Scene : PrimitiveSink, NestingListener {
   }
 
   void style(Shape& s, const TraitsState& t) {
-    s.rgb = colorOf(t.color, t.layer);
-    s.weightMm = weightOf(t.lineWeight, t.layer);
+    const ZcDbObjectId layerId = effectiveLayer(t.layer);
+    s.rgb = colorOf(t.color, layerId);
+    s.weightMm = weightOf(t.lineWeight, layerId);
     if (t.transparency.isByAlpha()) s.alpha = t.transparency.alpha() / 255.0;
     if (options.lineTypes) {
-      const ZcDbObjectId lt = linetypeOf(t.linetype, t.layer);
+      const ZcDbObjectId lt = linetypeOf(t.linetype, layerId);
       if (!lt.isNull()) {
         const double scale = (t.linetypeScale > 0.0 && std::isfinite(t.linetypeScale) ? t.linetypeScale : 1.0) *
                              globalLtScale;
@@ -272,8 +293,9 @@ struct Renderer::Scene : PrimitiveSink, NestingListener {
   }
 
   bool layerShown(const TraitsState& t) {
-    if (t.layer.isNull()) return true;
-    const LayerInfo& info = layer(t.layer);
+    const ZcDbObjectId layerId = effectiveLayer(t.layer);
+    if (layerId.isNull()) return true;
+    const LayerInfo& info = layer(layerId);
     return !info.found || info.visible;
   }
 
@@ -338,9 +360,10 @@ struct Renderer::Scene : PrimitiveSink, NestingListener {
   // --- NestingListener ---
   void beginNested(const TraitsState& outer) override {
     BlockContext b;
-    b.rgb = colorOf(outer.color, outer.layer);
-    b.weightMm = weightOf(outer.lineWeight, outer.layer);
-    b.linetype = options.lineTypes ? linetypeOf(outer.linetype, outer.layer) : ZcDbObjectId::kNull;
+    b.layer = effectiveLayer(outer.layer);  // a reference on layer "0" in a block passes its own on
+    b.rgb = colorOf(outer.color, b.layer);
+    b.weightMm = weightOf(outer.lineWeight, b.layer);
+    b.linetype = options.lineTypes ? linetypeOf(outer.linetype, b.layer) : ZcDbObjectId::kNull;
     b.linetypeScale = outer.linetypeScale;
     blocks.push_back(b);
   }

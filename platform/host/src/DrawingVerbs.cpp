@@ -1,5 +1,6 @@
 #include <host/DrawingVerbs.h>
 
+#include <host/DrawingFiles.h>
 #include <host/InputVerb.h>
 #include <host/ScenarioRunner.h>
 
@@ -12,8 +13,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/CmColor.h>
 #include <db/Database.h>
-#include <db/DwgFile.h>
-#include <db/DxfFile.h>
+#include <db/Date.h>
 #include <db/Entity.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
@@ -40,10 +40,7 @@
 namespace kxp {
 namespace verbs {
 
-std::wstring StatusText(Zcad::ErrorStatus es) {
-  const wchar_t* text = zcadErrorStatusText(es);
-  return text != nullptr ? std::wstring(text) : L"error " + std::to_wstring(static_cast<int>(es));
-}
+std::wstring StatusText(Zcad::ErrorStatus es) { return PlainStatusText(es); }
 
 // A finite number in the "C" locale form, nothing else around it.
 bool ParseNumber(const std::wstring& text, double& value) {
@@ -267,17 +264,11 @@ bool ReadInto(ScenarioContext& context, const ScenarioStep& step, bool dxf, std:
   if (!NoOpenBlock(context, error)) return false;
   fs::path path;
   if (!context.inputPath(step.args[0], path, error)) return false;
-  const std::wstring wide = PathText(path);
   auto db = std::make_unique<ZcDbDatabase>(false);
-  const Zcad::ErrorStatus es = dxf ? DxfIn(*db, wide.c_str()) : ReadDrawing(*db, wide.c_str());
-  if (es != Zcad::eOk) {
-    error = L"cannot read " + step.args[0] + L": " + StatusText(es);
-    if (dxf && LastDxfInMessage() != nullptr && *LastDxfInMessage() != L'\0') {
-      error += std::wstring(L" (") + LastDxfInMessage() + L")";
-    }
+  if (!ReadDrawingFile(*db, path, step.args[0], error, dxf ? DrawingFileKind::kDxf : DrawingFileKind::kNative)) {
     return false;
   }
-  if (!OpenDocument(std::move(db), wide, error)) return false;
+  if (!OpenDocument(std::move(db), PathText(path), error)) return false;
   HostMessage(L"Opened " + step.args[0] + L".");
   return true;
 }
@@ -298,10 +289,8 @@ bool WriteOut(ScenarioContext& context, const ScenarioStep& step, bool dxf, std:
   if (!access.open(error)) return false;
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const std::wstring wide = PathText(path);
-  const Zcad::ErrorStatus es = dxf ? DxfOut(*access.db(), wide.c_str()) : SaveDrawing(*access.db(), wide.c_str());
-  if (es != Zcad::eOk) {
-    error = L"cannot write " + step.args[0] + L": " + StatusText(es);
+  if (!WriteDrawingFile(*access.db(), path, step.args[0], dxf ? DrawingFileKind::kDxf : DrawingFileKind::kNative,
+                        error)) {
     return false;
   }
   HostMessage((dxf ? L"Exported " : L"Saved ") + step.args[0] + L".");
@@ -351,21 +340,14 @@ bool Render(ScenarioContext& context, const ScenarioStep& step, std::wstring& er
   if (!context.outputPath(name, path, error)) return false;
   DrawingAccess access;
   if (!access.open(error)) return false;
-  Renderer renderer(options);
-  Zcad::ErrorStatus es = renderer.addModelSpace(access.db());
-  if (es != Zcad::eOk) {
-    error = L"cannot draw model space: " + StatusText(es);
-    return false;
-  }
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const std::wstring wide = PathText(path);
-  es = svg ? renderer.writeSvg(wide.c_str()) : renderer.writePng(wide.c_str());
-  if (es != Zcad::eOk) {
-    error = L"cannot write " + name + L": " + StatusText(es);
+  int drawn = 0;
+  if (!WriteDrawingFile(*access.db(), path, name, svg ? DrawingFileKind::kSvg : DrawingFileKind::kPng, error, options,
+                        &drawn)) {
     return false;
   }
-  HostMessage(L"Rendered " + std::to_wstring(renderer.stats().entities) + L" entities to " + name + L".");
+  HostMessage(L"Rendered " + std::to_wstring(drawn) + L" entities to " + name + L".");
   return true;
 }
 
@@ -511,6 +493,61 @@ bool ExpectEntities(ScenarioContext&, const ScenarioStep& step, std::wstring& er
   return true;
 }
 
+// Splits "a<sep>b<sep>c" into whole numbers within the given bounds.
+bool ParseParts(const std::wstring& text, wchar_t sep, const std::vector<std::pair<long long, long long>>& bounds,
+                std::size_t minParts, std::vector<long long>& out) {
+  out.clear();
+  std::size_t start = 0;
+  while (out.size() < bounds.size()) {
+    const std::size_t end = text.find(sep, start);
+    const std::wstring part = text.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
+    long long v = 0;
+    std::wstring ignored;
+    if (part.empty() || !ParseInt(part, L"", bounds[out.size()].first, bounds[out.size()].second, v, ignored)) {
+      return false;
+    }
+    out.push_back(v);
+    if (end == std::wstring::npos) return out.size() >= minParts;
+    start = end + 1;
+  }
+  return false;  // more parts than allowed
+}
+
+// clock YYYY-MM-DD [hh:mm[:ss]] | clock system
+bool Clock(ScenarioContext&, const ScenarioStep& step, std::wstring& error) {
+  std::wstring first = step.args[0];
+  for (wchar_t& c : first) {
+    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
+  }
+  if (first == L"system") {
+    if (step.args.size() > 1) {
+      error = L"clock system takes nothing more";
+      return false;
+    }
+    SetFixedDrawingTime(nullptr);
+    return true;
+  }
+  std::vector<long long> date, time{0, 0, 0};
+  if (!ParseParts(step.args[0], L'-', {{1, 9999}, {1, 12}, {1, 31}}, 3, date)) {
+    error = L""" + step.args[0] + L"" is not a date (YYYY-MM-DD)";
+    return false;
+  }
+  if (step.args.size() > 1 && !ParseParts(step.args[1], L':', {{0, 23}, {0, 59}, {0, 59}}, 2, time)) {
+    error = L""" + step.args[1] + L"" is not a time of day (hh:mm or hh:mm:ss)";
+    return false;
+  }
+  time.resize(3, 0);
+  ZcDbDate when;
+  when.setDate(static_cast<int>(date[1]), static_cast<int>(date[2]), static_cast<int>(date[0]));
+  if (when.year() != date[0] || when.month() != date[1] || when.day() != date[2]) {
+    error = L"there is no day " + step.args[0];
+    return false;
+  }
+  when.setTime(static_cast<int>(time[0]), static_cast<int>(time[1]), static_cast<int>(time[2]), 0);
+  SetFixedDrawingTime(&when);
+  return true;
+}
+
 bool ExpectFile(ScenarioContext& context, const ScenarioStep& step, std::wstring& error) {
   fs::path path;
   if (!context.outputPath(step.args[0], path, error)) return false;
@@ -549,6 +586,9 @@ void AddDrawingVerbs(ScenarioRunner& runner) {
   runner.addVerb(L"expect-entities", {L"expect-entities <n> [<class>]",
                                       L"fail unless model space holds n entities (of that runtime class)", 1, 2,
                                       &ExpectEntities});
+  runner.addVerb(L"clock", {L"clock YYYY-MM-DD [hh:mm[:ss]]",
+                            L"fix the time drawings record as now (clock system: the system clock again)", 1, 2,
+                            &Clock});
   runner.addVerb(L"expect-file", {L"expect-file <file>", L"fail unless the output file exists and is not empty", 1,
                                   1, &ExpectFile});
   AddAnnotationVerbs(runner);

@@ -1,20 +1,25 @@
 #include <host/HostApp.h>
 
+#include <host/DrawingFiles.h>
 #include <host/DrawingVerbs.h>
+#include <host/FileCommands.h>
 #include <host/ModuleCatalog.h>
 #include <host/Scenario.h>
 #include <host/ScenarioRunner.h>
 
 #include <ap/DocumentServices.h>
+#include <db/TempFiles.h>
 #include <rx/AppMessages.h>
 #include <rx/DynamicLinker.h>
 #include <rx/ModuleLoader.h>
+#include <db/DwgFile.h>
 
 #include <mfc/Utf16.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <system_error>
 #include <unistd.h>
 
@@ -28,14 +33,16 @@ class Transcript {
 public:
   void message(const std::wstring& text) {
     const std::string bytes = WideToUtf8(text);
+    if (bytes.empty() && text.empty()) return;
     std::fwrite(bytes.data(), 1, bytes.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
     mText += bytes + "\n";
   }
+  // Always one line, whatever the text a library gave.
   void error(const std::wstring& text) {
     std::fflush(stdout);
-    const std::string bytes = "kxhost: error: " + WideToUtf8(text);
+    const std::string bytes = "kxhost: error: " + WideToUtf8(OneLine(text));
     std::fwrite(bytes.data(), 1, bytes.size(), stderr);
     std::fputc('\n', stderr);
     std::fflush(stderr);
@@ -45,6 +52,7 @@ public:
   // reader never sees a half-written file.
   bool save(const fs::path& file, std::wstring& why) const {
     const fs::path temp = file.parent_path() / (file.filename().string() + ".tmp" + std::to_string(::getpid()));
+    const TempFileNotice notice(temp.string());  // removed if the program is interrupted
     {
       std::ofstream out(temp, std::ios::binary | std::ios::trunc);
       out.write(mText.data(), static_cast<std::streamsize>(mText.size()));
@@ -86,6 +94,90 @@ fs::path ProgramFolder() {
   return ec ? fs::path(".") : exe.parent_path();
 }
 
+// Start-up: the modules asked for, or every deliverable present. The modules
+// no other one needs start first and load their own dependencies through
+// the module map; what is still missing afterwards is loaded directly.
+// `quiet`: no message about what was loaded (the one-file commands).
+bool StartModules(const HostOptions& options, Transcript& log, bool quiet) {
+  std::vector<std::wstring> folders;
+  for (const std::string& f : options.moduleFolders) {
+    std::error_code ec;
+    if (!fs::is_directory(f, ec)) {
+      log.error(L"module folder " + Utf8ToWide(f) + L" does not exist");
+      return false;
+    }
+    folders.push_back(Utf8ToWide(fs::absolute(f, ec).lexically_normal().string()));
+  }
+  SetModuleSearchPath(folders);
+
+  std::vector<std::wstring> toLoad;
+  if (!options.loads.empty()) {
+    std::vector<std::wstring> asked;
+    for (const std::string& l : options.loads) asked.push_back(Utf8ToWide(l));
+    toLoad = StartupOrder(asked);
+  } else {
+    std::vector<std::string> searched = options.moduleFolders;
+    if (searched.empty()) searched.push_back(ProgramFolder().string());
+    std::vector<std::wstring> found;
+    for (const std::string& folder : searched) {
+      for (const std::string& path : FindDeliverablesIn(folder)) found.push_back(Utf8ToWide(path));
+    }
+    toLoad = StartupOrder(found);
+    if (toLoad.empty() && !quiet) {
+      std::vector<std::wstring> names;
+      for (const std::string& f : searched) names.push_back(Utf8ToWide(f));
+      log.message(L"No deliverable modules found in " + Join(names, L", ") + L".");
+    }
+  }
+  for (const std::wstring& module : toLoad) {
+    if (zcrxAppIsLoaded(module.c_str())) continue;  // loaded by a module that needs it
+    if (!zcrxLoadModule(module.c_str(), false, false)) {
+      log.error(OneLine(zcrxDynamicLinker->lastMessage()));
+      return false;
+    }
+  }
+  if (!quiet) {
+    std::vector<std::wstring> names;
+    for (const LoadedModuleInfo& m : LoadedModules()) names.push_back(m.name);
+    log.message(L"Modules loaded: " + (names.empty() ? std::wstring(L"none") : Join(names, L", ")) + L".");
+  }
+  return true;
+}
+
+int RunScenario(const HostOptions& options, const ScenarioParseResult& scenario, const fs::path& outDir,
+                Transcript& log) {
+  if (options.scenario.empty()) return kHostExitOk;
+  const std::wstring scenarioName = Utf8ToWide(options.scenario);
+  ScenarioRunner runner;
+  AddDrawingVerbs(runner);
+  ScenarioContext context(outDir);
+  const fs::path scenarioDir = fs::path(options.scenario).parent_path();
+  context.setScenarioDir(scenarioDir.empty() ? fs::path(".") : scenarioDir);
+  int line = 0;
+  std::wstring error;
+  log.message(L"Running scenario " + scenarioName + L".");
+  if (!runner.run(scenario.steps, context, line, error)) {
+    log.error(scenarioName + L":" + std::to_wstring(line) + L": " + error);
+    return kHostExitFailure;
+  }
+  log.message(L"Scenario finished: " + std::to_wstring(scenario.steps.size()) + L" steps.");
+  return kHostExitOk;
+}
+
+int RunFileCommand(const HostOptions& options, Transcript& log) {
+  std::wstring text, error;
+  const bool ok = options.command == HostCommand::kConvert
+                      ? ConvertDrawing(options.files[0], options.files[1], text, error)
+                      : DescribeDrawing(options.files[0], text, error);
+  if (!ok) {
+    log.error(error);
+    return kHostExitFailure;
+  }
+  while (!text.empty() && text.back() == L'\n') text.pop_back();
+  log.message(text);
+  return kHostExitOk;
+}
+
 int Run(const HostOptions& options, Transcript& log) {
   // Output folder first: everything later may write into it.
   fs::path outDir;
@@ -102,79 +194,25 @@ int Run(const HostOptions& options, Transcript& log) {
   // The scenario is read and checked before any module loads.
   ScenarioParseResult scenario;
   scenario.ok = true;
-  const std::wstring scenarioName = Utf8ToWide(options.scenario);
   if (!options.scenario.empty()) {
     scenario = LoadScenarioFile(options.scenario);
     if (!scenario.ok) {
-      log.error(scenarioName + (scenario.errorLine > 0 ? L":" + std::to_wstring(scenario.errorLine) : L"") + L": " +
-                scenario.error);
+      log.error(Utf8ToWide(options.scenario) +
+                (scenario.errorLine > 0 ? L":" + std::to_wstring(scenario.errorLine) : L"") + L": " + scenario.error);
       return kHostExitFailure;
     }
   }
 
-  std::vector<std::wstring> folders;
-  for (const std::string& f : options.moduleFolders) {
-    std::error_code ec;
-    if (!fs::is_directory(f, ec)) {
-      log.error(L"module folder " + Utf8ToWide(f) + L" does not exist");
-      return kHostExitFailure;
-    }
-    folders.push_back(Utf8ToWide(fs::absolute(f, ec).lexically_normal().string()));
-  }
-  SetModuleSearchPath(folders);
-
-  // Start-up: the modules asked for, or every deliverable present. The modules
-  // no other one needs start first and load their own dependencies through
-  // the module map; what is still missing afterwards is loaded directly.
-  std::vector<std::wstring> toLoad;
-  if (!options.loads.empty()) {
-    std::vector<std::wstring> asked;
-    for (const std::string& l : options.loads) asked.push_back(Utf8ToWide(l));
-    toLoad = StartupOrder(asked);
-  } else {
-    std::vector<std::string> searched = options.moduleFolders;
-    if (searched.empty()) searched.push_back(ProgramFolder().string());
-    std::vector<std::wstring> found;
-    for (const std::string& folder : searched) {
-      for (const std::string& path : FindDeliverablesIn(folder)) found.push_back(Utf8ToWide(path));
-    }
-    toLoad = StartupOrder(found);
-    if (toLoad.empty()) {
-      std::vector<std::wstring> names;
-      for (const std::string& f : searched) names.push_back(Utf8ToWide(f));
-      log.message(L"No deliverable modules found in " + Join(names, L", ") + L".");
-    }
-  }
-  int exitCode = kHostExitOk;
-  for (const std::wstring& module : toLoad) {
-    if (zcrxAppIsLoaded(module.c_str())) continue;  // loaded by a module that needs it
-    if (!zcrxLoadModule(module.c_str(), false, false)) {
-      log.error(std::wstring(zcrxDynamicLinker->lastMessage()));
-      exitCode = kHostExitFailure;
-      break;
-    }
-  }
-  if (exitCode == kHostExitOk) {
-    std::vector<std::wstring> names;
-    for (const LoadedModuleInfo& m : LoadedModules()) names.push_back(m.name);
-    log.message(L"Modules loaded: " + (names.empty() ? std::wstring(L"none") : Join(names, L", ")) + L".");
-
-    if (!options.scenario.empty()) {
-      ScenarioRunner runner;
-      AddDrawingVerbs(runner);
-      ScenarioContext context(outDir);
-      const fs::path scenarioDir = fs::path(options.scenario).parent_path();
-      context.setScenarioDir(scenarioDir.empty() ? fs::path(".") : scenarioDir);
-      int line = 0;
-      std::wstring error;
-      log.message(L"Running scenario " + scenarioName + L".");
-      if (runner.run(scenario.steps, context, line, error)) {
-        log.message(L"Scenario finished: " + std::to_wstring(scenario.steps.size()) + L" steps.");
-      } else {
-        log.error(scenarioName + L":" + std::to_wstring(line) + L": " + error);
-        exitCode = kHostExitFailure;
-      }
-    }
+  // The one-file commands say only what they did: what the modules and
+  // the loader say while they start and stop is not shown.
+  const bool fileCommand = options.command != HostCommand::kScenario;
+  std::optional<HostMessageSink> shown;
+  if (fileCommand) shown = SetHostMessageSink([](const std::wstring&) {});
+  int exitCode = kHostExitFailure;
+  if (StartModules(options, log, fileCommand)) {
+    if (shown) SetHostMessageSink(*shown);
+    exitCode = fileCommand ? RunFileCommand(options, log) : RunScenario(options, scenario, outDir, log);
+    if (shown) SetHostMessageSink([](const std::wstring&) {});
   }
 
   // Shut-down: the drawings close before the modules hear that the host quits.
@@ -182,15 +220,72 @@ int Run(const HostOptions& options, Transcript& log) {
   BroadcastAppMessage(kPreQuitMsg, nullptr);
   BroadcastAppMessage(kQuitMsg, nullptr);
   UnloadAllModules(true);
+  if (shown) SetHostMessageSink(*shown);
   return exitCode;
+}
+
+}  // namespace
+
+namespace {
+
+// The checks that need the whole command line.
+bool CheckCommand(HostOptions& o, std::wstring& error) {
+  if (o.command == HostCommand::kScenario) {
+    if (!o.files.empty()) {
+      error = L"\"" + Utf8ToWide(o.files.front()) +
+              L"\" is not a command (convert, info); a scenario is run with --scenario";
+      return false;
+    }
+    return true;
+  }
+  const bool convert = o.command == HostCommand::kConvert;
+  const wchar_t* name = convert ? L"convert" : L"info";
+  if (!o.scenario.empty() || !o.outDir.empty()) {
+    error = std::wstring(L"--scenario and --out do not go with ") + name;
+    return false;
+  }
+  const std::size_t wanted = convert ? 2 : 1;
+  if (o.files.size() != wanted) {
+    error = convert ? L"convert takes two files: convert IN OUT" : L"info takes one file: info FILE";
+    return false;
+  }
+  for (const std::string& f : o.files) {
+    if (f.empty()) {
+      error = std::wstring(name) + L" was given an empty file name";
+      return false;
+    }
+  }
+  if (convert && DrawingFileKindOf(std::filesystem::path(o.files[1])) == DrawingFileKind::kUnknown) {
+    error = L"the output " + Utf8ToWide(o.files[1]) + L" must end in .kxd, .dxf, .svg or .png";
+    return false;
+  }
+  return true;
 }
 
 }  // namespace
 
 HostArguments ParseHostArguments(const std::vector<std::string>& args) {
   HostArguments result;
+  HostOptions& o = result.options;
+  bool commandSeen = false;
+  bool onlyFiles = false;  // after "--"
   for (std::size_t i = 0; i < args.size(); ++i) {
-    std::string option = args[i];
+    const std::string& arg = args[i];
+    // A word that is not an option: the command, then its files.
+    if (onlyFiles || arg.empty() || arg[0] != '-' || arg == "-") {
+      if (!commandSeen && !onlyFiles && (arg == "convert" || arg == "info")) {
+        o.command = arg == "convert" ? HostCommand::kConvert : HostCommand::kInfo;
+        commandSeen = true;
+      } else {
+        o.files.push_back(arg);
+      }
+      continue;
+    }
+    if (arg == "--") {
+      onlyFiles = true;
+      continue;
+    }
+    std::string option = arg;
     std::string value;
     bool hasValue = false;
     const std::size_t eq = option.find('=');
@@ -199,16 +294,16 @@ HostArguments ParseHostArguments(const std::vector<std::string>& args) {
       option.resize(eq);
       hasValue = true;
     }
-    if (option == "--help" || option == "-h") {
+    if (option == "--help" || option == "-h" || option == "--version") {
       if (hasValue) {
-        result.error = L"option --help takes no value";
+        result.error = L"option " + Utf8ToWide(option) + L" takes no value";
         return result;
       }
-      result.options.help = true;
+      (option == "--version" ? o.version : o.help) = true;
       continue;
     }
     if (!TakesValue(option)) {
-      result.error = L"unknown option " + Utf8ToWide(args[i]);
+      result.error = L"unknown option " + Utf8ToWide(arg);
       return result;
     }
     if (!hasValue) {
@@ -223,39 +318,56 @@ HostArguments ParseHostArguments(const std::vector<std::string>& args) {
       return result;
     }
     if (option == "--modules") {
-      result.options.moduleFolders.push_back(value);
+      o.moduleFolders.push_back(value);
     } else if (option == "--load") {
-      result.options.loads.push_back(value);
+      o.loads.push_back(value);
     } else if (option == "--scenario") {
-      if (!result.options.scenario.empty()) {
+      if (!o.scenario.empty()) {
         result.error = L"option --scenario given twice";
         return result;
       }
-      result.options.scenario = value;
+      o.scenario = value;
     } else {
-      if (!result.options.outDir.empty()) {
+      if (!o.outDir.empty()) {
         result.error = L"option --out given twice";
         return result;
       }
-      result.options.outDir = value;
+      o.outDir = value;
     }
   }
+  if (!o.help && !o.version && !CheckCommand(o, result.error)) return result;
   result.ok = true;
   return result;
+}
+
+std::wstring HostVersion() {
+  return std::wstring(L"kxhost ") + kHostVersion + L" (native drawing format " +
+         std::to_wstring(kDrawingFormatVersion) + L", DXF export AC1027)";
 }
 
 std::wstring HostUsage() {
   ScenarioRunner runner;
   AddDrawingVerbs(runner);
-  return L"Usage: kxhost [--modules <folder>]... [--load <module>]... [--scenario <file>] [--out <folder>]\n"
+  return L"Usage: kxhost convert IN OUT [--modules <folder>]... [--load <module>]...\n"
+         L"       kxhost info FILE [--modules <folder>]... [--load <module>]...\n"
+         L"       kxhost [--modules <folder>]... [--load <module>]... [--scenario <file>] [--out <folder>]\n"
+         L"       kxhost --help | --version\n"
          L"\n"
-         L"Loads modules (.zrx) and runs a scenario.\n"
+         L"Loads the modules (.zrx), then works on one file or runs a scenario.\n"
+         L"  convert IN OUT      read the drawing IN (.kxd native, .dxf DXF; other names by their\n"
+         L"                      content) and write OUT: .kxd native, .dxf DXF, .svg or .png a\n"
+         L"                      picture of model space (1024 x 768)\n"
+         L"  info FILE           the drawing's format and version, its entities per type, block\n"
+         L"                      definitions, layers and extents\n"
+         L"                      (files are taken as given: absolute, or relative to the working\n"
+         L"                      folder; after -- every argument is a file)\n"
          L"  --modules <folder>  folder searched for modules (repeatable; default: the program's folder)\n"
          L"  --load <module>     module to load at start-up (repeatable); without it every deliverable\n"
          L"                      module found in the module folders is loaded, in dependency order\n"
          L"  --scenario <file>   scenario to run after start-up\n"
          L"  --out <folder>      folder for outputs (created if missing); the run's log is kxhost.log\n"
          L"  --help              this text\n"
+         L"  --version           the version\n"
          L"\n"
          L"Scenario files are UTF-8 text, one step per line: a verb and its arguments separated by\n"
          L"blanks (quote an argument containing blanks: \"a b\"; inside quotes \\\" and \\\\ stand\n"
@@ -266,7 +378,11 @@ std::wstring HostUsage() {
          L"scenario, then in the --out folder (absolute names, \"..\" and backslashes are refused).\n"
          L"Native drawing files use the extension .kxd.\n"
          L"\n"
-         L"Exit status: 0 success, 1 a module failed to load or a step failed, 2 bad command line.\n";
+         L"Long work shows its progress on standard error when that is a terminal. Interrupted\n"
+         L"(Ctrl-C), kxhost removes the temporary file of a write under way.\n"
+         L"\n"
+         L"Exit status: 0 success, 1 a module failed to load, a file could not be read or written,\n"
+         L"or a step failed, 2 bad command line.\n";
 }
 
 int RunHost(const HostOptions& options) {
@@ -282,6 +398,9 @@ int RunHost(const HostOptions& options) {
   if (!options.outDir.empty()) {
     std::error_code ec;
     if (fs::is_directory(options.outDir, ec)) {
+      // Messages name the files the scenario wrote as it named them; the
+      // folder they are in is named once, here.
+      log.message(L"Output folder: " + Utf8ToWide(fs::absolute(options.outDir, ec).lexically_normal().string()));
       std::wstring why;
       if (!log.save(fs::path(options.outDir) / "kxhost.log", why)) {
         log.error(why);

@@ -1,5 +1,6 @@
 #include <host/ScenarioRunner.h>
 
+#include <db/Date.h>
 #include <ed/CommandLine.h>
 #include <ed/InputScript.h>
 #include <rx/CommandStack.h>
@@ -215,8 +216,13 @@ bool ScenarioRunner::run(const std::vector<ScenarioStep>& steps, ScenarioContext
     error = L"\"" + LowerAscii(open->verb) + L"\" is not closed (\"" + openEnd + L"\" is missing)";
     return false;
   }
-  // Input typed ahead by an earlier run must not answer this run's prompts.
+  // Input typed ahead by an earlier run must not answer this run's prompts,
+  // and a clock it fixed must not date this run's drawings.
   InputScript::instance().clear();
+  SetFixedDrawingTime(nullptr);
+  struct ClockReset {
+    ~ClockReset() { SetFixedDrawingTime(nullptr); }
+  } clockReset;
   for (const ScenarioStep& step : steps) {
     errorLine = step.line;
     const Verb& verb = mVerbs.at(LowerAscii(step.verb));

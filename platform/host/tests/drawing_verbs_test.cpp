@@ -12,6 +12,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/Date.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/Angular3PointDimension.h>
 #include <db/entities/Attribute.h>
@@ -103,6 +104,14 @@ TEST_F(DrawingVerbs, BadNumbersAndPointsAreRefusedAndAddNothing) {
       {"render a.png 100", "both a width and a height"},
       {"render a.jpg", "svg or .png"},
       {"expect-entities -1", "whole number"},
+      {"clock 2021-02-30", "there is no day"},
+      {"clock 2021-13-01", "is not a date"},
+      {"clock 2021-03", "is not a date"},
+      {"clock 2021-03-14-1", "is not a date"},
+      {"clock 2021-03-14 24:00", "is not a time of day"},
+      {"clock 2021-03-14 12", "is not a time of day"},
+      {"clock 2021-03-14 12:00:00:00", "is not a time of day"},
+      {"clock system now", "takes nothing more"},
   };
   for (const Case& c : cases) {
     EXPECT_FALSE(Run(c.step, error)) << c.step;
@@ -111,6 +120,35 @@ TEST_F(DrawingVerbs, BadNumbersAndPointsAreRefusedAndAddNothing) {
   EXPECT_TRUE(Run("expect-entities 1\n", error)) << kxp::WideToUtf8(error);
   EXPECT_FALSE(fs::exists(mOut / "a.png"));
   EXPECT_FALSE(fs::exists(mOut / "a.jpg"));
+}
+
+// The clock verb fixes what the drawings' dates take as now, for the rest of
+// the run: a run starts and ends on the system clock.
+TEST_F(DrawingVerbs, ClockFixesNowUntilTheRunEnds) {
+  std::vector<ZcDbDate> seen;
+  mRunner.addVerb(L"probe", {L"probe", L"", 0, 0, [&](kxp::ScenarioContext&, const kxp::ScenarioStep&, std::wstring&) {
+                               seen.emplace_back(ZcDbDate::kInitLocalTime);
+                               return true;
+                             }});
+  auto date = [](int y, int mo, int d, int h, int mi, int sec) {
+    ZcDbDate when;
+    when.setDate(mo, d, y);
+    when.setTime(h, mi, sec, 0);
+    return when;
+  };
+  std::wstring error;
+  ASSERT_TRUE(Run("clock 2021-03-14 09:26:53\nprobe\nclock 2020-02-29\nprobe\nclock SYSTEM\nprobe\n"
+                  "clock 2021-03-14 7:05\nprobe\n",
+                  error))
+      << kxp::WideToUtf8(error);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[0], date(2021, 3, 14, 9, 26, 53));
+  EXPECT_EQ(seen[1], date(2020, 2, 29, 0, 0, 0));
+  EXPECT_GE(seen[2].year(), 2024);
+  EXPECT_EQ(seen[3], date(2021, 3, 14, 7, 5, 0));
+  EXPECT_GE(ZcDbDate(ZcDbDate::kInitLocalTime).year(), 2024);  // back on the system clock
+  ASSERT_TRUE(Run("probe\n", error));
+  EXPECT_GE(seen[4].year(), 2024);
 }
 
 TEST_F(DrawingVerbs, EveryEntityVerbAddsOneEntityThatSurvivesBothFileFormats) {

@@ -41,7 +41,14 @@ TEST(HostArguments, OptionsAndTheirErrors) {
   };
   const std::vector<Case> bad = {
       {{"--bogus"}, "unknown option --bogus"},
-      {{"scenario.kxs"}, "unknown option scenario.kxs"},
+      {{"scenario.kxs"}, "\"scenario.kxs\" is not a command"},
+      {{"convert", "a.dxf"}, "convert takes two files"},
+      {{"convert", "a.dxf", "b.kxd", "c.kxd"}, "convert takes two files"},
+      {{"info"}, "info takes one file"},
+      {{"info", "a.kxd", "--out", "o"}, "--scenario and --out do not go with info"},
+      {{"convert", "a.dxf", "b.txt"}, "the output b.txt must end in .kxd, .dxf, .svg or .png"},
+      {{"convert", "a.dxf", ""}, "empty file name"},
+      {{"--version=2"}, "takes no value"},
       {{"--load"}, "--load needs a value"},
       {{"--out="}, "--out needs a non-empty value"},
       {{"--scenario", "a", "--scenario", "b"}, "--scenario given twice"},
@@ -53,8 +60,24 @@ TEST(HostArguments, OptionsAndTheirErrors) {
     EXPECT_FALSE(r.ok);
     EXPECT_THAT(kxp::WideToUtf8(r.error), HasSubstr(c.message));
   }
+  // The one-file commands: options anywhere, files in order, "--" before
+  // files that look like options; absolute paths are taken as they are.
+  const kxp::HostArguments c =
+      kxp::ParseHostArguments({"--modules", "m", "convert", "/data/a.dxf", "--load=X", "--", "-b.PNG"});
+  ASSERT_TRUE(c.ok) << kxp::WideToUtf8(c.error);
+  EXPECT_EQ(c.options.command, kxp::HostCommand::kConvert);
+  EXPECT_THAT(c.options.files, ElementsAre("/data/a.dxf", "-b.PNG"));
+  EXPECT_THAT(c.options.loads, ElementsAre("X"));
+  const kxp::HostArguments i = kxp::ParseHostArguments({"info", "convert"});  // a file named "convert"
+  ASSERT_TRUE(i.ok) << kxp::WideToUtf8(i.error);
+  EXPECT_EQ(i.options.command, kxp::HostCommand::kInfo);
+  EXPECT_THAT(i.options.files, ElementsAre("convert"));
+  EXPECT_TRUE(kxp::ParseHostArguments({"--version"}).options.version);
+  EXPECT_THAT(kxp::WideToUtf8(kxp::HostVersion()), HasSubstr("kxhost 20"));
+
   const std::string usage = kxp::WideToUtf8(kxp::HostUsage());
-  for (const char* part : {"--modules", "--load", "--scenario", "--out", "load <module>", "command <name>", "echo <text>"}) {
+  for (const char* part : {"convert IN OUT", "info FILE", "--version", "--modules", "--load", "--scenario", "--out",
+                           "load <module>", "command <name>", "echo <text>", "clock YYYY-MM-DD"}) {
     EXPECT_THAT(usage, HasSubstr(part));
   }
 }
@@ -187,6 +210,8 @@ TEST_F(HostRun, LoadsRunsAndShutsDownWritingTheLog) {
   EXPECT_THAT(log, HasSubstr("Hello from the test plug-in"));
   EXPECT_THAT(log, HasSubstr("Scenario finished: 2 steps."));
   EXPECT_THAT(log, HasSubstr("Module \"KxTestLocked.zrx\" unloaded."));
+  // The output folder is named once, at the end, as an absolute path.
+  EXPECT_THAT(log, HasSubstr("Output folder: " + (mDir / "out" / "nested").string() + "\n"));
   // Only the log is left in the output folder (no temporary file).
   EXPECT_EQ(std::distance(fs::directory_iterator(mDir / "out" / "nested"), fs::directory_iterator()), 1);
 }

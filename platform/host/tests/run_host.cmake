@@ -9,6 +9,8 @@
 #   EXPECT_FILE_TEXT texts (a list) that file must contain
 #   EXPECT_OUTPUTS  files (a list) the run must have written, each non-empty
 #   REJECT_OUTPUTS  files (a list) that must not exist after the run
+#   EXPECT_STDERR_LINES  the number of lines standard error must have (each
+#                   ending in a newline, none blank)
 cmake_minimum_required(VERSION 3.25)
 
 foreach(f IN LISTS REJECT_OUTPUTS)
@@ -42,6 +44,22 @@ endfunction()
 
 expect_in_order("${out}" "standard output" ${EXPECT_STDOUT})
 expect_in_order("${err}" "standard error" ${EXPECT_STDERR})
+
+if(DEFINED EXPECT_STDERR_LINES)
+  string(REGEX MATCHALL "\n" breaks "${err}")
+  list(LENGTH breaks lines)
+  string(LENGTH "${err}" size)
+  if(NOT lines EQUAL EXPECT_STDERR_LINES)
+    message(FATAL_ERROR "standard error has ${lines} lines, expected ${EXPECT_STDERR_LINES}")
+  endif()
+  if(size GREATER 0)
+    math(EXPR last "${size} - 1")
+    string(SUBSTRING "${err}" ${last} 1 end)
+    if(NOT end STREQUAL "\n" OR err MATCHES "^\n" OR err MATCHES "\n\n")
+      message(FATAL_ERROR "standard error has a blank or an unfinished line")
+    endif()
+  endif()
+endif()
 
 if(DEFINED REJECT_STDOUT)
   string(FIND "${out}" "${REJECT_STDOUT}" at)

@@ -2,6 +2,11 @@
 // update dates, dates of the system's objects). Filed as the Julian day
 // number (Int32) and the milliseconds past midnight (Int32); the zero date
 // files as (0, 0).
+//
+// "Now" (getLocalTime, getUniversalTime, kInitLocalTime, kInitUniversalTime)
+// is the system clock, or the session's fixed time while one is set
+// (kxp::SetFixedDrawingTime): a scripted session that pins its clock stamps
+// the same dates on every run, so the files it writes are the same.
 #pragma once
 
 #include <cstdint>
@@ -58,3 +63,13 @@ private:
   short mYear = 0, mMonth = 0, mDay = 0;
   short mHour = 0, mMinute = 0, mSecond = 0, mMsec = 0;
 };
+
+namespace kxp {
+
+// Pins "now" of every ZcDbDate to `date`, as both the local and the
+// universal time; null returns to the system clock. Process-wide.
+void SetFixedDrawingTime(const ZcDbDate* date);
+// Whether a fixed time is set, and which.
+bool FixedDrawingTime(ZcDbDate& date);
+
+}  // namespace kxp

@@ -8,7 +8,8 @@
 // scene's extents plus a margin (or a window given in the options), y up.
 //
 // Colours: by layer takes the layer's colour, by block the colour of the
-// enclosing nested drawable (7 at the top), ACI colours from the ACI
+// enclosing nested drawable (7 at the top; a block reference's by-layer
+// colour is its layer's), ACI colours from the ACI
 // palette with 7 drawn black on a light background (white on a dark one),
 // true colours as they are. Line weights become stroke widths (by layer
 // the layer's, by block the enclosing one's, default 0.25 mm) at
@@ -16,6 +17,10 @@
 // patterns (their dash lengths times the line-type scales). Filled
 // primitives (fill type always) are filled areas. Texts are drawn at the
 // size of the font-metric model (their advance fills the model's width).
+// Inside a nested drawable (the contents of a block reference), an entity on
+// layer "0" is drawn as if it were on the layer of the reference that draws
+// it: its by-layer colour, line weight and line type, and whether it shows,
+// follow that layer (through references on layer "0" nested in turn).
 //
 // SVG: viewBox in drawing units (x, -y), one element per shape: <polyline>
 // for open chains, <polygon> with fill="none" for closed ones, <polygon>

@@ -33,6 +33,9 @@
 //   wipeout x,y x,y x,y ...              mask the area inside a closed outline
 //   expect-entities <n> [<class>]        fail unless model space holds n entities
 //                                        (of that runtime class, e.g. KxDb3dPolyline)
+//   clock YYYY-MM-DD [hh:mm[:ss]]        fix "now" of the drawings' dates (a style's
+//                                        modification stamp), so that runs give the
+//                                        same files; clock system: the system clock
 //   expect-file <file>                   fail unless the output file exists, non-empty
 //   input <item> ...                     queue user input for the commands that
 //                                        follow (host/InputVerb.h)

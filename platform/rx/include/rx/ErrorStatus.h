@@ -9,7 +9,8 @@
 // 22 key not found, 24 invalid index, 33 invalid key, 40 end of object,
 // 46 not that kind of class, 50 invalid DXF group code, 53 filer error,
 // 87 on a locked layer, 95 duplicate record name, 230 wrong sub-entity type,
-// 301 stored version newer than the reader knows (eMakeMeProxy).
+// 301 stored version newer than the reader knows (eMakeMeProxy), 551 an
+// operation the object does not offer in that form (eNotImplemented).
 #pragma once
 
 #define ZCAD_ERROR_STATUS_LIST(X)          \
@@ -233,7 +234,8 @@
   X(eNotHandled, 400)                      \
   X(eUndefinedDxfGroup, 401)               \
   X(eInvalidFileVersion, 402)              \
-  X(eFileTooLarge, 403)
+  X(eFileTooLarge, 403)                    \
+  X(eNotImplemented, 551)
 
 namespace Zcad {
 

@@ -1,0 +1,115 @@
+// KxAgStyleManager: the one place that knows the shape of the alignment
+// module's part of the drawing's style tree.
+//
+//   styles root
+//     "Alignments_Root" (ТРАССЫ)                    module root        1
+//       "Alignment" (Трасса, data = style version)  alignment node    10
+//         "Alignment_Object_Styles"                 object styles     20
+//         "Alignment_Label_Styles"                  label folder      30
+//           "Alignment_Label_Set", station ... break                  31..43
+//         "Alignment_Table_Styles"                  table folder      50
+//           entity, PI, segment, along point                          51..54
+//         "Alignment_Error_Styles"                  error styles      60
+//         "Alignment_Settings"                      the settings object
+//       "Corridor" (only in drawings that carry it)                   70
+//         "Corridor_Style_Set", "Corridor_Polyline", "Corridor_Surface" 71..73
+//
+// Every kind's folder holds its styles keyed by name; the default style of
+// every kind is "Стандартный". Lookups open each node for read and close it
+// again; a node that is missing or cannot be opened (a damaged or partly
+// copied drawing) gives the null id, never a stop of the host.
+#pragma once
+
+#include "KxAgTypes.h"
+
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+
+class KxDbLabelStyle;
+class KxDbStyleObject;
+class KxDbTableStyle;
+class ZcDbDatabase;
+
+class KxAgStyleManager {
+public:
+  static const wchar_t* const kNodeKey_Module_Root;
+  static const wchar_t* const kNodeKey_Alignment_Root;
+  static const wchar_t* const kNodeKey_Alignment_Object_Styles;
+  static const wchar_t* const kNodeKey_Alignment_Label_Styles;
+  static const wchar_t* const kNodeKey_Alignment_Label_Set;
+  static const wchar_t* const kNodeKey_Alignment_Label_Station;
+  static const wchar_t* const kNodeKey_Alignment_Label_HGP;
+  static const wchar_t* const kNodeKey_Alignment_Label_PI;
+  static const wchar_t* const kNodeKey_Alignment_Label_Equation;
+  static const wchar_t* const kNodeKey_Alignment_Label_Profile_VGP;
+  static const wchar_t* const kNodeKey_Alignment_Label_Profile_PVI;
+  static const wchar_t* const kNodeKey_Alignment_Label_SO;
+  static const wchar_t* const kNodeKey_Alignment_Label_Point_On;
+  static const wchar_t* const kNodeKey_Alignment_Label_Tangent;
+  static const wchar_t* const kNodeKey_Alignment_Label_Curve;
+  static const wchar_t* const kNodeKey_Alignment_Label_Spiral;
+  static const wchar_t* const kNodeKey_Alignment_Label_Break;
+  static const wchar_t* const kNodeKey_Alignment_Table_Styles;
+  static const wchar_t* const kNodeKey_Alignment_Table_Entity;
+  static const wchar_t* const kNodeKey_Alignment_Table_PI;
+  static const wchar_t* const kNodeKey_Alignment_Table_Segment;
+  static const wchar_t* const kNodeKey_Alignment_Table_Along_Point;
+  static const wchar_t* const kNodeKey_Alignment_Error_Styles;
+  static const wchar_t* const kNodeKey_Alignment_Settings;
+  static const wchar_t* const kNodeKey_Corridor;
+  static const wchar_t* const kNodeKey_Corridor_Style_Set;
+  static const wchar_t* const kNodeKey_Corridor_Polyline;
+  static const wchar_t* const kNodeKey_Corridor_Surface;
+  static const wchar_t* const s_strNameStandard;              // "Стандартный"
+  static const wchar_t* const s_strNameStationStartEnd;       // "Начало и Конец"
+  static const wchar_t* const s_strNameHGPCaseTangentCurve;   // "Переход Прямая - Кривая"
+  static const wchar_t* const s_strNameHGPCaseTangentSpiral;  // "Переход Прямая - Клотоида"
+  static constexpr long kCurrentStyleVersion = 3;
+
+  // Fills a new default style of a kind before it is named, typed, stamped
+  // and entered in its folder; installed by the parts of the module that
+  // know the contents of the default styles. Without it the default styles
+  // are made with their classes' defaults.
+  using DefaultStyleFunc = void (*)(KxAg::StyleType type, const CString& name, KxDbStyleObject* style,
+                                    ZcDbDatabase* db);
+  static void setDefaultStyleFunc(DefaultStyleFunc func);
+
+  KxAgStyleManager() = default;
+  virtual ~KxAgStyleManager();
+
+  ZcDbObjectId root(ZcDbDatabase* db) const;
+  ZcDbObjectId alignmentRoot(ZcDbDatabase* db) const;
+  ZcDbObjectId corridorRoot(ZcDbDatabase* db) const;
+  ZcDbObjectId settings(ZcDbDatabase* db) const;
+  ZcDbObjectId styleRoot(KxAg::StyleType type, ZcDbDatabase* db) const;
+  ZcDbObjectId styleStandard(KxAg::StyleType type, ZcDbDatabase* db) const;
+  ZcDbObjectId styleByName(KxAg::StyleType type, const CString& name, ZcDbDatabase* db) const;
+  ZcDbObjectId styleDefault(KxAg::StyleType type, ZcDbDatabase* db) const;
+  ZcDbObjectId styleExpressionStorage(KxAg::StyleType type, ZcDbDatabase* db) const;
+  // The kind of a style object or tree node of the module; 0 for anything
+  // else (and for an id that cannot be opened).
+  KxAg::StyleType styleType(const ZcDbObjectId& id) const;
+  static CString styleTypeString(KxAg::StyleType type);
+  static CString styleHelpTheme(KxAg::StyleType type);
+
+  // Builds the tree with its default styles and the settings object in a
+  // drawing that has none, or brings an existing tree up to date. 1 when
+  // done, 0 when a node could not be opened (what was made stays; the tree
+  // keeps style version 0 and is completed at the next load).
+  int createDatabase(ZcDbDatabase* db);
+  // Brings an existing alignment node up to the current style version.
+  int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId);
+  // One default style of a kind, entered in its folder under `name`; the
+  // null id when the folder is missing or the kind has no styles.
+  ZcDbObjectId createDefault(KxAg::StyleType type, const CString& name, ZcDbDatabase* db);
+  // New default label and table styles (not in a database), owned by the
+  // caller; null for another kind.
+  KxDbLabelStyle* createDefaultLabelStyle(KxAg::StyleType type, const CString& name);
+  KxDbTableStyle* createDefaultTableStyle(KxAg::StyleType type, const CString& name);
+
+private:
+  // The settings object made with its defaults and entered in the node.
+  int createSettings(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId);
+  // The folder's expression storage, made and attached when it has none.
+  ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& folderId);
+};

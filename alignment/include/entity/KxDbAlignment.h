@@ -1,0 +1,322 @@
+// KxDbAlignment: the alignment entity, the centre line of a road or railway
+// in plan. Its geometry is its own plan (tangents, curves, spirals, breaks);
+// positions along it are plan lengths from its start, turned into stations by
+// its start station, order, station equations or picket length, or by the
+// stationing of another alignment (the station alignment) whose plan,
+// equations and picket settings it keeps as copies. It embeds the label set
+// that draws its labels and its superelevation design, and keeps the ids of
+// the objects built along it (profiles, profile views, sections, corridor,
+// geology and material data) and the named projection source sets of its
+// views.
+//
+// Record (version 13) after the styled-curve base, filer types in brackets:
+//   isCompound [Boolean] (1+), startNumberPI [Int32] (2+),
+//   startInternalStation [Double], stationOrder [UInt8], useEquations
+//   [Boolean], useStationIndex [Boolean] (4+), stationIndex [Double] (4+),
+//   negativeSymbol [String] (8+), useStationAlignment [Boolean], the station
+//   alignment's plan and equations, its useStationIndex [Boolean] (4+) and
+//   stationIndex [Double] (4+), the plan, the equations, the label set,
+//   profile ids and view ids [Int32 count, HardPointerId each], a legacy id
+//   list (1 to 11, read and dropped), showTooltip [Boolean], the tooltip
+//   profiles (3+: Boolean, SoftPointerId, Boolean, SoftPointerId, Boolean),
+//   checkError [Boolean], errorStyleId [HardPointerId], errorProfileId
+//   [SoftPointerId], the survey object [HardPointerId] and the PI
+//   descriptions [Int32 count, String each] (5+), geologyExtendedDataId
+//   [SoftPointerId] (6+), the old corridor surface description tree
+//   [SoftOwnershipId] (7 to 11 only), currentProfile [SoftPointerId] (9+),
+//   the superelevation record (10+), materialDataId [HardOwnershipId], the PI
+//   coordinates [Int32 count, Point2d each], the start, end and format texts
+//   of the PI descriptions [String] and skipPIRedefinedDescIndexing [Boolean]
+//   (11+), and in 13 sectionsId [HardPointerId], the projection source sets
+//   [Int32 count, each set's record] and corridorDataId [HardPointerId].
+//   Version 12 and 0 hold nothing after the version. A newer version fails
+//   with eMakeMeProxy (301). A record that cannot be read (cut short, an
+//   impossible count, a part that fails) leaves the alignment as it was.
+//
+// Positions: -1e20 is a length without value and (-1e20, -1e20) the
+// undefined point; stationing queries answer with them instead of failing.
+#pragma once
+
+#include "KxAgTypes.h"
+#include "KxDbAlignmentLabelSet.h"
+#include "KxRsSuperElevation.h"
+
+#include <appearance/KxDbStyleCurve.h>
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStStationEquations.h>
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <ge/Vector2d.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class KxRsProjectionSourceSet;
+
+class KxDbAlignment : public KxDbStyleCurve {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbAlignment);
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 13;
+  // The text of a PI description the user has not set.
+  static const wchar_t* const kDefaultDescription;  // "%def%"
+
+  KxDbAlignment();
+  KxDbAlignment(const KxDbAlignment& other);
+  KxDbAlignment& operator=(const KxDbAlignment& other);
+  ~KxDbAlignment() override;
+
+  // --- stationing properties ---
+  int isCompound() const;
+  void setIsCompound(int value);
+  int startNumberPI() const;
+  void setStartNumberPI(int value);
+  double startInternalStation() const;
+  void setStartInternalStation(double value);
+  KxSt::StationOrderType stationOrder() const;
+  void setStationOrder(KxSt::StationOrderType value);
+  int useEquations() const;
+  void setUseEquations(int value);
+  int useStationIndex() const;
+  void setUseStationIndex(int value);
+  double stationIndex() const;
+  void setStationIndex(double value);
+  int useStationAlignment() const;
+  void setUseStationAlignment(int value);
+  KxRsAlignmentPlan& stationAlignmentPlan();
+  const KxRsAlignmentPlan& stationAlignmentPlan() const;
+  KxStStationEquations& stationAlignmentEquations();
+  const KxStStationEquations& stationAlignmentEquations() const;
+  int stationAlignmentUseStationIndex() const;
+  void setStationAlignmentUseStationIndex(int value);
+  double stationAlignmentStationIndex() const;
+  void setStationAlignmentStationIndex(double value);
+  CString negativeSymbol() const;
+  void setNegativeSymbol(const CString& value);
+
+  // --- plan and own equations ---
+  KxRsAlignmentPlan& plan();
+  const KxRsAlignmentPlan& plan() const;
+  // Both forms first bring the equations' start station, order, length and
+  // switch in line with the alignment.
+  KxStStationEquations& equations();
+  const KxStStationEquations& equations() const;
+  // The equations that govern stations: the station alignment's copy when
+  // one is used, else the own equations (refreshed).
+  KxStStationEquations* workEquations() const;
+
+  // --- stationing ---
+  double lengthToStation(double length) const;
+  double stationToLength(double station) const;
+  // Between the own plan and the station alignment's plan (to it when the
+  // flag is non-zero); the length itself without a station alignment.
+  double convertLength(double length, int toStationAlignment) const;
+  ZcGePoint2d stationOffset(const ZcGePoint2d& point) const;
+  void stationOffset(const ZcGePoint2d& point, double& length, double& offset) const;
+  ZcGePoint2d pointLocation(double length, double offset) const;
+  ZcGePoint2d pointLocation(const ZcGePoint2d& lengthOffset) const;
+  ZcGeVector2d direction(double length) const;
+  double degree(double length) const;
+  int getStationLength(ZcArray<double>& lengths, int equationFlag, int withMinor, double step,
+                       KxSt::StationDelimiterDigitType unit) const;
+  int getIrregularStation(ZcArray<double>& irregularStarts, ZcArray<double>& irregularEnds,
+                          ZcArray<double>& irregularLengths, double tolerance) const;
+
+  // --- attached objects ---
+  int profileCount() const;
+  // The null id for an index outside the list.
+  ZcDbObjectId profileAt(int index) const;
+  void profileAppend(const ZcDbObjectId& id);
+  void profileRemove(const ZcDbObjectId& id);
+  void profileRemoveAll();
+  void profileGetObjectIdArray(ZcDbObjectIdArray& ids) const;
+  int viewCount() const;
+  ZcDbObjectId viewAt(int index) const;
+  void viewAppend(const ZcDbObjectId& id);
+  void viewRemove(const ZcDbObjectId& id);
+  void viewRemoveAll();
+  void viewGetObjectIdArray(ZcDbObjectIdArray& ids) const;
+  ZcDbObjectId sectionsId() const;
+  void setSectionsId(const ZcDbObjectId& id);
+  KxDbAlignmentLabelSet& labelSet();
+  const KxDbAlignmentLabelSet& labelSet() const;
+  int showTooltip() const;
+  void setShowTooltip(int value);
+  int projectionSourceSetCount() const;
+  // Null for an index outside the list.
+  KxRsProjectionSourceSet* projectionSourceSetAt(int index) const;
+  // A new set owned by the alignment, named `name` or, when a set has that
+  // name (letter case aside), `name` with the first free " (n)".
+  KxRsProjectionSourceSet* projectionSourceSetAppend(const CString& name, const CString& description);
+  int projectionSourceSetIsNameExist(const CString& name) const;
+  CString projectionSourceSetNextName(const CString& name) const;
+  void projectionSourceSetRemoveAt(int index);
+  void projectionSourceSetRemoveAll();
+
+  // --- PI descriptions ---
+  // The text shown for the PI record of an index: the start and end texts
+  // at the ends, a user text, or the generated one; empty outside the list.
+  CString descriptionPI(int index) const;
+  const ZcArray<CString>& descriptionPI() const;
+  void setDescriptionPI(const ZcArray<CString>& texts);
+  // Index 0 the start text, the last index the end text, others the entry;
+  // an index outside the list changes nothing.
+  void setDescriptionPI(int index, const CString& text);
+  int isDescriptionPIChanged(int index) const;
+  void removeDescriptionPI(int index);
+  const ZcArray<ZcGePoint2d>& coordinatesPI() const;
+  void setCoordiantesPI(const ZcArray<ZcGePoint2d>& points);
+  // The undefined point outside the list.
+  ZcGePoint2d descriptionPICoordinate(int index) const;
+  CString descriptionPIStart() const;
+  void setDescriptionPIStart(const CString& text);
+  CString descriptionPIEnd() const;
+  void setDescriptionPIEnd(const CString& text);
+  CString descriptionPIFormatString() const;
+  void setDescriptionPIFormatString(const CString& text);
+  int skipPIRedefinedDescIndexing() const;
+  void setSkipPIRedefinedDescIndexing(int value);
+  // Refreshes the coordinates when the number of PI records is unchanged.
+  void updatePICoordinates();
+  // Brings texts and coordinates in line with the plan's PI records; texts
+  // follow their PI points when the number of PIs changed.
+  void updateInfoPI(int eraseLabels);
+  // Erases the PI labels of an alignment whose number of PIs changed (with
+  // updateInfoPI's flag); installed by the part of the module that keeps the
+  // labels. Without it no label is erased.
+  using ErasePILabelsFunc = void (*)(KxDbAlignment* alignment);
+  static void setErasePILabelsFunc(ErasePILabelsFunc func);
+
+  // --- tooltips, checks and further ids ---
+  int showTooltipProfile1() const;
+  void setShowTooltipProfile1(int value);
+  ZcDbObjectId tooltipProfile1() const;
+  void setTooltipProfile1(const ZcDbObjectId& id);
+  int showTooltipProfile2() const;
+  void setShowTooltipProfile2(int value);
+  ZcDbObjectId tooltipProfile2() const;
+  void setTooltipProfile2(const ZcDbObjectId& id);
+  int showTooltipProfileDifference() const;
+  void setShowTooltipProfileDifference(int value);
+  // Scratch data of the drawing of design-norm violations: writable, not
+  // filed, copied by assignment.
+  ZcArray<int>& errorGsMarkerArray() const;
+  ZcArray<CString>& errorStringArray() const;
+  ZcArray<ZcGePoint3d>& errorBorderArray() const;
+  int checkError() const;
+  void setCheckError(int value);
+  ZcDbObjectId errorStyleId() const;
+  void setErrorStyleId(const ZcDbObjectId& id);
+  ZcDbObjectId errorProfileId() const;
+  void setErrorProfileId(const ZcDbObjectId& id);
+  ZcDbObjectId surveyObejctId() const;
+  void setSurveyObjectId(const ZcDbObjectId& id);
+  bool isSurveyAlignment() const;
+  ZcDbObjectId geologyExtendedDataId() const;
+  void setGeologyExtendedDataId(const ZcDbObjectId& id);
+  ZcDbObjectId idCorridorSurfaceDescTree() const;
+  void corridorSurfaceDescRemoveId();
+  ZcDbObjectId currentProfile() const;
+  void setCurrentProfile(const ZcDbObjectId& id);
+  KxRsSuperElevation& superElevation();
+  const KxRsSuperElevation& superElevation() const;
+  ZcDbObjectId materialDataId() const;
+  void setMaterialDataId(const ZcDbObjectId& id);
+  ZcDbObjectId corridorDataId() const;
+  void setCorridorDataId(const ZcDbObjectId& id);
+
+  // --- styled-curve and host protocol ---
+  ZcRxObject* clone() const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus getClassID(GUID* classId) const override;
+  bool isPlanar() const override;
+  bool isClosed() const override;
+  bool isPeriodic() const override;
+  void list() const override;
+  Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& secDeriv) const override;
+  Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& secDeriv) const override;
+  using KxDbStyleCurve::getClosestPointTo;
+  // Only the view along the Z axis is answered; any other direction gives
+  // the host status 551.
+  Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& givenPnt, const ZcGeVector3d& direction,
+                                      ZcGePoint3d& pointOnCurve, bool extend = false) const override;
+  Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projCrv) const override;
+  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
+                                      ZcDbCurve*& projCrv) const override;
+  Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double offsetDist,
+                                                    ZcDbVoidPtrArray& offsetCurves) const override;
+  Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
+  Zcad::ErrorStatus extend(double newParam) override;
+  Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint) override;
+  Zcad::ErrorStatus getArea(double& area) const override;
+  CString typeString() const override;
+  KxSt::EntityType entityType() const override;
+  CString objectTypeName() const override;
+  int isDrawingOnlyObject() const override;
+  // Kinds 1 profiles, 2 views; other kinds give an empty list here.
+  int getChildObjects(long kind, ZcDbObjectIdArray& ids) const override;
+
+private:
+  static ErasePILabelsFunc s_pErasePILabels;
+
+  // Points the embedded records at this alignment.
+  void adoptMembers();
+  // Copies the own fields (not the base, not the grip records).
+  void copyFields(const KxDbAlignment& other);
+  // The record's fields; with `refreshPI` the PI descriptions are brought
+  // in line with the plan read (a restore of a kept state does not).
+  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, bool refreshPI);
+  // The own equations with their derived properties set from the alignment.
+  KxStStationEquations& refreshedEquations() const;
+  CString formatPIDescription(int index) const;
+  // The text kept for a PI point, taken out of the lists with `remove`.
+  int findPIDescription(const ZcGePoint2d& point, CString& text, int remove);
+
+  int m_bIsCompound = 0;
+  int m_nStartNumberPI = 1;
+  double m_startInternalStation = 0.0;
+  KxSt::StationOrderType m_stationOrder = KxSt::kStationIncreasing;
+  int m_bUseEquations = 0;
+  int m_bUseStationIndex = 0;
+  double m_stationIndex = 20.0;
+  int m_bUseStationAlignment = 0;
+  KxRsAlignmentPlan m_stationAlignmentPlan;
+  KxStStationEquations m_stationAlignmentEquations;
+  int m_bStationAlignmentUseStationIndex = 0;
+  double m_stationAlignmentStationIndex = 20.0;
+  KxRsAlignmentPlan m_plan;
+  mutable KxStStationEquations m_equations;
+  ZcDbObjectIdArray m_profiles;
+  ZcDbObjectIdArray m_views;
+  ZcDbObjectId m_idSections;
+  KxDbAlignmentLabelSet m_labelSet;
+  int m_bShowTooltip = 1;
+  ZcArray<KxRsProjectionSourceSet*> m_projectionSourceSets;
+  ZcArray<CString> m_descriptionPI;
+  ZcArray<ZcGePoint2d> m_coordinatesPI;
+  CString m_strDescriptionPIStart;
+  CString m_strDescriptionPIEnd;
+  CString m_strDescriptionPIFormat;
+  int m_bSkipPIRedefinedDescIndexing = 1;
+  int m_bShowTooltipProfile1 = 0;
+  ZcDbObjectId m_idTooltipProfile1;
+  int m_bShowTooltipProfile2 = 0;
+  ZcDbObjectId m_idTooltipProfile2;
+  int m_bShowTooltipProfileDifference = 0;
+  mutable ZcArray<int> m_errorGsMarkers;
+  mutable ZcArray<CString> m_errorStrings;
+  mutable ZcArray<ZcGePoint3d> m_errorBorder;
+  int m_bCheckError = 0;
+  ZcDbObjectId m_idErrorStyle;
+  ZcDbObjectId m_idErrorProfile;
+  ZcDbObjectId m_idSurveyObject;
+  ZcDbObjectId m_idGeologyExtendedData;
+  ZcDbObjectId m_idCorridorSurfaceDescTree;
+  CString m_strNegativeSymbol;
+  ZcDbObjectId m_idCurrentProfile;
+  KxRsSuperElevation m_superElevation;
+  ZcDbObjectId m_idMaterialData;
+  ZcDbObjectId m_idCorridorData;
+};

@@ -1,0 +1,16 @@
+// KxDbTableDataAlignmentSegment: The plan elements table of an alignment. This first form registers the
+// class and files an empty record after the table's own.
+#pragma once
+
+#include <appearance/KxDbTableData.h>
+
+class KxDbTableDataAlignmentSegment : public KxDbTableData {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbTableDataAlignmentSegment);
+
+  KxDbTableDataAlignmentSegment();
+  ~KxDbTableDataAlignmentSegment() override;
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+};

@@ -1,0 +1,30 @@
+// What the parts of the application area share inside the module.
+#pragma once
+
+#include "KxAgObjectManager.h"
+#include "KxAgStyleManager.h"
+
+#include <db/DbEnums.h>
+#include <db/ObjectId.h>
+
+class ZcDbDatabase;
+class ZcDbObject;
+class KxDbSettingsAlignment;
+
+namespace kxag {
+
+// The managers of the application object; stateless stand-ins while the
+// module is not started (tests that link the library directly).
+KxAgStyleManager& styles();
+KxAgObjectManager& objects();
+// The alignment reactor switch (1 at start).
+int& reactorSwitch();
+// The host's working database.
+ZcDbDatabase* workingDatabase();
+// The settings object of a drawing opened in the mode; null when the
+// drawing has none or it cannot be opened. The caller closes it.
+KxDbSettingsAlignment* openSettings(ZcDbDatabase* db, ZcDb::OpenMode mode);
+// Every entity of the current drawing whose DXF name is `dxfName`.
+void selectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids);
+
+}  // namespace kxag

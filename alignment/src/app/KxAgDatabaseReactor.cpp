@@ -1,0 +1,80 @@
+#include "KxAgDatabaseReactor.h"
+
+#include "KxAgAppInternal.h"
+#include "KxAgObjectsApp.h"
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentErrorStyle.h"
+#include "KxDbAlignmentLabel.h"
+#include "KxDbCorridor.h"
+
+#include <appearance/KxDbTreeNode.h>
+#include <db/Database.h>
+
+namespace {
+
+// Enters an object under its number in the root of the current project of
+// the given database. An object without number, and a drawing without that
+// root (no project, no corridor root), file nothing: lookups by number then
+// do not find the object, and fixDatabase files alignments later.
+void FileByNumber(KxAg::ObjectType type, const ZcDbObjectId& id, int number, ZcDbDatabase* db) {
+  if (number == -1) return;
+  const ZcDbObjectId rootId = kxag::objects().root(type, db);
+  KxDbTreeNode* root = nullptr;
+  if (rootId.isNull() || zcdbOpenObject(root, rootId, ZcDb::kForWrite) != Zcad::eOk) return;
+  CString key;
+  key.Format(L"%d", number);
+  root->setAtReference(key, id);
+  root->close();
+}
+
+}  // namespace
+
+void KxAgDatabaseReactor::objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) {
+  if (object == nullptr) return;
+  auto* database = const_cast<ZcDbDatabase*>(db);
+  if (object->isA() == KxDbAlignment::desc()) {
+    const auto* alignment = static_cast<const KxDbAlignment*>(object);
+    if (alignment->isSurveyAlignment()) return;
+    FileByNumber(KxAg::kObjectAlignment, object->objectId(), alignment->number(), database);
+  } else if (object->isA() == KxDbCorridor::desc()) {
+    FileByNumber(KxAg::kObjectCorridor, object->objectId(), static_cast<const KxDbCorridor*>(object)->number(),
+                 database);
+  }
+}
+
+void KxAgDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {
+  if (object == nullptr || object->isErased() || object->isA() != KxDbAlignment::desc()) return;
+  if (kxag::reactorSwitch() == 0) return;
+  auto* alignment = const_cast<KxDbAlignment*>(static_cast<const KxDbAlignment*>(object));
+  KxAgObjectsApp* app = kxagGetApp();
+  if (app != nullptr) {
+    for (int i = 0; i < app->m_modifiedHooks.length(); ++i) app->m_modifiedHooks[i](alignment);
+    if (alignment->checkError() != 0) {
+      KxDbAlignmentErrorStyle* style = nullptr;
+      if (zcdbOpenObject(style, alignment->errorStyleId(), ZcDb::kForRead) == Zcad::eOk) {
+        if (app->m_pBorderErrorData != nullptr)
+          app->m_pBorderErrorData(alignment, style->borderLayerId(), alignment->errorBorderArray());
+        style->close();
+      }
+    }
+  }
+  const ZcDbObjectIdArray labels = alignment->labelSet().labelIds();
+  for (int i = 0; i < labels.length(); ++i) {
+    KxDbAlignmentLabel* label = nullptr;
+    if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    label->recordGraphicsModified(true);
+    label->close();
+  }
+}
+
+void KxAgDatabaseReactor::objectErased(const ZcDbDatabase* db, const ZcDbObject* object, bool erased) {
+  if (object == nullptr || object->isA() != KxDbAlignment::desc()) return;
+  if (kxag::reactorSwitch() == 0) return;
+  if (KxAgObjectsApp* app = kxagGetApp()) {
+    auto* alignment = const_cast<ZcDbObject*>(object);
+    for (int i = 0; i < app->m_erasedHooks.length(); ++i) app->m_erasedHooks[i](alignment, erased ? 1 : 0);
+  }
+  auto* database = const_cast<ZcDbDatabase*>(db);
+  if (kxag::objects().currentAlignment(database) == object->objectId())
+    kxag::objects().setCurrentAlignment(ZcDbObjectId::kNull, database);
+}

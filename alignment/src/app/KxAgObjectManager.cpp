@@ -1,0 +1,478 @@
+#include "KxAgObjectManager.h"
+
+#include "KxAgAppInternal.h"
+#include "KxDbAlignment.h"
+#include "KxDbCorridor.h"
+#include "KxDbSettingsAlignment.h"
+
+#include <ap/DocManager.h>
+#include <appearance/KxDbLabel.h>
+#include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
+#include <db/AdsNames.h>
+#include <db/Database.h>
+#include <db/Dictionary.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <ed/EntityUpdate.h>
+#include <toolkit/KxUtCompare.h>
+#include <toolkit/KxUtTextHeight.h>
+
+const wchar_t* const KxAgObjectManager::kAlignmentRootKey = L"Alignment_Root";
+const wchar_t* const KxAgObjectManager::kCorridorRootKey = L"Corridor_Root";
+
+namespace {
+
+constexpr const wchar_t* kProductDictionary = L"ARDENTA";
+
+const wchar_t* const kDxfNames[13] = {
+    L"KXDBALIGNMENT",        L"KXDBPROFILE",          L"KXDBPROFILEVIEW",       L"KXDBSAMPLELINE",
+    L"KXDBCROSSSECTION",     L"KXDBSECTIONVIEW",      L"KXDBCORRIDOR",          L"KXDBSAMPLEGROUP",
+    L"KXDBCROSSSECTIONSOURCE", L"KXDBSECTIONVIEWGROUP", L"KXDBALIGNMENTLABEL",  L"KXDBPROFILEVIEWLABEL",
+    L"KXDBSECTIONVIEWLABEL"};
+
+bool CurrentProject(GUID& project) {
+  int open = 0;
+  project = GUID_NULL;
+  kxutGetProjectData(open, project);
+  return open != 0;
+}
+
+// The entry `key` of a dictionary opened for read; null when missing.
+ZcDbObjectId DictionaryEntry(const ZcDbObjectId& dictId, const wchar_t* key) {
+  ZcDbDictionary* dict = nullptr;
+  if (dictId.isNull() || zcdbOpenObject(dict, dictId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  if (dict->getAt(key, id) != Zcad::eOk) id = ZcDbObjectId::kNull;
+  dict->close();
+  return id;
+}
+
+ZcDbObjectId NodeEntry(const ZcDbObjectId& nodeId, const CString& key) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(key);
+  node->close();
+  return id;
+}
+
+CString NumberKey(int number) {
+  CString key;
+  key.Format(L"%d", number);
+  return key;
+}
+
+// The children of one kind of a styled entity; nothing when it cannot be
+// opened (a damaged drawing).
+void AppendChildren(const ZcDbObjectId& id, long kind, ZcDbObjectIdArray& ids) {
+  KxDbStyleEntity* entity = nullptr;
+  if (id.isNull() || zcdbOpenObject(entity, id, ZcDb::kForRead) != Zcad::eOk) return;
+  ZcDbObjectIdArray children;
+  entity->getChildObjects(kind, children);
+  entity->close();
+  ids.append(children);
+}
+
+// Removes the entries of a root whose id is null or whose object is gone.
+void PurgeRoot(const ZcDbObjectId& rootId) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, rootId, ZcDb::kForWrite) != Zcad::eOk) return;
+  for (int i = node->count() - 1; i >= 0; --i) {
+    const ZcDbObjectId id = node->at(i);
+    ZcDbObject* obj = nullptr;
+    if (id.isNull() || zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) {
+      node->removeAt(i);
+      continue;
+    }
+    obj->close();
+  }
+  node->close();
+}
+
+}  // namespace
+
+KxAgObjectManager::~KxAgObjectManager() = default;
+
+// --- project roots ---
+
+ZcDbObjectId KxAgObjectManager::projectRoot(const GUID& project, ZcDbDatabase* db) const {
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId product = DictionaryEntry(db->namedObjectsDictionaryId(), kProductDictionary);
+  return DictionaryEntry(product, kxutGUIDToString(project).GetString());
+}
+
+ZcDbObjectId KxAgObjectManager::root(KxAg::ObjectType type, const GUID& project, ZcDbDatabase* db) const {
+  const ZcDbObjectId projectId = projectRoot(project, db);
+  return DictionaryEntry(projectId, type == KxAg::kObjectCorridor ? kCorridorRootKey : kAlignmentRootKey);
+}
+
+ZcDbObjectId KxAgObjectManager::root(KxAg::ObjectType type, ZcDbDatabase* db) const {
+  GUID project;
+  if (!CurrentProject(project)) return ZcDbObjectId::kNull;
+  return root(type, project, db);
+}
+
+ZcDbObjectId KxAgObjectManager::alignmentId(int number, ZcDbDatabase* db) const {
+  return NodeEntry(root(KxAg::kObjectAlignment, db), NumberKey(number));
+}
+
+ZcDbObjectId KxAgObjectManager::corridorId(int number, ZcDbDatabase* db) const {
+  return NodeEntry(root(KxAg::kObjectCorridor, db), NumberKey(number));
+}
+
+KxDbAlignment* KxAgObjectManager::alignment(int number, ZcDb::OpenMode mode, ZcDbDatabase* db) const {
+  const ZcDbObjectId id = alignmentId(number, db);
+  KxDbAlignment* alignment = nullptr;
+  if (id.isNull() || zcdbOpenObject(alignment, id, mode) != Zcad::eOk) return nullptr;
+  return alignment;
+}
+
+int KxAgObjectManager::createDatabase(ZcDbDatabase* db) {
+  GUID project;
+  if (db == nullptr || !CurrentProject(project)) return 0;
+  ZcDbDictionary* nod = nullptr;
+  if (db->getNamedObjectsDictionary(nod, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  // Opens (or makes) the dictionary under `key`; an object of another class
+  // under the key stops the walk.
+  auto child = [](ZcDbDictionary* parent, const wchar_t* key) -> ZcDbDictionary* {
+    ZcDbObject* obj = nullptr;
+    if (parent->getAt(key, obj, ZcDb::kForWrite) == Zcad::eOk) {
+      if (ZcDbDictionary* dict = ZcDbDictionary::cast(obj)) return dict;
+      obj->close();
+      return nullptr;
+    }
+    auto* dict = new ZcDbDictionary();
+    ZcDbObjectId id;
+    if (parent->setAt(key, dict, id) != Zcad::eOk) {
+      delete dict;
+      return nullptr;
+    }
+    return dict;
+  };
+  ZcDbDictionary* product = child(nod, kProductDictionary);
+  nod->close();
+  if (product == nullptr) return 0;
+  ZcDbDictionary* projectDict = child(product, kxutGUIDToString(project).GetString());
+  product->close();
+  if (projectDict == nullptr) return 0;
+  if (!projectDict->has(kAlignmentRootKey)) {
+    auto* node = new KxDbTreeNode(CString(kAlignmentRootKey), 0);
+    ZcDbObjectId id;
+    if (projectDict->setAt(kAlignmentRootKey, node, id) == Zcad::eOk)
+      node->close();
+    else
+      delete node;
+  }
+  projectDict->close();
+  return 1;
+}
+
+int KxAgObjectManager::objectType(const ZcDbObjectId& id) const {
+  ZcDbObject* obj = nullptr;
+  if (id.isNull() || zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return -1;
+  int type = -1;
+  if (obj->isA() == KxDbAlignment::desc()) type = KxAg::kObjectAlignment;
+  else if (obj->isA() == KxDbCorridor::desc()) type = KxAg::kObjectCorridor;
+  obj->close();
+  return type;
+}
+
+// --- object lists ---
+
+int KxAgObjectManager::getObjectArray(KxAg::ObjectType type, ZcDbObjectIdArray& ids, ZcDbDatabase* db) const {
+  const ZcDbObjectId rootId = root(type, db);
+  if (rootId.isNull()) return 0;
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, rootId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcDbObjectIdArray entries;
+  node->getObjectArray(entries, 0);
+  node->close();
+  if (entries.isEmpty()) return 0;
+  if (type == KxAg::kObjectAlignment || type == KxAg::kObjectCorridor) {
+    ids = entries;
+    return ids.isEmpty() ? 0 : 1;
+  }
+  for (int i = 0; i < entries.length(); ++i) {
+    KxDbAlignment* alignment = nullptr;
+    if (zcdbOpenObject(alignment, entries[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    ZcDbObjectIdArray found;
+    switch (type) {
+      case KxAg::kObjectProfile:
+        alignment->profileGetObjectIdArray(found);
+        break;
+      case KxAg::kObjectProfileView:
+        alignment->viewGetObjectIdArray(found);
+        break;
+      case KxAg::kObjectSampleLine:
+        AppendChildren(alignment->sectionsId(), KxAg::kObjectSampleLine, found);
+        break;
+      case KxAg::kObjectSampleGroup:
+        AppendChildren(alignment->sectionsId(), KxAg::kObjectSampleGroup, found);
+        break;
+      case KxAg::kObjectCrossSection:
+      case KxAg::kObjectSectionView:
+      case KxAg::kObjectSectionViewLabel: {
+        ZcDbObjectIdArray lines;
+        AppendChildren(alignment->sectionsId(), KxAg::kObjectSampleLine, lines);
+        for (int k = 0; k < lines.length(); ++k) AppendChildren(lines[k], type, found);
+        break;
+      }
+      case KxAg::kObjectCrossSectionSource:
+        AppendChildren(alignment->sectionsId(), KxAg::kObjectCrossSectionSource, found);
+        break;
+      case KxAg::kObjectSectionViewGroup: {
+        ZcDbObjectIdArray groups;
+        AppendChildren(alignment->sectionsId(), KxAg::kObjectSampleGroup, groups);
+        for (int k = 0; k < groups.length(); ++k) AppendChildren(groups[k], type, found);
+        break;
+      }
+      case KxAg::kObjectAlignmentLabel:
+        found = alignment->labelSet().labelIds();
+        break;
+      case KxAg::kObjectProfileViewLabel: {
+        ZcDbObjectIdArray views;
+        alignment->viewGetObjectIdArray(views);
+        for (int k = 0; k < views.length(); ++k) AppendChildren(views[k], type, found);
+        break;
+      }
+      default:
+        break;
+    }
+    alignment->close();
+    ids.append(found);
+  }
+  return ids.isEmpty() ? 0 : 1;
+}
+
+int KxAgObjectManager::getObjectArrayBySSGet(KxAg::ObjectType type, ZcDbObjectIdArray& ids) const {
+  ids.setLogicalLength(0);
+  if (type < 0 || type > KxAg::kObjectSectionViewLabel) return 0;
+  kxag::selectByDxfName(kDxfNames[type], ids);
+  return ids.isEmpty() ? 0 : 1;
+}
+
+void KxAgObjectManager::updateObjects(KxAg::ObjectType type, ZcDbDatabase* db) const {
+  ZcDbObjectIdArray ids;
+  getObjectArray(type, ids, db);
+  for (int i = 0; i < ids.length(); ++i) {
+    ads_name name;
+    if (zcdbGetZdsName(name, ids[i]) != Zcad::eOk) continue;
+    zcdbEntUpd(name);
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+  zcedUpdateDisplay();
+}
+
+void KxAgObjectManager::fixDatabase(ZcDbDatabase* db) {
+  const ZcDbObjectId alignmentRoot = root(KxAg::kObjectAlignment, db);
+  if (alignmentRoot.isNull()) return;
+  PurgeRoot(alignmentRoot);
+  // Drawings without a corridor root still get their alignments filed.
+  const ZcDbObjectId corridorRoot = root(KxAg::kObjectCorridor, db);
+  if (!corridorRoot.isNull()) PurgeRoot(corridorRoot);
+
+  ZcDbObjectIdArray alignments;
+  kxag::selectByDxfName(L"KXDBALIGNMENT", alignments);
+  int& active = kxag::reactorSwitch();
+  active = 0;
+  for (int i = 0; i < alignments.length(); ++i) {
+    KxDbAlignment* alignment = nullptr;
+    if (zcdbOpenObject(alignment, alignments[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (alignment->isSurveyAlignment() || alignment->number() == -1) {
+      alignment->close();
+      continue;
+    }
+    const ZcDbObjectId ownRoot =
+        DictionaryEntry(projectRoot(alignment->projectGUID(), alignment->database()), kAlignmentRootKey);
+    const CString key = NumberKey(alignment->number());
+    alignment->close();
+    KxDbTreeNode* node = nullptr;
+    if (ownRoot.isNull() || zcdbOpenObject(node, ownRoot, ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (!node->isKeyExist(key)) node->setAtReference(key, alignments[i]);
+    node->close();
+  }
+  active = 1;
+}
+
+void KxAgObjectManager::createStyleReferences() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  // Unsigned: a missing record (-1) is not an old drawing either.
+  if (static_cast<unsigned>(kxstDrawingVersion(doc)) >= 37u) return;
+  ZcDbObjectIdArray ids;
+  kxag::selectByDxfName(L"KXDBALIGNMENT", ids);
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbStyleCurve* curve = nullptr;
+    if (zcdbOpenObject(curve, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    curve->appendStyleReferences();
+    curve->close();
+  }
+  ids.setLogicalLength(0);
+  for (const wchar_t* name :
+       {L"KXDBPROFILE", L"KXDBPROFILEVIEW", L"KXDBSAMPLELINE", L"KXDBCROSSSECTION", L"KXDBSECTIONVIEW"}) {
+    ZcDbObjectIdArray some;
+    kxag::selectByDxfName(name, some);
+    ids.append(some);
+  }
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbStyleEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    entity->appendStyleReferences();
+    entity->close();
+  }
+  ids.setLogicalLength(0);
+  for (const wchar_t* name : {L"KXDBALIGNMENTLABEL", L"KXDBPROFILEVIEWLABEL", L"KXDBSECTIONVIEWLABEL"}) {
+    ZcDbObjectIdArray some;
+    kxag::selectByDxfName(name, some);
+    ids.append(some);
+  }
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbLabel* label = nullptr;
+    if (zcdbOpenObject(label, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    label->appendStyleReferences();
+    label->close();
+  }
+}
+
+// --- settings ---
+
+CString KxAgObjectManager::objectLayer(KxAg::ObjectType type, ZcDbDatabase* db) const {
+  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
+  if (settings == nullptr) return CString(L"0");
+  const CString name = settings->layerName(type);
+  settings->close();
+  return name;
+}
+
+void KxAgObjectManager::setObjectLayer(KxAg::ObjectType type, const CString& name, ZcDbDatabase* db) {
+  if (KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForWrite)) {
+    settings->setLayerName(type, name);
+    settings->close();
+  }
+}
+
+namespace {
+
+template <class T, class Read>
+T ReadSetting(ZcDbDatabase* db, T fallback, Read read) {
+  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
+  if (settings == nullptr) return fallback;
+  const T value = read(settings);
+  settings->close();
+  return value;
+}
+
+template <class Write>
+void WriteSetting(ZcDbDatabase* db, Write write) {
+  if (KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForWrite)) {
+    write(settings);
+    settings->close();
+  }
+}
+
+}  // namespace
+
+int KxAgObjectManager::objectShowTooltip(KxAg::ObjectType type, ZcDbDatabase* db) const {
+  return ReadSetting(db, 1, [type](KxDbSettingsAlignment* s) { return s->showTooltip(type); });
+}
+
+int KxAgObjectManager::objectNewObjectTooltip(KxAg::ObjectType type, ZcDbDatabase* db) const {
+  return ReadSetting(db, 1, [type](KxDbSettingsAlignment* s) { return s->newObjectTooltip(type); });
+}
+
+int KxAgObjectManager::useCurrentAlignment(ZcDbDatabase* db) const {
+  return ReadSetting(db, 0, [](KxDbSettingsAlignment* s) { return s->useCurrentAlignment(); });
+}
+
+void KxAgObjectManager::setUseCurrentAlignment(int value, ZcDbDatabase* db) {
+  WriteSetting(db, [value](KxDbSettingsAlignment* s) { s->setUseCurrentAlignment(value); });
+}
+
+int KxAgObjectManager::checkErrorAlignment(ZcDbDatabase* db) const {
+  return ReadSetting(db, 0, [](KxDbSettingsAlignment* s) { return s->checkErrorAlignment(); });
+}
+
+int KxAgObjectManager::useFullLength(ZcDbDatabase* db) const {
+  return ReadSetting(db, 0, [](KxDbSettingsAlignment* s) { return s->useFullLength(); });
+}
+
+int KxAgObjectManager::useFullLengthExcludeLast(ZcDbDatabase* db) const {
+  return ReadSetting(db, 0, [](KxDbSettingsAlignment* s) { return s->useFullLengthExcludeLast(); });
+}
+
+int KxAgObjectManager::useCurrentProfile(ZcDbDatabase* db) const {
+  return ReadSetting(db, 0, [](KxDbSettingsAlignment* s) { return s->useCurrentProfile(); });
+}
+
+void KxAgObjectManager::setUseCurrentProfile(int value, ZcDbDatabase* db) {
+  WriteSetting(db, [value](KxDbSettingsAlignment* s) { s->setUseCurrentProfile(value); });
+}
+
+ZcDbObjectId KxAgObjectManager::currentAlignment(ZcDbDatabase* db) const {
+  return ReadSetting(db, ZcDbObjectId::kNull, [](KxDbSettingsAlignment* s) { return s->currentAlignment(); });
+}
+
+void KxAgObjectManager::setCurrentAlignment(const ZcDbObjectId& id, ZcDbDatabase* db) {
+  WriteSetting(db, [&id](KxDbSettingsAlignment* s) { s->setCurrentAlignment(id); });
+}
+
+ZcDbObjectId KxAgObjectManager::currentProfile(ZcDbDatabase* db) const {
+  const ZcDbObjectId current = currentAlignment(db);
+  KxDbAlignment* alignment = nullptr;
+  if (current.isNull() || zcdbOpenObject(alignment, current, ZcDb::kForRead) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  const ZcDbObjectId profile = alignment->currentProfile();
+  alignment->close();
+  return profile;
+}
+
+void KxAgObjectManager::setCurrentProfile(const ZcDbObjectId& id, ZcDbDatabase* db) {
+  const ZcDbObjectId current = currentAlignment(db);
+  KxDbAlignment* alignment = nullptr;
+  if (current.isNull() || zcdbOpenObject(alignment, current, ZcDb::kForWrite) != Zcad::eOk) return;
+  alignment->setCurrentProfile(id);
+  alignment->close();
+}
+
+int KxAgObjectManager::currentAlignmentNumber(ZcDbDatabase* db) const {
+  const ZcDbObjectId current = currentAlignment(db);
+  KxDbAlignment* alignment = nullptr;
+  if (current.isNull() || zcdbOpenObject(alignment, current, ZcDb::kForRead) != Zcad::eOk) return -1;
+  const int number = alignment->number();
+  alignment->close();
+  return number;
+}
+
+CString KxAgObjectManager::negativeSymbol(ZcDbDatabase* db) const {
+  return ReadSetting(db, CString(L"-"), [](KxDbSettingsAlignment* s) { return s->negativeSymbol(); });
+}
+
+ZcDbObjectId KxAgObjectManager::objectLayerId(KxAg::ObjectType, const CString& pattern, const CString& star,
+                                              const CString& hash, ZcDbDatabase* db) const {
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  CString name = pattern;
+  name.Replace(L"*", star);
+  name.Replace(L"#", hash);
+  ZcDbLayerTable* table = nullptr;
+  if (db->getLayerTable(table, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  if (table->getAt(name.GetString(), id) == Zcad::eOk) {
+    table->close();
+    return id;
+  }
+  id = ZcDbObjectId::kNull;
+  if (table->upgradeOpen() == Zcad::eOk) {
+    auto* record = new ZcDbLayerTableRecord();
+    if (record->setName(name.GetString()) == Zcad::eOk && table->add(id, record) == Zcad::eOk) {
+      record->close();
+    } else {
+      delete record;
+      id = ZcDbObjectId::kNull;
+    }
+  }
+  table->close();
+  return id;
+}

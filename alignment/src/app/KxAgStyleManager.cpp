@@ -1,0 +1,488 @@
+#include "KxAgStyleManager.h"
+
+#include "KxAgAppInternal.h"
+#include "KxDbAlignmentErrorStyle.h"
+#include "KxDbAlignmentLabelSet.h"
+#include "KxDbAlignmentStyle.h"
+#include "KxDbCorridorStylePolyline.h"
+#include "KxDbCorridorStyleSet.h"
+#include "KxDbCorridorStyleSurface.h"
+#include "KxDbSettingsAlignment.h"
+
+#include <appearance/KxDbExpressionStorage.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
+#include <db/Database.h>
+
+#include <memory>
+
+const wchar_t* const KxAgStyleManager::kNodeKey_Module_Root = L"Alignments_Root";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Root = L"Alignment";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Object_Styles = L"Alignment_Object_Styles";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Styles = L"Alignment_Label_Styles";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Set = L"Alignment_Label_Set";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Station = L"Alignment_Label_Station";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_HGP = L"Alignment_Label_HGP";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_PI = L"Alignment_Label_PI";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Equation = L"Alignment_Label_Equation";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Profile_VGP = L"Alignment_Label_Profile_VGP";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Profile_PVI = L"Alignment_Label_Profile_PVI";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_SO = L"Alignment_Label_SO";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Point_On = L"Alignment_Label_Point_On";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Tangent = L"Alignment_Label_Tangent";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Curve = L"Alignment_Label_Curve";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Spiral = L"Alignment_Label_Spiral";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Label_Break = L"Alignment_Label_Break";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Table_Styles = L"Alignment_Table_Styles";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Table_Entity = L"Alignment_Table_Entity";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Table_PI = L"Alignment_Table_PI";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Table_Segment = L"Alignment_Table_Segment";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Table_Along_Point = L"Alignment_Table_Along_Point";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Error_Styles = L"Alignment_Error_Styles";
+const wchar_t* const KxAgStyleManager::kNodeKey_Alignment_Settings = L"Alignment_Settings";
+const wchar_t* const KxAgStyleManager::kNodeKey_Corridor = L"Corridor";
+const wchar_t* const KxAgStyleManager::kNodeKey_Corridor_Style_Set = L"Corridor_Style_Set";
+const wchar_t* const KxAgStyleManager::kNodeKey_Corridor_Polyline = L"Corridor_Polyline";
+const wchar_t* const KxAgStyleManager::kNodeKey_Corridor_Surface = L"Corridor_Surface";
+const wchar_t* const KxAgStyleManager::s_strNameStandard = L"Стандартный";
+const wchar_t* const KxAgStyleManager::s_strNameStationStartEnd = L"Начало и Конец";
+const wchar_t* const KxAgStyleManager::s_strNameHGPCaseTangentCurve = L"Переход Прямая - Кривая";
+const wchar_t* const KxAgStyleManager::s_strNameHGPCaseTangentSpiral = L"Переход Прямая - Клотоида";
+
+namespace {
+
+KxAgStyleManager::DefaultStyleFunc g_defaultStyleFunc = nullptr;
+
+using M = KxAgStyleManager;
+
+// One row of the table of kinds: code, folder key, folder caption (null for
+// the corridor folders, never made here), sort flag, kind caption, help.
+struct Kind {
+  KxAg::StyleType type;
+  const wchar_t* key;
+  const wchar_t* caption;
+  int sort;
+  const wchar_t* typeString;
+  const wchar_t* help;
+};
+
+const wchar_t* const kUnknown = L"Неизвестный стиль";
+
+const Kind kKinds[] = {
+    {KxAg::kStyleModuleRoot, M::kNodeKey_Module_Root, L"ТРАССЫ", 0, kUnknown, L""},
+    {KxAg::kStyleAlignmentRoot, M::kNodeKey_Alignment_Root, L"Трасса", 0, kUnknown, L""},
+    {KxAg::kStyleAlignmentObject, M::kNodeKey_Alignment_Object_Styles, L"Стили трассы", 1, L"Стиль трассы",
+     L"trass_style.htm"},
+    {KxAg::kStyleLabelFolder, M::kNodeKey_Alignment_Label_Styles, L"Стили подписей", 0, kUnknown, L""},
+    {KxAg::kStyleLabelSet, M::kNodeKey_Alignment_Label_Set, L"Наборы подписей", 1, L"Набор подписей трассы",
+     L"trass_podp1.htm"},
+    {KxAg::kStyleLabelStation, M::kNodeKey_Alignment_Label_Station, L"Пикет", 1,
+     L"Стиль подписей трассы - Пикет", L"trass_podp1.htm"},
+    {KxAg::kStyleLabelHGP, M::kNodeKey_Alignment_Label_HGP, L"Точка геометрии", 1,
+     L"Стиль подписей трассы - Точка геометрии", L"trass_podp1.htm"},
+    {KxAg::kStyleLabelPI, M::kNodeKey_Alignment_Label_PI, L"Вершина угла", 1,
+     L"Стиль подписей трассы - Вершина угла", L"ugol_tr.htm"},
+    {KxAg::kStyleLabelEquation, M::kNodeKey_Alignment_Label_Equation, L"Резаный пикет", 1,
+     L"Стиль подписей трассы - Резаный пикет", L"trass_podp1.htm"},
+    {KxAg::kStyleLabelProfileVGP, M::kNodeKey_Alignment_Label_Profile_VGP, L"Профиль - Точка геометрии", 1,
+     L"Стиль подписей трассы - Профиль - Точка геометрии", L"trass_podp1.htm"},
+    {KxAg::kStyleLabelProfilePVI, M::kNodeKey_Alignment_Label_Profile_PVI, L"Профиль - Уклоноуказатель", 1,
+     L"Стиль подписей трассы - Профиль - Уклоноуказатель", L"trass_podp1.htm"},
+    {KxAg::kStyleLabelSO, M::kNodeKey_Alignment_Label_SO, L"Пикет - Смещение", 1,
+     L"Стиль подписей трассы - Пикет - Смещение", L"trass_podp2.htm"},
+    {KxAg::kStyleLabelPointOn, M::kNodeKey_Alignment_Label_Point_On, L"Точка на трассе", 1,
+     L"Стиль подписей трассы - Точка на трассе", L"point_tr.htm"},
+    {KxAg::kStyleLabelTangent, M::kNodeKey_Alignment_Label_Tangent, L"Прямая", 1,
+     L"Стиль подписей трассы - Прямая", L"segm_tr.htm"},
+    {KxAg::kStyleLabelCurve, M::kNodeKey_Alignment_Label_Curve, L"Кривая", 1, L"Стиль подписей трассы - Кривая",
+     L"segm_tr.htm"},
+    {KxAg::kStyleLabelSpiral, M::kNodeKey_Alignment_Label_Spiral, L"Клотоида", 1,
+     L"Стиль подписей трассы - Клотоида", L"segm_tr.htm"},
+    {KxAg::kStyleLabelBreak, M::kNodeKey_Alignment_Label_Break, L"Излом", 1, L"Стиль подписей трассы - Излом",
+     L"segm_tr.htm"},
+    {KxAg::kStyleTableFolder, M::kNodeKey_Alignment_Table_Styles, L"Стили ведомостей", 0, kUnknown, L""},
+    {KxAg::kStyleTableEntity, M::kNodeKey_Alignment_Table_Entity, L"Разбивочная", 1,
+     L"Стиль ведомостей трассы - Разбивочная", L".htm"},
+    {KxAg::kStyleTablePI, M::kNodeKey_Alignment_Table_PI, L"Углы поворота", 1,
+     L"Стиль ведомостей трассы - Углы поворота", L".htm"},
+    {KxAg::kStyleTableSegment, M::kNodeKey_Alignment_Table_Segment, L"Элементы плана", 1,
+     L"Стиль ведомостей трассы - Элементы плана", L".htm"},
+    {KxAg::kStyleTableAlongPoint, M::kNodeKey_Alignment_Table_Along_Point, L"Объекты вдоль трассы", 1,
+     L"Стиль ведомостей трассы - Объекты вдоль трассы", L"tabl_align_along.htm"},
+    {KxAg::kStyleError, M::kNodeKey_Alignment_Error_Styles, L"Контроль нарушений", 1,
+     L"Стиль отображения нарушений трассы", L"trass_error.htm"},
+    {KxAg::kStyleCorridorRoot, M::kNodeKey_Corridor, nullptr, 0, kUnknown, L""},
+    {KxAg::kStyleCorridorSet, M::kNodeKey_Corridor_Style_Set, nullptr, 0, L"Набор стилей коридора",
+     L"style_corridor.htm"},
+    {KxAg::kStyleCorridorPolyline, M::kNodeKey_Corridor_Polyline, nullptr, 0, L"Стиль объекта коридора - Струна",
+     L"style_corridor.htm"},
+    {KxAg::kStyleCorridorSurface, M::kNodeKey_Corridor_Surface, nullptr, 0,
+     L"Стиль объекта коридора - Поверхность", L"style_corridor.htm"},
+};
+
+const Kind* FindKind(KxAg::StyleType type) {
+  for (const Kind& kind : kKinds)
+    if (kind.type == type) return &kind;
+  return nullptr;
+}
+
+ZcDbObjectId Entry(const ZcDbObjectId& nodeId, const wchar_t* key) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(CString(key));
+  node->close();
+  return id;
+}
+
+// Creates the folders of the given kinds in a node, in order.
+int CreateFolders(const ZcDbObjectId& parentId, std::initializer_list<KxAg::StyleType> types) {
+  KxDbTreeNode* parent = nullptr;
+  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  for (KxAg::StyleType type : types) {
+    const Kind* kind = FindKind(type);
+    parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
+  }
+  parent->close();
+  return 1;
+}
+
+bool HasExactKey(const CString& key, const wchar_t* expected) { return key.Compare(expected) == 0; }
+
+}  // namespace
+
+void KxAgStyleManager::setDefaultStyleFunc(DefaultStyleFunc func) { g_defaultStyleFunc = func; }
+
+KxAgStyleManager::~KxAgStyleManager() = default;
+
+// --- lookups ---
+
+ZcDbObjectId KxAgStyleManager::root(ZcDbDatabase* db) const {
+  const ZcDbObjectId styles = kxstGetStylesRoot(db);
+  KxDbTreeNode* node = nullptr;
+  if (styles.isNull() || zcdbOpenObject(node, styles, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  // Trees saved before the module root kept the alignment node directly
+  // under the styles root.
+  if (node->at(CString(kNodeKey_Module_Root), id) == 0 || id.isNull()) id = styles;
+  node->close();
+  return id;
+}
+
+ZcDbObjectId KxAgStyleManager::alignmentRoot(ZcDbDatabase* db) const {
+  return Entry(root(db), kNodeKey_Alignment_Root);
+}
+
+ZcDbObjectId KxAgStyleManager::corridorRoot(ZcDbDatabase* db) const { return Entry(root(db), kNodeKey_Corridor); }
+
+ZcDbObjectId KxAgStyleManager::settings(ZcDbDatabase* db) const {
+  return Entry(alignmentRoot(db), kNodeKey_Alignment_Settings);
+}
+
+ZcDbObjectId KxAgStyleManager::styleRoot(KxAg::StyleType type, ZcDbDatabase* db) const {
+  if (type == KxAg::kStyleAlignmentRoot) return alignmentRoot(db);
+  if (type == KxAg::kStyleCorridorRoot) return corridorRoot(db);
+  ZcDbObjectId parent;
+  if (type == KxAg::kStyleAlignmentObject || type == KxAg::kStyleLabelFolder || type == KxAg::kStyleTableFolder ||
+      type == KxAg::kStyleError)
+    parent = alignmentRoot(db);
+  else if (type >= KxAg::kStyleLabelSet && type <= KxAg::kStyleLabelBreak)
+    parent = styleRoot(KxAg::kStyleLabelFolder, db);
+  else if (type >= KxAg::kStyleTableEntity && type <= KxAg::kStyleTableAlongPoint)
+    parent = styleRoot(KxAg::kStyleTableFolder, db);
+  else if (type >= KxAg::kStyleCorridorSet && type <= KxAg::kStyleCorridorSurface)
+    parent = corridorRoot(db);
+  else
+    return ZcDbObjectId::kNull;
+  return Entry(parent, FindKind(type)->key);
+}
+
+ZcDbObjectId KxAgStyleManager::styleStandard(KxAg::StyleType type, ZcDbDatabase* db) const {
+  return Entry(styleRoot(type, db), s_strNameStandard);
+}
+
+ZcDbObjectId KxAgStyleManager::styleByName(KxAg::StyleType type, const CString& name, ZcDbDatabase* db) const {
+  return Entry(styleRoot(type, db), name.GetString());
+}
+
+ZcDbObjectId KxAgStyleManager::styleDefault(KxAg::StyleType type, ZcDbDatabase* db) const {
+  KxDbSettingsAlignment* settings = kxag::openSettings(db, ZcDb::kForRead);
+  if (settings == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = settings->styleId(type);
+  settings->close();
+  return id;
+}
+
+ZcDbObjectId KxAgStyleManager::styleExpressionStorage(KxAg::StyleType type, ZcDbDatabase* db) const {
+  if (root(db).isNull()) return ZcDbObjectId::kNull;
+  KxDbTreeNode* node = nullptr;
+  const ZcDbObjectId folder = styleRoot(type, db);
+  if (folder.isNull() || zcdbOpenObject(node, folder, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->expressionStorageId();
+  node->close();
+  return id;
+}
+
+KxAg::StyleType KxAgStyleManager::styleType(const ZcDbObjectId& id) const {
+  ZcDbObject* obj = nullptr;
+  if (id.isNull() || zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return KxAg::kStyleUnknown;
+  ZcRxClass* cls = obj->isA();
+  KxAg::StyleType type = KxAg::kStyleUnknown;
+  if (cls == KxDbAlignmentStyle::desc()) {
+    type = KxAg::kStyleAlignmentObject;
+  } else if (cls == KxDbAlignmentErrorStyle::desc()) {
+    type = KxAg::kStyleError;
+  } else if (cls == KxDbAlignmentLabelSet::desc()) {
+    type = KxAg::kStyleLabelSet;
+  } else if (cls == KxDbCorridorStylePolyline::desc()) {
+    type = KxAg::kStyleCorridorPolyline;
+  } else if (cls == KxDbCorridorStyleSurface::desc()) {
+    type = KxAg::kStyleCorridorSurface;
+  } else if (cls == KxDbCorridorStyleSet::desc()) {
+    type = KxAg::kStyleCorridorSet;
+  } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
+             obj->isKindOf(KxDbExpressionStorage::desc())) {
+    // The kind of the folder (or of the style) that owns it.
+    const ZcDbObjectId ownerId = obj->ownerId();
+    if (!ownerId.isNull() && ownerId != id) {
+      ZcDbObject* owner = nullptr;
+      if (zcdbOpenObject(owner, ownerId, ZcDb::kForRead) == Zcad::eOk) {
+        if (owner->isA() == KxDbTreeNode::desc()) {
+          const CString key = static_cast<KxDbTreeNode*>(owner)->key();
+          for (const Kind& kind : kKinds) {
+            const bool labelOrTable =
+                (kind.type >= KxAg::kStyleLabelStation && kind.type <= KxAg::kStyleLabelBreak) ||
+                (kind.type >= KxAg::kStyleTableEntity && kind.type <= KxAg::kStyleTableAlongPoint);
+            if (labelOrTable && HasExactKey(key, kind.key)) {
+              type = kind.type;
+              break;
+            }
+          }
+          owner->close();
+        } else {
+          owner->close();
+          obj->close();
+          return styleType(ownerId);
+        }
+      }
+    }
+  } else if (cls == KxDbTreeNode::desc()) {
+    const CString key = static_cast<KxDbTreeNode*>(obj)->key();
+    // Folders first, then the label and table kinds, then the corridor ones.
+    static const KxAg::StyleType order[] = {
+        KxAg::kStyleModuleRoot,    KxAg::kStyleAlignmentRoot,   KxAg::kStyleAlignmentObject, KxAg::kStyleError,
+        KxAg::kStyleLabelFolder,   KxAg::kStyleTableFolder,     KxAg::kStyleLabelSet,        KxAg::kStyleLabelStation,
+        KxAg::kStyleLabelHGP,      KxAg::kStyleLabelPI,         KxAg::kStyleLabelEquation,   KxAg::kStyleLabelProfileVGP,
+        KxAg::kStyleLabelProfilePVI, KxAg::kStyleLabelSO,       KxAg::kStyleLabelPointOn,    KxAg::kStyleLabelTangent,
+        KxAg::kStyleLabelCurve,    KxAg::kStyleLabelSpiral,     KxAg::kStyleLabelBreak,      KxAg::kStyleTableEntity,
+        KxAg::kStyleTablePI,       KxAg::kStyleTableSegment,    KxAg::kStyleTableAlongPoint, KxAg::kStyleCorridorRoot,
+        KxAg::kStyleCorridorPolyline, KxAg::kStyleCorridorSurface, KxAg::kStyleCorridorSet};
+    for (KxAg::StyleType t : order) {
+      if (HasExactKey(key, FindKind(t)->key)) {
+        type = t;
+        break;
+      }
+    }
+  }
+  obj->close();
+  return type;
+}
+
+CString KxAgStyleManager::styleTypeString(KxAg::StyleType type) {
+  const Kind* kind = FindKind(type);
+  return CString(kind != nullptr ? kind->typeString : kUnknown);
+}
+
+CString KxAgStyleManager::styleHelpTheme(KxAg::StyleType type) {
+  const Kind* kind = FindKind(type);
+  return CString(kind != nullptr ? kind->help : L"");
+}
+
+// --- building the tree ---
+
+KxDbLabelStyle* KxAgStyleManager::createDefaultLabelStyle(KxAg::StyleType type, const CString& name) {
+  if (type < KxAg::kStyleLabelStation || type > KxAg::kStyleLabelBreak) return nullptr;
+  auto* style = new KxDbLabelStyle();
+  if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, nullptr);
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  style->updateCreated(1);
+  return style;
+}
+
+KxDbTableStyle* KxAgStyleManager::createDefaultTableStyle(KxAg::StyleType type, const CString& name) {
+  if (type < KxAg::kStyleTableEntity || type > KxAg::kStyleTableAlongPoint) return nullptr;
+  auto* style = new KxDbTableStyle();
+  if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, nullptr);
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  style->updateCreated(1);
+  return style;
+}
+
+ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString& name, ZcDbDatabase* db) {
+  const ZcDbObjectId folderId = styleRoot(type, db);
+  if (folderId.isNull()) return ZcDbObjectId::kNull;
+  std::unique_ptr<KxDbStyleObject> style;
+  switch (type) {
+    case KxAg::kStyleAlignmentObject: style = std::make_unique<KxDbAlignmentStyle>(); break;
+    case KxAg::kStyleError: style = std::make_unique<KxDbAlignmentErrorStyle>(); break;
+    case KxAg::kStyleLabelSet: style = std::make_unique<KxDbAlignmentLabelSet>(); break;
+    case KxAg::kStyleCorridorSet: style = std::make_unique<KxDbCorridorStyleSet>(); break;
+    case KxAg::kStyleCorridorPolyline: style = std::make_unique<KxDbCorridorStylePolyline>(); break;
+    case KxAg::kStyleCorridorSurface: style = std::make_unique<KxDbCorridorStyleSurface>(); break;
+    default:
+      if (type >= KxAg::kStyleLabelStation && type <= KxAg::kStyleLabelBreak)
+        style = std::make_unique<KxDbLabelStyle>();
+      else if (type >= KxAg::kStyleTableEntity && type <= KxAg::kStyleTableAlongPoint)
+        style = std::make_unique<KxDbTableStyle>();
+      else
+        return ZcDbObjectId::kNull;
+  }
+  if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style.get(), db);
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  style->updateCreated(1);
+  KxDbTreeNode* folder = nullptr;
+  if (zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, style.get()) != Zcad::eOk) {
+    folder->close();
+    return ZcDbObjectId::kNull;
+  }
+  KxDbStyleObject* added = style.release();
+  added->close();
+  folder->setAt(name, id, true);
+  folder->close();
+  return id;
+}
+
+ZcDbObjectId KxAgStyleManager::ensureExpressionStorage(const ZcDbObjectId& folderId) {
+  KxDbTreeNode* folder = nullptr;
+  if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  ZcDbObjectId id = folder->expressionStorageId();
+  if (id.isNull()) {
+    auto* storage = new KxDbExpressionStorage();
+    storage->setOwnerId(folderId);
+    if (folder->database()->addZcDbObject(id, storage) == Zcad::eOk) {
+      storage->close();
+      folder->setExpressionStorageId(id);
+    } else {
+      delete storage;
+      id = ZcDbObjectId::kNull;
+    }
+  }
+  folder->close();
+  return id;
+}
+
+int KxAgStyleManager::createSettings(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId) {
+  auto settings = std::make_unique<KxDbSettingsAlignment>(db);
+  settings->createDefault(db);
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, alignmentNodeId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, settings.get()) != Zcad::eOk) {
+    node->close();
+    return 0;
+  }
+  settings.release()->close();
+  node->setAt(CString(kNodeKey_Alignment_Settings), id, true);
+  node->close();
+  return 1;
+}
+
+int KxAgStyleManager::createDatabase(ZcDbDatabase* db) {
+  if (db == nullptr) return 0;
+  const ZcDbObjectId stylesId = kxstGetStylesRoot(db);
+  KxDbTreeNode* styles = nullptr;
+  if (stylesId.isNull() || zcdbOpenObject(styles, stylesId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  if (!styles->isKeyExist(CString(kNodeKey_Module_Root))) {
+    const ZcDbObjectId moduleId = styles->create(CString(kNodeKey_Module_Root), CString(L"ТРАССЫ"), 0, 0, -1);
+    // The older layout kept the alignment node under the styles root.
+    ZcDbObjectId old;
+    if (styles->at(CString(kNodeKey_Alignment_Root), old) != 0 && !old.isNull()) {
+      KxDbTreeNode* module = nullptr;
+      if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) == Zcad::eOk) {
+        styles->remove(CString(kNodeKey_Alignment_Root));
+        styles->close();
+        styles = nullptr;
+        module->setAt(CString(kNodeKey_Alignment_Root), old, true);
+        module->close();
+      }
+    }
+  }
+  if (styles != nullptr) styles->close();
+
+  const ZcDbObjectId moduleId = root(db);
+  KxDbTreeNode* module = nullptr;
+  if (moduleId.isNull() || moduleId == stylesId || zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk)
+    return 0;
+  ZcDbObjectId alignmentNode;
+  if (module->at(CString(kNodeKey_Alignment_Root), alignmentNode) != 0 && !alignmentNode.isNull()) {
+    module->close();
+    return fixDatabaseOldStyles(db, alignmentNode);
+  }
+  alignmentNode = module->create(CString(kNodeKey_Alignment_Root), CString(L"Трасса"), 0, 0, -1);
+  module->close();
+  if (!CreateFolders(alignmentNode, {KxAg::kStyleAlignmentObject, KxAg::kStyleLabelFolder, KxAg::kStyleTableFolder,
+                                     KxAg::kStyleError}))
+    return 0;
+  createDefault(KxAg::kStyleAlignmentObject, CString(s_strNameStandard), db);
+  createDefault(KxAg::kStyleError, CString(s_strNameStandard), db);
+
+  if (!CreateFolders(Entry(alignmentNode, kNodeKey_Alignment_Label_Styles),
+                     {KxAg::kStyleLabelSet, KxAg::kStyleLabelStation, KxAg::kStyleLabelHGP, KxAg::kStyleLabelPI,
+                      KxAg::kStyleLabelEquation, KxAg::kStyleLabelProfileVGP, KxAg::kStyleLabelProfilePVI,
+                      KxAg::kStyleLabelSO, KxAg::kStyleLabelPointOn, KxAg::kStyleLabelTangent,
+                      KxAg::kStyleLabelCurve, KxAg::kStyleLabelSpiral, KxAg::kStyleLabelBreak}))
+    return 0;
+  for (int t = KxAg::kStyleLabelStation; t <= KxAg::kStyleLabelBreak; ++t) {
+    const auto type = static_cast<KxAg::StyleType>(t);
+    ensureExpressionStorage(styleRoot(type, db));
+    createDefault(type, CString(s_strNameStandard), db);
+  }
+  createDefault(KxAg::kStyleLabelStation, CString(s_strNameStationStartEnd), db);
+  createDefault(KxAg::kStyleLabelHGP, CString(s_strNameHGPCaseTangentCurve), db);
+  createDefault(KxAg::kStyleLabelHGP, CString(s_strNameHGPCaseTangentSpiral), db);
+  createDefault(KxAg::kStyleLabelSet, CString(s_strNameStandard), db);
+
+  if (!CreateFolders(Entry(alignmentNode, kNodeKey_Alignment_Table_Styles),
+                     {KxAg::kStyleTableEntity, KxAg::kStyleTablePI, KxAg::kStyleTableSegment,
+                      KxAg::kStyleTableAlongPoint}))
+    return 0;
+  for (int t = KxAg::kStyleTableEntity; t <= KxAg::kStyleTableAlongPoint; ++t) {
+    const auto type = static_cast<KxAg::StyleType>(t);
+    if (type != KxAg::kStyleTableSegment) ensureExpressionStorage(styleRoot(type, db));
+    createDefault(type, CString(s_strNameStandard), db);
+  }
+
+  if (Entry(alignmentNode, kNodeKey_Alignment_Settings).isNull() && createSettings(db, alignmentNode) == 0) return 0;
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, alignmentNode, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  node->setData(kCurrentStyleVersion);
+  node->close();
+  return 1;
+}
+
+int KxAgStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, alignmentNodeId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const ZcDbObjectId settingsId = node->at(CString(kNodeKey_Alignment_Settings));
+  node->close();
+  if (settingsId.isNull()) {
+    createSettings(db, alignmentNodeId);
+  } else {
+    KxDbSettingsAlignment* settings = nullptr;
+    if (zcdbOpenObject(settings, settingsId, ZcDb::kForWrite) == Zcad::eOk) {
+      settings->upgradeDefault(db);
+      settings->close();
+    }
+  }
+  // The style version stays as it is: the folders and styles that older
+  // trees lack are added by the upgrade of the default styles, which then
+  // marks the tree current.
+  return 1;
+}

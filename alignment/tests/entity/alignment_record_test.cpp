@@ -1,0 +1,285 @@
+// The alignment's fields, copying and drawing-file record of every version.
+#include "KxDbAlignment.h"
+
+#include "AlignmentTestSupport.h"
+
+#include <appearance/KxDbStyleCurve.h>
+#include <appearance/KxRsProjectionSourceSet.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/Xrecord.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An object of a database, for ids that file as something.
+ZcDbObjectId NewObject(ZcDbDatabase& db) {
+  auto* rec = new ZcDbXrecord();
+  ZcDbObjectId id;
+  EXPECT_EQ(db.addZcDbObject(id, rec), Zcad::eOk);
+  rec->close();
+  return id;
+}
+
+// The record of an older version written from the layout table, field by
+// field, independently of the alignment's own writer.
+struct OldRecord {
+  int startNumberPI = 5;
+  ZcDbObjectId profile, legacy, tree, currentProfile;
+  ZcArray<CString> descriptions;
+
+  std::vector<std::uint8_t> write(const KxDbAlignment& a, std::uint32_t v, ZcDbDatabase* db) const {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, db);
+    EXPECT_EQ(a.KxDbStyleCurve::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(v);
+    if (v == 0 || v == 12) return f.buffer();
+    f.writeBoolean(1);  // isCompound
+    if (v >= 2) f.writeInt32(startNumberPI);
+    f.writeDouble(321.0);
+    f.writeUInt8(1);
+    f.writeBoolean(1);
+    if (v >= 4) {
+      f.writeBoolean(1);
+      f.writeDouble(25.0);
+    }
+    if (v >= 8) f.writeString(CString(L"м"));
+    f.writeBoolean(0);
+    EXPECT_EQ(a.stationAlignmentPlan().dwgOutFields(&f), Zcad::eOk);
+    EXPECT_EQ(a.stationAlignmentEquations().dwgOutFields(&f), Zcad::eOk);
+    if (v >= 4) {
+      f.writeBoolean(0);
+      f.writeDouble(20.0);
+    }
+    EXPECT_EQ(a.plan().dwgOutFields(&f), Zcad::eOk);
+    EXPECT_EQ(a.equations().dwgOutFields(&f), Zcad::eOk);
+    EXPECT_EQ(a.labelSet().dwgOutFields(&f), Zcad::eOk);
+    f.writeInt32(1);
+    f.writeHardPointerId(profile);
+    f.writeInt32(0);
+    if (v <= 11) {
+      f.writeInt32(1);
+      f.writeHardPointerId(legacy);
+    }
+    f.writeBoolean(0);  // showTooltip
+    if (v >= 3) {
+      f.writeBoolean(1);
+      f.writeSoftPointerId(profile);
+      f.writeBoolean(0);
+      f.writeSoftPointerId(ZcDbObjectId::kNull);
+      f.writeBoolean(1);
+    }
+    if (v >= 5) {
+      f.writeBoolean(1);
+      f.writeHardPointerId(ZcDbObjectId::kNull);
+      f.writeSoftPointerId(profile);
+      f.writeHardPointerId(ZcDbObjectId::kNull);
+      f.writeInt32(descriptions.length());
+      for (int i = 0; i < descriptions.length(); ++i) f.writeString(descriptions[i]);
+    }
+    if (v >= 6) f.writeSoftPointerId(ZcDbObjectId::kNull);
+    if (v >= 7 && v <= 11) f.writeSoftOwnershipId(tree);
+    if (v >= 9) f.writeSoftPointerId(currentProfile);
+    if (v >= 10) {
+      f.writeUInt32(1);
+      f.writeUInt32(4);
+      f.writeUInt32(0);
+    }
+    if (v >= 11) {
+      f.writeHardOwnershipId(ZcDbObjectId::kNull);
+      f.writeInt32(0);
+      f.writeString(CString(L"НТ"));
+      f.writeString(CString(L"КТ"));
+      f.writeString(CString(L"ВУ <[Следующий счетчик(Sn)]>"));
+      f.writeBoolean(0);
+    }
+    return f.buffer();
+  }
+};
+
+Zcad::ErrorStatus ReadInto(KxDbAlignment& a, const std::vector<std::uint8_t>& bytes, ZcDbDatabase* db) {
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, db);
+  return a.dwgInFields(&in);
+}
+
+std::vector<std::uint8_t> Filed(const KxDbAlignment& a, ZcDbDatabase* db) {
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, db);
+  EXPECT_EQ(a.dwgOutFields(&out), Zcad::eOk);
+  return out.buffer();
+}
+
+TEST(AlignmentRecord, NewAlignmentDefaults) {
+  KxDbAlignment a;
+  EXPECT_EQ(a.startNumberPI(), 1);
+  EXPECT_EQ(a.stationIndex(), 20.0);
+  EXPECT_EQ(a.stationAlignmentStationIndex(), 20.0);
+  EXPECT_EQ(a.negativeSymbol(), CString(L"-"));
+  EXPECT_EQ(a.showTooltip(), 1);
+  EXPECT_EQ(a.skipPIRedefinedDescIndexing(), 1);
+  EXPECT_EQ(a.descriptionPIFormatString(), CString(L"ВУ <[Следующий счетчик(Sn)]>"));
+  EXPECT_EQ(a.profileCount(), 0);
+  EXPECT_TRUE(a.errorStyleId().isNull());
+  EXPECT_FALSE(a.isSurveyAlignment());
+  EXPECT_EQ(a.typeString(), CString(L"Трасса"));
+  EXPECT_EQ(a.entityType(), KxSt::kEntityAlignment);
+  ZcGePoint3d closest;
+  EXPECT_EQ(a.getClosestPointTo(ZcGePoint3d(1, 2, 0), ZcGeVector3d(1, 0, 0), closest),
+            static_cast<Zcad::ErrorStatus>(551));
+  // The version written is 13, right after the styled-curve record.
+  const std::vector<std::uint8_t> bytes = agtest::Filed(a);
+  kxp::MemoryDwgFiler base;
+  ASSERT_EQ(a.KxDbStyleCurve::dwgOutFields(&base), Zcad::eOk);
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+  in.seek(static_cast<std::int64_t>(base.size()), 0);
+  std::uint32_t version = 0;
+  in.readUInt32(&version);
+  EXPECT_EQ(version, 13u);
+}
+
+TEST(AlignmentRecord, CurrentVersionRoundTrips) {
+  ZcDbDatabase db(true);
+  KxDbAlignment a;
+  agtest::RoadPlan(a.plan());
+  a.setStartInternalStation(500.0);
+  a.setStationOrder(KxSt::kStationDecreasing);
+  a.setUseStationIndex(1);
+  a.setStationIndex(25.0);
+  a.setNegativeSymbol(CString(L"м"));
+  agtest::StartAt(a.stationAlignmentPlan(), ZcGePoint2d(0, -10), 0.0, 300);
+  a.setStationAlignmentUseStationIndex(1);
+  const ZcDbObjectId p1 = NewObject(db), p2 = NewObject(db), v1 = NewObject(db);
+  a.profileAppend(p1);
+  a.profileAppend(p2);
+  a.viewAppend(v1);
+  a.setSectionsId(v1);
+  a.setCurrentProfile(p2);
+  a.setCorridorDataId(p1);
+  a.setCheckError(1);
+  a.setDescriptionPIStart(CString(L"Начало"));
+  a.projectionSourceSetAppend(CString(L"Набор"), CString(L"один"));
+  a.projectionSourceSetAppend(CString(L"набор"), CString(L"два"));
+  a.labelSet().labelIds().append(v1);
+  a.updateInfoPI(0);
+  ASSERT_EQ(a.descriptionPI().length(), 3);  // start, one PI, end
+
+  const std::vector<std::uint8_t> bytes = Filed(a, &db);
+  KxDbAlignment b;
+  ASSERT_EQ(ReadInto(b, bytes, &db), Zcad::eOk);
+  EXPECT_EQ(Filed(b, &db), bytes);
+  EXPECT_EQ(b.profileAt(1), p2);
+  EXPECT_EQ(b.sectionsId(), v1);
+  EXPECT_EQ(b.stationOrder(), KxSt::kStationDecreasing);
+  EXPECT_NEAR(b.plan().length(), a.plan().length(), 1e-9);
+  EXPECT_EQ(b.projectionSourceSetCount(), 2);
+  EXPECT_EQ(b.projectionSourceSetAt(1)->name(), CString(L"набор (1)"));
+  EXPECT_EQ(b.labelSet().labelIds().length(), 1);
+  EXPECT_EQ(b.descriptionPI(0), CString(L"Начало"));
+  EXPECT_EQ(b.descriptionPI(1), CString(L"ВУ 1"));
+  // Indexes outside the lists answer nothing and change nothing.
+  EXPECT_TRUE(b.profileAt(2).isNull());
+  EXPECT_TRUE(b.viewAt(-1).isNull());
+  EXPECT_EQ(b.projectionSourceSetAt(5), nullptr);
+  EXPECT_EQ(b.descriptionPI(3), CString());
+  b.setDescriptionPI(7, CString(L"x"));
+  EXPECT_TRUE(agtest::IsUndefined(b.descriptionPICoordinate(9)));
+
+  // A copy owns copies of the sets.
+  auto* copy = static_cast<KxDbAlignment*>(b.clone());
+  b.projectionSourceSetRemoveAll();
+  EXPECT_EQ(copy->projectionSourceSetCount(), 2);
+  EXPECT_EQ(copy->projectionSourceSetAt(0)->ownerDbObject(), copy);
+  delete copy;
+}
+
+TEST(AlignmentRecord, OlderVersionsReadTheirFields) {
+  ZcDbDatabase db(true);
+  OldRecord old;
+  old.profile = NewObject(db);
+  old.legacy = NewObject(db);
+  old.tree = NewObject(db);
+  old.currentProfile = NewObject(db);
+  KxDbAlignment source;
+  agtest::RoadPlan(source.plan());
+
+  {  // Version 1: no PI start number, no tooltip profiles, errors or later.
+    KxDbAlignment a;
+    a.setStartNumberPI(9);
+    a.setCheckError(1);
+    a.projectionSourceSetAppend(CString(L"s"), CString());
+    ASSERT_EQ(ReadInto(a, old.write(source, 1, &db), &db), Zcad::eOk);
+    EXPECT_EQ(a.startNumberPI(), 9);
+    EXPECT_EQ(a.isCompound(), 1);
+    EXPECT_EQ(a.startInternalStation(), 321.0);
+    EXPECT_EQ(a.stationIndex(), 20.0);
+    EXPECT_EQ(a.profileAt(0), old.profile);
+    EXPECT_EQ(a.profileCount(), 1);
+    EXPECT_EQ(a.checkError(), 1);
+    EXPECT_EQ(a.showTooltipProfile1(), 0);
+    EXPECT_EQ(a.projectionSourceSetCount(), 0);
+    EXPECT_NEAR(a.plan().length(), source.plan().length(), 1e-9);
+  }
+  {  // Version 11: the old corridor description tree is read, not written.
+    KxDbAlignment a;
+    ASSERT_EQ(ReadInto(a, old.write(source, 11, &db), &db), Zcad::eOk);
+    EXPECT_EQ(a.startNumberPI(), 5);
+    EXPECT_EQ(a.idCorridorSurfaceDescTree(), old.tree);
+    EXPECT_EQ(a.currentProfile(), old.currentProfile);
+    EXPECT_EQ(a.negativeSymbol(), CString(L"м"));
+    EXPECT_EQ(a.descriptionPIStart(), CString(L"НТ"));
+    KxDbAlignment again;
+    ASSERT_EQ(ReadInto(again, Filed(a, &db), &db), Zcad::eOk);
+    EXPECT_TRUE(again.idCorridorSurfaceDescTree().isNull());
+    EXPECT_EQ(again.currentProfile(), old.currentProfile);
+  }
+  // Versions 12 and 0 hold nothing after the version.
+  for (std::uint32_t v : {12u, 0u}) {
+    KxDbAlignment a;
+    a.setStartInternalStation(77.0);
+    a.setStartNumberPI(3);
+    ASSERT_EQ(ReadInto(a, old.write(source, v, &db), &db), Zcad::eOk) << v;
+    EXPECT_EQ(a.startInternalStation(), 77.0);
+    EXPECT_EQ(a.startNumberPI(), 3);
+  }
+}
+
+TEST(AlignmentRecord, NewerVersionAndDamagedRecordsChangeNothing) {
+  ZcDbDatabase db(true);
+  KxDbAlignment source;
+  agtest::RoadPlan(source.plan());
+  source.profileAppend(NewObject(db));
+  source.projectionSourceSetAppend(CString(L"a"), CString(L"b"));
+  source.setDescriptionPIEnd(CString(L"конец"));
+  const std::vector<std::uint8_t> good = Filed(source, &db);
+
+  KxDbAlignment target;
+  agtest::StartAt(target.plan(), ZcGePoint2d(5, 5), 1.0, 10);
+  target.setStartInternalStation(42.0);
+  target.projectionSourceSetAppend(CString(L"keep"), CString());
+  const std::vector<std::uint8_t> before = Filed(target, &db);
+
+  // Version 14 is newer than this reader.
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(source.KxDbStyleCurve::dwgOutFields(&base), Zcad::eOk);
+  std::vector<std::uint8_t> newer = good;
+  newer[base.size()] = 14;
+  EXPECT_EQ(ReadInto(target, newer, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(Filed(target, &db), before);
+
+  // Every truncation and thousands of damaged variants: a status each time,
+  // and a refused record leaves the alignment as it was.
+  int unchanged = 0;
+  const auto [ok, refused] = agtest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bad) {
+    KxDbAlignment a;
+    agtest::StartAt(a.plan(), ZcGePoint2d(5, 5), 1.0, 10);
+    a.setStartInternalStation(42.0);
+    a.projectionSourceSetAppend(CString(L"keep"), CString());
+    const Zcad::ErrorStatus es = ReadInto(a, bad, &db);
+    if (es != Zcad::eOk && Filed(a, &db) == before) ++unchanged;
+    return es;
+  });
+  EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
+  EXPECT_EQ(unchanged, refused);
+  EXPECT_GT(ok, 0);
+}
+
+}  // namespace

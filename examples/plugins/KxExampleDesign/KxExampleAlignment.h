@@ -1,0 +1,5 @@
+// KXDEMOALIGNMENT (ДЕМОТРАССА): an alignment of the alignments module built
+// through its interface, in the current project.
+#pragma once
+
+void AlignmentCommand();

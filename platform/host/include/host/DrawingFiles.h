@@ -1,0 +1,50 @@
+// Reading and writing drawing files for the host (the scenario verbs and the
+// one-file commands): the kind of file from its name, messages in plain
+// words on one line, and a progress line while the work runs
+// (host/Progress.h). Writes are atomic: a failed or interrupted write leaves
+// an earlier file as it was.
+#pragma once
+
+#include <gi/Renderer.h>
+#include <rx/ErrorStatus.h>
+
+#include <filesystem>
+#include <string>
+
+class ZcDbDatabase;
+
+namespace kxp {
+
+enum class DrawingFileKind { kUnknown, kNative, kDxf, kSvg, kPng };
+
+// The kind a file name stands for, by its extension in any letter case:
+// .kxd a native drawing, .dxf DXF, .svg and .png pictures.
+DrawingFileKind DrawingFileKindOf(const std::filesystem::path& path);
+
+// A status in plain words, for the end of "cannot read x: ..." (e.g. "not a
+// drawing file (bad header)"); `writing` words the file statuses of a
+// write. Statuses without words of their own give "unexpected failure
+// (status N)".
+std::wstring PlainStatusText(Zcad::ErrorStatus es, bool writing = false);
+
+// A library's message made one line: blanks and line breaks around it
+// dropped, inner line breaks joined with "; ", an "Error: " in front dropped.
+std::wstring OneLine(const std::wstring& text);
+
+// Reads a drawing into db, replacing what it held: as `kind` when that is
+// kNative or kDxf, else by the name (.dxf DXF, .kxd native) and, for other
+// names, by the file's first bytes. `name` is the file as the user named it.
+// On failure db is as it was and `error` is one line: "NAME is a directory",
+// "cannot read NAME: why" (for DXF with the reader's line and what it found).
+bool ReadDrawingFile(ZcDbDatabase& db, const std::filesystem::path& path, const std::wstring& name,
+                     std::wstring& error, DrawingFileKind kind = DrawingFileKind::kUnknown);
+
+// Writes db as `kind`: a native drawing, DXF, or a picture of model space
+// drawn with `options` (`drawn` receives the number of entities drawn). The
+// folder must exist. On failure `error` is one line, "NAME is a directory" or
+// "cannot write NAME: why".
+bool WriteDrawingFile(ZcDbDatabase& db, const std::filesystem::path& path, const std::wstring& name,
+                      DrawingFileKind kind, std::wstring& error, const RenderOptions& options = RenderOptions(),
+                      int* drawn = nullptr);
+
+}  // namespace kxp

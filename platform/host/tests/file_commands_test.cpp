@@ -1,0 +1,264 @@
+// The one-file commands and what they share with the scenario verbs: a
+// drawing converted through both formats describes itself the same, bad
+// files and names fail on one line in plain words and write nothing, the
+// progress line shows and goes, and a signal in the middle of a write
+// removes its temporary file.
+#include <host/DrawingFiles.h>
+#include <host/DrawingVerbs.h>
+#include <host/FileCommands.h>
+#include <host/Interrupts.h>
+#include <host/Progress.h>
+#include <host/Scenario.h>
+#include <host/ScenarioRunner.h>
+
+#include <ap/DocumentServices.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/TempFiles.h>
+#include <db/entities/Line.h>
+#include <rx/ModuleLoader.h>
+
+#include <mfc/Utf16.h>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <regex>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+using ::testing::StartsWith;
+
+namespace {
+
+std::string Read(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+std::size_t FilesIn(const fs::path& dir) {
+  return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), fs::directory_iterator()));
+}
+
+class FileCommands : public ::testing::Test {
+protected:
+  void SetUp() override {
+    mDir = fs::temp_directory_path() / ("kx_file_commands_" + std::to_string(::getpid()) + "_" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::create_directories(mDir);
+    mOld = kxp::SetHostMessageSink([](const std::wstring&) {});
+  }
+  void TearDown() override {
+    kxp::CloseAllDocuments();
+    kxp::SetHostMessageSink(mOld);
+    fs::remove_all(mDir);
+  }
+  // A drawing of lines on two layers, a circle, a text and a block inserted
+  // twice, saved as mDir/site.kxd.
+  std::string MakeDrawing() {
+    kxp::ScenarioRunner runner;
+    kxp::AddDrawingVerbs(runner);
+    const kxp::ScenarioParseResult parsed = kxp::ParseScenario(
+        "new\nlayer Road 1\nlayer Plot 3\nclayer Road\nline 0,0 60,0\nline 60,0 60,40\n"
+        "circle 30,20 5\nclayer Plot\ntext 5,5 2 \"Plot 7\"\n"
+        "block MARK 0,0\nline -1,0 1,0\nendblock\ninsert MARK 10,30\ninsert MARK 50,30 2\nsave site.kxd\n");
+    EXPECT_TRUE(parsed.ok);
+    kxp::ScenarioContext context(mDir);
+    context.setScenarioDir(mDir);
+    int line = 0;
+    std::wstring error;
+    EXPECT_TRUE(runner.run(parsed.steps, context, line, error)) << kxp::WideToUtf8(error);
+    return (mDir / "site.kxd").string();
+  }
+  static std::string Info(const std::string& file) {
+    std::wstring text, error;
+    EXPECT_TRUE(kxp::DescribeDrawing(file, text, error)) << kxp::WideToUtf8(error);
+    return kxp::WideToUtf8(text);
+  }
+  fs::path mDir;
+  kxp::HostMessageSink mOld;
+};
+
+TEST_F(FileCommands, ConvertedBothWaysTheDrawingDescribesItselfTheSame) {
+  const std::string kxd = MakeDrawing();
+  const std::string original = Info(kxd);
+  EXPECT_THAT(original, StartsWith(kxd + ": native drawing file, format 1"));
+  for (const char* part : {"Model space: 6 entities\n", "AcDbLine ", "AcDbBlockReference ", "Block definitions: 1 (MARK)\n",
+                           "Layers: 3\n", "Road  colour 1, 3 entities\n", "Plot  colour 3, 3 entities\n",
+                           "Extents: x 0 to 60, y 0 to 40, z 0 to 0\n"}) {
+    EXPECT_THAT(original, HasSubstr(part));
+  }
+
+  const std::string dxf = (mDir / "copy.DXF").string(), back = (mDir / "back.kxd").string();
+  std::wstring message, error;
+  ASSERT_TRUE(kxp::ConvertDrawing(kxd, dxf, message, error)) << kxp::WideToUtf8(error);
+  EXPECT_EQ(kxp::WideToUtf8(message), "Converted " + kxd + " to " + dxf + ".");
+  ASSERT_TRUE(kxp::ConvertDrawing(dxf, back, message, error)) << kxp::WideToUtf8(error);
+  const std::string viaDxf = Info(dxf), again = Info(back);
+  EXPECT_THAT(viaDxf, StartsWith(dxf + ": DXF file, version AC1027 (2013)\n"));
+  // Everything after the first line (the file's own name and format).
+  auto body = [](const std::string& s) { return s.substr(s.find('\n')); };
+  EXPECT_EQ(body(viaDxf), body(original));
+  EXPECT_EQ(body(again), body(original));
+
+  // A name without a known extension is read by its content.
+  fs::copy_file(kxd, mDir / "site.bak");
+  EXPECT_EQ(body(Info((mDir / "site.bak").string())), body(original));
+
+  for (const char* picture : {"site.svg", "site.png"}) {
+    ASSERT_TRUE(kxp::ConvertDrawing(kxd, (mDir / picture).string(), message, error)) << kxp::WideToUtf8(error);
+    EXPECT_THAT(kxp::WideToUtf8(message), HasSubstr("Rendered 6 entities of "));
+    EXPECT_GT(fs::file_size(mDir / picture), 100u);
+  }
+  EXPECT_THAT(Read(mDir / "site.svg"), StartsWith("<?xml"));
+}
+
+TEST_F(FileCommands, BadFilesAndNamesFailOnOneLineAndWriteNothing) {
+  const std::string kxd = MakeDrawing();
+  fs::create_directories(mDir / "folder.kxd");
+  std::ofstream(mDir / "corrupt.kxd") << "KXDWG but not really a drawing file\n";
+  std::ofstream(mDir / "cut.dxf") << "0\nSECTION\n2\nHEADER\n9\n$ACADVER\n1\nAC1027\n";
+  std::ofstream(mDir / "words.dxf") << "this is\nnot a DXF file\n";
+  std::ofstream(mDir / "a.png") << "png";
+  const std::string dir = mDir.string();
+  struct Case {
+    std::string in, out, message;
+  };
+  const std::vector<Case> cases = {
+      {dir + "/folder.kxd", dir + "/x.dxf", dir + "/folder.kxd is a directory"},
+      {kxd, dir + "/folder.kxd", dir + "/folder.kxd is a directory"},
+      {dir + "/nowhere.kxd", dir + "/x.dxf", "cannot read " + dir + "/nowhere.kxd: no such file"},
+      {dir + "/corrupt.kxd", dir + "/x.dxf", "cannot read " + dir + "/corrupt.kxd: not a drawing file (bad header)"},
+      {dir + "/cut.dxf", dir + "/x.kxd", "cannot read " + dir + "/cut.dxf: "},
+      {dir + "/words.dxf", dir + "/x.kxd", "cannot read " + dir + "/words.dxf: not a DXF file"},
+      {dir + "/a.png", dir + "/x.kxd", "a picture, not a drawing"},
+      {kxd, dir + "/missing/x.dxf", "cannot write " + dir + "/missing/x.dxf: the folder does not exist"},
+      {kxd, dir + "/a\\b.dxf", "contains a backslash"},
+      {dir + "/a\\b.dxf", dir + "/x.kxd", "contains a backslash"},
+      {kxd, dir + "/x.txt", "must end in .kxd, .dxf, .svg or .png"},
+  };
+  const std::regex rawStatus("\\be[A-Z][A-Za-z]+\\b");
+  for (const Case& c : cases) {
+    std::wstring message, wide;
+    EXPECT_FALSE(kxp::ConvertDrawing(c.in, c.out, message, wide)) << c.message;
+    const std::string error = kxp::WideToUtf8(wide);
+    EXPECT_THAT(error, HasSubstr(c.message));
+    EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    EXPECT_FALSE(error.empty() || error.front() == ' ') << error;
+    EXPECT_FALSE(std::regex_search(error, rawStatus)) << error;
+  }
+  // The reader's structural error names the line.
+  std::ofstream(mDir / "nested.dxf") << "0\nSECTION\n2\nENTITIES\n0\nSECTION\n2\nBLOCKS\n0\nENDSEC\n0\nEOF\n";
+  std::wstring message, error;
+  EXPECT_FALSE(kxp::ConvertDrawing(dir + "/nested.dxf", dir + "/x.kxd", message, error));
+  EXPECT_THAT(kxp::WideToUtf8(error), HasSubstr("cannot read " + dir + "/nested.dxf: not a valid DXF file (line 5"));
+  for (const char* out : {"x.dxf", "x.kxd", "x.txt", "a\\b.dxf"}) EXPECT_FALSE(fs::exists(mDir / out)) << out;
+  EXPECT_EQ(FilesIn(mDir / "folder.kxd"), 0u);
+}
+
+TEST(PlainStatusText, NoStatusShowsItsRawName) {
+#define KX_CHECK_PLAIN(name, value)                                                         \
+  {                                                                                          \
+    const std::wstring text = kxp::PlainStatusText(Zcad::name), raw = L"" #name;             \
+    EXPECT_EQ(text.find(raw), std::wstring::npos) << #name;                                  \
+    EXPECT_EQ(kxp::PlainStatusText(Zcad::name, true).find(raw), std::wstring::npos) << #name; \
+    EXPECT_FALSE(text.empty()) << #name;                                                     \
+  }
+  ZCAD_ERROR_STATUS_LIST(KX_CHECK_PLAIN)
+#undef KX_CHECK_PLAIN
+  EXPECT_EQ(kxp::PlainStatusText(Zcad::eBadDwgHeader), L"not a drawing file (bad header)");
+  EXPECT_EQ(kxp::PlainStatusText(Zcad::eFileNotFound, false), L"no such file");
+  EXPECT_EQ(kxp::PlainStatusText(Zcad::eFileNotFound, true), L"the folder does not exist");
+  EXPECT_THAT(kxp::WideToUtf8(kxp::PlainStatusText(Zcad::eLayerGroupCodeMissing)), HasSubstr("(status "));
+}
+
+TEST(OneLine, LibraryMessagesBecomeOneLine) {
+  const std::pair<const wchar_t*, const wchar_t*> cases[] = {
+      {L"\nError: line 12: ENDSEC was expected", L"line 12: ENDSEC was expected"},
+      {L"  first\r\n  second \n", L"first; second"},
+      {L"a\tb\x1b[2Jc", L"a\tb[2Jc"},
+      {L"", L""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(kxp::OneLine(in), out);
+}
+
+TEST(ProgressLine, ShowsAfterItsDelayAndErasesItself) {
+  const fs::path file = fs::temp_directory_path() / ("kx_progress_" + std::to_string(::getpid()));
+  const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  kxp::ProgressLine::setOutput(fd, std::chrono::milliseconds(0));
+  {
+    const kxp::ProgressLine progress(L"reading big.dxf");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  kxp::ProgressLine::setOutput(fd, std::chrono::milliseconds(10000));
+  { const kxp::ProgressLine quick(L"saving small.kxd"); }  // done before its delay: nothing shows
+  kxp::ProgressLine::setOutput(-1, std::chrono::milliseconds(500));
+  ::close(fd);
+  const std::string shown = Read(file);
+  fs::remove(file);
+  EXPECT_THAT(shown, StartsWith("\rkxhost: reading big.dxf ... 0 s\x1b[K"));
+  EXPECT_THAT(shown, testing::EndsWith("\r\x1b[K"));
+  EXPECT_THAT(shown, Not(HasSubstr("small.kxd")));
+}
+
+// A signal arriving while a file is half written: the child process makes
+// the signal come the moment the writer's temporary file exists.
+int gSignal = 0;
+kxp::TempFileObserver gCleanup = nullptr;
+void RaiseWhenMade(const char* path, bool exists) {
+  gCleanup(path, exists);
+  if (exists) std::raise(gSignal);
+}
+
+TEST(Interrupts, ASignalDuringAWriteRemovesTheTemporaryFile) {
+  const fs::path dir = fs::temp_directory_path() / ("kx_interrupt_" + std::to_string(::getpid()));
+  for (int sig : {SIGINT, SIGTERM}) {
+    for (const char* name : {"a.kxd", "a.dxf", "a.png", "a.svg"}) {
+      fs::remove_all(dir);
+      fs::create_directories(dir);
+      std::fflush(nullptr);
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        kxp::InstallInterruptCleanup();
+        gSignal = sig;
+        gCleanup = kxp::SetTempFileObserver(&RaiseWhenMade);
+        ZcDbDatabase db(true);
+        ZcDbBlockTable* table = nullptr;
+        ZcDbBlockTableRecord* model = nullptr;
+        if (db.getBlockTable(table, ZcDb::kForRead) == Zcad::eOk &&
+            table->getAt(ZcDbBlockTableRecord::kModelSpace, model, ZcDb::kForWrite) == Zcad::eOk) {
+          auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 5, 0));
+          if (model->appendZcDbEntity(line) == Zcad::eOk) line->close();
+          model->close();
+        }
+        if (table != nullptr) table->close();
+        const fs::path path = dir / name;
+        std::wstring error;
+        kxp::WriteDrawingFile(db, path, kxp::Utf8ToWide(path.string()), kxp::DrawingFileKindOf(path), error);
+        ::_exit(3);  // the signal should have ended the process
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << name << " status " << status;
+      EXPECT_EQ(FilesIn(dir), 0u) << name;  // neither the temporary file nor a half-made target
+    }
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
