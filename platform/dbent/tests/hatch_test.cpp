@@ -917,7 +917,7 @@ Zcad::ErrorStatus hatchWith(const kxp::HatchPatternDefinition& def, ZcDbHatch& h
   for (const kxp::HatchPatternLine& l : def.lines) {
     const ZcGeVector2d offset = ZcGeVector2d(std::cos(l.angle), std::sin(l.angle)) * l.delta.x +
                                 ZcGeVector2d(-std::sin(l.angle), std::cos(l.angle)) * l.delta.y;
-    add(53, l.angle * 180.0 / kPi, 0);
+    add(53, l.angle * 180.0 / std::numbers::pi, 0);
     add(43, l.base.x, 0);
     add(44, l.base.y, 0);
     add(45, offset.x, 0);
