@@ -309,16 +309,18 @@ TEST_F(SemanticDataTest, AfterAReopenEveryKindOfPropertyDataFollowsItsEntity) {
   const int pipe = AddQuantity(L"Труба");
   ZcDbObjectId line = AddLine();
   ASSERT_EQ(objectData->objectAppendPropertySet(line, set), 1);
-  ASSERT_EQ(objectData->setValue(line, set, CString(L"Size"), I4(300), 0), 1);
+  ASSERT_EQ(objectData->setValue(line, set, CString(L"Size"), SemanticDataI4(300), 0), 1);
   ASSERT_EQ(semantic->objectAppendProperty(line, diameter), 1);
-  ASSERT_EQ(semantic->setValue(line, CString(L"Diameter"), I4(11), 0), 1);
+  ASSERT_EQ(semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(11), 0), 1);
   ASSERT_EQ(quantity->objectAppendProperty(line, pipe), 1);
   SaveAndReopen({&line, &set});
 
   auto expectData = [&](const ZcDbObjectId& entity, bool present) {
     COleVariant size;
     EXPECT_EQ(objectData->getValue(entity, set, CString(L"Size"), size), present ? 1 : 0);
-    if (present) EXPECT_EQ(size.lVal, 300);
+    if (present) {
+      EXPECT_EQ(size.lVal, 300);
+    }
     EXPECT_EQ(Diameter(entity), present ? 11 : -1);
     KxRsQuantityValue amount;
     EXPECT_EQ(quantity->getValue(entity, pipe, amount), present ? 1 : 0);
