@@ -78,10 +78,12 @@ TEST_F(FilletClothoidWrapper, TwinsCallTheirOwnRoutines) {
   EXPECT_EQ(rec::record().tag, kFilletJCS);
   EXPECT_EQ(std::vector<double>(rec::record().in.begin() + 7, rec::record().in.begin() + 12),
             (std::vector<double>{7, 8, 3, 4, 6}));
+  clear();  // each call empties the list without freeing what it holds
   KxGeFillet::math_fillet_CS_arc_radius(circle, given(), 9, list);
   EXPECT_EQ(rec::record().tag, kFilletJCL);
   EXPECT_EQ(std::vector<double>(rec::record().in.begin(), rec::record().in.begin() + 3),
             (std::vector<double>{3, 4, 6}));
+  clear();
   KxGeFillet::math_fillet_fix_CS_arc_radius(circle, given(), 9, list);
   EXPECT_EQ(rec::record().tag, kFilletJCS);
 }

@@ -211,6 +211,7 @@ TEST(KxMt3dGradeIntersect, SurfacesMeetOnALineOnBoth) {
   KxGeSurface tiny(L"t");
   tiny.GetSurfacePoints().Add(0, 0, 0);
   tiny.GetSurfacePoints().Add(1, 0, 0);
+  out.clear();  // the call empties the list without freeing what it holds
   out.items.append(nullptr);
   EXPECT_EQ(KxMt3dGrade::kxutSurfaceIntersectWithSurface(a, tiny, out.items), 0);
   EXPECT_EQ(out.items.length(), 0);

@@ -236,6 +236,7 @@ TEST(KxMtSlope, FuzzedPolylines) {
       ASSERT_TRUE(std::isfinite(a.x) && std::isfinite(a.y));
     }
     int m = 0;
+    clearOutlines(o.outlines);  // the call empties the list without freeing what it holds
     EXPECT_GE(KxMtSlope::buildRegions(c.get(), t.get(), flags, m, o.outlines), 0);
   }
 }

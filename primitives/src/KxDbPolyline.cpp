@@ -463,6 +463,10 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readInt32(&before);
     filer->readInt32(&after);
     filer->readInt32(&constraint);
+    // Kinds and constraints outside their enumerations are damaged records.
+    if (constraint < KxRsPolyEntity::kFixed || constraint > KxRsPolyEntity::kFree)
+      filer->setFilerStatus(Zcad::eInvalidInput);
+    if (filer->filerStatus() != Zcad::eOk) break;
     KxRsPolyEntity* seg = nullptr;
     if (type == KxRsPolyEntity::kTangent) {
       auto* t = new KxRsPolyEntityTangent(this);
@@ -475,6 +479,11 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
       filer->readInt32(&kind);
       filer->readBoolean(&modified);
       filer->readBoolean(&atEnd);
+      if (kind < KxRsPolyEntityTangent::kLineByTwoPoints || kind > KxRsPolyEntityTangent::kLineBetweenNeighbours) {
+        delete t;
+        filer->setFilerStatus(Zcad::eInvalidInput);
+        break;
+      }
       t->setCurrent(cur);
       t->setDefinition(def);
       t->setLineConstraint(static_cast<KxRsPolyEntityTangent::LineConstraintType>(kind));
@@ -493,6 +502,11 @@ Zcad::ErrorStatus KxDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
       filer->readBoolean(&cw);
       filer->readBoolean(&great);
       filer->readBoolean(&atEnd);
+      if (kind < KxRsPolyEntityCurve::kCurveThreePoints || kind > KxRsPolyEntityCurve::kCurveFreeThroughPoint) {
+        delete c;
+        filer->setFilerStatus(Zcad::eInvalidInput);
+        break;
+      }
       c->setCurrent(cur);
       c->setDefinition(def);
       c->setCurveConstraint(static_cast<KxRsPolyEntityCurve::CurveConstraitType>(kind));

@@ -576,6 +576,85 @@ TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
   EXPECT_EQ(reader.numSegments(), 0);
 }
 
+// Constraints and kinds outside their enumerations are refused (the record
+// is damaged) and leave the reader as it was; the extreme valid values read.
+TEST_F(DesignPolylineTest, OutOfRangeConstraintsAndKindsAreRefused) {
+  KxDbPolyline tangentLine, curveLine;
+  tangentLine.addFixedLine1(P3(0, 0, 0), P3(5, 0, 0));
+  curveLine.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
+  // One record written field by field with the given constraint and kind.
+  auto record = [](const KxDbPolyline& pl, std::int32_t constraint, std::int32_t kind) {
+    kxp::MemoryDwgFiler out;
+    pl.ZcDbEntity::dwgOutFields(&out);
+    out.writeUInt32(1);
+    out.writeInt32(1);
+    out.writeBoolean(0);
+    const KxRsPolyEntity* s = pl.segmentAt(0);
+    out.writeInt32(s->type());
+    out.writeInt32(s->id());
+    out.writeInt32(s->entityBefore());
+    out.writeInt32(s->entityAfter());
+    out.writeInt32(constraint);
+    if (auto* c = dynamic_cast<const KxRsPolyEntityCurve*>(s)) {
+      for (const KxRsPolyEntityCurve::Block& b : {c->current(), c->definition()}) {
+        for (const P3& p : {b.start, b.middle, b.end, b.center, b.radiusPoint}) out.writePoint3d(p);
+        out.writeVector3d(b.direction);
+        out.writeDouble(b.bulge);
+        out.writeDouble(b.arcLength);
+        out.writeDouble(b.radius);
+      }
+      out.writeInt32(kind);
+      for (int flag = 0; flag < 4; ++flag) out.writeBoolean(0);
+    } else {
+      auto* t = dynamic_cast<const KxRsPolyEntityTangent*>(s);
+      for (const KxRsPolyEntityTangent::Block& b : {t->current(), t->definition()}) {
+        for (const P3& p : {b.p1, b.p2, b.p3, b.p4}) out.writePoint3d(p);
+        out.writeVector3d(b.v);
+      }
+      out.writeInt32(kind);
+      for (int flag = 0; flag < 2; ++flag) out.writeBoolean(0);
+    }
+    return out.buffer();
+  };
+  struct Case {
+    const KxDbPolyline* pl;
+    std::int32_t constraint, kind;
+    bool valid;
+  };
+  const Case cases[] = {
+      {&tangentLine, KxRsPolyEntity::kFree, KxRsPolyEntityTangent::kLineBetweenNeighbours, true},
+      {&curveLine, KxRsPolyEntity::kFixed, KxRsPolyEntityCurve::kCurveFreeThroughPoint, true},
+      {&tangentLine, -1, 0, false},
+      {&tangentLine, 3, 0, false},
+      {&curveLine, 1000, 0, false},
+      {&tangentLine, 0, 4, false},
+      {&tangentLine, 0, -7, false},
+      {&curveLine, 0, 9, false},
+      {&curveLine, 0, 1 << 30, false},
+  };
+  KxDbPolyline keep;
+  keep.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
+  const std::vector<std::uint8_t> kept = Filed(keep);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.constraint << " " << c.kind);
+    const std::vector<std::uint8_t> bytes = record(*c.pl, c.constraint, c.kind);
+    KxDbPolyline reader;
+    reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
+    if (c.valid) {
+      ASSERT_EQ(ReadInto(reader, bytes, bytes.size()), Zcad::eOk);
+      ASSERT_EQ(reader.numSegments(), 1);
+      EXPECT_EQ(reader.segmentAt(0)->constraint(), c.constraint);
+      if (auto* curve = dynamic_cast<const KxRsPolyEntityCurve*>(reader.segmentAt(0)))
+        EXPECT_EQ(curve->curveConstraint(), c.kind);
+      else
+        EXPECT_EQ(static_cast<const KxRsPolyEntityTangent*>(reader.segmentAt(0))->lineConstraint(), c.kind);
+    } else {
+      EXPECT_EQ(ReadInto(reader, bytes, bytes.size()), Zcad::eInvalidInput);
+      EXPECT_EQ(Filed(reader), kept);
+    }
+  }
+}
+
 TEST_F(DesignPolylineTest, ClassRegistration) {
   ZcRxClass* cls = KxDbPolyline::desc();
   ASSERT_NE(cls, nullptr);

@@ -649,7 +649,9 @@ TEST_F(PlanArcTest, DrawsTheArcAndAnArrowAtItsMiddle) {
   EXPECT_NE(ZcDbArc::cast(static_cast<ZcDbEntity*>(parts[0])), nullptr);
   for (void* e : parts) EXPECT_EQ(static_cast<ZcDbEntity*>(e)->colorIndex(), 3);
   for (void* e : parts) delete static_cast<ZcDbEntity*>(e);
+  // The captured entities are the caller's.
   ZcDbVoidPtrArray rest;
+  plain.entityArray(rest);
   degenerate.entityArray(rest);
   for (void* e : rest) delete static_cast<ZcDbEntity*>(e);
 }

@@ -163,7 +163,10 @@ bool LayerOf(const ads_name en, CString& layer) {
   if (zcdbGetObjectId(id, en) != Zcad::eOk) return false;
   ZcDbEntity* ent = nullptr;
   if (zcdbOpenObject(ent, id, ZcDb::kForRead) != Zcad::eOk || ent == nullptr) return false;
-  layer = ent->layer();
+  // layer() hands over a new text: copy it and free it.
+  wchar_t* name = ent->layer();
+  layer = name != nullptr ? name : L"";
+  zcutDelString(name);
   ent->close();
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/Resbuf.h>
 #include <db/entities/AttributeDefinition.h>
 #include <db/entities/Attribute.h>
 #include <db/entities/BlockReference.h>
@@ -141,7 +142,9 @@ TEST_F(AcadXTest, TextInsertionTakesColourLayerStyleAndUcs) {
     ASSERT_FALSE(id.isNull());
     Opened<ZcDbText> t(id);
     EXPECT_EQ(t->colorIndex(), c.index) << static_cast<const wchar_t*>(c.colour);
-    EXPECT_EQ(CString(t->layer()), L"NOTES");
+    wchar_t* layer = t->layer();  // a new text, the caller's to free
+    EXPECT_EQ(CString(layer), L"NOTES");
+    zcutDelString(layer);
     EXPECT_DOUBLE_EQ(t->height(), 2.5);
     EXPECT_DOUBLE_EQ(t->rotation(), 0.3);
   }
@@ -180,7 +183,7 @@ TEST_F(AcadXTest, BlockInsertionAndAttributeValues) {
   EXPECT_TRUE(attrId.isNull());
   ASSERT_TRUE(kxdbSetAttributeValue(ref, L"NAME", L"Pump 1", &attrId));
   Opened<ZcDbAttribute> a(attrId);
-  EXPECT_EQ(CString(a->textString()), L"Pump 1");
+  EXPECT_EQ(CString(a->textStringConst()), L"Pump 1");
   EXPECT_TRUE(a->position().isEqualTo(ZcGePoint3d(10, 2, 0)));
   EXPECT_FALSE(kxdbSetAttributeValue(ZcDbObjectId(), L"NAME", L"X", nullptr));
 }

@@ -33,10 +33,18 @@ void Flatten(const kxp::GdiPicture& picture, std::vector<const kxp::GdiOp*>& out
     if (op.call == kxp::GdiCall::kBlt && op.source) Flatten(*op.source, out);
   }
 }
-std::vector<const kxp::GdiOp*> AllOps(HWND hwnd) {
-  std::vector<const kxp::GdiOp*> out;
-  auto picture = kxp::RenderWindow(hwnd);
-  if (picture) Flatten(*picture, out);
+// Every op of the window's whole picture; the ops live as long as the
+// picture, which goes with them.
+struct Ops {
+  std::shared_ptr<kxp::GdiPicture> picture;
+  std::vector<const kxp::GdiOp*> list;
+  auto begin() const { return list.begin(); }
+  auto end() const { return list.end(); }
+};
+Ops AllOps(HWND hwnd) {
+  Ops out;
+  out.picture = kxp::RenderWindow(hwnd);
+  if (out.picture) Flatten(*out.picture, out.list);
   return out;
 }
 

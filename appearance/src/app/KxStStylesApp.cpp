@@ -35,6 +35,9 @@
 #include <appearance/KxStDatabaseReactor.h>
 #include <appearance/KxStDocumentManager.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStObjectDataManager.h>
+#include <appearance/KxStQuantityDataManager.h>
+#include <appearance/KxStSemanticDataManager.h>
 
 #include <ap/DocManager.h>
 #include <db/entities/Curve.h>
@@ -186,6 +189,13 @@ AppRetCode KxStStylesApp::OnkLoadDwgMsg() {
     doc->database()->removeReactor(m_pDatabaseReactor);
     doc->database()->addReactor(m_pDatabaseReactor);
   }
+  // The objects of a drawing read from a file carry user property data but
+  // no reactors yet: connect them so that their data follow them through
+  // erase, unerase, copy and undo. (A reactor is attached once however
+  // often this runs.)
+  KxStObjectDataManager::instance()->createDataConnection();
+  KxStSemanticDataManager::instance()->createDataConnection();
+  KxStQuantityDataManager::instance()->createDataConnection();
   return kRetOK;
 }
 

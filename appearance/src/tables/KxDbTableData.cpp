@@ -514,9 +514,12 @@ Zcad::ErrorStatus KxDbTableData::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = ReadList(filer, s.m_arrSourceObjectTypes,
                                             [filer](KxSt::EntityType& type) {
                                               std::int32_t value = 0;
-                                              filer->readInt32(&value);
+                                              if (filer->readInt32(&value) != Zcad::eOk) return filer->filerStatus();
+                                              // A kind outside the enumeration is a damaged record.
+                                              if (value < KxSt::kEntityNone || value > KxSt::kEntityBuilding)
+                                                return Zcad::eDwgObjectImproperlyRead;
                                               type = static_cast<KxSt::EntityType>(value);
-                                              return filer->filerStatus();
+                                              return Zcad::eOk;
                                             });
       es != Zcad::eOk)
     return es;

@@ -144,8 +144,9 @@ protected:
     return pair.value();
   }
 
-  // Saves the drawing, closes it and opens the file again as the current
-  // document; `handles` are turned into the ids of the reopened drawing.
+  // Saves the drawing, closes it and opens the file again through the
+  // document manager, as the host does (the module hears the load message
+  // from it); `ids` are turned into the ids of the reopened drawing.
   void SaveAndReopen(std::vector<ZcDbObjectId*> ids) {
     std::vector<ZcDbHandle> handles;
     for (ZcDbObjectId* id : ids) handles.push_back(id->handle());
@@ -155,11 +156,12 @@ protected:
     quantity->forgetDatabase(db);
     KxStObjectDataManager::instance()->forgetDatabase(db);
     aptest::CloseDrawings();
-    auto loaded = std::make_unique<ZcDbDatabase>(false, true);
-    ASSERT_EQ(loaded->readDwgFile(path.c_str()), Zcad::eOk);
+    ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);
     std::filesystem::remove(path);
-    db = aptest::OpenDatabase(std::move(loaded))->database();
-    aptest::SendToModule(kLoadDwgMsg);
+    ASSERT_NE(zcDocManager->curDocument(), nullptr);
+    doc = zcDocManager->curDocument();
+    db = doc->database();
+    ASSERT_EQ(zcdbHostApplicationServices()->workingDatabase(), db);
     for (std::size_t i = 0; i < ids.size(); ++i) ASSERT_EQ(db->getZcDbObjectId(*ids[i], false, handles[i]), Zcad::eOk);
   }
 

@@ -300,7 +300,7 @@ TEST_F(ObjectDataManagerTest, ACopyOfAnEntityCarriesItsValues) {
   EXPECT_EQ(Users(set), std::vector<ZcDbObjectId>{line});
 }
 
-TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackOnConnection) {
+TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAtLoad) {
   const ZcDbObjectId a = AddLine(), b = AddLine(20);
   manager->objectAppendPropertySet(a, set);
   manager->objectAppendPropertySet(b, set);
@@ -314,11 +314,10 @@ TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackOn
   manager->forgetDatabase(db);
   aptest::CloseDrawings();
 
-  auto loaded = std::make_unique<ZcDbDatabase>(false, true);
-  ASSERT_EQ(loaded->readDwgFile(path.c_str()), Zcad::eOk);
+  // Opened through the document manager, as the host opens drawings.
+  ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);
   std::filesystem::remove(path);
-  db = aptest::OpenDatabase(std::move(loaded))->database();
-  aptest::SendToModule(kLoadDwgMsg);
+  db = zcDocManager->curDocument()->database();
   ZcDbObjectId a2, b2, set2, other2;
   ASSERT_EQ(db->getZcDbObjectId(a2, false, ha), Zcad::eOk);
   ASSERT_EQ(db->getZcDbObjectId(b2, false, hb), Zcad::eOk);
@@ -332,16 +331,20 @@ TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackOn
   EXPECT_EQ(CString(v.bstrVal), CString(L"заметка"));
   EXPECT_EQ(Users(set2), (std::vector<ZcDbObjectId>{a2, b2}));
 
-  // Without the connection the reactor is gone: erasing keeps the record.
+  // The load connected the objects: erasing puts the record aside and
+  // unerasing brings it back; connecting again attaches nothing twice.
   {
     Open<ZcDbEntity> e(a2);
     ASSERT_EQ(e->erase(), Zcad::eOk);
   }
-  EXPECT_EQ(RecordCount(set2), 2);
+  EXPECT_EQ(RecordCount(set2), 1);
+  EXPECT_EQ(Users(set2), std::vector<ZcDbObjectId>{b2});
   {
     Open<ZcDbEntity> e(a2, ZcDb::kForWrite, true);
     ASSERT_EQ(e->erase(false), Zcad::eOk);
   }
+  EXPECT_EQ(RecordCount(set2), 2);
+  EXPECT_EQ(Value(a2, set2), 11);
   EXPECT_EQ(manager->createDataConnection(), 1);
   {
     Open<ZcDbEntity> e(a2);
@@ -368,15 +371,14 @@ TEST_F(ObjectDataManagerTest, ReconnectionDropsObjectsThatNoLongerNameTheSet) {
   const ZcDbHandle hs = set.handle(), hb = b.handle();
   manager->forgetDatabase(db);
   aptest::CloseDrawings();
-  auto loaded = std::make_unique<ZcDbDatabase>(false, true);
-  ASSERT_EQ(loaded->readDwgFile(path.c_str()), Zcad::eOk);
+  ASSERT_EQ(zcDocManager->appContextOpenDocument(path.c_str()), Zcad::eOk);
   std::filesystem::remove(path);
-  db = aptest::OpenDatabase(std::move(loaded))->database();
-  aptest::SendToModule(kLoadDwgMsg);
+  db = zcDocManager->curDocument()->database();
   ZcDbObjectId set2, b2;
   ASSERT_EQ(db->getZcDbObjectId(set2, false, hs), Zcad::eOk);
   ASSERT_EQ(db->getZcDbObjectId(b2, false, hb), Zcad::eOk);
-  EXPECT_EQ(Users(set2).size(), 2u);
+  // The connection at load cleaned the list.
+  EXPECT_EQ(Users(set2), std::vector<ZcDbObjectId>{b2});
   manager->createDataConnection();
   EXPECT_EQ(Users(set2), std::vector<ZcDbObjectId>{b2});
 }

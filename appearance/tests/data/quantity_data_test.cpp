@@ -246,10 +246,12 @@ TEST_F(QuantityDataTest, ValuesFollowEraseCopyAndReload) {
   ZcDbObjectIdArray all;
   quantity->getAllObjectIdArray(all);
   EXPECT_EQ(all.length(), 2);
-  EXPECT_EQ(quantity->createDataConnection(), 1);
+  // The load connected the entities: erasing puts the values aside.
   Erase(copy);
   EXPECT_EQ(quantity->getValue(copy, pipe, missing), 0);
   EXPECT_EQ(quantity->objectIsPropertyExist(copy, pipe), 1);
+  Erase(copy, false);
+  EXPECT_DOUBLE_EQ(Value(copy, pipe).consumption(), 0.5);
 }
 
 TEST_F(QuantityDataTest, ACopiedRegistryStartsWithAnEmptyStorageOfItsOwn) {

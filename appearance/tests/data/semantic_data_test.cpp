@@ -5,6 +5,7 @@
 
 #include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxRsExpression.h>
+#include <appearance/KxRsQuantityValue.h>
 #include <appearance/KxStExpressionDataSources.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStValue.h>
@@ -268,7 +269,7 @@ TEST_F(SemanticDataTest, ACopyCarriesItsOwnValues) {
   EXPECT_EQ(RegistryUsers(sdRegistry), std::vector<ZcDbObjectId>{line});
 }
 
-TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackOnConnection) {
+TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackAtLoad) {
   ZcDbObjectId a = AddLine(), b = AddLine(20);
   semantic->objectAppendProperty(a, diameter);
   semantic->objectAppendProperty(b, checked);
@@ -286,8 +287,10 @@ TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackOnConne
   EXPECT_EQ(CString(v.bstrVal), CString(L"сталь"));
   EXPECT_EQ(Tags(b), (std::vector<int>{checked, material}));
 
-  // Without the connection the reactor is gone: erasing keeps the values.
+  // The load connected the entities: erasing puts the values aside and
+  // unerasing brings them back; connecting again attaches nothing twice.
   Erase(a);
+  EXPECT_EQ(Diameter(a), -1);
   Erase(a, false);
   EXPECT_EQ(Diameter(a), 11);
   EXPECT_EQ(semantic->createDataConnection(), 1);
@@ -295,6 +298,63 @@ TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackOnConne
   EXPECT_EQ(Diameter(a), -1);
   Erase(a, false);
   EXPECT_EQ(Diameter(a), 11);
+}
+
+// After a save and a reopen through the document manager, with nothing but
+// the load message in between, object data, semantic values and quantities
+// all follow their entity through erase, unerase, undo and copy.
+TEST_F(SemanticDataTest, AfterAReopenEveryKindOfPropertyDataFollowsItsEntity) {
+  KxStObjectDataManager* objectData = KxStObjectDataManager::instance();
+  ZcDbObjectId set = AddSet(L"Pipes", {{KxSt::kDataPropertyInteger, L"Size"}});
+  const int pipe = AddQuantity(L"Труба");
+  ZcDbObjectId line = AddLine();
+  ASSERT_EQ(objectData->objectAppendPropertySet(line, set), 1);
+  ASSERT_EQ(objectData->setValue(line, set, CString(L"Size"), SemanticDataI4(300), 0), 1);
+  ASSERT_EQ(semantic->objectAppendProperty(line, diameter), 1);
+  ASSERT_EQ(semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(11), 0), 1);
+  ASSERT_EQ(quantity->objectAppendProperty(line, pipe), 1);
+  SaveAndReopen({&line, &set});
+
+  auto expectData = [&](const ZcDbObjectId& entity, bool present) {
+    COleVariant size;
+    EXPECT_EQ(objectData->getValue(entity, set, CString(L"Size"), size), present ? 1 : 0);
+    if (present) {
+      EXPECT_EQ(size.lVal, 300);
+    }
+    EXPECT_EQ(Diameter(entity), present ? 11 : -1);
+    KxRsQuantityValue amount;
+    EXPECT_EQ(quantity->getValue(entity, pipe, amount), present ? 1 : 0);
+  };
+  {
+    SCOPED_TRACE("reopened");
+    expectData(line, true);
+  }
+  {
+    SCOPED_TRACE("erased and unerased");
+    Erase(line);
+    expectData(line, false);
+    Erase(line, false);
+    expectData(line, true);
+  }
+  {
+    SCOPED_TRACE("erase undone");
+    db->undoController().clear();
+    db->undoController().startUndoGroup();
+    Erase(line);
+    db->undoController().endUndoGroup();
+    expectData(line, false);
+    ASSERT_TRUE(db->undoController().undoLastGroup());
+    expectData(line, true);
+  }
+  {
+    SCOPED_TRACE("copied, the copy erased");
+    const ZcDbObjectId copy = CloneInPlace(line);
+    ASSERT_FALSE(copy.isNull());
+    expectData(copy, true);
+    Erase(copy);
+    expectData(copy, false);
+    expectData(line, true);
+  }
 }
 
 TEST_F(SemanticDataTest, ExpressionsLabelsAndObjectDataReachSemanticValues) {

@@ -9,6 +9,8 @@
 #include "TableTestSupport.h"
 #include "TestSupport.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
 
 namespace tabledatatest {
@@ -200,6 +202,36 @@ TEST_F(TableDataTest, StoredVersionsAndDamagedRecords) {
     EXPECT_NE(aptest::ReadInto(reader, cut), Zcad::eOk) << len;
     EXPECT_EQ(reader.maxRowsInTable(), 9) << len;
   }
+  // Object kinds outside the enumeration are refused; its two ends read.
+  KxDbTableData kinds;
+  kinds.setSourceObjectTypeArray(ZcArray<KxSt::EntityType>{KxSt::kEntityBuilding});
+  const std::vector<std::uint8_t> one = aptest::Filed(kinds);
+  auto int32Bytes = [](std::int32_t v) {
+    kxp::MemoryDwgFiler f;
+    f.writeInt32(v);
+    return f.buffer();
+  };
+  const std::vector<std::uint8_t> mark = int32Bytes(KxSt::kEntityBuilding);
+  const auto found = std::search(one.begin() + static_cast<std::ptrdiff_t>(VersionOnly(1).size()), one.end(),
+                                 mark.begin(), mark.end());
+  ASSERT_NE(found, one.end());
+  ASSERT_EQ(std::search(found + 1, one.end(), mark.begin(), mark.end()), one.end());
+  for (const std::int32_t value : {-1, 600, -2, 601, 0x7fffffff, INT32_MIN}) {
+    std::vector<std::uint8_t> bytes = one;
+    const std::vector<std::uint8_t> v = int32Bytes(value);
+    std::copy(v.begin(), v.end(), bytes.begin() + (found - one.begin()));
+    KxDbTableData reader;
+    reader.setMaxRowsInTable(9);
+    if (value == KxSt::kEntityNone || value == KxSt::kEntityBuilding) {
+      ASSERT_EQ(aptest::ReadInto(reader, bytes), Zcad::eOk) << value;
+      ASSERT_EQ(reader.sourceObjectTypeArray().length(), 1);
+      EXPECT_EQ(reader.sourceObjectTypeArray()[0], value);
+    } else {
+      EXPECT_EQ(aptest::ReadInto(reader, bytes), Zcad::eDwgObjectImproperlyRead) << value;
+      EXPECT_EQ(reader.maxRowsInTable(), 9) << value;
+    }
+  }
+
   const auto [ok, refused] = aptest::Mutate(good, 3000, [](const std::vector<std::uint8_t>& bad) {
     KxDbTableData reader;
     return aptest::ReadInto(reader, bad);

@@ -173,6 +173,22 @@ TEST_F(HatchPreviewTest, PathWithExtensionIsThePatternFileAndFailuresKeepThePict
   }
 }
 
+// Lines a millionth apart, or dashes and gaps of a millionth, after the
+// scaling to the square: far too many pieces, refused before any is made.
+TEST_F(HatchPreviewTest, PatternsTooDenseForTheSquareAreRefused) {
+  WriteFile(dir_.path() / "ziviso.pat",
+            "*OFFSET\n0, 0,0, 0,1\n0, 0,0, 0,0.000001\n*DASH\n0, 0,0, 0,1, 0.000001,-0.000001\n"
+            "*FINE\n0, 0,0, 0,1, 0.5,-0.5\n");
+  CKxUiHatchPreview p;
+  ASSERT_EQ(0, p.SetHatch(CString(dir_.wide("FINE")), 0.0));
+  for (const wchar_t* name : {L"OFFSET", L"DASH"}) {
+    SCOPED_TRACE(kxp::WideToUtf8(name));
+    EXPECT_EQ(static_cast<int>(Zcad::eOutOfRange), p.SetHatch(CString(dir_.wide(kxp::WideToUtf8(name))), 0.0));
+    ASSERT_NE(nullptr, p.GetHatch());
+    EXPECT_EQ(0, p.GetHatch()->numHatchLines());
+  }
+}
+
 TEST_F(HatchPreviewTest, BareNameUsesTheHostsHatchFileAndTemporaryFilesDoNotStay) {
   const CString shipped = kxp::FindSupportFile(kxbsGetHatchesFileName());
   ASSERT_FALSE(shipped.IsEmpty());

@@ -865,7 +865,9 @@ _RecordsetPtr _Command::Execute(VARIANT* recordsAffected, VARIANT* parameters, l
   std::vector<std::pair<std::wstring, _variant_t>> values;
   for (const _ParameterPtr& p : m_parameters->items()) {
     if (p->GetDirection() == adParamOutput || p->GetDirection() == adParamReturnValue) continue;
-    const wchar_t* n = p->GetName();
+    // The name text lives in the returned _bstr_t: keep it while copying.
+    const _bstr_t name = p->GetName();
+    const wchar_t* n = name;
     values.emplace_back(n ? n : L"", p->GetValue());
   }
   if (parameters && (parameters->vt & VT_ARRAY) && parameters->parray) {

@@ -385,6 +385,9 @@ bool ReadSheet(Archive& zip, const std::string& part, const std::vector<std::wst
       std::string t = Attr(c, "t").value();
       pugi::xml_node v = Child(c, "v");
       const char* text = v.child_value();
+      // A formula cell without a computed value carries an empty <v> (as
+      // writers without a calculation engine store it): the cell has no value.
+      const bool hasValue = v && *text != '\0';
       if (t == "s") {
         long long index = 0;
         if (!ParseInt(text, 0, static_cast<long long>(strings.size()) - 1, index)) {
@@ -400,12 +403,12 @@ bool ReadSheet(Archive& zip, const std::string& part, const std::vector<std::wst
         cell.kind = v ? CellKind::Text : CellKind::Empty;
         cell.text = Widen(text);
       } else if (t == "b") {
-        if (v) {
+        if (hasValue) {
           cell.kind = CellKind::Boolean;
           cell.boolean = std::strcmp(text, "1") == 0 || std::strcmp(text, "true") == 0;
         }
       } else if (t.empty() || t == "n") {
-        if (v) {
+        if (hasValue) {
           if (!ParseDouble(text, cell.number)) {
             error = where + L" has a cell " + CellName(cr, cc) + L" whose number \"" + Widen(text) + L"\" is not a number.";
             return false;

@@ -192,6 +192,44 @@ TEST(AdoRecordset, ValuesWithQuotesAndSemicolonsRoundTripUnharmed) {
   EXPECT_EQ(adErrInvalidArgument, ErrorOf([&] { incomplete->Execute(); }));
 }
 
+// Named parameters bind by their names (any of the @ : $ prefixes, any
+// case), whatever order they were appended in; read back through SQLite.
+TEST(AdoCommand, NamedParametersLandUnderTheirOwnNames) {
+  Fixture f;
+  _CommandPtr cmd(new _Command());
+  cmd->PutRefActiveConnection(f.conn);
+  cmd->PutCommandText(L"INSERT INTO people (name, size, ok) VALUES (:name, @size, $ok)");
+  cmd->GetParameters()->Append(cmd->CreateParameter(L"@ok", adInteger, adParamInput, 0, _variant_t(7L)));
+  cmd->GetParameters()->Append(cmd->CreateParameter(L"size", adDouble, adParamInput, 0, _variant_t(42.5)));
+  cmd->GetParameters()->Append(
+      cmd->CreateParameter(L":Name", adVarWChar, adParamInput, 255, _variant_t(kNasty[3].c_str())));
+  _variant_t affected;
+  cmd->Execute(&affected, nullptr, long(adCmdText) | adExecuteNoRecords);
+  EXPECT_EQ(1L, long(affected));
+
+  sqlite3* db = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_open_v2(kxp::WideToUtf8(f.path).c_str(), &db, SQLITE_OPEN_READONLY, nullptr));
+  sqlite3_stmt* st = nullptr;
+  ASSERT_EQ(SQLITE_OK, sqlite3_prepare_v2(db, "SELECT name, size, ok FROM people", -1, &st, nullptr));
+  ASSERT_EQ(SQLITE_ROW, sqlite3_step(st));
+  EXPECT_EQ(kxp::WideToUtf8(kNasty[3]), reinterpret_cast<const char*>(sqlite3_column_text(st, 0)));
+  EXPECT_EQ(42.5, sqlite3_column_double(st, 1));
+  EXPECT_EQ(7, sqlite3_column_int(st, 2));
+  EXPECT_EQ(SQLITE_DONE, sqlite3_step(st));
+  sqlite3_finalize(st);
+  sqlite3_close(db);
+
+  // The same names select the row back through a command.
+  _CommandPtr select(new _Command());
+  select->PutRefActiveConnection(f.conn);
+  select->PutCommandText(L"SELECT name FROM people WHERE size = @size AND ok = :ok");
+  select->GetParameters()->Append(select->CreateParameter(L"OK", adInteger, adParamInput, 0, _variant_t(7L)));
+  select->GetParameters()->Append(select->CreateParameter(L"$Size", adDouble, adParamInput, 0, _variant_t(42.5)));
+  _RecordsetPtr hits = select->Execute();
+  ASSERT_EQ(1, hits->GetRecordCount());
+  EXPECT_EQ(kNasty[3], Text(hits->GetFields()->GetItem(0L)->GetValue()));
+}
+
 TEST(AdoRecordset, InjectionAttemptsDoNothing) {
   Fixture f;
   f.add(L"alpha", 1);

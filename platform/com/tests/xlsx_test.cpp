@@ -403,6 +403,68 @@ TEST(ExcelWorkbook, AMergedFormattedSortedTableRoundTripsThroughXlsx) {
   EXPECT_TRUE(has("widthA=12.71")) << facts;
 }
 
+// Formula cells read by their computed value; one without a computed value
+// (an empty <v>, as writers without a calculation engine store every
+// formula) is a cell without a value that keeps its format.
+TEST(XlsxFile, FormulaCellsReadByTheirComputedValue) {
+  TempDir dir;
+  Schedule s;
+  s.ws->SaveAs(_bstr_t(dir.wfile("base.xlsx").c_str()));
+  const auto parts = kxtest::ZipParts(dir.file("base.xlsx"));
+  const std::string sheetPart = "xl/worksheets/sheet1.xml";
+  ASSERT_NE(std::string::npos, parts.at(sheetPart).find("<v>1200</v>"));
+  struct Case {
+    const char* cell;
+    bool hasValue;
+    double number;
+  } cases[] = {
+      {"<f>SUM(B4:B6)</f><v></v>", false, 0.0},
+      {"<f>SUM(B4:B6)</f><v/>", false, 0.0},
+      {"<f>B4*2</f><v>1201</v>", true, 1201.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.cell);
+    auto p = parts;
+    std::string& xml = p[sheetPart];
+    xml.replace(xml.find("<v>1200</v>"), 11, c.cell);
+    ASSERT_TRUE(kxtest::WriteZip(dir.file("formula.xlsx"), p));
+    kxp::xlsx::Workbook book;
+    std::wstring error;
+    ASSERT_TRUE(kxp::xlsx::ReadXlsx(dir.wfile("formula.xlsx"), book, error)) << kxp::WideToUtf8(error);
+    const kxp::xlsx::Sheet& sheet = book.sheets()[0];
+    const kxp::xlsx::Cell* cell = sheet.find(3, 2);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(c.hasValue, cell->hasValue());
+    if (c.hasValue) EXPECT_EQ(c.number, cell->number);
+    EXPECT_EQ(L"0.00", cell->style.numberFormat);
+    ASSERT_TRUE(sheet.find(4, 2));
+    EXPECT_EQ(600.5, sheet.find(4, 2)->number);
+  }
+
+  // A workbook with a formula written by openpyxl, a writer we did not write.
+  if (std::system("/usr/bin/python3 -c 'import openpyxl' >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "python3-openpyxl is not installed";
+  kxtest::WriteBytes(dir.file("write.py"), R"PY(
+import sys, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+ws["A1"] = 2.5
+ws["A2"] = "=A1*2"
+ws["B1"] = "text"
+wb.save(sys.argv[1])
+)PY");
+  ASSERT_EQ(0, std::system(("/usr/bin/python3 " + dir.file("write.py") + " '" + dir.file("openpyxl.xlsx") + "'").c_str()));
+  kxp::xlsx::Workbook book;
+  std::wstring error;
+  ASSERT_TRUE(kxp::xlsx::ReadXlsx(dir.wfile("openpyxl.xlsx"), book, error)) << kxp::WideToUtf8(error);
+  const kxp::xlsx::Sheet& sheet = book.sheets()[0];
+  ASSERT_TRUE(sheet.find(1, 1));
+  EXPECT_EQ(2.5, sheet.find(1, 1)->number);
+  ASSERT_TRUE(sheet.find(1, 2));
+  EXPECT_EQ(L"text", sheet.find(1, 2)->text);
+  EXPECT_TRUE(sheet.find(2, 1) == nullptr || !sheet.find(2, 1)->hasValue());
+}
+
 TEST(XlsxFile, DamagedOrHostileFilesFailWithAMessage) {
   TempDir dir;
   Schedule s;

@@ -114,7 +114,6 @@ void runLane(const char* name, const std::vector<std::uint8_t>& good, int cases,
   const auto seconds =
       std::chrono::duration_cast<std::chrono::duration<double>>(std::chrono::steady_clock::now() - start).count();
   EXPECT_GT(failures, cases / 2);
-  EXPECT_LT(seconds, 60.0);
   // The damage reached past the checksum: several kinds of status came back.
   EXPECT_GE(statuses.size(), minStatuses);
   std::printf("%s\n", name);

@@ -406,13 +406,134 @@ void ZcDbHatch::Data::turnDefinitions(double dAngle, double factor) {
 
 // --- evaluation ---
 
+namespace {
+
+using EdgeList = std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>>;
+
+// The lines of one pattern family that meet the loops' edges, taken in the
+// order of their offset so that a sweep keeps only the edges each line may
+// cross. Both passes of the evaluation (counting, then filling) walk the
+// family through it, so they see the same lines and the same crossings.
+class FamilySweep {
+public:
+  FamilySweep(const PatLine& pl, const EdgeList& edges) : mPl(pl), mEdges(edges) {
+    u = dir(pl.angle);
+    v = u.perpVector();
+    mSpacing = pl.offset.dotProduct(v);
+  }
+
+  // False when the family draws nothing (lines 0 apart, only gaps).
+  bool draws() const {
+    if (!std::isfinite(mSpacing) || std::fabs(mSpacing) < 1e-12) return false;
+    bool draws = mPl.dashes.empty();
+    double period = 0.0;
+    for (double d : mPl.dashes) {
+      period += std::fabs(d);
+      if (d >= 0.0) draws = true;
+    }
+    return draws && (mPl.dashes.empty() || period > 0.0);
+  }
+
+  // Sets up the sweep: the edges' spans across the family and the range of
+  // lines that meets them. False when the lines are more than `maxLines`
+  // (or too far out to be counted).
+  bool prepare(double maxLines) {
+    mSpans.clear();
+    mSpans.reserve(mEdges.size());
+    const double c0 = mPl.base.asVector().dotProduct(v);
+    for (std::size_t i = 0; i < mEdges.size(); ++i) {
+      const double a = mEdges[i].first.asVector().dotProduct(v) - c0;
+      const double b = mEdges[i].second.asVector().dotProduct(v) - c0;
+      mSpans.push_back({std::min(a, b), std::max(a, b), i});
+    }
+    std::sort(mSpans.begin(), mSpans.end(), [](const Span& x, const Span& y) { return x.lo < y.lo; });
+    const double lo = mSpans.front().lo;
+    double hi = -1e300;
+    for (const Span& sp : mSpans) hi = std::max(hi, sp.hi);
+    mStep = std::fabs(mSpacing);
+    mJ0 = std::ceil(lo / mStep);
+    const double j1 = std::floor(hi / mStep);
+    if (!(j1 - mJ0 < maxLines) || std::fabs(mJ0) > 1e15 || std::fabs(j1) > 1e15) return false;
+    // The sweep keeps an edge a little longer than needed (the crossing test
+    // decides), so rounding never drops an edge a line crosses.
+    mSlack = 1e-9 * std::max({std::fabs(lo), std::fabs(hi), mStep});
+    // Counted in integers: far from the origin j + 1 may equal j.
+    mCount = j1 < mJ0 ? 0 : static_cast<long long>(j1 - mJ0) + 1;
+    return true;
+  }
+
+  // The edge tests the sweep makes at most: each edge is kept for the lines
+  // within its span (and the slack) only.
+  double crossingBound() const {
+    double n = 0.0;
+    for (const Span& sp : mSpans) n += (sp.hi - sp.lo + 2.0 * mSlack) / mStep + 2.0;
+    return n;
+  }
+
+  // Calls visit(P, cuts) for each line: P its point nearest the family's
+  // base, cuts the sorted parameters along u where it crosses the edges.
+  // Stops (false) when visit does or the edge tests pass `maxWork`.
+  template <class Visit>
+  bool run(std::size_t& work, std::size_t maxWork, Visit visit) const {
+    std::size_t nextSpan = 0;
+    std::vector<std::size_t> active;
+    std::vector<double> cuts;
+    for (long long n = 0; n < mCount; ++n) {
+      const double j = mJ0 + static_cast<double>(n);
+      const double rel = j * mStep;  // offset of this line from the base line
+      while (nextSpan < mSpans.size() && mSpans[nextSpan].lo <= rel + mSlack) active.push_back(nextSpan++);
+      active.erase(
+          std::remove_if(active.begin(), active.end(), [&](std::size_t a) { return mSpans[a].hi < rel - mSlack; }),
+          active.end());
+      const double k = mSpacing > 0.0 ? j : -j;
+      const ZcGePoint2d P = mPl.base + mPl.offset * k;
+      const double c = P.asVector().dotProduct(v);
+      cuts.clear();
+      work += active.size();
+      if (work > maxWork) return false;
+      for (std::size_t a : active) {
+        const auto& e = mEdges[mSpans[a].edge];
+        const double sp = e.first.asVector().dotProduct(v) - c;
+        const double sq = e.second.asVector().dotProduct(v) - c;
+        if ((sp >= 0.0) == (sq >= 0.0)) continue;
+        const ZcGePoint2d x = e.first + (e.second - e.first) * (sp / (sp - sq));
+        cuts.push_back((x - P).dotProduct(u));
+      }
+      std::sort(cuts.begin(), cuts.end());
+      if (!visit(P, cuts)) return false;
+    }
+    return true;
+  }
+
+  ZcGeVector2d u, v;
+
+private:
+  struct Span {
+    double lo, hi;
+    std::size_t edge;
+  };
+  const PatLine& mPl;
+  const EdgeList& mEdges;
+  std::vector<Span> mSpans;
+  double mSpacing = 0.0, mStep = 0.0, mJ0 = 0.0, mSlack = 0.0;
+  long long mCount = 0;
+};
+
+double dashPeriod(const PatLine& pl) {
+  double period = 0.0;
+  for (double d : pl.dashes) period += std::fabs(d);
+  return period;
+}
+
+}  // namespace
+
 Zcad::ErrorStatus ZcDbHatch::Data::evaluate() {
   linesValid = true;
   lines.clear();
   linesStatus = Zcad::eOk;
   if (isSolid() || defs.empty() || loops.empty()) return linesStatus;
   const Rings r = buildRings(loops, style);
-  std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> edges;
+  EdgeList edges;
   for (std::size_t i = 0; i < r.rings.size(); ++i) {
     if (!r.active[i]) continue;
     const auto& ring = r.rings[i];
@@ -426,104 +547,90 @@ Zcad::ErrorStatus ZcDbHatch::Data::evaluate() {
     return linesStatus;
   };
   // Edge tests of one evaluation at most (a pattern far too fine for its
-  // loops is refused rather than computed for minutes).
-  constexpr std::size_t kMaxWork = 400000000;
+  // loops is refused rather than computed for minutes), and dash steps (a
+  // dash pattern far too short for the line lengths).
+  constexpr std::size_t kMaxWork = 16 * static_cast<std::size_t>(kMaxHatchLines);
+  constexpr double kMaxDashSteps = 8.0 * kMaxHatchLines;
+
+  // First the work is counted, family by family, before any line is made:
+  // the lines a family lays over the loops' extent, the edge tests of its
+  // sweep, and for every stretch of a line inside the loops the dash
+  // periods it spans. A pattern whose pieces would pass the cap is refused
+  // here, so no amount of it is ever computed.
+  double pieces = 0.0, dashSteps = 0.0, crossings = 0.0;
   std::size_t work = 0;
-  std::vector<double> cuts;
   for (const PatLine& pl : defs) {
-    const ZcGeVector2d u = dir(pl.angle), v = u.perpVector();
-    const double spacing = pl.offset.dotProduct(v);
-    if (!std::isfinite(spacing) || std::fabs(spacing) < 1e-12) continue;
-    double period = 0.0;
-    bool draws = pl.dashes.empty();
-    for (double d : pl.dashes) {
-      period += std::fabs(d);
-      if (d >= 0.0) draws = true;
-    }
-    if (!draws || (!pl.dashes.empty() && period <= 0.0)) continue;
-    // The lines k whose offset across the family meets the loops, taken in
-    // the order of their offset so that a sweep keeps the edges each line
-    // may cross.
-    struct Span {
-      double lo, hi;
-      std::size_t edge;
-    };
-    std::vector<Span> spans;
-    spans.reserve(edges.size());
-    const double c0 = pl.base.asVector().dotProduct(v);
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-      const double a = edges[i].first.asVector().dotProduct(v) - c0;
-      const double b = edges[i].second.asVector().dotProduct(v) - c0;
-      spans.push_back({std::min(a, b), std::max(a, b), i});
-    }
-    std::sort(spans.begin(), spans.end(), [](const Span& x, const Span& y) { return x.lo < y.lo; });
-    double lo = spans.front().lo, hi = -1e300;
-    for (const Span& sp : spans) hi = std::max(hi, sp.hi);
-    const double step = std::fabs(spacing);
-    const double j0 = std::ceil(lo / step), j1 = std::floor(hi / step);
-    if (!(j1 - j0 < static_cast<double>(cap)) || std::fabs(j0) > 1e15 || std::fabs(j1) > 1e15) return tooDense();
-    // The sweep keeps an edge a little longer than needed (the crossing test
-    // below decides), so rounding never drops an edge a line crosses.
-    const double slack = 1e-9 * std::max({std::fabs(lo), std::fabs(hi), step});
-    std::size_t nextSpan = 0;
-    std::vector<std::size_t> active;
-    // Counted in integers: far from the origin j + 1 may equal j.
-    const long long count = static_cast<long long>(j1 - j0) + 1;
-    for (long long n = 0; n < count; ++n) {
-      const double j = j0 + static_cast<double>(n);
-      const double rel = j * step;  // offset of this line from the base line
-      while (nextSpan < spans.size() && spans[nextSpan].lo <= rel + slack) active.push_back(nextSpan++);
-      active.erase(std::remove_if(active.begin(), active.end(), [&](std::size_t a) { return spans[a].hi < rel - slack; }),
-                   active.end());
-      const double k = spacing > 0.0 ? j : -j;
-      const ZcGePoint2d P = pl.base + pl.offset * k;
-      const double c = P.asVector().dotProduct(v);
-      cuts.clear();
-      work += active.size();
-      if (work > kMaxWork) return tooDense();
-      for (std::size_t a : active) {
-        const auto& e = edges[spans[a].edge];
-        const double sp = e.first.asVector().dotProduct(v) - c;
-        const double sq = e.second.asVector().dotProduct(v) - c;
-        if ((sp >= 0.0) == (sq >= 0.0)) continue;
-        const ZcGePoint2d x = e.first + (e.second - e.first) * (sp / (sp - sq));
-        cuts.push_back((x - P).dotProduct(u));
-      }
-      std::sort(cuts.begin(), cuts.end());
+    FamilySweep sweep(pl, edges);
+    if (!sweep.draws()) continue;
+    if (!sweep.prepare(static_cast<double>(cap))) return tooDense();
+    crossings += sweep.crossingBound();
+    if (crossings > static_cast<double>(kMaxWork)) return tooDense();
+    const double period = dashPeriod(pl);
+    double drawn = 0.0;
+    for (double d : pl.dashes) drawn += d >= 0.0 ? 1.0 : 0.0;
+    const bool counted = sweep.run(work, kMaxWork, [&](const ZcGePoint2d&, const std::vector<double>& cuts) {
       for (std::size_t i = 0; i + 1 < cuts.size(); i += 2) {
         const double a = cuts[i], b = cuts[i + 1];
         if (b <= a) continue;
         if (pl.dashes.empty()) {
-          if (lines.size() >= cap) return tooDense();
+          pieces += 1.0;
+        } else {
+          const double first = std::floor(a / period), last = std::floor(b / period);
+          if (!std::isfinite(first) || !std::isfinite(last) || std::fabs(first) > 1e15 || std::fabs(last) > 1e15)
+            return false;
+          const double periods = last - first + 1.0;
+          pieces += periods * drawn;
+          dashSteps += periods * static_cast<double>(pl.dashes.size());
+        }
+        if (pieces > static_cast<double>(cap) || dashSteps > kMaxDashSteps) return false;
+      }
+      return true;
+    });
+    if (!counted) return tooDense();
+  }
+
+  // Then the lines, within what was counted.
+  work = 0;
+  for (const PatLine& pl : defs) {
+    FamilySweep sweep(pl, edges);
+    if (!sweep.draws()) continue;
+    if (!sweep.prepare(static_cast<double>(cap))) return tooDense();
+    const ZcGeVector2d u = sweep.u;
+    const double period = dashPeriod(pl);
+    const bool filled = sweep.run(work, kMaxWork, [&](const ZcGePoint2d& P, const std::vector<double>& cuts) {
+      for (std::size_t i = 0; i + 1 < cuts.size(); i += 2) {
+        const double a = cuts[i], b = cuts[i + 1];
+        if (b <= a) continue;
+        if (pl.dashes.empty()) {
+          if (lines.size() >= cap) return false;
           lines.push_back({P + u * a, P + u * b, false});
           continue;
         }
         // Dashes start at the line's base point (successive lines are
         // shifted along the line by the family's offset).
         const double m0 = std::floor(a / period);
-        if (std::fabs(m0) > 1e15 || std::fabs(b / period) > 1e15) return tooDense();
-        for (std::size_t periods = 0;; ++periods) {
-          if (periods > cap) return tooDense();
-          const double m = m0 + static_cast<double>(periods);
-          if (m * period > b) break;
-          double at = m * period;
+        const double periods = std::floor(b / period) - m0 + 1.0;
+        for (double n = 0.0; n < periods; n += 1.0) {
+          double at = (m0 + n) * period;
           for (double d : pl.dashes) {
             const double len = std::fabs(d);
             if (d > 0.0) {
               const double s0 = std::max(at, a), s1 = std::min(at + len, b);
               if (s1 > s0) {
-                if (lines.size() >= cap) return tooDense();
+                if (lines.size() >= cap) return false;
                 lines.push_back({P + u * s0, P + u * s1, false});
               }
             } else if (d == 0.0 && at >= a && at <= b) {
-              if (lines.size() >= cap) return tooDense();
+              if (lines.size() >= cap) return false;
               lines.push_back({P + u * at, P + u * at, true});
             }
             at += len;
           }
         }
       }
-    }
+      return true;
+    });
+    if (!filled) return tooDense();
   }
   return linesStatus;
 }

@@ -124,7 +124,8 @@ TEST(CurveBase, HostClassesAndClassIds) {
     ids.insert(std::to_wstring(g.Data1) + L"-" + std::to_wstring(g.Data4[6]) + L"-" + std::to_wstring(g.Data4[7]));
   }
   EXPECT_EQ(ids.size(), 7u);  // one id per class
-  EXPECT_EQ(ZcDbArc::cast(ZcDbLine::desc()->create()), nullptr);
+  const std::unique_ptr<ZcRxObject> line(ZcDbLine::desc()->create());
+  EXPECT_EQ(ZcDbArc::cast(line.get()), nullptr);
   EXPECT_EQ(ZcDbCurve::desc()->create(), nullptr);  // abstract
 }
 

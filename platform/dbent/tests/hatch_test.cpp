@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -22,8 +24,10 @@
 #include <db/DxfFile.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
+#include <db/SupportFiles.h>
 #include <db/entities/Hatch.h>
 #include <db/entities/HatchPattern.h>
+#include <db/LinetypeFile.h>
 #include <db/entities/Circle.h>
 #include <db/entities/Leader.h>
 #include <db/entities/Polyline.h>
@@ -882,6 +886,206 @@ TEST(HatchFiling, EveryShippedPatternHatchesASquare) {
   const char* dir = std::getenv("KX_TEST_BIN");
   const fs::path png = fs::path(dir != nullptr ? dir : fs::temp_directory_path().string()) / "hatch_patterns.png";
   EXPECT_EQ(r.writePng(png.wstring().c_str()), Zcad::eOk);
+}
+
+// --- patterns read from files ---
+
+// The outline the host's hatch command is shown with (35 by 30, at scale 1).
+ZcGePoint2dArray hostOutline() { return pts({{20, 25}, {55, 25}, {55, 55}, {20, 55}}); }
+
+// A hatch of the outline with a definition read from a file as its custom
+// pattern (the definition's lines go in through the hatch's DXF groups), its
+// lines evaluated.
+Zcad::ErrorStatus hatchWith(const kxp::HatchPatternDefinition& def, ZcDbHatch& h) {
+  EXPECT_EQ(h.appendLoop(ZcDbHatch::kExternal | ZcDbHatch::kPolyline, hostOutline(), nums({0, 0, 0, 0})), Zcad::eOk);
+  EXPECT_EQ(h.setPattern(ZcDbHatch::kUserDefined, L"_USER"), Zcad::eOk);
+  kxp::ResbufDxfFiler out;
+  EXPECT_EQ(h.dxfOutFields(&out), Zcad::eOk);
+  std::vector<kxp::DxfItem> items = out.items();
+  auto at = std::find_if(items.begin(), items.end(), [](const kxp::DxfItem& i) { return i.code == 78; });
+  EXPECT_NE(at, items.end());
+  auto stop = std::find_if(at, items.end(), [](const kxp::DxfItem& i) { return i.code == 98; });
+  std::vector<kxp::DxfItem> lines;
+  auto add = [&lines](int code, double d, std::int64_t i) {
+    kxp::DxfItem item;
+    item.code = code;
+    item.d[0] = d;
+    item.i = i;
+    lines.push_back(item);
+  };
+  add(78, 0.0, static_cast<std::int64_t>(def.lines.size()));
+  for (const kxp::HatchPatternLine& l : def.lines) {
+    const ZcGeVector2d offset = ZcGeVector2d(std::cos(l.angle), std::sin(l.angle)) * l.delta.x +
+                                ZcGeVector2d(-std::sin(l.angle), std::cos(l.angle)) * l.delta.y;
+    add(53, l.angle * 180.0 / std::numbers::pi, 0);
+    add(43, l.base.x, 0);
+    add(44, l.base.y, 0);
+    add(45, offset.x, 0);
+    add(46, offset.y, 0);
+    add(79, 0.0, static_cast<std::int64_t>(l.dashes.size()));
+    for (double d : l.dashes) add(49, d, 0);
+  }
+  at = items.erase(at, stop);
+  items.insert(at, lines.begin(), lines.end());
+  for (kxp::DxfItem& i : items) {
+    if (i.code == 2) i.s = std::wstring(def.name.View());
+    if (i.code == 76) i.i = ZcDbHatch::kCustomDefined;
+    if (i.code == 41) i.d[0] = 1.0;
+  }
+  kxp::ResbufDxfFiler in;
+  in.setItems(std::move(items));
+  EXPECT_EQ(h.dxfInFields(&in), Zcad::eOk);
+  EXPECT_EQ(h.numPatternDefinitions(), static_cast<int>(def.lines.size()));
+  return h.evaluateHatch();
+}
+
+// A pattern file's text in the two encodings files come in.
+std::string asUtf8(const std::wstring& text) { return kxp::WideToUtf8(text); }
+std::string asUtf16(const std::wstring& text) {
+  const std::vector<std::uint8_t> bytes = kxp::WideToUtf16LE(text);
+  return std::string("\xff\xfe", 2) + std::string(bytes.begin(), bytes.end());
+}
+kxp::PatternFile parsed(const std::string& bytes) {
+  return kxp::PatternFile::parse(
+      kxp::LinetypeFile::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+}
+
+// Patterns far too dense for the outline, by a tiny offset between lines,
+// tiny dashes, tiny gaps around dots, dashes too short to move a point
+// along the line, or families each under the cap that pass it together:
+// refused before any line is made, in both encodings. Patterns under the cap
+// hatch as before.
+TEST(HatchPatterns, DensePatternsAreRefusedBeforeFilling) {
+  struct Case {
+    const char* what;
+    const wchar_t* text;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"tiny offset", L"*P\n45, 0,0, 0,1e-7\n", true},
+      {"tiny offset with dashes", L"*P\n0, 0,0, 0,0.0001, 1,-1\n", true},
+      {"tiny dash and gap", L"*P\n0, 0,0, 0,3.175, 1e-9,-1e-9\n", true},
+      {"dots with a tiny gap", L"*P\n90, 0,0, 0,3.175, 0,-1e-9\n", true},
+      {"dashes too short to move along the line", L"*P\n0, 0,0, 0,0.01, 1e-15,-1e-10\n", true},
+      {"shifted dashes too short to move", L"*P\n30, 0,0, 1e-7,0.1, 1e-16,-1e-11\n", true},
+      {"families under the cap, together above it",
+       L"*P\n0, 0,0, 0,0.001, 0.05,-0.05\n90, 0,0, 0,0.001, 0.05,-0.05\n45, 0,0, 0,0.001, 0.05,-0.05\n", true},
+      {"dense under the cap", L"*P\n0, 0,0, 0,0.01, 0.5,-0.5\n", false},
+      {"plain lines", L"*P\n45, 0,0, 0,3.175\n", false},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& bytes : {asUtf8(c.text), asUtf16(c.text)}) {
+      SCOPED_TRACE(std::string(c.what) + (bytes[0] == '\xff' ? " (UTF-16)" : " (UTF-8)"));
+      const kxp::PatternFile file = parsed(bytes);
+      ASSERT_EQ(file.definitions().size(), 1u);
+      ZcDbHatch h;
+      const Zcad::ErrorStatus es = hatchWith(file.definitions()[0], h);
+      if (c.refused) {
+        EXPECT_EQ(es, Zcad::eOutOfRange);
+        EXPECT_EQ(h.numHatchLines(), 0);
+        continue;
+      }
+      ASSERT_EQ(es, Zcad::eOk);
+      // A second method: the lines of a family cover the area divided by the
+      // spacing, less the gaps' share, within a line across the outline.
+      const kxp::HatchPatternLine& l = file.definitions()[0].lines[0];
+      double dash = 1.0;
+      if (!l.dashes.empty()) dash = l.dashes[0] / (std::fabs(l.dashes[0]) + std::fabs(l.dashes[1]));
+      double length = 0.0;
+      const Lines got = linesOf(h);
+      for (int i = 0; i < got.a.length(); ++i) length += got.a[i].distanceTo(got.b[i]);
+      EXPECT_NEAR(length, 35.0 * 30.0 / l.delta.y * dash, 2 * std::hypot(35.0, 30.0));
+    }
+  }
+}
+
+// The shipped pattern file damaged in many ways (bytes flipped, numbers
+// replaced by tiny, huge or zero values, junk put in, lines doubled or cut),
+// in both encodings: every definition that reads and differs from the
+// shipped one hatches the outline or is refused as too dense, quickly.
+TEST(HatchPatterns, MutatedPatternFilesHatchOrAreRefused) {
+  const CString path = kxp::FindSupportFile(L"ziviso.pat");
+  ASSERT_FALSE(path.IsEmpty());
+  std::ifstream in(kxp::WideToUtf8(path), std::ios::binary);
+  const std::string shipped((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const kxp::PatternFile original = parsed(shipped);
+  ASSERT_GT(original.definitions().size(), 20u);
+  auto unchanged = [&](const kxp::HatchPatternDefinition& d) {
+    const kxp::HatchPatternDefinition* o = original.find(d.name);
+    if (o == nullptr || o->lines.size() != d.lines.size()) return false;
+    for (std::size_t i = 0; i < d.lines.size(); ++i) {
+      const kxp::HatchPatternLine &a = o->lines[i], &b = d.lines[i];
+      if (a.angle != b.angle || a.base.x != b.base.x || a.base.y != b.base.y || a.delta.x != b.delta.x ||
+          a.delta.y != b.delta.y || a.dashes != b.dashes)
+        return false;
+    }
+    return true;
+  };
+  const char* values[] = {"1e-9", "1e-12", "0.000001", "-1e-7", "1e-300", "1e9", "0", "-0", "3.175e-5", "1e-15",
+                          "0.0001", "999999999", "-1e-11", "2e-8"};
+  const char* junk[] = {",", "\n", ";", "*", "-", "e-9", "0", ".", ",1e-10", "\xd0"};
+  std::uint32_t seed = 20260138;
+  auto rnd = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  int hatched = 0, refused = 0, dense = 0;
+  for (int round = 0; round < 300; ++round) {
+    std::string text = shipped;
+    const int edits = 1 + static_cast<int>(rnd(3));
+    for (int e = 0; e < edits; ++e) {
+      switch (round % 5) {
+        case 0:
+        case 1: {  // a number of a pattern line replaced
+          std::size_t at = rnd(static_cast<std::uint32_t>(text.size()));
+          while (at < text.size() && !(std::isdigit(static_cast<unsigned char>(text[at])) && text.rfind('\n', at) != std::string::npos &&
+                                       text[text.rfind('\n', at) + 1] != ';' && text[text.rfind('\n', at) + 1] != '*'))
+            ++at;
+          if (at >= text.size()) break;
+          std::size_t from = at, to = at;
+          while (from > 0 && (std::isdigit(static_cast<unsigned char>(text[from - 1])) || text[from - 1] == '.' || text[from - 1] == '-')) --from;
+          while (to < text.size() && (std::isdigit(static_cast<unsigned char>(text[to])) || text[to] == '.')) ++to;
+          text.replace(from, to - from, values[rnd(sizeof values / sizeof *values)]);
+          break;
+        }
+        case 2: text.insert(rnd(static_cast<std::uint32_t>(text.size())), junk[rnd(sizeof junk / sizeof *junk)]); break;
+        case 3: text[rnd(static_cast<std::uint32_t>(text.size()))] ^= static_cast<char>(1u << rnd(8)); break;
+        default: {  // a stretch doubled, or the end cut
+          const std::size_t from = rnd(static_cast<std::uint32_t>(text.size()));
+          if (rnd(2) == 0)
+            text.insert(rnd(static_cast<std::uint32_t>(text.size())), text.substr(from, rnd(120)));
+          else
+            text.resize(from);
+        }
+      }
+    }
+    const bool utf16 = round % 2 == 1;
+    std::string bytes = utf16 ? asUtf16(kxp::LinetypeFile::decode(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()))
+                              : text;
+    if (utf16 && round % 10 == 3) bytes[2 + rnd(static_cast<std::uint32_t>(bytes.size() - 2))] ^= 0x20;  // the UTF-16 bytes themselves
+    const kxp::PatternFile file = parsed(bytes);
+    for (const kxp::HatchPatternDefinition& def : file.definitions()) {
+      if (def.lines.empty() || unchanged(def)) continue;
+      ZcDbHatch h;
+      const Zcad::ErrorStatus es = hatchWith(def, h);
+      ASSERT_TRUE(es == Zcad::eOk || es == Zcad::eOutOfRange) << kxp::WideToUtf8(def.name) << " " << es;
+      if (es == Zcad::eOk) {
+        ++hatched;
+        EXPECT_LE(h.numHatchLines(), ZcDbHatch::kMaxHatchLines);
+      } else {
+        ++refused;
+        EXPECT_EQ(h.numHatchLines(), 0);
+      }
+      for (const kxp::HatchPatternLine& l : def.lines) {
+        bool tiny = std::fabs(l.delta.y) < 1e-4;
+        for (double d : l.dashes) tiny = tiny || (d != 0.0 && std::fabs(d) < 1e-6);
+        dense += tiny ? 1 : 0;
+      }
+    }
+  }
+  EXPECT_GT(hatched, 50);
+  EXPECT_GT(refused, 10);
+  EXPECT_GT(dense, 20);  // the tiny offsets and dashes were among them
 }
 
 }  // namespace

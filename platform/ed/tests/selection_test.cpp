@@ -298,7 +298,9 @@ TEST_F(SelectionTest, InteractiveSelectionTakesPicksUntilEnter) {
   ASSERT_EQ(zcedSSGet(nullptr, nullptr, nullptr, nullptr, got), RTNORM);
   EXPECT_EQ(Ids(got), (std::set<ZcDbObjectId>{window, walls}));
   script.pushCommandLine(L"ALL  ");  // ALL, then Enter
-  ASSERT_EQ(zcedSSGet(nullptr, nullptr, nullptr, zcutBuildList(62, 3, 0), got), RTNORM);
+  resbuf* colour3 = zcutBuildList(62, 3, 0);
+  ASSERT_EQ(zcedSSGet(nullptr, nullptr, nullptr, colour3, got), RTNORM);
+  zcutRelRb(colour3);
   EXPECT_EQ(Ids(got), std::set<ZcDbObjectId>{window});
   script.pushPickHandle(window.handle());
   script.pushCancel();

@@ -41,6 +41,14 @@ TEXTMETRIC ControlMetrics(HWND hwnd) {
 
 namespace {
 
+// The list window as a list control, whatever object the window has (or
+// none): every list operation works on the state the window keeps.
+class ListOfWindow : public CListCtrl {
+public:
+  explicit ListOfWindow(HWND h) { m_hWnd = h; }
+  ~ListOfWindow() override { m_hWnd = nullptr; }
+};
+
 class AutoHeader : public CHeaderCtrl {
 public:
   void PostNcDestroy() override { delete this; }
@@ -563,7 +571,7 @@ void MoveFocus(HWND h, int to) {
   if (!s || s->items.empty()) return;
   to = std::clamp(to, 0, int(s->items.size()) - 1);
   SelectOnly(h, to, true);
-  if (::IsWindow(h)) static_cast<CListCtrl*>(CWnd::FromHandle(h))->EnsureVisible(to, FALSE);
+  if (::IsWindow(h)) ListOfWindow(h).EnsureVisible(to, FALSE);
 }
 
 LRESULT ListProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {

@@ -161,6 +161,13 @@ public:
 };
 
 void ObserveMouse(HWND target, UINT message, POINT screen) {
+  if (message == WM_DESTROY) {
+    // The tip (and its window) goes with its tool and with the window that
+    // asked for it.
+    const WindowTips& w = WT();
+    if (target != nullptr && (target == w.tool || target == w.asker)) PopWindowTip();
+    return;
+  }
   if (message != WM_MOUSEMOVE) {
     if (message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN) PopWindowTip();
     return;

@@ -27,6 +27,14 @@ struct TreeNodeTag {
 namespace kxp {
 namespace {
 
+// The tree window as a tree control, whatever object the window has (or
+// none): every tree operation works on the state the window keeps.
+class TreeOfWindow : public CTreeCtrl {
+public:
+  explicit TreeOfWindow(HWND h) { m_hWnd = h; }
+  ~TreeOfWindow() override { m_hWnd = nullptr; }
+};
+
 struct TreeState {
   TreeNodeTag root;
   std::set<HTREEITEM> live;
@@ -141,7 +149,7 @@ bool DoSelect(HWND h, HTREEITEM item, UINT action) {
   // Selecting an item makes its ancestors expanded and the item visible.
   if (item) {
     for (HTREEITEM p = item->parent; p && p->parent; p = p->parent) p->state |= TVIS_EXPANDED;
-    static_cast<CTreeCtrl*>(CWnd::FromHandle(h))->EnsureVisible(item);
+    TreeOfWindow(h).EnsureVisible(item);
   }
   TreeNotify(h, TVN_SELCHANGEDW, action, old, item);
   if (::IsWindow(h)) CWnd::FromHandle(h)->Invalidate();

@@ -66,4 +66,26 @@ TEST(WindowToolTips, ParentGivesTheTextOfTheControlUnderTheMouse) {
   parent.DestroyWindow();
 }
 
+// The shared tip window goes with the window that asked for its tip (and
+// with its tool): nothing is left showing for a window that is gone.
+TEST(WindowToolTips, TheTipGoesWithItsWindow) {
+  kxp::ResetMessageQueue();
+  for (const bool destroyTool : {false, true}) {
+    SCOPED_TRACE(destroyTool ? "tool destroyed" : "asking window destroyed");
+    CTipParent parent;
+    ASSERT_TRUE(parent.CreateEx(0, L"#32770", L"p", WS_POPUP | WS_VISIBLE, CRect(0, 0, 200, 100), nullptr, 0));
+    CEdit a;
+    ASSERT_TRUE(a.Create(WS_CHILD | WS_VISIBLE, CRect(10, 10, 90, 30), &parent, 1));
+    parent.EnableToolTips(TRUE);
+    kxp::SimulateMouse(WM_MOUSEMOVE, CPoint(21, 20));
+    ASSERT_EQ(kxp::CurrentToolTipTool(), a.m_hWnd);
+    if (destroyTool) a.DestroyWindow();
+    else parent.DestroyWindow();
+    EXPECT_EQ(kxp::CurrentToolTipTool(), nullptr);
+    EXPECT_EQ(kxp::CurrentToolTipText(), L"");
+    if (destroyTool) EXPECT_EQ(parent.pops, 1);
+    parent.DestroyWindow();
+  }
+}
+
 }  // namespace

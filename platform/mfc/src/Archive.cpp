@@ -590,11 +590,18 @@ CObject* CArchive::ReadObject(const CRuntimeClass* pClassRefRequested) {
   UINT nSchemaSave = m_nObjectSchema;
   m_nObjectSchema = nSchema;
   ++m_pMaps->readDepth;
+  const std::size_t slot = m_pMaps->loadArray.size() - 1;
   try {
     pOb->Serialize(*this);
   } catch (...) {
-    if (m_pMaps) --m_pMaps->readDepth;
+    // The half-read object is the archive's to free; its map entry is
+    // cleared so that nothing later hands out the freed address.
+    if (m_pMaps) {
+      --m_pMaps->readDepth;
+      if (slot < m_pMaps->loadArray.size() && m_pMaps->loadArray[slot].ptr == pOb) m_pMaps->loadArray[slot].ptr = nullptr;
+    }
     m_nObjectSchema = nSchemaSave;
+    delete pOb;
     throw;
   }
   --m_pMaps->readDepth;

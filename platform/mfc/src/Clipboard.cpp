@@ -15,14 +15,6 @@ struct Block {
   std::vector<unsigned char> bytes;
   int locks = 0;
 };
-std::set<Block*>& Blocks() {
-  static std::set<Block*> b;
-  return b;
-}
-Block* FindBlock(HGLOBAL h) {
-  auto* b = static_cast<Block*>(h);
-  return Blocks().count(b) ? b : nullptr;
-}
 struct ClipboardState {
   bool open = false;
   HWND opener = nullptr;
@@ -30,10 +22,32 @@ struct ClipboardState {
   std::map<UINT, HGLOBAL> data;
   std::map<std::wstring, UINT> registered;
 };
-ClipboardState& C() {
-  static ClipboardState c;
-  return c;
+// The blocks handed out and the clipboard, made on first use. At exit the
+// clipboard's own blocks are freed with it; a block a caller still holds
+// is the caller's to free. Calls after that find no blocks and no clipboard.
+bool g_clipboardGone = false;
+struct ClipboardStore {
+  std::set<Block*> blocks;
+  ClipboardState clipboard;
+  ~ClipboardStore() {
+    for (auto& [fmt, h] : clipboard.data) {
+      blocks.erase(static_cast<Block*>(h));
+      delete static_cast<Block*>(h);
+    }
+    g_clipboardGone = true;
+  }
+};
+ClipboardStore& Store() {
+  static ClipboardStore s;
+  return s;
 }
+std::set<Block*>& Blocks() { return Store().blocks; }
+Block* FindBlock(HGLOBAL h) {
+  if (g_clipboardGone) return nullptr;
+  auto* b = static_cast<Block*>(h);
+  return Blocks().count(b) ? b : nullptr;
+}
+ClipboardState& C() { return Store().clipboard; }
 void DropData() {
   for (auto& [fmt, h] : C().data) GlobalFree(h);
   C().data.clear();
@@ -88,6 +102,7 @@ bool GetClipboardText(CString& text) {
 }
 
 void ResetClipboard() {
+  if (g_clipboardGone) return;
   DropData();
   C().open = false;
   C().opener = C().owner = nullptr;
@@ -97,10 +112,11 @@ void ResetClipboard() {
 
 using kxp::C;
 using kxp::FindBlock;
+using kxp::g_clipboardGone;
 
 HGLOBAL GlobalAlloc(UINT uFlags, size_t dwBytes) {
   // Blocks are limited to 256 MiB; the contents always start zeroed.
-  if (dwBytes > (size_t(1) << 28)) return nullptr;
+  if (dwBytes > (size_t(1) << 28) || g_clipboardGone) return nullptr;
   (void)uFlags;
   auto* b = new kxp::Block;
   b->bytes.assign(dwBytes, 0);
@@ -136,21 +152,21 @@ HGLOBAL GlobalFree(HGLOBAL hMem) {
 }
 
 BOOL OpenClipboard(HWND hWndNewOwner) {
-  if (C().open) return FALSE;
+  if (g_clipboardGone || C().open) return FALSE;
   C().open = true;
   C().opener = hWndNewOwner;
   return TRUE;
 }
 
 BOOL CloseClipboard() {
-  if (!C().open) return FALSE;
+  if (g_clipboardGone || !C().open) return FALSE;
   C().open = false;
   C().opener = nullptr;
   return TRUE;
 }
 
 BOOL EmptyClipboard() {
-  if (!C().open) return FALSE;
+  if (g_clipboardGone || !C().open) return FALSE;
   kxp::DropData();
   C().owner = C().opener;
   return TRUE;
@@ -158,7 +174,7 @@ BOOL EmptyClipboard() {
 
 HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
   // The clipboard must be open and emptied by its opener; it then owns the block.
-  if (!C().open || !FindBlock(hMem) || uFormat == 0) return nullptr;
+  if (g_clipboardGone || !C().open || !FindBlock(hMem) || uFormat == 0) return nullptr;
   auto it = C().data.find(uFormat);
   if (it != C().data.end() && it->second != hMem) GlobalFree(it->second);
   C().data[uFormat] = hMem;
@@ -166,17 +182,17 @@ HANDLE SetClipboardData(UINT uFormat, HANDLE hMem) {
 }
 
 HANDLE GetClipboardData(UINT uFormat) {
-  if (!C().open) return nullptr;
+  if (g_clipboardGone || !C().open) return nullptr;
   auto it = C().data.find(uFormat);
   return it == C().data.end() ? nullptr : it->second;
 }
 
-BOOL IsClipboardFormatAvailable(UINT format) { return C().data.count(format) ? TRUE : FALSE; }
+BOOL IsClipboardFormatAvailable(UINT format) { return !g_clipboardGone && C().data.count(format) ? TRUE : FALSE; }
 
-HWND GetClipboardOwner() { return C().owner; }
+HWND GetClipboardOwner() { return g_clipboardGone ? nullptr : C().owner; }
 
 UINT RegisterClipboardFormat(LPCWSTR name) {
-  if (!name || !*name) return 0;
+  if (!name || !*name || g_clipboardGone) return 0;
   std::wstring key = name;
   for (auto& c : key) c = wchar_t(std::towlower(c));
   auto& reg = C().registered;

@@ -1050,6 +1050,8 @@ BOOL DestroyWindow(HWND hWnd) {
   if (M().active && std::find(order.begin(), order.end(), M().active) != order.end()) M().active = nullptr;
   // WM_DESTROY goes to the window before its children, WM_NCDESTROY after.
   for (HWND h : order) ::SendMessage(h, WM_DESTROY, 0, 0);
+  // The tooltip layer drops a tip whose tool or asking window goes.
+  for (HWND h : order) kxp::NotifyMouseObserver(h, WM_DESTROY, POINT{0, 0});
   for (auto it = order.rbegin(); it != order.rend(); ++it) {
     HWND h = *it;
     WindowRecord* r = FindWindowRecord(h);

@@ -477,6 +477,28 @@ TEST(ArchiveObjects, MalformedReferencesThrowTheirCause) {
   }
 }
 
+// An object whose Serialize throws is freed by the archive, the nested one
+// and the one holding it alike. The shape ends the group and the group the
+// stream, so at every cut no object is read whole and none stays alive.
+TEST(ArchiveObjects, ObjectsWhoseReadFailsAreFreed) {
+  TestShape a(L"shape", 7);
+  TestGroup group(L"group");
+  group.m_members = {&a};
+  const Bytes bytes = store([&](CArchive& ar) { ar << &group; });
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    const Bytes truncated(bytes.begin(), bytes.begin() + long(cut));
+    EXPECT_EQ(loadFailure(truncated,
+                          [](CArchive& ar) {
+                            CObject* p = nullptr;
+                            ar >> p;
+                          }),
+              CArchiveException::endOfFile)
+        << cut;
+    EXPECT_TRUE(liveObjects().empty()) << "cut at " << cut;
+    deleteLiveObjects();
+  }
+}
+
 TEST(ArchiveObjects, VersionableClassReadsOlderSchema) {
   TestGroup g(L"old");
   Bytes bytes = store([&](CArchive& ar) { ar << &g; });

@@ -39,7 +39,9 @@ TEST_F(ClipboardTest, UnicodeTextRoundTripsAsUtf16LE) {
 
 TEST_F(ClipboardTest, OpenCloseRules) {
   HWND owner = reinterpret_cast<HWND>(0x10);
-  EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, GlobalAlloc(GHND, 4)), nullptr);  // not open
+  HGLOBAL refused = GlobalAlloc(GHND, 4);
+  EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, refused), nullptr);  // not open: the block stays the caller's
+  EXPECT_EQ(GlobalFree(refused), nullptr);
   ASSERT_TRUE(OpenClipboard(owner));
   EXPECT_FALSE(OpenClipboard(nullptr));  // open elsewhere
   EXPECT_FALSE(kxp::SetClipboardText(nullptr, L"x"));
@@ -54,6 +56,18 @@ TEST_F(ClipboardTest, OpenCloseRules) {
   EXPECT_GE(RegisterClipboardFormat(L"Kx Alignment"), 0xC000u);
   EXPECT_EQ(GlobalFree(reinterpret_cast<HGLOBAL>(0x77)), reinterpret_cast<HGLOBAL>(0x77));
   EXPECT_EQ(GlobalAlloc(GMEM_MOVEABLE, size_t(1) << 40), nullptr);
+}
+
+// Text left on the clipboard when the program ends goes with the clipboard
+// (no fixture here: nothing resets the clipboard after this test; under the
+// leak checker a block left behind fails the program).
+TEST(ClipboardAtExit, TextLeftOnTheClipboardIsFreedWithIt) {
+  kxp::ResetClipboard();
+  ASSERT_TRUE(kxp::SetClipboardText(nullptr, CString(L"остаётся")));
+  ASSERT_TRUE(kxp::SetClipboardText(nullptr, CString(L"replaced, the first block freed")));
+  CString back;
+  ASSERT_TRUE(kxp::GetClipboardText(back));
+  EXPECT_EQ(back, CString(L"replaced, the first block freed"));
 }
 
 // Text blocks from the clipboard are outside bytes: odd sizes, missing

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -108,7 +109,7 @@ TEST_F(RegistryTest, EveryValueKindRoundTripsWithWin32SizesAndSurvivesRestart) {
     DWORD outSize = size;
     ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExW(k, name.c_str(), nullptr, &type, out.data(), &outSize));
     EXPECT_EQ(size, outSize);
-    EXPECT_EQ(0, std::memcmp(out.data(), c.bytes.data(), c.bytes.size()));
+    EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.end(), out.begin()));
 
     if (size > 0) {
       DWORD shortSize = size - 1;
@@ -128,7 +129,7 @@ TEST_F(RegistryTest, EveryValueKindRoundTripsWithWin32SizesAndSurvivesRestart) {
     DWORD type = 0, size = static_cast<DWORD>(c.storedSize);
     ASSERT_EQ(ERROR_SUCCESS, RegQueryValueExW(again, name.c_str(), nullptr, &type, out.data(), &size));
     EXPECT_EQ(c.type, type);
-    EXPECT_EQ(0, std::memcmp(out.data(), c.bytes.data(), c.bytes.size()));
+    EXPECT_TRUE(std::equal(c.bytes.begin(), c.bytes.end(), out.begin()));
   }
   EXPECT_TRUE(kxp::RegistryLastProblem().empty());
   EXPECT_TRUE(messages.boxes.empty());

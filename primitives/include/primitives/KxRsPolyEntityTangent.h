@@ -13,7 +13,9 @@
 
 class KxRsPolyEntityTangent : public KxRsPolyEntity {
 public:
-  enum LineConstraintType {
+  // Any int is a value of the type: a kind outside the list answers as an
+  // unknown kind (files holding one are refused when read).
+  enum LineConstraintType : int {
     kLineByTwoPoints = 0,
     kLineThroughPoint = 1,
     kLineByLength = 2,

@@ -101,5 +101,13 @@ class CListView : public CWnd {
 public:
   BOOL Create(LPCTSTR lpszClassName, LPCTSTR lpszWindowName, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd,
               UINT nID, void* pContext = nullptr) override;
-  CListCtrl& GetListCtrl() const { return *const_cast<CListCtrl*>(static_cast<const CListCtrl*>(static_cast<const CWnd*>(this))); }
+  ~CListView() override { m_listCtrl.m_hWnd = nullptr; }
+  // The view's window as a list control (the list's state is the window's).
+  CListCtrl& GetListCtrl() const {
+    m_listCtrl.m_hWnd = m_hWnd;
+    return m_listCtrl;
+  }
+
+private:
+  mutable CListCtrl m_listCtrl;
 };

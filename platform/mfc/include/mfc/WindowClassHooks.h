@@ -26,8 +26,9 @@ DefaultPaintHook GetDefaultPaintHook();
 void SetToolTipsEnabled(HWND hwnd, bool on);
 bool ToolTipsEnabled(HWND hwnd);
 
-// Sees every simulated mouse message after it was delivered (the tooltip
-// layer uses it to show the tips of windows with tooltips enabled).
+// Sees every simulated mouse message after it was delivered, and WM_DESTROY
+// of every window that goes (the tooltip layer uses it to show the tips of
+// windows with tooltips enabled, and to take a tip away with its window).
 using MouseObserver = void (*)(HWND target, UINT message, POINT screenPoint);
 void SetMouseObserver(MouseObserver observer);
 void NotifyMouseObserver(HWND target, UINT message, POINT screenPoint);

@@ -29,9 +29,12 @@
 // evaluateHatch cuts each family's lines with the bounding loops (even-odd)
 // and splits them into the dashes; the pieces are the hatch lines, 2D in the
 // hatch's plane (a dot is a line of zero length). The lines are computed
-// again whenever they are asked for after a change. A pattern too dense for
-// its loops (more than kMaxHatchLines pieces, or lines too many to test)
-// gives eOutOfRange and no lines.
+// again whenever they are asked for after a change. The work is counted
+// before any line is made (for each family the lines over the loops'
+// extent, their crossings with the edges and the dash periods of every
+// stretch inside the loops): a pattern too dense for its loops (more than
+// kMaxHatchLines pieces, or lines or dashes too many to walk) gives
+// eOutOfRange and no lines, whatever its offsets and dash lengths.
 //
 // getArea: the area of the hatched region (loops of even depth count
 // positive, odd depth negative, under the hatch style), exact for lines and
