@@ -29,6 +29,9 @@
 # shards, every case in exactly one), so a run pays one process start per shard rather
 # than per case. -DKX_TEST_PER_CASE=ON registers every case as an entry of its own instead.
 
+# Test files share more of their headers than library sources do: larger batches save a fifth
+# of their compile time (libraries gain nothing from more than 8).
+set(KX_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Test files per unity batch")
 option(KX_TEST_PER_CASE "Register every test case as a CTest entry (one process per case)" OFF)
 set(KX_TEST_FILES_PER_SHARD 6 CACHE STRING "Test files per CTest shard of a test program")
 
@@ -109,6 +112,7 @@ function(kx_test name)
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
   target_precompile_headers(${name} REUSE_FROM kx_test_pch)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KX_TEST_UNITY_BATCH_SIZE})
   kx_test_flags(${name})
   kx_register_tests(${name} LABEL ${A_LABEL} SHARDS ${A_SHARDS})
 endfunction()
