@@ -32,7 +32,7 @@ std::wstring Num(double v) {
   return std::wstring(buf, buf + std::char_traits<char>::length(buf));
 }
 
-std::wstring Percent(double grade) {
+std::wstring GradePercentText(double grade) {
   char buf[64];
   std::snprintf(buf, sizeof buf, "%+.2f%%", grade * 100.0);
   return std::wstring(buf, buf + std::char_traits<char>::length(buf));
@@ -118,10 +118,10 @@ void ProfileCurvesCommand() {
   }
   const ZcGePoint2d top = crest.topPoint();
   kxp::HostMessage(L"Fitted a crest of radius " + Num(crest.topRadius()) + L" between grades " +
-                   Percent(crest.gradeIn()) + L" and " + Percent(crest.gradeOut()) + L" from station " +
+                   GradePercentText(crest.gradeIn()) + L" and " + GradePercentText(crest.gradeOut()) + L" from station " +
                    Num(crest.basePoint().x) + L" to " + Num(crest.endPoint().x) + L", high point " + Num(top.y) +
                    L" at station " + Num(top.x) + L".");
-  kxp::HostMessage(L"Joined the " + Percent(join.gradeIn()) + L" grade to a sag curve of radius " +
+  kxp::HostMessage(L"Joined the " + GradePercentText(join.gradeIn()) + L" grade to a sag curve of radius " +
                    Num(sagCurve.radius()) + L" by a parabola of radius " + Num(join.topRadius()) + L" from station " +
                    Num(join.basePoint().x) + L" to " + Num(join.endPoint().x) + L".");
   kxp::HostMessage(L"Drew 5 polylines of " + std::to_wstring(vertices) +

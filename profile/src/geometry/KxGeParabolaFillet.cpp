@@ -14,7 +14,7 @@ using namespace KxPfParabola;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
+using KxPfParabola::kPi;
 
 double tol() { return ZcGeContext::gTol.equalPoint(); }
 

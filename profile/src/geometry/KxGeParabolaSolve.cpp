@@ -14,7 +14,7 @@ namespace {
 
 constexpr double kResidual = 1e-8;
 constexpr int kPolishCap = 10000;
-constexpr double kPi = 3.14159265358979323846;
+using KxPfParabola::kPi;
 
 // Roots of a*x^2 + b*x + c (a != 0): first (sqrt(D) - b)/(2a), then, when
 // D > 0, (-b - sqrt(D))/(2a). Computed without the cancellation of the

@@ -10,6 +10,8 @@
 
 namespace KxPfParabola {
 
+inline constexpr double kPi = 3.14159265358979323846;
+
 constexpr double kNoValue = -1e20;
 constexpr double kInfiniteRadius = 1e20;
 constexpr double kHalfPi = 1.57079632679489661923;
