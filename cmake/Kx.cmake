@@ -29,12 +29,34 @@
 # shards, every case in exactly one), so a run pays one process start per shard rather
 # than per case. -DKX_TEST_PER_CASE=ON registers every case as an entry of its own instead.
 
+# Test files share more of their headers than library sources do: larger batches save a fifth
+# of their compile time (libraries gain nothing from more than 8).
+set(KX_TEST_UNITY_BATCH_SIZE 16 CACHE STRING "Test files per unity batch")
 option(KX_TEST_PER_CASE "Register every test case as a CTest entry (one process per case)" OFF)
 set(KX_TEST_FILES_PER_SHARD 6 CACHE STRING "Test files per CTest shard of a test program")
 
-# Test programs share one precompiled GoogleTest header.
-set(KX_TEST_PCH <gtest/gtest.h> <vector> <string> <memory> <cmath> <algorithm> <map>
-  <functional> <filesystem> <fstream> <sstream>)
+# Test programs share one precompiled header (GoogleTest and the standard headers most tests
+# use), compiled once by the small program kx_test_pch with the flags of every test program.
+set(KX_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <vector> <string> <memory> <cmath> <algorithm>
+  <map> <functional> <filesystem> <fstream> <sstream>)
+
+# kx_test_flags(<target>): what every test program and the shared header compile with. The CI
+# build compiles the tests' own code without optimisation (half the compile time; the code
+# under test stays optimised in its libraries).
+function(kx_test_flags target)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:CI>:-O0>)
+endfunction()
+
+if(KX_BUILD_TESTS)
+  set(kx_pch_main ${CMAKE_BINARY_DIR}/kx_test_pch.cpp)
+  if(NOT EXISTS ${kx_pch_main})
+    file(WRITE ${kx_pch_main} "// Compiles the precompiled header the test programs share.\n")
+  endif()
+  add_executable(kx_test_pch ${kx_pch_main})
+  target_link_libraries(kx_test_pch PRIVATE GTest::gmock GTest::gtest GTest::gtest_main)
+  target_precompile_headers(kx_test_pch PRIVATE ${KX_TEST_PCH})
+  kx_test_flags(kx_test_pch)
+endif()
 
 function(kx_platform_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;SYSTEM_LIBS" ${ARGN})
@@ -89,7 +111,9 @@ function(kx_test name)
   cmake_parse_arguments(A "" "LABEL;SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} GTest::gmock GTest::gtest GTest::gtest_main)
-  target_precompile_headers(${name} PRIVATE ${KX_TEST_PCH})
+  target_precompile_headers(${name} REUSE_FROM kx_test_pch)
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${KX_TEST_UNITY_BATCH_SIZE})
+  kx_test_flags(${name})
   kx_register_tests(${name} LABEL ${A_LABEL} SHARDS ${A_SHARDS})
 endfunction()
 

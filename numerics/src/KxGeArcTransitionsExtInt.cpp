@@ -4,14 +4,12 @@
 #include "KxGeSpiralBlock.h"
 
 #include <numerics/NativeCall.h>
+#include "KxNativeStatus.h"
 
 #include <vector>
 
 namespace {
 
-const wchar_t* const kKxGeArcTransitionsExtIntUnit = L"KxGeFillet";
-constexpr int kKxGeArcTransitionsExtIntThrew = -10;
-constexpr int kKxGeArcTransitionsExtIntThrewMark = -2147483647;  // no routine returns it
 constexpr int kCapacity = 1000;
 constexpr int kRecord = 15;
 
@@ -58,8 +56,8 @@ int pair(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A4) KxGeArcTransitionsExtInt
   int side = sideCode(flag);
   double b1[7] = {}, b2[7] = {};
   const int code =
-      KX_NATIVE_CALL(kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &side, KX_B(b1), KX_B(b2)));
-  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
+      KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &side, KX_B(b1), KX_B(b2)));
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code != 0) return code;
   fillSpiral(s1, b1);
   fillSpiral(s2, b2);
@@ -72,8 +70,8 @@ int chain(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A8) KxGeArcTransitionsExtIn
   int side = sideCode(flag);
   double b1[7] = {}, b2[7] = {}, c[6] = {};
   const int code = KX_NATIVE_CALL(
-      kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &side, KX_B(b1), KX_C(c), KX_B(b2)));
-  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
+      kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &side, KX_B(b1), KX_C(c), KX_B(b2)));
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code != 0) return code;
   fillSpiral(s1, b1);
   fillSpiral(s2, b2);
@@ -88,10 +86,10 @@ int clothoidCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A80) KxGeArcTransit
   int side = sideCode(flag);
   double bl[7] = {}, c[6] = {};
   // The direction is the caller's own vector: the routine writes it in place.
-  const int code = KX_NATIVE_CALL(kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark,
+  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
                                   (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c),
                                                      &direction.x, &direction.y));
-  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code != 0) return code;
   fillSpiral(spiral, bl);
   setCurveFrom(curve, c);
@@ -104,8 +102,8 @@ int curveClothoid(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A81) KxGeArcTransit
   int side = sideCode(flag);
   double bl[7] = {}, c[6] = {};
   const int code = KX_NATIVE_CALL(
-      kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c)));
-  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
+      kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c)));
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code != 0) return code;
   fillSpiral(spiral, bl);
   setCurveFrom(curve, c);
@@ -118,8 +116,8 @@ int lengthCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A83) KxGeArcTransitio
   std::vector<double> buf(static_cast<size_t>(kCapacity) * kRecord, 0.0);
   int count = 0, capacity = kCapacity;
   const int code = KX_NATIVE_CALL(
-      kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, buf.data(), &count, &capacity));
-  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
+      kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, buf.data(), &count, &capacity));
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code != 0) return code;
   if (count > kCapacity) count = kCapacity;  // a routine must not report more than it was given room for
   for (int i = 0; i < count; ++i) {
@@ -135,8 +133,8 @@ int lengthCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A83) KxGeArcTransitio
 int triangle(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A10) KxGeArcTransitionsExtIntT::*slot, const ZcGePoint2d& p1, const ZcGePoint2d& p2, const ZcGePoint2d& p3,
              KxGeSpiral& spiral) {
   double x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y, x3 = p3.x, y3 = p3.y, b[7] = {};
-  const int code = KX_NATIVE_CALL(kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark, (kxNative().*slot)(&x1, &y1, &x2, &y2, &x3, &y3, KX_B(b)));
-  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
+  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(&x1, &y1, &x2, &y2, &x3, &y3, KX_B(b)));
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code != 0) return code;
   fillSpiral(spiral, b);
   return 0;

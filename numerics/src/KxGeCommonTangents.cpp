@@ -3,6 +3,7 @@
 #include <numerics/KxGeFillet.h>
 
 #include <numerics/NativeCall.h>
+#include "KxNativeStatus.h"
 
 #include <ge/LinearEnt2d.h>
 
@@ -10,9 +11,6 @@
 
 namespace {
 
-const wchar_t* const kKxGeCommonTangentsUnit = L"KxGeFillet";
-constexpr int kKxGeCommonTangentsThrew = -10;
-constexpr int kKxGeCommonTangentsThrewMark = -2147483647;  // no routine returns it
 constexpr int kRecords = 10;
 constexpr double kTolerance = 1e-10;
 
@@ -44,8 +42,8 @@ int KxGeFillet::math_fillet_CC_tangent(const ZcGeCircArc2d& arc1, const ZcGeCirc
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
   const int code =
-      KX_NATIVE_CALL(kKxGeCommonTangentsUnit, kKxGeCommonTangentsThrewMark, kxNative().KX_JCL_RR4(&x1, &y1, &r1, &x2, &y2, &r2, &tol, buf.data(), &count));
-  if (code == kKxGeCommonTangentsThrewMark) return kKxGeCommonTangentsThrew;
+      KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, kxNative().KX_JCL_RR4(&x1, &y1, &r1, &x2, &y2, &r2, &tol, buf.data(), &count));
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   fillList(list, buf, count);
   return code;
 }
@@ -57,8 +55,8 @@ int KxGeFillet::math_fillet_CS_tangent(const ZcGeCircArc2d& arc, const KxGeSpira
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
   const int code = KX_NATIVE_CALL(
-      kKxGeCommonTangentsUnit, kKxGeCommonTangentsThrewMark, kxNative().KX_JCL_RR2(&x, &y, &r, KX_BLOCK_PTRS(b), &tol, buf.data(), &count));
-  if (code == kKxGeCommonTangentsThrewMark) return kKxGeCommonTangentsThrew;
+      kxnum::kFilletUnit, kxnum::kThrewMark, kxNative().KX_JCL_RR2(&x, &y, &r, KX_BLOCK_PTRS(b), &tol, buf.data(), &count));
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   fillList(list, buf, count);
   return code;
 }
@@ -70,8 +68,8 @@ int KxGeFillet::math_fillet_SS_tangent(const KxGeSpiral& spiral1, const KxGeSpir
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
   const int code = KX_NATIVE_CALL(
-      kKxGeCommonTangentsUnit, kKxGeCommonTangentsThrewMark, kxNative().KX_JCL_RR3(KX_BLOCK_PTRS(b1), KX_BLOCK_PTRS(b2), &tol, buf.data(), &count));
-  if (code == kKxGeCommonTangentsThrewMark) return kKxGeCommonTangentsThrew;
+      kxnum::kFilletUnit, kxnum::kThrewMark, kxNative().KX_JCL_RR3(KX_BLOCK_PTRS(b1), KX_BLOCK_PTRS(b2), &tol, buf.data(), &count));
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   fillList(list, buf, count);
   return code;
 }

@@ -4,6 +4,7 @@
 #include <numerics/KxGeFillet.h>
 
 #include <numerics/NativeCall.h>
+#include "KxNativeStatus.h"
 
 #include <ge/GeTol.h>
 
@@ -13,9 +14,6 @@
 
 namespace {
 
-const wchar_t* const kKxGeFilletArcsUnit = L"KxGeFillet";
-// A status no routine returns: the call threw and the host abort returned.
-constexpr int kKxGeFilletArcsThrew = -10;
 // Records of the array forms' work buffer.
 constexpr int kKxGeFilletArcsRecords = 1000;
 
@@ -55,7 +53,7 @@ int byValue(TTRoutine KxNativeFilletTable::*slot, const ZcGePoint2d& P1, const Z
   TTCall c(P1, PI, P2);
   c.out[given] = v0;
   if (given == 3 || given == 5) c.out[given + 1] = v1;
-  const int status = KX_NATIVE_CALL(kKxGeFilletArcsUnit, kKxGeFilletArcsThrew, (kxNative().*slot)(KX_CORNER(c), KX_OUTS(c)));
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrew, (kxNative().*slot)(KX_CORNER(c), KX_OUTS(c)));
   return finishTT(status, c, arc, code);
 }
 
@@ -63,7 +61,7 @@ int throughPoint(TTThroughRoutine KxNativeFilletTable::*slot, const ZcGePoint2d&
                  const ZcGePoint2d& P2, const ZcGePoint2d& Q, ZcGeCircArc2d& arc, int* code) {
   TTCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y;
-  const int status = KX_NATIVE_CALL(kKxGeFilletArcsUnit, kKxGeFilletArcsThrew, (kxNative().*slot)(KX_CORNER(c), &qx, &qy, KX_OUTS(c)));
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrew, (kxNative().*slot)(KX_CORNER(c), &qx, &qy, KX_OUTS(c)));
   return finishTT(status, c, arc, code);
 }
 
@@ -139,7 +137,7 @@ int KxGeFillet::math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoi
   std::vector<double> buf(7 * static_cast<size_t>(kKxGeFilletArcsRecords), 0.0);
   int count = 0;
   const int status =
-      KX_NATIVE_CALL(kKxGeFilletArcsUnit, kKxGeFilletArcsThrew, kxNative().KX_JCL_C5S(KX_CORNER(c), &qx, &qy, buf.data(), &count, &v));
+      KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrew, kxNative().KX_JCL_C5S(KX_CORNER(c), &qx, &qy, buf.data(), &count, &v));
   if (code) *code = status;
   if (status != 0) return 0;
   appendRecords(buf, count, arcs);
@@ -153,8 +151,8 @@ int KxGeFillet::math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoi
   double qx = Q.x, qy = Q.y;
   std::vector<double> buf(7 * static_cast<size_t>(kKxGeFilletArcsRecords), 0.0);
   int count = 0;
-  const int status = KX_NATIVE_CALL(kKxGeFilletArcsUnit, kKxGeFilletArcsThrew, kxNative().KX_JCL_C6(KX_CORNER(c), &qx, &qy, buf.data(), &count));
-  if (status == kKxGeFilletArcsThrew) return kKxGeFilletArcsThrew;
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrew, kxNative().KX_JCL_C6(KX_CORNER(c), &qx, &qy, buf.data(), &count));
+  if (status == kxnum::kThrew) return kxnum::kThrew;
   appendRecords(buf, count, arcs);
   return status;
 }

@@ -3,10 +3,10 @@
 #include "KxGeSpiralBlock.h"
 
 #include <numerics/NativeCall.h>
+#include "KxNativeStatus.h"
 
 namespace {
 
-const wchar_t* const kKxGeFilletBiclothoidUnit = L"KxGeFillet";
 
 // Local copies of the corner and the two spiral blocks handed to a routine.
 struct BiclothoidCall {
@@ -37,8 +37,6 @@ int finish(int status, int accepted, const BiclothoidCall& c, KxGeSpiral& first,
   return 1;
 }
 
-// A status no routine returns: the call threw and the host abort returned.
-constexpr int kThrewStatus = 1000;
 
 using RadiusRoutine = decltype(KxNativeBiclothoidTable::KX_JCL_B1);
 using PointRoutine = decltype(KxNativeBiclothoidTable::KX_JCL_B2);
@@ -54,10 +52,10 @@ int byRadius(RadiusRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& P1
   BiclothoidCall c(P1, PI, P2);
   double r = radius;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &r, &x[0], &x[1], &x[2], &x[3],
                                                        KX_BLOCKS_PTRS(c)));
-  if (status == kThrewStatus) return 0;
+  if (status == kxnum::kThrewStatus) return 0;
   return finish(status, 0, c, first, second, code);
 }
 
@@ -66,10 +64,10 @@ int byPoint(PointRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& P1, 
   BiclothoidCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &x[0], &x[1], &x[2], &x[3],
                                                        KX_BLOCKS_PTRS(c)));
-  if (status == kThrewStatus) return 0;
+  if (status == kxnum::kThrewStatus) return 0;
   return finish(status, 0, c, first, second, code);
 }
 
@@ -78,10 +76,10 @@ int byLength(LengthRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& P1
   BiclothoidCall c(P1, PI, P2);
   double len = length;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &len, &x[0], &x[1], &x[2], &x[3], &x[4],
                                                        KX_BLOCKS_PTRS(c)));
-  if (status == kThrewStatus) return 0;
+  if (status == kxnum::kThrewStatus) return 0;
   return finish(status, 0, c, first, second, code);
 }
 
@@ -91,10 +89,10 @@ int byRatioPoint(RatioPointRoutine KxNativeBiclothoidTable::*slot, int accepted,
   BiclothoidCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y, ratio = k;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &ratio, &x[0], &x[1], &x[2],
                                                        &x[3], &x[4], &x[5], KX_BLOCKS_PTRS(c)));
-  if (status == kThrewStatus) return 0;
+  if (status == kxnum::kThrewStatus) return 0;
   return finish(status, accepted, c, first, second, code);
 }
 
@@ -103,10 +101,10 @@ int byTwoValues(TwoValueRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2
   BiclothoidCall c(P1, PI, P2);
   double va = a, vb = b;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &va, &vb, &x[0], &x[1], &x[2], &x[3],
                                                        &x[4], &x[5], KX_BLOCKS_PTRS(c)));
-  if (status == kThrewStatus) return 0;
+  if (status == kxnum::kThrewStatus) return 0;
   return finish(status, 3, c, first, second, code);
 }
 
@@ -116,10 +114,10 @@ int byLengths(LengthsRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& 
   c.a[2] = L1;  // the lengths travel in the base-length slots
   c.b[2] = L2;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &x[0], &x[1], &x[2], &x[3], &x[4], &x[5],
                                                        &x[6], KX_BLOCKS_PTRS(c)));
-  if (status == kThrewStatus) return 0;
+  if (status == kxnum::kThrewStatus) return 0;
   return finish(status, 3, c, first, second, code);
 }
 

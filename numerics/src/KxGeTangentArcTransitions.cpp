@@ -3,6 +3,7 @@
 #include "KxGeSpiralBlock.h"
 
 #include <numerics/NativeCall.h>
+#include "KxNativeStatus.h"
 
 #include <ge/LinearEnt2d.h>
 
@@ -10,9 +11,6 @@
 
 namespace {
 
-const wchar_t* const kKxGeTangentArcTransitionsUnit = L"KxGeFillet";
-constexpr int kKxGeTangentArcTransitionsThrew = -10;
-constexpr int kKxGeTangentArcTransitionsThrewMark = -2147483647;  // no routine returns it
 constexpr int kSolutions = 10;
 constexpr int kKxGeTangentArcTransitionsRecord = 27;
 
@@ -50,8 +48,8 @@ int chain3(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA4A) KxGeTangentArcTrans
   KxGeTangentArcTransitionsBlock b1(l1), b2(l2);
   double c[6] = {};
   const int code =
-      KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark, (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_C(c)));
-  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
+      KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_C(c)));
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code > 0) return code;
   fillSpiral(s1, b1.v);
   fillSpiral(s2, b2.v);
@@ -65,9 +63,9 @@ int chain4(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA3A) KxGeTangentArcTrans
   Head h(p1, p2, arc);
   KxGeTangentArcTransitionsBlock b1(l1), b2(l2), b3(l3);
   double c[6] = {};
-  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
+  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
                                   (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
-  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code > 0) return code;
   fillSpiral(s1, b1.v);
   fillSpiral(s2, b2.v);
@@ -108,9 +106,9 @@ int chainArray(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA3V) KxGeTangentArcT
   Head h(p1, p2, arc);
   std::vector<double> rec(kSolutions * kKxGeTangentArcTransitionsRecord, 0.0);
   int count = 0;
-  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
+  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
                                   (kxNative().*slot)(KX_HEAD(h), &v1, &v2, &v3, &v4, rec.data(), &count));
-  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code > 0) return code;
   appendSolutions(result, rec, nullptr, count);
   return code;
@@ -124,10 +122,10 @@ int KxGeFillet::math_fillet_TC_clothoid(const ZcGePoint2d& point1, const ZcGePoi
   double r = arc.radius(), cx = arc.center().x, cy = arc.center().y;
   double x[4] = {};
   KxGeTangentArcTransitionsBlock b;
-  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
+  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
                                   kxNative().KX_JCL_R13(&p1x, &p1y, &p2x, &p2y, &r, &cx, &cy, &x[0], &x[1], &x[2],
                                                         &x[3], KX_B(b)));
-  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code != 0) return code;
   fillSpiral(spiral, b.v);
   return 0;
@@ -139,10 +137,10 @@ int KxGeFillet::math_fillet_TC_clothoid_curve(const ZcGePoint2d& point1, const Z
   Head h(point1, point2, arc);
   KxGeTangentArcTransitionsBlock b(length1);
   double c[6] = {};
-  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
+  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
                                   kxNative().KX_JCL_R40(KX_HEAD(h), &value, KX_B(b), &c[0], &c[1], &c[2], &c[3],
                                                         &direction.x, &direction.y, &c[4], &c[5]));
-  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code > 0) return code;
   fillSpiral(spiral, b.v);
   kxGeTangentArcTransitionsSetCurveFrom(curve, c);
@@ -171,9 +169,9 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid(const ZcGePoint2d& point1
   KxGeTangentArcTransitionsBlock b1(length1), b2(length2);
   double c[6] = {};
   int side = kxGeTangentArcTransitionsSideCode(flag);
-  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
+  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
                                   kxNative().KX_JCL_RA4(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_C(c)));
-  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code > 0) return code;
   fillSpiral(spiral1, b1.v);
   fillSpiral(spiral2, b2.v);
@@ -207,8 +205,8 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_clothoid(const ZcGePoint2
   double c[6] = {};
   int side = kxGeTangentArcTransitionsSideCode(flag);
   const int code = KX_NATIVE_CALL(
-      kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark, kxNative().KX_JCL_RA3(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
-  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
+      kxnum::kFilletUnit, kxnum::kThrewMark, kxNative().KX_JCL_RA3(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code > 0) return code;
   fillSpiral(spiral1, b1.v);
   fillSpiral(spiral2, b2.v);
@@ -239,10 +237,10 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_line_S_clothoid(const ZcG
   Head h(point1, point2, arc);
   std::vector<double> rec(kSolutions * kKxGeTangentArcTransitionsRecord, 0.0), lines(kSolutions * 4, 0.0);
   int count = 0;
-  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
+  const int code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark,
                                   kxNative().KX_JCL_RA3R(KX_HEAD(h), &value1, rec.data(), lines.data(), &count,
                                                          &value3, &value4, &value5, &value2));
-  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
+  if (code == kxnum::kThrewMark) return kxnum::kThrew;
   if (code > 0) return code;
   appendSolutions(result, rec, &lines, count);
   return code;

@@ -7,14 +7,12 @@
 #include <numerics/KxGeFillet.h>
 
 #include <numerics/NativeCall.h>
+#include "KxNativeStatus.h"
 
 #include <vector>
 
 namespace {
 
-const wchar_t* const kKxGeTransitionParametersUnit = L"KxGeFillet";
-constexpr int kKxGeTransitionParametersThrew = -10;
-constexpr int kKxGeTransitionParametersThrewMark = -2147483647;  // no routine returns it
 constexpr int kTable = 77;
 
 using KxGeTransitionParametersT = KxNativeTransitionParameterTable;
@@ -28,9 +26,9 @@ struct KxGeTransitionParametersCirc {
 // Runs a routine under the guard; true when it returned (code set).
 template <class Call>
 bool guarded(int& code, Call&& call) {
-  code = KX_NATIVE_CALL(kKxGeTransitionParametersUnit, kKxGeTransitionParametersThrewMark, call());
-  if (code == kKxGeTransitionParametersThrewMark) {
-    code = kKxGeTransitionParametersThrew;
+  code = KX_NATIVE_CALL(kxnum::kFilletUnit, kxnum::kThrewMark, call());
+  if (code == kxnum::kThrewMark) {
+    code = kxnum::kThrew;
     return false;
   }
   return true;

@@ -3,6 +3,7 @@
 #include <numerics/KxMtSlope.h>
 
 #include <numerics/NativeCall.h>
+#include "KxNativeStatus.h"
 
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
@@ -13,7 +14,6 @@
 namespace {
 
 const wchar_t* const kKxMtSlopeUnit = L"KxMtSlope";
-constexpr int kKxMtSlopeThrewMark = -2147483647;  // no routine returns it
 // Largest buffer capacity one call takes on (about 150 MB of working buffers);
 // a step that is tiny against the edges is refused rather than exhausting memory.
 constexpr double kMaxEntries = 1 << 20;
@@ -120,7 +120,7 @@ int KxMtSlope::buildRegions(ZcDbPolyline* crest, ZcDbPolyline* toe, ZcArray<int>
   outlines.setLogicalLength(0);
   KxMtSlopeBuffers b(static_cast<int>((crest->numVerts() + toe->numVerts() + 200) * 5));
   b.fill(crest, toe, flags);
-  const int code = KX_NATIVE_CALL(kKxMtSlopeUnit, kKxMtSlopeThrewMark, b.divide());
+  const int code = KX_NATIVE_CALL(kKxMtSlopeUnit, kxnum::kThrewMark, b.divide());
   minusOne = code == -1 ? 1 : 0;
   if (code != 0 && code != -1) return 0;
   b.buildOutlines(outlines);

@@ -32,10 +32,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include "KxDbNoValue.h"
 
 namespace {
 
-constexpr double kNoValue = -1e20;
+using kxp::primitives::kNoValue;
 constexpr double kMinStep = 0.1;
 constexpr double kMaxStep = 10000.0;
 // Steps read from a file are not clamped; this bounds the points one segment

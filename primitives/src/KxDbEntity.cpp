@@ -4,10 +4,9 @@
 #include <primitives/KxRsObject.h>
 
 #include <db/Object.h>
+#include "KxDbNoValue.h"
 
-namespace {
-constexpr double kKxDbEntityNoValue = -1e20;
-}
+using kxp::primitives::kNoValue;
 
 // --- KxDbEntity ---
 
@@ -28,7 +27,7 @@ KxSt::EntityType KxDbEntity::entityType() const {
 
 ZcGePoint3d KxDbEntity::tableDataFieldPosition() const {
   assertReadEnabled();
-  return ZcGePoint3d(kKxDbEntityNoValue, kKxDbEntityNoValue, kKxDbEntityNoValue);
+  return ZcGePoint3d(kNoValue, kNoValue, kNoValue);
 }
 
 bool KxDbEntity::model2d(ZcDbVoidPtrArray&) const { return false; }

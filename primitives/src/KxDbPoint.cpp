@@ -19,10 +19,11 @@
 
 #include <cmath>
 #include <numbers>
+#include "KxDbNoValue.h"
 
 namespace {
 
-constexpr double kKxDbPointNoValue = -1e20;
+using kxp::primitives::kNoValue;
 constexpr std::uint32_t kBitCircle = 1u << 16;
 constexpr std::uint32_t kBitSquare = 1u << 17;
 constexpr std::uint32_t kBitFill = 1u << 18;
@@ -97,7 +98,7 @@ KxDbPoint::KxDbPoint()
       m_textRotation(0.0),
       m_number(0),
       m_numberColor(IndexColor(2)),
-      m_elevation(kKxDbPointNoValue),
+      m_elevation(kNoValue),
       m_elevationColor(IndexColor(1)),
       m_description(L"."),
       m_descriptionColor(IndexColor(3)),
@@ -396,7 +397,7 @@ void KxDbPoint::scale(const ZcGePoint3d& base, const ZcGeScale3d& factors) {
   };
   m_markerPosition = scaled(m_markerPosition);
   m_textPosition = scaled(m_textPosition);
-  if (m_elevation != kKxDbPointNoValue) m_elevation = base.z + (m_elevation - base.z) * factors.sz;
+  if (m_elevation != kNoValue) m_elevation = base.z + (m_elevation - base.z) * factors.sz;
 }
 
 void KxDbPoint::rotateBy(double& angle, const ZcGePoint3d& base, const ZcGeVector3d& axis) {
@@ -433,7 +434,7 @@ bool KxDbPoint::model2d(ZcDbVoidPtrArray& entities) const {
 
 bool KxDbPoint::model3d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  const double z = m_elevation != kKxDbPointNoValue ? m_elevation : m_markerPosition.z;
+  const double z = m_elevation != kNoValue ? m_elevation : m_markerPosition.z;
   auto* point = new ZcDbPoint(ZcGePoint3d(m_markerPosition.x, m_markerPosition.y, z));
   point->setColorIndex(colorIndex());
   if (!layerId().isNull()) point->setLayer(layerId());
@@ -461,7 +462,7 @@ Zcad::ErrorStatus KxDbPoint::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::Gs
   assertReadEnabled();
   if (osnapMode != ZcDb::kOsModeNode && osnapMode != ZcDb::kOsModeIns) return Zcad::eOk;
   ZcGePoint3d p = m_markerPosition;
-  if (m_elevation != kKxDbPointNoValue) p.z = m_elevation;
+  if (m_elevation != kNoValue) p.z = m_elevation;
   snapPoints.append(p);
   return Zcad::eOk;
 }
@@ -532,7 +533,7 @@ void KxDbPoint::list() const {
   zcutPrintf(L"\n");
   zcutPrintf(L"\n\t Point number:     %u", static_cast<unsigned int>(m_number));
   CString elevation(L".");
-  if (m_elevation != kKxDbPointNoValue) elevation.Format(f.GetString(), m_elevation);
+  if (m_elevation != kNoValue) elevation.Format(f.GetString(), m_elevation);
   zcutPrintf(L"%s", (CString(L"\n\t Point elevation:  ") + elevation).GetString());
   zcutPrintf(L"%s",
              (CString(L"\n\t Description:      ") + (m_description.IsEmpty() ? CString(L".") : m_description)).GetString());

@@ -19,10 +19,11 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include "KxDbNoValue.h"
 
 namespace {
 
-constexpr double kKxDbPointDrawNoValue = -1e20;
+using kxp::primitives::kNoValue;
 constexpr double kArrowAngle = 0.12217304763960307;  // 7 degrees
 
 double ViewSize() {
@@ -75,7 +76,7 @@ int KxDbPoint::elevationPrecision() const {
 
 void KxDbPoint::candidateStrings(CString out[4]) const {
   out[0].Format(L"%u", static_cast<unsigned int>(m_number));
-  if (m_elevation == kKxDbPointDrawNoValue) {
+  if (m_elevation == kNoValue) {
     out[1] = L".";
   } else {
     CString format;

@@ -7,6 +7,7 @@
 #include <appearance/KxRsExpression.h>
 #include <appearance/KxStExpressionDataSources.h>
 #include <appearance/KxStValue.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
@@ -26,7 +27,6 @@ ZcGeMatrix3d KxStFeatureData::g_matrixUCS;
 
 namespace {
 
-constexpr double kKxStFeatureDataNoValue = -1e20;
 
 KxStFeatureDataSources& sourcesStore() {
   static KxStFeatureDataSources sources;
@@ -47,7 +47,7 @@ KxStFeatureData::KxStFeatureData()
     : m_bDragged(0),
       m_draggedOffset(1.0, 0.0),
       m_bFlipped(0),
-      m_rotation(kKxStFeatureDataNoValue),
+      m_rotation(KxSt::kNoValue),
       m_getLocation(nullptr),
       m_getValue(nullptr),
       m_getStationData(nullptr),

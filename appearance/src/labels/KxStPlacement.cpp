@@ -4,6 +4,7 @@
 
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxStCurveQueries.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/DwgFiler.h>
 #include <db/entities/Curve.h>
@@ -21,8 +22,7 @@ std::map<int, KxStPlacement::ConvertLocationFunc> KxStPlacement::m_mapPlacementC
 
 namespace {
 
-constexpr double kKxStPlacementNoValue = -1e20;
-const ZcGePoint2d kNoLocation(kKxStPlacementNoValue, kKxStPlacementNoValue);
+const ZcGePoint2d kNoLocation(KxSt::kNoValue, KxSt::kNoValue);
 
 // Opens an entity for read; null when it does not open.
 ZcDbEntity* openEntity(const ZcDbObjectId& id, Zcad::ErrorStatus* status = nullptr) {
@@ -478,7 +478,7 @@ ZcGePoint3d KxStPlacement::locationFromPlacement3d(const ZcDbObjectId& entityId)
   double z = 0.0;
   if (isPlacementOnEntity() != 0) {
     ZcDbCurve* curve = ZcDbCurve::cast(entity);
-    z = curve != nullptr && plan != kNoLocation ? kxgeGetCurveElevationByPoint2d(curve, plan) : kKxStPlacementNoValue;
+    z = curve != nullptr && plan != kNoLocation ? kxgeGetCurveElevationByPoint2d(curve, plan) : KxSt::kNoValue;
   }
   entity->close();
   return ZcGePoint3d(plan.x, plan.y, z);

@@ -4,6 +4,7 @@
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxStCurveQueries.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStNoValue.h>
 
 #include <primitives/KxDbCurve.h>
 #include <primitives/KxDbEntity.h>
@@ -34,8 +35,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbEntityDecorator, L"AcDbEntity", 33, 4, 3071, L"KXDBE
 
 namespace {
 
-constexpr double kKxDbEntityDecoratorNoValue = -1e20;
-constexpr const wchar_t* kNoValueText = L"<НЕТ ЗНАЧЕНИЯ>";
 
 struct TypeInfo {
   KxSt::EntityType type;
@@ -167,7 +166,7 @@ CString KxDbEntityDecorator::entityTypeDxfName(KxSt::EntityType type) {
 
 CString KxDbEntityDecorator::entityTypeString(KxSt::EntityType type) {
   const TypeInfo* t = findType(type);
-  return t != nullptr ? t->caption : kNoValueText;
+  return t != nullptr ? t->caption : KxSt::kNoValueText;
 }
 
 CString KxDbEntityDecorator::entityTypeString(const ZcDbObjectId& id) { return entityTypeString(entityType(id)); }
@@ -326,14 +325,14 @@ int KxDbEntityDecorator::getGeopointData(CString& name, CString& description, CS
 }
 
 double KxDbEntityDecorator::length() const {
-  if (m_curve == nullptr) return kKxDbEntityDecoratorNoValue;
+  if (m_curve == nullptr) return KxSt::kNoValue;
   return KxDbCurveDecorator(m_curve).length2d();
 }
 
 double KxDbEntityDecorator::length3d() const {
-  if (m_curve == nullptr) return kKxDbEntityDecoratorNoValue;
-  double end = 0.0, dist = kKxDbEntityDecoratorNoValue;
-  if (m_curve->getEndParam(end) != Zcad::eOk || m_curve->getDistAtParam(end, dist) != Zcad::eOk) return kKxDbEntityDecoratorNoValue;
+  if (m_curve == nullptr) return KxSt::kNoValue;
+  double end = 0.0, dist = KxSt::kNoValue;
+  if (m_curve->getEndParam(end) != Zcad::eOk || m_curve->getDistAtParam(end, dist) != Zcad::eOk) return KxSt::kNoValue;
   return dist;
 }
 
@@ -352,48 +351,48 @@ CString KxDbEntityDecorator::isClosedString() const {
 }
 
 ZcGePoint3d KxDbEntityDecorator::startPosition() const {
-  ZcGePoint3d p(kKxDbEntityDecoratorNoValue, kKxDbEntityDecoratorNoValue, kKxDbEntityDecoratorNoValue);
+  ZcGePoint3d p(KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue);
   if (m_curve != nullptr) m_curve->getStartPoint(p);
   return p;
 }
 
 ZcGePoint3d KxDbEntityDecorator::endPosition() const {
-  ZcGePoint3d p(kKxDbEntityDecoratorNoValue, kKxDbEntityDecoratorNoValue, kKxDbEntityDecoratorNoValue);
+  ZcGePoint3d p(KxSt::kNoValue, KxSt::kNoValue, KxSt::kNoValue);
   if (m_curve != nullptr) m_curve->getEndPoint(p);
   return p;
 }
 
 double KxDbEntityDecorator::startDirection() const {
-  return m_curve != nullptr ? KxDbCurveDecorator(m_curve).startDirection() : kKxDbEntityDecoratorNoValue;
+  return m_curve != nullptr ? KxDbCurveDecorator(m_curve).startDirection() : KxSt::kNoValue;
 }
 
 double KxDbEntityDecorator::endDirection() const {
-  return m_curve != nullptr ? KxDbCurveDecorator(m_curve).endDirection() : kKxDbEntityDecoratorNoValue;
+  return m_curve != nullptr ? KxDbCurveDecorator(m_curve).endDirection() : KxSt::kNoValue;
 }
 
 double KxDbEntityDecorator::area() const {
-  double a = kKxDbEntityDecoratorNoValue;
-  if (m_entity == nullptr) return kKxDbEntityDecoratorNoValue;
+  double a = KxSt::kNoValue;
+  if (m_entity == nullptr) return KxSt::kNoValue;
   if (m_type == KxSt::kEntityHatch) {
-    if (static_cast<const ZcDbHatch*>(m_entity)->getArea(a) != Zcad::eOk) return kKxDbEntityDecoratorNoValue;
+    if (static_cast<const ZcDbHatch*>(m_entity)->getArea(a) != Zcad::eOk) return KxSt::kNoValue;
     return a;
   }
   if (m_type == KxSt::kEntityRegion) {
-    if (static_cast<const ZcDbRegion*>(m_entity)->getArea(a) != Zcad::eOk) return kKxDbEntityDecoratorNoValue;
+    if (static_cast<const ZcDbRegion*>(m_entity)->getArea(a) != Zcad::eOk) return KxSt::kNoValue;
     return a;
   }
   if (m_curve != nullptr) {
-    if (m_curve->getArea(a) != Zcad::eOk) return kKxDbEntityDecoratorNoValue;
+    if (m_curve->getArea(a) != Zcad::eOk) return KxSt::kNoValue;
     return a;
   }
-  return kKxDbEntityDecoratorNoValue;
+  return KxSt::kNoValue;
 }
 
 double KxDbEntityDecorator::perimeter() const {
-  if (m_entity == nullptr) return kKxDbEntityDecoratorNoValue;
+  if (m_entity == nullptr) return KxSt::kNoValue;
   if (m_type == KxSt::kEntityHatch) {
     ZcDbVoidPtrArray regions;
-    if (!regionsOfHatch(static_cast<const ZcDbHatch*>(m_entity), regions)) return kKxDbEntityDecoratorNoValue;
+    if (!regionsOfHatch(static_cast<const ZcDbHatch*>(m_entity), regions)) return KxSt::kNoValue;
     double total = 0.0;
     bool ok = true;
     for (int i = 0; i < regions.length(); ++i) {
@@ -405,15 +404,15 @@ double KxDbEntityDecorator::perimeter() const {
         ok = false;
       delete region;
     }
-    return ok ? total : kKxDbEntityDecoratorNoValue;
+    return ok ? total : KxSt::kNoValue;
   }
   if (m_type == KxSt::kEntityRegion) {
-    double p = kKxDbEntityDecoratorNoValue;
-    if (static_cast<const ZcDbRegion*>(m_entity)->getPerimeter(p) != Zcad::eOk) return kKxDbEntityDecoratorNoValue;
+    double p = KxSt::kNoValue;
+    if (static_cast<const ZcDbRegion*>(m_entity)->getPerimeter(p) != Zcad::eOk) return KxSt::kNoValue;
     return p;
   }
   if (m_type == KxSt::kEntityBuilding && m_curve != nullptr) return length3d();
-  return kKxDbEntityDecoratorNoValue;
+  return KxSt::kNoValue;
 }
 
 CString KxDbEntityDecorator::hatchName() const {

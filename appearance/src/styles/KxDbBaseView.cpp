@@ -1,6 +1,7 @@
 // The view entity base: filing of the styled part and the geology top
 // profile.
 #include <appearance/KxDbBaseView.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/DwgFiler.h>
 #include <db/entities/Xline.h>
@@ -41,13 +42,12 @@ void KxDbBaseView::clearGeologyTopProfile() {
 
 double KxDbBaseView::geologyTopProfileElevationAt(double station) const {
   assertReadEnabled();
-  constexpr double kNoValue = -1e20;
-  if (m_geologyTopProfile.numVerts() == 0) return kNoValue;
+  if (m_geologyTopProfile.numVerts() == 0) return KxSt::kNoValue;
   ZcDbXline vertical;
   vertical.setBasePoint(ZcGePoint3d(station, 0.0, 0.0));
   vertical.setUnitDir(ZcGeVector3d(0.0, 1.0, 0.0));
   ZcGePoint3dArray points;
   if (vertical.intersectWith(&m_geologyTopProfile, ZcDb::kExtendBoth, points) != Zcad::eOk || points.isEmpty())
-    return kNoValue;
+    return KxSt::kNoValue;
   return points.first().y;
 }

@@ -3,6 +3,7 @@
 #include <appearance/KxRsDisplayStyle.h>
 
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr double kKxRsDisplayStyleNoValue = -1e20;
 
 ZcDbDatabase* WorkingDb() { return zcdbHostApplicationServices()->workingDatabase(); }
 
@@ -54,7 +54,7 @@ KxRsDisplayStyle::KxRsDisplayStyle(ZcDbObject* owner)
     : KxRsObject(owner),
       m_pEntity(nullptr),
       m_bVisible(0),
-      m_dLinetypeScale(kKxRsDisplayStyleNoValue),
+      m_dLinetypeScale(KxSt::kNoValue),
       m_nLineWeight(kLineWeightByLayer),
       m_bHidden(0) {}
 
@@ -64,7 +64,7 @@ KxRsDisplayStyle::KxRsDisplayStyle(const CString& name, ZcDbObject* owner, int v
       m_strName(name),
       m_bVisible(visible),
       m_color(kxedStringToColor(CString(L"BYLAYER"))),
-      m_dLinetypeScale(kKxRsDisplayStyleNoValue),
+      m_dLinetypeScale(KxSt::kNoValue),
       m_nLineWeight(kLineWeightByLayer),
       m_bHidden(hidden) {
   if (ZcDbDatabase* db = WorkingDb(); db != nullptr) {
@@ -117,7 +117,7 @@ Zcad::ErrorStatus KxRsDisplayStyle::dwgInFields(ZcDbDwgFiler* filer) {
   int visible = 0, hidden = m_bHidden;
   ZcDbHardPointerId layer, linetype;
   ZcCmColor color;
-  double scale = kKxRsDisplayStyleNoValue;
+  double scale = KxSt::kNoValue;
   std::int32_t weight = kLineWeightByLayer;
   filer->readString(name);
   filer->readBoolean(&visible);
@@ -241,7 +241,7 @@ void KxRsDisplayStyle::setLinetypeId(const ZcDbObjectId& id) {
 
 double KxRsDisplayStyle::linetypeScale() const {
   assertReadEnabled();
-  if (m_pEntity != nullptr && m_dLinetypeScale == kKxRsDisplayStyleNoValue) return m_pEntity->linetypeScale();
+  if (m_pEntity != nullptr && m_dLinetypeScale == KxSt::kNoValue) return m_pEntity->linetypeScale();
   return m_dLinetypeScale;
 }
 void KxRsDisplayStyle::setLinetypeScale(double scale) {
@@ -307,7 +307,7 @@ CString KxRsDisplayStyle::linetypeString() const {
 
 CString KxRsDisplayStyle::linetypeScaleString() const {
   const double scale = linetypeScale();
-  if (scale == kKxRsDisplayStyleNoValue) return CString(L"<ПоБлоку>");
+  if (scale == KxSt::kNoValue) return CString(L"<ПоБлоку>");
   return kxstDoubleToString(scale, 4);
 }
 

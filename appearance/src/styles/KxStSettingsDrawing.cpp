@@ -3,6 +3,7 @@
 
 #include <appearance/KxStConversion.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStNoValue.h>
 
 #include <db/HostApplicationServices.h>
 #include <foundation/KxBsSettingsDictionary.h>
@@ -11,7 +12,6 @@
 
 namespace {
 
-constexpr int kKxStSettingsDrawingNoInteger = static_cast<int>(0x80000000u);
 
 KxStSettingsDrawing::Provider g_provider = nullptr;
 
@@ -33,7 +33,7 @@ void ReadSwitch(KxBsSettingsDictionary& store, const wchar_t* key, int& value) {
   CString text;
   if (!store.read(CString(key), text)) return;
   if (text == L".") {
-    value = kKxStSettingsDrawingNoInteger;
+    value = KxSt::kNoInteger;
     return;
   }
   int read = 0;

@@ -1,14 +1,16 @@
 // Private helpers of the typed values.
 #pragma once
 
+#include <appearance/KxStNoValue.h>
+
 #include <mfc/CString.h>
 
 #include <ge/GeTol.h>
 
 namespace kxp::values {
 
-constexpr double kNoValue = -1e20;
-constexpr int kNoInteger = static_cast<int>(0x80000000u);
+using KxSt::kNoInteger;
+using KxSt::kNoValue;
 constexpr double kPi = 3.141592653589793;
 
 // Equal to 0 within the point tolerance of the host's global tolerance.

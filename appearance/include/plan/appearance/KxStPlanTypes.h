@@ -2,6 +2,8 @@
 // an element is sampled, the kinds of PI, and the no-value markers.
 #pragma once
 
+#include <appearance/KxStNoValue.h>
+
 namespace KxSt {
 
 // Kind of a plan element; also the byte the plan files in front of each one.
@@ -30,8 +32,5 @@ enum PIType : int {
   kPIBreak = 6,
   kPICurveJunction = 7
 };
-
-// No value (doubles, coordinates).
-inline constexpr double kNoValue = -1e20;
 
 }  // namespace KxSt
