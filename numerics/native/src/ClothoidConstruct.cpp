@@ -13,51 +13,195 @@ namespace {
 #define KXN_V7_NAMES double *r1, double *r2, double *len, double *bx, double *by, double *dx, double *dy
 #define KXN_OUT7 double *o1, double *o2, double *o3, double *o4, double *o5, double *o6, double *o7
 
-// Polar angle, seen from the start, of the point at tau of the standard
-// clothoid (C(tau), S(tau)).
-double polarOfStandard(double tau) {
-  double c, s;
-  fresnelCS(tau, c, s);
-  return std::atan2(s, c);
-}
-
-// The first tau > 0 at which that polar angle stops growing (the tangent
-// passes through the start); beyond it the clothoid curls back.
-double standardPolarLimit() {
-  static const double limit = [] {
+// The standard clothoid (C(tau), S(tau)) seen from its start: its polar
+// angle grows with tau up to the point where the tangent passes through the
+// start (tau about 1.63, polar angle about 1.055); beyond it the curve curls
+// back. Both limits are computed once.
+struct PolarLimit {
+  double tau;
+  double psi;
+};
+const PolarLimit& standardPolarLimit() {
+  static const PolarLimit limit = [] {
+    // The tangent passes through the start where sin(phase) C - cos(phase) S
+    // changes sign.
     auto slope = [](double t) {
-      double c, s;
-      fresnelCS(t, c, s);
-      const double ph = 0.5 * kPi * t * t;
-      return std::sin(ph) * c - std::cos(ph) * s;
+      double c, s, cp, sp;
+      fresnelCSPhase(t, c, s, cp, sp);
+      return sp * c - cp * s;
     };
     double a = 0.5, fa = slope(a);
+    double tau = 2.0;
     for (double b = 0.51; b < 4.0; b += 0.01) {
       const double fb = slope(b);
-      if ((fa > 0) != (fb > 0)) return brent(slope, a, b, fa, fb);
+      if ((fa > 0) != (fb > 0)) {
+        tau = brent(slope, a, b, fa, fb);
+        break;
+      }
       a = b;
       fa = fb;
     }
-    return 2.0;
+    double c, s;
+    fresnelCS(tau, c, s);
+    return PolarLimit{tau, std::atan2(s, c)};
   }();
   return limit;
 }
 
+// The tau at which the standard clothoid's polar angle is psi (given by
+// its cosine and sine, 0 < psi < standardPolarLimit().psi), and its point
+// (C, S) there. Newton on g(tau) = S cos(psi) - C sin(psi), whose slope
+// sin(pi tau^2 / 2 - psi) is exact, kept inside the bracket.
+double standardTauAtPolar(double cp, double sp, double guess, Vec2& cs) {
+  double lo = 0.0, hi = standardPolarLimit().tau;
+  double tau = std::clamp(guess, 1e-3 * hi, 0.999 * hi);
+  for (int it = 0; it < 60; ++it) {
+    double c, s, cph, sph;
+    fresnelCSPhase(tau, c, s, cph, sph);
+    const double g = s * cp - c * sp;
+    if (g < 0.0) lo = tau; else hi = tau;
+    const double slope = sph * cp - cph * sp;
+    double next = tau - g / slope;
+    const double step = next - tau;
+    if (std::fabs(step) <= 1e-9 * tau) {
+      // The last step is below 1e-9: one more would move tau by rounding
+      // alone, and (C, S) follows it to first order along the tangent.
+      cs = {c + step * cph, s + step * sph};
+      return next;
+    }
+    if (!(next > lo && next < hi)) next = 0.5 * (lo + hi);
+    tau = next;
+  }
+  double c, s;
+  fresnelCS(tau, c, s);
+  cs = {c, s};
+  return tau;
+}
+
+// First guess from the inverted series of the polar angle in the tangent
+// angle phi: psi = phi/3 - 8 phi^3/2835 - 32 phi^5/467775 - ...
+double seriesTauGuess(double psi) {
+  const double psi2 = psi * psi;
+  const double phi = psi * (3.0 + psi2 * (8.0 / 35.0 + psi2 * 0.10211524));
+  return std::sqrt(2.0 * phi / kPi);
+}
+
+// tau as a function of w = sqrt(sin psi), tabulated once with its slope and
+// read by cubic Hermite interpolation: close enough that one Newton step
+// usually finishes. (tau grows like w near 0, so the table is smooth there;
+// it stops short of the limit, where tau has a vertical tangent.)
+struct PolarTable {
+  static constexpr int kIntervals = 256;
+  double wEnd = 0.0, h = 0.0;
+  double tau[kIntervals + 1]{};
+  double slope[kIntervals + 1]{};  // d tau / d w
+};
+const PolarTable& polarTable() {
+  static const PolarTable table = [] {
+    PolarTable t;
+    const double psiEnd = 0.97 * standardPolarLimit().psi;
+    t.wEnd = std::sqrt(std::sin(psiEnd));
+    t.h = t.wEnd / PolarTable::kIntervals;
+    t.tau[0] = 0.0;
+    t.slope[0] = std::sqrt(6.0 / kPi);  // tau = sqrt(6 psi / pi) for small psi
+    for (int i = 1; i <= PolarTable::kIntervals; ++i) {
+      const double w = i * t.h, sinPsi = w * w, cosPsi = std::sqrt(1.0 - sinPsi * sinPsi);
+      Vec2 cs;
+      const double tau = standardTauAtPolar(cosPsi, sinPsi, seriesTauGuess(std::asin(sinPsi)), cs);
+      double c, s, cph, sph;
+      fresnelCSPhase(tau, c, s, cph, sph);
+      // d psi / d tau = (C sin phi - S cos phi) / (C^2 + S^2); d psi / d w = 2 w / cos psi.
+      const double dPsiDTau = (c * sph - s * cph) / (c * c + s * s);
+      t.tau[i] = tau;
+      t.slope[i] = (2.0 * w / cosPsi) / dPsiDTau;
+    }
+    return t;
+  }();
+  return table;
+}
+
+double tauGuess(double cosPsi, double sinPsi) {
+  const PolarTable& t = polarTable();
+  const double w = std::sqrt(sinPsi);
+  if (!(w < t.wEnd)) return seriesTauGuess(std::atan2(sinPsi, cosPsi));
+  const double at = w / t.h;
+  const int i = std::min(static_cast<int>(at), PolarTable::kIntervals - 1);
+  const double x = at - i, x2 = x * x, x3 = x2 * x;
+  return (2 * x3 - 3 * x2 + 1) * t.tau[i] + (x3 - 2 * x2 + x) * t.h * t.slope[i] + (3 * x2 - 2 * x3) * t.tau[i + 1] +
+         (x3 - x2) * t.h * t.slope[i + 1];
+}
+
+// The clothoid from a straight start in the +x direction through q (q.y
+// not 0, polar angle below the limit): k0 = 0, its rate and length. False
+// when q lies beyond the limit.
+bool straightStartThrough(Vec2 q, double& dk, double& L) {
+  const double dist = norm(q);
+  if (!(dist > 0.0)) return false;
+  const double cosPsi = q.x / dist, sinPsi = std::fabs(q.y) / dist;
+  static const double cosLimit = std::cos(standardPolarLimit().psi);
+  if (!(cosPsi > cosLimit)) return false;
+  Vec2 cs;
+  const double tau = standardTauAtPolar(cosPsi, sinPsi, tauGuess(cosPsi, sinPsi), cs);
+  // The standard clothoid scaled by A sqrt(pi) reaches q.
+  const double scale = dist / std::hypot(cs.x, cs.y);
+  L = tau * scale;
+  const double kEnd = kPi * tau / scale;
+  dk = (q.y > 0.0 ? kEnd : -kEnd) / L;
+  return true;
+}
+
+// Integrals over [0, 1] of t^j exp(i (a t + b t^2)), j = 0, 1, 2.
+void phaseMoments(double a, double b, Vec2& m0, Vec2& m1, Vec2& m2) {
+  m0 = phaseIntegral(a, b);
+  if (std::fabs(b) > 0.05) {
+    // From integrating (a + 2bt) t^j exp(i phase) by parts.
+    const Vec2 e = unitAt(a + b);
+    const Vec2 r1 = perpRight(e - Vec2{1.0, 0.0}) - a * m0;  // -i (e - 1) - a m0
+    m1 = (0.5 / b) * r1;
+    const Vec2 r2 = perpRight(e - m0) - a * m1;              // -i (e - m0) - a m1
+    m2 = (0.5 / b) * r2;
+    return;
+  }
+  // Nearly circular: Gauss-Legendre on pieces turning at most one radian.
+  const double rate = std::fabs(a) + 2.0 * std::fabs(b);
+  const int pieces = std::min(100000, std::max(1, static_cast<int>(std::ceil(rate))));
+  static const double x[8] = {0.019855071751231856, 0.10166676129318664, 0.2372337950418355, 0.4082826787521751,
+                              0.5917173212478249, 0.7627662049581645, 0.8983332387068134, 0.9801449282487681};
+  static const double w[8] = {0.05061426814518813, 0.11119051722668724, 0.15685332293894363, 0.18134189168918100,
+                              0.18134189168918100, 0.15685332293894363, 0.11119051722668724, 0.05061426814518813};
+  m1 = m2 = {0.0, 0.0};
+  const double h = 1.0 / pieces;
+  for (int p = 0; p < pieces; ++p)
+    for (int i = 0; i < 8; ++i) {
+      const double t = h * (p + x[i]);
+      const Vec2 e = unitAt(t * (a + b * t));
+      m1 = m1 + (h * w[i] * t) * e;
+      m2 = m2 + (h * w[i] * t * t) * e;
+    }
+}
+
 // Solves the local clothoid from the origin (direction +x) that reaches q.
 // Unknowns: the length L and b = dk L^2 / 2. Given: the start curvature
-// (endHeld false) or the end curvature (endHeld true). Damped Newton with a
-// finite-difference Jacobian from a few starting lengths.
+// (endHeld false) or the end curvature (endHeld true). Damped Newton with
+// the exact Jacobian from the phase moments, from a few starting lengths.
 bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& dk, double& L) {
   const double dist = norm(q);
   if (!(dist > 0.0)) return false;
+  // From a straight start the construction is the standard clothoid's.
+  if (kGiven == 0.0 && !endHeld && q.y != 0.0 && straightStartThrough(q, dk, L)) {
+    k0 = 0.0;
+    return true;
+  }
   const double psi = std::atan2(q.y, q.x);
   auto phaseA = [&](double len, double b) { return endHeld ? kGiven * len - 2.0 * b : kGiven * len; };
+  // A trial that winds beyond the limit is no candidate (and would cost
+  // unbounded work).
+  auto admissible = [&](double len, double b) {
+    return std::fabs(phaseA(len, b)) + 2.0 * std::fabs(b) <= 2.0 * kMaxTurning;
+  };
   auto residual = [&](double len, double b) {
-    const double a = phaseA(len, b);
-    // A trial that winds beyond the limit is no candidate (and would cost
-    // unbounded work): an infinite residual makes the step shrink.
-    if (!(std::fabs(a) + 2.0 * std::fabs(b) <= 2.0 * kMaxTurning)) return Vec2{HUGE_VAL, HUGE_VAL};
-    const Vec2 i = phaseIntegral(a, b);
+    if (!admissible(len, b)) return Vec2{HUGE_VAL, HUGE_VAL};
+    const Vec2 i = phaseIntegral(phaseA(len, b), b);
     return Vec2{len * i.x - q.x, len * i.y - q.y};
   };
   const double tol = 1e-13 * dist;
@@ -67,10 +211,12 @@ bool solveThroughPoint(double kGiven, bool endHeld, Vec2 q, double& k0, double& 
     double b = endHeld ? 1.5 * (0.5 * kGiven * len - psi) : 3.0 * (psi - 0.5 * kGiven * len);
     Vec2 res = residual(len, b);
     for (int it = 0; it < 80 && norm(res) > tol; ++it) {
-      const double hl = 1e-7 * len, hb = 1e-7 * (1.0 + std::fabs(b));
-      const Vec2 rl1 = residual(len + hl, b), rl0 = residual(len - hl, b);
-      const Vec2 rb1 = residual(len, b + hb), rb0 = residual(len, b - hb);
-      const Vec2 jl = (0.5 / hl) * (rl1 - rl0), jb = (0.5 / hb) * (rb1 - rb0);
+      // P = L I(a, b): dI/da = i M1, dI/db = i M2 (M1, M2 the moments).
+      Vec2 m0, m1, m2;
+      phaseMoments(phaseA(len, b), b, m0, m1, m2);
+      const Vec2 im1 = perpLeft(m1), im2 = perpLeft(m2);
+      const Vec2 jl = m0 + (len * kGiven) * im1;
+      const Vec2 jb = endHeld ? len * (im2 - 2.0 * im1) : len * im2;
       const double det = cross(jl, jb);
       if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) break;
       double dl = -cross(res, jb) / det;
@@ -226,23 +372,14 @@ int KX_JCL_R12(double* sx, double* sy, double* dirx, double* diry, double* tx, d
     writeOut7(c, o1, o2, o3, o4, o5, o6, o7);
     return 0;
   }
-  // Shape of the standard clothoid (C(tau), S(tau)) scaled by A sqrt(pi):
-  // its polar angle depends on tau alone.
-  const double psi = std::atan2(std::fabs(qy), qx);
-  const double tauMax = standardPolarLimit();
-  if (psi >= polarOfStandard(tauMax)) return -2;
-  auto f = [&](double tau) { return polarOfStandard(tau) - psi; };
-  const double lo = 1e-8;
-  const double tau = brent(f, lo, tauMax, f(lo), f(tauMax));
-  double cc, ss;
-  fresnelCS(tau, cc, ss);
-  const double scale = dist / std::hypot(cc, ss);  // A sqrt(pi)
-  const double L = tau * scale;
-  const double kEnd = kPi * tau / scale;
+  // The standard clothoid (C(tau), S(tau)) scaled by A sqrt(pi): its polar
+  // angle depends on tau alone.
+  double dk, L;
+  if (!straightStartThrough({qx, qy}, dk, L)) return -2;
   c.sense = qy > 0.0 ? 1 : -1;
   c.k0 = 0.0;
   c.length = L;
-  c.dk = c.sense * kEnd / L;
+  c.dk = dk;
   writeOut7(c, o1, o2, o3, o4, o5, o6, o7);
   return 0;
 }

@@ -5,6 +5,9 @@
 #include <native/Fresnel.h>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace kxn {
 
@@ -81,13 +84,16 @@ Vec2 phaseIntegralCircle(double a) {
 // a t + b t^2 = (pi/2) u^2 - a^2 / (4b) with u = (a + 2bt) / sqrt(2 pi b).
 Vec2 phaseIntegralFresnel(double a, double b) {
   const double root = std::sqrt(2.0 * kPi * b);
+  const double scale = std::sqrt(kPi / (2.0 * b));
   double c0, s0, c1, s1;
-  fresnelCS(a / root, c0, s0);
   fresnelCS((a + 2.0 * b) / root, c1, s1);
+  // From a straight start (a = 0) the lower limit is 0 and there is no
+  // phase to turn by: one Fresnel pair.
+  if (a == 0.0) return {scale * c1, scale * s1};
+  fresnelCS(a / root, c0, s0);
   const double dc = c1 - c0, ds = s1 - s0;
   const double phi = a * a / (4.0 * b);
   const double cp = std::cos(phi), sp = std::sin(phi);
-  const double scale = std::sqrt(kPi / (2.0 * b));
   return {scale * (cp * dc + sp * ds), scale * (cp * ds - sp * dc)};
 }
 
@@ -126,6 +132,13 @@ bool invertSpeedLength(double m0, double m1, double ell, double& s) {
 
 Vec2 phaseIntegral(double a, double b) {
   if (b == 0.0) return phaseIntegralCircle(a);
+  // From a straight start the Fresnel form is one pair whose relative
+  // accuracy carries over to the result whatever b is.
+  if (a == 0.0) {
+    if (b > 0.0) return phaseIntegralFresnel(0.0, b);
+    const Vec2 m = phaseIntegralFresnel(0.0, -b);
+    return {m.x, -m.y};
+  }
   const double ab = std::fabs(b);
   const double amax = std::max(std::fabs(a), std::fabs(a + 2.0 * b));
   // Absolute error of the Fresnel form relative to rounding: the prefactor
@@ -138,6 +151,81 @@ Vec2 phaseIntegral(double a, double b) {
 }
 
 Vec2 Clothoid::basePointAt(double s) const { return p0 + rotate(localPoint(k0, dk, s), d0); }
+
+LocalEvaluator::LocalEvaluator(double k0, double dk, double length) : k0_(k0), dk_(dk) {
+  if (dk == 0.0) {
+    mode_ = Mode::Circle;
+    return;
+  }
+  // With dk < 0 the piece is the mirror image of the one with -k0, -dk.
+  flip_ = dk > 0.0 ? 1.0 : -1.0;
+  rate_ = std::sqrt(std::fabs(dk) * (1.0 / kPi));
+  scale_ = 1.0 / rate_;
+  if (k0 == 0.0) {
+    // A straight start is the clothoid's origin, where the Fresnel form is
+    // good to rounding relative to every point.
+    mode_ = Mode::Fresnel;
+    return;
+  }
+  x0_ = flip_ * k0 * scale_ * (1.0 / kPi);  // k0 / sqrt(pi |dk|)
+  // Error of a point relative to the length, in units of rounding: each
+  // Fresnel value is good to rounding of its size (about min(|x|, 1)) and
+  // moves by |x| rounding with its argument, scaled by sqrt(pi / dk); the
+  // phase at the start turns the whole piece.
+  auto fresnelError = [](double x) { return std::min(std::fabs(x), 1.0) + std::fabs(x); };
+  const double errors = scale_ * (fresnelError(x0_) + fresnelError(x0_ + length * rate_));
+  if (!(errors + kPi * x0_ * x0_ * length <= 64.0 * length)) {
+    mode_ = Mode::General;
+    return;
+  }
+  mode_ = Mode::Fresnel;
+  double cp, sp;
+  fresnelCSPhase(x0_, e0_.x, e0_.y, cp, sp);
+  turn_ = {cp, -sp};
+}
+
+Vec2 LocalEvaluator::generalPoint(double s) const {
+  const Vec2 i = phaseIntegral(k0_ * s, 0.5 * dk_ * s * s);
+  return {s * i.x, s * i.y};
+}
+
+StandardTable standardTable() {
+  static const std::vector<StandardPoint> points = [] {
+    std::vector<StandardPoint> v;
+    for (int j = 0;; ++j) {
+      StandardPoint sp;
+      sp.x = std::sqrt(2.0 * StandardTable::kStep * j / kPi);
+      fresnelCSPhase(sp.x, sp.cs.x, sp.cs.y, sp.dir.x, sp.dir.y);
+      v.push_back(sp);
+      if (sp.x > 17.0) break;
+    }
+    return v;
+  }();
+  return {points.data(), static_cast<int>(points.size())};
+}
+
+void LocalEvaluator::at(double s, Vec2& p, Vec2& t) const {
+  switch (mode_) {
+    case Mode::Circle: {
+      const Vec2 i = phaseIntegral(k0_ * s, 0.0);
+      p = {s * i.x, s * i.y};
+      t = unitAt(k0_ * s);
+      return;
+    }
+    case Mode::General: {
+      const Vec2 i = phaseIntegral(k0_ * s, 0.5 * dk_ * s * s);
+      p = {s * i.x, s * i.y};
+      t = unitAt(s * (k0_ + 0.5 * dk_ * s));
+      return;
+    }
+    case Mode::Fresnel: {
+      Vec2 cs, dir;
+      fresnelCSPhase(x0_ + s * rate_, cs.x, cs.y, dir.x, dir.y);
+      fromStandard(cs, dir, p, t);
+      return;
+    }
+  }
+}
 
 double Clothoid::offsetLengthAt(double s) const {
   if (offset == 0.0) return s;
@@ -178,24 +266,48 @@ double Clothoid::radiusAt(double s) const {
 
 int decodeClothoid(const double* r1, const double* r2, const double* len, const double* bx, const double* by,
                    const double* dx, const double* dy, const double* offset, Clothoid& c, bool allowZeroLength) {
-  const double vals[7] = {*r1, *r2, *len, *bx, *by, *dx, *dy};
-  for (double v : vals)
-    if (!std::isfinite(v)) return 1;
-  if (offset && !std::isfinite(*offset)) return 1;
-  if (allowZeroLength ? !(*len >= 0.0) : !(*len > 0.0)) return 2;
-  const double dn = std::hypot(*dx, *dy);
+  const double R1 = *r1, R2 = *r2, L = *len, DX = *dx, DY = *dy;
+  const double off = offset ? *offset : 0.0;
+  // x - x is 0 for a finite x and NaN otherwise: one test for all eight.
+  const double probe = (R1 - R1) + (R2 - R2) + (L - L) + (*bx - *bx) + (*by - *by) + (DX - DX) + (DY - DY);
+  if (!(probe + (off - off) == 0.0)) return 1;
+  if (allowZeroLength ? !(L >= 0.0) : !(L > 0.0)) return 2;
+  // The plain square root where the squares can neither overflow nor
+  // underflow (every direction a drawing holds), hypot elsewhere.
+  const double d2 = DX * DX + DY * DY;
+  const double dn = (d2 > 1e-290 && d2 < 1e290) ? std::sqrt(d2) : std::hypot(DX, DY);
   if (!(dn > 0.0)) return 3;
-  if (*r1 == 0.0 || *r2 == 0.0) return 4;
+  if (R1 == 0.0 || R2 == 0.0) return 4;
   c.p0 = {*bx, *by};
-  c.d0 = {*dx / dn, *dy / dn};
-  c.sense = *r1 > 0.0 ? -1 : 1;
-  c.k0 = curvatureOfRadius(*r1);
-  const double kEnd = std::fabs(*r2) >= kInfiniteRadius ? 0.0 : c.sense / *r2;
-  c.length = *len;
-  c.dk = c.length > 0.0 ? (kEnd - c.k0) / c.length : 0.0;
-  c.offset = offset ? *offset : 0.0;
-  if (std::max(std::fabs(c.k0), std::fabs(kEnd)) * c.length > kMaxTurning) return 4;
+  const double inv = 1.0 / dn;
+  c.d0 = {DX * inv, DY * inv};
+  c.sense = R1 > 0.0 ? -1 : 1;
+  c.k0 = curvatureOfRadius(R1);
+  const double kEnd = std::fabs(R2) >= kInfiniteRadius ? 0.0 : c.sense / R2;
+  c.length = L;
+  c.dk = L > 0.0 ? (kEnd - c.k0) / L : 0.0;
+  c.offset = off;
+  if (std::max(std::fabs(c.k0), std::fabs(kEnd)) * L > kMaxTurning) return 4;
   return 0;
+}
+
+PreparedEntry& preparedEntry() {
+  static thread_local PreparedEntry entry{};
+  return entry;
+}
+
+PreparedClothoid* prepareClothoidAfresh(PreparedEntry& entry, const double (&key)[8], const double* offset,
+                                        int& code) {
+  entry.valid = false;
+  PreparedClothoid& pc = entry.prepared;
+  code = decodeClothoid(&key[0], &key[1], &key[2], &key[3], &key[4], &key[5], &key[6], offset ? &key[7] : nullptr,
+                        pc.c);
+  if (code != 0) return nullptr;
+  pc.ev = LocalEvaluator(pc.c.k0, pc.c.dk, pc.c.length);
+  pc.stationCount = -1;
+  std::memcpy(entry.key, key, sizeof key);
+  entry.valid = true;
+  return &pc;
 }
 
 void radiiOfCurvatures(double kStart, double kEnd, int senseHint, double& r1, double& r2) {
@@ -235,22 +347,6 @@ int sampleCount(const Clothoid& c, double extraTurn) {
   turn += extraTurn;
   const double n = 16.0 + std::ceil(turn / 0.05);
   return n > 20000.0 ? 20000 : static_cast<int>(n);
-}
-
-double closestBaseDist(const Clothoid& c, Vec2 q) {
-  auto g = [&](double s) { return dot(q - c.basePointAt(s), c.tangentAt(s)); };
-  std::vector<double> cand = findRoots(g, 0.0, c.length, sampleCount(c), -1.0);
-  cand.push_back(0.0);
-  cand.push_back(c.length);
-  double best = 0.0, bestD = HUGE_VAL;
-  for (double s : cand) {
-    const double d = norm(q - c.pointAt(s));
-    if (d < bestD) {
-      bestD = d;
-      best = s;
-    }
-  }
-  return best;
 }
 
 bool makeCorner(const double* p1x, const double* p1y, const double* pix, const double* piy, const double* p2x,

@@ -4,8 +4,12 @@
 // are positive clockwise, and decode/encode convert.
 #pragma once
 
+#include <native/Fresnel.h>
+
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 namespace kxn {
@@ -106,10 +110,142 @@ inline Vec2 localPoint(double k0, double dk, double s) {
   return {s * i.x, s * i.y};
 }
 
+// Points and unit tangents of one piece in its start frame (start at the
+// origin, direction +x), for many distances along it. About the clothoid's
+// own origin (where the curvature passes 0) every point costs one Fresnel
+// pair, which also yields the tangent; lines and circles have a closed form;
+// where the Fresnel form would lose digits (a nearly circular piece, or one
+// winding very many times) the general phase integral is used.
+class LocalEvaluator {
+public:
+  LocalEvaluator() = default;
+  LocalEvaluator(double k0, double dk, double length);
+  // Point and unit tangent at the base distance s (0 <= s <= length; a
+  // little beyond either end keeps nearly the same accuracy).
+  void at(double s, Vec2& p, Vec2& t) const;
+  // The point alone.
+  Vec2 point(double s) const {
+    if (mode_ != Mode::Fresnel) return generalPoint(s);
+    double c, sn;
+    fresnelCS(x0_ + s * rate_, c, sn);
+    Vec2 p = rotate({scale_ * (c - e0_.x), scale_ * (sn - e0_.y)}, turn_);
+    p.y *= flip_;
+    return p;
+  }
+
+  // Whether the piece is evaluated as a part of the standard clothoid
+  // (C(x), S(x)); x runs from startArgument() at the start, growing by rate()
+  // per unit of length.
+  bool onStandardClothoid() const { return mode_ == Mode::Fresnel; }
+  double startArgument() const { return x0_; }
+  double rate() const { return rate_; }
+  // Point and unit tangent at the argument x, from the standard clothoid's
+  // point (c, s) and direction (cosPhase, sinPhase) there.
+  void fromStandard(Vec2 cs, Vec2 dir, Vec2& p, Vec2& t) const {
+    p = rotate({scale_ * (cs.x - e0_.x), scale_ * (cs.y - e0_.y)}, turn_);
+    t = rotate(dir, turn_);
+    p.y *= flip_;
+    t.y *= flip_;
+  }
+
+private:
+  Vec2 generalPoint(double s) const;
+
+  enum class Mode { Circle, Fresnel, General };
+  Mode mode_ = Mode::Circle;
+  double k0_ = 0.0, dk_ = 0.0;
+  double flip_ = 1.0;   // -1: the piece is the mirror image (y -> -y) of one with dk > 0
+  double rate_ = 0.0;   // Fresnel argument per unit length, sqrt(|dk| / pi)
+  double x0_ = 0.0;     // Fresnel argument at the start
+  Vec2 e0_;             // (C, S) at x0
+  Vec2 turn_{1.0, 0.0}; // rotation by minus the phase at x0
+  double scale_ = 0.0;  // sqrt(pi / |dk|)
+};
+
+// Points of the standard clothoid (C(x), S(x)) for x >= 0, one where its
+// tangent has turned by each whole radian (x_j = sqrt(2 j / pi)), with the
+// unit tangent there; computed once. Up to x = 17, beyond every piece that
+// the turning limit admits.
+struct StandardPoint {
+  double x;
+  Vec2 cs;   // (C(x), S(x))
+  Vec2 dir;  // (cos, sin)(pi x^2 / 2)
+};
+struct StandardTable {
+  static constexpr double kStep = 1.0;  // turning from one point to the next
+  const StandardPoint* points;
+  int count;
+};
+StandardTable standardTable();
+
+// A point of a piece in its start frame: base distance, base point, unit
+// tangent, curvature.
+struct StationPoint {
+  double s;
+  Vec2 p, t;
+  double k;
+};
+
+// The clothoid of one block of eight values, decoded, with its evaluator.
+// Routines that answer questions about one curve (points along it, closest
+// points) take it from prepareClothoid, which keeps the last curve each
+// thread asked about: callers walk one curve with many questions, and
+// decoding and setting up the evaluator cost as much as one question.
+struct PreparedClothoid {
+  static constexpr int kMaxStations = 64;
+  Clothoid c;
+  LocalEvaluator ev;
+  // The stations of the closest-point search, which depend on the curve
+  // alone: filled by its first search; -1 until then, 0 when there are more
+  // than kMaxStations.
+  int stationCount = -1;
+  StationPoint stations[kMaxStations];
+};
+
+// The last prepared clothoid of a thread and the values it came from.
+struct PreparedEntry {
+  double key[8];
+  bool valid;
+  PreparedClothoid prepared;
+};
+// The calling thread's entry.
+PreparedEntry& preparedEntry();
+// Decodes the values into the entry (the entry is invalid on failure).
+PreparedClothoid* prepareClothoidAfresh(PreparedEntry& entry, const double (&key)[8], const double* offset,
+                                        int& code);
+
+// The prepared clothoid of the eight values (offset may be null: 0), or
+// null with code set to decodeClothoid's validity code. Valid until the
+// thread's next call.
+inline PreparedClothoid* prepareClothoid(const double* r1, const double* r2, const double* len, const double* bx,
+                                         const double* by, const double* dx, const double* dy, const double* offset,
+                                         int& code) {
+  PreparedEntry& entry = preparedEntry();
+  const double key[8] = {*r1, *r2, *len, *bx, *by, *dx, *dy, offset ? *offset : 0.0};
+  // Bitwise: a value that compares equal but differs in its bits (0 and -0)
+  // only costs a fresh decoding.
+  std::uint64_t differ = entry.valid ? 0 : 1;
+  for (int i = 0; i < 8; ++i)
+    differ |= std::bit_cast<std::uint64_t>(key[i]) ^ std::bit_cast<std::uint64_t>(entry.key[i]);
+  if (differ == 0) {
+    code = 0;
+    return &entry.prepared;
+  }
+  return prepareClothoidAfresh(entry, key, offset, code);
+}
+
+// Closest base distance on [0, length] to a point (ends included): the
+// global minimum of the distance from q to the (offset) curve. When point is
+// not null it receives the closest point of the (offset) curve.
+double closestBaseDist(PreparedClothoid& pc, Vec2 q, Vec2* point = nullptr);
+// The same for a decoded piece (prepared afresh).
+double closestBaseDist(const Clothoid& c, Vec2 q, Vec2* point = nullptr);
+
 // Roots of a continuous function on [a, b]: the interval is cut into n equal
 // parts, each sign change is refined by Brent's method, and near-zero local
 // minima of |f| between samples (touching points) are refined by golden
-// section and kept when |f| <= touchTol. Sorted, duplicates merged.
+// section and kept when |f| <= touchTol; a negative touchTol skips that
+// search. Sorted, duplicates merged.
 template <class F>
 std::vector<double> findRoots(F&& f, double a, double b, int n, double touchTol);
 
@@ -120,8 +256,6 @@ double brent(F&& f, double a, double b, double fa, double fb);
 // Number of samples that keeps the turning between two samples small.
 int sampleCount(const Clothoid& c, double extraTurn = 0.0);
 
-// Closest base distance on [0, length] to a point (ends included).
-double closestBaseDist(const Clothoid& c, Vec2 q);
 
 // ---------------------------------------------------------------------------
 // Template definitions.
@@ -192,7 +326,7 @@ std::vector<double> findRoots(F&& f, double a, double b, int n, double touchTol)
   }
   // Touching points: a sample whose |f| is a strict local minimum without a
   // sign change around it; refine the minimum of |f| by golden section.
-  for (int i = 0; i <= n; ++i) {
+  for (int i = 0; i <= n && touchTol >= 0.0; ++i) {
     const double fi = std::fabs(fs[i]);
     const double fl = i > 0 ? std::fabs(fs[i - 1]) : HUGE_VAL;
     const double fr = i < n ? std::fabs(fs[i + 1]) : HUGE_VAL;

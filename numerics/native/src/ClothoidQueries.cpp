@@ -16,14 +16,37 @@ namespace {
       decodeClothoid(r1, r2, len, bx, by, dx, dy, off, c) != 0)                        \
     return -1;
 
+// The prepared curve of the eight values, or -1 from the routine.
+#define KXN_PREPARE8(pc)                                                               \
+  int pc##Code = 0;                                                                    \
+  PreparedClothoid* pc = allSet(r1, r2, len, bx, by, dx, dy, off)                      \
+                             ? prepareClothoid(r1, r2, len, bx, by, dx, dy, off, pc##Code) \
+                             : nullptr;                                                \
+  if (!pc) return -1;
+
 // Base distance of a distance along the (offset) curve; extrapolation is
 // allowed up to one length before the start and after the end.
 bool baseDistOf(const Clothoid& c, double dist, double& s) {
+  if (c.offset == 0.0) {
+    // Along the base curve itself (the test also refuses NaN and infinity).
+    const double slack = 1e-9 * (1.0 + c.length);
+    s = dist;
+    return dist >= -c.length - slack && dist <= 2.0 * c.length + slack;
+  }
   if (!std::isfinite(dist)) return false;
   const double total = std::fabs(c.totalLength());
   const double slack = 1e-9 * (1.0 + total);
   if (dist < -total - slack || dist > 2.0 * total + slack) return false;
   return c.baseDistAtOffsetLength(dist, s) && std::isfinite(s);
+}
+
+// Point of the offset curve at the base distance s, through the evaluator
+// that costs one Fresnel pair per point.
+Vec2 offsetPointAt(const Clothoid& c, const LocalEvaluator& ev, double s) {
+  if (c.offset == 0.0) return c.p0 + rotate(ev.point(s), c.d0);
+  Vec2 p, t;
+  ev.at(s, p, t);
+  return c.p0 + rotate(p + c.offset * perpRight(t), c.d0);
 }
 
 double scaleOf(const Clothoid& c) { return 1.0 + c.length + std::fabs(c.offset) + norm(c.p0); }
@@ -81,20 +104,20 @@ int KX_JCL_F2A(KXN_V8_NAMES, double* x, double* y) {
 }
 
 int KX_JCL_F3(KXN_V8_NAMES, double* dist, double* x, double* y) {
-  KXN_DECODE8(c);
+  KXN_PREPARE8(pc);
   if (!allSet(dist, x, y)) return -1;
   double s;
-  if (!baseDistOf(c, *dist, s)) return -3;
-  const Vec2 p = c.pointAt(s);
+  if (!baseDistOf(pc->c, *dist, s)) return -3;
+  const Vec2 p = offsetPointAt(pc->c, pc->ev, s);
   *x = finiteOr(p.x);
   *y = finiteOr(p.y);
   return 0;
 }
 
 int KX_JCL_F4(KXN_V8_NAMES, double* px, double* py, double* dist) {
-  KXN_DECODE8(c);
+  KXN_PREPARE8(pc);
   if (!allSet(px, py, dist) || !std::isfinite(*px) || !std::isfinite(*py)) return -1;
-  *dist = finiteOr(c.offsetLengthAt(closestBaseDist(c, {*px, *py})));
+  *dist = finiteOr(pc->c.offsetLengthAt(closestBaseDist(*pc, {*px, *py})));
   return 0;
 }
 
@@ -188,9 +211,10 @@ int KX_JCL_F6(KXN_V8_NAMES, double* dist, double* x, double* y, double* curvatur
 }
 
 int KX_JCL_F7(KXN_V8_NAMES, double* px, double* py, double* cx, double* cy) {
-  KXN_DECODE8(c);
+  KXN_PREPARE8(pc);
   if (!allSet(px, py, cx, cy) || !std::isfinite(*px) || !std::isfinite(*py)) return -1;
-  const Vec2 p = c.pointAt(closestBaseDist(c, {*px, *py}));
+  Vec2 p;
+  closestBaseDist(*pc, {*px, *py}, &p);
   *cx = finiteOr(p.x);
   *cy = finiteOr(p.y);
   return 0;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <vector>
 
 using namespace kxntest;
@@ -202,6 +203,39 @@ TEST(Clothoid, ClosestPointBeatsBruteForceAndFeetArePerpendicular) {
       }
     }
   }
+}
+
+TEST(Clothoid, AnswersFollowEveryValueOfTheBlock) {
+  // The library keeps the last curve it decoded; a curve that differs from
+  // it in any one of the eight values must get its own answers.
+  const Clo base(-1e20, 80.0, 60.0, 3.0, 4.0, 0.6, 0.8, 0.0);
+  std::vector<Clo> curves{base};
+  const double changed[8] = {-90.0, 70.0, 50.0, 3.5, 4.5, 0.8, 0.6, 2.0};
+  for (int i = 0; i < 8; ++i) {
+    Clo c = base;
+    c.v[i] = changed[i];
+    curves.push_back(c);
+  }
+  auto ask = [](Clo c, double answers[4]) {
+    double d = 20.0, qx = 30.0, qy = 40.0;
+    ASSERT_EQ(kxNative().KX_JCL_F3(KXT_V8(c), &d, &answers[0], &answers[1]), 0);
+    ASSERT_EQ(kxNative().KX_JCL_F7(KXT_V8(c), &qx, &qy, &answers[2], &answers[3]), 0);
+  };
+  // Each curve alone (after an unrelated one), then all interleaved.
+  std::vector<std::array<double, 4>> alone(curves.size());
+  for (size_t i = 0; i < curves.size(); ++i) {
+    double unused[4];
+    ask(Clo(1e20, 500.0, 10.0), unused);
+    ask(curves[i], alone[i].data());
+  }
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < curves.size(); ++i) {
+      double got[4];
+      ask(curves[i], got);
+      ask(curves[i], got);
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], alone[i][k]) << "curve " << i << " answer " << k;
+      ask(curves[(i + 1) % curves.size()], got);
+    }
 }
 
 TEST(Clothoid, TangentPointsSeeThePoint) {

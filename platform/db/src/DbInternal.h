@@ -30,7 +30,13 @@ struct DbStub {
   ZcDbObject* object = nullptr;  // owned by the database
   bool erased = false;
   bool unappended = false;  // creation undone
+  // Scratch mark of a walk over the drawing (the drawing check), compared
+  // with the walk's own number, so no walk needs to clear it.
+  std::uint32_t walkMark = 0;
 };
+
+// A number for a walk over a drawing's slots that no earlier walk used.
+std::uint32_t NewWalkMark();
 
 struct DbHeader {
   ZcCmColor cecolor;
@@ -92,10 +98,31 @@ public:
   // clone id translation).
   static Zcad::ErrorStatus fileOut(const ZcDbObject* obj, ZcDbDwgFiler* filer);
   static Zcad::ErrorStatus fileIn(ZcDbObject* obj, ZcDbDwgFiler* filer);
+  // Makes an object readable without an open (no notifications) for the
+  // database's own checks, and undoes that.
+  static void addReader(const ZcDbObject* obj) { ++const_cast<ZcDbObject*>(obj)->mReaders; }
+  static void removeReader(const ZcDbObject* obj) { --const_cast<ZcDbObject*>(obj)->mReaders; }
   // Notifies database reactors (a copy of the list, so reactors may remove
   // themselves while notified).
   template <class F>
   static void forEachDbReactor(const ZcDbDatabase* db, F f);
+};
+
+// An object readable for the time of a scope (see DatabaseAccess::addReader);
+// null is allowed.
+class ReadableScope {
+public:
+  explicit ReadableScope(const ZcDbObject* obj) : mObj(obj) {
+    if (mObj != nullptr) DatabaseAccess::addReader(mObj);
+  }
+  ~ReadableScope() {
+    if (mObj != nullptr) DatabaseAccess::removeReader(mObj);
+  }
+  ReadableScope(const ReadableScope&) = delete;
+  ReadableScope& operator=(const ReadableScope&) = delete;
+
+private:
+  const ZcDbObject* mObj;
 };
 
 template <class F>

@@ -2,9 +2,12 @@
 // drawing-file readers and writers.
 #include "DrawingFileIO.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -37,7 +40,8 @@ Zcad::ErrorStatus statusOfErrno(int err, bool writing) {
     case EPERM:
     case EROFS:
     case EISDIR:
-    case ETXTBSY: return Zcad::eFileAccessErr;
+    case ETXTBSY:
+    case ELOOP: return Zcad::eFileAccessErr;
     case ENOSPC:
     case EDQUOT: return writing ? Zcad::eOutOfDisk : Zcad::eFileSystemErr;
     case EMFILE:
@@ -96,13 +100,108 @@ Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std:
   return Zcad::eOk;
 }
 
+namespace {
+
+constexpr int kMaxLinkHops = 40;
+
+std::string folderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string baseNameOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The file a path names once symbolic links are followed (a link whose
+// target does not exist yet names that target). ELOOP beyond kMaxLinkHops.
+int resolveLinks(std::string path, std::string& out) {
+  for (int hop = 0; hop < kMaxLinkHops; ++hop) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+      out = path;
+      return 0;
+    }
+    std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 0) + 256, '\0');
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+    if (n < 0) return errno;
+    if (static_cast<std::size_t>(n) >= target.size()) return ENAMETOOLONG;
+    target.resize(static_cast<std::size_t>(n));
+    if (target.empty()) return ENOENT;
+    path = target.front() == '/' ? target : folderOf(path) + "/" + target;
+  }
+  return ELOOP;
+}
+
+// The temporary files of saves to one target are named
+// "<name>.kxsave-<pid>-<n>.tmp"; the pid of the process that wrote one, or 0
+// when the name is not of that form.
+long tempOwner(const std::string& entry, const std::string& prefix) {
+  if (entry.size() <= prefix.size() || entry.compare(0, prefix.size(), prefix) != 0) return 0;
+  const char* p = entry.c_str() + prefix.size();
+  long pid = 0;
+  int digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 10; ++p, ++digits) pid = pid * 10 + (*p - '0');
+  if (digits == 0 || *p != '-') return 0;
+  ++p;
+  digits = 0;
+  for (; *p >= '0' && *p <= '9' && digits < 10; ++p) ++digits;
+  if (digits == 0 || std::strcmp(p, ".tmp") != 0) return 0;
+  return pid;
+}
+
+// Removes the temporary files that earlier saves of the same target left
+// behind when their process died between writing and renaming. A file of a
+// process that still runs (or of this one) may belong to a save in
+// progress and is kept.
+void removeStaleTemporaries(const std::string& folder, const std::string& name) {
+  DIR* dir = ::opendir(folder.c_str());
+  if (dir == nullptr) return;
+  const std::string prefix = name + ".kxsave-";
+  const long self = static_cast<long>(::getpid());
+  while (const struct dirent* e = ::readdir(dir)) {
+    const std::string entry = e->d_name;
+    const long pid = tempOwner(entry, prefix);
+    if (pid <= 0 || pid == self) continue;
+    if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue;
+    const std::string full = folder + "/" + entry;
+    struct stat st {};
+    if (::lstat(full.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(full.c_str());
+  }
+  ::closedir(dir);
+}
+
+// Makes a rename in the folder durable.
+void syncFolder(const std::string& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
 Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std::size_t size) {
   if (path == nullptr || *path == 0 || (data == nullptr && size > 0)) return Zcad::eInvalidInput;
-  const std::string target = NativeFilePath(path);
-  if (target.empty() || target.back() == '/') return Zcad::eInvalidInput;
+  const std::string named = NativeFilePath(path);
+  if (named.empty() || named.back() == '/') return Zcad::eInvalidInput;
+  // A symbolic link keeps pointing at the drawing: the save replaces the
+  // file the link names, not the link.
+  std::string target;
+  if (const int err = resolveLinks(named, target); err != 0) return statusOfErrno(err, true);
   struct stat existing {};
   const bool targetExists = ::stat(target.c_str(), &existing) == 0;
-  if (targetExists && S_ISDIR(existing.st_mode)) return Zcad::eFileAccessErr;
+  if (targetExists) {
+    if (S_ISDIR(existing.st_mode)) return Zcad::eFileAccessErr;
+    // A read-only file is not replaced (even by a user whose rights would
+    // let the rename through).
+    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Zcad::eFileAccessErr;
+    if (::access(target.c_str(), W_OK) != 0) return statusOfErrno(errno, true);
+  }
+  const std::string folder = folderOf(target);
+  removeStaleTemporaries(folder, baseNameOf(target));
 
   // The temporary file sits beside the target so the rename stays within one
   // file system; its name is unique to this process and call.
@@ -142,24 +241,20 @@ Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std
     ::unlink(temp.c_str());
     return statusOfErrno(err, true);
   }
+  syncFolder(folder);
   return Zcad::eOk;
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {
-  static const auto table = [] {
-    struct T {
-      std::uint32_t v[256];
-    } t{};
-    for (std::uint32_t i = 0; i < 256; ++i) {
-      std::uint32_t c = i;
-      for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-      t.v[i] = c;
-    }
-    return t;
-  }();
-  crc = ~crc;
-  for (std::size_t i = 0; i < size; ++i) crc = table.v[(crc ^ data[i]) & 0xFF] ^ (crc >> 8);
-  return ~crc;
+  // zlib takes at most 4 GiB at a time.
+  uLong c = crc;
+  while (size > 0) {
+    const uInt n = static_cast<uInt>(std::min<std::size_t>(size, 1u << 30));
+    c = crc32(c, data, n);
+    data += n;
+    size -= n;
+  }
+  return static_cast<std::uint32_t>(c);
 }
 
 std::string BytesToHex(const std::uint8_t* data, std::size_t size) {

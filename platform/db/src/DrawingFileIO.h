@@ -27,10 +27,15 @@ std::string NativeFilePath(const wchar_t* path);
 Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std::vector<std::uint8_t>& out);
 
 // Writes data to path through a temporary file in the same folder that is
-// renamed over path once it is complete and flushed; on any failure the
-// temporary file is removed and path is left as it was. eFileNotFound (the
-// folder does not exist), eFileAccessErr (no permission, read-only place,
-// path is a folder), eOutOfDisk, eFileSystemErr.
+// renamed over path once it is complete and flushed; the folder is flushed
+// after the rename. On any failure the temporary file is removed and path is
+// left as it was. A symbolic link is followed: the file it names is
+// replaced and the link stays. An existing file that is read-only (no write
+// permission bit, or not writable by this user) is refused. Temporary files
+// of earlier saves of the same target whose process no longer runs are
+// removed. eFileNotFound (the folder does not exist), eFileAccessErr (no
+// permission, read-only file or place, path is a folder, a loop of links),
+// eOutOfDisk, eFileSystemErr.
 Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std::size_t size);
 
 // CRC-32 (IEEE 802.3 polynomial, reflected), as zlib computes it.

@@ -9,9 +9,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 
+#include <zlib.h>
+
 #include <db/Database.h>
+#include <db/DrawingCheck.h>
 #include <db/Entity.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/ProxyObject.h>
@@ -27,9 +31,20 @@ namespace kxp {
 namespace {
 
 constexpr std::uint8_t kMagic[8] = {'K', 'X', 'D', 'W', 'G', 0x1A, 0x0D, 0x0A};
-// Smallest encodings of a class record and of an object record.
+// Smallest encodings of a class record and of an object record (format 1,
+// format 2).
 constexpr std::size_t kMinClassBytes = 4 * 3 + 4 * 3 + 1 + 4;
-constexpr std::size_t kMinObjectBytes = 8 + 4 + 8 + 1 + 4;
+constexpr std::size_t kMinObjectBytesV1 = 8 + 4 + 8 + 1 + 4;
+constexpr std::size_t kMinObjectBytesV2 = 1 + 1 + 1 + 1;
+// How the body of a format 2 file is packed.
+constexpr std::uint8_t kPackingStored = 0;
+constexpr std::uint8_t kPackingDeflate = 1;
+// The fastest deflate level: the body is mostly small integers, repeated
+// texts and zero bytes, which it packs well enough.
+constexpr int kDeflateLevel = 1;
+// The most bytes deflate makes of one packed byte, and the largest body read.
+constexpr std::uint64_t kMaxDeflateRatio = 1032;
+constexpr std::uint64_t kMaxBodySize = std::uint64_t(1) << 34;
 // The fixed part before the header variables: magic, versions, seed.
 constexpr std::size_t kPreambleBytes = 8 + 4 + 2 + 2 + 8;
 // The largest drawing file read.
@@ -76,14 +91,20 @@ ClassEntry classEntryOf(const ZcDbObject* obj) {
 }
 
 std::vector<DbStub*> storedStubs(const DatabaseImpl& impl) {
-  std::vector<DbStub*> out;
-  out.reserve(impl.stubs.size());
+  // Sorted by the handles kept beside the slots, so the sort does not reach
+  // into the slots themselves.
+  std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
+  byHandle.reserve(impl.stubs.size());
   for (const auto& kv : impl.stubs) {
     DbStub* s = kv.second.get();
     if (s->object == nullptr || s->unappended) continue;
-    out.push_back(s);
+    byHandle.emplace_back(s->handle.value(), s);
   }
-  std::sort(out.begin(), out.end(), [](DbStub* a, DbStub* b) { return a->handle < b->handle; });
+  std::sort(byHandle.begin(), byHandle.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  std::vector<DbStub*> out;
+  out.reserve(byHandle.size());
+  for (const auto& [handle, stub] : byHandle) out.push_back(stub);
   return out;
 }
 
@@ -98,20 +119,6 @@ ZcDbObject* newProxyOf(const ClassEntry& e, const std::shared_ptr<const ProxyCla
   return p;
 }
 
-// A new, empty object of the class of a file record: the registered class
-// when it is loaded, can be created and makes database objects; else a proxy.
-ZcDbObject* newObjectOf(const ClassEntry& e, const std::shared_ptr<const ProxyClassRecord>& record, bool& isProxy) {
-  isProxy = false;
-  ZcRxClass* cls = rxFindClass(e.name.c_str());
-  if (cls != nullptr && cls->constructor() != nullptr && cls->isDerivedFrom(ZcDbObject::desc())) {
-    ZcRxObject* raw = cls->create();
-    if (ZcDbObject* obj = ZcDbObject::cast(raw)) return obj;
-    delete raw;
-  }
-  isProxy = true;
-  return newProxyOf(e, record);
-}
-
 // Swaps the object in a slot (the first object is deleted).
 void replaceObject(DbStub* stub, ZcDbObject* replacement) {
   ZcDbObject* old = stub->object;
@@ -123,19 +130,25 @@ void replaceObject(DbStub* stub, ZcDbObject* replacement) {
   DatabaseAccess::attach(replacement, stub);
 }
 
+// Classes of the platform itself (the host's names); others come from
+// modules.
+bool isHostClass(const std::wstring& name) { return name.compare(0, 4, L"AcDb") == 0; }
+
 struct ObjectRecord {
   std::uint64_t handle = 0;
   std::uint32_t classIndex = 0;
-  std::uint64_t owner = 0;
   std::uint8_t flags = 0;
-  std::size_t offset = 0;  // of the filed bytes in the file
+  const std::uint8_t* data = nullptr;  // the filed bytes
   std::size_t size = 0;
 };
 
-// The parts of a file, checked for structure.
+// The parts of a file, checked for structure. The byte ranges point into
+// the file, or into the unpacked body a packed file keeps here.
 struct ParsedFile {
   std::uint64_t handseed = 0;
-  std::size_t headerOffset = 0, headerSize = 0;
+  std::unique_ptr<std::uint8_t[]> body;
+  const std::uint8_t* header = nullptr;
+  std::size_t headerSize = 0;
   std::vector<std::uint64_t> roots;
   std::vector<ClassEntry> classes;
   std::vector<ObjectRecord> objects;
@@ -146,24 +159,37 @@ std::size_t remaining(const MemoryDwgFiler& f) {
   return pos >= f.size() ? 0 : f.size() - pos;
 }
 
-Zcad::ErrorStatus parseFile(const std::uint8_t* data, std::size_t size, ParsedFile& out) {
-  // The checksum is not part of the parsed stream.
-  MemoryDwgFiler f(data, size - 4, ZcDb::kFileFiler, nullptr);
-  f.seek(8, 0);
-  std::uint32_t format = 0;
-  std::uint16_t dwgVersion = 0, maintVersion = 0;
-  f.readUInt32(&format);
-  f.readUInt16(&dwgVersion);
-  f.readUInt16(&maintVersion);
-  f.readUInt64(&out.handseed);
-  if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (dwgVersion > ZcDb::kDHL_Newest) return Zcad::eInvalidDwgVersion;
+// Unsigned LEB128: seven bits a byte, low first, the high bit set on every
+// byte but the last.
+void writeVarint(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  while (v >= 0x80) {
+    out.push_back(static_cast<std::uint8_t>(v | 0x80));
+    v >>= 7;
+  }
+  out.push_back(static_cast<std::uint8_t>(v));
+}
 
+// A varint at p (before end); false when it runs past end or past 64 bits.
+bool readVarint(const std::uint8_t*& p, const std::uint8_t* end, std::uint64_t& v) {
+  v = 0;
+  for (int shift = 0; shift < 64; shift += 7) {
+    if (p >= end) return false;
+    const std::uint8_t b = *p++;
+    if (shift == 63 && b > 1) return false;
+    v |= static_cast<std::uint64_t>(b & 0x7F) << shift;
+    if ((b & 0x80) == 0) return true;
+  }
+  return false;
+}
+
+// The preamble, the header variables, the roots and the classes, common to
+// both formats (f after the preamble's magic).
+Zcad::ErrorStatus parseTables(MemoryDwgFiler& f, ParsedFile& out) {
   std::uint32_t headerSize = 0;
   f.readUInt32(&headerSize);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
   if (headerSize > remaining(f)) return Zcad::eDwgNeedsRecovery;
-  out.headerOffset = static_cast<std::size_t>(f.tell());
+  out.header = f.data() + f.tell();
   out.headerSize = headerSize;
   f.seek(headerSize, 1);
 
@@ -204,25 +230,32 @@ Zcad::ErrorStatus parseFile(const std::uint8_t* data, std::size_t size, ParsedFi
     if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
     if (e.name.empty()) return Zcad::eDwgNeedsRecovery;
   }
+  return Zcad::eOk;
+}
 
+// Format 1: fixed-size object records, owner handle included (not used:
+// every object files its owner itself).
+Zcad::ErrorStatus parseObjectsV1(MemoryDwgFiler& f, ParsedFile& out) {
   std::uint32_t objectCount = 0;
   f.readUInt32(&objectCount);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (objectCount > remaining(f) / kMinObjectBytes) return Zcad::eDwgNeedsRecovery;
+  if (objectCount > remaining(f) / kMinObjectBytesV1) return Zcad::eDwgNeedsRecovery;
   out.objects.resize(objectCount);
   std::unordered_set<std::uint64_t> seen;
   seen.reserve(objectCount);
   for (ObjectRecord& r : out.objects) {
     std::uint32_t len = 0;
+    std::uint64_t owner = 0;
     f.readUInt64(&r.handle);
     f.readUInt32(&r.classIndex);
-    f.readUInt64(&r.owner);
+    f.readUInt64(&owner);
     f.readUInt8(&r.flags);
     f.readUInt32(&len);
     if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
     if (len > remaining(f)) return Zcad::eEndOfFile;
-    if (r.handle == 0 || r.classIndex >= classCount || !seen.insert(r.handle).second) return Zcad::eDwgNeedsRecovery;
-    r.offset = static_cast<std::size_t>(f.tell());
+    if (r.handle == 0 || r.classIndex >= out.classes.size() || !seen.insert(r.handle).second)
+      return Zcad::eDwgNeedsRecovery;
+    r.data = f.data() + f.tell();
     r.size = len;
     f.seek(len, 1);
   }
@@ -231,9 +264,136 @@ Zcad::ErrorStatus parseFile(const std::uint8_t* data, std::size_t size, ParsedFi
   return Zcad::eOk;
 }
 
+// Format 2: objects in rising handle order, each as varints (the gap to the
+// previous handle, the class index), a flag byte, a varint length and the
+// filed bytes.
+Zcad::ErrorStatus parseObjectsV2(MemoryDwgFiler& f, ParsedFile& out) {
+  std::uint32_t objectCount = 0;
+  f.readUInt32(&objectCount);
+  if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
+  if (objectCount > remaining(f) / kMinObjectBytesV2) return Zcad::eDwgNeedsRecovery;
+  out.objects.resize(objectCount);
+  const std::uint8_t* p = f.data() + f.tell();
+  const std::uint8_t* end = f.data() + f.size();
+  std::uint64_t handle = 0;
+  for (ObjectRecord& r : out.objects) {
+    std::uint64_t gap = 0, cls = 0, len = 0;
+    if (!readVarint(p, end, gap) || !readVarint(p, end, cls) || p >= end) return Zcad::eEndOfFile;
+    r.flags = *p++;
+    if (!readVarint(p, end, len)) return Zcad::eEndOfFile;
+    if (len > static_cast<std::uint64_t>(end - p)) return Zcad::eEndOfFile;
+    // A gap of 0 would repeat a handle.
+    if (gap == 0 || gap > ~handle || cls >= out.classes.size() || (r.flags & ~1u) != 0)
+      return Zcad::eDwgNeedsRecovery;
+    handle += gap;
+    r.handle = handle;
+    r.classIndex = static_cast<std::uint32_t>(cls);
+    r.data = p;
+    r.size = static_cast<std::size_t>(len);
+    p += len;
+  }
+  if (p != end) return Zcad::eDwgNeedsRecovery;
+  return Zcad::eOk;
+}
+
+// The body of a format 2 file, unpacked: stored as it is, or inflated
+// (never beyond the size the file gives, nor beyond what deflate can make of
+// the packed bytes).
+Zcad::ErrorStatus unpackBody(const std::uint8_t* data, std::size_t size, std::uint8_t packing, std::uint64_t bodySize,
+                             ParsedFile& out, const std::uint8_t*& body) {
+  if (packing == kPackingStored) {
+    if (bodySize != size) return bodySize > size ? Zcad::eEndOfFile : Zcad::eDwgNeedsRecovery;
+    body = data;
+    return Zcad::eOk;
+  }
+  if (packing != kPackingDeflate) return Zcad::eDwgNeedsRecovery;
+  if (bodySize > kMaxBodySize || bodySize > static_cast<std::uint64_t>(size) * kMaxDeflateRatio + 64)
+    return Zcad::eDwgNeedsRecovery;
+  out.body.reset(new std::uint8_t[bodySize > 0 ? static_cast<std::size_t>(bodySize) : 1]);
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return Zcad::eOutOfMemory;
+  std::size_t in = 0, made = 0;
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    const std::size_t inStep = std::min<std::size_t>(size - in, 1u << 30);
+    const std::size_t outStep = std::min<std::size_t>(static_cast<std::size_t>(bodySize) - made, 1u << 30);
+    z.next_in = const_cast<Bytef*>(data + in);
+    z.avail_in = static_cast<uInt>(inStep);
+    z.next_out = out.body.get() + made;
+    z.avail_out = static_cast<uInt>(outStep);
+    rc = inflate(&z, Z_NO_FLUSH);
+    in += inStep - z.avail_in;
+    made += outStep - z.avail_out;
+    // No progress possible: the packed bytes ended, or the body is larger
+    // than the file says.
+    if (rc == Z_BUF_ERROR || (rc == Z_OK && inStep == z.avail_in && outStep == z.avail_out)) break;
+  }
+  inflateEnd(&z);
+  if (rc == Z_STREAM_END) {
+    if (made != bodySize || in != size) return Zcad::eDwgNeedsRecovery;
+    body = out.body.get();
+    return Zcad::eOk;
+  }
+  if (rc == Z_MEM_ERROR) return Zcad::eOutOfMemory;
+  if (rc == Z_BUF_ERROR && in == size && made < bodySize) return Zcad::eEndOfFile;
+  return Zcad::eDwgNeedsRecovery;
+}
+
+Zcad::ErrorStatus parseFile(const std::uint8_t* data, std::size_t size, std::uint32_t format, ParsedFile& out) {
+  // The checksum is not part of the parsed stream.
+  MemoryDwgFiler f(data, size - 4, ZcDb::kFileFiler, nullptr, MemoryDwgFiler::Storage::kView);
+  f.seek(12, 0);
+  std::uint16_t dwgVersion = 0, maintVersion = 0;
+  f.readUInt16(&dwgVersion);
+  f.readUInt16(&maintVersion);
+  f.readUInt64(&out.handseed);
+  if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
+  if (dwgVersion > ZcDb::kDHL_Newest) return Zcad::eInvalidDwgVersion;
+  if (format == 1) {
+    Zcad::ErrorStatus es = parseTables(f, out);
+    return es != Zcad::eOk ? es : parseObjectsV1(f, out);
+  }
+  std::uint8_t packing = 0;
+  std::uint64_t bodySize = 0;
+  f.readUInt8(&packing);
+  f.readUInt64(&bodySize);
+  if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
+  const std::uint8_t* body = nullptr;
+  Zcad::ErrorStatus es = unpackBody(f.data() + f.tell(), remaining(f), packing, bodySize, out, body);
+  if (es != Zcad::eOk) return es;
+  MemoryDwgFiler b(body, static_cast<std::size_t>(bodySize), ZcDb::kFileFiler, nullptr, MemoryDwgFiler::Storage::kView);
+  es = parseTables(b, out);
+  return es != Zcad::eOk ? es : parseObjectsV2(b, out);
+}
+
+// The class of each class entry of a file: the registered class when it is
+// loaded, can be created and makes database objects; else null (proxies).
+std::vector<ZcRxClass*> loadedClasses(const ParsedFile& file) {
+  std::vector<ZcRxClass*> out(file.classes.size(), nullptr);
+  for (std::size_t i = 0; i < file.classes.size(); ++i) {
+    ZcRxClass* cls = rxFindClass(file.classes[i].name.c_str());
+    if (cls != nullptr && cls->constructor() != nullptr && cls->isDerivedFrom(ZcDbObject::desc())) out[i] = cls;
+  }
+  return out;
+}
+
+// A new, empty object of the class of a file record (see loadedClasses).
+ZcDbObject* newObjectOf(ZcRxClass* cls, const ClassEntry& e, const std::shared_ptr<const ProxyClassRecord>& record,
+                        bool& isProxy) {
+  isProxy = false;
+  if (cls != nullptr) {
+    ZcRxObject* raw = cls->create();
+    if (ZcDbObject* obj = ZcDbObject::cast(raw)) return obj;
+    delete raw;
+  }
+  isProxy = true;
+  return newProxyOf(e, record);
+}
+
 // Builds the drawing of a parsed file in db (an empty database).
-Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const std::uint8_t* data, const ParsedFile& file) {
+Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
   DatabaseImpl& impl = db.impl();
+  impl.stubs.reserve(impl.stubs.size() + file.objects.size());
   // Every object has its slot before anything is read, so references to
   // objects later in the file resolve.
   for (const ObjectRecord& r : file.objects) {
@@ -241,7 +401,7 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const std::uint8_t* data, const
     db.getZcDbObjectId(id, true, ZcDbHandle(r.handle));
   }
   {
-    MemoryDwgFiler hf(data + file.headerOffset, file.headerSize, ZcDb::kFileFiler, &db);
+    MemoryDwgFiler hf(file.header, file.headerSize, ZcDb::kFileFiler, &db, MemoryDwgFiler::Storage::kView);
     Zcad::ErrorStatus es = db.dwgInHeader(&hf);
     if (es == Zcad::eMakeMeProxy) return Zcad::eInvalidDwgVersion;
     if (es != Zcad::eOk) return es;
@@ -260,10 +420,11 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const std::uint8_t* data, const
     rec->maintVersion = e.maintVersion;
     records[i] = std::move(rec);
   }
+  const std::vector<ZcRxClass*> classes = loadedClasses(file);
   for (const ObjectRecord& r : file.objects) {
     const ClassEntry& entry = file.classes[r.classIndex];
     bool isProxy = false;
-    ZcDbObject* obj = newObjectOf(entry, records[r.classIndex], isProxy);
+    ZcDbObject* obj = newObjectOf(classes[r.classIndex], entry, records[r.classIndex], isProxy);
     ZcDbObjectId id;
     Zcad::ErrorStatus es = db.addZcDbObjectWithHandle(id, obj, ZcDbHandle(r.handle));
     if (es != Zcad::eOk) {
@@ -271,14 +432,20 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const std::uint8_t* data, const
       return Zcad::eDwgNeedsRecovery;
     }
     DbStub* stub = id.stub();
-    MemoryDwgFiler in(data + r.offset, r.size, ZcDb::kFileFiler, &db);
+    MemoryDwgFiler in(r.data, r.size, ZcDb::kFileFiler, &db, MemoryDwgFiler::Storage::kView);
     es = DatabaseAccess::fileIn(obj, &in);
+    if (es == Zcad::eMakeMeProxy && !isProxy && isHostClass(entry.name)) {
+      // The platform's own classes are as new as the drawing version the
+      // file declares (a newer one is refused above): their data cannot be
+      // newer than this platform in a consistent file.
+      return Zcad::eDwgNeedsRecovery;
+    }
     if (es == Zcad::eMakeMeProxy && !isProxy) {
       // The class is loaded but older than the data: keep the data as a
       // proxy.
       obj = newProxyOf(entry, records[r.classIndex]);
       replaceObject(stub, obj);
-      MemoryDwgFiler again(data + r.offset, r.size, ZcDb::kFileFiler, &db);
+      MemoryDwgFiler again(r.data, r.size, ZcDb::kFileFiler, &db, MemoryDwgFiler::Storage::kView);
       es = DatabaseAccess::fileIn(obj, &again);
       if (es == Zcad::eOk && !again.atEnd()) return Zcad::eDwgObjectImproperlyRead;
     } else if (es == Zcad::eOk && !in.atEnd()) {
@@ -298,39 +465,157 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const std::uint8_t* data, const
   return Zcad::eOk;
 }
 
+// The class records of the objects of a drawing, each class once, in the
+// order of first use; found once per class (or per proxy record).
+class ClassTable {
+public:
+  std::uint32_t indexOf(const ZcDbObject* obj) {
+    const void* key = obj->isA();
+    if (const ZcDbProxyObject* p = ZcDbProxyObject::cast(obj)) key = &p->classRecord();
+    else if (const ZcDbProxyEntity* p = ZcDbProxyEntity::cast(obj)) key = &p->classRecord();
+    auto known = mByKey.find(key);
+    if (known != mByKey.end()) return known->second;
+    ClassEntry e = classEntryOf(obj);
+    if (e.name.empty()) return kNone;
+    // Entries are one per name, as a proxy of a class may share it with the
+    // class.
+    auto [it, added] = mByName.try_emplace(e.name, static_cast<std::uint32_t>(mEntries.size()));
+    if (added) mEntries.push_back(std::move(e));
+    mByKey.emplace(key, it->second);
+    return it->second;
+  }
+  const std::vector<ClassEntry>& entries() const { return mEntries; }
+  static constexpr std::uint32_t kNone = ~std::uint32_t(0);
+
+private:
+  std::vector<ClassEntry> mEntries;
+  std::unordered_map<std::wstring, std::uint32_t> mByName;
+  std::unordered_map<const void*, std::uint32_t> mByKey;
+};
+
+// Takes the body in pieces and appends it to a file, stored as it is or
+// packed with deflate (through a staging buffer, so deflate sees large
+// pieces, and a chunk of output at a time, so nothing is zero-filled).
+class BodySink {
+public:
+  BodySink(std::vector<std::uint8_t>& out, bool deflated) : mOut(out), mDeflated(deflated) {
+    if (!mDeflated) return;
+    mStage.reserve(kStage);
+    mOk = deflateInit(&mZ, kDeflateLevel) == Z_OK;
+    mStarted = mOk;
+  }
+  ~BodySink() {
+    if (mStarted) deflateEnd(&mZ);
+  }
+  BodySink(const BodySink&) = delete;
+  BodySink& operator=(const BodySink&) = delete;
+
+  void add(const std::uint8_t* p, std::size_t n) {
+    mSize += n;
+    if (!mDeflated) {
+      mOut.insert(mOut.end(), p, p + n);
+      return;
+    }
+    if (mStage.size() + n > kStage) flush(false);
+    if (n >= kStage) {
+      pack(p, n, false);
+      return;
+    }
+    mStage.insert(mStage.end(), p, p + n);
+  }
+  // Ends the stream; false when deflate failed.
+  bool finish() {
+    if (mDeflated) flush(true);
+    return mOk;
+  }
+  std::uint64_t size() const { return mSize; }
+
+private:
+  static constexpr std::size_t kStage = std::size_t(1) << 20;
+
+  void flush(bool last) {
+    pack(mStage.data(), mStage.size(), last);
+    mStage.clear();
+  }
+
+  void pack(const std::uint8_t* p, std::size_t n, bool last) {
+    while (mOk) {
+      const std::size_t step = std::min<std::size_t>(n, 1u << 30);
+      mZ.next_in = const_cast<Bytef*>(p);
+      mZ.avail_in = static_cast<uInt>(step);
+      const bool finishing = last && step == n;
+      int rc = Z_OK;
+      do {
+        std::uint8_t chunk[1 << 16];
+        mZ.next_out = chunk;
+        mZ.avail_out = sizeof chunk;
+        rc = deflate(&mZ, finishing ? Z_FINISH : Z_NO_FLUSH);
+        if (rc == Z_STREAM_ERROR) {
+          mOk = false;
+          return;
+        }
+        mOut.insert(mOut.end(), chunk, chunk + (sizeof chunk - mZ.avail_out));
+      } while (mZ.avail_out == 0 || (finishing && rc != Z_STREAM_END));
+      p += step;
+      n -= step;
+      if (n == 0) return;
+    }
+  }
+
+  std::vector<std::uint8_t>& mOut;
+  bool mDeflated;
+  bool mOk = true;
+  bool mStarted = false;
+  z_stream mZ{};
+  std::vector<std::uint8_t> mStage;
+  std::uint64_t mSize = 0;
+};
+
 }  // namespace
 
 std::uint32_t DrawingChecksum(const std::uint8_t* data, std::size_t size) { return Crc32(data, size); }
 
-Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>& out) {
+Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>& out, DrawingPacking packing) {
   out.clear();
   const DatabaseImpl& impl = db.impl();
+  const std::vector<DbStub*> stubs = storedStubs(impl);
+  if (stubs.size() > 0xFFFFFFFFu) return Zcad::eFileTooLarge;
 
-  std::vector<ClassEntry> classes;
-  std::map<std::wstring, std::uint32_t> classIndex;
-  struct Pending {
-    const DbStub* stub;
-    std::uint32_t cls;
-    std::vector<std::uint8_t> bytes;
-  };
-  std::vector<Pending> objects;
-  for (DbStub* s : storedStubs(impl)) {
-    ClassEntry e = classEntryOf(s->object);
-    if (e.name.empty()) return Zcad::eNotThatKindOfClass;
-    auto it = classIndex.find(e.name);
-    std::uint32_t idx;
-    if (it == classIndex.end()) {
-      idx = static_cast<std::uint32_t>(classes.size());
-      classIndex.emplace(e.name, idx);
-      classes.push_back(std::move(e));
-    } else {
-      idx = it->second;
-    }
-    Pending p{s, idx, {}};
-    Zcad::ErrorStatus es = FileOutForDrawing(s->object, p.bytes);
-    if (es != Zcad::eOk) return es;
-    objects.push_back(std::move(p));
+  // The class of every object first: the class records come before the
+  // objects.
+  ClassTable classes;
+  std::vector<std::uint32_t> classOf(stubs.size());
+  for (std::size_t i = 0; i < stubs.size(); ++i) {
+    classOf[i] = classes.indexOf(stubs[i]->object);
+    if (classOf[i] == ClassTable::kNone) return Zcad::eNotThatKindOfClass;
   }
+
+  // The header variables, roots, classes and the object count.
+  MemoryDwgFiler head(ZcDb::kFileFiler, &db);
+  MemoryDwgFiler header(ZcDb::kFileFiler, &db);
+  Zcad::ErrorStatus es = db.dwgOutHeader(&header);
+  if (es != Zcad::eOk) return es;
+  head.writeUInt32(static_cast<std::uint32_t>(header.size()));
+  head.writeBytes(header.data(), header.size());
+  head.writeUInt32(static_cast<std::uint32_t>(DbRoot::kCount));
+  for (int i = 0; i < static_cast<int>(DbRoot::kCount); ++i) {
+    const ZcDbObjectId id = db.rootId(static_cast<DbRoot>(i));
+    head.writeUInt64(id.isNull() ? 0 : id.handle().value());
+  }
+  head.writeUInt32(static_cast<std::uint32_t>(classes.entries().size()));
+  for (const ClassEntry& e : classes.entries()) {
+    head.writeString(e.name.c_str());
+    head.writeString(e.dxfName.c_str());
+    head.writeString(e.appName.c_str());
+    head.writeInt32(e.proxyFlags);
+    head.writeInt32(e.dwgVersion);
+    head.writeInt32(e.maintVersion);
+    head.writeUInt8(e.entity ? 1 : 0);
+    head.writeUInt32(static_cast<std::uint32_t>(e.parents.size()));
+    for (const std::wstring& p : e.parents) head.writeString(p.c_str());
+  }
+  head.writeUInt32(static_cast<std::uint32_t>(stubs.size()));
+  if (head.filerStatus() != Zcad::eOk) return head.filerStatus();
 
   MemoryDwgFiler f(ZcDb::kFileFiler, &db);
   f.writeBytes(kMagic, sizeof kMagic);
@@ -338,44 +623,37 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   f.writeUInt16(static_cast<std::uint16_t>(ZcDb::kDHL_CURRENT));
   f.writeUInt16(static_cast<std::uint16_t>(ZcDb::kMReleaseCurrent));
   f.writeUInt64(impl.handseed);
-
-  MemoryDwgFiler header(ZcDb::kFileFiler, &db);
-  Zcad::ErrorStatus es = db.dwgOutHeader(&header);
-  if (es != Zcad::eOk) return es;
-  f.writeUInt32(static_cast<std::uint32_t>(header.size()));
-  f.writeBytes(header.buffer().data(), header.size());
-
-  f.writeUInt32(static_cast<std::uint32_t>(DbRoot::kCount));
-  for (int i = 0; i < static_cast<int>(DbRoot::kCount); ++i) {
-    const ZcDbObjectId id = db.rootId(static_cast<DbRoot>(i));
-    f.writeUInt64(id.isNull() ? 0 : id.handle().value());
-  }
-
-  f.writeUInt32(static_cast<std::uint32_t>(classes.size()));
-  for (const ClassEntry& e : classes) {
-    f.writeString(e.name.c_str());
-    f.writeString(e.dxfName.c_str());
-    f.writeString(e.appName.c_str());
-    f.writeInt32(e.proxyFlags);
-    f.writeInt32(e.dwgVersion);
-    f.writeInt32(e.maintVersion);
-    f.writeUInt8(e.entity ? 1 : 0);
-    f.writeUInt32(static_cast<std::uint32_t>(e.parents.size()));
-    for (const std::wstring& p : e.parents) f.writeString(p.c_str());
-  }
-
-  f.writeUInt32(static_cast<std::uint32_t>(objects.size()));
-  for (const Pending& p : objects) {
-    if (p.bytes.size() > 0xFFFFFFFFu) return Zcad::eFileTooLarge;
-    f.writeUInt64(p.stub->handle.value());
-    f.writeUInt32(p.cls);
-    f.writeUInt64(p.stub->object->ownerId().isNull() ? 0 : p.stub->object->ownerId().handle().value());
-    f.writeUInt8(p.stub->erased ? 1 : 0);
-    f.writeUInt32(static_cast<std::uint32_t>(p.bytes.size()));
-    f.writeBytes(p.bytes.data(), p.bytes.size());
-  }
+  const bool deflated = packing == DrawingPacking::kDeflate;
+  f.writeUInt8(deflated ? kPackingDeflate : kPackingStored);
+  const std::size_t bodySizeAt = f.size();
+  f.writeUInt64(0);  // the body size, known at the end
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
   out = std::move(f.buffer());
+
+  // The objects, each filed once into a scratch filer that keeps its room,
+  // go to the body as they are filed.
+  BodySink body(out, deflated);
+  body.add(head.data(), head.size());
+  MemoryDwgFiler one(ZcDb::kFileFiler, &db);
+  std::vector<std::uint8_t> record;
+  std::uint64_t previous = 0;
+  for (std::size_t i = 0; i < stubs.size(); ++i) {
+    const DbStub* s = stubs[i];
+    one.clear();
+    es = DatabaseAccess::fileOut(s->object, &one);
+    if (es == Zcad::eOk) es = one.filerStatus();
+    if (es != Zcad::eOk) return es;
+    record.clear();
+    writeVarint(record, s->handle.value() - previous);
+    previous = s->handle.value();
+    writeVarint(record, classOf[i]);
+    record.push_back(s->erased ? 1 : 0);
+    writeVarint(record, one.size());
+    body.add(record.data(), record.size());
+    body.add(one.data(), one.size());
+  }
+  if (!body.finish()) return Zcad::eOutOfMemory;
+  for (int k = 0; k < 8; ++k) out[bodySizeAt + k] = static_cast<std::uint8_t>(body.size() >> (8 * k));
   const std::uint32_t crc = Crc32(out.data(), out.size());
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(crc >> (8 * i)));
   return Zcad::eOk;
@@ -397,19 +675,38 @@ Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, s
   if (stored != Crc32(data, size - 4)) return Zcad::eDwgCRCDoesNotMatch;
 
   ParsedFile file;
-  Zcad::ErrorStatus es = parseFile(data, size, file);
+  Zcad::ErrorStatus es = parseFile(data, size, format, file);
   if (es != Zcad::eOk) return es;
 
-  {
-    ZcDbDatabase trial(false, true);
-    trial.disableUndoRecording(true);
-    es = buildDrawing(trial, data, file);
-    if (es != Zcad::eOk) return es;
-  }
+  // An empty database without reactors takes the drawing directly (a failed
+  // read leaves it empty again, its header as it was); any other is changed
+  // only once a drawing built aside has passed.
+  DatabaseImpl& impl = db.impl();
   const bool recording = db.undoRecording();
-  ResetDrawingContents(db);
-  db.disableUndoRecording(true);
-  es = buildDrawing(db, data, file);
+  if (impl.stubs.empty() && impl.reactors.empty()) {
+    const DbHeader header = impl.header;
+    const std::uint64_t seed = impl.handseed;
+    ResetDrawingContents(db);
+    db.disableUndoRecording(true);
+    es = buildDrawing(db, file);
+    if (es == Zcad::eOk) es = CheckDrawingReferences(db);
+    if (es != Zcad::eOk) {
+      ResetDrawingContents(db);
+      impl.header = header;
+      impl.handseed = seed;
+    }
+  } else {
+    {
+      ZcDbDatabase trial(false, true);
+      trial.disableUndoRecording(true);
+      es = buildDrawing(trial, file);
+      if (es == Zcad::eOk) es = CheckDrawingReferences(trial);
+      if (es != Zcad::eOk) return es;
+    }
+    ResetDrawingContents(db);
+    db.disableUndoRecording(true);
+    es = buildDrawing(db, file);
+  }
   db.disableUndoRecording(!recording);
   db.undoController().clear();
   return es;

@@ -19,30 +19,53 @@ namespace kxp {
 
 MemoryDwgFiler::MemoryDwgFiler(ZcDb::FilerType type, ZcDbDatabase* db) : mType(type), mpDb(db) {}
 
-MemoryDwgFiler::MemoryDwgFiler(const std::uint8_t* bytes, std::size_t size, ZcDb::FilerType type, ZcDbDatabase* db)
-    : mType(type), mpDb(db), mBuf(bytes, bytes + size) {}
+MemoryDwgFiler::MemoryDwgFiler(const std::uint8_t* bytes, std::size_t size, ZcDb::FilerType type, ZcDbDatabase* db,
+                               Storage storage)
+    : mType(type), mpDb(db) {
+  if (storage == Storage::kView && size > 0) {
+    mView = bytes;
+    mViewSize = size;
+  } else if (size > 0) {
+    mBuf.assign(bytes, bytes + size);
+  }
+}
+
+void MemoryDwgFiler::own() const {
+  if (mView == nullptr) return;
+  mBuf.assign(mView, mView + mViewSize);
+  mView = nullptr;
+}
 
 bool MemoryDwgFiler::take(void* out, std::size_t n) {
   if (mStatus != Zcad::eOk) {
     std::memset(out, 0, n);
     return false;
   }
-  if (n > mBuf.size() - std::min(mPos, mBuf.size())) {
+  const std::size_t total = size();
+  if (n > total - std::min(mPos, total)) {
     std::memset(out, 0, n);
     setFilerStatus(Zcad::eEndOfFile);
     return false;
   }
-  if (n > 0) std::memcpy(out, mBuf.data() + mPos, n);
+  if (n > 0) std::memcpy(out, data() + mPos, n);
   mPos += n;
   return true;
 }
 
 void MemoryDwgFiler::put(const void* in, std::size_t n) {
   if (n == 0) return;
+  own();
+  const auto* bytes = static_cast<const std::uint8_t*>(in);
+  if (mPos == mBuf.size()) {
+    // Appending (the usual case): the vector grows geometrically.
+    mBuf.insert(mBuf.end(), bytes, bytes + n);
+    mPos += n;
+    return;
+  }
   if (mPos > mBuf.size()) mBuf.resize(mPos, 0);
   const std::size_t end = mPos + n;
   if (end > mBuf.size()) mBuf.resize(end);
-  std::memcpy(mBuf.data() + mPos, in, n);
+  std::memcpy(mBuf.data() + mPos, bytes, n);
   mPos = end;
 }
 
@@ -192,12 +215,12 @@ Zcad::ErrorStatus MemoryDwgFiler::readUtf16(std::wstring& out) {
   std::uint32_t units = 0;
   readUInt32(&units);
   if (mStatus != Zcad::eOk) return mStatus;
-  const std::size_t remaining = mBuf.size() - std::min(mPos, mBuf.size());
+  const std::size_t remaining = size() - std::min(mPos, size());
   if (static_cast<std::uint64_t>(units) * 2 > remaining) {
     setFilerStatus(Zcad::eEndOfFile);
     return mStatus;
   }
-  if (!Utf16LEToWide(mBuf.data() + mPos, static_cast<std::size_t>(units) * 2, out)) {
+  if (!Utf16LEToWide(data() + mPos, static_cast<std::size_t>(units) * 2, out)) {
     setFilerStatus(Zcad::eFilerError);
     out.clear();
     return mStatus;
@@ -224,7 +247,19 @@ Zcad::ErrorStatus MemoryDwgFiler::readString(CString& value) {
 }
 
 Zcad::ErrorStatus MemoryDwgFiler::writeString(const wchar_t* value) {
-  std::vector<std::uint8_t> bytes = WideToUtf16LE(value ? std::wstring_view(value) : std::wstring_view());
+  const std::wstring_view text = value ? std::wstring_view(value) : std::wstring_view();
+  own();
+  if (mPos == mBuf.size()) {
+    // Appending: the units go straight into the buffer after their count.
+    const std::size_t countAt = mBuf.size();
+    writeUInt32(0);
+    AppendUtf16LE(mBuf, text);
+    const std::uint32_t units = static_cast<std::uint32_t>((mBuf.size() - countAt - 4) / 2);
+    encodeLE<std::uint32_t>(units, mBuf.data() + countAt);
+    mPos = mBuf.size();
+    return mStatus;
+  }
+  std::vector<std::uint8_t> bytes = WideToUtf16LE(text);
   writeUInt32(static_cast<std::uint32_t>(bytes.size() / 2));
   put(bytes.data(), bytes.size());
   return mStatus;
@@ -238,7 +273,7 @@ Zcad::ErrorStatus MemoryDwgFiler::readBytes(void* buffer, std::uint64_t count) {
     return mStatus;
   }
   if (buffer == nullptr) {
-    std::vector<std::uint8_t> sink(static_cast<std::size_t>(std::min<std::uint64_t>(count, mBuf.size() + 1)));
+    std::vector<std::uint8_t> sink(static_cast<std::size_t>(std::min<std::uint64_t>(count, size() + 1)));
     if (count > sink.size()) {
       setFilerStatus(Zcad::eEndOfFile);
       return mStatus;
@@ -268,7 +303,7 @@ Zcad::ErrorStatus MemoryDwgFiler::readBinaryChunk(ads_binary* value) {
     setFilerStatus(Zcad::eFilerError);
     return mStatus;
   }
-  const std::size_t remaining = mBuf.size() - std::min(mPos, mBuf.size());
+  const std::size_t remaining = size() - std::min(mPos, size());
   if (len > remaining) {
     setFilerStatus(Zcad::eEndOfFile);
     return mStatus;
@@ -384,10 +419,10 @@ Zcad::ErrorStatus MemoryDwgFiler::writeSoftPointerId(const ZcDbSoftPointerId& id
 Zcad::ErrorStatus MemoryDwgFiler::seek(std::int64_t offset, int method) {
   std::int64_t base = 0;
   if (method == 1) base = static_cast<std::int64_t>(mPos);
-  else if (method == 2) base = static_cast<std::int64_t>(mBuf.size());
+  else if (method == 2) base = static_cast<std::int64_t>(size());
   else if (method != 0) return Zcad::eInvalidInput;
   const std::int64_t target = base + offset;
-  if (target < 0 || target > static_cast<std::int64_t>(mBuf.size())) return Zcad::eInvalidInput;
+  if (target < 0 || target > static_cast<std::int64_t>(size())) return Zcad::eInvalidInput;
   mPos = static_cast<std::size_t>(target);
   return Zcad::eOk;
 }

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <cwchar>
+#include <string>
+#include <unordered_set>
 
 #include <db/AdsNames.h>
 #include <db/Database.h>
@@ -50,6 +52,44 @@ CString SymbolRecordName(ZcDbObjectId recordId) {
 ZcDbObjectId FindSymbolRecord(ZcDbObjectId tableId, const wchar_t* name) {
   const ZcDbSymbolTable* table = Peek<ZcDbSymbolTable>(tableId);
   return table ? table->lookUp(name) : ZcDbObjectId();
+}
+
+}  // namespace kxp
+
+namespace kxp {
+
+namespace {
+
+// The naming rules of a record's kind, reached from outside the record
+// classes: a pointer to a protected member formed through a derived class
+// calls the record's own (virtual) rule.
+class SymbolRecordRules : public ZcDbSymbolTableRecord {
+public:
+  static bool nameAccepted(const ZcDbSymbolTableRecord* rec, const wchar_t* name) {
+    const auto rule = &SymbolRecordRules::validateName;
+    return (rec->*rule)(name) == Zcad::eOk;
+  }
+  static bool nameShared(const ZcDbSymbolTableRecord* rec, const wchar_t* name) {
+    const auto rule = &SymbolRecordRules::allowsSharedName;
+    return (rec->*rule)(name);
+  }
+};
+
+}  // namespace
+
+bool SymbolRecordsAreSound(const ZcDbSymbolTable* table) {
+  const ZcRxClass* kind = table->recordDesc();
+  std::unordered_set<std::wstring> liveNames;
+  for (const ZcDbObjectId& id : table->recordIds(true)) {
+    const ZcDbSymbolTableRecord* rec = Peek<ZcDbSymbolTableRecord>(id);
+    if (rec == nullptr || kind == nullptr || !rec->isKindOf(kind) || rec->ownerId() != table->objectId()) return false;
+    ReadableScope readable(rec);
+    const wchar_t* name = rec->getName();
+    if (!SymbolRecordRules::nameAccepted(rec, name)) return false;
+    if (id.isErased() || SymbolRecordRules::nameShared(rec, name)) continue;
+    if (!liveNames.insert(std::wstring(ZcDbSymbolTableRecord::foldName(name).View())).second) return false;
+  }
+  return true;
 }
 
 }  // namespace kxp

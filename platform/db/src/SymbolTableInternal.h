@@ -62,6 +62,12 @@ constexpr double kPi = 3.14159265358979323846;
 inline double RadToDeg(double r) { return r * 180.0 / kPi; }
 inline double DegToRad(double d) { return d * kPi / 180.0; }
 
+// Whether the records a table lists are sound (the check of a drawing read
+// from a file): each a record of the table's kind owned by the table, named
+// as the kind's naming rule accepts, no two live ones sharing a name where
+// the kind does not allow it. The table and its records need no open.
+bool SymbolRecordsAreSound(const ZcDbSymbolTable* table);
+
 // Most records a table or block reads from a stream.
 constexpr std::uint32_t kMaxStreamRecords = 1u << 24;
 

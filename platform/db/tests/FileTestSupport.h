@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -374,6 +375,22 @@ inline RichDrawing BuildRichDrawing(bool withErased) {
   db.setExtmin(ZcGePoint3d(-1, -2, -3));
   db.setExtmax(ZcGePoint3d(10, 20, 30));
   return d;
+}
+
+// The rich drawing with an erased object in a file of format 1, as the
+// platform saved it before format 2: beside this header, found from the
+// source path the compiler gave (which may be relative to the build folder)
+// or from the working folder and the folders above it.
+inline std::filesystem::path FormatOneDrawingPath() {
+  const std::filesystem::path rel = "platform/db/tests/data/rich-v1.kxd";
+  std::error_code ec;
+  const std::filesystem::path beside = std::filesystem::path(__FILE__).parent_path() / "data/rich-v1.kxd";
+  if (std::filesystem::is_regular_file(beside, ec)) return beside;
+  for (std::filesystem::path dir = std::filesystem::current_path(ec); !dir.empty(); dir = dir.parent_path()) {
+    if (std::filesystem::is_regular_file(dir / rel, ec)) return dir / rel;
+    if (dir == dir.parent_path()) break;
+  }
+  return beside;
 }
 
 // Every object's filed state by handle, the header and the roots.

@@ -7,6 +7,9 @@
 #include <db/DwgFile.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "FileTestSupport.h"
 
@@ -68,20 +71,28 @@ std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& good, Rng& rng
   return b;
 }
 
-TEST(DwgFileFuzzTest, DamagedFilesNeverCrashAndNeverHalfLoad) {
-  kxtest::RichDrawing source = kxtest::BuildRichDrawing(true);
-  std::vector<std::uint8_t> good;
-  ASSERT_EQ(kxp::WriteDrawingBytes(*source.db, good), Zcad::eOk);
+std::vector<std::uint8_t> formatOneFile() {
+  std::ifstream in(kxtest::FormatOneDrawingPath(), std::ios::binary);
+  return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
 
-  Rng rng(0x6B78647767ull);
+// One lane of damaged files made from a good one. The body of a packed file
+// is reached only through its packing; a stored one and a file of format 1
+// take the damage straight into the object table and the objects.
+void runLane(const char* name, const std::vector<std::uint8_t>& good, int cases, std::uint64_t seed,
+             std::size_t minStatuses) {
+  SCOPED_TRACE(name);
+  ASSERT_GT(good.size(), 100u);
+  Rng rng(seed);
   auto target = std::make_unique<ZcDbDatabase>(true);
   int failures = 0, successes = 0;
   std::map<Zcad::ErrorStatus, int> statuses;
   const auto start = std::chrono::steady_clock::now();
-  constexpr int kCases = 8000;
-  for (int i = 0; i < kCases; ++i) {
+  for (int i = 0; i < cases; ++i) {
     int kind = 0;
     const std::vector<std::uint8_t> bytes = mutate(good, rng, kind);
+    // Half the reads go into an empty database, half into one with a drawing.
+    if (i % 2 == 0 && target->approxNumObjects() > 0) target = std::make_unique<ZcDbDatabase>(false, true);
     const std::int32_t objectsBefore = target->approxNumObjects();
     const ZcDbHandle seedBefore = target->handseed();
     const Zcad::ErrorStatus es = kxp::ReadDrawingBytes(*target, bytes.data(), bytes.size());
@@ -102,12 +113,23 @@ TEST(DwgFileFuzzTest, DamagedFilesNeverCrashAndNeverHalfLoad) {
   }
   const auto seconds =
       std::chrono::duration_cast<std::chrono::duration<double>>(std::chrono::steady_clock::now() - start).count();
-  EXPECT_GT(failures, kCases / 2);
+  EXPECT_GT(failures, cases / 2);
   EXPECT_LT(seconds, 60.0);
   // The damage reached past the checksum: several kinds of status came back.
-  EXPECT_GE(statuses.size(), 4u);
-  for (const auto& [status, n] : statuses) std::printf("%-28ls %d\n", zcadErrorStatusText(status), n);
-  std::printf("%d failed, %d read, %.2f s\n", failures, successes, seconds);
+  EXPECT_GE(statuses.size(), minStatuses);
+  std::printf("%s\n", name);
+  for (const auto& [status, n] : statuses) std::printf("  %-28ls %d\n", zcadErrorStatusText(status), n);
+  std::printf("  %d failed, %d read, %.2f s\n", failures, successes, seconds);
+}
+
+TEST(DwgFileFuzzTest, DamagedFilesNeverCrashAndNeverHalfLoad) {
+  kxtest::RichDrawing source = kxtest::BuildRichDrawing(true);
+  std::vector<std::uint8_t> stored, packed;
+  ASSERT_EQ(kxp::WriteDrawingBytes(*source.db, stored, kxp::DrawingPacking::kStored), Zcad::eOk);
+  ASSERT_EQ(kxp::WriteDrawingBytes(*source.db, packed), Zcad::eOk);
+  runLane("format 2, stored body", stored, 4000, 0x6B78647767ull, 5);
+  runLane("format 2, packed body", packed, 2000, 0x706B64ull, 4);
+  runLane("format 1", formatOneFile(), 2000, 0x763164ull, 5);
 }
 
 }  // namespace

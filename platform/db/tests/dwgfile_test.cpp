@@ -43,11 +43,15 @@ std::vector<std::uint8_t> fileBytes(const std::wstring& path) {
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-std::vector<std::uint8_t> saveBytes(ZcDbDatabase& db) {
+std::vector<std::uint8_t> saveBytes(ZcDbDatabase& db, kxp::DrawingPacking packing = kxp::DrawingPacking::kDeflate) {
   std::vector<std::uint8_t> bytes;
-  EXPECT_EQ(kxp::WriteDrawingBytes(db, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::WriteDrawingBytes(db, bytes, packing), Zcad::eOk);
   return bytes;
 }
+
+// A file of format 1 (saved by the platform before format 2) of the rich
+// drawing with an erased object.
+std::vector<std::uint8_t> formatOneFile() { return fileBytes(kxtest::FormatOneDrawingPath().wstring()); }
 
 void restampChecksum(std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 4) return;
@@ -94,13 +98,37 @@ TEST(DwgFileTest, SaveAndReadKeepEveryObjectHandleAndHeader) {
 
 TEST(DwgFileTest, ReadAndSaveAgainIsByteExact) {
   kxtest::RichDrawing d = kxtest::BuildRichDrawing(true);
-  const std::vector<std::uint8_t> first = saveBytes(*d.db);
-  // Saving twice gives the same bytes: nothing depends on time or order of
-  // memory.
-  EXPECT_TRUE(first == saveBytes(*d.db));
+  for (kxp::DrawingPacking packing : {kxp::DrawingPacking::kDeflate, kxp::DrawingPacking::kStored}) {
+    const std::vector<std::uint8_t> first = saveBytes(*d.db, packing);
+    // Saving twice gives the same bytes: nothing depends on time or order of
+    // memory.
+    EXPECT_TRUE(first == saveBytes(*d.db, packing));
+    ZcDbDatabase loaded(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(loaded, first.data(), first.size()), Zcad::eOk);
+    EXPECT_TRUE(first == saveBytes(loaded, packing));
+    // A database that is not empty takes the drawing too.
+    kxtest::RichDrawing other = kxtest::BuildRichDrawing(false);
+    ASSERT_EQ(kxp::ReadDrawingBytes(*other.db, first.data(), first.size()), Zcad::eOk);
+    EXPECT_TRUE(first == saveBytes(*other.db, packing));
+  }
+}
+
+TEST(DwgFileTest, FilesOfFormatOneStillOpenAndSaveInFormatTwo) {
+  const std::vector<std::uint8_t> old = formatOneFile();
+  ASSERT_GT(old.size(), 100u);
+  ASSERT_EQ(old[8], 1);
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(true);
+  const kxtest::Snapshot expected = kxtest::TakeSnapshot(*d.db, true);
   ZcDbDatabase loaded(false, true);
-  ASSERT_EQ(kxp::ReadDrawingBytes(loaded, first.data(), first.size()), Zcad::eOk);
-  EXPECT_TRUE(first == saveBytes(loaded));
+  ASSERT_EQ(kxp::ReadDrawingBytes(loaded, old.data(), old.size()), Zcad::eOk);
+  kxtest::ExpectSameContent(expected, kxtest::TakeSnapshot(loaded, true));
+  EXPECT_EQ(loaded.handseed(), d.db->handseed());
+  // Saved again, it is format 2 and the same drawing as it is from the start.
+  const std::vector<std::uint8_t> again = saveBytes(loaded);
+  EXPECT_EQ(again[8], kxp::kDrawingFormatVersion);
+  EXPECT_TRUE(again == saveBytes(*d.db));
+  // The packed file is smaller than the stored one.
+  EXPECT_LT(again.size(), saveBytes(*d.db, kxp::DrawingPacking::kStored).size());
 }
 
 TEST(DwgFileTest, ObjectsOfClassesNotLoadedBecomeProxiesAndComeBack) {
@@ -186,7 +214,7 @@ TEST(DwgFileTest, ProxyFlagsGuardEdits) {
 
 TEST(DwgFileTest, NewerObjectVersionIsKeptAsProxy) {
   kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
-  std::vector<std::uint8_t> bytes = saveBytes(*d.db);
+  std::vector<std::uint8_t> bytes = saveBytes(*d.db, kxp::DrawingPacking::kStored);
   // Raise the version of object A's record (right after its base fields) by
   // finding it: UInt32 3 followed by Int32 42.
   const std::uint8_t pattern[8] = {3, 0, 0, 0, 42, 0, 0, 0};
@@ -199,7 +227,7 @@ TEST(DwgFileTest, NewerObjectVersionIsKeptAsProxy) {
   ZcDbObjectId id;
   ASSERT_EQ(loaded.getZcDbObjectId(id, false, d.objA.handle()), Zcad::eOk);
   EXPECT_STREQ(id.objectClass()->name(), L"AcDbProxyObject");
-  EXPECT_TRUE(bytes == saveBytes(loaded));
+  EXPECT_TRUE(bytes == saveBytes(loaded, kxp::DrawingPacking::kStored));
 }
 
 TEST(DwgFileTest, FailedSaveLeavesTheEarlierFileIntact) {
@@ -217,10 +245,18 @@ TEST(DwgFileTest, FailedSaveLeavesTheEarlierFileIntact) {
 
   // A failure while the bytes are written: the file-size limit stops the
   // write of the temporary file half-way.
+  std::uint64_t bits = 0x9E3779B97F4A7C15ull;
   for (int i = 0; i < 400; ++i) {
+    // Values that do not pack, so the file outgrows the limit below.
+    std::vector<double> noise(20);
+    for (double& v : noise) {
+      bits ^= bits << 13;
+      bits ^= bits >> 7;
+      bits ^= bits << 17;
+      v = static_cast<double>(bits >> 11) * 0x1.0p-53;
+    }
     auto* obj = new KxFileTestObject();
-    obj->set(i, i * 0.5, L"padding object with a long enough name", ZcGePoint3d(i, i, i), ZcDbObjectId(),
-             std::vector<double>(20, 1.0));
+    obj->set(i, i * 0.5, L"padding object with a long enough name", ZcGePoint3d(i, i, i), ZcDbObjectId(), noise);
     small.db->addZcDbObject(obj);
     obj->close();
   }
@@ -250,14 +286,16 @@ TEST(DwgFileTest, FailedSaveLeavesTheEarlierFileIntact) {
   EXPECT_TRUE(fileBytes(path) == earlier);
 }
 
+// The parts of a file the damage cases reach: where the header variables'
+// length is (the body of format 2 starts after the packing byte and the
+// body size).
 struct DamageCase {
   const char* name;
-  void (*damage)(std::vector<std::uint8_t>& bytes);
+  void (*damage)(std::vector<std::uint8_t>& bytes, std::size_t headerAt);
   Zcad::ErrorStatus expected;
+  bool packed;  // applies to a packed body (where the parts cannot be reached)
 };
 
-// The header variables start at offset 24 after their UInt32 length; the
-// count of root ids follows them.
 std::uint32_t readUInt32At(const std::vector<std::uint8_t>& b, std::size_t at) {
   return static_cast<std::uint32_t>(b[at]) | (static_cast<std::uint32_t>(b[at + 1]) << 8) |
          (static_cast<std::uint32_t>(b[at + 2]) << 16) | (static_cast<std::uint32_t>(b[at + 3]) << 24);
@@ -269,48 +307,78 @@ void setHuge(std::vector<std::uint8_t>& b, std::size_t at) {
 }
 
 const DamageCase kDamageCases[] = {
-    {"empty", [](std::vector<std::uint8_t>& b) { b.clear(); }, Zcad::eBadDwgHeader},
-    {"not ours", [](std::vector<std::uint8_t>& b) { b[0] = 'P'; }, Zcad::eBadDwgHeader},
-    {"only the magic", [](std::vector<std::uint8_t>& b) { b.resize(8); }, Zcad::eBadDwgHeader},
-    {"newer format", [](std::vector<std::uint8_t>& b) { b[8] = 2; }, Zcad::eInvalidDwgVersion},
+    {"empty", [](std::vector<std::uint8_t>& b, std::size_t) { b.clear(); }, Zcad::eBadDwgHeader, true},
+    {"not ours", [](std::vector<std::uint8_t>& b, std::size_t) { b[0] = 'P'; }, Zcad::eBadDwgHeader, true},
+    {"only the magic", [](std::vector<std::uint8_t>& b, std::size_t) { b.resize(8); }, Zcad::eBadDwgHeader, true},
+    {"newer format", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = 3; }, Zcad::eInvalidDwgVersion, true},
+    {"format 0", [](std::vector<std::uint8_t>& b, std::size_t) { b[8] = 0; }, Zcad::eBadDwgHeader, true},
     {"newer drawing version",
-     [](std::vector<std::uint8_t>& b) {
+     [](std::vector<std::uint8_t>& b, std::size_t) {
        b[12] = 0x7F;
        restampChecksum(b);
      },
-     Zcad::eInvalidDwgVersion},
-    {"flipped bit", [](std::vector<std::uint8_t>& b) { b[b.size() / 2] ^= 0x10; }, Zcad::eDwgCRCDoesNotMatch},
-    {"truncated", [](std::vector<std::uint8_t>& b) { b.resize(b.size() - 100); }, Zcad::eDwgCRCDoesNotMatch},
+     Zcad::eInvalidDwgVersion, true},
+    {"flipped bit", [](std::vector<std::uint8_t>& b, std::size_t) { b[b.size() / 2] ^= 0x10; },
+     Zcad::eDwgCRCDoesNotMatch, true},
+    {"truncated", [](std::vector<std::uint8_t>& b, std::size_t) { b.resize(b.size() - 100); },
+     Zcad::eDwgCRCDoesNotMatch, true},
     {"truncated, checksum redone",
-     [](std::vector<std::uint8_t>& b) {
+     [](std::vector<std::uint8_t>& b, std::size_t) {
        b.resize(b.size() - 104);
        b.resize(b.size() + 4);
        restampChecksum(b);
      },
-     Zcad::eEndOfFile},
-    {"huge header length", [](std::vector<std::uint8_t>& b) { setHuge(b, 24); }, Zcad::eDwgNeedsRecovery},
-    {"huge root count", [](std::vector<std::uint8_t>& b) { setHuge(b, 28 + readUInt32At(b, 24)); },
-     Zcad::eDwgNeedsRecovery},
+     Zcad::eEndOfFile, true},
+    {"huge header length", [](std::vector<std::uint8_t>& b, std::size_t at) { setHuge(b, at); },
+     Zcad::eDwgNeedsRecovery, false},
+    {"huge root count", [](std::vector<std::uint8_t>& b, std::size_t at) { setHuge(b, at + 4 + readUInt32At(b, at)); },
+     Zcad::eDwgNeedsRecovery, false},
     {"trailing bytes",
-     [](std::vector<std::uint8_t>& b) {
+     [](std::vector<std::uint8_t>& b, std::size_t) {
        b.insert(b.end() - 4, 16, std::uint8_t{0});
        restampChecksum(b);
      },
-     Zcad::eDwgNeedsRecovery},
+     Zcad::eDwgNeedsRecovery, true},
 };
 
 TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
   kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
-  const std::vector<std::uint8_t> good = saveBytes(*d.db);
-  for (const DamageCase& c : kDamageCases) {
-    SCOPED_TRACE(c.name);
-    std::vector<std::uint8_t> bytes = good;
-    c.damage(bytes);
-    kxtest::RichDrawing target = kxtest::BuildRichDrawing(false);
-    const kxtest::Snapshot before = kxtest::TakeSnapshot(*target.db, true);
-    EXPECT_EQ(kxp::ReadDrawingBytes(*target.db, bytes.data(), bytes.size()), c.expected);
-    kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(*target.db, true));
+  struct File {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    std::size_t headerAt;
+    bool packed;
+  };
+  ASSERT_FALSE(formatOneFile().empty());
+  const File files[] = {
+      {"format 1", formatOneFile(), 24, false},
+      {"format 2, stored", saveBytes(*d.db, kxp::DrawingPacking::kStored), 33, false},
+      {"format 2, packed", saveBytes(*d.db), 33, true},
+  };
+  for (const File& file : files) {
+    for (const DamageCase& c : kDamageCases) {
+      if (file.packed && !c.packed) continue;
+      SCOPED_TRACE(std::string(file.name) + ": " + c.name);
+      std::vector<std::uint8_t> bytes = file.bytes;
+      c.damage(bytes, file.headerAt);
+      kxtest::RichDrawing target = kxtest::BuildRichDrawing(false);
+      const kxtest::Snapshot before = kxtest::TakeSnapshot(*target.db, true);
+      EXPECT_EQ(kxp::ReadDrawingBytes(*target.db, bytes.data(), bytes.size()), c.expected);
+      kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(*target.db, true));
+      // An empty database stays empty, with the header it had.
+      ZcDbDatabase empty(false, true);
+      empty.setLuprec(7);
+      EXPECT_EQ(kxp::ReadDrawingBytes(empty, bytes.data(), bytes.size()), c.expected);
+      EXPECT_EQ(empty.approxNumObjects(), 0);
+      EXPECT_EQ(empty.luprec(), 7);
+    }
   }
+  // A packed body larger than deflate can make of the packed bytes.
+  std::vector<std::uint8_t> bytes = saveBytes(*d.db);
+  for (int i = 25; i < 33; ++i) bytes[i] = 0x7F;
+  restampChecksum(bytes);
+  ZcDbDatabase target(false, true);
+  EXPECT_EQ(kxp::ReadDrawingBytes(target, bytes.data(), bytes.size()), Zcad::eDwgNeedsRecovery);
 }
 
 TEST(DwgFileTest, FileAccessStatuses) {

@@ -1,6 +1,7 @@
 // DXF export and import of whole drawings: the round trip to the same
 // content, the filed state of classes without DXF data, proxies, files of
 // other programs, malformed text, and ezdxf's audit when ezdxf is installed.
+#include <win/testing/SourcePath.h>
 #include <win/testing/ExternalProgram.h>
 #include <db/DxfFile.h>
 
@@ -28,7 +29,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const fs::path kTestsDir = fs::path(__FILE__).parent_path();
+const fs::path kTestsDir = kxp::testing::sourceDir(__FILE__);
 
 std::string dxfOf(ZcDbDatabase& db) {
   std::string text;

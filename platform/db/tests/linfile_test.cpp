@@ -1,6 +1,7 @@
 // Line-type files: parsing (simple and complex types, encodings, malformed
 // lines), loading into a drawing with its statuses, and a deterministic
 // mutation run over a real file.
+#include <win/testing/SourcePath.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,8 +22,7 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 
 std::string dataFile(const char* name) {
-  std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/data/" + name;
+  return (kxp::testing::sourceDir(__FILE__) / "data" / name).string();
 }
 
 std::wstring wide(const std::string& s) { return kxp::Utf8ToWide(s); }

@@ -4,10 +4,12 @@
 
 #include <memory>
 
+#include <db/DrawingCheck.h>
 #include <db/DxfSubEntities.h>
 #include <db/entities/BlockReference.h>
 #include <db/entities/Vertex.h>
 #include <gi/WorldDraw.h>
+#include <rx/ZcRxClass.h>
 
 #include "BlockSupport.h"
 #include "EntitySupport.h"
@@ -466,5 +468,25 @@ ZcRxClass* AttributeClass(const ZcDbEntity*, const kxp::DxfRecordView& record) {
 
 const bool kAttributeSequenceRegistered =
     kxp::RegisterDxfSubEntities(L"AcDbBlockReference", {&CollectAttributes, &AttributeClass, &AppendAttribute});
+
+// A block reference read from a drawing file has a block, and its
+// attributes are attributes (the drawing check has seen that they are
+// entities it owns).
+bool CheckBlockReference(const ZcDbObject* obj) {
+  const ZcDbBlockReference* ref = ZcDbBlockReference::cast(obj);
+  if (ref->blockTableRecord().isNull()) return false;
+  ZcDbObjectIdArray subs;
+  CollectAttributes(ref, subs);
+  for (const ZcDbObjectId& id : subs) {
+    const ZcRxClass* cls = id.objectClass();
+    if (cls == nullptr || !cls->isDerivedFrom(ZcDbAttribute::desc())) return false;
+  }
+  return true;
+}
+
+ZcDbObjectId BlockOfReference(const ZcDbEntity* ent) { return ZcDbBlockReference::cast(ent)->blockTableRecord(); }
+
+const bool kReferenceChecksRegistered = kxp::RegisterReferenceCheck(L"AcDbBlockReference", &CheckBlockReference) &&
+                                        kxp::RegisterBlockUse(L"AcDbBlockReference", &BlockOfReference);
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/DrawingCheck.h>
 #include <db/DimStyleTable.h>
 #include <db/DxfSubEntities.h>
 #include <db/Extents.h>
@@ -957,4 +958,8 @@ ZcRxClass* DimensionClass(const kxp::DxfRecordView& rec) {
   return kxp::rxFindClass(name);
 }
 const bool kDimensionChooser = kxp::RegisterDxfClassChooser(L"DIMENSION", &DimensionClass);
+
+// A dimension draws its block (when it has one).
+ZcDbObjectId DimensionBlock(const ZcDbEntity* ent) { return ZcDbDimension::cast(ent)->dimBlockId(); }
+const bool kDimensionBlockUse = kxp::RegisterBlockUse(L"AcDbDimension", &DimensionBlock);
 }  // namespace

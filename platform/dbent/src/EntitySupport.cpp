@@ -1,6 +1,7 @@
 #include "EntitySupport.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
@@ -21,7 +22,11 @@ double NormAngle(double a) {
 bool IsFinite(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 bool IsFinite(const ZcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-bool IsValidNormal(const ZcGeVector3d& v) { return IsFinite(v) && v.length() > 1e-12; }
+// A normal whose length overflows cannot be made a unit vector.
+bool IsValidNormal(const ZcGeVector3d& v) {
+  const double length = v.length();
+  return IsFinite(v) && std::isfinite(length) && length > 1e-12;
+}
 
 void EcsAxes(const ZcGeVector3d& normal, ZcGeVector3d& xAxis, ZcGeVector3d& yAxis, ZcGeVector3d& zAxis) {
   zAxis = IsValidNormal(normal) ? normal.normal() : ZcGeVector3d::kZAxis;

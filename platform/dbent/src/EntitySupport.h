@@ -36,7 +36,7 @@ double NormAngle(double a);
 
 bool IsFinite(const ZcGePoint3d& p);
 bool IsFinite(const ZcGeVector3d& v);
-// A usable normal: finite and not of zero length.
+// Finite, of a finite length above 1e-12 (so it can be made a unit vector).
 bool IsValidNormal(const ZcGeVector3d& v);
 
 // The entity coordinate system of a normal (arbitrary-axis rule): unit x and

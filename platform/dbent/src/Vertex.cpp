@@ -2,6 +2,7 @@
 // vertex list of polylines and meshes.
 #include <db/entities/Vertex.h>
 
+#include <db/DrawingCheck.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
@@ -398,5 +399,25 @@ const bool kDxfSequencesRegistered =
     kxp::RegisterDxfSubEntities(L"AcDbPolyFaceMesh",
                                 {&collectVertices<ZcDbPolyFaceMesh>, &vertexClass, &appendMeshItem}) &&
     kxp::RegisterDxfClassChooser(L"POLYLINE", &polylineClass);
+
+// The vertices of a polyline read from a drawing file are of its kind (the
+// drawing check has seen that they are entities it owns).
+template <class Owner, class Vertex, class Other = Vertex>
+bool verticesOfKind(const ZcDbObject* obj) {
+  ZcDbObjectIdArray subs;
+  collectVertices<Owner>(ZcDbEntity::cast(obj), subs);
+  for (const ZcDbObjectId& id : subs) {
+    const ZcRxClass* cls = id.objectClass();
+    if (cls == nullptr || (!cls->isDerivedFrom(Vertex::desc()) && !cls->isDerivedFrom(Other::desc()))) return false;
+  }
+  return true;
+}
+
+const bool kReferenceChecksRegistered =
+    kxp::RegisterReferenceCheck(L"AcDb2dPolyline", &verticesOfKind<ZcDb2dPolyline, ZcDb2dVertex>) &&
+    kxp::RegisterReferenceCheck(L"AcDb3dPolyline", &verticesOfKind<ZcDb3dPolyline, ZcDb3dPolylineVertex>) &&
+    kxp::RegisterReferenceCheck(L"AcDbPolygonMesh", &verticesOfKind<ZcDbPolygonMesh, ZcDbPolygonMeshVertex>) &&
+    kxp::RegisterReferenceCheck(L"AcDbPolyFaceMesh",
+                                &verticesOfKind<ZcDbPolyFaceMesh, ZcDbPolyFaceMeshVertex, ZcDbFaceRecord>);
 
 }  // namespace

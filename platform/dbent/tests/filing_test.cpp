@@ -272,6 +272,13 @@ TEST_F(Filing, BadDxfValuesAndMissingGroupsAreRefused) {
          n.code = 210;
          v.push_back(n);
        }},
+      {"normal whose length overflows", [](auto& v) {
+         kxp::DxfItem n;
+         n.code = 210;
+         n.d[1] = 6e292;
+         n.d[2] = 1.0;
+         v.push_back(n);
+       }},
       {"no radius", [](auto& v) { std::erase_if(v, [](const kxp::DxfItem& i) { return i.code == 40; }); }},
       {"no subclass", [](auto& v) {
          std::erase_if(v, [](const kxp::DxfItem& i) { return i.code == 100 && i.s == L"AcDbCircle"; });

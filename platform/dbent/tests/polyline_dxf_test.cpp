@@ -2,6 +2,7 @@
 // sequences written and read back (model space and block definitions),
 // files without subclass markers, damaged sequences, and ezdxf's reading of
 // the files when ezdxf is installed.
+#include <win/testing/SourcePath.h>
 #include <win/testing/ExternalProgram.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -427,7 +428,7 @@ TEST(PolylineDxfTest, MutatedFilesNeverCrash) {
 
 // --- ezdxf ---
 
-const fs::path kTestsDir = fs::path(__FILE__).parent_path();
+const fs::path kTestsDir = kxp::testing::sourceDir(__FILE__);
 
 using kxp::testing::runProgram;
 

@@ -3,6 +3,7 @@
 // editing, drawing and explode, placement transforms, the anonymous block,
 // DWG and DXF round trips with mutated input, ezdxf's view of the export and
 // a rendered picture.
+#include <win/testing/SourcePath.h>
 #include <win/testing/ExternalProgram.h>
 #include <db/entities/Table.h>
 #include <db/entities/TableStyle.h>
@@ -911,7 +912,7 @@ TEST_F(TableInDb, EzdxfAuditsTheExportAndSeesTheTableBlock) {
   build();
   const fs::path path = fs::temp_directory_path() / ("kxtable-" + std::to_string(getpid()) + ".dxf");
   ASSERT_EQ(kxp::DxfOut(db, path.wstring().c_str()), Zcad::eOk);
-  const fs::path audit = fs::path(__FILE__).parent_path().parent_path().parent_path() / "db/tests/ezdxf_audit.py";
+  const fs::path audit = kxp::testing::sourceDir(__FILE__).parent_path().parent_path() / "db/tests/ezdxf_audit.py";
   std::string output;
   EXPECT_EQ(runProgram({python, audit.string(), path.string(), "ACAD_TABLE", "TABLESTYLE"}, output), 0) << output;
   EXPECT_NE(output.find(" 0 errors"), std::string::npos) << output;

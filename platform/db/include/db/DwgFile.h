@@ -3,39 +3,52 @@
 // as handles). ZcDbDatabase::saveAs and readDwgFile use it.
 //
 // Layout (integers little-endian, texts as the filer writes them: a UInt32
-// count of UTF-16 code units, then the units):
+// count of UTF-16 code units, then the units; varints unsigned LEB128):
 //   8 bytes   magic "KXDWG" 0x1A 0x0D 0x0A (a text-mode copy breaks it)
-//   UInt32    format version (kDrawingFormatVersion)
+//   UInt32    format version (kDrawingFormatVersion: 2; 1 is read too)
 //   UInt16    drawing version, UInt16 maintenance version of the writer
 //   UInt64    handle seed
-//   UInt32    n, then n bytes: the header variables (dwgOutHeader)
-//   UInt32    n, then n UInt64: the handles of the root objects (symbol
+//   UInt8     packing of the body (0 stored, 1 deflate: a zlib stream)
+//   UInt64    size of the body unpacked
+//   ...       the body, packed:
+//     UInt32  n, then n bytes: the header variables (dwgOutHeader)
+//     UInt32  n, then n UInt64: the handles of the root objects (symbol
 //             tables, named-objects dictionary, ... in kxp::DbRoot order)
-//   UInt32    number of classes, then per class: String registered name,
+//     UInt32  number of classes, then per class: String registered name,
 //             String DXF name, String application text, Int32 proxy flags,
 //             Int32 drawing version, Int32 maintenance version, UInt8 flags
 //             (1: entity class), UInt32 number of parents, the parents'
 //             names (String each, nearest first)
-//   UInt32    number of objects, then per object in handle order: UInt64
-//             handle, UInt32 class index, UInt64 owner handle, UInt8 flags
-//             (1: erased), UInt32 n, n bytes: the object's dwgOutFields
+//     UInt32  number of objects, then per object in rising handle order:
+//             varint handle minus the previous object's (the first: minus
+//             0; never 0), varint class index, UInt8 flags (1: erased),
+//             varint n, n bytes: the object's dwgOutFields
 //   UInt32    CRC-32 of every byte before it
+//
+// Format 1 (read only) has no packing byte and body size: the parts of the
+// body follow the handle seed as they are, and an object record is UInt64
+// handle, UInt32 class index, UInt64 owner handle (unused), UInt8 flags,
+// UInt32 n and the n bytes.
 //
 // Writing is deterministic: the same database always gives the same bytes,
 // so a drawing read and saved again is identical byte for byte (objects of
 // classes that are not loaded included: their proxies write back the class
 // record and the data they were read with).
 //
-// Reading builds the drawing in a database of its own and hands it over to
-// the caller's database only when every object was read; a failure leaves
-// the caller's database as it was. Nothing read from the file is trusted:
+// Reading builds the drawing in the caller's database when that is empty
+// (and has no reactors), else in a database of its own that is handed over
+// only when every object was read and the drawing passed the check of its
+// references (DrawingCheck.h); either way a failure leaves the caller's
+// database as it was. Nothing read from the file is trusted:
 // counts and lengths are checked against what remains, class indexes and
 // handles against the tables read. Statuses: eBadDwgHeader (not a drawing
 // file of this platform, or too short to be one), eInvalidDwgVersion (a
 // newer format), eDwgCRCDoesNotMatch (damaged bytes), eEndOfFile (the data
 // ends inside a record), eDwgNeedsRecovery (inconsistent structure: a count
 // beyond the data, a class index or handle that is not valid, bytes left
-// over), eDwgObjectImproperlyRead (an object did not read its record
+// over; references between the objects that do not hold, see DrawingCheck.h;
+// an object of a class of this platform with data newer than it),
+// eDwgObjectImproperlyRead (an object did not read its record
 // exactly), the filer's status of a failing object (eFilerError, ...).
 #pragma once
 
@@ -49,10 +62,15 @@ class ZcDbDatabase;
 
 namespace kxp {
 
-constexpr std::uint32_t kDrawingFormatVersion = 1;
+constexpr std::uint32_t kDrawingFormatVersion = 2;
+
+// How the writer packs the body: deflate (files), or stored as it is (for
+// looking into files and for tests that damage the body itself).
+enum class DrawingPacking { kDeflate, kStored };
 
 // The whole file in memory.
-Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>& out);
+Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>& out,
+                                    DrawingPacking packing = DrawingPacking::kDeflate);
 Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, std::size_t size);
 
 // Saves to a file atomically (a temporary file in the same folder renamed

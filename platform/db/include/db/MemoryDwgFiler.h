@@ -25,9 +25,15 @@ namespace kxp {
 
 class MemoryDwgFiler : public ZcDbDwgFiler {
 public:
+  // Whether a reading filer copies its bytes or reads them where they are
+  // (the caller keeps them alive and unchanged while the filer reads; a write
+  // to such a filer first copies them).
+  enum class Storage { kCopy, kView };
+
   explicit MemoryDwgFiler(ZcDb::FilerType type = ZcDb::kCopyFiler, ZcDbDatabase* db = nullptr);
-  // A reading filer over a copy of bytes.
-  MemoryDwgFiler(const std::uint8_t* bytes, std::size_t size, ZcDb::FilerType type, ZcDbDatabase* db);
+  // A reading filer over bytes (a copy of them unless storage is kView).
+  MemoryDwgFiler(const std::uint8_t* bytes, std::size_t size, ZcDb::FilerType type, ZcDbDatabase* db,
+                 Storage storage = Storage::kCopy);
 
   ZcDb::FilerType filerType() const override { return mType; }
   void setFilerType(ZcDb::FilerType type) { mType = type; }
@@ -41,14 +47,38 @@ public:
     mDropUnmapped = dropUnmapped;
   }
 
-  const std::vector<std::uint8_t>& buffer() const { return mBuf; }
-  std::vector<std::uint8_t>& buffer() { return mBuf; }
-  void setBuffer(std::vector<std::uint8_t> bytes) { mBuf = std::move(bytes); mPos = 0; }
-  std::size_t size() const { return mBuf.size(); }
+  const std::vector<std::uint8_t>& buffer() const {
+    own();
+    return mBuf;
+  }
+  std::vector<std::uint8_t>& buffer() {
+    own();
+    return mBuf;
+  }
+  void setBuffer(std::vector<std::uint8_t> bytes) {
+    mView = nullptr;
+    mBuf = std::move(bytes);
+    mPos = 0;
+  }
+  // The bytes (read in place for a view) and their count.
+  const std::uint8_t* data() const { return mView != nullptr ? mView : mBuf.data(); }
+  std::size_t size() const { return mView != nullptr ? mViewSize : mBuf.size(); }
+  // Room for bytes to be written without growing the buffer again.
+  void reserve(std::size_t bytes) { mBuf.reserve(bytes); }
   // Back to the start for reading what was written, status cleared.
   void rewind() { mPos = 0; resetFilerStatus(); }
-  void clear() { mBuf.clear(); mPos = 0; resetFilerStatus(); }
-  bool atEnd() const { return mPos >= mBuf.size(); }
+  // Empty (the ids written forgotten too), status cleared; the buffer keeps
+  // its room.
+  void clear() {
+    mView = nullptr;
+    mBuf.clear();
+    mPos = 0;
+    mOwned.clear();
+    mHardPointers.clear();
+    mHardRefs.clear();
+    resetFilerStatus();
+  }
+  bool atEnd() const { return mPos >= size(); }
   // Ids written as hard or soft ownership, and as hard pointers, in the order
   // written (a clone follows them).
   const std::vector<ZcDbObjectId>& ownershipIdsWritten() const { return mOwned; }
@@ -114,6 +144,9 @@ public:
   Zcad::ErrorStatus seek(std::int64_t offset, int method) override;
 
 private:
+  // A view becomes a copy of its bytes (before a write, or when the buffer
+  // is asked for).
+  void own() const;
   bool take(void* out, std::size_t n);
   void put(const void* in, std::size_t n);
   Zcad::ErrorStatus readId(ZcDbObjectId& id);
@@ -125,7 +158,9 @@ private:
   ZcDbDatabase* mpDb;
   const ZcDbIdMapping* mpIdMap = nullptr;
   bool mDropUnmapped = false;
-  std::vector<std::uint8_t> mBuf;
+  mutable std::vector<std::uint8_t> mBuf;
+  mutable const std::uint8_t* mView = nullptr;
+  std::size_t mViewSize = 0;
   std::size_t mPos = 0;
   std::vector<ZcDbObjectId> mOwned;
   std::vector<ZcDbObjectId> mHardPointers;

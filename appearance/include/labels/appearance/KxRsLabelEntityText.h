@@ -1,0 +1,114 @@
+// KxRsLabelEntityText: the label component that shows text. Its contents
+// are a template whose value fields ("<[" name "(" attributes ")" "]>") are
+// filled from the layout's feature data while a label is drawn; the filled
+// text is drawn as a host MText placed at its anchor, optionally framed,
+// masked, turned to stay readable in plan or bent along the labelled curve.
+//
+// Filed after the base record: UInt32 version (5), then its properties
+// (older versions 1 to 4 hold fewer, see dwgInFields).
+#pragma once
+
+#include <appearance/KxRsLabelEntity.h>
+
+#include <db/entities/MText.h>
+#include <mfc/CArray.h>
+
+class KxStValue;
+class ZcDbDatabase;
+
+// A new value formatter (owned by the caller) for a "SD:" or "OD:" field
+// name in a drawing, or null when no such property exists.
+using KxStLabelPropertyValueFunc = KxStValue* (*)(const CString& name, ZcDbDatabase* db);
+// Replaces the lookups, which are the semantic-data and object-data
+// managers' until then; null removes them. Without a lookup such a field has
+// no value object.
+void kxstSetLabelPropertyValueSources(KxStLabelPropertyValueFunc semantic, KxStLabelPropertyValueFunc objectData);
+
+class KxRsLabelEntityText : public KxRsLabelEntity {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 5;
+
+  KXRS_LABEL_COMPONENT_MEMBERS(KxRsLabelEntityText, KxSt::kLabelEntityText)
+
+  KXRS_LABEL_PROPERTY(KxStPropertyString, anchorEntity, m_anchorEntity)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, anchorPoint, m_anchorPoint)
+  KXRS_LABEL_PROPERTY(KxStPropertyString, contents, m_contents)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, height, m_height)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, angle, m_angle)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, attachment, m_attachment)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, justification, m_justification)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, offsetX, m_offsetX)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, offsetY, m_offsetY)
+  KXRS_LABEL_PROPERTY(KxStPropertyColor, color, m_color)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, lineweight, m_lineweight)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, emptyValueMode, m_emptyValueMode)
+  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, allowCurvedText, m_allowCurvedText)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, draggedShelfMode, m_draggedShelfMode)
+  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, maskVisibility, m_maskVisibility)
+  KXRS_LABEL_PROPERTY(KxStPropertyColor, maskColor, m_maskColor)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, maskGap, m_maskGap)
+  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, maskWipeout, m_maskWipeout)
+  KXRS_LABEL_PROPERTY(KxStPropertyBoolean, borderVisibility, m_borderVisibility)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, borderType, m_borderType)
+  KXRS_LABEL_PROPERTY(KxStPropertyDouble, borderGap, m_borderGap)
+  KXRS_LABEL_PROPERTY(KxStPropertyColor, borderColor, m_borderColor)
+  KXRS_LABEL_PROPERTY(KxStPropertyLinetype, borderLinetype, m_borderLinetype)
+  KXRS_LABEL_PROPERTY(KxStPropertyEnum, borderLineweight, m_borderLineweight)
+
+  int setAnchorEntity(const CString& name);
+
+  // The well-formed fields of the template: names and whole field texts at
+  // the same index.
+  void getValueList(CStringArray& names, CStringArray& formats) const;
+  // The filled template.
+  CString acadTextContents() const;
+  // The insertion point of the text in the label's frame, or no point.
+  ZcGePoint2d acadTextPointLocation() const;
+  // The text at the origin along X, without consulting the anchor; null
+  // for an empty filled text. Owned by the caller.
+  ZcDbEntity* acadEntityLocal() const;
+  // The width of the local text; 0 for an empty filled text.
+  double acadTextWidth() const;
+  int isCurvedText() const;
+
+  static ZcDbMText::AttachmentPoint convertAttachmentPointFromKxToAc(const KxSt::TextAttachmentType& attachment);
+  static ZcDbMText::AttachmentPoint convertAttachmentPointForReadable(const ZcDbMText::AttachmentPoint& attachment);
+
+protected:
+  void convertTextForReverse(ZcDbMText* text) const;
+
+private:
+  KxStPropertyString m_anchorEntity;
+  KxStPropertyEnum m_anchorPoint;
+  KxStPropertyString m_contents;
+  KxStPropertyDouble m_height;
+  KxStPropertyDouble m_angle;
+  KxStPropertyEnum m_attachment;
+  KxStPropertyEnum m_justification;
+  KxStPropertyDouble m_offsetX;
+  KxStPropertyDouble m_offsetY;
+  KxStPropertyColor m_color;
+  KxStPropertyEnum m_lineweight;
+  KxStPropertyEnum m_emptyValueMode;
+  KxStPropertyBoolean m_allowCurvedText;
+  KxStPropertyEnum m_draggedShelfMode;
+  KxStPropertyBoolean m_maskVisibility;
+  KxStPropertyColor m_maskColor;
+  KxStPropertyDouble m_maskGap;
+  KxStPropertyBoolean m_maskWipeout;
+  KxStPropertyBoolean m_borderVisibility;
+  KxStPropertyEnum m_borderType;
+  KxStPropertyDouble m_borderGap;
+  KxStPropertyColor m_borderColor;
+  KxStPropertyLinetype m_borderLinetype;
+  KxStPropertyEnum m_borderLineweight;
+
+  // The anchor's point and reference direction (before normalising); false
+  // when the anchor cannot be located.
+  bool anchorPointAndDirection(ZcGePoint2d& point, ZcGeVector2d& direction) const;
+  // The anchor component when it is a leader that flips its text.
+  bool anchorFlipsText() const;
+  // A host text with the common settings (style, height, contents, colour,
+  // lineweight) at the origin; null for an empty text.
+  ZcDbMText* makeText(const CString& contents) const;
+};

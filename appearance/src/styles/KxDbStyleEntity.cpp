@@ -1,0 +1,93 @@
+// The styled entity base.
+#include <appearance/KxDbStyleEntity.h>
+
+#include <appearance/KxDbStyleCurve.h>
+#include <appearance/KxDbStyleObject.h>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/GeDwgIO.h>
+#include <db/entities/BlockReference.h>
+#include <ed/CommandLine.h>
+#include <primitives/KxGiWorldDraw.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include "KxStInternal.h"
+#include "KxStStyledSupport.h"
+
+ZCRX_NO_CONS_DEFINE_MEMBERS(KxDbStyleEntity, L"KxDbEntity")
+
+KxDbStyleEntity::KxDbStyleEntity()
+    : m_objectClass(0),
+      m_bHasProject(0),
+      m_projectGuid(GUID_NULL),
+      m_nNumber(-1),
+      m_bAutoUpdate(1),
+      m_bErasedFromProject(0),
+      m_arrReferences(0, 8),
+      m_arrGsMarkers(0, 8),
+      m_arrGsMarkers2(0, 8),
+      m_bParentForErase(0),
+      m_pParentForErase(nullptr) {}
+
+KxDbStyleEntity::KxDbStyleEntity(const KxDbStyleEntity& other) : KxDbStyleEntity() { *this = other; }
+
+KxDbStyleEntity& KxDbStyleEntity::operator=(const KxDbStyleEntity& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  setPropertiesFrom(&other, true);
+  m_objectClass = other.objectClass();
+  setName(other.name());
+  m_strDescription = other.m_strDescription;
+  m_strCreatedName = other.m_strCreatedName;
+  m_dateCreated = other.m_dateCreated;
+  m_strModifiedName = other.m_strModifiedName;
+  m_dateModified = other.m_dateModified;
+  setStyleId(other.styleId());
+  m_bHasProject = other.m_bHasProject;
+  m_projectGuid = other.m_projectGuid;
+  m_nNumber = other.m_nNumber;
+  m_bAutoUpdate = other.m_bAutoUpdate;
+  m_bErasedFromProject = other.m_bErasedFromProject;
+  m_arrGsMarkers = other.m_arrGsMarkers;
+  m_arrGsMarkers2 = other.m_arrGsMarkers2;
+  return *this;
+}
+
+CString KxDbStyleEntity::objectTypeName() const { return CString(L"Неопределенный тип вирона"); }
+
+bool KxDbStyleEntity::worldDraw(ZcGiWorldDraw*) {
+  assertReadEnabled();
+  return true;
+}
+
+void KxDbStyleEntity::updateCreatedDefault() { m_strCreatedName = L"Admin"; }
+void KxDbStyleEntity::updateModifiedDefault() { m_strModifiedName = L"Admin"; }
+
+void KxDbStyleEntity::setParentForErase(ZcDbObject* parent) {
+  m_pParentForErase = parent;
+  m_idParentForErase = parent != nullptr ? parent->objectId() : ZcDbObjectId::kNull;
+  m_bParentForErase = 1;
+}
+
+void KxDbStyleEntity::resetParentForErase() {
+  m_pParentForErase = nullptr;
+  m_idParentForErase = ZcDbObjectId::kNull;
+  m_bParentForErase = 0;
+}
+
+ZcDbObjectId KxDbStyleEntity::idParenForErase() const { return m_idParentForErase; }
+ZcDbObject* KxDbStyleEntity::parenForErase() const { return m_pParentForErase; }
+
+#define KXST_STYLED KxDbStyleEntity
+#define KXST_STYLED_BASE KxDbEntity
+// Records of versions 2 to 4 lack the draw block and the project erase flag.
+#define KXST_STYLED_FULL_FROM 5u
+#include "KxStStyledCommon.inc"
+#undef KXST_STYLED
+#undef KXST_STYLED_BASE
+#undef KXST_STYLED_FULL_FROM
+
+

@@ -1,0 +1,111 @@
+// Shared helpers of the styles module's tests: the module loaded the way the
+// host loads it, drawings to work in, and byte-level filing helpers.
+#pragma once
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/MemoryDwgFiler.h>
+#include <rx/AppMessages.h>
+#include <rx/DynamicLinker.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace aptest {
+
+// A new drawing opened as the current document (and working database).
+inline ZcApDocument* OpenDrawing() {
+  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+  zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+  return doc;
+}
+
+// An existing database (read from a file) opened as the current document.
+inline ZcApDocument* OpenDatabase(std::unique_ptr<ZcDbDatabase> db) {
+  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::move(db));
+  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+  zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+  return doc;
+}
+
+inline void CloseDrawings() {
+  kxp::CloseAllDocuments();
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+// Sends an application message to the loaded module through its exported
+// entry point, as the host does.
+inline void SendToModule(AppMsgCode msg) {
+  using Entry = AppRetCode (*)(AppMsgCode, void*);
+  auto entry = reinterpret_cast<Entry>(zcrxDynamicLinker->getSymbolAddress(L"KxAppearance20.zrx", "zcrxEntryPoint"));
+  ASSERT_NE(entry, nullptr) << "KxAppearance20.zrx is not loaded";
+  entry(msg, nullptr);
+}
+
+// Every test of a fixture derived from this one runs with the module loaded
+// through the host's loader, and closes its drawings afterwards.
+class ModuleFixture : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxAppearance20.zrx", false, false)); }
+  void TearDown() override {
+    CloseDrawings();
+    if (zcrxAppIsLoaded(L"KxAppearance20.zrx")) zcrxUnloadModule(L"KxAppearance20.zrx", false);
+  }
+};
+
+// The bytes an object files.
+template <class T>
+std::vector<std::uint8_t> Filed(const T& obj) {
+  kxp::MemoryDwgFiler out;
+  EXPECT_EQ(obj.dwgOutFields(&out), Zcad::eOk);
+  return out.buffer();
+}
+
+template <class T>
+Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes) {
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+  return obj.dwgInFields(&in);
+}
+
+// A unique file path in the temporary directory.
+inline std::wstring TempFile(const std::string& name) {
+  static int serial = 0;
+  const std::filesystem::path path = std::filesystem::temp_directory_path() /
+                                     ("kxappearance-" + std::to_string(getpid()) + "-" +
+                                      std::to_string(++serial) + "-" + name);
+  return path.wstring();
+}
+
+// Flips bytes of `good` in many deterministic ways and hands each variant
+// to `read`, which must return a status (never crash or hang). Returns
+// (accepted, refused) counts.
+template <class Read>
+std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
+  std::uint32_t seed = 20261213;
+  int ok = 0, refused = 0;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<std::uint8_t> bad = good;
+    for (int flips = 0; flips < 1 + round % 4; ++flips) {
+      seed = seed * 1664525u + 1013904223u;
+      bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
+    }
+    if (read(bad) == Zcad::eOk)
+      ++ok;
+    else
+      ++refused;
+  }
+  return {ok, refused};
+}
+
+}  // namespace aptest

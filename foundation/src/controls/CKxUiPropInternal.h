@@ -1,0 +1,95 @@
+// Private shared state of the property grid and its items: the palette that
+// all grids of the module share, refreshed by every UpdateSysColors.
+#pragma once
+
+#include <foundation/CKxUiProp.h>
+
+#include <gdi/GdiObject.h>
+#include <mfc/CString.h>
+#include <mfc/WinTypes.h>
+
+#include <cstddef>
+#include <vector>
+
+// Window messages the grid handles that the shared headers do not name.
+#ifndef WM_NCLBUTTONUP
+#define WM_NCLBUTTONUP 0x00A2
+#endif
+#ifndef WM_NCRBUTTONDOWN
+#define WM_NCRBUTTONDOWN 0x00A4
+#endif
+#ifndef WM_NCRBUTTONUP
+#define WM_NCRBUTTONUP 0x00A5
+#endif
+#ifndef WM_NCMBUTTONDOWN
+#define WM_NCMBUTTONDOWN 0x00A7
+#endif
+#ifndef WM_NCMBUTTONUP
+#define WM_NCMBUTTONUP 0x00A8
+#endif
+#ifndef WM_SETTINGCHANGE
+#define WM_SETTINGCHANGE 0x001A
+#endif
+#ifndef WM_STYLECHANGED
+#define WM_STYLECHANGED 0x007D
+#endif
+
+namespace kxbs::ui {
+
+// The value cell that holds a grid row's typed value: followed down the
+// cells.
+template <class T>
+const T* FirstOf(const T* item) {
+  const CKxUiProp* p = item;
+  while (p->GetSubValuesCount() > 0) p = p->GetSubValue(0);
+  const T* typed = dynamic_cast<const T*>(p);
+  return typed != nullptr ? typed : item;
+}
+
+struct PropPalette {
+  COLORREF face = 0;
+  COLORREF highlightText = 0;
+  COLORREF buttonHighlight = 0;
+  COLORREF buttonText = 0;
+  COLORREF frame = 0;
+  COLORREF darkShadow = 0;
+  COLORREF greyText = 0;
+  COLORREF highlight = 0;
+  COLORREF highlightText2 = 0;
+  COLORREF background = 0;
+  CBrush faceBrush;
+  CBrush highlightBrush;
+  CBrush solidFaceBrush;
+  int bitsPerPixel = 24;
+  HCURSOR splitH = nullptr;
+  HCURSOR splitV = nullptr;
+};
+
+PropPalette& Palette();
+
+// A decoded bitmap file: pixels row by row from the top, as COLORREF.
+struct BmpImage {
+  int width = 0;
+  int height = 0;
+  std::vector<COLORREF> pixels;
+};
+// Largest image accepted (pixels), and largest file read (bytes).
+inline constexpr int kMaxBmpPixels = 1 << 18;
+inline constexpr size_t kMaxBmpBytes = size_t(4) << 20;
+// Decodes an uncompressed 24- or 32-bit bitmap file held in memory; false
+// (and an empty image) for anything else or anything damaged. No count or
+// offset in the data is trusted without checking it against the size.
+bool DecodeBmp(const unsigned char* data, size_t size, BmpImage& out);
+// Loads a bitmap file into a bitmap object (its previous bitmap deleted);
+// a path without "\\", "/" or ":" names a file in the host program's
+// folder. False leaves the object empty.
+bool LoadBitmapFile(const CString& path, CBitmap& target);
+
+// Control id of the in-place editors, the header and the scroll bars.
+inline constexpr UINT kInplaceId = 3;
+inline constexpr UINT kHeaderId = 1;
+inline constexpr UINT kVScrollId = 2;
+inline constexpr UINT kHScrollId = 6004;
+inline constexpr UINT kCopyCommand = 6009;
+
+}  // namespace kxbs::ui

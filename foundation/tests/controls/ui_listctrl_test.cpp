@@ -1,0 +1,620 @@
+// The extended list control in a dialog, driven with the mouse and the
+// keyboard: in-place editing of each cell kind, what reaches the owner,
+// sorting, and the column layout kept in the registry.
+#include <foundation/CKxUiDialog.h>
+#include <foundation/CKxUiListCtrlEx.h>
+#include <foundation/KxBsSettingsRegistry.h>
+
+#include "TestSupport.h"
+
+#include <gdi/Recording.h>
+#include <mfc/FrameWnd.h>
+#include <mfc/MessageQueue.h>
+#include <mfc/ModalDriver.h>
+#include <gdi/GdiObject.h>
+#include <gdi/CommCtrl.h>
+#include <ui/ZdUiDialog.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+enum : UINT { IDD_LIST = 6600, IDC_LIST = 6601 };
+
+struct Committed {
+  int column, row;
+  std::wstring text;
+};
+
+class CListDlg : public CKxUiDialog {
+public:
+  explicit CListDlg(CWnd* parent) : CKxUiDialog(IDD_LIST, parent) { SetDialogName(L"KxTest-CListDlg"); }
+
+  CKxUiListCtrlEx m_list;
+  std::vector<Committed> m_commits;
+  int m_selectionMessages = 0;
+  int m_deletes = 0;
+  std::vector<std::wstring> m_entries;  // answer of 1177 (the last is the selection when asked)
+  LRESULT m_listAnswer = 0;
+
+  BOOL OnInitDialog() override {
+    CKxUiDialog::OnInitDialog();
+    m_list.SubclassDlgItem(IDC_LIST, this);
+    m_list.Init(1, 0, 1, 0);
+    const wchar_t* heads[] = {L"Имя", L"Выбор", L"Комбо", L"Вкл", L"Только"};
+    for (int c = 0; c < 5; ++c) m_list.InsertColumn(c, heads[c], LVCFMT_LEFT, 70);
+    m_list.SetColumnParams(0, 0, 1);
+    m_list.SetColumnParams(1, 1, 1);
+    m_list.SetColumnParams(2, 2, 1);
+    m_list.SetColumnParams(3, 3, 1);
+    m_list.SetColumnParams(4, 0, 0);
+    const wchar_t* rows[][5] = {{L"Бета", L"b", L"x", L"1", L"r0"},
+                                {L"Альфа", L"a", L"y", L"0", L"r1"},
+                                {L"Гамма", L"c", L"z", L"", L"r2"}};
+    for (int r = 0; r < 3; ++r) {
+      m_list.InsertItem(r, rows[r][0]);
+      m_list.SetItemData(r, DWORD_PTR(r));
+      for (int c = 1; c < 5; ++c) m_list.SetItemText(r, c, rows[r][c]);
+    }
+    return 1;
+  }
+
+protected:
+  afx_msg LRESULT OnCommitted(WPARAM w, LPARAM l) {
+    const int* cell = reinterpret_cast<const int*>(w);
+    m_commits.push_back({cell[0], cell[1], std::wstring(reinterpret_cast<CString*>(l)->View())});
+    return 0;
+  }
+  afx_msg LRESULT OnSelection(WPARAM, LPARAM) {
+    ++m_selectionMessages;
+    return 0;
+  }
+  afx_msg LRESULT OnGetList(WPARAM, LPARAM l) {
+    auto* list = reinterpret_cast<CStringArray*>(l);
+    for (const std::wstring& e : m_entries) list->Add(CString(e.c_str()));
+    return m_listAnswer;
+  }
+  afx_msg LRESULT OnDelete(WPARAM, LPARAM) {
+    ++m_deletes;
+    return 0;
+  }
+  afx_msg LRESULT OnCustom(WPARAM w, LPARAM) {
+    const int* cell = reinterpret_cast<const int*>(w);
+    m_custom.push_back({cell[0], cell[1], L""});
+    return 0;
+  }
+
+public:
+  std::vector<Committed> m_custom;
+  DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(CListDlg, CKxUiDialog)
+  ON_MESSAGE(KXUI_LCX_VALUE_COMMITTED, &CListDlg::OnCommitted)
+  ON_MESSAGE(KXUI_LCX_SELECTION_CHANGED, &CListDlg::OnSelection)
+  ON_MESSAGE(KXUI_LCX_GET_LIST, &CListDlg::OnGetList)
+  ON_MESSAGE(KXUI_LCX_DELETE_KEY, &CListDlg::OnDelete)
+  ON_MESSAGE(KXUI_LCX_CUSTOM_EDIT, &CListDlg::OnCustom)
+END_MESSAGE_MAP()
+
+class UiListCtrlTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    kxp::ResetMessageQueue();
+    kxp::DialogTemplate t(IDD_LIST, L"Список", CRect(0, 0, 260, 130));
+    t.AddControl(IDC_LIST, WC_LISTVIEW, L"", CRect(5, 5, 255, 95), LVS_REPORT | LVS_OWNERDRAWFIXED | LVS_SHOWSELALWAYS | WS_BORDER | WS_TABSTOP)
+        .AddButton(IDOK, L"Да", CRect(150, 105, 200, 119), BS_DEFPUSHBUTTON | WS_TABSTOP)
+        .AddButton(IDCANCEL, L"Отмена", CRect(205, 105, 255, 119));
+    kxp::RegisterDialogTemplate(t);
+    kxp::SetHostDialogsRootKey(L"Software\\KxTest\\Dialogs");
+    frame_.Create(nullptr, L"Frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CRect(0, 0, 900, 700));
+    dlg_ = std::make_unique<CListDlg>(&frame_);
+    ASSERT_TRUE(dlg_->Create(IDD_LIST, &frame_));
+    dlg_->ShowWindow(SW_SHOW);
+  }
+  void TearDown() override {
+    dlg_->DestroyWindow();
+    dlg_.reset();
+    kxp::PumpMessages();
+    frame_.DestroyWindow();
+    kxp::UnregisterDialogTemplate(IDD_LIST);
+  }
+
+  CKxUiListCtrlEx& List() { return dlg_->m_list; }
+  // A click in the middle of a cell, as the user's mouse does it.
+  void ClickCell(int row, int column) {
+    CRect r;
+    List().GetSubItemRect(row, column, LVIR_LABEL, r);
+    CPoint p = r.CenterPoint();
+    List().ClientToScreen(&p);
+    kxp::SimulateMouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
+    kxp::SimulateMouse(WM_LBUTTONUP, p);
+
+    kxp::PumpMessages();
+  }
+  void Key(UINT vk) {
+    kxp::SimulateKey(vk);
+    kxp::PumpMessages();
+  }
+
+  fndtest::TempRegistry registry_;
+  CFrameWnd frame_;
+  std::unique_ptr<CListDlg> dlg_;
+};
+
+TEST_F(UiListCtrlTest, TextCellEditsInPlaceAndEnterCommitsAndMovesDown) {
+  ClickCell(1, 0);
+  CKxUiListCtrlEditEx* edit = List().GetEditor();
+  ASSERT_NE(nullptr, edit);
+  CString shown;
+  edit->GetWindowText(shown);
+  EXPECT_EQ(CString(L"Альфа"), shown);
+  EXPECT_EQ(edit->GetSafeHwnd(), ::GetFocus());
+  kxp::SimulateChars(L"Дельта");
+  Key(VK_RETURN);
+  ASSERT_EQ(1u, dlg_->m_commits.size());
+  EXPECT_EQ(0, dlg_->m_commits[0].column);
+  EXPECT_EQ(1, dlg_->m_commits[0].row);
+  EXPECT_EQ(L"Дельта", dlg_->m_commits[0].text);
+  EXPECT_EQ(CString(L"Альфа"), List().GetItemText(1, 0)) << "the owner decides what the cell shows";
+  EXPECT_EQ(nullptr, List().GetEditor());
+  EXPECT_EQ(2, List().GetCurrentItem());
+  EXPECT_TRUE(List().GetItemState(2, LVIS_SELECTED) & LVIS_SELECTED);
+}
+
+TEST_F(UiListCtrlTest, EnterOnTheLastRowKeepsItSelected) {
+  ClickCell(2, 0);
+  ASSERT_NE(nullptr, List().GetEditor());
+  kxp::SimulateChars(L"Z");
+  Key(VK_RETURN);
+  ASSERT_EQ(1u, dlg_->m_commits.size());
+  EXPECT_EQ(2, List().GetCurrentItem());
+  EXPECT_TRUE(List().GetItemState(2, LVIS_SELECTED) & LVIS_SELECTED);
+}
+
+TEST_F(UiListCtrlTest, EscapeAndUnchangedFocusLossSendNothing) {
+  ClickCell(0, 0);
+  ASSERT_NE(nullptr, List().GetEditor());
+  kxp::SimulateChars(L"xyz");
+  Key(VK_ESCAPE);
+  EXPECT_EQ(nullptr, List().GetEditor());
+  ClickCell(1, 0);
+  ASSERT_NE(nullptr, List().GetEditor());
+  dlg_->GetDlgItem(IDOK)->SetFocus();  // leaves without a change
+  kxp::PumpMessages();
+  EXPECT_EQ(nullptr, List().GetEditor());
+  EXPECT_TRUE(dlg_->m_commits.empty());
+}
+
+TEST_F(UiListCtrlTest, TypingALetterStartsTheEditWithIt) {
+  List().SetFocus();
+  List().SetCursorPosition(0, 0);
+  kxp::SimulateChars(L"Q");
+  CKxUiListCtrlEditEx* edit = List().GetEditor();
+  ASSERT_NE(nullptr, edit);
+  CString shown;
+  edit->GetWindowText(shown);
+  EXPECT_EQ(CString(L"Q"), shown);
+  Key(VK_TAB);
+  ASSERT_EQ(1u, dlg_->m_commits.size());
+  EXPECT_EQ(L"Q", dlg_->m_commits[0].text);
+  EXPECT_EQ(CPoint(0, 1), List().GetCursorPosition()) << "Tab goes to the next column";
+}
+
+TEST_F(UiListCtrlTest, DropDownListCommitsTheIndexOfTheChosenEntry) {
+  dlg_->m_entries = {L"a", L"b", L"c", L"0"};
+  dlg_->m_listAnswer = 1;
+  ClickCell(0, 1);
+  CKxUiListCtrlComboEx* combo = List().GetCombo();
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(3, combo->GetCount()) << "the last string was the selection";
+  EXPECT_EQ(0, combo->GetCurSel());
+  EXPECT_EQ(DWORD(CBS_DROPDOWNLIST), combo->GetStyle() & 3u);
+  ASSERT_TRUE(kxp::UserSelectComboItem(combo->GetSafeHwnd(), 1));
+  List().SaveData(0);
+  ASSERT_EQ(1u, dlg_->m_commits.size());
+  EXPECT_EQ(L"1", dlg_->m_commits[0].text);
+  EXPECT_EQ(1, dlg_->m_commits[0].column);
+}
+
+TEST_F(UiListCtrlTest, OwnerAnswerTwoGivesAListButCommitsTheEntryText) {
+  dlg_->m_entries = {L"мм", L"см", L"м", L"2"};
+  dlg_->m_listAnswer = 2;
+  ClickCell(1, 2);
+  CKxUiListCtrlComboEx* combo = List().GetCombo();
+  ASSERT_NE(nullptr, combo);
+  EXPECT_EQ(2, combo->GetCurSel());
+  EXPECT_EQ(DWORD(CBS_DROPDOWNLIST), combo->GetStyle() & 3u);
+  ASSERT_TRUE(kxp::UserSelectComboItem(combo->GetSafeHwnd(), 0));
+  List().SaveData(0);
+  ASSERT_EQ(1u, dlg_->m_commits.size());
+  EXPECT_EQ(L"мм", dlg_->m_commits[0].text);
+  // Without entries a kind-2 cell falls back to an edit box.
+  dlg_->m_entries.clear();
+  dlg_->m_listAnswer = 0;
+  ClickCell(2, 2);
+  EXPECT_EQ(nullptr, List().GetCombo());
+  EXPECT_NE(nullptr, List().GetEditor());
+}
+
+TEST_F(UiListCtrlTest, CheckBoxCellsToggleAndReadOnlyCellsOnlyTakeTheFocus) {
+  ClickCell(0, 3);
+  ClickCell(1, 3);
+  ClickCell(2, 3);
+  ASSERT_EQ(3u, dlg_->m_commits.size());
+  EXPECT_EQ(L"0", dlg_->m_commits[0].text);
+  EXPECT_EQ(L"1", dlg_->m_commits[1].text);
+  EXPECT_EQ(L"1", dlg_->m_commits[2].text);
+  EXPECT_EQ(nullptr, List().GetEditor());
+  ClickCell(1, 4);
+  EXPECT_EQ(CPoint(1, 4), List().GetCursorPosition());
+  EXPECT_EQ(nullptr, List().GetEditor());
+  EXPECT_EQ(3u, dlg_->m_commits.size());
+  List().AppendDisabledItem(0, 0);
+  ClickCell(0, 0);
+  EXPECT_EQ(nullptr, List().GetEditor()) << "a disabled cell is not edited";
+  EXPECT_TRUE(List().IsItemDisabled(0, 0));
+}
+
+TEST_F(UiListCtrlTest, ButtonCellsReportTheButtonAndEditTheRest) {
+  List().SetColumnParams(4, 5, 1);
+  CRect cell;
+  List().GetSubItemRect(1, 4, LVIR_LABEL, cell);
+  // On the button square at the right end: a custom edit, no editor.
+  CPoint onButton(cell.right - cell.Height() / 2, cell.CenterPoint().y);
+  List().ClientToScreen(&onButton);
+  kxp::SimulateMouse(WM_LBUTTONDOWN, onButton, MK_LBUTTON);
+  kxp::SimulateMouse(WM_LBUTTONUP, onButton);
+  ASSERT_EQ(1u, dlg_->m_custom.size());
+  EXPECT_EQ(4, dlg_->m_custom[0].column);
+  EXPECT_EQ(1, dlg_->m_custom[0].row);
+  EXPECT_EQ(nullptr, List().GetEditor());
+  // Left of it: an edit box that stops short of the button.
+  CPoint onText(cell.left + 8, cell.CenterPoint().y);
+  List().ClientToScreen(&onText);
+  kxp::SimulateMouse(WM_LBUTTONDOWN, onText, MK_LBUTTON);
+  ASSERT_NE(nullptr, List().GetEditor());
+  CRect edit;
+  List().GetEditor()->GetWindowRect(&edit);
+  List().ScreenToClient(&edit);
+  EXPECT_LE(edit.right, cell.right - cell.Height() - 2);
+  EXPECT_EQ(1u, dlg_->m_custom.size());
+  // An image column commits its marker text.
+  List().SetColumnParams(2, 6, 1);
+  ClickCell(0, 2);
+  ASSERT_FALSE(dlg_->m_commits.empty());
+  EXPECT_EQ(L"LVDATA_USER", dlg_->m_commits.back().text);
+}
+
+TEST_F(UiListCtrlTest, KeysMoveTheFocusCellDeleteAndSelectAll) {
+  List().SetFocus();
+  List().SetCursorPosition(1, 0);
+  Key(VK_RIGHT);
+  Key(VK_RIGHT);
+  EXPECT_EQ(CPoint(1, 2), List().GetCursorPosition());
+  Key(VK_LEFT);
+  EXPECT_EQ(CPoint(1, 1), List().GetCursorPosition());
+  Key(VK_DELETE);
+  EXPECT_EQ(1, dlg_->m_deletes);
+  List().SelectAll();
+  EXPECT_EQ(3u, List().GetSelectedCount());
+  ZcArray<int> rows;
+  EXPECT_EQ(1, List().GetSelectedList(rows));
+  EXPECT_EQ(3, rows.logicalLength());
+  List().ClearSelection(1);
+  EXPECT_EQ(0u, List().GetSelectedCount());
+}
+
+int CompareText(LPARAM a, LPARAM b, LPARAM column) {
+  CKxUiListCtrlEx* list = CKxUiListCtrlEx::GetCurrentCtrl();
+  return list->GetItemText(int(a), int(column)).Compare(list->GetItemText(int(b), int(column)));
+}
+
+std::vector<std::wstring> Column(CKxUiListCtrlEx& list, int column) {
+  std::vector<std::wstring> out;
+  for (int i = 0; i < list.GetItemCount(); ++i) out.emplace_back(list.GetItemText(i, column).View());
+  return out;
+}
+
+TEST_F(UiListCtrlTest, SortTogglesOnTheSameColumnAndKeepsTheDirectionForMinusOne) {
+  EXPECT_EQ(0, List().Sort(0, true)) << "no compare function";
+  List().SetSortFuncCompare(&CompareText);
+  List().SetSortParam(1, 1);
+  ASSERT_EQ(1, List().Sort(0, true));
+  EXPECT_EQ((std::vector<std::wstring>{L"Альфа", L"Бета", L"Гамма"}), Column(List(), 0));
+  ASSERT_EQ(1, List().Sort(0, true));
+  EXPECT_FALSE(List().IsSortAscending());
+  EXPECT_EQ((std::vector<std::wstring>{L"Гамма", L"Бета", L"Альфа"}), Column(List(), 0));
+  ASSERT_EQ(1, List().Sort(-1, true));
+  EXPECT_EQ((std::vector<std::wstring>{L"Гамма", L"Бета", L"Альфа"}), Column(List(), 0));
+  ASSERT_EQ(1, List().Sort(4, true));
+  EXPECT_EQ((std::vector<std::wstring>{L"r0", L"r1", L"r2"}), Column(List(), 4));
+  // One sort mark, on the sort column: down for ascending, up for descending.
+  auto marks = [&]() {
+    std::vector<int> out;
+    for (int i = 0; i < 5; ++i) {
+      HDITEM item{};
+      item.mask = HDI_FORMAT;
+      List().GetHeaderCtrl()->GetItem(i, &item);
+      out.push_back(item.fmt & (HDF_SORTUP | HDF_SORTDOWN));
+    }
+    return out;
+  };
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 0, HDF_SORTDOWN}), marks());
+  List().Sort(4, true);
+  EXPECT_EQ((std::vector<int>{0, 0, 0, 0, HDF_SORTUP}), marks());
+}
+
+TEST_F(UiListCtrlTest, ColumnLayoutRoundTripsThroughTheRegistry) {
+  int order[5] = {4, 0, 1, 2, 3};
+  List().SetColumnOrderArray(5, order);
+  List().SetColumnWidth(2, 133);
+  List().SaveColumnOrder(dlg_.get());
+  // The stored values, as decimal texts under the dialog's key.
+  CString key;
+  ASSERT_TRUE(dlg_->GetDialogKey(key));
+  CString path;
+  path.Format(L"%s\\ListCtrlEx_%d", key.GetString(), IDC_LIST);
+  {
+    KxBsSettingsRegistry store;
+    ASSERT_TRUE(store.SetSettingsKey(path, 0));
+    int v = 0;
+    ASSERT_TRUE(store.ReadSettingsInteger(L"ColumnCount", v));
+    EXPECT_EQ(5, v);
+    ASSERT_TRUE(store.ReadSettingsInteger(L"ColumnOrder_0", v));
+    EXPECT_EQ(4, v);
+    ASSERT_TRUE(store.ReadSettingsInteger(L"ColumnWidth_2", v));
+    EXPECT_EQ(133, v);
+  }
+  int plain[5] = {0, 1, 2, 3, 4};
+  List().SetColumnOrderArray(5, plain);
+  List().SetColumnWidth(2, 70);
+  List().LoadColumnOrder(CString(L"KxTest-CListDlg"));
+  int now[5] = {};
+  List().GetColumnOrderArray(now, 5);
+  EXPECT_EQ(std::vector<int>(order, order + 5), std::vector<int>(now, now + 5));
+  EXPECT_EQ(133, List().GetColumnWidth(2));
+  // A stored layout for another number of columns is ignored, and a damaged
+  // order is never applied.
+  {
+    KxBsSettingsRegistry store;
+    ASSERT_TRUE(store.SetSettingsKey(path, 0));
+    store.WriteSettingsInteger(L"ColumnCount", 6);
+  }
+  List().SetColumnOrderArray(5, plain);
+  List().LoadColumnOrder(dlg_.get());
+  List().GetColumnOrderArray(now, 5);
+  EXPECT_EQ(std::vector<int>(plain, plain + 5), std::vector<int>(now, now + 5));
+  {
+    KxBsSettingsRegistry store;
+    ASSERT_TRUE(store.SetSettingsKey(path, 0));
+    store.WriteSettingsInteger(L"ColumnCount", 5);
+    store.WriteSettingsInteger(L"ColumnOrder_1", 4);  // 4 twice
+  }
+  List().LoadColumnOrder(dlg_.get());
+  List().GetColumnOrderArray(now, 5);
+  EXPECT_EQ(std::vector<int>(plain, plain + 5), std::vector<int>(now, now + 5));
+}
+
+TEST_F(UiListCtrlTest, DamagedStoredLayoutsNeverBreakTheColumns) {
+  CString key;
+  ASSERT_TRUE(dlg_->GetDialogKey(key));
+  CString path;
+  path.Format(L"%s\\ListCtrlEx_%d", key.GetString(), IDC_LIST);
+  // Deterministic mutations of the stored values: wrong counts, indices out
+  // of range, duplicates, negative and huge widths, texts that are no number.
+  const wchar_t* values[] = {L"0", L"4", L"-1", L"5", L"99999999999", L"abc", L"", L"2x", L"-2147483648", L"3"};
+  unsigned seed = 12345;
+  for (int round = 0; round < 30; ++round) {
+    {
+      KxBsSettingsRegistry store;
+      ASSERT_TRUE(store.SetSettingsKey(path, 0));
+      for (int i = 0; i < 5; ++i) {
+        seed = seed * 1103515245u + 12345u;
+        CString name;
+        name.Format(L"ColumnOrder_%d", i);
+        store.WriteSettingsString(name, values[(seed >> 16) % 10], 1);
+        seed = seed * 1103515245u + 12345u;
+        name.Format(L"ColumnWidth_%d", i);
+        store.WriteSettingsString(name, values[(seed >> 16) % 10], 1);
+      }
+      store.WriteSettingsString(L"ColumnCount", round % 3 == 0 ? L"5" : values[round % 10], 1);
+    }
+    List().LoadColumnOrder(dlg_.get());
+    int order[5] = {};
+    ASSERT_TRUE(List().GetColumnOrderArray(order, 5));
+    std::vector<int> sorted(order, order + 5);
+    std::sort(sorted.begin(), sorted.end());
+    ASSERT_EQ((std::vector<int>{0, 1, 2, 3, 4}), sorted) << "round " << round;
+    for (int c = 0; c < 5; ++c) ASSERT_GE(List().GetColumnWidth(c), 0);
+  }
+}
+
+TEST_F(UiListCtrlTest, TooltipShowsTextThatDoesNotFitAndClicksPassThrough) {
+  List().SetShowToolTip(1);
+  List().SetColumnWidth(0, 30);
+  List().SetItemText(1, 0, L"Очень длинное имя слоя");
+  List().SetFocus();
+  CKxUiToolTipCtrl& tip = List().GetToolTip();
+  // A cell that fits shows nothing.
+  EXPECT_EQ(0, tip.Show(CRect(0, 0, 300, 16), CString(L"ab")));
+  CRect cell;
+  List().GetSubItemRect(1, 0, LVIR_LABEL, cell);
+  CPoint p = cell.CenterPoint();
+  List().ClientToScreen(&p);
+  kxp::SimulateMouse(WM_MOUSEMOVE, p);
+  ASSERT_TRUE(tip.IsWindowVisible());
+  EXPECT_EQ(CString(L"Очень длинное имя слоя"), tip.GetShownText());
+  CRect tipRect, cellScreen = cell;
+  tip.GetWindowRect(&tipRect);
+  List().ClientToScreen(&cellScreen);
+  EXPECT_EQ(cellScreen.TopLeft(), tipRect.TopLeft()) << "exactly over the cell";
+  EXPECT_GT(tipRect.Width(), cellScreen.Width());
+  EXPECT_EQ(0, tip.Show(cell, CString(L"другой очень длинный текст"))) << "already shown";
+  // A click on the tip reaches the list at the same point (the row had no
+  // focus before); the cell is too narrow for an editor.
+  ASSERT_EQ(-1, List().GetCurrentItem());
+  kxp::SimulateMouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
+  kxp::PumpMessages();
+  EXPECT_FALSE(tip.IsWindowVisible());
+  EXPECT_EQ(CPoint(1, 0), List().GetCursorPosition());
+  EXPECT_EQ(nullptr, List().GetEditor());
+}
+
+// Converts a rectangle in the list's client coordinates to the coordinates
+// of a picture of the dialog.
+CRect InPicture(CWnd& list, CWnd& dialog, CRect r) {
+  CPoint o(0, 0);
+  list.ClientToScreen(&o);
+  CRect d;
+  dialog.GetWindowRect(&d);
+  r.OffsetRect(o.x - d.left, o.y - d.top);
+  return r;
+}
+
+bool HasFill(const kxp::GdiPicture& pic, const CRect& r, COLORREF c) {
+  for (const auto& op : pic.ops)
+    if (op.call == kxp::GdiCall::kFillRect && op.rect == r && op.fillColor == c) return true;
+  return false;
+}
+
+TEST(UiListCtrlColourText, ReadsAndWritesTheColourNotation) {
+  const std::pair<const wchar_t*, int> cases[] = {{L"bylayer", 256}, {L"Red", 1}, {L"257", 0}, {L" 42", 42}};
+  for (const auto& [text, index] : cases) {
+    const ZcCmColor c = CKxUiListCtrlEx::ConvertStringToColor(text);
+    EXPECT_TRUE(c.isByACI() || c.isByLayer() || c.isByBlock()) << kxp::WideToUtf8(text);
+    EXPECT_EQ(index, c.colorIndex()) << kxp::WideToUtf8(text);
+  }
+  const ZcCmColor rgb = CKxUiListCtrlEx::ConvertStringToColor(L"1,2,3");
+  EXPECT_EQ(CString(L"1,2,3"), CKxUiListCtrlEx::ConvertColorToString(rgb));
+  EXPECT_EQ(ZcCmColor(), CKxUiListCtrlEx::ConvertStringToColor(L"no colour")) << "an unread text leaves the colour as made";
+  ZcCmColor book;
+  book.setRGB(9, 8, 7);
+  book.setNames(L"RAL 1000", L"RAL");
+  EXPECT_EQ(CString(L"RAL|RAL 1000"), CKxUiListCtrlEx::ConvertColorToString(book));
+}
+
+TEST_F(UiListCtrlTest, ColourCellDrawsItsSwatchAndEditsThroughTheColourDialog) {
+  List().SetColumnParams(1, 4, 1);
+  List().SetItemText(0, 1, L"red");
+  List().SetItemText(1, 1, L"10,20,30");
+  List().SetItemText(2, 1, List().GetVariesItemText());
+  auto pic = kxp::RenderWindow(dlg_->GetSafeHwnd());
+  ASSERT_TRUE(pic);
+  for (int row = 0; row < 2; ++row) {
+    CRect label;
+    List().GetSubItemRect(row, 1, LVIR_LABEL, label);
+    CRect inner = label;
+    inner.DeflateRect(4, 2);  // the text rectangle (2 in) deflated by 2 more
+    const CRect swatch(inner.left, inner.top, inner.left + inner.Height(), inner.bottom);
+    EXPECT_TRUE(HasFill(*pic, InPicture(List(), *dlg_, swatch), row == 0 ? RGB(255, 0, 0) : RGB(10, 20, 30))) << row;
+  }
+  bool nameDrawn = false, variesDrawn = false;
+  for (const auto& op : pic->ops) {
+    if (op.call != kxp::GdiCall::kDrawText) continue;
+    nameDrawn = nameDrawn || op.text == L"red";
+    variesDrawn = variesDrawn || op.text == std::wstring(List().GetVariesItemText().GetString());
+  }
+  EXPECT_TRUE(nameDrawn);
+  EXPECT_TRUE(variesDrawn) << "a varies colour cell shows the varies text";
+
+  // A click opens the host's true-colour dialog on the cell's colour; the
+  // chosen colour is committed as its text; Cancel commits nothing.
+  int shown = -1;
+  int rounds = 0;
+  kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
+    ++rounds;
+    if (r.stateName != L"TrueColorDialog" || r.selected.size() != 1) return kxp::ModalDialogAnswer::Cancel();
+    shown = std::stoi(r.entries[size_t(r.selected[0])]);
+    EXPECT_EQ(L"BYBLOCK", r.entries[0]) << "logical colours are offered";
+    return kxp::ModalDialogAnswer::Ok(2 + 44);  // "45"
+  });
+  ClickCell(0, 1);
+  EXPECT_EQ(1, shown);
+  EXPECT_EQ(1, rounds);
+  ASSERT_EQ(1u, dlg_->m_commits.size());
+  EXPECT_EQ(L"45", dlg_->m_commits[0].text);
+  EXPECT_EQ(1, dlg_->m_commits[0].column);
+  kxp::SetModalDialogDriver({});
+  ClickCell(1, 0);
+  ClickCell(1, 1);
+  EXPECT_EQ(1u, dlg_->m_commits.size()) << "cancelled: nothing committed";
+}
+
+TEST_F(UiListCtrlTest, ButtonAndImageCellsDrawTheirParts) {
+  List().SetColumnParams(4, 5, 1);
+  List().SetColumnParams(2, 6, 0);
+  // One red 16 x 16 image in the control's list.
+  CBitmap bm;
+  std::vector<std::uint32_t> px(16 * 16, 0x000000FF);
+  ASSERT_TRUE(bm.CreateBitmap(16, 16, 1, 32, px.data()));
+  ASSERT_EQ(0, List().GetImageCtrl()->Add(&bm, RGB(255, 0, 255)));
+  List().SetColumnImage(2, 0);
+  List().SetItem(0, 0, LVIF_IMAGE, nullptr, 0, 0, 0, 0);
+
+  auto blitsAt = [&](const kxp::GdiPicture& pic, CPoint at) {
+    int n = 0;
+    for (const auto& op : pic.ops)
+      if (op.call == kxp::GdiCall::kBlt && op.rect.TopLeft() == at) ++n;
+    return n;
+  };
+  auto pic = kxp::RenderWindow(dlg_->GetSafeHwnd());
+  ASSERT_TRUE(pic);
+  CRect label;
+  List().GetSubItemRect(1, 4, LVIR_LABEL, label);
+  CRect text = label;
+  text.DeflateRect(2, 0);
+  const CRect button = InPicture(List(), *dlg_, CRect(text.right - text.Height(), text.top, text.right, text.bottom));
+  bool pushFrame = false;
+  for (const auto& op : pic->ops)
+    if (op.call == kxp::GdiCall::kFrameControl && op.rect == button && ((op.flags >> 16) & DFCS_BUTTONPUSH)) pushFrame = true;
+  EXPECT_TRUE(pushFrame);
+  // Three black 2 x 2 dots, 4 pixels apart, 2 below the middle.
+  const int cx = button.left + button.Width() / 2, cy = button.top + button.Height() / 2 + 2;
+  for (int dx : {-4, 0, 4}) EXPECT_TRUE(HasFill(*pic, CRect(cx + dx - 1, cy - 1, cx + dx + 1, cy + 1), RGB(0, 0, 0))) << dx;
+  // The image column: the image at the top-left of the square at the right end.
+  CRect imageLabel;
+  List().GetSubItemRect(1, 2, LVIR_LABEL, imageLabel);
+  imageLabel.DeflateRect(2, 0);
+  const CRect square = InPicture(List(), *dlg_, CRect(imageLabel.right - imageLabel.Height(), imageLabel.top, imageLabel.right, imageLabel.bottom));
+  EXPECT_EQ(1, blitsAt(*pic, square.TopLeft()));
+  // The row image in column 0.
+  CRect icon;
+  List().GetItemRect(0, &icon, LVIR_ICON);
+  EXPECT_EQ(1, blitsAt(*pic, InPicture(List(), *dlg_, icon).TopLeft()));
+
+  // Without the button frame the button is plain background; a button image
+  // replaces the dots.
+  List().SetButtonFrame(0);
+  List().SetColumnButtonImage(4, 0);
+  pic = kxp::RenderWindow(dlg_->GetSafeHwnd());
+  for (const auto& op : pic->ops)
+    EXPECT_FALSE(op.call == kxp::GdiCall::kFrameControl && op.rect == button);
+  EXPECT_EQ(1, blitsAt(*pic, button.TopLeft()));
+}
+
+TEST_F(UiListCtrlTest, EnsureColumnVisibleCommitsTheEditorFirst) {
+  ClickCell(1, 0);
+  ASSERT_NE(nullptr, List().GetEditor());
+  kxp::SimulateChars(L"x");
+  EXPECT_EQ(1, List().EnsureColumnVisible(1, 0)) << "a visible column needs no scroll";
+  EXPECT_EQ(nullptr, List().GetEditor());
+  ASSERT_EQ(1u, dlg_->m_commits.size());
+  EXPECT_EQ(1, List().EnsureColumnVisible(9, 0)) << "a column that does not exist";
+}
+
+TEST_F(UiListCtrlTest, RenderedList) {
+  List().SetColumnParams(2, 4, 1);
+  List().SetItemText(0, 2, L"red");
+  List().SetItemText(1, 2, L"BYLAYER");
+  List().SetColumnParams(4, 5, 1);
+  List().SetCursorPosition(1, 0);
+  const std::string out = (fndtest::BinDir() / "ui_listctrl.png").string();
+  EXPECT_TRUE(kxp::RenderWindowToPng(dlg_->GetSafeHwnd(), kxp::Utf8ToWide(out)));
+}
+
+}  // namespace

@@ -1,0 +1,304 @@
+// The check of a drawing's references after a drawing file was read.
+#include <db/DrawingCheck.h>
+
+#include <atomic>
+#include <map>
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/Dictionary.h>
+#include <db/DimStyleTable.h>
+#include <db/DxfSubEntities.h>
+#include <db/Entity.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <db/Layout.h>
+#include <db/LinetypeTable.h>
+#include <db/LinetypeTableRecord.h>
+#include <db/RegAppTable.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
+#include <db/UcsTable.h>
+#include <db/ViewTable.h>
+#include <db/ViewportTable.h>
+#include <rx/ZcRxClass.h>
+
+#include "DbInternal.h"
+#include "SymbolTableInternal.h"
+
+namespace kxp {
+
+namespace {
+
+struct CheckRegistry {
+  std::mutex lock;
+  std::map<std::wstring, ReferenceCheck> checks;
+  std::map<std::wstring, BlockUse> blockUses;
+};
+
+std::atomic<std::uint32_t> gWalks{0};
+
+CheckRegistry& registry() {
+  static CheckRegistry r;
+  return r;
+}
+
+// The hook registered for a class or its nearest ancestor, looked up once
+// per class during a check.
+template <class Hook>
+Hook hookOf(const ZcRxClass* cls, std::map<std::wstring, Hook> CheckRegistry::*hooks,
+            std::unordered_map<const ZcRxClass*, Hook>& cache) {
+  auto [it, added] = cache.try_emplace(cls, nullptr);
+  if (!added) return it->second;
+  CheckRegistry& r = registry();
+  std::lock_guard<std::mutex> g(r.lock);
+  const auto& map = r.*hooks;
+  for (const ZcRxClass* c = cls; c != nullptr; c = c->myParent()) {
+    if (c->name() == nullptr) continue;
+    auto found = map.find(c->name());
+    if (found != map.end()) {
+      it->second = found->second;
+      break;
+    }
+  }
+  return it->second;
+}
+
+ZcDbObject* objectOf(ZcDbObjectId id) {
+  DbStub* s = id.stub();
+  return s != nullptr ? s->object : nullptr;
+}
+
+bool live(ZcDbObjectId id) { return objectOf(id) != nullptr && !id.isErased(); }
+
+// Null, or an object of the class (erased or not).
+bool nullOr(ZcDbObjectId id, const ZcRxClass* cls) {
+  if (id.isNull()) return true;
+  const ZcDbObject* obj = objectOf(id);
+  return obj != nullptr && obj->isKindOf(cls);
+}
+
+class Checker {
+public:
+  // Two marks: the records tables list, the entities blocks list.
+  explicit Checker(ZcDbDatabase& db) : mDb(db), mRecordMark(NewWalkMark()), mEntityMark(NewWalkMark()) {}
+
+  bool run() {
+    return roots() && tables() && blocks() && header() && objects() && noBlockDrawsItself();
+  }
+
+private:
+  bool root(DbRoot which, const ZcRxClass* cls) {
+    const ZcDbObjectId id = mDb.rootId(which);
+    return live(id) && objectOf(id)->isKindOf(cls);
+  }
+
+  bool roots() {
+    return root(DbRoot::kBlockTable, ZcDbBlockTable::desc()) && root(DbRoot::kLayerTable, ZcDbLayerTable::desc()) &&
+           root(DbRoot::kLinetypeTable, ZcDbLinetypeTable::desc()) &&
+           root(DbRoot::kTextStyleTable, ZcDbTextStyleTable::desc()) &&
+           root(DbRoot::kDimStyleTable, ZcDbDimStyleTable::desc()) && root(DbRoot::kUCSTable, ZcDbUCSTable::desc()) &&
+           root(DbRoot::kViewTable, ZcDbViewTable::desc()) &&
+           root(DbRoot::kViewportTable, ZcDbViewportTable::desc()) &&
+           root(DbRoot::kRegAppTable, ZcDbRegAppTable::desc()) &&
+           root(DbRoot::kNamedObjectsDictionary, ZcDbDictionary::desc()) &&
+           root(DbRoot::kLayoutDictionary, ZcDbDictionary::desc()) &&
+           root(DbRoot::kGroupDictionary, ZcDbDictionary::desc());
+  }
+
+  bool tables() {
+    for (DbRoot which : {DbRoot::kBlockTable, DbRoot::kLayerTable, DbRoot::kLinetypeTable, DbRoot::kTextStyleTable,
+                         DbRoot::kDimStyleTable, DbRoot::kUCSTable, DbRoot::kViewTable, DbRoot::kViewportTable,
+                         DbRoot::kRegAppTable}) {
+      const auto* table = ZcDbSymbolTable::cast(objectOf(mDb.rootId(which)));
+      ReadableScope readable(table);
+      if (!SymbolRecordsAreSound(table)) return false;
+      for (const ZcDbObjectId& id : table->recordIds(true)) id.stub()->walkMark = mRecordMark;
+    }
+    const auto* blocks = ZcDbSymbolTable::cast(objectOf(mDb.blockTableId()));
+    return !blocks->lookUp(ZcDbBlockTableRecord::kModelSpace).isNull() &&
+           !blocks->lookUp(ZcDbBlockTableRecord::kPaperSpace).isNull();
+  }
+
+  // The entities of every block: owned by the block that lists them, listed
+  // once; the layouts of the blocks.
+  bool blocks() {
+    const auto* table = ZcDbSymbolTable::cast(objectOf(mDb.blockTableId()));
+    for (const ZcDbObjectId& blockId : table->recordIds(true)) {
+      const auto* block = ZcDbBlockTableRecord::cast(objectOf(blockId));
+      ReadableScope readable(block);
+      if (!nullOr(block->getLayoutId(), ZcDbLayout::desc())) return false;
+      for (const ZcDbObjectId& id : block->entityIds(true)) {
+        const ZcDbObject* ent = objectOf(id);
+        if (ZcDbEntity::cast(ent) == nullptr || ent->ownerId() != blockId) return false;
+        if (id.stub()->walkMark == mEntityMark) return false;  // listed twice
+        id.stub()->walkMark = mEntityMark;
+      }
+    }
+    return true;
+  }
+
+  bool header() {
+    return nullOr(mDb.clayer(), ZcDbLayerTableRecord::desc()) &&
+           nullOr(mDb.celtype(), ZcDbLinetypeTableRecord::desc()) &&
+           nullOr(mDb.textstyle(), ZcDbTextStyleTableRecord::desc()) &&
+           nullOr(mDb.dimstyle(), ZcDbDimStyleTableRecord::desc());
+  }
+
+  bool objects() {
+    for (const auto& kv : mDb.impl().stubs) {
+      const DbStub* s = kv.second.get();
+      if (s->object == nullptr || s->erased || s->unappended) continue;
+      if (!object(s->object)) return false;
+    }
+    return true;
+  }
+
+  bool object(const ZcDbObject* obj) {
+    ReadableScope readable(obj);
+    const ZcDbObjectId xdict = obj->extensionDictionary();
+    if (!xdict.isNull()) {
+      const ZcDbObject* dict = objectOf(xdict);
+      if (ZcDbDictionary::cast(dict) == nullptr || dict->ownerId() != obj->objectId()) return false;
+    }
+    const ZcDbObject* owner = objectOf(obj->ownerId());
+    // A live record owned by a table is listed by it (the table's own check
+    // saw every record it lists).
+    if (ZcDbSymbolTableRecord::cast(obj) != nullptr && ZcDbSymbolTable::cast(owner) != nullptr &&
+        obj->objectId().stub()->walkMark != mRecordMark)
+      return false;
+    if (const ZcDbEntity* ent = ZcDbEntity::cast(obj)) {
+      if (!entity(ent, owner)) return false;
+    }
+    if (const ZcDbLayout* layout = ZcDbLayout::cast(obj)) {
+      if (!nullOr(layout->getBlockTableRecordId(), ZcDbBlockTableRecord::desc())) return false;
+    }
+    const ReferenceCheck check = hookOf(obj->isA(), &CheckRegistry::checks, mChecks);
+    return check == nullptr || check(obj);
+  }
+
+  const DxfSubEntityHooks* subEntityHooks(const ZcRxClass* cls) {
+    auto [it, added] = mSubEntityHooks.try_emplace(cls, nullptr);
+    if (added) it->second = FindDxfSubEntities(cls);
+    return it->second;
+  }
+
+  // The block whose drawing includes an entity: its owner, or its owner's
+  // (sub-entities); null for none.
+  const DbStub* drawingBlock(const ZcDbEntity* ent) const {
+    const ZcDbObject* owner = ent;
+    for (int depth = 0; depth < 8 && owner != nullptr; ++depth) {
+      owner = objectOf(owner->ownerId());
+      if (ZcDbBlockTableRecord::cast(owner) != nullptr) return DatabaseAccess::stub(owner);
+      if (ZcDbEntity::cast(owner) == nullptr) return nullptr;
+    }
+    return nullptr;
+  }
+
+  bool blockUse(const ZcDbEntity* ent) {
+    const BlockUse blockOf = hookOf(ent->isA(), &CheckRegistry::blockUses, mBlockUses);
+    if (blockOf == nullptr) return true;
+    const ZcDbObjectId block = blockOf(ent);
+    if (block.isNull()) return true;
+    if (ZcDbBlockTableRecord::cast(objectOf(block)) == nullptr || block.isErased() ||
+        block.stub()->walkMark != mRecordMark)
+      return false;
+    if (const DbStub* from = drawingBlock(ent)) mDraws[from].push_back(block.stub());
+    return true;
+  }
+
+  // Depth-first search of the blocks drawn through each block: a block met
+  // again while its own search is open draws itself.
+  bool noBlockDrawsItself() {
+    enum State { kOpen, kDone };
+    std::unordered_map<const DbStub*, State> state;
+    std::vector<std::pair<const DbStub*, std::size_t>> stack;
+    for (const auto& start : mDraws) {
+      if (state.count(start.first) != 0) continue;
+      state[start.first] = kOpen;
+      stack.emplace_back(start.first, 0);
+      while (!stack.empty()) {
+        auto& [block, next] = stack.back();
+        auto edges = mDraws.find(block);
+        if (edges == mDraws.end() || next >= edges->second.size()) {
+          state[block] = kDone;
+          stack.pop_back();
+          continue;
+        }
+        const DbStub* to = edges->second[next++];
+        auto seen = state.find(to);
+        if (seen == state.end()) {
+          state[to] = kOpen;
+          stack.emplace_back(to, 0);
+        } else if (seen->second == kOpen) {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  bool entity(const ZcDbEntity* ent, const ZcDbObject* owner) {
+    if (ZcDbBlockTableRecord::cast(owner) != nullptr && ent->objectId().stub()->walkMark != mEntityMark) return false;
+    if (!nullOr(ent->layerId(), ZcDbLayerTableRecord::desc()) ||
+        !nullOr(ent->linetypeId(), ZcDbLinetypeTableRecord::desc()) || !blockUse(ent))
+      return false;
+    // Sub-entities (vertices, attributes): entities owned by this one.
+    if (const DxfSubEntityHooks* hooks = subEntityHooks(ent->isA()); hooks != nullptr && hooks->collect) {
+      ZcDbObjectIdArray subs;
+      hooks->collect(ent, subs);
+      for (const ZcDbObjectId& id : subs) {
+        const ZcDbObject* sub = objectOf(id);
+        if (ZcDbEntity::cast(sub) == nullptr || sub->ownerId() != ent->objectId()) return false;
+      }
+    }
+    return true;
+  }
+
+  ZcDbDatabase& mDb;
+  const std::uint32_t mRecordMark;  // a record listed by a table
+  const std::uint32_t mEntityMark;  // an entity listed by a block
+  std::unordered_map<const ZcRxClass*, ReferenceCheck> mChecks;
+  std::unordered_map<const ZcRxClass*, BlockUse> mBlockUses;
+  std::unordered_map<const ZcRxClass*, const DxfSubEntityHooks*> mSubEntityHooks;
+  // Block -> the blocks its entities draw.
+  std::unordered_map<const DbStub*, std::vector<const DbStub*>> mDraws;
+};
+
+}  // namespace
+
+std::uint32_t NewWalkMark() {
+  // 0 is the mark of a slot no walk has reached.
+  std::uint32_t mark = ++gWalks;
+  if (mark == 0) mark = ++gWalks;
+  return mark;
+}
+
+bool RegisterReferenceCheck(const wchar_t* className, ReferenceCheck check) {
+  if (className == nullptr || *className == 0 || check == nullptr) return false;
+  CheckRegistry& r = registry();
+  std::lock_guard<std::mutex> g(r.lock);
+  r.checks[className] = check;
+  return true;
+}
+
+bool RegisterBlockUse(const wchar_t* className, BlockUse blockOf) {
+  if (className == nullptr || *className == 0 || blockOf == nullptr) return false;
+  CheckRegistry& r = registry();
+  std::lock_guard<std::mutex> g(r.lock);
+  r.blockUses[className] = blockOf;
+  return true;
+}
+
+Zcad::ErrorStatus CheckDrawingReferences(ZcDbDatabase& db) {
+  Checker checker(db);
+  return checker.run() ? Zcad::eOk : Zcad::eDwgNeedsRecovery;
+}
+
+}  // namespace kxp

@@ -1,0 +1,271 @@
+#!/usr/bin/env python3
+"""Fails on an include line that runs up the layers of the tree.
+
+The layers, lowest first:
+  * platform components, in the order platform/README.md lists them;
+  * the system's modules, in MODULE_ORDER below (folders that do not exist yet
+    are skipped);
+  * examples/ and bench/, which may include anything.
+Inside a platform component or a module whose README.md lists areas
+("- `name`: ..."), lowest first, the files of src/<area>/, include/<area>/ and
+tests/<area>/ belong to that area. Files of a unit that lie in no area (test
+plug-ins, say) sit above all its areas. A unit without such a list is one area.
+
+A file may include a file of its own area, of a lower area of its unit, of a
+lower unit of its layer, or of the platform when it is part of the system.
+Included names are resolved the way the build finds them: a quoted name next
+to the including file first, then a file of the same unit, then a public
+header (below some include/ folder) of another unit. Names found nowhere in
+the tree (system and third-party headers) are not checked.
+
+Usage: check-layers.py [ROOT]   (default: the repository holding this script)
+Exit status: 0 clean, 1 offending includes or layout problems, 2 bad set-up.
+"""
+import os
+import re
+import sys
+
+# The system's modules, lowest first. The object modules follow appearance in
+# the order they build on each other; missing folders are ignored.
+MODULE_ORDER = [
+    "numerics", "foundation", "toolkit", "primitives", "appearance",
+    "alignment", "profile", "network", "crosscut", "roadway",
+    "earthwork", "subsoil", "siteplan", "urban",
+]
+# Folders above every module: they may include anything in the tree.
+TOP_FOLDERS = ["examples", "bench"]
+
+SOURCE_SUFFIXES = (".h", ".hpp", ".inc", ".c", ".cc", ".cpp")
+SKIP_DIRS = {".git"}
+# Folders of the root that hold build output, not sources.
+SKIP_ROOT_PREFIXES = ("build", "out", ".")
+# Folders of tests/ that hold no area: fixtures and test plug-ins.
+TEST_NON_AREAS = {"data", "plugins"}
+
+INCLUDE_RE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+LIST_ITEM_RE = re.compile(r"^\s*[-*]\s+`([A-Za-z0-9_.-]+)`")
+
+LAYER_PLATFORM, LAYER_SYSTEM, LAYER_TOP = 0, 1, 2
+LAYER_NAMES = {LAYER_PLATFORM: "platform", LAYER_SYSTEM: "system", LAYER_TOP: "top"}
+
+
+def listed_names(readme):
+    """The backquoted names that open the list items of a README, in order."""
+    if not os.path.isfile(readme):
+        return []
+    names = []
+    with open(readme, encoding="utf-8") as text:
+        for line in text:
+            match = LIST_ITEM_RE.match(line)
+            if match:
+                names.append(match.group(1))
+    return names
+
+
+class Unit:
+    """A platform component, a module or a top folder."""
+
+    def __init__(self, layer, rank, name, path, areas):
+        self.layer = layer
+        self.rank = rank
+        self.name = name
+        self.path = path      # relative to the root, "/" separated
+        self.areas = areas    # area names, lowest first (empty: one area)
+
+    def area_of(self, rel):
+        """(area rank, area name) of a file of this unit."""
+        if not self.areas:
+            return 0, ""
+        parts = rel[len(self.path) + 1:].split("/")
+        if len(parts) >= 3 and parts[0] in ("src", "include", "tests") and parts[1] in self.areas:
+            return self.areas.index(parts[1]), parts[1]
+        return len(self.areas), "(no area)"
+
+    def label(self, rel):
+        _, area = self.area_of(rel)
+        return f"{self.name}/{area}" if area else self.name
+
+
+def load_units(root, problems):
+    units = []
+    platform_dir = os.path.join(root, "platform")
+    components = listed_names(os.path.join(platform_dir, "README.md"))
+    if not components:
+        print("check-layers: platform/README.md lists no components", file=sys.stderr)
+        sys.exit(2)
+    for rank, name in enumerate(components):
+        path = f"platform/{name}"
+        if not os.path.isdir(os.path.join(root, path)):
+            problems.append(f"platform/README.md: component '{name}' has no folder")
+            continue
+        units.append(Unit(LAYER_PLATFORM, rank, name, path,
+                          listed_names(os.path.join(root, path, "README.md"))))
+    for entry in sorted(os.listdir(platform_dir)):
+        full = os.path.join(platform_dir, entry)
+        if os.path.isdir(full) and entry not in components and has_sources(full):
+            problems.append(f"platform/{entry}: component not listed in platform/README.md")
+    for rank, name in enumerate(MODULE_ORDER):
+        if os.path.isdir(os.path.join(root, name)):
+            units.append(Unit(LAYER_SYSTEM, rank, name, name,
+                              listed_names(os.path.join(root, name, "README.md"))))
+    for rank, name in enumerate(TOP_FOLDERS):
+        if os.path.isdir(os.path.join(root, name)):
+            units.append(Unit(LAYER_TOP, rank, name, name, []))
+    for unit in units:
+        check_area_folders(root, unit, problems)
+    return units
+
+
+def has_sources(folder):
+    for _, _, files in os.walk(folder):
+        if any(f.endswith(SOURCE_SUFFIXES) for f in files):
+            return True
+    return False
+
+
+def check_area_folders(root, unit, problems):
+    """Every folder directly below src/, include/ and tests/ of a unit with
+    areas must be a listed area, so that no file escapes the check."""
+    if not unit.areas:
+        return
+    for kind in ("src", "include", "tests"):
+        base = os.path.join(root, unit.path, kind)
+        if not os.path.isdir(base):
+            continue
+        for entry in sorted(os.listdir(base)):
+            full = os.path.join(base, entry)
+            if not os.path.isdir(full) or entry in unit.areas:
+                continue
+            if kind == "tests" and entry in TEST_NON_AREAS:
+                continue
+            problems.append(f"{unit.path}/{kind}/{entry}: folder is not an area listed in "
+                            f"{unit.path}/README.md")
+        if kind != "tests":
+            for entry in sorted(os.listdir(base)):
+                if entry.endswith(SOURCE_SUFFIXES):
+                    problems.append(f"{unit.path}/{kind}/{entry}: file outside the area folders")
+
+
+def collect_files(root):
+    files = []
+    for folder, dirs, names in os.walk(root):
+        rel_folder = os.path.relpath(folder, root).replace(os.sep, "/")
+        dirs[:] = sorted(d for d in dirs if d not in SKIP_DIRS and
+                         not (rel_folder == "." and d.startswith(SKIP_ROOT_PREFIXES)))
+        for name in sorted(names):
+            if name.endswith(SOURCE_SUFFIXES):
+                files.append(name if rel_folder == "." else f"{rel_folder}/{name}")
+    return files
+
+
+def unit_of(units, rel):
+    best = None
+    for unit in units:
+        if rel.startswith(unit.path + "/") and (best is None or len(unit.path) > len(best.path)):
+            best = unit
+    return best
+
+
+def is_public(unit, rel):
+    """A file below some include/ folder of its unit."""
+    return "/include/" in "/" + rel[len(unit.path) + 1:]
+
+
+class Resolver:
+    def __init__(self, files, units):
+        self.exists = set(files)
+        self.by_name = {}
+        for rel in files:
+            self.by_name.setdefault(rel.rsplit("/", 1)[-1], []).append(rel)
+        self.units = units
+        self.unit_cache = {rel: unit_of(units, rel) for rel in files}
+
+    def resolve(self, includer, quoted, name):
+        """The tree file an include names: (file, None), (None, None) when it
+        is not in the tree, or (None, candidates) when it is ambiguous."""
+        name = name.strip()
+        if quoted:
+            near = os.path.normpath(os.path.join(os.path.dirname(includer), name)).replace(os.sep, "/")
+            if near in self.exists:
+                return near, None
+        tail = "/" + name.lstrip("./")
+        candidates = [rel for rel in self.by_name.get(name.rsplit("/", 1)[-1], [])
+                      if ("/" + rel).endswith(tail)]
+        if not candidates:
+            return None, None
+        own = self.unit_cache.get(includer)
+        same = [c for c in candidates if own is not None and self.unit_cache.get(c) is own]
+        if same:
+            return (same[0], None) if len(same) == 1 else (None, same)
+        public = [c for c in candidates
+                  if self.unit_cache.get(c) is not None and is_public(self.unit_cache[c], c)]
+        if len(public) == 1:
+            return public[0], None
+        if len(public) > 1:
+            return None, public
+        return None, None
+
+
+def rule_broken(units, from_rel, from_unit, to_rel, to_unit):
+    """The rule an include from one tree file to another breaks, or None."""
+    if from_unit is to_unit:
+        from_area, _ = from_unit.area_of(from_rel)
+        to_area, _ = to_unit.area_of(to_rel)
+        if to_area > from_area:
+            return (f"area {from_unit.label(from_rel)} includes the higher area "
+                    f"{to_unit.label(to_rel)}")
+        return None
+    if from_unit.layer == LAYER_TOP:
+        return None
+    if to_unit.layer > from_unit.layer:
+        return (f"{LAYER_NAMES[from_unit.layer]} {from_unit.name} includes "
+                f"{LAYER_NAMES[to_unit.layer]} {to_unit.name}")
+    if to_unit.layer == from_unit.layer and to_unit.rank > from_unit.rank:
+        kind = "component" if from_unit.layer == LAYER_PLATFORM else "module"
+        return f"{kind} {from_unit.name} includes the higher {kind} {to_unit.name}"
+    return None
+
+
+def main(argv):
+    root = os.path.abspath(argv[1] if len(argv) > 1 else
+                           os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+    problems = []
+    units = load_units(root, problems)
+    files = collect_files(root)
+    resolver = Resolver(files, units)
+    offences = []
+    for rel in files:
+        from_unit = resolver.unit_cache.get(rel)
+        if from_unit is None:
+            continue
+        with open(os.path.join(root, rel), encoding="utf-8", errors="replace") as text:
+            for number, line in enumerate(text, 1):
+                match = INCLUDE_RE.match(line)
+                if not match:
+                    continue
+                target, ambiguous = resolver.resolve(rel, match.group(1) == '"', match.group(2))
+                if ambiguous:
+                    offences.append(f"{rel}:{number}: #include {match.group(2)} is ambiguous: "
+                                    + ", ".join(ambiguous))
+                    continue
+                if target is None:
+                    continue
+                to_unit = resolver.unit_cache.get(target)
+                if to_unit is None:
+                    continue
+                rule = rule_broken(units, rel, from_unit, target, to_unit)
+                if rule:
+                    offences.append(f"{rel}:{number}: #include {match.group(2)} ({target}): {rule}")
+    for line in problems + offences:
+        print(line)
+    sys.stdout.flush()
+    if problems or offences:
+        print(f"check-layers: {len(offences)} offending include(s), {len(problems)} layout problem(s)",
+              file=sys.stderr)
+        return 1
+    print(f"check-layers: {len(files)} files, includes run one way")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

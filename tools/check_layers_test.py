@@ -1,0 +1,111 @@
+#!/usr/bin/env python3
+"""Tests of tools/check-layers.py on small trees made for each case.
+
+Run: /usr/bin/python3 tools/check_layers_test.py
+"""
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "check-layers.py")
+
+# Two platform components (lo below hi), two modules (foundation below
+# toolkit); foundation has the areas base < top.
+BASE_TREE = {
+    "platform/README.md": "- `lo`: low.\n- `hi`: high.\n",
+    "platform/lo/include/lo/Lo.h": "#pragma once\n",
+    "platform/hi/include/hi/Hi.h": "#include <lo/Lo.h>\n",
+    "foundation/README.md": "Areas:\n\n- `base`: low.\n- `top`: high.\n",
+    "foundation/include/base/foundation/Base.h": "#include <hi/Hi.h>\n#include <vector>\n",
+    "foundation/include/top/foundation/Top.h": "#include <foundation/Base.h>\n",
+    "foundation/src/base/Private.h": "#pragma once\n",
+    "foundation/src/base/Base.cpp": '#include <foundation/Base.h>\n#include "Private.h"\n',
+    "foundation/src/top/Top.cpp": '#include <foundation/Top.h>\n#include "Private.h"\n',
+    "foundation/tests/data/fixture.txt": "",
+    "toolkit/include/toolkit/Tool.h": "#include <foundation/Top.h>\n",
+}
+
+
+def run(extra):
+    """(exit status, output) of the check on BASE_TREE plus `extra` (a None
+    content removes a file)."""
+    files = dict(BASE_TREE)
+    files.update(extra)
+    with tempfile.TemporaryDirectory() as root:
+        for rel, text in files.items():
+            if text is None:
+                continue
+            path = os.path.join(root, rel)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as out:
+                out.write(text)
+        done = subprocess.run([sys.executable, SCRIPT, root], capture_output=True, text=True)
+        return done.returncode, done.stdout
+
+
+class CheckLayersTest(unittest.TestCase):
+    def test_a_tree_whose_includes_run_down_passes(self):
+        status, out = run({})
+        self.assertEqual(status, 0, out)
+
+    def test_each_upward_include_is_listed_with_its_line_and_rule(self):
+        cases = [
+            ("platform/lo/src/Lo.cpp", "// lo\n#include <hi/Hi.h>\n",
+             "platform/lo/src/Lo.cpp:2: #include hi/Hi.h", "component lo includes the higher component hi"),
+            ("platform/hi/src/Hi.cpp", "#include <foundation/Base.h>\n",
+             "platform/hi/src/Hi.cpp:1:", "platform hi includes system foundation"),
+            ("foundation/src/base/Up.cpp", "#include <toolkit/Tool.h>\n",
+             "foundation/src/base/Up.cpp:1:", "module foundation includes the higher module toolkit"),
+            ("foundation/src/base/Area.cpp", '#include "foundation/Top.h"\n',
+             "foundation/src/base/Area.cpp:1:", "area foundation/base includes the higher area foundation/top"),
+            ("foundation/tests/base/t_test.cpp", "#include <foundation/Top.h>\n",
+             "foundation/tests/base/t_test.cpp:1:", "area foundation/base includes the higher area"),
+            ("toolkit/src/Tool.cpp", "#include <foundation/Top.h>\n#include <examples/Ex.h>\n",
+             "toolkit/src/Tool.cpp:2:", "system toolkit includes top examples"),
+        ]
+        for rel, text, where, rule in cases:
+            with self.subTest(rel=rel):
+                status, out = run({rel: text, "examples/include/examples/Ex.h": "#include <toolkit/Tool.h>\n"})
+                self.assertEqual(status, 1, out)
+                line = next((l for l in out.splitlines() if l.startswith(where)), None)
+                self.assertIsNotNone(line, out)
+                self.assertIn(rule, line)
+                self.assertEqual(len(out.strip().splitlines()), 1, out)
+
+    def test_top_folders_may_include_anything(self):
+        status, out = run({"examples/demo.cpp": "#include <foundation/Top.h>\n#include <hi/Hi.h>\n",
+                           "bench/b.cpp": "#include <toolkit/Tool.h>\n"})
+        self.assertEqual(status, 0, out)
+
+    def test_a_name_two_components_export_is_reported_ambiguous(self):
+        status, out = run({"platform/lo/include/x/Same.h": "", "platform/hi/include/x/Same.h": "",
+                           "toolkit/src/Use.cpp": "#include <x/Same.h>\n"})
+        self.assertEqual(status, 1, out)
+        self.assertIn("toolkit/src/Use.cpp:1: #include x/Same.h is ambiguous", out)
+
+    def test_files_outside_the_listed_areas_are_layout_problems(self):
+        cases = [
+            ("foundation/src/misc/M.cpp", "foundation/src/misc: folder is not an area listed"),
+            ("foundation/src/Loose.cpp", "foundation/src/Loose.cpp: file outside the area folders"),
+            ("platform/extra/src/E.cpp", "platform/extra: component not listed in platform/README.md"),
+        ]
+        for rel, problem in cases:
+            with self.subTest(rel=rel):
+                status, out = run({rel: "// nothing\n"})
+                self.assertEqual(status, 1, out)
+                self.assertIn(problem, out)
+
+    def test_a_module_without_areas_is_one_area(self):
+        status, out = run({"toolkit/src/a/A.h": "#pragma once\n",
+                           "toolkit/src/b/B.cpp": '#include "../a/A.h"\n'})
+        self.assertEqual(status, 0, out)
+
+    def test_platform_without_a_component_list_is_a_set_up_error(self):
+        status, _ = run({"platform/README.md": "No list here.\n"})
+        self.assertEqual(status, 2)
+
+
+if __name__ == "__main__":
+    unittest.main()
