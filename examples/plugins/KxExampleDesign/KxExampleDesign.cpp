@@ -74,6 +74,7 @@
 #include <toolkit/KxUtJigPoly.h>
 
 #include "KxExampleAlignment.h"
+#include "KxExampleAlignmentPI.h"
 
 #include <cmath>
 #include <cstdio>
@@ -613,7 +614,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOLABEL", L"ДЕМОПОДПИСЬ", ZCRX_CMD_MODAL, &LabelCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENT", L"ДЕМОТРАССА", ZCRX_CMD_MODAL, &AlignmentCommand) !=
-                Zcad::eOk) {
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTPI", L"ДЕМОТРАССАВУ", ZCRX_CMD_MODAL,
+                                    &AlignmentPICommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
