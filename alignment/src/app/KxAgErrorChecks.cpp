@@ -25,9 +25,11 @@
 #include <gi/WorldDraw.h>
 #include <numerics/KxGeSpiral.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -202,9 +204,19 @@ int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>
     return false;
   };
 
+  // Element stations from the running length, rather than asking each
+  // element where it lies on the plan.
+  double elementStart = plan.startStation();
   for (int i = 0; i < plan.count(); ++i) {
     const KxRsPlanEntity* e = plan.at(i);
-    const double m = (e->startStation(0) + e->endStation(0)) / 2;
+    const double elementEnd = elementStart + e->length(0);
+    const double m = (elementStart + elementEnd) / 2;
+    // The next element starts here, also after a `continue`.
+    struct NextStart {
+      double& start;
+      double end;
+      ~NextStart() { start = end; }
+    } advance{elementStart, elementEnd};
     EcPending pending;
     if (e->asTangent() != nullptr) {
       int cwPrev = 0, cwNext = 0;
@@ -246,10 +258,10 @@ int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>
                 CString(L"Разность кривизны больше допустимой (первая кривая: ") + kxagDoubleToString(c1) +
                     CString(L"; вторая кривая: ") + kxagDoubleToString(c2) + CString(L"; разность: ") +
                     kxagDoubleToString(d) + CString(L")"),
-                e->endStation(0));
+                elementEnd);
       }
       if (combined && pending.kind >= 0)
-        ecRecord(kinds, stations, texts, pending.kind, pending.kind == 1 ? e->endStation(0) : m, pending.text);
+        ecRecord(kinds, stations, texts, pending.kind, pending.kind == 1 ? elementEnd : m, pending.text);
     } else if (const KxRsPlanEntitySpiral* s = e->asSpiral()) {
       const double L = e->length(0);
       double least = kEcNoValue, greatest = kEcNoValue;
@@ -293,17 +305,29 @@ int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>
     }
   }
 
-  // By station, ascending.
+  // By station, ascending; records of one station keep the order they were
+  // found in (the PIs' before the elements').
   const int n = kinds.length();
-  for (int i = 0; i + 1 < n; ++i)
-    for (int j = i + 1; j < n; ++j)
-      if (stations[i] > stations[j]) {
-        std::swap(kinds[i], kinds[j]);
-        std::swap(stations[i], stations[j]);
-        const CString t = texts[i];
-        texts[i] = texts[j];
-        texts[j] = t;
-      }
+  std::vector<int> order(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) order[static_cast<std::size_t>(i)] = i;
+  std::stable_sort(order.begin(), order.end(), [&](int x, int y) { return stations[x] < stations[y]; });
+  // The texts are moved, not copied, into their places.
+  std::vector<int> sortedKinds;
+  std::vector<double> sortedStations;
+  std::vector<CString> sortedTexts;
+  sortedKinds.reserve(order.size());
+  sortedStations.reserve(order.size());
+  sortedTexts.reserve(order.size());
+  for (const int i : order) {
+    sortedKinds.push_back(kinds[i]);
+    sortedStations.push_back(stations[i]);
+    sortedTexts.push_back(std::move(texts[i]));
+  }
+  for (int i = 0; i < n; ++i) {
+    kinds[i] = sortedKinds[static_cast<std::size_t>(i)];
+    stations[i] = sortedStations[static_cast<std::size_t>(i)];
+    texts[i] = std::move(sortedTexts[static_cast<std::size_t>(i)]);
+  }
   return n > 0 ? 1 : 0;
 }
 

@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -550,17 +551,21 @@ int KxMtAlignment::setPolyline(ZcDbPolyline* polyline) {
   auto appendOwned = [&](KxRsPlanEntity* e) {
     if (e != nullptr && !append(e)) delete e;
   };
-  bool previousRounded = false;
+  // The first record of each vertex.
+  std::unordered_map<int, int> smoothAt, spiralAt;
+  for (int k = 0; k < m_vertexSmooths.length(); ++k) smoothAt.emplace(m_vertexSmooths[k].vertex, k);
+  for (int k = 0; k < m_segmentSpirals.length(); ++k) spiralAt.emplace(m_segmentSpirals[k].vertex, k);
+  // The trimmed outgoing tangent of the last rounding, kept out of the plan
+  // until it is known whether the next rounding trims it again.
+  std::unique_ptr<KxRsPlanEntityTangent> pending;
+  auto flush = [&]() {
+    if (pending) appendOwned(pending.release());
+  };
   for (int i = 0; i + 1 < n; ++i) {
-    const VertexSmooth* smooth = nullptr;
-    for (int k = 0; k < m_vertexSmooths.length(); ++k)
-      if (m_vertexSmooths[k].vertex == i + 1) {
-        smooth = &m_vertexSmooths[k];
-        break;
-      }
-    bool breakAfter = false;
+    const auto found = smoothAt.find(i + 1);
+    const VertexSmooth* smooth = found != smoothAt.end() ? &m_vertexSmooths[found->second] : nullptr;
     if (smooth != nullptr && !smooth->bBreak && i + 2 < n) {
-      const ZcGePoint2d from = previousRounded && count() > 0 ? at(count() - 1)->startPoint(0) : vertexAt(i);
+      const ZcGePoint2d from = pending ? pending->startPoint(0) : vertexAt(i);
       ZcGeLineSeg2d in(from, vertexAt(i + 1)), out(vertexAt(i + 1), vertexAt(i + 2));
       KxRsPlanEntitySpiral* s1 = nullptr;
       KxRsPlanEntityCurve* c = nullptr;
@@ -569,22 +574,19 @@ int KxMtAlignment::setPolyline(ZcDbPolyline* polyline) {
         removeAll();
         return 0;
       }
-      if (previousRounded && count() > 0) removeLast();
+      pending.reset();
       appendOwned(new KxRsPlanEntityTangent(in.startPoint(), in.endPoint()));
       appendOwned(s1);
       appendOwned(c);
       appendOwned(s2);
-      appendOwned(new KxRsPlanEntityTangent(out.startPoint(), out.endPoint()));
-      previousRounded = true;
+      pending = std::make_unique<KxRsPlanEntityTangent>(out.startPoint(), out.endPoint());
       continue;
     }
-    if (smooth != nullptr && smooth->bBreak) breakAfter = true;
-    const SegmentSpiral* spiral = nullptr;
-    for (int k = 0; k < m_segmentSpirals.length(); ++k)
-      if (m_segmentSpirals[k].vertex == i) {
-        spiral = &m_segmentSpirals[k];
-        break;
-      }
+    const bool breakAfter = smooth != nullptr && smooth->bBreak;
+    const bool previousRounded = pending != nullptr;
+    flush();
+    const auto spiralFound = spiralAt.find(i);
+    const SegmentSpiral* spiral = spiralFound != spiralAt.end() ? &m_segmentSpirals[spiralFound->second] : nullptr;
     const ZcGePoint2d a = vertexAt(i), b = vertexAt(i + 1);
     if (spiral != nullptr) {
       const ZcGePoint2d base = count() > 0 ? endPoint() : a;
@@ -595,11 +597,11 @@ int KxMtAlignment::setPolyline(ZcDbPolyline* polyline) {
       polyline->getArcSegAt(static_cast<unsigned>(i), arc);
       appendOwned(new KxRsPlanEntityCurve(arc));
     } else if (!previousRounded) {
+      // A rounded vertex i already put this segment's trimmed tangent in.
       appendOwned(new KxRsPlanEntityTangent(a, b));
     }
-    previousRounded = false;
     // The break follows the segment also when the segment is the trimmed
-    // tangent of a rounding already in the plan: it would be lost otherwise.
+    // tangent of a rounding: it would be lost otherwise.
     if (breakAfter && count() > 0) {
       const KxRsPlanEntity* last = at(count() - 1);
       const ZcGePoint2d at0 = last->endPoint(0);
@@ -607,5 +609,6 @@ int KxMtAlignment::setPolyline(ZcDbPolyline* polyline) {
       appendOwned(new KxRsPlanEntityBreak(at0, last->endDirection(0), endAngle));
     }
   }
+  flush();
   return 1;
 }
