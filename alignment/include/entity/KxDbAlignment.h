@@ -241,6 +241,16 @@ public:
   bool worldDraw(ZcGiWorldDraw* draw) override;
   // The plan line as one lightweight polyline; false for an empty plan.
   bool model2d(ZcDbVoidPtrArray& entities) const override;
+  // Node snaps the nearest PI; every mode adds the snaps of the element
+  // under the marker. Always eOk.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
+  // Any element highlights the whole alignment; a path of a negative index
+  // (a standalone label) is passed on as it is.
+  Zcad::ErrorStatus highlight(const ZcDbFullSubentPath& subId = kNullSubent,
+                              bool highlightAll = false) const override;
 
   // --- styled-curve and host protocol ---
   ZcRxObject* clone() const override;

@@ -17,6 +17,7 @@
 #include <toolkit/KxUtBulge.h>
 
 #include <climits>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -205,4 +206,36 @@ bool KxDbAlignment::model2d(ZcDbVoidPtrArray& entities) const {
   }
   entities.append(polyline);
   return true;
+}
+
+Zcad::ErrorStatus KxDbAlignment::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                                const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                                const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                                ZcDbIntArray& geomIds) const {
+  assertReadEnabled();
+  if (osnapMode == ZcDb::kOsModeNode) {
+    ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+    m_plan.getTangentIntersectionPoints(pis, 0, 0, 0);
+    int nearest = -1;
+    double best = 0.0;
+    const ZcGePoint2d pick(pickPoint.x, pickPoint.y);
+    for (int k = 0; k < pis.length(); ++k) {
+      const double d = pis[k].point.distanceTo(pick);
+      if (nearest < 0 || d < best) {
+        nearest = k;
+        best = d;
+      }
+    }
+    if (nearest >= 0) snapPoints.append(agPoint3d(pis[nearest].point));
+  }
+  if (gsSelectionMark >= 1 && gsSelectionMark <= m_plan.count()) {
+    std::unique_ptr<ZcDbEntity> picture(m_plan.at(static_cast<int>(gsSelectionMark - 1))->acadEntity());
+    if (picture) picture->getOsnapPoints(osnapMode, 0, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbAlignment::highlight(const ZcDbFullSubentPath& subId, bool highlightAll) const {
+  if (subId.subentId().index() < 0) return KxDbStyleCurve::highlight(subId, highlightAll);
+  return KxDbStyleCurve::highlight(ZcDbFullSubentPath(objectId(), ZcDb::kClassSubentType, 0), highlightAll);
 }

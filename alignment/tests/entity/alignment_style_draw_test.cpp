@@ -275,3 +275,30 @@ TEST_F(AlignmentStyleRecord, PlanLineAsPolyline) {
   ASSERT_EQ(polyline->getDistAtParam(3.0, length), Zcad::eOk);
   EXPECT_NEAR(length, plan.length(), 1e-6);
 }
+
+TEST_F(AlignmentDrawing, SnapsToPIsAndElements) {
+  // Two plain corners: PIs at (100, 0) and (200, 0) + a second corner.
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);
+  for (const ZcGePoint2d& p : {ZcGePoint2d(150, 50), ZcGePoint2d(200, 0)}) {
+    const ZcGePoint2d s = plan.endPoint();
+    ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(s, p)), 1);
+  }
+  const ZcGeMatrix3d view;
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray ids;
+  // Equally far from both PIs: the first one wins.
+  ASSERT_EQ(alignment.getOsnapPoints(ZcDb::kOsModeNode, 0, ZcGePoint3d(125, 25, 0), ZcGePoint3d(), view, snaps, ids),
+            Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 1);
+  EXPECT_TRUE(snaps[0].isEqualTo(ZcGePoint3d(100, 0, 0)));
+  snaps.setLogicalLength(0);
+  ASSERT_EQ(alignment.getOsnapPoints(ZcDb::kOsModeEnd, 2, ZcGePoint3d(140, 40, 0), ZcGePoint3d(), view, snaps, ids),
+            Zcad::eOk);
+  bool end = false;
+  for (int k = 0; k < snaps.length(); ++k) end = end || snaps[k].isEqualTo(ZcGePoint3d(150, 50, 0));
+  EXPECT_TRUE(end);
+  snaps.setLogicalLength(0);
+  EXPECT_EQ(alignment.getOsnapPoints(ZcDb::kOsModeEnd, 9, ZcGePoint3d(), ZcGePoint3d(), view, snaps, ids), Zcad::eOk);
+  EXPECT_EQ(snaps.length(), 0);
+}
