@@ -15,7 +15,14 @@ while [ $# -gt 0 ]; do
   esac
 done
 bash tools/deps.sh
+# CI builds the CI type (optimised, no debug information: a faster clean build);
+# KX_BUILD_TYPE chooses another, a developer's build folder keeps its own (RelWithDebInfo).
 extra=()
-[ "${CI:-}" = "true" ] && extra+=(-DKX_WERROR=OFF)
+build_type=${KX_BUILD_TYPE:-}
+if [ "${CI:-}" = "true" ]; then
+  extra+=(-DKX_WERROR=OFF)
+  build_type=${build_type:-CI}
+fi
+[ -z "$build_type" ] || extra+=(-DCMAKE_BUILD_TYPE="$build_type")
 cmake -S . -B "$dir" -G Ninja "${extra[@]}" >/dev/null
 [ -n "$configure_only" ] || cmake --build "$dir" --parallel "$jobs"

@@ -9,7 +9,7 @@
 #   KX_CI_KEEP=1                  keep the scratch folder
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
-rev=${1:-HEAD}
+rev=$(git -C "$top" rev-parse --short "${1:-HEAD}")  # fixed now: HEAD may move during the run
 cores=${KX_CI_CORES:-0,1}
 jobs=$(awk -F, '{print NF}' <<<"$cores")
 [[ "$cores" == *-* ]] && jobs=2
@@ -22,11 +22,18 @@ git -C "$top" worktree add --detach -q "$scratch/src" "$rev"
 trap 'git -C "$top" worktree remove --force "$scratch/src" >/dev/null 2>&1 || true; cleanup' EXIT
 
 export CCACHE_DISABLE=1
+export CI=true  # the build CI makes (tools/build.sh: the CI build type, warnings not fatal)
 TIMEFORMAT='%R %U %S'
+tests_failed=
 phase() {  # phase NAME CMD... : runs CMD pinned, records "NAME wall user sys"
   local name=$1; shift
   local t
   { t=$( { time taskset -c "$cores" "$@" >"$scratch/$name.log" 2>&1; } 2>&1 ); } || {
+    if [ "$name" = test ]; then  # failed tests still get their timings reported
+      echo "$name $(tail -n 1 <<<"$t")" >>"$scratch/times"
+      tests_failed=1
+      return 0
+    fi
     echo "ci-time: $name failed, see the end of its log:" >&2
     tail -n 40 "$scratch/$name.log" >&2
     KX_CI_KEEP=1
@@ -37,7 +44,7 @@ phase() {  # phase NAME CMD... : runs CMD pinned, records "NAME wall user sys"
 
 phase configure bash "$scratch/src/tools/build.sh" --configure-only --build-dir "$scratch/build"
 phase build bash "$scratch/src/tools/build.sh" --jobs "$jobs" --build-dir "$scratch/build"
-phase test ctest --test-dir "$scratch/build" --parallel "$jobs" --timeout 600
+phase test ctest --test-dir "$scratch/build" --output-on-failure --parallel "$jobs" --timeout 600
 
 printf '\nci-time on cores %s (%s jobs), %s\n' "$cores" "$jobs" "$(git -C "$top" rev-parse --short "$rev")"
 awk '{w+=$2; c+=$3+$4; printf "  %-10s wall %6.1f min   cpu %6.1f min\n", $1, $2/60, ($3+$4)/60}
@@ -45,10 +52,14 @@ awk '{w+=$2; c+=$3+$4; printf "  %-10s wall %6.1f min   cpu %6.1f min\n", $1, $2
 
 echo; echo "ten slowest compiles and links (s):"
 awk -F'\t' 'NR>1 && !seen[$4]++ {printf "%8.1f  %s\n", ($2-$1)/1000, $4}' "$scratch/build/.ninja_log" \
-  | sort -rn | head -10
+  | sort -rn | awk 'NR <= 10'
 echo; echo "ten slowest tests (s):"
 grep -E 'Test +#[0-9]+: ' "$scratch/test.log" \
-  | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec.*/\2 \1/' | sort -rn | head -10 \
+  | sed -E 's/.*Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec.*/\2 \1/' | sort -rn | awk 'NR <= 10' \
   | awk '{printf "%8.1f  %s\n", $1, $2}'
 n=$(grep -cE 'Test +#[0-9]+: ' "$scratch/test.log" || true)
 echo; echo "$n tests; $(grep -E 'tests passed' "$scratch/test.log" || echo 'no summary')"
+if [ -n "${tests_failed:-}" ]; then
+  echo "failed:"; grep -E '^\s+[0-9]+ - ' "$scratch/test.log" || true
+  exit 1
+fi

@@ -6,22 +6,22 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
-constexpr int kThrew = -10;
-constexpr int kThrewMark = -2147483647;  // no routine returns it
+const wchar_t* const kKxGeArcArcTransitionsUnit = L"KxGeFillet";
+constexpr int kKxGeArcArcTransitionsThrew = -10;
+constexpr int kKxGeArcArcTransitionsThrewMark = -2147483647;  // no routine returns it
 
-using T = KxNativeArcArcTable;
+using ArcArcTransitionsTable = KxNativeArcArcTable;
 
 #define KX_B(b) &b[0], &b[1], &b[2], &b[3], &b[4], &b[5], &b[6]
 
-int transition(decltype(T::KX_JCL_A1) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
+int transition(decltype(ArcArcTransitionsTable::KX_JCL_A1) ArcArcTransitionsTable::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
                double& value1, double& value2, KxGeSpiral& spiral1, KxGeSpiral& spiral2) {
   double c1x = arc1.center().x, c1y = arc1.center().y, r1 = arc1.radius();
   double c2x = arc2.center().x, c2y = arc2.center().y, r2 = arc2.radius();
   double v1 = 0.0, v2 = 0.0, b1[7] = {}, b2[7] = {};
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeArcArcTransitionsUnit, kKxGeArcArcTransitionsThrewMark,
                                   (kxNative().*slot)(&c1x, &c1y, &r1, &c2x, &c2y, &r2, &v1, &v2, KX_B(b1), KX_B(b2)));
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeArcArcTransitionsThrewMark) return kKxGeArcArcTransitionsThrew;
   if (code != 0) return code;
   value1 = v1;
   value2 = v2;
@@ -32,15 +32,15 @@ int transition(decltype(T::KX_JCL_A1) T::*slot, const ZcGeCircArc2d& arc1, const
 
 // fixed: the arc whose centre and radius lead; moving: the arc whose radius
 // is passed and whose centre is set.
-int transitionPoint(decltype(T::KX_JCL_A2) T::*slot, const ZcGeCircArc2d& fixed, ZcGeCircArc2d& moving,
+int transitionPoint(decltype(ArcArcTransitionsTable::KX_JCL_A2) ArcArcTransitionsTable::*slot, const ZcGeCircArc2d& fixed, ZcGeCircArc2d& moving,
                     const ZcGePoint2d& point, double value, int flag, KxGeSpiral& spiral, double& result) {
   double cx = fixed.center().x, cy = fixed.center().y, r = fixed.radius();
   double px = point.x, py = point.y, r2 = moving.radius(), v = value;
   int f = flag;
   double res = 0.0, ncx = 0.0, ncy = 0.0, b[7] = {};
   const int code = KX_NATIVE_CALL(
-      kUnit, kThrewMark, (kxNative().*slot)(&cx, &cy, &r, &px, &py, &f, &r2, &v, &res, &ncx, &ncy, KX_B(b)));
-  if (code == kThrewMark) return kThrew;
+      kKxGeArcArcTransitionsUnit, kKxGeArcArcTransitionsThrewMark, (kxNative().*slot)(&cx, &cy, &r, &px, &py, &f, &r2, &v, &res, &ncx, &ncy, KX_B(b)));
+  if (code == kKxGeArcArcTransitionsThrewMark) return kKxGeArcArcTransitionsThrew;
   if (code != 0) return code;
   result = res;
   kxnum::fillSpiral(spiral, b);
@@ -52,34 +52,34 @@ int transitionPoint(decltype(T::KX_JCL_A2) T::*slot, const ZcGeCircArc2d& fixed,
 
 int KxGeFillet::math_fillet_CC_clothoid(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& value1,
                                         double& value2, KxGeSpiral& spiral1, KxGeSpiral& spiral2) {
-  return transition(&T::KX_JCL_A1, arc1, arc2, value1, value2, spiral1, spiral2);
+  return transition(&ArcArcTransitionsTable::KX_JCL_A1, arc1, arc2, value1, value2, spiral1, spiral2);
 }
 
 int KxGeFillet::math_fillet_CC_clothoid_point_start(const ZcGeCircArc2d& arc1, ZcGeCircArc2d& arc2,
                                                     const ZcGePoint2d& point, double value, int flag,
                                                     KxGeSpiral& spiral, double& result) {
-  return transitionPoint(&T::KX_JCL_A2, arc1, arc2, point, value, flag, spiral, result);
+  return transitionPoint(&ArcArcTransitionsTable::KX_JCL_A2, arc1, arc2, point, value, flag, spiral, result);
 }
 
 int KxGeFillet::math_fillet_CC_clothoid_point_end(ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
                                                   const ZcGePoint2d& point, double value, int flag,
                                                   KxGeSpiral& spiral, double& result) {
-  return transitionPoint(&T::KX_JCL_A3, arc2, arc1, point, value, flag, spiral, result);
+  return transitionPoint(&ArcArcTransitionsTable::KX_JCL_A3, arc2, arc1, point, value, flag, spiral, result);
 }
 
 int KxGeFillet::math_fillet_fix_CC_clothoid(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& value1,
                                             double& value2, KxGeSpiral& spiral1, KxGeSpiral& spiral2) {
-  return transition(&T::KX_JCS_A1, arc1, arc2, value1, value2, spiral1, spiral2);
+  return transition(&ArcArcTransitionsTable::KX_JCS_A1, arc1, arc2, value1, value2, spiral1, spiral2);
 }
 
 int KxGeFillet::math_fillet_fix_CC_clothoid_point_start(const ZcGeCircArc2d& arc1, ZcGeCircArc2d& arc2,
                                                         const ZcGePoint2d& point, double value, int flag,
                                                         KxGeSpiral& spiral, double& result) {
-  return transitionPoint(&T::KX_JCS_A2, arc1, arc2, point, value, flag, spiral, result);
+  return transitionPoint(&ArcArcTransitionsTable::KX_JCS_A2, arc1, arc2, point, value, flag, spiral, result);
 }
 
 int KxGeFillet::math_fillet_fix_CC_clothoid_point_end(ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
                                                       const ZcGePoint2d& point, double value, int flag,
                                                       KxGeSpiral& spiral, double& result) {
-  return transitionPoint(&T::KX_JCS_A3, arc2, arc1, point, value, flag, spiral, result);
+  return transitionPoint(&ArcArcTransitionsTable::KX_JCS_A3, arc2, arc1, point, value, flag, spiral, result);
 }

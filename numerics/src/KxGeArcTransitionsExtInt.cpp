@@ -9,13 +9,13 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
-constexpr int kThrew = -10;
-constexpr int kThrewMark = -2147483647;  // no routine returns it
+const wchar_t* const kKxGeArcTransitionsExtIntUnit = L"KxGeFillet";
+constexpr int kKxGeArcTransitionsExtIntThrew = -10;
+constexpr int kKxGeArcTransitionsExtIntThrewMark = -2147483647;  // no routine returns it
 constexpr int kCapacity = 1000;
 constexpr int kRecord = 15;
 
-using T = KxNativeArcExtIntTable;
+using KxGeArcTransitionsExtIntT = KxNativeArcExtIntTable;
 using kxnum::fillSpiral;
 
 int sideCode(int flag) { return flag != 0 ? 1 : 2; }
@@ -34,46 +34,46 @@ void setCurveFrom(ZcGeCircArc2d& arc, const double* c) {
 
 // The routine set of one family: external, its fix_ twin, internal.
 struct Set {
-  decltype(T::KX_JCL_A4) T::*pair[4];  // lengths, in+radius, out+radius, ratio+radius
-  decltype(T::KX_JCL_A8) T::*chain;
-  decltype(T::KX_JCL_A80) T::*clothoidCurve;
-  decltype(T::KX_JCL_A81) T::*curveClothoid;
+  decltype(KxGeArcTransitionsExtIntT::KX_JCL_A4) KxGeArcTransitionsExtIntT::*pair[4];  // lengths, in+radius, out+radius, ratio+radius
+  decltype(KxGeArcTransitionsExtIntT::KX_JCL_A8) KxGeArcTransitionsExtIntT::*chain;
+  decltype(KxGeArcTransitionsExtIntT::KX_JCL_A80) KxGeArcTransitionsExtIntT::*clothoidCurve;
+  decltype(KxGeArcTransitionsExtIntT::KX_JCL_A81) KxGeArcTransitionsExtIntT::*curveClothoid;
 };
-const Set kExt{{&T::KX_JCL_A4, &T::KX_JCL_A5, &T::KX_JCL_A6, &T::KX_JCL_A7},
-               &T::KX_JCL_A8,
-               &T::KX_JCL_A80,
-               &T::KX_JCL_A81};
-const Set kFix{{&T::KX_JCS_A4, &T::KX_JCS_A5, &T::KX_JCS_A6, &T::KX_JCS_A7},
-               &T::KX_JCS_A8,
-               &T::KX_JCS_A80,
-               &T::KX_JCS_A81};
-const Set kInt{{&T::KX_JCL_E4, &T::KX_JCL_E5, &T::KX_JCL_E6, &T::KX_JCL_E7},
-               &T::KX_JCL_E8,
-               &T::KX_JCL_E80,
-               &T::KX_JCL_E81};
+const Set kExt{{&KxGeArcTransitionsExtIntT::KX_JCL_A4, &KxGeArcTransitionsExtIntT::KX_JCL_A5, &KxGeArcTransitionsExtIntT::KX_JCL_A6, &KxGeArcTransitionsExtIntT::KX_JCL_A7},
+               &KxGeArcTransitionsExtIntT::KX_JCL_A8,
+               &KxGeArcTransitionsExtIntT::KX_JCL_A80,
+               &KxGeArcTransitionsExtIntT::KX_JCL_A81};
+const Set kFix{{&KxGeArcTransitionsExtIntT::KX_JCS_A4, &KxGeArcTransitionsExtIntT::KX_JCS_A5, &KxGeArcTransitionsExtIntT::KX_JCS_A6, &KxGeArcTransitionsExtIntT::KX_JCS_A7},
+               &KxGeArcTransitionsExtIntT::KX_JCS_A8,
+               &KxGeArcTransitionsExtIntT::KX_JCS_A80,
+               &KxGeArcTransitionsExtIntT::KX_JCS_A81};
+const Set kInt{{&KxGeArcTransitionsExtIntT::KX_JCL_E4, &KxGeArcTransitionsExtIntT::KX_JCL_E5, &KxGeArcTransitionsExtIntT::KX_JCL_E6, &KxGeArcTransitionsExtIntT::KX_JCL_E7},
+               &KxGeArcTransitionsExtIntT::KX_JCL_E8,
+               &KxGeArcTransitionsExtIntT::KX_JCL_E80,
+               &KxGeArcTransitionsExtIntT::KX_JCL_E81};
 
-int pair(decltype(T::KX_JCL_A4) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v1, double v2,
+int pair(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A4) KxGeArcTransitionsExtIntT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v1, double v2,
          int flag, KxGeSpiral& s1, KxGeSpiral& s2) {
   Circ a(arc1), b(arc2);
   int side = sideCode(flag);
   double b1[7] = {}, b2[7] = {};
   const int code =
-      KX_NATIVE_CALL(kUnit, kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &side, KX_B(b1), KX_B(b2)));
-  if (code == kThrewMark) return kThrew;
+      KX_NATIVE_CALL(kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &side, KX_B(b1), KX_B(b2)));
+  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
   if (code != 0) return code;
   fillSpiral(s1, b1);
   fillSpiral(s2, b2);
   return 0;
 }
 
-int chain(decltype(T::KX_JCL_A8) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v1,
+int chain(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A8) KxGeArcTransitionsExtIntT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v1,
           double v2, double v3, int flag, KxGeSpiral& s1, ZcGeCircArc2d& curve, KxGeSpiral& s2) {
   Circ a(arc1), b(arc2);
   int side = sideCode(flag);
   double b1[7] = {}, b2[7] = {}, c[6] = {};
   const int code = KX_NATIVE_CALL(
-      kUnit, kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &side, KX_B(b1), KX_C(c), KX_B(b2)));
-  if (code == kThrewMark) return kThrew;
+      kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, &v3, &side, KX_B(b1), KX_C(c), KX_B(b2)));
+  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
   if (code != 0) return code;
   fillSpiral(s1, b1);
   fillSpiral(s2, b2);
@@ -81,45 +81,45 @@ int chain(decltype(T::KX_JCL_A8) T::*slot, const ZcGeCircArc2d& arc1, const ZcGe
   return 0;
 }
 
-int clothoidCurve(decltype(T::KX_JCL_A80) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
+int clothoidCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A80) KxGeArcTransitionsExtIntT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
                   double length, double radius, int flag, KxGeSpiral& spiral, ZcGeCircArc2d& curve,
                   ZcGeVector2d& direction) {
   Circ a(arc1), b(arc2);
   int side = sideCode(flag);
   double bl[7] = {}, c[6] = {};
   // The direction is the caller's own vector: the routine writes it in place.
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark,
                                   (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c),
                                                      &direction.x, &direction.y));
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
   if (code != 0) return code;
   fillSpiral(spiral, bl);
   setCurveFrom(curve, c);
   return 0;
 }
 
-int curveClothoid(decltype(T::KX_JCL_A81) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
+int curveClothoid(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A81) KxGeArcTransitionsExtIntT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
                   double length, double radius, int flag, ZcGeCircArc2d& curve, KxGeSpiral& spiral) {
   Circ a(arc1), b(arc2);
   int side = sideCode(flag);
   double bl[7] = {}, c[6] = {};
   const int code = KX_NATIVE_CALL(
-      kUnit, kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c)));
-  if (code == kThrewMark) return kThrew;
+      kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &length, &radius, &side, KX_B(bl), KX_C(c)));
+  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
   if (code != 0) return code;
   fillSpiral(spiral, bl);
   setCurveFrom(curve, c);
   return 0;
 }
 
-int lengthCurve(decltype(T::KX_JCL_A83) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v1,
+int lengthCurve(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A83) KxGeArcTransitionsExtIntT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v1,
                 double v2, ZcArray<void*>& spirals, ZcArray<void*>& curves) {
   Circ a(arc1), b(arc2);
   std::vector<double> buf(static_cast<size_t>(kCapacity) * kRecord, 0.0);
   int count = 0, capacity = kCapacity;
   const int code = KX_NATIVE_CALL(
-      kUnit, kThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, buf.data(), &count, &capacity));
-  if (code == kThrewMark) return kThrew;
+      kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark, (kxNative().*slot)(KX_CI(a), KX_CI(b), &v1, &v2, buf.data(), &count, &capacity));
+  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
   if (code != 0) return code;
   if (count > kCapacity) count = kCapacity;  // a routine must not report more than it was given room for
   for (int i = 0; i < count; ++i) {
@@ -132,11 +132,11 @@ int lengthCurve(decltype(T::KX_JCL_A83) T::*slot, const ZcGeCircArc2d& arc1, con
   return 0;
 }
 
-int triangle(decltype(T::KX_JCL_A10) T::*slot, const ZcGePoint2d& p1, const ZcGePoint2d& p2, const ZcGePoint2d& p3,
+int triangle(decltype(KxGeArcTransitionsExtIntT::KX_JCL_A10) KxGeArcTransitionsExtIntT::*slot, const ZcGePoint2d& p1, const ZcGePoint2d& p2, const ZcGePoint2d& p3,
              KxGeSpiral& spiral) {
   double x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y, x3 = p3.x, y3 = p3.y, b[7] = {};
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark, (kxNative().*slot)(&x1, &y1, &x2, &y2, &x3, &y3, KX_B(b)));
-  if (code == kThrewMark) return kThrew;
+  const int code = KX_NATIVE_CALL(kKxGeArcTransitionsExtIntUnit, kKxGeArcTransitionsExtIntThrewMark, (kxNative().*slot)(&x1, &y1, &x2, &y2, &x3, &y3, KX_B(b)));
+  if (code == kKxGeArcTransitionsExtIntThrewMark) return kKxGeArcTransitionsExtIntThrew;
   if (code != 0) return code;
   fillSpiral(spiral, b);
   return 0;
@@ -188,21 +188,21 @@ KX_EXT_OPS(math_fillet_CC_int_, kInt)
 
 int KxGeFillet::math_fillet_CC_clothoid_length_curve(ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double value1,
                                                      double value2, ZcArray<void*>& spirals, ZcArray<void*>& curves) {
-  return lengthCurve(&T::KX_JCL_A83, arc1, arc2, value1, value2, spirals, curves);
+  return lengthCurve(&KxGeArcTransitionsExtIntT::KX_JCL_A83, arc1, arc2, value1, value2, spirals, curves);
 }
 
 int KxGeFillet::math_fillet_fix_CC_clothoid_length_curve(ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
                                                          double value1, double value2, ZcArray<void*>& spirals,
                                                          ZcArray<void*>& curves) {
-  return lengthCurve(&T::KX_JCS_A83, arc1, arc2, value1, value2, spirals, curves);
+  return lengthCurve(&KxGeArcTransitionsExtIntT::KX_JCS_A83, arc1, arc2, value1, value2, spirals, curves);
 }
 
 int KxGeFillet::math_fillet_clothoid_from_triangle(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
                                                    const ZcGePoint2d& point3, KxGeSpiral& spiral) {
-  return triangle(&T::KX_JCL_A10, point1, point2, point3, spiral);
+  return triangle(&KxGeArcTransitionsExtIntT::KX_JCL_A10, point1, point2, point3, spiral);
 }
 
 int KxGeFillet::math_fillet_fix_clothoid_from_triangle(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
                                                        const ZcGePoint2d& point3, KxGeSpiral& spiral) {
-  return triangle(&T::KX_JCS_A10, point1, point2, point3, spiral);
+  return triangle(&KxGeArcTransitionsExtIntT::KX_JCS_A10, point1, point2, point3, spiral);
 }

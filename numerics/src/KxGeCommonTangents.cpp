@@ -10,9 +10,9 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
-constexpr int kThrew = -10;
-constexpr int kThrewMark = -2147483647;  // no routine returns it
+const wchar_t* const kKxGeCommonTangentsUnit = L"KxGeFillet";
+constexpr int kKxGeCommonTangentsThrew = -10;
+constexpr int kKxGeCommonTangentsThrewMark = -2147483647;  // no routine returns it
 constexpr int kRecords = 10;
 constexpr double kTolerance = 1e-10;
 
@@ -44,8 +44,8 @@ int KxGeFillet::math_fillet_CC_tangent(const ZcGeCircArc2d& arc1, const ZcGeCirc
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
   const int code =
-      KX_NATIVE_CALL(kUnit, kThrewMark, kxNative().KX_JCL_RR4(&x1, &y1, &r1, &x2, &y2, &r2, &tol, buf.data(), &count));
-  if (code == kThrewMark) return kThrew;
+      KX_NATIVE_CALL(kKxGeCommonTangentsUnit, kKxGeCommonTangentsThrewMark, kxNative().KX_JCL_RR4(&x1, &y1, &r1, &x2, &y2, &r2, &tol, buf.data(), &count));
+  if (code == kKxGeCommonTangentsThrewMark) return kKxGeCommonTangentsThrew;
   fillList(list, buf, count);
   return code;
 }
@@ -57,8 +57,8 @@ int KxGeFillet::math_fillet_CS_tangent(const ZcGeCircArc2d& arc, const KxGeSpira
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
   const int code = KX_NATIVE_CALL(
-      kUnit, kThrewMark, kxNative().KX_JCL_RR2(&x, &y, &r, KX_BLOCK_PTRS(b), &tol, buf.data(), &count));
-  if (code == kThrewMark) return kThrew;
+      kKxGeCommonTangentsUnit, kKxGeCommonTangentsThrewMark, kxNative().KX_JCL_RR2(&x, &y, &r, KX_BLOCK_PTRS(b), &tol, buf.data(), &count));
+  if (code == kKxGeCommonTangentsThrewMark) return kKxGeCommonTangentsThrew;
   fillList(list, buf, count);
   return code;
 }
@@ -70,8 +70,8 @@ int KxGeFillet::math_fillet_SS_tangent(const KxGeSpiral& spiral1, const KxGeSpir
   std::vector<double> buf(4 * kRecords, 0.0);
   int count = 0;
   const int code = KX_NATIVE_CALL(
-      kUnit, kThrewMark, kxNative().KX_JCL_RR3(KX_BLOCK_PTRS(b1), KX_BLOCK_PTRS(b2), &tol, buf.data(), &count));
-  if (code == kThrewMark) return kThrew;
+      kKxGeCommonTangentsUnit, kKxGeCommonTangentsThrewMark, kxNative().KX_JCL_RR3(KX_BLOCK_PTRS(b1), KX_BLOCK_PTRS(b2), &tol, buf.data(), &count));
+  if (code == kKxGeCommonTangentsThrewMark) return kKxGeCommonTangentsThrew;
   fillList(list, buf, count);
   return code;
 }

@@ -13,11 +13,11 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
+const wchar_t* const kKxGeFilletArcsUnit = L"KxGeFillet";
 // A status no routine returns: the call threw and the host abort returned.
-constexpr int kThrew = -10;
+constexpr int kKxGeFilletArcsThrew = -10;
 // Records of the array forms' work buffer.
-constexpr int kRecords = 1000;
+constexpr int kKxGeFilletArcsRecords = 1000;
 
 using TTRoutine = decltype(KxNativeFilletTable::KX_JCL_C1);
 using TTThroughRoutine = decltype(KxNativeFilletTable::KX_JCL_C5);
@@ -55,7 +55,7 @@ int byValue(TTRoutine KxNativeFilletTable::*slot, const ZcGePoint2d& P1, const Z
   TTCall c(P1, PI, P2);
   c.out[given] = v0;
   if (given == 3 || given == 5) c.out[given + 1] = v1;
-  const int status = KX_NATIVE_CALL(kUnit, kThrew, (kxNative().*slot)(KX_CORNER(c), KX_OUTS(c)));
+  const int status = KX_NATIVE_CALL(kKxGeFilletArcsUnit, kKxGeFilletArcsThrew, (kxNative().*slot)(KX_CORNER(c), KX_OUTS(c)));
   return finishTT(status, c, arc, code);
 }
 
@@ -63,13 +63,13 @@ int throughPoint(TTThroughRoutine KxNativeFilletTable::*slot, const ZcGePoint2d&
                  const ZcGePoint2d& P2, const ZcGePoint2d& Q, ZcGeCircArc2d& arc, int* code) {
   TTCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y;
-  const int status = KX_NATIVE_CALL(kUnit, kThrew, (kxNative().*slot)(KX_CORNER(c), &qx, &qy, KX_OUTS(c)));
+  const int status = KX_NATIVE_CALL(kKxGeFilletArcsUnit, kKxGeFilletArcsThrew, (kxNative().*slot)(KX_CORNER(c), &qx, &qy, KX_OUTS(c)));
   return finishTT(status, c, arc, code);
 }
 
 // New arcs from the routine's records, appended to the list.
 void appendRecords(const std::vector<double>& buf, int count, ZcArray<void*>& arcs) {
-  const int n = std::clamp(count, 0, kRecords);
+  const int n = std::clamp(count, 0, kKxGeFilletArcsRecords);
   for (int i = 0; i < n; ++i) {
     const double* r = &buf[7 * static_cast<size_t>(i)];
     auto* arc = new ZcGeCircArc2d;
@@ -136,10 +136,10 @@ int KxGeFillet::math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoi
   arcs.setLogicalLength(0);
   TTCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y, v = value;
-  std::vector<double> buf(7 * static_cast<size_t>(kRecords), 0.0);
+  std::vector<double> buf(7 * static_cast<size_t>(kKxGeFilletArcsRecords), 0.0);
   int count = 0;
   const int status =
-      KX_NATIVE_CALL(kUnit, kThrew, kxNative().KX_JCL_C5S(KX_CORNER(c), &qx, &qy, buf.data(), &count, &v));
+      KX_NATIVE_CALL(kKxGeFilletArcsUnit, kKxGeFilletArcsThrew, kxNative().KX_JCL_C5S(KX_CORNER(c), &qx, &qy, buf.data(), &count, &v));
   if (code) *code = status;
   if (status != 0) return 0;
   appendRecords(buf, count, arcs);
@@ -151,10 +151,10 @@ int KxGeFillet::math_fillet_TT_arc_point_on(const ZcGePoint2d& P1, const ZcGePoi
   arcs.setLogicalLength(0);
   TTCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y;
-  std::vector<double> buf(7 * static_cast<size_t>(kRecords), 0.0);
+  std::vector<double> buf(7 * static_cast<size_t>(kKxGeFilletArcsRecords), 0.0);
   int count = 0;
-  const int status = KX_NATIVE_CALL(kUnit, kThrew, kxNative().KX_JCL_C6(KX_CORNER(c), &qx, &qy, buf.data(), &count));
-  if (status == kThrew) return kThrew;
+  const int status = KX_NATIVE_CALL(kKxGeFilletArcsUnit, kKxGeFilletArcsThrew, kxNative().KX_JCL_C6(KX_CORNER(c), &qx, &qy, buf.data(), &count));
+  if (status == kKxGeFilletArcsThrew) return kKxGeFilletArcsThrew;
   appendRecords(buf, count, arcs);
   return status;
 }

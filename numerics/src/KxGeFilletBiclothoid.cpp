@@ -6,7 +6,7 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
+const wchar_t* const kKxGeFilletBiclothoidUnit = L"KxGeFillet";
 
 // Local copies of the corner and the two spiral blocks handed to a routine.
 struct BiclothoidCall {
@@ -54,7 +54,7 @@ int byRadius(RadiusRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& P1
   BiclothoidCall c(P1, PI, P2);
   double r = radius;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &r, &x[0], &x[1], &x[2], &x[3],
                                                        KX_BLOCKS_PTRS(c)));
   if (status == kThrewStatus) return 0;
@@ -66,7 +66,7 @@ int byPoint(PointRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& P1, 
   BiclothoidCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &x[0], &x[1], &x[2], &x[3],
                                                        KX_BLOCKS_PTRS(c)));
   if (status == kThrewStatus) return 0;
@@ -78,7 +78,7 @@ int byLength(LengthRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& P1
   BiclothoidCall c(P1, PI, P2);
   double len = length;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &len, &x[0], &x[1], &x[2], &x[3], &x[4],
                                                        KX_BLOCKS_PTRS(c)));
   if (status == kThrewStatus) return 0;
@@ -91,7 +91,7 @@ int byRatioPoint(RatioPointRoutine KxNativeBiclothoidTable::*slot, int accepted,
   BiclothoidCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y, ratio = k;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &ratio, &x[0], &x[1], &x[2],
                                                        &x[3], &x[4], &x[5], KX_BLOCKS_PTRS(c)));
   if (status == kThrewStatus) return 0;
@@ -103,7 +103,7 @@ int byTwoValues(TwoValueRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2
   BiclothoidCall c(P1, PI, P2);
   double va = a, vb = b;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &va, &vb, &x[0], &x[1], &x[2], &x[3],
                                                        &x[4], &x[5], KX_BLOCKS_PTRS(c)));
   if (status == kThrewStatus) return 0;
@@ -116,7 +116,7 @@ int byLengths(LengthsRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& 
   c.a[2] = L1;  // the lengths travel in the base-length slots
   c.b[2] = L2;
   double* x = c.extra;
-  const int status = KX_NATIVE_CALL(kUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kKxGeFilletBiclothoidUnit, kThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &x[0], &x[1], &x[2], &x[3], &x[4], &x[5],
                                                        &x[6], KX_BLOCKS_PTRS(c)));
   if (status == kThrewStatus) return 0;
@@ -125,66 +125,66 @@ int byLengths(LengthsRoutine KxNativeBiclothoidTable::*slot, const ZcGePoint2d& 
 
 }  // namespace
 
-using T = KxNativeBiclothoidTable;
+using FilletBiclothoidTable = KxNativeBiclothoidTable;
 
 int KxGeFillet::math_fillet_TT_symmetrical_biclothoid_radius(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                              const ZcGePoint2d& P2, double radius,
                                                              KxGeSpiral& first, KxGeSpiral& second, int* code) {
-  return byRadius(&T::KX_JCL_B1, P1, PI, P2, radius, first, second, code);
+  return byRadius(&FilletBiclothoidTable::KX_JCL_B1, P1, PI, P2, radius, first, second, code);
 }
 
 int KxGeFillet::math_fillet_fix_TT_symmetrical_biclothoid_radius(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                  const ZcGePoint2d& P2, double radius,
                                                                  KxGeSpiral& first, KxGeSpiral& second,
                                                                  int* code) {
-  return byRadius(&T::KX_JCS_B1, P1, PI, P2, radius, first, second, code);
+  return byRadius(&FilletBiclothoidTable::KX_JCS_B1, P1, PI, P2, radius, first, second, code);
 }
 
 int KxGeFillet::math_fillet_TT_symmetrical_biclothoid_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                   const ZcGePoint2d& P2, const ZcGePoint2d& Q,
                                                                   KxGeSpiral& first, KxGeSpiral& second,
                                                                   int* code) {
-  return byPoint(&T::KX_JCL_B2, P1, PI, P2, Q, first, second, code);
+  return byPoint(&FilletBiclothoidTable::KX_JCL_B2, P1, PI, P2, Q, first, second, code);
 }
 
 int KxGeFillet::math_fillet_fix_TT_symmetrical_biclothoid_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                       const ZcGePoint2d& P2, const ZcGePoint2d& Q,
                                                                       KxGeSpiral& first, KxGeSpiral& second,
                                                                       int* code) {
-  return byPoint(&T::KX_JCS_B2, P1, PI, P2, Q, first, second, code);
+  return byPoint(&FilletBiclothoidTable::KX_JCS_B2, P1, PI, P2, Q, first, second, code);
 }
 
 int KxGeFillet::math_fillet_TT_symmetrical_biclothoid_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                 const ZcGePoint2d& P2, const ZcGePoint2d& Q,
                                                                 KxGeSpiral& first, KxGeSpiral& second, int* code) {
-  return byPoint(&T::KX_JCL_B3, P1, PI, P2, Q, first, second, code);
+  return byPoint(&FilletBiclothoidTable::KX_JCL_B3, P1, PI, P2, Q, first, second, code);
 }
 
 int KxGeFillet::math_fillet_fix_TT_symmetrical_biclothoid_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                     const ZcGePoint2d& P2, const ZcGePoint2d& Q,
                                                                     KxGeSpiral& first, KxGeSpiral& second,
                                                                     int* code) {
-  return byPoint(&T::KX_JCS_B3, P1, PI, P2, Q, first, second, code);
+  return byPoint(&FilletBiclothoidTable::KX_JCS_B3, P1, PI, P2, Q, first, second, code);
 }
 
 int KxGeFillet::math_fillet_TT_symmetrical_biclothoid_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                              const ZcGePoint2d& P2, double length,
                                                              KxGeSpiral& first, KxGeSpiral& second, int* code) {
-  return byLength(&T::KX_JCL_B4, P1, PI, P2, length, first, second, code);
+  return byLength(&FilletBiclothoidTable::KX_JCL_B4, P1, PI, P2, length, first, second, code);
 }
 
 int KxGeFillet::math_fillet_fix_TT_symmetrical_biclothoid_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                  const ZcGePoint2d& P2, double length,
                                                                  KxGeSpiral& first, KxGeSpiral& second,
                                                                  int* code) {
-  return byLength(&T::KX_JCS_B4, P1, PI, P2, length, first, second, code);
+  return byLength(&FilletBiclothoidTable::KX_JCS_B4, P1, PI, P2, length, first, second, code);
 }
 
 int KxGeFillet::math_fillet_TT_unsymmetrical_biclothoid_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                     const ZcGePoint2d& P2, const ZcGePoint2d& Q,
                                                                     double k, KxGeSpiral& first,
                                                                     KxGeSpiral& second, int* code) {
-  return byRatioPoint(&T::KX_JCL_B5, 3, P1, PI, P2, Q, k, first, second, code);
+  return byRatioPoint(&FilletBiclothoidTable::KX_JCL_B5, 3, P1, PI, P2, Q, k, first, second, code);
 }
 
 int KxGeFillet::math_fillet_fix_TT_unsymmetrical_biclothoid_point_start(const ZcGePoint2d& P1,
@@ -192,45 +192,45 @@ int KxGeFillet::math_fillet_fix_TT_unsymmetrical_biclothoid_point_start(const Zc
                                                                         const ZcGePoint2d& P2, const ZcGePoint2d& Q,
                                                                         double k, KxGeSpiral& first,
                                                                         KxGeSpiral& second, int* code) {
-  return byRatioPoint(&T::KX_JCS_B5, 3, P1, PI, P2, Q, k, first, second, code);
+  return byRatioPoint(&FilletBiclothoidTable::KX_JCS_B5, 3, P1, PI, P2, Q, k, first, second, code);
 }
 
 int KxGeFillet::math_fillet_TT_unsymmetrical_biclothoid_radius(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                 const ZcGePoint2d& P2, double a, double b,
                                                                 KxGeSpiral& first, KxGeSpiral& second, int* code) {
-  return byTwoValues(&T::KX_JCL_B7, P1, PI, P2, a, b, first, second, code);
+  return byTwoValues(&FilletBiclothoidTable::KX_JCL_B7, P1, PI, P2, a, b, first, second, code);
 }
 
 int KxGeFillet::math_fillet_fix_TT_unsymmetrical_biclothoid_radius(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                     const ZcGePoint2d& P2, double a, double b,
                                                                     KxGeSpiral& first, KxGeSpiral& second,
                                                                     int* code) {
-  return byTwoValues(&T::KX_JCS_B7, P1, PI, P2, a, b, first, second, code);
+  return byTwoValues(&FilletBiclothoidTable::KX_JCS_B7, P1, PI, P2, a, b, first, second, code);
 }
 
 int KxGeFillet::math_fillet_TT_unsymmetrical_biclothoid_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                 const ZcGePoint2d& P2, double L1, double L2,
                                                                 KxGeSpiral& first, KxGeSpiral& second, int* code) {
-  return byLengths(&T::KX_JCL_B8, P1, PI, P2, L1, L2, first, second, code);
+  return byLengths(&FilletBiclothoidTable::KX_JCL_B8, P1, PI, P2, L1, L2, first, second, code);
 }
 
 int KxGeFillet::math_fillet_fix_TT_unsymmetrical_biclothoid_length(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                     const ZcGePoint2d& P2, double L1, double L2,
                                                                     KxGeSpiral& first, KxGeSpiral& second,
                                                                     int* code) {
-  return byLengths(&T::KX_JCS_B8, P1, PI, P2, L1, L2, first, second, code);
+  return byLengths(&FilletBiclothoidTable::KX_JCS_B8, P1, PI, P2, L1, L2, first, second, code);
 }
 
 int KxGeFillet::math_fillet_TT_unsymmetrical_biclothoid_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                   const ZcGePoint2d& P2, const ZcGePoint2d& Q,
                                                                   double k, KxGeSpiral& first, KxGeSpiral& second,
                                                                   int* code) {
-  return byRatioPoint(&T::KX_JCL_B9, 1, P1, PI, P2, Q, k, first, second, code);
+  return byRatioPoint(&FilletBiclothoidTable::KX_JCL_B9, 1, P1, PI, P2, Q, k, first, second, code);
 }
 
 int KxGeFillet::math_fillet_fix_TT_unsymmetrical_biclothoid_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                       const ZcGePoint2d& P2, const ZcGePoint2d& Q,
                                                                       double k, KxGeSpiral& first,
                                                                       KxGeSpiral& second, int* code) {
-  return byRatioPoint(&T::KX_JCS_B9, 1, P1, PI, P2, Q, k, first, second, code);
+  return byRatioPoint(&FilletBiclothoidTable::KX_JCS_B9, 1, P1, PI, P2, Q, k, first, second, code);
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
-constexpr int kThrew = -10;
-constexpr int kRecords = 1000;
+const wchar_t* const kKxGeFilletCirclesUnit = L"KxGeFillet";
+constexpr int kKxGeFilletCirclesThrew = -10;
+constexpr int kKxGeFilletCirclesRecords = 1000;
 constexpr double kTol = 1e-10;
 
 // Centre and radius of an input circle (its angles and sense are not used).
@@ -22,17 +22,17 @@ struct CircleArgs {
   explicit CircleArgs(const ZcGeCircArc2d& arc) : x(arc.center().x), y(arc.center().y), r(arc.radius()) {}
 };
 
-struct Buffer {
+struct KxGeFilletCirclesBuffer {
   std::vector<double> data;
   int count = 0;
-  int capacity = kRecords;
-  explicit Buffer(int perRecord) : data(static_cast<size_t>(perRecord) * kRecords, 0.0) {}
+  int capacity = kKxGeFilletCirclesRecords;
+  explicit KxGeFilletCirclesBuffer(int perRecord) : data(static_cast<size_t>(perRecord) * kKxGeFilletCirclesRecords, 0.0) {}
 };
 
 // Appends one arc per arc record (centre, signed radius, start, end), at most
 // the buffer's records.
-void appendArcs(const Buffer& buf, int n, ZcArray<void*>& list) {
-  n = std::min(n, kRecords);
+void appendArcs(const KxGeFilletCirclesBuffer& buf, int n, ZcArray<void*>& list) {
+  n = std::min(n, kKxGeFilletCirclesRecords);
   for (int i = 0; i < n; ++i) {
     const double* r = &buf.data[7 * static_cast<size_t>(i)];
     auto* arc = new ZcGeCircArc2d;
@@ -50,9 +50,9 @@ int oldByValue(ValueRoutine KxNativeFilletTable::*slot, const ZcGeCircArc2d& arc
                double value, ZcArray<void*>& list) {
   CircleArgs a(arc1), b(arc2);
   double v = value;
-  Buffer buf(7);
-  const int n = KX_NATIVE_CALL(kUnit, kThrew, (kxNative().*slot)(&v, &a.x, &a.y, &a.r, &b.x, &b.y, &b.r, buf.data.data()));
-  if (n == kThrew) return kThrew;
+  KxGeFilletCirclesBuffer buf(7);
+  const int n = KX_NATIVE_CALL(kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew, (kxNative().*slot)(&v, &a.x, &a.y, &a.r, &b.x, &b.y, &b.r, buf.data.data()));
+  if (n == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   appendArcs(buf, n, list);
   return n;
 }
@@ -73,10 +73,10 @@ int KxGeFillet::math_fillet_CC_arc_point_old(const ZcGeCircArc2d& arc1, const Zc
                                              const ZcGePoint2d& point, ZcArray<void*>& list) {
   CircleArgs a(arc1), b(arc2);
   double px = point.x, py = point.y;
-  Buffer buf(7);
-  const int n = KX_NATIVE_CALL(kUnit, kThrew,
+  KxGeFilletCirclesBuffer buf(7);
+  const int n = KX_NATIVE_CALL(kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew,
                                kxNative().KX_J_OKR3U(&px, &py, &a.x, &a.y, &a.r, &b.x, &b.y, &b.r, buf.data.data()));
-  if (n == kThrew) return kThrew;
+  if (n == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   appendArcs(buf, n, list);
   return n;
 }
@@ -85,10 +85,10 @@ int KxGeFillet::math_fillet_CC_arc_radius_new(const ZcGeCircArc2d& arc1, const Z
                                               ZcArray<void*>& list) {
   CircleArgs a(arc1), b(arc2);
   double r = radius, tol = kTol;
-  Buffer buf(7);
-  const int n = KX_NATIVE_CALL(kUnit, kThrew,
+  KxGeFilletCirclesBuffer buf(7);
+  const int n = KX_NATIVE_CALL(kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew,
                                kxNative().KX_JCL_OK1(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &r, buf.data.data(), &tol));
-  if (n == kThrew) return kThrew;
+  if (n == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   appendArcs(buf, n, list);
   return n;
 }
@@ -97,10 +97,10 @@ int KxGeFillet::math_fillet_CC_arc_point_on_arc(const ZcGeCircArc2d& arc1, const
                                                 const ZcGePoint2d& point, ZcArray<void*>& list) {
   CircleArgs a(arc1), b(arc2);
   double px = point.x, py = point.y, tol = kTol;
-  Buffer buf(7);
+  KxGeFilletCirclesBuffer buf(7);
   const int n = KX_NATIVE_CALL(
-      kUnit, kThrew, kxNative().KX_JCL_OK2(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &px, &py, buf.data.data(), &tol));
-  if (n == kThrew) return kThrew;
+      kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew, kxNative().KX_JCL_OK2(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &px, &py, buf.data.data(), &tol));
+  if (n == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   appendArcs(buf, n, list);
   return n;
 }
@@ -109,11 +109,11 @@ int KxGeFillet::math_fillet_CC_arc_point(const ZcGeCircArc2d& arc1, const ZcGeCi
                                          const ZcGePoint2d& point, ZcArray<void*>& list) {
   CircleArgs a(arc1), b(arc2);
   double px = point.x, py = point.y, tol = kTol;
-  Buffer buf(7);
-  const int st = KX_NATIVE_CALL(kUnit, kThrew,
+  KxGeFilletCirclesBuffer buf(7);
+  const int st = KX_NATIVE_CALL(kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew,
                                 kxNative().KX_JCL_OK4(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &px, &py, buf.data.data(),
                                                       &buf.count, &buf.capacity, &tol));
-  if (st == kThrew) return kThrew;
+  if (st == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   appendArcs(buf, buf.count, list);
   return std::max(buf.count, 0);
 }
@@ -122,11 +122,11 @@ int KxGeFillet::math_fillet_CC_arc_length_new(const ZcGeCircArc2d& arc1, const Z
                                               ZcArray<void*>& list) {
   CircleArgs a(arc1), b(arc2);
   double l = length, tol = kTol;
-  Buffer buf(7);
-  const int st = KX_NATIVE_CALL(kUnit, kThrew,
+  KxGeFilletCirclesBuffer buf(7);
+  const int st = KX_NATIVE_CALL(kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew,
                                 kxNative().KX_JCL_OK5(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &l, buf.data.data(),
                                                       &buf.count, &buf.capacity, &tol));
-  if (st == kThrew) return kThrew;
+  if (st == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   appendArcs(buf, buf.count, list);
   return std::max(buf.count, 0);
 }
@@ -135,12 +135,12 @@ int KxGeFillet::math_fillet_TC_arc_radius(const ZcGePoint2d& P1, const ZcGePoint
                                           double radius, ZcArray<void*>& list) {
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, r = radius, tol = kTol;
   CircleArgs k(arc);
-  Buffer buf(6);
+  KxGeFilletCirclesBuffer buf(6);
   const int n = KX_NATIVE_CALL(
-      kUnit, kThrew, kxNative().KX_JCL_RC3(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &r, buf.data.data(), &tol));
-  if (n == kThrew) return kThrew;
+      kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew, kxNative().KX_JCL_RC3(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &r, buf.data.data(), &tol));
+  if (n == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   // Radius records: centre, start, end; the sense comes from the caller's radius.
-  for (int i = 0; i < std::min(n, kRecords); ++i) {
+  for (int i = 0; i < std::min(n, kKxGeFilletCirclesRecords); ++i) {
     const double* rec = &buf.data[6 * static_cast<size_t>(i)];
     auto* a = new ZcGeCircArc2d;
     setCurve(a, ZcGePoint2d(rec[2], rec[3]), ZcGePoint2d(rec[4], rec[5]), ZcGePoint2d(rec[0], rec[1]), radius);
@@ -153,11 +153,11 @@ int KxGeFillet::math_fillet_TC_arc_length(const ZcGePoint2d& P1, const ZcGePoint
                                           double length, ZcArray<void*>& list) {
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, l = length, tol = ZcGeContext::gTol.equalPoint();
   CircleArgs k(arc);
-  Buffer buf(7);
-  const int code = KX_NATIVE_CALL(kUnit, kThrew,
+  KxGeFilletCirclesBuffer buf(7);
+  const int code = KX_NATIVE_CALL(kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew,
                                   kxNative().KX_JCL_RC5(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &l, buf.data.data(),
                                                         &buf.count, &buf.capacity, &tol));
-  if (code == kThrew) return kThrew;
+  if (code == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   if (code != 1) appendArcs(buf, buf.count, list);
   return code;
 }
@@ -166,11 +166,11 @@ int KxGeFillet::math_fillet_TC_point(const ZcGePoint2d& P1, const ZcGePoint2d& P
                                      const ZcGePoint2d& point, ZcArray<void*>& list) {
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, px = point.x, py = point.y, tol = 0.001;
   CircleArgs k(arc);
-  Buffer buf(7);
-  const int code = KX_NATIVE_CALL(kUnit, kThrew,
+  KxGeFilletCirclesBuffer buf(7);
+  const int code = KX_NATIVE_CALL(kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew,
                                   kxNative().KX_JCL_RC4(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &px, &py,
                                                         buf.data.data(), &buf.count, &buf.capacity, &tol));
-  if (code == kThrew) return kThrew;
+  if (code == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   if (code != 1) appendArcs(buf, buf.count, list);
   return code;
 }
@@ -181,10 +181,10 @@ int KxGeFillet::math_fillet_TC_arc_point_start(const ZcGePoint2d& P1, const ZcGe
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, px = point.x, py = point.y, tol = kTol;
   CircleArgs k(arc);
   double o[10] = {};
-  const int code = KX_NATIVE_CALL(kUnit, kThrew,
+  const int code = KX_NATIVE_CALL(kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew,
                                   kxNative().KX_JCL_RC1(&x1, &y1, &x2, &y2, &px, &py, &k.x, &k.y, &k.r, &o[0], &o[1],
                                                         &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8], &o[9], &tol));
-  if (code == kThrew) return kThrew;
+  if (code == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   // Outputs per solution: end x, y, centre x, y, signed radius.
   setCurve(first, point, ZcGePoint2d(o[0], o[1]), ZcGePoint2d(o[2], o[3]), o[4]);
   setCurve(second, point, ZcGePoint2d(o[5], o[6]), ZcGePoint2d(o[7], o[8]), o[9]);
@@ -196,10 +196,10 @@ int KxGeFillet::math_fillet_TC_arc_point_end(const ZcGePoint2d& P1, const ZcGePo
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, px = point.x, py = point.y, tol = kTol;
   CircleArgs k(arc);
   double o[10] = {};
-  const int code = KX_NATIVE_CALL(kUnit, kThrew,
+  const int code = KX_NATIVE_CALL(kKxGeFilletCirclesUnit, kKxGeFilletCirclesThrew,
                                   kxNative().KX_JCL_RC2(&x1, &y1, &x2, &y2, &k.x, &k.y, &k.r, &px, &py, &o[0], &o[1],
                                                         &o[2], &o[3], &o[4], &o[5], &o[6], &o[7], &o[8], &o[9], &tol));
-  if (code == kThrew) return kThrew;
+  if (code == kKxGeFilletCirclesThrew) return kKxGeFilletCirclesThrew;
   // Outputs per solution: centre x, y, signed radius, start x, y.
   setCurve(first, ZcGePoint2d(o[3], o[4]), point, ZcGePoint2d(o[0], o[1]), o[2]);
   setCurve(second, ZcGePoint2d(o[8], o[9]), point, ZcGePoint2d(o[5], o[6]), o[7]);

@@ -8,13 +8,13 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
-constexpr int kThrew = -10;
-constexpr int kThrewMark = -2147483647;  // no routine returns it
-constexpr int kCapacity = 1000;
-constexpr double kTolerance = 1e-10;
+const wchar_t* const kKxGeFilletClothoidsUnit = L"KxGeFillet";
+constexpr int kKxGeFilletClothoidsThrew = -10;
+constexpr int kKxGeFilletClothoidsThrewMark = -2147483647;  // no routine returns it
+constexpr int kKxGeFilletClothoidsCapacity = 1000;
+constexpr double kKxGeFilletClothoidsTolerance = 1e-10;
 
-using T = KxNativeFilletClothoidTable;
+using KxGeFilletClothoidsT = KxNativeFilletClothoidTable;
 
 // The seven values of a clothoid as the routines take it.
 struct Spiral7 {
@@ -25,9 +25,9 @@ struct Spiral7 {
 };
 #define KX_S7(s) &s.v[0], &s.v[1], &s.v[2], &s.v[3], &s.v[4], &s.v[5], &s.v[6]
 
-struct Circ {
+struct KxGeFilletClothoidsCirc {
   double x, y, r;
-  explicit Circ(const ZcGeCircArc2d& a) : x(a.center().x), y(a.center().y), r(a.radius()) {}
+  explicit KxGeFilletClothoidsCirc(const ZcGeCircArc2d& a) : x(a.center().x), y(a.center().y), r(a.radius()) {}
 };
 #define KX_CI(c) &c.x, &c.y, &c.r
 
@@ -40,7 +40,7 @@ KxGeSpiral* newSpiral(const double* r) {
 // Arc record: centre, signed radius, start, end (centre form).
 void appendArcs(const std::vector<double>& buf, int count, ZcArray<void*>& list) {
   if (count < 0) count = 0;
-  if (count > kCapacity) count = kCapacity;
+  if (count > kKxGeFilletClothoidsCapacity) count = kKxGeFilletClothoidsCapacity;
   for (int i = 0; i < count; ++i) {
     const double* r = &buf[7 * static_cast<size_t>(i)];
     auto* arc = new ZcGeCircArc2d();
@@ -53,27 +53,27 @@ void appendArcs(const std::vector<double>& buf, int count, ZcArray<void*>& list)
 template <class Call>
 int arcRoutine(ZcArray<void*>& list, bool dropOnOne, Call&& call) {
   list.setLogicalLength(0);
-  std::vector<double> buf(7 * static_cast<size_t>(kCapacity), 0.0);
+  std::vector<double> buf(7 * static_cast<size_t>(kKxGeFilletClothoidsCapacity), 0.0);
   int count = 0;
-  double tol = kTolerance;
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark, call(&tol, buf.data(), &count));
-  if (code == kThrewMark) return kThrew;
+  double tol = kKxGeFilletClothoidsTolerance;
+  const int code = KX_NATIVE_CALL(kKxGeFilletClothoidsUnit, kKxGeFilletClothoidsThrewMark, call(&tol, buf.data(), &count));
+  if (code == kKxGeFilletClothoidsThrewMark) return kKxGeFilletClothoidsThrew;
   if (dropOnOne && code == 1) count = 0;
   appendArcs(buf, count, list);
   return code;
 }
 
-int csArc(decltype(T::KX_JCL_CA2) T::*slot, const KxGeSpiral& spiral, const ZcGePoint2d& point,
+int csArc(decltype(KxGeFilletClothoidsT::KX_JCL_CA2) KxGeFilletClothoidsT::*slot, const KxGeSpiral& spiral, const ZcGePoint2d& point,
           const ZcGeCircArc2d& arc, ZcArray<void*>& list) {
   Spiral7 s(spiral);
-  Circ c(arc);
+  KxGeFilletClothoidsCirc c(arc);
   double px = point.x, py = point.y;
   return arcRoutine(list, true, [&](double* tol, double* buf, int* count) {
     return (kxNative().*slot)(KX_S7(s), &px, &py, KX_CI(c), tol, buf, count);
   });
 }
 
-int tsArcRadius(decltype(T::KX_JCL_CA3) T::*slot, const ZcGePoint2d& P1, const ZcGePoint2d& P2,
+int tsArcRadius(decltype(KxGeFilletClothoidsT::KX_JCL_CA3) KxGeFilletClothoidsT::*slot, const ZcGePoint2d& P1, const ZcGePoint2d& P2,
                 const KxGeSpiral& spiral, double radius, ZcArray<void*>& list) {
   Spiral7 s(spiral);
   double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y;
@@ -82,10 +82,10 @@ int tsArcRadius(decltype(T::KX_JCL_CA3) T::*slot, const ZcGePoint2d& P1, const Z
   });
 }
 
-int csArcRadius(decltype(T::KX_JCL_CA4) T::*slot, const ZcGeCircArc2d& arc, const KxGeSpiral& spiral, double radius,
+int csArcRadius(decltype(KxGeFilletClothoidsT::KX_JCL_CA4) KxGeFilletClothoidsT::*slot, const ZcGeCircArc2d& arc, const KxGeSpiral& spiral, double radius,
                 ZcArray<void*>& list) {
   Spiral7 s(spiral);
-  Circ c(arc);
+  KxGeFilletClothoidsCirc c(arc);
   return arcRoutine(list, false, [&](double* tol, double* buf, int* count) {
     return (kxNative().*slot)(KX_CI(c), KX_S7(s), &radius, tol, buf, count);
   });
@@ -108,8 +108,8 @@ int spiralArcSpiral(int width, double radius, Solution s1, Solution s2, Call&& c
   s1.list->setLogicalLength(0);
   s2.list->setLogicalLength(0);
   std::vector<double> b1(width, 0.0), b2(width, 0.0);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark, call(b1.data(), s1.flag, b2.data(), s2.flag));
-  if (code == kThrewMark) return kThrew;
+  const int code = KX_NATIVE_CALL(kKxGeFilletClothoidsUnit, kKxGeFilletClothoidsThrewMark, call(b1.data(), s1.flag, b2.data(), s2.flag));
+  if (code == kKxGeFilletClothoidsThrewMark) return kKxGeFilletClothoidsThrew;
   if (code != 0) return code;
   const int nResults = width - 20;
   for (auto [sol, b] : {std::pair{s1, &b1}, std::pair{s2, &b2}}) {
@@ -127,7 +127,7 @@ int spiralArcSpiral(int width, double radius, Solution s1, Solution s2, Call&& c
   return 0;
 }
 
-int tsSpiralArcSpiral(decltype(T::KX_JCL_CA5) T::*slot, const KxGeSpiral& spiral, double radius, double value,
+int tsSpiralArcSpiral(decltype(KxGeFilletClothoidsT::KX_JCL_CA5) KxGeFilletClothoidsT::*slot, const KxGeSpiral& spiral, double radius, double value,
                       const ZcGePoint2d& point, const ZcGePoint2d& P1, const ZcGePoint2d& P2, ZcArray<void*>& list1,
                       int& flag1, double& result1, ZcArray<void*>& list2, int& flag2, double& result2) {
   Spiral7 s(spiral);
@@ -139,12 +139,12 @@ int tsSpiralArcSpiral(decltype(T::KX_JCL_CA5) T::*slot, const KxGeSpiral& spiral
                          });
 }
 
-int csSpiralArcSpiral(decltype(T::KX_JCL_CA6) T::*slot, const KxGeSpiral& spiral, double radius, double value,
+int csSpiralArcSpiral(decltype(KxGeFilletClothoidsT::KX_JCL_CA6) KxGeFilletClothoidsT::*slot, const KxGeSpiral& spiral, double radius, double value,
                       const ZcGePoint2d& point, const ZcGeCircArc2d& arc, ZcArray<void*>& list1, int& flag1,
                       double& r1a, double& r1b, double& r1c, ZcArray<void*>& list2, int& flag2, double& r2a,
                       double& r2b, double& r2c) {
   Spiral7 s(spiral);
-  Circ c(arc);
+  KxGeFilletClothoidsCirc c(arc);
   double px = point.x, py = point.y;
   return spiralArcSpiral(23, radius, {&list1, &flag1, {&r1a, &r1b, &r1c}}, {&list2, &flag2, {&r2a, &r2b, &r2c}},
                          [&](double* b1, int* f1, double* b2, int* f2) {
@@ -165,47 +165,47 @@ int KxGeFillet::math_fillet_TS_arc(const KxGeSpiral& spiral, const ZcGePoint2d& 
 
 int KxGeFillet::math_fillet_CS_arc(const KxGeSpiral& spiral, const ZcGePoint2d& point, const ZcGeCircArc2d& arc,
                                    ZcArray<void*>& list) {
-  return csArc(&T::KX_JCL_CA2, spiral, point, arc, list);
+  return csArc(&KxGeFilletClothoidsT::KX_JCL_CA2, spiral, point, arc, list);
 }
 
 int KxGeFillet::math_fillet_fix_CS_arc(const KxGeSpiral& spiral, const ZcGePoint2d& point, const ZcGeCircArc2d& arc,
                                        ZcArray<void*>& list) {
-  return csArc(&T::KX_JCS_CA2, spiral, point, arc, list);
+  return csArc(&KxGeFilletClothoidsT::KX_JCS_CA2, spiral, point, arc, list);
 }
 
 int KxGeFillet::math_fillet_TS_arc_radius(const ZcGePoint2d& P1, const ZcGePoint2d& P2, const KxGeSpiral& spiral,
                                           double radius, ZcArray<void*>& list) {
-  return tsArcRadius(&T::KX_JCL_CA3, P1, P2, spiral, radius, list);
+  return tsArcRadius(&KxGeFilletClothoidsT::KX_JCL_CA3, P1, P2, spiral, radius, list);
 }
 
 int KxGeFillet::math_fillet_fix_TS_arc_radius(const ZcGePoint2d& P1, const ZcGePoint2d& P2, const KxGeSpiral& spiral,
                                               double radius, ZcArray<void*>& list) {
-  return tsArcRadius(&T::KX_JCS_CA3, P1, P2, spiral, radius, list);
+  return tsArcRadius(&KxGeFilletClothoidsT::KX_JCS_CA3, P1, P2, spiral, radius, list);
 }
 
 int KxGeFillet::math_fillet_CS_arc_radius(const ZcGeCircArc2d& arc, const KxGeSpiral& spiral, double radius,
                                           ZcArray<void*>& list) {
-  return csArcRadius(&T::KX_JCL_CA4, arc, spiral, radius, list);
+  return csArcRadius(&KxGeFilletClothoidsT::KX_JCL_CA4, arc, spiral, radius, list);
 }
 
 int KxGeFillet::math_fillet_fix_CS_arc_radius(const ZcGeCircArc2d& arc, const KxGeSpiral& spiral, double radius,
                                               ZcArray<void*>& list) {
-  return csArcRadius(&T::KX_JCS_CA4, arc, spiral, radius, list);
+  return csArcRadius(&KxGeFilletClothoidsT::KX_JCS_CA4, arc, spiral, radius, list);
 }
 
 int KxGeFillet::math_fillet_TC_spiral_arc(const ZcGePoint2d& P1, const ZcGePoint2d& P2, const ZcGeCircArc2d& arc,
                                           double first, double second, ZcArray<void*>& spirals,
                                           ZcArray<void*>& arcs) {
-  double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, tol = kTolerance;
-  Circ c(arc);
-  std::vector<double> buf(15 * static_cast<size_t>(kCapacity), 0.0);
-  int count = 0, capacity = kCapacity;
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  double x1 = P1.x, y1 = P1.y, x2 = P2.x, y2 = P2.y, tol = kKxGeFilletClothoidsTolerance;
+  KxGeFilletClothoidsCirc c(arc);
+  std::vector<double> buf(15 * static_cast<size_t>(kKxGeFilletClothoidsCapacity), 0.0);
+  int count = 0, capacity = kKxGeFilletClothoidsCapacity;
+  const int code = KX_NATIVE_CALL(kKxGeFilletClothoidsUnit, kKxGeFilletClothoidsThrewMark,
                                   kxNative().KX_JC_RA41(&x1, &y1, &x2, &y2, KX_CI(c), &first, &second, buf.data(),
                                                         &count, &capacity, &tol));
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeFilletClothoidsThrewMark) return kKxGeFilletClothoidsThrew;
   if (code != 0) return code;
-  if (count > kCapacity) count = kCapacity;
+  if (count > kKxGeFilletClothoidsCapacity) count = kKxGeFilletClothoidsCapacity;
   for (int i = 0; i < count; ++i) {
     const double* r = &buf[15 * static_cast<size_t>(i)];
     spirals.append(newSpiral(r));
@@ -221,7 +221,7 @@ int KxGeFillet::math_fillet_TS_spiral_arc_spiral(const KxGeSpiral& spiral, doubl
                                                  const ZcGePoint2d& P2, ZcArray<void*>& list1, int& flag1,
                                                  double& result1, ZcArray<void*>& list2, int& flag2,
                                                  double& result2) {
-  return tsSpiralArcSpiral(&T::KX_JCL_CA5, spiral, radius, value, point, P1, P2, list1, flag1, result1, list2, flag2,
+  return tsSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCL_CA5, spiral, radius, value, point, P1, P2, list1, flag1, result1, list2, flag2,
                            result2);
 }
 
@@ -230,7 +230,7 @@ int KxGeFillet::math_fillet_fix_TS_spiral_arc_spiral(const KxGeSpiral& spiral, d
                                                      const ZcGePoint2d& P2, ZcArray<void*>& list1, int& flag1,
                                                      double& result1, ZcArray<void*>& list2, int& flag2,
                                                      double& result2) {
-  return tsSpiralArcSpiral(&T::KX_JCS_CA5, spiral, radius, value, point, P1, P2, list1, flag1, result1, list2, flag2,
+  return tsSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCS_CA5, spiral, radius, value, point, P1, P2, list1, flag1, result1, list2, flag2,
                            result2);
 }
 
@@ -239,7 +239,7 @@ int KxGeFillet::math_fillet_CS_spiral_arc_spiral(const KxGeSpiral& spiral, doubl
                                                  ZcArray<void*>& list1, int& flag1, double& r1a, double& r1b,
                                                  double& r1c, ZcArray<void*>& list2, int& flag2, double& r2a,
                                                  double& r2b, double& r2c) {
-  return csSpiralArcSpiral(&T::KX_JCL_CA6, spiral, radius, value, point, arc, list1, flag1, r1a, r1b, r1c, list2,
+  return csSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCL_CA6, spiral, radius, value, point, arc, list1, flag1, r1a, r1b, r1c, list2,
                            flag2, r2a, r2b, r2c);
 }
 
@@ -248,6 +248,6 @@ int KxGeFillet::math_fillet_fix_CS_spiral_arc_spiral(const KxGeSpiral& spiral, d
                                                      ZcArray<void*>& list1, int& flag1, double& r1a, double& r1b,
                                                      double& r1c, ZcArray<void*>& list2, int& flag2, double& r2a,
                                                      double& r2b, double& r2c) {
-  return csSpiralArcSpiral(&T::KX_JCS_CA6, spiral, radius, value, point, arc, list1, flag1, r1a, r1b, r1c, list2,
+  return csSpiralArcSpiral(&KxGeFilletClothoidsT::KX_JCS_CA6, spiral, radius, value, point, arc, list1, flag1, r1a, r1b, r1c, list2,
                            flag2, r2a, r2b, r2c);
 }

@@ -9,8 +9,8 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
-constexpr int kThrewStatus = 1000;  // no routine returns it
+const wchar_t* const kKxGeFilletTransitionUnit = L"KxGeFillet";
+constexpr int kKxGeFilletTransitionThrewStatus = 1000;  // no routine returns it
 constexpr int kAccepted = 3;
 
 using kxnum::fillSpiral;
@@ -57,22 +57,22 @@ void refitArc(ZcGeCircArc2d& arc, const KxGeSpiral& entry, const KxGeSpiral& exi
   arc.set(samples[0], samples[1], samples[2]);
 }
 
-using LengthRoutine = decltype(KxNativeTransitionTable::KX_JCL_D1);
+using KxGeFilletTransitionLengthRoutine = decltype(KxNativeTransitionTable::KX_JCL_D1);
 using CentreRoutine = decltype(KxNativeTransitionTable::KX_JCL_D2);
-using PointRoutine = decltype(KxNativeTransitionTable::KX_JCL_D3);
-using T = KxNativeTransitionTable;
+using KxGeFilletTransitionPointRoutine = decltype(KxNativeTransitionTable::KX_JCL_D3);
+using KxGeFilletTransitionT = KxNativeTransitionTable;
 
-int radiusLength(LengthRoutine T::*slot, const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+int radiusLength(KxGeFilletTransitionLengthRoutine KxGeFilletTransitionT::*slot, const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
                  double L1, double R, double L2, KxGeSpiral& entry, ZcGeCircArc2d& arc, KxGeSpiral& exit,
                  int* code) {
   TransitionCall c(P1, PI, P2);
   double l1 = L1, l2 = L2;
   c.R = R;
-  const int status = KX_NATIVE_CALL(kUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kKxGeFilletTransitionUnit, kKxGeFilletTransitionThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &l1, &l2, &c.R, &c.ox, &c.oy, &c.t1x,
                                                        &c.t1y, &c.t2x, &c.t2y, &c.x1, KX_ENTRY_PTRS(c), &c.x2,
                                                        KX_EXIT_PTRS(c), &c.x3));
-  if (status == kThrewStatus) return 0;
+  if (status == kKxGeFilletTransitionThrewStatus) return 0;
   if (code) *code = status;
   if (status > kAccepted) return 0;
   setArc(arc, c);
@@ -82,18 +82,18 @@ int radiusLength(LengthRoutine T::*slot, const ZcGePoint2d& P1, const ZcGePoint2
   return 1;
 }
 
-int radiusCentre(CentreRoutine T::*slot, const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+int radiusCentre(CentreRoutine KxGeFilletTransitionT::*slot, const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
                  double R, const ZcGePoint2d& Ctr, KxGeSpiral& entry, ZcGeCircArc2d& arc, KxGeSpiral& exit,
                  int* code) {
   TransitionCall c(P1, PI, P2);
   c.R = R;
   c.ox = Ctr.x;
   c.oy = Ctr.y;
-  const int status = KX_NATIVE_CALL(kUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kKxGeFilletTransitionUnit, kKxGeFilletTransitionThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &c.R, &c.ox, &c.oy, &c.t1x, &c.t1y,
                                                        &c.t2x, &c.t2y, &c.x1, KX_ENTRY_PTRS(c), &c.x2,
                                                        KX_EXIT_PTRS(c), &c.x3));
-  if (status == kThrewStatus || status > kAccepted) return 0;
+  if (status == kKxGeFilletTransitionThrewStatus || status > kAccepted) return 0;
   // The arc keeps its sense and reference vector; centre and radius are taken
   // as returned, and the tangent points become its start and end: their
   // angles are measured from the arc's reference vector in the arc's own
@@ -111,16 +111,16 @@ int radiusCentre(CentreRoutine T::*slot, const ZcGePoint2d& P1, const ZcGePoint2
   return 1;
 }
 
-int byPoint(PointRoutine T::*slot, const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
+int byPoint(KxGeFilletTransitionPointRoutine KxGeFilletTransitionT::*slot, const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2,
             const ZcGePoint2d& Q, double a, double b, double cc, KxGeSpiral& entry, ZcGeCircArc2d& arc,
             KxGeSpiral& exit, int* code) {
   TransitionCall c(P1, PI, P2);
   double qx = Q.x, qy = Q.y, va = a, vb = b, vc = cc;
-  const int status = KX_NATIVE_CALL(kUnit, kThrewStatus,
+  const int status = KX_NATIVE_CALL(kKxGeFilletTransitionUnit, kKxGeFilletTransitionThrewStatus,
                                     (kxNative().*slot)(KX_CORNER_PTRS(c), &qx, &qy, &va, &vb, &vc, &c.ox, &c.oy,
                                                        &c.t1x, &c.t1y, &c.t2x, &c.t2y, &c.x1, &c.R,
                                                        KX_ENTRY_PTRS(c), &c.x2, KX_EXIT_PTRS(c), &c.x3));
-  if (status == kThrewStatus || status > kAccepted) return 0;
+  if (status == kKxGeFilletTransitionThrewStatus || status > kAccepted) return 0;
   setArc(arc, c);
   fillSpiral(entry, c.entry);
   fillSpiral(exit, c.exit);
@@ -135,13 +135,13 @@ int KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(const ZcGeP
                                                                      double L2, KxGeSpiral& entry,
                                                                      ZcGeCircArc2d& arc, KxGeSpiral& exit,
                                                                      int* code) {
-  return radiusLength(&T::KX_JCL_D1, P1, PI, P2, L1, R, L2, entry, arc, exit, code);
+  return radiusLength(&KxGeFilletTransitionT::KX_JCL_D1, P1, PI, P2, L1, R, L2, entry, arc, exit, code);
 }
 
 int KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length_reverse(
     const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2, double L1, double R, double L2,
     KxGeSpiral& entry, ZcGeCircArc2d& arc, KxGeSpiral& exit, int* code) {
-  return radiusLength(&T::KX_JCL_D1S, P1, PI, P2, L1, R, L2, entry, arc, exit, code);
+  return radiusLength(&KxGeFilletTransitionT::KX_JCL_D1S, P1, PI, P2, L1, R, L2, entry, arc, exit, code);
 }
 
 int KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_center(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
@@ -149,13 +149,13 @@ int KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_center(const ZcGeP
                                                                      const ZcGePoint2d& Ctr, KxGeSpiral& entry,
                                                                      ZcGeCircArc2d& arc, KxGeSpiral& exit,
                                                                      int* code) {
-  return radiusCentre(&T::KX_JCL_D2, P1, PI, P2, R, Ctr, entry, arc, exit, code);
+  return radiusCentre(&KxGeFilletTransitionT::KX_JCL_D2, P1, PI, P2, R, Ctr, entry, arc, exit, code);
 }
 
 int KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_center_reverse(
     const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2, double R, const ZcGePoint2d& Ctr,
     KxGeSpiral& entry, ZcGeCircArc2d& arc, KxGeSpiral& exit, int* code) {
-  return radiusCentre(&T::KX_JCL_D2S, P1, PI, P2, R, Ctr, entry, arc, exit, code);
+  return radiusCentre(&KxGeFilletTransitionT::KX_JCL_D2S, P1, PI, P2, R, Ctr, entry, arc, exit, code);
 }
 
 int KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_point_start(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
@@ -163,26 +163,26 @@ int KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_point_start(const ZcGePoi
                                                                    double a, double b, double c, KxGeSpiral& entry,
                                                                    ZcGeCircArc2d& arc, KxGeSpiral& exit,
                                                                    int* code) {
-  return byPoint(&T::KX_JCL_D3, P1, PI, P2, Q, a, b, c, entry, arc, exit, code);
+  return byPoint(&KxGeFilletTransitionT::KX_JCL_D3, P1, PI, P2, Q, a, b, c, entry, arc, exit, code);
 }
 
 int KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_point_start_reverse(
     const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2, const ZcGePoint2d& Q, double a, double b,
     double c, KxGeSpiral& entry, ZcGeCircArc2d& arc, KxGeSpiral& exit, int* code) {
-  return byPoint(&T::KX_JCL_D3S, P1, PI, P2, Q, a, b, c, entry, arc, exit, code);
+  return byPoint(&KxGeFilletTransitionT::KX_JCL_D3S, P1, PI, P2, Q, a, b, c, entry, arc, exit, code);
 }
 
 int KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_point_end(const ZcGePoint2d& P1, const ZcGePoint2d& PI,
                                                                  const ZcGePoint2d& P2, const ZcGePoint2d& Q,
                                                                  double a, double b, double c, KxGeSpiral& entry,
                                                                  ZcGeCircArc2d& arc, KxGeSpiral& exit, int* code) {
-  return byPoint(&T::KX_JCL_D4, P1, PI, P2, Q, a, b, c, entry, arc, exit, code);
+  return byPoint(&KxGeFilletTransitionT::KX_JCL_D4, P1, PI, P2, Q, a, b, c, entry, arc, exit, code);
 }
 
 int KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_point_end_reverse(
     const ZcGePoint2d& P1, const ZcGePoint2d& PI, const ZcGePoint2d& P2, const ZcGePoint2d& Q, double a, double b,
     double c, KxGeSpiral& entry, ZcGeCircArc2d& arc, KxGeSpiral& exit, int* code) {
-  return byPoint(&T::KX_JCL_D4S, P1, PI, P2, Q, a, b, c, entry, arc, exit, code);
+  return byPoint(&KxGeFilletTransitionT::KX_JCL_D4S, P1, PI, P2, Q, a, b, c, entry, arc, exit, code);
 }
 
 int KxGeFillet::math_fillet_TC_clothoid_length_radius_center(const ZcGePoint2d& P1, const ZcGePoint2d& P2, double L,
@@ -192,7 +192,7 @@ int KxGeFillet::math_fillet_TC_clothoid_length_radius_center(const ZcGePoint2d& 
   double x[4] = {};
   double s[7] = {};
   const int status = KX_NATIVE_CALL(
-      kUnit, kThrewStatus,
+      kKxGeFilletTransitionUnit, kKxGeFilletTransitionThrewStatus,
       kxNative().KX_JCL_R4(&p1x, &p1y, &p2x, &p2y, &len, &rad, &centre.x, &centre.y, &x[0], &x[1], &x[2], &x[3],
                            &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6], &U.x, &U.y, &V.x, &V.y));
   if (status != 0) return 0;
@@ -207,7 +207,7 @@ int KxGeFillet::math_fillet_TC_clothoid_length_radius_point_start(const ZcGePoin
   double x[4] = {};
   double s[7] = {};
   const int status = KX_NATIVE_CALL(
-      kUnit, kThrewStatus,
+      kKxGeFilletTransitionUnit, kKxGeFilletTransitionThrewStatus,
       kxNative().KX_JCL_R1(&p1x, &p1y, &p2x, &p2y, &sx, &sy, &len, &rad, &U.x, &U.y, &x[0], &x[1], &x[2], &x[3],
                            &s[0], &s[1], &s[2], &s[3], &s[4], &s[5], &s[6]));
   if (status != 0) return 0;

@@ -9,9 +9,9 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeGeology";
-constexpr int kThrew = -10;
-constexpr int kThrewMark = -2147483647;  // no routine returns it
+const wchar_t* const kKxGeGeologyUnit = L"KxGeGeology";
+constexpr int kKxGeGeologyThrew = -10;
+constexpr int kKxGeGeologyThrewMark = -2147483647;  // no routine returns it
 
 using Ints = std::vector<int>;
 using Doubles = std::vector<double>;
@@ -102,11 +102,11 @@ int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
   putInts(boreholeNumbers, numbers, N);
   putPoints3(boreholePoints, mouths, std::min(nB, N));
   int nA = 0, nC = 0, nP = 0, capA = N, capC = N, capP = N;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_H1(info.data(), thick.data(), &nI, numbers.data(), mouths.data(), &nB,
                                                    adj.data(), pts.data(), &nA, &capA, cont.data(), &nC, &capC,
                                                    pairs.data(), &nP, &capP));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   nA = clampCount(nA, N), nC = clampCount(nC, N), nP = clampCount(nP, N);
   getAdjectives(adjectives, adj, nA);
@@ -139,11 +139,11 @@ int KxGeGeology::math_CreateSectionDescriptiveAdjectives(
   nSC = std::min(nSC, N), nX = std::min(nX, N);
   int nAdj = 0, nPts = 0, nCols = 0, nE = 0, capP = N, capC = N, capE = N, m = mode;
   const int r = KX_NATIVE_CALL(
-      kUnit, kThrewMark,
+      kKxGeGeologyUnit, kKxGeGeologyThrewMark,
       kxNative().KX_IG_G3GG(sAdj.data(), sPts.data(), sCont.data(), &nSC, list.data(), &nL, adj.data(), pts.data(),
                             &nAdj, &nPts, &capP, cols.data(), &nCols, &capC, edges.data(), edgeWork.data(), &nE,
                             &capE, &m, colPts.data(), ptInts.data(), w1.data(), w2.data(), extra.data(), &nX));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0 && r != -1) return r;
   nAdj = clampCount(nAdj, N), nPts = clampCount(nPts, N), nCols = clampCount(nCols, N), nE = clampCount(nE, N);
   getAdjectives(sectionAdjectives, adj, nAdj);
@@ -172,11 +172,11 @@ int KxGeGeology::math_RecalculateSectionByProfile(ZcArray<ZcGePoint2d>& points, 
   putPoints(groundProfile, profile, N);
   int capP = N, capE = N, c1 = N, c2 = N, c3 = N, capO = N, nOut = 0;
   double tol = tolerance;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_H7Q(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
                                                     tops.data(), profile.data(), &nG, &tol, w1.data(), &c1, w2.data(),
                                                     &c2, w3.data(), &c3, out.data(), &nOut, &capO));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -197,10 +197,10 @@ int KxGeGeology::math_ExtrapolateSection(ZcArray<ZcGePoint2d>& points, const ZcA
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int capP = N, capE = N, m = mode;
   double left = leftLength, right = rightLength;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_H4(pts.data(), &nP, &capP, cols.data(), &nC, edges.data(), &nE, &capE,
                                                    &left, &right, &m));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -235,11 +235,11 @@ int KxGeGeology::math_CreatePolygon(const ZcArray<DescriptiveAdjectives>& adject
   }
   int capE = N, capL = N, capN = N, capY = N, cap1 = N, cap2 = N, nNodes = 0, nPoly = 0, n1 = 0, n2 = 0;
   const int r = KX_NATIVE_CALL(
-      kUnit, kThrewMark,
+      kKxGeGeologyUnit, kKxGeGeologyThrewMark,
       kxNative().KX_IG_L35Q(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &capE, list.data(), &nI,
                             &capL, nodes.data(), &nNodes, &capN, polys.data(), &nPoly, &capY, l1.data(), &n1, &cap1,
                             l2.data(), &n2, &cap2, &nLn, lines.data(), values.data()));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r > 1) return r;
   getInts(nodeList, nodes, clampCount(nNodes, N));
   getContents(polygonContents, polys, clampCount(nPoly, N));
@@ -270,10 +270,10 @@ int KxGeGeology::math_GetSectionBorder(const ZcArray<ZcGePoint2d>& points, const
   putPoints(points, pts, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int nUp = 0, nDown = 0, capU = N, capD = N;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_H6(pts.data(), edges.data(), &nE, work.data(), up.data(), &nUp, &capU,
                                                    down.data(), &nDown, &capD));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r > 0) return r;
   getInts(upperBorder, up, clampCount(nUp, N));
   getInts(lowerBorder, down, clampCount(nDown, N));
@@ -313,9 +313,9 @@ int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, cons
     putInts(nodeList, nodes, N);
     putContents(polygonContents, polys, N);
     double x = point.x, y = point.y;
-    r = KX_NATIVE_CALL(kUnit, kThrewMark,
+    r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                        kxNative().KX_IG_IG2(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, &a, &b));
-    if (r == kThrewMark) r = kThrew;
+    if (r == kKxGeGeologyThrewMark) r = kKxGeGeologyThrew;
   }
   first = a, second = b;
   return r;
@@ -339,10 +339,10 @@ int KxGeGeology::math_getElementByPoint(const ZcArray<ZcGePoint2d>& points, cons
     putContents(polygonContents, polys, N);
     double x = point.x, y = point.y;
     int nList = 0;
-    r = KX_NATIVE_CALL(kUnit, kThrewMark,
+    r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                        kxNative().KX_IG_IG3(pts.data(), nodes.data(), polys.data(), &nY, &x, &y, list.data(), &nList,
                                             work.data(), &v));
-    if (r == kThrewMark) r = kThrew;
+    if (r == kKxGeGeologyThrewMark) r = kKxGeGeologyThrew;
     if (r == 0) getInts(polygons, list, clampCount(nList, N));
   }
   value = v;
@@ -366,9 +366,9 @@ int KxGeGeology::math_getFragmentDescription(const ZcArray<int>& nodeList, const
   putInts(nodeList, nodes, N);
   putContents(polygonContents, polys, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_L37(nodes.data(), polys.data(), &nY, edges.data(), &nE, out.data()));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   getInts(description, out, clampCount(nE, N));
   return 0;
@@ -389,8 +389,8 @@ int KxGeGeology::math_SectionBoreholeStation(const ZcArray<ZcGePoint2d>& points,
   putPoints(points, pts, N);
   putContents(columns, cols, N);
   const int r =
-      KX_NATIVE_CALL(kUnit, kThrewMark, kxNative().KX_IG_H8(pts.data(), cols.data(), &nC, out.data()));
-  if (r == kThrewMark) return kThrew;
+      KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark, kxNative().KX_IG_H8(pts.data(), cols.data(), &nC, out.data()));
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   getPoints(stations, out, clampCount(nC, N));
   return 0;
@@ -406,9 +406,9 @@ int KxGeGeology::math_SectionContactPoint(const ZcArray<DescriptiveAdjectives>& 
   putAdjectives(adjectives, adj, N);
   putContents(columns, cols, N);
   int nOut = 0;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_H9(adj.data(), &nA, cols.data(), &nC, out.data(), &nOut));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   getInts(contacts, out, clampCount(nOut, N));
   return 0;
@@ -428,14 +428,14 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
   putContents(columns, cols, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   double fx = from.x, fy = from.y, tx = to.x, ty = to.y;
-  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                          kxNative().KX_IG_R23S(pts.data(), &nP, cols.data(), &nC, &fx, &fy, &tx, &ty, edges.data(),
                                                &nE, &N));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return -20 - r;
-  r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                      kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
-  if (r == kThrewMark) return kThrew - 1;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew - 1;
   if (r != 0) return -30 - r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -457,14 +457,14 @@ int KxGeGeology::math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
   int capP = N, capE = N;
-  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                          kxNative().KX_IG_R21(pts.data(), &nP, &capP, cols.data(), &nC, &x1, &y1, &x2, &y2,
                                               edges.data(), &nE, &capE));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return -20 - r;
-  r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                      kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
-  if (r == kThrewMark) return kThrew - 1;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew - 1;
   if (r != 0) return -30 - r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -487,13 +487,13 @@ int KxGeGeology::math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
   putContents(columns, cols, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   double x = point.x, y = point.y;
-  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                          kxNative().KX_IG_R22(pts.data(), &nP, cols.data(), &nC, &x, &y, edges.data(), &nE));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return -20 - r;
-  r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                      kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
-  if (r == kThrewMark) return kThrew - 1;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew - 1;
   if (r != 0) return r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -519,19 +519,19 @@ int editNodeList(ZcArray<ZcGePoint2d>& points, const ZcArray<ContentsList>& colu
   putContents(columns, cols, N);
   putInts(nodeList, nodes, N);
   int nE = 0;
-  int r = KX_NATIVE_CALL(kUnit, kThrewMark, kxNative().KX_IG_L21(nodes.data(), &nL, edges.data(), &nE, &N));
-  if (r == kThrewMark) return kThrew;
+  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark, kxNative().KX_IG_L21(nodes.data(), &nL, edges.data(), &nE, &N));
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return -20 - r;
   r = edit(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE, &N);
-  if (r == kThrewMark) return threwInEdit;
+  if (r == kKxGeGeologyThrewMark) return threwInEdit;
   if (r != 0) return -30 - r;
   getPoints(points, pts, clampCount(nP, N));
   Ints outNodes(N, 0), work(N, 0), outContents(3 * N, 0);
   int nNodes = 0, nCont = 0, capN = N, capW = N, capC = N;
-  r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                      kxNative().KX_IG_L22(pts.data(), edges.data(), &nE, outNodes.data(), &nNodes, &capN, work.data(),
                                           &capW, outContents.data(), &nCont, &capC));
-  if (r == kThrewMark) return kThrew - 2;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew - 2;
   if (r != 0) return -40 - r;
   getInts(nodeList, outNodes, clampCount(nNodes, N));
   getContents(contents, outContents, clampCount(nCont, N));
@@ -544,9 +544,9 @@ int KxGeGeology::math_InsertFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
                                      const ZcGePoint2d& first, const ZcGePoint2d& second, ZcArray<int>& nodeList,
                                      ZcArray<ContentsList>& contents) {
   double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
-  return editNodeList(points, columns, nodeList, contents, kThrew - 1,
+  return editNodeList(points, columns, nodeList, contents, kKxGeGeologyThrew - 1,
                       [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int* N) {
-                        return KX_NATIVE_CALL(kUnit, kThrewMark,
+                        return KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                               kxNative().KX_IG_R21(p, nP, N, c, nC, &x1, &y1, &x2, &y2, e, nE, N));
                       });
 }
@@ -555,9 +555,9 @@ int KxGeGeology::math_DeleteFragment(ZcArray<ZcGePoint2d>& points, const ZcArray
                                      const ZcGePoint2d& point, ZcArray<int>& nodeList,
                                      ZcArray<ContentsList>& contents) {
   double x = point.x, y = point.y;
-  return editNodeList(points, columns, nodeList, contents, kThrew,
+  return editNodeList(points, columns, nodeList, contents, kKxGeGeologyThrew,
                       [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int*) {
-                        return KX_NATIVE_CALL(kUnit, kThrewMark, kxNative().KX_IG_R22(p, nP, c, nC, &x, &y, e, nE));
+                        return KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark, kxNative().KX_IG_R22(p, nP, c, nC, &x, &y, e, nE));
                       });
 }
 
@@ -565,9 +565,9 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
                                        const ZcGePoint2d& from, const ZcGePoint2d& to, ZcArray<int>& nodeList,
                                        ZcArray<ContentsList>& contents) {
   double fx = from.x, fy = from.y, tx = to.x, ty = to.y;
-  return editNodeList(points, columns, nodeList, contents, kThrew,
+  return editNodeList(points, columns, nodeList, contents, kKxGeGeologyThrew,
                       [&](double* p, int* nP, int* c, int* nC, int* e, int* nE, int* N) {
-                        return KX_NATIVE_CALL(kUnit, kThrewMark,
+                        return KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                               kxNative().KX_IG_R23S(p, nP, c, nC, &fx, &fy, &tx, &ty, e, nE, N));
                       });
 }
@@ -594,10 +594,10 @@ int KxGeGeology::math_RenameElement(const ZcArray<ZcGePoint2d>& points, const Zc
     lines[4 * i] = a.x, lines[4 * i + 1] = a.y, lines[4 * i + 2] = b.x, lines[4 * i + 3] = b.y;
   }
   putInts(lineValues, values, std::min(nL, N));
-  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                          kxNative().KX_IG_R26(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &from,
                                               &to, &nL, lines.data(), values.data()));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   getContents(polygonContents, polys, clampCount(nY, N));
   nL = clampCount(nL, N);
   lineStarts.setLogicalLength(0), lineEnds.setLogicalLength(0);
@@ -641,10 +641,10 @@ int KxGeGeology::math_RenameElementByPoint(const ZcArray<ZcGePoint2d>& points, c
   putInts(lineValues, values, std::min(nL, N));
   double x = point.x, y = point.y;
   int v = element;
-  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                          kxNative().KX_IG_R27(pts.data(), cols.data(), &nC, nodes.data(), polys.data(), &nY, &x, &y,
                                               &v, &nL, lines.data(), values.data()));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   former = v;
   getContents(polygonContents, polys, clampCount(nY, N));
   nL = clampCount(nL, N);
@@ -678,7 +678,7 @@ struct EditBuffers {
     putEdges(firsts, seconds, edges, N);
   }
   int check() {
-    return KX_NATIVE_CALL(kUnit, kThrewMark, kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
+    return KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark, kxNative().KX_IG_R24(pts.data(), &nP, cols.data(), &nC, edges.data(), &nE));
   }
   void rebuild(ZcArray<ZcGePoint2d>& points, ZcArray<int>& firsts, ZcArray<int>& seconds) const {
     getPoints(points, pts, clampCount(nP, N));
@@ -697,11 +697,11 @@ int KxGeGeology::math_MoveSectionPoint(ZcArray<ZcGePoint2d>& points, const ZcArr
   EditBuffers b(points, columns, edgeFirsts, edgeSeconds, 0);
   int capP = b.N, capE = b.N;
   double r0 = radius;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_R13(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
                                                     &b.nE, &capE, &from1.x, &from1.y, &to1.x, &to1.y, &from2.x,
                                                     &from2.y, &to2.x, &to2.y, &r0));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   b.rebuild(points, edgeFirsts, edgeSeconds);
   return 0;
@@ -720,13 +720,13 @@ int KxGeGeology::math_SplitNode(ZcArray<ZcGePoint2d>& points, const ZcArray<Cont
   putInts(intList, list, b.N);
   int capP = b.N, capE = b.N, v = node;
   double x = point.x, y = point.y;
-  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                          kxNative().KX_IG_R16(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(), &b.nE,
                                               &capE, list.data(), &nI, &v, &x, &y));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   r = b.check();
-  if (r == kThrewMark) return kThrew - 1;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew - 1;
   if (r != 0) return r;
   b.rebuild(points, edgeFirsts, edgeSeconds);
   return 0;
@@ -747,11 +747,11 @@ int KxGeGeology::math_SlideNode(ZcArray<ZcGePoint2d>& points, const ZcArray<Cont
   putInts(secondList, second, b.N);
   int capP = b.N, capE = b.N;
   double x = target.x, y = target.y;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_R18(b.pts.data(), &b.nP, &capP, b.cols.data(), &b.nC, b.edges.data(),
                                                     &b.nE, &capE, route.data(), &nPath, second.data(), &nSecond, &x,
                                                     &y));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   b.rebuild(points, edgeFirsts, edgeSeconds);
   return 0;
@@ -773,11 +773,11 @@ int KxGeGeology::math_getAdmissibleMovementPolyline(const ZcArray<ZcGePoint2d>& 
   putInts(fragmentDescription, desc, b.N);
   int nPath = 0, nSecond = 0, capPath = b.N, capSecond = b.N, m = mode;
   double x = node.x, y = node.y, rad = radius;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_R19(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(),
                                                     desc.data(), &b.nE, &x, &y, &rad, route.data(), &nPath, &capPath,
                                                     second.data(), &nSecond, &capSecond, &m));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   getInts(path, route, clampCount(nPath, b.N));
   getInts(secondList, second, clampCount(nSecond, b.N));
@@ -798,13 +798,13 @@ int KxGeGeology::math_GetAdmissibleMovementPolyline(const ZcArray<ZcGePoint2d>& 
   Ints list(b.N, 0);
   int nList = 0, cap = b.N, v = value;
   double x1 = first.x, y1 = first.y, x2 = second.x, y2 = second.y;
-  int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                          kxNative().KX_IG_R15(b.pts.data(), &b.nP, b.cols.data(), &b.nC, b.edges.data(), &b.nE, &x1,
                                               &y1, &x2, &y2, list.data(), &nList, &cap, &v));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   r = b.check();
-  if (r == kThrewMark) return kThrew - 1;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew - 1;
   if (r != 0) return r;
   getInts(intList, list, clampCount(nList, b.N));
   value = v;
@@ -827,10 +827,10 @@ int KxGeGeology::math_AutoPinchingOut(const ZcArray<DescriptiveAdjectives>& adje
   putContents(columns, cols, N);
   int capP = N, capE = N, nE = 0, first = placement, second = keep;
   double f = fraction;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_R32(adj.data(), pts.data(), &nP, &capP, cols.data(), &nC, &first,
                                                     &second, &f, edges.data(), &nE, &capE));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   getPoints(points, pts, clampCount(nP, N));
   getEdges(edgeFirsts, edgeSeconds, edges, clampCount(nE, N));
@@ -873,10 +873,10 @@ int KxGeGeology::math_correctPolygon(const ZcArray<DescriptiveAdjectives>& adjec
   for (int p = nQ; p < nY; ++p) labels[2 * p] = labels[2 * p + 1] = std::numeric_limits<double>::quiet_NaN();
   putInts(nodeList, nodes, N);
   putContents(polygonContents, polys, N);
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_L38(adj.data(), pts.data(), cols.data(), &nC, labels.data(),
                                                     nodes.data(), polys.data(), &nY));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r > 0) return r;
   getContents(polygonContents, polys, clampCount(nY, N));
   return r;
@@ -911,11 +911,11 @@ int KxGeGeology::math_RenameElementByPoint(ZcArray<DescriptiveAdjectives>& adjec
   putInts(lineValues, values, std::min(nL, N));
   double x = point.x, y = point.y;
   int v = element, nList = 0, last = scope;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_R25Q(adj.data(), pts.data(), cols.data(), &nC, nodes.data(),
                                                      polys.data(), &nY, &x, &y, &v, list.data(), &nList, w1.data(),
                                                      w2.data(), &nL, lines.data(), values.data(), &last));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   former = v;
   getAdjectives(adjectives, adj, std::min(nA, N));
@@ -949,11 +949,11 @@ int KxGeGeology::math_CreatePolygonLayoutMode(const ZcArray<int>& labels, const 
   putPoints(labelPoints, second, N);
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int nNodes = 0, nPoly = 0, capN = N, capY = N, c1 = N, c2 = N, c3 = N;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_L36(list.data(), pts.data(), second.data(), &nQ, edges.data(), &nE,
                                                     nodes.data(), &nNodes, &capN, polys.data(), &nPoly, &capY,
                                                     w1.data(), &c1, w2.data(), &c2, w3.data(), &c3));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r > 0) return r;
   getInts(nodeList, nodes, clampCount(nNodes, N));
   getContents(polygonContents, polys, clampCount(nPoly, N));
@@ -980,11 +980,11 @@ int KxGeGeology::math_CreateSectionWithColumn(const ZcArray<DescriptiveAdjective
   putEdges(edgeFirsts, edgeSeconds, edges, N);
   int nOut = 0, nOutE = 0, capO = N, capE = N;
   double x = station, tol = tolerance, gap = spacing;
-  const int r = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int r = KX_NATIVE_CALL(kKxGeGeologyUnit, kKxGeGeologyThrewMark,
                                kxNative().KX_IG_H5(adj.data(), pts.data(), cols.data(), &nC, edges.data(), &nE, &x,
                                                    &tol, &gap, outPts.data(), ints.data(), &nOut, &capO,
                                                    outEdges.data(), &nOutE, &capE));
-  if (r == kThrewMark) return kThrew;
+  if (r == kKxGeGeologyThrewMark) return kKxGeGeologyThrew;
   if (r != 0) return r;
   nOut = clampCount(nOut, N);
   getPoints(outPoints, outPts, nOut);

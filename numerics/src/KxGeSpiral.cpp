@@ -15,10 +15,10 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeSpiral";
-constexpr int kThrew = -10;
+const wchar_t* const kKxGeSpiralUnit = L"KxGeSpiral";
+constexpr int kKxGeSpiralThrew = -10;
 
-#define KX_SPIRAL_CALL(...) KX_NATIVE_CALL(kUnit, kThrew, __VA_ARGS__)
+#define KX_SPIRAL_CALL(...) KX_NATIVE_CALL(kKxGeSpiralUnit, kKxGeSpiralThrew, __VA_ARGS__)
 // The eight values of a Values block as pointers.
 #define KX_V8(b) &b.v[0], &b.v[1], &b.v[2], &b.v[3], &b.v[4], &b.v[5], &b.v[6], &b.v[7]
 #define KX_V7(b) &b.v[0], &b.v[1], &b.v[2], &b.v[3], &b.v[4], &b.v[5], &b.v[6]
@@ -251,7 +251,7 @@ int KxGeSpiral::math_getPolyline(double step, ZcArray<ZcGePoint3d>& points) cons
   int count = 0;
   const int code = KX_SPIRAL_CALL(kxNative().KX_JCL_F0A(KX_V8(b), &step, buffer.data(), &count, &capacity));
   if (code != 0) return code;
-  if (count < 2) return kThrew;
+  if (count < 2) return kKxGeSpiralThrew;
   if (count > capacity) count = capacity;
   for (int i = 0; i < count; ++i) points.append(ZcGePoint3d(buffer[3 * i], buffer[3 * i + 1], buffer[3 * i + 2]));
   return 0;

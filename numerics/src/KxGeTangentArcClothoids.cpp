@@ -6,9 +6,9 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
-constexpr int kThrew = -10;
-constexpr int kThrewMark = -2147483647;  // no routine returns it
+const wchar_t* const kKxGeTangentArcClothoidsUnit = L"KxGeFillet";
+constexpr int kKxGeTangentArcClothoidsThrew = -10;
+constexpr int kKxGeTangentArcClothoidsThrewMark = -2147483647;  // no routine returns it
 
 // The circle's centre (in/out) and radius as locals, the clothoid's seven
 // outputs and the tangent's four, all starting at 0.
@@ -25,7 +25,7 @@ struct Slots {
 // Applies a routine's result: on 0 the tangent (when it gave one), the
 // circle's centre and the clothoid.
 int finish(int code, const Slots& s, ZcGeCircArc2d* arc, ZcGePoint2d* P1, ZcGePoint2d* P2, KxGeSpiral& spiral) {
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeTangentArcClothoidsThrewMark) return kKxGeTangentArcClothoidsThrew;
   if (code != 0) return code;
   if (P1 && P2) {
     P1->set(s.t[0], s.t[1]);
@@ -41,7 +41,7 @@ int finish(int code, const Slots& s, ZcGeCircArc2d* arc, ZcGePoint2d* P1, ZcGePo
 int KxGeFillet::math_fillet_TC_R2_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, ZcGePoint2d& point,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcClothoidsUnit, kKxGeTangentArcClothoidsThrewMark,
                                   kxNative().KX_JCL_R2(KX_P(P1), KX_P(P2), KX_P(point), &s.r, &s.cx, &s.cy,
                                                        KX_P(result), &first, &second, KX_OUT(s)));
   return finish(code, s, &arc, nullptr, nullptr, spiral);
@@ -51,7 +51,7 @@ int KxGeFillet::math_fillet_TC_R3_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
                                            double value, double& first, double& second, ZcGePoint2d& result,
                                            KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcClothoidsUnit, kKxGeTangentArcClothoidsThrewMark,
                                   kxNative().KX_JCL_R3(KX_P(P1), KX_P(P2), KX_P(point), &value, &s.r, &s.cx, &s.cy,
                                                        KX_P(result), &first, &second, KX_OUT(s)));
   return finish(code, s, &arc, nullptr, nullptr, spiral);
@@ -60,7 +60,7 @@ int KxGeFillet::math_fillet_TC_R3_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R5_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double& first,
                                            double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcClothoidsUnit, kKxGeTangentArcClothoidsThrewMark,
                                   kxNative().KX_JCL_R5(KX_P(P1), KX_P(P2), &s.r, &s.cx, &s.cy, KX_P(result), &first,
                                                        &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
@@ -69,7 +69,7 @@ int KxGeFillet::math_fillet_TC_R5_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R6_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double value,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcClothoidsUnit, kKxGeTangentArcClothoidsThrewMark,
                                   kxNative().KX_JCL_R6(KX_P(P1), KX_P(P2), &value, &s.r, &s.cx, &s.cy, KX_P(result),
                                                        &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
@@ -78,7 +78,7 @@ int KxGeFillet::math_fillet_TC_R6_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R7_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, ZcGePoint2d& point,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcClothoidsUnit, kKxGeTangentArcClothoidsThrewMark,
                                   kxNative().KX_JCL_R7(&s.cx, &s.cy, &s.r, KX_P(point), KX_P(P1), KX_P(P2),
                                                        KX_P(result), &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
@@ -87,7 +87,7 @@ int KxGeFillet::math_fillet_TC_R7_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R8_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double& first,
                                            double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcClothoidsUnit, kKxGeTangentArcClothoidsThrewMark,
                                   kxNative().KX_JCL_R8(&s.cx, &s.cy, &s.r, KX_P(P1), KX_P(P2), KX_P(result), &first,
                                                        &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
@@ -96,7 +96,7 @@ int KxGeFillet::math_fillet_TC_R8_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R9_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double value,
                                            double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcClothoidsUnit, kKxGeTangentArcClothoidsThrewMark,
                                   kxNative().KX_JCL_R9(&s.cx, &s.cy, &s.r, KX_P(P1), KX_P(P2), &value, KX_P(result),
                                                        &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
@@ -105,7 +105,7 @@ int KxGeFillet::math_fillet_TC_R9_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcG
 int KxGeFillet::math_fillet_TC_R10_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, ZcGeCircArc2d& arc, double& extra,
                                             double& first, double& second, ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcClothoidsUnit, kKxGeTangentArcClothoidsThrewMark,
                                   kxNative().KX_JCL_R10(&s.cx, &s.cy, &extra, &s.r, KX_P(P1), KX_P(P2), KX_P(result),
                                                         &first, &second, KX_OUT(s), KX_T4(s)));
   return finish(code, s, &arc, &P1, &P2, spiral);
@@ -115,7 +115,7 @@ int KxGeFillet::math_fillet_TC_R11_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, Zc
                                             ZcGeVector2d& direction, double& first, double& second,
                                             ZcGePoint2d& result, KxGeSpiral& spiral) {
   Slots s(arc);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcClothoidsUnit, kKxGeTangentArcClothoidsThrewMark,
                                   kxNative().KX_JCL_R11(KX_P(P1), &direction.x, &direction.y, KX_P(P2), &value, &s.r,
                                                         &s.cx, &s.cy, KX_P(result), &first, &second, KX_OUT(s)));
   return finish(code, s, &arc, nullptr, nullptr, spiral);
@@ -125,10 +125,10 @@ int KxGeFillet::math_fillet_TC_R12_clothoid(ZcGePoint2d& P1, ZcGePoint2d& P2, Zc
                                             KxGeSpiral& spiral) {
   double b[7] = {};
   const int code = KX_NATIVE_CALL(
-      kUnit, kThrewMark,
+      kKxGeTangentArcClothoidsUnit, kKxGeTangentArcClothoidsThrewMark,
       kxNative().KX_JCL_R12(KX_P(P1), &direction.x, &direction.y, KX_P(P2), &b[0], &b[1], &b[2], &b[3], &b[4], &b[5],
                             &b[6]));
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeTangentArcClothoidsThrewMark) return kKxGeTangentArcClothoidsThrew;
   if (code != 0) return code;
   kxnum::fillSpiral(spiral, b);
   return 0;

@@ -10,13 +10,13 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
-constexpr int kThrew = -10;
-constexpr int kThrewMark = -2147483647;  // no routine returns it
+const wchar_t* const kKxGeTangentArcTransitionsUnit = L"KxGeFillet";
+constexpr int kKxGeTangentArcTransitionsThrew = -10;
+constexpr int kKxGeTangentArcTransitionsThrewMark = -2147483647;  // no routine returns it
 constexpr int kSolutions = 10;
-constexpr int kRecord = 27;
+constexpr int kKxGeTangentArcTransitionsRecord = 27;
 
-using T = KxNativeTangentArcTable;
+using KxGeTangentArcTransitionsT = KxNativeTangentArcTable;
 
 // The tangent and the circle as the routines take them.
 struct Head {
@@ -27,56 +27,56 @@ struct Head {
 #define KX_HEAD(h) &h.p1x, &h.p1y, &h.p2x, &h.p2y, &h.cx, &h.cy, &h.r
 
 // A clothoid block with the given length in its base-length slot.
-struct Block {
+struct KxGeTangentArcTransitionsBlock {
   double v[7] = {};
-  Block() = default;
-  explicit Block(double length) { v[2] = length; }
+  KxGeTangentArcTransitionsBlock() = default;
+  explicit KxGeTangentArcTransitionsBlock(double length) { v[2] = length; }
 };
 #define KX_B(b) &b.v[0], &b.v[1], &b.v[2], &b.v[3], &b.v[4], &b.v[5], &b.v[6]
 #define KX_C(c) &c[0], &c[1], &c[2], &c[3], &c[4], &c[5]
 
 using kxnum::fillSpiral;
 
-void setCurveFrom(ZcGeCircArc2d& arc, const double* c) {
+void kxGeTangentArcTransitionsSetCurveFrom(ZcGeCircArc2d& arc, const double* c) {
   KxGeFillet::setCurve(arc, ZcGePoint2d(c[0], c[1]), ZcGePoint2d(c[2], c[3]), c[5], c[4]);
 }
 
-int sideCode(int flag) { return flag != 0 ? 2 : 1; }
+int kxGeTangentArcTransitionsSideCode(int flag) { return flag != 0 ? 2 : 1; }
 
-int chain3(decltype(T::KX_JCL_RA4A) T::*slot, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
+int chain3(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA4A) KxGeTangentArcTransitionsT::*slot, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
            const ZcGeCircArc2d& arc, double value, double l1, double l2, KxGeSpiral& s1, ZcGeCircArc2d& curve,
            KxGeSpiral& s2) {
   Head h(p1, p2, arc);
-  Block b1(l1), b2(l2);
+  KxGeTangentArcTransitionsBlock b1(l1), b2(l2);
   double c[6] = {};
   const int code =
-      KX_NATIVE_CALL(kUnit, kThrewMark, (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_C(c)));
-  if (code == kThrewMark) return kThrew;
+      KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark, (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_C(c)));
+  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
   if (code > 0) return code;
   fillSpiral(s1, b1.v);
   fillSpiral(s2, b2.v);
-  setCurveFrom(curve, c);
+  kxGeTangentArcTransitionsSetCurveFrom(curve, c);
   return code;
 }
 
-int chain4(decltype(T::KX_JCL_RA3A) T::*slot, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
+int chain4(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA3A) KxGeTangentArcTransitionsT::*slot, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
            const ZcGeCircArc2d& arc, double value, double l1, double l2, double l3, KxGeSpiral& s1,
            ZcGeCircArc2d& curve, KxGeSpiral& s2, KxGeSpiral& s3) {
   Head h(p1, p2, arc);
-  Block b1(l1), b2(l2), b3(l3);
+  KxGeTangentArcTransitionsBlock b1(l1), b2(l2), b3(l3);
   double c[6] = {};
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
                                   (kxNative().*slot)(KX_HEAD(h), &value, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
   if (code > 0) return code;
   fillSpiral(s1, b1.v);
   fillSpiral(s2, b2.v);
   fillSpiral(s3, b3.v);
-  setCurveFrom(curve, c);
+  kxGeTangentArcTransitionsSetCurveFrom(curve, c);
   return code;
 }
 
-KxGeSpiral* newSpiral(const double* v) {
+KxGeSpiral* kxGeTangentArcTransitionsNewSpiral(const double* v) {
   auto* s = new KxGeSpiral();
   fillSpiral(*s, v);
   return s;
@@ -89,28 +89,28 @@ void appendSolutions(ZcArray<void*>& result, const std::vector<double>& rec, con
   if (count < 0) count = 0;
   if (count > kSolutions) count = kSolutions;
   for (int i = 0; i < count; ++i) {
-    const double* r = &rec[kRecord * i];
-    result.append(newSpiral(r));
+    const double* r = &rec[kKxGeTangentArcTransitionsRecord * i];
+    result.append(kxGeTangentArcTransitionsNewSpiral(r));
     auto* arc = new ZcGeCircArc2d();
-    setCurveFrom(*arc, r + 21);
+    kxGeTangentArcTransitionsSetCurveFrom(*arc, r + 21);
     result.append(arc);
-    result.append(newSpiral(r + 7));
+    result.append(kxGeTangentArcTransitionsNewSpiral(r + 7));
     if (lines) {
       const double* l = &(*lines)[4 * i];
       result.append(new ZcGeLineSeg2d(ZcGePoint2d(l[0], l[1]), ZcGePoint2d(l[2], l[3])));
     }
-    result.append(newSpiral(r + 14));
+    result.append(kxGeTangentArcTransitionsNewSpiral(r + 14));
   }
 }
 
-int chainArray(decltype(T::KX_JCL_RA3V) T::*slot, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
+int chainArray(decltype(KxGeTangentArcTransitionsT::KX_JCL_RA3V) KxGeTangentArcTransitionsT::*slot, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
                const ZcGeCircArc2d& arc, double v1, double v2, double v3, double v4, ZcArray<void*>& result) {
   Head h(p1, p2, arc);
-  std::vector<double> rec(kSolutions * kRecord, 0.0);
+  std::vector<double> rec(kSolutions * kKxGeTangentArcTransitionsRecord, 0.0);
   int count = 0;
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
                                   (kxNative().*slot)(KX_HEAD(h), &v1, &v2, &v3, &v4, rec.data(), &count));
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
   if (code > 0) return code;
   appendSolutions(result, rec, nullptr, count);
   return code;
@@ -123,11 +123,11 @@ int KxGeFillet::math_fillet_TC_clothoid(const ZcGePoint2d& point1, const ZcGePoi
   double p1x = point1.x, p1y = point1.y, p2x = point2.x, p2y = point2.y;
   double r = arc.radius(), cx = arc.center().x, cy = arc.center().y;
   double x[4] = {};
-  Block b;
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  KxGeTangentArcTransitionsBlock b;
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
                                   kxNative().KX_JCL_R13(&p1x, &p1y, &p2x, &p2y, &r, &cx, &cy, &x[0], &x[1], &x[2],
                                                         &x[3], KX_B(b)));
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
   if (code != 0) return code;
   fillSpiral(spiral, b.v);
   return 0;
@@ -137,15 +137,15 @@ int KxGeFillet::math_fillet_TC_clothoid_curve(const ZcGePoint2d& point1, const Z
                                               const ZcGeCircArc2d& arc, double value, double length1,
                                               KxGeSpiral& spiral, ZcGeCircArc2d& curve, ZcGeVector2d& direction) {
   Head h(point1, point2, arc);
-  Block b(length1);
+  KxGeTangentArcTransitionsBlock b(length1);
   double c[6] = {};
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
                                   kxNative().KX_JCL_R40(KX_HEAD(h), &value, KX_B(b), &c[0], &c[1], &c[2], &c[3],
                                                         &direction.x, &direction.y, &c[4], &c[5]));
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
   if (code > 0) return code;
   fillSpiral(spiral, b.v);
-  setCurveFrom(curve, c);
+  kxGeTangentArcTransitionsSetCurveFrom(curve, c);
   return code;
 }
 
@@ -153,14 +153,14 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_backward(const ZcGePoint2
                                                                 const ZcGeCircArc2d& arc, double value,
                                                                 double length1, double length2, KxGeSpiral& spiral1,
                                                                 ZcGeCircArc2d& curve, KxGeSpiral& spiral2) {
-  return chain3(&T::KX_JCL_RA4A, point1, point2, arc, value, length1, length2, spiral1, curve, spiral2);
+  return chain3(&KxGeTangentArcTransitionsT::KX_JCL_RA4A, point1, point2, arc, value, length1, length2, spiral1, curve, spiral2);
 }
 
 int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_forward(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
                                                                const ZcGeCircArc2d& arc, double value,
                                                                double length1, double length2, KxGeSpiral& spiral1,
                                                                ZcGeCircArc2d& curve, KxGeSpiral& spiral2) {
-  return chain3(&T::KX_JCL_RA4B, point1, point2, arc, value, length1, length2, spiral1, curve, spiral2);
+  return chain3(&KxGeTangentArcTransitionsT::KX_JCL_RA4B, point1, point2, arc, value, length1, length2, spiral1, curve, spiral2);
 }
 
 int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid(const ZcGePoint2d& point1, const ZcGePoint2d& point2,
@@ -168,16 +168,16 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid(const ZcGePoint2d& point1
                                                        double length1, double length2, KxGeSpiral& spiral1,
                                                        ZcGeCircArc2d& curve, KxGeSpiral& spiral2) {
   Head h(point1, point2, arc);
-  Block b1(length1), b2(length2);
+  KxGeTangentArcTransitionsBlock b1(length1), b2(length2);
   double c[6] = {};
-  int side = sideCode(flag);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  int side = kxGeTangentArcTransitionsSideCode(flag);
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
                                   kxNative().KX_JCL_RA4(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_C(c)));
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
   if (code > 0) return code;
   fillSpiral(spiral1, b1.v);
   fillSpiral(spiral2, b2.v);
-  setCurveFrom(curve, c);
+  kxGeTangentArcTransitionsSetCurveFrom(curve, c);
   return code;
 }
 
@@ -185,7 +185,7 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_clothoid_backward(
     const ZcGePoint2d& point1, const ZcGePoint2d& point2, const ZcGeCircArc2d& arc, double value, double length1,
     double length2, double length3, KxGeSpiral& spiral1, ZcGeCircArc2d& curve, KxGeSpiral& spiral2,
     KxGeSpiral& spiral3) {
-  return chain4(&T::KX_JCL_RA3A, point1, point2, arc, value, length1, length2, length3, spiral1, curve, spiral2,
+  return chain4(&KxGeTangentArcTransitionsT::KX_JCL_RA3A, point1, point2, arc, value, length1, length2, length3, spiral1, curve, spiral2,
                 spiral3);
 }
 
@@ -193,7 +193,7 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_clothoid_forward(
     const ZcGePoint2d& point1, const ZcGePoint2d& point2, const ZcGeCircArc2d& arc, double value, double length1,
     double length2, double length3, KxGeSpiral& spiral1, ZcGeCircArc2d& curve, KxGeSpiral& spiral2,
     KxGeSpiral& spiral3) {
-  return chain4(&T::KX_JCL_RA3B, point1, point2, arc, value, length1, length2, length3, spiral1, curve, spiral2,
+  return chain4(&KxGeTangentArcTransitionsT::KX_JCL_RA3B, point1, point2, arc, value, length1, length2, length3, spiral1, curve, spiral2,
                 spiral3);
 }
 
@@ -203,17 +203,17 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_clothoid(const ZcGePoint2
                                                                 KxGeSpiral& spiral1, ZcGeCircArc2d& curve,
                                                                 KxGeSpiral& spiral2, KxGeSpiral& spiral3) {
   Head h(point1, point2, arc);
-  Block b1(length1), b2(length2), b3(length3);
+  KxGeTangentArcTransitionsBlock b1(length1), b2(length2), b3(length3);
   double c[6] = {};
-  int side = sideCode(flag);
+  int side = kxGeTangentArcTransitionsSideCode(flag);
   const int code = KX_NATIVE_CALL(
-      kUnit, kThrewMark, kxNative().KX_JCL_RA3(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
-  if (code == kThrewMark) return kThrew;
+      kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark, kxNative().KX_JCL_RA3(KX_HEAD(h), &value, &side, KX_B(b1), KX_B(b2), KX_B(b3), KX_C(c)));
+  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
   if (code > 0) return code;
   fillSpiral(spiral1, b1.v);
   fillSpiral(spiral2, b2.v);
   fillSpiral(spiral3, b3.v);
-  setCurveFrom(curve, c);
+  kxGeTangentArcTransitionsSetCurveFrom(curve, c);
   return code;
 }
 
@@ -221,14 +221,14 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_clothoid(const ZcGePoint2
                                                                 const ZcGeCircArc2d& arc, double value1,
                                                                 double value2, double value3, double value4,
                                                                 ZcArray<void*>& result) {
-  return chainArray(&T::KX_JCL_RA3V, point1, point2, arc, value1, value2, value3, value4, result);
+  return chainArray(&KxGeTangentArcTransitionsT::KX_JCL_RA3V, point1, point2, arc, value1, value2, value3, value4, result);
 }
 
 int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_S_clothoid(const ZcGePoint2d& point1,
                                                                   const ZcGePoint2d& point2, const ZcGeCircArc2d& arc,
                                                                   double value1, double value2, double value3,
                                                                   double value4, ZcArray<void*>& result) {
-  return chainArray(&T::KX_JCL_RA3W, point1, point2, arc, value1, value2, value3, value4, result);
+  return chainArray(&KxGeTangentArcTransitionsT::KX_JCL_RA3W, point1, point2, arc, value1, value2, value3, value4, result);
 }
 
 int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_line_S_clothoid(const ZcGePoint2d& point1,
@@ -237,12 +237,12 @@ int KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_line_S_clothoid(const ZcG
                                                                        double value2, double value3, double value4,
                                                                        double value5, ZcArray<void*>& result) {
   Head h(point1, point2, arc);
-  std::vector<double> rec(kSolutions * kRecord, 0.0), lines(kSolutions * 4, 0.0);
+  std::vector<double> rec(kSolutions * kKxGeTangentArcTransitionsRecord, 0.0), lines(kSolutions * 4, 0.0);
   int count = 0;
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark,
+  const int code = KX_NATIVE_CALL(kKxGeTangentArcTransitionsUnit, kKxGeTangentArcTransitionsThrewMark,
                                   kxNative().KX_JCL_RA3R(KX_HEAD(h), &value1, rec.data(), lines.data(), &count,
                                                          &value3, &value4, &value5, &value2));
-  if (code == kThrewMark) return kThrew;
+  if (code == kKxGeTangentArcTransitionsThrewMark) return kKxGeTangentArcTransitionsThrew;
   if (code > 0) return code;
   appendSolutions(result, rec, &lines, count);
   return code;

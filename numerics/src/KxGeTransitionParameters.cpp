@@ -12,25 +12,25 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxGeFillet";
-constexpr int kThrew = -10;
-constexpr int kThrewMark = -2147483647;  // no routine returns it
+const wchar_t* const kKxGeTransitionParametersUnit = L"KxGeFillet";
+constexpr int kKxGeTransitionParametersThrew = -10;
+constexpr int kKxGeTransitionParametersThrewMark = -2147483647;  // no routine returns it
 constexpr int kTable = 77;
 
-using T = KxNativeTransitionParameterTable;
+using KxGeTransitionParametersT = KxNativeTransitionParameterTable;
 
-struct Circ {
+struct KxGeTransitionParametersCirc {
   double x, y, r;
-  explicit Circ(const ZcGeCircArc2d& a) : x(a.center().x), y(a.center().y), r(a.radius()) {}
+  explicit KxGeTransitionParametersCirc(const ZcGeCircArc2d& a) : x(a.center().x), y(a.center().y), r(a.radius()) {}
 };
 #define KX_CI(c) &c.x, &c.y, &c.r
 
 // Runs a routine under the guard; true when it returned (code set).
 template <class Call>
 bool guarded(int& code, Call&& call) {
-  code = KX_NATIVE_CALL(kUnit, kThrewMark, call());
-  if (code == kThrewMark) {
-    code = kThrew;
+  code = KX_NATIVE_CALL(kKxGeTransitionParametersUnit, kKxGeTransitionParametersThrewMark, call());
+  if (code == kKxGeTransitionParametersThrewMark) {
+    code = kKxGeTransitionParametersThrew;
     return false;
   }
   return true;
@@ -53,9 +53,9 @@ void fillPoints(ZcArray<ZcGePoint2d>* list, double ax, double ay, double bx, dou
   list->append(ZcGePoint2d(bx, by));
 }
 
-int familyRadius(decltype(T::KX_JCL_AF01) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
+int familyRadius(decltype(KxGeTransitionParametersT::KX_JCL_AF01) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
                  double& o1, double& o2) {
-  Circ a(arc1), b(arc2);
+  KxGeTransitionParametersCirc a(arc1), b(arc2);
   Out<2> o;
   int code;
   if (!guarded(code, [&] { return (kxNative().*slot)(KX_CI(a), KX_CI(b), &o.v[0], &o.v[1]); })) return code;
@@ -63,7 +63,7 @@ int familyRadius(decltype(T::KX_JCL_AF01) T::*slot, const ZcGeCircArc2d& arc1, c
   return code;
 }
 
-int distances(decltype(T::KX_JCL_AF02) T::*slot, double a, double b, double c, double& o1, double& o2) {
+int distances(decltype(KxGeTransitionParametersT::KX_JCL_AF02) KxGeTransitionParametersT::*slot, double a, double b, double c, double& o1, double& o2) {
   Out<2> o;
   int code;
   if (!guarded(code, [&] { return (kxNative().*slot)(&a, &b, &c, &o.v[0], &o.v[1]); })) return code;
@@ -71,9 +71,9 @@ int distances(decltype(T::KX_JCL_AF02) T::*slot, double a, double b, double c, d
   return code;
 }
 
-int lengths(decltype(T::KX_JCL_AF03) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v,
+int lengths(decltype(KxGeTransitionParametersT::KX_JCL_AF03) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v,
             double& o1, double& o2, double& o3, double& o4, double& o5, double& o6) {
-  Circ a(arc1), b(arc2);
+  KxGeTransitionParametersCirc a(arc1), b(arc2);
   Out<6> o;
   int code;
   if (!guarded(code, [&] {
@@ -89,9 +89,9 @@ void appendTable(const std::vector<double>& table, ZcArray<double>* values) {
   for (double v : table) values->append(v);
 }
 
-int byLength(decltype(T::KX_JCL_AF05) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
+int byLength(decltype(KxGeTransitionParametersT::KX_JCL_AF05) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
              double& q, double& r, double& o1, double& o2) {
-  Circ a(arc1), b(arc2);
+  KxGeTransitionParametersCirc a(arc1), b(arc2);
   double pp = p, qq = q, rr = r;
   Out<2> o;
   int code;
@@ -101,10 +101,10 @@ int byLength(decltype(T::KX_JCL_AF05) T::*slot, const ZcGeCircArc2d& arc1, const
   return code;
 }
 
-int all(decltype(T::KX_JCL_SF0) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p, int flag,
+int all(decltype(KxGeTransitionParametersT::KX_JCL_SF0) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p, int flag,
         double& o1, double& o2, double& o3, double& o4, double& o5, double& o6, ZcArray<ZcGePoint2d>* list1,
         ZcArray<ZcGePoint2d>* list2) {
-  Circ a(arc1), b(arc2);
+  KxGeTransitionParametersCirc a(arc1), b(arc2);
   double pp = p;
   int mode = flag != 0 ? 1 : 2;
   double pt[8] = {};
@@ -121,15 +121,15 @@ int all(decltype(T::KX_JCL_SF0) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeC
   return code;
 }
 
-int byCentres(decltype(T::KX_JCL_SF1) T::*slot, double a, double b, double c, double d, double e, double& o) {
+int byCentres(decltype(KxGeTransitionParametersT::KX_JCL_SF1) KxGeTransitionParametersT::*slot, double a, double b, double c, double d, double e, double& o) {
   int code;
   guarded(code, [&] { return (kxNative().*slot)(&a, &b, &c, &d, &e, &o); });
   return code;
 }
 
-int tangent(decltype(T::KX_JCL_SF2) T::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
+int tangent(decltype(KxGeTransitionParametersT::KX_JCL_SF2) KxGeTransitionParametersT::*slot, const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
             double& q, double& r, double& o1, double& o2) {
-  Circ a(arc1), b(arc2);
+  KxGeTransitionParametersCirc a(arc1), b(arc2);
   double pp = p, qq = q, rr = r;
   Out<2> o;
   int code;
@@ -141,7 +141,7 @@ int tangent(decltype(T::KX_JCL_SF2) T::*slot, const ZcGeCircArc2d& arc1, const Z
   return code;
 }
 
-int byRad9(decltype(T::KX_JCL_SSF2) T::*slot, double a, double b, double c, double* const* refs) {
+int byRad9(decltype(KxGeTransitionParametersT::KX_JCL_SSF2) KxGeTransitionParametersT::*slot, double a, double b, double c, double* const* refs) {
   Out<9> o;
   int code;
   if (!guarded(code, [&] {
@@ -153,7 +153,7 @@ int byRad9(decltype(T::KX_JCL_SSF2) T::*slot, double a, double b, double c, doub
   return code;
 }
 
-int startPointShift(decltype(T::KX_JCL_A2F) T::*slot, ZcGePoint2d P, double a, ZcGePoint2d Q, int n, double b,
+int startPointShift(decltype(KxGeTransitionParametersT::KX_JCL_A2F) KxGeTransitionParametersT::*slot, ZcGePoint2d P, double a, ZcGePoint2d Q, int n, double b,
                     double c, ZcGePoint2d& result, KxGeSpiral& clothoid) {
   double px = P.x, py = P.y, qx = Q.x, qy = Q.y;
   double s[7] = {};
@@ -174,7 +174,7 @@ int startPointShift(decltype(T::KX_JCL_A2F) T::*slot, ZcGePoint2d P, double a, Z
 
 int KxGeFillet::math_service_CC_sp_cr_sp_radius(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2,
                                                 ZcArray<double>& first, ZcArray<double>& second) {
-  Circ a(arc1), b(arc2);
+  KxGeTransitionParametersCirc a(arc1), b(arc2);
   std::vector<double> buf(20, 0.0);
   int n;
   if (!guarded(n, [&] { return kxNative().KX_JCL_F18(KX_CI(a), KX_CI(b), buf.data()); })) return n;
@@ -205,39 +205,39 @@ int KxGeFillet::math_service_CC_lengths(double a, double b, double& o1, double& 
 
 int KxGeFillet::math_service_CC_A_radius(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& o1,
                                          double& o2) {
-  return familyRadius(&T::KX_JCL_AF01, arc1, arc2, o1, o2);
+  return familyRadius(&KxGeTransitionParametersT::KX_JCL_AF01, arc1, arc2, o1, o2);
 }
 int KxGeFillet::math_service_CC_E_radius(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& o1,
                                          double& o2) {
-  return familyRadius(&T::KX_JCL_EF01, arc1, arc2, o1, o2);
+  return familyRadius(&KxGeTransitionParametersT::KX_JCL_EF01, arc1, arc2, o1, o2);
 }
 
 int KxGeFillet::math_service_CC_A_distances(double a, double b, double c, double& o1, double& o2) {
-  return distances(&T::KX_JCL_AF02, a, b, c, o1, o2);
+  return distances(&KxGeTransitionParametersT::KX_JCL_AF02, a, b, c, o1, o2);
 }
 int KxGeFillet::math_service_CC_E_distances(double a, double b, double c, double& o1, double& o2) {
-  return distances(&T::KX_JCL_EF02, a, b, c, o1, o2);
+  return distances(&KxGeTransitionParametersT::KX_JCL_EF02, a, b, c, o1, o2);
 }
 int KxGeFillet::math_service_CC_S_distances(double a, double b, double c, double& o1, double& o2) {
-  return distances(&T::KX_JCL_SF3, a, b, c, o1, o2);
+  return distances(&KxGeTransitionParametersT::KX_JCL_SF3, a, b, c, o1, o2);
 }
 int KxGeFillet::math_service_CC_U_distances(double a, double b, double c, double& o1, double& o2) {
-  return distances(&T::KX_JCL_UF3, a, b, c, o1, o2);
+  return distances(&KxGeTransitionParametersT::KX_JCL_UF3, a, b, c, o1, o2);
 }
 
 int KxGeFillet::math_service_CC_A_lengths(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v, double& o1,
                                           double& o2, double& o3, double& o4, double& o5, double& o6) {
-  return lengths(&T::KX_JCL_AF03, arc1, arc2, v, o1, o2, o3, o4, o5, o6);
+  return lengths(&KxGeTransitionParametersT::KX_JCL_AF03, arc1, arc2, v, o1, o2, o3, o4, o5, o6);
 }
 int KxGeFillet::math_service_CC_E_lengths(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double v, double& o1,
                                           double& o2, double& o3, double& o4, double& o5, double& o6) {
-  return lengths(&T::KX_JCL_EF03, arc1, arc2, v, o1, o2, o3, o4, o5, o6);
+  return lengths(&KxGeTransitionParametersT::KX_JCL_EF03, arc1, arc2, v, o1, o2, o3, o4, o5, o6);
 }
 
 int KxGeFillet::math_service_CC_A_lengths_by_rad(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
                                                  double& q, double& o1, double& o2, double& o3, double& o4,
                                                  ZcArray<double>* values) {
-  Circ a(arc1), b(arc2);
+  KxGeTransitionParametersCirc a(arc1), b(arc2);
   double pp = p, qq = q;
   std::vector<double> table(kTable, 0.0);
   Out<4> o;
@@ -254,7 +254,7 @@ int KxGeFillet::math_service_CC_A_lengths_by_rad(const ZcGeCircArc2d& arc1, cons
 int KxGeFillet::math_service_CC_E_lengths_by_rad(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
                                                  double& q, double& o1, double& o2, double& o3, double& o4, double& r,
                                                  double& s, ZcArray<double>* values) {
-  Circ a(arc1), b(arc2);
+  KxGeTransitionParametersCirc a(arc1), b(arc2);
   double pp = p, qq = q, rr = r, ss = s;
   std::vector<double> table(kTable, 0.0);
   Out<4> o;
@@ -271,62 +271,62 @@ int KxGeFillet::math_service_CC_E_lengths_by_rad(const ZcGeCircArc2d& arc1, cons
 
 int KxGeFillet::math_service_CC_A_lengths_by_length1(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
                                                      double& q, double& r, double& o1, double& o2) {
-  return byLength(&T::KX_JCL_AF05, arc1, arc2, p, q, r, o1, o2);
+  return byLength(&KxGeTransitionParametersT::KX_JCL_AF05, arc1, arc2, p, q, r, o1, o2);
 }
 int KxGeFillet::math_service_CC_A_lengths_by_length2(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
                                                      double& q, double& r, double& o1, double& o2) {
-  return byLength(&T::KX_JCL_AF06, arc1, arc2, p, q, r, o1, o2);
+  return byLength(&KxGeTransitionParametersT::KX_JCL_AF06, arc1, arc2, p, q, r, o1, o2);
 }
 int KxGeFillet::math_service_CC_E_lengths_by_length1(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
                                                      double& q, double& r, double& o1, double& o2) {
-  return byLength(&T::KX_JCL_EF05, arc1, arc2, p, q, r, o1, o2);
+  return byLength(&KxGeTransitionParametersT::KX_JCL_EF05, arc1, arc2, p, q, r, o1, o2);
 }
 int KxGeFillet::math_service_CC_E_lengths_by_length2(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p,
                                                      double& q, double& r, double& o1, double& o2) {
-  return byLength(&T::KX_JCL_EF06, arc1, arc2, p, q, r, o1, o2);
+  return byLength(&KxGeTransitionParametersT::KX_JCL_EF06, arc1, arc2, p, q, r, o1, o2);
 }
 
 int KxGeFillet::math_service_CC_S_all(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p, int flag,
                                       double& o1, double& o2, double& o3, double& o4, double& o5, double& o6,
                                       ZcArray<ZcGePoint2d>* list1, ZcArray<ZcGePoint2d>* list2) {
-  return all(&T::KX_JCL_SF0, arc1, arc2, p, flag, o1, o2, o3, o4, o5, o6, list1, list2);
+  return all(&KxGeTransitionParametersT::KX_JCL_SF0, arc1, arc2, p, flag, o1, o2, o3, o4, o5, o6, list1, list2);
 }
 int KxGeFillet::math_service_CC_U_all(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p, int flag,
                                       double& o1, double& o2, double& o3, double& o4, double& o5, double& o6,
                                       ZcArray<ZcGePoint2d>* list1, ZcArray<ZcGePoint2d>* list2) {
-  return all(&T::KX_JCL_UF0, arc1, arc2, p, flag, o1, o2, o3, o4, o5, o6, list1, list2);
+  return all(&KxGeTransitionParametersT::KX_JCL_UF0, arc1, arc2, p, flag, o1, o2, o3, o4, o5, o6, list1, list2);
 }
 
 int KxGeFillet::math_service_CC_S_getdistancebycenters(double a, double b, double c, double d, double e, double& o) {
-  return byCentres(&T::KX_JCL_SF1, a, b, c, d, e, o);
+  return byCentres(&KxGeTransitionParametersT::KX_JCL_SF1, a, b, c, d, e, o);
 }
 int KxGeFillet::math_service_CC_U_getdistancebycenters(double a, double b, double c, double d, double e, double& o) {
-  return byCentres(&T::KX_JCL_UF1, a, b, c, d, e, o);
+  return byCentres(&KxGeTransitionParametersT::KX_JCL_UF1, a, b, c, d, e, o);
 }
 
 int KxGeFillet::math_service_CC_S_tangent(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p, double& q,
                                           double& r, double& o1, double& o2) {
-  return tangent(&T::KX_JCL_SF2, arc1, arc2, p, q, r, o1, o2);
+  return tangent(&KxGeTransitionParametersT::KX_JCL_SF2, arc1, arc2, p, q, r, o1, o2);
 }
 int KxGeFillet::math_service_CC_U_tangent(const ZcGeCircArc2d& arc1, const ZcGeCircArc2d& arc2, double& p, double& q,
                                           double& r, double& o1, double& o2) {
-  return tangent(&T::KX_JCL_UF2, arc1, arc2, p, q, r, o1, o2);
+  return tangent(&KxGeTransitionParametersT::KX_JCL_UF2, arc1, arc2, p, q, r, o1, o2);
 }
 
 int KxGeFillet::math_service_CC_ss_by_rad(double a, double b, double c, double& o1, double& o2, double& o3, double& o4,
                                           double& o5, double& o6, double& o7, double& o8, double& o9) {
   double* const refs[9] = {&o1, &o2, &o3, &o4, &o5, &o6, &o7, &o8, &o9};
-  return byRad9(&T::KX_JCL_SSF2, a, b, c, refs);
+  return byRad9(&KxGeTransitionParametersT::KX_JCL_SSF2, a, b, c, refs);
 }
 int KxGeFillet::math_service_CC_uu_by_rad(double a, double b, double c, double& o1, double& o2, double& o3, double& o4,
                                           double& o5, double& o6, double& o7, double& o8, double& o9) {
   double* const refs[9] = {&o1, &o2, &o3, &o4, &o5, &o6, &o7, &o8, &o9};
-  return byRad9(&T::KX_JCL_UUF2, a, b, c, refs);
+  return byRad9(&KxGeTransitionParametersT::KX_JCL_UUF2, a, b, c, refs);
 }
 
 int KxGeFillet::math_service_TC_sp_cr_sp_radius(ZcGeLineSeg2d line, ZcGeCircArc2d arc, double& o1, double& o2) {
   double x1 = line.startPoint().x, y1 = line.startPoint().y, x2 = line.endPoint().x, y2 = line.endPoint().y;
-  Circ c(arc);
+  KxGeTransitionParametersCirc c(arc);
   o1 = o2 = 0.0;
   int code;
   guarded(code, [&] { return kxNative().KX_JCL_F27(&x1, &y1, &x2, &y2, KX_CI(c), &o1, &o2); });
@@ -336,7 +336,7 @@ int KxGeFillet::math_service_TC_sp_cr_sp_radius(ZcGeLineSeg2d line, ZcGeCircArc2
 int KxGeFillet::math_service_TC_sp_cr_sp_radius(ZcGeLineSeg2d line, ZcGeCircArc2d arc, double& o1, double& o2,
                                                 double& o3, double& o4) {
   double x1 = line.startPoint().x, y1 = line.startPoint().y, x2 = line.endPoint().x, y2 = line.endPoint().y;
-  Circ c(arc);
+  KxGeTransitionParametersCirc c(arc);
   o1 = o2 = o3 = o4 = 0.0;
   int code;
   guarded(code, [&] { return kxNative().KX_JCL_F31(&x1, &y1, &x2, &y2, KX_CI(c), &o1, &o2, &o3, &o4); });
@@ -415,10 +415,10 @@ int KxGeFillet::math_get_CC_clotoid_shift_by_length(double a, double b, double c
 
 int KxGeFillet::math_fillet_CC_clotoid_start_point_shift(ZcGePoint2d P, double a, ZcGePoint2d Q, int n, double b,
                                                          double c, ZcGePoint2d& result, KxGeSpiral& clothoid) {
-  return startPointShift(&T::KX_JCL_A2F, P, a, Q, n, b, c, result, clothoid);
+  return startPointShift(&KxGeTransitionParametersT::KX_JCL_A2F, P, a, Q, n, b, c, result, clothoid);
 }
 
 int KxGeFillet::math_fillet_fix_CC_clotoid_start_point_shift(ZcGePoint2d P, double a, ZcGePoint2d Q, int n, double b,
                                                              double c, ZcGePoint2d& result, KxGeSpiral& clothoid) {
-  return startPointShift(&T::KX_JCS_A2F, P, a, Q, n, b, c, result, clothoid);
+  return startPointShift(&KxGeTransitionParametersT::KX_JCS_A2F, P, a, Q, n, b, c, result, clothoid);
 }

@@ -14,10 +14,10 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxMtMathematics";
+const wchar_t* const kKxMtMathematicsUnit = L"KxMtMathematics";
 // What a guarded call yields when the routine threw and the abort returned:
 // a failure status for every routine here.
-constexpr int kThrew = INT_MIN + 1;
+constexpr int kKxMtMathematicsThrew = INT_MIN + 1;
 
 // The coordinate buffer and point-number lists of one call, all sized for
 // the same capacity.
@@ -115,15 +115,15 @@ int KxMtMathematics::kxmtClippingObject(const ZcGePolyline3d& contour, const ZcG
   int vpp = 3, ix = 1, iy = 2, iz = 3, cap = N;
   double tol = mTolerance;
   auto& t = kxNative();
-  if (KX_NATIVE_CALL(kUnit, kThrew, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kKxMtMathematicsThrew, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
                                                   cl.items.data(), &cl.count, &cap, &tol)) != 0)
     return -10;
-  if (KX_NATIVE_CALL(kUnit, kThrew, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kKxMtMathematicsThrew, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
                                                   ol.items.data(), &ol.count, &cap, &tol)) != 0)
     return -11;
-  if (KX_NATIVE_CALL(kUnit, kThrew, t.KX_JJ_CRI(buf.coords.data(), &vpp, &ix, &iy, cl.items.data(), &cl.count)) != 0)
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kKxMtMathematicsThrew, t.KX_JJ_CRI(buf.coords.data(), &vpp, &ix, &iy, cl.items.data(), &cl.count)) != 0)
     return -20;
-  if (KX_NATIVE_CALL(kUnit, kThrew,
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kKxMtMathematicsThrew,
                      t.KX_J_STRL(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap, flags.data(), &tol,
                                  cl.items.data(), &cl.count, &cap, ol.items.data(), &ol.count, &cap)) != 0)
     return -30;
@@ -148,13 +148,13 @@ int KxMtMathematics::kxmtClippingContour(const ZcGePolyline3d& first, const ZcGe
   double tol = mTolerance;
   std::vector<int> pairs(2 * static_cast<size_t>(N), 0);
   auto& t = kxNative();
-  if (KX_NATIVE_CALL(kUnit, kThrew, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kKxMtMathematicsThrew, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
                                                   fl.items.data(), &fl.count, &cap, &tol)) != 0)
     return -10;
-  if (KX_NATIVE_CALL(kUnit, kThrew, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kKxMtMathematicsThrew, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
                                                   sl.items.data(), &sl.count, &cap, &tol)) != 0)
     return -11;
-  if (KX_NATIVE_CALL(kUnit, kThrew,
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kKxMtMathematicsThrew,
                      t.KX_JJ_CR1S(buf.coords.data(), &vpp, &ix, &iy, &buf.pointCount, &cap, fl.items.data(),
                                   &fl.count, &cap, sl.items.data(), &sl.count, &cap, rl.items.data(), &rl.count, &cap,
                                   &tol, pairs.data(), &pairCap)) != 0)
@@ -176,11 +176,11 @@ int KxMtMathematics::kxmtPointLocationContour(const ZcGePolyline3d& contour, con
   int vpp = 3, ix = 1, iy = 2, iz = 0, cap = N;
   double tol = mTolerance, px = point.x, py = point.y;
   auto& t = kxNative();
-  if (KX_NATIVE_CALL(kUnit, kThrew, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
+  if (KX_NATIVE_CALL(kKxMtMathematicsUnit, kKxMtMathematicsThrew, t.KX_JJ_CRLI(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
                                                   cl.items.data(), &cl.count, &cap, &tol)) != 0)
     return -10;
   const int where = KX_NATIVE_CALL(
-      kUnit, kThrew, t.KX_MM_KKKA(cl.items.data(), &cl.count, buf.coords.data(), &vpp, &ix, &iy, &px, &py, &tol));
+      kKxMtMathematicsUnit, kKxMtMathematicsThrew, t.KX_MM_KKKA(cl.items.data(), &cl.count, buf.coords.data(), &vpp, &ix, &iy, &px, &py, &tol));
   if (where < 0 || where > 2) return -20;
   location = where;
   return 0;
@@ -193,7 +193,7 @@ int KxMtMathematics::kxmtClipLine(const ZcGeBoundBlock2d& box, ZcGePoint3d& star
   double sx = start.x, sy = start.y, ex = end.x, ey = end.y;
   int i1 = 0, flag = 0, i2 = 0;
   double a[4] = {}, c[4] = {}, b[4] = {};
-  const int st = KX_NATIVE_CALL(kUnit, kThrew,
+  const int st = KX_NATIVE_CALL(kKxMtMathematicsUnit, kKxMtMathematicsThrew,
                                 kxNative().KX_J_CLP1(&xmin, &ymin, &xmax, &ymax, &sx, &sy, &ex, &ey, &i1, &a[0],
                                                      &a[1], &a[2], &a[3], &flag, &c[0], &c[1], &c[2], &c[3], &i2,
                                                      &b[0], &b[1], &b[2], &b[3]));
@@ -222,7 +222,7 @@ int KxMtMathematics::kxmtClipPlines(const ZcArray<ZcGePoint2d>& polygon, const Z
   }
   for (const ZcGePoint2d& p : polyline) pl.add(buf.addPoint(p.x, p.y, 0.0));
   int vpp = 2, ix = 1, iy = 2, iz = 0, cap = N;
-  const int st = KX_NATIVE_CALL(kUnit, kThrew,
+  const int st = KX_NATIVE_CALL(kKxMtMathematicsUnit, kKxMtMathematicsThrew,
                                 kxNative().KX_J_CLP3(buf.coords.data(), &vpp, &ix, &iy, &iz, &buf.pointCount, &cap,
                                                      pg.items.data(), &pg.count, pl.items.data(), &pl.count,
                                                      in.items.data(), &in.count, &cap, out.items.data(), &out.count,

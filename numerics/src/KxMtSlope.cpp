@@ -12,8 +12,8 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxMtSlope";
-constexpr int kThrewMark = -2147483647;  // no routine returns it
+const wchar_t* const kKxMtSlopeUnit = L"KxMtSlope";
+constexpr int kKxMtSlopeThrewMark = -2147483647;  // no routine returns it
 // Largest buffer capacity one call takes on (about 150 MB of working buffers);
 // a step that is tiny against the edges is refused rather than exhausting memory.
 constexpr double kMaxEntries = 1 << 20;
@@ -38,7 +38,7 @@ double edgeLength(const ZcDbPolyline* pl) {
 }
 
 // The working buffers of one call, zero-filled, sized from the capacity N.
-struct Buffers {
+struct KxMtSlopeBuffers {
   int n;
   std::vector<double> crest, toe, points, w3, w5;
   std::vector<int> w1, w2, w4, outline, regions, w6, w7, joints;
@@ -48,7 +48,7 @@ struct Buffers {
   int cap, w2Cap, w4Cap, outlineCap, regionCap, jointCap;
   double tolerance = 0.0001;
 
-  explicit Buffers(int cap_)
+  explicit KxMtSlopeBuffers(int cap_)
       : n(cap_), crest(3L * cap_), toe(3L * cap_), points(3L * cap_), w3(cap_), w5(4L * cap_), w1(cap_), w2(cap_),
         w4(cap_), outline(cap_), regions(2L * cap_), w6(cap_), w7(2L * cap_), joints(2L * cap_), flags(cap_),
         cap(cap_), w2Cap(cap_), w4Cap(cap_), outlineCap(cap_), regionCap(cap_), jointCap(cap_) {}
@@ -118,9 +118,9 @@ int KxMtSlope::buildRegions(ZcDbPolyline* crest, ZcDbPolyline* toe, ZcArray<int>
                             ZcArray<void*>& outlines) {
   if (!crest || !toe || crest->numVerts() < 2 || toe->numVerts() < 2) return 0;
   outlines.setLogicalLength(0);
-  Buffers b(static_cast<int>((crest->numVerts() + toe->numVerts() + 200) * 5));
+  KxMtSlopeBuffers b(static_cast<int>((crest->numVerts() + toe->numVerts() + 200) * 5));
   b.fill(crest, toe, flags);
-  const int code = KX_NATIVE_CALL(kUnit, kThrewMark, b.divide());
+  const int code = KX_NATIVE_CALL(kKxMtSlopeUnit, kKxMtSlopeThrewMark, b.divide());
   minusOne = code == -1 ? 1 : 0;
   if (code != 0 && code != -1) return 0;
   b.buildOutlines(outlines);
@@ -146,7 +146,7 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
   // A step too small for the length would ask for an unbounded buffer.
   const double capD = (crest->numVerts() + toe->numVerts() + 201.0 + extra) * 5.0;
   if (!(capD <= kMaxEntries)) return -10;
-  Buffers b(static_cast<int>(capD));
+  KxMtSlopeBuffers b(static_cast<int>(capD));
   b.fill(crest, toe, flags);
   int code;
   try {
@@ -190,7 +190,7 @@ int KxMtSlope::calculate(ZcDbPolyline* crest, ZcDbPolyline* toe, double step, Zc
     b.pointCount = noted;
     int region = r, regions = b.regionCount;
     result = KX_NATIVE_CALL(
-        kUnit, -11,
+        kKxMtSlopeUnit, -11,
         kxNative().KX_JS_F9FS(b.points.data(), &per, &xPlace, &yPlace, &b.pointCount, &b.cap, &step, &kind,
                               &longLength, &longPercentMethod, &shortLength, &shortPercentMethod, &deadMethod,
                               &factor, &mode, b.outline.data(), b.regions.data(), b.w5.data(), &region, &regions,

@@ -13,8 +13,8 @@
 
 namespace {
 
-const wchar_t* const kUnit = L"KxUtMathematics";
-constexpr int kThrew = INT_MIN + 1;
+const wchar_t* const kKxUtMathematicsUnit = L"KxUtMathematics";
+constexpr int kKxUtMathematicsThrew = INT_MIN + 1;
 // The module's invalid point.
 const ZcGePoint2d kInvalidPoint(-1e20, -1e20);
 
@@ -58,7 +58,7 @@ int markPoints(const ZcArray<Point>& points, double tolerance, std::vector<doubl
   std::vector<int> work(static_cast<size_t>(capacity), 0);
   int vpp = valuesPer<Point>(), ix = 1, iy = 2, count = n;
   double tol = tolerance;
-  return KX_NATIVE_CALL(kUnit, kThrew,
+  return KX_NATIVE_CALL(kKxUtMathematicsUnit, kKxUtMathematicsThrew,
                         kxNative().KX_II_DENT(coords.data(), &vpp, &ix, &iy, &count, &tol, marks.data(), work.data()));
 }
 
@@ -67,7 +67,7 @@ template <class Point>
 bool removeMarked(ZcArray<Point>& points, std::vector<double>& coords, std::vector<signed char>& marks, int value) {
   const int n = points.length();
   int vpp = valuesPer<Point>(), count = n, v = value;
-  if (KX_NATIVE_CALL(kUnit, kThrew, kxNative().KX_J_CLNT(coords.data(), &vpp, &count, &v, marks.data())) == kThrew)
+  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kKxUtMathematicsThrew, kxNative().KX_J_CLNT(coords.data(), &vpp, &count, &v, marks.data())) == kKxUtMathematicsThrew)
     return false;
   count = std::clamp(count, 0, n);
   points.setLogicalLength(0);
@@ -87,7 +87,7 @@ int markDuplicates(const ZcArray<Point>& points, ZcArray<int>& marks, int& count
   std::vector<double> coords;
   std::vector<signed char> m;
   const int result = markPoints(points, tolerance, coords, m);
-  if (result == kThrew) return 0;
+  if (result == kKxUtMathematicsThrew) return 0;
   count = result;
   marks.setLogicalLength(n);
   for (int i = 0; i < n; ++i) marks[i] = m[static_cast<size_t>(i)] == -9 ? value : m[static_cast<size_t>(i)];
@@ -111,7 +111,7 @@ int removeByTolerance(ZcArray<Point>& points, int& count, double tolerance) {
   std::vector<double> coords;
   std::vector<signed char> m;
   const int result = markPoints(points, tolerance, coords, m);
-  if (result == kThrew) return 0;
+  if (result == kKxUtMathematicsThrew) return 0;
   count = result;
   return removeMarked(points, coords, m, -9) ? 1 : 0;
 }
@@ -130,7 +130,7 @@ ZcGePoint2d centreMass(const ZcArray<Point>& polygon) {
   std::vector<double> coords(2 * static_cast<size_t>(repeated ? n + 199 : n + 200), 0.0);
   for (int i = 0; i < count; ++i) put(coords, i, ZcGePoint2d(polygon[i].x, polygon[i].y));
   double cx = 0.0, cy = 0.0;
-  if (KX_NATIVE_CALL(kUnit, kThrew, kxNative().KX_MM_CMS(coords.data(), &count, &cx, &cy)) == kThrew)
+  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kKxUtMathematicsThrew, kxNative().KX_MM_CMS(coords.data(), &count, &cx, &cy)) == kKxUtMathematicsThrew)
     return kInvalidPoint;
   return {cx, cy};
 }
@@ -150,13 +150,13 @@ int KxUtMathematics::findPoint(const ZcArray<ZcGePoint2d>& points, const ZcGePoi
   int vpp = 2, ix = 1, iy = 2, iz = 0, count = n;
   double tol = tolerance, zero = 0.0, zeroZ = 0.0, x = point.x, y = point.y;
   auto& t = kxNative();
-  if (KX_NATIVE_CALL(kUnit, kThrew, t.KX_MM_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, work.data())) ==
-      kThrew)
+  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kKxUtMathematicsThrew, t.KX_MM_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, work.data())) ==
+      kKxUtMathematicsThrew)
     return 0;
-  const int result = KX_NATIVE_CALL(kUnit, kThrew,
+  const int result = KX_NATIVE_CALL(kKxUtMathematicsUnit, kKxUtMathematicsThrew,
                                     t.KX_JJ_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, &zero, work.data(),
                                                  &x, &y, &zeroZ));
-  if (result == kThrew) return 0;
+  if (result == kKxUtMathematicsThrew) return 0;
   found = result;
   return 1;
 }
@@ -171,12 +171,12 @@ int KxUtMathematics::findPoint(const ZcArray<ZcGePoint3d>& points, const ZcGePoi
   int vpp = 3, ix = 1, iy = 2, iz = 3, count = n;
   double tol = tolerance, tol2 = tolerance2, x = point.x, y = point.y, z = point.z;
   auto& t = kxNative();
-  if (KX_NATIVE_CALL(kUnit, kThrew, t.KX_MM_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, work.data())) ==
-      kThrew)
+  if (KX_NATIVE_CALL(kKxUtMathematicsUnit, kKxUtMathematicsThrew, t.KX_MM_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, work.data())) ==
+      kKxUtMathematicsThrew)
     return 0;
   const int result = KX_NATIVE_CALL(
-      kUnit, kThrew, t.KX_JJ_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, &tol2, work.data(), &x, &y, &z));
-  if (result == kThrew) return 0;
+      kKxUtMathematicsUnit, kKxUtMathematicsThrew, t.KX_JJ_XSHT(coords.data(), &vpp, &ix, &iy, &iz, &count, &tol, &tol2, work.data(), &x, &y, &z));
+  if (result == kKxUtMathematicsThrew) return 0;
   found = result;
   return 1;
 }
@@ -209,8 +209,8 @@ int KxUtMathematics::getNormalPoint(const ZcGeCircArc2d& arc, const ZcGePoint2d&
   double b = (arc.isClockWise() ? -1.0 : 1.0) * std::fabs(std::tan((arc.endAng() - arc.startAng()) / 4.0));
   double fx = foot.x, fy = foot.y;
   const int result = KX_NATIVE_CALL(
-      kUnit, kThrew, kxNative().KX_JCL_F46(&sx, &sy, &ex, &ey, &b, &px, &py, &fx, &fy, &distance));
-  if (result == kThrew) return 0;
+      kKxUtMathematicsUnit, kKxUtMathematicsThrew, kxNative().KX_JCL_F46(&sx, &sy, &ex, &ey, &b, &px, &py, &fx, &fy, &distance));
+  if (result == kKxUtMathematicsThrew) return 0;
   return finishFoot(result, fx, fy, foot);
 }
 
@@ -220,8 +220,8 @@ int KxUtMathematics::getNormalPoint(const ZcGeLineSeg2d& segment, const ZcGePoin
   double sx = s.x, sy = s.y, ex = e.x, ey = e.y, px = point.x, py = point.y;
   double fx = foot.x, fy = foot.y;
   const int result =
-      KX_NATIVE_CALL(kUnit, kThrew, kxNative().KX_JCL_F47(&sx, &sy, &ex, &ey, &px, &py, &fx, &fy, &distance));
-  if (result == kThrew) return 0;
+      KX_NATIVE_CALL(kKxUtMathematicsUnit, kKxUtMathematicsThrew, kxNative().KX_JCL_F47(&sx, &sy, &ex, &ey, &px, &py, &fx, &fy, &distance));
+  if (result == kKxUtMathematicsThrew) return 0;
   return finishFoot(result, fx, fy, foot);
 }
 
@@ -243,7 +243,7 @@ int KxUtMathematics::sortPolyline(const ZcArray<ZcGePoint2d>& points, const ZcAr
   int count = n;
   double sx = start.x, sy = start.y, tol = tolerance;
   const int status =
-      KX_NATIVE_CALL(kUnit, kThrew, kxNative().KX_NJ_SRTL(records.data(), work.data(), &count, &sx, &sy, &tol));
+      KX_NATIVE_CALL(kKxUtMathematicsUnit, kKxUtMathematicsThrew, kxNative().KX_NJ_SRTL(records.data(), work.data(), &count, &sx, &sy, &tol));
   if (status != 0) return 0;
   count = std::clamp(count, 0, capacity);
   if (count > 0) {

@@ -16,21 +16,21 @@
 
 namespace {
 
-enum Tag { kS = 1, kU = 2, kJCL = 3, kJCS = 4, kE = 5 };
+enum Tag { kS = 1, kClothoidpairsU = 2, kJCL = 3, kJCS = 4, kE = 5 };
 
 class PairWrapper : public ::testing::Test {
 protected:
   void SetUp() override {
     rec::reset();
     auto& t = kxNative();
-    t.KX_JCL_S1 = &rec::fake<kS>; t.KX_JCL_U1 = &rec::fake<kU>;
-    t.KX_JCL_S2 = &rec::fake<kS>; t.KX_JCL_U2 = &rec::fake<kU>;
-    t.KX_JCL_S3 = &rec::fake<kS>; t.KX_JCL_U3 = &rec::fake<kU>;
-    t.KX_JCL_S4 = &rec::fake<kS>; t.KX_JCL_U4 = &rec::fake<kU>;
-    t.KX_JCL_S5 = &rec::fake<kS>; t.KX_JCL_U5 = &rec::fake<kU>;
-    t.KX_JCL_S6 = &rec::fake<kS>; t.KX_JCL_U6 = &rec::fake<kU>;
-    t.KX_JCL_S7 = &rec::fake<kS>; t.KX_JCL_U7 = &rec::fake<kU>;
-    t.KX_JCL_SS1 = &rec::fake<kS>; t.KX_JCL_UU1 = &rec::fake<kU>;
+    t.KX_JCL_S1 = &rec::fake<kS>; t.KX_JCL_U1 = &rec::fake<kClothoidpairsU>;
+    t.KX_JCL_S2 = &rec::fake<kS>; t.KX_JCL_U2 = &rec::fake<kClothoidpairsU>;
+    t.KX_JCL_S3 = &rec::fake<kS>; t.KX_JCL_U3 = &rec::fake<kClothoidpairsU>;
+    t.KX_JCL_S4 = &rec::fake<kS>; t.KX_JCL_U4 = &rec::fake<kClothoidpairsU>;
+    t.KX_JCL_S5 = &rec::fake<kS>; t.KX_JCL_U5 = &rec::fake<kClothoidpairsU>;
+    t.KX_JCL_S6 = &rec::fake<kS>; t.KX_JCL_U6 = &rec::fake<kClothoidpairsU>;
+    t.KX_JCL_S7 = &rec::fake<kS>; t.KX_JCL_U7 = &rec::fake<kClothoidpairsU>;
+    t.KX_JCL_SS1 = &rec::fake<kS>; t.KX_JCL_UU1 = &rec::fake<kClothoidpairsU>;
     s1.setOffset(7.5);
     s2.setOffset(7.5);
   }
@@ -96,7 +96,7 @@ TEST_F(PairWrapper, ArgumentsInRoutineOrderAndOutputsCopied) {
       SCOPED_TRACE(testing::Message() << op.name << (s ? " S" : " U"));
       rec::reset();
       ASSERT_EQ(op.call(*this, s, 1), 0);
-      EXPECT_EQ(rec::record().tag, s ? kS : kU);
+      EXPECT_EQ(rec::record().tag, s ? kS : kClothoidpairsU);
       const std::vector<double> seen(rec::record().in.begin(), rec::record().in.begin() + op.inputs.size());
       EXPECT_EQ(seen, op.inputs);
       for (size_t i = op.inputs.size(); i < rec::record().in.size(); ++i) EXPECT_EQ(rec::record().in[i], 0.0);
@@ -124,7 +124,7 @@ TEST_F(PairWrapper, FourClothoidsAndCurve) {
                         : KxGeFillet::math_fillet_CC_clothoid_clothoid_U_curve_clothoid_clothoid)(
         arc1, arc2, 11, 12, 13, 14, 15, 0, s1, s2, curve, s3, s4);
     ASSERT_EQ(code, 0);
-    EXPECT_EQ(rec::record().tag, s ? kS : kU);
+    EXPECT_EQ(rec::record().tag, s ? kS : kClothoidpairsU);
     const std::vector<double> seen(rec::record().in.begin(), rec::record().in.begin() + 12);
     EXPECT_EQ(seen, (std::vector<double>{1, 2, 3, 4, 5, 6, 11, 12, 13, 14, 15, 2}));
     EXPECT_EQ(rec::record().in.size(), 46u);

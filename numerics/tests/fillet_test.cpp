@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 double lineDist(const ZcGePoint2d& p, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   return std::fabs((b - a).crossProduct(p - a)) / a.distanceTo(b);
@@ -149,11 +149,11 @@ TEST(KxGeFilletSetCurve, WorkedExamples) {
   KxGeFillet::setCurve(arc, s, e, ZcGePoint2d(0, 0), -1.0);
   EXPECT_FALSE(arc.isClockWise());
   EXPECT_TRUE(arc.isOn({h, h}, tolOf(1e-9)));
-  EXPECT_NEAR(arc.endAng() - arc.startAng(), kPi / 2, 1e-12);
+  EXPECT_NEAR(arc.endAng() - arc.startAng(), std::numbers::pi / 2, 1e-12);
   KxGeFillet::setCurve(&arc, s, e, ZcGePoint2d(0, 0), 1.0);
   EXPECT_TRUE(arc.isClockWise());
   EXPECT_TRUE(arc.isOn({-h, -h}, tolOf(1e-9)));
-  EXPECT_NEAR(arc.endAng() - arc.startAng(), 3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(arc.endAng() - arc.startAng(), 3 * std::numbers::pi / 2, 1e-12);
   EXPECT_TRUE(arc.startPoint().isEqualTo(s) && arc.endPoint().isEqualTo(e));
   // Radius 0 counts as counter-clockwise.
   KxGeFillet::setCurve(arc, s, e, ZcGePoint2d(0, 0), 0.0);

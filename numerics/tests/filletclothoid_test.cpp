@@ -14,7 +14,7 @@
 
 namespace {
 
-enum Tag { kJCL = 1, kJCS = 2 };
+enum FilletclothoidTag { kFilletJCL = 1, kFilletJCS = 2 };
 
 // The clothoid given to every call.
 KxGeSpiral given() { return KxGeSpiral(ZcGePoint2d(1, 2), ZcGeVector2d(0, 1), 1e20, 50, 40); }
@@ -44,8 +44,8 @@ protected:
 };
 
 TEST_F(FilletClothoidWrapper, PointArcsDropEverythingOnCodeOneRadiusArcsDoNot) {
-  kxNative().KX_JCL_CA1 = &rec::fake<kJCL>;
-  kxNative().KX_JCL_CA3 = &rec::fake<kJCL>;
+  kxNative().KX_JCL_CA1 = &rec::fake<kFilletJCL>;
+  kxNative().KX_JCL_CA3 = &rec::fake<kFilletJCL>;
   rec::record().writeOutputs = false;
   rec::record().status = 1;
   rec::record().after = &threeArcs<14>;
@@ -71,19 +71,19 @@ TEST_F(FilletClothoidWrapper, PointArcsDropEverythingOnCodeOneRadiusArcsDoNot) {
 
 TEST_F(FilletClothoidWrapper, TwinsCallTheirOwnRoutines) {
   auto& t = kxNative();
-  t.KX_JCL_CA2 = &rec::fake<kJCL>; t.KX_JCS_CA2 = &rec::fake<kJCS>;
-  t.KX_JCL_CA4 = &rec::fake<kJCL>; t.KX_JCS_CA4 = &rec::fake<kJCS>;
+  t.KX_JCL_CA2 = &rec::fake<kFilletJCL>; t.KX_JCS_CA2 = &rec::fake<kFilletJCS>;
+  t.KX_JCL_CA4 = &rec::fake<kFilletJCL>; t.KX_JCS_CA4 = &rec::fake<kFilletJCS>;
   const ZcGeCircArc2d circle(ZcGePoint2d(3, 4), 6);
   KxGeFillet::math_fillet_fix_CS_arc(given(), {7, 8}, circle, list);
-  EXPECT_EQ(rec::record().tag, kJCS);
+  EXPECT_EQ(rec::record().tag, kFilletJCS);
   EXPECT_EQ(std::vector<double>(rec::record().in.begin() + 7, rec::record().in.begin() + 12),
             (std::vector<double>{7, 8, 3, 4, 6}));
   KxGeFillet::math_fillet_CS_arc_radius(circle, given(), 9, list);
-  EXPECT_EQ(rec::record().tag, kJCL);
+  EXPECT_EQ(rec::record().tag, kFilletJCL);
   EXPECT_EQ(std::vector<double>(rec::record().in.begin(), rec::record().in.begin() + 3),
             (std::vector<double>{3, 4, 6}));
   KxGeFillet::math_fillet_fix_CS_arc_radius(circle, given(), 9, list);
-  EXPECT_EQ(rec::record().tag, kJCS);
+  EXPECT_EQ(rec::record().tag, kFilletJCS);
 }
 
 // CA5 fake: only the second solution exists; value 20 of each block is set.
@@ -102,7 +102,7 @@ void secondOnly(const std::vector<void*>& args) {
 }
 
 TEST_F(FilletClothoidWrapper, SpiralArcSpiralFillsOnlyTheSolutionsThatExist) {
-  kxNative().KX_JCL_CA5 = &rec::fake<kJCL>;
+  kxNative().KX_JCL_CA5 = &rec::fake<kFilletJCL>;
   rec::record().writeOutputs = false;
   rec::record().after = &secondOnly;
   ZcArray<void*> list2;
@@ -146,7 +146,7 @@ TEST_F(FilletClothoidWrapper, SpiralArcSpiralFillsOnlyTheSolutionsThatExist) {
 }
 
 TEST_F(FilletClothoidWrapper, CircleFormCopiesThreeResultsAndThrowAborts) {
-  kxNative().KX_JCS_CA6 = &rec::fake<kJCS>;
+  kxNative().KX_JCS_CA6 = &rec::fake<kFilletJCS>;
   ZcArray<void*> list2;
   int f1 = 0, f2 = 0;
   double a1 = 0, b1 = 3, c1 = 3, a2 = 0, b2 = 3, c2 = 3;
@@ -178,7 +178,7 @@ void twoRecords(const std::vector<void*>& args) {
 }
 
 TEST_F(FilletClothoidWrapper, SpiralArcAccumulatesAndKeepsDefaultArcs) {
-  kxNative().KX_JC_RA41 = &rec::fake<kJCL>;
+  kxNative().KX_JC_RA41 = &rec::fake<kFilletJCL>;
   rec::record().writeOutputs = false;
   rec::record().after = &twoRecords;
   ZcArray<void*> spirals, arcs;

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(FresnelReference, EveryTabulatedValueWithinTwoUlpsRelative) {
-  std::ifstream in(std::string(KX_NUMERICS_TEST_DATA) + "/fresnel_reference.txt");
+  std::ifstream in(KX_NUMERICS_TEST_DATA "/fresnel_reference.txt");
   ASSERT_TRUE(in.good());
   std::string line;
   int rows = 0;

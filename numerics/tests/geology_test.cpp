@@ -219,11 +219,11 @@ TEST(KxGeGeologyEditing, MovingAContactKeepsTheSubdivisionValid) {
 
 // Fakes: count calls, record the capacity, return a chosen result and leave
 // one entry in every count.
-int gCalls = 0, gCapacity = 0, gResult = 0;
+int gGeologyCalls = 0, gCapacity = 0, gResult = 0;
 
 int fakeH1(int*, double*, int*, int*, double*, int*, int* adj, double*, int* nAdj, int* capA, int*, int* nCont, int*,
            int*, int* nPairs, int*) {
-  ++gCalls;
+  ++gGeologyCalls;
   gCapacity = *capA;
   adj[2] = 3002;
   *nAdj = 1, *nCont = 1, *nPairs = 1;
@@ -232,7 +232,7 @@ int fakeH1(int*, double*, int*, int*, double*, int*, int* adj, double*, int* nAd
 
 int fakeG3GG(int*, double*, int*, int*, int*, int*, int* adj, double*, int* nAdj, int* nPts, int* capP, int*,
              int* nCols, int*, int*, int*, int* nEdges, int*, int*, double*, int*, int*, int*, int*, int*) {
-  ++gCalls;
+  ++gGeologyCalls;
   gCapacity = *capP;
   adj[2] = 7000;
   *nAdj = 1, *nPts = 1, *nCols = 1, *nEdges = 1;
@@ -241,7 +241,7 @@ int fakeG3GG(int*, double*, int*, int*, int*, int*, int* adj, double*, int* nAdj
 
 int fakeL35Q(int*, double*, int*, int*, int*, int*, int* capE, int*, int*, int*, int*, int* nNodes, int*, int*,
              int* nPoly, int*, int*, int* n1, int*, int*, int* n2, int*, int* nLines, double*, int*) {
-  ++gCalls;
+  ++gGeologyCalls;
   gCapacity = *capE;
   *nNodes = 1, *nPoly = 1, *n1 = 1, *n2 = 1, *nLines = 0;
   return gResult;
@@ -278,11 +278,11 @@ TEST(KxGeGeologyContract, BoreholeAdjectivesRejectsCapacityAndSuccessRule) {
   } cases[] = {{&one, 2, 0, -1, 0}, {&three, 1, 0, -2, 0}, {&one, 1, 0, -1, 0}, {&three, 2, 5, 5, 1},
                {&three, 2, -1, -1, 1}};
   for (const Case& c : cases) {
-    gCalls = 0, gResult = c.result;
+    gGeologyCalls = 0, gResult = c.result;
     EXPECT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(*c.intervals, ints(c.boreholes), mouths, adj, pts,
                                                                     cont, pf, ps),
               c.expected);
-    EXPECT_EQ(gCalls, c.calls);
+    EXPECT_EQ(gGeologyCalls, c.calls);
     EXPECT_EQ(adj.length(), 4);  // untouched on every failure
     EXPECT_EQ(pf.length(), 5);
   }
@@ -303,11 +303,11 @@ TEST(KxGeGeologyContract, SectionAdjectivesAcceptsMinusOneAndHasNoMinusOneReject
   ZcArray<DescriptiveAdjectives> out = adjectives(3);
   ZcArray<ZcGePoint2d> pts, colPts;
   ZcArray<int> ef, es, pi, extra;
-  gCalls = 0;
+  gGeologyCalls = 0;
   EXPECT_EQ(KxGeGeology::math_CreateSectionDescriptiveAdjectives(adjectives(1), sitePts, siteCont, ints(4), out, pts,
                                                                  cols, ef, es, colPts, pi, extra, 2),
             -2);
-  EXPECT_EQ(gCalls, 0);
+  EXPECT_EQ(gGeologyCalls, 0);
   gResult = 3;
   EXPECT_EQ(KxGeGeology::math_CreateSectionDescriptiveAdjectives(adjectives(10), sitePts, siteCont, ints(4), out, pts,
                                                                  cols, ef, es, colPts, pi, extra, 2),
@@ -331,14 +331,14 @@ TEST(KxGeGeologyContract, PolygonSuccessIsAtMostOne) {
   ZcArray<ZcGePoint2d> pts, ls, le;
   ZcArray<ContentsList> cols, polys;
   ZcArray<int> nodes = ints(7), l1, l2, values, list;
-  gCalls = 0;
+  gGeologyCalls = 0;
   EXPECT_EQ(KxGeGeology::math_CreatePolygon(adjectives(1), pts, cols, ints(2), ints(2), list, nodes, polys, l1, l2, ls,
                                             le, values),
             -1);
   EXPECT_EQ(KxGeGeology::math_CreatePolygon(adjectives(2), pts, cols, ints(1), ints(1), list, nodes, polys, l1, l2, ls,
                                             le, values),
             -2);
-  EXPECT_EQ(gCalls, 0);
+  EXPECT_EQ(gGeologyCalls, 0);
   for (int r : {2, 1, -3}) {
     nodes = ints(7);
     gResult = r;
@@ -351,7 +351,7 @@ TEST(KxGeGeologyContract, PolygonSuccessIsAtMostOne) {
 }
 
 int fakeH6(double*, int*, int*, int*, int* up, int* nUp, int*, int*, int* nDown, int*) {
-  ++gCalls;
+  ++gGeologyCalls;
   up[0] = 4;
   *nUp = 1, *nDown = 1;
   return gResult;
@@ -364,10 +364,10 @@ TEST(KxGeGeologyContract, BorderRebuildsOnZeroOrNegative) {
   one.append(ZcGePoint2d());
   two.append(ZcGePoint2d()), two.append(ZcGePoint2d(1, 0));
   ZcArray<int> up = ints(3), down = ints(3);
-  gCalls = 0;
+  gGeologyCalls = 0;
   EXPECT_EQ(KxGeGeology::math_GetSectionBorder(one, ints(2), ints(2), up, down), -1);
   EXPECT_EQ(KxGeGeology::math_GetSectionBorder(two, ints(1), ints(1), up, down), -2);
-  EXPECT_EQ(gCalls, 0);
+  EXPECT_EQ(gGeologyCalls, 0);
   gResult = 2;
   EXPECT_EQ(KxGeGeology::math_GetSectionBorder(two, ints(2), ints(2), up, down), 2);
   EXPECT_EQ(up.length(), 3);

@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <stdexcept>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 template <class P>
 ZcArray<P> arr(std::initializer_list<P> pts) {
@@ -91,7 +91,7 @@ TEST(KxUtPointSets, PerpendicularFeet) {
   EXPECT_NEAR(d, 2 * std::sqrt(2.0) - 1, 1e-12);
   // The same point against the other three quarters (the complement) has no
   // near foot on the arc, only the far one.
-  ZcGeCircArc2d rest(ZcGePoint2d(0, 0), 1, kPi / 2, 2 * kPi);
+  ZcGeCircArc2d rest(ZcGePoint2d(0, 0), 1, std::numbers::pi / 2, 2 * std::numbers::pi);
   ASSERT_EQ(KxUtMathematics::getNormalPoint(rest, ZcGePoint2d(2, 2), foot, d), 1);
   EXPECT_NEAR(foot.x, -std::sqrt(0.5), 1e-12);
   foot.set(-3, -3);

@@ -23,9 +23,9 @@ double throwingRad(double*) { throw std::runtime_error("boom"); }
 int throwingKa4(double*, double*, double*, double*, double*, double*) { throw std::runtime_error("boom"); }
 
 // Pointers the fake saw.
-std::vector<const void*> seen;
+std::vector<const void*> redirectSeen;
 int recordingGrms(double* a, int* b, int* c, double* d) {
-  seen = {a, b, c, d};
+  redirectSeen = {a, b, c, d};
   return 42;
 }
 
@@ -108,11 +108,11 @@ TEST(KxMtRedirect, ArgumentsAndResultPassUnchanged) {
   int d = 0, m = 0;
   double s = 0;
   EXPECT_EQ(KxMtRedirect::JM_GRMS(&a, &d, &m, &s), 42);
-  ASSERT_EQ(seen.size(), 4u);
-  EXPECT_EQ(seen[0], &a);
-  EXPECT_EQ(seen[1], &d);
-  EXPECT_EQ(seen[2], &m);
-  EXPECT_EQ(seen[3], &s);
+  ASSERT_EQ(redirectSeen.size(), 4u);
+  EXPECT_EQ(redirectSeen[0], &a);
+  EXPECT_EQ(redirectSeen[1], &d);
+  EXPECT_EQ(redirectSeen[2], &m);
+  EXPECT_EQ(redirectSeen[3], &s);
 }
 
 TEST(KxMtRedirect, ExceptionsEndInTheHostAbort) {

@@ -11,10 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 #define V8 double *r1, double *r2, double *len, double *bx, double *by, double *dx, double *dy, double *off
 
@@ -115,7 +115,7 @@ TEST_F(SpiralTest, DefaultsAndStoredValues) {
   EXPECT_EQ(n.startRadius(), -50.0);
   n.setEndRadius(-80.0);
   EXPECT_EQ(n.endRadius(), -80.0);
-  n.setStartDirection(kPi / 2);
+  n.setStartDirection(std::numbers::pi / 2);
   EXPECT_NEAR(n.startDirection().x, 0.0, 1e-15);
   EXPECT_NEAR(n.startDirection().y, 1.0, 1e-15);
   KxGeSpiral copy(n);
@@ -273,8 +273,8 @@ TEST_F(SpiralTest, SamplingCountsAndRounding) {
 TEST_F(SpiralTest, BulgeOfAChord) {
   const ZcGePoint2d a(0, 0), b(10, 0);
   // A quarter circle: chord R sqrt 2, bulge tan(22.5 degrees).
-  EXPECT_NEAR(KxGeSpiral::bulgeFromRadius(a, b, 10.0 / std::sqrt(2.0)), std::tan(kPi / 8), 1e-12);
-  EXPECT_NEAR(KxGeSpiral::bulgeFromRadius(a, b, -10.0 / std::sqrt(2.0)), std::tan(3 * kPi / 8), 1e-12);
+  EXPECT_NEAR(KxGeSpiral::bulgeFromRadius(a, b, 10.0 / std::sqrt(2.0)), std::tan(std::numbers::pi / 8), 1e-12);
+  EXPECT_NEAR(KxGeSpiral::bulgeFromRadius(a, b, -10.0 / std::sqrt(2.0)), std::tan(3 * std::numbers::pi / 8), 1e-12);
   EXPECT_GT(KxGeSpiral::bulgeFromRadius(a, b, -6.0), 1.0);
   EXPECT_EQ(KxGeSpiral::bulgeFromRadius(a, b, 4.0), 0.0);
   EXPECT_EQ(KxGeSpiral::bulgeFromRadius(a, a, 4.0), 0.0);
@@ -325,10 +325,10 @@ TEST_F(SpiralTest, GeometryThroughTheRealRoutines) {
   // it; the left half taken counter-clockwise (top to bottom) and clockwise
   // (bottom to top) holds only the left crossing.
   const ZcGePoint2d c = s.evalPoint(0.5);
-  const ZcGeCircArc2d ccwLeft(c, 5.0, kPi / 2, 3 * kPi / 2);
-  const ZcGeCircArc2d cwLeft(c, 5.0, kPi / 2, 3 * kPi / 2, ZcGeVector2d::kXAxis, true);
+  const ZcGeCircArc2d ccwLeft(c, 5.0, std::numbers::pi / 2, 3 * std::numbers::pi / 2);
+  const ZcGeCircArc2d cwLeft(c, 5.0, std::numbers::pi / 2, 3 * std::numbers::pi / 2, ZcGeVector2d::kXAxis, true);
   ASSERT_TRUE(cwLeft.isClockWise());
-  EXPECT_LT(cwLeft.evalPoint(kPi).x, c.x);
+  EXPECT_LT(cwLeft.evalPoint(std::numbers::pi).x, c.x);
   for (const ZcGeCircArc2d* arc : {&ccwLeft, &cwLeft}) {
     EXPECT_EQ(s.intersectWith(*arc, pts), 1);
     ASSERT_EQ(pts.length(), 1) << arc->isClockWise();
@@ -337,7 +337,7 @@ TEST_F(SpiralTest, GeometryThroughTheRealRoutines) {
     EXPECT_TRUE(arc->isOn(pts[0]));
     EXPECT_EQ(s.isOn(pts[0]), 1);
   }
-  ZcGeCircArc2d cwRight(c, 5.0, -kPi / 2, kPi / 2, ZcGeVector2d::kXAxis, true);  // top to bottom via right
+  ZcGeCircArc2d cwRight(c, 5.0, -std::numbers::pi / 2, std::numbers::pi / 2, ZcGeVector2d::kXAxis, true);  // top to bottom via right
   ASSERT_EQ(s.math_getPointIntersection(cwRight, pts, 0), 2);
   ASSERT_EQ(pts.length(), 1);
   EXPECT_GT(pts[0].x, c.x);

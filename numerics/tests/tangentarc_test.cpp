@@ -11,15 +11,15 @@
 
 #include <cmath>
 #include <initializer_list>
+#include <numbers>
 #include <stdexcept>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 int gSide = 0;
-int gCount = 0;
+int gTangentarcCount = 0;
 std::vector<double> gValues;
 
 void writeBlock(std::initializer_list<double*> ptrs, double r2, double len) {
@@ -35,7 +35,7 @@ void writeBlock(std::initializer_list<double*> ptrs, double r2, double len) {
 
 // Writes a quarter-circle curve block from (5, 0) to (0, 5) of radius 5.
 void writeCurve(double* c1, double* c2, double* c3, double* c4, double* c5, double* c6) {
-  *c1 = 5, *c2 = 0, *c3 = 0, *c4 = 5, *c5 = 5, *c6 = 5 * kPi / 2;
+  *c1 = 5, *c2 = 0, *c3 = 0, *c4 = 5, *c5 = 5, *c6 = 5 * std::numbers::pi / 2;
 }
 
 int fakeRA4(HEAD, double*, int* side, B(a), B(b), double* c1, double* c2, double* c3, double* c4, double* c5,
@@ -56,14 +56,14 @@ int fakeR13(double*, double*, double*, double*, double*, double*, double*, doubl
 
 int fakeRA3V(HEAD, double* v1, double* v2, double* v3, double* v4, double* rec, int* count) {
   gValues = {*v1, *v2, *v3, *v4};
-  for (int i = 0; i < gCount; ++i) {
+  for (int i = 0; i < gTangentarcCount; ++i) {
     double* r = rec + 27 * i;
     for (int b = 0; b < 3; ++b) {
       r[7 * b + 0] = 1e20, r[7 * b + 1] = -40, r[7 * b + 2] = 10 + b, r[7 * b + 5] = 1;
     }
     writeCurve(r + 21, r + 22, r + 23, r + 24, r + 25, r + 26);
   }
-  *count = gCount;
+  *count = gTangentarcCount;
   return fakes::state().status;
 }
 
@@ -72,7 +72,7 @@ int fakeRA3R(HEAD, double* v1, double* rec, double* lines, int* count, double* v
   const std::vector<double> seen = {*v1, *v2, *v3, *v4, *v5};
   fakeRA3V(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, v1, v1, v1, v1, rec, count);
   gValues = seen;
-  for (int i = 0; i < gCount; ++i) lines[4 * i + 2] = 7;
+  for (int i = 0; i < gTangentarcCount; ++i) lines[4 * i + 2] = 7;
   return fakes::state().status;
 }
 
@@ -80,7 +80,7 @@ class TangentArcWrapper : public ::testing::Test {
 protected:
   void SetUp() override {
     fakes::reset();
-    gCount = 0;
+    gTangentarcCount = 0;
     kxNative().KX_JCL_RA4 = &fakeRA4;
     kxNative().KX_JCL_R13 = &fakeR13;
     kxNative().KX_JCL_RA3V = &fakeRA3V;
@@ -138,7 +138,7 @@ TEST_F(TangentArcWrapper, ArraysAppendPerSolutionInOrder) {
   ZcGeLineSeg2d held;
   ZcArray<void*> list;
   list.append(&held);
-  gCount = 2;
+  gTangentarcCount = 2;
   EXPECT_EQ(KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_clothoid(p1, p2, arc, 1, 2, 3, 4, list), 0);
   EXPECT_EQ(gValues, (std::vector<double>{1, 2, 3, 4}));
   ASSERT_EQ(list.length(), 8);
@@ -170,7 +170,7 @@ TEST_F(TangentArcWrapper, ArraysAppendPerSolutionInOrder) {
   list.setLogicalLength(0);
   // Count 0: emptied, nothing appended; a positive code: untouched.
   list.append(&held);
-  gCount = 0;
+  gTangentarcCount = 0;
   EXPECT_EQ(KxGeFillet::math_fillet_TC_clothoid_curve_clothoid_S_clothoid(p1, p2, arc, 1, 2, 3, 4, list), 0);
   EXPECT_EQ(list.length(), 0);
   list.append(&held);

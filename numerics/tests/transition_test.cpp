@@ -46,7 +46,7 @@ int fakeD3(CORNER, double*, double*, double*, double*, double*, double* ox, doub
   return fakes::state().status;
 }
 
-const ZcGePoint2d P1(0, 0), PI(300, 0), P2(500, 250);
+const ZcGePoint2d TransitionP1(0, 0), TransitionPI(300, 0), TransitionP2(500, 250);
 
 class TransitionTest : public ::testing::Test {
 protected:
@@ -65,7 +65,7 @@ TEST_F(TransitionTest, RefitMovesOnlyEndsThatHaveAClothoid) {
   KxGeSpiral in, out;
   ZcGeCircArc2d arc;
   int code = 99;
-  ASSERT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(P1, PI, P2, 0, 10, 0, in, arc, out,
+  ASSERT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(TransitionP1, TransitionPI, TransitionP2, 0, 10, 0, in, arc, out,
                                                                              &code),
             1);
   EXPECT_EQ(code, 0);
@@ -74,7 +74,7 @@ TEST_F(TransitionTest, RefitMovesOnlyEndsThatHaveAClothoid) {
   EXPECT_FALSE(arc.isClockWise());
   // An entry of length 5 ending at (0, 0.5): the arc now starts there.
   gEntryLength = 5.0;
-  ASSERT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(P1, PI, P2, 5, 10, 0, in, arc, out,
+  ASSERT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(TransitionP1, TransitionPI, TransitionP2, 5, 10, 0, in, arc, out,
                                                                              &code),
             1);
   EXPECT_NEAR(arc.startPoint().distanceTo(ZcGePoint2d(0, 0.5)), 0.0, 1e-9);
@@ -86,22 +86,22 @@ TEST_F(TransitionTest, StatusHandlingPerVariant) {
   ZcGeCircArc2d arc(ZcGePoint2d(5, 5), 3.0, 0.0, 1.0, ZcGeVector2d::kXAxis, true);
   int code = 99;
   fakes::state().status = 4;
-  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(P1, PI, P2, 1, 10, 1, in, arc, out,
+  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(TransitionP1, TransitionPI, TransitionP2, 1, 10, 1, in, arc, out,
                                                                              &code),
             0);
   EXPECT_EQ(code, 4);  // written whatever the status
   code = 99;
-  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_center(P1, PI, P2, 10, ZcGePoint2d(0, 10), in,
+  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_center(TransitionP1, TransitionPI, TransitionP2, 10, ZcGePoint2d(0, 10), in,
                                                                              arc, out, &code),
             0);
   EXPECT_EQ(code, 99);  // written on success only
   EXPECT_EQ(arc.radius(), 3.0);
-  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_point_start(P1, PI, P2, P1, 0.1, 0.1, 1, in, arc,
+  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_point_start(TransitionP1, TransitionPI, TransitionP2, TransitionP1, 0.1, 0.1, 1, in, arc,
                                                                            out, &code),
             0);
   EXPECT_EQ(code, 99);
   fakes::state().status = 2;
-  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_center(P1, PI, P2, 10, ZcGePoint2d(0, 10), in,
+  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_center(TransitionP1, TransitionPI, TransitionP2, 10, ZcGePoint2d(0, 10), in,
                                                                              arc, out, &code),
             1);
   EXPECT_EQ(code, 2);
@@ -112,14 +112,14 @@ TEST_F(TransitionTest, StatusHandlingPerVariant) {
   for (auto* op : {&KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_point_start,
                    &KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_point_end}) {
     code = 99;
-    EXPECT_EQ(op(P1, PI, P2, P1, 0.1, 0.1, 1, in, arc, out, &code), 1);
+    EXPECT_EQ(op(TransitionP1, TransitionPI, TransitionP2, TransitionP1, 0.1, 0.1, 1, in, arc, out, &code), 1);
     EXPECT_EQ(code, 2);
   }
-  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(P1, PI, P2, 1, 10, 1, in, arc, out,
+  EXPECT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(TransitionP1, TransitionPI, TransitionP2, 1, 10, 1, in, arc, out,
                                                                              nullptr),
             1);
   fakes::state().throwIt = true;
-  EXPECT_ZCRX_ABORT(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(P1, PI, P2, 1, 10, 1, in, arc,
+  EXPECT_ZCRX_ABORT(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(TransitionP1, TransitionPI, TransitionP2, 1, 10, 1, in, arc,
                                                                                     out, &code),
                     L"KxGeFillet");
 }
@@ -127,11 +127,11 @@ TEST_F(TransitionTest, StatusHandlingPerVariant) {
 TEST_F(TransitionTest, RealTransitionJoinsWithG1AndG2) {
   kxNativeReset();
   for (bool right : {false, true}) {
-    const ZcGePoint2d p2 = right ? ZcGePoint2d(500, -250) : P2;
+    const ZcGePoint2d p2 = right ? ZcGePoint2d(500, -250) : TransitionP2;
     KxGeSpiral in, out;
     ZcGeCircArc2d arc;
     int code = -1;
-    ASSERT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(P1, PI, p2, 60, 150, 80, in, arc, out,
+    ASSERT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(TransitionP1, TransitionPI, p2, 60, 150, 80, in, arc, out,
                                                                                &code),
               1);
     EXPECT_EQ(code, 0);
@@ -148,13 +148,13 @@ TEST_F(TransitionTest, RealTransitionJoinsWithG1AndG2) {
     EXPECT_NEAR(std::fabs(out.radiusAtParam(0.0)), arc.radius(), 1e-6);
     // Both ends on their tangents, along them.
     EXPECT_NEAR(in.startPoint().y, 0.0, 1e-9);
-    const ZcGeVector2d u2 = (p2 - PI).normal();
-    EXPECT_NEAR((out.endPoint() - PI).crossProduct(u2), 0.0, 1e-8);
+    const ZcGeVector2d u2 = (p2 - TransitionPI).normal();
+    EXPECT_NEAR((out.endPoint() - TransitionPI).crossProduct(u2), 0.0, 1e-8);
     EXPECT_TRUE(out.tangent(1.0).isCodirectionalTo(u2));
     // Through the centre form, the arc the length form built comes back.
     ZcGeCircArc2d again = arc;
     KxGeSpiral in2, out2;
-    ASSERT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_center(P1, PI, p2, 150, arc.center(), in2,
+    ASSERT_EQ(KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_center(TransitionP1, TransitionPI, p2, 150, arc.center(), in2,
                                                                                again, out2, &code),
               1);
     EXPECT_NEAR(in2.baseLength(), 60.0, 1e-6);
@@ -176,7 +176,7 @@ TEST_F(TransitionTest, RealTransitionJoinsWithG1AndG2) {
     EXPECT_NEAR(std::fabs(out2.radiusAtParam(0.0)), again.radius(), 1e-6);
     // The middle of the arc lies inside the corner, on the bisector side.
     const ZcGePoint2d mid = again.evalPoint(0.5 * (again.startAng() + again.endAng()));
-    EXPECT_LT(mid.distanceTo(PI), again.center().distanceTo(PI));
+    EXPECT_LT(mid.distanceTo(TransitionPI), again.center().distanceTo(TransitionPI));
   }
 }
 

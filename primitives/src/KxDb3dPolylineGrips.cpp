@@ -25,10 +25,10 @@
 #include <toolkit/KxUtCoordinateTransformation.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 enum GripKind { kVertexGrip = 0, kArcMiddleGrip = 1, kVertexNextToArcGrip = 2, kSegmentMiddleGrip = 3 };
 
@@ -43,8 +43,8 @@ bool MidpointGrips() { return kxbsPlatformVersion() >= 11; }
 // turned over when it would read upside down.
 double TextRotation(const ZcGePoint3d& start, const ZcGePoint3d& end) {
   double angle = std::atan2(end.y - start.y, end.x - start.x);
-  if (angle < 0.0) angle += 2.0 * kPi;
-  if (angle > kPi / 2.0 && angle < 4.7) angle += kPi;
+  if (angle < 0.0) angle += 2.0 * std::numbers::pi;
+  if (angle > std::numbers::pi / 2.0 && angle < 4.7) angle += std::numbers::pi;
   return angle;
 }
 
@@ -386,7 +386,7 @@ ZcGeVector3d KxDb3dPolyline::dim_setDimValueFunc(ZcDbDimData* pThis, ZcDbEntity*
   ZcDbDimension* dim = pThis->dimension();
 
   if (dim != nullptr && ZcDb3PointAngularDimension::cast(dim) != nullptr) {
-    if (newValue == 0.0 || newValue == 2.0 * kPi) return offset;
+    if (newValue == 0.0 || newValue == 2.0 * std::numbers::pi) return offset;
     double b = std::tan(newValue / 4.0);
     if (b != 0.0) {
       if (b0 < 0.0) b = -b;

@@ -29,13 +29,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
-constexpr double kMinStep = 0.1;
-constexpr double kMaxStep = 10000.0;
+constexpr double kKxDbArcMinStep = 0.1;
+constexpr double kKxDbArcMaxStep = 10000.0;
 // A stored step is read unclamped; this bounds the samples one arc can give.
 constexpr double kMaxSamples = 1.0e5;
 
@@ -114,15 +113,15 @@ double KxDbArc::ccwAngle(const ZcGeVector3d& a, const ZcGeVector3d& b) const {
   const double dot = pa.dotProduct(pb);
   if (cross == 0.0 && dot == 0.0) return 0.0;
   double angle = std::atan2(cross, dot);
-  if (angle < 0.0) angle += kTwoPi;
-  if (angle >= kTwoPi) angle -= kTwoPi;
+  if (angle < 0.0) angle += (2.0 * std::numbers::pi);
+  if (angle >= (2.0 * std::numbers::pi)) angle -= (2.0 * std::numbers::pi);
   return angle;
 }
 
 void KxDbArc::updateGreaterFromSweep() {
   double sweep = ccwAngle(m_start - m_center, m_end - m_center);
-  if (m_clockwise != 0) sweep = kTwoPi - sweep;
-  m_greaterPI = sweep > kPi ? 1 : 0;
+  if (m_clockwise != 0) sweep = (2.0 * std::numbers::pi) - sweep;
+  m_greaterPI = sweep > std::numbers::pi ? 1 : 0;
 }
 
 Zcad::ErrorStatus KxDbArc::set(const ZcGePoint3d& center, double radius, double startAngle, double endAngle,
@@ -182,7 +181,7 @@ Zcad::ErrorStatus KxDbArc::set(const ZcGePoint3d& start, const ZcGePoint3d& midd
     m_start = start;
     m_end = end;
   }
-  m_greaterPI = ccwAngle(m_start - m_center, m_end - m_center) > kPi ? 1 : 0;
+  m_greaterPI = ccwAngle(m_start - m_center, m_end - m_center) > std::numbers::pi ? 1 : 0;
   return Zcad::eOk;
 }
 
@@ -302,9 +301,9 @@ ZcGeCircArc3d KxDbArc::curve3d() const {
   ZcGeVector3d ref = m_clockwise != 0 ? m_end - m_center : m_start - m_center;
   ZcGeVector3d other = m_clockwise != 0 ? m_start - m_center : m_end - m_center;
   double m = ccwAngle(ref, other);
-  if ((m < kPi && m_greaterPI != 0) || (m > kPi && m_greaterPI == 0)) {
+  if ((m < std::numbers::pi && m_greaterPI != 0) || (m > std::numbers::pi && m_greaterPI == 0)) {
     std::swap(ref, other);
-    m = kTwoPi - m;
+    m = (2.0 * std::numbers::pi) - m;
   }
   const ZcGeVector3d n = axis();
   // The reference direction in the plane of the normal.
@@ -316,7 +315,7 @@ ZcGeCircArc3d KxDbArc::curve3d() const {
 double KxDbArc::totalAngle() const {
   const ZcGeCircArc3d arc = curve3d();
   double m = arc.endAng() - arc.startAng();
-  if (m >= kTwoPi) m -= kTwoPi;
+  if (m >= (2.0 * std::numbers::pi)) m -= (2.0 * std::numbers::pi);
   return m;
 }
 
@@ -356,7 +355,7 @@ double KxDbArc::bisector() const {
 double KxDbArc::domer() const {
   const double r = radius();
   const double theta = totalAngle();
-  const double k = m_greaterPI != 0 ? (kTwoPi - theta) * r : r * theta;
+  const double k = m_greaterPI != 0 ? ((2.0 * std::numbers::pi) - theta) * r : r * theta;
   ZcGePoint3d v;
   if (centerBlockPoint(v) == 0) return -k;
   return 2.0 * v.distanceTo(m_start) - k;
@@ -371,7 +370,7 @@ ZcGePoint2d KxDbArc::midPoint2d() const { return Plan(middlePoint()); }
 
 double KxDbArc::angleBetweenVectors(const ZcGeVector2d& first, const ZcGeVector2d& second) {
   double a = second.angle() - first.angle();
-  if (a < -PointTol()) a += kTwoPi;
+  if (a < -PointTol()) a += (2.0 * std::numbers::pi);
   return a;
 }
 
@@ -459,9 +458,9 @@ int KxDbArc::setBlockType(int type) {
 Zcad::ErrorStatus KxDbArc::setApproximateArc(double step) {
   assertWriteEnabled();
   double a = std::fabs(step);
-  if (a > 0.0 && a < kMinStep) a = kMinStep;
-  if (a > kMaxStep) a = kMaxStep;
-  if (!std::isfinite(a)) a = kMaxStep;
+  if (a > 0.0 && a < kKxDbArcMinStep) a = kKxDbArcMinStep;
+  if (a > kKxDbArcMaxStep) a = kKxDbArcMaxStep;
+  if (!std::isfinite(a)) a = kKxDbArcMaxStep;
   m_approximation = a;
   return Zcad::eOk;
 }

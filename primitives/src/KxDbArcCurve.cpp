@@ -11,10 +11,10 @@
 #include <ge/Plane.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 }  // namespace
 
@@ -26,10 +26,10 @@ void KxDbArc::hostArc(ZcDbArc& arc) const {
   const double aE = angleOf(m_end);
   const double l = ccwAngle(m_start - m_center, m_end - m_center);
   bool forward = false;
-  if (l == kPi)
+  if (l == std::numbers::pi)
     forward = m_clockwise == 0;
   else
-    forward = (m_greaterPI == 0 && l < kPi) || (m_greaterPI != 0 && l > kPi);
+    forward = (m_greaterPI == 0 && l < std::numbers::pi) || (m_greaterPI != 0 && l > std::numbers::pi);
   arc.setNormal(axis());
   arc.setCenter(m_center);
   const double r = radius();

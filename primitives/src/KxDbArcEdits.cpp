@@ -9,13 +9,12 @@
 #include <toolkit/KxUtBulge.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
 
-double PointTol() { return ZcGeContext::gTol.equalPoint(); }
+double KxDbArcEditsPointTol() { return ZcGeContext::gTol.equalPoint(); }
 
 ZcGePoint3d ScaledAbout(const ZcGePoint3d& base, double k, const ZcGePoint3d& p) { return base + (p - base) * k; }
 
@@ -94,12 +93,12 @@ Zcad::ErrorStatus KxDbArc::setCenter(const ZcGePoint3d& p) {
 
 void KxDbArc::recomputeGreaterByBulge() {
   const double phi = ccwAngle(m_start - m_center, m_end - m_center);
-  const double turn = m_clockwise != 0 ? -(kTwoPi - phi) / 2.0 : phi / 2.0;
+  const double turn = m_clockwise != 0 ? -((2.0 * std::numbers::pi) - phi) / 2.0 : phi / 2.0;
   ZcGePoint3d middle = m_start;
   middle.transformBy(ZcGeMatrix3d::rotation(turn, axis(), m_center));
   double bulge = 0.0;
   kxutGetBulgeFrom3Point(m_start, middle, m_end, bulge);
-  m_greaterPI = std::fabs(bulge) - 1.0 > PointTol() ? 1 : 0;
+  m_greaterPI = std::fabs(bulge) - 1.0 > KxDbArcEditsPointTol() ? 1 : 0;
 }
 
 namespace {
@@ -119,12 +118,12 @@ bool RefitKeepingV(const KxDbArc& arc, bool moveStart, double a, ZcGePoint2d& s,
   u /= dist;
   const double start = arc.startAngle(), end = arc.endAngle();
   const double f = moveStart ? std::fabs(end - a) : std::fabs(a - start);
-  const double g = std::fabs(kPi - f);
-  if (g <= PointTol()) return false;
+  const double g = std::fabs(std::numbers::pi - f);
+  if (g <= KxDbArcEditsPointTol()) return false;
   // The new sweep must stay on the side of a half turn the flag tells.
   const bool beyond = moveStart ? a > end : a < start;
-  const bool allowed = arc.isGreaterPI() == 0 ? ((beyond && f > kPi) || (!beyond && f < kPi))
-                                              : ((beyond && f < kPi) || (!beyond && f > kPi));
+  const bool allowed = arc.isGreaterPI() == 0 ? ((beyond && f > std::numbers::pi) || (!beyond && f < std::numbers::pi))
+                                              : ((beyond && f < std::numbers::pi) || (!beyond && f > std::numbers::pi));
   if (!allowed) return false;
   const double k = dist / std::cos(g / 2.0);
   const double h = moveStart ? (start - a) / 2.0 : (end - a) / 2.0;
@@ -209,7 +208,7 @@ int KxDbArc::setEndAngle(double a) {
 Zcad::ErrorStatus KxDbArc::setTotalAngle(double theta) {
   assertWriteEnabled();
   if (m_blockType != kBlockTangentsPoint) return Zcad::eNotApplicable;
-  if (!std::isfinite(theta) || std::fmod(theta, kPi) < PointTol()) return Zcad::eInvalidInput;
+  if (!std::isfinite(theta) || std::fmod(theta, std::numbers::pi) < KxDbArcEditsPointTol()) return Zcad::eInvalidInput;
   ZcGePoint3d v;
   if (centerBlockPoint(v) == 0) return Zcad::eNotApplicable;
   const ZcGeVector3d toV = v - m_center;
@@ -227,7 +226,7 @@ Zcad::ErrorStatus KxDbArc::setTotalAngle(double theta) {
   const ZcGePoint3d right = foot(-theta / 2.0);
   m_start = m_clockwise != 0 ? left : right;
   m_end = m_clockwise != 0 ? right : left;
-  m_greaterPI = theta > kPi ? 1 : 0;
+  m_greaterPI = theta > std::numbers::pi ? 1 : 0;
   return Zcad::eOk;
 }
 
@@ -236,7 +235,7 @@ Zcad::ErrorStatus KxDbArc::setDomer(double d) {
   if (!(d > 0.0) || !std::isfinite(d)) return Zcad::eInvalidInput;
   if (m_blockType != kBlockTangentsAngle) return Zcad::eNotApplicable;
   double theta = totalAngle();
-  if (theta > kPi) theta = kTwoPi - theta;
+  if (theta > std::numbers::pi) theta = (2.0 * std::numbers::pi) - theta;
   return setRadius(d / (2.0 * std::tan(theta / 2.0) - theta));
 }
 

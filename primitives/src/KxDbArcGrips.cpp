@@ -22,7 +22,7 @@ namespace {
 
 constexpr int kHoverColour = 8;
 
-int GripColour(ZcDbGripOperations::DrawType type) {
+int KxDbArcGripsGripColour(ZcDbGripOperations::DrawType type) {
   const wchar_t* name = L"GRIPHOT";
   if (type == ZcDbGripOperations::kWarmGrip) name = L"GRIPCOLOR";
   if (type == ZcDbGripOperations::kHoverGrip) name = L"GRIPHOVER";
@@ -57,7 +57,7 @@ bool KxDbArc::gripWorldDraw(ZcDbGripData* pThis, ZcGiWorldDraw* pWd, const ZcDbO
   ZcGiSubEntityTraits& traits = pWd->subEntityTraits();
   traits.setFillType(kZcGiFillAlways);
   traits.setThickness(3.0);
-  traits.setColor(static_cast<Adesk::UInt16>(GripColour(type)));
+  traits.setColor(static_cast<Adesk::UInt16>(KxDbArcGripsGripColour(type)));
   pWd->geometry().circle(pThis->gripPoint(), gripSize, kxutGetUcsNormal());
   return true;
 }

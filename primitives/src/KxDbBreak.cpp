@@ -20,11 +20,10 @@
 #include <toolkit/KxUtCoordinateTransformation.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
-constexpr double kPi = 3.14159265358979323846;
 
 CString AngleText(double angle) {
   wchar_t buffer[100] = {0};
@@ -55,8 +54,8 @@ void KxDbBreak::set(const ZcGePoint3d& position, double startAngle, double endAn
   assertWriteEnabled();
   m_position = position;
   setNormal(normal);
-  m_startAngle = std::fmod(startAngle, kTwoPi);
-  m_endAngle = std::fmod(endAngle, kTwoPi);
+  m_startAngle = std::fmod(startAngle, (2.0 * std::numbers::pi));
+  m_endAngle = std::fmod(endAngle, (2.0 * std::numbers::pi));
   m_displayRadius = std::fabs(displayRadius);
 }
 
@@ -87,7 +86,7 @@ double KxDbBreak::startAngle() const {
 
 void KxDbBreak::setStartAngle(double angle) {
   assertWriteEnabled();
-  m_startAngle = std::fmod(angle, kTwoPi);
+  m_startAngle = std::fmod(angle, (2.0 * std::numbers::pi));
 }
 
 double KxDbBreak::endAngle() const {
@@ -97,7 +96,7 @@ double KxDbBreak::endAngle() const {
 
 void KxDbBreak::setEndAngle(double angle) {
   assertWriteEnabled();
-  m_endAngle = std::fmod(angle, kTwoPi);
+  m_endAngle = std::fmod(angle, (2.0 * std::numbers::pi));
 }
 
 void KxDbBreak::setAngles(double startAngle, double endAngle) {
@@ -107,12 +106,12 @@ void KxDbBreak::setAngles(double startAngle, double endAngle) {
 
 double KxDbBreak::turnAngle() const {
   assertReadEnabled();
-  return std::fmod(m_startAngle - m_endAngle, kPi);
+  return std::fmod(m_startAngle - m_endAngle, std::numbers::pi);
 }
 
 void KxDbBreak::setTurnAngle(double angle) {
   assertWriteEnabled();
-  m_endAngle = std::fmod(m_startAngle - angle, kTwoPi);
+  m_endAngle = std::fmod(m_startAngle - angle, (2.0 * std::numbers::pi));
 }
 
 double KxDbBreak::displayRadius() const {
@@ -178,8 +177,8 @@ Zcad::ErrorStatus KxDbBreak::transformBy(const ZcGeMatrix3d& xform) {
   normal.transformBy(xform);
   setNormal(normal);
   const ZcGePlane plane(m_position, m_normal);
-  m_startAngle = std::fmod(startDir.convert2d(plane).angle(), kTwoPi);
-  m_endAngle = std::fmod(endDir.convert2d(plane).angle(), kTwoPi);
+  m_startAngle = std::fmod(startDir.convert2d(plane).angle(), (2.0 * std::numbers::pi));
+  m_endAngle = std::fmod(endDir.convert2d(plane).angle(), (2.0 * std::numbers::pi));
   return Zcad::eOk;
 }
 
@@ -233,7 +232,7 @@ void KxDbBreak::list() const {
   kxp::plan::PrintUcsXyz(fmt, L"\n\t\tНормаль            = ", ZcGePoint3d(m_normal.x, m_normal.y, m_normal.z));
   zcutPrintf(L"\n\n\t\tНаправление начала = %s", static_cast<const wchar_t*>(AngleText(m_startAngle)));
   zcutPrintf(L"\n\t\tНаправление конца  = %s", static_cast<const wchar_t*>(AngleText(m_endAngle)));
-  const double turn = std::fmod(m_startAngle - m_endAngle, kPi);
+  const double turn = std::fmod(m_startAngle - m_endAngle, std::numbers::pi);
   const CString tangent = L" (1:" + fmt + L")";
   zcutPrintf(L"\n\t\tПоворот            = %s%s", turn < 0.0 ? L"-" : L"",
              static_cast<const wchar_t*>(AngleText(std::fabs(turn))));

@@ -6,7 +6,7 @@
 #include <db/Object.h>
 
 namespace {
-constexpr double kNoValue = -1e20;
+constexpr double kKxDbEntityNoValue = -1e20;
 }
 
 // --- KxDbEntity ---
@@ -28,7 +28,7 @@ KxSt::EntityType KxDbEntity::entityType() const {
 
 ZcGePoint3d KxDbEntity::tableDataFieldPosition() const {
   assertReadEnabled();
-  return ZcGePoint3d(kNoValue, kNoValue, kNoValue);
+  return ZcGePoint3d(kKxDbEntityNoValue, kKxDbEntityNoValue, kKxDbEntityNoValue);
 }
 
 bool KxDbEntity::model2d(ZcDbVoidPtrArray&) const { return false; }

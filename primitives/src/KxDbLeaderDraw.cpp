@@ -19,10 +19,10 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 ZcGePoint3d Convert(const ZcGePoint3d& p, bool toUcs, bool vector) {
   ads_point in = {p.x, p.y, p.z};
@@ -108,7 +108,7 @@ bool KxDbLeader::makeFrame(Frame& f) const {
   f.zAxis = ZcGeVector3d(ucs(0, 2), ucs(1, 2), ucs(2, 2));
   f.sameZ = !(f.zAxis.z < 0.0);
   double angle = std::atan2(xAxis.y, xAxis.x);
-  if (!f.sameZ) angle = kPi - angle;
+  if (!f.sameZ) angle = std::numbers::pi - angle;
   f.angle = angle;
   ZcGeVector3d d = ZcGeVector3d::kXAxis;
   if (!f.zAxis.isZeroLength()) d.rotateBy(angle + m_rotation, f.zAxis);

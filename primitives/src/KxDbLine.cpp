@@ -27,10 +27,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 ZcGePoint3d Turned(const ZcGePoint3d& p, double angle, const ZcGePoint3d& about) {
   const double c = std::cos(angle), s = std::sin(angle);
@@ -199,13 +199,13 @@ double KxDbLine::getAzimuth() const {
   else
     return 0.0;
   // Coincident points in plan have no direction: azimuth 0.
-  return kxp::plan::Bearing(d) * 180.0 / kPi;
+  return kxp::plan::Bearing(d) * 180.0 / std::numbers::pi;
 }
 
 Zcad::ErrorStatus KxDbLine::setAzimuth(double degrees) {
   assertWriteEnabled();
   if (!std::isfinite(degrees)) return Zcad::eOk;
-  const double r = -degrees * kPi / 180.0;
+  const double r = -degrees * std::numbers::pi / 180.0;
   const double l = m_start.distanceTo(m_end);
   const ZcGePoint3d m((m_start.x + m_end.x) / 2.0, (m_start.y + m_end.y) / 2.0, 0.0);
   switch (m_blockType) {
@@ -292,7 +292,7 @@ bool KxDbLine::worldDraw(ZcGiWorldDraw* mode) {
   const ZcGePoint3d tip = m_start + d * (l / 2.0 + c / 2.0);
   const ZcGePoint3d base = tip - d * c;
   ZcGeVector3d p = d;
-  p.rotateBy(kPi / 2.0, ZcGeVector3d(0.0, 0.0, 1.0));
+  p.rotateBy(std::numbers::pi / 2.0, ZcGeVector3d(0.0, 0.0, 1.0));
   const ZcGePoint3d arrow[4] = {tip, base + p * w, base - p * w, tip};
   mode->geometry().polyline(4, arrow);
   return true;

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kHoverColour = 8;
+constexpr int kKxDbLineGripsHoverColour = 8;
 
 // The dimension line lies a fifth of the length to the right of the line.
 ZcGePoint3d DimLinePoint(const ZcGePoint3d& s, const ZcGePoint3d& e) {
@@ -23,7 +23,7 @@ ZcGePoint3d DimLinePoint(const ZcGePoint3d& s, const ZcGePoint3d& e) {
   return s - (chord / l).perpVector() * (0.2 * l);
 }
 
-ZcGePoint3d Mid(const ZcGePoint3d& a, const ZcGePoint3d& b) {
+ZcGePoint3d KxDbLineGripsMid(const ZcGePoint3d& a, const ZcGePoint3d& b) {
   return ZcGePoint3d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0, (a.z + b.z) / 2.0);
 }
 
@@ -31,7 +31,7 @@ ZcGePoint3d Mid(const ZcGePoint3d& a, const ZcGePoint3d& b) {
 
 Zcad::ErrorStatus KxDbLine::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&, int) const {
   assertReadEnabled();
-  const ZcGePoint3d points[3] = {m_start, m_end, Mid(m_start, m_end)};
+  const ZcGePoint3d points[3] = {m_start, m_end, KxDbLineGripsMid(m_start, m_end)};
   kxp::plan::AppendGrips<KxDbLine>(points, 3, kxp::plan::ShowDimensions(database()), grips, m_gripRecords);
   return Zcad::eOk;
 }
@@ -63,7 +63,7 @@ void KxDbLine::gripDimensionCbackFuncGuts(ZcDbGripData* pThis, const ZcDbObjectI
   auto* dim = new ZcDbAlignedDimension();
   if (db != nullptr) dim->setDatabaseDefaults(db);
   dim->setDynamicDimension(true);
-  if (isHover) dim->setColorIndex(kHoverColour);
+  if (isHover) dim->setColorIndex(kKxDbLineGripsHoverColour);
   dim->setXLine1Point(s);
   dim->setXLine2Point(e);
   dim->setDimLinePoint(DimLinePoint(s, e));
@@ -126,7 +126,7 @@ bool KxDbLine::updateDimensions(ZcArray<ZcDbDimData*>* dimensions, const ZcGeVec
     } else if (kind == 2) {
       // How far the line has been moved.
       if (database() != nullptr) dim->setDatabaseDefaults(database());
-      const ZcGePoint3d m = Mid(m_start, m_end);
+      const ZcGePoint3d m = KxDbLineGripsMid(m_start, m_end);
       dim->setXLine1Point(m);
       dim->setXLine2Point(m - offset);
       dim->setDimLinePoint(m);

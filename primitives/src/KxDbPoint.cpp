@@ -18,11 +18,11 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kNoValue = -1e20;
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kKxDbPointNoValue = -1e20;
 constexpr std::uint32_t kBitCircle = 1u << 16;
 constexpr std::uint32_t kBitSquare = 1u << 17;
 constexpr std::uint32_t kBitFill = 1u << 18;
@@ -74,7 +74,7 @@ ZcGePoint3d ToUcs(const ZcGePoint3d& p) {
   return ZcGePoint3d(out[0], out[1], out[2]);
 }
 
-CString AngleText(double angle) {
+CString KxDbPointAngleText(double angle) {
   wchar_t buffer[64] = {0};
   if (zcdbAngToS(angle, 1, 4, buffer, 64) != RTNORM) return CString();
   return CString(buffer);
@@ -97,7 +97,7 @@ KxDbPoint::KxDbPoint()
       m_textRotation(0.0),
       m_number(0),
       m_numberColor(IndexColor(2)),
-      m_elevation(kNoValue),
+      m_elevation(kKxDbPointNoValue),
       m_elevationColor(IndexColor(1)),
       m_description(L"."),
       m_descriptionColor(IndexColor(3)),
@@ -396,7 +396,7 @@ void KxDbPoint::scale(const ZcGePoint3d& base, const ZcGeScale3d& factors) {
   };
   m_markerPosition = scaled(m_markerPosition);
   m_textPosition = scaled(m_textPosition);
-  if (m_elevation != kNoValue) m_elevation = base.z + (m_elevation - base.z) * factors.sz;
+  if (m_elevation != kKxDbPointNoValue) m_elevation = base.z + (m_elevation - base.z) * factors.sz;
 }
 
 void KxDbPoint::rotateBy(double& angle, const ZcGePoint3d& base, const ZcGeVector3d& axis) {
@@ -433,7 +433,7 @@ bool KxDbPoint::model2d(ZcDbVoidPtrArray& entities) const {
 
 bool KxDbPoint::model3d(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
-  const double z = m_elevation != kNoValue ? m_elevation : m_markerPosition.z;
+  const double z = m_elevation != kKxDbPointNoValue ? m_elevation : m_markerPosition.z;
   auto* point = new ZcDbPoint(ZcGePoint3d(m_markerPosition.x, m_markerPosition.y, z));
   point->setColorIndex(colorIndex());
   if (!layerId().isNull()) point->setLayer(layerId());
@@ -461,7 +461,7 @@ Zcad::ErrorStatus KxDbPoint::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::Gs
   assertReadEnabled();
   if (osnapMode != ZcDb::kOsModeNode && osnapMode != ZcDb::kOsModeIns) return Zcad::eOk;
   ZcGePoint3d p = m_markerPosition;
-  if (m_elevation != kNoValue) p.z = m_elevation;
+  if (m_elevation != kKxDbPointNoValue) p.z = m_elevation;
   snapPoints.append(p);
   return Zcad::eOk;
 }
@@ -492,8 +492,8 @@ Zcad::ErrorStatus KxDbPoint::transformBy(const ZcGeMatrix3d& xform) {
   const double s = xform.scale();
   if (xform(0, 0) == xform(1, 1) && xform(1, 1) == xform(2, 2) && xform(2, 2) == s) return Zcad::eOk;
   double angle = x != 0.0 ? std::atan(y / x) : std::atan2(y, x);
-  if (x > 0.0 && y < 0.0) angle += 2.0 * kPi;
-  if (x < 0.0) angle += kPi;
+  if (x > 0.0 && y < 0.0) angle += 2.0 * std::numbers::pi;
+  if (x < 0.0) angle += std::numbers::pi;
   m_textRotation = angle;
   return Zcad::eOk;
 }
@@ -526,19 +526,19 @@ void KxDbPoint::list() const {
   f.Format(L"%%.%df", prec);
   zcutPrintf(L"%s", (CString(L"\n\t Marker location: ") + PointText(f, ToUcs(m_markerPosition))).GetString());
   if ((m_markerFlags & 4u) != 0)
-    zcutPrintf(L"\n\t Marker rotate:    %s", AngleText(m_textRotation).GetString());
+    zcutPrintf(L"\n\t Marker rotate:    %s", KxDbPointAngleText(m_textRotation).GetString());
   zcutPrintf(L"%s", (CString(L"\n\t Normal:          ") + PointText(f, ZcGePoint3d(m_normal.x, m_normal.y, m_normal.z)))
                         .GetString());
   zcutPrintf(L"\n");
   zcutPrintf(L"\n\t Point number:     %u", static_cast<unsigned int>(m_number));
   CString elevation(L".");
-  if (m_elevation != kNoValue) elevation.Format(f.GetString(), m_elevation);
+  if (m_elevation != kKxDbPointNoValue) elevation.Format(f.GetString(), m_elevation);
   zcutPrintf(L"%s", (CString(L"\n\t Point elevation:  ") + elevation).GetString());
   zcutPrintf(L"%s",
              (CString(L"\n\t Description:      ") + (m_description.IsEmpty() ? CString(L".") : m_description)).GetString());
   zcutPrintf(L"\n\t Name:             %s", m_name.GetString());
   zcutPrintf(L"%s", (CString(L"\n\t Text location:   ") + PointText(f, ToUcs(m_textPosition))).GetString());
-  zcutPrintf(L"\n\t Text rotation:    %s", AngleText(m_textRotation).GetString());
+  zcutPrintf(L"\n\t Text rotation:    %s", KxDbPointAngleText(m_textRotation).GetString());
   zcutPrintf(L"\n\t Code 1:           %s", m_code1.GetString());
   zcutPrintf(L"\n\t Code 2:           %s", m_code2.GetString());
   zcutPrintf(L"\n\t Code 3:           %s", m_code3.GetString());

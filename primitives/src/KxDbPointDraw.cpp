@@ -18,11 +18,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kNoValue = -1e20;
-constexpr double kHalfPi = 1.57079632679489661923;
+constexpr double kKxDbPointDrawNoValue = -1e20;
 constexpr double kArrowAngle = 0.12217304763960307;  // 7 degrees
 
 double ViewSize() {
@@ -75,7 +75,7 @@ int KxDbPoint::elevationPrecision() const {
 
 void KxDbPoint::candidateStrings(CString out[4]) const {
   out[0].Format(L"%u", static_cast<unsigned int>(m_number));
-  if (m_elevation == kNoValue) {
+  if (m_elevation == kKxDbPointDrawNoValue) {
     out[1] = L".";
   } else {
     CString format;
@@ -116,7 +116,7 @@ void KxDbPoint::drawMarker(ZcGiWorldDraw* mode) const {
     geom.polyline(2, pts, nullptr, -1);
   };
   auto plus = [&]() {
-    const ZcGeVector3d v = Turned(ZcGeVector3d(s / 2, 0, 0), a + kHalfPi, n);
+    const ZcGeVector3d v = Turned(ZcGeVector3d(s / 2, 0, 0), a + (std::numbers::pi / 2.0), n);
     segment(p + v, p - v);
     const ZcGeVector3d h = Turned(ZcGeVector3d(s / 2, 0, 0), a, n);
     segment(p + h, p - h);

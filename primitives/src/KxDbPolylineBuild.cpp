@@ -15,12 +15,12 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 using namespace kxp::dpl;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Restores the polyline's records on scope exit unless committed.
 class EditGuard {
@@ -101,7 +101,7 @@ void KxDbPolyline::trimCircle(KxRsPolyEntityCurve* k, const ZcGePoint3d& t, int 
   const int cw = k->isClockWise();
   const ZcGeVector3d u = unit(flat(t - O));
   const ZcGePoint3d P0 = O - u * r;
-  const double quarter = side == 1 ? (cw ? kPi / 2 : -kPi / 2) : (cw ? -kPi / 2 : kPi / 2);
+  const double quarter = side == 1 ? (cw ? std::numbers::pi / 2 : -std::numbers::pi / 2) : (cw ? -std::numbers::pi / 2 : std::numbers::pi / 2);
   const ZcGeVector3d w = turnZ(u, quarter);
   ZcGePoint3d M = O + w * r;
   // Direction of travel at the joint in the circle's sense: a half circle
@@ -483,7 +483,7 @@ int KxDbPolyline::addFixedCurve8(int id, const ZcGePoint3d& end) {
   if (!prev->getFirstDeriv(S, T)) return 0;
   const ZcGeVector3d chord = flat(end - S);
   double a = std::atan2(T.y, T.x) - std::atan2(chord.y, chord.x);
-  if (a < -tol()) a += 2.0 * kPi;
+  if (a < -tol()) a += 2.0 * std::numbers::pi;
   // A direction along the chord gives no finite arc.
   if (std::fabs(std::sin(a)) <= 1e-12) return 0;
   const double h = (chord.length() / 2.0) * (1.0 - std::cos(a)) / std::sin(a);

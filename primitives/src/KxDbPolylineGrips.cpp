@@ -18,6 +18,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <utility>
 #include <vector>
 
@@ -25,7 +26,6 @@ using namespace kxp::dpl;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 using Grip = std::pair<ZcGePoint3d, int>;
 
@@ -169,7 +169,7 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
       const ZcGeVector3d u = unit(e - s);
       const ZcGePoint3d tip = s + u * (L / 2 + 0.0425 * L);
       const ZcGePoint3d base = tip - u * (0.085 * L);
-      drawArrow(mode, tip, base, 0.012 * L, turnZ(u, kPi / 2));
+      drawArrow(mode, tip, base, 0.012 * L, turnZ(u, std::numbers::pi / 2));
     } else {
       auto* c = static_cast<const KxRsPolyEntityCurve*>(seg);
       const double L = c->length();
@@ -179,7 +179,7 @@ bool KxDbPolyline::worldDraw(ZcGiWorldDraw* mode) {
       if (c->isCircleKind() && !c->isModified()) {
         ZcDbCircle circle(c->center(), kxutGetUcsNormal(), c->radius());
         const double R = c->radius();
-        if (circle.getPointAtDist(kPi * R + t, A) != Zcad::eOk || circle.getPointAtDist(kPi * R - t, B) != Zcad::eOk)
+        if (circle.getPointAtDist(std::numbers::pi * R + t, A) != Zcad::eOk || circle.getPointAtDist(std::numbers::pi * R - t, B) != Zcad::eOk)
           continue;
       } else {
         ZcDbArc arc;

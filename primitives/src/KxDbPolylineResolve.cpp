@@ -16,14 +16,14 @@ using namespace kxp::dpl;
 
 namespace {
 
-bool isCircle(const KxRsPolyEntity* seg) {
+bool kxDbPolylineResolveIsCircle(const KxRsPolyEntity* seg) {
   return seg != nullptr && seg->type() == KxRsPolyEntity::kCurve &&
          static_cast<const KxRsPolyEntityCurve*>(seg)->isCircleKind();
 }
 
 bool isFixed(const KxRsPolyEntity* seg) { return seg->constraint() == KxRsPolyEntity::kFixed; }
 
-int kindOf(const KxRsPolyEntity* seg) {
+int kxDbPolylineResolveKindOf(const KxRsPolyEntity* seg) {
   if (seg->type() == KxRsPolyEntity::kTangent) return static_cast<const KxRsPolyEntityTangent*>(seg)->lineConstraint();
   if (seg->type() == KxRsPolyEntity::kCurve) return static_cast<const KxRsPolyEntityCurve*>(seg)->curveConstraint();
   return -1;
@@ -143,7 +143,7 @@ int KxDbPolyline::changeNeighbour(KxRsPolyEntity* segment) {
     const bool R = addToEnd(S) != 0;
     KxRsPolyEntity* A = byId(R ? S->entityBefore() : S->entityAfter());
     if (A == nullptr) return 0;
-    if (isCircle(A)) {
+    if (kxDbPolylineResolveIsCircle(A)) {
       auto* c = static_cast<KxRsPolyEntityCurve*>(A);
       const ZcGePoint3d O = c->center();
       const double r = c->radius();
@@ -171,7 +171,7 @@ int KxDbPolyline::changeNeighbour(KxRsPolyEntity* segment) {
     if (R) A->setEndPoint(S->passThroughPoint1());
     else A->setStartPoint(S->passThroughPoint3());
     updateSecondPoint(A, R ? d : -d, R);
-    if (kindOf(A) == KxRsPolyEntityCurve::kCurveRadiusLength && A->type() == KxRsPolyEntity::kCurve) {
+    if (kxDbPolylineResolveKindOf(A) == KxRsPolyEntityCurve::kCurveRadiusLength && A->type() == KxRsPolyEntity::kCurve) {
       auto* c = static_cast<KxRsPolyEntityCurve*>(A);
       KxRsPolyEntityCurve::Block cur = c->current();
       cur.arcLength = std::fabs(std::atan(bulge3(cur.start, cur.middle, cur.end))) * 4.0 * c->radius();
@@ -183,7 +183,7 @@ int KxDbPolyline::changeNeighbour(KxRsPolyEntity* segment) {
     KxRsPolyEntity* B = byId(S->entityBefore());
     KxRsPolyEntity* F = byId(S->entityAfter());
     if (B == nullptr || F == nullptr) return 0;
-    if (isCircle(B)) {
+    if (kxDbPolylineResolveIsCircle(B)) {
       auto* c = static_cast<KxRsPolyEntityCurve*>(B);
       const KxRsPolyEntity* before = c->entityBefore() != 0 ? byId(c->entityBefore()) : nullptr;
       c->setStartPoint(before != nullptr ? before->passThroughPoint3()
@@ -198,7 +198,7 @@ int KxDbPolyline::changeNeighbour(KxRsPolyEntity* segment) {
       ZcGeVector3d d;
       if (jointDirection(B, B->startPoint(), false, d)) updateSecondPoint(B, d, true);
     }
-    if (isCircle(F)) {
+    if (kxDbPolylineResolveIsCircle(F)) {
       auto* c = static_cast<KxRsPolyEntityCurve*>(F);
       c->setStartPoint(S->endPoint());
       const KxRsPolyEntity* after = c->entityAfter() != 0 ? byId(c->entityAfter()) : nullptr;
@@ -312,7 +312,7 @@ int KxDbPolyline::updateTangents(int id, bool towardStart) {
           s->setVecDirAtStart(d);
         }
         result = 1;
-      } else if (kindOf(E) == KxRsPolyEntityTangent::kLineThroughPoint) {
+      } else if (kxDbPolylineResolveKindOf(E) == KxRsPolyEntityTangent::kLineThroughPoint) {
         if (towardStart) {
           if (R) {
             result = 1;
@@ -339,7 +339,7 @@ int KxDbPolyline::updateTangents(int id, bool towardStart) {
           }
           result = changeNeighbour(E);
         }
-      } else if (kindOf(E) == KxRsPolyEntityTangent::kLineByLength) {
+      } else if (kxDbPolylineResolveKindOf(E) == KxRsPolyEntityTangent::kLineByLength) {
         const double L = E->length();
         ZcGeVector3d d;
         const ZcGePoint3d at = towardStart ? Ref->startPoint() : Ref->endPoint();
@@ -389,9 +389,9 @@ int KxDbPolyline::updateTangents(int id, bool towardStart) {
             c->setPassThroughPoint3(Ref->passThroughPoint1());
             c->setEndPoint(Ref->passThroughPoint1());
           } else if (!towardStart && ((Ref->type() == KxRsPolyEntity::kCurve &&
-                                       kindOf(Ref) == KxRsPolyEntityCurve::kCurveRadiusLength) ||
+                                       kxDbPolylineResolveKindOf(Ref) == KxRsPolyEntityCurve::kCurveRadiusLength) ||
                                       (Ref->type() == KxRsPolyEntity::kTangent &&
-                                       kindOf(Ref) == KxRsPolyEntityTangent::kLineByLength))) {
+                                       kxDbPolylineResolveKindOf(Ref) == KxRsPolyEntityTangent::kLineByLength))) {
             c->setPassThroughPoint1(Ref->passThroughPoint3());
             c->setStartPoint(Ref->passThroughPoint3());
           }

@@ -13,12 +13,12 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 using namespace kxp::dpl;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 ZcGePoint3dArray points(std::initializer_list<ZcGePoint3d> pts) {
   ZcGePoint3dArray out;
@@ -268,18 +268,18 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id, double radius, double length, in
   };
 
   ZcGePoint3dArray out;
-  if (std::fabs(kPi - theta) < tol()) {
+  if (std::fabs(std::numbers::pi - theta) < tol()) {
     if (attempt(o + n * (2.0 * R), out)) return out;
     if (attempt(o - n * (2.0 * R), out)) return out;
     return ZcGePoint3dArray();
   }
   double h = 0.0;
   ZcGePoint3d X;
-  if (theta < kPi) {
+  if (theta < std::numbers::pi) {
     h = R * std::tan(theta / 2.0);
     X = addedAtEnd ? o + th * h : o - th * h;
   } else {
-    h = R * std::tan(kPi - theta / 2.0);
+    h = R * std::tan(std::numbers::pi - theta / 2.0);
     X = addedAtEnd ? o - th * h : o + th * h;
   }
   if (!(h > 0.0) || !std::isfinite(h)) return ZcGePoint3dArray();
@@ -373,7 +373,7 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, int, double radius, in
     ZcGePoint3d PI;
     if (!lineLine(a1, u1, a2, u2, PI)) return ZcGePoint3dArray();
     const double alpha = angleBetween(PI - a1, PI - a2);
-    for (const double half : {alpha / 2.0, (kPi - alpha) / 2.0}) {
+    for (const double half : {alpha / 2.0, (std::numbers::pi - alpha) / 2.0}) {
       const double h = R / std::tan(half);
       if (!std::isfinite(h) || !(h > 0.0)) return ZcGePoint3dArray();
       const auto A = lineCircle(a1, u1, PI, h);
@@ -495,8 +495,8 @@ ZcGePoint3dArray KxDbPolyline::pntOfArc(int id1, int id2, const ZcGePoint3d& poi
   const ZcGeVector3d g1 = unit(PI - a1), g2 = unit(PI - a2);
   const double alpha = angleBetween(g1, g2);
   const ZcGeVector3d q0 = unit(g1 + g2);
-  const ZcGeVector3d q1 = turnZ(q0, kPi / 2.0);
-  const double thetas[2] = {alpha, kPi - alpha};
+  const ZcGeVector3d q1 = turnZ(q0, std::numbers::pi / 2.0);
+  const double thetas[2] = {alpha, std::numbers::pi - alpha};
   const ZcGeVector3d axes[2] = {q0, q1};
   for (int i = 0; i < 2; ++i) {
     const double t = std::tan(thetas[i] / 2.0);

@@ -19,10 +19,10 @@
 #include <toolkit/KxUtConversion.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 // The drawing step is length / segment count; a count read from a file is
 // bounded so that the chain stays of a sane size.
 constexpr int kMaxSegments = 100000;
@@ -222,7 +222,7 @@ double KxDbSpiral::azimuthAtDist(double dist) const {
   if (len == 0.0) return 0.0;  // no tangent: north
   const double a = std::acos(std::fmax(-1.0, std::fmin(1.0, t.y / len)));
   const double polar = t.angle();
-  return (polar > kPi / 2.0 && polar < 3.0 * kPi / 2.0) ? 2.0 * kPi - a : a;
+  return (polar > std::numbers::pi / 2.0 && polar < 3.0 * std::numbers::pi / 2.0) ? 2.0 * std::numbers::pi - a : a;
 }
 
 double KxDbSpiral::startAzimuth() const { return azimuthAtDist(0.0); }
@@ -300,7 +300,7 @@ bool KxDbSpiral::worldDraw(ZcGiWorldDraw* mode) {
         t.normalize();
         const ZcGePoint3d base = tip - e * t;
         ZcGeVector3d side = t;
-        side.rotateBy(kPi / 2.0, ZcGeVector3d::kZAxis);
+        side.rotateBy(std::numbers::pi / 2.0, ZcGeVector3d::kZAxis);
         side.normalize();
         const ZcGePoint3d left = base + w * side;
         const ZcGePoint3d right = base - w * side;

@@ -18,13 +18,13 @@
 #include <toolkit/KxUtCompare.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
 
 ZcGePoint3d Lift(const ZcGePoint2d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
-ZcGePoint2d Plan(const ZcGePoint3d& p) { return ZcGePoint2d(p.x, p.y); }
+ZcGePoint2d KxDbSpiralCurvePlan(const ZcGePoint3d& p) { return ZcGePoint2d(p.x, p.y); }
 
 // Appends the points as (x, y, 0).
 void AppendAll(const ZcArray<ZcGePoint2d>& found, ZcGePoint3dArray& points) {
@@ -34,7 +34,7 @@ void AppendAll(const ZcArray<ZcGePoint2d>& found, ZcGePoint3dArray& points) {
 // The counter-clockwise plan arc about centre from startAngle to endAngle.
 ZcGeCircArc2d CcwArc(const ZcGePoint2d& centre, double radius, double startAngle, double endAngle) {
   double end = endAngle;
-  while (end <= startAngle) end += kTwoPi;
+  while (end <= startAngle) end += (2.0 * std::numbers::pi);
   return ZcGeCircArc2d(centre, radius, startAngle, end);
 }
 
@@ -105,7 +105,7 @@ Zcad::ErrorStatus KxDbSpiral::getPointAtDist(double dist, ZcGePoint3d& point) co
 
 Zcad::ErrorStatus KxDbSpiral::getDistAtPoint(const ZcGePoint3d& point, double& dist) const {
   double d = 0.0;
-  if (spiral().math_getDistAtPoint(Plan(point), d) < 0) return Zcad::eNotApplicable;
+  if (spiral().math_getDistAtPoint(KxDbSpiralCurvePlan(point), d) < 0) return Zcad::eNotApplicable;
   dist = d;
   return Zcad::eOk;
 }
@@ -146,7 +146,7 @@ Zcad::ErrorStatus KxDbSpiral::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector
 Zcad::ErrorStatus KxDbSpiral::getClosestPointTo(const ZcGePoint3d& givenPnt, ZcGePoint3d& pointOnCurve,
                                                 bool) const {
   ZcGePoint2d c;
-  if (spiral().math_getClosestPoint(Plan(givenPnt), c) < 0) return Zcad::eNotApplicable;
+  if (spiral().math_getClosestPoint(KxDbSpiralCurvePlan(givenPnt), c) < 0) return Zcad::eNotApplicable;
   pointOnCurve = Lift(c);
   return Zcad::eOk;
 }
@@ -218,7 +218,7 @@ Zcad::ErrorStatus KxDbSpiral::getSplitCurves(const ZcGeDoubleArray& params, ZcDb
     KxDbSpiral* piece = cls != nullptr ? KxDbSpiral::cast(cls->create()) : nullptr;
     if (piece == nullptr) return Zcad::eCreateFailed;
     piece->setPropertiesFrom(this, true);
-    piece->m_basePoint = Plan(pa);
+    piece->m_basePoint = KxDbSpiralCurvePlan(pa);
     piece->m_startDirection = tangent;
     piece->m_startRadius = ra;
     piece->m_endRadius = rb;
@@ -263,7 +263,7 @@ Zcad::ErrorStatus KxDbSpiral::intersectWith(const ZcDbEntity* pEnt, ZcDb::Inters
   ZcArray<ZcGePoint2d> found;
 
   auto withSegment = [&](const ZcGePoint3d& s, const ZcGePoint3d& e, int extend) {
-    if (value.math_getPointIntersection(ZcGeLineSeg2d(Plan(s), Plan(e)), found, extend) < 0)
+    if (value.math_getPointIntersection(ZcGeLineSeg2d(KxDbSpiralCurvePlan(s), KxDbSpiralCurvePlan(e)), found, extend) < 0)
       return Zcad::eNotApplicable;
     AppendAll(found, points);
     return Zcad::eOk;
@@ -282,31 +282,31 @@ Zcad::ErrorStatus KxDbSpiral::intersectWith(const ZcDbEntity* pEnt, ZcDb::Inters
     if (ellipse->radiusRatio() != 1.0) return Zcad::eOk;
     ZcGePoint3d start;
     ellipse->getStartPoint(start);
-    const ZcGePoint2d centre = Plan(ellipse->center());
-    const double radius = Plan(start).distanceTo(centre);
+    const ZcGePoint2d centre = KxDbSpiralCurvePlan(ellipse->center());
+    const double radius = KxDbSpiralCurvePlan(start).distanceTo(centre);
     if (ellipse->isClosed()) return withArc(ZcGeCircArc2d(centre, radius), 1);
     return withArc(CcwArc(centre, radius, ellipse->startAngle(), ellipse->endAngle()), extendArg);
   }
   if (const auto* arc = ZcDbArc::cast(pEnt); arc != nullptr)
-    return withArc(CcwArc(Plan(arc->center()), arc->radius(), arc->startAngle(), arc->endAngle()), extendArg);
+    return withArc(CcwArc(KxDbSpiralCurvePlan(arc->center()), arc->radius(), arc->startAngle(), arc->endAngle()), extendArg);
   if (const auto* planArc = KxDbArc::cast(pEnt); planArc != nullptr) {
-    const ZcGePoint2d centre = Plan(planArc->center());
-    const double radius = Plan(planArc->startPoint()).distanceTo(centre);
+    const ZcGePoint2d centre = KxDbSpiralCurvePlan(planArc->center());
+    const double radius = KxDbSpiralCurvePlan(planArc->startPoint()).distanceTo(centre);
     return withArc(CcwArc(centre, radius, planArc->startAngle(), planArc->endAngle()), extendArg);
   }
   if (const auto* poly3d = KxDb3dPolyline::cast(pEnt); poly3d != nullptr)
     return IntersectPolyline(value, *poly3d->polyline(), points);
   if (const auto* pline = ZcDbPolyline::cast(pEnt); pline != nullptr) return IntersectPolyline(value, *pline, points);
   if (const auto* circle = ZcDbCircle::cast(pEnt); circle != nullptr)
-    return withArc(ZcGeCircArc2d(Plan(circle->center()), circle->radius()), 1);
+    return withArc(ZcGeCircArc2d(KxDbSpiralCurvePlan(circle->center()), circle->radius()), 1);
   if (const auto* ray = ZcDbRay::cast(pEnt); ray != nullptr) {
     const ZcGePoint3d base = ray->basePoint();
     const ZcGeVector3d dir = ray->unitDir();
-    if (value.math_getPointIntersection(ZcGeLineSeg2d(Plan(base), Plan(base + dir)), found, 1) < 0)
+    if (value.math_getPointIntersection(ZcGeLineSeg2d(KxDbSpiralCurvePlan(base), KxDbSpiralCurvePlan(base + dir)), found, 1) < 0)
       return Zcad::eNotApplicable;
     const ZcGeVector2d d2(dir.x, dir.y);
     for (const ZcGePoint2d& p : found)
-      if ((p - Plan(base)).angleTo(d2) <= 1.0) points.append(Lift(p));
+      if ((p - KxDbSpiralCurvePlan(base)).angleTo(d2) <= 1.0) points.append(Lift(p));
     return Zcad::eOk;
   }
   if (const auto* xline = ZcDbXline::cast(pEnt); xline != nullptr)

@@ -29,7 +29,7 @@
 namespace {
 
 // The vector turned to a polar angle, its length kept.
-ZcGeVector2d Turned(const ZcGeVector2d& v, double polarAngle) {
+ZcGeVector2d KxDbSwitchTurned(const ZcGeVector2d& v, double polarAngle) {
   const double len = v.length();
   if (len == 0.0) return v;
   return ZcGeVector2d(len * std::cos(polarAngle), len * std::sin(polarAngle));
@@ -462,7 +462,7 @@ void KxDbSwitch::setLengthB(double length) { setBranch(B, branch(B).normal(ZcGeC
 void KxDbSwitch::setLengthC(double length) { setBranch(C, branch(C).normal(ZcGeContext::gTol) * length); }
 void KxDbSwitch::setLengthD(double length) { setBranch(D, branch(D).normal(ZcGeContext::gTol) * length); }
 
-void KxDbSwitch::turnBranch(int index, double polarAngle) { setBranch(index, Turned(branch(index), polarAngle)); }
+void KxDbSwitch::turnBranch(int index, double polarAngle) { setBranch(index, KxDbSwitchTurned(branch(index), polarAngle)); }
 
 void KxDbSwitch::setAngleA(double angle) { turnBranch(A, angle); }
 void KxDbSwitch::setAngleB(double angle) { turnBranch(B, angleA() - angle); }

@@ -16,16 +16,16 @@
 #include <toolkit/KxUtDatabase.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 ZcGeVector3d Unit(const ZcGeVector3d& v) { return v.normal(ZcGeContext::gTol); }
 
 // The vector reversed when it makes more than a right angle with ref.
 ZcGeVector3d Towards(const ZcGeVector3d& v, const ZcGeVector3d& ref) {
-  return v.angleTo(ref) > kPi / 2.0 ? -v : v;
+  return v.angleTo(ref) > std::numbers::pi / 2.0 ? -v : v;
 }
 
 ZcGeVector3d UcsYAxis() {
@@ -123,15 +123,15 @@ bool KxDbSwitch::worldDraw(ZcGiWorldDraw* mode) {
     const ZcGeVector3d w = Towards(Unit(N.crossProduct(a)), UcsYAxis());
     const ZcGePoint3d T = M + w * (m_markerHeight * s);
     pen.line(M, T);
-    mode->geometry().circularArc(T, m_markerRadius * s, N, w, kPi, kZcGiArcSector);
+    mode->geometry().circularArc(T, m_markerRadius * s, N, w, std::numbers::pi, kZcGiArcSector);
     traits.setFillType(kZcGiFillNever);
-    mode->geometry().circularArc(T, m_markerRadius * s, N, -w, kPi, kZcGiArcSimple);
+    mode->geometry().circularArc(T, m_markerRadius * s, N, -w, std::numbers::pi, kZcGiArcSimple);
     pen.line(O - s * a, O);
   }
 
   // Centre mark.
   if (m_showCenterLine != 0) {
-    ZcGeVector3d u = hasD ? Unit(b - a) : Unit(ZcGeVector3d(aUnit).rotateBy(kPi / 2.0, ZcGeVector3d::kZAxis));
+    ZcGeVector3d u = hasD ? Unit(b - a) : Unit(ZcGeVector3d(aUnit).rotateBy(std::numbers::pi / 2.0, ZcGeVector3d::kZAxis));
     u *= s * m_centerLineLength;
     pen.line(O + u, O - u);
   }
@@ -155,10 +155,10 @@ bool KxDbSwitch::worldDraw(ZcGiWorldDraw* mode) {
     text.setTextStyle(styleId);
     text.setHeight(s * m_numberTextHeight);
     double theta = a2.angle();
-    if (theta > kPi / 2.0 && theta < kPi)
-      theta += kPi;
-    else if (theta >= kPi && theta <= 3.0 * kPi / 2.0)
-      theta -= kPi;
+    if (theta > std::numbers::pi / 2.0 && theta < std::numbers::pi)
+      theta += std::numbers::pi;
+    else if (theta >= std::numbers::pi && theta <= 3.0 * std::numbers::pi / 2.0)
+      theta -= std::numbers::pi;
     text.setRotation(theta);
     const ZcGePoint3d Q = O - a / 2.0;
     const ZcGeVector3d kv = Unit(a.perpVector());
@@ -187,7 +187,7 @@ bool KxDbSwitch::worldDraw(ZcGiWorldDraw* mode) {
     const ZcGePoint3d J = O - aUnit * m_izostykDistance;
     const ZcGeVector3d h = aUnit * 0.5;
     ZcGeVector3d v = aUnit * 0.8;
-    v.rotateBy(kPi / 2.0, N);
+    v.rotateBy(std::numbers::pi / 2.0, N);
     const ZcGePoint3d J1 = J + v, J2 = J - v;
     pen.line(J, J1);
     pen.line(J, J2);

@@ -38,7 +38,7 @@ namespace {
 using Points = ZcArray<ZcGePoint3d>;
 using Pieces = ZcArray<Points>;
 
-ZcDbDatabase* WorkingDatabase() {
+ZcDbDatabase* KxGiWorldGeometryWorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
@@ -126,7 +126,7 @@ bool RecordMatches(ZcDbObjectId id, const ZcGiTextStyle& style) {
 // The text style record for a drawing style: an equal record named after its
 // font file (with "(n)" counters when the name is taken), made when missing.
 ZcDbObjectId FindOrMakeTextStyle(const ZcGiTextStyle& style) {
-  ZcDbDatabase* db = WorkingDatabase();
+  ZcDbDatabase* db = KxGiWorldGeometryWorkingDatabase();
   if (db == nullptr) return ZcDbObjectId::kNull;
   const wchar_t* font = style.fileName();
   const std::wstring base =
@@ -589,7 +589,7 @@ bool KxGiWorldGeometry::textPrimitive(const ZcGePoint3d& position, const ZcGeVec
 
 bool KxGiWorldGeometry::text(const ZcGePoint3d& position, const ZcGeVector3d& normal, const ZcGeVector3d& direction,
                              const double height, const double width, const double oblique, const wchar_t* pMsg) const {
-  ZcDbDatabase* db = WorkingDatabase();
+  ZcDbDatabase* db = KxGiWorldGeometryWorkingDatabase();
   const ZcDbObjectId styleId = StandardTextStyle(db);
   ZcGiTextStyle measure(db);
   if (!styleId.isNull()) fromZcDbTextStyle(measure, styleId);

@@ -9,7 +9,7 @@
 
 namespace {
 
-ZcDbDatabase* WorkingDatabase() {
+ZcDbDatabase* KxObServicesWorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
@@ -39,12 +39,12 @@ double kxobOutputScaleSize(double size, double scale) { return size * scale; }
 double kxobInputScaleSize(double size, double scale) { return size / scale; }
 
 short kxobGetPrecision(ZcDbDatabase* pDb) {
-  if (pDb == nullptr) pDb = WorkingDatabase();
+  if (pDb == nullptr) pDb = KxObServicesWorkingDatabase();
   return pDb != nullptr ? pDb->luprec() : static_cast<short>(2);
 }
 
 void kxobSetPrecision(int precision, ZcDbDatabase* pDb) {
-  if (pDb == nullptr) pDb = WorkingDatabase();
+  if (pDb == nullptr) pDb = KxObServicesWorkingDatabase();
   if (pDb == nullptr) return;
   const auto value = static_cast<std::int16_t>(precision);
   if (pDb->luprec() != value) pDb->setLuprec(value);

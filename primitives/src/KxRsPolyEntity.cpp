@@ -16,11 +16,11 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 using namespace kxp::dpl;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }
 
 // --- base ---
@@ -347,7 +347,7 @@ double KxRsPolyEntityCurve::bulge() const {
 
 double KxRsPolyEntityCurve::length() const {
   assertReadEnabled();
-  if (isCircleKind() && m_isModified == 0) return 2.0 * kPi * radius();
+  if (isCircleKind() && m_isModified == 0) return 2.0 * std::numbers::pi * radius();
   return radius() * std::fabs(4.0 * std::atan(bulge()));
 }
 

@@ -19,11 +19,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class BreakTest : public ::testing::Test {
 protected:
@@ -49,7 +49,7 @@ TEST_F(BreakTest, AnglesAndRadiusAreReducedBySettersOnly) {
   KxDbBreak b;
   struct Case {
     double given, stored;
-  } cases[] = {{-1.0, -1.0}, {7.0, 7.0 - 2 * kPi}, {-7.0, -7.0 + 2 * kPi}, {2 * kPi, 0.0}, {0.5, 0.5}};
+  } cases[] = {{-1.0, -1.0}, {7.0, 7.0 - 2 * std::numbers::pi}, {-7.0, -7.0 + 2 * std::numbers::pi}, {2 * std::numbers::pi, 0.0}, {0.5, 0.5}};
   for (const Case& c : cases) {
     b.setStartAngle(c.given);
     EXPECT_NEAR(b.startAngle(), c.stored, 1e-15) << c.given;
@@ -57,9 +57,9 @@ TEST_F(BreakTest, AnglesAndRadiusAreReducedBySettersOnly) {
     EXPECT_NEAR(b.endAngle(), c.stored, 1e-15) << c.given;
   }
   b.setAngles(4.0, 0.0);
-  EXPECT_NEAR(b.turnAngle(), 4.0 - kPi, 1e-15);
+  EXPECT_NEAR(b.turnAngle(), 4.0 - std::numbers::pi, 1e-15);
   b.setAngles(0.1, 6.2);
-  EXPECT_NEAR(b.turnAngle(), std::fmod(-6.1, kPi), 1e-15);
+  EXPECT_NEAR(b.turnAngle(), std::fmod(-6.1, std::numbers::pi), 1e-15);
   EXPECT_LT(b.turnAngle(), 0.0);
   b.setAngles(1.0, 0.0);
   b.setTurnAngle(-0.25);
@@ -73,8 +73,8 @@ TEST_F(BreakTest, AnglesAndRadiusAreReducedBySettersOnly) {
   EXPECT_EQ(raw.displayRadius(), -0.5);
   EXPECT_EQ(raw.normal(), ZcGeVector3d(0, 0, 2));
   raw.set(ZcGePoint3d(1, 2, 3), 9.0, -9.0, -0.5, ZcGeVector3d(0, 0, 2));
-  EXPECT_NEAR(raw.startAngle(), 9.0 - 2 * kPi, 1e-15);
-  EXPECT_NEAR(raw.endAngle(), -9.0 + 2 * kPi, 1e-15);
+  EXPECT_NEAR(raw.startAngle(), 9.0 - 2 * std::numbers::pi, 1e-15);
+  EXPECT_NEAR(raw.endAngle(), -9.0 + 2 * std::numbers::pi, 1e-15);
   EXPECT_EQ(raw.displayRadius(), 0.5);
   EXPECT_EQ(raw.normal(), ZcGeVector3d(0, 0, 1));
   // Defaults of the class's own protocol stay those of the base.
@@ -106,7 +106,7 @@ TEST_F(BreakTest, DrawsAFilledDiscAndExplodesToTheSameDisc) {
   EXPECT_EQ(disc->elevation(), 0.0);  // the position's z is not used
   ASSERT_EQ(disc->numVerts(), 2u);
   // Two half circles of diameter r k with width r k: a disc of radius r k.
-  EXPECT_NEAR(disc->length(), kPi * 1.0, 1e-12);
+  EXPECT_NEAR(disc->length(), std::numbers::pi * 1.0, 1e-12);
   for (unsigned i = 0; i < 2; ++i) {
     double bulge = 0, w0 = 0, w1 = 0;
     disc->getBulgeAt(i, bulge);
@@ -137,10 +137,10 @@ TEST_F(BreakTest, DrawsAFilledDiscAndExplodesToTheSameDisc) {
 TEST_F(BreakTest, TransformationTurnsBothDirectionsWithTheGeometry) {
   KxDbBreak b(ZcGePoint3d(1, 0, 0), 0.25, 1.0, 0.2, ZcGeVector3d::kZAxis);
   // A rotation by 90 degrees about (0, 0): directions turn by pi / 2.
-  ASSERT_EQ(b.transformBy(ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d::kOrigin)), Zcad::eOk);
+  ASSERT_EQ(b.transformBy(ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d::kOrigin)), Zcad::eOk);
   EXPECT_TRUE(b.position().isEqualTo(ZcGePoint3d(0, 1, 0)));
-  EXPECT_NEAR(b.startAngle(), 0.25 + kPi / 2, 1e-12);
-  EXPECT_NEAR(b.endAngle(), 1.0 + kPi / 2, 1e-12);
+  EXPECT_NEAR(b.startAngle(), 0.25 + std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(b.endAngle(), 1.0 + std::numbers::pi / 2, 1e-12);
   // A mirror in the X axis: directions become their mirror images.
   ASSERT_EQ(b.transformBy(ZcGeMatrix3d::mirroring(ZcGePlane(ZcGePoint3d::kOrigin, ZcGeVector3d::kYAxis))),
             Zcad::eOk);
@@ -155,7 +155,7 @@ TEST_F(BreakTest, TransformationTurnsBothDirectionsWithTheGeometry) {
   ZcGeVector3d u, v;
   plane.getCoordSystem(o, u, v);
   const ZcGeVector3d start = std::cos(b.startAngle()) * u + std::sin(b.startAngle()) * v;
-  const double mirroredStart = -(0.25 + kPi / 2);
+  const double mirroredStart = -(0.25 + std::numbers::pi / 2);
   EXPECT_TRUE(start.isEqualTo(ZcGeVector3d(std::cos(mirroredStart), std::sin(mirroredStart), 0)));
 
   ZcDbEntity* moved = nullptr;
@@ -196,7 +196,7 @@ TEST_F(BreakTest, ListingShowsPositionAnglesTurnAndRadius) {
   prtest::OpenDrawing();
   std::wstring text;
   kxp::CommandLineSink previous = kxp::SetCommandLineSink([&](const std::wstring& t) { text += t; });
-  KxDbBreak b(ZcGePoint3d(1.5, -2, 0), 0.0, kPi / 4, 0.75, ZcGeVector3d::kZAxis);
+  KxDbBreak b(ZcGePoint3d(1.5, -2, 0), 0.0, std::numbers::pi / 4, 0.75, ZcGeVector3d::kZAxis);
   b.list();
   kxp::SetCommandLineSink(previous);
   const std::wstring expectedLines[] = {L"\n\t\tМестоположение     = (1.5000,-2.0000,0.0000)",

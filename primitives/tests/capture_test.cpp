@@ -30,12 +30,12 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class CaptureTest : public ::testing::Test {
 protected:
@@ -108,7 +108,7 @@ TEST_F(CaptureTest, ModelTransformsStackAndMoveEveryEntity) {
   EXPECT_FALSE(geo().popModelTransform());
   EXPECT_FALSE(geo().pushModelTransform(ZcGeVector3d(0, 0, 0)));
   ASSERT_TRUE(geo().pushModelTransform(ZcGeVector3d(10, 0, 0)));
-  ASSERT_TRUE(geo().pushModelTransform(ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d::kZAxis)));
+  ASSERT_TRUE(geo().pushModelTransform(ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis)));
   // Model (1, 0) -> rotated (0, 1) -> moved (10, 1).
   const ZcGePoint3d seg[] = {ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)};
   geo().polyline(2, seg);
@@ -231,7 +231,7 @@ TEST_F(CaptureTest, CirclesAndArcs) {
   ASSERT_EQ(ents.size(), 1u);
   double area = 0;
   ASSERT_EQ(ZcDbHatch::cast(ents[0])->getArea(area), Zcad::eOk);
-  EXPECT_NEAR(area, kPi * 4.0, 1e-6);
+  EXPECT_NEAR(area, std::numbers::pi * 4.0, 1e-6);
   draw->subEntityTraits().setFillType(kZcGiFillNever);
 
   // Clockwise through (0,1): start (-1,0), end (1,0). The arc comes out
@@ -253,12 +253,12 @@ TEST_F(CaptureTest, CirclesAndArcs) {
 
   // A sector of a quarter circle, filled: area pi/4.
   draw->subEntityTraits().setFillType(kZcGiFillAlways);
-  geo().circularArc(ZcGePoint3d(0, 0, 0), 1.0, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, kPi / 2, kZcGiArcSector);
+  geo().circularArc(ZcGePoint3d(0, 0, 0), 1.0, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, std::numbers::pi / 2, kZcGiArcSector);
   ents = take();
   ASSERT_EQ(ents.size(), 1u);
   ASSERT_EQ(ZcDbHatch::cast(ents[0])->getArea(area), Zcad::eOk);
-  EXPECT_NEAR(area, kPi / 4, 1e-6);
-  geo().circularArc(ZcGePoint3d(0, 0, 0), 1.0, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, kPi / 2,
+  EXPECT_NEAR(area, std::numbers::pi / 4, 1e-6);
+  geo().circularArc(ZcGePoint3d(0, 0, 0), 1.0, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, std::numbers::pi / 2,
                     static_cast<ZcGiArcType>(7));
   EXPECT_EQ(draw->entityCount(), 0);
 }
@@ -282,7 +282,7 @@ TEST_F(CaptureTest, TextsWholeOrInVisibleRuns) {
   auto* text = ZcDbText::cast(ents[0]);
   ASSERT_NE(text, nullptr);
   EXPECT_STREQ(text->textStringConst(), L"ABCDEF");
-  EXPECT_NEAR(text->rotation(), kPi / 2, 1e-12);
+  EXPECT_NEAR(text->rotation(), std::numbers::pi / 2, 1e-12);
   EXPECT_DOUBLE_EQ(text->height(), 2.0);
 
   // Measure the characters with the same style, then clip the middle out.

@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 using P3 = ZcGePoint3d;
 using V3 = ZcGeVector3d;
 
@@ -105,32 +105,32 @@ TEST_F(DesignPolylineBuildTest, TangentArcConstruction) {
 TEST_F(DesignPolylineBuildTest, ArcOfRadiusAndLengthAfterATangent) {
   KxDbPolyline pl;
   pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
-  ZcGePoint3dArray r = pl.pntOfArc(1, 10.0, 5 * kPi, 0, 1);
+  ZcGePoint3dArray r = pl.pntOfArc(1, 10.0, 5 * std::numbers::pi, 0, 1);
   ASSERT_EQ(r.length(), 3);
   ExpectNear(r[0], P3(10, 0, 0));
   ExpectNear(r[1], P3(17.0710678, 2.9289322, 0));
   ExpectNear(r[2], P3(20, 10, 0));
-  r = pl.pntOfArc(1, 10.0, 5 * kPi, 1, 1);
+  r = pl.pntOfArc(1, 10.0, 5 * std::numbers::pi, 1, 1);
   ASSERT_EQ(r.length(), 3);
   ExpectNear(r[1], P3(17.0710678, -2.9289322, 0));
   ExpectNear(r[2], P3(20, -10, 0));
   // Leading into the start: travel order ends at the tangent's start.
-  r = pl.pntOfArc(1, 10.0, 5 * kPi, 0, 0);
+  r = pl.pntOfArc(1, 10.0, 5 * std::numbers::pi, 0, 0);
   ASSERT_EQ(r.length(), 3);
   ExpectNear(r[2], P3(0, 0, 0));
   ExpectNear(r[0], P3(-10, 10, 0));
   // A half circle for both attachments.
   for (int atEnd : {0, 1}) {
-    r = pl.pntOfArc(1, 5.0, 5 * kPi, 0, atEnd);
+    r = pl.pntOfArc(1, 5.0, 5 * std::numbers::pi, 0, atEnd);
     ASSERT_EQ(r.length(), 3) << atEnd;
     EXPECT_NEAR(Dist2d(r[0], r[2]), 10.0, 1e-9);
     EXPECT_EQ(atEnd ? r[0] : r[2], atEnd ? P3(10, 0, 0) : P3(0, 0, 0));
   }
   // Longer than a half circle (3/4 turn): the far end lies behind the joint.
-  r = pl.pntOfArc(1, 10.0, 15 * kPi, 0, 1);
+  r = pl.pntOfArc(1, 10.0, 15 * std::numbers::pi, 0, 1);
   ASSERT_EQ(r.length(), 3);
   ExpectNear(r[2], P3(0, 10, 0));
-  EXPECT_TRUE(pl.pntOfArc(99, 10.0, 5 * kPi, 0, 1).isEmpty());
+  EXPECT_TRUE(pl.pntOfArc(99, 10.0, 5 * std::numbers::pi, 0, 1).isEmpty());
 }
 
 TEST_F(DesignPolylineBuildTest, FreeArcBetweenTwoTangents) {
@@ -333,11 +333,11 @@ TEST_F(DesignPolylineBuildTest, FloatingTangentsOnACircle) {
   // The circle now ends at the joint; alone before it, it starts opposite.
   ExpectNear(c->endPoint(), t->startPoint());
   ExpectNear(c->startPoint(), P3(-t->startPoint().x, -t->startPoint().y, 0));
-  EXPECT_NEAR(c->length(), 10.0 * kPi, 1e-6);
+  EXPECT_NEAR(c->length(), 10.0 * std::numbers::pi, 1e-6);
 
   // A by-length tangent before a curve's start points along its start direction.
   KxDbPolyline q;
-  q.addFixedCurve1(0, P3(10, 0, 0), P3(10 + 10 * std::sin(kPi / 4), 10 - 10 * std::cos(kPi / 4), 0),
+  q.addFixedCurve1(0, P3(10, 0, 0), P3(10 + 10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0),
                    P3(20, 10, 0));
   ASSERT_EQ(q.addFloatingLine2(1, 7.0, 0), 1);
   KxRsPolyEntity* lead = Seg(q, 2);
@@ -369,8 +369,8 @@ TEST_F(DesignPolylineBuildTest, FreeTangentTurnsTwoCirclesIntoHalfCircles) {
   ExpectNear(c1->startPoint(), P3(0, 10, 0));
   ExpectNear(c2->startPoint(), P3(50, -10, 0));
   ExpectNear(c2->endPoint(), P3(50, 10, 0));
-  EXPECT_NEAR(c1->length(), 10 * kPi, 1e-6);
-  EXPECT_NEAR(c2->length(), 10 * kPi, 1e-6);
+  EXPECT_NEAR(c1->length(), 10 * std::numbers::pi, 1e-6);
+  EXPECT_NEAR(c2->length(), 10 * std::numbers::pi, 1e-6);
   // The middles lie on the travelled halves (left of the first joint).
   ExpectNear(c1->midPoint(), P3(-10, 0, 0));
   ExpectNear(c2->midPoint(), P3(60, 0, 0));
@@ -397,7 +397,7 @@ TEST_F(DesignPolylineBuildTest, FixedCurves) {
 
   ASSERT_EQ(pl.addFixedCurve2(P3(100, 0, 0), 4.0, 1), 1);
   KxRsPolyEntityCurve* circle = CurveOf(pl, 3);
-  EXPECT_NEAR(circle->length(), 8 * kPi, 1e-12);
+  EXPECT_NEAR(circle->length(), 8 * std::numbers::pi, 1e-12);
   EXPECT_EQ(circle->entityBefore(), 0);
   EXPECT_EQ(circle->isGreatPI(), 1);
 
@@ -451,10 +451,10 @@ TEST_F(DesignPolylineBuildTest, FloatingCurves) {
   q.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   EXPECT_EQ(q.AddFloatingCurve3(1, 0.0, 5.0, 0, 1), 0);
   EXPECT_EQ(q.AddFloatingCurve3(1, 5.0, 0.0, 0, 1), 0);
-  ASSERT_EQ(q.AddFloatingCurve3(1, 10.0, 5 * kPi, 1, 1), 1);
+  ASSERT_EQ(q.AddFloatingCurve3(1, 10.0, 5 * std::numbers::pi, 1, 1), 1);
   KxRsPolyEntityCurve* rl = CurveOf(q, 2);
   ExpectNear(rl->endPoint(), P3(20, -10, 0));
-  EXPECT_NEAR(rl->length(), 5 * kPi, 1e-9);
+  EXPECT_NEAR(rl->length(), 5 * std::numbers::pi, 1e-9);
   EXPECT_EQ(rl->isClockWise(), 1);
   EXPECT_EQ(Seg(q, 1)->entityAfter(), 2);
 
@@ -544,7 +544,7 @@ TEST_F(DesignPolylineBuildTest, SplineDirectionsFromNeighbours) {
   KxDbPolyline pl;
   pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   pl.addFixedLine1(P3(25, 15, 0), P3(35, 15, 0));
-  ASSERT_EQ(pl.addSpline(1, 2, fit, 3, V3(0, 0, 0), V3(0, 0, 0), kPi / 2, kPi / 2), 1);
+  ASSERT_EQ(pl.addSpline(1, 2, fit, 3, V3(0, 0, 0), V3(0, 0, 0), std::numbers::pi / 2, std::numbers::pi / 2), 1);
   auto* t = static_cast<KxRsPolyEntitySpline*>(pl.segmentAt(2));
   EXPECT_TRUE(t->vecDirAtStart().isCodirectionalTo(V3(0, 1, 0)));
   EXPECT_TRUE(t->vecDirAtEnd().isCodirectionalTo(V3(0, -1, 0)));  // turned the other way
@@ -571,7 +571,7 @@ TEST_F(DesignPolylineBuildTest, DeletionRestoresOrRefuses) {
     EXPECT_EQ(c->isModified(), 0);
     EXPECT_EQ(c->entityBefore(), 0);
     EXPECT_EQ(c->entityAfter(), 0);
-    EXPECT_NEAR(c->length(), 20 * kPi, 1e-9);
+    EXPECT_NEAR(c->length(), 20 * std::numbers::pi, 1e-9);
   }
   EXPECT_EQ(pl.deleteSegment(3), 0);
 

@@ -14,11 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 using P3 = ZcGePoint3d;
 using V3 = ZcGeVector3d;
 
@@ -32,32 +32,32 @@ protected:
   }
 };
 
-void ExpectNear(const P3& a, const P3& b, double tol = 1e-6) {
+void DesignpolylineEditExpectNear(const P3& a, const P3& b, double tol = 1e-6) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-std::vector<std::uint8_t> Filed(const KxDbPolyline& pl) {
+std::vector<std::uint8_t> DesignpolylineEditFiled(const KxDbPolyline& pl) {
   kxp::MemoryDwgFiler out;
   EXPECT_EQ(pl.dwgOutFields(&out), Zcad::eOk);
   return out.buffer();
 }
 
-KxRsPolyEntity* Seg(const KxDbPolyline& pl, int id) {
+KxRsPolyEntity* DesignpolylineEditSeg(const KxDbPolyline& pl, int id) {
   KxRsPolyEntity* s = nullptr;
   pl.getSegmentById(s, id);
   return s;
 }
 
-KxRsPolyEntityCurve* CurveOf(const KxDbPolyline& pl, int id) { return dynamic_cast<KxRsPolyEntityCurve*>(Seg(pl, id)); }
+KxRsPolyEntityCurve* DesignpolylineEditCurveOf(const KxDbPolyline& pl, int id) { return dynamic_cast<KxRsPolyEntityCurve*>(DesignpolylineEditSeg(pl, id)); }
 
-double Dist2d(const P3& a, const P3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double DesignpolylineEditDist2d(const P3& a, const P3& b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // The straight segment from a to b touches the circle at a (a on the circle,
 // the segment perpendicular to the radius there).
 void ExpectTouches(const P3& centre, double r, const P3& a, const P3& b) {
-  EXPECT_NEAR(Dist2d(centre, a), r, 1e-6);
+  EXPECT_NEAR(DesignpolylineEditDist2d(centre, a), r, 1e-6);
   const V3 radial = a - centre, d = b - a;
   EXPECT_NEAR(radial.dotProduct(d) / (radial.length() * d.length()), 0.0, 1e-6);
 }
@@ -82,32 +82,32 @@ TEST_F(DesignPolylineEditTest, PropagationTurnsAFloatingTangentAndStopsAtAFixedO
   // Fixed curve (a quarter circle about (0,10)), floating tangent of length 20
   // from its end, fixed tangent after that.
   KxDbPolyline pl;
-  ASSERT_EQ(pl.addFixedCurve1(0, P3(0, 0, 0), P3(10 * std::sin(kPi / 4), 10 - 10 * std::cos(kPi / 4), 0),
+  ASSERT_EQ(pl.addFixedCurve1(0, P3(0, 0, 0), P3(10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0),
                               P3(10, 10, 0)),
             1);
   ASSERT_EQ(pl.addFloatingLine2(1, 20.0, 1), 1);
-  ExpectNear(Seg(pl, 2)->endPoint(), P3(10, 30, 0));
-  ASSERT_EQ(pl.addFixedLine1(Seg(pl, 2)->endPoint(), P3(0, 40, 0)), 1);
-  EXPECT_EQ(Seg(pl, 3)->entityBefore(), 2);
+  DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 2)->endPoint(), P3(10, 30, 0));
+  ASSERT_EQ(pl.addFixedLine1(DesignpolylineEditSeg(pl, 2)->endPoint(), P3(0, 40, 0)), 1);
+  EXPECT_EQ(DesignpolylineEditSeg(pl, 3)->entityBefore(), 2);
   // Move the curve's end along its circle to 60 degrees.
-  const P3 e(10 * std::sin(kPi / 3), 10 - 10 * std::cos(kPi / 3), 0);
-  KxRsPolyEntityCurve* c = CurveOf(pl, 1);
+  const P3 e(10 * std::sin(std::numbers::pi / 3), 10 - 10 * std::cos(std::numbers::pi / 3), 0);
+  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(pl, 1);
   c->setPassThroughPoint3(e);
   c->setEndPoint(e);
   ASSERT_EQ(pl.updateTangents(1, false), 1);
-  KxRsPolyEntity* t = Seg(pl, 2);
-  ExpectNear(t->startPoint(), e);
+  KxRsPolyEntity* t = DesignpolylineEditSeg(pl, 2);
+  DesignpolylineEditExpectNear(t->startPoint(), e);
   EXPECT_NEAR(t->length(), 20.0, 1e-9);
   ExpectTouches(P3(0, 10, 0), 10.0, t->startPoint(), t->endPoint());
   EXPECT_GT((t->endPoint() - t->startPoint()).x, 0.0);  // onward along the curve
-  ExpectNear(Seg(pl, 3)->startPoint(), P3(10, 30, 0));  // the fixed tangent stays
+  DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 3)->startPoint(), P3(10, 30, 0));  // the fixed tangent stays
 
   // Walking from a segment without a neighbour that way answers 0.
   EXPECT_EQ(pl.updateTangents(1, true), 0);
   // A fixed segment's neighbours are not re-attached.
-  const std::vector<std::uint8_t> before = Filed(pl);
-  EXPECT_EQ(pl.changeNeighbour(Seg(pl, 3)), 1);
-  EXPECT_EQ(Filed(pl), before);
+  const std::vector<std::uint8_t> before = DesignpolylineEditFiled(pl);
+  EXPECT_EQ(pl.changeNeighbour(DesignpolylineEditSeg(pl, 3)), 1);
+  EXPECT_EQ(DesignpolylineEditFiled(pl), before);
 }
 
 TEST_F(DesignPolylineEditTest, CarryingAMovedPointIntoTheNextSegment) {
@@ -120,23 +120,23 @@ TEST_F(DesignPolylineEditTest, CarryingAMovedPointIntoTheNextSegment) {
 
   // A floating by-length tangent after a curve keeps its length and follows.
   KxDbPolyline q;
-  q.addFixedCurve1(0, P3(0, 0, 0), P3(10 * std::sin(kPi / 4), 10 - 10 * std::cos(kPi / 4), 0), P3(10, 10, 0));
+  q.addFixedCurve1(0, P3(0, 0, 0), P3(10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0), P3(10, 10, 0));
   q.addFloatingLine2(1, 5.0, 1);
-  const P3 e(10 * std::sin(kPi / 3), 10 - 10 * std::cos(kPi / 3), 0);
-  CurveOf(q, 1)->setPassThroughPoint3(e);
-  CurveOf(q, 1)->setEndPoint(e);
+  const P3 e(10 * std::sin(std::numbers::pi / 3), 10 - 10 * std::cos(std::numbers::pi / 3), 0);
+  DesignpolylineEditCurveOf(q, 1)->setPassThroughPoint3(e);
+  DesignpolylineEditCurveOf(q, 1)->setEndPoint(e);
   ASSERT_EQ(q.reBuildRightSegment(1, P3(10, 10, 0), e - P3(10, 10, 0)), 1);
-  ExpectNear(Seg(q, 2)->startPoint(), e);
-  EXPECT_NEAR(Seg(q, 2)->length(), 5.0, 1e-9);
-  ExpectTouches(P3(0, 10, 0), 10.0, Seg(q, 2)->startPoint(), Seg(q, 2)->endPoint());
+  DesignpolylineEditExpectNear(DesignpolylineEditSeg(q, 2)->startPoint(), e);
+  EXPECT_NEAR(DesignpolylineEditSeg(q, 2)->length(), 5.0, 1e-9);
+  ExpectTouches(P3(0, 10, 0), 10.0, DesignpolylineEditSeg(q, 2)->startPoint(), DesignpolylineEditSeg(q, 2)->endPoint());
 
   // A kind-5 curve before the moved segment gets only a new middle.
   KxDbPolyline k;
   k.addFixedLine1(P3(10, 0, 0), P3(20, 0, 0));
   ASSERT_EQ(k.AddFloatingCurve2(1, P3(0, -10, 0), 0), 1);
-  KxRsPolyEntityCurve* c5 = CurveOf(k, 2);
+  KxRsPolyEntityCurve* c5 = DesignpolylineEditCurveOf(k, 2);
   const P3 s0 = c5->startPoint(), e0 = c5->endPoint();
-  Seg(k, 1)->setPassThroughPoint1(P3(10, 0, 0));
+  DesignpolylineEditSeg(k, 1)->setPassThroughPoint1(P3(10, 0, 0));
   ASSERT_EQ(k.reBuildLeftSegment(1, P3(99, 99, 0), V3(0, 0, 0)), 1);
   EXPECT_EQ(c5->startPoint(), s0);
   EXPECT_EQ(c5->endPoint(), e0);
@@ -147,8 +147,8 @@ TEST_F(DesignPolylineEditTest, PropagationThroughAFreeCurveContinuesBeyondIt) {
   pl.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
   pl.addFixedLine1(P3(20, 10, 0), P3(20, 20, 0));
   ASSERT_EQ(pl.AddFreeCurve1(1, 2, 0, 5.0, 0, 1), 1);
-  ASSERT_EQ(pl.AddFloatingCurve3(2, 10.0, 5 * kPi, 1, 1), 1);
-  KxRsPolyEntityCurve* tail = CurveOf(pl, 4);
+  ASSERT_EQ(pl.AddFloatingCurve3(2, 10.0, 5 * std::numbers::pi, 1, 1), 1);
+  KxRsPolyEntityCurve* tail = DesignpolylineEditCurveOf(pl, 4);
   const P3 tailEnd = tail->endPoint();
   // Spoil the tail's far points: the walk must reach it and solve it again.
   KxRsPolyEntityCurve::Block junk = tail->current();
@@ -156,10 +156,10 @@ TEST_F(DesignPolylineEditTest, PropagationThroughAFreeCurveContinuesBeyondIt) {
   tail->setCurrent(junk);
   tail->setPassThroughPoint3(P3(-1, -1, 0));
   // Tilt the first tangent: its line now runs from (0,-2) to (10,0).
-  Seg(pl, 1)->setPassThroughPoint1(P3(0, -2, 0));
-  Seg(pl, 1)->setStartPoint(P3(0, -2, 0));
+  DesignpolylineEditSeg(pl, 1)->setPassThroughPoint1(P3(0, -2, 0));
+  DesignpolylineEditSeg(pl, 1)->setStartPoint(P3(0, -2, 0));
   ASSERT_EQ(pl.updateTangents(1, false), 1);
-  KxRsPolyEntityCurve* c = CurveOf(pl, 3);
+  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(pl, 3);
   // The free curve touches both lines with its radius.
   const P3 O = c->center();
   EXPECT_NEAR(c->radius(), 5.0, 1e-9);
@@ -167,11 +167,11 @@ TEST_F(DesignPolylineEditTest, PropagationThroughAFreeCurveContinuesBeyondIt) {
   const V3 dir1(10, 2, 0);
   const double distToLine1 = std::fabs((O.x - 0) * dir1.y - (O.y + 2) * dir1.x) / dir1.length();
   EXPECT_NEAR(distToLine1, 5.0, 1e-7);
-  ExpectNear(Seg(pl, 1)->endPoint(), c->startPoint());
-  ExpectNear(Seg(pl, 2)->startPoint(), c->endPoint());
+  DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 1)->endPoint(), c->startPoint());
+  DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 2)->startPoint(), c->endPoint());
   // The walk went on past the second tangent to the tail.
-  ExpectNear(tail->startPoint(), P3(20, 20, 0));
-  ExpectNear(tail->endPoint(), tailEnd);
+  DesignpolylineEditExpectNear(tail->startPoint(), P3(20, 20, 0));
+  DesignpolylineEditExpectNear(tail->endPoint(), tailEnd);
 }
 
 TEST_F(DesignPolylineEditTest, PointDirectionCurveBeforeItsAnchorIsSolvedAgain) {
@@ -179,22 +179,22 @@ TEST_F(DesignPolylineEditTest, PointDirectionCurveBeforeItsAnchorIsSolvedAgain) 
   pl.addFixedLine1(P3(10, 0, 0), P3(30, 0, 0));
   ASSERT_EQ(pl.AddFloatingCurve4(1, P3(0, -10, 0), V3(0, 1, 0), 0), 1);
   ASSERT_EQ(pl.addFixedLine1(P3(0, -20, 0), P3(0, -10, 0)), 1);
-  EXPECT_EQ(Seg(pl, 3)->entityAfter(), 2);
+  EXPECT_EQ(DesignpolylineEditSeg(pl, 3)->entityAfter(), 2);
   // Tilt the anchor; walking from the first tangent reaches the curve.
-  Seg(pl, 1)->setPassThroughPoint3(P3(30, 4, 0));
-  Seg(pl, 1)->setEndPoint(P3(30, 4, 0));
+  DesignpolylineEditSeg(pl, 1)->setPassThroughPoint3(P3(30, 4, 0));
+  DesignpolylineEditSeg(pl, 1)->setEndPoint(P3(30, 4, 0));
   ASSERT_EQ(pl.updateTangents(3, false), 1);
-  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
+  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(pl, 2);
   EXPECT_EQ(c->startPoint(), P3(0, -10, 0));
   const P3 T = c->endPoint();
-  const P3 a = Seg(pl, 1)->passThroughPoint1(), b = Seg(pl, 1)->passThroughPoint3();
+  const P3 a = DesignpolylineEditSeg(pl, 1)->passThroughPoint1(), b = DesignpolylineEditSeg(pl, 1)->passThroughPoint3();
   EXPECT_NEAR((T.x - a.x) * (b.y - a.y) - (T.y - a.y) * (b.x - a.x), 0.0, 1e-6);  // on the anchor's line
   V3 d;
   ASSERT_EQ(c->getFirstDeriv(T, d), 1);
   EXPECT_LT((d.normal() - (b - a).normal()).length(), 1e-6);  // and tangent to it
   ASSERT_EQ(c->getFirstDeriv(P3(0, -10, 0), d), 1);
   EXPECT_LT((d.normal() - V3(0, 1, 0)).length(), 1e-6);  // still heading +Y at its point
-  ExpectNear(Seg(pl, 1)->startPoint(), T);
+  DesignpolylineEditExpectNear(DesignpolylineEditSeg(pl, 1)->startPoint(), T);
 }
 
 TEST_F(DesignPolylineEditTest, ThroughPointCurveAfterAMovedSegmentIsReattached) {
@@ -203,10 +203,10 @@ TEST_F(DesignPolylineEditTest, ThroughPointCurveAfterAMovedSegmentIsReattached) 
   ASSERT_EQ(pl.AddFloatingCurve2(1, P3(20, 10, 0), 1), 1);
   // Move the tangent's end to (10, 2): the curve's start follows and its
   // middle is solved for the tangent's new direction.
-  Seg(pl, 1)->setPassThroughPoint3(P3(10, 2, 0));
-  Seg(pl, 1)->setEndPoint(P3(10, 2, 0));
+  DesignpolylineEditSeg(pl, 1)->setPassThroughPoint3(P3(10, 2, 0));
+  DesignpolylineEditSeg(pl, 1)->setEndPoint(P3(10, 2, 0));
   ASSERT_EQ(pl.reBuildRightSegment(1, P3(10, 0, 0), V3(0, 2, 0)), 1);
-  KxRsPolyEntityCurve* c = CurveOf(pl, 2);
+  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(pl, 2);
   EXPECT_EQ(c->startPoint(), P3(10, 2, 0));
   EXPECT_EQ(c->endPoint(), P3(20, 10, 0));
   V3 d;
@@ -239,11 +239,11 @@ TEST_F(DesignPolylineEditTest, QuadrantGripsSetTheRadius) {
   EXPECT_EQ(p, P3(7, 7, 7));
 
   ASSERT_EQ(Drag(pl, 7, V3(3, 2, 0)), Zcad::eOk);  // the +Y grip of the second circle
-  EXPECT_NEAR(CurveOf(pl, 2)->radius(), std::hypot(3.0, 6.0), 1e-12);
-  EXPECT_EQ(CurveOf(pl, 1)->radius(), 5.0);
+  EXPECT_NEAR(DesignpolylineEditCurveOf(pl, 2)->radius(), std::hypot(3.0, 6.0), 1e-12);
+  EXPECT_EQ(DesignpolylineEditCurveOf(pl, 1)->radius(), 5.0);
   // The centre grip moves the circle; an index past the end is not applicable.
   ASSERT_EQ(Drag(pl, 5, V3(1, 1, 0)), Zcad::eOk);
-  EXPECT_EQ(CurveOf(pl, 2)->center(), P3(51, 1, 0));
+  EXPECT_EQ(DesignpolylineEditCurveOf(pl, 2)->center(), P3(51, 1, 0));
   EXPECT_EQ(Drag(pl, 99, V3(1, 1, 0)), Zcad::eNotApplicable);
 }
 
@@ -258,19 +258,19 @@ TEST_F(DesignPolylineEditTest, SharedPointOfFixedSegmentsMovesBoth) {
   EXPECT_EQ(g, P3(10, 0, 0));
   EXPECT_EQ(type, KxDbPolyline::kLastPoint);
   ASSERT_EQ(Drag(pl, 1, V3(0, -2, 0)), Zcad::eOk);
-  EXPECT_EQ(Seg(pl, 1)->endPoint(), P3(10, -2, 0));
-  EXPECT_EQ(Seg(pl, 1)->passThroughPoint3(), P3(10, -2, 0));
-  EXPECT_EQ(Seg(pl, 2)->startPoint(), P3(10, -2, 0));
-  EXPECT_EQ(Seg(pl, 2)->passThroughPoint1(), P3(10, -2, 0));
-  EXPECT_EQ(Seg(pl, 1)->entityAfter(), 2);
+  EXPECT_EQ(DesignpolylineEditSeg(pl, 1)->endPoint(), P3(10, -2, 0));
+  EXPECT_EQ(DesignpolylineEditSeg(pl, 1)->passThroughPoint3(), P3(10, -2, 0));
+  EXPECT_EQ(DesignpolylineEditSeg(pl, 2)->startPoint(), P3(10, -2, 0));
+  EXPECT_EQ(DesignpolylineEditSeg(pl, 2)->passThroughPoint1(), P3(10, -2, 0));
+  EXPECT_EQ(DesignpolylineEditSeg(pl, 1)->entityAfter(), 2);
 
   // Dragging the middle of a three-point curve across its chord flips its sense.
   KxDbPolyline c;
   c.addFixedCurve1(0, P3(0, 0, 0), P3(5, 2, 0), P3(10, 0, 0));
-  EXPECT_EQ(CurveOf(c, 1)->isClockWise(), 1);
+  EXPECT_EQ(DesignpolylineEditCurveOf(c, 1)->isClockWise(), 1);
   ASSERT_EQ(Drag(c, 1, V3(0, -4, 0)), Zcad::eOk);
-  EXPECT_EQ(CurveOf(c, 1)->isClockWise(), 0);
-  EXPECT_EQ(CurveOf(c, 1)->midPoint(), P3(5, -2, 0));
+  EXPECT_EQ(DesignpolylineEditCurveOf(c, 1)->isClockWise(), 0);
+  EXPECT_EQ(DesignpolylineEditCurveOf(c, 1)->midPoint(), P3(5, -2, 0));
   // Only the first index of the list counts.
   KxDbPolyline d1, d2;
   for (KxDbPolyline* d : {&d1, &d2}) d->addFixedCurve1(0, P3(0, 0, 0), P3(5, 2, 0), P3(10, 0, 0));
@@ -279,7 +279,7 @@ TEST_F(DesignPolylineEditTest, SharedPointOfFixedSegmentsMovesBoth) {
   two.append(0);
   ASSERT_EQ(d1.moveGripPointsAt(two, V3(1, 1, 0)), Zcad::eOk);
   ASSERT_EQ(Drag(d2, 1, V3(1, 1, 0)), Zcad::eOk);
-  EXPECT_EQ(Filed(d1), Filed(d2));
+  EXPECT_EQ(DesignpolylineEditFiled(d1), DesignpolylineEditFiled(d2));
 }
 
 TEST_F(DesignPolylineEditTest, ResolvingKeepsTangencyAfterMovingACircle) {
@@ -290,16 +290,16 @@ TEST_F(DesignPolylineEditTest, ResolvingKeepsTangencyAfterMovingACircle) {
   // Grips: circle 1: 0..4, circle 2: 5..9 (centre 5); the free tangent has none.
   for (const V3& v : {V3(5, 20, 0), V3(-10, -30, 0), V3(30, 0, 0)}) {
     ASSERT_EQ(Drag(pl, 5, v), Zcad::eOk);
-    KxRsPolyEntityCurve* c1 = CurveOf(pl, 1);
-    KxRsPolyEntityCurve* c2 = CurveOf(pl, 2);
-    KxRsPolyEntity* t = Seg(pl, 3);
+    KxRsPolyEntityCurve* c1 = DesignpolylineEditCurveOf(pl, 1);
+    KxRsPolyEntityCurve* c2 = DesignpolylineEditCurveOf(pl, 2);
+    KxRsPolyEntity* t = DesignpolylineEditSeg(pl, 3);
     ExpectTouches(c1->center(), 10.0, t->startPoint(), t->endPoint());
     ExpectTouches(c2->center(), 6.0, t->endPoint(), t->startPoint());
-    ExpectNear(c1->endPoint(), t->startPoint());
-    ExpectNear(c2->startPoint(), t->endPoint());
+    DesignpolylineEditExpectNear(c1->endPoint(), t->startPoint());
+    DesignpolylineEditExpectNear(c2->startPoint(), t->endPoint());
     // The solved middle stays on each circle.
-    EXPECT_NEAR(Dist2d(c1->midPoint(), c1->center()), 10.0, 1e-6);
-    EXPECT_NEAR(Dist2d(c2->midPoint(), c2->center()), 6.0, 1e-6);
+    EXPECT_NEAR(DesignpolylineEditDist2d(c1->midPoint(), c1->center()), 10.0, 1e-6);
+    EXPECT_NEAR(DesignpolylineEditDist2d(c2->midPoint(), c2->center()), 6.0, 1e-6);
   }
 
   // A floating tangent through a point follows a moved circle.
@@ -307,14 +307,14 @@ TEST_F(DesignPolylineEditTest, ResolvingKeepsTangencyAfterMovingACircle) {
   f.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
   ASSERT_EQ(f.addFloatingLine1(1, P3(40, 0, 0), 1), 1);
   ASSERT_EQ(Drag(f, 0, V3(0, 5, 0)), Zcad::eOk);
-  EXPECT_EQ(CurveOf(f, 1)->center(), P3(0, 5, 0));
-  ExpectTouches(P3(0, 5, 0), 10.0, Seg(f, 2)->startPoint(), Seg(f, 2)->endPoint());
-  EXPECT_EQ(Seg(f, 2)->endPoint(), P3(40, 0, 0));
-  ExpectNear(CurveOf(f, 1)->endPoint(), Seg(f, 2)->startPoint());
+  EXPECT_EQ(DesignpolylineEditCurveOf(f, 1)->center(), P3(0, 5, 0));
+  ExpectTouches(P3(0, 5, 0), 10.0, DesignpolylineEditSeg(f, 2)->startPoint(), DesignpolylineEditSeg(f, 2)->endPoint());
+  EXPECT_EQ(DesignpolylineEditSeg(f, 2)->endPoint(), P3(40, 0, 0));
+  DesignpolylineEditExpectNear(DesignpolylineEditCurveOf(f, 1)->endPoint(), DesignpolylineEditSeg(f, 2)->startPoint());
   // With nothing before it, the circle starts where its direction vector points.
-  const KxRsPolyEntityCurve* fc = CurveOf(f, 1);
-  ExpectNear(fc->startPoint(), P3(0, 5, 0) + fc->current().direction * 10.0);
-  EXPECT_NEAR(Dist2d(fc->midPoint(), P3(0, 5, 0)), 10.0, 1e-6);
+  const KxRsPolyEntityCurve* fc = DesignpolylineEditCurveOf(f, 1);
+  DesignpolylineEditExpectNear(fc->startPoint(), P3(0, 5, 0) + fc->current().direction * 10.0);
+  EXPECT_NEAR(DesignpolylineEditDist2d(fc->midPoint(), P3(0, 5, 0)), 10.0, 1e-6);
 }
 
 // Distance of a point from the unbounded line through a and b.
@@ -334,18 +334,18 @@ TEST_F(DesignPolylineEditTest, ResolvingKeepsAFreeCurveTangentWithItsRadius) {
     int type = KxDbPolyline::kNoPoint;
     pl.getPointAndTypesByIndex(3, g, type);
     ASSERT_EQ(Drag(pl, 3, v), Zcad::eOk);
-    KxRsPolyEntity* t1 = Seg(pl, 1);
-    KxRsPolyEntity* t2 = Seg(pl, 2);
-    KxRsPolyEntityCurve* c = CurveOf(pl, 3);
+    KxRsPolyEntity* t1 = DesignpolylineEditSeg(pl, 1);
+    KxRsPolyEntity* t2 = DesignpolylineEditSeg(pl, 2);
+    KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(pl, 3);
     EXPECT_EQ(t2->passThroughPoint3(), g + v);  // the fixed point went where it was dragged
-    ExpectNear(t2->endPoint(), g + v);
+    DesignpolylineEditExpectNear(t2->endPoint(), g + v);
     const P3 O = c->center();
     EXPECT_NEAR(c->radius(), 5.0, 1e-7);
-    EXPECT_NEAR(Dist2d(O, c->midPoint()), 5.0, 1e-6);
+    EXPECT_NEAR(DesignpolylineEditDist2d(O, c->midPoint()), 5.0, 1e-6);
     EXPECT_NEAR(LineDist(O, t1->passThroughPoint1(), t1->passThroughPoint3()), 5.0, 1e-6);
     EXPECT_NEAR(LineDist(O, t2->passThroughPoint1(), t2->passThroughPoint3()), 5.0, 1e-6);
-    ExpectNear(t1->endPoint(), c->startPoint());
-    ExpectNear(t2->startPoint(), c->endPoint());
+    DesignpolylineEditExpectNear(t1->endPoint(), c->startPoint());
+    DesignpolylineEditExpectNear(t2->startPoint(), c->endPoint());
     EXPECT_NEAR(LineDist(c->endPoint(), t2->passThroughPoint1(), t2->passThroughPoint3()), 0.0, 1e-7);
     EXPECT_EQ(t1->startPoint(), P3(0, 0, 0));
   }
@@ -357,30 +357,30 @@ TEST_F(DesignPolylineEditTest, FailedEditsLeaveThePolylineExactlyAsItWas) {
   pl.addFixedCurve2(P3(0, 0, 0), 10.0, 0);
   pl.addFixedCurve2(P3(50, 0, 0), 2.0, 0);
   ASSERT_EQ(pl.addFreeLine(1, 2), 1);
-  const std::vector<std::uint8_t> before = Filed(pl);
+  const std::vector<std::uint8_t> before = DesignpolylineEditFiled(pl);
   EXPECT_EQ(Drag(pl, 5, V3(-49, 0, 0)), Zcad::eOk);  // processed, rolled back
-  EXPECT_EQ(Filed(pl), before);
+  EXPECT_EQ(DesignpolylineEditFiled(pl), before);
   for (int i = 0; i < pl.numSegments(); ++i) EXPECT_EQ(pl.segmentAt(i)->ownerDbObject(), &pl);
 
   // The free end of a floating arc dragged where no arc of its radius fits.
   KxDbPolyline a;
   a.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
   ASSERT_EQ(a.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 1);
-  const std::vector<std::uint8_t> ab = Filed(a);
+  const std::vector<std::uint8_t> ab = DesignpolylineEditFiled(a);
   P3 g;
   int type = KxDbPolyline::kNoPoint;
   a.getPointAndTypesByIndex(4, g, type);
   EXPECT_EQ(g, P3(40, 10, 0));
   EXPECT_EQ(type, KxDbPolyline::kLastPoint);
   EXPECT_EQ(Drag(a, 4, V3(0, 90, 0)), Zcad::eNotApplicable);
-  EXPECT_EQ(Filed(a), ab);
+  EXPECT_EQ(DesignpolylineEditFiled(a), ab);
   // A reachable free end: the arc stays tangent to the line with its radius.
   ASSERT_EQ(Drag(a, 4, V3(0, 5, 0)), Zcad::eOk);
-  KxRsPolyEntityCurve* c = CurveOf(a, 2);
-  ExpectNear(c->passThroughPoint3(), P3(40, 15, 0));
+  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(a, 2);
+  DesignpolylineEditExpectNear(c->passThroughPoint3(), P3(40, 15, 0));
   EXPECT_NEAR(c->radius(), 10.0, 1e-9);
   EXPECT_NEAR(c->center().y, 10.0, 1e-6);  // touching y = 0 from above
-  ExpectNear(Seg(a, 1)->endPoint(), c->startPoint());
+  DesignpolylineEditExpectNear(DesignpolylineEditSeg(a, 1)->endPoint(), c->startPoint());
 }
 
 TEST_F(DesignPolylineEditTest, FloatingSegmentGripsKeepTheirConstraints) {
@@ -394,32 +394,32 @@ TEST_F(DesignPolylineEditTest, FloatingSegmentGripsKeepTheirConstraints) {
   f.getPointAndTypesByIndex(5, g, type);
   EXPECT_EQ(g, P3(40, 0, 0));
   ASSERT_EQ(Drag(f, 5, V3(0, 30, 0)), Zcad::eOk);
-  KxRsPolyEntity* t = Seg(f, 2);
+  KxRsPolyEntity* t = DesignpolylineEditSeg(f, 2);
   EXPECT_EQ(t->endPoint(), P3(40, 30, 0));
   ExpectTouches(P3(0, 0, 0), 10.0, t->startPoint(), t->endPoint());
-  ExpectNear(CurveOf(f, 1)->endPoint(), t->startPoint());
+  DesignpolylineEditExpectNear(DesignpolylineEditCurveOf(f, 1)->endPoint(), t->startPoint());
 
   // Radius and length: the free end slides along the circle; the length follows.
   KxDbPolyline a;
   a.addFixedLine1(P3(0, 0, 0), P3(10, 0, 0));
-  ASSERT_EQ(a.AddFloatingCurve3(1, 10.0, 5 * kPi, 0, 1), 1);
+  ASSERT_EQ(a.AddFloatingCurve3(1, 10.0, 5 * std::numbers::pi, 0, 1), 1);
   // Grips: tangent 0, 1; curve middle 2, free end 3.
   ASSERT_EQ(Drag(a, 3, V3(-20, 0, 0)), Zcad::eOk);  // towards (0, 10): three quarters
-  KxRsPolyEntityCurve* c = CurveOf(a, 2);
-  ExpectNear(c->endPoint(), P3(0, 10, 0));
-  EXPECT_NEAR(c->current().arcLength, 15 * kPi, 1e-7);
-  EXPECT_NEAR(Dist2d(c->midPoint(), P3(10, 10, 0)), 10.0, 1e-7);
+  KxRsPolyEntityCurve* c = DesignpolylineEditCurveOf(a, 2);
+  DesignpolylineEditExpectNear(c->endPoint(), P3(0, 10, 0));
+  EXPECT_NEAR(c->current().arcLength, 15 * std::numbers::pi, 1e-7);
+  EXPECT_NEAR(DesignpolylineEditDist2d(c->midPoint(), P3(10, 10, 0)), 10.0, 1e-7);
 
   // The attached end of a point-and-radius arc dragged so far that the arc
   // would pass a half circle: the curve stays; the edit completes.
   KxDbPolyline k;
   k.addFixedLine1(P3(0, 0, 0), P3(30, 0, 0));
   ASSERT_EQ(k.AddFloatingCurve1(1, P3(40, 10, 0), 10.0, 0, 0, 1), 1);
-  const KxRsPolyEntityCurve::Block def = CurveOf(k, 2)->definition();
+  const KxRsPolyEntityCurve::Block def = DesignpolylineEditCurveOf(k, 2)->definition();
   k.getPointAndTypesByIndex(2, g, type);
   EXPECT_EQ(type, KxDbPolyline::kFirstPoint);
   ASSERT_EQ(Drag(k, 2, V3(25, 0, 0)), Zcad::eOk);
-  EXPECT_TRUE(CurveOf(k, 2)->definition() == def);
+  EXPECT_TRUE(DesignpolylineEditCurveOf(k, 2)->definition() == def);
 
   // A spline fit point moves through the host spline's own grip editing.
   KxDbPolyline s;

@@ -24,11 +24,11 @@
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 using P3 = ZcGePoint3d;
 using V3 = ZcGeVector3d;
 
@@ -42,13 +42,13 @@ protected:
   }
 };
 
-void ExpectNear(const P3& a, const P3& b, double tol = 1e-7) {
+void DesignpolylineExpectNear(const P3& a, const P3& b, double tol = 1e-7) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
 }
 
-std::vector<std::uint8_t> Filed(const KxDbPolyline& pl) {
+std::vector<std::uint8_t> DesignpolylineFiled(const KxDbPolyline& pl) {
   kxp::MemoryDwgFiler out;
   EXPECT_EQ(pl.dwgOutFields(&out), Zcad::eOk);
   return out.buffer();
@@ -56,7 +56,7 @@ std::vector<std::uint8_t> Filed(const KxDbPolyline& pl) {
 
 // What follows the host entity's fields: the class's own record.
 std::vector<std::uint8_t> OwnFields(const KxDbPolyline& pl) {
-  const std::vector<std::uint8_t> all = Filed(pl);
+  const std::vector<std::uint8_t> all = DesignpolylineFiled(pl);
   kxp::MemoryDwgFiler head;
   pl.ZcDbEntity::dwgOutFields(&head);
   return std::vector<std::uint8_t>(all.begin() + static_cast<long>(head.buffer().size()), all.end());
@@ -132,13 +132,13 @@ TEST_F(DesignPolylineTest, CurveRadiusCentreBulgeAndLength) {
   arc.setDefinition(b);
   arc.setCurrent(b);
   EXPECT_NEAR(arc.radius(), 5.0, 1e-12);
-  ExpectNear(arc.center(), P3(1, 2, 0));
+  DesignpolylineExpectNear(arc.center(), P3(1, 2, 0));
   EXPECT_NEAR(arc.bulge(), 1.0, 1e-12);  // a counter-clockwise half circle
-  EXPECT_NEAR(arc.length(), 5.0 * kPi, 1e-9);
-  EXPECT_NEAR(arc.centerAngle(), kPi, 1e-12);
+  EXPECT_NEAR(arc.length(), 5.0 * std::numbers::pi, 1e-9);
+  EXPECT_NEAR(arc.centerAngle(), std::numbers::pi, 1e-12);
   EXPECT_NEAR(arc.chordLength(), 10.0, 1e-12);
   EXPECT_NEAR(arc.startAngle(), 0.0, 1e-12);
-  EXPECT_NEAR(arc.endAngle(), kPi, 1e-12);
+  EXPECT_NEAR(arc.endAngle(), std::numbers::pi, 1e-12);
   V3 d;
   ASSERT_EQ(arc.getFirstDeriv(P3(1, 7, 0), d), 1);
   EXPECT_TRUE(d.isCodirectionalTo(V3(-1, 0, 0)));
@@ -149,11 +149,11 @@ TEST_F(DesignPolylineTest, CurveRadiusCentreBulgeAndLength) {
   rl.setCurveConstraint(KxRsPolyEntityCurve::kCurveRadiusLength);
   KxRsPolyEntityCurve::Block c;
   c.radius = 4.0;
-  c.arcLength = 4.0 * kPi;
+  c.arcLength = 4.0 * std::numbers::pi;
   rl.setDefinition(c);
   rl.setCurrent(c);
   EXPECT_NEAR(rl.bulge(), 1.0, 1e-12);
-  EXPECT_NEAR(rl.length(), 4.0 * kPi, 1e-9);
+  EXPECT_NEAR(rl.length(), 4.0 * std::numbers::pi, 1e-9);
 
   // A full circle until modified; then it follows its solved points.
   KxRsPolyEntityCurve circle;
@@ -167,9 +167,9 @@ TEST_F(DesignPolylineTest, CurveRadiusCentreBulgeAndLength) {
   circle.setDefinition(o);
   circle.setCurrent(o);
   EXPECT_DOUBLE_EQ(circle.radius(), 5.0);  // plan distance only
-  EXPECT_NEAR(circle.length(), 10.0 * kPi, 1e-9);
+  EXPECT_NEAR(circle.length(), 10.0 * std::numbers::pi, 1e-9);
   circle.setIsModified(1);
-  EXPECT_NEAR(circle.length(), 5.0 * kPi, 1e-9);
+  EXPECT_NEAR(circle.length(), 5.0 * std::numbers::pi, 1e-9);
   // Pass points of a circle: the centre moved by the stored radius along X.
   EXPECT_EQ(circle.passThroughPoint1(), P3(0, 0, 0));
   EXPECT_EQ(circle.setPassThroughPoint1(P3(1, 1, 1)), 0);
@@ -408,7 +408,7 @@ void FillAllKinds(KxDbPolyline& pl) {
 TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
   KxDbPolyline pl;
   FillAllKinds(pl);
-  const std::vector<std::uint8_t> bytes = Filed(pl);
+  const std::vector<std::uint8_t> bytes = DesignpolylineFiled(pl);
 
   // The layout, written field by field.
   kxp::MemoryDwgFiler ex;
@@ -466,7 +466,7 @@ TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
   KxDbPolyline back;
   back.addFixedLine1(P3(1, 1, 1), P3(2, 2, 2));  // replaced by what is read
   ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
-  EXPECT_EQ(Filed(back), bytes);
+  EXPECT_EQ(DesignpolylineFiled(back), bytes);
   EXPECT_TRUE(back.showDirection());
   ASSERT_EQ(back.numSegments(), 5);
   EXPECT_EQ(back.segmentAt(0)->type(), KxRsPolyEntity::kCurve);
@@ -476,16 +476,16 @@ TEST_F(DesignPolylineTest, DwgRecordLayoutAndRoundTrip) {
   // Clones and copies give the same record.
   std::unique_ptr<ZcRxObject> cloned(pl.clone());
   ASSERT_NE(KxDbPolyline::cast(cloned.get()), nullptr);
-  EXPECT_EQ(Filed(*KxDbPolyline::cast(cloned.get())), bytes);
+  EXPECT_EQ(DesignpolylineFiled(*KxDbPolyline::cast(cloned.get())), bytes);
   KxDbPolyline copy(pl);
-  EXPECT_EQ(Filed(copy), bytes);
+  EXPECT_EQ(DesignpolylineFiled(copy), bytes);
   EXPECT_EQ(copy.segmentAt(0)->ownerDbObject(), &copy);
 }
 
 TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
   KxDbPolyline pl;
   pl.addFixedLine1(P3(0, 0, 0), P3(5, 0, 0));
-  std::vector<std::uint8_t> bytes = Filed(pl);
+  std::vector<std::uint8_t> bytes = DesignpolylineFiled(pl);
   kxp::MemoryDwgFiler base;
   pl.ZcDbEntity::dwgOutFields(&base);
   const std::size_t at = base.buffer().size();
@@ -514,7 +514,7 @@ TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
   out.writeInt32(2);
   out.writeBoolean(0);
   out.writeInt32(7);  // unknown
-  const std::vector<std::uint8_t> one = Filed(pl);
+  const std::vector<std::uint8_t> one = DesignpolylineFiled(pl);
   // Append the tangent record of `one` (after its header: version, count, flag).
   std::vector<std::uint8_t> rec(one.begin() + static_cast<long>(at + 4 + 4 + 4), one.end());
   std::vector<std::uint8_t> mixed = out.buffer();
@@ -528,16 +528,16 @@ TEST_F(DesignPolylineTest, NewerVersionsAndUnknownRecordKinds) {
 TEST_F(DesignPolylineTest, CorruptedRecordsFailCleanly) {
   KxDbPolyline pl;
   FillAllKinds(pl);
-  const std::vector<std::uint8_t> good = Filed(pl);
+  const std::vector<std::uint8_t> good = DesignpolylineFiled(pl);
   KxDbPolyline keep;
   keep.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
-  const std::vector<std::uint8_t> kept = Filed(keep);
+  const std::vector<std::uint8_t> kept = DesignpolylineFiled(keep);
   // Every truncation fails with a status and leaves the reader as it was.
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDbPolyline reader;
     reader.addFixedLine1(P3(5, 5, 0), P3(6, 6, 0));
     EXPECT_NE(ReadInto(reader, good, len), Zcad::eOk) << len;
-    EXPECT_EQ(Filed(reader), kept) << len;
+    EXPECT_EQ(DesignpolylineFiled(reader), kept) << len;
   }
   // Deterministic byte mutations: no crash, no hang; what reads is usable.
   std::uint32_t seed = 4711;
@@ -601,7 +601,7 @@ TEST_F(DesignPolylineTest, HostPolylineInChainOrderAgreesWithTheEquivalent) {
   // Chain: tangent (0,0)-(10,0), curve (10,0)-(20,10) turning left, tangent
   // (20,10)-(20,30); stored as curve, last tangent, first tangent.
   KxDbPolyline pl;
-  ASSERT_EQ(pl.addFixedCurve1(0, P3(10, 0, 0), P3(10 + 10 * std::sin(kPi / 4), 10 - 10 * std::cos(kPi / 4), 0),
+  ASSERT_EQ(pl.addFixedCurve1(0, P3(10, 0, 0), P3(10 + 10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0),
                               P3(20, 10, 0)),
             1);
   ASSERT_EQ(pl.addFixedLine1(P3(20, 10, 0), P3(20, 30, 0)), 1);
@@ -617,22 +617,22 @@ TEST_F(DesignPolylineTest, HostPolylineInChainOrderAgreesWithTheEquivalent) {
     EXPECT_NEAR(v.x, xs[i], 1e-9);
     EXPECT_NEAR(v.y, ys[i], 1e-9);
     host.getBulgeAt(i, bulge);
-    EXPECT_NEAR(bulge, i == 1 ? std::tan(kPi / 8) : 0.0, 1e-9) << i;
+    EXPECT_NEAR(bulge, i == 1 ? std::tan(std::numbers::pi / 8) : 0.0, 1e-9) << i;
   }
 
   // The equivalent host polyline built by hand answers the same.
   ZcDbPolyline ref;
-  for (unsigned i = 0; i < 4; ++i) ref.addVertexAt(i, ZcGePoint2d(xs[i], ys[i]), i == 1 ? std::tan(kPi / 8) : 0.0);
+  for (unsigned i = 0; i < 4; ++i) ref.addVertexAt(i, ZcGePoint2d(xs[i], ys[i]), i == 1 ? std::tan(std::numbers::pi / 8) : 0.0);
   double a = 0, b = 0;
   ASSERT_EQ(pl.getEndParam(a), Zcad::eOk);
   EXPECT_DOUBLE_EQ(a, 3.0);
   ASSERT_EQ(pl.getDistAtParam(3.0, a), Zcad::eOk);
-  EXPECT_NEAR(a, 10 + 5 * kPi + 20, 1e-9);  // a quarter circle of radius 10
+  EXPECT_NEAR(a, 10 + 5 * std::numbers::pi + 20, 1e-9);  // a quarter circle of radius 10
   for (double param : {0.5, 1.25, 1.5, 2.75}) {
     P3 p, q;
     ASSERT_EQ(pl.getPointAtParam(param, p), Zcad::eOk);
     ref.getPointAtParam(param, q);
-    ExpectNear(p, q, 1e-9);
+    DesignpolylineExpectNear(p, q, 1e-9);
     V3 d1, d2;
     pl.getFirstDeriv(param, d1);
     ref.getFirstDeriv(param, d2);
@@ -642,8 +642,8 @@ TEST_F(DesignPolylineTest, HostPolylineInChainOrderAgreesWithTheEquivalent) {
     EXPECT_NEAR(a, b, 1e-9);
   }
   P3 p;
-  ASSERT_EQ(pl.getPointAtDist(10 + 2.5 * kPi, p), Zcad::eOk);
-  ExpectNear(p, P3(10 + 10 * std::sin(kPi / 4), 10 - 10 * std::cos(kPi / 4), 0), 1e-9);
+  ASSERT_EQ(pl.getPointAtDist(10 + 2.5 * std::numbers::pi, p), Zcad::eOk);
+  DesignpolylineExpectNear(p, P3(10 + 10 * std::sin(std::numbers::pi / 4), 10 - 10 * std::cos(std::numbers::pi / 4), 0), 1e-9);
   ASSERT_EQ(pl.getStartPoint(p), Zcad::eOk);
   EXPECT_EQ(p, P3(0, 0, 0));
   ASSERT_EQ(pl.getEndPoint(p), Zcad::eOk);
@@ -720,13 +720,13 @@ TEST_F(DesignPolylineTest, ObjectSnapsComeFromEveryRecord) {
   ASSERT_EQ(pl.getOsnapPoints(ZcDb::kOsModeCen, 0, P3(0, 0, 0), P3(0, 0, 0), ZcGeMatrix3d::kIdentity, snaps, geom),
             Zcad::eOk);
   ASSERT_EQ(snaps.length(), 2);
-  ExpectNear(snaps[0], P3(10, 10, 0));
-  ExpectNear(snaps[1], P3(100, 0, 0));
+  DesignpolylineExpectNear(snaps[0], P3(10, 10, 0));
+  DesignpolylineExpectNear(snaps[1], P3(100, 0, 0));
   snaps.setLogicalLength(0);
   pl.getOsnapPoints(ZcDb::kOsModeEnd, 0, P3(0, 0, 0), P3(0, 0, 0), ZcGeMatrix3d::kIdentity, snaps, geom);
   ASSERT_GE(snaps.length(), 4);
-  ExpectNear(snaps[0], P3(0, 0, 0));
-  ExpectNear(snaps[1], P3(10, 0, 0));
+  DesignpolylineExpectNear(snaps[0], P3(0, 0, 0));
+  DesignpolylineExpectNear(snaps[1], P3(10, 0, 0));
 }
 
 TEST_F(DesignPolylineTest, TransformationsMoveBothBlocksAndSplines) {
@@ -740,24 +740,24 @@ TEST_F(DesignPolylineTest, TransformationsMoveBothBlocksAndSplines) {
   auto* s = static_cast<KxRsPolyEntitySpline*>(pl.segmentAt(4));
   const P3 mid0 = s->midPoint();
   const double len0 = pl.segmentAt(2)->length();
-  const ZcGeMatrix3d rot = ZcGeMatrix3d::rotation(kPi / 2, V3(0, 0, 1), P3(0, 0, 0));
+  const ZcGeMatrix3d rot = ZcGeMatrix3d::rotation(std::numbers::pi / 2, V3(0, 0, 1), P3(0, 0, 0));
   std::unique_ptr<ZcDbEntity> copy;
   ZcDbEntity* raw = nullptr;
   ASSERT_EQ(pl.getTransformedCopy(rot, raw), Zcad::eOk);
   copy.reset(raw);
   ASSERT_EQ(pl.transformBy(rot), Zcad::eOk);
-  EXPECT_EQ(Filed(*KxDbPolyline::cast(copy.get())), Filed(pl));
+  EXPECT_EQ(DesignpolylineFiled(*KxDbPolyline::cast(copy.get())), DesignpolylineFiled(pl));
   for (int i = 0; i < pl.numSegments(); ++i) {
-    ExpectNear(pl.segmentAt(i)->startPoint(), P3(-ends0[2 * i].y, ends0[2 * i].x, 0), 1e-9);
-    ExpectNear(pl.segmentAt(i)->endPoint(), P3(-ends0[2 * i + 1].y, ends0[2 * i + 1].x, 0), 1e-9);
+    DesignpolylineExpectNear(pl.segmentAt(i)->startPoint(), P3(-ends0[2 * i].y, ends0[2 * i].x, 0), 1e-9);
+    DesignpolylineExpectNear(pl.segmentAt(i)->endPoint(), P3(-ends0[2 * i + 1].y, ends0[2 * i + 1].x, 0), 1e-9);
   }
   // The spline keeps its shape: its fit points and tangents turned alike.
   EXPECT_TRUE(s->vecDirAtStart().isCodirectionalTo(V3(0, 1, 0)));
-  ExpectNear(s->midPoint(), P3(-mid0.y, mid0.x, 0), 1e-7);
+  DesignpolylineExpectNear(s->midPoint(), P3(-mid0.y, mid0.x, 0), 1e-7);
   EXPECT_NEAR(pl.segmentAt(2)->length(), len0, 1e-9);
   // The centre of a circle moved with it.
   auto* c = static_cast<KxRsPolyEntityCurve*>(pl.segmentAt(1));
-  ExpectNear(c->center(), P3(-5, 40, 0));
+  DesignpolylineExpectNear(c->center(), P3(-5, 40, 0));
 }
 
 TEST_F(DesignPolylineTest, DrawingFileRoundTrip) {
@@ -775,7 +775,7 @@ TEST_F(DesignPolylineTest, DrawingFileRoundTrip) {
   double length = 0, end = 0;
   pl->getEndParam(end);
   pl->getDistAtParam(end, length);
-  EXPECT_NEAR(length, 100 + 25 * kPi + 100, 1e-9);
+  EXPECT_NEAR(length, 100 + 25 * std::numbers::pi + 100, 1e-9);
   pl->close();
 
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / "kx_h4_designpolyline";

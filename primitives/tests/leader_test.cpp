@@ -28,13 +28,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class LeaderTest : public ::testing::Test {
 protected:
@@ -246,7 +246,7 @@ TEST_F(LeaderTest, DefaultCircleContinuesTheLastSegment) {
 }
 
 TEST_F(LeaderTest, NearToCircleIgnoresTheRotation) {
-  for (double rotation : {0.0, kPi / 3, -2.0}) {
+  for (double rotation : {0.0, std::numbers::pi / 3, -2.0}) {
     KxDbLeader leader;
     SetPath(leader, {ZcGePoint2d(-5, 1), ZcGePoint2d(0, 0), ZcGePoint2d(3, 4)});
     leader.setRotate(rotation);
@@ -263,7 +263,7 @@ TEST_F(LeaderTest, NearToCircleIgnoresTheRotation) {
     const ZcDbPolyline* diameter = polylines[1];
     const ZcGePoint2d a = Vertex(diameter, 0), b = Vertex(diameter, 1);
     EXPECT_NEAR(a.distanceTo(b), 6.0, 1e-9);
-    EXPECT_NEAR(std::atan2(a.y - b.y, a.x - b.x), std::remainder(rotation, 2 * kPi), 1e-9);
+    EXPECT_NEAR(std::atan2(a.y - b.y, a.x - b.x), std::remainder(rotation, 2 * std::numbers::pi), 1e-9);
     EXPECT_TRUE(ZcGePoint2d((a.x + b.x) / 2, (a.y + b.y) / 2).isEqualTo(ZcGePoint2d(4.8, 6.4)));
     EXPECT_EQ(ConstantWidth(diameter), 0.25);
     EXPECT_EQ(c.of<ZcDbMText>().size(), 2u);
@@ -314,17 +314,17 @@ TEST_F(LeaderTest, ShelfWithTwoTexts) {
 
   // Rotated by 30 degrees: the shelf turns, the texts stay 0.4 off its middle
   // across it, and the MTexts take the rotation.
-  leader.setRotate(kPi / 6);
+  leader.setRotate(std::numbers::pi / 6);
   Captured r;
   Capture(leader, r);
-  const ZcGeVector2d d(std::cos(kPi / 6), std::sin(kPi / 6));
+  const ZcGeVector2d d(std::cos(std::numbers::pi / 6), std::sin(std::numbers::pi / 6));
   const ZcGePoint2d middle = ZcGePoint2d(10, 10) + d * 3.0;
   EXPECT_TRUE(Vertex(r.of<ZcDbPolyline>()[0], 0).isEqualTo(middle + d * 3.0));
   const auto turned = r.of<ZcDbMText>();
   ASSERT_EQ(turned.size(), 2u);
   const ZcGePoint3d up = turned[0]->location();
   EXPECT_TRUE(ZcGePoint2d(up.x, up.y).isEqualTo(middle + d.perpVector() * 0.4));
-  EXPECT_NEAR(turned[0]->rotation(), kPi / 6, 1e-12);
+  EXPECT_NEAR(turned[0]->rotation(), std::numbers::pi / 6, 1e-12);
 }
 
 TEST_F(LeaderTest, ShelfWithOneTextAndTheAutomaticSide) {
@@ -365,7 +365,7 @@ TEST_F(LeaderTest, ShelfWithOneTextAndTheAutomaticSide) {
 
 TEST_F(LeaderTest, CalloutFollowsTheUcs) {
   // A UCS turned by 90 degrees: its X axis is the world Y axis.
-  ZcGeMatrix3d ucs = ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d(1, 2, 0));
+  ZcGeMatrix3d ucs = ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d(1, 2, 0));
   ASSERT_EQ(zcedSetCurrentUCS(ucs), Zcad::eOk);
   KxDbLeader leader;
   SetPath(leader, {ZcGePoint2d(0, 0), ZcGePoint2d(10, 10)});
@@ -385,7 +385,7 @@ TEST_F(LeaderTest, CalloutFollowsTheUcs) {
   Captured one;
   Capture(leader, one);
   ASSERT_EQ(one.of<ZcDbText>().size(), 1u);
-  EXPECT_NEAR(one.of<ZcDbText>()[0]->rotation(), kPi / 2, 1e-12);  // the UCS angle
+  EXPECT_NEAR(one.of<ZcDbText>()[0]->rotation(), std::numbers::pi / 2, 1e-12);  // the UCS angle
 }
 
 TEST_F(LeaderTest, EndMarks) {
@@ -510,7 +510,7 @@ TEST_F(LeaderTest, HostEditsGoToTheLeaderPolyline) {
   leader.polyLine()->getPointAt(1, moved);
   EXPECT_TRUE(moved.isEqualTo(ZcGePoint2d(10, 5)));
 
-  ASSERT_EQ(leader.transformBy(ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d::kZAxis)), Zcad::eOk);
+  ASSERT_EQ(leader.transformBy(ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis)), Zcad::eOk);
   leader.polyLine()->getPointAt(1, moved);
   EXPECT_TRUE(moved.isEqualTo(ZcGePoint2d(-5, 10)));
   EXPECT_EQ(leader.rotate(), 0.5);

@@ -22,12 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 const double kR2 = std::sqrt(2.0);
 
 class PlanArcTest : public ::testing::Test {
@@ -42,7 +42,7 @@ protected:
 
 ZcGePoint3d P(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
 
-void ExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
+void PlanarcExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
@@ -86,28 +86,28 @@ TEST_F(PlanArcTest, StartCentreEndGivesTheArcInTheRequestedSense) {
   EXPECT_EQ(cw.isClockWise(), 1);
   EXPECT_EQ(cw.isGreaterPI(), 1);
   EXPECT_EQ(cw.normal(), ZcGeVector3d(0, 0, 1));
-  EXPECT_NEAR(cw.startAngle(), kPi / 2, 1e-12);  // the angle of the end point
+  EXPECT_NEAR(cw.startAngle(), std::numbers::pi / 2, 1e-12);  // the angle of the end point
   EXPECT_NEAR(cw.endAngle(), 0.0, 1e-12);
-  EXPECT_NEAR(cw.totalAngle(), 3 * kPi / 2, 1e-12);
-  ExpectNear(cw.middlePoint(), P(-5 * kR2, -5 * kR2));
-  EXPECT_NEAR(cw.length(), 15 * kPi, 1e-9);
+  EXPECT_NEAR(cw.totalAngle(), 3 * std::numbers::pi / 2, 1e-12);
+  PlanarcExpectNear(cw.middlePoint(), P(-5 * kR2, -5 * kR2));
+  EXPECT_NEAR(cw.length(), 15 * std::numbers::pi, 1e-9);
 
   KxDbArc ccw(P(10, 0), P(0, 0), P(0, 10), 0);
   EXPECT_EQ(ccw.isGreaterPI(), 0);
   EXPECT_NEAR(ccw.startAngle(), 0.0, 1e-12);
-  EXPECT_NEAR(ccw.endAngle(), kPi / 2, 1e-12);
-  ExpectNear(ccw.middlePoint(), P(5 * kR2, 5 * kR2));
-  ExpectNear(ZcGePoint3d(ccw.midPoint2d().x, ccw.midPoint2d().y, 0), P(5 * kR2, 5 * kR2));
+  EXPECT_NEAR(ccw.endAngle(), std::numbers::pi / 2, 1e-12);
+  PlanarcExpectNear(ccw.middlePoint(), P(5 * kR2, 5 * kR2));
+  PlanarcExpectNear(ZcGePoint3d(ccw.midPoint2d().x, ccw.midPoint2d().y, 0), P(5 * kR2, 5 * kR2));
 
   // A half circle: the centre on the chord, flag 0, normal up, run in the
   // element's own sense.
   KxDbArc half(P(10, 0), P(0, 0), P(-10, 0), 0);
   EXPECT_EQ(half.isGreaterPI(), 0);
   EXPECT_EQ(half.normal(), ZcGeVector3d(0, 0, 1));
-  EXPECT_NEAR(half.length(), 10 * kPi, 1e-9);
-  ExpectNear(half.middlePoint(), P(0, 10));
+  EXPECT_NEAR(half.length(), 10 * std::numbers::pi, 1e-9);
+  PlanarcExpectNear(half.middlePoint(), P(0, 10));
   KxDbArc halfCw(P(10, 0), P(0, 0), P(-10, 0), 1);
-  ExpectNear(halfCw.middlePoint(), P(0, -10));
+  PlanarcExpectNear(halfCw.middlePoint(), P(0, -10));
 
   // Refused: coincident points; the element keeps what it had.
   EXPECT_EQ(ccw.set(P(10, 0), P(10, 0), P(0, 10), 0), Zcad::eInvalidInput);
@@ -122,16 +122,16 @@ TEST_F(PlanArcTest, ThreePointsAlwaysGiveACounterClockwiseElement) {
   EXPECT_EQ(turned.isClockWise(), 0);
   EXPECT_EQ(turned.startPoint(), P(0, -10));
   EXPECT_EQ(turned.endPoint(), P(0, 10));
-  ExpectNear(turned.center(), P(0, 0));
+  PlanarcExpectNear(turned.center(), P(0, 0));
   EXPECT_NEAR(turned.normal().z, 1.0, 1e-12);
-  ExpectNear(turned.middlePoint(), P(10, 0));
+  PlanarcExpectNear(turned.middlePoint(), P(10, 0));
 
   // Given counter-clockwise over more than a half turn.
   KxDbArc major(P(10, 0), P(-10, 0), P(0, -10));
   EXPECT_EQ(major.startPoint(), P(10, 0));
   EXPECT_EQ(major.isGreaterPI(), 1);
-  EXPECT_NEAR(major.totalAngle(), 3 * kPi / 2, 1e-9);
-  ExpectNear(major.middlePoint(), P(-5 * kR2, 5 * kR2));
+  EXPECT_NEAR(major.totalAngle(), 3 * std::numbers::pi / 2, 1e-9);
+  PlanarcExpectNear(major.middlePoint(), P(-5 * kR2, 5 * kR2));
 
   // Refused: collinear or equal points leave a default element.
   for (const auto& pts : {std::vector<ZcGePoint3d>{P(0, 0), P(1, 1), P(2, 2)},
@@ -145,21 +145,21 @@ TEST_F(PlanArcTest, ThreePointsAlwaysGiveACounterClockwiseElement) {
 }
 
 TEST_F(PlanArcTest, CentreRadiusAnglesPlaceTheEndsAtTheGivenAngles) {
-  KxDbArc arc(P(1, 2, 3), 5.0, 0.0, kPi / 2, 0);
-  ExpectNear(arc.startPoint(), P(6, 2, 3));
-  ExpectNear(arc.endPoint(), P(1, 7, 3));
+  KxDbArc arc(P(1, 2, 3), 5.0, 0.0, std::numbers::pi / 2, 0);
+  PlanarcExpectNear(arc.startPoint(), P(6, 2, 3));
+  PlanarcExpectNear(arc.endPoint(), P(1, 7, 3));
   EXPECT_NEAR(arc.radius(), 5.0, 1e-12);
   EXPECT_NEAR(arc.curvature(), 0.2, 1e-12);
   // Clockwise with the same angles: the start still at the first angle,
   // three quarters clockwise to the end.
-  KxDbArc cw(P(1, 2, 3), 5.0, 0.0, kPi / 2, 1);
-  ExpectNear(cw.startPoint(), P(6, 2, 3));
+  KxDbArc cw(P(1, 2, 3), 5.0, 0.0, std::numbers::pi / 2, 1);
+  PlanarcExpectNear(cw.startPoint(), P(6, 2, 3));
   EXPECT_EQ(cw.isGreaterPI(), 1);
-  EXPECT_NEAR(cw.totalAngle(), 3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(cw.totalAngle(), 3 * std::numbers::pi / 2, 1e-12);
 
   for (double r : {0.0, -1.0}) EXPECT_EQ(arc.set(P(0, 0), r, 0, 1, 0), Zcad::eInvalidInput);
   EXPECT_EQ(arc.set(P(0, 0), ZcGeVector3d(0, 0, 0), 1.0, 0, 1, 0), Zcad::eInvalidInput);
-  ExpectNear(arc.startPoint(), P(6, 2, 3));
+  PlanarcExpectNear(arc.startPoint(), P(6, 2, 3));
 
   // Every set resets the lock mode, arrow, number and step.
   arc.setBlockType(2);
@@ -175,10 +175,10 @@ TEST_F(PlanArcTest, CentreRadiusAnglesPlaceTheEndsAtTheGivenAngles) {
 
 TEST_F(PlanArcTest, FromHostArcsAndOtherPlanArcs) {
   KxDbArc arc;
-  ZcDbArc host(P(3, 4), 2.0, kPi / 2, kPi);
+  ZcDbArc host(P(3, 4), 2.0, std::numbers::pi / 2, std::numbers::pi);
   ASSERT_EQ(arc.setArc(&host), Zcad::eOk);
-  ExpectNear(arc.startPoint(), P(3, 6));
-  ExpectNear(arc.endPoint(), P(1, 4));
+  PlanarcExpectNear(arc.startPoint(), P(3, 6));
+  PlanarcExpectNear(arc.endPoint(), P(1, 4));
   EXPECT_EQ(arc.isClockWise(), 0);
   EXPECT_EQ(arc.setArc(nullptr), Zcad::eNullObjectPointer);
   ZcDbLine line(P(0, 0), P(1, 0));
@@ -190,11 +190,11 @@ TEST_F(PlanArcTest, FromHostArcsAndOtherPlanArcs) {
   KxDbArc copy;
   ASSERT_EQ(copy.setEntity(&cw), Zcad::eOk);
   EXPECT_EQ(copy.isClockWise(), 0);
-  ExpectNear(copy.startPoint(), P(0, 10));
-  ExpectNear(copy.endPoint(), P(10, 0));
-  ExpectNear(copy.middlePoint(), cw.middlePoint());
+  PlanarcExpectNear(copy.startPoint(), P(0, 10));
+  PlanarcExpectNear(copy.endPoint(), P(10, 0));
+  PlanarcExpectNear(copy.middlePoint(), cw.middlePoint());
   ASSERT_EQ(copy.setEntity(&host), Zcad::eOk);
-  ExpectNear(copy.endPoint(), P(1, 4));
+  PlanarcExpectNear(copy.endPoint(), P(1, 4));
 }
 
 // --- plan-design quantities ---
@@ -203,11 +203,11 @@ TEST_F(PlanArcTest, QuarterArcElements) {
   KxDbArc arc(P(10, 0), P(0, 0), P(0, 10), 0);
   ZcGePoint3d v;
   ASSERT_EQ(arc.centerBlockPoint(v), 1);
-  ExpectNear(v, P(10, 10));
+  PlanarcExpectNear(v, P(10, 10));
   EXPECT_NEAR(arc.tangent(), 10.0, 1e-9);
   EXPECT_NEAR(arc.bisector(), 10 * kR2 - 10, 1e-9);
   EXPECT_NEAR(arc.horda(), 10 * kR2, 1e-12);
-  EXPECT_NEAR(arc.domer(), 20 - 5 * kPi, 1e-9);
+  EXPECT_NEAR(arc.domer(), 20 - 5 * std::numbers::pi, 1e-9);
 
   // A half circle has no tangent point.
   KxDbArc half(P(10, 0), P(0, 0), P(-10, 0), 0);
@@ -216,27 +216,27 @@ TEST_F(PlanArcTest, QuarterArcElements) {
   EXPECT_EQ(none, P(7, 7, 7));
   EXPECT_EQ(half.tangent(), 0.0);
   EXPECT_EQ(half.bisector(), 0.0);
-  EXPECT_NEAR(half.domer(), -10 * kPi, 1e-9);
+  EXPECT_NEAR(half.domer(), -10 * std::numbers::pi, 1e-9);
 
-  EXPECT_NEAR(KxDbArc::angleBetweenVectors(ZcGeVector2d(1, 0), ZcGeVector2d(0, 1)), kPi / 2, 1e-12);
-  EXPECT_NEAR(KxDbArc::angleBetweenVectors(ZcGeVector2d(0, 1), ZcGeVector2d(1, 0)), 3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(KxDbArc::angleBetweenVectors(ZcGeVector2d(1, 0), ZcGeVector2d(0, 1)), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(KxDbArc::angleBetweenVectors(ZcGeVector2d(0, 1), ZcGeVector2d(1, 0)), 3 * std::numbers::pi / 2, 1e-12);
 }
 
 TEST_F(PlanArcTest, AzimuthsOfBothSenses) {
   // Counter-clockwise: the reversed tangent, i.e. the bearing against travel
   // (travel north at the start, west at the end).
   KxDbArc ccw(P(10, 0), P(0, 0), P(0, 10), 0);
-  EXPECT_NEAR(ccw.startAzimuth(), kPi, 1e-9);
-  EXPECT_NEAR(ccw.endAzimuth(), kPi / 2, 1e-9);
+  EXPECT_NEAR(ccw.startAzimuth(), std::numbers::pi, 1e-9);
+  EXPECT_NEAR(ccw.endAzimuth(), std::numbers::pi / 2, 1e-9);
   // Clockwise quarter from (0,10) to (10,0): travel east, then south.
   KxDbArc cw(P(0, 10), P(0, 0), P(10, 0), 1);
-  EXPECT_NEAR(cw.startAzimuth(), kPi / 2, 1e-9);
-  EXPECT_NEAR(cw.endAzimuth(), kPi, 1e-9);
+  EXPECT_NEAR(cw.startAzimuth(), std::numbers::pi / 2, 1e-9);
+  EXPECT_NEAR(cw.endAzimuth(), std::numbers::pi, 1e-9);
   // curve2d of the clockwise element is the same point set.
   const ZcGeCircArc2d plan = cw.curve2d();
   const ZcGePoint2d m = cw.midPoint2d();
   EXPECT_TRUE(plan.isOn(m));
-  EXPECT_NEAR(plan.length(plan.startAng(), plan.endAng()), 5 * kPi, 1e-9);
+  EXPECT_NEAR(plan.length(plan.startAng(), plan.endAng()), 5 * std::numbers::pi, 1e-9);
 }
 
 // --- plain setters ---
@@ -264,15 +264,15 @@ TEST_F(PlanArcTest, PlainSetters) {
   arc.setIsClockWise(1);
   EXPECT_EQ(arc.startPoint(), P(0, 10));
   EXPECT_EQ(arc.endPoint(), P(10, 0));
-  ExpectNear(arc.middlePoint(), middle);
+  PlanarcExpectNear(arc.middlePoint(), middle);
   arc.setIsClockWise(0);
 
   // The half-turn flag: the complementary arc between the same ends.
   EXPECT_EQ(arc.setIsGreaterPI(1), 1);
   EXPECT_EQ(arc.isClockWise(), 1);
   EXPECT_EQ(arc.startPoint(), P(10, 0));
-  EXPECT_NEAR(arc.totalAngle(), 3 * kPi / 2, 1e-12);
-  ExpectNear(arc.middlePoint(), P(-5 * kR2, -5 * kR2));
+  EXPECT_NEAR(arc.totalAngle(), 3 * std::numbers::pi / 2, 1e-12);
+  PlanarcExpectNear(arc.middlePoint(), P(-5 * kR2, -5 * kR2));
   EXPECT_EQ(arc.setIsGreaterPI(1), 0);
 }
 
@@ -282,17 +282,17 @@ TEST_F(PlanArcTest, SamplePointsLieOnTheArcWithLinearElevation) {
   KxDbArc arc(P(10, 0, 0), P(0, 0, 0), P(0, 10, 0), 0);
   ZcGePoint3dArray pts;
   ASSERT_EQ(arc.getSamplePoints(pts), Zcad::eOk);
-  const int n = static_cast<int>(std::ceil(5 * kPi / 1.0));  // 16
+  const int n = static_cast<int>(std::ceil(5 * std::numbers::pi / 1.0));  // 16
   ASSERT_EQ(pts.length(), n + 2);
   for (int i = 0; i < pts.length(); ++i) EXPECT_NEAR(std::hypot(pts[i].x, pts[i].y), 10.0, 1e-9);
-  ExpectNear(pts.first(), P(10, 0));
-  ExpectNear(pts.last(), P(0, 10));
+  PlanarcExpectNear(pts.first(), P(10, 0));
+  PlanarcExpectNear(pts.last(), P(0, 10));
 
   // A step above the length: start, two inner points, end.
   arc.setApproximateArc(100.0);
   ASSERT_EQ(arc.getSamplePoints(pts), Zcad::eOk);
   ASSERT_EQ(pts.length(), 4);
-  ExpectNear(pts[1], P(10 * std::cos(kPi / 6), 10 * std::sin(kPi / 6)));
+  PlanarcExpectNear(pts[1], P(10 * std::cos(std::numbers::pi / 6), 10 * std::sin(std::numbers::pi / 6)));
 
   // Step 0: nothing.
   arc.setApproximateArc(0.0);
@@ -306,8 +306,8 @@ TEST_F(PlanArcTest, SamplePointsLieOnTheArcWithLinearElevation) {
   ZcGePoint3dArray chain;
   ASSERT_EQ(rising.getSamplePoints(chain), Zcad::eOk);
   ASSERT_GT(chain.length(), 4);
-  ExpectNear(chain.first(), P(10, 0, 0));
-  ExpectNear(chain.last(), P(0, 10, 6));
+  PlanarcExpectNear(chain.first(), P(10, 0, 0));
+  PlanarcExpectNear(chain.last(), P(0, 10, 6));
   for (int i = 0; i < chain.length(); ++i) EXPECT_NEAR(chain[i].z, 6.0 * i / (chain.length() - 1), 1e-9);
   int farSide = 0;
   for (const ZcGePoint3d& p : chain) farSide += p.x + p.y < 0.0 ? 1 : 0;
@@ -330,10 +330,10 @@ KxDbArc* QuarterCw() { return new KxDbArc(P(2, 13), P(2, 3), P(12, 3), 1); }
 KxDbArc* MajorThreePoint() { return new KxDbArc(P(15, 5), P(-5, 5), P(5, -5)); }
 
 const HostCase kHostCases[] = {
-    {"quarter ccw", &QuarterCcw, P(0, 0), 10, 0, kPi / 2},
-    {"three quarters cw", &MajorCw, P(0, 0), 10, kPi / 2, 2 * kPi},
-    {"quarter cw", &QuarterCw, P(2, 3), 10, 0, kPi / 2},
-    {"three quarters from three points", &MajorThreePoint, P(5, 5), 10, 0, 3 * kPi / 2},
+    {"quarter ccw", &QuarterCcw, P(0, 0), 10, 0, std::numbers::pi / 2},
+    {"three quarters cw", &MajorCw, P(0, 0), 10, std::numbers::pi / 2, 2 * std::numbers::pi},
+    {"quarter cw", &QuarterCw, P(2, 3), 10, 0, std::numbers::pi / 2},
+    {"three quarters from three points", &MajorThreePoint, P(5, 5), 10, 0, 3 * std::numbers::pi / 2},
 };
 
 TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
@@ -356,7 +356,7 @@ TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
       ZcGePoint3d p, q;
       ASSERT_EQ(arc->getPointAtParam(param, p), Zcad::eOk);
       host.getPointAtParam(param, q);
-      ExpectNear(p, q);
+      PlanarcExpectNear(p, q);
       EXPECT_NEAR(p.distanceTo(c.centre), c.radius, 1e-9);  // on the circle
       double back = 0;
       ASSERT_EQ(arc->getParamAtPoint(p, back), Zcad::eOk);
@@ -370,7 +370,7 @@ TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
       EXPECT_NEAR(d1, d2, 1e-9);
       ZcGePoint3d atDist;
       arc->getPointAtDist(d2, atDist);
-      ExpectNear(atDist, p);
+      PlanarcExpectNear(atDist, p);
       double pd = 0;
       arc->getParamAtDist(d2, pd);
       EXPECT_NEAR(pd, param, 1e-9);
@@ -388,7 +388,7 @@ TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
     // Half the length is the middle point.
     ZcGePoint3d mid;
     arc->getPointAtDist(arc->length() / 2, mid);
-    ExpectNear(mid, arc->middlePoint());
+    PlanarcExpectNear(mid, arc->middlePoint());
 
     // Closest points, with and without extension.
     for (const ZcGePoint3d& probe : {P(30, 30), P(-20, 1), P(c.centre.x, c.centre.y - 50), P(1, 1, 5)}) {
@@ -396,15 +396,15 @@ TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
         ZcGePoint3d p, q;
         ASSERT_EQ(arc->getClosestPointTo(probe, p, extend), Zcad::eOk);
         host.getClosestPointTo(probe, q, extend);
-        ExpectNear(p, q);
+        PlanarcExpectNear(p, q);
       }
     }
     // Extents, area, plane.
     ZcDbExtents e1, e2;
     ASSERT_EQ(arc->getGeomExtents(e1), Zcad::eOk);
     host.getGeomExtents(e2);
-    ExpectNear(e1.minPoint(), e2.minPoint());
-    ExpectNear(e1.maxPoint(), e2.maxPoint());
+    PlanarcExpectNear(e1.minPoint(), e2.minPoint());
+    PlanarcExpectNear(e1.maxPoint(), e2.maxPoint());
     double area1 = 0, area2 = 0;
     arc->getArea(area1);
     host.getArea(area2);
@@ -420,15 +420,15 @@ TEST_F(PlanArcTest, CurveQueriesAreTheHostArcs) {
     arc->intersectWith(&cross, ZcDb::kOnBothOperands, i1);
     host.intersectWith(&cross, ZcDb::kOnBothOperands, i2);
     ASSERT_EQ(i1.length(), i2.length());
-    for (int i = 0; i < i1.length(); ++i) ExpectNear(i1[i], i2[i]);
+    for (int i = 0; i < i1.length(); ++i) PlanarcExpectNear(i1[i], i2[i]);
     // Snap points.
     ZcGePoint3dArray s1, s2;
     ZcDbIntArray g1, g2;
     arc->getOsnapPoints(ZcDb::kOsModeMid, 0, P(0, 0), P(0, 0), ZcGeMatrix3d::kIdentity, s1, g1);
     host.getOsnapPoints(ZcDb::kOsModeMid, 0, P(0, 0), P(0, 0), ZcGeMatrix3d::kIdentity, s2, g2);
     ASSERT_EQ(s1.length(), 1);
-    ExpectNear(s1[0], s2[0]);
-    ExpectNear(s1[0], arc->middlePoint());
+    PlanarcExpectNear(s1[0], s2[0]);
+    PlanarcExpectNear(s1[0], arc->middlePoint());
     delete arc;
   }
 }
@@ -454,7 +454,7 @@ TEST_F(PlanArcTest, DistancesAgreeWithABulgedPolylineFromStartToEnd) {
       ZcGePoint3d p, q;
       pl.getPointAtDist(d, q);
       ASSERT_EQ(arc->getPointAtDist(arc->isClockWise() ? total - d : d, p), Zcad::eOk);
-      ExpectNear(p, q);
+      PlanarcExpectNear(p, q);
     }
     double area = 0, plArea = 0;
     arc->getArea(area);
@@ -513,8 +513,8 @@ TEST_F(PlanArcTest, OffsetsAndSplitsArePlanArcsInTheSameSense) {
     auto* first = KxDbArc::cast(static_cast<ZcRxObject*>(pieces[0]));
     auto* second = KxDbArc::cast(static_cast<ZcRxObject*>(pieces[1]));
     const bool cw = arc->isClockWise() != 0;
-    ExpectNear((cw ? second : first)->startPoint(), arc->startPoint());
-    ExpectNear((cw ? first : second)->endPoint(), arc->endPoint());
+    PlanarcExpectNear((cw ? second : first)->startPoint(), arc->startPoint());
+    PlanarcExpectNear((cw ? first : second)->endPoint(), arc->endPoint());
     for (void* p : pieces) delete static_cast<ZcDbEntity*>(p);
 
     ZcGePoint3dArray at;
@@ -534,15 +534,15 @@ TEST_F(PlanArcTest, OffsetsAndSplitsArePlanArcsInTheSameSense) {
 
 TEST_F(PlanArcTest, ExtendMovesTheHostEndsBack) {
   KxDbArc ccw(P(10, 0), P(0, 0), P(0, 10), 0);
-  ASSERT_EQ(ccw.extend(kPi), Zcad::eOk);  // the host arc's end parameter
-  ExpectNear(ccw.endPoint(), P(-10, 0));
-  EXPECT_NEAR(ccw.totalAngle(), kPi, 1e-9);
+  ASSERT_EQ(ccw.extend(std::numbers::pi), Zcad::eOk);  // the host arc's end parameter
+  PlanarcExpectNear(ccw.endPoint(), P(-10, 0));
+  EXPECT_NEAR(ccw.totalAngle(), std::numbers::pi, 1e-9);
   KxDbArc cw(P(0, 10), P(0, 0), P(10, 0), 1);  // clockwise quarter
   ASSERT_EQ(cw.extend(false, P(-10, 0)), Zcad::eOk);  // the host's end is the element's start
-  ExpectNear(cw.startPoint(), P(-10, 0));
-  ExpectNear(cw.endPoint(), P(10, 0));
+  PlanarcExpectNear(cw.startPoint(), P(-10, 0));
+  PlanarcExpectNear(cw.endPoint(), P(10, 0));
   EXPECT_EQ(cw.isGreaterPI(), 0);
-  ExpectNear(cw.middlePoint(), P(0, 10));
+  PlanarcExpectNear(cw.middlePoint(), P(0, 10));
 }
 
 // --- copies and transformation ---
@@ -562,16 +562,16 @@ TEST_F(PlanArcTest, CopiesAndTransformations) {
   ASSERT_EQ(arc.getTransformedCopy(move, moved), Zcad::eOk);
   auto* m = KxDbArc::cast(moved);
   ASSERT_NE(m, nullptr);
-  ExpectNear(m->center(), P(5, 5, 1));
-  ExpectNear(m->startPoint(), P(15, 5, 1));
+  PlanarcExpectNear(m->center(), P(5, 5, 1));
+  PlanarcExpectNear(m->startPoint(), P(15, 5, 1));
   EXPECT_EQ(m->number(), 12);
   EXPECT_EQ(m->isClockWise(), 1);
   delete moved;
   // A mirror turns the normal down; the arc's points follow.
-  ASSERT_EQ(arc.transformBy(ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d(0, 0, 1))), Zcad::eOk);
-  ExpectNear(arc.startPoint(), P(0, 10));
-  ExpectNear(arc.endPoint(), P(-10, 0));
-  ExpectNear(arc.middlePoint(), P(5 * kR2, -5 * kR2));
+  ASSERT_EQ(arc.transformBy(ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d(0, 0, 1))), Zcad::eOk);
+  PlanarcExpectNear(arc.startPoint(), P(0, 10));
+  PlanarcExpectNear(arc.endPoint(), P(-10, 0));
+  PlanarcExpectNear(arc.middlePoint(), P(5 * kR2, -5 * kR2));
 }
 
 // --- drawing ---
@@ -590,7 +590,7 @@ std::vector<ZcGePoint3d> Vertices(ZcDbEntity* e) {
 
 TEST_F(PlanArcTest, DrawsTheArcAndAnArrowAtItsMiddle) {
   // Length 100: radius 200 / pi over a half turn.
-  const double r = 100 / kPi;
+  const double r = 100 / std::numbers::pi;
   for (int cw : {0, 1}) {
     SCOPED_TRACE(cw);
     KxDbArc arc(P(r, 0), P(0, 0), P(-r, 0), cw);
@@ -606,19 +606,19 @@ TEST_F(PlanArcTest, DrawsTheArcAndAnArrowAtItsMiddle) {
     EXPECT_NEAR(drawn->radius(), r, 1e-9);
     ZcGePoint3d onArc;
     drawn->getPointAtDist(drawn->length() / 2, onArc);
-    ExpectNear(onArc, arc.middlePoint());
+    PlanarcExpectNear(onArc, arc.middlePoint());
     // The arrow: tip 4.25 along the arc past the middle toward the end,
     // base 4.25 before it, 2.4 wide.
     const std::vector<ZcGePoint3d> outline = Vertices(static_cast<ZcDbEntity*>(ents[1]));
     ASSERT_GE(outline.size(), 3u);
     const double half = 4.25 / r;  // the angle of half the arrow's length
-    const double mid = cw ? -kPi / 2 : kPi / 2;
+    const double mid = cw ? -std::numbers::pi / 2 : std::numbers::pi / 2;
     const double toEnd = cw ? -1 : 1;
     const ZcGePoint3d tip(r * std::cos(mid + toEnd * half), r * std::sin(mid + toEnd * half), 0);
     const ZcGePoint3d base(r * std::cos(mid - toEnd * half), r * std::sin(mid - toEnd * half), 0);
-    ExpectNear(outline[0], tip, 1e-9);
+    PlanarcExpectNear(outline[0], tip, 1e-9);
     EXPECT_NEAR(outline[1].distanceTo(outline[2]), 2.4, 1e-9);
-    ExpectNear(ZcGePoint3d((outline[1].x + outline[2].x) / 2, (outline[1].y + outline[2].y) / 2, 0), base, 1e-9);
+    PlanarcExpectNear(ZcGePoint3d((outline[1].x + outline[2].x) / 2, (outline[1].y + outline[2].y) / 2, 0), base, 1e-9);
     for (void* e : ents) delete static_cast<ZcDbEntity*>(e);
   }
 
@@ -666,7 +666,7 @@ TEST_F(PlanArcTest, PlanAndSpatialModels) {
   ASSERT_NE(plan, nullptr);
   double bulge = 0;
   plan->getBulgeAt(0, bulge);
-  EXPECT_NEAR(bulge, -std::tan(3 * kPi / 8), 1e-9);  // clockwise three quarters
+  EXPECT_NEAR(bulge, -std::tan(3 * std::numbers::pi / 8), 1e-9);  // clockwise three quarters
   EXPECT_EQ(plan->elevation(), 0.0);
   EXPECT_EQ(plan->colorIndex(), 5);
   EXPECT_EQ(plan->linetypeId(), zcdbHostApplicationServices()->workingDatabase()->continuousLinetype());
@@ -729,7 +729,7 @@ TEST_F(PlanArcTest, DwgRecordLayoutAndVersions) {
   ASSERT_EQ(ReadInto(back, bytes, bytes.size()), Zcad::eOk);
   EXPECT_EQ(Filed(back), bytes);
   EXPECT_EQ(back.blockType(), 2);
-  EXPECT_NEAR(back.totalAngle(), 3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(back.totalAngle(), 3 * std::numbers::pi / 2, 1e-12);
 
   // Version 2 and version 0 are refused with 301 and change nothing.
   kxp::MemoryDwgFiler base;

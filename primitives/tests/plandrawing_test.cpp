@@ -21,6 +21,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -28,7 +29,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = 3.14159265358979323846;
 
 class PlanDrawingTest : public ::testing::Test {
 protected:
@@ -119,7 +119,7 @@ TEST_F(PlanDrawingTest, SavesReloadsAndExportsWithNothingLost) {
   ASSERT_EQ(fromDxf.getZcDbObjectId(id, false, handles[0]), Zcad::eOk);
   KxDbArc* arc = nullptr;
   ASSERT_EQ(zcdbOpenObject(arc, id, ZcDb::kForRead), Zcad::eOk);
-  EXPECT_NEAR(arc->totalAngle(), 3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(arc->totalAngle(), 3 * std::numbers::pi / 2, 1e-12);
   EXPECT_EQ(arc->blockType(), KxDbArc::kBlockTangentsAngle);
   arc->close();
 

@@ -10,12 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const double kR2 = std::sqrt(2.0);
+const double kPlaneditsR2 = std::sqrt(2.0);
 
 class PlanEditsTest : public ::testing::Test {
 protected:
@@ -27,9 +27,9 @@ protected:
   }
 };
 
-ZcGePoint3d P(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
+ZcGePoint3d PlaneditsP(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
 
-void ExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
+void PlaneditsExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
@@ -37,7 +37,7 @@ void ExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
 
 // The quarter arc of radius 10 about the origin from (10,0) to (0,10).
 KxDbArc* Quarter(int lock, int clockwise = 0) {
-  auto* arc = clockwise != 0 ? new KxDbArc(P(0, 10), P(0, 0), P(10, 0), 1) : new KxDbArc(P(10, 0), P(0, 0), P(0, 10), 0);
+  auto* arc = clockwise != 0 ? new KxDbArc(PlaneditsP(0, 10), PlaneditsP(0, 0), PlaneditsP(10, 0), 1) : new KxDbArc(PlaneditsP(10, 0), PlaneditsP(0, 0), PlaneditsP(0, 10), 0);
   arc->setBlockType(lock);
   return arc;
 }
@@ -69,19 +69,19 @@ TEST_F(PlanEditsTest, RadiusUnderEachLockMode) {
   for (int lock : {0, 2}) {
     KxDbArc* arc = Quarter(lock);
     ASSERT_EQ(arc->setRadius(20), Zcad::eOk);
-    ExpectNear(arc->startPoint(), P(20, 0));
-    ExpectNear(arc->endPoint(), P(0, 20));
-    ExpectNear(arc->center(), P(0, 0));
+    PlaneditsExpectNear(arc->startPoint(), PlaneditsP(20, 0));
+    PlaneditsExpectNear(arc->endPoint(), PlaneditsP(0, 20));
+    PlaneditsExpectNear(arc->center(), PlaneditsP(0, 0));
     delete arc;
   }
   // Lock 1: scaled about the tangent point, which stays.
   KxDbArc* arc = Quarter(1);
   ASSERT_EQ(arc->setRadius(20), Zcad::eOk);
-  ExpectNear(arc->center(), P(-10, -10));
-  ExpectNear(arc->startPoint(), P(10, -10));
-  ExpectNear(arc->endPoint(), P(-10, 10));
-  ExpectNear(TangentPoint(*arc), P(10, 10));
-  EXPECT_NEAR(arc->totalAngle(), kPi / 2, 1e-12);
+  PlaneditsExpectNear(arc->center(), PlaneditsP(-10, -10));
+  PlaneditsExpectNear(arc->startPoint(), PlaneditsP(10, -10));
+  PlaneditsExpectNear(arc->endPoint(), PlaneditsP(-10, 10));
+  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-12);
   // Refusals change nothing.
   const std::vector<std::uint8_t> before = State(*arc);
   EXPECT_EQ(arc->setRadius(0), Zcad::eInvalidInput);
@@ -90,41 +90,41 @@ TEST_F(PlanEditsTest, RadiusUnderEachLockMode) {
   delete arc;
   KxDbArc* other = Quarter(7);
   EXPECT_EQ(other->setRadius(20), Zcad::eOk);
-  ExpectNear(other->startPoint(), P(10, 0));
+  PlaneditsExpectNear(other->startPoint(), PlaneditsP(10, 0));
   delete other;
   // A half circle has no tangent point: lock 1 refuses.
-  KxDbArc half(P(10, 0), P(0, 0), P(-10, 0), 0);
+  KxDbArc half(PlaneditsP(10, 0), PlaneditsP(0, 0), PlaneditsP(-10, 0), 0);
   half.setBlockType(1);
   EXPECT_EQ(half.setRadius(5), Zcad::eNotApplicable);
 }
 
 TEST_F(PlanEditsTest, CentreUnderEachLockMode) {
   KxDbArc* moved = Quarter(0);
-  ASSERT_EQ(moved->setCenter(P(1, 2, 3)), Zcad::eOk);
-  ExpectNear(moved->startPoint(), P(11, 2, 3));
-  ExpectNear(moved->endPoint(), P(1, 12, 3));
+  ASSERT_EQ(moved->setCenter(PlaneditsP(1, 2, 3)), Zcad::eOk);
+  PlaneditsExpectNear(moved->startPoint(), PlaneditsP(11, 2, 3));
+  PlaneditsExpectNear(moved->endPoint(), PlaneditsP(1, 12, 3));
   delete moved;
   // Lock 1: turned and scaled about V; V, the swept angle and consistency stay.
   KxDbArc* arc = Quarter(1);
-  ASSERT_EQ(arc->setCenter(P(10, -10)), Zcad::eOk);  // from 10 sqrt2 at 225 deg to 20 at 270 deg
-  ExpectNear(arc->center(), P(10, -10));
-  ExpectNear(TangentPoint(*arc), P(10, 10));
-  EXPECT_NEAR(arc->radius(), 20 / kR2, 1e-9);
-  EXPECT_NEAR(arc->totalAngle(), kPi / 2, 1e-9);
+  ASSERT_EQ(arc->setCenter(PlaneditsP(10, -10)), Zcad::eOk);  // from 10 sqrt2 at 225 deg to 20 at 270 deg
+  PlaneditsExpectNear(arc->center(), PlaneditsP(10, -10));
+  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  EXPECT_NEAR(arc->radius(), 20 / kPlaneditsR2, 1e-9);
+  EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-9);
   ExpectConsistent(*arc);
   const std::vector<std::uint8_t> before = State(*arc);
-  EXPECT_EQ(arc->setCenter(P(10, 10)), Zcad::eInvalidInput);  // onto V
+  EXPECT_EQ(arc->setCenter(PlaneditsP(10, 10)), Zcad::eInvalidInput);  // onto V
   EXPECT_EQ(State(*arc), before);
   delete arc;
 }
 
 TEST_F(PlanEditsTest, TotalAngleKeepsCentreAndTangentPoint) {
   KxDbArc* arc = Quarter(1);
-  ASSERT_EQ(arc->setTotalAngle(kPi / 3), Zcad::eOk);
-  ExpectNear(arc->center(), P(0, 0));
-  ExpectNear(TangentPoint(*arc), P(10, 10));
-  EXPECT_NEAR(arc->radius(), 10 * kR2 * std::cos(kPi / 6), 1e-9);
-  EXPECT_NEAR(arc->totalAngle(), kPi / 3, 1e-9);
+  ASSERT_EQ(arc->setTotalAngle(std::numbers::pi / 3), Zcad::eOk);
+  PlaneditsExpectNear(arc->center(), PlaneditsP(0, 0));
+  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  EXPECT_NEAR(arc->radius(), 10 * kPlaneditsR2 * std::cos(std::numbers::pi / 6), 1e-9);
+  EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 3, 1e-9);
   EXPECT_EQ(arc->isGreaterPI(), 0);
   // The direction of travel stays: still counter-clockwise from the side of
   // the former start.
@@ -132,20 +132,20 @@ TEST_F(PlanEditsTest, TotalAngleKeepsCentreAndTangentPoint) {
   ExpectConsistent(*arc);
 
   const std::vector<std::uint8_t> before = State(*arc);
-  for (double bad : {kPi, 0.0, -0.5, 2 * kPi}) EXPECT_EQ(arc->setTotalAngle(bad), Zcad::eInvalidInput) << bad;
+  for (double bad : {std::numbers::pi, 0.0, -0.5, 2 * std::numbers::pi}) EXPECT_EQ(arc->setTotalAngle(bad), Zcad::eInvalidInput) << bad;
   EXPECT_EQ(State(*arc), before);
   delete arc;
   for (int lock : {0, 2}) {
     KxDbArc* other = Quarter(lock);
-    EXPECT_EQ(other->setTotalAngle(kPi / 3), Zcad::eNotApplicable);
-    EXPECT_EQ(other->setTotalAngle(kPi), Zcad::eNotApplicable);  // the lock mode is checked first
+    EXPECT_EQ(other->setTotalAngle(std::numbers::pi / 3), Zcad::eNotApplicable);
+    EXPECT_EQ(other->setTotalAngle(std::numbers::pi), Zcad::eNotApplicable);  // the lock mode is checked first
     delete other;
   }
   // A clockwise element keeps its sense and direction too.
   KxDbArc* cw = Quarter(1, 1);
-  ASSERT_EQ(cw->setTotalAngle(2 * kPi / 3), Zcad::eOk);
+  ASSERT_EQ(cw->setTotalAngle(2 * std::numbers::pi / 3), Zcad::eOk);
   EXPECT_EQ(cw->isClockWise(), 1);
-  EXPECT_NEAR(cw->totalAngle(), 2 * kPi / 3, 1e-9);
+  EXPECT_NEAR(cw->totalAngle(), 2 * std::numbers::pi / 3, 1e-9);
   EXPECT_GT(cw->startPoint().y, cw->endPoint().y);
   delete cw;
 }
@@ -153,39 +153,39 @@ TEST_F(PlanEditsTest, TotalAngleKeepsCentreAndTangentPoint) {
 TEST_F(PlanEditsTest, ElementsUnderTheAngleLock) {
   // Difference of tangents and curve: the radius follows, the angle stays.
   KxDbArc* arc = Quarter(2);
-  ASSERT_EQ(arc->setDomer(2 * (20 - 5 * kPi)), Zcad::eOk);
+  ASSERT_EQ(arc->setDomer(2 * (20 - 5 * std::numbers::pi)), Zcad::eOk);
   EXPECT_NEAR(arc->radius(), 20, 1e-9);
-  EXPECT_NEAR(arc->domer(), 2 * (20 - 5 * kPi), 1e-9);
+  EXPECT_NEAR(arc->domer(), 2 * (20 - 5 * std::numbers::pi), 1e-9);
   EXPECT_EQ(arc->setDomer(0), Zcad::eInvalidInput);
   delete arc;
 
   arc = Quarter(2);
-  ASSERT_EQ(arc->setHorda(5 * kR2), Zcad::eOk);
-  EXPECT_NEAR(arc->horda(), 5 * kR2, 1e-9);
+  ASSERT_EQ(arc->setHorda(5 * kPlaneditsR2), Zcad::eOk);
+  EXPECT_NEAR(arc->horda(), 5 * kPlaneditsR2, 1e-9);
   EXPECT_NEAR(arc->radius(), 5, 1e-9);
-  ExpectNear(arc->center(), P(0, 0));
+  PlaneditsExpectNear(arc->center(), PlaneditsP(0, 0));
   EXPECT_EQ(arc->setHorda(0), Zcad::eInvalidInput);
   EXPECT_EQ(arc->setHorda(25), Zcad::eInvalidInput);  // above twice the radius (10)
   delete arc;
 
   arc = Quarter(2);
-  ASSERT_EQ(arc->setBisector(2 * (10 * kR2 - 10)), Zcad::eOk);
-  EXPECT_NEAR(arc->bisector(), 2 * (10 * kR2 - 10), 1e-9);
-  ExpectNear(TangentPoint(*arc), P(10, 10));
-  EXPECT_NEAR(arc->totalAngle(), kPi / 2, 1e-9);
+  ASSERT_EQ(arc->setBisector(2 * (10 * kPlaneditsR2 - 10)), Zcad::eOk);
+  EXPECT_NEAR(arc->bisector(), 2 * (10 * kPlaneditsR2 - 10), 1e-9);
+  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
+  EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-9);
   EXPECT_EQ(arc->setBisector(-1), Zcad::eInvalidInput);
   delete arc;
 
   arc = Quarter(2);
   ASSERT_EQ(arc->setTangent(5), Zcad::eOk);
   EXPECT_NEAR(arc->tangent(), 5, 1e-9);
-  ExpectNear(TangentPoint(*arc), P(10, 10));
+  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   ExpectConsistent(*arc);
   delete arc;
 
   arc = Quarter(2);
-  ASSERT_EQ(arc->setLength(10 * kPi), Zcad::eOk);
-  EXPECT_NEAR(arc->length(), 10 * kPi, 1e-9);
+  ASSERT_EQ(arc->setLength(10 * std::numbers::pi), Zcad::eOk);
+  EXPECT_NEAR(arc->length(), 10 * std::numbers::pi, 1e-9);
   EXPECT_NEAR(arc->radius(), 20, 1e-9);
   EXPECT_EQ(arc->setLength(0), Zcad::eInvalidInput);
   delete arc;
@@ -206,12 +206,12 @@ TEST_F(PlanEditsTest, ElementsUnderTheAngleLock) {
   delete none;
   // Lock 1 changes the length through the radius, about V.
   KxDbArc* point = Quarter(1);
-  ASSERT_EQ(point->setLength(10 * kPi), Zcad::eOk);
+  ASSERT_EQ(point->setLength(10 * std::numbers::pi), Zcad::eOk);
   EXPECT_NEAR(point->radius(), 20, 1e-9);
-  ExpectNear(TangentPoint(*point), P(10, 10));
+  PlaneditsExpectNear(TangentPoint(*point), PlaneditsP(10, 10));
   delete point;
   // A half circle refuses the bisector and tangent edits.
-  KxDbArc half(P(10, 0), P(0, 0), P(-10, 0), 0);
+  KxDbArc half(PlaneditsP(10, 0), PlaneditsP(0, 0), PlaneditsP(-10, 0), 0);
   half.setBlockType(2);
   EXPECT_EQ(half.setBisector(1), Zcad::eNotApplicable);
   EXPECT_EQ(half.setTangent(1), Zcad::eNotApplicable);
@@ -219,12 +219,12 @@ TEST_F(PlanEditsTest, ElementsUnderTheAngleLock) {
 
 TEST_F(PlanEditsTest, StartAndEndAngles) {
   // Lock 0: the point moves on the circle, keeping its z.
-  KxDbArc raised(P(10, 0, 4), P(0, 0, 4), P(0, 10, 4), 0);
-  ASSERT_EQ(raised.setStartAngle(kPi), 1);
-  ExpectNear(raised.startPoint(), P(-10, 0, 4));
+  KxDbArc raised(PlaneditsP(10, 0, 4), PlaneditsP(0, 0, 4), PlaneditsP(0, 10, 4), 0);
+  ASSERT_EQ(raised.setStartAngle(std::numbers::pi), 1);
+  PlaneditsExpectNear(raised.startPoint(), PlaneditsP(-10, 0, 4));
   EXPECT_EQ(raised.isGreaterPI(), 1);  // from pi round to pi/2: three quarters
-  ASSERT_EQ(raised.setEndAngle(-kPi / 2), 1);
-  ExpectNear(raised.endPoint(), P(0, -10, 4));
+  ASSERT_EQ(raised.setEndAngle(-std::numbers::pi / 2), 1);
+  PlaneditsExpectNear(raised.endPoint(), PlaneditsP(0, -10, 4));
   EXPECT_EQ(raised.isGreaterPI(), 0);
 
   // Lock 2: refused.
@@ -238,32 +238,32 @@ TEST_F(PlanEditsTest, StartAndEndAngles) {
   // Lock 1: V stays, the moved end's radius points at the requested angle,
   // the other end stays on its tangent.
   KxDbArc* arc = Quarter(1);
-  ASSERT_EQ(arc->setStartAngle(-kPi / 6), 1);
-  ExpectNear(TangentPoint(*arc), P(10, 10));
+  ASSERT_EQ(arc->setStartAngle(-std::numbers::pi / 6), 1);
+  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   const ZcGeVector3d toStart = arc->startPoint() - arc->center();
-  EXPECT_NEAR(std::atan2(toStart.y, toStart.x), -kPi / 6, 1e-9);
+  EXPECT_NEAR(std::atan2(toStart.y, toStart.x), -std::numbers::pi / 6, 1e-9);
   EXPECT_NEAR(arc->endPoint().y, 10, 1e-9);  // still on the end tangent y = 10
-  EXPECT_NEAR(arc->totalAngle(), 2 * kPi / 3, 1e-9);
+  EXPECT_NEAR(arc->totalAngle(), 2 * std::numbers::pi / 3, 1e-9);
   ExpectConsistent(*arc);
   delete arc;
   arc = Quarter(1);
-  ASSERT_EQ(arc->setEndAngle(2 * kPi / 3), 1);
-  ExpectNear(TangentPoint(*arc), P(10, 10));
+  ASSERT_EQ(arc->setEndAngle(2 * std::numbers::pi / 3), 1);
+  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   EXPECT_NEAR(arc->startPoint().x, 10, 1e-9);  // still on the start tangent x = 10
-  EXPECT_NEAR(arc->totalAngle(), 2 * kPi / 3, 1e-9);
+  EXPECT_NEAR(arc->totalAngle(), 2 * std::numbers::pi / 3, 1e-9);
   delete arc;
   // A clockwise element: its own start moves, V and the other end's tangent stay.
   arc = Quarter(1, 1);
-  ASSERT_EQ(arc->setStartAngle(2 * kPi / 3), 1);
+  ASSERT_EQ(arc->setStartAngle(2 * std::numbers::pi / 3), 1);
   EXPECT_EQ(arc->isClockWise(), 1);
-  ExpectNear(TangentPoint(*arc), P(10, 10));
+  PlaneditsExpectNear(TangentPoint(*arc), PlaneditsP(10, 10));
   const ZcGeVector3d ownStart = arc->startPoint() - arc->center();
-  EXPECT_NEAR(std::atan2(ownStart.y, ownStart.x), 2 * kPi / 3, 1e-9);
+  EXPECT_NEAR(std::atan2(ownStart.y, ownStart.x), 2 * std::numbers::pi / 3, 1e-9);
   EXPECT_NEAR(arc->endPoint().x, 10, 1e-9);
-  EXPECT_NEAR(arc->totalAngle(), 2 * kPi / 3, 1e-9);
+  EXPECT_NEAR(arc->totalAngle(), 2 * std::numbers::pi / 3, 1e-9);
   delete arc;
   // A sweep across a half turn (minor to major) or onto it is refused.
-  for (double a : {-kPi * 0.75, -kPi / 2}) {
+  for (double a : {-std::numbers::pi * 0.75, -std::numbers::pi / 2}) {
     KxDbArc* refused = Quarter(1);
     const std::vector<std::uint8_t> state = State(*refused);
     EXPECT_EQ(refused->setStartAngle(a), 0) << a;
@@ -280,14 +280,14 @@ TEST_F(PlanEditsTest, AzimuthsTurnTheTangentAtTheNamedEnd) {
     const double before = arc->startAzimuth();
     ASSERT_EQ(arc->setStartAzimuth(before + 0.2), 1);
     EXPECT_NEAR(arc->startAzimuth(), before + 0.2, 1e-9);
-    ExpectNear(arc->endPoint(), otherEnd);
+    PlaneditsExpectNear(arc->endPoint(), otherEnd);
     delete arc;
     arc = Quarter(0, cw);
     const ZcGePoint3d start = arc->startPoint();
     const double end = arc->endAzimuth();
     ASSERT_EQ(arc->setEndAzimuth(end - 0.3), 1);
     EXPECT_NEAR(arc->endAzimuth(), end - 0.3, 1e-9);
-    ExpectNear(arc->startPoint(), start);
+    PlaneditsExpectNear(arc->startPoint(), start);
     delete arc;
   }
 }
@@ -299,36 +299,36 @@ TEST_F(PlanEditsTest, EndPoints) {
     KxDbArc* arc = Quarter(0, cw);
     const ZcGePoint3d middle = arc->middlePoint();
     const ZcGePoint3d end = arc->endPoint();
-    const ZcGePoint3d p = cw ? P(-6, 8) : P(6, -8);
+    const ZcGePoint3d p = cw ? PlaneditsP(-6, 8) : PlaneditsP(6, -8);
     ASSERT_EQ(arc->setStartPoint(p), Zcad::eOk);
-    ExpectNear(arc->startPoint(), p);
-    ExpectNear(arc->endPoint(), end);
-    ExpectNear(arc->center(), P(0, 0));
+    PlaneditsExpectNear(arc->startPoint(), p);
+    PlaneditsExpectNear(arc->endPoint(), end);
+    PlaneditsExpectNear(arc->center(), PlaneditsP(0, 0));
     EXPECT_EQ(arc->isClockWise(), cw);
     ZcGePoint3d dummy;
     EXPECT_EQ(arc->getClosestPointTo(middle, dummy), Zcad::eOk);
-    ExpectNear(dummy, middle);  // the middle still on the element
+    PlaneditsExpectNear(dummy, middle);  // the middle still on the element
     delete arc;
   }
   // Lock 2: turned and scaled about the other end, the swept angle kept.
   KxDbArc* arc = Quarter(2);
-  ASSERT_EQ(arc->setEndPoint(P(0, 20)), Zcad::eOk);
-  ExpectNear(arc->startPoint(), P(10, 0));
-  ExpectNear(arc->endPoint(), P(0, 20));
-  EXPECT_NEAR(arc->totalAngle(), kPi / 2, 1e-9);
+  ASSERT_EQ(arc->setEndPoint(PlaneditsP(0, 20)), Zcad::eOk);
+  PlaneditsExpectNear(arc->startPoint(), PlaneditsP(10, 0));
+  PlaneditsExpectNear(arc->endPoint(), PlaneditsP(0, 20));
+  EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-9);
   ExpectConsistent(*arc);
-  ASSERT_EQ(arc->setStartPoint(P(20, 0)), Zcad::eOk);
-  EXPECT_NEAR(arc->totalAngle(), kPi / 2, 1e-9);
+  ASSERT_EQ(arc->setStartPoint(PlaneditsP(20, 0)), Zcad::eOk);
+  EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-9);
   ExpectConsistent(*arc);
   delete arc;
   // Refusals.
   KxDbArc* same = Quarter(0);
-  EXPECT_EQ(same->setStartPoint(P(0, 10)), Zcad::eInvalidInput);
-  EXPECT_EQ(same->setEndPoint(P(10, 0)), Zcad::eInvalidInput);
+  EXPECT_EQ(same->setStartPoint(PlaneditsP(0, 10)), Zcad::eInvalidInput);
+  EXPECT_EQ(same->setEndPoint(PlaneditsP(10, 0)), Zcad::eInvalidInput);
   delete same;
   KxDbArc* point = Quarter(1);
-  EXPECT_EQ(point->setStartPoint(P(3, 3)), Zcad::eNotApplicable);
-  EXPECT_EQ(point->setStartPoint(P(0, 10)), Zcad::eInvalidInput);  // the value check first
+  EXPECT_EQ(point->setStartPoint(PlaneditsP(3, 3)), Zcad::eNotApplicable);
+  EXPECT_EQ(point->setStartPoint(PlaneditsP(0, 10)), Zcad::eInvalidInput);  // the value check first
   delete point;
 }
 

@@ -25,16 +25,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-const double kR2 = std::sqrt(2.0);
+const double kPlangripsR2 = std::sqrt(2.0);
 
-ZcGePoint3d P(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
+ZcGePoint3d PlangripsP(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
 
-void ExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
+void PlangripsExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
@@ -104,12 +104,12 @@ TEST_F(PlanGripsTest, TheModuleRegistersBothClasses) {
 }
 
 TEST_F(PlanGripsTest, ArcGripsAndTheirDrawing) {
-  const ZcDbObjectId id = Add(new KxDbArc(P(10, 0), P(0, 0), P(0, 10), 0));
+  const ZcDbObjectId id = Add(new KxDbArc(PlangripsP(10, 0), PlangripsP(0, 0), PlangripsP(0, 10), 0));
   std::vector<KxDbArc::GripAppData*> r = Grips<KxDbArc>(id);
   ASSERT_EQ(grips.length(), 3);
-  ExpectNear(grips[0]->gripPoint(), P(10, 0));
-  ExpectNear(grips[1]->gripPoint(), P(0, 10));
-  ExpectNear(grips[2]->gripPoint(), P(5 * kR2, 5 * kR2));
+  PlangripsExpectNear(grips[0]->gripPoint(), PlangripsP(10, 0));
+  PlangripsExpectNear(grips[1]->gripPoint(), PlangripsP(0, 10));
+  PlangripsExpectNear(grips[2]->gripPoint(), PlangripsP(5 * kPlangripsR2, 5 * kPlangripsR2));
   for (int i = 0; i < 3; ++i) {
     EXPECT_EQ(r[i]->kind, i);
     EXPECT_EQ(r[i]->dimensions, nullptr);
@@ -155,7 +155,7 @@ TEST_F(PlanGripsTest, ArcGripsAndTheirDrawing) {
 }
 
 TEST_F(PlanGripsTest, ArcDimensionsShowTheSweptAngleAndTheRadius) {
-  const ZcDbObjectId id = Add(new KxDbArc(P(10, 0), P(0, 0), P(0, 10), 0));
+  const ZcDbObjectId id = Add(new KxDbArc(PlangripsP(10, 0), PlangripsP(0, 0), PlangripsP(0, 10), 0));
   std::vector<KxDbArc::GripAppData*> r = Grips<KxDbArc>(id);
   KxDbArc::hoverDimensionCbackFunc(grips[0], id, 1.0, dims);
   ASSERT_EQ(dims.length(), 2);
@@ -163,9 +163,9 @@ TEST_F(PlanGripsTest, ArcDimensionsShowTheSweptAngleAndTheRadius) {
   auto* radial = ZcDbRadialDimension::cast(dims[1]->dimension());
   ASSERT_NE(angular, nullptr);
   ASSERT_NE(radial, nullptr);
-  EXPECT_NEAR(angular->measurement(), kPi / 2, 1e-9);
+  EXPECT_NEAR(angular->measurement(), std::numbers::pi / 2, 1e-9);
   EXPECT_NEAR(radial->measurement(), 10.0, 1e-9);
-  ExpectNear(angular->arcPoint(), P(2.5 * kR2, 2.5 * kR2));  // halfway to the middle of the arc
+  PlangripsExpectNear(angular->arcPoint(), PlangripsP(2.5 * kPlangripsR2, 2.5 * kPlangripsR2));  // halfway to the middle of the arc
   EXPECT_NEAR(radial->leaderLength(), 2.5, 1e-12);
   for (ZcDbDimData* d : dims) {
     EXPECT_EQ(d->ownerId(), id);
@@ -184,7 +184,7 @@ TEST_F(PlanGripsTest, ArcDimensionsShowTheSweptAngleAndTheRadius) {
   EXPECT_EQ(r[0]->dimensions->length(), 2);
   EXPECT_EQ((*r[0]->dimensions)[0], dims[2]);
   // Nothing for a line's id, a missing grip or a wrong kind.
-  const ZcDbObjectId lineId = Add(new KxDbLine(P(0, 0), P(1, 0)));
+  const ZcDbObjectId lineId = Add(new KxDbLine(PlangripsP(0, 0), PlangripsP(1, 0)));
   KxDbArc::hoverDimensionCbackFunc(grips[0], lineId, 1.0, dims);
   KxDbArc::hoverDimensionCbackFunc(nullptr, id, 1.0, dims);
   r[1]->kind = 3;
@@ -193,7 +193,7 @@ TEST_F(PlanGripsTest, ArcDimensionsShowTheSweptAngleAndTheRadius) {
 }
 
 TEST_F(PlanGripsTest, TypedArcValuesUnderTheLockModes) {
-  const ZcDbObjectId id = Add(new KxDbArc(P(10, 0), P(0, 0), P(0, 10), 0));
+  const ZcDbObjectId id = Add(new KxDbArc(PlangripsP(10, 0), PlangripsP(0, 0), PlangripsP(0, 10), 0));
   Grips<KxDbArc>(id);
   KxDbArc::hotGripDimensionCbackFunc(grips[2], id, 1.0, dims);
   ASSERT_EQ(dims.length(), 2);
@@ -204,17 +204,17 @@ TEST_F(PlanGripsTest, TypedArcValuesUnderTheLockModes) {
   const ZcGeVector3d offset(1, 2, 0);
   // Lock 0: the radius follows the typed value, centre and directions kept.
   EXPECT_EQ(KxDbArc::setDimValueCbackFunc(radius, arc, 30.0, offset), offset);
-  ExpectNear(arc->startPoint(), P(30, 0));
-  ExpectNear(arc->endPoint(), P(0, 30));
+  PlangripsExpectNear(arc->startPoint(), PlangripsP(30, 0));
+  PlangripsExpectNear(arc->endPoint(), PlangripsP(0, 30));
   // An angle is ignored unless the tangent point is locked.
-  KxDbArc::setDimValueCbackFunc(angle, arc, kPi / 3, offset);
-  EXPECT_NEAR(arc->totalAngle(), kPi / 2, 1e-12);
+  KxDbArc::setDimValueCbackFunc(angle, arc, std::numbers::pi / 3, offset);
+  EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 2, 1e-12);
   arc->setBlockType(KxDbArc::kBlockTangentsPoint);
-  KxDbArc::setDimValueCbackFunc(angle, arc, kPi / 3, offset);
-  EXPECT_NEAR(arc->totalAngle(), kPi / 3, 1e-9);
+  KxDbArc::setDimValueCbackFunc(angle, arc, std::numbers::pi / 3, offset);
+  EXPECT_NEAR(arc->totalAngle(), std::numbers::pi / 3, 1e-9);
   ZcGePoint3d v;
   ASSERT_EQ(arc->centerBlockPoint(v), 1);
-  ExpectNear(v, P(30, 30));
+  PlangripsExpectNear(v, PlangripsP(30, 30));
   arc->close();
   // Opened for read: nothing changes.
   ASSERT_EQ(zcdbOpenObject(arc, id, ZcDb::kForRead), Zcad::eOk);
@@ -225,7 +225,7 @@ TEST_F(PlanGripsTest, TypedArcValuesUnderTheLockModes) {
 }
 
 TEST_F(PlanGripsTest, DraggingArcGripsRefitsThroughThreePoints) {
-  const ZcDbObjectId id = Add(new KxDbArc(P(10, 0), P(0, 0), P(0, 10), 0));
+  const ZcDbObjectId id = Add(new KxDbArc(PlangripsP(10, 0), PlangripsP(0, 0), PlangripsP(0, 10), 0));
   std::vector<KxDbArc::GripAppData*> r = Grips<KxDbArc>(id);
   KxDbArc::hotGripDimensionCbackFunc(grips[2], id, 1.0, dims);
   KxDbArc* arc = nullptr;
@@ -235,48 +235,48 @@ TEST_F(PlanGripsTest, DraggingArcGripsRefitsThroughThreePoints) {
   middle.append(r[2]);
   const ZcGePoint3d m = arc->middlePoint();
   ASSERT_EQ(arc->moveGripPointsAt(middle, ZcGeVector3d(-2, -2, 0), 0), Zcad::eOk);
-  ExpectNear(arc->startPoint(), P(10, 0));
-  ExpectNear(arc->endPoint(), P(0, 10));
+  PlangripsExpectNear(arc->startPoint(), PlangripsP(10, 0));
+  PlangripsExpectNear(arc->endPoint(), PlangripsP(0, 10));
   EXPECT_EQ(arc->isClockWise(), 0);
   ZcGePoint3d onArc;
   arc->getClosestPointTo(m + ZcGeVector3d(-2, -2, 0), onArc);
-  ExpectNear(onArc, m + ZcGeVector3d(-2, -2, 0));
+  PlangripsExpectNear(onArc, m + ZcGeVector3d(-2, -2, 0));
   EXPECT_NEAR(arc->center().distanceTo(arc->endPoint()), arc->radius(), 1e-9);
   // The dimensions follow the arc.
   auto* radial = ZcDbRadialDimension::cast(dims[1]->dimension());
-  ExpectNear(radial->center(), arc->center());
+  PlangripsExpectNear(radial->center(), arc->center());
   EXPECT_NEAR(radial->leaderLength(), arc->radius() / 4, 1e-9);
   auto* angular = ZcDb3PointAngularDimension::cast(dims[0]->dimension());
-  ExpectNear(angular->centerPoint(), arc->center());
+  PlangripsExpectNear(angular->centerPoint(), arc->center());
   // Across the chord: the arc turns clockwise.
   ASSERT_EQ(arc->moveGripPointsAt(middle, ZcGeVector3d(-10, -10, 0), 0), Zcad::eOk);
   EXPECT_EQ(arc->isClockWise(), 1);
-  ExpectNear(arc->startPoint(), P(10, 0));
+  PlangripsExpectNear(arc->startPoint(), PlangripsP(10, 0));
   EXPECT_LT(arc->middlePoint().x + arc->middlePoint().y, 10.0);
   // The start dragged onto the middle point stays; collinear points too.
   const ZcGePoint3d start = arc->startPoint();
   ZcDbVoidPtrArray first;
   first.append(r[0]);
   ASSERT_EQ(arc->moveGripPointsAt(first, arc->middlePoint() - start, 0), Zcad::eOk);
-  ExpectNear(arc->startPoint(), start);
+  PlangripsExpectNear(arc->startPoint(), start);
   const ZcGePoint3d centre = arc->center();
-  ASSERT_EQ(arc->moveGripPointsAt(middle, P(5, 5) - arc->middlePoint(), 0), Zcad::eOk);
-  ExpectNear(arc->center(), centre);
+  ASSERT_EQ(arc->moveGripPointsAt(middle, PlangripsP(5, 5) - arc->middlePoint(), 0), Zcad::eOk);
+  PlangripsExpectNear(arc->center(), centre);
   arc->close();
 }
 
 TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
-  const ZcDbObjectId id = Add(new KxDbLine(P(0, 0), P(10, 0)));
+  const ZcDbObjectId id = Add(new KxDbLine(PlangripsP(0, 0), PlangripsP(10, 0)));
   std::vector<KxDbLine::GripAppData*> r = Grips<KxDbLine>(id);
   ASSERT_EQ(grips.length(), 3);
-  ExpectNear(grips[2]->gripPoint(), P(5, 0));
+  PlangripsExpectNear(grips[2]->gripPoint(), PlangripsP(5, 0));
   EXPECT_EQ(grips[0]->worldDraw(), nullptr);  // drawn by the host
   KxDbLine::hoverDimensionCbackFunc(grips[1], id, 1.0, dims);
   ASSERT_EQ(dims.length(), 1);
   auto* aligned = ZcDbAlignedDimension::cast(dims[0]->dimension());
   ASSERT_NE(aligned, nullptr);
   EXPECT_NEAR(aligned->measurement(), 10.0, 1e-9);
-  ExpectNear(aligned->dimLinePoint(), P(0, -2));  // a fifth of the length to the right
+  PlangripsExpectNear(aligned->dimLinePoint(), PlangripsP(0, -2));  // a fifth of the length to the right
   EXPECT_EQ(aligned->colorIndex(), 8);
   EXPECT_EQ(r[1]->dimensions->length(), 1);
 
@@ -285,14 +285,14 @@ TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
   // The end grip dragged up and a typed 12: the end 12 from the start toward
   // the dragged end.
   KxDbLine::setDimValueCbackFunc(dims[0], line, 12.0, ZcGeVector3d(-10, 10, 0));
-  ExpectNear(line->startPoint(), P(0, 0));
-  ExpectNear(line->endPoint(), P(0, 12));
+  PlangripsExpectNear(line->startPoint(), PlangripsP(0, 0));
+  PlangripsExpectNear(line->endPoint(), PlangripsP(0, 12));
   // Dragging the end keeps the dimension on the line.
   ZcDbVoidPtrArray end;
   end.append(r[1]);
   ASSERT_EQ(line->moveGripPointsAt(end, ZcGeVector3d(3, 0, 0), 0), Zcad::eOk);
-  ExpectNear(line->endPoint(), P(3, 12));
-  ExpectNear(aligned->xLine2Point(), P(3, 12));
+  PlangripsExpectNear(line->endPoint(), PlangripsP(3, 12));
+  PlangripsExpectNear(aligned->xLine2Point(), PlangripsP(3, 12));
   line->close();
 
   // The middle grip: the dimension measures the displacement; a typed 5
@@ -305,14 +305,14 @@ TEST_F(PlanGripsTest, LineGripsDimensionsAndTypedValues) {
   middle.append(r[2]);
   const ZcGeVector3d drag(3, 4, 0);
   ASSERT_EQ(line->moveGripPointsAt(middle, drag, 0), Zcad::eOk);
-  ExpectNear(line->startPoint(), P(3, 4));
+  PlangripsExpectNear(line->startPoint(), PlangripsP(3, 4));
   EXPECT_NEAR(shift->measurement(), 5.0, 1e-9);
-  ExpectNear(shift->xLine1Point(), P(4.5, 10));
+  PlangripsExpectNear(shift->xLine1Point(), PlangripsP(4.5, 10));
   KxDbLine::setDimValueCbackFunc(dims[1], line, 5.0, drag);
-  ExpectNear(line->startPoint(), P(6, 8));
-  ExpectNear(line->endPoint(), P(9, 20));
+  PlangripsExpectNear(line->startPoint(), PlangripsP(6, 8));
+  PlangripsExpectNear(line->endPoint(), PlangripsP(9, 20));
   KxDbLine::setDimValueCbackFunc(dims[1], line, 5.0, ZcGeVector3d(0, 0, 0));  // no direction: nothing
-  ExpectNear(line->startPoint(), P(6, 8));
+  PlangripsExpectNear(line->startPoint(), PlangripsP(6, 8));
   line->gripStatus(ZcDb::kGripsToBeDeleted);
   EXPECT_EQ(line->gripRecords().length(), 0);
   line->close();

@@ -25,12 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class PlanLineTest : public ::testing::Test {
 protected:
@@ -43,9 +43,9 @@ protected:
   }
 };
 
-ZcGePoint3d P(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
+ZcGePoint3d PlanlineP(double x, double y, double z = 0.0) { return ZcGePoint3d(x, y, z); }
 
-void ExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
+void PlanlineExpectNear(const ZcGePoint3d& a, const ZcGePoint3d& b, double tol = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
   EXPECT_NEAR(a.z, b.z, tol);
@@ -71,7 +71,7 @@ TEST_F(PlanLineTest, DefaultsAndSet) {
   line.setArrowVisibility(3);
   line.setNumber(4);
   EXPECT_EQ(line.arrowVisibility(), 3);  // stored as given
-  ASSERT_EQ(line.set(P(1, 1), P(1, 1)), Zcad::eOk);  // coincident points accepted
+  ASSERT_EQ(line.set(PlanlineP(1, 1), PlanlineP(1, 1)), Zcad::eOk);  // coincident points accepted
   EXPECT_EQ(line.blockType(), 1);
   EXPECT_EQ(line.arrowVisibility(), 1);
   EXPECT_EQ(line.number(), -1);
@@ -82,46 +82,46 @@ TEST_F(PlanLineTest, AzimuthsOfTheFourDirections) {
     ZcGePoint3d end;
     int lock;
     double azimuth;
-  } cases[] = {{P(0, 10), 1, 0},    {P(10, 0), 1, 90},  {P(0, -10), 1, 180}, {P(-10, 0), 1, 270},
-               {P(10, 0), 0, 90},   {P(-10, 0), 0, 270}, {P(10, 0), 2, 270}, {P(0, 10), 2, 180},
-               {P(10, 10), 1, 45},  {P(-10, -10), 1, 225}, {P(10, 0), 5, 0}};
+  } cases[] = {{PlanlineP(0, 10), 1, 0},    {PlanlineP(10, 0), 1, 90},  {PlanlineP(0, -10), 1, 180}, {PlanlineP(-10, 0), 1, 270},
+               {PlanlineP(10, 0), 0, 90},   {PlanlineP(-10, 0), 0, 270}, {PlanlineP(10, 0), 2, 270}, {PlanlineP(0, 10), 2, 180},
+               {PlanlineP(10, 10), 1, 45},  {PlanlineP(-10, -10), 1, 225}, {PlanlineP(10, 0), 5, 0}};
   for (const Case& c : cases) {
-    KxDbLine line(P(0, 0), c.end);
+    KxDbLine line(PlanlineP(0, 0), c.end);
     line.setBlockType(c.lock);
     EXPECT_NEAR(line.getAzimuth(), c.azimuth, 1e-9) << c.end.x << "," << c.end.y << " lock " << c.lock;
   }
-  KxDbLine vertical(P(3, 3, 0), P(3, 3, 9));  // no plan direction: a defined 0
+  KxDbLine vertical(PlanlineP(3, 3, 0), PlanlineP(3, 3, 9));  // no plan direction: a defined 0
   EXPECT_EQ(vertical.getAzimuth(), 0.0);
 }
 
 TEST_F(PlanLineTest, SetAzimuthTurnsAboutTheLockedPoint) {
   // Lock start: the end goes round the start; the plan length becomes the
   // former 3D length and each point keeps its z.
-  KxDbLine line(P(0, 0, 5), P(0, 10, 7));
+  KxDbLine line(PlanlineP(0, 0, 5), PlanlineP(0, 10, 7));
   ASSERT_EQ(line.setAzimuth(90), Zcad::eOk);
-  ExpectNear(line.startPoint(), P(0, 0, 5));
-  ExpectNear(line.endPoint(), P(std::sqrt(104.0), 0, 7));
+  PlanlineExpectNear(line.startPoint(), PlanlineP(0, 0, 5));
+  PlanlineExpectNear(line.endPoint(), PlanlineP(std::sqrt(104.0), 0, 7));
 
   // Lock middle: the midpoint stays.
-  KxDbLine middle(P(0, 0), P(10, 0));
+  KxDbLine middle(PlanlineP(0, 0), PlanlineP(10, 0));
   middle.setBlockType(KxDbLine::kBlockMiddle);
   ASSERT_EQ(middle.setAzimuth(0), Zcad::eOk);
-  ExpectNear(middle.startPoint(), P(5, -5));
-  ExpectNear(middle.endPoint(), P(5, 5));
+  PlanlineExpectNear(middle.startPoint(), PlanlineP(5, -5));
+  PlanlineExpectNear(middle.endPoint(), PlanlineP(5, 5));
   EXPECT_NEAR(middle.getAzimuth(), 0, 1e-9);
 
   // Lock end: the end stays and the azimuth (end toward start) is the one set.
-  KxDbLine end(P(0, 0), P(10, 0));
+  KxDbLine end(PlanlineP(0, 0), PlanlineP(10, 0));
   end.setBlockType(KxDbLine::kBlockEnd);
   ASSERT_EQ(end.setAzimuth(135), Zcad::eOk);
-  ExpectNear(end.endPoint(), P(10, 0));
+  PlanlineExpectNear(end.endPoint(), PlanlineP(10, 0));
   EXPECT_NEAR(end.getAzimuth(), 135, 1e-9);
   EXPECT_NEAR(end.getLength(), 10, 1e-9);
 
   // A round trip for every lock mode and a table of azimuths.
   for (int lock : {0, 1, 2}) {
     for (double az : {0.0, 30.0, 90.0, 181.0, 270.0, 359.0}) {
-      KxDbLine l(P(1, 2), P(4, 6));
+      KxDbLine l(PlanlineP(1, 2), PlanlineP(4, 6));
       l.setBlockType(lock);
       l.setAzimuth(az);
       EXPECT_NEAR(l.getAzimuth(), az, 1e-9) << lock;
@@ -129,10 +129,10 @@ TEST_F(PlanLineTest, SetAzimuthTurnsAboutTheLockedPoint) {
     }
   }
   // Other lock modes: nothing.
-  KxDbLine other(P(0, 0), P(10, 0));
+  KxDbLine other(PlanlineP(0, 0), PlanlineP(10, 0));
   other.setBlockType(9);
   other.setAzimuth(45);
-  EXPECT_EQ(other.endPoint(), P(10, 0));
+  EXPECT_EQ(other.endPoint(), PlanlineP(10, 0));
 }
 
 TEST_F(PlanLineTest, SetLengthKeepsTheLockedPoint) {
@@ -140,63 +140,63 @@ TEST_F(PlanLineTest, SetLengthKeepsTheLockedPoint) {
     int lock;
     double length;
     ZcGePoint3d start, end;
-  } cases[] = {{0, 20, P(-5, 0), P(15, 0)},
-               {1, 20, P(0, 0), P(20, 0)},
-               {2, 20, P(-10, 0), P(10, 0)},
-               {1, -5, P(0, 0), P(-5, 0)},  // turned over
-               {4, 20, P(0, 0), P(10, 0)}};
+  } cases[] = {{0, 20, PlanlineP(-5, 0), PlanlineP(15, 0)},
+               {1, 20, PlanlineP(0, 0), PlanlineP(20, 0)},
+               {2, 20, PlanlineP(-10, 0), PlanlineP(10, 0)},
+               {1, -5, PlanlineP(0, 0), PlanlineP(-5, 0)},  // turned over
+               {4, 20, PlanlineP(0, 0), PlanlineP(10, 0)}};
   for (const Case& c : cases) {
-    KxDbLine line(P(0, 0), P(10, 0));
+    KxDbLine line(PlanlineP(0, 0), PlanlineP(10, 0));
     line.setBlockType(c.lock);
     ASSERT_EQ(line.setLength(c.length), Zcad::eOk);
-    ExpectNear(line.startPoint(), c.start);
-    ExpectNear(line.endPoint(), c.end);
+    PlanlineExpectNear(line.startPoint(), c.start);
+    PlanlineExpectNear(line.endPoint(), c.end);
   }
-  KxDbLine point(P(2, 2), P(2, 2));
+  KxDbLine point(PlanlineP(2, 2), PlanlineP(2, 2));
   point.setLength(5);
-  EXPECT_EQ(point.endPoint(), P(2, 2));
-  KxDbLine sloped(P(0, 0, 0), P(3, 0, 4));  // along the 3D direction
+  EXPECT_EQ(point.endPoint(), PlanlineP(2, 2));
+  KxDbLine sloped(PlanlineP(0, 0, 0), PlanlineP(3, 0, 4));  // along the 3D direction
   sloped.setLength(10);
-  ExpectNear(sloped.endPoint(), P(6, 0, 8));
+  PlanlineExpectNear(sloped.endPoint(), PlanlineP(6, 0, 8));
 }
 
 TEST_F(PlanLineTest, SegmentsOfThreeDPolylinesAndOtherSources) {
   KxDb3dPolyline pl;
-  pl.addVertexAt(0, P(0, 0, 1), 0);
-  pl.addVertexAt(1, P(10, 0, 2), 0.5);
-  pl.addVertexAt(2, P(10, 10, 3), 0);
-  pl.addVertexAt(3, P(0, 10, 4), 0);
+  pl.addVertexAt(0, PlanlineP(0, 0, 1), 0);
+  pl.addVertexAt(1, PlanlineP(10, 0, 2), 0.5);
+  pl.addVertexAt(2, PlanlineP(10, 10, 3), 0);
+  pl.addVertexAt(3, PlanlineP(0, 10, 4), 0);
   KxDbLine line;
   for (int index : {-1, 3, 4}) EXPECT_EQ(line.setLine(&pl, index), Zcad::eInvalidIndex) << index;
   ASSERT_EQ(line.setLine(&pl, 2), Zcad::eOk);
-  EXPECT_EQ(line.startPoint(), P(10, 10, 3));
-  EXPECT_EQ(line.endPoint(), P(0, 10, 4));
+  EXPECT_EQ(line.startPoint(), PlanlineP(10, 10, 3));
+  EXPECT_EQ(line.endPoint(), PlanlineP(0, 10, 4));
   pl.setClosed(1);
   ASSERT_EQ(line.setLine(&pl, 3), Zcad::eOk);  // the closing segment
-  EXPECT_EQ(line.startPoint(), P(0, 10, 4));
-  EXPECT_EQ(line.endPoint(), P(0, 0, 1));
+  EXPECT_EQ(line.startPoint(), PlanlineP(0, 10, 4));
+  EXPECT_EQ(line.endPoint(), PlanlineP(0, 0, 1));
   EXPECT_EQ(line.setLine(&pl, 4), Zcad::eInvalidIndex);
 
-  ZcDbLine host(P(1, 2, 3), P(4, 5, 6));
+  ZcDbLine host(PlanlineP(1, 2, 3), PlanlineP(4, 5, 6));
   EXPECT_EQ(line.setLine(&pl), Zcad::eNotApplicable);
   EXPECT_EQ(line.setLine(&host, 0), Zcad::eNotApplicable);
   ASSERT_EQ(line.setLine(&host), Zcad::eOk);
-  EXPECT_EQ(line.endPoint(), P(4, 5, 6));
+  EXPECT_EQ(line.endPoint(), PlanlineP(4, 5, 6));
   EXPECT_EQ(line.setLine(nullptr), Zcad::eNotApplicable);
 
-  KxDbLine other(P(7, 7), P(8, 8));
+  KxDbLine other(PlanlineP(7, 7), PlanlineP(8, 8));
   ASSERT_EQ(line.setEntity(&other), Zcad::eOk);
-  EXPECT_EQ(line.startPoint(), P(7, 7));
+  EXPECT_EQ(line.startPoint(), PlanlineP(7, 7));
   ASSERT_EQ(line.setEntity(&pl), Zcad::eOk);  // the first segment
-  EXPECT_EQ(line.startPoint(), P(0, 0, 1));
-  EXPECT_EQ(line.endPoint(), P(10, 0, 2));
-  ZcDbArc arc(P(0, 0), 1, 0, 1);
+  EXPECT_EQ(line.startPoint(), PlanlineP(0, 0, 1));
+  EXPECT_EQ(line.endPoint(), PlanlineP(10, 0, 2));
+  ZcDbArc arc(PlanlineP(0, 0), 1, 0, 1);
   EXPECT_EQ(line.setEntity(&arc), Zcad::eNotApplicable);
   EXPECT_EQ(line.setEntity(&host), Zcad::eOk);
 }
 
 TEST_F(PlanLineTest, CurveQueriesAreTheHostLines) {
-  const ZcGePoint3d ends[][2] = {{P(0, 0), P(10, 0)}, {P(1, 2, 3), P(-4, 7, 9)}, {P(5, 5), P(5, -20)}};
+  const ZcGePoint3d ends[][2] = {{PlanlineP(0, 0), PlanlineP(10, 0)}, {PlanlineP(1, 2, 3), PlanlineP(-4, 7, 9)}, {PlanlineP(5, 5), PlanlineP(5, -20)}};
   for (const auto& e : ends) {
     KxDbLine line(e[0], e[1]);
     ZcDbLine host(e[0], e[1]);
@@ -212,8 +212,8 @@ TEST_F(PlanLineTest, CurveQueriesAreTheHostLines) {
       ZcGePoint3d p, q;
       ASSERT_EQ(line.getPointAtParam(t * l, p), Zcad::eOk);
       host.getPointAtParam(t * l, q);
-      ExpectNear(p, q);
-      ExpectNear(p, e[0] + (e[1] - e[0]) * t);  // a second method: the affine point
+      PlanlineExpectNear(p, q);
+      PlanlineExpectNear(p, e[0] + (e[1] - e[0]) * t);  // a second method: the affine point
       double d = 0, param = 0;
       line.getDistAtPoint(p, d);
       EXPECT_NEAR(d, t * l, 1e-9);
@@ -224,7 +224,7 @@ TEST_F(PlanLineTest, CurveQueriesAreTheHostLines) {
       line.getParamAtDist(d, param);
       EXPECT_NEAR(param, t * l, 1e-9);
       line.getPointAtDist(d, q);
-      ExpectNear(p, q);
+      PlanlineExpectNear(p, q);
       ZcGeVector3d v1, v2;
       line.getFirstDeriv(param, v1);
       host.getFirstDeriv(param, v2);
@@ -234,31 +234,31 @@ TEST_F(PlanLineTest, CurveQueriesAreTheHostLines) {
       line.getSecondDeriv(param, v1);
       EXPECT_TRUE(v1.isZeroLength());
     }
-    for (const ZcGePoint3d& probe : {P(30, 30), P(-20, 1, 4)}) {
+    for (const ZcGePoint3d& probe : {PlanlineP(30, 30), PlanlineP(-20, 1, 4)}) {
       for (bool extend : {false, true}) {
         ZcGePoint3d p, q;
         line.getClosestPointTo(probe, p, extend);
         host.getClosestPointTo(probe, q, extend);
-        ExpectNear(p, q);
+        PlanlineExpectNear(p, q);
       }
     }
     ZcDbExtents e1, e2;
     line.getGeomExtents(e1);
     host.getGeomExtents(e2);
-    ExpectNear(e1.minPoint(), e2.minPoint());
-    ExpectNear(e1.maxPoint(), e2.maxPoint());
+    PlanlineExpectNear(e1.minPoint(), e2.minPoint());
+    PlanlineExpectNear(e1.maxPoint(), e2.maxPoint());
     ZcGePoint3dArray s1, s2;
     ZcDbIntArray g1, g2;
-    line.getOsnapPoints(ZcDb::kOsModeMid, 0, P(0, 0), P(0, 0), ZcGeMatrix3d::kIdentity, s1, g1);
-    host.getOsnapPoints(ZcDb::kOsModeMid, 0, P(0, 0), P(0, 0), ZcGeMatrix3d::kIdentity, s2, g2);
+    line.getOsnapPoints(ZcDb::kOsModeMid, 0, PlanlineP(0, 0), PlanlineP(0, 0), ZcGeMatrix3d::kIdentity, s1, g1);
+    host.getOsnapPoints(ZcDb::kOsModeMid, 0, PlanlineP(0, 0), PlanlineP(0, 0), ZcGeMatrix3d::kIdentity, s2, g2);
     ASSERT_EQ(s1.length(), 1);
-    ExpectNear(s1[0], s2[0]);
-    ZcDbLine cross(P(-50, 1), P(50, 1));
+    PlanlineExpectNear(s1[0], s2[0]);
+    ZcDbLine cross(PlanlineP(-50, 1), PlanlineP(50, 1));
     ZcGePoint3dArray i1, i2;
     line.intersectWith(&cross, ZcDb::kExtendBoth, i1);
     host.intersectWith(&cross, ZcDb::kExtendBoth, i2);
     ASSERT_EQ(i1.length(), i2.length());
-    for (int i = 0; i < i1.length(); ++i) ExpectNear(i1[i], i2[i]);
+    for (int i = 0; i < i1.length(); ++i) PlanlineExpectNear(i1[i], i2[i]);
     EXPECT_TRUE(line.isPlanar());
     EXPECT_FALSE(line.isClosed());
     ZcDbSpline* spline = nullptr;
@@ -272,8 +272,8 @@ TEST_F(PlanLineTest, PlanElementsIntersectAsCurvesNotAsTheirArrows) {
   zcrxBuildClassHierarchy();
   // A line through the arrow at the middle of the quarter arc and on through
   // the centre meets the arc once, at the arc's middle (r = 10).
-  KxDbArc arc(P(10, 0), P(0, 0), P(0, 10), 0);
-  KxDbLine line(P(-20, -20), P(20, 20));
+  KxDbArc arc(PlanlineP(10, 0), PlanlineP(0, 0), PlanlineP(0, 10), 0);
+  KxDbLine line(PlanlineP(-20, -20), PlanlineP(20, 20));
   const ZcGePoint3d middle(5 * std::sqrt(2.0), 5 * std::sqrt(2.0), 0);
   for (int order = 0; order < 2; ++order) {
     ZcGePoint3dArray points;
@@ -282,23 +282,23 @@ TEST_F(PlanLineTest, PlanElementsIntersectAsCurvesNotAsTheirArrows) {
     else
       ASSERT_EQ(arc.intersectWith(&line, ZcDb::kOnBothOperands, points), Zcad::eOk);
     ASSERT_EQ(points.length(), 1) << order;
-    ExpectNear(points[0], middle);
+    PlanlineExpectNear(points[0], middle);
   }
   // A host line against the plan line: one crossing, the arrow ignored.
-  ZcDbLine host(P(1, -5), P(1, 5));
-  KxDbLine flat(P(0, 0), P(2, 0));
+  ZcDbLine host(PlanlineP(1, -5), PlanlineP(1, 5));
+  KxDbLine flat(PlanlineP(0, 0), PlanlineP(2, 0));
   ZcGePoint3dArray crossing;
   ASSERT_EQ(host.intersectWith(&flat, ZcDb::kOnBothOperands, crossing), Zcad::eOk);
   ASSERT_EQ(crossing.length(), 1);
-  ExpectNear(crossing[0], P(1, 0));
+  PlanlineExpectNear(crossing[0], PlanlineP(1, 0));
   ZcGeCurve3d* ge = nullptr;
   ASSERT_EQ(arc.getZcGeCurve(ge), Zcad::eOk);
   ASSERT_NE(ge, nullptr);
   ZcGePoint3d s, e;
   ge->hasStartPoint(s);
   ge->hasEndPoint(e);
-  ExpectNear(s, P(10, 0));
-  ExpectNear(e, P(0, 10));
+  PlanlineExpectNear(s, PlanlineP(10, 0));
+  PlanlineExpectNear(e, PlanlineP(0, 10));
   delete ge;
 }
 
@@ -306,11 +306,11 @@ TEST_F(PlanLineTest, ATangentFollowedByACurveJoinsSmoothly) {
   KxDbArc::rxInit();
   zcrxBuildClassHierarchy();
   // Tangent east to (100,0), then a counter-clockwise curve of radius 50.
-  KxDbLine tangent(P(0, 0), P(100, 0));
-  KxDbArc curve(P(100, 0), P(100, 50), P(150, 50), 0);
+  KxDbLine tangent(PlanlineP(0, 0), PlanlineP(100, 0));
+  KxDbArc curve(PlanlineP(100, 0), PlanlineP(100, 50), PlanlineP(150, 50), 0);
   EXPECT_NEAR(tangent.getAzimuth(), 90.0, 1e-12);
   // The curve's start bearing is given against travel: the line's plus 180.
-  EXPECT_NEAR(curve.startAzimuth() * 180 / kPi, tangent.getAzimuth() + 180.0, 1e-9);
+  EXPECT_NEAR(curve.startAzimuth() * 180 / std::numbers::pi, tangent.getAzimuth() + 180.0, 1e-9);
   double param = 0;
   ASSERT_EQ(curve.getParamAtPoint(curve.startPoint(), param), Zcad::eOk);
   ZcGeVector3d along;
@@ -318,11 +318,11 @@ TEST_F(PlanLineTest, ATangentFollowedByACurveJoinsSmoothly) {
   EXPECT_NEAR(along.normal().x, 1.0, 1e-12);  // the line's direction
   ZcGePoint3d v;
   ASSERT_EQ(curve.centerBlockPoint(v), 1);
-  ExpectNear(v, P(150, 0));  // the tangents meet on the line's extension
+  PlanlineExpectNear(v, PlanlineP(150, 0));  // the tangents meet on the line's extension
 }
 
 TEST_F(PlanLineTest, OffsetsSplitsAndExtensions) {
-  KxDbLine line(P(0, 0), P(10, 0));
+  KxDbLine line(PlanlineP(0, 0), PlanlineP(10, 0));
   line.setBlockType(KxDbLine::kBlockEnd);
   line.setArrowVisibility(0);
   line.setNumber(5);
@@ -332,12 +332,12 @@ TEST_F(PlanLineTest, OffsetsSplitsAndExtensions) {
   ASSERT_EQ(curves.length(), 1);
   auto* off = KxDbLine::cast(static_cast<ZcRxObject*>(curves[0]));
   ASSERT_NE(off, nullptr);
-  ZcDbLine host(P(0, 0), P(10, 0));
+  ZcDbLine host(PlanlineP(0, 0), PlanlineP(10, 0));
   ZcDbVoidPtrArray hostCurves;
   host.getOffsetCurves(3.0, hostCurves);
   auto* hostOff = ZcDbLine::cast(static_cast<ZcRxObject*>(hostCurves[0]));
-  ExpectNear(off->startPoint(), hostOff->startPoint());
-  ExpectNear(off->endPoint(), hostOff->endPoint());
+  PlanlineExpectNear(off->startPoint(), hostOff->startPoint());
+  PlanlineExpectNear(off->endPoint(), hostOff->endPoint());
   EXPECT_NEAR(std::fabs(off->startPoint().y), 3.0, 1e-12);
   EXPECT_EQ(off->blockType(), KxDbLine::kBlockEnd);
   EXPECT_EQ(off->arrowVisibility(), 0);
@@ -360,12 +360,12 @@ TEST_F(PlanLineTest, OffsetsSplitsAndExtensions) {
   auto* second = KxDbLine::cast(static_cast<ZcRxObject*>(pieces[1]));
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
-  ExpectNear(first->endPoint(), P(4, 0));
-  ExpectNear(second->startPoint(), P(4, 0));
+  PlanlineExpectNear(first->endPoint(), PlanlineP(4, 0));
+  PlanlineExpectNear(second->startPoint(), PlanlineP(4, 0));
   EXPECT_NEAR(first->getLength() + second->getLength(), 10.0, 1e-12);
   for (void* p : pieces) delete static_cast<ZcDbEntity*>(p);
   ZcGePoint3dArray at;
-  at.append(P(6, 0));
+  at.append(PlanlineP(6, 0));
   ZcDbVoidPtrArray byPoint;
   ASSERT_EQ(line.getSplitCurves(at, byPoint), Zcad::eOk);
   EXPECT_EQ(byPoint.length(), 2);
@@ -380,15 +380,15 @@ TEST_F(PlanLineTest, OffsetsSplitsAndExtensions) {
   EXPECT_EQ(empty.length(), 0);
 
   ASSERT_EQ(line.extend(15.0), Zcad::eOk);
-  ExpectNear(line.endPoint(), P(15, 0));
-  ASSERT_EQ(line.extend(true, P(-2, 0)), Zcad::eOk);
-  ExpectNear(line.startPoint(), P(-2, 0));
-  EXPECT_NE(line.extend(true, P(-2, 5)), Zcad::eOk);  // off the line's extension
-  ExpectNear(line.startPoint(), P(-2, 0));
+  PlanlineExpectNear(line.endPoint(), PlanlineP(15, 0));
+  ASSERT_EQ(line.extend(true, PlanlineP(-2, 0)), Zcad::eOk);
+  PlanlineExpectNear(line.startPoint(), PlanlineP(-2, 0));
+  EXPECT_NE(line.extend(true, PlanlineP(-2, 5)), Zcad::eOk);  // off the line's extension
+  PlanlineExpectNear(line.startPoint(), PlanlineP(-2, 0));
 }
 
 TEST_F(PlanLineTest, CopiesAndTransformations) {
-  KxDbLine line(P(1, 2, 3), P(4, 6, 3));
+  KxDbLine line(PlanlineP(1, 2, 3), PlanlineP(4, 6, 3));
   line.setBlockType(0);
   line.setNumber(8);
   ZcRxObject* copy = line.clone();
@@ -399,14 +399,14 @@ TEST_F(PlanLineTest, CopiesAndTransformations) {
   ASSERT_EQ(line.getTransformedCopy(ZcGeMatrix3d::scaling(2.0), moved), Zcad::eOk);
   auto* m = KxDbLine::cast(moved);
   ASSERT_NE(m, nullptr);
-  EXPECT_EQ(m->startPoint(), P(2, 4, 6));
+  EXPECT_EQ(m->startPoint(), PlanlineP(2, 4, 6));
   EXPECT_EQ(m->number(), 8);
   delete moved;
   ASSERT_EQ(line.transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(1, 1, 1))), Zcad::eOk);
-  EXPECT_EQ(line.endPoint(), P(5, 7, 4));
+  EXPECT_EQ(line.endPoint(), PlanlineP(5, 7, 4));
 }
 
-std::vector<ZcGePoint3d> Vertices(ZcDbEntity* e) {
+std::vector<ZcGePoint3d> PlanlineVertices(ZcDbEntity* e) {
   std::vector<ZcGePoint3d> out;
   if (auto* pl = ZcDbPolyline::cast(e); pl != nullptr) {
     for (unsigned i = 0; i < pl->numVerts(); ++i) {
@@ -419,25 +419,25 @@ std::vector<ZcGePoint3d> Vertices(ZcDbEntity* e) {
 }
 
 TEST_F(PlanLineTest, DrawsTheLineAndAnArrowAtItsMiddle) {
-  KxDbLine line(P(0, 0), P(0, 100));
+  KxDbLine line(PlanlineP(0, 0), PlanlineP(0, 100));
   KxGiWorldDraw draw;
   draw.setRegenType(kZcGiStandardDisplay);
   ASSERT_TRUE(line.worldDraw(&draw));
   ZcDbVoidPtrArray ents;
   draw.entityArray(ents);
   ASSERT_EQ(ents.length(), 2);
-  const std::vector<ZcGePoint3d> drawn = Vertices(static_cast<ZcDbEntity*>(ents[0]));
+  const std::vector<ZcGePoint3d> drawn = PlanlineVertices(static_cast<ZcDbEntity*>(ents[0]));
   ASSERT_EQ(drawn.size(), 2u);
-  EXPECT_EQ(drawn[1], P(0, 100));
+  EXPECT_EQ(drawn[1], PlanlineP(0, 100));
   // Tip 4.25 past the middle toward the end, base 8.5 behind it, 2.4 wide.
-  const std::vector<ZcGePoint3d> arrow = Vertices(static_cast<ZcDbEntity*>(ents[1]));
+  const std::vector<ZcGePoint3d> arrow = PlanlineVertices(static_cast<ZcDbEntity*>(ents[1]));
   ASSERT_GE(arrow.size(), 3u);
-  ExpectNear(arrow[0], P(0, 54.25));
-  ExpectNear(arrow[1], P(-1.2, 45.75));
-  ExpectNear(arrow[2], P(1.2, 45.75));
+  PlanlineExpectNear(arrow[0], PlanlineP(0, 54.25));
+  PlanlineExpectNear(arrow[1], PlanlineP(-1.2, 45.75));
+  PlanlineExpectNear(arrow[2], PlanlineP(1.2, 45.75));
   for (void* e : ents) delete static_cast<ZcDbEntity*>(e);
 
-  for (auto* quiet : {new KxDbLine(P(1, 1), P(1, 1)), new KxDbLine(P(0, 0), P(5, 0))}) {
+  for (auto* quiet : {new KxDbLine(PlanlineP(1, 1), PlanlineP(1, 1)), new KxDbLine(PlanlineP(0, 0), PlanlineP(5, 0))}) {
     quiet->setArrowVisibility(quiet->getLength() > 0 ? 0 : 1);
     KxGiWorldDraw plain;
     plain.setRegenType(kZcGiStandardDisplay);
@@ -461,7 +461,7 @@ TEST_F(PlanLineTest, DrawsTheLineAndAnArrowAtItsMiddle) {
 
 TEST_F(PlanLineTest, ModelsAndListing) {
   prtest::OpenDrawing();
-  KxDbLine line(P(0, 0, 2), P(30, 40, 5));
+  KxDbLine line(PlanlineP(0, 0, 2), PlanlineP(30, 40, 5));
   line.setColorIndex(4);
   ZcDbVoidPtrArray models;
   ASSERT_TRUE(line.model2d(models));
@@ -498,7 +498,7 @@ TEST_F(PlanLineTest, ModelsAndListing) {
 }
 
 TEST_F(PlanLineTest, DwgRecordLayoutVersionsAndCorruption) {
-  KxDbLine line(P(1, 2, 3), P(4, 5, 6));
+  KxDbLine line(PlanlineP(1, 2, 3), PlanlineP(4, 5, 6));
   line.setBlockType(2);
   line.setArrowVisibility(0);
   line.setNumber(42);
@@ -508,8 +508,8 @@ TEST_F(PlanLineTest, DwgRecordLayoutVersionsAndCorruption) {
   expected.writeUInt32(1);
   expected.writeBoolean(0);
   expected.writeUInt8(2);
-  expected.writePoint3d(P(1, 2, 3));
-  expected.writePoint3d(P(4, 5, 6));
+  expected.writePoint3d(PlanlineP(1, 2, 3));
+  expected.writePoint3d(PlanlineP(4, 5, 6));
   expected.writeInt32(42);
   EXPECT_EQ(bytes, expected.buffer());
   KxDbLine back;
@@ -521,14 +521,14 @@ TEST_F(PlanLineTest, DwgRecordLayoutVersionsAndCorruption) {
   for (std::uint8_t version : {2, 0}) {
     std::vector<std::uint8_t> other = bytes;
     other[base.buffer().size()] = version;
-    KxDbLine probe(P(9, 9), P(8, 8));
+    KxDbLine probe(PlanlineP(9, 9), PlanlineP(8, 8));
     EXPECT_EQ(ReadInto(probe, other, other.size()), Zcad::eMakeMeProxy);
-    EXPECT_EQ(probe.startPoint(), P(9, 9));
+    EXPECT_EQ(probe.startPoint(), PlanlineP(9, 9));
   }
   for (std::size_t len = 0; len < bytes.size(); ++len) {
-    KxDbLine reader(P(9, 9), P(8, 8));
+    KxDbLine reader(PlanlineP(9, 9), PlanlineP(8, 8));
     EXPECT_NE(ReadInto(reader, bytes, len), Zcad::eOk) << len;
-    EXPECT_EQ(reader.startPoint(), P(9, 9)) << len;
+    EXPECT_EQ(reader.startPoint(), PlanlineP(9, 9)) << len;
   }
   std::uint32_t seed = 2468u;
   int read = 0, refused = 0;

@@ -31,7 +31,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct V {
+struct Polyline3dDrawingV {
   double x, y, z, bulge;
 };
 
@@ -55,9 +55,9 @@ protected:
   std::vector<fs::path> files;
 };
 
-ZcDbObjectId AddPolyline(ZcDbDatabase& db, const std::vector<V>& vs, bool closed, double arcStep, double lineStep) {
+ZcDbObjectId AddPolyline(ZcDbDatabase& db, const std::vector<Polyline3dDrawingV>& vs, bool closed, double arcStep, double lineStep) {
   auto* pl = new KxDb3dPolyline(arcStep, lineStep);
-  for (const V& v : vs) pl->addVertexAt(pl->numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge);
+  for (const Polyline3dDrawingV& v : vs) pl->addVertexAt(pl->numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge);
   pl->setClosed(closed ? 1 : 0);
   pl->setColorIndex(3);
   ZcDbBlockTable* table = nullptr;
@@ -74,7 +74,7 @@ ZcDbObjectId AddPolyline(ZcDbDatabase& db, const std::vector<V>& vs, bool closed
 
 // The polyline's own filed fields (after the entity's) and its colour, for
 // the polyline with that handle; empty when missing.
-std::vector<std::uint8_t> StateOf(ZcDbDatabase& db, const ZcDbHandle& handle) {
+std::vector<std::uint8_t> Polyline3dDrawingStateOf(ZcDbDatabase& db, const ZcDbHandle& handle) {
   ZcDbObjectId id;
   if (db.getZcDbObjectId(id, false, handle) != Zcad::eOk) return {};
   KxDb3dPolyline* pl = nullptr;
@@ -97,7 +97,7 @@ TEST_F(Polyline3dDrawingTest, SavesReloadsAndExportsWithNothingLost) {
   const ZcDbHandle handles[] = {arcs.handle(), stepped.handle()};
   std::vector<std::uint8_t> before[2];
   for (int i = 0; i < 2; ++i) {
-    before[i] = StateOf(db, handles[i]);
+    before[i] = Polyline3dDrawingStateOf(db, handles[i]);
     ASSERT_FALSE(before[i].empty());
   }
 
@@ -106,14 +106,14 @@ TEST_F(Polyline3dDrawingTest, SavesReloadsAndExportsWithNothingLost) {
   ASSERT_EQ(kxp::SaveDrawing(db, dwg.wstring().c_str()), Zcad::eOk);
   ZcDbDatabase reloaded(false, true);
   ASSERT_EQ(kxp::ReadDrawing(reloaded, dwg.wstring().c_str()), Zcad::eOk);
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(StateOf(reloaded, handles[i]), before[i]) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Polyline3dDrawingStateOf(reloaded, handles[i]), before[i]) << i;
 
   // DXF, read back by our reader (the filed state travels with the entity).
   const fs::path dxf = Temp(".dxf");
   ASSERT_EQ(kxp::DxfOut(reloaded, dxf.wstring().c_str()), Zcad::eOk);
   ZcDbDatabase fromDxf(false, true);
   ASSERT_EQ(kxp::DxfIn(fromDxf, dxf.wstring().c_str()), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
-  for (int i = 0; i < 2; ++i) EXPECT_EQ(StateOf(fromDxf, handles[i]), before[i]) << i;
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Polyline3dDrawingStateOf(fromDxf, handles[i]), before[i]) << i;
 
   std::ifstream in(dxf, std::ios::binary);
   std::stringstream text;
@@ -131,7 +131,7 @@ TEST_F(Polyline3dDrawingTest, SavesReloadsAndExportsWithNothingLost) {
   ZcDbIdPair pair(arcs, ZcDbObjectId::kNull, false);
   ASSERT_TRUE(map.compute(pair));
   ASSERT_TRUE(pair.isCloned());
-  EXPECT_EQ(StateOf(dest, pair.value().handle()), before[0]);
+  EXPECT_EQ(Polyline3dDrawingStateOf(dest, pair.value().handle()), before[0]);
 
   if (!kxp::testing::ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
   const char* script =

@@ -21,19 +21,19 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 using Record = KxDb3dPolyline::GripAppData;
 
-struct V {
+struct Polyline3dGripsV {
   double x, y, z, bulge;
 };
 
-void Fill(KxDb3dPolyline& pl, const std::vector<V>& vs, bool closed = false) {
-  for (const V& v : vs) ASSERT_EQ(pl.addVertexAt(pl.numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge), Zcad::eOk);
+void Polyline3dGripsFill(KxDb3dPolyline& pl, const std::vector<Polyline3dGripsV>& vs, bool closed = false) {
+  for (const Polyline3dGripsV& v : vs) ASSERT_EQ(pl.addVertexAt(pl.numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge), Zcad::eOk);
   pl.setClosed(closed ? 1 : 0);
 }
 
@@ -99,7 +99,7 @@ TEST_F(Polyline3dGripsTest, TheModuleRegistersTheClassAfterTheBasesAndRemovesIt)
 
 TEST_F(Polyline3dGripsTest, NumberingKindsAndPointsOfStraightPolylines) {
   KxDb3dPolyline pl;
-  Fill(pl, {{0, 0, 10, 0}, {10, 0, 20, 0}, {10, 10, 40, 0}});
+  Polyline3dGripsFill(pl, {{0, 0, 10, 0}, {10, 0, 20, 0}, {10, 10, 40, 0}});
   std::vector<Record*> r = Grips(pl);
   ASSERT_EQ(r.size(), 5u);
   const int kinds[] = {0, 3, 0, 3, 0};
@@ -134,7 +134,7 @@ TEST_F(Polyline3dGripsTest, NumberingKindsAndPointsOfStraightPolylines) {
   EXPECT_EQ(pl.gripRecords().length(), 0);
 
   KxDb3dPolyline single;
-  Fill(single, {{1, 2, 3, 0}});
+  Polyline3dGripsFill(single, {{1, 2, 3, 0}});
   r = Grips(single);
   ASSERT_EQ(r.size(), 1u);
   EXPECT_EQ(r[0]->kind, 0);
@@ -143,7 +143,7 @@ TEST_F(Polyline3dGripsTest, NumberingKindsAndPointsOfStraightPolylines) {
 
 TEST_F(Polyline3dGripsTest, ArcsGetArcMiddleGripsAndMatchThePointForm) {
   KxDb3dPolyline pl;
-  Fill(pl, {{0, 0, 0, 0}, {10, 0, 10, 1.0}, {20, 0, 20, 0}, {30, 0, 30, 0}});
+  Polyline3dGripsFill(pl, {{0, 0, 0, 0}, {10, 0, 10, 1.0}, {20, 0, 20, 0}, {30, 0, 30, 0}});
   std::vector<Record*> r = Grips(pl);
   // v0, mid0, v1 (arc), arc middle, v2 (after the arc), mid2, v3
   const int kinds[] = {0, 3, 2, 1, 2, 3, 0};
@@ -174,7 +174,7 @@ TEST_F(Polyline3dGripsTest, ArcsGetArcMiddleGripsAndMatchThePointForm) {
 
 TEST_F(Polyline3dGripsTest, MovingGripsMovesTheRightVertexButNeverTheElevation) {
   KxDb3dPolyline pl;
-  Fill(pl, {{0, 0, 10, 0}, {10, 0, 20, 0}, {10, 10, 40, 0}});
+  Polyline3dGripsFill(pl, {{0, 0, 10, 0}, {10, 0, 20, 0}, {10, 10, 40, 0}});
   std::vector<Record*> r = Grips(pl);
   ZcDbVoidPtrArray hot;
   hot.append(r[2]);  // vertex 1
@@ -197,7 +197,7 @@ TEST_F(Polyline3dGripsTest, MovingGripsMovesTheRightVertexButNeverTheElevation) 
 
 TEST_F(Polyline3dGripsTest, DimensionsOfTheSegmentsAroundAGrip) {
   auto* pl = new KxDb3dPolyline();
-  Fill(*pl, {{0, 0, 10, 0}, {10, 0, 20, 1.0}, {20, 0, 30, 0}, {20, 10, 40, 0}}, true);
+  Polyline3dGripsFill(*pl, {{0, 0, 10, 0}, {10, 0, 20, 1.0}, {20, 0, 30, 0}, {20, 10, 40, 0}}, true);
   const ZcDbObjectId id = Add(pl);
   KxDb3dPolyline* read = nullptr;
   ASSERT_EQ(zcdbOpenObject(read, id, ZcDb::kForRead), Zcad::eOk);
@@ -222,7 +222,7 @@ TEST_F(Polyline3dGripsTest, DimensionsOfTheSegmentsAroundAGrip) {
   EXPECT_EQ(r[0]->ownDims.length(), 1);
   EXPECT_EQ(r[0]->neighbourDims.length(), 1);
   // The closing segment runs at 206.6 degrees: its text is turned over.
-  EXPECT_NEAR(closing->textRotation(), std::atan2(-10.0, -20.0) + 3 * kPi, 1e-12);
+  EXPECT_NEAR(closing->textRotation(), std::atan2(-10.0, -20.0) + 3 * std::numbers::pi, 1e-12);
 
   // The arc middle: a radius and an angle dimension of its own arc only.
   const int before = dims.length();
@@ -247,7 +247,7 @@ TEST_F(Polyline3dGripsTest, DimensionsOfTheSegmentsAroundAGrip) {
 
 TEST_F(Polyline3dGripsTest, LastVertexOfAnOpenPolylineAndNoDimensionsWhenSwitchedOff) {
   auto* pl = new KxDb3dPolyline();
-  Fill(*pl, {{0, 0, 10, 0}, {10, 0, 20, 0}, {10, 10, 40, 0}});
+  Polyline3dGripsFill(*pl, {{0, 0, 10, 0}, {10, 0, 20, 0}, {10, 10, 40, 0}});
   const ZcDbObjectId id = Add(pl);
   KxDb3dPolyline* read = nullptr;
   ASSERT_EQ(zcdbOpenObject(read, id, ZcDb::kForRead), Zcad::eOk);
@@ -274,7 +274,7 @@ TEST_F(Polyline3dGripsTest, LastVertexOfAnOpenPolylineAndNoDimensionsWhenSwitche
 
 TEST_F(Polyline3dGripsTest, TypedArcValuesChangeTheBulge) {
   auto* pl = new KxDb3dPolyline();
-  Fill(*pl, {{0, 0, 0, 0}, {10, 0, 0, -0.5}, {20, 0, 0, 0}});
+  Polyline3dGripsFill(*pl, {{0, 0, 0, 0}, {10, 0, 0, -0.5}, {20, 0, 0, 0}});
   const ZcDbObjectId id = Add(pl);
   KxDb3dPolyline* write = nullptr;
   ASSERT_EQ(zcdbOpenObject(write, id, ZcDb::kForRead), Zcad::eOk);
@@ -295,8 +295,8 @@ TEST_F(Polyline3dGripsTest, TypedArcValuesChangeTheBulge) {
 
   EXPECT_EQ(KxDb3dPolyline::dim_setDimValueFunc(angle, write, 0.0, none), none);
   EXPECT_EQ(bulge(), -0.5);
-  KxDb3dPolyline::dim_setDimValueFunc(angle, write, kPi / 2, none);
-  EXPECT_NEAR(bulge(), -std::tan(kPi / 8), 1e-12);
+  KxDb3dPolyline::dim_setDimValueFunc(angle, write, std::numbers::pi / 2, none);
+  EXPECT_NEAR(bulge(), -std::tan(std::numbers::pi / 8), 1e-12);
 
   // Radius 6 over the 10-unit chord: the minor arc, whose sagitta is
   // 6 - sqrt(36 - 25) (the bulge keeps its sign): bulge = 2 * sagitta / chord.

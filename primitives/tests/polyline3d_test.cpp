@@ -22,11 +22,11 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class Polyline3dTest : public ::testing::Test {
 protected:
@@ -38,12 +38,12 @@ protected:
   }
 };
 
-struct V {
+struct Polyline3dV {
   double x, y, z, bulge;
 };
 
-void Fill(KxDb3dPolyline& pl, const std::vector<V>& vs, bool closed = false) {
-  for (const V& v : vs) ASSERT_EQ(pl.addVertexAt(pl.numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge), Zcad::eOk);
+void Polyline3dFill(KxDb3dPolyline& pl, const std::vector<Polyline3dV>& vs, bool closed = false) {
+  for (const Polyline3dV& v : vs) ASSERT_EQ(pl.addVertexAt(pl.numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge), Zcad::eOk);
   pl.setClosed(closed ? 1 : 0);
 }
 
@@ -90,7 +90,7 @@ TEST_F(Polyline3dTest, StepsAreClampedAndChecked) {
 
 TEST_F(Polyline3dTest, VertexEditsKeepOneElevationPerVertex) {
   KxDb3dPolyline pl;
-  Fill(pl, {{0, 0, 1, 0}, {10, 0, 2, 0}, {10, 10, 3, 0}});
+  Polyline3dFill(pl, {{0, 0, 1, 0}, {10, 0, 2, 0}, {10, 10, 3, 0}});
   ASSERT_EQ(pl.addVertexAt(1, ZcGePoint3d(5, -1, 7), 0.0), Zcad::eOk);
   EXPECT_EQ(pl.numVerts(), 4);
   const double expected[] = {1, 7, 2, 3};
@@ -123,7 +123,7 @@ TEST_F(Polyline3dTest, VertexEditsKeepOneElevationPerVertex) {
 
 TEST_F(Polyline3dTest, SettingFromHostPolylines) {
   KxDb3dPolyline pl;
-  Fill(pl, {{0, 0, 5, 0}, {10, 0, 6, 0}, {20, 0, 7, 0}});
+  Polyline3dFill(pl, {{0, 0, 5, 0}, {10, 0, 6, 0}, {20, 0, 7, 0}});
 
   ZcDbPolyline same;
   for (unsigned i = 0; i < 3; ++i) same.addVertexAt(i, ZcGePoint2d(i, 2.0 * i), i == 0 ? 0.5 : 0.0);
@@ -168,7 +168,7 @@ TEST_F(Polyline3dTest, SettingFromHostPolylines) {
   EXPECT_EQ(pl.polyline()->elevation(), 2.5);
 
   KxDb3dPolyline five(-0.5, 2.0);
-  Fill(five, {{0, 0, 1, 0}, {1, 0, 2, 0.3}, {2, 0, 3, 0}, {3, 0, 4, 0}, {4, 0, 5, 0}});
+  Polyline3dFill(five, {{0, 0, 1, 0}, {1, 0, 2, 0.3}, {2, 0, 3, 0}, {3, 0, 4, 0}, {4, 0, 5, 0}});
   KxDb3dPolyline loaded;
   loaded.loadData(five);
   ASSERT_EQ(loaded.numVerts(), 5);
@@ -180,7 +180,7 @@ TEST_F(Polyline3dTest, SettingFromHostPolylines) {
 
 TEST_F(Polyline3dTest, ElevationInterpolatesAlongSegmentsAndTheClosingOne) {
   KxDb3dPolyline pl;
-  Fill(pl, {{0, 0, 10, 0}, {10, 0, 20, 0}, {10, 10, 40, 0}});
+  Polyline3dFill(pl, {{0, 0, 10, 0}, {10, 0, 20, 0}, {10, 10, 40, 0}});
   EXPECT_DOUBLE_EQ(pl.elevationAtParam(1.5), 30.0);
   EXPECT_DOUBLE_EQ(pl.elevationAtParam(2.0), 40.0);
   EXPECT_DOUBLE_EQ(pl.elevationAtDist(15.0), 30.0);
@@ -197,8 +197,8 @@ TEST_F(Polyline3dTest, LengthIsTheSumOfSlopedChordsAndArcs) {
   // A line rising 12 over a 3-4-5 run (13), a half circle of radius 5 rising
   // 4, and a closing line back down.
   KxDb3dPolyline pl;
-  Fill(pl, {{0, 0, 0, 0}, {3, 4, 12, 1.0}, {13, 4, 16, 0}});
-  const double arc = std::sqrt(5 * kPi * 5 * kPi + 16.0);
+  Polyline3dFill(pl, {{0, 0, 0, 0}, {3, 4, 12, 1.0}, {13, 4, 16, 0}});
+  const double arc = std::sqrt(5 * std::numbers::pi * 5 * std::numbers::pi + 16.0);
   EXPECT_NEAR(pl.length(), 13.0 + arc, 1e-9);
   pl.setClosed(1);
   const double closing = std::sqrt(13.0 * 13.0 + 4.0 * 4.0 + 16.0 * 16.0);
@@ -207,14 +207,14 @@ TEST_F(Polyline3dTest, LengthIsTheSumOfSlopedChordsAndArcs) {
   EXPECT_NEAR(pl.length(), 13.0 + arc + closing, 1e-9);
 
   KxDb3dPolyline vertical;  // a zero-length segment counts its rise
-  Fill(vertical, {{1, 1, 0, 0}, {1, 1, 7, 0}});
+  Polyline3dFill(vertical, {{1, 1, 0, 0}, {1, 1, 7, 0}});
   EXPECT_EQ(vertical.segType(0), KxDb3dPolyline::kCoincident);
   EXPECT_NEAR(vertical.length(), 7.0, 1e-12);
 }
 
 TEST_F(Polyline3dTest, SegmentKindsAndLiftedSegments) {
   KxDb3dPolyline pl;
-  Fill(pl, {{0, 0, 1, 0}, {10, 0, 2, 1.0}, {20, 0, 3, 0}, {20, 0, 4, 0}}, true);
+  Polyline3dFill(pl, {{0, 0, 1, 0}, {10, 0, 2, 1.0}, {20, 0, 3, 0}, {20, 0, 4, 0}}, true);
   EXPECT_EQ(pl.segType(0), KxDb3dPolyline::kLine);
   EXPECT_EQ(pl.segType(1), KxDb3dPolyline::kArc);
   EXPECT_EQ(pl.segType(2), KxDb3dPolyline::kCoincident);
@@ -233,14 +233,14 @@ TEST_F(Polyline3dTest, SegmentKindsAndLiftedSegments) {
   EXPECT_EQ(pts.length(), 0);
 
   KxDb3dPolyline single;
-  Fill(single, {{2, 3, 4, 0}});
+  Polyline3dFill(single, {{2, 3, 4, 0}});
   EXPECT_EQ(single.segType(0), KxDb3dPolyline::kPoint);
   EXPECT_EQ(single.length(), 0.0);
 }
 
 TEST_F(Polyline3dTest, LineSubdivisionCountsOfBothSamplers) {
   KxDb3dPolyline pl(0.0, 1.0);
-  Fill(pl, {{0, 0, 0, 0}, {10, 0, 0, 0}});  // a flat 10-unit line
+  Polyline3dFill(pl, {{0, 0, 0, 0}, {10, 0, 0, 0}});  // a flat 10-unit line
   ZcGePoint3dArray chain;
   pl.getSamplePoints(chain);
   ASSERT_EQ(chain.length(), 10);  // k = 10: 8 inner points between the ends
@@ -251,7 +251,7 @@ TEST_F(Polyline3dTest, LineSubdivisionCountsOfBothSamplers) {
   for (int i = 1; i < seg.length(); ++i) EXPECT_NEAR(seg[i].distanceTo(seg[i - 1]), 10.0 / 11.0, 1e-12);
 
   KxDb3dPolyline shortOne(0.0, 5.0);
-  Fill(shortOne, {{0, 0, 0, 0}, {3, 0, 6, 0}});
+  Polyline3dFill(shortOne, {{0, 0, 0, 0}, {3, 0, 6, 0}});
   ZcGePoint3dArray shortChain, shortSeg;
   shortOne.getSamplePoints(shortChain);
   EXPECT_EQ(shortChain.length(), 2);
@@ -260,7 +260,7 @@ TEST_F(Polyline3dTest, LineSubdivisionCountsOfBothSamplers) {
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(shortSeg[i].z, 2.0 * i, 1e-12);  // on the sloped line
 
   KxDb3dPolyline noStep(0.0, 0.0);
-  Fill(noStep, {{0, 0, 0, 0}, {3, 0, 6, 0}});
+  Polyline3dFill(noStep, {{0, 0, 0, 0}, {3, 0, 6, 0}});
   ZcGePoint3dArray ends;
   ASSERT_EQ(noStep.getSamplePointsAt(0, ends), Zcad::eOk);
   EXPECT_EQ(ends.length(), 2);
@@ -271,7 +271,7 @@ TEST_F(Polyline3dTest, ArcSamplesLieOnTheArcWithLinearElevation) {
   const ZcGePoint3d centre(5, 0, 0);
   for (double step : {1.0, 0.3, -0.1, -0.02}) {
     KxDb3dPolyline pl(step, 0.0);
-    Fill(pl, {{0, 0, 0, -1.0}, {10, 0, 10, 0}});
+    Polyline3dFill(pl, {{0, 0, 0, -1.0}, {10, 0, 10, 0}});
     ZcGePoint3dArray chain;
     pl.getSamplePoints(chain);
     ASSERT_GT(chain.length(), 3) << step;
@@ -289,7 +289,7 @@ TEST_F(Polyline3dTest, ArcSamplesLieOnTheArcWithLinearElevation) {
     if (step > 0) {
       // k = ceil(5 pi / step) points along the arc, evenly: the elevation is
       // linear in arc length.
-      const int k = static_cast<int>(std::ceil(5 * kPi / step));
+      const int k = static_cast<int>(std::ceil(5 * std::numbers::pi / step));
       EXPECT_EQ(chain.length(), k);
       for (int i = 0; i < chain.length(); ++i) EXPECT_NEAR(chain[i].z, 10.0 * i / (k - 1), 1e-9);
     } else {
@@ -303,20 +303,20 @@ TEST_F(Polyline3dTest, ArcSamplesLieOnTheArcWithLinearElevation) {
 
   // The deviation above the radius: no inner points.
   KxDb3dPolyline small(-0.5, 0.0);
-  Fill(small, {{0, 0, 0, 1.0}, {0.6, 0, 0, 0}});  // radius 0.3
+  Polyline3dFill(small, {{0, 0, 0, 1.0}, {0.6, 0, 0, 0}});  // radius 0.3
   ZcGePoint3dArray chain;
   small.getSamplePoints(chain);
   EXPECT_EQ(chain.length(), 2);
 
   // Both steps 0: the vertices alone, vertex 0 again when closed.
   KxDb3dPolyline bare(0.0, 0.0);
-  Fill(bare, {{0, 0, 1, 1.0}, {10, 0, 2, 0}, {10, 10, 3, 0}}, true);
+  Polyline3dFill(bare, {{0, 0, 1, 1.0}, {10, 0, 2, 0}, {10, 10, 3, 0}}, true);
   ZcGePoint3dArray vertices;
   bare.getSamplePoints(vertices);
   ASSERT_EQ(vertices.length(), 4);
   EXPECT_EQ(vertices[3], ZcGePoint3d(0, 0, 1));
   KxDb3dPolyline ring(0.0, 0.0);  // the last vertex repeats vertex 0: no repeat
-  Fill(ring, {{0, 0, 1, 0}, {10, 0, 2, 0}, {0, 0, 1, 0}}, true);
+  Polyline3dFill(ring, {{0, 0, 1, 0}, {10, 0, 2, 0}, {0, 0, 1, 0}}, true);
   ZcGePoint3dArray ringPts;
   ring.getSamplePoints(ringPts);
   EXPECT_EQ(ringPts.length(), 3);
@@ -324,17 +324,17 @@ TEST_F(Polyline3dTest, ArcSamplesLieOnTheArcWithLinearElevation) {
 
 TEST_F(Polyline3dTest, SegmentSamplerOfAnArc) {
   KxDb3dPolyline pl(2.0, 0.0);
-  Fill(pl, {{0, 0, 0, 1.0}, {10, 0, 10, 0}});  // half circle, length 5 pi
+  Polyline3dFill(pl, {{0, 0, 0, 1.0}, {10, 0, 10, 0}});  // half circle, length 5 pi
   ZcGePoint3dArray pts;
   ASSERT_EQ(pl.getSamplePointsAt(0, pts), Zcad::eOk);
-  const int k = static_cast<int>(std::ceil(5 * kPi / 2.0));  // 8
+  const int k = static_cast<int>(std::ceil(5 * std::numbers::pi / 2.0));  // 8
   ASSERT_EQ(pts.length(), k + 2);
   for (int m = 0; m < pts.length(); ++m) {
     EXPECT_NEAR(std::hypot(pts[m].x - 5, pts[m].y), 5.0, 1e-9);
     EXPECT_NEAR(pts[m].z, 10.0 * m / (k + 1), 1e-9);
   }
   KxDb3dPolyline none(0.0, 0.0);  // arcs without a step give nothing here
-  Fill(none, {{0, 0, 0, 1.0}, {10, 0, 10, 0}});
+  Polyline3dFill(none, {{0, 0, 0, 1.0}, {10, 0, 10, 0}});
   ZcGePoint3dArray nothing;
   EXPECT_EQ(none.getSamplePointsAt(0, nothing), Zcad::eOk);
   EXPECT_EQ(nothing.length(), 0);
@@ -351,7 +351,7 @@ TEST_F(Polyline3dTest, SamplePolylinesAndModels) {
   EXPECT_FALSE(empty.model3d(models));
 
   KxDb3dPolyline pl(0.0, 0.0);
-  Fill(pl, {{0, 0, 1, 0}, {10, 0, 2, 0.5}, {10, 10, 3, 0}}, true);
+  Polyline3dFill(pl, {{0, 0, 1, 0}, {10, 0, 2, 0.5}, {10, 10, 3, 0}}, true);
   pl.polyline()->setElevation(7.0);
   ASSERT_EQ(pl.getSamplePolyline2d(flat), 1);
   EXPECT_EQ(flat->numVerts(), 3u);  // the closing repeat dropped
@@ -411,7 +411,7 @@ TEST_F(Polyline3dTest, ListingPrintsClosedStateLengthAndVertices) {
   std::wstring text;
   kxp::CommandLineSink previous = kxp::SetCommandLineSink([&](const std::wstring& t) { text += t; });
   KxDb3dPolyline pl;
-  Fill(pl, {{0, 0, 1, 0}, {3, 4, 1, 1.0}, {3, 10, 2, 0}}, true);
+  Polyline3dFill(pl, {{0, 0, 1, 0}, {3, 4, 1, 1.0}, {3, 10, 2, 0}}, true);
   pl.list();
   kxp::SetCommandLineSink(previous);
   const std::size_t closed = text.find(L"Замкнутая");
@@ -428,7 +428,7 @@ TEST_F(Polyline3dTest, ListingPrintsClosedStateLengthAndVertices) {
 
 TEST_F(Polyline3dTest, DwgRecordLayoutAndRoundTrip) {
   KxDb3dPolyline pl(-0.25, 2.5);
-  Fill(pl, {{0, 0, 1.5, 0}, {10, 0, 2.5, -0.4}, {10, 10, 3.5, 0}}, true);
+  Polyline3dFill(pl, {{0, 0, 1.5, 0}, {10, 0, 2.5, -0.4}, {10, 10, 3.5, 0}}, true);
   pl.polyline()->setElevation(4.0);
   const std::vector<std::uint8_t> bytes = Filed(pl);
 
@@ -512,7 +512,7 @@ TEST_F(Polyline3dTest, StoredRecordsOfOtherVersionsAndRepairs) {
   // An older record (version 0) has nothing after the version: it reads and
   // leaves the geometry alone.
   KxDb3dPolyline old(3.0, 4.0);
-  Fill(old, {{1, 1, 1, 0}, {2, 2, 2, 0}});
+  Polyline3dFill(old, {{1, 1, 1, 0}, {2, 2, 2, 0}});
   ASSERT_EQ(ReadInto(old, HandRecord(0, plan, three, 0, 0)), Zcad::eOk);
   EXPECT_EQ(old.numVerts(), 2);
   EXPECT_EQ(old.approximateArc(), 3.0);
@@ -520,7 +520,7 @@ TEST_F(Polyline3dTest, StoredRecordsOfOtherVersionsAndRepairs) {
   // A newer one is refused with 301 and changes nothing.
   std::vector<std::uint8_t> newer = HandRecord(1, plan, three, 1, 1);
   KxDb3dPolyline probe;
-  Fill(probe, {{7, 7, 7, 0}});
+  Polyline3dFill(probe, {{7, 7, 7, 0}});
   kxp::MemoryDwgFiler base;
   probe.ZcDbEntity::dwgOutFields(&base);
   newer[base.buffer().size()] = 2;
@@ -530,12 +530,12 @@ TEST_F(Polyline3dTest, StoredRecordsOfOtherVersionsAndRepairs) {
 
 TEST_F(Polyline3dTest, CorruptedRecordsFailCleanly) {
   KxDb3dPolyline pl(1.0, 0.5);
-  Fill(pl, {{0, 0, 1, 0}, {10, 0, 2, 1.0}, {10, 10, 3, 0}, {0, 10, 4, -0.3}}, true);
+  Polyline3dFill(pl, {{0, 0, 1, 0}, {10, 0, 2, 1.0}, {10, 10, 3, 0}, {0, 10, 4, -0.3}}, true);
   const std::vector<std::uint8_t> good = Filed(pl);
   // Every truncation fails with a status and leaves the reader's geometry.
   for (std::size_t len = 0; len < good.size(); ++len) {
     KxDb3dPolyline reader;
-    Fill(reader, {{5, 5, 5, 0}});
+    Polyline3dFill(reader, {{5, 5, 5, 0}});
     kxp::MemoryDwgFiler in(good.data(), len, ZcDb::kCopyFiler, nullptr);
     EXPECT_NE(reader.dwgInFields(&in), Zcad::eOk) << len;
     EXPECT_EQ(reader.numVerts(), 1) << len;
@@ -565,7 +565,7 @@ TEST_F(Polyline3dTest, CorruptedRecordsFailCleanly) {
 
 TEST_F(Polyline3dTest, DxfGroupsAndMissingVersion) {
   KxDb3dPolyline pl;
-  Fill(pl, {{0, 0, 1, 0}, {1, 0, 2, 0}});
+  Polyline3dFill(pl, {{0, 0, 1, 0}, {1, 0, 2, 0}});
   kxp::ResbufDxfFiler out;
   ASSERT_EQ(pl.dxfOutFields(&out), Zcad::eOk);
   const std::vector<kxp::DxfItem>& items = out.items();

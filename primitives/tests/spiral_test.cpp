@@ -33,11 +33,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class SpiralTest : public ::testing::Test {
 protected:
@@ -128,8 +128,8 @@ TEST_F(SpiralTest, GeometryAgreesWithTheFresnelSeriesAndTheCurvatureIsLinear) {
     EXPECT_NEAR(k, d / (kR * kL), 1e-6) << d;
   }
   // The azimuth turns clockwise from east by L / 2R.
-  EXPECT_NEAR(s.startAzimuth(), kPi / 2, 1e-12);
-  EXPECT_NEAR(s.endAzimuth(), kPi / 2 + kL / (2 * kR), 1e-9);
+  EXPECT_NEAR(s.startAzimuth(), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(s.endAzimuth(), std::numbers::pi / 2 + kL / (2 * kR), 1e-9);
 }
 
 TEST_F(SpiralTest, CurveProtocolRoundTripsAndUnitDerivative) {

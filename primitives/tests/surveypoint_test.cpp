@@ -30,13 +30,13 @@
 
 #include <cmath>
 #include <filesystem>
+#include <numbers>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kNone = -1e20;
 
 class SurveyPointTest : public ::testing::Test {
@@ -51,7 +51,7 @@ protected:
   void TearDown() override { prtest::CloseDrawings(); }
 };
 
-ZcCmColor Aci(int index) {
+ZcCmColor SurveypointAci(int index) {
   ZcCmColor c;
   c.setColorIndex(static_cast<std::uint16_t>(index));
   return c;
@@ -107,7 +107,7 @@ void FillAll(KxDbPoint& p) {
   p.SetLeaderVisible(0);
   p.SetDescHeight(2.5);
   p.SetNormal(ZcGeVector3d(0, 0, 1));
-  ZcCmColor c1 = Rgb(10, 20, 30), c2 = Aci(5), c3 = Rgb(200, 100, 50), c4 = Aci(7);
+  ZcCmColor c1 = Rgb(10, 20, 30), c2 = SurveypointAci(5), c3 = Rgb(200, 100, 50), c4 = SurveypointAci(7);
   p.SetDescColorNumber(c1);
   p.SetDescColorElevation(c2);
   p.SetDescColorText(c3);
@@ -361,7 +361,7 @@ TEST_F(SurveyPointTest, MarkerShapesAndExtras) {
   KxDbPoint turned;
   turned.SetMarkerPosition(ZcGePoint3d(0, 0, 0));
   turned.SetMarkerType(4);
-  turned.SetDescTextRotate(kPi / 2);
+  turned.SetDescTextRotate(std::numbers::pi / 2);
   const auto tick = Drawn(rec, turned, kxp::GiCall::Polyline);
   ASSERT_GE(tick.size(), 1u);
   EXPECT_TRUE(tick[0]->worldPoints[1].isEqualTo(ZcGePoint3d(-1.25, 0, 0)));
@@ -429,7 +429,7 @@ TEST_F(SurveyPointTest, ShownStringsAndTheirPlaces) {
   EXPECT_TRUE(texts2[1]->worldPoints[0].isEqualTo(ZcGePoint3d(15, 17.0, 0)));
 
   // Turned by 90 degrees: the block turns about the text position.
-  one.SetDescTextRotate(kPi / 2);
+  one.SetDescTextRotate(std::numbers::pi / 2);
   auto turned = Drawn(rec, one, kxp::GiCall::StyledText);
   ASSERT_EQ(turned.size(), 2u);
   EXPECT_TRUE(turned[0]->worldPoints[0].isEqualTo(ZcGePoint3d(10 - 0.6, 25, 0)));
@@ -500,18 +500,18 @@ TEST_F(SurveyPointTest, HostEditsMoveAndTurnOnlyTheTexts) {
   KxDbPoint p;
   p.SetMarkerPosition(ZcGePoint3d(1, 1, 0));
   p.SetDescPosition(ZcGePoint3d(10, 0, 0));
-  p.SetDescTextRotate(kPi / 6);
+  p.SetDescTextRotate(std::numbers::pi / 6);
 
   ASSERT_EQ(p.transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(5, 5, 0))), Zcad::eOk);
   EXPECT_EQ(p.GetDescPosition(), ZcGePoint3d(15, 5, 0));
   EXPECT_EQ(p.GetMarkerPosition(), ZcGePoint3d(1, 1, 0));
-  EXPECT_DOUBLE_EQ(p.GetDescTextRotate(), kPi / 6);
+  EXPECT_DOUBLE_EQ(p.GetDescTextRotate(), std::numbers::pi / 6);
 
   // A rotation about the text position sets (not adds) the rotation angle,
   // for every quadrant.
-  for (double angle : {kPi / 4, 3 * kPi / 4, -kPi / 3, -3 * kPi / 4}) {
+  for (double angle : {std::numbers::pi / 4, 3 * std::numbers::pi / 4, -std::numbers::pi / 3, -3 * std::numbers::pi / 4}) {
     ASSERT_EQ(p.transformBy(ZcGeMatrix3d::rotation(angle, ZcGeVector3d::kZAxis, p.GetDescPosition())), Zcad::eOk);
-    const double expected = angle < 0 ? angle + 2 * kPi : angle;
+    const double expected = angle < 0 ? angle + 2 * std::numbers::pi : angle;
     EXPECT_NEAR(p.GetDescTextRotate(), expected, 1e-12) << angle;
   }
   // A uniform scaling about the text position changes nothing.
@@ -521,13 +521,13 @@ TEST_F(SurveyPointTest, HostEditsMoveAndTurnOnlyTheTexts) {
   EXPECT_EQ(p.GetDescPosition(), ZcGePoint3d(15, 5, 0));
 
   // rotateBy: about the text position 30 + 30; elsewhere the old angle + 30.
-  double thirty = kPi / 6;
+  double thirty = std::numbers::pi / 6;
   p.SetDescTextRotate(1.0);
   p.rotateBy(thirty, p.GetDescPosition(), ZcGeVector3d::kZAxis);
-  EXPECT_NEAR(p.GetDescTextRotate(), kPi / 3, 1e-12);
+  EXPECT_NEAR(p.GetDescTextRotate(), std::numbers::pi / 3, 1e-12);
   p.SetDescTextRotate(1.0);
   p.rotateBy(thirty, ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis);
-  EXPECT_NEAR(p.GetDescTextRotate(), 1.0 + kPi / 6, 1e-12);
+  EXPECT_NEAR(p.GetDescTextRotate(), 1.0 + std::numbers::pi / 6, 1e-12);
   EXPECT_EQ(p.GetMarkerPosition(), ZcGePoint3d(1, 1, 0));
 
   // One grip: the text position; two indices move nothing.
@@ -690,11 +690,11 @@ TEST_F(SurveyPointTest, DwgRecordLayoutAndRoundTrip) {
   expected.writeInt32(4711);
   Rgb(10, 20, 30).dwgOut(&expected);
   expected.writeDouble(123.456);
-  Aci(5).dwgOut(&expected);
+  SurveypointAci(5).dwgOut(&expected);
   expected.writeString(L"Репер у моста");
   Rgb(200, 100, 50).dwgOut(&expected);
   expected.writeString(L"Rp-7");
-  Aci(7).dwgOut(&expected);
+  SurveypointAci(7).dwgOut(&expected);
   expected.writeString(L"Standard");
   expected.writeDouble(2.5);
   expected.writeVector3d(ZcGeVector3d(0, 0, 1));
@@ -719,9 +719,9 @@ std::vector<std::uint8_t> OldRecord(std::uint32_t version) {
   if (version == 0) return out.buffer();
   auto colour = [&](int index) {
     if (version == 1)
-      out.writeInt32(static_cast<std::int32_t>(Aci(index).color()));
+      out.writeInt32(static_cast<std::int32_t>(SurveypointAci(index).color()));
     else
-      Aci(index).dwgOut(&out);
+      SurveypointAci(index).dwgOut(&out);
   };
   out.writePoint3d(ZcGePoint3d(1, 2, 3));
   out.writeUInt32(2);

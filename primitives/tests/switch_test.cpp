@@ -23,11 +23,11 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class SwitchTest : public ::testing::Test {
 protected:
@@ -120,8 +120,8 @@ TEST_F(SwitchTest, BranchAnglesAndLengths) {
   EXPECT_NEAR(t.directionB(), 1.3, 1e-12);
   EXPECT_NEAR(t.lengthB(), 4.0, 1e-12);
   EXPECT_NEAR(t.angleB(), -0.3, 1e-12);
-  t.setAngleA(kPi);
-  EXPECT_NEAR(t.baseAngle(), kPi, 1e-12);
+  t.setAngleA(std::numbers::pi);
+  EXPECT_NEAR(t.baseAngle(), std::numbers::pi, 1e-12);
   EXPECT_NEAR(t.lengthA(), 2.0, 1e-12);
 
   t.setBranch(KxDbSwitch::D, ZcGeVector2d(0, 0));
@@ -337,7 +337,7 @@ TEST_F(SwitchTest, ModelsAndTransformation) {
   EXPECT_EQ(a->endPoint(), ZcGePoint3d(21, 2, 3));
   for (void* p : models) delete static_cast<ZcDbEntity*>(p);
 
-  const ZcGeMatrix3d turn = ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d(0, 0, 0));
+  const ZcGeMatrix3d turn = ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d(0, 0, 0));
   ZcDbEntity* copy = nullptr;
   ASSERT_EQ(s.getTransformedCopy(turn, copy), Zcad::eOk);
   auto* turned = KxDbSwitch::cast(copy);
@@ -372,7 +372,7 @@ TEST_F(SwitchTest, ListingPrintsEveryLineEvenWithoutD) {
 }
 
 // A record of an older version written field by field.
-std::vector<std::uint8_t> OldRecord(std::uint32_t version) {
+std::vector<std::uint8_t> SwitchOldRecord(std::uint32_t version) {
   KxDbSwitch base;
   kxp::MemoryDwgFiler out;
   base.ZcDbEntity::dwgOutFields(&out);
@@ -436,7 +436,7 @@ TEST_F(SwitchTest, DwgRoundTripAndOlderVersions) {
 
   // Version 2 into a new object: the later fields keep the constructor values.
   KxDbSwitch two;
-  const std::vector<std::uint8_t> v2 = OldRecord(2);
+  const std::vector<std::uint8_t> v2 = SwitchOldRecord(2);
   ASSERT_EQ(ReadInto(two, v2, v2.size()), Zcad::eOk);
   EXPECT_EQ(two.switchType(), KxDbSwitch::kSwitchDouble);
   EXPECT_EQ(two.branch(KxDbSwitch::D), ZcGeVector2d(40, 1));
@@ -451,7 +451,7 @@ TEST_F(SwitchTest, DwgRoundTripAndOlderVersions) {
   EXPECT_EQ(two.projectNumber(), CString(L""));
   // Version 1 stops after the marker height.
   KxDbSwitch one;
-  const std::vector<std::uint8_t> v1 = OldRecord(1);
+  const std::vector<std::uint8_t> v1 = SwitchOldRecord(1);
   ASSERT_EQ(ReadInto(one, v1, v1.size()), Zcad::eOk);
   EXPECT_EQ(one.markerHeight(), 9.0);
   EXPECT_EQ(one.hatchPattern(), CString(L"SOLID"));

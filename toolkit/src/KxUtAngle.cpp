@@ -14,10 +14,10 @@
 
 #include <climits>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // The sign of a DMS value sits on its first non-zero part (degrees, else
 // minutes, else seconds). The mathematics routines are handed magnitudes and
@@ -41,23 +41,23 @@ void ApplySign(bool negative, int& d, int& m, double& s) {
 
 }  // namespace
 
-double kxutDegToRad(double degrees) { return degrees * kPi / 180.0; }
-double kxutRadToDeg(double radians) { return radians / kPi * 180.0; }
+double kxutDegToRad(double degrees) { return degrees * std::numbers::pi / 180.0; }
+double kxutRadToDeg(double radians) { return radians / std::numbers::pi * 180.0; }
 
 double kxutConvertAngle(double value, int fromUnit, int toUnit) {
   if (fromUnit < 0 || fromUnit > 2 || toUnit < 0 || toUnit > 2) return value;
   switch (toUnit) {
     case 0:
       if (fromUnit == 1) return value / 10.0;
-      if (fromUnit == 2) return std::tan(value * kPi / 180.0) * 100.0;
+      if (fromUnit == 2) return std::tan(value * std::numbers::pi / 180.0) * 100.0;
       return value;
     case 1:
       if (fromUnit == 0) return value * 10.0;
-      if (fromUnit == 2) return std::tan(value * kPi / 180.0) * 1000.0;
+      if (fromUnit == 2) return std::tan(value * std::numbers::pi / 180.0) * 1000.0;
       return value;
     default:
-      if (fromUnit == 0) return std::atan(value / 100.0) / kPi * 180.0;
-      if (fromUnit == 1) return std::atan(value / 1000.0) / kPi * 180.0;
+      if (fromUnit == 0) return std::atan(value / 100.0) / std::numbers::pi * 180.0;
+      if (fromUnit == 1) return std::atan(value / 1000.0) / std::numbers::pi * 180.0;
       return value;
   }
 }
@@ -77,7 +77,7 @@ void kxutDgrMntSndToDgr(int degrees, int minutes, double seconds, double& result
 }
 
 void kxutDgrToDgrMntSnd(double degrees, int& d, int& m, double& s) {
-  const double r = degrees * kPi / 180.0;
+  const double r = degrees * std::numbers::pi / 180.0;
   wchar_t buffer[100] = {};
   if (zcdbAngToS(std::fabs(r), 1, 10, buffer, 100) != RTNORM) return;
   CString text(buffer);

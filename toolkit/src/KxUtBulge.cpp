@@ -7,10 +7,10 @@
 #include <ge/Vector2d.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 ZcGePoint3d Flat(const ZcGePoint3d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
 
@@ -26,11 +26,11 @@ void kxutGetBulgeFrom3Point(const ZcGePoint3d& start3, const ZcGePoint3d& middle
   const ZcGePoint3d s = Flat(start3), m = Flat(middle3), e = Flat(end3);
   const ZcGeTol& tol = ZcGeContext::gTol;
   if (s.isEqualTo(m, tol)) {
-    bulge = -std::tan(kPi / 4.0);
+    bulge = -std::tan(std::numbers::pi / 4.0);
     return;
   }
   if (s.isEqualTo(e, tol) || m.isEqualTo(e, tol)) {
-    bulge = std::tan(kPi / 4.0);
+    bulge = std::tan(std::numbers::pi / 4.0);
     return;
   }
   ZcGe::ErrorCondition error = ZcGe::kOk;
@@ -76,7 +76,7 @@ bool kxutGetArcByBulge(ZcGeCircArc3d& arc, const ZcGeLineSeg3d& chord, const dou
   const double theta = 4.0 * std::atan(std::fabs(bulge));
   const ZcGeVector3d normal(0.0, 0.0, s);
   const double length = a.distanceTo(b);
-  const double sine = theta >= kPi ? std::sin(kPi - theta / 2.0) : std::sin(theta / 2.0);
+  const double sine = theta >= std::numbers::pi ? std::sin(std::numbers::pi - theta / 2.0) : std::sin(theta / 2.0);
   const double radius = sine == 0.0 ? length / 2.0 : (length / 2.0) / sine;
 
   // The two circles of that radius about the chord's ends, in the chord's
@@ -93,7 +93,7 @@ bool kxutGetArcByBulge(ZcGeCircArc3d& arc, const ZcGeLineSeg3d& chord, const dou
     const ZcGeVector3d dir = (b - a) / length;
     const ZcGeVector3d left(-dir.y, dir.x, 0.0);  // left of the chord seen from +Z
     const ZcGeVector3d leftUnit = left.isZeroLength() ? ZcGeVector3d(0, 0, 0) : left / left.length();
-    const bool wantLeft = (bulge > 0.0 && theta < kPi) || (bulge < 0.0 && theta >= kPi);
+    const bool wantLeft = (bulge > 0.0 && theta < std::numbers::pi) || (bulge < 0.0 && theta >= std::numbers::pi);
     centre = wantLeft ? mid + leftUnit * h : mid - leftUnit * h;
   }
   ZcGeVector3d ref = a - centre;
@@ -119,7 +119,7 @@ bool kxutGetArcByTangent(ZcGeCircArc3d& arc, const ZcGeVector3d& tangent, const 
   } else {
     u = u / u.length();
   }
-  if (tangent.angleTo(dir) > kPi / 2.0) u = -u;
+  if (tangent.angleTo(dir) > std::numbers::pi / 2.0) u = -u;
   const double radius = centre.distanceTo(a);
   const ZcGePoint3d middle = centre + u * radius;
   ZcGe::ErrorCondition error = ZcGe::kOk;
@@ -229,8 +229,8 @@ void kxutDrawEllipticalArc(ZcGiWorldDraw* draw, const ZcGePoint3d& center, doubl
   double ratio;
   if (radiusY > radiusX) {
     major = ZcGeVector3d(0.0, radiusY, 0.0);
-    startAngle -= kPi / 2.0;
-    endAngle -= kPi / 2.0;
+    startAngle -= std::numbers::pi / 2.0;
+    endAngle -= std::numbers::pi / 2.0;
     ratio = radiusX / radiusY;
   } else {
     major = ZcGeVector3d(radiusX, 0.0, 0.0);

@@ -30,11 +30,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <numbers>
 #include <random>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // The module's random numbers, seeded with the time when the module loads.
 std::mt19937& Random() {
@@ -160,11 +160,11 @@ Zcad::ErrorStatus kxutFindExtOfEntityUCS(ZcDbEntity* entity, ZcDbPolyline* recta
   ZcGePoint3d origin;
   ZcGeVector3d xAxis, yAxis, zAxis;
   ucs.getCoordSystem(origin, xAxis, yAxis, zAxis);
-  double d = std::atan2(xAxis.y, xAxis.x) * 180.0 / kPi;
+  double d = std::atan2(xAxis.y, xAxis.x) * 180.0 / std::numbers::pi;
   if (d < 0.0) d += 360.0;
   if (d > 180.0) d = std::fmod(d, 180.0);
   if (angle > 180.0) angle = std::fmod(angle, 180.0);
-  const double f = (zAxis.z < 0.0 ? d - angle : d + angle) * kPi / 180.0;
+  const double f = (zAxis.z < 0.0 ? d - angle : d + angle) * std::numbers::pi / 180.0;
 
   ZcDbExtents ext;
   if (Zcad::ErrorStatus es = entity->getGeomExtents(ext); es != Zcad::eOk) return es;
@@ -243,7 +243,7 @@ int kxutGridPoints(ZcDbEntity* contour, double stepX, double stepY, double angle
     if (room > 0.0) {  // no room, or a symbol larger than the step: nothing to move
       for (ZcGePoint3d& p : candidates) {
         const double len = RandomReal(0.0, room);
-        const double dir = RandomReal(0.0, 2.0 * kPi);
+        const double dir = RandomReal(0.0, 2.0 * std::numbers::pi);
         p += ZcGeVector3d(len * std::cos(dir), len * std::sin(dir), 0.0);
       }
     }
@@ -299,7 +299,7 @@ void kxutShadeContour(ZcDbEntity* contour, const CString& layer, ZcDbObjectId bl
     centre = mid - sample.position();
   }
   if (randomAngle) std::srand(static_cast<unsigned>(std::time(nullptr)));
-  const double fixedAngle = angle * kPi / 180.0;
+  const double fixedAngle = angle * std::numbers::pi / 180.0;
 
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   ZcDbBlockTableRecord* space = nullptr;

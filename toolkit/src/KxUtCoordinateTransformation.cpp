@@ -12,10 +12,10 @@
 #include <gi/WorldDraw.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 enum { kWcs = 0, kUcs = 1, kDcs = 2 };
 
@@ -137,7 +137,7 @@ double kxutUcsAngle2Wcs(double degrees) {
   TransInPlace(o, kWcs, kUcs, 0);
   ads_point origin = {o[0], o[1], o[2]};
   ads_point polar;
-  zcutPolar(origin, degrees * kPi / 180.0, 1.0, polar);
+  zcutPolar(origin, degrees * std::numbers::pi / 180.0, 1.0, polar);
   double p[3] = {polar[0], polar[1], polar[2]};
   TransInPlace(o, kUcs, kWcs, 0);
   TransInPlace(p, kUcs, kWcs, 0);
@@ -157,7 +157,7 @@ double kxutWcsAngle2Ucs(double radians) {
   TransInPlace(p, kWcs, kUcs, 0);
   const ads_point from = {o[0], o[1], o[2]};
   const ads_point to = {p[0], p[1], p[2]};
-  const double degrees = zcutAngle(from, to) / kPi * 180.0;
+  const double degrees = zcutAngle(from, to) / std::numbers::pi * 180.0;
   return degrees == 360.0 ? 0.0 : degrees;
 }
 

@@ -12,10 +12,10 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 double ViewSize() {
   resbuf rb{};
@@ -37,7 +37,7 @@ ZcGePoint3d ToWorld(const ZcGePoint3d& ucs) {
 
 // The arm end at the angle (degrees) in the X/Y plane of the centre's frame.
 ZcGePoint3d End(const ZcGePoint3d& c, double degrees, double arm) {
-  const double a = degrees * kPi / 180.0;
+  const double a = degrees * std::numbers::pi / 180.0;
   return ZcGePoint3d(c.x + arm * std::cos(a), c.y + arm * std::sin(a), c.z);
 }
 

@@ -30,10 +30,10 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // The model-space record of the current batch (kxdbOpenDatabase).
 ZcDbBlockTableRecord* gModelSpace = nullptr;
@@ -286,7 +286,7 @@ Zcad::ErrorStatus kxdbAddTextStyle(ZcDbObjectId& id, const wchar_t* name, const 
   if (es == Zcad::eOk) es = rec->setFileName(fontFile != nullptr ? fontFile : L"");
   if (es == Zcad::eOk) es = rec->setTextSize(textSize);
   if (es == Zcad::eOk) es = rec->setXScale(xScale);
-  if (es == Zcad::eOk) es = rec->setObliquingAngle(obliqueDegrees * kPi / 180.0);
+  if (es == Zcad::eOk) es = rec->setObliquingAngle(obliqueDegrees * std::numbers::pi / 180.0);
   if (es == Zcad::eOk) rec->setFlagBits(static_cast<std::uint8_t>(flagBits & 0xFF));
   ZcDbObjectId newId;
   if (es == Zcad::eOk) es = table->add(newId, rec);

@@ -23,8 +23,8 @@ int gGradeUnits = 0;
 double DegToRad(double d) { return d * std::numbers::pi / 180.0; }
 double RadToDeg(double r) { return r * 180.0 / std::numbers::pi; }
 
-struct TemplateRegistration {
-  TemplateRegistration() {
+struct KxUtGradeCalculatorTemplateRegistration {
+  KxUtGradeCalculatorTemplateRegistration() {
     kxp::DialogTemplate t(KxUtDlgGradeCalculate::IDD, L"Калькулятор отметок и уклонов", CRect(0, 0, 168, 167));
     t.AddButton(IDOK, L"Да", CRect(5, 148, 55, 162), BS_DEFPUSHBUTTON | WS_TABSTOP)
         .AddButton(IDCANCEL, L"Отмена", CRect(59, 148, 109, 162))
@@ -48,7 +48,7 @@ struct TemplateRegistration {
     kxp::RegisterDialogTemplate(t);
   }
 };
-const TemplateRegistration gTemplate;
+const KxUtGradeCalculatorTemplateRegistration gKxUtGradeCalculatorTemplate;
 
 const wchar_t* const kUnitNames[] = {L"Градусы", L"Проценты", L"Промилле", L"Отношение (1:x)"};
 

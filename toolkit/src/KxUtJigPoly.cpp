@@ -124,12 +124,12 @@ using kxut::WcsToUcs;
 void Invalid() { zcutPrintf(L"\n*Invalid*"); }
 
 // Makes the module's resources current for the life of the object.
-class ModuleResources {
+class KxUtJigPolyModuleResources {
 public:
-  ModuleResources() { zcDocManager->pushResourceHandle(kxut::ModuleInstance()); }
-  ~ModuleResources() { zcDocManager->popResourceHandle(); }
-  ModuleResources(const ModuleResources&) = delete;
-  ModuleResources& operator=(const ModuleResources&) = delete;
+  KxUtJigPolyModuleResources() { zcDocManager->pushResourceHandle(kxut::ModuleInstance()); }
+  ~KxUtJigPolyModuleResources() { zcDocManager->popResourceHandle(); }
+  KxUtJigPolyModuleResources(const KxUtJigPolyModuleResources&) = delete;
+  KxUtJigPolyModuleResources& operator=(const KxUtJigPolyModuleResources&) = delete;
 };
 
 // The arc's middle and end for a chord direction u, radius and angle.
@@ -539,7 +539,7 @@ KxUtJigPoly::Outcome KxUtJigPoly::step(bool enhanced, int& status, bool& closed)
 }
 
 void KxUtJigPoly::doIt() {
-  ModuleResources resources;
+  KxUtJigPolyModuleResources resources;
   m_nState = m_bOption ? 17 : 0;
   int status = 0;
   if (!firstPoint(false, status)) {
@@ -555,7 +555,7 @@ void KxUtJigPoly::doIt() {
 }
 
 void KxUtJigPoly::doItEnhanced() {
-  ModuleResources resources;
+  KxUtJigPolyModuleResources resources;
   m_dBulge = 0.0;
   m_bFinished = 0;
   m_nState = m_bOption ? 18 : 1;

@@ -19,7 +19,7 @@ namespace {
 
 constexpr UINT kControls = 130;  // null response and 3D coordinates accepted
 
-ZcGePoint3d Flat(const ZcGePoint3d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
+ZcGePoint3d KxUtJigPolyExFlat(const ZcGePoint3d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
 
 ZcGeVector3d XTurnedBy(double angle) {
   ZcGeVector3d e = ZcGeVector3d::kXAxis;
@@ -208,7 +208,7 @@ bool KxUtJigPolyEx::onPromptAction(ZcEdJig::DragStatus status) {
       }
       case 4: {
         double bulge = 0.0;
-        kxut::BulgeByTangent(m_vDir, Flat(last), Flat(p), bulge);
+        kxut::BulgeByTangent(m_vDir, KxUtJigPolyExFlat(last), KxUtJigPolyExFlat(p), bulge);
         accept(p, bulge, true);
         break;
       }
@@ -238,7 +238,7 @@ bool KxUtJigPolyEx::onPromptAction(ZcEdJig::DragStatus status) {
         break;
       }
       case 10: {
-        const double bulge = kxut::BulgeOf3Points(Flat(last), Flat(m_ptSecond), Flat(p));
+        const double bulge = kxut::BulgeOf3Points(KxUtJigPolyExFlat(last), KxUtJigPolyExFlat(m_ptSecond), KxUtJigPolyExFlat(p));
         accept(p, bulge, true);
         m_nPromptId = 4;
         break;
@@ -304,7 +304,7 @@ bool KxUtJigPolyEx::onPromptAction(ZcEdJig::DragStatus status) {
         case 10: {
           double bulge = 0.0;
           if (!m_vertices.isEmpty())
-            getBulgeByTangent(bulge, ZcGeLineSeg3d(Flat(last), Flat(m_vertices.first())), m_vDir);
+            getBulgeByTangent(bulge, ZcGeLineSeg3d(KxUtJigPolyExFlat(last), KxUtJigPolyExFlat(m_vertices.first())), m_vDir);
           onExit(5100, true, bulge);
           return false;
         }
@@ -369,7 +369,7 @@ bool KxUtJigPolyEx::update() {
       break;
     }
     case 10:
-      two(p, kxut::BulgeOf3Points(Flat(last), Flat(m_ptSecond), Flat(p)));
+      two(p, kxut::BulgeOf3Points(KxUtJigPolyExFlat(last), KxUtJigPolyExFlat(m_ptSecond), KxUtJigPolyExFlat(p)));
       break;
     default:
       break;

@@ -14,19 +14,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <utility>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kEndMarker = -999998.0;
 
 // Direction of a plan vector as an angle from 0 to 2 pi.
 double PlanAngle(const ZcGeVector3d& v) {
   double a = std::atan2(v.y, v.x);
-  if (a < 0.0) a += 2.0 * kPi;
+  if (a < 0.0) a += 2.0 * std::numbers::pi;
   return a;
 }
 
@@ -215,7 +215,7 @@ int kxutObjectWeeding(ZcDbEntity* curve, ZcDbEntity** result, double step, int e
     ZcGePoint3d end;
     if (ellipse->getPointAtDist(length, end) == Zcad::eOk || ellipse->getEndPoint(end) == Zcad::eOk) pts.push_back(end);
   } else if (const ZcDbCircle* circle = ZcDbCircle::cast(curve)) {
-    const double length = 2.0 * kPi * circle->radius();
+    const double length = 2.0 * std::numbers::pi * circle->radius();
     SampleWhole(*circle, length, step, even, pts);
     ZcGePoint3d end;
     if (circle->getStartPoint(end) == Zcad::eOk) pts.push_back(end);
@@ -247,7 +247,7 @@ int kxutGetBoundingPoints(ZcDbEntity* text, ZcArray<ZcGePoint3d>& out, double ma
     const ZcGeVector3d m = ZcGeVector3d(marginX, marginY, 0.0).rotateBy(rotation, normal);
     out.setLogicalLength(0);
     const ZcGePoint3d first = t->position() - m;
-    const ZcGePoint3d second = first + ZcGeVector3d(ZcGeVector3d::kXAxis).rotateBy(rotation + kPi / 2.0, normal) * (h + 2.0 * marginY);
+    const ZcGePoint3d second = first + ZcGeVector3d(ZcGeVector3d::kXAxis).rotateBy(rotation + std::numbers::pi / 2.0, normal) * (h + 2.0 * marginY);
     const ZcGeVector3d along = ZcGeVector3d(ZcGeVector3d::kXAxis).rotateBy(rotation, ZcGeVector3d::kZAxis) * (w + 2.0 * marginX);
     out.append(first);
     out.append(second);

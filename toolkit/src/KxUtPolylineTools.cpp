@@ -18,11 +18,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // One point of a polyline being converted: the segment that starts here is
 // an arc with this bulge, or straight.
@@ -118,7 +118,7 @@ bool ReadPoints(ZcDbEntity* entity, std::vector<PolyPoint>& out, int& vertexCoun
 
 double AngleBetween(const ZcGeVector3d& a, const ZcGeVector3d& b) {
   const double la = a.length(), lb = b.length();
-  if (la == 0.0 || lb == 0.0) return kPi;  // no direction: never "straight"
+  if (la == 0.0 || lb == 0.0) return std::numbers::pi;  // no direction: never "straight"
   double c = a.dotProduct(b) / (la * lb);
   c = std::max(-1.0, std::min(1.0, c));
   return std::acos(c);
@@ -189,7 +189,7 @@ void kxutConvertPoly(ZcDbEntity* polyline, ZcArray<ZcGePoint3d>& points, ZcGeDou
     if (addedCount) *addedCount = added;
   };
   report();
-  const double angleRad = angle / 180.0 * kPi;
+  const double angleRad = angle / 180.0 * std::numbers::pi;
 
   std::vector<PolyPoint> pts;
   bool closed = false;

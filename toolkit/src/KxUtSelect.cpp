@@ -54,15 +54,15 @@ constexpr int kErrnoEnter = 52;
 int gSelectionMode = 1;
 
 // The module's resources current for a scope.
-struct ModuleResources {
-  ModuleResources() {
+struct KxUtSelectModuleResources {
+  KxUtSelectModuleResources() {
     if (zcDocManager != nullptr) zcDocManager->pushResourceHandle(kxut::ModuleInstance());
   }
-  ~ModuleResources() {
+  ~KxUtSelectModuleResources() {
     if (zcDocManager != nullptr) zcDocManager->popResourceHandle();
   }
-  ModuleResources(const ModuleResources&) = delete;
-  ModuleResources& operator=(const ModuleResources&) = delete;
+  KxUtSelectModuleResources(const KxUtSelectModuleResources&) = delete;
+  KxUtSelectModuleResources& operator=(const KxUtSelectModuleResources&) = delete;
 };
 
 struct RbDeleter {
@@ -300,7 +300,7 @@ void SetSelectionMode(int mode) { gSelectionMode = mode != 0 ? 1 : 0; }
 
 int kxdbSelectEntities(const resbuf* filter, ads_name ss) {
   SetErrno(0);
-  ModuleResources resources;
+  KxUtSelectModuleResources resources;
   CStringArray layers;
   kxedLayCopyAll(layers);
   KxUtDlgPickLayers dialog(AfxGetMainWnd());

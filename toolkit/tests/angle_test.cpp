@@ -6,14 +6,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 TEST(Angle, DegreesRadiansAndSlopes) {
-  EXPECT_DOUBLE_EQ(kxutDegToRad(180.0), kPi);
-  EXPECT_DOUBLE_EQ(kxutRadToDeg(kPi / 2), 90.0);
+  EXPECT_DOUBLE_EQ(kxutDegToRad(180.0), std::numbers::pi);
+  EXPECT_DOUBLE_EQ(kxutRadToDeg(std::numbers::pi / 2), 90.0);
   EXPECT_NEAR(kxutConvertAngle(45, 2, 0), 100.0, 1e-12);
   EXPECT_NEAR(kxutConvertAngle(100, 0, 2), 45.0, 1e-12);
   EXPECT_DOUBLE_EQ(kxutConvertAngle(5, 0, 1), 50.0);
@@ -23,9 +23,9 @@ TEST(Angle, DegreesRadiansAndSlopes) {
   EXPECT_DOUBLE_EQ(kxutConvertAngle(5, 3, 0), 5.0);
   EXPECT_DOUBLE_EQ(kxutConvertAngle(5, 0, -1), 5.0);
   double r = 0, d = 0;
-  EXPECT_DOUBLE_EQ(kxutDgrToRdn(90, r), kPi / 2);
-  EXPECT_DOUBLE_EQ(r, kPi / 2);
-  EXPECT_NEAR(kxutRdnToDgr(kPi, d), 180.0, 1e-12);
+  EXPECT_DOUBLE_EQ(kxutDgrToRdn(90, r), std::numbers::pi / 2);
+  EXPECT_DOUBLE_EQ(r, std::numbers::pi / 2);
+  EXPECT_NEAR(kxutRdnToDgr(std::numbers::pi, d), 180.0, 1e-12);
   EXPECT_NEAR(d, 180.0, 1e-12);
 }
 

@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kEps = 1e-9;
 
 void ExpectPoint(const ZcGePoint3d& p, double x, double y, const char* what) {
@@ -28,7 +27,7 @@ bool OnArc(const ZcGeCircArc3d& arc, const ZcGePoint3d& p) {
   const ZcGeVector3d y = arc.normal().crossProduct(x);
   const ZcGeVector3d d = p - arc.center();
   double a = std::atan2(d.dotProduct(y), d.dotProduct(x));
-  if (a < arc.startAng() - 1e-12) a += 2 * kPi;
+  if (a < arc.startAng() - 1e-12) a += 2 * std::numbers::pi;
   return a <= arc.endAng() + 1e-12;
 }
 
@@ -49,7 +48,7 @@ TEST(ArcByTangent, BuildsTheArcLeavingTheChordStartAlongTheTangent) {
   EXPECT_TRUE(OnArc(arc, ZcGePoint3d(1, 1 + std::sqrt(2.0), 0)));
   ExpectPoint(arc.startPoint(), 0, 0, "start");
   ExpectPoint(arc.endPoint(), 2, 0, "end");
-  EXPECT_NEAR(Bulge(arc), -std::tan(67.5 * kPi / 180), kEps);
+  EXPECT_NEAR(Bulge(arc), -std::tan(67.5 * std::numbers::pi / 180), kEps);
   // The arc really leaves along the tangent.
   const ZcGeVector3d d = kxut::ArcStartDirection(arc);
   EXPECT_NEAR(d.x, -std::sqrt(0.5), kEps);
@@ -58,7 +57,7 @@ TEST(ArcByTangent, BuildsTheArcLeavingTheChordStartAlongTheTangent) {
   // Tangent (1,1): quarter circle about (1,-1), clockwise.
   ASSERT_TRUE(kxut::ArcByTangent(arc, ZcGeVector3d(1, 1, 0), kChord));
   ExpectPoint(arc.center(), 1, -1, "centre");
-  EXPECT_NEAR(Bulge(arc), -std::tan(22.5 * kPi / 180), kEps);
+  EXPECT_NEAR(Bulge(arc), -std::tan(22.5 * std::numbers::pi / 180), kEps);
   // Tangent (0,-1): counter-clockwise half circle through (1,-1).
   ASSERT_TRUE(kxut::ArcByTangent(arc, ZcGeVector3d(0, -1, 0), kChord));
   EXPECT_TRUE(OnArc(arc, ZcGePoint3d(1, -1, 0)));
@@ -76,7 +75,7 @@ TEST(ArcByTangent, TinyChordsAndHeightsKeepTheShapeInThePlaneOfTheStart) {
   EXPECT_NEAR(arc.center().z, 5.0, 1e-12);
   EXPECT_NEAR(arc.radius(), std::sqrt(2.0) * 0.001, 1e-12);
   EXPECT_NEAR(arc.endPoint().distanceTo(ZcGePoint3d(10.002, 20, 5)), 0.0, 1e-12);
-  EXPECT_NEAR(Bulge(arc), -std::tan(67.5 * kPi / 180), 1e-9);
+  EXPECT_NEAR(Bulge(arc), -std::tan(67.5 * std::numbers::pi / 180), 1e-9);
 }
 
 TEST(ArcByTangent, RefusesDegenerateInputAndLeavesTheArc) {
@@ -127,7 +126,7 @@ TEST(ArcByRadius, PositiveRightCounterClockwiseNegativeLeftClockwise) {
   // Radius 2 over a chord of 2: sweep 60 degrees, centre (1, sqrt 3).
   ASSERT_TRUE(kxut::ArcByRadius(arc, kChord, 2.0));
   ExpectPoint(arc.center(), 1, std::sqrt(3.0), "centre");
-  EXPECT_NEAR(Bulge(arc), std::tan(kPi / 12), kEps);
+  EXPECT_NEAR(Bulge(arc), std::tan(std::numbers::pi / 12), kEps);
   EXPECT_FALSE(kxut::ArcByRadius(arc, kChord, 0.5));
   EXPECT_FALSE(kxut::ArcByRadius(arc, kChord, 0.0));
 }

@@ -10,12 +10,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 #include <random>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 ZcGePoint3d P(double x, double y, double z = 0) { return ZcGePoint3d(x, y, z); }
 
@@ -49,8 +49,8 @@ TEST(BulgeFrom3Point, EqualsTanOfAQuarterOfTheSweep) {
   for (int i = 0; i < 200; ++i) {
     const ZcGePoint3d c(u(rng) * 100 - 50, u(rng) * 100 - 50, 0);
     const double r = 0.5 + u(rng) * 20;
-    const double a0 = u(rng) * 2 * kPi;
-    const double sweep = 0.05 + u(rng) * (2 * kPi - 0.1);
+    const double a0 = u(rng) * 2 * std::numbers::pi;
+    const double sweep = 0.05 + u(rng) * (2 * std::numbers::pi - 0.1);
     const double am = a0 + sweep * (0.1 + 0.8 * u(rng));
     auto at = [&](double a) { return c + ZcGeVector3d(std::cos(a), std::sin(a), 0) * r; };
     double b = 0;
@@ -130,11 +130,11 @@ TEST(ArcByTangent, LeavesAlongTheTangentAndEndsAtTheChordEnd) {
   EXPECT_TRUE(arc.center().isEqualTo(P(2, -2)));
   double b = 0;
   kxutGetBulgeFrom3Point(P(0, 0), arc.evalPoint((arc.startAng() + arc.endAng()) / 2), P(4, 0), b);
-  EXPECT_NEAR(b, -std::tan(kPi / 8), 1e-12);  // 90 degrees clockwise
+  EXPECT_NEAR(b, -std::tan(std::numbers::pi / 8), 1e-12);  // 90 degrees clockwise
 
   // Reversed tangent: the major arc over the same chord.
   ASSERT_TRUE(kxutGetArcByTangent(arc, ZcGeVector3d(-1, -1, 0), ZcGeLineSeg3d(P(0, 0), P(4, 0))));
-  EXPECT_NEAR(arc.endAng() - arc.startAng(), 1.5 * kPi, 1e-9);
+  EXPECT_NEAR(arc.endAng() - arc.startAng(), 1.5 * std::numbers::pi, 1e-9);
 
   EXPECT_FALSE(kxutGetArcByTangent(arc, ZcGeVector3d(1, 0, 0), ZcGeLineSeg3d(P(0, 0), P(4, 0))));
   EXPECT_FALSE(kxutGetArcByTangent(arc, ZcGeVector3d(0, 0, 0), ZcGeLineSeg3d(P(0, 0), P(4, 0))));
@@ -144,13 +144,13 @@ TEST(ArcByTangent, LeavesAlongTheTangentAndEndsAtTheChordEnd) {
 TEST(SplitArc, PartsAddUpToTheWholeSweep) {
   // A counter-clockwise arc from angle 0 to 3pi/2 about the origin, split at
   // pi/2: the parts sweep pi/2 and pi.
-  const ZcGeCircArc2d arc(ZcGePoint2d(0, 0), 2.0, 0.0, 1.5 * kPi);
+  const ZcGeCircArc2d arc(ZcGePoint2d(0, 0), 2.0, 0.0, 1.5 * std::numbers::pi);
   double b1 = 0, b2 = 0;
   kxutSplitArc(arc, ZcGePoint2d(0, 2), b1, b2);
-  EXPECT_NEAR(b1, std::tan(kPi / 8), 1e-12);
-  EXPECT_NEAR(b2, std::tan(kPi / 4), 1e-12);
+  EXPECT_NEAR(b1, std::tan(std::numbers::pi / 8), 1e-12);
+  EXPECT_NEAR(b2, std::tan(std::numbers::pi / 4), 1e-12);
   // Identity: 4 atan(b1) + 4 atan(b2) is the whole sweep.
-  EXPECT_NEAR(4 * std::atan(b1) + 4 * std::atan(b2), 1.5 * kPi, 1e-12);
+  EXPECT_NEAR(4 * std::atan(b1) + 4 * std::atan(b2), 1.5 * std::numbers::pi, 1e-12);
 }
 
 TEST(ChordHeight, LineGivesItsEndsAndArcChordsHaveTheHeight) {
@@ -164,13 +164,13 @@ TEST(ChordHeight, LineGivesItsEndsAndArcChordsHaveTheHeight) {
 
   // A quarter circle of radius 10: every chord but the last deviates by h,
   // i.e. subtends 2 acos(1 - h / r).
-  ZcDbArc arc(P(0, 0), 10.0, 0.0, kPi / 2);
+  ZcDbArc arc(P(0, 0), 10.0, 0.0, std::numbers::pi / 2);
   const double h = 0.05;
   ZcGePoint2dArray q;
   kxutGetPointsByChordHeight(&arc, h, q, 0);
   ASSERT_GE(q.length(), 3);
   const double step = 2 * std::acos(1 - h / 10.0);
-  EXPECT_EQ(q.length(), static_cast<int>(std::floor((kPi / 2) / step)) + 2);
+  EXPECT_EQ(q.length(), static_cast<int>(std::floor((std::numbers::pi / 2) / step)) + 2);
   for (int i = 0; i + 2 < q.length(); ++i) {
     const double a0 = std::atan2(q[i].y, q[i].x), a1 = std::atan2(q[i + 1].y, q[i + 1].x);
     EXPECT_NEAR(a1 - a0, step, 1e-6);
@@ -185,7 +185,7 @@ TEST(ChordHeight, LineGivesItsEndsAndArcChordsHaveTheHeight) {
 
 TEST(EllipticalArc, MajorAxisAlongTheLongerRadius) {
   kxp::RecordingDraw rec;
-  kxutDrawEllipticalArc(&rec, P(1, 1), 2.0, 5.0, 0.0, kPi);
+  kxutDrawEllipticalArc(&rec, P(1, 1), 2.0, 5.0, 0.0, std::numbers::pi);
   std::vector<ZcGePoint3d> pts;
   for (const auto& c : rec.calls())
     for (const auto& p : c.worldPoints) pts.push_back(p);
@@ -202,7 +202,7 @@ TEST(EllipticalArc, MajorAxisAlongTheLongerRadius) {
   EXPECT_TRUE(pts.front().isEqualTo(P(3, 1)) || pts.back().isEqualTo(P(3, 1)));
 
   kxp::RecordingDraw none;
-  kxutDrawEllipticalArc(&none, P(0, 0), 0.0, 5.0, 0.0, kPi);
+  kxutDrawEllipticalArc(&none, P(0, 0), 0.0, 5.0, 0.0, std::numbers::pi);
   EXPECT_TRUE(none.calls().empty());
 }
 

@@ -12,17 +12,17 @@
 #include <gi/RecordingDraw.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 class Coordinates : public tktest::DrawingFixture {
 protected:
   // A UCS rotated by `degrees` about Z and moved to `origin`.
   ZcGeMatrix3d SetUcs(double degrees, const ZcGePoint3d& origin) {
-    const double a = degrees * kPi / 180;
+    const double a = degrees * std::numbers::pi / 180;
     ZcGeMatrix3d m;
     m.setCoordSystem(origin, ZcGeVector3d(std::cos(a), std::sin(a), 0), ZcGeVector3d(-std::sin(a), std::cos(a), 0),
                      ZcGeVector3d(0, 0, 1));
@@ -39,17 +39,17 @@ TEST_F(Coordinates, WorldUcsIsTheIdentity) {
   EXPECT_TRUE(KxUtCoordinateTransformation::transWCStoUCS(ZcGePoint3d(3, 4, 5)).isEqualTo(ZcGePoint3d(3, 4, 5)));
   EXPECT_EQ(kxutWcsAngle2Ucs(0.0), 0.0);
   EXPECT_TRUE(kxutGetUcsNormal().isEqualTo(ZcGeVector3d(0, 0, 1)));
-  EXPECT_NEAR(kxutUcsAngle2Wcs(90), kPi / 2, 1e-12);
+  EXPECT_NEAR(kxutUcsAngle2Wcs(90), std::numbers::pi / 2, 1e-12);
 }
 
 TEST_F(Coordinates, RotatedUcsWorkedValues) {
   SetUcs(30, ZcGePoint3d(10, 20, 0));
-  EXPECT_NEAR(kxutUcsAngle2Wcs(90), 2 * kPi / 3, 1e-12);
-  EXPECT_NEAR(kxutWcsAngle2Ucs(2 * kPi / 3), 90.0, 1e-9);
-  EXPECT_NEAR(KxUtCoordinateTransformation::transUCStoWCS(0.0), kPi / 6, 1e-12);
+  EXPECT_NEAR(kxutUcsAngle2Wcs(90), 2 * std::numbers::pi / 3, 1e-12);
+  EXPECT_NEAR(kxutWcsAngle2Ucs(2 * std::numbers::pi / 3), 90.0, 1e-9);
+  EXPECT_NEAR(KxUtCoordinateTransformation::transUCStoWCS(0.0), std::numbers::pi / 6, 1e-12);
   const ZcGeVector2d x = KxUtCoordinateTransformation::transUCStoWCS(ZcGeVector2d(1, 0));
-  EXPECT_NEAR(x.x, std::cos(kPi / 6), 1e-12);
-  EXPECT_NEAR(x.y, std::sin(kPi / 6), 1e-12);
+  EXPECT_NEAR(x.x, std::cos(std::numbers::pi / 6), 1e-12);
+  EXPECT_NEAR(x.y, std::sin(std::numbers::pi / 6), 1e-12);
   // The UCS origin is the world point (10, 20).
   EXPECT_TRUE(KxUtCoordinateTransformation::transUCStoWCS(ZcGePoint2d(0, 0)).isEqualTo(ZcGePoint2d(10, 20)));
 }
@@ -86,9 +86,9 @@ TEST_F(Coordinates, RoundTripsAgreeWithTheUcsMatrix) {
 }
 
 TEST(AngleOf, DirectionRunsFromTheSecondToTheFirst) {
-  EXPECT_NEAR(kxutAngleOf2d(ZcGeVector2d(0, 1), ZcGeVector2d(1, 0)), kPi / 2, 1e-12);
-  EXPECT_NEAR(kxutAngleOf2d(ZcGeVector2d(1, 0), ZcGeVector2d(0, 1)), 3 * kPi / 2, 1e-12);
-  EXPECT_NEAR(kxutAngleOf3d(ZcGeVector3d(1, 0, 0), ZcGeVector3d(0, 1, 0), ZcGeVector3d(0, 0, -1)), 3 * kPi / 2,
+  EXPECT_NEAR(kxutAngleOf2d(ZcGeVector2d(0, 1), ZcGeVector2d(1, 0)), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(kxutAngleOf2d(ZcGeVector2d(1, 0), ZcGeVector2d(0, 1)), 3 * std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(kxutAngleOf3d(ZcGeVector3d(1, 0, 0), ZcGeVector3d(0, 1, 0), ZcGeVector3d(0, 0, -1)), 3 * std::numbers::pi / 2,
               1e-12);
 }
 

@@ -25,7 +25,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // Records every hook call.
 class Recorder : public KxUtJigPoly {
@@ -67,7 +66,7 @@ double CircleBulge(const ZcGePoint3d& a, const ZcGePoint3d& m, const ZcGePoint3d
   auto ang = [&](const ZcGePoint3d& p) { return std::atan2(p.y - uy, p.x - ux); };
   const bool ccw = (m.x - a.x) * (b.y - a.y) - (m.y - a.y) * (b.x - a.x) > 0;  // m right of a->b
   double sweep = ccw ? ang(b) - ang(a) : ang(a) - ang(b);
-  while (sweep <= 0) sweep += 2 * kPi;
+  while (sweep <= 0) sweep += 2 * std::numbers::pi;
   return (ccw ? 1 : -1) * std::tan(sweep / 4);
 }
 
@@ -136,7 +135,7 @@ TEST_F(JigPolyTest, TangentArcsThroughPickedPoints) {
   EXPECT_NEAR(c.distanceTo(ZcGePoint3d(10, 0, 0)), c.distanceTo(ZcGePoint3d(14, 6, 0)), 1e-12);
   // The arc's middle point gives the same bulge through the circle of three points.
   const double r = c.y;
-  const double a0 = -kPi / 2, a1 = std::atan2(6 - c.y, 14 - c.x);
+  const double a0 = -std::numbers::pi / 2, a1 = std::atan2(6 - c.y, 14 - c.x);
   const ZcGePoint3d mid(c.x + r * std::cos((a0 + a1) / 2), c.y + r * std::sin((a0 + a1) / 2), 0);
   EXPECT_NEAR(b1, CircleBulge(ZcGePoint3d(10, 0, 0), mid, ZcGePoint3d(14, 6, 0)), 1e-9);
   // The next arc leaves along the first arc's end tangent: perpendicular to
@@ -173,7 +172,7 @@ TEST_F(JigPolyTest, PreviewFollowsTheCursorInArcMode) {
   kxp::SetJigFrameObserver(old);
   kxp::SetJigDragObserver(oldDrag);
   ASSERT_EQ(previewBulges.size(), 2u);
-  EXPECT_NEAR(previewBulges[0], std::tan(kPi / 8), 1e-9);
+  EXPECT_NEAR(previewBulges[0], std::tan(std::numbers::pi / 8), 1e-9);
   EXPECT_NEAR(previewBulges[1], 1.0, 1e-9);
   ASSERT_EQ(jig.bulges().length(), 2);
   EXPECT_NEAR(jig.bulges()[1], 1.0, 1e-9);
@@ -194,7 +193,7 @@ TEST_F(JigPolyTest, UndoAfterAnArcRestoresArcModeBulgeAndDirection) {
   EXPECT_EQ(jig.vertices().length(), 2);
   EXPECT_EQ(jig.bulges().length(), 1);
   EXPECT_EQ(jig.state(), 4);
-  EXPECT_NEAR(jig.exits[0].bulge, std::tan(kPi / 8), 1e-9);
+  EXPECT_NEAR(jig.exits[0].bulge, std::tan(std::numbers::pi / 8), 1e-9);
   EXPECT_TRUE(jig.direction().isEqualTo(ZcGeVector3d(1, 0, 0)));
 }
 
@@ -233,9 +232,9 @@ TEST_F(JigPolyTest, SecondPointRadiusAngleAndLength) {
   EXPECT_NEAR(jig.bulges()[2], 1.0, 1e-9);
   // Central angle 90 degrees, radius 5: chord 2 * 5 * sin 45 along the
   // direction at (10,8), which is -X after the half circle.
-  EXPECT_NEAR(std::fabs(jig.bulges()[3]), std::tan(kPi / 8), 1e-9);
+  EXPECT_NEAR(std::fabs(jig.bulges()[3]), std::tan(std::numbers::pi / 8), 1e-9);
   const ZcGePoint3d e = jig.vertices()[4];
-  EXPECT_NEAR(e.distanceTo(ZcGePoint3d(10, 8, 0)), 10 * std::sin(kPi / 4), 1e-9);
+  EXPECT_NEAR(e.distanceTo(ZcGePoint3d(10, 8, 0)), 10 * std::sin(std::numbers::pi / 4), 1e-9);
   EXPECT_TRUE(shown(L"\nУкажите направление хорды дуги <180.00>: "));
   // Length 3 along the direction after that arc.
   EXPECT_NEAR(jig.vertices()[5].distanceTo(e), 3.0, 1e-9);
@@ -283,7 +282,7 @@ TEST_F(JigPolyTest, TheTwoDPolylineBuildsTheEntity) {
     pl->getBulgeAt(2, b);
     // It leaves (2,2) along -X towards (0,0): 45 degrees off the chord, a
     // quarter circle turning counter-clockwise.
-    EXPECT_NEAR(b, std::tan(kPi / 8), 1e-9);
+    EXPECT_NEAR(b, std::tan(std::numbers::pi / 8), 1e-9);
     EXPECT_EQ(pl->colorIndex(), 1);
     pl->close();
   }

@@ -21,9 +21,8 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
-class Recorder : public KxUtJigPolyEx {
+class JigpolyexRecorder : public KxUtJigPolyEx {
 public:
   struct Exit {
     int status;
@@ -78,7 +77,7 @@ protected:
 };
 
 TEST_F(JigPolyExTest, PromptsGrowWithTheVerticesAndTangentArcsFollow) {
-  Recorder jig;
+  JigpolyexRecorder jig;
   jig.setOption(true);
   text(L"оПция");
   pt(-10, 0);  // not the origin: a point equal to the jig's start value changes nothing
@@ -109,7 +108,7 @@ TEST_F(JigPolyExTest, PromptsGrowWithTheVerticesAndTangentArcsFollow) {
 }
 
 TEST_F(JigPolyExTest, RadiusAndAngleArcsWithTheirInvalidInputs) {
-  Recorder jig;
+  JigpolyexRecorder jig;
   pt(-10, 0);
   pt(10, 0);
   text(L"Дуга");
@@ -137,8 +136,8 @@ TEST_F(JigPolyExTest, RadiusAndAngleArcsWithTheirInvalidInputs) {
   // 2 R sin(135) along +Y.
   const ZcGePoint3d e = jig.vertices()[2];
   EXPECT_NEAR(e.x, 10.0, 1e-9);
-  EXPECT_NEAR(e.y, 10 * std::sin(0.75 * kPi), 1e-9);
-  EXPECT_NEAR(std::fabs(jig.bulges()[1]), std::tan(1.5 * kPi / 4), 1e-9);
+  EXPECT_NEAR(e.y, 10 * std::sin(0.75 * std::numbers::pi), 1e-9);
+  EXPECT_NEAR(std::fabs(jig.bulges()[1]), std::tan(1.5 * std::numbers::pi / 4), 1e-9);
   EXPECT_GT(std::fabs(jig.bulges()[1]), 1.0);
   ASSERT_EQ(jig.exits.size(), 1u);
   EXPECT_EQ(jig.exits[0].status, 5100);
@@ -147,7 +146,7 @@ TEST_F(JigPolyExTest, RadiusAndAngleArcsWithTheirInvalidInputs) {
 
 TEST_F(JigPolyExTest, UndoLengthCancelAndEnterAtTheChordDirection) {
   {
-    Recorder jig;
+    JigpolyexRecorder jig;
     pt(-2, 0);
     pt(2, 0);
     text(L"Дуга");
@@ -165,7 +164,7 @@ TEST_F(JigPolyExTest, UndoLengthCancelAndEnterAtTheChordDirection) {
     EXPECT_EQ(jig.exits[0].status, -5002);
   }
   {
-    Recorder jig;
+    JigpolyexRecorder jig;
     pt(-2, 0);
     pt(2, 0);
     text(L"Дуга");
@@ -182,7 +181,7 @@ TEST_F(JigPolyExTest, UndoLengthCancelAndEnterAtTheChordDirection) {
 }
 
 TEST_F(JigPolyExTest, APointEqualToThePreviousValueIsAskedAgain) {
-  Recorder jig;
+  JigpolyexRecorder jig;
   pt(0, 0);  // the jig's value starts at the origin: no change, same prompt
   pt(1, 1);
   pt(1, 1);  // on the last vertex: no change
@@ -195,7 +194,7 @@ TEST_F(JigPolyExTest, APointEqualToThePreviousValueIsAskedAgain) {
 }
 
 TEST_F(JigPolyExTest, SecondPointArcThroughTheThreePoints) {
-  Recorder jig;
+  JigpolyexRecorder jig;
   pt(-2, 0);
   pt(2, 0);
   text(L"Дуга");
@@ -217,7 +216,7 @@ TEST_F(JigPolyExTest, SecondPointArcThroughTheThreePoints) {
 namespace {
 
 TEST_F(JigPolyExTest, ANewTangentDirectionStartsTheNextArc) {
-  Recorder jig;
+  JigpolyexRecorder jig;
   pt(-2, 0);
   pt(2, 0);
   text(L"Дуга");
@@ -229,7 +228,7 @@ TEST_F(JigPolyExTest, ANewTangentDirectionStartsTheNextArc) {
   EXPECT_TRUE(shown(L"\nНаправление касательной для начальной точки дуги: "));
   ASSERT_EQ(jig.bulges().length(), 2);
   EXPECT_NEAR(jig.bulges()[1], TangentBulge(ZcGeVector3d(0, 1, 0), ZcGePoint3d(2, 0, 0), ZcGePoint3d(0, 2, 0)), 1e-9);
-  EXPECT_NEAR(jig.bulges()[1], std::tan(kPi / 8), 1e-9);
+  EXPECT_NEAR(jig.bulges()[1], std::tan(std::numbers::pi / 8), 1e-9);
 }
 
 }  // namespace

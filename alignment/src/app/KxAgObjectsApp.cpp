@@ -1,5 +1,6 @@
 // The library entry and the application object of KxAlignmentModel20.
 #include "KxAgObjectsApp.h"
+#include "KxAgNoValue.h"
 
 #include "KxAgAppInternal.h"
 #include "KxAgDatabaseReactor.h"
@@ -69,9 +70,7 @@ const ClassEntry kClasses[] = {
 const KxSt::PlacementType kPlacementTypes[] = {KxSt::kPlacementStationOffset, KxSt::kPlacementElement,
                                                KxSt::kPlacementPIIndex};
 
-constexpr double kNoValue = -1e20;
-
-bool IsUndefined(const ZcGePoint2d& p) { return p.isEqualTo(ZcGePoint2d(kNoValue, kNoValue)); }
+using KxAg::kNoValue;
 
 }  // namespace
 
@@ -232,7 +231,7 @@ int KxAgObjectsApp::placementConvertLocation(ZcDbEntity* entity, KxStPlacement& 
     case KxSt::kPlacementStationOffset: {
       if (toPoint != 0) {
         const ZcGePoint2d p = alignment->pointLocation(placement.station(), placement.offset());
-        if (IsUndefined(p)) return 0;
+        if (KxAg::isUndefinedPoint(p)) return 0;
         point = p;
         return 1;
       }
@@ -248,7 +247,7 @@ int KxAgObjectsApp::placementConvertLocation(ZcDbEntity* entity, KxStPlacement& 
         const KxRsPlanEntity* element = plan.atNumber(placement.elementIndex());
         if (element == nullptr) return 0;
         const ZcGePoint2d p = element->pointAtParam(placement.elementParam());
-        if (IsUndefined(p)) return 0;
+        if (KxAg::isUndefinedPoint(p)) return 0;
         point = p;
         return 1;
       }

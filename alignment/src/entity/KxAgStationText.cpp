@@ -1,4 +1,5 @@
 #include "KxAgStationText.h"
+#include "KxAgNoValue.h"
 
 #include "KxDbAlignment.h"
 
@@ -12,10 +13,8 @@
 
 namespace {
 
-constexpr double kNoValue = -1e20;
+using KxAg::kNoValue;
 const wchar_t* const kNoStation = L"?????";
-
-bool IsUndefined(const ZcGePoint2d& p) { return p.isEqualTo(ZcGePoint2d(kNoValue, kNoValue)); }
 
 ZcDbDatabase* WorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
@@ -50,7 +49,7 @@ CString kxdbStationToString(double length, KxDbAlignment* alignment, int prompt,
   if (length == kNoValue || alignment == nullptr) return CString(kNoStation);
   if (alignment->useStationAlignment() != 0) {
     const ZcGePoint2d p = alignment->plan().pointLocation(length, 0.0);
-    if (IsUndefined(p)) return CString(kNoStation);
+    if (KxAg::isUndefinedPoint(p)) return CString(kNoStation);
     length = alignment->stationAlignmentPlan().stationOffset(p).x;
     if (length == kNoValue) return CString(kNoStation);
   }
@@ -112,11 +111,11 @@ double kxdbConvertLength(double length, const KxRsAlignmentPlan& plan, const KxR
                          int toOther) {
   if (toOther != 0) {
     const ZcGePoint2d p = plan.pointLocation(length, 0.0);
-    if (IsUndefined(p)) return kNoValue;
+    if (KxAg::isUndefinedPoint(p)) return kNoValue;
     return otherPlan.stationOffset(p).x;
   }
   const ZcGePoint2d p = otherPlan.pointLocation(length, 0.0);
-  if (IsUndefined(p)) return kNoValue;
+  if (KxAg::isUndefinedPoint(p)) return kNoValue;
   const ZcGeVector2d d = otherPlan.direction(length);
   const ZcGeLine2d normal(p, ZcGeVector2d(-d.y, d.x));
   ZcGePoint2d q;

@@ -1,5 +1,6 @@
 // The alignment entity: its fields, copying and record.
 #include "KxDbAlignment.h"
+#include "KxAgNoValue.h"
 
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
@@ -18,7 +19,7 @@ void KxDbAlignment::setErasePILabelsFunc(ErasePILabelsFunc func) { s_pErasePILab
 
 namespace {
 
-constexpr double kNoValue = -1e20;
+using KxAg::kNoValue;
 
 // Smallest filed size of an object id (a handle) and of a string (its count).
 constexpr std::int64_t kIdBytes = 8;

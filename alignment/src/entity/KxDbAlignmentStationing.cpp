@@ -2,6 +2,7 @@
 // points and offsets, and the picket positions labels are laid out by; and
 // the PI descriptions kept in step with the plan.
 #include "KxAgStationText.h"
+#include "KxAgNoValue.h"
 #include "KxDbAlignment.h"
 
 #include <appearance/KxStFeatureData.h>
@@ -13,10 +14,8 @@
 
 namespace {
 
-constexpr double kNoValue = -1e20;
+using KxAg::kNoValue;
 const ZcGePoint2d kUndefined(kNoValue, kNoValue);
-
-bool IsUndefined(const ZcGePoint2d& p) { return p.isEqualTo(kUndefined, ZcGeContext::gTol); }
 
 }  // namespace
 
@@ -70,7 +69,7 @@ ZcGePoint2d KxDbAlignment::stationOffset(const ZcGePoint2d& point) const {
   const double length = convertLength(s, 0);
   if (length == kNoValue) return kUndefined;
   const ZcGePoint2d foot = m_plan.pointLocation(length, 0.0);
-  if (IsUndefined(foot)) return kUndefined;
+  if (KxAg::isUndefinedPoint(foot)) return kUndefined;
   const double o2 = m_stationAlignmentPlan.stationOffset(foot).y;
   if (o2 == kNoValue) return kUndefined;
   return ZcGePoint2d(length, o - o2);
@@ -86,7 +85,7 @@ ZcGePoint2d KxDbAlignment::pointLocation(double length, double offset) const {
   assertReadEnabled();
   if (m_bUseStationAlignment == 0) return m_plan.pointLocation(length, offset);
   const ZcGePoint2d p = m_plan.pointLocation(length, 0.0);
-  if (IsUndefined(p)) return kUndefined;
+  if (KxAg::isUndefinedPoint(p)) return kUndefined;
   const double o0 = m_stationAlignmentPlan.stationOffset(p).y;
   if (o0 == kNoValue) return kUndefined;
   const double along = convertLength(length, 1);
@@ -102,7 +101,7 @@ ZcGeVector2d KxDbAlignment::direction(double length) const {
   assertReadEnabled();
   if (m_bUseStationAlignment == 0) return m_plan.direction(length);
   const ZcGePoint2d p = m_plan.pointLocation(length, 0.0);
-  const double s = IsUndefined(p) ? kNoValue : m_stationAlignmentPlan.stationOffset(p).x;
+  const double s = KxAg::isUndefinedPoint(p) ? kNoValue : m_stationAlignmentPlan.stationOffset(p).x;
   return m_stationAlignmentPlan.direction(s);
 }
 
@@ -110,7 +109,7 @@ double KxDbAlignment::degree(double length) const {
   assertReadEnabled();
   if (m_bUseStationAlignment == 0) return m_plan.degree(length);
   const ZcGePoint2d p = m_plan.pointLocation(length, 0.0);
-  const double s = IsUndefined(p) ? kNoValue : m_stationAlignmentPlan.stationOffset(p).x;
+  const double s = KxAg::isUndefinedPoint(p) ? kNoValue : m_stationAlignmentPlan.stationOffset(p).x;
   return m_stationAlignmentPlan.degree(s);
 }
 

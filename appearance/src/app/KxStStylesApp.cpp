@@ -100,7 +100,7 @@ const ClassEntry kDeletion[] = {
 
 #undef KXST_CLASS
 
-ZcDbDatabase* WorkingDatabase() {
+ZcDbDatabase* KxStStylesAppWorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
@@ -198,7 +198,7 @@ AppRetCode KxStStylesApp::OnkUnloadDwgMsg() {
 
 AppRetCode KxStStylesApp::OnkSaveMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
-  ZcDbDatabase* db = WorkingDatabase();
+  ZcDbDatabase* db = KxStStylesAppWorkingDatabase();
   if (kxstIsDrawingValid(doc) && db != nullptr) {
     ZcDbDictionary* nod = nullptr;
     if (db->getNamedObjectsDictionary(nod, ZcDb::kForRead) == Zcad::eOk) {

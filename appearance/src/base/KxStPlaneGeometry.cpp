@@ -13,12 +13,10 @@
 #include <numbers>
 
 namespace {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 double reduceAngle(double a) {
-  a = std::fmod(a, kTwoPi);
-  if (a < 0.0) a += kTwoPi;
+  a = std::fmod(a, (2.0 * std::numbers::pi));
+  if (a < 0.0) a += (2.0 * std::numbers::pi);
   return a;
 }
 }  // namespace
@@ -36,9 +34,9 @@ double kxgeDirectionToAzimuth(double direction, bool inCurrentUcs, double baseAn
   const double u = ZcGeVector3d::kXAxis.angleTo(xAxis, ZcGeVector3d::kZAxis);
   const double e = clockwise ? 1.0 : -1.0;
   double s = e, a = direction;
-  if (m > kPi) {
+  if (m > std::numbers::pi) {
     s = -e;
-    a = direction + kPi;
+    a = direction + std::numbers::pi;
   }
   return reduceAngle(e * u + baseAngle - s * a);
 }
@@ -49,19 +47,19 @@ double kxgeAzimuthToDirection(double azimuth, bool inCurrentUcs, double baseAngl
 
 const wchar_t* kxgeAzimuthToBearing(double azimuth, double& angle, CString& quadrant) {
   const double a = reduceAngle(azimuth);
-  if (!(a < kTwoPi)) return nullptr;
-  if (a < kPi / 2.0) {
+  if (!(a < (2.0 * std::numbers::pi))) return nullptr;
+  if (a < std::numbers::pi / 2.0) {
     quadrant = L"СВ";
     angle = a;
-  } else if (a < kPi) {
+  } else if (a < std::numbers::pi) {
     quadrant = L"ЮВ";
-    angle = kPi - a;
-  } else if (a < 3.0 * kPi / 2.0) {
+    angle = std::numbers::pi - a;
+  } else if (a < 3.0 * std::numbers::pi / 2.0) {
     quadrant = L"ЮЗ";
-    angle = a - kPi;
+    angle = a - std::numbers::pi;
   } else {
     quadrant = L"СЗ";
-    angle = kTwoPi - a;
+    angle = (2.0 * std::numbers::pi) - a;
   }
   return quadrant.GetString();
 }
@@ -122,7 +120,7 @@ int kxgeGetNormalPoint(const ZcGeCircArc2d& arc, const ZcGePoint2d& point, ZcGeP
   const double angTol = ZcGeContext::gTol.equalPoint() / r;
   auto onArc = [&](const ZcGePoint2d& q) {
     double delta = reduceAngle(sense * (std::atan2(q.y - c.y, q.x - c.x) - a0));
-    if (kTwoPi - delta <= angTol) delta = 0.0;
+    if ((2.0 * std::numbers::pi) - delta <= angTol) delta = 0.0;
     return delta <= sweep + angTol;
   };
   const bool on1 = onArc(p1), on2 = onArc(p2);

@@ -25,8 +25,8 @@ public:
   ReactorOff() : kxst::ReactorOff(&KxStQuantityDataManager::setQuantityDataReactorActive) {}
 };
 
-void WriteValue(ZcDbDwgFiler* filer, const KxRsQuantityValue& value) { value.dwgOutFields(filer); }
-Zcad::ErrorStatus ReadValue(ZcDbDwgFiler* filer, KxRsQuantityValue& value) { return value.dwgInFields(filer); }
+void WriteQuantityValue(ZcDbDwgFiler* filer, const KxRsQuantityValue& value) { value.dwgOutFields(filer); }
+Zcad::ErrorStatus ReadQuantityValue(ZcDbDwgFiler* filer, KxRsQuantityValue& value) { return value.dwgInFields(filer); }
 
 }  // namespace
 
@@ -122,12 +122,12 @@ void KxRsQuantityStorageValue::removeAllObjects(int number) {
 
 Zcad::ErrorStatus KxRsQuantityStorageValue::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &WriteValue);
+  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &WriteQuantityValue);
 }
 
 Zcad::ErrorStatus KxRsQuantityStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  const Zcad::ErrorStatus es = kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &ReadValue);
+  const Zcad::ErrorStatus es = kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &ReadQuantityValue);
   if (es != Zcad::eOk) return es;
   for (auto* map : {&m_values, &m_erased})
     for (auto& entry : *map) entry.second.setOwnerDbObject(ownerDbObject());

@@ -23,15 +23,15 @@ namespace {
 using kxst::Opened;
 
 // Tags are changed by the storage itself: the manager's reactor stays out.
-class ReactorOff : public kxst::ReactorOff {
+class KxDbSemanticStorageReactorOff : public kxst::ReactorOff {
 public:
-  ReactorOff() : kxst::ReactorOff(&KxStSemanticDataManager::setSemanticDataReactorActive) {}
+  KxDbSemanticStorageReactorOff() : kxst::ReactorOff(&KxStSemanticDataManager::setSemanticDataReactorActive) {}
 };
 
-void WriteValue(ZcDbDwgFiler* filer, const COleVariant& value) { KxGeDwgIO::outFields(filer, value); }
+void WriteSemanticValue(ZcDbDwgFiler* filer, const COleVariant& value) { KxGeDwgIO::outFields(filer, value); }
 
 // A kind the record does not store reads back as an empty value.
-Zcad::ErrorStatus ReadValue(ZcDbDwgFiler* filer, COleVariant& value) {
+Zcad::ErrorStatus ReadSemanticValue(ZcDbDwgFiler* filer, COleVariant& value) {
   KxGeDwgIO::inFields(filer, value);
   return Zcad::eOk;
 }
@@ -85,7 +85,7 @@ void KxRsSemanticStorageValue::appendObject(const ZcDbObjectId& entity, const Kx
   KxStSemanticDataManager* manager = KxStSemanticDataManager::instance();
   int tagged = 0;
   {
-    ReactorOff off;
+    KxDbSemanticStorageReactorOff off;
     tagged = manager->semanticAppendConnection(entity, property->number(), manager->semanticDataReactor());
   }
   if (!tagged) return;
@@ -97,7 +97,7 @@ void KxRsSemanticStorageValue::appendObject(const ZcDbObjectId& entity, const Kx
 void KxRsSemanticStorageValue::removeObject(const ZcDbObjectId& entity, int number) {
   int untagged = 0;
   {
-    ReactorOff off;
+    KxDbSemanticStorageReactorOff off;
     untagged = KxStSemanticDataManager::instance()->semanticRemoveConnection(entity, number);
   }
   if (!untagged) return;
@@ -118,19 +118,19 @@ int KxRsSemanticStorageValue::copyObject(const ZcDbObjectId& source, const ZcDbO
 }
 
 void KxRsSemanticStorageValue::removeAllObjects(int number) {
-  ReactorOff off;
+  KxDbSemanticStorageReactorOff off;
   kxst::removeAllValues(
       m_values, m_erased, [number](const ZcDbObjectId& entity) { KxStSemanticDataManager::instance()->semanticRemoveConnection(entity, number); }, [this] { assertWriteEnabled(); });
 }
 
 Zcad::ErrorStatus KxRsSemanticStorageValue::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &WriteValue);
+  return kxst::writeRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &WriteSemanticValue);
 }
 
 Zcad::ErrorStatus KxRsSemanticStorageValue::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  return kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &ReadValue);
+  return kxst::readRecordFields(filer, kCurrentVersionNumber, m_values, m_erased, &ReadSemanticValue);
 }
 
 // ---------------------------------------------------------------- storage

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const wchar_t* kNoValue = L".";
+constexpr const wchar_t* kKxRsDataPropertyKindsNoValue = L".";
 constexpr std::uint32_t kKindVersion = 1;
 
 COleVariant ErrorVariant() {
@@ -40,7 +40,7 @@ Zcad::ErrorStatus ReadKindVersion(ZcDbDwgFiler* filer) {
 // Reads "count, then count items" one item at a time, so a damaged count
 // ends at the filer's end instead of reserving memory up front.
 template <class T, class ReadOne>
-Zcad::ErrorStatus ReadList(ZcDbDwgFiler* filer, ZcArray<T>& list, ReadOne readOne) {
+Zcad::ErrorStatus KxRsDataPropertyKindsReadList(ZcDbDwgFiler* filer, ZcArray<T>& list, ReadOne readOne) {
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
   if (count < 0) return Zcad::eDwgObjectImproperlyRead;
@@ -54,7 +54,7 @@ Zcad::ErrorStatus ReadList(ZcDbDwgFiler* filer, ZcArray<T>& list, ReadOne readOn
 }
 
 Zcad::ErrorStatus ReadStrings(ZcDbDwgFiler* filer, ZcArray<CString>& list) {
-  return ReadList(filer, list, [filer](CString& s) { filer->readString(s); });
+  return KxRsDataPropertyKindsReadList(filer, list, [filer](CString& s) { filer->readString(s); });
 }
 
 void WriteStrings(ZcDbDwgFiler* filer, const ZcArray<CString>& list) {
@@ -236,7 +236,7 @@ void KxRsDataPropertyBoolean::copyFrom(const KxRsDataProperty& other) {
 CString KxRsDataPropertyBoolean::valueToDisplayString(const COleVariant& value) const {
   if (value.vt == VT_I2) return captionValue(value.iVal == 1 ? 1 : 0);
   if (value.vt == VT_BOOL) return captionValue(value.boolVal == -1 ? 1 : 0);
-  return CString(kNoValue);
+  return CString(kKxRsDataPropertyKindsNoValue);
 }
 
 COleVariant KxRsDataPropertyBoolean::displayStringToValue(const CString& text) const {
@@ -396,7 +396,7 @@ void KxRsDataPropertyInteger::copyFrom(const KxRsDataProperty& other) {
 }
 
 CString KxRsDataPropertyInteger::valueToDisplayString(const COleVariant& value) const {
-  if (value.vt != VT_I4) return CString(kNoValue);
+  if (value.vt != VT_I4) return CString(kKxRsDataPropertyKindsNoValue);
   CString text;
   text.Format(L"%d", static_cast<int>(value.lVal));
   const CString caption = domenCaption(value.lVal);
@@ -439,7 +439,7 @@ Zcad::ErrorStatus KxRsDataPropertyInteger::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   ZcArray<int> values;
   ZcArray<CString> captions;
-  if (const Zcad::ErrorStatus es = ReadList(filer, values, [filer](int& v) {
+  if (const Zcad::ErrorStatus es = KxRsDataPropertyKindsReadList(filer, values, [filer](int& v) {
         std::int32_t x = 0;
         filer->readInt32(&x);
         v = x;
@@ -534,7 +534,7 @@ void KxRsDataPropertyString::copyFrom(const KxRsDataProperty& other) {
   }
 }
 CString KxRsDataPropertyString::valueToDisplayString(const COleVariant& value) const {
-  return value.vt == VT_BSTR ? VariantText(value) : CString(kNoValue);
+  return value.vt == VT_BSTR ? VariantText(value) : CString(kKxRsDataPropertyKindsNoValue);
 }
 COleVariant KxRsDataPropertyString::displayStringToValue(const CString& text) const { return TextVariant(text); }
 
@@ -706,7 +706,7 @@ void KxRsDataPropertyDouble::copyFrom(const KxRsDataProperty& other) {
 }
 
 CString KxRsDataPropertyDouble::valueToDisplayString(const COleVariant& value) const {
-  if (value.vt != VT_R8) return CString(kNoValue);
+  if (value.vt != VT_R8) return CString(kKxRsDataPropertyKindsNoValue);
   DrawingFormatter formatter(valueType());
   const CString text = formatter->valueToPrompt(value.dblVal);
   const CString caption = domenCaption(value.dblVal);
@@ -754,7 +754,7 @@ Zcad::ErrorStatus KxRsDataPropertyDouble::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   ZcArray<double> values;
   ZcArray<CString> captions;
-  if (const Zcad::ErrorStatus es = ReadList(filer, values, [filer](double& v) { filer->readDouble(&v); });
+  if (const Zcad::ErrorStatus es = KxRsDataPropertyKindsReadList(filer, values, [filer](double& v) { filer->readDouble(&v); });
       es != Zcad::eOk)
     return es;
   if (const Zcad::ErrorStatus es = ReadStrings(filer, captions); es != Zcad::eOk) return es;
@@ -859,7 +859,7 @@ void KxRsDataPropertyHyperlink::copyFrom(const KxRsDataProperty& other) {
   }
 }
 CString KxRsDataPropertyHyperlink::valueToDisplayString(const COleVariant& value) const {
-  if (value.vt != VT_BSTR) return CString(kNoValue);
+  if (value.vt != VT_BSTR) return CString(kKxRsDataPropertyKindsNoValue);
   const CString text = VariantText(value);
   const int bar = text.Find(L'|');
   if (bar < 0) return text;

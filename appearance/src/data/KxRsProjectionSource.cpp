@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr const wchar_t* kNoValueText = L"<НЕТ ЗНАЧЕНИЯ>";
+constexpr const wchar_t* kKxRsProjectionSourceNoValueText = L"<НЕТ ЗНАЧЕНИЯ>";
 
 bool sameName(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
 
@@ -262,7 +262,7 @@ CString KxRsProjectionSource::objectLayerName() const {
   ZcDbEntity* entity = nullptr;
   if (m_projectionEntityId.isNull() || zcdbOpenObject(entity, m_projectionEntityId, ZcDb::kForRead) != Zcad::eOk ||
       entity == nullptr)
-    return kNoValueText;
+    return kKxRsProjectionSourceNoValueText;
   const ZcDbObjectId layerId = entity->layerId();
   const CString layer = layerId.isNull() ? CString() : kxstGetLayerName(layerId);
   entity->close();

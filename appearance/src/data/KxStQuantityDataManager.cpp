@@ -17,12 +17,12 @@
 
 namespace {
 
-constexpr const wchar_t* kApplication = L"GENERAL_QUANTITY_DATA";
+constexpr const wchar_t* kKxStQuantityDataManagerApplication = L"GENERAL_QUANTITY_DATA";
 constexpr const wchar_t* kRootKey = L"General_Quantity_Data";
 constexpr const wchar_t* kRegistryKey = L"General_Quantity_Data_Registry";
 constexpr const wchar_t* kGroupKey = L"General_Quantity_Data_Group";
 
-int g_reactorActive = 1;
+int kxStQuantityDataManagerG_reactorActive = 1;
 
 using kxst::Opened;
 
@@ -44,7 +44,7 @@ void KxStQuantityDataReactor::erased(const ZcDbObject* object, bool erasing) {
 void KxStQuantityDataReactor::copied(const ZcDbObject* object, const ZcDbObject* copy) {
   if (!KxStQuantityDataManager::isQuantityDataReactorActive() || object == nullptr || copy == nullptr) return;
   if (copy->database() != object->database() || copy->objectId().isNull()) return;
-  const ZcArray<int> numbers = kxst::tagNumbersOf(kApplication, copy);
+  const ZcArray<int> numbers = kxst::tagNumbersOf(kKxStQuantityDataManagerApplication, copy);
   if (numbers.isEmpty()) return;
   if (kxst::entityCopied(Manager()->storage(ZcDb::kForWrite, object->database()), object, copy, numbers))
     copy->addReactor(this);
@@ -62,8 +62,8 @@ KxStQuantityDataManager* KxStQuantityDataManager::instance() {
 
 KxStQuantityDataManager* kxstQuantityDataManager() { return KxStQuantityDataManager::instance(); }
 
-void KxStQuantityDataManager::setQuantityDataReactorActive(int active) { g_reactorActive = active; }
-int KxStQuantityDataManager::isQuantityDataReactorActive() { return g_reactorActive; }
+void KxStQuantityDataManager::setQuantityDataReactorActive(int active) { kxStQuantityDataManagerG_reactorActive = active; }
+int KxStQuantityDataManager::isQuantityDataReactorActive() { return kxStQuantityDataManagerG_reactorActive; }
 
 void KxStQuantityDataManager::forgetDatabase(ZcDbDatabase* db) { m_roots.erase(db); }
 
@@ -140,11 +140,11 @@ int KxStQuantityDataManager::objectErase(const ZcDbObjectId& entity) {
 }
 
 int KxStQuantityDataManager::objectIsPropertyExist(const ZcDbObjectId& entity, int number) {
-  return kxst::tagExists(kApplication, entity, number);
+  return kxst::tagExists(kKxStQuantityDataManagerApplication, entity, number);
 }
 
 int KxStQuantityDataManager::objectGetPropertyNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers) {
-  return kxst::tagNumbers(kApplication, entity, numbers);
+  return kxst::tagNumbers(kKxStQuantityDataManagerApplication, entity, numbers);
 }
 
 int KxStQuantityDataManager::getValue(const ZcDbObjectId& entity, const CString& name, KxRsQuantityValue& value,
@@ -206,18 +206,18 @@ int KxStQuantityDataManager::createDataConnection() {
 }
 
 int KxStQuantityDataManager::quantityIsConnectionExist(const ZcDbObjectId& entity, int number) {
-  return kxst::tagExists(kApplication, entity, number);
+  return kxst::tagExists(kKxStQuantityDataManagerApplication, entity, number);
 }
 
 int KxStQuantityDataManager::quantityAppendConnection(const ZcDbObjectId& entity, int number,
                                                       ZcDbObjectReactor* reactor) {
-  return kxst::tagAppend(kApplication, entity, number, reactor);
+  return kxst::tagAppend(kKxStQuantityDataManagerApplication, entity, number, reactor);
 }
 
 int KxStQuantityDataManager::quantityRemoveConnection(const ZcDbObjectId& entity, int number) {
-  return kxst::tagRemove(kApplication, entity, number);
+  return kxst::tagRemove(kKxStQuantityDataManagerApplication, entity, number);
 }
 
 int KxStQuantityDataManager::quantityGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers) {
-  return kxst::tagNumbers(kApplication, entity, numbers);
+  return kxst::tagNumbers(kKxStQuantityDataManagerApplication, entity, numbers);
 }

@@ -21,32 +21,32 @@
 
 namespace {
 
-constexpr const wchar_t* kApplication = L"GENERAL_SEMANTIC_DATA";
-constexpr const wchar_t* kRootKey = L"General_Semantic_Data";
-constexpr const wchar_t* kRegistryKey = L"General_Semantic_Data_Registry";
-constexpr const wchar_t* kGroupKey = L"General_Semantic_Data_Group";
+constexpr const wchar_t* kKxStSemanticDataManagerApplication = L"GENERAL_SEMANTIC_DATA";
+constexpr const wchar_t* kKxStSemanticDataManagerRootKey = L"General_Semantic_Data";
+constexpr const wchar_t* kKxStSemanticDataManagerRegistryKey = L"General_Semantic_Data_Registry";
+constexpr const wchar_t* kKxStSemanticDataManagerGroupKey = L"General_Semantic_Data_Group";
 
-int g_reactorActive = 1;
+int kxStSemanticDataManagerG_reactorActive = 1;
 
 using kxst::Opened;
 
-ZcDbDatabase* Resolve(ZcDbDatabase* db) { return db != nullptr ? db : kxdbGetDb(); }
+ZcDbDatabase* KxStSemanticDataManagerResolve(ZcDbDatabase* db) { return db != nullptr ? db : kxdbGetDb(); }
 
-KxStSemanticDataManager* Manager() { return KxStSemanticDataManager::instance(); }
+KxStSemanticDataManager* KxStSemanticDataManagerManager() { return KxStSemanticDataManager::instance(); }
 
 // --- the sources installed for the object-data manager, expressions and
 // feature data ---
-ZcDbObjectId RegistryOfWorkingDrawing() { return Manager()->semanticDataRegistry(nullptr); }
+ZcDbObjectId RegistryOfWorkingDrawing() { return KxStSemanticDataManagerManager()->semanticDataRegistry(nullptr); }
 int SemanticGet(const ZcDbObjectId& object, const CString& property, COleVariant& value) {
-  return Manager()->getValue(object, property, value, nullptr);
+  return KxStSemanticDataManagerManager()->getValue(object, property, value, nullptr);
 }
 int SemanticSet(const ZcDbObjectId& object, const CString& property, const COleVariant& value, int update) {
-  return Manager()->setValue(object, property, value, update, nullptr);
+  return KxStSemanticDataManagerManager()->setValue(object, property, value, update, nullptr);
 }
-void SemanticNumbers(ZcDbDatabase* db, ZcArray<int>& numbers) { Manager()->getAllPropertyNumberArray(numbers, db); }
+void SemanticNumbers(ZcDbDatabase* db, ZcArray<int>& numbers) { KxStSemanticDataManagerManager()->getAllPropertyNumberArray(numbers, db); }
 ZcDbObjectId ObjectDataRoot(ZcDbDatabase* db) { return KxStObjectDataManager::instance()->objectDataRoot(db); }
-ZcDbObjectId SemanticRoot(ZcDbDatabase* db) { return Manager()->semanticDataRoot(db); }
-ZcDbObjectId SemanticRegistry(ZcDbDatabase* db) { return Manager()->semanticDataRegistry(db); }
+ZcDbObjectId SemanticRoot(ZcDbDatabase* db) { return KxStSemanticDataManagerManager()->semanticDataRoot(db); }
+ZcDbObjectId SemanticRegistry(ZcDbDatabase* db) { return KxStSemanticDataManagerManager()->semanticDataRegistry(db); }
 void NumericPropertyNames(const ZcDbObjectId& setId, CStringArray& names) {
   Opened<KxDbDataPropertySet> set(setId, ZcDb::kForRead);
   if (set.get() == nullptr) return;
@@ -70,7 +70,7 @@ struct SourcesInstaller {
     KxStObjectDataManager::setSemanticValueAccess(nullptr);
   }
 };
-const SourcesInstaller g_installer;
+const SourcesInstaller kxStSemanticDataManagerG_installer;
 
 }  // namespace
 
@@ -100,15 +100,15 @@ void KxStSemanticDataReactor::erased(const ZcDbObject* object, bool erasing) {
   if (!KxStSemanticDataManager::isSemanticDataReactorActive() || object == nullptr) return;
   // Undo brings the storage back through its own undo record.
   if (object->isUndoing()) return;
-  kxst::entityErased(Manager()->storage(ZcDb::kForWrite, object->database()), object, erasing);
+  kxst::entityErased(KxStSemanticDataManagerManager()->storage(ZcDb::kForWrite, object->database()), object, erasing);
 }
 
 void KxStSemanticDataReactor::copied(const ZcDbObject* object, const ZcDbObject* copy) {
   if (!KxStSemanticDataManager::isSemanticDataReactorActive() || object == nullptr || copy == nullptr) return;
   if (copy->database() != object->database() || copy->objectId().isNull()) return;
-  const ZcArray<int> numbers = kxst::tagNumbersOf(kApplication, copy);
+  const ZcArray<int> numbers = kxst::tagNumbersOf(kKxStSemanticDataManagerApplication, copy);
   if (numbers.isEmpty()) return;
-  if (kxst::entityCopied(Manager()->storage(ZcDb::kForWrite, object->database()), object, copy, numbers))
+  if (kxst::entityCopied(KxStSemanticDataManagerManager()->storage(ZcDb::kForWrite, object->database()), object, copy, numbers))
     copy->addReactor(this);
 }
 
@@ -124,21 +124,21 @@ KxStSemanticDataManager* KxStSemanticDataManager::instance() {
 
 KxStSemanticDataManager* kxstSemanticDataManager() { return KxStSemanticDataManager::instance(); }
 
-void KxStSemanticDataManager::setSemanticDataReactorActive(int active) { g_reactorActive = active; }
-int KxStSemanticDataManager::isSemanticDataReactorActive() { return g_reactorActive; }
+void KxStSemanticDataManager::setSemanticDataReactorActive(int active) { kxStSemanticDataManagerG_reactorActive = active; }
+int KxStSemanticDataManager::isSemanticDataReactorActive() { return kxStSemanticDataManagerG_reactorActive; }
 
 void KxStSemanticDataManager::forgetDatabase(ZcDbDatabase* db) { m_roots.erase(db); }
 
 ZcDbObjectId KxStSemanticDataManager::semanticDataRoot(ZcDbDatabase* db) {
-  return kxst::cachedDataRoot(m_roots, Resolve(db), kRootKey);
+  return kxst::cachedDataRoot(m_roots, KxStSemanticDataManagerResolve(db), kKxStSemanticDataManagerRootKey);
 }
 
 ZcDbObjectId KxStSemanticDataManager::semanticDataRegistry(ZcDbDatabase* db) {
-  return kxst::treeEntry(semanticDataRoot(db), kRegistryKey);
+  return kxst::treeEntry(semanticDataRoot(db), kKxStSemanticDataManagerRegistryKey);
 }
 
 ZcDbObjectId KxStSemanticDataManager::semanticDataGroupRoot(ZcDbDatabase* db) {
-  return kxst::treeEntry(semanticDataRoot(db), kGroupKey);
+  return kxst::treeEntry(semanticDataRoot(db), kKxStSemanticDataManagerGroupKey);
 }
 
 KxDbDataPropertySet* KxStSemanticDataManager::propertySet(ZcDb::OpenMode mode, ZcDbDatabase* db) {
@@ -202,11 +202,11 @@ int KxStSemanticDataManager::objectErase(const ZcDbObjectId& entity) {
 }
 
 int KxStSemanticDataManager::objectIsPropertyExist(const ZcDbObjectId& entity, int number) {
-  return kxst::tagExists(kApplication, entity, number);
+  return kxst::tagExists(kKxStSemanticDataManagerApplication, entity, number);
 }
 
 int KxStSemanticDataManager::objectGetPropertyNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers) {
-  return kxst::tagNumbers(kApplication, entity, numbers);
+  return kxst::tagNumbers(kKxStSemanticDataManagerApplication, entity, numbers);
 }
 
 int KxStSemanticDataManager::getValue(const ZcDbObjectId& entity, const CString& name, COleVariant& value,
@@ -270,18 +270,18 @@ int KxStSemanticDataManager::createDataConnection() {
 }
 
 int KxStSemanticDataManager::semanticIsConnectionExist(const ZcDbObjectId& entity, int number) {
-  return kxst::tagExists(kApplication, entity, number);
+  return kxst::tagExists(kKxStSemanticDataManagerApplication, entity, number);
 }
 
 int KxStSemanticDataManager::semanticAppendConnection(const ZcDbObjectId& entity, int number,
                                                       ZcDbObjectReactor* reactor) {
-  return kxst::tagAppend(kApplication, entity, number, reactor);
+  return kxst::tagAppend(kKxStSemanticDataManagerApplication, entity, number, reactor);
 }
 
 int KxStSemanticDataManager::semanticRemoveConnection(const ZcDbObjectId& entity, int number) {
-  return kxst::tagRemove(kApplication, entity, number);
+  return kxst::tagRemove(kKxStSemanticDataManagerApplication, entity, number);
 }
 
 int KxStSemanticDataManager::semanticGetConnectedNumberArray(const ZcDbObjectId& entity, ZcArray<int>& numbers) {
-  return kxst::tagNumbers(kApplication, entity, numbers);
+  return kxst::tagNumbers(kKxStSemanticDataManagerApplication, entity, numbers);
 }

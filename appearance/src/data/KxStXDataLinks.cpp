@@ -14,11 +14,11 @@
 namespace {
 
 constexpr int kHandleCode = 1005;
-constexpr int kAppCode = 1001;
+constexpr int kKxStXDataLinksAppCode = 1001;
 
 using Chain = kxp::ResbufChain;
 
-using Opened = kxst::Opened<ZcDbObject>;
+using OpenedObject = kxst::Opened<ZcDbObject>;
 
 // The id a 1005 item names in `db`, or null when it does not resolve.
 ZcDbObjectId Resolve(ZcDbDatabase* db, const resbuf* item) {
@@ -48,7 +48,7 @@ int kxstLabelIsConnectionExist(const CString& appName, const ZcDbObjectId& holde
   ZcDbDatabase* db = nullptr;
   Chain data;
   {
-    Opened holder(holderId, ZcDb::kForRead, true);
+    OpenedObject holder(holderId, ZcDb::kForRead, true);
     if (holder.get() == nullptr) return 0;
     db = holder.get()->database();
     data.reset(holder.get()->xData(appName.GetString()));
@@ -60,7 +60,7 @@ int kxstLabelIsConnectionExist(const CString& appName, const ZcDbObjectId& holde
 int kxstLabelAppendConnection(const CString& appName, const ZcDbObjectId& holderId, const ZcDbObjectId& targetId,
                               ZcDbObjectReactor* reactor) {
   const int exists = kxstLabelIsConnectionExist(appName, holderId, targetId);
-  Opened holder(holderId, ZcDb::kForWrite, false);
+  OpenedObject holder(holderId, ZcDb::kForWrite, false);
   ZcDbObject* object = holder.get();
   if (object == nullptr) return 0;
   if (reactor != nullptr) object->addReactor(reactor);
@@ -71,7 +71,7 @@ int kxstLabelAppendConnection(const CString& appName, const ZcDbObjectId& holder
   Chain data(object->xData(appName.GetString()));
   if (data.get() == nullptr) {
     if (ZcDbDatabase* db = object->database(); db != nullptr) kxp::RegisterApplication(db, appName.GetString());
-    data.reset(NewStringItem(kAppCode, appName.GetString()));
+    data.reset(NewStringItem(kKxStXDataLinksAppCode, appName.GetString()));
   }
   resbuf* last = data.get();
   while (last->rbnext != nullptr) last = last->rbnext;
@@ -81,7 +81,7 @@ int kxstLabelAppendConnection(const CString& appName, const ZcDbObjectId& holder
 }
 
 int kxstLabelRemoveConnection(const CString& appName, const ZcDbObjectId& holderId, const ZcDbObjectId& targetId) {
-  Opened holder(holderId, ZcDb::kForWrite, false);
+  OpenedObject holder(holderId, ZcDb::kForWrite, false);
   ZcDbObject* object = holder.get();
   if (object == nullptr) return 0;
   Chain data(object->xData(appName.GetString()));
@@ -105,7 +105,7 @@ int kxstLabelGetConnectedIdArray(const CString& appName, const ZcDbObjectId& hol
   ZcDbDatabase* db = nullptr;
   Chain data;
   {
-    Opened holder(holderId, ZcDb::kForRead, true);
+    OpenedObject holder(holderId, ZcDb::kForRead, true);
     if (holder.get() == nullptr) return 0;
     db = holder.get()->database();
     data.reset(holder.get()->xData(appName.GetString()));

@@ -26,7 +26,7 @@ ZcGeMatrix3d KxStFeatureData::g_matrixUCS;
 
 namespace {
 
-constexpr double kNoValue = -1e20;
+constexpr double kKxStFeatureDataNoValue = -1e20;
 
 KxStFeatureDataSources& sourcesStore() {
   static KxStFeatureDataSources sources;
@@ -47,7 +47,7 @@ KxStFeatureData::KxStFeatureData()
     : m_bDragged(0),
       m_draggedOffset(1.0, 0.0),
       m_bFlipped(0),
-      m_rotation(kNoValue),
+      m_rotation(kKxStFeatureDataNoValue),
       m_getLocation(nullptr),
       m_getValue(nullptr),
       m_getStationData(nullptr),

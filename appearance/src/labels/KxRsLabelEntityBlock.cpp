@@ -17,10 +17,10 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
 
 // The number a station-data answer holds; false for a non-numeric one.
 bool VariantNumber(const COleVariant& v, double& number) {
@@ -204,7 +204,7 @@ ZcGePoint2d KxRsLabelEntityBlock::acadPointInsertion() const {
     const double ang = angle().value();
     if (std::fabs(ang) <= 1e-8)
       a = MirrorLeftRight(a);
-    else if (std::fabs(std::fabs(ang) - kHalfPi) <= 1e-8)
+    else if (std::fabs(std::fabs(ang) - (std::numbers::pi / 2.0)) <= 1e-8)
       a = MirrorTopBottom(a);
   }
   ZcGePoint2d q = p;

@@ -16,10 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
 
 // The unsigned angle between two vectors (0 for a zero vector).
 double AngleBetween(const ZcGeVector2d& u, const ZcGeVector2d& v) {
@@ -94,7 +94,7 @@ void KxRsLabelEntityLeader::calculateShelf(const ZcGePoint2d& a, const ZcGePoint
     length = scaleFactor() * lengthShelf().value();
   }
   const ZcGeVector2d e = kxst::label::turned(reference, angle().value());
-  if (AngleBetween(reference, b - a) > kHalfPi) {
+  if (AngleBetween(reference, b - a) > (std::numbers::pi / 2.0)) {
     start = b - e * length;
   } else {
     end = b + e * length;
@@ -155,7 +155,7 @@ int KxRsLabelEntityLeader::needFlipText() const {
   if (flipReferenceText().value() == 0) return 0;
   ZcGePoint2d a, b;
   if (!points(a, b)) return 0;
-  return AngleBetween(ownerLayout()->referenceDirection(0), b - a) > kHalfPi ? 1 : 0;
+  return AngleBetween(ownerLayout()->referenceDirection(0), b - a) > (std::numbers::pi / 2.0) ? 1 : 0;
 }
 
 void KxRsLabelEntityLeader::drawEntity(ZcGiWorldDraw* worldDraw, ZcDbEntity* labelEntity, ZcDbEntity*, int) const {

@@ -30,10 +30,10 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 
 // The value formats of "SD:" and "OD:" fields, from the data managers.
 KxStValue* SemanticFieldValue(const CString& name, ZcDbDatabase* db) {
@@ -55,7 +55,7 @@ ZcCmColor ColorIndex(int index) {
 }
 
 // Mirrors a host attachment left and right (1-3, 4-6, 7-9).
-int MirrorLeftRight(int a) {
+int KxRsLabelEntityTextMirrorLeftRight(int a) {
   switch (a) {
     case 1: return 3;
     case 3: return 1;
@@ -68,7 +68,7 @@ int MirrorLeftRight(int a) {
 }
 
 // Mirrors a host attachment top and bottom (1-7, 2-8, 3-9).
-int MirrorTopBottom(int a) {
+int KxRsLabelEntityTextMirrorTopBottom(int a) {
   if (a >= 1 && a <= 3) return a + 6;
   if (a >= 7 && a <= 9) return a - 6;
   return a;
@@ -76,7 +76,7 @@ int MirrorTopBottom(int a) {
 
 double AngleOf(double x, double y) {
   double a = std::atan2(y, x);
-  if (a < 0.0) a += 2.0 * kPi;
+  if (a < 0.0) a += 2.0 * std::numbers::pi;
   return a;
 }
 
@@ -345,9 +345,9 @@ ZcDbEntity* KxRsLabelEntityText::acadEntity() const {
 
   int a = static_cast<int>(attachment().value()) + 1;
   if (a < 1 || a > 9) a = 5;
-  if (anchorFlipsText()) a = MirrorLeftRight(a);
+  if (anchorFlipsText()) a = KxRsLabelEntityTextMirrorLeftRight(a);
   KxStFeatureData* data = featureData();
-  if (data != nullptr && data->isFlipped() != 0 && data->isDragged() == 0) a = MirrorTopBottom(a);
+  if (data != nullptr && data->isFlipped() != 0 && data->isDragged() == 0) a = KxRsLabelEntityTextMirrorTopBottom(a);
 
   ZcGeVector2d d = acadDirection();
   KxRsLabelLayout* layout = ownerLayout();
@@ -358,13 +358,13 @@ ZcDbEntity* KxRsLabelEntityText::acadEntity() const {
     const ZcGeVector3d inUcs = worldToUcs * ZcGeVector3d(d.x, d.y, 0.0);
     const double bias = layout->planReadableBias().value();
     const double ang = AngleOf(inUcs.x, inUcs.y);
-    if (ang > bias && ang < 2.0 * kPi - bias) {
+    if (ang > bias && ang < 2.0 * std::numbers::pi - bias) {
       d = -d;
       a = convertAttachmentPointForReadable(static_cast<ZcDbMText::AttachmentPoint>(a));
     }
     const ZcGeVector3d axes = worldToUcs * ZcGeVector3d::kXAxis + worldToUcs * ZcGeVector3d::kYAxis;
     const double sum = AngleOf(axes.x, axes.y);
-    if ((sum > kPi / 2.0 && sum < kPi) || (sum > 3.0 * kPi / 2.0 && sum < 2.0 * kPi))
+    if ((sum > std::numbers::pi / 2.0 && sum < std::numbers::pi) || (sum > 3.0 * std::numbers::pi / 2.0 && sum < 2.0 * std::numbers::pi))
       text->setNormal(-ZcGeVector3d::kZAxis);
   }
   if (!d.isZeroLength()) text->setDirection(ZcGeVector3d(d.x, d.y, 0.0));
@@ -400,9 +400,9 @@ void KxRsLabelEntityText::convertTextForReverse(ZcDbMText* text) const {
   const double r = text->rotation();
   const int a = text->attachment();
   if (std::fabs(r) <= 1e-8)
-    text->setAttachment(static_cast<ZcDbMText::AttachmentPoint>(MirrorLeftRight(a)));
-  else if (std::fabs(std::fabs(r) - kPi / 2.0) <= 1e-8)
-    text->setAttachment(static_cast<ZcDbMText::AttachmentPoint>(MirrorTopBottom(a)));
+    text->setAttachment(static_cast<ZcDbMText::AttachmentPoint>(KxRsLabelEntityTextMirrorLeftRight(a)));
+  else if (std::fabs(std::fabs(r) - std::numbers::pi / 2.0) <= 1e-8)
+    text->setAttachment(static_cast<ZcDbMText::AttachmentPoint>(KxRsLabelEntityTextMirrorTopBottom(a)));
   const double dx = offsetX().value();
   if (dx != 0.0) text->setLocation(text->location() + ZcGeVector3d(-2.0 * dx, 0.0, 0.0));
 }

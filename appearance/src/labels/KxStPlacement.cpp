@@ -21,8 +21,8 @@ std::map<int, KxStPlacement::ConvertLocationFunc> KxStPlacement::m_mapPlacementC
 
 namespace {
 
-constexpr double kNoValue = -1e20;
-const ZcGePoint2d kNoLocation(kNoValue, kNoValue);
+constexpr double kKxStPlacementNoValue = -1e20;
+const ZcGePoint2d kNoLocation(kKxStPlacementNoValue, kKxStPlacementNoValue);
 
 // Opens an entity for read; null when it does not open.
 ZcDbEntity* openEntity(const ZcDbObjectId& id, Zcad::ErrorStatus* status = nullptr) {
@@ -478,7 +478,7 @@ ZcGePoint3d KxStPlacement::locationFromPlacement3d(const ZcDbObjectId& entityId)
   double z = 0.0;
   if (isPlacementOnEntity() != 0) {
     ZcDbCurve* curve = ZcDbCurve::cast(entity);
-    z = curve != nullptr && plan != kNoLocation ? kxgeGetCurveElevationByPoint2d(curve, plan) : kNoValue;
+    z = curve != nullptr && plan != kNoLocation ? kxgeGetCurveElevationByPoint2d(curve, plan) : kKxStPlacementNoValue;
   }
   entity->close();
   return ZcGePoint3d(plan.x, plan.y, z);

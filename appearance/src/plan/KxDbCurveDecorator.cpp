@@ -31,8 +31,8 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbCurveDecorator, L"AcDbCurve", 33, 4, 3071, L"KXDBCUR
 
 namespace {
 
-constexpr double kNoValue = -1e20;
-const ZcGePoint3d kNoPoint3d(kNoValue, kNoValue, kNoValue);
+constexpr double kKxDbCurveDecoratorNoValue = -1e20;
+const ZcGePoint3d kNoPoint3d(kKxDbCurveDecoratorNoValue, kKxDbCurveDecoratorNoValue, kKxDbCurveDecoratorNoValue);
 
 // A normalised parameter within the global tolerance of 1 is exactly 1.
 double snapToOne(double t) { return isEqual(t, 1.0, ZcGeContext::gTol) ? 1.0 : t; }
@@ -47,7 +47,7 @@ double planAngle(const ZcGeVector3d& v) {
 double elevationAt(const ZcDbCurve* curve, double x, double y) {
   ZcGePoint3d p;
   if (curve->getClosestPointTo(ZcGePoint3d(x, y, 0.0), ZcGeVector3d::kZAxis, p, false) != Zcad::eOk)
-    return kNoValue;
+    return kKxDbCurveDecoratorNoValue;
   return p.z;
 }
 
@@ -92,42 +92,42 @@ double KxDbCurveDecorator::startStation() const { return 0.0; }
 double KxDbCurveDecorator::endStation() const { return length2d(); }
 
 double KxDbCurveDecorator::length2d() const {
-  if (m_curve2d == nullptr) return kNoValue;
-  double end = 0.0, dist = kNoValue;
-  if (m_curve2d->getEndParam(end) != Zcad::eOk || m_curve2d->getDistAtParam(end, dist) != Zcad::eOk) return kNoValue;
+  if (m_curve2d == nullptr) return kKxDbCurveDecoratorNoValue;
+  double end = 0.0, dist = kKxDbCurveDecoratorNoValue;
+  if (m_curve2d->getEndParam(end) != Zcad::eOk || m_curve2d->getDistAtParam(end, dist) != Zcad::eOk) return kKxDbCurveDecoratorNoValue;
   return dist;
 }
 
 double KxDbCurveDecorator::length3d() const {
-  if (m_curve3d == nullptr) return kNoValue;
+  if (m_curve3d == nullptr) return kKxDbCurveDecoratorNoValue;
   // The system's own 3D polyline answers the curve protocol in plan; its
   // length along the elevations is its own query.
   if (const KxDb3dPolyline* poly = KxDb3dPolyline::cast(m_curve3d); poly != nullptr) return poly->length();
-  double end = 0.0, dist = kNoValue;
-  if (m_curve3d->getEndParam(end) != Zcad::eOk || m_curve3d->getDistAtParam(end, dist) != Zcad::eOk) return kNoValue;
+  double end = 0.0, dist = kKxDbCurveDecoratorNoValue;
+  if (m_curve3d->getEndParam(end) != Zcad::eOk || m_curve3d->getDistAtParam(end, dist) != Zcad::eOk) return kKxDbCurveDecoratorNoValue;
   return dist;
 }
 
 double KxDbCurveDecorator::area() const {
-  if (m_curve2d == nullptr) return kNoValue;
-  double a = kNoValue;
-  if (m_curve2d->getArea(a) != Zcad::eOk) return kNoValue;
+  if (m_curve2d == nullptr) return kKxDbCurveDecoratorNoValue;
+  double a = kKxDbCurveDecoratorNoValue;
+  if (m_curve2d->getArea(a) != Zcad::eOk) return kKxDbCurveDecoratorNoValue;
   return a;
 }
 
 double KxDbCurveDecorator::station(const ZcGePoint2d& point) const {
-  if (m_curve2d == nullptr) return kNoValue;
+  if (m_curve2d == nullptr) return kKxDbCurveDecoratorNoValue;
   ZcGePoint3d closest;
   if (m_curve2d->getClosestPointTo(ZcGePoint3d(point.x, point.y, 0.0), ZcGeVector3d::kZAxis, closest, false) !=
       Zcad::eOk)
-    return kNoValue;
-  double dist = kNoValue;
-  if (m_curve2d->getDistAtPoint(closest, dist) != Zcad::eOk) return kNoValue;
+    return kKxDbCurveDecoratorNoValue;
+  double dist = kKxDbCurveDecoratorNoValue;
+  if (m_curve2d->getDistAtPoint(closest, dist) != Zcad::eOk) return kKxDbCurveDecoratorNoValue;
   return dist;
 }
 
 ZcGePoint2d KxDbCurveDecorator::pointLocation(double station) const {
-  const ZcGePoint2d none(kNoValue, kNoValue);
+  const ZcGePoint2d none(kKxDbCurveDecoratorNoValue, kKxDbCurveDecoratorNoValue);
   if (m_curve2d == nullptr) return none;
   ZcGePoint3d p;
   // The end by its own point: a distance lookup at the full length may miss
@@ -139,16 +139,16 @@ ZcGePoint2d KxDbCurveDecorator::pointLocation(double station) const {
 }
 
 double KxDbCurveDecorator::param3dAtStation(double station) const {
-  if (m_curve2d == nullptr) return kNoValue;
-  double param = kNoValue;
+  if (m_curve2d == nullptr) return kKxDbCurveDecoratorNoValue;
+  double param = kKxDbCurveDecoratorNoValue;
   if (isEqual(station, length2d(), ZcGeContext::gTol)) {
-    if (getEndParam(param) != Zcad::eOk) return kNoValue;
+    if (getEndParam(param) != Zcad::eOk) return kKxDbCurveDecoratorNoValue;
     return param;
   }
   ZcGePoint3d onPlan, onCurve;
-  if (m_curve2d->getPointAtDist(station, onPlan) != Zcad::eOk) return kNoValue;
-  if (m_curve3d->getClosestPointTo(onPlan, ZcGeVector3d::kZAxis, onCurve, false) != Zcad::eOk) return kNoValue;
-  if (getParamAtPoint(onCurve, param) != Zcad::eOk) return kNoValue;
+  if (m_curve2d->getPointAtDist(station, onPlan) != Zcad::eOk) return kKxDbCurveDecoratorNoValue;
+  if (m_curve3d->getClosestPointTo(onPlan, ZcGeVector3d::kZAxis, onCurve, false) != Zcad::eOk) return kKxDbCurveDecoratorNoValue;
+  if (getParamAtPoint(onCurve, param) != Zcad::eOk) return kKxDbCurveDecoratorNoValue;
   return param;
 }
 
@@ -156,12 +156,12 @@ double KxDbCurveDecorator::curveParam(double t) const {
   double start = 0.0, end = 0.0;
   switch (kind()) {
     case Kind::kNone:
-      return kNoValue;
+      return kKxDbCurveDecoratorNoValue;
     case Kind::kLine:
-      if (m_curve3d->getEndParam(end) != Zcad::eOk) return kNoValue;
+      if (m_curve3d->getEndParam(end) != Zcad::eOk) return kKxDbCurveDecoratorNoValue;
       return end * t;
     case Kind::kArc:
-      if (m_curve3d->getStartParam(start) != Zcad::eOk || m_curve3d->getEndParam(end) != Zcad::eOk) return kNoValue;
+      if (m_curve3d->getStartParam(start) != Zcad::eOk || m_curve3d->getEndParam(end) != Zcad::eOk) return kKxDbCurveDecoratorNoValue;
       return start + std::fabs(end - start) * t;
     case Kind::kOther:
       break;
@@ -186,7 +186,7 @@ double KxDbCurveDecorator::startDirection() const {
   ZcGeVector3d d;
   if (m_curve3d == nullptr || m_curve3d->getStartParam(param) != Zcad::eOk ||
       m_curve3d->getFirstDeriv(param, d) != Zcad::eOk)
-    return kNoValue;
+    return kKxDbCurveDecoratorNoValue;
   return planAngle(d);
 }
 
@@ -195,7 +195,7 @@ double KxDbCurveDecorator::endDirection() const {
   ZcGeVector3d d;
   if (m_curve3d == nullptr || m_curve3d->getEndParam(param) != Zcad::eOk ||
       m_curve3d->getFirstDeriv(param, d) != Zcad::eOk)
-    return kNoValue;
+    return kKxDbCurveDecoratorNoValue;
   return planAngle(d);
 }
 
@@ -235,7 +235,7 @@ int KxDbCurveDecorator::getVertexDistArray(ZcArray<double>& out) const {
 int KxDbCurveDecorator::getPointDistArray(double step, ZcArray<double>& out, double start) const {
   if (m_curve2d == nullptr) return 0;
   const double length = length2d();
-  if (length == kNoValue) return 0;
+  if (length == kKxDbCurveDecoratorNoValue) return 0;
   // A step that is not positive, or so small that the walk would not end in
   // reasonable time, gives only the ends.
   if (step > 0.0 && std::isfinite(start) && (length - start) / step < 1e7) {

@@ -34,7 +34,7 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbEntityDecorator, L"AcDbEntity", 33, 4, 3071, L"KXDBE
 
 namespace {
 
-constexpr double kNoValue = -1e20;
+constexpr double kKxDbEntityDecoratorNoValue = -1e20;
 constexpr const wchar_t* kNoValueText = L"<НЕТ ЗНАЧЕНИЯ>";
 
 struct TypeInfo {
@@ -326,14 +326,14 @@ int KxDbEntityDecorator::getGeopointData(CString& name, CString& description, CS
 }
 
 double KxDbEntityDecorator::length() const {
-  if (m_curve == nullptr) return kNoValue;
+  if (m_curve == nullptr) return kKxDbEntityDecoratorNoValue;
   return KxDbCurveDecorator(m_curve).length2d();
 }
 
 double KxDbEntityDecorator::length3d() const {
-  if (m_curve == nullptr) return kNoValue;
-  double end = 0.0, dist = kNoValue;
-  if (m_curve->getEndParam(end) != Zcad::eOk || m_curve->getDistAtParam(end, dist) != Zcad::eOk) return kNoValue;
+  if (m_curve == nullptr) return kKxDbEntityDecoratorNoValue;
+  double end = 0.0, dist = kKxDbEntityDecoratorNoValue;
+  if (m_curve->getEndParam(end) != Zcad::eOk || m_curve->getDistAtParam(end, dist) != Zcad::eOk) return kKxDbEntityDecoratorNoValue;
   return dist;
 }
 
@@ -352,48 +352,48 @@ CString KxDbEntityDecorator::isClosedString() const {
 }
 
 ZcGePoint3d KxDbEntityDecorator::startPosition() const {
-  ZcGePoint3d p(kNoValue, kNoValue, kNoValue);
+  ZcGePoint3d p(kKxDbEntityDecoratorNoValue, kKxDbEntityDecoratorNoValue, kKxDbEntityDecoratorNoValue);
   if (m_curve != nullptr) m_curve->getStartPoint(p);
   return p;
 }
 
 ZcGePoint3d KxDbEntityDecorator::endPosition() const {
-  ZcGePoint3d p(kNoValue, kNoValue, kNoValue);
+  ZcGePoint3d p(kKxDbEntityDecoratorNoValue, kKxDbEntityDecoratorNoValue, kKxDbEntityDecoratorNoValue);
   if (m_curve != nullptr) m_curve->getEndPoint(p);
   return p;
 }
 
 double KxDbEntityDecorator::startDirection() const {
-  return m_curve != nullptr ? KxDbCurveDecorator(m_curve).startDirection() : kNoValue;
+  return m_curve != nullptr ? KxDbCurveDecorator(m_curve).startDirection() : kKxDbEntityDecoratorNoValue;
 }
 
 double KxDbEntityDecorator::endDirection() const {
-  return m_curve != nullptr ? KxDbCurveDecorator(m_curve).endDirection() : kNoValue;
+  return m_curve != nullptr ? KxDbCurveDecorator(m_curve).endDirection() : kKxDbEntityDecoratorNoValue;
 }
 
 double KxDbEntityDecorator::area() const {
-  double a = kNoValue;
-  if (m_entity == nullptr) return kNoValue;
+  double a = kKxDbEntityDecoratorNoValue;
+  if (m_entity == nullptr) return kKxDbEntityDecoratorNoValue;
   if (m_type == KxSt::kEntityHatch) {
-    if (static_cast<const ZcDbHatch*>(m_entity)->getArea(a) != Zcad::eOk) return kNoValue;
+    if (static_cast<const ZcDbHatch*>(m_entity)->getArea(a) != Zcad::eOk) return kKxDbEntityDecoratorNoValue;
     return a;
   }
   if (m_type == KxSt::kEntityRegion) {
-    if (static_cast<const ZcDbRegion*>(m_entity)->getArea(a) != Zcad::eOk) return kNoValue;
+    if (static_cast<const ZcDbRegion*>(m_entity)->getArea(a) != Zcad::eOk) return kKxDbEntityDecoratorNoValue;
     return a;
   }
   if (m_curve != nullptr) {
-    if (m_curve->getArea(a) != Zcad::eOk) return kNoValue;
+    if (m_curve->getArea(a) != Zcad::eOk) return kKxDbEntityDecoratorNoValue;
     return a;
   }
-  return kNoValue;
+  return kKxDbEntityDecoratorNoValue;
 }
 
 double KxDbEntityDecorator::perimeter() const {
-  if (m_entity == nullptr) return kNoValue;
+  if (m_entity == nullptr) return kKxDbEntityDecoratorNoValue;
   if (m_type == KxSt::kEntityHatch) {
     ZcDbVoidPtrArray regions;
-    if (!regionsOfHatch(static_cast<const ZcDbHatch*>(m_entity), regions)) return kNoValue;
+    if (!regionsOfHatch(static_cast<const ZcDbHatch*>(m_entity), regions)) return kKxDbEntityDecoratorNoValue;
     double total = 0.0;
     bool ok = true;
     for (int i = 0; i < regions.length(); ++i) {
@@ -405,15 +405,15 @@ double KxDbEntityDecorator::perimeter() const {
         ok = false;
       delete region;
     }
-    return ok ? total : kNoValue;
+    return ok ? total : kKxDbEntityDecoratorNoValue;
   }
   if (m_type == KxSt::kEntityRegion) {
-    double p = kNoValue;
-    if (static_cast<const ZcDbRegion*>(m_entity)->getPerimeter(p) != Zcad::eOk) return kNoValue;
+    double p = kKxDbEntityDecoratorNoValue;
+    if (static_cast<const ZcDbRegion*>(m_entity)->getPerimeter(p) != Zcad::eOk) return kKxDbEntityDecoratorNoValue;
     return p;
   }
   if (m_type == KxSt::kEntityBuilding && m_curve != nullptr) return length3d();
-  return kNoValue;
+  return kKxDbEntityDecoratorNoValue;
 }
 
 CString KxDbEntityDecorator::hatchName() const {

@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr double kDirectionTolerance = 1e-7;
 
 using Kind = KxSt::PlanEntityType;
@@ -94,13 +92,13 @@ void KxRsAlignmentPlan::createCurvePIInfo(const ZcArray<void*>& elements, int fi
       if (r != 0.0) turn += std::fabs(c->length(0) / r);
     } else if (const KxRsPlanEntitySpiral* s = el(k)->asSpiral()) {
       double ang = s->angle();
-      if (ang > kPi) ang = kTwoPi - ang;
+      if (ang > std::numbers::pi) ang = (2.0 * std::numbers::pi) - ang;
       turn += ang;
     }
   }
-  turn = std::fmod(turn, kTwoPi);
+  turn = std::fmod(turn, (2.0 * std::numbers::pi));
 
-  if (turn < kPi) {
+  if (turn < std::numbers::pi) {
     const double sa = stationOffset(a).x;
     const double sb = stationOffset(b).x;
     const ZcGeVector2d da = direction(sa), db = direction(sb);

@@ -14,7 +14,6 @@
 #include <numbers>
 
 namespace {
-constexpr double kPi = std::numbers::pi;
 }
 
 KxRsPlanEntityBreak::KxRsPlanEntityBreak(ZcDbObject* owner) : KxRsPlanEntity(owner) {}
@@ -75,13 +74,13 @@ void KxRsPlanEntityBreak::setBlockAngle(int value) {
 double KxRsPlanEntityBreak::angle() const {
   assertReadEnabled();
   const double d = std::fabs(m_endAngle - m_startAngle);
-  return d > kPi ? 2.0 * kPi - d : d;
+  return d > std::numbers::pi ? 2.0 * std::numbers::pi - d : d;
 }
 
 int KxRsPlanEntityBreak::isClockWise() const {
   assertReadEnabled();
-  const double s = m_startAngle > kPi ? m_startAngle - 2.0 * kPi : m_startAngle;
-  const double e = m_endAngle > kPi ? m_endAngle - 2.0 * kPi : m_endAngle;
+  const double s = m_startAngle > std::numbers::pi ? m_startAngle - 2.0 * std::numbers::pi : m_startAngle;
+  const double e = m_endAngle > std::numbers::pi ? m_endAngle - 2.0 * std::numbers::pi : m_endAngle;
   return e <= s ? 1 : 0;
 }
 
@@ -132,8 +131,8 @@ void KxRsPlanEntityBreak::rotateBy(double angle, const ZcGePoint2d& base) {
 
 void KxRsPlanEntityBreak::flip() {
   assertWriteEnabled();
-  m_startAngle += kPi;
-  m_endAngle += kPi;
+  m_startAngle += std::numbers::pi;
+  m_endAngle += std::numbers::pi;
 }
 
 KxRsPlanEntity* KxRsPlanEntityBreak::clone() const { return new KxRsPlanEntityBreak(*this); }

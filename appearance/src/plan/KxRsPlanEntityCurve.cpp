@@ -18,13 +18,11 @@
 #include <numbers>
 
 namespace {
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 
 double wrap2Pi(double a) {
-  a = std::fmod(a, kTwoPi);
-  if (a < 0.0) a += kTwoPi;
-  if (a >= kTwoPi) a -= kTwoPi;
+  a = std::fmod(a, (2.0 * std::numbers::pi));
+  if (a < 0.0) a += (2.0 * std::numbers::pi);
+  if (a >= (2.0 * std::numbers::pi)) a -= (2.0 * std::numbers::pi);
   return a;
 }
 }  // namespace
@@ -157,7 +155,7 @@ KxRsPlanEntityCurve::Arc KxRsPlanEntityCurve::arc() const {
   a.sense = m_clockwise ? -1.0 : 1.0;
   a.sweep = wrap2Pi(a.sense * (a1 - a.a0));
   // A sweep a hair below a full turn is an arc whose ends coincide.
-  if (kTwoPi - a.sweep < 1e-14) a.sweep = 0.0;
+  if ((2.0 * std::numbers::pi) - a.sweep < 1e-14) a.sweep = 0.0;
   return a;
 }
 
@@ -193,7 +191,7 @@ void KxRsPlanEntityCurve::setEndAngle(double angle) {
 
 void KxRsPlanEntityCurve::refitToTangentLength(double t) {
   const Arc a = arc();
-  if (!(a.sweep > 0.0) || a.sweep >= kPi || !(t > 0.0) || !std::isfinite(t)) return;  // no corner to refit
+  if (!(a.sweep > 0.0) || a.sweep >= std::numbers::pi || !(t > 0.0) || !std::isfinite(t)) return;  // no corner to refit
   const ZcGePoint2d pi = intersection(0);
   ZcGeVector2d ua = m_start - pi, ub = m_end - pi;
   if (ua.length() == 0.0 || ub.length() == 0.0) return;
@@ -236,7 +234,7 @@ void KxRsPlanEntityCurve::setRadius(double radius, int keepCentre, int applySign
       const ZcGeVector2d us = (m_start - m_center) / a.r, ue = (m_end - m_center) / a.r;
       set(m_center + us * r, m_center, m_center + ue * r, m_clockwise);
     }
-  } else if (a.sweep != kPi) {
+  } else if (a.sweep != std::numbers::pi) {
     refitToTangentLength(r * std::tan(a.sweep / 2.0));
   }
   if (applySign != 0) {
@@ -260,7 +258,7 @@ void KxRsPlanEntityCurve::setLength(double length) { setRadius(length / angle(),
 void KxRsPlanEntityCurve::setLength(double length, int mode) {
   const Arc a = arc();
   if (!(a.r > 0.0)) return;
-  const double len = std::min(std::fabs(length), kTwoPi * a.r);
+  const double len = std::min(std::fabs(length), (2.0 * std::numbers::pi) * a.r);
   double from = 0.0;  // arc length of the new start measured from the present start
   if (mode == 2) from = a.r * a.sweep - len;
   else if (mode != 0) from = a.r * a.sweep / 2.0 - len / 2.0;
@@ -524,7 +522,7 @@ ZcGePoint2d KxRsPlanEntityCurve::stationOffset(const ZcGePoint2d& point) const {
   // Angle from the start along the sense of travel, slightly before the start read as the start.
   auto along = [&](double angle) {
     double delta = wrap2Pi(a.sense * (angle - a.a0));
-    if ((kTwoPi - delta) * a.r <= tol) delta = 0.0;
+    if (((2.0 * std::numbers::pi) - delta) * a.r <= tol) delta = 0.0;
     return delta;
   };
   const double angTol = tol / a.r;
@@ -533,7 +531,7 @@ ZcGePoint2d KxRsPlanEntityCurve::stationOffset(const ZcGePoint2d& point) const {
   if (delta <= a.sweep + angTol) {
     offset = a.sense * (d - a.r);  // outside is right of travel on a left turn
   } else {
-    delta = along(phi + kPi);  // the foot on the far side of the centre
+    delta = along(phi + std::numbers::pi);  // the foot on the far side of the centre
     if (delta > a.sweep + angTol) return kInvalidPoint;
     offset = -a.sense * (d + a.r);
   }

@@ -24,7 +24,7 @@
 
 namespace {
 
-constexpr double kNoValue = -1e20;
+constexpr double kKxStCurveQueriesNoValue = -1e20;
 
 bool isLineKind(const ZcDbCurve* c) { return c->isKindOf(ZcDbLine::desc()) || c->isKindOf(KxDbLine::desc()); }
 bool isArcKind(const ZcDbCurve* c) { return c->isKindOf(ZcDbArc::desc()) || c->isKindOf(KxDbArc::desc()); }
@@ -200,11 +200,11 @@ int kxgeGetCurveSegType(ZcDbCurve* curve, double param, int& kind, ZcGeLineSeg2d
 }
 
 double kxgeGetCurveElevationByPoint2d(ZcDbCurve* curve, const ZcGePoint2d& point) {
-  if (curve == nullptr) return kNoValue;
+  if (curve == nullptr) return kKxStCurveQueriesNoValue;
   ZcGePoint3d onCurve;
   if (curve->getClosestPointTo(ZcGePoint3d(point.x, point.y, 0.0), ZcGeVector3d::kZAxis, onCurve, false) !=
       Zcad::eOk)
-    return kNoValue;
+    return kKxStCurveQueriesNoValue;
   return onCurve.z;
 }
 
@@ -267,13 +267,13 @@ int kxgeConvertCurveStationOffset(ZcDbCurve* curve, double& station, double& off
   if (plan.count() == 0) return 0;
   if (toPoint) {
     const ZcGePoint2d p = plan.pointLocation(station, offset);
-    if (p.x == kNoValue && p.y == kNoValue) return 0;
+    if (p.x == kKxStCurveQueriesNoValue && p.y == kKxStCurveQueriesNoValue) return 0;
     point = p;
     return 1;
   }
-  double s = kNoValue, o = kNoValue;
+  double s = kKxStCurveQueriesNoValue, o = kKxStCurveQueriesNoValue;
   plan.stationOffset(point, s, o);
-  if (s == kNoValue) return 0;
+  if (s == kKxStCurveQueriesNoValue) return 0;
   station = s;
   offset = o;
   return 1;

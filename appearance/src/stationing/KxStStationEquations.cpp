@@ -11,7 +11,7 @@ namespace {
 
 // A boundary list longer than this (a corrupt length or a tiny step) is
 // refused rather than built.
-constexpr double kMaxBoundaryEntries = 10'000'000;
+constexpr double kKxStStationEquationsMaxBoundaryEntries = 10'000'000;
 
 int unitIndex(KxSt::StationDelimiterDigitType digit) {
   const int d = static_cast<int>(digit);
@@ -101,7 +101,7 @@ int KxStStationEquations::getStationLength(ZcArray<double>& lengths, double bloc
   lengths.removeAll();
   if (!(blockLength > 0) || (withSteps && !(step > 0))) return 0;
   if (!std::isfinite(m_startStation) || !std::isfinite(m_length)) return 0;
-  if (m_length / blockLength > kMaxBoundaryEntries || (withSteps && m_length / step > kMaxBoundaryEntries))
+  if (m_length / blockLength > kKxStStationEquationsMaxBoundaryEntries || (withSteps && m_length / step > kKxStStationEquationsMaxBoundaryEntries))
     return 0;
 
   double d = 0.0;

@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr double kNoValue = -1e20;
+constexpr double kKxRsDisplayStyleNoValue = -1e20;
 
 ZcDbDatabase* WorkingDb() { return zcdbHostApplicationServices()->workingDatabase(); }
 
@@ -54,7 +54,7 @@ KxRsDisplayStyle::KxRsDisplayStyle(ZcDbObject* owner)
     : KxRsObject(owner),
       m_pEntity(nullptr),
       m_bVisible(0),
-      m_dLinetypeScale(kNoValue),
+      m_dLinetypeScale(kKxRsDisplayStyleNoValue),
       m_nLineWeight(kLineWeightByLayer),
       m_bHidden(0) {}
 
@@ -64,7 +64,7 @@ KxRsDisplayStyle::KxRsDisplayStyle(const CString& name, ZcDbObject* owner, int v
       m_strName(name),
       m_bVisible(visible),
       m_color(kxedStringToColor(CString(L"BYLAYER"))),
-      m_dLinetypeScale(kNoValue),
+      m_dLinetypeScale(kKxRsDisplayStyleNoValue),
       m_nLineWeight(kLineWeightByLayer),
       m_bHidden(hidden) {
   if (ZcDbDatabase* db = WorkingDb(); db != nullptr) {
@@ -117,7 +117,7 @@ Zcad::ErrorStatus KxRsDisplayStyle::dwgInFields(ZcDbDwgFiler* filer) {
   int visible = 0, hidden = m_bHidden;
   ZcDbHardPointerId layer, linetype;
   ZcCmColor color;
-  double scale = kNoValue;
+  double scale = kKxRsDisplayStyleNoValue;
   std::int32_t weight = kLineWeightByLayer;
   filer->readString(name);
   filer->readBoolean(&visible);
@@ -241,7 +241,7 @@ void KxRsDisplayStyle::setLinetypeId(const ZcDbObjectId& id) {
 
 double KxRsDisplayStyle::linetypeScale() const {
   assertReadEnabled();
-  if (m_pEntity != nullptr && m_dLinetypeScale == kNoValue) return m_pEntity->linetypeScale();
+  if (m_pEntity != nullptr && m_dLinetypeScale == kKxRsDisplayStyleNoValue) return m_pEntity->linetypeScale();
   return m_dLinetypeScale;
 }
 void KxRsDisplayStyle::setLinetypeScale(double scale) {
@@ -307,7 +307,7 @@ CString KxRsDisplayStyle::linetypeString() const {
 
 CString KxRsDisplayStyle::linetypeScaleString() const {
   const double scale = linetypeScale();
-  if (scale == kNoValue) return CString(L"<ПоБлоку>");
+  if (scale == kKxRsDisplayStyleNoValue) return CString(L"<ПоБлоку>");
   return kxstDoubleToString(scale, 4);
 }
 

@@ -36,7 +36,7 @@ private:
   ZcDbLayerTableRecord* m_layer = nullptr;
 };
 
-ZcDbDatabase* DrawingOf(const ZcDbEntity* entity) {
+ZcDbDatabase* KxStDisplayPropertiesDrawingOf(const ZcDbEntity* entity) {
   ZcDbDatabase* db = entity != nullptr ? entity->database() : nullptr;
   return db != nullptr ? db : zcdbHostApplicationServices()->workingDatabase();
 }
@@ -76,7 +76,7 @@ ZcCmColor kxstConvertLogicalToRealColor(const ZcCmColor& color, ZcDbLayerTableRe
 
 ZcDbObjectId kxstConvertLogicalToRealLinetype(const ZcDbObjectId& linetypeId, ZcDbLayerTableRecord* layer,
                                               ZcDbEntity* entity) {
-  ZcDbDatabase* db = DrawingOf(entity);
+  ZcDbDatabase* db = KxStDisplayPropertiesDrawingOf(entity);
   if (db == nullptr) return linetypeId;
   if (linetypeId == db->byLayerLinetype() && layer != nullptr) return layer->linetypeObjectId();
   if (linetypeId == db->byBlockLinetype() && entity != nullptr) {

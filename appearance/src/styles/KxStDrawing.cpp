@@ -52,7 +52,7 @@ CString RecordName(const ZcDbObjectId& id) {
   return text;
 }
 
-KxStSettingsDrawing* SettingsOf(ZcDbDatabase* db) { return KxStSettingsDrawing::ofDatabase(db); }
+KxStSettingsDrawing* DrawingSettingsOf(ZcDbDatabase* db) { return KxStSettingsDrawing::ofDatabase(db); }
 
 }  // namespace
 
@@ -104,14 +104,14 @@ int kxstIsDrawingValid(ZcApDocument* doc) {
 }
 
 double kxstOutputScale(ZcDbDatabase* db) {
-  KxStSettingsDrawing* settings = SettingsOf(db);
+  KxStSettingsDrawing* settings = DrawingSettingsOf(db);
   return kxobGetOutputScale(settings != nullptr ? settings->database() : db);
 }
 
 double kxstOutputScaleSize(double size, double scale) { return size * scale; }
 
 int kxstUpdateDrawingOnRegenAll(ZcDbDatabase* db) {
-  KxStSettingsDrawing* settings = SettingsOf(db);
+  KxStSettingsDrawing* settings = DrawingSettingsOf(db);
   return settings != nullptr ? settings->updateDrawingOnRegenAll() : 0;
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr int kNoInteger = static_cast<int>(0x80000000u);
+constexpr int kKxStSettingsDrawingNoInteger = static_cast<int>(0x80000000u);
 
 KxStSettingsDrawing::Provider g_provider = nullptr;
 
@@ -33,7 +33,7 @@ void ReadSwitch(KxBsSettingsDictionary& store, const wchar_t* key, int& value) {
   CString text;
   if (!store.read(CString(key), text)) return;
   if (text == L".") {
-    value = kNoInteger;
+    value = kKxStSettingsDrawingNoInteger;
     return;
   }
   int read = 0;

@@ -34,7 +34,7 @@ KxStTableValueSources& Sources() {
   return sources;
 }
 
-ZcDbDatabase* WorkingDatabase() {
+ZcDbDatabase* KxRsTableStyleColumnWorkingDatabase() {
   ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
   return services != nullptr ? services->workingDatabase() : nullptr;
 }
@@ -236,7 +236,7 @@ CString KxRsTableStyleColumn::acadTextContents() const {
   }
   if (data == nullptr) return CString();
 
-  ZcDbDatabase* db = WorkingDatabase();
+  ZcDbDatabase* db = KxRsTableStyleColumnWorkingDatabase();
   const KxStSettingsDrawing* settings = db != nullptr ? kxstSettingsDrawing(db) : nullptr;
   const KxStTableValueSources& sources = kxstTableValueSources();
 

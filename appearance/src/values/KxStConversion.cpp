@@ -12,8 +12,8 @@
 
 namespace {
 
-constexpr double kNoValue = -1e20;
-constexpr int kNoInteger = static_cast<int>(0x80000000u);
+constexpr double kKxStConversionNoValue = -1e20;
+constexpr int kKxStConversionNoInteger = static_cast<int>(0x80000000u);
 
 const wchar_t* TypeName(VARTYPE type) {
   switch (type) {
@@ -111,7 +111,7 @@ double kxstRoundPrec(double value, int precision) {
 }
 
 CString kxstIntegerToString(int value, int minDigits, wchar_t fill) {
-  if (value == kNoInteger) return CString(L".");
+  if (value == kKxStConversionNoInteger) return CString(L".");
   CString text;
   text.Format(L"%d", value);
   const bool negative = value < 0;
@@ -121,7 +121,7 @@ CString kxstIntegerToString(int value, int minDigits, wchar_t fill) {
 }
 
 CString kxstDoubleToString(double value, int precision, int minIntDigits, wchar_t fill) {
-  if (value == kNoValue) return CString(L".");
+  if (value == kKxStConversionNoValue) return CString(L".");
   CString text = kxutDoubleToStr(kxstRoundPrec(value, precision), precision, TRUE);
   if (minIntDigits > 0) {
     const int dot = text.Find(L'.');
@@ -135,7 +135,7 @@ CString kxstDoubleToString(double value, int precision, int minIntDigits, wchar_
 
 int kxstStringToDouble(const CString& text, double& value) {
   if (text == L".") {
-    value = kNoValue;
+    value = kKxStConversionNoValue;
     return 1;
   }
   return kxutStringToDouble(text, value) ? 1 : 0;
@@ -143,7 +143,7 @@ int kxstStringToDouble(const CString& text, double& value) {
 
 int kxstStringToInteger(const CString& text, int& value) {
   if (text == L".") {
-    value = kNoInteger;
+    value = kKxStConversionNoInteger;
     return 1;
   }
   return kxutStrToInt(text, value) ? 1 : 0;
@@ -207,7 +207,7 @@ int kxstStringToLineweight(const CString& text) {
   if (text == L"ПоБлоку") return -2;
   if (text == L"ПоУмолчанию") return -3;
   const CString head = text.Left(4);
-  if (head == L".") return kNoInteger;
+  if (head == L".") return kKxStConversionNoInteger;
   double mm = 0.0;
   if (!kxutStringToDouble(head, mm)) return -3;
   return static_cast<int>(std::trunc(mm * 100.0));

@@ -16,7 +16,7 @@ using odtest::Open;
 
 namespace {
 
-COleVariant I4(int v) { return COleVariant(v, VT_I4); }
+COleVariant ObjectDataManagerI4(int v) { return COleVariant(v, VT_I4); }
 
 class ModifiedCounter : public ZcDbObjectReactor {
 public:
@@ -140,23 +140,23 @@ TEST_F(ObjectDataManagerTest, AttachDetachAndValues) {
   EXPECT_EQ(Value(line), 100);
   EXPECT_EQ(Users(set), std::vector<ZcDbObjectId>{line});
 
-  EXPECT_EQ(manager->setValue(line, set, CString(L"diameter"), I4(250), 0), 1);
+  EXPECT_EQ(manager->setValue(line, set, CString(L"diameter"), ObjectDataManagerI4(250), 0), 1);
   EXPECT_EQ(Value(line), 250);
   ModifiedCounter counter;
   {
     Open<ZcDbEntity> e(line, ZcDb::kForRead);
     e->addReactor(&counter);
   }
-  EXPECT_EQ(manager->setValue(line, set, CString(L"Diameter"), I4(5000), 1), 0);  // refused, still touched
+  EXPECT_EQ(manager->setValue(line, set, CString(L"Diameter"), ObjectDataManagerI4(5000), 1), 0);  // refused, still touched
   EXPECT_EQ(Value(line), 250);
   EXPECT_EQ(counter.count, 1);
-  EXPECT_EQ(manager->setValue(line, set, CString(L"Diameter"), I4(260), 0), 1);
+  EXPECT_EQ(manager->setValue(line, set, CString(L"Diameter"), ObjectDataManagerI4(260), 0), 1);
   EXPECT_EQ(counter.count, 1);
   {
     Open<ZcDbEntity> e(line, ZcDb::kForRead);
     e->removeReactor(&counter);
   }
-  EXPECT_EQ(manager->setValue(line, other, CString(L"Note"), I4(1), 1), 0);  // not attached
+  EXPECT_EQ(manager->setValue(line, other, CString(L"Note"), ObjectDataManagerI4(1), 1), 0);  // not attached
 
   COleVariant v;
   ASSERT_EQ(manager->getValueForCaption(line, set, CString(L"Checked"), v), 1);
@@ -191,7 +191,7 @@ TEST_F(ObjectDataManagerTest, CopyValueStopsAtTheFirstRefusal) {
   const ZcDbObjectId a = AddLine(), b = AddLine(20), c = AddLine(40);
   manager->objectAppendPropertySet(a, set);
   manager->objectAppendPropertySet(b, set);
-  manager->setValue(a, set, CString(L"Diameter"), I4(300), 0);
+  manager->setValue(a, set, CString(L"Diameter"), ObjectDataManagerI4(300), 0);
   manager->setValue(a, set, CString(L"Checked"), COleVariant(static_cast<short>(1), VT_I2), 0);
   EXPECT_EQ(manager->copyValue(a, b, set, CString(), 1), 1);
   EXPECT_EQ(Value(b), 300);
@@ -208,7 +208,7 @@ TEST_F(ObjectDataManagerTest, EraseAndUneraseBringTheValuesBack) {
   manager->objectAppendPropertySet(line, set);
   manager->objectAppendPropertySet(line, other);
   manager->objectAppendPropertySet(keep, set);
-  manager->setValue(line, set, CString(L"Diameter"), I4(42), 0);
+  manager->setValue(line, set, CString(L"Diameter"), ObjectDataManagerI4(42), 0);
   {
     Open<ZcDbEntity> e(line);
     ASSERT_EQ(e->erase(), Zcad::eOk);
@@ -247,7 +247,7 @@ TEST_F(ObjectDataManagerTest, EraseAndUneraseBringTheValuesBack) {
 TEST_F(ObjectDataManagerTest, UndoOfAnEraseBringsTheValuesBack) {
   const ZcDbObjectId line = AddLine();
   manager->objectAppendPropertySet(line, set);
-  manager->setValue(line, set, CString(L"Diameter"), I4(77), 0);
+  manager->setValue(line, set, CString(L"Diameter"), ObjectDataManagerI4(77), 0);
   db->undoController().clear();
   db->undoController().startUndoGroup();
   {
@@ -275,7 +275,7 @@ TEST_F(ObjectDataManagerTest, UndoOfAnEraseBringsTheValuesBack) {
 TEST_F(ObjectDataManagerTest, ACopyOfAnEntityCarriesItsValues) {
   const ZcDbObjectId line = AddLine();
   manager->objectAppendPropertySet(line, set);
-  manager->setValue(line, set, CString(L"Diameter"), I4(64), 0);
+  manager->setValue(line, set, CString(L"Diameter"), ObjectDataManagerI4(64), 0);
   ZcDbObjectId modelSpace;
   {
     Open<ZcDbEntity> e(line, ZcDb::kForRead);
@@ -291,7 +291,7 @@ TEST_F(ObjectDataManagerTest, ACopyOfAnEntityCarriesItsValues) {
   EXPECT_EQ(manager->objectIsPropertySetExist(copy, set), 1);
   EXPECT_EQ(Value(copy), 64);
   // The copy's values are its own, and it carries the reactor.
-  manager->setValue(copy, set, CString(L"Diameter"), I4(65), 0);
+  manager->setValue(copy, set, CString(L"Diameter"), ObjectDataManagerI4(65), 0);
   EXPECT_EQ(Value(line), 64);
   {
     Open<ZcDbEntity> e(copy);
@@ -305,8 +305,8 @@ TEST_F(ObjectDataManagerTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackOn
   manager->objectAppendPropertySet(a, set);
   manager->objectAppendPropertySet(b, set);
   manager->objectAppendPropertySet(b, other);
-  manager->setValue(a, set, CString(L"Diameter"), I4(11), 0);
-  manager->setValue(b, set, CString(L"Diameter"), I4(22), 0);
+  manager->setValue(a, set, CString(L"Diameter"), ObjectDataManagerI4(11), 0);
+  manager->setValue(b, set, CString(L"Diameter"), ObjectDataManagerI4(22), 0);
   manager->setValue(b, other, CString(L"Note"), COleVariant(CString(L"заметка")), 0);
   const ZcDbHandle ha = a.handle(), hb = b.handle(), hs = set.handle(), ho = other.handle();
   const std::wstring path = aptest::TempFile("objectdata.dwg");
@@ -384,7 +384,7 @@ TEST_F(ObjectDataManagerTest, ReconnectionDropsObjectsThatNoLongerNameTheSet) {
 TEST_F(ObjectDataManagerTest, ExpressionsReadObjectDataThroughTheManager) {
   const ZcDbObjectId line = AddLine();
   manager->objectAppendPropertySet(line, set);
-  manager->setValue(line, set, CString(L"Diameter"), I4(315), 0);
+  manager->setValue(line, set, CString(L"Diameter"), ObjectDataManagerI4(315), 0);
   const KxStExpressionDataSources& sources = kxstExpressionDataSources();
   ASSERT_NE(sources.propertySetIdByName, nullptr);
   ASSERT_NE(sources.objectDataValue, nullptr);
@@ -410,7 +410,7 @@ TEST_F(ObjectDataManagerTest, TheSemanticRegistryIsHandedToTheSemanticAccess) {
   KxStObjectDataManager::setSemanticValueAccess(&access);
   ASSERT_EQ(manager->getValue(line, registry, CString(L"Flag"), v), 1);
   EXPECT_EQ(CString(v.bstrVal), CString(L"sd:Flag"));
-  EXPECT_EQ(manager->setValue(line, registry, CString(L"Flag"), I4(1), 1), 1);
+  EXPECT_EQ(manager->setValue(line, registry, CString(L"Flag"), ObjectDataManagerI4(1), 1), 1);
   EXPECT_EQ(FakeSemantic::lastUpdate, 1);
   // Object-data sets stay with their own storages.
   EXPECT_EQ(manager->getValue(line, set, CString(L"Diameter"), v), 0);

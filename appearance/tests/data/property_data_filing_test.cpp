@@ -9,7 +9,7 @@ using pdtest::Open;
 
 namespace {
 
-COleVariant I4(int v) { return COleVariant(v, VT_I4); }
+COleVariant PropertyDataFilingI4(int v) { return COleVariant(v, VT_I4); }
 
 // Bytes of the style-object part of an object named like the samples.
 std::size_t BaseLength() {
@@ -143,7 +143,7 @@ TEST_F(PropertyDataFilingTest, SemanticStorage) {
   const ZcDbObjectId a = AddLine(), b = AddLine(20);
   for (const int n : {diameter, flag, depth, note}) semantic->objectAppendProperty(a, n);
   semantic->objectAppendProperty(b, diameter);
-  semantic->setValue(a, CString(L"Diameter"), I4(-7), 0);
+  semantic->setValue(a, CString(L"Diameter"), PropertyDataFilingI4(-7), 0);
   semantic->setValue(a, CString(L"Flag"), COleVariant(short(1), VT_I2), 0);
   semantic->setValue(a, CString(L"Depth"), COleVariant(2.5), 0);
   semantic->setValue(a, CString(L"Note"), COleVariant(CString(L"знак")), 0);

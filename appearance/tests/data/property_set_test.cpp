@@ -12,7 +12,7 @@ using odtest::Open;
 
 namespace {
 
-COleVariant I4(int v) { return COleVariant(v, VT_I4); }
+COleVariant PropertySetI4(int v) { return COleVariant(v, VT_I4); }
 
 std::vector<std::wstring> Names(const KxDbDataPropertySet& set) {
   std::vector<std::wstring> names;
@@ -115,10 +115,10 @@ TEST_F(PropertySetInDrawing, StorageRecordsFollowAttachAndPropertyChanges) {
     ASSERT_EQ(storage->getValue(a, CString(L"count"), v), 1);
     EXPECT_EQ(v.vt, VT_I4);
     EXPECT_EQ(v.lVal, 2);  // the default snapped to the domain
-    EXPECT_EQ(storage->setValue(a, CString(L"COUNT"), I4(9)), 1);
-    EXPECT_EQ(storage->setValue(a, CString(L"Count"), I4(12)), 0);  // out of range
-    EXPECT_EQ(storage->setValue(a, CString(L"Missing"), I4(1)), 0);
-    EXPECT_EQ(storage->setValue(AddLine(40), CString(L"Count"), I4(1)), 0);  // no record
+    EXPECT_EQ(storage->setValue(a, CString(L"COUNT"), PropertySetI4(9)), 1);
+    EXPECT_EQ(storage->setValue(a, CString(L"Count"), PropertySetI4(12)), 0);  // out of range
+    EXPECT_EQ(storage->setValue(a, CString(L"Missing"), PropertySetI4(1)), 0);
+    EXPECT_EQ(storage->setValue(AddLine(40), CString(L"Count"), PropertySetI4(1)), 0);  // no record
     ASSERT_EQ(storage->getValue(a, CString(L"Count"), v), 1);
     EXPECT_EQ(v.lVal, 9);
     EXPECT_EQ(storage->setValue(b, CString(L"Note"), COleVariant(CString(L"b's"))), 1);
@@ -161,7 +161,7 @@ TEST_F(PropertySetInDrawing, CopiesNeverEraseAStorageAnotherSetUses) {
   {
     Open<KxDbDataStorage> storage(sourceStorage);
     storage->appendObject(line);
-    storage->setValue(line, CString(L"N"), I4(4));
+    storage->setValue(line, CString(L"N"), PropertySetI4(4));
   }
   // The copy constructor shares the storage id (a value copy, no database).
   {
@@ -195,7 +195,7 @@ TEST_F(PropertySetInDrawing, DeepCloneStartsWithAnEmptyStorageOfItsOwn) {
   {
     Open<KxDbDataStorage> storage(storageId);
     storage->appendObject(line);
-    storage->setValue(line, CString(L"N"), I4(8));
+    storage->setValue(line, CString(L"N"), PropertySetI4(8));
   }
   ZcDbIdMapping map;
   ZcDbObjectIdArray ids;
@@ -313,7 +313,7 @@ TEST_F(PropertySetInDrawing, StorageFilingKeepsRecordsOfObjectsPresent) {
     Open<KxDbDataStorage> storage(storageId);
     storage->appendObject(a);
     storage->appendObject(b);
-    storage->setValue(a, CString(L"N"), I4(-3));
+    storage->setValue(a, CString(L"N"), PropertySetI4(-3));
     storage->setValue(a, CString(L"B"), COleVariant(static_cast<short>(1), VT_I2));
     storage->setValue(b, CString(L"D"), COleVariant(2.75));
     storage->setValue(b, CString(L"S"), COleVariant(CString(L"текст")));

@@ -15,7 +15,7 @@ using pdtest::Open;
 
 namespace {
 
-COleVariant I4(int v) { return COleVariant(v, VT_I4); }
+COleVariant SemanticDataI4(int v) { return COleVariant(v, VT_I4); }
 
 class SemanticDataTest : public pdtest::PropertyDataFixture {
 protected:
@@ -90,7 +90,7 @@ TEST_F(SemanticDataTest, AttachingWritesOneTagAndTheDefault) {
   const ZcDbObjectId line = AddLine();
   EXPECT_EQ(semantic->objectAppendProperty(line, diameter), 1);
   EXPECT_EQ(Diameter(line), 100);
-  EXPECT_EQ(semantic->setValue(line, CString(L"diameter"), I4(250), 0), 1);
+  EXPECT_EQ(semantic->setValue(line, CString(L"diameter"), SemanticDataI4(250), 0), 1);
   // A second attach keeps one tag and does not reset the value.
   EXPECT_EQ(semantic->objectAppendProperty(line, diameter), 1);
   EXPECT_EQ(Tags(line), std::vector<int>{diameter});
@@ -104,10 +104,10 @@ TEST_F(SemanticDataTest, AttachingWritesOneTagAndTheDefault) {
   }
 
   // Refusals: out of range, not carried, no record for the number.
-  EXPECT_EQ(semantic->setValue(line, CString(L"Diameter"), I4(1001), 0), 0);
+  EXPECT_EQ(semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(1001), 0), 0);
   EXPECT_EQ(Diameter(line), 250);
   const ZcDbObjectId bare = AddLine(30);
-  EXPECT_EQ(semantic->setValue(bare, CString(L"Diameter"), I4(5), 0), 0);
+  EXPECT_EQ(semantic->setValue(bare, CString(L"Diameter"), SemanticDataI4(5), 0), 0);
   EXPECT_EQ(Diameter(bare), -1);
   EXPECT_EQ(semantic->objectAppendProperty(bare, 99), 0);
   EXPECT_TRUE(Tags(bare).empty());
@@ -214,7 +214,7 @@ TEST_F(SemanticDataTest, EraseAndUneraseBringTheValuesBack) {
   const ZcDbObjectId line = AddLine(), keep = AddLine(20);
   semantic->objectAppendProperty(line, diameter);
   semantic->objectAppendProperty(keep, diameter);
-  semantic->setValue(line, CString(L"Diameter"), I4(42), 0);
+  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(42), 0);
   Erase(line);
   EXPECT_EQ(Diameter(line), -1);
   EXPECT_EQ(Tags(line), std::vector<int>{diameter});  // tags stay on the erased entity
@@ -230,7 +230,7 @@ TEST_F(SemanticDataTest, EraseAndUneraseBringTheValuesBack) {
 TEST_F(SemanticDataTest, UndoOfAnEraseAndOfAnAttach) {
   const ZcDbObjectId line = AddLine();
   semantic->objectAppendProperty(line, diameter);
-  semantic->setValue(line, CString(L"Diameter"), I4(77), 0);
+  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(77), 0);
   db->undoController().clear();
   db->undoController().startUndoGroup();
   Erase(line);
@@ -243,7 +243,7 @@ TEST_F(SemanticDataTest, UndoOfAnEraseAndOfAnAttach) {
 
   db->undoController().startUndoGroup();
   semantic->objectAppendProperty(line, material);
-  semantic->setValue(line, CString(L"Diameter"), I4(78), 0);
+  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(78), 0);
   db->undoController().endUndoGroup();
   ASSERT_TRUE(db->undoController().undoLastGroup());
   EXPECT_EQ(Tags(line), std::vector<int>{diameter});
@@ -255,12 +255,12 @@ TEST_F(SemanticDataTest, UndoOfAnEraseAndOfAnAttach) {
 TEST_F(SemanticDataTest, ACopyCarriesItsOwnValues) {
   const ZcDbObjectId line = AddLine();
   semantic->objectAppendProperty(line, diameter);
-  semantic->setValue(line, CString(L"Diameter"), I4(64), 0);
+  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(64), 0);
   const ZcDbObjectId copy = CloneInPlace(line);
   ASSERT_FALSE(copy.isNull());
   EXPECT_EQ(Tags(copy), std::vector<int>{diameter});
   EXPECT_EQ(Diameter(copy), 64);
-  semantic->setValue(copy, CString(L"Diameter"), I4(65), 0);
+  semantic->setValue(copy, CString(L"Diameter"), SemanticDataI4(65), 0);
   EXPECT_EQ(Diameter(line), 64);
   EXPECT_EQ(RegistryUsers(sdRegistry), (std::vector<ZcDbObjectId>{line, copy}));
   // The copy carries the reactor: erasing it drops its values.
@@ -273,7 +273,7 @@ TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackOnConne
   semantic->objectAppendProperty(a, diameter);
   semantic->objectAppendProperty(b, checked);
   semantic->objectAppendProperty(b, material);
-  semantic->setValue(a, CString(L"Diameter"), I4(11), 0);
+  semantic->setValue(a, CString(L"Diameter"), SemanticDataI4(11), 0);
   semantic->setValue(b, CString(L"Checked"), COleVariant(short(1), VT_I2), 0);
   semantic->setValue(b, CString(L"Material"), COleVariant(CString(L"сталь")), 0);
   SaveAndReopen({&a, &b});
@@ -300,7 +300,7 @@ TEST_F(SemanticDataTest, ValuesSurviveSaveAndReloadAndTheReactorComesBackOnConne
 TEST_F(SemanticDataTest, ExpressionsLabelsAndObjectDataReachSemanticValues) {
   const ZcDbObjectId line = AddLine();
   semantic->objectAppendProperty(line, diameter);
-  semantic->setValue(line, CString(L"Diameter"), I4(315), 0);
+  semantic->setValue(line, CString(L"Diameter"), SemanticDataI4(315), 0);
   // The expression engine's source.
   const KxStExpressionDataSources& sources = kxstExpressionDataSources();
   ASSERT_NE(sources.semanticValue, nullptr);
@@ -310,7 +310,7 @@ TEST_F(SemanticDataTest, ExpressionsLabelsAndObjectDataReachSemanticValues) {
   // The object-data manager hands the registry over.
   ASSERT_EQ(KxStObjectDataManager::instance()->getValue(line, sdRegistry, CString(L"Diameter"), v), 1);
   EXPECT_EQ(v.lVal, 315);
-  EXPECT_EQ(KxStObjectDataManager::instance()->setValue(line, sdRegistry, CString(L"Diameter"), I4(316), 1), 1);
+  EXPECT_EQ(KxStObjectDataManager::instance()->setValue(line, sdRegistry, CString(L"Diameter"), SemanticDataI4(316), 1), 1);
   EXPECT_EQ(Diameter(line), 316);
   // Feature data offer the numeric properties as "SD:" variables.
   KxStFeatureData data;

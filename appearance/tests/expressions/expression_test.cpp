@@ -15,13 +15,13 @@
 #include <cwchar>
 #include <map>
 #include <memory>
+#include <numbers>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace exprtest {
 
-constexpr double kPi = 3.141592653589793;
 
 // The values the labelled object offers, by variable name.
 std::map<std::wstring, double> g_values;
@@ -51,12 +51,16 @@ protected:
   void SetUp() override {
     g_values = {{L"a", 1.0}, {L"b", 0.0}, {L"c", -2.5}};
     g_valueCalls = 0;
+    savedSources = kxstExpressionDataSources();
     storage = std::make_unique<KxDbExpressionStorage>();
     for (const wchar_t* name : {L"a", L"b", L"c", L"int", L"text", L"missing"}) storage->propertyAppend(CString(name));
     storage->setExpressionGetValueFunc(&GetValue);
     expr = storage->append(CString(L"t"));
   }
-  void TearDown() override { kxstSetExpressionDataSources(nullptr); }
+  // The data managers of the loaded module install their sources: give them back.
+  void TearDown() override { kxstSetExpressionDataSources(&savedSources); }
+
+  KxStExpressionDataSources savedSources;
 
   // The value of a formula, or nothing when it has none.
   std::optional<double> Eval(const wchar_t* text) {
@@ -122,48 +126,48 @@ struct FunctionCase {
 // Expected values worked by hand from the definitions (not by the code).
 const FunctionCase kFunctions[] = {
     {L"ACOS", {1}, 0},
-    {L"ACOS", {-1}, kPi},
+    {L"ACOS", {-1}, std::numbers::pi},
     {L"ABS", {-3}, 3},
-    {L"ASIN", {1}, kPi / 2},
-    {L"ATAN", {1}, kPi / 4},
+    {L"ASIN", {1}, std::numbers::pi / 2},
+    {L"ATAN", {1}, std::numbers::pi / 4},
     {L"CEIL", {1.2}, 2},
     {L"CEIL", {-1.2}, -1},
     {L"COS", {0}, 1},
-    {L"COS", {kPi / 2}, 0},
+    {L"COS", {std::numbers::pi / 2}, 0},
     {L"SEC", {0}, 1},
-    {L"SEC", {kPi}, -1},
+    {L"SEC", {std::numbers::pi}, -1},
     {L"COSH", {0}, 1},
     {L"SECH", {0}, 1},
     {L"DEG2GRAD", {90}, 100},
-    {L"DEG2RAD", {180}, kPi},
+    {L"DEG2RAD", {180}, std::numbers::pi},
     {L"EXP", {0}, 1},
     {L"EXP", {1}, 2.718281828459045},
     {L"FLOOR", {-1.5}, -2},
     {L"GRAD2DEG", {100}, 90},
-    {L"GRAD2RAD", {200}, kPi},
+    {L"GRAD2RAD", {200}, std::numbers::pi},
     {L"LOG", {1}, 0},
     {L"LOG", {2.718281828459045}, 1},
     {L"LOG10", {1000}, 3},
     {L"POW10", {2}, 1024},
-    {L"RAD2DEG", {kPi}, 180},
-    {L"RAD2GRAD", {kPi}, 200},
+    {L"RAD2DEG", {std::numbers::pi}, 180},
+    {L"RAD2GRAD", {std::numbers::pi}, 200},
     {L"ROUND", {-2.5}, -2},
     {L"ROUND", {2.5}, 3},
     {L"ROUND", {2.49}, 2},
-    {L"SIN", {kPi / 2}, 1},
-    {L"CSC", {kPi / 2}, 1},
+    {L"SIN", {std::numbers::pi / 2}, 1},
+    {L"CSC", {std::numbers::pi / 2}, 1},
     {L"SINH", {0}, 0},
     {L"CSCH", {1}, 2 / (2.718281828459045 - 1 / 2.718281828459045)},
     {L"SQR", {-3}, 9},
     {L"SQRT", {16}, 4},
-    {L"TAN", {kPi / 4}, 1},
-    {L"COT", {kPi / 4}, 1},
+    {L"TAN", {std::numbers::pi / 4}, 1},
+    {L"COT", {std::numbers::pi / 4}, 1},
     {L"TANH", {0}, 0},
     {L"COTH", {1}, (2.718281828459045 + 1 / 2.718281828459045) / (2.718281828459045 - 1 / 2.718281828459045)},
     {L"TRUNC", {-2.7}, -2},
     {L"TRUNC", {2.7}, 2},
-    {L"ATAN2", {1, 0}, kPi / 2},
-    {L"ATAN2", {0, -1}, kPi},
+    {L"ATAN2", {1, 0}, std::numbers::pi / 2},
+    {L"ATAN2", {0, -1}, std::numbers::pi},
     {L"FMOD", {-7, 3}, -1},
     {L"FMOD", {7.5, 2}, 1.5},
     {L"POW", {2, 10}, 1024},
@@ -201,7 +205,7 @@ TEST_F(ExpressionTest, EveryNumericFunctionFoldedAndEvaluated) {
 
 TEST_F(ExpressionTest, FunctionNamesInAnyCaseAndWorkedValues) {
   for (const wchar_t* text : {L"sqrt(4)", L"Sqrt(4)", L"SQRT(4)", L"sQrT(2*2)"}) EXPECT_EQ(Eval(text), 2.0) << text;
-  EXPECT_EQ(Eval(L"pi"), kPi);
+  EXPECT_EQ(Eval(L"pi"), std::numbers::pi);
   EXPECT_EQ(Eval(L"COS(PI/2)"), 0.0);  // zeroed below 1e-10
   const auto s = Eval(L"SIN(PI)");     // not zeroed
   ASSERT_TRUE(s.has_value());

@@ -97,12 +97,13 @@ protected:
   void SetUp() override {
     aptest::ModuleFixture::SetUp();
     g_current = &current;
+    savedSources_ = kxstExpressionDataSources();
     saved_ = ZcGeContext::gTol;
     ZcGeContext::gTol.setEqualPoint(1e-8);
   }
   void TearDown() override {
     g_current = nullptr;
-    kxstSetExpressionDataSources(nullptr);
+    kxstSetExpressionDataSources(&savedSources_);  // the loaded module's data managers installed them
     kxstSetFeatureDataSources(nullptr);
     KxStFeatureData::g_matrixUCS.setToIdentity();
     KxStFeatureData::coordinateReferenceClear();
@@ -125,6 +126,7 @@ protected:
 
   Current current;
   ZcGeTol saved_;
+  KxStExpressionDataSources savedSources_;
 };
 
 TEST_F(FeatureData, ConnectedValuesAndLocations) {

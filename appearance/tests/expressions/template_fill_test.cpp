@@ -24,7 +24,7 @@ struct FakeObject {
 };
 FakeObject* g_object = nullptr;
 
-int GetValue(const CString& name, COleVariant& value, const KxStValue* format) {
+int TemplateFillGetValue(const CString& name, COleVariant& value, const KxStValue* format) {
   g_object->asked.emplace_back(name.GetString(), format != nullptr);
   const auto it = g_object->values.find(name.GetString());
   if (it == g_object->values.end()) return 0;
@@ -36,7 +36,7 @@ class TemplateFill : public ::testing::Test {
 protected:
   void SetUp() override {
     g_object = &object;
-    data.setFeatureGetValueFunc(&GetValue);
+    data.setFeatureGetValueFunc(&TemplateFillGetValue);
     data.valueAppend(kxstDefaultValue(KxSt::kValueDouble, L"Длина"), 1, 0, 0);
     data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер"), 1, 0, 0);
     data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Имя"), 1, 0, 0);

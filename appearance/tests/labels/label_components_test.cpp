@@ -18,10 +18,10 @@
 #include "LabelTestSupport.h"
 
 #include <cmath>
+#include <numbers>
 
 namespace labeltest {
 
-constexpr double kPi = 3.141592653589793;
 using kxp::GiCall;
 
 class LabelComponentTest : public LabelFixture {};
@@ -138,7 +138,7 @@ TEST_F(LabelComponentTest, LineOffsetsAndReversedGraph) {
   line->endPointXOffset().setValue(100);  // ignored by a free end
   line->endPointYOffset().setValue(100);
   line->length().setValue(5);
-  line->angle().setValue(kPi / 2);
+  line->angle().setValue(std::numbers::pi / 2);
   ExpectPoint(line->acadStartPointLocation(), 11, 22);
   ExpectPoint(line->acadEndPointLocation(), 11, 27);
   answers().reversed = 1;
@@ -239,7 +239,7 @@ TEST_F(LabelComponentTest, ReadabilityTurnsTextsPointingBackwards) {
   } cases[] = {{180, true}, {100, false}, {260, false}, {0, false}, {111, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.degrees);
-    const double a = c.degrees * kPi / 180;
+    const double a = c.degrees * std::numbers::pi / 180;
     answers().direction = ZcGeVector2d(std::cos(a), std::sin(a));
     std::unique_ptr<ZcDbEntity> entity(text->acadEntity());
     auto* m = ZcDbMText::cast(entity.get());
@@ -539,7 +539,7 @@ TEST_F(LabelBlockTest, AnchorLocationFollowsTheLineRule) {
   auto* line = Add<KxRsLabelEntityLine>();
   ASSERT_EQ(line->setName(L"L"), 1);
   line->length().setValue(5);
-  line->angle().setValue(kPi / 2);  // ends at (10, 25)
+  line->angle().setValue(std::numbers::pi / 2);  // ends at (10, 25)
   ASSERT_EQ(block->setAnchorEntity(L"L"), 1);
   block->anchorPoint().setValue(KxRsLabelEntity::kPointEnd);
   // The line's direction runs up: X offset goes up, Y offset to the left.

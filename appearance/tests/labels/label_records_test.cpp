@@ -30,7 +30,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-ZcDbDatabase* Db() { return zcdbHostApplicationServices()->workingDatabase(); }
+ZcDbDatabase* LabelRecordsDb() { return zcdbHostApplicationServices()->workingDatabase(); }
 
 Bytes Record(std::uint32_t version, const std::function<void(kxp::MemoryDwgFiler&)>& body) {
   kxp::MemoryDwgFiler out;
@@ -106,7 +106,7 @@ TEST_F(LabelItem, PositionFollowsOffsetOrPinnedPoint) {
 TEST_F(LabelItem, RecordRoundTripsAndOlderAndNewerVersions) {
   aptest::OpenDrawing();
   KxRsLabel item;
-  item.setStyleId(Db()->layerZero());
+  item.setStyleId(LabelRecordsDb()->layerZero());
   item.setVisibility(0);
   item.setIsFlip(1);
   item.setIsPinned(1);
@@ -276,8 +276,8 @@ TEST_F(Generator, CopiesTakeSettingsButNotTheOwner) {
   aptest::OpenDrawing();
   ZcDbObject* ownerA = nullptr;
   ZcDbObject* ownerB = nullptr;
-  ASSERT_EQ(zcdbOpenObject(ownerA, Db()->layerZero(), ZcDb::kForWrite), Zcad::eOk);
-  ASSERT_EQ(zcdbOpenObject(ownerB, Db()->byBlockLinetype(), ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(ownerA, LabelRecordsDb()->layerZero(), ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(ownerB, LabelRecordsDb()->byBlockLinetype(), ZcDb::kForWrite), Zcad::eOk);
   {
     KxRsLabelGenerator source(ownerA);
     source.setName(L"Пикеты");
@@ -309,7 +309,7 @@ TEST_F(Generator, RecordVersionsTruncationAndMutation) {
   KxRsLabelGenerator g;
   g.setName(L"Шаг 20");
   g.setVisibility(0);
-  g.setStyleId(Db()->layerZero());
+  g.setStyleId(LabelRecordsDb()->layerZero());
   g.setUseStart(0);
   g.setUseEnd(0);
   g.setStart(12.5);
@@ -531,7 +531,7 @@ TEST_F(DraggedState, DefaultsOfANewStyle) {
   EXPECT_EQ(s.leaderIndentSize().value(), 2.0);
   EXPECT_EQ(s.leaderAttachment().value(), 2u);
   EXPECT_TRUE(s.leaderColor().value().isByLayer());
-  EXPECT_EQ(s.leaderLinetype().value(), Db()->byBlockLinetype());
+  EXPECT_EQ(s.leaderLinetype().value(), LabelRecordsDb()->byBlockLinetype());
   EXPECT_EQ(static_cast<std::int32_t>(s.leaderLineweight().value()), -1);
   EXPECT_EQ(s.textHeight().value(), 2.6);
   EXPECT_EQ(s.textJustification().value(), 2u);
@@ -593,14 +593,14 @@ void ChangeAll(KxRsLabelDraggedState& s, ZcDbObjectId linetype) {
 
 TEST_F(DraggedState, ChangedSettingsRoundTripWithFlags) {
   KxRsLabelDraggedState s;
-  ChangeAll(s, Db()->byLayerLinetype());
+  ChangeAll(s, LabelRecordsDb()->byLayerLinetype());
   const Bytes good = aptest::Filed(s);
   KxRsLabelDraggedState read;
   ASSERT_EQ(aptest::ReadInto(read, good), Zcad::eOk);
   EXPECT_EQ(aptest::Filed(read), good);
   EXPECT_EQ(read.canBeDragged().value(), 1);
   EXPECT_EQ(read.leaderColor().value().colorIndex(), 3);
-  EXPECT_EQ(read.borderLinetype().value(), Db()->byLayerLinetype());
+  EXPECT_EQ(read.borderLinetype().value(), LabelRecordsDb()->byLayerLinetype());
   EXPECT_EQ(read.textHeight().value(), 4.2);
   EXPECT_EQ(read.textHeight().locked(), 1);
   EXPECT_EQ(read.borderGap().overridden(), 1);
@@ -612,7 +612,7 @@ TEST_F(DraggedState, ChangedSettingsRoundTripWithFlags) {
 
 TEST_F(DraggedState, VersionsTruncationAndMutation) {
   KxRsLabelDraggedState s;
-  ChangeAll(s, Db()->byLayerLinetype());
+  ChangeAll(s, LabelRecordsDb()->byLayerLinetype());
   const Bytes good = aptest::Filed(s);
 
   KxRsLabelDraggedState target;
@@ -628,7 +628,7 @@ TEST_F(DraggedState, VersionsTruncationAndMutation) {
 }
 
 TEST_F(DraggedState, AssignmentKeepsTheTargetsOwnStyle) {
-  ZcDbDatabase* db = Db();
+  ZcDbDatabase* db = LabelRecordsDb();
   ZcDbObject* styleA = nullptr;
   ZcDbObject* styleB = nullptr;
   ASSERT_EQ(zcdbOpenObject(styleA, db->layerZero(), ZcDb::kForWrite), Zcad::eOk);

@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kNo = -1e20;
 
 class CurveDecorator : public aptest::ModuleFixture {};
@@ -99,7 +98,7 @@ TEST_F(CurveDecorator, LinesAnswerANormalisedParameter) {
   KxDbCurveDecorator o(&ownLine);
   ASSERT_EQ(o.getPointAtParam(0.25, at), Zcad::eOk);
   EXPECT_TRUE(at.isEqualTo(ZcGePoint3d(0, 2, 0)));
-  EXPECT_NEAR(o.startDirection(), kPi / 2, 1e-12);
+  EXPECT_NEAR(o.startDirection(), std::numbers::pi / 2, 1e-12);
 }
 
 TEST_F(CurveDecorator, ArcsAnswerANormalisedParameter) {
@@ -119,8 +118,8 @@ TEST_F(CurveDecorator, ArcsAnswerANormalisedParameter) {
   ASSERT_EQ(d.getParamAtDist(5, p), Zcad::eOk);
   EXPECT_NEAR(p, 0.25, 1e-12);
   EXPECT_NEAR(d.length2d(), 20, 1e-9);
-  EXPECT_NEAR(d.startDirection(), 1 + kPi / 2, 1e-9);
-  EXPECT_NEAR(d.endDirection(), 3 + kPi / 2, 1e-9);
+  EXPECT_NEAR(d.startDirection(), 1 + std::numbers::pi / 2, 1e-9);
+  EXPECT_NEAR(d.endDirection(), 3 + std::numbers::pi / 2, 1e-9);
   EXPECT_NEAR(d.param3dAtStation(15), 0.75, 1e-9);
 
   // The geometric curve is the bulged polyline of the arc: the same points.
@@ -141,7 +140,7 @@ TEST_F(CurveDecorator, ArcsAnswerANormalisedParameter) {
 
   // A clockwise own arc from angle 0 round to pi/2: the normalised
   // parameter follows the direction of travel.
-  KxDbArc cw(ZcGePoint3d(0, 0, 0), 5, 0, kPi / 2, 1);
+  KxDbArc cw(ZcGePoint3d(0, 0, 0), 5, 0, std::numbers::pi / 2, 1);
   KxDbCurveDecorator c(&cw);
   ZcGePoint3d at;
   ASSERT_EQ(c.getPointAtParam(0, at), Zcad::eOk);
@@ -152,8 +151,8 @@ TEST_F(CurveDecorator, ArcsAnswerANormalisedParameter) {
   EXPECT_TRUE(at.isEqualTo(ZcGePoint3d(0, 5, 0)));
   double len = 0;
   ASSERT_EQ(c.getDistAtParam(1, len), Zcad::eOk);
-  EXPECT_NEAR(len, 7.5 * kPi, 1e-9);
-  EXPECT_NEAR(c.length2d(), 7.5 * kPi, 1e-9);
+  EXPECT_NEAR(len, 7.5 * std::numbers::pi, 1e-9);
+  EXPECT_NEAR(c.length2d(), 7.5 * std::numbers::pi, 1e-9);
 }
 
 TEST_F(CurveDecorator, CirclesSampleClockwiseFromTheRightmostPoint) {
@@ -162,7 +161,7 @@ TEST_F(CurveDecorator, CirclesSampleClockwiseFromTheRightmostPoint) {
   ZcGeCurve3d* ge = nullptr;
   ASSERT_EQ(d.getZcGeCurve(ge), Zcad::eOk);
   std::unique_ptr<ZcGeCurve3d> owned(ge);
-  EXPECT_NEAR(owned->length(), 8 * kPi, 1e-9);
+  EXPECT_NEAR(owned->length(), 8 * std::numbers::pi, 1e-9);
   EXPECT_TRUE(owned->evalPoint(owned->paramOf(ZcGePoint3d(6, 3, 0))).isEqualTo(ZcGePoint3d(6, 3, 0)));
   const double bottom = owned->paramOf(ZcGePoint3d(2, -1, 0));
   const double left = owned->paramOf(ZcGePoint3d(-2, 3, 0));
@@ -178,9 +177,9 @@ TEST_F(CurveDecorator, CirclesSampleClockwiseFromTheRightmostPoint) {
   ASSERT_GT(dist.length(), 4);
   for (int i = 0; i < dist.length(); ++i) {
     EXPECT_GE(dist[i], -1e-9);
-    EXPECT_LE(dist[i], 8 * kPi + 1e-9);
+    EXPECT_LE(dist[i], 8 * std::numbers::pi + 1e-9);
   }
-  EXPECT_NEAR(d.area(), 16 * kPi, 1e-9);
+  EXPECT_NEAR(d.area(), 16 * std::numbers::pi, 1e-9);
 }
 
 TEST_F(CurveDecorator, PolylinesAndSplinesForwardToTheirOwnParameters) {
@@ -195,8 +194,8 @@ TEST_F(CurveDecorator, PolylinesAndSplinesForwardToTheirOwnParameters) {
   EXPECT_EQ(p, 3);
   EXPECT_EQ(d.curveParam(2.5), 2.5);
   expectValues([&] { ZcArray<double> a; EXPECT_EQ(d.getVertexDistArray(a), 1); return a; }(),
-               {0, 10, 10 + 5 * kPi, 20 + 5 * kPi});
-  EXPECT_NEAR(d.station(ZcGePoint2d(15, -9)), 10 + 5 * kPi / 2, 1e-9);
+               {0, 10, 10 + 5 * std::numbers::pi, 20 + 5 * std::numbers::pi});
+  EXPECT_NEAR(d.station(ZcGePoint2d(15, -9)), 10 + 5 * std::numbers::pi / 2, 1e-9);
   // The sampled distances follow the curve and reach its end (parameters
   // are those of the geometric curve).
   ZcGeCurve3d* ge = nullptr;
@@ -208,7 +207,7 @@ TEST_F(CurveDecorator, PolylinesAndSplinesForwardToTheirOwnParameters) {
   ASSERT_EQ(d.getSamplePointsDist(range.lowerBound(), range.upperBound(), 0.01, sampled), 1);
   EXPECT_GT(sampled.length(), 4);
   EXPECT_NEAR(sampled[0], 0, 1e-9);
-  EXPECT_NEAR(sampled[sampled.length() - 1], 20 + 5 * kPi, 1e-9);
+  EXPECT_NEAR(sampled[sampled.length() - 1], 20 + 5 * std::numbers::pi, 1e-9);
   for (int i = 1; i < sampled.length(); ++i) EXPECT_GT(sampled[i], sampled[i - 1]);
 
   ZcGePoint3dArray fit;
@@ -288,7 +287,7 @@ TEST_F(CurveDecorator, NoCurveAnswersNoValueAndStatusTwo) {
 
 TEST_F(CurveDecorator, CopiesAndRewrapsKeepTheirOwnProjection) {
   ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0));
-  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 1, 0, kPi);
+  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 1, 0, std::numbers::pi);
   auto d = std::make_unique<KxDbCurveDecorator>(&line);
   KxDbCurveDecorator copy(*d);
   EXPECT_EQ(copy.curve3d(), &line);
@@ -298,7 +297,7 @@ TEST_F(CurveDecorator, CopiesAndRewrapsKeepTheirOwnProjection) {
   EXPECT_NEAR(copy.length2d(), 10, 1e-12);  // still its own projection
   copy = &arc;
   EXPECT_EQ(copy.curve3d(), &arc);
-  EXPECT_NEAR(copy.length2d(), kPi, 1e-12);
+  EXPECT_NEAR(copy.length2d(), std::numbers::pi, 1e-12);
   copy = static_cast<ZcDbCurve*>(nullptr);
   EXPECT_EQ(copy.curve3d(), nullptr);
   EXPECT_EQ(copy.curve2d(), nullptr);

@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr double kEps = 1e-7;
 
 class CurveQueries : public aptest::ModuleFixture {};
@@ -78,7 +77,7 @@ Segment describe(ZcDbCurve* c, double param) {
 
 TEST_F(CurveQueries, SegmentCountsOfEveryClass) {
   ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0));
-  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 10, 0, kPi / 2);
+  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 10, 0, std::numbers::pi / 2);
   KxDbLine ownLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
   KxDbArc ownArc(ZcGePoint3d(0, 0, 0), 5, 0, 1, 0);
   ZcDbCircle circle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 3);
@@ -127,18 +126,18 @@ TEST_F(CurveQueries, SegmentsOfLinesAndArcs) {
   EXPECT_DOUBLE_EQ(s.z0, 5.0);
   EXPECT_DOUBLE_EQ(s.z1, 9.0);
 
-  ZcDbArc arc(ZcGePoint3d(2, 3, 7), 10, kPi / 6, kPi / 2);
+  ZcDbArc arc(ZcGePoint3d(2, 3, 7), 10, std::numbers::pi / 6, std::numbers::pi / 2);
   s = describe(&arc, 1.0);
   ASSERT_EQ(s.result, 1);
   EXPECT_EQ(s.kind, 1);
   EXPECT_TRUE(s.arc.center().isEqualTo(ZcGePoint2d(2, 3)));
   EXPECT_NEAR(s.arc.radius(), 10.0, kEps);
-  EXPECT_NEAR(s.s1 - s.s0, 10.0 * kPi / 3, 1e-9);
+  EXPECT_NEAR(s.s1 - s.s0, 10.0 * std::numbers::pi / 3, 1e-9);
   EXPECT_DOUBLE_EQ(s.z0, 7.0);
   EXPECT_DOUBLE_EQ(s.z1, 7.0);
 
   // A clockwise own arc of the same circle has the same plan length.
-  KxDbArc own(ZcGePoint3d(0, 0, 1), 4, 0, kPi / 2, 1);
+  KxDbArc own(ZcGePoint3d(0, 0, 1), 4, 0, std::numbers::pi / 2, 1);
   s = describe(&own, 0.0);
   ASSERT_EQ(s.result, 1);
   EXPECT_EQ(s.kind, 1);
@@ -153,15 +152,15 @@ TEST_F(CurveQueries, SegmentsOfPolylines) {
   EXPECT_EQ(s.kind, 0);
   EXPECT_TRUE(s.line.startPoint().isEqualTo(ZcGePoint2d(20, 0)));
   EXPECT_TRUE(s.line.endPoint().isEqualTo(ZcGePoint2d(20, 10)));
-  EXPECT_NEAR(s.s0, 10 + 5 * kPi, 1e-9);
-  EXPECT_NEAR(s.s1, 20 + 5 * kPi, 1e-9);
+  EXPECT_NEAR(s.s0, 10 + 5 * std::numbers::pi, 1e-9);
+  EXPECT_NEAR(s.s1, 20 + 5 * std::numbers::pi, 1e-9);
 
   s = describe(open.get(), 1.5);
   ASSERT_EQ(s.result, 1);
   EXPECT_EQ(s.kind, 1);
   EXPECT_TRUE(s.arc.center().isEqualTo(ZcGePoint2d(15, 0)));
   EXPECT_NEAR(s.s0, 10, 1e-9);
-  EXPECT_NEAR(s.s1, 10 + 5 * kPi, 1e-9);
+  EXPECT_NEAR(s.s1, 10 + 5 * std::numbers::pi, 1e-9);
   // The arc goes below the chord.
   EXPECT_TRUE(s.arc.evalPoint(s.arc.paramOf(ZcGePoint2d(15, -5))).isEqualTo(ZcGePoint2d(15, -5)));
 
@@ -182,7 +181,7 @@ TEST_F(CurveQueries, SegmentsOfPolylines) {
   EXPECT_EQ(s.kind, 1);
   EXPECT_NEAR(s.z0, 110, 1e-9);
   EXPECT_NEAR(s.z1, 120, 1e-9);
-  EXPECT_NEAR(s.s1, 10 + 5 * kPi, 1e-9);
+  EXPECT_NEAR(s.s1, 10 + 5 * std::numbers::pi, 1e-9);
 }
 
 TEST_F(CurveQueries, SegmentsOfHost3dPolylines) {
@@ -250,14 +249,14 @@ TEST_F(CurveQueries, StationAndDirectionAtAPoint) {
   ZcDbCircle circle(ZcGePoint3d(5, 5, 3), ZcGeVector3d::kZAxis, 10);
   p.set(5, 15);
   ASSERT_EQ(kxgeGetCurveStationDirectionByPoint(&circle, p, station, dir), 1);
-  EXPECT_NEAR(station, 10 * kPi / 2, 1e-9);
+  EXPECT_NEAR(station, 10 * std::numbers::pi / 2, 1e-9);
   EXPECT_TRUE(dir.isCodirectionalTo(ZcGeVector2d(-1, 0)));
 
   // Ellipse of semi-axes 10 and 5: a quarter of its perimeter (Ramanujan).
-  ZcDbEllipse ellipse(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, ZcGeVector3d(10, 0, 0), 0.5, 0, 2 * kPi);
+  ZcDbEllipse ellipse(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, ZcGeVector3d(10, 0, 0), 0.5, 0, 2 * std::numbers::pi);
   p.set(0, 5);
   ASSERT_EQ(kxgeGetCurveStationDirectionByPoint(&ellipse, p, station, dir), 1);
-  const double perimeter = kPi * (3 * 15 - std::sqrt(35.0 * 25.0));
+  const double perimeter = std::numbers::pi * (3 * 15 - std::sqrt(35.0 * 25.0));
   EXPECT_NEAR(station, perimeter / 4, 1e-3);
 
   EXPECT_EQ(kxgeGetCurveStationDirectionByPoint(nullptr, p, station, dir), 0);
@@ -356,13 +355,13 @@ TEST_F(CurveQueries, StationOffsetWorkedValuesAndRoundTrips) {
        ZcGePoint2d(30, -5), 30, 5},
       {"own line", [] { return std::make_unique<KxDbLine>(ZcGePoint3d(0, 0, 0), ZcGePoint3d(0, 100, 0)); },
        ZcGePoint2d(-2, 40), 40, -2},
-      {"host arc", [] { return std::make_unique<ZcDbArc>(ZcGePoint3d(0, 0, 0), 10, 0, kPi / 2); },
-       ZcGePoint2d(12 * std::cos(kPi / 4), 12 * std::sin(kPi / 4)), 10 * kPi / 4, 2},
+      {"host arc", [] { return std::make_unique<ZcDbArc>(ZcGePoint3d(0, 0, 0), 10, 0, std::numbers::pi / 2); },
+       ZcGePoint2d(12 * std::cos(std::numbers::pi / 4), 12 * std::sin(std::numbers::pi / 4)), 10 * std::numbers::pi / 4, 2},
       // Clockwise from angle 0 round to pi/2: three quarters of the circle.
-      {"clockwise own arc", [] { return std::make_unique<KxDbArc>(ZcGePoint3d(0, 0, 0), 10, 0, kPi / 2, 1); },
-       ZcGePoint2d(-8, 0), 10 * kPi, 2},
-      {"polyline with bulges", [] { return bulgedPolyline(false); }, ZcGePoint2d(15, -7), 10 + 5 * kPi / 2, 2},
-      {"own 3D polyline", [] { return ownPolyline(); }, ZcGePoint2d(23, 5), 15 + 5 * kPi, 3},
+      {"clockwise own arc", [] { return std::make_unique<KxDbArc>(ZcGePoint3d(0, 0, 0), 10, 0, std::numbers::pi / 2, 1); },
+       ZcGePoint2d(-8, 0), 10 * std::numbers::pi, 2},
+      {"polyline with bulges", [] { return bulgedPolyline(false); }, ZcGePoint2d(15, -7), 10 + 5 * std::numbers::pi / 2, 2},
+      {"own 3D polyline", [] { return ownPolyline(); }, ZcGePoint2d(23, 5), 15 + 5 * std::numbers::pi, 3},
   };
   for (const Case& c : cases) {
     std::unique_ptr<ZcDbCurve> curve = c.make();

@@ -39,8 +39,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kNo = -1e20;
+constexpr double kEntityDecoratorNo = -1e20;
 
 class EntityDecorator : public aptest::ModuleFixture {};
 
@@ -101,7 +100,7 @@ TEST_F(EntityDecorator, ClassifiesByExactHostClassOrTheSystemsOwnKind) {
   cases.push_back({std::make_unique<ZcDbArc>(ZcGePoint3d(0, 0, 0), 1, 0, 1), 201, L"Дуга", 1});
   cases.push_back({std::make_unique<ZcDbCircle>(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 1), 202, L"Круг", 1});
   cases.push_back({std::make_unique<ZcDbEllipse>(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, ZcGeVector3d(2, 0, 0),
-                                                 0.5, 0, 2 * kPi),
+                                                 0.5, 0, 2 * std::numbers::pi),
                    203, L"Эллипс", 1});
   cases.push_back({std::make_unique<ZcDbSpline>(pts, ZcGeVector3d(1, 1, 0), ZcGeVector3d(1, -1, 0)), 204, L"Сплайн", 1});
   cases.push_back({rectangle(1, 1, true), 205, L"Полилиния", 1});
@@ -196,7 +195,7 @@ TEST_F(EntityDecorator, VerticesSegmentsClosednessAreaAndPerimeter) {
   EXPECT_EQ(c.vertexCount(), 4);
   EXPECT_EQ(c.isClosedString(), CString(L"Да"));
   EXPECT_NEAR(c.area(), 50, 1e-9);
-  EXPECT_EQ(c.perimeter(), kNo);  // plain curves have no perimeter
+  EXPECT_EQ(c.perimeter(), kEntityDecoratorNo);  // plain curves have no perimeter
   EXPECT_NEAR(c.length(), 30, 1e-9);
 
   auto open = rectangle(10, 5, false);
@@ -206,7 +205,7 @@ TEST_F(EntityDecorator, VerticesSegmentsClosednessAreaAndPerimeter) {
   EXPECT_EQ(o.isClosedString(), CString(L"Нет"));
   EXPECT_TRUE(o.startPosition().isEqualTo(ZcGePoint3d(0, 0, 0)));
   EXPECT_NEAR(o.startDirection(), 0, 1e-12);
-  EXPECT_NEAR(o.endDirection(), 3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(o.endDirection(), 3 * std::numbers::pi / 2, 1e-12);
 
   auto hatch = squareHatch();
   KxDbEntityDecorator h(hatch.get());
@@ -215,9 +214,9 @@ TEST_F(EntityDecorator, VerticesSegmentsClosednessAreaAndPerimeter) {
   EXPECT_EQ(h.hatchName(), CString(L"SOLID"));
   EXPECT_EQ(h.vertexCount(), INT_MIN);
   EXPECT_EQ(h.segmentCount(), 0);
-  EXPECT_EQ(h.length(), kNo);
+  EXPECT_EQ(h.length(), kEntityDecoratorNo);
   EXPECT_TRUE(h.isClosedString().IsEmpty());
-  EXPECT_EQ(h.startPosition().x, kNo);
+  EXPECT_EQ(h.startPosition().x, kEntityDecoratorNo);
 
   auto region = rectangleRegion();
   KxDbEntityDecorator r(region.get());
@@ -227,8 +226,8 @@ TEST_F(EntityDecorator, VerticesSegmentsClosednessAreaAndPerimeter) {
 
   ZcDbPoint point(ZcGePoint3d(1, 2, 3));
   KxDbEntityDecorator p(&point);
-  EXPECT_EQ(p.area(), kNo);
-  EXPECT_EQ(p.perimeter(), kNo);
+  EXPECT_EQ(p.area(), kEntityDecoratorNo);
+  EXPECT_EQ(p.perimeter(), kEntityDecoratorNo);
   EXPECT_TRUE(p.position().isEqualTo(ZcGePoint3d(1, 2, 3)));
 }
 
@@ -244,7 +243,7 @@ TEST_F(EntityDecorator, LengthsOfARisingPolyline) {
   EXPECT_EQ(d.segmentCount(), 2);
   EXPECT_EQ(d.vertexCount(), 3);
   EXPECT_TRUE(d.endPosition().isEqualTo(ZcGePoint3d(30, 64, 7)));
-  EXPECT_NEAR(d.endDirection(), kPi / 2, 1e-12);
+  EXPECT_NEAR(d.endDirection(), std::numbers::pi / 2, 1e-12);
 }
 
 TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
@@ -331,14 +330,14 @@ TEST_F(EntityDecorator, DrawingQueriesAndOpeningByIdentifier) {
   EXPECT_EQ(d.entity(), nullptr);
   EXPECT_EQ(d.entityTypeString(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
   EXPECT_EQ(d.entityLocalizationTypeString(), CString(L"Неизвестно"));
-  EXPECT_EQ(d.length(), kNo);
-  EXPECT_EQ(d.length3d(), kNo);
+  EXPECT_EQ(d.length(), kEntityDecoratorNo);
+  EXPECT_EQ(d.length3d(), kEntityDecoratorNo);
   EXPECT_EQ(d.vertexCount(), INT_MIN);
-  EXPECT_EQ(d.area(), kNo);
+  EXPECT_EQ(d.area(), kEntityDecoratorNo);
   EXPECT_TRUE(d.layerName().IsEmpty());
   EXPECT_EQ(d.layer(), nullptr);
   EXPECT_TRUE(d.position().isEqualTo(ZcGePoint3d::kOrigin));
-  EXPECT_EQ(d.endPosition().y, kNo);
+  EXPECT_EQ(d.endPosition().y, kEntityDecoratorNo);
   EXPECT_EQ(KxDbEntityDecorator::entityTypeString(gone), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
   EXPECT_EQ(KxDbEntityDecorator::entityType(ZcDbObjectId::kNull), -1);
   EXPECT_EQ(d.isA(), KxDbEntityDecorator::desc());

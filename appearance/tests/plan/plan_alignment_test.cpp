@@ -20,7 +20,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 bool isInvalid(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
 
@@ -296,7 +295,7 @@ TEST(AlignmentPlan, ChangingAnElementRestationsThePlan) {
 
 TEST(AlignmentPlan, GeometryPointsChecksPolylineAndIntersections) {
   KxRsAlignmentPlan plan = startAt(ZcGePoint2d(0, 0), 0.0, 100);
-  ASSERT_EQ(plan.append(new KxRsPlanEntityBreak(ZcGePoint2d(100, 0), 0.0, kPi / 2)), 1);
+  ASSERT_EQ(plan.append(new KxRsPlanEntityBreak(ZcGePoint2d(100, 0), 0.0, std::numbers::pi / 2)), 1);
   ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(100, 0), ZcGePoint2d(100, 50))), 1);
   ZcArray<double> stations, normals;
   ZcArray<int> kinds;
@@ -457,7 +456,7 @@ TEST(AlignmentPlanPI, CompoundReverseAndHalvedCurves) {
   EXPECT_EQ(pis[1].isCounterClockWise, 0);
 
   KxRsAlignmentPlan big = startAt(ZcGePoint2d(0, 0), 0.0, 100);
-  addCurve(big, 50, 1.5 * kPi);
+  addCurve(big, 50, 1.5 * std::numbers::pi);
   addTangent(big, 100);
   big.getTangentIntersectionPoints(pis, 0, 0, 0);
   ASSERT_EQ(pis.length(), 2);
@@ -469,8 +468,8 @@ TEST(AlignmentPlanPI, CompoundReverseAndHalvedCurves) {
     EXPECT_EQ(pis[i].isEditable, 0);
   }
   // Each half turns 135 degrees: its PI is R tan(67.5 deg) from both its ends.
-  EXPECT_NEAR(pis[0].point.distanceTo(pis[0].backPoint), 50 * std::tan(0.375 * kPi), 1e-6);
-  EXPECT_NEAR(pis[1].point.distanceTo(pis[1].aheadPoint), 50 * std::tan(0.375 * kPi), 1e-6);
+  EXPECT_NEAR(pis[0].point.distanceTo(pis[0].backPoint), 50 * std::tan(0.375 * std::numbers::pi), 1e-6);
+  EXPECT_NEAR(pis[1].point.distanceTo(pis[1].aheadPoint), 50 * std::tan(0.375 * std::numbers::pi), 1e-6);
 }
 
 TEST(AlignmentPlanPI, SpiralSpiralAndBreaks) {
@@ -487,7 +486,7 @@ TEST(AlignmentPlanPI, SpiralSpiralAndBreaks) {
   EXPECT_EQ(pis[0].isCounterClockWise, 0);
 
   KxRsAlignmentPlan br = startAt(ZcGePoint2d(0, 0), 0.0, 100);
-  ASSERT_EQ(br.append(new KxRsPlanEntityBreak(ZcGePoint2d(100, 0), 0.0, kPi / 2)), 1);
+  ASSERT_EQ(br.append(new KxRsPlanEntityBreak(ZcGePoint2d(100, 0), 0.0, std::numbers::pi / 2)), 1);
   ASSERT_EQ(br.append(new KxRsPlanEntityTangent(ZcGePoint2d(100, 0), ZcGePoint2d(100, 50))), 1);
   br.getTangentIntersectionPoints(pis, 0, 0, 1);
   ASSERT_EQ(pis.length(), 1);
@@ -560,10 +559,10 @@ TEST(AlignmentPlan, BuiltFromHostCurves) {
   KxRsAlignmentPlan fromLine(&line, nullptr);
   ASSERT_EQ(fromLine.count(), 1);
   EXPECT_NEAR(fromLine.length(), 10, 1e-12);
-  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 10.0, 0.0, kPi / 2);
+  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 10.0, 0.0, std::numbers::pi / 2);
   KxRsAlignmentPlan fromArc(&arc, nullptr);
   ASSERT_EQ(fromArc.count(), 1);
-  EXPECT_NEAR(fromArc.length(), 5 * kPi, 1e-9);
+  EXPECT_NEAR(fromArc.length(), 5 * std::numbers::pi, 1e-9);
   EXPECT_NEAR(fromArc.stationOffset(ZcGePoint2d(0, 12)).y, 2.0, 1e-9);  // outside a left turn is right
   ZcDbPolyline closed;
   closed.addVertexAt(0, ZcGePoint2d(0, 0));

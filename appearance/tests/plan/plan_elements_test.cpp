@@ -16,11 +16,10 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
-bool isInvalid(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
+bool planElementsIsInvalid(const ZcGePoint2d& p) { return p.x == -1e20 && p.y == -1e20; }
 
-void expectNear(const ZcGePoint2d& a, const ZcGePoint2d& b, double tol = 1e-9) {
+void planElementsExpectNear(const ZcGePoint2d& a, const ZcGePoint2d& b, double tol = 1e-9) {
   EXPECT_NEAR(a.x, b.x, tol);
   EXPECT_NEAR(a.y, b.y, tol);
 }
@@ -56,38 +55,38 @@ std::vector<std::unique_ptr<KxRsPlanEntity>> sampleElements() {
 
 TEST(PlanTangent, WorkedValuesAndOffsetsToTheRight) {
   KxRsPlanEntityTangent t(0, 0, 100, 0);
-  expectNear(t.pointLocation(30, 5), ZcGePoint2d(30, -5));
-  expectNear(t.pointLocation(30, -5), ZcGePoint2d(30, 5));
-  expectNear(t.pointLocation(-30, 0), ZcGePoint2d(30, 0));
-  EXPECT_TRUE(isInvalid(t.pointLocation(100.5, 0)));
-  expectNear(t.stationOffset(ZcGePoint2d(30, -5)), ZcGePoint2d(30, 5));
-  EXPECT_TRUE(isInvalid(t.stationOffset(ZcGePoint2d(-1, 0))));  // foot before the start
+  planElementsExpectNear(t.pointLocation(30, 5), ZcGePoint2d(30, -5));
+  planElementsExpectNear(t.pointLocation(30, -5), ZcGePoint2d(30, 5));
+  planElementsExpectNear(t.pointLocation(-30, 0), ZcGePoint2d(30, 0));
+  EXPECT_TRUE(planElementsIsInvalid(t.pointLocation(100.5, 0)));
+  planElementsExpectNear(t.stationOffset(ZcGePoint2d(30, -5)), ZcGePoint2d(30, 5));
+  EXPECT_TRUE(planElementsIsInvalid(t.stationOffset(ZcGePoint2d(-1, 0))));  // foot before the start
 
   KxRsPlanEntityTangent down(0, 0, 0, -10);
-  EXPECT_NEAR(down.direction(), 3 * kPi / 2, 1e-12);
-  EXPECT_NEAR(down.azimuth(), kPi, 1e-12);
+  EXPECT_NEAR(down.direction(), 3 * std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(down.azimuth(), std::numbers::pi, 1e-12);
   KxRsPlanEntityTangent almostEast(0, 0, 100, -1e-14);
   EXPECT_EQ(almostEast.direction(), 0.0);
 
   KxRsPlanEntityTangent zero(5, 5, 5, 5);
-  EXPECT_TRUE(isInvalid(zero.stationOffset(ZcGePoint2d(1, 1))));
-  EXPECT_TRUE(isInvalid(zero.pointAtParam(0.5)));
+  EXPECT_TRUE(planElementsIsInvalid(zero.stationOffset(ZcGePoint2d(1, 1))));
+  EXPECT_TRUE(planElementsIsInvalid(zero.pointAtParam(0.5)));
   EXPECT_EQ(zero.paramAtPoint(ZcGePoint2d(1, 1)), -1e20);
 }
 
 TEST(PlanCurve, QuarterCircleWorkedValues) {
   KxRsPlanEntityCurve c(ZcGePoint2d(100, 0), ZcGePoint2d(0, 0), ZcGePoint2d(0, 100), 0);
   EXPECT_NEAR(c.radius(), -100, 1e-9);
-  EXPECT_NEAR(c.angle(), kPi / 2, 1e-12);
+  EXPECT_NEAR(c.angle(), std::numbers::pi / 2, 1e-12);
   EXPECT_NEAR(c.tangent(), -100, 1e-9);
   EXPECT_NEAR(c.chord(), -141.4213562, 1e-6);
   EXPECT_NEAR(c.bisectrix(), -41.4213562, 1e-6);
-  EXPECT_NEAR(c.middleOrdinate(), 200 - 50 * kPi, 1e-9);
-  expectNear(c.intersection(0), ZcGePoint2d(100, 100), 1e-9);
-  EXPECT_NEAR(c.bulge(), std::tan(kPi / 8), 1e-12);
-  expectNear(c.pointLocation(0, 10), ZcGePoint2d(110, 0));
-  expectNear(c.pointLocation(-10, 0), c.pointLocation(10, 0));
-  EXPECT_TRUE(isInvalid(c.pointLocation(157.1, 0)));
+  EXPECT_NEAR(c.middleOrdinate(), 200 - 50 * std::numbers::pi, 1e-9);
+  planElementsExpectNear(c.intersection(0), ZcGePoint2d(100, 100), 1e-9);
+  EXPECT_NEAR(c.bulge(), std::tan(std::numbers::pi / 8), 1e-12);
+  planElementsExpectNear(c.pointLocation(0, 10), ZcGePoint2d(110, 0));
+  planElementsExpectNear(c.pointLocation(-10, 0), c.pointLocation(10, 0));
+  EXPECT_TRUE(planElementsIsInvalid(c.pointLocation(157.1, 0)));
   const double len = c.length(0);
   c.flip();
   EXPECT_NEAR(c.radius(), 100, 1e-9);
@@ -116,7 +115,7 @@ TEST(PlanCurve, ClosedFormsMatchTheConstructedGeometry) {
     const ZcGePoint2d mid = c.pointLocation(c.length(0) / 2, 0);
     EXPECT_NEAR(c.bisectrix(), sign * mid.distanceTo(pi), 1e-7);
     EXPECT_NEAR(c.middleOrdinate(), s.distanceTo(pi) + pi.distanceTo(e) - c.length(0), 1e-7);
-    expectNear(c.intersection(0), pi, 1e-7);
+    planElementsExpectNear(c.intersection(0), pi, 1e-7);
   }
 }
 
@@ -126,15 +125,15 @@ TEST(PlanCurve, RefittingSettersKeepBothTangentLines) {
   const double th = c.angle();
   const KxRsPlanEntityCurve before(c);
   c.setChord(c.chord());
-  expectNear(c.startPoint(0), before.startPoint(0), 1e-7);
-  expectNear(c.endPoint(0), before.endPoint(0), 1e-7);
+  planElementsExpectNear(c.startPoint(0), before.startPoint(0), 1e-7);
+  planElementsExpectNear(c.endPoint(0), before.endPoint(0), 1e-7);
   c.setMiddleOrdinate(c.middleOrdinate());
-  expectNear(c.centerPoint(), before.centerPoint(), 1e-6);
+  planElementsExpectNear(c.centerPoint(), before.centerPoint(), 1e-6);
 
   c.setRadius(-80.0);  // same sense, smaller radius, same corner
   EXPECT_NEAR(c.radius(), -80, 1e-7);
   EXPECT_NEAR(c.angle(), th, 1e-9);
-  expectNear(c.intersection(0), pi, 1e-7);
+  planElementsExpectNear(c.intersection(0), pi, 1e-7);
   EXPECT_NEAR(std::fabs(c.tangent()), c.startPoint(0).distanceTo(pi), 1e-7);
 
   KxRsPlanEntityCurve d(before);
@@ -144,11 +143,11 @@ TEST(PlanCurve, RefittingSettersKeepBothTangentLines) {
 
   KxRsPlanEntityCurve e(before);
   e.setLength(50.0, 0);
-  expectNear(e.startPoint(0), before.startPoint(0), 1e-9);
+  planElementsExpectNear(e.startPoint(0), before.startPoint(0), 1e-9);
   EXPECT_NEAR(e.length(0), 50.0, 1e-9);
   e = before;
   e.setLength(50.0, 2);
-  expectNear(e.endPoint(0), before.endPoint(0), 1e-9);
+  planElementsExpectNear(e.endPoint(0), before.endPoint(0), 1e-9);
 }
 
 TEST(PlanSpiral, PositionsMatchTheKernelAndANumericalIntegration) {
@@ -161,8 +160,8 @@ TEST(PlanSpiral, PositionsMatchTheKernelAndANumericalIntegration) {
     for (double st : {0.0, 10.0, 33.3, k.l / 2, k.l}) {
       SCOPED_TRACE(st);
       const ZcGePoint2d p = s.pointLocation(st, 0.0);
-      expectNear(p, g.evalPoint(st / k.l), 1e-9);
-      expectNear(p, integrateClothoid(ZcGePoint2d(1000, -500), k.angle, k.r, k.l, sense, st), 1e-6);
+      planElementsExpectNear(p, g.evalPoint(st / k.l), 1e-9);
+      planElementsExpectNear(p, integrateClothoid(ZcGePoint2d(1000, -500), k.angle, k.r, k.l, sense, st), 1e-6);
     }
     // Curvature grows linearly from the straight start.
     EXPECT_NEAR(std::fabs(s.degree(k.l / 2)), 0.5 / k.r, 1e-9);
@@ -178,9 +177,9 @@ TEST(PlanSpiral, FlipRunsTheSameCurveBackwards) {
   KxRsPlanEntitySpiral s(ZcGePoint2d(0, 0), 1e20, 0.4, 200.0, 70.0, 0.0);
   const ZcGePoint2d a = s.startPoint(0), b = s.endPoint(0), m = s.pointLocation(20, 0);
   s.flip();
-  expectNear(s.startPoint(0), b, 1e-7);
-  expectNear(s.endPoint(0), a, 1e-7);
-  expectNear(s.pointLocation(50, 0), m, 1e-6);
+  planElementsExpectNear(s.startPoint(0), b, 1e-7);
+  planElementsExpectNear(s.endPoint(0), a, 1e-7);
+  planElementsExpectNear(s.pointLocation(50, 0), m, 1e-6);
 }
 
 // station -> point -> station on every kind, with offsets on both sides; the
@@ -194,7 +193,7 @@ TEST(PlanElements, StationPointStationRoundTripsWithOffsetsToTheRight) {
       for (double off : {0.0, 4.5, -7.25}) {
         const double st = f * len;
         const ZcGePoint2d p = e->pointLocation(st, off);
-        ASSERT_FALSE(isInvalid(p));
+        ASSERT_FALSE(planElementsIsInvalid(p));
         const ZcGePoint2d so = e->stationOffset(p);
         EXPECT_NEAR(so.x, st, 1e-6);
         EXPECT_NEAR(so.y, off, 1e-6);
@@ -223,11 +222,11 @@ TEST(PlanElements, SplittingPreservesGeometry) {
     ASSERT_TRUE(a && b);
     EXPECT_NEAR(a->length(0), 0.4 * len, 1e-6);
     EXPECT_NEAR(b->length(0), 0.6 * len, 1e-6);
-    expectNear(a->startPoint(0), e->startPoint(0), 1e-7);
-    expectNear(a->endPoint(0), cut, 1e-7);
-    expectNear(b->startPoint(0), cut, 1e-7);
-    expectNear(b->endPoint(0), e->endPoint(0), 1e-6);
-    expectNear(b->pointLocation(0.3 * len, 2.0), e->pointLocation(0.7 * len, 2.0), 1e-6);
+    planElementsExpectNear(a->startPoint(0), e->startPoint(0), 1e-7);
+    planElementsExpectNear(a->endPoint(0), cut, 1e-7);
+    planElementsExpectNear(b->startPoint(0), cut, 1e-7);
+    planElementsExpectNear(b->endPoint(0), e->endPoint(0), 1e-6);
+    planElementsExpectNear(b->pointLocation(0.3 * len, 2.0), e->pointLocation(0.7 * len, 2.0), 1e-6);
 
     // At the ends, or with no point, one whole copy results.
     KxRsPlanEntity* x = nullptr;
@@ -269,20 +268,20 @@ TEST(PlanElements, WholeStepSamplingAdvancesAndRefusesStepsBelowOne) {
 
 TEST(PlanBreak, TurnSideRotationAndSplit) {
   KxRsPlanEntityBreak b(ZcGePoint2d(10, 0), 0.1, 6.2);
-  EXPECT_NEAR(b.angle(), 2 * kPi - 6.1, 1e-12);
+  EXPECT_NEAR(b.angle(), 2 * std::numbers::pi - 6.1, 1e-12);
   EXPECT_EQ(b.isClockWise(), 1);
   b.setStartAngle(1.0);
   b.setAngle(0.5);
   EXPECT_NEAR(b.endAngle(), 0.5, 1e-15);
   EXPECT_EQ(b.isClockWise(), 1);
   b.setStartAngle(0.0);
-  b.rotateBy(kPi / 2, ZcGePoint2d(0, 0));
-  expectNear(b.position(), ZcGePoint2d(0, 10), 1e-12);
-  EXPECT_NEAR(b.startAngle(), kPi / 2, 1e-12);
+  b.rotateBy(std::numbers::pi / 2, ZcGePoint2d(0, 0));
+  planElementsExpectNear(b.position(), ZcGePoint2d(0, 10), 1e-12);
+  EXPECT_NEAR(b.startAngle(), std::numbers::pi / 2, 1e-12);
   KxRsPlanEntityBreak f(ZcGePoint2d(0, 0), 0.2, 0.7);
   f.flip();
-  EXPECT_NEAR(f.startAngle(), 0.2 + kPi, 1e-15);
-  EXPECT_NEAR(f.endAngle(), 0.7 + kPi, 1e-15);
+  EXPECT_NEAR(f.startAngle(), 0.2 + std::numbers::pi, 1e-15);
+  EXPECT_NEAR(f.endAngle(), 0.7 + std::numbers::pi, 1e-15);
   EXPECT_EQ(f.startStation(0), -1e20);
   EXPECT_EQ(f.length(0), 0.0);
   KxRsPlanEntity* x = nullptr;
@@ -296,36 +295,36 @@ TEST(PlanBreak, TurnSideRotationAndSplit) {
 TEST(PlanSwitch, BranchDirectionsFlipAndRotate) {
   KxRsPlanEntitySwitch s(ZcGePoint2d(10, 0), 1);
   EXPECT_EQ(s.count(), 4);
-  s.setBaseAngle(kPi / 2);
+  s.setBaseAngle(std::numbers::pi / 2);
   s.setAngleB(0.1);
-  EXPECT_NEAR(s.directionB(), kPi / 2 - 0.1, 1e-15);
+  EXPECT_NEAR(s.directionB(), std::numbers::pi / 2 - 0.1, 1e-15);
   EXPECT_NEAR(s.azimuthA(), 0.0, 1e-15);
-  s.setBaseAngle(3 * kPi / 2);
+  s.setBaseAngle(3 * std::numbers::pi / 2);
   s.flip();
-  EXPECT_NEAR(s.baseAngle(), kPi / 2, 1e-12);
-  s.setBaseAngle(-kPi / 2);
+  EXPECT_NEAR(s.baseAngle(), std::numbers::pi / 2, 1e-12);
+  s.setBaseAngle(-std::numbers::pi / 2);
   s.flip();
-  EXPECT_NEAR(s.baseAngle(), kPi / 2, 1e-12);
+  EXPECT_NEAR(s.baseAngle(), std::numbers::pi / 2, 1e-12);
   s.setBaseAngle(0.0);
-  s.rotateBy(kPi / 2, ZcGePoint2d(0, 0));
-  expectNear(s.position(), ZcGePoint2d(0, 10), 1e-12);
-  EXPECT_NEAR(s.baseAngle(), kPi / 2, 1e-12);
+  s.rotateBy(std::numbers::pi / 2, ZcGePoint2d(0, 0));
+  planElementsExpectNear(s.position(), ZcGePoint2d(0, 10), 1e-12);
+  EXPECT_NEAR(s.baseAngle(), std::numbers::pi / 2, 1e-12);
   EXPECT_EQ(s.startEasting(0), s.endEasting(0));
   EXPECT_EQ(s.length(1), 0.0);
 }
 
 TEST(PlaneGeometry, AzimuthsAndBearings) {
-  EXPECT_NEAR(kxgeDirectionToAzimuth(0.0, false, kPi / 2, true), kPi / 2, 1e-12);
-  EXPECT_NEAR(kxgeDirectionToAzimuth(kPi / 2, false, kPi / 2, true), 0.0, 1e-12);
-  EXPECT_NEAR(kxgeDirectionToAzimuth(kPi, false, kPi / 2, true), 3 * kPi / 2, 1e-12);
+  EXPECT_NEAR(kxgeDirectionToAzimuth(0.0, false, std::numbers::pi / 2, true), std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(kxgeDirectionToAzimuth(std::numbers::pi / 2, false, std::numbers::pi / 2, true), 0.0, 1e-12);
+  EXPECT_NEAR(kxgeDirectionToAzimuth(std::numbers::pi, false, std::numbers::pi / 2, true), 3 * std::numbers::pi / 2, 1e-12);
   for (double d : {0.1, 1.7, 3.3, 6.0})
     EXPECT_NEAR(kxgeAzimuthToDirection(kxgeDirectionToAzimuth(d, false, 0.7, true), false, 0.7, true), d, 1e-12);
   double angle = 0.0;
   CString q;
-  ASSERT_NE(kxgeAzimuthToBearing(3 * kPi / 4, angle, q), nullptr);
+  ASSERT_NE(kxgeAzimuthToBearing(3 * std::numbers::pi / 4, angle, q), nullptr);
   EXPECT_EQ(q, CString(L"ЮВ"));
-  EXPECT_NEAR(angle, kPi / 4, 1e-12);
-  kxgeAzimuthToBearing(2 * kPi + 0.1, angle, q);
+  EXPECT_NEAR(angle, std::numbers::pi / 4, 1e-12);
+  kxgeAzimuthToBearing(2 * std::numbers::pi + 0.1, angle, q);
   EXPECT_EQ(q, CString(L"СВ"));
   EXPECT_NEAR(angle, 0.1, 1e-12);
 }
@@ -336,8 +335,8 @@ TEST(PlaneGeometry, BulgesGradesElevationsAndFeet) {
   EXPECT_NEAR(kxgeBulgeFromRadius(ZcGePoint2d(0, 0), ZcGePoint2d(20, 0), -10), 1.0, 1e-9);
   // Quarter circle of radius 10: chord 10*sqrt(2), bulge tan(pi/8); major arc tan(3pi/8).
   const ZcGePoint2d a(10, 0), b(0, 10);
-  EXPECT_NEAR(kxgeBulgeFromRadius(a, b, 10), std::tan(kPi / 8), 1e-9);
-  EXPECT_NEAR(kxgeBulgeFromRadius(a, b, -10), std::tan(3 * kPi / 8), 1e-9);
+  EXPECT_NEAR(kxgeBulgeFromRadius(a, b, 10), std::tan(std::numbers::pi / 8), 1e-9);
+  EXPECT_NEAR(kxgeBulgeFromRadius(a, b, -10), std::tan(3 * std::numbers::pi / 8), 1e-9);
 
   EXPECT_EQ(kxgeGradeToElevation(0.0, 0.05, 100.0), 0.0);
   EXPECT_NEAR(kxgeGradeToElevation(-200.0, 0.05, 100.0), 110.0, 1e-12);
@@ -351,17 +350,17 @@ TEST(PlaneGeometry, BulgesGradesElevationsAndFeet) {
   EXPECT_EQ(kxgeFindDoubleInArray(values, 2.0), 1);
   EXPECT_EQ(kxgeFindDoubleInArray(values, 3.0), -1);
 
-  ZcGeCircArc2d arc(ZcGePoint2d(0, 0), 10.0, kPi / 6, kPi / 2);
+  ZcGeCircArc2d arc(ZcGePoint2d(0, 0), 10.0, std::numbers::pi / 6, std::numbers::pi / 2);
   ZcGePoint2d foot;
-  ASSERT_EQ(kxgeGetNormalPoint(arc, ZcGePoint2d(20 * std::cos(kPi / 3), 20 * std::sin(kPi / 3)), foot), 1);
-  expectNear(foot, ZcGePoint2d(10 * std::cos(kPi / 3), 10 * std::sin(kPi / 3)), 1e-9);
+  ASSERT_EQ(kxgeGetNormalPoint(arc, ZcGePoint2d(20 * std::cos(std::numbers::pi / 3), 20 * std::sin(std::numbers::pi / 3)), foot), 1);
+  planElementsExpectNear(foot, ZcGePoint2d(10 * std::cos(std::numbers::pi / 3), 10 * std::sin(std::numbers::pi / 3)), 1e-9);
   EXPECT_EQ(kxgeGetNormalPoint(arc, ZcGePoint2d(0, 0), foot), 0);
-  EXPECT_TRUE(isInvalid(foot));
+  EXPECT_TRUE(planElementsIsInvalid(foot));
   EXPECT_EQ(kxgeGetNormalPoint(arc, ZcGePoint2d(10, -10), foot), 0);
   // An arc across the +X direction still finds its feet.
   ZcGeCircArc2d across(ZcGePoint2d(0, 0), 10.0, -0.5, 0.5);
   ASSERT_EQ(kxgeGetNormalPoint(across, ZcGePoint2d(20, 0), foot), 1);
-  expectNear(foot, ZcGePoint2d(10, 0), 1e-12);
+  planElementsExpectNear(foot, ZcGePoint2d(10, 0), 1e-12);
 
   ZcGePoint2dArray pts;
   pts.append(ZcGePoint2d(0, 0));
@@ -369,7 +368,7 @@ TEST(PlaneGeometry, BulgesGradesElevationsAndFeet) {
   pts.append(ZcGePoint2d(10, 10));
   ZcGePoint2d closest;
   ASSERT_EQ(kxgeGetClosestPoint(ZcGePolyline2d(pts), ZcGePoint2d(14, 6), closest), 1);
-  expectNear(closest, ZcGePoint2d(10, 6), 1e-9);
+  planElementsExpectNear(closest, ZcGePoint2d(10, 6), 1e-9);
   const ZcGePolyline3d p3 = asPolyline3d(ZcGePolyline2d(pts));
   ASSERT_EQ(p3.numFitPoints(), 3);
   EXPECT_EQ(asPoint2dArray3d(asPoint3dArray2d(asPoint2dArrayGe(asPolyline2d(p3))))[2], ZcGePoint2d(10, 10));

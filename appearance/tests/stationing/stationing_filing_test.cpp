@@ -80,7 +80,7 @@ int ArchiveRead(KxStStationEquations& set, const Bytes& bytes) {
   }
 }
 
-class Stationing : public ::testing::Test {
+class StationingFiling : public ::testing::Test {
 protected:
   void SetUp() override {
     saved_ = ZcGeContext::gTol;
@@ -92,7 +92,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Stationing, BoundaryListsForACallerBlockLength) {
+TEST_F(StationingFiling, BoundaryListsForACallerBlockLength) {
   struct Case {
     double start;
     KxSt::StationOrderType order;
@@ -116,7 +116,7 @@ TEST_F(Stationing, BoundaryListsForACallerBlockLength) {
   }
 }
 
-TEST_F(Stationing, ScalarsConversionsAndUnits) {
+TEST_F(StationingFiling, ScalarsConversionsAndUnits) {
   KxStStationEquations set;
   set.set(1000, KxSt::kStationDecreasing, 250, 1);
   EXPECT_EQ(set.endStation(), 750);
@@ -158,7 +158,7 @@ TEST_F(Stationing, ScalarsConversionsAndUnits) {
   EXPECT_EQ(sample[KxSt::kStationDelimiter100].count(), 2);
 }
 
-TEST_F(Stationing, DwgRecordRoundTrips) {
+TEST_F(StationingFiling, DwgRecordRoundTrips) {
   const KxStStationEquations sample = Sample();
   const Bytes bytes = DwgBytes(sample);
   KxStStationEquations read;
@@ -203,7 +203,7 @@ TEST_F(Stationing, DwgRecordRoundTrips) {
   EXPECT_EQ(on.stationOrder(), KxSt::kStationIncreasing);
 }
 
-TEST_F(Stationing, TruncatedAndCorruptedDwgRecords) {
+TEST_F(StationingFiling, TruncatedAndCorruptedDwgRecords) {
   const Bytes bytes = DwgBytes(Sample());
   KxStStationEquations plain;
   plain.set(7, KxSt::kStationDecreasing, 70, 1);
@@ -242,7 +242,7 @@ TEST_F(Stationing, TruncatedAndCorruptedDwgRecords) {
   EXPECT_NE(DwgRead(target, huge), Zcad::eOk);
 }
 
-TEST_F(Stationing, ArchiveRecordRoundTripsAndRefusesCutInput) {
+TEST_F(StationingFiling, ArchiveRecordRoundTripsAndRefusesCutInput) {
   KxStStationEquations sample = Sample();
   const Bytes bytes = ArchiveBytes(sample);
   // start (8), order (4), length (8), then unit 0: digit (4), count (4).

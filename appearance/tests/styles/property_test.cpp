@@ -19,7 +19,7 @@
 
 namespace {
 
-ZcCmColor Aci(std::uint16_t index) {
+ZcCmColor PropertyAci(std::uint16_t index) {
   ZcCmColor c;
   c.setColorIndex(index);
   return c;
@@ -81,7 +81,7 @@ TEST(Property, DefaultsCopiesAndComparisons) {
   KxStPropertyColor byLayer;
   EXPECT_TRUE(byLayer.value().isByLayer());
   EXPECT_EQ(byLayer.value().colorIndex(), 256);
-  EXPECT_TRUE(byLayer != Aci(1));
+  EXPECT_TRUE(byLayer != PropertyAci(1));
   EXPECT_TRUE(KxStPropertyLayer().value().isNull());
   EXPECT_TRUE(KxStPropertyBlock().value().isNull());
 }
@@ -122,7 +122,7 @@ TEST(Property, EveryRecordRoundTrips) {
     EXPECT_TRUE(in == 1);
   }
   {
-    KxStPropertyColor out, in(Aci(3));
+    KxStPropertyColor out, in(PropertyAci(3));
     ZcCmColor rgb;
     rgb.setRGB(10, 20, 30);
     out = rgb;

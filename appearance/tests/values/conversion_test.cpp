@@ -7,11 +7,11 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <numbers>
 
 namespace {
 
 constexpr int kNoInteger = static_cast<int>(0x80000000u);
-const double kPi = std::acos(-1.0);
 
 TEST(Conversion, NumbersToText) {
   struct Case {
@@ -87,7 +87,7 @@ TEST(Conversion, DegreesMinutesSeconds) {
   // 30d 15' 36" and back.
   double rad = 0;
   kxstDgrMntSndToRadians(30, 15, 36.0, rad);
-  EXPECT_NEAR(rad, (30 + 15 / 60.0 + 36 / 3600.0) * kPi / 180.0, 1e-12);
+  EXPECT_NEAR(rad, (30 + 15 / 60.0 + 36 / 3600.0) * std::numbers::pi / 180.0, 1e-12);
   int d = 0, m = 0;
   double s = 0;
   kxstRadiansToDgrMntSnd(rad, d, m, s);
@@ -96,12 +96,12 @@ TEST(Conversion, DegreesMinutesSeconds) {
   EXPECT_NEAR(s, 36.0, 1e-6);
   // The sign rides on the degrees.
   kxstDgrMntSndToRadians(-12, 30, 0.0, rad);
-  EXPECT_NEAR(rad, -12.5 * kPi / 180.0, 1e-12);
-  kxstRadiansToDgrMntSnd(-12.5 * kPi / 180.0, d, m, s);
+  EXPECT_NEAR(rad, -12.5 * std::numbers::pi / 180.0, 1e-12);
+  kxstRadiansToDgrMntSnd(-12.5 * std::numbers::pi / 180.0, d, m, s);
   EXPECT_EQ(d, -12);
   EXPECT_EQ(m, 30);
   // Between -1 degree and 0 the sign is lost.
-  kxstRadiansToDgrMntSnd(-0.5 * kPi / 180.0, d, m, s);
+  kxstRadiansToDgrMntSnd(-0.5 * std::numbers::pi / 180.0, d, m, s);
   EXPECT_EQ(d, 0);
   EXPECT_EQ(m, 30);
   EXPECT_GE(s, 0.0);

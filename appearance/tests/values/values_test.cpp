@@ -14,16 +14,16 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <numbers>
 #include <vector>
 #include <memory>
 #include <string>
 
 namespace {
 
-constexpr double kNo = -1e20;
-constexpr double kPi = 3.141592653589793;
+constexpr double kValuesNo = -1e20;
 
-double Rad(double degrees) { return degrees * kPi / 180.0; }
+double Rad(double degrees) { return degrees * std::numbers::pi / 180.0; }
 double Dms(int d, int m, double s) { return Rad(d + m / 60.0 + s / 3600.0); }
 
 std::string Narrow(const CString& text) {
@@ -262,7 +262,7 @@ TEST_F(Values, TemplatesNamesAndKinds) {
   // A kind of data a value does not serve.
   EXPECT_EQ(KxStValueDouble().valueString(3), CString(L"**ERROR**"));
   EXPECT_EQ(KxStValueString().valueString(1.5), CString(L"**ERROR**"));
-  EXPECT_EQ(KxStValueString().valueString(kNo), CString(L"."));
+  EXPECT_EQ(KxStValueString().valueString(kValuesNo), CString(L"."));
   EXPECT_EQ(KxStValueInteger().valueString(CString(L"x")), CString(L"**ERROR**"));
 }
 
@@ -278,20 +278,20 @@ TEST_F(Values, NoValueIsWrittenAsPointAndReadBack) {
       std::make_unique<KxStValueCoordinate>(CString(L"<[(Fco_c)]>")),
       std::make_unique<KxStValueElevation>(), std::make_unique<KxStValueStation>()};
   for (auto& value : values) {
-    EXPECT_EQ(value->valueString(kNo), CString(L".")) << value->valueType();
-    EXPECT_EQ(value->valueString(COleVariant(kNo)), CString(L".")) << value->valueType();
-    EXPECT_EQ(value->valueToPrompt(kNo), CString(L".")) << value->valueType();
+    EXPECT_EQ(value->valueString(kValuesNo), CString(L".")) << value->valueType();
+    EXPECT_EQ(value->valueString(COleVariant(kValuesNo)), CString(L".")) << value->valueType();
+    EXPECT_EQ(value->valueToPrompt(kValuesNo), CString(L".")) << value->valueType();
     double read = 0;
     ASSERT_EQ(value->promptToValue(CString(L"."), read), 1) << value->valueType();
-    EXPECT_EQ(read, kNo);
+    EXPECT_EQ(read, kValuesNo);
   }
   KxStValueInteger integer;
   EXPECT_EQ(integer.valueString(static_cast<int>(0x80000000u)), CString(L"."));
   EXPECT_EQ(integer.valueString(COleVariant(static_cast<long>(static_cast<int>(0x80000000u)))), CString(L"."));
   KxStValueStation station;
   KxStStationEquations equations;
-  EXPECT_EQ(station.valueString(kNo, 1000.0, CString(L"-")), CString(L"."));
-  EXPECT_EQ(station.valueString(kNo, equations, CString(L"-")), CString(L"."));
+  EXPECT_EQ(station.valueString(kValuesNo, 1000.0, CString(L"-")), CString(L"."));
+  EXPECT_EQ(station.valueString(kValuesNo, equations, CString(L"-")), CString(L"."));
 }
 
 // --- numbers ---
@@ -404,7 +404,7 @@ TEST_F(Values, RealNumbersReadBack) {
     double value;
   };
   const Case cases[] = {
-      {L"<[(Sb|Ac)]>", L"(2,50)", 1, -2.5},   {L"<[(Sb|Ac)]>", L"(.)", 1, kNo}, {L"<[(Sb|Ac)]>", L".", 1, kNo},
+      {L"<[(Sb|Ac)]>", L"(2,50)", 1, -2.5},   {L"<[(Sb|Ac)]>", L"(.)", 1, kValuesNo}, {L"<[(Sb|Ac)]>", L".", 1, kValuesNo},
       {L"<[(Sb|Ac)]>", L"abc", 0, 0},         {L"<[(Sn)]>", L"-2.5", 1, -2.5},  {L"<[(Sn)]>", L"1e3", 1, 1000},
       {L"<[(Sn)]>", L"2,5", 0, 0},            {L"<[(Sn)]>", L"", 0, 0},         {L"<[(Sn)]>", L"(2.5)", 0, 0},
       {L"<[(Sa)]>", L"+2.50", 1, 2.5},
@@ -575,8 +575,8 @@ TEST_F(Values, AnglesInDegreesMinutesAndSeconds) {
       {a, L"<[(P0|Oa_m)]>", angle, L"13°"},
       {a, L"<[(Fan_d|P3)]>", Rad(12.5824), L"12.582"},
       {a, L"<[(Uan_rad|P4)]>", 1.0, L"1.0000"},
-      {a, L"<[(Uan_grad)]>", kPi / 2, L"100.00"},
-      {a, L"<[(Uan_grad|Fan_dms_h)]>", kPi / 4, L"50.00"},
+      {a, L"<[(Uan_grad)]>", std::numbers::pi / 2, L"100.00"},
+      {a, L"<[(Uan_grad|Fan_dms_h)]>", std::numbers::pi / 4, L"50.00"},
   };
   ExpectTexts(cases, std::size(cases));
 }
@@ -609,18 +609,18 @@ TEST_F(Values, AnglesReadBack) {
       {L"<[(Fan_dms_d)]>", L"12.3456", 1, 12.582222222},
       {L"<[(Fan_d)]>", L"12.5(г)", 1, 12.5},
       {L"<[(Uan_grad)]>", L"100(грд)", 1, 90},
-      {L"<[(Uan_rad|Ac)]>", L"1,5(р)", 1, 1.5 * 180 / kPi},
+      {L"<[(Uan_rad|Ac)]>", L"1,5(р)", 1, 1.5 * 180 / std::numbers::pi},
   };
   for (const Case& c : cases) {
     KxStValueAngle value{CString(c.format)};
     double read = 0;
     EXPECT_EQ(value.promptToValue(CString(c.text), read), c.ok) << Narrow(CString(c.text));
     if (c.ok) {
-      EXPECT_NEAR(read * 180 / kPi, c.degrees, 1e-8) << Narrow(CString(c.text));
+      EXPECT_NEAR(read * 180 / std::numbers::pi, c.degrees, 1e-8) << Narrow(CString(c.text));
     }
   }
   KxStValueAngle grads(CString(L"<[(Uan_grad|Fan_dms_s)]>"));
-  EXPECT_EQ(Narrow(grads.valueToPrompt(kPi / 2)), Narrow(CString(L"100.00(грд)")));
+  EXPECT_EQ(Narrow(grads.valueToPrompt(std::numbers::pi / 2)), Narrow(CString(L"100.00(грд)")));
   EXPECT_EQ(Narrow(KxStValueAngle().valueToPrompt(Rad(30))), Narrow(CString(L"30°00'")));
   EXPECT_EQ(Narrow(KxStValueAngle(CString(L"<[(Fan_d)]>")).valueToPrompt(Rad(30))), Narrow(CString(L"30.00(г)")));
 }
@@ -637,7 +637,7 @@ TEST_F(Values, AnglesRoundTripInEveryForm) {
       double read = 0;
       ASSERT_EQ(value.promptToValue(prompt, read), 1) << Narrow(CString(format)) << " " << Narrow(prompt);
       // Within half a unit of the last decimal shown (radians: 3e-7 degrees).
-      EXPECT_NEAR(read * 180 / kPi, d, 5e-7) << Narrow(CString(format)) << " " << Narrow(prompt);
+      EXPECT_NEAR(read * 180 / std::numbers::pi, d, 5e-7) << Narrow(CString(format)) << " " << Narrow(prompt);
     }
   }
 }
@@ -659,7 +659,7 @@ TEST_F(Values, AnglesRoundTripAtEveryPrecision) {
         const CString prompt = value.valueToPrompt(Rad(d));
         double read = 0;
         ASSERT_EQ(value.promptToValue(prompt, read), 1) << Narrow(format) << " " << Narrow(prompt);
-        double off = std::fmod(std::fabs(read * 180 / kPi - d), 360.0);  // 359.9999 may show as 0
+        double off = std::fmod(std::fabs(read * 180 / std::numbers::pi - d), 360.0);  // 359.9999 may show as 0
         off = std::min(off, 360.0 - off);
         EXPECT_LE(off, half[precision] + 1e-9) << Narrow(format) << " " << Narrow(prompt);
       }
@@ -906,7 +906,7 @@ TEST_F(Values, StationsReadBack) {
     double value;
   };
   const Case cases[] = {
-      {L"<[(Fst_s)]>", L".", 1, kNo},
+      {L"<[(Fst_s)]>", L".", 1, kValuesNo},
       {L"<[(Fst_s)]>", L"12+", 1, 1200},
       {L"<[(Fst_s)]>", L"12+34.5м", 1, 1234.5},
       {L"<[(Fst_s)]>", L"34.5", 1, 34.5},

@@ -6,6 +6,7 @@
 // station texts at the start, the PI and the end become host texts, and its
 // plan elements host curves (the alignment has no drawing of its own yet).
 #include "KxExampleAlignment.h"
+#include "KxExampleSupport.h"
 
 #include <KxAgExports.h>
 #include <KxAgStationText.h>
@@ -28,16 +29,11 @@
 
 namespace {
 
+using kxexample::Fixed;
+using kxexample::Say;
+
 // The project the example plays with.
 const GUID kDemoProject = {0x6f1c2a10, 0x5b3d, 0x4e7a, {0x9c, 0x21, 0x40, 0x11, 0x7d, 0x3e, 0x52, 0x08}};
-
-void Say(const std::wstring& text) { kxp::HostMessage(text); }
-
-std::wstring Fixed(double v) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.2f", v);
-  return std::wstring(buf, buf + std::char_traits<char>::length(buf));
-}
 
 bool AddText(const ZcGePoint2d& at, const CString& text, ZcDbDatabase* db) {
   auto* label = new ZcDbText(ZcGePoint3d(at.x, at.y, 0), text.GetString());

@@ -30,6 +30,7 @@
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
 #include <db/BlockTable.h>
+#include "KxExampleSupport.h"
 #include <db/BlockTableRecord.h>
 #include <db/CmColor.h>
 #include <db/Database.h>
@@ -84,6 +85,9 @@
 
 namespace {
 
+using kxexample::Fixed;
+using kxexample::Say;
+
 constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 // The modules whose classes and functions the commands use, lowest first.
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
@@ -92,19 +96,9 @@ constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx",
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
 
-void Say(const std::wstring& text) { kxp::HostMessage(text); }
-
 // "1 arc", "2 arcs".
 std::wstring Count(int n, const wchar_t* noun) {
   return std::to_wstring(n) + L" " + noun + (n == 1 ? L"" : L"s");
-}
-
-std::wstring Fixed(double v, int digits = 2) {
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*f", digits, v);
-  std::wstring out;
-  for (const char* p = buf; *p != '\0'; ++p) out.push_back(static_cast<wchar_t>(*p));
-  return out;
 }
 
 std::wstring LayerName(ZcDbObjectId id) {

@@ -12,7 +12,7 @@
 
 namespace {
 
-COLORREF Rgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
+COLORREF CKxUiBitmapMenuRgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
 
 std::set<CKxUiBitmapMenu*>& LiveMenus() {
   static std::set<CKxUiBitmapMenu*> menus;
@@ -50,9 +50,9 @@ CKxUiBitmapMenu::CKxUiBitmapMenu()
       m_crText(GetSysColor(COLOR_MENUTEXT)),
       m_crHighlight(GetSysColor(COLOR_HIGHLIGHT)),
       m_crHighlightText(GetSysColor(COLOR_HIGHLIGHTTEXT)),
-      m_crColumn(Rgb(229, 228, 232)),
+      m_crColumn(CKxUiBitmapMenuRgb(229, 228, 232)),
       m_crDisabled(GetSysColor(COLOR_GRAYTEXT)),
-      m_crSeparator(Rgb(182, 186, 189)) {
+      m_crSeparator(CKxUiBitmapMenuRgb(182, 186, 189)) {
   m_images.Create(16, 16, ILC_COLOR32 | ILC_MASK, 1, 1);
   m_items.SetSize(0, 8);
   m_subMenus.SetSize(0, 8);

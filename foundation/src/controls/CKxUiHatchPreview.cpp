@@ -18,6 +18,7 @@
 #include <cwchar>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <system_error>
 #include <unistd.h>
 
@@ -26,7 +27,6 @@ namespace {
 constexpr int kStatusInvalidInput = 3;
 constexpr int kStatusFileAccess = 72;
 constexpr int kStatusFileNotFound = 76;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSquare = 5.0;
 // Bounds on what one definition may hold (beyond them the load fails with 3).
 constexpr std::size_t kMaxLines = kxp::PatternFile::kMaxLinesPerPattern;
@@ -107,7 +107,7 @@ Zcad::ErrorStatus SetCustomPattern(ZcDbHatch& hatch, const kxp::HatchPatternDefi
     const double a = l.angle + angle;
     const ZcGeVector2d base = Rotate(l.base.asVector(), angle);
     const ZcGeVector2d offset = Rotate(l.delta, a);
-    add(53, a * 180.0 / kPi, 0);
+    add(53, a * 180.0 / std::numbers::pi, 0);
     add(43, base.x, 0);
     add(44, base.y, 0);
     add(45, offset.x, 0);
@@ -267,7 +267,7 @@ int CKxUiHatchPreview::SetHatch(const wchar_t* path, double angleDegrees) {
     return status;
   }
   m_strPatternName = name;
-  m_dAngle = angleDegrees * kPi / 180.0;
+  m_dAngle = angleDegrees * std::numbers::pi / 180.0;
   status = Rebuild();
   if (m_hWnd != nullptr) Invalidate();
   return status;

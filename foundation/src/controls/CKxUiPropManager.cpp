@@ -28,7 +28,7 @@ PropPalette& Palette() {
 namespace {
 
 constexpr int kDefaultColumnWidth = 70;
-constexpr UINT kVariesStringId = 1038;
+constexpr UINT kCKxUiPropManagerVariesStringId = 1038;
 
 CString& VariesText() {
   static CString text;
@@ -312,7 +312,7 @@ int CKxUiPropManager::GetPropertyColumnWidth(int index) const {
 }
 
 CString CKxUiPropManager::GetVariesItemText() {
-  if (VariesText().IsEmpty()) VariesText() = kxbs::ui::LoadUiString(kVariesStringId);
+  if (VariesText().IsEmpty()) VariesText() = kxbs::ui::LoadUiString(kCKxUiPropManagerVariesStringId);
   return VariesText();
 }
 

@@ -23,7 +23,7 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr DWORD kFullMask = 0xE8000007;  // size, colour, face, charset, bold, italic, underline
+constexpr DWORD kCKxUiRichEditCtrlFullMask = 0xE8000007;  // size, colour, face, charset, bold, italic, underline
 constexpr DWORD kDialogMask = 0xE0000007;  // the same without the charset
 constexpr BYTE kCyrillicCharset = 204;
 
@@ -161,7 +161,7 @@ int CKxUiRichEditCtrl::ReadMText(ZcDbObjectId mtextId) {
 
 void CKxUiRichEditCtrl::ReadTextStyle() {
   m_defFormat.cbSize = sizeof(CHARFORMATW);
-  m_defFormat.dwMask = kFullMask;
+  m_defFormat.dwMask = kCKxUiRichEditCtrlFullMask;
   m_defFormat.yOffset = 0;
   ZcDbTextStyleTableRecord* style = nullptr;
   if (zcdbOpenObject(style, m_idTextStyle, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return;
@@ -342,7 +342,7 @@ void CKxUiRichEditCtrl::ResetCharFormat(const CHARFORMATW& format) {
 
 void CKxUiRichEditCtrl::SetCharFormat(CHARFORMATW& format) {
   format.cbSize = sizeof(CHARFORMATW);
-  format.dwMask = kFullMask;
+  format.dwMask = kCKxUiRichEditCtrlFullMask;
   format.dwEffects = (m_bBold ? CFE_BOLD : 0) | (m_bItalic ? CFE_ITALIC : 0) | (m_bUnderline ? CFE_UNDERLINE : 0);
   format.yOffset = 0;
   // By-layer and by-block reading colours show in the reserved colours.
@@ -351,10 +351,10 @@ void CKxUiRichEditCtrl::SetCharFormat(CHARFORMATW& format) {
 }
 
 namespace {
-constexpr DWORD kFormatEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT;
+constexpr DWORD kCKxUiRichEditCtrlFormatEffects = CFE_BOLD | CFE_ITALIC | CFE_UNDERLINE | CFE_STRIKEOUT;
 bool SameText(const CHARFORMATW& a, const CHARFORMATW& b) {
   return a.bPitchAndFamily == b.bPitchAndFamily && (a.crTextColor & 0xFFFFFF) == (b.crTextColor & 0xFFFFFF) &&
-         (a.dwEffects & kFormatEffects) == (b.dwEffects & kFormatEffects) &&
+         (a.dwEffects & kCKxUiRichEditCtrlFormatEffects) == (b.dwEffects & kCKxUiRichEditCtrlFormatEffects) &&
          std::wcsncmp(a.szFaceName, b.szFaceName, LF_FACESIZE) == 0 && a.yHeight == b.yHeight;
 }
 }  // namespace
@@ -447,7 +447,7 @@ void CKxUiRichEditCtrl::SetText(const CString& text) {
   TextToRich(normal);
   SetSel(0, -1);
   CHARFORMATW cf = NewCharFormat();
-  cf.dwMask = kFullMask;
+  cf.dwMask = kCKxUiRichEditCtrlFullMask;
   cf.dwEffects = 0;
   cf.yHeight = 300;
   cf.yOffset = 0;

@@ -10,10 +10,10 @@
 IMPLEMENT_DYNAMIC(CKxUiStatic, CStatic)
 
 namespace {
-BYTE R(COLORREF c) { return BYTE(c & 0xFF); }
-BYTE G(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
-BYTE B(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
-COLORREF Rgb(int r, int g, int b) { return COLORREF(r & 0xFF) | (COLORREF(g & 0xFF) << 8) | (COLORREF(b & 0xFF) << 16); }
+BYTE CKxUiStaticR(COLORREF c) { return BYTE(c & 0xFF); }
+BYTE CKxUiStaticG(COLORREF c) { return BYTE((c >> 8) & 0xFF); }
+BYTE CKxUiStaticB(COLORREF c) { return BYTE((c >> 16) & 0xFF); }
+COLORREF CKxUiStaticRgb(int r, int g, int b) { return COLORREF(r & 0xFF) | (COLORREF(g & 0xFF) << 8) | (COLORREF(b & 0xFF) << 16); }
 
 // The colour a solid brush paints with (0 for none).
 COLORREF BrushColour(HBRUSH brush) {
@@ -231,15 +231,15 @@ void CKxUiStatic::DrawGradientFill(CDC* dc, CRect* rect, COLORREF from, COLORREF
   const int n = width < steps ? width : steps;
   const int d = n < 2 ? 1 : n;
   const int band = width / d;
-  int r = R(from) * 256, g = G(from) * 256, b = B(from) * 256;
-  const int dr = ((int(R(to)) - int(R(from))) * 256) / d;
-  const int dg = ((int(G(to)) - int(G(from))) * 256) / d;
-  const int db = ((int(B(to)) - int(B(from))) * 256) / d;
+  int r = CKxUiStaticR(from) * 256, g = CKxUiStaticG(from) * 256, b = CKxUiStaticB(from) * 256;
+  const int dr = ((int(CKxUiStaticR(to)) - int(CKxUiStaticR(from))) * 256) / d;
+  const int dg = ((int(CKxUiStaticG(to)) - int(CKxUiStaticG(from))) * 256) / d;
+  const int db = ((int(CKxUiStaticB(to)) - int(CKxUiStaticB(from))) * 256) / d;
   CGdiObject* oldPen = dc->SelectStockObject(NULL_PEN);
   for (int i = 0; i < d; ++i) {
     const int left = rect->left + i * band;
     const int right = (i == d - 1) ? rect->right : left + band;
-    CBrush brush(Rgb(r / 256, g / 256, b / 256));
+    CBrush brush(CKxUiStaticRgb(r / 256, g / 256, b / 256));
     CBrush* old = dc->SelectObject(&brush);
     dc->Rectangle(left, rect->top, right + 1, rect->bottom);
     dc->SelectObject(old);

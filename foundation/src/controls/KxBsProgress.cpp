@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr int kIdCancel = 2;
+constexpr int kKxBsProgressIdCancel = 2;
 
 }  // namespace
 
@@ -35,7 +35,7 @@ void KxBsDlgProgress::RegisterTemplate() {
                         WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_CENTER);
   t.AddStatic(IDC_KXBS_PROGRESS_TEXT, L"Текст", CRect(5, 5, 195, 13), SS_CENTER)
       .AddProgress(IDC_KXBS_PROGRESS_BAR, CRect(5, 18, 195, 27), PBS_SMOOTH)
-      .AddButton(kIdCancel, L"Прервать", CRect(10, 32, 190, 45), BS_DEFPUSHBUTTON | WS_TABSTOP);
+      .AddButton(kKxBsProgressIdCancel, L"Прервать", CRect(10, 32, 190, 45), BS_DEFPUSHBUTTON | WS_TABSTOP);
   kxp::RegisterDialogTemplate(t);
 }
 
@@ -57,7 +57,7 @@ BOOL KxBsDlgProgress::OnInitDialog() {
 void KxBsDlgProgress::OnShowWindow(BOOL show, UINT) {
   Default();
   if (show) {
-    if (CWnd* button = GetDlgItem(kIdCancel)) button->SetFocus();
+    if (CWnd* button = GetDlgItem(kKxBsProgressIdCancel)) button->SetFocus();
   }
 }
 

@@ -38,7 +38,7 @@ BOOL kxbsIsDrawPreview() { return KxGsViewer::sm_nDrawPreviewCount != 0 ? TRUE :
 namespace {
 
 constexpr double kHalfPi = 1.570796326795;
-constexpr WORD kHitClient = 1;  // HTCLIENT
+constexpr WORD kKxGsViewerHitClient = 1;  // HTCLIENT
 
 // Lowers the preview counter for the lifetime of the object.
 struct PreviewScope {
@@ -503,7 +503,7 @@ BOOL KxGsViewer::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* p
       onSizeDevice(LOWORD(lParam), HIWORD(lParam));
       return TRUE;
     case WM_SETCURSOR:
-      if (LOWORD(lParam) == kHitClient) {
+      if (LOWORD(lParam) == kKxGsViewerHitClient) {
         SetFocus();
         SetCursorOfMode(m_eMode);
         result = TRUE;

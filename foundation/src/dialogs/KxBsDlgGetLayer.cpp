@@ -24,15 +24,15 @@ namespace {
 
 using D = KxBsDlgGetLayer;
 
-struct TemplateRegistration {
-  TemplateRegistration() {
+struct KxBsDlgGetLayerTemplateRegistration {
+  KxBsDlgGetLayerTemplateRegistration() {
     kxp::DialogTemplate t(D::IDD, L"Создание слоя", CRect(0, 0, 288, 162));
     t.AddButton(IDOK, L"Да", CRect(91, 146, 141, 160), BS_DEFPUSHBUTTON | WS_TABSTOP)
         .AddButton(IDCANCEL, L"Отмена", CRect(145, 146, 195, 160));
     kxp::RegisterDialogTemplate(t);
   }
 };
-const TemplateRegistration gTemplate;
+const KxBsDlgGetLayerTemplateRegistration gTemplate;
 
 }  // namespace
 

@@ -16,12 +16,12 @@
 
 namespace {
 
-constexpr std::size_t kMaxLines = 20000;
+constexpr std::size_t kKxBsDlgGetLineTypeMaxLines = 20000;
 constexpr std::size_t kMaxFileSize = 16u << 20;
 
 // Dialog template 109 in dialog units.
-struct TemplateRegistration {
-  TemplateRegistration() {
+struct KxBsDlgGetLineTypeTemplateRegistration {
+  KxBsDlgGetLineTypeTemplateRegistration() {
     using D = KxBsDlgGetLineType;
     kxp::DialogTemplate t(D::IDD, L"Типы линий", CRect(0, 0, 366, 244));
     t.AddRadioButton(D::kIdFromDrawing, L"Типы линий из чертежа", CRect(21, 5, 120, 21), true)
@@ -36,7 +36,7 @@ struct TemplateRegistration {
     kxp::RegisterDialogTemplate(t);
   }
 };
-const TemplateRegistration gTemplate;
+const KxBsDlgGetLineTypeTemplateRegistration gKxBsDlgGetLineTypeTemplate;
 
 constexpr const wchar_t* kByBlock = L"ByBlock";
 constexpr const wchar_t* kByLayer = L"ByLayer";
@@ -67,7 +67,7 @@ std::vector<KxBsDlgGetLineType::FileEntry> KxBsDlgGetLineType::ParseFileEntries(
   std::vector<FileEntry> out;
   std::size_t pos = 0;
   std::size_t lines = 0;
-  while (pos < text.size() && lines < kMaxLines) {
+  while (pos < text.size() && lines < kKxBsDlgGetLineTypeMaxLines) {
     std::size_t end = text.find_first_of(L"\r\n", pos);
     if (end == std::wstring_view::npos) end = text.size();
     const std::wstring_view line = text.substr(pos, end - pos);

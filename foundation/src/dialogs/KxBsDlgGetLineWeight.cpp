@@ -10,8 +10,8 @@
 namespace {
 
 // Dialog template 110 in dialog units.
-struct TemplateRegistration {
-  TemplateRegistration() {
+struct KxBsDlgGetLineWeightTemplateRegistration {
+  KxBsDlgGetLineWeightTemplateRegistration() {
     kxp::DialogTemplate t(KxBsDlgGetLineWeight::IDD, L"Веса линий", CRect(0, 0, 180, 197));
     t.AddStatic(0, L"Веса линий:", CRect(9, 5, 64, 15))
         .AddListBox(KxBsDlgGetLineWeight::kIdList, CRect(8, 17, 170, 129),
@@ -25,7 +25,7 @@ struct TemplateRegistration {
     kxp::RegisterDialogTemplate(t);
   }
 };
-const TemplateRegistration gTemplate;
+const KxBsDlgGetLineWeightTemplateRegistration gKxBsDlgGetLineWeightTemplate;
 
 }  // namespace
 

@@ -29,19 +29,19 @@
 
 namespace {
 
-using D = KxBsDlgLayersTable;
+using KxBsDlgLayersTableD = KxBsDlgLayersTable;
 
 // Dialog template 111 in dialog units.
-struct TemplateRegistration {
-  TemplateRegistration() {
-    kxp::DialogTemplate t(D::IDD, L"Выбор слоя", CRect(0, 0, 423, 247),
+struct KxBsDlgLayersTableTemplateRegistration {
+  KxBsDlgLayersTableTemplateRegistration() {
+    kxp::DialogTemplate t(KxBsDlgLayersTableD::IDD, L"Выбор слоя", CRect(0, 0, 423, 247),
                           WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME);
     t.AddStatic(UINT(-1), L"Источник слоев:", CRect(5, 5, 92, 14))
-        .AddComboBox(D::kIdSource, CRect(5, 16, 174, 114), CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
-        .AddButton(D::kIdByBlock, L"ПоБлоку", CRect(315, 15, 365, 29))
-        .AddButton(D::kIdCreate, L"Создать...", CRect(369, 15, 419, 29))
-        .AddStatic(D::kIdLayersLabel, L"Слои:", CRect(5, 32, 67, 40))
-        .AddControl(D::kIdList, L"SysListView32", L"", CRect(5, 44, 418, 226),
+        .AddComboBox(KxBsDlgLayersTableD::kIdSource, CRect(5, 16, 174, 114), CBS_DROPDOWNLIST | CBS_SORT | WS_VSCROLL | WS_TABSTOP)
+        .AddButton(KxBsDlgLayersTableD::kIdByBlock, L"ПоБлоку", CRect(315, 15, 365, 29))
+        .AddButton(KxBsDlgLayersTableD::kIdCreate, L"Создать...", CRect(369, 15, 419, 29))
+        .AddStatic(KxBsDlgLayersTableD::kIdLayersLabel, L"Слои:", CRect(5, 32, 67, 40))
+        .AddControl(KxBsDlgLayersTableD::kIdList, L"SysListView32", L"", CRect(5, 44, 418, 226),
                     LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_OWNERDRAWFIXED | WS_BORDER | WS_TABSTOP)
         .AddButton(IDOK, L"Да", CRect(160, 230, 210, 244), BS_DEFPUSHBUTTON | WS_TABSTOP)
         .AddButton(IDCANCEL, L"Отмена", CRect(214, 230, 264, 244));
@@ -58,7 +58,7 @@ struct TemplateRegistration {
     });
   }
 };
-const TemplateRegistration gTemplate;
+const KxBsDlgLayersTableTemplateRegistration gKxBsDlgLayersTableTemplate;
 
 // Replacement question, with the layer name.
 CString ReplaceQuestion(const CString& name) {

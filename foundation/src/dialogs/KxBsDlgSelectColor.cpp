@@ -14,8 +14,8 @@
 namespace {
 
 // Dialog template 100 in dialog units.
-struct TemplateRegistration {
-  TemplateRegistration() {
+struct KxBsDlgSelectColorTemplateRegistration {
+  KxBsDlgSelectColorTemplateRegistration() {
     using D = KxBsDlgSelectColor;
     kxp::DialogTemplate t(D::IDD, L"Выберите цвет", CRect(0, 0, 259, 212));
     t.AddGroupBox(D::kIdStandard, L"Стандартные цвета", CRect(5, 5, 147, 34))
@@ -34,9 +34,9 @@ struct TemplateRegistration {
     kxp::RegisterDialogTemplate(t);
   }
 };
-const TemplateRegistration gTemplate;
+const KxBsDlgSelectColorTemplateRegistration gKxBsDlgSelectColorTemplate;
 
-COLORREF IndexRgb(int index) {
+COLORREF KxBsDlgSelectColorIndexRgb(int index) {
   const std::uint32_t rgb = ZcCmEntityColor::lookUpRGB(std::uint8_t(index));
   return COLORREF((rgb >> 16) & 0xFF) | (COLORREF((rgb >> 8) & 0xFF) << 8) | (COLORREF(rgb & 0xFF) << 16);
 }
@@ -120,7 +120,7 @@ void KxBsCtlColorButton::DrawItem(LPDRAWITEMSTRUCT dis) {
     dc->SetBkMode(TRANSPARENT);
     dc->DrawText(letters, -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE);
   } else if (i >= 1 && i <= 255) {
-    dc->FillSolidRect(&inner, IndexRgb(i));
+    dc->FillSolidRect(&inner, KxBsDlgSelectColorIndexRgb(i));
   } else {
     dc->MoveTo(inner.left, inner.top);
     dc->LineTo(inner.right, inner.bottom);

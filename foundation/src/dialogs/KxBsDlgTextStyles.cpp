@@ -12,8 +12,8 @@
 namespace {
 
 // Dialog template 112 in dialog units.
-struct TemplateRegistration {
-  TemplateRegistration() {
+struct KxBsDlgTextStylesTemplateRegistration {
+  KxBsDlgTextStylesTemplateRegistration() {
     using D = KxBsDlgTextStyles;
     kxp::DialogTemplate t(D::IDD, L"Выберите стиль текста", CRect(0, 0, 251, 138));
     t.AddControl(D::kIdList, L"SysListView32", L"", CRect(5, 13, 246, 116),
@@ -23,7 +23,7 @@ struct TemplateRegistration {
     kxp::RegisterDialogTemplate(t);
   }
 };
-const TemplateRegistration gTemplate;
+const KxBsDlgTextStylesTemplateRegistration gKxBsDlgTextStylesTemplate;
 
 }  // namespace
 

@@ -15,7 +15,7 @@
 #include <db/StandardContents.h>
 
 namespace {
-constexpr int kIdOk = 1;
+constexpr int kKxBsLaunchersIdOk = 1;
 constexpr const wchar_t* kContinuous = L"Continuous";
 }  // namespace
 
@@ -26,7 +26,7 @@ BOOL kxbsGetLineType(ZcDbObjectId* lineType, int bByBlockByLayer, CWnd* pParent,
   dialog.m_bByBlockByLayer = bByBlockByLayer;
   dialog.m_idLineType = *lineType;
   if (pLoaded != nullptr) *pLoaded = 0;
-  if (dialog.DoModal() != kIdOk) return FALSE;
+  if (dialog.DoModal() != kKxBsLaunchersIdOk) return FALSE;
 
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   if (db == nullptr) return FALSE;
@@ -78,7 +78,7 @@ BOOL kxbsGetLineWeight(int* lineWeight, int bByLayerByBlock, CWnd* pParent) {
   KxBsDlgGetLineWeight dialog(pParent);
   dialog.m_nLineWeight = *lineWeight;
   dialog.m_bByLayerByBlock = bByLayerByBlock;
-  if (dialog.DoModal() != kIdOk) return FALSE;
+  if (dialog.DoModal() != kKxBsLaunchersIdOk) return FALSE;
   *lineWeight = dialog.m_nLineWeight;
   return TRUE;
 }
@@ -97,7 +97,7 @@ BOOL RunLayerDialog(ZcDbObjectId* layer, ZcDbObjectIdArray* layers, int bByBlock
   dialog.m_bCreate = bCreate;
   dialog.m_pArrCreated = pCreated;
   dialog.m_pDoc = pDoc;
-  if (dialog.DoModal() != kIdOk) return FALSE;
+  if (dialog.DoModal() != kKxBsLaunchersIdOk) return FALSE;
   if (layer != nullptr) {
     *layer = dialog.m_idLayer;
     return (dialog.m_bByBlockChosen || !dialog.m_idLayer.isNull()) ? TRUE : FALSE;
@@ -125,7 +125,7 @@ BOOL kxbsGetHatchPattern(int* type, CString* name, CString* folder, CWnd* pParen
   KxBsDlgSelectHatch dialog(pParent);
   dialog.m_strPatternName = *name;
   if (folder != nullptr) dialog.m_strFolder = *folder;
-  if (dialog.DoModal() != kIdOk) return FALSE;
+  if (dialog.DoModal() != kKxBsLaunchersIdOk) return FALSE;
   *type = 1;  // a predefined pattern
   *name = dialog.m_strPatternName;
   return TRUE;

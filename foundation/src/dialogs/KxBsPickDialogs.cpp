@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int kIdOk = 1;
-constexpr int kIdCancel = 2;
+constexpr int kKxBsPickDialogsIdOk = 1;
+constexpr int kKxBsPickDialogsIdCancel = 2;
 
 bool ValidIndex(int i, std::size_t n) { return i >= 0 && static_cast<std::size_t>(i) < n; }
 
@@ -42,7 +42,7 @@ CKxUiDriverDialog::~CKxUiDriverDialog() = default;
 
 INT_PTR CKxUiDriverDialog::DoModal() {
   kxbsBeginModalState();
-  INT_PTR result = kIdCancel;
+  INT_PTR result = kKxBsPickDialogsIdCancel;
   bool closed = false;
   for (int round = 0; round < kxp::kMaxModalDialogRounds && !closed; ++round) {
     kxp::ModalDialogRequest request;
@@ -53,11 +53,11 @@ INT_PTR CKxUiDriverDialog::DoModal() {
     const kxp::ModalDialogAnswer answer = kxp::AskModalDialogDriver(request);
     switch (answer.kind) {
       case kxp::ModalDialogAnswer::Kind::kClose:
-        if (answer.result == kIdOk) {
+        if (answer.result == kKxBsPickDialogsIdOk) {
           bool valid = true;
           for (int i : answer.chosen) valid = valid && ValidIndex(i, request.entries.size());
           if (valid && OnOK(answer.chosen)) {
-            result = kIdOk;
+            result = kKxBsPickDialogsIdOk;
             closed = true;
           }
         } else {

@@ -43,8 +43,8 @@ constexpr const wchar_t* kRelease = L"20.0";
 constexpr const wchar_t* kHelpBook = L"LORVANE.ebk";
 constexpr const wchar_t* kHelpViewer = L"ebk.exe";
 constexpr const wchar_t* kProjectModule = L"KxWorkspace20.zrx";
-constexpr const wchar_t* kProductDictionary = L"ARDENTA";
-constexpr const wchar_t* kCommandRecord = L"Command";
+constexpr const wchar_t* kKxBsServicesProductDictionary = L"ARDENTA";
+constexpr const wchar_t* kKxBsServicesCommandRecord = L"Command";
 constexpr const wchar_t* kOpenProjectCommand = L"Открытие проекта";
 
 void Anchor() {}
@@ -293,7 +293,7 @@ ZcDbXrecord* OpenCommandRecord(ZcDb::OpenMode mode) {
   ZcDbDictionary* root = nullptr;
   if (db->getNamedObjectsDictionary(root, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   ZcDbObject* entry = nullptr;
-  const Zcad::ErrorStatus es = root->getAt(kProductDictionary, entry, ZcDb::kForRead);
+  const Zcad::ErrorStatus es = root->getAt(kKxBsServicesProductDictionary, entry, ZcDb::kForRead);
   root->close();
   if (es != Zcad::eOk) return nullptr;
   ZcDbDictionary* product = ZcDbDictionary::cast(entry);
@@ -302,7 +302,7 @@ ZcDbXrecord* OpenCommandRecord(ZcDb::OpenMode mode) {
     return nullptr;
   }
   ZcDbObject* recordObject = nullptr;
-  const Zcad::ErrorStatus es2 = product->getAt(kCommandRecord, recordObject, mode);
+  const Zcad::ErrorStatus es2 = product->getAt(kKxBsServicesCommandRecord, recordObject, mode);
   product->close();
   if (es2 != Zcad::eOk) return nullptr;
   ZcDbXrecord* record = ZcDbXrecord::cast(recordObject);

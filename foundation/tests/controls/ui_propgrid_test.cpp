@@ -39,7 +39,7 @@
 
 namespace {
 
-constexpr UINT kGridId = 77;
+constexpr UINT kUiPropgridGridId = 77;
 
 struct Note {
   UINT message;
@@ -102,7 +102,7 @@ protected:
 
   CKxUiPropManager& MakeGrid(int columns = 1, CRect rect = CRect(10, 10, 310, 260)) {
     grid_ = std::make_unique<CKxUiPropManager>();
-    EXPECT_TRUE(grid_->Create(WS_CHILD | WS_VISIBLE, rect, &frame_, kGridId, columns));
+    EXPECT_TRUE(grid_->Create(WS_CHILD | WS_VISIBLE, rect, &frame_, kUiPropgridGridId, columns));
     return *grid_;
   }
   // A group with the given items, expanded.
@@ -479,7 +479,7 @@ TEST_F(PropGridTest, ClickTypeEnterCommitsOnceAndEscapeRestoresNothing) {
   EXPECT_EQ(12L, long(n->GetValue()));
   ASSERT_EQ(1, Changes());
   EXPECT_EQ(n, frame_.notes.back().prop);
-  EXPECT_EQ(WPARAM(kGridId), frame_.notes.back().id);
+  EXPECT_EQ(WPARAM(kUiPropgridGridId), frame_.notes.back().id);
   EXPECT_EQ(grid_->GetSafeHwnd(), ::GetFocus()) << "Enter gives the focus back to the grid";
 
   Click(CellPoint(n));

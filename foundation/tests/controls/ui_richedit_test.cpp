@@ -36,7 +36,7 @@ public:
   }
 };
 
-ZcCmColor Index(int i) {
+ZcCmColor UiRicheditIndex(int i) {
   ZcCmColor c;
   c.setColorIndex(static_cast<std::uint16_t>(i));
   return c;
@@ -52,7 +52,7 @@ protected:
     zcedSetCurrentColors(&colors);
     ASSERT_TRUE(parent.CreateEx(0, L"Host", L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 500, 300), nullptr, 0));
     ASSERT_TRUE(edit.Create(ES_MULTILINE | WS_VISIBLE, CRect(0, 0, 400, 200), &parent, 21));
-    edit.Init(ZcDbObjectId::kNull, Index(256), 300);
+    edit.Init(ZcDbObjectId::kNull, UiRicheditIndex(256), 300);
   }
   void TearDown() override {
     parent.DestroyWindow();
@@ -133,7 +133,7 @@ TEST_F(RichEditCtrlTest, HeightsColoursAndNestedGroups) {
   edit.SetContents(L"{\\H0.5x;\\H3x;a}");
   EXPECT_EQ(At(0).yHeight, 450) << "factors multiply";
 
-  edit.Init(ZcDbObjectId::kNull, Index(3), 300);  // a green entity
+  edit.Init(ZcDbObjectId::kNull, UiRicheditIndex(3), 300);  // a green entity
   const DWORD green = 0x00FF00;
   edit.SetContents(L"{\\C300;x}");
   EXPECT_EQ(ColorAt(0), green) << "index above 256 ignored";
@@ -249,7 +249,7 @@ TEST_F(RichEditCtrlTest, FormatsForDialogs) {
   CKxUiRichEditCtrl::TextFormat f = edit.GetSelectionFormat();
   f.bold = 1;
   f.height = 5.0;
-  f.color = Index(1);
+  f.color = UiRicheditIndex(1);
   f.faceName = L"Arial";
   edit.SetSelectionFormat(f);
   EXPECT_EQ(At(0).yHeight, 600) << "5 drawing units at 2.5 per 300 twips";
@@ -266,7 +266,7 @@ TEST_F(RichEditCtrlTest, FormatsForDialogs) {
   CKxUiRichEditCtrl::TextFormat d;
   d.faceName = CString(L'F', 32);
   d.height = 5.0;
-  d.color = Index(2);
+  d.color = UiRicheditIndex(2);
   edit.SetDefaultFormat(d);
   EXPECT_EQ(std::wstring(edit.DefaultCharFormat().szFaceName), L"");
   EXPECT_DOUBLE_EQ(edit.Scale(), 5.0 / 300.0);
@@ -279,10 +279,10 @@ TEST_F(RichEditCtrlTest, ReservedColoursFollowTheBackground) {
   zcedGetCurrentColors(&light);
   light.dwGfxModelBkColor = 0xFFFFFF;
   zcedSetCurrentColors(&light);
-  edit.Init(ZcDbObjectId::kNull, Index(256), 300);
+  edit.Init(ZcDbObjectId::kNull, UiRicheditIndex(256), 300);
   EXPECT_EQ(edit.ByLayerColor(), 0x010101u);
   EXPECT_EQ(edit.ByBlockColor(), 0x010100u);
-  EXPECT_EQ(edit.AcadToRGB(Index(7)), 0x000000u);
+  EXPECT_EQ(edit.AcadToRGB(UiRicheditIndex(7)), 0x000000u);
   // Colours back from rich values.
   EXPECT_TRUE(edit.ReadAcadClr(0x010101).isByLayer());
   EXPECT_TRUE(edit.ReadAcadClr(0x010100).isByBlock());
@@ -324,7 +324,7 @@ TEST_F(RichEditCtrlTest, ReadsAnMTextFromTheDrawing) {
   ASSERT_EQ(db->getLayerTable(layers, ZcDb::kForWrite), Zcad::eOk);
   auto* red = new ZcDbLayerTableRecord();
   red->setName(L"Red");
-  red->setColor(Index(1));
+  red->setColor(UiRicheditIndex(1));
   ZcDbObjectId redId;
   ASSERT_EQ(layers->add(redId, red), Zcad::eOk);
   red->close();

@@ -19,7 +19,7 @@
 
 namespace {
 
-COLORREF Rgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
+COLORREF UiStaticRgb(int r, int g, int b) { return COLORREF(r) | (COLORREF(g) << 8) | (COLORREF(b) << 16); }
 
 class CNotifyFrame : public CFrameWnd {
 public:
@@ -83,19 +83,19 @@ TEST_F(UiStaticTest, GradientBandsFollowWidthAndSteps) {
   };
   for (const Case c : {Case{50, 50, 1}, Case{300, 100, 3}, Case{1, 1, 1}}) {
     Make(c.width);
-    label_.SetBkColor(Rgb(0, 0, 0), Rgb(255, 255, 255), CKxUiStatic::Gradient);
+    label_.SetBkColor(UiStaticRgb(0, 0, 0), UiStaticRgb(255, 255, 255), CKxUiStatic::Gradient);
     const auto rects = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kRectangle);
     ASSERT_EQ(size_t(c.bands), rects.size()) << c.width;
     EXPECT_EQ(0, rects.front().rect.left);
     EXPECT_EQ(c.bandWidth + 1, rects.front().rect.Width());  // right edge + 1
     EXPECT_EQ(c.width + 1, rects.back().rect.right);         // the last band reaches the edge
-    EXPECT_EQ(Rgb(0, 0, 0), rects.front().brushColor);
+    EXPECT_EQ(UiStaticRgb(0, 0, 0), rects.front().brushColor);
     EXPECT_FALSE(rects.front().hasPen);
     if (c.bands > 1) {  // channels grow by 255 * 256 / d per band, 8 fractional bits
       const int step = (255 * 256) / c.bands;
-      EXPECT_EQ(COLORREF(Rgb(step / 256, step / 256, step / 256)), rects[1].brushColor);
+      EXPECT_EQ(COLORREF(UiStaticRgb(step / 256, step / 256, step / 256)), rects[1].brushColor);
       const int last = (step * (c.bands - 1)) / 256;
-      EXPECT_EQ(COLORREF(Rgb(last, last, last)), rects.back().brushColor);
+      EXPECT_EQ(COLORREF(UiStaticRgb(last, last, last)), rects.back().brushColor);
     }
     label_.DestroyWindow();
   }
@@ -103,28 +103,28 @@ TEST_F(UiStaticTest, GradientBandsFollowWidthAndSteps) {
 
 TEST_F(UiStaticTest, FlashingTextVanishesEveryOtherHalfSecond) {
   Make(120);
-  label_.SetBkColor(Rgb(10, 20, 30)).SetTextColor(Rgb(200, 0, 0)).FlashText(TRUE);
+  label_.SetBkColor(UiStaticRgb(10, 20, 30)).SetTextColor(UiStaticRgb(200, 0, 0)).FlashText(TRUE);
   auto textColour = [&] {
     const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kDrawText);
     return texts.empty() ? COLORREF(0xFFFFFFFF) : texts.front().textColor;
   };
-  EXPECT_EQ(Rgb(10, 20, 30), textColour());  // phase 0: the background's colour
+  EXPECT_EQ(UiStaticRgb(10, 20, 30), textColour());  // phase 0: the background's colour
   kxp::AdvanceClock(500);
   kxp::PumpMessages();
-  EXPECT_EQ(Rgb(200, 0, 0), textColour());
+  EXPECT_EQ(UiStaticRgb(200, 0, 0), textColour());
   kxp::AdvanceClock(500);
   kxp::PumpMessages();
-  EXPECT_EQ(Rgb(10, 20, 30), textColour());
+  EXPECT_EQ(UiStaticRgb(10, 20, 30), textColour());
   label_.FlashText(FALSE);
   EXPECT_EQ(0, label_.GetFlashMode());
   EXPECT_FALSE(label_.IsTimerRunning());
   kxp::AdvanceClock(500);
   kxp::PumpMessages();
-  EXPECT_EQ(Rgb(200, 0, 0), textColour());
+  EXPECT_EQ(UiStaticRgb(200, 0, 0), textColour());
   // Background flashing runs the timer but paints nothing differently.
   label_.FlashBackground(TRUE);
   EXPECT_EQ(2, label_.GetFlashMode());
-  EXPECT_EQ(Rgb(200, 0, 0), textColour());
+  EXPECT_EQ(UiStaticRgb(200, 0, 0), textColour());
   // Switching it off stops the timer only: the mode stays.
   label_.FlashBackground(FALSE);
   EXPECT_FALSE(label_.IsTimerRunning());
@@ -182,12 +182,12 @@ TEST_F(UiStaticTest, SettersChainAndShapeTheFont) {
 
 TEST_F(UiStaticTest, RaisedTextIsDrawnTwiceShifted) {
   Make(100);
-  label_.SetText3DHiliteColor(Rgb(1, 2, 3)).SetFont3D(TRUE, CKxUiStatic::Sunken);
+  label_.SetText3DHiliteColor(UiStaticRgb(1, 2, 3)).SetFont3D(TRUE, CKxUiStatic::Sunken);
   const auto texts = OpsOf(OffscreenPicture(label_), kxp::GdiCall::kDrawText);
   ASSERT_EQ(2u, texts.size());
   EXPECT_EQ(texts[0].rect.left + 1, texts[1].rect.left);
   EXPECT_EQ(texts[0].rect.top + 1, texts[1].rect.top);
-  EXPECT_EQ(Rgb(1, 2, 3), texts[1].textColor);
+  EXPECT_EQ(UiStaticRgb(1, 2, 3), texts[1].textColor);
 }
 
 TEST_F(UiStaticTest, LinkClickNotifiesTheParent) {

@@ -22,7 +22,7 @@ CString NameOf(int index) {
   return c.colorNameForDisplay();
 }
 
-class COwnerFrame : public CFrameWnd {
+class UiTruecolorCOwnerFrame : public CFrameWnd {
 public:
   std::vector<WPARAM> changes;
   int clickCommands = 0;
@@ -34,8 +34,8 @@ public:
   DECLARE_MESSAGE_MAP()
 };
 
-BEGIN_MESSAGE_MAP(COwnerFrame, CFrameWnd)
-  ON_BN_CLICKED(66, &COwnerFrame::OnButton)
+BEGIN_MESSAGE_MAP(UiTruecolorCOwnerFrame, CFrameWnd)
+  ON_BN_CLICKED(66, &UiTruecolorCOwnerFrame::OnButton)
 END_MESSAGE_MAP()
 
 class TrueColorTest : public ::testing::Test {
@@ -63,7 +63,7 @@ protected:
     kxp::SimulateMouse(WM_LBUTTONDOWN, r.CenterPoint(), MK_LBUTTON);
     kxp::SimulateMouse(WM_LBUTTONUP, r.CenterPoint());
   }
-  COwnerFrame frame_;
+  UiTruecolorCOwnerFrame frame_;
   CKxUiTrueColorButton button_;
 };
 

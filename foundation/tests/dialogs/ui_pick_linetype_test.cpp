@@ -25,19 +25,19 @@
 using namespace fndtest;
 using A = kxp::DialogAction;
 using Ans = kxp::ModalDialogAnswer;
-using D = KxBsDlgGetLineType;
+using UiPickLinetypeD = KxBsDlgGetLineType;
 
 namespace {
 
 std::vector<std::wstring> Rows(HWND dialog) {
-  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(dialog)->GetDlgItem(D::kIdList));
+  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(dialog)->GetDlgItem(UiPickLinetypeD::kIdList));
   std::vector<std::wstring> rows;
   for (int i = 0; i < list->GetItemCount(); ++i) rows.emplace_back(list->GetItemText(i, 0).GetString());
   return rows;
 }
 
 int Selected(HWND dialog) {
-  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(dialog)->GetDlgItem(D::kIdList));
+  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(dialog)->GetDlgItem(UiPickLinetypeD::kIdList));
   return list->GetNextItem(-1, LVNI_SELECTED);
 }
 
@@ -49,7 +49,7 @@ int IndexOf(const std::vector<std::wstring>& rows, const std::wstring& name) {
 
 // Selects the row of that name as the user does, then presses OK.
 Ans SelectAndOk(HWND dialog, const std::wstring& name) {
-  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(dialog)->GetDlgItem(D::kIdList));
+  auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(dialog)->GetDlgItem(UiPickLinetypeD::kIdList));
   const int at = IndexOf(Rows(dialog), name);
   for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemState(i, i == at ? LVIS_SELECTED : 0, LVIS_SELECTED);
   return Ans::Do({A::Click(IDOK)});
@@ -88,10 +88,10 @@ TEST(LineTypeFileText, HeadersAreReadWhateverTheLineEnds) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
     std::vector<std::wstring> names;
-    for (const auto& e : D::ParseFileEntries(c.text)) names.push_back(e.name);
+    for (const auto& e : UiPickLinetypeD::ParseFileEntries(c.text)) names.push_back(e.name);
     EXPECT_EQ(c.names, names);
   }
-  const auto one = D::ParseFileEntries(L"x*ОСЬ,Осевая, длинная\r\n");
+  const auto one = UiPickLinetypeD::ParseFileEntries(L"x*ОСЬ,Осевая, длинная\r\n");
   ASSERT_EQ(1u, one.size());
   EXPECT_EQ(L"ОСЬ", one[0].name);
   EXPECT_EQ(L"Осевая, длинная", one[0].description) << "the description is everything after the first comma";
@@ -100,7 +100,7 @@ TEST(LineTypeFileText, HeadersAreReadWhateverTheLineEnds) {
 TEST(LineTypeFileText, AtMostTwentyThousandLinesAreLookedAt) {
   std::wstring text;
   for (int i = 0; i < 20005; ++i) text += L"*T" + std::to_wstring(i) + L",d\r\n";
-  const auto entries = D::ParseFileEntries(text);
+  const auto entries = UiPickLinetypeD::ParseFileEntries(text);
   ASSERT_EQ(20000u, entries.size());
   EXPECT_EQ(L"T19999", entries.back().name);
 }
@@ -130,7 +130,7 @@ TEST_F(LineTypePick, LogicalRowsAndPreselection) {
       selected = sel >= 0 ? rows[std::size_t(sel)] : L"";
       return Ans::Cancel();
     });
-    D dlg(nullptr);
+    UiPickLinetypeD dlg(nullptr);
     dlg.m_bByBlockByLayer = c.logical;
     dlg.m_idLineType = c.id;
     dlg.m_strLineType = c.name;
@@ -146,11 +146,11 @@ TEST_F(LineTypePick, LogicalRowsAndPreselection) {
 TEST_F(LineTypePick, TypeFromTheFileComesWithItsPathAndFromTheDrawingWithout) {
   std::vector<std::wstring> fileRows;
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
-    if (r.round == 0) return Ans::Do({A::Check(D::kIdFromFile, BST_CHECKED)});
+    if (r.round == 0) return Ans::Do({A::Check(UiPickLinetypeD::kIdFromFile, BST_CHECKED)});
     fileRows = Rows(r.dialog);
     return SelectAndOk(r.dialog, L"DASHED");
   });
-  D dlg(nullptr);
+  UiPickLinetypeD dlg(nullptr);
   ASSERT_FALSE(dlg.m_strFile.IsEmpty()) << "the host's file is found on the search path";
   ASSERT_EQ(IDOK, dlg.DoModal());
   EXPECT_EQ(CString(L"DASHED"), dlg.m_strLineType);
@@ -165,10 +165,10 @@ TEST_F(LineTypePick, TypeFromTheFileComesWithItsPathAndFromTheDrawingWithout) {
 
   // To the file and back to the drawing: the path is emptied.
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
-    if (r.round == 0) return Ans::Do({A::Check(D::kIdFromFile, BST_CHECKED), A::Check(D::kIdFromDrawing, BST_CHECKED)});
+    if (r.round == 0) return Ans::Do({A::Check(UiPickLinetypeD::kIdFromFile, BST_CHECKED), A::Check(UiPickLinetypeD::kIdFromDrawing, BST_CHECKED)});
     return SelectAndOk(r.dialog, L"Continuous");
   });
-  D back(nullptr);
+  UiPickLinetypeD back(nullptr);
   ASSERT_EQ(IDOK, back.DoModal());
   EXPECT_EQ(CString(L"Continuous"), back.m_strLineType);
   EXPECT_TRUE(back.m_strFile.IsEmpty());
@@ -176,11 +176,11 @@ TEST_F(LineTypePick, TypeFromTheFileComesWithItsPathAndFromTheDrawingWithout) {
 
 TEST_F(LineTypePick, OkWithoutASelectionCancels) {
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
-    auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(r.dialog)->GetDlgItem(D::kIdList));
+    auto* list = static_cast<CListCtrl*>(CWnd::FromHandle(r.dialog)->GetDlgItem(UiPickLinetypeD::kIdList));
     for (int i = 0; i < list->GetItemCount(); ++i) list->SetItemState(i, 0, LVIS_SELECTED);
     return Ans::Do({A::Click(IDOK)});
   });
-  D dlg(nullptr);
+  UiPickLinetypeD dlg(nullptr);
   dlg.m_strLineType = L"Continuous";
   EXPECT_EQ(IDCANCEL, dlg.DoModal());
   EXPECT_EQ(CString(L"Continuous"), dlg.m_strLineType);
@@ -196,7 +196,7 @@ TEST_F(LineTypePick, BrowsedFileWithUpperCaseExtensionIsRead) {
   std::vector<std::wstring> rows;
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
     if (r.caption == L"Типы линий") {
-      if (r.round == 0) return Ans::Do({A::Check(D::kIdFromFile, BST_CHECKED), A::Click(D::kIdBrowse)});
+      if (r.round == 0) return Ans::Do({A::Check(UiPickLinetypeD::kIdFromFile, BST_CHECKED), A::Click(UiPickLinetypeD::kIdBrowse)});
       rows = Rows(r.dialog);
       if (kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide((BinDir() / "ui_pick_linetype.png").string())) == false)
         ADD_FAILURE() << "no picture";
@@ -205,7 +205,7 @@ TEST_F(LineTypePick, BrowsedFileWithUpperCaseExtensionIsRead) {
     // The open-file dialog.
     return Ans::Do({A::Type(edt1, kxp::Utf8ToWide(path.string())), A::Click(IDOK)});
   });
-  D dlg(nullptr);
+  UiPickLinetypeD dlg(nullptr);
   ASSERT_EQ(IDOK, dlg.DoModal());
   EXPECT_EQ((std::vector<std::wstring>{L"FIRST", L"SECOND"}), rows);
   EXPECT_EQ(CString(L"SECOND"), dlg.m_strLineType);
@@ -225,8 +225,8 @@ TEST_F(LineTypePick, LongDescriptionIsShortenedAndShownWholeInATooltip) {
   bool cut = true, shortCut = true;
   std::wstring tip;
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
-    if (r.round == 0) return Ans::Do({A::Check(D::kIdFromFile, BST_CHECKED)});
-    auto* dlg = static_cast<D*>(CWnd::FromHandle(r.dialog));
+    if (r.round == 0) return Ans::Do({A::Check(UiPickLinetypeD::kIdFromFile, BST_CHECKED)});
+    auto* dlg = static_cast<UiPickLinetypeD*>(CWnd::FromHandle(r.dialog));
     KxBsLayersListCtrl& list = dlg->List();
     kxp::RenderWindow(r.dialog);
     cut = list.IsCellCutOff(0, 1);
@@ -240,7 +240,7 @@ TEST_F(LineTypePick, LongDescriptionIsShortenedAndShownWholeInATooltip) {
     if (list.GetToolTip().GetCurrentTool(&info)) tip = info.lpszText;
     return Ans::Cancel();
   });
-  D dlg(nullptr);
+  UiPickLinetypeD dlg(nullptr);
   dlg.m_strFile = kxp::Utf8ToWide(path.string()).c_str();
   EXPECT_EQ(IDCANCEL, dlg.DoModal());
   EXPECT_TRUE(cut);
@@ -268,7 +268,7 @@ TEST(LineTypeFileText, DamagedFilesGiveEntriesWithoutCrashOrHang) {
     }
     const std::wstring text =
         kxp::LinetypeFile::decode(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
-    const auto entries = D::ParseFileEntries(text);
+    const auto entries = UiPickLinetypeD::ParseFileEntries(text);
     const std::size_t lineEnds = std::count(text.begin(), text.end(), L'\n') + std::count(text.begin(), text.end(), L'\r');
     ASSERT_LE(entries.size(), lineEnds + 1) << round;
     for (const auto& e : entries) {

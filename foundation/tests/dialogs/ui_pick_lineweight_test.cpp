@@ -18,7 +18,7 @@
 using namespace fndtest;
 using A = kxp::DialogAction;
 using Ans = kxp::ModalDialogAnswer;
-using D = KxBsDlgGetLineWeight;
+using UiPickLineweightD = KxBsDlgGetLineWeight;
 
 namespace {
 
@@ -28,7 +28,7 @@ CString ItemText(HWND dialog, int id) {
   return s;
 }
 
-CListBox* ListOf(HWND dialog) { return static_cast<CListBox*>(CWnd::FromHandle(dialog)->GetDlgItem(D::kIdList)); }
+CListBox* ListOf(HWND dialog) { return static_cast<CListBox*>(CWnd::FromHandle(dialog)->GetDlgItem(UiPickLineweightD::kIdList)); }
 
 class LineWeightPick : public ::testing::Test {
 protected:
@@ -44,7 +44,7 @@ TEST(LineWeightText, LogicalNamesAndMillimetres) {
   };
   for (const auto& [weight, text] : cases) EXPECT_EQ(CString(text), LineWeightText(weight)) << weight;
   // A second method: every offered weight is its value in millimetres with two decimals.
-  for (int w : D::StandardWeights()) {
+  for (int w : UiPickLineweightD::StandardWeights()) {
     if (w < 0) continue;
     wchar_t expected[32];
     std::swprintf(expected, 32, L"%.2f мм", w / 100.0);
@@ -59,14 +59,14 @@ TEST_F(LineWeightPick, PickedWeightComesBackAndOnlyTheNewLineChanges) {
     CListBox* list = ListOf(r.dialog);
     if (r.round == 0) {
       firstSelected = int(list->GetItemData(list->GetCurSel()));
-      newBefore = ItemText(r.dialog, D::kIdNew);
-      return Ans::Do({A::PickText(D::kIdList, L"1.06 мм")});
+      newBefore = ItemText(r.dialog, UiPickLineweightD::kIdNew);
+      return Ans::Do({A::PickText(UiPickLineweightD::kIdList, L"1.06 мм")});
     }
-    current = ItemText(r.dialog, D::kIdCurrent);
-    newAfter = ItemText(r.dialog, D::kIdNew);
+    current = ItemText(r.dialog, UiPickLineweightD::kIdCurrent);
+    newAfter = ItemText(r.dialog, UiPickLineweightD::kIdNew);
     return Ans::Do({A::Click(IDOK)});
   });
-  D dlg(nullptr);
+  UiPickLineweightD dlg(nullptr);
   dlg.m_nLineWeight = 50;
   ASSERT_EQ(IDOK, dlg.DoModal());
   EXPECT_EQ(106, dlg.m_nLineWeight);
@@ -100,7 +100,7 @@ TEST_F(LineWeightPick, ListContentsWithAndWithoutLogicalWeights) {
       sel = list->GetCurSel();
       return Ans::Do({A::Click(IDOK)});
     });
-    D dlg(nullptr);
+    UiPickLineweightD dlg(nullptr);
     dlg.m_bByLayerByBlock = c.logical;
     dlg.m_nLineWeight = c.initial;
     ASSERT_EQ(IDOK, dlg.DoModal());
@@ -116,18 +116,18 @@ TEST_F(LineWeightPick, DoubleClickClosesWithTheItemAndCancelKeepsTheWeight) {
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) {
     CWnd* dlg = CWnd::FromHandle(r.dialog);
     ListOf(r.dialog)->SetCurSel(2);
-    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(D::kIdList, LBN_DBLCLK), LPARAM(ListOf(r.dialog)->GetSafeHwnd()));
-    return Ans::Do({A::Focus(D::kIdList)});
+    dlg->SendMessage(WM_COMMAND, MAKEWPARAM(UiPickLineweightD::kIdList, LBN_DBLCLK), LPARAM(ListOf(r.dialog)->GetSafeHwnd()));
+    return Ans::Do({A::Focus(UiPickLineweightD::kIdList)});
   });
-  D dlg(nullptr);
+  UiPickLineweightD dlg(nullptr);
   dlg.m_nLineWeight = 25;
   ASSERT_EQ(IDOK, dlg.DoModal());
   EXPECT_EQ(-3, dlg.m_nLineWeight);
 
   kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest&) {
-    return Ans::Do({A::PickText(D::kIdList, L"2.11 мм"), A::Click(IDCANCEL)});
+    return Ans::Do({A::PickText(UiPickLineweightD::kIdList, L"2.11 мм"), A::Click(IDCANCEL)});
   });
-  D cancelled(nullptr);
+  UiPickLineweightD cancelled(nullptr);
   cancelled.m_nLineWeight = 25;
   EXPECT_EQ(IDCANCEL, cancelled.DoModal());
   EXPECT_EQ(25, cancelled.m_nLineWeight);
@@ -147,7 +147,7 @@ TEST_F(LineWeightPick, ItemsDrawTheirBarAndText) {
       CClientDC dc(list);
       DRAWITEMSTRUCT dis{};
       dis.CtlType = ODT_LISTBOX;
-      dis.CtlID = D::kIdList;
+      dis.CtlID = UiPickLineweightD::kIdList;
       dis.itemID = 0;
       dis.itemState = c.selected ? ODS_SELECTED : 0;
       dis.hwndItem = list->GetSafeHwnd();
@@ -155,7 +155,7 @@ TEST_F(LineWeightPick, ItemsDrawTheirBarAndText) {
       dis.rcItem = CRect(0, 20, 201, 40);
       dis.itemData = ULONG_PTR(c.weight);
       const COLORREF textBefore = dc.GetTextColor();
-      CWnd::FromHandle(r.dialog)->SendMessage(WM_DRAWITEM, D::kIdList, LPARAM(&dis));
+      CWnd::FromHandle(r.dialog)->SendMessage(WM_DRAWITEM, UiPickLineweightD::kIdList, LPARAM(&dis));
       EXPECT_EQ(textBefore, dc.GetTextColor()) << "the DC's colours are restored";
       auto pic = kxp::WindowPicture(list->GetSafeHwnd());
       if (pic == nullptr) {
@@ -194,7 +194,7 @@ TEST_F(LineWeightPick, ItemsDrawTheirBarAndText) {
       }
       return Ans::Cancel();
     });
-    D dlg(nullptr);
+    UiPickLineweightD dlg(nullptr);
     dlg.DoModal();
   }
 }
@@ -206,7 +206,7 @@ TEST_F(LineWeightPick, RendersToPng) {
     written = kxp::RenderWindowToPng(r.dialog, kxp::Utf8ToWide(out.string()));
     return Ans::Cancel();
   });
-  D dlg(nullptr);
+  UiPickLineweightD dlg(nullptr);
   dlg.m_nLineWeight = 35;
   dlg.DoModal();
   EXPECT_TRUE(written);
@@ -226,7 +226,7 @@ TEST_F(LineWeightPick, PageScrollMovesTheTopByFourItems) {
     tops.push_back(list->GetTopIndex());
     return Ans::Cancel();
   });
-  D dlg(nullptr);
+  UiPickLineweightD dlg(nullptr);
   dlg.DoModal();
   EXPECT_EQ((std::vector<int>{4, 8, 4}), tops);
 }

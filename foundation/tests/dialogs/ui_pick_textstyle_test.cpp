@@ -19,7 +19,7 @@
 using namespace fndtest;
 using A = kxp::DialogAction;
 using Ans = kxp::ModalDialogAnswer;
-using D = KxBsDlgTextStyles;
+using UiPickTextstyleD = KxBsDlgTextStyles;
 
 namespace {
 
@@ -32,14 +32,14 @@ public:
   void renameAsDependent(const wchar_t* name) { setNameUnchecked(name); }
 };
 
-std::vector<Row> Rows(D& dlg) {
+std::vector<Row> Rows(UiPickTextstyleD& dlg) {
   std::vector<Row> rows;
   for (int i = 0; i < dlg.List().GetItemCount(); ++i)
     rows.emplace_back(dlg.List().GetItemText(i, 0).GetString(), dlg.List().GetItemText(i, 1).GetString());
   return rows;
 }
 
-std::wstring SelectedName(D& dlg) {
+std::wstring SelectedName(UiPickTextstyleD& dlg) {
   const int sel = dlg.List().GetNextItem(-1, LVNI_SELECTED);
   return sel >= 0 ? std::wstring(dlg.List().GetItemText(sel, 0).GetString()) : L"";
 }
@@ -71,7 +71,7 @@ protected:
     CloseDrawings();
   }
   // Runs the dialog; `step` answers each round with the dialog at hand.
-  INT_PTR Run(D& dlg, std::function<Ans(D&, const kxp::ModalDialogRequest&)> step) {
+  INT_PTR Run(UiPickTextstyleD& dlg, std::function<Ans(UiPickTextstyleD&, const kxp::ModalDialogRequest&)> step) {
     kxp::SetModalDialogDriver([&](const kxp::ModalDialogRequest& r) { return step(dlg, r); });
     return dlg.DoModal();
   }
@@ -81,14 +81,14 @@ protected:
 }  // namespace
 
 TEST_F(TextStylePick, ListsLiveIndependentStylesWithTheirFontsAndReturnsTheChoice) {
-  D dlg(nullptr);
+  UiPickTextstyleD dlg(nullptr);
   dlg.m_strStyleName = L"Чертёжный";
   std::vector<Row> rows;
   std::wstring preselected;
   int nameWidth = 0, fontWidth = 0;
   CRect client;
   std::wstring caption;
-  const INT_PTR result = Run(dlg, [&](D& d, const kxp::ModalDialogRequest& r) {
+  const INT_PTR result = Run(dlg, [&](UiPickTextstyleD& d, const kxp::ModalDialogRequest& r) {
     if (r.round == 0) {
       caption = r.caption;
       rows = Rows(d);
@@ -122,10 +122,10 @@ TEST_F(TextStylePick, ListsLiveIndependentStylesWithTheirFontsAndReturnsTheChoic
 }
 
 TEST_F(TextStylePick, PreselectionIsCaseSensitiveAndOkWithoutSelectionCancels) {
-  D dlg(nullptr);
+  UiPickTextstyleD dlg(nullptr);
   dlg.m_strStyleName = L"standard";
   std::wstring preselected = L"?";
-  EXPECT_EQ(IDCANCEL, Run(dlg, [&](D& d, const kxp::ModalDialogRequest& r) {
+  EXPECT_EQ(IDCANCEL, Run(dlg, [&](UiPickTextstyleD& d, const kxp::ModalDialogRequest& r) {
               if (r.round > 0) return Ans::Cancel();
               preselected = SelectedName(d);
               return Ans::Do({A::Click(IDOK)});
@@ -136,9 +136,9 @@ TEST_F(TextStylePick, PreselectionIsCaseSensitiveAndOkWithoutSelectionCancels) {
 }
 
 TEST_F(TextStylePick, DoubleClickOnARowTakesItAndOnNothingKeepsTheDialogOpen) {
-  D dlg(nullptr);
+  UiPickTextstyleD dlg(nullptr);
   int rounds = 0;
-  EXPECT_EQ(IDOK, Run(dlg, [&](D& d, const kxp::ModalDialogRequest& r) {
+  EXPECT_EQ(IDOK, Run(dlg, [&](UiPickTextstyleD& d, const kxp::ModalDialogRequest& r) {
               ++rounds;
               CRect row;
               d.List().GetItemRect(0, &row, LVIR_BOUNDS);
@@ -147,7 +147,7 @@ TEST_F(TextStylePick, DoubleClickOnARowTakesItAndOnNothingKeepsTheDialogOpen) {
                 CPoint below(row.left + 10, row.bottom + 60);
                 d.List().ClientToScreen(&below);
                 kxp::SimulateMouse(WM_LBUTTONDBLCLK, below, MK_LBUTTON);
-                return Ans::Do({A::Focus(D::kIdList)});
+                return Ans::Do({A::Focus(UiPickTextstyleD::kIdList)});
               }
               if (r.round == 1) {
                 CPoint at(row.left + 10, row.CenterPoint().y);
@@ -155,7 +155,7 @@ TEST_F(TextStylePick, DoubleClickOnARowTakesItAndOnNothingKeepsTheDialogOpen) {
                 kxp::SimulateMouse(WM_LBUTTONDOWN, at, MK_LBUTTON);
                 kxp::SimulateMouse(WM_LBUTTONUP, at, 0);
                 kxp::SimulateMouse(WM_LBUTTONDBLCLK, at, MK_LBUTTON);
-                return Ans::Do({A::Focus(D::kIdList)});
+                return Ans::Do({A::Focus(UiPickTextstyleD::kIdList)});
               }
               return Ans::Cancel();
             }));
@@ -165,10 +165,10 @@ TEST_F(TextStylePick, DoubleClickOnARowTakesItAndOnNothingKeepsTheDialogOpen) {
 
 TEST_F(TextStylePick, AnEmptyDrawingTableGivesAnEmptyListAndOkCancels) {
   CloseDrawings();  // no working drawing at all
-  D dlg(nullptr);
+  UiPickTextstyleD dlg(nullptr);
   dlg.m_strStyleName = L"Standard";
   int count = -1;
-  EXPECT_EQ(IDCANCEL, Run(dlg, [&](D& d, const kxp::ModalDialogRequest& r) {
+  EXPECT_EQ(IDCANCEL, Run(dlg, [&](UiPickTextstyleD& d, const kxp::ModalDialogRequest& r) {
               if (r.round > 0) return Ans::Cancel();
               count = d.List().GetItemCount();
               return Ans::Do({A::Click(IDOK)});

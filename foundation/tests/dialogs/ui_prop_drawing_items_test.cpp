@@ -66,7 +66,7 @@ ZcCmColor Index(int i) {
   return c;
 }
 
-ZcCmColor Rgb(int r, int g, int b) {
+ZcCmColor UiPropDrawingItemsRgb(int r, int g, int b) {
   ZcCmColor c;
   c.setRGB(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b));
   return c;
@@ -141,7 +141,7 @@ TEST_F(DrawingItems, ColourConversionGivesWindowsRgbWithRedInTheLowByte) {
     DWORD rgb;
   } cases[] = {
       {Index(1), 0x0000FF},        {Index(3), 0x00FF00},        {Index(5), 0xFF0000},
-      {Rgb(10, 20, 30), 0x1E140A}, {Index(256), 0xFFFFFF},      {Index(0), 0xFFFFFF},
+      {UiPropDrawingItemsRgb(10, 20, 30), 0x1E140A}, {Index(256), 0xFFFFFF},      {Index(0), 0xFFFFFF},
       {Index(7), zcedGetRGB(7) & 0xFFFFFF},
   };
   for (const Case& c : cases) EXPECT_EQ(c.rgb, CKxUiPropColor::AcadToRGB(c.colour)) << c.colour.colorIndex();

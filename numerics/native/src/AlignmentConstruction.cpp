@@ -10,7 +10,7 @@ using namespace kxn;
 
 namespace {
 
-constexpr int kOk = 0, kBuiltClamped = 2, kNothing = 1, kBad = 6;
+constexpr int kAlignmentConstructionOk = 0, kBuiltClamped = 2, kNothing = 1, kBad = 6;
 
 // A coordinate buffer with its layout.
 struct Points {
@@ -180,7 +180,7 @@ int sortPoints(double* rec, int* codes, int* count, double* ox, double* oy, doub
   }
   *count = m;
   *listCount = gaps;
-  return kOk;
+  return kAlignmentConstructionOk;
 }
 
 int corners(double* rec, int* codes, int* count, double* d2, int* list, int* listCount, int* capacity) {
@@ -197,7 +197,7 @@ int corners(double* rec, int* codes, int* count, double* d2, int* list, int* lis
     if (turn > *d2) list[found++] = codes[i];
   }
   *listCount = found;
-  return kOk;
+  return kAlignmentConstructionOk;
 }
 
 int spiralPieces(double* data, int* per, int* ix, int* iy, int* n, int* pairs, int* m, int* work1, int* cap1,
@@ -219,7 +219,7 @@ int spiralPieces(double* data, int* per, int* ix, int* iy, int* n, int* pairs, i
     ++out;
   }
   *rcount = out;
-  return kOk;
+  return kAlignmentConstructionOk;
 }
 
 int cornerCurve(double* x1, double* y1, double* xi, double* yi, double* x2, double* y2, double* u, double* v,
@@ -241,7 +241,7 @@ int cornerCurve(double* x1, double* y1, double* xi, double* yi, double* x2, doub
     R = *v / half;
   else
     return kNothing;
-  int status = kOk;
+  int status = kAlignmentConstructionOk;
   if (*w1 > 0.0 && R < *w1) {
     R = *w1;
     status = kBuiltClamped;
@@ -310,7 +310,7 @@ int preliminary(double* data, int* per, int* ix, int* iy, int* pairs1, int* len1
     writePiece(entries[k].piece, rpieces + 6 * k);
   }
   *rcount = static_cast<int>(entries.size());
-  return kOk;
+  return kAlignmentConstructionOk;
 }
 
 bool straight(const Piece& pc, double tol) { return distToChord(pc.p[1], pc.p[0], pc.p[2]) <= tol; }
@@ -352,7 +352,7 @@ int attach(double* data, int* per, int* ix, int* iy, int* triples, double* piece
     writePiece(out[k].piece, pieces + 6 * k);
   }
   *m = static_cast<int>(out.size());
-  return kOk;
+  return kAlignmentConstructionOk;
 }
 
 }  // namespace

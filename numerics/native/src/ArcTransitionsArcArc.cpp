@@ -7,10 +7,10 @@ using namespace kxn;
 
 namespace {
 
-constexpr int kOk = 0, kNoSolution = 5, kOutOfRange = 6, kDegenerate = 7;
+constexpr int kArcTransitionsArcArcOk = 0, kArcTransitionsArcArcNoSolution = 5, kArcTransitionsArcArcOutOfRange = 6, kArcTransitionsArcArcDegenerate = 7;
 constexpr double kFullTurn = 2.0 * kPi;
 
-bool validRadius(double v) { return std::isfinite(v) && v > 0.0 && v < kInfiniteRadius; }
+bool arcTransitionsArcArcValidRadius(double v) { return std::isfinite(v) && v > 0.0 && v < kInfiniteRadius; }
 
 Clothoid makePiece(Vec2 p0, Vec2 d0, double k0, double k1, double len) {
   Clothoid c;
@@ -64,22 +64,22 @@ bool firstRoot(F&& f, double hi, double& x) {
 
 int transitionA1(double* cx1, double* cy1, double* r1, double* cx2, double* cy2, double* r2, double* value1,
                  double* value2, double* const* b1, double* const* b2) {
-  if (!allSet(cx1, cy1, r1, cx2, cy2, r2, value1, value2)) return kOutOfRange;
+  if (!allSet(cx1, cy1, r1, cx2, cy2, r2, value1, value2)) return kArcTransitionsArcArcOutOfRange;
   for (int i = 0; i < 7; ++i)
-    if (!b1[i] || !b2[i]) return kOutOfRange;
+    if (!b1[i] || !b2[i]) return kArcTransitionsArcArcOutOfRange;
   const double in[6] = {*cx1, *cy1, *r1, *cx2, *cy2, *r2};
   for (double v : in)
-    if (!std::isfinite(v)) return kOutOfRange;
-  if (!validRadius(*r1) || !validRadius(*r2)) return kOutOfRange;
+    if (!std::isfinite(v)) return kArcTransitionsArcArcOutOfRange;
+  if (!arcTransitionsArcArcValidRadius(*r1) || !arcTransitionsArcArcValidRadius(*r2)) return kArcTransitionsArcArcOutOfRange;
   const Vec2 c1{*cx1, *cy1}, c2{*cx2, *cy2};
   const double R1 = *r1, R2 = *r2;
   const double d = norm(c2 - c1);
-  if (!std::isfinite(d)) return kOutOfRange;
+  if (!std::isfinite(d)) return kArcTransitionsArcArcOutOfRange;
   const double eps = 1e-9 * (R1 + R2 + d);
-  if (d <= eps) return kDegenerate;  // concentric: no clothoid joins them
+  if (d <= eps) return kArcTransitionsArcArcDegenerate;  // concentric: no clothoid joins them
   const bool nested = d < std::fabs(R1 - R2) - eps;
   const bool apart = d > R1 + R2 + eps;
-  if (!nested && !apart) return kDegenerate;  // touching or crossing circles
+  if (!nested && !apart) return kArcTransitionsArcArcDegenerate;  // touching or crossing circles
 
   // Laid out with the first centre at the origin, starting at (R1, 0)
   // northwards (counter-clockwise travel); the distance of the second
@@ -97,7 +97,7 @@ int transitionA1(double* cx1, double* cy1, double* r1, double* cx2, double* cy2,
     };
     const double lmax = 2.0 * kFullTurn / (k1 + k2) * (1.0 - 1e-9);
     double len = 0.0;
-    if (!firstRoot(f, lmax, len)) return kNoSolution;
+    if (!firstRoot(f, lmax, len)) return kArcTransitionsArcArcNoSolution;
     first = layout(len);
     const Vec2 pe = first.basePointAt(len);
     second = makePiece(pe, unitEndDir(first), k2, k2, 0.0);
@@ -117,7 +117,7 @@ int transitionA1(double* cx1, double* cy1, double* r1, double* cx2, double* cy2,
     };
     // Each piece turns A^2 / (2 R^2): below pi.
     const double amax = std::sqrt(2.0 * kPi) * std::fmin(R1, R2) * (1.0 - 1e-9);
-    if (!firstRoot(f, amax, a)) return kNoSolution;
+    if (!firstRoot(f, amax, a)) return kArcTransitionsArcArcNoSolution;
     layout(a, first, second);
     total = first.length + second.length;
   }
@@ -130,35 +130,35 @@ int transitionA1(double* cx1, double* cy1, double* r1, double* cx2, double* cy2,
   first = place(first, rot, c1);
   second = place(second, rot, c1);
   if (!finiteBlock(first) || !finiteBlock(second) || !std::isfinite(a) || !std::isfinite(total))
-    return kOutOfRange;
+    return kArcTransitionsArcArcOutOfRange;
   writeBlock(first, b1);
   writeBlock(second, b2);
   *value1 = a;
   *value2 = total;
-  return kOk;
+  return kArcTransitionsArcArcOk;
 }
 
 // A2 (atEnd false) and A3 (atEnd true).
 int transitionPoint(bool atEnd, double* cx, double* cy, double* r, double* px, double* py, int* flag, double* r2,
                     double* value, double* result, double* ncx, double* ncy, double* const* b) {
-  if (!allSet(cx, cy, r, px, py, flag, r2, value, result, ncx, ncy)) return kOutOfRange;
+  if (!allSet(cx, cy, r, px, py, flag, r2, value, result, ncx, ncy)) return kArcTransitionsArcArcOutOfRange;
   for (int i = 0; i < 7; ++i)
-    if (!b[i]) return kOutOfRange;
+    if (!b[i]) return kArcTransitionsArcArcOutOfRange;
   const double in[6] = {*cx, *cy, *r, *px, *py, *value};
   for (double v : in)
-    if (!std::isfinite(v)) return kOutOfRange;
-  if (!validRadius(*r) || !validRadius(*r2) || !(*value > 0.0) || *flag < 0 || *flag > 3) return kOutOfRange;
+    if (!std::isfinite(v)) return kArcTransitionsArcArcOutOfRange;
+  if (!arcTransitionsArcArcValidRadius(*r) || !arcTransitionsArcArcValidRadius(*r2) || !(*value > 0.0) || *flag < 0 || *flag > 3) return kArcTransitionsArcArcOutOfRange;
   const Vec2 c{*cx, *cy}, p{*px, *py};
   const double R = *r, Ro = *r2, L = *value;
   const int travel = (*flag & 1) ? -1 : 1;   // on the fixed circle
   const bool reverse = (*flag & 2) != 0;     // the other circle turns the other way
   const double kFixed = travel / R;
   const double kOther = (reverse ? -travel : travel) / Ro;
-  if (!reverse && std::fabs(kFixed - kOther) <= 1e-12 * std::fabs(kFixed)) return kDegenerate;
+  if (!reverse && std::fabs(kFixed - kOther) <= 1e-12 * std::fabs(kFixed)) return kArcTransitionsArcArcDegenerate;
   const double rp = norm(p - c);
-  if (!std::isfinite(rp)) return kOutOfRange;
-  if (rp <= 1e-12 * (R + norm(c) + norm(p))) return kDegenerate;
-  if (turning(kFixed, kOther, L) >= kFullTurn) return kNoSolution;
+  if (!std::isfinite(rp)) return kArcTransitionsArcArcOutOfRange;
+  if (rp <= 1e-12 * (R + norm(c) + norm(p))) return kArcTransitionsArcArcDegenerate;
+  if (turning(kFixed, kOther, L) >= kFullTurn) return kArcTransitionsArcArcNoSolution;
   const Vec2 u = (1.0 / rp) * (p - c);
   const Vec2 on = c + R * u;
   const Vec2 t = travel > 0 ? perpLeft(u) : perpRight(u);
@@ -177,12 +177,12 @@ int transitionPoint(bool atEnd, double* cx, double* cy, double* r, double* px, d
   }
   const double a = std::sqrt(L / std::fabs(kOther - kFixed));
   if (!finiteBlock(clo) || !std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(a))
-    return kOutOfRange;
+    return kArcTransitionsArcArcOutOfRange;
   writeBlock(clo, b);
   *result = a;
   *ncx = centre.x;
   *ncy = centre.y;
-  return kOk;
+  return kArcTransitionsArcArcOk;
 }
 
 #define KXN_B7(n) double *n##0, double *n##1, double *n##2, double *n##3, double *n##4, double *n##5, double *n##6

@@ -300,3 +300,4 @@ int KX_JCS_A10(double* x1, double* y1, double* x2, double* y2, double* x3, doubl
 }
 
 }  // extern "C"
+#undef KA

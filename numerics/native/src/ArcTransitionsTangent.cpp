@@ -9,11 +9,11 @@ using namespace kxn;
 
 namespace {
 
-constexpr int kOk = 0, kOverflow = 4, kNoSolution = 5, kOutOfRange = 6, kDegenerate = 7;
+constexpr int kArcTransitionsTangentOk = 0, kOverflow = 4, kArcTransitionsTangentNoSolution = 5, kArcTransitionsTangentOutOfRange = 6, kArcTransitionsTangentDegenerate = 7;
 
 // One piece of a chain: curvature from k0 to k1 over len; the variable piece
 // (the curve) has its length set per trial.
-struct Piece {
+struct ArcTransitionsTangentPiece {
   double k0 = 0.0, k1 = 0.0, len = 0.0;
   bool variable = false;
   bool line = false;
@@ -40,7 +40,7 @@ struct Setup {
   int arcSense = 1;  // +1: the circle lies left of the chain's end direction
 };
 
-Clothoid pieceAt(const Frame& f, const Piece& pc, double len) {
+Clothoid pieceAt(const Frame& f, const ArcTransitionsTangentPiece& pc, double len) {
   Clothoid c;
   c.p0 = f.p;
   c.d0 = f.d;
@@ -53,9 +53,9 @@ Clothoid pieceAt(const Frame& f, const Piece& pc, double len) {
 }
 
 // Lays the chain out from start with the curve's given length.
-std::vector<Clothoid> layout(const std::vector<Piece>& chain, Frame f, double curveLen) {
+std::vector<Clothoid> layout(const std::vector<ArcTransitionsTangentPiece>& chain, Frame f, double curveLen) {
   std::vector<Clothoid> out;
-  for (const Piece& pc : chain) {
+  for (const ArcTransitionsTangentPiece& pc : chain) {
     const double len = pc.variable ? curveLen : pc.len;
     Clothoid c = pieceAt(f, pc, len);
     out.push_back(c);
@@ -75,14 +75,14 @@ Frame endOf(const std::vector<Clothoid>& pcs) {
 
 // All chains that end on the circle: the curve's sweep phi in [0, 2 pi) and
 // the start's place along the tangent line (the chain slides along it).
-std::vector<Solution> solveChain(const Setup& s, const std::vector<Piece>& chain, double curveCurv, int travel,
+std::vector<Solution> solveChain(const Setup& s, const std::vector<ArcTransitionsTangentPiece>& chain, double curveCurv, int travel,
                                  int sense) {
   std::vector<Solution> sols;
   const double kc = std::fabs(curveCurv);
   if (!(kc > 0.0) || !std::isfinite(kc)) return sols;
   // Pieces that wind round more than road geometry ever does are refused,
   // which keeps the work of every evaluation bounded.
-  for (const Piece& pc : chain)
+  for (const ArcTransitionsTangentPiece& pc : chain)
     if (!pc.variable && !(0.5 * (std::fabs(pc.k0) + std::fabs(pc.k1)) * pc.len <= kMaxTurning)) return sols;
   auto centreAt = [&](double phi) {
     const Frame e = endOf(layout(chain, {s.a, s.u}, phi / kc));
@@ -115,16 +115,16 @@ int readHead(const double* p1x, const double* p1y, const double* p2x, const doub
              const double* cy, const double* r, Vec2& a, Vec2& u, Vec2& centre, double& radius) {
   const double in[7] = {*p1x, *p1y, *p2x, *p2y, *cx, *cy, *r};
   for (double v : in)
-    if (!std::isfinite(v)) return kOutOfRange;
-  if (!(*r > 0.0)) return kOutOfRange;
+    if (!std::isfinite(v)) return kArcTransitionsTangentOutOfRange;
+  if (!(*r > 0.0)) return kArcTransitionsTangentOutOfRange;
   a = {*p1x, *p1y};
   const Vec2 b{*p2x, *p2y};
   const double l = norm(b - a);
-  if (!(l > 0.0)) return kDegenerate;
+  if (!(l > 0.0)) return kArcTransitionsTangentDegenerate;
   u = (1.0 / l) * (b - a);
   centre = {*cx, *cy};
   radius = *r;
-  return kOk;
+  return kArcTransitionsTangentOk;
 }
 
 // Side (+1 left, -1 right) of the circle's centre seen along travel; 0 on the line.
@@ -134,10 +134,10 @@ int sideOf(Vec2 a, Vec2 u, Vec2 centre, double radius) {
   return c > 0.0 ? 1 : -1;
 }
 
-bool validLength(double v) { return std::isfinite(v) && v >= 0.0; }
-bool validRadius(double v) { return std::isfinite(v) && v > 0.0; }
+bool arcTransitionsTangentValidLength(double v) { return std::isfinite(v) && v >= 0.0; }
+bool arcTransitionsTangentValidRadius(double v) { return std::isfinite(v) && v > 0.0; }
 
-void writeBlock(const Clothoid& c, double* const* b) { encodeClothoid(c, b[0], b[1], b[2], b[3], b[4], b[5], b[6]); }
+void arcTransitionsTangentWriteBlock(const Clothoid& c, double* const* b) { encodeClothoid(c, b[0], b[1], b[2], b[3], b[4], b[5], b[6]); }
 
 void writeCurve(const Clothoid& c, double* const* b) {
   const Vec2 e = c.basePointAt(c.length);
@@ -152,9 +152,9 @@ void writeCurve(const Clothoid& c, double* const* b) {
 enum class Kind { Ra4, Ra3, Ra3S, Ra3Line };
 
 // The chain of a kind for a first turn `sense`.
-std::vector<Piece> chainOf(Kind kind, int sense, double rc, double radius, const double* lens, double lineLen) {
+std::vector<ArcTransitionsTangentPiece> chainOf(Kind kind, int sense, double rc, double radius, const double* lens, double lineLen) {
   const double kc = sense / rc;
-  std::vector<Piece> ch;
+  std::vector<ArcTransitionsTangentPiece> ch;
   ch.push_back({0.0, kc, lens[0], false, false});
   ch.push_back({kc, kc, 0.0, true, false});
   switch (kind) {
@@ -195,7 +195,7 @@ int solveAll(Kind kind, Vec2 a, Vec2 u, Vec2 centre, double radius, double rc, c
     if (isS(kind)) {
       senses = {1, -1};
     } else {
-      if (side == 0) return kDegenerate;
+      if (side == 0) return kArcTransitionsTangentDegenerate;
       senses = {side};
     }
     for (int sense : senses) {
@@ -205,11 +205,11 @@ int solveAll(Kind kind, Vec2 a, Vec2 u, Vec2 centre, double radius, double rc, c
         out.push_back(sol);
     }
   }
-  return kOk;
+  return kArcTransitionsTangentOk;
 }
 
 // Clothoid pieces of a solution (the curve and a straight piece skipped).
-std::vector<Clothoid> clothoidsOf(const Solution& sol, const std::vector<Piece>& chain) {
+std::vector<Clothoid> clothoidsOf(const Solution& sol, const std::vector<ArcTransitionsTangentPiece>& chain) {
   std::vector<Clothoid> cl;
   for (size_t i = 0; i < chain.size(); ++i)
     if (!chain[i].variable && !chain[i].line) cl.push_back(sol.pieces[i]);
@@ -222,23 +222,23 @@ int singleChain(Kind kind, int travel, double* p1x, double* p1y, double* p2x, do
   Vec2 a, u, centre;
   double radius;
   int st = readHead(p1x, p1y, p2x, p2y, cx, cy, r, a, u, centre, radius);
-  if (st != kOk) return st;
-  if (!validRadius(*value)) return kOutOfRange;
+  if (st != kArcTransitionsTangentOk) return st;
+  if (!arcTransitionsTangentValidRadius(*value)) return kArcTransitionsTangentOutOfRange;
   double lens[3] = {0.0, 0.0, 0.0};
   for (size_t i = 0; i < blocks.size(); ++i) {
     lens[i] = *blocks[i][2];
-    if (!validLength(lens[i])) return kOutOfRange;
+    if (!arcTransitionsTangentValidLength(lens[i])) return kArcTransitionsTangentOutOfRange;
   }
   std::vector<Solution> sols;
   st = solveAll(kind, a, u, centre, radius, *value, lens, 0.0, {travel}, sols);
-  if (st != kOk) return st;
-  if (sols.empty()) return kNoSolution;
+  if (st != kArcTransitionsTangentOk) return st;
+  if (sols.empty()) return kArcTransitionsTangentNoSolution;
   const Solution& best = sols.front();  // smallest sweep
-  const std::vector<Piece> chain = chainOf(kind, best.sense, *value, radius, lens, 0.0);
+  const std::vector<ArcTransitionsTangentPiece> chain = chainOf(kind, best.sense, *value, radius, lens, 0.0);
   const std::vector<Clothoid> cl = clothoidsOf(best, chain);
-  for (size_t i = 0; i < blocks.size(); ++i) writeBlock(cl[i], blocks[i]);
+  for (size_t i = 0; i < blocks.size(); ++i) arcTransitionsTangentWriteBlock(cl[i], blocks[i]);
   writeCurve(best.pieces[best.curveIndex], curve);
-  return kOk;
+  return kArcTransitionsTangentOk;
 }
 
 // Array RA3V / RA3W / RA3R chains.
@@ -248,24 +248,24 @@ int arrayChain(Kind kind, double* p1x, double* p1y, double* p2x, double* p2y, do
   Vec2 a, u, centre;
   double radius;
   int st = readHead(p1x, p1y, p2x, p2y, cx, cy, r, a, u, centre, radius);
-  if (st != kOk) return st;
-  if (!validRadius(rc) || !validLength(lens[0]) || !validLength(lens[1]) || !validLength(lens[2]) ||
-      !validLength(lineLen))
-    return kOutOfRange;
+  if (st != kArcTransitionsTangentOk) return st;
+  if (!arcTransitionsTangentValidRadius(rc) || !arcTransitionsTangentValidLength(lens[0]) || !arcTransitionsTangentValidLength(lens[1]) || !arcTransitionsTangentValidLength(lens[2]) ||
+      !arcTransitionsTangentValidLength(lineLen))
+    return kArcTransitionsTangentOutOfRange;
   std::vector<Solution> sols;
   st = solveAll(kind, a, u, centre, radius, rc, lens, lineLen, {1, -1}, sols);
-  if (st != kOk) return st;
-  if (sols.empty()) return kNoSolution;
+  if (st != kArcTransitionsTangentOk) return st;
+  if (sols.empty()) return kArcTransitionsTangentNoSolution;
   const int n = std::min<int>(static_cast<int>(sols.size()), kKxnChainCapacity);
   for (int i = 0; i < n; ++i) {
     const Solution& sol = sols[i];
-    const std::vector<Piece> chain = chainOf(kind, sol.sense, rc, radius, lens, lineLen);
+    const std::vector<ArcTransitionsTangentPiece> chain = chainOf(kind, sol.sense, rc, radius, lens, lineLen);
     const std::vector<Clothoid> cl = clothoidsOf(sol, chain);
     double* rec = records + kKxnChainRecord * i;
     for (int b = 0; b < 3; ++b) {
       double* blk[7];
       for (int k = 0; k < 7; ++k) blk[k] = rec + 7 * b + k;
-      writeBlock(cl[b], blk);
+      arcTransitionsTangentWriteBlock(cl[b], blk);
     }
     double* cv[6];
     for (int k = 0; k < 6; ++k) cv[k] = rec + 21 + k;
@@ -284,7 +284,7 @@ int arrayChain(Kind kind, double* p1x, double* p1y, double* p2x, double* p2y, do
     }
   }
   *count = n;
-  return static_cast<int>(sols.size()) > kKxnChainCapacity ? kOverflow : kOk;
+  return static_cast<int>(sols.size()) > kKxnChainCapacity ? kOverflow : kArcTransitionsTangentOk;
 }
 
 }  // namespace
@@ -294,16 +294,16 @@ extern "C" {
 int KX_JCL_R13(double* p1x, double* p1y, double* p2x, double* p2y, double* r, double* cx, double* cy, double* x1,
                double* x2, double* x3, double* x4, double* s1, double* s2, double* s3, double* s4, double* s5,
                double* s6, double* s7) {
-  if (!allSet(p1x, p1y, p2x, p2y, r, cx, cy, x1, x2, x3, x4, s1, s2, s3, s4, s5, s6, s7)) return kOutOfRange;
+  if (!allSet(p1x, p1y, p2x, p2y, r, cx, cy, x1, x2, x3, x4, s1, s2, s3, s4, s5, s6, s7)) return kArcTransitionsTangentOutOfRange;
   Vec2 a, u, centre;
   double radius;
   const int st = readHead(p1x, p1y, p2x, p2y, cx, cy, r, a, u, centre, radius);
-  if (st != kOk) return st;
+  if (st != kArcTransitionsTangentOk) return st;
   const int side = sideOf(a, u, centre, radius);
-  if (side == 0) return kDegenerate;
+  if (side == 0) return kArcTransitionsTangentDegenerate;
   const double shift = std::fabs(cross(u, centre - a)) - radius;  // the circle's shift p from the tangent
   const double scale = radius + norm(centre - a);
-  if (std::fabs(shift) <= 1e-12 * scale) return kDegenerate;
+  if (std::fabs(shift) <= 1e-12 * scale) return kArcTransitionsTangentDegenerate;
   // Local frame at the foot of the centre: the clothoid of length L from
   // straight to 1/R ends at (x, y) with the turn tau; its circle's centre is
   // at height R + p(L). p grows with L up to the half turn and more; the
@@ -313,7 +313,7 @@ int KX_JCL_R13(double* p1x, double* p1y, double* p2x, double* p2y, double* r, do
     return e.y - radius * (1.0 - std::cos(L / (2.0 * radius)));
   };
   auto g = [&](double L) { return L <= 0.0 ? -shift : pOf(L) - shift; };
-  if (shift < 0.0) return kNoSolution;  // the circle crosses the tangent
+  if (shift < 0.0) return kArcTransitionsTangentNoSolution;  // the circle crosses the tangent
   const double lMax = 2.0 * kPi * radius;
   const std::vector<double> roots = findRoots(g, 0.0, lMax, 800, 1e-12 * scale);
   double L = -1.0;
@@ -322,7 +322,7 @@ int KX_JCL_R13(double* p1x, double* p1y, double* p2x, double* p2y, double* r, do
       L = v;
       break;
     }
-  if (!(L > 0.0)) return kNoSolution;
+  if (!(L > 0.0)) return kArcTransitionsTangentNoSolution;
   const Vec2 e = localPoint(0.0, 1.0 / (radius * L), L);
   const double tau = L / (2.0 * radius);
   const double xm = e.x - radius * std::sin(tau);
@@ -339,7 +339,7 @@ int KX_JCL_R13(double* p1x, double* p1y, double* p2x, double* p2y, double* r, do
   *x2 = finiteOr(xm);
   *x3 = finiteOr(tau);
   *x4 = finiteOr(std::sqrt(radius * L));
-  return kOk;
+  return kArcTransitionsTangentOk;
 }
 
 int KX_JCL_R40(double* p1x, double* p1y, double* p2x, double* p2y, double* cx, double* cy, double* r, double* value,
@@ -347,13 +347,13 @@ int KX_JCL_R40(double* p1x, double* p1y, double* p2x, double* p2y, double* cx, d
                double* sy, double* ex, double* ey, double* dirx, double* diry, double* crad, double* clen) {
   if (!allSet(p1x, p1y, p2x, p2y, cx, cy, r, value, s1, s2, s3, s4, s5, s6, s7, sx, sy, ex, ey, dirx, diry, crad,
               clen))
-    return kOutOfRange;
+    return kArcTransitionsTangentOutOfRange;
   Vec2 a, u, centre;
   double radius;
   const int st = readHead(p1x, p1y, p2x, p2y, cx, cy, r, a, u, centre, radius);
-  if (st != kOk) return st;
+  if (st != kArcTransitionsTangentOk) return st;
   const double rc = *value, l1 = *s3;
-  if (!validRadius(rc) || !validLength(l1) || !std::isfinite(*dirx) || !std::isfinite(*diry)) return kOutOfRange;
+  if (!arcTransitionsTangentValidRadius(rc) || !arcTransitionsTangentValidLength(l1) || !std::isfinite(*dirx) || !std::isfinite(*diry)) return kArcTransitionsTangentOutOfRange;
   const int travel = dot(Vec2{*dirx, *diry}, u) < 0.0 ? -1 : 1;
   Setup s;
   s.a = a;
@@ -361,21 +361,21 @@ int KX_JCL_R40(double* p1x, double* p1y, double* p2x, double* p2y, double* cx, d
   s.centre = centre;
   s.radius = radius;
   const int side = sideOf(s.a, s.u, centre, radius);
-  if (side == 0) return kDegenerate;
+  if (side == 0) return kArcTransitionsTangentDegenerate;
   s.arcSense = side;
-  std::vector<Piece> chain;
+  std::vector<ArcTransitionsTangentPiece> chain;
   chain.push_back({0.0, side / rc, l1, false, false});
   chain.push_back({side / rc, side / rc, 0.0, true, false});
   const std::vector<Solution> sols = solveChain(s, chain, side / rc, travel, side);
-  if (sols.empty()) return kNoSolution;
+  if (sols.empty()) return kArcTransitionsTangentNoSolution;
   const Solution& best = sols.front();
   double* blk[7] = {s1, s2, s3, s4, s5, s6, s7};
-  writeBlock(best.pieces[0], blk);
+  arcTransitionsTangentWriteBlock(best.pieces[0], blk);
   double* cv[6] = {sx, sy, ex, ey, crad, clen};
   writeCurve(best.pieces[1], cv);
   *dirx = finiteOr(best.endDir.x);
   *diry = finiteOr(best.endDir.y);
-  return kOk;
+  return kArcTransitionsTangentOk;
 }
 
 #define KXN_B(n) double *n##1, double *n##2, double *n##3, double *n##4, double *n##5, double *n##6, double *n##7
@@ -384,7 +384,7 @@ int KX_JCL_R40(double* p1x, double* p1y, double* p2x, double* p2y, double* cx, d
 
 #define KXN_RA4_BODY(kind, travel)                                                                           \
   if (!allSet(p1x, p1y, p2x, p2y, cx, cy, r, value, KXN_BP(a), KXN_BP(b), v1, v2, v3, v4, v5, v6))           \
-    return kOutOfRange;                                                                                      \
+    return kArcTransitionsTangentOutOfRange;                                                                                      \
   double* const ba[7] = {KXN_BP(a)};                                                                         \
   double* const bb[7] = {KXN_BP(b)};                                                                         \
   double* const cv[6] = {v1, v2, v3, v4, v5, v6};                                                            \
@@ -393,14 +393,14 @@ int KX_JCL_R40(double* p1x, double* p1y, double* p2x, double* p2y, double* cx, d
 int KX_JCL_RA4A(KXN_TA_HEAD, double* value, KXN_B(a), KXN_B(b), KXN_CV) { KXN_RA4_BODY(Kind::Ra4, -1) }
 int KX_JCL_RA4B(KXN_TA_HEAD, double* value, KXN_B(a), KXN_B(b), KXN_CV) { KXN_RA4_BODY(Kind::Ra4, 1) }
 int KX_JCL_RA4(KXN_TA_HEAD, double* value, int* side, KXN_B(a), KXN_B(b), KXN_CV) {
-  if (!side) return kOutOfRange;
+  if (!side) return kArcTransitionsTangentOutOfRange;
   const int travel = *side == 2 ? -1 : 1;
   KXN_RA4_BODY(Kind::Ra4, travel)
 }
 
 #define KXN_RA3_BODY(travel)                                                                                  \
   if (!allSet(p1x, p1y, p2x, p2y, cx, cy, r, value, KXN_BP(a), KXN_BP(b), KXN_BP(c), v1, v2, v3, v4, v5, v6)) \
-    return kOutOfRange;                                                                                       \
+    return kArcTransitionsTangentOutOfRange;                                                                                       \
   double* const ba[7] = {KXN_BP(a)};                                                                          \
   double* const bb[7] = {KXN_BP(b)};                                                                          \
   double* const bc[7] = {KXN_BP(c)};                                                                          \
@@ -410,26 +410,26 @@ int KX_JCL_RA4(KXN_TA_HEAD, double* value, int* side, KXN_B(a), KXN_B(b), KXN_CV
 int KX_JCL_RA3A(KXN_TA_HEAD, double* value, KXN_B(a), KXN_B(b), KXN_B(c), KXN_CV) { KXN_RA3_BODY(-1) }
 int KX_JCL_RA3B(KXN_TA_HEAD, double* value, KXN_B(a), KXN_B(b), KXN_B(c), KXN_CV) { KXN_RA3_BODY(1) }
 int KX_JCL_RA3(KXN_TA_HEAD, double* value, int* side, KXN_B(a), KXN_B(b), KXN_B(c), KXN_CV) {
-  if (!side) return kOutOfRange;
+  if (!side) return kArcTransitionsTangentOutOfRange;
   const int travel = *side == 2 ? -1 : 1;
   KXN_RA3_BODY(travel)
 }
 
 int KX_JCL_RA3V(KXN_TA_HEAD, double* v1, double* v2, double* v3, double* v4, double* records, int* count) {
-  if (!allSet(p1x, p1y, p2x, p2y, cx, cy, r, v1, v2, v3, v4, records, count)) return kOutOfRange;
+  if (!allSet(p1x, p1y, p2x, p2y, cx, cy, r, v1, v2, v3, v4, records, count)) return kArcTransitionsTangentOutOfRange;
   const double lens[3] = {*v2, *v3, *v4};
   return arrayChain(Kind::Ra3, p1x, p1y, p2x, p2y, cx, cy, r, *v1, lens, 0.0, records, nullptr, count);
 }
 
 int KX_JCL_RA3W(KXN_TA_HEAD, double* v1, double* v2, double* v3, double* v4, double* records, int* count) {
-  if (!allSet(p1x, p1y, p2x, p2y, cx, cy, r, v1, v2, v3, v4, records, count)) return kOutOfRange;
+  if (!allSet(p1x, p1y, p2x, p2y, cx, cy, r, v1, v2, v3, v4, records, count)) return kArcTransitionsTangentOutOfRange;
   const double lens[3] = {*v2, *v3, *v4};
   return arrayChain(Kind::Ra3S, p1x, p1y, p2x, p2y, cx, cy, r, *v1, lens, 0.0, records, nullptr, count);
 }
 
 int KX_JCL_RA3R(KXN_TA_HEAD, double* v1, double* records, double* lines, int* count, double* v3, double* v4,
                 double* v5, double* v2) {
-  if (!allSet(p1x, p1y, p2x, p2y, cx, cy, r, v1, records, lines, count, v3, v4, v5, v2)) return kOutOfRange;
+  if (!allSet(p1x, p1y, p2x, p2y, cx, cy, r, v1, records, lines, count, v3, v4, v5, v2)) return kArcTransitionsTangentOutOfRange;
   const double lens[3] = {*v3, *v4, *v5};
   return arrayChain(Kind::Ra3Line, p1x, p1y, p2x, p2y, cx, cy, r, *v1, lens, *v2, records, lines, count);
 }

@@ -8,7 +8,7 @@ using namespace kxn;
 
 namespace {
 
-constexpr int kOk = 0;
+constexpr int kBiclothoidOk = 0;
 constexpr int kDegenerate = 4;
 constexpr int kNoSolution = 5;
 constexpr int kOutOfRange = 6;
@@ -43,11 +43,11 @@ bool makeShape(const Corner& k, double R, double L1, double L2, Shape& sh) {
 // for the strict routines).
 int writeShape(const Corner& k, const Shape& sh, bool strict, double* a, double* b) {
   if (!(sh.t1 > 0.0) || !(sh.t2 > 0.0)) return kNoSolution;
-  int status = kOk;
+  int status = kBiclothoidOk;
   const double tol = 1e-12;
   if (sh.t1 > k.len1 * (1.0 + tol)) status |= 1;
   if (sh.t2 > k.len2 * (1.0 + tol)) status |= 2;
-  if (strict && status != kOk) return kNoSolution;
+  if (strict && status != kBiclothoidOk) return kNoSolution;
   const Vec2 start = k.pi - sh.t1 * k.u1;
   // First clothoid: straight on the first tangent to the radius R.
   a[0] = k.straightRadius();
@@ -82,7 +82,7 @@ int pointOnTangent(const Corner& k, const double* qx, const double* qy, bool fir
   const Vec2 u = first ? k.u1 : k.u2;
   if (strict && std::fabs(cross(u, rel)) > 1e-9 * std::max(1.0, norm(rel))) return kNotOnTangent;
   t = first ? -dot(rel, u) : dot(rel, u);
-  return t > 0.0 ? kOk : kNoSolution;
+  return t > 0.0 ? kBiclothoidOk : kNoSolution;
 }
 
 // The seven blocks of the two clothoids, as the routine's last arguments.
@@ -150,7 +150,7 @@ int symmetricByPoint(bool strict, bool firstSide, KXN_CORNER_PARAMS, double* qx,
   Corner k;
   if (!makeCorner(KXN_CORNER_ARGS, k)) return kDegenerate;
   double t;
-  if (const int st = pointOnTangent(k, qx, qy, firstSide, strict, t); st != kOk) return st;
+  if (const int st = pointOnTangent(k, qx, qy, firstSide, strict, t); st != kBiclothoidOk) return st;
   Shape sh;
   if (!scaledShape(k, k.delta, k.delta, firstSide, t, sh)) return kNoSolution;
   return finish(k, sh, strict, {o1, o2, o3, o4}, {sh.t1, sh.t2, sh.R, sh.L1}, KXN_BLOCK_ARGS);
@@ -187,7 +187,7 @@ int unsymmetricByPoint(bool strict, bool firstSide, KXN_CORNER_PARAMS, double* q
   if (!makeCorner(KXN_CORNER_ARGS, k)) return kDegenerate;
   double l1, l2, t;
   if (!ratioLengths(k, *ratio, l1, l2)) return kOutOfRange;
-  if (const int st = pointOnTangent(k, qx, qy, firstSide, strict, t); st != kOk) return st;
+  if (const int st = pointOnTangent(k, qx, qy, firstSide, strict, t); st != kBiclothoidOk) return st;
   Shape sh;
   if (!scaledShape(k, l1, l2, firstSide, t, sh)) return kNoSolution;
   return finish(k, sh, strict, {o1, o2, o3, o4, o5, o6},
@@ -278,3 +278,4 @@ KXN_UNSYM_LENGTHS(KX_JCL_B8, false)
 KXN_UNSYM_LENGTHS(KX_JCS_B8, true)
 
 }  // extern "C"
+#undef KXN_CORNER_ARGS

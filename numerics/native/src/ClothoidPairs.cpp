@@ -10,13 +10,13 @@ namespace {
 
 using Blk = double* const*;
 
-bool blockSet(Blk b) {
+bool clothoidPairsBlockSet(Blk b) {
   for (int i = 0; i < 7; ++i)
     if (!b[i]) return false;
   return true;
 }
 
-struct Shape {
+struct ClothoidPairsShape {
   bool reverse;  // S: the second circle turns the other way
 };
 
@@ -24,7 +24,7 @@ struct Shape {
 double k1Of(const CirclePair& cp) { return cp.travel / cp.r1; }
 double k2Of(const CirclePair& cp, bool reverse) { return (reverse ? -cp.travel : cp.travel) / cp.r2; }
 
-int finish(const std::vector<State>& st) {
+int clothoidPairsFinish(const std::vector<State>& st) {
   for (const State& s : st)
     if (!finite(s)) return kOutOfRange;
   return kOk;
@@ -35,7 +35,7 @@ enum class Given { In, Out, Ratio };
 
 int pair2(bool reverse, Given given, double* cx1, double* cy1, double* r1, double* cx2, double* cy2, double* r2,
           double* value, int* side, Blk b1, Blk b2) {
-  if (!value || !validSide(side) || !blockSet(b1) || !blockSet(b2)) return kOutOfRange;
+  if (!value || !validSide(side) || !clothoidPairsBlockSet(b1) || !clothoidPairsBlockSet(b2)) return kOutOfRange;
   CirclePair cp;
   if (int c = readCircles(cx1, cy1, r1, cx2, cy2, r2, travelOfSide(side), cp)) return c;
   const double v = *value;
@@ -55,7 +55,7 @@ int pair2(bool reverse, Given given, double* cx1, double* cy1, double* r1, doubl
   if (roots.empty()) return kNoSolution;
   const std::vector<Piece> pcs = layout(roots.front());
   const std::vector<State> st = placeCC(cp, layout, roots.front());
-  if (int c = finish(st)) return c;
+  if (int c = clothoidPairsFinish(st)) return c;
   writeClothoid(st[0], pcs[0], b1);
   writeClothoid(st[1], pcs[1], b2);
   return kOk;
@@ -72,7 +72,7 @@ void writePoint(const State& s, double* x, double* y) {
 int pairTangent(bool reverse, GivenT given, double* cx1, double* cy1, double* r1, double* cx2, double* cy2,
                 double* r2, double* a, double* b, double* px, double* py, int* side, Blk b1, double* p1x,
                 double* p1y, double* p2x, double* p2y, Blk b2) {
-  if (!allSet(a, p1x, p1y, p2x, p2y) || !validSide(side) || !blockSet(b1) || !blockSet(b2)) return kOutOfRange;
+  if (!allSet(a, p1x, p1y, p2x, p2y) || !validSide(side) || !clothoidPairsBlockSet(b1) || !clothoidPairsBlockSet(b2)) return kOutOfRange;
   if (given != GivenT::PointT && !b) return kOutOfRange;
   CirclePair cp;
   if (int c = readCircles(cx1, cy1, r1, cx2, cy2, r2, travelOfSide(side), cp)) return c;
@@ -122,7 +122,7 @@ int pairTangent(bool reverse, GivenT given, double* cx1, double* cy1, double* r1
     pcs = layout(roots.front());
     st = placeCC(cp, layout, roots.front());
   }
-  if (int c = finish(st)) return c;
+  if (int c = clothoidPairsFinish(st)) return c;
   writeClothoid(st[0], pcs[0], b1);
   writePoint(st[1], p1x, p1y);
   writePoint(st[2], p2x, p2y);
@@ -134,7 +134,7 @@ int pairTangent(bool reverse, GivenT given, double* cx1, double* cy1, double* r1
 int pair4(bool reverseCurve, double* cx1, double* cy1, double* r1, double* cx2, double* cy2, double* r2, double* v1,
           double* v2, double* v3, double* v4, double* v5, int* side, Blk b1, Blk b2, Blk b3, Blk b4, Blk cv) {
   if (!allSet(v1, v2, v3, v4, v5) || !validSide(side)) return kOutOfRange;
-  if (!blockSet(b1) || !blockSet(b2) || !blockSet(b3) || !blockSet(b4)) return kOutOfRange;
+  if (!clothoidPairsBlockSet(b1) || !clothoidPairsBlockSet(b2) || !clothoidPairsBlockSet(b3) || !clothoidPairsBlockSet(b4)) return kOutOfRange;
   for (int i = 0; i < 6; ++i)
     if (!cv[i]) return kOutOfRange;
   CirclePair cp;
@@ -154,7 +154,7 @@ int pair4(bool reverseCurve, double* cx1, double* cy1, double* r1, double* cx2, 
   if (roots.empty()) return kNoSolution;
   const std::vector<Piece> pcs = layout(roots.front());
   const std::vector<State> st = placeCC(cp, layout, roots.front());
-  if (int c = finish(st)) return c;
+  if (int c = clothoidPairsFinish(st)) return c;
   writeClothoid(st[0], pcs[0], b1);
   writeClothoid(st[1], pcs[1], b2);
   writeCurve(st[2], st[3], km, pcs[2].len, cv);
@@ -170,12 +170,12 @@ int pair4(bool reverseCurve, double* cx1, double* cy1, double* r1, double* cx2, 
 
 namespace {
 // Array view of seven pointers (C++ has no compound literals).
-struct B7 {
+struct ClothoidPairsB7 {
   double* p[7];
   operator Blk() const { return p; }
 };
 }  // namespace
-#define KA(n) B7{{n##0, n##1, n##2, n##3, n##4, n##5, n##6}}
+#define KA(n) ClothoidPairsB7{{n##0, n##1, n##2, n##3, n##4, n##5, n##6}}
 
 #define KXN_PAIR_ROUTINES(L, REV)                                                                               \
   int KX_JCL_##L##1(CIRC(a), double* in, CIRC(b), int* side, KB(s), KB(t)) {                                   \
@@ -211,10 +211,11 @@ struct B7 {
                        int* side, KB(s), KB(t), KB(u), KB(w), double* c0, double* c1, double* c2, double* c3,  \
                        double* c4, double* c5) {                                                                \
     return pair4(REV, ax, ay, ar, bx, by, br, v1, v2, v3, v4, v5, side, KA(s), KA(t), KA(u), KA(w),            \
-                 B7{{c0, c1, c2, c3, c4, c5, nullptr}});                                                        \
+                 ClothoidPairsB7{{c0, c1, c2, c3, c4, c5, nullptr}});                                                        \
   }
 
 extern "C" {
 KXN_PAIR_ROUTINES(S, true)
 KXN_PAIR_ROUTINES(U, false)
 }
+#undef KA

@@ -9,7 +9,7 @@ using namespace kxn;
 
 namespace {
 
-constexpr int kOk = 0, kBadInput = 1, kDegenerate = 2, kNone = 3, kOverflow = 4;
+constexpr int kCommonTangentsOk = 0, kBadInput = 1, kCommonTangentsDegenerate = 2, kNone = 3, kCommonTangentsOverflow = 4;
 
 struct Tangent {
   Vec2 a, b;            // touching points on the first and second curve
@@ -33,7 +33,7 @@ int emit(const std::vector<Tangent>& t, double* records, int* count) {
   }
   *count = n;
   if (t.empty()) return kNone;
-  return static_cast<int>(t.size()) > kKxnTangentCapacity ? kOverflow : kOk;
+  return static_cast<int>(t.size()) > kKxnTangentCapacity ? kCommonTangentsOverflow : kCommonTangentsOk;
 }
 
 int decodeBlock(double* const* v, Clothoid& c) {
@@ -47,21 +47,21 @@ double sceneScale(const Clothoid& c) {
 
 // A stretch of a clothoid on which its tangent angle is monotone, described
 // by the turn from the start direction (phiLo..phiHi) and the distances.
-struct Piece {
+struct CommonTangentsPiece {
   double s0 = 0.0, s1 = 0.0;
   double phiLo = 0.0, phiHi = 0.0;
 };
 
-std::vector<Piece> monotonePieces(const Clothoid& c) {
+std::vector<CommonTangentsPiece> monotonePieces(const Clothoid& c) {
   std::vector<double> cuts{0.0};
   if (c.dk != 0.0) {
     const double sz = -c.k0 / c.dk;
     if (sz > 0.0 && sz < c.length) cuts.push_back(sz);
   }
   cuts.push_back(c.length);
-  std::vector<Piece> out;
+  std::vector<CommonTangentsPiece> out;
   for (size_t i = 0; i + 1 < cuts.size(); ++i) {
-    Piece p;
+    CommonTangentsPiece p;
     p.s0 = cuts[i];
     p.s1 = cuts[i + 1];
     const double a = c.turnAt(p.s0), b = c.turnAt(p.s1);
@@ -75,7 +75,7 @@ std::vector<Piece> monotonePieces(const Clothoid& c) {
 
 // The distance on a monotone piece at which the clothoid has turned by phi
 // from its start direction: root of k0 s + dk s^2 / 2 = phi in [s0, s1].
-double distAtTurn(const Clothoid& c, const Piece& p, double phi) {
+double distAtTurn(const Clothoid& c, const CommonTangentsPiece& p, double phi) {
   double s;
   const double a = 0.5 * c.dk, b = c.k0, q0 = -phi;
   if (a == 0.0) {
@@ -128,7 +128,7 @@ int KX_JCL_RR4(double* c1x, double* c1y, double* r1, double* c2x, double* c2y, d
   const double tolAbs =
       relTol(tol) * (1.0 + std::fabs(ca.x) + std::fabs(ca.y) + std::fabs(cb.x) + std::fabs(cb.y) + ra + rb);
   const double d = norm(cb - ca);
-  if (d <= tolAbs) return kDegenerate;
+  if (d <= tolAbs) return kCommonTangentsDegenerate;
   const Vec2 w = (1.0 / d) * (cb - ca), left = perpLeft(w);
   std::vector<Tangent> out;
   // A line n.x = c touches both circles when n.ca - c = ra and
@@ -170,7 +170,7 @@ int KX_JCL_RR2(double* cx, double* cy, double* r, double* a1, double* a2, double
     bool allZero = true;
     for (int i = 0; i <= n && allZero; ++i)
       if (std::fabs(g(c.length * i / n)) > tolAbs) allZero = false;
-    if (allZero) return kDegenerate;
+    if (allZero) return kCommonTangentsDegenerate;
     for (double s : findRoots(g, 0.0, c.length, n, tolAbs)) {
       const Vec2 t = c.tangentAt(s);
       Tangent tg;
@@ -201,8 +201,8 @@ int KX_JCL_RR3(double* a1, double* a2, double* a3, double* a4, double* a5, doubl
   // the line through the first point must pass through the second.
   const double delta = std::atan2(c1.d0.y, c1.d0.x) - std::atan2(c2.d0.y, c2.d0.x);
   std::vector<Tangent> out;
-  for (const Piece& p1 : monotonePieces(c1)) {
-    for (const Piece& p2 : monotonePieces(c2)) {
+  for (const CommonTangentsPiece& p1 : monotonePieces(c1)) {
+    for (const CommonTangentsPiece& p2 : monotonePieces(c2)) {
       // phi2 = phi1 + delta + m pi must lie in [p2.phiLo, p2.phiHi].
       const int mLo = static_cast<int>(std::ceil((p2.phiLo - delta - p1.phiHi) / kPi - 1e-12));
       const int mHi = static_cast<int>(std::floor((p2.phiHi - delta - p1.phiLo) / kPi + 1e-12));
@@ -226,7 +226,7 @@ int KX_JCL_RR3(double* a1, double* a2, double* a3, double* a4, double* a5, doubl
           bool allZero = true;
           for (int i = 0; i <= n && allZero; ++i)
             if (std::fabs(g(lo + (hi - lo) * i / n)) > tolAbs) allZero = false;
-          if (allZero) return kDegenerate;
+          if (allZero) return kCommonTangentsDegenerate;
           roots = findRoots(g, lo, hi, n, tolAbs);
         }
         for (double phi : roots) {

@@ -11,11 +11,11 @@
 
 namespace {
 
-struct Layout {
+struct ContoursLayout {
   int vpp = 0, ix = 0, iy = 0, iz = 0;
 };
 
-bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, Layout& l) {
+bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, ContoursLayout& l) {
   if (!vpp || !ix || !iy || !iz) return false;
   l = {*vpp, *ix, *iy, *iz};
   if (l.vpp < 3 || l.vpp > 64) return false;
@@ -25,7 +25,7 @@ bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, Lay
 
 struct Pts {
   const double* c;
-  Layout l;
+  ContoursLayout l;
   // num is 1-based.
   double x(int num) const { return c[static_cast<std::int64_t>(num - 1) * l.vpp + l.ix - 1]; }
   double y(int num) const { return c[static_cast<std::int64_t>(num - 1) * l.vpp + l.iy - 1]; }
@@ -40,7 +40,7 @@ std::uint64_t edgeKey(int a, int b) {
 // The contour tracer of ISO_2SD / ISO_2SU.
 int traceLevel(double* points, int* vpp, int* ix, int* iy, int* iz, double* level, double* tol, int* triangles,
                int* links, int* triangleCount, double* records, int* capacity, bool checkLinks) {
-  Layout l;
+  ContoursLayout l;
   if (!readLayout(vpp, ix, iy, iz, l) || !points || !level || !triangles || !links || !triangleCount || !records ||
       !capacity)
     return -1;
@@ -210,7 +210,7 @@ int KX_ISO_TRZ(double* x1, double* y1, double* z1, double* x2, double* y2, doubl
 
 int KX_JI_NDX(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, signed char* flags, int* index1,
               int* capacity, int* index2, double* info) {
-  Layout l;
+  ContoursLayout l;
   if (!readLayout(vpp, ix, iy, iz, l) || !points || !pointCount || !flags || !index1 || !capacity || !index2 || !info)
     return 1;
   const int n = *pointCount;

@@ -3,10 +3,10 @@
 
 #include <climits>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 bool finite(const double* v) { return v && std::isfinite(*v); }
 
@@ -22,9 +22,9 @@ double KX_FM_GRD(int* degrees, int* minutes, double* seconds) {
   return negative ? -magnitude : magnitude;
 }
 
-double KX_FM_GRRD(double* degrees) { return finite(degrees) ? *degrees * kPi / 180.0 : 0.0; }
+double KX_FM_GRRD(double* degrees) { return finite(degrees) ? *degrees * std::numbers::pi / 180.0 : 0.0; }
 
-double KX_FM_RDGR(double* radians) { return finite(radians) ? *radians * 180.0 / kPi : 0.0; }
+double KX_FM_RDGR(double* radians) { return finite(radians) ? *radians * 180.0 / std::numbers::pi : 0.0; }
 
 int KX_JM_GRMS(double* decimalDegrees, int* degrees, int* minutes, double* seconds) {
   if (!finite(decimalDegrees) || !degrees || !minutes || !seconds) return 1;

@@ -5,13 +5,12 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 
 namespace {
 
 #include "FresnelTables.inc"
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kHalfPi = 1.57079632679489661923;
 
 // Power series of C and S for |x| < 1:
 //   C(x) = sum (-1)^n (pi/2)^(2n)   x^(4n+1) / ((2n)!   (4n+1))
@@ -33,7 +32,7 @@ constexpr SeriesTables makeSeries() {
   SeriesTables t{};
   double power = 1.0;  // (pi/2)^k / k!
   for (int k = 0; k < 2 * kSeriesTerms; ++k) {
-    if (k > 0) power *= kHalfPi / k;
+    if (k > 0) power *= (std::numbers::pi / 2.0) / k;
     const int n = k / 2;
     const double sign = (n % 2 == 0) ? 1.0 : -1.0;
     if (k % 2 == 0) {
@@ -90,8 +89,8 @@ void halfPiSquare(double x, double& sn, double& cs) {
   r += lo;
   const double q = std::nearbyint(r);
   const double w = r - q;  // in [-1/2, 1/2]
-  const double sw = std::sin(kHalfPi * w);
-  const double cw = std::cos(kHalfPi * w);
+  const double sw = std::sin((std::numbers::pi / 2.0) * w);
+  const double cw = std::cos((std::numbers::pi / 2.0) * w);
   switch (static_cast<int>(q) & 3) {
     case 0: sn = sw; cs = cw; break;
     case 1: sn = cw; cs = -sw; break;
@@ -131,13 +130,13 @@ void fresnelAux(double x, double& f, double& g) {
     return;
   }
   if (x > 1e8) {  // every correction term is below the rounding of the first
-    f = 1.0 / (kPi * x);
-    g = 1.0 / (kPi * kPi * x * x * x);
+    f = 1.0 / (std::numbers::pi * x);
+    g = 1.0 / (std::numbers::pi * std::numbers::pi * x * x * x);
     return;
   }
   // Asymptotic series in v = 1 / (pi x^2)^2; for x >= 12 eight terms reach
   // far below the double precision of the leading one.
-  const double px2 = kPi * x * x;
+  const double px2 = std::numbers::pi * x * x;
   const double v = 1.0 / (px2 * px2);
   double sf = 1.0, sg = 1.0, term_f = 1.0, term_g = 1.0;
   for (int m = 1; m <= 8; ++m) {
@@ -146,8 +145,8 @@ void fresnelAux(double x, double& f, double& g) {
     sf += term_f;
     sg += term_g;
   }
-  f = sf / (kPi * x);
-  g = sg / (kPi * kPi * x * x * x);
+  f = sf / (std::numbers::pi * x);
+  g = sg / (std::numbers::pi * std::numbers::pi * x * x * x);
 }
 
 namespace {
@@ -204,8 +203,8 @@ void fresnelCS(double x, double& c, double& s) {
 void fresnelCSPhase(double x, double& c, double& s, double& cosPhase, double& sinPhase) {
   if (!(std::fabs(x) <= 1e7)) {  // NaN, or a phase whose reduction would not be exact
     fresnelCS(x, c, s);
-    cosPhase = std::cos(kHalfPi * x * x);
-    sinPhase = std::sin(kHalfPi * x * x);
+    cosPhase = std::cos(std::numbers::pi / 2.0 * x * x);
+    sinPhase = std::sin(std::numbers::pi / 2.0 * x * x);
     return;
   }
   fresnelImpl<true>(x, c, s, cosPhase, sinPhase);

@@ -13,13 +13,13 @@
 
 namespace {
 
-constexpr int kOk = 0;
-constexpr int kInvalid = 1;
-constexpr int kFull = 2;
+constexpr int kGeologyRoutinesOk = 0;
+constexpr int kGeologyRoutinesInvalid = 1;
+constexpr int kGeologyRoutinesFull = 2;
 constexpr int kMaxCount = 1 << 26;  // no section comes near; keeps products in range
 
-bool validCount(const int* n, int lo = 0) { return n && *n >= lo && *n <= kMaxCount; }
-bool isFin(double v) { return std::isfinite(v); }
+bool geologyRoutinesValidCount(const int* n, int lo = 0) { return n && *n >= lo && *n <= kMaxCount; }
+bool geologyRoutinesIsFin(double v) { return std::isfinite(v); }
 
 struct P2 {
   double x, y;
@@ -174,25 +174,25 @@ extern "C" int KX_IG_H1(int* info, double* thickness, int* nInfo, int* boreholes
                         int* outAdj, double* outPts, int* nAdj, int* capA, int* outCont, int* nCont, int* capC,
                         int* outPairs, int* nPairs, int* capP) {
   if (!info || !thickness || !boreholes || !mouths || !outAdj || !outPts || !nAdj || !outCont || !nCont ||
-      !outPairs || !nPairs || !validCount(nInfo) || !validCount(nBore) || !validCount(capA) ||
-      !validCount(capC) || !validCount(capP))
-    return kInvalid;
+      !outPairs || !nPairs || !geologyRoutinesValidCount(nInfo) || !geologyRoutinesValidCount(nBore) || !geologyRoutinesValidCount(capA) ||
+      !geologyRoutinesValidCount(capC) || !geologyRoutinesValidCount(capP))
+    return kGeologyRoutinesInvalid;
   int adj = 0, cont = 0, pairs = 0;
   for (int k = 0; k < *nBore; ++k) {
     const int number = boreholes[k];
     const double x = mouths[3 * k], y = mouths[3 * k + 1];
     double z = mouths[3 * k + 2];
-    if (!isFin(x) || !isFin(y) || !isFin(z)) return kInvalid;
+    if (!geologyRoutinesIsFin(x) || !geologyRoutinesIsFin(y) || !geologyRoutinesIsFin(z)) return kGeologyRoutinesInvalid;
     std::vector<std::pair<int, double>> run;  // element, thickness
     for (int i = 0; i < *nInfo; ++i) {
       if (info[3 * i] != number) continue;
       const int element = info[3 * i + 2];
       const double t = thickness[i];
-      if (!isFin(t) || t < 0 || element < 0 || element > 999) return kInvalid;
+      if (!geologyRoutinesIsFin(t) || t < 0 || element < 0 || element > 999) return kGeologyRoutinesInvalid;
       if (t > 0) run.emplace_back(element, t);
     }
     if (run.empty()) continue;
-    if (adj + int(run.size()) + 1 > *capA || cont + 1 > *capC) return kFull;
+    if (adj + int(run.size()) + 1 > *capA || cont + 1 > *capC) return kGeologyRoutinesFull;
     const int first = adj;
     for (size_t j = 0; j <= run.size(); ++j) {
       const int above = j > 0 ? run[j - 1].first : 0, below = j < run.size() ? run[j].first : 0;
@@ -206,12 +206,12 @@ extern "C" int KX_IG_H1(int* info, double* thickness, int* nInfo, int* boreholes
     c[0] = number, c[1] = first + 1, c[2] = adj;
   }
   for (int k = 0; k + 1 < *nBore; ++k) {
-    if (pairs + 1 > *capP) return kFull;
+    if (pairs + 1 > *capP) return kGeologyRoutinesFull;
     outPairs[2 * pairs] = boreholes[k], outPairs[2 * pairs + 1] = boreholes[k + 1];
     ++pairs;
   }
   *nAdj = adj, *nCont = cont, *nPairs = pairs;
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 extern "C" int KX_IG_G3GG(int* siteAdj, double* sitePts, int* siteCont, int* nSiteCont, int* list, int* nList,
@@ -220,9 +220,9 @@ extern "C" int KX_IG_G3GG(int* siteAdj, double* sitePts, int* siteCont, int* nSi
                           double* colPts, int* ptInts, int* /*work1*/, int* /*work2*/, int* /*extra*/,
                           int* /*nExtra*/) {
   if (!siteAdj || !sitePts || !siteCont || !list || !outAdj || !outPts || !nAdj || !nPts || !outCols || !nCols ||
-      !outEdges || !nEdges || !colPts || !ptInts || !validCount(nSiteCont) || !validCount(nList) ||
-      !validCount(capP, 1) || !validCount(capC) || !validCount(capE))
-    return kInvalid;
+      !outEdges || !nEdges || !colPts || !ptInts || !geologyRoutinesValidCount(nSiteCont) || !geologyRoutinesValidCount(nList) ||
+      !geologyRoutinesValidCount(capP, 1) || !geologyRoutinesValidCount(capC) || !geologyRoutinesValidCount(capE))
+    return kGeologyRoutinesInvalid;
   const int cap = *capP;  // the site buffers hold as many entries as the outputs
   Graph g;
   std::vector<Column> cols;
@@ -233,14 +233,14 @@ extern "C" int KX_IG_G3GG(int* siteAdj, double* sitePts, int* siteCont, int* nSi
     const int* entry = nullptr;
     for (int c = 0; c < *nSiteCont && !entry; ++c)
       if (siteCont[3 * c] == number) entry = siteCont + 3 * c;
-    if (!entry || number == 0) return kInvalid;
+    if (!entry || number == 0) return kGeologyRoutinesInvalid;
     const int first = entry[1], last = entry[2];
-    if (first < 1 || last <= first || last > cap) return kInvalid;
+    if (first < 1 || last <= first || last > cap) return kGeologyRoutinesInvalid;
     const double x = sitePts[3 * (first - 1)], y = sitePts[3 * (first - 1) + 1];
-    if (!isFin(x) || !isFin(y)) return kInvalid;
+    if (!geologyRoutinesIsFin(x) || !geologyRoutinesIsFin(y)) return kGeologyRoutinesInvalid;
     if (k > 0) {
       const double d = std::hypot(x - px, y - py);
-      if (!(d > 1e-9)) return kInvalid;  // two columns at one station would overlap
+      if (!(d > 1e-9)) return kGeologyRoutinesInvalid;  // two columns at one station would overlap
       station += d;
     }
     px = x, py = y;
@@ -250,10 +250,10 @@ extern "C" int KX_IG_G3GG(int* siteAdj, double* sitePts, int* siteCont, int* nSi
     for (int i = first; i <= last; ++i) {
       const int* a = siteAdj + 5 * (i - 1);
       const double z = sitePts[3 * (i - 1) + 2];
-      if (!isFin(z) || (i > first && !(z < prevZ))) return kInvalid;  // contacts strictly downwards
+      if (!geologyRoutinesIsFin(z) || (i > first && !(z < prevZ))) return kGeologyRoutinesInvalid;  // contacts strictly downwards
       if (i < last) {
         const int below = a[2] % 1000;
-        if (a[2] < 0) return kInvalid;
+        if (a[2] < 0) return kGeologyRoutinesInvalid;
         col.elements.push_back(below);
       }
       prevZ = z;
@@ -266,7 +266,7 @@ extern "C" int KX_IG_G3GG(int* siteAdj, double* sitePts, int* siteCont, int* nSi
   std::vector<int> pinch;
   for (size_t c = 0; c + 1 < cols.size(); ++c) joinColumns(g, cols[c], cols[c + 1], pinch);
   const int np = int(g.pts.size());
-  if (np > cap || int(cols.size()) > *capC || int(g.edges.size()) > *capE) return kFull;
+  if (np > cap || int(cols.size()) > *capC || int(g.edges.size()) > *capE) return kGeologyRoutinesFull;
   std::vector<int> columnOf(np, 0);
   for (size_t c = 0; c < cols.size(); ++c)
     for (int p : cols[c].pts) columnOf[p] = int(c) + 1;
@@ -287,7 +287,7 @@ extern "C" int KX_IG_G3GG(int* siteAdj, double* sitePts, int* siteCont, int* nSi
   int e = 0;
   for (auto [a, b] : g.edges) outEdges[2 * e] = a + 1, outEdges[2 * e + 1] = b + 1, ++e;
   *nAdj = np, *nPts = np, *nCols = int(cols.size()), *nEdges = e;
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 namespace {
@@ -316,12 +316,12 @@ bool readEdges(const int* edges, int nEdges, int nPts, std::vector<std::pair<int
 extern "C" int KX_IG_H7Q(double* pts, int* nPts, int* capP, int* cols, int* nCols, int* edges, int* nEdges,
                          int* capE, double* /*tops*/, double* profile, int* nProfile, double* /*tolerance*/,
                          int*, int*, int*, int*, int*, int*, int* outList, int* nOut, int* capO) {
-  if (!pts || !cols || !edges || !profile || !outList || !nOut || !validCount(nPts) || !validCount(capP) ||
-      !validCount(nCols) || !validCount(nEdges) || !validCount(capE) || !validCount(nProfile) ||
-      !validCount(capO) || *nPts > *capP || *nEdges > *capE)
-    return kInvalid;
+  if (!pts || !cols || !edges || !profile || !outList || !nOut || !geologyRoutinesValidCount(nPts) || !geologyRoutinesValidCount(capP) ||
+      !geologyRoutinesValidCount(nCols) || !geologyRoutinesValidCount(nEdges) || !geologyRoutinesValidCount(capE) || !geologyRoutinesValidCount(nProfile) ||
+      !geologyRoutinesValidCount(capO) || *nPts > *capP || *nEdges > *capE)
+    return kGeologyRoutinesInvalid;
   std::vector<std::pair<int, int>> runs;
-  if (!readColumns(cols, *nCols, *nPts, runs)) return kInvalid;
+  if (!readColumns(cols, *nCols, *nPts, runs)) return kGeologyRoutinesInvalid;
   int out = 0;
   const int np = std::min(*nProfile, *capP);
   for (auto [f, l] : runs) {
@@ -329,12 +329,12 @@ extern "C" int KX_IG_H7Q(double* pts, int* nPts, int* capP, int* cols, int* nCol
     const double x = pts[2 * f];
     for (int i = 0; i + 1 < np; ++i) {
       const double x0 = profile[2 * i], y0 = profile[2 * i + 1], x1 = profile[2 * i + 2], y1 = profile[2 * i + 3];
-      if (!isFin(x0) || !isFin(y0) || !isFin(x1) || !isFin(y1)) return kInvalid;
+      if (!geologyRoutinesIsFin(x0) || !geologyRoutinesIsFin(y0) || !geologyRoutinesIsFin(x1) || !geologyRoutinesIsFin(y1)) return kGeologyRoutinesInvalid;
       const double lo = std::min(x0, x1), hi = std::max(x0, x1);
       if (x < lo || x > hi || hi - lo <= 0) continue;
       const double y = y0 + (y1 - y0) * (x - x0) / (x1 - x0);
       if (y > pts[2 * f + 3] && y != pts[2 * f + 1]) {
-        if (out + 1 > *capO) return kFull;
+        if (out + 1 > *capO) return kGeologyRoutinesFull;
         pts[2 * f + 1] = y;
         outList[out++] = f + 1;
       }
@@ -342,18 +342,18 @@ extern "C" int KX_IG_H7Q(double* pts, int* nPts, int* capP, int* cols, int* nCol
     }
   }
   *nOut = out;
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 extern "C" int KX_IG_H4(double* pts, int* nPts, int* capP, int* cols, int* nCols, int* edges, int* nEdges,
                         int* capE, double* left, double* right, int* /*mode*/) {
-  if (!pts || !cols || !edges || !left || !right || !validCount(nPts) || !validCount(capP) ||
-      !validCount(nCols) || !validCount(nEdges) || !validCount(capE) || *nPts > *capP || *nEdges > *capE ||
-      !isFin(*left) || !isFin(*right))
-    return kInvalid;
+  if (!pts || !cols || !edges || !left || !right || !geologyRoutinesValidCount(nPts) || !geologyRoutinesValidCount(capP) ||
+      !geologyRoutinesValidCount(nCols) || !geologyRoutinesValidCount(nEdges) || !geologyRoutinesValidCount(capE) || *nPts > *capP || *nEdges > *capE ||
+      !geologyRoutinesIsFin(*left) || !geologyRoutinesIsFin(*right))
+    return kGeologyRoutinesInvalid;
   std::vector<std::pair<int, int>> runs;
-  if (!readColumns(cols, *nCols, *nPts, runs)) return kInvalid;
-  if (runs.empty()) return kOk;
+  if (!readColumns(cols, *nCols, *nPts, runs)) return kGeologyRoutinesInvalid;
+  if (runs.empty()) return kGeologyRoutinesOk;
   auto station = [&](std::pair<int, int> r) { return pts[2 * r.first]; };
   auto lo = runs.front(), hi = runs.front();
   for (auto r : runs) {
@@ -373,10 +373,10 @@ extern "C" int KX_IG_H4(double* pts, int* nPts, int* capP, int* cols, int* nCols
     np += count;
     return true;
   };
-  if (*left > 0 && !extend(lo, -*left)) return kFull;
-  if (*right > 0 && !extend(hi, *right)) return kFull;
+  if (*left > 0 && !extend(lo, -*left)) return kGeologyRoutinesFull;
+  if (*right > 0 && !extend(hi, *right)) return kGeologyRoutinesFull;
   *nPts = np, *nEdges = ne;
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 extern "C" int KX_IG_L35Q(int* adj, double* pts, int* cols, int* nCols, int* edges, int* nEdges, int* capE,
@@ -384,22 +384,22 @@ extern "C" int KX_IG_L35Q(int* adj, double* pts, int* cols, int* nCols, int* edg
                           int* outPoly, int* nPoly, int* capY, int* out1, int* n1, int* cap1, int* out2, int* n2,
                           int* cap2, int* nLines, double* /*lines*/, int* /*lineValues*/) {
   if (!adj || !pts || !cols || !edges || !outNodes || !nNodes || !outPoly || !nPoly || !out1 || !n1 || !out2 ||
-      !n2 || !nLines || !validCount(nCols) || !validCount(nEdges) || !validCount(capE, 1) ||
-      !validCount(nList) || !validCount(capN) || !validCount(capY) || !validCount(cap1) || !validCount(cap2) ||
+      !n2 || !nLines || !geologyRoutinesValidCount(nCols) || !geologyRoutinesValidCount(nEdges) || !geologyRoutinesValidCount(capE, 1) ||
+      !geologyRoutinesValidCount(nList) || !geologyRoutinesValidCount(capN) || !geologyRoutinesValidCount(capY) || !geologyRoutinesValidCount(cap1) || !geologyRoutinesValidCount(cap2) ||
       *nEdges > *capE)
-    return kInvalid;
+    return kGeologyRoutinesInvalid;
   const int cap = *capE;  // every input buffer holds this many entries
   int np = 0;
   for (int e = 0; e < 2 * *nEdges; ++e) {
     const int v = std::abs(edges[e]);
-    if (v < 1 || v > cap) return kInvalid;
+    if (v < 1 || v > cap) return kGeologyRoutinesInvalid;
     np = std::max(np, v);
   }
   for (int p = 0; p < np; ++p)
-    if (!isFin(pts[2 * p]) || !isFin(pts[2 * p + 1])) return kInvalid;
+    if (!geologyRoutinesIsFin(pts[2 * p]) || !geologyRoutinesIsFin(pts[2 * p + 1])) return kGeologyRoutinesInvalid;
   std::vector<std::pair<int, int>> raw, runs;
-  if (!readEdges(edges, *nEdges, np, raw)) return kInvalid;
-  if (*nCols > cap || !readColumns(cols, *nCols, cap, runs)) return kInvalid;
+  if (!readEdges(edges, *nEdges, np, raw)) return kGeologyRoutinesInvalid;
+  if (*nCols > cap || !readColumns(cols, *nCols, cap, runs)) return kGeologyRoutinesInvalid;
   std::set<std::pair<int, int>> und;
   for (auto [a, b] : raw)
     if (a != b && (pts[2 * a] != pts[2 * b] || pts[2 * a + 1] != pts[2 * b + 1]))
@@ -508,7 +508,7 @@ extern "C" int KX_IG_L35Q(int* adj, double* pts, int* cols, int* nCols, int* edg
     if (!(f.area > 1e-12)) continue;  // the outer boundary and slivers of zero area
     const int element = cells[cellOf[f.halves.front()]].element;
     if (nodes + int(f.loop.size()) > *capN || polys + 1 > *capY || polys + 1 > *cap1 || polys + 1 > *cap2)
-      return kFull;
+      return kGeologyRoutinesFull;
     int* c = outPoly + 3 * polys;
     c[0] = element, c[1] = nodes + 1, c[2] = nodes + int(f.loop.size());
     for (int v : f.loop) outNodes[nodes++] = v + 1;
@@ -517,29 +517,29 @@ extern "C" int KX_IG_L35Q(int* adj, double* pts, int* cols, int* nCols, int* edg
     ++polys;
   }
   *nNodes = nodes, *nPoly = polys, *n1 = polys, *n2 = polys;
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 extern "C" int KX_IG_H6(double* pts, int* edges, int* nEdges, int* /*work*/, int* upper, int* nUpper, int* capU,
                         int* lower, int* nLower, int* capL) {
-  if (!pts || !edges || !upper || !nUpper || !lower || !nLower || !validCount(nEdges) || !validCount(capU, 1) ||
-      !validCount(capL, 1) || *nEdges > *capU)
-    return kInvalid;
+  if (!pts || !edges || !upper || !nUpper || !lower || !nLower || !geologyRoutinesValidCount(nEdges) || !geologyRoutinesValidCount(capU, 1) ||
+      !geologyRoutinesValidCount(capL, 1) || *nEdges > *capU)
+    return kGeologyRoutinesInvalid;
   int np = 0;
   for (int e = 0; e < 2 * *nEdges; ++e) {
     const int v = std::abs(edges[e]);
-    if (v < 1 || v > *capU) return kInvalid;
+    if (v < 1 || v > *capU) return kGeologyRoutinesInvalid;
     np = std::max(np, v);
   }
   for (int p = 0; p < np; ++p)
-    if (!isFin(pts[2 * p]) || !isFin(pts[2 * p + 1])) return kInvalid;
+    if (!geologyRoutinesIsFin(pts[2 * p]) || !geologyRoutinesIsFin(pts[2 * p + 1])) return kGeologyRoutinesInvalid;
   std::set<std::pair<int, int>> graph;
   for (int e = 0; e < *nEdges; ++e) {
     const int a = std::abs(edges[2 * e]) - 1, b = edges[2 * e + 1] - 1;
     if (a != b && (pts[2 * a] != pts[2 * b] || pts[2 * a + 1] != pts[2 * b + 1]))
       graph.insert({std::min(a, b), std::max(a, b)});
   }
-  if (graph.empty()) return kInvalid;
+  if (graph.empty()) return kGeologyRoutinesInvalid;
   const std::vector<Face> faces = traceFaces(graph, pts, np);
   const Face* outer = &faces.front();
   for (const Face& f : faces)
@@ -570,11 +570,11 @@ extern "C" int KX_IG_H6(double* pts, int* edges, int* nEdges, int* /*work*/, int
     if (i == bottomLeft || int(down.size()) > n) break;
   }
   std::reverse(down.begin(), down.end());
-  if (int(up.size()) > *capU || int(down.size()) > *capL) return kFull;
+  if (int(up.size()) > *capU || int(down.size()) > *capL) return kGeologyRoutinesFull;
   std::copy(up.begin(), up.end(), upper);
   std::copy(down.begin(), down.end(), lower);
   *nUpper = int(up.size()), *nLower = int(down.size());
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 namespace {
@@ -609,31 +609,31 @@ int polygonsAt(const double* pts, const int* nodes, const int* polys, int nPoly,
 
 extern "C" int KX_IG_IG2(double* pts, int* nodes, int* polys, int* nPoly, double* x, double* y, int* polygon,
                          int* element) {
-  if (!pts || !nodes || !polys || !polygon || !element || !x || !y || !validCount(nPoly) || !isFin(*x) || !isFin(*y))
-    return kInvalid;
+  if (!pts || !nodes || !polys || !polygon || !element || !x || !y || !geologyRoutinesValidCount(nPoly) || !geologyRoutinesIsFin(*x) || !geologyRoutinesIsFin(*y))
+    return kGeologyRoutinesInvalid;
   const int p = polygonsAt(pts, nodes, polys, *nPoly, *x, *y, nullptr);
-  if (p < 0) return kInvalid;
+  if (p < 0) return kGeologyRoutinesInvalid;
   *polygon = p, *element = p > 0 ? polys[3 * (p - 1)] : 0;
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 extern "C" int KX_IG_IG3(double* pts, int* nodes, int* polys, int* nPoly, double* x, double* y, int* list,
                          int* nList, int* /*work*/, int* element) {
-  if (!pts || !nodes || !polys || !list || !nList || !element || !x || !y || !validCount(nPoly) || !isFin(*x) ||
-      !isFin(*y))
-    return kInvalid;
+  if (!pts || !nodes || !polys || !list || !nList || !element || !x || !y || !geologyRoutinesValidCount(nPoly) || !geologyRoutinesIsFin(*x) ||
+      !geologyRoutinesIsFin(*y))
+    return kGeologyRoutinesInvalid;
   const int n = polygonsAt(pts, nodes, polys, *nPoly, *x, *y, list);
-  if (n < 0) return kInvalid;
+  if (n < 0) return kGeologyRoutinesInvalid;
   *nList = n, *element = n > 0 ? polys[3 * (list[0] - 1)] : 0;
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 extern "C" int KX_IG_L37(int* nodes, int* polys, int* nPoly, int* edges, int* nEdges, int* out) {
-  if (!nodes || !polys || !edges || !out || !validCount(nPoly) || !validCount(nEdges)) return kInvalid;
+  if (!nodes || !polys || !edges || !out || !geologyRoutinesValidCount(nPoly) || !geologyRoutinesValidCount(nEdges)) return kGeologyRoutinesInvalid;
   std::map<std::pair<int, int>, int> uses;
   for (int p = 0; p < *nPoly; ++p) {
     const int first = polys[3 * p + 1], last = polys[3 * p + 2];
-    if (first < 1 || last < first) return kInvalid;
+    if (first < 1 || last < first) return kGeologyRoutinesInvalid;
     for (int i = first; i <= last; ++i) {
       const int a = nodes[i - 1], b = nodes[(i == last ? first : i + 1) - 1];
       ++uses[{std::min(a, b), std::max(a, b)}];
@@ -644,50 +644,50 @@ extern "C" int KX_IG_L37(int* nodes, int* polys, int* nPoly, int* edges, int* nE
     const auto it = uses.find({std::min(a, b), std::max(a, b)});
     out[e] = it == uses.end() ? 0 : std::min(it->second, 2);
   }
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 extern "C" int KX_IG_H8(double* pts, int* cols, int* nCols, double* out) {
-  if (!pts || !cols || !out || !validCount(nCols)) return kInvalid;
+  if (!pts || !cols || !out || !geologyRoutinesValidCount(nCols)) return kGeologyRoutinesInvalid;
   for (int c = 0; c < *nCols; ++c) {
     const int first = cols[3 * c + 1], last = cols[3 * c + 2];
-    if (first < 1 || last < first) return kInvalid;
+    if (first < 1 || last < first) return kGeologyRoutinesInvalid;
     out[2 * c] = pts[2 * (first - 1)], out[2 * c + 1] = pts[2 * (first - 1) + 1];
   }
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 extern "C" int KX_IG_H9(int* adj, int* nAdj, int* cols, int* nCols, int* out, int* nOut) {
-  if (!adj || !cols || !out || !nOut || !validCount(nAdj) || !validCount(nCols)) return kInvalid;
+  if (!adj || !cols || !out || !nOut || !geologyRoutinesValidCount(nAdj) || !geologyRoutinesValidCount(nCols)) return kGeologyRoutinesInvalid;
   int n = 0;
   for (int c = 0; c < *nCols; ++c) {
     const int first = cols[3 * c + 1], last = cols[3 * c + 2];
-    if (first < 1 || last < first || last > *nAdj) return kInvalid;
+    if (first < 1 || last < first || last > *nAdj) return kGeologyRoutinesInvalid;
     for (int i = first; i <= last; ++i) {
       const int code = adj[5 * (i - 1) + 2];
       if (code > 0 && code / 1000 > 0 && code % 1000 > 0) {
-        if (n >= *nAdj) return kFull;
+        if (n >= *nAdj) return kGeologyRoutinesFull;
         out[n++] = i;
       }
     }
   }
   *nOut = n;
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 extern "C" int KX_IG_R23S(double* pts, int* nPts, int* cols, int* nCols, double* fromX, double* fromY, double* toX,
                           double* toY, int* edges, int* nEdges, int* cap) {
-  if (!pts || !cols || !edges || !fromX || !fromY || !toX || !toY || !validCount(nPts, 1) || !validCount(nCols) ||
-      !validCount(nEdges) || !validCount(cap) || *nPts > *cap || !isFin(*fromX) || !isFin(*fromY) || !isFin(*toX) ||
-      !isFin(*toY))
-    return kInvalid;
+  if (!pts || !cols || !edges || !fromX || !fromY || !toX || !toY || !geologyRoutinesValidCount(nPts, 1) || !geologyRoutinesValidCount(nCols) ||
+      !geologyRoutinesValidCount(nEdges) || !geologyRoutinesValidCount(cap) || *nPts > *cap || !geologyRoutinesIsFin(*fromX) || !geologyRoutinesIsFin(*fromY) || !geologyRoutinesIsFin(*toX) ||
+      !geologyRoutinesIsFin(*toY))
+    return kGeologyRoutinesInvalid;
   std::vector<std::pair<int, int>> runs;
-  if (!readColumns(cols, *nCols, *nPts, runs)) return kInvalid;
+  if (!readColumns(cols, *nCols, *nPts, runs)) return kGeologyRoutinesInvalid;
   double lo = 1e300, hi = -1e300, best = 1e300;
   int at = -1;
   for (int p = 0; p < *nPts; ++p) {
     const double x = pts[2 * p], y = pts[2 * p + 1];
-    if (!isFin(x) || !isFin(y)) return kInvalid;
+    if (!geologyRoutinesIsFin(x) || !geologyRoutinesIsFin(y)) return kGeologyRoutinesInvalid;
     lo = std::min({lo, x, y}), hi = std::max({hi, x, y});
     const double d = std::hypot(x - *fromX, y - *fromY);
     if (d < best) best = d, at = p;
@@ -701,13 +701,13 @@ extern "C" int KX_IG_R23S(double* pts, int* nPts, int* cols, int* nCols, double*
     if ((at > f && !(y < pts[2 * (at - 1) + 1])) || (at < l && !(y > pts[2 * (at + 1) + 1]))) return 4;
   }
   pts[2 * at] = x, pts[2 * at + 1] = y;
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 extern "C" int KX_IG_R24(double* pts, int* nPts, int* cols, int* nCols, int* edges, int* nEdges) {
-  if (!pts || !cols || !edges || !validCount(nPts) || !validCount(nCols) || !validCount(nEdges)) return kInvalid;
+  if (!pts || !cols || !edges || !geologyRoutinesValidCount(nPts) || !geologyRoutinesValidCount(nCols) || !geologyRoutinesValidCount(nEdges)) return kGeologyRoutinesInvalid;
   std::vector<std::pair<int, int>> es;
-  if (!readEdges(edges, *nEdges, *nPts, es)) return kInvalid;
+  if (!readEdges(edges, *nEdges, *nPts, es)) return kGeologyRoutinesInvalid;
   auto P = [&](int i) { return P2{pts[2 * i], pts[2 * i + 1]}; };
   auto sign = [](double v) { return (v > 0) - (v < 0); };
   auto onSegment = [&](P2 a, P2 b, P2 c) {  // c collinear with a-b: inside the segment's box
@@ -735,7 +735,7 @@ extern "C" int KX_IG_R24(double* pts, int* nPts, int* cols, int* nCols, int* edg
           (o4 == 0 && onSegment(C, D, B)))
         return 5;
     }
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 // Correlates the section again from its columns and their contacts: the
@@ -747,17 +747,17 @@ extern "C" int KX_IG_R24(double* pts, int* nPts, int* cols, int* nCols, int* edg
 // order of their stations; each runs strictly downwards.
 extern "C" int KX_IG_R32(int* adj, double* pts, int* nPts, int* capP, int* cols, int* nCols, int* placement, int* keep,
                          double* fraction, int* edges, int* nEdges, int* capE) {
-  if (!adj || !pts || !cols || !edges || !nEdges || !placement || !keep || !fraction || !validCount(nPts) ||
-      !validCount(capP) || !validCount(nCols, 1) || !validCount(capE) || *nPts > *capP || (*keep != 0 && *keep != 1) ||
-      (*placement != 0 && *placement != 1) || !isFin(*fraction) ||
+  if (!adj || !pts || !cols || !edges || !nEdges || !placement || !keep || !fraction || !geologyRoutinesValidCount(nPts) ||
+      !geologyRoutinesValidCount(capP) || !geologyRoutinesValidCount(nCols, 1) || !geologyRoutinesValidCount(capE) || *nPts > *capP || (*keep != 0 && *keep != 1) ||
+      (*placement != 0 && *placement != 1) || !geologyRoutinesIsFin(*fraction) ||
       (*placement == 1 && !(*fraction > 0 && *fraction < 1)))
-    return kInvalid;
+    return kGeologyRoutinesInvalid;
   std::vector<std::pair<int, int>> runs;
-  if (!readColumns(cols, *nCols, *nPts, runs)) return kInvalid;
+  if (!readColumns(cols, *nCols, *nPts, runs)) return kGeologyRoutinesInvalid;
   Graph g;
   for (int p = 0; p < *nPts; ++p) {
     g.pts.push_back({pts[2 * p], pts[2 * p + 1]});
-    if (!isFin(g.pts.back().x) || !isFin(g.pts.back().y)) return kInvalid;
+    if (!geologyRoutinesIsFin(g.pts.back().x) || !geologyRoutinesIsFin(g.pts.back().y)) return kGeologyRoutinesInvalid;
   }
   std::vector<Column> columns;
   int last = 0;
@@ -765,11 +765,11 @@ extern "C" int KX_IG_R32(int* adj, double* pts, int* nPts, int* capP, int* cols,
   for (size_t c = 0; c < runs.size(); ++c) {
     Column col;
     col.key = cols[3 * c];
-    if (runs[c].second == runs[c].first) return kInvalid;  // a column holds at least one interval
+    if (runs[c].second == runs[c].first) return kGeologyRoutinesInvalid;  // a column holds at least one interval
     for (int i = runs[c].first; i <= runs[c].second; ++i) {
-      if (used[i]) return kInvalid;  // columns may not share points
+      if (used[i]) return kGeologyRoutinesInvalid;  // columns may not share points
       used[i] = 1;
-      if (i > runs[c].first && !(g.pts[i].y < g.pts[i - 1].y)) return kInvalid;
+      if (i > runs[c].first && !(g.pts[i].y < g.pts[i - 1].y)) return kGeologyRoutinesInvalid;
       col.pts.push_back(i);
       if (i < runs[c].second) col.elements.push_back(std::max(0, adj[5 * i + 2]) % 1000);
     }
@@ -779,19 +779,19 @@ extern "C" int KX_IG_R32(int* adj, double* pts, int* nPts, int* capP, int* cols,
   std::sort(columns.begin(), columns.end(),
             [&](const Column& a, const Column& b) { return g.pts[a.pts[0]].x < g.pts[b.pts[0]].x; });
   for (size_t c = 0; c + 1 < columns.size(); ++c)
-    if (!(g.pts[columns[c + 1].pts[0]].x > g.pts[columns[c].pts[0]].x)) return kInvalid;
+    if (!(g.pts[columns[c + 1].pts[0]].x > g.pts[columns[c].pts[0]].x)) return kGeologyRoutinesInvalid;
   if (*keep == 0) g.pts.resize(last);
   for (const Column& col : columns)
     for (size_t i = 0; i + 1 < col.pts.size(); ++i) g.edge(col.pts[i], col.pts[i + 1]);
   std::vector<int> pinch;
   const double f = *placement == 1 ? *fraction : 0.5;
   for (size_t c = 0; c + 1 < columns.size(); ++c) joinColumns(g, columns[c], columns[c + 1], pinch, f);
-  if (int(g.pts.size()) > *capP || int(g.edges.size()) > *capE) return kFull;
+  if (int(g.pts.size()) > *capP || int(g.edges.size()) > *capE) return kGeologyRoutinesFull;
   for (size_t p = 0; p < g.pts.size(); ++p) pts[2 * p] = g.pts[p].x, pts[2 * p + 1] = g.pts[p].y;
   int e = 0;
   for (auto [a, b] : g.edges) edges[2 * e] = a + 1, edges[2 * e + 1] = b + 1, ++e;
   *nPts = int(g.pts.size()), *nEdges = e;
-  return kOk;
+  return kGeologyRoutinesOk;
 }
 
 namespace {
@@ -816,21 +816,21 @@ bool strictlyInside(const std::vector<int>& loop, const double* pts, double x, d
 
 extern "C" int KX_IG_L36(int* labels, double* pts, double* labelPts, int* nLabels, int* edges, int* nEdges, int* nodes,
                          int* nNodes, int* capN, int* polys, int* nPoly, int* capY, int*, int*, int*, int*, int*, int*) {
-  if (!labels || !pts || !labelPts || !edges || !nodes || !nNodes || !polys || !nPoly || !validCount(nLabels) ||
-      !validCount(nEdges, 1) || !validCount(capN, 1) || !validCount(capY) || *nLabels > *capN || *nEdges > *capN)
-    return kInvalid;
+  if (!labels || !pts || !labelPts || !edges || !nodes || !nNodes || !polys || !nPoly || !geologyRoutinesValidCount(nLabels) ||
+      !geologyRoutinesValidCount(nEdges, 1) || !geologyRoutinesValidCount(capN, 1) || !geologyRoutinesValidCount(capY) || *nLabels > *capN || *nEdges > *capN)
+    return kGeologyRoutinesInvalid;
   int np = 0;
   for (int e = 0; e < 2 * *nEdges; ++e) {
     const int v = edges[e] == INT_MIN ? 0 : std::abs(edges[e]);
-    if (v < 1 || v > *capN) return kInvalid;
+    if (v < 1 || v > *capN) return kGeologyRoutinesInvalid;
     np = std::max(np, v);
   }
   for (int p = 0; p < np; ++p)
-    if (!isFin(pts[2 * p]) || !isFin(pts[2 * p + 1])) return kInvalid;
+    if (!geologyRoutinesIsFin(pts[2 * p]) || !geologyRoutinesIsFin(pts[2 * p + 1])) return kGeologyRoutinesInvalid;
   for (int i = 0; i < 2 * *nLabels; ++i)
-    if (!isFin(labelPts[i])) return kInvalid;
+    if (!geologyRoutinesIsFin(labelPts[i])) return kGeologyRoutinesInvalid;
   std::vector<std::pair<int, int>> raw;
-  if (!readEdges(edges, *nEdges, np, raw)) return kInvalid;
+  if (!readEdges(edges, *nEdges, np, raw)) return kGeologyRoutinesInvalid;
   std::set<std::pair<int, int>> graph;
   std::vector<kxgeo::Pt> at(np);
   for (int p = 0; p < np; ++p) at[p] = {pts[2 * p], pts[2 * p + 1]};
@@ -840,14 +840,14 @@ extern "C" int KX_IG_L36(int* labels, double* pts, double* labelPts, int* nLabel
   for (size_t i = 0; i < list.size(); ++i)
     for (size_t j = i + 1; j < list.size(); ++j)
       if (kxgeo::conflict(at, list[i], list[j])) return 5;
-  int nodesOut = 0, polysOut = 0, result = kOk;
+  int nodesOut = 0, polysOut = 0, result = kGeologyRoutinesOk;
   for (const Face& f : traceFaces(graph, pts, np)) {
     if (!(f.area > 1e-12)) continue;
     int element = 0;
     for (int i = 0; i < *nLabels && element == 0; ++i)
       if (strictlyInside(f.loop, pts, labelPts[2 * i], labelPts[2 * i + 1])) element = labels[i];
     if (element == 0) result = -1;
-    if (nodesOut + int(f.loop.size()) > *capN || polysOut + 1 > *capY) return kFull;
+    if (nodesOut + int(f.loop.size()) > *capN || polysOut + 1 > *capY) return kGeologyRoutinesFull;
     int* c = polys + 3 * polysOut++;
     c[0] = element, c[1] = nodesOut + 1, c[2] = nodesOut + int(f.loop.size());
     for (int v : f.loop) nodes[nodesOut++] = v + 1;

@@ -35,7 +35,7 @@ bool segSeg(const P3& a, const P3& b, const P3& c, const P3& d, double& u, doubl
   return true;
 }
 
-P3 lerp(const P3& a, const P3& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}; }
+P3 gradingLinesLerp(const P3& a, const P3& b, double t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t}; }
 
 std::vector<P3> readTriples(const double* buf, int n) {
   std::vector<P3> out;
@@ -74,7 +74,7 @@ bool removeLoops(std::vector<P3>& pts, std::vector<int>& run, int mode) {
         if (u == 0) {
           x = run[i];
         } else {
-          pts.push_back(lerp(a, b, u));
+          pts.push_back(gradingLinesLerp(a, b, u));
           x = static_cast<int>(pts.size());
         }
         std::vector<int> loop(run.begin() + i + 1, run.begin() + j + 1);
@@ -151,7 +151,7 @@ std::vector<Record> crossings(const std::vector<P3>& l1, const std::vector<P3>& 
         const double e = 1e-12;
         if (u < -e || u > 1 + e || v < -e || v > 1 + e) continue;
         u = std::clamp(u, 0.0, 1.0);
-        const P3 x = lerp(a, b, u);
+        const P3 x = gradingLinesLerp(a, b, u);
         out.push_back({base + u * len, x.x, x.y, x.x, x.y});
         continue;
       }
@@ -161,7 +161,7 @@ std::vector<Record> crossings(const std::vector<P3>& l1, const std::vector<P3>& 
       const double t1 = ((d.x - a.x) * (b.x - a.x) + (d.y - a.y) * (b.y - a.y)) / (len * len);
       const double lo = std::max(0.0, std::min(t0, t1)), hi = std::min(1.0, std::max(t0, t1));
       if (hi < lo) continue;
-      const P3 p = lerp(a, b, lo), q = lerp(a, b, hi);
+      const P3 p = gradingLinesLerp(a, b, lo), q = gradingLinesLerp(a, b, hi);
       out.push_back({base + lo * len, p.x, p.y, q.x, q.y});
     }
     base += len;
@@ -194,7 +194,7 @@ bool readLine(const double* buf, const int* count, std::vector<P3>& out) {
 P3 pointAlong(const std::vector<P3>& l, double s) {
   for (size_t i = 0; i + 1 < l.size(); ++i) {
     const double len = std::hypot(l[i + 1].x - l[i].x, l[i + 1].y - l[i].y);
-    if (s <= len || i + 2 == l.size()) return lerp(l[i], l[i + 1], len > 0 ? std::clamp(s / len, 0.0, 1.0) : 0.0);
+    if (s <= len || i + 2 == l.size()) return gradingLinesLerp(l[i], l[i + 1], len > 0 ? std::clamp(s / len, 0.0, 1.0) : 0.0);
     s -= len;
   }
   return l.empty() ? P3() : l.front();
@@ -267,7 +267,7 @@ int KX_JM_LINP(double* vertices, int* vpp, int* ix, int* iy, int* iz, int* count
     const P3& b = v[(k + 1) % n];
     const double sa = side(a), sb = side(b);
     if ((sa < 0 && sb > 0) || (sa > 0 && sb < 0)) {
-      const P3 x = lerp(a, b, sa / (sa - sb));
+      const P3 x = gradingLinesLerp(a, b, sa / (sa - sb));
       hits.push_back({along(x), x});
     }
   }
@@ -407,7 +407,7 @@ int KX_IG_PR2(double* polygon, int* vpp, int* ix, int* iy, int* iz, int* polygon
         double u, v;
         if (!segSeg(L[i], L[i + 1], poly[k], poly[(k + 1) % n], u, v)) continue;
         if (u < 0 || u > 1 || v < 0 || v >= 1) continue;
-        cuts.push_back({li, base + u * len, k, v, lerp(poly[k], poly[(k + 1) % n], v)});
+        cuts.push_back({li, base + u * len, k, v, gradingLinesLerp(poly[k], poly[(k + 1) % n], v)});
       }
       base += len;
     }

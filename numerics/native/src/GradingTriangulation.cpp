@@ -12,7 +12,7 @@ namespace {
 using kxgrade::Line;
 using kxgrade::P3;
 
-struct Tin {
+struct GradingTin {
   std::vector<P3> pts;           // used vertices in output order
   std::vector<int> tris, links;  // 1-based
   std::vector<int> numberOfInput;  // per input point of every line, its 1-based number (0: not used)
@@ -22,7 +22,7 @@ struct Tin {
 // Triangulates the points of all lines; lines flagged as breaks become constraints, the outline
 // (closed implicitly) bounds the area. Status as the routines report it (0, 3, 4, 5).
 int buildTin(const std::vector<Line>& lines, const std::vector<char>& isBreak, const std::vector<P3>& outline,
-             double tol, double maxEdge, int pointCap, Tin& out) {
+             double tol, double maxEdge, int pointCap, GradingTin& out) {
   kxn::Triangulation tri(std::isfinite(tol) && tol > 0 ? tol : 0.0);
   std::vector<std::vector<int>> vert(lines.size());
   std::vector<int> outlineVert;
@@ -94,12 +94,12 @@ int buildTin(const std::vector<Line>& lines, const std::vector<char>& isBreak, c
   return 0;
 }
 
-bool fits(const int* cap, size_t n) { return cap && *cap >= 0 && n <= static_cast<size_t>(*cap); }
+bool gradingTriangulationFits(const int* cap, size_t n) { return cap && *cap >= 0 && n <= static_cast<size_t>(*cap); }
 
 // Writes a triangulation's points and triangles; 3 when a capacity is too small.
-int writeTin(const Tin& t, double* points, const kxgrade::Layout& l, int* pointCount, int* pointCap, int* triangles,
+int writeTin(const GradingTin& t, double* points, const kxgrade::Layout& l, int* pointCount, int* pointCap, int* triangles,
              int* links, int* triangleCount, int* triangleCap) {
-  if (!fits(pointCap, t.pts.size()) || !fits(triangleCap, t.tris.size() / 3)) return 3;
+  if (!gradingTriangulationFits(pointCap, t.pts.size()) || !gradingTriangulationFits(triangleCap, t.tris.size() / 3)) return 3;
   for (size_t i = 0; i < t.pts.size(); ++i) {
     double* p = points + static_cast<std::int64_t>(i) * l.vpp;
     std::fill(p, p + l.vpp, 0.0);
@@ -115,7 +115,7 @@ int writeTin(const Tin& t, double* points, const kxgrade::Layout& l, int* pointC
 }
 
 void writeList(const std::vector<int>& v, int* list, int* count, const int* cap) {
-  if (!list || !count || !fits(cap, v.size())) {
+  if (!list || !count || !gradingTriangulationFits(cap, v.size())) {
     if (count) *count = 0;
     return;
   }
@@ -157,7 +157,7 @@ int KX_J_TRS4S(double* outline, int* outlineCount, double* second, int* secondCo
     all.push_back(lines[i]);
     isBreak.push_back(i < breakLines ? 1 : 0);
   }
-  Tin t;
+  GradingTin t;
   const int status = buildTin(all, isBreak, ring, *tol, 0.0, *pointCap, t);
   if (status != 0) return status;
   if (writeTin(t, points, l, pointCount, pointCap, triangles, links, triangleCount, triangleCap) != 0) return 3;
@@ -200,12 +200,12 @@ int KX_J_TRS5T(double* outline, int* outlineCount, double* second, int* secondCo
   std::vector<Line> lines;
   if (!readGroup(second, secondCount, lines)) return 1;
   std::vector<char> isBreak(lines.size(), 1);
-  Tin t;
+  GradingTin t;
   const int status = buildTin(lines, isBreak, ring, 1e-5, *maxEdge, *pointCap, t);
   if (status != 0) return status;
   const std::vector<int> border =
       kxgrade::borderRings(t.tris.data(), t.links.data(), static_cast<int>(t.tris.size() / 3));
-  if (!fits(runCap, border.size())) return 3;
+  if (!gradingTriangulationFits(runCap, border.size())) return 3;
   if (writeTin(t, points, l, pointCount, pointCap, triangles, links, triangleCount, triangleCap) != 0) return 3;
   std::copy(border.begin(), border.end(), runs);
   *runCount = static_cast<int>(border.size());
@@ -221,7 +221,7 @@ int KX_J_LIMMI(int* triangles, int* links, int* triangleCount, int* list, int* c
   for (std::int64_t i = 0; i < 3LL * nt; ++i) maxPoint = std::max(maxPoint, triangles[i]);
   if (!kxgrade::validTriangles(triangles, links, nt, maxPoint)) return 1;
   const std::vector<int> rings = kxgrade::borderRings(triangles, links, nt);
-  if (!fits(capacity, rings.size())) return 3;
+  if (!gradingTriangulationFits(capacity, rings.size())) return 3;
   std::copy(rings.begin(), rings.end(), list);
   *count = static_cast<int>(rings.size());
   return 0;

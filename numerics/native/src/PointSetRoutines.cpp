@@ -7,18 +7,18 @@
 #include <cstdint>
 #include <limits>
 #include <map>
+#include <numbers>
 #include <numeric>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
-struct Layout {
+struct PointSetLayout {
   int vpp = 0, ix = 0, iy = 0, iz = 0;
 };
 
-bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, Layout& out) {
+bool pointSetRoutinesReadLayout(const int* vpp, const int* ix, const int* iy, const int* iz, PointSetLayout& out) {
   if (!vpp || !ix || !iy) return false;
   out = {*vpp, *ix, *iy, iz ? *iz : 0};
   if (out.vpp < 2 || out.vpp > 64) return false;
@@ -26,9 +26,9 @@ bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, Lay
   return out.iz >= 0 && out.iz <= out.vpp;
 }
 
-struct Points {
+struct PointSetRoutinesPoints {
   const double* c;
-  Layout l;
+  PointSetLayout l;
   double x(int i) const { return c[static_cast<std::int64_t>(i) * l.vpp + l.ix - 1]; }
   double y(int i) const { return c[static_cast<std::int64_t>(i) * l.vpp + l.iy - 1]; }
   double z(int i) const { return l.iz > 0 ? c[static_cast<std::int64_t>(i) * l.vpp + l.iz - 1] : 0.0; }
@@ -50,7 +50,7 @@ bool finite(V2 a) { return std::isfinite(a.x) && std::isfinite(a.y); }
 
 double ccw(V2 a, V2 b) {
   double t = std::atan2(cross(a, b), dot(a, b));
-  if (t < 0.0) t += 2.0 * kPi;
+  if (t < 0.0) t += 2.0 * std::numbers::pi;
   return t;
 }
 
@@ -74,9 +74,9 @@ int segmentFoot(V2 s, V2 e, V2 p, double* fx, double* fy, double* distance) {
 extern "C" {
 
 int KX_MM_XSHT(double* coords, int* vpp, int* ix, int* iy, int* iz, int* n, double* tol, int* work) {
-  Layout l;
-  if (!coords || !n || *n < 0 || !work || !readLayout(vpp, ix, iy, iz, l)) return 1;
-  const Points pts{coords, l};
+  PointSetLayout l;
+  if (!coords || !n || *n < 0 || !work || !pointSetRoutinesReadLayout(vpp, ix, iy, iz, l)) return 1;
+  const PointSetRoutinesPoints pts{coords, l};
   std::iota(work, work + *n, 1);
   std::sort(work, work + *n, [&](int a, int b) {
     const double ax = pts.keyX(a - 1), bx = pts.keyX(b - 1);
@@ -90,9 +90,9 @@ int KX_MM_XSHT(double* coords, int* vpp, int* ix, int* iy, int* iz, int* n, doub
 
 int KX_JJ_XSHT(double* coords, int* vpp, int* ix, int* iy, int* iz, int* n, double* tol, double* tol2, int* work,
                double* x, double* y, double* z) {
-  Layout l;
-  if (!coords || !n || *n < 0 || !work || !x || !y || !readLayout(vpp, ix, iy, iz, l)) return -1;
-  const Points pts{coords, l};
+  PointSetLayout l;
+  if (!coords || !n || *n < 0 || !work || !x || !y || !pointSetRoutinesReadLayout(vpp, ix, iy, iz, l)) return -1;
+  const PointSetRoutinesPoints pts{coords, l};
   const int count = *n;
   for (int i = 0; i < count; ++i)
     if (work[i] < 1 || work[i] > count) return -1;
@@ -113,9 +113,9 @@ int KX_JJ_XSHT(double* coords, int* vpp, int* ix, int* iy, int* iz, int* n, doub
 }
 
 int KX_II_DENT(double* coords, int* vpp, int* ix, int* iy, int* n, double* tol, signed char* marks, int* work) {
-  Layout l;
-  if (!coords || !n || *n < 0 || !marks || !work || !readLayout(vpp, ix, iy, nullptr, l)) return -1;
-  const Points pts{coords, l};
+  PointSetLayout l;
+  if (!coords || !n || *n < 0 || !marks || !work || !pointSetRoutinesReadLayout(vpp, ix, iy, nullptr, l)) return -1;
+  const PointSetRoutinesPoints pts{coords, l};
   const double t = tolOf(tol);
   std::multimap<double, int> kept;  // x -> index of a point left unmarked
   int marked = 0;
@@ -183,7 +183,7 @@ int KX_JCL_F46(double* sx, double* sy, double* ex, double* ey, double* bulge, do
     const V2 f{c.x + side * r * u.x, c.y + side * r * u.y};
     // Angle from the start to the foot, in the arc's sense.
     const double ang = b > 0.0 ? ccw(sub(s, c), sub(f, c)) : ccw(sub(f, c), sub(s, c));
-    const bool on = ang <= sweep + slack || ang >= 2.0 * kPi - slack;
+    const bool on = ang <= sweep + slack || ang >= 2.0 * std::numbers::pi - slack;
     if (!on || !finite(f)) continue;
     *fx = f.x;
     *fy = f.y;

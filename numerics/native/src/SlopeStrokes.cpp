@@ -10,29 +10,29 @@ namespace {
 
 constexpr int kDone = 0;
 constexpr int kRing = -1;
-constexpr int kInvalid = 1;
-constexpr int kDegenerate = 2;
-constexpr int kFull = 3;
+constexpr int kSlopeStrokesInvalid = 1;
+constexpr int kSlopeStrokesDegenerate = 2;
+constexpr int kSlopeStrokesFull = 3;
 // Chords that replace one bulged segment.
 constexpr int kArcChords = 4;
 
-struct Pt {
+struct SlopeStrokesPt {
   double x, y;
 };
 
-double dist(Pt a, Pt b) { return std::hypot(b.x - a.x, b.y - a.y); }
-double cross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
+double dist(SlopeStrokesPt a, SlopeStrokesPt b) { return std::hypot(b.x - a.x, b.y - a.y); }
+double slopeStrokesCross(double ax, double ay, double bx, double by) { return ax * by - ay * bx; }
 
 // The edge's vertices with every bulged segment replaced by chords; false for
 // a non-finite value.
-bool expandEdge(const double* v, int count, std::vector<Pt>& out) {
+bool expandEdge(const double* v, int count, std::vector<SlopeStrokesPt>& out) {
   out.clear();
   for (int i = 0; i < count; ++i) {
     const double x = v[3 * i], y = v[3 * i + 1], bulge = v[3 * i + 2];
     if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(bulge)) return false;
     out.push_back({x, y});
     if (i + 1 == count || bulge == 0.0) continue;
-    const Pt a{x, y}, b{v[3 * i + 3], v[3 * i + 4]};
+    const SlopeStrokesPt a{x, y}, b{v[3 * i + 3], v[3 * i + 4]};
     if (!std::isfinite(b.x) || !std::isfinite(b.y)) return false;
     const double chord = dist(a, b);
     if (chord == 0.0) continue;
@@ -53,34 +53,34 @@ bool expandEdge(const double* v, int count, std::vector<Pt>& out) {
   return true;
 }
 
-double edgeLength(const std::vector<Pt>& e) {
+double edgeLength(const std::vector<SlopeStrokesPt>& e) {
   double l = 0;
   for (size_t i = 1; i < e.size(); ++i) l += dist(e[i - 1], e[i]);
   return l;
 }
 
 struct Seg {
-  Pt a, b;
+  SlopeStrokesPt a, b;
 };
 
 // Distance along the unit ray (p, n) to the nearest crossing with one of the
 // segments beyond eps (skipping segment index skip), infinity for none.
-double rayHit(Pt p, double nx, double ny, const std::vector<Seg>& segs, size_t skip, double eps) {
+double rayHit(SlopeStrokesPt p, double nx, double ny, const std::vector<Seg>& segs, size_t skip, double eps) {
   double best = std::numeric_limits<double>::infinity();
   for (size_t i = 0; i < segs.size(); ++i) {
     if (i == skip) continue;
     const double ex = segs[i].b.x - segs[i].a.x, ey = segs[i].b.y - segs[i].a.y;
-    const double den = cross(nx, ny, ex, ey);
+    const double den = slopeStrokesCross(nx, ny, ex, ey);
     if (std::fabs(den) < 1e-300) continue;
     const double wx = segs[i].a.x - p.x, wy = segs[i].a.y - p.y;
-    const double t = cross(wx, wy, ex, ey) / den;
-    const double u = cross(wx, wy, nx, ny) / den;
+    const double t = slopeStrokesCross(wx, wy, ex, ey) / den;
+    const double u = slopeStrokesCross(wx, wy, nx, ny) / den;
     if (t > eps && u >= -1e-12 && u <= 1.0 + 1e-12 && t < best) best = t;
   }
   return best;
 }
 
-std::vector<Seg> segmentsOf(const std::vector<Pt>& e) {
+std::vector<Seg> segmentsOf(const std::vector<SlopeStrokesPt>& e) {
   std::vector<Seg> s;
   for (size_t i = 1; i < e.size(); ++i) s.push_back({e[i - 1], e[i]});
   return s;
@@ -97,28 +97,28 @@ extern "C" int KX_JS_F05W(double* crest, int* crestCount, double* toe, int* toeC
   if (!crest || !crestCount || !toe || !toeCount || !w1 || !w1Count || !points || !pointCount || !capacity ||
       !w2 || !w2Count || !w2Cap || !tolerance || !outline || !outlineCount || !outlineCap || !regions ||
       !regionCount || !regionCap || !joints || !jointCount || !jointCap)
-    return kInvalid;
+    return kSlopeStrokesInvalid;
   const int cap = *capacity;
-  if (*crestCount < 2 || *toeCount < 2 || cap < 4 || *crestCount > cap || *toeCount > cap) return kInvalid;
+  if (*crestCount < 2 || *toeCount < 2 || cap < 4 || *crestCount > cap || *toeCount > cap) return kSlopeStrokesInvalid;
   double tol = *tolerance;
   if (!std::isfinite(tol) || tol <= 0) tol = 1e-4;
 
-  std::vector<Pt> c, t;
-  if (!expandEdge(crest, *crestCount, c) || !expandEdge(toe, *toeCount, t)) return kInvalid;
-  if (edgeLength(c) <= tol || edgeLength(t) <= tol) return kDegenerate;
+  std::vector<SlopeStrokesPt> c, t;
+  if (!expandEdge(crest, *crestCount, c) || !expandEdge(toe, *toeCount, t)) return kSlopeStrokesInvalid;
+  if (edgeLength(c) <= tol || edgeLength(t) <= tol) return kSlopeStrokesDegenerate;
   const bool ring = dist(c.front(), c.back()) <= tol && dist(t.front(), t.back()) <= tol;
   if (!ring && dist(c.front(), t.front()) + dist(c.back(), t.back()) >
                    dist(c.front(), t.back()) + dist(c.back(), t.front()))
-    std::vector<Pt>(t.rbegin(), t.rend()).swap(t);
+    std::vector<SlopeStrokesPt>(t.rbegin(), t.rend()).swap(t);
 
   const long nc = static_cast<long>(c.size()), nt = static_cast<long>(t.size());
   const long outlineNeed = nc + nt + 2;
   if (nc + nt > cap || outlineNeed > *outlineCap || *regionCap < 1 || *w2Cap < 1 || (!ring && *jointCap < 2))
-    return kFull;
+    return kSlopeStrokesFull;
 
   int k = 0;
-  for (const Pt& p : c) points[3 * k] = p.x, points[3 * k + 1] = p.y, points[3 * k + 2] = 0, ++k;
-  for (const Pt& p : t) points[3 * k] = p.x, points[3 * k + 1] = p.y, points[3 * k + 2] = 0, ++k;
+  for (const SlopeStrokesPt& p : c) points[3 * k] = p.x, points[3 * k + 1] = p.y, points[3 * k + 2] = 0, ++k;
+  for (const SlopeStrokesPt& p : t) points[3 * k] = p.x, points[3 * k + 1] = p.y, points[3 * k + 2] = 0, ++k;
   *pointCount = k;
 
   int f = 0;
@@ -163,38 +163,38 @@ extern "C" int KX_JS_F9FS(double* points, int* perPoint, int* xPlace, int* yPlac
       !longPercent || !shortLength || !shortPercent || !deadMethod || !factor || !region || !regionCount || !w2 ||
       !w2Count || !w1 || !w1Count || !longStrokes || !longCount || !longCap || !shortStrokes || !shortCount ||
       !shortCap)
-    return kInvalid;
+    return kSlopeStrokesInvalid;
   *longCount = 0;
   *shortCount = 0;
   const int per = *perPoint, n = *pointCount;
   if (per < 2 || *xPlace < 1 || *xPlace > per || *yPlace < 1 || *yPlace > per || n < 0 || n > *capacity)
-    return kInvalid;
+    return kSlopeStrokesInvalid;
   const int r = *region;
-  if (r < 1 || r > *regionCount || 4L * r > *w1Count || r > *w2Count) return kDegenerate;
+  if (r < 1 || r > *regionCount || 4L * r > *w1Count || r > *w2Count) return kSlopeStrokesDegenerate;
   const double s = *step;
   const int kd = *kind;
-  if (!std::isfinite(s) || s <= 0 || (std::abs(kd) != 2 && std::abs(kd) != 20)) return kInvalid;
+  if (!std::isfinite(s) || s <= 0 || (std::abs(kd) != 2 && std::abs(kd) != 20)) return kSlopeStrokesInvalid;
   const double lenL = *longLength, lenS = *shortLength, fac = *factor;
-  if (!std::isfinite(lenL) || !std::isfinite(lenS) || !std::isfinite(fac)) return kInvalid;
+  if (!std::isfinite(lenL) || !std::isfinite(lenS) || !std::isfinite(fac)) return kSlopeStrokesInvalid;
 
   const int* rec = w1 + 4 * (r - 1);
-  auto edge = [&](int from, int to, std::vector<Pt>& e) {
+  auto edge = [&](int from, int to, std::vector<SlopeStrokesPt>& e) {
     e.clear();
     if (from < 1 || to > n || to - from < 1) return false;
     for (int i = from; i <= to; ++i) {
       const double* p = points + static_cast<long>(i - 1) * per;
-      const Pt q{p[*xPlace - 1], p[*yPlace - 1]};
+      const SlopeStrokesPt q{p[*xPlace - 1], p[*yPlace - 1]};
       if (!std::isfinite(q.x) || !std::isfinite(q.y)) return false;
       e.push_back(q);
     }
     return true;
   };
-  std::vector<Pt> crest, toe;
-  if (!edge(rec[0], rec[1], crest) || !edge(rec[2], rec[3], toe)) return kInvalid;
+  std::vector<SlopeStrokesPt> crest, toe;
+  if (!edge(rec[0], rec[1], crest) || !edge(rec[2], rec[3], toe)) return kSlopeStrokesInvalid;
   const bool ring = w2[r - 1] != 0;
   if (kd < 0) crest.swap(toe);  // strokes hang from the toe
-  const std::vector<Pt>& base = crest;
-  const std::vector<Pt>& other = toe;
+  const std::vector<SlopeStrokesPt>& base = crest;
+  const std::vector<SlopeStrokesPt>& other = toe;
 
   const std::vector<Seg> baseSegs = segmentsOf(base);
   const std::vector<Seg> otherSegs = segmentsOf(other);
@@ -204,17 +204,17 @@ extern "C" int KX_JS_F9FS(double* points, int* perPoint, int* xPlace, int* yPlac
     blockers.push_back({crest.back(), toe.back()});
   }
   double scale = 0;
-  for (const Pt& p : base) scale = std::fmax(scale, std::fmax(std::fabs(p.x), std::fabs(p.y)));
-  for (const Pt& p : other) scale = std::fmax(scale, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+  for (const SlopeStrokesPt& p : base) scale = std::fmax(scale, std::fmax(std::fabs(p.x), std::fabs(p.y)));
+  for (const SlopeStrokesPt& p : other) scale = std::fmax(scale, std::fmax(std::fabs(p.x), std::fabs(p.y)));
   const double eps = 1e-9 * std::fmax(1.0, scale);
 
   const double total = edgeLength(base);
-  if (total <= eps) return kDegenerate;
+  if (total <= eps) return kSlopeStrokesDegenerate;
   std::vector<double> stations;
   for (double st = ring ? 0.0 : s; st < total - eps; st += s) {
-    if (stations.size() >= static_cast<size_t>(*longCap) + static_cast<size_t>(*shortCap) + 1) return kFull;
+    if (stations.size() >= static_cast<size_t>(*longCap) + static_cast<size_t>(*shortCap) + 1) return kSlopeStrokesFull;
     stations.push_back(st);
-    if (st + s == st) return kInvalid;  // step lost in the magnitude of the length
+    if (st + s == st) return kSlopeStrokesInvalid;  // step lost in the magnitude of the length
   }
   size_t first = 0, last = stations.size();
   if (*deadMethod != 0 && !ring && last >= 2) ++first, --last;
@@ -231,7 +231,7 @@ extern "C" int KX_JS_F9FS(double* points, int* perPoint, int* xPlace, int* yPlac
     if (gl <= 0) continue;
     const double dx = (g.b.x - g.a.x) / gl, dy = (g.b.y - g.a.y) / gl;
     const double u = std::fmin(1.0, std::fmax(0.0, (st - segStart) / gl));
-    const Pt p{g.a.x + u * (g.b.x - g.a.x), g.a.y + u * (g.b.y - g.a.y)};
+    const SlopeStrokesPt p{g.a.x + u * (g.b.x - g.a.x), g.a.y + u * (g.b.y - g.a.y)};
 
     // The side whose ray reaches the other edge before leaving the band.
     double reach = std::numeric_limits<double>::infinity(), nx = 0, ny = 0;
@@ -251,7 +251,7 @@ extern "C" int KX_JS_F9FS(double* points, int* perPoint, int* xPlace, int* yPlac
     if (!(l > 0)) continue;
     double* out = isLong ? longStrokes : shortStrokes;
     int* cnt = isLong ? longCount : shortCount;
-    if (*cnt >= (isLong ? *longCap : *shortCap)) return kFull;
+    if (*cnt >= (isLong ? *longCap : *shortCap)) return kSlopeStrokesFull;
     double* rc = out + 4L * *cnt;
     rc[0] = p.x, rc[1] = p.y, rc[2] = p.x + nx * l, rc[3] = p.y + ny * l;
     ++*cnt;

@@ -44,24 +44,24 @@ int loadPairs(Tin& tin, const int* pairs, int count) {
   return kxedit::kOk;
 }
 
-struct LinePoint {
+struct BreakLinePoint {
   double x = 0, y = 0, z = 0;
   int place = 0;
 };
-struct Line {
-  std::vector<LinePoint> pts;
+struct BreakLine {
+  std::vector<BreakLinePoint> pts;
   bool closed = false;
 };
 
 // Splits a line buffer at its end points; ends marks the places of the end
 // points. A line ended by -999998 or by the buffer's end is closed.
 int readLines(const double* buf, const int* vpp, const int* ix, const int* iy, const int* iz, const int* count,
-              std::vector<Line>& out, std::vector<char>& ends) {
+              std::vector<BreakLine>& out, std::vector<char>& ends) {
   Layout l;
   if (!buf || !kxpair::countOk(count) || !kxgrade::readLayout(vpp, ix, iy, iz, l)) return kxedit::kInvalid;
   const int n = *count;
   ends.assign(static_cast<size_t>(n), 0);
-  Line cur;
+  BreakLine cur;
   for (int i = 0; i < n; ++i) {
     const double x = kxgrade::at(buf, l, i, l.ix), y = kxgrade::at(buf, l, i, l.iy);
     const double z = l.iz > 0 ? kxgrade::at(buf, l, i, l.iz) : 0.0;
@@ -74,7 +74,7 @@ int readLines(const double* buf, const int* vpp, const int* ix, const int* iy, c
         cur.closed = kind == 1;
         out.push_back(cur);
       }
-      cur = Line();
+      cur = BreakLine();
       continue;
     }
     if (!kxpair::finitePoint(x, y) || !std::isfinite(z)) return kxedit::kInvalid;
@@ -94,11 +94,11 @@ struct PutResult {
 // Puts lines into the triangulation: points, then segments (rings closed
 // when ring is set), then makes the whole triangulation legal again.
 // zFromLine: the line's z for its points and crossings.
-int putLines(Tin& tin, const std::vector<Line>& lines, bool ring, bool zFromLine, bool replaceZ, double tol,
+int putLines(Tin& tin, const std::vector<BreakLine>& lines, bool ring, bool zFromLine, bool replaceZ, double tol,
              std::vector<int>& numbers, std::vector<int>& flags, PutResult& r) {
-  for (const Line& ln : lines) {
+  for (const BreakLine& ln : lines) {
     std::vector<int> vs;
-    for (const LinePoint& p : ln.pts) {
+    for (const BreakLinePoint& p : ln.pts) {
       if (!tin.spend()) return kxedit::kBudget;
       int flag = 2;
       const int v = tin.insertPoint(p.x, p.y, zFromLine ? p.z : -1e300, tol, replaceZ && zFromLine, flag);
@@ -128,12 +128,12 @@ int putLines(Tin& tin, const std::vector<Line>& lines, bool ring, bool zFromLine
 }
 
 // Drops what lies outside the closed rings (even-odd; inverted for mode 1).
-int clipByRings(Tin& tin, const std::vector<Line>& lines, int mode) {
+int clipByRings(Tin& tin, const std::vector<BreakLine>& lines, int mode) {
   std::vector<std::vector<kxgrade::P3>> rings;
-  for (const Line& ln : lines)
+  for (const BreakLine& ln : lines)
     if (ln.closed && ln.pts.size() >= 3) {
       std::vector<kxgrade::P3> r;
-      for (const LinePoint& p : ln.pts) r.push_back({p.x, p.y, p.z});
+      for (const BreakLinePoint& p : ln.pts) r.push_back({p.x, p.y, p.z});
       rings.push_back(r);
     }
   if (rings.empty()) return 0;
@@ -157,7 +157,7 @@ std::vector<std::pair<int, int>> liveConstraints(const Tin& tin) {
 }
 
 // Everything a break-line or boundary routine writes back.
-struct Outputs {
+struct TinBreaklinesOutputs {
   double* points;
   Layout l;
   int* pointCount;
@@ -175,7 +175,7 @@ struct Outputs {
   signed char* pointFlags;  // may be null
 };
 
-int writeBack(const Tin& tin, const Outputs& o, int* rings = nullptr, int* unused = nullptr) {
+int writeBack(const Tin& tin, const TinBreaklinesOutputs& o, int* rings = nullptr, int* unused = nullptr) {
   const int np = static_cast<int>(tin.X.size()), nt = static_cast<int>(tin.V.size());
   const std::vector<std::pair<int, int>> cons = liveConstraints(tin);
   std::vector<int> t1(3 * static_cast<size_t>(nt)), l1(3 * static_cast<size_t>(nt));
@@ -257,7 +257,7 @@ struct TinArgs {
 struct LineJob {
   Tin tin;
   Layout l;
-  std::vector<Line> lines;
+  std::vector<BreakLine> lines;
   std::vector<int> numbers, flags;
   PutResult result;
 };
@@ -278,7 +278,7 @@ int loadJob(const TinArgs& a, const double* lines, const int* vpp, const int* ix
 
 // Writes the TIN of a job back into the arguments (point flags unless null).
 int writeJob(const TinArgs& a, const LineJob& job, signed char* pointFlags) {
-  const Outputs o{a.points, job.l, a.pointCount, *a.pointCap, a.triangles, a.links,
+  const TinBreaklinesOutputs o{a.points, job.l, a.pointCount, *a.pointCap, a.triangles, a.links,
                   a.triangleCount, *a.triangleCap, a.edges, a.edgeCount, *a.edgeCap, a.chain,
                   a.chainCount, *a.chainCap, pointFlags};
   return writeBack(job.tin, o);
@@ -318,12 +318,12 @@ int runCombined(const Combined& c, bool boundariesFirst) {
   int st = loadWithPairs(c.points, c.vpp, c.ix, c.iy, c.iz, c.pointCount, c.pointCap, c.triangles, c.links,
                          c.triangleCount, c.triangleCap, c.edges, c.edgeCount, tin, l);
   if (st != kxedit::kOk) return st;
-  std::vector<Line> lines, bounds;
+  std::vector<BreakLine> lines, bounds;
   std::vector<char> lineEnds, boundEnds;
   if ((st = readLines(c.lines, c.lvpp, c.lix, c.liy, c.liz, c.lineCount, lines, lineEnds)) != kxedit::kOk) return st;
   if ((st = readLines(c.boundaries, c.bvpp, c.bix, c.biy, c.biz, c.boundaryCount, bounds, boundEnds)) != kxedit::kOk)
     return st;
-  for (Line& ln : lines) ln.closed = false;  // break lines close only by repeating their first point
+  for (BreakLine& ln : lines) ln.closed = false;  // break lines close only by repeating their first point
   tin.budget = budgetFor(c.maxSteps, tin, *c.lineCount + *c.boundaryCount);
   const int np0 = static_cast<int>(tin.X.size());
   std::vector<int> lnum(lineEnds.size(), 0), lflag(lineEnds.size(), 3), bnum(boundEnds.size(), 0),
@@ -351,7 +351,7 @@ int runCombined(const Combined& c, bool boundariesFirst) {
     if ((st = doLines()) != kxedit::kOk) return st;
     if ((st = doBounds()) != kxedit::kOk) return st;
   }
-  const Outputs o{c.points, l, c.pointCount, *c.pointCap, c.triangles, c.links, c.triangleCount, *c.triangleCap,
+  const TinBreaklinesOutputs o{c.points, l, c.pointCount, *c.pointCap, c.triangles, c.links, c.triangleCount, *c.triangleCap,
                   c.edges, c.edgeCount, *c.edgeCap, c.chain, c.chainCount, *c.chainCap, c.pointFlags};
   if ((st = writeBack(tin, o, c.rings, c.unused)) != kxedit::kOk) return st;
   for (size_t i = 0; i < lnum.size(); ++i) c.lineNumbers[i] = lnum[i], c.lineFlags[i] = lflag[i];

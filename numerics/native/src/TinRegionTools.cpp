@@ -10,7 +10,7 @@ namespace {
 using kxgrade::Layout;
 using kxgrade::P3;
 
-bool countOk(const int* n) { return n && *n >= 0 && *n <= kxgrade::kMaxCount; }
+bool tinRegionToolsCountOk(const int* n) { return n && *n >= 0 && *n <= kxgrade::kMaxCount; }
 
 bool layout2(int* vpp, int* ix, int* iy, Layout& l) {
   int zero = 0;
@@ -25,9 +25,9 @@ int KX_J_STRP(double* coords, int* vpp, int* ix, int* iy, int* pointCount, signe
               int* contourCount, int* pointList, int* pointListCount, int* inside, int* insideCount, int* insideCap,
               int* outside, int* outsideCount, int* outsideCap, int* on, int* rings, double* tol) {
   Layout l;
-  if (!coords || !layout2(vpp, ix, iy, l) || !countOk(pointCount) || !flags || !contourList ||
-      !countOk(contourCount) || !countOk(pointListCount) || (*pointListCount > 0 && !pointList) || !inside ||
-      !insideCount || !countOk(insideCap) || !outside || !outsideCount || !countOk(outsideCap) || !on || !rings ||
+  if (!coords || !layout2(vpp, ix, iy, l) || !tinRegionToolsCountOk(pointCount) || !flags || !contourList ||
+      !tinRegionToolsCountOk(contourCount) || !tinRegionToolsCountOk(pointListCount) || (*pointListCount > 0 && !pointList) || !inside ||
+      !insideCount || !tinRegionToolsCountOk(insideCap) || !outside || !outsideCount || !tinRegionToolsCountOk(outsideCap) || !on || !rings ||
       !tol || !std::isfinite(*tol))
     return 1;
   int ringCount = 0;
@@ -64,8 +64,8 @@ int KX_J_STRP(double* coords, int* vpp, int* ix, int* iy, int* pointCount, signe
 int KX_JJ_CR29(double* coords, int* vpp, int* ix, int* iy, int* list, int* count, int* depths, int* parents,
                int* ringCount, int* capacity, int* orient, int* outerCount, double*) {
   Layout l;
-  if (!coords || !layout2(vpp, ix, iy, l) || !list || !countOk(count) || !depths || !parents || !ringCount ||
-      !countOk(capacity) || !orient || !outerCount)
+  if (!coords || !layout2(vpp, ix, iy, l) || !list || !tinRegionToolsCountOk(count) || !depths || !parents || !ringCount ||
+      !tinRegionToolsCountOk(capacity) || !orient || !outerCount)
     return 1;
   std::vector<std::vector<int>> ringsOf;
   std::vector<int> run;

@@ -13,7 +13,7 @@ using kxgrade::cross;
 using kxgrade::Layout;
 using kxgrade::P3;
 
-bool countOk(const int* n) { return n && *n >= 0 && *n <= kxgrade::kMaxCount; }
+bool tinSurfaceToolsCountOk(const int* n) { return n && *n >= 0 && *n <= kxgrade::kMaxCount; }
 
 P3 pointOf(const double* p, const Layout& l, int number) {
   return {kxgrade::at(p, l, number - 1, l.ix), kxgrade::at(p, l, number - 1, l.iy),
@@ -138,8 +138,8 @@ int trim(int* triangles, int* links, int* triangleCount, int* removed, Test test
 int trimWith(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, int* links,
              int* triangleCount, int* removed, double value, int mode) {
   Layout l;
-  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || !countOk(pointCount) || !triangles || !links ||
-      !countOk(triangleCount) || !removed || !std::isfinite(value))
+  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || !tinSurfaceToolsCountOk(pointCount) || !triangles || !links ||
+      !tinSurfaceToolsCountOk(triangleCount) || !removed || !std::isfinite(value))
     return 1;
   if (!trianglesOk(triangles, *triangleCount, *pointCount) ||
       !kxgrade::validTriangles(triangles, links, *triangleCount, *pointCount))
@@ -225,8 +225,8 @@ int KX_J_TRP(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, si
              int* links, int* triangleCount, int* triangleCap, int* border, int* borderCount, int* borderCap, int*,
              double* tol) {
   Layout l;
-  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || !countOk(count) || !flags || !triangles || !links ||
-      !triangleCount || !countOk(triangleCap) || !tol)
+  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || !tinSurfaceToolsCountOk(count) || !flags || !triangles || !links ||
+      !triangleCount || !tinSurfaceToolsCountOk(triangleCap) || !tol)
     return 1;
   return delaunay(points, l, *count, flags, *tol, 0.0, triangles, links, triangleCount, triangleCap, border,
                   borderCount, borderCap);
@@ -243,8 +243,8 @@ int KX_J_TRP2(double* points, int* vpp, int* ix, int* iy, int* count, signed cha
 int KX_JZ_TRIG(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, int*, double* maxEdge, int* triangles,
                int* links, int* triangleCount, int* triangleCap, int*) {
   Layout l;
-  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || !countOk(count) || !maxEdge || !std::isfinite(*maxEdge) ||
-      !triangles || !links || !triangleCount || !countOk(triangleCap))
+  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || !tinSurfaceToolsCountOk(count) || !maxEdge || !std::isfinite(*maxEdge) ||
+      !triangles || !links || !triangleCount || !tinSurfaceToolsCountOk(triangleCap))
     return 1;
   return delaunay(points, l, *count, nullptr, 0.0, *maxEdge, triangles, links, triangleCount, triangleCap, nullptr,
                   nullptr, nullptr);
@@ -253,7 +253,7 @@ int KX_JZ_TRIG(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, 
 int KX_IX_D3TR(double* point, int* triangles, int* triangleCount, double* points, int* vpp, int* ix, int* iy, int* iz,
                int* number, double* distance) {
   Layout l;
-  if (!point || !triangles || !countOk(triangleCount) || !points || !kxgrade::readLayout(vpp, ix, iy, iz, l) ||
+  if (!point || !triangles || !tinSurfaceToolsCountOk(triangleCount) || !points || !kxgrade::readLayout(vpp, ix, iy, iz, l) ||
       l.iz == 0 || !number || !distance)
     return 1;
   for (std::int64_t i = 0; i < 3LL * *triangleCount; ++i)
@@ -279,7 +279,7 @@ int KX_IX_D2TR(double* point, int* triangles, int* triangleCount, double* points
                int* number, int* edge, int* vertex, int* inside, double* distance) {
   Layout l;
   int zero = 0;
-  if (!point || !triangles || !countOk(triangleCount) || !points || !kxgrade::readLayout(vpp, ix, iy, &zero, l) ||
+  if (!point || !triangles || !tinSurfaceToolsCountOk(triangleCount) || !points || !kxgrade::readLayout(vpp, ix, iy, &zero, l) ||
       !number || !edge || !vertex || !inside || !distance || !std::isfinite(point[0]) || !std::isfinite(point[1]))
     return 1;
   for (std::int64_t i = 0; i < 3LL * *triangleCount; ++i)
@@ -334,7 +334,7 @@ int KX_J_RTR7(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCou
 
 int KX_ISO_X3(double* points, int* count, double* level, int* found, int* capacity, double* xs, double* ys,
               int* segments, int* directions) {
-  if (!points || !countOk(count) || !level || !std::isfinite(*level) || !found || !capacity || *capacity < 0 || !xs ||
+  if (!points || !tinSurfaceToolsCountOk(count) || !level || !std::isfinite(*level) || !found || !capacity || *capacity < 0 || !xs ||
       !ys || !segments || !directions)
     return 1;
   const int n = *count;
@@ -373,8 +373,8 @@ int KX_J_GRTR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCou
               double* zMax, int* triangleCount, int* number, int* orientation) {
   Layout l;
   double* const out[9] = {nx, ny, nz, slope, aspect, planArea, area, zMin, zMax};
-  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || l.iz == 0 || !countOk(pointCount) || !triangles ||
-      !countOk(triangleCount) || !number || !orientation)
+  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || l.iz == 0 || !tinSurfaceToolsCountOk(pointCount) || !triangles ||
+      !tinSurfaceToolsCountOk(triangleCount) || !number || !orientation)
     return 1;
   for (double* p : out)
     if (!p) return 1;
@@ -393,8 +393,8 @@ int KX_J_TRGR(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCou
               double* meanSlope, double* maxSlope, int* triangleCount, int* first, int* last) {
   Layout l;
   double* const out[8] = {planArea, area, above, below, zMin, zMax, meanSlope, maxSlope};
-  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || l.iz == 0 || !countOk(pointCount) || !triangles ||
-      !level || !std::isfinite(*level) || !countOk(triangleCount) || !first || !last)
+  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || l.iz == 0 || !tinSurfaceToolsCountOk(pointCount) || !triangles ||
+      !level || !std::isfinite(*level) || !tinSurfaceToolsCountOk(triangleCount) || !first || !last)
     return 1;
   for (double* p : out)
     if (!p) return 1;

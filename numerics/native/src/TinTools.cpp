@@ -10,7 +10,7 @@ using kxgrade::Layout;
 
 bool layout3(int* vpp, int* ix, int* iy, int* iz, Layout& l) { return kxgrade::readLayout(vpp, ix, iy, iz, l); }
 
-bool layout2(int* vpp, int* ix, int* iy, Layout& l) {
+bool tinToolsLayout2(int* vpp, int* ix, int* iy, Layout& l) {
   int zero = 0;
   return kxgrade::readLayout(vpp, ix, iy, &zero, l);
 }
@@ -23,7 +23,7 @@ double planArea2(const double* p, const Layout& l, const int* t) {
                Y(p, l, t[2]) - Y(p, l, t[0]));
 }
 
-bool countOk(const int* n) { return n && *n >= 0 && *n <= kxgrade::kMaxCount; }
+bool tinToolsCountOk(const int* n) { return n && *n >= 0 && *n <= kxgrade::kMaxCount; }
 
 bool numbersOk(const int* tris, int nt) {
   for (std::int64_t i = 0; i < 3LL * nt; ++i)
@@ -41,7 +41,7 @@ struct Plan {
 };
 
 bool readPlan(double* xy, int* count, Plan& p, int minPoints) {
-  if (!xy || !countOk(count) || *count < minPoints) return false;
+  if (!xy || !tinToolsCountOk(count) || *count < minPoints) return false;
   p = {xy, *count};
   for (int i = 0; i < 2 * *count; ++i)
     if (!std::isfinite(xy[i])) return false;
@@ -138,7 +138,7 @@ void douglasPeucker(const Plan& p, int a, int b, double tol, std::vector<char>& 
 extern "C" {
 
 int KX_J_DLOO(int* list, int* count) {
-  if (!list || !countOk(count)) return 1;
+  if (!list || !tinToolsCountOk(count)) return 1;
   std::vector<int> out, run;
   auto flush = [&]() {
     if (!out.empty() && !run.empty()) out.push_back(0);
@@ -167,7 +167,7 @@ int KX_J_DLOO(int* list, int* count) {
 }
 
 int KX_J_TS2(int* triangles, int* triangleCount, int* pointCount) {
-  if (!triangles || !countOk(triangleCount) || !countOk(pointCount)) return -1;
+  if (!triangles || !tinToolsCountOk(triangleCount) || !tinToolsCountOk(pointCount)) return -1;
   for (int t = 0; t < *triangleCount; ++t) {
     const int* v = triangles + 3 * t;
     for (int k = 0; k < 3; ++k)
@@ -179,7 +179,7 @@ int KX_J_TS2(int* triangles, int* triangleCount, int* pointCount) {
 
 int KX_J_TS6(double* points, int* vpp, int* ix, int* iy, int* triangles, int* triangleCount, int* swapped) {
   Layout l;
-  if (!points || !layout2(vpp, ix, iy, l) || !triangles || !countOk(triangleCount) || !swapped ||
+  if (!points || !tinToolsLayout2(vpp, ix, iy, l) || !triangles || !tinToolsCountOk(triangleCount) || !swapped ||
       !numbersOk(triangles, *triangleCount))
     return 1;
   int n = 0;
@@ -193,7 +193,7 @@ int KX_J_TS6(double* points, int* vpp, int* ix, int* iy, int* triangles, int* tr
 }
 
 int KX_J_DETR1(int* triangles, int* links, int* triangleCount, int* number) {
-  if (!triangles || !links || !countOk(triangleCount) || !number) return 1;
+  if (!triangles || !links || !tinToolsCountOk(triangleCount) || !number) return 1;
   const int nt = *triangleCount, k = *number;
   if (k < 1 || k > nt) return 1;
   for (int i = 0; i < 3 * nt; ++i)
@@ -214,7 +214,7 @@ int KX_J_DETR1(int* triangles, int* links, int* triangleCount, int* number) {
 
 int KX_JJ_CRT3(double* coords, int* vpp, int* ix, int* iy, int* list, int* count) {
   Layout l;
-  if (!coords || !layout2(vpp, ix, iy, l) || !list || !countOk(count)) return 1;
+  if (!coords || !tinToolsLayout2(vpp, ix, iy, l) || !list || !tinToolsCountOk(count)) return 1;
   for (int i = 0; i < *count; ++i)
     if (list[i] > kxgrade::kMaxCount) return 1;
   std::vector<int> out, run;
@@ -256,7 +256,7 @@ int KX_JJ_CRT3(double* coords, int* vpp, int* ix, int* iy, int* list, int* count
 
 int KX_J_RTR1(double* points, int* vpp, int* ix, int* iy, int* triangles, int* triangleCount) {
   Layout l;
-  if (!points || !layout2(vpp, ix, iy, l) || !triangles || !countOk(triangleCount) ||
+  if (!points || !tinToolsLayout2(vpp, ix, iy, l) || !triangles || !tinToolsCountOk(triangleCount) ||
       !numbersOk(triangles, *triangleCount))
     return -1;
   int kept = 0;
@@ -367,7 +367,7 @@ int KX_NJ_MC1(double* xy, int* count, double* station, double* offset, double* x
 
 int KX_JV_SS(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, double* planLength, double* length) {
   Layout l;
-  if (!points || !layout3(vpp, ix, iy, iz, l) || !countOk(count) || !planLength || !length) return 1;
+  if (!points || !layout3(vpp, ix, iy, iz, l) || !tinToolsCountOk(count) || !planLength || !length) return 1;
   double plan = 0, full = 0;
   for (int i = 0; i + 1 < *count; ++i) {
     const double dx = kxgrade::at(points, l, i + 1, l.ix) - kxgrade::at(points, l, i, l.ix);
@@ -385,7 +385,7 @@ int KX_JV_SS(double* points, int* vpp, int* ix, int* iy, int* iz, int* count, do
 int KX_J_MOVTR(double* points, int* vpp, int* ix, int* iy, int* pointCount, int* triangles, int* triangleCount,
                int* number, double* x, double* y) {
   Layout l;
-  if (!points || !layout2(vpp, ix, iy, l) || !countOk(pointCount) || !triangles || !countOk(triangleCount) ||
+  if (!points || !tinToolsLayout2(vpp, ix, iy, l) || !tinToolsCountOk(pointCount) || !triangles || !tinToolsCountOk(triangleCount) ||
       !number || !x || !y || !std::isfinite(*x) || !std::isfinite(*y))
     return 1;
   const int k = *number;
@@ -410,7 +410,7 @@ int KX_J_MOVTR(double* points, int* vpp, int* ix, int* iy, int* pointCount, int*
 
 int KX_IX_D2LI(int* triangles, int* links, int* triangleCount, int* a, int* b, int* triangle, int* edge,
                int* neighbour) {
-  if (!triangles || !links || !countOk(triangleCount) || !a || !b || !triangle || !edge || !neighbour) return 1;
+  if (!triangles || !links || !tinToolsCountOk(triangleCount) || !a || !b || !triangle || !edge || !neighbour) return 1;
   for (int t = 0; t < *triangleCount; ++t)
     for (int k = 0; k < 3; ++k) {
       const int u = triangles[3 * t + k], v = triangles[3 * t + (k + 1) % 3];
@@ -427,7 +427,7 @@ int KX_IX_D2LI(int* triangles, int* links, int* triangleCount, int* a, int* b, i
 int KX_JZ_NTR(double* points, int* vpp, int* ix, int* iy, int* triangles, int* triangleCount, int* number, double* px,
               double* py) {
   Layout l;
-  if (!points || !layout2(vpp, ix, iy, l) || !triangles || !countOk(triangleCount) || !number || !px || !py ||
+  if (!points || !tinToolsLayout2(vpp, ix, iy, l) || !triangles || !tinToolsCountOk(triangleCount) || !number || !px || !py ||
       !numbersOk(triangles, *triangleCount))
     return 1;
   *number = 0;
@@ -467,7 +467,7 @@ double KX_ZH_TR(int* triangle, double* points, int* vpp, int* ix, int* iy, int* 
 
 double KX_ZJ_TR(int* triangles, int* triangleCount, double* points, int* vpp, int* ix, int* iy, int* iz, double* px,
                 double* py) {
-  if (!triangles || !countOk(triangleCount) || !points || !px || !py) return -1e20;
+  if (!triangles || !tinToolsCountOk(triangleCount) || !points || !px || !py) return -1e20;
   for (int t = 0; t < *triangleCount; ++t) {
     int inside = 0;
     const double z = KX_ZH_TR(triangles + 3 * t, points, vpp, ix, iy, iz, px, py, &inside);

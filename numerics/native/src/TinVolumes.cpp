@@ -11,10 +11,10 @@ namespace {
 using kxpair::Surface;
 using kxgrade::P3;
 
-struct V2 {
+struct TinVolumesV2 {
   double x, y, d;  // d: the height difference z1 - z2 there
 };
-using Poly = std::vector<V2>;
+using Poly = std::vector<TinVolumesV2>;
 
 double area2(const P3& a, const P3& b, const P3& c) { return kxpair::orientD(a.x, a.y, b.x, b.y, c.x, c.y); }
 
@@ -35,8 +35,8 @@ Poly clipBy(const Poly& p, Side side) {
   Poly out;
   const size_t n = p.size();
   for (size_t i = 0; i < n; ++i) {
-    const V2& u = p[i];
-    const V2& v = p[(i + 1) % n];
+    const TinVolumesV2& u = p[i];
+    const TinVolumesV2& v = p[(i + 1) % n];
     const double su = side(u), sv = side(v);
     if (su >= 0) out.push_back(u);
     if ((su > 0 && sv < 0) || (su < 0 && sv > 0)) {
@@ -49,12 +49,12 @@ Poly clipBy(const Poly& p, Side side) {
 
 // Keeps the part of a convex polygon left of a -> b.
 Poly clipLeft(const Poly& p, const P3& a, const P3& b) {
-  return clipBy(p, [&a, &b](const V2& q) { return kxpair::orientD(a.x, a.y, b.x, b.y, q.x, q.y); });
+  return clipBy(p, [&a, &b](const TinVolumesV2& q) { return kxpair::orientD(a.x, a.y, b.x, b.y, q.x, q.y); });
 }
 
 // Keeps the part of a polygon where sign * d >= 0 (d linear over it).
 Poly clipSign(const Poly& p, int sign) {
-  return clipBy(p, [sign](const V2& q) { return sign * q.d; });
+  return clipBy(p, [sign](const TinVolumesV2& q) { return sign * q.d; });
 }
 
 // Integrals over a polygon of 1, d, x d and y d (d linear), by a fan of triangles.
@@ -62,9 +62,9 @@ struct Moments {
   double area = 0, vol = 0, mx = 0, my = 0;
   void add(const Poly& p) {
     for (size_t k = 1; k + 1 < p.size(); ++k) {
-      const V2& a = p[0];
-      const V2& b = p[k];
-      const V2& c = p[k + 1];
+      const TinVolumesV2& a = p[0];
+      const TinVolumesV2& b = p[k];
+      const TinVolumesV2& c = p[k + 1];
       const double A = 0.5 * kxpair::orientD(a.x, a.y, b.x, b.y, c.x, c.y);
       const double sd = a.d + b.d + c.d;
       area += A;
@@ -120,7 +120,7 @@ Overlay overlay(const Surface& s1, const Surface& s2, double shift, int listCoun
       if (poly.size() >= 3) poly = clipLeft(poly, q, r);
       if (poly.size() >= 3) poly = clipLeft(poly, r, p);
       if (poly.size() < 3) continue;
-      for (V2& v : poly) {
+      for (TinVolumesV2& v : poly) {
         v.d = (pl1[0] + pl1[1] * v.x + pl1[2] * v.y) - (pl2[0] + pl2[1] * v.x + pl2[2] * v.y + shift);
         o.maxDiff = std::max(o.maxDiff, std::fabs(v.d));
       }
@@ -179,7 +179,7 @@ void writeBlock1(const Overlay& o, int* counted1, int* pieces, int* largest, int
   *uncovered1 = o.uncovered1;
 }
 
-bool nonNull(std::initializer_list<const void*> ps) {
+bool tinVolumesNonNull(std::initializer_list<const void*> ps) {
   for (const void* p : ps)
     if (!p) return false;
   return true;
@@ -191,7 +191,7 @@ int shortOverlay(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* 
                  int* uncovered1, double* points2, double shift, int* vpp2, int* ix2, int* iy2, int* iz2,
                  int* pointCount2, int* triangles2, int* links2, int* triangleCount2, int* first2, int* last2,
                  int* counted2, Overlay& o) {
-  if (!nonNull({counted1, pieces, largest, uncovered1, counted2}) || !std::isfinite(shift)) return kxpair::kInvalid;
+  if (!tinVolumesNonNull({counted1, pieces, largest, uncovered1, counted2}) || !std::isfinite(shift)) return kxpair::kInvalid;
   Surface s1, s2;
   const int st = readPair(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, first1, last1,
                           points2, vpp2, ix2, iy2, iz2, pointCount2, triangles2, links2, triangleCount2, first2,
@@ -214,7 +214,7 @@ int KX_JN_MTR2(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* po
                int* classes, int* above, int* below, int* mixed, int* uncovered2, int* swap, double* cut,
                double* fill, double* overlap, double* cutArea, double* fillArea, double* area1, double* area2,
                double* maxDifference) {
-  if (!nonNull({counted1, pieces, largest, uncovered1, counted2, classes, above, below, mixed, uncovered2, swap, cut,
+  if (!tinVolumesNonNull({counted1, pieces, largest, uncovered1, counted2, classes, above, below, mixed, uncovered2, swap, cut,
                 fill, overlap, cutArea, fillArea, area1, area2, maxDifference}))
     return kxpair::kInvalid;
   Surface s1, s2;
@@ -251,7 +251,7 @@ int KX_JN_MTR3(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* po
                int* triangles2, int* links2, int* triangleCount2, int* first2, int* last2, int* columns, int* rows,
                int* cells, double* step, double* cut, double* fill, double* area, double* originX, double* originY,
                double* maxDifference) {
-  if (!nonNull({counted1, pieces, largest, uncovered1, columns, rows, cells, step, cut, fill, area, originX, originY,
+  if (!tinVolumesNonNull({counted1, pieces, largest, uncovered1, columns, rows, cells, step, cut, fill, area, originX, originY,
                 maxDifference}))
     return kxpair::kInvalid;
   const double h = *step;
@@ -301,7 +301,7 @@ int KX_JN_MTR5(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCo
                int* triangleCount, int* first, int* last, int* columns, int* rows, int* matrixCap, int* onCount,
                int* offCount, double* grid, int* mode, int* lowest, int* highest, int* nodeTriangles, int*, int*,
                double* matrix, int* flags) {
-  if (!nonNull({first, last, onCount, offCount, grid, mode, lowest, highest, nodeTriangles, matrix, flags}) ||
+  if (!tinVolumesNonNull({first, last, onCount, offCount, grid, mode, lowest, highest, nodeTriangles, matrix, flags}) ||
       !kxpair::countOk(columns, 1) || !kxpair::countOk(rows, 1) || !kxpair::countOk(matrixCap))
     return kxpair::kInvalid;
   const double x0 = grid[0], y0 = grid[1], dx = grid[2], dy = grid[3];
@@ -349,7 +349,7 @@ int KX_JN_MTR7(double* matrix, int* columns, int* rows, int* flags, int* diagona
                int* iz, int* pointCap, int* pointCount, double* points, int* triangles, int* links,
                int* triangleCount, int* triangleCap, int* nodePoints, int* borderEdges, int*, int*) {
   kxgrade::Layout l;
-  if (!nonNull({matrix, flags, diagonal, firstColumn, lastColumn, firstRow, lastRow, skipped, halfCells, grid,
+  if (!tinVolumesNonNull({matrix, flags, diagonal, firstColumn, lastColumn, firstRow, lastRow, skipped, halfCells, grid,
                 pointCount, points, triangles, links, triangleCount, nodePoints, borderEdges}) ||
       !kxpair::countOk(columns, 1) || !kxpair::countOk(rows, 1) || !kxpair::countOk(pointCap) ||
       !kxpair::countOk(triangleCap) || !kxgrade::readLayout(vpp, ix, iy, iz, l) || l.iz == 0)
@@ -458,7 +458,7 @@ int KX_IN_MTR2(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* po
                int* pointCount2, int* triangles2, int* links2, int* triangleCount2, int* first2, int* last2,
                int* counted2, double* cut, double* fill, double* overlap, double* cutArea, double* fillArea,
                double* area1) {
-  if (!nonNull({shift, cut, fill, overlap, cutArea, fillArea, area1})) return kxpair::kInvalid;
+  if (!tinVolumesNonNull({shift, cut, fill, overlap, cutArea, fillArea, area1})) return kxpair::kInvalid;
   Overlay o;
   const int st = shortOverlay(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, first1,
                               last1, counted1, pieces, largest, uncovered1, points2, *shift, vpp2, ix2, iy2, iz2,
@@ -474,7 +474,7 @@ int KX_IN_MTR3(double* points1, int* vpp1, int* ix1, int* iy1, int* iz1, int* po
                int* uncovered1, int*, double* points2, int* vpp2, int* ix2, int* iy2, int* iz2, int* pointCount2,
                int* triangles2, int* links2, int* triangleCount2, int* first2, int* last2, int* counted2,
                double* cutX, double* cutY, double* fillX, double* fillY, double* cut, double* fill) {
-  if (!nonNull({cutX, cutY, fillX, fillY, cut, fill})) return kxpair::kInvalid;
+  if (!tinVolumesNonNull({cutX, cutY, fillX, fillY, cut, fill})) return kxpair::kInvalid;
   Overlay o;
   const int st = shortOverlay(points1, vpp1, ix1, iy1, iz1, pointCount1, triangles1, links1, triangleCount1, first1,
                               last1, counted1, pieces, largest, uncovered1, points2, 0.0, vpp2, ix2, iy2, iz2,

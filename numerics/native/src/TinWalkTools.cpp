@@ -10,14 +10,14 @@ using kxgrade::cross;
 using kxgrade::Layout;
 using kxgrade::P3;
 
-bool countOk(const int* n) { return n && *n >= 0 && *n <= kxgrade::kMaxCount; }
+bool tinWalkToolsCountOk(const int* n) { return n && *n >= 0 && *n <= kxgrade::kMaxCount; }
 
-P3 pointOf(const double* p, const Layout& l, int number) {
+P3 tinWalkToolsPointOf(const double* p, const Layout& l, int number) {
   return {kxgrade::at(p, l, number - 1, l.ix), kxgrade::at(p, l, number - 1, l.iy),
           l.iz > 0 ? kxgrade::at(p, l, number - 1, l.iz) : 0.0};
 }
 
-bool layout2(int* vpp, int* ix, int* iy, Layout& l) {
+bool tinWalkToolsLayout2(int* vpp, int* ix, int* iy, Layout& l) {
   int zero = 0;
   return kxgrade::readLayout(vpp, ix, iy, &zero, l);
 }
@@ -55,14 +55,14 @@ bool segCross(const P3& a, const P3& b, const P3& c, const P3& d, double& u, dou
 }
 
 // Point buffer that reuses an end point within tol and appends new points.
-struct Points {
+struct TinWalkToolsPoints {
   double* buf;
   Layout l;
   int count, cap;
   std::vector<P3> added;
   int numberFor(const P3& p, int a, int b, int c, int d, double tol) {
     for (int n : {a, b, c, d}) {
-      const P3 q = pointOf(buf, l, n);
+      const P3 q = tinWalkToolsPointOf(buf, l, n);
       if (std::hypot(q.x - p.x, q.y - p.y) <= tol) return n;
     }
     for (size_t i = 0; i < added.size(); ++i)
@@ -85,11 +85,11 @@ struct Points {
 };
 
 bool coordsOk(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap, Layout& l) {
-  if (!coords || !kxgrade::readLayout(vpp, ix, iy, iz, l) || !countOk(pointCount) || !countOk(pointCap) ||
+  if (!coords || !kxgrade::readLayout(vpp, ix, iy, iz, l) || !tinWalkToolsCountOk(pointCount) || !tinWalkToolsCountOk(pointCap) ||
       *pointCount > *pointCap)
     return false;
   for (int i = 1; i <= *pointCount; ++i) {
-    const P3 p = pointOf(coords, l, i);
+    const P3 p = tinWalkToolsPointOf(coords, l, i);
     if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
   }
   return true;
@@ -102,8 +102,8 @@ extern "C" {
 int KX_J_LMPT(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* triangles, int* links,
               int* triangleCount, int* list, int* count, int* capacity, int* onBorder) {
   Layout l;
-  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || !countOk(pointCount) || !triangles || !links ||
-      !countOk(triangleCount) || !list || !count || !countOk(capacity) || !onBorder)
+  if (!points || !kxgrade::readLayout(vpp, ix, iy, iz, l) || !tinWalkToolsCountOk(pointCount) || !triangles || !links ||
+      !tinWalkToolsCountOk(triangleCount) || !list || !count || !tinWalkToolsCountOk(capacity) || !onBorder)
     return 1;
   if (!kxgrade::validTriangles(triangles, links, *triangleCount, *pointCount)) return 1;
   const std::vector<int> rings = kxgrade::borderRings(triangles, links, *triangleCount);
@@ -114,7 +114,7 @@ int KX_J_LMPT(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCou
     if (run.size() >= 2 && run.front() == run.back()) run.pop_back();
     size_t best = 0;
     for (size_t k = 1; k < run.size(); ++k) {
-      const P3 a = pointOf(points, l, run[k]), b = pointOf(points, l, run[best]);
+      const P3 a = tinWalkToolsPointOf(points, l, run[k]), b = tinWalkToolsPointOf(points, l, run[best]);
       if (a.x < b.x || (a.x == b.x && a.y < b.y)) best = k;
     }
     std::rotate(run.begin(), run.begin() + static_cast<long>(best), run.end());
@@ -134,7 +134,7 @@ int KX_J_LMPT(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCou
 int KX_J_G1OUT(double* x1, double* y1, double* x2, double* y2, double* tol, double* points, int* vpp, int* ix, int* iy,
                int* triangle, double* ox, double* oy, double* t) {
   Layout l;
-  if (!x1 || !y1 || !x2 || !y2 || !tol || !points || !layout2(vpp, ix, iy, l) || !triangle || !ox || !oy || !t)
+  if (!x1 || !y1 || !x2 || !y2 || !tol || !points || !tinWalkToolsLayout2(vpp, ix, iy, l) || !triangle || !ox || !oy || !t)
     return -1;
   const double dx = *x2 - *x1, dy = *y2 - *y1;
   if (!std::isfinite(dx) || !std::isfinite(dy) || (dx == 0 && dy == 0) || !std::isfinite(*tol)) return -1;
@@ -143,7 +143,7 @@ int KX_J_G1OUT(double* x1, double* y1, double* x2, double* y2, double* tol, doub
   int edge = 0;
   double bestU = -HUGE_VAL;
   for (int k = 0; k < 3; ++k) {
-    const P3 a = pointOf(points, l, triangle[k]), b = pointOf(points, l, triangle[(k + 1) % 3]);
+    const P3 a = tinWalkToolsPointOf(points, l, triangle[k]), b = tinWalkToolsPointOf(points, l, triangle[(k + 1) % 3]);
     const double ex = b.x - a.x, ey = b.y - a.y, den = cross(dx, dy, ex, ey);
     if (den == 0) continue;
     const double u = cross(a.x - *x1, a.y - *y1, ex, ey) / den;
@@ -164,7 +164,7 @@ int KX_J_G1OUT(double* x1, double* y1, double* x2, double* y2, double* tol, doub
 int KX_IX_TRD2(int* triangles, int* links, int* triangleCount, int* start, int* maxSteps, double* points, int* vpp,
                int* ix, int* iy, int* number, double* point, int* steps) {
   Layout l;
-  if (!triangles || !links || !countOk(triangleCount) || !start || !maxSteps || !points || !layout2(vpp, ix, iy, l) ||
+  if (!triangles || !links || !tinWalkToolsCountOk(triangleCount) || !start || !maxSteps || !points || !tinWalkToolsLayout2(vpp, ix, iy, l) ||
       !number || !point || !steps || !std::isfinite(point[0]) || !std::isfinite(point[1]))
     return 1;
   const int nt = *triangleCount;
@@ -178,7 +178,7 @@ int KX_IX_TRD2(int* triangles, int* links, int* triangleCount, int* start, int* 
     int across = -1;
     double worst = 0;
     for (int k = 0; k < 3; ++k) {
-      const P3 a = pointOf(points, l, triangles[3 * t + k]), b = pointOf(points, l, triangles[3 * t + (k + 1) % 3]);
+      const P3 a = tinWalkToolsPointOf(points, l, triangles[3 * t + k]), b = tinWalkToolsPointOf(points, l, triangles[3 * t + (k + 1) % 3]);
       const double s = cross(b.x - a.x, b.y - a.y, point[0] - a.x, point[1] - a.y);
       if (s < worst) {
         worst = s;
@@ -247,21 +247,21 @@ int KX_ISO_TR4(double* x1, double* y1, double* z1, double* x2, double* y2, doubl
 int KX_JJ_SLI(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap, int* list1,
               int* count1, int* list2, int* count2, int* result, int* resultCount, double* tol) {
   Layout l;
-  if (!coordsOk(coords, vpp, ix, iy, iz, pointCount, pointCap, l) || !list1 || !countOk(count1) || !list2 ||
-      !countOk(count2) || !result || !resultCount || !tol || !std::isfinite(*tol))
+  if (!coordsOk(coords, vpp, ix, iy, iz, pointCount, pointCap, l) || !list1 || !tinWalkToolsCountOk(count1) || !list2 ||
+      !tinWalkToolsCountOk(count2) || !result || !resultCount || !tol || !std::isfinite(*tol))
     return 1;
   std::vector<std::vector<int>> runs1, runs2;
   if (!readRuns(list1, *count1, *pointCount, runs1) || !readRuns(list2, *count2, *pointCount, runs2)) return 1;
-  Points pts{coords, l, *pointCount, *pointCap, {}};
+  TinWalkToolsPoints pts{coords, l, *pointCount, *pointCap, {}};
   std::vector<Crossing> found;
   for (size_t r = 0; r < runs1.size(); ++r)
     for (size_t i = 0; i + 1 < runs1[r].size(); ++i) {
       const int na = runs1[r][i], nb = runs1[r][i + 1];
-      const P3 a = pointOf(coords, l, na), b = pointOf(coords, l, nb);
+      const P3 a = tinWalkToolsPointOf(coords, l, na), b = tinWalkToolsPointOf(coords, l, nb);
       for (const auto& run2 : runs2)
         for (size_t j = 0; j + 1 < run2.size(); ++j) {
           double u, v;
-          if (!segCross(a, b, pointOf(coords, l, run2[j]), pointOf(coords, l, run2[j + 1]), u, v)) continue;
+          if (!segCross(a, b, tinWalkToolsPointOf(coords, l, run2[j]), tinWalkToolsPointOf(coords, l, run2[j + 1]), u, v)) continue;
           const P3 p{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), a.z + u * (b.z - a.z)};
           Crossing c{static_cast<int>(r), static_cast<int>(i), u, p};
           c.number = pts.numberFor(p, na, nb, run2[j], run2[j + 1], std::fabs(*tol));
@@ -284,12 +284,12 @@ int KX_JJ_SLI(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCou
 int KX_JJ_SLJ(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCount, int* pointCap, int* list, int* count,
               int* listCap, double* tol) {
   Layout l;
-  if (!coordsOk(coords, vpp, ix, iy, iz, pointCount, pointCap, l) || !list || !countOk(count) || !countOk(listCap) ||
+  if (!coordsOk(coords, vpp, ix, iy, iz, pointCount, pointCap, l) || !list || !tinWalkToolsCountOk(count) || !tinWalkToolsCountOk(listCap) ||
       *count > *listCap || !tol || !std::isfinite(*tol))
     return 1;
   std::vector<std::vector<int>> runs;
   if (!readRuns(list, *count, *pointCount, runs)) return 1;
-  Points pts{coords, l, *pointCount, *pointCap, {}};
+  TinWalkToolsPoints pts{coords, l, *pointCount, *pointCap, {}};
   // Per segment (run, index): the crossing points with their parameters.
   std::vector<std::vector<std::vector<std::pair<double, int>>>> on(runs.size());
   for (size_t r = 0; r < runs.size(); ++r) on[r].resize(runs[r].size());
@@ -299,9 +299,9 @@ int KX_JJ_SLJ(double* coords, int* vpp, int* ix, int* iy, int* iz, int* pointCou
         for (size_t j = (s == r ? i + 2 : 0); j + 1 < runs[s].size(); ++j) {
           const int na = runs[r][i], nb = runs[r][i + 1], nc = runs[s][j], nd = runs[s][j + 1];
           if (na == nc || na == nd || nb == nc || nb == nd) continue;  // segments sharing a point
-          const P3 a = pointOf(coords, l, na), b = pointOf(coords, l, nb);
+          const P3 a = tinWalkToolsPointOf(coords, l, na), b = tinWalkToolsPointOf(coords, l, nb);
           double u, v;
-          if (!segCross(a, b, pointOf(coords, l, nc), pointOf(coords, l, nd), u, v)) continue;
+          if (!segCross(a, b, tinWalkToolsPointOf(coords, l, nc), tinWalkToolsPointOf(coords, l, nd), u, v)) continue;
           const P3 p{a.x + u * (b.x - a.x), a.y + u * (b.y - a.y), a.z + u * (b.z - a.z)};
           const int number = pts.numberFor(p, na, nb, nc, nd, std::fabs(*tol));
           on[r][i].push_back({u, number});

@@ -8,11 +8,11 @@ using namespace kxn;
 
 namespace {
 
-constexpr int kOk = 0;
+constexpr int kTransitionOk = 0;
 constexpr int kOverlap = 4;
-constexpr int kNoSolution = 5;
-constexpr int kOutOfRange = 6;
-constexpr int kDegenerate = 7;
+constexpr int kTransitionNoSolution = 5;
+constexpr int kTransitionOutOfRange = 6;
+constexpr int kTransitionDegenerate = 7;
 
 // A clothoid from straight to the radius R over the length L, in its own
 // frame (start at the origin, direction +x, turning counter-clockwise):
@@ -37,14 +37,14 @@ Spiral spiralTo(double R, double L) {
 
 // The transition in the corner's local frame (PI at the origin, x along the
 // first tangent, y to the inner side, second tangent at the angle delta).
-struct Layout {
+struct TransitionLayout {
   double R = 0;
   Spiral in, out;
   Vec2 centre, arcStart, arcEnd;
   double t1 = 0, t2 = 0, arcAngle = 0;
 };
 
-bool layout(const Corner& k, double R, double L1, double L2, Layout& lay) {
+bool layout(const Corner& k, double R, double L1, double L2, TransitionLayout& lay) {
   if (!(R > 0.0) || !std::isfinite(R) || !(L1 >= 0.0) || !(L2 >= 0.0) || !std::isfinite(L1) || !std::isfinite(L2))
     return false;
   lay.R = R;
@@ -77,10 +77,10 @@ struct Result {
 };
 
 // Checks a layout against the corner and builds the outputs.
-int build(const Corner& k, const Layout& lay, Result& r) {
+int build(const Corner& k, const TransitionLayout& lay, Result& r) {
   if (lay.arcAngle < -1e-12) return kOverlap;
-  if (!(lay.t1 > 0.0) || !(lay.t2 > 0.0)) return kNoSolution;
-  int status = kOk;
+  if (!(lay.t1 > 0.0) || !(lay.t2 > 0.0)) return kTransitionNoSolution;
+  int status = kTransitionOk;
   const double tol = 1e-12;
   if (lay.t1 > k.len1 * (1.0 + tol)) status |= 1;
   if (lay.t2 > k.len2 * (1.0 + tol)) status |= 2;
@@ -144,11 +144,11 @@ bool cornerOf(bool reverse, KXN_CORNER_PARAMS, Corner& k) {
 }
 
 int byLengths(bool reverse, KXN_CORNER_PARAMS, double* L1, double* L2, double* R, KXN_OUT_PARAMS) {
-  if (!allSet(L1, L2, R) || !outsSet(KXN_OUT_ARGS)) return kOutOfRange;
+  if (!allSet(L1, L2, R) || !outsSet(KXN_OUT_ARGS)) return kTransitionOutOfRange;
   Corner k;
-  if (!cornerOf(reverse, p1x, p1y, pix, piy, p2x, p2y, k)) return kDegenerate;
-  Layout lay;
-  if (!layout(k, std::fabs(*R), *L1, *L2, lay)) return kOutOfRange;
+  if (!cornerOf(reverse, p1x, p1y, pix, piy, p2x, p2y, k)) return kTransitionDegenerate;
+  TransitionLayout lay;
+  if (!layout(k, std::fabs(*R), *L1, *L2, lay)) return kTransitionOutOfRange;
   Result r;
   const int st = build(k, lay, r);
   if (st > 3) return st;
@@ -174,18 +174,18 @@ bool lengthForShift(double R, double p, double& L) {
 }
 
 int byCentre(bool reverse, KXN_CORNER_PARAMS, double* R, KXN_OUT_PARAMS) {
-  if (!allSet(R) || !outsSet(KXN_OUT_ARGS)) return kOutOfRange;
+  if (!allSet(R) || !outsSet(KXN_OUT_ARGS)) return kTransitionOutOfRange;
   Corner k;
-  if (!cornerOf(reverse, p1x, p1y, pix, piy, p2x, p2y, k)) return kDegenerate;
+  if (!cornerOf(reverse, p1x, p1y, pix, piy, p2x, p2y, k)) return kTransitionDegenerate;
   const double rad = std::fabs(*R);
-  if (!(rad > 0.0) || !std::isfinite(rad) || !std::isfinite(*ox) || !std::isfinite(*oy)) return kOutOfRange;
+  if (!(rad > 0.0) || !std::isfinite(rad) || !std::isfinite(*ox) || !std::isfinite(*oy)) return kTransitionOutOfRange;
   const Vec2 o = k.toLocal({*ox, *oy});
   const double d1 = o.y;
   const double d2 = dot(o, perpLeft(unitAt(k.delta)));
   double L1, L2;
-  if (!lengthForShift(rad, d1 - rad, L1) || !lengthForShift(rad, d2 - rad, L2)) return kNoSolution;
-  Layout lay;
-  if (!layout(k, rad, L1, L2, lay)) return kNoSolution;
+  if (!lengthForShift(rad, d1 - rad, L1) || !lengthForShift(rad, d2 - rad, L2)) return kTransitionNoSolution;
+  TransitionLayout lay;
+  if (!layout(k, rad, L1, L2, lay)) return kTransitionNoSolution;
   Result r;
   const int st = build(k, lay, r);
   if (st > 3) return st;
@@ -195,26 +195,26 @@ int byCentre(bool reverse, KXN_CORNER_PARAMS, double* R, KXN_OUT_PARAMS) {
 
 int byPoint(bool reverse, bool firstSide, KXN_CORNER_PARAMS, double* qx, double* qy, double* a, double* b,
             double* c, double* R, KXN_OUT_PARAMS) {
-  if (!allSet(qx, qy, a, b, c, R) || !outsSet(KXN_OUT_ARGS)) return kOutOfRange;
+  if (!allSet(qx, qy, a, b, c, R) || !outsSet(KXN_OUT_ARGS)) return kTransitionOutOfRange;
   Corner k;
-  if (!cornerOf(reverse, p1x, p1y, pix, piy, p2x, p2y, k)) return kDegenerate;
-  if (!std::isfinite(*qx) || !std::isfinite(*qy)) return kOutOfRange;
+  if (!cornerOf(reverse, p1x, p1y, pix, piy, p2x, p2y, k)) return kTransitionDegenerate;
+  if (!std::isfinite(*qx) || !std::isfinite(*qy)) return kTransitionOutOfRange;
   const double f = *c;
   const double l1 = std::fabs(*a) * f, l2 = std::fabs(*b) * f;
-  if (!(f > 0.0) || !std::isfinite(l1) || !std::isfinite(l2)) return kOutOfRange;
+  if (!(f > 0.0) || !std::isfinite(l1) || !std::isfinite(l2)) return kTransitionOutOfRange;
   // The first tangent of the worked corner is the second one of the given
   // corner for the reverse routines, and the other way round.
   const bool onFirst = firstSide != reverse;
   const Vec2 rel = Vec2{*qx, *qy} - k.pi;
   const double t = onFirst ? -dot(rel, k.u1) : dot(rel, k.u2);
-  if (!(t > 0.0)) return kNoSolution;
-  Layout unit;
-  if (!layout(k, 1.0, l1, l2, unit)) return kOutOfRange;
+  if (!(t > 0.0)) return kTransitionNoSolution;
+  TransitionLayout unit;
+  if (!layout(k, 1.0, l1, l2, unit)) return kTransitionOutOfRange;
   const double ref = onFirst ? unit.t1 : unit.t2;
-  if (!(ref > 0.0)) return kNoSolution;
+  if (!(ref > 0.0)) return kTransitionNoSolution;
   const double rad = t / ref;
-  Layout lay;
-  if (!layout(k, rad, l1 * rad, l2 * rad, lay)) return kNoSolution;
+  TransitionLayout lay;
+  if (!layout(k, rad, l1 * rad, l2 * rad, lay)) return kTransitionNoSolution;
   Result r;
   const int st = build(k, lay, r);
   if (st > 3) return st;
@@ -233,12 +233,12 @@ extern "C" {
 KXN_D1(KX_JCL_D1, false)
 KXN_D1(KX_JCL_D1S, true)
 
-#define KXN_D2(name, rev)                                                                     \
+#define KXN_D2_ROUTINE(name, rev)                                                                     \
   int name(KXN_CORNER_PARAMS, double* R, KXN_OUT_PARAMS) {                                    \
     return byCentre(rev, p1x, p1y, pix, piy, p2x, p2y, R, KXN_OUT_ARGS);                      \
   }
-KXN_D2(KX_JCL_D2, false)
-KXN_D2(KX_JCL_D2S, true)
+KXN_D2_ROUTINE(KX_JCL_D2, false)
+KXN_D2_ROUTINE(KX_JCL_D2S, true)
 
 // D3/D4 take R after the arc-length output: reorder into KXN_OUT_PARAMS.
 #define KXN_D3(name, rev, first)                                                                                   \
@@ -257,17 +257,17 @@ int KX_JCL_R4(double* p1x, double* p1y, double* p2x, double* p2y, double* L, dou
               double* x1, double* x2, double* x3, double* x4, double* s1, double* s2, double* s3, double* s4,
               double* s5, double* s6, double* s7, double* ux, double* uy, double* vx, double* vy) {
   if (!allSet(p1x, p1y, p2x, p2y, L, R, cx, cy, x1, x2, x3, x4, s1, s2, s3, s4, s5, s6, s7, ux, uy, vx, vy))
-    return kOutOfRange;
+    return kTransitionOutOfRange;
   const double in[8] = {*p1x, *p1y, *p2x, *p2y, *L, *R, *cx, *cy};
   for (double v : in)
-    if (!std::isfinite(v)) return kOutOfRange;
+    if (!std::isfinite(v)) return kTransitionOutOfRange;
   const Vec2 a{*p1x, *p1y}, b{*p2x, *p2y}, c{*cx, *cy};
   const double ll = norm(b - a);
   const double rad = std::fabs(*R);
-  if (!(ll > 0.0) || !(*L > 0.0) || !(rad > 0.0)) return kOutOfRange;
+  if (!(ll > 0.0) || !(*L > 0.0) || !(rad > 0.0)) return kTransitionOutOfRange;
   const Vec2 u = (1.0 / ll) * (b - a);
   const double side = cross(u, c - a);
-  if (side == 0.0) return kNoSolution;
+  if (side == 0.0) return kTransitionNoSolution;
   const int sense = side > 0.0 ? 1 : -1;
   const Vec2 n = sense > 0 ? perpLeft(u) : perpRight(u);
   const Spiral sp = spiralTo(rad, *L);
@@ -289,24 +289,24 @@ int KX_JCL_R4(double* p1x, double* p1y, double* p2x, double* p2y, double* L, dou
   *uy = finiteOr(start.y);
   *vx = finiteOr(end.x);
   *vy = finiteOr(end.y);
-  return kOk;
+  return kTransitionOk;
 }
 
 int KX_JCL_R1(double* p1x, double* p1y, double* p2x, double* p2y, double* sx, double* sy, double* L, double* R,
               double* ux, double* uy, double* x1, double* x2, double* x3, double* x4, double* s1, double* s2,
               double* s3, double* s4, double* s5, double* s6, double* s7) {
   if (!allSet(p1x, p1y, p2x, p2y, sx, sy, L, R, ux, uy, x1, x2, x3, x4, s1, s2, s3, s4, s5, s6, s7))
-    return kOutOfRange;
+    return kTransitionOutOfRange;
   const double in[10] = {*p1x, *p1y, *p2x, *p2y, *sx, *sy, *L, *R, *ux, *uy};
   for (double v : in)
-    if (!std::isfinite(v)) return kOutOfRange;
+    if (!std::isfinite(v)) return kTransitionOutOfRange;
   const Vec2 a{*p1x, *p1y}, b{*p2x, *p2y};
   const double ll = norm(b - a);
   const double rad = std::fabs(*R);
-  if (!(ll > 0.0) || !(*L > 0.0) || !(rad > 0.0)) return kOutOfRange;
+  if (!(ll > 0.0) || !(*L > 0.0) || !(rad > 0.0)) return kTransitionOutOfRange;
   const Vec2 u = (1.0 / ll) * (b - a);
   const double side = cross(u, Vec2{*ux, *uy} - a);
-  if (side == 0.0) return kNoSolution;
+  if (side == 0.0) return kTransitionNoSolution;
   const int sense = side > 0.0 ? 1 : -1;
   const Vec2 n = sense > 0 ? perpLeft(u) : perpRight(u);
   const Vec2 start = a + dot(Vec2{*sx, *sy} - a, u) * u;
@@ -322,7 +322,7 @@ int KX_JCL_R1(double* p1x, double* p1y, double* p2x, double* p2y, double* sx, do
   *x4 = finiteOr(sp.xm);
   *ux = finiteOr(end.x);
   *uy = finiteOr(end.y);
-  return kOk;
+  return kTransitionOk;
 }
 
 }  // extern "C"

@@ -12,11 +12,11 @@
 
 namespace {
 
-struct Layout {
+struct TriangulationLayout {
   int vpp = 0, ix = 0, iy = 0, iz = 0;
 };
 
-bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, Layout& l) {
+bool triangulationRoutinesReadLayout(const int* vpp, const int* ix, const int* iy, const int* iz, TriangulationLayout& l) {
   if (!vpp || !ix || !iy || !iz) return false;
   l = {*vpp, *ix, *iy, *iz};
   if (l.vpp < 2 || l.vpp > 64) return false;
@@ -24,14 +24,14 @@ bool readLayout(const int* vpp, const int* ix, const int* iy, const int* iz, Lay
   return l.iz >= 0 && l.iz <= l.vpp;
 }
 
-double at(const double* buf, const Layout& l, int i, int place) {
+double triangulationRoutinesAt(const double* buf, const TriangulationLayout& l, int i, int place) {
   return place > 0 ? buf[static_cast<std::int64_t>(i) * l.vpp + place - 1] : 0.0;
 }
 
 // -999998 / -999999 in every coordinate: a line separator.
-int separatorKind(const double* buf, const Layout& l, int i) {
-  const double x = at(buf, l, i, l.ix), y = at(buf, l, i, l.iy);
-  const double z = l.iz > 0 ? at(buf, l, i, l.iz) : x;
+int separatorKind(const double* buf, const TriangulationLayout& l, int i) {
+  const double x = triangulationRoutinesAt(buf, l, i, l.ix), y = triangulationRoutinesAt(buf, l, i, l.iy);
+  const double z = l.iz > 0 ? triangulationRoutinesAt(buf, l, i, l.iz) : x;
   if (x == -999998.0 && y == -999998.0 && z == -999998.0) return 1;
   if (x == -999999.0 && y == -999999.0 && z == -999999.0) return 2;
   return 0;
@@ -74,8 +74,8 @@ int KX_JZ_TRI(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCou
               double* structure, int* structureCount, int* chain, int* chainCount, int* chainCap, int* /*work2*/,
               int* /*work2Cap*/, int* /*work3*/, double* info, double* tol, double* maxEdge, int* triangles, int* links,
               int* triangleCount, int* triangleCap, int* /*work4*/) {
-  Layout l;
-  if (!readLayout(vpp, ix, iy, iz, l) || !points || !pointCount || !pointCap || !flags || !triangles || !links ||
+  TriangulationLayout l;
+  if (!triangulationRoutinesReadLayout(vpp, ix, iy, iz, l) || !points || !pointCount || !pointCap || !flags || !triangles || !links ||
       !triangleCount || !triangleCap || !tol)
     return 1;
   const int n = *pointCount, cap = *pointCap;
@@ -88,13 +88,13 @@ int KX_JZ_TRI(double* points, int* vpp, int* ix, int* iy, int* iz, int* pointCou
   // Triangulation vertex of each input point (-1 not finite) and of each structure point.
   std::vector<int> vertexOf(static_cast<size_t>(n), -1);
   for (int i = 0; i < n; ++i) {
-    vertexOf[i] = tri.addPoint(at(points, l, i, l.ix), at(points, l, i, l.iy), at(points, l, i, l.iz));
+    vertexOf[i] = tri.addPoint(triangulationRoutinesAt(points, l, i, l.ix), triangulationRoutinesAt(points, l, i, l.iy), triangulationRoutinesAt(points, l, i, l.iz));
   }
   std::vector<int> structVertex(static_cast<size_t>(ns), -1);
   int segments = 0;
   for (int i = 0; i < ns; ++i) {
     if (separatorKind(structure, l, i) != 0) continue;
-    structVertex[i] = tri.addPoint(at(structure, l, i, l.ix), at(structure, l, i, l.iy), at(structure, l, i, l.iz));
+    structVertex[i] = tri.addPoint(triangulationRoutinesAt(structure, l, i, l.ix), triangulationRoutinesAt(structure, l, i, l.iy), triangulationRoutinesAt(structure, l, i, l.iz));
   }
   int status = tri.build();
   if (status == kxn::Triangulation::kInvalid) {
@@ -243,8 +243,8 @@ int KX_IV_STR(int* triangles, int* links, int* triangleCount, int* triangleCap, 
               int* iy, int* iz, int* pointCount, int* pointCap, int* chain, int* chainCount, int* chainCap, double* tol,
               signed char* flags, double* boundary, int* boundaryCount, int* boundaryList, int* boundaryListCount,
               int* boundaryCap, int* /*work*/) {
-  Layout l;
-  if (!readLayout(vpp, ix, iy, iz, l) || !triangles || !links || !triangleCount || !triangleCap || !points ||
+  TriangulationLayout l;
+  if (!triangulationRoutinesReadLayout(vpp, ix, iy, iz, l) || !triangles || !links || !triangleCount || !triangleCap || !points ||
       !pointCount || !pointCap || !flags)
     return 1;
   const int nt = *triangleCount, np = *pointCount;
@@ -262,7 +262,7 @@ int KX_IV_STR(int* triangles, int* links, int* triangleCount, int* triangleCap, 
   for (int i = 0; i <= nb; ++i) {
     const int kind = i < nb ? separatorKind(boundary, l, i) : 2;
     if (kind == 0) {
-      const double x = at(boundary, l, i, l.ix), y = at(boundary, l, i, l.iy);
+      const double x = triangulationRoutinesAt(boundary, l, i, l.ix), y = triangulationRoutinesAt(boundary, l, i, l.iy);
       if (std::isfinite(x) && std::isfinite(y)) current.push_back(i);
       continue;
     }
@@ -285,9 +285,9 @@ int KX_IV_STR(int* triangles, int* links, int* triangleCount, int* triangleCap, 
     bool inside = false;
     for (const auto& r : rings)
       for (size_t k = 0; k < r.size(); ++k) {
-        const double ax = at(boundary, l, r[k], l.ix), ay = at(boundary, l, r[k], l.iy);
-        const double bx = at(boundary, l, r[(k + 1) % r.size()], l.ix);
-        const double by = at(boundary, l, r[(k + 1) % r.size()], l.iy);
+        const double ax = triangulationRoutinesAt(boundary, l, r[k], l.ix), ay = triangulationRoutinesAt(boundary, l, r[k], l.iy);
+        const double bx = triangulationRoutinesAt(boundary, l, r[(k + 1) % r.size()], l.ix);
+        const double by = triangulationRoutinesAt(boundary, l, r[(k + 1) % r.size()], l.iy);
         if ((ay > py) != (by > py) && px < ax + (py - ay) * (bx - ax) / (by - ay)) inside = !inside;
         const double dx = bx - ax, dy = by - ay, len2 = dx * dx + dy * dy;
         double w = len2 > 0 ? ((px - ax) * dx + (py - ay) * dy) / len2 : 0.0;
@@ -306,7 +306,7 @@ int KX_IV_STR(int* triangles, int* links, int* triangleCount, int* triangleCap, 
     const int num = triangles[i];
     if (vertexOfPoint[num - 1] >= 0) continue;
     const int v =
-        tri.addPoint(at(points, l, num - 1, l.ix), at(points, l, num - 1, l.iy), at(points, l, num - 1, l.iz));
+        tri.addPoint(triangulationRoutinesAt(points, l, num - 1, l.ix), triangulationRoutinesAt(points, l, num - 1, l.iy), triangulationRoutinesAt(points, l, num - 1, l.iz));
     if (v < 0) return 1;
     vertexOfPoint[num - 1] = v;
     pointOfVertex.push_back(num);
@@ -317,25 +317,25 @@ int KX_IV_STR(int* triangles, int* links, int* triangleCount, int* triangleCap, 
   auto cellOf = [&](double v) { return static_cast<long long>(std::floor(std::clamp(v / cell, -4e18, 4e18))); };
   for (int num = 1; num <= np; ++num)
     if (vertexOfPoint[num - 1] >= 0)
-      grid[{cellOf(at(points, l, num - 1, l.ix)), cellOf(at(points, l, num - 1, l.iy))}].push_back(num);
+      grid[{cellOf(triangulationRoutinesAt(points, l, num - 1, l.ix)), cellOf(triangulationRoutinesAt(points, l, num - 1, l.iy))}].push_back(num);
   std::vector<std::vector<int>> ringVertices;
   for (const auto& r : rings) {
     std::vector<int> rv;
     for (int place : r) {
-      const double x = at(boundary, l, place, l.ix), y = at(boundary, l, place, l.iy);
+      const double x = triangulationRoutinesAt(boundary, l, place, l.ix), y = triangulationRoutinesAt(boundary, l, place, l.iy);
       int found = -1;
       for (long long dx = -1; dx <= 1 && found < 0; ++dx)
         for (long long dy = -1; dy <= 1 && found < 0; ++dy) {
           auto it = grid.find({cellOf(x) + dx, cellOf(y) + dy});
           if (it == grid.end()) continue;
           for (int num : it->second)
-            if (std::hypot(at(points, l, num - 1, l.ix) - x, at(points, l, num - 1, l.iy) - y) <= eps) {
+            if (std::hypot(triangulationRoutinesAt(points, l, num - 1, l.ix) - x, triangulationRoutinesAt(points, l, num - 1, l.iy) - y) <= eps) {
               found = vertexOfPoint[num - 1];
               break;
             }
         }
       if (found < 0) {
-        found = tri.addPoint(x, y, at(boundary, l, place, l.iz));
+        found = tri.addPoint(x, y, triangulationRoutinesAt(boundary, l, place, l.iz));
         if (found < 0) return 1;
         pointOfVertex.push_back(0);  // numbered when written
       }

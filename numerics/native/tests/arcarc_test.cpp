@@ -13,13 +13,13 @@ using namespace kxntest;
 
 namespace {
 
-struct State {
+struct ArcArcState {
   Pt p;
   double angle;
   double k;  // counter-clockwise positive
 };
 
-State stateAt(const Clo& c, double s) {
+ArcArcState arcarcStateAt(const Clo& c, double s) {
   const double L = c.v[2];
   const double k0 = L > 0 ? curvature(c, 0.0) : (std::fabs(c.v[0]) >= 1e20 ? 0.0 : -1.0 / c.v[0]);
   const double k1 = L > 0 ? curvature(c, L) : k0;
@@ -29,26 +29,26 @@ State stateAt(const Clo& c, double s) {
 }
 
 // Centre of the osculating circle.
-Pt centreOf(const State& st) {
+Pt centreOf(const ArcArcState& st) {
   const double r = 1.0 / st.k;
   return {st.p.x - r * std::sin(st.angle), st.p.y + r * std::cos(st.angle)};
 }
 
 double angDiff(double a, double b) { return std::remainder(a - b, 2 * kPi); }
 
-struct Circle {
+struct ArcArcCircle {
   double x, y, r;
 };
 
 // The state touches the circle with its curvature: same osculating circle.
-void expectOnCircle(const State& st, const Circle& c, double tol) {
+void expectOnCircle(const ArcArcState& st, const ArcArcCircle& c, double tol) {
   EXPECT_NEAR(std::fabs(1.0 / st.k), c.r, tol * c.r);
   const Pt o = centreOf(st);
   EXPECT_NEAR(o.x, c.x, tol * c.r);
   EXPECT_NEAR(o.y, c.y, tol * c.r);
 }
 
-void expectJoin(const State& a, const State& b, double tol) {
+void expectJoin(const ArcArcState& a, const ArcArcState& b, double tol) {
   EXPECT_NEAR(a.p.x, b.p.x, tol);
   EXPECT_NEAR(a.p.y, b.p.y, tol);
   EXPECT_NEAR(angDiff(a.angle, b.angle), 0.0, 1e-9);
@@ -56,7 +56,7 @@ void expectJoin(const State& a, const State& b, double tol) {
 }
 
 int callA1(int (*fn)(double*, double*, double*, double*, double*, double*, double*, double*, KXN_V7, KXN_V7),
-           Circle c1, Circle c2, double& v1, double& v2, Clo& s1, Clo& s2) {
+           ArcArcCircle c1, ArcArcCircle c2, double& v1, double& v2, Clo& s1, Clo& s2) {
   v1 = v2 = 0;
   s1 = Clo(0, 0, 0, 0, 0, 0, 0);
   s2 = s1;
@@ -64,7 +64,7 @@ int callA1(int (*fn)(double*, double*, double*, double*, double*, double*, doubl
 }
 
 struct A1Case {
-  Circle c1, c2;
+  ArcArcCircle c1, c2;
   bool egg;
 };
 
@@ -82,13 +82,13 @@ TEST(ArcArcA1, TransitionTouchesBothCirclesG2) {
     ASSERT_EQ(callA1(KX_JCL_A1, tc.c1, tc.c2, v1, v2, s1, s2), 0);
     const double L1 = s1.v[2], L2 = s2.v[2];
     ASSERT_GT(L1, 0.0);
-    const State a = stateAt(s1, 0.0);
+    const ArcArcState a = arcarcStateAt(s1, 0.0);
     expectOnCircle(a, tc.c1, 1e-9);
     EXPECT_GT(a.k, 0.0);  // the first circle is travelled counter-clockwise
-    const State e1 = stateAt(s1, L1);
-    const State b = stateAt(s2, 0.0);
+    const ArcArcState e1 = arcarcStateAt(s1, L1);
+    const ArcArcState b = arcarcStateAt(s2, 0.0);
     expectJoin(e1, b, 1e-6);
-    const State e = stateAt(s2, L2);
+    const ArcArcState e = arcarcStateAt(s2, L2);
     expectOnCircle(e, tc.c2, 1e-7);
     EXPECT_NEAR(v2, L1 + L2, 1e-9 * v2);
     if (tc.egg) {
@@ -106,7 +106,7 @@ TEST(ArcArcA1, TransitionTouchesBothCirclesG2) {
 
 // A shift of both circles and the JCS twin leave the construction the same.
 TEST(ArcArcA1, TranslationInvariantAndTwinAgrees) {
-  Circle c1{0, 0, 300}, c2{136, 20, 150};
+  ArcArcCircle c1{0, 0, 300}, c2{136, 20, 150};
   double v1, v2, w1, w2, x1, x2;
   Clo s1, s2, t1, t2, u1, u2;
   ASSERT_EQ(callA1(KX_JCL_A1, c1, c2, v1, v2, s1, s2), 0);
@@ -121,7 +121,7 @@ TEST(ArcArcA1, TranslationInvariantAndTwinAgrees) {
 
 TEST(ArcArcA1, DegenerateAndBadInputGiveCodes) {
   struct Bad {
-    Circle c1, c2;
+    ArcArcCircle c1, c2;
     int code;
   } cases[] = {
       {{0, 0, 100}, {0, 0, 50}, 7},          // concentric
@@ -144,7 +144,7 @@ TEST(ArcArcA1, DegenerateAndBadInputGiveCodes) {
 
 int callPoint(int (*fn)(double*, double*, double*, double*, double*, int*, double*, double*, double*, double*,
                         double*, KXN_V7),
-              Circle fixed, Pt p, int flag, double r2, double len, double& result, Pt& centre, Clo& s) {
+              ArcArcCircle fixed, Pt p, int flag, double r2, double len, double& result, Pt& centre, Clo& s) {
   result = 0;
   centre = {0, 0};
   s = Clo(0, 0, 0, 0, 0, 0, 0);
@@ -152,7 +152,7 @@ int callPoint(int (*fn)(double*, double*, double*, double*, double*, int*, doubl
 }
 
 TEST(ArcArcPoint, StartAndEndVariantsMeetPointLengthAndRadius) {
-  const Circle fixed{50, -20, 250};
+  const ArcArcCircle fixed{50, -20, 250};
   const Pt p{50 + 250 * std::cos(0.7), -20 + 250 * std::sin(0.7)};
   const Pt off{50 + 260 * std::cos(0.7), -20 + 260 * std::sin(0.7)};  // projected onto the circle
   const double r2 = 120, len = 80;
@@ -167,24 +167,24 @@ TEST(ArcArcPoint, StartAndEndVariantsMeetPointLengthAndRadius) {
       // Start: leaves the fixed circle at the point, ends on a circle of r2.
       ASSERT_EQ(callPoint(KX_JCL_A2, fixed, q, flag, r2, len, a, nc, s), 0);
       EXPECT_NEAR(s.v[2], len, 1e-12);
-      const State st = stateAt(s, 0.0);
+      const ArcArcState st = arcarcStateAt(s, 0.0);
       EXPECT_NEAR(st.p.x, p.x, 1e-9);
       EXPECT_NEAR(st.p.y, p.y, 1e-9);
       expectOnCircle(st, fixed, 1e-9);
       EXPECT_NEAR(st.k, travel / fixed.r, 1e-12);
-      const State en = stateAt(s, len);
+      const ArcArcState en = arcarcStateAt(s, len);
       EXPECT_NEAR(en.k, kOther, 1e-12);
       expectOnCircle(en, {nc.x, nc.y, r2}, 1e-7);
       EXPECT_NEAR(a * a, len / std::fabs(kOther - travel / fixed.r), 1e-9 * a * a);
       // End: reaches the fixed circle at the point, starts on a circle of r2.
       ASSERT_EQ(callPoint(KX_JCL_A3, fixed, q, flag, r2, len, a, nc, s), 0);
       EXPECT_NEAR(s.v[2], len, 1e-12);
-      const State e3 = stateAt(s, len);
+      const ArcArcState e3 = arcarcStateAt(s, len);
       EXPECT_NEAR(e3.p.x, p.x, 1e-6);
       EXPECT_NEAR(e3.p.y, p.y, 1e-6);
       EXPECT_NEAR(e3.k, travel / fixed.r, 1e-12);
       expectOnCircle(e3, fixed, 1e-7);
-      const State s3 = stateAt(s, 0.0);
+      const ArcArcState s3 = arcarcStateAt(s, 0.0);
       EXPECT_NEAR(s3.k, kOther, 1e-12);
       expectOnCircle(s3, {nc.x, nc.y, r2}, 1e-9);
     }
@@ -192,7 +192,7 @@ TEST(ArcArcPoint, StartAndEndVariantsMeetPointLengthAndRadius) {
 }
 
 TEST(ArcArcPoint, TwinsAgreeAndBadInputGivesCodes) {
-  const Circle fixed{0, 0, 100};
+  const ArcArcCircle fixed{0, 0, 100};
   double a, b;
   Pt n1, n2;
   Clo s, t;
@@ -243,8 +243,8 @@ TEST(ArcArcFuzz, RandomInputNeverNaNOrHangs) {
   };
   int solved = 0;
   for (int i = 0; i < 3000; ++i) {
-    Circle c1{pick(500), pick(500), std::fabs(pick(400))};
-    Circle c2{c1.x + pick(30), c1.y + pick(30), std::fabs(pick(400))};
+    ArcArcCircle c1{pick(500), pick(500), std::fabs(pick(400))};
+    ArcArcCircle c2{c1.x + pick(30), c1.y + pick(30), std::fabs(pick(400))};
     if (i % 3 == 0) c2 = {c1.x + pick(1e-9), c1.y, c1.r * 0.5};  // nearly concentric
     double v1, v2;
     Clo s1, s2;
@@ -256,7 +256,7 @@ TEST(ArcArcFuzz, RandomInputNeverNaNOrHangs) {
       ASSERT_TRUE(std::isfinite(v1) && std::isfinite(v2));
       const double d = std::hypot(s1.v[3] - c1.x, s1.v[4] - c1.y);
       EXPECT_NEAR(d, c1.r, 1e-6 * (c1.r + std::hypot(c1.x, c1.y)));
-      const State e = stateAt(s2, s2.v[2]);
+      const ArcArcState e = arcarcStateAt(s2, s2.v[2]);
       const Pt o = centreOf(e);
       EXPECT_NEAR(std::hypot(o.x - c2.x, o.y - c2.y), 0.0, 1e-6 * (c1.r + c2.r + std::hypot(c1.x, c1.y)));
       ++solved;

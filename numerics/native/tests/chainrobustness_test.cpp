@@ -18,7 +18,7 @@ namespace {
 
 constexpr int kSlots = 64;
 
-struct Lcg {
+struct ChainLcg {
   uint64_t s = 0x9E3779B97F4A7C15ull;
   uint32_t next() {
     s = s * 6364136223846793005ull + 1442695040888963407ull;
@@ -56,7 +56,7 @@ void fuzz(const char* name, int (*f)(A*...), std::vector<double> good, std::set<
   constexpr size_t N = sizeof...(A);
   static_assert(N <= kSlots);
   good.resize(kSlots, 0.0);
-  Lcg rng;
+  ChainLcg rng;
   for (int r = 0; r < rounds; ++r) {
     double d[kSlots];
     int n[kSlots];
@@ -118,7 +118,7 @@ TEST(ChainRobustness, TangentClothoids) {
 
 TEST(ChainRobustness, FilletsWithAClothoid) {
   const KxNativeTable& t = kxNative();
-  Lcg rng;
+  ChainLcg rng;
   std::vector<double> buf(7 * 1000 + 8), rec(15 * 10 + 8), b1(23 + 4), b2(23 + 4);
   for (int r = 0; r < 60; ++r) {
     double v[20] = {-1e20, 100, 80, 0, 0, 1, 0, 40, 5, 0, 60, 100, 60, 20, 1e-10, 0, 0, 0, 0, 0};
@@ -172,7 +172,7 @@ TEST(ChainRobustness, ParameterServices) {
   fuzz("FA2", t.KX_JCL_FA2, {300, 150, 0, 40}, kChain);
   fuzz("A2F", t.KX_JCL_A2F, {0, 400, 300, 0, 0, 0, 150, 40}, kChain);
   // The range and table routines with their buffers.
-  Lcg rng;
+  ChainLcg rng;
   std::vector<double> ranges(20 + 2), table(77 + 2);
   for (int r = 0; r < 60; ++r) {
     double v[8] = {0, 0, 300, 150, 40, 250, 400, 1400};
@@ -192,7 +192,7 @@ TEST(ChainRobustness, ParameterServices) {
 }
 
 TEST(ChainRobustness, AlignmentRoutinesRefuseBadCountsAndIndices) {
-  Lcg rng;
+  ChainLcg rng;
   for (int r = 0; r < 80; ++r) {
     // Ten points, a zero-filled tail of 100 as the module allocates it.
     std::vector<double> pts(2 * 110, 0.0);

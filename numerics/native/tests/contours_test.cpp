@@ -5,12 +5,12 @@
 #include <native/NativeTriangulation.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(NativeContours, TriangleCutsLieOnThePlaneAtTheirLevel) {
   // Plane z = 0.5 x + 0.25 y + 0.3 over a triangle.
@@ -118,7 +118,7 @@ TEST(NativeContours, LevelCurvesOfAParaboloid) {
         // Level curve: circle of r^2 = (12.7 - L) * 200 / 12.4; higher ground on the left means
         // counter-clockwise around the summit (positive area).
         const double rr = (12.7 - level) * 200.0 / 12.4;
-        EXPECT_NEAR(area, kPi * rr, 0.06 * kPi * rr) << level;
+        EXPECT_NEAR(area, std::numbers::pi * rr, 0.06 * std::numbers::pi * rr) << level;
       } else {
         ++open;
       }

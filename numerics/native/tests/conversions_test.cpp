@@ -3,11 +3,11 @@
 #include <native/NativeConversions.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(NativeConversions, DegreesMinutesSecondsAgainstHandValues) {
   struct Case {
@@ -62,8 +62,8 @@ TEST(NativeConversions, DegreesMinutesSecondsAgainstHandValues) {
 }
 
 TEST(NativeConversions, RadiansAndDegrees) {
-  double d = 180.0, r = kPi / 2;
-  EXPECT_DOUBLE_EQ(KX_FM_GRRD(&d), kPi);
+  double d = 180.0, r = std::numbers::pi / 2;
+  EXPECT_DOUBLE_EQ(KX_FM_GRRD(&d), std::numbers::pi);
   EXPECT_DOUBLE_EQ(KX_FM_RDGR(&r), 90.0);
   double x = -33.3;
   double back = KX_FM_GRRD(&x);

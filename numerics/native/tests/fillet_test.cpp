@@ -6,64 +6,64 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
-struct P {
+struct FilletP {
   double x, y;
 };
-double dist(P a, P b) { return std::hypot(a.x - b.x, a.y - b.y); }
+double dist(FilletP a, FilletP b) { return std::hypot(a.x - b.x, a.y - b.y); }
 // Distance of p from the line through a and b.
-double lineDist(P p, P a, P b) {
+double lineDist(FilletP p, FilletP a, FilletP b) {
   return std::fabs((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)) / dist(a, b);
 }
 
-struct Corner {
-  P p1, pi, p2;
+struct FilletCorner {
+  FilletP p1, pi, p2;
 };
 
 struct TTResult {
   int status = -99;
   double r = 0, ox = 0, oy = 0, t1x = 0, t1y = 0, t2x = 0, t2y = 0, l = 0;
-  P o() const { return {ox, oy}; }
-  P t1() const { return {t1x, t1y}; }
-  P t2() const { return {t2x, t2y}; }
+  FilletP o() const { return {ox, oy}; }
+  FilletP t1() const { return {t1x, t1y}; }
+  FilletP t2() const { return {t2x, t2y}; }
 };
 
 using TTRoutine = int (*)(double*, double*, double*, double*, double*, double*, double*, double*, double*, double*,
                           double*, double*, double*, double*);
 
-TTResult callTT(TTRoutine f, Corner c, TTResult in) {
+TTResult callTT(TTRoutine f, FilletCorner c, TTResult in) {
   TTResult o = in;
   o.status = f(&c.p1.x, &c.p1.y, &c.pi.x, &c.pi.y, &c.p2.x, &c.p2.y, &o.r, &o.ox, &o.oy, &o.t1x, &o.t1y, &o.t2x,
                &o.t2y, &o.l);
   return o;
 }
 
-TTResult callC5(bool fixed, Corner c, P q) {
+TTResult callC5(bool fixed, FilletCorner c, FilletP q) {
   TTResult o;
   o.status = (fixed ? KX_JCS_C5 : KX_JCL_C5)(&c.p1.x, &c.p1.y, &c.pi.x, &c.pi.y, &c.p2.x, &c.p2.y, &q.x, &q.y, &o.r,
                                               &o.ox, &o.oy, &o.t1x, &o.t1y, &o.t2x, &o.t2y, &o.l);
   return o;
 }
 
-double deflection(Corner c) {
+double deflection(FilletCorner c) {
   const double a1 = std::atan2(c.pi.y - c.p1.y, c.pi.x - c.p1.x);
   const double a2 = std::atan2(c.p2.y - c.pi.y, c.p2.x - c.pi.x);
   double d = std::fabs(a2 - a1);
-  if (d > kPi) d = 2 * kPi - d;
+  if (d > std::numbers::pi) d = 2 * std::numbers::pi - d;
   return d;
 }
 // +1 for a clockwise turn.
-int clockwise(Corner c) {
+int clockwise(FilletCorner c) {
   const double cr = (c.pi.x - c.p1.x) * (c.p2.y - c.pi.y) - (c.pi.y - c.p1.y) * (c.p2.x - c.pi.x);
   return cr < 0 ? 1 : -1;
 }
 
-void expectFillet(Corner c, const TTResult& a, double radius) {
+void expectFillet(FilletCorner c, const TTResult& a, double radius) {
   ASSERT_EQ(a.status, 0);
   const double delta = deflection(c);
   const double scale = std::max(1.0, radius);
@@ -84,7 +84,7 @@ void expectFillet(Corner c, const TTResult& a, double radius) {
   EXPECT_NEAR(a.l, radius * delta, 1e-9 * scale);
 }
 
-const Corner kCorners[] = {
+const FilletCorner kCorners[] = {
     {{0, 0}, {100, 0}, {100, 100}},                   // left turn, 90 degrees
     {{0, 0}, {100, 0}, {100, -100}},                  // right turn
     {{0, 0}, {100, 0}, {200, 30}},                    // gentle left
@@ -94,7 +94,7 @@ const Corner kCorners[] = {
 };
 
 TEST(NativeTwoTangentFillet, RadiusFitsBothTangents) {
-  for (const Corner& c : kCorners) {
+  for (const FilletCorner& c : kCorners) {
     for (double radius : {1.0, 25.0, 60.0}) {
       SCOPED_TRACE(testing::Message() << "corner " << c.pi.x << "," << c.pi.y << " R " << radius);
       TTResult in;
@@ -108,7 +108,7 @@ TEST(NativeTwoTangentFillet, RadiusFitsBothTangents) {
 
 // Each condition, fed with what the radius fillet produced, gives the same arc back.
 TEST(NativeTwoTangentFillet, ConditionsRoundTrip) {
-  for (const Corner& c : kCorners) {
+  for (const FilletCorner& c : kCorners) {
     TTResult in;
     in.r = 20.0;
     const TTResult ref = callTT(KX_JCL_C1, c, in);
@@ -120,7 +120,7 @@ TEST(NativeTwoTangentFillet, ConditionsRoundTrip) {
     // A point in the middle of the arc.
     const double mx = (ref.t1x + ref.t2x) / 2 - ref.ox, my = (ref.t1y + ref.t2y) / 2 - ref.oy;
     const double mn = std::hypot(mx, my);
-    const P mid{ref.ox + mx / mn * 20.0, ref.oy + my / mn * 20.0};
+    const FilletP mid{ref.ox + mx / mn * 20.0, ref.oy + my / mn * 20.0};
     for (const TTResult& got : {callTT(KX_JCL_C2, c, byLength), callTT(KX_JCL_C3, c, byStart),
                                 callTT(KX_JCL_C4, c, byEnd), callC5(false, c, mid)}) {
       ASSERT_EQ(got.status, 0);
@@ -136,7 +136,7 @@ TEST(NativeTwoTangentFillet, ConditionsRoundTrip) {
 TEST(NativeTwoTangentFillet, ThroughPointTakesTheArcNearTheCorner) {
   // Right angle: for Q on the bisector at distance q from PI, the fillet
   // through Q has R = q / (sqrt(2) - 1) (Q is the arc's middle).
-  const Corner c{{0, 0}, {10, 0}, {10, 10}};
+  const FilletCorner c{{0, 0}, {10, 0}, {10, 10}};
   const double q = 1.0;
   const TTResult got = callC5(false, c, {10 - q / std::sqrt(2.0), q / std::sqrt(2.0)});
   ASSERT_EQ(got.status, 0);
@@ -145,11 +145,11 @@ TEST(NativeTwoTangentFillet, ThroughPointTakesTheArcNearTheCorner) {
 }
 
 TEST(NativeTwoTangentFillet, FailuresLeaveOutputs) {
-  const Corner good = kCorners[0];
+  const FilletCorner good = kCorners[0];
   struct Case {
     const char* what;
     TTRoutine f;
-    Corner c;
+    FilletCorner c;
     double r, l, t1x;
     int status;
   };
@@ -192,12 +192,12 @@ struct Rec {
 
 // True when `via` lies on the arc from s to e about c in the sense the signed
 // radius gives (positive: clockwise).
-bool onArc(const Rec& a, P via) {
-  auto ang = [&](P p) { return std::atan2(p.y - a.cy, p.x - a.cx); };
+bool onArc(const Rec& a, FilletP via) {
+  auto ang = [&](FilletP p) { return std::atan2(p.y - a.cy, p.x - a.cx); };
   auto ccw = [](double from, double to) {
     double d = to - from;
-    while (d < 0) d += 2 * kPi;
-    while (d >= 2 * kPi) d -= 2 * kPi;
+    while (d < 0) d += 2 * std::numbers::pi;
+    while (d >= 2 * std::numbers::pi) d -= 2 * std::numbers::pi;
     return d;
   };
   const double s = ang({a.sx, a.sy}), e = ang({a.ex, a.ey}), v = ang(via);
@@ -206,9 +206,9 @@ bool onArc(const Rec& a, P via) {
 }
 
 TEST(NativeTwoTangentFillet, ArrayFormGivesEveryCircleThroughThePoint) {
-  Corner c{{0, 0}, {10, 0}, {13, 7}};
+  FilletCorner c{{0, 0}, {10, 0}, {13, 7}};
   struct Q {
-    P q;
+    FilletP q;
     int expected;
   };
   for (Q k : {Q{{9, 1}, 2}, Q{{5, 0}, 2}, Q{{12, -3}, 2}}) {
@@ -236,7 +236,7 @@ TEST(NativeTwoTangentFillet, ArrayFormGivesEveryCircleThroughThePoint) {
     for (size_t i = 7 * count; i < buf.size(); ++i) ASSERT_EQ(buf[i], 0.0);
   }
   // The single-arc form's solution is among them.
-  P q{9, 1};
+  FilletP q{9, 1};
   const TTResult single = callC5(false, c, q);
   ASSERT_EQ(single.status, 0);
   std::vector<double> buf(7000, 0.0);
@@ -248,22 +248,22 @@ TEST(NativeTwoTangentFillet, ArrayFormGivesEveryCircleThroughThePoint) {
   for (int i = 0; i < count; ++i) seen |= std::fabs(buf[7 * i + 2] - single.r) < 1e-9 && std::fabs(buf[7 * i] - single.ox) < 1e-9;
   EXPECT_TRUE(seen);
   // At PI there is no arc.
-  P at = c.pi;
+  FilletP at = c.pi;
   EXPECT_EQ(KX_JCL_C6(&c.p1.x, &c.p1.y, &c.pi.x, &c.pi.y, &c.p2.x, &c.p2.y, &at.x, &at.y, buf.data(), &count), 3);
   EXPECT_EQ(count, 0);
 }
 
 // ---- circle and line fillets ----
 
-struct Circle {
+struct FilletCircle {
   double x, y, r;
 };
 
-bool touchesCircle(const Rec& a, Circle k, double tol) {
+bool touchesCircle(const Rec& a, FilletCircle k, double tol) {
   const double d = dist({a.cx, a.cy}, {k.x, k.y}), r = std::fabs(a.r);
   return std::fabs(d - (k.r + r)) < tol || std::fabs(d - std::fabs(k.r - r)) < tol;
 }
-bool onCircle(P p, Circle k, double tol) { return std::fabs(dist(p, {k.x, k.y}) - k.r) < tol; }
+bool onCircle(FilletP p, FilletCircle k, double tol) { return std::fabs(dist(p, {k.x, k.y}) - k.r) < tol; }
 
 std::vector<Rec> records(const std::vector<double>& buf, int n) {
   std::vector<Rec> out;
@@ -274,7 +274,7 @@ std::vector<Rec> records(const std::vector<double>& buf, int n) {
 }
 
 // Every record is an arc tangent to both circles, from the first to the second.
-void expectCircleFillets(const std::vector<Rec>& recs, Circle a, Circle b) {
+void expectCircleFillets(const std::vector<Rec>& recs, FilletCircle a, FilletCircle b) {
   for (const Rec& r : recs) {
     const double tol = 1e-7 * std::max(1.0, std::fabs(r.r));
     EXPECT_TRUE(touchesCircle(r, a, tol));
@@ -292,7 +292,7 @@ double shorterArcLength(const Rec& r) {
 }
 
 TEST(NativeCircleFillet, RadiusFilletsTouchBothCircles) {
-  Circle a{0, 0, 2}, b{10, 0, 3};
+  FilletCircle a{0, 0, 2}, b{10, 0, 3};
   double tol = 1e-10;
   std::vector<double> buf(7000, 0.0);
   // Radius 6: outside-outside, outside-inside and inside-outside, two each.
@@ -315,7 +315,7 @@ TEST(NativeCircleFillet, RadiusFilletsTouchBothCircles) {
 }
 
 TEST(NativeCircleFillet, LengthFilletsHaveTheLength) {
-  Circle a{0, 0, 2}, b{10, 0, 3};
+  FilletCircle a{0, 0, 2}, b{10, 0, 3};
   double tol = 1e-10, rho = 6;
   std::vector<double> buf(7000, 0.0);
   const int n = KX_JCL_OK1(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &rho, buf.data(), &tol);
@@ -343,10 +343,10 @@ TEST(NativeCircleFillet, LengthFilletsHaveTheLength) {
 }
 
 TEST(NativeCircleFillet, ThroughPointFilletsPassThePoint) {
-  Circle a{0, 0, 2}, b{10, 0, 3};
+  FilletCircle a{0, 0, 2}, b{10, 0, 3};
   double tol = 1e-10;
   // A generic point outside both circles: four circles touch both and pass it.
-  P p{4, 5};
+  FilletP p{4, 5};
   std::vector<double> buf(7000, 0.0);
   int count = 0, capacity = 1000;
   ASSERT_EQ(KX_JCL_OK4(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &p.x, &p.y, buf.data(), &count, &capacity, &tol), 0);
@@ -364,7 +364,7 @@ TEST(NativeCircleFillet, ThroughPointFilletsPassThePoint) {
   ASSERT_LT(m, 4);
   for (const Rec& r : records(old, m)) EXPECT_NEAR(dist({r.cx, r.cy}, {a.x, a.y}), a.r + std::fabs(r.r), 1e-7);
   // A point on the first circle: the fillets touch it there (as OK2 does).
-  P on{0, 2};
+  FilletP on{0, 2};
   ASSERT_EQ(KX_JCL_OK4(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &on.x, &on.y, buf.data(), &count, &capacity, &tol), 0);
   std::vector<double> at(7000, 0.0);
   const int k = KX_JCL_OK2(&a.x, &a.y, &a.r, &b.x, &b.y, &b.r, &on.x, &on.y, at.data(), &tol);
@@ -378,15 +378,15 @@ TEST(NativeCircleFillet, ThroughPointFilletsPassThePoint) {
 }
 
 TEST(NativeLineCircleFillet, RadiusLengthAndPoint) {
-  P p1{-10, 0}, p2{20, 0};
-  Circle k{5, 6, 2};
+  FilletP p1{-10, 0}, p2{20, 0};
+  FilletCircle k{5, 6, 2};
   double tol = 1e-10, rho = 3;
   std::vector<double> buf(6000, 0.0);
   const int n = KX_JCL_RC3(&p1.x, &p1.y, &p2.x, &p2.y, &k.x, &k.y, &k.r, &rho, buf.data(), &tol);
   ASSERT_GT(n, 0);
   for (int i = 0; i < n; ++i) {
     const double* r = &buf[6 * i];
-    const P o{r[0], r[1]}, s{r[2], r[3]}, e{r[4], r[5]};
+    const FilletP o{r[0], r[1]}, s{r[2], r[3]}, e{r[4], r[5]};
     EXPECT_NEAR(std::fabs(o.y), rho, 1e-9) << "centre at the radius from the line";
     EXPECT_NEAR(s.y, 0.0, 1e-9);
     EXPECT_NEAR(s.x, o.x, 1e-9);
@@ -409,7 +409,7 @@ TEST(NativeLineCircleFillet, RadiusLengthAndPoint) {
     EXPECT_TRUE(touchesCircle(r, k, 1e-7));
   }
   // Through a point off both curves: every arc passes it.
-  P q{2, 2};
+  FilletP q{2, 2};
   double tolPoint = 0.001;
   ASSERT_EQ(KX_JCL_RC4(&p1.x, &p1.y, &p2.x, &p2.y, &k.x, &k.y, &k.r, &q.x, &q.y, out.data(), &count, &capacity,
                        &tolPoint),
@@ -423,7 +423,7 @@ TEST(NativeLineCircleFillet, RadiusLengthAndPoint) {
   }
   // Far from any solution of that length: code 1, nothing written.
   double tiny = 1e-3;
-  Circle far{5, 600, 2};
+  FilletCircle far{5, 600, 2};
   EXPECT_EQ(KX_JCL_RC5(&p1.x, &p1.y, &p2.x, &p2.y, &far.x, &far.y, &far.r, &tiny, out.data(), &count, &capacity,
                        &tol),
             1);
@@ -431,15 +431,15 @@ TEST(NativeLineCircleFillet, RadiusLengthAndPoint) {
 }
 
 TEST(NativeLineCircleFillet, TouchingAtAGivenPoint) {
-  P p1{0, 0}, p2{10, 0}, start{3, 0};
-  Circle k{8, 5, 2};
+  FilletP p1{0, 0}, p2{10, 0}, start{3, 0};
+  FilletCircle k{8, 5, 2};
   double tol = 1e-10;
   double out[10] = {};
   ASSERT_EQ(KX_JCL_RC1(&p1.x, &p1.y, &p2.x, &p2.y, &start.x, &start.y, &k.x, &k.y, &k.r, &out[0], &out[1], &out[2],
                        &out[3], &out[4], &out[5], &out[6], &out[7], &out[8], &out[9], &tol),
             0);
   for (int i = 0; i < 2; ++i) {
-    const P e{out[5 * i], out[5 * i + 1]}, o{out[5 * i + 2], out[5 * i + 3]};
+    const FilletP e{out[5 * i], out[5 * i + 1]}, o{out[5 * i + 2], out[5 * i + 3]};
     const double r = std::fabs(out[5 * i + 4]);
     EXPECT_NEAR(o.x, start.x, 1e-9) << "centre above the touch point";
     EXPECT_NEAR(std::fabs(o.y), r, 1e-9);
@@ -448,19 +448,19 @@ TEST(NativeLineCircleFillet, TouchingAtAGivenPoint) {
   }
   EXPECT_LE(std::fabs(out[4]), std::fabs(out[9]));
   // Touching at the circle's lowest point there is only one such arc.
-  P bottom{8, 3};
+  FilletP bottom{8, 3};
   EXPECT_EQ(KX_JCL_RC2(&p1.x, &p1.y, &p2.x, &p2.y, &k.x, &k.y, &k.r, &bottom.x, &bottom.y, &out[0], &out[1], &out[2],
                        &out[3], &out[4], &out[5], &out[6], &out[7], &out[8], &out[9], &tol),
             1);
   EXPECT_NEAR(std::fabs(out[2]), 1.5, 1e-12);
   // Touching the circle at a point: the arcs run from the line to it.
-  P end{8 + std::sqrt(2.0), 5 - std::sqrt(2.0)};
+  FilletP end{8 + std::sqrt(2.0), 5 - std::sqrt(2.0)};
   double o2[10] = {};
   ASSERT_EQ(KX_JCL_RC2(&p1.x, &p1.y, &p2.x, &p2.y, &k.x, &k.y, &k.r, &end.x, &end.y, &o2[0], &o2[1], &o2[2], &o2[3],
                        &o2[4], &o2[5], &o2[6], &o2[7], &o2[8], &o2[9], &tol),
             0);
   for (int i = 0; i < 2; ++i) {
-    const P o{o2[5 * i], o2[5 * i + 1]}, s{o2[5 * i + 3], o2[5 * i + 4]};
+    const FilletP o{o2[5 * i], o2[5 * i + 1]}, s{o2[5 * i + 3], o2[5 * i + 4]};
     const double r = std::fabs(o2[5 * i + 2]);
     EXPECT_NEAR(std::fabs(o.y), r, 1e-9);
     EXPECT_NEAR(s.y, 0.0, 1e-9);

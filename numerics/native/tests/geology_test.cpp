@@ -13,40 +13,40 @@
 
 namespace {
 
-struct Hole {
+struct GeologyHole {
   double x, y, z;
   std::vector<std::pair<int, double>> run;  // element, thickness, top down
 };
 
-struct Section {
+struct GeologySection {
   int status = -99;
   std::vector<int> adj, cols, edges, nodes, polys;
   std::vector<double> pts;
   int nPts = 0, nCols = 0, nEdges = 0, nPoly = 0;
 };
 
-constexpr int kCap = 4000;
+constexpr int kGeologyCap = 4000;
 
 // Runs contacts -> section -> extrapolation -> polygons, stopping at the first failure.
-Section build(const std::vector<Hole>& holes, double left = 0, double right = 0) {
-  Section s;
-  std::vector<int> info(3 * kCap, 0), numbers(kCap, 0);
-  std::vector<double> thick(kCap, 0), mouths(3 * kCap, 0);
+GeologySection geologyBuild(const std::vector<GeologyHole>& holes, double left = 0, double right = 0) {
+  GeologySection s;
+  std::vector<int> info(3 * kGeologyCap, 0), numbers(kGeologyCap, 0);
+  std::vector<double> thick(kGeologyCap, 0), mouths(3 * kGeologyCap, 0);
   int nI = 0, nB = int(holes.size());
   for (int b = 0; b < nB; ++b) {
     numbers[b] = b + 1;
     mouths[3 * b] = holes[b].x, mouths[3 * b + 1] = holes[b].y, mouths[3 * b + 2] = holes[b].z;
     for (auto [e, t] : holes[b].run) info[3 * nI] = b + 1, info[3 * nI + 2] = e, thick[nI++] = t;
   }
-  std::vector<int> sAdj(5 * kCap, 0), sCont(3 * kCap, 0), pairs(2 * kCap, 0);
-  std::vector<double> sPts(3 * kCap, 0);
-  int nA = 0, nC = 0, nPr = 0, cap = kCap;
+  std::vector<int> sAdj(5 * kGeologyCap, 0), sCont(3 * kGeologyCap, 0), pairs(2 * kGeologyCap, 0);
+  std::vector<double> sPts(3 * kGeologyCap, 0);
+  int nA = 0, nC = 0, nPr = 0, cap = kGeologyCap;
   s.status = KX_IG_H1(info.data(), thick.data(), &nI, numbers.data(), mouths.data(), &nB, sAdj.data(), sPts.data(),
                       &nA, &cap, sCont.data(), &nC, &cap, pairs.data(), &nPr, &cap);
   if (s.status != 0) return s;
-  s.adj.assign(5 * kCap, 0), s.pts.assign(2 * kCap, 0), s.cols.assign(3 * kCap, 0), s.edges.assign(2 * kCap, 0);
-  std::vector<int> work(4 * kCap, 0), ptInts(kCap, 0);
-  std::vector<double> colPts(2 * kCap, 0);
+  s.adj.assign(5 * kGeologyCap, 0), s.pts.assign(2 * kGeologyCap, 0), s.cols.assign(3 * kGeologyCap, 0), s.edges.assign(2 * kGeologyCap, 0);
+  std::vector<int> work(4 * kGeologyCap, 0), ptInts(kGeologyCap, 0);
+  std::vector<double> colPts(2 * kGeologyCap, 0);
   int nAdj = 0, mode = 2, nX = 0;
   s.status = KX_IG_G3GG(sAdj.data(), sPts.data(), sCont.data(), &nC, numbers.data(), &nB, s.adj.data(),
                         s.pts.data(), &nAdj, &s.nPts, &cap, s.cols.data(), &s.nCols, &cap, s.edges.data(),
@@ -56,9 +56,9 @@ Section build(const std::vector<Hole>& holes, double left = 0, double right = 0)
   s.status = KX_IG_H4(s.pts.data(), &s.nPts, &cap, s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap, &left,
                       &right, &mode);
   if (s.status != 0) return s;
-  s.nodes.assign(kCap, 0), s.polys.assign(3 * kCap, 0);
-  std::vector<int> l1(kCap), l2(kCap), list(kCap), values(kCap);
-  std::vector<double> lines(4 * kCap);
+  s.nodes.assign(kGeologyCap, 0), s.polys.assign(3 * kGeologyCap, 0);
+  std::vector<int> l1(kGeologyCap), l2(kGeologyCap), list(kGeologyCap), values(kGeologyCap);
+  std::vector<double> lines(4 * kGeologyCap);
   int nNodes = 0, n1 = 0, n2 = 0, nList = 0, nLines = 0;
   s.status = KX_IG_L35Q(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap,
                         list.data(), &nList, &cap, s.nodes.data(), &nNodes, &cap, s.polys.data(), &s.nPoly, &cap,
@@ -66,12 +66,12 @@ Section build(const std::vector<Hole>& holes, double left = 0, double right = 0)
   return s;
 }
 
-struct XY {
+struct GeologyXY {
   double x, y;
 };
 
-std::vector<XY> polygon(const Section& s, int p) {
-  std::vector<XY> out;
+std::vector<GeologyXY> geologyPolygon(const GeologySection& s, int p) {
+  std::vector<GeologyXY> out;
   for (int i = s.polys[3 * p + 1]; i <= s.polys[3 * p + 2]; ++i) {
     const int n = s.nodes[i - 1] - 1;
     out.push_back({s.pts[2 * n], s.pts[2 * n + 1]});
@@ -79,36 +79,36 @@ std::vector<XY> polygon(const Section& s, int p) {
   return out;
 }
 
-double area(const std::vector<XY>& poly) {
+double geologyArea(const std::vector<GeologyXY>& poly) {
   double a = 0;
   for (size_t i = 0; i < poly.size(); ++i) {
-    const XY p = poly[i], q = poly[(i + 1) % poly.size()];
+    const GeologyXY p = poly[i], q = poly[(i + 1) % poly.size()];
     a += p.x * q.y - q.x * p.y;
   }
   return 0.5 * a;
 }
 
 // Crossing-number test, independent of the routines' face walk.
-bool inside(const std::vector<XY>& poly, XY t) {
+bool geologyInside(const std::vector<GeologyXY>& poly, GeologyXY t) {
   bool in = false;
   for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-    const XY a = poly[i], b = poly[j];
+    const GeologyXY a = poly[i], b = poly[j];
     if ((a.y > t.y) != (b.y > t.y) && t.x < (b.x - a.x) * (t.y - a.y) / (b.y - a.y) + a.x) in = !in;
   }
   return in;
 }
 
 // Elements of the polygons containing t.
-std::vector<int> elementsAt(const Section& s, XY t) {
+std::vector<int> geologyElementsAt(const GeologySection& s, GeologyXY t) {
   std::vector<int> out;
   for (int p = 0; p < s.nPoly; ++p)
-    if (inside(polygon(s, p), t)) out.push_back(s.polys[3 * p]);
+    if (geologyInside(geologyPolygon(s, p), t)) out.push_back(s.polys[3 * p]);
   return out;
 }
 
 // The section outline: ground through the column tops, base through the column
 // bottoms, straight between columns and flat over the extrapolation.
-struct Outline {
+struct GeologyOutline {
   std::vector<double> x, top, bottom;
   double yTop(double t) const { return interp(top, t); }
   double yBottom(double t) const { return interp(bottom, t); }
@@ -125,8 +125,8 @@ struct Outline {
   }
 };
 
-Outline outline(const std::vector<Hole>& holes, double left, double right) {
-  Outline o;
+GeologyOutline outline(const std::vector<GeologyHole>& holes, double left, double right) {
+  GeologyOutline o;
   double st = 0;
   for (size_t b = 0; b < holes.size(); ++b) {
     if (b > 0) st += std::hypot(holes[b].x - holes[b - 1].x, holes[b].y - holes[b - 1].y);
@@ -145,10 +145,10 @@ Outline outline(const std::vector<Hole>& holes, double left, double right) {
 
 // Tiling: polygon areas add up to the outline's area and random interior
 // points lie in exactly one polygon.
-void expectTiling(const Section& s, const Outline& o, std::mt19937& rng, int samples = 300) {
+void expectTiling(const GeologySection& s, const GeologyOutline& o, std::mt19937& rng, int samples = 300) {
   double sum = 0;
   for (int p = 0; p < s.nPoly; ++p) {
-    const double a = area(polygon(s, p));
+    const double a = geologyArea(geologyPolygon(s, p));
     EXPECT_GT(a, 0) << "polygon " << p;
     sum += a;
   }
@@ -157,13 +157,13 @@ void expectTiling(const Section& s, const Outline& o, std::mt19937& rng, int sam
   for (int k = 0; k < samples; ++k) {
     const double x = o.x.front() + (o.x.back() - o.x.front()) * u(rng);
     const double y = o.yBottom(x) + (o.yTop(x) - o.yBottom(x)) * u(rng);
-    EXPECT_EQ(elementsAt(s, {x, y}).size(), 1u) << x << "," << y;
+    EXPECT_EQ(geologyElementsAt(s, {x, y}).size(), 1u) << x << "," << y;
   }
 }
 
 // Three holes along a bent line: element 2 is missing in the middle hole, and
 // element 4 lies on top only in the last one.
-const std::vector<Hole> kSite = {
+const std::vector<GeologyHole> kGeologySite = {
     {0, 0, 100, {{1, 2}, {2, 3}, {3, 4}}},
     {30, 40, 98, {{1, 3}, {3, 5}}},
     {80, 40, 101, {{4, 1}, {1, 2}, {2, 2}, {3, 3}}},
@@ -195,20 +195,20 @@ TEST(NativeGeology, ContactsCarryTheElementsAboveAndBelow) {
 TEST(NativeGeology, SectionTilesAndKeepsElementsBetweenTheirContacts) {
   std::mt19937 rng(11);
   for (auto [left, right] : {std::pair{0.0, 0.0}, std::pair{10.0, 5.0}}) {
-    const Section s = build(kSite, left, right);
+    const GeologySection s = geologyBuild(kGeologySite, left, right);
     ASSERT_EQ(s.status, 0);
-    const Outline o = outline(kSite, left, right);
+    const GeologyOutline o = outline(kGeologySite, left, right);
     expectTiling(s, o, rng);
     // Each element between its contacts, just inside both sides of every column.
     double st = 0;
-    for (size_t b = 0; b < kSite.size(); ++b) {
-      if (b > 0) st += std::hypot(kSite[b].x - kSite[b - 1].x, kSite[b].y - kSite[b - 1].y);
-      double z = kSite[b].z;
-      for (auto [e, t] : kSite[b].run) {
+    for (size_t b = 0; b < kGeologySite.size(); ++b) {
+      if (b > 0) st += std::hypot(kGeologySite[b].x - kGeologySite[b - 1].x, kGeologySite[b].y - kGeologySite[b - 1].y);
+      double z = kGeologySite[b].z;
+      for (auto [e, t] : kGeologySite[b].run) {
         for (double dx : {-0.01, 0.01}) {
-          const XY probe{st + dx, z - 0.5 * t};
+          const GeologyXY probe{st + dx, z - 0.5 * t};
           if (probe.x < o.x.front() || probe.x > o.x.back()) continue;
-          EXPECT_EQ(elementsAt(s, probe), std::vector<int>{e}) << "hole " << b << " element " << e;
+          EXPECT_EQ(geologyElementsAt(s, probe), std::vector<int>{e}) << "hole " << b << " element " << e;
         }
         z -= t;
       }
@@ -217,40 +217,40 @@ TEST(NativeGeology, SectionTilesAndKeepsElementsBetweenTheirContacts) {
 }
 
 TEST(NativeGeology, MissingElementPinchesOutBetweenColumns) {
-  const Section s = build(kSite);
+  const GeologySection s = geologyBuild(kGeologySite);
   ASSERT_EQ(s.status, 0);
   // Element 2 on both sides of the middle hole (station 50) ends in a wedge at
   // mid-station; element 4 (last hole only) ends on the ground at mid-station.
   std::vector<double> reach2, reach4;
   for (int p = 0; p < s.nPoly; ++p) {
     double lo = 1e9, hi = -1e9;
-    for (XY v : polygon(s, p)) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+    for (GeologyXY v : geologyPolygon(s, p)) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
     if (s.polys[3 * p] == 2) reach2.push_back(hi < 50 ? hi : lo);
     if (s.polys[3 * p] == 4) reach4.push_back(lo);
   }
   EXPECT_EQ(reach2, (std::vector<double>{25.0, 75.0}));
   EXPECT_EQ(reach4, (std::vector<double>{75.0}));
-  for (double y = 90.5; y < 98; y += 0.5) EXPECT_NE(elementsAt(s, {50, y}), std::vector<int>{2});
+  for (double y = 90.5; y < 98; y += 0.5) EXPECT_NE(geologyElementsAt(s, {50, y}), std::vector<int>{2});
 }
 
 TEST(NativeGeology, ExtrapolationContinuesOuterColumnsByTheLengths) {
-  const Section s = build(kSite, 10, 5);
+  const GeologySection s = geologyBuild(kGeologySite, 10, 5);
   ASSERT_EQ(s.status, 0);
   double lo = 1e9, hi = -1e9;
   for (int p = 0; p < s.nPts; ++p) lo = std::min(lo, s.pts[2 * p]), hi = std::max(hi, s.pts[2 * p]);
   EXPECT_DOUBLE_EQ(lo, -10);
   EXPECT_DOUBLE_EQ(hi, 105);
-  EXPECT_EQ(elementsAt(s, {-9.9, 99}), std::vector<int>{1});
-  EXPECT_EQ(elementsAt(s, {-9.9, 92}), std::vector<int>{3});
-  EXPECT_EQ(elementsAt(s, {104.9, 100.5}), std::vector<int>{4});
+  EXPECT_EQ(geologyElementsAt(s, {-9.9, 99}), std::vector<int>{1});
+  EXPECT_EQ(geologyElementsAt(s, {-9.9, 92}), std::vector<int>{3});
+  EXPECT_EQ(geologyElementsAt(s, {104.9, 100.5}), std::vector<int>{4});
 }
 
 TEST(NativeGeology, BorderFollowsGroundAndBaseFromLeftToRight) {
-  Section s = build(kSite, 10, 5);
+  GeologySection s = geologyBuild(kGeologySite, 10, 5);
   ASSERT_EQ(s.status, 0);
-  const Outline o = outline(kSite, 10, 5);
-  int cap = kCap, nUp = 0, nDown = 0;
-  std::vector<int> up(kCap), down(kCap), work(2 * kCap);
+  const GeologyOutline o = outline(kGeologySite, 10, 5);
+  int cap = kGeologyCap, nUp = 0, nDown = 0;
+  std::vector<int> up(kGeologyCap), down(kGeologyCap), work(2 * kGeologyCap);
   ASSERT_EQ(KX_IG_H6(s.pts.data(), s.edges.data(), &s.nEdges, work.data(), up.data(), &nUp, &cap, down.data(), &nDown,
                      &cap),
             0);
@@ -268,18 +268,18 @@ TEST(NativeGeology, BorderFollowsGroundAndBaseFromLeftToRight) {
     EXPECT_DOUBLE_EQ(s.pts[2 * ((*list)[n - 1] - 1)], 105);
   }
   // Corrupt numbers get a status.
-  s.edges[3] = kCap + 5;
+  s.edges[3] = kGeologyCap + 5;
   EXPECT_EQ(KX_IG_H6(s.pts.data(), s.edges.data(), &s.nEdges, work.data(), up.data(), &nUp, &cap, down.data(), &nDown,
                      &cap),
             1);
 }
 
 // Polygons of a section already built (after edits).
-void repolygon(Section& s) {
-  int cap = kCap, nNodes = 0, n1 = 0, n2 = 0, nList = 0, nLines = 0;
-  std::vector<int> l1(kCap), l2(kCap), list(kCap), values(kCap);
-  std::vector<double> lines(4 * kCap);
-  s.nodes.assign(kCap, 0), s.polys.assign(3 * kCap, 0);
+void repolygon(GeologySection& s) {
+  int cap = kGeologyCap, nNodes = 0, n1 = 0, n2 = 0, nList = 0, nLines = 0;
+  std::vector<int> l1(kGeologyCap), l2(kGeologyCap), list(kGeologyCap), values(kGeologyCap);
+  std::vector<double> lines(4 * kGeologyCap);
+  s.nodes.assign(kGeologyCap, 0), s.polys.assign(3 * kGeologyCap, 0);
   s.status = KX_IG_L35Q(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap,
                         list.data(), &nList, &cap, s.nodes.data(), &nNodes, &cap, s.polys.data(), &s.nPoly, &cap,
                         l1.data(), &n1, &cap, l2.data(), &n2, &cap, &nLines, lines.data(), values.data());
@@ -288,7 +288,7 @@ void repolygon(Section& s) {
 TEST(NativeGeology, AcceptedMovesKeepATilingOfTheBorder) {
   std::mt19937 rng(7);
   std::uniform_real_distribution<double> u(-1, 1);
-  Section s = build(kSite, 10, 5);
+  GeologySection s = geologyBuild(kGeologySite, 10, 5);
   ASSERT_EQ(s.status, 0);
   int accepted = 0, refused = 0;
   for (int it = 0; it < 150; ++it) {
@@ -298,7 +298,7 @@ TEST(NativeGeology, AcceptedMovesKeepATilingOfTheBorder) {
            ty = fy + 3 * u(rng);
     if (fx <= -10 || fx >= 105) continue;
     std::vector<double> trial = s.pts;
-    int capacity = kCap;
+    int capacity = kGeologyCap;
     int r = KX_IG_R23S(trial.data(), &s.nPts, s.cols.data(), &s.nCols, &fx, &fy, &tx, &ty, s.edges.data(), &s.nEdges,
                        &capacity);
     if (r == 0) r = KX_IG_R24(trial.data(), &s.nPts, s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges);
@@ -313,19 +313,19 @@ TEST(NativeGeology, AcceptedMovesKeepATilingOfTheBorder) {
     ASSERT_EQ(s.status, 0);
     // The border loop (upper, then lower reversed) encloses what the polygons tile.
     int nUp = 0, nDown = 0;
-    std::vector<int> up(kCap), down(kCap), work(2 * kCap);
+    std::vector<int> up(kGeologyCap), down(kGeologyCap), work(2 * kGeologyCap);
     ASSERT_EQ(KX_IG_H6(s.pts.data(), s.edges.data(), &s.nEdges, work.data(), up.data(), &nUp, &capacity, down.data(),
                        &nDown, &capacity),
               0);
-    std::vector<XY> border;
+    std::vector<GeologyXY> border;
     for (int i = nDown - 1; i >= 0; --i) border.push_back({s.pts[2 * (down[i] - 1)], s.pts[2 * (down[i] - 1) + 1]});
     for (int i = 0; i < nUp; ++i) border.push_back({s.pts[2 * (up[i] - 1)], s.pts[2 * (up[i] - 1) + 1]});
     double sum = 0;
-    for (int q = 0; q < s.nPoly; ++q) sum += area(polygon(s, q));
-    EXPECT_NEAR(sum, -area(border), 1e-6) << "move " << it;
+    for (int q = 0; q < s.nPoly; ++q) sum += geologyArea(geologyPolygon(s, q));
+    EXPECT_NEAR(sum, -geologyArea(border), 1e-6) << "move " << it;
     for (int k = 0; k < 20; ++k) {
-      const XY t{-10 + 115 * (0.5 + 0.5 * u(rng)), 85 + 20 * (0.5 + 0.5 * u(rng))};
-      EXPECT_EQ(elementsAt(s, t).size(), inside(border, t) ? 1u : 0u) << t.x << "," << t.y;
+      const GeologyXY t{-10 + 115 * (0.5 + 0.5 * u(rng)), 85 + 20 * (0.5 + 0.5 * u(rng))};
+      EXPECT_EQ(geologyElementsAt(s, t).size(), geologyInside(border, t) ? 1u : 0u) << t.x << "," << t.y;
     }
   }
   EXPECT_GT(accepted, 20);
@@ -333,8 +333,8 @@ TEST(NativeGeology, AcceptedMovesKeepATilingOfTheBorder) {
 }
 
 TEST(NativeGeology, UncorrelatedColumnsSplitAtMidStation) {
-  const std::vector<Hole> site = {{0, 0, 10, {{1, 2}, {2, 2}}}, {20, 0, 12, {{3, 5}, {4, 1}, {5, 1}}}};
-  const Section s = build(site);
+  const std::vector<GeologyHole> site = {{0, 0, 10, {{1, 2}, {2, 2}}}, {20, 0, 12, {{3, 5}, {4, 1}, {5, 1}}}};
+  const GeologySection s = geologyBuild(site);
   ASSERT_EQ(s.status, 0);
   std::mt19937 rng(3);
   expectTiling(s, outline(site, 0, 0), rng);
@@ -361,11 +361,11 @@ TEST(NativeGeology, BadInputGetsAStatusNeverACrash) {
   std::uniform_real_distribution<double> u(0, 1);
   int ok = 0;
   for (int it = 0; it < 400; ++it) {
-    std::vector<Hole> site;
+    std::vector<GeologyHole> site;
     const int nb = 2 + int(rng() % 5);
     double x = 0;
     for (int b = 0; b < nb; ++b) {
-      Hole h{x, 3 * u(rng), 50 + 10 * u(rng), {}};
+      GeologyHole h{x, 3 * u(rng), 50 + 10 * u(rng), {}};
       x += (it % 7 == 0 && b == 1) ? 0 : 5 + 30 * u(rng);  // sometimes two holes at one place
       const int ne = 1 + int(rng() % 5);
       for (int e = 0; e < ne; ++e) {
@@ -377,7 +377,7 @@ TEST(NativeGeology, BadInputGetsAStatusNeverACrash) {
       site.push_back(h);
     }
     const double left = (it % 3) * 4.0, right = (it % 2) * 6.0;
-    const Section s = build(site, left, right);
+    const GeologySection s = geologyBuild(site, left, right);
     ASSERT_TRUE(s.status == 0 || s.status == 1 || s.status == 2) << s.status;
     if (s.status != 0) continue;
     ++ok;
@@ -387,14 +387,14 @@ TEST(NativeGeology, BadInputGetsAStatusNeverACrash) {
   EXPECT_GT(ok, 200);
   // Corrupted section buffers: indices and counts out of range.
   for (int it = 0; it < 300; ++it) {
-    Section s = build(kSite, 3, 3);
+    GeologySection s = geologyBuild(kGeologySite, 3, 3);
     ASSERT_EQ(s.status, 0);
     const int hit = int(rng() % (2 * s.nEdges));
     s.edges[hit] = int(rng() % 3) == 0 ? -100000 : int(rng()) % 20000 - 10000;
     s.cols[rng() % (3 * s.nCols)] = int(rng()) % 9000 - 100;
-    int cap = kCap, nNodes = 0, n1 = 0, n2 = 0, nList = int(rng() % 3) - 1, nLines = 0;
-    std::vector<int> nodes(kCap), polys(3 * kCap), l1(kCap), l2(kCap), list(kCap), values(kCap);
-    std::vector<double> lines(4 * kCap);
+    int cap = kGeologyCap, nNodes = 0, n1 = 0, n2 = 0, nList = int(rng() % 3) - 1, nLines = 0;
+    std::vector<int> nodes(kGeologyCap), polys(3 * kGeologyCap), l1(kGeologyCap), l2(kGeologyCap), list(kGeologyCap), values(kGeologyCap);
+    std::vector<double> lines(4 * kGeologyCap);
     const int r = KX_IG_L35Q(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &cap,
                              list.data(), &nList, &cap, nodes.data(), &nNodes, &cap, polys.data(), &s.nPoly, &cap,
                              l1.data(), &n1, &cap, l2.data(), &n2, &cap, &nLines, lines.data(), values.data());
@@ -415,7 +415,7 @@ TEST(NativeGeology, BadInputGetsAStatusNeverACrash) {
             2);
 }
 
-std::set<std::pair<int, int>> edgeSet(const Section& s) {
+std::set<std::pair<int, int>> edgeSet(const GeologySection& s) {
   std::set<std::pair<int, int>> out;
   for (int e = 0; e < s.nEdges; ++e) {
     const int a = std::abs(s.edges[2 * e]), b = s.edges[2 * e + 1];
@@ -424,20 +424,20 @@ std::set<std::pair<int, int>> edgeSet(const Section& s) {
   return out;
 }
 
-int repinch(Section& s, int placement, int keep, double fraction) {
-  int cap = kCap;
+int repinch(GeologySection& s, int placement, int keep, double fraction) {
+  int cap = kGeologyCap;
   return KX_IG_R32(s.adj.data(), s.pts.data(), &s.nPts, &cap, s.cols.data(), &s.nCols, &placement, &keep, &fraction,
                    s.edges.data(), &s.nEdges, &cap);
 }
 
 // How far the strata of one element reach into the strips: per polygon of
 // the element, its extreme station away from the column that holds it.
-std::vector<double> reach(const Section& s, int element, double middle) {
+std::vector<double> reach(const GeologySection& s, int element, double middle) {
   std::vector<double> out;
   for (int p = 0; p < s.nPoly; ++p) {
     if (s.polys[3 * p] != element) continue;
     double lo = 1e9, hi = -1e9;
-    for (XY v : polygon(s, p)) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
+    for (GeologyXY v : geologyPolygon(s, p)) lo = std::min(lo, v.x), hi = std::max(hi, v.x);
     out.push_back(hi < middle ? hi : lo);
   }
   std::sort(out.begin(), out.end());
@@ -445,11 +445,11 @@ std::vector<double> reach(const Section& s, int element, double middle) {
 }
 
 TEST(NativeGeology, AutoPinchingOutRebuildsTheCorrelationFromTheColumns) {
-  const Section plain = build(kSite);
+  const GeologySection plain = geologyBuild(kGeologySite);
   ASSERT_EQ(plain.status, 0);
   // From the columns and contacts alone, with the edges wiped: the section
   // of the construction again, extrapolated points dropped.
-  Section s = build(kSite, 10, 5);
+  GeologySection s = geologyBuild(kGeologySite, 10, 5);
   std::fill(s.edges.begin(), s.edges.end(), 0);
   s.nEdges = 0;
   ASSERT_EQ(repinch(s, 0, 0, 0), 0);
@@ -457,7 +457,7 @@ TEST(NativeGeology, AutoPinchingOutRebuildsTheCorrelationFromTheColumns) {
   EXPECT_EQ(std::vector<double>(s.pts.begin(), s.pts.begin() + 2 * s.nPts),
             std::vector<double>(plain.pts.begin(), plain.pts.begin() + 2 * plain.nPts));
   EXPECT_EQ(edgeSet(s), edgeSet(plain));
-  Section kept = build(kSite, 10, 5);
+  GeologySection kept = geologyBuild(kGeologySite, 10, 5);
   const int before = kept.nPts;
   ASSERT_EQ(repinch(kept, 0, 1, 0), 0);
   EXPECT_EQ(kept.nPts, before + (plain.nPts - 4 - 3 - 5));  // the pinch points appended
@@ -465,12 +465,12 @@ TEST(NativeGeology, AutoPinchingOutRebuildsTheCorrelationFromTheColumns) {
   // Pinch points a quarter of the strip from the column holding the element:
   // element 2 of the outer holes ends at 12.5 and 87.5, element 4 (on top of
   // the last hole) at 87.5 on the ground.
-  Section q = build(kSite);
+  GeologySection q = geologyBuild(kGeologySite);
   ASSERT_EQ(repinch(q, 1, 0, 0.25), 0);
   repolygon(q);
   ASSERT_EQ(q.status, 0);
   std::mt19937 rng(21);
-  expectTiling(q, outline(kSite, 0, 0), rng);
+  expectTiling(q, outline(kGeologySite, 0, 0), rng);
   EXPECT_EQ(reach(q, 2, 50), (std::vector<double>{12.5, 87.5}));
   EXPECT_EQ(reach(q, 4, 0), (std::vector<double>{87.5}));
 
@@ -480,12 +480,12 @@ TEST(NativeGeology, AutoPinchingOutRebuildsTheCorrelationFromTheColumns) {
     double fraction;
     int capacity, code;
   } refusals[] = {
-      {"fraction 0", 1, 0, 0, kCap, 1},     {"fraction 1", 1, 0, 1, kCap, 1}, {"keep 2", 0, 2, 0, kCap, 1},
-      {"placement 2", 2, 0, 0.5, kCap, 1}, {"no room for the edges", 0, 0, 0, -1, 2},
+      {"fraction 0", 1, 0, 0, kGeologyCap, 1},     {"fraction 1", 1, 0, 1, kGeologyCap, 1}, {"keep 2", 0, 2, 0, kGeologyCap, 1},
+      {"placement 2", 2, 0, 0.5, kGeologyCap, 1}, {"no room for the edges", 0, 0, 0, -1, 2},
   };
   for (const Case& c : refusals) {
-    Section t = build(kSite);
-    const Section t0 = t;
+    GeologySection t = geologyBuild(kGeologySite);
+    const GeologySection t0 = t;
     int placement = c.placement, keep = c.keep, cap = c.capacity < 0 ? t.nPts : c.capacity;
     double f = c.fraction;
     EXPECT_EQ(KX_IG_R32(t.adj.data(), t.pts.data(), &t.nPts, &cap, t.cols.data(), &t.nCols, &placement, &keep, &f,
@@ -494,7 +494,7 @@ TEST(NativeGeology, AutoPinchingOutRebuildsTheCorrelationFromTheColumns) {
         << c.what;
     EXPECT_TRUE(t.pts == t0.pts && t.edges == t0.edges && t.nPts == t0.nPts && t.nEdges == t0.nEdges) << c.what;
   }
-  Section t = build(kSite);
+  GeologySection t = geologyBuild(kGeologySite);
   std::swap(t.pts[3], t.pts[5]);  // a column running upwards
   EXPECT_EQ(repinch(t, 0, 0, 0), 1);
 }
@@ -515,12 +515,12 @@ TEST(NativeGeology, LayoutPolygonsAreTheFacesWithTheirLabels) {
   ASSERT_EQ(nPoly, 3);
   std::map<int, double> areaOf;
   for (int p = 0; p < nPoly; ++p) {
-    std::vector<XY> loop;
+    std::vector<GeologyXY> loop;
     for (int i = polys[3 * p + 1]; i <= polys[3 * p + 2]; ++i) loop.push_back({pts[2 * (nodes[i - 1] - 1)], pts[2 * (nodes[i - 1] - 1) + 1]});
-    areaOf[polys[3 * p]] = area(loop);
+    areaOf[polys[3 * p]] = geologyArea(loop);
     const int k = polys[3 * p] - 7;
     ASSERT_TRUE(k >= 0 && k < 3);
-    EXPECT_TRUE(inside(loop, {labelPts[2 * k], labelPts[2 * k + 1]}));
+    EXPECT_TRUE(geologyInside(loop, {labelPts[2 * k], labelPts[2 * k + 1]}));
   }
   EXPECT_EQ(areaOf, (std::map<int, double>{{7, 30}, {8, 15}, {9, 15}}));
   nLabels = 2;  // the lower right face has no label
@@ -534,17 +534,17 @@ TEST(NativeGeology, LayoutPolygonsAreTheFacesWithTheirLabels) {
 }
 
 TEST(NativeGeology, ColumnAtAStationCutsEveryEdgeItCrosses) {
-  Section s = build(kSite, 10, 5);
+  GeologySection s = geologyBuild(kGeologySite, 10, 5);
   ASSERT_EQ(s.status, 0);
-  const Outline o = outline(kSite, 10, 5);
+  const GeologyOutline o = outline(kGeologySite, 10, 5);
   int expected = 0;
   for (int e = 0; e < s.nEdges; ++e) {
     const double a = s.pts[2 * (std::abs(s.edges[2 * e]) - 1)], b = s.pts[2 * (s.edges[2 * e + 1] - 1)];
     expected += std::min(a, b) < 20 && 20 < std::max(a, b);
   }
-  std::vector<double> out(2 * kCap);
-  std::vector<int> ints(kCap), outEdges(2 * kCap);
-  int nOut = 0, nOutE = 0, cap = kCap;
+  std::vector<double> out(2 * kGeologyCap);
+  std::vector<int> ints(kGeologyCap), outEdges(2 * kGeologyCap);
+  int nOut = 0, nOutE = 0, cap = kGeologyCap;
   auto cut = [&](double x, double tol, double spacing) {
     return KX_IG_H5(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, s.edges.data(), &s.nEdges, &x, &tol, &spacing,
                     out.data(), ints.data(), &nOut, &cap, outEdges.data(), &nOutE, &cap);
@@ -564,7 +564,7 @@ TEST(NativeGeology, ColumnAtAStationCutsEveryEdgeItCrosses) {
   }
   EXPECT_EQ(ints[0], 1);  // the first hole's top
   // The section with the new column: the same outline, the same strata.
-  Section t = s;
+  GeologySection t = s;
   std::copy(out.begin(), out.begin() + 2 * nOut, t.pts.begin());
   std::copy(outEdges.begin(), outEdges.begin() + 2 * nOutE, t.edges.begin());
   t.nPts = nOut, t.nEdges = nOutE;
@@ -575,8 +575,8 @@ TEST(NativeGeology, ColumnAtAStationCutsEveryEdgeItCrosses) {
   expectTiling(t, o, rng);
   for (double x = -9.5; x < 105; x += 3.1)
     for (double f = 0.05; f < 1; f += 0.1) {
-      const XY p{x, o.yBottom(x) + f * (o.yTop(x) - o.yBottom(x))};
-      EXPECT_EQ(elementsAt(t, p), elementsAt(s, p)) << x << "," << p.y;
+      const GeologyXY p{x, o.yBottom(x) + f * (o.yTop(x) - o.yBottom(x))};
+      EXPECT_EQ(geologyElementsAt(t, p), geologyElementsAt(s, p)) << x << "," << p.y;
     }
   EXPECT_EQ(cut(25, 0, 0), 7);   // through the pinch point of the first strip
   EXPECT_EQ(cut(0, 0, 0), 7);    // on a column
@@ -585,47 +585,47 @@ TEST(NativeGeology, ColumnAtAStationCutsEveryEdgeItCrosses) {
 }
 
 // An interior point of polygon p (one that lies in no other polygon).
-XY interiorOf(const Section& s, int p) {
-  const std::vector<XY> loop = polygon(s, p);
+GeologyXY interiorOf(const GeologySection& s, int p) {
+  const std::vector<GeologyXY> loop = geologyPolygon(s, p);
   double lo = 1e9, hi = -1e9, bottom = 1e9, top = -1e9;
-  for (XY v : loop) lo = std::min(lo, v.x), hi = std::max(hi, v.x), bottom = std::min(bottom, v.y), top = std::max(top, v.y);
+  for (GeologyXY v : loop) lo = std::min(lo, v.x), hi = std::max(hi, v.x), bottom = std::min(bottom, v.y), top = std::max(top, v.y);
   for (int i = 1; i < 40; ++i)
     for (int j = 1; j < 40; ++j) {
-      const XY t{lo + (hi - lo) * (i + 0.37) / 40, bottom + (top - bottom) * (j + 0.29) / 40};
-      if (inside(loop, t) && elementsAt(s, t).size() == 1) return t;
+      const GeologyXY t{lo + (hi - lo) * (i + 0.37) / 40, bottom + (top - bottom) * (j + 0.29) / 40};
+      if (geologyInside(loop, t) && geologyElementsAt(s, t).size() == 1) return t;
     }
   return {NAN, NAN};
 }
 
-int correct(Section& s, std::vector<double> labels) {
-  labels.resize(2 * kCap, NAN);
+int correct(GeologySection& s, std::vector<double> labels) {
+  labels.resize(2 * kGeologyCap, NAN);
   return KX_IG_L38(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, labels.data(), s.nodes.data(), s.polys.data(),
                    &s.nPoly);
 }
 
 TEST(NativeGeology, CorrectingPolygonsRestoresTheElementsOfTheContacts) {
-  const Section s0 = build(kSite, 10, 5);
+  const GeologySection s0 = geologyBuild(kGeologySite, 10, 5);
   ASSERT_EQ(s0.status, 0);
-  Section s = s0;
+  GeologySection s = s0;
   for (int p = 0; p < s.nPoly; ++p) s.polys[3 * p] = p == 0 ? 42 : 0;
   EXPECT_EQ(correct(s, {}), -1);
   EXPECT_EQ(s.polys, s0.polys);
   EXPECT_EQ(correct(s, {}), 0);
   // A polygon whose own label point lies in it keeps its element.
-  const XY in0 = interiorOf(s0, 0);
+  const GeologyXY in0 = interiorOf(s0, 0);
   s.polys[0] = 42, s.polys[3] = 0;
   EXPECT_EQ(correct(s, {in0.x, in0.y}), -1);
   EXPECT_EQ(s.polys[0], 42);
   EXPECT_EQ(s.polys[3], s0.polys[3]);
   // The faces of the graph (no merging, one without a column after a
   // fragment cut it off) get the elements of the stratum polygons.
-  Section f = s0;
+  GeologySection f = s0;
   double x1 = -8, y1 = 100, x2 = -6, y2 = 98;
-  int cap = kCap;
+  int cap = kGeologyCap;
   ASSERT_EQ(KX_IG_R21(f.pts.data(), &f.nPts, &cap, f.cols.data(), &f.nCols, &x1, &y1, &x2, &y2, f.edges.data(),
                       &f.nEdges, &cap),
             0);
-  Section strata = f;
+  GeologySection strata = f;
   repolygon(strata);
   int nLabels = 0, nNodes = 0, w[10] = {}, c = 0;
   double none[2] = {0, 0};
@@ -635,17 +635,17 @@ TEST(NativeGeology, CorrectingPolygonsRestoresTheElementsOfTheContacts) {
   ASSERT_GT(f.nPoly, strata.nPoly);
   EXPECT_EQ(correct(f, {}), -1);
   for (int p = 0; p < f.nPoly; ++p) {
-    const XY t = interiorOf(f, p);
+    const GeologyXY t = interiorOf(f, p);
     ASSERT_FALSE(std::isnan(t.x)) << p;
-    EXPECT_EQ(elementsAt(strata, t), std::vector<int>{f.polys[3 * p]}) << t.x << "," << t.y;
+    EXPECT_EQ(geologyElementsAt(strata, t), std::vector<int>{f.polys[3 * p]}) << t.x << "," << t.y;
   }
 }
 
-int renameAt(Section& s, XY at, int& v, int scope, std::vector<int>& list, std::vector<double>& lines,
+int renameAt(GeologySection& s, GeologyXY at, int& v, int scope, std::vector<int>& list, std::vector<double>& lines,
              std::vector<int>& values) {
-  list.assign(kCap, 0);
+  list.assign(kGeologyCap, 0);
   int nList = 0, nLines = int(values.size()), w[4] = {};
-  lines.resize(4 * kCap), values.resize(kCap);
+  lines.resize(4 * kGeologyCap), values.resize(kGeologyCap);
   const int r = KX_IG_R25Q(s.adj.data(), s.pts.data(), s.cols.data(), &s.nCols, s.nodes.data(), s.polys.data(),
                            &s.nPoly, &at.x, &at.y, &v, list.data(), &nList, w, w, &nLines, lines.data(), values.data(),
                            &scope);
@@ -654,14 +654,14 @@ int renameAt(Section& s, XY at, int& v, int scope, std::vector<int>& list, std::
 }
 
 TEST(NativeGeology, RenamingByPointCarriesTheContactsAlong) {
-  const Section s0 = build(kSite);
+  const GeologySection s0 = geologyBuild(kGeologySite);
   ASSERT_EQ(s0.status, 0);
   // Element 2 makes two wedges, one from each outer hole.
-  const XY left{5, 96.5}, right{95, 97};
-  ASSERT_EQ(elementsAt(s0, left), std::vector<int>{2});
-  ASSERT_EQ(elementsAt(s0, right), std::vector<int>{2});
+  const GeologyXY left{5, 96.5}, right{95, 97};
+  ASSERT_EQ(geologyElementsAt(s0, left), std::vector<int>{2});
+  ASSERT_EQ(geologyElementsAt(s0, right), std::vector<int>{2});
   for (int scope : {0, 1}) {
-    Section s = s0;
+    GeologySection s = s0;
     int v = 9;
     std::vector<int> list;
     std::vector<double> lines = {4, 96.5, 6, 96.5, 94, 97, 96, 97};
@@ -676,19 +676,19 @@ TEST(NativeGeology, RenamingByPointCarriesTheContactsAlong) {
     EXPECT_EQ(s.adj[5 * 2 + 2], 9003);  // and at 95
     repolygon(s);
     ASSERT_EQ(s.status, 0);
-    EXPECT_EQ(elementsAt(s, left), std::vector<int>{9});
-    EXPECT_EQ(elementsAt(s, right), std::vector<int>{scope == 0 ? 2 : 9});
+    EXPECT_EQ(geologyElementsAt(s, left), std::vector<int>{9});
+    EXPECT_EQ(geologyElementsAt(s, right), std::vector<int>{scope == 0 ? 2 : 9});
   }
   struct Case {
     const char* what;
-    XY at;
+    GeologyXY at;
     int v, scope, code;
   } refusals[] = {
       {"element 0", left, 0, 0, 1}, {"element 1000", left, 1000, 0, 1}, {"scope 2", left, 3, 2, 1},
       {"outside", {200, 0}, 3, 0, 3},
   };
   for (const Case& c : refusals) {
-    Section s = s0;
+    GeologySection s = s0;
     int v = c.v;
     std::vector<int> list, values;
     std::vector<double> lines;

@@ -78,14 +78,14 @@ int pointAt(const std::vector<double>& pts, int n, double x, double y) {
   return 0;
 }
 
-struct Tin {
+struct GradingTin {
   int status = -1, np = 0, nt = 0, runCount = 0;
   std::vector<double> pts;
   std::vector<int> tris, links, runs;
 };
 
-Tin trs4t(std::vector<double> g1, std::vector<double> g2, std::vector<double> g3) {
-  Tin r;
+GradingTin trs4t(std::vector<double> g1, std::vector<double> g2, std::vector<double> g3) {
+  GradingTin r;
   int N = 2000, c1 = int(g1.size() / 3), c2 = int(g2.size() / 3), c3 = int(g3.size() / 3);
   g1.resize(3 * N);
   g2.resize(3 * N);
@@ -108,7 +108,7 @@ TEST(GradingTriangulation, OutlineBoundsAndBreakLinesAreEdges) {
   const std::vector<double> outline{0, 0, 1, 4, 0, 1, 4, 1, 1, 1, 1, 1, 1, 4, 1, 0, 4, 1, E, E, E};
   const std::vector<double> breakLine{0.2, 0.3, 2, 3.8, 0.7, 2, E, E, E};
   const std::vector<double> loose{0.5, 2, 3, E, E, E, 0.5, 3, 4, E, E, E, 3, 0.5, 5, E, E, E};
-  const Tin t = trs4t(outline, breakLine, loose);
+  const GradingTin t = trs4t(outline, breakLine, loose);
   ASSERT_EQ(t.status, 0);
   double area = 0;
   for (int i = 0; i < t.nt; ++i) {
@@ -138,7 +138,7 @@ TEST(GradingTriangulation, OutlineBoundsAndBreakLinesAreEdges) {
 TEST(GradingTriangulation, CrossingBreakLinesGetAVertexAndNearPointsReportMerged) {
   // Two crossing break lines in a square: the crossing is a new vertex on both lines.
   const std::vector<double> outline{0, 0, 0, 10, 0, 0, 10, 10, 0, 0, 10, 0, E, E, E};
-  const Tin t = trs4t(outline, {1, 1, 0, 9, 9, 8, E, E, E}, {1, 9, 4, 9, 1, 4, E, E, E});
+  const GradingTin t = trs4t(outline, {1, 1, 0, 9, 9, 8, E, E, E}, {1, 9, 4, 9, 1, 4, E, E, E});
   ASSERT_EQ(t.status, 0);
   const int x = pointAt(t.pts, t.np, 5, 5);
   ASSERT_GT(x, 0);

@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(NativePointSet, SearchFindsTheLowestNumberWithinTolerance) {
   // x, y, z
@@ -81,7 +81,7 @@ TEST(NativePointSet, MarkingMatchesADirectScan) {
 
 TEST(NativePointSet, PerpendicularFeet) {
   // Quarter circle counter-clockwise from (1, 0) to (0, 1) about the origin.
-  double sx = 1, sy = 0, ex = 0, ey = 1, b = std::tan(kPi / 8);
+  double sx = 1, sy = 0, ex = 0, ey = 1, b = std::tan(std::numbers::pi / 8);
   double fx = -5, fy = -5, d = -5;
   double px = 2, py = 2;
   ASSERT_EQ(KX_JCL_F46(&sx, &sy, &ex, &ey, &b, &px, &py, &fx, &fy, &d), 1);

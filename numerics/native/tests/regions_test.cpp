@@ -13,21 +13,21 @@
 
 namespace {
 
-struct P {
+struct RegionsP {
   double x, y, z = 0;
 };
-using Poly = std::vector<P>;
+using Poly = std::vector<RegionsP>;
 
-struct Work {
+struct RegionsWork {
   int vpp = 3, ix = 1, iy = 2, iz = 3;
   int capacity = 0;
   int count = 0;
   std::vector<double> coords;
-  explicit Work(int cap) : capacity(cap), coords(static_cast<size_t>(cap) * 3, 0.0) {}
+  explicit RegionsWork(int cap) : capacity(cap), coords(static_cast<size_t>(cap) * 3, 0.0) {}
   std::vector<int> add(const Poly& pts) {
     std::vector<int> list;
     const int first = count + 1;
-    for (const P& p : pts) {
+    for (const RegionsP& p : pts) {
       double* q = &coords[static_cast<size_t>(count) * vpp];
       q[0] = p.x;
       q[1] = p.y;
@@ -47,10 +47,10 @@ struct Work {
     }
     return list;
   }
-  P at(int n) const { return {coords[(n - 1) * 3], coords[(n - 1) * 3 + 1], coords[(n - 1) * 3 + 2]}; }
+  RegionsP at(int n) const { return {coords[(n - 1) * 3], coords[(n - 1) * 3 + 1], coords[(n - 1) * 3 + 2]}; }
 };
 
-std::vector<std::vector<int>> runs(const std::vector<int>& list, int count) {
+std::vector<std::vector<int>> regionsRuns(const std::vector<int>& list, int count) {
   std::vector<std::vector<int>> out;
   std::vector<int> cur;
   for (int i = 0; i < count; ++i) {
@@ -65,7 +65,7 @@ std::vector<std::vector<int>> runs(const std::vector<int>& list, int count) {
   return out;
 }
 
-double ringArea(const Work& w, const std::vector<int>& ring) {
+double ringArea(const RegionsWork& w, const std::vector<int>& ring) {
   double a = 0;
   for (size_t i = 0; i + 1 < ring.size(); ++i)
     a += w.at(ring[i]).x * w.at(ring[i + 1]).y - w.at(ring[i + 1]).x * w.at(ring[i]).y;
@@ -80,8 +80,8 @@ struct Result {
   int count = 0;
 };
 
-Result finish(Work& w, Result r) {
-  for (const auto& ring : runs(r.list, r.count)) {
+Result finish(RegionsWork& w, Result r) {
+  for (const auto& ring : regionsRuns(r.list, r.count)) {
     EXPECT_EQ(ring.front(), ring.back()) << "rings repeat their first number";
     const double a = ringArea(w, ring);
     r.area += a;
@@ -92,7 +92,7 @@ Result finish(Work& w, Result r) {
 }
 
 // mode 0: union; 1, 2, 3: differences; 9: intersection.
-Result run(Work& w, std::vector<int> a, std::vector<int> b, int mode, double tol = 1e-7) {
+Result run(RegionsWork& w, std::vector<int> a, std::vector<int> b, int mode, double tol = 1e-7) {
   Result r;
   int ac = static_cast<int>(a.size()), bc = static_cast<int>(b.size()), acap = ac, bcap = bc;
   int cap = 4000, pairCap = 4000;
@@ -140,7 +140,7 @@ TEST(NativeRegions, ExactAreasAndInclusionExclusion) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    Work w(2000);
+    RegionsWork w(2000);
     const auto a = w.addRegion(c.a), b = w.addRegion(c.b);
     const Result inter = run(w, a, b, 9), uni = run(w, a, b, 0), amb = run(w, a, b, 1), bma = run(w, a, b, 2),
                  sym = run(w, a, b, 3);
@@ -185,7 +185,7 @@ TEST(NativeRegions, RandomStarsObeyInclusionExclusionAndSampling) {
   };
   for (int trial = 0; trial < 8; ++trial) {
     SCOPED_TRACE(trial);
-    Work w(2000);
+    RegionsWork w(2000);
     const Poly pa = star(0, 0, 11), pb = star(2 * u(rng), 2 * u(rng), 8);
     const auto a = w.add(pa), b = w.add(pb);
     const double areaA = run(w, a, a, 9).area, areaB = run(w, b, b, 9).area;
@@ -210,7 +210,7 @@ TEST(NativeRegions, RandomStarsObeyInclusionExclusionAndSampling) {
 }
 
 TEST(NativeRegions, ResultPointsAndTheirOrigins) {
-  Work w(100);
+  RegionsWork w(100);
   auto a = w.add({{0, 0, 0}, {10, 0, 10}, {10, 10, 10}, {0, 10, 0}});
   auto b = w.add(rect(5, -5, 15, 5));
   const int before = w.count;
@@ -225,13 +225,13 @@ TEST(NativeRegions, ResultPointsAndTheirOrigins) {
     EXPECT_EQ(from, number > before ? 3 : number <= 4 ? 1 : 2);
   }
   for (int n = before + 1; n <= w.count; ++n) {
-    const P p = w.at(n);
+    const RegionsP p = w.at(n);
     EXPECT_NEAR(p.z, p.x, 1e-12) << "z interpolated along the first list's edge";
   }
 }
 
 TEST(NativeRegions, BadArgumentsGiveTheirStatus) {
-  Work w(100);
+  RegionsWork w(100);
   auto a = w.add(rect(0, 0, 4, 4));
   auto b = w.add(rect(2, 2, 6, 6));
   auto flat = w.add({{0, 0}, {1, 1}, {2, 2}});

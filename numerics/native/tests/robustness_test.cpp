@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr int kSlots = 40;
+constexpr int kRobustnessSlots = 40;
 
 // A small deterministic generator.
-struct Lcg {
+struct RobustnessLcg {
   uint64_t s = 0x2545F4914F6CDD1Dull;
   uint32_t next() {
     s = s * 6364136223846793005ull + 1442695040888963407ull;
@@ -24,7 +24,7 @@ struct Lcg {
   }
 };
 
-const double kPalette[] = {0.0,    -0.0,   1e20,   -1e20,  1e300, -1e300, 1e-300, -1e-300,
+const double kRobustnessPalette[] = {0.0,    -0.0,   1e20,   -1e20,  1e300, -1e300, 1e-300, -1e-300,
                            std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
                            -std::numeric_limits<double>::infinity(), 1.0, -1.0, 0.5, 100.0, -250.0, 3.0e7};
 
@@ -36,18 +36,18 @@ int callWith(F f, double* a, std::index_sequence<I...>) {
 // Runs a routine of N double pointers on mutations of `good`.
 template <size_t N, class F>
 void fuzz(const char* name, F f, std::vector<double> good, int rounds = 150) {
-  good.resize(kSlots, 0.0);
-  Lcg rng;
+  good.resize(kRobustnessSlots, 0.0);
+  RobustnessLcg rng;
   for (int r = 0; r < rounds; ++r) {
-    double a[kSlots];
-    for (int i = 0; i < kSlots; ++i) a[i] = good[i];
+    double a[kRobustnessSlots];
+    for (int i = 0; i < kRobustnessSlots; ++i) a[i] = good[i];
     const int mutations = 1 + static_cast<int>(rng.next() % 3);
     for (int m = 0; m < mutations; ++m) {
       const size_t slot = rng.next() % N;
-      a[slot] = kPalette[rng.next() % (sizeof(kPalette) / sizeof(kPalette[0]))];
+      a[slot] = kRobustnessPalette[rng.next() % (sizeof(kRobustnessPalette) / sizeof(kRobustnessPalette[0]))];
     }
-    double before[kSlots];
-    for (int i = 0; i < kSlots; ++i) before[i] = a[i];
+    double before[kRobustnessSlots];
+    for (int i = 0; i < kRobustnessSlots; ++i) before[i] = a[i];
     callWith(f, a, std::make_index_sequence<N>{});
     for (size_t i = 0; i < N; ++i) {
       const bool changed = !(a[i] == before[i]) && !(std::isnan(a[i]) && std::isnan(before[i]));
@@ -93,14 +93,14 @@ TEST(Robustness, ClothoidQueries) {
 }
 
 TEST(Robustness, ListRoutinesStayInsideTheirBuffers) {
-  Lcg rng;
+  RobustnessLcg rng;
   std::vector<double> feet(2 * 100 + 8), pts(2 * 1000 + 8), recs(3 * 1000 + 8), chain(3 * 50 + 8);
   std::vector<int> onArc(1000 + 8);
   for (int r = 0; r < 120; ++r) {
     double v[8] = {1e20, 30, 400, 0, 0, 1, 0, 0};  // a long curling spiral: many roots
     double w[8] = {-1e20, 30, 400, 5, -2, 0, 1, 0};
     const size_t slot = rng.next() % 8;
-    v[slot] = kPalette[rng.next() % (sizeof(kPalette) / sizeof(kPalette[0]))];
+    v[slot] = kRobustnessPalette[rng.next() % (sizeof(kRobustnessPalette) / sizeof(kRobustnessPalette[0]))];
     feet[200] = pts[2000] = recs[3000] = chain[150] = 4242.0;
     onArc[1000] = 4242;
     double px = 3, py = 2;

@@ -21,7 +21,7 @@ struct Elem {
   double cv[6] = {};  // start x, y, end x, y, signed radius, length
 };
 
-struct State {
+struct TangentarcState {
   Pt p;
   double angle;      // direction of travel
   double curvature;  // counter-clockwise positive
@@ -39,7 +39,7 @@ double wrap(double a) {
   return a;
 }
 
-State startOf(const Elem& e, const State& before) {
+TangentarcState startOf(const Elem& e, const TangentarcState& before) {
   switch (e.kind) {
     case Elem::Spiral:
       return {{e.clo.v[3], e.clo.v[4]}, std::atan2(e.clo.v[6], e.clo.v[5]), e.clo.v[2] > 0 ? curvature(e.clo, 0) : before.curvature};
@@ -52,7 +52,7 @@ State startOf(const Elem& e, const State& before) {
 
 // End state computed from the start state alone (the given end points are
 // checked against it).
-State endOf(const Elem& e, const State& start) {
+TangentarcState endOf(const Elem& e, const TangentarcState& start) {
   switch (e.kind) {
     case Elem::Spiral: {
       const double L = e.clo.v[2];
@@ -73,16 +73,16 @@ State endOf(const Elem& e, const State& start) {
 }
 
 // Checks the chain; returns its end state.
-State checkChain(const std::vector<Elem>& chain, Pt p1, Pt p2, bool g2End = true) {
+TangentarcState checkChain(const std::vector<Elem>& chain, Pt p1, Pt p2, bool g2End = true) {
   // Leaves the tangent line straight, along it.
   const Clo& first = chain.front().clo;
   const Pt u{(p2.x - p1.x) / dist(p1, p2), (p2.y - p1.y) / dist(p1, p2)};
   EXPECT_NEAR(u.x * (first.v[4] - p1.y) - u.y * (first.v[3] - p1.x), 0.0, 1e-8) << "start off the tangent";
   EXPECT_NEAR(std::fabs(u.x * first.v[6] - u.y * first.v[5]), 0.0, 1e-12) << "start not along the tangent";
   EXPECT_GE(std::fabs(first.v[0]), 1e20) << "start not straight";
-  State s{{first.v[3], first.v[4]}, std::atan2(first.v[6], first.v[5]), 0.0};
+  TangentarcState s{{first.v[3], first.v[4]}, std::atan2(first.v[6], first.v[5]), 0.0};
   for (size_t i = 0; i < chain.size(); ++i) {
-    const State st = startOf(chain[i], s);
+    const TangentarcState st = startOf(chain[i], s);
     EXPECT_NEAR(dist(st.p, s.p), 0.0, 1e-6) << "position jump before piece " << i;
     EXPECT_NEAR(wrap(st.angle - s.angle), 0.0, 1e-8) << "direction jump before piece " << i;
     EXPECT_NEAR(st.curvature, s.curvature, 1e-9) << "curvature jump before piece " << i;
@@ -92,7 +92,7 @@ State checkChain(const std::vector<Elem>& chain, Pt p1, Pt p2, bool g2End = true
   return s;
 }
 
-void expectTouchesCircle(const State& end, Pt centre, double r, bool g2, int arcSense = 0) {
+void expectTouchesCircle(const TangentarcState& end, Pt centre, double r, bool g2, int arcSense = 0) {
   EXPECT_NEAR(dist(end.p, centre), r, 1e-6) << "not on the circle";
   const Pt rad{end.p.x - centre.x, end.p.y - centre.y};
   EXPECT_NEAR((rad.x * std::cos(end.angle) + rad.y * std::sin(end.angle)) / r, 0.0, 1e-8) << "not touching";
@@ -142,7 +142,7 @@ TEST(TangentArc, SingleClothoidReachesTheCircle) {
               0);
     EXPECT_NEAR(b[2], L, 1e-6);
     EXPECT_NEAR(x[0], p, 1e-9);
-    const State end = checkChain({spiral(b)}, {s.p1x, s.p1y}, {s.p2x, s.p2y});
+    const TangentarcState end = checkChain({spiral(b)}, {s.p1x, s.p1y}, {s.p2x, s.p2y});
     expectTouchesCircle(end, {s.cx, s.cy}, R, true);
     EXPECT_GT(std::cos(end.angle), 0.0);  // travels P1 -> P2
   }
@@ -171,7 +171,7 @@ TEST(TangentArc, ClothoidCurveJoinsTheCircleTangentially) {
               0);
     EXPECT_EQ(b[2], 40);
     EXPECT_NEAR(std::fabs(c[4]), 400, 1e-9);
-    const State end = checkChain({spiral(b), curve(c)}, {s.p1x, s.p1y}, {s.p2x, s.p2y});
+    const TangentarcState end = checkChain({spiral(b), curve(c)}, {s.p1x, s.p1y}, {s.p2x, s.p2y});
     expectTouchesCircle(end, {s.cx, s.cy}, s.r, false);
     EXPECT_NEAR(std::hypot(dx, dy), 1, 1e-12);
     EXPECT_NEAR(wrap(std::atan2(dy, dx) - end.angle), 0, 1e-8);
@@ -200,7 +200,7 @@ TEST(TangentArc, ClothoidCurveClothoidAllVariants) {
     EXPECT_EQ(b1[2], 30);
     EXPECT_EQ(b2[2], 25);
     EXPECT_NEAR(std::fabs(c[4]), 400, 1e-9);
-    const State end = checkChain({spiral(b1), curve(c), spiral(b2)}, {s.p1x, s.p1y}, {s.p2x, s.p2y});
+    const TangentarcState end = checkChain({spiral(b1), curve(c), spiral(b2)}, {s.p1x, s.p1y}, {s.p2x, s.p2y});
     expectTouchesCircle(end, {s.cx, s.cy}, s.r, true);
     EXPECT_GT(b1[5] * k.travel, 0.0) << k.which;
   }
@@ -212,7 +212,7 @@ TEST(TangentArc, FourPieceChainsSingleAndArray) {
   ASSERT_EQ(kxNative().KX_JCL_RA3B(&s.p1x, &s.p1y, &s.p2x, &s.p2y, &s.cx, &s.cy, &s.r, &rc, B7(b1), B7(b2), B7(b3),
                                    C6(c)),
             0);
-  State end = checkChain({spiral(b1), curve(c), spiral(b2), spiral(b3)}, {s.p1x, s.p1y}, {s.p2x, s.p2y});
+  TangentarcState end = checkChain({spiral(b1), curve(c), spiral(b2), spiral(b3)}, {s.p1x, s.p1y}, {s.p2x, s.p2y});
   expectTouchesCircle(end, {s.cx, s.cy}, s.r, true);
 
   // The array form: every solution, each a valid chain, the single one among them.
@@ -247,7 +247,7 @@ TEST(TangentArc, SChainsWithAndWithoutLine) {
   ASSERT_GE(count, 1);
   for (int i = 0; i < count; ++i) {
     const double* r = &rec[27 * i];
-    const State end =
+    const TangentarcState end =
         checkChain({spiral(r), curve(r + 21), spiral(r + 7), spiral(r + 14)}, {s.p1x, s.p1y}, {s.p2x, s.p2y});
     expectTouchesCircle(end, {s.cx, s.cy}, s.r, true);
     // S: the last clothoid turns against the first.
@@ -267,7 +267,7 @@ TEST(TangentArc, SChainsWithAndWithoutLine) {
     EXPECT_NEAR(r[2], 25, 0);
     EXPECT_NEAR(r[9], 40, 0);
     EXPECT_NEAR(r[16], 35, 0);
-    const State end = checkChain({spiral(r), curve(r + 21), spiral(r + 7), line(l), spiral(r + 14)},
+    const TangentarcState end = checkChain({spiral(r), curve(r + 21), spiral(r + 7), line(l), spiral(r + 14)},
                                  {s.p1x, s.p1y}, {s.p2x, s.p2y});
     expectTouchesCircle(end, {s.cx, s.cy}, s.r, true);
   }

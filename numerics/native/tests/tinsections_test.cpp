@@ -14,20 +14,20 @@ namespace {
 
 using kxtin::Tin;
 
-struct Section {
+struct TinsectionsSection {
   int status = -1, count = 0, runs = 0, on = 0;
   std::vector<double> rec;
   std::vector<int> seg, tri, kind;
 };
 
 // Section of t along the plan points xy (appended to the buffer as extra points).
-Section secr(Tin t, const std::vector<double>& xy, int closed = 0, int cap = 400) {
+TinsectionsSection secr(Tin t, const std::vector<double>& xy, int closed = 0, int cap = 400) {
   std::vector<int> line;
   for (size_t i = 0; i < xy.size(); i += 2) {
     t.pts.insert(t.pts.end(), {xy[i], xy[i + 1], 0.0});
     line.push_back(++t.np);
   }
-  Section s;
+  TinsectionsSection s;
   s.rec.assign(4 * static_cast<size_t>(cap) + 4, 0.0);
   s.seg.assign(cap + 1, 0), s.tri.assign(cap + 1, 0), s.kind.assign(cap + 1, 0);
   int vpp = 3, ix = 1, iy = 2, iz = 3, lc = static_cast<int>(line.size()), work = 0;
@@ -42,7 +42,7 @@ double bowl(double x, double y) { return x * x + 0.5 * y * y - x * y; }
 TEST(TinSection, RecordsLieOnTheSurfaceAndTheSectionIsExactBetweenThem) {
   const Tin t = kxtin::grid(5, 4, 0, 0, 1, 1, bowl);
   const std::vector<double> line{0.3, 0.2, 4.6, 3.1, 1.2, 3.9};
-  const Section s = secr(t, line);
+  const TinsectionsSection s = secr(t, line);
   ASSERT_EQ(s.status, 0);
   ASSERT_GT(s.count, 10);
   EXPECT_EQ(s.runs, 1);
@@ -80,7 +80,7 @@ TEST(TinSection, OffTheSurfaceAndClosedLines) {
   two.pts.insert(two.pts.end(), right.pts.begin(), right.pts.end());
   two.np += right.np, two.nt += right.nt;
   two.links = kxtin::linksOf(two.tris);
-  const Section s = secr(two, {0.5, 0.5, 4.5, 0.5});
+  const TinsectionsSection s = secr(two, {0.5, 0.5, 4.5, 0.5});
   ASSERT_EQ(s.status, 0);
   EXPECT_EQ(s.runs, 2);
   int offRecords = 0;
@@ -101,7 +101,7 @@ TEST(TinSection, OffTheSurfaceAndClosedLines) {
   }
 
   // A closed triangle of a line runs back to its start.
-  const Section c = secr(t, {0.5, 0.5, 1.5, 0.5, 1.5, 1.5}, 1);
+  const TinsectionsSection c = secr(t, {0.5, 0.5, 1.5, 0.5, 1.5, 1.5}, 1);
   ASSERT_EQ(c.status, 0);
   EXPECT_NEAR(c.rec[4 * (c.count - 1)], 2 + std::sqrt(2.0), 1e-12);
   EXPECT_EQ(c.seg[c.count - 2], 3);
@@ -109,9 +109,9 @@ TEST(TinSection, OffTheSurfaceAndClosedLines) {
 
 TEST(TinSection, StatusesAndCapacity) {
   const Tin t = kxtin::grid(3, 3, 0, 0, 1, 1, bowl);
-  const Section full = secr(t, {0.1, 0.1, 2.9, 2.7});
+  const TinsectionsSection full = secr(t, {0.1, 0.1, 2.9, 2.7});
   ASSERT_EQ(full.status, 0);
-  const Section small = secr(t, {0.1, 0.1, 2.9, 2.7}, 0, full.count - 1);
+  const TinsectionsSection small = secr(t, {0.1, 0.1, 2.9, 2.7}, 0, full.count - 1);
   EXPECT_EQ(small.status, 3);
   EXPECT_EQ(small.count, full.count) << "the count needed";
   EXPECT_EQ(small.rec[0], 0.0) << "nothing written";

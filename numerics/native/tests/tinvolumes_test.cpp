@@ -22,14 +22,14 @@ struct Vol {
   std::vector<int> classes;
 };
 
-int V3 = 3, I1 = 1, I2 = 2, I3 = 3;
+int TinvolumesV3 = 3, TinvolumesI1 = 1, TinvolumesI2 = 2, TinvolumesI3 = 3;
 
 Vol mtr2(Tin a, Tin b, int swap = 0, int first1 = 0, int last1 = 0, int first2 = 0, int last2 = 0) {
   Vol v;
   v.classes.assign(a.nt + 1, -7);
   int w = 0;
-  v.status = KX_JN_MTR2(a.pts.data(), &V3, &I1, &I2, &I3, &a.np, a.tris.data(), a.links.data(), &a.nt, &first1, &last1,
-                        &v.counted1, &v.pieces, &v.largest, &v.uncovered1, &w, b.pts.data(), &V3, &I1, &I2, &I3, &b.np,
+  v.status = KX_JN_MTR2(a.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &a.np, a.tris.data(), a.links.data(), &a.nt, &first1, &last1,
+                        &v.counted1, &v.pieces, &v.largest, &v.uncovered1, &w, b.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &b.np,
                         b.tris.data(), b.links.data(), &b.nt, &first2, &last2, &v.counted2, v.classes.data(), &v.above,
                         &v.below, &v.mixed, &v.uncovered2, &swap, &v.cut, &v.fill, &v.overlap, &v.cutArea,
                         &v.fillArea, &v.area1, &v.area2, &v.maxDiff);
@@ -81,8 +81,8 @@ TEST(TinVolume, SignChangeSplitsCutFillAndCentres) {
   Tin ac = a, bc = b;
   int w = 0, f = 0, l = 0, c1, pc, lg, un, c2;
   double cx, cy, fx, fy, cut, fill;
-  ASSERT_EQ(KX_IN_MTR3(ac.pts.data(), &V3, &I1, &I2, &I3, &ac.np, ac.tris.data(), ac.links.data(), &ac.nt, &f, &l, &c1,
-                       &pc, &lg, &un, &w, bc.pts.data(), &V3, &I1, &I2, &I3, &bc.np, bc.tris.data(), bc.links.data(),
+  ASSERT_EQ(KX_IN_MTR3(ac.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &ac.np, ac.tris.data(), ac.links.data(), &ac.nt, &f, &l, &c1,
+                       &pc, &lg, &un, &w, bc.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &bc.np, bc.tris.data(), bc.links.data(),
                        &bc.nt, &f, &l, &c2, &cx, &cy, &fx, &fy, &cut, &fill),
             0);
   EXPECT_NEAR(cx, 10.0 / 3, 1e-10);
@@ -100,7 +100,7 @@ TEST(TinVolume, BentSurfaceAgainstALevelAgreesWithTheLevelVolumes) {
   ASSERT_EQ(v.status, 0);
   int skip = -99, counted = 0, crossing = 0;
   double level = 8, cut = 0, fill = 0, area = 0;
-  ASSERT_EQ(KX_J_ADTR(a.pts.data(), &V3, &I1, &I2, &I3, &a.np, a.tris.data(), nullptr, &level, &a.nt, &skip, &counted,
+  ASSERT_EQ(KX_J_ADTR(a.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &a.np, a.tris.data(), nullptr, &level, &a.nt, &skip, &counted,
                       &crossing, &cut, &fill, &area),
             0);
   EXPECT_NEAR(v.cut, cut, 1e-9);
@@ -113,14 +113,14 @@ TEST(TinVolume, BentSurfaceAgainstALevelAgreesWithTheLevelVolumes) {
   Tin bb = b;
   int w = 0, f = 0, l = 0, c1, pc, lg, un, c2;
   double shift = 0.75, c, fl, ov, ca, fa, a1;
-  ASSERT_EQ(KX_IN_MTR2(a.pts.data(), &V3, &I1, &I2, &I3, &a.np, a.tris.data(), a.links.data(), &a.nt, &f, &l, &c1, &pc,
-                       &lg, &un, &w, bb.pts.data(), &shift, &V3, &I1, &I2, &I3, &bb.np, bb.tris.data(), bb.links.data(),
+  ASSERT_EQ(KX_IN_MTR2(a.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &a.np, a.tris.data(), a.links.data(), &a.nt, &f, &l, &c1, &pc,
+                       &lg, &un, &w, bb.pts.data(), &shift, &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &bb.np, bb.tris.data(), bb.links.data(),
                        &bb.nt, &f, &l, &c2, &c, &fl, &ov, &ca, &fa, &a1),
             0);
   EXPECT_NEAR((c - fl) - (v.cut - v.fill), -ov * shift, 1e-9);
   EXPECT_NEAR(ov, 20.0, 1e-12);
-  ASSERT_EQ(KX_IN_MTR1(a.pts.data(), &V3, &I1, &I2, &I3, &a.np, a.tris.data(), a.links.data(), &a.nt, &f, &l, &c1, &pc,
-                       &lg, &un, &w, bb.pts.data(), &V3, &I1, &I2, &I3, &bb.np, bb.tris.data(), bb.links.data(), &bb.nt,
+  ASSERT_EQ(KX_IN_MTR1(a.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &a.np, a.tris.data(), a.links.data(), &a.nt, &f, &l, &c1, &pc,
+                       &lg, &un, &w, bb.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &bb.np, bb.tris.data(), bb.links.data(), &bb.nt,
                        &f, &l, &c2, &c, &fl, &ov, &ca, &fa, &a1),
             0);
   EXPECT_NEAR(c, v.cut, 1e-12);
@@ -134,8 +134,8 @@ TEST(TinVolume, GridMethodIsExactForLinearDifferencesOnWholeCellsAndConverges) {
     Tin aa = a, bb = b;
     int w = 0, f = 0, l = 0, c1, pc, lg, un, cols, rows;
     double area, ox, oy, md;
-    return KX_JN_MTR3(aa.pts.data(), &V3, &I1, &I2, &I3, &aa.np, aa.tris.data(), aa.links.data(), &aa.nt, &f, &l, &c1,
-                      &pc, &lg, &un, &w, bb.pts.data(), &V3, &I1, &I2, &I3, &bb.np, bb.tris.data(), bb.links.data(),
+    return KX_JN_MTR3(aa.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &aa.np, aa.tris.data(), aa.links.data(), &aa.nt, &f, &l, &c1,
+                      &pc, &lg, &un, &w, bb.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &bb.np, bb.tris.data(), bb.links.data(),
                       &bb.nt, &f, &l, &cols, &rows, &cells, &step, &cut, &fill, &area, &ox, &oy, &md);
   };
   double cut, fill;
@@ -151,8 +151,8 @@ TEST(TinVolume, GridMethodIsExactForLinearDifferencesOnWholeCellsAndConverges) {
     Tin aa = a2, bb = b2;
     int w = 0, f = 0, l = 0, c1, pc, lg, un, cols, rows, n;
     double c, fl, area, ox, oy, md, s = step;
-    ASSERT_EQ(KX_JN_MTR3(aa.pts.data(), &V3, &I1, &I2, &I3, &aa.np, aa.tris.data(), aa.links.data(), &aa.nt, &f, &l,
-                         &c1, &pc, &lg, &un, &w, bb.pts.data(), &V3, &I1, &I2, &I3, &bb.np, bb.tris.data(),
+    ASSERT_EQ(KX_JN_MTR3(aa.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &aa.np, aa.tris.data(), aa.links.data(), &aa.nt, &f, &l,
+                         &c1, &pc, &lg, &un, &w, bb.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &bb.np, bb.tris.data(),
                          bb.links.data(), &bb.nt, &f, &l, &cols, &rows, &n, &s, &c, &fl, &area, &ox, &oy, &md),
               0);
     const double err = std::fabs(c - 8) + std::fabs(fl - 8) + std::fabs(area - 16);
@@ -164,8 +164,8 @@ TEST(TinVolume, GridMethodIsExactForLinearDifferencesOnWholeCellsAndConverges) {
   Tin aa = a, bb = b;
   int w = 0, f = 0, l = 0, c1, pc, lg, un, cols, rows, n;
   double c, fl, area, ox, oy, md;
-  EXPECT_EQ(KX_JN_MTR3(aa.pts.data(), &V3, &I1, &I2, &I3, &aa.np, aa.tris.data(), aa.links.data(), &aa.nt, &f, &l, &c1,
-                       &pc, &lg, &un, &w, bb.pts.data(), &V3, &I1, &I2, &I3, &bb.np, bb.tris.data(), bb.links.data(),
+  EXPECT_EQ(KX_JN_MTR3(aa.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &aa.np, aa.tris.data(), aa.links.data(), &aa.nt, &f, &l, &c1,
+                       &pc, &lg, &un, &w, bb.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &bb.np, bb.tris.data(), bb.links.data(),
                        &bb.nt, &f, &l, &cols, &rows, &n, &tiny, &c, &fl, &area, &ox, &oy, &md),
             1)
       << "more than 10^7 cells";
@@ -201,7 +201,7 @@ Matrix mtr5(Tin t, int cols, int rows, std::vector<double> grid, int mode = 0, i
   if (cap < 0) cap = cols * rows;
   r.m.assign(cols * rows + 1, 7.0), r.flags.assign(cols * rows + 1, 7), r.tri.assign(cols * rows + 1, 7);
   int f = 0, l = 0, w = 0;
-  r.status = KX_JN_MTR5(t.pts.data(), &V3, &I1, &I2, &I3, &t.np, t.tris.data(), t.links.data(), &t.nt, &f, &l, &cols,
+  r.status = KX_JN_MTR5(t.pts.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &t.np, t.tris.data(), t.links.data(), &t.nt, &f, &l, &cols,
                         &rows, &cap, &r.on, &r.off, grid.data(), &mode, &r.lowest, &r.highest, r.tri.data(), &w, &w,
                         r.m.data(), r.flags.data());
   return r;
@@ -219,7 +219,7 @@ Mesh mtr7(std::vector<double> m, std::vector<int> flags, int cols, int rows, std
   int pcap = cols * rows, w = 0;
   r.pts.assign(3 * pcap, 0.0), r.tris.assign(3 * tcap, 0), r.links.assign(3 * tcap, 0), r.nodes.assign(pcap, 0);
   r.status = KX_JN_MTR7(m.data(), &cols, &rows, flags.data(), &diag, &window[0], &window[1], &window[2], &window[3],
-                        &r.skipped, &r.half, grid.data(), &V3, &I1, &I2, &I3, &pcap, &r.np, r.pts.data(), r.tris.data(),
+                        &r.skipped, &r.half, grid.data(), &TinvolumesV3, &TinvolumesI1, &TinvolumesI2, &TinvolumesI3, &pcap, &r.np, r.pts.data(), r.tris.data(),
                         r.links.data(), &r.nt, &tcap, r.nodes.data(), &r.border, &w, &w);
   return r;
 }

@@ -9,10 +9,10 @@ using namespace kxntest;
 
 namespace {
 
-struct Corner {
+struct TransitionCorner {
   double p[6];
 };
-Corner corner(double deflectionDeg, double len1 = 400.0, double len2 = 400.0) {
+TransitionCorner transitionCorner(double deflectionDeg, double len1 = 400.0, double len2 = 400.0) {
   const double a = deflectionDeg * kPi / 180.0;
   return {{100.0 - len1, 0.0, 100.0, 0.0, 100.0 + len2 * std::cos(a), len2 * std::sin(a)}};
 }
@@ -25,7 +25,7 @@ struct Out {
 #define KXT_OUTS(o)                                                                                               \
   &o.ox, &o.oy, &o.t1x, &o.t1y, &o.t2x, &o.t2y, &o.x1, KXT_V7(o.entry), &o.x2, KXT_V7(o.exit), &o.x3
 
-int byLengths(Corner k, double L1, double L2, double R, Out& o, bool reverse = false) {
+int byLengths(TransitionCorner k, double L1, double L2, double R, Out& o, bool reverse = false) {
   o.R = R;
   auto f = reverse ? kxNative().KX_JCL_D1S : kxNative().KX_JCL_D1;
   const int st = f(KXT_CORNER(k), &L1, &L2, &o.R, KXT_OUTS(o));
@@ -33,7 +33,7 @@ int byLengths(Corner k, double L1, double L2, double R, Out& o, bool reverse = f
   return st;
 }
 
-void checkTransition(const Corner& k, const Out& o) {
+void checkTransition(const TransitionCorner& k, const Out& o) {
   const double ang = std::atan2(k.p[5] - k.p[3], k.p[4] - k.p[2]);
   const double R = std::fabs(o.R);
   // Entry: on the first tangent, along it, straight start.
@@ -69,7 +69,7 @@ TEST(Transition, ByLengthsJoinsWithG2) {
     double deg, L1, L2, R;
   } cases[] = {{45, 60, 60, 200}, {-45, 60, 90, 200}, {100, 40, 0, 80}, {-20, 0, 0, 500}, {150, 30, 50, 40}};
   for (const Case& c : cases) {
-    Corner k = corner(c.deg);
+    TransitionCorner k = transitionCorner(c.deg);
     Out o;
     ASSERT_EQ(byLengths(k, c.L1, c.L2, c.R, o), 0) << c.deg;
     checkTransition(k, o);
@@ -81,7 +81,7 @@ TEST(Transition, ByLengthsJoinsWithG2) {
 
 TEST(Transition, NoSpiralsIsTheCircularFillet) {
   // Centre at |R| from both lines, tangent length |R| tan(delta / 2).
-  Corner k = corner(60.0);
+  TransitionCorner k = transitionCorner(60.0);
   Out o;
   ASSERT_EQ(byLengths(k, 0, 0, 50.0, o), 0);
   const double t = 50.0 * std::tan(30.0 * kPi / 180.0);
@@ -92,7 +92,7 @@ TEST(Transition, NoSpiralsIsTheCircularFillet) {
 }
 
 TEST(Transition, CentreAndPointFormsAgreeWithTheLengthForm) {
-  Corner k = corner(50.0);
+  TransitionCorner k = transitionCorner(50.0);
   Out ref;
   ASSERT_EQ(byLengths(k, 50, 80, 150, ref), 0);
   // Radius and centre give back the lengths.
@@ -122,8 +122,8 @@ TEST(Transition, CentreAndPointFormsAgreeWithTheLengthForm) {
 }
 
 TEST(Transition, ReverseWorksTheCornerFromTheOtherSide) {
-  Corner k = corner(70.0);
-  Corner flipped{{k.p[4], k.p[5], k.p[2], k.p[3], k.p[0], k.p[1]}};
+  TransitionCorner k = transitionCorner(70.0);
+  TransitionCorner flipped{{k.p[4], k.p[5], k.p[2], k.p[3], k.p[0], k.p[1]}};
   Out r, f;
   ASSERT_EQ(byLengths(k, 40, 90, 120, r, true), 0);
   ASSERT_EQ(byLengths(flipped, 40, 90, 120, f), 0);
@@ -135,15 +135,15 @@ TEST(Transition, ReverseWorksTheCornerFromTheOtherSide) {
 
 TEST(Transition, StatusesForOverrunsOverlapsAndBadInput) {
   Out o;
-  EXPECT_EQ(byLengths(corner(45, 50, 400), 60, 60, 200, o), 1);
-  EXPECT_EQ(byLengths(corner(45, 400, 50), 60, 60, 200, o), 2);
-  EXPECT_EQ(byLengths(corner(45, 50, 50), 60, 60, 200, o), 3);
+  EXPECT_EQ(byLengths(transitionCorner(45, 50, 400), 60, 60, 200, o), 1);
+  EXPECT_EQ(byLengths(transitionCorner(45, 400, 50), 60, 60, 200, o), 2);
+  EXPECT_EQ(byLengths(transitionCorner(45, 50, 50), 60, 60, 200, o), 3);
   // Spirals turning more than the corner: no room for the arc.
-  EXPECT_EQ(byLengths(corner(10), 200, 200, 200, o), 4);
-  EXPECT_EQ(byLengths(corner(0), 10, 10, 200, o), 7);
-  EXPECT_EQ(byLengths(corner(30), 10, 10, 0.0, o), 6);
+  EXPECT_EQ(byLengths(transitionCorner(10), 200, 200, 200, o), 4);
+  EXPECT_EQ(byLengths(transitionCorner(0), 10, 10, 200, o), 7);
+  EXPECT_EQ(byLengths(transitionCorner(30), 10, 10, 0.0, o), 6);
   // A centre outside the corner has no solution.
-  Corner k = corner(50.0);
+  TransitionCorner k = transitionCorner(50.0);
   Out c;
   c.R = 100;
   c.ox = 0;

@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Result {
+struct TriangulationResult {
   int status = -1;
   int pointCount = 0;
   std::vector<double> points;
@@ -23,8 +23,8 @@ struct Result {
   std::vector<double> info = std::vector<double>(20, 0.0);
 };
 
-Result triangulate(std::vector<double> pts, std::vector<double> structure = {}, double maxEdge = -1.0) {
-  Result r;
+TriangulationResult triangulate(std::vector<double> pts, std::vector<double> structure = {}, double maxEdge = -1.0) {
+  TriangulationResult r;
   int n = static_cast<int>(pts.size() / 3);
   int cap = 5 * n + 1000;
   r.points = pts;
@@ -45,11 +45,11 @@ Result triangulate(std::vector<double> pts, std::vector<double> structure = {}, 
   return r;
 }
 
-double X(const Result& r, int num) { return r.points[3 * (num - 1)]; }
-double Y(const Result& r, int num) { return r.points[3 * (num - 1) + 1]; }
+double X(const TriangulationResult& r, int num) { return r.points[3 * (num - 1)]; }
+double Y(const TriangulationResult& r, int num) { return r.points[3 * (num - 1) + 1]; }
 
 // In-circle determinant in long double relative to the circle's size: > eps strictly inside.
-bool strictlyInside(const Result& r, int a, int b, int c, int d) {
+bool strictlyInside(const TriangulationResult& r, int a, int b, int c, int d) {
   long double ax = X(r, a) - X(r, d), ay = Y(r, a) - Y(r, d);
   long double bx = X(r, b) - X(r, d), by = Y(r, b) - Y(r, d);
   long double cx = X(r, c) - X(r, d), cy = Y(r, c) - Y(r, d);
@@ -60,7 +60,7 @@ bool strictlyInside(const Result& r, int a, int b, int c, int d) {
 }
 
 // Checks orientation, link symmetry and Euler's count; returns the undirected edge set.
-std::set<std::pair<int, int>> checkMesh(const Result& r) {
+std::set<std::pair<int, int>> checkMesh(const TriangulationResult& r) {
   std::set<std::pair<int, int>> edges;
   std::map<std::pair<int, int>, int> directed;
   std::set<int> used;
@@ -102,7 +102,7 @@ TEST(NativeTriangulation, RandomPointsAreDelaunay) {
   std::uniform_real_distribution<double> u(0.0, 100.0);
   std::vector<double> pts;
   for (int i = 0; i < 300; ++i) pts.insert(pts.end(), {u(gen), u(gen), u(gen)});
-  Result r = triangulate(pts);
+  TriangulationResult r = triangulate(pts);
   ASSERT_EQ(r.status, 0);
   ASSERT_GT(r.triCount, 0);
   checkMesh(r);
@@ -125,7 +125,7 @@ TEST(NativeTriangulation, GridWithCocircularPointsAndDuplicates) {
   for (int i = 0; i < 6; ++i)
     for (int j = 0; j < 6; ++j) pts.insert(pts.end(), {double(i), double(j), double(i + j)});
   pts.insert(pts.end(), {2.000001, 3.0, 9.0, 0.0, 0.0, 5.0});
-  Result r = triangulate(pts);
+  TriangulationResult r = triangulate(pts);
   ASSERT_EQ(r.status, 0);
   EXPECT_EQ(r.triCount, 50);  // 25 cells, two triangles each
   EXPECT_EQ(r.flags[36], 1);
@@ -142,7 +142,7 @@ TEST(NativeTriangulation, StructureLinesBecomeEdges) {
   for (int i = 0; i < 200; ++i) pts.insert(pts.end(), {u(gen), u(gen), 1.0});
   const double S = -999998.0;
   std::vector<double> line{5, 5, 10, 50, 60, 20, 95, 90, 30, S, S, S, 5, 95, 0, 95, 5, 40, S, S, S};
-  Result r = triangulate(pts, line);
+  TriangulationResult r = triangulate(pts, line);
   ASSERT_EQ(r.status, 0);
   auto edges = checkMesh(r);
   // Structure points not among the points were appended; the crossing of the two lines added
@@ -177,7 +177,7 @@ TEST(NativeTriangulation, DegenerateSetsGiveAStatusAndNoCrash) {
   // All collinear: no triangle, status 0.
   std::vector<double> line;
   for (int i = 0; i < 20; ++i) line.insert(line.end(), {double(i), 2.0 * i, 0.0});
-  Result r = triangulate(line);
+  TriangulationResult r = triangulate(line);
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.triCount, 0);
   // One point, all the same point, nothing at all.
@@ -187,7 +187,7 @@ TEST(NativeTriangulation, DegenerateSetsGiveAStatusAndNoCrash) {
   // Huge coordinates with tiny differences still triangulate exactly.
   std::vector<double> huge{1e15, 1e15,     0,        1e15 + 1, 1e15,       0,          1e15, 1e15 + 1,
                            0,    1e15 + 1, 1e15 + 1, 0,        1e15 + 0.5, 1e15 + 0.5, 0};
-  Result h = triangulate(huge);
+  TriangulationResult h = triangulate(huge);
   ASSERT_EQ(h.status, 0);
   EXPECT_EQ(h.triCount, 4);
   checkMesh(h);
@@ -222,7 +222,7 @@ TEST(NativeTriangulation, DegenerateSetsGiveAStatusAndNoCrash) {
       if (i % 3 == 0) st.insert(st.end(), {x, y, 0.0});
       if (i % 11 == 10) st.insert(st.end(), {-999998.0, -999998.0, -999998.0});
     }
-    Result f = triangulate(pts, st);
+    TriangulationResult f = triangulate(pts, st);
     EXPECT_TRUE(f.status == 0 || f.status == 3 || f.status == 5) << f.status;
     if (f.status == 0) {
       for (int t = 0; t < 3 * f.triCount; ++t) {
@@ -277,7 +277,7 @@ TEST(NativeTriangulation, LargeSetWithManyCrossingLines) {
     for (int k = 0; k < 4; ++k) st.insert(st.end(), {u(gen), u(gen), 0.0});
     st.insert(st.end(), {-999998.0, -999998.0, -999998.0});
   }
-  Result r = triangulate(pts, st);
+  TriangulationResult r = triangulate(pts, st);
   ASSERT_EQ(r.status, 0);
   EXPECT_GT(r.pointCount, 20000 + 160);  // the lines cross each other
   checkMesh(r);
@@ -294,7 +294,7 @@ TEST(NativeTriangulation, ClosedOutlineBoundsTheAreaInModeMinus10) {
                               6, 6, 0, 4,  6, 0, 4,  2, 0, 2, 2, 0, 2, 6, 0, 0, 6, 0};
   std::vector<double> line = outline;
   line.insert(line.end(), {-999998.0, -999998.0, -999998.0});
-  Result r = triangulate(outline, line, -10.0);
+  TriangulationResult r = triangulate(outline, line, -10.0);
   ASSERT_EQ(r.status, 0);
   // Shoelace area of the outline: 10 x 6 minus three 2 x 4 notches... two notches: 60 - 2 * 8 = 44.
   double area = 0;
@@ -307,7 +307,7 @@ TEST(NativeTriangulation, ClosedOutlineBoundsTheAreaInModeMinus10) {
   EXPECT_EQ(r.triCount, 12 - 2);
   checkMesh(r);
   // Without the mode the hull is filled: the rectangle's 60.
-  Result hull = triangulate(outline, line, -1.0);
+  TriangulationResult hull = triangulate(outline, line, -1.0);
   double hullArea = 0;
   for (int t = 0; t < hull.triCount; ++t) {
     const int* v = &hull.tris[3 * t];

@@ -23,12 +23,12 @@ namespace {
 
 using kxtest::TempDir;
 
-std::wstring W(const _bstr_t& b) {
+std::wstring XlsxW(const _bstr_t& b) {
   const wchar_t* p = b;
   return p ? p : L"";
 }
 
-HRESULT ErrorOf(const std::function<void()>& f) {
+HRESULT XlsxErrorOf(const std::function<void()>& f) {
   try {
     f();
   } catch (const _com_error& e) {
@@ -129,31 +129,31 @@ TEST(ExcelWorkbook, CellsTakeTypesFromTheirFormatsAndShowThem) {
   _variant_t radius = cells->GetItem(I(4), I(2))->GetValue();
   EXPECT_EQ(VT_R8, radius.vt);
   EXPECT_DOUBLE_EQ(600.5, double(radius));
-  EXPECT_EQ(L"600.50", W(_bstr_t(cells->GetItem(I(4), I(2))->GetText())));
-  EXPECT_EQ(L"1200.00", W(_bstr_t(cells->GetItem(I(3), I(2))->GetText())));
+  EXPECT_EQ(L"600.50", XlsxW(_bstr_t(cells->GetItem(I(4), I(2))->GetText())));
+  EXPECT_EQ(L"1200.00", XlsxW(_bstr_t(cells->GetItem(I(3), I(2))->GetText())));
   _variant_t note = cells->GetItem(I(6), I(4))->GetValue();
   EXPECT_EQ(VT_BSTR, note.vt);
-  EXPECT_EQ(L"007", W(_bstr_t(note)));
-  EXPECT_EQ(L"0.00", W(_bstr_t(Cells(s.ws, 3, 2, 6, 2)->GetNumberFormat())));
+  EXPECT_EQ(L"007", XlsxW(_bstr_t(note)));
+  EXPECT_EQ(L"0.00", XlsxW(_bstr_t(Cells(s.ws, 3, 2, 6, 2)->GetNumberFormat())));
   EXPECT_EQ(VT_NULL, Cells(s.ws, 3, 1, 3, 4)->GetNumberFormat().vt);  // differing formats
-  EXPECT_EQ(L"'quoted", W(_bstr_t([&] {
+  EXPECT_EQ(L"'quoted", XlsxW(_bstr_t([&] {
               cells->PutItem(I(9), I(1), _variant_t(L"''quoted"));
               return cells->GetItem(I(9), I(1))->GetValue();
             }())));
   cells->PutItem(I(9), I(2), _variant_t(L"true"));
   EXPECT_EQ(VT_BOOL, cells->GetItem(I(9), I(2))->GetValue().vt);
   cells->PutItem(I(9), I(3), _variant_t(L"=A1+1"));
-  EXPECT_EQ(L"=A1+1", W(_bstr_t(cells->GetItem(I(9), I(3))->GetValue())));
+  EXPECT_EQ(L"=A1+1", XlsxW(_bstr_t(cells->GetItem(I(9), I(3))->GetValue())));
   // Rows and columns count from the range's top-left: (1, 1) of B3:D6 is B3.
   RangePtr block = s.ws->GetRange(_variant_t(L"B3"), _variant_t(L"D6"));
-  EXPECT_EQ(L"$B$3:$D$6", W(block->GetAddress()));
-  EXPECT_EQ(L"$C$4", W(block->GetItem(I(2), I(2))->GetAddress()));
+  EXPECT_EQ(L"$B$3:$D$6", XlsxW(block->GetAddress()));
+  EXPECT_EQ(L"$C$4", XlsxW(block->GetItem(I(2), I(2))->GetAddress()));
   EXPECT_EQ(3, block->GetColumns()->GetCount());
   EXPECT_EQ(4, block->GetRows()->GetCount());
-  EXPECT_EQ(L"$A:$A", W(cells->GetItem(I(5), I(1))->GetEntireColumn()->GetAddress()));
-  EXPECT_EQ(DISP_E_TYPEMISMATCH, ErrorOf([&] { cells->PutItem(I(1), I(1), _variant_t(static_cast<IDispatch*>(nullptr))); }));
-  EXPECT_NE(S_OK, ErrorOf([&] { cells->GetItem(I(0), I(1)); }));
-  EXPECT_NE(S_OK, ErrorOf([&] { s.ws->GetRange(_variant_t(L"A0")); }));
+  EXPECT_EQ(L"$A:$A", XlsxW(cells->GetItem(I(5), I(1))->GetEntireColumn()->GetAddress()));
+  EXPECT_EQ(DISP_E_TYPEMISMATCH, XlsxErrorOf([&] { cells->PutItem(I(1), I(1), _variant_t(static_cast<IDispatch*>(nullptr))); }));
+  EXPECT_NE(S_OK, XlsxErrorOf([&] { cells->GetItem(I(0), I(1)); }));
+  EXPECT_NE(S_OK, XlsxErrorOf([&] { s.ws->GetRange(_variant_t(L"A0")); }));
 }
 
 TEST(ExcelWorkbook, SortOrdersNumbersTextsAndBlanksAsTheSpreadsheetDoes) {
@@ -219,7 +219,7 @@ TEST(ExcelWorkbook, AutoFitAndHeightsFollowTheText) {
   EXPECT_NEAR(std::ceil(kxp::xlsx::TextPixels(longText, 11, false) + 5) / 7, a, 1.0 / 256);
   EXPECT_NEAR(a * 16 / 11, b, 0.3);
   EXPECT_DOUBLE_EQ(kxp::xlsx::kDefaultColumnWidth, double(cells->GetItem(I(1), I(3))->GetColumnWidth()));
-  EXPECT_NE(S_OK, ErrorOf([&] { Cells(ws, 1, 1, 2, 2)->AutoFit(); }));
+  EXPECT_NE(S_OK, XlsxErrorOf([&] { Cells(ws, 1, 1, 2, 2)->AutoFit(); }));
 
   // Row heights: the default, a larger font, wrapped lines, rotated text;
   // rows of differing heights read as null.
@@ -247,19 +247,19 @@ TEST(ExcelWorkbook, SheetsAreAddedNamedAndDeletedByTheRules) {
   SheetsPtr sheets = book->GetWorksheets();
   ASSERT_EQ(1, sheets->GetCount());
   _WorksheetPtr added = sheets->Add();
-  EXPECT_EQ(L"Sheet2", W(added->GetName()));
+  EXPECT_EQ(L"Sheet2", XlsxW(added->GetName()));
   EXPECT_EQ(1, added->GetIndex());  // before the active sheet, and now active
-  EXPECT_EQ(L"Sheet2", W(_WorksheetPtr(app->GetActiveSheet())->GetName()));
+  EXPECT_EQ(L"Sheet2", XlsxW(_WorksheetPtr(app->GetActiveSheet())->GetName()));
   sheets->Add(vtMissing, _variant_t(static_cast<IDispatch*>(added.GetInterfacePtr())));
   ASSERT_EQ(3, sheets->GetCount());
   for (const wchar_t* bad : {L"", L"a:b", L"[x]", L"'q'", L"sheet1", L"0123456789012345678901234567890123"})
-    EXPECT_EQ(xlErrorGeneric, ErrorOf([&] { added->PutName(bad); })) << bad;
+    EXPECT_EQ(xlErrorGeneric, XlsxErrorOf([&] { added->PutName(bad); })) << bad;
   added->PutName(L"Data");
   _WorksheetPtr third = sheets->GetItem(_variant_t(L"SHEET1"));
   third->PutName(L"Target");
   book->SaveAs(_variant_t(dir.wfile("three").c_str()));  // the spreadsheet adds the extension
   ASSERT_TRUE(std::filesystem::exists(dir.file("three.xlsx")));
-  EXPECT_EQ(L"three.xlsx", W(book->GetName()));
+  EXPECT_EQ(L"three.xlsx", XlsxW(book->GetName()));
 
   // The document class's init on an existing file: every sheet but the
   // named one is deleted, from the last to the first.
@@ -276,19 +276,19 @@ TEST(ExcelWorkbook, SheetsAreAddedNamedAndDeletedByTheRules) {
   }
   EXPECT_TRUE(found);
   ASSERT_EQ(1, os->GetCount());
-  EXPECT_EQ(L"Target", W(_WorksheetPtr(os->GetItem(_variant_t(1L)))->GetName()));
+  EXPECT_EQ(L"Target", XlsxW(_WorksheetPtr(os->GetItem(_variant_t(1L)))->GetName()));
   _WorksheetPtr last = os->GetItem(_variant_t(1L));
-  EXPECT_EQ(xlErrorGeneric, ErrorOf([&] { last->Delete(); }));
-  EXPECT_EQ(DISP_E_BADINDEX, ErrorOf([&] { os->GetItem(_variant_t(2L)); }));
-  EXPECT_EQ(xlErrorGeneric, ErrorOf([&] { app->GetWorkbooks()->Open(_bstr_t(dir.wfile("absent.xlsx").c_str())); }));
+  EXPECT_EQ(xlErrorGeneric, XlsxErrorOf([&] { last->Delete(); }));
+  EXPECT_EQ(DISP_E_BADINDEX, XlsxErrorOf([&] { os->GetItem(_variant_t(2L)); }));
+  EXPECT_EQ(xlErrorGeneric, XlsxErrorOf([&] { app->GetWorkbooks()->Open(_bstr_t(dir.wfile("absent.xlsx").c_str())); }));
   EXPECT_NE(std::wstring::npos, kxp::LastComErrorText().find(L"absent.xlsx"));
 
   // Save failures leave nothing behind; after Quit the objects are gone.
-  EXPECT_EQ(xlErrorGeneric, ErrorOf([&] { book->SaveAs(_variant_t(dir.wfile("no/such/dir/x.xlsx").c_str())); }));
+  EXPECT_EQ(xlErrorGeneric, XlsxErrorOf([&] { book->SaveAs(_variant_t(dir.wfile("no/such/dir/x.xlsx").c_str())); }));
   std::size_t files = kxtest::FileCount(dir.path());
   app->Quit();
-  EXPECT_EQ(xlErrorDisconnected, ErrorOf([&] { app->GetWorkbooks(); }));
-  EXPECT_NE(S_OK, ErrorOf([&] { last->GetName(); }));
+  EXPECT_EQ(xlErrorDisconnected, XlsxErrorOf([&] { app->GetWorkbooks(); }));
+  EXPECT_NE(S_OK, XlsxErrorOf([&] { last->GetName(); }));
   EXPECT_EQ(files, kxtest::FileCount(dir.path()));
 }
 

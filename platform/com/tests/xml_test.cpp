@@ -15,7 +15,7 @@ namespace {
 
 using kxtest::TempDir;
 
-std::wstring W(const _bstr_t& b) {
+std::wstring XmlW(const _bstr_t& b) {
   const wchar_t* p = b;
   return p ? p : L"";
 }
@@ -53,16 +53,16 @@ TEST(XmlDom, RoundTripsThroughAFileWithAttributesAndNestedNodes) {
 
   IXMLDOMDocument2Ptr back = NewDoc();
   ASSERT_EQ(VARIANT_TRUE, back->load(_variant_t(dir.wfile("table.xml").c_str())));
-  EXPECT_EQ(W(doc->Getxml()), W(back->Getxml()));
+  EXPECT_EQ(XmlW(doc->Getxml()), XmlW(back->Getxml()));
   IXMLDOMElementPtr root = back->GetdocumentElement();
   ASSERT_TRUE(root);
-  EXPECT_EQ(L"Table", W(root->GettagName()));
-  EXPECT_EQ(L"Норма <1> & \"2\"", W(_bstr_t(root->getAttribute(L"Name"))));
-  EXPECT_EQ(L"2", W(_bstr_t(root->getAttribute(L"Version"))));
+  EXPECT_EQ(L"Table", XmlW(root->GettagName()));
+  EXPECT_EQ(L"Норма <1> & \"2\"", XmlW(_bstr_t(root->getAttribute(L"Name"))));
+  EXPECT_EQ(L"2", XmlW(_bstr_t(root->getAttribute(L"Version"))));
   IXMLDOMNodeListPtr rows = back->selectNodes(L"/Table/Row");
   ASSERT_EQ(3, rows->Getlength());
-  EXPECT_EQ(L"200", W(_bstr_t(IXMLDOMElementPtr(rows->Getitem(1))->getAttribute(L"Radius"))));
-  EXPECT_EQ(L"последняя строка", W(rows->Getitem(2)->Gettext()));
+  EXPECT_EQ(L"200", XmlW(_bstr_t(IXMLDOMElementPtr(rows->Getitem(1))->getAttribute(L"Radius"))));
+  EXPECT_EQ(L"последняя строка", XmlW(rows->Getitem(2)->Gettext()));
   // The file has no declaration (none was made) and is UTF-8 without a mark.
   std::string bytes = kxtest::ReadBytes(dir.file("table.xml"));
   EXPECT_EQ(0u, bytes.rfind("<Table ", 0));
@@ -77,15 +77,15 @@ TEST(XmlDom, XPathFormsSelectWhatTheyShould) {
   // document, "./" + path below a parent.
   EXPECT_TRUE(doc->selectSingleNode(L"/x"));
   EXPECT_FALSE(root->selectSingleNode(L"./x"));
-  EXPECT_EQ(L"top", W(root->selectSingleNode(L"./b")->Gettext()));
-  EXPECT_EQ(L"two", W(doc->selectSingleNode(L"/x/a/b[.='two']")->Gettext()));
-  EXPECT_EQ(L"two", W(root->selectSingleNode(L"a[@k='2']/b")->Gettext()));
+  EXPECT_EQ(L"top", XmlW(root->selectSingleNode(L"./b")->Gettext()));
+  EXPECT_EQ(L"two", XmlW(doc->selectSingleNode(L"/x/a/b[.='two']")->Gettext()));
+  EXPECT_EQ(L"two", XmlW(root->selectSingleNode(L"a[@k='2']/b")->Gettext()));
   EXPECT_EQ(3, doc->selectNodes(L"//b")->Getlength());
   EXPECT_EQ(2, root->selectNodes(L"a")->Getlength());
   IXMLDOMNodePtr attr = root->selectSingleNode(L"a/@k");
   ASSERT_TRUE(attr);
   EXPECT_EQ(NODE_ATTRIBUTE, attr->GetnodeType());
-  EXPECT_EQ(L"1", W(attr->Gettext()));
+  EXPECT_EQ(L"1", XmlW(attr->Gettext()));
   EXPECT_FALSE(doc->selectSingleNode(L"/x/missing"));
   try {
     doc->selectSingleNode(L"/x/[");
@@ -100,29 +100,29 @@ TEST(XmlDom, NavigationNamesAndAttributes) {
   IXMLDOMDocument2Ptr doc = NewDoc();
   ASSERT_EQ(VARIANT_TRUE, doc->loadXML(L"<?xml version='1.0'?><!--c--><r z='3' a='1' m=''>t1<e/>t2<![CDATA[<d>]]></r>"));
   IXMLDOMNodePtr first = doc->GetfirstChild();
-  EXPECT_EQ(L"xml", W(first->GetnodeName()));
-  EXPECT_EQ(L"#comment", W(first->GetnextSibling()->GetnodeName()));
+  EXPECT_EQ(L"xml", XmlW(first->GetnodeName()));
+  EXPECT_EQ(L"#comment", XmlW(first->GetnextSibling()->GetnodeName()));
   IXMLDOMElementPtr r = doc->GetdocumentElement();
-  EXPECT_EQ(L"r", W(doc->GetlastChild()->GetnodeName()));
+  EXPECT_EQ(L"r", XmlW(doc->GetlastChild()->GetnodeName()));
   EXPECT_FALSE(r->GetnextSibling());
   std::vector<std::wstring> names;
   IXMLDOMNodeListPtr kids = r->GetchildNodes();
-  for (IXMLDOMNodePtr n = kids->nextNode(); n; n = kids->nextNode()) names.push_back(W(n->GetnodeName()));
+  for (IXMLDOMNodePtr n = kids->nextNode(); n; n = kids->nextNode()) names.push_back(XmlW(n->GetnodeName()));
   EXPECT_EQ((std::vector<std::wstring>{L"#text", L"e", L"#text", L"#cdata-section"}), names);
-  EXPECT_EQ(L"t1t2<d>", W(r->Gettext()));
-  EXPECT_EQ(L"r", W(r->GetfirstChild()->GetnextSibling()->GetparentNode()->GetnodeName()));
-  EXPECT_EQ(L"#document", W(r->GetparentNode()->GetnodeName()));
+  EXPECT_EQ(L"t1t2<d>", XmlW(r->Gettext()));
+  EXPECT_EQ(L"r", XmlW(r->GetfirstChild()->GetnextSibling()->GetparentNode()->GetnodeName()));
+  EXPECT_EQ(L"#document", XmlW(r->GetparentNode()->GetnodeName()));
   EXPECT_FALSE(r->GetownerDocument()->GetparentNode());
 
   IXMLDOMNamedNodeMapPtr attrs = r->Getattributes();
   ASSERT_EQ(3, attrs->Getlength());
-  EXPECT_EQ(L"z", W(attrs->Getitem(0)->GetnodeName()));
-  EXPECT_EQ(L"a", W(attrs->Getitem(1)->GetnodeName()));
-  EXPECT_EQ(L"3", W(attrs->getNamedItem(L"z")->Gettext()));
+  EXPECT_EQ(L"z", XmlW(attrs->Getitem(0)->GetnodeName()));
+  EXPECT_EQ(L"a", XmlW(attrs->Getitem(1)->GetnodeName()));
+  EXPECT_EQ(L"3", XmlW(attrs->getNamedItem(L"z")->Gettext()));
   EXPECT_FALSE(attrs->getNamedItem(L"none"));
   // An absent attribute and an empty one: null and an empty text.
   EXPECT_EQ(VT_NULL, r->getAttribute(L"none").vt);
-  EXPECT_EQ(L"", W(_bstr_t(r->getAttribute(L"m"))));
+  EXPECT_EQ(L"", XmlW(_bstr_t(r->getAttribute(L"m"))));
 
   // Setting twice keeps one attribute with the second value; a created
   // attribute node replaces by name as well.
@@ -132,12 +132,12 @@ TEST(XmlDom, NavigationNamesAndAttributes) {
   made->Putvalue(_variant_t(L"9"));
   IXMLDOMAttributePtr replaced = r->setAttributeNode(made);
   ASSERT_TRUE(replaced);
-  EXPECT_EQ(L"3", W(_bstr_t(replaced->Getvalue())));
+  EXPECT_EQ(L"3", XmlW(_bstr_t(replaced->Getvalue())));
   EXPECT_EQ(3, attrs->Getlength());
-  EXPECT_EQ(L"y", W(_bstr_t(r->getAttribute(L"a"))));
-  EXPECT_EQ(L"9", W(_bstr_t(r->getAttribute(L"z"))));
+  EXPECT_EQ(L"y", XmlW(_bstr_t(r->getAttribute(L"a"))));
+  EXPECT_EQ(L"9", XmlW(_bstr_t(r->getAttribute(L"z"))));
   made->Putvalue(_variant_t(L"10"));  // bound now: writes through
-  EXPECT_EQ(L"10", W(_bstr_t(r->getAttribute(L"z"))));
+  EXPECT_EQ(L"10", XmlW(_bstr_t(r->getAttribute(L"z"))));
 }
 
 TEST(XmlDom, EditingKeepsDetachedNodesUsable) {
@@ -146,7 +146,7 @@ TEST(XmlDom, EditingKeepsDetachedNodesUsable) {
   // element; a second top-level element is refused.
   IXMLDOMElementPtr root = doc->createElement(L"root");
   doc->appendChild(root);
-  EXPECT_EQ(L"<root/>", W(doc->Getxml()));
+  EXPECT_EQ(L"<root/>", XmlW(doc->Getxml()));
   EXPECT_THROW(doc->appendChild(doc->createElement(L"other")), _com_error);
 
   IXMLDOMElementPtr a = doc->createElement(L"a");
@@ -156,37 +156,37 @@ TEST(XmlDom, EditingKeepsDetachedNodesUsable) {
   a->Puttext(L"alpha");
   // Detached nodes are invisible to the document.
   IXMLDOMNodePtr removed = root->removeChild(a);
-  EXPECT_EQ(L"<root><b/></root>", W(doc->Getxml()));
+  EXPECT_EQ(L"<root><b/></root>", XmlW(doc->Getxml()));
   EXPECT_FALSE(doc->selectSingleNode(L"//a"));
   EXPECT_EQ(0, doc->getElementsByTagName(L"a")->Getlength());
   EXPECT_FALSE(removed->GetparentNode());
-  EXPECT_EQ(L"alpha", W(removed->Gettext()));
+  EXPECT_EQ(L"alpha", XmlW(removed->Gettext()));
   root->insertBefore(removed, _variant_t(static_cast<IDispatch*>(b.GetInterfacePtr())));
-  EXPECT_EQ(L"<root><a>alpha</a><b/></root>", W(doc->Getxml()));
+  EXPECT_EQ(L"<root><a>alpha</a><b/></root>", XmlW(doc->Getxml()));
 
   // Replacing the text detaches the old text node, which stays readable.
   IXMLDOMNodePtr oldText = a->GetfirstChild();
   a->Puttext(L"beta");
-  EXPECT_EQ(L"alpha", W(oldText->Gettext()));
-  EXPECT_EQ(L"<root><a>beta</a><b/></root>", W(doc->Getxml()));
+  EXPECT_EQ(L"alpha", XmlW(oldText->Gettext()));
+  EXPECT_EQ(L"<root><a>beta</a><b/></root>", XmlW(doc->Getxml()));
 
   // A node cannot go below itself; cloning copies the subtree.
   EXPECT_THROW(a->appendChild(root), _com_error);
   IXMLDOMNodePtr copy = a->cloneNode(VARIANT_TRUE);
   b->appendChild(copy);
-  EXPECT_EQ(L"<root><a>beta</a><b><a>beta</a></b></root>", W(doc->Getxml()));
+  EXPECT_EQ(L"<root><a>beta</a><b><a>beta</a></b></root>", XmlW(doc->Getxml()));
 
   // Nodes of the content before a reload raise instead of dangling.
   ASSERT_EQ(VARIANT_TRUE, doc->loadXML(L"<n/>"));
   EXPECT_THROW(a->GetnodeName(), _com_error);
-  EXPECT_EQ(L"n", W(doc->GetdocumentElement()->GetnodeName()));
+  EXPECT_EQ(L"n", XmlW(doc->GetdocumentElement()->GetnodeName()));
 
   // A declaration made as a processing instruction becomes the real one.
   IXMLDOMNodePtr pi = doc->createProcessingInstruction(L"xml", L"version=\"1.0\" encoding=\"UTF-8\"");
   doc->insertBefore(pi, _variant_t(static_cast<IDispatch*>(doc->GetdocumentElement().GetInterfacePtr())));
-  EXPECT_EQ(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<n/>", W(doc->Getxml()));
+  EXPECT_EQ(L"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<n/>", XmlW(doc->Getxml()));
   doc->removeChild(pi);
-  EXPECT_EQ(L"<n/>", W(doc->Getxml()));
+  EXPECT_EQ(L"<n/>", XmlW(doc->Getxml()));
 }
 
 TEST(XmlDom, EntityBombsAndExternalEntitiesAreRefused) {
@@ -209,14 +209,14 @@ TEST(XmlDom, EntityBombsAndExternalEntitiesAreRefused) {
     EXPECT_FALSE(doc->GetdocumentElement());
     IXMLDOMParseErrorPtr err = doc->GetparseError();
     EXPECT_NE(0, err->GeterrorCode());
-    EXPECT_NE(std::wstring::npos, W(err->Getreason()).find(L"entit"));
+    EXPECT_NE(std::wstring::npos, XmlW(err->Getreason()).find(L"entit"));
     EXPECT_EQ(1, err->Getline());
   }
   // An external DTD is never fetched; an undeclared reference stays text.
   IXMLDOMDocument2Ptr doc = NewDoc();
   std::string ref = "<!DOCTYPE r SYSTEM \"file://" + dir.file("secret.txt") + "\"><r>&xxe;</r>";
   ASSERT_EQ(VARIANT_TRUE, doc->loadXML(_bstr_t(ref.c_str())));
-  EXPECT_EQ(L"&xxe;", W(doc->GetdocumentElement()->Gettext()));
+  EXPECT_EQ(L"&xxe;", XmlW(doc->GetdocumentElement()->Gettext()));
 }
 
 TEST(XmlDom, MalformedAndMissingFilesFailClearly) {
@@ -239,7 +239,7 @@ TEST(XmlDom, MalformedAndMissingFilesFailClearly) {
     EXPECT_FALSE(doc->GetdocumentElement()) << c.text;
     IXMLDOMParseErrorPtr err = doc->GetparseError();
     EXPECT_NE(0, err->GeterrorCode());
-    EXPECT_FALSE(W(err->Getreason()).empty());
+    EXPECT_FALSE(XmlW(err->Getreason()).empty());
     if (c.line) {
       EXPECT_EQ(c.line, err->Getline()) << c.text;
       EXPECT_GT(err->Getlinepos(), 0);
@@ -247,7 +247,7 @@ TEST(XmlDom, MalformedAndMissingFilesFailClearly) {
   }
   IXMLDOMDocument2Ptr doc = NewDoc();
   EXPECT_EQ(VARIANT_FALSE, doc->load(_variant_t(dir.wfile("absent.xml").c_str())));
-  EXPECT_NE(std::wstring::npos, W(doc->GetparseError()->Getreason()).find(L"absent.xml"));
+  EXPECT_NE(std::wstring::npos, XmlW(doc->GetparseError()->Getreason()).find(L"absent.xml"));
   // Neither a folder nor a named pipe (which would wait for a writer).
   ASSERT_EQ(0, ::mkfifo(dir.file("pipe.xml").c_str(), 0600));
   EXPECT_EQ(VARIANT_FALSE, doc->load(_variant_t(dir.wfile("pipe.xml").c_str())));
@@ -267,11 +267,11 @@ TEST(XmlDom, ReadsUtf16AndWindows1251AndWritesUtf16WhenDeclared) {
   for (const std::string& bytes : {leBytes, beBytes, cp1251, std::string("\xEF\xBB\xBF") + kxp::WideToUtf8(text)}) {
     kxtest::WriteBytes(dir.file("enc.xml"), bytes);
     IXMLDOMDocument2Ptr doc = NewDoc();
-    ASSERT_EQ(VARIANT_TRUE, doc->load(_variant_t(dir.wfile("enc.xml").c_str()))) << W(doc->GetparseError()->Getreason());
+    ASSERT_EQ(VARIANT_TRUE, doc->load(_variant_t(dir.wfile("enc.xml").c_str()))) << XmlW(doc->GetparseError()->Getreason());
     IXMLDOMElementPtr root = doc->GetdocumentElement();
-    EXPECT_EQ(L"т", W(root->GettagName()));
-    EXPECT_EQ(L"ё", W(_bstr_t(root->getAttribute(L"a"))));
-    EXPECT_EQ(L"Уклон", W(root->Gettext()));
+    EXPECT_EQ(L"т", XmlW(root->GettagName()));
+    EXPECT_EQ(L"ё", XmlW(_bstr_t(root->getAttribute(L"a"))));
+    EXPECT_EQ(L"Уклон", XmlW(root->Gettext()));
   }
   // Saved with its UTF-16 declaration: UTF-16LE with a mark, read back equal.
   IXMLDOMDocument2Ptr doc = NewDoc();
@@ -283,7 +283,7 @@ TEST(XmlDom, ReadsUtf16AndWindows1251AndWritesUtf16WhenDeclared) {
   EXPECT_EQ(std::string("\xFF\xFE<\0", 4), out.substr(0, 4));
   IXMLDOMDocument2Ptr back = NewDoc();
   ASSERT_EQ(VARIANT_TRUE, back->load(_variant_t(dir.wfile("out16.xml").c_str())));
-  EXPECT_EQ(L"Уклон", W(back->GetdocumentElement()->Gettext()));
+  EXPECT_EQ(L"Уклон", XmlW(back->GetdocumentElement()->Gettext()));
   // The windows-1251 document is written as UTF-8 and says so.
   kxtest::WriteBytes(dir.file("enc.xml"), cp1251);
   ASSERT_EQ(VARIANT_TRUE, doc->load(_variant_t(dir.wfile("enc.xml").c_str())));

@@ -44,7 +44,7 @@ struct CheckRegistry {
 
 std::atomic<std::uint32_t> gWalks{0};
 
-CheckRegistry& registry() {
+CheckRegistry& checkRegistry() {
   static CheckRegistry r;
   return r;
 }
@@ -56,7 +56,7 @@ Hook hookOf(const ZcRxClass* cls, std::map<std::wstring, Hook> CheckRegistry::*h
             std::unordered_map<const ZcRxClass*, Hook>& cache) {
   auto [it, added] = cache.try_emplace(cls, nullptr);
   if (!added) return it->second;
-  CheckRegistry& r = registry();
+  CheckRegistry& r = checkRegistry();
   std::lock_guard<std::mutex> g(r.lock);
   const auto& map = r.*hooks;
   for (const ZcRxClass* c = cls; c != nullptr; c = c->myParent()) {
@@ -282,7 +282,7 @@ std::uint32_t NewWalkMark() {
 
 bool RegisterReferenceCheck(const wchar_t* className, ReferenceCheck check) {
   if (className == nullptr || *className == 0 || check == nullptr) return false;
-  CheckRegistry& r = registry();
+  CheckRegistry& r = checkRegistry();
   std::lock_guard<std::mutex> g(r.lock);
   r.checks[className] = check;
   return true;
@@ -290,7 +290,7 @@ bool RegisterReferenceCheck(const wchar_t* className, ReferenceCheck check) {
 
 bool RegisterBlockUse(const wchar_t* className, BlockUse blockOf) {
   if (className == nullptr || *className == 0 || blockOf == nullptr) return false;
-  CheckRegistry& r = registry();
+  CheckRegistry& r = checkRegistry();
   std::lock_guard<std::mutex> g(r.lock);
   r.blockUses[className] = blockOf;
   return true;

@@ -12,14 +12,14 @@ namespace kxp {
 
 namespace {
 
-struct Registry {
+struct SubEntityRegistry {
   std::mutex lock;
   std::map<std::wstring, DxfSubEntityHooks> hooks;
   std::map<std::wstring, DxfClassChooser> choosers;
 };
 
-Registry& registry() {
-  static Registry r;
+SubEntityRegistry& subEntityRegistry() {
+  static SubEntityRegistry r;
   return r;
 }
 
@@ -27,7 +27,7 @@ Registry& registry() {
 
 bool RegisterDxfSubEntities(const wchar_t* className, const DxfSubEntityHooks& hooks) {
   if (className == nullptr || *className == 0) return false;
-  Registry& r = registry();
+  SubEntityRegistry& r = subEntityRegistry();
   std::lock_guard<std::mutex> g(r.lock);
   r.hooks[className] = hooks;
   return true;
@@ -35,13 +35,13 @@ bool RegisterDxfSubEntities(const wchar_t* className, const DxfSubEntityHooks& h
 
 void UnregisterDxfSubEntities(const wchar_t* className) {
   if (className == nullptr) return;
-  Registry& r = registry();
+  SubEntityRegistry& r = subEntityRegistry();
   std::lock_guard<std::mutex> g(r.lock);
   r.hooks.erase(className);
 }
 
 const DxfSubEntityHooks* FindDxfSubEntities(const ZcRxClass* cls) {
-  Registry& r = registry();
+  SubEntityRegistry& r = subEntityRegistry();
   std::lock_guard<std::mutex> g(r.lock);
   for (; cls != nullptr; cls = cls->myParent()) {
     if (cls->name() == nullptr) continue;
@@ -54,7 +54,7 @@ const DxfSubEntityHooks* FindDxfSubEntities(const ZcRxClass* cls) {
 
 bool IsDxfSubEntityName(const std::wstring& dxfName) {
   if (dxfName == L"VERTEX" || dxfName == L"ATTRIB") return true;
-  Registry& r = registry();
+  SubEntityRegistry& r = subEntityRegistry();
   std::lock_guard<std::mutex> g(r.lock);
   for (const auto& kv : r.hooks) {
     const wchar_t* name = kv.second.subEntityDxfName;
@@ -68,7 +68,7 @@ bool IsDxfSubEntityName(const std::wstring& dxfName) {
 
 bool RegisterDxfClassChooser(const wchar_t* dxfName, DxfClassChooser chooser) {
   if (dxfName == nullptr || *dxfName == 0) return false;
-  Registry& r = registry();
+  SubEntityRegistry& r = subEntityRegistry();
   std::lock_guard<std::mutex> g(r.lock);
   if (chooser == nullptr) r.choosers.erase(dxfName);
   else r.choosers[dxfName] = chooser;
@@ -77,7 +77,7 @@ bool RegisterDxfClassChooser(const wchar_t* dxfName, DxfClassChooser chooser) {
 
 DxfClassChooser FindDxfClassChooser(const wchar_t* dxfName) {
   if (dxfName == nullptr) return nullptr;
-  Registry& r = registry();
+  SubEntityRegistry& r = subEntityRegistry();
   std::lock_guard<std::mutex> g(r.lock);
   auto it = r.choosers.find(dxfName);
   return it == r.choosers.end() ? nullptr : it->second;

@@ -19,9 +19,9 @@ namespace kxp {
 namespace {
 
 // Most parents a class record read from a stream may name.
-constexpr std::uint32_t kMaxParents = 256;
+constexpr std::uint32_t kMaxProxyParents = 256;
 // Bytes per binary-chunk group, as DXF writers use.
-constexpr std::size_t kChunk = 127;
+constexpr std::size_t kProxyChunk = 127;
 
 const ProxyClassRecord& emptyRecord(bool entity) {
   static const ProxyClassRecord object{L"AcDbProxyObject", L"ACAD_PROXY_OBJECT", L"", {L"AcDbObject", L"AcRxObject"}};
@@ -56,7 +56,7 @@ Zcad::ErrorStatus readRecord(ZcDbDwgFiler* f, ProxyClassRecord& r) {
   std::uint32_t n = 0;
   f->readUInt32(&n);
   if (f->filerStatus() != Zcad::eOk) return f->filerStatus();
-  if (n > kMaxParents) {
+  if (n > kMaxProxyParents) {
     f->setFilerStatus(Zcad::eFilerError);
     return f->filerStatus();
   }
@@ -135,9 +135,9 @@ Zcad::ErrorStatus ProxyData::dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* f
   filer->writeInt32(static_cast<ZcDb::DxfCode>(91), classId);
   if (entity) {
     filer->writeInt32(static_cast<ZcDb::DxfCode>(92), static_cast<std::int32_t>(mGraphics.size()));
-    for (std::size_t off = 0; off < mGraphics.size(); off += kChunk) {
+    for (std::size_t off = 0; off < mGraphics.size(); off += kProxyChunk) {
       ads_binary chunk;
-      chunk.clen = static_cast<short>(std::min(kChunk, mGraphics.size() - off));
+      chunk.clen = static_cast<short>(std::min(kProxyChunk, mGraphics.size() - off));
       chunk.buf = const_cast<char*>(reinterpret_cast<const char*>(mGraphics.data() + off));
       filer->writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
     }
@@ -145,9 +145,9 @@ Zcad::ErrorStatus ProxyData::dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* f
   const std::uint64_t bits = static_cast<std::uint64_t>(bytes.size()) * 8;
   filer->writeInt32(static_cast<ZcDb::DxfCode>(93),
                     static_cast<std::int32_t>(std::min<std::uint64_t>(bits, 0x7FFFFFFF)));
-  for (std::size_t off = 0; off < bytes.size(); off += kChunk) {
+  for (std::size_t off = 0; off < bytes.size(); off += kProxyChunk) {
     ads_binary chunk;
-    chunk.clen = static_cast<short>(std::min(kChunk, bytes.size() - off));
+    chunk.clen = static_cast<short>(std::min(kProxyChunk, bytes.size() - off));
     chunk.buf = reinterpret_cast<char*>(bytes.data() + off);
     filer->writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
   }

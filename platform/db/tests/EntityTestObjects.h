@@ -82,4 +82,3 @@ private:
   ZcGePoint3d mEnd;
 };
 
-ZCRX_DXF_DEFINE_MEMBERS(KxTestSegment, L"AcDbEntity", 33, 4, 0, L"KXTESTSEGMENT", L"kx tests")

@@ -138,9 +138,6 @@ private:
   std::vector<double> mSeries;
 };
 
-ZCRX_DXF_DEFINE_MEMBERS(KxFileTestObject, L"AcDbObject", 33, 4, 0x81, L"KXFILETESTOBJECT",
-                        L"\"KxFileTest|Product Desc: test objects\"")
-
 class KxFileTestEntity : public ZcDbEntity {
 public:
   ZCRX_DECLARE_MEMBERS(KxFileTestEntity);
@@ -201,8 +198,6 @@ private:
   CString mLabel;
   double mHeight = 0.0;
 };
-
-ZCRX_DXF_DEFINE_MEMBERS(KxFileTestEntity, L"AcDbEntity", 33, 4, 3071, L"KXFILETESTENTITY", L"\"KxFileTest\"")
 
 namespace kxtest {
 

@@ -100,8 +100,6 @@ private:
   ZcDbObjectId mChild;
 };
 
-ZCRX_DXF_DEFINE_MEMBERS(KxTestObject, L"AcDbObject", 33, 4, 0, L"KXTESTOBJECT", L"\"KxTest\"")
-
 namespace kxtest {
 
 // Registers the test class once.

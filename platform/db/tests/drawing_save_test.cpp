@@ -55,14 +55,14 @@ extern "C" int fsync(int fd) {
 
 namespace {
 
-class TempDir {
+class SaveTempDir {
 public:
-  TempDir() {
+  SaveTempDir() {
     std::string pattern = (fs::temp_directory_path() / "kxsave-XXXXXX").string();
     EXPECT_NE(mkdtemp(pattern.data()), nullptr);
     mPath = pattern;
   }
-  ~TempDir() {
+  ~SaveTempDir() {
     std::error_code ec;
     fs::permissions(mPath, fs::perms::owner_all, fs::perm_options::add, ec);
     fs::remove_all(mPath, ec);
@@ -104,7 +104,7 @@ pid_t deadPid() {
 void touch(const fs::path& p) { std::ofstream(p) << "partial"; }
 
 TEST(DrawingSaveTest, LeftoversOfDeadSavesGoAndThoseOfRunningSavesStay) {
-  TempDir dir;
+  SaveTempDir dir;
   ZcDbDatabase db(true, true);
   const fs::path target = dir / "site.kxd";
   const std::string dead = std::to_string(deadPid());
@@ -138,7 +138,7 @@ TEST(DrawingSaveTest, LeftoversOfDeadSavesGoAndThoseOfRunningSavesStay) {
 }
 
 TEST(DrawingSaveTest, ReadOnlyFilesAreRefusedAndKept) {
-  TempDir dir;
+  SaveTempDir dir;
   ZcDbDatabase db(true, true);
   const fs::path target = dir / "site.kxd";
   std::ofstream(target) << "an earlier drawing";
@@ -158,7 +158,7 @@ TEST(DrawingSaveTest, ReadOnlyFilesAreRefusedAndKept) {
 }
 
 TEST(DrawingSaveTest, SymbolicLinksAreWrittenThrough) {
-  TempDir dir;
+  SaveTempDir dir;
   ZcDbDatabase db(true, true);
   const std::vector<std::uint8_t> expected = drawingBytes(db);
   fs::create_directory(dir / "store");
@@ -189,7 +189,7 @@ TEST(DrawingSaveTest, SymbolicLinksAreWrittenThrough) {
 }
 
 TEST(DrawingSaveTest, TheFolderIsFlushedAfterTheRename) {
-  TempDir dir;
+  SaveTempDir dir;
   ZcDbDatabase db(true, true);
   const std::uintmax_t size = drawingBytes(db).size();
   const fs::path target = dir / "site.kxd";

@@ -15,9 +15,9 @@
 
 namespace {
 
-class Rng {
+class DwgFuzzRng {
 public:
-  explicit Rng(std::uint64_t seed) : mState(seed) {}
+  explicit DwgFuzzRng(std::uint64_t seed) : mState(seed) {}
   std::uint64_t next() {
     std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -30,13 +30,13 @@ private:
   std::uint64_t mState;
 };
 
-void restampChecksum(std::vector<std::uint8_t>& bytes) {
+void restampFuzzedChecksum(std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 4) return;
   const std::uint32_t crc = kxp::DrawingChecksum(bytes.data(), bytes.size() - 4);
   for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
 }
 
-std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& good, Rng& rng, int& kind) {
+std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& good, DwgFuzzRng& rng, int& kind) {
   std::vector<std::uint8_t> b = good;
   kind = static_cast<int>(rng.below(6));
   switch (kind) {
@@ -67,11 +67,11 @@ std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& good, Rng& rng
       break;
     }
   }
-  if (kind != 0 && (kind != 2 || rng.below(2) == 0)) restampChecksum(b);
+  if (kind != 0 && (kind != 2 || rng.below(2) == 0)) restampFuzzedChecksum(b);
   return b;
 }
 
-std::vector<std::uint8_t> formatOneFile() {
+std::vector<std::uint8_t> formatOneFuzzFile() {
   std::ifstream in(kxtest::FormatOneDrawingPath(), std::ios::binary);
   return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
@@ -83,7 +83,7 @@ void runLane(const char* name, const std::vector<std::uint8_t>& good, int cases,
              std::size_t minStatuses) {
   SCOPED_TRACE(name);
   ASSERT_GT(good.size(), 100u);
-  Rng rng(seed);
+  DwgFuzzRng rng(seed);
   auto target = std::make_unique<ZcDbDatabase>(true);
   int failures = 0, successes = 0;
   std::map<Zcad::ErrorStatus, int> statuses;
@@ -129,7 +129,7 @@ TEST(DwgFileFuzzTest, DamagedFilesNeverCrashAndNeverHalfLoad) {
   ASSERT_EQ(kxp::WriteDrawingBytes(*source.db, packed), Zcad::eOk);
   runLane("format 2, stored body", stored, 4000, 0x6B78647767ull, 5);
   runLane("format 2, packed body", packed, 2000, 0x706B64ull, 4);
-  runLane("format 1", formatOneFile(), 2000, 0x763164ull, 5);
+  runLane("format 1", formatOneFuzzFile(), 2000, 0x763164ull, 5);
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ std::vector<std::uint8_t> saveBytes(ZcDbDatabase& db, kxp::DrawingPacking packin
 // drawing with an erased object.
 std::vector<std::uint8_t> formatOneFile() { return fileBytes(kxtest::FormatOneDrawingPath().wstring()); }
 
-void restampChecksum(std::vector<std::uint8_t>& bytes) {
+void restampDwgChecksum(std::vector<std::uint8_t>& bytes) {
   if (bytes.size() < 4) return;
   const std::uint32_t crc = kxp::DrawingChecksum(bytes.data(), bytes.size() - 4);
   for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<std::uint8_t>(crc >> (8 * i));
@@ -221,7 +221,7 @@ TEST(DwgFileTest, NewerObjectVersionIsKeptAsProxy) {
   auto it = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
   ASSERT_NE(it, bytes.end());
   *it = 9;
-  restampChecksum(bytes);
+  restampDwgChecksum(bytes);
   ZcDbDatabase loaded(false, true);
   ASSERT_EQ(kxp::ReadDrawingBytes(loaded, bytes.data(), bytes.size()), Zcad::eOk);
   ZcDbObjectId id;
@@ -303,7 +303,7 @@ std::uint32_t readUInt32At(const std::vector<std::uint8_t>& b, std::size_t at) {
 
 void setHuge(std::vector<std::uint8_t>& b, std::size_t at) {
   b[at] = b[at + 1] = b[at + 2] = b[at + 3] = 0xFF;
-  restampChecksum(b);
+  restampDwgChecksum(b);
 }
 
 const DamageCase kDamageCases[] = {
@@ -315,7 +315,7 @@ const DamageCase kDamageCases[] = {
     {"newer drawing version",
      [](std::vector<std::uint8_t>& b, std::size_t) {
        b[12] = 0x7F;
-       restampChecksum(b);
+       restampDwgChecksum(b);
      },
      Zcad::eInvalidDwgVersion, true},
     {"flipped bit", [](std::vector<std::uint8_t>& b, std::size_t) { b[b.size() / 2] ^= 0x10; },
@@ -326,7 +326,7 @@ const DamageCase kDamageCases[] = {
      [](std::vector<std::uint8_t>& b, std::size_t) {
        b.resize(b.size() - 104);
        b.resize(b.size() + 4);
-       restampChecksum(b);
+       restampDwgChecksum(b);
      },
      Zcad::eEndOfFile, true},
     {"huge header length", [](std::vector<std::uint8_t>& b, std::size_t at) { setHuge(b, at); },
@@ -336,7 +336,7 @@ const DamageCase kDamageCases[] = {
     {"trailing bytes",
      [](std::vector<std::uint8_t>& b, std::size_t) {
        b.insert(b.end() - 4, 16, std::uint8_t{0});
-       restampChecksum(b);
+       restampDwgChecksum(b);
      },
      Zcad::eDwgNeedsRecovery, true},
 };
@@ -376,7 +376,7 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
   // A packed body larger than deflate can make of the packed bytes.
   std::vector<std::uint8_t> bytes = saveBytes(*d.db);
   for (int i = 25; i < 33; ++i) bytes[i] = 0x7F;
-  restampChecksum(bytes);
+  restampDwgChecksum(bytes);
   ZcDbDatabase target(false, true);
   EXPECT_EQ(kxp::ReadDrawingBytes(target, bytes.data(), bytes.size()), Zcad::eDwgNeedsRecovery);
 }

@@ -11,9 +11,9 @@
 
 namespace {
 
-class Rng {
+class DxfFuzzRng {
 public:
-  explicit Rng(std::uint64_t seed) : mState(seed) {}
+  explicit DxfFuzzRng(std::uint64_t seed) : mState(seed) {}
   std::uint64_t next() {
     std::uint64_t z = (mState += 0x9E3779B97F4A7C15ull);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
@@ -47,7 +47,7 @@ std::string joinLines(const std::vector<std::string>& lines) {
   return out;
 }
 
-std::string mutate(const std::string& good, const std::vector<std::string>& lines, Rng& rng, int& kind) {
+std::string mutate(const std::string& good, const std::vector<std::string>& lines, DxfFuzzRng& rng, int& kind) {
   static const char* const kValues[] = {"",      "abc", "-1",   "99999999999999999999", "1e999", "nan", "-inf",
                                         "FFFFFFFFFFFFFFFFF", "0", "SECTION", "ENDSEC", "EOF", "\xff\xfe\x80",
                                         "^",     "1.5.5", "-32769", "65536", "4294967296", "0x10", " 7 ", "ZZ"};
@@ -87,7 +87,7 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
   ASSERT_EQ(kxp::WriteDxfText(*source.db, good), Zcad::eOk);
   const std::vector<std::string> lines = splitLines(good);
 
-  Rng rng(0x6B78647866ull);
+  DxfFuzzRng rng(0x6B78647866ull);
   auto target = std::make_unique<ZcDbDatabase>(true);
   int failures = 0, successes = 0;
   std::map<Zcad::ErrorStatus, int> statuses;

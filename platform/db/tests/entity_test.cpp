@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class EntityTest : public ::testing::Test {
 protected:
@@ -404,7 +404,7 @@ TEST_F(EntityTest, TransformedCopyAndStretchUseTheSubclassGeometry) {
   KxTestSegment seg(ZcGePoint3d(0, 0, 0), ZcGePoint3d(2, 0, 0));
   seg.setDatabaseDefaults(&db);
   seg.setLayer(road);
-  const ZcGeMatrix3d rot = ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d(0, 0, 1));
+  const ZcGeMatrix3d rot = ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d(0, 0, 1));
   ZcDbEntity* copy = nullptr;
   ASSERT_EQ(seg.getTransformedCopy(rot, copy), Zcad::eOk);
   auto* moved = KxTestSegment::cast(copy);
@@ -435,7 +435,7 @@ TEST_F(EntityTest, ExtentsGrowTransformAndIntersect) {
 
   // A 2 x 1 box turned a quarter about z becomes 1 x 2.
   ZcDbExtents box(ZcGePoint3d(0, 0, 0), ZcGePoint3d(2, 1, 0));
-  box.transformBy(ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d(0, 0, 1)));
+  box.transformBy(ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d(0, 0, 1)));
   EXPECT_NEAR(box.minPoint().x, -1.0, 1e-12);
   EXPECT_NEAR(box.maxPoint().y, 2.0, 1e-12);
   EXPECT_NEAR(box.maxPoint().x, 0.0, 1e-12);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::string dataFile(const char* name) {
   return (kxp::testing::sourceDir(__FILE__) / "data" / name).string();
@@ -103,8 +103,8 @@ TEST(LinetypeFile, AnglesTakeTheirUnits) {
   const kxp::LinetypeFile file = kxp::LinetypeFile::parse(
       L"*A\nA,1,-1,[\"a\",S,R=90],-1\n*B\nA,1,-1,[\"b\",S,R=100g],-1\n*C\nA,1,-1,[\"c\",S,R=0.5r],-1\n");
   ASSERT_EQ(file.definitions().size(), 3u);
-  EXPECT_NEAR(file.definitions()[0].elements[1].rotation, kPi / 2, 1e-12);
-  EXPECT_NEAR(file.definitions()[1].elements[1].rotation, kPi / 2, 1e-12);
+  EXPECT_NEAR(file.definitions()[0].elements[1].rotation, std::numbers::pi / 2, 1e-12);
+  EXPECT_NEAR(file.definitions()[1].elements[1].rotation, std::numbers::pi / 2, 1e-12);
   EXPECT_NEAR(file.definitions()[2].elements[1].rotation, 0.5, 1e-12);
 }
 

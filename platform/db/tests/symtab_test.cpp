@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <set>
 #include <string>
 #include <vector>
@@ -36,7 +37,6 @@
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 class SymbolTableTest : public ::testing::Test {
 protected:
@@ -636,7 +636,7 @@ TEST_F(SymbolTableTest, LinetypeTextStyleAndBlockRecordsRoundTrip) {
   lt.setShapeStyleAt(1, standard);
   lt.setTextAt(1, L"GAS");
   lt.setShapeScaleAt(1, 0.1);
-  lt.setShapeRotationAt(1, kPi / 6);
+  lt.setShapeRotationAt(1, std::numbers::pi / 6);
   lt.setShapeOffsetAt(1, ZcGeVector2d(-0.1, -0.05));
   lt.setShapeIsUcsOrientedAt(1, true);
   lt.setPatternLength(0.95);
@@ -653,7 +653,7 @@ TEST_F(SymbolTableTest, LinetypeTextStyleAndBlockRecordsRoundTrip) {
     const wchar_t* text = nullptr;
     r->textAt(1, text);
     EXPECT_STREQ(text, L"GAS");
-    EXPECT_NEAR(r->shapeRotationAt(1), kPi / 6, 1e-12);
+    EXPECT_NEAR(r->shapeRotationAt(1), std::numbers::pi / 6, 1e-12);
     EXPECT_DOUBLE_EQ(r->shapeOffsetAt(1).y, -0.05);
     EXPECT_TRUE(r->shapeIsUcsOrientedAt(1));
     EXPECT_FALSE(r->shapeIsUcsOrientedAt(0));
@@ -665,13 +665,13 @@ TEST_F(SymbolTableTest, LinetypeTextStyleAndBlockRecordsRoundTrip) {
   ts.setBigFontFileName(L"bigfont.shx");
   ts.setTextSize(3.5);
   ts.setXScale(0.8);
-  ts.setObliquingAngle(15.0 * kPi / 180.0);
+  ts.setObliquingAngle(15.0 * std::numbers::pi / 180.0);
   ts.setPriorSize(5.0);
   ts.setFlagBits(4);
   ts.setIsVertical(true);
   ts.setFont(L"ISOCPEUR", true, false, 204, 34);
   EXPECT_EQ(ts.setXScale(0.0), Zcad::eInvalidInput);
-  EXPECT_EQ(ts.setObliquingAngle(kPi / 2), Zcad::eInvalidInput);
+  EXPECT_EQ(ts.setObliquingAngle(std::numbers::pi / 2), Zcad::eInvalidInput);
   EXPECT_EQ(ts.setTextSize(-1.0), Zcad::eInvalidInput);
   for (int pass = 0; pass < 2; ++pass) {
     auto r = pass == 0 ? dwgRoundTrip(ts, &db) : dxfRoundTrip(ts, &db);
@@ -682,7 +682,7 @@ TEST_F(SymbolTableTest, LinetypeTextStyleAndBlockRecordsRoundTrip) {
     EXPECT_STREQ(file, L"bigfont.shx");
     EXPECT_DOUBLE_EQ(r->textSize(), 3.5);
     EXPECT_DOUBLE_EQ(r->xScale(), 0.8);
-    EXPECT_NEAR(r->obliquingAngle(), 15.0 * kPi / 180.0, 1e-12);
+    EXPECT_NEAR(r->obliquingAngle(), 15.0 * std::numbers::pi / 180.0, 1e-12);
     EXPECT_DOUBLE_EQ(r->priorSize(), 5.0);
     EXPECT_EQ(r->flagBits(), 4);
     EXPECT_TRUE(r->isVertical());

@@ -84,7 +84,7 @@ double BulgeThrough(const ZcGePoint2d& a, const ZcGePoint2d& m, const ZcGePoint2
 namespace {
 
 // One offset piece while the chain is being joined.
-struct Piece {
+struct BulgeGeomPiece {
   bool arc = false;
   ZcGePoint2d p0, p1;      // current ends
   ZcGeVector2d dir;        // line: unit direction of the original segment
@@ -97,7 +97,7 @@ struct Piece {
 };
 
 // The swept angle from p to q about the piece's centre in its sense, in [0, 2pi).
-double arcSweep(const Piece& s, const ZcGePoint2d& p, const ZcGePoint2d& q) {
+double arcSweep(const BulgeGeomPiece& s, const ZcGePoint2d& p, const ZcGePoint2d& q) {
   const double a0 = std::atan2(p.y - s.c.y, p.x - s.c.x);
   const double a1 = std::atan2(q.y - s.c.y, q.x - s.c.x);
   return s.ccw ? wrap2Pi(a1 - a0) : wrap2Pi(a0 - a1);
@@ -105,7 +105,7 @@ double arcSweep(const Piece& s, const ZcGePoint2d& p, const ZcGePoint2d& q) {
 
 // Intersections of the natural extensions of two pieces (lines infinite,
 // arcs full circles).
-void intersect(const Piece& s, const Piece& t, std::vector<ZcGePoint2d>& pts, double tol) {
+void intersect(const BulgeGeomPiece& s, const BulgeGeomPiece& t, std::vector<ZcGePoint2d>& pts, double tol) {
   pts.clear();
   if (!s.arc && !t.arc) {
     const double den = cross(s.dir, t.dir);
@@ -115,8 +115,8 @@ void intersect(const Piece& s, const Piece& t, std::vector<ZcGePoint2d>& pts, do
     return;
   }
   if (s.arc != t.arc) {
-    const Piece& ln = s.arc ? t : s;
-    const Piece& ar = s.arc ? s : t;
+    const BulgeGeomPiece& ln = s.arc ? t : s;
+    const BulgeGeomPiece& ar = s.arc ? s : t;
     const ZcGeVector2d f = ln.p0 - ar.c;
     const double b = dot(f, ln.dir);
     const double cc = dot(f, f) - ar.r * ar.r;
@@ -141,14 +141,14 @@ void intersect(const Piece& s, const Piece& t, std::vector<ZcGePoint2d>& pts, do
   if (h > 0.0) pts.push_back(m - u.perpVector() * h);
 }
 
-bool pieceValid(const Piece& s, double tol) {
+bool pieceValid(const BulgeGeomPiece& s, double tol) {
   if (!s.arc) return dot(s.p1 - s.p0, s.dir) > tol;
   if (s.p0.distanceTo(s.p1) <= tol) return false;
   const double sw = arcSweep(s, s.p0, s.p1);
   return sw > 0.0 && sw < s.sweep0 + (kPi2 - s.sweep0) / 2.0;
 }
 
-BulgeSeg toSeg(const Piece& s) {
+BulgeSeg toSeg(const BulgeGeomPiece& s) {
   BulgeSeg out(s.p0, s.p1, 0.0);
   if (s.arc) {
     const double b = std::tan(arcSweep(s, s.p0, s.p1) / 4.0);
@@ -166,11 +166,11 @@ bool OffsetChain(const std::vector<BulgeSeg>& segsIn, bool closed, double dist, 
     scale = std::max({scale, std::fabs(s.a.x), std::fabs(s.a.y), std::fabs(s.b.x), std::fabs(s.b.y)});
   const double tol = std::max(1e-10, scale * 1e-10);
 
-  std::vector<Piece> pieces;
+  std::vector<BulgeGeomPiece> pieces;
   for (std::size_t i = 0; i < segsIn.size(); ++i) {
     const BulgeSeg& s = segsIn[i];
     if (s.chord() <= tol) continue;
-    Piece p;
+    BulgeGeomPiece p;
     p.va = s.a;
     p.vb = s.b;
     p.orig = static_cast<int>(i);
@@ -198,14 +198,14 @@ bool OffsetChain(const std::vector<BulgeSeg>& segsIn, bool closed, double dist, 
   std::vector<int> fillet;  // per piece: 1 when an arc joins it to the next
   for (std::size_t round = 0; round <= segsIn.size() + 1; ++round) {
     if (pieces.empty()) return false;
-    std::vector<Piece> work = pieces;
+    std::vector<BulgeGeomPiece> work = pieces;
     const std::size_t n = work.size();
     fillet.assign(n, 0);
     const std::size_t joins = closed ? n : n - 1;
     std::vector<ZcGePoint2d> pts;
     for (std::size_t k = 0; k < joins; ++k) {
-      Piece& s = work[k];
-      Piece& t = work[(k + 1) % n];
+      BulgeGeomPiece& s = work[k];
+      BulgeGeomPiece& t = work[(k + 1) % n];
       const ZcGePoint2d e = pieces[k].p1, f = pieces[(k + 1) % n].p0;
       if (e.distanceTo(f) <= tol) {
         s.p1 = e;
@@ -231,15 +231,15 @@ bool OffsetChain(const std::vector<BulgeSeg>& segsIn, bool closed, double dist, 
         fillet[k] = 1;  // keep the ends; an arc (or a straight step) joins them
       }
     }
-    std::vector<Piece> kept;
-    for (const Piece& p : work)
+    std::vector<BulgeGeomPiece> kept;
+    for (const BulgeGeomPiece& p : work)
       if (pieceValid(p, tol)) kept.push_back(p);
     if (kept.size() == work.size()) {
       pieces.swap(work);
       break;
     }
     // Drop the pieces that turned over and join their neighbours anew.
-    std::vector<Piece> next;
+    std::vector<BulgeGeomPiece> next;
     for (std::size_t k = 0; k < work.size(); ++k)
       if (pieceValid(work[k], tol)) next.push_back(pieces[k]);
     pieces.swap(next);
@@ -252,8 +252,8 @@ bool OffsetChain(const std::vector<BulgeSeg>& segsIn, bool closed, double dist, 
   for (std::size_t k = 0; k < n; ++k) {
     out.push_back(toSeg(pieces[k]));
     if (k < fillet.size() && fillet[k] != 0 && (closed || k + 1 < n)) {
-      const Piece& s = pieces[k];
-      const Piece& t = pieces[(k + 1) % n];
+      const BulgeGeomPiece& s = pieces[k];
+      const BulgeGeomPiece& t = pieces[(k + 1) % n];
       BulgeSeg join(s.p1, t.p0, 0.0);
       // Neighbours of one original vertex: an arc about that vertex.
       if (s.vb.distanceTo(t.va) <= tol) {

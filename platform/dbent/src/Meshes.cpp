@@ -21,7 +21,7 @@ using namespace kxp::ent;
 
 namespace {
 
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kMeshesVersion = 1;
 
 Zcad::ErrorStatus badFiler(ZcDbDwgFiler* filer) {
   filer->setFilerStatus(Zcad::eFilerError);
@@ -148,14 +148,14 @@ Zcad::ErrorStatus ZcDbFaceRecord::makeEdgeInvisibleAt(std::int16_t faceIdx) {
 Zcad::ErrorStatus ZcDbFaceRecord::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbVertex::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kVersion);
+  filer->writeUInt32(kMeshesVersion);
   for (std::int16_t i : mIdx) filer->writeInt16(i);
   return filer->filerStatus();
 }
 Zcad::ErrorStatus ZcDbFaceRecord::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbVertex::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVersion);
+  es = ReadDwgVersion(filer, kMeshesVersion);
   if (es != Zcad::eOk) return es;
   std::int16_t idx[4] = {0, 0, 0, 0};
   for (std::int16_t& i : idx) filer->readInt16(&i);
@@ -386,7 +386,7 @@ Zcad::ErrorStatus ZcDbPolyFaceMesh::subErase(bool erasing) {
 Zcad::ErrorStatus ZcDbPolyFaceMesh::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kVersion);
+  filer->writeUInt32(kMeshesVersion);
   es = filer->filerStatus();
   return es != Zcad::eOk ? es : mItems.dwgOut(filer);
 }
@@ -394,7 +394,7 @@ Zcad::ErrorStatus ZcDbPolyFaceMesh::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus ZcDbPolyFaceMesh::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVersion);
+  es = ReadDwgVersion(filer, kMeshesVersion);
   if (es != Zcad::eOk) return es;
   return mItems.dwgIn(filer, this);
 }
@@ -715,7 +715,7 @@ Zcad::ErrorStatus ZcDbPolygonMesh::subErase(bool erasing) {
 Zcad::ErrorStatus ZcDbPolygonMesh::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kVersion);
+  filer->writeUInt32(kMeshesVersion);
   filer->writeInt16(mType);
   filer->writeInt16(mM);
   filer->writeInt16(mN);
@@ -730,7 +730,7 @@ Zcad::ErrorStatus ZcDbPolygonMesh::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus ZcDbPolygonMesh::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVersion);
+  es = ReadDwgVersion(filer, kMeshesVersion);
   if (es != Zcad::eOk) return es;
   std::int16_t type = 0, m = 0, n = 0, md = 0, nd = 0;
   bool mc = false, nc = false;

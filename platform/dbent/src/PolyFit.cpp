@@ -10,8 +10,8 @@ namespace kxp::ent {
 
 namespace {
 
-double cross(const ZcGeVector2d& u, const ZcGeVector2d& v) { return u.x * v.y - u.y * v.x; }
-double dot(const ZcGeVector2d& u, const ZcGeVector2d& v) { return u.x * v.x + u.y * v.y; }
+double polyFitCross(const ZcGeVector2d& u, const ZcGeVector2d& v) { return u.x * v.y - u.y * v.x; }
+double polyFitDot(const ZcGeVector2d& u, const ZcGeVector2d& v) { return u.x * v.x + u.y * v.y; }
 ZcGeVector2d unit(const ZcGeVector2d& v) {
   const double l = v.length();
   return l > 0.0 ? v / l : ZcGeVector2d(1.0, 0.0);
@@ -20,7 +20,7 @@ ZcGeVector2d unit(const ZcGeVector2d& v) {
 double bulgeFromTangent(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGeVector2d& t) {
   const ZcGeVector2d c = b - a;
   if (c.length() <= 0.0) return 0.0;
-  const double ang = std::atan2(cross(t, c), dot(t, c));  // half the sweep
+  const double ang = std::atan2(polyFitCross(t, c), polyFitDot(t, c));  // half the sweep
   return std::tan(ang / 2.0);
 }
 
@@ -46,7 +46,7 @@ void CurveFitChain(const std::vector<ZcGePoint2d>& pts, bool closed, std::vector
     auto endTangent = [&](const ZcGeVector2d& chord, const ZcGeVector2d& neighbour, bool haveNeighbour) {
       const ZcGeVector2d c = unit(chord);
       if (!haveNeighbour) return c;
-      return unit(c * (2.0 * dot(c, neighbour)) - neighbour);
+      return unit(c * (2.0 * polyFitDot(c, neighbour)) - neighbour);
     };
     tan[0] = endTangent(pts[1] - pts[0], tan[1], n > 2);
     tan[n - 1] = endTangent(pts[n - 1] - pts[n - 2], tan[n - 2], n > 2);
@@ -62,13 +62,13 @@ void CurveFitChain(const std::vector<ZcGePoint2d>& pts, bool closed, std::vector
     }
     // The joint of the biarc with equal tangent lengths d at both ends.
     const ZcGeVector2d t = t0 + t1;
-    const double denom = 2.0 * (1.0 - dot(t0, t1));
-    const double vt = dot(v, t);
+    const double denom = 2.0 * (1.0 - polyFitDot(t0, t1));
+    const double vt = polyFitDot(v, t);
     double d = 0.0;
     if (std::fabs(denom) > 1e-12) {
-      d = (-vt + std::sqrt(vt * vt + denom * dot(v, v))) / denom;
-    } else if (std::fabs(dot(v, t0)) > 1e-12) {
-      d = dot(v, v) / (4.0 * dot(v, t0));
+      d = (-vt + std::sqrt(vt * vt + denom * polyFitDot(v, v))) / denom;
+    } else if (std::fabs(polyFitDot(v, t0)) > 1e-12) {
+      d = polyFitDot(v, v) / (4.0 * polyFitDot(v, t0));
     }
     const ZcGePoint2d q0 = p0 + t0 * d, q1 = p1 - t1 * d;
     const ZcGePoint2d joint(0.5 * (q0.x + q1.x), 0.5 * (q0.y + q1.y));

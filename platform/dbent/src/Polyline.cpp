@@ -29,9 +29,9 @@ namespace {
 
 constexpr std::uint32_t kPolylineVersion = 1;
 // Most vertices a reader accepts (a count beyond is a damaged record).
-constexpr std::uint32_t kMaxVertices = 1u << 24;
+constexpr std::uint32_t kPolylineMaxVertices = 1u << 24;
 
-bool finite2(const ZcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool polylineFinite2(const ZcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 double planeTol(double scale) { return OnTol(scale); }
 
@@ -142,7 +142,7 @@ unsigned int ZcDbPolyline::numVerts() const {
 Zcad::ErrorStatus ZcDbPolyline::addVertexAt(unsigned int index, const ZcGePoint2d& pt, double bulge, double startWidth,
                                             double endWidth) {
   if (index > mVerts.size()) return Zcad::eInvalidIndex;
-  if (!finite2(pt) || !std::isfinite(bulge) || !std::isfinite(startWidth) || !std::isfinite(endWidth))
+  if (!polylineFinite2(pt) || !std::isfinite(bulge) || !std::isfinite(startWidth) || !std::isfinite(endWidth))
     return Zcad::eInvalidInput;
   assertWriteEnabled();
   Vertex v;
@@ -186,7 +186,7 @@ Zcad::ErrorStatus ZcDbPolyline::getPointAt(unsigned int index, ZcGePoint3d& pt) 
 
 Zcad::ErrorStatus ZcDbPolyline::setPointAt(unsigned int index, const ZcGePoint2d& pt) {
   if (index >= mVerts.size()) return Zcad::eInvalidIndex;
-  if (!finite2(pt)) return Zcad::eInvalidInput;
+  if (!polylineFinite2(pt)) return Zcad::eInvalidInput;
   assertWriteEnabled();
   mVerts[index].pt = pt;
   return Zcad::eOk;
@@ -297,7 +297,7 @@ bool ZcDbPolyline::onSegAt(unsigned int index, const ZcGePoint2d& pt2d, double& 
   assertReadEnabled();
   ZcGePoint2d a, b;
   double bulge = 0.0;
-  if (!segEnds(index, a, b, bulge) || !finite2(pt2d)) return false;
+  if (!segEnds(index, a, b, bulge) || !polylineFinite2(pt2d)) return false;
   const BulgeSeg s(a, b, bulge);
   const double t = s.closestT(pt2d);
   const double scale = std::max({std::fabs(pt2d.x), std::fabs(pt2d.y), std::fabs(a.x), std::fabs(a.y)});
@@ -1631,7 +1631,7 @@ Zcad::ErrorStatus ZcDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
     return Zcad::eFilerError;
   };
   if (!std::isfinite(cw) || cw < 0.0 || !std::isfinite(elev) || !std::isfinite(thick) || !IsValidNormal(n) ||
-      count > kMaxVertices)
+      count > kPolylineMaxVertices)
     return bad();
   std::vector<Vertex> verts;
   // The count is not trusted: vertices are read one by one until it is
@@ -1644,7 +1644,7 @@ Zcad::ErrorStatus ZcDbPolyline::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readDouble(&v.startWidth);
     filer->readDouble(&v.endWidth);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (!finite2(v.pt) || !std::isfinite(v.bulge) || !std::isfinite(v.startWidth) || !std::isfinite(v.endWidth))
+    if (!polylineFinite2(v.pt) || !std::isfinite(v.bulge) || !std::isfinite(v.startWidth) || !std::isfinite(v.endWidth))
       return bad();
     if (v.startWidth < 0.0) v.startWidth = -1.0;
     if (v.endWidth < 0.0) v.endWidth = -1.0;
@@ -1703,11 +1703,11 @@ Zcad::ErrorStatus ZcDbPolyline::dxfInFields(ZcDbDxfFiler* filer) {
       case 38: elev = rb.resval.rreal; return std::isfinite(elev);
       case 39: thick = rb.resval.rreal; return std::isfinite(thick);
       case 10: {
-        if (verts.size() >= kMaxVertices) return false;
+        if (verts.size() >= kPolylineMaxVertices) return false;
         Vertex v;
         v.pt = ZcGePoint2d(rb.resval.rpoint[0], rb.resval.rpoint[1]);
         verts.push_back(v);
-        return finite2(v.pt);
+        return polylineFinite2(v.pt);
       }
       case 40:
         if (verts.empty() || !std::isfinite(rb.resval.rreal)) return false;

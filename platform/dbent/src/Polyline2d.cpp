@@ -17,7 +17,7 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDb2dPolyline, L"AcDb2dPolyline", ZcDbCurve, L"PO
 using namespace kxp::ent;
 
 namespace {
-constexpr std::uint32_t kPolylineVersion = 1;
+constexpr std::uint32_t kPolyline2dPolylineVersion = 1;
 bool finiteAll(std::initializer_list<double> vals) {
   for (double v : vals)
     if (!std::isfinite(v)) return false;
@@ -788,7 +788,7 @@ Zcad::ErrorStatus ZcDb2dPolyline::refit() {
 Zcad::ErrorStatus ZcDb2dPolyline::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbCurve::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kPolylineVersion);
+  filer->writeUInt32(kPolyline2dPolylineVersion);
   filer->writeInt16(mType);
   filer->writeBool(mClosed);
   filer->writeBool(mPlinegen);
@@ -805,7 +805,7 @@ Zcad::ErrorStatus ZcDb2dPolyline::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus ZcDb2dPolyline::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbCurve::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kPolylineVersion);
+  es = ReadDwgVersion(filer, kPolyline2dPolylineVersion);
   if (es != Zcad::eOk) return es;
   std::int16_t type = 0;
   bool closed = false, plinegen = false;

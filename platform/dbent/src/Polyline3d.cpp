@@ -23,7 +23,7 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDb3dPolyline, L"AcDb3dPolyline", ZcDbCurve, L"PO
 using namespace kxp::ent;
 
 namespace {
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kPolyline3dVersion = 1;
 }
 
 // --- vertex ---
@@ -835,7 +835,7 @@ Zcad::ErrorStatus ZcDb3dPolyline::intersectWith(const ZcDbEntity* pEnt, ZcDb::In
 Zcad::ErrorStatus ZcDb3dPolyline::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbCurve::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kVersion);
+  filer->writeUInt32(kPolyline3dVersion);
   filer->writeInt16(mType);
   filer->writeBool(mClosed);
   es = filer->filerStatus();
@@ -845,7 +845,7 @@ Zcad::ErrorStatus ZcDb3dPolyline::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus ZcDb3dPolyline::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbCurve::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVersion);
+  es = ReadDwgVersion(filer, kPolyline3dVersion);
   if (es != Zcad::eOk) return es;
   std::int16_t type = 0;
   bool closed = false;

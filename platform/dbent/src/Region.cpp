@@ -17,7 +17,7 @@ using namespace kxp::ent;
 
 namespace {
 
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kRegionVersion = 1;
 constexpr std::uint32_t kMaxItems = 1u << 22;
 
 // A piece of boundary in world coordinates: a line, or an arc running
@@ -392,7 +392,7 @@ Zcad::ErrorStatus ZcDbRegion::getPlane(ZcGePlane& plane, ZcDb::Planarity& planar
 Zcad::ErrorStatus ZcDbRegion::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kVersion);
+  filer->writeUInt32(kRegionVersion);
   filer->writeVector3d(mNormal);
   filer->writeDouble(mElevation);
   filer->writeUInt32(static_cast<std::uint32_t>(mLoops.size()));
@@ -414,7 +414,7 @@ Zcad::ErrorStatus ZcDbRegion::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus ZcDbRegion::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVersion);
+  es = ReadDwgVersion(filer, kRegionVersion);
   if (es != Zcad::eOk) return es;
   auto bad = [&]() {
     filer->setFilerStatus(Zcad::eFilerError);

@@ -19,7 +19,7 @@ using namespace kxp::ent;
 
 namespace {
 
-constexpr std::uint32_t kVersion = 1;
+constexpr std::uint32_t kSplineVersion = 1;
 constexpr std::uint32_t kMaxCount = 1u << 20;
 
 bool distinctPoints(const ZcGePoint3dArray& pts) {
@@ -47,9 +47,9 @@ Zcad::ErrorStatus splineFromGe(const ZcGeCurve3d& geCurve, ZcDbCurve*& pDbCurve,
   return Zcad::eOk;
 }
 
-struct RegisterConverter {
-  RegisterConverter() { kxp::RegisterGeCurveConverter(&splineFromGe); }
-} gRegisterConverter;
+struct SplineRegisterConverter {
+  SplineRegisterConverter() { kxp::RegisterGeCurveConverter(&splineFromGe); }
+} gSplineRegisterConverter;
 
 }  // namespace
 
@@ -725,7 +725,7 @@ Zcad::ErrorStatus ZcDbSpline::dwgOutFields(ZcDbDwgFiler* filer) const {
   ZcGePoint3dArray ctl;
   ZcGeDoubleArray w;
   if (mCurve) mCurve->getDefinitionData(degree, rational, periodic, kv, ctl, w);
-  filer->writeUInt32(kVersion);
+  filer->writeUInt32(kSplineVersion);
   filer->writeInt16(static_cast<std::int16_t>(degree));
   filer->writeBool(rational);
   filer->writeBool(mClosed);
@@ -754,7 +754,7 @@ Zcad::ErrorStatus ZcDbSpline::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus ZcDbSpline::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbCurve::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kVersion);
+  es = ReadDwgVersion(filer, kSplineVersion);
   if (es != Zcad::eOk) return es;
   auto bad = [&]() {
     filer->setFilerStatus(Zcad::eFilerError);

@@ -1026,7 +1026,7 @@ CString FromDxfText(const CString& text) {
   return out;
 }
 
-CString BlockName(const ZcDbObjectId& id) {
+CString TableBlockName(const ZcDbObjectId& id) {
   CString name;
   ZcDbBlockTableRecord* rec = nullptr;
   if (!id.isNull() && zcdbOpenObject(rec, id, ZcDb::kForRead) == Zcad::eOk) {
@@ -1046,7 +1046,7 @@ CString StyleRecordName(const ZcDbObjectId& id) {
   return name;
 }
 
-ZcDbObjectId TextStyleByName(ZcDbDatabase* db, const CString& name) {
+ZcDbObjectId TableTextStyleByName(ZcDbDatabase* db, const CString& name) {
   ZcDbObjectId id;
   ZcDbTextStyleTable* table = nullptr;
   if (db == nullptr || zcdbOpenObject(table, db->textStyleTableId(), ZcDb::kForRead) != Zcad::eOk) return id;
@@ -1072,7 +1072,7 @@ Zcad::ErrorStatus ZcDbTable::dxfOutFields(ZcDbDxfFiler* filer) const {
   const int rows = numRows(), cols = numColumns();
   const TableLayout& lay = layout();
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbBlockReference");
-  const CString blockName = BlockName(mBlockId);
+  const CString blockName = TableBlockName(mBlockId);
   if (!blockName.IsEmpty()) filer->writeItem(2, blockName.GetString());
   filer->writePoint3d(ZcDb::kDxfXCoord, mPosition);
   if (!mNormal.isEqualTo(ZcGeVector3d::kZAxis)) filer->writeVector3d(ZcDb::kDxfNormalX, mNormal);
@@ -1187,7 +1187,7 @@ Zcad::ErrorStatus ZcDbTable::dxfInFields(ZcDbDxfFiler* filer) {
           c.text = FromDxfText(pending + (rb.resval.rstring ? rb.resval.rstring : L""));
           pending.Empty();
           return true;
-        case 7: c.textStyleId = TextStyleByName(db, CString(rb.resval.rstring ? rb.resval.rstring : L"")); return true;
+        case 7: c.textStyleId = TableTextStyleByName(db, CString(rb.resval.rstring ? rb.resval.rstring : L"")); return true;
         case 140: c.textHeight = rb.resval.rreal; return c.textHeight > 0.0 && std::isfinite(c.textHeight);
         case 170: c.alignment = rb.resval.rint; return ValidAlignment(c.alignment);
         case 64: {

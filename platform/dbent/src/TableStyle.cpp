@@ -38,7 +38,7 @@ kxp::TableCellStyleData MakeStandard(const wchar_t* name) {
   return d;
 }
 
-bool ValidAlignment(int a) { return a >= ZcDb::kTopLeft && a <= ZcDb::kBottomRight; }
+bool TableStyleValidAlignment(int a) { return a >= ZcDb::kTopLeft && a <= ZcDb::kBottomRight; }
 
 bool ValidLineWeight(int w) {
   static const int kValues[] = {0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50,  53, 60,
@@ -48,7 +48,7 @@ bool ValidLineWeight(int w) {
   return false;
 }
 
-ZcCmColor ColorFromRaw(std::uint32_t raw) {
+ZcCmColor TableStyleColorFromRaw(std::uint32_t raw) {
   ZcCmColor c;
   if (c.setColor(raw) != Zcad::eOk) c.setColorMethod(ZcCmEntityColor::kByBlock);
   return c;
@@ -319,7 +319,7 @@ ZcDb::CellAlignment ZcDbTableStyle::alignment(const wchar_t* cellStyle) const {
 }
 
 Zcad::ErrorStatus ZcDbTableStyle::setAlignment(ZcDb::CellAlignment alignment, const wchar_t* cellStyle) {
-  if (!ValidAlignment(alignment)) return Zcad::eInvalidInput;
+  if (!TableStyleValidAlignment(alignment)) return Zcad::eInvalidInput;
   return setOn(cellStyle, [&](kxp::TableCellStyleData& d) { d.alignment = alignment; });
 }
 
@@ -435,7 +435,7 @@ Zcad::ErrorStatus ZcDbTableStyle::setTextHeight(double height, int rowTypes) {
 }
 
 Zcad::ErrorStatus ZcDbTableStyle::setAlignment(ZcDb::CellAlignment alignment, int rowTypes) {
-  if (!ValidAlignment(alignment)) return Zcad::eInvalidInput;
+  if (!TableStyleValidAlignment(alignment)) return Zcad::eInvalidInput;
   return setOnRows(rowTypes, [&](kxp::TableCellStyleData& d) { d.alignment = alignment; });
 }
 
@@ -615,19 +615,19 @@ Zcad::ErrorStatus ZcDbTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
       filer->readUInt32(&col);
       filer->readInt16(&lw);
       d.gridVisible[i] = vis;
-      d.gridColor[i] = ColorFromRaw(col);
+      d.gridColor[i] = TableStyleColorFromRaw(col);
       if (!ValidLineWeight(lw)) return fail();
       d.gridLineWeight[i] = static_cast<ZcDb::LineWeight>(lw);
     }
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (d.name.IsEmpty() || !(d.textHeight > 0.0) || !std::isfinite(d.textHeight) || !ValidAlignment(align))
+    if (d.name.IsEmpty() || !(d.textHeight > 0.0) || !std::isfinite(d.textHeight) || !TableStyleValidAlignment(align))
       return fail();
     for (double m : d.margins)
       if (!(m >= 0.0) || !std::isfinite(m)) return fail();
     d.textStyleId = textStyle;
     d.alignment = static_cast<ZcDb::CellAlignment>(align);
-    d.textColor = ColorFromRaw(textColor);
-    d.backgroundColor = ColorFromRaw(bg);
+    d.textColor = TableStyleColorFromRaw(textColor);
+    d.backgroundColor = TableStyleColorFromRaw(bg);
     d.backgroundNone = none;
     styles.push_back(d);
   }
@@ -656,7 +656,7 @@ CString TextStyleName(const ZcDbObjectId& id) {
   return name.IsEmpty() ? CString(L"Standard") : name;
 }
 
-ZcDbObjectId TextStyleByName(ZcDbDatabase* db, const CString& name) {
+ZcDbObjectId TableStyleTextStyleByName(ZcDbDatabase* db, const CString& name) {
   ZcDbObjectId id;
   ZcDbTextStyleTable* table = nullptr;
   if (db == nullptr || zcdbOpenObject(table, db->textStyleTableId(), ZcDb::kForRead) != Zcad::eOk) return id;
@@ -728,7 +728,7 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
       if (inFull || classic.size() >= 3) return true;  // extra blocks of other writers
       classic.push_back(MakeStandard(classic.size() == 0 ? kData : classic.size() == 1 ? kHeader : kTitle));
       cur = &classic.back();
-      cur->textStyleId = TextStyleByName(db, CString(rb.resval.rstring ? rb.resval.rstring : L""));
+      cur->textStyleId = TableStyleTextStyleByName(db, CString(rb.resval.rstring ? rb.resval.rstring : L""));
       return true;
     }
     if (code == 300) {
@@ -760,13 +760,13 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
       }
       case 140: d.textHeight = rb.resval.rreal; return d.textHeight > 0.0 && std::isfinite(d.textHeight);
       case 170:
-        if (!ValidAlignment(rb.resval.rint)) return false;
+        if (!TableStyleValidAlignment(rb.resval.rint)) return false;
         d.alignment = static_cast<ZcDb::CellAlignment>(rb.resval.rint);
         return true;
       case 62: d.textColor = ColorOfIndex(rb.resval.rint); return true;
       case 63: d.backgroundColor = ColorOfIndex(rb.resval.rint); return true;
-      case 90: d.textColor = ColorFromRaw(static_cast<std::uint32_t>(rb.resval.rlong)); return true;
-      case 91: d.backgroundColor = ColorFromRaw(static_cast<std::uint32_t>(rb.resval.rlong)); return true;
+      case 90: d.textColor = TableStyleColorFromRaw(static_cast<std::uint32_t>(rb.resval.rlong)); return true;
+      case 91: d.backgroundColor = TableStyleColorFromRaw(static_cast<std::uint32_t>(rb.resval.rlong)); return true;
       case 283: d.backgroundNone = rb.resval.rint == 0; return true;
       default: break;
     }
@@ -789,7 +789,7 @@ Zcad::ErrorStatus ZcDbTableStyle::dxfInFields(ZcDbDxfFiler* filer) {
       return true;
     }
     if (code >= 92 && code <= 97) {
-      d.gridColor[code - 92] = ColorFromRaw(static_cast<std::uint32_t>(rb.resval.rlong));
+      d.gridColor[code - 92] = TableStyleColorFromRaw(static_cast<std::uint32_t>(rb.resval.rlong));
       return true;
     }
     return true;

@@ -21,7 +21,7 @@ namespace {
 constexpr std::uint32_t kImageVersion = 1;
 constexpr std::uint32_t kBackground = 0xFFFFFF;
 
-bool finite2(const ZcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+bool wipeoutFinite2(const ZcGePoint2d& p) { return std::isfinite(p.x) && std::isfinite(p.y); }
 
 bool validFrame(const ZcGePoint3d& o, const ZcGeVector3d& u, const ZcGeVector3d& v) {
   return IsFinite(o) && IsFinite(u) && IsFinite(v) && !u.isZeroLength() && !v.isZeroLength() &&
@@ -33,7 +33,7 @@ bool validFrame(const ZcGePoint3d& o, const ZcGeVector3d& u, const ZcGeVector3d&
 bool makeBoundary(ZcDbRasterImage::ClipBoundaryType type, const ZcGePoint2dArray& in, ZcGePoint2dArray& out) {
   out.setLogicalLength(0);
   for (int i = 0; i < in.length(); ++i)
-    if (!finite2(in[i])) return false;
+    if (!wipeoutFinite2(in[i])) return false;
   if (type == ZcDbRasterImage::kRect) {
     if (in.length() != 2 || in[0].x == in[1].x || in[0].y == in[1].y) return false;
     out = in;
@@ -310,7 +310,7 @@ Zcad::ErrorStatus ZcDbRasterImage::dwgInFields(ZcDbDwgFiler* filer) {
   ZcGePoint2dArray boundary;
   const bool okBoundary = type == kInvalid ? pts.length() == 0
                                            : makeBoundary(static_cast<ClipBoundaryType>(type), pts, boundary);
-  if (!validFrame(o, u, v) || !finite2(size) || size.x <= 0.0 || size.y <= 0.0 || !okBoundary || b > 100 || c > 100 ||
+  if (!validFrame(o, u, v) || !wipeoutFinite2(size) || size.x <= 0.0 || size.y <= 0.0 || !okBoundary || b > 100 || c > 100 ||
       f > 100) {
     filer->setFilerStatus(Zcad::eFilerError);
     return Zcad::eFilerError;
@@ -379,10 +379,10 @@ Zcad::ErrorStatus ZcDbRasterImage::dxfInFields(ZcDbDxfFiler* filer) {
       case 10: o = RbPoint(rb); return IsFinite(o);
       case 11: u = RbVector(rb); return IsFinite(u);
       case 12: v = RbVector(rb); return IsFinite(v);
-      case 13: size.set(rb.resval.rpoint[0], rb.resval.rpoint[1]); return finite2(size);
+      case 13: size.set(rb.resval.rpoint[0], rb.resval.rpoint[1]); return wipeoutFinite2(size);
       case 14: {
         const ZcGePoint2d p(rb.resval.rpoint[0], rb.resval.rpoint[1]);
-        if (!finite2(p) || pts.length() >= 1000000) return false;
+        if (!wipeoutFinite2(p) || pts.length() >= 1000000) return false;
         pts.append(p);
         return true;
       }
@@ -427,7 +427,7 @@ Zcad::ErrorStatus ZcDbWipeout::fitPointsToImage(ZcGePoint2dArray& pointArray, Zc
   double x0 = 1e300, y0 = 1e300, x1 = -1e300, y1 = -1e300;
   for (int i = 0; i < pointArray.length(); ++i) {
     const ZcGePoint2d& p = pointArray[i];
-    if (!finite2(p)) return Zcad::eInvalidInput;
+    if (!wipeoutFinite2(p)) return Zcad::eInvalidInput;
     x0 = std::min(x0, p.x);
     y0 = std::min(y0, p.y);
     x1 = std::max(x1, p.x);

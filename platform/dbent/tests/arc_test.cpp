@@ -11,12 +11,12 @@
 #include <ge/Scale.h>
 
 #include "CurveTestSupport.h"
+#include <numbers>
 
 using kxtest::Near;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(Arc, ProtocolAgreesWithGeometryArc) {
   struct Case {
@@ -27,7 +27,7 @@ TEST(Arc, ProtocolAgreesWithGeometryArc) {
       {{0, 0, 0}, {0, 0, 1}, 10, 0.3, 2.0},
       {{5, -3, 2}, {0, 0, 1}, 2.5, 5.5, 1.0},  // runs through angle 0
       {{1, 2, 3}, {1, 1, 1}, 4, 1.0, 4.0},     // tilted plane
-      {{0, 0, 0}, {0, 0, -1}, 3, 0.0, kPi},    // seen from below
+      {{0, 0, 0}, {0, 0, -1}, 3, 0.0, std::numbers::pi},    // seen from below
   };
   for (const Case& k : cases) {
     ZcDbArc arc(k.c, k.n, k.r, k.a0, k.a1);
@@ -49,17 +49,17 @@ TEST(Arc, ProtocolAgreesWithGeometryArc) {
 }
 
 TEST(Arc, ParametersAreAnglesFromTheEcsAxis) {
-  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 10, 1.5 * kPi, 0.5 * kPi);  // runs through 0
+  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 10, 1.5 * std::numbers::pi, 0.5 * std::numbers::pi);  // runs through 0
   double p0 = 0, p1 = 0;
   arc.getStartParam(p0);
   arc.getEndParam(p1);
-  EXPECT_DOUBLE_EQ(p0, 1.5 * kPi);
-  EXPECT_DOUBLE_EQ(p1, 2.5 * kPi);
-  EXPECT_DOUBLE_EQ(arc.totalAngle(), kPi);
-  EXPECT_DOUBLE_EQ(arc.length(), 10 * kPi);
+  EXPECT_DOUBLE_EQ(p0, 1.5 * std::numbers::pi);
+  EXPECT_DOUBLE_EQ(p1, 2.5 * std::numbers::pi);
+  EXPECT_DOUBLE_EQ(arc.totalAngle(), std::numbers::pi);
+  EXPECT_DOUBLE_EQ(arc.length(), 10 * std::numbers::pi);
   double p = 0;
   ASSERT_EQ(arc.getParamAtPoint(ZcGePoint3d(10, 0, 0), p), Zcad::eOk);
-  EXPECT_DOUBLE_EQ(p, 2 * kPi);
+  EXPECT_DOUBLE_EQ(p, 2 * std::numbers::pi);
   EXPECT_EQ(arc.getParamAtPoint(ZcGePoint3d(-10, 0, 0), p), Zcad::eInvalidInput);  // on the circle, off the arc
   ZcGePoint3d s, e;
   arc.getStartPoint(s);
@@ -67,13 +67,13 @@ TEST(Arc, ParametersAreAnglesFromTheEcsAxis) {
   EXPECT_TRUE(Near(s, ZcGePoint3d(0, -10, 0)));
   EXPECT_TRUE(Near(e, ZcGePoint3d(0, 10, 0)));
   // Angles are kept in [0, 2pi).
-  ZcDbArc wrapped(ZcGePoint3d(0, 0, 0), 1, -kPi / 2, 5 * kPi);
-  EXPECT_DOUBLE_EQ(wrapped.startAngle(), 1.5 * kPi);
-  EXPECT_NEAR(wrapped.endAngle(), kPi, 1e-12);
+  ZcDbArc wrapped(ZcGePoint3d(0, 0, 0), 1, -std::numbers::pi / 2, 5 * std::numbers::pi);
+  EXPECT_DOUBLE_EQ(wrapped.startAngle(), 1.5 * std::numbers::pi);
+  EXPECT_NEAR(wrapped.endAngle(), std::numbers::pi, 1e-12);
 }
 
 TEST(Arc, UniformTransformsKeepTheArcMirrorSwapsTheEnds) {
-  ZcDbArc arc(ZcGePoint3d(1, 1, 0), 2, 0.0, kPi / 2);
+  ZcDbArc arc(ZcGePoint3d(1, 1, 0), 2, 0.0, std::numbers::pi / 2);
   ZcGePoint3d s0, e0;
   arc.getStartPoint(s0);
   arc.getEndPoint(e0);
@@ -86,11 +86,11 @@ TEST(Arc, UniformTransformsKeepTheArcMirrorSwapsTheEnds) {
   EXPECT_TRUE(Near(s1, ZcGePoint3d(-e0.x, e0.y, e0.z)));
   EXPECT_TRUE(Near(e1, ZcGePoint3d(-s0.x, s0.y, s0.z)));
   EXPECT_TRUE(Near(arc.normal(), ZcGeVector3d(0, 0, 1)));
-  ASSERT_EQ(arc.transformBy(ZcGeMatrix3d::rotation(kPi / 3, ZcGeVector3d(1, 0, 0)) * ZcGeMatrix3d::scaling(3.0)),
+  ASSERT_EQ(arc.transformBy(ZcGeMatrix3d::rotation(std::numbers::pi / 3, ZcGeVector3d(1, 0, 0)) * ZcGeMatrix3d::scaling(3.0)),
             Zcad::eOk);
   EXPECT_DOUBLE_EQ(arc.radius(), 6.0);
   // Non-uniform scaling is refused in place and gives an ellipse as a copy.
-  ZcDbArc flat(ZcGePoint3d(0, 0, 0), 1, 0.0, kPi);
+  ZcDbArc flat(ZcGePoint3d(0, 0, 0), 1, 0.0, std::numbers::pi);
   const ZcGeMatrix3d stretch = ZcGeMatrix3d::scaling(ZcGeScale3d(2, 1, 1));
   EXPECT_EQ(flat.transformBy(stretch), Zcad::eCannotScaleNonUniformly);
   ZcDbEntity* copy = nullptr;
@@ -112,13 +112,13 @@ TEST(Arc, UniformTransformsKeepTheArcMirrorSwapsTheEnds) {
 
 TEST(Arc, ExtentsAreExactThroughQuadrants) {
   // From 30 to 200 degrees: passes the top (90) and the left (180).
-  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 10, kPi / 6, 200 * kPi / 180);
+  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 10, std::numbers::pi / 6, 200 * std::numbers::pi / 180);
   ZcDbExtents ext;
   ASSERT_EQ(arc.getGeomExtents(ext), Zcad::eOk);
   EXPECT_NEAR(ext.maxPoint().y, 10, 1e-12);
   EXPECT_NEAR(ext.minPoint().x, -10, 1e-12);
-  EXPECT_NEAR(ext.maxPoint().x, 10 * std::cos(kPi / 6), 1e-12);
-  EXPECT_NEAR(ext.minPoint().y, 10 * std::sin(200 * kPi / 180), 1e-12);
+  EXPECT_NEAR(ext.maxPoint().x, 10 * std::cos(std::numbers::pi / 6), 1e-12);
+  EXPECT_NEAR(ext.minPoint().y, 10 * std::sin(200 * std::numbers::pi / 180), 1e-12);
   // A tilted full-ish arc against dense samples.
   ZcDbArc tilted(ZcGePoint3d(1, 2, 3), ZcGeVector3d(1, -2, 2), 5, 0.2, 5.9);
   ASSERT_EQ(tilted.getGeomExtents(ext), Zcad::eOk);
@@ -137,7 +137,7 @@ TEST(Arc, ExtentsAreExactThroughQuadrants) {
 }
 
 TEST(Arc, OffsetsSplitExtendAndArea) {
-  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 5, 0.0, kPi / 2);
+  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 5, 0.0, std::numbers::pi / 2);
   kxtest::Owned off;
   ASSERT_EQ(arc.getOffsetCurves(2.0, off.items), Zcad::eOk);
   EXPECT_DOUBLE_EQ(ZcDbArc::cast(static_cast<ZcDbEntity*>(off.items[0]))->radius(), 7.0);
@@ -148,23 +148,23 @@ TEST(Arc, OffsetsSplitExtendAndArea) {
 
   kxtest::Owned pieces;
   ZcGeDoubleArray params;
-  params.append(kPi / 3);
-  params.append(kPi / 6);
+  params.append(std::numbers::pi / 3);
+  params.append(std::numbers::pi / 6);
   ASSERT_EQ(arc.getSplitCurves(params, pieces.items), Zcad::eOk);
   ASSERT_EQ(pieces.items.length(), 3);
   double sum = 0;
   for (int i = 0; i < 3; ++i) sum += ZcDbArc::cast(static_cast<ZcDbEntity*>(pieces.items[i]))->length();
   EXPECT_NEAR(sum, arc.length(), 1e-12);
-  EXPECT_NEAR(ZcDbArc::cast(static_cast<ZcDbEntity*>(pieces.items[1]))->startAngle(), kPi / 6, 1e-12);
+  EXPECT_NEAR(ZcDbArc::cast(static_cast<ZcDbEntity*>(pieces.items[1]))->startAngle(), std::numbers::pi / 6, 1e-12);
 
   double area = 0;
   ASSERT_EQ(arc.getArea(area), Zcad::eOk);
-  EXPECT_NEAR(area, 25 * (kPi / 2 - 1) / 2, 1e-12);  // quarter disc minus the triangle
-  ASSERT_EQ(arc.extend(kPi), Zcad::eOk);
-  EXPECT_NEAR(arc.endAngle(), kPi, 1e-12);
+  EXPECT_NEAR(area, 25 * (std::numbers::pi / 2 - 1) / 2, 1e-12);  // quarter disc minus the triangle
+  ASSERT_EQ(arc.extend(std::numbers::pi), Zcad::eOk);
+  EXPECT_NEAR(arc.endAngle(), std::numbers::pi, 1e-12);
   ASSERT_EQ(arc.extend(true, ZcGePoint3d(0, -5, 0)), Zcad::eOk);
-  EXPECT_NEAR(arc.startAngle(), 1.5 * kPi, 1e-12);
-  EXPECT_EQ(arc.extend(-3 * kPi), Zcad::eInvalidInput);                   // more than a turn
+  EXPECT_NEAR(arc.startAngle(), 1.5 * std::numbers::pi, 1e-12);
+  EXPECT_EQ(arc.extend(-3 * std::numbers::pi), Zcad::eInvalidInput);                   // more than a turn
   EXPECT_EQ(arc.extend(false, ZcGePoint3d(0, 5, 0)), Zcad::eInvalidInput);  // already on the arc
   EXPECT_EQ(arc.extend(false, ZcGePoint3d(0, 6, 0)), Zcad::eInvalidInput);  // off the circle
 }
@@ -191,7 +191,7 @@ TEST(Arc, ReverseKeepsThePointSet) {
 }
 
 TEST(Arc, ProjectionOntoATiltedPlaneIsAnEllipse) {
-  ZcDbArc arc(ZcGePoint3d(0, 0, 5), 2, 0.0, kPi);
+  ZcDbArc arc(ZcGePoint3d(0, 0, 5), 2, 0.0, std::numbers::pi);
   ZcDbCurve* proj = nullptr;
   // Onto the XY plane along its normal: an arc again.
   ASSERT_EQ(arc.getOrthoProjectedCurve(ZcGePlane::kXYPlane, proj), Zcad::eOk);
@@ -207,7 +207,7 @@ TEST(Arc, ProjectionOntoATiltedPlaneIsAnEllipse) {
   ASSERT_NE(ZcDbEllipse::cast(tilted), nullptr);
   EXPECT_NEAR(ZcDbEllipse::cast(tilted)->majorRadius(), 2 * std::sqrt(2.0), 1e-12);
   // Every projected point is the arc's point moved along Z onto x = z.
-  for (double t = 0; t <= kPi; t += kPi / 8) {
+  for (double t = 0; t <= std::numbers::pi; t += std::numbers::pi / 8) {
     ZcGePoint3d p;
     arc.getPointAtParam(t, p);
     const ZcGePoint3d q(p.x, p.y, p.x);

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <sstream>
 
 #include <db/BlockTable.h>
@@ -46,7 +47,6 @@ using kxtest::Near;
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = 3.14159265358979323846;
 
 ZcDbObjectId makeBlock(ZcDbDatabase& db, const wchar_t* name, const ZcGePoint3d& origin,
                        std::initializer_list<ZcDbEntity*> entities) {
@@ -109,9 +109,9 @@ struct Fixture {
 TEST(BlockReferenceTest, BlockTransformFollowsTheDefinition) {
   Fixture f;
   ZcDbBlockReference ref(ZcGePoint3d(10, 5, 0), f.block);
-  ASSERT_EQ(ref.setRotation(kPi / 6), Zcad::eOk);
+  ASSERT_EQ(ref.setRotation(std::numbers::pi / 6), Zcad::eOk);
   ASSERT_EQ(ref.setScaleFactors(ZcGeScale3d(2, 3, 1)), Zcad::eOk);
-  const ZcGeMatrix3d want = byHand(ZcGePoint3d(10, 5, 0), kPi / 6, ZcGeScale3d(2, 3, 1), ZcGePoint3d(1, 1, 0));
+  const ZcGeMatrix3d want = byHand(ZcGePoint3d(10, 5, 0), std::numbers::pi / 6, ZcGeScale3d(2, 3, 1), ZcGePoint3d(1, 1, 0));
   EXPECT_TRUE(sameMatrix(ref.blockTransform(), want));
 
   // setBlockTransform takes apart what blockTransform builds, mirrors too.
@@ -136,7 +136,7 @@ TEST(BlockReferenceTest, BlockTransformFollowsTheDefinition) {
 
 TEST(BlockReferenceTest, ExtentsAndExplodeOfARotatedScaledReference) {
   Fixture f;
-  const double t = kPi / 6;
+  const double t = std::numbers::pi / 6;
   ZcDbBlockReference ref(ZcGePoint3d(10, 5, 0), f.block);
   ref.setRotation(t);
   ref.setScaleFactors(ZcGeScale3d(2, 3, 1));
@@ -207,7 +207,7 @@ TEST(BlockReferenceTest, ExtentsAndExplodeOfARotatedScaledReference) {
 TEST(BlockReferenceTest, DrawsContentsUnderTheTransformThenAttributes) {
   Fixture f;
   auto* ref = new ZcDbBlockReference(ZcGePoint3d(10, 5, 0), f.block);
-  ref->setRotation(kPi / 2);
+  ref->setRotation(std::numbers::pi / 2);
   toModelSpace(*f.db, ref);
   auto* shown = new ZcDbAttribute(ZcGePoint3d(10, 3, 0), L"P-101", L"NAME");
   auto* hidden = new ZcDbAttribute(ZcGePoint3d(10, 2, 0), L"secret", L"CODE");
@@ -658,7 +658,7 @@ TEST(MInsertBlockTest, ArrayExtentsAndDrawingCoverEveryCell) {
   const ZcDbObjectId sq = makeBlock(*db, L"SQ", ZcGePoint3d::kOrigin,
                                     {new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0))});
   ZcDbMInsertBlock arr(ZcGePoint3d(10, 0, 0), sq, 3, 2, 5.0, 4.0);
-  arr.setRotation(kPi / 2);
+  arr.setRotation(std::numbers::pi / 2);
   ZcDbExtents ext;
   ASSERT_EQ(arr.getGeomExtents(ext), Zcad::eOk);
   // Rotated by 90 degrees: columns run along +y, rows along -x.
@@ -768,7 +768,7 @@ TEST(BlockReferencePictureTest, RendersReferencesAndAnArray) {
   };
   add(new ZcDbBlockReference(ZcGePoint3d(0, 0, 0), f.block));
   auto* scaled = new ZcDbBlockReference(ZcGePoint3d(12, 0, 0), f.block);
-  scaled->setRotation(kPi / 6);
+  scaled->setRotation(std::numbers::pi / 6);
   scaled->setScaleFactors(ZcGeScale3d(2, 1, 1));
   add(scaled);
   auto* mirrored = new ZcDbBlockReference(ZcGePoint3d(30, 0, 0), f.block);
@@ -784,7 +784,7 @@ TEST(BlockReferencePictureTest, RendersReferencesAndAnArray) {
   // circle (1, 2 + 12 + 6) + 1; right: the mirrored line's end at x 31.
   const ZcDbExtents ext = renderer.extents();
   EXPECT_NEAR(ext.minPoint().x, -1.0, 1e-9);
-  EXPECT_NEAR(ext.minPoint().y, -2 * std::sin(kPi / 6) - std::cos(kPi / 6), 1e-9);
+  EXPECT_NEAR(ext.minPoint().y, -2 * std::sin(std::numbers::pi / 6) - std::cos(std::numbers::pi / 6), 1e-9);
   EXPECT_NEAR(ext.maxPoint().y, 21.0, 1e-9);
   EXPECT_NEAR(ext.maxPoint().x, 31.0, 1e-9);
 }

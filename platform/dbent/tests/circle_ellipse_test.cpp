@@ -14,12 +14,12 @@
 #include <ge/Scale.h>
 
 #include "CurveTestSupport.h"
+#include <numbers>
 
 using kxtest::Near;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(Circle, ProtocolAreaAndLengthAreAnalytic) {
   ZcDbCircle circle(ZcGePoint3d(3, 4, 5), ZcGeVector3d(0, 1, 1), 2.5);
@@ -32,8 +32,8 @@ TEST(Circle, ProtocolAreaAndLengthAreAnalytic) {
   circle.getArea(area);
   circle.getEndParam(end);
   circle.getDistAtParam(end, len);
-  EXPECT_NEAR(area, kPi * 6.25, 1e-12);
-  EXPECT_NEAR(len, 5 * kPi, 1e-12);
+  EXPECT_NEAR(area, std::numbers::pi * 6.25, 1e-12);
+  EXPECT_NEAR(len, 5 * std::numbers::pi, 1e-12);
   EXPECT_EQ(circle.setRadius(0.0), Zcad::eInvalidInput);
   ASSERT_EQ(circle.setDiameter(10.0), Zcad::eOk);
   EXPECT_DOUBLE_EQ(circle.radius(), 5.0);
@@ -58,7 +58,7 @@ TEST(Circle, SplitNeedsTwoCutsAndGivesArcsRoundTheCircle) {
   ASSERT_EQ(arcs.items.length(), 3);
   double total = 0;
   for (int i = 0; i < 3; ++i) total += ZcDbArc::cast(static_cast<ZcDbEntity*>(arcs.items[i]))->totalAngle();
-  EXPECT_NEAR(total, 2 * kPi, 1e-12);
+  EXPECT_NEAR(total, 2 * std::numbers::pi, 1e-12);
   // Consecutive pieces meet.
   for (int i = 0; i < 3; ++i) {
     ZcGePoint3d e, s;
@@ -81,7 +81,7 @@ TEST(Circle, NonUniformScaleGivesAnEllipseOffsetsAndExtendRules) {
   EXPECT_NEAR(e->radiusRatio(), 1.0 / 3, 1e-12);
   double area = 0;
   e->getArea(area);
-  EXPECT_NEAR(area, kPi * 12, 1e-9);
+  EXPECT_NEAR(area, std::numbers::pi * 12, 1e-9);
   kxtest::Owned off;
   ASSERT_EQ(circle.getOffsetCurves(-1.5, off.items), Zcad::eOk);
   EXPECT_DOUBLE_EQ(ZcDbCircle::cast(static_cast<ZcDbEntity*>(off.items[0]))->radius(), 0.5);
@@ -112,18 +112,18 @@ TEST(Ellipse, AreasLengthAndValidation) {
   ZcDbEllipse full(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(5, 0, 0), 0.6);
   double area = 0;
   full.getArea(area);
-  EXPECT_NEAR(area, kPi * 5 * 3, 1e-12);
+  EXPECT_NEAR(area, std::numbers::pi * 5 * 3, 1e-12);
   // Length of the circumference against Ramanujan's second approximation
   // (error far below 1e-9 for this eccentricity).
   const double a = 5, b = 3, h = (a - b) * (a - b) / ((a + b) * (a + b));
-  const double ramanujan = kPi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
+  const double ramanujan = std::numbers::pi * (a + b) * (1 + 3 * h / (10 + std::sqrt(4 - 3 * h)));
   double len = 0;
-  ASSERT_EQ(full.getDistAtParam(2 * kPi, len), Zcad::eOk);
+  ASSERT_EQ(full.getDistAtParam(2 * std::numbers::pi, len), Zcad::eOk);
   EXPECT_NEAR(len, ramanujan, 1e-6);
   // Half ellipse: half the area, as the chord goes through the centre.
-  ZcDbEllipse half(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(5, 0, 0), 0.6, 0, kPi);
+  ZcDbEllipse half(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(5, 0, 0), 0.6, 0, std::numbers::pi);
   half.getArea(area);
-  EXPECT_NEAR(area, kPi * 15 / 2, 1e-12);
+  EXPECT_NEAR(area, std::numbers::pi * 15 / 2, 1e-12);
   ZcDbEllipse bad;
   EXPECT_EQ(bad.set(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(1, 0, 0), 1.5), Zcad::eInvalidInput);
   EXPECT_EQ(bad.set(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(1, 0, 1), 0.5), Zcad::eInvalidInput);
@@ -176,13 +176,13 @@ TEST(Ellipse, SplitExtendReverseAndOffsets) {
   one.curve(0)->getEndPoint(e);
   full.getPointAtParam(1.0, at);
   EXPECT_TRUE(Near(s, at) && Near(e, at));
-  ZcDbEllipse arc(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(4, 0, 0), 0.5, 0.0, kPi / 2);
+  ZcDbEllipse arc(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(4, 0, 0), 0.5, 0.0, std::numbers::pi / 2);
   double p1 = 0;
   ASSERT_EQ(arc.extend(true, ZcGePoint3d(0, -2, 0)), Zcad::eOk);
   arc.getEndParam(p1);
   double p0 = 0;
   arc.getStartParam(p0);
-  EXPECT_NEAR(p1 - p0, kPi, 1e-12);
+  EXPECT_NEAR(p1 - p0, std::numbers::pi, 1e-12);
   ZcGePoint3d before0, before1;
   arc.getStartPoint(before0);
   arc.getEndPoint(before1);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include <db/Extents.h>
 #include <db/entities/Ellipse.h>
@@ -21,7 +22,6 @@ using kxtest::Owned;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A polyline with straight segments, a small arc, an arc of more than half a
 // turn and a clockwise arc, in a tilted plane at an elevation.
@@ -74,7 +74,7 @@ void expectSameCurve(const ZcDbCurve& a, const ZcDbCurve& b, double tol) {
 // The distance from p to the ellipse c + a cos t X + b sin t Y (in its plane
 // with normal Z), found by a dense scan and Newton steps on the squared
 // distance; the angle range [t0, t1] bounds an arc.
-double distanceToEllipse(const ZcGePoint3d& p, double a, double b, double t0 = 0.0, double t1 = 2 * kPi) {
+double distanceToEllipse(const ZcGePoint3d& p, double a, double b, double t0 = 0.0, double t1 = 2 * std::numbers::pi) {
   auto f = [&](double t) { return ZcGePoint3d(a * std::cos(t), b * std::sin(t), 0.0).distanceTo(p); };
   double best = t0;
   for (int i = 0; i <= 4000; ++i) {
@@ -459,11 +459,11 @@ TEST(SplineExtend, ContinuesTheEndSpans) {
   // Extending to a point on the continuation reaches it; a point off it, a
   // parameter inside, a closed spline refuse.
   auto arc2 = quarterCircle();
-  const ZcGePoint3d at120(5 * std::cos(2 * kPi / 3), 5 * std::sin(2 * kPi / 3), 0);
+  const ZcGePoint3d at120(5 * std::cos(2 * std::numbers::pi / 3), 5 * std::sin(2 * std::numbers::pi / 3), 0);
   ASSERT_EQ(arc2->extend(false, at120), Zcad::eOk);
   arc2->getEndPoint(end);
   EXPECT_TRUE(Near(end, at120, 1e-8));
-  const ZcGePoint3d atMinus30(5 * std::cos(-kPi / 6), 5 * std::sin(-kPi / 6), 0);
+  const ZcGePoint3d atMinus30(5 * std::cos(-std::numbers::pi / 6), 5 * std::sin(-std::numbers::pi / 6), 0);
   ASSERT_EQ(arc2->extend(true, atMinus30), Zcad::eOk);
   ZcGePoint3d start;
   arc2->getStartPoint(start);

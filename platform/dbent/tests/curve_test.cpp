@@ -1,6 +1,7 @@
 // The curve base: the host's defaults, the point forms built on the
 // parameter forms, run-time classes of the entities, class ids, and
 // database curves made from geometry curves.
+#include <numbers>
 #include <set>
 
 #include <db/entities/Arc.h>
@@ -23,7 +24,6 @@ using kxtest::Near;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // A curve that only knows its parameters: the quarter circle of radius 2,
 // parameter = angle. Everything else comes from the base.
@@ -34,7 +34,7 @@ public:
     return Zcad::eOk;
   }
   Zcad::ErrorStatus getEndParam(double& p) const override {
-    p = kPi / 2;
+    p = std::numbers::pi / 2;
     return Zcad::eOk;
   }
   Zcad::ErrorStatus getPointAtParam(double t, ZcGePoint3d& p) const override {
@@ -68,11 +68,11 @@ TEST(CurveBase, PointFormsComeFromTheParameterForms) {
   EXPECT_TRUE(Near(p, ZcGePoint3d(2, 0, 0)));
   ASSERT_EQ(c.getEndPoint(p), Zcad::eOk);
   EXPECT_TRUE(Near(p, ZcGePoint3d(0, 2, 0)));
-  ASSERT_EQ(c.getPointAtDist(kPi / 2, p), Zcad::eOk);
+  ASSERT_EQ(c.getPointAtDist(std::numbers::pi / 2, p), Zcad::eOk);
   EXPECT_TRUE(Near(p, ZcGePoint3d(std::sqrt(2.0), std::sqrt(2.0), 0)));
   double d = 0;
   ASSERT_EQ(c.getDistAtPoint(ZcGePoint3d(0, 2, 0), d), Zcad::eOk);
-  EXPECT_NEAR(d, kPi, 1e-12);
+  EXPECT_NEAR(d, std::numbers::pi, 1e-12);
   ZcGeVector3d v;
   ASSERT_EQ(c.getFirstDeriv(ZcGePoint3d(0, 2, 0), v), Zcad::eOk);
   EXPECT_TRUE(Near(v, ZcGeVector3d(-2, 0, 0)));
@@ -166,7 +166,7 @@ TEST(CurveBase, DatabaseCurvesFromGeometryCurves) {
     }
   }
   // The normal decides which way an arc is seen.
-  ZcGeCircArc3d quarter(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(1, 0, 0), 1, 0, kPi / 2);
+  ZcGeCircArc3d quarter(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(1, 0, 0), 1, 0, std::numbers::pi / 2);
   ZcGeVector3d down(0, 0, -1);
   ZcDbCurve* made = nullptr;
   ASSERT_EQ(ZcDbCurve::createFromZcGeCurve(quarter, made, &down), Zcad::eOk);

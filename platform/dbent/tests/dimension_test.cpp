@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <numbers>
 #include <sstream>
 
 #include <db/BlockTable.h>
@@ -46,9 +47,8 @@ using kxtest::Near;
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = 3.14159265358979323846;
 
-ZcDbObjectId toModelSpace(ZcDbDatabase& db, ZcDbEntity* e) {
+ZcDbObjectId dimensionToModelSpace(ZcDbDatabase& db, ZcDbEntity* e) {
   ZcDbBlockTable* bt = nullptr;
   EXPECT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
   ZcDbBlockTableRecord* ms = nullptr;
@@ -80,18 +80,18 @@ TEST(DimensionTest, MeasurementOfEachKindMatchesHandGeometry) {
       {"aligned measured in its plane",
        [] { return new ZcDbAlignedDimension(ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 7), ZcGePoint3d(0, 5, 0)); }, 5.0},
       {"rotated 0", [] { return new ZcDbRotatedDimension(0.0, ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0), ZcGePoint3d(0, 9, 0)); }, 3.0},
-      {"rotated 90", [] { return new ZcDbRotatedDimension(kPi / 2, ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0), ZcGePoint3d(9, 0, 0)); }, 4.0},
-      {"rotated 45", [] { return new ZcDbRotatedDimension(kPi / 4, ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0), ZcGePoint3d(9, 0, 0)); }, 7.0 / r2},
+      {"rotated 90", [] { return new ZcDbRotatedDimension(std::numbers::pi / 2, ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0), ZcGePoint3d(9, 0, 0)); }, 4.0},
+      {"rotated 45", [] { return new ZcDbRotatedDimension(std::numbers::pi / 4, ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0), ZcGePoint3d(9, 0, 0)); }, 7.0 / r2},
       {"radial", [] { return new ZcDbRadialDimension(ZcGePoint3d(1, 1, 0), ZcGePoint3d(4, 5, 0), 0.0); }, 5.0},
       {"angular quarter",
        [] { return new ZcDb3PointAngularDimension(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcGePoint3d(0, 2, 0), ZcGePoint3d(1, 1, 0)); },
-       kPi / 2},
+       std::numbers::pi / 2},
       {"angular other side",
        [] { return new ZcDb3PointAngularDimension(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcGePoint3d(0, 2, 0), ZcGePoint3d(-1, -1, 0)); },
-       3 * kPi / 2},
+       3 * std::numbers::pi / 2},
       {"angular from 3 to 1 o'clock",
-       [] { return new ZcDb3PointAngularDimension(ZcGePoint3d(5, 5, 0), ZcGePoint3d(8, 5, 0), ZcGePoint3d(5 + std::cos(kPi / 3), 5 + std::sin(kPi / 3), 0), ZcGePoint3d(7, 6, 0)); },
-       kPi / 3},
+       [] { return new ZcDb3PointAngularDimension(ZcGePoint3d(5, 5, 0), ZcGePoint3d(8, 5, 0), ZcGePoint3d(5 + std::cos(std::numbers::pi / 3), 5 + std::sin(std::numbers::pi / 3), 0), ZcGePoint3d(7, 6, 0)); },
+       std::numbers::pi / 3},
   };
   for (const Case& c : cases) {
     std::unique_ptr<ZcDbDimension> d(c.make());
@@ -199,7 +199,7 @@ TEST(DimensionTest, RadialAndAngularDrawings) {
   const auto arcs = ar.callsOf(kxp::GiCall::Arc);
   ASSERT_EQ(arcs.size(), 1u);
   EXPECT_NEAR(arcs[0]->radius, std::hypot(7, 7), 1e-12);
-  EXPECT_NEAR(arcs[0]->sweep, kPi / 2, 1e-12);
+  EXPECT_NEAR(arcs[0]->sweep, std::numbers::pi / 2, 1e-12);
   const auto aArrows = ar.callsOf(kxp::GiCall::Polygon);
   ASSERT_EQ(aArrows.size(), 2u);
   EXPECT_TRUE(Near(aArrows[0]->worldPoints[0], ZcGePoint3d(std::hypot(7, 7), 0, 0)));
@@ -239,7 +239,7 @@ TEST(DimensionTest, StyleFromTheDatabaseAndTransforms) {
   EXPECT_DOUBLE_EQ(rec.callsOf(kxp::GiCall::Text)[0]->height, 5.0);
 
   // A rotation and move keep the measurement and carry the points.
-  const ZcGeMatrix3d m = ZcGeMatrix3d::translation(ZcGeVector3d(3, 1, 0)) * ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d::kZAxis);
+  const ZcGeMatrix3d m = ZcGeMatrix3d::translation(ZcGeVector3d(3, 1, 0)) * ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis);
   ASSERT_EQ(d->transformBy(m), Zcad::eOk);
   EXPECT_NEAR(d->measurement(), 10.0, 1e-12);
   EXPECT_TRUE(Near(d->xLine2Point(), ZcGePoint3d(3, 11, 0)));
@@ -272,7 +272,7 @@ TEST(DimensionTest, ExplodeAndDimensionBlockHoldTheGraphics) {
   EXPECT_EQ(solids, 2);
   EXPECT_EQ(texts, 1);
 
-  toModelSpace(db, d);
+  dimensionToModelSpace(db, d);
   ASSERT_EQ(d->recomputeDimensionBlock(), Zcad::eOk);
   const ZcDbObjectId block = d->dimBlockId();
   ZcDbBlockTableRecord* btr = nullptr;
@@ -341,7 +341,7 @@ std::unique_ptr<ZcDbDatabase> drawing() {
   btr->close();
   auto* ref = new ZcDbBlockReference(ZcGePoint3d(60, 20, 0), pump);
   ref->setRotation(0.2);
-  toModelSpace(*db, ref);
+  dimensionToModelSpace(*db, ref);
   auto* tag = new ZcDbAttribute(ZcGePoint3d(54, 10, 0), L"P-101", L"TAG");
   tag->setHeight(2.5);
   ZcDbObjectId tagId;
@@ -351,7 +351,7 @@ std::unique_ptr<ZcDbDatabase> drawing() {
 
   auto add = [&](ZcDbDimension* d) {
     d->setDatabaseDefaults(db.get());
-    toModelSpace(*db, d);
+    dimensionToModelSpace(*db, d);
     d->close();
   };
   add(new ZcDbAlignedDimension(ZcGePoint3d(0, 0, 0), ZcGePoint3d(30, 10, 0), ZcGePoint3d(-3, 9, 0)));

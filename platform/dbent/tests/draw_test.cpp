@@ -13,13 +13,13 @@
 #include <gi/RecordingDraw.h>
 
 #include "CurveTestSupport.h"
+#include <numbers>
 
 using kxtest::Near;
 using kxp::GiCall;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(Draw, LineArcCircleXlineRayCarryTheirGeometry) {
   kxp::RecordingDraw rec;
@@ -67,7 +67,7 @@ TEST(Draw, LineArcCircleXlineRayCarryTheirGeometry) {
 TEST(Draw, EllipseTessellationStaysOnTheEllipse) {
   kxp::RecordingDraw rec;
   rec.setDeviation(0.001);
-  ZcDbEllipse e(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(10, 0, 0), 0.3, 0.0, kPi);
+  ZcDbEllipse e(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(10, 0, 0), 0.3, 0.0, std::numbers::pi);
   ASSERT_TRUE(e.worldDraw(&rec));
   const auto* pl = rec.first(GiCall::Polyline);
   ASSERT_NE(pl, nullptr);
@@ -130,7 +130,7 @@ TEST(Listing, GoesToTheCommandLine) {
   static std::wstring text;
   text.clear();
   auto old = kxp::SetCommandLinePrintHook([](const wchar_t* t) { text += t; });
-  ZcDbArc arc(ZcGePoint3d(1, 2, 0), 3, 0, kPi / 2);
+  ZcDbArc arc(ZcGePoint3d(1, 2, 0), 3, 0, std::numbers::pi / 2);
   arc.list();
   kxp::SetCommandLinePrintHook(old);
   EXPECT_NE(text.find(L"center point"), std::wstring::npos);

@@ -4,6 +4,7 @@
 // crash, and the entity keeps its values.
 #include <cstring>
 #include <functional>
+#include <numbers>
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -27,7 +28,6 @@ using kxtest::Near;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // One sample of each kind, with non-default values in every field, and a
 // fingerprint of its geometry for comparison.
@@ -172,7 +172,7 @@ std::vector<kxp::DxfItem> groupsOf(const kxp::ResbufDxfFiler& f, const wchar_t* 
 }
 
 TEST_F(Filing, DxfGroupsFollowTheReference) {
-  ZcDbArc arc(ZcGePoint3d(10, 20, 0), 5, kPi / 2, kPi);
+  ZcDbArc arc(ZcGePoint3d(10, 20, 0), 5, std::numbers::pi / 2, std::numbers::pi);
   kxp::ResbufDxfFiler out(ZcDb::kFileFiler, &db);
   arc.setDatabaseDefaults(&db);
   ASSERT_EQ(arc.dxfOutFields(&out), Zcad::eOk);
@@ -202,7 +202,7 @@ TEST_F(Filing, DxfGroupsFollowTheReference) {
   EXPECT_TRUE(Near(world, ZcGePoint3d(1, 2, 3)));
   EXPECT_EQ(g[2].code, 210);
 
-  ZcDbEllipse e(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(2, 0, 0), 0.5, 0, kPi);
+  ZcDbEllipse e(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(2, 0, 0), 0.5, 0, std::numbers::pi);
   e.setDatabaseDefaults(&db);
   kxp::ResbufDxfFiler eo(ZcDb::kFileFiler, &db);
   ASSERT_EQ(e.dxfOutFields(&eo), Zcad::eOk);

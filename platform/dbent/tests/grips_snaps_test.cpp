@@ -12,12 +12,12 @@
 #include <ge/Matrix3d.h>
 
 #include "CurveTestSupport.h"
+#include <numbers>
 
 using kxtest::Near;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Moves grip k through the grip-data form: the app data of the k-th grip
 // handed out.
@@ -90,7 +90,7 @@ TEST(Grips, EachGripMovesItsPoint) {
   EXPECT_TRUE(Near(line.startPoint(), ZcGePoint3d(1, 0, 0)));
 
   // Arc end grip: re-fitted through the new end, its middle and its start.
-  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 5, 0, kPi / 2);
+  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 5, 0, std::numbers::pi / 2);
   ZcGePoint3dArray g;
   ZcDbIntArray modes, ids;
   arc.getGripPoints(g, modes, ids);
@@ -103,14 +103,14 @@ TEST(Grips, EachGripMovesItsPoint) {
   EXPECT_TRUE(Near(e, ZcGePoint3d(-5, 0, 0)));
   EXPECT_LT(kxtest::DistanceToCurve(arc, mid), 1e-9);
   // The middle dragged across the chord: the arc runs the other way round.
-  ZcDbArc quarter(ZcGePoint3d(0, 0, 0), 5, 0, kPi / 2);
+  ZcDbArc quarter(ZcGePoint3d(0, 0, 0), 5, 0, std::numbers::pi / 2);
   quarter.getGripPoints(g, modes, ids);
   ASSERT_EQ(moveByGripData(quarter, 2, ZcGePoint3d(1, 1, 0) - g[2]), Zcad::eOk);
   EXPECT_LT(kxtest::DistanceToCurve(quarter, ZcGePoint3d(1, 1, 0)), 1e-9);
   EXPECT_LT(kxtest::DistanceToCurve(quarter, ZcGePoint3d(5, 0, 0)), 1e-9);
   EXPECT_LT(kxtest::DistanceToCurve(quarter, ZcGePoint3d(0, 5, 0)), 1e-9);
   // Collinear grips are ignored.
-  ZcDbArc keep(ZcGePoint3d(0, 0, 0), 5, 0, kPi / 2);
+  ZcDbArc keep(ZcGePoint3d(0, 0, 0), 5, 0, std::numbers::pi / 2);
   keep.getGripPoints(g, modes, ids);
   ASSERT_EQ(moveByGripData(keep, 2, ZcGePoint3d(2.5, 2.5, 0) - g[2]), Zcad::eOk);
   EXPECT_DOUBLE_EQ(keep.radius(), 5);
@@ -140,7 +140,7 @@ TEST(Snaps, ExpectedPointsPerMode) {
     std::vector<ZcGePoint3d> expected;
   };
   ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0));
-  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 5, 0, kPi / 2);
+  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 5, 0, std::numbers::pi / 2);
   ZcDbCircle circle(ZcGePoint3d(1, 1, 0), ZcGeVector3d(0, 0, 1), 2);
   ZcDbEllipse ellipse(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(4, 0, 0), 0.5);
   ZcDbPoint point(ZcGePoint3d(3, 4, 5));

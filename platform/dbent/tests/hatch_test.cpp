@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -47,7 +48,6 @@ using kxtest::Near;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kInch = 1.0 / 25.4;  // the shipped patterns are drawn in millimetres
 
 ZcGePoint2dArray pts(std::initializer_list<ZcGePoint2d> list) {
@@ -153,19 +153,19 @@ TEST(Hatch, AreaOfLoopsWithBulgesAndCurvedEdgesMatchesClosedForms) {
   const double r = 5;
   std::vector<Case> cases = {
       {"disc of two half circles (bulges 1, 1)",
-       [&](ZcDbHatch& h) { h.appendLoop(0, pts({{-r, 0}, {r, 0}, {-r, 0}}), nums({1, 1, 0})); }, kPi * r * r},
+       [&](ZcDbHatch& h) { h.appendLoop(0, pts({{-r, 0}, {r, 0}, {-r, 0}}), nums({1, 1, 0})); }, std::numbers::pi * r * r},
       {"10 x 4 rectangle with half circles on its long sides, clockwise",
        [](ZcDbHatch& h) { h.appendLoop(0, pts({{0, 0}, {0, 4}, {10, 4}, {10, 0}}), nums({0, -1, 0, -1})); },
-       40 + kPi * 25},
+       40 + std::numbers::pi * 25},
       {"stadium: 10 x 4 rectangle with round ends, counter-clockwise",
        [](ZcDbHatch& h) { h.appendLoop(0, pts({{0, 0}, {10, 0}, {10, 4}, {0, 4}}), nums({0, 1, 0, 1})); },
-       40 + kPi * 4},
+       40 + std::numbers::pi * 4},
       {"square with a quarter-circle bite (negative bulge)",
        [](ZcDbHatch& h) {
-         const double b = std::tan(kPi / 8);
+         const double b = std::tan(std::numbers::pi / 8);
          h.appendLoop(0, pts({{0, 0}, {4, 0}, {4, 2}, {2, 4}, {0, 4}}), nums({0, 0, -b, 0, 0}));
        },
-       16 - kPi},  // the corner's quarter disc of radius 2 is cut away
+       16 - std::numbers::pi},  // the corner's quarter disc of radius 2 is cut away
       {"edge loop: full circle", [](ZcDbHatch& h) {
          ZcGeCircArc2d c(ZcGePoint2d(3, 4), 2.5);
          ZcGeVoidPointerArray e;
@@ -174,9 +174,9 @@ TEST(Hatch, AreaOfLoopsWithBulgesAndCurvedEdgesMatchesClosedForms) {
          t.append(ZcDbHatch::kCirArc);
          h.appendLoop(0, e, t);
        },
-       kPi * 6.25},
+       std::numbers::pi * 6.25},
       {"edge loop: half ellipse closed by its axis", [](ZcDbHatch& h) {
-         ZcGeEllipArc2d el(ZcGePoint2d(0, 0), ZcGeVector2d(1, 1).normal(), ZcGeVector2d(-1, 1).normal(), 6, 2, 0, kPi);
+         ZcGeEllipArc2d el(ZcGePoint2d(0, 0), ZcGeVector2d(1, 1).normal(), ZcGeVector2d(-1, 1).normal(), 6, 2, 0, std::numbers::pi);
          ZcGeLineSeg2d ln(el.endPoint(), el.startPoint());
          ZcGeVoidPointerArray e;
          e.append(&el);
@@ -186,7 +186,7 @@ TEST(Hatch, AreaOfLoopsWithBulgesAndCurvedEdgesMatchesClosedForms) {
          t.append(ZcDbHatch::kLine);
          h.appendLoop(0, e, t);
        },
-       kPi * 6 * 2 / 2},
+       std::numbers::pi * 6 * 2 / 2},
       {"a wedge drawn as a figure of eight through its apex: both triangles count",
        [](ZcDbHatch& h) {
          h.appendLoop(ZcDbHatch::kPolyline, pts({{0, 0}, {30, 0}, {30, 2}, {0, 0}, {-20, 0}, {-20, -3}, {0, 0}}),
@@ -198,7 +198,7 @@ TEST(Hatch, AreaOfLoopsWithBulgesAndCurvedEdgesMatchesClosedForms) {
          h.appendLoop(0, pts({{-r, 0}, {r, 0}}), nums({1, 1}));
          h.appendLoop(0, square(-1, -1, 2), ZcGeDoubleArray());
        },
-       kPi * r * r - 4},
+       std::numbers::pi * r * r - 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -283,13 +283,13 @@ TEST(Hatch, DashesAndDotsFollowThePattern) {
 TEST(Hatch, PatternDefinitionsAreTurnedAndScaled) {
   ZcDbHatch h;
   ASSERT_EQ(h.setPattern(ZcDbHatch::kPreDefined, L"ANSI31"), Zcad::eOk);
-  h.setPatternAngle(kPi / 6);
+  h.setPatternAngle(std::numbers::pi / 6);
   h.setPatternScale(2 * kInch);
   ASSERT_EQ(h.numPatternDefinitions(), 1);
   double angle, bx, by, ox, oy;
   ZcGeDoubleArray dashes;
   ASSERT_EQ(h.getPatternDefinitionAt(0, angle, bx, by, ox, oy, dashes), Zcad::eOk);
-  const double a = kPi / 4 + kPi / 6;  // 75 degrees
+  const double a = std::numbers::pi / 4 + std::numbers::pi / 6;  // 75 degrees
   EXPECT_NEAR(angle, a, 1e-12);
   // The step 0.25 across the line, turned with it.
   EXPECT_NEAR(ox, -0.25 * std::sin(a), 1e-12);
@@ -354,7 +354,7 @@ TEST(Hatch, LoopsAreCheckedAndReadBackInBothForms) {
   EXPECT_NEAR(arc->radius(), 2.0, 1e-12);
   EXPECT_TRUE(arc->evalPoint(arc->startAng()).isEqualTo(ZcGePoint2d(4, 0)));
   // An edge loop of a line and an arc in polyline form.
-  ZcGeCircArc2d half(ZcGePoint2d(2, 0), 2, 0, kPi);  // (4,0) -> (0,0) counter-clockwise
+  ZcGeCircArc2d half(ZcGePoint2d(2, 0), 2, 0, std::numbers::pi);  // (4,0) -> (0,0) counter-clockwise
   ZcGeLineSeg2d base(ZcGePoint2d(0, 0), ZcGePoint2d(4, 0));
   ZcGeVoidPointerArray e2;
   e2.append(&base);
@@ -430,13 +430,13 @@ TEST(Hatch, TransformMovesLoopsAndPatternTogether) {
   h.getArea(a0);
   const int n0 = h.numHatchLines();
   const ZcGeMatrix3d m = ZcGeMatrix3d::translation(ZcGeVector3d(5, -3, 0)) *
-                         ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d::kZAxis) * ZcGeMatrix3d::scaling(2.0);
+                         ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis) * ZcGeMatrix3d::scaling(2.0);
   Lines before = linesOf(h);
   ASSERT_EQ(h.transformBy(m), Zcad::eOk);
   double a1 = 0;
   h.getArea(a1);
   EXPECT_NEAR(a1, 4 * a0, 1e-9);
-  EXPECT_NEAR(h.patternAngle(), kPi / 2, 1e-12);
+  EXPECT_NEAR(h.patternAngle(), std::numbers::pi / 2, 1e-12);
   EXPECT_NEAR(h.patternScale(), 8 * kInch, 1e-12);
   // The same lines, carried by the transform.
   const Lines after = linesOf(h);
@@ -511,8 +511,8 @@ ZcDbHatch* richHatch() {
   h->setElevation(1.5);
   h->appendLoop(ZcDbHatch::kExternal, pts({{0, 0}, {40, 0}, {40, 30}, {0, 30}}), nums({0, 0.2, 0, -0.1}));
   ZcGeLineSeg2d l1(ZcGePoint2d(5, 5), ZcGePoint2d(15, 5));
-  ZcGeCircArc2d arc(ZcGePoint2d(15, 8), 3, 0, kPi, ZcGeVector2d(0, -1), false);  // (15,5) -> (15,11)
-  ZcGeEllipArc2d el(ZcGePoint2d(10, 11), ZcGeVector2d(1, 0), ZcGeVector2d(0, -1), 5, 2, 0, kPi);  // clockwise
+  ZcGeCircArc2d arc(ZcGePoint2d(15, 8), 3, 0, std::numbers::pi, ZcGeVector2d(0, -1), false);  // (15,5) -> (15,11)
+  ZcGeEllipArc2d el(ZcGePoint2d(10, 11), ZcGeVector2d(1, 0), ZcGeVector2d(0, -1), 5, 2, 0, std::numbers::pi);  // clockwise
   ZcGePoint2dArray fit = pts({{5, 11}, {3, 9}, {4, 7}, {5, 5}});
   ZcGeNurbCurve2d spl(fit);
   ZcGeVoidPointerArray e;
@@ -673,7 +673,7 @@ TEST(HatchFiling, LoopsFromDrawingObjectsKeepTheirIdsThroughFiling) {
   ASSERT_EQ(h.appendLoop(ZcDbHatch::kDefault, island), Zcad::eOk);
   double area = 0;
   h.getArea(area);
-  EXPECT_NEAR(area, 200 - kPi * 9, 1e-9);
+  EXPECT_NEAR(area, 200 - std::numbers::pi * 9, 1e-9);
   ZcDbObjectIdArray all;
   ASSERT_EQ(h.getAssocObjIds(all), Zcad::eOk);
   ASSERT_EQ(all.length(), 2);
@@ -701,7 +701,7 @@ TEST(HatchFiling, LoopsFromDrawingObjectsKeepTheirIdsThroughFiling) {
 
 using kxp::testing::runProgram;
 
-void toModelSpace(ZcDbDatabase& db, ZcDbEntity* e) {
+void hatchToModelSpace(ZcDbDatabase& db, ZcDbEntity* e) {
   ZcDbBlockTable* bt = nullptr;
   ASSERT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
   ZcDbBlockTableRecord* ms = nullptr;
@@ -722,13 +722,13 @@ void buildDrawing(ZcDbDatabase& db) {
   a->setPattern(ZcDbHatch::kPreDefined, L"ANSI31");
   a->setPatternScale(16 * kInch);
   a->setColorIndex(1);
-  toModelSpace(db, a);
+  hatchToModelSpace(db, a);
   auto* b = new ZcDbHatch();
   b->setDatabaseDefaults(&db);
   b->appendLoop(0, pts({{14, 20}, {26, 20}}), nums({1, 1}));
   b->setPattern(ZcDbHatch::kPreDefined, L"SOLID");
   b->setColorIndex(5);
-  toModelSpace(db, b);
+  hatchToModelSpace(db, b);
   ZcDbHatch* c = richHatch();
   c->setNormal(ZcGeVector3d::kZAxis);
   c->setElevation(0);
@@ -737,7 +737,7 @@ void buildDrawing(ZcDbDatabase& db) {
   c->setPattern(ZcDbHatch::kPreDefined, L"BRICK");
   c->setPatternScale(8 * kInch);
   c->setColorIndex(3);
-  toModelSpace(db, c);
+  hatchToModelSpace(db, c);
   auto* w = new ZcDbWipeout();
   w->setDatabaseDefaults(&db);
   ZcGePoint2dArray outline = pts({{2, 2}, {10, 2}, {10, 8}, {6, 12}, {2, 8}, {2, 2}});
@@ -748,14 +748,14 @@ void buildDrawing(ZcDbDatabase& db) {
   EXPECT_TRUE(w->setOrientation(ZcGePoint3d(lowerLeft.x, lowerLeft.y, 0), ZcGeVector3d::kXAxis * scale,
                               ZcGeVector3d::kYAxis * scale));
   w->setFrameVisible(true);
-  toModelSpace(db, w);
+  hatchToModelSpace(db, w);
   auto* l = new ZcDbLeader();
   l->setDatabaseDefaults(&db);
   l->appendVertex(ZcGePoint3d(20, 20, 0));
   l->appendVertex(ZcGePoint3d(35, 48, 0));
   l->appendVertex(ZcGePoint3d(50, 48, 0));
   l->setColorIndex(6);
-  toModelSpace(db, l);
+  hatchToModelSpace(db, l);
 }
 
 // The hatch areas, wipeout and leader vertex counts of model space, in order.

@@ -14,15 +14,15 @@
 #include <rx/ZcRxClass.h>
 
 #include "CurveTestSupport.h"
+#include <numbers>
 
 using kxtest::Near;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Samples of a flat curve (z = 0); unbounded ones over [-60, 60].
-std::vector<ZcGePoint3d> samples(const ZcDbCurve& c, int n = 4000) {
+std::vector<ZcGePoint3d> intersectSamples(const ZcDbCurve& c, int n = 4000) {
   double p0 = -60, p1 = 60;
   if (c.getStartParam(p0) != Zcad::eOk) p0 = -60;
   if (c.getEndParam(p1) != Zcad::eOk) p1 = 60;
@@ -36,7 +36,7 @@ std::vector<ZcGePoint3d> samples(const ZcDbCurve& c, int n = 4000) {
 
 // Crossings of two polylines in the XY plane, merged within 1e-3.
 std::vector<ZcGePoint3d> oracle(const ZcDbCurve& a, const ZcDbCurve& b) {
-  const auto pa = samples(a), pb = samples(b);
+  const auto pa = intersectSamples(a), pb = intersectSamples(b);
   std::vector<ZcGePoint3d> hits;
   for (std::size_t i = 0; i + 1 < pa.size(); ++i) {
     for (std::size_t j = 0; j + 1 < pb.size(); ++j) {
@@ -58,7 +58,7 @@ std::vector<ZcGePoint3d> oracle(const ZcDbCurve& a, const ZcDbCurve& b) {
 
 struct Scene {
   ZcDbLine line{ZcGePoint3d(-6, 1, 0), ZcGePoint3d(6, 1, 0)};
-  ZcDbArc arc{ZcGePoint3d(3, 0, 0), 4, 0.1, kPi - 0.1};
+  ZcDbArc arc{ZcGePoint3d(3, 0, 0), 4, 0.1, std::numbers::pi - 0.1};
   ZcDbCircle circle{ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), 5};
   ZcDbEllipse ellipse{ZcGePoint3d(0, 0.5, 0), ZcGeVector3d(0, 0, 1), ZcGeVector3d(6, 0, 0), 0.5};
   ZcDbXline xline;
@@ -102,7 +102,7 @@ TEST(Intersect, ExtendModesExtendTheRightOperand) {
   // A short segment inside the circle, pointing at it; an arc short of the segment's line.
   ZcDbLine seg(ZcGePoint3d(-1, 0, 0), ZcGePoint3d(1, 0, 0));
   ZcDbCircle circle(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), 5);
-  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 3, kPi / 4, 3 * kPi / 4);  // upper arc, misses the x axis
+  ZcDbArc arc(ZcGePoint3d(0, 0, 0), 3, std::numbers::pi / 4, 3 * std::numbers::pi / 4);  // upper arc, misses the x axis
   struct Case {
     const ZcDbEntity* a;
     const ZcDbEntity* b;

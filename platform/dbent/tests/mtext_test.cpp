@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <sstream>
 
 #include <db/BlockTable.h>
@@ -41,7 +42,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kSpacing = 5.0 / 3.0;  // base line to base line, in heights
 
 std::wstring plain(const ZcDbMText& m) {
@@ -152,7 +152,7 @@ TEST(MTextLayout, BoundingPointsOfEveryAttachment) {
   std::unique_ptr<ZcDbMText> m(mtext(L"AB\\PABCD", 2.0, loc));
   m->setAttachment(ZcDbMText::kMiddleCenter);
   m->setDirection(ZcGeVector3d(0, 3, 0));
-  EXPECT_NEAR(m->rotation(), kPi / 2, 1e-12);
+  EXPECT_NEAR(m->rotation(), std::numbers::pi / 2, 1e-12);
   ZcGePoint3dArray p;
   m->getBoundingPoints(p);
   EXPECT_TRUE(Near(p[0], ZcGePoint3d(loc.x - H / 2, loc.y - W / 2, 0)));
@@ -535,17 +535,17 @@ ZcDbMText* makeM2(ZcDbDatabase* db) {
   m2->setLocation(ZcGePoint3d(50, -30, 0));
   m2->setTextHeight(1.8);
   m2->setAttachment(ZcDbMText::kMiddleCenter);
-  m2->setRotation(kPi / 2);
+  m2->setRotation(std::numbers::pi / 2);
   m2->setContents(L"Rotated\\Pcentre");
   return m2;
 }
 
-std::unique_ptr<ZcDbDatabase> drawing() {
+std::unique_ptr<ZcDbDatabase> mtextDrawing() {
   auto db = std::make_unique<ZcDbDatabase>();
   auto* t1 = new ZcDbText(ZcGePoint3d(0, 0, 0), L"ПК 12+50.00", ZcDbObjectId::kNull, 2.5);
   t1->setDatabaseDefaults(db.get());
   append(*db, t1);
-  auto* t2 = new ZcDbText(ZcGePoint3d(0, 0, 0), L"Right 45%%d", ZcDbObjectId::kNull, 1.5, kPi / 6);
+  auto* t2 = new ZcDbText(ZcGePoint3d(0, 0, 0), L"Right 45%%d", ZcDbObjectId::kNull, 1.5, std::numbers::pi / 6);
   t2->setDatabaseDefaults(db.get());
   t2->setHeight(1.5);
   t2->setHorizontalMode(ZcDb::kTextRight);
@@ -637,7 +637,7 @@ std::vector<std::wstring> fingerprint(ZcDbDatabase& db) {
 }
 
 TEST(TextDrawing, DrawingFilesKeepTextsAndMTexts) {
-  std::unique_ptr<ZcDbDatabase> db = drawing();
+  std::unique_ptr<ZcDbDatabase> db = mtextDrawing();
   const std::vector<std::wstring> before = fingerprint(*db);
   ASSERT_EQ(before.size(), 8u);
   // The style's width factor narrows the MText by 0.8, not the TEXT.
@@ -662,7 +662,7 @@ TEST(TextDrawing, DrawingFilesKeepTextsAndMTexts) {
 // Damaged DXF text: lines replaced, removed or cut off; every read ends
 // with a status, and what reads writes again.
 TEST(TextDrawing, DamagedDxfTextIsReadOrRefusedCleanly) {
-  std::unique_ptr<ZcDbDatabase> db = drawing();
+  std::unique_ptr<ZcDbDatabase> db = mtextDrawing();
   std::string good;
   ASSERT_EQ(kxp::WriteDxfText(*db, good), Zcad::eOk);
   // Work on the entities section only, where our groups are.
@@ -710,7 +710,7 @@ TEST(TextDrawing, EzdxfReadsTextsAndMTextsClean) {
   std::string probe;
   if (!fs::exists("/usr/bin/python3") || runProgram({"/usr/bin/python3", "-c", "import ezdxf"}, probe) != 0)
     GTEST_SKIP() << "python3-ezdxf is not installed";
-  std::unique_ptr<ZcDbDatabase> db = drawing();
+  std::unique_ptr<ZcDbDatabase> db = mtextDrawing();
   const fs::path path = fs::temp_directory_path() / ("kxmtext-" + std::to_string(getpid()) + ".dxf");
   ASSERT_EQ(db->dxfOut(path.wstring().c_str()), Zcad::eOk);
   const char* script =
@@ -742,7 +742,7 @@ TEST(TextDrawing, EzdxfReadsTextsAndMTextsClean) {
 }
 
 TEST(TextDrawing, RendersAPicture) {
-  std::unique_ptr<ZcDbDatabase> db = drawing();
+  std::unique_ptr<ZcDbDatabase> db = mtextDrawing();
   kxp::RenderOptions opt;
   opt.widthPx = 1000;
   opt.heightPx = 700;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -21,7 +22,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 TEST(PatternFile, ReadsTheValuesOfEachFamily) {
   const std::wstring text =
@@ -41,14 +41,14 @@ TEST(PatternFile, ReadsTheValuesOfEachFamily) {
   EXPECT_EQ(std::wstring(a->description.GetString()), L"iron");
   EXPECT_EQ(a->line, 2);
   ASSERT_EQ(a->lines.size(), 1u);
-  EXPECT_NEAR(a->lines[0].angle, kPi / 4, 1e-15);
+  EXPECT_NEAR(a->lines[0].angle, std::numbers::pi / 4, 1e-15);
   EXPECT_DOUBLE_EQ(a->lines[0].delta.y, 0.125);
   // Cyrillic names are found ignoring case.
   const kxp::HatchPatternDefinition* b = f.find(L"кирпич");
   ASSERT_NE(b, nullptr);
   ASSERT_EQ(b->lines.size(), 2u);
   const kxp::HatchPatternLine& l = b->lines[1];
-  EXPECT_NEAR(l.angle, kPi / 2, 1e-15);
+  EXPECT_NEAR(l.angle, std::numbers::pi / 2, 1e-15);
   EXPECT_DOUBLE_EQ(l.base.x, 1.5);
   EXPECT_DOUBLE_EQ(l.base.y, -0.2);
   EXPECT_DOUBLE_EQ(l.delta.x, 1.0);
@@ -202,7 +202,7 @@ TEST(SupportFiles, ShippedPatternFileHasTheCommonPatternsWithoutIssues) {
   }
   // ANSI31: 45-degree lines 3.175 mm apart.
   const auto& l = f.find(L"ANSI31")->lines.at(0);
-  EXPECT_NEAR(l.angle, kPi / 4, 1e-15);
+  EXPECT_NEAR(l.angle, std::numbers::pi / 4, 1e-15);
   EXPECT_DOUBLE_EQ(l.delta.y, 3.175);
   // The process-wide lookup: SOLID built in, unknown names refused.
   kxp::HatchPatternDefinition def;

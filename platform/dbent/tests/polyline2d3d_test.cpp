@@ -3,6 +3,7 @@
 // with the polyline), the vertex iterator, fitting, the curve protocol and
 // filing.
 #include <memory>
+#include <numbers>
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -21,7 +22,6 @@ using kxtest::Owned;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::unique_ptr<ZcDb2dPolyline> heavy2d(bool closed) {
   ZcGePoint3dArray pts;
@@ -73,8 +73,8 @@ TEST(Polyline2d, CurveProtocolOfTheBulgedVertices) {
   EXPECT_EQ(pl->elevation(), 1.5);
   double area = 0;
   ASSERT_EQ(pl->getArea(area), Zcad::eOk);
-  EXPECT_NEAR(area, 12 + kPi / 2, 1e-9);  // 6 x 2 with a half disc of radius 1
-  EXPECT_NEAR(pl->length(), 6 + kPi + 6 + 2, 1e-9);
+  EXPECT_NEAR(area, 12 + std::numbers::pi / 2, 1e-9);  // 6 x 2 with a half disc of radius 1
+  EXPECT_NEAR(pl->length(), 6 + std::numbers::pi + 6 + 2, 1e-9);
   ZcGePoint3d p;
   ASSERT_EQ(pl->getPointAtParam(1.5, p), Zcad::eOk);
   EXPECT_TRUE(Near(p, ZcGePoint3d(7, 1, 1.5)));
@@ -90,7 +90,7 @@ TEST(Polyline2d, CurveProtocolOfTheBulgedVertices) {
   o->getArea(oa);
   // Parallel-curve area, plus the two square corners the offset extends
   // (d^2 (1 - pi/4) each beyond the rounded formula).
-  EXPECT_NEAR(oa, 12 + kPi / 2 + 0.5 * pl->length() + kPi * 0.25 + 2 * 0.25 * (1 - kPi / 4), 1e-9);
+  EXPECT_NEAR(oa, 12 + std::numbers::pi / 2 + 0.5 * pl->length() + std::numbers::pi * 0.25 + 2 * 0.25 * (1 - std::numbers::pi / 4), 1e-9);
   Owned pieces;
   ZcGeDoubleArray at;
   at.append(1.5);
@@ -420,7 +420,7 @@ TEST(HeavyPolylines, SurviveTheNativeDrawingFile) {
   ZcDb2dPolyline* p2 = nullptr;
   ASSERT_EQ(zcdbOpenObject(p2, b2d, ZcDb::kForRead), Zcad::eOk);
   EXPECT_EQ(p2->numVertices(), 4);
-  EXPECT_NEAR(p2->length(), 6 + kPi + 6 + 2, 1e-9);
+  EXPECT_NEAR(p2->length(), 6 + std::numbers::pi + 6 + 2, 1e-9);
   std::unique_ptr<ZcDbObjectIterator> it(p2->vertexIterator());
   ZcDb2dVertex* v = nullptr;
   ASSERT_EQ(p2->openVertex(v, it->objectId(), ZcDb::kForRead), Zcad::eOk);

@@ -137,7 +137,7 @@ std::vector<Item> items(ZcDbDatabase& db) {
   return out;
 }
 
-ZcDbObjectId append(ZcDbDatabase& db, ZcDbEntity* e, const wchar_t* block = ZcDbBlockTableRecord::kModelSpace) {
+ZcDbObjectId polylineDxfAppend(ZcDbDatabase& db, ZcDbEntity* e, const wchar_t* block = ZcDbBlockTableRecord::kModelSpace) {
   ZcDbBlockTable* bt = nullptr;
   EXPECT_EQ(db.getBlockTable(bt, ZcDb::kForWrite), Zcad::eOk);
   ZcDbBlockTableRecord* btr = nullptr;
@@ -158,7 +158,7 @@ ZcDbObjectId append(ZcDbDatabase& db, ZcDbEntity* e, const wchar_t* block = ZcDb
 // spline-fit 2D polyline (frame and fit vertices), a 3D polyline, a polygon
 // mesh, a poly-face mesh, one polyline with no vertex, and a 3D polyline in
 // a block definition.
-std::unique_ptr<ZcDbDatabase> drawing() {
+std::unique_ptr<ZcDbDatabase> polylineDxfDrawing() {
   auto db = std::make_unique<ZcDbDatabase>();
   ZcGePoint3dArray pts;
   for (const ZcGePoint3d& p : {ZcGePoint3d(0, 0, 0), ZcGePoint3d(10, 0, 0), ZcGePoint3d(10, 5, 0), ZcGePoint3d(0.1, 1.0 / 3, 0)})
@@ -166,28 +166,28 @@ std::unique_ptr<ZcDbDatabase> drawing() {
   ZcGeDoubleArray bulges;
   for (double b : {0.5, 0.0, -1.0, 0.25}) bulges.append(b);
   auto* p2 = new ZcDb2dPolyline(ZcDb::k2dSimplePoly, pts, 2.5, true, 0.25, 0.75, &bulges);
-  append(*db, p2);
+  polylineDxfAppend(*db, p2);
   auto* fit = new ZcDb2dPolyline(ZcDb::k2dSimplePoly, pts, 0.0, false);
   fit->splineFit(ZcDb::k2dQuadSplinePoly, 3);
-  append(*db, fit);
+  polylineDxfAppend(*db, fit);
   ZcGePoint3dArray p3pts;
   for (const ZcGePoint3d& p : {ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0), ZcGePoint3d(3, 4, 12), ZcGePoint3d(-1e-7, 2e10, 12)})
     p3pts.append(p);
-  append(*db, new ZcDb3dPolyline(ZcDb::k3dSimplePoly, p3pts, true));
+  polylineDxfAppend(*db, new ZcDb3dPolyline(ZcDb::k3dSimplePoly, p3pts, true));
   ZcGePoint3dArray grid;
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 4; ++j) grid.append(ZcGePoint3d(j, i, i * j * 0.5));
-  append(*db, new ZcDbPolygonMesh(ZcDb::kSimpleMesh, 3, 4, grid, true, false));
+  polylineDxfAppend(*db, new ZcDbPolygonMesh(ZcDb::kSimpleMesh, 3, 4, grid, true, false));
   auto* pf = new ZcDbPolyFaceMesh();
   for (const ZcGePoint3d& p : {ZcGePoint3d(0, 0, 0), ZcGePoint3d(4, 0, 0), ZcGePoint3d(4, 3, 1), ZcGePoint3d(0, 3, 1)})
     pf->appendVertex(new ZcDbPolyFaceMeshVertex(p));
   pf->appendFaceRecord(new ZcDbFaceRecord(1, 2, -3));
   pf->appendFaceRecord(new ZcDbFaceRecord(1, 3, 4, 0));
-  append(*db, pf);
-  append(*db, new ZcDb3dPolyline());
+  polylineDxfAppend(*db, pf);
+  polylineDxfAppend(*db, new ZcDb3dPolyline());
   auto* framed = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, p3pts, false);
   framed->setPlotStyleName(L"Thin");
-  append(*db, framed, L"FRAME");
+  polylineDxfAppend(*db, framed, L"FRAME");
   return db;
 }
 
@@ -204,7 +204,7 @@ std::size_t countOf(const std::string& text, const std::string& needle) {
 }
 
 TEST(PolylineDxfTest, SequencesRoundTripWithEveryVertexAndHandle) {
-  std::unique_ptr<ZcDbDatabase> db = drawing();
+  std::unique_ptr<ZcDbDatabase> db = polylineDxfDrawing();
   const std::vector<Item> before = items(*db);
   ASSERT_EQ(before.size(), 7u);
   std::size_t vertexCount = 0;
@@ -232,7 +232,7 @@ TEST(PolylineDxfTest, SequencesRoundTripWithEveryVertexAndHandle) {
 
 TEST(PolylineDxfTest, ReadPolylineKeepsItsCurve) {
   // A second oracle: the read polyline measures what the original does.
-  std::unique_ptr<ZcDbDatabase> db = drawing();
+  std::unique_ptr<ZcDbDatabase> db = polylineDxfDrawing();
   ZcDbDatabase loaded(false, true);
   ASSERT_EQ(kxp::ReadDxfText(loaded, dxfOf(*db)), Zcad::eOk);
   auto lengths = [](ZcDbDatabase& d) {
@@ -258,7 +258,7 @@ TEST(PolylineDxfTest, ReadPolylineKeepsItsCurve) {
 // through DXF: the named style as its place holder in the plot-style-name
 // dictionary.
 TEST(PolylineDxfTest, PlotStylesAndTrueColourCurrentColour) {
-  std::unique_ptr<ZcDbDatabase> db = drawing();
+  std::unique_ptr<ZcDbDatabase> db = polylineDxfDrawing();
   ZcCmColor teal;
   teal.setRGB(10, 200, 30);
   db->setCecolor(teal);
@@ -267,7 +267,7 @@ TEST(PolylineDxfTest, PlotStylesAndTrueColourCurrentColour) {
   pts.append(ZcGePoint3d(1, 0, 0));
   auto* byBlock = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, pts);
   byBlock->setPlotStyleName(L"ByBlock");
-  const ZcDbObjectId byBlockId = append(*db, byBlock);
+  const ZcDbObjectId byBlockId = polylineDxfAppend(*db, byBlock);
   const std::string text = dxfOf(*db);
   EXPECT_NE(text.find("  9\n$CECOLOR\n 62\n"), std::string::npos);
   EXPECT_NE(text.find("420\n" + std::to_string((10 << 16) | (200 << 8) | 30) + "\n"), std::string::npos);
@@ -346,7 +346,7 @@ TEST(PolylineDxfTest, FilesWithoutSubclassMarkers) {
 }
 
 TEST(PolylineDxfTest, DamagedSequencesFailWithAStatus) {
-  const std::string good = dxfOf(*drawing());
+  const std::string good = dxfOf(*polylineDxfDrawing());
   struct Case {
     const char* what;
     std::string from, to;
@@ -387,7 +387,7 @@ TEST(PolylineDxfTest, DamagedSequencesFailWithAStatus) {
 // Deterministic mutations of a file full of sequences: each read ends with
 // a status, and a successful read leaves a drawing that writes again.
 TEST(PolylineDxfTest, MutatedFilesNeverCrash) {
-  const std::string good = dxfOf(*drawing());
+  const std::string good = dxfOf(*polylineDxfDrawing());
   std::vector<std::size_t> lines;
   for (std::size_t i = 0; i < good.size(); ++i)
     if (good[i] == '\n') lines.push_back(i + 1);
@@ -438,7 +438,7 @@ using kxp::testing::ezdxfAvailable;
 // its audit finds no error.
 TEST(PolylineDxfTest, EzdxfReadsEveryVertex) {
   if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
-  std::unique_ptr<ZcDbDatabase> db = drawing();
+  std::unique_ptr<ZcDbDatabase> db = polylineDxfDrawing();
   const std::vector<Item> before = items(*db);
   const fs::path path = fs::temp_directory_path() / ("kxpoly-" + std::to_string(getpid()) + ".dxf");
   ASSERT_EQ(db->dxfOut(path.wstring().c_str()), Zcad::eOk);

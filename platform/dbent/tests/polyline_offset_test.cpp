@@ -3,6 +3,7 @@
 // convex loops, corners are trimmed or extended, arcs that would vanish are
 // removed, and parallel neighbours are joined by an arc about the vertex.
 #include <memory>
+#include <numbers>
 
 #include <db/entities/Polyline.h>
 #include <ge/CircArc2d.h>
@@ -14,7 +15,6 @@ using kxtest::Owned;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 struct V {
   double x, y, bulge;
@@ -30,7 +30,7 @@ std::unique_ptr<ZcDbPolyline> make(std::initializer_list<V> vs, bool closed) {
 
 // A 10 x 6 rectangle with corners rounded to radius 1, counter-clockwise.
 std::unique_ptr<ZcDbPolyline> roundedRect() {
-  const double b = std::tan(kPi / 8);  // a quarter turn
+  const double b = std::tan(std::numbers::pi / 8);  // a quarter turn
   return make({{1, 0, 0}, {9, 0, b}, {10, 1, 0}, {10, 5, b}, {9, 6, 0}, {1, 6, b}, {0, 5, 0}, {0, 1, b}}, true);
 }
 
@@ -42,7 +42,7 @@ ZcDbPolyline* offsetOf(const ZcDbPolyline& pl, double d, Owned& keep) {
 }
 
 // Samples of a curve strictly inside its segments.
-std::vector<ZcGePoint3d> samples(const ZcDbCurve& c, int perSeg = 16) {
+std::vector<ZcGePoint3d> polylineOffsetSamples(const ZcDbCurve& c, int perSeg = 16) {
   double e = 0;
   c.getEndParam(e);
   std::vector<ZcGePoint3d> out;
@@ -66,7 +66,7 @@ double area(const ZcDbCurve& c) {
 TEST(PolylineOffset, RoundedRectangleStaysAtTheDistance) {
   auto pl = roundedRect();
   const double A = area(*pl), P = pl->length();
-  EXPECT_NEAR(A, 60 - (4 - kPi), 1e-9);
+  EXPECT_NEAR(A, 60 - (4 - std::numbers::pi), 1e-9);
   for (double d : {0.5, -0.5, 2.0, -0.9}) {
     Owned keep;
     ZcDbPolyline* off = offsetOf(*pl, d, keep);
@@ -74,8 +74,8 @@ TEST(PolylineOffset, RoundedRectangleStaysAtTheDistance) {
     EXPECT_TRUE(off->isClosed());
     EXPECT_EQ(off->numVerts(), 8u) << d;
     // Positive is to the right of the travel: outwards for this loop.
-    EXPECT_NEAR(area(*off), A + P * d + kPi * d * d, 1e-9) << d;
-    for (const ZcGePoint3d& p : samples(*off)) EXPECT_NEAR(kxtest::DistanceToCurve(*pl, p), std::fabs(d), 1e-9) << d;
+    EXPECT_NEAR(area(*off), A + P * d + std::numbers::pi * d * d, 1e-9) << d;
+    for (const ZcGePoint3d& p : polylineOffsetSamples(*off)) EXPECT_NEAR(kxtest::DistanceToCurve(*pl, p), std::fabs(d), 1e-9) << d;
     for (unsigned i = 0; i < off->numVerts(); ++i) EXPECT_NE(off->segType(i), ZcDbPolyline::kCoincident);
   }
 }
@@ -105,7 +105,7 @@ TEST(PolylineOffset, VanishingArcsAreRemovedAndTheLinesMeet) {
   EXPECT_EQ(circle->getOffsetCurves(-2.5, c.items), Zcad::eInvalidInput);
   ZcDbPolyline* smaller = offsetOf(*circle, -1.5, c);
   ASSERT_NE(smaller, nullptr);
-  EXPECT_NEAR(area(*smaller), kPi * 0.25, 1e-9);
+  EXPECT_NEAR(area(*smaller), std::numbers::pi * 0.25, 1e-9);
 }
 
 TEST(PolylineOffset, SquareCornersAreExtendedOrTrimmed) {
@@ -118,7 +118,7 @@ TEST(PolylineOffset, SquareCornersAreExtendedOrTrimmed) {
   ZcDbPolyline* in = offsetOf(*sq, -1, keep);
   ASSERT_NE(in, nullptr);
   EXPECT_NEAR(area(*in), 64, 1e-9);
-  for (const ZcGePoint3d& p : samples(*in)) EXPECT_NEAR(kxtest::DistanceToCurve(*sq, p), 1, 1e-9);
+  for (const ZcGePoint3d& p : polylineOffsetSamples(*in)) EXPECT_NEAR(kxtest::DistanceToCurve(*sq, p), 1, 1e-9);
 
   // Open L: the convex corner's lines meet at their extensions, the ends stay
   // square to the original ends.
@@ -152,7 +152,7 @@ TEST(PolylineOffset, ParallelNeighboursAreJoinedByAnArcAboutTheVertex) {
   ASSERT_EQ(off->getArcSegAt(1, arc), Zcad::eOk);
   EXPECT_TRUE(arc.center().isEqualTo(ZcGePoint2d(10, 0)));
   EXPECT_NEAR(arc.radius(), 1, 1e-12);
-  for (const ZcGePoint3d& p : samples(*off)) EXPECT_NEAR(kxtest::DistanceToCurve(*hairpin, p), 1, 1e-9);
+  for (const ZcGePoint3d& p : polylineOffsetSamples(*off)) EXPECT_NEAR(kxtest::DistanceToCurve(*hairpin, p), 1, 1e-9);
 }
 
 TEST(PolylineOffset, LinesAndArcsOfAnOpenChainStayAtTheDistance) {
@@ -165,7 +165,7 @@ TEST(PolylineOffset, LinesAndArcsOfAnOpenChainStayAtTheDistance) {
     ASSERT_NE(off, nullptr) << d;
     // Away from the joints the offset is exactly at the distance; at a
     // trimmed or extended joint it is at least that far.
-    for (const ZcGePoint3d& p : samples(*off, 24)) EXPECT_GE(kxtest::DistanceToCurve(*pl, p), std::fabs(d) - 1e-9);
+    for (const ZcGePoint3d& p : polylineOffsetSamples(*off, 24)) EXPECT_GE(kxtest::DistanceToCurve(*pl, p), std::fabs(d) - 1e-9);
     ZcGePoint3d mid;
     off->getPointAtParam(0.5, mid);
     EXPECT_NEAR(kxtest::DistanceToCurve(*pl, mid), std::fabs(d), 1e-9);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 #include <db/Database.h>
 #include <db/Extents.h>
@@ -31,29 +32,28 @@ using kxtest::Owned;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
-struct V {
+struct PolylineV {
   double x, y, bulge;
 };
 
-std::unique_ptr<ZcDbPolyline> make(std::initializer_list<V> vs, bool closed = false) {
+std::unique_ptr<ZcDbPolyline> polylineMake(std::initializer_list<PolylineV> vs, bool closed = false) {
   auto pl = std::make_unique<ZcDbPolyline>();
   unsigned i = 0;
-  for (const V& v : vs) pl->addVertexAt(i++, ZcGePoint2d(v.x, v.y), v.bulge);
+  for (const PolylineV& v : vs) pl->addVertexAt(i++, ZcGePoint2d(v.x, v.y), v.bulge);
   pl->setClosed(closed);
   return pl;
 }
 
 // The same chain built from geometry pieces: lines, and arcs through three
 // points of the 2D bulge arc (an independent construction of each arc).
-std::unique_ptr<ZcGeCompositeCurve3d> geChain(const std::vector<V>& vs, bool closed, double elev = 0) {
+std::unique_ptr<ZcGeCompositeCurve3d> geChain(const std::vector<PolylineV>& vs, bool closed, double elev = 0) {
   ZcGeVoidPointerArray list;
   const std::size_t n = vs.size();
   const std::size_t segs = closed ? n : n - 1;
   for (std::size_t i = 0; i < segs; ++i) {
-    const V& a = vs[i];
-    const V& b = vs[(i + 1) % n];
+    const PolylineV& a = vs[i];
+    const PolylineV& b = vs[(i + 1) % n];
     const ZcGePoint3d p(a.x, a.y, elev), q(b.x, b.y, elev);
     if (a.bulge == 0) {
       list.append(new ZcGeLineSeg3d(p, q));
@@ -70,12 +70,12 @@ std::unique_ptr<ZcGeCompositeCurve3d> geChain(const std::vector<V>& vs, bool clo
   return std::make_unique<ZcGeCompositeCurve3d>(list, own);
 }
 
-const std::vector<V> kMixed = {{0, 0, 0}, {10, 0, 0.5}, {14, 6, 0}, {8, 9, -1.2}, {2, 7, 0}};
+const std::vector<PolylineV> kMixed = {{0, 0, 0}, {10, 0, 0.5}, {14, 6, 0}, {8, 9, -1.2}, {2, 7, 0}};
 
 }  // namespace
 
 TEST(Polyline, VerticesSegmentsAndErrors) {
-  auto pl = make({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {4, 4, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {4, 4, 0}});
   EXPECT_EQ(pl->numVerts(), 4u);
   EXPECT_EQ(pl->segType(0), ZcDbPolyline::kLine);
   EXPECT_EQ(pl->segType(1), ZcDbPolyline::kArc);
@@ -122,7 +122,7 @@ TEST(Polyline, VerticesSegmentsAndErrors) {
 }
 
 TEST(Polyline, WidthsAndConstantWidth) {
-  auto pl = make({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {5, 0, 0}, {5, 5, 0}});
   double s = 0, e = 0, w = -1;
   pl->getWidthsAt(0, s, e);
   EXPECT_EQ(s, 0);
@@ -169,7 +169,7 @@ TEST(Polyline, CurveProtocolMatchesGeometryChain) {
     EXPECT_TRUE(Near(mid, ZcGePoint3d(m.x, m.y, 0)));
   }
   // Tilted plane: the world points are the plane points mapped by the ECS.
-  auto pl = make({{0, 0, 0}, {3, 0, 1}, {3, 3, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {3, 0, 1}, {3, 3, 0}});
   const ZcGeVector3d n(1, 1, 1);
   pl->setNormal(n);
   pl->setElevation(2.5);
@@ -184,23 +184,23 @@ TEST(Polyline, CurveProtocolMatchesGeometryChain) {
   ASSERT_EQ(pl->getParamAtPoint(w, param), Zcad::eOk);
   EXPECT_NEAR(param, 2, 1e-9);
   EXPECT_EQ(pl->getParamAtPoint(w + n.normal() * 0.1, param), Zcad::eInvalidInput);
-  EXPECT_NEAR(pl->length(), 3 + kPi * 1.5, 1e-12);
+  EXPECT_NEAR(pl->length(), 3 + std::numbers::pi * 1.5, 1e-12);
 }
 
 TEST(Polyline, AreasEqualWorkedValues) {
   struct Case {
     const char* what;
-    std::vector<V> vs;
+    std::vector<PolylineV> vs;
     double area;
   } cases[] = {
-      {"circle of two half turns", {{-3, 0, 1}, {3, 0, 1}}, kPi * 9},
-      {"the same clockwise", {{-3, 0, -1}, {3, 0, -1}}, kPi * 9},
+      {"circle of two half turns", {{-3, 0, 1}, {3, 0, 1}}, std::numbers::pi * 9},
+      {"the same clockwise", {{-3, 0, -1}, {3, 0, -1}}, std::numbers::pi * 9},
       // 6 x 2 rectangle with a semicircular end of radius 1 outwards.
-      {"rectangle with a round end", {{0, 0, 0}, {6, 0, 1}, {6, 2, 0}, {0, 2, 0}}, 12 + kPi / 2},
+      {"rectangle with a round end", {{0, 0, 0}, {6, 0, 1}, {6, 2, 0}, {0, 2, 0}}, 12 + std::numbers::pi / 2},
       // The same end bulging into the rectangle.
-      {"rectangle with a round notch", {{0, 0, 0}, {6, 0, -1}, {6, 2, 0}, {0, 2, 0}}, 12 - kPi / 2},
+      {"rectangle with a round notch", {{0, 0, 0}, {6, 0, -1}, {6, 2, 0}, {0, 2, 0}}, 12 - std::numbers::pi / 2},
       // Quarter circle sector: two radii and a quarter arc (bulge tan(pi/8)).
-      {"quarter sector", {{0, 0, 0}, {2, 0, std::tan(kPi / 8)}, {0, 2, 0}}, kPi},
+      {"quarter sector", {{0, 0, 0}, {2, 0, std::tan(std::numbers::pi / 8)}, {0, 2, 0}}, std::numbers::pi},
   };
   for (const Case& c : cases) {
     auto pl = std::make_unique<ZcDbPolyline>();
@@ -211,7 +211,7 @@ TEST(Polyline, AreasEqualWorkedValues) {
     EXPECT_NEAR(a, c.area, 1e-9) << c.what;
   }
   // An open polyline is closed by its chord (a straight one: no segment).
-  auto open = make({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}});
+  auto open = polylineMake({{0, 0, 0}, {4, 0, 0}, {4, 3, 0}});
   double a = 0;
   open->getArea(a);
   EXPECT_NEAR(a, 6, 1e-12);
@@ -249,7 +249,7 @@ TEST(Polyline, SplitPiecesRebuildTheCurve) {
     pieces.curve(closed ? 1 : 2)->getStartPoint(s1);
     EXPECT_TRUE(Near(cut, s1));
   }
-  auto pl = make({{0, 0, 0}, {1, 0, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {1, 0, 0}});
   ZcGeDoubleArray bad;
   bad.append(7);
   Owned none;
@@ -257,14 +257,14 @@ TEST(Polyline, SplitPiecesRebuildTheCurve) {
 }
 
 TEST(Polyline, ExtendAlongTheEndSegments) {
-  auto pl = make({{0, 0, 0}, {4, 0, 0}, {4, 4, 1}, {4, 8, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {4, 0, 0}, {4, 4, 1}, {4, 8, 0}});
   // Start: the first line goes on backwards.
   ASSERT_EQ(pl->extend(-0.5), Zcad::eOk);
   ZcGePoint3d s;
   pl->getStartPoint(s);
   EXPECT_TRUE(Near(s, ZcGePoint3d(-2, 0, 0)));
   // Along the arc's circle (centre (4, 2), radius 2).
-  auto arcEnd = make({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}});
+  auto arcEnd = polylineMake({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}});
   arcEnd->removeVertexAt(0);  // now a single half turn from (4,0) to (4,4)
   const ZcGePoint3d back(4 - std::sqrt(2.0), 2 - std::sqrt(2.0), 0);  // an eighth of a turn before the start
   ASSERT_EQ(arcEnd->extend(true, back), Zcad::eOk);
@@ -273,7 +273,7 @@ TEST(Polyline, ExtendAlongTheEndSegments) {
   EXPECT_TRUE(Near(st, back));
   double b = 0;
   arcEnd->getBulgeAt(0, b);
-  EXPECT_NEAR(b, std::tan(1.25 * kPi / 4), 1e-12);  // five eighths of a turn
+  EXPECT_NEAR(b, std::tan(1.25 * std::numbers::pi / 4), 1e-12);  // five eighths of a turn
   EXPECT_LT(kxtest::DistanceToCurve(*arcEnd, ZcGePoint3d(6, 2, 0)), 1e-12);  // the old middle stays on it
   // Errors: inside the range, off the extension, closed.
   EXPECT_EQ(pl->extend(1.0), Zcad::eInvalidInput);
@@ -283,7 +283,7 @@ TEST(Polyline, ExtendAlongTheEndSegments) {
 }
 
 TEST(Polyline, ClosestPointsWithAndWithoutExtension) {
-  auto pl = make({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, 0}});
   ZcGePoint3d q;
   ASSERT_EQ(pl->getClosestPointTo(ZcGePoint3d(9, 2, 7), q), Zcad::eOk);
   EXPECT_TRUE(Near(q, ZcGePoint3d(6, 2, 0)));
@@ -297,7 +297,7 @@ TEST(Polyline, ClosestPointsWithAndWithoutExtension) {
 }
 
 TEST(Polyline, TransformKeepsShapeAndMirrorFlipsBulges) {
-  auto pl = make({{0, 0, 0}, {4, 0, 0.7}, {6, 3, 0}, {1, 5, -0.3}}, true);
+  auto pl = polylineMake({{0, 0, 0}, {4, 0, 0.7}, {6, 3, 0}, {1, 5, -0.3}}, true);
   pl->setConstantWidth(0.2);
   double area0 = 0;
   pl->getArea(area0);
@@ -331,7 +331,7 @@ TEST(Polyline, TransformKeepsShapeAndMirrorFlipsBulges) {
 }
 
 TEST(Polyline, ExtentsIncludeArcExtremes) {
-  auto pl = make({{0, 0, 1}, {4, 0, 0}});  // half turn below the chord
+  auto pl = polylineMake({{0, 0, 1}, {4, 0, 0}});  // half turn below the chord
   ZcDbExtents ext;
   ASSERT_EQ(pl->getGeomExtents(ext), Zcad::eOk);
   EXPECT_TRUE(Near(ext.minPoint(), ZcGePoint3d(0, -2, 0)));
@@ -341,7 +341,7 @@ TEST(Polyline, ExtentsIncludeArcExtremes) {
 }
 
 TEST(Polyline, GripsInterleaveVerticesAndMiddles) {
-  auto pl = make({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}});
   ZcGePoint3dArray g;
   ZcDbIntArray modes, ids;
   ASSERT_EQ(pl->getGripPoints(g, modes, ids), Zcad::eOk);
@@ -398,7 +398,7 @@ TEST(Polyline, GripsInterleaveVerticesAndMiddles) {
 }
 
 TEST(Polyline, SnapsGiveSegmentPoints) {
-  auto pl = make({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, 0}});
   auto snaps = [&](ZcDb::OsnapMode mode, const ZcGePoint3d& pick, const ZcGePoint3d& last) {
     ZcGePoint3dArray pts;
     ZcDbIntArray ids;
@@ -456,14 +456,14 @@ TEST(Polyline, ExplodeGivesLinesAndArcsOfTheSameLength) {
 }
 
 TEST(Polyline, DrawsSegmentsAsLinesArcsAndWideOutlines) {
-  auto pl = make({{0, 0, 0}, {4, 0, -1}, {4, 4, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {4, 0, -1}, {4, 4, 0}});
   kxp::RecordingDraw rec;
   pl->worldDraw(&rec);
   ASSERT_EQ(rec.count(kxp::GiCall::Polyline), 1);
   ASSERT_EQ(rec.count(kxp::GiCall::Arc), 1);
   const kxp::RecordedCall* arc = rec.first(kxp::GiCall::Arc);
   EXPECT_NEAR(arc->radius, 2, 1e-12);
-  EXPECT_NEAR(arc->sweep, kPi, 1e-12);
+  EXPECT_NEAR(arc->sweep, std::numbers::pi, 1e-12);
   EXPECT_TRUE(Near(arc->points[0], ZcGePoint3d(4, 2, 0)));
   EXPECT_EQ(rec.first(kxp::GiCall::Polyline)->traits.selectionMarker, 1);
   EXPECT_EQ(arc->traits.selectionMarker, 2);
@@ -483,7 +483,7 @@ TEST(Polyline, DrawsSegmentsAsLinesArcsAndWideOutlines) {
 }
 
 TEST(Polyline, IntersectionsLieOnBothCurves) {
-  auto pl = make({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}, {0, 4, 0}});
   ZcDbLine line(ZcGePoint3d(-1, 2, 0), ZcGePoint3d(10, 2, 0));
   ZcDbCircle circle(ZcGePoint3d(0, 4, 0), ZcGeVector3d::kZAxis, 1.5);
   ZcGePoint3dArray pts;
@@ -521,7 +521,7 @@ TEST(Polyline, ReverseKeepsThePointSet) {
 }
 
 TEST(Polyline, ConvertsToAndFromHeavyPolylines) {
-  auto pl = make({{0, 0, 0}, {4, 0, 0.5}, {4, 4, 0}}, true);
+  auto pl = polylineMake({{0, 0, 0}, {4, 0, 0.5}, {4, 4, 0}}, true);
   pl->setElevation(2);
   pl->setWidthsAt(1, 0.3, 0.6);
   ZcDb2dPolyline* heavy = nullptr;
@@ -547,7 +547,7 @@ TEST(Polyline, ConvertsToAndFromHeavyPolylines) {
 }
 
 TEST(Polyline, ProjectionsAndGeometryCurves) {
-  auto pl = make({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}});
+  auto pl = polylineMake({{0, 0, 0}, {4, 0, 1}, {4, 4, 0}});
   // Onto a parallel plane: the same shape there.
   ZcDbCurve* proj = nullptr;
   ASSERT_EQ(pl->getOrthoProjectedCurve(ZcGePlane(ZcGePoint3d(0, 0, 5), ZcGeVector3d::kZAxis), proj), Zcad::eOk);
@@ -591,7 +591,7 @@ std::vector<double> print(const ZcDbPolyline& pl) {
 }
 
 std::unique_ptr<ZcDbPolyline> sample() {
-  auto pl = make({{1.5, -2, 0.25}, {7, 3, 0}, {4, 9, -0.8}, {-1, 4, 0}}, true);
+  auto pl = polylineMake({{1.5, -2, 0.25}, {7, 3, 0}, {4, 9, -0.8}, {-1, 4, 0}}, true);
   pl->setElevation(-3.5);
   pl->setThickness(1.25);
   pl->setNormal(ZcGeVector3d(0, 0.6, 0.8));
@@ -648,7 +648,7 @@ TEST_F(PolylineFiling, DamagedDataGivesAStatusAndChangesNothing) {
   kxp::MemoryDwgFiler out(ZcDb::kFileFiler, &db);
   ASSERT_EQ(src->dwgOutFields(&out), Zcad::eOk);
   const std::vector<std::uint8_t> bytes = out.buffer();
-  auto keep = make({{9, 9, 0}});
+  auto keep = polylineMake({{9, 9, 0}});
   const auto before = print(*keep);
   for (std::size_t len = 0; len < bytes.size(); ++len) {
     kxp::MemoryDwgFiler in(bytes.data(), len, ZcDb::kFileFiler, &db);
@@ -692,7 +692,7 @@ TEST_F(PolylineFiling, DamagedDataGivesAStatusAndChangesNothing) {
         if (item.code == 210) item.d[0] = item.d[1] = item.d[2] = 0;
     kxp::ResbufDxfFiler in(ZcDb::kFileFiler, &db);
     in.setItems(bad);
-    auto dst = make({{9, 9, 0}});
+    auto dst = polylineMake({{9, 9, 0}});
     EXPECT_NE(dst->dxfInFields(&in), Zcad::eOk) << code;
     EXPECT_EQ(print(*dst), before) << code;
   }

@@ -6,6 +6,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <numbers>
 
 #include <db/entities/Circle.h>
 #include <db/entities/Polyline.h>
@@ -17,7 +18,6 @@ using kxtest::Owned;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::unique_ptr<ZcDbRegion> regionOf(ZcDbEntity* curve) {
   Owned in, out;
@@ -81,17 +81,17 @@ TEST(RegionBoolean, CrossingBoundariesAgreeWithWorkedAreasAndInclusionExclusion)
        16, 16, 4},
       {"a cross", [] { return regionOf(rect(0, 2, 6, 4)); }, [] { return regionOf(rect(2, 0, 4, 6)); }, 12, 12, 4},
       {"two discs", [] { return regionOf(new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 2)); },
-       [] { return regionOf(new ZcDbCircle(ZcGePoint3d(2, 0, 0), ZcGeVector3d::kZAxis, 2)); }, 4 * kPi, 4 * kPi,
+       [] { return regionOf(new ZcDbCircle(ZcGePoint3d(2, 0, 0), ZcGeVector3d::kZAxis, 2)); }, 4 * std::numbers::pi, 4 * std::numbers::pi,
        lens},
       {"disc and half plane", [] { return regionOf(new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 2)); },
-       [] { return regionOf(rect(0, -5, 5, 5)); }, 4 * kPi, 50, 2 * kPi},
+       [] { return regionOf(rect(0, -5, 5, 5)); }, 4 * std::numbers::pi, 50, 2 * std::numbers::pi},
       // A 2 x 4 bar drawn clockwise with a half disc of radius 1 bulging out
       // of its left side (inside the square) and one bitten into its right
       // side (touching the square's edge at (3, 2)), across the square's
       // right edge.
       {"arc polygon", [] { return regionOf(rect(0, 0, 3, 3)); },
        [] { return regionOf(loop({{2, 1, -1}, {2, 3, 0}, {2, 5, 0}, {4, 5, 0}, {4, 3, 1}, {4, 1, 0}})); }, 9, 8,
-       2 + kPi / 2},
+       2 + std::numbers::pi / 2},
       // A square with a square hole against a rectangle over the hole's edge.
       {"holed square",
        [] {
@@ -126,11 +126,11 @@ TEST(RegionBoolean, LoopsAndPerimetersOfTheResult) {
   auto other = disc(2);
   ASSERT_EQ(lens->booleanOper(ZcDb::kBoolIntersect, other.get()), Zcad::eOk);
   EXPECT_EQ(lens->numLoops(), 1);
-  EXPECT_NEAR(perimeter(*lens), 2 * 2 * (2 * kPi / 3), 1e-9);
+  EXPECT_NEAR(perimeter(*lens), 2 * 2 * (2 * std::numbers::pi / 3), 1e-9);
   auto both = disc(0);
   other = disc(2);
   ASSERT_EQ(both->booleanOper(ZcDb::kBoolUnite, other.get()), Zcad::eOk);
-  EXPECT_NEAR(perimeter(*both), 2 * 2 * (4 * kPi / 3), 1e-9);
+  EXPECT_NEAR(perimeter(*both), 2 * 2 * (4 * std::numbers::pi / 3), 1e-9);
 
   // Subtracting a bar across a square cuts it in two loops; both outer.
   auto sq = regionOf(rect(0, 0, 6, 6));
@@ -152,14 +152,14 @@ TEST(RegionBoolean, LoopsAndPerimetersOfTheResult) {
     auto a = disc(0);
     auto same = disc(0);
     ASSERT_EQ(a->booleanOper(op, same.get()), Zcad::eOk);
-    EXPECT_NEAR(area(*a), op == ZcDb::kBoolSubtract ? 0.0 : 4 * kPi, 1e-9) << op;
+    EXPECT_NEAR(area(*a), op == ZcDb::kBoolSubtract ? 0.0 : 4 * std::numbers::pi, 1e-9) << op;
   }
   // Discs touching at one point.
   auto one = disc(0);
   auto touching = disc(4);
   ASSERT_EQ(one->booleanOper(ZcDb::kBoolUnite, touching.get()), Zcad::eOk);
-  EXPECT_NEAR(area(*one), 8 * kPi, 1e-9);
-  EXPECT_NEAR(perimeter(*one), 8 * kPi, 1e-9);
+  EXPECT_NEAR(area(*one), 8 * std::numbers::pi, 1e-9);
+  EXPECT_NEAR(perimeter(*one), 8 * std::numbers::pi, 1e-9);
 
   // In a tilted plane at a distance from the origin.
   auto tilted = [](double x0, double y0) {

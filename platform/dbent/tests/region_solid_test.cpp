@@ -3,6 +3,7 @@
 // filing).
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
@@ -22,7 +23,6 @@ using kxtest::Owned;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 std::unique_ptr<ZcDbRegion> regionOf(std::initializer_list<ZcDbEntity*> curves) {
   Owned in;
@@ -62,13 +62,13 @@ TEST(Region, AreasAndPerimetersFromCurves) {
 
   auto disc = regionOf({new ZcDbCircle(ZcGePoint3d(5, 5, 0), ZcGeVector3d::kZAxis, 2)});
   ASSERT_NE(disc, nullptr);
-  EXPECT_NEAR(areaOf(*disc), 4 * kPi, 1e-9);
+  EXPECT_NEAR(areaOf(*disc), 4 * std::numbers::pi, 1e-9);
 
   // A D shape of a line and a half-circle arc.
   auto d = regionOf({new ZcDbLine(ZcGePoint3d(0, -3, 0), ZcGePoint3d(0, 3, 0)),
-                     new ZcDbArc(ZcGePoint3d(0, 0, 0), 3, -kPi / 2, kPi / 2)});
+                     new ZcDbArc(ZcGePoint3d(0, 0, 0), 3, -std::numbers::pi / 2, std::numbers::pi / 2)});
   ASSERT_NE(d, nullptr);
-  EXPECT_NEAR(areaOf(*d), 4.5 * kPi, 1e-9);
+  EXPECT_NEAR(areaOf(*d), 4.5 * std::numbers::pi, 1e-9);
 
   // A closed lightweight polyline with bulges: the polyline's own area.
   auto* pl = new ZcDbPolyline();
@@ -80,7 +80,7 @@ TEST(Region, AreasAndPerimetersFromCurves) {
   pl->setElevation(4);
   auto fromPl = regionOf({pl});
   ASSERT_NE(fromPl, nullptr);
-  EXPECT_NEAR(areaOf(*fromPl), 12 + kPi / 2, 1e-9);
+  EXPECT_NEAR(areaOf(*fromPl), 12 + std::numbers::pi / 2, 1e-9);
   ZcGePlane plane;
   ZcDb::Planarity planarity;
   fromPl->getPlane(plane, planarity);
@@ -98,16 +98,16 @@ TEST(Region, SquareWithAHole) {
   auto hole = regionOf({new ZcDbCircle(ZcGePoint3d(5, 5, 0), ZcGeVector3d::kZAxis, 2)});
   ASSERT_EQ(sq->booleanOper(ZcDb::kBoolSubtract, hole.get()), Zcad::eOk);
   EXPECT_TRUE(hole->isNull());
-  EXPECT_NEAR(areaOf(*sq), 100 - 4 * kPi, 1e-9);
+  EXPECT_NEAR(areaOf(*sq), 100 - 4 * std::numbers::pi, 1e-9);
   double per = 0;
   sq->getPerimeter(per);
-  EXPECT_NEAR(per, 40 + 4 * kPi, 1e-9);
+  EXPECT_NEAR(per, 40 + 4 * std::numbers::pi, 1e-9);
   EXPECT_EQ(sq->numLoops(), 2);
 
   // A disc apart from it unites as a loop of its own.
   auto far = regionOf({new ZcDbCircle(ZcGePoint3d(50, 5, 0), ZcGeVector3d::kZAxis, 1)});
   ASSERT_EQ(sq->booleanOper(ZcDb::kBoolUnite, far.get()), Zcad::eOk);
-  EXPECT_NEAR(areaOf(*sq), 100 - 4 * kPi + kPi, 1e-9);
+  EXPECT_NEAR(areaOf(*sq), 100 - 4 * std::numbers::pi + std::numbers::pi, 1e-9);
 
   // Filing keeps loops and holes.
   ZcDbDatabase db;
@@ -145,7 +145,7 @@ TEST(Region, BadInputs) {
   EXPECT_EQ(ZcDbRegion::createFromCurves(in.items, out.items), Zcad::eOk);
   Owned skew, none;
   skew.items.append(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
-  skew.items.append(new ZcDbArc(ZcGePoint3d(1, 1, 0), ZcGeVector3d::kXAxis, 1, 0, kPi));
+  skew.items.append(new ZcDbArc(ZcGePoint3d(1, 1, 0), ZcGeVector3d::kXAxis, 1, 0, std::numbers::pi));
   skew.items.append(new ZcDbLine(ZcGePoint3d(1, 2, 0), ZcGePoint3d(0, 0, 0)));
   EXPECT_NE(ZcDbRegion::createFromCurves(skew.items, none.items), Zcad::eOk);
   // Crossing boundaries combine (more in region_boolean_test): two discs
@@ -153,7 +153,7 @@ TEST(Region, BadInputs) {
   auto a = regionOf({new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 2)});
   auto b = regionOf({new ZcDbCircle(ZcGePoint3d(3, 0, 0), ZcGeVector3d::kZAxis, 2)});
   EXPECT_EQ(a->booleanOper(ZcDb::kBoolUnite, b.get()), Zcad::eOk);
-  EXPECT_NEAR(areaOf(*a), 8 * kPi - (8 * std::acos(0.75) - 1.5 * std::sqrt(7.0)), 1e-9);
+  EXPECT_NEAR(areaOf(*a), 8 * std::numbers::pi - (8 * std::acos(0.75) - 1.5 * std::sqrt(7.0)), 1e-9);
   EXPECT_TRUE(b->isNull());
   auto c = regionOf({new ZcDbCircle(ZcGePoint3d(0, 0, 1), ZcGeVector3d::kZAxis, 1)});
   EXPECT_EQ(a->booleanOper(ZcDb::kBoolSubtract, c.get()), Zcad::eNonCoplanarGeometry);

@@ -4,6 +4,7 @@
 // mutation of the filed data.
 #include <cstring>
 #include <memory>
+#include <numbers>
 
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
@@ -20,7 +21,6 @@ using kxtest::Owned;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 ZcGePoint3dArray fitPoints() {
   ZcGePoint3dArray pts;
@@ -31,7 +31,7 @@ ZcGePoint3dArray fitPoints() {
 }
 
 // A quarter circle of radius 5 about the origin as a rational quadratic.
-std::unique_ptr<ZcDbSpline> quarterCircle() {
+std::unique_ptr<ZcDbSpline> splineQuarterCircle() {
   ZcGePoint3dArray ctl;
   ctl.append(ZcGePoint3d(5, 0, 0));
   ctl.append(ZcGePoint3d(5, 5, 0));
@@ -117,14 +117,14 @@ TEST(Spline, PassesThroughItsFitPointsWithItsTangents) {
 }
 
 TEST(Spline, RationalQuarterCircleIsExact) {
-  auto s = quarterCircle();
+  auto s = splineQuarterCircle();
   EXPECT_TRUE(s->isRational());
   EXPECT_FALSE(s->hasFitData());
   double p0 = 0, p1 = 0, len = 0;
   s->getStartParam(p0);
   s->getEndParam(p1);
   ASSERT_EQ(s->getDistAtParam(p1, len), Zcad::eOk);
-  EXPECT_NEAR(len, 2.5 * kPi, 1e-8);
+  EXPECT_NEAR(len, 2.5 * std::numbers::pi, 1e-8);
   for (int i = 0; i <= 20; ++i) {
     ZcGePoint3d p;
     ASSERT_EQ(s->getPointAtParam(p0 + (p1 - p0) * i / 20.0, p), Zcad::eOk);
@@ -132,14 +132,14 @@ TEST(Spline, RationalQuarterCircleIsExact) {
   }
   // Distance <-> parameter: the middle by length is at 45 degrees.
   double pm = 0;
-  ASSERT_EQ(s->getParamAtDist(1.25 * kPi, pm), Zcad::eOk);
+  ASSERT_EQ(s->getParamAtDist(1.25 * std::numbers::pi, pm), Zcad::eOk);
   ZcGePoint3d mid;
   s->getPointAtParam(pm, mid);
   EXPECT_TRUE(Near(mid, ZcGePoint3d(5 * std::sqrt(0.5), 5 * std::sqrt(0.5), 0), 1e-7));
   // Area between the arc and its chord: r^2 (pi/2 - 1) / 2.
   double area = 0;
   ASSERT_EQ(s->getArea(area), Zcad::eOk);
-  EXPECT_NEAR(area, 12.5 * (kPi / 2 - 1), 1e-7);
+  EXPECT_NEAR(area, 12.5 * (std::numbers::pi / 2 - 1), 1e-7);
   ZcGePoint3d out;
   EXPECT_EQ(s->getPointAtParam(p1 + 1, out), Zcad::eInvalidInput);
   // Inconsistent definition data is refused.
@@ -245,7 +245,7 @@ protected:
 TEST_F(SplineFiling, RoundTripsAndDamagedData) {
   std::vector<std::unique_ptr<ZcDbSpline>> samples;
   samples.push_back(std::make_unique<ZcDbSpline>(fitPoints(), ZcGeVector3d(1, 0, 0), ZcGeVector3d(0, 1, 0), 4, 0.01));
-  samples.push_back(quarterCircle());
+  samples.push_back(splineQuarterCircle());
   for (auto& src : samples) {
     src->setDatabaseDefaults(&db);
     kxp::MemoryDwgFiler out(ZcDb::kFileFiler, &db);

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <numbers>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -47,7 +48,6 @@ extern char** environ;
 namespace {
 
 namespace fs = std::filesystem;
-constexpr double kPi = 3.14159265358979323846;
 constexpr double kTol = 1e-9;
 
 // Digits advance 0.7 text heights in the metric model; the standard table
@@ -446,7 +446,7 @@ TEST_F(TableTest, TransformsMoveTurnAndScaleTheTable) {
   ASSERT_EQ(t->getCellExtents(1, 1, true, before), Zcad::eOk);
 
   // A quarter turn about the origin: the rows now run along +Y.
-  const ZcGeMatrix3d turn = ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d::kOrigin);
+  const ZcGeMatrix3d turn = ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d::kOrigin);
   ASSERT_EQ(t->transformBy(turn), Zcad::eOk);
   EXPECT_TRUE(kxtest::Near(t->position(), ZcGePoint3d(-1, 1, 0)));
   EXPECT_TRUE(kxtest::Near(ZcGePoint3d::kOrigin + t->direction(), ZcGePoint3d(0, 1, 0)));

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numbers>
 
 #include <db/Database.h>
 #include <db/Extents.h>
@@ -22,7 +23,6 @@ using kxp::GiCall;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 // Box of a text from its world extents (2D, in the XY plane).
 struct Box {
@@ -61,11 +61,11 @@ TEST(Text, WidthIsTheHandSumOfTheAdvances) {
   }
   // Obliquing shears the box by tan(angle) * height at the top.
   ZcDbText t(ZcGePoint3d(0, 0, 0), L"H", ZcDbObjectId::kNull, 2.0);
-  ASSERT_EQ(t.setOblique(kPi / 6), Zcad::eOk);
+  ASSERT_EQ(t.setOblique(std::numbers::pi / 6), Zcad::eOk);
   const Box b = boxOf(t);
-  EXPECT_NEAR(b.x1 - b.x0, 0.70 * 2 + 2 * std::tan(kPi / 6), 1e-12);
+  EXPECT_NEAR(b.x1 - b.x0, 0.70 * 2 + 2 * std::tan(std::numbers::pi / 6), 1e-12);
   // Rotated a quarter turn: the width runs up the y axis.
-  ZcDbText r(ZcGePoint3d(0, 0, 0), L"Kx", ZcDbObjectId::kNull, 1.0, kPi / 2);
+  ZcDbText r(ZcGePoint3d(0, 0, 0), L"Kx", ZcDbObjectId::kNull, 1.0, std::numbers::pi / 2);
   const Box rb = boxOf(r);
   EXPECT_NEAR(rb.y1 - rb.y0, 0.70 + 0.55, 1e-12);
   EXPECT_NEAR(rb.x0, -1.0, 1e-12);
@@ -132,7 +132,7 @@ TEST(Text, JustificationsAnchorTheirPointOfTheBox) {
 // the text's own reading frame; mirroring in x flips the text about its
 // position.
 TEST(Text, BoundingPointsOrderRotationAndMirroring) {
-  ZcDbText t(ZcGePoint3d(5, 5, 0), L"AB", ZcDbObjectId::kNull, 2.0, kPi / 2);
+  ZcDbText t(ZcGePoint3d(5, 5, 0), L"AB", ZcDbObjectId::kNull, 2.0, std::numbers::pi / 2);
   const double w = 1.4 * 2;
   ZcGePoint3dArray p;
   ASSERT_EQ(t.getBoundingPoints(p), Zcad::eOk);
@@ -155,7 +155,7 @@ TEST(Text, BoundingPointsOrderRotationAndMirroring) {
 }
 
 TEST(Text, DrawsStyledTextAtItsPlacement) {
-  ZcDbText t(ZcGePoint3d(0, 0, 0), L"Kx%%d", ZcDbObjectId::kNull, 2.0, kPi / 4);
+  ZcDbText t(ZcGePoint3d(0, 0, 0), L"Kx%%d", ZcDbObjectId::kNull, 2.0, std::numbers::pi / 4);
   t.setHorizontalMode(ZcDb::kTextRight);
   t.setAlignmentPoint(ZcGePoint3d(10, 0, 0));
   t.setWidthFactor(0.5);
@@ -241,8 +241,8 @@ TEST(Text, SettersRefuseBadValues) {
   EXPECT_EQ(t.setHeight(0), Zcad::eInvalidInput);
   EXPECT_EQ(t.setHeight(-1), Zcad::eInvalidInput);
   EXPECT_EQ(t.setWidthFactor(std::nan("")), Zcad::eInvalidInput);
-  EXPECT_EQ(t.setOblique(kPi / 2), Zcad::eInvalidInput);
-  EXPECT_EQ(t.setOblique(-80 * kPi / 180), Zcad::eOk);
+  EXPECT_EQ(t.setOblique(std::numbers::pi / 2), Zcad::eInvalidInput);
+  EXPECT_EQ(t.setOblique(-80 * std::numbers::pi / 180), Zcad::eOk);
   EXPECT_EQ(t.setNormal(ZcGeVector3d(0, 0, 0)), Zcad::eInvalidInput);
   EXPECT_EQ(t.setHorizontalMode(static_cast<ZcDb::TextHorzMode>(6)), Zcad::eInvalidInput);
   EXPECT_EQ(t.setVerticalMode(static_cast<ZcDb::TextVertMode>(-1)), Zcad::eInvalidInput);
@@ -255,12 +255,12 @@ TEST(Text, SettersRefuseBadValues) {
 
 // --- filing ---
 
-ZcDbText* sample(ZcDbDatabase& db) {
+ZcDbText* textSample(ZcDbDatabase& db) {
   auto* t = new ZcDbText(ZcGePoint3d(3, -4, 5), L"Отметка 12.50%%d", ZcDbObjectId::kNull, 2.5, 0.75);
   t->setDatabaseDefaults(&db);
   t->setNormal(ZcGeVector3d(0, 0.6, 0.8));
   t->setThickness(0.5);
-  t->setOblique(15 * kPi / 180);
+  t->setOblique(15 * std::numbers::pi / 180);
   t->setWidthFactor(0.8);
   t->setHorizontalMode(ZcDb::kTextRight);
   t->setVerticalMode(ZcDb::kTextVertMid);
@@ -289,7 +289,7 @@ void expectSameText(const ZcDbText& a, const ZcDbText& b) {
 
 TEST(TextFiling, DwgRoundTripAndDamagedData) {
   ZcDbDatabase db;
-  std::unique_ptr<ZcDbText> src(sample(db));
+  std::unique_ptr<ZcDbText> src(textSample(db));
   EXPECT_FALSE(src->textStyle().isNull());  // the database's current style
   kxp::MemoryDwgFiler out(ZcDb::kFileFiler, &db);
   ASSERT_EQ(src->dwgOutFields(&out), Zcad::eOk);
@@ -299,7 +299,7 @@ TEST(TextFiling, DwgRoundTripAndDamagedData) {
   expectSameText(*src, dst);
 
   const std::vector<std::uint8_t> bytes = out.buffer();
-  std::unique_ptr<ZcDbText> keep(sample(db));
+  std::unique_ptr<ZcDbText> keep(textSample(db));
   for (std::size_t len = 0; len < bytes.size(); ++len) {
     kxp::MemoryDwgFiler cut(bytes.data(), len, ZcDb::kFileFiler, &db);
     EXPECT_NE(keep->dwgInFields(&cut), Zcad::eOk) << len;
@@ -323,7 +323,7 @@ TEST(TextFiling, DwgRoundTripAndDamagedData) {
 
 TEST(TextFiling, DxfGroupsRoundTripAndBadValues) {
   ZcDbDatabase db;
-  std::unique_ptr<ZcDbText> src(sample(db));
+  std::unique_ptr<ZcDbText> src(textSample(db));
   kxp::ResbufDxfFiler out(ZcDb::kFileFiler, &db);
   ASSERT_EQ(src->dxfOutFields(&out), Zcad::eOk);
   // Two AcDbText markers; 72 in the first, 73 after the second; the style
@@ -341,7 +341,7 @@ TEST(TextFiling, DxfGroupsRoundTripAndBadValues) {
       EXPECT_EQ(it.s, L"Standard");
     }
     if (it.code == 50) {
-      EXPECT_NEAR(it.d[0], 0.75 * 180 / kPi, 1e-9);
+      EXPECT_NEAR(it.d[0], 0.75 * 180 / std::numbers::pi, 1e-9);
     }
     if (it.code == 71) {
       EXPECT_EQ(it.i, 4);
@@ -367,11 +367,11 @@ TEST(TextFiling, DxfGroupsRoundTripAndBadValues) {
       else if (m.code == 210) it.d[0] = it.d[1] = it.d[2] = 0;
       else it.d[0] = m.value;
     }
-    std::unique_ptr<ZcDbText> keep(sample(db));
+    std::unique_ptr<ZcDbText> keep(textSample(db));
     kxp::ResbufDxfFiler bad(ZcDb::kFileFiler, &db);
     bad.setItems(items);
     EXPECT_NE(keep->dxfInFields(&bad), Zcad::eOk) << m.code;
-    std::unique_ptr<ZcDbText> fresh(sample(db));
+    std::unique_ptr<ZcDbText> fresh(textSample(db));
     expectSameText(*fresh, *keep);
   }
   // Missing position.

@@ -3,6 +3,7 @@
 // filing round trips and corrupted data.
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 #include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
@@ -18,9 +19,8 @@ using kxtest::Near;
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
-ZcGePoint2dArray pts(std::initializer_list<ZcGePoint2d> list) {
+ZcGePoint2dArray wipeoutPts(std::initializer_list<ZcGePoint2d> list) {
   ZcGePoint2dArray a;
   for (const auto& p : list) a.append(p);
   return a;
@@ -40,7 +40,7 @@ std::unique_ptr<ZcDbWipeout> fromOutline(ZcGePoint2dArray outline) {
 }
 
 TEST(Wipeout, AFittedOutlineComesBackAtItsWorldPlace) {
-  const ZcGePoint2dArray outline = pts({{10, 20}, {16, 20}, {16, 23}, {12, 25}});
+  const ZcGePoint2dArray outline = wipeoutPts({{10, 20}, {16, 20}, {16, 23}, {12, 25}});
   ZcGePoint2dArray fitted = outline;
   ZcDbWipeout w;
   ZcGePoint2d ll;
@@ -64,17 +64,17 @@ TEST(Wipeout, AFittedOutlineComesBackAtItsWorldPlace) {
   EXPECT_EQ(fromOutline(closed)->clipBoundary().length(), 5);
 
   // Bad input changes nothing.
-  ZcGePoint2dArray one = pts({{1, 1}}), same = pts({{1, 1}, {1, 1}});
+  ZcGePoint2dArray one = wipeoutPts({{1, 1}}), same = wipeoutPts({{1, 1}, {1, 1}});
   EXPECT_EQ(w.fitPointsToImage(one, ll, scale), Zcad::eInvalidInput);
   EXPECT_EQ(w.fitPointsToImage(same, ll, scale), Zcad::eInvalidInput);
   EXPECT_TRUE(same[1].isEqualTo(ZcGePoint2d(1, 1)));
-  EXPECT_EQ(w.setClipBoundary(ZcDbRasterImage::kPoly, pts({{0, 0}, {1, 1}})), Zcad::eInvalidInput);
-  EXPECT_EQ(w.setClipBoundary(ZcDbRasterImage::kRect, pts({{0, 0}, {0, 1}})), Zcad::eInvalidInput);
+  EXPECT_EQ(w.setClipBoundary(ZcDbRasterImage::kPoly, wipeoutPts({{0, 0}, {1, 1}})), Zcad::eInvalidInput);
+  EXPECT_EQ(w.setClipBoundary(ZcDbRasterImage::kRect, wipeoutPts({{0, 0}, {0, 1}})), Zcad::eInvalidInput);
   EXPECT_FALSE(w.setOrientation(ZcGePoint3d(), ZcGeVector3d(1, 0, 0), ZcGeVector3d(2, 0, 0)));
 }
 
 TEST(Wipeout, DrawsABackgroundPolygonAndAnOptionalFrame) {
-  std::unique_ptr<ZcDbWipeout> w = fromOutline(pts({{0, 0}, {4, 0}, {4, 3}}));
+  std::unique_ptr<ZcDbWipeout> w = fromOutline(wipeoutPts({{0, 0}, {4, 0}, {4, 3}}));
   kxp::RecordingDraw rec;
   ASSERT_TRUE(w->worldDraw(&rec));
   ASSERT_EQ(rec.count(GiCall::Polygon), 1);
@@ -100,9 +100,9 @@ TEST(Wipeout, DrawsABackgroundPolygonAndAnOptionalFrame) {
 }
 
 TEST(Wipeout, TransformCarriesTheOutline) {
-  std::unique_ptr<ZcDbWipeout> w = fromOutline(pts({{0, 0}, {4, 0}, {4, 3}, {0, 3}}));
+  std::unique_ptr<ZcDbWipeout> w = fromOutline(wipeoutPts({{0, 0}, {4, 0}, {4, 3}, {0, 3}}));
   const ZcGeMatrix3d m = ZcGeMatrix3d::translation(ZcGeVector3d(1, 2, 3)) *
-                         ZcGeMatrix3d::rotation(kPi / 3, ZcGeVector3d(1, 1, 1)) * ZcGeMatrix3d::scaling(2.5);
+                         ZcGeMatrix3d::rotation(std::numbers::pi / 3, ZcGeVector3d(1, 1, 1)) * ZcGeMatrix3d::scaling(2.5);
   ZcGePoint3dArray before, after;
   w->getVertices(before);
   ASSERT_EQ(w->transformBy(m), Zcad::eOk);
@@ -135,7 +135,7 @@ TEST(Wipeout, TransformCarriesTheOutline) {
 
 TEST(Wipeout, FilingRoundTripsAndRefusesCorruptedData) {
   ZcDbDatabase db;
-  std::unique_ptr<ZcDbWipeout> src = fromOutline(pts({{1, 1}, {5, 1}, {6, 4}, {2, 5}}));
+  std::unique_ptr<ZcDbWipeout> src = fromOutline(wipeoutPts({{1, 1}, {5, 1}, {6, 4}, {2, 5}}));
   src->setDatabaseDefaults(&db);
   src->setFrameVisible(true);
   src->setFade(20);

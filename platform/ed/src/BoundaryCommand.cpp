@@ -22,12 +22,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
 
 // A straight or circular piece of a boundary candidate, in plan. An arc runs
 // from angle a0 through the signed sweep (positive counter-clockwise).
@@ -63,8 +62,8 @@ struct Piece {
 };
 
 double NormAngle(double a) {
-  a = std::fmod(a, kTwoPi);
-  if (a < 0.0) a += kTwoPi;
+  a = std::fmod(a, (2.0 * std::numbers::pi));
+  if (a < 0.0) a += (2.0 * std::numbers::pi);
   return a;
 }
 
@@ -93,7 +92,7 @@ Piece ArcThrough(const ZcGePoint2d& p0, const ZcGePoint2d& pm, const ZcGePoint2d
   const double a1 = std::atan2(cy - p.c.y, cx - p.c.x);
   const bool ccw = (bx - ax) * (cy - by) - (by - ay) * (cx - bx) > 0.0;
   p.sweep = ccw ? NormAngle(a1 - p.a0) : -NormAngle(p.a0 - a1);
-  if (p.sweep == 0.0) p.sweep = ccw ? kTwoPi : -kTwoPi;
+  if (p.sweep == 0.0) p.sweep = ccw ? (2.0 * std::numbers::pi) : -(2.0 * std::numbers::pi);
   return p;
 }
 
@@ -129,8 +128,8 @@ void Collect(const ZcDbEntity* ent, std::vector<Piece>& out) {
     p.r = circle->radius();
     if (!(p.r > 0.0)) return;
     for (int half = 0; half < 2; ++half) {
-      p.a0 = half * kPi;
-      p.sweep = kPi;
+      p.a0 = half * std::numbers::pi;
+      p.sweep = std::numbers::pi;
       p.a = p.eval(0.0);
       p.b = p.eval(1.0);
       out.push_back(p);
@@ -181,7 +180,7 @@ double ParamOf(const Piece& p, const ZcGePoint2d& q) {
   const double off = p.sweep >= 0.0 ? NormAngle(ang - p.a0) : NormAngle(p.a0 - ang);
   double t = off / std::fabs(p.sweep);
   // Just before the start reads as a full turn: call it the start.
-  if (t > 1.0 && (NormAngle(ang - p.a0) > kTwoPi - 1e-9 || NormAngle(p.a0 - ang) > kTwoPi - 1e-9)) t = 0.0;
+  if (t > 1.0 && (NormAngle(ang - p.a0) > (2.0 * std::numbers::pi) - 1e-9 || NormAngle(p.a0 - ang) > (2.0 * std::numbers::pi) - 1e-9)) t = 0.0;
   return t;
 }
 
@@ -256,7 +255,7 @@ public:
   // The loop of half-edges around the point, or empty.
   std::vector<int> LoopAround(const ZcGePoint2d& point) const {
     for (double deg : {0.0, 37.0, 101.0, 163.0, 229.0, 293.0}) {
-      const double a = deg * kPi / 180.0;
+      const double a = deg * std::numbers::pi / 180.0;
       std::vector<int> loop;
       switch (TryRay(point, ZcGeVector2d(std::cos(a), std::sin(a)), loop)) {
         case RayResult::kFound: return loop;
@@ -349,11 +348,11 @@ private:
     const Half& in = mHalves[h];
     const double back = mHalves[Twin(h)].angle;
     int best = Twin(h);
-    double bestTurn = kTwoPi + 1.0;
+    double bestTurn = (2.0 * std::numbers::pi) + 1.0;
     for (int o : mOut[in.to]) {
       if (o == Twin(h)) continue;
       double cw = NormAngle(back - mHalves[o].angle);
-      if (cw <= 0.0) cw = kTwoPi;
+      if (cw <= 0.0) cw = (2.0 * std::numbers::pi);
       if (cw < bestTurn) {
         bestTurn = cw;
         best = o;

@@ -72,7 +72,7 @@ struct Var {
   Check check;  // accepts a value of the right type
 };
 
-ZcDbDatabase* Db() { return zcdbHostApplicationServices()->workingDatabase(); }
+ZcDbDatabase* SysVarsDb() { return zcdbHostApplicationServices()->workingDatabase(); }
 
 Check Range(double lo, double hi) {
   return [lo, hi](const Value& v) {
@@ -161,13 +161,13 @@ bool ParseColor(const std::wstring& text, ZcCmColor& c) {
 // --- documents ---
 
 ZcApDocument* WorkingDocument() {
-  ZcDbDatabase* db = Db();
+  ZcDbDatabase* db = SysVarsDb();
   return db != nullptr ? zcDocManager->document(db) : nullptr;
 }
 
 std::wstring DrawingPath() {
   if (ZcApDocument* doc = WorkingDocument()) return doc->isTitled() ? doc->fileName() : std::wstring();
-  if (ZcDbDatabase* db = Db()) return db->filename() != nullptr ? db->filename() : L"";
+  if (ZcDbDatabase* db = SysVarsDb()) return db->filename() != nullptr ? db->filename() : L"";
   return std::wstring();
 }
 
@@ -222,13 +222,13 @@ void AddHeaderShort(Table& t, const wchar_t* name, G get, S set, Check check) {
   AddHeader(
       t, name, RTSHORT,
       [get](Value& v) {
-        ZcDbDatabase* db = Db();
+        ZcDbDatabase* db = SysVarsDb();
         if (db == nullptr) return false;
         v = Value::Short(static_cast<long>(get(db)));
         return true;
       },
       [set](const Value& v) {
-        ZcDbDatabase* db = Db();
+        ZcDbDatabase* db = SysVarsDb();
         return db != nullptr && set(db, v.i) == Zcad::eOk;
       },
       std::move(check));
@@ -239,13 +239,13 @@ void AddHeaderReal(Table& t, const wchar_t* name, G get, S set, Check check) {
   AddHeader(
       t, name, RTREAL,
       [get](Value& v) {
-        ZcDbDatabase* db = Db();
+        ZcDbDatabase* db = SysVarsDb();
         if (db == nullptr) return false;
         v = Value::Real(get(db));
         return true;
       },
       [set](const Value& v) {
-        ZcDbDatabase* db = Db();
+        ZcDbDatabase* db = SysVarsDb();
         return db != nullptr && set(db, v.r) == Zcad::eOk;
       },
       std::move(check));
@@ -337,8 +337,8 @@ Table BuildTable() {
   });
   auto view = [](const std::function<void(const ViewState&, Value&)>& f) {
     return [f](Value& v) {
-      if (Db() == nullptr) return false;
-      f(GetViewState(Db()), v);
+      if (SysVarsDb() == nullptr) return false;
+      f(GetViewState(SysVarsDb()), v);
       return true;
     };
   };
@@ -357,7 +357,7 @@ Table BuildTable() {
   AddComputed(t, L"SCREENSIZE", RTPOINT,
               view([](const ViewState& s, Value& v) { v = Value::Point2(s.screenWidth, s.screenHeight); }));
   AddComputed(t, L"WORLDUCS", RTSHORT, [](Value& v) {
-    ZcDbDatabase* db = Db();
+    ZcDbDatabase* db = SysVarsDb();
     if (db == nullptr) return false;
     const bool world = db->ucsorg().isEqualTo(ZcGePoint3d::kOrigin) &&
                        db->ucsxdir().isEqualTo(ZcGeVector3d(1, 0, 0)) && db->ucsydir().isEqualTo(ZcGeVector3d(0, 1, 0));
@@ -366,8 +366,8 @@ Table BuildTable() {
   });
   auto point3 = [](ZcGePoint3d (*f)(const ZcDbDatabase*)) {
     return [f](Value& v) {
-      if (Db() == nullptr) return false;
-      v = Value::Point3(f(Db()));
+      if (SysVarsDb() == nullptr) return false;
+      v = Value::Point3(f(SysVarsDb()));
       return true;
     };
   };
@@ -383,8 +383,8 @@ Table BuildTable() {
   AddComputed(t, L"EXTMIN", RT3DPOINT, point3([](const ZcDbDatabase* db) { return db->extmin(); }));
   AddComputed(t, L"EXTMAX", RT3DPOINT, point3([](const ZcDbDatabase* db) { return db->extmax(); }));
   AddComputed(t, L"DIMSTYLE", RTSTR, [](Value& v) {
-    if (Db() == nullptr) return false;
-    v = Value::Str(RecordName(Db()->dimstyle()));
+    if (SysVarsDb() == nullptr) return false;
+    v = Value::Str(RecordName(SysVarsDb()->dimstyle()));
     return true;
   });
 
@@ -438,7 +438,7 @@ Table BuildTable() {
   // Points of the limits (2D).
   auto limit = [](bool isMin) {
     return [isMin](Value& v) {
-      ZcDbDatabase* db = Db();
+      ZcDbDatabase* db = SysVarsDb();
       if (db == nullptr) return false;
       const ZcGePoint2d p = isMin ? db->limmin() : db->limmax();
       v = Value::Point2(p.x, p.y);
@@ -447,7 +447,7 @@ Table BuildTable() {
   };
   auto setLimit = [](bool isMin) {
     return [isMin](const Value& v) {
-      ZcDbDatabase* db = Db();
+      ZcDbDatabase* db = SysVarsDb();
       if (db == nullptr) return false;
       const ZcGePoint2d p(v.p[0], v.p[1]);
       return (isMin ? db->setLimmin(p) : db->setLimmax(p)) == Zcad::eOk;
@@ -459,7 +459,7 @@ Table BuildTable() {
   // Names of table records.
   auto nameGetter = [](ZcDbObjectId (ZcDbDatabase::*get)() const) {
     return [get](Value& v) {
-      ZcDbDatabase* db = Db();
+      ZcDbDatabase* db = SysVarsDb();
       if (db == nullptr) return false;
       v = Value::Str(RecordName((db->*get)()));
       return true;
@@ -467,7 +467,7 @@ Table BuildTable() {
   };
   AddHeader(t, L"CLAYER", RTSTR, nameGetter(&ZcDbDatabase::clayer),
             [](const Value& v) {
-              ZcDbDatabase* db = Db();
+              ZcDbDatabase* db = SysVarsDb();
               ZcDbObjectId id;
               if (db == nullptr || !FindRecord(db->layerTableId(), v.s, id)) return false;
               // A frozen layer cannot be made current.
@@ -480,14 +480,14 @@ Table BuildTable() {
             nullptr);
   AddHeader(t, L"CELTYPE", RTSTR, nameGetter(&ZcDbDatabase::celtype),
             [](const Value& v) {
-              ZcDbDatabase* db = Db();
+              ZcDbDatabase* db = SysVarsDb();
               ZcDbObjectId id;
               return db != nullptr && FindRecord(db->linetypeTableId(), v.s, id) && db->setCeltype(id) == Zcad::eOk;
             },
             nullptr);
   AddHeader(t, L"TEXTSTYLE", RTSTR, nameGetter(&ZcDbDatabase::textstyle),
             [](const Value& v) {
-              ZcDbDatabase* db = Db();
+              ZcDbDatabase* db = SysVarsDb();
               ZcDbObjectId id;
               return db != nullptr && FindRecord(db->textStyleTableId(), v.s, id) &&
                      db->setTextstyle(id) == Zcad::eOk;
@@ -495,13 +495,13 @@ Table BuildTable() {
             nullptr);
   AddHeader(t, L"CECOLOR", RTSTR,
             [](Value& v) {
-              ZcDbDatabase* db = Db();
+              ZcDbDatabase* db = SysVarsDb();
               if (db == nullptr) return false;
               v = Value::Str(ColorText(db->cecolor()));
               return true;
             },
             [](const Value& v) {
-              ZcDbDatabase* db = Db();
+              ZcDbDatabase* db = SysVarsDb();
               ZcCmColor c;
               return db != nullptr && ParseColor(v.s, c) && db->setCecolor(c) == Zcad::eOk;
             },

@@ -15,16 +15,16 @@
 
 namespace {
 
-ZcDbDatabase* WorkingDb() { return zcdbHostApplicationServices()->workingDatabase(); }
+ZcDbDatabase* TemporaryGraphicsWorkingDb() { return zcdbHostApplicationServices()->workingDatabase(); }
 
 // Vectors per database serial number (never reused, so a destroyed
 // drawing's vectors are never shown on another).
-std::map<std::uint32_t, std::vector<kxp::TemporaryVector>>& Store() {
+std::map<std::uint32_t, std::vector<kxp::TemporaryVector>>& TemporaryStore() {
   static auto* store = new std::map<std::uint32_t, std::vector<kxp::TemporaryVector>>();
   return *store;
 }
 
-std::mutex& StoreMutex() {
+std::mutex& TemporaryStoreMutex() {
   static std::mutex m;
   return m;
 }
@@ -37,7 +37,7 @@ std::set<ZcDbObjectId>& Highlighted() {
 
 Zcad::ErrorStatus TrackHighlight(const ZcDbEntity* entity, const ZcDbFullSubentPath&, bool, bool on) {
   if (entity == nullptr || entity->objectId().isNull()) return Zcad::eOk;
-  std::lock_guard<std::mutex> lock(StoreMutex());
+  std::lock_guard<std::mutex> lock(TemporaryStoreMutex());
   if (on) Highlighted().insert(entity->objectId());
   else Highlighted().erase(entity->objectId());
   return Zcad::eOk;
@@ -74,7 +74,7 @@ void AppendGroup(resbuf*& head, resbuf*& tail, short number, const ZcGePoint2d& 
 }  // namespace
 
 int zcedGrDraw(const ads_point from, const ads_point to, int color, int hl) {
-  ZcDbDatabase* db = WorkingDb();
+  ZcDbDatabase* db = TemporaryGraphicsWorkingDb();
   if (db == nullptr || from == nullptr || to == nullptr) return RTERROR;
   ads_point a{from[0], from[1], from[2]}, b{to[0], to[1], to[2]}, wa, wb;
   zcdbUcs2Wcs(a, wa, false);
@@ -84,8 +84,8 @@ int zcedGrDraw(const ads_point from, const ads_point to, int color, int hl) {
   v.to = ZcGePoint3d(wb[0], wb[1], wb[2]);
   v.color = color;
   v.highlighted = hl != 0;
-  std::lock_guard<std::mutex> lock(StoreMutex());
-  Store()[db->serialNumber()].push_back(v);
+  std::lock_guard<std::mutex> lock(TemporaryStoreMutex());
+  TemporaryStore()[db->serialNumber()].push_back(v);
   return RTNORM;
 }
 
@@ -111,7 +111,7 @@ int zcedRedraw(const ads_name ent, int mode) {
 int zcedVports(resbuf** vlist) {
   if (vlist == nullptr) return RTERROR;
   *vlist = nullptr;
-  ZcDbDatabase* db = WorkingDb();
+  ZcDbDatabase* db = TemporaryGraphicsWorkingDb();
   if (db == nullptr) return RTERROR;
   resbuf* head = nullptr;
   resbuf* tail = nullptr;
@@ -150,23 +150,23 @@ int zcedRegen() {
 namespace kxp {
 
 std::vector<TemporaryVector> TemporaryVectors(const ZcDbDatabase* db) {
-  if (db == nullptr) db = WorkingDb();
+  if (db == nullptr) db = TemporaryGraphicsWorkingDb();
   if (db == nullptr) return {};
-  std::lock_guard<std::mutex> lock(StoreMutex());
-  auto it = Store().find(db->serialNumber());
-  return it == Store().end() ? std::vector<TemporaryVector>{} : it->second;
+  std::lock_guard<std::mutex> lock(TemporaryStoreMutex());
+  auto it = TemporaryStore().find(db->serialNumber());
+  return it == TemporaryStore().end() ? std::vector<TemporaryVector>{} : it->second;
 }
 
 bool IsHighlighted(const ZcDbObjectId& id) {
-  std::lock_guard<std::mutex> lock(StoreMutex());
+  std::lock_guard<std::mutex> lock(TemporaryStoreMutex());
   return Highlighted().count(id) != 0;
 }
 
 void ClearTemporaryVectors(const ZcDbDatabase* db) {
-  if (db == nullptr) db = WorkingDb();
+  if (db == nullptr) db = TemporaryGraphicsWorkingDb();
   if (db == nullptr) return;
-  std::lock_guard<std::mutex> lock(StoreMutex());
-  Store().erase(db->serialNumber());
+  std::lock_guard<std::mutex> lock(TemporaryStoreMutex());
+  TemporaryStore().erase(db->serialNumber());
 }
 
 }  // namespace kxp

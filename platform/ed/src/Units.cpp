@@ -17,8 +17,6 @@ namespace kxp {
 namespace ed {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 constexpr int kMaxPrecision = 16;
 
 ZcDbDatabase* WorkingDb() { return zcdbHostApplicationServices()->workingDatabase(); }
@@ -53,9 +51,9 @@ std::uint64_t Pow10(int n) {
 }
 
 double NormaliseAngle(double v) {
-  double a = std::fmod(v, kTwoPi);
-  if (a < 0) a += kTwoPi;
-  if (a >= kTwoPi) a = 0.0;
+  double a = std::fmod(v, (2.0 * std::numbers::pi));
+  if (a < 0) a += (2.0 * std::numbers::pi);
+  if (a >= (2.0 * std::numbers::pi)) a = 0.0;
   return a;
 }
 
@@ -196,7 +194,7 @@ bool ReadAngle(const std::wstring& text, int unit, double& radians) {
   // Surveyor's bearings.
   if (s.size() == 1 && (first == L'N' || first == L'S' || first == L'E' || first == L'W')) {
     const double deg = first == L'E' ? 0.0 : first == L'N' ? 90.0 : first == L'W' ? 180.0 : 270.0;
-    radians = deg * kPi / 180.0;
+    radians = deg * std::numbers::pi / 180.0;
     return true;
   }
   if (first == L'N' || first == L'S') {
@@ -214,14 +212,14 @@ bool ReadAngle(const std::wstring& text, int unit, double& radians) {
     double deg = 0.0;
     if (first == L'N') deg = last == L'E' ? 90.0 - a : 90.0 + a;
     else deg = last == L'W' ? 270.0 - a : 270.0 + a;
-    radians = NormaliseAngle(deg * kPi / 180.0);
+    radians = NormaliseAngle(deg * std::numbers::pi / 180.0);
     return true;
   }
   // DMS.
   std::size_t pos = 0;
   double deg = 0.0;
   if (ReadDms(s, pos, deg) && pos == s.size()) {
-    radians = NormaliseAngle(deg * kPi / 180.0);
+    radians = NormaliseAngle(deg * std::numbers::pi / 180.0);
     return true;
   }
   // A number with an optional unit letter.
@@ -238,8 +236,8 @@ bool ReadAngle(const std::wstring& text, int unit, double& radians) {
   }
   if (pos != s.size()) return false;
   if (form == 3) radians = NormaliseAngle(v);
-  else if (form == 2) radians = NormaliseAngle(v * kPi / 200.0);
-  else radians = NormaliseAngle(v * kPi / 180.0);
+  else if (form == 2) radians = NormaliseAngle(v * std::numbers::pi / 200.0);
+  else radians = NormaliseAngle(v * std::numbers::pi / 180.0);
   return true;
 }
 
@@ -397,7 +395,7 @@ std::wstring FormatAngle(double v, int unit, int prec) {
   const double a = NormaliseAngle(v);
   switch (unit) {
     case 0: {
-      const double deg = a * 180.0 / kPi;
+      const double deg = a * 180.0 / std::numbers::pi;
       std::wstring s = Fixed(deg, prec);
       if (std::wcstod(s.c_str(), nullptr) >= 360.0) s = Fixed(0.0, prec);
       return s;
@@ -405,12 +403,12 @@ std::wstring FormatAngle(double v, int unit, int prec) {
     case 1: {
       const int sd = prec >= 5 ? prec - 4 : 0;
       const std::uint64_t full = 360 * 3600 * Pow10(sd);
-      std::uint64_t t = DmsUnits(a * 180.0 / kPi, prec);
+      std::uint64_t t = DmsUnits(a * 180.0 / std::numbers::pi, prec);
       if (t >= full) t -= full;
       return DmsText(t, prec);
     }
     case 2: {
-      std::wstring s = Fixed(a * 200.0 / kPi, prec);
+      std::wstring s = Fixed(a * 200.0 / std::numbers::pi, prec);
       if (std::wcstod(s.c_str(), nullptr) >= 400.0) s = Fixed(0.0, prec);
       return s + L"g";
     }
@@ -420,7 +418,7 @@ std::wstring FormatAngle(double v, int unit, int prec) {
       const int sd = prec >= 5 ? prec - 4 : 0;
       const std::uint64_t quarter = 90 * 3600 * Pow10(sd);
       const std::uint64_t full = 4 * quarter;
-      std::uint64_t t = DmsUnits(a * 180.0 / kPi, prec);
+      std::uint64_t t = DmsUnits(a * 180.0 / std::numbers::pi, prec);
       if (t >= full) t -= full;
       if (t == 0) return L"E";
       if (t == quarter) return L"N";
@@ -508,7 +506,7 @@ int CopyOut(const std::wstring& text, wchar_t* str, std::size_t nBufLen) {
 }
 
 // The buffer size assumed by the forms without one.
-constexpr std::size_t kLegacyBuffer = 100;
+constexpr std::size_t kUnitsLegacyBuffer = 100;
 
 }  // namespace
 
@@ -518,7 +516,7 @@ int zcdbAngToS(ads_real v, int unit, int prec, wchar_t* str, std::size_t nBufLen
   return CopyOut(text, str, nBufLen);
 }
 
-int zcdbAngToS(ads_real v, int unit, int prec, wchar_t* str) { return zcdbAngToS(v, unit, prec, str, kLegacyBuffer); }
+int zcdbAngToS(ads_real v, int unit, int prec, wchar_t* str) { return zcdbAngToS(v, unit, prec, str, kUnitsLegacyBuffer); }
 
 int zcdbAngToF(const wchar_t* str, int unit, ads_real* v) {
   if (str == nullptr || v == nullptr) return RTERROR;
@@ -534,7 +532,7 @@ int zcdbRToS(ads_real val, int unit, int prec, wchar_t* str, std::size_t nBufLen
   return CopyOut(text, str, nBufLen);
 }
 
-int zcdbRToS(ads_real val, int unit, int prec, wchar_t* str) { return zcdbRToS(val, unit, prec, str, kLegacyBuffer); }
+int zcdbRToS(ads_real val, int unit, int prec, wchar_t* str) { return zcdbRToS(val, unit, prec, str, kUnitsLegacyBuffer); }
 
 int zcdbDisToF(const wchar_t* str, int unit, ads_real* result) {
   if (str == nullptr || result == nullptr) return RTERROR;

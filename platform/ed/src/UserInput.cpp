@@ -23,7 +23,6 @@ namespace kxp {
 namespace ed {
 namespace {
 
-constexpr double kTwoPi = 2.0 * std::numbers::pi;
 // Buffer size assumed by the forms without one (132 characters and the null).
 constexpr std::size_t kLegacyBuffer = 133;
 
@@ -186,9 +185,9 @@ double UserAngleToAbsolute(double a) {
 }
 
 double Normalise(double a) {
-  double r = std::fmod(a, kTwoPi);
-  if (r < 0) r += kTwoPi;
-  if (r >= kTwoPi) r = 0.0;
+  double r = std::fmod(a, (2.0 * std::numbers::pi));
+  if (r < 0) r += (2.0 * std::numbers::pi);
+  if (r >= (2.0 * std::numbers::pi)) r = 0.0;
   return r;
 }
 

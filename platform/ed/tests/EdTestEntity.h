@@ -30,8 +30,6 @@ private:
   ZcGePoint3d mEnd;
 };
 
-ZCRX_DXF_DEFINE_MEMBERS(KxEdTestSegment, L"AcDbEntity", 33, 4, 0, L"KXEDSEGMENT", L"kx editor tests")
-
 // Appends a segment to a layout block of db ("*Model_Space" by default) with
 // a layer (which must exist) and colour; returns its id.
 inline ZcDbObjectId AddSegment(ZcDbDatabase* db, const ZcGePoint3d& a, const ZcGePoint3d& b,

@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 kxp::InputScript& Script() { return kxp::InputScript::instance(); }
 
@@ -207,7 +206,7 @@ TEST_F(InputTest, PointsComeInTheUsualForms) {
   EXPECT_EQ(p[0], 7);
   EXPECT_NE(output.find(L"Invalid point."), std::wstring::npos);
   // Polar angles follow ANGBASE and ANGDIR.
-  ASSERT_EQ(db->setAngbase(kPi / 2), Zcad::eOk);
+  ASSERT_EQ(db->setAngbase(std::numbers::pi / 2), Zcad::eOk);
   ASSERT_EQ(db->setAngdir(true), Zcad::eOk);
   type(L"2<90");
   ASSERT_EQ(zcedGetPoint(nullptr, L"p: ", p), RTNORM);
@@ -250,22 +249,22 @@ TEST_F(InputTest, DistancesAndAnglesTakeValuesOrPoints) {
 
   type(L"45");
   ASSERT_EQ(zcedGetAngle(nullptr, L"a: ", &v), RTNORM);
-  EXPECT_NEAR(v, kPi / 4, 1e-12);
+  EXPECT_NEAR(v, std::numbers::pi / 4, 1e-12);
   type(L"1,2");
   ASSERT_EQ(zcedGetAngle(base, L"a: ", &v), RTNORM);
-  EXPECT_NEAR(v, kPi / 2, 1e-12);
+  EXPECT_NEAR(v, std::numbers::pi / 2, 1e-12);
   // With ANGBASE at 90 degrees: angles are measured from it; orientations
   // from the X axis.
-  ASSERT_EQ(db->setAngbase(kPi / 2), Zcad::eOk);
+  ASSERT_EQ(db->setAngbase(std::numbers::pi / 2), Zcad::eOk);
   type(L"45");
   ASSERT_EQ(zcedGetAngle(nullptr, L"a: ", &v), RTNORM);
-  EXPECT_NEAR(v, kPi / 4, 1e-12);
+  EXPECT_NEAR(v, std::numbers::pi / 4, 1e-12);
   type(L"45");
   ASSERT_EQ(zcedGetOrient(nullptr, L"a: ", &v), RTNORM);
-  EXPECT_NEAR(v, 3 * kPi / 4, 1e-12);
+  EXPECT_NEAR(v, 3 * std::numbers::pi / 4, 1e-12);
   type(L"0,0 -1,0");
   ASSERT_EQ(zcedGetAngle(nullptr, L"a: ", &v), RTNORM);
-  EXPECT_NEAR(v, kPi / 2, 1e-12);
+  EXPECT_NEAR(v, std::numbers::pi / 2, 1e-12);
 }
 
 TEST_F(InputTest, StringsEndAtBlanksUnlessAskedOtherwise) {

@@ -28,23 +28,23 @@
 
 namespace {
 
-std::vector<std::wstring>* gLog = nullptr;
+std::vector<std::wstring>* gSysvarsLog = nullptr;
 
 class EdLog : public ZcEditorReactor {
 public:
-  void sysVarWillChange(const wchar_t* name) override { gLog->push_back(std::wstring(L"ed will ") + name); }
+  void sysVarWillChange(const wchar_t* name) override { gSysvarsLog->push_back(std::wstring(L"ed will ") + name); }
   void sysVarChanged(const wchar_t* name, bool ok) override {
-    gLog->push_back(std::wstring(L"ed changed ") + name + (ok ? L" ok" : L" failed"));
+    gSysvarsLog->push_back(std::wstring(L"ed changed ") + name + (ok ? L" ok" : L" failed"));
   }
 };
 
 class DbLog : public ZcDbDatabaseReactor {
 public:
   void headerSysVarWillChange(const ZcDbDatabase*, const wchar_t* name) override {
-    gLog->push_back(std::wstring(L"db will ") + name);
+    gSysvarsLog->push_back(std::wstring(L"db will ") + name);
   }
   void headerSysVarChanged(const ZcDbDatabase*, const wchar_t* name, bool) override {
-    gLog->push_back(std::wstring(L"db changed ") + name);
+    gSysvarsLog->push_back(std::wstring(L"db changed ") + name);
   }
 };
 
@@ -88,14 +88,14 @@ protected:
     ASSERT_EQ(zcDocManager->appContextNewDocument(nullptr), Zcad::eOk);
     db = zcdbHostApplicationServices()->workingDatabase();
     ASSERT_NE(db, nullptr);
-    gLog = &log;
+    gSysvarsLog = &log;
     zcedEditor->addReactor(&edLog);
     db->addReactor(&dbLog);
   }
   void TearDown() override {
     zcedEditor->removeReactor(&edLog);
     if (zcDocManager->document(db) != nullptr) db->removeReactor(&dbLog);
-    gLog = nullptr;
+    gSysvarsLog = nullptr;
     kxp::CloseAllDocuments();
   }
   ZcDbDatabase* db = nullptr;

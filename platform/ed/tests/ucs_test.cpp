@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 resbuf Code(short c) {
   resbuf rb{};
@@ -57,7 +56,7 @@ protected:
 
   // UCS at (10, 20, 5) turned 30 degrees about Z.
   void setTurnedUcs() {
-    const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+    const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
     ZcGeMatrix3d m;
     m.setCoordSystem(ZcGePoint3d(10, 20, 5), ZcGeVector3d(c, s, 0), ZcGeVector3d(-s, c, 0), ZcGeVector3d(0, 0, 1));
     ASSERT_EQ(zcedSetCurrentUCS(m), Zcad::eOk);
@@ -67,7 +66,7 @@ protected:
 
 TEST_F(UcsTest, TurnedAndMovedUcsGivesKnownCoordinates) {
   setTurnedUcs();
-  const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+  const double c = std::cos(std::numbers::pi / 6), s = std::sin(std::numbers::pi / 6);
   const ZcGePoint3d ucs(2, 3, 4);
   const ZcGePoint3d wcs(10 + 2 * c - 3 * s, 20 + 2 * s + 3 * c, 9);
   const resbuf w = Code(0), u = Code(1);
@@ -109,7 +108,7 @@ TEST_F(UcsTest, PlanViewDisplayIsTheWorldAndTwistTurnsIt) {
   const resbuf w = Code(0), d = Code(2);
   ExpectNear(Trans(ZcGePoint3d(3, 4, 5), w, d), ZcGePoint3d(3, 4, 5));
   kxp::ViewState view;
-  view.twist = kPi / 2;
+  view.twist = std::numbers::pi / 2;
   view.target = ZcGePoint3d(1, 1, 0);
   ASSERT_TRUE(kxp::SetViewState(db, view));
   // A view twisted by 90 degrees shows the world X axis pointing up.

@@ -12,8 +12,7 @@
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-double Deg(double d) { return d * kPi / 180.0; }
+double Deg(double d) { return d * std::numbers::pi / 180.0; }
 
 std::wstring AngToS(double v, int unit, int prec) {
   wchar_t buf[100];
@@ -102,12 +101,12 @@ TEST(AngleText, RoundTripsThroughEveryUnit) {
   const double tolerance[] = {1e-9, 1e-9, 1e-9, 1e-8, 1e-9};
   for (int unit = 0; unit <= 4; ++unit) {
     for (int k = 0; k < 200; ++k) {
-      const double a = std::fmod(k * 0.0317 + k * k * 1e-4, 2 * kPi);
+      const double a = std::fmod(k * 0.0317 + k * k * 1e-4, 2 * std::numbers::pi);
       const std::wstring text = AngToS(a, unit, 8);
       double back = -1;
       ASSERT_EQ(zcdbAngToF(text.c_str(), unit, &back), RTNORM) << text;
       double diff = std::fabs(back - a);
-      diff = std::min(diff, 2 * kPi - diff);
+      diff = std::min(diff, 2 * std::numbers::pi - diff);
       EXPECT_LT(diff, tolerance[unit]) << text;
     }
   }

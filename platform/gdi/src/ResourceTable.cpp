@@ -11,7 +11,7 @@
 namespace kxp {
 namespace {
 
-std::map<std::pair<HINSTANCE, UINT>, std::vector<MenuTemplateItem>>& Menus() {
+std::map<std::pair<HINSTANCE, UINT>, std::vector<MenuTemplateItem>>& ResourceTableMenus() {
   static std::map<std::pair<HINSTANCE, UINT>, std::vector<MenuTemplateItem>> menus;
   return menus;
 }
@@ -46,15 +46,15 @@ void Fill(CMenu& menu, const std::vector<MenuTemplateItem>& items) {
 }  // namespace
 
 void RegisterMenuResource(HINSTANCE instance, UINT id, std::vector<MenuTemplateItem> items) {
-  Menus()[{instance, id}] = std::move(items);
+  ResourceTableMenus()[{instance, id}] = std::move(items);
 }
 
-void UnregisterMenuResource(HINSTANCE instance, UINT id) { Menus().erase({instance, id}); }
+void UnregisterMenuResource(HINSTANCE instance, UINT id) { ResourceTableMenus().erase({instance, id}); }
 
 HMENU LoadMenuResource(HINSTANCE instance, UINT id) {
-  auto it = Menus().find({instance, id});
-  if (it == Menus().end()) it = Menus().find({nullptr, id});
-  if (it == Menus().end()) return nullptr;
+  auto it = ResourceTableMenus().find({instance, id});
+  if (it == ResourceTableMenus().end()) it = ResourceTableMenus().find({nullptr, id});
+  if (it == ResourceTableMenus().end()) return nullptr;
   CMenu menu;
   menu.CreateMenu();
   Fill(menu, it->second);

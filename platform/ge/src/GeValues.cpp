@@ -12,17 +12,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 ZcGeTol ZcGeContext::gTol;
 
 namespace {
-constexpr double kTwoPi = ZcGe::kTwoPi;
 
 double wrapTwoPi(double a) {
   if (!std::isfinite(a)) return 0.0;
-  a = std::fmod(a, kTwoPi);
-  if (a < 0) a += kTwoPi;
-  if (a >= kTwoPi) a = 0.0;
+  a = std::fmod(a, (2.0 * std::numbers::pi));
+  if (a < 0) a += (2.0 * std::numbers::pi);
+  if (a >= (2.0 * std::numbers::pi)) a = 0.0;
   return a;
 }
 }  // namespace
@@ -188,7 +188,7 @@ double ZcGeVector3d::angleTo(const ZcGeVector3d& vec, const ZcGeVector3d& refVec
   const ZcGeVector3d c = crossProduct(vec);
   const double a = std::atan2(c.length(), dotProduct(vec));
   // Counter-clockwise about refVec when the cross product points along it.
-  if (c.dotProduct(refVec) < 0.0) return wrapTwoPi(kTwoPi - a);
+  if (c.dotProduct(refVec) < 0.0) return wrapTwoPi((2.0 * std::numbers::pi) - a);
   return wrapTwoPi(a);
 }
 double ZcGeVector3d::angleOnPlane(const ZcGePlanarEnt& pln) const {

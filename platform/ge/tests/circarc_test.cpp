@@ -6,13 +6,13 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 using P2 = ZcGePoint2d;
 using V2 = ZcGeVector2d;
 using P3 = ZcGePoint3d;
 using V3 = ZcGeVector3d;
-constexpr double kPi = ZcGe::kPi;
 
 double sweep(const ZcGeCircArc2d& a) { return a.endAng() - a.startAng(); }
 }  // namespace
@@ -20,30 +20,30 @@ double sweep(const ZcGeCircArc2d& a) { return a.endAng() - a.startAng(); }
 TEST(CircArc2d, AnglesAreNormalizedWithEndAfterStart) {
   struct Case { double s, e, expStart, expSweep; };
   const Case cases[] = {
-      {-kPi / 2, 0, 3 * kPi / 2, kPi / 2},      // start reduced into [0, 2pi)
-      {3 * kPi / 2, kPi / 2, 3 * kPi / 2, kPi},  // end before start wraps
-      {0, 2 * kPi, 0, 2 * kPi},                  // full circle kept
-      {1, 1 + 7 * kPi, 1, 2 * kPi},              // more than a turn: full circle
-      {5 * kPi, 5.5 * kPi, kPi, kPi / 2},
+      {-std::numbers::pi / 2, 0, 3 * std::numbers::pi / 2, std::numbers::pi / 2},      // start reduced into [0, 2pi)
+      {3 * std::numbers::pi / 2, std::numbers::pi / 2, 3 * std::numbers::pi / 2, std::numbers::pi},  // end before start wraps
+      {0, 2 * std::numbers::pi, 0, 2 * std::numbers::pi},                  // full circle kept
+      {1, 1 + 7 * std::numbers::pi, 1, 2 * std::numbers::pi},              // more than a turn: full circle
+      {5 * std::numbers::pi, 5.5 * std::numbers::pi, std::numbers::pi, std::numbers::pi / 2},
   };
   for (const Case& c : cases) {
     const ZcGeCircArc2d a(P2(0, 0), 2, c.s, c.e);
     EXPECT_NEAR(a.startAng(), c.expStart, 1e-12) << c.s << " " << c.e;
     EXPECT_NEAR(sweep(a), c.expSweep, 1e-12) << c.s << " " << c.e;
     EXPECT_GE(a.startAng(), 0.0);
-    EXPECT_LT(a.startAng(), 2 * kPi);
+    EXPECT_LT(a.startAng(), 2 * std::numbers::pi);
   }
 }
 
 TEST(CircArc2d, ParameterIsAngleFromReferenceInTheArcsSense) {
-  const ZcGeCircArc2d ccw(P2(1, 1), 2, 0, kPi, V2(0, 1), false);
+  const ZcGeCircArc2d ccw(P2(1, 1), 2, 0, std::numbers::pi, V2(0, 1), false);
   EXPECT_TRUE(ccw.startPoint().isEqualTo(P2(1, 3)));
-  EXPECT_TRUE(ccw.evalPoint(kPi / 2).isEqualTo(P2(-1, 1)));
-  const ZcGeCircArc2d cw(P2(1, 1), 2, 0, kPi, V2(0, 1), true);
-  EXPECT_TRUE(cw.evalPoint(kPi / 2).isEqualTo(P2(3, 1)));
-  EXPECT_NEAR(cw.paramOf(P2(3, 1)), kPi / 2, 1e-14);
+  EXPECT_TRUE(ccw.evalPoint(std::numbers::pi / 2).isEqualTo(P2(-1, 1)));
+  const ZcGeCircArc2d cw(P2(1, 1), 2, 0, std::numbers::pi, V2(0, 1), true);
+  EXPECT_TRUE(cw.evalPoint(std::numbers::pi / 2).isEqualTo(P2(3, 1)));
+  EXPECT_NEAR(cw.paramOf(P2(3, 1)), std::numbers::pi / 2, 1e-14);
   // evalPoint(paramOf(p)) == p for points of the arc.
-  for (double t = 0.1; t < kPi; t += 0.4) EXPECT_NEAR(cw.paramOf(cw.evalPoint(t)), t, 1e-13);
+  for (double t = 0.1; t < std::numbers::pi; t += 0.4) EXPECT_NEAR(cw.paramOf(cw.evalPoint(t)), t, 1e-13);
   // First derivative is the direction of travel, of length R.
   ZcGeVector2dArray d;
   cw.evalPoint(0.0, 2, d);
@@ -100,13 +100,13 @@ TEST(CircArc2d, BulgeIsTangentOfQuarterSweepSignedBySense) {
   // 5pi/2 is the clockwise quarter arc about (5,5); a negative radius gives the
   // counter-clockwise quarter arc about the origin.
   ZcGeCircArc2d cw;
-  cw.set(P2(5, 0), P2(0, 5), std::tan(-(5 * kPi / 2) / 5 / 4), false);
+  cw.set(P2(5, 0), P2(0, 5), std::tan(-(5 * std::numbers::pi / 2) / 5 / 4), false);
   EXPECT_TRUE(cw.center().isEqualTo(P2(5, 5), ZcGeTol()));
   EXPECT_NEAR(cw.radius(), 5.0, 1e-12);
   EXPECT_TRUE(cw.isClockWise());
-  EXPECT_NEAR(cw.length(), 5 * kPi / 2, 1e-12);
+  EXPECT_NEAR(cw.length(), 5 * std::numbers::pi / 2, 1e-12);
   ZcGeCircArc2d ccw;
-  ccw.set(P2(5, 0), P2(0, 5), std::tan(kPi / 8), false);
+  ccw.set(P2(5, 0), P2(0, 5), std::tan(std::numbers::pi / 8), false);
   EXPECT_TRUE(ccw.center().isEqualTo(P2(0, 0), ZcGeTol()));
   EXPECT_FALSE(ccw.isClockWise());
   for (double b : {0.1, 0.5, 1.0, 2.5, -0.3, -1.0, -4.0}) {
@@ -121,7 +121,7 @@ TEST(CircArc2d, BulgeIsTangentOfQuarterSweepSignedBySense) {
   ZcGeCircArc2d half;
   half.set(P2(0, 0), P2(4, 0), 2.0, true);
   EXPECT_NEAR(half.radius(), 2.0, 1e-14);
-  EXPECT_NEAR(sweep(half), kPi, 1e-14);
+  EXPECT_NEAR(sweep(half), std::numbers::pi, 1e-14);
   // Zero bulge and zero chord leave the arc unchanged.
   ZcGeCircArc2d keep(P2(7, 7), 3);
   keep.set(P2(0, 0), P2(4, 0), 0.0, false);
@@ -141,7 +141,7 @@ TEST(CircArc2d, ComplementIsTheRestOfTheCircleBetweenTheSameEnds) {
   EXPECT_TRUE(arc.isClockWise());
   EXPECT_TRUE(arc.startPoint().isEqualTo(t1, ZcGeTol()));
   EXPECT_TRUE(arc.endPoint().isEqualTo(t2, ZcGeTol()));
-  EXPECT_NEAR(s1 + sweep(arc), 2 * kPi, 1e-12);
+  EXPECT_NEAR(s1 + sweep(arc), 2 * std::numbers::pi, 1e-12);
   EXPECT_FALSE(arc.isOn(mid));
   EXPECT_TRUE(arc.isOn(o + (o - mid)));  // the opposite point is on the complement
   arc.setToComplement();
@@ -161,14 +161,14 @@ TEST(CircArc2d, ExactLengthParamAtLengthAndClosure) {
   EXPECT_FALSE(a.isClosed());
   const ZcGeCircArc2d full(P2(1, 1), 2);
   EXPECT_TRUE(full.isClosed());
-  EXPECT_NEAR(full.length(), 4 * kPi, 1e-13);
+  EXPECT_NEAR(full.length(), 4 * std::numbers::pi, 1e-13);
   double period = 0;
   EXPECT_TRUE(full.isPeriodic(period));
-  EXPECT_NEAR(period, 2 * kPi, 1e-15);
+  EXPECT_NEAR(period, 2 * std::numbers::pi, 1e-15);
 }
 
 TEST(CircArc2d, ClosestPointIsOnTheRayFromTheCentreOrAnEnd) {
-  const ZcGeCircArc2d a(P2(0, 0), 2, 0, kPi / 2);
+  const ZcGeCircArc2d a(P2(0, 0), 2, 0, std::numbers::pi / 2);
   EXPECT_TRUE(a.closestPointTo(P2(3, 3)).isEqualTo(P2(std::sqrt(2.0), std::sqrt(2.0))));
   EXPECT_TRUE(a.closestPointTo(P2(1, -5)).isEqualTo(P2(2, 0)));   // beyond the start
   EXPECT_TRUE(a.closestPointTo(P2(-5, 1)).isEqualTo(P2(0, 2)));   // beyond the end
@@ -180,11 +180,11 @@ TEST(CircArc2d, ClosestPointIsOnTheRayFromTheCentreOrAnEnd) {
 TEST(CircArc2d, BoundBlockIsExactIncludingQuadrantPoints) {
   struct Case { double s, e; bool cw; P2 mn, mx; };
   const Case cases[] = {
-      {0, kPi / 2, false, P2(0, 0), P2(1, 1)},
-      {kPi / 4, 3 * kPi / 4, false, P2(-std::sqrt(0.5), std::sqrt(0.5)), P2(std::sqrt(0.5), 1)},
-      {0, kPi / 2, true, P2(0, -1), P2(1, 0)},
-      {3 * kPi / 2, 5 * kPi / 2, false, P2(0, -1), P2(1, 1)},
-      {0, 2 * kPi, false, P2(-1, -1), P2(1, 1)},
+      {0, std::numbers::pi / 2, false, P2(0, 0), P2(1, 1)},
+      {std::numbers::pi / 4, 3 * std::numbers::pi / 4, false, P2(-std::sqrt(0.5), std::sqrt(0.5)), P2(std::sqrt(0.5), 1)},
+      {0, std::numbers::pi / 2, true, P2(0, -1), P2(1, 0)},
+      {3 * std::numbers::pi / 2, 5 * std::numbers::pi / 2, false, P2(0, -1), P2(1, 1)},
+      {0, 2 * std::numbers::pi, false, P2(-1, -1), P2(1, 1)},
   };
   for (const Case& c : cases) {
     const ZcGeBoundBlock2d bb = ZcGeCircArc2d(P2(0, 0), 1, c.s, c.e, V2(1, 0), c.cw).boundBlock();
@@ -221,7 +221,7 @@ TEST(CircArc2d, SamplingByCountAndByDeviation) {
 
 TEST(CircArc2d, LineIntersectionsAreOrderedAlongTheLineAndFiltered) {
   const ZcGeCircArc2d circle(P2(0, 0), 5);
-  const ZcGeCircArc2d upper(P2(0, 0), 5, 0, kPi);
+  const ZcGeCircArc2d upper(P2(0, 0), 5, 0, std::numbers::pi);
   struct Case { const char* name; const ZcGeCircArc2d* arc; std::shared_ptr<ZcGeLinearEnt2d> line; int n; P2 p1, p2; };
   const Case cases[] = {
       {"secant", &circle, std::make_shared<ZcGeLine2d>(P2(-10, 3), V2(1, 0)), 2, P2(-4, 3), P2(4, 3)},
@@ -265,7 +265,7 @@ TEST(CircArc2d, ArcIntersectionsPutTheLeftPointFirst) {
   ASSERT_TRUE(b.intersectWith(a, n, p1, p2));
   EXPECT_TRUE(p1.isEqualTo(P2(4, -3), ZcGeTol()));
   // Points outside a sweep are dropped.
-  const ZcGeCircArc2d lower(P2(8, 0), 5, kPi, 2 * kPi);
+  const ZcGeCircArc2d lower(P2(8, 0), 5, std::numbers::pi, 2 * std::numbers::pi);
   ASSERT_TRUE(a.intersectWith(lower, n, p1, p2));
   EXPECT_EQ(n, 1);
   EXPECT_TRUE(p1.isEqualTo(P2(4, -3), ZcGeTol()));
@@ -293,7 +293,7 @@ TEST(CircArc2d, TangentLineFollowsTheDirectionOfTravel) {
   ASSERT_TRUE(ccw.tangent(P2(3, 1), line));
   EXPECT_TRUE(line.direction().isEqualTo(V2(0, 1)));
   EXPECT_TRUE(line.isOn(P2(3, 1)));
-  const ZcGeCircArc2d cw(P2(1, 1), 2, 0, 2 * kPi, V2(1, 0), true);
+  const ZcGeCircArc2d cw(P2(1, 1), 2, 0, 2 * std::numbers::pi, V2(1, 0), true);
   ASSERT_TRUE(cw.tangent(P2(3, 1), line));
   EXPECT_TRUE(line.direction().isEqualTo(V2(0, -1)));
   EXPECT_FALSE(cw.tangent(P2(3.5, 1), line));
@@ -302,7 +302,7 @@ TEST(CircArc2d, TangentLineFollowsTheDirectionOfTravel) {
 }
 
 TEST(CircArc2d, TransformsReversalSplitAndOffset) {
-  ZcGeCircArc2d a(P2(0, 0), 2, 0, kPi / 2);
+  ZcGeCircArc2d a(P2(0, 0), 2, 0, std::numbers::pi / 2);
   const P2 s = a.startPoint(), e = a.endPoint();
   ZcGeCircArc2d m(a);
   m.mirror(ZcGeLine2d(P2(0, 0), V2(0, 1)));
@@ -319,10 +319,10 @@ TEST(CircArc2d, TransformsReversalSplitAndOffset) {
   EXPECT_TRUE(r.endPoint().isEqualTo(s));
   EXPECT_NEAR(r.length(), a.length(), 1e-14);
   ZcGeCurve2d *p1 = nullptr, *p2 = nullptr;
-  a.getSplitCurves(kPi / 6, p1, p2);
+  a.getSplitCurves(std::numbers::pi / 6, p1, p2);
   ASSERT_TRUE(p1 && p2);
   EXPECT_NEAR(p1->length() + p2->length(), a.length(), 1e-13);
-  EXPECT_TRUE(p1->evalPoint(kPi / 6).isEqualTo(p2->evalPoint(kPi / 6)));
+  EXPECT_TRUE(p1->evalPoint(std::numbers::pi / 6).isEqualTo(p2->evalPoint(std::numbers::pi / 6)));
   delete p1;
   delete p2;
   ZcGeVoidPointerArray off;
@@ -367,11 +367,11 @@ TEST(CircArc3d, ConstructionConventionsAndPlane) {
   // Full circle: reference from the normal's perpendicular.
   const ZcGeCircArc3d c(P3(0, 0, 0), V3(0, 0, 1), 2);
   EXPECT_TRUE(c.refVec().isEqualTo(V3(1, 0, 0)));
-  EXPECT_TRUE(c.evalPoint(kPi / 2).isEqualTo(P3(0, 2, 0)));
+  EXPECT_TRUE(c.evalPoint(std::numbers::pi / 2).isEqualTo(P3(0, 2, 0)));
   // Normal -Z turns clockwise seen from above.
-  const ZcGeCircArc3d cw(P3(0, 0, 0), V3(0, 0, -1), V3(1, 0, 0), 2, 0, kPi / 2);
+  const ZcGeCircArc3d cw(P3(0, 0, 0), V3(0, 0, -1), V3(1, 0, 0), 2, 0, std::numbers::pi / 2);
   EXPECT_TRUE(cw.endPoint().isEqualTo(P3(0, -2, 0)));
-  EXPECT_NEAR(cw.length(), kPi, 1e-14);
+  EXPECT_NEAR(cw.length(), std::numbers::pi, 1e-14);
 }
 
 TEST(CircArc3d, BoundBlockMatchesDenseSampling) {
@@ -452,8 +452,8 @@ TEST(CircArc3d, ProjectedIntersections) {
 }
 
 TEST(CircArc3d, MeasuresTangentsAndTransforms) {
-  ZcGeCircArc3d a(P3(1, 1, 1), V3(0, 1, 0), V3(1, 0, 0), 3, 0, kPi / 2);
-  EXPECT_NEAR(a.length(), 1.5 * kPi, 1e-14);
+  ZcGeCircArc3d a(P3(1, 1, 1), V3(0, 1, 0), V3(1, 0, 0), 3, 0, std::numbers::pi / 2);
+  EXPECT_NEAR(a.length(), 1.5 * std::numbers::pi, 1e-14);
   EXPECT_TRUE(a.evalPoint(a.paramOf(P3(1, 1, 10))).isEqualTo(a.closestPointTo(P3(1, 1, 10))));
   ZcGeLine3d t;
   ASSERT_TRUE(a.tangent(a.startPoint(), t));

@@ -10,16 +10,16 @@
 #include <ge/LinearEnt3d.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace {
 
-constexpr double kPi = ZcGe::kPi;
 
 // Line (0,0)-(10,0), quarter arc about (10,5) up to (15,5), line to (15,12).
 ZcGeCompositeCurve2d makeRoute() {
   ZcGeLineSeg2d l1(ZcGePoint2d(0, 0), ZcGePoint2d(10, 0));
-  ZcGeCircArc2d arc(ZcGePoint2d(10, 5), 5.0, 1.5 * kPi, 2.0 * kPi);
+  ZcGeCircArc2d arc(ZcGePoint2d(10, 5), 5.0, 1.5 * std::numbers::pi, 2.0 * std::numbers::pi);
   ZcGeLineSeg2d l2(ZcGePoint2d(15, 5), ZcGePoint2d(15, 12));
   ZcGeVoidPointerArray list;
   list.append(&l1);
@@ -33,17 +33,17 @@ TEST(CompositeCurve2d, ParameterRunsOverTheConcatenatedIntervals) {
   ZcGeInterval iv;
   route.getInterval(iv);
   EXPECT_DOUBLE_EQ(iv.lowerBound(), 0.0);
-  EXPECT_NEAR(iv.upperBound(), 1.0 + 0.5 * kPi + 1.0, 1e-15);
+  EXPECT_NEAR(iv.upperBound(), 1.0 + 0.5 * std::numbers::pi + 1.0, 1e-15);
   int crv = -1;
   EXPECT_NEAR(route.globalToLocalParam(0.25, crv), 0.25, 1e-15);
   EXPECT_EQ(crv, 0);
-  EXPECT_NEAR(route.globalToLocalParam(1.1, crv), 1.5 * kPi + 0.1, 1e-12);
+  EXPECT_NEAR(route.globalToLocalParam(1.1, crv), 1.5 * std::numbers::pi + 0.1, 1e-12);
   EXPECT_EQ(crv, 1);
   // A shared end belongs to the later component.
-  EXPECT_NEAR(route.globalToLocalParam(1.0, crv), 1.5 * kPi, 1e-12);
+  EXPECT_NEAR(route.globalToLocalParam(1.0, crv), 1.5 * std::numbers::pi, 1e-12);
   EXPECT_EQ(crv, 1);
-  EXPECT_NEAR(route.localToGlobalParam(1.5 * kPi + 0.1, 1), 1.1, 1e-12);
-  EXPECT_NEAR(route.localToGlobalParam(0.5, 2), 1.0 + 0.5 * kPi + 0.5, 1e-12);
+  EXPECT_NEAR(route.localToGlobalParam(1.5 * std::numbers::pi + 0.1, 1), 1.1, 1e-12);
+  EXPECT_NEAR(route.localToGlobalParam(0.5, 2), 1.0 + 0.5 * std::numbers::pi + 0.5, 1e-12);
   EXPECT_DOUBLE_EQ(route.localToGlobalParam(0.5, 7), 0.0);
   // Points: the local parameter on the component names the same point.
   for (double g : {0.3, 1.0, 1.4, 2.0, 2.9}) {
@@ -54,12 +54,12 @@ TEST(CompositeCurve2d, ParameterRunsOverTheConcatenatedIntervals) {
 
 TEST(CompositeCurve2d, LengthAndPointAtDistance) {
   const ZcGeCompositeCurve2d route = makeRoute();
-  EXPECT_NEAR(route.length(), 10.0 + 2.5 * kPi + 7.0, 1e-9);
+  EXPECT_NEAR(route.length(), 10.0 + 2.5 * std::numbers::pi + 7.0, 1e-9);
   // Halfway along the arc.
-  const double t = route.paramAtLength(0.0, 10.0 + 1.25 * kPi);
+  const double t = route.paramAtLength(0.0, 10.0 + 1.25 * std::numbers::pi);
   const double h = 5.0 * std::sqrt(0.5);
   EXPECT_TRUE(route.evalPoint(t).isEqualTo(ZcGePoint2d(10 + h, 5 - h), ZcGeTol()));
-  EXPECT_NEAR(route.length(0.0, t), 10.0 + 1.25 * kPi, 1e-9);
+  EXPECT_NEAR(route.length(0.0, t), 10.0 + 1.25 * std::numbers::pi, 1e-9);
   // Backwards from the end.
   const double u = route.paramAtLength(route.paramAtLength(0.0, route.length()), 3.0, false);
   EXPECT_TRUE(route.evalPoint(u).isEqualTo({15, 9}));
@@ -157,14 +157,14 @@ TEST(CompositeCurve2d, SplitKeepsParametersAndLengths) {
 TEST(CompositeCurve2d, ClosedChainReverseBoundsAndExplode) {
   // A stadium: two lines and two half circles.
   ZcGeLineSeg2d l1(ZcGePoint2d(0, 0), ZcGePoint2d(10, 0));
-  ZcGeCircArc2d a1(ZcGePoint2d(10, 2), 2.0, 1.5 * kPi, 2.5 * kPi);
+  ZcGeCircArc2d a1(ZcGePoint2d(10, 2), 2.0, 1.5 * std::numbers::pi, 2.5 * std::numbers::pi);
   ZcGeLineSeg2d l2(ZcGePoint2d(10, 4), ZcGePoint2d(0, 4));
-  ZcGeCircArc2d a2(ZcGePoint2d(0, 2), 2.0, 0.5 * kPi, 1.5 * kPi);
+  ZcGeCircArc2d a2(ZcGePoint2d(0, 2), 2.0, 0.5 * std::numbers::pi, 1.5 * std::numbers::pi);
   ZcGeVoidPointerArray list;
   for (ZcGeCurve2d* c : std::initializer_list<ZcGeCurve2d*>{&l1, &a1, &l2, &a2}) list.append(c);
   ZcGeCompositeCurve2d stadium(list);
   EXPECT_TRUE(stadium.isClosed());
-  EXPECT_NEAR(stadium.length(), 20.0 + 4.0 * kPi, 1e-9);
+  EXPECT_NEAR(stadium.length(), 20.0 + 4.0 * std::numbers::pi, 1e-9);
   const ZcGeBoundBlock2d box = stadium.boundBlock();
   EXPECT_TRUE(box.getMinPoint().isEqualTo({-2, 0}, ZcGeTol()));
   EXPECT_TRUE(box.getMaxPoint().isEqualTo({12, 4}, ZcGeTol()));
@@ -207,16 +207,16 @@ TEST(CompositeCurve2d, EmptyAndUnboundedInput) {
 
 TEST(CompositeCurve3d, ParametersAndLengthIn3d) {
   ZcGeLineSeg3d l1(ZcGePoint3d(0, 0, 0), ZcGePoint3d(0, 0, 10));
-  ZcGeCircArc3d arc(ZcGePoint3d(3, 0, 10), ZcGeVector3d(0, 1, 0), ZcGeVector3d(-1, 0, 0), 3.0, 0.0, kPi);
+  ZcGeCircArc3d arc(ZcGePoint3d(3, 0, 10), ZcGeVector3d(0, 1, 0), ZcGeVector3d(-1, 0, 0), 3.0, 0.0, std::numbers::pi);
   ZcGeVoidPointerArray list;
   list.append(&l1);
   list.append(&arc);
   ZcGeCompositeCurve3d c(list);
-  EXPECT_NEAR(c.length(), 10.0 + 3.0 * kPi, 1e-9);
+  EXPECT_NEAR(c.length(), 10.0 + 3.0 * std::numbers::pi, 1e-9);
   int crv = -1;
-  EXPECT_NEAR(c.globalToLocalParam(1.0 + 0.5 * kPi, crv), 0.5 * kPi, 1e-12);
+  EXPECT_NEAR(c.globalToLocalParam(1.0 + 0.5 * std::numbers::pi, crv), 0.5 * std::numbers::pi, 1e-12);
   EXPECT_EQ(crv, 1);
-  const ZcGePoint3d p = c.evalPoint(c.paramAtLength(0.0, 10.0 + 1.5 * kPi));
+  const ZcGePoint3d p = c.evalPoint(c.paramAtLength(0.0, 10.0 + 1.5 * std::numbers::pi));
   EXPECT_NEAR(p.distanceTo(ZcGePoint3d(3, 0, 10)), 3.0, 1e-9);
   EXPECT_NEAR(c.closestPointTo(ZcGePoint3d(1, 5, 4)).distanceTo(ZcGePoint3d(0, 0, 4)), 0.0, 1e-9);
 }

@@ -6,13 +6,13 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 
 namespace {
 using P2 = ZcGePoint2d;
 using V2 = ZcGeVector2d;
 using P3 = ZcGePoint3d;
 using V3 = ZcGeVector3d;
-constexpr double kPi = ZcGe::kPi;
 
 // y = x^2 for x in [lo, hi], parameter x (or -x after reversal), placed by a matrix.
 class Parabola : public ZcGeCurve2d {
@@ -206,7 +206,7 @@ TEST(GenericCurve2d, SplitReverseTransformAndClassification) {
   p.reverseParam();
   EXPECT_TRUE(p.hasStartPoint(start));
   EXPECT_TRUE(start.isEqualTo(P2(2, 4)));
-  p.rotateBy(kPi / 2);
+  p.rotateBy(std::numbers::pi / 2);
   EXPECT_TRUE(p.hasStartPoint(start));
   EXPECT_TRUE(start.isEqualTo(P2(-4, 2)));
   std::unique_ptr<ZcGeEntity2d> c(p.copy());
@@ -236,8 +236,8 @@ TEST(GenericCurve2d, GenericAnswersMatchTheExactArc) {
 }
 
 TEST(GenericCurve3d, HelixLengthPlanarityAndProjectedClosestPoint) {
-  const Helix h(2.0, 0.5, 0.0, 4 * kPi);
-  EXPECT_NEAR(h.length(0.0, 4 * kPi, 1e-12), std::sqrt(4.0 + 0.25) * 4 * kPi, 1e-9);
+  const Helix h(2.0, 0.5, 0.0, 4 * std::numbers::pi);
+  EXPECT_NEAR(h.length(0.0, 4 * std::numbers::pi, 1e-12), std::sqrt(4.0 + 0.25) * 4 * std::numbers::pi, 1e-9);
   ZcGePlane pl;
   EXPECT_FALSE(h.isPlanar(pl));
   const P3 c = h.projClosestPointTo(P3(5, 0.001, 100), V3(0, 0, 1));
@@ -250,14 +250,14 @@ TEST(GenericCurve3d, HelixLengthPlanarityAndProjectedClosestPoint) {
   EXPECT_NEAR((q - f).dotProduct(d[0]), 0.0, 1e-8);
   const ZcGeBoundBlock3d bb = h.boundBlock();
   EXPECT_TRUE(bb.getMinPoint().isEqualTo(P3(-2, -2, 0), ZcGeTol()));
-  EXPECT_TRUE(bb.getMaxPoint().isEqualTo(P3(2, 2, 2 * kPi), ZcGeTol()));
+  EXPECT_TRUE(bb.getMaxPoint().isEqualTo(P3(2, 2, 2 * std::numbers::pi), ZcGeTol()));
   // Area of a planar curve, measured in its plane.
   const ZcGeCircArc3d arc(P3(1, 2, 3), V3(1, 2, 2), 4);
   EXPECT_TRUE(arc.isPlanar(pl));
   EXPECT_TRUE(pl.normal().isParallelTo(V3(1, 2, 2)));
   double area = 0;
-  EXPECT_TRUE(arc.area(0, 2 * kPi, area));
-  EXPECT_NEAR(area, kPi * 16, 1e-9);
+  EXPECT_TRUE(arc.area(0, 2 * std::numbers::pi, area));
+  EXPECT_NEAR(area, std::numbers::pi * 16, 1e-9);
 }
 
 TEST(PointOnCurve, NormalPointsClosestPointsAndCurvature) {

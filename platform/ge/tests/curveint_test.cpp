@@ -16,11 +16,11 @@
 #include <ge/Polyline3d.h>
 
 #include <cmath>
+#include <numbers>
 #include <random>
 
 namespace {
 
-constexpr double kPi = ZcGe::kPi;
 
 // Every reported point lies on both curves, at the reported parameters, in
 // ascending order along the first curve.
@@ -81,7 +81,7 @@ TEST(CurveCurveInt2d, SplineAgainstLineAndTangency) {
 }
 
 TEST(CurveCurveInt2d, ExactPairsRangesAndOrder) {
-  const ZcGeCircArc2d arc(ZcGePoint2d(0, 0), 5.0, 0.0, kPi);
+  const ZcGeCircArc2d arc(ZcGePoint2d(0, 0), 5.0, 0.0, std::numbers::pi);
   const ZcGeLineSeg2d seg(ZcGePoint2d(-10, 3), ZcGePoint2d(10, 3));
   ZcGeCurveCurveInt2d x(seg, arc);
   ASSERT_EQ(x.numIntPoints(), 2);
@@ -89,7 +89,7 @@ TEST(CurveCurveInt2d, ExactPairsRangesAndOrder) {
   EXPECT_TRUE(x.intPoint(0).isEqualTo({-4, 3}));
   EXPECT_TRUE(x.intPoint(1).isEqualTo({4, 3}));
   // Only the first half of the segment.
-  ZcGeCurveCurveInt2d half(seg, arc, ZcGeInterval(0.0, 0.5), ZcGeInterval(0.0, kPi));
+  ZcGeCurveCurveInt2d half(seg, arc, ZcGeInterval(0.0, 0.5), ZcGeInterval(0.0, std::numbers::pi));
   ASSERT_EQ(half.numIntPoints(), 1);
   EXPECT_TRUE(half.intPoint(0).isEqualTo({-4, 3}));
   // Swapping the curves sorts along the arc: (4, 3) comes first.
@@ -187,10 +187,10 @@ TEST(CurveCurveInt3d, TrueAndProjectedIntersections) {
 
 TEST(OffsetCurve2d, ArcAndLineOffsets) {
   // Counter-clockwise arc: the left side is towards the centre.
-  const ZcGeCircArc2d arc(ZcGePoint2d(1, 1), 10.0, 0.0, 0.5 * kPi);
+  const ZcGeCircArc2d arc(ZcGePoint2d(1, 1), 10.0, 0.0, 0.5 * std::numbers::pi);
   ZcGeOffsetCurve2d off(arc, 2.0);
-  for (double t : {0.0, 0.4, 1.2, 0.5 * kPi}) EXPECT_NEAR(off.evalPoint(t).distanceTo({1, 1}), 8.0, 1e-12);
-  EXPECT_NEAR(off.length(), 8.0 * 0.5 * kPi, 1e-9);
+  for (double t : {0.0, 0.4, 1.2, 0.5 * std::numbers::pi}) EXPECT_NEAR(off.evalPoint(t).distanceTo({1, 1}), 8.0, 1e-12);
+  EXPECT_NEAR(off.length(), 8.0 * 0.5 * std::numbers::pi, 1e-9);
   ZcGeVector2dArray d;
   off.evalPoint(0.7, 2, d);
   EXPECT_NEAR(d[0].length(), 8.0, 1e-9);

@@ -9,10 +9,10 @@
 #include <ge/LinearEnt3d.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = ZcGe::kPi;
 
 // Perimeter of the full ellipse by the Gauss-Kummer series
 // pi (a + b) sum_n binom(1/2, n)^2 h^n, h = ((a - b)/(a + b))^2.
@@ -24,7 +24,7 @@ double perimeterSeries(double a, double b) {
     coef *= (0.5 - n) / (n + 1);
     hp *= h;
   }
-  return kPi * (a + b) * sum;
+  return std::numbers::pi * (a + b) * sum;
 }
 
 TEST(EllipArc2d, CircularFormFollowsTheArc) {
@@ -45,7 +45,7 @@ TEST(EllipArc2d, LengthAgreesWithTheSeries) {
     const ZcGeEllipArc2d e(ZcGePoint2d(1, 2), ZcGeVector2d(3, 4), ZcGeVector2d(-4, 3), c.a, c.b);
     EXPECT_NEAR(e.length(), perimeterSeries(c.a, c.b), 1e-9 * c.a) << c.a << " " << c.b;
     // A quarter from the end of the major axis is a quarter of the whole.
-    EXPECT_NEAR(e.length(0.0, 0.5 * kPi), 0.25 * perimeterSeries(c.a, c.b), 1e-9 * c.a);
+    EXPECT_NEAR(e.length(0.0, 0.5 * std::numbers::pi), 0.25 * perimeterSeries(c.a, c.b), 1e-9 * c.a);
   }
   // Point at a distance and back.
   const ZcGeEllipArc2d e(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), ZcGeVector2d(0, 1), 5, 3, 0.3, 4.0);
@@ -61,7 +61,7 @@ TEST(EllipArc2d, ClosestPointsAreFeetOfPerpendiculars) {
     ZcGeVector2dArray d;
     const ZcGePoint2d p = e.evalPoint(t, 1, d);
     double best = 1e300;
-    for (int i = 0; i < 20000; ++i) best = std::min(best, e.evalPoint(2 * kPi * i / 20000).distanceTo(q));
+    for (int i = 0; i < 20000; ++i) best = std::min(best, e.evalPoint(2 * std::numbers::pi * i / 20000).distanceTo(q));
     EXPECT_LE(p.distanceTo(q), best + 1e-12) << q.x << "," << q.y;
     EXPECT_NEAR((q - p).dotProduct(d[0].normal()), 0.0, 1e-9);
   }
@@ -91,16 +91,16 @@ TEST(EllipArc2d, BoundBlockIsExact) {
 TEST(EllipArc2d, SenseReverseAndAngles) {
   ZcGeEllipArc2d e(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), ZcGeVector2d(0, -1), 4.0, 1.0, 0.0, 1.0);
   EXPECT_TRUE(e.isClockWise());
-  EXPECT_TRUE(e.evalPoint(0.5 * kPi).isEqualTo({0, -1}));
+  EXPECT_TRUE(e.evalPoint(0.5 * std::numbers::pi).isEqualTo({0, -1}));
   ZcGeEllipArc2d r(e);
   r.reverseParam();
   EXPECT_FALSE(r.isClockWise());
   for (double t : {0.0, 0.3, 1.0}) EXPECT_TRUE(r.evalPoint(-t).isEqualTo(e.evalPoint(t)));
   // The end is brought within one turn after the start.
   e.setAngles(1.0, -1.0);
-  EXPECT_NEAR(e.endAng() - e.startAng(), 2 * kPi - 2.0, 1e-12);
+  EXPECT_NEAR(e.endAng() - e.startAng(), 2 * std::numbers::pi - 2.0, 1e-12);
   e.setAngles(0.0, 9.0);
-  EXPECT_NEAR(e.endAng(), 2 * kPi, 1e-12);
+  EXPECT_NEAR(e.endAng(), 2 * std::numbers::pi, 1e-12);
   // A zero major axis is ignored.
   e.setAxes(ZcGeVector2d(0, 0), ZcGeVector2d(0, 1));
   EXPECT_TRUE(e.majorAxis().isEqualTo({1, 0}));
@@ -144,7 +144,7 @@ TEST(EllipArc2d, IntersectWithLines) {
   EXPECT_FALSE(e.intersectWith(ZcGeLineSeg2d(ZcGePoint2d(0, 0), ZcGePoint2d(1, 1)), n, p1, p2));
   EXPECT_FALSE(e.intersectWith(ZcGeLine2d(ZcGePoint2d(0, 4), ZcGeVector2d(1, 0)), n, p1, p2));
   // On a half ellipse only the upper crossing counts.
-  const ZcGeEllipArc2d half(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), ZcGeVector2d(0, 1), 5.0, 3.0, 0.0, kPi);
+  const ZcGeEllipArc2d half(ZcGePoint2d(0, 0), ZcGeVector2d(1, 0), ZcGeVector2d(0, 1), 5.0, 3.0, 0.0, std::numbers::pi);
   EXPECT_TRUE(half.intersectWith(ZcGeLine2d(ZcGePoint2d(0, 0), ZcGeVector2d(1, 1)), n, p1, p2));
   EXPECT_EQ(n, 1);
   EXPECT_TRUE(p1.isEqualTo({x, x}, ZcGeTol()));

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
-constexpr double kPi = ZcGe::kPi;
 
 ZcGeMatrix3d someTransform3d() {
   return ZcGeMatrix3d::translation(ZcGeVector3d(5, -2, 7)) *
@@ -58,7 +58,7 @@ TEST(Matrix, SingularMatrixIsReportedAndLeftUnchanged) {
 }
 
 TEST(Matrix2d, RotationMirrorAndScaling) {
-  EXPECT_TRUE((ZcGeMatrix2d::rotation(kPi / 2, ZcGePoint2d(1, 1)) * ZcGePoint2d(2, 1)).isEqualTo(ZcGePoint2d(1, 2)));
+  EXPECT_TRUE((ZcGeMatrix2d::rotation(std::numbers::pi / 2, ZcGePoint2d(1, 1)) * ZcGePoint2d(2, 1)).isEqualTo(ZcGePoint2d(1, 2)));
   const ZcGeLine2d line(ZcGePoint2d(0, 1), ZcGeVector2d(1, 1));
   const ZcGeMatrix2d mir = ZcGeMatrix2d::mirroring(line);
   EXPECT_TRUE((mir * mir).isEqualTo(ZcGeMatrix2d::kIdentity));
@@ -117,7 +117,7 @@ TEST(Matrix3d, MirrorsAndRotationsAreIsometriesWithTheRightFixedPoints) {
   EXPECT_TRUE((m * off).isEqualTo(onPlane - plane.normal() * 1.5));
   const ZcGeLine3d axis(ZcGePoint3d(1, 0, 0), ZcGeVector3d(0, 0, 1));
   EXPECT_TRUE((ZcGeMatrix3d::mirroring(axis) * ZcGePoint3d(2, 0, 5)).isEqualTo(ZcGePoint3d(0, 0, 5)));
-  const ZcGeMatrix3d r = ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d(1, 1, 0));
+  const ZcGeMatrix3d r = ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis, ZcGePoint3d(1, 1, 0));
   EXPECT_TRUE((r * ZcGePoint3d(2, 1, 3)).isEqualTo(ZcGePoint3d(1, 2, 3)));
   // A zero axis gives the identity rather than NaN.
   EXPECT_TRUE(ZcGeMatrix3d::rotation(1.0, ZcGeVector3d(0, 0, 0)).isEqualTo(ZcGeMatrix3d::kIdentity));

@@ -8,10 +8,10 @@
 #include <ge/NurbCurve3d.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
-constexpr double kPi = ZcGe::kPi;
 
 ZcGePoint2dArray wave() {
   ZcGePoint2dArray p;
@@ -74,7 +74,7 @@ TEST(NurbCurve2d, UndefinedTangentsGiveNaturalEnds) {
 
 TEST(NurbCurve2d, ClosedFitPointsJoinSmoothly) {
   ZcGePoint2dArray ring;
-  for (int i = 0; i <= 8; ++i) ring.append(ZcGePoint2d(std::cos(i * kPi / 4), std::sin(i * kPi / 4)) * 3.0);
+  for (int i = 0; i <= 8; ++i) ring.append(ZcGePoint2d(std::cos(i * std::numbers::pi / 4), std::sin(i * std::numbers::pi / 4)) * 3.0);
   ZcGeNurbCurve2d c(ring);
   EXPECT_TRUE(c.isClosed());
   ZcGeInterval iv;

@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
-constexpr double kPi = ZcGe::kPi;
 
 // Restores the process-wide tolerance when a test changed it.
 struct TolGuard {
@@ -34,34 +34,34 @@ TEST(Tolerance, DefaultsAndGlobalSettingIsUsedByDefaultArguments) {
 
 TEST(Vector2d, AngleIsCounterClockwiseInZeroToTwoPi) {
   struct Case { ZcGeVector2d v; double angle; };
-  const Case cases[] = {{{1, 0}, 0}, {{0, 1}, kPi / 2}, {{-1, 0}, kPi}, {{0, -1}, 3 * kPi / 2},
-                        {{1, -1e-300}, 0}, {{1, 1}, kPi / 4}, {{0, 0}, 0}};
+  const Case cases[] = {{{1, 0}, 0}, {{0, 1}, std::numbers::pi / 2}, {{-1, 0}, std::numbers::pi}, {{0, -1}, 3 * std::numbers::pi / 2},
+                        {{1, -1e-300}, 0}, {{1, 1}, std::numbers::pi / 4}, {{0, 0}, 0}};
   for (const Case& c : cases) {
     const double a = c.v.angle();
     EXPECT_GE(a, 0.0);
-    EXPECT_LT(a, 2 * kPi);
+    EXPECT_LT(a, 2 * std::numbers::pi);
     EXPECT_NEAR(a, c.angle, 1e-15) << c.v.x << "," << c.v.y;
   }
 }
 
 TEST(Vector2d, AngleToIsUnsignedAndZeroForZeroVectors) {
-  EXPECT_NEAR(ZcGeVector2d(1, 0).angleTo(ZcGeVector2d(0, -1)), kPi / 2, 1e-15);
-  EXPECT_NEAR(ZcGeVector2d(1, 0).angleTo(ZcGeVector2d(-1, 1e-12)), kPi, 1e-11);
+  EXPECT_NEAR(ZcGeVector2d(1, 0).angleTo(ZcGeVector2d(0, -1)), std::numbers::pi / 2, 1e-15);
+  EXPECT_NEAR(ZcGeVector2d(1, 0).angleTo(ZcGeVector2d(-1, 1e-12)), std::numbers::pi, 1e-11);
   EXPECT_EQ(ZcGeVector2d(0, 0).angleTo(ZcGeVector2d(1, 0)), 0.0);
 }
 
 TEST(Vector3d, AngleToAboutReferenceIsCounterClockwise) {
   const ZcGeVector3d x = ZcGeVector3d::kXAxis, y = ZcGeVector3d::kYAxis, z = ZcGeVector3d::kZAxis;
-  EXPECT_NEAR(x.angleTo(y, z), kPi / 2, 1e-15);
-  EXPECT_NEAR(y.angleTo(x, z), 3 * kPi / 2, 1e-15);
-  EXPECT_NEAR(x.angleTo(y, -z), 3 * kPi / 2, 1e-15);
+  EXPECT_NEAR(x.angleTo(y, z), std::numbers::pi / 2, 1e-15);
+  EXPECT_NEAR(y.angleTo(x, z), 3 * std::numbers::pi / 2, 1e-15);
+  EXPECT_NEAR(x.angleTo(y, -z), 3 * std::numbers::pi / 2, 1e-15);
   EXPECT_NEAR(x.angleTo(x, z), 0.0, 1e-15);
-  EXPECT_NEAR(x.angleTo(-x, z), kPi, 1e-15);
-  EXPECT_NEAR(x.angleTo(y), kPi / 2, 1e-15);
+  EXPECT_NEAR(x.angleTo(-x, z), std::numbers::pi, 1e-15);
+  EXPECT_NEAR(x.angleTo(y), std::numbers::pi / 2, 1e-15);
 }
 
 TEST(Vector3d, AngleOnXYPlaneMatchesPlanAngle) {
-  for (double a = 0.1; a < 2 * kPi; a += 0.7) {
+  for (double a = 0.1; a < 2 * std::numbers::pi; a += 0.7) {
     const ZcGeVector3d v(3 * std::cos(a), 3 * std::sin(a), 5.0);
     EXPECT_NEAR(v.angleOnPlane(ZcGePlane::kXYPlane), a, 1e-14);
   }
@@ -120,7 +120,7 @@ TEST(Vector3d, ProjectionsAndRotation) {
   v.project(ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, ZcGeContext::gTol, flag);
   EXPECT_EQ(flag, ZcGe::kPerpendicularArg1Arg2);
   ZcGeVector3d r = ZcGeVector3d::kXAxis;
-  r.rotateBy(kPi / 2, ZcGeVector3d::kZAxis);
+  r.rotateBy(std::numbers::pi / 2, ZcGeVector3d::kZAxis);
   EXPECT_TRUE(r.isEqualTo(ZcGeVector3d::kYAxis));
   const ZcGeMatrix3d m = ZcGeVector3d(1, 1, 0).rotateTo(ZcGeVector3d(0, 0, 2));
   EXPECT_TRUE((m * ZcGeVector3d(1, 1, 0)).normal().isEqualTo(ZcGeVector3d::kZAxis));
@@ -128,7 +128,7 @@ TEST(Vector3d, ProjectionsAndRotation) {
 
 TEST(Point2d, MotionsAgreeWithGeometry) {
   ZcGePoint2d p(1, 0);
-  p.rotateBy(kPi / 2, ZcGePoint2d(1, 1));
+  p.rotateBy(std::numbers::pi / 2, ZcGePoint2d(1, 1));
   EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(2, 1)));
   p.mirror(ZcGeLine2d(ZcGePoint2d(0, 0), ZcGeVector2d(1, 1)));
   EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(1, 2)));
@@ -234,7 +234,7 @@ TEST(BoundBlock2d, BoxAndParallelogramForms) {
   EXPECT_LE(box.getMinPoint().x, box.getMaxPoint().x);
   // A rotated box stays axis-aligned and contains the rotated corners.
   ZcGeBoundBlock2d unit(ZcGePoint2d(0, 0), ZcGePoint2d(1, 1));
-  unit.transformBy(ZcGeMatrix2d::rotation(kPi / 4));
+  unit.transformBy(ZcGeMatrix2d::rotation(std::numbers::pi / 4));
   EXPECT_TRUE(unit.isBox());
   EXPECT_NEAR(unit.getMinPoint().x, -std::sqrt(0.5), 1e-12);
   EXPECT_NEAR(unit.getMaxPoint().y, std::sqrt(2.0), 1e-12);

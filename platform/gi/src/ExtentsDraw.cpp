@@ -2,14 +2,13 @@
 #include <gi/ExtentsDraw.h>
 
 #include <cmath>
+#include <numbers>
 
 #include <gi/EntityDrawable.h>
 
 namespace kxp {
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
-constexpr double kTwoPi = 2.0 * kPi;
 
 bool finitePoint(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 }  // namespace
@@ -38,9 +37,9 @@ void ExtentsSink::arc(const ArcForm& arc, const TraitsState&, double) {
   for (int k = 0; k < 3; ++k) {
     if (uk[k] == 0.0 && vk[k] == 0.0) continue;
     double t = std::atan2(vk[k], uk[k]);
-    for (int j = 0; j < 2; ++j, t += kPi) {
-      double tt = std::fmod(t, kTwoPi);
-      if (tt < 0.0) tt += kTwoPi;
+    for (int j = 0; j < 2; ++j, t += std::numbers::pi) {
+      double tt = std::fmod(t, (2.0 * std::numbers::pi));
+      if (tt < 0.0) tt += (2.0 * std::numbers::pi);
       if (tt <= arc.sweep + 1e-12) mExtents.addPoint(arc.pointAt(tt));
     }
   }

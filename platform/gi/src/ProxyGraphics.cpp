@@ -147,7 +147,7 @@ std::vector<std::uint8_t> ProxyGraphicsWriter::bytes() const {
 
 namespace {
 
-bool finitePoint(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool proxyGraphicsFinitePoint(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // A direction carried into world coordinates by the call's model transform.
 ZcGeVector3d worldVector(const RecordedCall& c, const ZcGeVector3d& v) {
@@ -310,7 +310,7 @@ bool CaptureProxyGraphics(const ZcDbEntity* entity, std::vector<std::uint8_t>& b
   Encoder enc(w);
   for (const RecordedCall& c : rec.calls()) {
     bool finite = true;
-    for (const ZcGePoint3d& p : c.worldPoints) finite = finite && finitePoint(p);
+    for (const ZcGePoint3d& p : c.worldPoints) finite = finite && proxyGraphicsFinitePoint(p);
     if (finite) enc.call(c);
   }
   if (w.commandCount() == 0) return false;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 #include <gi/EntityDrawable.h>
 #include <gi/TextStyle.h>
@@ -26,10 +27,9 @@ void PrimitiveSink::arc(const ArcForm& arc, const TraitsState& traits, double de
 
 namespace {
 
-constexpr double kTwoPi = 6.28318530717958647692;
 constexpr Adesk::UInt32 kMaxVertices = 1u << 24;
 
-bool finitePoint(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+bool finiteVertex(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 
 // What the world and viewport geometries share.
 struct Emitter {
@@ -47,7 +47,7 @@ struct Emitter {
     out.reserve(n);
     const ZcGeMatrix3d& m = toWorld();
     for (Adesk::UInt32 i = 0; i < n; ++i) {
-      if (!finitePoint(pts[i])) return {};
+      if (!finiteVertex(pts[i])) return {};
       out.push_back(m * pts[i]);
     }
     return out;
@@ -97,7 +97,7 @@ struct Emitter {
                  double height, double widthFactor, double oblique, double tracking, const std::wstring& chars,
                  bool underline, bool overline, bool backward, bool upsideDown, bool vertical, bool penups,
                  const std::wstring& font) const {
-    if (!finitePoint(position) || !(height > 0.0) || !std::isfinite(height)) return;
+    if (!finiteVertex(position) || !(height > 0.0) || !std::isfinite(height)) return;
     const ZcGeVector3d n = normal.isZeroLength() ? ZcGeVector3d::kZAxis : normal.normal();
     ZcGeVector3d x = direction - n * direction.dotProduct(n);
     if (x.isZeroLength()) x = n.perpVector();
@@ -134,7 +134,7 @@ struct Emitter {
   }
 
   void infinite(const ZcGePoint3d& p1, const ZcGePoint3d& p2, bool isRay) const {
-    if (!finitePoint(p1) || !finitePoint(p2)) return;
+    if (!finiteVertex(p1) || !finiteVertex(p2)) return;
     const ZcGePoint3d a = toWorld() * p1, b = toWorld() * p2;
     const ZcGeVector3d dir = b - a;
     if (dir.isZeroLength()) return;
@@ -162,7 +162,7 @@ public:
 
   bool circle(const ZcGePoint3d& center, const double radius, const ZcGeVector3d& normal) const override {
     ArcForm arc;
-    if (Tessellation::arcForm(center, radius, normal, normal.perpVector(), kTwoPi, arc)) {
+    if (Tessellation::arcForm(center, radius, normal, normal.perpVector(), (2.0 * std::numbers::pi), arc)) {
       mE.arc(arc, kZcGiArcSimple, true);
     }
     return abort();
@@ -323,7 +323,7 @@ class TessellatingWorldGeometry : public TessellatingGeometry<ZcGiWorldGeometry>
 public:
   using TessellatingGeometry::TessellatingGeometry;
   void setExtents(ZcGePoint3d* pNewExtents) const override {
-    if (pNewExtents == nullptr || !finitePoint(pNewExtents[0]) || !finitePoint(pNewExtents[1])) return;
+    if (pNewExtents == nullptr || !finiteVertex(pNewExtents[0]) || !finiteVertex(pNewExtents[1])) return;
     mE.sink.declaredExtents(mE.toWorld() * pNewExtents[0], mE.toWorld() * pNewExtents[1]);
   }
 };
@@ -343,7 +343,7 @@ private:
     mE.viewport.getEyeToWorldTransform(eyeToWorld);
     std::vector<ZcGePoint3d> pts;
     for (Adesk::UInt32 i = 0; i < n; ++i) {
-      if (!finitePoint(p[i])) return abort();
+      if (!finiteVertex(p[i])) return abort();
       pts.push_back(device ? mE.viewport.deviceToWorld(p[i]) : eyeToWorld * p[i]);
     }
     if (closed && mE.filled() && pts.size() >= 3) {

@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace kxp {
 
 namespace {
-constexpr double kTwoPi = 6.28318530717958647692;
-constexpr double kHalfPi = 1.57079632679489661923;
 
 bool finite(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 bool finite(const ZcGeVector3d& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
@@ -61,7 +60,7 @@ bool Tessellation::arcForm(const ZcGePoint3d& center, double radius, const ZcGeV
     arc.v = -arc.v;
     sweep = -sweep;
   }
-  arc.sweep = std::min(sweep, kTwoPi);
+  arc.sweep = std::min(sweep, (2.0 * std::numbers::pi));
   return true;
 }
 
@@ -76,7 +75,7 @@ bool Tessellation::arcThroughPoints(const ZcGePoint3d& start, const ZcGePoint3d&
   arc.v = n.crossProduct(arc.u);
   const ZcGeVector3d e = end - c;
   double sweep = std::atan2(e.dotProduct(arc.v), e.dotProduct(arc.u));
-  if (sweep <= 0.0) sweep += kTwoPi;
+  if (sweep <= 0.0) sweep += (2.0 * std::numbers::pi);
   arc.sweep = sweep;
   return true;
 }
@@ -90,14 +89,14 @@ bool Tessellation::circleThroughPoints(const ZcGePoint3d& p1, const ZcGePoint3d&
   arc.center = c;
   arc.u = p1 - c;
   arc.v = n.crossProduct(arc.u);
-  arc.sweep = kTwoPi;
+  arc.sweep = (2.0 * std::numbers::pi);
   return true;
 }
 
 int Tessellation::segmentCount(double radius, double sweep, double deviation) {
   sweep = std::fabs(sweep);
   if (!std::isfinite(sweep) || sweep == 0.0) return 1;
-  const int least = std::max(1, static_cast<int>(std::ceil(sweep / kHalfPi - 1e-9)));
+  const int least = std::max(1, static_cast<int>(std::ceil(sweep / (std::numbers::pi / 2.0) - 1e-9)));
   radius = std::fabs(radius);
   if (!std::isfinite(radius) || radius == 0.0) return least;
   if (!(deviation > 0.0) || !std::isfinite(deviation)) deviation = radius * 1e-3;

@@ -1,5 +1,6 @@
 // The extents draw and the clipping of the tessellating draws.
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 using kxp::ExtentsDraw;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 void expectBox(const ZcDbExtents& e, double x0, double y0, double x1, double y1, double tol = 1e-9) {
   ASSERT_FALSE(e.isEmpty());
@@ -51,7 +51,7 @@ TEST(ExtentsDraw, CirclesAndArcsAreExact) {
 
   // A quarter arc from 45 to 135 degrees: the top of the circle is inside it.
   GiTestDrawable arc([](ZcGiWorldDraw* wd) {
-    wd->geometry().circularArc(ZcGePoint3d(0, 0, 0), 2.0, ZcGeVector3d::kZAxis, ZcGeVector3d(1, 1, 0), kPi / 2);
+    wd->geometry().circularArc(ZcGePoint3d(0, 0, 0), 2.0, ZcGeVector3d::kZAxis, ZcGeVector3d(1, 1, 0), std::numbers::pi / 2);
     return true;
   });
   const double s = std::sqrt(2.0);

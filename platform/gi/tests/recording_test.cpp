@@ -1,6 +1,7 @@
 // The recording draw: calls as data, traits at each call, model transforms,
 // nesting, the viewport fallback, and the interface defaults it exposes.
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,6 @@ using kxp::GiCall;
 using kxp::RecordingDraw;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }
 
 TEST(RecordingDraw, RecordsEveryPrimitiveWithTheTraitsCurrentAtItsCall) {
@@ -30,7 +30,7 @@ TEST(RecordingDraw, RecordsEveryPrimitiveWithTheTraitsCurrentAtItsCall) {
   const ZcGePoint3d tri[3] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   g.polygon(3, tri);
   g.circle(ZcGePoint3d(1, 2, 3), 4.0, ZcGeVector3d::kZAxis);
-  g.circularArc(ZcGePoint3d(0, 0, 0), 2.0, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, kPi / 2, kZcGiArcSector);
+  g.circularArc(ZcGePoint3d(0, 0, 0), 2.0, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, std::numbers::pi / 2, kZcGiArcSector);
   g.text(ZcGePoint3d(5, 5, 0), ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, 2.5, 1.0, 0.0, L"ПК 12+50");
   const Adesk::Int32 faces[] = {3, 0, 1, 2};
   g.shell(3, tri, 4, faces);
@@ -51,7 +51,7 @@ TEST(RecordingDraw, RecordsEveryPrimitiveWithTheTraitsCurrentAtItsCall) {
 
   const kxp::RecordedCall* arc = rec.first(GiCall::Arc);
   EXPECT_EQ(arc->arcType, kZcGiArcSector);
-  EXPECT_DOUBLE_EQ(arc->sweep, kPi / 2);
+  EXPECT_DOUBLE_EQ(arc->sweep, std::numbers::pi / 2);
   EXPECT_EQ(rec.first(GiCall::Text)->text, L"ПК 12+50");
   EXPECT_EQ(rec.first(GiCall::Shell)->faceList.size(), 4u);
   EXPECT_EQ(rec.count(GiCall::Circle), 1);
@@ -68,7 +68,7 @@ TEST(RecordingDraw, ModelTransformsCarryRecordedPointsIntoWorld) {
   RecordingDraw rec;
   ZcGiWorldGeometry& g = rec.geometry();
   const ZcGeMatrix3d move = ZcGeMatrix3d::translation(ZcGeVector3d(100, 200, 0));
-  const ZcGeMatrix3d turn = ZcGeMatrix3d::rotation(kPi / 2, ZcGeVector3d::kZAxis);
+  const ZcGeMatrix3d turn = ZcGeMatrix3d::rotation(std::numbers::pi / 2, ZcGeVector3d::kZAxis);
   ASSERT_TRUE(g.pushModelTransform(move));
   ASSERT_TRUE(g.pushModelTransform(turn));
   const ZcGePoint3d pts[2] = {{1, 0, 0}, {2, 0, 0}};

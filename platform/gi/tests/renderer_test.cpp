@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <numbers>
 #include <regex>
 #include <string>
 
@@ -17,7 +18,6 @@
 using kxp::Renderer;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 int countOf(const std::string& s, const std::string& what) {
   int n = 0;
@@ -254,10 +254,10 @@ TEST(Renderer, TestDrawingPicture) {
     ZcGiWorldGeometry& g = wd->geometry();
     ZcGiSubEntityTraits& t = wd->subEntityTraits();
     t.setColor(1);
-    g.circularArc(ZcGePoint3d(10, 10, 0), 8, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, kPi / 2, kZcGiArcSector);
+    g.circularArc(ZcGePoint3d(10, 10, 0), 8, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, std::numbers::pi / 2, kZcGiArcSector);
     t.setColor(30);
     t.setFillType(kZcGiFillAlways);
-    g.circularArc(ZcGePoint3d(30, 10, 0), 8, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, kPi, kZcGiArcChord);
+    g.circularArc(ZcGePoint3d(30, 10, 0), 8, ZcGeVector3d::kZAxis, ZcGeVector3d::kXAxis, std::numbers::pi, kZcGiArcChord);
     t.setFillType(kZcGiFillNever);
     t.setColor(5);
     g.text(ZcGePoint3d(45, 5, 0), ZcGeVector3d::kZAxis, ZcGeVector3d(1, 1, 0), 3, 0.8, 0.26, L"%%uRotated%%u 45%%d");

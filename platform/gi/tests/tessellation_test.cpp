@@ -1,6 +1,7 @@
 // Arc approximation and arcs through points, checked against the circle
 // equation and the chord-sagitta bound.
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -11,13 +12,12 @@ using kxp::ArcForm;
 using kxp::Tessellation;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 
 // Angle of p about the arc's centre, measured from u towards v, in [0, 2 pi).
 double angleOn(const ArcForm& a, const ZcGePoint3d& p) {
   const ZcGeVector3d d = p - a.center;
   double t = std::atan2(d.dotProduct(a.v) / a.v.lengthSqrd(), d.dotProduct(a.u) / a.u.lengthSqrd());
-  return t < 0 ? t + 2 * kPi : t;
+  return t < 0 ? t + 2 * std::numbers::pi : t;
 }
 }  // namespace
 
@@ -30,9 +30,9 @@ TEST(Tessellation, ChordPointsLieOnTheCircleWithinTheDeviation) {
     double sweep;
     double dev;
   } cases[] = {
-      {{0, 0, 0}, 10, {0, 0, 1}, {1, 0, 0}, 2 * kPi, 0.01},
-      {{5, -3, 2}, 0.5, {0, 0, 1}, {0, 1, 0}, kPi / 3, 1e-4},
-      {{1, 2, 3}, 100, {1, 1, 1}, {1, -1, 0}, -1.5 * kPi, 0.05},  // clockwise, tilted plane
+      {{0, 0, 0}, 10, {0, 0, 1}, {1, 0, 0}, 2 * std::numbers::pi, 0.01},
+      {{5, -3, 2}, 0.5, {0, 0, 1}, {0, 1, 0}, std::numbers::pi / 3, 1e-4},
+      {{1, 2, 3}, 100, {1, 1, 1}, {1, -1, 0}, -1.5 * std::numbers::pi, 0.05},  // clockwise, tilted plane
       {{0, 0, 0}, 1e5, {0, 1, 0}, {1, 0, 0}, 0.001, 1e-3},
   };
   for (const Case& k : cases) {
@@ -49,7 +49,7 @@ TEST(Tessellation, ChordPointsLieOnTheCircleWithinTheDeviation) {
     const int segs = static_cast<int>(pts.size()) - 1;
     const double sag = k.r * (1 - std::cos(std::fabs(k.sweep) / segs / 2));
     EXPECT_LE(sag, k.dev * (1 + 1e-9));
-    if (segs > 1 && segs > std::ceil(std::fabs(k.sweep) / (kPi / 2))) {
+    if (segs > 1 && segs > std::ceil(std::fabs(k.sweep) / (std::numbers::pi / 2))) {
       EXPECT_GT(k.r * (1 - std::cos(std::fabs(k.sweep) / (segs - 1) / 2)), k.dev);
     }
     // Ends: the start vector direction and the swept end, turning about n by the sign of sweep.
@@ -57,8 +57,8 @@ TEST(Tessellation, ChordPointsLieOnTheCircleWithinTheDeviation) {
     EXPECT_TRUE(pts.front().isEqualTo(k.c + s0 * k.r, ZcGeTol()));
     const ZcGeVector3d e = (pts.back() - k.c).normal();
     const double signedSweep = std::atan2(s0.crossProduct(e).dotProduct(n), s0.dotProduct(e));
-    const double expected = std::remainder(k.sweep, 2 * kPi);
-    EXPECT_NEAR(std::remainder(signedSweep - expected, 2 * kPi), 0.0, 1e-9);
+    const double expected = std::remainder(k.sweep, 2 * std::numbers::pi);
+    EXPECT_NEAR(std::remainder(signedSweep - expected, 2 * std::numbers::pi), 0.0, 1e-9);
   }
 }
 
@@ -93,22 +93,22 @@ TEST(Tessellation, ArcThroughThreePointsPassesThroughThemInOrder) {
 }
 
 TEST(Tessellation, SegmentCountIsBoundedForHostileInput) {
-  EXPECT_EQ(Tessellation::segmentCount(1.0, 2 * kPi, 1e-300), Tessellation::kMaxSegments);
-  EXPECT_EQ(Tessellation::segmentCount(1.0, 2 * kPi, 10.0), 4);  // deviation larger than the radius
-  EXPECT_EQ(Tessellation::segmentCount(1.0, kPi / 4, 10.0), 1);
-  EXPECT_GE(Tessellation::segmentCount(1.0, 2 * kPi, -1.0), 4);  // invalid deviation: a relative default
-  EXPECT_LE(Tessellation::segmentCount(INFINITY, 2 * kPi, 0.1), Tessellation::kMaxSegments);
+  EXPECT_EQ(Tessellation::segmentCount(1.0, 2 * std::numbers::pi, 1e-300), Tessellation::kMaxSegments);
+  EXPECT_EQ(Tessellation::segmentCount(1.0, 2 * std::numbers::pi, 10.0), 4);  // deviation larger than the radius
+  EXPECT_EQ(Tessellation::segmentCount(1.0, std::numbers::pi / 4, 10.0), 1);
+  EXPECT_GE(Tessellation::segmentCount(1.0, 2 * std::numbers::pi, -1.0), 4);  // invalid deviation: a relative default
+  EXPECT_LE(Tessellation::segmentCount(INFINITY, 2 * std::numbers::pi, 0.1), Tessellation::kMaxSegments);
 }
 
 TEST(Tessellation, TransformedArcStaysExact) {
   // A circle through a non-uniform scale is an ellipse: every chord point of
   // the transformed form is the transform of a point of the circle.
   ArcForm arc;
-  ASSERT_TRUE(Tessellation::arcForm({1, 1, 0}, 2, {0, 0, 1}, {1, 0, 0}, 2 * kPi, arc));
+  ASSERT_TRUE(Tessellation::arcForm({1, 1, 0}, 2, {0, 0, 1}, {1, 0, 0}, 2 * std::numbers::pi, arc));
   ZcGeMatrix3d m = ZcGeMatrix3d::scaling(ZcGeScale3d(3, 1, 1)) * ZcGeMatrix3d::rotation(0.3, ZcGeVector3d::kZAxis);
   const ArcForm e = arc.transformedBy(m);
   for (int i = 0; i <= 16; ++i) {
-    const double t = 2 * kPi * i / 16;
+    const double t = 2 * std::numbers::pi * i / 16;
     EXPECT_TRUE(e.pointAt(t).isEqualTo(m * arc.pointAt(t)));
   }
   EXPECT_NEAR(e.maxRadius(), 6.0, 1e-9);

@@ -1,6 +1,7 @@
 // The font-metric model, control codes, ZcGiTextStyle measurement and its
 // copies to and from text style records.
 #include <cmath>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,6 @@ using kxp::TextBox;
 using kxp::TextMetrics;
 
 namespace {
-constexpr double kPi = 3.14159265358979323846;
 }
 
 TEST(TextMetrics, WidthIsTheSumOfTableAdvancesTimesHeightAndWidthFactor) {
@@ -55,7 +55,7 @@ TEST(TextMetrics, BoxHeightDescendersObliquingAndPenUps) {
   b = TextMetrics::measure(L"Hg", 3.0);
   EXPECT_DOUBLE_EQ(b.min.y, -1.0);
   // Obliquing shears the box: top right moves by height * tan, bottom left by -descent * tan.
-  const double a = 15 * kPi / 180;
+  const double a = 15 * std::numbers::pi / 180;
   b = TextMetrics::measure(L"py", 1.5, 1.0, a);
   const double w = (0.60 + 0.55) * 1.5;
   EXPECT_NEAR(b.max.x, w + 1.5 * std::tan(a), 1e-12);
@@ -204,7 +204,7 @@ TEST(TextExtents, RotatedObliqueTextEqualsTheAnalyticRectangle) {
   // Text "Kx-7" of height 2.5, width factor 0.8, oblique 10 degrees, rotated
   // 30 degrees about (10, 20): the extents are those of the four corners of
   // the sheared box turned by 30 degrees.
-  const double h = 2.5, wf = 0.8, obl = 10 * kPi / 180, rot = 30 * kPi / 180;
+  const double h = 2.5, wf = 0.8, obl = 10 * std::numbers::pi / 180, rot = 30 * std::numbers::pi / 180;
   const double w = (0.70 + 0.55 + 0.50 + 0.70) * h * wf;
   const double t = std::tan(obl);
   const double box[4][2] = {{0, 0}, {w, 0}, {w + h * t, h}, {h * t, h}};

@@ -1,4 +1,5 @@
 #include <host/DrawingFiles.h>
+#include "HostText.h"
 
 #include <host/Progress.h>
 
@@ -15,13 +16,6 @@ namespace kxp {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::wstring LowerAscii(std::wstring s) {
-  for (wchar_t& c : s) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  }
-  return s;
-}
 
 // The first bytes of a native drawing file (db/DwgFile.h).
 constexpr char kNativeMagic[8] = {'K', 'X', 'D', 'W', 'G', 0x1A, 0x0D, 0x0A};

@@ -1,4 +1,5 @@
 #include <host/InputVerb.h>
+#include "HostText.h"
 
 #include <host/ScenarioRunner.h>
 
@@ -8,13 +9,6 @@
 
 namespace kxp {
 namespace {
-
-std::wstring LowerAscii(std::wstring s) {
-  for (wchar_t& c : s) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  }
-  return s;
-}
 
 bool StartsLikeNumber(const std::wstring& text) {
   const wchar_t c = text.front();

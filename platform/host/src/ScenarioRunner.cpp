@@ -1,4 +1,5 @@
 #include <host/ScenarioRunner.h>
+#include "HostText.h"
 
 #include <db/Date.h>
 #include <ed/CommandLine.h>
@@ -15,13 +16,6 @@
 
 namespace kxp {
 namespace {
-
-std::wstring LowerAscii(std::wstring s) {
-  for (wchar_t& c : s) {
-    if (c >= L'A' && c <= L'Z') c = static_cast<wchar_t>(c - L'A' + L'a');
-  }
-  return s;
-}
 
 bool Echo(ScenarioContext&, const ScenarioStep& step, std::wstring&) {
   HostMessage(step.rest);

@@ -95,7 +95,7 @@ protected:
 TEST_F(FileCommands, ConvertedBothWaysTheDrawingDescribesItselfTheSame) {
   const std::string kxd = MakeDrawing();
   const std::string original = Info(kxd);
-  EXPECT_THAT(original, StartsWith(kxd + ": native drawing file, format 1"));
+  EXPECT_THAT(original, StartsWith(kxd + ": native drawing file, format 2"));
   for (const char* part : {"Model space: 6 entities\n", "AcDbLine ", "AcDbBlockReference ", "Block definitions: 1 (MARK)\n",
                            "Layers: 3\n", "Road  colour 1, 3 entities\n", "Plot  colour 3, 3 entities\n",
                            "Extents: x 0 to 60, y 0 to 40, z 0 to 0\n"}) {

@@ -17,29 +17,29 @@ IMPLEMENT_DYNAMIC(CScrollBar, CWnd)
 namespace kxp {
 namespace {
 
-enum class Kind { kNone, kEdit, kButton, kStatic, kCombo, kList, kProgress, kScrollBar, kDialog };
+enum class ControlKind { kNone, kEdit, kButton, kStatic, kCombo, kList, kProgress, kScrollBar, kDialog };
 
-Kind KindOf(const WindowRecord& w) {
+ControlKind KindOf(const WindowRecord& w) {
   std::wstring c = ToLower(w.className);
-  if (c == L"edit") return Kind::kEdit;
-  if (c == L"button") return Kind::kButton;
-  if (c == L"static") return Kind::kStatic;
-  if (c == L"combobox") return Kind::kCombo;
-  if (c == L"listbox") return Kind::kList;
-  if (c == L"msctls_progress32") return Kind::kProgress;
-  if (c == L"scrollbar") return Kind::kScrollBar;
-  if (c == L"#32770") return Kind::kDialog;
-  return Kind::kNone;
+  if (c == L"edit") return ControlKind::kEdit;
+  if (c == L"button") return ControlKind::kButton;
+  if (c == L"static") return ControlKind::kStatic;
+  if (c == L"combobox") return ControlKind::kCombo;
+  if (c == L"listbox") return ControlKind::kList;
+  if (c == L"msctls_progress32") return ControlKind::kProgress;
+  if (c == L"scrollbar") return ControlKind::kScrollBar;
+  if (c == L"#32770") return ControlKind::kDialog;
+  return ControlKind::kNone;
 }
 
 int Clamp(int v, int lo, int hi) { return std::max(lo, std::min(v, hi)); }
 
-bool Notifies(const WindowRecord& w, Kind k) { return k != Kind::kList || (w.style & LBS_NOTIFY); }
+bool Notifies(const WindowRecord& w, ControlKind k) { return k != ControlKind::kList || (w.style & LBS_NOTIFY); }
 
 // ---- Text editing (edit controls and the edit part of combo boxes) ----
 
-void NotifyEditChange(HWND h, Kind k) {
-  if (k == Kind::kEdit) {
+void NotifyEditChange(HWND h, ControlKind k) {
+  if (k == ControlKind::kEdit) {
     NotifyParent(h, EN_UPDATE);
     NotifyParent(h, EN_CHANGE);
   } else {
@@ -57,7 +57,7 @@ void NormalizeSel(WindowRecord& w) {
 
 // Replaces the selection with `text` (cut to the limit); returns false when
 // nothing changed.
-bool ReplaceSelection(HWND h, Kind k, std::wstring text, bool notify) {
+bool ReplaceSelection(HWND h, ControlKind k, std::wstring text, bool notify) {
   WindowRecord* w = FindWindowRecord(h);
   if (!w) return false;
   NormalizeSel(*w);
@@ -70,7 +70,7 @@ bool ReplaceSelection(HWND h, Kind k, std::wstring text, bool notify) {
   bool cut = text.size() > room;
   if (cut) text.resize(room);
   if (text.empty() && w->selStart == w->selEnd) {
-    if (cut && k == Kind::kEdit) NotifyParent(h, EN_MAXTEXT);
+    if (cut && k == ControlKind::kEdit) NotifyParent(h, EN_MAXTEXT);
     return false;
   }
   w->undoText = w->text;
@@ -80,11 +80,11 @@ bool ReplaceSelection(HWND h, Kind k, std::wstring text, bool notify) {
   w->modified = true;
   w->object->Invalidate();
   if (notify) NotifyEditChange(h, k);
-  if (cut && k == Kind::kEdit && IsWindow(h)) NotifyParent(h, EN_MAXTEXT);
+  if (cut && k == ControlKind::kEdit && IsWindow(h)) NotifyParent(h, EN_MAXTEXT);
   return true;
 }
 
-LRESULT EditChar(HWND h, Kind k, wchar_t ch) {
+LRESULT EditChar(HWND h, ControlKind k, wchar_t ch) {
   WindowRecord* w = FindWindowRecord(h);
   if (!w || (w->style & ES_READONLY)) return 0;
   NormalizeSel(*w);
@@ -97,16 +97,16 @@ LRESULT EditChar(HWND h, Kind k, wchar_t ch) {
     return 0;
   }
   if (ch == L'\r') {
-    if (k == Kind::kEdit && (w->style & ES_MULTILINE)) ReplaceSelection(h, k, L"\r\n", true);
+    if (k == ControlKind::kEdit && (w->style & ES_MULTILINE)) ReplaceSelection(h, k, L"\r\n", true);
     return 0;
   }
   if (ch < 0x20) return 0;  // other control characters are not text
-  if (k == Kind::kEdit && (w->style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return 0;
+  if (k == ControlKind::kEdit && (w->style & ES_NUMBER) && !(ch >= L'0' && ch <= L'9')) return 0;
   ReplaceSelection(h, k, std::wstring(1, ch), true);
   return 0;
 }
 
-LRESULT EditKey(HWND h, Kind k, UINT vk) {
+LRESULT EditKey(HWND h, ControlKind k, UINT vk) {
   WindowRecord* w = FindWindowRecord(h);
   if (!w) return 0;
   NormalizeSel(*w);
@@ -148,12 +148,12 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       w->modified = false;
       w->canUndo = false;
       w->object->Invalidate();
-      NotifyEditChange(h, Kind::kEdit);
+      NotifyEditChange(h, ControlKind::kEdit);
       return TRUE;
     case WM_CHAR:
-      return EditChar(h, Kind::kEdit, wchar_t(wp));
+      return EditChar(h, ControlKind::kEdit, wchar_t(wp));
     case WM_KEYDOWN:
-      return EditKey(h, Kind::kEdit, UINT(wp));
+      return EditKey(h, ControlKind::kEdit, UINT(wp));
     case WM_SETFOCUS:
       NotifyParent(h, EN_SETFOCUS);
       return 0;
@@ -186,10 +186,10 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       return 0;
     }
     case EM_REPLACESEL:
-      ReplaceSelection(h, Kind::kEdit, lp ? reinterpret_cast<LPCWSTR>(lp) : L"", true);
+      ReplaceSelection(h, ControlKind::kEdit, lp ? reinterpret_cast<LPCWSTR>(lp) : L"", true);
       return 0;
     case WM_CLEAR:
-      if (!(w->style & ES_READONLY)) ReplaceSelection(h, Kind::kEdit, L"", true);
+      if (!(w->style & ES_READONLY)) ReplaceSelection(h, ControlKind::kEdit, L"", true);
       return 0;
     case EM_LIMITTEXT:
       w->limit = (wp == 0 || wp > 0x7FFFFFFE) ? 0x7FFFFFFE : int(wp);
@@ -214,7 +214,7 @@ LRESULT EditProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
       if (!w->canUndo) return FALSE;
       std::swap(w->text, w->undoText);
       w->selStart = w->selEnd = int(w->text.size());
-      NotifyEditChange(h, Kind::kEdit);
+      NotifyEditChange(h, ControlKind::kEdit);
       return TRUE;
     }
     case EM_EMPTYUNDOBUFFER:
@@ -742,7 +742,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
         ShowDrop(h, false);
         return 0;
       }
-      LRESULT res = EditChar(h, Kind::kCombo, wchar_t(wp));
+      LRESULT res = EditChar(h, ControlKind::kCombo, wchar_t(wp));
       if (WindowRecord* again = FindWindowRecord(h)) again->curSel = -1;
       return res;
     }
@@ -759,7 +759,7 @@ LRESULT ComboProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
         }
         return 0;
       }
-      if (!IsDropList(*w)) return EditKey(h, Kind::kCombo, UINT(wp));
+      if (!IsDropList(*w)) return EditKey(h, ControlKind::kCombo, UINT(wp));
       return 0;
     }
     case WM_LBUTTONDOWN:
@@ -971,7 +971,7 @@ bool UserSelectListItem(HWND list, int index, UINT keyFlags) {
   w->caret = index;
   EnsureVisible(*w, index);
   w->object->Invalidate();
-  if (changed && Notifies(*w, Kind::kList)) NotifyParent(list, LBN_SELCHANGE);
+  if (changed && Notifies(*w, ControlKind::kList)) NotifyParent(list, LBN_SELCHANGE);
   return true;
 }
 
@@ -994,14 +994,14 @@ LRESULT ControlProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, 
   WindowRecord* w = FindWindowRecord(hwnd);
   if (!w) return 0;
   switch (KindOf(*w)) {
-    case Kind::kEdit: return EditProc(hwnd, message, wParam, lParam, handled);
-    case Kind::kButton: return ButtonProc(hwnd, message, wParam, lParam, handled);
-    case Kind::kStatic: return StaticProc(hwnd, message, wParam, lParam, handled);
-    case Kind::kCombo: return ComboProc(hwnd, message, wParam, lParam, handled);
-    case Kind::kList: return ListBoxProc(hwnd, message, wParam, lParam, handled);
-    case Kind::kProgress: return ProgressProc(hwnd, message, wParam, lParam, handled);
-    case Kind::kScrollBar: return ScrollBarProc(hwnd, message, wParam, lParam, handled);
-    case Kind::kDialog: return DialogProc(hwnd, message, wParam, lParam, handled);
+    case ControlKind::kEdit: return EditProc(hwnd, message, wParam, lParam, handled);
+    case ControlKind::kButton: return ButtonProc(hwnd, message, wParam, lParam, handled);
+    case ControlKind::kStatic: return StaticProc(hwnd, message, wParam, lParam, handled);
+    case ControlKind::kCombo: return ComboProc(hwnd, message, wParam, lParam, handled);
+    case ControlKind::kList: return ListBoxProc(hwnd, message, wParam, lParam, handled);
+    case ControlKind::kProgress: return ProgressProc(hwnd, message, wParam, lParam, handled);
+    case ControlKind::kScrollBar: return ScrollBarProc(hwnd, message, wParam, lParam, handled);
+    case ControlKind::kDialog: return DialogProc(hwnd, message, wParam, lParam, handled);
     default: return 0;
   }
 }

@@ -18,7 +18,7 @@ struct ClassRegistry {
   std::vector<const CRuntimeClass*> classes;
 };
 
-ClassRegistry& registry() {
+ClassRegistry& classRegistry() {
   static ClassRegistry* r = new ClassRegistry;  // outlives every static unregistration
   return *r;
 }
@@ -59,7 +59,7 @@ BOOL CRuntimeClass::IsDerivedFrom(const CRuntimeClass* pBaseClass) const {
 
 CRuntimeClass* CRuntimeClass::FromName(LPCSTR lpszClassName) {
   if (!lpszClassName) return nullptr;
-  ClassRegistry& r = registry();
+  ClassRegistry& r = classRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   for (auto it = r.classes.rbegin(); it != r.classes.rend(); ++it)
     if (std::strcmp((*it)->m_lpszClassName, lpszClassName) == 0) return const_cast<CRuntimeClass*>(*it);
@@ -84,13 +84,13 @@ CObject* CRuntimeClass::CreateObject(LPCWSTR lpszClassName) {
 namespace kxp {
 
 RuntimeClassRegistration::RuntimeClassRegistration(const CRuntimeClass* pClass) : m_pClass(pClass) {
-  ClassRegistry& r = registry();
+  ClassRegistry& r = classRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.classes.push_back(pClass);
 }
 
 RuntimeClassRegistration::~RuntimeClassRegistration() {
-  ClassRegistry& r = registry();
+  ClassRegistry& r = classRegistry();
   std::lock_guard<std::mutex> lock(r.mutex);
   for (auto it = r.classes.rbegin(); it != r.classes.rend(); ++it) {
     if (*it == m_pClass) {

@@ -1145,12 +1145,12 @@ LRESULT RichProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
   }
 }
 
-struct Registrar {
-  Registrar() {
+struct RichEditRegistrar {
+  RichEditRegistrar() {
     RegisterClassProcedure(RICHEDIT_CLASS, &RichProc);
     RegisterClassProcedure(L"RICHEDIT50W", &RichProc);
   }
-} gRegistrar;
+} gRichEditRegistrar;
 
 }  // namespace
 

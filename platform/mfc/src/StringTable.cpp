@@ -15,7 +15,7 @@ struct Registry {
   std::map<HINSTANCE, std::unordered_map<UINT, std::wstring>> tables;
 };
 
-Registry& registry() {
+Registry& stringTables() {
   static Registry* r = new Registry;  // never destroyed: used during shutdown
   return *r;
 }
@@ -33,19 +33,19 @@ void RegisterStringTable(HINSTANCE hInstance, const StringTableEntry* entries, s
     for (std::size_t i = 0; i < count; ++i)
       if (entries[i].text) table[entries[i].id] = entries[i].text;
   }
-  Registry& r = registry();
+  Registry& r = stringTables();
   std::lock_guard<std::mutex> lock(r.mutex);
   r.tables[hInstance] = std::move(table);
 }
 
 bool UnregisterStringTable(HINSTANCE hInstance) {
-  Registry& r = registry();
+  Registry& r = stringTables();
   std::lock_guard<std::mutex> lock(r.mutex);
   return r.tables.erase(hInstance) != 0;
 }
 
 bool FindResourceString(HINSTANCE hInstance, UINT id, CString& text) {
-  Registry& r = registry();
+  Registry& r = stringTables();
   std::lock_guard<std::mutex> lock(r.mutex);
   auto t = r.tables.find(hInstance);
   if (t == r.tables.end()) return false;

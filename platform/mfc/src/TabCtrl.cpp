@@ -33,7 +33,7 @@ struct TabState {
   int focus = -1;
 };
 
-std::map<HWND, TabState>& States() {
+std::map<HWND, TabState>& TabStates() {
   static std::map<HWND, TabState> s;
   return s;
 }
@@ -63,12 +63,12 @@ LRESULT Notify(HWND h, UINT code) {
 }
 
 bool SelectAsUser(HWND h, int index) {
-  auto it = States().find(h);
-  if (it == States().end() || index < 0 || index >= int(it->second.items.size())) return false;
+  auto it = TabStates().find(h);
+  if (it == TabStates().end() || index < 0 || index >= int(it->second.items.size())) return false;
   if (it->second.cur == index) return true;
   if (Notify(h, TCN_SELCHANGING) != 0) return false;
-  it = States().find(h);  // the parent may have changed the tabs
-  if (it == States().end() || index >= int(it->second.items.size())) return false;
+  it = TabStates().find(h);  // the parent may have changed the tabs
+  if (it == TabStates().end() || index >= int(it->second.items.size())) return false;
   it->second.cur = it->second.focus = index;
   if (CWnd* w = CWnd::FromHandle(h)) w->Invalidate();
   Notify(h, TCN_SELCHANGE);
@@ -98,11 +98,11 @@ void CopyItemIn(TabItem& item, const TCITEMW* in) {
 LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
   *handled = true;
   if (msg == WM_NCDESTROY) {
-    States().erase(h);
+    TabStates().erase(h);
     *handled = false;
     return 0;
   }
-  TabState& s = States()[h];
+  TabState& s = TabStates()[h];
   int n = int(s.items.size());
   switch (msg) {
     case TCM_GETITEMCOUNT:
@@ -200,15 +200,15 @@ LRESULT TabProc(HWND h, UINT msg, WPARAM wp, LPARAM lp, bool* handled) {
   }
 }
 
-struct Registrar {
-  Registrar() { RegisterClassProcedure(WC_TABCONTROL, &TabProc); }
-} gRegistrar;
+struct TabRegistrar {
+  TabRegistrar() { RegisterClassProcedure(WC_TABCONTROL, &TabProc); }
+} gTabRegistrar;
 
 }  // namespace
 
 bool UserSelectTab(HWND tab, int index) {
-  auto it = States().find(tab);
-  if (it == States().end() || index < 0 || index >= int(it->second.items.size())) return false;
+  auto it = TabStates().find(tab);
+  if (it == TabStates().end() || index < 0 || index >= int(it->second.items.size())) return false;
   // A click in the middle of the tab, delivered as the mouse would.
   CRect r = ItemRect(it->second, index);
   CPoint p = r.CenterPoint();
@@ -216,8 +216,8 @@ bool UserSelectTab(HWND tab, int index) {
   p.Offset(o.x, o.y);
   SimulateMouse(WM_LBUTTONDOWN, p, MK_LBUTTON);
   SimulateMouse(WM_LBUTTONUP, p, 0);
-  it = States().find(tab);
-  return it != States().end() && it->second.cur == index;
+  it = TabStates().find(tab);
+  return it != TabStates().end() && it->second.cur == index;
 }
 
 }  // namespace kxp

@@ -604,8 +604,8 @@ struct Number {
   bool fromBool = false;
 };
 
-constexpr double kMinDate = -657434.99999999;  // 0100-01-01, any time of that day
-constexpr double kMaxDate = 2958465.99999999;  // 9999-12-31 23:59:59.999
+constexpr double kMinVariantDate = -657434.99999999;  // 0100-01-01, any time of that day
+constexpr double kMaxVariantDate = 2958465.99999999;  // 9999-12-31 23:59:59.999
 
 std::string asciiTrimmed(BSTR s, bool& ok) {
   std::wstring_view v(s ? s : L"", SysStringLen(s));
@@ -947,7 +947,7 @@ HRESULT convertScalar(VARIANT& out, const VARIANT& in, USHORT wFlags, VARTYPE vt
       if (FAILED(hr)) return hr;
       d = toDouble(n);
     }
-    if (!(d >= kMinDate && d <= kMaxDate)) return DISP_E_OVERFLOW;
+    if (!(d >= kMinVariantDate && d <= kMaxVariantDate)) return DISP_E_OVERFLOW;
     out.vt = VT_DATE;
     out.date = d;
     return S_OK;

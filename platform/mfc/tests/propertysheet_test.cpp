@@ -24,13 +24,13 @@ void RegisterPages() {
   kxp::RegisterDialogTemplate(b);
 }
 
-using Log = std::vector<std::string>;
+using CallLog = std::vector<std::string>;
 
 // A page that logs every notification it answers, under its name.
 template <typename Base>
 class Logged : public Base {
 public:
-  Logged(UINT id, const char* name, Log* log) : Base(id), m_tag(name), m_log(log) {}
+  Logged(UINT id, const char* name, CallLog* log) : Base(id), m_tag(name), m_log(log) {}
   BOOL OnSetActive() override {
     m_log->push_back(m_tag + " set");
     return Base::OnSetActive();
@@ -53,7 +53,7 @@ public:
     return Base::OnQueryCancel();
   }
   std::string m_tag;
-  Log* m_log;
+  CallLog* m_log;
 };
 
 class CCountPage : public CPropertyPage {
@@ -83,7 +83,7 @@ protected:
   // The templates exist before the pages are made (a page takes its tab
   // caption from its template).
   bool registered_ = (RegisterPages(), true);
-  Log log_;
+  CallLog log_;
   Logged<CCountPage> count_{IDD_P1, "count", &log_};
   Logged<CNamePage> name_{IDD_P2, "name", &log_};
 };
@@ -117,7 +117,7 @@ TEST_F(PropertySheetTest, TabSwitchSendsKillThenSetAndOkAppliesMadePages) {
   EXPECT_TRUE(nameMadeLate);
   EXPECT_TRUE(tabsNamed);
   EXPECT_TRUE(refusedStays);
-  const Log want = {"count set", "count kill refused", "--", "count kill", "name set",
+  const CallLog want = {"count set", "count kill refused", "--", "count kill", "name set",
                     "--", "name kill", "count apply", "name apply"};
   EXPECT_EQ(want, log_);
   EXPECT_EQ(7, count_.m_count);
@@ -130,7 +130,7 @@ TEST_F(PropertySheetTest, CancelAsksTheActivePageAndResetsTheMadeOnes) {
   sheet.AddPage(&name_);
   kxp::SetModalDialogDriver(kxp::ScriptedModalDialogDriver({Ans::Cancel()}));
   EXPECT_EQ(IDCANCEL, sheet.DoModal());
-  const Log want = {"name set", "name query", "name reset"};
+  const CallLog want = {"name set", "name query", "name reset"};
   EXPECT_EQ(want, log_) << "the sheet starts on the chosen page; the other was never made";
   EXPECT_EQ(CString(L"first"), name_.m_name);
 }
@@ -148,7 +148,7 @@ TEST_F(PropertySheetTest, ApplyIsEnabledByAModifiedPageAndAppliesWithoutClosing)
   count_.SetDlgItemText(IDC_P1_COUNT, L"3");
   log_.clear();
   EXPECT_TRUE(sheet.PressButton(PSBTN_APPLYNOW));
-  const Log want = {"count kill", "count apply"};
+  const CallLog want = {"count kill", "count apply"};
   EXPECT_EQ(want, log_);
   EXPECT_EQ(3, count_.m_count);
   EXPECT_FALSE(apply->IsWindowEnabled());
@@ -157,7 +157,7 @@ TEST_F(PropertySheetTest, ApplyIsEnabledByAModifiedPageAndAppliesWithoutClosing)
   log_.clear();
   EXPECT_TRUE(sheet.SetActivePage(&name_));
   EXPECT_EQ(&name_, sheet.GetActivePage());
-  const Log want2 = {"count kill", "name set"};
+  const CallLog want2 = {"count kill", "name set"};
   EXPECT_EQ(want2, log_);
   // Removing the active page shows a neighbour.
   sheet.RemovePage(&name_);

@@ -57,7 +57,7 @@ CommandGroup* FindGroup(const wchar_t* name) {
 }
 
 template <class Fn>
-void Notify(Fn fn) {
+void NotifyCommandReactors(Fn fn) {
   const std::vector<ZcEdCommandStackReactor*> reactors = Stack().reactors;
   for (ZcEdCommandStackReactor* r : reactors) {
     const auto& live = Stack().reactors;
@@ -80,7 +80,7 @@ CommandPtr Find(const wchar_t* name, bool global, bool allGroups, bool skipUndef
 // Removes one command; the group is found again after the notification,
 // since a reactor may have changed the stack.
 void RemoveCommand(const CommandPtr& cmd) {
-  Notify([&](ZcEdCommandStackReactor* r) { r->commandWillBeRemoved(cmd.get()); });
+  NotifyCommandReactors([&](ZcEdCommandStackReactor* r) { r->commandWillBeRemoved(cmd.get()); });
   for (CommandGroup& g : Stack().groups) {
     auto& list = g.commands;
     list.erase(std::remove(list.begin(), list.end(), cmd), list.end());
@@ -111,7 +111,7 @@ bool InvokeCommand(const wchar_t* name, CommandOutcome* outcome) {
 
   // `cmd` keeps the command alive even if its function removes it.
   Stack().running.push_back(cmd->globalName());
-  Notify([&](ZcEdCommandStackReactor* r) { r->commandWillStart(cmd.get()); });
+  NotifyCommandReactors([&](ZcEdCommandStackReactor* r) { r->commandWillStart(cmd.get()); });
   bool failed = false;
   try {
     cmd->functionAddr()();
@@ -120,9 +120,9 @@ bool InvokeCommand(const wchar_t* name, CommandOutcome* outcome) {
   }
   Stack().running.pop_back();
   if (failed) {
-    Notify([&](ZcEdCommandStackReactor* r) { r->commandFailed(cmd.get()); });
+    NotifyCommandReactors([&](ZcEdCommandStackReactor* r) { r->commandFailed(cmd.get()); });
   } else {
-    Notify([&](ZcEdCommandStackReactor* r) { r->commandEnded(cmd.get()); });
+    NotifyCommandReactors([&](ZcEdCommandStackReactor* r) { r->commandEnded(cmd.get()); });
   }
   if (outcome) *outcome = failed ? CommandOutcome::kFailed : CommandOutcome::kEnded;
   return true;
@@ -230,7 +230,7 @@ Zcad::ErrorStatus ZcEdCommandStack::addCommand(const wchar_t* cmdGroupName, cons
   }
   group->commands.push_back(cmd);
   if (cmdPtrRet) *cmdPtrRet = cmd.get();
-  kxp::Notify([&](ZcEdCommandStackReactor* r) { r->commandAdded(cmd.get()); });
+  kxp::NotifyCommandReactors([&](ZcEdCommandStackReactor* r) { r->commandAdded(cmd.get()); });
   return Zcad::eOk;
 }
 

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <cwctype>
+#include <numbers>
 #include <string>
 
 IMPLEMENT_DYNAMIC(CZcUiEdit, CEdit)
@@ -13,7 +14,6 @@ END_MESSAGE_MAP()
 
 namespace {
 
-constexpr double kPi = 3.14159265358979323846;
 
 bool IsBlank(wchar_t c) { return c == L' ' || c == L'\t'; }
 
@@ -111,7 +111,7 @@ bool CZcUiEdit::ParseAngle(const wchar_t* text, double& degrees) {
   }
   wchar_t unit = wchar_t(std::towlower(s[pos]));
   if ((unit == L'r' || unit == L'g') && pos + 1 == s.size()) {
-    degrees = sign * (unit == L'r' ? first * 180.0 / kPi : first * 0.9);
+    degrees = sign * (unit == L'r' ? first * 180.0 / std::numbers::pi : first * 0.9);
     return true;
   }
   // Degrees, minutes, seconds: 45d30'15" (d or the degree sign). Minutes

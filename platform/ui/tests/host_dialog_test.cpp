@@ -20,18 +20,18 @@
 namespace {
 
 // Every test of this program keeps its registry in a folder of its own.
-struct RegistryFolder {
-  RegistryFolder() {
+struct HostDialogRegistryFolder {
+  HostDialogRegistryFolder() {
     path = std::filesystem::temp_directory_path() / ("kx_ui_test_" + std::to_string(::getpid()));
     std::filesystem::create_directories(path);
     ::setenv("KX_REGISTRY_DIR", path.string().c_str(), 1);
   }
-  ~RegistryFolder() {
+  ~HostDialogRegistryFolder() {
     std::error_code ec;
     std::filesystem::remove_all(path, ec);
   }
   std::filesystem::path path;
-} gRegistry;
+} gHostDialogRegistry;
 
 enum : UINT {
   IDD_HOST = 6100,

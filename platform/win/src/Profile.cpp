@@ -244,7 +244,7 @@ DWORD CopyValue(const std::wstring& value, LPWSTR buffer, DWORD size) {
   return static_cast<DWORD>(n);
 }
 
-BOOL Fail(DWORD code) {
+BOOL FailProfile(DWORD code) {
   SetLastError(code);
   return FALSE;
 }
@@ -258,17 +258,17 @@ BOOL Modify(LPCWSTR fileName, bool createIfMissing, F change) {
   Document doc;
   bool exists = false;
   int err = Load(path, doc, exists);
-  if (err != 0) return Fail(kxp::ErrorFromErrno(err));  // never overwrite what could not be read
+  if (err != 0) return FailProfile(kxp::ErrorFromErrno(err));  // never overwrite what could not be read
   if (!exists && !createIfMissing) return TRUE;
   if (!change(doc)) return TRUE;
   unsigned mode = 0644;
   struct stat st {};
   if (::stat(path.c_str(), &st) == 0) {
-    if (!(st.st_mode & S_IWUSR)) return Fail(ERROR_ACCESS_DENIED);
+    if (!(st.st_mode & S_IWUSR)) return FailProfile(ERROR_ACCESS_DENIED);
     mode = st.st_mode & 0777;
   }
   err = kxp::win::WriteFileAtomic(path, Serialize(doc), mode);
-  if (err != 0) return Fail(err == ENOENT ? ERROR_PATH_NOT_FOUND : kxp::ErrorFromErrno(err));
+  if (err != 0) return FailProfile(err == ENOENT ? ERROR_PATH_NOT_FOUND : kxp::ErrorFromErrno(err));
   SetLastError(ERROR_SUCCESS);
   return TRUE;
 }
@@ -374,19 +374,19 @@ UINT GetPrivateProfileIntW(LPCWSTR section, LPCWSTR key, INT defaultValue, LPCWS
 }
 
 BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPCWSTR fileName) {
-  if (fileName == nullptr || *fileName == L'\0') return Fail(ERROR_INVALID_PARAMETER);
+  if (fileName == nullptr || *fileName == L'\0') return FailProfile(ERROR_INVALID_PARAMETER);
   if (section == nullptr) {
     // (null, null, null, file) asks to flush a cache; files are written at once.
-    return (key == nullptr && value == nullptr) ? TRUE : Fail(ERROR_INVALID_PARAMETER);
+    return (key == nullptr && value == nullptr) ? TRUE : FailProfile(ERROR_INVALID_PARAMETER);
   }
-  if (!ValidSection(section)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!ValidSection(section)) return FailProfile(ERROR_INVALID_PARAMETER);
   if (key == nullptr)
     return Modify(fileName, false, [&](Document& doc) {
       if (!FindSection(doc, section).found()) return false;
       EraseSection(doc, section);
       return true;
     });
-  if (!ValidKey(key)) return Fail(ERROR_INVALID_PARAMETER);
+  if (!ValidKey(key)) return FailProfile(ERROR_INVALID_PARAMETER);
   if (value == nullptr)
     return Modify(fileName, false, [&](Document& doc) {
       Range r = FindSection(doc, section);
@@ -396,7 +396,7 @@ BOOL WritePrivateProfileStringW(LPCWSTR section, LPCWSTR key, LPCWSTR value, LPC
         doc.lines.erase(doc.lines.begin() + static_cast<std::ptrdiff_t>(at));
       return changed;
     });
-  if (HasLineBreak(value)) return Fail(ERROR_INVALID_PARAMETER);
+  if (HasLineBreak(value)) return FailProfile(ERROR_INVALID_PARAMETER);
   return Modify(fileName, true, [&](Document& doc) {
     Range r = FindSection(doc, section);
     if (!r.found()) r = AddSection(doc, section);
@@ -438,7 +438,7 @@ DWORD GetPrivateProfileSectionW(LPCWSTR section, LPWSTR buffer, DWORD size, LPCW
 
 BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR data, LPCWSTR fileName) {
   if (fileName == nullptr || *fileName == L'\0' || section == nullptr || !ValidSection(section))
-    return Fail(ERROR_INVALID_PARAMETER);
+    return FailProfile(ERROR_INVALID_PARAMETER);
   if (data == nullptr)
     return Modify(fileName, false, [&](Document& doc) {
       if (!FindSection(doc, section).found()) return false;
@@ -449,7 +449,7 @@ BOOL WritePrivateProfileSectionW(LPCWSTR section, LPCWSTR data, LPCWSTR fileName
   for (const wchar_t* p = data; *p; p += entries.back().size() + 1) {
     entries.emplace_back(p);
     std::wstring t = Trim(entries.back());
-    if (HasLineBreak(entries.back()) || t.empty() || t[0] == L'[') return Fail(ERROR_INVALID_PARAMETER);
+    if (HasLineBreak(entries.back()) || t.empty() || t[0] == L'[') return FailProfile(ERROR_INVALID_PARAMETER);
   }
   return Modify(fileName, true, [&](Document& doc) {
     Range r = FindSection(doc, section);

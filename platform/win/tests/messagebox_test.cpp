@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <pwd.h>
+#include <string>
 #include <thread>
 #include <unistd.h>
 
@@ -28,7 +30,9 @@ TEST(MessageBox, SinkReceivesEveryBoxAndAnswersIt) {
     EXPECT_EQ(MB_YESNO | MB_ICONQUESTION, capture.boxes[0].type);
     EXPECT_EQ(L"", capture.boxes[1].text);
     EXPECT_EQ(L"Error", capture.boxes[1].caption);
-    EXPECT_EQ(L"win_messagebox_test", capture.boxes[2].caption);  // the program's name
+    // The program's name, as the C library knows it.
+    const std::string program = program_invocation_short_name;
+    EXPECT_EQ(std::wstring(program.begin(), program.end()), capture.boxes[2].caption);
   }
   // The capture restored the default sink, which writes to standard error.
   testing::internal::CaptureStderr();
