@@ -9,6 +9,8 @@
 #include "KxDbAlignmentErrorStyle.h"
 #include "KxDbAlignmentStyle.h"
 
+#include "KxAgNoValue.h"
+
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
@@ -33,7 +35,6 @@
 
 namespace {
 
-constexpr double kEcNoValue = -1e20;
 constexpr double kEcInfiniteRadius = 1e19;  // radii from here on stand for a tangent end
 
 // The symbol drawn for each kind of violation.
@@ -81,10 +82,10 @@ void ecSpiralLimits(KxDbAlignmentErrorStyle* style, const KxRsPlanEntitySpiral* 
   style->getSpiralLength(re, min2, max2, 1);
   least = std::max(min1, min2);
   // An end without a greatest length sets no upper limit.
-  if (max1 == kEcNoValue) greatest = max2;
-  else if (max2 == kEcNoValue) greatest = max1;
+  if (max1 == KxAg::kNoValue) greatest = max2;
+  else if (max2 == KxAg::kNoValue) greatest = max1;
   else greatest = std::min(max1, max2);
-  if (greatest != kEcNoValue && greatest < least) least = greatest = kEcNoValue;
+  if (greatest != KxAg::kNoValue && greatest < least) least = greatest = KxAg::kNoValue;
 }
 
 // The selection marker counter of one drawing of the violations.
@@ -264,12 +265,12 @@ int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>
         ecRecord(kinds, stations, texts, pending.kind, pending.kind == 1 ? elementEnd : m, pending.text);
     } else if (const KxRsPlanEntitySpiral* s = e->asSpiral()) {
       const double L = e->length(0);
-      double least = kEcNoValue, greatest = kEcNoValue;
+      double least = KxAg::kNoValue, greatest = KxAg::kNoValue;
       bool checkLeast = false, checkGreatest = false;
       if (f.spiralUseSpiralLengthArray) {
         ecSpiralLimits(this, s, least, greatest);
-        checkLeast = least != kEcNoValue;
-        checkGreatest = greatest != kEcNoValue;
+        checkLeast = least != KxAg::kNoValue;
+        checkGreatest = greatest != KxAg::kNoValue;
       } else {
         least = f.spiralMinLength;
         greatest = f.spiralMaxLength;
@@ -333,7 +334,7 @@ int KxDbAlignmentErrorStyle::validatePlan(KxDbAlignment* alignment, ZcArray<int>
 
 int KxDbAlignmentErrorStyle::getRegion(KxDbAlignment* alignment, double station1, double station2, double offset1,
                                        double offset2, ZcArray<ZcGePoint2d>& points, ZcArray<double>& bulges) const {
-  if (alignment == nullptr || station1 == kEcNoValue || station2 == kEcNoValue) return 0;
+  if (alignment == nullptr || station1 == KxAg::kNoValue || station2 == KxAg::kNoValue) return 0;
   KxDbAlignmentStyle* style = nullptr;
   if (alignment->styleId().isNull() || zcdbOpenObject(style, alignment->styleId(), ZcDb::kForRead) != Zcad::eOk)
     return 0;

@@ -2,6 +2,8 @@
 // plan and the plan of a PI polyline.
 #include "KxMtAlignment.h"
 
+#include "KxAgNoValue.h"
+
 #include <appearance/KxRsPlanEntityBreak.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
@@ -19,7 +21,6 @@
 
 namespace {
 
-constexpr double kMtNoValue = -1e20;
 constexpr double kMtTwoPi = 6.28318530717958647692;
 constexpr double kMtPi = 3.14159265358979323846;
 
@@ -62,10 +63,10 @@ double mtGroupTurn(const KxRsAlignmentPlan& plan, int first, int last) {
 ZcGePoint2d mtLinesMeet(const ZcGePoint2d& p, const ZcGeVector2d& u, const ZcGePoint2d& q, const ZcGeVector2d& v) {
   ZcGePoint2d x;
   if (ZcGeLine2d(p, u).intersectWith(ZcGeLine2d(q, v), x)) return x;
-  return ZcGePoint2d(kMtNoValue, kMtNoValue);
+  return ZcGePoint2d(KxAg::kNoValue, KxAg::kNoValue);
 }
 
-double mtPositive(double v) { return v == kMtNoValue || !(v > 0.0) ? 0.0 : v; }
+double mtPositive(double v) { return v == KxAg::kNoValue || !(v > 0.0) ? 0.0 : v; }
 
 }  // namespace
 
@@ -157,7 +158,7 @@ int KxMtAlignment::filletVertex(ZcGeLineSeg2d& in, ZcGeLineSeg2d& out, KxRsAlign
   if (!c.take(in, out)) return 0;
   if (oneCurve) {
     const double r = std::fabs(pi.radius);
-    if (r == 0.0 || pi.radius == kMtNoValue) return 0;
+    if (r == 0.0 || pi.radius == KxAg::kNoValue) return 0;
     ZcGeCircArc2d arc;
     if (!KxGeFillet::math_fillet_TT_arc_radius(c.start, c.pi, c.end, r, arc)) return 0;
     if (!mtAccept(c, arc.startPoint(), arc.endPoint(), in, out)) return 0;
@@ -166,7 +167,7 @@ int KxMtAlignment::filletVertex(ZcGeLineSeg2d& in, ZcGeLineSeg2d& out, KxRsAlign
   }
   KxGeSpiral first, second;
   if (kind == KxSt::kPISpiralCurveSpiral) {
-    if (pi.radius == kMtNoValue || pi.radius == 0.0) return 0;
+    if (pi.radius == KxAg::kNoValue || pi.radius == 0.0) return 0;
     ZcGeCircArc2d arc;
     if (!KxGeFillet::math_fillet_TT_clothoid_curve_clothoid_radius_length(
             c.start, c.pi, c.end, mtPositive(pi.spiralInLength), std::fabs(pi.radius), mtPositive(pi.spiralOutLength),
@@ -315,7 +316,7 @@ int mtRecordByEndPoint(const KxRsAlignmentPlan& plan, KxRsAlignmentPlan::PIInfo&
                        bool atStart) {
   MtCorner c;
   if (!mtRecordCorner(plan, pi, point, c)) return 0;
-  const bool noIn = pi.spiralInLength == kMtNoValue, noOut = pi.spiralOutLength == kMtNoValue;
+  const bool noIn = pi.spiralInLength == KxAg::kNoValue, noOut = pi.spiralOutLength == KxAg::kNoValue;
   if (noIn && noOut) {
     ZcGeCircArc2d arc;
     const int ok = atStart ? KxGeFillet::math_fillet_TT_arc_point_start(c.start, c.pi, c.end, point, arc)
@@ -326,7 +327,7 @@ int mtRecordByEndPoint(const KxRsAlignmentPlan& plan, KxRsAlignmentPlan::PIInfo&
   }
   if (noIn || noOut) return 1;
   KxGeSpiral first, second;
-  if (pi.radius == kMtNoValue) {
+  if (pi.radius == KxAg::kNoValue) {
     if (pi.spiralOutLength == 0.0) return 0;
     const double k = std::fabs(pi.spiralInLength / pi.spiralOutLength);
     const int ok =
@@ -374,8 +375,8 @@ int KxMtAlignment::filletVertexByPoint(const KxRsAlignmentPlan& plan, KxRsAlignm
                                        const ZcGePoint2d& point) {
   MtCorner c;
   if (!mtRecordCorner(plan, pi, point, c)) return 0;
-  const bool noIn = pi.spiralInLength == kMtNoValue, noOut = pi.spiralOutLength == kMtNoValue;
-  const bool withSpirals = !noIn && !noOut && pi.radius != kMtNoValue && pi.spiralInLength != 0.0 &&
+  const bool noIn = pi.spiralInLength == KxAg::kNoValue, noOut = pi.spiralOutLength == KxAg::kNoValue;
+  const bool withSpirals = !noIn && !noOut && pi.radius != KxAg::kNoValue && pi.spiralInLength != 0.0 &&
                            pi.spiralOutLength != 0.0;
   if (!(noIn && noOut) && !withSpirals) return 1;
   ZcGeCircArc2d arc;
@@ -512,7 +513,7 @@ int KxMtAlignment::getPolyline(ZcDbPolyline*& polyline) {
               const double d1 = s1->startDirection(0), d2 = s2->endDirection(0);
               const ZcGePoint2d p = mtLinesMeet(s1->startPoint(0), ZcGeVector2d(std::cos(d1), std::sin(d1)),
                                                 s2->endPoint(0), ZcGeVector2d(std::cos(d2), std::sin(d2)));
-              if (p.x != kMtNoValue) {
+              if (p.x != KxAg::kNoValue) {
                 m_vertexSmooths.append(vs);
                 addVertex(p, 0.0);
                 single = true;

@@ -6,6 +6,8 @@
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
 
+#include "KxAgNoValue.h"
+
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
@@ -17,7 +19,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentErrorStyle, L"KxDbObjectStyle", 33, 4, 0, L
 
 namespace {
 
-constexpr double kEsNoValue = -1e20;
 
 struct EsComponent {
   const wchar_t* name;
@@ -61,9 +62,9 @@ double esGraphValue(const ZcArray<KxDbAlignmentErrorStyle::SpiralLength>& rows, 
       break;
     }
   if (a < 0 && extrapolate && n >= 2) a = radius < rows[0].radius ? 0 : n - 2;
-  if (a < 0) return kEsNoValue;
+  if (a < 0) return KxAg::kNoValue;
   const double r0 = rows[a].radius, r1 = rows[a + 1].radius, v0 = value(a), v1 = value(a + 1);
-  if (v0 == kEsNoValue || v1 == kEsNoValue || !(r1 > r0)) return kEsNoValue;
+  if (v0 == KxAg::kNoValue || v1 == KxAg::kNoValue || !(r1 > r0)) return KxAg::kNoValue;
   return v0 + (v1 - v0) * (radius - r0) / (r1 - r0);
 }
 
@@ -202,7 +203,7 @@ int KxDbAlignmentErrorStyle::findRadius(double radius) const {
 }
 
 void KxDbAlignmentErrorStyle::getSpiralLength(double radius, double& minLength, double& maxLength, int extrapolate) {
-  minLength = maxLength = kEsNoValue;
+  minLength = maxLength = KxAg::kNoValue;
   if (m_spiralLengths.isEmpty()) return;
   sortSpiralLengthArray();
   const int n = m_spiralLengths.length();
@@ -218,7 +219,7 @@ void KxDbAlignmentErrorStyle::getSpiralLength(double radius1, double radius2, do
   getSpiralLength(radius2, min2, max2, extrapolate);
   minLength = std::max(min1, min2);
   maxLength = std::min(max1, max2);
-  if (maxLength < minLength) minLength = maxLength = kEsNoValue;
+  if (maxLength < minLength) minLength = maxLength = KxAg::kNoValue;
 }
 
 // --- filing ---

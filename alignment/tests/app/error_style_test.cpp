@@ -24,7 +24,7 @@ using agtest::AddSpiral;
 using agtest::AddTangent;
 using agtest::StartAt;
 
-constexpr double kNone = -1e20;
+constexpr double kErrNoLimit = -1e20;
 
 class ErrorStyle : public agtest::ModuleFixture {
 protected:
@@ -36,27 +36,27 @@ protected:
 };
 
 // An error style that checks only what a test switches on.
-void OnlyWhatIsAsked(KxDbAlignmentErrorStyle& s) {
+void ErrOnlyWhatIsAsked(KxDbAlignmentErrorStyle& s) {
   s.setTangentCheckAngle(0);
   s.setTangentCheckMinLength(0);
 }
 
-struct Found {
+struct ErrFound {
   ZcArray<int> kinds;
   ZcArray<double> stations;
   ZcArray<CString> texts;
   int result = 0;
 };
 
-Found Validate(KxDbAlignmentErrorStyle& s, KxDbAlignment& a, int combined = 0) {
-  Found f;
+ErrFound ErrValidate(KxDbAlignmentErrorStyle& s, KxDbAlignment& a, int combined = 0) {
+  ErrFound f;
   f.result = s.validatePlan(&a, f.kinds, f.stations, f.texts, combined);
   return f;
 }
 
 // A tangent, a spiral of `length` into a curve of radius `radius` turning
 // either way, the curve, a spiral out of 60, a tangent.
-void SpiralIntoCurve(KxDbAlignment& a, double length, double radius, bool left) {
+void ErrSpiralIntoCurve(KxDbAlignment& a, double length, double radius, bool left) {
   KxRsAlignmentPlan& plan = a.plan();
   StartAt(plan, ZcGePoint2d(0, 0), 0.0, 200);
   AddSpiral(plan, 1e20, radius, length, left);
@@ -89,8 +89,8 @@ TEST_F(ErrorStyle, NewStyleAndItsTable) {
     double radius;
     int extrapolate;
     double least, greatest;
-  } lookups[] = {{450, 0, 45, 80},  {900, 0, 30, 40},  {1100, 0, 25, 30},   {5000, 0, kNone, kNone},
-                 {5000, 1, 20, 20}, {200, 1, 80, 160}, {200, 0, kNone, kNone}, {400, 0, 60, 100}};
+  } lookups[] = {{450, 0, 45, 80},  {900, 0, 30, 40},  {1100, 0, 25, 30},   {5000, 0, kErrNoLimit, kErrNoLimit},
+                 {5000, 1, 20, 20}, {200, 1, 80, 160}, {200, 0, kErrNoLimit, kErrNoLimit}, {400, 0, 60, 100}};
   for (const auto& l : lookups) {
     double least = 0, greatest = 0;
     s.getSpiralLength(l.radius, least, greatest, l.extrapolate);
@@ -102,8 +102,8 @@ TEST_F(ErrorStyle, NewStyleAndItsTable) {
   EXPECT_EQ(rows[0].radius, 250.0);
   double least = 0, greatest = 0;
   s.getSpiralLength(400, 1000, least, greatest, 0);  // 60 and 40 would not overlap
-  EXPECT_EQ(least, kNone);
-  EXPECT_EQ(greatest, kNone);
+  EXPECT_EQ(least, kErrNoLimit);
+  EXPECT_EQ(greatest, kErrNoLimit);
   s.getSpiralLength(500, 600, least, greatest, 0);
   EXPECT_EQ(least, 30.0);
   EXPECT_EQ(greatest, 60.0);
@@ -164,7 +164,9 @@ TEST_F(ErrorStyle, DamagedRecordsChangeNothing) {
   const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbAlignmentErrorStyle probe;
     const Zcad::ErrorStatus es = agtest::ReadInto(probe, bytes);
-    if (es != Zcad::eOk) EXPECT_EQ(agtest::Filed(probe), before);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(agtest::Filed(probe), before);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -173,14 +175,14 @@ TEST_F(ErrorStyle, DamagedRecordsChangeNothing) {
 
 TEST_F(ErrorStyle, CurveNorms) {
   KxDbAlignmentErrorStyle s;
-  OnlyWhatIsAsked(s);
+  ErrOnlyWhatIsAsked(s);
   s.setCurveCheckMinRadius(1);
   KxDbAlignment a;
   for (const double sweep : {0.3, -0.3}) {
     StartAt(a.plan(), ZcGePoint2d(0, 0), 0.0, 100);
     AddCurve(a.plan(), 1200, sweep);
     AddTangent(a.plan(), 100);
-    EXPECT_EQ(Validate(s, a).result, 0) << "a radius at its limit is no violation";
+    EXPECT_EQ(ErrValidate(s, a).result, 0) << "a radius at its limit is no violation";
   }
   // R 1000, short: two violations apart, one of kind 6 combined.
   StartAt(a.plan(), ZcGePoint2d(0, 0), 0.0, 100);
@@ -188,12 +190,12 @@ TEST_F(ErrorStyle, CurveNorms) {
   AddTangent(a.plan(), 100);
   s.setCurveCheckMinLength(1);
   const double middle = 100 + 50;
-  Found apart = Validate(s, a);
+  ErrFound apart = ErrValidate(s, a);
   ASSERT_EQ(apart.kinds.length(), 2);
   EXPECT_EQ(apart.kinds[0], 4);
   EXPECT_EQ(apart.kinds[1], 5);
   EXPECT_NEAR(apart.stations[0], middle, 1e-6);
-  Found together = Validate(s, a, 1);
+  ErrFound together = ErrValidate(s, a, 1);
   ASSERT_EQ(together.kinds.length(), 1);
   EXPECT_EQ(together.kinds[0], 6);
   EXPECT_EQ(together.texts[0].Find(L"\n") > 0, true);
@@ -201,28 +203,28 @@ TEST_F(ErrorStyle, CurveNorms) {
 
   // Curvature change between curves of 400 and 1000 turning the same way.
   KxDbAlignmentErrorStyle jump;
-  OnlyWhatIsAsked(jump);
+  ErrOnlyWhatIsAsked(jump);
   jump.setCurveCheckMaxDeltaSameDegree(1);
   jump.setCurveMaxDeltaSameDegree(0.001);
   StartAt(a.plan(), ZcGePoint2d(0, 0), 0.0, 100);
   AddCurve(a.plan(), 400, 0.2);
   AddCurve(a.plan(), 1000, 0.1);
   AddTangent(a.plan(), 100);
-  Found j = Validate(jump, a);
+  ErrFound j = ErrValidate(jump, a);
   ASSERT_EQ(j.kinds.length(), 1);
   EXPECT_EQ(j.kinds[0], 1);
   EXPECT_NEAR(j.stations[0], 100 + 400 * 0.2, 1e-6);  // the first curve's end
   EXPECT_EQ(j.texts[0].Find(L"Разность кривизны больше допустимой"), 0);
   // The change is 1/400 - 1/1000 = 0.0015: reported just below, not above.
   jump.setCurveMaxDeltaSameDegree(0.00149);
-  EXPECT_EQ(Validate(jump, a).result, 1);
+  EXPECT_EQ(ErrValidate(jump, a).result, 1);
   jump.setCurveMaxDeltaSameDegree(0.00151);
-  EXPECT_EQ(Validate(jump, a).result, 0);
+  EXPECT_EQ(ErrValidate(jump, a).result, 0);
 }
 
 TEST_F(ErrorStyle, SpiralNorms) {
   KxDbAlignmentErrorStyle s;
-  OnlyWhatIsAsked(s);
+  ErrOnlyWhatIsAsked(s);
   s.setSpiralUseSpiralLengthArray(1);
   KxDbAlignment a;
   const struct {
@@ -233,8 +235,8 @@ TEST_F(ErrorStyle, SpiralNorms) {
                {50, nullptr}};
   for (const bool left : {true, false})
     for (const auto& c : cases) {
-      SpiralIntoCurve(a, c.length, 450, left);
-      Found f = Validate(s, a);
+      ErrSpiralIntoCurve(a, c.length, 450, left);
+      ErrFound f = ErrValidate(s, a);
       // The exit spiral of 60 into R 450 passes (45 to 80).
       if (c.text == nullptr) {
         EXPECT_EQ(f.result, 0) << c.length;
@@ -247,23 +249,23 @@ TEST_F(ErrorStyle, SpiralNorms) {
     }
 
   // A row without a greatest length sets no upper limit.
-  for (int k = 0; k < s.spiralLengthArray().length(); ++k) s.spiralLengthArray()[k].maxLength = kNone;
-  SpiralIntoCurve(a, 150, 450, true);
-  EXPECT_EQ(Validate(s, a).result, 0);
+  for (int k = 0; k < s.spiralLengthArray().length(); ++k) s.spiralLengthArray()[k].maxLength = kErrNoLimit;
+  ErrSpiralIntoCurve(a, 150, 450, true);
+  EXPECT_EQ(ErrValidate(s, a).result, 0);
 
   // Length steps.
   KxDbAlignmentErrorStyle step;
-  OnlyWhatIsAsked(step);
+  ErrOnlyWhatIsAsked(step);
   step.setSpiralCheckSamplingStep(1);
-  SpiralIntoCurve(a, 52, 450, true);
-  Found f = Validate(step, a);
+  ErrSpiralIntoCurve(a, 52, 450, true);
+  ErrFound f = ErrValidate(step, a);
   ASSERT_EQ(f.kinds.length(), 1);
   EXPECT_EQ(f.kinds[0], 1);
-  SpiralIntoCurve(a, 50, 450, true);
-  EXPECT_EQ(Validate(step, a).result, 0);
+  ErrSpiralIntoCurve(a, 50, 450, true);
+  EXPECT_EQ(ErrValidate(step, a).result, 0);
   step.setSpiralSamplingStep(0.0);  // no step: nothing to check, nothing divided
-  SpiralIntoCurve(a, 52, 450, true);
-  EXPECT_EQ(Validate(step, a).result, 0);
+  ErrSpiralIntoCurve(a, 52, 450, true);
+  EXPECT_EQ(ErrValidate(step, a).result, 0);
 }
 
 TEST_F(ErrorStyle, PlanViolationsDrawnWithSignsSymbolsAndMarkers) {
@@ -326,7 +328,7 @@ namespace {
 // The profile of the test: a PVI list (station, elevation). Legs steeper
 // than the style's entering grade are violations at their end PVI, legs
 // flatter than the least grade are zones.
-int ProfileViolations(ZcDbObject*, KxDbAlignmentErrorStyle* style, ZcArray<int>& kinds, ZcArray<double>& stations,
+int ErrProfileViolations(ZcDbObject*, KxDbAlignmentErrorStyle* style, ZcArray<int>& kinds, ZcArray<double>& stations,
                       ZcArray<CString>& texts, ZcArray<ZcGePoint2d>&, ZcArray<CString>&,
                       ZcArray<ZcGePoint2d>& gradeZones, ZcArray<CString>& gradeTexts) {
   const double pvi[][2] = {{0, 100}, {300, 103}, {500, 103.2}, {900, 99}};
@@ -372,7 +374,7 @@ TEST_F(ErrorStyle, ProfileViolationsFromTheProfileModule) {
   style->draw(&none, &a, profileId);  // no callback yet: nothing
   EXPECT_EQ(a.errorGsMarkerArray().length(), 0);
 
-  kxagSetAlignmentGetProfileErrorDataFunc(&ProfileViolations);
+  kxagSetAlignmentGetProfileErrorDataFunc(&ErrProfileViolations);
   kxp::RecordingDraw rec;
   style->draw(&rec, &a, profileId);
   kxagSetAlignmentGetProfileErrorDataFunc(nullptr);

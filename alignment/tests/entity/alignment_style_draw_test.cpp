@@ -22,7 +22,7 @@ using agtest::AddTangent;
 using agtest::StartAt;
 
 // A style whose lists lost their last component, as older records hold them.
-class SevenComponentStyle : public KxDbAlignmentStyle {
+class StyleSevenComponents : public KxDbAlignmentStyle {
 public:
   void dropLast() {
     delete m_arrDisplayStyles2d.last();
@@ -33,7 +33,7 @@ public:
 };
 
 // An older record of the options, written field by field.
-std::vector<std::uint8_t> OldStyleRecord(const KxDbAlignmentStyle& base, std::uint32_t version) {
+std::vector<std::uint8_t> StyleOldRecord(const KxDbAlignmentStyle& base, std::uint32_t version) {
   kxp::MemoryDwgFiler f;
   EXPECT_EQ(base.KxDbObjectStyle::dwgOutFields(&f), Zcad::eOk);
   f.writeUInt32(version);
@@ -104,7 +104,7 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   const KxDbAlignmentStyle base;
   {
     KxDbAlignmentStyle v1;
-    ASSERT_EQ(agtest::ReadInto(v1, OldStyleRecord(base, 1)), Zcad::eOk);
+    ASSERT_EQ(agtest::ReadInto(v1, StyleOldRecord(base, 1)), Zcad::eOk);
     EXPECT_EQ(v1.gripPI(), 0);
     EXPECT_EQ(v1.spiralSegmentCount(), 7u);
     EXPECT_EQ(v1.snapRadius(), 2.5);
@@ -117,25 +117,25 @@ TEST_F(AlignmentStyleRecord, RecordsOfEveryVersion) {
   }
   {
     KxDbAlignmentStyle v2;
-    ASSERT_EQ(agtest::ReadInto(v2, OldStyleRecord(base, 2)), Zcad::eOk);
+    ASSERT_EQ(agtest::ReadInto(v2, StyleOldRecord(base, 2)), Zcad::eOk);
     EXPECT_EQ(v2.gripPIImplicit(), 0);
     EXPECT_EQ(v2.enableEntCountChanging(), 0);
     EXPECT_EQ(v2.useRightTooltipOffset(), 0);
     KxDbAlignmentStyle v3;
-    ASSERT_EQ(agtest::ReadInto(v3, OldStyleRecord(base, 3)), Zcad::eOk);
+    ASSERT_EQ(agtest::ReadInto(v3, StyleOldRecord(base, 3)), Zcad::eOk);
     EXPECT_EQ(v3.rightTooltipOffset(), 13.0);
     KxDbAlignmentStyle v0;
-    ASSERT_EQ(agtest::ReadInto(v0, OldStyleRecord(base, 0)), Zcad::eOk);
+    ASSERT_EQ(agtest::ReadInto(v0, StyleOldRecord(base, 0)), Zcad::eOk);
     EXPECT_EQ(agtest::Filed(v0), agtest::Filed(base));
   }
   {
     KxDbAlignmentStyle v4;
     v4.setSnapRadius(77.0);
-    EXPECT_EQ(agtest::ReadInto(v4, OldStyleRecord(base, 4)), Zcad::eMakeMeProxy);
+    EXPECT_EQ(agtest::ReadInto(v4, StyleOldRecord(base, 4)), Zcad::eMakeMeProxy);
     EXPECT_EQ(v4.snapRadius(), 77.0);
   }
   // Seven components: the whole-line component is added to both lists.
-  SevenComponentStyle seven;
+  StyleSevenComponents seven;
   seven.dropLast();
   seven.displayStyle2dAt(0)->setVisible(0);
   KxDbAlignmentStyle upgraded;
@@ -158,7 +158,9 @@ TEST_F(AlignmentStyleRecord, DamagedRecordsChangeNothing) {
     KxDbAlignmentStyle probe;
     probe.setSnapRadius(3.0);
     const Zcad::ErrorStatus es = agtest::ReadInto(probe, bytes);
-    if (es != Zcad::eOk) EXPECT_EQ(agtest::Filed(probe), before);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(agtest::Filed(probe), before);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);

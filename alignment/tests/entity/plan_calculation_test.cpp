@@ -18,12 +18,12 @@ using agtest::AddTangent;
 using agtest::StartAt;
 
 // The grip code's access to the plan calculation.
-class EditedAlignment : public KxDbAlignment {
+class CalcEditedAlignment : public KxDbAlignment {
 public:
   using KxDbAlignment::calculatePlan;
 };
 
-void ExpectSamePlan(const KxRsAlignmentPlan& got, const KxRsAlignmentPlan& want, double tol = 1e-6) {
+void ExpectSameRebuiltPlan(const KxRsAlignmentPlan& got, const KxRsAlignmentPlan& want, double tol = 1e-6) {
   ASSERT_EQ(got.count(), want.count());
   for (int i = 0; i < want.count(); ++i) {
     SCOPED_TRACE(i);
@@ -57,7 +57,7 @@ protected:
   }
   ZcApDocument* doc = nullptr;
   ZcDbObjectId styleId;
-  EditedAlignment alignment;
+  CalcEditedAlignment alignment;
 };
 
 }  // namespace
@@ -88,7 +88,7 @@ TEST_F(PlanCalculation, RecordsOfAPlanRebuildIt) {
 
   ZcArray<KxRsAlignmentPlan::PIInfo> pis = records();
   ASSERT_EQ(alignment.calculatePlan(pis), 1);
-  ExpectSamePlan(alignment.plan(), original);
+  ExpectSameRebuiltPlan(alignment.plan(), original);
   EXPECT_EQ(alignment.plan().at(0)->asTangent()->blockDirection(), 1);
   EXPECT_EQ(alignment.plan().at(alignment.plan().count() - 2)->type(), KxSt::kPlanEntityBreak);
 }
@@ -129,7 +129,7 @@ TEST_F(PlanCalculation, RoundingThatSwallowsATangent) {
   pis[2].radius = 100.0 + 60.0 / std::tan(0.4);
   allowCountChanges(0);
   EXPECT_EQ(alignment.calculatePlan(pis), 0);
-  ExpectSamePlan(alignment.plan(), original);
+  ExpectSameRebuiltPlan(alignment.plan(), original);
   allowCountChanges(1);
   ASSERT_EQ(alignment.calculatePlan(pis), 1);
   // The zero-length tangent is dropped: tangent, curve, curve, tangent.
@@ -147,11 +147,11 @@ TEST_F(PlanCalculation, FailuresLeaveThePlan) {
   ZcArray<KxRsAlignmentPlan::PIInfo> tooBig = pis;
   tooBig[1].radius = 5000.0;
   EXPECT_EQ(alignment.calculatePlan(tooBig), 0);
-  ExpectSamePlan(alignment.plan(), original);
+  ExpectSameRebuiltPlan(alignment.plan(), original);
   // Without a readable style the edit is refused.
   alignment.setStyleId(ZcDbObjectId::kNull);
   EXPECT_EQ(alignment.calculatePlan(pis), 0);
-  ExpectSamePlan(alignment.plan(), original);
+  ExpectSameRebuiltPlan(alignment.plan(), original);
 }
 
 TEST_F(PlanCalculation, DescriptionsCountFromTheFirstPINumber) {

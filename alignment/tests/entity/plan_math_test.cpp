@@ -19,14 +19,14 @@ using agtest::AddSpiral;
 using agtest::AddTangent;
 using agtest::StartAt;
 
-double DistanceToLine(const ZcGePoint2d& p, const ZcGePoint2d& a, const ZcGePoint2d& b) {
+double MathDistanceToLine(const ZcGePoint2d& p, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   const ZcGeVector2d u = (b - a).normal();
   const ZcGeVector2d v = p - a;
   return std::fabs(u.x * v.y - u.y * v.x);
 }
 
 // Two plans alike: the same element kinds with the same ends.
-void ExpectSamePlan(const KxRsAlignmentPlan& got, const KxRsAlignmentPlan& want, double tol = 1e-6) {
+void ExpectSameMathPlan(const KxRsAlignmentPlan& got, const KxRsAlignmentPlan& want, double tol = 1e-6) {
   ASSERT_EQ(got.count(), want.count());
   for (int i = 0; i < want.count(); ++i) {
     SCOPED_TRACE(i);
@@ -37,11 +37,11 @@ void ExpectSamePlan(const KxRsAlignmentPlan& got, const KxRsAlignmentPlan& want,
   }
 }
 
-struct Owned {
+struct MathOwned {
   KxRsPlanEntitySpiral* in = nullptr;
   KxRsPlanEntityCurve* curve = nullptr;
   KxRsPlanEntitySpiral* out = nullptr;
-  ~Owned() {
+  ~MathOwned() {
     delete in;
     delete curve;
     delete out;
@@ -60,18 +60,18 @@ TEST(AlignmentMath, CircularFilletIsTangentToBothLegs) {
     KxMtAlignment mt;
     KxMtAlignment::VertexSmooth vs;
     vs.curveRadius = -50.0;  // the sign is ignored
-    Owned made;
+    MathOwned made;
     ASSERT_EQ(mt.filletVertex(in, out, vs, made.in, made.curve, made.out), 1);
     ASSERT_NE(made.curve, nullptr);
     EXPECT_EQ(made.in, nullptr);
     EXPECT_EQ(made.out, nullptr);
     const ZcGePoint2d centre = made.curve->centerPoint();
-    EXPECT_NEAR(DistanceToLine(centre, c.start, c.pi), 50.0, 1e-7);
-    EXPECT_NEAR(DistanceToLine(centre, c.pi, c.end), 50.0, 1e-7);
+    EXPECT_NEAR(MathDistanceToLine(centre, c.start, c.pi), 50.0, 1e-7);
+    EXPECT_NEAR(MathDistanceToLine(centre, c.pi, c.end), 50.0, 1e-7);
     EXPECT_NEAR(std::fabs(made.curve->radius()), 50.0, 1e-9);
     // The tangent points lie on the legs and the segments end there.
-    EXPECT_NEAR(DistanceToLine(made.curve->startPoint(0), c.start, c.pi), 0.0, 1e-7);
-    EXPECT_NEAR(DistanceToLine(made.curve->endPoint(0), c.pi, c.end), 0.0, 1e-7);
+    EXPECT_NEAR(MathDistanceToLine(made.curve->startPoint(0), c.start, c.pi), 0.0, 1e-7);
+    EXPECT_NEAR(MathDistanceToLine(made.curve->endPoint(0), c.pi, c.end), 0.0, 1e-7);
     EXPECT_TRUE(in.startPoint().isEqualTo(c.start));
     EXPECT_NEAR(in.endPoint().distanceTo(made.curve->startPoint(0)), 0.0, 1e-9);
     EXPECT_NEAR(out.startPoint().distanceTo(made.curve->endPoint(0)), 0.0, 1e-9);
@@ -99,7 +99,7 @@ TEST(AlignmentMath, RefusedFilletsChangeNothing) {
     vs.inSpiralLength = c.inLength;
     vs.outSpiralLength = c.outLength;
     vs.useCurve = c.useCurve;
-    Owned made;
+    MathOwned made;
     EXPECT_EQ(mt.filletVertex(in, out, vs, made.in, made.curve, made.out), 0);
     EXPECT_EQ(made.in, nullptr);
     EXPECT_EQ(made.curve, nullptr);
@@ -116,7 +116,7 @@ TEST(AlignmentMath, RecordFilletsByKind) {
     ZcGeLineSeg2d in(start, pi), out(pi, end);
     KxRsAlignmentPlan::PIInfo rec;
     rec.type = kind;
-    Owned made;
+    MathOwned made;
     EXPECT_EQ(KxMtAlignment::filletVertex(in, out, rec, made.in, made.curve, made.out), 1);
     EXPECT_EQ(made.in, nullptr);
     EXPECT_EQ(made.curve, nullptr);
@@ -131,7 +131,7 @@ TEST(AlignmentMath, RecordFilletsByKind) {
     rec.radius = 150.0;
     rec.spiralInLength = entry;
     rec.spiralOutLength = 60.0;
-    Owned made;
+    MathOwned made;
     ASSERT_EQ(KxMtAlignment::filletVertex(in, out, rec, made.in, made.curve, made.out), 1) << entry;
     ASSERT_NE(made.curve, nullptr);
     ASSERT_NE(made.out, nullptr);
@@ -140,8 +140,8 @@ TEST(AlignmentMath, RecordFilletsByKind) {
     EXPECT_NEAR(made.out->length(0), 60.0, 1e-6);
     const ZcGePoint2d first = made.in != nullptr ? made.in->startPoint(0) : made.curve->startPoint(0);
     EXPECT_NEAR(first.distanceTo(in.endPoint()), 0.0, 1e-9);
-    EXPECT_NEAR(DistanceToLine(first, start, pi), 0.0, 1e-7);
-    EXPECT_NEAR(DistanceToLine(made.out->endPoint(0), pi, end), 0.0, 1e-7);
+    EXPECT_NEAR(MathDistanceToLine(first, start, pi), 0.0, 1e-7);
+    EXPECT_NEAR(MathDistanceToLine(made.out->endPoint(0), pi, end), 0.0, 1e-7);
   }
 }
 
@@ -194,7 +194,7 @@ TEST(AlignmentMath, PolylineRoundTripsThePlan) {
   rebuilt.getVertexes() = plan.getVertexes();
   rebuilt.getSpirals() = plan.getSpirals();
   ASSERT_EQ(rebuilt.setPolyline(polyline.get()), 1);
-  ExpectSamePlan(rebuilt, original, 1e-5);
+  ExpectSameMathPlan(rebuilt, original, 1e-5);
 }
 
 TEST(AlignmentMath, PolylineWithoutRecordsAndRefusedRounding) {
