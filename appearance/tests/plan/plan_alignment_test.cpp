@@ -131,7 +131,7 @@ TEST(AlignmentPlanQueries, LineIntersectionsAreThoseOfEveryElementAsked) {
   // their order and the nearest one are exactly the walk's, for lines in
   // every direction, through element ends and along tangents.
   std::mt19937 rng(41);
-  std::uniform_real_distribution<double> angle(0.0, 2 * kPi), unit(0.0, 1.0);
+  std::uniform_real_distribution<double> angle(0.0, 2 * std::numbers::pi), unit(0.0, 1.0);
   int crossings = 0;
   for (int round = 0; round < 12; ++round) {
     const KxRsAlignmentPlan plan = randomPlan(rng, 5 + round * 6);
