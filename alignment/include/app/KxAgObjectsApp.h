@@ -10,6 +10,7 @@
 #pragma once
 
 #include "KxAgObjectManager.h"
+#include "KxAgSuperElevationLinks.h"
 #include "KxAgStyleManager.h"
 #include "KxAgTableSuperElevationManager.h"
 #include "KxAgTypes.h"
@@ -30,8 +31,6 @@ class ZcDbObject;
 // is asked for; a query answers non-zero when it produced data).
 using KxAgModifiedFunc = void (*)(ZcDbObject* alignment);
 using KxAgErasedFunc = void (*)(ZcDbObject* alignment, int erased);
-using KxAgRiseEventFunc = void (*)(KxSt::EventType type, const CString& title, const CString& text,
-                                   const CString& text2, ZcGePoint2d* point, const ZcDbObjectId& id);
 using KxAgProfileDataAtStationFunc = int (*)(ZcDbObject* profile, double station, double* elevation,
                                              double* grade);
 using KxAgProfileSegmentAtStationFunc = int (*)(ZcDbObject* profile, double station, double* length,

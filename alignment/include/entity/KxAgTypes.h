@@ -4,6 +4,9 @@
 // alignment tables. The values are stable: callers store and compare them.
 #pragma once
 
+// The kinds of the superelevation design's events (KxSt::EventType).
+#include "KxAgSuperElevationLinks.h"
+
 namespace KxAg {
 
 enum ObjectType : int {
@@ -74,11 +77,3 @@ enum AlignmentPointType : int {
 };
 
 }  // namespace KxAg
-
-namespace KxSt {
-
-// Kinds of the events that the superelevation design reports through the
-// rise event callback of the alignment module.
-enum EventType : int { kEventInformation = 0, kEventWarning = 1, kEventError = 2 };
-
-}  // namespace KxSt

@@ -1,15 +1,89 @@
-// KxAgTableSuperElevationManager: keeper of the superelevation norm tables
-// loaded from their files and of their backup copies. This first form holds
-// no tables; loading them comes with the superelevation work.
+// KxAgTableSuperElevationManager: the superelevation norm tables of one
+// folder, held in memory: read from the folder's "*.xml" files, handed out by
+// name (compared without regard to letter case) or index, created, renamed
+// together with their files, saved and deleted, with an in-memory backup of
+// all tables so that a series of edits can be abandoned. The module's one
+// manager belongs to its application object (kxagTableSuperElevationManager);
+// the outside modules set its folder.
+//
+// The file of a table is the folder, its name and ".xml". A name becomes a
+// file name only when it holds none of the characters < > : " / \ | ? * and
+// is neither empty, "." nor "..": other names have no file (saving,
+// renaming and deleting files refuse them). A table read from a file keeps
+// the file's name (without ".xml") as its name whenever the name stored in
+// the file differs from it or could not name a file, so that a table and its
+// file stay one. Files whose names could not name a table are not read.
+//
+// Table pointers handed out are invalid after reload, backupRestore and the
+// deletion of the table.
 #pragma once
+
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+class KxAgTableSuperElevation;
 
 class KxAgTableSuperElevationManager {
 public:
-  KxAgTableSuperElevationManager() = default;
-  virtual ~KxAgTableSuperElevationManager();
+  KxAgTableSuperElevationManager();
+  ~KxAgTableSuperElevationManager();
+  KxAgTableSuperElevationManager(const KxAgTableSuperElevationManager&) = delete;
+  KxAgTableSuperElevationManager& operator=(const KxAgTableSuperElevationManager&) = delete;
 
-  int tableCount() const { return 0; }
-  // Delete the loaded tables and their backup copies.
+  // The folder, ending with a separator; nothing is read when it is set.
+  CString path() const { return m_path; }
+  void setPath(const CString& path) { m_path = path; }
+  // Replaces the tables by those of the folder's files, in the order the
+  // folder lists them. Files that are no table file stay untouched and are
+  // left out; a file of another format version gives a table without rows.
+  // Without a folder there are no tables.
+  void reload();
+
+  int getTableCount() const { return m_tables.length(); }
+  // Null for an index outside the list.
+  KxAgTableSuperElevation* getTable(int index) const;
+  // The first table of the name; null when none.
+  KxAgTableSuperElevation* getTable(const CString& name) const;
+  int getTableIndex(const CString& name) const;
+  // Appends the names in list order (the array is not emptied first).
+  void getTableNames(ZcArray<CString>& names) const;
+  int isNameExist(const CString& name) const;
+  // 1 when the name holds none of < > : " / \ | ? *; an empty name counts as
+  // correct here.
+  int isNameCorrect(const CString& name) const;
+  // The base itself when no table bears it, else "base (n)" with the first
+  // free n from 1.
+  CString getNextName(const CString& base) const;
+
+  // A new table with the built-in norms, appended; nothing is written and
+  // the name is not checked.
+  KxAgTableSuperElevation* createTable(const CString& name);
+  // Writes the table to its file; 1 on success, 0 when the write fails or
+  // the name has no file.
+  int save(KxAgTableSuperElevation* table);
+  // Renames a table and moves its file. 1 when the name is unchanged but for
+  // letter case (nothing is done) or when the file was moved; 0 when another
+  // table bears the name or the name has no file (nothing changes), when the
+  // table's file cannot be moved (the table keeps its name), and when the
+  // table has no file yet (it takes the name: nothing was moved).
+  int setTableName(KxAgTableSuperElevation* table, const CString& name);
+  // Removes (and deletes) a table, with `deleteFile` its file too; an index
+  // or table not in the list changes nothing. Always 1.
+  int deleteTable(int index, int deleteFile);
+  int deleteTable(KxAgTableSuperElevation* table, int deleteFile);
+
+  // Keeps a copy of every table; restoring replaces the tables by copies of
+  // the kept ones (repeatably). Files are not touched by either.
+  void backupMake();
+  void backupRestore();
+
+private:
   void clearTables();
   void backupClear();
+  // Empty when the name has no file (see above) or no folder is set.
+  CString getTableFilePath(const CString& name) const;
+
+  CString m_path;
+  ZcArray<KxAgTableSuperElevation*> m_tables{0, 8};
+  ZcArray<KxAgTableSuperElevation*> m_backup{0, 8};
 };

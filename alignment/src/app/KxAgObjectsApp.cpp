@@ -4,6 +4,9 @@
 
 #include "KxAgAppInternal.h"
 #include "KxAgDatabaseReactor.h"
+#include "KxAgExports.h"
+#include "KxAgStationText.h"
+#include "KxAgSuperElevationLinks.h"
 #include "KxDbAlignment.h"
 #include "KxDbAlignmentErrorStyle.h"
 #include "KxDbAlignmentLabel.h"
@@ -123,7 +126,19 @@ void selectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids) {
 
 // --- the application object ---
 
-KxAgObjectsApp::KxAgObjectsApp() : m_modifiedHooks(0, 8), m_erasedHooks(0, 8) {}
+KxAgObjectsApp::KxAgObjectsApp() : m_modifiedHooks(0, 8), m_erasedHooks(0, 8) {
+  // The superelevation design, below the alignment, reaches it, its
+  // station texts, the norm tables and the event sink through its links.
+  KxAgSuperElevationLinks& links = kxagSuperElevationLinks();
+  links.alignmentObject = [](KxDbAlignment* alignment) -> ZcDbObject* { return alignment; };
+  links.alignmentPlan = [](const KxDbAlignment* alignment) -> const KxRsAlignmentPlan* { return &alignment->plan(); };
+  links.stationText = [](double length, KxDbAlignment* alignment) { return kxdbStationToString(length, alignment, 1); };
+  links.tableManager = &kxagTableSuperElevationManager;
+  links.eventSink = []() -> KxAgRiseEventFunc {
+    KxAgObjectsApp* app = kxagGetApp();
+    return app != nullptr ? app->m_pRiseEvent : nullptr;
+  };
+}
 
 KxAgObjectsApp::~KxAgObjectsApp() {
   m_pProfileDataAtStation = nullptr;
@@ -136,8 +151,8 @@ KxAgObjectsApp::~KxAgObjectsApp() {
   m_pSubErase = nullptr;
   m_modifiedHooks.setPhysicalLength(0);
   m_erasedHooks.setPhysicalLength(0);
-  m_tableSuperElevationManager.clearTables();
-  m_tableSuperElevationManager.backupClear();
+  m_pRiseEvent = nullptr;
+  kxagSuperElevationLinks() = KxAgSuperElevationLinks();
   delete m_pDatabaseReactor;
   m_pDatabaseReactor = nullptr;
 }

@@ -59,6 +59,7 @@ KxDbLabeling& KxDbLabeling::operator=(const KxDbLabeling& other) {
   setMarkerStyleId(other.markerStyleId());
   m_idLabeledObject = other.m_idLabeledObject;
   m_bUseMarker = other.m_bUseMarker;
+  m_bEraseWithOwner = other.m_bEraseWithOwner;
   m_markerLeaderAttachment = other.m_markerLeaderAttachment;
   return *this;
 }

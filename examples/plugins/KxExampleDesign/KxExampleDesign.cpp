@@ -26,6 +26,9 @@
 //                             one showing the curve's plan length through
 //                             the label's feature data), dragged aside with
 //                             a leader and a shelf
+//   KXDEMOPROFILE (ДЕМОПРОФИЛЬ) the position of station 0: vertical curves of
+//                             a road profile drawn as polylines (see
+//                             ProfileCurves.cpp)
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -76,6 +79,8 @@
 
 #include "KxExampleAlignment.h"
 #include "KxExampleAlignmentPI.h"
+#include "KxExampleSuperElevation.h"
+#include "KxExampleNetwork.h"
 
 #include <cmath>
 #include <cstdio>
@@ -91,7 +96,7 @@ using kxexample::Say;
 constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 // The modules whose classes and functions the commands use, lowest first.
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
-                                      L"KxAlignmentModel20.zrx"};
+                                      L"KxAlignmentModel20.zrx", L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -581,6 +586,8 @@ void LabelCommand() {
 
 }  // namespace
 
+void ProfileCurvesCommand();  // ProfileCurves.cpp
+
 class KxExampleDesignApp {
 public:
   HINSTANCE m_hInstance = nullptr;
@@ -610,7 +617,13 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENT", L"ДЕМОТРАССА", ZCRX_CMD_MODAL, &AlignmentCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTPI", L"ДЕМОТРАССАВУ", ZCRX_CMD_MODAL,
-                                    &AlignmentPICommand) != Zcad::eOk) {
+                                    &AlignmentPICommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILE", L"ДЕМОПРОФИЛЬ", ZCRX_CMD_MODAL,
+                                    &ProfileCurvesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSUPERELEVATION", L"ДЕМОВИРАЖ", ZCRX_CMD_MODAL,
+                                    &SuperElevationCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMONET", L"ДЕМОСЕТЬ", ZCRX_CMD_MODAL, &NetworkCommand) !=
+                Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -87,7 +87,7 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::validateName(const wchar_t* name) const 
   if (name == nullptr) return Zcad::eInvalidSymbolTableName;
   // Block names may start with a star (layout and anonymous blocks).
   const wchar_t* rest = name[0] == L'*' ? name + 1 : name;
-  return zcdbSNValid(rest, isDependent());
+  return kxp::SymbolNameValid(rest, isDependent());
 }
 
 void ZcDbBlockTableRecord::nameChanged() {

@@ -282,6 +282,11 @@ Zcad::ErrorStatus ZcDbDictionary::dxfInFields(ZcDbDxfFiler* filer) {
   bool havePending = false;
   resbuf rb;
   while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
+    // The groups of a derived class follow their own marker.
+    if (rb.restype == ZcDb::kDxfSubclass) {
+      filer->pushBackItem();
+      break;
+    }
     switch (rb.restype) {
       case 280: hard = rb.resval.rint != 0; break;
       case 281: merge = rb.resval.rint; break;

@@ -15,6 +15,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
+#include <db/DimStyleTable.h>
 #include <db/DxfReaderFiler.h>
 #include <db/DxfSubEntities.h>
 #include <db/DxfWriterFiler.h>
@@ -42,6 +43,7 @@
 
 #include "DbInternal.h"
 #include "DrawingFileIO.h"
+#include "SymbolTableInternal.h"
 
 namespace kxp {
 
@@ -52,8 +54,14 @@ constexpr const wchar_t* kFiledStateMarker = L"KxDbFiledState";
 constexpr std::size_t kChunk = 127;
 // A group code no value kind belongs to: the reader skips such groups.
 constexpr int kSkippedCode = 1072;
+// Warnings one read keeps (a damaged file may give one for every record).
+constexpr std::size_t kMaxWarnings = 100;
+// Groups one read keeps in proxies of records it does not model (each takes
+// far more memory than its text).
+constexpr std::size_t kMaxKeptGroups = std::size_t(1) << 22;
 
 thread_local std::wstring gLastMessage;
+thread_local DxfInSummary gLastSummary;
 
 struct TableKind {
   const wchar_t* dxfName;
@@ -210,9 +218,11 @@ private:
       if (isProxy(obj)) {
         const ProxyClassRecord& r = proxyRecord(obj);
         row.dxfName = upper(r.dxfName.empty() ? r.className : r.dxfName);
+        // A kept record of a type every reader knows needs no class row.
+        if ((r.proxyFlags & kDxfGroupData) != 0 && isFixedDxfName(row.dxfName)) continue;
         row.className = r.className;
         row.appName = r.appName;
-        row.proxyFlags = r.proxyFlags;
+        row.proxyFlags = r.proxyFlags & ~kDxfGroupData;
         row.entity = ZcDbEntity::cast(obj) != nullptr || r.isEntity();
         row.wasProxy = rxFindClass(r.className.c_str()) == nullptr;
       } else {
@@ -255,6 +265,21 @@ private:
   }
 
   CString recordName(ZcDbObjectId id) { return SymbolRecordName(id); }
+
+  // The key under which the dictionary that owns an object holds it.
+  static CString dictionaryKey(ZcDbObjectId id) {
+    CString name;
+    if (!isLive(id.stub())) return name;
+    ZcDbObjectId owner;
+    {
+      ReadOpen open(id);
+      if (open.get() == nullptr) return name;
+      owner = open.get()->ownerId();
+    }
+    ReadOpen dict(owner);
+    if (const ZcDbDictionary* d = ZcDbDictionary::cast(dict.get())) d->nameAt(id, name);
+    return name;
+  }
 
   void var(const char* name) { mF.writeRaw(9, name); }
 
@@ -302,6 +327,11 @@ private:
     if (!h.dimstyle.isNull()) {
       var("$DIMSTYLE");
       mF.writeString(ZcDb::kDxfSymTableRecName, recordName(h.dimstyle));
+    }
+    // The current table style by its key in the table-style dictionary.
+    if (const CString name = dictionaryKey(h.tablestyle); !name.IsEmpty()) {
+      var("$CTABLESTYLE");
+      mF.writeString(ZcDb::kDxfTextStyleName, name);
     }
     var("$LUNITS");
     mF.writeInt16(ZcDb::kDxfInt16, h.lunits);
@@ -398,7 +428,10 @@ private:
     if (obj == nullptr) return Zcad::eWasOpenForWrite;
     Zcad::ErrorStatus es;
     if (isProxy(obj)) {
-      mF.writeRaw(0, ZcDbEntity::cast(obj) ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT");
+      // A kept record goes out under its own name, other proxies as proxies.
+      const ProxyClassRecord& r = proxyRecord(obj);
+      if ((r.proxyFlags & kDxfGroupData) != 0 && !r.dxfName.empty()) mF.writeRaw(0, upper(r.dxfName).c_str());
+      else mF.writeRaw(0, ZcDbEntity::cast(obj) ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT");
       es = obj->dxfOut(&mF);
     } else {
       const ZcRxClass* cls = obj->isA();
@@ -645,6 +678,47 @@ private:
 
 // ============================ reader ============================
 
+// The common properties of an entity as a record gave them.
+struct CommonProperties {
+  ZcCmColor color;
+  ZcDbObjectId layer, linetype;
+  double linetypeScale = 1.0;
+  ZcDb::LineWeight weight = ZcDb::kLnWtByLayer;
+  ZcDb::Visibility visibility = ZcDb::kVisible;
+  ZcCmTransparency transparency;
+  std::wstring plotStyle;
+
+  static CommonProperties of(const ZcDbEntity* e) {
+    CommonProperties p;
+    p.color = e->color();
+    p.layer = e->layerId();
+    p.linetype = e->linetypeId();
+    p.linetypeScale = e->linetypeScale();
+    p.weight = e->lineWeight();
+    p.visibility = e->visibility();
+    p.transparency = e->transparency();
+    wchar_t* style = e->plotStyleName();
+    p.plotStyle = style != nullptr ? style : L"";
+    zcutDelString(style);
+    return p;
+  }
+
+  // Sets what differs (most sub-entities keep their owner's properties).
+  void applyTo(ZcDbEntity* e) const {
+    if (!(e->color() == color)) e->setColor(color, false);
+    if (!layer.isNull() && e->layerId() != layer) e->setLayer(layer, false, true);
+    if (!linetype.isNull() && e->linetypeId() != linetype) e->setLinetype(linetype, false);
+    if (e->linetypeScale() != linetypeScale) e->setLinetypeScale(linetypeScale, false);
+    if (e->lineWeight() != weight) e->setLineWeight(weight, false);
+    if (e->visibility() != visibility) e->setVisibility(visibility, false);
+    if (e->transparency() != transparency) e->setTransparency(transparency, false);
+    if (plotStyle.empty()) return;
+    wchar_t* current = e->plotStyleName();
+    if (current == nullptr || plotStyle != current) e->setPlotStyleName(plotStyle.c_str(), false);
+    zcutDelString(current);
+  }
+};
+
 struct Entry {
   // kSubEntity: a record of the sequence that follows an entity (VERTEX,
   // ATTRIB); kSequenceEnd: the SEQEND that closes it (no object is made).
@@ -688,6 +762,8 @@ public:
       }
     }
     mF.setWithoutSubclassMarkers(!markers);
+    if (markers) placeCommonGroups();
+    FileNamesScope names;
     mDb.disableUndoRecording(true);
     buildClassMap();
     maxHandle();
@@ -702,10 +778,12 @@ public:
     resolvePlotStyles();
     applyHeader();
     completeDrawing();
+    noteLostOwners();
     return Zcad::eOk;
   }
 
   const std::wstring& message() const { return mMessage; }
+  const DxfInSummary& summary() const { return mSummary; }
 
 private:
   Zcad::ErrorStatus fail(Zcad::ErrorStatus es) {
@@ -1072,6 +1150,13 @@ private:
       DbStub* s = mDb.impl().find(h);
       if (s != nullptr && s->object == nullptr) return h;
     }
+    return nextFreeHandle();
+  }
+
+  // A handle no object has: past the file's and past the objects reading
+  // made on the way (layers an entity names).
+  std::uint64_t nextFreeHandle() {
+    mNextFree = std::max(mNextFree, mDb.impl().handseed);
     return mNextFree++;
   }
 
@@ -1126,7 +1211,7 @@ private:
       }
       // The record joins its table under the file's handle.
       std::uint64_t h = 0;
-      if (!handleOf(e, h) || impl.find(h) != nullptr) h = mNextFree++;
+      if (!handleOf(e, h) || impl.find(h) != nullptr) h = nextFreeHandle();
       {
         BuildWrite w(table);
         impl.nextHandle = h;
@@ -1141,8 +1226,27 @@ private:
       rec->close();
     }
     impl.handseed = std::max(impl.handseed, mNextFree);
+    ensureTables();
     ensureBlocks();
     return Zcad::eOk;
+  }
+
+  // The symbol tables a file lacks are made before entities are read, so
+  // that the layers and line types entities name find their table.
+  void ensureTables() {
+    for (const TableKind& t : kTables) {
+      if (t.root == DbRoot::kBlockTable || !mDb.rootId(t.root).isNull()) continue;
+      ZcDbObject* table = newObject(usableClass(t.tableClass));
+      if (table == nullptr) continue;
+      ZcDbObjectId id;
+      if (mDb.addZcDbObject(id, table) != Zcad::eOk) {
+        delete table;
+        continue;
+      }
+      table->close();
+      mDb.setRootId(t.root, id);
+    }
+    mNextFree = std::max(mNextFree, mDb.impl().handseed);
   }
 
   // Files without block records (DXF R12) name their blocks only in the
@@ -1192,24 +1296,11 @@ private:
   void createSlots() {
     for (const Entry& e : mEntries) {
       if (e.kind != Entry::kEntity && e.kind != Entry::kObject) continue;
-      if (!willCreate(e)) continue;
       std::uint64_t h = 0;
       if (!handleOf(e, h) || mDb.impl().find(h) != nullptr) continue;
       ZcDbObjectId id;
       mDb.getZcDbObjectId(id, true, ZcDbHandle(h));
     }
-  }
-
-  // Whether an entity or object entry becomes an object: a proxy, a class
-  // this platform has, or a class of the CLASSES section whose filed state
-  // the entry carries.
-  bool willCreate(const Entry& e) const {
-    if (e.type == L"ACAD_PROXY_OBJECT" || e.type == L"ACAD_PROXY_ENTITY") return true;
-    if (classOfEntry(e) != nullptr) return true;
-    if (mRowByDxf.find(e.type) == mRowByDxf.end()) return false;
-    for (std::size_t k = e.begin; k < e.end; ++k)
-      if (code(k) == 100 && mF.text(k) == kFiledStateMarker) return true;
-    return false;
   }
 
   // The filed state written after the groups of a class: the bytes of the
@@ -1253,6 +1344,8 @@ private:
         else if (code(k) == 105) mF.setGroupCode(k, 5);
       }
     }
+    std::vector<std::pair<int, std::wstring>> names;
+    if (e.kind == Entry::kRecord) names = recordPointerNames(e);
     mF.setRange(e.begin, e.end);
     Zcad::ErrorStatus es;
     {
@@ -1263,8 +1356,66 @@ private:
     if (es != Zcad::eOk) {
       if (mF.errorMessage() != nullptr && *mF.errorMessage() != 0) mMessage = mF.errorMessage();
       else return fail(es, e.begin, L"an object could not read its groups");
+      return es;
     }
+    if (!names.empty()) resolvePointerNames(obj, e, names);
     return es;
+  }
+
+  // Pointer groups of a table record whose values are no handles: other
+  // programs write the name of the record meant (a dimension style's text
+  // style and arrow blocks) or leave the value empty. Such groups are taken
+  // out of the record; the names are returned for resolvePointerNames.
+  std::vector<std::pair<int, std::wstring>> recordPointerNames(const Entry& e) {
+    std::vector<std::pair<int, std::wstring>> names;
+    for (std::size_t k = e.begin; k < e.end; ++k) {
+      const int c = code(k);
+      if (resbufKind(c) != ResbufKind::kName) continue;
+      const std::string_view v = raw(k);
+      ZcDbHandle h;
+      if (!v.empty() && ZcDbHandle::parse(Utf8ToWide(v).c_str(), h)) continue;
+      mF.setGroupCode(k, kSkippedCode);
+      if (v.empty()) warn(recordLabel(e) + L": group " + std::to_wstring(c) + L" is empty; ignored");
+      else names.emplace_back(c, mF.text(k));
+    }
+    return names;
+  }
+
+  // A dimension style's text style (340) and arrow blocks (341-344) by name;
+  // other names are ignored. Each is reported.
+  void resolvePointerNames(ZcDbObject* obj, const Entry& e, const std::vector<std::pair<int, std::wstring>>& names) {
+    auto* style = ZcDbDimStyleTableRecord::cast(obj);
+    for (const auto& [c, name] : names) {
+      ZcDbObjectId id;
+      if (style != nullptr && c == 340) id = recordByName(DbRoot::kTextStyleTable, name);
+      else if (style != nullptr && c >= 341 && c <= 344) id = recordByName(DbRoot::kBlockTable, name);
+      std::wstring note = recordLabel(e) + L": group " + std::to_wstring(c) + L" holds the name \"" + name + L"\"";
+      if (id.isNull()) {
+        warn(note + L" where a handle belongs; ignored");
+        continue;
+      }
+      BuildWrite w(obj);
+      switch (c) {
+        case 340: style->setDimtxsty(id); break;
+        case 341: style->setDimldrblk(id); break;
+        case 342: style->setDimblk(id); break;
+        case 343: style->setDimblk1(id); break;
+        default: style->setDimblk2(id); break;
+      }
+      warn(note + L" where a handle belongs; resolved by name");
+    }
+  }
+
+  // The record for a warning: its type and name, or its type and handle.
+  std::wstring recordLabel(const Entry& e) const {
+    if (e.kind == Entry::kRecord) return e.type + L" \"" + firstText(e, 2) + L"\"";
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (code(k) == 5) return e.type + L" " + Utf8ToWide(raw(k));
+    return e.type;
+  }
+
+  void warn(std::wstring text) {
+    if (mSummary.warnings.size() < kMaxWarnings) mSummary.warnings.push_back(std::move(text));
   }
 
   static std::shared_ptr<const ProxyClassRecord> recordOf(const ClassInfo& c, int dwgVersion, int maintVersion) {
@@ -1304,7 +1455,8 @@ private:
         continue;
       }
       if (!inEntity) continue;
-      if (code(k) == 92) {
+      // The byte count: 92, or 160 in files of version 2010 and later.
+      if (code(k) == 92 || code(k) == 160) {
         in = true;
         continue;
       }
@@ -1376,7 +1528,27 @@ private:
   }
 
   Zcad::ErrorStatus readObjectEntry(Entry& e) {
-    if (e.type == L"ACAD_PROXY_OBJECT" || e.type == L"ACAD_PROXY_ENTITY") return readProxyEntry(e);
+    if (e.type == L"ACAD_PROXY_OBJECT" || e.type == L"ACAD_PROXY_ENTITY") {
+      const Zcad::ErrorStatus es = readProxyEntry(e);
+      if (es == Zcad::eOk) noteRecord(e, objectAt(e.id));
+      return es;
+    }
+    const Zcad::ErrorStatus es = readClassEntry(e);
+    if (es == Zcad::eOk) noteRecord(e, objectAt(e.id));
+    return es;
+  }
+
+  // Counts a record by what it became.
+  void noteRecord(const Entry& e, const ZcDbObject* obj) {
+    if (obj == nullptr) {
+      ++mSummary.skipped[e.type.empty() ? std::wstring(L"(no name)") : e.type];
+      return;
+    }
+    ++(isProxy(obj) ? mSummary.kept : mSummary.read)[e.type];
+    ++(ZcDbEntity::cast(obj) != nullptr ? mSummary.entities : mSummary.objects);
+  }
+
+  Zcad::ErrorStatus readClassEntry(Entry& e) {
     std::vector<std::uint8_t> state;
     const State found = filedState(e, state);
     if (found == State::kDamaged) return fail(Zcad::eBadDxfSequence, e.begin, L"the filed data of an object is damaged");
@@ -1393,11 +1565,189 @@ private:
         if (c.entity) keepGraphics(obj, entityGraphics(e));
       }
     }
-    if (obj == nullptr) return Zcad::eOk;  // a record type this platform does not know
+    // A record of a type this platform does not model is kept with its
+    // groups.
+    const bool keep = obj == nullptr;
+    if (keep && e.type.empty()) return Zcad::eOk;  // a record without a name is left out
+    if (keep) obj = newKeptProxy(e);
     Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
     if (es != Zcad::eOk) return es;
-    if (hasState) return fileInBytes(obj, state, e);
-    return dxfInEntry(obj, e);
+    // (A filed state without its class row stays among the kept groups.)
+    if (hasState && !keep) return fileInBytes(obj, state, e);
+    es = dxfInEntry(obj, e);
+    if (es == Zcad::eOk && keep) es = keepGroups(obj, e);
+    return es;
+  }
+
+  // --- records kept with their groups ---
+
+  // Entity groups the entity base keeps (or the reader takes elsewhere: the
+  // plot style's place holder, the proxy graphics); the other groups of an
+  // entity's AcDbEntity part travel with a kept record.
+  static bool isEntityBaseCode(int c) {
+    switch (c) {
+      case 5: case 6: case 8: case 48: case 60: case 62: case 67: case 92: case 160: case 310: case 370:
+      case 380: case 390: case 420: case 430: case 440: case 999:
+        return true;
+      default: return false;
+    }
+  }
+
+  // The class name a kept record carries: the one of its CLASSES row, else
+  // its last subclass marker, else (files without markers) the class of the
+  // record type.
+  std::wstring keptClassName(const Entry& e) const {
+    std::wstring name;
+    for (std::size_t k = e.begin; k < e.end; ++k) {
+      if (code(k) != 100) continue;
+      std::wstring marker = mF.text(k);
+      if (marker != L"AcDbEntity" && marker != kFiledStateMarker) name = std::move(marker);
+    }
+    if (!name.empty()) return name;
+    if (e.type == L"TRACE") return L"AcDbTrace";
+    if (e.type == L"SHAPE") return L"AcDbShape";
+    return e.type;
+  }
+
+  ZcDbObject* newKeptProxy(const Entry& e) const {
+    const bool entity = e.kind != Entry::kObject;
+    auto r = std::make_shared<ProxyClassRecord>();
+    r->dxfName = e.type;
+    auto row = mRowByDxf.find(e.type);
+    if (row != mRowByDxf.end()) {
+      const ClassInfo& c = mClassRows[row->second];
+      r->className = c.className;
+      r->appName = c.appName;
+      r->proxyFlags = c.proxyFlags;
+    } else {
+      // Everything but transformations, which the kept groups cannot follow.
+      r->proxyFlags = kAllAllowedBits & ~kTransformAllowed;
+    }
+    if (r->className.empty()) r->className = keptClassName(e);
+    r->proxyFlags |= kDxfGroupData;
+    if (entity) r->parents = {L"AcDbEntity", L"AcDbObject", L"AcRxObject"};
+    else r->parents = {L"AcDbObject", L"AcRxObject"};
+    ZcDbObject* obj = newProxy(entity, std::move(r));
+    if (entity) keepGraphics(obj, entityGraphics(e));
+    return obj;
+  }
+
+  // Where the groups of a record follow the object's own (handle, reactors,
+  // extension dictionary, owner), as ZcDbObject reads them.
+  std::size_t afterObjectGroups(const Entry& e) const {
+    std::size_t k = e.begin;
+    bool owner = false;
+    while (k < e.end) {
+      const int c = code(k);
+      if (c == 5 || c == 999) {
+        ++k;
+      } else if (c == 102) {
+        ++k;
+        while (k < e.end && code(k) != 102) ++k;
+        if (k < e.end) ++k;
+      } else if (c == 330 && !owner) {
+        owner = true;
+        ++k;
+      } else {
+        break;
+      }
+    }
+    return k;
+  }
+
+  std::size_t extendedDataStart(const Entry& e) const {
+    for (std::size_t k = e.begin; k < e.end; ++k)
+      if (code(k) == ZcDb::kDxfRegAppName) return k;
+    return e.end;
+  }
+
+  // The group at k as a kept group; false for a value that does not fit its
+  // group code.
+  bool keptGroup(std::size_t k, KeptDxfGroup& g) const {
+    g = KeptDxfGroup();
+    g.code = code(k);
+    g.kind = KeptDxfGroup::kindOf(g.code);
+    const std::string_view v = raw(k);
+    switch (g.kind) {
+      case KeptDxfGroup::kReal: return DxfReaderFiler::parseReal(v, g.real) && std::isfinite(g.real);
+      case KeptDxfGroup::kInteger: {
+        if (!DxfReaderFiler::parseInt(v, g.integer)) return false;
+        const ResbufKind kind = resbufKind(g.code);
+        if (kind == ResbufKind::kInt16) return g.integer >= -32768 && g.integer <= 65535;
+        if (kind == ResbufKind::kInt32) return g.integer >= INT32_MIN && g.integer <= static_cast<std::int64_t>(UINT32_MAX);
+        return true;
+      }
+      case KeptDxfGroup::kBinary: return HexToBytes(v, g.bytes) && g.bytes.size() <= 32767;
+      case KeptDxfGroup::kObject: {
+        ZcDbHandle h;
+        const std::wstring hex = Utf8ToWide(v);
+        if (v.empty() || !ZcDbHandle::parse(hex.c_str(), h)) {
+          // No handle: kept as the text it is.
+          g.kind = KeptDxfGroup::kText;
+          g.text = mF.text(k);
+          return true;
+        }
+        if (!h.isNull() && mDb.getZcDbObjectId(g.id, false, h) != Zcad::eOk) {
+          // A handle of no object of the file stays as it is written.
+          g.kind = KeptDxfGroup::kText;
+          g.text = hex;
+        }
+        return true;
+      }
+      case KeptDxfGroup::kText: g.text = mF.text(k); return true;
+    }
+    return false;
+  }
+
+  // Hands a kept proxy the groups of its record that its base part did not
+  // take: an entity's other AcDbEntity groups, then everything from its
+  // class's marker; an object's groups after its own. Files without markers
+  // get the marker of the record type first, where it has one.
+  Zcad::ErrorStatus keepGroups(ZcDbObject* obj, const Entry& e) {
+    const bool entity = ZcDbEntity::cast(obj) != nullptr;
+    const std::size_t xdata = extendedDataStart(e);
+    std::size_t k = std::min(afterObjectGroups(e), xdata);
+    std::vector<KeptDxfGroup> groups;
+    auto take = [&](std::size_t at) {
+      if (code(at) == 999 || code(at) == kSkippedCode) return true;
+      KeptDxfGroup g;
+      if (!keptGroup(at, g)) return false;
+      groups.push_back(std::move(g));
+      return true;
+    };
+    if (mKeptGroups + (xdata - k) > kMaxKeptGroups)
+      return fail(Zcad::eFileTooLarge, e.begin, L"too many groups of records kept as proxies");
+    mKeptGroups += xdata - k;
+    if (entity && markersInFile()) {
+      std::size_t marker = xdata;
+      for (std::size_t j = k; j < xdata; ++j)
+        if (code(j) == 100 && mF.text(j) == L"AcDbEntity") {
+          marker = j;
+          break;
+        }
+      if (marker < xdata) k = marker + 1;
+      for (; k < xdata && code(k) != 100; ++k)
+        if (!isEntityBaseCode(code(k)) && !take(k)) return badGroup(k);
+    } else if (entity) {
+      const std::wstring name = keptClassName(e);
+      if (name != e.type) {
+        KeptDxfGroup g;
+        g.code = 100;
+        g.text = name;
+        groups.push_back(std::move(g));
+      }
+      for (; k < xdata; ++k)
+        if (!isEntityBaseCode(code(k)) && code(k) != 330 && !take(k)) return badGroup(k);
+    }
+    for (; k < xdata; ++k)
+      if (!take(k)) return badGroup(k);
+    if (auto* p = ZcDbProxyEntity::cast(obj)) p->setDxfGroups(std::move(groups));
+    else if (auto* p = ZcDbProxyObject::cast(obj)) p->setDxfGroups(std::move(groups));
+    return Zcad::eOk;
+  }
+
+  Zcad::ErrorStatus badGroup(std::size_t k) {
+    return fail(Zcad::eBadDxfSequence, k, (L"invalid value for group code " + std::to_wstring(code(k))).c_str());
   }
 
   Zcad::ErrorStatus readBlockEntry(const Entry& e, int index) {
@@ -1445,6 +1795,18 @@ private:
   // A record of the sequence after an entity: read in memory, then handed
   // to its owner by the owner class's hook, with the record's handle.
   Zcad::ErrorStatus readSubEntity(Entry& e) {
+    const Zcad::ErrorStatus es = readSubEntityRecord(e);
+    if (es != Zcad::eOk) return es;
+    noteRecord(e, objectAt(e.id));
+    if (e.id.isNull()) {
+      const std::wstring owner =
+          e.parent >= 0 ? mEntries[static_cast<std::size_t>(e.parent)].type : std::wstring(L"no entity");
+      warn(recordLabel(e) + L" after " + owner + L": not read");
+    }
+    return Zcad::eOk;
+  }
+
+  Zcad::ErrorStatus readSubEntityRecord(Entry& e) {
     if (e.parent < 0) return Zcad::eOk;
     const Entry& p = mEntries[static_cast<std::size_t>(e.parent)];
     ZcDbEntity* owner = p.id.isNull() ? nullptr : ZcDbEntity::cast(objectAt(p.id));
@@ -1474,16 +1836,20 @@ private:
     }
     std::uint64_t h = 0;
     DatabaseImpl& impl = mDb.impl();
+    // Owners give a sub-entity that joins them their own properties; the
+    // record's come back after.
+    const CommonProperties props = CommonProperties::of(sub);
     {
       BuildWrite w(owner);
       // The record's handle, else the next one the reader gives.
-      impl.nextHandle = (handleOf(e, h) && impl.find(h) == nullptr) ? h : mNextFree++;
+      impl.nextHandle = (handleOf(e, h) && impl.find(h) == nullptr) ? h : nextFreeHandle();
       es = hooks->append(owner, sub);
       impl.nextHandle = 0;
       mNextFree = std::max(mNextFree, impl.handseed);
     }
     if (sub->isDatabaseResident()) {
       e.id = sub->objectId();
+      if (es == Zcad::eOk && sub->isWriteEnabled()) props.applyTo(sub);
       if (sub->isWriteEnabled()) sub->close();
     } else {
       delete sub;
@@ -1674,6 +2040,20 @@ private:
     return any;
   }
 
+  // An entry of a dictionary of the named-objects dictionary.
+  ZcDbObjectId namedObject(const wchar_t* dictionary, const std::wstring& name) const {
+    ZcDbObjectId dictId, id;
+    {
+      ReadOpen nod(mDb.namedObjectsDictionaryId());
+      const ZcDbDictionary* d = ZcDbDictionary::cast(nod.get());
+      if (d == nullptr || d->getAt(dictionary, dictId) != Zcad::eOk) return id;
+    }
+    ReadOpen open(dictId);
+    const ZcDbDictionary* d = ZcDbDictionary::cast(open.get());
+    if (d == nullptr || d->getAt(name.c_str(), id) != Zcad::eOk) id.setNull();
+    return id;
+  }
+
   ZcDbObjectId recordByName(DbRoot root, const std::wstring& name) const {
     const ZcDbSymbolTable* t = ZcDbSymbolTable::cast(objectAt(mDb.rootId(root)));
     return t ? t->lookUp(name.c_str()) : ZcDbObjectId();
@@ -1699,6 +2079,10 @@ private:
     if (varText("$DIMSTYLE", s)) {
       const ZcDbObjectId id = recordByName(DbRoot::kDimStyleTable, s);
       if (!id.isNull()) mDb.setDimstyle(id);
+    }
+    if (varText("$CTABLESTYLE", s)) {
+      const ZcDbObjectId id = namedObject(L"ACAD_TABLESTYLE", s);
+      if (!id.isNull()) mDb.setTablestyle(id);
     }
     if (varInt("$CECOLOR", i) && i >= 0 && i <= 256) {
       ZcCmColor c;
@@ -1765,12 +2149,103 @@ private:
     if (varPoint("$LIMMAX", p)) mDb.setLimmax(ZcGePoint2d(p[0], p[1]));
   }
 
+  // --- other programs' habits ---
+
+  // Common groups of an entity that other programs write out of place:
+  // before the AcDbEntity marker, or in the part of the class that follows
+  // it while the AcDbEntity part lacks them. They are moved into the
+  // AcDbEntity part (the groups only change places in the record).
+  static bool isCommonCode(int c) {
+    switch (c) {
+      case 6: case 8: case 48: case 60: case 62: case 67: case 370: case 420: case 430: case 440: return true;
+      default: return false;
+    }
+  }
+
+  void placeCommonGroups() {
+    std::vector<DxfGroup>& groups = mF.editableGroups();
+    std::vector<DxfGroup> out;
+    std::vector<bool> moved;
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kEntity && e.kind != Entry::kSubEntity) continue;
+      std::size_t marker = e.end;
+      for (std::size_t k = e.begin; k < e.end; ++k)
+        if (code(k) == 100 && raw(k) == "AcDbEntity") {
+          marker = k;
+          break;
+        }
+      if (marker == e.end) continue;
+      auto partEnd = [&](std::size_t k) {
+        while (k < e.end && code(k) != 100 && code(k) != ZcDb::kDxfRegAppName) ++k;
+        return k;
+      };
+      const std::size_t entityEnd = partEnd(marker + 1);
+      const std::size_t classEnd =
+          (entityEnd < e.end && code(entityEnd) == 100) ? partEnd(entityEnd + 1) : entityEnd;
+      moved.assign(e.end - e.begin, false);
+      bool any = false;
+      for (std::size_t k = e.begin; k < marker; ++k)
+        if (isCommonCode(code(k))) moved[k - e.begin] = any = true;
+      std::set<int> present;
+      for (std::size_t k = marker + 1; k < entityEnd; ++k) present.insert(code(k));
+      for (std::size_t k = entityEnd + 1; k < classEnd; ++k)
+        if (isCommonCode(code(k)) && present.insert(code(k)).second) moved[k - e.begin] = any = true;
+      if (!any) continue;
+      out.clear();
+      for (std::size_t k = e.begin; k < entityEnd; ++k)
+        if (!moved[k - e.begin]) out.push_back(groups[k]);
+      for (std::size_t k = e.begin; k < e.end; ++k)
+        if (moved[k - e.begin]) out.push_back(groups[k]);
+      for (std::size_t k = entityEnd; k < e.end; ++k)
+        if (!moved[k - e.begin]) out.push_back(groups[k]);
+      std::copy(out.begin(), out.end(), groups.begin() + static_cast<std::ptrdiff_t>(e.begin));
+    }
+  }
+
+  // Objects whose owner the file names but does not hold are reported:
+  // other readers drop them.
+  void noteLostOwners() {
+    for (const Entry& e : mEntries) {
+      if ((e.kind != Entry::kObject && e.kind != Entry::kEntity) || e.id.isNull()) continue;
+      const ZcDbObject* obj = objectAt(e.id);
+      if (obj == nullptr || !obj->ownerId().isNull()) continue;
+      const std::size_t k = afterObjectGroups(e);
+      for (std::size_t j = e.begin; j < k; ++j) {
+        if (code(j) == 102) {
+          while (j + 1 < k && code(j + 1) != 102) ++j;
+          ++j;
+          continue;
+        }
+        if (code(j) != 330) continue;
+        ZcDbHandle h;
+        if (ZcDbHandle::parse(Utf8ToWide(raw(j)).c_str(), h) && !h.isNull())
+          warn(recordLabel(e) + L": its owner " + Utf8ToWide(raw(j)) + L" is not in the file");
+        break;
+      }
+    }
+  }
+
   // A drawing of another program may lack parts every drawing has.
   void completeDrawing() {
     bool complete = !mDb.namedObjectsDictionaryId().isNull();
     for (const TableKind& t : kTables) complete = complete && !mDb.rootId(t.root).isNull();
-    complete = complete && !spaceBlock(false).isNull() && !LayerZeroId(&mDb).isNull();
-    if (!complete) CreateStandardContents(&mDb);
+    complete = complete && !spaceBlock(false).isNull() && !LayerZeroId(&mDb).isNull() &&
+               !ByLayerLinetypeId(&mDb).isNull() && !ByBlockLinetypeId(&mDb).isNull();
+    if (!complete) {
+      CreateStandardContents(&mDb);
+      // Entities read before the standard records existed take them now:
+      // the line type by layer, layer "0".
+      const ZcDbObjectId byLayer = ByLayerLinetypeId(&mDb), layer0 = LayerZeroId(&mDb);
+      for (const Entry& e : mEntries) {
+        if ((e.kind != Entry::kEntity && e.kind != Entry::kSubEntity) || e.id.isNull()) continue;
+        ZcDbEntity* ent = ZcDbEntity::cast(objectAt(e.id));
+        if (ent == nullptr) continue;
+        BuildWrite w(ent);
+        // (The base's setters: a proxy's flags guard edits, not reading.)
+        if (ent->linetypeId().isNull() && !byLayer.isNull()) ent->ZcDbEntity::setLinetype(byLayer, false);
+        if (ent->layerId().isNull() && !layer0.isNull()) ent->ZcDbEntity::setLayer(layer0, false, true);
+      }
+    }
     // The seed: past every object; our writer gives BLOCK and ENDBLK the
     // handles from the database's seed on, so when they all lie past the
     // objects the first of them is the seed the drawing had. Otherwise the
@@ -1801,6 +2276,8 @@ private:
   std::uint64_t mNextFree = 1;
   std::uint64_t mFileSeed = 0;
   std::wstring mMessage;
+  DxfInSummary mSummary;
+  std::size_t mKeptGroups = 0;
 };
 
 }  // namespace
@@ -1813,6 +2290,7 @@ Zcad::ErrorStatus WriteDxfText(ZcDbDatabase& db, std::string& out, int precision
 
 Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string text) {
   gLastMessage.clear();
+  gLastSummary = DxfInSummary();
   {
     ZcDbDatabase trial(false, true);
     DxfReader reader(trial);
@@ -1829,6 +2307,7 @@ Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string text) {
   db.disableUndoRecording(!recording);
   db.undoController().clear();
   if (es != Zcad::eOk) gLastMessage = reader.message();
+  else gLastSummary = reader.summary();
   return es;
 }
 
@@ -1848,6 +2327,28 @@ Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path) {
 }
 
 const wchar_t* LastDxfInMessage() { return gLastMessage.c_str(); }
+
+const DxfInSummary& LastDxfInSummary() { return gLastSummary; }
+
+std::wstring DxfInSummary::line() const {
+  auto list = [](const std::map<std::wstring, std::size_t>& byType) {
+    if (byType.empty()) return std::wstring(L"none");
+    std::wstring out;
+    for (const auto& [type, n] : byType) {
+      if (!out.empty()) out += L", ";
+      out += type + L" " + std::to_wstring(n);
+    }
+    return out;
+  };
+  std::wstring out = L"Read " + std::to_wstring(entities) + (entities == 1 ? L" entity" : L" entities") + L" and " +
+                     std::to_wstring(objects) + (objects == 1 ? L" object" : L" objects") +
+                     L"; kept as proxies: " + list(kept) + L"; skipped: " + list(skipped);
+  if (!warnings.empty()) {
+    out += L"; " + std::to_wstring(warnings.size()) + (warnings.size() == 1 ? L" warning: " : L" warnings, the first: ");
+    out += warnings.front();
+  }
+  return out + L".";
+}
 
 }  // namespace kxp
 

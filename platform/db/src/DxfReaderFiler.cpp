@@ -99,7 +99,7 @@ bool DxfReaderFiler::parseReal(std::string_view v, double& out) {
 Zcad::ErrorStatus DxfReaderFiler::parse(std::string text) {
   mGroups.clear();
   mText.clear();
-  mPos = mEnd = 0;
+  mPos = mEnd = mBegin = 0;
   mLastStart = SIZE_MAX;
   resetFilerStatus();
   if (text.size() > kMaxTextSize) return setError(Zcad::eFileTooLarge, L"\nError: the DXF text is too large");
@@ -160,6 +160,7 @@ std::wstring DxfReaderFiler::text(const DxfGroup& g) const {
 void DxfReaderFiler::setRange(std::size_t begin, std::size_t end) {
   mEnd = std::min(end, mGroups.size());
   mPos = std::min(begin, mEnd);
+  mBegin = mPos;
   mLastStart = SIZE_MAX;
   resetFilerStatus();
 }
@@ -250,7 +251,11 @@ bool DxfReaderFiler::atEndOfObject() { return mPos >= mEnd || mGroups[mPos].code
 bool DxfReaderFiler::atExtendedData() { return mPos < mEnd && mGroups[mPos].code == ZcDb::kDxfRegAppName; }
 
 bool DxfReaderFiler::atSubclassData(const wchar_t* subClassName) {
-  if (mNoMarkers && subClassName != nullptr) return true;
+  if (mNoMarkers && subClassName != nullptr) {
+    // Every class part reads the whole record and takes its own groups.
+    seek(mBegin);
+    return true;
+  }
   if (mPos >= mEnd || subClassName == nullptr || mGroups[mPos].code != ZcDb::kDxfSubclass) return false;
   if (text(mGroups[mPos]) != subClassName) return false;
   mLastStart = mPos++;

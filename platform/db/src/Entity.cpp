@@ -38,7 +38,8 @@ EntityTraitsHook gTraitsHook = nullptr;
 EntityDrawHook gDrawHook = nullptr;
 EntityHighlightHook gHighlightHook = nullptr;
 CommandLinePrintHook gPrintHook = nullptr;
-constexpr std::uint32_t kEntityVersion = 1;
+// 2: the transparency follows the plot style.
+constexpr std::uint32_t kEntityVersion = 2;
 }  // namespace
 
 EntityTraitsHook SetEntityTraitsHook(EntityTraitsHook hook) {
@@ -282,6 +283,18 @@ Zcad::ErrorStatus ZcDbEntity::setVisibility(ZcDb::Visibility newVal, bool) {
   return Zcad::eOk;
 }
 
+ZcCmTransparency ZcDbEntity::transparency() const {
+  assertReadEnabled();
+  return mTransparency;
+}
+
+Zcad::ErrorStatus ZcDbEntity::setTransparency(const ZcCmTransparency& trans, bool) {
+  if (trans.method() == ZcCmTransparency::kErrorValue) return Zcad::eInvalidInput;
+  assertWriteEnabled();
+  mTransparency = trans;
+  return Zcad::eOk;
+}
+
 wchar_t* ZcDbEntity::plotStyleName() const {
   assertReadEnabled();
   return zcutNewString(mPlotStyleName.GetString());
@@ -320,6 +333,7 @@ Zcad::ErrorStatus ZcDbEntity::setPropertiesFrom(const ZcDbEntity* pEntity, bool)
   mLinetypeScale = pEntity->mLinetypeScale;
   mLineWeight = pEntity->mLineWeight;
   mVisibility = pEntity->mVisibility;
+  mTransparency = pEntity->mTransparency;
   mPlotStyleName = pEntity->mPlotStyleName;
   return Zcad::eOk;
 }
@@ -543,6 +557,8 @@ Zcad::ErrorStatus ZcDbEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeInt32(mLineWeight);
   filer->writeInt16(mVisibility);
   filer->writeString(mPlotStyleName);
+  filer->writeUInt8(mTransparency.method());
+  filer->writeUInt8(mTransparency.alpha());
   return filer->filerStatus();
 }
 
@@ -566,6 +582,18 @@ Zcad::ErrorStatus ZcDbEntity::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readInt32(&weight);
   filer->readInt16(&visibility);
   filer->readString(plotStyle);
+  ZcCmTransparency transparency;
+  if (version >= 2) {
+    std::uint8_t method = 0, alpha = 255;
+    filer->readUInt8(&method);
+    filer->readUInt8(&alpha);
+    if (method > ZcCmTransparency::kByAlpha) {
+      filer->setFilerStatus(Zcad::eFilerError);
+      return filer->filerStatus();
+    }
+    if (method == ZcCmTransparency::kByAlpha) transparency.setAlpha(alpha);
+    else transparency.setMethod(static_cast<ZcCmTransparency::transparencyMethod>(method));
+  }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (!std::isfinite(scale) || scale <= 0.0 || !kxp::isWeight(weight) ||
       (visibility != ZcDb::kVisible && visibility != ZcDb::kInvisible)) {
@@ -578,6 +606,7 @@ Zcad::ErrorStatus ZcDbEntity::dwgInFields(ZcDbDwgFiler* filer) {
   mLinetypeScale = scale;
   mLineWeight = weight;
   mVisibility = visibility;
+  mTransparency = transparency;
   mPlotStyleName = plotStyle.IsEmpty() ? CString(L"ByLayer") : plotStyle;
   return Zcad::eOk;
 }
@@ -594,6 +623,8 @@ Zcad::ErrorStatus ZcDbEntity::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeInt16(ZcDb::kDxfLineWeight, static_cast<std::int16_t>(mLineWeight));
   filer->writeDouble(ZcDb::kDxfLinetypeScale, mLinetypeScale);
   if (mVisibility != ZcDb::kVisible) filer->writeInt16(ZcDb::kDxfVisibility, mVisibility);
+  if (!mTransparency.isByLayer())
+    filer->writeInt32(static_cast<ZcDb::DxfCode>(440), kxp::TransparencyToDxf(mTransparency));
   // The plot style: 380 its kind (by layer, the default, is not written; 1
   // by block; 3 named), 390 the named style's place holder in the
   // plot-style-name dictionary.
@@ -622,6 +653,8 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
   int weight = ZcDb::kLnWtByLayer;
   double scale = 1.0;
   int visibility = ZcDb::kVisible;
+  ZcCmTransparency transparency;
+  bool badTransparency = false;
   // A named plot style (3) is named by its place holder (390), which the
   // DXF reader resolves once the dictionaries are read.
   int plotStyleKind = 0;
@@ -665,6 +698,9 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
       case 380:
         plotStyleKind = rb.resval.rint;
         break;
+      case 440:
+        if (!kxp::TransparencyFromDxf(static_cast<std::uint32_t>(rb.resval.rlong), transparency)) badTransparency = true;
+        break;
       default:
         break;  // groups of the host's entity this platform does not keep
     }
@@ -674,7 +710,7 @@ done:
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (plain != nullptr) plain->seek(classStart);
   if (!haveLayer) return filer->setError(Zcad::eLayerGroupCodeMissing, L"\nError: layer group (8) missing");
-  if (zcdbSNValid(layerName, true) != Zcad::eOk)
+  if (kxp::SymbolNameValid(layerName, true) != Zcad::eOk)
     return filer->setError(Zcad::eBadLayerName, L"\nError: bad layer name \"%s\"", layerName.GetString());
   if (colorIndex > 256) return filer->setError(Zcad::eBadColorIndex, L"\nError: bad color index %d", colorIndex);
   if (!kxp::isWeight(weight)) return filer->setError(Zcad::eBadLineWeightValue, L"\nError: bad line weight %d", weight);
@@ -682,6 +718,7 @@ done:
     return filer->setError(Zcad::eBadLinetypeScale, L"\nError: bad line-type scale");
   if (visibility != ZcDb::kVisible && visibility != ZcDb::kInvisible)
     return filer->setError(Zcad::eBadVisibilityValue, L"\nError: bad visibility %d", visibility);
+  if (badTransparency) return filer->setError(Zcad::eInvalidInput, L"\nError: bad transparency");
   color.setColorIndex(static_cast<std::uint16_t>(colorIndex));
   if (haveRgb)
     color.setRGB(static_cast<std::uint8_t>(rgb >> 16), static_cast<std::uint8_t>(rgb >> 8),
@@ -698,7 +735,7 @@ done:
     layerId = kxp::findOrCreateRecord<ZcDbLayerTable, ZcDbLayerTableRecord>(db->layerTableId(), layerName);
     if (layerId.isNull()) layerId = kxp::LayerZeroId(db);
     if (!linetypeName.IsEmpty()) {
-      if (zcdbSNValid(linetypeName, true) != Zcad::eOk)
+      if (kxp::SymbolNameValid(linetypeName, true) != Zcad::eOk)
         return filer->setError(Zcad::eBadLinetypeName, L"\nError: bad line type name \"%s\"",
                                linetypeName.GetString());
       linetypeId =
@@ -712,6 +749,7 @@ done:
   mLineWeight = weight;
   mLinetypeScale = scale;
   mVisibility = static_cast<std::int16_t>(visibility);
+  mTransparency = transparency;
   if (plotStyleKind == 1) mPlotStyleName = L"ByBlock";
   else if (plotStyleKind == 0) mPlotStyleName = L"ByLayer";
   return Zcad::eOk;

@@ -11,7 +11,8 @@
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbLayout, L"AcDbLayout", ZcDbObject, L"LAYOUT")
 
 namespace {
-constexpr std::uint32_t kLayoutVersion = 1;
+// 2: the other plot settings follow the style sheet.
+constexpr std::uint32_t kLayoutVersion = 2;
 
 bool finite(const ZcGePoint3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
 bool finite(const ZcGeVector3d& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
@@ -211,6 +212,17 @@ Zcad::ErrorStatus ZcDbLayout::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeString(mPlotCfg);
   filer->writeString(mMedia);
   filer->writeString(mStyleSheet);
+  const PlotExtras& p = mPlot;
+  filer->writeString(p.pageSetup);
+  filer->writeString(p.viewName);
+  for (double v : p.window) filer->writeDouble(v);
+  for (double v : p.scale) filer->writeDouble(v);
+  for (std::int16_t v : {p.flags, p.units, p.type, p.standardScale}) filer->writeInt16(v);
+  filer->writeDouble(p.scaleFactor);
+  for (std::int16_t v : {p.shadeMode, p.resolution, p.dpi}) filer->writeInt16(v);
+  for (double v : p.imageOrigin) filer->writeDouble(v);
+  filer->writeInt16(p.layoutFlags);
+  filer->writeInt16(p.ucsType);
   return filer->filerStatus();
 }
 
@@ -247,12 +259,28 @@ Zcad::ErrorStatus ZcDbLayout::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readString(t.mPlotCfg);
   filer->readString(t.mMedia);
   filer->readString(t.mStyleSheet);
+  if (version >= 2) {
+    PlotExtras& p = t.mPlot;
+    filer->readString(p.pageSetup);
+    filer->readString(p.viewName);
+    for (double& v : p.window) filer->readDouble(&v);
+    for (double& v : p.scale) filer->readDouble(&v);
+    for (std::int16_t* v : {&p.flags, &p.units, &p.type, &p.standardScale}) filer->readInt16(v);
+    filer->readDouble(&p.scaleFactor);
+    for (std::int16_t* v : {&p.shadeMode, &p.resolution, &p.dpi}) filer->readInt16(v);
+    for (double& v : p.imageOrigin) filer->readDouble(&v);
+    filer->readInt16(&p.layoutFlags);
+    filer->readInt16(&p.ucsType);
+  }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   bool ok = finite(t.mLimMin) && finite(t.mLimMax) && finite(t.mExtMin) && finite(t.mExtMax) &&
             finite(t.mInsBase) && std::isfinite(t.mElevation) && finite(t.mUcsOrigin) && finite(t.mUcsX) &&
             finite(t.mUcsY) && std::isfinite(t.mPaperWidth) && std::isfinite(t.mPaperHeight) &&
             std::isfinite(t.mPlotOrigin[0]) && std::isfinite(t.mPlotOrigin[1]) && rotation >= 0 && rotation <= 3;
   for (double m : t.mMargins) ok = ok && std::isfinite(m);
+  for (double v : {t.mPlot.window[0], t.mPlot.window[1], t.mPlot.window[2], t.mPlot.window[3], t.mPlot.scale[0],
+                   t.mPlot.scale[1], t.mPlot.scaleFactor, t.mPlot.imageOrigin[0], t.mPlot.imageOrigin[1]})
+    ok = ok && std::isfinite(v);
   if (!ok) {
     filer->setFilerStatus(Zcad::eFilerError);
     return filer->filerStatus();
@@ -279,6 +307,7 @@ Zcad::ErrorStatus ZcDbLayout::dwgInFields(ZcDbDwgFiler* filer) {
   mPlotCfg = t.mPlotCfg;
   mMedia = t.mMedia;
   mStyleSheet = t.mStyleSheet;
+  mPlot = t.mPlot;
   return Zcad::eOk;
 }
 
@@ -293,10 +322,11 @@ Zcad::ErrorStatus ZcDbLayout::dxfOutFields(ZcDbDxfFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbObject::dxfOutFields(filer);
   if (es != Zcad::eOk) return es;
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbPlotSettings");
-  filer->writeString(static_cast<ZcDb::DxfCode>(1), L"");
+  const PlotExtras& p = mPlot;
+  filer->writeString(static_cast<ZcDb::DxfCode>(1), p.pageSetup);
   filer->writeString(static_cast<ZcDb::DxfCode>(2), mPlotCfg);
   filer->writeString(static_cast<ZcDb::DxfCode>(4), mMedia);
-  filer->writeString(static_cast<ZcDb::DxfCode>(6), L"");
+  filer->writeString(static_cast<ZcDb::DxfCode>(6), p.viewName);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(40), mMargins[0]);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(41), mMargins[1]);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(42), mMargins[2]);
@@ -305,27 +335,27 @@ Zcad::ErrorStatus ZcDbLayout::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeDouble(static_cast<ZcDb::DxfCode>(45), mPaperHeight);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(46), mPlotOrigin[0]);
   filer->writeDouble(static_cast<ZcDb::DxfCode>(47), mPlotOrigin[1]);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(48), 0.0);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(49), 0.0);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(140), 0.0);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(141), 0.0);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(142), 1.0);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(143), 1.0);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), 688);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(72), 1);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(48), p.window[0]);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(49), p.window[1]);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(140), p.window[2]);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(141), p.window[3]);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(142), p.scale[0]);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(143), p.scale[1]);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), p.flags);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(72), p.units);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(73), static_cast<std::int16_t>(mRotation));
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(74), 5);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(74), p.type);
   filer->writeString(static_cast<ZcDb::DxfCode>(7), mStyleSheet);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(75), 16);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(147), 1.0);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(76), 0);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(77), 2);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(78), 300);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(148), 0.0);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(149), 0.0);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(75), p.standardScale);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(147), p.scaleFactor);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(76), p.shadeMode);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(77), p.resolution);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(78), p.dpi);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(148), p.imageOrigin[0]);
+  filer->writeDouble(static_cast<ZcDb::DxfCode>(149), p.imageOrigin[1]);
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbLayout");
   filer->writeString(static_cast<ZcDb::DxfCode>(1), mName);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), 1);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), p.layoutFlags);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(71), static_cast<std::int16_t>(mTabOrder));
   filer->writePoint2d(static_cast<ZcDb::DxfCode>(10), mLimMin);
   filer->writePoint2d(static_cast<ZcDb::DxfCode>(11), mLimMax);
@@ -336,7 +366,7 @@ Zcad::ErrorStatus ZcDbLayout::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writePoint3d(static_cast<ZcDb::DxfCode>(13), mUcsOrigin);
   filer->writeVector3d(static_cast<ZcDb::DxfCode>(16), mUcsX);
   filer->writeVector3d(static_cast<ZcDb::DxfCode>(17), mUcsY);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(76), 1);
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(76), p.ucsType);
   filer->writeObjectId(ZcDb::kDxfSoftPointerId, mBlockId);
   return filer->filerStatus();
 }
@@ -356,8 +386,28 @@ Zcad::ErrorStatus ZcDbLayout::dxfInFields(ZcDbDxfFiler* filer) {
       inLayout = kxp::RbString(rb) == L"AcDbLayout";
       continue;
     }
+    PlotExtras& p = t.mPlot;
+    auto real = [&](double& v) { v = kxp::Finite(rb.resval.rreal, v); };
     if (!inLayout) {
       switch (c) {
+        case 1: p.pageSetup = kxp::RbString(rb); break;
+        case 6: p.viewName = kxp::RbString(rb); break;
+        case 48: real(p.window[0]); break;
+        case 49: real(p.window[1]); break;
+        case 140: real(p.window[2]); break;
+        case 141: real(p.window[3]); break;
+        case 142: real(p.scale[0]); break;
+        case 143: real(p.scale[1]); break;
+        case 70: p.flags = rb.resval.rint; break;
+        case 72: p.units = rb.resval.rint; break;
+        case 74: p.type = rb.resval.rint; break;
+        case 75: p.standardScale = rb.resval.rint; break;
+        case 147: real(p.scaleFactor); break;
+        case 76: p.shadeMode = rb.resval.rint; break;
+        case 77: p.resolution = rb.resval.rint; break;
+        case 78: p.dpi = rb.resval.rint; break;
+        case 148: real(p.imageOrigin[0]); break;
+        case 149: real(p.imageOrigin[1]); break;
         case 2: t.mPlotCfg = kxp::RbString(rb); break;
         case 4: t.mMedia = kxp::RbString(rb); break;
         case 7: t.mStyleSheet = kxp::RbString(rb); break;
@@ -373,6 +423,8 @@ Zcad::ErrorStatus ZcDbLayout::dxfInFields(ZcDbDxfFiler* filer) {
     }
     switch (c) {
       case 1: t.mName = kxp::RbString(rb); haveName = true; break;
+      case 70: p.layoutFlags = rb.resval.rint; break;
+      case 76: p.ucsType = rb.resval.rint; break;
       case 71: tab = rb.resval.rint; break;
       case 10: t.mLimMin = kxp::RbPoint2d(rb); break;
       case 11: t.mLimMax = kxp::RbPoint2d(rb); break;
@@ -389,7 +441,7 @@ Zcad::ErrorStatus ZcDbLayout::dxfInFields(ZcDbDxfFiler* filer) {
   }
   if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!haveName || zcdbSNValid(t.mName, false) != Zcad::eOk)
+  if (!haveName || kxp::SymbolNameValid(t.mName, false) != Zcad::eOk)
     return filer->setError(Zcad::eInvalidSymbolTableName, L"\nError: missing or invalid layout name");
   mName = t.mName;
   mTabOrder = tab;
@@ -412,5 +464,6 @@ Zcad::ErrorStatus ZcDbLayout::dxfInFields(ZcDbDxfFiler* filer) {
   mPlotCfg = t.mPlotCfg;
   mMedia = t.mMedia;
   mStyleSheet = t.mStyleSheet;
+  mPlot = t.mPlot;
   return Zcad::eOk;
 }

@@ -7,6 +7,8 @@
 #include <db/AdsDefs.h>
 #include <db/DxfWriterFiler.h>
 #include <db/MemoryDwgFiler.h>
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
 #include <mfc/CString.h>
 
 #include "DbInternal.h"
@@ -22,6 +24,11 @@ namespace {
 constexpr std::uint32_t kMaxProxyParents = 256;
 // Bytes per binary-chunk group, as DXF writers use.
 constexpr std::size_t kProxyChunk = 127;
+// Most groups and binary bytes of one group a kept record reads from a
+// stream.
+constexpr std::uint32_t kMaxKeptGroups = 1u << 24;
+constexpr std::uint32_t kMaxKeptBytes = 1u << 20;
+constexpr std::uint32_t kKeptGroupsVersion = 1;
 
 const ProxyClassRecord& emptyRecord(bool entity) {
   static const ProxyClassRecord object{L"AcDbProxyObject", L"ACAD_PROXY_OBJECT", L"", {L"AcDbObject", L"AcRxObject"}};
@@ -73,6 +80,24 @@ Zcad::ErrorStatus readRecord(ZcDbDwgFiler* f, ProxyClassRecord& r) {
 
 }  // namespace
 
+bool KeptDxfGroup::operator==(const KeptDxfGroup& o) const {
+  return code == o.code && kind == o.kind && real == o.real && integer == o.integer && text == o.text &&
+         bytes == o.bytes && id == o.id;
+}
+
+KeptDxfGroup::Kind KeptDxfGroup::kindOf(int code) {
+  if ((code >= 10 && code <= 59) || (code >= 110 && code <= 149) || (code >= 210 && code <= 239) ||
+      (code >= 460 && code <= 469) || (code >= 1010 && code <= 1059))
+    return kReal;
+  if ((code >= 60 && code <= 79) || (code >= 90 && code <= 99) || (code >= 160 && code <= 179) ||
+      (code >= 270 && code <= 299) || (code >= 370 && code <= 389) || (code >= 400 && code <= 409) ||
+      (code >= 420 && code <= 429) || (code >= 440 && code <= 459) || (code >= 1060 && code <= 1071))
+    return kInteger;
+  if ((code >= 310 && code <= 319) || code == 1004) return kBinary;
+  if ((code >= 330 && code <= 369) || (code >= 390 && code <= 399) || code == 480 || code == 481) return kObject;
+  return kText;
+}
+
 bool ProxyClassRecord::isEntity() const {
   return std::find(parents.begin(), parents.end(), std::wstring(L"AcDbEntity")) != parents.end();
 }
@@ -88,6 +113,7 @@ Zcad::ErrorStatus ProxyData::readRaw(ZcDbDwgFiler* filer) {
     if (readRecord(filer, *record) != Zcad::eOk) return filer->filerStatus();
     mpClass = std::move(record);
   }
+  if (keepsDxfGroups()) return readDxfGroupData(filer);
   const std::int64_t pos = filer->tell();
   if (filer->seek(0, 2) != Zcad::eOk) {
     filer->setFilerStatus(Zcad::eFilerError);
@@ -108,7 +134,162 @@ Zcad::ErrorStatus ProxyData::readRaw(ZcDbDwgFiler* filer) {
 
 Zcad::ErrorStatus ProxyData::writeRaw(ZcDbDwgFiler* filer) const {
   if (carriesRecord(filer)) writeRecord(filer, classRecord());
+  if (keepsDxfGroups()) return writeDxfGroupData(filer);
   if (!mRaw.empty()) filer->writeBytes(mRaw.data(), mRaw.size());
+  return filer->filerStatus();
+}
+
+namespace {
+
+// Objects of pointer and ownership groups travel as the filer's kind of id,
+// so copies and clones translate them.
+void writeGroupId(ZcDbDwgFiler* f, int code, const ZcDbObjectId& id) {
+  if (code >= 330 && code <= 339) f->writeSoftPointerId(id);
+  else if (code >= 350 && code <= 359) f->writeSoftOwnershipId(id);
+  else if (code >= 360 && code <= 369) f->writeHardOwnershipId(id);
+  else f->writeHardPointerId(id);
+}
+
+ZcDbObjectId readGroupId(ZcDbDwgFiler* f, int code) {
+  if (code >= 330 && code <= 339) {
+    ZcDbSoftPointerId id;
+    f->readSoftPointerId(&id);
+    return id;
+  }
+  if (code >= 350 && code <= 359) {
+    ZcDbSoftOwnershipId id;
+    f->readSoftOwnershipId(&id);
+    return id;
+  }
+  if (code >= 360 && code <= 369) {
+    ZcDbHardOwnershipId id;
+    f->readHardOwnershipId(&id);
+    return id;
+  }
+  ZcDbHardPointerId id;
+  f->readHardPointerId(&id);
+  return id;
+}
+
+}  // namespace
+
+Zcad::ErrorStatus ProxyData::writeDxfGroupData(ZcDbDwgFiler* filer) const {
+  filer->writeUInt32(kKeptGroupsVersion);
+  filer->writeUInt32(static_cast<std::uint32_t>(mDxfGroups.size()));
+  for (const KeptDxfGroup& g : mDxfGroups) {
+    filer->writeInt16(static_cast<std::int16_t>(g.code));
+    filer->writeUInt8(g.kind);
+    switch (g.kind) {
+      case KeptDxfGroup::kReal: filer->writeDouble(g.real); break;
+      case KeptDxfGroup::kInteger: filer->writeInt64(g.integer); break;
+      case KeptDxfGroup::kBinary:
+        filer->writeUInt32(static_cast<std::uint32_t>(g.bytes.size()));
+        if (!g.bytes.empty()) filer->writeBytes(g.bytes.data(), g.bytes.size());
+        break;
+      case KeptDxfGroup::kObject: writeGroupId(filer, g.code, g.id); break;
+      case KeptDxfGroup::kText: filer->writeString(g.text.c_str()); break;
+    }
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ProxyData::readDxfGroupData(ZcDbDwgFiler* filer) {
+  auto bad = [filer] {
+    filer->setFilerStatus(Zcad::eFilerError);
+    return filer->filerStatus();
+  };
+  std::uint32_t version = 0, count = 0;
+  filer->readUInt32(&version);
+  filer->readUInt32(&count);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (version == 0 || version > kKeptGroupsVersion || count > kMaxKeptGroups) return bad();
+  std::vector<KeptDxfGroup> groups;
+  for (std::uint32_t i = 0; i < count && filer->filerStatus() == Zcad::eOk; ++i) {
+    KeptDxfGroup g;
+    std::int16_t code = 0;
+    std::uint8_t kind = 0;
+    filer->readInt16(&code);
+    filer->readUInt8(&kind);
+    if (filer->filerStatus() != Zcad::eOk) break;
+    if (code < 1 || code > 1071 || kind > KeptDxfGroup::kObject) return bad();
+    g.code = code;
+    g.kind = static_cast<KeptDxfGroup::Kind>(kind);
+    switch (g.kind) {
+      case KeptDxfGroup::kReal: filer->readDouble(&g.real); break;
+      case KeptDxfGroup::kInteger: filer->readInt64(&g.integer); break;
+      case KeptDxfGroup::kBinary: {
+        std::uint32_t n = 0;
+        filer->readUInt32(&n);
+        if (filer->filerStatus() != Zcad::eOk) break;
+        if (n > kMaxKeptBytes) return bad();
+        g.bytes.resize(n);
+        if (n != 0) filer->readBytes(g.bytes.data(), n);
+        break;
+      }
+      case KeptDxfGroup::kObject: g.id = readGroupId(filer, g.code); break;
+      case KeptDxfGroup::kText: {
+        CString text;
+        filer->readString(text);
+        g.text = text.GetString();
+        break;
+      }
+    }
+    groups.push_back(std::move(g));
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  mDxfGroups = std::move(groups);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ProxyData::writeDxfGroups(ZcDbDxfFiler* filer, bool entity) const {
+  if (entity && !mGraphics.empty()) {
+    filer->writeInt32(static_cast<ZcDb::DxfCode>(92), static_cast<std::int32_t>(mGraphics.size()));
+    for (std::size_t off = 0; off < mGraphics.size(); off += kProxyChunk) {
+      ads_binary chunk;
+      chunk.clen = static_cast<short>(std::min(kProxyChunk, mGraphics.size() - off));
+      chunk.buf = const_cast<char*>(reinterpret_cast<const char*>(mGraphics.data() + off));
+      filer->writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+    }
+  }
+  const std::size_t n = mDxfGroups.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const KeptDxfGroup& g = mDxfGroups[i];
+    const auto code = static_cast<ZcDb::DxfCode>(g.code);
+    switch (g.kind) {
+      case KeptDxfGroup::kReal: {
+        // Coordinates go out as points (the item filers know a point only
+        // by its first code); a point keeps the number of coordinates it
+        // came with.
+        const bool first = (g.code >= 10 && g.code <= 18) || (g.code >= 110 && g.code <= 118) ||
+                           (g.code >= 210 && g.code <= 218) || (g.code >= 1010 && g.code <= 1013);
+        auto next = [&](std::size_t k, int c) {
+          return k < n && mDxfGroups[k].code == c && mDxfGroups[k].kind == KeptDxfGroup::kReal;
+        };
+        if (first && next(i + 1, g.code + 10)) {
+          if (next(i + 2, g.code + 20)) {
+            filer->writePoint3d(code, ZcGePoint3d(g.real, mDxfGroups[i + 1].real, mDxfGroups[i + 2].real));
+            i += 2;
+          } else {
+            filer->writePoint2d(code, ZcGePoint2d(g.real, mDxfGroups[i + 1].real));
+            i += 1;
+          }
+        } else {
+          filer->writeDouble(code, g.real);
+        }
+        break;
+      }
+      case KeptDxfGroup::kInteger: filer->writeInt64(code, g.integer); break;
+      case KeptDxfGroup::kBinary: {
+        ads_binary chunk;
+        chunk.clen = static_cast<short>(std::min<std::size_t>(g.bytes.size(), 32767));
+        chunk.buf = const_cast<char*>(reinterpret_cast<const char*>(g.bytes.data()));
+        filer->writeBChunk(code, chunk);
+        break;
+      }
+      case KeptDxfGroup::kObject: filer->writeObjectId(code, g.id); break;
+      case KeptDxfGroup::kText: filer->writeString(code, g.text.c_str()); break;
+    }
+  }
   return filer->filerStatus();
 }
 
@@ -124,6 +305,7 @@ Zcad::ErrorStatus FileOutForDrawing(const ZcDbObject* obj, std::vector<std::uint
 }
 
 Zcad::ErrorStatus ProxyData::dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* filer, bool entity) const {
+  if (keepsDxfGroups()) return writeDxfGroups(filer, entity);
   std::vector<std::uint8_t> bytes;
   Zcad::ErrorStatus es = FileOutForDrawing(self, bytes);
   if (es != Zcad::eOk) return filer->setError(es, L"\nError: the data of a proxy cannot be filed");
@@ -159,6 +341,15 @@ Zcad::ErrorStatus ProxyData::dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* f
 }
 
 Zcad::ErrorStatus ProxyData::dxfInProxy(ZcDbObject* self, ZcDbDxfFiler* filer, bool entity) {
+  if (keepsDxfGroups()) {
+    // The file reader hands the groups over (setDxfGroups); they are only
+    // passed here, their values checked by the filer.
+    resbuf rb;
+    while (!filer->atEndOfObject() && !filer->atExtendedData() && filer->readItem(&rb) == Zcad::eOk) {
+    }
+    if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
+    return filer->filerStatus();
+  }
   const wchar_t* marker = entity ? L"AcDbProxyEntity" : L"AcDbProxyObject";
   if (!filer->atSubclassData(marker))
     return filer->setError(Zcad::eBadDxfSequence, L"\nError: expected subclass %s", marker);

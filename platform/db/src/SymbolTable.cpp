@@ -54,6 +54,26 @@ ZcDbObjectId FindSymbolRecord(ZcDbObjectId tableId, const wchar_t* name) {
   return table ? table->lookUp(name) : ZcDbObjectId();
 }
 
+namespace {
+thread_local int gFileNamesDepth = 0;
+}  // namespace
+
+FileNamesScope::FileNamesScope() { ++gFileNamesDepth; }
+FileNamesScope::~FileNamesScope() { --gFileNamesDepth; }
+bool AcceptingFileNames() { return gFileNamesDepth > 0; }
+
+Zcad::ErrorStatus FileSymbolNameValid(const wchar_t* name) {
+  if (name == nullptr || *name == 0) return Zcad::eInvalidSymbolTableName;
+  if (std::wcslen(name) > static_cast<std::size_t>(kMaxSymbolNameLength)) return Zcad::eInvalidSymbolTableName;
+  for (const wchar_t* p = name; *p; ++p)
+    if (*p < 0x20 || *p == 0x7F) return Zcad::eInvalidSymbolTableName;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus SymbolNameValid(const wchar_t* name, bool pipeAllowed) {
+  return AcceptingFileNames() ? FileSymbolNameValid(name) : zcdbSNValid(name, pipeAllowed);
+}
+
 }  // namespace kxp
 
 namespace kxp {
@@ -396,7 +416,7 @@ ZcDbSymbolTable* ZcDbSymbolTableRecord::ownerTable() const {
 }
 
 Zcad::ErrorStatus ZcDbSymbolTableRecord::validateName(const wchar_t* name) const {
-  return zcdbSNValid(name, isDependent());
+  return kxp::SymbolNameValid(name, isDependent());
 }
 
 Zcad::ErrorStatus ZcDbSymbolTableRecord::setName(const wchar_t* pName) {

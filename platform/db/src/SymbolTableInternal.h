@@ -67,6 +67,22 @@ inline double DegToRad(double d) { return d * kPi / 180.0; }
 // as the kind's naming rule accepts, no two live ones sharing a name where
 // the kind does not allow it. The table and its records need no open.
 bool SymbolRecordsAreSound(const ZcDbSymbolTable* table);
+// Names that drawing files of other programs give records may hold
+// characters the host refuses in new names ("?", "*", "<" ...). While a file
+// reader holds this scope on its thread, record names (and the layer and
+// line-type names of entities) are only refused for what no file can mean:
+// empty, longer than the host allows, or with control characters.
+class FileNamesScope {
+public:
+  FileNamesScope();
+  ~FileNamesScope();
+  FileNamesScope(const FileNamesScope&) = delete;
+  FileNamesScope& operator=(const FileNamesScope&) = delete;
+};
+bool AcceptingFileNames();
+Zcad::ErrorStatus FileSymbolNameValid(const wchar_t* name);
+// zcdbSNValid, or FileSymbolNameValid inside a FileNamesScope.
+Zcad::ErrorStatus SymbolNameValid(const wchar_t* name, bool pipeAllowed);
 
 // Most records a table or block reads from a stream.
 constexpr std::uint32_t kMaxStreamRecords = 1u << 24;

@@ -19,6 +19,7 @@
 #include <db/DwgFile.h>
 #include <db/DxfReaderFiler.h>
 #include <db/DxfWriterFiler.h>
+#include <db/ProxyObject.h>
 #include <db/StandardContents.h>
 
 #include "FileTestSupport.h"
@@ -178,14 +179,36 @@ TEST(DxfFileTest, ReadsAFileOfAnotherProgram) {
   zcutRelRb(data);
   zcutRelRb(expected);
 
-  // What the file lacked was added; the unknown entities were skipped.
+  // What the file lacked was added.
   EXPECT_FALSE(kxp::LayerZeroId(&db).isNull());
   EXPECT_FALSE(db.dimStyleTableId().isNull());
   EXPECT_FALSE(db.layoutDictionaryId().isNull());
-  ZcDbObjectId none;
-  EXPECT_EQ(db.getZcDbObjectId(none, false, ZcDbHandle(0x30)), Zcad::eUnknownHandle);
   // New handles start past the file's seed.
   EXPECT_GE(db.handseed().value(), 0x200u);
+
+  // Entities of types this library does not model (no entity classes are
+  // loaded here) are kept with their groups, on their layers, and go out as
+  // they came.
+  const kxp::DxfInSummary& summary = kxp::LastDxfInSummary();
+  EXPECT_EQ(summary.kept, (std::map<std::wstring, std::size_t>{{L"LINE", 1}, {L"SOMETHING_CUSTOM", 1}}));
+  EXPECT_TRUE(summary.skipped.empty());
+  EXPECT_EQ(summary.entities, 2u);
+  ZcDbObjectId customId;
+  ASSERT_EQ(db.getZcDbObjectId(customId, false, ZcDbHandle(0x31)), Zcad::eOk);
+  ZcDbProxyEntity* custom = nullptr;
+  ASSERT_EQ(zcdbOpenObject(custom, customId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_STREQ(custom->originalDxfName(), L"SOMETHING_CUSTOM");
+  EXPECT_STREQ(custom->originalClassName(), L"Whatever");
+  EXPECT_EQ(kxp::SymbolRecordName(custom->ownerId()), CString(ZcDbBlockTableRecord::kModelSpace));
+  custom->close();
+  std::string again;
+  ASSERT_EQ(kxp::WriteDxfText(db, again), Zcad::eOk);
+  EXPECT_TRUE(contains(again, "  0\nLINE\n  5\n30\n330\n1F\n100\nAcDbEntity\n  8\nRoads\n"));
+  EXPECT_TRUE(contains(again, "100\nAcDbLine\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n10.0\n 21\n5.0\n 31\n0.0\n"));
+  EXPECT_TRUE(contains(again, "  0\nSOMETHING_CUSTOM\n  5\n31\n"));
+  EXPECT_TRUE(contains(again, "100\nWhatever\n 90\n77\n  0\n"));
+  // Fixed record names need no class row; the custom one has none to give.
+  EXPECT_FALSE(contains(again, "  1\nLINE\n"));
 }
 
 TEST(DxfFileTest, ReadsAnR12FileWithoutHandlesOrBlockRecords) {

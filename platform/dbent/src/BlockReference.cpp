@@ -36,6 +36,11 @@ bool IsValidScale(const ZcGeScale3d& s) {
   return std::isfinite(s.sx) && std::isfinite(s.sy) && std::isfinite(s.sz) && s.sx != 0.0 && s.sy != 0.0 &&
          s.sz != 0.0;
 }
+// Files may flatten a block with Z scale 0 (programs that draw in the plane
+// write it): such a reference is kept as it came.
+bool IsFileScale(const ZcGeScale3d& s) {
+  return std::isfinite(s.sx) && std::isfinite(s.sy) && std::isfinite(s.sz) && s.sx != 0.0 && s.sy != 0.0;
+}
 }  // namespace
 
 namespace kxp::ent {
@@ -225,7 +230,7 @@ Zcad::ErrorStatus DxfInInsert(ZcDbDxfFiler* filer, const wchar_t* subclass, Inse
       case 10: ocs = RbPoint(rb); return IsFinite(ocs);
       case 41: d.scale.sx = rb.resval.rreal; return std::isfinite(d.scale.sx) && d.scale.sx != 0.0;
       case 42: d.scale.sy = rb.resval.rreal; return std::isfinite(d.scale.sy) && d.scale.sy != 0.0;
-      case 43: d.scale.sz = rb.resval.rreal; return std::isfinite(d.scale.sz) && d.scale.sz != 0.0;
+      case 43: d.scale.sz = rb.resval.rreal; return std::isfinite(d.scale.sz);
       case 50: d.rotation = rb.resval.rreal * kPi / 180.0; return std::isfinite(d.rotation);
       case 66: d.attributesFollow = rb.resval.rint != 0; return true;
       case 70: d.columns = rb.resval.rint; return d.columns >= 0 && d.columns <= 32767;
@@ -818,7 +823,7 @@ Zcad::ErrorStatus ZcDbBlockReference::dwgInFields(ZcDbDwgFiler* filer) {
   filer->readDouble(&rotation);
   filer->readVector3d(&n);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!IsFinite(pos) || !IsValidScale(scale) || !std::isfinite(rotation) || !IsValidNormal(n)) {
+  if (!IsFinite(pos) || !IsFileScale(scale) || !std::isfinite(rotation) || !IsValidNormal(n)) {
     filer->setFilerStatus(Zcad::eFilerError);
     return Zcad::eFilerError;
   }

@@ -935,6 +935,7 @@ Zcad::ErrorStatus ZcDbDimension::dxfInFields(ZcDbDxfFiler* filer) {
   mHorizontalRotation = horzRot;
   mAttachment = static_cast<std::int16_t>(attachment);
   mDefaultTextPosition = (flags & 128) == 0 || !haveText;
+  dxfInTypeFlags(flags);
   mTextPosition = EcsToWorldPoint(textOcs, mNormal);
   setDxfDefinitionPoint(def);
   noteFiledIn(ZcDb::kFileFiler);
@@ -951,8 +952,11 @@ ZcRxClass* DimensionClass(const kxp::DxfRecordView& rec) {
   switch (flags & 7) {
     case 0: name = L"AcDbRotatedDimension"; break;
     case 1: name = L"AcDbAlignedDimension"; break;
+    case 2: name = L"AcDb2LineAngularDimension"; break;
+    case 3: name = L"AcDbDiametricDimension"; break;
     case 4: name = L"AcDbRadialDimension"; break;
     case 5: name = L"AcDb3PointAngularDimension"; break;
+    case 6: name = L"AcDbOrdinateDimension"; break;
     default: return nullptr;
   }
   return kxp::rxFindClass(name);

@@ -6,6 +6,7 @@
 #include <db/entities/RotatedDimension.h>
 
 #include "DimensionGraphics.h"
+#include "DimensionKindSupport.h"
 #include "EntitySupport.h"
 
 ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbAlignedDimension, L"AcDbAlignedDimension", ZcDbDimension, L"DIMENSION")
@@ -17,16 +18,6 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDb3PointAngularDimension, L"AcDb3PointAngularDim
 using namespace kxp::ent;
 
 namespace {
-
-constexpr std::uint32_t kKindVersion = 1;
-
-ZcGeVector3d InPlane(const ZcGeVector3d& v, const ZcGeVector3d& n) { return v - n * v.dotProduct(n); }
-
-ZcGeVector3d AngleDir(double a, const ZcGeVector3d& normal) {
-  ZcGeVector3d x, y, z;
-  EcsAxes(normal, x, y, z);
-  return x * std::cos(a) + y * std::sin(a);
-}
 
 // Extension lines from the measured points x1, x2 to the dimension line
 // points q1, q2, the dimension line with its arrowheads; the text anchor in
@@ -54,32 +45,7 @@ void LinearGraphics(const DimVars& v, DimGraphics& g, const ZcGePoint3d& x1, con
   textDir = d.isZeroLength() ? along : d.normal();
 }
 
-bool Finite(const ZcGePoint3d& p) { return IsFinite(p); }
-
-Zcad::ErrorStatus ReadPoints(ZcDbDwgFiler* filer, std::initializer_list<ZcGePoint3d*> pts) {
-  for (ZcGePoint3d* p : pts) filer->readPoint3d(p);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  for (ZcGePoint3d* p : pts)
-    if (!Finite(*p)) {
-      filer->setFilerStatus(Zcad::eFilerError);
-      return Zcad::eFilerError;
-    }
-  return Zcad::eOk;
-}
-
 }  // namespace
-
-#define KXP_POINT_ACCESSORS(CLASS, GET, SET, MEMBER)            \
-  ZcGePoint3d CLASS::GET() const {                              \
-    assertReadEnabled();                                        \
-    return MEMBER;                                              \
-  }                                                             \
-  Zcad::ErrorStatus CLASS::SET(const ZcGePoint3d& point) {      \
-    if (!IsFinite(point)) return Zcad::eInvalidInput;           \
-    assertWriteEnabled();                                       \
-    MEMBER = point;                                             \
-    return Zcad::eOk;                                           \
-  }
 
 // --- aligned ---
 
@@ -121,12 +87,9 @@ void ZcDbAlignedDimension::buildKindGraphics(const DimVars& v, DimGraphics& g, Z
   LinearGraphics(v, g, mX1, mX2, q1, q2, u, textAnchor, textDir);
 }
 
-ZcGePoint3d ZcDbAlignedDimension::dxfDefinitionPoint() const {
-  ZcGeVector3d u = InPlane(mX2 - mX1, normal());
-  if (u.isZeroLength()) return mDimLine;
-  u = u.normal();
-  return mDimLine + u * (mX2 - mDimLine).dotProduct(u);
-}
+// Any point of the dimension line defines it: the one given is kept, so a
+// file's point comes back as it was.
+ZcGePoint3d ZcDbAlignedDimension::dxfDefinitionPoint() const { return mDimLine; }
 
 void ZcDbAlignedDimension::setDxfDefinitionPoint(const ZcGePoint3d& p) { mDimLine = p; }
 
@@ -137,7 +100,7 @@ void ZcDbAlignedDimension::definingPoints(std::vector<ZcGePoint3d*>& points) {
 Zcad::ErrorStatus ZcDbAlignedDimension::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbDimension::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kKindVersion);
+  filer->writeUInt32(kDimensionKindVersion);
   filer->writePoint3d(mX1);
   filer->writePoint3d(mX2);
   filer->writePoint3d(mDimLine);
@@ -148,7 +111,7 @@ Zcad::ErrorStatus ZcDbAlignedDimension::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus ZcDbAlignedDimension::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbDimension::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kKindVersion);
+  es = ReadDwgVersion(filer, kDimensionKindVersion);
   if (es != Zcad::eOk) return es;
   ZcGePoint3d a, b, d;
   double oblique = 0.0;
@@ -245,10 +208,7 @@ void ZcDbRotatedDimension::buildKindGraphics(const DimVars& v, DimGraphics& g, Z
   LinearGraphics(v, g, mX1, mX2, q1, q2, u, textAnchor, textDir);
 }
 
-ZcGePoint3d ZcDbRotatedDimension::dxfDefinitionPoint() const {
-  const ZcGeVector3d u = AngleDir(mRotation, normal());
-  return mDimLine + u * (mX2 - mDimLine).dotProduct(u);
-}
+ZcGePoint3d ZcDbRotatedDimension::dxfDefinitionPoint() const { return mDimLine; }
 
 void ZcDbRotatedDimension::setDxfDefinitionPoint(const ZcGePoint3d& p) { mDimLine = p; }
 
@@ -268,7 +228,7 @@ void ZcDbRotatedDimension::transformKindData(const ZcGeMatrix3d& xform) {
 Zcad::ErrorStatus ZcDbRotatedDimension::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbDimension::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kKindVersion);
+  filer->writeUInt32(kDimensionKindVersion);
   filer->writeDouble(mRotation);
   filer->writePoint3d(mX1);
   filer->writePoint3d(mX2);
@@ -280,7 +240,7 @@ Zcad::ErrorStatus ZcDbRotatedDimension::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus ZcDbRotatedDimension::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbDimension::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kKindVersion);
+  es = ReadDwgVersion(filer, kDimensionKindVersion);
   if (es != Zcad::eOk) return es;
   double rotation = 0.0, oblique = 0.0;
   ZcGePoint3d a, b, d;
@@ -387,7 +347,7 @@ void ZcDbRadialDimension::definingPoints(std::vector<ZcGePoint3d*>& points) { po
 Zcad::ErrorStatus ZcDbRadialDimension::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbDimension::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kKindVersion);
+  filer->writeUInt32(kDimensionKindVersion);
   filer->writePoint3d(mCenter);
   filer->writePoint3d(mChord);
   filer->writeDouble(mLeader);
@@ -397,7 +357,7 @@ Zcad::ErrorStatus ZcDbRadialDimension::dwgOutFields(ZcDbDwgFiler* filer) const {
 Zcad::ErrorStatus ZcDbRadialDimension::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbDimension::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kKindVersion);
+  es = ReadDwgVersion(filer, kDimensionKindVersion);
   if (es != Zcad::eOk) return es;
   ZcGePoint3d c, p;
   double leader = 0.0;
@@ -518,7 +478,7 @@ void ZcDb3PointAngularDimension::definingPoints(std::vector<ZcGePoint3d*>& point
 Zcad::ErrorStatus ZcDb3PointAngularDimension::dwgOutFields(ZcDbDwgFiler* filer) const {
   Zcad::ErrorStatus es = ZcDbDimension::dwgOutFields(filer);
   if (es != Zcad::eOk) return es;
-  filer->writeUInt32(kKindVersion);
+  filer->writeUInt32(kDimensionKindVersion);
   filer->writePoint3d(mCenter);
   filer->writePoint3d(mX1);
   filer->writePoint3d(mX2);
@@ -529,7 +489,7 @@ Zcad::ErrorStatus ZcDb3PointAngularDimension::dwgOutFields(ZcDbDwgFiler* filer) 
 Zcad::ErrorStatus ZcDb3PointAngularDimension::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbDimension::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kKindVersion);
+  es = ReadDwgVersion(filer, kDimensionKindVersion);
   if (es != Zcad::eOk) return es;
   ZcGePoint3d c, a, b, q;
   es = ReadPoints(filer, {&c, &a, &b, &q});

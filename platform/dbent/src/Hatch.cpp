@@ -836,6 +836,106 @@ Zcad::ErrorStatus ZcDbHatch::setHatchObjectType(HatchObjectType type) {
   return Zcad::eOk;
 }
 
+// --- gradient ---
+
+const wchar_t* ZcDbHatch::gradientName() const {
+  assertReadEnabled();
+  return mData->gradient.name.c_str();
+}
+
+Zcad::ErrorStatus ZcDbHatch::setGradient(GradientPatternType, const wchar_t* gradName) {
+  if (gradName == nullptr) return Zcad::eInvalidInput;
+  assertWriteEnabled();
+  kxp::hatch::Gradient& g = mData->gradient;
+  g.present = true;
+  g.kind = 1;
+  g.name = gradName;
+  mData->objectType = kGradientObject;
+  return Zcad::eOk;
+}
+
+double ZcDbHatch::gradientAngle() const {
+  assertReadEnabled();
+  return mData->gradient.angle;
+}
+
+Zcad::ErrorStatus ZcDbHatch::setGradientAngle(double angle) {
+  if (!std::isfinite(angle)) return Zcad::eInvalidInput;
+  assertWriteEnabled();
+  mData->gradient.angle = angle;
+  return Zcad::eOk;
+}
+
+double ZcDbHatch::gradientShift() const {
+  assertReadEnabled();
+  return mData->gradient.shift;
+}
+
+Zcad::ErrorStatus ZcDbHatch::setGradientShift(double shift) {
+  if (!std::isfinite(shift)) return Zcad::eInvalidInput;
+  assertWriteEnabled();
+  mData->gradient.shift = shift;
+  return Zcad::eOk;
+}
+
+bool ZcDbHatch::getGradientOneColorMode() const {
+  assertReadEnabled();
+  return mData->gradient.oneColor != 0;
+}
+
+Zcad::ErrorStatus ZcDbHatch::setGradientOneColorMode(bool oneColorMode) {
+  assertWriteEnabled();
+  mData->gradient.oneColor = oneColorMode ? 1 : 0;
+  return Zcad::eOk;
+}
+
+double ZcDbHatch::getShadeTintValue() const {
+  assertReadEnabled();
+  return mData->gradient.tint;
+}
+
+Zcad::ErrorStatus ZcDbHatch::setShadeTintValue(double value) {
+  if (!std::isfinite(value)) return Zcad::eInvalidInput;
+  assertWriteEnabled();
+  mData->gradient.tint = value;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbHatch::getGradientColors(ZcArray<ZcCmColor>& colors, ZcGeDoubleArray& values) const {
+  assertReadEnabled();
+  colors.setLogicalLength(0);
+  values.setLogicalLength(0);
+  for (const kxp::hatch::GradientColor& c : mData->gradient.colors) {
+    ZcCmColor color;
+    if (c.index >= 0) color.setColorIndex(static_cast<std::uint16_t>(c.index));
+    if (c.rgb >= 0)
+      color.setRGB(static_cast<std::uint8_t>(c.rgb >> 16), static_cast<std::uint8_t>(c.rgb >> 8),
+                   static_cast<std::uint8_t>(c.rgb));
+    colors.append(color);
+    values.append(c.value);
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus ZcDbHatch::setGradientColors(const ZcArray<ZcCmColor>& colors, const ZcGeDoubleArray& values) {
+  if (colors.length() != values.length() || colors.length() > static_cast<int>(kxp::hatch::kMaxGradientColors))
+    return Zcad::eInvalidInput;
+  std::vector<kxp::hatch::GradientColor> out;
+  for (int i = 0; i < colors.length(); ++i) {
+    if (!std::isfinite(values[i])) return Zcad::eInvalidInput;
+    kxp::hatch::GradientColor c;
+    c.value = values[i];
+    c.index = colors[i].colorIndex();
+    if (colors[i].isByColor())
+      c.rgb = (std::int64_t(colors[i].red()) << 16) | (colors[i].green() << 8) | colors[i].blue();
+    out.push_back(c);
+  }
+  assertWriteEnabled();
+  mData->gradient.present = true;
+  mData->gradient.colors = std::move(out);
+  return Zcad::eOk;
+}
+
 ZcDbHatch::HatchPatternType ZcDbHatch::patternType() const {
   assertReadEnabled();
   return static_cast<HatchPatternType>(mData->patternType);

@@ -48,6 +48,32 @@ struct HatchLine {
   bool dot = false;
 };
 
+// One colour of a gradient: its position (463) and the colour as an index
+// (63) and a true colour (421), each -1 when not given.
+struct GradientColor {
+  double value = 0.0;
+  int index = -1;
+  std::int64_t rgb = -1;
+  bool operator==(const GradientColor&) const = default;
+};
+
+// The gradient groups of a hatch (450 ... 470), kept as given.
+struct Gradient {
+  bool present = false;
+  int kind = 0;         // 450: 0 solid, 1 gradient
+  int reserved = 0;     // 451
+  double angle = 0.0;   // 460, radians
+  double shift = 0.0;   // 461
+  int oneColor = 0;     // 452
+  double tint = 0.0;    // 462
+  std::vector<GradientColor> colors;
+  std::wstring name;    // 470
+  bool operator==(const Gradient&) const = default;
+};
+
+// Most colours a gradient keeps.
+constexpr std::size_t kMaxGradientColors = 256;
+
 }  // namespace kxp::hatch
 
 struct ZcDbHatch::Data {
@@ -66,6 +92,7 @@ struct ZcDbHatch::Data {
   std::vector<kxp::hatch::Loop> loops;
   std::vector<kxp::hatch::PatLine> defs;
   std::vector<ZcGePoint2d> seeds;
+  kxp::hatch::Gradient gradient;
 
   // The hatch lines of the last evaluation.
   bool linesValid = false;

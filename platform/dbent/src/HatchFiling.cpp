@@ -18,12 +18,15 @@
 
 using namespace kxp::ent;
 using kxp::hatch::Edge;
+using kxp::hatch::Gradient;
+using kxp::hatch::GradientColor;
 using kxp::hatch::Loop;
 using kxp::hatch::PatLine;
 
 namespace {
 
-constexpr std::uint32_t kHatchVersion = 1;
+// 2: the gradient follows the seed points.
+constexpr std::uint32_t kHatchVersion = 2;
 constexpr double kDeg = 180.0 / kPi;
 
 bool finite2(const ZcGePoint2d& p) { return kxp::hatch::BoundedValue(p.x) && kxp::hatch::BoundedValue(p.y); }
@@ -243,14 +246,34 @@ Zcad::ErrorStatus ZcDbHatch::dwgOutFields(ZcDbDwgFiler* filer) const {
   }
   filer->writeUInt32(static_cast<std::uint32_t>(d.seeds.size()));
   for (const ZcGePoint2d& p : d.seeds) filer->writePoint2d(p);
+  const Gradient& g = d.gradient;
+  filer->writeBool(g.present);
+  if (g.present) {
+    filer->writeInt16(static_cast<std::int16_t>(g.kind));
+    filer->writeInt16(static_cast<std::int16_t>(g.reserved));
+    filer->writeInt16(static_cast<std::int16_t>(g.oneColor));
+    filer->writeDouble(g.angle);
+    filer->writeDouble(g.shift);
+    filer->writeDouble(g.tint);
+    filer->writeString(g.name.c_str());
+    filer->writeUInt32(static_cast<std::uint32_t>(g.colors.size()));
+    for (const GradientColor& c : g.colors) {
+      filer->writeDouble(c.value);
+      filer->writeInt16(static_cast<std::int16_t>(c.index));
+      filer->writeInt64(c.rgb);
+    }
+  }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus ZcDbHatch::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kHatchVersion);
-  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (version > kHatchVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) return bad(filer);
   Data d;
   std::int32_t i32 = 0;
   bool b = false;
@@ -392,6 +415,41 @@ Zcad::ErrorStatus ZcDbHatch::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readPoint2d(&p);
     if (filer->filerStatus() == Zcad::eOk && !finite2(p)) return bad(filer);
     d.seeds.push_back(p);
+  }
+  bool gradient = false;
+  if (version >= 2) filer->readBool(&gradient);
+  if (gradient && filer->filerStatus() == Zcad::eOk) {
+    Gradient& g = d.gradient;
+    g.present = true;
+    std::int16_t kind = 0, reserved = 0, oneColor = 0;
+    filer->readInt16(&kind);
+    filer->readInt16(&reserved);
+    filer->readInt16(&oneColor);
+    filer->readDouble(&g.angle);
+    filer->readDouble(&g.shift);
+    filer->readDouble(&g.tint);
+    CString name;
+    filer->readString(name);
+    std::uint32_t n = 0;
+    filer->readUInt32(&n);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    if (n > kxp::hatch::kMaxGradientColors || !std::isfinite(g.angle) || !std::isfinite(g.shift) ||
+        !std::isfinite(g.tint))
+      return bad(filer);
+    g.kind = kind;
+    g.reserved = reserved;
+    g.oneColor = oneColor;
+    g.name = name.GetString();
+    for (std::uint32_t k = 0; k < n && filer->filerStatus() == Zcad::eOk; ++k) {
+      GradientColor c;
+      std::int16_t index = -1;
+      filer->readDouble(&c.value);
+      filer->readInt16(&index);
+      filer->readInt64(&c.rgb);
+      if (filer->filerStatus() == Zcad::eOk && !std::isfinite(c.value)) return bad(filer);
+      c.index = index;
+      g.colors.push_back(c);
+    }
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   *mData = std::move(d);
@@ -619,6 +677,22 @@ Zcad::ErrorStatus ZcDbHatch::dxfOutFields(ZcDbDxfFiler* filer) const {
   }
   filer->writeInt32(static_cast<ZcDb::DxfCode>(98), static_cast<std::int32_t>(d.seeds.size()));
   for (const ZcGePoint2d& p : d.seeds) filer->writePoint2d(ZcDb::kDxfXCoord, p);
+  const Gradient& g = d.gradient;
+  if (g.present) {
+    filer->writeInt32(static_cast<ZcDb::DxfCode>(450), g.kind);
+    filer->writeInt32(static_cast<ZcDb::DxfCode>(451), g.reserved);
+    filer->writeDouble(static_cast<ZcDb::DxfCode>(460), g.angle);
+    filer->writeDouble(static_cast<ZcDb::DxfCode>(461), g.shift);
+    filer->writeInt32(static_cast<ZcDb::DxfCode>(452), g.oneColor);
+    filer->writeDouble(static_cast<ZcDb::DxfCode>(462), g.tint);
+    filer->writeInt32(static_cast<ZcDb::DxfCode>(453), static_cast<std::int32_t>(g.colors.size()));
+    for (const GradientColor& c : g.colors) {
+      filer->writeDouble(static_cast<ZcDb::DxfCode>(463), c.value);
+      if (c.index >= 0) filer->writeInt16(static_cast<ZcDb::DxfCode>(63), static_cast<std::int16_t>(c.index));
+      if (c.rgb >= 0) filer->writeInt32(static_cast<ZcDb::DxfCode>(421), static_cast<std::int32_t>(c.rgb));
+    }
+    filer->writeString(static_cast<ZcDb::DxfCode>(470), g.name.c_str());
+  }
   return filer->filerStatus();
 }
 
@@ -747,9 +821,34 @@ Zcad::ErrorStatus ZcDbHatch::dxfInFields(ZcDbDxfFiler* filer) {
         }
         break;
       }
-      default: break;  // gradient and other groups this entity does not keep
+      case 450: d.gradient.present = true; d.gradient.kind = static_cast<int>(it->i); break;
+      case 451: d.gradient.present = true; d.gradient.reserved = static_cast<int>(it->i); break;
+      case 452: d.gradient.present = true; d.gradient.oneColor = static_cast<int>(it->i); break;
+      case 460: d.gradient.present = true; d.gradient.angle = it->d[0]; break;
+      case 461: d.gradient.present = true; d.gradient.shift = it->d[0]; break;
+      case 462: d.gradient.present = true; d.gradient.tint = it->d[0]; break;
+      case 470: d.gradient.present = true; d.gradient.name = it->s; break;
+      case 453: {
+        d.gradient.present = true;
+        if (it->i < 0 || it->i > static_cast<std::int64_t>(kxp::hatch::kMaxGradientColors))
+          return fail(L"with too many gradient colours");
+        for (std::int64_t k = 0; k < it->i; ++k) {
+          GradientColor gc;
+          std::int64_t v = 0;
+          c.real(463, gc.value);
+          if (c.integer(63, v)) gc.index = static_cast<int>(v);
+          if (c.integer(421, v)) gc.rgb = v & 0xFFFFFF;
+          if (gc.index < -1 || gc.index > 257) return fail(L"with a bad gradient colour");
+          d.gradient.colors.push_back(gc);
+        }
+        break;
+      }
+      default: break;  // groups this entity does not keep
     }
   }
+  if (!std::isfinite(d.gradient.angle) || !std::isfinite(d.gradient.shift) || !std::isfinite(d.gradient.tint))
+    return fail(L"with a bad gradient");
+  if (d.gradient.present && d.gradient.kind == 1) d.objectType = kGradientObject;
   if (d.style < 0 || d.style > 2 || d.patternType < 0 || d.patternType > 2 || !std::isfinite(d.angle) ||
       !std::isfinite(d.scale) || d.scale <= 0.0)
     return fail(L"with bad pattern values");

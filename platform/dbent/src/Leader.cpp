@@ -20,7 +20,7 @@ ZCRX_DEFINE_HOST_CONS_MEMBERS(ZcDbLeader, L"AcDbLeader", ZcDbCurve, L"LEADER")
 using namespace kxp::ent;
 
 namespace {
-constexpr std::uint32_t kLeaderVersion = 1;
+constexpr std::uint32_t kLeaderVersion = 2;
 constexpr double kDefaultArrowSize = 2.5;
 constexpr std::size_t kMaxVertices = 1000000;
 }  // namespace
@@ -370,14 +370,27 @@ Zcad::ErrorStatus ZcDbLeader::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(mArrowSize);
   filer->writeUInt32(static_cast<std::uint32_t>(mVertices.size()));
   for (const ZcGePoint3d& p : mVertices) filer->writePoint3d(p);
+  filer->writeUInt8(mPlacingGroups);
+  filer->writeInt16(mHookDirection);
+  filer->writeInt16(mHookLine);
+  filer->writeDouble(mTextHeight);
+  filer->writeDouble(mTextWidth);
+  filer->writeVector3d(mHorizontal);
+  filer->writeVector3d(mBlockOffset);
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus ZcDbLeader::dwgInFields(ZcDbDwgFiler* filer) {
   Zcad::ErrorStatus es = ZcDbCurve::dwgInFields(filer);
   if (es != Zcad::eOk) return es;
-  es = ReadDwgVersion(filer, kLeaderVersion);
-  if (es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (version > kLeaderVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) {
+    filer->setFilerStatus(Zcad::eFilerError);
+    return Zcad::eFilerError;
+  }
   ZcGeVector3d n, off;
   bool arrow = true, splined = false;
   ZcDbHardPointerId style;
@@ -402,11 +415,32 @@ Zcad::ErrorStatus ZcDbLeader::dwgInFields(ZcDbDwgFiler* filer) {
     }
     v.push_back(p);
   }
+  std::uint8_t placing = 0x0F;
+  std::int16_t hookDir = 0, hook = 0;
+  double textHeight = 0.0, textWidth = 0.0;
+  ZcGeVector3d horizontal = ZcGeVector3d::kXAxis, blockOffset;
+  if (version >= 2 && filer->filerStatus() == Zcad::eOk) {
+    filer->readUInt8(&placing);
+    filer->readInt16(&hookDir);
+    filer->readInt16(&hook);
+    filer->readDouble(&textHeight);
+    filer->readDouble(&textWidth);
+    filer->readVector3d(&horizontal);
+    filer->readVector3d(&blockOffset);
+  }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!IsValidNormal(n) || !IsFinite(off) || !std::isfinite(size) || size < 0.0 || count > kMaxVertices) {
+  if (!IsValidNormal(n) || !IsFinite(off) || !std::isfinite(size) || size < 0.0 || count > kMaxVertices ||
+      !std::isfinite(textHeight) || !std::isfinite(textWidth) || !IsFinite(horizontal) || !IsFinite(blockOffset)) {
     filer->setFilerStatus(Zcad::eFilerError);
     return Zcad::eFilerError;
   }
+  mPlacingGroups = placing & 0x0F;
+  mHookDirection = hookDir;
+  mHookLine = hook;
+  mTextHeight = textHeight;
+  mTextWidth = textWidth;
+  mHorizontal = horizontal;
+  mBlockOffset = blockOffset;
   mNormal = n.normal();
   mArrow = arrow;
   mSplined = splined;
@@ -432,16 +466,16 @@ Zcad::ErrorStatus ZcDbLeader::dxfOutFields(ZcDbDxfFiler* filer) const {
   filer->writeInt16(static_cast<ZcDb::DxfCode>(71), mArrow ? 1 : 0);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(72), mSplined ? 1 : 0);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(73), mAnnotation.isNull() ? 3 : 0);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(74), 0);
-  filer->writeInt16(static_cast<ZcDb::DxfCode>(75), 0);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(40), 0.0);
-  filer->writeDouble(static_cast<ZcDb::DxfCode>(41), 0.0);
+  if (mPlacingGroups & 1) filer->writeInt16(static_cast<ZcDb::DxfCode>(74), mHookDirection);
+  if (mPlacingGroups & 2) filer->writeInt16(static_cast<ZcDb::DxfCode>(75), mHookLine);
+  if (mPlacingGroups & 4) filer->writeDouble(static_cast<ZcDb::DxfCode>(40), mTextHeight);
+  if (mPlacingGroups & 8) filer->writeDouble(static_cast<ZcDb::DxfCode>(41), mTextWidth);
   filer->writeInt16(static_cast<ZcDb::DxfCode>(76), static_cast<std::int16_t>(std::min<std::size_t>(mVertices.size(), 32767)));
   for (std::size_t i = 0; i < mVertices.size() && i < 32767; ++i) filer->writePoint3d(ZcDb::kDxfXCoord, mVertices[i]);
   if (!mAnnotation.isNull()) filer->writeObjectId(ZcDb::kDxfHardPointerId, mAnnotation);
   filer->writeVector3d(ZcDb::kDxfNormalX, mNormal);
-  filer->writeVector3d(static_cast<ZcDb::DxfCode>(211), ZcGeVector3d::kXAxis);
-  filer->writeVector3d(static_cast<ZcDb::DxfCode>(212), ZcGeVector3d::kIdentity);
+  filer->writeVector3d(static_cast<ZcDb::DxfCode>(211), mHorizontal);
+  filer->writeVector3d(static_cast<ZcDb::DxfCode>(212), mBlockOffset);
   filer->writeVector3d(static_cast<ZcDb::DxfCode>(213), mAnnoOffset);
   return filer->filerStatus();
 }
@@ -456,9 +490,19 @@ Zcad::ErrorStatus ZcDbLeader::dxfInFields(ZcDbDxfFiler* filer) {
   bool arrow = true, splined = false;
   CString styleName;
   ZcDbObjectId anno;
+  std::uint8_t placing = 0;
+  std::int16_t hookDir = 0, hook = 0;
+  double textHeight = 0.0, textWidth = 0.0;
+  ZcGeVector3d horizontal = ZcGeVector3d::kXAxis, blockOffset;
   es = ReadDxfGroups(filer, [&](const resbuf& rb) {
     switch (rb.restype) {
       case 3: styleName = rb.resval.rstring != nullptr ? rb.resval.rstring : L""; return true;
+      case 74: hookDir = rb.resval.rint; placing |= 1; return true;
+      case 75: hook = rb.resval.rint; placing |= 2; return true;
+      case 40: textHeight = rb.resval.rreal; placing |= 4; return std::isfinite(textHeight);
+      case 41: textWidth = rb.resval.rreal; placing |= 8; return std::isfinite(textWidth);
+      case 211: horizontal = RbVector(rb); return IsFinite(horizontal);
+      case 212: blockOffset = RbVector(rb); return IsFinite(blockOffset);
       case 71: arrow = rb.resval.rint != 0; return true;
       case 72: splined = rb.resval.rint != 0; return true;
       case 10: {
@@ -489,5 +533,12 @@ Zcad::ErrorStatus ZcDbLeader::dxfInFields(ZcDbDxfFiler* filer) {
   mAnnotation = anno;
   mAnnoOffset = off;
   mDimStyle = styleId;
+  mPlacingGroups = placing;
+  mHookDirection = hookDir;
+  mHookLine = hook;
+  mTextHeight = textHeight;
+  mTextWidth = textWidth;
+  mHorizontal = horizontal;
+  mBlockOffset = blockOffset;
   return Zcad::eOk;
 }

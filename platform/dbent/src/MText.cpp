@@ -671,7 +671,10 @@ Zcad::ErrorStatus ZcDbMText::dxfInFields(ZcDbDxfFiler* filer) {
       case 63: bgIndex = rb.resval.rint; return bgIndex >= 0 && bgIndex <= 257;
       case 71: att = rb.resval.rint; return validAttachment(att);
       case 72: flow = rb.resval.rint; return validFlow(flow);
-      case 73: spacing = rb.resval.rint; return spacing == ZcDb::kAtLeast || spacing == ZcDb::kExactly;
+      case 73:
+        // Other programs write 0 for the default.
+        spacing = rb.resval.rint == 0 ? static_cast<int>(ZcDb::kAtLeast) : rb.resval.rint;
+        return spacing == ZcDb::kAtLeast || spacing == ZcDb::kExactly;
       case 90: bgFlags = static_cast<int>(rb.resval.rlong); return true;
       case 421: rgb = rb.resval.rlong; haveRgb = true; return true;
       case 3: chunks += rb.resval.rstring != nullptr ? rb.resval.rstring : L""; return true;

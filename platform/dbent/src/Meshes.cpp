@@ -28,15 +28,15 @@ Zcad::ErrorStatus badFiler(ZcDbDwgFiler* filer) {
   return Zcad::eFilerError;
 }
 
-// The vertex part of a vertex's DXF record: "AcDbVertex", then the class's
-// own subclass with 10 position and 70 flags.
+// The vertex part of a vertex's DXF record: "AcDbVertex" (when there), then
+// the class's own subclass with 10 position and 70 flags.
 Zcad::ErrorStatus readVertexDxf(ZcDbDxfFiler* filer, const wchar_t* subclass, ZcGePoint3d& pos, std::int16_t& flags,
                                 std::int16_t* idx = nullptr) {
-  Zcad::ErrorStatus es = ExpectSubclass(filer, L"AcDbVertex");
-  if (es != Zcad::eOk) return es;
   // AcDbVertex has no groups of its own (skipping to the next marker would
-  // swallow every group of a file without markers).
-  es = ExpectSubclass(filer, subclass);
+  // swallow every group of a file without markers); other writers leave it
+  // out of face records, which carry only their own marker.
+  filer->atSubclassData(L"AcDbVertex");
+  Zcad::ErrorStatus es = ExpectSubclass(filer, subclass);
   if (es != Zcad::eOk) return es;
   return ReadDxfGroups(filer, [&](const resbuf& rb) {
     if (rb.restype == 10) {
@@ -778,7 +778,8 @@ Zcad::ErrorStatus ZcDbPolygonMesh::dxfInFields(ZcDbDxfFiler* filer) {
   if (es != Zcad::eOk) return es;
   es = ExpectSubclass(filer, L"AcDbPolygonMesh");
   if (es != Zcad::eOk) return es;
-  std::int16_t flags = 16, m = 0, n = 0, md = 6, nd = 6, type = 0;
+  // Densities a file leaves out are 0 (DXF's default).
+  std::int16_t flags = 16, m = 0, n = 0, md = 0, nd = 0, type = 0;
   es = ReadDxfGroups(filer, [&](const resbuf& rb) {
     switch (rb.restype) {
       case 70: flags = rb.resval.rint; return true;

@@ -663,9 +663,13 @@ Zcad::ErrorStatus ZcDbTable::getPlane(ZcGePlane& plane, ZcDb::Planarity& planari
 
 namespace {
 
-// Block contents: on layer "0", colour and line weight by block.
+// Block contents: on layer "0", colour, line type and line weight by block.
 void ByBlock(ZcDbEntity* e, const ZcDbObjectId& layer) {
-  if (!layer.isNull()) e->setLayer(layer);
+  if (!layer.isNull()) {
+    e->setLayer(layer);
+    const ZcDbObjectId byBlock = kxp::ByBlockLinetypeId(layer.database());
+    if (!byBlock.isNull()) e->setLinetype(byBlock);
+  }
   e->setColorIndex(0);
   e->setLineWeight(ZcDb::kLnWtByBlock);
 }

@@ -613,7 +613,9 @@ Zcad::ErrorStatus ZcDbText::dxfOutTextFields(ZcDbDxfFiler* filer) const {
   const int flags = (mMirrorX ? 2 : 0) | (mMirrorY ? 4 : 0);
   if (flags != 0) filer->writeInt16(static_cast<ZcDb::DxfCode>(71), static_cast<std::int16_t>(flags));
   if (mHorz != ZcDb::kTextLeft) filer->writeInt16(static_cast<ZcDb::DxfCode>(72), static_cast<std::int16_t>(mHorz));
-  if (!(mHorz == ZcDb::kTextLeft && mVert == ZcDb::kTextBase))
+  // Left on the base line the alignment point is not used; one a file gave
+  // goes back all the same.
+  if (!(mHorz == ZcDb::kTextLeft && mVert == ZcDb::kTextBase) || !mAlignment.isEqualTo(mPosition))
     filer->writePoint3d(static_cast<ZcDb::DxfCode>(11), toOcs(mAlignment));
   if (ocs) filer->writeVector3d(ZcDb::kDxfNormalX, mNormal);
   return filer->filerStatus();

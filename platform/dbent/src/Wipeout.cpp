@@ -366,6 +366,11 @@ Zcad::ErrorStatus ZcDbRasterImage::dxfInFields(ZcDbDxfFiler* filer) {
   if (es != Zcad::eOk) return es;
   es = ExpectSubclass(filer, L"AcDbRasterImage");
   if (es != Zcad::eOk) return es;
+  return dxfInImageGroups(filer);
+}
+
+Zcad::ErrorStatus ZcDbRasterImage::dxfInImageGroups(ZcDbDxfFiler* filer) {
+  Zcad::ErrorStatus es = Zcad::eOk;
   ZcGePoint3d o;
   ZcGeVector3d u(1, 0, 0), v(0, 1, 0);
   ZcGePoint2d size(1, 1);
@@ -486,7 +491,15 @@ Zcad::ErrorStatus ZcDbWipeout::dxfOutFields(ZcDbDxfFiler* filer) const {
 }
 
 Zcad::ErrorStatus ZcDbWipeout::dxfInFields(ZcDbDxfFiler* filer) {
-  Zcad::ErrorStatus es = ZcDbRasterImage::dxfInFields(filer);
+  Zcad::ErrorStatus es = ZcDbEntity::dxfInFields(filer);
+  if (es != Zcad::eOk) return es;
+  // Other programs write the image groups after the wipeout's own marker.
+  if (!filer->atSubclassData(L"AcDbRasterImage")) {
+    es = ExpectSubclass(filer, L"AcDbWipeout");
+    if (es != Zcad::eOk) return es;
+    return dxfInImageGroups(filer);
+  }
+  es = dxfInImageGroups(filer);
   if (es != Zcad::eOk) return es;
   // The wipeout's own subclass holds no groups; other programs may leave it out.
   if (!filer->atEndOfObject() && !filer->atExtendedData() && filer->atSubclassData(L"AcDbWipeout")) {

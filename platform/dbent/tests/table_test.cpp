@@ -624,7 +624,31 @@ TEST_F(TableInDb, DrawingFilesAndDxfKeepEveryCell) {
   const ZcDbObjectId id = build();
   ZcDbTable* t = open(id);
   const Print expected = print(*t);
+  const ZcDbObjectId style = t->tableStyle();
   t->close();
+  // The current table style, and the line types of the block's pieces (by
+  // block, like their colour), travel too.
+  ASSERT_EQ(db.setTablestyle(style), Zcad::eOk);
+  auto blockLinetypes = [this](ZcDbDatabase& d) {
+    std::vector<std::wstring> names;
+    ZcDbTable* table = open(firstTable(d));
+    if (table == nullptr) return names;
+    ZcDbBlockTableRecord* block = nullptr;
+    EXPECT_EQ(zcdbOpenObject(block, table->blockTableRecord(), ZcDb::kForRead), Zcad::eOk);
+    table->close();
+    if (block == nullptr) return names;
+    for (const ZcDbObjectId& e : block->entityIds()) {
+      ZcDbEntity* ent = nullptr;
+      if (zcdbOpenObject(ent, e, ZcDb::kForRead) != Zcad::eOk) continue;
+      names.push_back(kxp::SymbolRecordName(ent->linetypeId()).GetString());
+      ent->close();
+    }
+    block->close();
+    return names;
+  };
+  const std::vector<std::wstring> linetypes = blockLinetypes(db);
+  ASSERT_FALSE(linetypes.empty());
+  EXPECT_EQ(linetypes.front(), L"ByBlock");
 
   std::vector<std::uint8_t> bytes;
   ASSERT_EQ(kxp::WriteDrawingBytes(db, bytes), Zcad::eOk);
@@ -644,6 +668,9 @@ TEST_F(TableInDb, DrawingFilesAndDxfKeepEveryCell) {
   ZcDbDatabase fromDxf(false);
   ASSERT_EQ(kxp::ReadDxfText(fromDxf, text), Zcad::eOk) << kxp::LastDxfInMessage();
   EXPECT_EQ(tableBlocks(fromDxf), 1);
+  EXPECT_EQ(blockLinetypes(fromDxf), linetypes);
+  EXPECT_EQ(fromDxf.tablestyle(), kxp::TableStyleIdByName(&fromDxf, L"Ведомость"));
+  EXPECT_FALSE(fromDxf.tablestyle().isNull());
   t = open(firstTable(fromDxf));
   ASSERT_NE(t, nullptr);
   expectSame(expected, print(*t));

@@ -2,6 +2,7 @@
 // entity's drawing.
 #include <gi/ProxyGraphics.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -82,6 +83,20 @@ void ProxyGraphicsWriter::polygon(const std::vector<ZcGePoint3d>& points) {
   begin(kPolygon);
   i32(static_cast<std::int32_t>(points.size()));
   for (const ZcGePoint3d& p : points) point(p);
+  end();
+}
+
+void ProxyGraphicsWriter::xline(const ZcGePoint3d& p1, const ZcGePoint3d& p2) {
+  begin(kXline);
+  point(p1);
+  point(p2);
+  end();
+}
+
+void ProxyGraphicsWriter::ray(const ZcGePoint3d& p1, const ZcGePoint3d& p2) {
+  begin(kRay);
+  point(p1);
+  point(p2);
   end();
 }
 
@@ -242,6 +257,24 @@ public:
         traits(c.traits, true);
         mW.polygon(c.worldPoints);
         return;
+      case GiCall::Xline:
+      case GiCall::Ray:
+        if (c.worldPoints.size() < 2 || c.worldPoints[0].isEqualTo(c.worldPoints[1])) return;
+        traits(c.traits, false);
+        if (c.kind == GiCall::Xline) mW.xline(c.worldPoints[0], c.worldPoints[1]);
+        else mW.ray(c.worldPoints[0], c.worldPoints[1]);
+        return;
+      case GiCall::Polypoint:
+        for (const ZcGePoint3d& p : c.worldPoints) dot(c, p);
+        return;
+      case GiCall::RowOfDots: {
+        if (c.worldPoints.empty()) return;
+        const ZcGeVector3d step = worldVector(c, c.direction);
+        if (!std::isfinite(step.x) || !std::isfinite(step.y) || !std::isfinite(step.z)) return;
+        const Adesk::UInt32 n = std::min<Adesk::UInt32>(c.rows, kMaxDots);
+        for (Adesk::UInt32 i = 0; i < n; ++i) dot(c, c.worldPoints[0] + step * static_cast<double>(i));
+        return;
+      }
       case GiCall::Mesh: meshFaces(c); return;
       case GiCall::Shell: shellFaces(c); return;
       case GiCall::Text:
@@ -261,6 +294,14 @@ public:
   }
 
 private:
+  // Most dots of one row written.
+  static constexpr Adesk::UInt32 kMaxDots = 10000;
+
+  void dot(const RecordedCall& c, const ZcGePoint3d& p) {
+    traits(c.traits, false);
+    mW.polyline({p, p});
+  }
+
   void face(const RecordedCall& c, const std::vector<ZcGePoint3d>& pts) {
     if (pts.size() < 3) return;
     traits(c.traits, true);
@@ -305,6 +346,9 @@ bool CaptureProxyGraphics(const ZcDbEntity* entity, std::vector<std::uint8_t>& b
   bytes.clear();
   if (entity == nullptr) return false;
   RecordingDraw rec;
+  rec.setRegenType(kZcGiSaveWorldDrawForProxy);
+  // Lightweight polylines drawn through pline() come as their segments.
+  rec.setExpandPlines(true);
   rec.drawTopLevel(const_cast<ZcDbEntity*>(entity));
   ProxyGraphicsWriter w;
   Encoder enc(w);

@@ -160,7 +160,9 @@ public:
     c.object = &lwBuf;
     c.fromIndex = fromIndex;
     c.numSegs = numSegs;
-    return c.result;
+    const bool result = c.result;
+    if (mOwner.expandPlines()) DrawPline(lwBuf, fromIndex, numSegs, *this);
+    return result;
   }
   bool draw(ZcGiDrawable* pDrawable) const override {
     const std::size_t index = mOwner.calls().size();

@@ -270,6 +270,7 @@ bool ReadInto(ScenarioContext& context, const ScenarioStep& step, bool dxf, std:
   }
   if (!OpenDocument(std::move(db), PathText(path), error)) return false;
   HostMessage(L"Opened " + step.args[0] + L".");
+  if (dxf) HostMessage(LastDxfInSummary().line());
   return true;
 }
 

@@ -92,6 +92,12 @@ public:
   virtual int appendStyleReferences();
   virtual int removeStyleReferences();
 
+  // Set by the labelled object just before it erases (or unerases) the
+  // label along with itself and cleared just after: while it is set the
+  // label's own erase leaves its owner alone. Not filed.
+  int eraseWithOwner() const { return m_bEraseWithOwner; }
+  void setEraseWithOwner(int erasing) { m_bEraseWithOwner = erasing; }
+
   // Draws the marker, then the style's layout components in order. With
   // oneMarker each component gets `marker`, else component i gets
   // marker + i; nextMarker (when given) receives the marker after them.
@@ -146,5 +152,6 @@ private:
   int m_bUseMarker;
   ZcDbObjectId m_idMarkerStyle;
   std::uint8_t m_markerLeaderAttachment;
+  int m_bEraseWithOwner = 0;
   mutable ZcArray<KxDbLabelGripAppData*> m_gripData;
 };

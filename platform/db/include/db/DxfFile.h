@@ -22,7 +22,9 @@
 // 127 bytes (hexadecimal). The reader restores such an object from these
 // bytes (its dwgInFields), so a DXF round trip keeps everything; other
 // programs see the class's groups. Objects that are proxies are written as
-// ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY (see ZcDbProxyObject). Entities of
+// ACAD_PROXY_OBJECT / ACAD_PROXY_ENTITY (see ZcDbProxyObject), except those
+// that keep the groups of a record (written under the record's own name,
+// with a CLASSES row when the name is not one every reader knows). Entities of
 // such classes also carry their drawing as proxy graphics (92 byte count and
 // 310 groups at the end of their AcDbEntity groups) when the drawing library
 // has registered its capture (db/EntityGraphicsCapture.h), so that other
@@ -45,18 +47,40 @@
 // caller's database when the whole file was read; on failure the caller's
 // database is unchanged. The reader takes our own files back to the same
 // content (handles kept, every object's filed state equal) and reads files
-// of other programs for the tables and the objects and entities whose
-// classes it knows; records of unknown types, unknown sections and unknown
-// groups are skipped, counts in the file are never trusted, and a drawing
-// that lacks standard content (tables, layer "0", model space, ...) gets it
-// added. Statuses: eBadDxfSequence (structure or a value that does not fit
-// its group), eInvalidDxfCode (a code line that is not a group code),
-// eDxfPartiallyRead (the text ends inside a section or without EOF), the
+// of other programs as the established readers do:
+// - entities and objects of the classes it knows become those objects;
+//   records of other types (multilines, images, multileaders, meshes,
+//   traces, shapes, groups, materials, visual styles, ...) are kept by
+//   proxies that hold their groups (see db/ProxyObject.h) and are written
+//   back as they came, so owners and references stay valid;
+// - the common groups of an entity (layer, colour, line type, line weight,
+//   line-type scale, visibility, transparency) are taken where other
+//   programs put them: before the AcDbEntity marker, or after the marker of
+//   the class when the AcDbEntity part lacks them;
+// - files without subclass markers (R12): every class part of an object
+//   reads the whole record (see DxfReaderFiler);
+// - a table record (a dimension style's text style and arrow blocks) that
+//   names a record where a handle belongs is resolved by name, an empty or
+//   unresolvable handle of a table record is ignored, with a warning;
+// - record names and the layer and line-type names of entities may hold any
+//   character but control characters (other programs write "?" and "*").
+// Unknown sections and groups are skipped, counts in the file are never
+// trusted, and a drawing that lacks standard content (tables, layer "0",
+// model space, ...) gets it added. $CTABLESTYLE names the current table
+// style (an entry of the ACAD_TABLESTYLE dictionary).
+//
+// Statuses: eBadDxfSequence (structure or a value that does not fit its
+// group), eInvalidDxfCode (a code line that is not a group code),
+// eDxfPartiallyRead (the text ends inside a section or without EOF),
+// eFileTooLarge (more than 4 194 304 groups of records kept as proxies), the
 // status of an object that failed to read its groups, and the file statuses
 // of the file access. LastDxfInMessage tells the line.
 #pragma once
 
+#include <cstddef>
+#include <map>
 #include <string>
+#include <vector>
 
 #include <rx/ErrorStatus.h>
 
@@ -78,5 +102,25 @@ Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path);
 // The message of the last DXF read that failed on this thread ("" after a
 // successful read).
 const wchar_t* LastDxfInMessage();
+
+// What the last DXF read on this thread did, by record type (group 0 of the
+// entities, sub-entities and objects; table records, BLOCK, ENDBLK and
+// SEQEND are not counted): records read into objects of their classes,
+// records kept as proxies (their groups or their filed data), records left
+// out, and the warnings (names where handles belong, owners not in the
+// file, ...). Empty after a failed read.
+struct DxfInSummary {
+  std::map<std::wstring, std::size_t> read;
+  std::map<std::wstring, std::size_t> kept;
+  std::map<std::wstring, std::size_t> skipped;
+  std::size_t entities = 0;  // entities and sub-entities among read and kept
+  std::size_t objects = 0;   // the other records among read and kept
+  std::vector<std::wstring> warnings;
+
+  // One line for the user: "Read 57 entities and 64 objects; kept as
+  // proxies: IMAGE 1, MLINE 1; skipped: none; 1 warning: ...".
+  std::wstring line() const;
+};
+const DxfInSummary& LastDxfInSummary();
 
 }  // namespace kxp

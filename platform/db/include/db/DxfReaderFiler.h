@@ -57,6 +57,9 @@ public:
   // Group codes may be changed by the file reader (a dimension style's
   // handle comes as 105).
   void setGroupCode(std::size_t index, int code) { mGroups[index].code = code; }
+  // The file reader may also put the groups of a record in another order
+  // (common groups that other programs write out of place).
+  std::vector<DxfGroup>& editableGroups() { return mGroups; }
   std::string_view rawValue(const DxfGroup& g) const { return std::string_view(mText).substr(g.offset, g.length); }
   std::string_view rawValue(std::size_t index) const { return rawValue(mGroups[index]); }
   // The value as text (encoding and caret forms decoded).
@@ -66,8 +69,8 @@ public:
   // Files before AC1021 hold texts in a code page.
   void setLegacyText(bool legacy) { mLegacy = legacy; }
   // Files before AC1012 (DXF R12) have no subclass markers: atSubclassData
-  // then answers true without reading anything, so objects read their groups
-  // as they come.
+  // then answers true and goes back to the start of the read range, so each
+  // class part of an object reads the whole record and takes its own groups.
   void setWithoutSubclassMarkers(bool without) { mNoMarkers = without; }
   bool withoutSubclassMarkers() const { return mNoMarkers; }
 
@@ -123,6 +126,7 @@ private:
   std::vector<DxfGroup> mGroups;
   std::size_t mPos = 0;
   std::size_t mEnd = 0;
+  std::size_t mBegin = 0;
   std::size_t mLastStart = SIZE_MAX;
   bool mLegacy = false;
   bool mNoMarkers = false;

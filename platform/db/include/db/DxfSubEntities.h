@@ -28,8 +28,11 @@
 // open for write. append() hands the sub-entity to the owner through the
 // owner's own API (appendVertex, appendAttribute, ...); the database gives an
 // object added during the call the handle of the record when that handle is
-// free. After the call the reader closes the sub-entity when it is in the
-// database and open, and deletes it when it is not in a database. A record of
+// free. After the call the reader gives the sub-entity the common properties
+// (layer, colour, line type, ...) of its record again, since owners hand
+// theirs to a sub-entity that joins them; then it closes the sub-entity when
+// it is in the database and open, and deletes it when it is not in a
+// database. A record of
 // a sequence whose owner has no hooks, or whose class cannot be made, is
 // skipped. An error status from append() fails the read with that status.
 //

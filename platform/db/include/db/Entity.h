@@ -16,12 +16,13 @@
 // Filing: after the object's own fields, the common properties (DWG: the
 // layer and line type as hard pointers; DXF: subclass "AcDbEntity" with 8
 // layer name, 6 line type name, 62/420/430 colour, 370 line weight, 48
-// line-type scale, 60 visibility, 67 paper space).
+// line-type scale, 60 visibility, 440 transparency, 67 paper space).
 #pragma once
 
 #include <cstdint>
 
 #include <db/CmColor.h>
+#include <db/CmTransparency.h>
 #include <db/DbEnums.h>
 #include <db/EntityEnums.h>
 #include <db/Object.h>
@@ -87,12 +88,16 @@ public:
   ZcDb::Visibility visibility() const;
   virtual Zcad::ErrorStatus setVisibility(ZcDb::Visibility newVal, bool doSubents = true);
 
+  // By layer unless set. eInvalidInput for the error method.
+  ZcCmTransparency transparency() const;
+  virtual Zcad::ErrorStatus setTransparency(const ZcCmTransparency& trans, bool doSubents = true);
+
   // The plot-style name as a new text (zcutDelString): "ByLayer" by default.
   wchar_t* plotStyleName() const;
   virtual Zcad::ErrorStatus setPlotStyleName(const wchar_t* newName, bool doSubents = true);
 
-  // Layer, colour, line type, scale, weight, visibility and plot style of
-  // another entity. eNullEntityPointer for null.
+  // Layer, colour, line type, scale, weight, visibility, transparency and
+  // plot style of another entity. eNullEntityPointer for null.
   Zcad::ErrorStatus setPropertiesFrom(const ZcDbEntity* pEntity, bool doSubents = true);
   // The current properties of a database (cecolor, clayer, celtype,
   // celweight, celtscale); the entity's database, else the working one.
@@ -208,6 +213,7 @@ private:
   double mLinetypeScale = 1.0;
   std::int32_t mLineWeight = ZcDb::kLnWtByLayer;
   std::int16_t mVisibility = ZcDb::kVisible;
+  ZcCmTransparency mTransparency;
   CString mPlotStyleName;
 };
 

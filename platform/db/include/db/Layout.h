@@ -90,4 +90,20 @@ private:
   CString mPlotCfg = L"none_device";
   CString mMedia = L"ISO_A4_(297.00_x_210.00_MM)";
   CString mStyleSheet;
+  // The other plot settings a DXF file gives (kept and written back): page
+  // setup name (1), view name (6), window corners (48, 49, 140, 141), custom
+  // scale (142, 143), plot flags (70), paper units (72), plot type (74),
+  // standard scale (75), scale factor (147), shade mode (76), resolution
+  // (77), dots per inch (78), image origin (148, 149), the layout's flags
+  // (AcDbLayout 70) and UCS type (76).
+  struct PlotExtras {
+    CString pageSetup, viewName;
+    double window[4] = {0.0, 0.0, 0.0, 0.0};
+    double scale[2] = {1.0, 1.0};
+    std::int16_t flags = 688, units = 1, type = 5, standardScale = 16;
+    double scaleFactor = 1.0;
+    std::int16_t shadeMode = 0, resolution = 2, dpi = 300;
+    double imageOrigin[2] = {0.0, 0.0};
+    std::int16_t layoutFlags = 1, ucsType = 1;
+  } mPlot;
 };

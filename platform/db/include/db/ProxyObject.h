@@ -32,6 +32,18 @@
 // whole object, base part included, as the native file stores it), 94 0,
 // 95 the filing version (drawing version | maintenance version << 16) and
 // 70 0 (data in drawing-file form).
+//
+// Records of DXF files whose types the platform does not model (multilines,
+// images, multileaders, materials, visual styles, ... and records of other
+// applications that carry no filed state) are kept by proxies of a second
+// kind: their class record has kDxfGroupData among its proxy flags, and they
+// keep the record's groups after the base part (for an entity, also the
+// groups of its AcDbEntity part that the platform does not keep), each with
+// its value: text, real, integer, binary data, or the object of a pointer or
+// ownership group (330-369, 390-399, 480, 481) while the handle names one.
+// Such a proxy is written back to DXF under its own record name with the
+// same groups, so a round trip loses nothing; its filed data (native file,
+// copies, undo) holds the groups, objects as ids.
 #pragma once
 
 #include <cstdint>
@@ -60,7 +72,26 @@ enum ProxyFlag : int {
   kAllButCloningAllowed = 0x37F,
   kAllAllowedBits = 0x3FF,
   kDisableProxyWarning = 0x400,
-  kMaterialChangeAllowed = 0x800
+  kMaterialChangeAllowed = 0x800,
+  // Platform: the proxy keeps the DXF groups of a record (see above).
+  kDxfGroupData = 0x10000
+};
+
+// One group of a DXF record kept by a proxy.
+struct KeptDxfGroup {
+  enum Kind : std::uint8_t { kText = 0, kReal = 1, kInteger = 2, kBinary = 3, kObject = 4 };
+  std::int32_t code = 0;
+  Kind kind = kText;
+  double real = 0.0;
+  std::int64_t integer = 0;
+  std::wstring text;
+  std::vector<std::uint8_t> bytes;
+  ZcDbObjectId id;
+
+  bool operator==(const KeptDxfGroup& o) const;
+  // The kind of value a group code carries; kObject for pointer and
+  // ownership codes (a handle that names no object is kept as kText).
+  static Kind kindOf(int code);
 };
 
 // What a drawing file said about the class of an object it could not create.
@@ -89,6 +120,10 @@ public:
   // DXF export; empty for objects and when there were none).
   const std::vector<std::uint8_t>& graphics() const { return mGraphics; }
   void setGraphics(std::vector<std::uint8_t> bytes) { mGraphics = std::move(bytes); }
+  // Whether the proxy keeps DXF groups (kDxfGroupData), and the groups.
+  bool keepsDxfGroups() const { return (classRecord().proxyFlags & kDxfGroupData) != 0; }
+  const std::vector<KeptDxfGroup>& dxfGroups() const { return mDxfGroups; }
+  void setDxfGroups(std::vector<KeptDxfGroup> groups) { mDxfGroups = std::move(groups); }
 
 protected:
   explicit ProxyData(bool entity) : mEntity(entity) {}
@@ -97,11 +132,15 @@ protected:
   Zcad::ErrorStatus writeRaw(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus dxfOutProxy(const ZcDbObject* self, ZcDbDxfFiler* filer, bool entity) const;
   Zcad::ErrorStatus dxfInProxy(ZcDbObject* self, ZcDbDxfFiler* filer, bool entity);
+  Zcad::ErrorStatus writeDxfGroups(ZcDbDxfFiler* filer, bool entity) const;
+  Zcad::ErrorStatus readDxfGroupData(ZcDbDwgFiler* filer);
+  Zcad::ErrorStatus writeDxfGroupData(ZcDbDwgFiler* filer) const;
 
 private:
   std::shared_ptr<const ProxyClassRecord> mpClass;
   std::vector<std::uint8_t> mRaw;
   std::vector<std::uint8_t> mGraphics;
+  std::vector<KeptDxfGroup> mDxfGroups;
   bool mEntity;
 };
 

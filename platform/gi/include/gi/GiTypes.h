@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include <db/CmTransparency.h>
 #include <db/EntityEnums.h>
 
 namespace Adesk {
@@ -53,36 +54,6 @@ enum ZcGiVisibility { kZcGiInvisible = 0, kZcGiVisible = 1, kZcGiSilhouette = 2 
 
 // Winding of shell faces.
 enum ZcGiOrientationType { kZcGiCounterClockwise = -1, kZcGiNoOrientation = 0, kZcGiClockwise = 1 };
-
-// A transparency: by layer, by block, or an alpha value (255 opaque, 0
-// fully transparent).
-class ZcCmTransparency {
-public:
-  enum transparencyMethod : std::uint8_t { kByLayer = 0, kByBlock = 1, kByAlpha = 2, kErrorValue = 3 };
-
-  ZcCmTransparency() = default;
-  explicit ZcCmTransparency(std::uint8_t alpha) : mMethod(kByAlpha), mAlpha(alpha) {}
-
-  transparencyMethod method() const { return mMethod; }
-  void setMethod(transparencyMethod method) { mMethod = method; }
-  std::uint8_t alpha() const { return mMethod == kByAlpha ? mAlpha : 255; }
-  void setAlpha(std::uint8_t alpha) {
-    mMethod = kByAlpha;
-    mAlpha = alpha;
-  }
-  bool isByLayer() const { return mMethod == kByLayer; }
-  bool isByBlock() const { return mMethod == kByBlock; }
-  bool isByAlpha() const { return mMethod == kByAlpha; }
-  bool isClear() const { return mMethod == kByAlpha && mAlpha == 0; }
-  bool isSolid() const { return mMethod == kByAlpha && mAlpha == 255; }
-
-  bool operator==(const ZcCmTransparency& o) const { return mMethod == o.mMethod && alpha() == o.alpha(); }
-  bool operator!=(const ZcCmTransparency& o) const { return !(*this == o); }
-
-private:
-  transparencyMethod mMethod = kByLayer;
-  std::uint8_t mAlpha = 255;
-};
 
 namespace ZcDb {
 // How a plot-style name is given.

@@ -11,6 +11,7 @@
 //   4  arc: centre, radius, normal, start vector, sweep angle, Int32 arc type
 //   6  polyline: Int32 count, points
 //   7  polygon: Int32 count, points
+//   12 xline, 13 ray: two points (base point, a second point)
 //   14 colour: Int32 colour index (256 by layer, 0 by block)
 //   20 fill: Int32 1 on, 0 off
 //   23 line weight: Int32 (the line-weight value, -1 by layer ...)
@@ -18,13 +19,16 @@
 //      angle, the text as UTF-16 with a terminating 0, padded with zeros to
 //      a multiple of 4 bytes
 //
-// CaptureProxyGraphics draws an entity (its attributes, worldDraw, then
-// viewportDraw when worldDraw answers false) into a recording and encodes
-// the primitives: circles and arcs as such (three-point forms converted),
-// polylines and polygons, meshes and shells as the polygons of their faces,
-// texts, with a colour, fill or line-weight command before a primitive
-// whose traits differ from the last ones written. Other primitives (rays,
-// xlines, images, eye and device coordinate primitives) are left out.
+// CaptureProxyGraphics draws an entity for proxy graphics (regen type
+// kZcGiSaveWorldDrawForProxy: its attributes, worldDraw, then viewportDraw
+// when worldDraw answers false) into a recording and encodes the
+// primitives: circles and arcs as such (three-point forms converted),
+// polylines and polygons, lightweight polylines drawn through pline() as
+// their lines and arcs, meshes and shells as the polygons of their faces,
+// texts, xlines and rays, points and rows of dots as polylines of one point
+// repeated, with a colour, fill or line-weight command before a primitive
+// whose traits differ from the last ones written. Images and eye and device
+// coordinate primitives have no world form and are left out.
 //
 // Loading this library registers the capture with the database
 // (kxp::SetEntityGraphicsCapture), which writes it for the entities of the
@@ -52,6 +56,8 @@ public:
     kColor = 14,
     kFill = 20,
     kLineWeight = 23,
+    kXline = 12,
+    kRay = 13,
     kUnicodeText = 36
   };
 
@@ -60,6 +66,9 @@ public:
            double sweep, std::int32_t arcType);
   void polyline(const std::vector<ZcGePoint3d>& points);
   void polygon(const std::vector<ZcGePoint3d>& points);
+  // A construction line through two points, and a ray from the first.
+  void xline(const ZcGePoint3d& p1, const ZcGePoint3d& p2);
+  void ray(const ZcGePoint3d& p1, const ZcGePoint3d& p2);
   void text(const ZcGePoint3d& position, const ZcGeVector3d& normal, const ZcGeVector3d& direction, double height,
             double widthFactor, double oblique, const std::wstring& text);
   void color(std::int32_t colorIndex);

@@ -87,7 +87,8 @@ struct RecordedCall {
 
   Adesk::LongPtr marker = -1;  // polyline base marker
   std::vector<Adesk::LongPtr> markers;
-  const void* object = nullptr;  // Draw: the drawable; Pline: the polyline
+  // Draw: the drawable; Pline: the polyline (only while the call runs).
+  const void* object = nullptr;
   Adesk::UInt32 fromIndex = 0;   // Pline
   Adesk::UInt32 numSegs = 0;
   ZcGeMatrix3d matrix;           // PushModelTransform (matrix form)
@@ -125,6 +126,12 @@ public:
   void setRegenType(ZcGiRegenType type);
   void setDeviation(double deviation);
   void setDragging(bool dragging);
+  // Whether pline() also draws the polyline's segments (its lines and arcs,
+  // recorded right after the Pline call), as a drawing of the segments
+  // needs them: the polyline itself may be gone once the call returns.
+  // Off by default.
+  void setExpandPlines(bool expand) { mExpandPlines = expand; }
+  bool expandPlines() const { return mExpandPlines; }
   // Traits from an entity's properties (as its setAttributes would set them).
   void setInitialProps(const ZcDbEntity* entity);
   // Draws a drawable or an entity from the top: attributes, worldDraw, and
@@ -150,6 +157,7 @@ private:
   std::unique_ptr<DrawEngine> mEngine;
   std::unique_ptr<Parts> mParts;
   std::vector<RecordedCall> mCalls;
+  bool mExpandPlines = false;
 };
 
 }  // namespace kxp

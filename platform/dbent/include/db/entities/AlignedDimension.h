@@ -4,8 +4,7 @@
 //
 // DWG fields after the dimension's: UInt32 version (1), Point3d xLine1,
 // Point3d xLine2, Point3d dimension line point, Double oblique.
-// DXF: the dimension's groups (10 = the dimension line point at the second
-// extension line), then subclass "AcDbAlignedDimension" with 13 xLine1,
+// DXF: the dimension's groups (10 = the dimension line point), then subclass "AcDbAlignedDimension" with 13 xLine1,
 // 14 xLine2, 52 oblique (degrees, when not 0).
 #pragma once
 

@@ -169,7 +169,8 @@ protected:
 
   // --- what a kind of dimension supplies ---
   virtual double computeMeasurement() const = 0;
-  // DXF type (0 rotated, 1 aligned, 4 radius, 5 angular 3-point).
+  // DXF type (0 rotated, 1 aligned, 2 angular 2-line, 3 diameter, 4 radius,
+  // 5 angular 3-point, 6 ordinate with 64 for the X axis).
   virtual int dxfDimType() const = 0;
   // The DXF definition point (group 10) and the kind's own points.
   virtual ZcGePoint3d dxfDefinitionPoint() const = 0;
@@ -185,6 +186,9 @@ protected:
   virtual bool isAngular() const { return false; }
   // Applies a transform to the kind's own non-point data (the rotation).
   virtual void transformKindData(const ZcGeMatrix3d&) {}
+  // The type group (70) a DXF record gave, for kinds that keep a flag in
+  // it (the ordinate's axis).
+  virtual void dxfInTypeFlags(int) {}
 
   kxp::ent::DimVars resolveVars() const;
 

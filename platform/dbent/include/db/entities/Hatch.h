@@ -49,11 +49,19 @@
 // UInt32 n, n x (Int32 edge type, edge data); UInt32 id count, soft pointer
 // ids; then UInt32 definition count, each: Double angle, Point2d base,
 // Vector2d offset, UInt32 dash count, dashes; UInt32 seed count, Point2d
-// seeds.
+// seeds; from version 2 Bool gradient, and with it Int16 450, 451 and 452
+// values, Double angle, shift, tint, String name, UInt32 colour count, each
+// Double value, Int16 colour index (-1: none), Int64 true colour (-1: none).
 // DXF: "HATCH", subclass "AcDbHatch" with the standard groups (10 elevation
 // point, 210, 2 name, 70 solid, 71 associative, 91 loops with their boundary
 // paths, 75 style, 76 pattern type, 52/41/77 angle, scale, double, 78 and the
-// pattern lines 53/43/44/45/46/79/49, 98 seed points).
+// pattern lines 53/43/44/45/46/79/49, 98 seed points), then the gradient's
+// when the hatch has one (450 kind, 451, 460 angle, 461 shift, 452 one-colour
+// mode, 462 tint, 453 colour count, per colour 463 value, 63 index, 421 true
+// colour, then 470 name).
+//
+// Gradients: a hatch read with gradient groups keeps them; 450 1 makes it a
+// gradient object. The gradient is drawn as the solid fill.
 #pragma once
 
 #include <memory>
@@ -162,6 +170,26 @@ public:
                                            double& offsetY, ZcGeDoubleArray& dashes) const;
   HatchStyle hatchStyle() const;
   Zcad::ErrorStatus setHatchStyle(HatchStyle hstyle);
+
+  // --- gradient (kept and filed) ---
+  enum GradientPatternType { kPreDefinedGradient = 0, kUserDefinedGradient = 1 };
+  // The gradient's name ("LINEAR", "CYLINDER", ...); "" without one.
+  const wchar_t* gradientName() const;
+  // Makes the hatch a gradient object of that name. eInvalidInput for null.
+  Zcad::ErrorStatus setGradient(GradientPatternType gradType, const wchar_t* gradName);
+  double gradientAngle() const;
+  Zcad::ErrorStatus setGradientAngle(double angle);
+  double gradientShift() const;
+  Zcad::ErrorStatus setGradientShift(double shift);
+  bool getGradientOneColorMode() const;
+  Zcad::ErrorStatus setGradientOneColorMode(bool oneColorMode);
+  double getShadeTintValue() const;
+  Zcad::ErrorStatus setShadeTintValue(double value);
+  // The colours and their positions from 0 to 1. eInvalidInput for arrays
+  // of different lengths, more than 256 colours or values that are not
+  // finite.
+  Zcad::ErrorStatus getGradientColors(ZcArray<ZcCmColor>& colors, ZcGeDoubleArray& values) const;
+  Zcad::ErrorStatus setGradientColors(const ZcArray<ZcCmColor>& colors, const ZcGeDoubleArray& values);
 
   // --- seed points (kept and filed) ---
   int numSeedPoints() const;

@@ -12,7 +12,10 @@
 // DWG fields after the curve's: UInt32 version (1), Vector3d normal, Bool
 // arrowhead, Bool splined, hard pointer dimension style, soft pointer
 // annotation, Vector3d annotation offset, Double arrow size override (0: the
-// style's), UInt32 n, n Point3d.
+// style's), UInt32 n, n Point3d; from version 2 UInt8 which of the next four
+// a DXF file gave, Int16 hook line direction, Int16 hook line, Double text
+// height, Double text width, Vector3d horizontal direction, Vector3d block
+// offset.
 // DXF: "LEADER", subclass "AcDbLeader": 3 dimension style name, 71 arrowhead,
 // 72 path type, 73 annotation type (0 MText, 3 none), 74, 75 hook line, 40,
 // 41, 76 vertex count, 10 vertices, 340 annotation, 210 normal, 211
@@ -104,4 +107,15 @@ private:
   ZcDbObjectId mAnnotation;
   ZcGeVector3d mAnnoOffset;
   double mArrowSize = 0.0;  // 0: the style's
+  // What a DXF file says of the annotation's placing (kept, not used): 74
+  // hook line direction, 75 hook line, 40 text height, 41 text width (bits
+  // 1, 2, 4 and 8 of mPlacingGroups tell which the file had), 211
+  // horizontal direction, 212 block offset.
+  std::uint8_t mPlacingGroups = 0x0F;
+  std::int16_t mHookDirection = 0;
+  std::int16_t mHookLine = 0;
+  double mTextHeight = 0.0;
+  double mTextWidth = 0.0;
+  ZcGeVector3d mHorizontal{1.0, 0.0, 0.0};
+  ZcGeVector3d mBlockOffset;
 };

@@ -6,7 +6,7 @@
 // DWG fields after the dimension's: UInt32 version (1), Double rotation,
 // Point3d xLine1, Point3d xLine2, Point3d dimension line point, Double
 // oblique.
-// DXF: the dimension's groups, subclass "AcDbAlignedDimension" with 13, 14,
+// DXF: the dimension's groups (10 = the dimension line point), subclass "AcDbAlignedDimension" with 13, 14,
 // 50 rotation (degrees), 52 oblique, then subclass "AcDbRotatedDimension".
 #pragma once
 

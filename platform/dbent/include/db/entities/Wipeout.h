@@ -22,7 +22,9 @@
 // DXF: "WIPEOUT", subclasses "AcDbRasterImage" (90 0, 10 origin, 11 u, 12 v,
 // 13 size, 340 image definition (none), 70 display options, 280 clipping,
 // 281 brightness, 282 contrast, 283 fade, 360 definition reactor (none), 71
-// boundary type, 91 count, 14 points) and "AcDbWipeout".
+// boundary type, 91 count, 14 points) and "AcDbWipeout". A wipeout whose
+// image groups follow its own marker (as other programs write it) reads the
+// same.
 #pragma once
 
 #include <vector>
@@ -107,6 +109,8 @@ private:
 protected:
   // The frame visibility of the derived wipeout (filed here, with the rest).
   bool mFrame = false;
+  // The image groups that follow a subclass marker (10 ... 14).
+  Zcad::ErrorStatus dxfInImageGroups(ZcDbDxfFiler* filer);
 };
 
 class ZcDbWipeout : public ZcDbRasterImage {

@@ -1,0 +1,107 @@
+#include "KxRsSuperElevationCriticalStation.h"
+
+#include "KxRsSuperElevationCurve.h"
+
+#include <db/DwgFiler.h>
+
+KxRsSuperElevationCriticalStation::KxRsSuperElevationCriticalStation(const KxRsSuperElevationCurve* curve,
+                                                                     ZcDbObject* owner)
+    : KxRsObject(owner), m_pCurve(curve) {}
+
+KxRsSuperElevationCriticalStation::~KxRsSuperElevationCriticalStation() = default;
+
+double KxRsSuperElevationCriticalStation::referenceStation() const {
+  return m_pCurve != nullptr ? m_pCurve->referenceStation(m_type) : 0.0;
+}
+
+double KxRsSuperElevationCriticalStation::station() const {
+  assertReadEnabled();
+  return m_station + referenceStation();
+}
+
+void KxRsSuperElevationCriticalStation::setStation(double station) {
+  assertWriteEnabled();
+  storeStation(station);
+}
+
+double KxRsSuperElevationCriticalStation::value(Value which) const {
+  assertReadEnabled();
+  return m_values[which];
+}
+
+void KxRsSuperElevationCriticalStation::setValue(Value which, double v) {
+  assertWriteEnabled();
+  m_values[which] = v;
+}
+
+double KxRsSuperElevationCriticalStation::smoothCurveLength() const {
+  assertReadEnabled();
+  return m_smoothCurveLength;
+}
+
+void KxRsSuperElevationCriticalStation::setSmoothCurveLength(double length) {
+  assertWriteEnabled();
+  m_smoothCurveLength = length;
+}
+
+KxRsSuperElevationCriticalStation::StationType KxRsSuperElevationCriticalStation::stationType() const {
+  assertReadEnabled();
+  return m_type;
+}
+
+void KxRsSuperElevationCriticalStation::setStationType(StationType type) {
+  assertWriteEnabled();
+  m_type = type;
+}
+
+int KxRsSuperElevationCriticalStation::direction() const {
+  assertReadEnabled();
+  return m_direction;
+}
+
+void KxRsSuperElevationCriticalStation::setDirection(int direction) {
+  assertWriteEnabled();
+  m_direction = direction;
+}
+
+const KxRsSuperElevationCurve* KxRsSuperElevationCriticalStation::superElevationCurve() const {
+  assertReadEnabled();
+  return m_pCurve;
+}
+
+Zcad::ErrorStatus KxRsSuperElevationCriticalStation::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeDouble(m_station);
+  for (double v : m_values) filer->writeDouble(v);
+  filer->writeDouble(m_smoothCurveLength);
+  filer->writeUInt32(static_cast<std::uint32_t>(m_type));
+  filer->writeInt32(m_direction);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsSuperElevationCriticalStation::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  // Read whole before anything changes: a record cut short leaves this one
+  // as it was.
+  double station = 0.0, smooth = 0.0;
+  double values[kValueCount] = {};
+  std::uint32_t type = 0;
+  std::int32_t direction = 0;
+  filer->readDouble(&station);
+  for (double& v : values) filer->readDouble(&v);
+  filer->readDouble(&smooth);
+  filer->readUInt32(&type);
+  filer->readInt32(&direction);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_station = station;
+  for (int i = 0; i < kValueCount; ++i) m_values[i] = values[i];
+  m_smoothCurveLength = smooth;
+  m_type = static_cast<StationType>(static_cast<int>(type));
+  m_direction = direction;
+  return Zcad::eOk;
+}

@@ -1,0 +1,187 @@
+// Rebuilding an alignment's superelevation from its plan: one calculated
+// curve per banked circular element, the alignment's start and end marked,
+// overlapping runoffs and removed curves reported.
+#include "KxRsSuperElevation.h"
+
+#include "KxAgSuperElevationLinks.h"
+#include "KxAgTableSuperElevation.h"
+#include "KxAgTableSuperElevationManager.h"
+#include "KxRsSuperElevationCurve.h"
+
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <ge/GeTol.h>
+
+#include <cmath>
+#include <vector>
+
+using CS = KxRsSuperElevationCriticalStation;
+
+namespace {
+
+const KxAgTableSuperElevation* TableOf(const KxRsSuperElevationCurve* curve) {
+  KxAgTableSuperElevationManager* tables = kxag::superElevationTables();
+  return tables != nullptr ? tables->getTable(curve->tableSuperElevationName()) : nullptr;
+}
+
+void ReportRemoved(const CString& name, const wchar_t* reason) {
+  if (!kxag::superElevationEventsOn()) return;
+  kxag::raiseSuperElevationEvent(KxSt::kEventWarning, CString(L"Кривая ") + name + L" удалена из виража",
+                                 CString(L"Расчитанная кривая с именем \"") + name + L"\" удалена из виража, т.к. " +
+                                     reason,
+                                 nullptr);
+}
+
+}  // namespace
+
+void KxRsSuperElevation::calculate(KxRsSuperElevationCurve* parameters) {
+  assertWriteEnabled();
+  clearAll();
+  if (KxAgTableSuperElevationManager* tables = kxag::superElevationTables(); tables != nullptr) tables->reload();
+  const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
+  ZcArray<int> indexes(0, 8);
+  if (plan != nullptr)
+    for (int i = 0; i < plan->count(); ++i)
+      if (plan->at(i)->type() == KxSt::kPlanEntityCurve) indexes.append(i);
+  refresh(indexes, 1, parameters);
+}
+
+void KxRsSuperElevation::refresh(ZcArray<int> elementIndexes, int replaceParameters,
+                                 KxRsSuperElevationCurve* parameters) {
+  assertWriteEnabled();
+  clearEmpty();
+  const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
+  if (plan == nullptr) return;
+  // Curves before each element, counted once: a new curve is named by its
+  // place among the plan's curves.
+  std::vector<int> curvesBefore;
+  auto nameByPlace = [&](KxRsSuperElevationCurve* curve, int index) {
+    if (curvesBefore.empty()) {
+      curvesBefore.resize(static_cast<std::size_t>(plan->count()) + 1, 0);
+      for (int i = 0; i < plan->count(); ++i)
+        curvesBefore[i + 1] = curvesBefore[i] + (plan->at(i)->type() == KxSt::kPlanEntityCurve ? 1 : 0);
+    }
+    curve->m_name.Format(L"Кривая %d", curvesBefore[index] + 1);
+  };
+  for (int index : elementIndexes) {
+    if (index < 0 || index >= plan->count()) continue;
+    const KxRsPlanEntity* element = plan->at(index);
+    if (element->type() != KxSt::kPlanEntityCurve) continue;
+    const int number = element->number();
+    KxRsSuperElevationCurve* curve = atNumber(number);
+    const bool existing = curve != nullptr;
+    if (existing) {
+      if (replaceParameters != 0 && parameters != nullptr && parameters != curve) {
+        const CString name = curve->m_name;
+        *curve = *parameters;
+        curve->m_name = name;
+        // A copy must not share the identifier of its template: neighbours
+        // are found by identifier.
+        curve->m_identifier = m_identifierCounter++;
+      }
+    } else {
+      curve = new KxRsSuperElevationCurve(nullptr);
+      if (parameters != nullptr) curve->setParams(parameters);
+    }
+    const KxAgTableSuperElevation* table = TableOf(curve);
+    if (table != nullptr && KxRsSuperElevationCurve::isTangent(element, table) != 0) {
+      if (existing)
+        removeAtNumber(number);
+      else
+        delete curve;
+      continue;
+    }
+    curve->setOwnerDbObject(ownerDbObject());
+    curve->m_alignCurveNumber = number;
+    curve->m_elementIndexHint = index;
+    curve->setSuperElevation(this);
+    if (curve->m_name.IsEmpty()) nameByPlace(curve, index);
+    curve->calculate(1, 1);
+    if (!existing) append(curve);
+    formatCurveErrorMessagePanorama(curve, elementIndexes);
+  }
+  addStartAndEndStations();
+}
+
+void KxRsSuperElevation::formatCurveErrorMessagePanorama(const KxRsSuperElevationCurve* curve,
+                                                         const ZcArray<int>& elementIndexes) const {
+  if (!kxag::superElevationEventsOn()) return;
+  ZcGePoint2d middle;
+  if (!curve->curveMiddle(middle)) return;
+  auto report = [&middle](const KxRsSuperElevationCurve* first, const KxRsSuperElevationCurve* second) {
+    const CString text = CString(L"Наложение виражей ") + first->m_name + L" и " + second->m_name;
+    kxag::raiseSuperElevationEvent(KxSt::kEventWarning, text, text, &middle);
+  };
+  if (const KxRsSuperElevationCurve* before = curve->prev();
+      before != nullptr && before->count() > 0 && curve->count() > 0 && before->stationEnd() > curve->stationStart())
+    report(before, curve);
+  // A next curve refreshed in the same call is examined in its own turn.
+  const KxRsSuperElevationCurve* after = curve->next();
+  if (after == nullptr) return;
+  const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
+  const int afterIndex = plan != nullptr ? after->elementIndex(*plan) : -1;
+  if (afterIndex >= 0 && elementIndexes.contains(afterIndex)) return;
+  if (after->count() > 0 && curve->count() > 0 && curve->stationEnd() > after->stationStart()) report(after, curve);
+}
+
+void KxRsSuperElevation::clearEmpty() {
+  assertWriteEnabled();
+  const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
+  // Without its alignment's plan the design cannot tell what is gone.
+  if (plan == nullptr) return;
+  for (int i = 0; i < m_curves.length();) {
+    KxRsSuperElevationCurve* curve = m_curves[i];
+    if (curve->elementIndex(*plan) >= 0) {
+      ++i;
+      continue;
+    }
+    const CString name = curve->m_name;
+    removeCurveAt(i);
+    ReportRemoved(name, L"ее более не существует в трассе");
+  }
+  for (int i = 0; i < m_curves.length();) {
+    KxRsSuperElevationCurve* curve = m_curves[i];
+    const int index = curve->elementIndex(*plan);
+    const KxRsPlanEntity* element = index >= 0 ? plan->at(index) : nullptr;
+    const KxAgTableSuperElevation* table = TableOf(curve);
+    bool remove = element == nullptr;
+    if (!remove && table != nullptr) {
+      if (element->type() == KxSt::kPlanEntityTangent) {
+        remove = true;
+      } else if (const KxRsPlanEntityCurve* circular = element->asCurve(); circular != nullptr) {
+        // A table without grade rows covers every radius.
+        remove = !table->superElevationGradeArray().isEmpty() &&
+                 std::fabs(circular->radius()) > std::fabs(table->maxRadius());
+      }
+    }
+    if (!remove) {
+      ++i;
+      continue;
+    }
+    const CString name = curve->m_name;
+    removeCurveAt(i);
+    ReportRemoved(name, L"ее радиус превышает максимально допустимый для создания виража");
+  }
+}
+
+void KxRsSuperElevation::addStartAndEndStations() {
+  if (m_curves.isEmpty()) return;
+  const double t = ZcGeContext::gTol.equalPoint();
+  KxRsSuperElevationCurve* first = m_curves.first();
+  CS start = first->createDefaultCriticalStation();
+  start.m_type = CS::kAlignmentStart;
+  start.KxRsObject::setOwnerDbObject(ownerDbObject());
+  start.setSuperElevationCurve(first);
+  start.storeStation(0.0);
+  if (!first->m_stations.isEmpty() && first->stationStart() > start.station() + t) first->append(start);
+
+  KxRsSuperElevationCurve* last = m_curves.last();
+  const KxRsAlignmentPlan* plan = kxag::superElevationPlan(m_pAlignment);
+  if (plan == nullptr) return;
+  CS end = last->createDefaultCriticalStation();
+  end.m_type = CS::kAlignmentEnd;
+  end.KxRsObject::setOwnerDbObject(ownerDbObject());
+  end.setSuperElevationCurve(last);
+  end.storeStation(plan->endStation());
+  if (!last->m_stations.isEmpty() && last->stationEnd() < end.station() - t) last->append(end);
+}

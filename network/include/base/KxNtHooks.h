@@ -1,0 +1,47 @@
+// The hooks through which the higher areas of the module (and later work on
+// it) reach down into the net: the makers of the vertex kinds, the
+// operations on wells and connectors the vertex list needs, and the label
+// values that fill vertex inscriptions. Every hook may be missing; what the
+// net does then is said with each.
+#pragma once
+
+#include <mfc/CString.h>
+
+class KxDbNet;
+class KxDbVertex;
+
+// A new vertex of one kind for the net (its id left to the caller).
+using KxNtVertexMakeFunc = KxDbVertex* (*)(KxDbNet* net);
+// What the vertex list and the listing need of wells (vertices of the well
+// kind): set the drawn diameter and drawn chamber size; set the diameter
+// (when not negative) and, when given, the ring type; read the diameter.
+struct KxNtWellHooks {
+  void (*setDrawnSize)(KxDbVertex* well, double drawDiameter, double chamberA, double chamberB) = nullptr;
+  void (*setData)(KxDbVertex* well, double diameter, const CString* ringType) = nullptr;
+  double (*diameter)(const KxDbVertex* well) = nullptr;
+};
+// Records at a connector that a net's vertex is joined to it.
+using KxNtConnectorJoinFunc = void (*)(KxDbVertex* connector, const CString& netName, int vertexId);
+// Fills a label template with the label values of a vertex.
+using KxNtVertexTextFunc = CString (*)(KxDbVertex* vertex, const CString& text);
+
+namespace kxnt {
+
+// Makers by KxDbVertex::TypeVertex; a null maker removes one. Without a
+// maker a type makes a plain vertex (KxDbNet::createVertex), a net record
+// holding such a kind is refused (eMakeMeProxy, kept as a proxy) and wells
+// cannot be added.
+void setVertexMaker(int type, KxNtVertexMakeFunc make);
+KxNtVertexMakeFunc vertexMaker(int type);
+// True for the types that name a kind of their own (1-6, 8, 10-22).
+bool isKindType(int type);
+
+void setWellHooks(const KxNtWellHooks& hooks);
+const KxNtWellHooks& wellHooks();
+void setConnectorJoinHook(KxNtConnectorJoinFunc join);
+KxNtConnectorJoinFunc connectorJoinHook();
+// Without it vertex inscriptions and tooltips are empty.
+void setVertexTextHook(KxNtVertexTextFunc fill);
+KxNtVertexTextFunc vertexTextHook();
+
+}  // namespace kxnt

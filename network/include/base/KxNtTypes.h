@@ -1,0 +1,30 @@
+// The codes of the utility-network module shared by all its areas: the
+// missing-value mark, the elevation kinds a segment record converts to and
+// the kinds of network objects the object manager knows.
+#pragma once
+
+namespace KxNt {
+
+// Marks a value that does not exist (elevations, stations, diameters, grades,
+// parameters off the net). Compared exactly.
+constexpr double kNoValue = -1e20;
+
+// What an elevation of a pipe stands for. The stored value of a segment end
+// is the outer bottom; the others are derived from it (KxDbSegmentInfo).
+enum ElevationType : int {
+  kElevationByNet = 0,     // the tray of a self-flowing net, else the outer bottom
+  kElevationOuterTop = 1,  // top of the pipe wall
+  kElevationInnerTop = 2,  // inner top
+  kElevationAxis = 3,      // pipe axis
+  kElevationTray = 4,      // inner bottom (tray)
+  kElevationOuterBottom = 5  // outer bottom, as stored
+};
+
+// Network objects of a drawing.
+enum ObjectType : int {
+  kObjectNone = -1,
+  kObjectNet = 10,           // KxDbNet
+  kObjectNetworkLabel = 20,  // KxDbNetworkLabel
+};
+
+}  // namespace KxNt

@@ -1,0 +1,126 @@
+// KxDbCase: a casing (protective sleeve) over part of one segment of a net,
+// from startDist to endDist along the net measured from the segment's first
+// vertex, with its own pipe data. A plain record owned by its segment record
+// and filed inline in it.
+//
+// This form holds the data, the diameter rules, the record and the outline's
+// long sides (what labels anchored on a casing need); drawing, grips and the
+// inside test come with the net's drawing.
+//
+// Record (inside the segment record): Int16 version (2), Int32 id, Double
+// startDist, Double endDist, Double bulge, Double outer diameter, then from
+// version 2 Double inner diameter, Double nominal diameter, Double wall and
+// the Strings pipe type, pipe name, standard, tag 1, tag 2, tag 3. A net
+// stored before version 6 holds no version (version 0: no fields). A version
+// above 2 fails with eMakeMeProxy, a negative one with
+// eDwgObjectImproperlyRead.
+#pragma once
+
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <ge/Vector2d.h>
+#include <mfc/CString.h>
+#include <rx/ErrorStatus.h>
+
+#include <cstdint>
+
+class KxDbNet;
+class KxDbSegmentInfo;
+class ZcDbDwgFiler;
+
+// No kind derives from a casing: its destructor is not virtual.
+class KxDbCase final {
+public:
+  static constexpr std::int16_t kCurrentVersionNumber = 2;
+
+  explicit KxDbCase(KxDbSegmentInfo* owner);
+  KxDbCase(const KxDbCase&) = default;
+  KxDbCase& operator=(const KxDbCase&) = default;
+  ~KxDbCase();
+
+  // Owner segment, distances, bulge, diameters, wall and the six texts; not
+  // the id, the drawn width or the version.
+  void copyFrom(const KxDbCase* other);
+
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  int id() const { return m_nId; }
+  void setId(int id) { m_nId = id; }
+  KxDbSegmentInfo* ownerSegment() const { return m_pOwnerSegment; }
+  void setOwnerSegment(KxDbSegmentInfo* segment) { m_pOwnerSegment = segment; }
+  double startDist() const { return m_dStartDist; }
+  void setStartDist(double d) { m_dStartDist = d; }
+  double endDist() const { return m_dEndDist; }
+  void setEndDist(double d) { m_dEndDist = d; }
+  double bulge() const { return m_dBulge; }
+  void setBulge(double b) { m_dBulge = b; }
+
+  // Inner = d, outer = d + 2 x wall.
+  void setDiameterInner(double d);
+  double diameterInner() const { return m_dDiameterInner; }
+  // Outer = e, inner = e - 2 x wall.
+  void setDiameterOuter(double e);
+  double diameterOuter() const { return m_dDiameterOuter; }
+  // Wall = w, outer = inner + 2 x w.
+  void setWallWidth(double w);
+  double wallWidth() const { return m_dWallWidth; }
+  double diameterConditional() const { return m_dDiameterConditional; }
+  void setDiameterConditional(double d) { m_dDiameterConditional = d; }
+  double drawnWidth() const { return m_dDrawnWidth; }
+  std::int16_t versionKxDbCase() const { return m_nVersion; }
+
+  CString typePipe() const { return m_strTypePipe; }
+  void setTypePipe(const CString& s) { m_strTypePipe = s; }
+  CString pipeName() const { return m_strPipeName; }
+  void setPipeName(const CString& s) { m_strPipeName = s; }
+  CString pipeGost() const { return m_strPipeGost; }
+  void setPipeGost(const CString& s) { m_strPipeGost = s; }
+  CString tag1() const { return m_strTag1; }
+  void setTag1(const CString& s) { m_strTag1 = s; }
+  CString tag2() const { return m_strTag2; }
+  void setTag2(const CString& s) { m_strTag2 = s; }
+  CString tag3() const { return m_strTag3; }
+  void setTag3(const CString& s) { m_strTag3 = s; }
+
+  // Start and end of the casing on the net, z the net's elevation there;
+  // the origin without an owner segment or net.
+  ZcGePoint3d startPoint() const;
+  ZcGePoint3d endPoint() const;
+
+  // The long sides of the plan outline taken as straight segments: side 1
+  // runs from corner P1 to P2, side 0 from P4 to P3. The point at a
+  // parameter of a side (0 at its start, 1 at its end), z the net's
+  // elevation at the net's point nearest to it; and the parameter of a
+  // point's projection on a side.
+  ZcGePoint3d pointAtParam(double param, int side) const;
+  double paramAtPoint(const ZcGePoint3d& point, int side) const;
+
+protected:
+  // The corners of the plan outline: P1-P2 and P4-P3 the long sides, P1-P4
+  // the start end, P2-P3 the far end.
+  void getCorners(ZcGePoint2d& p1, ZcGePoint2d& p2, ZcGePoint2d& p3, ZcGePoint2d& p4) const;
+
+private:
+  KxDbNet* ownerNet() const;
+  ZcGePoint3d pointAtOwnDist(double dist) const;
+  void sideOf(int side, ZcGePoint2d& from, ZcGePoint2d& to) const;
+
+  std::int32_t m_nId = 0;
+  KxDbSegmentInfo* m_pOwnerSegment = nullptr;
+  double m_dStartDist = 0.0;
+  double m_dEndDist = 0.0;
+  double m_dBulge = 0.0;
+  double m_dDiameterOuter = 0.0;
+  double m_dDiameterInner = 0.0;
+  double m_dDiameterConditional = 0.0;
+  double m_dWallWidth = 0.0;
+  double m_dDrawnWidth = 0.0;
+  std::int16_t m_nVersion = kCurrentVersionNumber;
+  CString m_strPipeName;
+  CString m_strTypePipe;
+  CString m_strPipeGost;
+  CString m_strTag1;
+  CString m_strTag2;
+  CString m_strTag3;
+};

@@ -1,0 +1,197 @@
+#include "KxDbCase.h"
+
+#include "KxDbNet.h"
+#include "KxDbSegmentInfo.h"
+
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <primitives/KxObServices.h>
+
+#include <cmath>
+
+namespace {
+
+ZcDbDatabase* WorkingDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+// The left normal of a direction, scaled to length h.
+ZcGeVector2d LeftNormal(const ZcGeVector2d& dir, double h) {
+  const double len = dir.length();
+  if (len <= 0.0) return ZcGeVector2d(0.0, 0.0);
+  return ZcGeVector2d(-dir.y / len * h, dir.x / len * h);
+}
+
+}  // namespace
+
+KxDbCase::KxDbCase(KxDbSegmentInfo* owner) : m_pOwnerSegment(owner) {
+  const KxDbNet* net = owner != nullptr ? owner->ownerNet() : nullptr;
+  if (net != nullptr) m_dDrawnWidth = kxobGetOutputScale(WorkingDatabase()) * net->getDrawCaseWidth();
+}
+
+KxDbCase::~KxDbCase() = default;
+
+void KxDbCase::copyFrom(const KxDbCase* other) {
+  if (other == nullptr || other == this) return;
+  m_pOwnerSegment = other->m_pOwnerSegment;
+  m_dStartDist = other->m_dStartDist;
+  m_dEndDist = other->m_dEndDist;
+  m_dBulge = other->m_dBulge;
+  m_dDiameterOuter = other->m_dDiameterOuter;
+  m_dDiameterInner = other->m_dDiameterInner;
+  m_dDiameterConditional = other->m_dDiameterConditional;
+  m_dWallWidth = other->m_dWallWidth;
+  m_strTypePipe = other->m_strTypePipe;
+  m_strPipeName = other->m_strPipeName;
+  m_strPipeGost = other->m_strPipeGost;
+  m_strTag1 = other->m_strTag1;
+  m_strTag2 = other->m_strTag2;
+  m_strTag3 = other->m_strTag3;
+}
+
+void KxDbCase::setDiameterInner(double d) {
+  m_dDiameterInner = d;
+  m_dDiameterOuter = d + 2.0 * m_dWallWidth;
+}
+
+void KxDbCase::setDiameterOuter(double e) {
+  m_dDiameterOuter = e;
+  m_dDiameterInner = e - 2.0 * m_dWallWidth;
+}
+
+void KxDbCase::setWallWidth(double w) {
+  m_dWallWidth = w;
+  m_dDiameterOuter = m_dDiameterInner + 2.0 * w;
+}
+
+KxDbNet* KxDbCase::ownerNet() const { return m_pOwnerSegment != nullptr ? m_pOwnerSegment->ownerNet() : nullptr; }
+
+ZcGePoint3d KxDbCase::pointAtOwnDist(double dist) const {
+  KxDbNet* net = ownerNet();
+  if (net == nullptr) return ZcGePoint3d(0.0, 0.0, 0.0);
+  const int index = net->segmentIndex(m_pOwnerSegment);
+  double start = 0.0;
+  ZcGePoint3d point(0.0, 0.0, 0.0);
+  if (index < 0 || net->getDistAtParam(static_cast<double>(index), start) != Zcad::eOk ||
+      net->getPointAtDist(start + dist, point) != Zcad::eOk)
+    return ZcGePoint3d(0.0, 0.0, 0.0);
+  double z = point.z;
+  net->getZInPoint(ZcGePoint2d(point.x, point.y), z);
+  point.z = z;
+  return point;
+}
+
+ZcGePoint3d KxDbCase::startPoint() const { return pointAtOwnDist(m_dStartDist); }
+
+ZcGePoint3d KxDbCase::endPoint() const { return pointAtOwnDist(m_dEndDist); }
+
+void KxDbCase::getCorners(ZcGePoint2d& p1, ZcGePoint2d& p2, ZcGePoint2d& p3, ZcGePoint2d& p4) const {
+  const KxDbNet* net = ownerNet();
+  const double scale = kxobGetOutputScale(WorkingDatabase());
+  double h = 0.0;
+  if (net != nullptr) {
+    h = scale * net->getDrawCaseWidth();
+    const double lineWidth = net->linetypeScale() * net->pipeLineWidth();
+    if (net->isUseNetWidthInCase() != 0) h += scale * lineWidth * 0.5;
+    if (net->isDrawMultiPipe() != 0 && m_pOwnerSegment != nullptr) {
+      int count = m_pOwnerSegment->pipeCount();
+      if (m_pOwnerSegment->cableCount() > count) count = m_pOwnerSegment->cableCount();
+      h += scale * lineWidth * (count - 1);
+    }
+  }
+  const ZcGePoint3d s3 = startPoint(), e3 = endPoint();
+  const ZcGePoint2d s(s3.x, s3.y), e(e3.x, e3.y);
+  ZcGeVector2d atStart = e - s, atEnd = e - s;
+  if (m_dBulge != 0.0) {
+    // The arc's tangents at its ends lie half its angle off the chord.
+    const double half = 2.0 * std::atan(m_dBulge);
+    atStart.rotateBy(-half);
+    atEnd.rotateBy(half);
+  }
+  const ZcGeVector2d v = LeftNormal(atStart, h), w = LeftNormal(atEnd, h);
+  p1 = s + v;
+  p4 = s - v;
+  p2 = e + w;
+  p3 = e - w;
+}
+
+void KxDbCase::sideOf(int side, ZcGePoint2d& from, ZcGePoint2d& to) const {
+  ZcGePoint2d p1, p2, p3, p4;
+  getCorners(p1, p2, p3, p4);
+  from = side == 1 ? p1 : p4;
+  to = side == 1 ? p2 : p3;
+}
+
+ZcGePoint3d KxDbCase::pointAtParam(double param, int side) const {
+  ZcGePoint2d from, to;
+  sideOf(side, from, to);
+  const ZcGePoint2d at = from + (to - from) * param;
+  ZcGePoint3d point(at.x, at.y, 0.0);
+  if (const KxDbNet* net = ownerNet(); net != nullptr) {
+    ZcGePoint3d onNet;
+    double z = 0.0;
+    if (net->getClosestPointTo(point, onNet, false) == Zcad::eOk &&
+        net->getZInPoint(ZcGePoint2d(onNet.x, onNet.y), z) != 0)
+      point.z = z;
+  }
+  return point;
+}
+
+double KxDbCase::paramAtPoint(const ZcGePoint3d& point, int side) const {
+  ZcGePoint2d from, to;
+  sideOf(side, from, to);
+  const ZcGeVector2d d = to - from;
+  const double len2 = d.dotProduct(d);
+  if (len2 <= 0.0) return 0.0;
+  return (ZcGePoint2d(point.x, point.y) - from).dotProduct(d) / len2;
+}
+
+Zcad::ErrorStatus KxDbCase::dwgOutFields(ZcDbDwgFiler* filer) const {
+  filer->writeInt16(kCurrentVersionNumber);
+  filer->writeInt32(m_nId);
+  filer->writeDouble(m_dStartDist);
+  filer->writeDouble(m_dEndDist);
+  filer->writeDouble(m_dBulge);
+  filer->writeDouble(m_dDiameterOuter);
+  filer->writeDouble(m_dDiameterInner);
+  filer->writeDouble(m_dDiameterConditional);
+  filer->writeDouble(m_dWallWidth);
+  filer->writeString(m_strTypePipe);
+  filer->writeString(m_strPipeName);
+  filer->writeString(m_strPipeGost);
+  filer->writeString(m_strTag1);
+  filer->writeString(m_strTag2);
+  filer->writeString(m_strTag3);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbCase::dwgInFields(ZcDbDwgFiler* filer) {
+  const KxDbNet* net = ownerNet();
+  std::int16_t version = 0;
+  if (net == nullptr || net->versionKxDbNet() >= 6) {
+    if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();
+  }
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version < 0) return Zcad::eDwgObjectImproperlyRead;
+  if (version >= 1) {
+    filer->readInt32(&m_nId);
+    filer->readDouble(&m_dStartDist);
+    filer->readDouble(&m_dEndDist);
+    filer->readDouble(&m_dBulge);
+    filer->readDouble(&m_dDiameterOuter);
+  }
+  if (version >= 2) {
+    filer->readDouble(&m_dDiameterInner);
+    filer->readDouble(&m_dDiameterConditional);
+    filer->readDouble(&m_dWallWidth);
+    filer->readString(m_strTypePipe);
+    filer->readString(m_strPipeName);
+    filer->readString(m_strPipeGost);
+    filer->readString(m_strTag1);
+    filer->readString(m_strTag2);
+    filer->readString(m_strTag3);
+  }
+  m_nVersion = version;
+  return filer->filerStatus();
+}

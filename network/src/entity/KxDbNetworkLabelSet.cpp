@@ -1,0 +1,178 @@
+#include "KxDbNetworkLabelSet.h"
+
+#include "KxNtClassText.h"
+#include "KxNtFiling.h"
+
+#include <db/DwgFiler.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbNetworkLabelSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBNETWORKLABELSET",
+                        kxntClassAppText(L"Набор подписей сети"))
+
+namespace {
+
+// An id is filed as an 8-byte handle.
+constexpr std::int64_t kIdBytes = 8;
+
+void removeAt(ZcDbObjectIdArray& ids, int index) {
+  if (index >= 0 && index < ids.length()) ids.removeAt(index);
+}
+
+void removeFirst(ZcDbObjectIdArray& ids, const ZcDbObjectId& id) {
+  for (int i = 0; i < ids.length(); ++i) {
+    if (ids[i] == id) {
+      ids.removeAt(i);
+      return;
+    }
+  }
+}
+
+ZcDbObjectId at(const ZcDbObjectIdArray& ids, int index) {
+  return index >= 0 && index < ids.length() ? ids[index] : ZcDbObjectId::kNull;
+}
+
+void writeIds(ZcDbDwgFiler* filer, const ZcDbObjectIdArray& ids) {
+  filer->writeInt32(ids.length());
+  for (int i = 0; i < ids.length(); ++i) filer->writeSoftPointerId(ids[i]);
+}
+
+bool readIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
+  std::int32_t count = 0;
+  if (filer->readInt32(&count) != Zcad::eOk) return false;
+  if (!kxnt::countFits(filer, count, kIdBytes)) {
+    filer->setFilerStatus(Zcad::eDwgObjectImproperlyRead);
+    return false;
+  }
+  for (std::int32_t i = 0; i < count; ++i) {
+    ZcDbSoftPointerId id;
+    if (filer->readSoftPointerId(&id) != Zcad::eOk) return false;
+    ids.append(id);
+  }
+  return true;
+}
+
+}  // namespace
+
+KxDbNetworkLabelSet::KxDbNetworkLabelSet() : m_labels(0, 8), m_references(0, 8) {}
+
+KxDbNetworkLabelSet::KxDbNetworkLabelSet(const KxDbNetworkLabelSet& other)
+    : KxDbLabelSet(other), m_labels(other.m_labels), m_references(other.m_references) {}
+
+KxDbNetworkLabelSet& KxDbNetworkLabelSet::operator=(const KxDbNetworkLabelSet& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  KxDbLabelSet::operator=(other);
+  m_labels = other.m_labels;
+  m_references = other.m_references;
+  return *this;
+}
+
+KxDbNetworkLabelSet::~KxDbNetworkLabelSet() = default;
+
+ZcDbObject* KxDbNetworkLabelSet::ownerDbObject() const {
+  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbNetworkLabelSet*>(this);
+}
+
+void KxDbNetworkLabelSet::assertReadEnabled() const {
+  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
+  else ZcDbObject::assertReadEnabled();
+}
+
+void KxDbNetworkLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
+  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+void KxDbNetworkLabelSet::setOwnerDbObject(ZcDbObject* owner) { m_pOwner = owner; }
+
+int KxDbNetworkLabelSet::labelCount() const {
+  assertReadEnabled();
+  return m_labels.length();
+}
+
+void KxDbNetworkLabelSet::labelAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_labels.append(id);
+}
+
+ZcDbObjectId KxDbNetworkLabelSet::labelAt(int index) const {
+  assertReadEnabled();
+  return at(m_labels, index);
+}
+
+void KxDbNetworkLabelSet::labelRemoveAt(int index) {
+  assertWriteEnabled();
+  removeAt(m_labels, index);
+}
+
+void KxDbNetworkLabelSet::labelRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  removeFirst(m_labels, id);
+}
+
+void KxDbNetworkLabelSet::labelRemoveAll() {
+  assertWriteEnabled();
+  m_labels.setLogicalLength(0);
+}
+
+ZcDbObjectIdArray KxDbNetworkLabelSet::getLabelsArray() const {
+  assertReadEnabled();
+  return m_labels;
+}
+
+int KxDbNetworkLabelSet::referenceCount() const {
+  assertReadEnabled();
+  return m_references.length();
+}
+
+void KxDbNetworkLabelSet::referenceAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_references.append(id);
+}
+
+ZcDbObjectId KxDbNetworkLabelSet::referenceAt(int index) const {
+  assertReadEnabled();
+  return at(m_references, index);
+}
+
+void KxDbNetworkLabelSet::referenceRemoveAt(int index) {
+  assertWriteEnabled();
+  removeAt(m_references, index);
+}
+
+void KxDbNetworkLabelSet::referenceRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  removeFirst(m_references, id);
+}
+
+void KxDbNetworkLabelSet::referenceRemoveAll() {
+  assertWriteEnabled();
+  m_references.setLogicalLength(0);
+}
+
+ZcDbObjectIdArray KxDbNetworkLabelSet::getReferencesArray() const {
+  assertReadEnabled();
+  return m_references;
+}
+
+Zcad::ErrorStatus KxDbNetworkLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (filer->writeUInt32(kCurrentVersionNumber) != Zcad::eOk) return filer->filerStatus();
+  writeIds(filer, m_labels);
+  writeIds(filer, m_references);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbNetworkLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  ZcDbObjectIdArray labels(0, 8), references(0, 8);
+  if (!readIds(filer, labels) || !readIds(filer, references)) return filer->filerStatus();
+  m_labels = labels;
+  m_references = references;
+  return filer->filerStatus();
+}

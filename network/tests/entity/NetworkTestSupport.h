@@ -1,0 +1,156 @@
+// Shared helpers of the network module's tests: drawings to work in, nets
+// built vertex by vertex, the module loaded the way the host loads it, test
+// vertex kinds, and byte-level filing helpers.
+#pragma once
+
+#include "KxDbNet.h"
+#include "KxDbSegmentInfo.h"
+#include "KxDbVertex.h"
+#include "KxNtHooks.h"
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/MemoryDwgFiler.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace nttest {
+
+// --- drawings ---
+
+inline ZcApDocument* OpenDrawing() {
+  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+  zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+  return doc;
+}
+
+inline void CloseDrawings() {
+  kxp::CloseAllDocuments();
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+// Appends an entity to model space of a database; the entity stays open
+// for write and its id comes back.
+inline ZcDbObjectId Append(ZcDbDatabase* db, ZcDbEntity* entity) {
+  ZcDbBlockTable* table = nullptr;
+  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  ZcDbObjectId id;
+  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
+  space->close();
+  return id;
+}
+
+// --- the module ---
+
+// The module loaded through the host's loader (its classes registered) for
+// the whole test program; unloaded at its end.
+class ModuleEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxUtilityModel20.zrx", false, false)); }
+  void TearDown() override {
+    CloseDrawings();
+    if (zcrxAppIsLoaded(L"KxUtilityModel20.zrx")) zcrxUnloadModule(L"KxUtilityModel20.zrx", false);
+    if (zcrxAppIsLoaded(L"KxAppearance20.zrx")) zcrxUnloadModule(L"KxAppearance20.zrx", false);
+  }
+};
+
+// --- nets ---
+
+// Plain vertices at the points, every segment a pipe of the given
+// diameter, elevations falling from `z0` by `fall` per vertex.
+inline void Build(KxDbNet& net, const std::vector<ZcGePoint2d>& points, double z0 = 100.0, double fall = 0.5) {
+  for (std::size_t i = 0; i < points.size(); ++i)
+    ASSERT_NE(net.addVertexAt(static_cast<int>(i), points[i], KxDbVertex::kVertex, KxDbNet::newVertexId()),
+              nullptr);
+  for (int i = 0; i < net.numVerts(); ++i) net.setZInVertex(i, z0 - fall * i);
+  for (int i = 0; i < net.numSegments(); ++i) net.segmentInfo(i)->setTypePipe(CString(L"ПЭ"));
+}
+
+inline std::vector<ZcGePoint2d> Line(int n, double step = 10.0) {
+  std::vector<ZcGePoint2d> points;
+  for (int i = 0; i < n; ++i) points.emplace_back(step * i, 0.0);
+  return points;
+}
+
+// --- a connector kind for the tests: the base vertex answering type 1 ---
+
+class TestConnector : public KxDbVertex {
+public:
+  explicit TestConnector(KxDbNet* net) : KxDbVertex(net) {}
+  TypeVertex typeVertex() const override { return kConnector; }
+  int isKindOf(TypeVertex type) const override { return type == kConnector || type == kVertex ? 1 : 0; }
+  int numJoinNet() const override { return static_cast<int>(joined.size()); }
+  std::vector<std::pair<CString, int>> joined;
+
+  static KxDbVertex* make(KxDbNet* net) { return new TestConnector(net); }
+  static void join(KxDbVertex* connector, const CString& net, int vertexId) {
+    static_cast<TestConnector*>(connector)->joined.emplace_back(net, vertexId);
+  }
+};
+
+// Installs the test connector kind for the life of the object.
+struct ConnectorKind {
+  ConnectorKind() {
+    kxnt::setVertexMaker(KxDbVertex::kConnector, &TestConnector::make);
+    kxnt::setConnectorJoinHook(&TestConnector::join);
+  }
+  ~ConnectorKind() {
+    kxnt::setVertexMaker(KxDbVertex::kConnector, nullptr);
+    kxnt::setConnectorJoinHook(nullptr);
+  }
+};
+
+// --- filing ---
+
+template <class T>
+std::vector<std::uint8_t> Filed(const T& obj, ZcDb::FilerType type = ZcDb::kCopyFiler, ZcDbDatabase* db = nullptr) {
+  kxp::MemoryDwgFiler out(type, db);
+  EXPECT_EQ(obj.dwgOutFields(&out), Zcad::eOk);
+  return out.buffer();
+}
+
+template <class T>
+Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes, ZcDb::FilerType type = ZcDb::kCopyFiler,
+                           ZcDbDatabase* db = nullptr) {
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), type, db);
+  return obj.dwgInFields(&in);
+}
+
+// Deterministic damage of a good record: every truncation, then `rounds`
+// variants with 1 to 4 bytes changed. `read` must return a status; the
+// counts of accepted and refused variants come back.
+template <class Read>
+std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
+  int ok = 0, refused = 0;
+  for (std::size_t cut = 0; cut < good.size(); ++cut) {
+    std::vector<std::uint8_t> shorter(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
+    (read(shorter) == Zcad::eOk ? ok : refused)++;
+  }
+  std::uint32_t seed = 20260557;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<std::uint8_t> bad = good;
+    for (int flips = 0; flips < 1 + round % 4; ++flips) {
+      seed = seed * 1664525u + 1013904223u;
+      bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
+    }
+    (read(bad) == Zcad::eOk ? ok : refused)++;
+  }
+  return {ok, refused};
+}
+
+}  // namespace nttest

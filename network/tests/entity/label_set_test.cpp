@@ -1,0 +1,107 @@
+// The label set a net embeds: its record (after the base label set's), the
+// refused newer version, the empty version 0 and damaged records.
+#include "KxDbNet.h"
+#include "KxDbNetworkLabelSet.h"
+
+#include "NetworkTestSupport.h"
+
+#include <db/MemoryDwgFiler.h>
+#include <db/entities/Line.h>
+
+namespace {
+
+class LabelSetRecord : public ::testing::Test {
+protected:
+  void SetUp() override {
+    db = nttest::OpenDrawing()->database();
+    for (ZcDbObjectId* id : {&a, &b, &c}) {
+      auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0));
+      *id = nttest::Append(db, line);
+      line->close();
+    }
+    full.labelAppend(a);
+    full.labelAppend(b);
+    full.labelAppend(a);  // duplicates are kept
+    full.referenceAppend(c);
+  }
+  void TearDown() override { nttest::CloseDrawings(); }
+
+  // The base label set's record followed by the given version.
+  std::vector<std::uint8_t> WithVersion(std::uint32_t version) const {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, db);
+    KxDbLabelSet base;
+    EXPECT_EQ(base.dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(version);
+    return f.buffer();
+  }
+
+  static std::vector<ZcDbObjectId> Ids(const ZcDbObjectIdArray& array) {
+    return std::vector<ZcDbObjectId>(array.begin(), array.end());
+  }
+
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId a, b, c;
+  KxDbNetworkLabelSet full;
+};
+
+TEST_F(LabelSetRecord, ListsAndOwner) {
+  KxDbNetworkLabelSet set;
+  EXPECT_EQ(set.ownerDbObject(), &set);
+  set.labelAppend(a);
+  set.labelAppend(a);
+  set.labelRemove(a);
+  EXPECT_EQ(Ids(set.getLabelsArray()), (std::vector<ZcDbObjectId>{a}));
+  set.labelRemove(c);  // not there
+  set.labelRemoveAt(-1);
+  set.labelRemoveAt(1);
+  EXPECT_EQ(set.labelCount(), 1);
+  for (const ZcDbObjectId& id : {a, b, c}) set.referenceAppend(id);
+  set.referenceRemoveAt(5);
+  EXPECT_EQ(Ids(set.getReferencesArray()), (std::vector<ZcDbObjectId>{a, b, c}));
+  set.referenceRemoveAt(1);
+  EXPECT_EQ(Ids(set.getReferencesArray()), (std::vector<ZcDbObjectId>{a, c}));
+
+  // A copy has no owner; assignment keeps the target's.
+  KxDbNet net;
+  EXPECT_EQ(net.labelSet()->ownerDbObject(), &net);
+  *net.labelSet() = set;
+  EXPECT_EQ(net.labelSet()->ownerDbObject(), &net);
+  EXPECT_EQ(net.labelSet()->referenceCount(), 2);
+  KxDbNetworkLabelSet copy(*net.labelSet());
+  EXPECT_EQ(copy.ownerDbObject(), &copy);
+  EXPECT_EQ(copy.labelCount(), 1);
+}
+
+TEST_F(LabelSetRecord, RoundTripAndVersions) {
+  KxDbNetworkLabelSet back;
+  ASSERT_EQ(nttest::ReadInto(back, nttest::Filed(full, ZcDb::kCopyFiler, db), ZcDb::kCopyFiler, db), Zcad::eOk);
+  EXPECT_EQ(Ids(back.getLabelsArray()), (std::vector<ZcDbObjectId>{a, b, a}));
+  EXPECT_EQ(Ids(back.getReferencesArray()), (std::vector<ZcDbObjectId>{c}));
+
+  // Version 2 is refused and version 0 holds no lists: neither changes the set.
+  KxDbNetworkLabelSet kept(full);
+  EXPECT_EQ(nttest::ReadInto(kept, WithVersion(2), ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kept.labelCount(), 3);
+  EXPECT_EQ(nttest::ReadInto(kept, WithVersion(0), ZcDb::kCopyFiler, db), Zcad::eOk);
+  EXPECT_EQ(kept.labelCount(), 3);
+  EXPECT_EQ(kept.referenceCount(), 1);
+}
+
+TEST_F(LabelSetRecord, DamagedRecordsGiveAStatusAndChangeNothing) {
+  const std::vector<std::uint8_t> good = nttest::Filed(full, ZcDb::kCopyFiler, db);
+  KxDbNetworkLabelSet target;
+  target.referenceAppend(b);
+  const auto [ok, refused] = nttest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbNetworkLabelSet copy(target);
+    const Zcad::ErrorStatus es = nttest::ReadInto(copy, bytes, ZcDb::kCopyFiler, db);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(Ids(copy.getLabelsArray()), Ids(target.getLabelsArray()));
+      EXPECT_EQ(Ids(copy.getReferencesArray()), Ids(target.getReferencesArray()));
+    }
+    return es;
+  });
+  EXPECT_GT(refused, static_cast<int>(good.size()) - 1);  // every truncation at least
+  EXPECT_GT(ok, 0);
+}
+
+}  // namespace

@@ -1,0 +1,785 @@
+// DXF files of other writers: a corpus made by ezdxf in the habits of the
+// programs whose files users bring (every version from R12 to R2018, the
+// entities and objects a CAD program keeps, two other writers' quirks) is
+// read with the counts ezdxf reads, and goes through our DXF and our native
+// file and back without losing anything ezdxf can see. Small hand-written
+// files show each habit on its own (without ezdxf), and a mutation lane runs
+// over the foreign records.
+#include <win/testing/ExternalProgram.h>
+#include <win/testing/SourcePath.h>
+
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <sstream>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/DictionaryWithDefault.h>
+#include <db/DimStyleTable.h>
+#include <db/DwgFile.h>
+#include <db/DxfFile.h>
+#include <db/IdMapping.h>
+#include <db/LayerTable.h>
+#include <db/ProxyObject.h>
+#include <db/Resbuf.h>
+#include <db/entities/Angular2LineDimension.h>
+#include <db/entities/Arc.h>
+#include <db/entities/Attribute.h>
+#include <db/entities/AttributeDefinition.h>
+#include <db/entities/BlockReference.h>
+#include <db/entities/Circle.h>
+#include <db/entities/DiametricDimension.h>
+#include <db/entities/Hatch.h>
+#include <db/entities/Line.h>
+#include <db/entities/MText.h>
+#include <db/entities/OrdinateDimension.h>
+#include <db/entities/PolyFaceMesh.h>
+#include <db/entities/RotatedDimension.h>
+#include <db/entities/Wipeout.h>
+#include <gi/RecordingDraw.h>
+#include <rx/ZcRxClass.h>
+#include <mfc/Utf16.h>
+
+#include "CurveTestSupport.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using kxp::testing::ezdxfAvailable;
+using kxp::testing::runProgram;
+
+const fs::path kScript = kxp::testing::sourceDir(__FILE__) / "dxf_writers.py";
+
+std::string fileText(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// ezdxf's check of the copies of a source: its counts of the source by
+// record type ("count TYPE N" lines), and whether the copies lost anything.
+struct EzdxfCheck {
+  std::map<std::wstring, std::size_t> counts;
+  bool same = false;
+  std::string report;
+};
+
+EzdxfCheck CheckWithEzdxf(const fs::path& source, const std::vector<fs::path>& copies) {
+  std::vector<std::string> args = {kxp::testing::systemPython(), kScript.string(), "check", source.string()};
+  for (const fs::path& c : copies) args.push_back(c.string());
+  EzdxfCheck check;
+  check.same = runProgram(args, check.report) == 0;
+  std::istringstream lines(check.report);
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream words(line);
+    std::string word, type;
+    std::size_t n = 0;
+    if (words >> word >> type >> n && word == "count") check.counts[kxp::Utf8ToWide(type)] = n;
+  }
+  return check;
+}
+
+std::map<std::wstring, std::size_t> ourCounts(const kxp::DxfInSummary& s) {
+  std::map<std::wstring, std::size_t> counts = s.read;
+  for (const auto& [type, n] : s.kept) counts[type] += n;
+  return counts;
+}
+
+class DxfWritersTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite() {
+    // The entity classes register when their library loads.
+    ASSERT_NE(ZcDbLine::desc(), nullptr);
+    if (!ezdxfAvailable()) return;
+    sFolder = fs::temp_directory_path() / ("kx-dxf-writers-" + std::to_string(getpid()));
+    std::string out;
+    if (runProgram({kxp::testing::systemPython(), kScript.string(), "make", sFolder.string()}, out) != 0) {
+      sError = out;
+      return;
+    }
+    std::istringstream names(out);
+    for (std::string name; std::getline(names, name);)
+      if (!name.empty()) sFiles.push_back(name);
+  }
+  static void TearDownTestSuite() {
+    std::error_code ec;
+    if (!sFolder.empty()) fs::remove_all(sFolder, ec);
+  }
+  void SetUp() override {
+    if (!ezdxfAvailable()) GTEST_SKIP() << "python3-ezdxf is not installed";
+    ASSERT_TRUE(sError.empty()) << sError;
+    ASSERT_FALSE(sFiles.empty());
+  }
+
+  static inline fs::path sFolder;
+  static inline std::vector<std::string> sFiles;
+  static inline std::string sError;
+};
+
+// Reads a file of the corpus and writes it through our DXF, and through
+// our native file then DXF; ezdxf compares both copies with the source and
+// its counts with ours.
+void checkFile(const fs::path& folder, const std::string& name) {
+  const fs::path source = folder / name;
+  ZcDbDatabase db(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(db, fileText(source)), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  const kxp::DxfInSummary summary = kxp::LastDxfInSummary();
+  std::printf("%s: %s\n", name.c_str(), kxp::WideToUtf8(summary.line()).c_str());
+  EXPECT_TRUE(summary.skipped.empty());
+  const fs::path viaDxf = folder / (name + ".ours.dxf");
+  ASSERT_EQ(kxp::DxfOut(db, viaDxf.wstring().c_str()), Zcad::eOk);
+  std::vector<std::uint8_t> native;
+  ASSERT_EQ(kxp::WriteDrawingBytes(db, native), Zcad::eOk);
+  ZcDbDatabase reloaded(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(reloaded, native.data(), native.size()), Zcad::eOk);
+  const fs::path viaNative = folder / (name + ".native.dxf");
+  ASSERT_EQ(kxp::DxfOut(reloaded, viaNative.wstring().c_str()), Zcad::eOk);
+
+  const EzdxfCheck check = CheckWithEzdxf(source, {viaDxf, viaNative});
+  EXPECT_TRUE(check.same) << check.report;
+  EXPECT_EQ(ourCounts(summary), check.counts);
+  // Our reading of our copy reads what it read of the source.
+  ZcDbDatabase again(false, true);
+  ASSERT_EQ(kxp::ReadDxfText(again, fileText(viaDxf)), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+  for (const auto& [type, n] : ourCounts(summary)) EXPECT_EQ(ourCounts(kxp::LastDxfInSummary())[type], n) << type;
+}
+
+TEST_F(DxfWritersTest, EveryHabitReadsWithEzdxfsCountsAndRoundTripsWithNothingLost) {
+  for (const std::string& name : sFiles) {
+    SCOPED_TRACE(name);
+    checkFile(sFolder, name);
+  }
+}
+
+// --- the habits one by one, in small hand-written files ---
+
+// DXF text from a compact form: code|value|code|value|... (a closing bar
+// ends the last value).
+std::string Dxf(std::string_view compact) {
+  if (!compact.empty() && compact.back() == '|') compact.remove_suffix(1);
+  std::string out;
+  std::size_t pos = 0;
+  bool isCode = true;
+  while (pos <= compact.size()) {
+    std::size_t bar = compact.find('|', pos);
+    if (bar == std::string_view::npos) bar = compact.size();
+    const std::string_view item = compact.substr(pos, bar - pos);
+    if (isCode) out.append(item.size() < 3 ? 3 - item.size() : 0, ' ');
+    out.append(item);
+    out.push_back('\n');
+    isCode = !isCode;
+    pos = bar + 1;
+  }
+  return out;
+}
+
+// A file with subclass markers (AC1015) of the given sections' records.
+std::string R2000(std::string_view tables, std::string_view entities, std::string_view objects = "",
+                  std::string_view classes = "") {
+  std::string t = "0|SECTION|2|HEADER|9|$ACADVER|1|AC1015|9|$HANDSEED|5|400|0|ENDSEC|0|SECTION|2|CLASSES|";
+  t += classes;
+  t += "0|ENDSEC|0|SECTION|2|TABLES|";
+  t += tables;
+  t += "0|TABLE|2|BLOCK_RECORD|5|1|100|AcDbSymbolTable|70|3|"
+       "0|BLOCK_RECORD|5|1F|330|1|100|AcDbSymbolTableRecord|100|AcDbBlockTableRecord|2|*Model_Space|"
+       "0|BLOCK_RECORD|5|1E|330|1|100|AcDbSymbolTableRecord|100|AcDbBlockTableRecord|2|*Paper_Space|"
+       "0|BLOCK_RECORD|5|23|330|1|100|AcDbSymbolTableRecord|100|AcDbBlockTableRecord|2|VALVE|0|ENDTAB|";
+  t += "0|ENDSEC|0|SECTION|2|BLOCKS|";
+  t += "0|BLOCK|5|20|330|23|100|AcDbEntity|8|0|100|AcDbBlockBegin|2|VALVE|70|0|10|0.0|20|0.0|30|0.0|3|VALVE|1||";
+  t += "0|CIRCLE|5|21|100|AcDbEntity|8|0|100|AcDbCircle|10|0.0|20|0.0|30|0.0|40|1.0|";
+  t += "0|ENDBLK|5|22|330|23|100|AcDbEntity|8|0|100|AcDbBlockEnd|0|ENDSEC|0|SECTION|2|ENTITIES|";
+  t += entities;
+  t += "0|ENDSEC|0|SECTION|2|OBJECTS|";
+  t += objects;
+  t += "0|ENDSEC|0|EOF";
+  return Dxf(t);
+}
+
+std::vector<ZcDbObjectId> ModelSpace(ZcDbDatabase& db) {
+  std::vector<ZcDbObjectId> out;
+  ZcDbBlockTable* bt = nullptr;
+  if (db.getBlockTable(bt, ZcDb::kForRead) != Zcad::eOk) return out;
+  ZcDbBlockTableRecord* ms = nullptr;
+  if (bt->getAt(ZcDbBlockTableRecord::kModelSpace, ms, ZcDb::kForRead) == Zcad::eOk) {
+    for (const ZcDbObjectId& id : ms->entityIds()) out.push_back(id);
+    ms->close();
+  }
+  bt->close();
+  return out;
+}
+
+ZcDbObjectId ModelSpaceId(ZcDbDatabase& db) {
+  ZcDbObjectId id;
+  ZcDbBlockTable* bt = nullptr;
+  if (db.getBlockTable(bt, ZcDb::kForRead) != Zcad::eOk) return id;
+  bt->getAt(ZcDbBlockTableRecord::kModelSpace, id);
+  bt->close();
+  return id;
+}
+
+// The first model-space entity of a class, open for read while in scope.
+template <class T>
+class First {
+public:
+  explicit First(ZcDbDatabase& db) {
+    for (const ZcDbObjectId& id : ModelSpace(db)) {
+      ZcDbEntity* e = nullptr;
+      if (zcdbOpenObject(e, id, ZcDb::kForRead) != Zcad::eOk) continue;
+      if ((mP = T::cast(e)) != nullptr) return;
+      e->close();
+    }
+  }
+  ~First() {
+    if (mP != nullptr) mP->close();
+  }
+  First(const First&) = delete;
+  First& operator=(const First&) = delete;
+  T* operator->() const { return mP; }
+  T* get() const { return mP; }
+
+private:
+  T* mP = nullptr;
+};
+
+std::string DxfOf(ZcDbDatabase& db) {
+  std::string text;
+  EXPECT_EQ(kxp::WriteDxfText(db, text), Zcad::eOk);
+  return text;
+}
+
+// Reads text into db; the read must work.
+::testing::AssertionResult Reads(ZcDbDatabase& db, const std::string& text) {
+  if (kxp::ReadDxfText(db, text) == Zcad::eOk) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << kxp::WideToUtf8(kxp::LastDxfInMessage());
+}
+
+// Our DXF of a drawing is a fixed point: read back it gives the same text,
+// and so does the drawing after a trip through the native file.
+void ExpectStableThroughDxfAndNative(ZcDbDatabase& db) {
+  const std::string text = DxfOf(db);
+  ZcDbDatabase again(false, true);
+  ASSERT_TRUE(Reads(again, text));
+  EXPECT_TRUE(DxfOf(again) == text);
+  std::vector<std::uint8_t> native;
+  ASSERT_EQ(kxp::WriteDrawingBytes(db, native), Zcad::eOk);
+  ZcDbDatabase reloaded(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(reloaded, native.data(), native.size()), Zcad::eOk);
+  EXPECT_TRUE(DxfOf(reloaded) == text);
+}
+
+bool Contains(const std::string& text, const std::string& piece) { return text.find(piece) != std::string::npos; }
+
+constexpr double kDeg = 3.14159265358979323846 / 180.0;
+
+const char* const kR12 =
+    "0|SECTION|2|HEADER|9|$ACADVER|1|AC1009|0|ENDSEC|0|SECTION|2|BLOCKS|"
+    "0|BLOCK|8|0|2|VALVE|70|2|10|0.0|20|0.0|30|0.0|3|VALVE|"
+    "0|ATTDEF|8|0|10|1.0|20|2.0|30|0.0|40|0.5|1|DEF|3|Number?|2|TAG1|70|0|73|8|"
+    "0|ENDBLK|8|0|0|ENDSEC|0|SECTION|2|ENTITIES|"
+    "0|ARC|8|PIPES|10|1.0|20|2.0|30|0.0|40|3.0|50|30.0|51|120.0|"
+    "0|INSERT|8|0|66|1|2|VALVE|10|5.0|20|5.0|30|0.0|"
+    "0|ATTRIB|8|0|10|6.0|20|7.0|30|0.0|40|0.5|1|V-7|2|TAG1|70|0|73|8|74|2|"
+    "0|SEQEND|8|0|"
+    "0|DIMENSION|8|0|10|0.0|20|8.0|30|0.0|11|5.0|21|9.0|31|0.0|70|0|1||"
+    "13|0.0|23|0.0|33|0.0|14|10.0|24|0.0|34|0.0|"
+    "0|TRACE|8|0|10|0.0|20|0.0|30|0.0|11|1.0|21|0.0|31|0.0|12|0.0|22|1.0|32|0.0|13|1.0|23|1.0|33|0.0|"
+    "0|ENDSEC|0|EOF";
+
+TEST(DxfHabitsTest, R12RecordsWithoutMarkersKeepEveryField) {
+  const std::string text = Dxf(kR12);
+  ZcDbDatabase db(false, true);
+  ASSERT_TRUE(Reads(db, text));
+  {
+    First<ZcDbArc> arc(db);
+    ASSERT_TRUE(arc.get());
+    EXPECT_NEAR(arc->startAngle(), 30 * kDeg, 1e-12);
+    EXPECT_NEAR(arc->endAngle(), 120 * kDeg, 1e-12);
+    EXPECT_DOUBLE_EQ(arc->radius(), 3.0);
+    First<ZcDbBlockReference> ref(db);
+    ASSERT_TRUE(ref.get());
+    std::unique_ptr<ZcDbObjectIterator> it(ref->attributeIterator());
+    ASSERT_FALSE(it->done());
+    ZcDbAttribute* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, it->objectId(), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_STREQ(a->tagConst(), L"TAG1");
+    wchar_t* value = a->textString();
+    EXPECT_STREQ(value, L"V-7");
+    delete[] value;
+    EXPECT_EQ(a->fieldLength(), 8);
+    EXPECT_EQ(a->verticalMode(), ZcDb::kTextVertMid);
+    a->close();
+    First<ZcDbRotatedDimension> dim(db);
+    ASSERT_TRUE(dim.get());
+    EXPECT_TRUE(kxtest::Near(dim->xLine1Point(), ZcGePoint3d(0, 0, 0)));
+    EXPECT_TRUE(kxtest::Near(dim->xLine2Point(), ZcGePoint3d(10, 0, 0)));
+    EXPECT_TRUE(kxtest::Near(dim->dimLinePoint(), ZcGePoint3d(0, 8, 0)));
+  }
+  ZcDbBlockTable* bt = nullptr;
+  ASSERT_EQ(db.getBlockTable(bt, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* valve = nullptr;
+  ASSERT_EQ(bt->getAt(L"VALVE", valve, ZcDb::kForRead), Zcad::eOk);
+  bt->close();
+  ZcDbAttributeDefinition* def = nullptr;
+  ASSERT_EQ(zcdbOpenObject(def, valve->entityIds()[0], ZcDb::kForRead), Zcad::eOk);
+  valve->close();
+  EXPECT_STREQ(def->tagConst(), L"TAG1");
+  EXPECT_STREQ(def->promptConst(), L"Number?");
+  EXPECT_EQ(def->fieldLength(), 8);
+  def->close();
+  // The trace has no class here: it is kept, and written with its marker.
+  const kxp::DxfInSummary& s = kxp::LastDxfInSummary();
+  EXPECT_EQ(s.kept, (std::map<std::wstring, std::size_t>{{L"TRACE", 1}}));
+  EXPECT_EQ(s.entities, 6u);  // ATTRIB included
+  EXPECT_TRUE(Contains(DxfOf(db), "100\nAcDbTrace\n 10\n0.0\n 20\n0.0\n 30\n0.0\n 11\n1.0\n"));
+  ExpectStableThroughDxfAndNative(db);
+}
+
+// One habit of another writer: its records, and what must come of them.
+struct HabitCase {
+  const char* what;
+  std::string tables, entities;
+  std::function<void(ZcDbDatabase&, const std::string& ours)> check;
+};
+
+TEST(DxfHabitsTest, OtherWritersHabitsReadAsTheyMean) {
+  const std::string standardStyle =
+      "0|TABLE|2|STYLE|5|3|100|AcDbSymbolTable|70|1|0|STYLE|5|11|100|AcDbSymbolTableRecord|"
+      "100|AcDbTextStyleTableRecord|2|Standard|70|0|40|0.0|41|1.0|50|0.0|71|0|42|2.5|3|txt|4||0|ENDTAB|";
+  const std::vector<HabitCase> cases = {
+      {"a dimension style names its text style where the handle belongs and leaves an arrow empty",
+       standardStyle +
+           "0|TABLE|2|DIMSTYLE|5|A|100|AcDbSymbolTable|70|1|100|AcDbDimStyleTable|71|0|"
+           "0|DIMSTYLE|105|27|100|AcDbSymbolTableRecord|100|AcDbDimStyleTableRecord|2|Standard|70|0|"
+           "140|3.5|340|Standard|341||0|ENDTAB|",
+       "",
+       [](ZcDbDatabase& db, const std::string& ours) {
+         ZcDbDimStyleTable* t = nullptr;
+         ASSERT_EQ(db.getDimStyleTable(t, ZcDb::kForRead), Zcad::eOk);
+         ZcDbDimStyleTableRecord* r = nullptr;
+         ASSERT_EQ(t->getAt(L"Standard", r, ZcDb::kForRead), Zcad::eOk);
+         t->close();
+         EXPECT_DOUBLE_EQ(r->dimtxt(), 3.5);
+         EXPECT_EQ(kxp::SymbolRecordName(r->dimtxsty()), CString(L"Standard"));
+         EXPECT_TRUE(r->dimldrblk().isNull());
+         r->close();
+         const std::vector<std::wstring>& w = kxp::LastDxfInSummary().warnings;
+         ASSERT_EQ(w.size(), 2u);
+         EXPECT_EQ(w[0], L"DIMSTYLE \"Standard\": group 341 is empty; ignored");
+         EXPECT_EQ(w[1], L"DIMSTYLE \"Standard\": group 340 holds the name \"Standard\" where a handle belongs; "
+                         L"resolved by name");
+         EXPECT_TRUE(Contains(ours, "\n340\n11\n"));
+       }},
+      {"an insert flattened with Z scale 0", "",
+       "0|INSERT|5|30|100|AcDbEntity|8|0|100|AcDbBlockReference|2|VALVE|10|1.0|20|2.0|30|0.0|41|2.0|42|3.0|43|0.0|",
+       [](ZcDbDatabase& db, const std::string& ours) {
+         First<ZcDbBlockReference> ref(db);
+         ASSERT_TRUE(ref.get());
+         EXPECT_EQ(ref->scaleFactors().sz, 0.0);
+         EXPECT_EQ(ref->scaleFactors().sy, 3.0);
+         EXPECT_TRUE(Contains(ours, " 43\n0.0\n"));
+       }},
+      {"layer, colour and line type after the class marker", "",
+       "0|LINE|5|30|100|AcDbEntity|100|AcDbLine|8|WALLS|62|1|6|DASHED|10|0.0|20|0.0|30|0.0|11|5.0|21|5.0|31|0.0|",
+       [](ZcDbDatabase& db, const std::string&) {
+         First<ZcDbLine> line(db);
+         ASSERT_TRUE(line.get());
+         EXPECT_EQ(kxp::SymbolRecordName(line->layerId()), CString(L"WALLS"));
+         EXPECT_EQ(line->colorIndex(), 1);
+         EXPECT_EQ(kxp::SymbolRecordName(line->linetypeId()), CString(L"DASHED"));
+         EXPECT_TRUE(kxtest::Near(line->endPoint(), ZcGePoint3d(5, 5, 0)));
+       }},
+      {"a hatch with its common groups before the entity marker", "",
+       "0|HATCH|5|30|330|1F|8|WALLS|62|3|100|AcDbEntity|100|AcDbHatch|10|0.0|20|0.0|30|0.0|210|0.0|220|0.0|230|1.0|"
+       "2|SOLID|70|1|71|0|91|1|92|3|72|0|73|1|93|3|10|0.0|20|0.0|10|4.0|20|0.0|10|4.0|20|4.0|97|0|75|1|76|1|98|0|",
+       [](ZcDbDatabase& db, const std::string&) {
+         First<ZcDbHatch> hatch(db);
+         ASSERT_TRUE(hatch.get());
+         EXPECT_EQ(kxp::SymbolRecordName(hatch->layerId()), CString(L"WALLS"));
+         EXPECT_EQ(hatch->colorIndex(), 3);
+         double area = 0;
+         EXPECT_EQ(hatch->getArea(area), Zcad::eOk);
+         EXPECT_DOUBLE_EQ(area, 8.0);
+       }},
+      {"MTEXT 73 0 for the default spacing", "",
+       "0|MTEXT|5|30|100|AcDbEntity|8|0|100|AcDbMText|10|1.0|20|1.0|30|0.0|40|0.5|71|1|73|0|1|spacing|",
+       [](ZcDbDatabase& db, const std::string&) {
+         First<ZcDbMText> mtext(db);
+         ASSERT_TRUE(mtext.get());
+         EXPECT_EQ(mtext->lineSpacingStyle(), ZcDb::kAtLeast);
+       }},
+      {"layer names with characters the host refuses in new names",
+       "0|TABLE|2|LAYER|5|2|100|AcDbSymbolTable|70|1|0|LAYER|5|10|100|AcDbSymbolTableRecord|100|AcDbLayerTableRecord|"
+       "2|WALLS?NEW|70|0|62|4|6|Continuous|0|ENDTAB|",
+       "0|LINE|5|30|100|AcDbEntity|8|WALLS?NEW|100|AcDbLine|10|0.0|20|0.0|30|0.0|11|5.0|21|5.0|31|0.0|"
+       "0|CIRCLE|5|31|100|AcDbEntity|8|A*B|100|AcDbCircle|10|0.0|20|0.0|30|0.0|40|1.0|",
+       [](ZcDbDatabase& db, const std::string& ours) {
+         First<ZcDbLine> line(db);
+         ASSERT_TRUE(line.get());
+         EXPECT_EQ(kxp::SymbolRecordName(line->layerId()), CString(L"WALLS?NEW"));
+         First<ZcDbCircle> circle(db);
+         ASSERT_TRUE(circle.get());
+         EXPECT_EQ(kxp::SymbolRecordName(circle->layerId()), CString(L"A*B"));
+         EXPECT_TRUE(Contains(ours, "  2\nWALLS?NEW\n"));
+         // New names are still checked as the host checks them.
+         ZcDbLayerTableRecord rec;
+         EXPECT_EQ(rec.setName(L"NEW?"), Zcad::eInvalidSymbolTableName);
+       }},
+  };
+  for (const HabitCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    ZcDbDatabase db(false, true);
+    ASSERT_TRUE(Reads(db, R2000(c.tables, c.entities)));
+    const kxp::DxfInSummary summary = kxp::LastDxfInSummary();
+    EXPECT_TRUE(summary.skipped.empty());
+    EXPECT_TRUE(summary.kept.empty());
+    const std::string ours = DxfOf(db);
+    c.check(db, ours);
+    ExpectStableThroughDxfAndNative(db);
+  }
+}
+
+const char* const kDimensionKinds =
+    "0|DIMENSION|5|30|100|AcDbEntity|8|0|100|AcDbDimension|10|-3.0|20|0.0|30|0.0|11|1.0|21|1.0|31|0.0|70|3|"
+    "100|AcDbDiametricDimension|15|3.0|25|0.0|35|0.0|40|1.5|"
+    "0|DIMENSION|5|31|100|AcDbEntity|8|0|100|AcDbDimension|10|10.0|20|10.0|30|0.0|11|5.0|21|3.0|31|0.0|70|2|"
+    "100|AcDb2LineAngularDimension|13|0.0|23|0.0|33|0.0|14|10.0|24|0.0|34|0.0|15|0.0|25|0.0|35|0.0|"
+    "16|6.0|26|2.0|36|0.0|"
+    "0|DIMENSION|5|32|100|AcDbEntity|8|0|100|AcDbDimension|10|100.0|20|0.0|30|0.0|11|105.0|21|7.0|31|0.0|70|70|"
+    "100|AcDbOrdinateDimension|13|103.0|23|4.0|33|0.0|14|104.0|24|6.0|34|0.0|";
+
+TEST(DxfHabitsTest, DiameterTwoLineAngularAndOrdinateDimensionsRead) {
+  struct Case {
+    const char* what;
+    std::string records;
+  };
+  // The same three dimensions with markers and as R12 writes them.
+  const std::string withMarkers = kDimensionKinds;
+  std::string r12 = withMarkers;
+  for (const char* marker : {"100|AcDbEntity|", "100|AcDbDimension|", "100|AcDbDiametricDimension|",
+                             "100|AcDb2LineAngularDimension|", "100|AcDbOrdinateDimension|"})
+    for (std::size_t at; (at = r12.find(marker)) != std::string::npos;) r12.erase(at, std::strlen(marker));
+  const std::string r12File = Dxf("0|SECTION|2|HEADER|9|$ACADVER|1|AC1009|0|ENDSEC|0|SECTION|2|ENTITIES|" + r12 +
+                                  "0|ENDSEC|0|EOF");
+  for (const std::string& text : {R2000("", withMarkers), r12File}) {
+    SCOPED_TRACE(text.find("AC1009") != std::string::npos ? "R12" : "markers");
+    ZcDbDatabase db(false, true);
+    ASSERT_TRUE(Reads(db, text));
+    double m = 0;
+    {
+      First<ZcDbDiametricDimension> d(db);
+      ASSERT_TRUE(d.get());
+      EXPECT_TRUE(kxtest::Near(d->chordPoint(), ZcGePoint3d(3, 0, 0)));
+      EXPECT_TRUE(kxtest::Near(d->farChordPoint(), ZcGePoint3d(-3, 0, 0)));
+      EXPECT_DOUBLE_EQ(d->leaderLength(), 1.5);
+      ASSERT_EQ(d->measurement(m), Zcad::eOk);
+      EXPECT_DOUBLE_EQ(m, 6.0);
+      EXPECT_EQ(d->formattedMeasurement(), CString(L"\u00D86"));
+    }
+    {
+      First<ZcDb2LineAngularDimension> d(db);
+      ASSERT_TRUE(d.get());
+      EXPECT_TRUE(kxtest::Near(d->xLine2End(), ZcGePoint3d(10, 10, 0)));
+      EXPECT_TRUE(kxtest::Near(d->arcPoint(), ZcGePoint3d(6, 2, 0)));
+      ASSERT_EQ(d->measurement(m), Zcad::eOk);
+      EXPECT_NEAR(m, 45 * kDeg, 1e-12);  // the sector of the arc point
+    }
+    {
+      First<ZcDbOrdinateDimension> d(db);
+      ASSERT_TRUE(d.get());
+      EXPECT_TRUE(d->isUsingXAxis());
+      EXPECT_TRUE(kxtest::Near(d->origin(), ZcGePoint3d(100, 0, 0)));
+      EXPECT_TRUE(kxtest::Near(d->leaderEndPoint(), ZcGePoint3d(104, 6, 0)));
+      ASSERT_EQ(d->measurement(m), Zcad::eOk);
+      EXPECT_DOUBLE_EQ(m, 3.0);
+    }
+    // Each kind draws its lines or its arc, and its text.
+    for (const ZcDbObjectId& id : ModelSpace(db)) {
+      ZcDbDimension* d = nullptr;
+      ASSERT_EQ(zcdbOpenObject(d, id, ZcDb::kForRead), Zcad::eOk);
+      kxp::RecordingDraw rec;
+      rec.drawTopLevel(d);
+      EXPECT_GT(rec.count(kxp::GiCall::Polyline) + rec.count(kxp::GiCall::Arc), 0) << kxp::WideToUtf8(d->isA()->name());
+      EXPECT_GT(rec.count(kxp::GiCall::Text) + rec.count(kxp::GiCall::StyledText), 0);
+      d->close();
+    }
+    const std::string ours = DxfOf(db);
+    for (const char* marker : {"AcDbDiametricDimension", "AcDb2LineAngularDimension", "AcDbOrdinateDimension"})
+      EXPECT_TRUE(Contains(ours, marker)) << marker;
+    EXPECT_TRUE(Contains(ours, " 70\n102\n"));  // 6 + 32 + 64: ordinate of X
+    ExpectStableThroughDxfAndNative(db);
+  }
+}
+
+TEST(DxfHabitsTest, PolyfaceFaceRecordsAndWipeoutsWithTheirOwnMarkers) {
+  const std::string text = R2000(
+      "",
+      "0|POLYLINE|5|30|100|AcDbEntity|8|0|100|AcDbPolyFaceMesh|66|1|10|0.0|20|0.0|30|0.0|70|64|71|3|72|1|"
+      "0|VERTEX|5|31|100|AcDbEntity|8|0|100|AcDbVertex|100|AcDbPolyFaceMeshVertex|10|0.0|20|0.0|30|0.0|70|192|"
+      "0|VERTEX|5|32|100|AcDbEntity|8|0|100|AcDbVertex|100|AcDbPolyFaceMeshVertex|10|1.0|20|0.0|30|0.0|70|192|"
+      "0|VERTEX|5|33|100|AcDbEntity|8|0|100|AcDbVertex|100|AcDbPolyFaceMeshVertex|10|1.0|20|1.0|30|0.0|70|192|"
+      "0|VERTEX|5|34|100|AcDbEntity|8|0|100|AcDbFaceRecord|10|0.0|20|0.0|30|0.0|70|128|71|1|72|2|73|3|"
+      "0|SEQEND|5|35|100|AcDbEntity|8|0|"
+      "0|WIPEOUT|5|36|100|AcDbEntity|8|0|100|AcDbWipeout|90|0|10|0.0|20|0.0|30|0.0|11|1.0|21|0.0|31|0.0|"
+      "12|0.0|22|1.0|32|0.0|13|1.0|23|1.0|340|0|70|7|280|1|281|50|282|50|283|0|360|0|71|2|91|4|"
+      "14|-0.5|24|0.5|14|0.5|24|0.5|14|0.5|24|-0.5|14|-0.5|24|0.5|");
+  ZcDbDatabase db(false, true);
+  ASSERT_TRUE(Reads(db, text));
+  {
+    First<ZcDbPolyFaceMesh> mesh(db);
+    ASSERT_TRUE(mesh.get());
+    EXPECT_EQ(mesh->numVertices(), 3);
+    EXPECT_EQ(mesh->numFaces(), 1);
+    First<ZcDbWipeout> wipeout(db);
+    ASSERT_TRUE(wipeout.get());
+    ZcGePoint3dArray pts;
+    wipeout->getVertices(pts);
+    EXPECT_GE(pts.length(), 4);  // the triangle, closed
+  }
+  EXPECT_EQ(kxp::LastDxfInSummary().read,
+            (std::map<std::wstring, std::size_t>{{L"CIRCLE", 1}, {L"POLYLINE", 1}, {L"VERTEX", 4}, {L"WIPEOUT", 1}}));
+  ExpectStableThroughDxfAndNative(db);
+}
+
+TEST(DxfHabitsTest, TransparencyAndGradientsTravel) {
+  const std::string text = R2000(
+      "",
+      "0|LINE|5|30|100|AcDbEntity|8|0|440|33554560|100|AcDbLine|10|0.0|20|0.0|30|0.0|11|5.0|21|5.0|31|0.0|"
+      "0|CIRCLE|5|31|100|AcDbEntity|8|0|440|16777216|100|AcDbCircle|10|0.0|20|0.0|30|0.0|40|1.0|"
+      "0|HATCH|5|32|100|AcDbEntity|8|0|100|AcDbHatch|10|0.0|20|0.0|30|0.0|210|0.0|220|0.0|230|1.0|2|SOLID|70|1|71|0|"
+      "91|1|92|3|72|0|73|1|93|3|10|0.0|20|0.0|10|4.0|20|0.0|10|4.0|20|4.0|97|0|75|1|76|1|98|0|"
+      "450|1|451|0|460|0.5235987755982988|461|0.0|452|0|462|0.0|453|2|463|0.0|63|5|421|16711680|"
+      "463|1.0|421|255|470|CYLINDER|");
+  ZcDbDatabase db(false, true);
+  ASSERT_TRUE(Reads(db, text));
+  {
+    First<ZcDbLine> line(db);
+    ASSERT_TRUE(line.get());
+    EXPECT_TRUE(line->transparency().isByAlpha());
+    EXPECT_EQ(line->transparency().alpha(), 0x80);
+    First<ZcDbCircle> circle(db);
+    ASSERT_TRUE(circle.get());
+    EXPECT_TRUE(circle->transparency().isByBlock());
+    First<ZcDbHatch> hatch(db);
+    ASSERT_TRUE(hatch.get());
+    EXPECT_TRUE(hatch->isGradient());
+    EXPECT_STREQ(hatch->gradientName(), L"CYLINDER");
+    EXPECT_NEAR(hatch->gradientAngle(), 30 * kDeg, 1e-15);
+    ZcArray<ZcCmColor> colors;
+    ZcGeDoubleArray values;
+    ASSERT_EQ(hatch->getGradientColors(colors, values), Zcad::eOk);
+    ASSERT_EQ(colors.length(), 2);
+    EXPECT_EQ(colors[0].red(), 255);
+    EXPECT_EQ(colors[1].blue(), 255);
+    EXPECT_DOUBLE_EQ(values[1], 1.0);
+  }
+  const std::string ours = DxfOf(db);
+  EXPECT_TRUE(Contains(ours, "440\n33554560\n"));
+  EXPECT_TRUE(Contains(ours, "440\n16777216\n"));
+  EXPECT_TRUE(Contains(ours, "453\n2\n463\n0.0\n 63\n5\n421\n16711680\n463\n1.0\n421\n255\n470\nCYLINDER\n"));
+  ExpectStableThroughDxfAndNative(db);
+  // A transparency no writer makes is refused with the record's line.
+  std::string bad = text;
+  bad.replace(bad.find("33554560"), 8, "50331648");
+  ZcDbDatabase target(false, true);
+  EXPECT_NE(kxp::ReadDxfText(target, bad), Zcad::eOk);
+  EXPECT_NE(std::wstring(kxp::LastDxfInMessage()).find(L"transparency"), std::wstring::npos);
+}
+
+// Records of types this platform does not model, with the objects that
+// hang on them: kept, their owners and references intact, and written back
+// as they came.
+const char* const kKeptClasses =
+    "0|CLASS|1|IMAGE|2|AcDbRasterImage|3|ISM|90|127|91|1|280|0|281|1|"
+    "0|CLASS|1|IMAGEDEF|2|AcDbRasterImageDef|3|ISM|90|0|91|1|280|0|281|0|"
+    "0|CLASS|1|ACDBDICTIONARYWDFLT|2|AcDbDictionaryWithDefault|3|ObjectDBX Classes|90|0|91|1|280|0|281|0|"
+    "0|CLASS|1|ACDBPLACEHOLDER|2|AcDbPlaceHolder|3|ObjectDBX Classes|90|0|91|1|280|0|281|0|";
+
+const char* const kKeptEntities =
+    "0|MLINE|5|40|102|{ACAD_XDICTIONARY|360|50|102|}|102|{ACAD_REACTORS|330|60|102|}|330|1F|"
+    "100|AcDbEntity|8|0|347|70|100|AcDbMline|2|STANDARD|340|71|40|2.0|70|0|71|1|72|2|73|2|"
+    "10|0.0|20|0.0|30|0.0|210|0.0|220|0.0|230|1.0|"
+    "11|0.0|21|0.0|31|0.0|12|1.0|22|0.0|32|0.0|13|0.0|23|1.0|33|0.0|74|2|41|0.0|41|0.0|75|0|74|2|41|-1.0|41|0.0|75|0|"
+    "11|10.0|21|0.0|31|0.0|12|1.0|22|0.0|32|0.0|13|0.0|23|1.0|33|0.0|74|2|41|0.0|41|0.0|75|0|74|2|41|-1.0|41|0.0|75|0|"
+    "1001|KX|1000|kept too|"
+    "0|IMAGE|5|41|330|1F|100|AcDbEntity|8|0|100|AcDbRasterImage|90|0|10|0.0|20|0.0|30|0.0|11|0.01|21|0.0|31|0.0|"
+    "12|0.0|22|0.01|32|0.0|13|640.0|23|480.0|340|72|70|7|280|0|281|50|282|50|283|0|360|0|71|1|91|2|"
+    "14|-0.5|24|-0.5|14|639.5|24|479.5|"
+    "0|LINE|5|42|330|1F|100|AcDbEntity|8|0|380|3|390|74|100|AcDbLine|10|0.0|20|0.0|30|0.0|11|1.0|21|1.0|31|0.0|";
+
+const char* const kKeptObjects =
+    "0|DICTIONARY|5|C|330|0|100|AcDbDictionary|281|1|3|ACAD_GROUP|350|D|3|ACAD_IMAGE_DICT|350|E|"
+    "3|ACAD_MATERIAL|350|F|3|ACAD_MLINESTYLE|350|6F|3|ACAD_PLOTSTYLENAME|350|73|"
+    "0|DICTIONARY|5|D|330|C|100|AcDbDictionary|281|1|3|PUMPS|350|60|"
+    "0|DICTIONARY|5|E|330|C|100|AcDbDictionary|281|1|3|survey|350|72|"
+    "0|DICTIONARY|5|F|330|C|100|AcDbDictionary|281|1|3|Global|350|70|"
+    "0|DICTIONARY|5|6F|330|C|100|AcDbDictionary|281|1|3|Standard|350|71|"
+    "0|DICTIONARY|5|50|330|40|100|AcDbDictionary|281|1|3|KX_NOTE|350|51|"
+    "0|XRECORD|5|51|330|50|100|AcDbXrecord|280|1|1|a note|40|2.5|"
+    "0|GROUP|5|60|330|D|100|AcDbGroup|300|the pump group|70|0|71|1|340|40|"
+    "0|MATERIAL|5|70|102|{ACAD_REACTORS|330|F|102|}|330|F|100|AcDbMaterial|1|Global|72|1|94|63|"
+    "0|MLINESTYLE|5|71|330|6F|100|AcDbMlineStyle|2|STANDARD|70|0|3||62|256|51|90.0|52|90.0|71|2|"
+    "49|0.5|62|256|6|BYLAYER|49|-0.5|62|256|6|BYLAYER|"
+    "0|IMAGEDEF|5|72|330|E|100|AcDbRasterImageDef|90|0|1|survey.png|10|640.0|20|480.0|11|0.01|21|0.01|280|1|281|0|"
+    "0|ACDBDICTIONARYWDFLT|5|73|330|C|100|AcDbDictionary|281|1|3|Normal|350|74|100|AcDbDictionaryWithDefault|340|74|"
+    "0|ACDBPLACEHOLDER|5|74|330|73|";
+
+TEST(DxfHabitsTest, RecordsWeDoNotModelAreKeptWithTheirOwnersAndReferences) {
+  const std::string text = R2000("", kKeptEntities, kKeptObjects, kKeptClasses);
+  ZcDbDatabase db(false, true);
+  ASSERT_TRUE(Reads(db, text));
+  const kxp::DxfInSummary& s = kxp::LastDxfInSummary();
+  EXPECT_EQ(s.kept, (std::map<std::wstring, std::size_t>{{L"GROUP", 1}, {L"IMAGE", 1}, {L"IMAGEDEF", 1},
+                                                          {L"MATERIAL", 1}, {L"MLINE", 1}, {L"MLINESTYLE", 1}}));
+  EXPECT_TRUE(s.skipped.empty());
+  EXPECT_TRUE(s.warnings.empty()) << kxp::WideToUtf8(s.warnings.front());
+  EXPECT_EQ(s.line(),
+            L"Read 4 entities and 13 objects; kept as proxies: GROUP 1, IMAGE 1, IMAGEDEF 1, MATERIAL 1, MLINE 1, "
+            L"MLINESTYLE 1; skipped: none.");
+  auto idOf = [&](std::uint64_t handle) {
+    ZcDbObjectId id;
+    EXPECT_EQ(db.getZcDbObjectId(id, false, ZcDbHandle(handle)), Zcad::eOk) << std::hex << handle;
+    return id;
+  };
+  {
+    ZcDbProxyEntity* mline = nullptr;
+    ASSERT_EQ(zcdbOpenObject(mline, idOf(0x40), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_STREQ(mline->originalDxfName(), L"MLINE");
+    EXPECT_STREQ(mline->originalClassName(), L"AcDbMline");
+    EXPECT_EQ(mline->extensionDictionary(), idOf(0x50));
+    // The style and the material are objects of the drawing, by id.
+    const std::vector<kxp::KeptDxfGroup>& g = mline->dxfGroups();
+    auto group = [&](int code) {
+      for (const kxp::KeptDxfGroup& k : g)
+        if (k.code == code) return k;
+      return kxp::KeptDxfGroup();
+    };
+    EXPECT_EQ(group(347).id, idOf(0x70));
+    EXPECT_EQ(group(340).id, idOf(0x71));
+    EXPECT_EQ(group(2).text, L"STANDARD");
+    EXPECT_EQ(group(40).real, 2.0);
+    resbuf* xd = mline->xData(L"KX");
+    ASSERT_NE(xd, nullptr);
+    zcutRelRb(xd);
+    mline->close();
+  }
+  {
+    // A copy in the drawing is a record of the same kind; its references go
+    // where the original's go.
+    ZcDbObjectIdArray ids;
+    ids.append(idOf(0x40));
+    ZcDbIdMapping map;
+    ASSERT_EQ(db.deepCloneObjects(ids, ModelSpaceId(db), map), Zcad::eOk);
+    ZcDbIdPair pair(idOf(0x40), ZcDbObjectId(), false);
+    ASSERT_TRUE(map.compute(pair));
+    ZcDbProxyEntity* copy = nullptr;
+    ASSERT_EQ(zcdbOpenObject(copy, pair.value(), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_STREQ(copy->originalDxfName(), L"MLINE");
+    bool style = false;
+    for (const kxp::KeptDxfGroup& k : copy->dxfGroups()) style = style || (k.code == 340 && k.id == idOf(0x71));
+    EXPECT_TRUE(style);
+    copy->close();
+  }
+  // Owners are the objects the file names.
+  for (const auto& [object, owner] : std::vector<std::pair<std::uint64_t, std::uint64_t>>{
+           {0x50, 0x40}, {0x51, 0x50}, {0x60, 0xD}, {0x70, 0xF}, {0x71, 0x6F}, {0x72, 0xE}, {0x74, 0x73}}) {
+    ZcDbObject* obj = nullptr;
+    ASSERT_EQ(zcdbOpenObject(obj, idOf(object), ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(obj->ownerId(), idOf(owner)) << std::hex << object;
+    obj->close();
+  }
+  {
+    // The plot-style dictionary is a dictionary with its default.
+    ZcDbDictionaryWithDefault* styles = nullptr;
+    ASSERT_EQ(zcdbOpenObject(styles, idOf(0x73), ZcDb::kForRead), Zcad::eOk);
+    ZcDbObjectId def;
+    styles->getDefaultId(def);
+    EXPECT_EQ(def, idOf(0x74));
+    styles->close();
+    First<ZcDbLine> line(db);
+    ASSERT_TRUE(line.get());
+    wchar_t* style = line->plotStyleName();
+    EXPECT_STREQ(style, L"Normal");
+    delete[] style;
+  }
+  // Written back under their names with the same groups.
+  const std::string ours = DxfOf(db);
+  EXPECT_TRUE(Contains(ours, Dxf("0|MLINE|5|40|102|{ACAD_REACTORS|330|60|102|}|102|{ACAD_XDICTIONARY|360|50|102|}|"
+                                 "330|1F|100|AcDbEntity|8|0")));
+  EXPECT_TRUE(Contains(ours, Dxf("347|70|100|AcDbMline|2|STANDARD|340|71|40|2.0|70|0|71|1|72|2|73|2|"
+                                 "10|0.0|20|0.0|30|0.0|210|0.0|220|0.0|230|1.0|11|0.0|")));
+  EXPECT_TRUE(Contains(ours, Dxf("74|2|41|-1.0|41|0.0|75|0|1001|KX|1000|kept too|  0")));
+  EXPECT_TRUE(Contains(ours, Dxf("0|GROUP|5|60|330|D|100|AcDbGroup|300|the pump group|70|0|71|1|340|40|  0")));
+  EXPECT_TRUE(Contains(ours, Dxf("14|-0.5|24|-0.5|14|639.5|24|479.5|  0")));
+  // Classes other readers need a row for keep theirs.
+  EXPECT_TRUE(Contains(ours, Dxf("0|CLASS|1|IMAGE|2|AcDbRasterImage|3|ISM|90|127|")));
+  EXPECT_FALSE(Contains(ours, Dxf("1|MLINE|2|")));
+  ExpectStableThroughDxfAndNative(db);
+}
+
+// Deterministic mutations of the foreign files above: every read ends with
+// a status, a failed one leaves the drawing as it was, a successful one
+// gives a drawing that is written and read again.
+TEST(DxfHabitsTest, DamagedForeignFilesNeverCrashAndNeverHalfLoad) {
+  const std::vector<std::string> sources = {R2000("", kKeptEntities, kKeptObjects, kKeptClasses), Dxf(kR12),
+                                            R2000("", kDimensionKinds)};
+  std::uint64_t state = 0x6B7864786861ull;
+  auto next = [&state] {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15ull);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+    return z ^ (z >> 31);
+  };
+  static const char* const kValues[] = {"", "abc", "-1", "1e999", "nan", "FFFFFFFFFFFFFFFFF", "0", "SECTION",
+                                        "ENDSEC", "\xff\xfe", "99999", "-32769", "4294967296", "Standard", "{ACAD"};
+  static const char* const kCodes[] = {"x", "5000", "", "330", "340", "360", "100", "8", "0", "102", "310", "440"};
+  int failures = 0, successes = 0;
+  for (const std::string& good : sources) {
+    std::vector<std::string> lines;
+    for (std::size_t pos = 0; pos < good.size();) {
+      const std::size_t nl = good.find('\n', pos);
+      lines.push_back(good.substr(pos, nl - pos));
+      pos = nl + 1;
+    }
+    for (int i = 0; i < 1200; ++i) {
+      std::vector<std::string> l = lines;
+      const std::size_t at = next() % l.size();
+      switch (next() % 5) {
+        case 0: l.erase(l.begin() + static_cast<std::ptrdiff_t>(at)); break;
+        case 1: l.insert(l.begin() + static_cast<std::ptrdiff_t>(at), l[at]); break;
+        case 2: std::swap(l[at], l[(at + 1) % l.size()]); break;
+        case 3:
+          if ((at | 1) < l.size()) l[at | 1] = kValues[next() % std::size(kValues)];
+          break;
+        default: l[at & ~std::size_t(1)] = kCodes[next() % std::size(kCodes)]; break;
+      }
+      std::string text;
+      for (const std::string& s : l) text += s + "\n";
+      auto target = std::make_unique<ZcDbDatabase>(true);
+      const std::int32_t before = target->approxNumObjects();
+      if (kxp::ReadDxfText(*target, text) != Zcad::eOk) {
+        ++failures;
+        ASSERT_NE(*kxp::LastDxfInMessage(), L'\0') << "case " << i;
+        ASSERT_EQ(target->approxNumObjects(), before) << "case " << i;
+        continue;
+      }
+      ++successes;
+      std::string again;
+      ASSERT_EQ(kxp::WriteDxfText(*target, again), Zcad::eOk) << "case " << i;
+      ZcDbDatabase check(false, true);
+      ASSERT_EQ(kxp::ReadDxfText(check, again), Zcad::eOk)
+          << "case " << i << ": " << kxp::WideToUtf8(kxp::LastDxfInMessage());
+      std::vector<std::uint8_t> native;
+      ASSERT_EQ(kxp::WriteDrawingBytes(*target, native), Zcad::eOk) << "case " << i;
+    }
+  }
+  EXPECT_GT(failures, 0);
+  EXPECT_GT(successes, 0);
+}
+
+}  // namespace
