@@ -43,9 +43,14 @@ using KxAgProfilePVIFunc = int (*)(ZcDbObject* profile, ZcArray<double>& l1, ZcA
                                    ZcArray<double>& l12, ZcArray<double>& l13, ZcArray<double>& l14,
                                    ZcArray<double>& l15, ZcArray<double>& l16, ZcArray<double>* extra1,
                                    ZcArray<double>* extra2);
-using KxAgProfileErrorFunc = int (*)(ZcDbObject* profile, KxDbAlignmentErrorStyle* style, ZcArray<double>& l1,
-                                     ZcArray<double>& l2, ZcArray<double>& l3, ZcArray<double>& l4,
-                                     ZcArray<double>& l5, ZcArray<double>& l6, ZcArray<double>& l7);
+// The profile's violations of the error style's norms: point violations
+// (kinds, stations, texts) and the zones of vertical curves and of stretches
+// flatter than the least grade (x the start station, y the end station,
+// with a text each). Non-zero when the lists hold anything to draw.
+using KxAgProfileErrorFunc = int (*)(ZcDbObject* profile, KxDbAlignmentErrorStyle* style, ZcArray<int>& kinds,
+                                     ZcArray<double>& stations, ZcArray<CString>& texts,
+                                     ZcArray<ZcGePoint2d>& curveZones, ZcArray<CString>& curveZoneTexts,
+                                     ZcArray<ZcGePoint2d>& gradeZones, ZcArray<CString>& gradeZoneTexts);
 using KxAgBorderErrorFunc = void (*)(KxDbAlignment* alignment, const ZcDbObjectId& borderLayerId,
                                      ZcArray<ZcGePoint3d>& errorBorder);
 using KxAgSubEraseFunc = void (*)(const ZcDbObjectId& surveyObjectId);

@@ -52,7 +52,9 @@
 
 #include <cstdint>
 
+class KxDbAlignmentStyle;
 class KxRsProjectionSourceSet;
+class ZcGiWorldDraw;
 
 class KxDbAlignment : public KxDbStyleCurve {
 public:
@@ -226,6 +228,30 @@ public:
   ZcDbObjectId corridorDataId() const;
   void setCorridorDataId(const ZcDbObjectId& id);
 
+  // --- plan from PIs, drawing ---
+  // 1 when an element of the plan is a spiral with a non-zero offset.
+  int сontainSpiralOffset() const;
+  // Draws the design-norm violations of an alignment whose check is on;
+  // installed by the part of the module that holds the error style.
+  using DrawErrorsFunc = void (*)(ZcGiWorldDraw* draw, KxDbAlignment* alignment);
+  static void setDrawErrorsFunc(DrawErrorsFunc func);
+  // The elements by the object style's components (element i under the
+  // selection marker i + 1, the PIs under 2147483647), the violations
+  // before them and the labels after them in plan views.
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  // The plan line as one lightweight polyline; false for an empty plan.
+  bool model2d(ZcDbVoidPtrArray& entities) const override;
+  // Node snaps the nearest PI; every mode adds the snaps of the element
+  // under the marker. Always eOk.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
+  // Any element highlights the whole alignment; a path of a negative index
+  // (a standalone label) is passed on as it is.
+  Zcad::ErrorStatus highlight(const ZcDbFullSubentPath& subId = kNullSubent,
+                              bool highlightAll = false) const override;
+
   // --- styled-curve and host protocol ---
   ZcRxObject* clone() const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -258,8 +284,18 @@ public:
   // Kinds 1 profiles, 2 views; other kinds give an empty list here.
   int getChildObjects(long kind, ZcDbObjectIdArray& ids) const override;
 
+protected:
+  // Rebuilds the plan from its PI records (start point, PIs, end point),
+  // keeping the lock and grouping flags and numbers of the elements it
+  // replaces. 0 leaves the plan as it was: a fillet fails, a tangent would
+  // vanish or appear while the style forbids it, or the style cannot be read.
+  int calculatePlan(ZcArray<KxRsAlignmentPlan::PIInfo>& pis);
+  // The object style open for read (the caller closes it), or null.
+  KxDbAlignmentStyle* style() const;
+
 private:
   static ErasePILabelsFunc s_pErasePILabels;
+  static DrawErrorsFunc s_pDrawErrors;
 
   // Points the embedded records at this alignment.
   void adoptMembers();

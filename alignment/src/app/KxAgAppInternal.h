@@ -10,6 +10,8 @@
 class ZcDbDatabase;
 class ZcDbObject;
 class KxDbSettingsAlignment;
+class KxDbAlignment;
+class ZcGiWorldDraw;
 
 namespace kxag {
 
@@ -26,5 +28,8 @@ ZcDbDatabase* workingDatabase();
 KxDbSettingsAlignment* openSettings(ZcDbDatabase* db, ZcDb::OpenMode mode);
 // Every entity of the current drawing whose DXF name is `dxfName`.
 void selectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids);
+// The alignments' hook that draws their design-norm violations with their
+// error style (KxAgErrorChecks.cpp).
+void drawAlignmentErrors(ZcGiWorldDraw* draw, KxDbAlignment* alignment);
 
 }  // namespace kxag

@@ -253,13 +253,15 @@ CString KxDbAlignment::formatPIDescription(int index) const {
   data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет"), 1, 0, 0);
   g_descriptionStation =
       index >= 0 && index < m_coordinatesPI.length() ? m_plan.stationOffset(m_coordinatesPI[index]).x : kNoValue;
+  // The first PI takes the number PI labels and the PI table give it.
+  const int first = m_nStartNumberPI;
   if (m_bSkipPIRedefinedDescIndexing != 0) {
-    int counter = 1;
+    int counter = first;
     for (int k = 1; k < index && k < m_descriptionPI.length(); ++k)
       if (m_descriptionPI[k] == CString(kDefaultDescription)) ++counter;
     g_descriptionCounter = counter;
   } else {
-    g_descriptionCounter = index;
+    g_descriptionCounter = first - 1 + index;
   }
   return kxstContentToDisplay(m_strDescriptionPIFormat, &data);
 }

@@ -422,7 +422,44 @@ int KxRsAlignmentPlan::intersectWith(const ZcGeLine2d& line, ZcArray<ZcGePoint2d
   assertReadEnabled();
   if (length() == 0.0) return 0;
   points.setLogicalLength(0);
-  for (const KxRsPlanEntity* e : m_entities) e->intersectWith(line, points);
+  ensureTree();
+  if (m_root < 0) return 0;
+  const ZcGePoint2d origin = line.pointOnLine();
+  const ZcGeVector2d along = line.direction();
+  const bool bounded = std::isfinite(origin.x) && std::isfinite(origin.y) && std::isfinite(along.x) &&
+                       std::isfinite(along.y) && along.length() > 0.5;
+  // Whether the line can meet what lies in a box: the box's corners do not
+  // all lie strictly on one side of it. A box of unknown extent is always
+  // asked, an empty one never.
+  const double slack = ZcGeContext::gTol.equalPoint();
+  auto meets = [&](const Box& b) {
+    if (!bounded) return true;
+    if (b.minX > b.maxX || b.minY > b.maxY) return false;
+    if (!std::isfinite(b.minX) || !std::isfinite(b.minY) || !std::isfinite(b.maxX) || !std::isfinite(b.maxY))
+      return true;
+    double lo = std::numeric_limits<double>::infinity(), hi = -lo;
+    for (const double x : {b.minX, b.maxX})
+      for (const double y : {b.minY, b.maxY}) {
+        const double side = along.x * (y - origin.y) - along.y * (x - origin.x);
+        lo = std::min(lo, side);
+        hi = std::max(hi, side);
+      }
+    return !(lo > slack || hi < -slack);
+  };
+  // Depth first, the lower half first: the elements met are asked in plan
+  // order, so the points come in the order of a walk over every element.
+  std::vector<int> pending{m_root};
+  while (!pending.empty()) {
+    const Node& node = m_nodes[pending.back()];
+    pending.pop_back();
+    if (!meets(node.box)) continue;
+    if (node.left < 0) {
+      m_entities[node.lo]->intersectWith(line, points);
+      continue;
+    }
+    pending.push_back(node.right);
+    pending.push_back(node.left);
+  }
   int removed = 0;
   KxUtMathematics::removeDuplicatesPoints2D(points, removed, ZcGeContext::gTol.equalPoint());
   return points.isEmpty() ? 0 : 1;

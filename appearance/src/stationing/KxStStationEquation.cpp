@@ -10,6 +10,7 @@
 #include <mfc/Exceptions.h>
 #include <toolkit/KxUtConversion.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -99,6 +100,7 @@ KxStStationEquation& KxStStationEquation::operator=(const KxStStationEquation& o
   if (this != &other) {
     m_digit = other.m_digit;
     m_equations = other.m_equations;
+    entriesChanged();
   }
   return *this;
 }
@@ -172,20 +174,27 @@ int KxStStationEquation::append(const Value& value) {
   }
   if (v.numberBack == st.n0 && xb != st.b0) return 0;
 
+  // The neighbours as internal stations; only their positions and numbers
+  // are needed, not their notes.
   const int n = count();
-  ZcArray<Value> stations(m_equations);
-  for (int k = 0; k < n; ++k) convertLengthToIntSta(stations[k]);
-
+  auto asStations = [&st](const Value& e) {
+    Value q(st.toStation(e.lengthBack), e.numberBack, st.toStation(e.lengthAhead), e.numberAhead, e.isImplicit);
+    return q;
+  };
   const double mid = d * (xb + xa) / 2;
   int i = n;
   for (int k = 0; k < n; ++k) {
-    if (d * (stations[k].lengthBack + stations[k].lengthAhead) / 2 >= mid) {
+    const Value& e = m_equations[k];
+    if (d * (st.toStation(e.lengthBack) + st.toStation(e.lengthAhead)) / 2 >= mid) {
       i = k;
       break;
     }
   }
-  const Value* p = i > 0 ? &stations[i - 1] : nullptr;
-  const Value* f = i < n ? &stations[i] : nullptr;
+  Value before, after;
+  if (i > 0) before = asStations(m_equations[i - 1]);
+  if (i < n) after = asStations(m_equations[i]);
+  const Value* p = i > 0 ? &before : nullptr;
+  const Value* f = i < n ? &after : nullptr;
 
   // Positions: an overlap is accepted only where the two touch with the
   // same number on both sides.
@@ -208,6 +217,7 @@ int KxStStationEquation::append(const Value& value) {
   convertIntStaToLength(v);
   v.note[255] = 0;
   m_equations.insertAt(i, v);
+  entriesChanged();
   return 1;
 }
 
@@ -217,24 +227,32 @@ int KxStStationEquation::setAt(int index, const Value& value) {
   removeImplicitlyEquations();
   if (append(value) && appendImplicitlyEquations()) return 1;
   m_equations = saved;
+  entriesChanged();
   return 0;
 }
 
 void KxStStationEquation::removeAt(int index) {
-  if (index >= 0 && index < count()) m_equations.removeAt(index);
+  if (index < 0 || index >= count()) return;
+  m_equations.removeAt(index);
+  entriesChanged();
 }
 
-void KxStStationEquation::removeAll() { m_equations.removeAll(); }
+void KxStStationEquation::removeAll() {
+  m_equations.removeAll();
+  entriesChanged();
+}
 
 void KxStStationEquation::removeImplicitlyEquations() {
   for (int k = count() - 1; k >= 0; --k)
     if (m_equations[k].isImplicit) m_equations.removeAt(k);
+  entriesChanged();
 }
 
 void KxStStationEquation::removeIncorrectValues() {
   const double length = stationing().length;
   for (int k = count() - 1; k >= 0; --k)
     if (m_equations[k].lengthAhead > length || m_equations[k].lengthBack < 0) m_equations.removeAt(k);
+  entriesChanged();
 }
 
 int KxStStationEquation::appendImplicitlyEquations() {
@@ -305,7 +323,30 @@ struct KxStStationEquation::Walk {
   ZcArray<Entry> entries;
   long long baseNumber = 0;
   double baseStation = 0.0;
+  // Whether the upper ends, and the upper numbers, never decrease along the
+  // list: then the entry a conversion stops at is found by a binary search.
+  // Entries read from a file are not checked by insertion and may not be.
+  bool highsOrdered = true;
+  bool numbersOrdered = true;
+  // The longest stretch between the two sides of an entry.
+  double longest = 0.0;
+
+  bool sameStationing(const Stationing& other) const {
+    return st.start == other.start && st.length == other.length && st.d == other.d && st.use == other.use &&
+           st.unit == other.unit;
+  }
 };
+
+const KxStStationEquation::Walk* KxStStationEquation::currentWalk() const {
+  const Stationing now = stationing();
+  if (m_walkKept && m_walkRevision == m_revision && m_walk != nullptr && m_walk->sameStationing(now))
+    return m_walkOk ? m_walk.get() : nullptr;
+  if (m_walk == nullptr) m_walk = std::make_unique<Walk>();
+  m_walkOk = makeWalk(*m_walk) != 0;
+  m_walkRevision = m_revision;
+  m_walkKept = true;
+  return m_walkOk ? m_walk.get() : nullptr;
+}
 
 int KxStStationEquation::makeWalk(Walk& walk) const {
   walk.st = stationing();
@@ -344,6 +385,13 @@ int KxStStationEquation::makeWalk(Walk& walk) const {
       walk.entries.append({xa, xb, v.numberAhead, v.numberBack});
   }
   if (st.d < 0) walk.entries.reverse();
+  walk.highsOrdered = walk.numbersOrdered = true;
+  walk.longest = 0.0;
+  for (const Walk::Entry& e : walk.entries) walk.longest = std::max(walk.longest, e.high - e.low);
+  for (int k = 1; k < walk.entries.length(); ++k) {
+    if (!(walk.entries[k - 1].high <= walk.entries[k].high)) walk.highsOrdered = false;
+    if (walk.entries[k - 1].highNumber > walk.entries[k].highNumber) walk.numbersOrdered = false;
+  }
   return 1;
 }
 
@@ -361,8 +409,9 @@ int KxStStationEquation::externalStation(double length, int& number, double& rem
     return 1;
   }
 
-  Walk walk;
-  if (!makeWalk(walk)) return 0;
+  const Walk* kept = currentWalk();
+  if (kept == nullptr) return 0;
+  const Walk& walk = *kept;
   const double eps = tol.equalPoint();
 
   // The regular run from a boundary (b, n) up to x.
@@ -390,7 +439,13 @@ int KxStStationEquation::externalStation(double length, int& number, double& rem
   };
 
   const int n = walk.entries.length();
-  for (int k = 0; k < n; ++k) {
+  // The entries that end below x are passed over.
+  int first = 0;
+  if (walk.highsOrdered)
+    first = static_cast<int>(std::partition_point(walk.entries.begin(), walk.entries.end(),
+                                                  [x](const Walk::Entry& e) { return e.high < x; }) -
+                             walk.entries.begin());
+  for (int k = first; k < n; ++k) {
     const Walk::Entry& e = walk.entries[k];
     if (e.high < x) continue;
     if (e.high - x >= 0 && e.high - x < eps) {
@@ -434,11 +489,21 @@ int KxStStationEquation::internalStation(int number, double remainder, double& l
     return length >= 0 && length <= st.length ? 1 : 0;
   }
 
-  Walk walk;
-  if (!makeWalk(walk)) return 0;
+  const Walk* kept = currentWalk();
+  if (kept == nullptr) return 0;
+  const Walk& walk = *kept;
   const int n = walk.entries.length();
   long long num = number;
-  for (int k = 0; k < n; ++k) {
+  // The entries whose upper number lies below the block (at or below it for
+  // a positive block) are passed over.
+  int first = 0;
+  if (walk.numbersOrdered)
+    first = static_cast<int>(std::partition_point(walk.entries.begin(), walk.entries.end(),
+                                                  [num](const Walk::Entry& e) {
+                                                    return num >= 0 ? e.highNumber <= num : e.highNumber < num;
+                                                  }) -
+                             walk.entries.begin());
+  for (int k = first; k < n; ++k) {
     const Walk::Entry& e = walk.entries[k];
     const double bp = k > 0 ? walk.entries[k - 1].high : walk.baseStation;
     const long long np = k > 0 ? walk.entries[k - 1].highNumber : walk.baseNumber;
@@ -493,10 +558,10 @@ int KxStStationEquation::internalStation(double station, ZcArray<double>& length
   long long i = truncQuotient(station, st.unit);
   double r = station - unit * double(i);
 
-  Walk walk;
-  if (!makeWalk(walk)) return 0;
-  double longest = 0.0;
-  for (const Walk::Entry& e : walk.entries) longest = std::max(longest, e.high - e.low);
+  const Walk* kept = currentWalk();
+  if (kept == nullptr) return 0;
+  const Walk& walk = *kept;
+  const double longest = walk.longest;
 
   // A station text is read by a few blocks at most; the cap keeps corrupt
   // stretches from running the walk for ever.
@@ -664,6 +729,7 @@ Zcad::ErrorStatus KxStStationEquation::dwgInFields(ZcDbDwgFiler* filer) {
   }
   m_digit = static_cast<KxSt::StationDelimiterDigitType>(digit);
   m_equations = list;
+  entriesChanged();
   return filer->filerStatus();
 }
 
@@ -699,5 +765,6 @@ int KxStStationEquation::serialize(CArchive& archive) {
   }
   m_digit = static_cast<KxSt::StationDelimiterDigitType>(digit);
   m_equations = list;
+  entriesChanged();
   return 1;
 }

@@ -9,6 +9,8 @@
 #include <db/entities/Arc.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
+#include <ge/LinearEnt2d.h>
+#include <numerics/KxUtMathematics.h>
 
 #include <gtest/gtest.h>
 
@@ -92,7 +94,85 @@ ZcGePoint2d bruteStationOffset(const KxRsAlignmentPlan& plan, const ZcGePoint2d&
   return best;
 }
 
+// The second method for line intersections: every element asked in order.
+ZcArray<ZcGePoint2d> bruteIntersections(const KxRsAlignmentPlan& plan, const ZcGeLine2d& line) {
+  ZcArray<ZcGePoint2d> points;
+  for (int i = 0; i < plan.count(); ++i) plan.at(i)->intersectWith(line, points);
+  int removed = 0;
+  KxUtMathematics::removeDuplicatesPoints2D(points, removed, ZcGeContext::gTol.equalPoint());
+  return points;
+}
+
+// A winding plan of random tangents, curves and spiral-curve-spiral groups
+// turning either way, so that lines cross it many times.
+KxRsAlignmentPlan randomPlan(std::mt19937& rng, int groups) {
+  std::uniform_real_distribution<double> tangent(5.0, 200.0), radius(40.0, 600.0), sweep(0.2, 2.0),
+      spiral(10.0, 60.0), coin(0.0, 1.0);
+  KxRsAlignmentPlan plan = startAt(ZcGePoint2d(coin(rng) * 500, coin(rng) * 500), coin(rng) * 6.0, tangent(rng));
+  for (int g = 0; g < groups; ++g) {
+    const bool left = coin(rng) < 0.5;
+    const double r = radius(rng);
+    if (coin(rng) < 0.5) {
+      addCurve(plan, r, left ? sweep(rng) : -sweep(rng));
+    } else {
+      addSpiral(plan, 1e20, r, spiral(rng), left);
+      addCurve(plan, r, left ? sweep(rng) * 0.5 : -sweep(rng) * 0.5);
+      addSpiral(plan, r, 1e20, spiral(rng), left);
+    }
+    addTangent(plan, tangent(rng));
+  }
+  return plan;
+}
+
 }  // namespace
+
+TEST(AlignmentPlanQueries, LineIntersectionsAreThoseOfEveryElementAsked) {
+  // The box hierarchy only skips elements a line cannot meet: the points,
+  // their order and the nearest one are exactly the walk's, for lines in
+  // every direction, through element ends and along tangents.
+  std::mt19937 rng(41);
+  std::uniform_real_distribution<double> angle(0.0, 2 * std::numbers::pi), unit(0.0, 1.0);
+  int crossings = 0;
+  for (int round = 0; round < 12; ++round) {
+    const KxRsAlignmentPlan plan = randomPlan(rng, 5 + round * 6);
+    ASSERT_GT(plan.count(), 5);
+    for (int k = 0; k < 60; ++k) {
+      ZcGePoint2d through;
+      ZcGeVector2d along(std::cos(angle(rng)), std::sin(angle(rng)));
+      const int kind = k % 3;
+      if (kind == 0) {
+        through = plan.pointLocation(unit(rng) * plan.length(), (unit(rng) - 0.5) * 400.0);
+      } else if (kind == 1) {
+        through = plan.at(static_cast<int>(unit(rng) * plan.count()) % plan.count())->startPoint(0);
+      } else {
+        const double s = unit(rng) * plan.length();
+        through = plan.pointLocation(s, 0.0);
+        along = plan.direction(s);
+      }
+      const ZcGeLine2d line(through, along);
+      ZcArray<ZcGePoint2d> points;
+      const int found = plan.intersectWith(line, points);
+      const ZcArray<ZcGePoint2d> expected = bruteIntersections(plan, line);
+      ASSERT_EQ(points.length(), expected.length()) << "round " << round << " line " << k;
+      EXPECT_EQ(found, expected.isEmpty() ? 0 : 1);
+      for (int i = 0; i < points.length(); ++i) {
+        EXPECT_EQ(points[i].x, expected[i].x);
+        EXPECT_EQ(points[i].y, expected[i].y);
+      }
+      crossings += points.length();
+      ZcGePoint2d nearest;
+      const ZcGePoint2d from = plan.pointLocation(unit(rng) * plan.length(), 30.0);
+      if (plan.intersectWith(line, from, nearest) != 0) {
+        int best = 0;
+        for (int i = 1; i < expected.length(); ++i)
+          if (expected[i].distanceTo(from) < expected[best].distanceTo(from)) best = i;
+        EXPECT_EQ(nearest.x, expected[best].x);
+        EXPECT_EQ(nearest.y, expected[best].y);
+      }
+    }
+  }
+  EXPECT_GT(crossings, 1000);  // the lines do cross the winding plans often
+}
 
 TEST(AlignmentPlan, StationOffsetAgreesWithEveryElementAskedAndRoundTrips) {
   const KxRsAlignmentPlan plan = mixedPlan();

@@ -328,6 +328,50 @@ TEST_F(Stationing, RemoveOperations) {
   EXPECT_EQ(eq.count(), 0);
 }
 
+TEST_F(Stationing, ConversionsFollowEveryChangeOfEntriesAndStationing) {
+  // Conversions keep their gap-filled walk between calls: after each change
+  // below every reading must still be that of a fresh copy that never
+  // converted anything.
+  auto expectAsFresh = [&](const char* step) {
+    SCOPED_TRACE(step);
+    const KxStStationEquations fresh(set);
+    const KxStStationEquation& other = fresh[kStationDelimiter100];
+    for (double len = 0.0; len <= set.length() + 1e-9; len += 9.7) {
+      int n1 = 0, n2 = 0;
+      double r1 = 0, r2 = 0;
+      ASSERT_EQ(eq.externalStation(len, n1, r1, Tol()), other.externalStation(len, n2, r2, Tol()));
+      EXPECT_EQ(n1, n2) << len;
+      EXPECT_EQ(r1, r2) << len;
+      double b1 = -1, b2 = -1;
+      EXPECT_EQ(eq.internalStation(n1, r1, b1), other.internalStation(n2, r2, b2));
+      EXPECT_EQ(b1, b2) << len;
+    }
+  };
+  ASSERT_EQ(eq.append(Value(200.0, 2, 330.0, 3)), 1);
+  expectAsFresh("one entry");
+  ASSERT_EQ(eq.append(Value(550.0, 5, 620.0, 6)), 1);
+  expectAsFresh("a second entry");
+  ASSERT_EQ(eq.setAt(0, Value(180.0, 1, 260.0, 3)), 1);
+  expectAsFresh("the first replaced");
+  set.set(35.0, kStationIncreasing, 1000.0, 1);
+  expectAsFresh("another start station");
+  set.set(0.0, kStationIncreasing, 1000.0, 0);
+  expectAsFresh("equations off");
+  set.set(0.0, kStationIncreasing, 1000.0, 1);
+  eq.removeAt(1);
+  expectAsFresh("one removed");
+  kxp::MemoryDwgFiler out;
+  KxStStationEquations other;
+  other.set(0.0, kStationIncreasing, 1000.0, 1);
+  ASSERT_EQ(other[kStationDelimiter100].append(Value(400.0, 4, 450.0, 6)), 1);
+  ASSERT_EQ(other[kStationDelimiter100].dwgOutFields(&out), Zcad::eOk);
+  out.rewind();
+  ASSERT_EQ(eq.dwgInFields(&out), Zcad::eOk);
+  expectAsFresh("read from a record");
+  eq.removeAll();
+  expectAsFresh("all removed");
+}
+
 TEST_F(Stationing, DecreasingOrder) {
   set.set(1000.0, kStationDecreasing, 1000.0, 1);
   // From length 300 (station 700, block 7) to 412.3 (block 6 begins).

@@ -83,6 +83,7 @@
 #include <toolkit/KxUtJigPoly.h>
 
 #include "KxExampleAlignment.h"
+#include "KxExampleAlignmentPI.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
@@ -622,6 +623,8 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENT", L"ДЕМОТРАССА", ZCRX_CMD_MODAL, &AlignmentCommand) !=
                 Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTPI", L"ДЕМОТРАССАВУ", ZCRX_CMD_MODAL,
+                                    &AlignmentPICommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILE", L"ДЕМОПРОФИЛЬ", ZCRX_CMD_MODAL,
                                     &ProfileCurvesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSUPERELEVATION", L"ДЕМОВИРАЖ", ZCRX_CMD_MODAL,

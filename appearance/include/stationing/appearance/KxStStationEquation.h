@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
@@ -135,8 +136,21 @@ private:
   // The gap-filled walk list shared by the conversions.
   struct Walk;
   int makeWalk(Walk& walk) const;
+  // The walk for the current entries and stationing, built on the first
+  // conversion after a change and kept: a conversion then searches it
+  // instead of copying and gap-filling every entry again. Null when the
+  // entries cannot be walked.
+  const Walk* currentWalk() const;
+  // Every change of the entries passes here, so that a kept walk is dropped.
+  void entriesChanged() { ++m_revision; }
 
   KxSt::StationDelimiterDigitType m_digit = KxSt::kStationDelimiter100;
   ZcArray<Value> m_equations;
   KxStStationEquations* m_parent = nullptr;
+
+  std::uint64_t m_revision = 0;
+  mutable std::unique_ptr<Walk> m_walk;
+  mutable std::uint64_t m_walkRevision = 0;
+  mutable bool m_walkKept = false;
+  mutable bool m_walkOk = false;
 };

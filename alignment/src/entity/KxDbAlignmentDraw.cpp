@@ -1,0 +1,241 @@
+// The alignment's drawing: its plan elements by the components of its
+// object style, direction arrows, tangent extensions and PI crosses, the
+// design-norm violations before them; and its plan line as a host polyline.
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentStyle.h"
+
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntitySpiral.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <ge/GeTol.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <numerics/KxGeSpiral.h>
+#include <toolkit/KxUtBulge.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr double kAgArrowLength = 8.5;
+constexpr double kAgArrowWidth = 1.2;
+constexpr long kAgPIMarker = INT_MAX;
+
+// The spiral chord count of the style: a count of 0 is taken as 1 so that
+// the steps derived from it stay finite.
+int agSegmentCount(const KxDbAlignmentStyle* style) {
+  const std::uint32_t n = style->spiralSegmentCount();
+  return n == 0 ? 1 : static_cast<int>(std::min<std::uint32_t>(n, 100000u));
+}
+
+ZcGePoint3d agPoint3d(const ZcGePoint2d& p) { return ZcGePoint3d(p.x, p.y, 0.0); }
+
+}  // namespace
+
+KxDbAlignment::DrawErrorsFunc KxDbAlignment::s_pDrawErrors = nullptr;
+
+void KxDbAlignment::setDrawErrorsFunc(DrawErrorsFunc func) { s_pDrawErrors = func; }
+
+KxDbAlignmentStyle* KxDbAlignment::style() const {
+  KxDbAlignmentStyle* s = nullptr;
+  const ZcDbObjectId id = styleId();
+  if (id.isNull() || zcdbOpenObject(s, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return s;
+}
+
+bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
+  assertReadEnabled();
+  if (wd == nullptr) return true;
+  // Sub-entities dragged by grips are shown by the grip code alone.
+  if (wd->isDragging() && gsMarkerCount() > 0) return false;
+  KxDbAlignmentStyle* s = style();
+  if (s == nullptr) return true;
+  ZcGiSubEntityTraits& traits = wd->subEntityTraits();
+  const ZcGiWorldGeometry& geometry = wd->geometry();
+
+  if (!wd->isDragging() && m_bCheckError != 0 && s_pDrawErrors != nullptr) s_pDrawErrors(wd, this);
+
+  // The component in force when it is to be drawn, its pen applied.
+  auto use = [&](int index) -> bool {
+    KxRsDisplayStyle* c = s->display(index, wd);
+    if (c == nullptr || !c->visibleForDraw(this)) return false;
+    c->setSubEntityTraits(traits, this);
+    return true;
+  };
+  auto visible = [&](int index) -> bool {
+    KxRsDisplayStyle* c = s->display(index, wd);
+    return c != nullptr && c->visibleForDraw(this) != 0;
+  };
+  const int segments = agSegmentCount(s);
+  const int n = m_plan.count();
+
+  // The whole line.
+  if (visible(KxDbAlignmentStyle::kSolidLine)) {
+    std::vector<ZcGePoint3d> points;
+    for (int i = 0; i < n; ++i) {
+      const KxRsPlanEntity* e = m_plan.at(i);
+      const bool lastElement = i == n - 1;
+      if (const KxRsPlanEntityTangent* t = e->asTangent()) {
+        points.push_back(agPoint3d(t->startPoint(0)));
+        if (lastElement) points.push_back(agPoint3d(t->endPoint(0)));
+      } else if (e->asCurve() != nullptr || e->asSpiral() != nullptr) {
+        ZcArray<ZcGePoint2d> samples;
+        const double step = e->asCurve() != nullptr ? 1.0 : static_cast<double>(segments);
+        e->getSamplePoints(samples, KxSt::kFixingStep, step, 10, 1);
+        int count = samples.length();
+        if (!lastElement && count > 0) --count;
+        for (int k = 0; k < count; ++k) points.push_back(agPoint3d(samples[k]));
+      }
+    }
+    if (!points.empty() && use(KxDbAlignmentStyle::kSolidLine))
+      geometry.polyline(static_cast<Adesk::UInt32>(points.size()), points.data(), nullptr, -1);
+  }
+
+  // The elements, each under its own marker.
+  for (int i = 0; i < n; ++i) {
+    KxRsPlanEntity* e = m_plan.at(i);
+    switch (e->type()) {
+      case KxSt::kPlanEntityTangent: {
+        if (visible(KxDbAlignmentStyle::kTangent)) {
+          traits.setSelectionMarker(i + 1);
+          use(KxDbAlignmentStyle::kTangent);
+          e->draw(wd);
+        }
+        if (use(KxDbAlignmentStyle::kArrow)) {
+          ZcDbLine line(agPoint3d(e->startPoint(0)), agPoint3d(e->endPoint(0)));
+          KxDbObjectStyle::worldDrawArrow(wd, line, nullptr, 1, kAgArrowLength, kAgArrowWidth);
+        }
+        break;
+      }
+      case KxSt::kPlanEntityCurve: {
+        if (visible(KxDbAlignmentStyle::kCurve)) {
+          traits.setSelectionMarker(i + 1);
+          use(KxDbAlignmentStyle::kCurve);
+          e->draw(wd);
+        }
+        if (use(KxDbAlignmentStyle::kArrow)) {
+          ZcDbPolyline arc;
+          arc.addVertexAt(0, e->startPoint(0), e->asCurve()->bulge(), -1.0, -1.0);
+          arc.addVertexAt(1, e->endPoint(0), 0.0, -1.0, -1.0);
+          KxDbObjectStyle::worldDrawArrow(wd, arc, nullptr, 1, kAgArrowLength, kAgArrowWidth);
+        }
+        break;
+      }
+      case KxSt::kPlanEntitySpiral: {
+        KxRsPlanEntitySpiral* sp = e->asSpiral();
+        if (visible(KxDbAlignmentStyle::kSpiral)) {
+          traits.setSelectionMarker(i + 1);
+          sp->setDrawSegmentCount(segments);
+          use(KxDbAlignmentStyle::kSpiral);
+          e->draw(wd);
+        }
+        if (use(KxDbAlignmentStyle::kArrow)) {
+          ZcArray<ZcGePoint3d> chain;
+          const double length = e->length(0);
+          if (length > 0.0 && sp->spiral().math_getPolyline(length / segments, chain) && chain.length() >= 2) {
+            ZcDbPolyline line;
+            for (int k = 0; k < chain.length(); ++k)
+              line.addVertexAt(static_cast<unsigned>(k), ZcGePoint2d(chain[k].x, chain[k].y), 0.0, -1.0, -1.0);
+            KxDbObjectStyle::worldDrawArrow(wd, line, nullptr, 1, kAgArrowLength, kAgArrowWidth);
+          }
+        }
+        break;
+      }
+      case KxSt::kPlanEntityBreak:
+        if (visible(KxDbAlignmentStyle::kBreak)) {
+          traits.setSelectionMarker(i + 1);
+          use(KxDbAlignmentStyle::kBreak);
+          e->draw(wd);
+        }
+        break;
+      default:
+        break;
+    }
+  }
+
+  // The PIs.
+  traits.setSelectionMarker(kAgPIMarker);
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  m_plan.getTangentIntersectionPoints(pis, 0, 0, 0);
+  for (int k = 0; k < pis.length(); ++k) {
+    const KxRsAlignmentPlan::PIInfo& pi = pis[k];
+    const bool rounded = pi.type == KxSt::kPIGroup || pi.isParametric != 0;
+    if (rounded && !pi.backPoint.isEqualTo(pi.aheadPoint) && use(KxDbAlignmentStyle::kExtension)) {
+      const ZcGePoint3d in[2] = {agPoint3d(pi.backPoint), agPoint3d(pi.point)};
+      const ZcGePoint3d out[2] = {agPoint3d(pi.point), agPoint3d(pi.aheadPoint)};
+      geometry.polyline(2, in, nullptr, -1);
+      geometry.polyline(2, out, nullptr, -1);
+    }
+    if (use(KxDbAlignmentStyle::kPI)) KxDbObjectStyle::worldDrawCross(wd, agPoint3d(pi.point), nullptr, 0.0);
+  }
+  if (m_plan.isValid() && use(KxDbAlignmentStyle::kPI)) {
+    KxDbObjectStyle::worldDrawCross(wd, agPoint3d(m_plan.startPoint()), nullptr, 0.0);
+    KxDbObjectStyle::worldDrawCross(wd, agPoint3d(m_plan.endPoint()), nullptr, 0.0);
+  }
+  s->close();
+  return true;
+}
+
+bool KxDbAlignment::model2d(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  const int n = m_plan.count();
+  if (n == 0) return false;
+  auto* polyline = new ZcDbPolyline();
+  auto add = [&](const ZcGePoint2d& p) { polyline->addVertexAt(polyline->numVerts(), p, 0.0, -1.0, -1.0); };
+  add(m_plan.startPoint());
+  for (int i = 0; i < n; ++i) {
+    const KxRsPlanEntity* e = m_plan.at(i);
+    ZcArray<ZcGePoint2d> samples;
+    if (e->asTangent() != nullptr) {
+      add(e->endPoint(0));
+    } else if (e->asCurve() != nullptr) {
+      if (!e->getSamplePoints(samples, KxSt::kFixingCount, 1.0, 3, 1) || samples.length() < 3) continue;
+      double bulge = 0.0;
+      kxutGetBulgeFrom3Point(agPoint3d(samples[0]), agPoint3d(samples[1]), agPoint3d(samples[2]), bulge);
+      polyline->setBulgeAt(polyline->numVerts() - 1, bulge);
+      add(e->endPoint(0));
+    } else if (e->asSpiral() != nullptr) {
+      e->getSamplePoints(samples, KxSt::kFixingCount, 1.0, 10, 1);
+      for (int k = 1; k < samples.length(); ++k) add(samples[k]);
+    }
+  }
+  entities.append(polyline);
+  return true;
+}
+
+Zcad::ErrorStatus KxDbAlignment::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                                const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                                const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                                ZcDbIntArray& geomIds) const {
+  assertReadEnabled();
+  if (osnapMode == ZcDb::kOsModeNode) {
+    ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+    m_plan.getTangentIntersectionPoints(pis, 0, 0, 0);
+    int nearest = -1;
+    double best = 0.0;
+    const ZcGePoint2d pick(pickPoint.x, pickPoint.y);
+    for (int k = 0; k < pis.length(); ++k) {
+      const double d = pis[k].point.distanceTo(pick);
+      if (nearest < 0 || d < best) {
+        nearest = k;
+        best = d;
+      }
+    }
+    if (nearest >= 0) snapPoints.append(agPoint3d(pis[nearest].point));
+  }
+  if (gsSelectionMark >= 1 && gsSelectionMark <= m_plan.count()) {
+    std::unique_ptr<ZcDbEntity> picture(m_plan.at(static_cast<int>(gsSelectionMark - 1))->acadEntity());
+    if (picture) picture->getOsnapPoints(osnapMode, 0, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbAlignment::highlight(const ZcDbFullSubentPath& subId, bool highlightAll) const {
+  if (subId.subentId().index() < 0) return KxDbStyleCurve::highlight(subId, highlightAll);
+  return KxDbStyleCurve::highlight(ZcDbFullSubentPath(objectId(), ZcDb::kClassSubentType, 0), highlightAll);
+}

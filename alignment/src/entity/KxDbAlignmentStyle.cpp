@@ -1,0 +1,222 @@
+// The alignment object style: components, options, copying and filing.
+#include "KxDbAlignmentStyle.h"
+
+#include "KxAgClassText.h"
+
+#include <db/DwgFiler.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBALIGNMENTSTYLE", kxagClassAppText(L"Стиль трассы"))
+
+namespace {
+
+const wchar_t* const kAgStyleComponentNames[KxDbAlignmentStyle::kComponentCount] = {
+    L"Прямая", L"Кривая", L"Клотоида", L"Излом", L"Стрелка направления", L"Продолжение прямых",
+    L"Точка вершины угла", L"Цельная линия трассы"};
+const int kAgStyleVisible2d[KxDbAlignmentStyle::kComponentCount] = {1, 1, 1, 1, 1, 1, 0, 0};
+
+}  // namespace
+
+KxDbAlignmentStyle::KxDbAlignmentStyle() {
+  for (int i = 0; i < kComponentCount; ++i)
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[i]), this, kAgStyleVisible2d[i], 0));
+  for (int i = 0; i < kComponentCount; ++i)
+    m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[i]), this, 0, 0));
+}
+
+KxDbAlignmentStyle::KxDbAlignmentStyle(const KxDbAlignmentStyle& other) : KxDbObjectStyle() { *this = other; }
+
+KxDbAlignmentStyle& KxDbAlignmentStyle::operator=(const KxDbAlignmentStyle& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbObjectStyle::operator=(other);
+  m_options = other.m_options;
+  return *this;
+}
+
+KxDbAlignmentStyle::~KxDbAlignmentStyle() = default;
+
+ZcRxObject* KxDbAlignmentStyle::clone() const {
+  assertReadEnabled();
+  return new KxDbAlignmentStyle(*this);
+}
+
+Zcad::ErrorStatus KxDbAlignmentStyle::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const KxDbAlignmentStyle* style = KxDbAlignmentStyle::cast(other);
+  if (style == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *style;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbAlignmentStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  const Options& o = m_options;
+  filer->writeBoolean(o.gripPI  != 0 ? 1 : 0);
+  filer->writeBoolean(o.gripTangentMid  != 0 ? 1 : 0);
+  filer->writeBoolean(o.gripCurveMid  != 0 ? 1 : 0);
+  filer->writeBoolean(o.gripCurveStartEnd  != 0 ? 1 : 0);
+  filer->writeBoolean(o.gripPIOnTangent  != 0 ? 1 : 0);
+  filer->writeBoolean(o.gripPIImplicit  != 0 ? 1 : 0);
+  filer->writeUInt32(o.spiralSegmentCount);
+  filer->writeBoolean(o.showDimRadius  != 0 ? 1 : 0);
+  filer->writeBoolean(o.useSnapRadius  != 0 ? 1 : 0);
+  filer->writeDouble(o.snapRadius);
+  filer->writeBoolean(o.enableEntCountChanging  != 0 ? 1 : 0);
+  filer->writeBoolean(o.useLeftTooltipOffset  != 0 ? 1 : 0);
+  filer->writeDouble(o.leftTooltipOffset);
+  filer->writeBoolean(o.useRightTooltipOffset  != 0 ? 1 : 0);
+  filer->writeDouble(o.rightTooltipOffset);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbAlignmentStyle::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // The state before the record, put back when the own part cannot be read.
+  KxDbAlignmentStyle before(*this);
+  auto fail = [&](Zcad::ErrorStatus es) {
+    *this = before;
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  // Records of seven components predate the whole-line component.
+  if (m_arrDisplayStyles2d.length() == 7) {
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[kSolidLine]), this, 0, 0));
+    m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(kAgStyleComponentNames[kSolidLine]), this, 0, 0));
+  }
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
+  // A newer record is not read at all: the style stays as it was.
+  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  Options o = m_options;
+  auto flag = [&](int& field) {
+    int b = 0;
+    filer->readBoolean(&b);
+    field = b != 0 ? 1 : 0;
+  };
+  if (version == 1) {
+    flag(o.gripPI);
+    flag(o.gripTangentMid);
+    flag(o.gripCurveMid);
+    flag(o.gripCurveStartEnd);
+    filer->readUInt32(&o.spiralSegmentCount);
+    flag(o.showDimRadius);
+    flag(o.useSnapRadius);
+    filer->readDouble(&o.snapRadius);
+  } else if (version >= 2) {
+    flag(o.gripPI);
+    flag(o.gripTangentMid);
+    flag(o.gripCurveMid);
+    flag(o.gripCurveStartEnd);
+    flag(o.gripPIOnTangent);
+    flag(o.gripPIImplicit);
+    filer->readUInt32(&o.spiralSegmentCount);
+    flag(o.showDimRadius);
+    flag(o.useSnapRadius);
+    filer->readDouble(&o.snapRadius);
+    flag(o.enableEntCountChanging);
+    if (version >= 3) {
+      flag(o.useLeftTooltipOffset);
+      filer->readDouble(&o.leftTooltipOffset);
+      flag(o.useRightTooltipOffset);
+      filer->readDouble(&o.rightTooltipOffset);
+    }
+  }
+  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
+  m_options = o;
+  return Zcad::eOk;
+}
+
+#define KX_AG_STYLE_FLAG(Name, field)            \
+  int KxDbAlignmentStyle::Name() const {         \
+    assertReadEnabled();                         \
+    return m_options.field;                      \
+  }
+#define KX_AG_STYLE_SETTER(Setter, Type, field) \
+  void KxDbAlignmentStyle::Setter(Type value) { \
+    assertWriteEnabled();                       \
+    m_options.field = value;                    \
+  }
+KX_AG_STYLE_FLAG(gripPI, gripPI)
+KX_AG_STYLE_SETTER(setGripPI, int, gripPI)
+KX_AG_STYLE_FLAG(gripTangentMid, gripTangentMid)
+KX_AG_STYLE_SETTER(setGripTangentMid, int, gripTangentMid)
+KX_AG_STYLE_FLAG(gripCurveMid, gripCurveMid)
+KX_AG_STYLE_SETTER(setGripCurveMid, int, gripCurveMid)
+KX_AG_STYLE_FLAG(gripCurveStartEnd, gripCurveStartEnd)
+KX_AG_STYLE_SETTER(setGripCurveStartEnd, int, gripCurveStartEnd)
+KX_AG_STYLE_FLAG(gripPIOnTangent, gripPIOnTangent)
+KX_AG_STYLE_SETTER(setGripPIOnTangent, int, gripPIOnTangent)
+KX_AG_STYLE_FLAG(gripPIImplicit, gripPIImplicit)
+KX_AG_STYLE_SETTER(setGripPIImplicit, int, gripPIImplicit)
+KX_AG_STYLE_SETTER(setSpiralSegmentCount, std::uint32_t, spiralSegmentCount)
+KX_AG_STYLE_FLAG(showDimRadius, showDimRadius)
+KX_AG_STYLE_SETTER(setShowDimRadius, int, showDimRadius)
+KX_AG_STYLE_FLAG(useSnapRadius, useSnapRadius)
+KX_AG_STYLE_SETTER(setUseSnapRadius, int, useSnapRadius)
+KX_AG_STYLE_SETTER(setSnapRadius, double, snapRadius)
+KX_AG_STYLE_FLAG(enableEntCountChanging, enableEntCountChanging)
+KX_AG_STYLE_SETTER(setEnableEntCountChanging, int, enableEntCountChanging)
+KX_AG_STYLE_FLAG(useLeftTooltipOffset, useLeftTooltipOffset)
+KX_AG_STYLE_SETTER(setUseLeftTooltipOffset, int, useLeftTooltipOffset)
+KX_AG_STYLE_SETTER(setLeftTooltipOffset, double, leftTooltipOffset)
+KX_AG_STYLE_FLAG(useRightTooltipOffset, useRightTooltipOffset)
+KX_AG_STYLE_SETTER(setUseRightTooltipOffset, int, useRightTooltipOffset)
+KX_AG_STYLE_SETTER(setRightTooltipOffset, double, rightTooltipOffset)
+#undef KX_AG_STYLE_FLAG
+#undef KX_AG_STYLE_SETTER
+
+std::uint32_t KxDbAlignmentStyle::spiralSegmentCount() const {
+  assertReadEnabled();
+  return m_options.spiralSegmentCount;
+}
+double KxDbAlignmentStyle::snapRadius() const {
+  assertReadEnabled();
+  return m_options.snapRadius;
+}
+double KxDbAlignmentStyle::leftTooltipOffset() const {
+  assertReadEnabled();
+  return m_options.leftTooltipOffset;
+}
+double KxDbAlignmentStyle::rightTooltipOffset() const {
+  assertReadEnabled();
+  return m_options.rightTooltipOffset;
+}
+
+KxRsDisplayStyle* KxDbAlignmentStyle::component2d(int index) const {
+  assertReadEnabled();
+  return index < m_arrDisplayStyles2d.length() ? m_arrDisplayStyles2d[index] : nullptr;
+}
+KxRsDisplayStyle* KxDbAlignmentStyle::component3d(int index) const {
+  assertReadEnabled();
+  return index < m_arrDisplayStyles3d.length() ? m_arrDisplayStyles3d[index] : nullptr;
+}
+KxRsDisplayStyle* KxDbAlignmentStyle::display(int index, ZcGiWorldDraw* draw) const {
+  return isView2D(draw) ? component2d(index) : component3d(index);
+}
+
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dTangent() const { return component2d(kTangent); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dCurve() const { return component2d(kCurve); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dSpiral() const { return component2d(kSpiral); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dBreak() const { return component2d(kBreak); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dArrow() const { return component2d(kArrow); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dExtension() const { return component2d(kExtension); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dPI() const { return component2d(kPI); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display2dSolidLine() const { return component2d(kSolidLine); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dTangent() const { return component3d(kTangent); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dCurve() const { return component3d(kCurve); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dSpiral() const { return component3d(kSpiral); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dBreak() const { return component3d(kBreak); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dArrow() const { return component3d(kArrow); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dExtension() const { return component3d(kExtension); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dPI() const { return component3d(kPI); }
+KxRsDisplayStyle* KxDbAlignmentStyle::display3dSolidLine() const { return component3d(kSolidLine); }
+KxRsDisplayStyle* KxDbAlignmentStyle::displayTangent(ZcGiWorldDraw* d) const { return display(kTangent, d); }
+KxRsDisplayStyle* KxDbAlignmentStyle::displayCurve(ZcGiWorldDraw* d) const { return display(kCurve, d); }
+KxRsDisplayStyle* KxDbAlignmentStyle::displaySpiral(ZcGiWorldDraw* d) const { return display(kSpiral, d); }
+KxRsDisplayStyle* KxDbAlignmentStyle::displayBreak(ZcGiWorldDraw* d) const { return display(kBreak, d); }
+KxRsDisplayStyle* KxDbAlignmentStyle::displayArrow(ZcGiWorldDraw* d) const { return display(kArrow, d); }
+KxRsDisplayStyle* KxDbAlignmentStyle::displayExtension(ZcGiWorldDraw* d) const { return display(kExtension, d); }
+KxRsDisplayStyle* KxDbAlignmentStyle::displayPI(ZcGiWorldDraw* d) const { return display(kPI, d); }
+KxRsDisplayStyle* KxDbAlignmentStyle::displaySolidLine(ZcGiWorldDraw* d) const { return display(kSolidLine, d); }

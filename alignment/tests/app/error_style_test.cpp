@@ -1,0 +1,408 @@
+// The alignment error style: components, the spiral length table, its
+// record of every version, the design-norm checks and the drawing of the
+// violations of the plan and of a profile.
+#include "KxAgExports.h"
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentErrorStyle.h"
+#include "KxDbAlignmentStyle.h"
+#include "KxDbCorridor.h"
+#include "AlignmentTestSupport.h"
+
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <gi/RecordingDraw.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cmath>
+
+namespace {
+
+using agtest::AddCurve;
+using agtest::AddSpiral;
+using agtest::AddTangent;
+using agtest::StartAt;
+
+constexpr double kErrNoLimit = -1e20;
+
+class ErrorStyle : public agtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    agtest::ModuleFixture::SetUp();
+    doc = agtest::OpenDrawing();
+  }
+  ZcApDocument* doc = nullptr;
+};
+
+// An error style that checks only what a test switches on.
+void ErrOnlyWhatIsAsked(KxDbAlignmentErrorStyle& s) {
+  s.setTangentCheckAngle(0);
+  s.setTangentCheckMinLength(0);
+}
+
+struct ErrFound {
+  ZcArray<int> kinds;
+  ZcArray<double> stations;
+  ZcArray<CString> texts;
+  int result = 0;
+};
+
+ErrFound ErrValidate(KxDbAlignmentErrorStyle& s, KxDbAlignment& a, int combined = 0) {
+  ErrFound f;
+  f.result = s.validatePlan(&a, f.kinds, f.stations, f.texts, combined);
+  return f;
+}
+
+// A tangent, a spiral of `length` into a curve of radius `radius` turning
+// either way, the curve, a spiral out of 60, a tangent.
+void ErrSpiralIntoCurve(KxDbAlignment& a, double length, double radius, bool left) {
+  KxRsAlignmentPlan& plan = a.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 200);
+  AddSpiral(plan, 1e20, radius, length, left);
+  AddCurve(plan, radius, left ? 0.3 : -0.3);
+  AddSpiral(plan, radius, 1e20, 60, left);
+  AddTangent(plan, 200);
+}
+
+}  // namespace
+
+TEST_F(ErrorStyle, NewStyleAndItsTable) {
+  KxDbAlignmentErrorStyle s;
+  ASSERT_EQ(s.displayStyle2dCount(), 7);
+  EXPECT_EQ(s.displayStyle3dCount(), 0);
+  ASSERT_EQ(s.displayHatchStyle2dCount(), 2);
+  EXPECT_EQ(s.displayPlanSign()->visible(), 1);
+  EXPECT_EQ(s.displayPlanSymbol()->visible(), 1);
+  EXPECT_EQ(s.displayProfileSign()->visible(), 0);
+  EXPECT_EQ(s.displayPlanSign()->name(), CString(L"План - Значок нарушения"));
+  EXPECT_EQ(s.displayHatchProfileRegionGrade()->name(), CString(L" Профиль - Зона минимального уклона"));
+  EXPECT_EQ(s.borderLayerId(), doc->database()->layerZero());
+  ZcArray<KxDbAlignmentErrorStyle::SpiralLength>& rows = s.spiralLengthArray();
+  ASSERT_EQ(rows.length(), 16);
+  EXPECT_EQ(rows[0].radius, 4000.0);
+  EXPECT_EQ(rows[15].radius, 250.0);
+  EXPECT_EQ(s.findRadius(350), 13);
+  EXPECT_EQ(s.findRadius(351), -1);
+
+  const struct {
+    double radius;
+    int extrapolate;
+    double least, greatest;
+  } lookups[] = {{450, 0, 45, 80},  {900, 0, 30, 40},  {1100, 0, 25, 30},   {5000, 0, kErrNoLimit, kErrNoLimit},
+                 {5000, 1, 20, 20}, {200, 1, 80, 160}, {200, 0, kErrNoLimit, kErrNoLimit}, {400, 0, 60, 100}};
+  for (const auto& l : lookups) {
+    double least = 0, greatest = 0;
+    s.getSpiralLength(l.radius, least, greatest, l.extrapolate);
+    EXPECT_NEAR(least, l.least, 1e-9) << l.radius;
+    EXPECT_NEAR(greatest, l.greatest, 1e-9) << l.radius;
+  }
+  // Lookups sort the table.
+  EXPECT_EQ(s.findRadius(350), 2);
+  EXPECT_EQ(rows[0].radius, 250.0);
+  double least = 0, greatest = 0;
+  s.getSpiralLength(400, 1000, least, greatest, 0);  // 60 and 40 would not overlap
+  EXPECT_EQ(least, kErrNoLimit);
+  EXPECT_EQ(greatest, kErrNoLimit);
+  s.getSpiralLength(500, 600, least, greatest, 0);
+  EXPECT_EQ(least, 30.0);
+  EXPECT_EQ(greatest, 60.0);
+}
+
+TEST_F(ErrorStyle, RecordsOfEveryVersion) {
+  KxDbAlignmentErrorStyle written;
+  written.setCurveMinRadius(900);
+  written.setCurveSameDegreeCount(5);
+  written.setProfileLength(123);
+  written.setSpiralUseSpiralLengthArray(1);
+  written.spiralLengthArray().removeAt(3);
+  written.spiralLengthArray()[0].maxLength = 31;
+  KxDbAlignmentErrorStyle read;
+  ASSERT_EQ(agtest::ReadInto(read, agtest::Filed(written)), Zcad::eOk);
+  EXPECT_EQ(agtest::Filed(read), agtest::Filed(written));
+  EXPECT_EQ(read.spiralLengthArray().length(), 15);
+  EXPECT_EQ(read.curveSameDegreeCount(), 5);
+
+  // Version 1 ends before the table: the reader's table and switch stay.
+  std::vector<std::uint8_t> bytes = agtest::Filed(written);
+  const std::size_t tableBytes = 4 /*switch*/ + 4 + 15 * 24;
+  std::vector<std::uint8_t> v1(bytes.begin(), bytes.end() - static_cast<std::ptrdiff_t>(tableBytes));
+  // The version follows the object style's part.
+  kxp::MemoryDwgFiler base;
+  ASSERT_EQ(written.KxDbObjectStyle::dwgOutFields(&base), Zcad::eOk);
+  const std::size_t at = base.buffer().size();
+  ASSERT_EQ(v1[at], 2u);
+  v1[at] = 1;
+  KxDbAlignmentErrorStyle old;
+  ASSERT_EQ(agtest::ReadInto(old, v1), Zcad::eOk);
+  EXPECT_EQ(old.curveMinRadius(), 900.0);
+  EXPECT_EQ(old.profileLength(), 123.0);
+  EXPECT_EQ(old.spiralUseSpiralLengthArray(), 0);
+  EXPECT_EQ(old.spiralLengthArray().length(), 16);
+
+  // A newer version: 301, nothing read.
+  std::vector<std::uint8_t> v3 = bytes;
+  v3[at] = 3;
+  KxDbAlignmentErrorStyle newer;
+  EXPECT_EQ(agtest::ReadInto(newer, v3), Zcad::eMakeMeProxy);
+  EXPECT_EQ(newer.curveMinRadius(), 1200.0);
+
+  // A null border layer is read as layer "0".
+  KxDbAlignmentErrorStyle noLayer;
+  noLayer.setBorderLayerId(ZcDbObjectId::kNull);
+  KxDbAlignmentErrorStyle withLayer;
+  ASSERT_EQ(agtest::ReadInto(withLayer, agtest::Filed(noLayer)), Zcad::eOk);
+  EXPECT_EQ(withLayer.borderLayerId(), doc->database()->layerZero());
+}
+
+TEST_F(ErrorStyle, DamagedRecordsChangeNothing) {
+  KxDbAlignmentErrorStyle written;
+  written.setSpiralMinLength(44);
+  const std::vector<std::uint8_t> good = agtest::Filed(written);
+  KxDbAlignmentErrorStyle fresh;
+  const std::vector<std::uint8_t> before = agtest::Filed(fresh);
+  const auto [ok, refused] = agtest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbAlignmentErrorStyle probe;
+    const Zcad::ErrorStatus es = agtest::ReadInto(probe, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(agtest::Filed(probe), before);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, 400);
+}
+
+TEST_F(ErrorStyle, CurveNorms) {
+  KxDbAlignmentErrorStyle s;
+  ErrOnlyWhatIsAsked(s);
+  s.setCurveCheckMinRadius(1);
+  KxDbAlignment a;
+  for (const double sweep : {0.3, -0.3}) {
+    StartAt(a.plan(), ZcGePoint2d(0, 0), 0.0, 100);
+    AddCurve(a.plan(), 1200, sweep);
+    AddTangent(a.plan(), 100);
+    EXPECT_EQ(ErrValidate(s, a).result, 0) << "a radius at its limit is no violation";
+  }
+  // R 1000, short: two violations apart, one of kind 6 combined.
+  StartAt(a.plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  AddCurve(a.plan(), 1000, 0.1);
+  AddTangent(a.plan(), 100);
+  s.setCurveCheckMinLength(1);
+  const double middle = 100 + 50;
+  ErrFound apart = ErrValidate(s, a);
+  ASSERT_EQ(apart.kinds.length(), 2);
+  EXPECT_EQ(apart.kinds[0], 4);
+  EXPECT_EQ(apart.kinds[1], 5);
+  EXPECT_NEAR(apart.stations[0], middle, 1e-6);
+  ErrFound together = ErrValidate(s, a, 1);
+  ASSERT_EQ(together.kinds.length(), 1);
+  EXPECT_EQ(together.kinds[0], 6);
+  EXPECT_EQ(together.texts[0].Find(L"\n") > 0, true);
+  EXPECT_EQ(together.texts[0].Find(L"Радиус кривой меньше допустимого"), 0);
+
+  // Curvature change between curves of 400 and 1000 turning the same way.
+  KxDbAlignmentErrorStyle jump;
+  ErrOnlyWhatIsAsked(jump);
+  jump.setCurveCheckMaxDeltaSameDegree(1);
+  jump.setCurveMaxDeltaSameDegree(0.001);
+  StartAt(a.plan(), ZcGePoint2d(0, 0), 0.0, 100);
+  AddCurve(a.plan(), 400, 0.2);
+  AddCurve(a.plan(), 1000, 0.1);
+  AddTangent(a.plan(), 100);
+  ErrFound j = ErrValidate(jump, a);
+  ASSERT_EQ(j.kinds.length(), 1);
+  EXPECT_EQ(j.kinds[0], 1);
+  EXPECT_NEAR(j.stations[0], 100 + 400 * 0.2, 1e-6);  // the first curve's end
+  EXPECT_EQ(j.texts[0].Find(L"Разность кривизны больше допустимой"), 0);
+  // The change is 1/400 - 1/1000 = 0.0015: reported just below, not above.
+  jump.setCurveMaxDeltaSameDegree(0.00149);
+  EXPECT_EQ(ErrValidate(jump, a).result, 1);
+  jump.setCurveMaxDeltaSameDegree(0.00151);
+  EXPECT_EQ(ErrValidate(jump, a).result, 0);
+}
+
+TEST_F(ErrorStyle, SpiralNorms) {
+  KxDbAlignmentErrorStyle s;
+  ErrOnlyWhatIsAsked(s);
+  s.setSpiralUseSpiralLengthArray(1);
+  KxDbAlignment a;
+  const struct {
+    double length;
+    const wchar_t* text;
+  } cases[] = {{40, L"Длина переходной кривой меньше допустимой"},
+               {85, L"Длина переходной кривой больше допустимой"},
+               {50, nullptr}};
+  for (const bool left : {true, false})
+    for (const auto& c : cases) {
+      ErrSpiralIntoCurve(a, c.length, 450, left);
+      ErrFound f = ErrValidate(s, a);
+      // The exit spiral of 60 into R 450 passes (45 to 80).
+      if (c.text == nullptr) {
+        EXPECT_EQ(f.result, 0) << c.length;
+        continue;
+      }
+      ASSERT_EQ(f.kinds.length(), 1) << c.length;
+      EXPECT_EQ(f.kinds[0], 5);
+      EXPECT_EQ(f.texts[0].Find(c.text), 0) << c.length;
+      EXPECT_NEAR(f.stations[0], 200 + c.length / 2, 1e-6);
+    }
+
+  // A row without a greatest length sets no upper limit.
+  for (int k = 0; k < s.spiralLengthArray().length(); ++k) s.spiralLengthArray()[k].maxLength = kErrNoLimit;
+  ErrSpiralIntoCurve(a, 150, 450, true);
+  EXPECT_EQ(ErrValidate(s, a).result, 0);
+
+  // Length steps.
+  KxDbAlignmentErrorStyle step;
+  ErrOnlyWhatIsAsked(step);
+  step.setSpiralCheckSamplingStep(1);
+  ErrSpiralIntoCurve(a, 52, 450, true);
+  ErrFound f = ErrValidate(step, a);
+  ASSERT_EQ(f.kinds.length(), 1);
+  EXPECT_EQ(f.kinds[0], 1);
+  ErrSpiralIntoCurve(a, 50, 450, true);
+  EXPECT_EQ(ErrValidate(step, a).result, 0);
+  step.setSpiralSamplingStep(0.0);  // no step: nothing to check, nothing divided
+  ErrSpiralIntoCurve(a, 52, 450, true);
+  EXPECT_EQ(ErrValidate(step, a).result, 0);
+}
+
+TEST_F(ErrorStyle, PlanViolationsDrawnWithSignsSymbolsAndMarkers) {
+  auto* objectStyle = new KxDbAlignmentStyle();
+  ZcDbObjectId objectStyleId, errorStyleId;
+  ASSERT_EQ(doc->database()->addZcDbObject(objectStyleId, objectStyle), Zcad::eOk);
+  objectStyle->close();
+  auto* errorStyle = new KxDbAlignmentErrorStyle();
+  ASSERT_EQ(doc->database()->addZcDbObject(errorStyleId, errorStyle), Zcad::eOk);
+  errorStyle->close();
+
+  KxDbAlignment a;
+  a.setStyleId(objectStyleId);
+  a.setCheckError(1);
+  a.setErrorStyleId(errorStyleId);
+  KxRsAlignmentPlan& plan = a.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 300);
+  AddCurve(plan, 300, 0.4);
+  AddTangent(plan, 300);
+  AddCurve(plan, 300, -0.4);
+  AddTangent(plan, 300);
+
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(a.worldDraw(&rec));
+  // Two PIs turn by more than the default 0: two marks, counting down.
+  ASSERT_EQ(a.errorGsMarkerArray().length(), 2);
+  EXPECT_EQ(a.errorGsMarkerArray()[0], INT_MAX);
+  EXPECT_EQ(a.errorGsMarkerArray()[1], INT_MAX - 1);
+  EXPECT_EQ(a.errorStringArray()[0].Find(L"Угол поворота больше допустимого"), 0);
+  const std::vector<const kxp::RecordedCall*> discs = rec.callsOf(kxp::GiCall::Circle);
+  ASSERT_EQ(discs.size(), 2u);
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  ASSERT_EQ(plan.getTangentIntersectionPoints(pis, 0, 0, 0), 1);
+  for (int k = 0; k < 2; ++k) {
+    EXPECT_NEAR(discs[k]->radius, 1.5, 1e-12);
+    EXPECT_EQ(discs[k]->traits.fillType, kZcGiFillAlways);
+    EXPECT_EQ(discs[k]->traits.selectionMarker, INT_MAX - k);
+    const ZcGePoint2d want = a.pointLocation(pis[k].station, 2.5);
+    EXPECT_NEAR(discs[k]->points[0].distanceTo(ZcGePoint3d(want.x, want.y, 0)), 0.0, 1e-9);
+    EXPECT_EQ(discs[k]->traits.colorIndex(), 2);
+  }
+  bool symbol = false;
+  for (const kxp::RecordedCall& c : rec.calls())
+    if ((c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) && c.text.find(L"Г") != std::wstring::npos) {
+      symbol = true;
+      EXPECT_NEAR(c.height, 1.5, 1e-9);
+    }
+  EXPECT_TRUE(symbol);
+
+  // In a drag nothing of the violations is drawn and the marks stay.
+  kxp::RecordingDraw drag;
+  drag.setDragging(true);
+  ASSERT_TRUE(a.worldDraw(&drag));
+  EXPECT_EQ(drag.count(kxp::GiCall::Circle), 0);
+  EXPECT_EQ(a.errorGsMarkerArray().length(), 2);
+}
+
+namespace {
+
+// The profile of the test: a PVI list (station, elevation). Legs steeper
+// than the style's entering grade are violations at their end PVI, legs
+// flatter than the least grade are zones.
+int ErrProfileViolations(ZcDbObject*, KxDbAlignmentErrorStyle* style, ZcArray<int>& kinds, ZcArray<double>& stations,
+                      ZcArray<CString>& texts, ZcArray<ZcGePoint2d>&, ZcArray<CString>&,
+                      ZcArray<ZcGePoint2d>& gradeZones, ZcArray<CString>& gradeTexts) {
+  const double pvi[][2] = {{0, 100}, {300, 103}, {500, 103.2}, {900, 99}};
+  for (int k = 1; k < 4; ++k) {
+    const double grade = (pvi[k][1] - pvi[k - 1][1]) / (pvi[k][0] - pvi[k - 1][0]);
+    if (std::fabs(grade) > style->profileGradeIn()) {
+      kinds.append(2);
+      stations.append(pvi[k][0]);
+      texts.append(CString(L"Уклон"));
+    }
+    if (std::fabs(grade) < style->profileGradeMinimum()) {
+      gradeZones.append(ZcGePoint2d(pvi[k - 1][0], pvi[k][0]));
+      gradeTexts.append(CString(L"Малый уклон"));
+    }
+  }
+  return kinds.isEmpty() && gradeZones.isEmpty() ? 0 : 1;
+}
+
+}  // namespace
+
+TEST_F(ErrorStyle, ProfileViolationsFromTheProfileModule) {
+  ZcDbDatabase* db = doc->database();
+  auto* objectStyle = new KxDbAlignmentStyle();
+  ZcDbObjectId objectStyleId, errorStyleId, profileId;
+  ASSERT_EQ(db->addZcDbObject(objectStyleId, objectStyle), Zcad::eOk);
+  objectStyle->close();
+  auto* errorStyle = new KxDbAlignmentErrorStyle();
+  errorStyle->setTangentCheckAngle(0);
+  errorStyle->displayProfileSign()->setVisible(1);
+  errorStyle->displayProfileRegionGrade()->setVisible(1);
+  ASSERT_EQ(db->addZcDbObject(errorStyleId, errorStyle), Zcad::eOk);
+  errorStyle->close();
+  auto* profile = new KxDbCorridor();  // any styled entity stands for the profile
+  ASSERT_EQ(db->addZcDbObject(profileId, profile), Zcad::eOk);
+  profile->close();
+
+  KxDbAlignment a;
+  a.setStyleId(objectStyleId);
+  StartAt(a.plan(), ZcGePoint2d(0, 0), 0.0, 1000);
+  KxDbAlignmentErrorStyle* style = nullptr;
+  ASSERT_EQ(zcdbOpenObject(style, errorStyleId, ZcDb::kForRead), Zcad::eOk);
+  kxp::RecordingDraw none;
+  style->draw(&none, &a, profileId);  // no callback yet: nothing
+  EXPECT_EQ(a.errorGsMarkerArray().length(), 0);
+
+  kxagSetAlignmentGetProfileErrorDataFunc(&ErrProfileViolations);
+  kxp::RecordingDraw rec;
+  style->draw(&rec, &a, profileId);
+  kxagSetAlignmentGetProfileErrorDataFunc(nullptr);
+  style->close();
+  // The flat leg 300..500 is a zone, the steep leg up to 900 a violation;
+  // the first leg (0.01) is steeper than 0.008 too.
+  ASSERT_EQ(a.errorStringArray().length(), 3);
+  EXPECT_EQ(a.errorStringArray()[0], CString(L"Малый уклон"));
+  EXPECT_EQ(a.errorGsMarkerArray()[0], INT_MAX);
+  EXPECT_EQ(a.errorGsMarkerArray()[2], INT_MAX - 2);
+  // The zone's outline runs from station 300 to 500 between offsets -1 and 0.
+  bool outline = false;
+  for (const kxp::RecordedCall& c : rec.calls()) {
+    if (c.traits.selectionMarker != INT_MAX || c.points.size() < 4) continue;
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (const ZcGePoint3d& p : c.points) {
+      minX = std::min(minX, p.x);
+      maxX = std::max(maxX, p.x);
+      minY = std::min(minY, p.y);
+      maxY = std::max(maxY, p.y);
+    }
+    if (std::fabs(minX - 300) < 1e-6 && std::fabs(maxX - 500) < 1e-6 && std::fabs(maxY - minY - 1) < 1e-6)
+      outline = true;
+  }
+  EXPECT_TRUE(outline);
+  // Profile signs lie on the other side: centre at offset -2.5.
+  const std::vector<const kxp::RecordedCall*> discs = rec.callsOf(kxp::GiCall::Circle);
+  ASSERT_EQ(discs.size(), 2u);
+  const ZcGePoint2d want = a.pointLocation(300.0, -2.5);
+  EXPECT_NEAR(discs[0]->points[0].distanceTo(ZcGePoint3d(want.x, want.y, 0)), 0.0, 1e-9);
+}

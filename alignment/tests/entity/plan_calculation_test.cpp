@@ -1,0 +1,187 @@
+// The alignment's plan rebuilt from its PI records, and the PI descriptions.
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentStyle.h"
+#include "AlignmentTestSupport.h"
+
+#include <appearance/KxRsPlanEntityBreak.h>
+#include <db/Database.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using agtest::AddCurve;
+using agtest::AddSpiral;
+using agtest::AddTangent;
+using agtest::StartAt;
+
+// The grip code's access to the plan calculation.
+class CalcEditedAlignment : public KxDbAlignment {
+public:
+  using KxDbAlignment::calculatePlan;
+};
+
+void ExpectSameRebuiltPlan(const KxRsAlignmentPlan& got, const KxRsAlignmentPlan& want, double tol = 1e-6) {
+  ASSERT_EQ(got.count(), want.count());
+  for (int i = 0; i < want.count(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(got.at(i)->type(), want.at(i)->type());
+    EXPECT_NEAR(got.at(i)->startPoint(0).distanceTo(want.at(i)->startPoint(0)), 0.0, tol);
+    EXPECT_NEAR(got.at(i)->endPoint(0).distanceTo(want.at(i)->endPoint(0)), 0.0, tol);
+    EXPECT_EQ(got.at(i)->number(), want.at(i)->number());
+  }
+}
+
+class PlanCalculation : public agtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    agtest::ModuleFixture::SetUp();
+    doc = agtest::OpenDrawing();
+    auto* style = new KxDbAlignmentStyle();
+    ASSERT_EQ(doc->database()->addZcDbObject(styleId, style), Zcad::eOk);
+    style->close();
+    alignment.setStyleId(styleId);
+  }
+  void allowCountChanges(int allow) {
+    KxDbAlignmentStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForWrite), Zcad::eOk);
+    style->setEnableEntCountChanging(allow);
+    style->close();
+  }
+  ZcArray<KxRsAlignmentPlan::PIInfo> records() const {
+    ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+    EXPECT_EQ(alignment.plan().getTangentIntersectionPoints(pis, 0, 1, 1), 1);
+    return pis;
+  }
+  ZcApDocument* doc = nullptr;
+  ZcDbObjectId styleId;
+  CalcEditedAlignment alignment;
+};
+
+}  // namespace
+
+TEST_F(PlanCalculation, RecordsOfAPlanRebuildIt) {
+  // Plain corner, spiral-curve-spiral, curve, two curves in a group, break.
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(10, 20), 0.1, 120);
+  const ZcGePoint2d c = plan.endPoint();
+  ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(c, c + ZcGeVector2d(std::cos(0.4), std::sin(0.4)) * 150)), 1);
+  AddSpiral(plan, 1e20, 300, 50, true);
+  AddCurve(plan, 300, 0.5);
+  AddSpiral(plan, 300, 1e20, 50, true);
+  AddTangent(plan, 200);
+  AddCurve(plan, 250, -0.6);
+  AddTangent(plan, 150);
+  AddCurve(plan, 400, 0.3);
+  AddCurve(plan, 200, 0.3);
+  AddTangent(plan, 100);
+  const ZcGePoint2d corner = plan.endPoint();
+  const double d = plan.endDirection();
+  ASSERT_EQ(plan.append(new KxRsPlanEntityBreak(corner, d, d - 0.3)), 1);
+  ASSERT_EQ(
+      plan.append(new KxRsPlanEntityTangent(corner, corner + ZcGeVector2d(std::cos(d - 0.3), std::sin(d - 0.3)) * 80)),
+      1);
+  plan.at(0)->asTangent()->setBlockDirection(1);
+  const KxRsAlignmentPlan original(plan);
+
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis = records();
+  ASSERT_EQ(alignment.calculatePlan(pis), 1);
+  ExpectSameRebuiltPlan(alignment.plan(), original);
+  EXPECT_EQ(alignment.plan().at(0)->asTangent()->blockDirection(), 1);
+  EXPECT_EQ(alignment.plan().at(alignment.plan().count() - 2)->type(), KxSt::kPlanEntityBreak);
+}
+
+TEST_F(PlanCalculation, MovedPlainCornerKeepsTheTangentsFlagsAndNumbers) {
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);
+  const ZcGePoint2d c = plan.endPoint();
+  ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(c, ZcGePoint2d(100, 100))), 1);
+  plan.at(0)->asTangent()->setBlockLength(1);
+  plan.at(1)->asTangent()->setBlockDirection(1);
+  const int n0 = plan.at(0)->number(), n1 = plan.at(1)->number();
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis = records();
+  ASSERT_EQ(pis.length(), 3);
+  pis[1].point = ZcGePoint2d(120, 10);
+  ASSERT_EQ(alignment.calculatePlan(pis), 1);
+  ASSERT_EQ(alignment.plan().count(), 2);
+  EXPECT_TRUE(alignment.plan().at(0)->endPoint(0).isEqualTo(ZcGePoint2d(120, 10)));
+  EXPECT_EQ(alignment.plan().at(0)->number(), n0);
+  EXPECT_EQ(alignment.plan().at(1)->number(), n1);
+  EXPECT_EQ(alignment.plan().at(0)->asTangent()->blockLength(), 1);
+  EXPECT_EQ(alignment.plan().at(1)->asTangent()->blockDirection(), 1);
+}
+
+TEST_F(PlanCalculation, RoundingThatSwallowsATangent) {
+  // Two curves whose tangent between them has no room left once the second
+  // radius grows: the tangent would vanish.
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 200);
+  AddCurve(plan, 100, 0.8);
+  AddTangent(plan, 60);
+  AddCurve(plan, 100, 0.8);
+  AddTangent(plan, 200);
+  const KxRsAlignmentPlan original(plan);
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis = records();
+  ASSERT_EQ(pis.length(), 4);
+  // The second curve's tangent length grows by exactly the free tangent.
+  pis[2].radius = 100.0 + 60.0 / std::tan(0.4);
+  allowCountChanges(0);
+  EXPECT_EQ(alignment.calculatePlan(pis), 0);
+  ExpectSameRebuiltPlan(alignment.plan(), original);
+  allowCountChanges(1);
+  ASSERT_EQ(alignment.calculatePlan(pis), 1);
+  // The zero-length tangent is dropped: tangent, curve, curve, tangent.
+  EXPECT_EQ(alignment.plan().count(), 4);
+}
+
+TEST_F(PlanCalculation, FailuresLeaveThePlan) {
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);
+  AddCurve(plan, 50, 1.0);
+  AddTangent(plan, 100);
+  const KxRsAlignmentPlan original(plan);
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis = records();
+  // A radius whose rounding leaves the legs.
+  ZcArray<KxRsAlignmentPlan::PIInfo> tooBig = pis;
+  tooBig[1].radius = 5000.0;
+  EXPECT_EQ(alignment.calculatePlan(tooBig), 0);
+  ExpectSameRebuiltPlan(alignment.plan(), original);
+  // Without a readable style the edit is refused.
+  alignment.setStyleId(ZcDbObjectId::kNull);
+  EXPECT_EQ(alignment.calculatePlan(pis), 0);
+  ExpectSameRebuiltPlan(alignment.plan(), original);
+}
+
+TEST_F(PlanCalculation, DescriptionsCountFromTheFirstPINumber) {
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);
+  for (const ZcGePoint2d& p : {ZcGePoint2d(100, 100), ZcGePoint2d(200, 100), ZcGePoint2d(300, 200)}) {
+    const ZcGePoint2d s = plan.endPoint();
+    ASSERT_EQ(plan.append(new KxRsPlanEntityTangent(s, p)), 1);
+  }
+  alignment.updateInfoPI(0);
+  ASSERT_EQ(alignment.descriptionPI().length(), 5);  // start, three PIs, end
+  alignment.setDescriptionPI(2, CString(L"Мост"));
+  const struct {
+    int skip, first;
+    const wchar_t* third;
+  } cases[] = {{1, 1, L"ВУ 2"}, {0, 1, L"ВУ 3"}, {1, 5, L"ВУ 6"}, {0, 5, L"ВУ 7"}};
+  for (const auto& c : cases) {
+    alignment.setSkipPIRedefinedDescIndexing(c.skip);
+    alignment.setStartNumberPI(c.first);
+    EXPECT_EQ(alignment.descriptionPI(1), CString(c.first == 1 ? L"ВУ 1" : L"ВУ 5"));
+    EXPECT_EQ(alignment.descriptionPI(2), CString(L"Мост"));
+    EXPECT_EQ(alignment.descriptionPI(3), CString(c.third)) << c.skip << " " << c.first;
+  }
+}
+
+TEST_F(PlanCalculation, SpiralOffsetIsFound) {
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);
+  AddSpiral(plan, 1e20, 200, 40, true);
+  EXPECT_EQ(alignment.сontainSpiralOffset(), 0);
+  plan.at(1)->asSpiral()->setOffset(0.5);
+  EXPECT_EQ(alignment.сontainSpiralOffset(), 1);
+}
