@@ -1,31 +1,13 @@
-// Helpers of the module's record readers: a count read from a record is
-// accepted only when the record still holds at least that many items of
-// their smallest size, so that a damaged count neither allocates without
-// bound nor walks past the record.
+// The record readers' helpers of the module: the styles module's.
 #pragma once
 
-#include <rx/ErrorStatus.h>
-
-#include <cstdint>
-
-class ZcDbDwgFiler;
+#include <appearance/KxStFilingLimits.h>
 
 namespace kxag {
 
-// Bytes left between the filer's position and the end of its stream; -1
-// when the filer cannot tell.
-std::int64_t remainingBytes(ZcDbDwgFiler* filer);
-// True when 0 <= count and count items of at least `minItemBytes` bytes each
-// fit into what remains (always true when the filer cannot tell).
-bool countFits(ZcDbDwgFiler* filer, std::int64_t count, std::int64_t minItemBytes);
-
-}  // namespace kxag
-
-namespace kxag {
-
-// The own part of the record of a class whose fields are not filed yet:
-// UInt32 version 0. Reading refuses a later version (eMakeMeProxy).
-Zcad::ErrorStatus dwgOutEmptyRecord(ZcDbDwgFiler* filer);
-Zcad::ErrorStatus dwgInEmptyRecord(ZcDbDwgFiler* filer);
+using kxst::countFits;
+using kxst::dwgInEmptyRecord;
+using kxst::dwgOutEmptyRecord;
+using kxst::remainingBytes;
 
 }  // namespace kxag

@@ -1,30 +1,14 @@
-// Helpers of the module's record readers. A count read from a record is
-// accepted only when the record still holds at least that many items of
-// their smallest size, so that a damaged count neither allocates without
-// bound nor walks past the record.
+// The record readers' helpers of the module: the styles module's.
 #pragma once
 
-#include <rx/ErrorStatus.h>
-
-#include <cstdint>
-
-class ZcDbDwgFiler;
+#include <appearance/KxStFilingLimits.h>
 
 namespace kxnt {
 
-// Bytes left between the filer's position and the end of its stream; -1
-// when the filer cannot tell.
-std::int64_t remainingBytes(ZcDbDwgFiler* filer);
-// True when 0 <= count and count items of at least `minItemBytes` bytes each
-// fit into what remains (always true when the filer cannot tell).
-bool countFits(ZcDbDwgFiler* filer, std::int64_t count, std::int64_t minItemBytes);
-// Records `status` as the filer's error (unless it has one) and returns the
-// filer's status.
-Zcad::ErrorStatus refuse(ZcDbDwgFiler* filer, Zcad::ErrorStatus status);
-
-// The own part of a class whose fields come with a later piece of work:
-// UInt32 version 0. Reading refuses a later version (eMakeMeProxy).
-Zcad::ErrorStatus dwgOutEmptyRecord(ZcDbDwgFiler* filer);
-Zcad::ErrorStatus dwgInEmptyRecord(ZcDbDwgFiler* filer);
+using kxst::countFits;
+using kxst::dwgInEmptyRecord;
+using kxst::dwgOutEmptyRecord;
+using kxst::refuse;
+using kxst::remainingBytes;
 
 }  // namespace kxnt

@@ -1,8 +1,8 @@
-#include "KxAgFiling.h"
+#include <appearance/KxStFilingLimits.h>
 
 #include <db/DwgFiler.h>
 
-namespace kxag {
+namespace kxst {
 
 std::int64_t remainingBytes(ZcDbDwgFiler* filer) {
   if (filer == nullptr) return -1;
@@ -20,9 +20,10 @@ bool countFits(ZcDbDwgFiler* filer, std::int64_t count, std::int64_t minItemByte
   return minItemBytes <= 0 || count <= left / minItemBytes;
 }
 
-}  // namespace kxag
-
-namespace kxag {
+Zcad::ErrorStatus refuse(ZcDbDwgFiler* filer, Zcad::ErrorStatus status) {
+  filer->setFilerStatus(status);
+  return filer->filerStatus();
+}
 
 Zcad::ErrorStatus dwgOutEmptyRecord(ZcDbDwgFiler* filer) {
   filer->writeUInt32(0);
@@ -35,4 +36,4 @@ Zcad::ErrorStatus dwgInEmptyRecord(ZcDbDwgFiler* filer) {
   return version > 0 ? Zcad::eMakeMeProxy : filer->filerStatus();
 }
 
-}  // namespace kxag
+}  // namespace kxst
