@@ -7,6 +7,7 @@
 #include <appearance/KxStValue.h>
 
 #include <db/DwgFiler.h>
+#include <db/MemoryDwgFiler.h>
 
 #include "KxStInternal.h"
 
@@ -271,4 +272,30 @@ void KxStSettings::loadData(CKxUiDialog* dialog) {
       default: break;
     }
   }
+}
+
+Zcad::ErrorStatus KxDbSettings::dwgOutVersionRecord(ZcDbDwgFiler* filer, std::uint32_t version) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(version);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbSettings::dwgInVersionRecord(ZcDbDwgFiler* filer, std::uint32_t currentVersion) {
+  assertWriteEnabled();
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
+  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;  // the derived class's whole record
+  auto read = [this, currentVersion](ZcDbDwgFiler* from) {
+    if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(from); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
+    if (version > currentVersion) return Zcad::eMakeMeProxy;
+    return from->filerStatus();
+  };
+  const Zcad::ErrorStatus es = read(filer);
+  if (es != Zcad::eOk && haveSaved) {
+    saved.rewind();
+    read(&saved);
+  }
+  return es;
 }

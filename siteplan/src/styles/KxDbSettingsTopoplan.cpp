@@ -72,27 +72,9 @@ int KxDbSettingsTopoplan::savedSettingsVersion() const {
 }
 
 Zcad::ErrorStatus KxDbSettingsTopoplan::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kCurrentVersionNumber);
-  return filer->filerStatus();
+  return dwgOutVersionRecord(filer, kCurrentVersionNumber);
 }
 
 Zcad::ErrorStatus KxDbSettingsTopoplan::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
-  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
-  auto read = [this](ZcDbDwgFiler* from) {
-    if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(from); es != Zcad::eOk) return es;
-    std::uint32_t version = 0;
-    if (from->readUInt32(&version) != Zcad::eOk) return from->filerStatus();
-    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-    return from->filerStatus();
-  };
-  const Zcad::ErrorStatus es = read(filer);
-  if (es != Zcad::eOk && haveSaved) {
-    saved.rewind();
-    read(&saved);
-  }
-  return es;
+  return dwgInVersionRecord(filer, kCurrentVersionNumber);
 }

@@ -31,6 +31,13 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 protected:
+  // For a derived class whose own record is only its version (UInt32), filed
+  // after this class's: writing it, and reading it, where a newer version is
+  // refused (eMakeMeProxy) and a record that cannot be read leaves every
+  // value as it was.
+  Zcad::ErrorStatus dwgOutVersionRecord(ZcDbDwgFiler* filer, std::uint32_t version) const;
+  Zcad::ErrorStatus dwgInVersionRecord(ZcDbDwgFiler* filer, std::uint32_t currentVersion);
+
   // The first registration of a name wins; the address is not owned.
   void registerValue(const CString& name, int* value);
   void registerValue(const CString& name, double* value);
