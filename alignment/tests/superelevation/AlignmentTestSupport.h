@@ -3,6 +3,7 @@
 // and byte-level filing helpers.
 #pragma once
 
+#include <db/testing/RecordTesting.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
@@ -108,37 +109,19 @@ protected:
 
 template <class T>
 std::vector<std::uint8_t> Filed(const T& obj) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(obj.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
+  return kxp::testing::filedBytes(obj);
 }
 
 template <class T>
 Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes) {
-  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
-  return obj.dwgInFields(&in);
+  return kxp::testing::readBytesInto(obj, bytes);
 }
 
-// Deterministic damage of a good record: every truncation, then `rounds`
-// variants with 1 to 4 bytes changed. `read` must return a status; the
-// counts of accepted and refused variants come back.
+// The mutation lane of the record tests (every truncation, then `rounds`
+// variants with 1 to 4 bytes changed): (accepted, refused) counts.
 template <class Read>
 std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
-  int ok = 0, refused = 0;
-  for (std::size_t cut = 0; cut < good.size(); ++cut) {
-    std::vector<std::uint8_t> shorter(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-    (read(shorter) == Zcad::eOk ? ok : refused)++;
-  }
-  std::uint32_t seed = 20261214;
-  for (int round = 0; round < rounds; ++round) {
-    std::vector<std::uint8_t> bad = good;
-    for (int flips = 0; flips < 1 + round % 4; ++flips) {
-      seed = seed * 1664525u + 1013904223u;
-      bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
-    }
-    (read(bad) == Zcad::eOk ? ok : refused)++;
-  }
-  return {ok, refused};
+  return kxp::testing::mutateRecord(good, rounds, 20261214u, read);
 }
 
 }  // namespace agtest

@@ -2,6 +2,7 @@
 // host loads it, drawings to work in, and byte-level filing helpers.
 #pragma once
 
+#include <db/testing/RecordTesting.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -67,15 +68,12 @@ protected:
 // The bytes an object files.
 template <class T>
 std::vector<std::uint8_t> Filed(const T& obj) {
-  kxp::MemoryDwgFiler out;
-  EXPECT_EQ(obj.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
+  return kxp::testing::filedBytes(obj);
 }
 
 template <class T>
 Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes) {
-  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
-  return obj.dwgInFields(&in);
+  return kxp::testing::readBytesInto(obj, bytes);
 }
 
 // A unique file path in the temporary directory.
@@ -87,25 +85,11 @@ inline std::wstring TempFile(const std::string& name) {
   return path.wstring();
 }
 
-// Flips bytes of `good` in many deterministic ways and hands each variant
-// to `read`, which must return a status (never crash or hang). Returns
-// (accepted, refused) counts.
+// The mutation lane of the record tests (every truncation left out, then `rounds`
+// variants with 1 to 4 bytes changed): (accepted, refused) counts.
 template <class Read>
 std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
-  std::uint32_t seed = 20261213;
-  int ok = 0, refused = 0;
-  for (int round = 0; round < rounds; ++round) {
-    std::vector<std::uint8_t> bad = good;
-    for (int flips = 0; flips < 1 + round % 4; ++flips) {
-      seed = seed * 1664525u + 1013904223u;
-      bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
-    }
-    if (read(bad) == Zcad::eOk)
-      ++ok;
-    else
-      ++refused;
-  }
-  return {ok, refused};
+  return kxp::testing::mutateRecord(good, rounds, 20261213u, read, false);
 }
 
 }  // namespace aptest

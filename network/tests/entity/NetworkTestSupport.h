@@ -3,6 +3,7 @@
 // vertex kinds, and byte-level filing helpers.
 #pragma once
 
+#include <db/testing/RecordTesting.h>
 #include "KxDbNet.h"
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
@@ -119,38 +120,20 @@ struct ConnectorKind {
 
 template <class T>
 std::vector<std::uint8_t> Filed(const T& obj, ZcDb::FilerType type = ZcDb::kCopyFiler, ZcDbDatabase* db = nullptr) {
-  kxp::MemoryDwgFiler out(type, db);
-  EXPECT_EQ(obj.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
+  return kxp::testing::filedBytes(obj, type, db);
 }
 
 template <class T>
 Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes, ZcDb::FilerType type = ZcDb::kCopyFiler,
                            ZcDbDatabase* db = nullptr) {
-  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), type, db);
-  return obj.dwgInFields(&in);
+  return kxp::testing::readBytesInto(obj, bytes, type, db);
 }
 
-// Deterministic damage of a good record: every truncation, then `rounds`
-// variants with 1 to 4 bytes changed. `read` must return a status; the
-// counts of accepted and refused variants come back.
+// The mutation lane of the record tests (every truncation, then `rounds`
+// variants with 1 to 4 bytes changed): (accepted, refused) counts.
 template <class Read>
 std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
-  int ok = 0, refused = 0;
-  for (std::size_t cut = 0; cut < good.size(); ++cut) {
-    std::vector<std::uint8_t> shorter(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-    (read(shorter) == Zcad::eOk ? ok : refused)++;
-  }
-  std::uint32_t seed = 20260557;
-  for (int round = 0; round < rounds; ++round) {
-    std::vector<std::uint8_t> bad = good;
-    for (int flips = 0; flips < 1 + round % 4; ++flips) {
-      seed = seed * 1664525u + 1013904223u;
-      bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
-    }
-    (read(bad) == Zcad::eOk ? ok : refused)++;
-  }
-  return {ok, refused};
+  return kxp::testing::mutateRecord(good, rounds, 20260557u, read);
 }
 
 }  // namespace nttest

@@ -3,6 +3,7 @@
 // helpers with a deterministic damage of good records.
 #pragma once
 
+#include <db/testing/RecordTesting.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -46,15 +47,12 @@ protected:
 
 template <class T>
 std::vector<std::uint8_t> Filed(const T& obj, ZcDbDatabase* db = nullptr) {
-  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, db);
-  EXPECT_EQ(obj.dwgOutFields(&out), Zcad::eOk);
-  return out.buffer();
+  return kxp::testing::filedBytes(obj, ZcDb::kCopyFiler, db);
 }
 
 template <class T>
 Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes, ZcDbDatabase* db = nullptr) {
-  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, db);
-  return obj.dwgInFields(&in);
+  return kxp::testing::readBytesInto(obj, bytes, ZcDb::kCopyFiler, db);
 }
 
 // A dictionary under a key of a dictionary, made when missing.
@@ -84,26 +82,11 @@ inline ZcDbObjectId AddEntry(const ZcDbObjectId& dictId, const wchar_t* key, ZcD
   return id;
 }
 
-// Deterministic damage of a good record: every truncation, then `rounds`
-// variants with 1 to 4 bytes changed. `read` returns a status; the counts
-// of accepted and refused variants come back.
+// The mutation lane of the record tests (every truncation, then `rounds`
+// variants with 1 to 4 bytes changed): (accepted, refused) counts.
 template <class Read>
 std::pair<int, int> Mutate(const std::vector<std::uint8_t>& good, int rounds, Read read) {
-  int ok = 0, refused = 0;
-  for (std::size_t cut = 0; cut < good.size(); ++cut) {
-    std::vector<std::uint8_t> shorter(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(cut));
-    (read(shorter) == Zcad::eOk ? ok : refused)++;
-  }
-  std::uint32_t seed = 20240601;
-  for (int round = 0; round < rounds; ++round) {
-    std::vector<std::uint8_t> bad = good;
-    for (int flips = 0; flips < 1 + round % 4; ++flips) {
-      seed = seed * 1664525u + 1013904223u;
-      bad[seed % bad.size()] ^= static_cast<std::uint8_t>(1u + (seed >> 24) % 255u);
-    }
-    (read(bad) == Zcad::eOk ? ok : refused)++;
-  }
-  return {ok, refused};
+  return kxp::testing::mutateRecord(good, rounds, 20240601u, read);
 }
 
 }  // namespace tctest
