@@ -1,6 +1,6 @@
 // KxDbPolylineParam: the legacy 2D rule-driven polyline. Drawings of older
 // versions hold it; the module registers it so that they read, and
-// converts it at drawing load once the conversion lands.
+// converts it into a rule-driven 3D polyline at drawing load.
 #pragma once
 
 #include <db/entities/Polyline.h>
@@ -11,4 +11,12 @@ public:
 
   KxDbPolylineParam() = default;
   ~KxDbPolylineParam() override = default;
+
+  // The line rule the polyline is drawn by (null when none); stored as
+  // given, the line type is not touched.
+  void setRuleId(const ZcDbObjectId& ruleId) { m_ruleId = ruleId; }
+  ZcDbObjectId getRuleId() const { return m_ruleId; }
+
+private:
+  ZcDbObjectId m_ruleId;
 };

@@ -1,5 +1,6 @@
 // The library entry and the application object of KxSitePlanModel20.
 #include "KxSitePlanModelApp.h"
+#include "KxTcObConvertObjects.h"
 
 #include "KxDb3dPolylineParam.h"
 #include "KxDbGeneralLabelEntity.h"
@@ -113,9 +114,6 @@ int g_lockCount = 0;
 
 ZcApDocument* CurrentDocument() { return zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr; }
 
-// Legacy 2D parametric polylines of the working drawing become rule-driven
-// 3D polylines once their conversion lands; until then they stay as read.
-int ConvertLegacyPolylines(ZcDbDatabase*) { return 0; }
 
 }  // namespace
 
@@ -215,7 +213,7 @@ AppRetCode KxSitePlanModelApp::OnkLoadDwgMsg() {
   ZcDbDatabase* working = kxtc::workingDatabase();
   if (working == nullptr) return kRetOK;
   m_pDataCache->LoadData(working);
-  ConvertLegacyPolylines(working);
+  KxTcObConvertObjects().convert(working);
   redrawSlopesAndParamPolylines();
   m_pLineTypeEventManager->attachDatabase(working);
   return kRetOK;

@@ -1,0 +1,138 @@
+// The conversion of legacy 2D parametric polylines into rule-driven 3D
+// polylines, run once per drawing load while undo recording is off.
+#include "KxTcObConvertObjects.h"
+
+#include "KxDb3dPolylineParam.h"
+#include "KxDbPolylineParam.h"
+#include "KxSitePlanModelApp.h"
+#include "KxTcAppInternal.h"
+#include "KxTcObDataCache.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/Resbuf.h>
+
+namespace {
+
+// Converts the entity of an id: opened for read, converted, closed. Entities
+// that cannot be opened are skipped.
+bool convertLegacyById(KxTcObConvertObjects& converter, const ZcDbObjectId& id) {
+  ZcDbObject* obj = nullptr;
+  if (zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk || obj == nullptr) return false;
+  ZcDbEntity* entity = ZcDbEntity::cast(obj);
+  if (entity == nullptr) {
+    obj->close();
+    return false;
+  }
+  converter.convert(entity);
+  entity->close();
+  return true;
+}
+
+}  // namespace
+
+int KxTcObConvertObjects::convert() { return convert(kxtc::workingDatabase()); }
+
+int KxTcObConvertObjects::convert(ZcDbDatabase* db) {
+  if (db == nullptr) return Zcad::eNullObjectPointer;
+  ZcDbBlockTable* table = nullptr;
+  const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead);
+  if (es != Zcad::eOk || table == nullptr) return es != Zcad::eOk ? es : Zcad::eNullObjectPointer;
+  // Block definitions other than the layouts' own blocks: their ids first,
+  // since a conversion appends to the block it steps through.
+  ZcDbObjectIdArray blocks;
+  ZcDbBlockTableIterator* it = nullptr;
+  if (table->newIterator(it) == Zcad::eOk && it != nullptr) {
+    for (; !it->done(); it->step()) {
+      ZcDbObjectId id;
+      if (it->getRecordId(id) == Zcad::eOk) blocks.append(id);
+    }
+    delete it;
+  }
+  table->close();
+  for (int i = 0; i < blocks.length(); ++i) {
+    ZcDbObject* obj = nullptr;
+    if (zcdbOpenObject(obj, blocks[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    ZcDbBlockTableRecord* block = ZcDbBlockTableRecord::cast(obj);
+    ZcDbObjectIdArray entities;
+    if (block != nullptr && !block->isLayout()) entities = block->entityIds();
+    obj->close();
+    for (int k = 0; k < entities.length(); ++k) convertLegacyById(*this, entities[k]);
+  }
+  // The drawing's spaces: every legacy polyline selected at once.
+  ZcDbObjectIdArray selected;
+  if (db == kxtc::workingDatabase()) {
+    kxtc::selectByDxfNames({L"KXDBPOLYLINEPARAM"}, selected);
+  } else {
+    // Another database than the editor's: its layouts stepped through.
+    ZcDbBlockTable* again = nullptr;
+    if (db->getBlockTable(again, ZcDb::kForRead) == Zcad::eOk && again != nullptr) {
+      for (int i = 0; i < blocks.length(); ++i) {
+        ZcDbObject* obj = nullptr;
+        if (zcdbOpenObject(obj, blocks[i], ZcDb::kForRead) != Zcad::eOk) continue;
+        ZcDbBlockTableRecord* block = ZcDbBlockTableRecord::cast(obj);
+        if (block != nullptr && block->isLayout()) selected.append(block->entityIds());
+        obj->close();
+      }
+      again->close();
+    }
+  }
+  for (int i = 0; i < selected.length(); ++i) convertLegacyById(*this, selected[i]);
+  return 0;
+}
+
+int KxTcObConvertObjects::convert(ZcDbEntity*& entity) {
+  KxDbPolylineParam* legacy = KxDbPolylineParam::cast(entity);
+  if (legacy == nullptr) return Zcad::eInvalidInput;
+  if (legacy->upgradeOpen() != Zcad::eOk) return 0;
+  ZcDbDatabase* db = legacy->database();
+  if (db == nullptr) return 0;
+  ZcDbObject* ownerObj = nullptr;
+  if (zcdbOpenObject(ownerObj, legacy->ownerId(), ZcDb::kForWrite) != Zcad::eOk) return 0;
+  ZcDbBlockTableRecord* owner = ZcDbBlockTableRecord::cast(ownerObj);
+  if (owner == nullptr) {
+    ownerObj->close();
+    return 0;
+  }
+
+  auto* fresh = new KxDb3dPolylineParam();
+  fresh->setPropertiesFrom(legacy, true);
+  const unsigned int count = legacy->numVerts();
+  for (unsigned int i = 0; i < count; ++i) {
+    ZcGePoint3d point;
+    double bulge = 0.0;
+    legacy->getPointAt(i, point);  // world point: the elevation is kept
+    legacy->getBulgeAt(i, bulge);
+    fresh->addVertexAt(static_cast<int>(i), point, bulge);
+  }
+  fresh->setClosed(legacy->isClosed() ? 1 : 0);
+  const ZcGeVector3d normal = legacy->normal();
+  if (!normal.isZeroLength()) fresh->polyline()->setNormal(normal);
+
+  // The rule's line type, when the drawing's cache links one to the rule.
+  KxSitePlanModelApp* app = kxtcGetObjectApp();
+  if (app != nullptr && app->dataCache() != nullptr && !legacy->getRuleId().isNull()) {
+    ZcDbObjectId linetype;
+    if (app->dataCache()->getLineTypeIdByRuleId(linetype, legacy->getRuleId(), db) != 0 && !linetype.isNull())
+      fresh->setLinetype(linetype, true);
+  }
+
+  // The legacy entity's extended data goes with it.
+  if (resbuf* xdata = legacy->xData(nullptr)) {
+    fresh->setXData(xdata);
+    zcutRelRb(xdata);
+  }
+
+  ZcDbObjectId freshId;
+  if (owner->appendZcDbEntity(freshId, fresh) != Zcad::eOk) {
+    delete fresh;  // the legacy entity stays
+    owner->close();
+    return 0;
+  }
+  owner->close();
+  legacy->erase(true);
+  legacy->close();
+  entity = fresh;
+  return 0;
+}

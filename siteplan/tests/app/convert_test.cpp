@@ -1,0 +1,189 @@
+// The conversion of legacy 2D parametric polylines at drawing load, and the
+// general label's switch between a fixed point and a station and offset.
+#include "KxDb3dPolylineParam.h"
+#include "KxDbGeneralLabelEntity.h"
+#include "KxDbPolylineParam.h"
+#include "KxSitePlanModelApp.h"
+#include "KxTcObConvertObjects.h"
+#include "KxTcObDataCache.h"
+
+#include "SitePlanTestSupport.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/LinetypeTable.h>
+#include <db/entities/Line.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+ZcDbObjectId ConvAppendTo(ZcDbDatabase* db, const wchar_t* blockName, ZcDbEntity* entity) {
+  ZcDbBlockTable* table = nullptr;
+  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  ZcDbBlockTableRecord* block = nullptr;
+  if (table->getAt(blockName, block, ZcDb::kForWrite) != Zcad::eOk) {
+    block = new ZcDbBlockTableRecord();
+    block->setName(blockName);
+    ZcDbObjectId blockId;
+    EXPECT_EQ(table->add(blockId, block), Zcad::eOk);
+  }
+  table->close();
+  ZcDbObjectId id;
+  EXPECT_EQ(block->appendZcDbEntity(id, entity), Zcad::eOk);
+  entity->close();
+  block->close();
+  return id;
+}
+
+ZcDbObjectIdArray ConvEntitiesOf(ZcDbDatabase* db, const wchar_t* blockName) {
+  ZcDbBlockTable* table = nullptr;
+  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* block = nullptr;
+  EXPECT_EQ(table->getAt(blockName, block, ZcDb::kForRead), Zcad::eOk);
+  table->close();
+  ZcDbObjectIdArray ids = block->entityIds();
+  block->close();
+  return ids;
+}
+
+// A closed legacy polyline of three vertices with bulges at an elevation.
+KxDbPolylineParam* ConvLegacy(double elevation) {
+  auto* legacy = new KxDbPolylineParam();
+  legacy->addVertexAt(0, ZcGePoint2d(0, 0), 0.0);
+  legacy->addVertexAt(1, ZcGePoint2d(10, 0), 0.5);
+  legacy->addVertexAt(2, ZcGePoint2d(10, 5), -0.25);
+  legacy->setClosed(true);
+  legacy->setElevation(elevation);
+  legacy->setColorIndex(3);
+  return legacy;
+}
+
+using ConvertLegacy = tctest::ModuleFixture;
+
+TEST_F(ConvertLegacy, LegacyPolylinesBecomeRuleDrivenPolylinesInPlace) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  KxTcObDataCache* cache = kxtcGetObjectApp()->dataCache();
+  ASSERT_TRUE(cache->hasEntry(db));
+
+  ZcDbLinetypeTable* linetypes = nullptr;
+  ASSERT_EQ(db->getLinetypeTable(linetypes, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new ZcDbLinetypeTableRecord();
+  record->setName(L"RULE_T");
+  ZcDbObjectId linetype;
+  ASSERT_EQ(linetypes->add(linetype, record), Zcad::eOk);
+  record->close();
+  linetypes->close();
+
+  // A drawing without legacy polylines keeps what it has.
+  const ZcDbObjectId plain = ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace,
+                                          new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)));
+  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  EXPECT_EQ(ConvEntitiesOf(db, ZcDbBlockTableRecord::kModelSpace).length(), 1);
+
+  // The rule: any object of the drawing, linked to the line type.
+  const ZcDbObjectId rule = plain;
+  ASSERT_EQ(cache->setLinkRuleAndLinetype(rule, linetype, db), Zcad::eOk);
+  KxDbPolylineParam* spaced = ConvLegacy(2.5);
+  spaced->setRuleId(rule);
+  ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace, spaced);
+  ConvAppendTo(db, L"SIGNS", ConvLegacy(0.0));
+
+  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+
+  for (const wchar_t* blockName : {ZcDbBlockTableRecord::kModelSpace, L"SIGNS"}) {
+    SCOPED_TRACE(CString(blockName).GetString());
+    const bool inSpace = CString(blockName) == ZcDbBlockTableRecord::kModelSpace;
+    const double z = inSpace ? 2.5 : 0.0;
+    int converted = 0;
+    const ZcDbObjectIdArray ids = ConvEntitiesOf(db, blockName);
+    for (int i = 0; i < ids.length(); ++i) {
+      ZcDbObject* obj = nullptr;
+      ASSERT_EQ(zcdbOpenObject(obj, ids[i], ZcDb::kForRead), Zcad::eOk);
+      EXPECT_EQ(KxDbPolylineParam::cast(obj), nullptr);
+      if (KxDb3dPolylineParam* fresh = KxDb3dPolylineParam::cast(obj)) {
+        ++converted;
+        ASSERT_EQ(fresh->numVerts(), 3);
+        const ZcGePoint3d expected[] = {{0, 0, z}, {10, 0, z}, {10, 5, z}};
+        const double bulges[] = {0.0, 0.5, -0.25};
+        for (int v = 0; v < 3; ++v) {
+          ZcGePoint3d point;
+          double bulge = 0.0;
+          EXPECT_EQ(fresh->getPointAt(v, point), Zcad::eOk);
+          EXPECT_EQ(fresh->getBulgeAt(v, bulge), Zcad::eOk);
+          EXPECT_TRUE(point.isEqualTo(expected[v])) << v;
+          EXPECT_DOUBLE_EQ(bulge, bulges[v]) << v;
+        }
+        EXPECT_TRUE(fresh->isClosed());
+        EXPECT_EQ(fresh->colorIndex(), 3);
+        // Only the polyline with the linked rule takes the rule's line type.
+        EXPECT_EQ(fresh->linetypeId() == linetype, inSpace);
+      }
+      obj->close();
+    }
+    EXPECT_EQ(converted, 1);
+  }
+
+  // Another entity is no legacy polyline: invalid input, left alone.
+  ZcDbEntity* line = nullptr;
+  ZcDbObject* obj = nullptr;
+  ASSERT_EQ(zcdbOpenObject(obj, plain, ZcDb::kForRead), Zcad::eOk);
+  line = ZcDbEntity::cast(obj);
+  EXPECT_EQ(KxTcObConvertObjects().convert(line), Zcad::eInvalidInput);
+  EXPECT_EQ(line, obj);
+  obj->close();
+}
+
+TEST_F(ConvertLegacy, DrawingLoadConvertsItsLegacyPolylines) {
+  auto db = std::make_unique<ZcDbDatabase>(true);
+  ConvAppendTo(db.get(), ZcDbBlockTableRecord::kModelSpace, ConvLegacy(1.0));
+  ZcDbDatabase* loaded = tctest::OpenDrawing(std::move(db))->database();
+  const ZcDbObjectIdArray ids = ConvEntitiesOf(loaded, ZcDbBlockTableRecord::kModelSpace);
+  ASSERT_EQ(ids.length(), 1);
+  ZcDbObject* obj = nullptr;
+  ASSERT_EQ(zcdbOpenObject(obj, ids[0], ZcDb::kForRead), Zcad::eOk);
+  EXPECT_NE(KxDb3dPolylineParam::cast(obj), nullptr);
+  obj->close();
+}
+
+using GeneralLabelFix = tctest::ModuleFixture;
+
+TEST_F(GeneralLabelFix, SwitchesBetweenPointAndStationOffsetAndAnswersANonCurve) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  const ZcDbObjectId curve = ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace,
+                                          new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0)));
+  auto* label = new KxDbGeneralLabelEntity();
+  label->setLabeledObject(curve);
+  label->placement().initCoordinate(ZcGePoint2d(30, 4));
+  const ZcDbObjectId labelId = ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace, label);
+  const ZcDbObjectId noCurve = ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace, new KxDbGeneralLabelEntity());
+
+  ZcDbObject* obj = nullptr;
+  ASSERT_EQ(zcdbOpenObject(obj, labelId, ZcDb::kForWrite), Zcad::eOk);
+  label = KxDbGeneralLabelEntity::cast(obj);
+  EXPECT_EQ(label->fixCoordinateXY(), 1);
+  EXPECT_EQ(label->setFixCoordinateXY(1), Zcad::eOk);  // already fixed: unchanged
+  EXPECT_EQ(label->placement().placementType(), 4);
+  // Unfixed: the point's station and offset on the line (offset to the left).
+  EXPECT_EQ(label->setFixCoordinateXY(0), Zcad::eOk);
+  EXPECT_EQ(label->fixCoordinateXY(), 0);
+  EXPECT_EQ(label->placement().placementType(), 14);
+  EXPECT_NEAR(label->placement().station(), 30.0, 1e-9);
+  EXPECT_NEAR(std::abs(label->placement().offset()), 4.0, 1e-9);
+  EXPECT_EQ(label->setFixCoordinateXY(1), Zcad::eOk);
+  EXPECT_EQ(label->placement().placementType(), 4);
+
+  // A labelled object that is no curve: a status, the placement stays.
+  label->setLabeledObject(noCurve);
+  EXPECT_EQ(label->setFixCoordinateXY(0), Zcad::eNotThatKindOfClass);
+  EXPECT_EQ(label->fixCoordinateXY(), 1);
+  // One that is gone: the open status.
+  label->setLabeledObject(ZcDbObjectId::kNull);
+  EXPECT_NE(label->setFixCoordinateXY(0), Zcad::eOk);
+  EXPECT_EQ(label->fixCoordinateXY(), 1);
+  obj->close();
+}
+
+}  // namespace
