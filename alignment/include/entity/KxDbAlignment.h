@@ -54,6 +54,7 @@
 
 class KxDbAlignmentStyle;
 class KxRsProjectionSourceSet;
+class KxStFeatureData;
 class ZcGiWorldDraw;
 
 class KxDbAlignment : public KxDbStyleCurve {
@@ -179,6 +180,9 @@ public:
   void setDescriptionPIFormatString(const CString& text);
   int skipPIRedefinedDescIndexing() const;
   void setSkipPIRedefinedDescIndexing(int value);
+  // Prepares feature data with the values a PI description format can use
+  // ("Следующий счетчик", "Пикет"), for description editors.
+  static void connectToPIDescriptionData(KxStFeatureData& data);
   // Refreshes the coordinates when the number of PI records is unchanged.
   void updatePICoordinates();
   // Brings texts and coordinates in line with the plan's PI records; texts
@@ -241,6 +245,10 @@ public:
   bool worldDraw(ZcGiWorldDraw* draw) override;
   // The plan line as one lightweight polyline; false for an empty plan.
   bool model2d(ZcDbVoidPtrArray& entities) const override;
+  // The standalone labels drawn as plain host entities (the caller owns
+  // them); with `hideLabels` the labels themselves are made invisible, as
+  // the entities handed out replace them. Always true.
+  bool modelLabels(ZcDbVoidPtrArray& entities, int hideLabels) const override;
   // Node snaps the nearest PI; every mode adds the snaps of the element
   // under the marker. Always eOk.
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
@@ -292,6 +300,9 @@ protected:
   int calculatePlan(ZcArray<KxRsAlignmentPlan::PIInfo>& pis);
   // The object style open for read (the caller closes it), or null.
   KxDbAlignmentStyle* style() const;
+  // Diagnostic: prints the smoothing lists of the plan's PI polyline on the
+  // command line and marks its vertices with temporary crosses.
+  void testPolyline(int unused = 0) const;
 
 private:
   static ErasePILabelsFunc s_pErasePILabels;

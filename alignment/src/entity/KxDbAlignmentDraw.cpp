@@ -1,8 +1,15 @@
 // The alignment's drawing: its plan elements by the components of its
 // object style, direction arrows, tangent extensions and PI crosses, the
-// design-norm violations before them; and its plan line as a host polyline.
+// design-norm violations before them; its plan line and its labels as host
+// entities; and the diagnostic dump of its PI polyline.
 #include "KxDbAlignment.h"
 #include "KxDbAlignmentStyle.h"
+#include "KxMtAlignment.h"
+
+#include <appearance/KxDbLabel.h>
+#include <ed/CommandLine.h>
+#include <primitives/KxGiWorldDraw.h>
+#include <toolkit/KxUtCross.h>
 
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <appearance/KxRsPlanEntitySpiral.h>
@@ -238,4 +245,64 @@ Zcad::ErrorStatus KxDbAlignment::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk
 Zcad::ErrorStatus KxDbAlignment::highlight(const ZcDbFullSubentPath& subId, bool highlightAll) const {
   if (subId.subentId().index() < 0) return KxDbStyleCurve::highlight(subId, highlightAll);
   return KxDbStyleCurve::highlight(ZcDbFullSubentPath(objectId(), ZcDb::kClassSubentType, 0), highlightAll);
+}
+
+bool KxDbAlignment::modelLabels(ZcDbVoidPtrArray& entities, int hideLabels) const {
+  assertReadEnabled();
+  KxGiWorldDraw capture;
+  capture.setInitialProps(const_cast<KxDbAlignment*>(this));
+  // The set lists the alignment's own standalone labels; one that cannot be
+  // opened (erased, another class) is left out.
+  const ZcDbObjectIdArray ids = m_labelSet.labelIds();
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbLabel* label = nullptr;
+    if (ids[i].isNull() || zcdbOpenObject(label, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    label->generateLabel(&capture, const_cast<KxDbAlignment*>(this));
+    if (hideLabels != 0) label->setVisibility(ZcDb::kInvisible, true);
+    label->close();
+  }
+  capture.entityArray(entities);
+  return true;
+}
+
+void KxDbAlignment::testPolyline(int) const {
+  assertReadEnabled();
+  KxMtAlignment workbench(m_plan);
+  ZcDbPolyline* polyline = nullptr;
+  if (workbench.getPolyline(polyline) == 0 || polyline == nullptr) {
+    delete polyline;
+    return;
+  }
+  const ZcArray<KxMtAlignment::VertexSmooth>& smooths = workbench.getVertexes();
+  zcutPrintf(L"\n******* VertexSmoothArray *********");
+  for (int i = 0; i < smooths.length(); ++i) {
+    const KxMtAlignment::VertexSmooth& v = smooths[i];
+    zcutPrintf(L"\n****%d:", i);
+    zcutPrintf(L"\nvertex = %d", v.vertex);
+    zcutPrintf(L"\ncurveRadius = %f", v.curveRadius);
+    zcutPrintf(L"\ninSpiralLength = %f", v.inSpiralLength);
+    zcutPrintf(L"\nuseCurve = %d", v.useCurve);
+    zcutPrintf(L"\noutSpiralLength = %f", v.outSpiralLength);
+    zcutPrintf(L"\nindexInSpiral = %d", v.indexInSpiral);
+    zcutPrintf(L"\nindexCurve = %d", v.indexCurve);
+    zcutPrintf(L"\nindexOutSpiral = %d", v.indexOutSpiral);
+    zcutPrintf(L"\nbBreak = %d\n", v.bBreak);
+  }
+  const ZcArray<KxMtAlignment::SegmentSpiral>& spirals = workbench.getSpirals();
+  zcutPrintf(L"\n******* SegmentSpiralArray *********");
+  for (int i = 0; i < spirals.length(); ++i) {
+    const KxMtAlignment::SegmentSpiral& sp = spirals[i];
+    zcutPrintf(L"\n****%d: ", i);
+    zcutPrintf(L"\nvertex: %d", sp.vertex);
+    zcutPrintf(L"\nstartGripIndex: %d", sp.startGripIndex);
+    zcutPrintf(L"\nendGripIndex: %d", sp.endGripIndex);
+    zcutPrintf(L"\nbasePoint: [%f; %f]", sp.basePoint.x, sp.basePoint.y);
+    zcutPrintf(L"\nbaseLength: %f", sp.baseLength);
+    zcutPrintf(L"\nstartRadius: %f", sp.startRadius);
+    zcutPrintf(L"\nendRadius: %f", sp.endRadius);
+    zcutPrintf(L"\nstartAngle: %f", sp.startAngle);
+    zcutPrintf(L"\noffset: %f", sp.offset);
+  }
+  kxutDrawCrossByPolyline(polyline, 1, 0.025, 0, 1);
+  delete polyline;
 }

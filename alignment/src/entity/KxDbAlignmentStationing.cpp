@@ -245,12 +245,16 @@ ZcGePoint2d KxDbAlignment::descriptionPICoordinate(int index) const {
   return index >= 0 && index < m_coordinatesPI.length() ? m_coordinatesPI[index] : kUndefined;
 }
 
-CString KxDbAlignment::formatPIDescription(int index) const {
-  KxStFeatureData data;
+void KxDbAlignment::connectToPIDescriptionData(KxStFeatureData& data) {
   data.clearData();
   data.setFeatureGetValueFunc(&DescriptionValue);
   data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик"), 1, 0, 0);
   data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет"), 1, 0, 0);
+}
+
+CString KxDbAlignment::formatPIDescription(int index) const {
+  KxStFeatureData data;
+  connectToPIDescriptionData(data);
   g_descriptionStation =
       index >= 0 && index < m_coordinatesPI.length() ? m_plan.stationOffset(m_coordinatesPI[index]).x : kNoValue;
   // The first PI takes the number PI labels and the PI table give it.

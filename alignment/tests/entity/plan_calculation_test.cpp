@@ -4,7 +4,9 @@
 #include "AlignmentTestSupport.h"
 
 #include <appearance/KxRsPlanEntityBreak.h>
+#include <appearance/KxStFeatureData.h>
 #include <db/Database.h>
+#include <ed/CommandLine.h>
 
 #include <gtest/gtest.h>
 
@@ -21,6 +23,7 @@ using agtest::StartAt;
 class CalcEditedAlignment : public KxDbAlignment {
 public:
   using KxDbAlignment::calculatePlan;
+  using KxDbAlignment::testPolyline;
 };
 
 void ExpectSameRebuiltPlan(const KxRsAlignmentPlan& got, const KxRsAlignmentPlan& want, double tol = 1e-6) {
@@ -184,4 +187,43 @@ TEST_F(PlanCalculation, SpiralOffsetIsFound) {
   EXPECT_EQ(alignment.сontainSpiralOffset(), 0);
   plan.at(1)->asSpiral()->setOffset(0.5);
   EXPECT_EQ(alignment.сontainSpiralOffset(), 1);
+}
+
+TEST_F(PlanCalculation, DescriptionDataOffersCounterAndStation) {
+  KxStFeatureData data;
+  KxDbAlignment::connectToPIDescriptionData(data);
+  ASSERT_EQ(data.valueCount(), 2);
+  EXPECT_NE(data.valueAt(CString(L"Следующий счетчик")), nullptr);
+  EXPECT_NE(data.valueAt(CString(L"Пикет")), nullptr);
+  // Connecting again starts over rather than adding the values twice.
+  KxDbAlignment::connectToPIDescriptionData(data);
+  EXPECT_EQ(data.valueCount(), 2);
+}
+
+TEST_F(PlanCalculation, PolylineDumpListsTheRoundedCorner) {
+  std::wstring out;
+  auto previous = kxp::SetCommandLineSink([&out](const std::wstring& text) { out += text; });
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);
+  AddCurve(plan, 250.0, 0.5);
+  AddTangent(plan, 100);
+  alignment.testPolyline();
+  kxp::SetCommandLineSink(previous);
+  EXPECT_NE(out.find(L"******* VertexSmoothArray *********"), std::wstring::npos);
+  EXPECT_NE(out.find(L"\nvertex = 1"), std::wstring::npos);
+  EXPECT_NE(out.find(L"\ncurveRadius = -250.000000"), std::wstring::npos);  // a left turn
+  EXPECT_NE(out.find(L"\nindexCurve = 1"), std::wstring::npos);
+  EXPECT_NE(out.find(L"******* SegmentSpiralArray *********"), std::wstring::npos);
+}
+
+TEST_F(PlanCalculation, LabelsHandedOutSkipWhatCannotOpen) {
+  KxRsAlignmentPlan& plan = alignment.plan();
+  StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100);
+  ZcDbVoidPtrArray entities;
+  EXPECT_TRUE(alignment.modelLabels(entities, 1));
+  EXPECT_EQ(entities.length(), 0);
+  alignment.labelSet().labelIds().append(ZcDbObjectId::kNull);
+  alignment.labelSet().labelIds().append(styleId);  // not a label
+  EXPECT_TRUE(alignment.modelLabels(entities, 0));
+  EXPECT_EQ(entities.length(), 0);
 }
