@@ -331,7 +331,11 @@ TEST_F(LabelEntityTest, OverridesAndHiddenComponentsApplyByNameWithoutLetterCase
     CString shown;
     for (void* p : entities) {
       auto* e = static_cast<ZcDbEntity*>(p);
-      if (auto* m = ZcDbMText::cast(e)) shown = m->text();
+      if (auto* m = ZcDbMText::cast(e)) {
+        wchar_t* text = m->text();  // a copy the caller frees
+        shown = text;
+        delete[] text;
+      }
       delete e;
     }
     return shown;

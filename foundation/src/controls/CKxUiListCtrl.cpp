@@ -22,7 +22,11 @@ public:
   ListEditCore(CWnd* wnd, int ownerKind) : m_pWnd(wnd), m_nOwnerKind(ownerKind) {}
   ~ListEditCore() { Cancel(); }
 
-  CListCtrl& List() const { return *static_cast<CListCtrl*>(m_pWnd); }
+  // The list the editors work on: the control itself, or the view's list.
+  CListCtrl& List() const {
+    if (m_nOwnerKind == 1) return static_cast<CListView*>(m_pWnd)->GetListCtrl();
+    return *static_cast<CListCtrl*>(m_pWnd);
+  }
 
   std::function<void(int, int, CStringArray&, int&)> getList;
   std::function<void(const CString&, int, int)> process;
