@@ -39,7 +39,7 @@ const std::vector<DeliverableModule>& Deliverables() {
       Make(L"KxToolkit", {L"KxFoundation"}),
       Make(L"KxPrimitives", {L"KxToolkit"}),
       Make(L"KxAppearance", {L"KxPrimitives"}),
-      Make(L"KxUrbanModel", {L"KxPrimitives"}),
+      Make(L"KxUrbanModel", {L"KxAppearance"}),
       Make(L"KxAlignmentModel", {L"KxAppearance"}),
       Make(L"KxUtilityModel", {L"KxAppearance"}),
       Make(L"KxSitePlanModel", {L"KxAppearance"}),

@@ -1,0 +1,47 @@
+// KxCvObjectsApp: the application object of KxUrbanModel20, the
+// civil-objects module. It answers the host's start-up and shut-down
+// messages, registers the module's nine classes and its service, prepares
+// every valid drawing that is loaded (the "Civil" style branch and
+// settings), refreshes the 3D fences, and owns the editor reactor and the
+// per-document view data.
+#pragma once
+
+#include "KxCvDocData.h"
+
+#include <ap/DataManager.h>
+#include <foundation/KxBsApp.h>
+
+#include <memory>
+
+class KxCvObEditorReactor;
+
+class KxCvObjectsApp : public KxBsApp {
+public:
+  KxCvObjectsApp();
+  ~KxCvObjectsApp() override;
+
+  AppRetCode OnkInitAppMsg() override;
+  AppRetCode OnkUnloadAppMsg() override;
+  AppRetCode OnkLoadDwgMsg() override;
+  const wchar_t* GetModuleName() override;
+  const CStringArray& GetModuleDependencies() override;
+  bool IsModuleARX() override;
+  void RegisterDatabaseObjects() override;
+  void UnregisterDatabaseObjects() override;
+
+  KxCvObEditorReactor* editorReactor() const { return m_pEditorReactor; }
+  int reactorAttached() const { return m_reactorAttached; }
+  // The view data of the current document; null without one.
+  KxCvDocData* docData();
+
+  // Marks every 3D fence of the current drawing for redrawing.
+  static void refreshFences();
+
+private:
+  KxCvObEditorReactor* m_pEditorReactor;
+  int m_reactorAttached = 0;
+  std::unique_ptr<ZcApDataManager<KxCvDocData>> m_docData;
+};
+
+// The module's application object; null outside the library's lifetime.
+KxCvObjectsApp* kxcvGetObjectApp();

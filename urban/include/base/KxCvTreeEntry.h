@@ -1,0 +1,38 @@
+// Entries of the drawing's tree nodes, for the module's managers and
+// schedules.
+#pragma once
+
+#include "KxCvTypes.h"
+
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+
+#include <initializer_list>
+
+namespace kxcv {
+
+// The id entered under `key` (case-insensitive) in the tree node `nodeId`;
+// null when the node is missing, cannot be opened or has no such entry.
+inline ZcDbObjectId treeEntry(const ZcDbObjectId& nodeId, const wchar_t* key) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(CString(key));
+  node->close();
+  return id;
+}
+
+// The entry reached from the drawing's "Styles" node through the keys in
+// order; null when any step is missing.
+inline ZcDbObjectId stylesPath(ZcDbDatabase* db, std::initializer_list<const wchar_t*> keys) {
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  ZcDbObjectId id = kxstGetStylesRoot(db);
+  for (const wchar_t* key : keys) {
+    id = treeEntry(id, key);
+    if (id.isNull()) break;
+  }
+  return id;
+}
+
+}  // namespace kxcv

@@ -1,0 +1,174 @@
+// The library entry and the application object of KxUrbanModel20.
+#include "KxCvObjectsApp.h"
+#include "KxCvObEditorReactor.h"
+#include "KxCvObjectManager.h"
+
+#include "KxCvStyleManager.h"
+#include "KxDb3dFence.h"
+#include "KxDbBuilding.h"
+#include "KxDbSettingsCivil.h"
+#include "KxDbStairs.h"
+#include "KxDbStreet.h"
+#include "KxDbStreet3D.h"
+#include "KxDbTableDataCivilCommonArchitectural.h"
+#include "KxDbTableDataCivilCommonLandscape.h"
+#include "KxDbTableDataCivilCommonPavement.h"
+#include "KxRsStreetDocData.h"
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <appearance/KxStDrawing.h>
+#include <db/AdsDefs.h>
+#include <db/Resbuf.h>
+#include <ed/Editor.h>
+#include <ed/SelectionSet.h>
+#include <foundation/KxBsModuleEntry.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
+#include <rx/ZcRxService.h>
+#include <toolkit/KxUtDatabase.h>
+
+namespace {
+
+constexpr const wchar_t* kCivilServiceName = L"KxUrbanModelService";
+
+struct CivilClassEntry {
+  void (*rxInit)();
+  ZcRxClass* (*desc)();
+};
+
+#define KXCV_CLASS(C) {&C::rxInit, &C::desc}
+
+// Registration order.
+const CivilClassEntry kCivilRegistered[] = {
+    KXCV_CLASS(KxDbStairs),
+    KXCV_CLASS(KxDb3dFence),
+    KXCV_CLASS(KxDbBuilding),
+    KXCV_CLASS(KxDbStreet),
+    KXCV_CLASS(KxDbStreet3D),
+    KXCV_CLASS(KxDbSettingsCivil),
+    KXCV_CLASS(KxDbTableDataCivilCommonPavement),
+    KXCV_CLASS(KxDbTableDataCivilCommonArchitectural),
+    KXCV_CLASS(KxDbTableDataCivilCommonLandscape),
+};
+
+// Deletion order at unload (not the reverse of registration).
+const CivilClassEntry kCivilDeleted[] = {
+    KXCV_CLASS(KxDbTableDataCivilCommonPavement),
+    KXCV_CLASS(KxDbTableDataCivilCommonArchitectural),
+    KXCV_CLASS(KxDbTableDataCivilCommonLandscape),
+    KXCV_CLASS(KxDbSettingsCivil),
+    KXCV_CLASS(KxDbBuilding),
+    KXCV_CLASS(KxDb3dFence),
+    KXCV_CLASS(KxDbStairs),
+    KXCV_CLASS(KxDbStreet),
+    KXCV_CLASS(KxDbStreet3D),
+};
+
+#undef KXCV_CLASS
+
+ZcEditor* CivilHostEditor() {
+  ZcRxDictionary* registry = zcrxSysRegistry();
+  return registry != nullptr ? ZcEditor::cast(registry->at(ZCED_EDITOR_OBJ)) : nullptr;
+}
+
+ZcApDocument* CivilCurrentDocument() { return zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr; }
+
+}  // namespace
+
+KxCvObjectsApp::KxCvObjectsApp() : m_pEditorReactor(new KxCvObEditorReactor()) {}
+
+KxCvObjectsApp::~KxCvObjectsApp() {
+  if (m_reactorAttached != 0) {
+    if (ZcEditor* editor = CivilHostEditor()) editor->removeReactor(m_pEditorReactor);
+  }
+  delete m_pEditorReactor;
+}
+
+AppRetCode KxCvObjectsApp::OnkInitAppMsg() {
+  if (ZcEditor* editor = CivilHostEditor()) {
+    editor->addReactor(m_pEditorReactor);
+    m_reactorAttached = 1;
+  }
+  if (!m_docData && zcDocManager != nullptr) m_docData = std::make_unique<ZcApDataManager<KxCvDocData>>();
+  return kRetOK;
+}
+
+AppRetCode KxCvObjectsApp::OnkUnloadAppMsg() {
+  if (m_reactorAttached != 0) {
+    if (ZcEditor* editor = CivilHostEditor()) editor->removeReactor(m_pEditorReactor);
+    m_reactorAttached = 0;
+  }
+  // Per-document records go with the module.
+  m_docData.reset();
+  kxcvReleaseStreetDocData();
+  return kRetOK;
+}
+
+AppRetCode KxCvObjectsApp::OnkLoadDwgMsg() {
+  ZcApDocument* doc = CivilCurrentDocument();
+  if (doc != nullptr && doc->database() != nullptr && kxstIsDrawingValid(doc))
+    KxCvStyleManager::instance().createDatabase(doc->database());
+  refreshFences();
+  return kRetOK;
+}
+
+const wchar_t* KxCvObjectsApp::GetModuleName() { return L"KxUrbanModel"; }
+
+const CStringArray& KxCvObjectsApp::GetModuleDependencies() {
+  static CStringArray deps;
+  deps.RemoveAll();
+  // The style trees and settings of a drawing are the appearance module's.
+  deps.Add(CString(L"KxAppearance"));
+  return deps;
+}
+
+bool KxCvObjectsApp::IsModuleARX() { return false; }
+
+void KxCvObjectsApp::RegisterDatabaseObjects() {
+  for (const CivilClassEntry& entry : kCivilRegistered) entry.rxInit();
+  zcrxRegisterService(kCivilServiceName);
+  zcrxBuildClassHierarchy();
+}
+
+void KxCvObjectsApp::UnregisterDatabaseObjects() {
+  for (const CivilClassEntry& entry : kCivilDeleted)
+    if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
+  if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
+    ZcRxObject* removed = services->remove(kCivilServiceName);
+    delete removed;
+  }
+}
+
+KxCvDocData* KxCvObjectsApp::docData() {
+  if (!m_docData || CivilCurrentDocument() == nullptr) return nullptr;
+  return &m_docData->docData();
+}
+
+void KxCvObjectsApp::refreshFences() {
+  resbuf* filter = zcutBuildList(RTDXF0, L"KXDB3DFENCE", 0);
+  if (filter == nullptr) return;
+  ads_name set;
+  const int found = zcedSSGet(L"_X", nullptr, nullptr, filter, set);
+  zcutRelRb(filter);
+  if (found != RTNORM) return;
+  ZcDbObjectIdArray ids;
+  kxdbAdsNameToObjectId(set, ids);
+  zcedSSFree(set);
+  for (const ZcDbObjectId& id : ids) {
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+}
+
+KXBS_IMPLEMENT_MODULE_ENTRY(KxCvObjectsApp)
+
+KxCvObjectsApp* kxcvGetObjectApp() { return kxModuleApp(); }
+
+KxCvDocData* kxcvDocData() {
+  KxCvObjectsApp* app = kxcvGetObjectApp();
+  return app != nullptr ? app->docData() : nullptr;
+}

@@ -1,0 +1,501 @@
+// The three site-plan schedules: their registration, default table styles,
+// feature data, rows and records.
+#include "KxDbTableDataCivilCommonArchitectural.h"
+#include "KxDbTableDataCivilCommonLandscape.h"
+#include "KxDbTableDataCivilCommonPavement.h"
+
+#include "KxCvClassText.h"
+#include "KxCvTreeEntry.h"
+#include "KxCvTypes.h"
+
+#include <appearance/KxDbExpressionStorage.h>
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxRsTableStyleColumn.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
+#include <db/AdsDefs.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <db/Resbuf.h>
+#include <db/entities/Hatch.h>
+#include <ed/SelectionSet.h>
+#include <foundation/KxBsSettingsDictionary.h>
+#include <mfc/Variant.h>
+#include <toolkit/KxUtConversion.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <climits>
+#include <cmath>
+#include <utility>
+
+using Arch = KxDbTableDataCivilCommonArchitectural;
+using Land = KxDbTableDataCivilCommonLandscape;
+using Pave = KxDbTableDataCivilCommonPavement;
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataCivilCommonArchitectural, L"KxDbTableData", 33, 4, 3071,
+                        L"KXDBTABLEDATACIVILCOMMONARCHITECTURAL",
+                        kxcvClassAppText(L"Класс ведомости генплана - Малые архитектурные формы", KxCvClassGroup::kTable))
+ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataCivilCommonLandscape, L"KxDbTableData", 33, 4, 3071,
+                        L"KXDBTABLEDATACIVILCOMMONLANDSCAPE",
+                        kxcvClassAppText(L"Класс ведомости генплана - Элементы озеленения", KxCvClassGroup::kTable))
+ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataCivilCommonPavement, L"KxDbTableData", 33, 4, 3071,
+                        L"KXDBTABLEDATACIVILCOMMONPAVEMENT",
+                        kxcvClassAppText(L"Класс ведомости генплана - Тротуары, дорожки и площадки",
+                                         KxCvClassGroup::kTable))
+
+std::vector<Arch::TableItem> Arch::feature_table_data;
+std::vector<Land::TableItem> Land::feature_table_data;
+std::vector<Pave::TableItem> Pave::feature_table_data;
+
+namespace {
+
+constexpr const wchar_t* kFeatureRow = L"Номер строки";
+constexpr const wchar_t* kFeaturePosition = L"Позиционное обозначание";
+constexpr const wchar_t* kFeatureDesignation = L"Обозначение";
+constexpr const wchar_t* kFeatureName = L"Наименование";
+constexpr const wchar_t* kFeatureAge = L"Возраст";
+constexpr const wchar_t* kFeatureQuantity = L"Количество";
+constexpr const wchar_t* kFeatureType = L"Тип покрытия";
+constexpr const wchar_t* kFeatureArea = L"Площадь покрытия";
+constexpr const wchar_t* kFeatureNote = L"Примечание";
+constexpr const wchar_t* kPavementApp = L"KXCV_PLOSCHADKA";
+constexpr int kNoAge = INT_MIN;
+
+ZcDbDatabase* ScheduleDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+struct ScheduleColumn {
+  const wchar_t* header;
+  KxSt::ValueType type;
+  const wchar_t* feature;
+  double width;
+  bool left;
+  bool emptyCell;
+};
+
+void FillScheduleStyle(KxDbTableStyle* style, double headerHeight, std::initializer_list<ScheduleColumn> columns) {
+  if (style == nullptr) return;
+  style->makeDefault();
+  style->setCanBeSorted(1);
+  style->setCanBeShifted(0);
+  style->setHeaderRowHeight(headerHeight);
+  for (const ScheduleColumn& c : columns) {
+    auto* column = new KxRsTableStyleColumn();
+    column->setHeaderText(CString(c.header));
+    column->setContentValue(kxstDefaultValueFormatString(c.type, c.feature));
+    column->setWidth(c.width);
+    if (c.left) column->setTextJustificationMode(KxSt::kTextJustifyLeft);
+    if (c.emptyCell) column->setEmptyValueMode(KxSt::kUnknownValueEmptyCell);
+    style->append(column);
+  }
+}
+
+// Clears the feature data, sets the callback and the six values, then
+// attaches the expressions of the kind's node.
+Zcad::ErrorStatus ConnectSchedule(KxStFeatureData& data, KxStFeatureData::GetValueFunc func,
+                                  std::initializer_list<std::pair<KxSt::ValueType, const wchar_t*>> values,
+                                  const wchar_t* kindKey) {
+  data.clearData();
+  data.setFeatureGetValueFunc(func);
+  for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
+  // A drawing without the module's branch (one the module did not prepare)
+  // has no user expressions: the status says so, the table still builds.
+  const ZcDbObjectId tables =
+      kxcv::stylesPath(ScheduleDatabase(), {kxcv::kKeyCivilRoot, kxcv::kKeyCommonRoot, kxcv::kKeyCommonTableStyles});
+  if (tables.isNull()) return Zcad::eKeyNotFound;
+  const ZcDbObjectId kind = kxcv::treeEntry(tables, kindKey);
+  KxDbTreeNode* node = nullptr;
+  if (kind.isNull() || zcdbOpenObject(node, kind, ZcDb::kForRead) != Zcad::eOk) return Zcad::eKeyNotFound;
+  const ZcDbObjectId storage = node->expressionStorageId();
+  node->close();
+  data.expressionStorageAttach(storage);
+  return Zcad::eOk;
+}
+
+// Exchange sort by ascending position (equal positions keep their order),
+// then row numbers 1, 2, 3, ...
+template <class Item>
+void SortAndNumber(std::vector<Item>& rows) {
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    for (std::size_t l = i + 1; l < rows.size(); ++l)
+      if (rows[l].position < rows[i].position) std::swap(rows[i], rows[l]);
+  for (std::size_t i = 0; i < rows.size(); ++i) rows[i].rowNumber = static_cast<int>(i) + 1;
+}
+
+CString SettingsSection(const wchar_t* name) { return CString(L"\\ARDENTA\\Genplan\\Blagoystroistvo\\") + name; }
+
+CString SettingText(KxBsSettingsDictionary& settings, const wchar_t* prefix, int k) {
+  CString value;
+  settings.read(CString(prefix) + kxutIntToStr(k, 0), value);
+  return value;
+}
+
+int SettingInt(KxBsSettingsDictionary& settings, const wchar_t* prefix, int k) {
+  int value = -1;
+  if (!kxutStrToInt(SettingText(settings, prefix, k), value)) value = -1;
+  return value;
+}
+
+// An area: a decimal number with a point or a comma; -1 otherwise.
+double SettingArea(KxBsSettingsDictionary& settings, const wchar_t* prefix, int k) {
+  double value = -1.0;
+  if (!kxutStrToDouble(SettingText(settings, prefix, k), value, TRUE) || !std::isfinite(value)) value = -1.0;
+  return value;
+}
+
+int SettingCount(KxBsSettingsDictionary& settings, const wchar_t* name) {
+  int count = 0;
+  if (!settings.read(CString(name), count) || count < 0) count = 0;
+  return count;
+}
+
+template <class Item>
+int ScheduleRowCount() {
+  return static_cast<int>(Item::feature_table_data.size());
+}
+
+Zcad::ErrorStatus ScheduleOut(const KxDbTableData* table, ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = table->KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(1); es != Zcad::eOk) return es;
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ScheduleIn(KxDbTableData* table, ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = table->KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > 1) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
+}
+
+}  // namespace
+
+// --- small architectural forms ---
+
+Arch::KxDbTableDataCivilCommonArchitectural() { setName(CString(L"Ведомость малых архитектурных форм")); }
+Arch::KxDbTableDataCivilCommonArchitectural(const Arch& other) : KxDbTableData(other) {}
+Arch& Arch::operator=(const Arch& other) {
+  assertWriteEnabled();
+  KxDbTableData::operator=(other);
+  return *this;
+}
+Arch::~KxDbTableDataCivilCommonArchitectural() = default;
+
+KxSt::DocumentType Arch::documentType() const { return KxSt::kCivilCommonTableArchitectural; }
+
+void Arch::makeDefaultTableStyle(KxDbTableStyle* style) {
+  FillScheduleStyle(style, 15.0,
+                    {{L"Поз.", KxSt::kValueInteger, kFeaturePosition, 10.0, false, false},
+                     {L"Обозначение", KxSt::kValueString, kFeatureDesignation, 60.0, false, false},
+                     {L"Наименование", KxSt::kValueString, kFeatureName, 60.0, true, false},
+                     {L"Кол.", KxSt::kValueInteger, kFeatureQuantity, 10.0, false, false},
+                     {L"Примечание", KxSt::kValueString, kFeatureNote, 45.0, true, false}});
+}
+
+Zcad::ErrorStatus Arch::connectToTableStyleData(KxStFeatureData& data) {
+  return ConnectSchedule(data, &Arch::layout_FeatureGetValue,
+                         {{KxSt::kValueInteger, kFeatureRow},
+                          {KxSt::kValueInteger, kFeaturePosition},
+                          {KxSt::kValueString, kFeatureDesignation},
+                          {KxSt::kValueString, kFeatureName},
+                          {KxSt::kValueInteger, kFeatureQuantity},
+                          {KxSt::kValueString, kFeatureNote}},
+                         kxcv::kKeyCommonTableArchitectural);
+}
+
+int Arch::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
+  const int item = currentItem();
+  if (item < 0 || item >= ScheduleRowCount<Arch>()) return 1;
+  const TableItem& row = feature_table_data[static_cast<std::size_t>(item)];
+  if (name == kFeatureRow) value = COleVariant(row.rowNumber);
+  else if (name == kFeaturePosition) value = COleVariant(row.position);
+  else if (name == kFeatureDesignation) value = COleVariant(row.designation);
+  else if (name == kFeatureName) value = COleVariant(row.name);
+  else if (name == kFeatureQuantity) value = COleVariant(row.quantity);
+  else if (name == kFeatureNote) value = COleVariant(row.note);
+  return 1;
+}
+
+void Arch::makeFeatureDataArray() {
+  feature_table_data.clear();
+  KxBsSettingsDictionary settings(ScheduleDatabase());
+  if (settings.setSection(SettingsSection(L"Vedom_MAF").GetString(), false) != Zcad::eOk) return;
+  const int count = SettingCount(settings, L"Count_MAF");
+  for (int k = 0; k < count; ++k) {
+    TableItem row;
+    row.position = SettingInt(settings, L"NumberMAF_", k);
+    row.quantity = SettingInt(settings, L"CountMAF_", k);
+    row.designation = SettingText(settings, L"MarkMAF_", k);
+    row.name = SettingText(settings, L"NameMAF_", k);
+    row.note = SettingText(settings, L"CntnsMAF_", k);
+    feature_table_data.push_back(std::move(row));
+  }
+  SortAndNumber(feature_table_data);
+}
+
+int Arch::approximateItemCount() const {
+  makeFeatureDataArray();
+  const int count = ScheduleRowCount<Arch>();
+  feature_table_data.clear();
+  return count;
+}
+
+void Arch::connectToTableStyle(KxDbTableStyle* style) {
+  if (style != nullptr) connectToTableStyleData(style->featureData());
+}
+
+int Arch::startCreateTable(KxDbTableStyle*) {
+  makeFeatureDataArray();
+  return 1;
+}
+
+int Arch::itemCount() const { return ScheduleRowCount<Arch>(); }
+void Arch::finishCreateTable(KxDbTableStyle*) { feature_table_data.clear(); }
+Zcad::ErrorStatus Arch::dwgOutFields(ZcDbDwgFiler* filer) const { return ScheduleOut(this, filer); }
+Zcad::ErrorStatus Arch::dwgInFields(ZcDbDwgFiler* filer) { return ScheduleIn(this, filer); }
+
+// --- landscaping elements ---
+
+Land::KxDbTableDataCivilCommonLandscape() { setName(CString(L"Ведомость элементов озеленения")); }
+Land::KxDbTableDataCivilCommonLandscape(const Land& other) : KxDbTableData(other) {}
+Land& Land::operator=(const Land& other) {
+  assertWriteEnabled();
+  KxDbTableData::operator=(other);
+  return *this;
+}
+Land::~KxDbTableDataCivilCommonLandscape() = default;
+
+KxSt::DocumentType Land::documentType() const { return KxSt::kCivilCommonTableLandscape; }
+
+void Land::makeDefaultTableStyle(KxDbTableStyle* style) {
+  FillScheduleStyle(style, 15.0,
+                    {{L"Поз.", KxSt::kValueInteger, kFeaturePosition, 10.0, false, false},
+                     {L"Наименование породы или вида насаждения", KxSt::kValueString, kFeatureName, 85.0, true, false},
+                     {L"Возраст, лет", KxSt::kValueInteger, kFeatureAge, 15.0, false, true},
+                     {L"Кол.", KxSt::kValueInteger, kFeatureQuantity, 15.0, false, false},
+                     {L"Примечание", KxSt::kValueString, kFeatureNote, 60.0, true, false}});
+}
+
+Zcad::ErrorStatus Land::connectToTableStyleData(KxStFeatureData& data) {
+  return ConnectSchedule(data, &Land::layout_FeatureGetValue,
+                         {{KxSt::kValueInteger, kFeatureRow},
+                          {KxSt::kValueInteger, kFeaturePosition},
+                          {KxSt::kValueString, kFeatureName},
+                          {KxSt::kValueInteger, kFeatureAge},
+                          {KxSt::kValueInteger, kFeatureQuantity},
+                          {KxSt::kValueString, kFeatureNote}},
+                         kxcv::kKeyCommonTableLandscape);
+}
+
+int Land::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
+  const int item = currentItem();
+  if (item < 0 || item >= ScheduleRowCount<Land>()) return 1;
+  const TableItem& row = feature_table_data[static_cast<std::size_t>(item)];
+  if (name == kFeatureRow) {
+    value = COleVariant(row.rowNumber);
+  } else if (name == kFeaturePosition) {
+    value = COleVariant(row.position);
+  } else if (name == kFeatureName) {
+    value = COleVariant(row.name);
+  } else if (name == kFeatureAge) {
+    // Lawns and flower beds have no age: the cell's empty-value mode applies.
+    if (row.age == kNoAge) return 0;
+    value = COleVariant(row.age);
+  } else if (name == kFeatureQuantity) {
+    if (row.quantity == std::floor(row.quantity) && std::fabs(row.quantity) < 2e9)
+      value = COleVariant(static_cast<int>(row.quantity));
+    else
+      value = COleVariant(row.quantity);
+  } else if (name == kFeatureNote) {
+    value = COleVariant(row.note);
+  }
+  return 1;
+}
+
+void Land::makeFeatureDataArray() {
+  feature_table_data.clear();
+  KxBsSettingsDictionary settings(ScheduleDatabase());
+  if (settings.setSection(SettingsSection(L"Vedom_Ozel").GetString(), false) != Zcad::eOk) return;
+  const int lawns = SettingCount(settings, L"Count_L");
+  const int trees = SettingCount(settings, L"Count_TB");
+  const int beds = SettingCount(settings, L"Count_FB");
+  for (int k = 0; k < trees; ++k) {
+    TableItem row;
+    row.position = SettingInt(settings, L"NumberTB_", k);
+    row.name = SettingText(settings, L"NameTB_", k);
+    row.age = SettingInt(settings, L"OldTB_", k);
+    row.quantity = SettingInt(settings, L"CountTB_", k);
+    row.note = SettingText(settings, L"CntnsTB_", k);
+    feature_table_data.push_back(std::move(row));
+  }
+  for (int k = 0; k < lawns; ++k) {
+    TableItem row;
+    row.position = SettingInt(settings, L"NumberL_", k);
+    row.name = SettingText(settings, L"NameL_", k);
+    row.quantity = SettingArea(settings, L"AreaL_", k);
+    row.note = SettingText(settings, L"CntnsL_", k);
+    row.age = kNoAge;
+    feature_table_data.push_back(std::move(row));
+  }
+  for (int k = 0; k < beds; ++k) {
+    TableItem row;
+    row.position = SettingInt(settings, L"NumberFB_", k);
+    row.name = SettingText(settings, L"NameFB_", k);
+    row.quantity = SettingArea(settings, L"AreaFB_", k);
+    row.note = SettingText(settings, L"CntnsFB_", k);
+    row.age = kNoAge;
+    feature_table_data.push_back(std::move(row));
+  }
+  SortAndNumber(feature_table_data);
+}
+
+int Land::approximateItemCount() const {
+  makeFeatureDataArray();
+  const int count = ScheduleRowCount<Land>();
+  feature_table_data.clear();
+  return count;
+}
+
+void Land::connectToTableStyle(KxDbTableStyle* style) {
+  if (style != nullptr) connectToTableStyleData(style->featureData());
+}
+
+int Land::startCreateTable(KxDbTableStyle*) {
+  makeFeatureDataArray();
+  return 1;
+}
+
+int Land::itemCount() const { return ScheduleRowCount<Land>(); }
+void Land::finishCreateTable(KxDbTableStyle*) { feature_table_data.clear(); }
+Zcad::ErrorStatus Land::dwgOutFields(ZcDbDwgFiler* filer) const { return ScheduleOut(this, filer); }
+Zcad::ErrorStatus Land::dwgInFields(ZcDbDwgFiler* filer) { return ScheduleIn(this, filer); }
+
+// --- pavements, paths and grounds ---
+
+Pave::KxDbTableDataCivilCommonPavement() { setName(CString(L"Ведомость тротуаров, дорожек и площадок")); }
+Pave::KxDbTableDataCivilCommonPavement(const Pave& other) : KxDbTableData(other) {}
+Pave& Pave::operator=(const Pave& other) {
+  assertWriteEnabled();
+  KxDbTableData::operator=(other);
+  return *this;
+}
+Pave::~KxDbTableDataCivilCommonPavement() = default;
+
+KxSt::DocumentType Pave::documentType() const { return KxSt::kCivilCommonTablePavement; }
+
+void Pave::makeDefaultTableStyle(KxDbTableStyle* style) {
+  FillScheduleStyle(style, 20.0,
+                    {{L"Поз.", KxSt::kValueInteger, kFeaturePosition, 10.0, false, false},
+                     {L"Наименование", KxSt::kValueString, kFeatureName, 105.0, true, false},
+                     {L"Тип", KxSt::kValueString, kFeatureType, 10.0, false, false},
+                     {L"Площадь покрытия, м2.", KxSt::kValueArea, kFeatureArea, 30.0, false, false},
+                     {L"Примечание", KxSt::kValueString, kFeatureNote, 30.0, true, false}});
+}
+
+Zcad::ErrorStatus Pave::connectToTableStyleData(KxStFeatureData& data) {
+  return ConnectSchedule(data, &Pave::layout_FeatureGetValue,
+                         {{KxSt::kValueInteger, kFeatureRow},
+                          {KxSt::kValueInteger, kFeaturePosition},
+                          {KxSt::kValueString, kFeatureName},
+                          {KxSt::kValueString, kFeatureType},
+                          {KxSt::kValueArea, kFeatureArea},
+                          {KxSt::kValueString, kFeatureNote}},
+                         kxcv::kKeyCommonTablePavement);
+}
+
+int Pave::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
+  const int item = currentItem();
+  if (item < 0 || item >= ScheduleRowCount<Pave>()) return 1;
+  const TableItem& row = feature_table_data[static_cast<std::size_t>(item)];
+  if (name == kFeatureRow) value = COleVariant(row.rowNumber);
+  else if (name == kFeaturePosition) value = COleVariant(row.position);
+  else if (name == kFeatureName) value = COleVariant(row.name);
+  else if (name == kFeatureType) value = COleVariant(row.pavementType);
+  else if (name == kFeatureArea) value = COleVariant(row.area);
+  else if (name == kFeatureNote) value = COleVariant(row.note);
+  return 1;
+}
+
+namespace {
+
+bool IsPavementText(const resbuf* rb) { return rb != nullptr && rb->restype == 1000; }
+bool IsPavementInteger(const resbuf* rb) { return rb != nullptr && (rb->restype == 1070 || rb->restype == 1071); }
+
+// The row of a hatch's data: type, name, position, note after the
+// application name; false when the data have another form.
+bool PavementRow(const resbuf* data, Pave::TableItem& row) {
+  const resbuf* rb = data != nullptr ? data->rbnext : nullptr;  // past (1001 app)
+  const resbuf* type = rb;
+  const resbuf* name = type != nullptr ? type->rbnext : nullptr;
+  const resbuf* position = name != nullptr ? name->rbnext : nullptr;
+  const resbuf* note = position != nullptr ? position->rbnext : nullptr;
+  if (!IsPavementText(type) || !IsPavementText(name) || !IsPavementInteger(position) || !IsPavementText(note))
+    return false;
+  row.pavementType = type->resval.rstring != nullptr ? type->resval.rstring : L"";
+  row.name = name->resval.rstring != nullptr ? name->resval.rstring : L"";
+  row.position = position->restype == 1071 ? static_cast<int>(position->resval.rlong) : position->resval.rint;
+  row.note = note->resval.rstring != nullptr ? note->resval.rstring : L"";
+  return true;
+}
+
+}  // namespace
+
+void Pave::makeFeatureDataArray() {
+  feature_table_data.clear();
+  resbuf* filter = zcutBuildList(RTDXF0, L"HATCH", -3, 1001, kPavementApp, 0);
+  if (filter == nullptr) return;
+  ads_name set;
+  const int found = zcedSSGet(L"_X", nullptr, nullptr, filter, set);
+  zcutRelRb(filter);
+  if (found != RTNORM) return;
+  ZcDbObjectIdArray ids;
+  kxdbAdsNameToObjectId(set, ids);
+  zcedSSFree(set);
+  for (const ZcDbObjectId& id : ids) {
+    ZcDbHatch* hatch = nullptr;
+    if (zcdbOpenObject(hatch, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    resbuf* data = hatch->xData(kPavementApp);
+    double area = 0.0;
+    const bool measured = hatch->getArea(area) == Zcad::eOk;
+    hatch->close();
+    TableItem row;
+    const bool ok = data != nullptr && PavementRow(data, row);
+    if (data != nullptr) zcutRelRb(data);
+    if (!ok) continue;
+    row.area = measured ? area : 0.0;
+    bool merged = false;
+    for (TableItem& existing : feature_table_data) {
+      if (existing.position == row.position) {
+        existing.area += row.area;
+        merged = true;
+        break;
+      }
+    }
+    if (!merged) feature_table_data.push_back(std::move(row));
+  }
+  SortAndNumber(feature_table_data);
+}
+
+int Pave::approximateItemCount() const {
+  makeFeatureDataArray();
+  const int count = ScheduleRowCount<Pave>();
+  feature_table_data.clear();
+  return count;
+}
+
+void Pave::connectToTableStyle(KxDbTableStyle* style) {
+  if (style != nullptr) connectToTableStyleData(style->featureData());
+}
+
+int Pave::startCreateTable(KxDbTableStyle*) {
+  makeFeatureDataArray();
+  return 1;
+}
+
+int Pave::itemCount() const { return ScheduleRowCount<Pave>(); }
+void Pave::finishCreateTable(KxDbTableStyle*) { feature_table_data.clear(); }
+Zcad::ErrorStatus Pave::dwgOutFields(ZcDbDwgFiler* filer) const { return ScheduleOut(this, filer); }
+Zcad::ErrorStatus Pave::dwgInFields(ZcDbDwgFiler* filer) { return ScheduleIn(this, filer); }

@@ -1,0 +1,363 @@
+#include "KxDbStreet.h"
+
+#include "KxCvClassText.h"
+
+#include <mfc/Guid.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbStreet, L"KxDbCurve", 33, 4, 3071, L"KXDBSTREET",
+                        kxcvClassAppText(L"Object of KxDbStreet", KxCvClassGroup::kEntity))
+
+const std::uint32_t KxDbStreet::kCurrentVersionNumber = 4;
+
+namespace {
+
+int StreetIndex(int i) { return i < 0 ? -i : i; }
+
+template <class T>
+T StreetEntry(const ZcArray<T>& list, int i, const T& none) {
+  return i >= 0 && i < list.length() ? list[i] : none;
+}
+
+template <class T>
+void StreetSetEntry(ZcArray<T>& list, int i, const T& value) {
+  if (i >= 0 && i < list.length()) list[i] = value;
+}
+
+}  // namespace
+
+KxDbStreet::KxDbStreet() = default;
+
+KxDbStreet::KxDbStreet(const KxDbStreet& other) : KxDbStreet() { *this = other; }
+
+KxDbStreet& KxDbStreet::operator=(const KxDbStreet& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  if (!other.layerId().isNull()) setLayer(other.layerId(), true, false);
+  m_f.offsetNames = other.m_f.offsetNames;
+  m_f.offsetCouplingNames = other.m_f.offsetCouplingNames;
+  m_f.vertices.clear();
+  for (const auto& vertex : other.m_f.vertices) {
+    std::unique_ptr<KxRsStreetVertex> copy(vertex->clone());
+    copy->setOwnerDbObject(this);
+    m_f.vertices.push_back(std::move(copy));
+  }
+  m_f.leftEndPoints = other.m_f.leftEndPoints;
+  m_f.rightEndPoints = other.m_f.rightEndPoints;
+  m_f.leftStartPoints = other.m_f.leftStartPoints;
+  m_f.rightStartPoints = other.m_f.rightStartPoints;
+  m_f.leftEndVertices = other.m_f.leftEndVertices;
+  m_f.rightEndVertices = other.m_f.rightEndVertices;
+  m_f.leftStartVertices = other.m_f.leftStartVertices;
+  m_f.rightStartVertices = other.m_f.rightStartVertices;
+  m_f.endJoin = other.m_f.endJoin;
+  m_f.startJoin = other.m_f.startJoin;
+  m_f.offsetColors = other.m_f.offsetColors;
+  m_f.endContinuationId = other.m_f.endContinuationId;
+  m_f.startContinuationId = other.m_f.startContinuationId;
+  m_f.endExtended = other.m_f.endExtended;
+  m_f.startExtended = other.m_f.startExtended;
+  m_f.startContinuationPoint = other.m_f.startContinuationPoint;
+  m_f.endContinuationPoint = other.m_f.endContinuationPoint;
+  m_f.leftStartRadius = other.m_f.leftStartRadius;
+  m_f.rightStartRadius = other.m_f.rightStartRadius;
+  m_f.leftEndRadius = other.m_f.leftEndRadius;
+  m_f.rightEndRadius = other.m_f.rightEndRadius;
+  m_f.showVertex = other.m_f.showVertex;
+  return *this;
+}
+
+KxDbStreet::~KxDbStreet() = default;
+
+void KxDbStreet::ClearMemory() {
+  m_f.vertices.clear();
+  m_f.adjoiningStreets.removeAll();
+  m_f.leftEndPoints.removeAll();
+  m_f.rightEndPoints.removeAll();
+  m_f.leftStartPoints.removeAll();
+  m_f.rightStartPoints.removeAll();
+  m_f.leftEndVertices.removeAll();
+  m_f.rightEndVertices.removeAll();
+  m_f.leftStartVertices.removeAll();
+  m_f.rightStartVertices.removeAll();
+  m_f.offsetColors.removeAll();
+  m_f.offsetNames.removeAll();
+  m_f.offsetCouplingNames.removeAll();
+}
+
+Zcad::ErrorStatus KxDbStreet::getClassID(GUID* pClsid) const {
+  if (pClsid == nullptr) return Zcad::eInvalidInput;
+  *pClsid = {0x0D98D90C, 0x4DF0, 0x40B8, {0xA3, 0x25, 0x66, 0x85, 0x81, 0xD2, 0x2B, 0x64}};
+  return Zcad::eOk;
+}
+
+// --- vertices ---
+
+int KxDbStreet::vertexCount() const {
+  assertReadEnabled();
+  return static_cast<int>(m_f.vertices.size());
+}
+
+KxRsStreetVertex* KxDbStreet::vertexAt(int i) const {
+  assertReadEnabled();
+  return i >= 0 && i < static_cast<int>(m_f.vertices.size()) ? m_f.vertices[static_cast<std::size_t>(i)].get()
+                                                             : nullptr;
+}
+
+int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
+  assertWriteEnabled();
+  if (vertex == nullptr) return 0;
+  const bool first = m_f.vertices.empty();
+  vertex->setOwnerDbObject(this);
+  m_f.vertices.emplace_back(vertex);
+  if (first) {
+    // The per-offset junction records follow the offset lines of the first vertex.
+    const int n = vertex->WidthNum();
+    for (ZcArray<ZcGePoint2d>* points :
+         {&m_f.leftEndPoints, &m_f.rightEndPoints, &m_f.leftStartPoints, &m_f.rightStartPoints}) {
+      points->setLogicalLength(0);
+      for (int k = 0; k < n; ++k) points->append(ZcGePoint2d());
+    }
+    for (ZcArray<int>* indexes :
+         {&m_f.leftEndVertices, &m_f.rightEndVertices, &m_f.leftStartVertices, &m_f.rightStartVertices}) {
+      indexes->setLogicalLength(0);
+      for (int k = 0; k < n; ++k) indexes->append(0);
+    }
+  }
+  return 1;
+}
+
+int KxDbStreet::addVertexStart(KxRsStreetVertex* vertex) {
+  assertWriteEnabled();
+  if (vertex == nullptr) return 0;
+  if (m_f.vertices.empty()) return appendVertex(vertex);
+  vertex->setOwnerDbObject(this);
+  m_f.vertices.emplace(m_f.vertices.begin(), vertex);
+  return 1;
+}
+
+void KxDbStreet::removeLastVertex() {
+  assertWriteEnabled();
+  if (!m_f.vertices.empty()) m_f.vertices.pop_back();
+}
+
+void KxDbStreet::removeFirstVertex() {
+  assertWriteEnabled();
+  if (!m_f.vertices.empty()) m_f.vertices.erase(m_f.vertices.begin());
+}
+
+int KxDbStreet::getWidthNum() const {
+  assertReadEnabled();
+  return m_f.vertices.empty() ? 0 : m_f.vertices.front()->WidthNum();
+}
+
+ZcGePoint3d KxDbStreet::getStartPoint() const {
+  assertReadEnabled();
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count == 0) return ZcGePoint3d();
+  const int i = m_f.startExtended && count > 1 ? 1 : 0;
+  return m_f.vertices[static_cast<std::size_t>(i)]->getVertex();
+}
+
+ZcGePoint3d KxDbStreet::getEndPoint() const {
+  assertReadEnabled();
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count == 0) return ZcGePoint3d();
+  const int i = m_f.endExtended && count > 1 ? count - 2 : count - 1;
+  return m_f.vertices[static_cast<std::size_t>(i)]->getVertex();
+}
+
+// --- names and colours ---
+
+int KxDbStreet::offsetNameCount() const {
+  assertReadEnabled();
+  return m_f.offsetNames.length();
+}
+
+CString KxDbStreet::getOffsetName(int i) const {
+  assertReadEnabled();
+  return StreetEntry(m_f.offsetNames, StreetIndex(i), CString());
+}
+
+void KxDbStreet::setOffsetName(int i, const CString& name) {
+  assertWriteEnabled();
+  StreetSetEntry(m_f.offsetNames, StreetIndex(i), name);
+}
+
+void KxDbStreet::appendOffsetName(const CString& name) {
+  assertWriteEnabled();
+  m_f.offsetNames.append(name);
+}
+
+int KxDbStreet::offsetCouplingNameCount() const {
+  assertReadEnabled();
+  return m_f.offsetCouplingNames.length();
+}
+
+CString KxDbStreet::getOffsetCouplingName(int i) const {
+  assertReadEnabled();
+  return StreetEntry(m_f.offsetCouplingNames, StreetIndex(i), CString());
+}
+
+void KxDbStreet::setOffsetCouplingName(int i, const CString& name) {
+  assertWriteEnabled();
+  StreetSetEntry(m_f.offsetCouplingNames, StreetIndex(i), name);
+}
+
+void KxDbStreet::appendOffsetCouplingName(const CString& name) {
+  assertWriteEnabled();
+  m_f.offsetCouplingNames.append(name);
+}
+
+int KxDbStreet::offsetColorCount() const {
+  assertReadEnabled();
+  return m_f.offsetColors.length();
+}
+
+ZcCmColor KxDbStreet::getOffsetColorAt(int i) const {
+  assertReadEnabled();
+  return StreetEntry(m_f.offsetColors, StreetIndex(i), ZcCmColor());
+}
+
+void KxDbStreet::setOffsetColorAt(int i, const ZcCmColor& color) {
+  assertWriteEnabled();
+  StreetSetEntry(m_f.offsetColors, StreetIndex(i), color);
+}
+
+void KxDbStreet::addBorderColor(const ZcCmColor& color) {
+  assertWriteEnabled();
+  m_f.offsetColors.append(color);
+}
+
+ZcCmColor KxDbStreet::getBorderColor(int i) const { return getOffsetColorAt(i); }
+
+// --- scalar fields ---
+
+#define KXCV_STREET_FIELD(Type, getter, setter, member) \
+  Type KxDbStreet::getter() const {                     \
+    assertReadEnabled();                                \
+    return m_f.member;                                  \
+  }                                                     \
+  void KxDbStreet::setter(Type value) {                 \
+    assertWriteEnabled();                               \
+    m_f.member = value;                                 \
+  }
+
+KXCV_STREET_FIELD(int, getStartDirection, setStartDirection, startDirection)
+KXCV_STREET_FIELD(int, getEndDirection, setEndDirection, endDirection)
+KXCV_STREET_FIELD(double, getLeftStartRadius, setLeftStartRadius, leftStartRadius)
+KXCV_STREET_FIELD(double, getRightStartRadius, setRightStartRadius, rightStartRadius)
+KXCV_STREET_FIELD(double, getLeftEndRadius, setLeftEndRadius, leftEndRadius)
+KXCV_STREET_FIELD(double, getRightEndRadius, setRightEndRadius, rightEndRadius)
+KXCV_STREET_FIELD(bool, getEndExtended, setEndExtended, endExtended)
+KXCV_STREET_FIELD(bool, getStartExtended, setStartExtended, startExtended)
+KXCV_STREET_FIELD(bool, getShowVertex, setShowVertex, showVertex)
+#undef KXCV_STREET_FIELD
+
+#define KXCV_STREET_REF_FIELD(Type, getter, setter, member) \
+  Type KxDbStreet::getter() const {                         \
+    assertReadEnabled();                                    \
+    return m_f.member;                                      \
+  }                                                         \
+  void KxDbStreet::setter(const Type& value) {              \
+    assertWriteEnabled();                                   \
+    m_f.member = value;                                     \
+  }
+
+KXCV_STREET_REF_FIELD(ZcDbObjectId, getStartId, setStartId, startId)
+KXCV_STREET_REF_FIELD(ZcDbObjectId, getEndId, setEndId, endId)
+KXCV_STREET_REF_FIELD(ZcDbObjectId, getStartContinuationId, setStartContinuationId, startContinuationId)
+KXCV_STREET_REF_FIELD(ZcDbObjectId, getEndContinuationId, setEndContinuationId, endContinuationId)
+KXCV_STREET_REF_FIELD(ZcGePoint3d, getStartContinuationPoint, setStartContinuationPoint, startContinuationPoint)
+KXCV_STREET_REF_FIELD(ZcGePoint3d, getEndContinuationPoint, setEndContinuationPoint, endContinuationPoint)
+KXCV_STREET_REF_FIELD(ZcDbObjectId, getIntersectionStreetId, setIntersectionStreetId, intersectionStreetId)
+#undef KXCV_STREET_REF_FIELD
+
+KxDbStreet::JoinCondition KxDbStreet::getStartJoin() const {
+  assertReadEnabled();
+  return static_cast<JoinCondition>(m_f.startJoin);
+}
+
+void KxDbStreet::setStartJoin(JoinCondition join) {
+  assertWriteEnabled();
+  m_f.startJoin = join;
+}
+
+KxDbStreet::JoinCondition KxDbStreet::getEndJoin() const {
+  assertReadEnabled();
+  return static_cast<JoinCondition>(m_f.endJoin);
+}
+
+void KxDbStreet::setEndJoin(JoinCondition join) {
+  assertWriteEnabled();
+  m_f.endJoin = join;
+}
+
+// --- per-offset junction records ---
+
+#define KXCV_STREET_OFFSET(Type, none, getter, setter, member) \
+  Type KxDbStreet::getter(int i) const {                       \
+    assertReadEnabled();                                       \
+    return StreetEntry(m_f.member, StreetIndex(i), none);      \
+  }                                                            \
+  void KxDbStreet::setter(int i, const Type& value) {          \
+    assertWriteEnabled();                                      \
+    StreetSetEntry(m_f.member, StreetIndex(i), value);         \
+  }
+
+KXCV_STREET_OFFSET(ZcGePoint2d, ZcGePoint2d(), getLeftStart, setLeftStart, leftStartPoints)
+KXCV_STREET_OFFSET(ZcGePoint2d, ZcGePoint2d(), getRightStart, setRightStart, rightStartPoints)
+KXCV_STREET_OFFSET(ZcGePoint2d, ZcGePoint2d(), getLeftEnd, setLeftEnd, leftEndPoints)
+KXCV_STREET_OFFSET(ZcGePoint2d, ZcGePoint2d(), getRightEnd, setRightEnd, rightEndPoints)
+#undef KXCV_STREET_OFFSET
+
+#define KXCV_STREET_OFFSET_VERTEX(getter, setter, member) \
+  int KxDbStreet::getter(int i) const {                   \
+    assertReadEnabled();                                  \
+    return StreetEntry(m_f.member, StreetIndex(i), -1);   \
+  }                                                       \
+  void KxDbStreet::setter(int i, int value) {             \
+    assertWriteEnabled();                                 \
+    StreetSetEntry(m_f.member, StreetIndex(i), value);    \
+  }
+
+KXCV_STREET_OFFSET_VERTEX(getLeftStartVertex, setLeftStartVertex, leftStartVertices)
+KXCV_STREET_OFFSET_VERTEX(getRightStartVertex, setRightStartVertex, rightStartVertices)
+KXCV_STREET_OFFSET_VERTEX(getLeftEndVertex, setLeftEndVertex, leftEndVertices)
+KXCV_STREET_OFFSET_VERTEX(getRightEndVertex, setRightEndVertex, rightEndVertices)
+#undef KXCV_STREET_OFFSET_VERTEX
+
+int KxDbStreet::offsetRecordCount() const {
+  assertReadEnabled();
+  return m_f.leftEndPoints.length();
+}
+
+// --- adjoining streets ---
+
+int KxDbStreet::adjoiningStreetCount() const {
+  assertReadEnabled();
+  return m_f.adjoiningStreets.length();
+}
+
+ZcDbObjectId KxDbStreet::getAdjoiningStreetAt(int i) const {
+  assertReadEnabled();
+  return StreetEntry(m_f.adjoiningStreets, i, ZcDbObjectId::kNull);
+}
+
+void KxDbStreet::addAdjoiningStreet(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (!m_f.adjoiningStreets.contains(id)) m_f.adjoiningStreets.append(id);
+}
+
+void KxDbStreet::removeAdjoiningStreet(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  int at = -1;
+  if (m_f.adjoiningStreets.find(id, at)) m_f.adjoiningStreets.removeAt(at);
+}
+
+void KxDbStreet::removeAdjoiningStreetAll() {
+  assertWriteEnabled();
+  m_f.adjoiningStreets.removeAll();
+}

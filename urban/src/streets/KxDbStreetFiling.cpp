@@ -1,0 +1,267 @@
+// The street's record: writing version 4, reading versions 0 to 4 into a
+// fresh set of fields that replaces the street's only when the whole record
+// was read.
+#include "KxDbStreet.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/MemoryDwgFiler.h>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::int64_t kMinStreetVertexBytes = 24 + 8 + 4 + 4 + 4 + 4;
+
+Zcad::ErrorStatus RefuseStreet(ZcDbDwgFiler* filer) { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); }
+
+// An Int32 count that the rest of the record can hold; false (the filer's
+// error set) otherwise.
+bool ReadStreetCount(ZcDbDwgFiler* filer, std::int64_t minItemBytes, std::int32_t& count) {
+  count = 0;
+  if (filer->readInt32(&count) != Zcad::eOk) return false;
+  if (!kxst::countFits(filer, count, minItemBytes)) {
+    RefuseStreet(filer);
+    return false;
+  }
+  return true;
+}
+
+bool ReadStreetPoints(ZcDbDwgFiler* filer, ZcArray<ZcGePoint2d>& points) {
+  std::int32_t n = 0;
+  if (!ReadStreetCount(filer, 16, n)) return false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    ZcGePoint2d p;
+    filer->readPoint2d(&p);
+    points.append(p);
+  }
+  return filer->filerStatus() == Zcad::eOk;
+}
+
+bool ReadStreetInts(ZcDbDwgFiler* filer, ZcArray<int>& values) {
+  std::int32_t n = 0;
+  if (!ReadStreetCount(filer, 4, n)) return false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::int32_t v = 0;
+    filer->readInt32(&v);
+    values.append(v);
+  }
+  return filer->filerStatus() == Zcad::eOk;
+}
+
+// A colour of the older records: a memory block whose 32-bit word at byte
+// offset 4 holds the colour's method (high byte) and value. A word that is no
+// colour gives the default colour.
+bool ReadStreetColorBlock(ZcDbDwgFiler* filer, std::size_t size, ZcCmColor& color) {
+  std::array<std::uint8_t, 40> block{};
+  if (filer->readBytes(block.data(), size) != Zcad::eOk) return false;
+  const std::uint32_t word = static_cast<std::uint32_t>(block[4]) | (static_cast<std::uint32_t>(block[5]) << 8) |
+                             (static_cast<std::uint32_t>(block[6]) << 16) | (static_cast<std::uint32_t>(block[7]) << 24);
+  ZcCmColor read;
+  color = read.setColor(word) == Zcad::eOk ? read : ZcCmColor();
+  return true;
+}
+
+bool ReadStreetNames(ZcDbDwgFiler* filer, ZcArray<CString>& names) {
+  std::uint32_t n = 0;
+  if (filer->readUInt32(&n) != Zcad::eOk) return false;
+  if (!kxst::countFits(filer, n, 8)) {
+    RefuseStreet(filer);
+    return false;
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    std::uint32_t length = 0;
+    CString name;
+    filer->readUInt32(&length);
+    if (filer->readString(name) != Zcad::eOk) return false;
+    // The length the writer gave must be that of the text.
+    if (length != static_cast<std::uint32_t>(name.GetLength())) {
+      RefuseStreet(filer);
+      return false;
+    }
+    names.append(name);
+  }
+  return true;
+}
+
+void WriteStreetNames(ZcDbDwgFiler* filer, const ZcArray<CString>& names) {
+  filer->writeInt32(names.length());
+  for (int i = 0; i < names.length(); ++i) {
+    filer->writeInt32(names[i].GetLength());
+    filer->writeString(names[i]);
+  }
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbStreet::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.startId));
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.endId));
+  filer->writeUInt8(m_f.startJoin);
+  filer->writeUInt8(m_f.endJoin);
+  filer->writeInt32(m_f.adjoiningStreets.length());
+  for (int i = 0; i < m_f.adjoiningStreets.length(); ++i)
+    filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.adjoiningStreets[i]));
+  filer->writeInt32(static_cast<std::int32_t>(m_f.vertices.size()));
+  for (const auto& vertex : m_f.vertices) vertex->dwgOutFields(filer);
+  for (const ZcArray<ZcGePoint2d>* points :
+       {&m_f.leftEndPoints, &m_f.rightEndPoints, &m_f.leftStartPoints, &m_f.rightStartPoints}) {
+    filer->writeInt32(points->length());
+    for (int i = 0; i < points->length(); ++i) filer->writePoint2d((*points)[i]);
+  }
+  for (const ZcArray<int>* indexes :
+       {&m_f.leftEndVertices, &m_f.rightEndVertices, &m_f.leftStartVertices, &m_f.rightStartVertices}) {
+    filer->writeInt32(indexes->length());
+    for (int i = 0; i < indexes->length(); ++i) filer->writeInt32((*indexes)[i]);
+  }
+  filer->writeInt32(m_f.startDirection);
+  filer->writeInt32(m_f.endDirection);
+  filer->writeInt32(m_f.offsetColors.length());
+  for (int i = 0; i < m_f.offsetColors.length(); ++i) m_f.offsetColors[i].dwgOut(filer);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.intersectionStreetId));
+  filer->writeBoolean(m_f.showVertex ? 1 : 0);
+  filer->writeBoolean(m_f.endExtended ? 1 : 0);
+  filer->writeBoolean(m_f.startExtended ? 1 : 0);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.startContinuationId));
+  filer->writePoint3d(m_f.startContinuationPoint);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.endContinuationId));
+  filer->writePoint3d(m_f.endContinuationPoint);
+  WriteStreetNames(filer, m_f.offsetNames);
+  WriteStreetNames(filer, m_f.offsetCouplingNames);
+  filer->writeDouble(m_f.leftStartRadius);
+  filer->writeDouble(m_f.rightStartRadius);
+  filer->writeDouble(m_f.leftEndRadius);
+  filer->writeDouble(m_f.rightEndRadius);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbStreet::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // The entity's own properties as they are, put back when the street's
+  // part of the record cannot be read.
+  kxp::MemoryDwgFiler kept(filer->filerType(), filer->database());
+  KxDbCurve::dwgOutFields(&kept);
+  auto restore = [&](Zcad::ErrorStatus es) {
+    const std::vector<std::uint8_t> bytes = kept.buffer();
+    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), filer->filerType(), filer->database());
+    KxDbCurve::dwgInFields(&back);
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return restore(es);
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return restore(filer->filerStatus());
+  if (version > kCurrentVersionNumber) return restore(Zcad::eMakeMeProxy);
+  Fields read;
+  if (version == 1) {
+    // A version-1 street without vertices keeps its radii.
+    read.leftStartRadius = m_f.leftStartRadius;
+    read.rightStartRadius = m_f.rightStartRadius;
+    read.leftEndRadius = m_f.leftEndRadius;
+    read.rightEndRadius = m_f.rightEndRadius;
+  }
+  if (version > 0) {
+    if (const Zcad::ErrorStatus es = readFields(filer, version, read); es != Zcad::eOk) return restore(es);
+  }
+  // The ids, joins, flags, radii and directions of a version-0 record are
+  // those of a cleared street: what it had before.
+  if (version == 0) {
+    ClearMemory();
+    return filer->filerStatus();
+  }
+  m_f = std::move(read);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t version, Fields& f) {
+  ZcDbSoftPointerId id;
+  filer->readSoftPointerId(&id);
+  f.startId = id;
+  filer->readSoftPointerId(&id);
+  f.endId = id;
+  filer->readUInt8(&f.startJoin);
+  filer->readUInt8(&f.endJoin);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (f.startJoin > kJoinStreet || f.endJoin > kJoinStreet) return RefuseStreet(filer);
+
+  std::int32_t n = 0;
+  if (!ReadStreetCount(filer, 8, n)) return filer->filerStatus();
+  for (std::int32_t i = 0; i < n; ++i) {
+    filer->readSoftPointerId(&id);
+    f.adjoiningStreets.append(id);
+  }
+  if (!ReadStreetCount(filer, kMinStreetVertexBytes, n)) return filer->filerStatus();
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto vertex = std::make_unique<KxRsStreetVertex>(this);
+    const Zcad::ErrorStatus es = version == 4 ? vertex->dwgInFieldsVer1(filer) : vertex->dwgInFieldsVer0(filer);
+    if (es != Zcad::eOk) return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : RefuseStreet(filer);
+    f.vertices.push_back(std::move(vertex));
+  }
+  for (ZcArray<ZcGePoint2d>* points : {&f.leftEndPoints, &f.rightEndPoints, &f.leftStartPoints, &f.rightStartPoints})
+    if (!ReadStreetPoints(filer, *points)) return filer->filerStatus();
+  // Vertex indexes name a segment of this street (or none, -1).
+  const int vertexCount = static_cast<int>(f.vertices.size());
+  for (ZcArray<int>* indexes : {&f.leftEndVertices, &f.rightEndVertices, &f.leftStartVertices, &f.rightStartVertices}) {
+    if (!ReadStreetInts(filer, *indexes)) return filer->filerStatus();
+    for (int i = 0; i < indexes->length(); ++i)
+      if ((*indexes)[i] < -1 || (*indexes)[i] >= std::max(vertexCount, 1)) return RefuseStreet(filer);
+  }
+  filer->readInt32(&f.startDirection);
+  filer->readInt32(&f.endDirection);
+
+  const std::int64_t colorBytes = version == 1 ? 40 : version == 2 ? 20 : 12;
+  if (!ReadStreetCount(filer, colorBytes, n)) return filer->filerStatus();
+  for (std::int32_t i = 0; i < n; ++i) {
+    ZcCmColor color;
+    bool ok = true;
+    if (version <= 2) ok = ReadStreetColorBlock(filer, static_cast<std::size_t>(colorBytes), color);
+    else ok = color.dwgIn(filer) == Zcad::eOk;
+    if (!ok) return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : RefuseStreet(filer);
+    f.offsetColors.append(color);
+  }
+  filer->readSoftPointerId(&id);
+  f.intersectionStreetId = id;
+  int flag = 0;
+  filer->readBoolean(&flag);
+  f.showVertex = flag != 0;
+  filer->readBoolean(&flag);
+  f.endExtended = flag != 0;
+  filer->readBoolean(&flag);
+  f.startExtended = flag != 0;
+  filer->readSoftPointerId(&id);
+  f.startContinuationId = id;
+  filer->readPoint3d(&f.startContinuationPoint);
+  filer->readSoftPointerId(&id);
+  f.endContinuationId = id;
+  filer->readPoint3d(&f.endContinuationPoint);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+
+  if (version == 1) {
+    // Names by the number of offset lines of the first vertex, radii from
+    // the first and last own vertices.
+    const int lines = f.vertices.empty() ? 0 : std::abs(f.vertices.front()->WidthNum());
+    for (ZcArray<CString>* names : {&f.offsetNames, &f.offsetCouplingNames}) {
+      names->append(CString(L"Ось"));
+      names->append(CString(L"Проезд"));
+      if (lines == 3 || lines == 4) names->append(CString(L"Тротуар"));
+      if (lines == 4) names->append(CString(L"Газон"));
+    }
+    if (vertexCount > 0) {
+      const int first = f.startExtended && vertexCount > 1 ? 1 : 0;
+      const int last = f.endExtended && vertexCount > 1 ? vertexCount - 2 : vertexCount - 1;
+      f.leftStartRadius = f.rightStartRadius = f.vertices[static_cast<std::size_t>(first)]->getRadius();
+      f.leftEndRadius = f.rightEndRadius = f.vertices[static_cast<std::size_t>(last)]->getRadius();
+    }
+    return filer->filerStatus();
+  }
+  if (!ReadStreetNames(filer, f.offsetNames) || !ReadStreetNames(filer, f.offsetCouplingNames))
+    return filer->filerStatus();
+  filer->readDouble(&f.leftStartRadius);
+  filer->readDouble(&f.rightStartRadius);
+  filer->readDouble(&f.leftEndRadius);
+  filer->readDouble(&f.rightEndRadius);
+  return filer->filerStatus();
+}

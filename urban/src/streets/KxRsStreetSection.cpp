@@ -1,0 +1,287 @@
+#include "KxRsStreetSection.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <mfc/Archive.h>
+#include <mfc/Exceptions.h>
+#include <mfc/File.h>
+#include <toolkit/KxUtColor.h>
+#include <win/FileSystem.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+#include <utility>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Smallest filed sizes: a band (two doubles, a word, three strings of at
+// least their count) and a cross-section (two strings, two counts).
+constexpr std::int64_t kMinBandBytes = 8 + 8 + 4 + 3 * 4;
+constexpr std::int64_t kMinSectionBytes = 4 * 4;
+// A band of the template file: three strings of at least their length byte,
+// two doubles and an int.
+constexpr ULONGLONG kMinFileBandBytes = 3 + 8 + 8 + 4;
+
+CString& SectionFileSetting() {
+  static CString path;
+  return path;
+}
+
+Zcad::ErrorStatus WriteBand(ZcDbDwgFiler* filer, const KxRsStreetSection::KxBand& band) {
+  filer->writeDouble(band.slope);
+  filer->writeDouble(band.width);
+  filer->writeUInt32(static_cast<std::uint32_t>(band.code));
+  filer->writeString(band.label);
+  filer->writeString(band.note);
+  return filer->writeString(kxedColorToString(band.color));
+}
+
+bool ReadBands(ZcDbDwgFiler* filer, std::vector<KxRsStreetSection::KxBand>& bands) {
+  std::uint32_t count = 0;
+  if (filer->readUInt32(&count) != Zcad::eOk) return false;
+  if (!kxst::countFits(filer, count, kMinBandBytes)) return false;
+  bands.resize(count);
+  for (KxRsStreetSection::KxBand& band : bands) {
+    std::uint32_t code = 0;
+    CString color;
+    filer->readDouble(&band.slope);
+    filer->readDouble(&band.width);
+    filer->readUInt32(&code);
+    filer->readString(band.label);
+    filer->readString(band.note);
+    if (filer->readString(color) != Zcad::eOk) return false;
+    band.code = static_cast<int>(code);
+    band.color = kxedStringToColor(color);
+  }
+  return true;
+}
+
+void StoreBand(CArchive& ar, const KxRsStreetSection::KxBand& band) {
+  ar << kxedColorToString(band.color);
+  ar << band.slope << band.width << band.code;
+  ar << band.label << band.note;
+}
+
+// A count of the template file: bands that follow need at least the bytes
+// of their numbers, so a count beyond what the file holds is refused.
+int LoadCount(CArchive& ar) {
+  int count = 0;
+  ar >> count;
+  const CFile* file = ar.GetFile();
+  const ULONGLONG left = file != nullptr ? file->GetLength() - std::min(file->GetLength(), file->GetPosition()) : 0;
+  // The file position runs ahead of the reader by at most one buffer.
+  if (count < 0 || static_cast<ULONGLONG>(count) > (left + 512) / kMinFileBandBytes)
+    AfxThrowArchiveException(CArchiveException::badIndex);
+  return count;
+}
+
+void LoadBands(CArchive& ar, std::vector<KxRsStreetSection::KxBand>& bands) {
+  const int count = LoadCount(ar);
+  bands.clear();
+  for (int i = 0; i < count; ++i) {
+    KxRsStreetSection::KxBand band;
+    CString color;
+    ar >> color;
+    ar >> band.slope >> band.width >> band.code;
+    ar >> band.label >> band.note;
+    band.color = kxedStringToColor(color);
+    bands.push_back(std::move(band));
+  }
+}
+
+bool AtEnd(CArchive& ar) {
+  const CFile* file = ar.GetFile();
+  return ar.IsBufferEmpty() && (file == nullptr || file->GetPosition() >= file->GetLength());
+}
+
+std::wstring Wide(const CString& text) { return std::wstring(text.GetString(), static_cast<std::size_t>(text.GetLength())); }
+
+}  // namespace
+
+CString KxRsStreetSection::defaultFilePath() {
+  if (!SectionFileSetting().IsEmpty()) return SectionFileSetting();
+  const fs::path folder(kxp::ConfigFolder(false));
+  return CString((folder / kDefaultFileName).wstring().c_str());
+}
+
+void KxRsStreetSection::setDefaultFilePath(const CString& path) { SectionFileSetting() = path; }
+
+KxRsStreetSection::KxRsStreetSection(ZcDbObject* owner) : KxRsObject(owner), m_filePath(defaultFilePath()) {}
+
+KxRsStreetSection::KxRsStreetSection(const KxRsStreetSection& other) : KxRsObject(other.ownerDbObject()) {
+  m_sections = other.m_sections;
+}
+
+KxRsStreetSection* KxRsStreetSection::operator=(const KxRsStreetSection* other) {
+  if (other != nullptr) *this = *other;
+  return this;
+}
+
+KxRsStreetSection& KxRsStreetSection::operator=(const KxRsStreetSection& other) {
+  if (this == &other) return *this;
+  KxRsObject::setOwnerDbObject(other.ownerDbObject());
+  m_sections = other.m_sections;
+  return *this;
+}
+
+KxRsStreetSection::~KxRsStreetSection() = default;
+
+int KxRsStreetSection::numSections() const { return static_cast<int>(m_sections.size()); }
+
+KxRsStreetSection::COneSection KxRsStreetSection::getSectionAt(int i) const {
+  if (i < 0 || i >= numSections()) AfxThrowInvalidArgException();
+  return m_sections[static_cast<std::size_t>(i)];
+}
+
+void KxRsStreetSection::setSectionAt(COneSection section, int i) {
+  if (i < 0 || i >= numSections()) AfxThrowInvalidArgException();
+  m_sections[static_cast<std::size_t>(i)] = std::move(section);
+}
+
+int KxRsStreetSection::appendSection(COneSection section) {
+  const int existing = getSectionByName(section.name);
+  if (existing >= 0) return existing;
+  m_sections.push_back(std::move(section));
+  return numSections() - 1;
+}
+
+int KxRsStreetSection::getSectionByName(CString name) const {
+  name.MakeUpper();
+  for (int i = 0; i < numSections(); ++i) {
+    CString own = m_sections[static_cast<std::size_t>(i)].name;
+    own.MakeUpper();
+    if (own == name) return i;
+  }
+  return -1;
+}
+
+void KxRsStreetSection::removeSectionAt(int i) {
+  if (i < 0 || i >= numSections()) AfxThrowInvalidArgException();
+  m_sections.erase(m_sections.begin() + i);
+}
+
+ZcCmColor KxRsStreetSection::getBandColor(int sectionIndex, int bandIndex, int side) const {
+  if (sectionIndex < 0 || m_sections.empty()) AfxThrowInvalidArgException();
+  if (sectionIndex > numSections() - 1) sectionIndex = numSections() - 1;
+  const COneSection& section = m_sections[static_cast<std::size_t>(sectionIndex)];
+  const std::vector<KxBand>& bands = side > 0 ? section.leftBands : section.rightBands;
+  if (bands.empty()) AfxThrowInvalidArgException();
+  if (bandIndex < 0) bandIndex = 0;
+  if (bandIndex > static_cast<int>(bands.size()) - 1) bandIndex = static_cast<int>(bands.size()) - 1;
+  return bands[static_cast<std::size_t>(bandIndex)].color;
+}
+
+Zcad::ErrorStatus KxRsStreetSection::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeInt32(numSections());
+  for (const COneSection& section : m_sections) {
+    filer->writeString(section.name);
+    filer->writeString(section.description);
+    filer->writeUInt32(static_cast<std::uint32_t>(section.leftBands.size()));
+    for (const KxBand& band : section.leftBands) WriteBand(filer, band);
+    filer->writeUInt32(static_cast<std::uint32_t>(section.rightBands.size()));
+    for (const KxBand& band : section.rightBands) WriteBand(filer, band);
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsStreetSection::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t count = 0;
+  if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, count, kMinSectionBytes)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  std::vector<COneSection> read(count);
+  for (COneSection& section : read) {
+    filer->readString(section.name);
+    filer->readString(section.description);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    if (!ReadBands(filer, section.leftBands) || !ReadBands(filer, section.rightBands)) {
+      return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : kxst::refuse(filer, Zcad::eInvalidInput);
+    }
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_sections = std::move(read);
+  return Zcad::eOk;
+}
+
+void KxRsStreetSection::Serialize(CArchive& ar) {
+  if (ar.IsStoring()) {
+    ar << CString(kFileHeader);
+    ar << 1.0;
+    for (const COneSection& section : m_sections) {
+      ar << section.name << section.description;
+      ar << static_cast<int>(section.leftBands.size());
+      for (const KxBand& band : section.leftBands) StoreBand(ar, band);
+      ar << static_cast<int>(section.rightBands.size());
+      for (const KxBand& band : section.rightBands) StoreBand(ar, band);
+    }
+    return;
+  }
+  // Neither the header nor the version is compared with anything.
+  CString header;
+  double version = 0.0;
+  ar >> header;
+  ar >> version;
+  m_sections.clear();
+  while (!AtEnd(ar)) {
+    COneSection section;
+    ar >> section.name >> section.description;
+    LoadBands(ar, section.leftBands);
+    LoadBands(ar, section.rightBands);
+    m_sections.push_back(std::move(section));
+  }
+}
+
+int KxRsStreetSection::Load() {
+  if (m_filePath.IsEmpty()) return 0;
+  KxRsStreetSection read;
+  CFile file;
+  if (!file.Open(m_filePath.GetString(), CFile::modeRead | CFile::shareDenyWrite)) return 0;
+  try {
+    CArchive ar(&file, CArchive::load, 512);
+    read.Serialize(ar);
+    ar.Close();
+    file.Close();
+  } catch (CException* e) {
+    e->Delete();
+    file.Abort();
+    return 0;
+  }
+  m_sections = std::move(read.m_sections);
+  return 1;
+}
+
+int KxRsStreetSection::Save() {
+  if (m_filePath.IsEmpty()) return 0;
+  // Written next to the file and renamed into place: a reader never sees a
+  // half-written file, and a failed save leaves the old one.
+  const fs::path target(Wide(m_filePath));
+  fs::path temp = target;
+  temp += L".tmp" + std::to_wstring(::getpid());
+  bool ok = false;
+  CFile file;
+  if (file.Open(temp.wstring().c_str(), CFile::modeCreate | CFile::modeWrite)) {
+    try {
+      CArchive ar(&file, CArchive::store, 512);
+      Serialize(ar);
+      ar.Close();
+      file.Close();
+      ok = true;
+    } catch (CException* e) {
+      e->Delete();
+      file.Abort();
+    }
+  }
+  std::error_code ec;
+  if (ok) {
+    fs::rename(temp, target, ec);
+    ok = !ec;
+  }
+  if (!ok) fs::remove(temp, ec);
+  return ok ? 1 : 0;
+}

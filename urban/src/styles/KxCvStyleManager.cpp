@@ -1,0 +1,379 @@
+#include "KxCvStyleManager.h"
+
+#include "KxCvTreeEntry.h"
+#include "KxDbSettingsCivil.h"
+#include "KxDbTableDataCivilCommonArchitectural.h"
+#include "KxDbTableDataCivilCommonLandscape.h"
+#include "KxDbTableDataCivilCommonPavement.h"
+
+#include <appearance/KxDbExpressionStorage.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsExpression.h>
+#include <appearance/KxStDrawing.h>
+#include <db/Database.h>
+
+#include <memory>
+
+using M = KxCvStyleManager;
+using namespace KxCv;
+
+const wchar_t* const M::kNodeKey_Civil_Root = kxcv::kKeyCivilRoot;
+const wchar_t* const M::kNodeKey_Common_Root = kxcv::kKeyCommonRoot;
+const wchar_t* const M::kNodeKey_Common_Object_Styles = kxcv::kKeyCommonObjectStyles;
+const wchar_t* const M::kNodeKey_Common_Label_Styles = kxcv::kKeyCommonLabelStyles;
+const wchar_t* const M::kNodeKey_Common_Table_Styles = kxcv::kKeyCommonTableStyles;
+const wchar_t* const M::kNodeKey_Common_Table_Pavement = kxcv::kKeyCommonTablePavement;
+const wchar_t* const M::kNodeKey_Common_Table_Architectural = kxcv::kKeyCommonTableArchitectural;
+const wchar_t* const M::kNodeKey_Common_Table_Landscape = kxcv::kKeyCommonTableLandscape;
+const wchar_t* const M::kNodeKey_Grading_Root = kxcv::kKeyGradingRoot;
+const wchar_t* const M::kNodeKey_Civil_Settings = kxcv::kKeyCivilSettings;
+
+namespace {
+
+// One node of the branch: its type, key, the type of its parent (0: the
+// "Styles" node), its caption (null: never made) and sort flag.
+struct CivilKind {
+  StyleType type;
+  const wchar_t* key;
+  StyleType parent;
+  const wchar_t* caption;
+  int sorted;
+};
+
+const CivilKind kCivilKinds[] = {
+    {kStyleCivilRoot, kxcv::kKeyCivilRoot, kStyleUnknown, L"ГЕНПЛАН", 0},
+    {kStyleCommonRoot, kxcv::kKeyCommonRoot, kStyleCivilRoot, L"Общие", 0},
+    {kStyleCommonObject, kxcv::kKeyCommonObjectStyles, kStyleCommonRoot, nullptr, 0},
+    {kStyleCommonLabel, kxcv::kKeyCommonLabelStyles, kStyleCommonRoot, nullptr, 0},
+    {kStyleCommonTable, kxcv::kKeyCommonTableStyles, kStyleCommonRoot, L"Стили ведомостей", 0},
+    {kStyleTablePavement, kxcv::kKeyCommonTablePavement, kStyleCommonTable, L"Тротуары, дорожки и площадки", 1},
+    {kStyleTableArchitectural, kxcv::kKeyCommonTableArchitectural, kStyleCommonTable, L"Малые архитектурные формы", 1},
+    {kStyleTableLandscape, kxcv::kKeyCommonTableLandscape, kStyleCommonTable, L"Элементы озеленения", 1},
+    {kStyleGradingRoot, kxcv::kKeyGradingRoot, kStyleCivilRoot, nullptr, 0},
+};
+
+const CivilKind* FindCivilKind(StyleType type) {
+  for (const CivilKind& kind : kCivilKinds)
+    if (kind.type == type) return &kind;
+  return nullptr;
+}
+
+bool IsCivilTableType(StyleType type) { return type >= kStyleTablePavement && type <= kStyleTableLandscape; }
+
+template <class T>
+T* OpenCivil(const ZcDbObjectId& id, ZcDb::OpenMode mode) {
+  T* obj = nullptr;
+  if (id.isNull() || zcdbOpenObject(obj, id, mode) != Zcad::eOk) return nullptr;
+  return obj;
+}
+
+ZcDbObjectId CreateCivilNode(const ZcDbObjectId& parentId, StyleType type) {
+  KxDbTreeNode* parent = OpenCivil<KxDbTreeNode>(parentId, ZcDb::kForWrite);
+  if (parent == nullptr) return ZcDbObjectId::kNull;
+  const CivilKind* kind = FindCivilKind(type);
+  const ZcDbObjectId id = parent->create(CString(kind->key), CString(kind->caption), 0, kind->sorted, -1);
+  parent->close();
+  return id;
+}
+
+int SetCivilData(const ZcDbObjectId& civilId) {
+  KxDbTreeNode* civil = OpenCivil<KxDbTreeNode>(civilId, ZcDb::kForWrite);
+  if (civil == nullptr) return 0;
+  civil->setData(1);
+  civil->close();
+  return 1;
+}
+
+}  // namespace
+
+KxCvStyleManager& KxCvStyleManager::instance() {
+  static KxCvStyleManager manager;
+  return manager;
+}
+
+KxCvStyleManager::~KxCvStyleManager() = default;
+
+// --- lookups ---
+
+ZcDbObjectId KxCvStyleManager::root(ZcDbDatabase* db) const { return kxcv::stylesPath(db, {kxcv::kKeyCivilRoot}); }
+
+ZcDbObjectId KxCvStyleManager::rootCommon(ZcDbDatabase* db) const {
+  return kxcv::treeEntry(root(db), kxcv::kKeyCommonRoot);
+}
+
+ZcDbObjectId KxCvStyleManager::settings(ZcDbDatabase* db) const {
+  return kxcv::treeEntry(root(db), kxcv::kKeyCivilSettings);
+}
+
+ZcDbObjectId KxCvStyleManager::styleRoot(KxCv::StyleType type, ZcDbDatabase* db) const {
+  if (type == kStyleCivilRoot) return root(db);
+  if (type == kStyleCommonRoot) return rootCommon(db);
+  const CivilKind* kind = FindCivilKind(type);
+  if (kind == nullptr) return ZcDbObjectId::kNull;
+  return kxcv::treeEntry(styleRoot(kind->parent, db), kind->key);
+}
+
+ZcDbObjectId KxCvStyleManager::styleStandard(KxCv::StyleType type, ZcDbDatabase* db) const {
+  return kxcv::treeEntry(styleRoot(type, db), kxcv::kNameStandard);
+}
+
+ZcDbObjectId KxCvStyleManager::styleByName(KxCv::StyleType type, const CString& name, ZcDbDatabase* db) const {
+  return kxcv::treeEntry(styleRoot(type, db), name.GetString());
+}
+
+ZcDbObjectId KxCvStyleManager::styleExpressionStorage(KxCv::StyleType type, ZcDbDatabase* db) const {
+  KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(styleRoot(type, db), ZcDb::kForRead);
+  if (node == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->expressionStorageId();
+  node->close();
+  return id;
+}
+
+ZcDbObjectId KxCvStyleManager::styleDefault(KxCv::StyleType type, ZcDbDatabase* db) const {
+  if (!IsCivilTableType(type)) return ZcDbObjectId::kNull;
+  KxDbSettingsCivil* civil = OpenCivil<KxDbSettingsCivil>(settings(db), ZcDb::kForRead);
+  if (civil == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = civil->styleId(type);
+  civil->close();
+  return id;
+}
+
+KxCv::StyleType KxCvStyleManager::styleType(const ZcDbObjectId& id) const { return styleTypeOf(id, 0); }
+
+KxCv::StyleType KxCvStyleManager::styleTypeOf(const ZcDbObjectId& id, int depth) const {
+  // A chain of owners that does not end at a node (a damaged drawing) ends here.
+  if (depth > 64) return kStyleUnknown;
+  ZcDbObject* obj = OpenCivil<ZcDbObject>(id, ZcDb::kForRead);
+  if (obj == nullptr) return kStyleUnknown;
+  if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
+      obj->isKindOf(KxDbExpressionStorage::desc())) {
+    const ZcDbObjectId ownerId = obj->ownerId();
+    obj->close();
+    ZcDbObject* owner = OpenCivil<ZcDbObject>(ownerId, ZcDb::kForRead);
+    if (owner == nullptr) return kStyleUnknown;
+    if (owner->isA() != KxDbTreeNode::desc()) {
+      owner->close();
+      return ownerId == id ? kStyleUnknown : styleTypeOf(ownerId, depth + 1);
+    }
+    const CString key = static_cast<KxDbTreeNode*>(owner)->key();
+    owner->close();
+    for (StyleType t : {kStyleTablePavement, kStyleTableArchitectural, kStyleTableLandscape})
+      if (key.Compare(FindCivilKind(t)->key) == 0) return t;
+    return kStyleUnknown;
+  }
+  StyleType type = kStyleUnknown;
+  if (obj->isA() == KxDbTreeNode::desc()) {
+    const CString key = static_cast<KxDbTreeNode*>(obj)->key();
+    for (const CivilKind& kind : kCivilKinds) {
+      if (key.Compare(kind.key) == 0) {
+        type = kind.type;
+        break;
+      }
+    }
+  }
+  obj->close();
+  return type;
+}
+
+CString KxCvStyleManager::styleTypeString(KxCv::StyleType type) {
+  if (!IsCivilTableType(type)) return CString(L"Неизвестный стиль");
+  return CString(L"Стиль общей ведомости генплана - ") + FindCivilKind(type)->caption;
+}
+
+CString KxCvStyleManager::styleHelpTheme(KxCv::StyleType) { return CString(L".htm"); }
+
+// --- default objects ---
+
+ZcDbObjectId KxCvStyleManager::createDefault(KxCv::StyleType type, const CString& name, ZcDbDatabase* db) {
+  return IsCivilTableType(type) ? createDefaultCivilTableStyle(type, name, db) : ZcDbObjectId::kNull;
+}
+
+KxDbTableStyle* KxCvStyleManager::createDefaultTableStyle(KxCv::StyleType type, const CString& name) const {
+  KxDbTableStyle* style = nullptr;
+  switch (type) {
+    case kStyleTablePavement: style = createDefaultTableStylePavement(name); break;
+    case kStyleTableArchitectural: style = createDefaultTableStyleArchitectural(name); break;
+    case kStyleTableLandscape: style = createDefaultTableStyleLandscape(name); break;
+    default: return nullptr;
+  }
+  style->setTypeString(styleTypeString(type));
+  style->updateCreated(1);
+  return style;
+}
+
+KxDbLabelStyle* KxCvStyleManager::createDefaultLabelStyle(KxCv::StyleType type, const CString& name) const {
+  auto* style = new KxDbLabelStyle();
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  style->updateCreated(1);
+  return style;
+}
+
+KxDbLabelStyle* KxCvStyleManager::createDefaultLabelStyleNone(const CString& name) const {
+  auto* style = new KxDbLabelStyle();
+  style->setName(name);
+  return style;
+}
+
+KxDbTableStyle* KxCvStyleManager::createDefaultTableStylePavement(const CString& name) const {
+  auto* style = new KxDbTableStyle();
+  style->setName(name);
+  KxDbTableDataCivilCommonPavement::makeDefaultTableStyle(style);
+  return style;
+}
+
+KxDbTableStyle* KxCvStyleManager::createDefaultTableStyleArchitectural(const CString& name) const {
+  auto* style = new KxDbTableStyle();
+  style->setName(name);
+  KxDbTableDataCivilCommonArchitectural::makeDefaultTableStyle(style);
+  return style;
+}
+
+KxDbTableStyle* KxCvStyleManager::createDefaultTableStyleLandscape(const CString& name) const {
+  auto* style = new KxDbTableStyle();
+  style->setName(name);
+  KxDbTableDataCivilCommonLandscape::makeDefaultTableStyle(style);
+  return style;
+}
+
+ZcDbObjectId KxCvStyleManager::createDefaultCivilTableStyle(KxCv::StyleType type, const CString& name,
+                                                            ZcDbDatabase* db) {
+  const ZcDbObjectId nodeId = styleRoot(type, db);
+  KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(nodeId, ZcDb::kForWrite);
+  if (node == nullptr || db == nullptr) {
+    if (node != nullptr) node->close();
+    return ZcDbObjectId::kNull;
+  }
+  ZcDbObjectId id;
+  if (node->at(name).isNull()) {
+    std::unique_ptr<KxDbTableStyle> style(createDefaultTableStyle(type, name));
+    if (style != nullptr && db->addZcDbObject(id, style.get()) == Zcad::eOk) {
+      style.release()->close();
+      node->setAt(name, id, true);
+    } else {
+      id = ZcDbObjectId::kNull;
+    }
+  }
+  node->close();
+  createDefaultExpressStorage(nodeId, db);
+  createDefaultExpressStorageExpression(type, nodeId, db);
+  return id;
+}
+
+ZcDbObjectId KxCvStyleManager::createDefaultCivilLabelStyle(KxCv::StyleType type, const CString& name,
+                                                            ZcDbDatabase* db) {
+  const ZcDbObjectId nodeId = styleRoot(type, db);
+  KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(nodeId, ZcDb::kForWrite);
+  if (node == nullptr || db == nullptr) {
+    if (node != nullptr) node->close();
+    return ZcDbObjectId::kNull;
+  }
+  ZcDbObjectId id;
+  if (node->at(name).isNull()) {
+    std::unique_ptr<KxDbLabelStyle> style(createDefaultLabelStyle(type, name));
+    if (db->addZcDbObject(id, style.get()) == Zcad::eOk) {
+      style.release()->close();
+      node->setAt(name, id, true);
+    } else {
+      id = ZcDbObjectId::kNull;
+    }
+  }
+  node->close();
+  createDefaultExpressStorage(nodeId, db);
+  return id;
+}
+
+void KxCvStyleManager::createDefaultExpressStorage(const ZcDbObjectId& nodeId, ZcDbDatabase* db) {
+  KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(nodeId, ZcDb::kForWrite);
+  if (node == nullptr) return;
+  if (node->expressionStorageId().isNull() && db != nullptr) {
+    auto storage = std::make_unique<KxDbExpressionStorage>();
+    storage->setOwnerId(nodeId);
+    storage->updateCreated(1);
+    ZcDbObjectId id;
+    if (db->addZcDbObject(id, storage.get()) == Zcad::eOk) {
+      storage.release()->close();
+      node->setExpressionStorageId(id);
+    }
+  }
+  node->close();
+}
+
+void KxCvStyleManager::createDefaultExpressStorageExpression(KxCv::StyleType type, const ZcDbObjectId& nodeId,
+                                                             ZcDbDatabase*) {
+  if (type != kStyleTablePavement) return;
+  KxDbTreeNode* node = OpenCivil<KxDbTreeNode>(nodeId, ZcDb::kForRead);
+  if (node == nullptr) return;
+  const ZcDbObjectId storageId = node->expressionStorageId();
+  node->close();
+  KxDbExpressionStorage* storage = OpenCivil<KxDbExpressionStorage>(storageId, ZcDb::kForWrite);
+  if (storage == nullptr) return;
+  if (KxRsExpression* expression = storage->append(CString(L"Объем"))) {
+    expression->setExpression(CString(L"{") + L"Площадь покрытия" + L"} * 1.0");
+    expression->setType(KxSt::kValueVolume);
+  }
+  storage->close();
+}
+
+// --- the branch ---
+
+int KxCvStyleManager::createDatabase(ZcDbDatabase* db) {
+  if (db == nullptr) return 0;
+  KxDbTreeNode* styles = OpenCivil<KxDbTreeNode>(kxstGetStylesRoot(db), ZcDb::kForWrite);
+  if (styles == nullptr) return 0;
+  ZcDbObjectId civilId;
+  if (styles->at(CString(kxcv::kKeyCivilRoot), civilId) != 0 && !civilId.isNull()) {
+    styles->close();
+    return fixDatabaseOldStyles(db, civilId);
+  }
+  const CivilKind* civil = FindCivilKind(kStyleCivilRoot);
+  civilId = styles->create(CString(civil->key), CString(civil->caption), 0, civil->sorted, -1);
+  styles->close();
+  const ZcDbObjectId common = CreateCivilNode(civilId, kStyleCommonRoot);
+  const ZcDbObjectId tables = CreateCivilNode(common, kStyleCommonTable);
+  if (tables.isNull()) return 0;
+  for (StyleType type : {kStyleTablePavement, kStyleTableArchitectural, kStyleTableLandscape})
+    if (CreateCivilNode(tables, type).isNull()) return 0;
+  for (StyleType type : {kStyleTablePavement, kStyleTableArchitectural, kStyleTableLandscape})
+    createDefaultCivilTableStyle(type, CString(kxcv::kNameStandard), db);
+  const ZcDbObjectId settingsId = kxcv::treeEntry(civilId, kxcv::kKeyCivilSettings);
+  if (settingsId.isNull()) {
+    if (createSettings(db, civilId) == 0) return 0;
+  } else if (KxDbSettingsCivil* civilSettings = OpenCivil<KxDbSettingsCivil>(settingsId, ZcDb::kForWrite)) {
+    civilSettings->upgradeDefault(db);
+    civilSettings->close();
+  }
+  return SetCivilData(civilId);
+}
+
+int KxCvStyleManager::createSettings(ZcDbDatabase* db, const ZcDbObjectId& civilId) {
+  auto settingsObject = std::make_unique<KxDbSettingsCivil>(db);
+  // The defaults name the standard styles of the drawing being prepared.
+  settingsObject->createDefault(db);
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, settingsObject.get()) != Zcad::eOk) return 0;
+  settingsObject.release()->close();
+  KxDbTreeNode* civil = OpenCivil<KxDbTreeNode>(civilId, ZcDb::kForWrite);
+  if (civil == nullptr) return 0;
+  civil->setAt(CString(kxcv::kKeyCivilSettings), id, true);
+  civil->close();
+  return 1;
+}
+
+int KxCvStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& civilId) {
+  KxDbTreeNode* civil = OpenCivil<KxDbTreeNode>(civilId, ZcDb::kForRead);
+  if (civil == nullptr) return 0;
+  const ZcDbObjectId settingsId = civil->at(CString(kxcv::kKeyCivilSettings));
+  civil->close();
+  if (settingsId.isNull()) {
+    if (createSettings(db, civilId) == 0) return 0;
+  } else {
+    KxDbSettingsCivil* civilSettings = OpenCivil<KxDbSettingsCivil>(settingsId, ZcDb::kForWrite);
+    if (civilSettings == nullptr) return 0;
+    civilSettings->upgradeDefault(db);
+    civilSettings->close();
+  }
+  return SetCivilData(civilId);
+}
