@@ -87,6 +87,7 @@
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
+#include "KxExampleUrban.h"
 
 #include <cmath>
 #include <cstdio>
@@ -103,7 +104,7 @@ constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 // The modules whose classes and functions the commands use, lowest first.
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
                                       L"KxAlignmentModel20.zrx", L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx",
-                                      L"KxSitePlanModel20.zrx"};
+                                      L"KxSitePlanModel20.zrx", L"KxUrbanModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -633,7 +634,11 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPO", L"ДЕМОТОПО", ZCRX_CMD_MODAL, &TopoCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOCHECK", L"ДЕМОТОПОПРОВ", ZCRX_CMD_MODAL, &TopoCheckCommand) !=
-                Zcad::eOk) {
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOURBAN", L"ДЕМОГЕНПЛАН", ZCRX_CMD_MODAL, &UrbanCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOURBANCHECK", L"ДЕМОГЕНПЛАНПРОВ", ZCRX_CMD_MODAL,
+                                    &UrbanCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
