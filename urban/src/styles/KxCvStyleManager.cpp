@@ -10,6 +10,8 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelDraggedState.h>
+#include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxRsExpression.h>
 #include <appearance/KxStDrawing.h>
 #include <db/Database.h>
@@ -206,6 +208,8 @@ KxDbTableStyle* KxCvStyleManager::createDefaultTableStyle(KxCv::StyleType type, 
 KxDbLabelStyle* KxCvStyleManager::createDefaultLabelStyle(KxCv::StyleType type, const CString& name) const {
   auto* style = new KxDbLabelStyle();
   style->setName(name);
+  style->layout().useScale().setValue(true);
+  style->draggedState().canBeDragged().setValue(true);
   style->setTypeString(styleTypeString(type));
   style->updateCreated(1);
   return style;

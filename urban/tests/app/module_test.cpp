@@ -8,6 +8,9 @@
 #include "KxCvObjectsApp.h"
 #include "KxCvStyleManager.h"
 #include "KxDb3dFence.h"
+#include "KxDbBuilding.h"
+#include "KxDbStairs.h"
+#include "KxDbStreet3D.h"
 #include "KxDbSettingsCivil.h"
 #include "KxDbStreet.h"
 #include "KxDbTableDataCivilCommonPavement.h"
@@ -16,6 +19,9 @@
 #include "UrbanTestSupport.h"
 
 #include <appearance/KxDbExpressionStorage.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsLabelDraggedState.h>
+#include <appearance/KxRsLabelLayout.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
@@ -328,6 +334,35 @@ TEST_F(UrbanModule, ExportedValueTexts) {
   settings->close();
   EXPECT_EQ(kxcvUseStationFormatForDistance(), 1);
   EXPECT_NE(kxcvStationToString(1234.5, 0), kxcvDistanceToString(1234.5, 0));
+}
+
+// The classes whose data land later file their version alone: version 0
+// reads back, a later one is refused.
+template <class T>
+void ExpectVersionOnlyRecord() {
+  T object;
+  const std::vector<std::uint8_t> good = cvtest::Filed(object);
+  T back;
+  EXPECT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  std::vector<std::uint8_t> newer = good;
+  newer[newer.size() - 4] = 1;
+  EXPECT_EQ(cvtest::ReadInto(back, newer), Zcad::eMakeMeProxy);
+  EXPECT_NE(cvtest::ReadInto(back, std::vector<std::uint8_t>(good.begin(), good.end() - 1)), Zcad::eOk);
+}
+
+TEST_F(UrbanModule, LaterClassesFileTheirVersionAndLabelStylesAreDraggable) {
+  ExpectVersionOnlyRecord<KxDbStairs>();
+  ExpectVersionOnlyRecord<KxDb3dFence>();
+  ExpectVersionOnlyRecord<KxDbBuilding>();
+  ExpectVersionOnlyRecord<KxDbStreet3D>();
+
+  std::unique_ptr<KxDbLabelStyle> style(Styles().createDefaultLabelStyle(KxCv::kStyleTablePavement, L"Подпись"));
+  EXPECT_EQ(style->name(), CString(L"Подпись"));
+  EXPECT_TRUE(style->layout().useScale().value());
+  EXPECT_TRUE(style->draggedState().canBeDragged().value());
+  EXPECT_EQ(style->typeString(), M::styleTypeString(KxCv::kStyleTablePavement));
+  std::unique_ptr<KxDbLabelStyle> none(Styles().createDefaultLabelStyleNone(L"Пусто"));
+  EXPECT_EQ(none->name(), CString(L"Пусто"));
 }
 
 struct FenceCounter : ZcDbObjectReactor {
