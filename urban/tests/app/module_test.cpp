@@ -253,7 +253,9 @@ TEST_F(UrbanModule, SettingsValuesAndRecord) {
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5u, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSettingsCivil target;
     const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
-    if (es != Zcad::eOk) EXPECT_EQ(cvtest::Filed(target), fresh);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(target), fresh);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);

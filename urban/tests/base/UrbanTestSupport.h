@@ -8,6 +8,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/Entity.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>

@@ -283,8 +283,12 @@ TEST(Street, OlderColoursAreReadAsData) {
     EXPECT_EQ(s.getOffsetColorAt(0).colorIndex(), 1) << version;
     EXPECT_TRUE(s.getOffsetColorAt(1).isByColor()) << version;
     EXPECT_EQ(s.getOffsetColorAt(1).blue(), 30) << version;
-    if (version < 3) EXPECT_EQ(s.getOffsetColorAt(2), ZcCmColor()) << version;
-    if (version >= 2) EXPECT_EQ(s.getLeftEndRadius(), 3.0) << version;
+    if (version < 3) {
+      EXPECT_EQ(s.getOffsetColorAt(2), ZcCmColor()) << version;
+    }
+    if (version >= 2) {
+      EXPECT_EQ(s.getLeftEndRadius(), 3.0) << version;
+    }
   }
 }
 
@@ -323,7 +327,9 @@ TEST(Street, DamagedRecordsAreRefusedWithoutAChange) {
       KxDbStreet target;
       FillStreet(target);
       const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
-      if (es != Zcad::eOk) EXPECT_EQ(cvtest::Filed(target), before);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(cvtest::Filed(target), before);
+      }
       return es;
     });
     EXPECT_GE(refused, static_cast<int>(good.size()) - 1);

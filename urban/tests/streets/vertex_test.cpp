@@ -205,7 +205,9 @@ TEST(StreetVertex, DamagedRecordsAreRefusedWithoutAChange) {
     KxRsStreetVertex v;
     kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
     const Zcad::ErrorStatus es = v.dwgInFieldsVer1(&in);
-    if (es != Zcad::eOk) EXPECT_EQ(cvtest::Filed(v), fresh);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(v), fresh);
+    }
     return es;
   });
   EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
