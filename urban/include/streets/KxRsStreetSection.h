@@ -59,11 +59,14 @@ public:
   static constexpr const wchar_t* kFileHeader = L"Ardenta Street sections File.";
   static constexpr const wchar_t* kDefaultFileName = L"StreetTemp.log";
 
-  // The template file of sets built by the constructor: the module's
-  // setting, by default "StreetTemp.log" in the user's data folder.
+  // The template file of sets built by the constructor: the user setting
+  // "StreetSectionsFile" of the module's registry key "KxUrbanModel", by
+  // default "StreetTemp.log" in the user's data folder. Resolved when a
+  // set's path is asked for, not when a set is made.
   static CString defaultFilePath();
-  // Changes the setting (an empty path restores the default).
-  static void setDefaultFilePath(const CString& path);
+  // Stores the setting (an empty path restores the default); 0 when it
+  // cannot be stored.
+  static int setDefaultFilePath(const CString& path);
 
   explicit KxRsStreetSection(ZcDbObject* owner = nullptr);
   // A copy has the source's owner and cross-sections and an empty path.
@@ -87,8 +90,11 @@ public:
   ZcCmColor getBandColor(int sectionIndex, int bandIndex, int side) const;
 
   // The template file used by Load and Save.
-  CString filePath() const { return m_filePath; }
-  void setFilePath(const CString& path) { m_filePath = path; }
+  CString filePath() const { return m_useDefaultPath ? defaultFilePath() : m_filePath; }
+  void setFilePath(const CString& path) {
+    m_filePath = path;
+    m_useDefaultPath = false;
+  }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
@@ -106,4 +112,5 @@ public:
 private:
   std::vector<COneSection> m_sections;
   CString m_filePath;
+  bool m_useDefaultPath = false;
 };

@@ -2,6 +2,7 @@
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
+#include <foundation/KxBsSettingsRegistry.h>
 #include <mfc/Archive.h>
 #include <mfc/Exceptions.h>
 #include <mfc/File.h>
@@ -27,10 +28,8 @@ constexpr std::int64_t kMinSectionBytes = 4 * 4;
 // two doubles and an int.
 constexpr ULONGLONG kMinFileBandBytes = 3 + 8 + 8 + 4;
 
-CString& SectionFileSetting() {
-  static CString path;
-  return path;
-}
+constexpr const wchar_t* kSectionSettingsKey = L"KxUrbanModel";
+constexpr const wchar_t* kSectionSettingsValue = L"StreetSectionsFile";
 
 Zcad::ErrorStatus WriteBand(ZcDbDwgFiler* filer, const KxRsStreetSection::KxBand& band) {
   filer->writeDouble(band.slope);
@@ -104,14 +103,22 @@ std::wstring Wide(const CString& text) { return std::wstring(text.GetString(), s
 }  // namespace
 
 CString KxRsStreetSection::defaultFilePath() {
-  if (!SectionFileSetting().IsEmpty()) return SectionFileSetting();
+  KxBsSettingsRegistry settings;
+  CString path;
+  if (settings.SetSettingsKey(kSectionSettingsKey, 1) != 0 && settings.ReadSettingsString(kSectionSettingsValue, path) != 0 &&
+      !path.IsEmpty())
+    return path;
   const fs::path folder(kxp::ConfigFolder(false));
   return CString((folder / kDefaultFileName).wstring().c_str());
 }
 
-void KxRsStreetSection::setDefaultFilePath(const CString& path) { SectionFileSetting() = path; }
+int KxRsStreetSection::setDefaultFilePath(const CString& path) {
+  KxBsSettingsRegistry settings;
+  if (settings.SetSettingsKey(kSectionSettingsKey, 1) == 0) return 0;
+  return settings.WriteSettingsString(kSectionSettingsValue, path, 0);
+}
 
-KxRsStreetSection::KxRsStreetSection(ZcDbObject* owner) : KxRsObject(owner), m_filePath(defaultFilePath()) {}
+KxRsStreetSection::KxRsStreetSection(ZcDbObject* owner) : KxRsObject(owner), m_useDefaultPath(true) {}
 
 KxRsStreetSection::KxRsStreetSection(const KxRsStreetSection& other) : KxRsObject(other.ownerDbObject()) {
   m_sections = other.m_sections;
@@ -238,10 +245,11 @@ void KxRsStreetSection::Serialize(CArchive& ar) {
 }
 
 int KxRsStreetSection::Load() {
-  if (m_filePath.IsEmpty()) return 0;
+  const CString path = filePath();
+  if (path.IsEmpty()) return 0;
   KxRsStreetSection read;
   CFile file;
-  if (!file.Open(m_filePath.GetString(), CFile::modeRead | CFile::shareDenyWrite)) return 0;
+  if (!file.Open(path.GetString(), CFile::modeRead | CFile::shareDenyWrite)) return 0;
   try {
     CArchive ar(&file, CArchive::load, 512);
     read.Serialize(ar);
@@ -257,10 +265,11 @@ int KxRsStreetSection::Load() {
 }
 
 int KxRsStreetSection::Save() {
-  if (m_filePath.IsEmpty()) return 0;
+  const CString path = filePath();
+  if (path.IsEmpty()) return 0;
   // Written next to the file and renamed into place: a reader never sees a
   // half-written file, and a failed save leaves the old one.
-  const fs::path target(Wide(m_filePath));
+  const fs::path target(Wide(path));
   fs::path temp = target;
   temp += L".tmp" + std::to_wstring(::getpid());
   bool ok = false;

@@ -8,6 +8,8 @@
 #include <db/MemoryDwgFiler.h>
 #include <mfc/Exceptions.h>
 #include <toolkit/KxUtColor.h>
+#include <foundation/KxBsSettingsRegistry.h>
+#include <win/FileSystem.h>
 
 #include <gtest/gtest.h>
 
@@ -287,14 +289,24 @@ TEST(StreetSection, FailedLoadsAndSavesChangeNothing) {
   EXPECT_EQ(ReadFile(source.filePath()), good);
 }
 
-TEST(StreetSection, DefaultPathIsTheSettingInTheUserDataFolder) {
-  const CString before = KxRsStreetSection::defaultFilePath();
-  EXPECT_TRUE(fs::path(std::wstring(before.GetString())).filename() == fs::path(L"StreetTemp.log"));
-  EXPECT_EQ(KxRsStreetSection().filePath(), before);
-  KxRsStreetSection::setDefaultFilePath(L"/tmp/elsewhere/s.log");
-  EXPECT_EQ(KxRsStreetSection().filePath(), CString(L"/tmp/elsewhere/s.log"));
-  KxRsStreetSection::setDefaultFilePath(CString());
-  EXPECT_EQ(KxRsStreetSection::defaultFilePath(), before);
+TEST(StreetSection, DefaultPathIsTheUserSettingOrTheUserDataFolder) {
+  // The user's own setting is put back afterwards.
+  CString previous;
+  {
+    KxBsSettingsRegistry store;
+    ASSERT_NE(store.SetSettingsKey(L"KxUrbanModel", 1), 0);
+    store.ReadSettingsString(L"StreetSectionsFile", previous);
+  }
+  ASSERT_NE(KxRsStreetSection::setDefaultFilePath(CString()), 0);
+  const CString fallback = KxRsStreetSection::defaultFilePath();
+  EXPECT_EQ(fs::path(std::wstring(fallback.GetString())),
+            fs::path(kxp::ConfigFolder(false)) / L"StreetTemp.log");
+  KxRsStreetSection constructed;
+  EXPECT_EQ(constructed.filePath(), fallback);
+  ASSERT_NE(KxRsStreetSection::setDefaultFilePath(L"/tmp/elsewhere/s.log"), 0);
+  EXPECT_EQ(constructed.filePath(), CString(L"/tmp/elsewhere/s.log"));  // resolved when asked
+  EXPECT_TRUE(KxRsStreetSection(constructed).filePath().IsEmpty());
+  KxRsStreetSection::setDefaultFilePath(previous);
 }
 
 }  // namespace
