@@ -146,10 +146,15 @@ double SettingArea(KxBsSettingsDictionary& settings, const wchar_t* prefix, int 
   return value;
 }
 
+// A count: an integer setting, or a whole number written as text; 0 when
+// missing or negative.
 int SettingCount(KxBsSettingsDictionary& settings, const wchar_t* name) {
   int count = 0;
-  if (!settings.read(CString(name), count) || count < 0) count = 0;
-  return count;
+  if (!settings.read(CString(name), count)) {
+    CString text;
+    if (!settings.read(CString(name), text) || !kxutStrToInt(text, count)) count = 0;
+  }
+  return count < 0 ? 0 : count;
 }
 
 template <class Item>
