@@ -22,7 +22,7 @@
 // method and value in the 32-bit word at byte offset 4; version 1 has no
 // names and radii (they are derived from the vertices). A newer version is
 // refused with eMakeMeProxy (301); a record that cannot be read (short,
-// damaged, a count beyond the record, a vertex index outside the street)
+// damaged, a count beyond the record, a piece index below -1)
 // leaves the street as it was and returns a failure status.
 #pragma once
 

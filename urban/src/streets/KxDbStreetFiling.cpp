@@ -202,12 +202,12 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
   }
   for (ZcArray<ZcGePoint2d>* points : {&f.leftEndPoints, &f.rightEndPoints, &f.leftStartPoints, &f.rightStartPoints})
     if (!ReadStreetPoints(filer, *points)) return filer->filerStatus();
-  // Vertex indexes name a segment of this street (or none, -1).
+  // Piece indexes on the partner street: no index is below -1 (none).
   const int vertexCount = static_cast<int>(f.vertices.size());
   for (ZcArray<int>* indexes : {&f.leftEndVertices, &f.rightEndVertices, &f.leftStartVertices, &f.rightStartVertices}) {
     if (!ReadStreetInts(filer, *indexes)) return filer->filerStatus();
     for (int i = 0; i < indexes->length(); ++i)
-      if ((*indexes)[i] < -1 || (*indexes)[i] >= std::max(vertexCount, 1)) return RefuseStreet(filer);
+      if ((*indexes)[i] < -1) return RefuseStreet(filer);
   }
   filer->readInt32(&f.startDirection);
   filer->readInt32(&f.endDirection);

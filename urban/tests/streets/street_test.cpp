@@ -336,11 +336,11 @@ TEST(Street, DamagedRecordsAreRefusedWithoutAChange) {
     EXPECT_GT(ok, 0);
   }
 
-  // A junction record naming a vertex the street does not have.
+  // A junction record whose piece index is below -1 (none).
   KxDbStreet bad;
   bad.appendVertex(NewVertex(0, 0, 2));
   bad.appendVertex(NewVertex(9, 0, 2));
-  bad.setLeftEndVertex(1, 7);
+  bad.setLeftEndVertex(1, -5);
   KxDbStreet target;
   EXPECT_NE(cvtest::ReadInto(target, cvtest::Filed(bad)), Zcad::eOk);
   EXPECT_EQ(target.vertexCount(), 0);
