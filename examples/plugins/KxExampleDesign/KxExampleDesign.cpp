@@ -34,6 +34,10 @@
 //                             drawing (KxExampleTopo.h)
 //   KXDEMOTOPOCHECK (ДЕМОТОПОПРОВ) reports what the topographic-plan
 //                             module finds of them
+//   KXDEMOCORRIDOR (ДЕМОКОРИДОР) a coded corridor along alignment 1 with
+//                             its superelevation (KxExampleCorridor.h)
+//   KXDEMOCORRIDORCHECK (ДЕМОКОРИДОРПРОВ) reports corridor 1 of the
+//                             project's corridor tree
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -84,6 +88,7 @@
 
 #include "KxExampleAlignment.h"
 #include "KxExampleAlignmentPI.h"
+#include "KxExampleCorridor.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
@@ -633,7 +638,11 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPO", L"ДЕМОТОПО", ZCRX_CMD_MODAL, &TopoCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOCHECK", L"ДЕМОТОПОПРОВ", ZCRX_CMD_MODAL, &TopoCheckCommand) !=
-                Zcad::eOk) {
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDOR", L"ДЕМОКОРИДОР", ZCRX_CMD_MODAL, &CorridorCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORCHECK", L"ДЕМОКОРИДОРПРОВ", ZCRX_CMD_MODAL,
+                                    &CorridorCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
