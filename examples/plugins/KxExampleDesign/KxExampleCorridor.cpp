@@ -125,11 +125,7 @@ void CorridorCommand() {
   const ZcDbObjectId axisStyle = CorStyle<KxDbCorridorStylePolyline>(
       KxAg::kStyleCorridorPolyline, L"Ось", db, [](KxDbCorridorStylePolyline& s) { CorColour(s.display2dLine(), 1); });
   const ZcDbObjectId edgeStyle = CorStyle<KxDbCorridorStylePolyline>(
-      KxAg::kStyleCorridorPolyline, L"Кромка", db, [](KxDbCorridorStylePolyline& s) {
-        CorColour(s.display2dLine(), 5);
-        s.display2dVertex()->setVisible(1);
-        CorColour(s.display2dVertex(), 5);
-      });
+      KxAg::kStyleCorridorPolyline, L"Кромка", db, [](KxDbCorridorStylePolyline& s) { CorColour(s.display2dLine(), 5); });
   const ZcDbObjectId laneStyle = CorStyle<KxDbCorridorStyleSurface>(
       KxAg::kStyleCorridorSurface, L"Проезжая часть", db, [](KxDbCorridorStyleSurface& s) {
         s.display2dSurface()->setVisible(0);
