@@ -111,6 +111,10 @@ TEST_F(CorridorRecords, RoundTripKeepsEveryField) {
   EXPECT_EQ(r->styleSet().polylineCodeNoCodes()->objectStyleId(), lineStyle);
   EXPECT_EQ(r->polylineContains(CString(L"ось")), 1);
   EXPECT_EQ(r->surfaceContains(CString(L"Насыпь")), 0);
+  // Of two regions of one number the first is found.
+  read.append(new KxRsCorridorRegion(*r));
+  EXPECT_EQ(read.atNumber(3), read.at(0));
+  EXPECT_EQ(read.atNumber(4), nullptr);
 
   // An empty corridor: version 1, the flag and no regions.
   KxDbCorridor empty;
