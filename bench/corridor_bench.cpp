@@ -1,6 +1,6 @@
-// The coded corridor: worldDraw into a recording draw and getGeomExtents of
-// one region of 1,000, 10,000 and 100,000 string points (linear in the
-// points). The region holds six strings along a straight plan (the road
+// The coded corridor: worldDraw into a recording draw (and into a draw that
+// only gathers extents) and getGeomExtents of one region of 1,000, 10,000
+// and 100,000 string points (linear in the points). The region holds six strings along a straight plan (the road
 // axis, lane edges, shoulders and embankment toes on both sides, a point
 // every metre) with the surface strips between neighbouring strings: faces
 // and borders everywhere, slope strokes every 1.5 m on the two embankments.
@@ -13,6 +13,7 @@
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <ge/Polyline3d.h>
+#include <gi/ExtentsDraw.h>
 #include <gi/RecordingDraw.h>
 #include <rx/ModuleLoader.h>
 
@@ -106,6 +107,20 @@ void BM_CorridorWorldDraw(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_CorridorWorldDraw)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+
+// The same drawing into a draw that only gathers the extents of what is
+// drawn: the corridor's own work without the recorder's bookkeeping of every
+// call (most of the recording draw's time at 100,000 points).
+void BM_CorridorWorldDrawExtents(benchmark::State& state) {
+  std::unique_ptr<KxDbCorridor> corridor = BenchCorridor(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    kxp::ExtentsDraw draw;
+    corridor->worldDraw(&draw);
+    benchmark::DoNotOptimize(&draw);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CorridorWorldDrawExtents)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 void BM_CorridorExtents(benchmark::State& state) {
   std::unique_ptr<KxDbCorridor> corridor = BenchCorridor(static_cast<int>(state.range(0)));

@@ -23,23 +23,96 @@
 
 namespace {
 
-// Where the cross line through `p` along `n` first meets the plan segments
-// of `edge`: the point and its elevation interpolated along the segment.
-bool CsfMeet(const ZcGePoint3dArray& edge, const ZcGePoint2d& p, const ZcGeVector2d& n, ZcGePoint2d& at, double& z) {
-  constexpr double kSlack = 1e-10;
-  for (int i = 1; i < edge.length(); ++i) {
-    const ZcGePoint2d a(edge[i - 1].x, edge[i - 1].y), b(edge[i].x, edge[i].y);
+// Where the cross line through a point first meets the plan segments of an
+// edge (segment i runs from point i - 1 to point i; the first in that order
+// that the line meets counts): the point and its elevation interpolated along
+// the segment. The segments are kept in a tree of plan boxes over index
+// ranges, so that a stroke station looks only at the ranges whose box the
+// line crosses, in order, instead of at every segment.
+class CsfEdge {
+public:
+  explicit CsfEdge(const ZcGePoint3dArray& points) : m_points(points) {
+    const int segments = points.length() - 1;
+    if (segments > 0) {
+      m_boxes.resize(static_cast<std::size_t>(4 * segments));
+      build(1, 1, segments + 1);
+    }
+  }
+
+  bool meet(const ZcGePoint2d& p, const ZcGeVector2d& n, ZcGePoint2d& at, double& z) const {
+    const int segments = m_points.length() - 1;
+    return segments > 0 && first(1, 1, segments + 1, p, n, at, z);
+  }
+
+private:
+  struct Box {
+    double xmin, ymin, xmax, ymax;
+  };
+  static constexpr int kLeafSegments = 8;
+
+  // Node `node` holds the segments lo..hi-1.
+  void build(int node, int lo, int hi) {
+    Box& box = m_boxes[static_cast<std::size_t>(node)];
+    if (hi - lo <= kLeafSegments) {
+      box = {m_points[lo - 1].x, m_points[lo - 1].y, m_points[lo - 1].x, m_points[lo - 1].y};
+      for (int i = lo; i < hi; ++i) {
+        box.xmin = std::min(box.xmin, m_points[i].x);
+        box.ymin = std::min(box.ymin, m_points[i].y);
+        box.xmax = std::max(box.xmax, m_points[i].x);
+        box.ymax = std::max(box.ymax, m_points[i].y);
+      }
+      return;
+    }
+    const int mid = lo + (hi - lo) / 2;
+    build(2 * node, lo, mid);
+    build(2 * node + 1, mid, hi);
+    const Box& a = m_boxes[static_cast<std::size_t>(2 * node)];
+    const Box& b = m_boxes[static_cast<std::size_t>(2 * node + 1)];
+    box = {std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax), std::max(a.ymax, b.ymax)};
+  }
+
+  // Whether the line may cross the box: its corners are not all strictly on
+  // one side (with a margin wider than the segment test's slack).
+  static bool mayCross(const Box& box, const ZcGePoint2d& p, const ZcGeVector2d& n) {
+    const double tol = 1e-9 * (1.0 + (box.xmax - box.xmin) + (box.ymax - box.ymin));
+    double lowest = 1e300, highest = -1e300;
+    for (const double x : {box.xmin, box.xmax})
+      for (const double y : {box.ymin, box.ymax}) {
+        const double side = n.x * (y - p.y) - n.y * (x - p.x);
+        lowest = std::min(lowest, side);
+        highest = std::max(highest, side);
+      }
+    return lowest <= tol && highest >= -tol;
+  }
+
+  bool first(int node, int lo, int hi, const ZcGePoint2d& p, const ZcGeVector2d& n, ZcGePoint2d& at,
+             double& z) const {
+    if (!mayCross(m_boxes[static_cast<std::size_t>(node)], p, n)) return false;
+    if (hi - lo <= kLeafSegments) {
+      for (int i = lo; i < hi; ++i)
+        if (segment(i, p, n, at, z)) return true;
+      return false;
+    }
+    const int mid = lo + (hi - lo) / 2;
+    return first(2 * node, lo, mid, p, n, at, z) || first(2 * node + 1, mid, hi, p, n, at, z);
+  }
+
+  bool segment(int i, const ZcGePoint2d& p, const ZcGeVector2d& n, ZcGePoint2d& at, double& z) const {
+    constexpr double kSlack = 1e-10;
+    const ZcGePoint2d a(m_points[i - 1].x, m_points[i - 1].y), b(m_points[i].x, m_points[i].y);
     const ZcGeVector2d e = b - a, w = a - p;
     const double denom = n.x * e.y - n.y * e.x;
-    if (std::fabs(denom) <= 1e-12 * std::max(1.0, e.length())) continue;
+    if (std::fabs(denom) <= 1e-12 * std::max(1.0, e.length())) return false;
     const double u = -(n.x * w.y - n.y * w.x) / denom;
-    if (u < -kSlack || u > 1.0 + kSlack) continue;
+    if (u < -kSlack || u > 1.0 + kSlack) return false;
     at = a + e * u;
-    z = edge[i - 1].z + (edge[i].z - edge[i - 1].z) * u;
+    z = m_points[i - 1].z + (m_points[i].z - m_points[i - 1].z) * u;
     return true;
   }
-  return false;
-}
+
+  const ZcGePoint3dArray& m_points;
+  std::vector<Box> m_boxes;
+};
 
 // The stroke kind's own line type and line weight, in either length mode,
 // where they name one; a by-layer or by-block setting keeps the slope
@@ -228,6 +301,7 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
     const double spacing = kSlopeSpacing * (db != nullptr ? kxstOutputScale(db) : 1.0);
     const ZcGePoint3dArray& edgeA = style->slopeFromStart() != 0 ? start : end;
     const ZcGePoint3dArray& edgeB = style->slopeFromStart() != 0 ? end : start;
+    const CsfEdge meetA(edgeA), meetB(edgeB);
     const KxRsAlignmentPlan& plan = m_pOwnerRegion->alignPlan();
     const double last = plan.endStation();
     // A spacing that is not positive would never reach the plan's end.
@@ -241,7 +315,7 @@ void KxRsCorridorSurface::draw(ZcGiWorldDraw* wd) const {
           const ZcGeVector2d across(-d.y, d.x);
           ZcGePoint2d g, h;
           double zg = 0.0, zh = 0.0;
-          if (CsfMeet(edgeA, p, across, g, zg) && CsfMeet(edgeB, p, across, h, zh)) {
+          if (meetA.meet(p, across, g, zg) && meetB.meet(p, across, h, zh)) {
             if (zh > zg) {
               std::swap(g, h);
               std::swap(zg, zh);

@@ -263,6 +263,27 @@ TEST_F(CorridorDraw, SlopeStrokesAlongThePlan) {
   EXPECT_EQ(strokes[2]->traits.lineWeight, ZcDb::kLnWt050);
 }
 
+TEST_F(CorridorDraw, StrokesStartWhereTheCrossLineFirstMeetsAnEdge) {
+  // Edge A runs out along one line and back along another, 24 points each
+  // way: the cross line meets it twice, and the earlier segment counts.
+  SetComponents<KxDbCorridorStyleSurface>(surfaceStyle, {0, 0, 1, 0});
+  CdStraightPlan(region->alignPlan(), 1.0);
+  for (const double out : {0.0, 30.0}) {
+    const double back = 30.0 - out;
+    ZcGePoint3dArray a;
+    for (int i = 0; i < 24; ++i) a.append(ZcGePoint3d(-1.0 + i, out, 10));
+    for (int i = 23; i >= 0; --i) a.append(ZcGePoint3d(-1.0 + i, back, 10));
+    region->surfaceRemoveAll();
+    region->surfaceAppend(
+        cortest::NewStrip(L"Откос", ZcGePolyline3d(a), Line3d({{-1, 15, 0}, {50, 15, 0}})));
+    kxp::RecordingDraw rec;
+    Draw(rec);
+    const std::vector<const kxp::RecordedCall*> strokes = Drawn(rec, 3);
+    ASSERT_EQ(strokes.size(), 1u) << out;
+    EXPECT_TRUE(strokes[0]->points[0].isEqualTo(ZcGePoint3d(0, out, 10))) << out;
+  }
+}
+
 TEST_F(CorridorDraw, StrokeSpacingFollowsTheOutputScale) {
   SetComponents<KxDbCorridorStyleSurface>(surfaceStyle, {1, 0, 1, 0});
   region->surfaceAppend(cortest::NewStrip(L"Откос", Line3d({{-1, 0, 1}, {50, 0, 1}}), Line3d({{-1, 8, 0}, {50, 8, 0}})));
