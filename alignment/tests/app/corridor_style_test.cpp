@@ -293,4 +293,33 @@ TEST_F(CorridorStyles, SetRecordsRoundTripAndRefuseNewerVersions) {
   }
 }
 
+TEST_F(CorridorStyles, DamagedStyleRecordsFailCleanly) {
+  // Each style record damaged many ways: a refused read leaves the object
+  // as it was (its record unchanged).
+  KxDbCorridorStyleSurface surface;
+  surface.setSlopeShortLength(4.5);
+  surface.display2dHatch()->setVisible(1);
+  KxDbCorridorStylePolyline line;
+  line.display3dVertex()->setVisible(1);
+  KxDbCorridorStyleSet set;
+  set.polylineAppend(CString(L"Кромка"));
+  set.surfaceAppend(CString(L"Откос"))->setDescription(CString(L"насыпь"));
+  auto lane = [](const auto& written) {
+    using Style = std::remove_cv_t<std::remove_reference_t<decltype(written)>>;
+    const std::vector<std::uint8_t> good = agtest::Filed(written);
+    const Style fresh;
+    const std::vector<std::uint8_t> before = agtest::Filed(fresh);
+    return agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
+      Style read;
+      const Zcad::ErrorStatus es = agtest::ReadInto(read, bytes);
+      if (es != Zcad::eOk) EXPECT_EQ(agtest::Filed(read), before);
+      return es;
+    });
+  };
+  for (const auto& [ok, refused] : {lane(surface), lane(line), lane(set)}) {
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(ok, 0);
+  }
+}
+
 }  // namespace
