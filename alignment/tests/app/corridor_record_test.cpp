@@ -176,8 +176,9 @@ TEST_F(CorridorRecords, DamagedRecordsFailCleanly) {
     KxDbCorridor read;
     read.append(new KxRsCorridorRegion(*reference.at(0)));
     const Zcad::ErrorStatus es = agtest::ReadInto(read, bytes);
-    if (es != Zcad::eOk) EXPECT_EQ(agtest::Filed(read), before);
-    else {
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(agtest::Filed(read), before);
+    } else {
       // Whatever was accepted draws and has extents without trouble.
       kxp::RecordingDraw rec;
       read.worldDraw(&rec);

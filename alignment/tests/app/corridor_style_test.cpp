@@ -312,7 +312,9 @@ TEST_F(CorridorStyles, DamagedStyleRecordsFailCleanly) {
     return agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
       Style read;
       const Zcad::ErrorStatus es = agtest::ReadInto(read, bytes);
-      if (es != Zcad::eOk) EXPECT_EQ(agtest::Filed(read), before);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(agtest::Filed(read), before);
+      }
       return es;
     });
   };
