@@ -1,16 +1,142 @@
-// KxDbCorridorStyleSet: The code style set of corridors (style type 71). This first form registers
-// the class and files an empty record.
+// KxDbCorridorStyleSet: the code style set of corridors (style type 71, node
+// "Corridor_Style_Set"): it maps the code names of corridor strings and
+// surface strips to their code styles. Two lists of codes, one per kind, and
+// per kind two fixed entries: "<ПО УМОЛЧАНИЮ>" (whose style new codes take)
+// and "<БЕЗ КОДА>" (used for strings and strips whose code is not listed).
+// Code names are compared without regard to case; append and rename keep
+// them unique within a list ("Кромка", "Кромка (1)", ...).
+//
+// Besides the named sets of the style tree, every corridor region owns a set
+// of its own, filed inside the region's record. Such a set has an owner
+// object (the corridor): its assertions and its codes' assertions go to it.
+//
+// Record after the label set's part: UInt32 version (1); the string default
+// and no-code entries; Int32 count and the string codes; the same for
+// surfaces. A code: UInt32 version (1), String name, String description,
+// Boolean visibility, HardPointerId style. A newer version of the set or of a
+// code fails with eMakeMeProxy (301); a record that cannot be read leaves the
+// set as it was.
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
+
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class KxDbCorridorStyleSet;
+class ZcDbDwgFiler;
+
+class KxRsCorridorStyleSetCode : public KxRsObject {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  KxRsCorridorStyleSetCode& operator=(const KxRsCorridorStyleSetCode& other);
+
+  CString code() const;
+  CString description() const;
+  void setDescription(const CString& description);
+  int visibility() const;
+  void setVisibility(int visibility);
+  ZcDbObjectId objectStyleId() const;
+  void setObjectStyleId(const ZcDbObjectId& id);
+  // The owner as a set: meaningful for the codes of a set without an owner
+  // object only.
+  KxDbCorridorStyleSet* ownerStyleSet() const;
+
+protected:
+  friend class KxDbCorridorStyleSet;
+  explicit KxRsCorridorStyleSetCode(ZcDbObject* owner = nullptr, const CString& code = CString());
+  KxRsCorridorStyleSetCode(const KxRsCorridorStyleSetCode& other);
+  ~KxRsCorridorStyleSetCode() override;
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+private:
+  CString m_strCode;
+  CString m_strDescription;
+  int m_bVisibility = 1;
+  ZcDbObjectId m_idObjectStyle;
+};
 
 class KxDbCorridorStyleSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCorridorStyleSet);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+  // Candidates " (1)" to " (999999)" are tried for a free code name.
+  static constexpr int kMaxCodeSuffix = 999999;
+
   KxDbCorridorStyleSet();
+  KxDbCorridorStyleSet(const KxDbCorridorStyleSet& other);
+  // Copies everything but the owner object, which stays.
+  KxDbCorridorStyleSet& operator=(const KxDbCorridorStyleSet& other);
   ~KxDbCorridorStyleSet() override;
 
+  ZcRxObject* clone() const override;
+  Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // The fixed entries take the styles "Стандартный" of the nodes
+  // "Corridor_Polyline" and "Corridor_Surface" of the working drawing (null
+  // ids where there is none).
+  virtual void createDefault();
+  // On the owner object when one is set, else on the set itself.
+  virtual void assertReadEnabled() const;
+  virtual void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+  // Also makes it the owner of every code and fixed entry.
+  virtual void setOwnerDbObject(ZcDbObject* owner);
+  // The owner object, or the set itself when none is set.
+  ZcDbObject* ownerDbObject() const;
+
+  // --- string codes ---
+  KxRsCorridorStyleSetCode* polylineCodeDefault();
+  KxRsCorridorStyleSetCode* polylineCodeNoCodes();
+  int polylineCount() const;
+  int polylineContains(const CString& name) const;
+  CString polylineNextCode(const CString& name) const;
+  KxRsCorridorStyleSetCode* polylineAppend(const CString& name);
+  // 1 after the change; 0 when the name is already used (this code's own
+  // name in any case included).
+  int polylineRenameCode(int index, const CString& name);
+  KxRsCorridorStyleSetCode* polylineAt(int index) const;
+  KxRsCorridorStyleSetCode* polylineAt(const CString& name) const;
+  int polylineRemoveAt(int index);
+  int polylineRemove(const CString& name);
+  void polylineRemoveAll();
+
+  // --- surface codes ---
+  KxRsCorridorStyleSetCode* surfaceCodeDefault();
+  KxRsCorridorStyleSetCode* surfaceCodeNoCodes();
+  int surfaceCount() const;
+  int surfaceContains(const CString& name) const;
+  CString surfaceNextCode(const CString& name) const;
+  KxRsCorridorStyleSetCode* surfaceAppend(const CString& name);
+  int surfaceRenameCode(int index, const CString& name);
+  KxRsCorridorStyleSetCode* surfaceAt(int index) const;
+  KxRsCorridorStyleSetCode* surfaceAt(const CString& name) const;
+  int surfaceRemoveAt(int index);
+  int surfaceRemove(const CString& name);
+  void surfaceRemoveAll();
+
+private:
+  using CodeList = ZcArray<KxRsCorridorStyleSetCode*>;
+  ZcDbObject* codeOwner();
+  int find(const CodeList& list, const CString& name) const;
+  CString nextCode(const CodeList& list, const CString& name) const;
+  KxRsCorridorStyleSetCode* append(CodeList& list, const KxRsCorridorStyleSetCode& defaultEntry, const CString& name);
+  int rename(CodeList& list, int index, const CString& name);
+  static void clear(CodeList& list);
+
+  KxRsCorridorStyleSetCode m_polylineDefault;
+  KxRsCorridorStyleSetCode m_polylineNoCodes;
+  CodeList m_polylineCodes;
+  KxRsCorridorStyleSetCode m_surfaceDefault;
+  KxRsCorridorStyleSetCode m_surfaceNoCodes;
+  CodeList m_surfaceCodes;
+  ZcDbObject* m_pOwner = nullptr;
 };

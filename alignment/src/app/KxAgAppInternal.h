@@ -31,5 +31,9 @@ void selectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids);
 // The alignments' hook that draws their design-norm violations with their
 // error style (KxAgErrorChecks.cpp).
 void drawAlignmentErrors(ZcGiWorldDraw* draw, KxDbAlignment* alignment);
+// The corridor classes' links (KxAgCorridorApp.cpp), installed and removed
+// with the application object.
+void installCorridorLinks();
+void removeCorridorLinks();
 
 }  // namespace kxag

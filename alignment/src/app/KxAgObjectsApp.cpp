@@ -138,6 +138,7 @@ KxAgObjectsApp::KxAgObjectsApp() : m_modifiedHooks(0, 8), m_erasedHooks(0, 8) {
     KxAgObjectsApp* app = kxagGetApp();
     return app != nullptr ? app->m_pRiseEvent : nullptr;
   };
+  kxag::installCorridorLinks();
 }
 
 KxAgObjectsApp::~KxAgObjectsApp() {
@@ -153,6 +154,7 @@ KxAgObjectsApp::~KxAgObjectsApp() {
   m_erasedHooks.setPhysicalLength(0);
   m_pRiseEvent = nullptr;
   kxagSuperElevationLinks() = KxAgSuperElevationLinks();
+  kxag::removeCorridorLinks();
   delete m_pDatabaseReactor;
   m_pDatabaseReactor = nullptr;
 }

@@ -1,21 +1,192 @@
 #include "KxDbCorridor.h"
 
 #include "KxAgClassText.h"
+#include "KxAgCorridorLinks.h"
 #include "KxAgFiling.h"
+
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStConversion.h>
+#include <db/Dictionary.h>
+#include <db/DwgFiler.h>
+#include <db/Extents.h>
+#include <db/MemoryDwgFiler.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridor, L"KxDbStyleEntity", 33, 4, 0, L"KXDBCORRIDOR", kxagClassAppText(L"Коридор"))
 
-KxDbCorridor::KxDbCorridor() = default;
-KxDbCorridor::~KxDbCorridor() = default;
+namespace {
+
+const wchar_t* const kCorCorridorRoot = L"Corridor_Root";
+// The smallest region record: version, number, two empty strings, the flag,
+// two counts.
+constexpr std::int64_t kCorMinRegionBytes = 4 + 4 + 2 + 2 + 1 + 4 + 4;
+
+}  // namespace
+
+KxDbCorridor::KxDbCorridor() : m_regions(0, 8) {}
+
+KxDbCorridor::KxDbCorridor(const KxDbCorridor& other) : KxDbCorridor() { *this = other; }
+
+KxDbCorridor& KxDbCorridor::operator=(const KxDbCorridor& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbStyleEntity::operator=(other);
+  m_bShowTooltip = other.m_bShowTooltip;
+  removeAll();
+  for (int i = 0; i < other.m_regions.length(); ++i) append(new KxRsCorridorRegion(*other.m_regions[i]));
+  return *this;
+}
+
+KxDbCorridor::~KxDbCorridor() { removeAll(); }
+
+ZcRxObject* KxDbCorridor::clone() const {
+  assertReadEnabled();
+  return new KxDbCorridor(*this);
+}
+
+Zcad::ErrorStatus KxDbCorridor::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const KxDbCorridor* corridor = KxDbCorridor::cast(other);
+  if (corridor == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *corridor;
+  return Zcad::eOk;
+}
+
+// --- regions ---
+
+int KxDbCorridor::count() const {
+  assertReadEnabled();
+  return m_regions.length();
+}
+int KxDbCorridor::append(KxRsCorridorRegion* region) {
+  assertWriteEnabled();
+  region->setOwnerDbObject(this);
+  m_regions.append(region);
+  return m_regions.length() - 1;
+}
+KxRsCorridorRegion* KxDbCorridor::at(int index) const {
+  assertReadEnabled();
+  return m_regions[index];
+}
+KxRsCorridorRegion* KxDbCorridor::atNumber(int number) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_regions.length(); ++i)
+    if (m_regions[i]->number() == number) return m_regions[i];
+  return nullptr;
+}
+void KxDbCorridor::removeAt(int index) {
+  assertWriteEnabled();
+  delete m_regions[index];
+  m_regions.removeAt(index);
+}
+void KxDbCorridor::removeAll() {
+  for (int i = 0; i < m_regions.length(); ++i) delete m_regions[i];
+  m_regions.setPhysicalLength(0);
+}
+int KxDbCorridor::showTooltip() const {
+  assertReadEnabled();
+  return m_bShowTooltip;
+}
+void KxDbCorridor::setShowTooltip(int show) {
+  assertWriteEnabled();
+  m_bShowTooltip = show;
+}
+
+// --- drawing ---
+
+bool KxDbCorridor::worldDraw(ZcGiWorldDraw* wd) {
+  assertReadEnabled();
+  if (wd == nullptr) return true;
+  ZcGiSubEntityTraits& traits = wd->subEntityTraits();
+  for (int i = 0; i < m_regions.length(); ++i) {
+    traits.setSelectionMarker(i + 1);
+    m_regions[i]->draw(wd);
+  }
+  return true;
+}
+
+Zcad::ErrorStatus KxDbCorridor::getGeomExtents(ZcDbExtents& extents) const {
+  assertReadEnabled();
+  ZcDbExtents box;
+  for (int i = 0; i < m_regions.length(); ++i) {
+    ZcDbExtents part;
+    if (m_regions[i]->getGeomExtents(part) == Zcad::eOk) box.addExt(part);
+  }
+  return extents.set(box.minPoint(), box.maxPoint());
+}
+
+// --- erase: the project's corridor tree ---
+
+Zcad::ErrorStatus KxDbCorridor::subErase(bool erasing) {
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  const KxAgCorridorLinks& links = kxagCorridorLinks();
+  if (links.projectRoot == nullptr || database() == nullptr) return Zcad::eOk;
+  const ZcDbObjectId projectId = links.projectRoot(projectGUID(), database());
+  ZcDbObjectId rootId;
+  ZcDbDictionary* project = nullptr;
+  if (!projectId.isNull() && zcdbOpenObject(project, projectId, ZcDb::kForRead) == Zcad::eOk) {
+    project->getAt(kCorCorridorRoot, rootId);
+    project->close();
+  }
+  KxDbTreeNode* root = nullptr;
+  if (rootId.isNull() || zcdbOpenObject(root, rootId, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
+  if (erasing) root->remove(objectId());
+  else root->setAtReference(kxstIntegerToString(number(), 0, L'0'), objectId());
+  root->close();
+  return Zcad::eOk;
+}
+
+// --- filing ---
 
 Zcad::ErrorStatus KxDbCorridor::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgOutEmptyRecord(filer);
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeBoolean(m_bShowTooltip != 0);
+  filer->writeInt32(m_regions.length());
+  for (int i = 0; i < m_regions.length(); ++i) m_regions[i]->dwgOutFields(filer);
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbCorridor::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  // A record that cannot be read must leave the corridor as it was: the
+  // current state is kept aside and read back after a failure.
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
+  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
+  const Zcad::ErrorStatus es = readFields(filer);
+  if (es != Zcad::eOk && haveSaved) {
+    saved.rewind();
+    readFields(&saved);
+  }
+  return es;
+}
+
+Zcad::ErrorStatus KxDbCorridor::readFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgInEmptyRecord(filer);
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  int show = 0;
+  std::int32_t count = 0;
+  filer->readBoolean(&show);
+  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (!kxag::countFits(filer, count, kCorMinRegionBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  ZcArray<KxRsCorridorRegion*> regions(0, 8);
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto* region = new KxRsCorridorRegion(this);
+    if (const Zcad::ErrorStatus es = region->dwgInFields(filer); es != Zcad::eOk) {
+      // The region's own status, the filer's when the filer failed.
+      delete region;
+      for (int k = 0; k < regions.length(); ++k) delete regions[k];
+      return es;
+    }
+    regions.append(region);
+  }
+  m_bShowTooltip = show != 0 ? 1 : 0;
+  removeAll();
+  m_regions = regions;
+  return filer->filerStatus();
 }

@@ -1,21 +1,125 @@
 #include "KxDbCorridorStylePolyline.h"
 
 #include "KxAgClassText.h"
-#include "KxAgFiling.h"
+#include "KxAgCorridorLinks.h"
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorStylePolyline, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORSTYLEPOLYLINE", kxagClassAppText(L"Стиль струны коридора"))
+#include <db/DwgFiler.h>
 
-KxDbCorridorStylePolyline::KxDbCorridorStylePolyline() = default;
+ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorStylePolyline, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORSTYLEPOLYLINE",
+                        kxagClassAppText(L"Стиль струны коридора"))
+
+namespace {
+
+const wchar_t* const kCspLine = L"Линии";
+const wchar_t* const kCspVertex = L"Вершины";
+const wchar_t* const kCspPoint = L"Проектные точки";
+
+// A stored list of the line component alone gets the other two.
+void CspCompleteList(ZcArray<KxRsDisplayStyle*>& list, ZcDbObject* owner) {
+  if (list.length() != 1) return;
+  list.append(new KxRsDisplayStyle(CString(kCspVertex), owner, 0, 0));
+  list.append(new KxRsDisplayStyle(CString(kCspPoint), owner, 0, 0));
+}
+
+KxRsDisplayStyle* CspAt(const ZcArray<KxRsDisplayStyle*>& list, int index) {
+  return index < list.length() ? list[index] : nullptr;
+}
+
+}  // namespace
+
+KxDbCorridorStylePolyline::KxDbCorridorStylePolyline() {
+  for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d}) {
+    list->append(new KxRsDisplayStyle(CString(kCspLine), this, 1, 0));
+    list->append(new KxRsDisplayStyle(CString(kCspVertex), this, 0, 0));
+    list->append(new KxRsDisplayStyle(CString(kCspPoint), this, 0, 0));
+  }
+}
+
+KxDbCorridorStylePolyline::KxDbCorridorStylePolyline(const KxDbCorridorStylePolyline& other) : KxDbObjectStyle() {
+  *this = other;
+}
+
+KxDbCorridorStylePolyline& KxDbCorridorStylePolyline::operator=(const KxDbCorridorStylePolyline& other) {
+  assertWriteEnabled();
+  if (this != &other) KxDbObjectStyle::operator=(other);
+  return *this;
+}
+
 KxDbCorridorStylePolyline::~KxDbCorridorStylePolyline() = default;
+
+ZcRxObject* KxDbCorridorStylePolyline::clone() const {
+  assertReadEnabled();
+  return new KxDbCorridorStylePolyline(*this);
+}
+
+Zcad::ErrorStatus KxDbCorridorStylePolyline::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const KxDbCorridorStylePolyline* style = KxDbCorridorStylePolyline::cast(other);
+  if (style == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *style;
+  return Zcad::eOk;
+}
 
 Zcad::ErrorStatus KxDbCorridorStylePolyline::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgOutEmptyRecord(filer);
+  filer->writeUInt32(kCurrentVersionNumber);
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbCorridorStylePolyline::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgInEmptyRecord(filer);
+  KxDbCorridorStylePolyline before(*this);
+  auto fail = [&](Zcad::ErrorStatus es) {
+    *this = before;
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  CspCompleteList(m_arrDisplayStyles2d, this);
+  CspCompleteList(m_arrDisplayStyles3d, this);
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
+  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  return filer->filerStatus();
+}
+
+void KxDbCorridorStylePolyline::referenceUpdate() {
+  assertReadEnabled();
+  const KxAgCorridorLinks& links = kxagCorridorLinks();
+  if (database() != nullptr && referenceCount() > 0 && links.updateCorridors != nullptr)
+    links.updateCorridors(database());
+}
+
+KxRsDisplayStyle* KxDbCorridorStylePolyline::display2dLine() const {
+  assertReadEnabled();
+  return CspAt(m_arrDisplayStyles2d, 0);
+}
+KxRsDisplayStyle* KxDbCorridorStylePolyline::display2dVertex() const {
+  assertReadEnabled();
+  return CspAt(m_arrDisplayStyles2d, 1);
+}
+KxRsDisplayStyle* KxDbCorridorStylePolyline::display2dPoint() const {
+  assertReadEnabled();
+  return CspAt(m_arrDisplayStyles2d, 2);
+}
+KxRsDisplayStyle* KxDbCorridorStylePolyline::display3dLine() const {
+  assertReadEnabled();
+  return CspAt(m_arrDisplayStyles3d, 0);
+}
+KxRsDisplayStyle* KxDbCorridorStylePolyline::display3dVertex() const {
+  assertReadEnabled();
+  return CspAt(m_arrDisplayStyles3d, 1);
+}
+KxRsDisplayStyle* KxDbCorridorStylePolyline::display3dPoint() const {
+  assertReadEnabled();
+  return CspAt(m_arrDisplayStyles3d, 2);
+}
+KxRsDisplayStyle* KxDbCorridorStylePolyline::displayLine(ZcGiWorldDraw* draw) const {
+  return isView2D(draw) ? display2dLine() : display3dLine();
+}
+KxRsDisplayStyle* KxDbCorridorStylePolyline::displayVertex(ZcGiWorldDraw* draw) const {
+  return isView2D(draw) ? display2dVertex() : display3dVertex();
+}
+KxRsDisplayStyle* KxDbCorridorStylePolyline::displayPoint(ZcGiWorldDraw* draw) const {
+  return isView2D(draw) ? display2dPoint() : display3dPoint();
 }

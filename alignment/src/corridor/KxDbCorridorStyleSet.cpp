@@ -1,21 +1,427 @@
 #include "KxDbCorridorStyleSet.h"
 
 #include "KxAgClassText.h"
+#include "KxAgCorridorLinks.h"
 #include "KxAgFiling.h"
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorStyleSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBCORRIDORSTYLESET", kxagClassAppText(L"Набор стилей коридора"))
+#include <appearance/KxDbTreeNode.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 
-KxDbCorridorStyleSet::KxDbCorridorStyleSet() = default;
-KxDbCorridorStyleSet::~KxDbCorridorStyleSet() = default;
+#include <utility>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorStyleSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBCORRIDORSTYLESET",
+                        kxagClassAppText(L"Набор стилей коридора"))
+
+namespace {
+
+const wchar_t* const kCssetDefault = L"<ПО УМОЛЧАНИЮ>";
+const wchar_t* const kCssetNoCode = L"<БЕЗ КОДА>";
+const wchar_t* const kCssetStandard = L"Стандартный";
+constexpr int kCssetStylePolyline = 72;
+constexpr int kCssetStyleSurface = 73;
+// The smallest code record: version, two empty strings, a flag and an id.
+constexpr std::int64_t kCssetMinCodeBytes = 4 + 2 + 2 + 1 + 1;
+
+bool CssetSameName(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
+
+// The entry "Стандартный" of the corridor style node of a type in the working
+// drawing; null when there is no node or no such entry.
+ZcDbObjectId CssetStandardStyle(int styleType) {
+  const KxAgCorridorLinks& links = kxagCorridorLinks();
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  if (links.styleRoot == nullptr || db == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId nodeId = links.styleRoot(styleType, db);
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(CString(kCssetStandard));
+  node->close();
+  return id;
+}
+
+}  // namespace
+
+// --- codes ---
+
+KxRsCorridorStyleSetCode::KxRsCorridorStyleSetCode(ZcDbObject* owner, const CString& code)
+    : KxRsObject(owner), m_strCode(code) {}
+
+// A copy without owner: the set that takes it gives it one. The source's
+// owner may be open for read only, so nothing is asserted on it.
+KxRsCorridorStyleSetCode::KxRsCorridorStyleSetCode(const KxRsCorridorStyleSetCode& other)
+    : KxRsObject(nullptr),
+      m_strCode(other.m_strCode),
+      m_strDescription(other.m_strDescription),
+      m_bVisibility(other.m_bVisibility),
+      m_idObjectStyle(other.m_idObjectStyle) {}
+
+KxRsCorridorStyleSetCode::~KxRsCorridorStyleSetCode() = default;
+
+KxRsCorridorStyleSetCode& KxRsCorridorStyleSetCode::operator=(const KxRsCorridorStyleSetCode& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxRsObject::operator=(other);
+  m_strCode = other.m_strCode;
+  m_strDescription = other.m_strDescription;
+  m_bVisibility = other.m_bVisibility;
+  m_idObjectStyle = other.m_idObjectStyle;
+  return *this;
+}
+
+CString KxRsCorridorStyleSetCode::code() const {
+  assertReadEnabled();
+  return m_strCode;
+}
+CString KxRsCorridorStyleSetCode::description() const {
+  assertReadEnabled();
+  return m_strDescription;
+}
+void KxRsCorridorStyleSetCode::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_strDescription = description;
+}
+int KxRsCorridorStyleSetCode::visibility() const {
+  assertReadEnabled();
+  return m_bVisibility;
+}
+void KxRsCorridorStyleSetCode::setVisibility(int visibility) {
+  assertWriteEnabled();
+  m_bVisibility = visibility;
+}
+ZcDbObjectId KxRsCorridorStyleSetCode::objectStyleId() const {
+  assertReadEnabled();
+  return m_idObjectStyle;
+}
+void KxRsCorridorStyleSetCode::setObjectStyleId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_idObjectStyle = id;
+}
+KxDbCorridorStyleSet* KxRsCorridorStyleSetCode::ownerStyleSet() const {
+  return KxDbCorridorStyleSet::cast(ownerDbObject());
+}
+
+Zcad::ErrorStatus KxRsCorridorStyleSetCode::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeString(m_strCode);
+  filer->writeString(m_strDescription);
+  filer->writeBoolean(m_bVisibility != 0);
+  filer->writeHardPointerId(m_idObjectStyle);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsCorridorStyleSetCode::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  CString code, description;
+  int visibility = 1;
+  ZcDbHardPointerId style;
+  filer->readString(code);
+  filer->readString(description);
+  filer->readBoolean(&visibility);
+  filer->readHardPointerId(&style);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_strCode = code;
+  m_strDescription = description;
+  m_bVisibility = visibility != 0 ? 1 : 0;
+  m_idObjectStyle = style;
+  return Zcad::eOk;
+}
+
+// --- the set ---
+
+KxDbCorridorStyleSet::KxDbCorridorStyleSet()
+    : m_polylineDefault(this, CString(kCssetDefault)),
+      m_polylineNoCodes(this, CString(kCssetNoCode)),
+      m_polylineCodes(0, 8),
+      m_surfaceDefault(this, CString(kCssetDefault)),
+      m_surfaceNoCodes(this, CString(kCssetNoCode)),
+      m_surfaceCodes(0, 8) {}
+
+KxDbCorridorStyleSet::KxDbCorridorStyleSet(const KxDbCorridorStyleSet& other) : KxDbCorridorStyleSet() {
+  *this = other;
+}
+
+KxDbCorridorStyleSet::~KxDbCorridorStyleSet() {
+  clear(m_polylineCodes);
+  clear(m_surfaceCodes);
+}
+
+KxDbCorridorStyleSet& KxDbCorridorStyleSet::operator=(const KxDbCorridorStyleSet& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbLabelSet::operator=(other);
+  ZcDbObject* owner = codeOwner();
+  for (auto [mine, theirs] : {std::pair{&m_polylineDefault, &other.m_polylineDefault},
+                              std::pair{&m_polylineNoCodes, &other.m_polylineNoCodes},
+                              std::pair{&m_surfaceDefault, &other.m_surfaceDefault},
+                              std::pair{&m_surfaceNoCodes, &other.m_surfaceNoCodes}}) {
+    *mine = *theirs;
+    mine->setOwnerDbObject(owner);
+  }
+  for (auto [mine, theirs] :
+       {std::pair{&m_polylineCodes, &other.m_polylineCodes}, std::pair{&m_surfaceCodes, &other.m_surfaceCodes}}) {
+    clear(*mine);
+    for (int i = 0; i < theirs->length(); ++i) {
+      auto* code = new KxRsCorridorStyleSetCode(*(*theirs)[i]);
+      code->setOwnerDbObject(owner);
+      mine->append(code);
+    }
+  }
+  return *this;
+}
+
+ZcRxObject* KxDbCorridorStyleSet::clone() const {
+  assertReadEnabled();
+  return new KxDbCorridorStyleSet(*this);
+}
+
+Zcad::ErrorStatus KxDbCorridorStyleSet::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const KxDbCorridorStyleSet* set = KxDbCorridorStyleSet::cast(other);
+  if (set == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *set;
+  return Zcad::eOk;
+}
+
+void KxDbCorridorStyleSet::assertReadEnabled() const {
+  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
+  else ZcDbObject::assertReadEnabled();
+}
+
+void KxDbCorridorStyleSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
+  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+ZcDbObject* KxDbCorridorStyleSet::codeOwner() { return m_pOwner != nullptr ? m_pOwner : this; }
+
+ZcDbObject* KxDbCorridorStyleSet::ownerDbObject() const {
+  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbCorridorStyleSet*>(this);
+}
+
+void KxDbCorridorStyleSet::setOwnerDbObject(ZcDbObject* owner) {
+  m_pOwner = owner;
+  ZcDbObject* codes = codeOwner();
+  for (KxRsCorridorStyleSetCode* entry : {&m_polylineDefault, &m_polylineNoCodes, &m_surfaceDefault, &m_surfaceNoCodes})
+    entry->setOwnerDbObject(codes);
+  for (CodeList* list : {&m_polylineCodes, &m_surfaceCodes})
+    for (int i = 0; i < list->length(); ++i) (*list)[i]->setOwnerDbObject(codes);
+}
+
+void KxDbCorridorStyleSet::createDefault() {
+  assertWriteEnabled();
+  const ZcDbObjectId polyline = CssetStandardStyle(kCssetStylePolyline);
+  m_polylineDefault.setObjectStyleId(polyline);
+  m_polylineNoCodes.setObjectStyleId(polyline);
+  const ZcDbObjectId surface = CssetStandardStyle(kCssetStyleSurface);
+  m_surfaceDefault.setObjectStyleId(surface);
+  m_surfaceNoCodes.setObjectStyleId(surface);
+}
+
+// --- the lists ---
+
+void KxDbCorridorStyleSet::clear(CodeList& list) {
+  for (int i = 0; i < list.length(); ++i) delete list[i];
+  list.setPhysicalLength(0);
+}
+
+int KxDbCorridorStyleSet::find(const CodeList& list, const CString& name) const {
+  for (int i = 0; i < list.length(); ++i)
+    if (CssetSameName(list[i]->code(), name)) return i;
+  return -1;
+}
+
+CString KxDbCorridorStyleSet::nextCode(const CodeList& list, const CString& name) const {
+  if (find(list, name) < 0) return name;
+  CString candidate;
+  for (int k = 1; k <= kMaxCodeSuffix; ++k) {
+    candidate.Format(L"%s (%d)", name.GetString(), k);
+    if (find(list, candidate) < 0) return candidate;
+  }
+  return candidate;
+}
+
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::append(CodeList& list, const KxRsCorridorStyleSetCode& defaultEntry,
+                                                       const CString& name) {
+  assertWriteEnabled();
+  auto* code = new KxRsCorridorStyleSetCode(codeOwner(), nextCode(list, name));
+  code->m_idObjectStyle = defaultEntry.m_idObjectStyle;
+  list.append(code);
+  return code;
+}
+
+int KxDbCorridorStyleSet::rename(CodeList& list, int index, const CString& name) {
+  assertWriteEnabled();
+  if (find(list, name) >= 0) return 0;
+  list[index]->m_strCode = name;
+  return 1;
+}
+
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::polylineCodeDefault() {
+  assertReadEnabled();
+  return &m_polylineDefault;
+}
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::polylineCodeNoCodes() {
+  assertReadEnabled();
+  return &m_polylineNoCodes;
+}
+int KxDbCorridorStyleSet::polylineCount() const {
+  assertReadEnabled();
+  return m_polylineCodes.length();
+}
+int KxDbCorridorStyleSet::polylineContains(const CString& name) const {
+  assertReadEnabled();
+  return find(m_polylineCodes, name) >= 0 ? 1 : 0;
+}
+CString KxDbCorridorStyleSet::polylineNextCode(const CString& name) const {
+  assertReadEnabled();
+  return nextCode(m_polylineCodes, name);
+}
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::polylineAppend(const CString& name) {
+  return append(m_polylineCodes, m_polylineDefault, name);
+}
+int KxDbCorridorStyleSet::polylineRenameCode(int index, const CString& name) {
+  return rename(m_polylineCodes, index, name);
+}
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::polylineAt(int index) const {
+  assertReadEnabled();
+  return m_polylineCodes[index];
+}
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::polylineAt(const CString& name) const {
+  assertReadEnabled();
+  const int i = find(m_polylineCodes, name);
+  return i >= 0 ? m_polylineCodes[i] : nullptr;
+}
+int KxDbCorridorStyleSet::polylineRemoveAt(int index) {
+  assertWriteEnabled();
+  delete m_polylineCodes[index];
+  m_polylineCodes.removeAt(index);
+  return 1;
+}
+int KxDbCorridorStyleSet::polylineRemove(const CString& name) {
+  assertWriteEnabled();
+  const int i = find(m_polylineCodes, name);
+  return i >= 0 ? polylineRemoveAt(i) : 0;
+}
+void KxDbCorridorStyleSet::polylineRemoveAll() { clear(m_polylineCodes); }
+
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::surfaceCodeDefault() {
+  assertReadEnabled();
+  return &m_surfaceDefault;
+}
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::surfaceCodeNoCodes() {
+  assertReadEnabled();
+  return &m_surfaceNoCodes;
+}
+int KxDbCorridorStyleSet::surfaceCount() const {
+  assertReadEnabled();
+  return m_surfaceCodes.length();
+}
+int KxDbCorridorStyleSet::surfaceContains(const CString& name) const {
+  assertReadEnabled();
+  return find(m_surfaceCodes, name) >= 0 ? 1 : 0;
+}
+CString KxDbCorridorStyleSet::surfaceNextCode(const CString& name) const {
+  assertReadEnabled();
+  return nextCode(m_surfaceCodes, name);
+}
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::surfaceAppend(const CString& name) {
+  return append(m_surfaceCodes, m_surfaceDefault, name);
+}
+int KxDbCorridorStyleSet::surfaceRenameCode(int index, const CString& name) {
+  return rename(m_surfaceCodes, index, name);
+}
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::surfaceAt(int index) const {
+  assertReadEnabled();
+  return m_surfaceCodes[index];
+}
+KxRsCorridorStyleSetCode* KxDbCorridorStyleSet::surfaceAt(const CString& name) const {
+  assertReadEnabled();
+  const int i = find(m_surfaceCodes, name);
+  return i >= 0 ? m_surfaceCodes[i] : nullptr;
+}
+int KxDbCorridorStyleSet::surfaceRemoveAt(int index) {
+  assertWriteEnabled();
+  delete m_surfaceCodes[index];
+  m_surfaceCodes.removeAt(index);
+  return 1;
+}
+int KxDbCorridorStyleSet::surfaceRemove(const CString& name) {
+  assertWriteEnabled();
+  const int i = find(m_surfaceCodes, name);
+  return i >= 0 ? surfaceRemoveAt(i) : 0;
+}
+void KxDbCorridorStyleSet::surfaceRemoveAll() { clear(m_surfaceCodes); }
+
+// --- filing ---
 
 Zcad::ErrorStatus KxDbCorridorStyleSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgOutEmptyRecord(filer);
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  auto writeKind = [filer](const KxRsCorridorStyleSetCode& def, const KxRsCorridorStyleSetCode& none,
+                           const CodeList& list) {
+    def.dwgOutFields(filer);
+    none.dwgOutFields(filer);
+    filer->writeInt32(list.length());
+    for (int i = 0; i < list.length(); ++i) list[i]->dwgOutFields(filer);
+  };
+  writeKind(m_polylineDefault, m_polylineNoCodes, m_polylineCodes);
+  writeKind(m_surfaceDefault, m_surfaceNoCodes, m_surfaceCodes);
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbCorridorStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgInEmptyRecord(filer);
+  // The state before the record, put back when it cannot be read whole.
+  KxDbCorridorStyleSet before(*this);
+  auto fail = [&](Zcad::ErrorStatus status) {
+    *this = before;
+    return status;
+  };
+  Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer);
+  if (es != Zcad::eOk) return fail(es);
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
+  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  ZcDbObject* owner = codeOwner();
+  KxRsCorridorStyleSetCode polylineDefault(owner), polylineNoCodes(owner), surfaceDefault(owner), surfaceNoCodes(owner);
+  CodeList polylines(0, 8), surfaces(0, 8);
+  auto readKind = [&](KxRsCorridorStyleSetCode& def, KxRsCorridorStyleSetCode& none, CodeList& list) {
+    if ((es = def.dwgInFields(filer)) != Zcad::eOk) return false;
+    if ((es = none.dwgInFields(filer)) != Zcad::eOk) return false;
+    std::int32_t count = 0;
+    if ((es = filer->readInt32(&count)) != Zcad::eOk) return false;
+    if (!kxag::countFits(filer, count, kCssetMinCodeBytes)) {
+      es = kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+      return false;
+    }
+    for (std::int32_t i = 0; i < count; ++i) {
+      auto* code = new KxRsCorridorStyleSetCode(owner);
+      if ((es = code->dwgInFields(filer)) != Zcad::eOk) {
+        delete code;
+        return false;
+      }
+      list.append(code);
+    }
+    return true;
+  };
+  if (!readKind(polylineDefault, polylineNoCodes, polylines) || !readKind(surfaceDefault, surfaceNoCodes, surfaces)) {
+    clear(polylines);
+    clear(surfaces);
+    return fail(es);
+  }
+  m_polylineDefault = polylineDefault;
+  m_polylineNoCodes = polylineNoCodes;
+  m_surfaceDefault = surfaceDefault;
+  m_surfaceNoCodes = surfaceNoCodes;
+  clear(m_polylineCodes);
+  clear(m_surfaceCodes);
+  m_polylineCodes = polylines;
+  m_surfaceCodes = surfaces;
+  return filer->filerStatus();
 }

@@ -34,6 +34,10 @@
 //                             drawing (KxExampleTopo.h)
 //   KXDEMOTOPOCHECK (ДЕМОТОПОПРОВ) reports what the topographic-plan
 //                             module finds of them
+//   KXDEMOCORRIDOR (ДЕМОКОРИДОР) a coded corridor along alignment 1 with
+//                             its superelevation (KxExampleCorridor.h)
+//   KXDEMOCORRIDORCHECK (ДЕМОКОРИДОРПРОВ) reports corridor 1 of the
+//                             project's corridor tree
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -84,6 +88,7 @@
 
 #include "KxExampleAlignment.h"
 #include "KxExampleAlignmentPI.h"
+#include "KxExampleCorridor.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
@@ -638,7 +643,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOURBAN", L"ДЕМОГЕНПЛАН", ZCRX_CMD_MODAL, &UrbanCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOURBANCHECK", L"ДЕМОГЕНПЛАНПРОВ", ZCRX_CMD_MODAL,
-                                    &UrbanCheckCommand) != Zcad::eOk) {
+                                    &UrbanCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDOR", L"ДЕМОКОРИДОР", ZCRX_CMD_MODAL, &CorridorCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORCHECK", L"ДЕМОКОРИДОРПРОВ", ZCRX_CMD_MODAL,
+                                    &CorridorCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

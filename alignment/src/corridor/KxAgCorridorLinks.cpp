@@ -1,0 +1,6 @@
+#include "KxAgCorridorLinks.h"
+
+KxAgCorridorLinks& kxagCorridorLinks() {
+  static KxAgCorridorLinks links;
+  return links;
+}

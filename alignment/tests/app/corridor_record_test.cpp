@@ -1,0 +1,345 @@
+// The corridor's record with its regions, strings, strips and style sets
+// (round trip, versions, damaged records), deep copies, the project's
+// "Corridor_Root" on append, erase and unerase, and the redraw of corridors
+// when one of their code styles changes.
+#include "CorridorTestSupport.h"
+
+#include <db/DatabaseReactor.h>
+#include <gi/RecordingDraw.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using cortest::Line3d;
+
+class CorridorRecords : public agtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    agtest::ModuleFixture::SetUp();
+    db = agtest::OpenDrawing()->database();
+    root = cortest::PrepareDrawing(db);
+    ASSERT_FALSE(root.isNull());
+    lineStyle = kxagStyleManager()->styleByName(KxAg::kStyleCorridorPolyline, CString(cortest::kStandard), db);
+    surfaceStyle = kxagStyleManager()->styleByName(KxAg::kStyleCorridorSurface, CString(cortest::kStandard), db);
+  }
+  void TearDown() override {
+    kxutSetProjectData(0, GUID_NULL);
+    agtest::ModuleFixture::TearDown();
+  }
+
+  // Two regions: the first with two strings (two segments on one), a strip,
+  // a plan and codes; the second empty and hidden.
+  void Fill(KxDbCorridor& c) {
+    c.setShowTooltip(1);
+    c.setNumber(7);
+    auto* r = new KxRsCorridorRegion();
+    r->setNumber(3);
+    r->setName(CString(L"Участок 1"));
+    r->setDescription(CString(L"от ПК 0"));
+    r->styleSet().createDefault();
+    r->styleSet().polylineAppend(CString(L"Кромка"))->setDescription(CString(L"край"));
+    r->styleSet().surfaceAppend(CString(L"Откос"))->setVisibility(0);
+    agtest::RoadPlan(r->alignPlan());
+    auto* s = cortest::NewString(L"Кромка", {{0, 3.5, 100.1}, {50, 3.5, 100.4}, {100, 3.6, 100.9}});
+    s->setNumber(11);
+    s->setDescription(CString(L"левая"));
+    ZcGePolyline3d one = Line3d({{0, 3.5, 100.1}, {50, 3.5, 100.4}});
+    ZcGePolyline3d two = Line3d({{50, 3.5, 100.4}, {100, 3.6, 100.9}});
+    ZcArray<ZcGePolyline3d*> segments;
+    segments.append(&one);
+    segments.append(&two);
+    s->setSegments(segments);
+    r->polylineAppend(s);
+    r->polylineAppend(cortest::NewString(L"Ось", {{0, 0, 100.2}, {100, 0, 101}}));
+    KxRsCorridorSurface* strip =
+        cortest::NewStrip(L"Откос", Line3d({{0, 3.5, 100}, {100, 3.5, 101}}), Line3d({{0, 9, 97}, {100, 10, 98}}));
+    strip->setDrawSlope(1);
+    strip->setNumber(4);
+    r->surfaceAppend(strip);
+    c.append(r);
+    auto* hidden = new KxRsCorridorRegion();
+    hidden->setVisibility(0);
+    c.append(hidden);
+  }
+
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId root, lineStyle, surfaceStyle;
+};
+
+ZcDbObjectId CrRootEntry(const ZcDbObjectId& root, const wchar_t* key) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, root, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(CString(key));
+  node->close();
+  return id;
+}
+
+TEST_F(CorridorRecords, RoundTripKeepsEveryField) {
+  KxDbCorridor written;
+  Fill(written);
+  const std::vector<std::uint8_t> bytes = agtest::Filed(written);
+  KxDbCorridor read;
+  read.append(new KxRsCorridorRegion());
+  ASSERT_EQ(agtest::ReadInto(read, bytes), Zcad::eOk);
+  EXPECT_EQ(agtest::Filed(read), bytes);
+  ASSERT_EQ(read.count(), 2);
+  EXPECT_EQ(read.showTooltip(), 1);
+  KxRsCorridorRegion* r = read.atNumber(3);
+  ASSERT_EQ(r, read.at(0));
+  EXPECT_EQ(r->name(), CString(L"Участок 1"));
+  EXPECT_EQ(r->ownerCorridor(), &read);
+  EXPECT_EQ(read.at(1)->visibility(), 0);
+  ASSERT_EQ(r->polylineCount(), 2);
+  KxRsCorridorPolyline* s = r->polylineAt(0);
+  EXPECT_EQ(s->ownerRegion(), r);
+  EXPECT_EQ(s->ownerCorridor(), &read);
+  EXPECT_EQ(s->description(), CString(L"левая"));
+  ZcArray<ZcGePolyline3d*> segments;
+  s->getSegments(segments);
+  ASSERT_EQ(segments.length(), 2);
+  EXPECT_EQ(segments[1]->fitPointAt(1), ZcGePoint3d(100, 3.6, 100.9));
+  for (ZcGePolyline3d* p : segments) delete p;
+  KxRsCorridorSurface* strip = r->surfaceAt(0);
+  EXPECT_EQ(strip->ownerRegion(), r);
+  EXPECT_EQ(strip->drawSlope(), 1);
+  EXPECT_EQ(strip->endBoundary().fitPointAt(1), ZcGePoint3d(100, 10, 98));
+  EXPECT_NEAR(r->alignPlan().endStation(), KxRsCorridorRegion(*written.at(0)).alignPlan().endStation(), 1e-9);
+  // The region's set comes back with the corridor as its owner.
+  EXPECT_EQ(r->styleSet().ownerDbObject(), &read);
+  EXPECT_EQ(r->styleSet().surfaceAt(0)->visibility(), 0);
+  EXPECT_EQ(r->styleSet().polylineCodeNoCodes()->objectStyleId(), lineStyle);
+  EXPECT_EQ(r->polylineContains(CString(L"ось")), 1);
+  EXPECT_EQ(r->surfaceContains(CString(L"Насыпь")), 0);
+  // Of two regions of one number the first is found.
+  read.append(new KxRsCorridorRegion(*r));
+  EXPECT_EQ(read.atNumber(3), read.at(0));
+  EXPECT_EQ(read.atNumber(4), nullptr);
+
+  // An empty corridor: version 1, the flag and no regions.
+  KxDbCorridor empty;
+  const std::size_t base = cortest::BasePartSize<KxDbStyleEntity>(empty);
+  kxp::MemoryDwgFiler own(ZcDb::kCopyFiler);
+  own.writeUInt32(1);
+  own.writeBoolean(0);
+  own.writeInt32(0);
+  std::vector<std::uint8_t> expected = kxp::testing::filedBytes(empty);
+  expected.resize(base);
+  expected.insert(expected.end(), own.buffer().begin(), own.buffer().end());
+  EXPECT_EQ(agtest::Filed(empty), expected);
+}
+
+TEST_F(CorridorRecords, NewerVersionsAreRefusedAndChangeNothing) {
+  KxDbCorridor written;
+  Fill(written);
+  const std::vector<std::uint8_t> bytes = agtest::Filed(written);
+  const std::size_t corridorVersion = cortest::BasePartSize<KxDbStyleEntity>(written);
+  // Region version: after the corridor's version, flag and count.
+  kxp::MemoryDwgFiler corridorHead(ZcDb::kCopyFiler);
+  corridorHead.writeUInt32(1);
+  corridorHead.writeBoolean(1);
+  corridorHead.writeInt32(2);
+  const std::size_t regionVersion = corridorVersion + corridorHead.buffer().size();
+  // String version: after the region's version, number, two strings, the
+  // flag and the string count.
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler);
+  head.writeInt32(3);
+  head.writeString(CString(L"Участок 1"));
+  head.writeString(CString(L"от ПК 0"));
+  head.writeBoolean(1);
+  head.writeInt32(2);
+  const std::size_t stringVersion = regionVersion + 4 + head.buffer().size();
+  KxDbCorridor reference;
+  reference.append(new KxRsCorridorRegion());
+  const std::vector<std::uint8_t> before = agtest::Filed(reference);
+  for (std::size_t at : {corridorVersion, regionVersion, stringVersion}) {
+    std::vector<std::uint8_t> newer = bytes;
+    ASSERT_EQ(newer[at], 1) << at;
+    newer[at] = 2;
+    KxDbCorridor read;
+    read.append(new KxRsCorridorRegion());
+    const Zcad::ErrorStatus es = agtest::ReadInto(read, newer);
+    EXPECT_EQ(es, Zcad::eMakeMeProxy) << at;
+    EXPECT_EQ(agtest::Filed(read), before) << at;
+  }
+}
+
+TEST_F(CorridorRecords, DamagedRecordsFailCleanly) {
+  KxDbCorridor written;
+  Fill(written);
+  const std::vector<std::uint8_t> good = agtest::Filed(written);
+  KxDbCorridor reference;
+  reference.append(new KxRsCorridorRegion());
+  reference.at(0)->polylineAppend(cortest::NewString(L"x", {{1, 2, 3}}));
+  const std::vector<std::uint8_t> before = agtest::Filed(reference);
+  const auto [ok, refused] = agtest::Mutate(good, 600, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbCorridor read;
+    read.append(new KxRsCorridorRegion(*reference.at(0)));
+    const Zcad::ErrorStatus es = agtest::ReadInto(read, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(agtest::Filed(read), before);
+    } else {
+      // Whatever was accepted draws and has extents without trouble.
+      kxp::RecordingDraw rec;
+      read.worldDraw(&rec);
+      ZcDbExtents box;
+      read.getGeomExtents(box);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok, 0);
+}
+
+TEST_F(CorridorRecords, TriangleIndicesAreCheckedWhenRead) {
+  KxRsCorridorSurface strip;
+  ZcArray<ZcGePoint3d> v;
+  v.append(ZcGePoint3d(0, 0, 0));
+  v.append(ZcGePoint3d(1, 0, 0));
+  v.append(ZcGePoint3d(0, 1, 0));
+  strip.setCoordinate(v);
+  const struct {
+    std::vector<int> first, second, third;
+    bool accepted;
+  } cases[] = {{{0}, {1}, {2}, true},
+               {{0}, {1}, {3}, false},
+               {{0}, {-1}, {2}, false},
+               {{0, 1}, {1}, {2}, false},
+               {{}, {}, {}, true}};
+  for (const auto& c : cases) {
+    ZcArray<int> a, b, t;
+    for (int i : c.first) a.append(i);
+    for (int i : c.second) b.append(i);
+    for (int i : c.third) t.append(i);
+    strip.setFaceIndex(a, b, t);
+    KxRsCorridorSurface read;
+    read.setNumber(99);
+    const Zcad::ErrorStatus es = agtest::ReadInto(read, agtest::Filed(strip));
+    EXPECT_EQ(es == Zcad::eOk, c.accepted) << c.third.size();
+    EXPECT_EQ(read.number(), c.accepted ? -1 : 99);
+  }
+}
+
+TEST_F(CorridorRecords, RegionThatFailsKeepsTheFilersStatus) {
+  KxDbCorridor written;
+  Fill(written);
+  std::vector<std::uint8_t> bytes = agtest::Filed(written);
+  // Cut the record inside the first region: the filer reports its end.
+  bytes.resize(bytes.size() - 40);
+  KxDbCorridor read;
+  read.setShowTooltip(0);
+  const Zcad::ErrorStatus es = agtest::ReadInto(read, bytes);
+  EXPECT_NE(es, Zcad::eOk);
+  EXPECT_NE(es, Zcad::eMakeMeProxy);
+  EXPECT_EQ(read.count(), 0);
+  EXPECT_EQ(read.showTooltip(), 0);
+  EXPECT_EQ(read.number(), -1);
+}
+
+TEST_F(CorridorRecords, CopiesAreDeep) {
+  KxDbCorridor original;
+  Fill(original);
+  std::unique_ptr<KxDbCorridor> copy(static_cast<KxDbCorridor*>(original.clone()));
+  ASSERT_EQ(copy->count(), 2);
+  EXPECT_EQ(agtest::Filed(*copy), agtest::Filed(original));
+  KxRsCorridorRegion* r = copy->at(0);
+  EXPECT_NE(r, original.at(0));
+  EXPECT_EQ(r->ownerDbObject(), copy.get());
+  EXPECT_EQ(r->polylineAt(0)->ownerCorridor(), copy.get());
+  EXPECT_EQ(r->polylineAt(0)->ownerRegion(), r);
+  EXPECT_EQ(r->surfaceAt(0)->ownerRegion(), r);
+  // Changing the original leaves the copy.
+  original.at(0)->polylineAt(0)->setName(CString(L"Бровка"));
+  original.at(0)->styleSet().polylineRemoveAll();
+  original.at(0)->alignPlan().removeAll();
+  original.at(0)->surfaceRemoveAt(0);
+  EXPECT_EQ(r->polylineAt(0)->name(), CString(L"Кромка"));
+  EXPECT_EQ(r->styleSet().polylineCount(), 1);
+  EXPECT_GT(r->alignPlan().endStation(), 400.0);
+  EXPECT_EQ(r->surfaceCount(), 1);
+
+  // copyFrom replaces the regions; assignment of regions keeps the target's
+  // style set owner.
+  KxDbCorridor other;
+  other.append(new KxRsCorridorRegion());
+  ASSERT_EQ(other.copyFrom(copy.get()), Zcad::eOk);
+  EXPECT_EQ(other.count(), 2);
+  KxRsCorridorRegion target(&other);
+  target = *copy->at(0);
+  EXPECT_EQ(target.styleSet().ownerDbObject(), &other);
+  EXPECT_EQ(target.polylineAt(1)->ownerCorridor(), &other);
+}
+
+TEST_F(CorridorRecords, ProjectRootOnAppendEraseAndUnerase) {
+  auto* corridor = new KxDbCorridor();
+  Fill(*corridor);
+  corridor->setHasProject(1);
+  corridor->setProjectGUID(cortest::kProject);
+  const ZcDbObjectId id = cortest::AppendToModelSpace(db, corridor);
+  ASSERT_FALSE(id.isNull());
+  EXPECT_EQ(CrRootEntry(root, L"7"), id);
+  EXPECT_EQ(kxagObjectManager()->corridorId(7, db), id);
+
+  // A stale entry under the key is replaced on unerase.
+  KxDbCorridor* c = nullptr;
+  ASSERT_EQ(zcdbOpenObject(c, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(c->erase(), Zcad::eOk);
+  c->close();
+  EXPECT_TRUE(CrRootEntry(root, L"7").isNull());
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, root, ZcDb::kForWrite), Zcad::eOk);
+  node->setAtReference(CString(L"7"), lineStyle);
+  node->close();
+  ASSERT_EQ(zcdbOpenObject(c, id, ZcDb::kForWrite, true), Zcad::eOk);
+  ASSERT_EQ(c->erase(false), Zcad::eOk);
+  c->close();
+  EXPECT_EQ(CrRootEntry(root, L"7"), id);
+
+  // Without a corridor root erase and unerase still succeed.
+  ASSERT_EQ(zcdbOpenObject(node, root, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(node->erase(), Zcad::eOk);
+  node->close();
+  ASSERT_EQ(zcdbOpenObject(c, id, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(c->erase(), Zcad::eOk);
+  EXPECT_EQ(c->erase(false), Zcad::eOk);
+  c->close();
+}
+
+// Counts the modifications of the objects it watches.
+class CrModifiedCounter : public ZcDbDatabaseReactor {
+public:
+  void objectModified(const ZcDbDatabase*, const ZcDbObject* object) override {
+    if (object != nullptr && KxDbCorridor::cast(object) != nullptr) ++count;
+  }
+  int count = 0;
+};
+
+TEST_F(CorridorRecords, CodeStyleChangeRedrawsEveryCorridorHoldingIt) {
+  ZcDbObjectIdArray ids;
+  for (int number : {1, 2}) {
+    auto* corridor = new KxDbCorridor();
+    Fill(*corridor);
+    corridor->setNumber(number);
+    ids.append(cortest::AppendToModelSpace(db, corridor));
+  }
+  const ZcDbObjectId unused =
+      kxagStyleManager()->createDefault(KxAg::kStyleCorridorSurface, CString(L"Без ссылок"), db);
+  ASSERT_FALSE(unused.isNull());
+  CrModifiedCounter counter;
+  db->addReactor(&counter);
+  auto update = [&](const ZcDbObjectId& styleId) {
+    counter.count = 0;
+    KxDbStyleObject* style = nullptr;
+    EXPECT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForRead), Zcad::eOk);
+    style->referenceUpdate();
+    style->close();
+    return counter.count;
+  };
+  EXPECT_EQ(update(lineStyle), 2);
+  EXPECT_EQ(update(surfaceStyle), 2);
+  // A style no object refers to redraws nothing.
+  EXPECT_EQ(update(unused), 0);
+  db->removeReactor(&counter);
+}
+
+}  // namespace

@@ -1,0 +1,327 @@
+// The corridor code styles (string and surface) and the code style set:
+// components, the upgrade of older records, line-weight bytes, code names,
+// owners, standard styles, records of every version.
+#include "CorridorTestSupport.h"
+
+#include <db/MemoryDwgFiler.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class CorridorStyles : public agtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    agtest::ModuleFixture::SetUp();
+    db = agtest::OpenDrawing()->database();
+  }
+  void TearDown() override {
+    kxutSetProjectData(0, GUID_NULL);
+    agtest::ModuleFixture::TearDown();
+  }
+  ZcDbDatabase* db = nullptr;
+};
+
+std::vector<CString> CstNames(KxDbObjectStyle& s, bool plan) {
+  std::vector<CString> names;
+  const int n = plan ? s.displayStyle2dCount() : s.displayStyle3dCount();
+  for (int i = 0; i < n; ++i) names.push_back((plan ? s.displayStyle2dAt(i) : s.displayStyle3dAt(i))->name());
+  return names;
+}
+
+TEST_F(CorridorStyles, NewStylesHaveTheirComponents) {
+  KxDbCorridorStylePolyline line;
+  const std::vector<CString> lineNames = {L"Линии", L"Вершины", L"Проектные точки"};
+  EXPECT_EQ(CstNames(line, true), lineNames);
+  EXPECT_EQ(CstNames(line, false), lineNames);
+  EXPECT_EQ(line.display2dLine()->visible(), 1);
+  EXPECT_EQ(line.display2dVertex()->visible(), 0);
+  EXPECT_EQ(line.display3dPoint()->visible(), 0);
+
+  KxDbCorridorStyleSurface surface;
+  const std::vector<CString> surfaceNames = {L"Граница", L"Поверхность", L"Откос", L"Штриховка"};
+  EXPECT_EQ(CstNames(surface, true), surfaceNames);
+  EXPECT_EQ(CstNames(surface, false), surfaceNames);
+  const int visible[] = {1, 1, 0, 0};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(surface.displayStyle2dAt(i)->visible(), visible[i]) << i;
+    EXPECT_EQ(surface.displayStyle3dAt(i)->isHidden(), 0) << i;
+  }
+  ASSERT_NE(surface.display2dHatchSurface(), nullptr);
+  EXPECT_EQ(surface.display3dHatchSurface()->name(), CString(L"Штриховка поверхности"));
+  EXPECT_EQ(surface.display2dHatchSurface()->hatchName(), CString(L"SOLID"));
+  EXPECT_EQ(surface.slopeFromStart(), 1);
+  EXPECT_EQ(surface.slopeLongLength(), 10.0);
+  EXPECT_EQ(surface.slopeLongPercent(), 0.95);
+  EXPECT_EQ(surface.slopeShortLength(), 2.0);
+  EXPECT_EQ(surface.slopeShortPercent(), 0.33);
+  EXPECT_EQ(surface.slopeLongLineWeight(), ZcDb::kLnWtByLayer);
+  EXPECT_EQ(surface.slopeLongLineTypeId(), db->byLayerLinetype());
+  EXPECT_EQ(surface.slopeShortLineTypeId(), db->byLayerLinetype());
+}
+
+TEST_F(CorridorStyles, SurfaceRecordRoundTripsWithLineWeightBytes) {
+  const ZcDb::LineWeight weights[] = {ZcDb::kLnWt030, ZcDb::kLnWtByLayer, ZcDb::kLnWt211, ZcDb::kLnWtByBlock,
+                                      ZcDb::kLnWtByLwDefault, ZcDb::kLnWt000};
+  for (ZcDb::LineWeight w : weights) {
+    KxDbCorridorStyleSurface written;
+    written.setSlopeFromStart(0);
+    written.setSlopeLongLengthByPercent(0);
+    written.setSlopeLongLength(7.5);
+    written.setSlopeShortPercent(0.4);
+    written.setSlopeLongLineWeigth(w);
+    written.setSlopeShortLineWeigth(ZcDb::kLnWt050);
+    written.setSlopeShortLineTypeId(db->byBlockLinetype());
+    written.display2dSlope()->setVisible(1);
+    KxDbCorridorStyleSurface read;
+    ASSERT_EQ(agtest::ReadInto(read, agtest::Filed(written)), Zcad::eOk) << w;
+    EXPECT_EQ(read.slopeLongLineWeight(), w);
+    EXPECT_EQ(read.slopeShortLineWeight(), ZcDb::kLnWt050);
+    EXPECT_EQ(read.slopeFromStart(), 0);
+    EXPECT_EQ(read.slopeLongLengthByPercent(), 0);
+    EXPECT_EQ(read.slopeLongLength(), 7.5);
+    EXPECT_EQ(read.slopeShortPercent(), 0.4);
+    EXPECT_EQ(read.slopeShortLineTypeId(), db->byBlockLinetype());
+    EXPECT_EQ(read.display2dSlope()->visible(), 1);
+    EXPECT_EQ(agtest::Filed(read), agtest::Filed(written));
+  }
+}
+
+// Older records: the object-style part as an older style wrote it (fewer
+// components), then the class's own part.
+TEST_F(CorridorStyles, OlderComponentListsAreCompleted) {
+  auto lineRecord = [](int plan, int model) {
+    // A new style whose lists keep their first components only.
+    KxDbCorridorStylePolyline cut;
+    struct Access : KxDbCorridorStylePolyline {
+      static void Cut(KxDbCorridorStylePolyline& s, int plan, int model) {
+        auto& a = static_cast<Access&>(s);
+        while (a.m_arrDisplayStyles2d.length() > plan) {
+          delete a.m_arrDisplayStyles2d.last();
+          a.m_arrDisplayStyles2d.removeLast();
+        }
+        while (a.m_arrDisplayStyles3d.length() > model) {
+          delete a.m_arrDisplayStyles3d.last();
+          a.m_arrDisplayStyles3d.removeLast();
+        }
+      }
+    };
+    Access::Cut(cut, plan, model);
+    return agtest::Filed(cut);
+  };
+  {
+    KxDbCorridorStylePolyline read;
+    ASSERT_EQ(agtest::ReadInto(read, lineRecord(1, 1)), Zcad::eOk);
+    const std::vector<CString> names = {L"Линии", L"Вершины", L"Проектные точки"};
+    EXPECT_EQ(CstNames(read, true), names);
+    EXPECT_EQ(CstNames(read, false), names);
+    EXPECT_EQ(read.display2dVertex()->visible(), 0);
+  }
+  {
+    KxDbCorridorStylePolyline read;
+    ASSERT_EQ(agtest::ReadInto(read, lineRecord(1, 3)), Zcad::eOk);
+    EXPECT_EQ(read.displayStyle2dCount(), 3);
+    EXPECT_EQ(read.displayStyle3dCount(), 3);
+    // Two components stay two: only lists of one are known to be older.
+    ASSERT_EQ(agtest::ReadInto(read, lineRecord(2, 3)), Zcad::eOk);
+    EXPECT_EQ(read.displayStyle2dCount(), 2);
+    EXPECT_EQ(read.display2dPoint(), nullptr);
+  }
+
+  // A surface style of three components and no hatch style.
+  struct SurfaceAccess : KxDbCorridorStyleSurface {
+    static void Cut(KxDbCorridorStyleSurface& s) {
+      auto& a = static_cast<SurfaceAccess&>(s);
+      for (auto* list : {&a.m_arrDisplayStyles2d, &a.m_arrDisplayStyles3d}) {
+        delete list->last();
+        list->removeLast();
+      }
+      a.deleteDisplayHatchStyles();
+    }
+  };
+  KxDbCorridorStyleSurface old;
+  SurfaceAccess::Cut(old);
+  ASSERT_EQ(old.displayStyle2dCount(), 3);
+  ASSERT_EQ(old.display2dHatchSurface(), nullptr);
+  KxDbCorridorStyleSurface read;
+  ASSERT_EQ(agtest::ReadInto(read, agtest::Filed(old)), Zcad::eOk);
+  EXPECT_EQ(read.displayStyle2dCount(), 4);
+  EXPECT_EQ(read.displayStyle3dCount(), 4);
+  EXPECT_EQ(read.display2dHatch()->name(), CString(L"Штриховка"));
+  EXPECT_EQ(read.display3dHatch()->visible(), 0);
+  // The hatch the strips draw with is there too.
+  ASSERT_NE(read.display2dHatchSurface(), nullptr);
+  EXPECT_EQ(read.display3dHatchSurface()->name(), CString(L"Штриховка поверхности"));
+}
+
+TEST_F(CorridorStyles, NewerStyleRecordsAreRefusedAndChangeNothing) {
+  KxDbCorridorStyleSurface surface;
+  surface.setSlopeLongLength(3.0);
+  std::vector<std::uint8_t> bytes = agtest::Filed(surface);
+  // The class version follows the object-style part.
+  bytes[cortest::BasePartSize<KxDbObjectStyle>(surface)] = 2;
+  KxDbCorridorStyleSurface read;
+  read.setSlopeLongLength(42.0);
+  EXPECT_EQ(agtest::ReadInto(read, bytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(read.slopeLongLength(), 42.0);
+
+  KxDbCorridorStylePolyline line;
+  std::vector<std::uint8_t> lineBytes = agtest::Filed(line);
+  lineBytes[cortest::BasePartSize<KxDbObjectStyle>(line)] = 2;
+  KxDbCorridorStylePolyline lineRead;
+  EXPECT_EQ(agtest::ReadInto(lineRead, lineBytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(lineRead.displayStyle2dCount(), 3);
+}
+
+TEST_F(CorridorStyles, CodeNamesStayUnique) {
+  KxDbCorridorStyleSet set;
+  const ZcDbObjectId style = cortest::AddStyle(db, new KxDbCorridorStylePolyline());
+  set.polylineCodeDefault()->setObjectStyleId(style);
+
+  KxRsCorridorStyleSetCode* first = set.polylineAppend(CString(L"Кромка"));
+  EXPECT_EQ(first->code(), CString(L"Кромка"));
+  EXPECT_EQ(first->objectStyleId(), style);
+  EXPECT_EQ(first->visibility(), 1);
+  EXPECT_EQ(first->description(), CString());
+  EXPECT_EQ(set.polylineAppend(CString(L"Кромка"))->code(), CString(L"Кромка (1)"));
+  EXPECT_EQ(set.polylineAppend(CString(L"кромка"))->code(), CString(L"кромка (2)"));
+  EXPECT_EQ(set.polylineNextCode(CString(L"Ось")), CString(L"Ось"));
+  EXPECT_EQ(set.polylineContains(CString(L"КРОМКА (1)")), 1);
+  EXPECT_EQ(set.polylineAt(CString(L"кромка")), first);
+
+  // A removed name is free again.
+  EXPECT_EQ(set.polylineRemove(CString(L"Кромка (1)")), 1);
+  EXPECT_EQ(set.polylineRemove(CString(L"Кромка (1)")), 0);
+  EXPECT_EQ(set.polylineAppend(CString(L"Кромка"))->code(), CString(L"Кромка (1)"));
+  EXPECT_EQ(set.polylineCount(), 3);
+
+  // Renames: refused onto any used name, its own name in other case too.
+  EXPECT_EQ(set.polylineRenameCode(0, CString(L"кромка")), 0);
+  EXPECT_EQ(set.polylineRenameCode(0, CString(L"Кромка (2)")), 0);
+  EXPECT_EQ(set.polylineRenameCode(0, CString(L"Бровка")), 1);
+  EXPECT_EQ(set.polylineAt(0)->code(), CString(L"Бровка"));
+
+  // The fixed entries are not in the lists.
+  EXPECT_EQ(set.surfaceAppend(CString(L"<БЕЗ КОДА>"))->code(), CString(L"<БЕЗ КОДА>"));
+  EXPECT_EQ(set.surfaceCount(), 1);
+  EXPECT_EQ(set.polylineCount(), 3);
+  EXPECT_EQ(set.surfaceCodeNoCodes()->code(), CString(L"<БЕЗ КОДА>"));
+  EXPECT_EQ(set.surfaceCodeDefault()->code(), CString(L"<ПО УМОЛЧАНИЮ>"));
+}
+
+TEST_F(CorridorStyles, OwnerObjectTakesTheAssertionsAndTheCodes) {
+  KxDbCorridor corridor;
+  KxDbCorridorStyleSet set;
+  set.polylineAppend(CString(L"Ось"));
+  set.surfaceAppend(CString(L"Откос"));
+  EXPECT_EQ(set.ownerDbObject(), &set);
+  EXPECT_EQ(set.polylineAt(0)->ownerDbObject(), &set);
+  EXPECT_EQ(set.polylineAt(0)->ownerStyleSet(), &set);
+  set.setOwnerDbObject(&corridor);
+  EXPECT_EQ(set.ownerDbObject(), &corridor);
+  for (KxRsCorridorStyleSetCode* code : {set.polylineCodeDefault(), set.polylineCodeNoCodes(), set.surfaceCodeDefault(),
+                                         set.surfaceCodeNoCodes(), set.polylineAt(0), set.surfaceAt(0)})
+    EXPECT_EQ(code->ownerDbObject(), &corridor);
+  EXPECT_EQ(set.surfaceAppend(CString(L"Низ"))->ownerDbObject(), &corridor);
+
+  // Assignment copies codes but keeps the target's owner.
+  KxDbCorridorStyleSet copy;
+  copy = set;
+  EXPECT_EQ(copy.ownerDbObject(), &copy);
+  EXPECT_EQ(copy.surfaceCount(), 2);
+  EXPECT_EQ(copy.surfaceAt(1)->ownerDbObject(), &copy);
+  EXPECT_NE(copy.surfaceAt(1), set.surfaceAt(1));
+}
+
+TEST_F(CorridorStyles, StandardStylesFromTheStyleTree) {
+  // Without the corridor folders the entries stay null.
+  KxDbCorridorStyleSet bare;
+  bare.createDefault();
+  EXPECT_TRUE(bare.polylineCodeDefault()->objectStyleId().isNull());
+
+  cortest::PrepareDrawing(db);
+  KxAgStyleManager* styles = kxagStyleManager();
+  const ZcDbObjectId line = styles->styleByName(KxAg::kStyleCorridorPolyline, CString(cortest::kStandard), db);
+  const ZcDbObjectId surface = styles->styleByName(KxAg::kStyleCorridorSurface, CString(cortest::kStandard), db);
+  ASSERT_FALSE(line.isNull());
+  ASSERT_FALSE(surface.isNull());
+  KxDbCorridorStyleSet set;
+  set.polylineAppend(CString(L"Ось"));
+  set.createDefault();
+  EXPECT_EQ(set.polylineCodeDefault()->objectStyleId(), line);
+  EXPECT_EQ(set.polylineCodeNoCodes()->objectStyleId(), line);
+  EXPECT_EQ(set.surfaceCodeDefault()->objectStyleId(), surface);
+  EXPECT_EQ(set.surfaceCodeNoCodes()->objectStyleId(), surface);
+  EXPECT_TRUE(set.polylineAt(0)->objectStyleId().isNull());
+
+  // The style manager's default set gets them too.
+  const ZcDbObjectId setId = styles->styleByName(KxAg::kStyleCorridorSet, CString(cortest::kStandard), db);
+  KxDbCorridorStyleSet* stored = nullptr;
+  ASSERT_EQ(zcdbOpenObject(stored, setId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(stored->surfaceCodeNoCodes()->objectStyleId(), surface);
+  stored->close();
+}
+
+TEST_F(CorridorStyles, SetRecordsRoundTripAndRefuseNewerVersions) {
+  const ZcDbObjectId style = cortest::AddStyle(db, new KxDbCorridorStyleSurface());
+  KxDbCorridorStyleSet written;
+  written.surfaceCodeNoCodes()->setVisibility(0);
+  written.surfaceCodeDefault()->setObjectStyleId(style);
+  written.polylineAppend(CString(L"Кромка"))->setDescription(CString(L"край"));
+  written.surfaceAppend(CString(L"Откос"));
+  KxDbCorridorStyleSet read;
+  read.polylineAppend(CString(L"Старый"));
+  std::vector<std::uint8_t> bytes = agtest::Filed(written);
+  ASSERT_EQ(agtest::ReadInto(read, bytes), Zcad::eOk);
+  EXPECT_EQ(read.polylineCount(), 1);
+  EXPECT_EQ(read.polylineAt(0)->description(), CString(L"край"));
+  EXPECT_EQ(read.surfaceAt(0)->objectStyleId(), style);
+  EXPECT_EQ(read.surfaceCodeNoCodes()->visibility(), 0);
+  EXPECT_EQ(agtest::Filed(read), bytes);
+
+  // The set's version follows the label-set part; the string default
+  // entry's version follows the set's.
+  const std::size_t own = cortest::BasePartSize<KxDbLabelSet>(written);
+  for (std::size_t at : {own, own + 4}) {
+    std::vector<std::uint8_t> newer = bytes;
+    newer[at] = 2;
+    KxDbCorridorStyleSet target;
+    target.polylineAppend(CString(L"Старый"));
+    EXPECT_EQ(agtest::ReadInto(target, newer), Zcad::eMakeMeProxy) << at;
+    EXPECT_EQ(target.polylineCount(), 1);
+    EXPECT_EQ(target.polylineAt(0)->code(), CString(L"Старый"));
+  }
+}
+
+TEST_F(CorridorStyles, DamagedStyleRecordsFailCleanly) {
+  // Each style record damaged many ways: a refused read leaves the object
+  // as it was (its record unchanged).
+  KxDbCorridorStyleSurface surface;
+  surface.setSlopeShortLength(4.5);
+  surface.display2dHatch()->setVisible(1);
+  KxDbCorridorStylePolyline line;
+  line.display3dVertex()->setVisible(1);
+  KxDbCorridorStyleSet set;
+  set.polylineAppend(CString(L"Кромка"));
+  set.surfaceAppend(CString(L"Откос"))->setDescription(CString(L"насыпь"));
+  auto lane = [](const auto& written) {
+    using Style = std::remove_cv_t<std::remove_reference_t<decltype(written)>>;
+    const std::vector<std::uint8_t> good = agtest::Filed(written);
+    const Style fresh;
+    const std::vector<std::uint8_t> before = agtest::Filed(fresh);
+    return agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
+      Style read;
+      const Zcad::ErrorStatus es = agtest::ReadInto(read, bytes);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(agtest::Filed(read), before);
+      }
+      return es;
+    });
+  };
+  for (const auto& [ok, refused] : {lane(surface), lane(line), lane(set)}) {
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(ok, 0);
+  }
+}
+
+}  // namespace
