@@ -124,6 +124,11 @@ void selectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids) {
 
 }  // namespace kxag
 
+namespace kxag {
+void installLabelLinks();
+void removeLabelLinks();
+}  // namespace kxag
+
 // --- the application object ---
 
 KxAgObjectsApp::KxAgObjectsApp() : m_modifiedHooks(0, 8), m_erasedHooks(0, 8) {
@@ -138,6 +143,7 @@ KxAgObjectsApp::KxAgObjectsApp() : m_modifiedHooks(0, 8), m_erasedHooks(0, 8) {
     KxAgObjectsApp* app = kxagGetApp();
     return app != nullptr ? app->m_pRiseEvent : nullptr;
   };
+  kxag::installLabelLinks();
 }
 
 KxAgObjectsApp::~KxAgObjectsApp() {
@@ -153,6 +159,7 @@ KxAgObjectsApp::~KxAgObjectsApp() {
   m_erasedHooks.setPhysicalLength(0);
   m_pRiseEvent = nullptr;
   kxagSuperElevationLinks() = KxAgSuperElevationLinks();
+  kxag::removeLabelLinks();
   delete m_pDatabaseReactor;
   m_pDatabaseReactor = nullptr;
 }

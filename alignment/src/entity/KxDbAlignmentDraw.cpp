@@ -9,6 +9,7 @@
 #include <appearance/KxDbLabel.h>
 #include <ed/CommandLine.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <toolkit/KxUtCoordinateTransformation.h>
 #include <toolkit/KxUtCross.h>
 
 #include <appearance/KxRsPlanEntityCurve.h>
@@ -185,6 +186,8 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
     KxDbObjectStyle::worldDrawCross(wd, agPoint3d(m_plan.endPoint()), nullptr, 0.0);
   }
   s->close();
+  // The labels of the label set's generators, in plan views.
+  if (!wd->isDragging() && kxutIsPlanView(wd)) m_labelSet.drawAll(wd, this);
   return true;
 }
 
@@ -261,7 +264,13 @@ bool KxDbAlignment::modelLabels(ZcDbVoidPtrArray& entities, int hideLabels) cons
     if (hideLabels != 0) label->setVisibility(ZcDb::kInvisible, true);
     label->close();
   }
+  auto* self = const_cast<KxDbAlignment*>(this);
+  KxDbAlignmentLabelSet& set = self->m_labelSet;
+  for (int i = 0; i < set.count(); ++i) set.at(i)->generateLabels(&capture, self);
   capture.entityArray(entities);
+  // The entities handed out replace the generated labels.
+  if (hideLabels != 0 && isWriteEnabled())
+    for (int i = 0; i < set.count(); ++i) set.at(i)->setVisibility(0);
   return true;
 }
 

@@ -84,6 +84,7 @@
 
 #include "KxExampleAlignment.h"
 #include "KxExampleAlignmentPI.h"
+#include "KxExampleAlignmentLabels.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
@@ -633,7 +634,9 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPO", L"ДЕМОТОПО", ZCRX_CMD_MODAL, &TopoCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOCHECK", L"ДЕМОТОПОПРОВ", ZCRX_CMD_MODAL, &TopoCheckCommand) !=
-                Zcad::eOk) {
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTLABELS", L"ДЕМОПОДПИСИТРАССЫ", ZCRX_CMD_MODAL,
+                                    &AlignmentLabelsCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
