@@ -90,7 +90,9 @@ void BM_LabelSetDrawAll(benchmark::State& state) {
   minors->setStep(20.0);
   majors->minorAppend(minors);
   set.append(KxRsAlignmentGenerator::kPIs, pi);
+  // One draw first, so that the recorder's own growth is not measured.
   kxp::RecordingDraw rec;
+  set.drawAll(&rec, &alignment);
   std::int64_t labels = 0;
   for (auto _ : state) {
     rec.clear();

@@ -477,3 +477,68 @@ TEST_F(GeneratorDrawing, TheAlignmentDrawsAndHandsOutItsGeneratedLabels) {
   EXPECT_EQ(alignment->labelSet().at(0)->visibility(), 0);
   alignment->close();
 }
+
+TEST_F(GeneratorDrawing, GeometryPointsEquationsAndProfilePoints) {
+  const ZcDbObjectId plain = AddStyle(10, {{L"G", CString(L"")}});
+  const ZcDbObjectId tangentSpiral = AddStyle(10, {{L"TS", CString(L"")}});
+  KxDbAlignment road;
+  agtest::RoadPlan(road.plan());  // tangent 100, spiral 40, curve, spiral 40, tangent 120
+  Gen* hgp = road.labelSet().append(Gen::kGeometryPoints, plain);
+  kxp::RecordingDraw rec;
+  road.labelSet().drawAll(&rec, &road);
+  const auto ticks = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(ticks.size(), 4u);  // the inner junctions only
+  const ZcGePoint2d second = road.plan().pointLocation(140.0, 0.0);
+  EXPECT_NEAR(ticks[1]->points[0].distanceTo(ZcGePoint3d(second.x, second.y, 0)), 0.0, 1e-6);
+  // With style cases only the tangent-spiral junction has a style.
+  hgp->setUseStyleCaseHGP(1);
+  hgp->setStyleIdHGPTangentSpiral(tangentSpiral);
+  kxp::RecordingDraw cases;
+  road.labelSet().drawAll(&cases, &road);
+  const auto shown = Texts(cases);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, L"TS");
+
+  // A user's station equation: picket 2 runs from 200 to 280 (80 m), labelled
+  // at its middle; the equation set's own entries are not labelled.
+  const ZcDbObjectId equation =
+      AddStyle(31, {{L"L", PreciseField(KxSt::kValueDistance, L"Длина пикета")},
+                    {L"B", PreciseField(KxSt::kValueInteger, L"Номер пикета начала")}});
+  KxDbAlignment line;
+  agtest::StartAt(line.plan(), ZcGePoint2d(0, 0), 0.0, 600.0);
+  line.setUseEquations(1);
+  ASSERT_EQ(line.equations().at(KxSt::kStationDelimiter100).append(KxStStationEquation::Value(280.0, 3, 280.0, 4)), 1);
+  line.labelSet().append(Gen::kStationEquations, equation);
+  line.labelSet().append(Gen::kMinorStations, plain);  // a minor on its own draws nothing
+  kxp::RecordingDraw eq;
+  line.labelSet().drawAll(&eq, &line);
+  const auto eqTicks = eq.callsOf(kxp::GiCall::Polyline);
+  int users = 0;
+  for (int i = 0; i < line.equations().at(KxSt::kStationDelimiter100).count(); ++i)
+    if (line.equations().at(KxSt::kStationDelimiter100).at(i).isImplicit == 0) ++users;
+  EXPECT_EQ(static_cast<int>(eqTicks.size()), users);
+  // With a station alignment in use no equation is labelled.
+  line.setUseStationAlignment(1);
+  kxp::RecordingDraw none;
+  line.labelSet().drawAll(&none, &line);
+  EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0);
+
+  // Outside a labelling pass the callbacks have nothing to answer.
+  struct Probe : Gen {
+    static int value(const CString& name) {
+      COleVariant v;
+      return layout_FeatureGetValue(name, v, nullptr);
+    }
+    static int direction() {
+      ZcGeVector2d d;
+      return layout_FeatureGetDirection(d);
+    }
+    static int location() {
+      ZcGePoint2d p;
+      return layout_FeatureGetLocation(10, p, nullptr);
+    }
+  };
+  EXPECT_EQ(Probe::value(CString(L"Значение пикета")), 0);
+  EXPECT_EQ(Probe::direction(), 0);
+  EXPECT_EQ(Probe::location(), 0);
+}

@@ -4,7 +4,7 @@
 // The example makes its label styles: a tick and the station for major
 // stations every 100 m (a kilometre post style for full kilometres), a short
 // tick for minor stations every 20 m, start and end, geometry points, and a
-// PI style with the PI number, radius and tangent.
+// PI style with the PI number, radius and tangent length.
 #include "KxExampleAlignmentLabels.h"
 #include "KxExampleSupport.h"
 
@@ -141,20 +141,20 @@ void AlignmentLabelsCommand() {
   const CString km = LabelsField(KxSt::kValueInteger, L"Номер километра");
   const CString piNumber = LabelsField(KxSt::kValueInteger, L"ВУ - Номер");
   const CString piRadius = LabelsField(KxSt::kValueDistance, L"ВУ - Радиус");
-  const CString piTangent = LabelsField(KxSt::kValueDistance, L"ВУ - Тангенс");
+  const CString piTangent = LabelsField(KxSt::kValueDistance, L"ВУ - Входной тангенс");
   const ZcDbObjectId major =
-      LabelsStyle(db, L"Пикет", 10, 6.0, {{L"%v", 7.0, 0.0, 9.0, kLabelsHalfPi, 7}}, {station});
+      LabelsStyle(db, L"Пикет", 10, 7.0, {{L"%v", 12.0, 0.0, 9.0, kLabelsHalfPi, 7}}, {station});
   const ZcDbObjectId kilometre =
-      LabelsStyle(db, L"Километр", 10, 14.0, {{L"КМ %v", 12.0, 0.0, 17.0, kLabelsHalfPi, 7}}, {km});
+      LabelsStyle(db, L"Километр", 10, 14.0, {{L"КМ %v", 22.0, 0.0, 17.0, kLabelsHalfPi, 7}}, {km});
   const ZcDbObjectId minor = LabelsStyle(db, L"Плюс", 10, 3.0, {}, {});
   const ZcDbObjectId startEnd =
-      LabelsStyle(db, L"НТ КТ", 10, 12.0, {{L"%v", 8.0, 0.0, -15.0, kLabelsHalfPi, 1}}, {station});
+      LabelsStyle(db, L"НТ КТ", 10, 12.0, {{L"%v", 14.0, 0.0, -15.0, kLabelsHalfPi, 1}}, {station});
   const ZcDbObjectId geometry =
-      LabelsStyle(db, L"Точка геометрии", 10, 9.0, {{L"%v", 6.0, 0.0, -12.0, kLabelsHalfPi, 1}}, {station});
+      LabelsStyle(db, L"Точка геометрии", 10, 9.0, {{L"%v", 10.0, 0.0, -12.0, kLabelsHalfPi, 1}}, {station});
   const ZcDbObjectId pi = LabelsStyle(db, L"Вершина", 20, 0.0,
-                                      {{L"ВУ %v", 10.0, 0.0, 30.0, 0.0, 7},
-                                       {L"R %v", 8.0, 0.0, 18.0, 0.0, 7},
-                                       {L"Т %v", 8.0, 0.0, 8.0, 0.0, 7}},
+                                      {{L"ВУ %v", 20.0, 0.0, 60.0, 0.0, 7},
+                                       {L"R %v", 16.0, 0.0, 38.0, 0.0, 7},
+                                       {L"Т %v", 16.0, 0.0, 18.0, 0.0, 7}},
                                       {piNumber, piRadius, piTangent});
   if (major.isNull() || kilometre.isNull() || minor.isNull() || startEnd.isNull() || geometry.isNull() || pi.isNull()) {
     Say(L"KXDEMOALIGNMENTLABELS: the label styles cannot be made, nothing added.");
