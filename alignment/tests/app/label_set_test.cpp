@@ -21,6 +21,7 @@
 namespace {
 
 using Gen = KxRsAlignmentGenerator;
+constexpr double kPiHalfForLabels = 1.5707963267948966;
 
 Gen* NewGen(Gen::GeneratorType type) {
   auto* g = new Gen(nullptr);
@@ -289,4 +290,62 @@ TEST_F(AlignmentLabelSet, DamagedRecordsChangeNothing) {
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 300);
+}
+
+namespace {
+
+// A label record of version 1: the label item, then the six first fields.
+std::vector<std::uint8_t> OldLabelRecord(std::uint32_t version, std::uint8_t type) {
+  kxp::MemoryDwgFiler f;
+  KxRsLabel item;
+  EXPECT_EQ(item.KxRsLabel::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(version);
+  if (version == 0 || version > 2) return f.buffer();
+  f.writeInt32(4);
+  f.writeUInt8(type);
+  f.writePoint2d(ZcGePoint2d(3, 4));
+  f.writeBoolean(1);
+  f.writeInt32(6);
+  f.writeDouble(0.25);
+  return f.buffer();
+}
+
+}  // namespace
+
+TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
+  // Version 1 numbered the kinds 36 to 39 for what are now 38, 40, 41, 42.
+  const std::pair<int, int> kinds[] = {{36, 38}, {37, 40}, {38, 41}, {39, 42}, {34, 34}};
+  for (const auto& [stored, read] : kinds) {
+    KxRsAlignmentLabel r;
+    ASSERT_EQ(agtest::ReadInto(r, OldLabelRecord(1, static_cast<std::uint8_t>(stored))), Zcad::eOk);
+    EXPECT_EQ(r.type(), read) << stored;
+    EXPECT_EQ(r.number(), 4);
+    EXPECT_EQ(r.entityNumber(), 6);
+    EXPECT_TRUE(agtest::IsUndefined(r.draggedPosition()));  // not in version 1
+  }
+  KxRsAlignmentLabel pi(ZcDbObjectId::kNull, 3, ZcDbObjectId::kNull);
+  pi.setName(CString(L"ВУ"));
+  pi.setRotation(kPiHalfForLabels);
+  EXPECT_NEAR(pi.direction().x, 0.0, 1e-12);
+  EXPECT_NEAR(pi.direction().y, 1.0, 1e-12);
+  EXPECT_TRUE(pi.alignment().isNull());
+  const std::vector<std::uint8_t> bytes = agtest::Filed(pi);
+  KxRsAlignmentLabel back;
+  ASSERT_EQ(agtest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(agtest::Filed(back), bytes);
+  EXPECT_EQ(back.type(), KxAg::kStyleLabelPI);
+  EXPECT_EQ(back.indexPI(), 3);
+  EXPECT_EQ(back.name(), CString(L"ВУ"));
+  // A station/offset label starts dragged to its own position.
+  const KxRsAlignmentLabel so(ZcDbObjectId::kNull, ZcGePoint2d(7, 8), 1);
+  EXPECT_TRUE(so.draggedPosition().isEqualTo(ZcGePoint2d(7, 8)));
+  const std::vector<std::uint8_t> before = agtest::Filed(back);
+  EXPECT_EQ(agtest::ReadInto(back, OldLabelRecord(3, 34)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(agtest::Filed(back), before);
+  // Cut short: refused, the record's own fields unchanged.
+  std::vector<std::uint8_t> shorter = bytes;
+  shorter.resize(bytes.size() - 3);
+  KxRsAlignmentLabel cut;
+  EXPECT_NE(agtest::ReadInto(cut, shorter), Zcad::eOk);
+  EXPECT_EQ(cut.indexPI(), -1);
 }
