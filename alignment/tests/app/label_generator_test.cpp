@@ -542,3 +542,71 @@ TEST_F(GeneratorDrawing, GeometryPointsEquationsAndProfilePoints) {
   EXPECT_EQ(Probe::direction(), 0);
   EXPECT_EQ(Probe::location(), 0);
 }
+
+namespace {
+
+// Vertical geometry points at 50 and 150 of every profile; curve extremes
+// at 120.
+int GenTestVGP(ZcDbObject*, ZcArray<double>& stations) {
+  stations.append(50.0);
+  stations.append(150.0);
+  return 1;
+}
+
+int GenTestExtremes(ZcDbObject*, ZcArray<double>& stations) {
+  stations.append(120.0);
+  return 1;
+}
+
+int GenTestElevation(ZcDbObject*, double station, double* elevation, double* grade) {
+  *elevation = 100.0 + station / 100.0;
+  *grade = 0.01;
+  return 1;
+}
+
+}  // namespace
+
+TEST_F(GeneratorDrawing, ProfileGeometryPointsAndExtremes) {
+  auto* corridor = new KxDbCorridor();
+  ZcDbObjectId profileId;
+  ASSERT_EQ(db->addZcDbObject(profileId, corridor), Zcad::eOk);
+  corridor->close();
+  kxagSetAlignmentGetProfileDataVGPFunc(&GenTestVGP);
+  kxagSetAlignmentGetProfileDataExtremumFunc(&GenTestExtremes);
+  kxagSetAlignmentGetProfileDataAtStationFunc(&GenTestElevation);
+  const ZcDbObjectId style = AddStyle(10, {{L"E1", PreciseField(KxSt::kValueElevation, L"Отметка Профиля 1")},
+                                           {L"E2", PreciseField(KxSt::kValueElevation, L"Отметка Профиля 2")}});
+  KxDbAlignment alignment;
+  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  // Only profile 2: its points are labelled, profile 1 values are absent.
+  Gen* vgp = alignment.labelSet().append(Gen::kProfileGeometryPoints, style);
+  vgp->setProfile2(profileId);
+  kxp::RecordingDraw rec;
+  alignment.labelSet().drawAll(&rec, &alignment);
+  auto texts = Texts(rec);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0].second, L"");
+  EXPECT_NEAR(std::wcstod(texts[1].second.c_str(), nullptr), 100.5, 1e-6);
+  // Both profiles: a shared point is labelled once per profile.
+  vgp->setProfile1(profileId);
+  kxp::RecordingDraw both;
+  alignment.labelSet().drawAll(&both, &alignment);
+  EXPECT_EQ(both.count(kxp::GiCall::Polyline), 4);
+
+  // Extremes need profile 1: with only profile 2 nothing is drawn.
+  alignment.labelSet().removeAll();
+  Gen* extremes = alignment.labelSet().append(Gen::kProfileExtremes, style);
+  extremes->setProfile2(profileId);
+  kxp::RecordingDraw without;
+  alignment.labelSet().drawAll(&without, &alignment);
+  EXPECT_EQ(without.calls().size(), 0u);
+  extremes->setProfile1(profileId);
+  kxp::RecordingDraw with;
+  alignment.labelSet().drawAll(&with, &alignment);
+  const auto ticks = with.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_NEAR(ticks[0]->points[0].x, 120.0, 1e-9);
+  kxagSetAlignmentGetProfileDataVGPFunc(nullptr);
+  kxagSetAlignmentGetProfileDataExtremumFunc(nullptr);
+  kxagSetAlignmentGetProfileDataAtStationFunc(nullptr);
+}
