@@ -10,6 +10,7 @@
 #include "AlignmentTestSupport.h"
 
 #include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbMarkerStyle.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStTemplateFill.h>
@@ -609,4 +610,28 @@ TEST_F(GeneratorDrawing, ProfileGeometryPointsAndExtremes) {
   kxagSetAlignmentGetProfileDataVGPFunc(nullptr);
   kxagSetAlignmentGetProfileDataExtremumFunc(nullptr);
   kxagSetAlignmentGetProfileDataAtStationFunc(nullptr);
+}
+
+TEST_F(GeneratorDrawing, StartEndMarkersEvenOutsideTheRange) {
+  const ZcDbObjectId style = AddStyle(10, {{L"S", CString(L"")}});
+  auto* marker = new KxDbMarkerStyle();
+  ZcDbObjectId markerId;
+  ASSERT_EQ(db->addZcDbObject(markerId, marker), Zcad::eOk);
+  marker->close();
+  KxDbAlignment alignment;
+  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  Gen* ends = alignment.labelSet().append(Gen::kStartEnd, style);
+  ends->setMarkerStyleId(markerId);
+  kxp::RecordingDraw labelled;
+  alignment.labelSet().drawAll(&labelled, &alignment);
+  const std::size_t withLabels = labelled.calls().size();
+  EXPECT_EQ(Texts(labelled).size(), 2u);
+  // Both stations out of range: no label, the two markers still.
+  ends->setUseStart(0);
+  ends->setStart(1e9);
+  kxp::RecordingDraw markers;
+  alignment.labelSet().drawAll(&markers, &alignment);
+  EXPECT_EQ(Texts(markers).size(), 0u);
+  EXPECT_GT(markers.calls().size(), 0u);
+  EXPECT_LT(markers.calls().size(), withLabels);
 }
