@@ -216,7 +216,8 @@ public:
 
   void setOwnerDbObject(ZcDbObject* owner) override;
   KxDbAlignmentLabelSet* ownerLabelSet() const { return m_pOwnerLabelSet; }
-  void setOwnerLabelSet(KxDbAlignmentLabelSet* set) { m_pOwnerLabelSet = set; }
+  // Also the minors' owner label set.
+  void setOwnerLabelSet(KxDbAlignmentLabelSet* set);
 
   // Label items kept by number for outside modules (not filed, not copied,
   // not drawn).

@@ -300,6 +300,11 @@ void KxRsAlignmentGenerator::setOwnerDbObject(ZcDbObject* owner) {
   for (int i = 0; i < m_minors.length(); ++i) m_minors[i]->setOwnerDbObject(owner);
 }
 
+void KxRsAlignmentGenerator::setOwnerLabelSet(KxDbAlignmentLabelSet* set) {
+  m_pOwnerLabelSet = set;
+  for (int i = 0; i < m_minors.length(); ++i) m_minors[i]->setOwnerLabelSet(set);
+}
+
 void KxRsAlignmentGenerator::setOverrideLabel(unsigned long number, const KxRsLabel& label) {
   m_overrideLabels.insert_or_assign(number, label);
 }

@@ -131,6 +131,7 @@ TEST_F(AlignmentLabelSet, LoadKeepsLabelIdsAssignmentCopiesThem) {
   EXPECT_EQ(own.at(0)->ownerDbObject(), &alignment);
   ASSERT_EQ(own.at(0)->minorCount(), 1);
   EXPECT_EQ(own.at(0)->minorAt(0)->parentGenerator(), own.at(0));
+  EXPECT_EQ(own.at(0)->minorAt(0)->ownerLabelSet(), &own);
   EXPECT_EQ(own.aliasCount(), 1);
 
   KxDbAlignmentLabelSet copy;
