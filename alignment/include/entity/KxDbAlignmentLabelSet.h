@@ -21,13 +21,18 @@
 
 #include <appearance/KxDbLabelSet.h>
 #include <db/ObjectId.h>
+#include <ge/Point2d.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
 #include <cstdint>
 
 class KxDbAlignment;
+class KxDbStyleEntity;
 class KxRsAlignmentLabel;
+class KxRsPlanEntity;
+class KxRsPlanEntityCurve;
+class KxRsPlanEntitySpiral;
 class ZcDbDatabase;
 class ZcGiWorldDraw;
 
@@ -37,6 +42,44 @@ public:
 
   static constexpr std::uint32_t kCurrentVersionNumber = 3;
   using GeneratorType = KxRsAlignmentGenerator::GeneratorType;
+
+  // The drawing context of single label records: what the record being
+  // drawn shows (one for the module; labels are drawn one at a time).
+  struct LayoutData {
+    KxDbAlignment* alignment = nullptr;
+    KxDbAlignment* otherAlignment = nullptr;
+    KxDbStyleEntity* profile1 = nullptr;
+    KxDbStyleEntity* profile2 = nullptr;
+    KxRsAlignmentLabel* label = nullptr;
+    KxRsPlanEntity* planEntity = nullptr;
+    ZcGePoint2d stationOffset{-1e20, -1e20};
+    ZcGePoint2d location{-1e20, -1e20};
+    ZcGePoint2d otherStationOffset{-1e20, -1e20};
+    ZcGePoint2d otherLocation{-1e20, -1e20};
+    int piNumber = 0;
+    ZcGePoint2d piPoint;
+    double piStation = 0.0;
+    double piDirectionIn = 0.0;
+    double piDirectionOut = 0.0;
+    double piDeflection = 0.0;
+    int piTurnSide = 0;
+    double piRadius = -1e20;
+    double piLength = -1e20;
+    double piCurvature = -1e20;
+    double piTangent = -1e20;
+    double piTangentIn = -1e20;
+    double piTangentOut = -1e20;
+    double piChord = -1e20;
+    double piMiddleOrdinate = -1e20;
+    double piBisectrix = -1e20;
+    double piShift = -1e20;
+    ZcArray<double> piRadii = ZcArray<double>(0, 8);
+    KxRsPlanEntitySpiral* piSpiralIn = nullptr;
+    KxRsPlanEntityCurve* piCurve = nullptr;
+    KxRsPlanEntitySpiral* piSpiralOut = nullptr;
+    CString piDescription;
+  };
+  static LayoutData layout_data;
 
   KxDbAlignmentLabelSet();
   KxDbAlignmentLabelSet(const KxDbAlignmentLabelSet& other);
@@ -116,6 +159,9 @@ public:
   void createDefault(ZcDbDatabase* db);
   // Draws every generator's labels, in list order.
   void drawAll(ZcGiWorldDraw* draw, KxDbAlignment* alignment);
+  // Points the record context at the alignment, its PI elements cleared;
+  // draws nothing.
+  void generateLabels(ZcGiWorldDraw* draw, KxDbAlignment* alignment, ZcArray<int>* markers);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

@@ -60,7 +60,10 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
   assertReadEnabled();
   if (wd == nullptr) return true;
   // Sub-entities dragged by grips are shown by the grip code alone.
-  if (wd->isDragging() && gsMarkerCount() > 0) return false;
+  if (wd->isDragging() && gsMarkerCount() > 0) {
+    m_labelSet.generateLabels(wd, this, nullptr);
+    return false;
+  }
   KxDbAlignmentStyle* s = style();
   if (s == nullptr) return true;
   ZcGiSubEntityTraits& traits = wd->subEntityTraits();

@@ -32,6 +32,8 @@ void agSetDeleteAll(std::vector<KxRsAlignmentGenerator*>& generators) {
 
 }  // namespace
 
+KxDbAlignmentLabelSet::LayoutData KxDbAlignmentLabelSet::layout_data;
+
 KxDbAlignmentLabelSet::KxDbAlignmentLabelSet() = default;
 
 KxDbAlignmentLabelSet::KxDbAlignmentLabelSet(const KxDbAlignmentLabelSet& other) : KxDbAlignmentLabelSet() {
@@ -343,6 +345,13 @@ void KxDbAlignmentLabelSet::createDefault(ZcDbDatabase* db) {
 void KxDbAlignmentLabelSet::drawAll(ZcGiWorldDraw* draw, KxDbAlignment* alignment) {
   assertReadEnabled();
   for (int i = 0; i < m_generators.length(); ++i) m_generators[i]->generateLabels(draw, alignment);
+}
+
+void KxDbAlignmentLabelSet::generateLabels(ZcGiWorldDraw*, KxDbAlignment* alignment, ZcArray<int>*) {
+  layout_data.alignment = alignment;
+  layout_data.piSpiralIn = nullptr;
+  layout_data.piCurve = nullptr;
+  layout_data.piSpiralOut = nullptr;
 }
 
 // --- filing ---
