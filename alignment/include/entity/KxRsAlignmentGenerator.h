@@ -265,6 +265,8 @@ private:
   void generateLabelProfilePVI(ZcGiWorldDraw* draw);
   void generateLabelProfileExtremum(ZcGiWorldDraw* draw);
   void deleteMinors();
+  // The record after the access check; dwgInFields restores the base on failure.
+  Zcad::ErrorStatus readOwnFields(ZcDbDwgFiler* filer);
   // Every field after the minor list (profiles to marker style).
   void copyOwnFieldsFrom(const KxRsAlignmentGenerator& other);
   // The 9-entry invariant of a style-id list read from a record.

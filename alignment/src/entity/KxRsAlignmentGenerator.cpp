@@ -363,6 +363,14 @@ void KxRsAlignmentGenerator::fitStyleCases(ZcArray<ZcDbObjectId>& ids) {
 
 Zcad::ErrorStatus KxRsAlignmentGenerator::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  // The base settings as they were, put back when the record fails.
+  const KxRsLabelGenerator keptBase(*this);
+  const Zcad::ErrorStatus es = readOwnFields(filer);
+  if (es != Zcad::eOk) KxRsLabelGenerator::operator=(keptBase);
+  return es;
+}
+
+Zcad::ErrorStatus KxRsAlignmentGenerator::readOwnFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;

@@ -137,22 +137,20 @@ TEST_F(LabelGeneratorRecord, CopiesNamesAndDamagedRecords) {
   const std::vector<std::uint8_t> good = agtest::Filed(major);
   Gen probe(nullptr);
   probe.setGeneratorType(Gen::kPIs);
+  probe.setName(CString(L"своё"));
   const std::vector<std::uint8_t> before = agtest::Filed(probe);
   const auto [ok, refused] = agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
     Gen target(nullptr);
     target.setGeneratorType(Gen::kPIs);
+    target.setName(CString(L"своё"));
     const Zcad::ErrorStatus es = agtest::ReadInto(target, bytes);
-    // The base generator's own fields may be read before a later part
-    // fails; the generator's own fields and minors stay.
     if (es != Zcad::eOk) {
-      EXPECT_EQ(target.generatorType(), Gen::kPIs);
-      EXPECT_EQ(target.minorCount(), 0);
+      EXPECT_EQ(agtest::Filed(target), before);
     }
     return es;
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 300);
-  (void)before;
 }
 
 // --- drawing ---
