@@ -1,52 +1,181 @@
-// KxDbAlignmentLabelSet: the label set of alignments, kept as a style in the
-// style tree and embedded in every alignment, whose labels it draws.
-//
-// This first form holds what the record and the module's spine need: the
-// seven reserved flags and the ids of the standalone labels of the
-// alignment; the label generators and aliases come with the label work.
+// KxDbAlignmentLabelSet: the labelling rules of an alignment: the ordered
+// label generators that label it along its length, the ids of its
+// standalone label entities, and the profile aliases through which
+// generators find profiles by name. Kept as a named style in the label-set
+// folder of the style tree, and embedded in every alignment, which files it
+// inline and has it draw its generators. A label-set style is applied to an
+// alignment with `load`, which keeps the alignment's own label ids.
 //
 // Record after the KxDbLabelSet fields: UInt32 version (3); seven Int32
 // flags; Int32 generator count and the generators; Int32 label id count and
 // the ids as soft pointers; Int32 alias count, each a String name and a soft
-// pointer profile id. A version above 3 fails with eMakeMeProxy; version 0
-// reads nothing more. Records that hold generators, old label records
-// (versions 1 and 2) or aliases cannot be read by this form: the read fails
-// with eNotImplementedYet and changes nothing.
+// pointer profile id. Version 2 holds the flags, the generators, label
+// records (KxRsAlignmentLabel, kept in the legacy list until the module turns
+// them into label entities) and the aliases; version 1 the generators and
+// the label records only. A newer version fails with eMakeMeProxy (301);
+// version 0 reads nothing more. Counts are checked against what remains; a
+// record that cannot be read leaves the set as it was.
 #pragma once
+
+#include "KxRsAlignmentGenerator.h"
 
 #include <appearance/KxDbLabelSet.h>
 #include <db/ObjectId.h>
+#include <ge/Point2d.h>
+#include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
 #include <cstdint>
+
+class KxDbAlignment;
+class KxDbStyleEntity;
+class KxRsAlignmentLabel;
+class KxRsPlanEntity;
+class KxRsPlanEntityCurve;
+class KxRsPlanEntitySpiral;
+class ZcDbDatabase;
+class ZcGiWorldDraw;
 
 class KxDbAlignmentLabelSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbAlignmentLabelSet);
 
   static constexpr std::uint32_t kCurrentVersionNumber = 3;
+  using GeneratorType = KxRsAlignmentGenerator::GeneratorType;
+
+  // The drawing context of single label records: what the record being
+  // drawn shows (one for the module; labels are drawn one at a time).
+  struct LayoutData {
+    KxDbAlignment* alignment = nullptr;
+    KxDbAlignment* otherAlignment = nullptr;
+    KxDbStyleEntity* profile1 = nullptr;
+    KxDbStyleEntity* profile2 = nullptr;
+    KxRsAlignmentLabel* label = nullptr;
+    KxRsPlanEntity* planEntity = nullptr;
+    ZcGePoint2d stationOffset{-1e20, -1e20};
+    ZcGePoint2d location{-1e20, -1e20};
+    ZcGePoint2d otherStationOffset{-1e20, -1e20};
+    ZcGePoint2d otherLocation{-1e20, -1e20};
+    int piNumber = 0;
+    ZcGePoint2d piPoint;
+    double piStation = 0.0;
+    double piDirectionIn = 0.0;
+    double piDirectionOut = 0.0;
+    double piDeflection = 0.0;
+    int piTurnSide = 0;
+    double piRadius = -1e20;
+    double piLength = -1e20;
+    double piCurvature = -1e20;
+    double piTangent = -1e20;
+    double piTangentIn = -1e20;
+    double piTangentOut = -1e20;
+    double piChord = -1e20;
+    double piMiddleOrdinate = -1e20;
+    double piBisectrix = -1e20;
+    double piShift = -1e20;
+    ZcArray<double> piRadii = ZcArray<double>(0, 8);
+    KxRsPlanEntitySpiral* piSpiralIn = nullptr;
+    KxRsPlanEntityCurve* piCurve = nullptr;
+    KxRsPlanEntitySpiral* piSpiralOut = nullptr;
+    CString piDescription;
+  };
+  static LayoutData layout_data;
 
   KxDbAlignmentLabelSet();
   KxDbAlignmentLabelSet(const KxDbAlignmentLabelSet& other);
+  // Generators (deep copies), label ids, flags and aliases; not the legacy
+  // records, not the owner.
   KxDbAlignmentLabelSet& operator=(const KxDbAlignmentLabelSet& other);
   ~KxDbAlignmentLabelSet() override;
 
-  // The alignment that embeds the set: read and write checks go to it.
-  ZcDbObject* ownerDbObject() const { return m_pOwner; }
+  // Applies a label-set style: generators and aliases are replaced; the
+  // label ids, flags, legacy records and owner stay.
+  void load(const KxDbAlignmentLabelSet& other);
+
+  // The alignment that embeds the set (the set itself when none): read and
+  // write checks go to it.
+  ZcDbObject* ownerDbObject() const;
   virtual void setOwnerDbObject(ZcDbObject* owner);
   void assertReadEnabled() const;
   void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
-  // Ids of the standalone labels of the alignment, in creation order.
+  // --- generators (owned) ---
+  int count() const;
+  // Null for an index outside the list.
+  KxRsAlignmentGenerator* at(int index) const;
+  // Takes the generator and returns 1; a minor-station generator is taken
+  // only right after a major-station generator, which becomes its parent;
+  // otherwise 0 and the caller keeps it.
+  int append(KxRsAlignmentGenerator* generator);
+  // A new generator of the type with the label style, appended; null when
+  // the set refused it.
+  KxRsAlignmentGenerator* append(GeneratorType type, const ZcDbObjectId& styleId);
+  // Takes the generator and inserts it before the index (clamped to the
+  // list); a minor follows a major at index - 1 as its parent.
+  void insertAt(int index, KxRsAlignmentGenerator* generator);
+  void removeAt(int index);
+  void removeAll();
+  // Orders the generators by type, ascending.
+  void sort();
+
+  // --- standalone labels ---
+  int labelCount() const;
+  // The null id for an index outside the list.
+  ZcDbObjectId labelAt(int index) const;
+  void labelAppend(const ZcDbObjectId& id);
+  void labelRemoveAt(int index);
+  void labelRemove(const ZcDbObjectId& id);
+  void labelRemoveAll();
+  ZcDbObjectIdArray getLabelsArray() const;
   const ZcDbObjectIdArray& labelIds() const;
   ZcDbObjectIdArray& labelIds();
+
+  // --- profile aliases (names unique, case-sensitive) ---
+  int aliasCount() const;
+  int aliasAppend(const CString& name, const ZcDbObjectId& profileId);
+  // Empty for an index outside the list.
+  CString aliasNameAt(int index) const;
+  int aliasSetNameAt(int index, const CString& name);
+  // The stored profile when it is null or a styled entity; else null.
+  ZcDbObjectId aliasProfileAt(int index) const;
+  ZcDbObjectId aliasProfileAt(const CString& name) const;
+  void aliasSetProfileAt(int index, const ZcDbObjectId& profileId);
+  int aliasSetProfileAt(const CString& name, const ZcDbObjectId& profileId);
+  void aliasRemoveAt(int index);
+  void aliasRemoveAll();
+
   int reservedFlag(int index) const;
+
+  // Label records read from a record of version 1 or 2, for the load-time
+  // conversion into label entities, which takes them out of the list; those
+  // left are deleted with the set.
+  ZcArray<KxRsAlignmentLabel*>& legacyLabels() { return m_legacyLabels; }
+
+  // The default generators: major stations with the station style
+  // "Стандартный", and start and end with "Начало и Конец" (or "Начало &
+  // Конец") when the station folder holds it.
+  void createDefault();
+  // The same with the styles of a given drawing; nothing without its tree.
+  void createDefault(ZcDbDatabase* db);
+  // Draws every generator's labels, in list order.
+  void drawAll(ZcGiWorldDraw* draw, KxDbAlignment* alignment);
+  // Points the record context at the alignment, its PI elements cleared;
+  // draws nothing.
+  void generateLabels(ZcGiWorldDraw* draw, KxDbAlignment* alignment, ZcArray<int>* markers);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  ZcDbObject* m_pOwner = nullptr;
+  void adopt(KxRsAlignmentGenerator* generator);
+  void copyGenerators(const KxDbAlignmentLabelSet& other);
+  void deleteGenerators();
+
+  ZcArray<KxRsAlignmentLabel*> m_legacyLabels = ZcArray<KxRsAlignmentLabel*>(0, 8);
+  ZcArray<KxRsAlignmentGenerator*> m_generators = ZcArray<KxRsAlignmentGenerator*>(0, 8);
   std::int32_t m_flags[7] = {1, 1, 1, 1, 1, 1, 1};
-  ZcDbObjectIdArray m_labelIds;
+  ZcArray<CString> m_aliasNames = ZcArray<CString>(0, 8);
+  ZcDbObjectIdArray m_aliasProfiles = ZcDbObjectIdArray(0, 8);
+  ZcDbObject* m_pOwner = nullptr;
+  ZcDbObjectIdArray m_labelIds = ZcDbObjectIdArray(0, 8);
 };

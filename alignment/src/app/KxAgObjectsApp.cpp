@@ -124,6 +124,11 @@ void selectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids) {
 
 }  // namespace kxag
 
+namespace kxag {
+void installLabelLinks();
+void removeLabelLinks();
+}  // namespace kxag
+
 // --- the application object ---
 
 KxAgObjectsApp::KxAgObjectsApp() : m_modifiedHooks(0, 8), m_erasedHooks(0, 8) {
@@ -139,6 +144,7 @@ KxAgObjectsApp::KxAgObjectsApp() : m_modifiedHooks(0, 8), m_erasedHooks(0, 8) {
     return app != nullptr ? app->m_pRiseEvent : nullptr;
   };
   kxag::installCorridorLinks();
+  kxag::installLabelLinks();
 }
 
 KxAgObjectsApp::~KxAgObjectsApp() {
@@ -155,6 +161,7 @@ KxAgObjectsApp::~KxAgObjectsApp() {
   m_pRiseEvent = nullptr;
   kxagSuperElevationLinks() = KxAgSuperElevationLinks();
   kxag::removeCorridorLinks();
+  kxag::removeLabelLinks();
   delete m_pDatabaseReactor;
   m_pDatabaseReactor = nullptr;
 }

@@ -328,7 +328,12 @@ ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString
   switch (type) {
     case KxAg::kStyleAlignmentObject: style = std::make_unique<KxDbAlignmentStyle>(); break;
     case KxAg::kStyleError: style = std::make_unique<KxDbAlignmentErrorStyle>(); break;
-    case KxAg::kStyleLabelSet: style = std::make_unique<KxDbAlignmentLabelSet>(); break;
+    case KxAg::kStyleLabelSet: {
+      auto set = std::make_unique<KxDbAlignmentLabelSet>();
+      set->createDefault(db);
+      style = std::move(set);
+      break;
+    }
     case KxAg::kStyleCorridorSet: {
       auto set = std::make_unique<KxDbCorridorStyleSet>();
       set->createDefault();

@@ -9,6 +9,7 @@
 #include <appearance/KxDbLabel.h>
 #include <ed/CommandLine.h>
 #include <primitives/KxGiWorldDraw.h>
+#include <toolkit/KxUtCoordinateTransformation.h>
 #include <toolkit/KxUtCross.h>
 
 #include <appearance/KxRsPlanEntityCurve.h>
@@ -59,7 +60,10 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
   assertReadEnabled();
   if (wd == nullptr) return true;
   // Sub-entities dragged by grips are shown by the grip code alone.
-  if (wd->isDragging() && gsMarkerCount() > 0) return false;
+  if (wd->isDragging() && gsMarkerCount() > 0) {
+    m_labelSet.generateLabels(wd, this, nullptr);
+    return false;
+  }
   KxDbAlignmentStyle* s = style();
   if (s == nullptr) return true;
   ZcGiSubEntityTraits& traits = wd->subEntityTraits();
@@ -185,6 +189,8 @@ bool KxDbAlignment::worldDraw(ZcGiWorldDraw* wd) {
     KxDbObjectStyle::worldDrawCross(wd, agPoint3d(m_plan.endPoint()), nullptr, 0.0);
   }
   s->close();
+  // The labels of the label set's generators, in plan views.
+  if (!wd->isDragging() && kxutIsPlanView(wd)) m_labelSet.drawAll(wd, this);
   return true;
 }
 
@@ -261,7 +267,13 @@ bool KxDbAlignment::modelLabels(ZcDbVoidPtrArray& entities, int hideLabels) cons
     if (hideLabels != 0) label->setVisibility(ZcDb::kInvisible, true);
     label->close();
   }
+  auto* self = const_cast<KxDbAlignment*>(this);
+  KxDbAlignmentLabelSet& set = self->m_labelSet;
+  for (int i = 0; i < set.count(); ++i) set.at(i)->generateLabels(&capture, self);
   capture.entityArray(entities);
+  // The entities handed out replace the generated labels.
+  if (hideLabels != 0 && isWriteEnabled())
+    for (int i = 0; i < set.count(); ++i) set.at(i)->setVisibility(0);
   return true;
 }
 

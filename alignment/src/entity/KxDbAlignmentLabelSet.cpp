@@ -2,31 +2,92 @@
 
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
+#include "KxAgLabelLinks.h"
+#include "KxDbAlignment.h"
+#include "KxRsAlignmentLabel.h"
 
+#include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxDbTreeNode.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <rx/Abort.h>
+
+#include <memory>
+#include <vector>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbAlignmentLabelSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBALIGNMENTLABELSET",
                         kxagClassAppText(L"Набор подписей трасс"))
 
-KxDbAlignmentLabelSet::KxDbAlignmentLabelSet() : m_labelIds(0, 8) {}
+namespace {
 
-KxDbAlignmentLabelSet::KxDbAlignmentLabelSet(const KxDbAlignmentLabelSet& other)
-    : KxDbLabelSet(other), m_labelIds(other.m_labelIds) {
-  for (int i = 0; i < 7; ++i) m_flags[i] = other.m_flags[i];
+// Smallest sizes of the items of a record, for the count checks.
+constexpr std::int64_t kAgSetMinGeneratorBytes = 8;
+constexpr std::int64_t kAgSetMinIdBytes = 8;
+constexpr std::int64_t kAgSetMinAliasBytes = 12;
+
+void agSetDeleteAll(std::vector<KxRsAlignmentGenerator*>& generators) {
+  for (KxRsAlignmentGenerator* g : generators) delete g;
+  generators.clear();
+}
+
+}  // namespace
+
+KxDbAlignmentLabelSet::LayoutData KxDbAlignmentLabelSet::layout_data;
+
+KxDbAlignmentLabelSet::KxDbAlignmentLabelSet() = default;
+
+KxDbAlignmentLabelSet::KxDbAlignmentLabelSet(const KxDbAlignmentLabelSet& other) : KxDbAlignmentLabelSet() {
+  *this = other;
 }
 
 KxDbAlignmentLabelSet& KxDbAlignmentLabelSet::operator=(const KxDbAlignmentLabelSet& other) {
   if (this == &other) return *this;
   assertWriteEnabled();
   KxDbLabelSet::operator=(other);
-  for (int i = 0; i < 7; ++i) m_flags[i] = other.m_flags[i];
+  copyGenerators(other);
   m_labelIds = other.m_labelIds;
+  for (int i = 0; i < 7; ++i) m_flags[i] = other.m_flags[i];
+  m_aliasNames = other.m_aliasNames;
+  m_aliasProfiles = other.m_aliasProfiles;
   return *this;
 }
 
-KxDbAlignmentLabelSet::~KxDbAlignmentLabelSet() = default;
+KxDbAlignmentLabelSet::~KxDbAlignmentLabelSet() {
+  for (int i = 0; i < m_generators.length(); ++i) delete m_generators[i];
+  // Records not taken over by the load-time conversion go with the set.
+  for (int i = 0; i < m_legacyLabels.length(); ++i) delete m_legacyLabels[i];
+}
 
-void KxDbAlignmentLabelSet::setOwnerDbObject(ZcDbObject* owner) { m_pOwner = owner; }
+void KxDbAlignmentLabelSet::load(const KxDbAlignmentLabelSet& other) {
+  if (this == &other) return;
+  assertWriteEnabled();
+  copyGenerators(other);
+  m_aliasNames = other.m_aliasNames;
+  m_aliasProfiles = other.m_aliasProfiles;
+}
+
+void KxDbAlignmentLabelSet::copyGenerators(const KxDbAlignmentLabelSet& other) {
+  deleteGenerators();
+  for (int i = 0; i < other.m_generators.length(); ++i) {
+    auto* copy = new KxRsAlignmentGenerator(*other.m_generators[i]);
+    adopt(copy);
+    m_generators.append(copy);
+  }
+}
+
+void KxDbAlignmentLabelSet::deleteGenerators() {
+  for (int i = 0; i < m_generators.length(); ++i) delete m_generators[i];
+  m_generators.setLogicalLength(0);
+}
+
+ZcDbObject* KxDbAlignmentLabelSet::ownerDbObject() const {
+  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbAlignmentLabelSet*>(this);
+}
+
+void KxDbAlignmentLabelSet::setOwnerDbObject(ZcDbObject* owner) {
+  m_pOwner = owner;
+  for (int i = 0; i < m_generators.length(); ++i) m_generators[i]->setOwnerDbObject(ownerDbObject());
+}
 
 void KxDbAlignmentLabelSet::assertReadEnabled() const {
   if (m_pOwner != nullptr)
@@ -42,6 +103,124 @@ void KxDbAlignmentLabelSet::assertWriteEnabled(bool autoUndo, bool recordModifie
     ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
 }
 
+// --- generators ---
+
+void KxDbAlignmentLabelSet::adopt(KxRsAlignmentGenerator* generator) {
+  generator->setOwnerDbObject(ownerDbObject());
+  generator->setOwnerLabelSet(this);
+}
+
+int KxDbAlignmentLabelSet::count() const {
+  assertReadEnabled();
+  return m_generators.length();
+}
+
+KxRsAlignmentGenerator* KxDbAlignmentLabelSet::at(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_generators.length() ? m_generators[index] : nullptr;
+}
+
+int KxDbAlignmentLabelSet::append(KxRsAlignmentGenerator* generator) {
+  if (generator == nullptr) return 0;
+  assertWriteEnabled();
+  KxRsAlignmentGenerator* parent = nullptr;
+  if (generator->generatorType() == KxRsAlignmentGenerator::kMinorStations) {
+    const int n = m_generators.length();
+    if (n == 0 || m_generators[n - 1]->generatorType() != KxRsAlignmentGenerator::kMajorStations) return 0;
+    parent = m_generators[n - 1];
+  }
+  adopt(generator);
+  if (parent != nullptr) generator->setParentGenerator(parent);
+  m_generators.append(generator);
+  return 1;
+}
+
+KxRsAlignmentGenerator* KxDbAlignmentLabelSet::append(GeneratorType type, const ZcDbObjectId& styleId) {
+  auto generator = std::make_unique<KxRsAlignmentGenerator>(nullptr);
+  generator->setGeneratorType(type);
+  generator->setStyleId(styleId);
+  if (append(generator.get()) == 0) return nullptr;
+  return generator.release();
+}
+
+void KxDbAlignmentLabelSet::insertAt(int index, KxRsAlignmentGenerator* generator) {
+  if (generator == nullptr) return;
+  assertWriteEnabled();
+  const int n = m_generators.length();
+  if (index < 0) index = 0;
+  if (index > n) index = n;
+  adopt(generator);
+  if (generator->generatorType() == KxRsAlignmentGenerator::kMinorStations && index > 0 &&
+      m_generators[index - 1]->generatorType() == KxRsAlignmentGenerator::kMajorStations)
+    generator->setParentGenerator(m_generators[index - 1]);
+  m_generators.insertAt(index, generator);
+}
+
+void KxDbAlignmentLabelSet::removeAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= m_generators.length()) return;
+  delete m_generators[index];
+  m_generators.removeAt(index);
+}
+
+void KxDbAlignmentLabelSet::removeAll() {
+  assertWriteEnabled();
+  deleteGenerators();
+}
+
+void KxDbAlignmentLabelSet::sort() {
+  assertWriteEnabled();
+  const int n = m_generators.length();
+  for (int i = 0; i < n; ++i)
+    for (int j = 0; j < n; ++j)
+      if (m_generators[i]->generatorType() < m_generators[j]->generatorType()) {
+        KxRsAlignmentGenerator* t = m_generators[i];
+        m_generators[i] = m_generators[j];
+        m_generators[j] = t;
+      }
+}
+
+// --- standalone labels ---
+
+int KxDbAlignmentLabelSet::labelCount() const {
+  assertReadEnabled();
+  return m_labelIds.length();
+}
+
+ZcDbObjectId KxDbAlignmentLabelSet::labelAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_labelIds.length() ? m_labelIds[index] : ZcDbObjectId::kNull;
+}
+
+void KxDbAlignmentLabelSet::labelAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_labelIds.append(id);
+}
+
+void KxDbAlignmentLabelSet::labelRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_labelIds.length()) m_labelIds.removeAt(index);
+}
+
+void KxDbAlignmentLabelSet::labelRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  for (int i = 0; i < m_labelIds.length(); ++i)
+    if (m_labelIds[i] == id) {
+      m_labelIds.removeAt(i);
+      return;
+    }
+}
+
+void KxDbAlignmentLabelSet::labelRemoveAll() {
+  assertWriteEnabled();
+  m_labelIds.setLogicalLength(0);
+}
+
+ZcDbObjectIdArray KxDbAlignmentLabelSet::getLabelsArray() const {
+  assertReadEnabled();
+  return m_labelIds;
+}
+
 const ZcDbObjectIdArray& KxDbAlignmentLabelSet::labelIds() const {
   assertReadEnabled();
   return m_labelIds;
@@ -52,65 +231,236 @@ ZcDbObjectIdArray& KxDbAlignmentLabelSet::labelIds() {
   return m_labelIds;
 }
 
+// --- aliases ---
+
+int KxDbAlignmentLabelSet::aliasCount() const {
+  assertReadEnabled();
+  return m_aliasNames.length();
+}
+
+int KxDbAlignmentLabelSet::aliasAppend(const CString& name, const ZcDbObjectId& profileId) {
+  assertWriteEnabled();
+  if (name.IsEmpty()) return 0;
+  for (int i = 0; i < m_aliasNames.length(); ++i)
+    if (m_aliasNames[i].Compare(name) == 0) return 0;
+  m_aliasNames.append(name);
+  m_aliasProfiles.append(profileId);
+  return 1;
+}
+
+CString KxDbAlignmentLabelSet::aliasNameAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_aliasNames.length() ? m_aliasNames[index] : CString();
+}
+
+int KxDbAlignmentLabelSet::aliasSetNameAt(int index, const CString& name) {
+  assertWriteEnabled();
+  if (name.IsEmpty() || index < 0 || index >= m_aliasNames.length()) return 0;
+  for (int i = 0; i < m_aliasNames.length(); ++i)
+    if (m_aliasNames[i].Compare(name) == 0) return 0;
+  m_aliasNames[index] = name;
+  return 1;
+}
+
+ZcDbObjectId KxDbAlignmentLabelSet::aliasProfileAt(int index) const {
+  assertReadEnabled();
+  if (index < 0 || index >= m_aliasProfiles.length()) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = m_aliasProfiles[index];
+  if (id.isNull()) return id;
+  KxDbStyleEntity* profile = nullptr;
+  if (zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  profile->close();
+  return id;
+}
+
+ZcDbObjectId KxDbAlignmentLabelSet::aliasProfileAt(const CString& name) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_aliasNames.length(); ++i)
+    if (m_aliasNames[i].Compare(name) == 0) return aliasProfileAt(i);
+  return ZcDbObjectId::kNull;
+}
+
+void KxDbAlignmentLabelSet::aliasSetProfileAt(int index, const ZcDbObjectId& profileId) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_aliasProfiles.length()) m_aliasProfiles[index] = profileId;
+}
+
+int KxDbAlignmentLabelSet::aliasSetProfileAt(const CString& name, const ZcDbObjectId& profileId) {
+  assertWriteEnabled();
+  for (int i = 0; i < m_aliasNames.length(); ++i)
+    if (m_aliasNames[i].Compare(name) == 0) {
+      m_aliasProfiles[i] = profileId;
+      return 1;
+    }
+  return 0;
+}
+
+void KxDbAlignmentLabelSet::aliasRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_aliasNames.length()) m_aliasNames.removeAt(index);
+  if (index >= 0 && index < m_aliasProfiles.length()) m_aliasProfiles.removeAt(index);
+}
+
+void KxDbAlignmentLabelSet::aliasRemoveAll() {
+  assertWriteEnabled();
+  m_aliasNames.setLogicalLength(0);
+  m_aliasProfiles.setLogicalLength(0);
+}
+
 int KxDbAlignmentLabelSet::reservedFlag(int index) const {
   assertReadEnabled();
   return index >= 0 && index < 7 ? m_flags[index] : 0;
 }
+
+// --- defaults and drawing ---
+
+void KxDbAlignmentLabelSet::createDefault() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  createDefault(services != nullptr ? services->workingDatabase() : nullptr);
+}
+
+void KxDbAlignmentLabelSet::createDefault(ZcDbDatabase* db) {
+  assertWriteEnabled();
+  const KxAgLabelLinks& links = kxagLabelLinks();
+  const ZcDbObjectId folderId =
+      links.styleRoot != nullptr && db != nullptr ? links.styleRoot(KxAg::kStyleLabelStation, db) : ZcDbObjectId::kNull;
+  // A drawing without the module's style tree has no styles to name.
+  if (folderId.isNull()) return;
+  // The station folder, read once per lookup as the style tree is shared.
+  auto lookUp = [&folderId](const wchar_t* key, int line) {
+    KxDbTreeNode* folder = nullptr;
+    const Zcad::ErrorStatus es = zcdbOpenObject(folder, folderId, ZcDb::kForRead);
+    if (es != Zcad::eOk) zcrx_abort(L"!%s@%d: %s", L"KxAgStyleManager", line, zcadErrorStatusText(es));
+    ZcDbObjectId id;
+    const int found = folder->at(CString(key), id);
+    folder->close();
+    return found != 0 ? id : ZcDbObjectId::kNull;
+  };
+  append(KxRsAlignmentGenerator::kMajorStations, lookUp(L"Стандартный", 1));
+  ZcDbObjectId startEnd = lookUp(L"Начало и Конец", 2);
+  if (startEnd.isNull()) startEnd = lookUp(L"Начало & Конец", 3);
+  if (!startEnd.isNull()) append(KxRsAlignmentGenerator::kStartEnd, startEnd);
+}
+
+void KxDbAlignmentLabelSet::drawAll(ZcGiWorldDraw* draw, KxDbAlignment* alignment) {
+  assertReadEnabled();
+  for (int i = 0; i < m_generators.length(); ++i) m_generators[i]->generateLabels(draw, alignment);
+}
+
+void KxDbAlignmentLabelSet::generateLabels(ZcGiWorldDraw*, KxDbAlignment* alignment, ZcArray<int>*) {
+  layout_data.alignment = alignment;
+  layout_data.piSpiralIn = nullptr;
+  layout_data.piCurve = nullptr;
+  layout_data.piSpiralOut = nullptr;
+}
+
+// --- filing ---
 
 Zcad::ErrorStatus KxDbAlignmentLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeUInt32(kCurrentVersionNumber);
   for (std::int32_t flag : m_flags) filer->writeInt32(flag);
-  filer->writeInt32(0);  // generators
+  filer->writeInt32(m_generators.length());
+  for (int i = 0; i < m_generators.length(); ++i) m_generators[i]->dwgOutFields(filer);
   filer->writeInt32(m_labelIds.length());
   for (int i = 0; i < m_labelIds.length(); ++i) filer->writeSoftPointerId(m_labelIds[i]);
-  filer->writeInt32(0);  // aliases
+  filer->writeInt32(m_aliasNames.length());
+  for (int i = 0; i < m_aliasNames.length(); ++i) {
+    filer->writeString(m_aliasNames[i]);
+    filer->writeSoftPointerId(i < m_aliasProfiles.length() ? m_aliasProfiles[i] : ZcDbObjectId::kNull);
+  }
   return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbAlignmentLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
-  std::uint32_t version = 0;
-  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  if (version == 0) return filer->filerStatus();
-  // Read into locals: a record this form cannot take changes nothing.
-  auto refuse = [filer](Zcad::ErrorStatus es) {
-    filer->setFilerStatus(es);
+  // The base part as it was, put back when the rest of the record fails.
+  KxDbLabelSet kept;
+  kept.KxDbLabelSet::operator=(*this);
+  auto restoreBase = [&](Zcad::ErrorStatus es) {
+    KxDbLabelSet::operator=(kept);
     return es;
   };
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return restoreBase(es);
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return restoreBase(filer->filerStatus());
+  if (version > kCurrentVersionNumber) return restoreBase(Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+
+  // Everything is read aside first: a record that cannot be read changes
+  // nothing.
+  std::vector<KxRsAlignmentGenerator*> generators;
+  std::vector<KxRsAlignmentLabel*> records;
+  auto fail = [&](Zcad::ErrorStatus es) {
+    agSetDeleteAll(generators);
+    for (KxRsAlignmentLabel* r : records) delete r;
+    return restoreBase(kxst::refuse(filer, es));
+  };
   std::int32_t flags[7] = {1, 1, 1, 1, 1, 1, 1};
+  for (int i = 0; i < 7; ++i) flags[i] = m_flags[i];
   if (version >= 2)
     for (std::int32_t& flag : flags) filer->readInt32(&flag);
-  std::int32_t generators = 0;
-  filer->readInt32(&generators);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (generators < 0) return refuse(Zcad::eDwgObjectImproperlyRead);
-  if (generators != 0) return refuse(Zcad::eNotImplementedYet);
-  std::int32_t labels = 0;
-  filer->readInt32(&labels);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (!kxag::countFits(filer, labels, 8)) return refuse(Zcad::eDwgObjectImproperlyRead);
-  // Versions 1 and 2 kept label records in the set.
-  if (version < 3 && labels != 0) return refuse(Zcad::eNotImplementedYet);
+
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return fail(filer->filerStatus());
+  if (!kxag::countFits(filer, n, kAgSetMinGeneratorBytes)) return fail(Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto* g = new KxRsAlignmentGenerator(nullptr);
+    generators.push_back(g);
+    if (const Zcad::ErrorStatus es = g->dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  }
+
   ZcDbObjectIdArray ids(0, 8);
-  for (std::int32_t i = 0; i < labels; ++i) {
-    ZcDbSoftPointerId id;
-    if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
-    ids.append(id);
+  if (filer->readInt32(&n) != Zcad::eOk) return fail(filer->filerStatus());
+  if (version < 3) {
+    if (!kxag::countFits(filer, n, kAgSetMinGeneratorBytes)) return fail(Zcad::eDwgObjectImproperlyRead);
+    for (std::int32_t i = 0; i < n; ++i) {
+      auto* r = new KxRsAlignmentLabel(nullptr);
+      records.push_back(r);
+      if (const Zcad::ErrorStatus es = r->dwgInFields(filer); es != Zcad::eOk) return fail(es);
+    }
+  } else {
+    if (!kxag::countFits(filer, n, kAgSetMinIdBytes)) return fail(Zcad::eDwgObjectImproperlyRead);
+    for (std::int32_t i = 0; i < n; ++i) {
+      ZcDbSoftPointerId id;
+      if (filer->readSoftPointerId(&id) != Zcad::eOk) return fail(filer->filerStatus());
+      ids.append(id);
+    }
+  }
+
+  ZcArray<CString> names(0, 8);
+  ZcDbObjectIdArray profiles(0, 8);
+  if (version >= 2) {
+    if (filer->readInt32(&n) != Zcad::eOk) return fail(filer->filerStatus());
+    if (!kxag::countFits(filer, n, kAgSetMinAliasBytes)) return fail(Zcad::eDwgObjectImproperlyRead);
+    for (std::int32_t i = 0; i < n; ++i) {
+      CString name;
+      ZcDbSoftPointerId id;
+      filer->readString(name);
+      if (filer->readSoftPointerId(&id) != Zcad::eOk) return fail(filer->filerStatus());
+      names.append(name);
+      profiles.append(id);
+    }
+  }
+  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
+
+  // The record read: take it.
+  deleteGenerators();
+  for (KxRsAlignmentGenerator* g : generators) {
+    adopt(g);
+    m_generators.append(g);
+  }
+  m_labelIds = ids;
+  for (KxRsAlignmentLabel* r : records) {
+    r->setOwnerDbObject(ownerDbObject());
+    r->setOwnerLabelSet(this);
+    m_legacyLabels.append(r);
   }
   if (version >= 2) {
-    std::int32_t aliases = 0;
-    filer->readInt32(&aliases);
-    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (aliases < 0) return refuse(Zcad::eDwgObjectImproperlyRead);
-    if (aliases != 0) return refuse(Zcad::eNotImplementedYet);
-  }
-  if (version >= 2)
     for (int i = 0; i < 7; ++i) m_flags[i] = flags[i];
-  if (version >= 3) m_labelIds = ids;
-  else m_labelIds.setLogicalLength(0);
+    m_aliasNames = names;
+    m_aliasProfiles = profiles;
+  }
   return filer->filerStatus();
 }

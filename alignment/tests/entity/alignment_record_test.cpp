@@ -159,6 +159,12 @@ TEST(AlignmentRecord, CurrentVersionRoundTrips) {
   a.projectionSourceSetAppend(CString(L"Набор"), CString(L"один"));
   a.projectionSourceSetAppend(CString(L"набор"), CString(L"два"));
   a.labelSet().labelIds().append(v1);
+  KxRsAlignmentGenerator* major = a.labelSet().append(KxRsAlignmentGenerator::kMajorStations, v1);
+  auto* minor = new KxRsAlignmentGenerator(nullptr);
+  minor->setGeneratorType(KxRsAlignmentGenerator::kMinorStations);
+  major->minorAppend(minor);
+  a.labelSet().append(KxRsAlignmentGenerator::kPIs, ZcDbObjectId::kNull);
+  a.labelSet().aliasAppend(CString(L"Проект"), p1);
   a.updateInfoPI(0);
   ASSERT_EQ(a.descriptionPI().length(), 3);  // start, one PI, end
 
@@ -173,6 +179,11 @@ TEST(AlignmentRecord, CurrentVersionRoundTrips) {
   EXPECT_EQ(b.projectionSourceSetCount(), 2);
   EXPECT_EQ(b.projectionSourceSetAt(1)->name(), CString(L"набор (1)"));
   EXPECT_EQ(b.labelSet().labelIds().length(), 1);
+  ASSERT_EQ(b.labelSet().count(), 2);
+  EXPECT_EQ(b.labelSet().at(0)->styleId(), v1);
+  EXPECT_EQ(b.labelSet().at(0)->minorCount(), 1);
+  EXPECT_EQ(b.labelSet().at(0)->ownerDbObject(), &b);
+  EXPECT_EQ(b.labelSet().aliasNameAt(0), CString(L"Проект"));
   EXPECT_EQ(b.descriptionPI(0), CString(L"Начало"));
   EXPECT_EQ(b.descriptionPI(1), CString(L"ВУ 1"));
   // Indexes outside the lists answer nothing and change nothing.
@@ -249,6 +260,10 @@ TEST(AlignmentRecord, NewerVersionAndDamagedRecordsChangeNothing) {
   source.profileAppend(NewObject(db));
   source.projectionSourceSetAppend(CString(L"a"), CString(L"b"));
   source.setDescriptionPIEnd(CString(L"конец"));
+  KxRsAlignmentGenerator* major = source.labelSet().append(KxRsAlignmentGenerator::kMajorStations, ZcDbObjectId::kNull);
+  major->minorAppend(new KxRsAlignmentGenerator(nullptr));
+  source.labelSet().append(KxRsAlignmentGenerator::kGeometryPoints, ZcDbObjectId::kNull);
+  source.labelSet().aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull);
   const std::vector<std::uint8_t> good = Filed(source, &db);
 
   KxDbAlignment target;

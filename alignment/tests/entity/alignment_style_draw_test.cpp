@@ -248,8 +248,13 @@ TEST_F(AlignmentDrawing, WithoutStyleOrWhileDraggingPartsNothingIsDrawn) {
   kxp::RecordingDraw rec;
   rec.setDragging(true);
   alignment.gsMarkerAppend(2);
+  KxDbAlignmentLabelSet::layout_data.alignment = nullptr;
   EXPECT_FALSE(alignment.worldDraw(&rec));
   EXPECT_TRUE(rec.calls().empty());
+  // The label records' context is left pointing at the dragged alignment.
+  EXPECT_EQ(KxDbAlignmentLabelSet::layout_data.alignment, &alignment);
+  EXPECT_EQ(KxDbAlignmentLabelSet::layout_data.piCurve, nullptr);
+  KxDbAlignmentLabelSet::layout_data.alignment = nullptr;
   alignment.gsMarkerRemoveAll();
   alignment.setStyleId(ZcDbObjectId::kNull);
   kxp::RecordingDraw none;

@@ -89,6 +89,7 @@
 #include "KxExampleAlignment.h"
 #include "KxExampleAlignmentPI.h"
 #include "KxExampleCorridor.h"
+#include "KxExampleAlignmentLabels.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
@@ -647,7 +648,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDOR", L"ДЕМОКОРИДОР", ZCRX_CMD_MODAL, &CorridorCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORCHECK", L"ДЕМОКОРИДОРПРОВ", ZCRX_CMD_MODAL,
-                                    &CorridorCheckCommand) != Zcad::eOk) {
+                                    &CorridorCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTLABELS", L"ДЕМОПОДПИСИТРАССЫ", ZCRX_CMD_MODAL,
+                                    &AlignmentLabelsCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -1,0 +1,6 @@
+#include "KxAgLabelLinks.h"
+
+KxAgLabelLinks& kxagLabelLinks() {
+  static KxAgLabelLinks links;
+  return links;
+}

@@ -1,0 +1,477 @@
+// The label generator's record: fields, copying, minors and filing.
+#include "KxRsAlignmentGenerator.h"
+
+#include "KxAgFiling.h"
+#include "KxDbAlignmentLabelSet.h"
+
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbStyleEntity.h>
+#include <db/DwgFiler.h>
+
+#include <memory>
+
+namespace {
+
+ZcDbObjectId agGenStyledEntityOrNull(const ZcDbObjectId& id) {
+  if (id.isNull()) return id;
+  KxDbStyleEntity* entity = nullptr;
+  if (zcdbOpenObject(entity, id, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  entity->close();
+  return id;
+}
+
+ZcArray<ZcDbObjectId> agGenNullIds() {
+  ZcArray<ZcDbObjectId> ids(KxRsAlignmentGenerator::kStyleCaseCount, 1);
+  for (int i = 0; i < KxRsAlignmentGenerator::kStyleCaseCount; ++i) ids.append(ZcDbObjectId::kNull);
+  return ids;
+}
+
+// Smallest size of a nested minor record and of a filed id.
+constexpr std::int64_t kAgGenMinMinorBytes = 8;
+constexpr std::int64_t kAgGenMinIdBytes = 8;
+
+}  // namespace
+
+KxRsAlignmentGenerator::LayoutData KxRsAlignmentGenerator::layout_data;
+
+void KxRsAlignmentGenerator::LayoutData::reset() {
+  ZcArray<double> radii = piRadii;
+  *this = LayoutData();
+  piRadii = radii;
+}
+
+KxRsAlignmentGenerator::KxRsAlignmentGenerator(ZcDbObject* owner)
+    : KxRsLabelGenerator(owner), m_styleIdsHGP(agGenNullIds()), m_styleIdsPVI(agGenNullIds()) {}
+
+KxRsAlignmentGenerator::KxRsAlignmentGenerator(const KxRsAlignmentGenerator& other)
+    : KxRsLabelGenerator(nullptr), m_styleIdsHGP(agGenNullIds()), m_styleIdsPVI(agGenNullIds()) {
+  *this = other;
+}
+
+KxRsAlignmentGenerator& KxRsAlignmentGenerator::operator=(const KxRsAlignmentGenerator& other) {
+  if (this == &other) return *this;
+  KxRsLabelGenerator::operator=(other);
+  m_type = other.m_type;
+  deleteMinors();
+  for (int i = 0; i < other.m_minors.length(); ++i) {
+    auto* copy = new KxRsAlignmentGenerator(*other.m_minors[i]);
+    assertWriteEnabled();
+    copy->setOwnerDbObject(ownerDbObject());
+    copy->m_pParent = this;
+    m_minors.append(copy);
+  }
+  copyOwnFieldsFrom(other);
+  return *this;
+}
+
+KxRsAlignmentGenerator::~KxRsAlignmentGenerator() { deleteMinors(); }
+
+void KxRsAlignmentGenerator::deleteMinors() {
+  for (int i = 0; i < m_minors.length(); ++i) delete m_minors[i];
+  m_minors.setLogicalLength(0);
+}
+
+KxRsAlignmentGenerator::GeneratorType KxRsAlignmentGenerator::generatorType() const {
+  assertReadEnabled();
+  return m_type;
+}
+
+void KxRsAlignmentGenerator::setGeneratorType(GeneratorType type) {
+  assertWriteEnabled();
+  m_type = type;
+}
+
+CString KxRsAlignmentGenerator::generatorName() const {
+  assertReadEnabled();
+  switch (m_type) {
+    case kStartEnd: return CString(L"Начало и конец трассы");
+    case kMajorStations: return CString(L"Главные пикеты");
+    case kMinorStations: return CString(L"     Вспомогательные пикеты");
+    case kGeometryPoints: return CString(L"Точки геометрии");
+    case kPIs: return CString(L"Вершины углов");
+    case kStationEquations: return CString(L"Резаные пикеты");
+    case kProfileGeometryPoints: return CString(L"Профиль - Точки геометрии");
+    case kProfilePVIs: return CString(L"Профиль - Уклоноуказатели");
+    case kProfileExtremes: return CString(L"Профиль - Экстремумы кривых");
+    default: return CString();
+  }
+}
+
+ZcDbObjectId KxRsAlignmentGenerator::profile1() const {
+  assertReadEnabled();
+  return agGenStyledEntityOrNull(m_idProfile1);
+}
+
+void KxRsAlignmentGenerator::setProfile1(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_idProfile1 = id;
+}
+
+ZcDbObjectId KxRsAlignmentGenerator::profile2() const {
+  assertReadEnabled();
+  return agGenStyledEntityOrNull(m_idProfile2);
+}
+
+void KxRsAlignmentGenerator::setProfile2(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_idProfile2 = id;
+}
+
+int KxRsAlignmentGenerator::useAliasProfile1() const {
+  assertReadEnabled();
+  return m_bUseAliasProfile1;
+}
+
+void KxRsAlignmentGenerator::setUseAliasProfile1(int use) {
+  assertWriteEnabled();
+  m_bUseAliasProfile1 = use;
+}
+
+CString KxRsAlignmentGenerator::aliasProfile1() const {
+  assertReadEnabled();
+  return m_strAliasProfile1;
+}
+
+void KxRsAlignmentGenerator::setAliasProfile1(const CString& name) {
+  assertWriteEnabled();
+  m_strAliasProfile1 = name;
+}
+
+int KxRsAlignmentGenerator::useAliasProfile2() const {
+  assertReadEnabled();
+  return m_bUseAliasProfile2;
+}
+
+void KxRsAlignmentGenerator::setUseAliasProfile2(int use) {
+  assertWriteEnabled();
+  m_bUseAliasProfile2 = use;
+}
+
+CString KxRsAlignmentGenerator::aliasProfile2() const {
+  assertReadEnabled();
+  return m_strAliasProfile2;
+}
+
+void KxRsAlignmentGenerator::setAliasProfile2(const CString& name) {
+  assertWriteEnabled();
+  m_strAliasProfile2 = name;
+}
+
+ZcDbObjectId KxRsAlignmentGenerator::profile1Work() const {
+  assertReadEnabled();
+  if (m_bUseAliasProfile1 == 0) return profile1();
+  return m_pOwnerLabelSet != nullptr ? m_pOwnerLabelSet->aliasProfileAt(m_strAliasProfile1) : ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId KxRsAlignmentGenerator::profile2Work() const {
+  assertReadEnabled();
+  if (m_bUseAliasProfile2 == 0) return profile2();
+  return m_pOwnerLabelSet != nullptr ? m_pOwnerLabelSet->aliasProfileAt(m_strAliasProfile2) : ZcDbObjectId::kNull;
+}
+
+int KxRsAlignmentGenerator::useStyleCaseHGP() const {
+  assertReadEnabled();
+  return m_bUseStyleCaseHGP;
+}
+
+void KxRsAlignmentGenerator::setUseStyleCaseHGP(int use) {
+  assertWriteEnabled();
+  m_bUseStyleCaseHGP = use;
+}
+
+const ZcArray<ZcDbObjectId>& KxRsAlignmentGenerator::styleIdArrayHGP() const {
+  assertReadEnabled();
+  return m_styleIdsHGP;
+}
+
+ZcDbObjectId KxRsAlignmentGenerator::styleIdHGP(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_styleIdsHGP.length() ? m_styleIdsHGP[index] : ZcDbObjectId::kNull;
+}
+
+void KxRsAlignmentGenerator::setStyleIdHGP(int index, const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_styleIdsHGP.length()) m_styleIdsHGP[index] = id;
+}
+
+int KxRsAlignmentGenerator::useStyleCasePVI() const {
+  assertReadEnabled();
+  return m_bUseStyleCasePVI;
+}
+
+void KxRsAlignmentGenerator::setUseStyleCasePVI(int use) {
+  assertWriteEnabled();
+  m_bUseStyleCasePVI = use;
+}
+
+const ZcArray<ZcDbObjectId>& KxRsAlignmentGenerator::styleIdArrayPVI() const {
+  assertReadEnabled();
+  return m_styleIdsPVI;
+}
+
+ZcDbObjectId KxRsAlignmentGenerator::styleIdPVI(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_styleIdsPVI.length() ? m_styleIdsPVI[index] : ZcDbObjectId::kNull;
+}
+
+void KxRsAlignmentGenerator::setStyleIdPVI(int index, const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_styleIdsPVI.length()) m_styleIdsPVI[index] = id;
+}
+
+int KxRsAlignmentGenerator::flipDirectionForHGP() const {
+  assertReadEnabled();
+  return m_bFlipDirectionForHGP;
+}
+
+void KxRsAlignmentGenerator::setFlipDirectionForHGP(int flip) {
+  assertWriteEnabled();
+  m_bFlipDirectionForHGP = flip;
+}
+
+int KxRsAlignmentGenerator::useKilometreStyle() const {
+  assertReadEnabled();
+  return m_bUseKilometreStyle;
+}
+
+void KxRsAlignmentGenerator::setUseKilometreStyle(int use) {
+  assertWriteEnabled();
+  m_bUseKilometreStyle = use;
+}
+
+ZcDbObjectId KxRsAlignmentGenerator::kilometreStyle() const {
+  assertReadEnabled();
+  return m_idKilometreStyle;
+}
+
+void KxRsAlignmentGenerator::setKilometreStyle(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_idKilometreStyle = id;
+}
+
+long KxRsAlignmentGenerator::kilometreRatio() const {
+  assertReadEnabled();
+  return m_kilometreRatio;
+}
+
+void KxRsAlignmentGenerator::setKilometreRatio(long ratio) {
+  assertWriteEnabled();
+  m_kilometreRatio = ratio;
+}
+
+ZcDbObjectId KxRsAlignmentGenerator::markerStyleId() const {
+  assertReadEnabled();
+  return m_idMarkerStyle;
+}
+
+void KxRsAlignmentGenerator::setMarkerStyleId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_idMarkerStyle = id;
+}
+
+int KxRsAlignmentGenerator::minorCount() const {
+  assertReadEnabled();
+  return m_minors.length();
+}
+
+KxRsAlignmentGenerator* KxRsAlignmentGenerator::minorAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_minors.length() ? m_minors[index] : nullptr;
+}
+
+void KxRsAlignmentGenerator::minorAppend(KxRsAlignmentGenerator* minor) {
+  if (minor == nullptr) return;
+  assertWriteEnabled();
+  minor->setOwnerDbObject(ownerDbObject());
+  minor->m_pParent = this;
+  minor->m_pOwnerLabelSet = m_pOwnerLabelSet;
+  m_minors.append(minor);
+}
+
+void KxRsAlignmentGenerator::minorRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= m_minors.length()) return;
+  delete m_minors[index];
+  m_minors.removeAt(index);
+}
+
+void KxRsAlignmentGenerator::setOwnerDbObject(ZcDbObject* owner) {
+  KxRsLabelGenerator::setOwnerDbObject(owner);
+  for (int i = 0; i < m_minors.length(); ++i) m_minors[i]->setOwnerDbObject(owner);
+}
+
+void KxRsAlignmentGenerator::setOwnerLabelSet(KxDbAlignmentLabelSet* set) {
+  m_pOwnerLabelSet = set;
+  for (int i = 0; i < m_minors.length(); ++i) m_minors[i]->setOwnerLabelSet(set);
+}
+
+void KxRsAlignmentGenerator::setOverrideLabel(unsigned long number, const KxRsLabel& label) {
+  m_overrideLabels.insert_or_assign(number, label);
+}
+
+const KxRsLabel* KxRsAlignmentGenerator::overrideLabel(unsigned long number) const {
+  const auto it = m_overrideLabels.find(number);
+  return it != m_overrideLabels.end() ? &it->second : nullptr;
+}
+
+void KxRsAlignmentGenerator::removeAll() { m_overrideLabels.clear(); }
+
+void KxRsAlignmentGenerator::cleanUp() { assertWriteEnabled(); }
+
+ZcGePoint3d KxRsAlignmentGenerator::gripPoint(int, double, const KxDbAlignment*) const {
+  return ZcGePoint3d(0.0, 0.0, 0.0);
+}
+
+int KxRsAlignmentGenerator::moveGripPoint(int, double, const ZcGeVector2d&, const KxDbAlignment*) { return 1; }
+
+void KxRsAlignmentGenerator::disconnectFromLabelStyle(KxDbLabelStyle* style) {
+  if (style != nullptr) style->disconnectFeatureData();
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxRsAlignmentGenerator::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeUInt8(static_cast<std::uint8_t>(m_type));
+  filer->writeInt32(m_minors.length());
+  for (int i = 0; i < m_minors.length(); ++i) m_minors[i]->dwgOutFields(filer);
+  filer->writeSoftPointerId(m_idProfile1);
+  filer->writeBoolean(m_bUseAliasProfile1);
+  filer->writeString(m_strAliasProfile1);
+  filer->writeSoftPointerId(m_idProfile2);
+  filer->writeBoolean(m_bUseAliasProfile2);
+  filer->writeString(m_strAliasProfile2);
+  filer->writeBoolean(m_bFlipDirectionForHGP);
+  filer->writeBoolean(m_bUseStyleCaseHGP);
+  filer->writeInt32(m_styleIdsHGP.length());
+  for (int i = 0; i < m_styleIdsHGP.length(); ++i) filer->writeHardPointerId(m_styleIdsHGP[i]);
+  filer->writeBoolean(m_bUseStyleCasePVI);
+  filer->writeInt32(m_styleIdsPVI.length());
+  for (int i = 0; i < m_styleIdsPVI.length(); ++i) filer->writeHardPointerId(m_styleIdsPVI[i]);
+  filer->writeBoolean(m_bUseKilometreStyle);
+  filer->writeHardPointerId(m_idKilometreStyle);
+  filer->writeInt32(static_cast<std::int32_t>(m_kilometreRatio));
+  filer->writeHardPointerId(m_idMarkerStyle);
+  return filer->filerStatus();
+}
+
+void KxRsAlignmentGenerator::fitStyleCases(ZcArray<ZcDbObjectId>& ids) {
+  while (ids.length() < kStyleCaseCount) ids.append(ZcDbObjectId::kNull);
+}
+
+Zcad::ErrorStatus KxRsAlignmentGenerator::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // The base settings as they were, put back when the record fails.
+  const KxRsLabelGenerator keptBase(*this);
+  const Zcad::ErrorStatus es = readOwnFields(filer);
+  if (es != Zcad::eOk) KxRsLabelGenerator::operator=(keptBase);
+  return es;
+}
+
+Zcad::ErrorStatus KxRsAlignmentGenerator::readOwnFields(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+
+  // Read into a copy without minors: the generator takes the record only
+  // when all of it read.
+  KxRsAlignmentGenerator read(nullptr);
+  read.copyOwnFieldsFrom(*this);
+  std::uint8_t type = 0;
+  filer->readUInt8(&type);
+  read.m_type = static_cast<GeneratorType>(type);
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (!kxag::countFits(filer, n, kAgGenMinMinorBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto minor = std::make_unique<KxRsAlignmentGenerator>(nullptr);
+    if (const Zcad::ErrorStatus es = minor->dwgInFields(filer); es != Zcad::eOk) return kxst::refuse(filer, es);
+    minor->m_pParent = this;
+    read.m_minors.append(minor.release());
+  }
+  auto readIds = [&](ZcArray<ZcDbObjectId>& ids, bool cutThirteen) -> bool {
+    std::int32_t count = 0;
+    if (filer->readInt32(&count) != Zcad::eOk) return false;
+    if (count < 0) count = 0;
+    if (!kxag::countFits(filer, count, kAgGenMinIdBytes)) {
+      kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+      return false;
+    }
+    ids.setLogicalLength(0);
+    for (std::int32_t i = 0; i < count; ++i) {
+      ZcDbHardPointerId id;
+      if (filer->readHardPointerId(&id) != Zcad::eOk) return false;
+      ids.append(id);
+    }
+    if (cutThirteen && ids.length() == 13) ids.setLogicalLength(kStyleCaseCount);
+    fitStyleCases(ids);
+    return true;
+  };
+  if (version >= 2) {
+    ZcDbSoftPointerId p1, p2;
+    filer->readSoftPointerId(&p1);
+    filer->readBoolean(&read.m_bUseAliasProfile1);
+    filer->readString(read.m_strAliasProfile1);
+    filer->readSoftPointerId(&p2);
+    filer->readBoolean(&read.m_bUseAliasProfile2);
+    filer->readString(read.m_strAliasProfile2);
+    read.m_idProfile1 = p1;
+    read.m_idProfile2 = p2;
+    if (version >= 3) filer->readBoolean(&read.m_bFlipDirectionForHGP);
+    filer->readBoolean(&read.m_bUseStyleCaseHGP);
+    if (filer->filerStatus() != Zcad::eOk || !readIds(read.m_styleIdsHGP, version == 3)) return filer->filerStatus();
+    filer->readBoolean(&read.m_bUseStyleCasePVI);
+    if (filer->filerStatus() != Zcad::eOk || !readIds(read.m_styleIdsPVI, false)) return filer->filerStatus();
+  }
+  if (version >= 4) {
+    ZcDbHardPointerId km;
+    std::int32_t ratio = 0;
+    filer->readBoolean(&read.m_bUseKilometreStyle);
+    filer->readHardPointerId(&km);
+    filer->readInt32(&ratio);
+    read.m_idKilometreStyle = km;
+    read.m_kilometreRatio = ratio;
+  }
+  if (version >= 5) {
+    ZcDbHardPointerId marker;
+    filer->readHardPointerId(&marker);
+    read.m_idMarkerStyle = marker;
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+
+  // Take the record; the minors move over.
+  m_type = read.m_type;
+  deleteMinors();
+  for (int i = 0; i < read.m_minors.length(); ++i) {
+    KxRsAlignmentGenerator* minor = read.m_minors[i];
+    minor->setOwnerDbObject(ownerDbObject());
+    minor->m_pParent = this;
+    minor->m_pOwnerLabelSet = m_pOwnerLabelSet;
+    m_minors.append(minor);
+  }
+  read.m_minors.setLogicalLength(0);
+  copyOwnFieldsFrom(read);
+  return filer->filerStatus();
+}
+
+void KxRsAlignmentGenerator::copyOwnFieldsFrom(const KxRsAlignmentGenerator& other) {
+  m_idProfile1 = other.m_idProfile1;
+  m_bUseAliasProfile1 = other.m_bUseAliasProfile1;
+  m_strAliasProfile1 = other.m_strAliasProfile1;
+  m_idProfile2 = other.m_idProfile2;
+  m_bUseAliasProfile2 = other.m_bUseAliasProfile2;
+  m_strAliasProfile2 = other.m_strAliasProfile2;
+  m_bFlipDirectionForHGP = other.m_bFlipDirectionForHGP;
+  m_bUseStyleCaseHGP = other.m_bUseStyleCaseHGP;
+  m_styleIdsHGP = other.m_styleIdsHGP;
+  m_bUseStyleCasePVI = other.m_bUseStyleCasePVI;
+  m_styleIdsPVI = other.m_styleIdsPVI;
+  m_bUseKilometreStyle = other.m_bUseKilometreStyle;
+  m_idKilometreStyle = other.m_idKilometreStyle;
+  m_kilometreRatio = other.m_kilometreRatio;
+  m_idMarkerStyle = other.m_idMarkerStyle;
+}

@@ -1,0 +1,635 @@
+// The alignment label generator: its record of every version, copies, and
+// the labels it draws along a real alignment (stations with kilometre
+// posts, PIs with their curve values, profile PVIs) into a recording draw.
+#include "KxAgExports.h"
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentLabelSet.h"
+#include "KxDbAlignmentStyle.h"
+#include "KxDbCorridor.h"
+
+#include "AlignmentTestSupport.h"
+
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbMarkerStyle.h>
+#include <appearance/KxRsLabelEntityLine.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValueNumeric.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <gi/RecordingDraw.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+using Gen = KxRsAlignmentGenerator;
+
+// --- records ---
+
+// A generator record of an older version, written from its layout.
+std::vector<std::uint8_t> OldGenRecord(std::uint32_t version, int hgpCount) {
+  kxp::MemoryDwgFiler f;
+  KxRsLabelGenerator base;
+  EXPECT_EQ(base.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(version);
+  if (version == 0) return f.buffer();
+  f.writeUInt8(Gen::kProfilePVIs);
+  f.writeInt32(1);  // one minor, itself of version 1
+  {
+    KxRsLabelGenerator minorBase;
+    EXPECT_EQ(minorBase.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(1);
+    f.writeUInt8(Gen::kMinorStations);
+    f.writeInt32(0);
+  }
+  if (version >= 2) {
+    f.writeSoftPointerId(ZcDbObjectId::kNull);
+    f.writeBoolean(1);
+    f.writeString(CString(L"Проект"));
+    f.writeSoftPointerId(ZcDbObjectId::kNull);
+    f.writeBoolean(0);
+    f.writeString(CString(L""));
+    if (version >= 3) f.writeBoolean(0);  // flip
+    f.writeBoolean(1);
+    f.writeInt32(hgpCount);
+    for (int i = 0; i < hgpCount; ++i) f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeBoolean(1);
+    f.writeInt32(-3);  // a negative PVI count reads as none
+  }
+  if (version >= 4) {
+    f.writeBoolean(1);
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeInt32(20);
+  }
+  if (version >= 5) f.writeHardPointerId(ZcDbObjectId::kNull);
+  return f.buffer();
+}
+
+class LabelGeneratorRecord : public agtest::ModuleFixture {};
+
+}  // namespace
+
+TEST_F(LabelGeneratorRecord, RecordsOfEveryVersion) {
+  struct Case {
+    std::uint32_t version;
+    int hgp;      // ids filed
+    int hgpRead;  // ids read back
+    int flip, ratio;
+  } cases[] = {{1, 0, 9, 1, 10}, {2, 9, 9, 1, 10}, {3, 13, 9, 0, 10}, {3, 12, 12, 0, 10},
+               {3, 14, 14, 0, 10}, {3, 4, 9, 0, 10}, {4, 9, 9, 0, 20},  {5, 9, 9, 0, 20}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "v" << c.version << " hgp " << c.hgp);
+    Gen g(nullptr);
+    ASSERT_EQ(agtest::ReadInto(g, OldGenRecord(c.version, c.hgp)), Zcad::eOk);
+    EXPECT_EQ(g.generatorType(), Gen::kProfilePVIs);
+    ASSERT_EQ(g.minorCount(), 1);
+    EXPECT_EQ(g.minorAt(0)->parentGenerator(), &g);
+    EXPECT_EQ(g.styleIdArrayHGP().length(), c.hgpRead);
+    EXPECT_EQ(g.styleIdArrayPVI().length(), 9);
+    EXPECT_EQ(g.flipDirectionForHGP(), c.flip);
+    EXPECT_EQ(g.kilometreRatio(), c.ratio);
+    EXPECT_EQ(g.useAliasProfile1(), c.version >= 2 ? 1 : 0);
+    // Read back, written anew: the current record is stable.
+    const std::vector<std::uint8_t> bytes = agtest::Filed(g);
+    Gen again(nullptr);
+    ASSERT_EQ(agtest::ReadInto(again, bytes), Zcad::eOk);
+    EXPECT_EQ(agtest::Filed(again), bytes);
+  }
+  Gen newer(nullptr);
+  newer.setKilometreRatio(3);
+  EXPECT_EQ(agtest::ReadInto(newer, OldGenRecord(6, 9)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(newer.kilometreRatio(), 3);
+  Gen none(nullptr);
+  EXPECT_EQ(agtest::ReadInto(none, OldGenRecord(0, 9)), Zcad::eOk);
+  EXPECT_EQ(none.generatorType(), Gen::kMajorStations);
+}
+
+TEST_F(LabelGeneratorRecord, CopiesNamesAndDamagedRecords) {
+  Gen major(nullptr);
+  major.setGeneratorType(Gen::kMajorStations);
+  major.setStyleIdHGP(4, ZcDbObjectId::kNull);
+  major.minorAppend(new Gen(nullptr));
+  major.minorAppend(new Gen(nullptr));
+  const Gen copy(major);
+  ASSERT_EQ(copy.minorCount(), 2);
+  EXPECT_NE(copy.minorAt(0), major.minorAt(0));
+  EXPECT_EQ(copy.minorAt(1)->parentGenerator(), &copy);
+  EXPECT_EQ(copy.minorAt(2), nullptr);
+
+  const wchar_t* names[] = {L"Начало и конец трассы",     L"Главные пикеты",           L"     Вспомогательные пикеты",
+                            L"Точки геометрии",           L"Вершины углов",            L"Резаные пикеты",
+                            L"Профиль - Точки геометрии", L"Профиль - Уклоноуказатели", L"Профиль - Экстремумы кривых",
+                            L""};
+  for (int t = 0; t <= 9; ++t) {
+    Gen g(nullptr);
+    g.setGeneratorType(static_cast<Gen::GeneratorType>(t));
+    EXPECT_EQ(g.generatorName(), CString(names[t])) << t;
+  }
+
+  const std::vector<std::uint8_t> good = agtest::Filed(major);
+  Gen probe(nullptr);
+  probe.setGeneratorType(Gen::kPIs);
+  probe.setName(CString(L"своё"));
+  const std::vector<std::uint8_t> before = agtest::Filed(probe);
+  const auto [ok, refused] = agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
+    Gen target(nullptr);
+    target.setGeneratorType(Gen::kPIs);
+    target.setName(CString(L"своё"));
+    const Zcad::ErrorStatus es = agtest::ReadInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(agtest::Filed(target), before);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, 300);
+}
+
+// --- drawing ---
+
+namespace {
+
+constexpr double kGenPi = 3.14159265358979323846;
+
+// A value's field text with six decimals.
+CString PreciseField(KxSt::ValueType type, const wchar_t* name) {
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  if (auto* d = dynamic_cast<KxStValueDouble*>(value.get())) d->setPrecision(static_cast<KxSt::PrecisionType>(6));
+  return value->formatString();
+}
+
+class GeneratorDrawing : public agtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    agtest::ModuleFixture::SetUp();
+    db = agtest::OpenDrawing()->database();
+  }
+  // A label style in the drawing: a tick at the label's location (code) and
+  // one text per entry "key=field".
+  ZcDbObjectId AddStyle(unsigned long code, const std::vector<std::pair<std::wstring, CString>>& texts) {
+    auto* style = new KxDbLabelStyle();
+    KxRsLabelLayout& layout = style->layout();
+    auto* tick = new KxRsLabelEntityLine();
+    tick->setName(CString(L"Штрих"));
+    tick->startPointAnchorPoint().setValue(static_cast<int>(code));
+    tick->length().setValue(2.0);
+    tick->angle().setValue(kGenPi / 2.0);
+    layout.append(tick);
+    int n = 0;
+    for (const auto& [key, field] : texts) {
+      auto* text = new KxRsLabelEntityText();
+      text->setName(CString(L"Т") + CString(std::to_wstring(n++).c_str()));
+      text->anchorPoint().setValue(static_cast<int>(code));
+      text->contents().setValue(CString(key.c_str()) + CString(L"=") + field);
+      text->height().setValue(2.0);
+      layout.append(text);
+    }
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
+    style->close();
+    return id;
+  }
+  // The texts drawn, as key -> text after "=", in drawing order.
+  static std::vector<std::pair<std::wstring, std::wstring>> Texts(const kxp::RecordingDraw& rec) {
+    std::vector<std::pair<std::wstring, std::wstring>> out;
+    for (const kxp::RecordedCall& c : rec.calls())
+      if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) {
+        const std::size_t eq = c.text.find(L'=');
+        if (eq != std::wstring::npos) out.emplace_back(c.text.substr(0, eq), c.text.substr(eq + 1));
+      }
+    return out;
+  }
+  static std::map<std::wstring, double> Numbers(const kxp::RecordingDraw& rec) {
+    std::map<std::wstring, double> out;
+    for (const auto& [key, text] : Texts(rec)) {
+      std::wstring t = text;
+      for (wchar_t& ch : t)
+        if (ch == L',') ch = L'.';
+      out[key] = std::wcstod(t.c_str(), nullptr);
+    }
+    return out;
+  }
+  ZcDbDatabase* db = nullptr;
+};
+
+}  // namespace
+
+TEST_F(GeneratorDrawing, MajorMinorAndKilometreStations) {
+  const CString km = PreciseField(KxSt::kValueInteger, L"Номер километра");
+  const ZcDbObjectId normal = AddStyle(10, {{L"N", km}});
+  const ZcDbObjectId kmStyle = AddStyle(10, {{L"K", km}});
+  const ZcDbObjectId minorStyle = AddStyle(10, {{L"m", CString(L"")}});
+  KxDbAlignment alignment;
+  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 2500.0);
+  KxDbAlignmentLabelSet& set = alignment.labelSet();
+  Gen* major = set.append(Gen::kMajorStations, normal);
+  major->setUseKilometreStyle(1);
+  major->setKilometreStyle(kmStyle);
+  major->setKilometreRatio(10);
+  auto* minor = new Gen(nullptr);
+  minor->setGeneratorType(Gen::kMinorStations);
+  minor->setStyleId(minorStyle);
+  minor->setStep(20.0);
+  major->minorAppend(minor);
+
+  kxp::RecordingDraw rec;
+  set.drawAll(&rec, &alignment);
+  // Every tick stands at its station, under the generated-label marker.
+  std::map<long, std::wstring> byStation;
+  const auto texts = Texts(rec);
+  const auto ticks = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(ticks.size(), texts.size());
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    EXPECT_EQ(ticks[i]->traits.selectionMarker, static_cast<Adesk::LongPtr>(INT32_MIN));
+    EXPECT_NEAR(ticks[i]->points[0].y, 0.0, 1e-9);
+    byStation[std::lround(ticks[i]->points[0].x)] = texts[i].first + L"=" + texts[i].second;
+  }
+  for (const kxp::RecordedCall& c : rec.calls())
+    if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) {
+      EXPECT_EQ(c.traits.selectionMarker, static_cast<Adesk::LongPtr>(INT32_MIN));
+    }
+  // Majors 100 .. 2400 (start and end are not theirs), minors every 20 m
+  // between them.
+  EXPECT_EQ(ticks.size(), 24u + 100u);
+  EXPECT_EQ(byStation[900], L"N=0");
+  EXPECT_EQ(byStation[1000], L"K=1");
+  EXPECT_EQ(byStation[1100], L"N=1");
+  EXPECT_EQ(byStation[2000], L"K=2");
+  EXPECT_EQ(byStation[1020], L"m=");
+  EXPECT_EQ(byStation.count(0), 0u);
+  EXPECT_EQ(byStation.count(2500), 0u);
+
+  // A ratio of 0 has no kilometre posts; the kilometre style off, none either.
+  for (int variant = 0; variant < 2; ++variant) {
+    major->setKilometreRatio(variant == 0 ? 0 : 10);
+    major->setUseKilometreStyle(variant == 0 ? 1 : 0);
+    kxp::RecordingDraw plain;
+    set.drawAll(&plain, &alignment);
+    for (const auto& [key, text] : Texts(plain)) EXPECT_NE(key, L"K") << variant;
+  }
+  // A range limits the majors and, through the major, the minors.
+  major->setUseStart(0);
+  major->setStart(1000.0);
+  major->setUseEnd(0);
+  major->setEnd(1100.0);
+  kxp::RecordingDraw ranged;
+  set.drawAll(&ranged, &alignment);
+  EXPECT_EQ(ranged.count(kxp::GiCall::Polyline), 2 + 4);
+  // A hidden generator draws nothing and leaves the label state alone.
+  major->setVisibility(0);
+  kxp::RecordingDraw hidden;
+  set.drawAll(&hidden, &alignment);
+  EXPECT_EQ(hidden.calls().size(), 0u);
+  EXPECT_EQ(Gen::layoutData().alignment, nullptr);
+}
+
+TEST_F(GeneratorDrawing, StartEndAndStylesThatDoNotOpen) {
+  const ZcDbObjectId style = AddStyle(10, {{L"S", PreciseField(KxSt::kValueStation, L"Значение пикета")}});
+  KxDbAlignment alignment;
+  agtest::StartAt(alignment.plan(), ZcGePoint2d(10, 20), kGenPi / 2.0, 350.0);
+  KxDbAlignmentLabelSet& set = alignment.labelSet();
+  set.append(Gen::kStartEnd, style);
+  set.append(Gen::kMajorStations, ZcDbObjectId::kNull);  // no style: skipped
+  kxp::RecordingDraw rec;
+  set.drawAll(&rec, &alignment);
+  const auto ticks = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(ticks.size(), 2u);
+  EXPECT_NEAR(ticks[0]->points[0].distanceTo(ZcGePoint3d(10, 20, 0)), 0.0, 1e-9);
+  EXPECT_NEAR(ticks[1]->points[0].distanceTo(ZcGePoint3d(10, 370, 0)), 0.0, 1e-9);
+}
+
+TEST_F(GeneratorDrawing, PIValuesOfACurveAndOfSpirals) {
+  struct Field {
+    const wchar_t* key;
+    KxSt::ValueType type;
+    const wchar_t* name;
+  } fields[] = {
+      {L"T", KxSt::kValueDistance, L"ВУ - Входной тангенс"},         {L"K", KxSt::kValueDistance, L"ВУ - Длина"},
+      {L"D", KxSt::kValueDistance, L"ВУ - Домер"},           {L"B", KxSt::kValueDistance, L"ВУ - Биссектриса"},
+      {L"C", KxSt::kValueDistance, L"ВУ - Длина хорды"},     {L"R", KxSt::kValueDistance, L"ВУ - Радиус"},
+      {L"P", KxSt::kValueDistance, L"ВУ - Величина сдвижки"}, {L"N", KxSt::kValueInteger, L"ВУ - Номер"},
+      {L"A", KxSt::kValueAngle, L"Клотоида 1 - Угол поворота"}, {L"L", KxSt::kValueDistance, L"Клотоида 1 - Длина"},
+      {L"E", KxSt::kValueDistance, L"Клотоида 1 - Конец - Радиус"}, {L"S", KxSt::kValueString, L"ВУ - Сторона поворота"},
+  };
+  std::vector<std::pair<std::wstring, CString>> texts;
+  for (const Field& f : fields) texts.emplace_back(f.key, PreciseField(f.type, f.name));
+  const ZcDbObjectId style = AddStyle(20, texts);
+
+  const double R = 200.0, delta = 0.5;
+  KxDbAlignment curve;
+  curve.setStartNumberPI(7);
+  agtest::StartAt(curve.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  agtest::AddCurve(curve.plan(), R, delta);
+  agtest::AddTangent(curve.plan(), 300.0);
+  curve.labelSet().append(Gen::kPIs, style);
+  kxp::RecordingDraw rec;
+  curve.labelSet().drawAll(&rec, &curve);
+  std::map<std::wstring, double> v = Numbers(rec);
+  const double T = R * std::tan(delta / 2), K = R * delta;
+  EXPECT_NEAR(v[L"T"], T, 1e-5);
+  EXPECT_NEAR(v[L"K"], K, 1e-5);
+  EXPECT_NEAR(v[L"D"], 2 * T - K, 1e-5);
+  EXPECT_NEAR(v[L"B"], R * (1 / std::cos(delta / 2) - 1), 1e-5);
+  EXPECT_NEAR(v[L"C"], 2 * R * std::sin(delta / 2), 1e-5);
+  EXPECT_NEAR(std::fabs(v[L"R"]), R, 1e-5);
+  EXPECT_EQ(v[L"N"], 7.0);
+  const auto shown = Texts(rec);
+  bool left = false;
+  for (const auto& [key, text] : shown)
+    if (key == L"S") left = text == L"Влево";
+  EXPECT_TRUE(left);
+  // The PI marker sits at the tangent intersection.
+  const auto ticks = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_NEAR(ticks[0]->points[0].distanceTo(ZcGePoint3d(300 + T, 0, 0)), 0.0, 1e-6);
+
+  // With transition spirals of length Ls.
+  const double Ls = 40.0;
+  KxDbAlignment spirals;
+  agtest::StartAt(spirals.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  agtest::AddSpiral(spirals.plan(), 1e20, R, Ls, true);
+  agtest::AddCurve(spirals.plan(), R, delta);
+  agtest::AddSpiral(spirals.plan(), R, 1e20, Ls, true);
+  agtest::AddTangent(spirals.plan(), 300.0);
+  spirals.labelSet().append(Gen::kPIs, style);
+  kxp::RecordingDraw rec2;
+  spirals.labelSet().drawAll(&rec2, &spirals);
+  v = Numbers(rec2);
+  EXPECT_NEAR(v[L"P"], Ls * Ls / (24 * R), 0.03);
+  // The spiral's turn, as an angle value shows L / (2R).
+  std::unique_ptr<KxStValue> angle(kxstDefaultValue(KxSt::kValueAngle, L"Клотоида 1 - Угол поворота"));
+  dynamic_cast<KxStValueDouble&>(*angle).setPrecision(static_cast<KxSt::PrecisionType>(6));
+  std::wstring turn;
+  for (const auto& [key, text] : Texts(rec2))
+    if (key == L"A") turn = text;
+  EXPECT_EQ(turn, std::wstring(angle->valueString(Ls / (2 * R)).GetString()));
+  EXPECT_NEAR(v[L"L"] * std::fabs(v[L"E"]), R * Ls, 1e-3);
+  EXPECT_NEAR(std::fabs(v[L"R"]), R, 1e-5);
+  EXPECT_EQ(v[L"N"], 1.0);
+}
+
+namespace {
+
+// A small real profile for the PVI callback: PVIs at 0, 150, 300 with the
+// grades between them; station 150 lies between the majors 100 and 200.
+int GenTestPVIs(ZcDbObject*, ZcArray<double>& l1, ZcArray<double>& l2, ZcArray<double>& l3, ZcArray<double>& l4,
+                ZcArray<double>& l5, ZcArray<double>& l6, ZcArray<double>& l7, ZcArray<double>& l8,
+                ZcArray<double>& l9, ZcArray<double>& l10, ZcArray<double>& l11, ZcArray<double>& l12,
+                ZcArray<double>& l13, ZcArray<double>& l14, ZcArray<double>& l15, ZcArray<double>& l16,
+                ZcArray<double>*, ZcArray<double>*) {
+  const double stations[] = {0.0, 150.0, 300.0}, elevations[] = {100.0, 103.0, 101.5};
+  const double gradeIn[] = {-1e20, 0.02, -0.01}, gradeOut[] = {0.02, -0.01, -1e20};
+  ZcArray<double>* rest[] = {&l8, &l9, &l10, &l11, &l12, &l13, &l14, &l15, &l16};
+  for (int i = 0; i < 3; ++i) {
+    l1.append(stations[i]);
+    l2.append(elevations[i]);
+    l3.append(gradeIn[i]);
+    l4.append(gradeOut[i]);
+    l5.append(i == 1 ? -0.03 : -1e20);
+    l6.append(i == 0 ? -1e20 : 150.0);
+    l7.append(i == 2 ? -1e20 : 150.0);
+    for (ZcArray<double>* list : rest) list->append(-1e20);
+  }
+  return 1;
+}
+
+}  // namespace
+
+TEST_F(GeneratorDrawing, ProfilePVIsByGradeCase) {
+  // The profile is any styled entity in the drawing: a corridor will do.
+  auto* profile = new KxDbCorridor();
+  ZcDbObjectId profileId;
+  ASSERT_EQ(db->addZcDbObject(profileId, profile), Zcad::eOk);
+  profile->close();
+  kxagSetAlignmentGetProfileDataPVIFunc(&GenTestPVIs);
+  const CString elevation = PreciseField(KxSt::kValueElevation, L"Отметка точки перелома");
+  const CString before = PreciseField(KxSt::kValueDistance, L"Расстояние до предыдущего пикета");
+  const ZcDbObjectId plain = AddStyle(10, {{L"H", elevation}, {L"P", before}});
+  const ZcDbObjectId upDown = AddStyle(10, {{L"UD", elevation}});
+
+  KxDbAlignment alignment;
+  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  Gen* g = alignment.labelSet().append(Gen::kProfilePVIs, plain);
+  g->setProfile1(profileId);
+  kxp::RecordingDraw rec;
+  alignment.labelSet().drawAll(&rec, &alignment);
+  std::vector<std::pair<std::wstring, std::wstring>> texts = Texts(rec);
+  ASSERT_EQ(texts.size(), 6u);
+  EXPECT_NEAR(std::wcstod(texts[2].second.c_str(), nullptr), 103.0, 1e-6);
+  EXPECT_NEAR(std::wcstod(texts[3].second.c_str(), nullptr), 50.0, 1e-6);  // 150 - 100
+  EXPECT_EQ(texts[1].second, L"");  // PVI 0 stands on the start station
+
+  // Grade 0.02 in, -0.01 out: the uphill-downhill style (index 5) alone.
+  g->setUseStyleCasePVI(1);
+  g->setStyleIdPVIUphillDownhill(upDown);
+  EXPECT_EQ(g->styleIdPVI(5), upDown);
+  kxp::RecordingDraw cases;
+  alignment.labelSet().drawAll(&cases, &alignment);
+  texts = Texts(cases);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].first, L"UD");
+  kxagSetAlignmentGetProfileDataPVIFunc(nullptr);
+  // Without the callback no profile labels.
+  kxp::RecordingDraw none;
+  alignment.labelSet().drawAll(&none, &alignment);
+  EXPECT_EQ(none.calls().size(), 0u);
+}
+
+TEST_F(GeneratorDrawing, TheAlignmentDrawsAndHandsOutItsGeneratedLabels) {
+  const ZcDbObjectId style = AddStyle(10, {{L"S", CString(L"x")}});
+  auto* objectStyle = new KxDbAlignmentStyle();
+  ZcDbObjectId objectStyleId;
+  ASSERT_EQ(db->addZcDbObject(objectStyleId, objectStyle), Zcad::eOk);
+  objectStyle->close();
+  auto* alignment = new KxDbAlignment();
+  alignment->setStyleId(objectStyleId);
+  agtest::StartAt(alignment->plan(), ZcGePoint2d(0, 0), 0.0, 450.0);
+  alignment->labelSet().append(Gen::kMajorStations, style);
+  kxp::RecordingDraw rec;
+  EXPECT_TRUE(alignment->worldDraw(&rec));
+  int labels = 0;
+  for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline))
+    if (c->traits.selectionMarker == static_cast<Adesk::LongPtr>(INT32_MIN)) ++labels;
+  EXPECT_EQ(labels, 4);
+  // While dragging no labels are drawn.
+  kxp::RecordingDraw dragging;
+  dragging.setDragging(true);
+  alignment->worldDraw(&dragging);
+  for (const kxp::RecordedCall& c : dragging.calls())
+    EXPECT_NE(c.traits.selectionMarker, static_cast<Adesk::LongPtr>(INT32_MIN));
+
+  // Handed out as plain entities: the ticks and texts of the four labels.
+  ZcDbObjectId id;
+  ASSERT_EQ(zcdbHostApplicationServices()->workingDatabase()->addZcDbObject(id, alignment), Zcad::eOk);
+  ZcDbVoidPtrArray entities;
+  EXPECT_TRUE(alignment->modelLabels(entities, 1));
+  EXPECT_EQ(entities.length(), 8);
+  for (int i = 0; i < entities.length(); ++i) delete static_cast<ZcDbEntity*>(entities[i]);
+  EXPECT_EQ(alignment->labelSet().at(0)->visibility(), 0);
+  alignment->close();
+}
+
+TEST_F(GeneratorDrawing, GeometryPointsEquationsAndProfilePoints) {
+  const ZcDbObjectId plain = AddStyle(10, {{L"G", CString(L"")}});
+  const ZcDbObjectId tangentSpiral = AddStyle(10, {{L"TS", CString(L"")}});
+  KxDbAlignment road;
+  agtest::RoadPlan(road.plan());  // tangent 100, spiral 40, curve, spiral 40, tangent 120
+  Gen* hgp = road.labelSet().append(Gen::kGeometryPoints, plain);
+  kxp::RecordingDraw rec;
+  road.labelSet().drawAll(&rec, &road);
+  const auto ticks = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(ticks.size(), 4u);  // the inner junctions only
+  const ZcGePoint2d second = road.plan().pointLocation(140.0, 0.0);
+  EXPECT_NEAR(ticks[1]->points[0].distanceTo(ZcGePoint3d(second.x, second.y, 0)), 0.0, 1e-6);
+  // With style cases only the tangent-spiral junction has a style.
+  hgp->setUseStyleCaseHGP(1);
+  hgp->setStyleIdHGPTangentSpiral(tangentSpiral);
+  kxp::RecordingDraw cases;
+  road.labelSet().drawAll(&cases, &road);
+  const auto shown = Texts(cases);
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, L"TS");
+
+  // A user's station equation: picket 2 runs from 200 to 280 (80 m), labelled
+  // at its middle; the equation set's own entries are not labelled.
+  const ZcDbObjectId equation =
+      AddStyle(31, {{L"L", PreciseField(KxSt::kValueDistance, L"Длина пикета")},
+                    {L"B", PreciseField(KxSt::kValueInteger, L"Номер пикета начала")}});
+  KxDbAlignment line;
+  agtest::StartAt(line.plan(), ZcGePoint2d(0, 0), 0.0, 600.0);
+  line.setUseEquations(1);
+  ASSERT_EQ(line.equations().at(KxSt::kStationDelimiter100).append(KxStStationEquation::Value(280.0, 3, 280.0, 4)), 1);
+  line.labelSet().append(Gen::kStationEquations, equation);
+  line.labelSet().append(Gen::kMinorStations, plain);  // a minor on its own draws nothing
+  kxp::RecordingDraw eq;
+  line.labelSet().drawAll(&eq, &line);
+  const auto eqTicks = eq.callsOf(kxp::GiCall::Polyline);
+  int users = 0;
+  for (int i = 0; i < line.equations().at(KxSt::kStationDelimiter100).count(); ++i)
+    if (line.equations().at(KxSt::kStationDelimiter100).at(i).isImplicit == 0) ++users;
+  EXPECT_EQ(static_cast<int>(eqTicks.size()), users);
+  // With a station alignment in use no equation is labelled.
+  line.setUseStationAlignment(1);
+  kxp::RecordingDraw none;
+  line.labelSet().drawAll(&none, &line);
+  EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0);
+
+  // Outside a labelling pass the callbacks have nothing to answer.
+  struct Probe : Gen {
+    static int value(const CString& name) {
+      COleVariant v;
+      return layout_FeatureGetValue(name, v, nullptr);
+    }
+    static int direction() {
+      ZcGeVector2d d;
+      return layout_FeatureGetDirection(d);
+    }
+    static int location() {
+      ZcGePoint2d p;
+      return layout_FeatureGetLocation(10, p, nullptr);
+    }
+  };
+  EXPECT_EQ(Probe::value(CString(L"Значение пикета")), 0);
+  EXPECT_EQ(Probe::direction(), 0);
+  EXPECT_EQ(Probe::location(), 0);
+}
+
+namespace {
+
+// Vertical geometry points at 50 and 150 of every profile; curve extremes
+// at 120.
+int GenTestVGP(ZcDbObject*, ZcArray<double>& stations) {
+  stations.append(50.0);
+  stations.append(150.0);
+  return 1;
+}
+
+int GenTestExtremes(ZcDbObject*, ZcArray<double>& stations) {
+  stations.append(120.0);
+  return 1;
+}
+
+int GenTestElevation(ZcDbObject*, double station, double* elevation, double* grade) {
+  *elevation = 100.0 + station / 100.0;
+  *grade = 0.01;
+  return 1;
+}
+
+}  // namespace
+
+TEST_F(GeneratorDrawing, ProfileGeometryPointsAndExtremes) {
+  auto* corridor = new KxDbCorridor();
+  ZcDbObjectId profileId;
+  ASSERT_EQ(db->addZcDbObject(profileId, corridor), Zcad::eOk);
+  corridor->close();
+  kxagSetAlignmentGetProfileDataVGPFunc(&GenTestVGP);
+  kxagSetAlignmentGetProfileDataExtremumFunc(&GenTestExtremes);
+  kxagSetAlignmentGetProfileDataAtStationFunc(&GenTestElevation);
+  const ZcDbObjectId style = AddStyle(10, {{L"E1", PreciseField(KxSt::kValueElevation, L"Отметка Профиля 1")},
+                                           {L"E2", PreciseField(KxSt::kValueElevation, L"Отметка Профиля 2")}});
+  KxDbAlignment alignment;
+  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  // Only profile 2: its points are labelled, profile 1 values are absent.
+  Gen* vgp = alignment.labelSet().append(Gen::kProfileGeometryPoints, style);
+  vgp->setProfile2(profileId);
+  kxp::RecordingDraw rec;
+  alignment.labelSet().drawAll(&rec, &alignment);
+  auto texts = Texts(rec);
+  ASSERT_EQ(texts.size(), 4u);
+  EXPECT_EQ(texts[0].second, L"");
+  EXPECT_NEAR(std::wcstod(texts[1].second.c_str(), nullptr), 100.5, 1e-6);
+  // Both profiles: a shared point is labelled once per profile.
+  vgp->setProfile1(profileId);
+  kxp::RecordingDraw both;
+  alignment.labelSet().drawAll(&both, &alignment);
+  EXPECT_EQ(both.count(kxp::GiCall::Polyline), 4);
+
+  // Extremes need profile 1: with only profile 2 nothing is drawn.
+  alignment.labelSet().removeAll();
+  Gen* extremes = alignment.labelSet().append(Gen::kProfileExtremes, style);
+  extremes->setProfile2(profileId);
+  kxp::RecordingDraw without;
+  alignment.labelSet().drawAll(&without, &alignment);
+  EXPECT_EQ(without.calls().size(), 0u);
+  extremes->setProfile1(profileId);
+  kxp::RecordingDraw with;
+  alignment.labelSet().drawAll(&with, &alignment);
+  const auto ticks = with.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(ticks.size(), 1u);
+  EXPECT_NEAR(ticks[0]->points[0].x, 120.0, 1e-9);
+  kxagSetAlignmentGetProfileDataVGPFunc(nullptr);
+  kxagSetAlignmentGetProfileDataExtremumFunc(nullptr);
+  kxagSetAlignmentGetProfileDataAtStationFunc(nullptr);
+}
+
+TEST_F(GeneratorDrawing, StartEndMarkersEvenOutsideTheRange) {
+  const ZcDbObjectId style = AddStyle(10, {{L"S", CString(L"")}});
+  auto* marker = new KxDbMarkerStyle();
+  ZcDbObjectId markerId;
+  ASSERT_EQ(db->addZcDbObject(markerId, marker), Zcad::eOk);
+  marker->close();
+  KxDbAlignment alignment;
+  agtest::StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 300.0);
+  Gen* ends = alignment.labelSet().append(Gen::kStartEnd, style);
+  ends->setMarkerStyleId(markerId);
+  kxp::RecordingDraw labelled;
+  alignment.labelSet().drawAll(&labelled, &alignment);
+  const std::size_t withLabels = labelled.calls().size();
+  EXPECT_EQ(Texts(labelled).size(), 2u);
+  // Both stations out of range: no label, the two markers still.
+  ends->setUseStart(0);
+  ends->setStart(1e9);
+  kxp::RecordingDraw markers;
+  alignment.labelSet().drawAll(&markers, &alignment);
+  EXPECT_EQ(Texts(markers).size(), 0u);
+  EXPECT_GT(markers.calls().size(), 0u);
+  EXPECT_LT(markers.calls().size(), withLabels);
+}

@@ -1,0 +1,352 @@
+// The alignment label set: its generator list rules, aliases, copies, the
+// default set, and its record of every version.
+#include "KxAgExports.h"
+#include "KxAgStyleManager.h"
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentLabelSet.h"
+#include "KxRsAlignmentLabel.h"
+
+#include "AlignmentTestSupport.h"
+
+#include <appearance/KxDbLabelSet.h>
+#include <appearance/KxDbTreeNode.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/Xrecord.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using Gen = KxRsAlignmentGenerator;
+constexpr double kPiHalfForLabels = 1.5707963267948966;
+
+Gen* NewGen(Gen::GeneratorType type) {
+  auto* g = new Gen(nullptr);
+  g->setGeneratorType(type);
+  return g;
+}
+
+std::vector<int> Types(const KxDbAlignmentLabelSet& set) {
+  std::vector<int> types;
+  for (int i = 0; i < set.count(); ++i) types.push_back(set.at(i)->generatorType());
+  return types;
+}
+
+class AlignmentLabelSet : public agtest::ModuleFixture {};
+
+}  // namespace
+
+TEST_F(AlignmentLabelSet, MinorGeneratorsFollowAMajorOne) {
+  KxDbAlignmentLabelSet set;
+  std::unique_ptr<Gen> orphan(NewGen(Gen::kMinorStations));
+  EXPECT_EQ(set.append(orphan.get()), 0);  // refused: the caller keeps it
+  EXPECT_EQ(set.count(), 0);
+  EXPECT_EQ(set.append(Gen::kMinorStations, ZcDbObjectId::kNull), nullptr);
+
+  Gen* major = set.append(Gen::kMajorStations, ZcDbObjectId::kNull);
+  ASSERT_NE(major, nullptr);
+  EXPECT_EQ(major->ownerLabelSet(), &set);
+  Gen* minor = set.append(Gen::kMinorStations, ZcDbObjectId::kNull);
+  ASSERT_NE(minor, nullptr);
+  EXPECT_EQ(minor->parentGenerator(), major);
+  // Inserted at the front a minor goes in without a parent.
+  Gen* front = NewGen(Gen::kMinorStations);
+  set.insertAt(0, front);
+  EXPECT_EQ(set.at(0), front);
+  EXPECT_EQ(front->parentGenerator(), nullptr);
+  EXPECT_EQ(set.count(), 3);
+  // Indexes are checked.
+  EXPECT_EQ(set.at(3), nullptr);
+  EXPECT_EQ(set.at(-1), nullptr);
+  set.removeAt(7);
+  EXPECT_EQ(set.count(), 3);
+  EXPECT_EQ(set.labelAt(0), ZcDbObjectId::kNull);
+  EXPECT_EQ(major->minorAt(0), nullptr);
+}
+
+TEST_F(AlignmentLabelSet, SortOrdersByType) {
+  KxDbAlignmentLabelSet set;
+  for (Gen::GeneratorType t : {Gen::kPIs, Gen::kStartEnd, Gen::kMajorStations, Gen::kStartEnd})
+    ASSERT_EQ(set.append(NewGen(t)), 1);
+  set.sort();
+  EXPECT_EQ(Types(set), (std::vector<int>{0, 0, 1, 4}));
+}
+
+TEST_F(AlignmentLabelSet, AliasRules) {
+  agtest::OpenDrawing();
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  auto* rec = new ZcDbXrecord();
+  ZcDbObjectId notAProfile;
+  ASSERT_EQ(db->addZcDbObject(notAProfile, rec), Zcad::eOk);
+  rec->close();
+
+  KxDbAlignmentLabelSet set;
+  struct Case {
+    const wchar_t* name;
+    int expected;
+  } cases[] = {{L"Проект", 1}, {L"Проект", 0}, {L"ПРОЕКТ", 1}, {L"", 0}, {L"Земля", 1}};
+  for (const Case& c : cases) EXPECT_EQ(set.aliasAppend(CString(c.name), ZcDbObjectId::kNull), c.expected) << c.name;
+  ASSERT_EQ(set.aliasCount(), 3);
+  EXPECT_EQ(set.aliasSetNameAt(0, CString(L"Проект")), 0);  // its own name
+  EXPECT_EQ(set.aliasSetNameAt(0, CString(L"Земля")), 0);   // another's
+  EXPECT_EQ(set.aliasSetNameAt(0, CString(L"")), 0);
+  EXPECT_EQ(set.aliasSetNameAt(0, CString(L"Ось")), 1);
+  EXPECT_EQ(set.aliasNameAt(0), CString(L"Ось"));
+  // A profile that is not a styled entity reads as none.
+  EXPECT_EQ(set.aliasSetProfileAt(CString(L"Земля"), notAProfile), 1);
+  EXPECT_EQ(set.aliasSetProfileAt(CString(L"Нет"), notAProfile), 0);
+  EXPECT_TRUE(set.aliasProfileAt(CString(L"Земля")).isNull());
+  EXPECT_TRUE(set.aliasProfileAt(2).isNull());
+  // The generator resolves its alias through the owner set.
+  Gen* g = set.append(Gen::kProfilePVIs, ZcDbObjectId::kNull);
+  g->setUseAliasProfile1(1);
+  g->setAliasProfile1(CString(L"Нет такого"));
+  EXPECT_TRUE(g->profile1Work().isNull());
+  set.aliasRemoveAt(9);
+  EXPECT_EQ(set.aliasCount(), 3);
+  set.aliasRemoveAt(0);
+  EXPECT_EQ(set.aliasNameAt(0), CString(L"ПРОЕКТ"));
+}
+
+TEST_F(AlignmentLabelSet, LoadKeepsLabelIdsAssignmentCopiesThem) {
+  KxDbAlignmentLabelSet style;
+  Gen* major = style.append(Gen::kMajorStations, ZcDbObjectId::kNull);
+  major->minorAppend(NewGen(Gen::kMinorStations));
+  style.aliasAppend(CString(L"A"), ZcDbObjectId::kNull);
+
+  KxDbAlignment alignment;
+  KxDbAlignmentLabelSet& own = alignment.labelSet();
+  ZcDbObjectIdArray ids;
+  ids.append(ZcDbObjectId::kNull);
+  own.labelIds() = ids;
+  own.labelAppend(ZcDbObjectId::kNull);
+  own.load(style);
+  EXPECT_EQ(own.labelCount(), 2);
+  ASSERT_EQ(own.count(), 1);
+  EXPECT_NE(own.at(0), major);  // a deep copy
+  EXPECT_EQ(own.at(0)->ownerLabelSet(), &own);
+  EXPECT_EQ(own.at(0)->ownerDbObject(), &alignment);
+  ASSERT_EQ(own.at(0)->minorCount(), 1);
+  EXPECT_EQ(own.at(0)->minorAt(0)->parentGenerator(), own.at(0));
+  EXPECT_EQ(own.at(0)->minorAt(0)->ownerLabelSet(), &own);
+  EXPECT_EQ(own.aliasCount(), 1);
+
+  KxDbAlignmentLabelSet copy;
+  copy = own;
+  EXPECT_EQ(copy.labelCount(), 2);
+  EXPECT_EQ(copy.count(), 1);
+}
+
+TEST_F(AlignmentLabelSet, DefaultSetWithAndWithoutStartEndStyle) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  KxAgStyleManager& styles = *kxagStyleManager();
+  const ZcDbObjectId folderId = styles.styleRoot(KxAg::kStyleLabelStation, db);
+  ASSERT_FALSE(folderId.isNull());
+  KxDbAlignmentLabelSet full;
+  full.createDefault();
+  ASSERT_EQ(Types(full), (std::vector<int>{1, 0}));
+  KxDbTreeNode* folder = nullptr;
+  ASSERT_EQ(zcdbOpenObject(folder, folderId, ZcDb::kForWrite), Zcad::eOk);
+  const ZcDbObjectId standard = folder->at(CString(L"Стандартный"));
+  const ZcDbObjectId startEnd = folder->at(CString(L"Начало и Конец"));
+  EXPECT_EQ(full.at(0)->styleId(), standard);
+  EXPECT_EQ(full.at(1)->styleId(), startEnd);
+  // Under its other name it is still found; without it one generator.
+  folder->setAtReference(CString(L"Начало & Конец"), startEnd);
+  folder->remove(startEnd);  // the first entry holding it
+  EXPECT_TRUE(folder->at(CString(L"Начало и Конец")).isNull());
+  folder->close();
+  KxDbAlignmentLabelSet other;
+  other.createDefault();
+  ASSERT_EQ(Types(other), (std::vector<int>{1, 0}));
+  EXPECT_EQ(other.at(1)->styleId(), startEnd);
+  ASSERT_EQ(zcdbOpenObject(folder, folderId, ZcDb::kForWrite), Zcad::eOk);
+  folder->remove(startEnd);
+  folder->close();
+  KxDbAlignmentLabelSet one;
+  one.createDefault();
+  EXPECT_EQ(Types(one), (std::vector<int>{1}));
+  // The default label set style of the drawing carries the generators.
+  const ZcDbObjectId setId = styles.styleRoot(KxAg::kStyleLabelSet, db);
+  KxDbTreeNode* sets = nullptr;
+  ASSERT_EQ(zcdbOpenObject(sets, setId, ZcDb::kForRead), Zcad::eOk);
+  KxDbAlignmentLabelSet* standardSet = nullptr;
+  ASSERT_EQ(zcdbOpenObject(standardSet, sets->at(CString(L"Стандартный")), ZcDb::kForRead), Zcad::eOk);
+  sets->close();
+  EXPECT_EQ(Types(*standardSet), (std::vector<int>{1, 0}));
+  standardSet->close();
+}
+
+// --- records ---
+
+namespace {
+
+// An older record, written field by field from the layout of its version.
+std::vector<std::uint8_t> OldSetRecord(std::uint32_t version, int withRecords) {
+  kxp::MemoryDwgFiler f;
+  KxDbLabelSet base;
+  EXPECT_EQ(base.KxDbLabelSet::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(version);
+  if (version == 0) return f.buffer();
+  if (version >= 2)
+    for (int i = 0; i < 7; ++i) f.writeInt32(i);
+  Gen g(nullptr);
+  g.setGeneratorType(Gen::kPIs);
+  f.writeInt32(1);
+  EXPECT_EQ(g.dwgOutFields(&f), Zcad::eOk);
+  if (version < 3) {
+    f.writeInt32(withRecords);
+    for (int i = 0; i < withRecords; ++i) {
+      KxRsAlignmentLabel r(ZcDbObjectId::kNull, i, ZcDbObjectId::kNull);
+      EXPECT_EQ(r.dwgOutFields(&f), Zcad::eOk);
+    }
+  } else {
+    f.writeInt32(0);
+  }
+  if (version >= 2) {
+    f.writeInt32(1);
+    f.writeString(CString(L"Профиль"));
+    f.writeSoftPointerId(ZcDbObjectId::kNull);
+  }
+  return f.buffer();
+}
+
+}  // namespace
+
+TEST_F(AlignmentLabelSet, RecordsOfEveryVersion) {
+  // Version 3 round trip with nested minors, aliases and label ids.
+  KxDbAlignmentLabelSet set;
+  Gen* major = set.append(Gen::kMajorStations, ZcDbObjectId::kNull);
+  major->setKilometreRatio(5);
+  auto* minor = NewGen(Gen::kMinorStations);
+  minor->setStep(20.0);
+  major->minorAppend(minor);
+  set.append(Gen::kPIs, ZcDbObjectId::kNull)->setName(CString(L"ВУ"));
+  set.aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull);
+  set.labelAppend(ZcDbObjectId::kNull);
+  const std::vector<std::uint8_t> bytes = agtest::Filed(set);
+  KxDbAlignmentLabelSet back;
+  ASSERT_EQ(agtest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(agtest::Filed(back), bytes);
+  ASSERT_EQ(back.count(), 2);
+  ASSERT_EQ(back.at(0)->minorCount(), 1);
+  EXPECT_EQ(back.at(0)->minorAt(0)->step(), 20.0);
+  EXPECT_EQ(back.at(0)->minorAt(0)->parentGenerator(), back.at(0));
+  EXPECT_EQ(back.at(0)->kilometreRatio(), 5);
+  EXPECT_EQ(back.at(1)->name(), CString(L"ВУ"));
+  EXPECT_EQ(back.aliasNameAt(0), CString(L"Проект"));
+  EXPECT_EQ(back.labelCount(), 1);
+
+  // Version 1: generators and label records; flags and aliases stay.
+  KxDbAlignmentLabelSet v1;
+  v1.aliasAppend(CString(L"Своё"), ZcDbObjectId::kNull);
+  v1.labelAppend(ZcDbObjectId::kNull);
+  ASSERT_EQ(agtest::ReadInto(v1, OldSetRecord(1, 2)), Zcad::eOk);
+  EXPECT_EQ(v1.count(), 1);
+  EXPECT_EQ(v1.legacyLabels().length(), 2);
+  EXPECT_EQ(v1.legacyLabels()[1]->indexPI(), 1);
+  EXPECT_EQ(v1.labelCount(), 0);
+  EXPECT_EQ(v1.aliasNameAt(0), CString(L"Своё"));
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(v1.reservedFlag(i), 1);
+
+  // Version 2: flags, records and aliases.
+  KxDbAlignmentLabelSet v2;
+  ASSERT_EQ(agtest::ReadInto(v2, OldSetRecord(2, 1)), Zcad::eOk);
+  EXPECT_EQ(v2.legacyLabels().length(), 1);
+  EXPECT_EQ(v2.reservedFlag(3), 3);
+  EXPECT_EQ(v2.aliasNameAt(0), CString(L"Профиль"));
+  EXPECT_EQ(v2.at(0)->generatorType(), Gen::kPIs);
+
+  // Version 0 reads nothing; a newer version is refused unchanged.
+  KxDbAlignmentLabelSet v0;
+  EXPECT_EQ(agtest::ReadInto(v0, OldSetRecord(0, 0)), Zcad::eOk);
+  EXPECT_EQ(v0.count(), 0);
+  const std::vector<std::uint8_t> before = agtest::Filed(back);
+  EXPECT_EQ(agtest::ReadInto(back, OldSetRecord(4, 0)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(agtest::Filed(back), before);
+}
+
+TEST_F(AlignmentLabelSet, DamagedRecordsChangeNothing) {
+  KxDbAlignmentLabelSet set;
+  Gen* major = set.append(Gen::kMajorStations, ZcDbObjectId::kNull);
+  major->minorAppend(NewGen(Gen::kMinorStations));
+  set.append(Gen::kGeometryPoints, ZcDbObjectId::kNull);
+  set.aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull);
+  set.labelAppend(ZcDbObjectId::kNull);
+  const std::vector<std::uint8_t> good = agtest::Filed(set);
+  KxDbAlignmentLabelSet probe;
+  probe.append(Gen::kPIs, ZcDbObjectId::kNull);
+  const std::vector<std::uint8_t> before = agtest::Filed(probe);
+  const auto [ok, refused] = agtest::Mutate(good, 300, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbAlignmentLabelSet target;
+    target.append(Gen::kPIs, ZcDbObjectId::kNull);
+    const Zcad::ErrorStatus es = agtest::ReadInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(agtest::Filed(target), before);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, 300);
+}
+
+namespace {
+
+// A label record of version 1: the label item, then the six first fields.
+std::vector<std::uint8_t> OldLabelRecord(std::uint32_t version, std::uint8_t type) {
+  kxp::MemoryDwgFiler f;
+  KxRsLabel item;
+  EXPECT_EQ(item.KxRsLabel::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(version);
+  if (version == 0 || version > 2) return f.buffer();
+  f.writeInt32(4);
+  f.writeUInt8(type);
+  f.writePoint2d(ZcGePoint2d(3, 4));
+  f.writeBoolean(1);
+  f.writeInt32(6);
+  f.writeDouble(0.25);
+  return f.buffer();
+}
+
+}  // namespace
+
+TEST_F(AlignmentLabelSet, LabelRecordsOfEveryVersion) {
+  // Version 1 numbered the kinds 36 to 39 for what are now 38, 40, 41, 42.
+  const std::pair<int, int> kinds[] = {{36, 38}, {37, 40}, {38, 41}, {39, 42}, {34, 34}};
+  for (const auto& [stored, read] : kinds) {
+    KxRsAlignmentLabel r;
+    ASSERT_EQ(agtest::ReadInto(r, OldLabelRecord(1, static_cast<std::uint8_t>(stored))), Zcad::eOk);
+    EXPECT_EQ(r.type(), read) << stored;
+    EXPECT_EQ(r.number(), 4);
+    EXPECT_EQ(r.entityNumber(), 6);
+    EXPECT_TRUE(agtest::IsUndefined(r.draggedPosition()));  // not in version 1
+  }
+  KxRsAlignmentLabel pi(ZcDbObjectId::kNull, 3, ZcDbObjectId::kNull);
+  pi.setName(CString(L"ВУ"));
+  pi.setRotation(kPiHalfForLabels);
+  EXPECT_NEAR(pi.direction().x, 0.0, 1e-12);
+  EXPECT_NEAR(pi.direction().y, 1.0, 1e-12);
+  EXPECT_TRUE(pi.alignment().isNull());
+  const std::vector<std::uint8_t> bytes = agtest::Filed(pi);
+  KxRsAlignmentLabel back;
+  ASSERT_EQ(agtest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(agtest::Filed(back), bytes);
+  EXPECT_EQ(back.type(), KxAg::kStyleLabelPI);
+  EXPECT_EQ(back.indexPI(), 3);
+  EXPECT_EQ(back.name(), CString(L"ВУ"));
+  // A station/offset label starts dragged to its own position.
+  const KxRsAlignmentLabel so(ZcDbObjectId::kNull, ZcGePoint2d(7, 8), 1);
+  EXPECT_TRUE(so.draggedPosition().isEqualTo(ZcGePoint2d(7, 8)));
+  const std::vector<std::uint8_t> before = agtest::Filed(back);
+  EXPECT_EQ(agtest::ReadInto(back, OldLabelRecord(3, 34)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(agtest::Filed(back), before);
+  // Cut short: refused, the record's own fields unchanged.
+  std::vector<std::uint8_t> shorter = bytes;
+  shorter.resize(bytes.size() - 3);
+  KxRsAlignmentLabel cut;
+  EXPECT_NE(agtest::ReadInto(cut, shorter), Zcad::eOk);
+  EXPECT_EQ(cut.indexPI(), -1);
+}
