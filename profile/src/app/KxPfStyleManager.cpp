@@ -331,14 +331,21 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
   if (styles->at(CString(kNodeKey_Module_Root), moduleId) != 0 && !moduleId.isNull()) {
     ZcDbObjectId legacy[2];
     const wchar_t* keys[2] = {kNodeKey_Profile_Root, kNodeKey_View_Root};
-    for (int i = 0; i < 2; ++i)
-      if (styles->at(CString(keys[i]), legacy[i]) != 0 && !legacy[i].isNull()) styles->remove(CString(keys[i]));
-    styles->close();
     KxDbTreeNode* module = nullptr;
-    if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) return 0;
-    for (int i = 0; i < 2; ++i)
-      if (!legacy[i].isNull() && !module->isKeyExist(CString(keys[i]))) module->setAt(CString(keys[i]), legacy[i], true);
+    if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) {
+      styles->close();
+      return 0;
+    }
+    // A node is moved only where the module root has none of that key, so
+    // that no node is left without an owner.
+    for (int i = 0; i < 2; ++i) {
+      if (styles->at(CString(keys[i]), legacy[i]) == 0 || legacy[i].isNull() || module->isKeyExist(CString(keys[i])))
+        continue;
+      styles->remove(CString(keys[i]));
+      module->setAt(CString(keys[i]), legacy[i], true);
+    }
     module->close();
+    styles->close();
   } else {
     styles->close();
     return 0;
