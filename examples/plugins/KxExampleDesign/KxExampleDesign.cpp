@@ -34,6 +34,9 @@
 //                             drawing (KxExampleTopo.h)
 //   KXDEMOTOPOCHECK (ДЕМОТОПОПРОВ) reports what the topographic-plan
 //                             module finds of them
+//   KXDEMOPROFILEPVI (ДЕМОПРОФИЛЬВУ) a profile of alignment 1 by PVIs with a
+//                             circular, a parabolic and an asymmetric curve
+//   KXDEMOPROFILEPVICHECK (ДЕМОПРОФИЛЬВУПРОВ) describes the profile found
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -87,6 +90,7 @@
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
+#include "KxExampleProfilePVI.h"
 
 #include <cmath>
 #include <cstdio>
@@ -633,7 +637,11 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPO", L"ДЕМОТОПО", ZCRX_CMD_MODAL, &TopoCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOCHECK", L"ДЕМОТОПОПРОВ", ZCRX_CMD_MODAL, &TopoCheckCommand) !=
-                Zcad::eOk) {
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEPVI", L"ДЕМОПРОФИЛЬВУ", ZCRX_CMD_MODAL,
+                                    &ProfilePVICommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEPVICHECK", L"ДЕМОПРОФИЛЬВУПРОВ", ZCRX_CMD_MODAL,
+                                    &ProfilePVICheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
