@@ -6,6 +6,8 @@
 #include "KxPfObjectsApp.h"
 
 #include <KxAgExports.h>
+#include <KxDbAlignment.h>
+#include <toolkit/KxUtDatabase.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -93,7 +95,6 @@ TEST_F(ProfileModule, LoadsAfterAlignmentsAndRegistersItsClasses) {
 
 TEST_F(ProfileModule, DrawingGetsTheStyleTree) {
   ZcDbDatabase* db = OpenDrawing();
-  ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
   kxpfGetApp()->OnkLoadDwgMsg();
   const ZcDbObjectId profileRoot = styles().profileRoot(db);
   ASSERT_FALSE(profileRoot.isNull());
@@ -137,16 +138,15 @@ TEST_F(ProfileModule, DrawingGetsTheStyleTree) {
   // A second load changes nothing.
   EXPECT_EQ(styles().createDatabase(db), 1);
   // A per-view record without a style of its own takes the standard style.
-  KxDbProfile profile;
+  auto* profile = new KxDbProfile();
   ZcDbObjectId profileId;
-  ASSERT_EQ(db->addZcDbObject(profileId, &profile), Zcad::eOk);
-  profile.viewAppend(looseId);
-  EXPECT_EQ(profile.overrideAt(0)->styleId(), styles().styleStandard(kStyleProfileObject, db));
-  KxDbProfileStyle* style = profile.overrideAt(0)->style();
+  ASSERT_EQ(db->addZcDbObject(profileId, profile), Zcad::eOk);
+  profile->viewAppend(looseId);
+  EXPECT_EQ(profile->overrideAt(0)->styleId(), styles().styleStandard(kStyleProfileObject, db));
+  KxDbProfileStyle* style = profile->overrideAt(0)->style();
   ASSERT_NE(style, nullptr);
   style->close();
-  profile.erase();
-  profile.close();
+  profile->close();
 }
 
 TEST_F(ProfileModule, LegacyRootsMoveUnderTheModuleRoot) {
@@ -171,6 +171,84 @@ TEST_F(ProfileModule, LegacyRootsMoveUnderTheModuleRoot) {
   ASSERT_EQ(zcdbOpenObject(stylesRoot, kxstGetStylesRoot(db), ZcDb::kForRead), Zcad::eOk);
   EXPECT_FALSE(stylesRoot->isKeyExist(CString(L"Profile")));
   stylesRoot->close();
+}
+
+// A profile of the drawing (model space), closed; its id.
+ZcDbObjectId PfAddProfile(const ZcDbObjectId& alignmentId, KxPf::ProfileType type = kProfileByPVI,
+                          const ZcDbObjectId& source = ZcDbObjectId::kNull) {
+  auto* profile = new KxDbProfile();
+  profile->setAlignmentId(alignmentId);
+  profile->setProfileType(type);
+  profile->setProfileSourceId(source);
+  profile->pviAppend(0, 10);
+  profile->pviAppend(100, 12);
+  ZcDbObjectId id;
+  EXPECT_EQ(kxdbAppendEntityWithID(profile, id, 1), 0);
+  profile->close();
+  return id;
+}
+
+int PfAlignmentProfiles(const ZcDbObjectId& alignmentId) {
+  KxDbAlignment* alignment = nullptr;
+  if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return -1;
+  const int n = alignment->profileCount();
+  alignment->close();
+  return n;
+}
+
+bool PfIsErased(const ZcDbObjectId& id) {
+  ZcDbObject* obj = nullptr;
+  if (zcdbOpenObject(obj, id, ZcDb::kForRead, true) != Zcad::eOk) return false;
+  const bool erased = obj->isErased();
+  obj->close();
+  return erased;
+}
+
+TEST_F(ProfileModule, ErasingTakesTheProfileOutOfItsLinks) {
+  OpenDrawing();
+  auto* alignment = new KxDbAlignment();
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(kxdbAppendEntityWithID(alignment, alignmentId, 1), 0);
+  alignment->close();
+  const ZcDbObjectId source = PfAddProfile(alignmentId);
+  const ZcDbObjectId offset1 = PfAddProfile(alignmentId, kProfileOffset, source);
+  const ZcDbObjectId offset2 = PfAddProfile(alignmentId, kProfileOffset, source);
+  ASSERT_EQ(zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite), Zcad::eOk);
+  for (const ZcDbObjectId& id : {source, offset1, offset2}) alignment->profileAppend(id);
+  alignment->close();
+  KxDbProfile* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, source, ZcDb::kForWrite), Zcad::eOk);
+  profile->profileOffsetAppend(offset1);
+  profile->profileOffsetAppend(offset2);
+  profile->close();
+  ASSERT_EQ(PfAlignmentProfiles(alignmentId), 3);
+
+  // One dependent: only its own id leaves the source's list.
+  ASSERT_EQ(zcdbOpenObject(profile, offset1, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(profile->erase(), Zcad::eOk);
+  profile->close();
+  EXPECT_EQ(PfAlignmentProfiles(alignmentId), 2);
+  ASSERT_EQ(zcdbOpenObject(profile, source, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(profile->profileOffsetCount(), 1);
+  EXPECT_EQ(profile->profileOffsetAt(0), offset2);
+  profile->close();
+
+  // The source takes its remaining dependent with it.
+  ASSERT_EQ(zcdbOpenObject(profile, source, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(profile->erase(), Zcad::eOk);
+  profile->close();
+  EXPECT_TRUE(PfIsErased(offset2));
+  EXPECT_EQ(PfAlignmentProfiles(alignmentId), 1);
+
+  // Unerasing does not take the profile out of its alignment again.
+  ASSERT_EQ(zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite), Zcad::eOk);
+  alignment->profileAppend(offset1);
+  alignment->close();
+  ASSERT_EQ(zcdbOpenObject(profile, offset1, ZcDb::kForWrite, true), Zcad::eOk);
+  ASSERT_EQ(profile->erase(false), Zcad::eOk);
+  profile->close();
+  EXPECT_FALSE(PfIsErased(offset1));
+  EXPECT_EQ(PfAlignmentProfiles(alignmentId), 2);
 }
 
 }  // namespace
