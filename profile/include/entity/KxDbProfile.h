@@ -38,7 +38,7 @@
 
 class KxDbAlignment;
 class KxDbProfileStyle;
-class ZcDbEntity;
+class KxDbProfileView;
 
 class KxDbProfile : public KxDbStyleEntity {
 public:
@@ -229,7 +229,9 @@ public:
   // --- views ---
   int viewCount() const;
   ZcDbObjectId viewIdAt(int index) const;
-  ZcDbEntity* viewAt(int index, ZcDb::OpenMode mode) const;
+  // The view opened in the mode (the caller closes it); null for an index
+  // outside the list, a null id or a failed open.
+  KxDbProfileView* viewAt(int index, ZcDb::OpenMode mode) const;
   KxRsProfileOverride* overrideAt(int index) const;
   KxRsProfileOverride* override(const ZcDbObjectId& viewId) const;
   void overrideRemoveAll();

@@ -3,6 +3,7 @@
 #include "KxDbProfile.h"
 
 #include "KxDbProfileStyle.h"
+#include "KxDbProfileView.h"
 
 #include <KxAgExports.h>
 #include <KxDbAlignment.h>
@@ -258,10 +259,10 @@ ZcDbObjectId KxDbProfile::viewIdAt(int index) const {
   return m_views[index];
 }
 
-ZcDbEntity* KxDbProfile::viewAt(int index, ZcDb::OpenMode mode) const {
+KxDbProfileView* KxDbProfile::viewAt(int index, ZcDb::OpenMode mode) const {
   assertReadEnabled();
   if (index < 0 || index >= m_views.length() || m_views[index].isNull()) return nullptr;
-  ZcDbEntity* view = nullptr;
+  KxDbProfileView* view = nullptr;
   if (zcdbOpenObject(view, m_views[index], mode) != Zcad::eOk) return nullptr;
   return view;
 }

@@ -167,6 +167,12 @@ TEST(VerticalCurve, FailedSettersRestoreThePVI) {
   // A moved station that breaks the order is refused.
   EXPECT_EQ(v->setStation(0.0), 0);
   EXPECT_EQ(v->setStation(400.0), 0);
+  // A move that leaves the curve no room is undone with its recalculation.
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
+  EXPECT_EQ(v->setStation(60.0), 1);
+  EXPECT_EQ(v->setStation(40.0), 0);
+  EXPECT_EQ(v->station(), 60.0);
+  EXPECT_NEAR(v->curveStartStation(), 10.0, 1e-9);
 }
 
 TEST(VerticalCurve, InverseEditingRewritesTheDefiningValue) {
@@ -180,6 +186,35 @@ TEST(VerticalCurve, InverseEditingRewritesTheDefiningValue) {
   const ZcGePoint2d dragged(200, 102.5);
   ASSERT_EQ(v->setCurveMidPoint(dragged), 1);
   EXPECT_TRUE(v->curveConditionalThroughPoint().isEqualTo(dragged));
+}
+
+TEST(VerticalCurve, LargestRadiusAndTangents) {
+  auto profile = Corner(0.02, -0.02);
+  KxRsProfilePVI* v = profile->pviAt(1);
+  // A parabola centred on V: 2 min(V.x - S.x, E.x - V.x) / |g1 - g2|.
+  EXPECT_NEAR(v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic), 2 * 200 / 0.04, 1e-6);
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionRadius, v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic), 0), 1);
+  EXPECT_NEAR(v->curveStartStation(), 0.0, 1e-6);
+  // Tangents between curves, and from PVI to PVI.
+  auto four = std::make_unique<KxDbProfile>();
+  four->pviAppend(0, 100);
+  four->pviAppend(100, 103);
+  four->pviAppend(200, 101);
+  four->pviAppend(300, 104);
+  ASSERT_EQ(four->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 40, 0), 1);
+  ASSERT_EQ(four->pviAt(2)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60, 0), 1);
+  const ZcGeLineSeg2d free = four->pviAt(2)->tangentBefore(0);
+  EXPECT_NEAR(free.startPoint().x, 120.0, 1e-9);
+  EXPECT_NEAR(free.endPoint().x, 170.0, 1e-9);
+  const ZcGeLineSeg2d full = four->pviAt(2)->tangentBefore(1);
+  EXPECT_TRUE(full.startPoint().isEqualTo(four->pviAt(1)->position()));
+  EXPECT_TRUE(full.endPoint().isEqualTo(four->pviAt(2)->position()));
+  // A copy has no neighbours; number, owner and description stay.
+  KxRsProfilePVI copy(*four->pviAt(2));
+  EXPECT_EQ(copy.prevPVI(), nullptr);
+  EXPECT_EQ(copy.nextPVI(), nullptr);
+  EXPECT_EQ(copy.number(), four->pviAt(2)->number());
+  EXPECT_EQ(copy.ownerProfile(), four.get());
 }
 
 TEST(VerticalCurve, MeasuresWithoutCurve) {
