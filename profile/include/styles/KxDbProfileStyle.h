@@ -116,11 +116,13 @@ public:
   unsigned long curveSegmentCount() const;
   void setCurveSegmentCount(unsigned long count);
   double curveSegmentStep() const;
-  void setCurveSegmentStep(double step);
+  // The sampling steps must be positive: a step <= 0 (or not a number) is
+  // refused (0) and the step stays.
+  int setCurveSegmentStep(double step);
   unsigned long tangentSegmentCount() const;
   void setTangentSegmentCount(unsigned long count);
   double chain3dStep() const;
-  void setChain3dStep(double step);
+  int setChain3dStep(double step);
   double snapRadius() const;
   void setSnapRadius(double value);
   double snapGrade() const;

@@ -414,7 +414,7 @@ Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
     if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
   };
   // Integers stored as Booleans by versions 4 to 10.
-  auto intOrFlag = [filer, v](int& field, bool asFlag) {
+  auto intOrFlag = [filer](int& field, bool asFlag) {
     if (asFlag) {
       int b = 0;
       if (filer->readBoolean(&b) == Zcad::eOk) field = b;
@@ -422,7 +422,6 @@ Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
       std::int32_t n = 0;
       if (filer->readInt32(&n) == Zcad::eOk) field = n;
     }
-    (void)v;
   };
   auto byteOrFlag = [filer](std::uint8_t& field, bool asFlag) {
     if (asFlag) {

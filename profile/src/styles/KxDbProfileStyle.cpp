@@ -12,6 +12,8 @@
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 
+#include <cmath>
+
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBPROFILESTYLE",
                         kxpfClassAppText(L"Стиль профиля"))
 
@@ -331,9 +333,11 @@ double KxDbProfileStyle::curveSegmentStep() const {
   return s.curveSegmentStep;
 }
 
-void KxDbProfileStyle::setCurveSegmentStep(double value) {
+int KxDbProfileStyle::setCurveSegmentStep(double value) {
   assertWriteEnabled();
+  if (!(value > 0.0) || !std::isfinite(value)) return 0;
   s.curveSegmentStep = value;
+  return 1;
 }
 
 double KxDbProfileStyle::chain3dStep() const {
@@ -341,9 +345,11 @@ double KxDbProfileStyle::chain3dStep() const {
   return s.chain3dStep;
 }
 
-void KxDbProfileStyle::setChain3dStep(double value) {
+int KxDbProfileStyle::setChain3dStep(double value) {
   assertWriteEnabled();
+  if (!(value > 0.0) || !std::isfinite(value)) return 0;
   s.chain3dStep = value;
+  return 1;
 }
 
 double KxDbProfileStyle::snapRadius() const {

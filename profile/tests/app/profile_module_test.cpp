@@ -118,9 +118,10 @@ TEST_F(ProfileModule, DrawingGetsTheStyleTree) {
     }
     const bool storage = (t >= 32 && t <= 38) || t == 42 || t == 43 || t == 81 || t == 82;
     EXPECT_EQ(styles().styleExpressionStorage(static_cast<StyleType>(t), db).isNull(), !storage);
-    if (storage)
+    if (storage) {
       EXPECT_EQ(styles().styleType(styles().styleExpressionStorage(static_cast<StyleType>(t), db)),
                 static_cast<StyleType>(t));
+    }
   }
   EXPECT_TRUE(styles().styleRoot(static_cast<StyleType>(45), db).isNull());
   EXPECT_FALSE(styles().settings(db).isNull());

@@ -467,6 +467,12 @@ TEST(ProfileStyleRecord, NewStyleComponents) {
     EXPECT_EQ(style.displayStyle3dAt(i)->visible(), i == 2 ? 1 : 0) << i;
   }
   EXPECT_EQ(style.display3dCurve()->name(), CString(L"Вертикальная кривая"));
+  // Sampling steps must be positive.
+  EXPECT_EQ(style.setCurveSegmentStep(0.0), 0);
+  EXPECT_EQ(style.setChain3dStep(-1.0), 0);
+  EXPECT_EQ(style.curveSegmentStep(), 1.0);
+  EXPECT_EQ(style.setCurveSegmentStep(0.25), 1);
+  EXPECT_EQ(style.curveSegmentStep(), 0.25);
   EXPECT_EQ(style.display2dHatchAreaCut()->name(), CString(L"Площадь выемки"));
 }
 
