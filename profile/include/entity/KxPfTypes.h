@@ -53,7 +53,4 @@ enum StyleType : int {
   kStyleViewBandError = 96
 };
 
-// The no-value marker of doubles and points.
-inline constexpr double kNoValue = -1e20;
-
 }  // namespace KxPf

@@ -30,14 +30,12 @@ const wchar_t* const KxPfStyleManager::s_strNameStandard = L"Стандартн�
 
 namespace {
 
-using namespace KxPf;
-
 KxPfStyleManager::DefaultStyleFunc g_pfDefaultStyleFunc = nullptr;
 
 // One row of the table of kinds: kind, node key, parent kind (0 the module
 // root), caption, sort flag, type text (null: unknown), help topic.
 struct PfKind {
-  StyleType type;
+  KxPf::StyleType type;
   const wchar_t* key;
   int parent;
   const wchar_t* caption;
@@ -47,54 +45,54 @@ struct PfKind {
 };
 
 const PfKind kPfKinds[] = {
-    {kStyleProfileRoot, L"Profile", 0, L"Профиль", 0, nullptr, L""},
-    {kStyleProfileObject, L"Profile_Object_Styles", 10, L"Стили профиля", 1, L"Стиль профиля", L"cug_profiles28.htm"},
-    {kStyleProfileLabelFolder, L"Profile_Label_Styles", 10, L"Стили подписей", 0, nullptr, L""},
-    {kStyleProfileLabelSet, L"Profile_Label_Set", 30, L"Наборы подписей", 1, L"Набор подписей профиля",
+    {KxPf::kStyleProfileRoot, L"Profile", 0, L"Профиль", 0, nullptr, L""},
+    {KxPf::kStyleProfileObject, L"Profile_Object_Styles", 10, L"Стили профиля", 1, L"Стиль профиля", L"cug_profiles28.htm"},
+    {KxPf::kStyleProfileLabelFolder, L"Profile_Label_Styles", 10, L"Стили подписей", 0, nullptr, L""},
+    {KxPf::kStyleProfileLabelSet, L"Profile_Label_Set", 30, L"Наборы подписей", 1, L"Набор подписей профиля",
      L"cug_profiles46.htm"},
-    {kStyleProfileLabelStation, L"Profile_Label_Station", 30, L"Пикет", 1, L"Стиль подписей профиля - Пикет",
+    {KxPf::kStyleProfileLabelStation, L"Profile_Label_Station", 30, L"Пикет", 1, L"Стиль подписей профиля - Пикет",
      L"cug_profiles49.htm"},
-    {kStyleProfileLabelPVI, L"Profile_Label_PVI", 30, L"Точка перелома", 1,
+    {KxPf::kStyleProfileLabelPVI, L"Profile_Label_PVI", 30, L"Точка перелома", 1,
      L"Стиль подписей профиля - Точка перелома", L"cug_profiles49.htm"},
-    {kStyleProfileLabelTangent, L"Profile_Label_Tangent", 30, L"Прямая", 1, L"Стиль подписей профиля - Прямая",
+    {KxPf::kStyleProfileLabelTangent, L"Profile_Label_Tangent", 30, L"Прямая", 1, L"Стиль подписей профиля - Прямая",
      L"cug_profiles49.htm"},
-    {kStyleProfileLabelCurve, L"Profile_Label_Curve", 30, L"Вертикальная кривая", 1,
+    {KxPf::kStyleProfileLabelCurve, L"Profile_Label_Curve", 30, L"Вертикальная кривая", 1,
      L"Стиль подписей профиля - Вертикальная кривая", L"cug_profiles49.htm"},
-    {kStyleProfileLabelHGP, L"Profile_Label_HGP", 30, L"Точка горизонтальной геометрии", 1,
+    {KxPf::kStyleProfileLabelHGP, L"Profile_Label_HGP", 30, L"Точка горизонтальной геометрии", 1,
      L"Стиль подписей профиля - Точка горизонтальной геометрии", L"cug_profiles49.htm"},
-    {kStyleProfileLabelVGP, L"Profile_Label_VGP", 30, L"Точка вертикальной геометрии", 1,
+    {KxPf::kStyleProfileLabelVGP, L"Profile_Label_VGP", 30, L"Точка вертикальной геометрии", 1,
      L"Стиль подписей профиля - Точка вертикальной геометрии", L"cug_profiles49.htm"},
-    {kStyleProfileLabelStationData, L"Profile_Label_StationData", 30, L"Пикетажные данные", 1,
+    {KxPf::kStyleProfileLabelStationData, L"Profile_Label_StationData", 30, L"Пикетажные данные", 1,
      L"Стиль подписей профиля - Пикетажные данные", L"cug_profiles49.htm"},
-    {kStyleProfileTableFolder, L"Profile_Table_Styles", 10, L"Стили ведомостей", 0, nullptr, L""},
-    {kStyleProfileTableEntity, L"Profile_Table_Entity", 40, L"Элементы профиля", 1,
+    {KxPf::kStyleProfileTableFolder, L"Profile_Table_Styles", 10, L"Стили ведомостей", 0, nullptr, L""},
+    {KxPf::kStyleProfileTableEntity, L"Profile_Table_Entity", 40, L"Элементы профиля", 1,
      L"Стиль ведомостей профиля - Элементы профиля", L""},
-    {kStyleProfileTableElevation, L"Profile_Table_Elevation", 40, L"Отметки профиля", 1,
+    {KxPf::kStyleProfileTableElevation, L"Profile_Table_Elevation", 40, L"Отметки профиля", 1,
      L"Стиль ведомостей профиля - Отметки профиля", L""},
-    {kStyleProfileTableStationData, L"Profile_Table_StationData", 40, L"Пикетажные данные", 1,
+    {KxPf::kStyleProfileTableStationData, L"Profile_Table_StationData", 40, L"Пикетажные данные", 1,
      L"Стиль ведомостей профиля - Пикетажные данные", L""},
-    {kStyleProfileStationDataSet, L"Profile_Station_Data_Set", 10, L"Пикетажные данные", 1,
+    {KxPf::kStyleProfileStationDataSet, L"Profile_Station_Data_Set", 10, L"Пикетажные данные", 1,
      L"Набор пикетажных данных профиля", L"set_pd.htm"},
-    {kStyleViewRoot, L"View", 0, L"Окно профиля", 0, nullptr, L""},
-    {kStyleViewObject, L"View_Object_Styles", 60, L"Стили окна профиля", 1, L"Стиль окна профиля",
+    {KxPf::kStyleViewRoot, L"View", 0, L"Окно профиля", 0, nullptr, L""},
+    {KxPf::kStyleViewObject, L"View_Object_Styles", 60, L"Стили окна профиля", 1, L"Стиль окна профиля",
      L"cug_profiles37.htm"},
-    {kStyleViewLabelFolder, L"View_Label_Styles", 60, L"Стили подписей", 0, nullptr, L""},
-    {kStyleViewLabelStationElevation, L"View_Label_StationElevation", 80, L"Пикет - отметка", 1,
+    {KxPf::kStyleViewLabelFolder, L"View_Label_Styles", 60, L"Стили подписей", 0, nullptr, L""},
+    {KxPf::kStyleViewLabelStationElevation, L"View_Label_StationElevation", 80, L"Пикет - отметка", 1,
      L"Стиль подписей окна профиля - Пикет - отметка", L"cug_profiles56.htm"},
-    {kStyleViewLabelDepth, L"View_Label_Depth", 80, L"Две точки", 1, L"Стиль подписей окна профиля - Две точки",
+    {KxPf::kStyleViewLabelDepth, L"View_Label_Depth", 80, L"Две точки", 1, L"Стиль подписей окна профиля - Две точки",
      L""},
-    {kStyleViewBandFolder, L"View_Band_Styles", 60, L"Стили полосок", 0, nullptr, L""},
-    {kStyleViewBandSet, L"View_Band_Set", 90, L"Набор полосок", 1, L"Набор полосок окна профиля",
+    {KxPf::kStyleViewBandFolder, L"View_Band_Styles", 60, L"Стили полосок", 0, nullptr, L""},
+    {KxPf::kStyleViewBandSet, L"View_Band_Set", 90, L"Набор полосок", 1, L"Набор полосок окна профиля",
      L"cug_profiles71.htm"},
-    {kStyleViewBandProfile, L"View_Band_Profile", 90, L"Данные профиля", 1,
+    {KxPf::kStyleViewBandProfile, L"View_Band_Profile", 90, L"Данные профиля", 1,
      L"Стиль полоски окна профиля - Данные профиля", L"prof_dat.htm"},
-    {kStyleViewBandVG, L"View_Band_VG", 90, L"Вертикальная геометрия", 1,
+    {KxPf::kStyleViewBandVG, L"View_Band_VG", 90, L"Вертикальная геометрия", 1,
      L"Стиль полоски окна профиля - Вертикальная геометрия", L"prof_vert.htm"},
-    {kStyleViewBandHG, L"View_Band_HG", 90, L"Горизонтальная геометрия", 1,
+    {KxPf::kStyleViewBandHG, L"View_Band_HG", 90, L"Горизонтальная геометрия", 1,
      L"Стиль полоски окна профиля - Горизонтальная геометрия", L"prof_gor.htm"},
-    {kStyleViewBandSD, L"View_Band_SD", 90, L"Пикетажные данные", 1, L"Стиль полоски окна профиля - Пикетажные данные",
+    {KxPf::kStyleViewBandSD, L"View_Band_SD", 90, L"Пикетажные данные", 1, L"Стиль полоски окна профиля - Пикетажные данные",
      L"pol_pic_data.htm"},
-    {kStyleViewBandError, L"View_Band_Error", 90, L"Контроль нарушений", 1,
+    {KxPf::kStyleViewBandError, L"View_Band_Error", 90, L"Контроль нарушений", 1,
      L"Стиль полоски окна профиля - Контроль нарушений", L"prof_error.htm"},
 };
 
@@ -156,8 +154,8 @@ ZcDbObjectId KxPfStyleManager::profileRoot(ZcDbDatabase* db) const { return PfEn
 ZcDbObjectId KxPfStyleManager::viewRoot(ZcDbDatabase* db) const { return PfEntry(root(db), kNodeKey_View_Root); }
 
 ZcDbObjectId KxPfStyleManager::styleRoot(KxPf::StyleType type, ZcDbDatabase* db) const {
-  if (type == kStyleProfileRoot) return profileRoot(db);
-  if (type == kStyleViewRoot) return viewRoot(db);
+  if (type == KxPf::kStyleProfileRoot) return profileRoot(db);
+  if (type == KxPf::kStyleViewRoot) return viewRoot(db);
   const PfKind* kind = PfFindKind(type);
   if (kind == nullptr) return ZcDbObjectId::kNull;
   return PfEntry(styleRoot(static_cast<KxPf::StyleType>(kind->parent), db), kind->key);
@@ -183,15 +181,15 @@ ZcDbObjectId KxPfStyleManager::styleExpressionStorage(KxPf::StyleType type, ZcDb
 
 KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
   ZcDbObject* obj = nullptr;
-  if (id.isNull() || zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return kStyleUnknown;
+  if (id.isNull() || zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return KxPf::kStyleUnknown;
   const ZcRxClass* cls = obj->isA();
-  StyleType type = kStyleUnknown;
+  KxPf::StyleType type = KxPf::kStyleUnknown;
   if (cls == KxDbProfileStyle::desc()) {
-    type = kStyleProfileObject;
+    type = KxPf::kStyleProfileObject;
   } else if (cls == KxDbProfileViewStyle::desc()) {
-    type = kStyleViewObject;
+    type = KxPf::kStyleViewObject;
   } else if (cls == KxDbProfileLabelSet::desc()) {
-    type = kStyleProfileLabelSet;
+    type = KxPf::kStyleProfileLabelSet;
   } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
              obj->isKindOf(KxDbExpressionStorage::desc())) {
     // The kind of the node that owns it, or of the object it is nested in.
@@ -202,7 +200,7 @@ KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
         const CString key = static_cast<KxDbTreeNode*>(owner)->key();
         for (int t : {32, 33, 34, 35, 36, 37, 38, 42, 41, 43, 81, 82}) {
           if (key.Compare(PfFindKind(t)->key) == 0) {
-            type = static_cast<StyleType>(t);
+            type = static_cast<KxPf::StyleType>(t);
             break;
           }
         }
@@ -214,26 +212,26 @@ KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
       }
     }
   } else if (cls == KxDbProfileStationDataSet::desc()) {
-    type = kStyleProfileStationDataSet;
+    type = KxPf::kStyleProfileStationDataSet;
   } else if (cls == KxDbProfileViewBandSet::desc()) {
-    type = kStyleViewBandSet;
+    type = KxPf::kStyleViewBandSet;
   } else if (cls == KxDbProfileViewBandStyleProfile::desc()) {
-    type = kStyleViewBandProfile;
+    type = KxPf::kStyleViewBandProfile;
   } else if (cls == KxDbProfileViewBandStyleVG::desc()) {
-    type = kStyleViewBandVG;
+    type = KxPf::kStyleViewBandVG;
   } else if (cls == KxDbProfileViewBandStyleHG::desc()) {
-    type = kStyleViewBandHG;
+    type = KxPf::kStyleViewBandHG;
   } else if (cls == KxDbProfileViewBandStyleSD::desc()) {
-    type = kStyleViewBandSD;
+    type = KxPf::kStyleViewBandSD;
   } else if (cls == KxDbProfileViewBandStyleError::desc()) {
-    type = kStyleViewBandError;
+    type = KxPf::kStyleViewBandError;
   } else if (cls == KxDbTreeNode::desc()) {
     // The table-styles node (40) is not among the kinds told by key.
     const CString key = static_cast<KxDbTreeNode*>(obj)->key();
     for (int t : {10, 20, 30, 31, 32, 33, 34, 35, 36, 37, 38, 42, 41, 43, 50, 60, 70, 80, 90, 81, 82, 91, 92, 93, 94,
                   95, 96}) {
       if (key.Compare(PfFindKind(t)->key) == 0) {
-        type = static_cast<StyleType>(t);
+        type = static_cast<KxPf::StyleType>(t);
         break;
       }
     }
@@ -269,16 +267,16 @@ ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString
   if (nodeId.isNull()) return ZcDbObjectId::kNull;
   std::unique_ptr<KxDbStyleObject> style;
   switch (type) {
-    case kStyleProfileObject: style = std::make_unique<KxDbProfileStyle>(); break;
-    case kStyleProfileLabelSet: style = std::make_unique<KxDbProfileLabelSet>(); break;
-    case kStyleProfileStationDataSet: style = std::make_unique<KxDbProfileStationDataSet>(); break;
-    case kStyleViewObject: style = std::make_unique<KxDbProfileViewStyle>(); break;
-    case kStyleViewBandSet: style = std::make_unique<KxDbProfileViewBandSet>(); break;
-    case kStyleViewBandProfile: style = std::make_unique<KxDbProfileViewBandStyleProfile>(); break;
-    case kStyleViewBandVG: style = std::make_unique<KxDbProfileViewBandStyleVG>(); break;
-    case kStyleViewBandHG: style = std::make_unique<KxDbProfileViewBandStyleHG>(); break;
-    case kStyleViewBandSD: style = std::make_unique<KxDbProfileViewBandStyleSD>(); break;
-    case kStyleViewBandError: style = std::make_unique<KxDbProfileViewBandStyleError>(); break;
+    case KxPf::kStyleProfileObject: style = std::make_unique<KxDbProfileStyle>(); break;
+    case KxPf::kStyleProfileLabelSet: style = std::make_unique<KxDbProfileLabelSet>(); break;
+    case KxPf::kStyleProfileStationDataSet: style = std::make_unique<KxDbProfileStationDataSet>(); break;
+    case KxPf::kStyleViewObject: style = std::make_unique<KxDbProfileViewStyle>(); break;
+    case KxPf::kStyleViewBandSet: style = std::make_unique<KxDbProfileViewBandSet>(); break;
+    case KxPf::kStyleViewBandProfile: style = std::make_unique<KxDbProfileViewBandStyleProfile>(); break;
+    case KxPf::kStyleViewBandVG: style = std::make_unique<KxDbProfileViewBandStyleVG>(); break;
+    case KxPf::kStyleViewBandHG: style = std::make_unique<KxDbProfileViewBandStyleHG>(); break;
+    case KxPf::kStyleViewBandSD: style = std::make_unique<KxDbProfileViewBandStyleSD>(); break;
+    case KxPf::kStyleViewBandError: style = std::make_unique<KxDbProfileViewBandStyleError>(); break;
     default:
       if (PfIsLabelKind(type)) style = std::make_unique<KxDbLabelStyle>();
       else if (PfIsTableKind(type)) style = std::make_unique<KxDbTableStyle>();
@@ -365,28 +363,28 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
 
   const CString standard(s_strNameStandard);
   if (!PfCreateNodes(profileRoot(db), {20, 30, 40, 50})) return 0;
-  createDefault(kStyleProfileObject, standard, db);
-  createDefault(kStyleProfileStationDataSet, standard, db);
-  if (!PfCreateNodes(styleRoot(kStyleProfileLabelFolder, db), {31, 32, 33, 34, 35, 36, 37, 38})) return 0;
+  createDefault(KxPf::kStyleProfileObject, standard, db);
+  createDefault(KxPf::kStyleProfileStationDataSet, standard, db);
+  if (!PfCreateNodes(styleRoot(KxPf::kStyleProfileLabelFolder, db), {31, 32, 33, 34, 35, 36, 37, 38})) return 0;
   for (int t : {32, 33, 34, 35, 36, 37, 38}) {
-    ensureExpressionStorage(styleRoot(static_cast<StyleType>(t), db));
-    createDefault(static_cast<StyleType>(t), standard, db);
+    ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
+    createDefault(static_cast<KxPf::StyleType>(t), standard, db);
   }
-  createDefault(kStyleProfileLabelSet, standard, db);
-  if (!PfCreateNodes(styleRoot(kStyleProfileTableFolder, db), {42, 41, 43})) return 0;
+  createDefault(KxPf::kStyleProfileLabelSet, standard, db);
+  if (!PfCreateNodes(styleRoot(KxPf::kStyleProfileTableFolder, db), {42, 41, 43})) return 0;
   for (int t : {42, 41, 43}) {
-    if (t != kStyleProfileTableEntity) ensureExpressionStorage(styleRoot(static_cast<StyleType>(t), db));
-    createDefault(static_cast<StyleType>(t), standard, db);
+    if (t != KxPf::kStyleProfileTableEntity) ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
+    createDefault(static_cast<KxPf::StyleType>(t), standard, db);
   }
   if (!PfCreateNodes(viewRoot(db), {70, 80, 90})) return 0;
-  createDefault(kStyleViewObject, standard, db);
-  if (!PfCreateNodes(styleRoot(kStyleViewLabelFolder, db), {81, 82})) return 0;
+  createDefault(KxPf::kStyleViewObject, standard, db);
+  if (!PfCreateNodes(styleRoot(KxPf::kStyleViewLabelFolder, db), {81, 82})) return 0;
   for (int t : {81, 82}) {
-    ensureExpressionStorage(styleRoot(static_cast<StyleType>(t), db));
-    createDefault(static_cast<StyleType>(t), standard, db);
+    ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
+    createDefault(static_cast<KxPf::StyleType>(t), standard, db);
   }
-  if (!PfCreateNodes(styleRoot(kStyleViewBandFolder, db), {91, 92, 93, 94, 95, 96})) return 0;
-  for (int t : {92, 93, 94, 95, 96, 91}) createDefault(static_cast<StyleType>(t), standard, db);
+  if (!PfCreateNodes(styleRoot(KxPf::kStyleViewBandFolder, db), {91, 92, 93, 94, 95, 96})) return 0;
+  for (int t : {92, 93, 94, 95, 96, 91}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
 
   // The settings object.
   const ZcDbObjectId profileId = profileRoot(db);
