@@ -13,10 +13,10 @@
 
 namespace {
 
-constexpr double kEps = 1e-9;
+constexpr double kPfCurveEps = 1e-9;
 
 // A profile of three PVIs: (0, 100), (200, 100 + 200 g1), (400, that + 200 g2).
-std::unique_ptr<KxDbProfile> Corner(double g1, double g2) {
+std::unique_ptr<KxDbProfile> PfCorner(double g1, double g2) {
   auto p = std::make_unique<KxDbProfile>();
   const double e1 = 100.0 + 200.0 * g1;
   EXPECT_NE(p->pviAppend(0.0, 100.0), nullptr);
@@ -26,12 +26,12 @@ std::unique_ptr<KxDbProfile> Corner(double g1, double g2) {
 }
 
 // Distance of a point from the infinite line through a and b.
-double LineDistance(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGePoint2d& p) {
+double PfLineDistance(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGePoint2d& p) {
   const ZcGeVector2d d = b - a;
   return std::fabs(d.x * (p.y - a.y) - d.y * (p.x - a.x)) / d.length();
 }
 
-double ParabolaY(const KxGeParabola& p, double t) {
+double PfParabolaY(const KxGeParabola& p, double t) {
   return p.basePoint().y + p.gradeIn() * t + (p.gradeOut() - p.gradeIn()) * t * t / (2.0 * p.lengthProj());
 }
 
@@ -40,23 +40,23 @@ TEST(VerticalCurve, ParabolaByLengthTouchesBothGradeLines) {
     double g1, g2, lp;
   };
   for (const Case& c : {Case{0.02, -0.02, 100}, Case{-0.03, 0.01, 150}, Case{0.05, 0.01, 60}}) {
-    auto profile = Corner(c.g1, c.g2);
+    auto profile = PfCorner(c.g1, c.g2);
     KxRsProfilePVI* v = profile->pviAt(1);
     ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, c.lp, 0), 1);
     const KxGeParabola p = v->curveParabolic();
-    EXPECT_NEAR(p.lengthProj(), c.lp, kEps);
-    EXPECT_NEAR(p.gradeIn(), c.g1, kEps);
-    EXPECT_NEAR(p.gradeOut(), c.g2, kEps);
+    EXPECT_NEAR(p.lengthProj(), c.lp, kPfCurveEps);
+    EXPECT_NEAR(p.gradeIn(), c.g1, kPfCurveEps);
+    EXPECT_NEAR(p.gradeOut(), c.g2, kPfCurveEps);
     // Start on the incoming line, end on the outgoing line, centred on V.
     EXPECT_NEAR(p.basePoint().x, 200.0 - c.lp / 2, 1e-9);
-    EXPECT_NEAR(LineDistance(profile->pviAt(0)->position(), v->position(), p.basePoint()), 0.0, 1e-9);
-    EXPECT_NEAR(LineDistance(v->position(), profile->pviAt(2)->position(), p.endPoint()), 0.0, 1e-9);
+    EXPECT_NEAR(PfLineDistance(profile->pviAt(0)->position(), v->position(), p.basePoint()), 0.0, 1e-9);
+    EXPECT_NEAR(PfLineDistance(v->position(), profile->pviAt(2)->position(), p.endPoint()), 0.0, 1e-9);
     // The equation of the curve holds at inner points.
     for (double t : {0.1 * c.lp, 0.5 * c.lp, 0.9 * c.lp})
-      EXPECT_NEAR(p.pointAtLengthProj(t).y, ParabolaY(p, t), 1e-9);
+      EXPECT_NEAR(p.pointAtLengthProj(t).y, PfParabolaY(p, t), 1e-9);
     EXPECT_NEAR(p.topRadius(), c.lp / (c.g1 - c.g2), 1e-6);
     EXPECT_NEAR(v->curveRadius(), std::fabs(c.lp / (c.g1 - c.g2)), 1e-6);
-    EXPECT_NEAR(v->lengthProjection(), c.lp, kEps);
+    EXPECT_NEAR(v->lengthProjection(), c.lp, kPfCurveEps);
     EXPECT_TRUE(profile->isRecalculated());
   }
 }
@@ -64,21 +64,21 @@ TEST(VerticalCurve, ParabolaByLengthTouchesBothGradeLines) {
 TEST(VerticalCurve, CrestParabolaWorkedValues) {
   // 0.02 to -0.02 over 100: R 2500, vertex in the middle; by radius 2500
   // the same curve (Lp = |g1 - g2| R).
-  auto profile = Corner(0.02, -0.02);
+  auto profile = PfCorner(0.02, -0.02);
   KxRsProfilePVI* v = profile->pviAt(1);
   ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
   EXPECT_NEAR(v->curveRadius(), 2500.0, 1e-6);
   EXPECT_EQ(v->curveIsExtremumPointExist(), 1);
   const ZcGePoint2d top = v->curveExtremumPoint();
   EXPECT_NEAR(top.x, 200.0, 1e-9);  // t = g1 L / (g1 - g2) = 50 from 150
-  EXPECT_NEAR(top.y, ParabolaY(v->curveParabolic(), 50.0), 1e-9);
+  EXPECT_NEAR(top.y, PfParabolaY(v->curveParabolic(), 50.0), 1e-9);
   EXPECT_NEAR(v->curveHighPoint().y, top.y, 1e-12);
   EXPECT_EQ(v->curveSide(), KxRsProfilePVI::kSideCrest);
 
   ASSERT_EQ(v->setCurve(KxRsProfilePVI::kCurveParabolic, KxRsProfilePVI::kConditionRadius, 2500, 0, 0), 1);
   EXPECT_NEAR(v->lengthProjection(), 100.0, 1e-9);
   // Sag 0.03 / -0.01 by radius R: projected length 0.04 R.
-  auto sag = Corner(-0.03, 0.01);
+  auto sag = PfCorner(-0.03, 0.01);
   ASSERT_EQ(sag->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionRadius, 2000, 0), 1);
   EXPECT_NEAR(sag->pviAt(1)->lengthProjection(), 80.0, 1e-9);
   EXPECT_EQ(sag->pviAt(1)->curveSide(), KxRsProfilePVI::kSideSag);
@@ -87,21 +87,21 @@ TEST(VerticalCurve, CrestParabolaWorkedValues) {
 TEST(VerticalCurve, CircularByLengthHasItsRadiusAndTouchesBothLines) {
   for (double lp : {60.0, 120.0}) {
     const double g1 = 0.04, g2 = -0.03;
-    auto profile = Corner(g1, g2);
+    auto profile = PfCorner(g1, g2);
     KxRsProfilePVI* v = profile->pviAt(1);
     ASSERT_EQ(v->setCurveCircular(KxRsProfilePVI::kConditionLength, lp, 0), 1);
     const double r = lp / std::fabs(g1 / std::sqrt(1 + g1 * g1) - g2 / std::sqrt(1 + g2 * g2));
     EXPECT_NEAR(v->curveRadius(), r, 1e-6);
     EXPECT_NEAR(v->lengthProjection(), lp, 1e-6);
     const ZcGePoint2d c = v->curveCenter();
-    EXPECT_NEAR(LineDistance(profile->pviAt(0)->position(), v->position(), c), r, 1e-6);
-    EXPECT_NEAR(LineDistance(v->position(), profile->pviAt(2)->position(), c), r, 1e-6);
+    EXPECT_NEAR(PfLineDistance(profile->pviAt(0)->position(), v->position(), c), r, 1e-6);
+    EXPECT_NEAR(PfLineDistance(v->position(), profile->pviAt(2)->position(), c), r, 1e-6);
     EXPECT_LT(v->curveStartStation(), v->curveEndStation());
   }
 }
 
 TEST(VerticalCurve, CircularCrestWithoutExtremumPeaksAtItsEnd) {
-  auto profile = Corner(0.03, 0.01);
+  auto profile = PfCorner(0.03, 0.01);
   KxRsProfilePVI* v = profile->pviAt(1);
   ASSERT_EQ(v->setCurveCircular(KxRsProfilePVI::kConditionRadius, 3000, 0), 1);
   EXPECT_EQ(v->curveIsExtremumPointExist(), 0);
@@ -114,11 +114,11 @@ TEST(VerticalCurve, CircularCrestWithoutExtremumPeaksAtItsEnd) {
 }
 
 TEST(VerticalCurve, AsymmetricCurve) {
-  auto profile = Corner(0.02, -0.02);
+  auto profile = PfCorner(0.02, -0.02);
   KxRsProfilePVI* v = profile->pviAt(1);
   // Shift 0 and equal parts: the symmetric parabola of the total length.
   ASSERT_EQ(v->setCurveAsymmetric(0, 50, 50, 0), 1);
-  auto reference = Corner(0.02, -0.02);
+  auto reference = PfCorner(0.02, -0.02);
   ASSERT_EQ(reference->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
   const KxGeParabola whole = reference->pviAt(1)->curveParabolic();
   for (double x : {160.0, 190.0, 200.0, 230.0, 249.0}) {
@@ -134,7 +134,7 @@ TEST(VerticalCurve, AsymmetricCurve) {
   EXPECT_NEAR(b.gradeOut(), -0.02, 1e-9);
   EXPECT_NEAR(a.basePoint().x, 160.0, 1e-9);
   EXPECT_NEAR(b.endPoint().x, 260.0, 1e-9);
-  EXPECT_NEAR(LineDistance(v->position(), profile->pviAt(2)->position(), b.endPoint()), 0.0, 1e-9);
+  EXPECT_NEAR(PfLineDistance(v->position(), profile->pviAt(2)->position(), b.endPoint()), 0.0, 1e-9);
   EXPECT_TRUE(v->curveMidPoint().isEqualTo(b.pointAtLengthProj(10.0)));
   EXPECT_NEAR(v->lengthProjection(), 100.0, 1e-9);
   // Only condition 0.
@@ -142,7 +142,7 @@ TEST(VerticalCurve, AsymmetricCurve) {
 }
 
 TEST(VerticalCurve, FailedSettersRestoreThePVI) {
-  auto profile = Corner(0.02, -0.02);
+  auto profile = PfCorner(0.02, -0.02);
   KxRsProfilePVI* v = profile->pviAt(1);
   ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
   const KxGeParabola before = v->curveParabolic();
@@ -157,7 +157,7 @@ TEST(VerticalCurve, FailedSettersRestoreThePVI) {
   EXPECT_EQ(v->setCurveConditionalAsymmetricMidShift(5), 0);
   EXPECT_EQ(v->curveConditionalAsymmetricMidShift(), 0.0);
   // Equal grades: no curve.
-  auto straight = Corner(0.01, 0.01);
+  auto straight = PfCorner(0.01, 0.01);
   EXPECT_EQ(straight->pviAt(1)->setCurveCircular(KxRsProfilePVI::kConditionRadius, 1000, 0), 0);
   EXPECT_EQ(straight->pviAt(1)->curveType(), KxRsProfilePVI::kCurveNone);
   // End PVIs cannot hold a curve; setCurve(0) always succeeds.
@@ -176,7 +176,7 @@ TEST(VerticalCurve, FailedSettersRestoreThePVI) {
 }
 
 TEST(VerticalCurve, InverseEditingRewritesTheDefiningValue) {
-  auto profile = Corner(0.02, -0.02);
+  auto profile = PfCorner(0.02, -0.02);
   KxRsProfilePVI* v = profile->pviAt(1);
   ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
   // Dragging the start to station 170 of the incoming line: length 60.
@@ -189,7 +189,7 @@ TEST(VerticalCurve, InverseEditingRewritesTheDefiningValue) {
 }
 
 TEST(VerticalCurve, LargestRadiusAndTangents) {
-  auto profile = Corner(0.02, -0.02);
+  auto profile = PfCorner(0.02, -0.02);
   KxRsProfilePVI* v = profile->pviAt(1);
   // A parabola centred on V: 2 min(V.x - S.x, E.x - V.x) / |g1 - g2|.
   EXPECT_NEAR(v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic), 2 * 200 / 0.04, 1e-6);
@@ -218,7 +218,7 @@ TEST(VerticalCurve, LargestRadiusAndTangents) {
 }
 
 TEST(VerticalCurve, MeasuresWithoutCurve) {
-  auto profile = Corner(0.02, -0.02);
+  auto profile = PfCorner(0.02, -0.02);
   const KxRsProfilePVI* v = profile->pviAt(1);
   EXPECT_EQ(v->lengthFull(), 0.0);
   EXPECT_EQ(v->curveRadius(), 0.0);
@@ -277,7 +277,7 @@ TEST(ProfilePVIList, LowestAndHighest) {
   EXPECT_EQ(profile.minElevation(), 12.0);
   EXPECT_EQ(profile.maxElevation(), 15.0);
   // A crest curve raises nothing above its PVI but its top counts.
-  auto crest = Corner(0.02, -0.02);
+  auto crest = PfCorner(0.02, -0.02);
   ASSERT_EQ(crest->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
   EXPECT_NEAR(crest->maxElevation(), crest->pviAt(1)->curveHighPoint().y, 1e-12);
   EXPECT_LT(crest->maxElevation(), 104.0);
@@ -289,7 +289,7 @@ TEST(ProfilePVIList, LowestAndHighest) {
 }
 
 TEST(ProfilePVIList, CopyRenumbersAndKeepsCurves) {
-  auto profile = Corner(0.02, -0.02);
+  auto profile = PfCorner(0.02, -0.02);
   ASSERT_EQ(profile->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
   profile->pviRemoveAt(0);
   profile->pviInsert(0, 100);
