@@ -217,6 +217,31 @@ TEST(VerticalCurve, LargestRadiusAndTangents) {
   EXPECT_EQ(copy.ownerProfile(), four.get());
 }
 
+TEST(VerticalCurve, CurveDefinitionTakenFromAnotherPVI) {
+  auto source = PfCorner(0.02, -0.02);
+  ASSERT_EQ(source->pviAt(1)->setCurveAsymmetric(0, 40, 60, 0), 1);
+  auto target = PfCorner(0.03, -0.01);
+  KxRsProfilePVI* v = target->pviAt(1);
+  ASSERT_EQ(v->setCurve(source->pviAt(1)), 1);
+  EXPECT_EQ(v->curveType(), KxRsProfilePVI::kCurveAsymmetric);
+  EXPECT_EQ(v->curveConditionalAsymmetricLengthProjection2(), 60.0);
+  EXPECT_NEAR(v->curveAsymmetric1().gradeIn(), 0.03, 1e-12);
+  // All values at once, without recomputing.
+  int visibility, report, kind, condition;
+  double station, elevation, lp, lp1, lp2, radius, shift;
+  ZcGePoint2d through, plan;
+  ZcGeCircArc2d arc;
+  KxGeParabola parabola, first, second;
+  v->getData(visibility, report, station, elevation, kind, condition, lp, lp1, lp2, radius, through, shift, plan, arc,
+             parabola, first, second);
+  KxRsProfilePVI copy(0, 0);
+  copy.setData(visibility, report, station, elevation, kind, condition, lp, lp1, lp2, radius, through, shift, plan,
+               arc, parabola, first, second);
+  EXPECT_EQ(copy.station(), 200.0);
+  EXPECT_EQ(copy.curveType(), KxRsProfilePVI::kCurveAsymmetric);
+  EXPECT_TRUE(copy.curveAsymmetric2().endPoint().isEqualTo(v->curveAsymmetric2().endPoint()));
+}
+
 TEST(VerticalCurve, MeasuresWithoutCurve) {
   auto profile = PfCorner(0.02, -0.02);
   const KxRsProfilePVI* v = profile->pviAt(1);
