@@ -38,6 +38,9 @@
 //                             its superelevation (KxExampleCorridor.h)
 //   KXDEMOCORRIDORCHECK (ДЕМОКОРИДОРПРОВ) reports corridor 1 of the
 //                             project's corridor tree
+//   KXDEMOPROFILEPVI (ДЕМОПРОФИЛЬВУ) a profile of alignment 1 by PVIs with a
+//                             circular, a parabolic and an asymmetric curve
+//   KXDEMOPROFILEPVICHECK (ДЕМОПРОФИЛЬВУПРОВ) describes the profile found
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -94,6 +97,7 @@
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
 #include "KxExampleUrban.h"
+#include "KxExampleProfilePVI.h"
 
 #include <cmath>
 #include <cstdio>
@@ -650,7 +654,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORCHECK", L"ДЕМОКОРИДОРПРОВ", ZCRX_CMD_MODAL,
                                     &CorridorCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTLABELS", L"ДЕМОПОДПИСИТРАССЫ", ZCRX_CMD_MODAL,
-                                    &AlignmentLabelsCommand) != Zcad::eOk) {
+                                    &AlignmentLabelsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEPVI", L"ДЕМОПРОФИЛЬВУ", ZCRX_CMD_MODAL,
+                                    &ProfilePVICommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEPVICHECK", L"ДЕМОПРОФИЛЬВУПРОВ", ZCRX_CMD_MODAL,
+                                    &ProfilePVICheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -1,0 +1,59 @@
+// KxPfObjectsApp: the application object of KxProfileModel20. It answers
+// the host's start-up and shut-down messages, registers the module's 24
+// classes and its service, builds the profile style tree in every drawing
+// that is opened, and holds what other modules reach through it: the style
+// manager and the hooks installed from outside (geology data of views, and
+// notifications of modified and erased profiles). A missing hook is the
+// absence of that data.
+#pragma once
+
+#include "KxPfStyleManager.h"
+
+#include <db/ObjectId.h>
+#include <foundation/KxBsApp.h>
+#include <ge/Point2d.h>
+#include <mfc/CString.h>
+
+class KxDbProfile;
+class ZcDbObject;
+
+using KxPfGeologyElementNameFunc = CString (*)(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
+                                                ZcDbObject* labelled);
+using KxPfGeologySectionBorderFunc = int (*)(const ZcDbObjectId& geologyId, ZcGePoint2d& lower, ZcGePoint2d& upper);
+using KxPfGeologyProfileByViewFunc = ZcDbObjectId (*)(const ZcDbObjectId& viewId);
+using KxPfProfileModifiedFunc = void (*)(KxDbProfile* profile);
+using KxPfProfileErasedFunc = void (*)(ZcDbObject* object, int erased);
+
+class KxPfObjectsApp : public KxBsApp {
+public:
+  KxPfObjectsApp();
+  ~KxPfObjectsApp() override;
+
+  AppRetCode OnkInitAppMsg() override;
+  AppRetCode OnkUnloadAppMsg() override;
+  AppRetCode OnkLoadDwgMsg() override;
+  AppRetCode OnkUnloadDwgMsg() override;
+  const wchar_t* GetModuleName() override;
+  const CStringArray& GetModuleDependencies() override;
+  bool IsModuleARX() override;
+  void RegisterDatabaseObjects() override;
+  void UnregisterDatabaseObjects() override;
+
+  // The hooks' answers; without a hook: "", 0 (points untouched), null.
+  CString geologyElementName(const ZcDbObjectId& geologyId, const ZcGePoint2d& point, ZcDbObject* labelled) const;
+  int geologySectionBorder(const ZcDbObjectId& geologyId, ZcGePoint2d& lower, ZcGePoint2d& upper) const;
+  ZcDbObjectId geologyProfileByView(const ZcDbObjectId& viewId) const;
+
+  KxPfStyleManager styleManager;
+  KxPfGeologyElementNameFunc geologyElementNameFunc = nullptr;
+  KxPfGeologySectionBorderFunc geologySectionBorderFunc = nullptr;
+  KxPfGeologyProfileByViewFunc geologyProfileByViewFunc = nullptr;
+  KxPfProfileModifiedFunc profileRactorModifiedFunc = nullptr;
+  KxPfProfileErasedFunc profileRactorErasedFunc = nullptr;
+};
+
+// The module's application object; null outside the library's lifetime.
+KxPfObjectsApp* kxpfGetApp();
+// The module's style manager (a stand-in when the module has no
+// application object).
+KxPfStyleManager* kxpfStyleManager();

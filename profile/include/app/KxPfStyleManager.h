@@ -1,0 +1,84 @@
+// KxPfStyleManager: the one place that knows the shape of the profile
+// module's part of the drawing's style tree.
+//
+//   styles root
+//     "Alignments_Root"                       module root (alignments module)
+//       "Profile" (data = style version)                                  10
+//         "Profile_Object_Styles"                                         20
+//         "Profile_Label_Styles": set, station ... station data        30..38
+//         "Profile_Table_Styles": elevation, entity, station data      40..43
+//         "Profile_Station_Data_Set"                                      50
+//         "Profile_Settings"                   the settings object
+//       "View"                                                            60
+//         "View_Object_Styles"                                            70
+//         "View_Label_Styles": station-elevation, two points           80..82
+//         "View_Band_Styles": set, profile, VG, HG, SD, violations     90..96
+//
+// Every leaf holds its styles keyed by name, the default one under
+// "Стандартный". A node or object that is missing or cannot be opened (a
+// damaged or partly copied drawing) gives the null id or 0, never a stop of
+// the host.
+#pragma once
+
+#include "KxPfTypes.h"
+
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+
+class KxDbLabelStyle;
+class KxDbStyleObject;
+class KxDbTableStyle;
+class ZcDbDatabase;
+
+class KxPfStyleManager {
+public:
+  static constexpr long kCurrentStyleVersion = 3;
+  static const wchar_t* const kNodeKey_Module_Root;
+  static const wchar_t* const kNodeKey_Profile_Root;
+  static const wchar_t* const kNodeKey_View_Root;
+  static const wchar_t* const kNodeKey_Profile_Settings;
+  static const wchar_t* const s_strNameStandard;  // "Стандартный"
+
+  // Fills a new default object of a kind before it is named, typed, stamped
+  // and filed; installed by the parts of the module that know the contents
+  // of the default styles. Without it the defaults are the classes' own.
+  using DefaultStyleFunc = void (*)(KxPf::StyleType type, const CString& name, KxDbStyleObject* style,
+                                    ZcDbDatabase* db);
+  static void setDefaultStyleFunc(DefaultStyleFunc func);
+
+  KxPfStyleManager() = default;
+  virtual ~KxPfStyleManager();
+
+  // The key of a kind's node; null for a kind outside the table.
+  static const wchar_t* nodeKey(KxPf::StyleType type);
+  static CString styleTypeString(KxPf::StyleType type);
+  static CString styleHelpTheme(KxPf::StyleType type);
+
+  ZcDbObjectId root(ZcDbDatabase* db) const;
+  ZcDbObjectId profileRoot(ZcDbDatabase* db) const;
+  ZcDbObjectId viewRoot(ZcDbDatabase* db) const;
+  ZcDbObjectId styleRoot(KxPf::StyleType type, ZcDbDatabase* db) const;
+  ZcDbObjectId styleStandard(KxPf::StyleType type, ZcDbDatabase* db) const;
+  ZcDbObjectId settings(ZcDbDatabase* db) const;
+  ZcDbObjectId styleExpressionStorage(KxPf::StyleType type, ZcDbDatabase* db) const;
+  // The kind of a stored object or tree node of the module; 0 when it
+  // cannot be told or the object cannot be opened.
+  KxPf::StyleType styleType(const ZcDbObjectId& id) const;
+
+  // Builds the tree with its standard objects, expression storages and the
+  // settings object in a drawing that has none, after moving "Profile" and
+  // "View" nodes of the older layout under the module root. 1 when done; 0
+  // when a needed node cannot be opened (what was made stays). A drawing
+  // that has the tree already is left to the upgrade of older styles.
+  int createDatabase(ZcDbDatabase* db);
+  // A default object of a kind filed under `name` in its node; null when
+  // nothing was made.
+  ZcDbObjectId createDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db);
+  // New default label and table styles (not in a database), owned by the
+  // caller; null for another kind.
+  KxDbLabelStyle* createDefaultLabelStyle(KxPf::StyleType type, const CString& name);
+  KxDbTableStyle* createDefaultTableStyle(KxPf::StyleType type, const CString& name);
+
+private:
+  ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);
+};

@@ -1,0 +1,317 @@
+// KxDbProfile: the vertical profile of an alignment. It holds an ordered
+// list of PVIs (KxRsProfilePVI) with their vertical curves, the views it is
+// shown in with one KxRsProfileOverride record per view, an embedded label
+// set and station data set, and the settings of its three kinds (by PVIs,
+// superimposed from a profile of another alignment, offset from a profile).
+// It has no geometry of its own in the drawing: it is drawn inside its
+// profile views.
+//
+// Record (version 14) after the styled-entity fields: UInt32 version,
+// HardPointerId alignmentId (2+), Int32 profileType (5+), Int32
+// profileNumber (2+), Boolean showTooltip, HardPointerId driverId, UInt32
+// nextPVINumber, Int32 view count and per view a SoftPointerId (hard in
+// version 1) and its override record, Int32 PVI count and the PVI records,
+// the label set, the station data set, then the comparison profile, the
+// surface options, the superimposed and offset settings and dependents, the
+// creation options, the PVI description templates and the point thinning
+// options (see dwgOutFields for the order and the first version of each).
+// Versions 3 and 4 carry a lightweight polyline, read and dropped; versions
+// 4 to 10 keep some integers as Booleans. A newer version is refused with
+// eMakeMeProxy (301); a count that the record cannot hold or a record that
+// cannot be read fails with the filer's status and changes nothing.
+#pragma once
+
+#include "KxDbProfileLabelSet.h"
+#include "KxDbProfileStationDataSet.h"
+#include "KxPfTypes.h"
+#include "KxRsProfileOverride.h"
+#include "KxRsProfilePVI.h"
+
+#include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxRsLabelMarkerFactory.h>
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+#include <memory>
+
+class KxDbAlignment;
+class KxDbProfileStyle;
+class KxDbProfileView;
+
+class KxDbProfile : public KxDbStyleEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbProfile);
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 14;
+
+  KxDbProfile();
+  KxDbProfile(const KxDbProfile& other);
+  KxDbProfile& operator=(const KxDbProfile& other);
+  ~KxDbProfile() override;
+
+  ZcRxObject* clone() const override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  CString objectTypeName() const override;
+  void setName(const CString& name) override;
+  int isDrawingOnlyObject() const override;
+
+  // The profile's style opened for read (the caller closes it); null when
+  // it cannot be opened.
+  KxDbProfileStyle* style() const;
+  // The alignment opened for read (the caller closes it); null when the id
+  // is null or the open fails.
+  KxDbAlignment* alignment() const;
+
+  // --- identity and links ---
+  ZcDbObjectId alignmentId() const;
+  void setAlignmentId(const ZcDbObjectId& id);
+  int profileNumber() const;
+  void setProfileNumber(int number);
+  ZcDbObjectId driverId() const;
+  void setDriverId(const ZcDbObjectId& id);
+  int showTooltip() const;
+  void setShowTooltip(int value);
+  KxRsLabelMarkerFactory& markerFactory();
+  KxDbProfileLabelSet& labelSet();
+  const KxDbProfileLabelSet& labelSet() const;
+  KxDbProfileStationDataSet& stationDataSet();
+  const KxDbProfileStationDataSet& stationDataSet() const;
+  ZcDbObjectId profileOtherId() const;
+  void setProfileOtherId(const ZcDbObjectId& id);
+  int showTooltipProfileOther() const;
+  void setShowTooltipProfileOther(int value);
+  int showTooltipProfileDifference() const;
+  void setShowTooltipProfileDifference(int value);
+
+  // --- surface options (kept for the modules that sample surfaces) ---
+  CString surfaceName() const;
+  void setSurfaceName(const CString& name);
+  int updateDynamic() const;
+  void setUpdateDynamic(int value);
+  int tableFixingNumber() const;
+  int isAddPointsFixingTable() const;
+  void setIsAddPointsFixingTable(int flag, int number);
+  int useRangeStation() const;
+  void setUseRangeStation(int value);
+  double rangeStartStation() const;
+  double rangeEndStation() const;
+  void setRangeStation(double start, double end);
+  std::uint8_t outBorderMode() const;
+  void setOutBorderMode(std::uint8_t mode);
+  double outBorderElevation() const;
+  void setOutBorderElevation(double elevation);
+  int isAddPointsStations() const;
+  void setIsAddPointsStations(int value);
+  int isAddPointsStartEnd() const;
+  void setIsAddPointsStartEnd(int value);
+  int isAddPointsByStep() const;
+  double pointsStep() const;
+  void setIsAddPointsByStep(int flag, double step);
+  int isAddPointsIntersect() const;
+  void setIsAddPointsIntersect(int value);
+  int isAddPointsVGP() const;
+  int profileVGPNumber() const;
+  void setIsAddPointsVGP(int flag, int number);
+  int isRoundElevation() const;
+  std::uint8_t roundPrecitionElevation() const;
+  void setIsRoundElevation(int flag, std::uint8_t precision);
+  double alignmentOffset() const;
+  void setAlignmentOffset(double offset);
+  int recreateProfile() const;
+  void setRecreateProfile(int value);
+  int isAddPointsHGP() const;
+  void setIsAddPointsHGP(int value);
+  int isClearGradePoints() const;
+  void setIsClearGradePoints(int value);
+  int isClearOffsetPoints() const;
+  void setIsClearOffsetPoints(int value);
+  double clearGradeValue() const;
+  void setClearGradeValue(double value);
+  double clearOffsetValue() const;
+  void setClearOffsetValue(double value);
+  int isCreatedModeAdvanced() const;
+  void setIsCreatedModeAdvanced(int value);
+  double advancedCurveStep() const;
+  void setAdvancedCurveStep(double value);
+
+  // --- kinds ---
+  KxPf::ProfileType profileType() const;
+  void setProfileType(KxPf::ProfileType type);
+  ZcDbObjectId profileSourceId() const;
+  void setProfileSourceId(const ZcDbObjectId& id);
+  int profileSuperimposedCount() const;
+  ZcDbObjectId profileSuperimposedAt(int index) const;
+  void profileSuperimposedAppend(const ZcDbObjectId& id);
+  void profileSuperimposedRemove(int index);
+  void profileSuperimposedRemove(const ZcDbObjectId& id);
+  void profileSuperimposedRemoveAll();
+  double superimposedCurveStep() const;
+  void setSuperimposedCurveStep(double step);
+  double superimposedStartStation() const;
+  void setSuperimposedStartStation(double station);
+  double superimposedEndStation() const;
+  void setSuperimposedEndStation(double station);
+  KxPf::ProfileSamplePointType superimposedSampleType() const;
+  void setSuperimposedSampleType(KxPf::ProfileSamplePointType type);
+  double superimposedStationStep() const;
+  void setSuperimposedStationStep(double step);
+  double offset() const;
+  void setOffset(double offset);
+  int offsetPartCount() const;
+  KxPf::ProfileOffsetPart offsetPartGetAt(int index) const;
+  void offsetPartSetAt(int index, const KxPf::ProfileOffsetPart& part);
+  // Refuses (0) a part whose start or end lies inside a stored part;
+  // otherwise inserts it in order of start.
+  int offsetPartAppend(const KxPf::ProfileOffsetPart& part);
+  void offsetPartRemoveAt(int index);
+  void offsetPartRemoveAll();
+  double offsetStartStation() const;
+  void setOffsetStartStation(double station);
+  double offsetEndStation() const;
+  void setOffsetEndStation(double station);
+  int profileOffsetCount() const;
+  ZcDbObjectId profileOffsetAt(int index) const;
+  void profileOffsetAppend(const ZcDbObjectId& id);
+  void profileOffsetRemove(int index);
+  void profileOffsetRemove(const ZcDbObjectId& id);
+  void profileOffsetRemoveAll();
+  CString workStationDataName() const;
+  void setWorkStationDataName(const CString& name);
+
+  // --- PVI descriptions ---
+  CString startPVIDescription() const;
+  void setStartPVIDescription(const CString& text);
+  CString endPVIDescription() const;
+  void setEndPVIDescription(const CString& text);
+  CString midPVIDescription() const;
+  void setMidPVIDescription(const CString& text);
+  int skipUserPVIDescription() const;
+  void setSkipUserPVIDescription(int value);
+
+  // Set when the PVI geometry has been computed; not filed, not copied.
+  int isRecalculated() const { return m_bRecalculated; }
+  void setRecalcualted(int value) { m_bRecalculated = value; }
+
+  // --- PVI list ---
+  int pviCount() const;
+  int pviContains(double station) const;
+  KxRsProfilePVI* pviAt(double station) const;
+  KxRsProfilePVI* pviAt(int index) const;
+  KxRsProfilePVI* pviFirst() const;
+  KxRsProfilePVI* pviLast() const;
+  KxRsProfilePVI* pviFindByNumber(std::uint32_t number) const;
+  KxRsProfilePVI* pviFindClosest(double station, double elevation) const;
+  // Takes the record over; 0 (the record left to the caller) when it does
+  // not lie after the last PVI.
+  int pviAppend(KxRsProfilePVI* pvi);
+  KxRsProfilePVI* pviAppend(double station, double elevation);
+  KxRsProfilePVI* pviInsertAt(int index, double station, double elevation);
+  KxRsProfilePVI* pviInsert(double station, double elevation);
+  void pviRemoveAt(int index);
+  void pviRemoveAll();
+  // Replaces the PVIs by copies of the other profile's; the next PVI number
+  // continues after the highest number copied.
+  void loadPVIs(const KxDbProfile* other);
+
+  double startStation() const;
+  double startElevation() const;
+  double endStation() const;
+  double endElevation() const;
+  double minElevation() const;
+  double maxElevation() const;
+
+  int calculate();
+  int calculateSimple();
+
+  // --- views ---
+  int viewCount() const;
+  ZcDbObjectId viewIdAt(int index) const;
+  // The view opened in the mode (the caller closes it); null for an index
+  // outside the list, a null id or a failed open.
+  KxDbProfileView* viewAt(int index, ZcDb::OpenMode mode) const;
+  KxRsProfileOverride* overrideAt(int index) const;
+  KxRsProfileOverride* override(const ZcDbObjectId& viewId) const;
+  void overrideRemoveAll();
+  // Adds a view with its default record (1), or nothing for a listed view.
+  int viewAppend(const ZcDbObjectId& viewId);
+  void viewRemove(const ZcDbObjectId& viewId);
+  void viewRemoveAll();
+
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
+private:
+  // The plain fields, copied and filed as one.
+  struct Fields {
+    ZcDbObjectId alignmentId;
+    int profileNumber = -1;
+    std::uint32_t nextPVINumber = 1;
+    ZcDbObjectId driverId;
+    int showTooltip = 1;
+    ZcDbObjectId profileOtherId;
+    int showTooltipProfileOther = 0;
+    int showTooltipProfileDifference = 0;
+    CString surfaceName;
+    int updateDynamic = 0;
+    int tableFixingNumber = -1;
+    int useRangeStation = 0;
+    double rangeStartStation = -1e20;
+    double rangeEndStation = -1e20;
+    std::uint8_t outBorderMode = 0;
+    double outBorderElevation = 0.0;
+    int profileType = KxPf::kProfileByPVI;
+    ZcDbObjectId profileSourceId;
+    ZcDbObjectIdArray superimposed;
+    double superimposedCurveStep = 10.0;
+    double superimposedStartStation = -1e20;
+    double superimposedEndStation = -1e20;
+    int isAddPointsStations = 0;
+    int isAddPointsStartEnd = 1;
+    int isAddPointsByStep = 0;
+    double pointsStep = 10.0;
+    int isAddPointsIntersect = 1;
+    int isAddPointsFixingTable = 0;
+    int isAddPointsVGP = 0;
+    int profileVGPNumber = -1;
+    int isRoundElevation = 0;
+    std::uint8_t roundPrecitionElevation = 2;
+    double alignmentOffset = 0.0;
+    int recreateProfile = 1;
+    double offset = 0.0;
+    ZcArray<KxPf::ProfileOffsetPart> offsetParts;
+    double offsetStartStation = -1e20;
+    double offsetEndStation = -1e20;
+    ZcDbObjectIdArray offsetDependents;
+    CString workStationDataName;
+    int superimposedSampleType = KxPf::kSampleAtGeometry;
+    double superimposedStationStep = 20.0;
+    int isCreatedModeAdvanced = 0;
+    double advancedCurveStep = 10.0;
+    CString startPVIDescription{L"НП"};
+    CString endPVIDescription{L"КП"};
+    CString midPVIDescription;
+    int skipUserPVIDescription = 0;
+    int isAddPointsHGP = 1;
+    int isClearGradePoints = 0;
+    int isClearOffsetPoints = 0;
+    double clearGradeValue = 0.1;
+    double clearOffsetValue = 0.5;
+  };
+
+  int pviInsertIndex(double station) const;
+  void linkAndAppend(KxRsProfilePVI* pvi);
+  Zcad::ErrorStatus readOwn(ZcDbDwgFiler* filer, std::uint32_t version);
+
+  Fields f;
+  ZcDbObjectIdArray m_views;
+  ZcArray<KxRsProfileOverride*> m_overrides;
+  ZcArray<KxRsProfilePVI*> m_pvis;
+  KxRsLabelMarkerFactory m_markerFactory;
+  std::unique_ptr<KxDbProfileLabelSet> m_pLabelSet;
+  std::unique_ptr<KxDbProfileStationDataSet> m_pStationDataSet;
+  int m_bRecalculated = 0;
+  ZcArray<int> m_draggedPVIs;
+};

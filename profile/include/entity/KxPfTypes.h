@@ -1,0 +1,56 @@
+// The profile module's enumerations and small value records.
+#pragma once
+
+namespace KxPf {
+
+// How a profile gets its PVIs.
+enum ProfileType : int {
+  kProfileByPVI = 0,         // its own PVIs
+  kProfileSuperimposed = 1,  // computed from a profile of another alignment
+  kProfileOffset = 2         // computed from a profile raised by an offset
+};
+
+// How a source profile is sampled when superimposing.
+enum ProfileSamplePointType : int { kSampleAtGeometry = 0, kSampleByStep = 1 };
+
+// A station range of an offset profile; `value` is kept and filed only.
+struct ProfileOffsetPart {
+  double startStation = 0.0;
+  double endStation = 0.0;
+  double value = 0.0;
+};
+
+// The style kinds of the module: tree nodes and the objects they hold.
+enum StyleType : int {
+  kStyleUnknown = 0,
+  kStyleProfileRoot = 10,
+  kStyleProfileObject = 20,
+  kStyleProfileLabelFolder = 30,
+  kStyleProfileLabelSet = 31,
+  kStyleProfileLabelStation = 32,
+  kStyleProfileLabelPVI = 33,
+  kStyleProfileLabelTangent = 34,
+  kStyleProfileLabelCurve = 35,
+  kStyleProfileLabelHGP = 36,
+  kStyleProfileLabelVGP = 37,
+  kStyleProfileLabelStationData = 38,
+  kStyleProfileTableFolder = 40,
+  kStyleProfileTableEntity = 41,
+  kStyleProfileTableElevation = 42,
+  kStyleProfileTableStationData = 43,
+  kStyleProfileStationDataSet = 50,
+  kStyleViewRoot = 60,
+  kStyleViewObject = 70,
+  kStyleViewLabelFolder = 80,
+  kStyleViewLabelStationElevation = 81,
+  kStyleViewLabelDepth = 82,
+  kStyleViewBandFolder = 90,
+  kStyleViewBandSet = 91,
+  kStyleViewBandProfile = 92,
+  kStyleViewBandVG = 93,
+  kStyleViewBandHG = 94,
+  kStyleViewBandSD = 95,
+  kStyleViewBandError = 96
+};
+
+}  // namespace KxPf

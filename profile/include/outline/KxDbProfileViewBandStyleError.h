@@ -1,0 +1,16 @@
+// KxDbProfileViewBandStyleError: the violation band style, in its registered minimal form: the own part of its
+// record is a version (0) only; a newer version is refused (eMakeMeProxy).
+#pragma once
+
+#include "KxDbProfileViewBandStyle.h"
+
+class KxDbProfileViewBandStyleError : public KxDbProfileViewBandStyle {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbProfileViewBandStyleError);
+
+  KxDbProfileViewBandStyleError();
+  ~KxDbProfileViewBandStyleError() override;
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+};

@@ -1,0 +1,16 @@
+// KxDbTableDataProfileElevation: the profile elevation table, in its registered minimal form: the own part of its
+// record is a version (0) only; a newer version is refused (eMakeMeProxy).
+#pragma once
+
+#include <appearance/KxDbTableData.h>
+
+class KxDbTableDataProfileElevation : public KxDbTableData {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbTableDataProfileElevation);
+
+  KxDbTableDataProfileElevation();
+  ~KxDbTableDataProfileElevation() override;
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+};

@@ -1,0 +1,160 @@
+// The library entry and the application object of KxProfileModel20.
+#include "KxPfObjectsApp.h"
+
+#include "KxDbProfile.h"
+#include "KxDbProfileEntity.h"
+#include "KxDbProfileEntityCurve.h"
+#include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveCircular.h"
+#include "KxDbProfileEntityCurveParabolic.h"
+#include "KxDbProfileEntityTangent.h"
+#include "KxDbProfileLabelSet.h"
+#include "KxDbProfileStationDataSet.h"
+#include "KxDbProfileStyle.h"
+#include "KxDbProfileView.h"
+#include "KxDbProfileViewBandSet.h"
+#include "KxDbProfileViewBandStyle.h"
+#include "KxDbProfileViewBandStyleError.h"
+#include "KxDbProfileViewBandStyleHG.h"
+#include "KxDbProfileViewBandStyleProfile.h"
+#include "KxDbProfileViewBandStyleSD.h"
+#include "KxDbProfileViewBandStyleVG.h"
+#include "KxDbProfileViewLabel.h"
+#include "KxDbProfileViewStyle.h"
+#include "KxDbSettingsProfile.h"
+#include "KxDbTableDataProfileElevation.h"
+#include "KxDbTableDataProfileEntity.h"
+#include "KxDbTableDataProfileStationData.h"
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <appearance/KxStDrawing.h>
+#include <db/Database.h>
+#include <foundation/KxBsModuleEntry.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
+#include <rx/ZcRxService.h>
+
+namespace {
+
+constexpr const wchar_t* kPfServiceName = L"KxProfileModelService";
+
+struct PfClassEntry {
+  void (*rxInit)();
+  ZcRxClass* (*desc)();
+};
+
+#define KXPF_CLASS(C) {&C::rxInit, &C::desc}
+
+// Registration order.
+const PfClassEntry kPfRegistered[] = {
+    KXPF_CLASS(KxDbProfileStationDataSet),     KXPF_CLASS(KxDbProfileStyle),
+    KXPF_CLASS(KxDbProfileLabelSet),           KXPF_CLASS(KxDbProfile),
+    KXPF_CLASS(KxDbProfileViewStyle),          KXPF_CLASS(KxDbProfileViewBandSet),
+    KXPF_CLASS(KxDbProfileViewBandStyle),      KXPF_CLASS(KxDbProfileViewBandStyleProfile),
+    KXPF_CLASS(KxDbProfileViewBandStyleVG),    KXPF_CLASS(KxDbProfileViewBandStyleHG),
+    KXPF_CLASS(KxDbProfileViewBandStyleSD),    KXPF_CLASS(KxDbProfileViewBandStyleError),
+    KXPF_CLASS(KxDbProfileView),               KXPF_CLASS(KxDbProfileViewLabel),
+    KXPF_CLASS(KxDbSettingsProfile),           KXPF_CLASS(KxDbProfileEntity),
+    KXPF_CLASS(KxDbProfileEntityTangent),      KXPF_CLASS(KxDbProfileEntityCurveParabolic),
+    KXPF_CLASS(KxDbProfileEntityCurveCircular), KXPF_CLASS(KxDbProfileEntityCurveAsymmetric),
+    KXPF_CLASS(KxDbProfileEntityCurve),        KXPF_CLASS(KxDbTableDataProfileElevation),
+    KXPF_CLASS(KxDbTableDataProfileEntity),    KXPF_CLASS(KxDbTableDataProfileStationData),
+};
+
+// Deletion order: the module's own, not the reverse of registration.
+ZcRxClass* (*const kPfUnregistered[])() = {
+    &KxDbTableDataProfileStationData::desc,  &KxDbTableDataProfileEntity::desc,
+    &KxDbTableDataProfileElevation::desc,    &KxDbSettingsProfile::desc,
+    &KxDbProfile::desc,                      &KxDbProfileLabelSet::desc,
+    &KxDbProfileStyle::desc,                 &KxDbProfileStationDataSet::desc,
+    &KxDbProfileViewLabel::desc,             &KxDbProfileView::desc,
+    &KxDbProfileViewBandStyleError::desc,    &KxDbProfileViewBandStyleSD::desc,
+    &KxDbProfileViewBandStyleHG::desc,       &KxDbProfileViewBandStyleVG::desc,
+    &KxDbProfileViewBandStyleProfile::desc,  &KxDbProfileViewBandStyle::desc,
+    &KxDbProfileViewBandSet::desc,           &KxDbProfileViewStyle::desc,
+    &KxDbProfileEntityTangent::desc,         &KxDbProfileEntityCurveParabolic::desc,
+    &KxDbProfileEntityCurveCircular::desc,   &KxDbProfileEntityCurveAsymmetric::desc,
+    &KxDbProfileEntity::desc,                &KxDbProfileEntityCurve::desc,
+};
+
+#undef KXPF_CLASS
+
+ZcDbObjectId PfStandardProfileStyle(ZcDbDatabase* db) {
+  return kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db);
+}
+
+}  // namespace
+
+KxPfObjectsApp::KxPfObjectsApp() = default;
+
+KxPfObjectsApp::~KxPfObjectsApp() { KxRsProfileOverride::setStandardStyleFunc(nullptr); }
+
+AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
+  KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
+  return kRetOK;
+}
+
+AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
+  KxRsProfileOverride::setStandardStyleFunc(nullptr);
+  return kRetOK;
+}
+
+AppRetCode KxPfObjectsApp::OnkLoadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc == nullptr || doc->database() == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
+  styleManager.createDatabase(doc->database());
+  return kRetOK;
+}
+
+AppRetCode KxPfObjectsApp::OnkUnloadDwgMsg() { return kRetOK; }
+
+const wchar_t* KxPfObjectsApp::GetModuleName() { return L"KxProfileModel"; }
+
+const CStringArray& KxPfObjectsApp::GetModuleDependencies() {
+  static CStringArray deps;
+  deps.RemoveAll();
+  deps.Add(CString(L"KxAlignmentModel"));
+  return deps;
+}
+
+bool KxPfObjectsApp::IsModuleARX() { return false; }
+
+void KxPfObjectsApp::RegisterDatabaseObjects() {
+  for (const PfClassEntry& entry : kPfRegistered) entry.rxInit();
+  zcrxRegisterService(kPfServiceName);
+  zcrxBuildClassHierarchy();
+}
+
+void KxPfObjectsApp::UnregisterDatabaseObjects() {
+  for (ZcRxClass* (*desc)() : kPfUnregistered)
+    if (ZcRxClass* cls = desc(); cls != nullptr) deleteZcRxClass(cls);
+  if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
+    ZcRxObject* removed = services->remove(kPfServiceName);
+    delete removed;
+  }
+}
+
+CString KxPfObjectsApp::geologyElementName(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
+                                           ZcDbObject* labelled) const {
+  return geologyElementNameFunc != nullptr ? geologyElementNameFunc(geologyId, point, labelled) : CString();
+}
+
+int KxPfObjectsApp::geologySectionBorder(const ZcDbObjectId& geologyId, ZcGePoint2d& lower, ZcGePoint2d& upper) const {
+  return geologySectionBorderFunc != nullptr ? geologySectionBorderFunc(geologyId, lower, upper) : 0;
+}
+
+ZcDbObjectId KxPfObjectsApp::geologyProfileByView(const ZcDbObjectId& viewId) const {
+  return geologyProfileByViewFunc != nullptr ? geologyProfileByViewFunc(viewId) : ZcDbObjectId::kNull;
+}
+
+KXBS_IMPLEMENT_MODULE_ENTRY(KxPfObjectsApp)
+
+KxPfObjectsApp* kxpfGetApp() { return kxModuleApp(); }
+
+KxPfStyleManager* kxpfStyleManager() {
+  static KxPfStyleManager standIn;
+  KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? &app->styleManager : &standIn;
+}

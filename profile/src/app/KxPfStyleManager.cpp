@@ -1,0 +1,407 @@
+#include "KxPfStyleManager.h"
+
+#include "KxDbProfileLabelSet.h"
+#include "KxDbProfileStationDataSet.h"
+#include "KxDbProfileStyle.h"
+#include "KxDbProfileViewBandSet.h"
+#include "KxDbProfileViewBandStyleError.h"
+#include "KxDbProfileViewBandStyleHG.h"
+#include "KxDbProfileViewBandStyleProfile.h"
+#include "KxDbProfileViewBandStyleSD.h"
+#include "KxDbProfileViewBandStyleVG.h"
+#include "KxDbProfileViewStyle.h"
+#include "KxDbSettingsProfile.h"
+
+#include <KxAgExports.h>
+#include <appearance/KxDbExpressionStorage.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
+#include <db/Database.h>
+
+#include <memory>
+
+const wchar_t* const KxPfStyleManager::kNodeKey_Module_Root = L"Alignments_Root";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Root = L"Profile";
+const wchar_t* const KxPfStyleManager::kNodeKey_View_Root = L"View";
+const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Settings = L"Profile_Settings";
+const wchar_t* const KxPfStyleManager::s_strNameStandard = L"Стандартный";
+
+namespace {
+
+KxPfStyleManager::DefaultStyleFunc g_pfDefaultStyleFunc = nullptr;
+
+// One row of the table of kinds: kind, node key, parent kind (0 the module
+// root), caption, sort flag, type text (null: unknown), help topic.
+struct PfKind {
+  KxPf::StyleType type;
+  const wchar_t* key;
+  int parent;
+  const wchar_t* caption;
+  int sort;
+  const wchar_t* typeString;
+  const wchar_t* help;
+};
+
+const PfKind kPfKinds[] = {
+    {KxPf::kStyleProfileRoot, L"Profile", 0, L"Профиль", 0, nullptr, L""},
+    {KxPf::kStyleProfileObject, L"Profile_Object_Styles", 10, L"Стили профиля", 1, L"Стиль профиля", L"cug_profiles28.htm"},
+    {KxPf::kStyleProfileLabelFolder, L"Profile_Label_Styles", 10, L"Стили подписей", 0, nullptr, L""},
+    {KxPf::kStyleProfileLabelSet, L"Profile_Label_Set", 30, L"Наборы подписей", 1, L"Набор подписей профиля",
+     L"cug_profiles46.htm"},
+    {KxPf::kStyleProfileLabelStation, L"Profile_Label_Station", 30, L"Пикет", 1, L"Стиль подписей профиля - Пикет",
+     L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileLabelPVI, L"Profile_Label_PVI", 30, L"Точка перелома", 1,
+     L"Стиль подписей профиля - Точка перелома", L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileLabelTangent, L"Profile_Label_Tangent", 30, L"Прямая", 1, L"Стиль подписей профиля - Прямая",
+     L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileLabelCurve, L"Profile_Label_Curve", 30, L"Вертикальная кривая", 1,
+     L"Стиль подписей профиля - Вертикальная кривая", L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileLabelHGP, L"Profile_Label_HGP", 30, L"Точка горизонтальной геометрии", 1,
+     L"Стиль подписей профиля - Точка горизонтальной геометрии", L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileLabelVGP, L"Profile_Label_VGP", 30, L"Точка вертикальной геометрии", 1,
+     L"Стиль подписей профиля - Точка вертикальной геометрии", L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileLabelStationData, L"Profile_Label_StationData", 30, L"Пикетажные данные", 1,
+     L"Стиль подписей профиля - Пикетажные данные", L"cug_profiles49.htm"},
+    {KxPf::kStyleProfileTableFolder, L"Profile_Table_Styles", 10, L"Стили ведомостей", 0, nullptr, L""},
+    {KxPf::kStyleProfileTableEntity, L"Profile_Table_Entity", 40, L"Элементы профиля", 1,
+     L"Стиль ведомостей профиля - Элементы профиля", L""},
+    {KxPf::kStyleProfileTableElevation, L"Profile_Table_Elevation", 40, L"Отметки профиля", 1,
+     L"Стиль ведомостей профиля - Отметки профиля", L""},
+    {KxPf::kStyleProfileTableStationData, L"Profile_Table_StationData", 40, L"Пикетажные данные", 1,
+     L"Стиль ведомостей профиля - Пикетажные данные", L""},
+    {KxPf::kStyleProfileStationDataSet, L"Profile_Station_Data_Set", 10, L"Пикетажные данные", 1,
+     L"Набор пикетажных данных профиля", L"set_pd.htm"},
+    {KxPf::kStyleViewRoot, L"View", 0, L"Окно профиля", 0, nullptr, L""},
+    {KxPf::kStyleViewObject, L"View_Object_Styles", 60, L"Стили окна профиля", 1, L"Стиль окна профиля",
+     L"cug_profiles37.htm"},
+    {KxPf::kStyleViewLabelFolder, L"View_Label_Styles", 60, L"Стили подписей", 0, nullptr, L""},
+    {KxPf::kStyleViewLabelStationElevation, L"View_Label_StationElevation", 80, L"Пикет - отметка", 1,
+     L"Стиль подписей окна профиля - Пикет - отметка", L"cug_profiles56.htm"},
+    {KxPf::kStyleViewLabelDepth, L"View_Label_Depth", 80, L"Две точки", 1, L"Стиль подписей окна профиля - Две точки",
+     L""},
+    {KxPf::kStyleViewBandFolder, L"View_Band_Styles", 60, L"Стили полосок", 0, nullptr, L""},
+    {KxPf::kStyleViewBandSet, L"View_Band_Set", 90, L"Набор полосок", 1, L"Набор полосок окна профиля",
+     L"cug_profiles71.htm"},
+    {KxPf::kStyleViewBandProfile, L"View_Band_Profile", 90, L"Данные профиля", 1,
+     L"Стиль полоски окна профиля - Данные профиля", L"prof_dat.htm"},
+    {KxPf::kStyleViewBandVG, L"View_Band_VG", 90, L"Вертикальная геометрия", 1,
+     L"Стиль полоски окна профиля - Вертикальная геометрия", L"prof_vert.htm"},
+    {KxPf::kStyleViewBandHG, L"View_Band_HG", 90, L"Горизонтальная геометрия", 1,
+     L"Стиль полоски окна профиля - Горизонтальная геометрия", L"prof_gor.htm"},
+    {KxPf::kStyleViewBandSD, L"View_Band_SD", 90, L"Пикетажные данные", 1, L"Стиль полоски окна профиля - Пикетажные данные",
+     L"pol_pic_data.htm"},
+    {KxPf::kStyleViewBandError, L"View_Band_Error", 90, L"Контроль нарушений", 1,
+     L"Стиль полоски окна профиля - Контроль нарушений", L"prof_error.htm"},
+};
+
+const PfKind* PfFindKind(int type) {
+  for (const PfKind& kind : kPfKinds)
+    if (kind.type == type) return &kind;
+  return nullptr;
+}
+
+bool PfIsLabelKind(int t) { return (t >= 32 && t <= 38) || t == 81 || t == 82; }
+bool PfIsTableKind(int t) { return t >= 41 && t <= 43; }
+
+ZcDbObjectId PfEntry(const ZcDbObjectId& nodeId, const wchar_t* key) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(CString(key));
+  node->close();
+  return id;
+}
+
+int PfCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> kinds) {
+  KxDbTreeNode* parent = nullptr;
+  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  for (int type : kinds) {
+    const PfKind* kind = PfFindKind(type);
+    parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
+  }
+  parent->close();
+  return 1;
+}
+
+}  // namespace
+
+void KxPfStyleManager::setDefaultStyleFunc(DefaultStyleFunc func) { g_pfDefaultStyleFunc = func; }
+
+KxPfStyleManager::~KxPfStyleManager() = default;
+
+const wchar_t* KxPfStyleManager::nodeKey(KxPf::StyleType type) {
+  const PfKind* kind = PfFindKind(type);
+  return kind != nullptr ? kind->key : nullptr;
+}
+
+CString KxPfStyleManager::styleTypeString(KxPf::StyleType type) {
+  const PfKind* kind = PfFindKind(type);
+  return CString(kind != nullptr && kind->typeString != nullptr ? kind->typeString : L"Неизвестный стиль");
+}
+
+CString KxPfStyleManager::styleHelpTheme(KxPf::StyleType type) {
+  const PfKind* kind = PfFindKind(type);
+  return CString(kind != nullptr ? kind->help : L"");
+}
+
+// --- lookups ---
+
+ZcDbObjectId KxPfStyleManager::root(ZcDbDatabase* db) const { return db != nullptr ? kxagModuleStylesRoot(db) : ZcDbObjectId::kNull; }
+
+ZcDbObjectId KxPfStyleManager::profileRoot(ZcDbDatabase* db) const { return PfEntry(root(db), kNodeKey_Profile_Root); }
+
+ZcDbObjectId KxPfStyleManager::viewRoot(ZcDbDatabase* db) const { return PfEntry(root(db), kNodeKey_View_Root); }
+
+ZcDbObjectId KxPfStyleManager::styleRoot(KxPf::StyleType type, ZcDbDatabase* db) const {
+  if (type == KxPf::kStyleProfileRoot) return profileRoot(db);
+  if (type == KxPf::kStyleViewRoot) return viewRoot(db);
+  const PfKind* kind = PfFindKind(type);
+  if (kind == nullptr) return ZcDbObjectId::kNull;
+  return PfEntry(styleRoot(static_cast<KxPf::StyleType>(kind->parent), db), kind->key);
+}
+
+ZcDbObjectId KxPfStyleManager::styleStandard(KxPf::StyleType type, ZcDbDatabase* db) const {
+  return PfEntry(styleRoot(type, db), s_strNameStandard);
+}
+
+ZcDbObjectId KxPfStyleManager::settings(ZcDbDatabase* db) const {
+  return PfEntry(profileRoot(db), kNodeKey_Profile_Settings);
+}
+
+ZcDbObjectId KxPfStyleManager::styleExpressionStorage(KxPf::StyleType type, ZcDbDatabase* db) const {
+  if (root(db).isNull()) return ZcDbObjectId::kNull;
+  KxDbTreeNode* node = nullptr;
+  const ZcDbObjectId nodeId = styleRoot(type, db);
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->expressionStorageId();
+  node->close();
+  return id;
+}
+
+KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
+  ZcDbObject* obj = nullptr;
+  if (id.isNull() || zcdbOpenObject(obj, id, ZcDb::kForRead) != Zcad::eOk) return KxPf::kStyleUnknown;
+  const ZcRxClass* cls = obj->isA();
+  KxPf::StyleType type = KxPf::kStyleUnknown;
+  if (cls == KxDbProfileStyle::desc()) {
+    type = KxPf::kStyleProfileObject;
+  } else if (cls == KxDbProfileViewStyle::desc()) {
+    type = KxPf::kStyleViewObject;
+  } else if (cls == KxDbProfileLabelSet::desc()) {
+    type = KxPf::kStyleProfileLabelSet;
+  } else if (obj->isKindOf(KxDbLabelStyle::desc()) || obj->isKindOf(KxDbTableStyle::desc()) ||
+             obj->isKindOf(KxDbExpressionStorage::desc())) {
+    // The kind of the node that owns it, or of the object it is nested in.
+    const ZcDbObjectId ownerId = obj->ownerId();
+    ZcDbObject* owner = nullptr;
+    if (!ownerId.isNull() && ownerId != id && zcdbOpenObject(owner, ownerId, ZcDb::kForRead) == Zcad::eOk) {
+      if (owner->isA() == KxDbTreeNode::desc()) {
+        const CString key = static_cast<KxDbTreeNode*>(owner)->key();
+        for (int t : {32, 33, 34, 35, 36, 37, 38, 42, 41, 43, 81, 82}) {
+          if (key.Compare(PfFindKind(t)->key) == 0) {
+            type = static_cast<KxPf::StyleType>(t);
+            break;
+          }
+        }
+        owner->close();
+      } else {
+        owner->close();
+        obj->close();
+        return styleType(ownerId);
+      }
+    }
+  } else if (cls == KxDbProfileStationDataSet::desc()) {
+    type = KxPf::kStyleProfileStationDataSet;
+  } else if (cls == KxDbProfileViewBandSet::desc()) {
+    type = KxPf::kStyleViewBandSet;
+  } else if (cls == KxDbProfileViewBandStyleProfile::desc()) {
+    type = KxPf::kStyleViewBandProfile;
+  } else if (cls == KxDbProfileViewBandStyleVG::desc()) {
+    type = KxPf::kStyleViewBandVG;
+  } else if (cls == KxDbProfileViewBandStyleHG::desc()) {
+    type = KxPf::kStyleViewBandHG;
+  } else if (cls == KxDbProfileViewBandStyleSD::desc()) {
+    type = KxPf::kStyleViewBandSD;
+  } else if (cls == KxDbProfileViewBandStyleError::desc()) {
+    type = KxPf::kStyleViewBandError;
+  } else if (cls == KxDbTreeNode::desc()) {
+    // The table-styles node (40) is not among the kinds told by key.
+    const CString key = static_cast<KxDbTreeNode*>(obj)->key();
+    for (int t : {10, 20, 30, 31, 32, 33, 34, 35, 36, 37, 38, 42, 41, 43, 50, 60, 70, 80, 90, 81, 82, 91, 92, 93, 94,
+                  95, 96}) {
+      if (key.Compare(PfFindKind(t)->key) == 0) {
+        type = static_cast<KxPf::StyleType>(t);
+        break;
+      }
+    }
+  }
+  obj->close();
+  return type;
+}
+
+// --- building the tree ---
+
+KxDbLabelStyle* KxPfStyleManager::createDefaultLabelStyle(KxPf::StyleType type, const CString& name) {
+  if (!PfIsLabelKind(type)) return nullptr;
+  auto* style = new KxDbLabelStyle();
+  if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  style->updateCreated(1);
+  return style;
+}
+
+KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, const CString& name) {
+  if (!PfIsTableKind(type)) return nullptr;
+  auto* style = new KxDbTableStyle();
+  if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  style->updateCreated(1);
+  return style;
+}
+
+ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
+  const ZcDbObjectId nodeId = styleRoot(type, db);
+  if (nodeId.isNull()) return ZcDbObjectId::kNull;
+  std::unique_ptr<KxDbStyleObject> style;
+  switch (type) {
+    case KxPf::kStyleProfileObject: style = std::make_unique<KxDbProfileStyle>(); break;
+    case KxPf::kStyleProfileLabelSet: style = std::make_unique<KxDbProfileLabelSet>(); break;
+    case KxPf::kStyleProfileStationDataSet: style = std::make_unique<KxDbProfileStationDataSet>(); break;
+    case KxPf::kStyleViewObject: style = std::make_unique<KxDbProfileViewStyle>(); break;
+    case KxPf::kStyleViewBandSet: style = std::make_unique<KxDbProfileViewBandSet>(); break;
+    case KxPf::kStyleViewBandProfile: style = std::make_unique<KxDbProfileViewBandStyleProfile>(); break;
+    case KxPf::kStyleViewBandVG: style = std::make_unique<KxDbProfileViewBandStyleVG>(); break;
+    case KxPf::kStyleViewBandHG: style = std::make_unique<KxDbProfileViewBandStyleHG>(); break;
+    case KxPf::kStyleViewBandSD: style = std::make_unique<KxDbProfileViewBandStyleSD>(); break;
+    case KxPf::kStyleViewBandError: style = std::make_unique<KxDbProfileViewBandStyleError>(); break;
+    default:
+      if (PfIsLabelKind(type)) style = std::make_unique<KxDbLabelStyle>();
+      else if (PfIsTableKind(type)) style = std::make_unique<KxDbTableStyle>();
+      else return ZcDbObjectId::kNull;
+  }
+  if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style.get(), db);
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  style->updateCreated(1);
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, style.get()) != Zcad::eOk) {
+    node->close();
+    return ZcDbObjectId::kNull;
+  }
+  style.release()->close();
+  node->setAt(name, id, true);
+  node->close();
+  return id;
+}
+
+ZcDbObjectId KxPfStyleManager::ensureExpressionStorage(const ZcDbObjectId& nodeId) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id = node->expressionStorageId();
+  if (id.isNull()) {
+    auto* storage = new KxDbExpressionStorage();
+    storage->setOwnerId(nodeId);
+    if (node->database()->addZcDbObject(id, storage) == Zcad::eOk) {
+      storage->close();
+      node->setExpressionStorageId(id);
+    } else {
+      delete storage;
+      id = ZcDbObjectId::kNull;
+    }
+  }
+  node->close();
+  return id;
+}
+
+int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
+  if (db == nullptr) return 0;
+  const ZcDbObjectId stylesId = kxstGetStylesRoot(db);
+  KxDbTreeNode* styles = nullptr;
+  if (stylesId.isNull() || zcdbOpenObject(styles, stylesId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  // The older layout kept "Profile" and "View" directly under the styles
+  // root: they move under the module root with their content.
+  ZcDbObjectId moduleId;
+  if (styles->at(CString(kNodeKey_Module_Root), moduleId) != 0 && !moduleId.isNull()) {
+    ZcDbObjectId legacy[2];
+    const wchar_t* keys[2] = {kNodeKey_Profile_Root, kNodeKey_View_Root};
+    KxDbTreeNode* module = nullptr;
+    if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) {
+      styles->close();
+      return 0;
+    }
+    // A node is moved only where the module root has none of that key, so
+    // that no node is left without an owner.
+    for (int i = 0; i < 2; ++i) {
+      if (styles->at(CString(keys[i]), legacy[i]) == 0 || legacy[i].isNull() || module->isKeyExist(CString(keys[i])))
+        continue;
+      styles->remove(CString(keys[i]));
+      module->setAt(CString(keys[i]), legacy[i], true);
+    }
+    module->close();
+    styles->close();
+  } else {
+    styles->close();
+    return 0;
+  }
+
+  KxDbTreeNode* module = nullptr;
+  if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  if (module->isKeyExist(CString(kNodeKey_Profile_Root))) {
+    // The tree exists: bringing older styles up to date is the upgrade's.
+    module->close();
+    return 1;
+  }
+  module->create(CString(kNodeKey_Profile_Root), CString(L"Профиль"), 0, 0, -1);
+  if (!module->isKeyExist(CString(kNodeKey_View_Root)))
+    module->create(CString(kNodeKey_View_Root), CString(L"Окно профиля"), 0, 0, -1);
+  module->close();
+
+  const CString standard(s_strNameStandard);
+  if (!PfCreateNodes(profileRoot(db), {20, 30, 40, 50})) return 0;
+  createDefault(KxPf::kStyleProfileObject, standard, db);
+  createDefault(KxPf::kStyleProfileStationDataSet, standard, db);
+  if (!PfCreateNodes(styleRoot(KxPf::kStyleProfileLabelFolder, db), {31, 32, 33, 34, 35, 36, 37, 38})) return 0;
+  for (int t : {32, 33, 34, 35, 36, 37, 38}) {
+    ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
+    createDefault(static_cast<KxPf::StyleType>(t), standard, db);
+  }
+  createDefault(KxPf::kStyleProfileLabelSet, standard, db);
+  if (!PfCreateNodes(styleRoot(KxPf::kStyleProfileTableFolder, db), {42, 41, 43})) return 0;
+  for (int t : {42, 41, 43}) {
+    if (t != KxPf::kStyleProfileTableEntity) ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
+    createDefault(static_cast<KxPf::StyleType>(t), standard, db);
+  }
+  if (!PfCreateNodes(viewRoot(db), {70, 80, 90})) return 0;
+  createDefault(KxPf::kStyleViewObject, standard, db);
+  if (!PfCreateNodes(styleRoot(KxPf::kStyleViewLabelFolder, db), {81, 82})) return 0;
+  for (int t : {81, 82}) {
+    ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
+    createDefault(static_cast<KxPf::StyleType>(t), standard, db);
+  }
+  if (!PfCreateNodes(styleRoot(KxPf::kStyleViewBandFolder, db), {91, 92, 93, 94, 95, 96})) return 0;
+  for (int t : {92, 93, 94, 95, 96, 91}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
+
+  // The settings object.
+  const ZcDbObjectId profileId = profileRoot(db);
+  if (PfEntry(profileId, kNodeKey_Profile_Settings).isNull()) {
+    auto settingsObject = std::make_unique<KxDbSettingsProfile>();
+    settingsObject->createDefault(db);
+    ZcDbObjectId id;
+    if (db->addZcDbObject(id, settingsObject.get()) != Zcad::eOk) return 0;
+    settingsObject.release()->close();
+    KxDbTreeNode* node = nullptr;
+    if (zcdbOpenObject(node, profileId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+    node->setAt(CString(kNodeKey_Profile_Settings), id, true);
+    node->close();
+  }
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, profileId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  node->setData(kCurrentStyleVersion);
+  node->close();
+  return 1;
+}

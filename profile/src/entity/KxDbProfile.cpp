@@ -1,0 +1,645 @@
+// The profile entity: fields, copying and the drawing-file record of every
+// version.
+#include "KxDbProfile.h"
+
+#include "KxDbProfileStyle.h"
+#include "KxPfClassText.h"
+
+#include <KxDbAlignment.h>
+#include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStTemplateFill.h>
+#include <db/DwgFiler.h>
+#include <db/entities/Polyline.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbProfile, L"KxDbStyleEntity", 33, 4, 0, L"KXDBPROFILE", kxpfClassAppText(L"Профиль"))
+
+#define KXPF_GET(Type, Get, field)  \
+  Type KxDbProfile::Get() const {   \
+    assertReadEnabled();            \
+    return f.field;                 \
+  }
+#define KXPF_ACCESS(Type, Get, Set, field) \
+  KXPF_GET(Type, Get, field)               \
+  void KxDbProfile::Set(Type value) {      \
+    assertWriteEnabled();                  \
+    f.field = value;                       \
+  }
+
+KxDbProfile::KxDbProfile()
+    : m_views(0, 4),
+      m_overrides(0, 4),
+      m_pvis(0, 16),
+      m_pLabelSet(std::make_unique<KxDbProfileLabelSet>()),
+      m_pStationDataSet(std::make_unique<KxDbProfileStationDataSet>()) {
+  f.midPVIDescription =
+      CString(L"ВУ") + kxstDefaultValueFormatString(KxSt::kValueInteger, L"Следующий счетчик");
+  m_pLabelSet->setOwnerDbObject(this);
+  m_pStationDataSet->setOwnerDbObject(this);
+}
+
+KxDbProfile::KxDbProfile(const KxDbProfile& other)
+    : KxDbStyleEntity(),
+      m_views(0, 4),
+      m_overrides(0, 4),
+      m_pvis(0, 16),
+      m_pLabelSet(std::make_unique<KxDbProfileLabelSet>()),
+      m_pStationDataSet(std::make_unique<KxDbProfileStationDataSet>()) {
+  m_pLabelSet->setOwnerDbObject(this);
+  m_pStationDataSet->setOwnerDbObject(this);
+  *this = other;
+}
+
+KxDbProfile& KxDbProfile::operator=(const KxDbProfile& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  setPropertiesFrom(&other);
+  KxDbStyleEntity::operator=(other);
+  // The copies of the PVIs are numbered 1, 2, ... in list order.
+  pviRemoveAll();
+  for (int i = 0; i < other.m_pvis.length(); ++i) {
+    auto* copy = new KxRsProfilePVI(*other.m_pvis[i]);
+    copy->m_pPrev = copy->m_pNext = nullptr;
+    if (!pviAppend(copy)) delete copy;
+  }
+  const std::uint32_t next = f.nextPVINumber;
+  f = other.f;
+  f.nextPVINumber = next;
+  m_views = other.m_views;
+  m_markerFactory = other.m_markerFactory;
+  overrideRemoveAll();
+  for (int i = 0; i < other.m_overrides.length(); ++i) {
+    auto* copy = new KxRsProfileOverride(*other.m_overrides[i]);
+    copy->setOwnerDbObject(this);
+    m_overrides.append(copy);
+  }
+  *m_pLabelSet = *other.m_pLabelSet;
+  *m_pStationDataSet = *other.m_pStationDataSet;
+  return *this;
+}
+
+KxDbProfile::~KxDbProfile() {
+  for (int i = 0; i < m_pvis.length(); ++i) delete m_pvis[i];
+  for (int i = 0; i < m_overrides.length(); ++i) delete m_overrides[i];
+}
+
+ZcRxObject* KxDbProfile::clone() const {
+  assertReadEnabled();
+  return new KxDbProfile(*this);
+}
+
+CString KxDbProfile::objectTypeName() const { return CString(L"Профиль"); }
+
+void KxDbProfile::setName(const CString& name) {
+  assertWriteEnabled();
+  if (name != KxDbStyleEntity::name()) KxDbStyleEntity::setName(name);
+}
+
+int KxDbProfile::isDrawingOnlyObject() const { return 0; }
+
+KxDbProfileStyle* KxDbProfile::style() const {
+  KxDbProfileStyle* style = nullptr;
+  const ZcDbObjectId id = styleId();
+  if (id.isNull() || zcdbOpenObject(style, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return style;
+}
+
+KxDbAlignment* KxDbProfile::alignment() const {
+  KxDbAlignment* alignment = nullptr;
+  if (f.alignmentId.isNull() || zcdbOpenObject(alignment, f.alignmentId, ZcDb::kForRead) != Zcad::eOk)
+    return nullptr;
+  return alignment;
+}
+
+// --- fields ---
+
+ZcDbObjectId KxDbProfile::alignmentId() const { return f.alignmentId; }
+void KxDbProfile::setAlignmentId(const ZcDbObjectId& id) { f.alignmentId = id; }
+KXPF_ACCESS(int, profileNumber, setProfileNumber, profileNumber)
+KXPF_GET(ZcDbObjectId, driverId, driverId)
+void KxDbProfile::setDriverId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  f.driverId = id;
+}
+KXPF_ACCESS(int, showTooltip, setShowTooltip, showTooltip)
+KXPF_GET(ZcDbObjectId, profileOtherId, profileOtherId)
+void KxDbProfile::setProfileOtherId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  f.profileOtherId = id;
+}
+KXPF_ACCESS(int, showTooltipProfileOther, setShowTooltipProfileOther, showTooltipProfileOther)
+KXPF_ACCESS(int, showTooltipProfileDifference, setShowTooltipProfileDifference, showTooltipProfileDifference)
+KXPF_GET(CString, surfaceName, surfaceName)
+void KxDbProfile::setSurfaceName(const CString& name) {
+  assertWriteEnabled();
+  f.surfaceName = name;
+}
+KXPF_ACCESS(int, updateDynamic, setUpdateDynamic, updateDynamic)
+KXPF_GET(int, tableFixingNumber, tableFixingNumber)
+KXPF_GET(int, isAddPointsFixingTable, isAddPointsFixingTable)
+void KxDbProfile::setIsAddPointsFixingTable(int flag, int number) {
+  assertWriteEnabled();
+  f.isAddPointsFixingTable = flag;
+  f.tableFixingNumber = number;
+}
+KXPF_ACCESS(int, useRangeStation, setUseRangeStation, useRangeStation)
+KXPF_GET(double, rangeStartStation, rangeStartStation)
+KXPF_GET(double, rangeEndStation, rangeEndStation)
+void KxDbProfile::setRangeStation(double start, double end) {
+  assertWriteEnabled();
+  f.rangeStartStation = start;
+  f.rangeEndStation = end;
+}
+KXPF_ACCESS(std::uint8_t, outBorderMode, setOutBorderMode, outBorderMode)
+KXPF_ACCESS(double, outBorderElevation, setOutBorderElevation, outBorderElevation)
+KXPF_ACCESS(int, isAddPointsStations, setIsAddPointsStations, isAddPointsStations)
+KXPF_GET(int, isAddPointsStartEnd, isAddPointsStartEnd)
+void KxDbProfile::setIsAddPointsStartEnd(int value) {
+  assertReadEnabled();
+  f.isAddPointsStartEnd = value;
+}
+KXPF_GET(int, isAddPointsByStep, isAddPointsByStep)
+KXPF_GET(double, pointsStep, pointsStep)
+void KxDbProfile::setIsAddPointsByStep(int flag, double step) {
+  assertWriteEnabled();
+  f.isAddPointsByStep = flag;
+  f.pointsStep = step;
+}
+KXPF_ACCESS(int, isAddPointsIntersect, setIsAddPointsIntersect, isAddPointsIntersect)
+KXPF_GET(int, isAddPointsVGP, isAddPointsVGP)
+KXPF_GET(int, profileVGPNumber, profileVGPNumber)
+void KxDbProfile::setIsAddPointsVGP(int flag, int number) {
+  assertWriteEnabled();
+  f.isAddPointsVGP = flag;
+  f.profileVGPNumber = number;
+}
+KXPF_GET(int, isRoundElevation, isRoundElevation)
+KXPF_GET(std::uint8_t, roundPrecitionElevation, roundPrecitionElevation)
+void KxDbProfile::setIsRoundElevation(int flag, std::uint8_t precision) {
+  assertWriteEnabled();
+  f.isRoundElevation = flag;
+  f.roundPrecitionElevation = precision;
+}
+KXPF_ACCESS(double, alignmentOffset, setAlignmentOffset, alignmentOffset)
+KXPF_ACCESS(int, recreateProfile, setRecreateProfile, recreateProfile)
+KXPF_ACCESS(int, isAddPointsHGP, setIsAddPointsHGP, isAddPointsHGP)
+KXPF_ACCESS(int, isClearGradePoints, setIsClearGradePoints, isClearGradePoints)
+KXPF_ACCESS(int, isClearOffsetPoints, setIsClearOffsetPoints, isClearOffsetPoints)
+KXPF_ACCESS(double, clearGradeValue, setClearGradeValue, clearGradeValue)
+KXPF_ACCESS(double, clearOffsetValue, setClearOffsetValue, clearOffsetValue)
+KXPF_ACCESS(int, isCreatedModeAdvanced, setIsCreatedModeAdvanced, isCreatedModeAdvanced)
+KXPF_ACCESS(double, advancedCurveStep, setAdvancedCurveStep, advancedCurveStep)
+KXPF_ACCESS(double, superimposedCurveStep, setSuperimposedCurveStep, superimposedCurveStep)
+KXPF_ACCESS(double, superimposedStartStation, setSuperimposedStartStation, superimposedStartStation)
+KXPF_ACCESS(double, superimposedEndStation, setSuperimposedEndStation, superimposedEndStation)
+KXPF_ACCESS(double, superimposedStationStep, setSuperimposedStationStep, superimposedStationStep)
+KXPF_ACCESS(double, offset, setOffset, offset)
+KXPF_ACCESS(double, offsetStartStation, setOffsetStartStation, offsetStartStation)
+KXPF_ACCESS(double, offsetEndStation, setOffsetEndStation, offsetEndStation)
+KXPF_ACCESS(int, skipUserPVIDescription, setSkipUserPVIDescription, skipUserPVIDescription)
+
+KxPf::ProfileType KxDbProfile::profileType() const {
+  assertReadEnabled();
+  return static_cast<KxPf::ProfileType>(f.profileType);
+}
+void KxDbProfile::setProfileType(KxPf::ProfileType type) {
+  assertWriteEnabled();
+  f.profileType = type;
+}
+KxPf::ProfileSamplePointType KxDbProfile::superimposedSampleType() const {
+  assertReadEnabled();
+  return static_cast<KxPf::ProfileSamplePointType>(f.superimposedSampleType);
+}
+void KxDbProfile::setSuperimposedSampleType(KxPf::ProfileSamplePointType type) {
+  assertWriteEnabled();
+  f.superimposedSampleType = type;
+}
+KXPF_GET(ZcDbObjectId, profileSourceId, profileSourceId)
+void KxDbProfile::setProfileSourceId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  f.profileSourceId = id;
+}
+
+#define KXPF_TEXT(Get, Set, field)                 \
+  KXPF_GET(CString, Get, field)                    \
+  void KxDbProfile::Set(const CString& value) {    \
+    assertWriteEnabled();                          \
+    f.field = value;                               \
+  }
+KXPF_TEXT(workStationDataName, setWorkStationDataName, workStationDataName)
+KXPF_TEXT(startPVIDescription, setStartPVIDescription, startPVIDescription)
+KXPF_TEXT(endPVIDescription, setEndPVIDescription, endPVIDescription)
+KXPF_TEXT(midPVIDescription, setMidPVIDescription, midPVIDescription)
+
+// Dependents lists.
+#define KXPF_IDLIST(Count, At, Append, Remove, RemoveAll, list)                    \
+  int KxDbProfile::Count() const {                                                 \
+    assertReadEnabled();                                                           \
+    return f.list.length();                                                        \
+  }                                                                                \
+  ZcDbObjectId KxDbProfile::At(int index) const {                                  \
+    assertReadEnabled();                                                           \
+    return index >= 0 && index < f.list.length() ? f.list[index] : ZcDbObjectId(); \
+  }                                                                                \
+  void KxDbProfile::Append(const ZcDbObjectId& id) {                               \
+    assertWriteEnabled();                                                          \
+    f.list.append(id);                                                             \
+  }                                                                                \
+  void KxDbProfile::Remove(int index) {                                            \
+    assertWriteEnabled();                                                          \
+    if (index >= 0 && index < f.list.length()) f.list.removeAt(index);             \
+  }                                                                                \
+  void KxDbProfile::Remove(const ZcDbObjectId& id) {                               \
+    assertWriteEnabled();                                                          \
+    for (int i = f.list.length() - 1; i >= 0; --i)                                 \
+      if (f.list[i] == id) f.list.removeAt(i);                                     \
+  }                                                                                \
+  void KxDbProfile::RemoveAll() {                                                  \
+    assertWriteEnabled();                                                          \
+    f.list.setLogicalLength(0);                                                    \
+  }
+KXPF_IDLIST(profileSuperimposedCount, profileSuperimposedAt, profileSuperimposedAppend, profileSuperimposedRemove,
+            profileSuperimposedRemoveAll, superimposed)
+KXPF_IDLIST(profileOffsetCount, profileOffsetAt, profileOffsetAppend, profileOffsetRemove, profileOffsetRemoveAll,
+            offsetDependents)
+
+KxRsLabelMarkerFactory& KxDbProfile::markerFactory() { return m_markerFactory; }
+KxDbProfileLabelSet& KxDbProfile::labelSet() { return *m_pLabelSet; }
+const KxDbProfileLabelSet& KxDbProfile::labelSet() const { return *m_pLabelSet; }
+KxDbProfileStationDataSet& KxDbProfile::stationDataSet() { return *m_pStationDataSet; }
+const KxDbProfileStationDataSet& KxDbProfile::stationDataSet() const { return *m_pStationDataSet; }
+
+// --- offset parts ---
+
+namespace {
+
+int PfOffsetPartAppend(ZcArray<KxPf::ProfileOffsetPart>& parts, const KxPf::ProfileOffsetPart& part) {
+  auto inside = [](double s, const KxPf::ProfileOffsetPart& p) { return s >= p.startStation && s <= p.endStation; };
+  int at = parts.length();
+  for (int i = 0; i < parts.length(); ++i) {
+    if (inside(part.startStation, parts[i]) || inside(part.endStation, parts[i])) return 0;
+    if (at == parts.length() && parts[i].startStation > part.startStation) at = i;
+  }
+  parts.insertAt(at, part);
+  return 1;
+}
+
+}  // namespace
+
+int KxDbProfile::offsetPartCount() const {
+  assertReadEnabled();
+  return f.offsetParts.length();
+}
+
+KxPf::ProfileOffsetPart KxDbProfile::offsetPartGetAt(int index) const {
+  assertReadEnabled();
+  return f.offsetParts[index];
+}
+
+void KxDbProfile::offsetPartSetAt(int index, const KxPf::ProfileOffsetPart& part) {
+  assertWriteEnabled();
+  f.offsetParts[index] = part;
+}
+
+int KxDbProfile::offsetPartAppend(const KxPf::ProfileOffsetPart& part) {
+  assertWriteEnabled();
+  return PfOffsetPartAppend(f.offsetParts, part);
+}
+
+void KxDbProfile::offsetPartRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < f.offsetParts.length()) f.offsetParts.removeAt(index);
+}
+
+void KxDbProfile::offsetPartRemoveAll() {
+  assertWriteEnabled();
+  f.offsetParts.setLogicalLength(0);
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbProfile::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  auto flag = [filer](int v) { filer->writeBoolean(v != 0 ? 1 : 0); };
+  filer->writeHardPointerId(f.alignmentId);
+  filer->writeInt32(f.profileType);
+  filer->writeInt32(f.profileNumber);
+  flag(f.showTooltip);
+  filer->writeHardPointerId(f.driverId);
+  filer->writeUInt32(f.nextPVINumber);
+  filer->writeInt32(m_views.length());
+  for (int i = 0; i < m_views.length(); ++i) {
+    filer->writeSoftPointerId(m_views[i]);
+    m_overrides[i]->dwgOutFields(filer);
+  }
+  filer->writeInt32(m_pvis.length());
+  for (int i = 0; i < m_pvis.length(); ++i) m_pvis[i]->dwgOutFields(filer);
+  if (const Zcad::ErrorStatus es = m_pLabelSet->dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = m_pStationDataSet->dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeHardPointerId(f.profileOtherId);
+  flag(f.showTooltipProfileOther);
+  flag(f.showTooltipProfileDifference);
+  filer->writeString(f.workStationDataName);
+  filer->writeString(f.surfaceName);
+  flag(f.updateDynamic);
+  filer->writeInt32(f.tableFixingNumber);
+  flag(f.useRangeStation);
+  filer->writeDouble(f.rangeStartStation);
+  filer->writeDouble(f.rangeEndStation);
+  filer->writeUInt8(f.outBorderMode);
+  filer->writeDouble(f.outBorderElevation);
+  filer->writeDouble(f.alignmentOffset);
+  filer->writeHardPointerId(f.profileSourceId);
+  filer->writeInt32(f.superimposed.length());
+  for (int i = 0; i < f.superimposed.length(); ++i) filer->writeSoftPointerId(f.superimposed[i]);
+  filer->writeInt32(f.superimposedSampleType);
+  filer->writeDouble(f.superimposedCurveStep);
+  filer->writeDouble(f.superimposedStationStep);
+  filer->writeDouble(f.superimposedStartStation);
+  filer->writeDouble(f.superimposedEndStation);
+  flag(f.isAddPointsStations);
+  flag(f.isAddPointsStartEnd);
+  flag(f.isAddPointsFixingTable);
+  flag(f.isAddPointsByStep);
+  filer->writeDouble(f.pointsStep);
+  flag(f.isAddPointsIntersect);
+  flag(f.isAddPointsVGP);
+  filer->writeInt32(f.profileVGPNumber);
+  flag(f.isRoundElevation);
+  filer->writeUInt8(f.roundPrecitionElevation);
+  flag(f.recreateProfile);
+  filer->writeDouble(f.offset);
+  filer->writeInt32(f.offsetParts.length());
+  for (int i = 0; i < f.offsetParts.length(); ++i) {
+    filer->writeDouble(f.offsetParts[i].startStation);
+    filer->writeDouble(f.offsetParts[i].endStation);
+    filer->writeDouble(f.offsetParts[i].value);
+  }
+  filer->writeDouble(f.offsetStartStation);
+  filer->writeDouble(f.offsetEndStation);
+  filer->writeInt32(f.offsetDependents.length());
+  for (int i = 0; i < f.offsetDependents.length(); ++i) filer->writeSoftPointerId(f.offsetDependents[i]);
+  flag(f.isCreatedModeAdvanced);
+  filer->writeDouble(f.advancedCurveStep);
+  filer->writeString(f.startPVIDescription);
+  filer->writeString(f.endPVIDescription);
+  filer->writeString(f.midPVIDescription);
+  flag(f.skipUserPVIDescription);
+  flag(f.isAddPointsHGP);
+  flag(f.isClearGradePoints);
+  flag(f.isClearOffsetPoints);
+  filer->writeDouble(f.clearGradeValue);
+  filer->writeDouble(f.clearOffsetValue);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbProfile::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return readOwn(filer, version);
+}
+
+Zcad::ErrorStatus KxDbProfile::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
+  // Everything is read into locals and taken over only when the whole
+  // record was read: a damaged record changes nothing.
+  Fields g = f;
+  auto bad = [filer]() { return filer->filerStatus() != Zcad::eOk; };
+  auto refused = [filer]() { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); };
+  auto flag = [filer](int& field) {
+    int b = 0;
+    if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
+  };
+  // Integers stored as Booleans by versions 4 to 10.
+  auto intOrFlag = [filer](int& field, bool asFlag) {
+    if (asFlag) {
+      int b = 0;
+      if (filer->readBoolean(&b) == Zcad::eOk) field = b;
+    } else {
+      std::int32_t n = 0;
+      if (filer->readInt32(&n) == Zcad::eOk) field = n;
+    }
+  };
+  auto byteOrFlag = [filer](std::uint8_t& field, bool asFlag) {
+    if (asFlag) {
+      int b = 0;
+      if (filer->readBoolean(&b) == Zcad::eOk) field = static_cast<std::uint8_t>(b & 0xFF);
+    } else {
+      filer->readUInt8(&field);
+    }
+  };
+  auto idList = [&](ZcDbObjectIdArray& list) -> bool {
+    std::int32_t n = 0;
+    if (filer->readInt32(&n) != Zcad::eOk) return false;
+    if (!kxst::countFits(filer, n, 1)) {
+      refused();
+      return false;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+      ZcDbSoftPointerId id;
+      if (filer->readSoftPointerId(&id) != Zcad::eOk) return false;
+      list.append(id);
+    }
+    return true;
+  };
+
+  if (v >= 2) {
+    ZcDbHardPointerId id;
+    if (filer->readHardPointerId(&id) == Zcad::eOk) g.alignmentId = id;
+  }
+  if (v >= 5) {
+    std::int32_t n = 0;
+    if (filer->readInt32(&n) == Zcad::eOk) g.profileType = n;
+  }
+  if (v >= 2) {
+    std::int32_t n = 0;
+    if (filer->readInt32(&n) == Zcad::eOk) g.profileNumber = n;
+  }
+  flag(g.showTooltip);
+  {
+    ZcDbHardPointerId id;
+    if (filer->readHardPointerId(&id) == Zcad::eOk) g.driverId = id;
+  }
+  filer->readUInt32(&g.nextPVINumber);
+  if (bad()) return filer->filerStatus();
+
+  // Views with their records.
+  ZcDbObjectIdArray views(0, 4);
+  ZcArray<KxRsProfileOverride*> overrides(0, 4);
+  ZcArray<KxRsProfilePVI*> pvis(0, 16);
+  auto dropLists = [&]() {
+    for (int i = 0; i < overrides.length(); ++i) delete overrides[i];
+    for (int i = 0; i < pvis.length(); ++i) delete pvis[i];
+  };
+  std::int32_t viewCount = 0;
+  if (filer->readInt32(&viewCount) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, viewCount, 9)) return refused();
+  for (std::int32_t i = 0; i < viewCount; ++i) {
+    ZcDbObjectId id;
+    if (v == 1) {
+      ZcDbHardPointerId hard;
+      filer->readHardPointerId(&hard);
+      id = hard;
+    } else {
+      ZcDbSoftPointerId soft;
+      filer->readSoftPointerId(&soft);
+      id = soft;
+    }
+    auto record = std::make_unique<KxRsProfileOverride>(this);
+    const Zcad::ErrorStatus es = bad() ? filer->filerStatus() : record->dwgInFields(filer);
+    if (es != Zcad::eOk || bad()) {
+      dropLists();
+      return es != Zcad::eOk ? es : filer->filerStatus();
+    }
+    views.append(id);
+    overrides.append(record.release());
+  }
+
+  // PVIs.
+  std::int32_t pviCount = 0;
+  if (filer->readInt32(&pviCount) != Zcad::eOk) {
+    dropLists();
+    return filer->filerStatus();
+  }
+  if (!kxst::countFits(filer, pviCount, 20)) {
+    dropLists();
+    return refused();
+  }
+  for (std::int32_t i = 0; i < pviCount; ++i) {
+    auto pvi = std::make_unique<KxRsProfilePVI>(0.0, 0.0);
+    pvi->setOwnerDbObject(this);
+    const Zcad::ErrorStatus es = pvi->dwgInFields(filer);
+    if (es != Zcad::eOk || bad()) {
+      dropLists();
+      return es != Zcad::eOk ? es : filer->filerStatus();
+    }
+    pvis.append(pvi.release());
+  }
+
+  // The embedded sets, read into copies.
+  KxDbProfileLabelSet labels(*m_pLabelSet);
+  labels.setOwnerDbObject(nullptr);
+  KxDbProfileStationDataSet stations(*m_pStationDataSet);
+  stations.setOwnerDbObject(nullptr);
+  Zcad::ErrorStatus es = labels.dwgInFields(filer);
+  if (es == Zcad::eOk) es = stations.dwgInFields(filer);
+  if (es != Zcad::eOk || bad()) {
+    dropLists();
+    return es != Zcad::eOk ? es : filer->filerStatus();
+  }
+
+  if (v >= 3) {
+    ZcDbHardPointerId id;
+    if (filer->readHardPointerId(&id) == Zcad::eOk) g.profileOtherId = id;
+    flag(g.showTooltipProfileOther);
+    flag(g.showTooltipProfileDifference);
+  }
+  if (v == 3 || v == 4) {
+    // An old drawing line of the profile, no longer kept.
+    ZcDbPolyline dropped;
+    dropped.dwgInFields(filer);
+  }
+  if (v >= 8) filer->readString(g.workStationDataName);
+  const bool asFlags = v >= 4 && v <= 10;
+  if (v >= 4) {
+    filer->readString(g.surfaceName);
+    flag(g.updateDynamic);
+    intOrFlag(g.tableFixingNumber, asFlags);
+    flag(g.useRangeStation);
+    filer->readDouble(&g.rangeStartStation);
+    filer->readDouble(&g.rangeEndStation);
+    byteOrFlag(g.outBorderMode, asFlags);
+    filer->readDouble(&g.outBorderElevation);
+  }
+  if (v >= 5) {
+    filer->readDouble(&g.alignmentOffset);
+    ZcDbHardPointerId source;
+    if (filer->readHardPointerId(&source) == Zcad::eOk) g.profileSourceId = source;
+    if (v >= 7) g.superimposed.setLogicalLength(0);
+    if (!bad() && !idList(g.superimposed)) {
+      dropLists();
+      return filer->filerStatus();
+    }
+    if (v >= 9) intOrFlag(g.superimposedSampleType, false);
+    filer->readDouble(&g.superimposedCurveStep);
+    if (v >= 9) filer->readDouble(&g.superimposedStationStep);
+    filer->readDouble(&g.superimposedStartStation);
+    filer->readDouble(&g.superimposedEndStation);
+    flag(g.isAddPointsStations);
+    flag(g.isAddPointsStartEnd);
+    flag(g.isAddPointsFixingTable);
+    flag(g.isAddPointsByStep);
+    filer->readDouble(&g.pointsStep);
+    flag(g.isAddPointsIntersect);
+    flag(g.isAddPointsVGP);
+    intOrFlag(g.profileVGPNumber, asFlags);
+    flag(g.isRoundElevation);
+    byteOrFlag(g.roundPrecitionElevation, asFlags);
+  }
+  if (v >= 6) flag(g.recreateProfile);
+  if (v >= 7) {
+    filer->readDouble(&g.offset);
+    std::int32_t parts = 0;
+    if (filer->readInt32(&parts) == Zcad::eOk) {
+      if (!kxst::countFits(filer, parts, 24)) {
+        dropLists();
+        return refused();
+      }
+      g.offsetParts.setLogicalLength(0);
+      for (std::int32_t i = 0; i < parts && !bad(); ++i) {
+        KxPf::ProfileOffsetPart part;
+        filer->readDouble(&part.startStation);
+        filer->readDouble(&part.endStation);
+        filer->readDouble(&part.value);
+        if (!bad()) PfOffsetPartAppend(g.offsetParts, part);
+      }
+    }
+    filer->readDouble(&g.offsetStartStation);
+    filer->readDouble(&g.offsetEndStation);
+    g.offsetDependents.setLogicalLength(0);
+    if (!bad() && !idList(g.offsetDependents)) {
+      dropLists();
+      return filer->filerStatus();
+    }
+  }
+  if (v >= 10) {
+    flag(g.isCreatedModeAdvanced);
+    filer->readDouble(&g.advancedCurveStep);
+  }
+  if (v >= 12) {
+    filer->readString(g.startPVIDescription);
+    filer->readString(g.endPVIDescription);
+    filer->readString(g.midPVIDescription);
+    flag(g.skipUserPVIDescription);
+  }
+  if (v >= 13) flag(g.isAddPointsHGP);
+  if (v >= 14) {
+    flag(g.isClearGradePoints);
+    flag(g.isClearOffsetPoints);
+    filer->readDouble(&g.clearGradeValue);
+    filer->readDouble(&g.clearOffsetValue);
+  }
+  if (bad()) {
+    dropLists();
+    return filer->filerStatus();
+  }
+  // Versions 5 to 9 kept the intersection switch for both.
+  if (v >= 5 && v <= 9) g.isAddPointsFixingTable = g.isAddPointsIntersect;
+
+  // Take everything over.
+  viewRemoveAll();
+  for (int i = 0; i < m_pvis.length(); ++i) delete m_pvis[i];
+  m_pvis.setLogicalLength(0);
+  f = g;
+  m_views = views;
+  m_overrides = overrides;
+  for (int i = 0; i < pvis.length(); ++i) linkAndAppend(pvis[i]);
+  labels.setOwnerDbObject(this);
+  stations.setOwnerDbObject(this);
+  *m_pLabelSet = labels;
+  *m_pStationDataSet = stations;
+  return filer->filerStatus();
+}

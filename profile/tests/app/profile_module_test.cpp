@@ -1,0 +1,255 @@
+// Start-up and shut-down of KxProfileModel20 through the host's loader, and
+// the style tree it builds in every drawing.
+#include "KxDbProfile.h"
+#include "KxDbProfileStyle.h"
+#include "KxDbProfileViewBandStyleVG.h"
+#include "KxPfObjectsApp.h"
+
+#include <KxAgExports.h>
+#include <KxDbAlignment.h>
+#include <toolkit/KxUtDatabase.h>
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <appearance/KxDbExpressionStorage.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <rx/ModuleLoader.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
+#include <rx/ZcRxService.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+using namespace KxPf;
+
+class ProfileModule : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
+  void TearDown() override {
+    kxp::CloseAllDocuments();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  ZcDbDatabase* OpenDrawing() {
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    return doc->database();
+  }
+  KxPfStyleManager& styles() { return *kxpfStyleManager(); }
+};
+
+TEST_F(ProfileModule, LoadsAfterAlignmentsAndRegistersItsClasses) {
+  EXPECT_TRUE(zcrxAppIsLoaded(L"KxAlignmentModel20.zrx"));
+  KxPfObjectsApp* app = kxpfGetApp();
+  ASSERT_NE(app, nullptr);
+  EXPECT_STREQ(app->GetModuleName(), L"KxProfileModel");
+  app->GetModuleDependencies();
+  const CStringArray& deps = app->GetModuleDependencies();
+  ASSERT_EQ(deps.GetSize(), 1);
+  EXPECT_EQ(deps[0], CString(L"KxAlignmentModel"));
+  struct Expected {
+    const wchar_t* name;
+    const wchar_t* parent;
+    const wchar_t* dxf;
+  };
+  for (const Expected& e : {Expected{L"KxDbProfile", L"KxDbStyleEntity", L"KXDBPROFILE"},
+                            Expected{L"KxDbProfileStyle", L"KxDbObjectStyle", L"KXDBPROFILESTYLE"},
+                            Expected{L"KxDbProfileLabelSet", L"KxDbLabelSet", L"KXDBPROFILELABELSET"},
+                            Expected{L"KxDbProfileStationDataSet", L"KxDbStationDataSet", L"KXDBPROFILESTATIONDATASET"},
+                            Expected{L"KxDbProfileView", L"KxDbBaseView", L"KXDBPROFILEVIEW"},
+                            Expected{L"KxDbSettingsProfile", L"KxDbSettings", L"KXDBSETTINGSPROFILE"},
+                            Expected{L"KxDbProfileEntity", L"KxDbStyleCurve", L""},
+                            Expected{L"KxDbProfileEntityCurve", L"KxDbProfileEntity", L"KXDBPROFILEENTITYCURVE"},
+                            Expected{L"KxDbTableDataProfileStationData", L"KxDbTableData",
+                                     L"KXDBTABLEDATAPROFILESTATIONDATA"}}) {
+    SCOPED_TRACE(e.name);
+    ZcRxClass* cls = kxp::rxFindClass(e.name);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_STREQ(cls->parentName(), e.parent);
+    EXPECT_STREQ(cls->dxfName() != nullptr ? cls->dxfName() : L"", e.dxf);
+  }
+  EXPECT_TRUE(zcrxServiceIsRegistered(L"KxProfileModelService"));
+  // The hooks answer nothing while none is installed.
+  ZcGePoint2d lower(1, 2), upper(3, 4);
+  EXPECT_EQ(app->geologySectionBorder(ZcDbObjectId::kNull, lower, upper), 0);
+  EXPECT_TRUE(lower.isEqualTo(ZcGePoint2d(1, 2)));
+  EXPECT_EQ(app->geologyElementName(ZcDbObjectId::kNull, lower, nullptr), CString());
+  EXPECT_TRUE(app->geologyProfileByView(ZcDbObjectId::kNull).isNull());
+
+  zcrxUnloadModule(L"KxProfileModel20.zrx", false);
+  EXPECT_EQ(kxp::rxFindClass(L"KxDbProfile"), nullptr);
+  EXPECT_EQ(kxp::rxFindClass(L"KxDbProfileEntityCurve"), nullptr);
+  EXPECT_FALSE(zcrxServiceIsRegistered(L"KxProfileModelService"));
+}
+
+TEST_F(ProfileModule, DrawingGetsTheStyleTree) {
+  ZcDbDatabase* db = OpenDrawing();
+  kxpfGetApp()->OnkLoadDwgMsg();
+  const ZcDbObjectId profileRoot = styles().profileRoot(db);
+  ASSERT_FALSE(profileRoot.isNull());
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, profileRoot, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(node->data(), KxPfStyleManager::kCurrentStyleVersion);
+  node->close();
+  // Every node of the 28 kinds is where its kind says and tells its kind.
+  const int nodeKinds[] = {10, 20, 30, 31, 32, 33, 34, 35, 36, 37, 38, 40, 41, 42,
+                           43, 50, 60, 70, 80, 81, 82, 90, 91, 92, 93, 94, 95, 96};
+  for (int t : nodeKinds) {
+    SCOPED_TRACE(t);
+    const ZcDbObjectId id = styles().styleRoot(static_cast<StyleType>(t), db);
+    ASSERT_FALSE(id.isNull());
+    EXPECT_EQ(styles().styleType(id), t == 40 ? kStyleUnknown : static_cast<StyleType>(t));
+    const bool leaf = t % 10 != 0;
+    if (leaf || t == 20 || t == 50 || t == 70) {
+      const ZcDbObjectId standard = styles().styleStandard(static_cast<StyleType>(t), db);
+      ASSERT_FALSE(standard.isNull());
+      EXPECT_EQ(styles().styleType(standard), static_cast<StyleType>(t));
+    }
+    const bool storage = (t >= 32 && t <= 38) || t == 42 || t == 43 || t == 81 || t == 82;
+    EXPECT_EQ(styles().styleExpressionStorage(static_cast<StyleType>(t), db).isNull(), !storage);
+    if (storage) {
+      EXPECT_EQ(styles().styleType(styles().styleExpressionStorage(static_cast<StyleType>(t), db)),
+                static_cast<StyleType>(t));
+    }
+  }
+  EXPECT_TRUE(styles().styleRoot(static_cast<StyleType>(45), db).isNull());
+  EXPECT_FALSE(styles().settings(db).isNull());
+  EXPECT_EQ(KxPfStyleManager::styleHelpTheme(kStyleViewLabelDepth), CString());
+  EXPECT_EQ(KxPfStyleManager::styleHelpTheme(kStyleProfileTableElevation), CString());
+  EXPECT_EQ(KxPfStyleManager::styleTypeString(kStyleProfileTableFolder), CString(L"Неизвестный стиль"));
+  // A profile style is kind 20 wherever it is filed; an id that cannot be
+  // opened is 0.
+  auto* loose = new KxDbProfileStyle();
+  ZcDbObjectId looseId;
+  ASSERT_EQ(db->addZcDbObject(looseId, loose), Zcad::eOk);
+  loose->close();
+  EXPECT_EQ(styles().styleType(looseId), kStyleProfileObject);
+  EXPECT_EQ(styles().styleType(ZcDbObjectId::kNull), kStyleUnknown);
+  // A second load changes nothing.
+  EXPECT_EQ(styles().createDatabase(db), 1);
+  // A per-view record without a style of its own takes the standard style.
+  auto* profile = new KxDbProfile();
+  ZcDbObjectId profileId;
+  ASSERT_EQ(db->addZcDbObject(profileId, profile), Zcad::eOk);
+  profile->viewAppend(looseId);
+  EXPECT_EQ(profile->overrideAt(0)->styleId(), styles().styleStandard(kStyleProfileObject, db));
+  KxDbProfileStyle* style = profile->overrideAt(0)->style();
+  ASSERT_NE(style, nullptr);
+  style->close();
+  profile->close();
+}
+
+TEST_F(ProfileModule, LegacyRootsMoveUnderTheModuleRoot) {
+  ZcDbDatabase* db = OpenDrawing();
+  ASSERT_EQ(styles().createDatabase(db), 1);
+  // The older layout: "Profile" directly under the styles root.
+  const ZcDbObjectId profileRoot = styles().profileRoot(db);
+  ASSERT_FALSE(profileRoot.isNull());
+  KxDbTreeNode* module = nullptr;
+  ASSERT_EQ(zcdbOpenObject(module, styles().root(db), ZcDb::kForWrite), Zcad::eOk);
+  module->remove(CString(L"Profile"));
+  module->close();
+  KxDbTreeNode* stylesRoot = nullptr;
+  ASSERT_EQ(zcdbOpenObject(stylesRoot, kxstGetStylesRoot(db), ZcDb::kForWrite), Zcad::eOk);
+  stylesRoot->setAt(CString(L"Profile"), profileRoot, true);
+  stylesRoot->close();
+  ASSERT_TRUE(styles().profileRoot(db).isNull());
+
+  ASSERT_EQ(styles().createDatabase(db), 1);
+  EXPECT_EQ(styles().profileRoot(db), profileRoot);
+  EXPECT_FALSE(styles().styleStandard(kStyleProfileObject, db).isNull());
+  ASSERT_EQ(zcdbOpenObject(stylesRoot, kxstGetStylesRoot(db), ZcDb::kForRead), Zcad::eOk);
+  EXPECT_FALSE(stylesRoot->isKeyExist(CString(L"Profile")));
+  stylesRoot->close();
+}
+
+// A profile of the drawing (model space), closed; its id.
+ZcDbObjectId PfAddProfile(const ZcDbObjectId& alignmentId, KxPf::ProfileType type = kProfileByPVI,
+                          const ZcDbObjectId& source = ZcDbObjectId::kNull) {
+  auto* profile = new KxDbProfile();
+  profile->setAlignmentId(alignmentId);
+  profile->setProfileType(type);
+  profile->setProfileSourceId(source);
+  profile->pviAppend(0, 10);
+  profile->pviAppend(100, 12);
+  ZcDbObjectId id;
+  EXPECT_EQ(kxdbAppendEntityWithID(profile, id, 1), 0);
+  profile->close();
+  return id;
+}
+
+int PfAlignmentProfiles(const ZcDbObjectId& alignmentId) {
+  KxDbAlignment* alignment = nullptr;
+  if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) != Zcad::eOk) return -1;
+  const int n = alignment->profileCount();
+  alignment->close();
+  return n;
+}
+
+bool PfIsErased(const ZcDbObjectId& id) {
+  ZcDbObject* obj = nullptr;
+  if (zcdbOpenObject(obj, id, ZcDb::kForRead, true) != Zcad::eOk) return false;
+  const bool erased = obj->isErased();
+  obj->close();
+  return erased;
+}
+
+TEST_F(ProfileModule, ErasingTakesTheProfileOutOfItsLinks) {
+  OpenDrawing();
+  auto* alignment = new KxDbAlignment();
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(kxdbAppendEntityWithID(alignment, alignmentId, 1), 0);
+  alignment->close();
+  const ZcDbObjectId source = PfAddProfile(alignmentId);
+  const ZcDbObjectId offset1 = PfAddProfile(alignmentId, kProfileOffset, source);
+  const ZcDbObjectId offset2 = PfAddProfile(alignmentId, kProfileOffset, source);
+  ASSERT_EQ(zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite), Zcad::eOk);
+  for (const ZcDbObjectId& id : {source, offset1, offset2}) alignment->profileAppend(id);
+  alignment->close();
+  KxDbProfile* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, source, ZcDb::kForWrite), Zcad::eOk);
+  profile->profileOffsetAppend(offset1);
+  profile->profileOffsetAppend(offset2);
+  profile->close();
+  ASSERT_EQ(PfAlignmentProfiles(alignmentId), 3);
+
+  // One dependent: only its own id leaves the source's list.
+  ASSERT_EQ(zcdbOpenObject(profile, offset1, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(profile->erase(), Zcad::eOk);
+  profile->close();
+  EXPECT_EQ(PfAlignmentProfiles(alignmentId), 2);
+  ASSERT_EQ(zcdbOpenObject(profile, source, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(profile->profileOffsetCount(), 1);
+  EXPECT_EQ(profile->profileOffsetAt(0), offset2);
+  profile->close();
+
+  // The source takes its remaining dependent with it.
+  ASSERT_EQ(zcdbOpenObject(profile, source, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(profile->erase(), Zcad::eOk);
+  profile->close();
+  EXPECT_TRUE(PfIsErased(offset2));
+  EXPECT_EQ(PfAlignmentProfiles(alignmentId), 1);
+
+  // Unerasing does not take the profile out of its alignment again.
+  ASSERT_EQ(zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite), Zcad::eOk);
+  alignment->profileAppend(offset1);
+  alignment->close();
+  ASSERT_EQ(zcdbOpenObject(profile, offset1, ZcDb::kForWrite, true), Zcad::eOk);
+  ASSERT_EQ(profile->erase(false), Zcad::eOk);
+  profile->close();
+  EXPECT_FALSE(PfIsErased(offset1));
+  EXPECT_EQ(PfAlignmentProfiles(alignmentId), 2);
+}
+
+}  // namespace

@@ -1,0 +1,551 @@
+// Drawing-file records of the PVI, the per-view record, the profile and the
+// profile style, of every version: each older record is written here field
+// by field from its layout, independently of the classes' writers; newer
+// versions are refused with 301 and damaged records change nothing.
+#include "KxDbProfile.h"
+#include "KxDbProfileStyle.h"
+#include "KxRsProfilePVI.h"
+
+#include <appearance/KxRsDisplayHatchStyle.h>
+#include <appearance/KxRsDisplayStyle.h>
+#include <db/Database.h>
+#include <db/GeDwgIO.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/Xrecord.h>
+#include <db/entities/Polyline.h>
+#include <db/testing/RecordTesting.h>
+#include <ge/GeArrays.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::uint32_t kPfMutationSeed = 20261214u;
+
+ZcDbObjectId PfNewObject(ZcDbDatabase& db) {
+  auto* rec = new ZcDbXrecord();
+  ZcDbObjectId id;
+  EXPECT_EQ(db.addZcDbObject(id, rec), Zcad::eOk);
+  rec->close();
+  return id;
+}
+
+// --- PVI ---
+
+ZcGeCircArc2d PfArc() { return ZcGeCircArc2d(ZcGePoint2d(200, -2400), 2500, 1.55, 1.59); }
+
+// A PVI record of version v written from the layout tables.
+Bytes PviRecord(std::uint32_t v) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  f.writeUInt32(v);
+  f.writeUInt32(7);
+  f.writeDouble(200.0);
+  f.writeDouble(104.0);
+  f.writeUInt8(v >= 5 ? 2 : 1);
+  f.writeUInt8(1);
+  if (v <= 4) {
+    f.writeDouble(2500.0);
+    f.writePoint2d(ZcGePoint2d(201, 103));
+    ZcGeDwgIO::outFields(&f, PfArc());
+    f.writeDouble(11.0);
+    f.writeDouble(12.0);
+    ZcGeDwgIO::outFields(&f, PfArc());
+    ZcGeDwgIO::outFields(&f, PfArc());
+    if (v >= 2) f.writeBoolean(0);
+    if (v >= 3) f.writePoint2d(ZcGePoint2d(5000, 6000));
+    if (v >= 4) f.writeBoolean(0);
+    return f.buffer();
+  }
+  f.writeBoolean(0);
+  f.writePoint2d(ZcGePoint2d(5000, 6000));
+  f.writeDouble(100.0);
+  f.writeDouble(40.0);
+  f.writeDouble(60.0);
+  f.writeDouble(3.0);
+  f.writeDouble(2500.0);
+  f.writePoint2d(ZcGePoint2d(201, 103));
+  f.writeBoolean(0);
+  ZcGeDwgIO::outFields(&f, PfArc());
+  const KxGeParabola parabola(ZcGePoint2d(150, 103), 0.02, -0.02, 100);
+  ZcGePoint2dArray three;
+  parabola.getSamplePointsProj(3, three);
+  for (int i = 0; i < 3; ++i) ZcGeDwgIO::outFields(&f, three);
+  if (v >= 6) f.writeString(CString(L"Мост"));
+  return f.buffer();
+}
+
+TEST(ProfilePVIRecord, EveryVersion) {
+  for (std::uint32_t v = 0; v <= 6; ++v) {
+    SCOPED_TRACE(v);
+    KxRsProfilePVI pvi(0, 0);
+    ASSERT_EQ(kxp::testing::readBytesInto(pvi, PviRecord(v)), Zcad::eOk);
+    EXPECT_EQ(pvi.number(), 7u);
+    EXPECT_EQ(pvi.station(), 200.0);
+    EXPECT_EQ(pvi.elevation(), 104.0);
+    EXPECT_EQ(pvi.curveConditionalRadius(), 2500.0);
+    EXPECT_TRUE(pvi.curveConditionalThroughPoint().isEqualTo(ZcGePoint2d(201, 103)));
+    EXPECT_EQ(pvi.visibility(), v >= 2 ? 0 : 1);
+    EXPECT_EQ(pvi.coordinatePlan().x, v >= 3 ? 5000.0 : -1e20);
+    EXPECT_EQ(pvi.useInReport(), v >= 4 ? 0 : 1);
+    EXPECT_EQ(pvi.descriptionFormatString(), CString(v >= 6 ? L"Мост" : L"%def%"));
+    if (v <= 4) {
+      // The projected length of an old curve is its arc's station extent.
+      EXPECT_NEAR(pvi.curveConditionalLengthProjection(),
+                  std::fabs(PfArc().endPoint().x - PfArc().startPoint().x), 1e-9);
+    } else {
+      EXPECT_EQ(pvi.curveConditionalAsymmetricLengthProjection2(), 60.0);
+      EXPECT_EQ(pvi.curveConditionalAsymmetricMidShift(), 3.0);
+      // The parabola comes back from its three points.
+      const KxGeParabola p = pvi.curveParabolic();
+      EXPECT_NEAR(p.gradeIn(), 0.02, 1e-12);
+      EXPECT_NEAR(p.gradeOut(), -0.02, 1e-12);
+      EXPECT_NEAR(p.lengthProj(), 100.0, 1e-9);
+    }
+  }
+  // A version-6 record written by the class reads back field for field.
+  KxRsProfilePVI pvi(0, 0);
+  ASSERT_EQ(kxp::testing::readBytesInto(pvi, PviRecord(6)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(pvi), PviRecord(6));
+  // Newer: refused, unchanged.
+  Bytes newer = PviRecord(6);
+  newer[0] = 7;
+  KxRsProfilePVI untouched(1, 2);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(untouched.station(), 1.0);
+}
+
+TEST(ProfilePVIRecord, DamagedRecordsChangeNothing) {
+  const Bytes good = PviRecord(6);
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, kPfMutationSeed, [](const Bytes& bytes) {
+    KxRsProfilePVI pvi(1, 2);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(pvi, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(pvi.station(), 1.0);
+      EXPECT_EQ(pvi.number(), 0xFFFFFFFFu);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok, 0);
+}
+
+// --- profile ---
+
+// A plain PVI record of version 6 (no curve).
+void PfPlainPvi(kxp::MemoryDwgFiler& f, std::uint32_t number, double station, double elevation) {
+  KxRsProfilePVI pvi(station, elevation);
+  kxp::MemoryDwgFiler one(ZcDb::kCopyFiler);
+  EXPECT_EQ(pvi.dwgOutFields(&one), Zcad::eOk);
+  Bytes bytes = one.buffer();
+  // The number follows the UInt32 version.
+  for (int k = 0; k < 4; ++k) bytes[4 + k] = static_cast<std::uint8_t>(number >> (8 * k));
+  f.writeBytes(bytes.data(), bytes.size());
+}
+
+struct PfOldProfile {
+  ZcDbObjectId alignment, view, other, source, dependent;
+
+  // Version v from the layout table; ints stored as Booleans by 4 to 10.
+  Bytes write(std::uint32_t v, ZcDbDatabase* db, int fixingTable = 0, int intersect = 1) const {
+    KxDbProfile base;
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, db);
+    EXPECT_EQ(base.KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
+    const bool flags = v >= 4 && v <= 10;
+    f.writeUInt32(v);
+    if (v >= 2) f.writeHardPointerId(alignment);
+    if (v >= 5) f.writeInt32(2);
+    if (v >= 2) f.writeInt32(4);
+    f.writeBoolean(0);                          // showTooltip
+    f.writeHardPointerId(ZcDbObjectId::kNull);  // driver
+    f.writeUInt32(9);                           // nextPVINumber
+    f.writeInt32(1);
+    if (v == 1) f.writeHardPointerId(view);
+    else f.writeSoftPointerId(view);
+    f.writeUInt32(1);  // the view's record
+    f.writeBoolean(0);
+    f.writeBoolean(1);
+    f.writeBoolean(0);
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    EXPECT_EQ(KxDbProfileLabelSet().dwgOutFields(&f), Zcad::eOk);
+    f.writeInt32(2);
+    PfPlainPvi(f, 3, 0.0, 10.0);
+    PfPlainPvi(f, 8, 100.0, 12.0);
+    EXPECT_EQ(KxDbProfileLabelSet().dwgOutFields(&f), Zcad::eOk);
+    EXPECT_EQ(KxDbProfileStationDataSet().dwgOutFields(&f), Zcad::eOk);
+    if (v >= 3) {
+      f.writeHardPointerId(other);
+      f.writeBoolean(1);
+      f.writeBoolean(1);
+    }
+    if (v == 3 || v == 4) {
+      ZcDbPolyline line;
+      line.addVertexAt(0, ZcGePoint2d(0, 0));
+      line.addVertexAt(1, ZcGePoint2d(10, 5));
+      EXPECT_EQ(line.dwgOutFields(&f), Zcad::eOk);
+    }
+    if (v >= 8) f.writeString(CString(L"Работы"));
+    if (v >= 4) {
+      f.writeString(CString(L"Земля"));
+      f.writeBoolean(1);
+      if (flags) f.writeBoolean(1); else f.writeInt32(6);  // tableFixingNumber
+      f.writeBoolean(1);
+      f.writeDouble(10.0);
+      f.writeDouble(90.0);
+      if (flags) f.writeBoolean(1); else f.writeUInt8(2);  // outBorderMode
+      f.writeDouble(55.0);
+    }
+    if (v >= 5) {
+      f.writeDouble(1.5);
+      f.writeHardPointerId(source);
+      f.writeInt32(1);
+      f.writeSoftPointerId(dependent);
+      if (v >= 9) f.writeInt32(1);
+      f.writeDouble(5.0);
+      if (v >= 9) f.writeDouble(25.0);
+      f.writeDouble(20.0);
+      f.writeDouble(80.0);
+      f.writeBoolean(1);
+      f.writeBoolean(0);
+      f.writeBoolean(fixingTable);
+      f.writeBoolean(1);
+      f.writeDouble(7.0);
+      f.writeBoolean(intersect);
+      f.writeBoolean(1);
+      if (flags) f.writeBoolean(1); else f.writeInt32(12);  // profileVGPNumber
+      f.writeBoolean(1);
+      if (flags) f.writeBoolean(1); else f.writeUInt8(3);   // roundPrecitionElevation
+    }
+    if (v >= 6) f.writeBoolean(0);
+    if (v >= 7) {
+      f.writeDouble(2.5);
+      f.writeInt32(2);  // overlapping parts: the second is dropped
+      for (double x : {0.0, 100.0, 1.0, 50.0, 150.0, 2.0}) f.writeDouble(x);
+      f.writeDouble(0.0);
+      f.writeDouble(150.0);
+      f.writeInt32(1);
+      f.writeSoftPointerId(dependent);
+    }
+    if (v >= 10) {
+      f.writeBoolean(1);
+      f.writeDouble(4.0);
+    }
+    if (v >= 12) {
+      f.writeString(CString(L"Н"));
+      f.writeString(CString(L"К"));
+      f.writeString(CString(L"В"));
+      f.writeBoolean(1);
+    }
+    if (v >= 13) f.writeBoolean(0);
+    if (v >= 14) {
+      f.writeBoolean(1);
+      f.writeBoolean(1);
+      f.writeDouble(0.3);
+      f.writeDouble(0.7);
+    }
+    return f.buffer();
+  }
+};
+
+class ProfileRecord : public ::testing::Test {
+protected:
+  void SetUp() override {
+    old.alignment = PfNewObject(db);
+    old.view = PfNewObject(db);
+    old.other = PfNewObject(db);
+    old.source = PfNewObject(db);
+    old.dependent = PfNewObject(db);
+  }
+  ZcDbDatabase db{true};
+  PfOldProfile old;
+};
+
+TEST_F(ProfileRecord, NewProfileDefaults) {
+  KxDbProfile p;
+  EXPECT_EQ(p.profileNumber(), -1);
+  EXPECT_EQ(p.pviCount(), 0);
+  EXPECT_EQ(p.viewCount(), 0);
+  EXPECT_EQ(p.showTooltip(), 1);
+  EXPECT_EQ(p.isAddPointsStartEnd(), 1);
+  EXPECT_EQ(p.isAddPointsIntersect(), 1);
+  EXPECT_EQ(p.isAddPointsHGP(), 1);
+  EXPECT_EQ(p.recreateProfile(), 1);
+  EXPECT_EQ(p.superimposedCurveStep(), 10.0);
+  EXPECT_EQ(p.pointsStep(), 10.0);
+  EXPECT_EQ(p.advancedCurveStep(), 10.0);
+  EXPECT_EQ(p.superimposedStationStep(), 20.0);
+  EXPECT_EQ(p.rangeStartStation(), -1e20);
+  EXPECT_EQ(p.offsetEndStation(), -1e20);
+  EXPECT_EQ(p.roundPrecitionElevation(), 2);
+  EXPECT_EQ(p.clearGradeValue(), 0.1);
+  EXPECT_EQ(p.clearOffsetValue(), 0.5);
+  EXPECT_EQ(p.startPVIDescription(), CString(L"НП"));
+  EXPECT_EQ(p.midPVIDescription().Left(2), CString(L"ВУ"));
+}
+
+TEST_F(ProfileRecord, EveryVersionReads) {
+  for (std::uint32_t v = 1; v <= 14; ++v) {
+    SCOPED_TRACE(v);
+    KxDbProfile p;
+    ASSERT_EQ(kxp::testing::readBytesInto(p, old.write(v, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(p.alignmentId(), v >= 2 ? old.alignment : ZcDbObjectId::kNull);
+    EXPECT_EQ(p.profileNumber(), v >= 2 ? 4 : -1);
+    EXPECT_EQ(p.profileType(), v >= 5 ? KxPf::kProfileOffset : KxPf::kProfileByPVI);
+    ASSERT_EQ(p.viewCount(), 1);
+    EXPECT_EQ(p.viewIdAt(0), old.view);
+    EXPECT_EQ(p.overrideAt(0)->overrideStyle(), 1);
+    EXPECT_EQ(p.overrideAt(0)->drawProfile(), 0);
+    ASSERT_EQ(p.pviCount(), 2);
+    EXPECT_EQ(p.pviAt(1)->number(), 8u);
+    EXPECT_EQ(p.pviAt(1)->prevPVI(), p.pviAt(0));
+    EXPECT_EQ(p.pviAt(0)->ownerProfile(), &p);
+    EXPECT_EQ(p.profileOtherId(), v >= 3 ? old.other : ZcDbObjectId::kNull);
+    EXPECT_EQ(p.workStationDataName(), CString(v >= 8 ? L"Работы" : L""));
+    EXPECT_EQ(p.tableFixingNumber(), v < 4 ? -1 : (v <= 10 ? 1 : 6));
+    EXPECT_EQ(p.outBorderMode(), v < 4 ? 0 : (v <= 10 ? 1 : 2));
+    EXPECT_EQ(p.profileVGPNumber(), v < 5 ? -1 : (v <= 10 ? 1 : 12));
+    EXPECT_EQ(p.roundPrecitionElevation(), v < 5 ? 2 : (v <= 10 ? 1 : 3));
+    EXPECT_EQ(p.profileSuperimposedCount(), v >= 5 ? 1 : 0);
+    EXPECT_EQ(p.superimposedStationStep(), v >= 9 ? 25.0 : 20.0);
+    if (v >= 7) {
+      ASSERT_EQ(p.offsetPartCount(), 1);
+      EXPECT_EQ(p.offsetPartGetAt(0).endStation, 100.0);
+      EXPECT_EQ(p.profileOffsetCount(), 1);
+    }
+    EXPECT_EQ(p.advancedCurveStep(), v >= 10 ? 4.0 : 10.0);
+    EXPECT_EQ(p.endPVIDescription(), CString(v >= 12 ? L"К" : L"КП"));
+    EXPECT_EQ(p.isAddPointsHGP(), v >= 13 ? 0 : 1);
+    EXPECT_EQ(p.clearOffsetValue(), v >= 14 ? 0.7 : 0.5);
+    // The next PVI number as stored.
+    EXPECT_EQ(p.pviAppend(500, 1)->number(), 9u);
+  }
+}
+
+TEST_F(ProfileRecord, FixingTableSwitchOfVersionsFiveToNine) {
+  for (std::uint32_t v : {7u, 10u}) {
+    KxDbProfile p;
+    ASSERT_EQ(kxp::testing::readBytesInto(p, old.write(v, &db, 0, 1), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(p.isAddPointsIntersect(), 1);
+    EXPECT_EQ(p.isAddPointsFixingTable(), v == 7 ? 1 : 0);
+  }
+}
+
+TEST_F(ProfileRecord, CurrentVersionRoundTripAndNewer) {
+  KxDbProfile p;
+  ASSERT_EQ(kxp::testing::readBytesInto(p, old.write(14, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
+  ASSERT_EQ(p.pviAt(1)->setElevation(13.0, 1), 1);
+  const Bytes bytes = kxp::testing::filedBytes(p, ZcDb::kCopyFiler, &db);
+  KxDbProfile back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
+  EXPECT_EQ(back.pviAt(1)->elevation(), 13.0);
+  EXPECT_EQ(back.pviAt(0)->number(), 3u);
+  // Version 15 is refused and changes nothing.
+  Bytes newer = old.write(14, &db);
+  KxDbProfile fresh;
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler, &db);
+  fresh.KxDbStyleEntity::dwgOutFields(&head);
+  newer[head.buffer().size()] = 15;
+  EXPECT_EQ(kxp::testing::readBytesInto(fresh, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(fresh.pviCount(), 0);
+  EXPECT_EQ(fresh.viewCount(), 0);
+}
+
+TEST_F(ProfileRecord, DamagedRecordsChangeNothing) {
+  for (std::uint32_t v : {4u, 14u}) {
+    const Bytes good = old.write(v, &db);
+    const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, kPfMutationSeed + v, [&](const Bytes& bytes) {
+      KxDbProfile p;
+      p.pviAppend(1, 1);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(p, bytes, ZcDb::kCopyFiler, &db);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(p.pviCount(), 1);
+        EXPECT_EQ(p.viewCount(), 0);
+        EXPECT_EQ(p.profileNumber(), -1);
+      }
+      return es;
+    });
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(ok, 0);
+  }
+}
+
+// --- per-view record ---
+
+TEST(ProfileOverrideRecord, RoundTripNewerAndOwner) {
+  KxDbProfile owner;
+  KxRsProfileOverride record(&owner);
+  EXPECT_EQ(record.drawProfile(), 1);
+  EXPECT_EQ(record.labelSet().ownerDbObject(), &owner);
+  record.setOverrideLabelSet(1);
+  record.setDrawProfile(0);
+  const Bytes bytes = kxp::testing::filedBytes(record);
+  KxRsProfileOverride back(nullptr);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.overrideLabelSet(), 1);
+  EXPECT_EQ(back.drawProfile(), 0);
+  Bytes newer = bytes;
+  newer[0] = 2;
+  KxRsProfileOverride untouched(nullptr);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(untouched.drawProfile(), 1);
+  KxRsProfileOverride copy(record);
+  copy.setOwnerDbObject(nullptr);
+  EXPECT_EQ(copy.labelSet().ownerDbObject(), nullptr);
+  // A null style without a drawing answers the stored (null) id.
+  EXPECT_TRUE(record.styleId().isNull());
+}
+
+// --- profile style ---
+
+// An object style part with the component lists of an older profile style.
+class PfOldStyleLists : public KxDbObjectStyle {
+public:
+  explicit PfOldStyleLists(int count) {
+    const wchar_t* const names[] = {L"Прямая", L"Круговая кривая", L"Стрелка направления", L"Продолжение прямых",
+                                    L"Точка закрепления кривой", L"Точка перелома профиля", L"3Д полилиния",
+                                    L"Проектирование - Отметки насыпи", L"Проектирование - Отметки выемки",
+                                    L"Проектирование - Площадь насыпи", L"Проектирование - Площадь выемки",
+                                    L"Параболическая кривая", L"Цельная линия профиля"};
+    for (int i = 0; i < count; ++i) {
+      m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(names[i]), this, 1, 0));
+      m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(names[i]), this, 0, 0));
+    }
+    if (count >= 11)
+      for (int i = 0; i < 2; ++i) {
+        m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(L"Штриховка"), this));
+        m_arrDisplayHatchStyles3d.append(new KxRsDisplayHatchStyle(CString(L"Штриховка"), this));
+      }
+  }
+};
+
+Bytes PfStyleRecord(std::uint32_t v, int components) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  PfOldStyleLists lists(components);
+  EXPECT_EQ(lists.KxDbObjectStyle::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(v);
+  if (v == 0) return f.buffer();
+  for (int i = 0; i < 5; ++i) f.writeBoolean(0);
+  f.writeUInt8(1);
+  f.writeUInt32(33);
+  f.writeDouble(2.0);
+  if (v >= 2) {
+    f.writeUInt32(4);
+    f.writeDouble(3.0);
+  }
+  f.writeBoolean(0);
+  f.writeBoolean(0);
+  for (int i = 0; i < 4; ++i) {
+    f.writeBoolean(1);
+    f.writeDouble(0.5 + i);
+  }
+  if (v >= 3) {
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeDouble(3.5);
+    f.writeDouble(1.5);
+    f.writeString(CString(L"<[Отметка(Uм|P2)]>"));
+  }
+  if (v >= 4) {
+    for (int i = 0; i < (v == 4 ? 10 : 13); ++i) f.writeBoolean(0);
+    f.writeDouble(40.0);
+    if (v == 5) f.writeString(CString(L"лишнее"));
+  }
+  return f.buffer();
+}
+
+TEST(ProfileStyleRecord, NewStyleComponents) {
+  KxDbProfileStyle style;
+  ASSERT_EQ(style.displayStyle2dCount(), 13);
+  ASSERT_EQ(style.displayStyle3dCount(), 13);
+  EXPECT_EQ(style.displayHatchStyle2dCount(), 2);
+  for (int i = 0; i < 13; ++i) {
+    EXPECT_EQ(style.displayStyle2dAt(i)->visible(), i <= 4 ? 1 : 0) << i;
+    EXPECT_EQ(style.displayStyle3dAt(i)->visible(), i == 2 ? 1 : 0) << i;
+  }
+  EXPECT_EQ(style.display3dCurve()->name(), CString(L"Вертикальная кривая"));
+  // Sampling steps must be positive.
+  EXPECT_EQ(style.setCurveSegmentStep(0.0), 0);
+  EXPECT_EQ(style.setChain3dStep(-1.0), 0);
+  EXPECT_EQ(style.curveSegmentStep(), 1.0);
+  EXPECT_EQ(style.setCurveSegmentStep(0.25), 1);
+  EXPECT_EQ(style.curveSegmentStep(), 0.25);
+  EXPECT_EQ(style.display2dHatchAreaCut()->name(), CString(L"Площадь выемки"));
+}
+
+TEST(ProfileStyleRecord, EveryVersionAndOldComponentLists) {
+  for (std::uint32_t v = 0; v <= 6; ++v) {
+    SCOPED_TRACE(v);
+    KxDbProfileStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, PfStyleRecord(v, 13)), Zcad::eOk);
+    EXPECT_EQ(style.gripPVI(), v >= 1 ? 0 : 1);
+    EXPECT_EQ(style.curveFixingType(), v >= 1 ? KxDbProfileStyle::kFixingByStep : KxDbProfileStyle::kFixingByCount);
+    EXPECT_EQ(style.curveSegmentCount(), v >= 1 ? 33u : 20u);
+    EXPECT_EQ(style.tangentSegmentCount(), v >= 2 ? 4u : 10u);
+    EXPECT_EQ(style.snapElevation(), v >= 1 ? 3.5 : 1.0);
+    EXPECT_EQ(style.workTextHeight(), v >= 3 ? 3.5 : 2.5);
+    EXPECT_EQ(style.workPointIntersect(), v >= 4 ? 0 : 1);
+    // Version 4 leaves the last three switches alone.
+    EXPECT_EQ(style.workPointStationData(), v >= 5 ? 0 : 1);
+    EXPECT_EQ(style.workPointStationMinorStep(), v >= 4 ? 40.0 : 20.0);
+  }
+  // Version 5's trailing text is dropped: written back as version 6.
+  KxDbProfileStyle five;
+  ASSERT_EQ(kxp::testing::readBytesInto(five, PfStyleRecord(5, 13)), Zcad::eOk);
+  KxDbProfileStyle six;
+  ASSERT_EQ(kxp::testing::readBytesInto(six, PfStyleRecord(6, 13)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(five), kxp::testing::filedBytes(six));
+
+  // Lists of 6, 7, 11 and 12 become the current 13, in the current order.
+  for (int n : {6, 7, 11, 12}) {
+    SCOPED_TRACE(n);
+    KxDbProfileStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, PfStyleRecord(6, n)), Zcad::eOk);
+    ASSERT_EQ(style.displayStyle2dCount(), 13);
+    ASSERT_EQ(style.displayStyle3dCount(), 13);
+    EXPECT_EQ(style.displayHatchStyle2dCount(), 2);
+    if (n == 6) {
+      EXPECT_EQ(style.display2dParabola()->name(), CString(L"Параболическая кривая"));
+      EXPECT_EQ(style.display2dParabola()->visible(), 1);
+      EXPECT_EQ(style.display2dChain3d()->name(), CString(L"3Д полилиния"));
+      EXPECT_EQ(style.display2dSolidLine()->name(), CString(L"Цельная линия профиля"));
+      EXPECT_EQ(style.display2dAreaCut()->name(), CString(L"Проектирование - Площадь выемки"));
+    }
+  }
+  for (int n : {8, 10}) {
+    KxDbProfileStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, PfStyleRecord(6, n)), Zcad::eOk);
+    EXPECT_EQ(style.displayStyle2dCount(), n);
+  }
+}
+
+TEST(ProfileStyleRecord, NewerAndDamagedRecordsChangeNothing) {
+  Bytes newer = PfStyleRecord(6, 13);
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler);
+  PfOldStyleLists(13).KxDbObjectStyle::dwgOutFields(&head);
+  newer[head.buffer().size()] = 7;
+  KxDbProfileStyle style;
+  style.setSnapRadius(77.0);
+  EXPECT_EQ(kxp::testing::readBytesInto(style, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(style.snapRadius(), 77.0);
+  EXPECT_EQ(style.displayStyle2dAt(0)->visible(), 1);
+
+  const Bytes good = PfStyleRecord(6, 6);
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, kPfMutationSeed, [](const Bytes& bytes) {
+    KxDbProfileStyle s;
+    s.setSnapRadius(77.0);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(s, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(s.snapRadius(), 77.0);
+      EXPECT_EQ(s.displayStyle2dCount(), 13);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok, 0);
+}
+
+}  // namespace

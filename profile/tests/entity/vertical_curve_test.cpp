@@ -1,0 +1,350 @@
+// Vertical curves of PVIs against the equations of their geometry: the
+// parabola's end points and end grades on the grade lines, the radius of a
+// circle and of a parabola from their projected length, the asymmetric
+// curve's junction, the measures, the PVI list and its rollbacks.
+#include "KxDbProfile.h"
+#include "KxRsProfilePVI.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <set>
+
+namespace {
+
+constexpr double kPfCurveEps = 1e-9;
+
+// A profile of three PVIs: (0, 100), (200, 100 + 200 g1), (400, that + 200 g2).
+std::unique_ptr<KxDbProfile> PfCorner(double g1, double g2) {
+  auto p = std::make_unique<KxDbProfile>();
+  const double e1 = 100.0 + 200.0 * g1;
+  EXPECT_NE(p->pviAppend(0.0, 100.0), nullptr);
+  EXPECT_NE(p->pviAppend(200.0, e1), nullptr);
+  EXPECT_NE(p->pviAppend(400.0, e1 + 200.0 * g2), nullptr);
+  return p;
+}
+
+// Distance of a point from the infinite line through a and b.
+double PfLineDistance(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGePoint2d& p) {
+  const ZcGeVector2d d = b - a;
+  return std::fabs(d.x * (p.y - a.y) - d.y * (p.x - a.x)) / d.length();
+}
+
+double PfParabolaY(const KxGeParabola& p, double t) {
+  return p.basePoint().y + p.gradeIn() * t + (p.gradeOut() - p.gradeIn()) * t * t / (2.0 * p.lengthProj());
+}
+
+TEST(VerticalCurve, ParabolaByLengthTouchesBothGradeLines) {
+  struct Case {
+    double g1, g2, lp;
+  };
+  for (const Case& c : {Case{0.02, -0.02, 100}, Case{-0.03, 0.01, 150}, Case{0.05, 0.01, 60}}) {
+    auto profile = PfCorner(c.g1, c.g2);
+    KxRsProfilePVI* v = profile->pviAt(1);
+    ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, c.lp, 0), 1);
+    const KxGeParabola p = v->curveParabolic();
+    EXPECT_NEAR(p.lengthProj(), c.lp, kPfCurveEps);
+    EXPECT_NEAR(p.gradeIn(), c.g1, kPfCurveEps);
+    EXPECT_NEAR(p.gradeOut(), c.g2, kPfCurveEps);
+    // Start on the incoming line, end on the outgoing line, centred on V.
+    EXPECT_NEAR(p.basePoint().x, 200.0 - c.lp / 2, 1e-9);
+    EXPECT_NEAR(PfLineDistance(profile->pviAt(0)->position(), v->position(), p.basePoint()), 0.0, 1e-9);
+    EXPECT_NEAR(PfLineDistance(v->position(), profile->pviAt(2)->position(), p.endPoint()), 0.0, 1e-9);
+    // The equation of the curve holds at inner points.
+    for (double t : {0.1 * c.lp, 0.5 * c.lp, 0.9 * c.lp})
+      EXPECT_NEAR(p.pointAtLengthProj(t).y, PfParabolaY(p, t), 1e-9);
+    EXPECT_NEAR(p.topRadius(), c.lp / (c.g1 - c.g2), 1e-6);
+    EXPECT_NEAR(v->curveRadius(), std::fabs(c.lp / (c.g1 - c.g2)), 1e-6);
+    EXPECT_NEAR(v->lengthProjection(), c.lp, kPfCurveEps);
+    EXPECT_TRUE(profile->isRecalculated());
+  }
+}
+
+TEST(VerticalCurve, CrestParabolaWorkedValues) {
+  // 0.02 to -0.02 over 100: R 2500, vertex in the middle; by radius 2500
+  // the same curve (Lp = |g1 - g2| R).
+  auto profile = PfCorner(0.02, -0.02);
+  KxRsProfilePVI* v = profile->pviAt(1);
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
+  EXPECT_NEAR(v->curveRadius(), 2500.0, 1e-6);
+  EXPECT_EQ(v->curveIsExtremumPointExist(), 1);
+  const ZcGePoint2d top = v->curveExtremumPoint();
+  EXPECT_NEAR(top.x, 200.0, 1e-9);  // t = g1 L / (g1 - g2) = 50 from 150
+  EXPECT_NEAR(top.y, PfParabolaY(v->curveParabolic(), 50.0), 1e-9);
+  EXPECT_NEAR(v->curveHighPoint().y, top.y, 1e-12);
+  EXPECT_EQ(v->curveSide(), KxRsProfilePVI::kSideCrest);
+
+  ASSERT_EQ(v->setCurve(KxRsProfilePVI::kCurveParabolic, KxRsProfilePVI::kConditionRadius, 2500, 0, 0), 1);
+  EXPECT_NEAR(v->lengthProjection(), 100.0, 1e-9);
+  // Sag 0.03 / -0.01 by radius R: projected length 0.04 R.
+  auto sag = PfCorner(-0.03, 0.01);
+  ASSERT_EQ(sag->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionRadius, 2000, 0), 1);
+  EXPECT_NEAR(sag->pviAt(1)->lengthProjection(), 80.0, 1e-9);
+  EXPECT_EQ(sag->pviAt(1)->curveSide(), KxRsProfilePVI::kSideSag);
+}
+
+TEST(VerticalCurve, CircularByLengthHasItsRadiusAndTouchesBothLines) {
+  for (double lp : {60.0, 120.0}) {
+    const double g1 = 0.04, g2 = -0.03;
+    auto profile = PfCorner(g1, g2);
+    KxRsProfilePVI* v = profile->pviAt(1);
+    ASSERT_EQ(v->setCurveCircular(KxRsProfilePVI::kConditionLength, lp, 0), 1);
+    const double r = lp / std::fabs(g1 / std::sqrt(1 + g1 * g1) - g2 / std::sqrt(1 + g2 * g2));
+    EXPECT_NEAR(v->curveRadius(), r, 1e-6);
+    EXPECT_NEAR(v->lengthProjection(), lp, 1e-6);
+    const ZcGePoint2d c = v->curveCenter();
+    EXPECT_NEAR(PfLineDistance(profile->pviAt(0)->position(), v->position(), c), r, 1e-6);
+    EXPECT_NEAR(PfLineDistance(v->position(), profile->pviAt(2)->position(), c), r, 1e-6);
+    EXPECT_LT(v->curveStartStation(), v->curveEndStation());
+  }
+}
+
+TEST(VerticalCurve, CircularCrestWithoutExtremumPeaksAtItsEnd) {
+  auto profile = PfCorner(0.03, 0.01);
+  KxRsProfilePVI* v = profile->pviAt(1);
+  ASSERT_EQ(v->setCurveCircular(KxRsProfilePVI::kConditionRadius, 3000, 0), 1);
+  EXPECT_EQ(v->curveIsExtremumPointExist(), 0);
+  EXPECT_TRUE(v->curveHighPoint().isEqualTo(v->curveEndPoint()));
+  // Through a point: the middle point is that point.
+  const ZcGePoint2d mid = v->curveMidPoint();
+  ASSERT_EQ(v->setCurveCircular(KxRsProfilePVI::kConditionThroughPoint, mid.x, mid.y), 1);
+  EXPECT_NEAR(v->curveConditionalRadius(), 3000.0, 1e-3);
+  EXPECT_TRUE(v->curveMidPoint().isEqualTo(mid));
+}
+
+TEST(VerticalCurve, AsymmetricCurve) {
+  auto profile = PfCorner(0.02, -0.02);
+  KxRsProfilePVI* v = profile->pviAt(1);
+  // Shift 0 and equal parts: the symmetric parabola of the total length.
+  ASSERT_EQ(v->setCurveAsymmetric(0, 50, 50, 0), 1);
+  auto reference = PfCorner(0.02, -0.02);
+  ASSERT_EQ(reference->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
+  const KxGeParabola whole = reference->pviAt(1)->curveParabolic();
+  for (double x : {160.0, 190.0, 200.0, 230.0, 249.0}) {
+    const KxGeParabola& part = x <= 200.0 ? v->curveAsymmetric1() : v->curveAsymmetric2();
+    EXPECT_NEAR(part.pointAtLengthProj(x - part.basePoint().x).y, whole.pointAtLengthProj(x - 150.0).y, 1e-9);
+  }
+  // Unequal parts: C1 junction, ends on the grade lines, middle 10 into part 2.
+  ASSERT_EQ(v->setCurveAsymmetric(0, 40, 60, 0), 1);
+  const KxGeParabola a = v->curveAsymmetric1(), b = v->curveAsymmetric2();
+  EXPECT_TRUE(a.endPoint().isEqualTo(b.basePoint()));
+  EXPECT_NEAR(a.gradeOut(), b.gradeIn(), 1e-12);
+  EXPECT_NEAR(a.gradeIn(), 0.02, 1e-12);
+  EXPECT_NEAR(b.gradeOut(), -0.02, 1e-9);
+  EXPECT_NEAR(a.basePoint().x, 160.0, 1e-9);
+  EXPECT_NEAR(b.endPoint().x, 260.0, 1e-9);
+  EXPECT_NEAR(PfLineDistance(v->position(), profile->pviAt(2)->position(), b.endPoint()), 0.0, 1e-9);
+  EXPECT_TRUE(v->curveMidPoint().isEqualTo(b.pointAtLengthProj(10.0)));
+  EXPECT_NEAR(v->lengthProjection(), 100.0, 1e-9);
+  // Only condition 0.
+  EXPECT_EQ(v->setCurveAsymmetric(1, 40, 60, 0), 0);
+}
+
+TEST(VerticalCurve, FailedSettersRestoreThePVI) {
+  auto profile = PfCorner(0.02, -0.02);
+  KxRsProfilePVI* v = profile->pviAt(1);
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
+  const KxGeParabola before = v->curveParabolic();
+  // Longer than the free tangents: refused, the PVI as it was.
+  EXPECT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 500, 0), 0);
+  EXPECT_EQ(v->setCurve(KxRsProfilePVI::kCurveCircular, KxRsProfilePVI::kConditionLength, 900, 0, 0), 0);
+  EXPECT_EQ(v->setCurveConditionalLengthProjection(450), 0);
+  EXPECT_EQ(v->curveType(), KxRsProfilePVI::kCurveParabolic);
+  EXPECT_EQ(v->curveConditionalLengthProjection(), 100.0);
+  EXPECT_TRUE(v->curveParabolic().basePoint().isEqualTo(before.basePoint()));
+  // Setters of another kind change nothing.
+  EXPECT_EQ(v->setCurveConditionalAsymmetricMidShift(5), 0);
+  EXPECT_EQ(v->curveConditionalAsymmetricMidShift(), 0.0);
+  // Equal grades: no curve.
+  auto straight = PfCorner(0.01, 0.01);
+  EXPECT_EQ(straight->pviAt(1)->setCurveCircular(KxRsProfilePVI::kConditionRadius, 1000, 0), 0);
+  EXPECT_EQ(straight->pviAt(1)->curveType(), KxRsProfilePVI::kCurveNone);
+  // End PVIs cannot hold a curve; setCurve(0) always succeeds.
+  EXPECT_EQ(profile->pviAt(0)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 10, 0), 0);
+  EXPECT_EQ(v->setCurve(0, 0, 0, 0, 0), 1);
+  EXPECT_EQ(v->curveType(), KxRsProfilePVI::kCurveNone);
+  // A moved station that breaks the order is refused.
+  EXPECT_EQ(v->setStation(0.0), 0);
+  EXPECT_EQ(v->setStation(400.0), 0);
+  // A move that leaves the curve no room is undone with its recalculation.
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
+  EXPECT_EQ(v->setStation(60.0), 1);
+  EXPECT_EQ(v->setStation(40.0), 0);
+  EXPECT_EQ(v->station(), 60.0);
+  EXPECT_NEAR(v->curveStartStation(), 10.0, 1e-9);
+}
+
+TEST(VerticalCurve, InverseEditingRewritesTheDefiningValue) {
+  auto profile = PfCorner(0.02, -0.02);
+  KxRsProfilePVI* v = profile->pviAt(1);
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
+  // Dragging the start to station 170 of the incoming line: length 60.
+  ASSERT_EQ(v->setCurveStartPoint(ZcGePoint2d(170, 100 + 170 * 0.02)), 1);
+  EXPECT_NEAR(v->curveConditionalLengthProjection(), 60.0, 1e-9);
+  v->setCurveCondition(KxRsProfilePVI::kConditionThroughPoint);
+  const ZcGePoint2d dragged(200, 102.5);
+  ASSERT_EQ(v->setCurveMidPoint(dragged), 1);
+  EXPECT_TRUE(v->curveConditionalThroughPoint().isEqualTo(dragged));
+}
+
+TEST(VerticalCurve, LargestRadiusAndTangents) {
+  auto profile = PfCorner(0.02, -0.02);
+  KxRsProfilePVI* v = profile->pviAt(1);
+  // A parabola centred on V: 2 min(V.x - S.x, E.x - V.x) / |g1 - g2|.
+  EXPECT_NEAR(v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic), 2 * 200 / 0.04, 1e-6);
+  ASSERT_EQ(v->setCurveParabolic(KxRsProfilePVI::kConditionRadius, v->curveMaxRadius(KxRsProfilePVI::kCurveParabolic), 0), 1);
+  EXPECT_NEAR(v->curveStartStation(), 0.0, 1e-6);
+  // Tangents between curves, and from PVI to PVI.
+  auto four = std::make_unique<KxDbProfile>();
+  four->pviAppend(0, 100);
+  four->pviAppend(100, 103);
+  four->pviAppend(200, 101);
+  four->pviAppend(300, 104);
+  ASSERT_EQ(four->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 40, 0), 1);
+  ASSERT_EQ(four->pviAt(2)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60, 0), 1);
+  const ZcGeLineSeg2d free = four->pviAt(2)->tangentBefore(0);
+  EXPECT_NEAR(free.startPoint().x, 120.0, 1e-9);
+  EXPECT_NEAR(free.endPoint().x, 170.0, 1e-9);
+  const ZcGeLineSeg2d full = four->pviAt(2)->tangentBefore(1);
+  EXPECT_TRUE(full.startPoint().isEqualTo(four->pviAt(1)->position()));
+  EXPECT_TRUE(full.endPoint().isEqualTo(four->pviAt(2)->position()));
+  // A copy has no neighbours; number, owner and description stay.
+  KxRsProfilePVI copy(*four->pviAt(2));
+  EXPECT_EQ(copy.prevPVI(), nullptr);
+  EXPECT_EQ(copy.nextPVI(), nullptr);
+  EXPECT_EQ(copy.number(), four->pviAt(2)->number());
+  EXPECT_EQ(copy.ownerProfile(), four.get());
+}
+
+TEST(VerticalCurve, CurveDefinitionTakenFromAnotherPVI) {
+  auto source = PfCorner(0.02, -0.02);
+  ASSERT_EQ(source->pviAt(1)->setCurveAsymmetric(0, 40, 60, 0), 1);
+  auto target = PfCorner(0.03, -0.01);
+  KxRsProfilePVI* v = target->pviAt(1);
+  ASSERT_EQ(v->setCurve(source->pviAt(1)), 1);
+  EXPECT_EQ(v->curveType(), KxRsProfilePVI::kCurveAsymmetric);
+  EXPECT_EQ(v->curveConditionalAsymmetricLengthProjection2(), 60.0);
+  EXPECT_NEAR(v->curveAsymmetric1().gradeIn(), 0.03, 1e-12);
+  // All values at once, without recomputing.
+  int visibility, report, kind, condition;
+  double station, elevation, lp, lp1, lp2, radius, shift;
+  ZcGePoint2d through, plan;
+  ZcGeCircArc2d arc;
+  KxGeParabola parabola, first, second;
+  v->getData(visibility, report, station, elevation, kind, condition, lp, lp1, lp2, radius, through, shift, plan, arc,
+             parabola, first, second);
+  KxRsProfilePVI copy(0, 0);
+  copy.setData(visibility, report, station, elevation, kind, condition, lp, lp1, lp2, radius, through, shift, plan,
+               arc, parabola, first, second);
+  EXPECT_EQ(copy.station(), 200.0);
+  EXPECT_EQ(copy.curveType(), KxRsProfilePVI::kCurveAsymmetric);
+  EXPECT_TRUE(copy.curveAsymmetric2().endPoint().isEqualTo(v->curveAsymmetric2().endPoint()));
+}
+
+TEST(VerticalCurve, MeasuresWithoutCurve) {
+  auto profile = PfCorner(0.02, -0.02);
+  const KxRsProfilePVI* v = profile->pviAt(1);
+  EXPECT_EQ(v->lengthFull(), 0.0);
+  EXPECT_EQ(v->curveRadius(), 0.0);
+  EXPECT_EQ(v->curveChord(), 0.0);
+  EXPECT_TRUE(v->curveCenter().isEqualTo(ZcGePoint2d(-1e20, -1e20)));
+  EXPECT_TRUE(v->curveMidPoint().isEqualTo(v->position()));
+  EXPECT_TRUE(v->curveHighPoint().isEqualTo(v->position()));
+  EXPECT_EQ(profile->pviAt(0)->curveSide(), KxRsProfilePVI::kSideUndetermined);
+  EXPECT_EQ(profile->pviAt(2)->curveSide(), KxRsProfilePVI::kSideUndetermined);
+}
+
+TEST(ProfilePVIList, AppendInsertRemove) {
+  KxDbProfile profile;
+  EXPECT_NE(profile.pviAppend(0, 10), nullptr);
+  EXPECT_NE(profile.pviAppend(100, 12), nullptr);
+  EXPECT_EQ(profile.pviAppend(100, 15), nullptr);
+  EXPECT_EQ(profile.pviCount(), 2);
+  EXPECT_EQ(profile.pviInsert(100.0 + 1e-12, 20), nullptr);
+  // Inserted in station order, linked both ways.
+  KxRsProfilePVI* mid = profile.pviInsert(50, 15);
+  ASSERT_NE(mid, nullptr);
+  EXPECT_EQ(profile.pviAt(1), mid);
+  EXPECT_EQ(mid->prevPVI(), profile.pviAt(0));
+  EXPECT_EQ(mid->nextPVI(), profile.pviAt(2));
+  EXPECT_EQ(mid->index(), 1);
+  ASSERT_EQ(mid->setCurveParabolic(KxRsProfilePVI::kConditionLength, 40, 0), 1);
+  // A PVI whose neighbourhood makes the curve overlap: refused, list as before.
+  EXPECT_EQ(profile.pviInsert(60, 14), nullptr);
+  EXPECT_EQ(profile.pviCount(), 3);
+  EXPECT_EQ(profile.pviAt(1)->curveType(), KxRsProfilePVI::kCurveParabolic);
+  // Numbers stay unique after the rollback.
+  KxRsProfilePVI* added = profile.pviInsert(90, 12.5);
+  ASSERT_NE(added, nullptr);
+  std::set<std::uint32_t> numbers;
+  for (int i = 0; i < profile.pviCount(); ++i) numbers.insert(profile.pviAt(i)->number());
+  EXPECT_EQ(static_cast<int>(numbers.size()), profile.pviCount());
+  // Removing the inner PVIs leaves the ends without curves.
+  profile.pviRemoveAt(2);
+  profile.pviRemoveAt(1);
+  EXPECT_EQ(profile.pviCount(), 2);
+  EXPECT_EQ(profile.pviAt(0)->curveType(), KxRsProfilePVI::kCurveNone);
+  EXPECT_EQ(profile.pviAt(1)->curveType(), KxRsProfilePVI::kCurveNone);
+  profile.pviRemoveAt(7);
+  EXPECT_EQ(profile.pviCount(), 2);
+  profile.pviRemoveAll();
+  EXPECT_EQ(profile.pviAppend(0, 10)->number(), 1u);
+  EXPECT_EQ(profile.pviFindClosest(5, 5), profile.pviAt(0));
+}
+
+TEST(ProfilePVIList, LowestAndHighest) {
+  KxDbProfile profile;
+  profile.pviAppend(0, 12);
+  EXPECT_EQ(profile.minElevation(), -1e20);
+  EXPECT_EQ(profile.maxElevation(), -1e20);
+  profile.pviAppend(100, 15);
+  EXPECT_EQ(profile.minElevation(), 12.0);
+  EXPECT_EQ(profile.maxElevation(), 15.0);
+  // A crest curve raises nothing above its PVI but its top counts.
+  auto crest = PfCorner(0.02, -0.02);
+  ASSERT_EQ(crest->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
+  EXPECT_NEAR(crest->maxElevation(), crest->pviAt(1)->curveHighPoint().y, 1e-12);
+  EXPECT_LT(crest->maxElevation(), 104.0);
+  EXPECT_EQ(crest->minElevation(), 100.0);
+  // An empty profile calculates.
+  KxDbProfile empty;
+  EXPECT_EQ(empty.calculate(), 1);
+  EXPECT_EQ(empty.isRecalculated(), 1);
+}
+
+TEST(ProfilePVIList, CopyRenumbersAndKeepsCurves) {
+  auto profile = PfCorner(0.02, -0.02);
+  ASSERT_EQ(profile->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 100, 0), 1);
+  profile->pviRemoveAt(0);
+  profile->pviInsert(0, 100);
+  std::unique_ptr<KxDbProfile> copy(static_cast<KxDbProfile*>(profile->clone()));
+  ASSERT_EQ(copy->pviCount(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(copy->pviAt(i)->number(), static_cast<std::uint32_t>(i + 1));
+  EXPECT_EQ(copy->pviAt(1)->ownerProfile(), copy.get());
+  EXPECT_EQ(copy->isRecalculated(), 0);
+}
+
+TEST(ProfilePVIDescription, TemplatesAndCounters) {
+  KxDbProfile profile;
+  for (int i = 0; i < 5; ++i) profile.pviAppend(100.0 * i, 10.0 + i);
+  EXPECT_EQ(profile.pviAt(0)->description(), CString(L"НП"));
+  EXPECT_EQ(profile.pviAt(1)->description(), CString(L"ВУ1"));
+  EXPECT_EQ(profile.pviAt(3)->description(), CString(L"ВУ3"));
+  EXPECT_EQ(profile.pviAt(4)->description(), CString(L"КП"));
+  // A user description counts unless skipped; "%DEF%" is the default text.
+  profile.pviAt(1)->setDescription(CString(L"Мост"));
+  EXPECT_EQ(profile.pviAt(1)->description(), CString(L"Мост"));
+  EXPECT_EQ(profile.pviAt(2)->description(), CString(L"ВУ2"));
+  profile.setSkipUserPVIDescription(1);
+  EXPECT_EQ(profile.pviAt(2)->description(), CString(L"ВУ1"));
+  profile.pviAt(1)->setDescription(CString(L"%DEF%"));
+  EXPECT_EQ(profile.pviAt(1)->isUserDescription(), 0);
+  EXPECT_EQ(profile.pviAt(2)->description(), CString(L"ВУ2"));
+  KxRsProfilePVI alone(5, 5);
+  EXPECT_EQ(alone.description(), CString(L"ВУ"));
+  EXPECT_EQ(alone.number(), 0xFFFFFFFFu);
+  EXPECT_TRUE(alone.coordinatePlan().isEqualTo(ZcGePoint2d(-1e20, -1e20)));
+}
+
+}  // namespace
