@@ -87,6 +87,7 @@
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
+#include "KxExampleTopoLines.h"
 
 #include <cmath>
 #include <cstdio>
@@ -633,7 +634,13 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPO", L"ДЕМОТОПО", ZCRX_CMD_MODAL, &TopoCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOCHECK", L"ДЕМОТОПОПРОВ", ZCRX_CMD_MODAL, &TopoCheckCommand) !=
-                Zcad::eOk) {
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINES", L"ДЕМОТОПОЛИНИИ", ZCRX_CMD_MODAL, &TopoLinesCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLEGACY", L"ДЕМОТОПОСТАРЫЕ", ZCRX_CMD_MODAL,
+                                    &TopoLegacyCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINESCHECK", L"ДЕМОТОПОЛИНИИПРОВ", ZCRX_CMD_MODAL,
+                                    &TopoLinesCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
