@@ -72,7 +72,10 @@ int offRayCircle(const ZcGePoint3d& p, const ZcGeVector3d& d, const ZcGePoint3d&
     return n;
   }
   disc = std::sqrt(disc);
-  for (double t : {(-b - disc) / dd, (-b + disc) / dd})
+  // The crossing farther along the ray first: the corner rule below then
+  // takes the one at the end of the first piece unless the other is nearer
+  // to both its ends.
+  for (double t : {(-b + disc) / dd, (-b - disc) / dd})
     if (t >= tmin) out[n++] = p + d * t;
   return n;
 }

@@ -108,8 +108,15 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
     work.setColor(color, false);
   }
   work.setLayer(traits.layerId(), false);
+  // The drawing's standard text style, read when a text command first
+  // needs it (most signs have none).
   ZcGiTextStyle textStyle;
-  if (db != nullptr) fromZcDbTextStyle(textStyle, db->textstyle());
+  bool textStyleRead = false;
+  auto readTextStyle = [&]() {
+    if (textStyleRead) return;
+    textStyleRead = true;
+    if (db != nullptr) fromZcDbTextStyle(textStyle, db->textstyle());
+  };
 
   const ZcGeVector3d z = normal.isZeroLength() ? ZcGeVector3d::kZAxis : normal.normal();
   ZcGePoint3d current = ZcGePoint3d::kOrigin;
@@ -215,6 +222,7 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
       case 20: {
         const CTpDataTraitText* text = cmd->GetTextAt();
         if (text == nullptr) break;
+        readTextStyle();
         const ZcGePoint2d ext = textStyle.extents(text->text.GetString(), false, -1, false);
         const double w = ext.x, h = ext.y;
         double x = text->x, y = text->y;
@@ -245,6 +253,7 @@ void KxTpGiTrait::drawCommands(ZcGiWorldDraw* mode) const {
       case 22: {
         const CTpDataTraitTextStyle* style = cmd->GetTextStyle();
         if (style == nullptr) break;
+        readTextStyle();
         textStyle.setTextSize(style->height);
         // A width factor of 0 would give texts of no width: kept at 1.
         textStyle.setXScale(style->widthFactor > 0.0 ? style->widthFactor : 1.0);
