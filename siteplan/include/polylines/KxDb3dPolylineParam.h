@@ -76,6 +76,12 @@ public:
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
   Zcad::ErrorStatus setLinetype(ZcDbObjectId newVal, bool doSubents = true) override;
   Zcad::ErrorStatus setLinetype(const wchar_t* newVal, bool doSubents = true) override;
+  // The marker given to the base is the segment of the point nearest the
+  // pick point: the host's marker names the rule's drawn pieces, not them.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
   void list() const override;
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
   Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projCrv) const override;

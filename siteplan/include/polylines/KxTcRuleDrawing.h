@@ -41,11 +41,25 @@ struct KxTcRuleDrawInput {
   bool dragging = false;
 };
 
+// A sign placed on a line: the cached description (the cache keeps it) and
+// where and how it stands; made into a KxTpGiTrait when it is drawn.
+struct KxTcPlacedSign {
+  const CTpDataTrait* sign = nullptr;
+  ZcGePoint3d position = ZcGePoint3d::kOrigin;
+  double directionAngle = 0.0;
+  double signAngle = 0.0;
+  double scale = 1.0;
+  double widthFactor = 1.0;
+  ZcGeVector3d normal = ZcGeVector3d::kZAxis;
+  ZcGeVector2d offset{0.0, 0.0};
+  KxTpGiTrait trait() const;
+};
+
 // One laid-out line of a rule view: its dashes on the offset, its signs
 // moved onto the offset, its stroke width and colour index.
 struct KxTcRuleLineLayout {
   std::vector<KxGeImpCurve> dashes;
-  std::vector<KxTpGiTrait> signs;
+  std::vector<KxTcPlacedSign> signs;
   double width = 0.0;
   int colorIndex = 0;
 };

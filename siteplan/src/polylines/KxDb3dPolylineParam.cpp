@@ -388,7 +388,20 @@ bool KxDb3dPolylineParam::worldDraw(ZcGiWorldDraw* mode) {
   return KxDb3dPolyline::worldDraw(mode);
 }
 
-// --- listing and explode ---
+// --- snaps, listing and explode ---
+
+Zcad::ErrorStatus KxDb3dPolylineParam::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker,
+                                                      const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                                      const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                                      ZcDbIntArray& geomIds) const {
+  assertReadEnabled();
+  Adesk::GsMarker marker = 0;
+  ZcGePoint3d nearest;
+  double param = 0.0;
+  if (getClosestPointTo(pickPoint, nearest) == Zcad::eOk && getParamAtPoint(nearest, param) == Zcad::eOk)
+    marker = static_cast<Adesk::GsMarker>(std::ceil(param));
+  return KxDb3dPolyline::getOsnapPoints(osnapMode, marker, pickPoint, lastPoint, viewXform, snapPoints, geomIds);
+}
 
 void KxDb3dPolylineParam::list() const {
   assertReadEnabled();

@@ -29,7 +29,7 @@ struct RuleRun {
 };
 
 struct RuleSignAt {
-  KxTpGiTrait trait;
+  KxTcPlacedSign trait;
   int piece = 0;
   double param = 0.0;
 };
@@ -49,6 +49,18 @@ double ruleDirectionAngle(const ZcGeVector3d& d) {
 }
 
 }  // namespace
+
+KxTpGiTrait KxTcPlacedSign::trait() const {
+  KxTpGiTrait out(sign != nullptr ? *sign : CTpDataTrait());
+  out.position = position;
+  out.directionAngle = directionAngle;
+  out.signAngle = signAngle;
+  out.scale = scale;
+  out.widthFactor = widthFactor;
+  out.normal = normal;
+  out.offset = offset;
+  return out;
+}
 
 void kxtcChainFromVertices(const std::vector<ZcGePoint3d>& points, const std::vector<double>& bulges, bool closed,
                            ZcGeCompositeCurve3d& chain) {
@@ -205,7 +217,8 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
               }
               if (a != 0.0) runs.push_back({a});
               const double at = p + std::abs(a);
-              RuleSignAt placed{KxTpGiTrait(*sign), pi, ruleParamAt(piece, at)};
+              RuleSignAt placed{KxTcPlacedSign{}, pi, ruleParamAt(piece, at)};
+              placed.trait.sign = sign;
               const ZcGePoint3d origin = piece.pointAt(placed.param);
               placed.trait.position = in.legacy ? origin : ZcGePoint3d(origin.x, origin.y, 0.0);
               placed.trait.directionAngle = ruleDirectionAngle(piece.direction(placed.param));
@@ -287,6 +300,8 @@ int kxtcLayOutRule(const KxTcRuleDrawInput& in, std::vector<KxTcRuleLineLayout>&
       p = fillerMet || plain ? 0.0 : std::abs(lambda - p);
     }
 
+    layout.dashes.reserve(sourceDashes.size());
+    layout.signs.reserve(lineSigns.size());
     for (const auto& dash : sourceDashes) {
       const KxGeImpCurve& piece = offset.sourcePiece(dash.first);
       const double from = std::min(dash.second.first, piece.length());
@@ -363,7 +378,8 @@ int kxtcDrawByRule(const KxTcRuleDrawInput& in, ZcGiWorldDraw* mode) {
         work.reset(false, 0);
       });
       if (dragging) continue;
-      for (KxTpGiTrait sign : line.signs) {
+      for (const KxTcPlacedSign& placed : line.signs) {
+        KxTpGiTrait sign = placed.trait();
         sign.owner = in.entity;
         sign.draw(mode);
       }
@@ -397,7 +413,8 @@ int kxtcDrawByRule(const KxTcRuleDrawInput& in, ZcGiWorldDraw* mode) {
     traits.setLayer(in.entity->layerId());
     traits.setLineType(byLayer);
     traits.setTrueColor(in.entity->entityColor());
-    for (KxTpGiTrait sign : line.signs) {
+    for (const KxTcPlacedSign& placed : line.signs) {
+      KxTpGiTrait sign = placed.trait();
       sign.owner = in.entity;
       sign.draw(mode);
     }

@@ -142,7 +142,7 @@ TEST_F(RuleDrawing, SignsStandBetweenTheVerticesClearOfTheBorder) {
   ASSERT_EQ(kxtcLayOutRule(RdInput(db, rule, pts), lines, dashes), 1);
   ASSERT_FALSE(lines[0].signs.empty());
   const double border = 0.1;  // the view's vertex border, plinegen on
-  for (const KxTpGiTrait& s : lines[0].signs) {
+  for (const KxTcPlacedSign& s : lines[0].signs) {
     // The piece the sign stands on, and its distance from both vertices.
     bool inside = false;
     for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
@@ -299,6 +299,29 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   EXPECT_EQ(legacy.explode(pieces), Zcad::eOk);
   EXPECT_GT(pieces.length(), 0);
   for (int i = 0; i < pieces.length(); ++i) delete static_cast<ZcDbEntity*>(pieces[i]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TopographicPolylineSnap, TheSegmentIsTheOneNearestThePickPoint) {
+  KxDb3dPolylineParam pl;
+  pl.addVertexAt(0, ZcGePoint3d(0, 0, 0));
+  pl.addVertexAt(1, ZcGePoint3d(10, 0, 0));
+  pl.addVertexAt(2, ZcGePoint3d(10, 10, 0));
+  // Whatever marker the host gives (the rule's drawn pieces carry their
+  // own), the midpoint snapped is that of the segment picked.
+  for (Adesk::GsMarker marker : {0, 1, 99}) {
+    ZcGePoint3dArray snaps;
+    ZcDbIntArray ids;
+    ASSERT_EQ(pl.getOsnapPoints(ZcDb::kOsModeMid, marker, ZcGePoint3d(10.2, 6, 0), ZcGePoint3d::kOrigin,
+                                ZcGeMatrix3d::kIdentity, snaps, ids),
+              Zcad::eOk);
+    bool found = false;
+    for (int i = 0; i < snaps.length(); ++i) found = found || snaps[i].isEqualTo(ZcGePoint3d(10, 5, 0));
+    EXPECT_TRUE(found) << marker;
+  }
 }
 
 }  // namespace
