@@ -14,6 +14,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/LayerTable.h>
+#include <db/UndoController.h>
 #include <db/LayerTableRecord.h>
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
@@ -44,6 +45,8 @@ void GdSetLayerLinetype() {
   layer->setLinetypeObjectId(g_gdTarget);
   layer->close();
 }
+
+void GdNothing() {}
 
 void GdSetAndFail() {
   GdSetLinetype();
@@ -106,6 +109,7 @@ protected:
     stack->addCommand(L"KX_GUARD_TEST", L"GDSET", nullptr, ZCRX_CMD_MODAL, GdSetLinetype);
     stack->addCommand(L"KX_GUARD_TEST", L"GDLAYER", nullptr, ZCRX_CMD_MODAL, GdSetLayerLinetype);
     stack->addCommand(L"KX_GUARD_TEST", L"GDFAIL", nullptr, ZCRX_CMD_MODAL, GdSetAndFail);
+    stack->addCommand(L"KX_GUARD_TEST", L"GDNOTHING", nullptr, ZCRX_CMD_MODAL, GdNothing);
     db = tctest::OpenDrawing()->database();
     cache = kxtcGetObjectApp()->dataCache();
     ruleLt = GdLinetype(db, L"RULE_A");
@@ -218,6 +222,22 @@ TEST_F(LineTypeGuard, ListenersInOrderCeltypeAndChangesOutsideCommands) {
   db->setCeltype(db->byBlockLinetype());
   db->setCeltype(ruleLt);
   EXPECT_EQ(db->celtype(), db->byBlockLinetype());
+}
+
+TEST_F(LineTypeGuard, UndoingChangesBackWithoutEvents) {
+  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  const ZcDbObjectId continuous = GdLinetypeOf(g_gdEntity);
+  kxtcGetObjectApp()->setObjectEnable(1);
+  db->undoController().startUndoGroup();  // the command as one step
+  run(L"GDSET", ruleLt);
+  db->undoController().endUndoGroup();
+  kxtcGetObjectApp()->setObjectEnable(0);
+  ASSERT_EQ(GdLinetypeOf(g_gdEntity), ruleLt);
+  // Undone: the line leaves the rule's line type, and no listener puts it back.
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), continuous);
+  run(L"GDNOTHING", ZcDbObjectId::kNull);
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), continuous);
 }
 
 TEST_F(LineTypeGuard, LoadClearsRuleLineTypesFromCeltypeAndLayers) {

@@ -16,6 +16,7 @@
 #include <db/LinetypeTable.h>
 #include <db/LinetypeTableRecord.h>
 #include <db/Dictionary.h>
+#include <db/IdMapping.h>
 #include <db/entities/Line.h>
 #include <ed/CommandLine.h>
 #include <gi/RecordingDraw.h>
@@ -256,6 +257,16 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   // type drops the rule.
   ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
   EXPECT_EQ(open->setLinetype(db->continuousLinetype()), Zcad::eNotApplicable);
+  // No copies with the switch off, and the caller is told so.
+  {
+    ZcDbIdMapping map;
+    ZcDbObject* cloned = open;
+    EXPECT_EQ(open->deepClone(nullptr, cloned, map), Zcad::eNotApplicable);
+    EXPECT_EQ(cloned, nullptr);
+    cloned = open;
+    EXPECT_EQ(open->wblockClone(nullptr, cloned, map), Zcad::eNotApplicable);
+    EXPECT_EQ(cloned, nullptr);
+  }
   EXPECT_EQ(open->getRuleId(), rule);
   kxtcGetObjectApp()->setObjectEnable(1);
   EXPECT_EQ(open->setLinetype(db->continuousLinetype()), Zcad::eOk);
