@@ -21,6 +21,7 @@
 #include <ed/Ucs.h>
 #include <ge/GeTol.h>
 #include <ge/Plane.h>
+#include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <primitives/KxDbFiling.h>
 
@@ -382,6 +383,8 @@ bool KxDb3dPolylineParam::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return false;
   if (drawingRule().isNull()) return KxDb3dPolyline::worldDraw(mode);
+  mode->subEntityTraits().setLayer(layerId());
+  if (ZcDbDatabase* db = database()) mode->subEntityTraits().setLineType(db->continuousLinetype());
   const int regen = mode->regenType();
   if (regen < 2 || regen > 6) return false;
   if (isViewPlan() && DrawAuto(mode) == 1) return true;

@@ -295,6 +295,18 @@ TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
   kxp::SetCommandLineSink(old);
   EXPECT_NE(listed.find(L"неопределено"), std::wstring::npos);
 
+  // The legacy listing: the rule's name or "unknown", and the view.
+  {
+    KxDbPolylineParam lost;
+    lost.setGraphView(3);
+    listed.clear();
+    old = kxp::SetCommandLineSink([&](const std::wstring& t) { listed += t; });
+    lost.list();
+    kxp::SetCommandLineSink(old);
+    EXPECT_NE(listed.find(L"\n\tRule name:\tunknown"), std::wstring::npos);
+    EXPECT_NE(listed.find(L"\n\tRule type:\t3"), std::wstring::npos);
+  }
+
   // A legacy polyline without a rule breaks up as a plain polyline.
   KxDbPolylineParam legacy;
   legacy.addVertexAt(0, ZcGePoint2d(0, 0));
