@@ -61,6 +61,10 @@ public:
 
   CString typeString() const override;
   KxSt::EntityType entityType() const override;
+  // The plain 2D and 3D forms, with the entity's properties and extended
+  // data; false for fewer than 2 vertices (2D).
+  bool model2d(ZcDbVoidPtrArray& entities) const override;
+  bool model3d(ZcDbVoidPtrArray& entities) const override;
 
   ZcRxObject* clone() const override;
   Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;

@@ -16,6 +16,7 @@
 #include <db/GeDwgIO.h>
 #include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
+#include <db/Resbuf.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>
 #include <ed/Ucs.h>
@@ -149,6 +150,33 @@ CString KxDb3dPolylineParam::typeString() const {
 KxSt::EntityType KxDb3dPolylineParam::entityType() const {
   assertReadEnabled();
   return KxSt::kEntityTopoLine;
+}
+
+namespace {
+
+void tcCopyXData(const ZcDbObject* from, ZcDbVoidPtrArray& entities) {
+  if (entities.isEmpty()) return;
+  resbuf* xdata = from->xData(nullptr);
+  if (xdata == nullptr) return;
+  static_cast<ZcDbEntity*>(entities[entities.length() - 1])->setXData(xdata);
+  zcutRelRb(xdata);
+}
+
+}  // namespace
+
+bool KxDb3dPolylineParam::model2d(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  if (numVerts() < 2) return false;
+  if (!KxDb3dPolyline::model2d(entities)) return false;
+  tcCopyXData(this, entities);
+  return true;
+}
+
+bool KxDb3dPolylineParam::model3d(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  if (!KxDb3dPolyline::model3d(entities)) return false;
+  tcCopyXData(this, entities);
+  return true;
 }
 
 Zcad::ErrorStatus KxDb3dPolylineParam::getClassID(GUID* pClsid) const {

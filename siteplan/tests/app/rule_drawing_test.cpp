@@ -17,6 +17,7 @@
 #include <db/LinetypeTableRecord.h>
 #include <db/Dictionary.h>
 #include <db/IdMapping.h>
+#include <db/Resbuf.h>
 #include <db/entities/Line.h>
 #include <ed/CommandLine.h>
 #include <gi/RecordingDraw.h>
@@ -344,6 +345,31 @@ TEST(TopographicPolylineSnap, TheSegmentIsTheOneNearestThePickPoint) {
     bool found = false;
     for (int i = 0; i < snaps.length(); ++i) found = found || snaps[i].isEqualTo(ZcGePoint3d(10, 5, 0));
     EXPECT_TRUE(found) << marker;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TopographicPolylineModels, PlainFormsCarryTheExtendedData) {
+  KxDb3dPolylineParam pl;
+  ZcDbVoidPtrArray out;
+  pl.addVertexAt(0, ZcGePoint3d(0, 0, 1));
+  EXPECT_FALSE(pl.model2d(out));  // one vertex: no 2D form
+  pl.addVertexAt(1, ZcGePoint3d(4, 0, 2));
+  resbuf* xdata = zcutBuildList(1001, L"KX_MODEL", 1000, L"kept", 0);
+  ASSERT_EQ(pl.setXData(xdata), Zcad::eOk);
+  zcutRelRb(xdata);
+  for (int dims : {2, 3}) {
+    out.removeAll();
+    ASSERT_TRUE(dims == 2 ? pl.model2d(out) : pl.model3d(out)) << dims;
+    ASSERT_EQ(out.length(), 1);
+    auto* entity = static_cast<ZcDbEntity*>(out[0]);
+    resbuf* copied = entity->xData(L"KX_MODEL");
+    EXPECT_NE(copied, nullptr) << dims;
+    zcutRelRb(copied);
+    delete entity;
   }
 }
 
