@@ -15,7 +15,7 @@
 #include <db/Dictionary.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Line.h>
-#include <gi/RecordingDraw.h>
+#include <gi/ExtentsDraw.h>
 
 #include <benchmark/benchmark.h>
 
@@ -134,11 +134,11 @@ void BM_RuleDrawing(benchmark::State& state) {
   options.nCountSubObj = 1 << 30;
   drawing.cache.setOptionsPolylineParam(options);
   const KxTcRuleDrawInput in = drawing.input(static_cast<int>(state.range(0)));
-  kxp::RecordingDraw rec;
+  // A draw that only gathers extents: the cost is the drawing's own.
+  kxp::ExtentsDraw draw;
   int drawn = 0;
   for (auto _ : state) {
-    rec.clear();
-    drawn = kxtcDrawByRule(in, &rec);
+    drawn = kxtcDrawByRule(in, &draw);
   }
   state.counters["drawn"] = drawn;
   state.SetItemsProcessed(state.iterations() * state.range(0));
@@ -155,11 +155,10 @@ void BM_RuleDrawingElementLimit(benchmark::State& state) {
   options.nCountSubObj = static_cast<int>(state.range(1));
   drawing.cache.setOptionsPolylineParam(options);
   const KxTcRuleDrawInput in = drawing.input(static_cast<int>(state.range(0)));
-  kxp::RecordingDraw rec;
+  kxp::ExtentsDraw draw;
   int drawn = 0;
   for (auto _ : state) {
-    rec.clear();
-    drawn = kxtcDrawByRule(in, &rec);
+    drawn = kxtcDrawByRule(in, &draw);
   }
   state.counters["drawn"] = drawn;
 }
