@@ -7,6 +7,7 @@
 
 class KxTcObDataCache;
 class ZcDbDatabase;
+class ZcDbObject;
 
 namespace kxtc {
 
@@ -18,6 +19,13 @@ void setRuleCache(KxTcObDataCache* cache);
 // objects (0 off).
 int objectEnableSwitch();
 void setObjectEnableSwitch(int enable);
+
+// Called for every object appended to a watched drawing, whatever the
+// state of the drawing: the application enters slopes in the reference
+// lists of their styles through it.
+using ObjectAppendedHook = void (*)(const ZcDbObject* object);
+ObjectAppendedHook objectAppendedHook();
+void setObjectAppendedHook(ObjectAppendedHook hook);
 
 // Whether the drawing's cache links the line type to a line rule.
 bool isRuleLinetype(const ZcDbObjectId& linetypeId, const ZcDbDatabase* db);

@@ -174,6 +174,10 @@ KxSitePlanModelApp::KxSitePlanModelApp()
       m_pLineTypeEventManager(new KxTcObImpLineTypeEventManager()),
       m_pEventLineType(new KxTcObEventLineType()) {
   kxtc::setRuleCache(m_pDataCache);
+  // A slope appended to a watched drawing joins the users of its style.
+  kxtc::setObjectAppendedHook([](const ZcDbObject* object) {
+    if (const KxDbSlope2d* slope = KxDbSlope2d::cast(object)) slope->appendStyleReferences();
+  });
 }
 
 KxSitePlanModelApp::~KxSitePlanModelApp() {
@@ -183,6 +187,7 @@ KxSitePlanModelApp::~KxSitePlanModelApp() {
   delete m_pEventLineType;
   delete m_pLineTypeEventManager;
   if (kxtc::ruleCache() == m_pDataCache) kxtc::setRuleCache(nullptr);
+  kxtc::setObjectAppendedHook(nullptr);
   kxtc::setObjectEnableSwitch(0);
   delete m_pDataCache;
 }

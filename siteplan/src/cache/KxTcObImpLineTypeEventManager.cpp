@@ -275,6 +275,7 @@ void KxTcObImpLineTypeEventManager::onOpenedForModify(const ZcDbDatabase* db, co
 }
 
 void KxTcObImpLineTypeEventManager::onAppended(const ZcDbDatabase* db, const ZcDbObject* obj) {
+  if (kxtc::ObjectAppendedHook hook = kxtc::objectAppendedHook(); hook != nullptr && obj != nullptr) hook(obj);
   tagDbStatus* s = status(db);
   if (s == nullptr || obj == nullptr || s->isFiring != 0 || ltUndoing(db, obj)) return;
   // A new line type is named by the time the events go out.
