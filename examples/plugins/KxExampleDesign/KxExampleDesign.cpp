@@ -98,6 +98,7 @@
 #include "KxExampleTopo.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
+#include "KxExampleTopoLines.h"
 
 #include <cmath>
 #include <cstdio>
@@ -658,7 +659,13 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEPVI", L"ДЕМОПРОФИЛЬВУ", ZCRX_CMD_MODAL,
                                     &ProfilePVICommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEPVICHECK", L"ДЕМОПРОФИЛЬВУПРОВ", ZCRX_CMD_MODAL,
-                                    &ProfilePVICheckCommand) != Zcad::eOk) {
+                                    &ProfilePVICheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINES", L"ДЕМОТОПОЛИНИИ", ZCRX_CMD_MODAL, &TopoLinesCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLEGACY", L"ДЕМОТОПОСТАРЫЕ", ZCRX_CMD_MODAL,
+                                    &TopoLegacyCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINESCHECK", L"ДЕМОТОПОЛИНИИПРОВ", ZCRX_CMD_MODAL,
+                                    &TopoLinesCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

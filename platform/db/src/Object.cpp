@@ -397,6 +397,61 @@ Zcad::ErrorStatus zcdbOpenZcDbObject(ZcDbObject*& obj, ZcDbObjectId id, ZcDb::Op
   return Zcad::eOk;
 }
 
+// --- identity hand-over ---
+
+Zcad::ErrorStatus ZcDbObject::handOverTo(ZcDbObject* newObject, bool keepXData, bool keepExtDict) {
+  if (newObject == nullptr || newObject == this) return Zcad::eInvalidInput;
+  if (mpStub == nullptr) return Zcad::eNotInDatabase;
+  if (newObject->mpStub != nullptr) return Zcad::eAlreadyInDb;
+  if (!flag(kWriter)) return Zcad::eNotOpenForWrite;
+  ZcDbDatabase* db = database();
+  if (db != nullptr && db->undoRecording() && !db->undoController().isUndoing()) return Zcad::eInvalidContext;
+
+  kxp::DbStub* stub = mpStub;
+  newObject->mpStub = stub;
+  stub->object = newObject;
+  newObject->mOwnerId = mOwnerId;
+  std::swap(newObject->mpPersistentReactors, mpPersistentReactors);
+  delete mpPersistentReactors;
+  mpPersistentReactors = nullptr;
+  if (mpTransientReactors != nullptr) {
+    for (ZcDbObjectReactor* r : *mpTransientReactors) newObject->addReactor(r);
+    delete mpTransientReactors;
+    mpTransientReactors = nullptr;
+  }
+  if (keepXData) {
+    zcutRelRb(newObject->mpXData);
+    newObject->mpXData = mpXData;
+    mpXData = nullptr;
+  }
+  const ZcDbObjectId extDict = mExtDictId;
+  mExtDictId = ZcDbObjectId::kNull;
+  // Open for write in the old object's place; changed, so that the close
+  // tells the reactors.
+  newObject->mReaders = 0;
+  newObject->mFlags = 0;
+  newObject->setFlag(kWriter, true);
+  newObject->setFlag(kModified, true);
+  if (keepExtDict) {
+    newObject->mExtDictId = extDict;
+  } else if (!extDict.isNull()) {
+    ZcDbObject* dict = nullptr;
+    if (zcdbOpenZcDbObject(dict, extDict, ZcDb::kForWrite, true) == Zcad::eOk) {
+      if (!dict->isErased()) dict->erase(true);
+      dict->close();
+    }
+  }
+
+  // This object is out of the database; the caller deletes it.
+  mpStub = nullptr;
+  mOwnerId = ZcDbObjectId::kNull;
+  mReaders = 0;
+  mFlags = 0;
+  mNotifyCount = 0;
+  dropSnapshot();
+  return Zcad::eObjectToBeDeleted;
+}
+
 // --- erase ---
 
 Zcad::ErrorStatus ZcDbObject::subErase(bool erasing) {

@@ -28,6 +28,7 @@
 #include "KxTcObEditorReactor.h"
 #include "KxTcObEventLineType.h"
 #include "KxTcObImpLineTypeEventManager.h"
+#include "KxTcModuleState.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -171,7 +172,13 @@ KxSitePlanModelApp::KxSitePlanModelApp()
     : m_pDataCache(new KxTcObDataCache()),
       m_pEventLineTypeManager(new KxTcEventLineTypeManager()),
       m_pLineTypeEventManager(new KxTcObImpLineTypeEventManager()),
-      m_pEventLineType(new KxTcObEventLineType()) {}
+      m_pEventLineType(new KxTcObEventLineType()) {
+  kxtc::setRuleCache(m_pDataCache);
+  // A slope appended to a watched drawing joins the users of its style.
+  kxtc::setObjectAppendedHook([](const ZcDbObject* object) {
+    if (const KxDbSlope2d* slope = KxDbSlope2d::cast(object)) slope->appendStyleReferences();
+  });
+}
 
 KxSitePlanModelApp::~KxSitePlanModelApp() {
   delete m_pEditorReactor;
@@ -179,6 +186,9 @@ KxSitePlanModelApp::~KxSitePlanModelApp() {
   delete m_pEventLineTypeManager;
   delete m_pEventLineType;
   delete m_pLineTypeEventManager;
+  if (kxtc::ruleCache() == m_pDataCache) kxtc::setRuleCache(nullptr);
+  kxtc::setObjectAppendedHook(nullptr);
+  kxtc::setObjectEnableSwitch(0);
   delete m_pDataCache;
 }
 
@@ -254,6 +264,7 @@ void KxSitePlanModelApp::UnregisterDatabaseObjects() {
 
 void KxSitePlanModelApp::setObjectEnable(int enable) {
   m_objectEnable = enable;
+  kxtc::setObjectEnableSwitch(enable);
   if (enable != 0) {
     ++g_lockCount;
     zcrxDynamicLinker->lockApplication(GetAppID());

@@ -4,7 +4,6 @@
 
 #include "KxDb3dPolylineParam.h"
 #include "KxDbPolylineParam.h"
-#include "KxSitePlanModelApp.h"
 #include "KxTcAppInternal.h"
 #include "KxTcObDataCache.h"
 
@@ -12,6 +11,7 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/Resbuf.h>
+#include <ed/StatusBar.h>
 
 namespace {
 
@@ -51,6 +51,9 @@ int KxTcObConvertObjects::convert(ZcDbDatabase* db) {
     delete it;
   }
   table->close();
+  // The replacement is no step of anyone's work: it is not recorded for undo.
+  const bool recording = db->undoRecording();
+  db->disableUndoRecording(true);
   for (int i = 0; i < blocks.length(); ++i) {
     ZcDbObject* obj = nullptr;
     if (zcdbOpenObject(obj, blocks[i], ZcDb::kForRead) != Zcad::eOk) continue;
@@ -63,22 +66,28 @@ int KxTcObConvertObjects::convert(ZcDbDatabase* db) {
   // The drawing's spaces: every legacy polyline selected at once.
   ZcDbObjectIdArray selected;
   if (db == kxtc::workingDatabase()) {
-    kxtc::selectByDxfNames({L"KXDBPOLYLINEPARAM"}, selected);
+    kxtc::selectByDxfNames({L"KxDbPolylineParam"}, selected);
   } else {
     // Another database than the editor's: its layouts stepped through.
-    ZcDbBlockTable* again = nullptr;
-    if (db->getBlockTable(again, ZcDb::kForRead) == Zcad::eOk && again != nullptr) {
-      for (int i = 0; i < blocks.length(); ++i) {
-        ZcDbObject* obj = nullptr;
-        if (zcdbOpenObject(obj, blocks[i], ZcDb::kForRead) != Zcad::eOk) continue;
-        ZcDbBlockTableRecord* block = ZcDbBlockTableRecord::cast(obj);
-        if (block != nullptr && block->isLayout()) selected.append(block->entityIds());
-        obj->close();
+    for (int i = 0; i < blocks.length(); ++i) {
+      ZcDbObject* obj = nullptr;
+      if (zcdbOpenObject(obj, blocks[i], ZcDb::kForRead) != Zcad::eOk) continue;
+      ZcDbBlockTableRecord* block = ZcDbBlockTableRecord::cast(obj);
+      if (block != nullptr && block->isLayout()) {
+        const ZcDbObjectIdArray ids = block->entityIds();
+        for (int k = 0; k < ids.length(); ++k)
+          if (ids[k].objectClass() == KxDbPolylineParam::desc()) selected.append(ids[k]);
       }
-      again->close();
+      obj->close();
     }
   }
-  for (int i = 0; i < selected.length(); ++i) convertLegacyById(*this, selected[i]);
+  if (!selected.isEmpty()) {
+    zcedSetStatusBarProgressMeter(L"Converting objects...", 0, selected.length());
+    for (int i = 0; i < selected.length(); ++i)
+      if (convertLegacyById(*this, selected[i])) zcedSetStatusBarProgressMeterPos(i);
+    zcedRestoreStatusBar();
+  }
+  db->disableUndoRecording(!recording);
   return 0;
 }
 
@@ -86,15 +95,6 @@ int KxTcObConvertObjects::convert(ZcDbEntity*& entity) {
   KxDbPolylineParam* legacy = KxDbPolylineParam::cast(entity);
   if (legacy == nullptr) return Zcad::eInvalidInput;
   if (legacy->upgradeOpen() != Zcad::eOk) return 0;
-  ZcDbDatabase* db = legacy->database();
-  if (db == nullptr) return 0;
-  ZcDbObject* ownerObj = nullptr;
-  if (zcdbOpenObject(ownerObj, legacy->ownerId(), ZcDb::kForWrite) != Zcad::eOk) return 0;
-  ZcDbBlockTableRecord* owner = ZcDbBlockTableRecord::cast(ownerObj);
-  if (owner == nullptr) {
-    ownerObj->close();
-    return 0;
-  }
 
   auto* fresh = new KxDb3dPolylineParam();
   fresh->setPropertiesFrom(legacy, true);
@@ -108,31 +108,22 @@ int KxTcObConvertObjects::convert(ZcDbEntity*& entity) {
   }
   fresh->setClosed(legacy->isClosed() ? 1 : 0);
   const ZcGeVector3d normal = legacy->normal();
-  if (!normal.isZeroLength()) fresh->polyline()->setNormal(normal);
+  if (!normal.isZeroLength()) fresh->setNormal(normal);
 
-  // The rule's line type, when the drawing's cache links one to the rule.
-  KxSitePlanModelApp* app = kxtcGetObjectApp();
-  if (app != nullptr && app->dataCache() != nullptr && !legacy->getRuleId().isNull()) {
-    ZcDbObjectId linetype;
-    if (app->dataCache()->getLineTypeIdByRuleId(linetype, legacy->getRuleId(), db) != 0 && !linetype.isNull())
-      fresh->setLinetype(linetype, true);
-  }
+  // The rule, and its line type when the drawing's cache links one to it.
+  fresh->setRuleId(legacy->getRuleId());
+  fresh->setGraphView(legacy->getGraphView());
+  if (legacy->getUserWidth() >= 0.0) fresh->setUserWidth(legacy->getUserWidth());
+  if (legacy->getJustification() <= 3)
+    fresh->setJustification(static_cast<KxDb3dPolylineParam::Justify>(legacy->getJustification()));
 
-  // The legacy entity's extended data goes with it.
-  if (resbuf* xdata = legacy->xData(nullptr)) {
-    fresh->setXData(xdata);
-    zcutRelRb(xdata);
-  }
-
-  ZcDbObjectId freshId;
-  if (owner->appendZcDbEntity(freshId, fresh) != Zcad::eOk) {
-    delete fresh;  // the legacy entity stays
-    owner->close();
+  // The new polyline takes the legacy one's identity, extended data and
+  // extension dictionary; the legacy object leaves the drawing.
+  if (legacy->handOverTo(fresh, true, true) != Zcad::eObjectToBeDeleted) {
+    delete fresh;  // the legacy entity stays as it was
     return 0;
   }
-  owner->close();
-  legacy->erase(true);
-  legacy->close();
+  delete legacy;
   entity = fresh;
   return 0;
 }

@@ -22,27 +22,3 @@ void KxTcEventLineTypeManager::removeEvent(KxTcEventLineType* listener) {
     manager->removeListener(listener);
 }
 
-namespace {
-KxTcObImpLineTypeEventManager* g_current = nullptr;
-}
-
-KxTcObImpLineTypeEventManager::KxTcObImpLineTypeEventManager() : m_listeners(0, 8) { g_current = this; }
-
-KxTcObImpLineTypeEventManager::~KxTcObImpLineTypeEventManager() {
-  if (g_current == this) g_current = nullptr;
-}
-
-KxTcObImpLineTypeEventManager* KxTcObImpLineTypeEventManager::current() { return g_current; }
-
-void KxTcObImpLineTypeEventManager::addListener(KxTcEventLineType* listener) {
-  if (listener != nullptr) m_listeners.append(listener);
-}
-
-void KxTcObImpLineTypeEventManager::removeListener(KxTcEventLineType* listener) {
-  for (int i = 0; i < m_listeners.length(); ++i) {
-    if (m_listeners[i] == listener) {
-      m_listeners.removeAt(i);
-      return;
-    }
-  }
-}

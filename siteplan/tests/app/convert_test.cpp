@@ -13,10 +13,14 @@
 #include <db/BlockTableRecord.h>
 #include <db/LinetypeTable.h>
 #include <db/entities/Line.h>
+#include <db/RegAppTable.h>
+#include <db/Resbuf.h>
+#include <ed/StatusBar.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -184,6 +188,81 @@ TEST_F(GeneralLabelFix, SwitchesBetweenPointAndStationOffsetAndAnswersANonCurve)
   EXPECT_NE(label->setFixCoordinateXY(0), Zcad::eOk);
   EXPECT_EQ(label->fixCoordinateXY(), 1);
   obj->close();
+}
+
+}  // namespace
+
+namespace {
+
+using ConvertIdentity = tctest::ModuleFixture;
+
+TEST_F(ConvertIdentity, ConvertedPolylinesKeepIdentityDataAndRuleOptions) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  ASSERT_EQ(kxp::RegisterApplication(db, L"KX_KEEP"), Zcad::eOk);
+
+  // Nothing to convert: no meter.
+  kxp::ClearStatusBarRecord();
+  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  EXPECT_TRUE(kxp::StatusBarRecord().empty());
+
+  struct Options {
+    int view;
+    double width;
+    int justification;  // written past the setter where it is out of range
+    double expectWidth;
+    int expectJustification;
+  };
+  const Options options[] = {{3, 2.5, 2, 2.5, 2}, {2, 0.0, 3, 0.0, 3}};
+  std::vector<ZcDbObjectId> ids;
+  std::vector<ZcDbHandle> handles;
+  std::vector<ZcDbObjectId> dictionaries;
+  for (const Options& o : options) {
+    KxDbPolylineParam* legacy = ConvLegacy(0.0);
+    legacy->setGraphView(o.view);
+    legacy->setUserWidth(o.width);
+    legacy->setJustification(static_cast<KxDbPolylineParam::Justify>(o.justification));
+    resbuf* xdata = zcutBuildList(1001, L"KX_KEEP", 1000, L"kept", 0);
+    ASSERT_EQ(legacy->setXData(xdata), Zcad::eOk);
+    zcutRelRb(xdata);
+    const ZcDbObjectId id = ConvAppendTo(db, ZcDbBlockTableRecord::kModelSpace, legacy);
+    ZcDbObject* obj = nullptr;
+    ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(obj->createExtensionDictionary(), Zcad::eOk);
+    dictionaries.push_back(obj->extensionDictionary());
+    obj->close();
+    ids.push_back(id);
+    handles.push_back(id.handle());
+  }
+
+  EXPECT_EQ(KxTcObConvertObjects().convert(db), 0);
+  // The meter: shown with the count, moved per entity, restored.
+  const auto& calls = kxp::StatusBarRecord();
+  ASSERT_EQ(calls.size(), 4u);
+  EXPECT_EQ(calls[0].label, L"Converting objects...");
+  EXPECT_EQ(calls[0].maxPos, 2);
+  EXPECT_EQ(calls[1].pos, 0);
+  EXPECT_EQ(calls[2].pos, 1);
+  EXPECT_EQ(calls[3].kind, kxp::StatusBarCall::kRestore);
+  kxp::ClearStatusBarRecord();
+
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    ZcDbObject* obj = nullptr;
+    ASSERT_EQ(zcdbOpenObject(obj, ids[i], ZcDb::kForRead), Zcad::eOk);
+    KxDb3dPolylineParam* fresh = KxDb3dPolylineParam::cast(obj);
+    ASSERT_NE(fresh, nullptr) << i;
+    EXPECT_EQ(fresh->handle(), handles[i]);
+    EXPECT_EQ(fresh->extensionDictionary(), dictionaries[i]);
+    resbuf* kept = fresh->xData(L"KX_KEEP");
+    ASSERT_NE(kept, nullptr);
+    zcutRelRb(kept);
+    EXPECT_EQ(fresh->getGraphView(), options[i].view);
+    EXPECT_DOUBLE_EQ(fresh->getUserWidth(), options[i].expectWidth);
+    EXPECT_EQ(fresh->getJustification(), options[i].expectJustification);
+    EXPECT_EQ(fresh->numVerts(), 3);
+    obj->close();
+  }
+  // The model space lists the same ids, nothing more.
+  EXPECT_EQ(ConvEntitiesOf(db, ZcDbBlockTableRecord::kModelSpace).length(), 2);
 }
 
 }  // namespace

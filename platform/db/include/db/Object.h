@@ -130,6 +130,20 @@ public:
   virtual Zcad::ErrorStatus wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
                                         bool isPrimary = true) const;
 
+  // --- identity hand-over ---
+  // Gives this object's identity to newObject, which is not in a database:
+  // newObject takes the id and handle, the owner, the persistent and
+  // transient reactors, and, when asked, the extended data (keepXData) and
+  // the extension dictionary (keepExtDict; otherwise the dictionary is
+  // erased, since nothing would own it). This object must be open for
+  // write; newObject takes its place open for write, and this object leaves
+  // the database. Answers eObjectToBeDeleted: the caller deletes this
+  // object and closes newObject. Refusals change nothing: eInvalidInput
+  // (null or this object), eNotInDatabase, eAlreadyInDb (newObject is in a
+  // database), eNotOpenForWrite, eInvalidContext while the database records
+  // undo (its record of this object holds the old class's state).
+  Zcad::ErrorStatus handOverTo(ZcDbObject* newObject, bool keepXData = true, bool keepExtDict = true);
+
   // --- extension dictionary ---
   ZcDbObjectId extensionDictionary() const;
   Zcad::ErrorStatus createExtensionDictionary();

@@ -1,0 +1,282 @@
+// The legacy 2D rule-driven polyline: its fields, filing, listing, drawing
+// and explode.
+#include "KxDbPolylineParam.h"
+
+#include "CTpDataFiling.h"
+#include "CTpDataRule.h"
+#include "KxTcClassText.h"
+#include "KxTcKeepOnFailedRead.h"
+#include "KxTcModuleState.h"
+#include "KxTcObDataCache.h"
+#include "KxTcRuleDrawing.h"
+
+#include <db/AdsNames.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/DxfFiler.h>
+#include <ed/CommandLine.h>
+#include <ge/CircArc3d.h>
+#include <gi/WorldDraw.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbPolylineParam, L"AcDbPolyline", 33, 4, 3071, L"KXDBPOLYLINEPARAM",
+                        kxtcClassAppText(L"Object of KxDbPolylineParam", KxTcClassGroup::kObject))
+
+const std::uint16_t KxDbPolylineParam::kCurrentVersionNumber = 5;
+
+namespace {
+
+CTpDataRule* legacyCachedRule(const ZcDbObjectId& ruleId, const ZcDbDatabase* db) {
+  KxTcObDataCache* cache = kxtc::ruleCache();
+  CTpDataRule* rule = nullptr;
+  if (cache == nullptr || ruleId.isNull() || cache->GetDataRule(rule, ruleId, db) == 0) return nullptr;
+  return rule;
+}
+
+}  // namespace
+
+KxDbPolylineParam::KxDbPolylineParam() {
+  if (KxTcObDataCache* cache = kxtc::ruleCache()) m_graphView = static_cast<std::uint8_t>(cache->getLineView());
+}
+
+KxDbPolylineParam::~KxDbPolylineParam() = default;
+
+void KxDbPolylineParam::setUserWidth(double width) {
+  if (width >= 0.0) m_userWidth = width;
+}
+
+Zcad::ErrorStatus KxDbPolylineParam::setJustification(Justify justification) {
+  if (static_cast<int>(justification) < 0 || static_cast<int>(justification) > 3) return Zcad::eInvalidInput;
+  m_justification = static_cast<std::uint8_t>(justification);
+  return Zcad::eOk;
+}
+
+ZcRxObject* KxDbPolylineParam::clone() const {
+  ZcRxObject* copy = ZcDbPolyline::clone();
+  if (auto* fresh = KxDbPolylineParam::cast(copy)) {
+    fresh->m_ruleId = m_ruleId;
+    fresh->m_graphView = m_graphView;
+    if (m_justification <= 3) fresh->m_justification = m_justification;
+    if (m_userWidth >= 0.0) fresh->m_userWidth = m_userWidth;
+  }
+  return copy;
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbPolylineParam::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = ZcDbPolyline::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt16(kCurrentVersionNumber);
+  filer->writeHardPointerId(m_ruleId);
+  filer->writeUInt8(m_graphView);
+  filer->writeInt32(1);
+  filer->writeDouble(m_userWidth);
+  filer->writeInt8(static_cast<std::int8_t>(m_justification));
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbPolylineParam::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (m_reading) return readRecord(filer);
+  m_reading = true;
+  const Zcad::ErrorStatus es =
+      kxtc::readKeepingOnFailure(*this, database(), [&]() { return readRecord(filer); });
+  m_reading = false;
+  return es;
+}
+
+Zcad::ErrorStatus KxDbPolylineParam::readRecord(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = ZcDbPolyline::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint16_t version = 0;
+  if (filer->readUInt16(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  ZcDbHardPointerId rule;
+  std::uint8_t view = 0;
+  std::int32_t flags = 0;
+  double width = 0.0;
+  std::int8_t justification = 0;
+  filer->readHardPointerId(&rule);
+  filer->readUInt8(&view);
+  if (version >= 4) {
+    filer->readInt32(&flags);
+    if ((flags & 1) != 0) {
+      filer->readDouble(&width);
+      filer->readInt8(&justification);
+    }
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (!std::isfinite(width) || width < 0.0 || justification < 0 || justification > 3) return kxtc::dwgRefuse(filer);
+  m_ruleId = rule;
+  m_graphView = view;
+  m_userWidth = width;
+  m_justification = static_cast<std::uint8_t>(justification);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbPolylineParam::dxfOutFields(ZcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = ZcDbPolyline::dxfOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeString(ZcDb::kDxfSubclass, L"KxDbPolylineParam");
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), static_cast<std::int16_t>(kCurrentVersionNumber));
+  if (!m_ruleId.isNull()) {
+    const CTpDataRule* rule = legacyCachedRule(m_ruleId, database());
+    filer->writeObjectId(static_cast<ZcDb::DxfCode>(330), m_ruleId);
+    filer->writeString(static_cast<ZcDb::DxfCode>(2), rule != nullptr ? rule->GetName() : CString());
+    filer->writeInt16(static_cast<ZcDb::DxfCode>(170), static_cast<std::int16_t>(m_graphView));
+    filer->writeDouble(static_cast<ZcDb::DxfCode>(140), m_userWidth);
+    filer->writeInt8(static_cast<ZcDb::DxfCode>(280), static_cast<std::int8_t>(m_justification));
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbPolylineParam::dxfInFields(ZcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  m_reading = true;
+  const Zcad::ErrorStatus es =
+      kxtc::readKeepingOnFailure(*this, database(), [&]() { return readDxfRecord(filer); });
+  m_reading = false;
+  return es;
+}
+
+Zcad::ErrorStatus KxDbPolylineParam::readDxfRecord(ZcDbDxfFiler* filer) {
+  if (const Zcad::ErrorStatus es = ZcDbPolyline::dxfInFields(filer); es != Zcad::eOk) return es;
+  if (!filer->atSubclassData(L"KxDbPolylineParam")) return filer->filerStatus();
+  resbuf item{};
+  if (kxtc::dxfExpectVersion(filer, 70, item) != Zcad::eOk) return filer->filerStatus();
+  const int version = item.resval.rint;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version >= 4) {
+    if (filer->readItem(&item) == Zcad::eOk) {
+      if (item.restype == 330) {
+        ZcDbObjectId rule;
+        zcdbGetObjectId(rule, item.resval.rlname);
+        m_ruleId = rule;
+        filer->readItem(&item);  // the rule's name: not used
+        if (kxtc::dxfExpect(filer, 170, item) != Zcad::eOk) return filer->filerStatus();
+        m_graphView = static_cast<std::uint8_t>(item.resval.rint);
+        m_userWidth = 0.0;
+        if (filer->readItem(&item) == Zcad::eOk) {
+          if (item.restype == 140 && std::isfinite(item.resval.rreal) && item.resval.rreal >= 0.0)
+            m_userWidth = item.resval.rreal;
+          else
+            filer->pushBackItem();
+        }
+        if (filer->readItem(&item) == Zcad::eOk) {
+          if (item.restype == 280 && item.resval.rint >= 0 && item.resval.rint <= 3)
+            m_justification = static_cast<std::uint8_t>(item.resval.rint);
+          else
+            filer->pushBackItem();
+        }
+      } else {
+        filer->pushBackItem();  // no rule
+        m_ruleId = ZcDbObjectId::kNull;
+      }
+    }
+  }
+  // Vertices given here replace the polyline's.
+  bool replaced = false;
+  while (!filer->atEndOfObject() && !filer->atExtendedData()) {
+    if (filer->readItem(&item) != Zcad::eOk) break;
+    if (item.restype == 10) {
+      if (!std::isfinite(item.resval.rpoint[0]) || !std::isfinite(item.resval.rpoint[1]))
+        return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d", 10);
+      if (!replaced) {
+        reset(false, 0);
+        replaced = true;
+      }
+      addVertexAt(numVerts(), ZcGePoint2d(item.resval.rpoint[0], item.resval.rpoint[1]));
+    } else if (item.restype == 42 && replaced && numVerts() > 0 && std::isfinite(item.resval.rreal)) {
+      setBulgeAt(numVerts() - 1, item.resval.rreal);
+    } else {
+      filer->pushBackItem();
+      return filer->setError(Zcad::eInvalidDxfCode, L"\nError: expected group code %d", item.restype);
+    }
+  }
+  if (filer->filerStatus() == Zcad::eEndOfFile) filer->resetFilerStatus();
+  return filer->filerStatus();
+}
+
+// --- drawing ---
+
+Zcad::ErrorStatus KxDbPolylineParam::GetData(ZcGeCompositeCurve3d& chain) const {
+  assertReadEnabled();
+  const unsigned int n = numVerts();
+  if (n < 2) return Zcad::eInvalidInput;
+  std::vector<ZcGePoint3d> points;
+  std::vector<double> bulges;
+  for (unsigned int i = 0; i < n; ++i) {
+    ZcGePoint3d p;
+    getPointAt(i, p);
+    double bulge = 0.0;
+    getBulgeAt(i, bulge);
+    points.push_back(p);
+    bulges.push_back(bulge);
+  }
+  kxtcChainFromVertices(points, bulges, isClosed(), chain);
+  return Zcad::eOk;
+}
+
+int KxDbPolylineParam::DrawAuto(ZcGiWorldDraw* mode) const {
+  if (m_ruleId.isNull()) return 0;
+  KxTcRuleDrawInput in;
+  in.entity = this;
+  in.db = database();
+  in.ruleId = m_ruleId;
+  in.graphView = m_graphView;
+  in.userWidth = m_userWidth;
+  in.justification = m_justification;
+  in.patternScale = linetypeScale() * (in.db != nullptr ? in.db->ltscale() : 1.0);
+  if (GetData(in.chain) != Zcad::eOk) return 0;
+  in.legacy = true;
+  in.normal = normal();
+  in.elevation = elevation();
+  return kxtcDrawByRule(in, mode);
+}
+
+bool KxDbPolylineParam::worldDraw(ZcGiWorldDraw* mode) {
+  assertReadEnabled();
+  if (mode != nullptr && DrawAuto(mode) == 1) return true;
+  return ZcDbPolyline::worldDraw(mode);
+}
+
+void KxDbPolylineParam::list() const {
+  assertReadEnabled();
+  ZcDbEntity::list();
+  const CTpDataRule* rule = legacyCachedRule(m_ruleId, database());
+  if (rule != nullptr) {
+    zcutPrintf(L"\n\tRule name:\t%s", rule->GetName().GetString());
+    const CTpDataRuleView* view = rule->GetView(m_graphView);
+    if (view != nullptr && view->GetOffsetRequest() != 0) {
+      const int prec = std::clamp(database() != nullptr ? static_cast<int>(database()->luprec()) : 4, 0, 8);
+      CString format;
+      format.Format(L"\n\tWidth: \t\t%%.%uf", static_cast<unsigned>(prec));
+      zcutPrintf(format.GetString(), m_userWidth);
+    }
+  } else {
+    zcutPrintf(L"\n\tRule name:\tunknown");
+  }
+  zcutPrintf(L"\n\tRule type:\t%i", static_cast<int>(m_graphView));
+}
+
+Zcad::ErrorStatus KxDbPolylineParam::explode(ZcDbVoidPtrArray& entitySet) const {
+  assertReadEnabled();
+  auto* copy = static_cast<KxDbPolylineParam*>(clone());
+  if (copy == nullptr) return Zcad::eOutOfMemory;
+  int drawn = 0;
+  {
+    KxGiWorldDraw draw(const_cast<KxDbPolylineParam*>(this));
+    draw.setRegenType(kZcGiStandardDisplay);
+    drawn = copy->DrawAuto(&draw);
+    if (drawn == 1) draw.entityArray(entitySet);
+  }
+  delete copy;
+  // Without its rule the polyline breaks up as a plain polyline does.
+  if (drawn != 1) return ZcDbPolyline::explode(entitySet);
+  return Zcad::eOk;
+}

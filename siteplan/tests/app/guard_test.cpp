@@ -1,0 +1,263 @@
+// The line-type guard: events of a command handed out at its end and
+// dropped when it fails, listeners called in order, rule line types kept
+// off ordinary entities, layers and CELTYPE, and the clean-up at load.
+#include "KxDb3dPolylineParam.h"
+#include "KxSitePlanModelApp.h"
+#include "KxTcEventLineType.h"
+#include "KxTcEventLineTypeManager.h"
+#include "KxTcObDataCache.h"
+#include "KxTcObImpLineTypeEventManager.h"
+
+#include "SitePlanTestSupport.h"
+
+#include <ap/DocManager.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/LayerTable.h>
+#include <db/UndoController.h>
+#include <db/LayerTableRecord.h>
+#include <db/LinetypeTable.h>
+#include <db/LinetypeTableRecord.h>
+#include <db/entities/Line.h>
+#include <ed/CommandLine.h>
+#include <rx/CommandStack.h>
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+ZcDbObjectId g_gdEntity;
+ZcDbObjectId g_gdTarget;
+
+void GdSetLinetype() {
+  ZcDbEntity* entity = nullptr;
+  if (zcdbOpenObject(entity, g_gdEntity, ZcDb::kForWrite) != Zcad::eOk) return;
+  entity->setLinetype(g_gdTarget);
+  entity->close();
+}
+
+void GdSetLayerLinetype() {
+  ZcDbLayerTableRecord* layer = nullptr;
+  if (zcdbOpenObject(layer, g_gdEntity, ZcDb::kForWrite) != Zcad::eOk) return;
+  layer->setLinetypeObjectId(g_gdTarget);
+  layer->close();
+}
+
+void GdNothing() {}
+
+void GdSetAndFail() {
+  GdSetLinetype();
+  throw std::runtime_error("failed on purpose");
+}
+
+ZcDbObjectId GdLinetype(ZcDbDatabase* db, const wchar_t* name) {
+  ZcDbLinetypeTable* table = nullptr;
+  EXPECT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new ZcDbLinetypeTableRecord();
+  record->setName(name);
+  ZcDbObjectId id;
+  EXPECT_EQ(table->add(id, record), Zcad::eOk);
+  record->close();
+  table->close();
+  return id;
+}
+
+ZcDbObjectId GdAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
+  ZcDbBlockTable* table = nullptr;
+  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  ZcDbObjectId id;
+  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
+  entity->close();
+  space->close();
+  return id;
+}
+
+ZcDbObjectId GdLinetypeOf(const ZcDbObjectId& id) {
+  ZcDbEntity* entity = nullptr;
+  EXPECT_EQ(zcdbOpenObject(entity, id, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId lt = entity->linetypeId();
+  entity->close();
+  return lt;
+}
+
+class GdRecorder : public KxTcEventLineType {
+public:
+  GdRecorder(std::wstring& log, wchar_t tag) : m_log(log), m_tag(tag) {}
+  void eventEntityLineTypeChanged(ZcDbObjectId, ZcDbObjectId, ZcDbDatabase*) override { m_log += m_tag; }
+  void eventLinetypeAppend(const wchar_t* name, ZcDbObjectId, ZcDbDatabase*) override {
+    m_log += m_tag;
+    m_log += L"+";
+    m_log += name;
+  }
+
+private:
+  std::wstring& m_log;
+  wchar_t m_tag;
+};
+
+class LineTypeGuard : public tctest::ModuleFixture {
+protected:
+  void SetUp() override {
+    tctest::ModuleFixture::SetUp();
+    ZcEdCommandStack* stack = ZcEdCommandStack::instance();
+    stack->addCommand(L"KX_GUARD_TEST", L"GDSET", nullptr, ZCRX_CMD_MODAL, GdSetLinetype);
+    stack->addCommand(L"KX_GUARD_TEST", L"GDLAYER", nullptr, ZCRX_CMD_MODAL, GdSetLayerLinetype);
+    stack->addCommand(L"KX_GUARD_TEST", L"GDFAIL", nullptr, ZCRX_CMD_MODAL, GdSetAndFail);
+    stack->addCommand(L"KX_GUARD_TEST", L"GDNOTHING", nullptr, ZCRX_CMD_MODAL, GdNothing);
+    db = tctest::OpenDrawing()->database();
+    cache = kxtcGetObjectApp()->dataCache();
+    ruleLt = GdLinetype(db, L"RULE_A");
+    otherRuleLt = GdLinetype(db, L"RULE_B");
+    plainLt = GdLinetype(db, L"PLAIN");
+    // Any two objects stand for the rules.
+    ASSERT_EQ(cache->setLinkRuleAndLinetype(db->layerTableId(), ruleLt, db), Zcad::eOk);
+    ASSERT_EQ(cache->setLinkRuleAndLinetype(db->linetypeTableId(), otherRuleLt, db), Zcad::eOk);
+  }
+  void TearDown() override {
+    ZcEdCommandStack::instance()->removeGroup(L"KX_GUARD_TEST");
+    tctest::ModuleFixture::TearDown();
+  }
+  void run(const wchar_t* command, const ZcDbObjectId& target) {
+    g_gdTarget = target;
+    kxp::RunCommand(command);
+  }
+  ZcDbDatabase* db = nullptr;
+  KxTcObDataCache* cache = nullptr;
+  ZcDbObjectId ruleLt, otherRuleLt, plainLt;
+};
+
+TEST_F(LineTypeGuard, RuleLineTypesStayOffOrdinaryEntitiesAndLayers) {
+  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  const ZcDbObjectId continuous = GdLinetypeOf(g_gdEntity);
+
+  // A failed command drops its events: the change stays.
+  run(L"GDFAIL", ruleLt);
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), ruleLt);
+  // From a rule line type to an ordinary one: set back; to another rule's: kept.
+  run(L"GDSET", plainLt);
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), ruleLt);
+  run(L"GDSET", otherRuleLt);
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), otherRuleLt);
+  run(L"GDSET", continuous);
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), otherRuleLt);
+  // The object-enable switch lets entities change; layers still may not.
+  kxtcGetObjectApp()->setObjectEnable(1);
+  run(L"GDSET", continuous);
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), continuous);
+  run(L"GDSET", ruleLt);
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), ruleLt);
+  run(L"GDSET", continuous);
+  ZcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db->getLayerTable(layers, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId layer0 = layers->recordIds()[0];
+  layers->close();
+  g_gdEntity = layer0;
+  run(L"GDLAYER", ruleLt);
+  ZcDbLayerTableRecord* layer = nullptr;
+  ASSERT_EQ(zcdbOpenObject(layer, layer0, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_NE(layer->linetypeObjectId(), ruleLt);
+  layer->close();
+  kxtcGetObjectApp()->setObjectEnable(0);
+
+  // A line without a rule: its own line types only.
+  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  run(L"GDSET", ruleLt);
+  EXPECT_NE(GdLinetypeOf(g_gdEntity), ruleLt);
+  // A rule-driven polyline may take any line type.
+  kxtcGetObjectApp()->setObjectEnable(1);
+  auto* pl = new KxDb3dPolylineParam();
+  pl->addVertexAt(0, ZcGePoint3d(0, 0, 0));
+  pl->addVertexAt(1, ZcGePoint3d(1, 0, 0));
+  g_gdEntity = GdAppend(db, pl);
+  kxtcGetObjectApp()->setObjectEnable(0);
+  ZcDbEntity* entity = nullptr;
+  ASSERT_EQ(zcdbOpenObject(entity, g_gdEntity, ZcDb::kForWrite), Zcad::eOk);
+  entity->ZcDbEntity::setLinetype(ruleLt);  // as a host command would
+  entity->close();
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), ruleLt);
+}
+
+TEST_F(LineTypeGuard, ListenersInOrderCeltypeAndChangesOutsideCommands) {
+  // The line types that the set-up added outside any command go out with
+  // the next change of the document's lock.
+  ZcApDocument* doc = zcDocManager->curDocument();
+  ASSERT_EQ(zcDocManager->lockDocument(doc, ZcAp::kWrite), Zcad::eOk);
+  zcDocManager->unlockDocument(doc);
+  std::wstring log;
+  GdRecorder a(log, L'A'), b(log, L'B');
+  KxTcEventLineTypeManager* facade = kxtcGetObjectApp()->eventLineTypeManager();
+  facade->addEvent(&a);
+  facade->addEvent(&b);
+  facade->addEvent(&a);
+  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  KxTcObImpLineTypeEventManager* manager = kxtcGetObjectApp()->lineTypeEventManager();
+  ASSERT_NE(manager->status(db), nullptr);
+  ASSERT_EQ(KxTcObImpLineTypeEventManager::current(), manager);
+  ASSERT_EQ(manager->listenerCount(), 4);
+  run(L"GDSET", plainLt);
+  EXPECT_EQ(log, L"ABA");
+  facade->removeEvent(&a);
+  log.clear();
+  run(L"GDSET", db->continuousLinetype());
+  EXPECT_EQ(log, L"BA");
+  // Outside any command: handed out when the write lock goes.
+  log.clear();
+  ASSERT_EQ(zcDocManager->lockDocument(doc, ZcAp::kWrite), Zcad::eOk);
+  GdLinetype(db, L"NEWLT");
+  EXPECT_EQ(log, L"");
+  zcDocManager->unlockDocument(doc);
+  EXPECT_EQ(log, L"B+NEWLTA+NEWLT");
+  facade->removeEvent(&a);
+  facade->removeEvent(&b);
+  facade->removeEvent(&b);  // not there any more: nothing
+
+  // CELTYPE: set back to what it was, or to Continuous when nothing was
+  // remembered.
+  db->setCeltype(db->byBlockLinetype());
+  db->setCeltype(ruleLt);
+  EXPECT_EQ(db->celtype(), db->byBlockLinetype());
+}
+
+TEST_F(LineTypeGuard, UndoingChangesBackWithoutEvents) {
+  g_gdEntity = GdAppend(db, new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0)));
+  const ZcDbObjectId continuous = GdLinetypeOf(g_gdEntity);
+  kxtcGetObjectApp()->setObjectEnable(1);
+  db->undoController().startUndoGroup();  // the command as one step
+  run(L"GDSET", ruleLt);
+  db->undoController().endUndoGroup();
+  kxtcGetObjectApp()->setObjectEnable(0);
+  ASSERT_EQ(GdLinetypeOf(g_gdEntity), ruleLt);
+  // Undone: the line leaves the rule's line type, and no listener puts it back.
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), continuous);
+  run(L"GDNOTHING", ZcDbObjectId::kNull);
+  EXPECT_EQ(GdLinetypeOf(g_gdEntity), continuous);
+}
+
+TEST_F(LineTypeGuard, LoadClearsRuleLineTypesFromCeltypeAndLayers) {
+  KxTcObImpLineTypeEventManager* manager = kxtcGetObjectApp()->lineTypeEventManager();
+  manager->detachDatabase(db);  // not watched: the changes stay
+  db->setCeltype(ruleLt);
+  ZcDbLayerTable* layers = nullptr;
+  ASSERT_EQ(db->getLayerTable(layers, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId layer0 = layers->recordIds()[0];
+  layers->close();
+  ZcDbLayerTableRecord* layer = nullptr;
+  ASSERT_EQ(zcdbOpenObject(layer, layer0, ZcDb::kForWrite), Zcad::eOk);
+  layer->setLinetypeObjectId(ruleLt);
+  layer->close();
+  EXPECT_EQ(db->celtype(), ruleLt);
+  manager->attachDatabase(db);
+  EXPECT_EQ(db->celtype(), db->byLayerLinetype());
+  ASSERT_EQ(zcdbOpenObject(layer, layer0, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(layer->linetypeObjectId(), db->continuousLinetype());
+  layer->close();
+}
+
+}  // namespace

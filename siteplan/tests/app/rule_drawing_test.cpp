@@ -1,0 +1,376 @@
+// The drawing of topographic polylines by their rule: dashes along the
+// offsets, signs between the vertices, the justification and width of the
+// lines, the element limit, and the polyline's rule and line type.
+#include "KxDb3dPolylineParam.h"
+#include "KxDbPolylineParam.h"
+#include "KxDbRule.h"
+#include "KxDbTrait.h"
+#include "KxSitePlanModelApp.h"
+#include "KxTcObDataCache.h"
+#include "KxTcRuleDrawing.h"
+
+#include "SitePlanTestSupport.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/LinetypeTable.h>
+#include <db/LinetypeTableRecord.h>
+#include <db/Dictionary.h>
+#include <db/IdMapping.h>
+#include <db/Resbuf.h>
+#include <db/entities/Line.h>
+#include <ed/CommandLine.h>
+#include <gi/RecordingDraw.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using RuleDrawing = tctest::ModuleFixture;
+
+ZcDbObjectId RdAddRule(ZcDbDatabase* db, const wchar_t* key, const CTpDataRule& data) {
+  auto* rule = new KxDbRule(&data);
+  return tctest::AddEntry(
+      tctest::SubDictionary(tctest::SubDictionary(db->namedObjectsDictionaryId(), L"Topo"), L"Rule"), key, rule);
+}
+
+ZcDbObjectId RdAddSign(ZcDbDatabase* db, const CTpDataTrait& data) {
+  auto* sign = new KxDbTrait(&data);
+  return tctest::AddEntry(
+      tctest::SubDictionary(tctest::SubDictionary(db->namedObjectsDictionaryId(), L"Topo"), L"Sign"),
+      data.GetName().GetString(), sign);
+}
+
+// A rule of one view whose lines have the given offsets, each repeating the
+// given elements (lengths; 0 stands for the sign).
+CTpDataRule RdRule(const std::vector<double>& offsets, const std::vector<double>& pattern,
+                   const ZcDbObjectId& signId = ZcDbObjectId::kNull, int offsetRequest = 0) {
+  CTpDataRule rule;
+  rule.SetName(L"R");
+  auto* view = new CTpDataRuleView();
+  view->SetLineCount(static_cast<int>(offsets.size()));
+  view->SetOffsetRequest(offsetRequest);
+  for (std::size_t i = 0; i < offsets.size(); ++i) {
+    CTpDataRuleLine* line = view->GetLine(static_cast<int>(i));
+    line->SetOffset(offsets[i]);
+    for (double length : pattern) {
+      CTpDataRuleSign* el = length == 0.0 ? new CTpDataRuleSign(L"SG", 1.0, 0.0, 0.0, 0.0, 0)
+                                          : new CTpDataRuleSign(length, CTpDataRuleSign::kSegment);
+      el->SetID(signId);
+      EXPECT_EQ(line->AddSubObject(el), 1);
+    }
+  }
+  rule.SetView(1, view);
+  return rule;
+}
+
+KxTcRuleDrawInput RdInput(ZcDbDatabase* db, const ZcDbObjectId& rule, const std::vector<ZcGePoint3d>& points,
+                          const std::vector<double>& bulges = {}) {
+  KxTcRuleDrawInput in;
+  static ZcDbLine owner;
+  in.entity = &owner;
+  in.db = db;
+  in.ruleId = rule;
+  kxtcChainFromVertices(points, bulges.empty() ? std::vector<double>(points.size(), 0.0) : bulges, false, in.chain);
+  return in;
+}
+
+double RdDrawnLength(const KxTcRuleLineLayout& line) {
+  double sum = 0.0;
+  for (const KxGeImpCurve& dash : line.dashes) sum += dash.length();
+  return sum;
+}
+
+TEST_F(RuleDrawing, PatternsFlowAcrossVerticesAndSumToTheLength) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  const std::vector<ZcGePoint3d> pts = {{0, 0, 0}, {10, 0, 0}, {10, 8, 0}};
+  struct Case {
+    std::vector<double> pattern;
+    double indent;
+    double drawn;
+  };
+  // 18 units: solid; 5 drawn and 1 gap three times; the same after a gap
+  // indent of 2 (16 left: 5+5 and 4 of the third dash).
+  const Case cases[] = {{{}, 0.0, 18.0}, {{5, -1}, 0.0, 15.0}, {{5, -1}, -2.0, 14.0}, {{1, -1}, 0.0, 9.0}};
+  for (const Case& c : cases) {
+    CTpDataRule data = RdRule({0.0}, c.pattern);
+    data.GetView(1)->GetLine(0)->SetIndent(c.indent);
+    const ZcDbObjectId rule = RdAddRule(db, L"P", data);
+    std::vector<KxTcRuleLineLayout> lines;
+    int dashes = 0;
+    ASSERT_EQ(kxtcLayOutRule(RdInput(db, rule, pts), lines, dashes), 1);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(RdDrawnLength(lines[0]), c.drawn, 1e-9) << c.pattern.size() << " " << c.indent;
+    ZcDbDictionary* dict = nullptr;
+    ASSERT_EQ(zcdbOpenObject(dict, tctest::SubDictionary(tctest::SubDictionary(db->namedObjectsDictionaryId(),
+                                                                                L"Topo"),
+                                                          L"Rule"),
+                             ZcDb::kForWrite),
+              Zcad::eOk);
+    dict->remove(L"P");
+    dict->close();
+  }
+  // An arc piece: the dashes of an offset line keep their parameters, so
+  // their lengths go with the radius.
+  const ZcDbObjectId rule = RdAddRule(db, L"A", RdRule({-1.0}, {}));
+  std::vector<KxTcRuleLineLayout> lines;
+  int dashes = 0;
+  ASSERT_EQ(kxtcLayOutRule(RdInput(db, rule, {{0, 0, 0}, {4, 0, 0}}, {1.0, 0.0}), lines, dashes), 1);
+  // A half circle of radius 2 (clockwise seen from the bulge's side: its
+  // left is outside), offset 1 to the right: radius 3 or 1.
+  const double len = RdDrawnLength(lines[0]);
+  EXPECT_TRUE(std::abs(len - 3.0 * 3.14159265358979) < 1e-6 || std::abs(len - 3.14159265358979) < 1e-6) << len;
+}
+
+TEST_F(RuleDrawing, SignsStandBetweenTheVerticesClearOfTheBorder) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  CTpDataTrait sign;
+  sign.SetName(L"SG");
+  ZcArray<double> box;
+  for (double v : {-0.5, -0.5, 0.5, 0.5}) box.append(v);
+  ASSERT_EQ(sign.AddCommand(2, box), 1);
+  ZcArray<double> stroke;
+  for (double v : {-0.5, 0.0, 0.5, 0.0}) stroke.append(v);
+  ASSERT_EQ(sign.AddCommand(10, stroke), 1);
+  const ZcDbObjectId signId = RdAddSign(db, sign);
+  const ZcDbObjectId rule = RdAddRule(db, L"S", RdRule({0.0}, {1.7, 0.0}, signId));
+  const std::vector<ZcGePoint3d> pts = {{0, 0, 0}, {3.1, 0, 0}, {3.1, 2.2, 0}, {9, 2.2, 0}};
+  std::vector<KxTcRuleLineLayout> lines;
+  int dashes = 0;
+  ASSERT_EQ(kxtcLayOutRule(RdInput(db, rule, pts), lines, dashes), 1);
+  ASSERT_FALSE(lines[0].signs.empty());
+  const double border = 0.1;  // the view's vertex border, plinegen on
+  for (const KxTcPlacedSign& s : lines[0].signs) {
+    // The piece the sign stands on, and its distance from both vertices.
+    bool inside = false;
+    for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+      const ZcGeVector3d along = pts[i + 1] - pts[i];
+      const double t = (s.position - pts[i]).dotProduct(along.normal());
+      const double off = (s.position - pts[i] - along.normal() * t).length();
+      if (off > 1e-9 || t < -1e-9 || t > along.length() + 1e-9) continue;
+      EXPECT_GE(t - 0.5, border - 1e-9);
+      EXPECT_LE(t + 0.5 + border, along.length() + 1e-9);
+      inside = true;
+    }
+    EXPECT_TRUE(inside);
+  }
+  // A sign that is missing from the drawing: the rule does not draw.
+  const ZcDbObjectId lost = RdAddRule(db, L"L", RdRule({0.0}, {1.0, 0.0}, ZcDbObjectId::kNull));
+  EXPECT_EQ(kxtcLayOutRule(RdInput(db, lost, pts), lines, dashes), 0);
+}
+
+TEST_F(RuleDrawing, JustificationAndUserWidthMoveTheLines) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  const ZcDbObjectId rule = RdAddRule(db, L"J", RdRule({1.0, -3.0}, {}));
+  const ZcDbObjectId wide = RdAddRule(db, L"W", RdRule({1.0, -3.0}, {}, ZcDbObjectId::kNull, 1));
+  struct Case {
+    ZcDbObjectId rule;
+    int justification;
+    double userWidth;
+    double first, second;  // the lines' offsets (y of a line along +x)
+  };
+  const Case cases[] = {
+      {rule, 0, 0.0, 1.0, -3.0}, {rule, 1, 0.0, 0.0, -4.0}, {rule, 2, 0.0, 2.0, -2.0},
+      {rule, 3, 0.0, 4.0, 0.0},  {rule, 7, 0.0, 1.0, -3.0},
+      {wide, 0, 8.0, 2.0, -6.0},  // width 8 over the view's 4
+      {wide, 0, 0.0, 0.25, -0.75},  // no width given: 1 over 4
+  };
+  for (const Case& c : cases) {
+    KxTcRuleDrawInput in = RdInput(db, c.rule, {{0, 0, 0}, {10, 0, 0}});
+    in.justification = c.justification;
+    in.userWidth = c.userWidth;
+    std::vector<KxTcRuleLineLayout> lines;
+    int dashes = 0;
+    ASSERT_EQ(kxtcLayOutRule(in, lines, dashes), 1);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_NEAR(lines[0].dashes[0].pointAt(0.5).y, c.first, 1e-9) << c.justification;
+    EXPECT_NEAR(lines[1].dashes[0].pointAt(0.5).y, c.second, 1e-9) << c.justification;
+  }
+}
+
+ZcDbObjectId RdAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
+  ZcDbBlockTable* table = nullptr;
+  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  ZcDbObjectId id;
+  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
+  entity->close();
+  space->close();
+  return id;
+}
+
+TEST_F(RuleDrawing, PolylinesDrawByTheirRuleOrPlainly) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  KxTcObDataCache* cache = kxtcGetObjectApp()->dataCache();
+  const ZcDbObjectId rule = RdAddRule(db, L"D", RdRule({0.5, -0.5}, {2.0, -1.0}));
+  ZcDbLinetypeTable* linetypes = nullptr;
+  ASSERT_EQ(db->getLinetypeTable(linetypes, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new ZcDbLinetypeTableRecord();
+  record->setName(L"RULE_D");
+  ZcDbObjectId linetype;
+  ASSERT_EQ(linetypes->add(linetype, record), Zcad::eOk);
+  record->close();
+  linetypes->close();
+  ASSERT_EQ(cache->setLinkRuleAndLinetype(rule, linetype, db), Zcad::eOk);
+
+  auto* pl = new KxDb3dPolylineParam();
+  pl->addVertexAt(0, ZcGePoint3d(0, 0, 0));
+  pl->addVertexAt(1, ZcGePoint3d(20, 0, 0));
+  pl->addVertexAt(2, ZcGePoint3d(20, 10, 0));
+  pl->setRuleId(rule);
+  EXPECT_EQ(pl->linetypeId(), linetype);  // the rule's line type comes with it
+  const ZcDbObjectId id = RdAppend(db, pl);
+
+  KxDb3dPolylineParam* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForRead), Zcad::eOk);
+  kxp::RecordingDraw rec;
+  rec.setRegenType(kZcGiStandardDisplay);
+  ASSERT_TRUE(open->worldDraw(&rec));
+  const int drawn = rec.count(kxp::GiCall::Draw);
+  EXPECT_GT(drawn, 2);  // dashes of both lines, not one plain polyline
+  EXPECT_EQ(rec.count(kxp::GiCall::PushModelTransform), 1);
+
+  // Above the drawing's element limit: the plain polyline.
+  KxTcObDataCache::tagPolylineParamOptions options;
+  cache->getOptionsPolylineParam(options);
+  options.nCountSubObj = 3;
+  cache->setOptionsPolylineParam(options);
+  EXPECT_EQ(open->DrawAuto(&rec), 0);
+  options.nCountSubObj = 10000;
+  cache->setOptionsPolylineParam(options);
+
+  // The listing names the rule.
+  std::wstring listed;
+  kxp::CommandLineSink old = kxp::SetCommandLineSink([&](const std::wstring& t) { listed += t; });
+  open->list();
+  kxp::SetCommandLineSink(old);
+  EXPECT_NE(listed.find(L"Правило:"), std::wstring::npos);
+  EXPECT_NE(listed.find(L"  R"), std::wstring::npos);
+  open->close();
+
+  // With the switch off the line type stays; with it on, an ordinary line
+  // type drops the rule.
+  ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(open->setLinetype(db->continuousLinetype()), Zcad::eNotApplicable);
+  // No copies with the switch off, and the caller is told so.
+  {
+    ZcDbIdMapping map;
+    ZcDbObject* cloned = open;
+    EXPECT_EQ(open->deepClone(nullptr, cloned, map), Zcad::eNotApplicable);
+    EXPECT_EQ(cloned, nullptr);
+    cloned = open;
+    EXPECT_EQ(open->wblockClone(nullptr, cloned, map), Zcad::eNotApplicable);
+    EXPECT_EQ(cloned, nullptr);
+  }
+  EXPECT_EQ(open->getRuleId(), rule);
+  kxtcGetObjectApp()->setObjectEnable(1);
+  EXPECT_EQ(open->setLinetype(db->continuousLinetype()), Zcad::eOk);
+  EXPECT_TRUE(open->getRuleId().isNull());
+  EXPECT_EQ(open->setLinetype(L"RULE_D"), Zcad::eOk);
+  EXPECT_EQ(open->getRuleId(), rule);
+  kxtcGetObjectApp()->setObjectEnable(0);
+  // A polyline with the rule's line type but no rule finds it for drawing,
+  // without storing it.
+  kxtcGetObjectApp()->setObjectEnable(1);
+  open->setLinetype(db->continuousLinetype());
+  kxtcGetObjectApp()->setObjectEnable(0);
+  open->close();
+  ASSERT_EQ(zcdbOpenObject(open, id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(open->getRuleId().isNull());
+  rec.clear();
+  open->worldDraw(&rec);
+  EXPECT_EQ(rec.count(kxp::GiCall::PushModelTransform), 0);  // plain: Continuous has no rule
+  open->close();
+
+  // Listing a polyline without a rule.
+  KxDb3dPolylineParam loose;
+  listed.clear();
+  old = kxp::SetCommandLineSink([&](const std::wstring& t) { listed += t; });
+  loose.list();
+  kxp::SetCommandLineSink(old);
+  EXPECT_NE(listed.find(L"неопределено"), std::wstring::npos);
+
+  // The legacy listing: the rule's name or "unknown", and the view.
+  {
+    KxDbPolylineParam lost;
+    lost.setGraphView(3);
+    listed.clear();
+    old = kxp::SetCommandLineSink([&](const std::wstring& t) { listed += t; });
+    lost.list();
+    kxp::SetCommandLineSink(old);
+    EXPECT_NE(listed.find(L"\n\tRule name:\tunknown"), std::wstring::npos);
+    EXPECT_NE(listed.find(L"\n\tRule type:\t3"), std::wstring::npos);
+  }
+
+  // A legacy polyline without a rule breaks up as a plain polyline.
+  KxDbPolylineParam legacy;
+  legacy.addVertexAt(0, ZcGePoint2d(0, 0));
+  legacy.addVertexAt(1, ZcGePoint2d(1, 0));
+  legacy.addVertexAt(2, ZcGePoint2d(1, 1));
+  ZcDbVoidPtrArray pieces;
+  EXPECT_EQ(legacy.explode(pieces), Zcad::eOk);
+  EXPECT_EQ(pieces.length(), 2);
+  for (int i = 0; i < pieces.length(); ++i) delete static_cast<ZcDbEntity*>(pieces[i]);
+  // With its rule: the dashes it draws.
+  legacy.setRuleId(rule);
+  pieces.removeAll();
+  EXPECT_EQ(legacy.explode(pieces), Zcad::eOk);
+  EXPECT_GT(pieces.length(), 0);
+  for (int i = 0; i < pieces.length(); ++i) delete static_cast<ZcDbEntity*>(pieces[i]);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TopographicPolylineSnap, TheSegmentIsTheOneNearestThePickPoint) {
+  KxDb3dPolylineParam pl;
+  pl.addVertexAt(0, ZcGePoint3d(0, 0, 0));
+  pl.addVertexAt(1, ZcGePoint3d(10, 0, 0));
+  pl.addVertexAt(2, ZcGePoint3d(10, 10, 0));
+  // Whatever marker the host gives (the rule's drawn pieces carry their
+  // own), the midpoint snapped is that of the segment picked.
+  for (Adesk::GsMarker marker : {0, 1, 99}) {
+    ZcGePoint3dArray snaps;
+    ZcDbIntArray ids;
+    ASSERT_EQ(pl.getOsnapPoints(ZcDb::kOsModeMid, marker, ZcGePoint3d(10.2, 6, 0), ZcGePoint3d::kOrigin,
+                                ZcGeMatrix3d::kIdentity, snaps, ids),
+              Zcad::eOk);
+    bool found = false;
+    for (int i = 0; i < snaps.length(); ++i) found = found || snaps[i].isEqualTo(ZcGePoint3d(10, 5, 0));
+    EXPECT_TRUE(found) << marker;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(TopographicPolylineModels, PlainFormsCarryTheExtendedData) {
+  KxDb3dPolylineParam pl;
+  ZcDbVoidPtrArray out;
+  pl.addVertexAt(0, ZcGePoint3d(0, 0, 1));
+  EXPECT_FALSE(pl.model2d(out));  // one vertex: no 2D form
+  pl.addVertexAt(1, ZcGePoint3d(4, 0, 2));
+  resbuf* xdata = zcutBuildList(1001, L"KX_MODEL", 1000, L"kept", 0);
+  ASSERT_EQ(pl.setXData(xdata), Zcad::eOk);
+  zcutRelRb(xdata);
+  for (int dims : {2, 3}) {
+    out.removeAll();
+    ASSERT_TRUE(dims == 2 ? pl.model2d(out) : pl.model3d(out)) << dims;
+    ASSERT_EQ(out.length(), 1);
+    auto* entity = static_cast<ZcDbEntity*>(out[0]);
+    resbuf* copied = entity->xData(L"KX_MODEL");
+    EXPECT_NE(copied, nullptr) << dims;
+    zcutRelRb(copied);
+    delete entity;
+  }
+}
+
+}  // namespace
