@@ -31,5 +31,9 @@ void selectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids);
 // The alignments' hook that draws their design-norm violations with their
 // error style (KxAgErrorChecks.cpp).
 void drawAlignmentErrors(ZcGiWorldDraw* draw, KxDbAlignment* alignment);
+// The alignment's links to the project filing, the other alignments'
+// labels and its PI labels (KxAgAlignmentLinks.cpp).
+void installAlignmentLinks();
+void removeAlignmentLinks();
 
 }  // namespace kxag
