@@ -383,3 +383,51 @@ TEST_F(AlignmentLabels, AttachedObjectsFollowTheProject) {
   EXPECT_EQ(a->idCorridorSurfaceDescTree(), tree);
   a->close();
 }
+
+TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
+  // Spiral 40, curve R 200, spiral 40 between two tangents.
+  auto* road = new KxDbAlignment();
+  road->setStyleId(styleId);
+  agtest::RoadPlan(road->plan(), ZcGePoint2d(0, 10));
+  ZcDbObjectId roadId;
+  ASSERT_EQ(kxdbAppendEntityWithID(road, roadId, 1), 0);
+  KxDbAlignmentLabel pi(ZcDbObjectId::kNull, 0, roadId);
+  pi.initLabelDraw(nullptr, road);
+  EXPECT_NEAR(Num(L"Клотоида 1 - Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(Num(L"Клотоида 2 - Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(Num(L"Кривая - Радиус"), 200.0, 1e-6);
+  EXPECT_NEAR(Num(L"ВУ - Радиус"), 200.0, 1e-6);
+  // The circle is shifted by about p = L² / (24 R) towards the centre; at
+  // the middle of the curve, along the bisector, that is p / cos(Δ/2) with
+  // the whole turn Δ = 0.5 + L / R.
+  EXPECT_NEAR(Num(L"ВУ - Величина сдвижки"), 40.0 * 40.0 / (24 * 200.0) / std::cos((0.5 + 40.0 / 200.0) / 2), 2e-3);
+  pi.endLabelDraw(nullptr, road);
+  const int spiralNumber = road->plan().at(1)->number();
+  KxDbAlignmentLabel spiral(KxAg::kStyleLabelSpiral, ZcDbObjectId::kNull, spiralNumber, 0.5, roadId);
+  spiral.initLabelDraw(nullptr, road);
+  EXPECT_NEAR(Num(L"Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(std::fabs(Num(L"Конец - Радиус")), 200.0, 1e-6);
+  spiral.endLabelDraw(nullptr, road);
+
+  // A point on the corner alignment looking at the road 10 m aside.
+  KxDbAlignment* a = open(ZcDb::kForRead);
+  KxDbAlignmentLabel on(KxAg::kStyleLabelPointOn, ZcDbObjectId::kNull, id);
+  on.placement().initDistance(30.0);
+  on.setAlignment(roadId);
+  road->close();
+  on.initLabelDraw(nullptr, a);
+  EXPECT_NEAR(Num(L"Значение междупутья"), 10.0, 1e-6);  // the road runs 10 m beside
+  EXPECT_NE(Text(L"Другая трасса - Название"), CString(L"<none>"));
+  on.endLabelDraw(nullptr, a);
+  a->close();
+  // The other alignment erased: its values are gone, the station stays.
+  ASSERT_EQ(zcdbOpenObject(road, roadId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(road->erase(), Zcad::eOk);
+  road->close();
+  a = open(ZcDb::kForRead);
+  on.initLabelDraw(nullptr, a);
+  EXPECT_EQ(Num(L"Значение междупутья"), -1e20);
+  EXPECT_NE(Text(L"Значение пикета"), CString(L"<none>"));
+  on.endLabelDraw(nullptr, a);
+  a->close();
+}
