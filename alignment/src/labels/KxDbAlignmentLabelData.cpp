@@ -626,6 +626,9 @@ int KxDbAlignmentLabel::layout_FeatureGetDirection(ZcGeVector2d& direction) {
   const KxAg::StyleType kind = d.label->type();
   if (kind == KxAg::kStyleLabelPI) {
     direction = d.label->placement().directionFromPlacement(d.alignment);
+    // A PI without a direction of its own takes the alignment's there.
+    if (!(direction.length() > 1e-12) && d.stationOffset.x != kNoValue)
+      direction = d.alignment->direction(d.stationOffset.x);
   } else if (kind == KxAg::kStyleLabelSO || kind == KxAg::kStyleLabelPointOn) {
     direction = d.alignment->direction(d.stationOffset.x);
   } else {

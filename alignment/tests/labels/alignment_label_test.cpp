@@ -9,6 +9,7 @@
 
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
 #include <db/Database.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
@@ -103,6 +104,17 @@ TEST_F(AlignmentLabels, PILabelShowsTheCurveElements) {
   ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetValue(L"ВУ - Номер", number, nullptr), 1);
   EXPECT_EQ(number.vt, VT_I4);
   EXPECT_EQ(number.lVal, a->startNumberPI());
+  // The texts a label style makes of them.
+  KxStFeatureData data;
+  KxDbAlignmentLabel::connectToLabelStyleDataPI(data);
+  EXPECT_EQ(kxstContentToDisplay(L"ВУ <[ВУ - Номер]>", &data), CString(L"ВУ 1"));
+  EXPECT_EQ(kxstContentToDisplay(L"R <[ВУ - Радиус(P0)]>", &data), CString(L"R 300"));
+  ZcGeVector2d along;
+  ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetDirection(along), 1);
+  EXPECT_NEAR(along.length(), 1.0, 1e-9);
+  ZcGePoint2d anchor;
+  ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetLocation(20, anchor, nullptr), 1);
+  EXPECT_NEAR(anchor.x, T + 100.0, 1e-6);
   ZcGePoint3d marker = label.markerPosition();
   EXPECT_NEAR(marker.x, T + 100.0, 1e-6);
   label.endLabelDraw(nullptr, a);

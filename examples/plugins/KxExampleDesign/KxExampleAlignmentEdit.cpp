@@ -40,18 +40,18 @@ ZcDbObjectId EditLabelStyle(ZcDbDatabase* db, const wchar_t* name, unsigned long
   style->setName(CString(name));
   KxRsLabelLayout& layout = style->layout();
   layout.useScale().setValue(0);
-  double y = 6.0;
+  double y = 16.0;
   for (const wchar_t* text : {line1, line2}) {
     auto* t = new KxRsLabelEntityText();
     t->setName(CString(text == line1 ? L"Строка 1" : L"Строка 2"));
     t->contents().setValue(CString(text));
     t->anchorEntity().setValue(CString(L"<ОБЪЕКТ>"));
     t->anchorPoint().setValue(static_cast<int>(anchor));
-    t->height().setValue(3.0);
-    t->offsetX().setValue(3.0);
+    t->height().setValue(6.0);
+    t->offsetX().setValue(4.0);
     t->offsetY().setValue(y);
     layout.append(t);
-    y -= 4.5;
+    y -= 9.0;
   }
   ZcDbObjectId id;
   if (db->addZcDbObject(id, style) != Zcad::eOk) {
@@ -134,7 +134,7 @@ void AlignmentEditCommand() {
   }
 
   const ZcDbObjectId piStyle = EditLabelStyle(db, L"ВУ с радиусом", 20, L"ВУ <[ВУ - Номер]>",
-                                              L"R <[ВУ - Радиус(P1)]> T <[ВУ - Тангенс(P1)]>");
+                                              L"R <[ВУ - Радиус(P1)]> T <[ВУ - Входной тангенс(P1)]>");
   const ZcDbObjectId soStyle = EditLabelStyle(db, L"Пикет и смещение", 40, L"ПК <[Значение пикета]>",
                                               L"Смещение <[Значение смещения(P1)]>");
   auto* piLabel = new KxDbAlignmentLabel(piStyle, 0, ids[0]);
