@@ -9,6 +9,7 @@
 #include <db/Database.h>
 #include <db/Extents.h>
 #include <ge/Plane.h>
+#include <db/entities/Curve.h>
 #include <db/entities/Line.h>
 #include <ge/Matrix3d.h>
 
@@ -297,4 +298,28 @@ TEST_F(AlignmentCurve, OffsetAlignmentRunsParallel) {
   const double values[2] = {2.0, 1.0};
   EXPECT_EQ(KxDbAlignment::compareDbl(&values[0], &values[1]), 1);
   EXPECT_EQ(KxDbAlignment::compareDbl(&values[1], &values[0]), -1);
+}
+
+TEST_F(AlignmentCurve, HostOffsetOfThePolylineThroughTheElements) {
+  agtest::RoadPlan(alignment.plan());
+  ZcDbVoidPtrArray curves;
+  ASSERT_EQ(alignment.getOffsetCurves(2.0, curves), Zcad::eOk);
+  ASSERT_FALSE(curves.isEmpty());
+  // Every point of the offset polyline lies 2 from the centre line (the
+  // clothoids are approximated by their chords).
+  for (int i = 0; i < curves.length(); ++i) {
+    auto* c = static_cast<ZcDbCurve*>(curves[i]);
+    double end = 0;
+    ASSERT_EQ(c->getEndParam(end), Zcad::eOk);
+    for (double t = 0; t <= end; t += end / 40) {
+      ZcGePoint3d p;
+      ASSERT_EQ(c->getPointAtParam(t, p), Zcad::eOk);
+      EXPECT_NEAR(std::fabs(alignment.plan().stationOffset(ZcGePoint2d(p.x, p.y)).y), 2.0, 0.05);
+    }
+    delete c;
+  }
+  ZcGeDoubleArray params;
+  params.append(1.0);
+  ZcDbVoidPtrArray none;
+  EXPECT_EQ(alignment.getSplitCurves(params, none), Zcad::eNotImplementedYet);
 }

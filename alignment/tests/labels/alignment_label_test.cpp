@@ -25,7 +25,7 @@ namespace {
 constexpr double kLabelR = 300.0;
 constexpr double kLabelDelta = 0.6;
 
-double Num(const CString& name) {
+double LabelNum(const CString& name) {
   COleVariant v;
   const int ok = KxDbAlignmentLabel::layout_FeatureGetValue(name, v, nullptr);
   if (ok == 0) return -1e20;
@@ -33,7 +33,7 @@ double Num(const CString& name) {
   return v.vt == VT_R8 ? v.dblVal : -2e20;
 }
 
-CString Text(const CString& name) {
+CString LabelText(const CString& name) {
   COleVariant v;
   if (KxDbAlignmentLabel::layout_FeatureGetValue(name, v, nullptr) == 0 || v.vt != VT_BSTR) return CString(L"<none>");
   return CString(v.bstrVal);
@@ -84,22 +84,22 @@ TEST_F(AlignmentLabels, PILabelShowsTheCurveElements) {
   KxDbAlignment* a = open(ZcDb::kForRead);
   label.initLabelDraw(nullptr, a);
   const double T = kLabelR * std::tan(kLabelDelta / 2), K = kLabelR * kLabelDelta;
-  EXPECT_NEAR(Num(L"ВУ - Радиус"), kLabelR, 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Тангенс"), T, 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Входной тангенс"), T, 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Выходной тангенс"), T, 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Длина"), K, 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Домер"), 2 * T - K, 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Длина хорды"), 2 * kLabelR * std::sin(kLabelDelta / 2), 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Биссектриса"), kLabelR * (1 / std::cos(kLabelDelta / 2) - 1), 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Величина сдвижки"), 0.0, 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Кривизна"), 1 / kLabelR, 1e-12);
-  EXPECT_NEAR(std::fabs(Num(L"ВУ - Угол поворота")), kLabelDelta, 1e-9);
-  EXPECT_NEAR(Num(L"ВУ - Восток"), T + 100.0, 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Входное направление"), M_PI / 2, 1e-9);  // along +X: azimuth 90°
-  EXPECT_EQ(Text(L"ВУ - Сторона поворота"), CString(L"Влево"));
-  EXPECT_NEAR(Num(L"Кривая - Радиус"), kLabelR, 1e-6);
-  EXPECT_EQ(Num(L"Клотоида 1 - Длина"), -1e20);  // no spiral: no value
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), kLabelR, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Тангенс"), T, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Входной тангенс"), T, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Выходной тангенс"), T, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Длина"), K, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Домер"), 2 * T - K, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Длина хорды"), 2 * kLabelR * std::sin(kLabelDelta / 2), 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Биссектриса"), kLabelR * (1 / std::cos(kLabelDelta / 2) - 1), 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Величина сдвижки"), 0.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Кривизна"), 1 / kLabelR, 1e-12);
+  EXPECT_NEAR(std::fabs(LabelNum(L"ВУ - Угол поворота")), kLabelDelta, 1e-9);
+  EXPECT_NEAR(LabelNum(L"ВУ - Восток"), T + 100.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Входное направление"), M_PI / 2, 1e-9);  // along +X: azimuth 90°
+  EXPECT_EQ(LabelText(L"ВУ - Сторона поворота"), CString(L"Влево"));
+  EXPECT_NEAR(LabelNum(L"Кривая - Радиус"), kLabelR, 1e-6);
+  EXPECT_EQ(LabelNum(L"Клотоида 1 - Длина"), -1e20);  // no spiral: no value
   COleVariant number;
   ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetValue(L"ВУ - Номер", number, nullptr), 1);
   EXPECT_EQ(number.vt, VT_I4);
@@ -123,8 +123,8 @@ TEST_F(AlignmentLabels, PILabelShowsTheCurveElements) {
   // previous label's.
   KxDbAlignmentLabel stray(ZcDbObjectId::kNull, 7, id);
   stray.initLabelDraw(nullptr, a);
-  EXPECT_EQ(Num(L"ВУ - Радиус"), -1e20);
-  EXPECT_EQ(Num(L"ВУ - Тангенс"), -1e20);
+  EXPECT_EQ(LabelNum(L"ВУ - Радиус"), -1e20);
+  EXPECT_EQ(LabelNum(L"ВУ - Тангенс"), -1e20);
   stray.endLabelDraw(nullptr, a);
   // Outside a drawing nothing answers.
   COleVariant v;
@@ -138,13 +138,13 @@ TEST_F(AlignmentLabels, StationOffsetAndElementLabels) {
   EXPECT_EQ(so.type(), KxAg::kStyleLabelSO);
   EXPECT_EQ(so.useMarker(), 1);
   so.initLabelDraw(nullptr, a);
-  EXPECT_NEAR(Num(L"Значение смещения"), 5.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Значение смещения"), 5.0, 1e-9);
   // Offsets are to the right of travel (+X): the point lies below.
-  EXPECT_NEAR(Num(L"Координата - Восток"), 50.0, 1e-9);
-  EXPECT_NEAR(Num(L"Координата - Север"), -5.0, 1e-9);
-  EXPECT_NEAR(Num(L"Направление"), M_PI / 2, 1e-9);
-  EXPECT_NE(Text(L"Значение пикета"), CString(L"<none>"));
-  EXPECT_EQ(Num(L"Отметка Профиля 1"), -1e20);  // no profile
+  EXPECT_NEAR(LabelNum(L"Координата - Восток"), 50.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Координата - Север"), -5.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Направление"), M_PI / 2, 1e-9);
+  EXPECT_NE(LabelText(L"Значение пикета"), CString(L"<none>"));
+  EXPECT_EQ(LabelNum(L"Отметка Профиля 1"), -1e20);  // no profile
   ZcGePoint2d at;
   ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetLocation(40, at, nullptr), 1);
   EXPECT_NEAR(at.distanceTo(ZcGePoint2d(50, -5)), 0.0, 1e-9);
@@ -154,19 +154,19 @@ TEST_F(AlignmentLabels, StationOffsetAndElementLabels) {
   const int curve = a->plan().at(1)->number();
   KxDbAlignmentLabel t(KxAg::kStyleLabelTangent, ZcDbObjectId::kNull, tangent, 0.5, id);
   t.initLabelDraw(nullptr, a);
-  EXPECT_NEAR(Num(L"Длина"), 100.0, 1e-9);
-  EXPECT_NEAR(Num(L"Направление"), M_PI / 2, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Длина"), 100.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Направление"), M_PI / 2, 1e-9);
   t.endLabelDraw(nullptr, a);
   KxDbAlignmentLabel c(KxAg::kStyleLabelCurve, ZcDbObjectId::kNull, curve, 0.5, id);
   c.initLabelDraw(nullptr, a);
-  EXPECT_NEAR(Num(L"Радиус"), kLabelR, 1e-6);
-  EXPECT_NEAR(Num(L"Длина"), kLabelR * kLabelDelta, 1e-6);
-  EXPECT_NEAR(Num(L"Тангенс"), kLabelR * std::tan(kLabelDelta / 2), 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Радиус"), kLabelR, 1e-6);  // the PI of the curve
+  EXPECT_NEAR(LabelNum(L"Радиус"), kLabelR, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Длина"), kLabelR * kLabelDelta, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Тангенс"), kLabelR * std::tan(kLabelDelta / 2), 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), kLabelR, 1e-6);  // the PI of the curve
   c.endLabelDraw(nullptr, a);
   KxDbAlignmentLabel gone(KxAg::kStyleLabelTangent, ZcDbObjectId::kNull, 9999, 0.5, id);
   gone.initLabelDraw(nullptr, a);
-  EXPECT_EQ(Num(L"Длина"), -1e20);
+  EXPECT_EQ(LabelNum(L"Длина"), -1e20);
   gone.endLabelDraw(nullptr, a);
   EXPECT_EQ(gone.gripInsertionVisibility(), 1);
   EXPECT_EQ(KxDbAlignmentLabel(KxAg::kStyleLabelBreak, ZcDbObjectId::kNull, 1, 0.0, id).gripInsertionVisibility(), 0);
@@ -405,20 +405,20 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
   ASSERT_EQ(kxdbAppendEntityWithID(road, roadId, 1), 0);
   KxDbAlignmentLabel pi(ZcDbObjectId::kNull, 0, roadId);
   pi.initLabelDraw(nullptr, road);
-  EXPECT_NEAR(Num(L"Клотоида 1 - Длина"), 40.0, 1e-6);
-  EXPECT_NEAR(Num(L"Клотоида 2 - Длина"), 40.0, 1e-6);
-  EXPECT_NEAR(Num(L"Кривая - Радиус"), 200.0, 1e-6);
-  EXPECT_NEAR(Num(L"ВУ - Радиус"), 200.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Клотоида 1 - Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Клотоида 2 - Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Кривая - Радиус"), 200.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), 200.0, 1e-6);
   // The circle is shifted by about p = L² / (24 R) towards the centre; at
   // the middle of the curve, along the bisector, that is p / cos(Δ/2) with
   // the whole turn Δ = 0.5 + L / R.
-  EXPECT_NEAR(Num(L"ВУ - Величина сдвижки"), 40.0 * 40.0 / (24 * 200.0) / std::cos((0.5 + 40.0 / 200.0) / 2), 2e-3);
+  EXPECT_NEAR(LabelNum(L"ВУ - Величина сдвижки"), 40.0 * 40.0 / (24 * 200.0) / std::cos((0.5 + 40.0 / 200.0) / 2), 2e-3);
   pi.endLabelDraw(nullptr, road);
   const int spiralNumber = road->plan().at(1)->number();
   KxDbAlignmentLabel spiral(KxAg::kStyleLabelSpiral, ZcDbObjectId::kNull, spiralNumber, 0.5, roadId);
   spiral.initLabelDraw(nullptr, road);
-  EXPECT_NEAR(Num(L"Длина"), 40.0, 1e-6);
-  EXPECT_NEAR(std::fabs(Num(L"Конец - Радиус")), 200.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(std::fabs(LabelNum(L"Конец - Радиус")), 200.0, 1e-6);
   spiral.endLabelDraw(nullptr, road);
 
   // A point on the corner alignment looking at the road 10 m aside.
@@ -428,8 +428,8 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
   on.setAlignment(roadId);
   road->close();
   on.initLabelDraw(nullptr, a);
-  EXPECT_NEAR(Num(L"Значение междупутья"), 10.0, 1e-6);  // the road runs 10 m beside
-  EXPECT_NE(Text(L"Другая трасса - Название"), CString(L"<none>"));
+  EXPECT_NEAR(LabelNum(L"Значение междупутья"), 10.0, 1e-6);  // the road runs 10 m beside
+  EXPECT_NE(LabelText(L"Другая трасса - Название"), CString(L"<none>"));
   on.endLabelDraw(nullptr, a);
   a->close();
   // The other alignment erased: its values are gone, the station stays.
@@ -438,8 +438,8 @@ TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
   road->close();
   a = open(ZcDb::kForRead);
   on.initLabelDraw(nullptr, a);
-  EXPECT_EQ(Num(L"Значение междупутья"), -1e20);
-  EXPECT_NE(Text(L"Значение пикета"), CString(L"<none>"));
+  EXPECT_EQ(LabelNum(L"Значение междупутья"), -1e20);
+  EXPECT_NE(LabelText(L"Значение пикета"), CString(L"<none>"));
   on.endLabelDraw(nullptr, a);
   a->close();
 }
