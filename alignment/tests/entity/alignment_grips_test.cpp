@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cwchar>
 #include <cmath>
 #include <memory>
 
@@ -232,6 +233,8 @@ TEST_F(AlignmentGrips, DimensionsTypedValuesAndTheirEnd) {
   a = open(ZcDb::kForWrite);
   ASSERT_EQ(a->moveGripPointsAt(apps, ZcGeVector3d(5, 0, 0), 0), Zcad::eOk);
   a->close();
+  // The PI went 10 + 5 forward from where the dimension started.
+  EXPECT_NEAR(std::wcstod(dims[0]->dimension()->dimensionTextConst(), nullptr), 15.0, 1e-9);
 
   // The end of the grips frees the records.
   releaseGrips();

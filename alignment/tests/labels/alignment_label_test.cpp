@@ -394,6 +394,29 @@ TEST_F(AlignmentLabels, AttachedObjectsFollowTheProject) {
   EXPECT_FALSE(tree.isNull());
   EXPECT_EQ(a->idCorridorSurfaceDescTree(), tree);
   a->close();
+
+  // Erasing the alignment takes its children and the description tree
+  // along; an unerase brings the children back.
+  auto erased = [](const ZcDbObjectId& x) {
+    ZcDbObject* o = nullptr;
+    EXPECT_EQ(zcdbOpenObject(o, x, ZcDb::kForRead, true), Zcad::eOk);
+    const bool e = o->isErased();
+    o->close();
+    return e;
+  };
+  a = open(ZcDb::kForWrite);
+  ASSERT_EQ(a->erase(), Zcad::eOk);
+  a->close();
+  EXPECT_TRUE(erased(profile));
+  EXPECT_TRUE(erased(view));
+  EXPECT_TRUE(erased(sections));
+  EXPECT_TRUE(erased(tree));
+  ASSERT_EQ(zcdbOpenObject(a, id, ZcDb::kForWrite, true), Zcad::eOk);
+  ASSERT_EQ(a->erase(false), Zcad::eOk);
+  a->close();
+  EXPECT_FALSE(erased(profile));
+  EXPECT_FALSE(erased(view));
+  EXPECT_FALSE(erased(sections));
 }
 
 TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
