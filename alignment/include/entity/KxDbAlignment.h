@@ -44,6 +44,7 @@
 #include <appearance/KxDbStyleCurve.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxStStationEquations.h>
+#include <db/entities/GripData.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector2d.h>
@@ -52,7 +53,9 @@
 
 #include <cstdint>
 
+class KxAgGripData;
 class KxDbAlignmentStyle;
+class KxDbStyleEntity;
 class KxRsProjectionSourceSet;
 class KxStFeatureData;
 class ZcGiWorldDraw;
@@ -290,9 +293,125 @@ public:
   CString objectTypeName() const override;
   int isDrawingOnlyObject() const override;
   // Kinds 1 profiles, 2 views; other kinds give an empty list here.
+  // Kinds 1 profiles, 2 views, 3 sample lines and 7 sample groups (from
+  // the sections object); any other kind gives an empty list. 1 when the
+  // list is not empty.
   int getChildObjects(long kind, ZcDbObjectIdArray& ids) const override;
 
+  // --- objects attached to the alignment ---
+  // The first profile of that name (letter case aside); null when none.
+  ZcDbObjectId profileAtName(const CString& name) const;
+  void profileUpdateAll();
+  void viewUpdateAll();
+  // 1 when a view has the name (letter case aside); every view must open.
+  int viewIsNameExist(const CString& name) const;
+  // `name`, or `name` with the first free " (n)" (n up to 999999).
+  CString viewNextName(const CString& name) const;
+  // The sections object open in `mode` (the caller closes it), or null.
+  KxDbStyleEntity* sections(ZcDb::OpenMode mode) const;
+  void groupGetObjectIdArray(ZcDbObjectIdArray& ids) const;
+  void lineGetObjectIdArray(ZcDbObjectIdArray& ids) const;
+  // No longer offered: each shows its message and answers nothing.
+  int lineCount() const;
+  ZcDbObjectId lineAt(int index) const;
+  void projectionSourceSetRemove(const CString& name);
+  // A tree node owned by the alignment for the old corridor surface
+  // descriptions, made once.
+  void createCorridorSurfaceDescTreeRoot(ZcDbDatabase* database);
+  // Marks the alignment and, with `withChildren`, its profiles and its
+  // sections object as removed from (or back in) the project.
+  void setErasedFromProject(int erased, int withChildren = 0) override;
+
+  // --- curve protocol (parameters are plan element index + position in
+  // the element; distances are plan lengths) ---
+  Zcad::ErrorStatus getStartParam(double& param) const override;
+  Zcad::ErrorStatus getEndParam(double& param) const override;
+  Zcad::ErrorStatus getStartPoint(ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getEndPoint(ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getPointAtParam(double param, ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getParamAtPoint(const ZcGePoint3d& point, double& param) const override;
+  Zcad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+  Zcad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+  Zcad::ErrorStatus getDistAtPoint(const ZcGePoint3d& point, double& dist) const override;
+  Zcad::ErrorStatus getPointAtDist(double dist, ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& firstDeriv) const override;
+  Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& firstDeriv) const override;
+  // The nearest point of the plan (the extend flag is not used).
+  Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& givenPnt, ZcGePoint3d& pointOnCurve,
+                                      bool extend = false) const override;
+  Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
+  // Not offered in the host's form: see getAlignmentSplitCurves.
+  Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const override;
+  Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curveSegments) const override;
+  // The offset of a lightweight polyline through the plan's elements.
+  Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  // Element by element; the alignment itself is never extended, and a break
+  // ends the walk with status 1.
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, const ZcGePlane& projPlane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entitySet) const override;
+  // Moves the PIs and rebuilds the plan from them: radii and spiral lengths
+  // are design values and are kept. Status 1 for a compound alignment, one
+  // with an offset spiral or a parametric PI, or when the plan cannot be
+  // rebuilt (the alignment is then unchanged).
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  // New alignments (the caller owns them), one per non-empty piece between
+  // the parameters (or points) in the order given.
+  virtual Zcad::ErrorStatus getAlignmentSplitCurves(const ZcGeDoubleArray& params,
+                                                    ZcArray<KxDbAlignment*>& out) const;
+  virtual Zcad::ErrorStatus getAlignmentSplitCurves(const ZcGePoint3dArray& points,
+                                                    ZcArray<KxDbAlignment*>& out) const;
+  // A new parallel alignment at `offset` (positive to the right), owned by
+  // the caller; null for an empty plan.
+  Zcad::ErrorStatus getAlignmentOffsetCurves(double offset, KxDbAlignment*& out) const;
+  // Orders two doubles (for sorting parameter lists).
+  static int compareDbl(const void* a, const void* b);
+  // Services of the module's higher parts the erase cascade uses: the
+  // project root filing of an alignment (removed on erase, filed back on
+  // unerase, or the survey callback), and the labels other alignments list
+  // for this one. Without them nothing is done for those steps.
+  using EraseFilingFunc = void (*)(KxDbAlignment* alignment, bool erasing);
+  static void setProjectFilingFunc(EraseFilingFunc func);
+  static void setForeignLabelsEraseFunc(EraseFilingFunc func);
+
+  // --- grips and sub-entities ---
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  Zcad::ErrorStatus getGripPointsAtSubentPath(const ZcDbFullSubentPath& path, ZcDbGripDataPtrArray& grips,
+                                              double curViewUnitSize, int gripSize, const ZcGeVector3d& curViewDir,
+                                              int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray& paths,
+                                                const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
+                                                int bitflags) override;
+  void subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& subentity) override;
+  // Negative markers name standalone labels (-(k + 1): label k of the set).
+  Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
+                                             const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
+                                             int& numPaths, ZcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                             ZcDbObjectId* entAndInsertStack = nullptr) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
+                                             ZcArray<Adesk::GsMarker>& gsMarkers) const override;
+  // Takes the labels the paths name out of the label set (the labels stay).
+  Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
+  // Grip callbacks.
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
+  static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                    ZcDbDimDataPtrArray& dimData);
+  static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double newValue,
+                                          const ZcGeVector3d& offset);
+
 protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
   // Rebuilds the plan from its PI records (start point, PIs, end point),
   // keeping the lock and grouping flags and numbers of the elements it
   // replaces. 0 leaves the plan as it was: a fillet fails, a tangent would
@@ -307,6 +426,21 @@ protected:
 private:
   static ErasePILabelsFunc s_pErasePILabels;
   static DrawErrorsFunc s_pDrawErrors;
+  static EraseFilingFunc s_pProjectFiling;
+  static EraseFilingFunc s_pForeignLabelsErase;
+
+  // The PI records the grips and transformations edit (with the start, end
+  // and break PIs); 0 when they cannot be built.
+  int gripPIs(ZcArray<KxRsAlignmentPlan::PIInfo>& pis) const;
+  void freeGripRecords() const;
+  void freeSubentGripRecords() const;
+  // The plan elements between two stations (pieces of the end elements,
+  // whole ones between), flipped and reversed when from > to. 0 on failure.
+  int getObjectsSplitCurves(double from, double to, ZcArray<KxRsPlanEntity*>& out) const;
+  // A new alignment of this class carrying this one's properties and style
+  // (stations and flags set by the caller).
+  KxDbAlignment* newPieceAlignment() const;
+  void removeCorridorDescTreeNode(const ZcDbObjectId& id);
 
   // Points the embedded records at this alignment.
   void adoptMembers();
@@ -366,4 +500,8 @@ private:
   KxRsSuperElevation m_superElevation;
   ZcDbObjectId m_idMaterialData;
   ZcDbObjectId m_idCorridorData;
+  // Grip records of the last grips handed out and of sub-entity grips
+  // (owned, not filed, not copied).
+  mutable ZcArray<KxAgGripData*> m_gripRecords;
+  mutable ZcArray<KxAgGripData*> m_subentGripRecords;
 };

@@ -35,5 +35,9 @@ void drawAlignmentErrors(ZcGiWorldDraw* draw, KxDbAlignment* alignment);
 // with the application object.
 void installCorridorLinks();
 void removeCorridorLinks();
+// The alignment's links to the project filing, the other alignments'
+// labels and its PI labels (KxAgAlignmentLinks.cpp).
+void installAlignmentLinks();
+void removeAlignmentLinks();
 
 }  // namespace kxag

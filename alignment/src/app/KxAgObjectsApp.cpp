@@ -233,12 +233,14 @@ bool KxAgObjectsApp::IsModuleARX() { return false; }
 void KxAgObjectsApp::RegisterDatabaseObjects() {
   for (const ClassEntry& entry : kClasses) entry.rxInit();
   KxDbAlignment::setDrawErrorsFunc(&kxag::drawAlignmentErrors);
+  kxag::installAlignmentLinks();
   zcrxRegisterService(kServiceName);
   zcrxBuildClassHierarchy();
 }
 
 void KxAgObjectsApp::UnregisterDatabaseObjects() {
   KxDbAlignment::setDrawErrorsFunc(nullptr);
+  kxag::removeAlignmentLinks();
   for (int i = static_cast<int>(std::size(kClasses)) - 1; i >= 0; --i)
     if (ZcRxClass* cls = kClasses[i].desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

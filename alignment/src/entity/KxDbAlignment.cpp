@@ -51,6 +51,8 @@ KxDbAlignment& KxDbAlignment::operator=(const KxDbAlignment& other) {
 }
 
 KxDbAlignment::~KxDbAlignment() {
+  freeGripRecords();
+  freeSubentGripRecords();
   for (int i = 0; i < m_projectionSourceSets.length(); ++i) delete m_projectionSourceSets[i];
   m_projectionSourceSets.setLogicalLength(0);
 }
@@ -344,6 +346,12 @@ int KxDbAlignment::getChildObjects(long kind, ZcDbObjectIdArray& ids) const {
       break;
     case KxAg::kObjectProfileView:
       ids = m_views;
+      break;
+    case KxAg::kObjectSampleGroup:
+      groupGetObjectIdArray(ids);
+      break;
+    case KxAg::kObjectSampleLine:
+      lineGetObjectIdArray(ids);
       break;
     default:
       ids.setLogicalLength(0);

@@ -93,6 +93,7 @@
 #include "KxExampleAlignmentPI.h"
 #include "KxExampleCorridor.h"
 #include "KxExampleAlignmentLabels.h"
+#include "KxExampleAlignmentEdit.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
@@ -637,6 +638,8 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTPI", L"ДЕМОТРАССАВУ", ZCRX_CMD_MODAL,
                                     &AlignmentPICommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTEDIT", L"ДЕМОТРАССАПРАВКА", ZCRX_CMD_MODAL,
+                                    &AlignmentEditCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILE", L"ДЕМОПРОФИЛЬ", ZCRX_CMD_MODAL,
                                     &ProfileCurvesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSUPERELEVATION", L"ДЕМОВИРАЖ", ZCRX_CMD_MODAL,

@@ -459,6 +459,18 @@ Zcad::ErrorStatus ZcDbEntity::moveGripPointsAt(const ZcDbVoidPtrArray&, const Zc
 }
 
 void ZcDbEntity::gripStatus(ZcDb::GripStat) {}
+
+Zcad::ErrorStatus ZcDbEntity::getGripPointsAtSubentPath(const ZcDbFullSubentPath&, ZcDbGripDataPtrArray&, double, int,
+                                                        const ZcGeVector3d&, int) const {
+  return Zcad::eNotImplemented;
+}
+
+Zcad::ErrorStatus ZcDbEntity::moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray&, const ZcDbVoidPtrArray&,
+                                                          const ZcGeVector3d&, int) {
+  return Zcad::eNotImplemented;
+}
+
+void ZcDbEntity::subentGripStatus(ZcDb::GripStat, const ZcDbFullSubentPath&) {}
 void ZcDbEntity::dragStatus(ZcDb::DragStat) {}
 
 Zcad::ErrorStatus ZcDbEntity::getStretchPoints(ZcGePoint3dArray& stretchPoints) const {

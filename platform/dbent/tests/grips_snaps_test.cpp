@@ -204,6 +204,22 @@ TEST(Subents, OneEdgePathWithMarkerOne) {
   EXPECT_EQ(circle.subentPtr(ZcDbFullSubentPath(ZcDb::kEdgeSubentType, 2)), nullptr);
 }
 
+// A host entity offers no sub-entity grips and moves none; the status call
+// is accepted.
+TEST(Subents, SubentGripsDefaultToNone) {
+  ZcDbCircle circle(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1), 1);
+  const ZcDbFullSubentPath path(ZcDb::kEdgeSubentType, 1);
+  ZcDbGripDataPtrArray grips;
+  EXPECT_EQ(circle.getGripPointsAtSubentPath(path, grips, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eNotImplemented);
+  EXPECT_TRUE(grips.isEmpty());
+  ZcDbFullSubentPathArray paths;
+  paths.append(path);
+  ZcDbVoidPtrArray data;
+  EXPECT_EQ(circle.moveGripPointsAtSubentPaths(paths, data, ZcGeVector3d(1, 0, 0), 0), Zcad::eNotImplemented);
+  circle.subentGripStatus(ZcDb::kGripsToBeDeleted, path);
+  EXPECT_DOUBLE_EQ(circle.center().x, 0.0);
+}
+
 TEST(GripData, CallbacksAndFlagsAreKept) {
   static int dimCalls = 0;
   struct Cb {

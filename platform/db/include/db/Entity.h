@@ -151,6 +151,16 @@ public:
   virtual Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                              int bitflags);
   virtual void gripStatus(ZcDb::GripStat status);
+  // Grips of one sub-entity (grip-data form), their move and the end of
+  // their use. The defaults: no sub-entity grips (eNotImplemented), nothing
+  // moved (eNotImplemented), nothing to release.
+  virtual Zcad::ErrorStatus getGripPointsAtSubentPath(const ZcDbFullSubentPath& path, ZcDbGripDataPtrArray& grips,
+                                                      double curViewUnitSize, int gripSize,
+                                                      const ZcGeVector3d& curViewDir, int bitflags) const;
+  virtual Zcad::ErrorStatus moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray& paths,
+                                                        const ZcDbVoidPtrArray& gripAppData,
+                                                        const ZcGeVector3d& offset, int bitflags);
+  virtual void subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& subentity);
   virtual void dragStatus(ZcDb::DragStat status);
   // The grip points and their move.
   virtual Zcad::ErrorStatus getStretchPoints(ZcGePoint3dArray& stretchPoints) const;

@@ -1,0 +1,131 @@
+// The services the alignment entity asks of the module's higher parts while
+// it is erased or its PIs change: its filing in the project root, the
+// labels other alignments list for it, and its PI labels.
+#include "KxAgAppInternal.h"
+#include "KxAgObjectsApp.h"
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentLabel.h"
+
+#include <appearance/KxDbTreeNode.h>
+#include <db/Database.h>
+
+namespace {
+
+void linksProjectFiling(KxDbAlignment* alignment, bool erasing) {
+  if (alignment->isSurveyAlignment()) {
+    KxAgObjectsApp* app = kxagGetApp();
+    if (app != nullptr && app->m_pSubErase != nullptr) app->m_pSubErase(alignment->surveyObejctId());
+    return;
+  }
+  ZcDbDatabase* db = alignment->database();
+  const ZcDbObjectId rootId = kxag::objects().root(KxAg::kObjectAlignment, alignment->projectGUID(), db);
+  KxDbTreeNode* root = nullptr;
+  if (rootId.isNull() || zcdbOpenObject(root, rootId, ZcDb::kForWrite) != Zcad::eOk) return;
+  if (erasing) {
+    root->remove(alignment->objectId());
+  } else if (alignment->number() != -1) {
+    // An unerased alignment is filed back under its number.
+    CString key;
+    key.Format(L"%d", alignment->number());
+    root->setAtReference(key, alignment->objectId());
+  }
+  root->close();
+}
+
+// Labels that other alignments list and that show this alignment (their
+// `alignment`) go with it; on erase they also leave the other set.
+void linksForeignLabels(KxDbAlignment* alignment, bool erasing) {
+  ZcDbObjectIdArray alignments;
+  kxag::objects().getObjectArray(KxAg::kObjectAlignment, alignments, alignment->database());
+  const ZcDbObjectId self = alignment->objectId();
+  for (int a = 0; a < alignments.length(); ++a) {
+    if (alignments[a] == self) continue;  // the alignment being erased is not opened again
+    KxDbAlignment* other = nullptr;
+    if (zcdbOpenObject(other, alignments[a], ZcDb::kForWrite) != Zcad::eOk) continue;
+    ZcDbObjectIdArray& ids = other->labelSet().labelIds();
+    for (int i = 0; i < ids.length();) {
+      KxDbAlignmentLabel* label = nullptr;
+      if (zcdbOpenObject(label, ids[i], ZcDb::kForWrite, true) != Zcad::eOk) {
+        ++i;
+        continue;
+      }
+      const bool ours = label->alignment() == self;
+      if (ours) {
+        label->setEraseWithOwner(1);
+        label->erase(erasing);
+        label->setEraseWithOwner(0);
+      }
+      label->close();
+      if (ours && erasing) {
+        other->labelSet().assertWriteEnabled();
+        ids.removeAt(i);
+      } else {
+        ++i;
+      }
+    }
+    other->close();
+  }
+}
+
+// The PI labels of an alignment whose PIs changed in number are erased and
+// leave its label set.
+void linksErasePILabels(KxDbAlignment* alignment) {
+  ZcDbObjectIdArray& ids = alignment->labelSet().labelIds();
+  for (int i = 0; i < ids.length();) {
+    KxDbAlignmentLabel* label = nullptr;
+    if (zcdbOpenObject(label, ids[i], ZcDb::kForWrite) != Zcad::eOk) {
+      ++i;
+      continue;
+    }
+    const bool pi = label->type() == KxAg::kStyleLabelPI;
+    if (pi) {
+      label->setEraseWithOwner(1);
+      label->erase();
+      label->setEraseWithOwner(0);
+    }
+    label->close();
+    if (pi) {
+      alignment->labelSet().assertWriteEnabled();
+      ids.removeAt(i);
+    } else {
+      ++i;
+    }
+  }
+}
+
+// The label's profile queries go to the slots the profiles module fills.
+int linksProfileData(ZcDbObject* profile, double station, double* elevation, double* grade) {
+  KxAgObjectsApp* app = kxagGetApp();
+  if (app == nullptr || app->m_pProfileDataAtStation == nullptr) return 0;
+  return app->m_pProfileDataAtStation(profile, station, elevation, grade);
+}
+
+int linksProfileSegment(ZcDbObject* profile, double station, double* length, double* grade, double* radius) {
+  KxAgObjectsApp* app = kxagGetApp();
+  if (app == nullptr || app->m_pProfileSegmentAtStation == nullptr) return 0;
+  return app->m_pProfileSegmentAtStation(profile, station, length, grade, radius);
+}
+
+ZcDbObjectId linksExpressionStorage(KxAg::StyleType kind, ZcDbDatabase* db) {
+  return kxag::styles().styleExpressionStorage(kind, db);
+}
+
+}  // namespace
+
+namespace kxag {
+
+void installAlignmentLinks() {
+  KxDbAlignment::setProjectFilingFunc(&linksProjectFiling);
+  KxDbAlignment::setForeignLabelsEraseFunc(&linksForeignLabels);
+  KxDbAlignment::setErasePILabelsFunc(&linksErasePILabels);
+  KxDbAlignmentLabel::setLinks(&linksProfileData, &linksProfileSegment, &linksExpressionStorage);
+}
+
+void removeAlignmentLinks() {
+  KxDbAlignment::setProjectFilingFunc(nullptr);
+  KxDbAlignment::setForeignLabelsEraseFunc(nullptr);
+  KxDbAlignment::setErasePILabelsFunc(nullptr);
+  KxDbAlignmentLabel::setLinks(nullptr, nullptr, nullptr);
+}
+
+}  // namespace kxag

@@ -1,0 +1,325 @@
+// The alignment as a host curve: parameters and distances, closest points,
+// intersections, explode, transformation through its PIs, and the split and
+// offset alignments.
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentStyle.h"
+#include "AlignmentTestSupport.h"
+
+#include <appearance/KxRsPlanEntityBreak.h>
+#include <db/Database.h>
+#include <db/Extents.h>
+#include <ge/Plane.h>
+#include <db/entities/Curve.h>
+#include <db/entities/Line.h>
+#include <ge/Matrix3d.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using agtest::AddCurve;
+using agtest::AddTangent;
+using agtest::StartAt;
+
+class AlignmentCurve : public agtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    agtest::ModuleFixture::SetUp();
+    doc = agtest::OpenDrawing();
+    auto* style = new KxDbAlignmentStyle();
+    ASSERT_EQ(doc->database()->addZcDbObject(styleId, style), Zcad::eOk);
+    style->close();
+    alignment.setStyleId(styleId);
+  }
+  void TearDown() override {
+    for (int i = 0; i < pieces.length(); ++i) delete pieces[i];
+    agtest::ModuleFixture::TearDown();
+  }
+  // Tangent 100, left curve R 200 over 0.5 rad, tangent 120.
+  void cornerPlan() {
+    StartAt(alignment.plan(), ZcGePoint2d(0, 0), 0.0, 100);
+    AddCurve(alignment.plan(), 200, 0.5);
+    AddTangent(alignment.plan(), 120);
+  }
+  ZcApDocument* doc = nullptr;
+  ZcDbObjectId styleId;
+  KxDbAlignment alignment;
+  ZcArray<KxDbAlignment*> pieces;
+};
+
+// The nearest of every element's own closest point: a second method.
+ZcGePoint2d BruteClosest(const KxRsAlignmentPlan& plan, const ZcGePoint2d& p) {
+  double best = 1e300;
+  ZcGePoint2d q;
+  for (int i = 0; i < plan.count(); ++i) {
+    ZcGePoint2d c;
+    const KxRsPlanEntity* e = plan.at(i);
+    if (e->asTangent()) c = e->asTangent()->tangent(0).closestPointTo(p);
+    else if (e->asCurve()) c = e->asCurve()->curve().closestPointTo(p);
+    else if (e->asSpiral()) c = e->asSpiral()->spiral().closestPointTo(p);
+    else continue;
+    if (c.distanceTo(p) < best) {
+      best = c.distanceTo(p);
+      q = c;
+    }
+  }
+  return q;
+}
+
+}  // namespace
+
+TEST_F(AlignmentCurve, EmptyPlanAnswersNotAvailable) {
+  double v = 0;
+  ZcGePoint3d p;
+  ZcGeVector3d d;
+  EXPECT_EQ(alignment.getStartParam(v), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getEndParam(v), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getStartPoint(p), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getEndPoint(p), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getPointAtDist(0, p), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getPointAtParam(0, p), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getParamAtPoint(p, v), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getDistAtPoint(p, v), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getDistAtParam(0, v), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getParamAtDist(0, v), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getFirstDeriv(p, d), Zcad::eNotImplementedYet);
+}
+
+TEST_F(AlignmentCurve, ParametersDistancesAndPoints) {
+  agtest::RoadPlan(alignment.plan(), ZcGePoint2d(50, -20));
+  const KxRsAlignmentPlan& plan = alignment.plan();
+  double v = 0;
+  ZcGePoint3d p;
+  ASSERT_EQ(alignment.getEndParam(v), Zcad::eOk);
+  EXPECT_EQ(v, plan.count());
+  ASSERT_EQ(alignment.getEndPoint(p), Zcad::eOk);
+  ASSERT_EQ(alignment.getParamAtPoint(p, v), Zcad::eOk);
+  EXPECT_EQ(v, plan.count());
+  EXPECT_EQ(alignment.getPointAtDist(-0.5, p), Zcad::eNotImplementedYet);
+  EXPECT_EQ(alignment.getPointAtDist(plan.length() + 0.5, p), Zcad::eNotImplementedYet);
+
+  // Distance -> point -> distance and parameter -> distance -> parameter.
+  for (double s : {0.0, 37.5, 100.0, 121.0, 180.0, 250.0, plan.length() - 1e-3}) {
+    SCOPED_TRACE(s);
+    ASSERT_EQ(alignment.getPointAtDist(s, p), Zcad::eOk);
+    EXPECT_EQ(p.z, 0.0);
+    double back = 0;
+    ASSERT_EQ(alignment.getDistAtPoint(p, back), Zcad::eOk);
+    EXPECT_NEAR(back, s, 1e-6);
+    double param = 0, dist = 0;
+    ASSERT_EQ(alignment.getParamAtDist(s, param), Zcad::eOk);
+    ASSERT_EQ(alignment.getDistAtParam(param, dist), Zcad::eOk);
+    EXPECT_NEAR(dist, s, 1e-9);
+    // The derivative is the unit tangent: a small step along it stays on
+    // the curve.
+    ZcGeVector3d t;
+    ASSERT_EQ(alignment.getFirstDeriv(p, t), Zcad::eOk);
+    EXPECT_NEAR(t.length(), 1.0, 1e-9);
+    if (s + 0.01 < plan.length()) {
+      ZcGePoint3d ahead;
+      ASSERT_EQ(alignment.getPointAtDist(s + 0.01, ahead), Zcad::eOk);
+      EXPECT_NEAR((ahead - p).normal().dotProduct(t), 1.0, 1e-6);
+    }
+  }
+  ZcGePlane plane;
+  ZcDb::Planarity planarity;
+  ASSERT_EQ(alignment.getPlane(plane, planarity), Zcad::eOk);
+  EXPECT_EQ(planarity, ZcDb::kPlanar);
+}
+
+TEST_F(AlignmentCurve, ClosestPointAgreesWithEveryElementAsked) {
+  agtest::RoadPlan(alignment.plan());
+  for (int ix = -2; ix <= 8; ++ix) {
+    for (int iy = -2; iy <= 4; ++iy) {
+      const ZcGePoint2d q(ix * 60.0, iy * 55.0);
+      ZcGePoint3d got;
+      ASSERT_EQ(alignment.getClosestPointTo(ZcGePoint3d(q.x, q.y, 7.0), got), Zcad::eOk);
+      const ZcGePoint2d want = BruteClosest(alignment.plan(), q);
+      EXPECT_NEAR(ZcGePoint2d(got.x, got.y).distanceTo(q), want.distanceTo(q), 1e-6) << q.x << ", " << q.y;
+      EXPECT_EQ(got.z, 0.0);
+    }
+  }
+}
+
+TEST_F(AlignmentCurve, IntersectExplodeAndExtents) {
+  cornerPlan();
+  ZcDbLine cross(ZcGePoint3d(50, -10, 0), ZcGePoint3d(50, 10, 0));
+  ZcGePoint3dArray points;
+  ASSERT_EQ(alignment.intersectWith(&cross, ZcDb::kOnBothOperands, points), Zcad::eOk);
+  ASSERT_EQ(points.length(), 1);
+  EXPECT_NEAR(points[0].distanceTo(ZcGePoint3d(50, 0, 0)), 0.0, 1e-9);
+  // The alignment is never extended: a line beyond its start meets nothing.
+  ZcDbLine before(ZcGePoint3d(-50, -10, 0), ZcGePoint3d(-50, 10, 0));
+  points.setLogicalLength(0);
+  ASSERT_EQ(alignment.intersectWith(&before, ZcDb::kExtendBoth, points), Zcad::eOk);
+  for (int i = 0; i < points.length(); ++i) EXPECT_GE(points[i].x, -50.0 - 1e-9);
+  EXPECT_TRUE(points.isEmpty() || points[0].y != 0.0);
+
+  ZcDbVoidPtrArray parts;
+  ASSERT_EQ(alignment.explode(parts), Zcad::eOk);
+  EXPECT_EQ(parts.length(), 3);
+  for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
+
+  ZcDbExtents extents;
+  ASSERT_EQ(alignment.getGeomExtents(extents), Zcad::eOk);
+  EXPECT_NEAR(extents.minPoint().x, 0.0, 1e-9);
+
+  // A break stops the walk of intersections; explode leaves it out.
+  const ZcGePoint2d end = alignment.plan().endPoint();
+  const double d = alignment.plan().endDirection();
+  ASSERT_EQ(alignment.plan().append(new KxRsPlanEntityBreak(end, d, d - 0.3)), 1);
+  AddTangent(alignment.plan(), 50);
+  points.setLogicalLength(0);
+  EXPECT_EQ(alignment.intersectWith(&cross, ZcDb::kOnBothOperands, points), Zcad::eNotImplementedYet);
+  EXPECT_EQ(points.length(), 1);
+  parts.setLogicalLength(0);
+  ASSERT_EQ(alignment.explode(parts), Zcad::eOk);
+  EXPECT_EQ(parts.length(), 4);
+  for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
+}
+
+TEST_F(AlignmentCurve, TransformMovesPIsAndKeepsDesignValues) {
+  cornerPlan();
+  const double length = alignment.plan().length();
+  ZcArray<KxRsAlignmentPlan::PIInfo> before;
+  ASSERT_EQ(alignment.plan().getTangentIntersectionPoints(before, 0, 1, 1), 1);
+
+  KxDbAlignment scaled(alignment);
+  ASSERT_EQ(scaled.transformBy(ZcGeMatrix3d::scaling(2.0, ZcGePoint3d::kOrigin)), Zcad::eOk);
+  ZcArray<KxRsAlignmentPlan::PIInfo> after;
+  ASSERT_EQ(scaled.plan().getTangentIntersectionPoints(after, 0, 1, 1), 1);
+  ASSERT_EQ(after.length(), before.length());
+  for (int i = 0; i < before.length(); ++i) {
+    EXPECT_NEAR(after[i].point.x, 2 * before[i].point.x, 1e-6);
+    EXPECT_NEAR(after[i].point.y, 2 * before[i].point.y, 1e-6);
+  }
+  EXPECT_NEAR(std::fabs(scaled.plan().at(1)->asCurve()->radius()), 200.0, 1e-6);
+
+  // Rotation and translation keep every length.
+  KxDbAlignment moved(alignment);
+  const ZcGeMatrix3d m = ZcGeMatrix3d::translation(ZcGeVector3d(300, -40, 0)) *
+                         ZcGeMatrix3d::rotation(0.7, ZcGeVector3d::kZAxis, ZcGePoint3d(10, 10, 0));
+  ASSERT_EQ(moved.transformBy(m), Zcad::eOk);
+  EXPECT_NEAR(moved.plan().length(), length, 1e-6);
+  EXPECT_NEAR(std::fabs(moved.plan().at(1)->asCurve()->radius()), 200.0, 1e-6);
+  const ZcGePoint3d start = ZcGePoint3d(0, 0, 0).transformBy(m);
+  EXPECT_NEAR(moved.plan().startPoint().distanceTo(ZcGePoint2d(start.x, start.y)), 0.0, 1e-6);
+
+  // A compound alignment is not transformed.
+  KxDbAlignment compound(alignment);
+  compound.setIsCompound(1);
+  EXPECT_EQ(compound.transformBy(m), Zcad::eNotImplementedYet);
+  EXPECT_NEAR(compound.plan().startPoint().distanceTo(ZcGePoint2d(0, 0)), 0.0, 1e-12);
+}
+
+TEST_F(AlignmentCurve, SplitPiecesCoverTheAlignment) {
+  agtest::RoadPlan(alignment.plan());
+  alignment.setStartInternalStation(1000.0);
+  const double total = alignment.plan().length();
+  ZcGeDoubleArray params;
+  params.append(1.5);  // inside the second element
+  ASSERT_EQ(alignment.getAlignmentSplitCurves(params, pieces), Zcad::eOk);
+  ASSERT_EQ(pieces.length(), 2);
+  double at = 0;
+  ASSERT_EQ(alignment.getDistAtParam(1.5, at), Zcad::eOk);
+  EXPECT_NEAR(pieces[0]->plan().length() + pieces[1]->plan().length(), total, 1e-6);
+  EXPECT_NEAR(pieces[0]->plan().length(), at, 1e-6);
+  EXPECT_DOUBLE_EQ(pieces[0]->startInternalStation(), 1000.0);
+  EXPECT_NEAR(pieces[1]->startInternalStation(), 1000.0 + at, 1e-9);
+  EXPECT_NEAR(pieces[1]->plan().startPoint().distanceTo(pieces[0]->plan().endPoint()), 0.0, 1e-6);
+  EXPECT_EQ(pieces[0]->styleId(), styleId);
+
+  // Decreasing parameters: the second piece runs backwards.
+  for (int i = 0; i < pieces.length(); ++i) delete pieces[i];
+  pieces.setLogicalLength(0);
+  params.setLogicalLength(0);
+  params.append(3.0);
+  params.append(1.0);
+  ASSERT_EQ(alignment.getAlignmentSplitCurves(params, pieces), Zcad::eOk);
+  ASSERT_EQ(pieces.length(), 3);
+  EXPECT_EQ(pieces[1]->stationOrder(), KxSt::kStationDecreasing);
+  double s3 = 0, s1 = 0;
+  alignment.getDistAtParam(3.0, s3);
+  alignment.getDistAtParam(1.0, s1);
+  EXPECT_NEAR(pieces[1]->plan().length(), s3 - s1, 1e-6);
+  ZcGePoint3d p3;
+  alignment.getPointAtParam(3.0, p3);
+  EXPECT_NEAR(pieces[1]->plan().startPoint().distanceTo(ZcGePoint2d(p3.x, p3.y)), 0.0, 1e-6);
+
+  for (int i = 0; i < pieces.length(); ++i) delete pieces[i];
+  pieces.setLogicalLength(0);
+  EXPECT_EQ(alignment.getAlignmentSplitCurves(ZcGeDoubleArray(), pieces), Zcad::eInvalidInput);
+  // The point form splits at the parameter of the point.
+  ZcGePoint3dArray points;
+  ZcGePoint3d mid;
+  alignment.getPointAtDist(200.0, mid);
+  points.append(mid);
+  ASSERT_EQ(alignment.getAlignmentSplitCurves(points, pieces), Zcad::eOk);
+  EXPECT_EQ(pieces.length(), 2);
+}
+
+TEST_F(AlignmentCurve, OffsetAlignmentRunsParallel) {
+  cornerPlan();
+  for (double d : {3.5, -3.5}) {
+    SCOPED_TRACE(d);
+    KxDbAlignment* edge = nullptr;
+    ASSERT_EQ(alignment.getAlignmentOffsetCurves(d, edge), Zcad::eOk);
+    ASSERT_NE(edge, nullptr);
+    std::unique_ptr<KxDbAlignment> owned(edge);
+    ASSERT_EQ(edge->plan().count(), 3);
+    for (int i = 0; i < 3; ++i) {
+      const KxRsPlanEntity* a = alignment.plan().at(i);
+      const KxRsPlanEntity* b = edge->plan().at(i);
+      ASSERT_EQ(a->type(), b->type());
+      // Every point of the edge lies |d| from the centre line, on the side
+      // the sign names (positive offsets to the right).
+      for (double t : {0.0, 0.3, 0.7, 1.0}) {
+        const ZcGePoint2d q = b->pointAtParam(t);
+        const ZcGePoint2d so = alignment.plan().stationOffset(q);
+        EXPECT_NEAR(so.y, d, 1e-6) << i << " at " << t;
+      }
+      if (a->asTangent()) {
+        const ZcGeVector2d u = a->endPoint(0) - a->startPoint(0);
+        const ZcGeVector2d v = b->endPoint(0) - b->startPoint(0);
+        EXPECT_NEAR(u.normal().crossProduct(v.normal()), 0.0, 1e-12);
+      }
+    }
+    // A left curve: the right edge has the larger radius.
+    EXPECT_NEAR(std::fabs(edge->plan().at(1)->asCurve()->radius()), 200.0 + d, 1e-6);
+  }
+  KxDbAlignment empty;
+  KxDbAlignment* none = reinterpret_cast<KxDbAlignment*>(1);
+  EXPECT_EQ(empty.getAlignmentOffsetCurves(3.5, none), Zcad::eOk);
+  EXPECT_EQ(none, nullptr);
+  // compareDbl orders the values, not their addresses.
+  const double values[2] = {2.0, 1.0};
+  EXPECT_EQ(KxDbAlignment::compareDbl(&values[0], &values[1]), 1);
+  EXPECT_EQ(KxDbAlignment::compareDbl(&values[1], &values[0]), -1);
+}
+
+TEST_F(AlignmentCurve, HostOffsetOfThePolylineThroughTheElements) {
+  agtest::RoadPlan(alignment.plan());
+  ZcDbVoidPtrArray curves;
+  ASSERT_EQ(alignment.getOffsetCurves(2.0, curves), Zcad::eOk);
+  ASSERT_FALSE(curves.isEmpty());
+  // Every point of the offset polyline lies 2 from the centre line (the
+  // clothoids are approximated by their chords).
+  for (int i = 0; i < curves.length(); ++i) {
+    auto* c = static_cast<ZcDbCurve*>(curves[i]);
+    double end = 0;
+    ASSERT_EQ(c->getEndParam(end), Zcad::eOk);
+    for (double t = 0; t <= end; t += end / 40) {
+      ZcGePoint3d p;
+      ASSERT_EQ(c->getPointAtParam(t, p), Zcad::eOk);
+      EXPECT_NEAR(std::fabs(alignment.plan().stationOffset(ZcGePoint2d(p.x, p.y)).y), 2.0, 0.05);
+    }
+    delete c;
+  }
+  ZcGeDoubleArray params;
+  params.append(1.0);
+  ZcDbVoidPtrArray none;
+  EXPECT_EQ(alignment.getSplitCurves(params, none), Zcad::eNotImplementedYet);
+}

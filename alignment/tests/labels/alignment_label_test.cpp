@@ -1,0 +1,468 @@
+// Standalone alignment labels: their record, the values each kind shows
+// against hand-computed curve values, their erasing with and without their
+// alignment; and the objects attached to an alignment.
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentLabel.h"
+#include "KxDbAlignmentStyle.h"
+#include "KxDbCorridor.h"
+#include "AlignmentTestSupport.h"
+
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
+#include <db/Database.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <mfc/Variant.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kLabelR = 300.0;
+constexpr double kLabelDelta = 0.6;
+
+double LabelNum(const CString& name) {
+  COleVariant v;
+  const int ok = KxDbAlignmentLabel::layout_FeatureGetValue(name, v, nullptr);
+  if (ok == 0) return -1e20;
+  EXPECT_EQ(v.vt, VT_R8);
+  return v.vt == VT_R8 ? v.dblVal : -2e20;
+}
+
+CString LabelText(const CString& name) {
+  COleVariant v;
+  if (KxDbAlignmentLabel::layout_FeatureGetValue(name, v, nullptr) == 0 || v.vt != VT_BSTR) return CString(L"<none>");
+  return CString(v.bstrVal);
+}
+
+class AlignmentLabels : public agtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    agtest::ModuleFixture::SetUp();
+    doc = agtest::OpenDrawing();
+    db = doc->database();
+    auto* style = new KxDbAlignmentStyle();
+    ASSERT_EQ(db->addZcDbObject(styleId, style), Zcad::eOk);
+    style->close();
+    auto* a = new KxDbAlignment();
+    a->setStyleId(styleId);
+    agtest::StartAt(a->plan(), ZcGePoint2d(0, 0), 0.0, 100);
+    agtest::AddCurve(a->plan(), kLabelR, kLabelDelta);
+    agtest::AddTangent(a->plan(), 150);
+    ASSERT_EQ(kxdbAppendEntityWithID(a, id, 1), 0);
+    a->close();
+  }
+  // A label of the alignment, appended and listed in its label set.
+  ZcDbObjectId addLabel(KxDbAlignmentLabel* label) {
+    ZcDbObjectId lid;
+    EXPECT_EQ(kxdbAppendEntityWithID(label, lid, 1), 0);
+    label->close();
+    KxDbAlignment* a = open(ZcDb::kForWrite);
+    a->labelSet().labelIds().append(lid);
+    a->close();
+    return lid;
+  }
+  KxDbAlignment* open(ZcDb::OpenMode mode) {
+    KxDbAlignment* a = nullptr;
+    EXPECT_EQ(zcdbOpenObject(a, id, mode), Zcad::eOk);
+    return a;
+  }
+  ZcApDocument* doc = nullptr;
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId styleId;
+  ZcDbObjectId id;
+};
+
+}  // namespace
+
+TEST_F(AlignmentLabels, PILabelShowsTheCurveElements) {
+  KxDbAlignmentLabel label(ZcDbObjectId::kNull, 0, id);
+  KxDbAlignment* a = open(ZcDb::kForRead);
+  label.initLabelDraw(nullptr, a);
+  const double T = kLabelR * std::tan(kLabelDelta / 2), K = kLabelR * kLabelDelta;
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), kLabelR, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Тангенс"), T, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Входной тангенс"), T, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Выходной тангенс"), T, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Длина"), K, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Домер"), 2 * T - K, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Длина хорды"), 2 * kLabelR * std::sin(kLabelDelta / 2), 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Биссектриса"), kLabelR * (1 / std::cos(kLabelDelta / 2) - 1), 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Величина сдвижки"), 0.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Кривизна"), 1 / kLabelR, 1e-12);
+  EXPECT_NEAR(std::fabs(LabelNum(L"ВУ - Угол поворота")), kLabelDelta, 1e-9);
+  EXPECT_NEAR(LabelNum(L"ВУ - Восток"), T + 100.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Входное направление"), M_PI / 2, 1e-9);  // along +X: azimuth 90°
+  EXPECT_EQ(LabelText(L"ВУ - Сторона поворота"), CString(L"Влево"));
+  EXPECT_NEAR(LabelNum(L"Кривая - Радиус"), kLabelR, 1e-6);
+  EXPECT_EQ(LabelNum(L"Клотоида 1 - Длина"), -1e20);  // no spiral: no value
+  COleVariant number;
+  ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetValue(L"ВУ - Номер", number, nullptr), 1);
+  EXPECT_EQ(number.vt, VT_I4);
+  EXPECT_EQ(number.lVal, a->startNumberPI());
+  // The texts a label style makes of them.
+  KxStFeatureData data;
+  KxDbAlignmentLabel::connectToLabelStyleDataPI(data);
+  EXPECT_EQ(kxstContentToDisplay(L"ВУ <[ВУ - Номер]>", &data), CString(L"ВУ 1"));
+  EXPECT_EQ(kxstContentToDisplay(L"R <[ВУ - Радиус(P0)]>", &data), CString(L"R 300"));
+  ZcGeVector2d along;
+  ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetDirection(along), 1);
+  EXPECT_NEAR(along.length(), 1.0, 1e-9);
+  ZcGePoint2d anchor;
+  ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetLocation(20, anchor, nullptr), 1);
+  EXPECT_NEAR(anchor.x, T + 100.0, 1e-6);
+  ZcGePoint3d marker = label.markerPosition();
+  EXPECT_NEAR(marker.x, T + 100.0, 1e-6);
+  label.endLabelDraw(nullptr, a);
+
+  // A label of a PI that does not exist shows no values, never the
+  // previous label's.
+  KxDbAlignmentLabel stray(ZcDbObjectId::kNull, 7, id);
+  stray.initLabelDraw(nullptr, a);
+  EXPECT_EQ(LabelNum(L"ВУ - Радиус"), -1e20);
+  EXPECT_EQ(LabelNum(L"ВУ - Тангенс"), -1e20);
+  stray.endLabelDraw(nullptr, a);
+  // Outside a drawing nothing answers.
+  COleVariant v;
+  EXPECT_EQ(KxDbAlignmentLabel::layout_FeatureGetValue(L"ВУ - Радиус", v, nullptr), 0);
+  a->close();
+}
+
+TEST_F(AlignmentLabels, StationOffsetAndElementLabels) {
+  KxDbAlignment* a = open(ZcDb::kForRead);
+  KxDbAlignmentLabel so(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(50.0, 5.0), 0, id);
+  EXPECT_EQ(so.type(), KxAg::kStyleLabelSO);
+  EXPECT_EQ(so.useMarker(), 1);
+  so.initLabelDraw(nullptr, a);
+  EXPECT_NEAR(LabelNum(L"Значение смещения"), 5.0, 1e-9);
+  // Offsets are to the right of travel (+X): the point lies below.
+  EXPECT_NEAR(LabelNum(L"Координата - Восток"), 50.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Координата - Север"), -5.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Направление"), M_PI / 2, 1e-9);
+  EXPECT_NE(LabelText(L"Значение пикета"), CString(L"<none>"));
+  EXPECT_EQ(LabelNum(L"Отметка Профиля 1"), -1e20);  // no profile
+  ZcGePoint2d at;
+  ASSERT_EQ(KxDbAlignmentLabel::layout_FeatureGetLocation(40, at, nullptr), 1);
+  EXPECT_NEAR(at.distanceTo(ZcGePoint2d(50, -5)), 0.0, 1e-9);
+  so.endLabelDraw(nullptr, a);
+
+  const int tangent = a->plan().at(0)->number();
+  const int curve = a->plan().at(1)->number();
+  KxDbAlignmentLabel t(KxAg::kStyleLabelTangent, ZcDbObjectId::kNull, tangent, 0.5, id);
+  t.initLabelDraw(nullptr, a);
+  EXPECT_NEAR(LabelNum(L"Длина"), 100.0, 1e-9);
+  EXPECT_NEAR(LabelNum(L"Направление"), M_PI / 2, 1e-9);
+  t.endLabelDraw(nullptr, a);
+  KxDbAlignmentLabel c(KxAg::kStyleLabelCurve, ZcDbObjectId::kNull, curve, 0.5, id);
+  c.initLabelDraw(nullptr, a);
+  EXPECT_NEAR(LabelNum(L"Радиус"), kLabelR, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Длина"), kLabelR * kLabelDelta, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Тангенс"), kLabelR * std::tan(kLabelDelta / 2), 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), kLabelR, 1e-6);  // the PI of the curve
+  c.endLabelDraw(nullptr, a);
+  KxDbAlignmentLabel gone(KxAg::kStyleLabelTangent, ZcDbObjectId::kNull, 9999, 0.5, id);
+  gone.initLabelDraw(nullptr, a);
+  EXPECT_EQ(LabelNum(L"Длина"), -1e20);
+  gone.endLabelDraw(nullptr, a);
+  EXPECT_EQ(gone.gripInsertionVisibility(), 1);
+  EXPECT_EQ(KxDbAlignmentLabel(KxAg::kStyleLabelBreak, ZcDbObjectId::kNull, 1, 0.0, id).gripInsertionVisibility(), 0);
+  a->close();
+
+  // Fixing a station and offset label and back keeps its place.
+  const ZcDbObjectId lid = addLabel(new KxDbAlignmentLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull,
+                                                           ZcGePoint2d(120.0, -7.0), 0, id));
+  KxDbAlignmentLabel* l = nullptr;
+  ASSERT_EQ(zcdbOpenObject(l, lid, ZcDb::kForWrite), Zcad::eOk);
+  l->setFixCoordinateXY(1);
+  EXPECT_EQ(l->fixCoordinateXY(), 1);
+  l->setFixCoordinateXY(0);
+  EXPECT_NEAR(l->placement().station(), 120.0, 1e-6);
+  EXPECT_NEAR(l->placement().offset(), -7.0, 1e-6);
+  l->close();
+}
+
+TEST_F(AlignmentLabels, VocabulariesPerKind) {
+  struct Case {
+    void (*connect)(KxStFeatureData&);
+    int values;
+  };
+  const Case cases[] = {
+      {&KxDbAlignmentLabel::connectToLabelStyleDataPI, 91},
+      {&KxDbAlignmentLabel::connectToLabelStyleDataSO, 24},
+      {&KxDbAlignmentLabel::connectToLabelStyleDataPointOn, 29},
+      {[](KxStFeatureData& d) { KxDbAlignmentLabel::connectToLabelStyleDataTangent(d, 0); }, 9},
+      {[](KxStFeatureData& d) { KxDbAlignmentLabel::connectToLabelStyleDataCurve(d, 0); }, 38},
+      {[](KxStFeatureData& d) { KxDbAlignmentLabel::connectToLabelStyleDataSpiral(d, 0); }, 19},
+      {[](KxStFeatureData& d) { KxDbAlignmentLabel::connectToLabelStyleDataBreak(d, 0); }, 7},
+      {[](KxStFeatureData& d) { KxDbAlignmentLabel::connectToLabelStyleDataCurve(d, 1); }, 22},
+  };
+  for (const Case& c : cases) {
+    KxStFeatureData data;
+    c.connect(data);
+    EXPECT_EQ(data.valueCount(), c.values);
+  }
+}
+
+TEST_F(AlignmentLabels, ErasingWithTheAlignmentAndAlone) {
+  const ZcDbObjectId l1 = addLabel(new KxDbAlignmentLabel(ZcDbObjectId::kNull, 0, id));
+  const ZcDbObjectId l2 = addLabel(new KxDbAlignmentLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull,
+                                                          ZcGePoint2d(10, 0), 0, id));
+  auto erased = [](const ZcDbObjectId& x) {
+    ZcDbObject* o = nullptr;
+    EXPECT_EQ(zcdbOpenObject(o, x, ZcDb::kForRead, true), Zcad::eOk);
+    const bool e = o->isErased();
+    o->close();
+    return e;
+  };
+  // The alignment takes its labels along and brings each back once.
+  KxDbAlignment* a = open(ZcDb::kForWrite);
+  ASSERT_EQ(a->erase(), Zcad::eOk);
+  a->close();
+  EXPECT_TRUE(erased(l1));
+  EXPECT_TRUE(erased(l2));
+  ASSERT_EQ(zcdbOpenObject(a, id, ZcDb::kForWrite, true), Zcad::eOk);
+  ASSERT_EQ(a->erase(false), Zcad::eOk);
+  EXPECT_EQ(a->labelSet().labelIds().length(), 2);
+  a->close();
+  EXPECT_FALSE(erased(l1));
+  EXPECT_FALSE(erased(l2));
+
+  // Alone: the label leaves the set, and an unerase lists it again.
+  KxDbAlignmentLabel* l = nullptr;
+  ASSERT_EQ(zcdbOpenObject(l, l2, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(l->erase(), Zcad::eOk);
+  l->close();
+  a = open(ZcDb::kForRead);
+  EXPECT_EQ(a->labelSet().labelIds().length(), 1);
+  a->close();
+  ASSERT_EQ(zcdbOpenObject(l, l2, ZcDb::kForWrite, true), Zcad::eOk);
+  ASSERT_EQ(l->erase(false), Zcad::eOk);
+  l->close();
+  a = open(ZcDb::kForRead);
+  EXPECT_EQ(a->labelSet().labelIds().length(), 2);
+  a->close();
+
+  // The alignment's layer locked: the label refuses.
+  ZcDbLayerTable* table = nullptr;
+  ASSERT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* layer = new ZcDbLayerTableRecord();
+  layer->setName(L"Трассы");
+  ZcDbObjectId layerId;
+  ASSERT_EQ(table->add(layerId, layer), Zcad::eOk);
+  layer->close();
+  table->close();
+  a = open(ZcDb::kForWrite);
+  ASSERT_EQ(a->setLayer(layerId), Zcad::eOk);
+  a->close();
+  ASSERT_EQ(zcdbOpenObject(layer, layerId, ZcDb::kForWrite), Zcad::eOk);
+  layer->setIsLocked(true);
+  layer->close();
+  ASSERT_EQ(zcdbOpenObject(l, l1, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(l->erase(), Zcad::eOnLockedLayer);
+  l->close();
+  EXPECT_FALSE(erased(l1));
+}
+
+TEST_F(AlignmentLabels, PILabelsGoWhenPIsChangeInNumber) {
+  const ZcDbObjectId pi = addLabel(new KxDbAlignmentLabel(ZcDbObjectId::kNull, 0, id));
+  const ZcDbObjectId so = addLabel(new KxDbAlignmentLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull,
+                                                          ZcGePoint2d(10, 0), 0, id));
+  KxDbAlignment* a = open(ZcDb::kForWrite);
+  a->updateInfoPI(1);
+  agtest::AddCurve(a->plan(), 200, -0.4);
+  agtest::AddTangent(a->plan(), 100);
+  a->updateInfoPI(1);
+  ASSERT_EQ(a->labelSet().labelIds().length(), 1);
+  EXPECT_EQ(a->labelSet().labelIds()[0], so);
+  a->close();
+  ZcDbObject* o = nullptr;
+  ASSERT_EQ(zcdbOpenObject(o, pi, ZcDb::kForRead, true), Zcad::eOk);
+  EXPECT_TRUE(o->isErased());
+  o->close();
+}
+
+TEST_F(AlignmentLabels, RecordOfEveryVersion) {
+  KxDbAlignmentLabel label(KxAg::kStyleLabelPointOn, ZcDbObjectId::kNull, id);
+  label.placement().initDistance(42.0);
+  label.setName(L"Точка 1");
+  label.setDescription(L"у моста");
+  label.setAlignment(id);
+  label.setProfile2(styleId);
+  const std::vector<std::uint8_t> good = agtest::Filed(label);
+  KxDbAlignmentLabel back;
+  ASSERT_EQ(agtest::ReadInto(back, good), Zcad::eOk);
+  EXPECT_EQ(back.type(), KxAg::kStyleLabelPointOn);
+  EXPECT_EQ(back.name(), CString(L"Точка 1"));
+  EXPECT_EQ(back.description(), CString(L"у моста"));
+  EXPECT_EQ(agtest::Filed(back), good);
+
+  // The same fields under versions 0, 1 and 3, written field by field.
+  auto write = [&](std::uint32_t version) {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    EXPECT_EQ(label.KxDbLabel::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(version);
+    if (version >= 1) {
+      f.writeUInt8(KxAg::kStyleLabelPointOn);
+      f.writeString(CString(L"old"));
+      f.writeString(CString());
+      f.writeSoftPointerId(ZcDbObjectId::kNull);
+      f.writeSoftPointerId(ZcDbObjectId::kNull);
+      f.writeSoftPointerId(ZcDbObjectId::kNull);
+    }
+    return f.buffer();
+  };
+  KxDbAlignmentLabel v1;
+  ASSERT_EQ(agtest::ReadInto(v1, write(1)), Zcad::eOk);
+  EXPECT_EQ(v1.name(), CString(L"old"));
+  EXPECT_EQ(v1.useMarker(), 1);  // a version-1 point-on label gets its marker
+  KxDbAlignmentLabel v0;
+  ASSERT_EQ(agtest::ReadInto(v0, write(0)), Zcad::eOk);
+  EXPECT_EQ(v0.name(), CString());
+  KxDbAlignmentLabel newer(back);
+  const std::vector<std::uint8_t> before = agtest::Filed(newer);
+  EXPECT_EQ(agtest::ReadInto(newer, write(3)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(agtest::Filed(newer), before);
+
+  int unchanged = 0;
+  const auto [ok, refused] = agtest::Mutate(good, 1500, [&](const std::vector<std::uint8_t>& bad) {
+    KxDbAlignmentLabel l(back);
+    const Zcad::ErrorStatus es = agtest::ReadInto(l, bad);
+    if (es != Zcad::eOk && agtest::Filed(l) == good) ++unchanged;
+    return es;
+  });
+  EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
+  EXPECT_EQ(unchanged, refused);
+  EXPECT_GT(ok, 0);
+}
+
+TEST_F(AlignmentLabels, AttachedObjectsFollowTheProject) {
+  // Corridors stand in for profiles and the sections object (styled
+  // entities of the module).
+  ZcDbObjectId profile, view, sections;
+  for (ZcDbObjectId* x : {&profile, &view, &sections}) {
+    auto* c = new KxDbCorridor();
+    ASSERT_EQ(kxdbAppendEntityWithID(c, *x, 1), 0);
+    c->close();
+  }
+  KxDbAlignment* a = open(ZcDb::kForWrite);
+  a->profileAppend(profile);
+  a->viewAppend(view);
+  a->setSectionsId(sections);
+  a->setErasedFromProject(1, 0);
+  EXPECT_EQ(a->isErasedFromProject(), 1);
+  a->close();
+  auto marked = [](const ZcDbObjectId& x) {
+    KxDbStyleEntity* e = nullptr;
+    EXPECT_EQ(zcdbOpenObject(e, x, ZcDb::kForRead), Zcad::eOk);
+    const int m = e->isErasedFromProject();
+    e->close();
+    return m;
+  };
+  EXPECT_EQ(marked(profile), 0);
+  a = open(ZcDb::kForWrite);
+  a->setErasedFromProject(1, 1);
+  a->close();
+  EXPECT_EQ(marked(profile), 1);
+  EXPECT_EQ(marked(sections), 1);
+  EXPECT_EQ(marked(view), 0);
+
+  a = open(ZcDb::kForWrite);
+  ZcDbObjectIdArray ids;
+  EXPECT_EQ(a->getChildObjects(0, ids), 0);
+  EXPECT_EQ(a->getChildObjects(6, ids), 0);
+  EXPECT_TRUE(ids.isEmpty());
+  EXPECT_EQ(a->getChildObjects(1, ids), 1);
+  // Names: a free name stays, a taken one gets the first free suffix.
+  KxDbCorridor* v = nullptr;
+  ASSERT_EQ(zcdbOpenObject(v, view, ZcDb::kForWrite), Zcad::eOk);
+  v->setName(L"Вид");
+  v->close();
+  EXPECT_EQ(a->viewNextName(L"Другой"), CString(L"Другой"));
+  EXPECT_EQ(a->viewNextName(L"вид"), CString(L"вид (1)"));
+  EXPECT_EQ(a->profileAtName(L"нет"), ZcDbObjectId::kNull);
+  a->projectionSourceSetAppend(L"Набор", CString());
+  EXPECT_EQ(a->projectionSourceSetNextName(L"НАБОР"), CString(L"НАБОР (1)"));
+  a->projectionSourceSetRemove(L"набор");
+  EXPECT_EQ(a->projectionSourceSetCount(), 0);
+  a->createCorridorSurfaceDescTreeRoot(db);
+  const ZcDbObjectId tree = a->idCorridorSurfaceDescTree();
+  a->createCorridorSurfaceDescTreeRoot(db);
+  EXPECT_FALSE(tree.isNull());
+  EXPECT_EQ(a->idCorridorSurfaceDescTree(), tree);
+  a->close();
+
+  // Erasing the alignment takes its children and the description tree
+  // along; an unerase brings the children back.
+  auto erased = [](const ZcDbObjectId& x) {
+    ZcDbObject* o = nullptr;
+    EXPECT_EQ(zcdbOpenObject(o, x, ZcDb::kForRead, true), Zcad::eOk);
+    const bool e = o->isErased();
+    o->close();
+    return e;
+  };
+  a = open(ZcDb::kForWrite);
+  ASSERT_EQ(a->erase(), Zcad::eOk);
+  a->close();
+  EXPECT_TRUE(erased(profile));
+  EXPECT_TRUE(erased(view));
+  EXPECT_TRUE(erased(sections));
+  EXPECT_TRUE(erased(tree));
+  ASSERT_EQ(zcdbOpenObject(a, id, ZcDb::kForWrite, true), Zcad::eOk);
+  ASSERT_EQ(a->erase(false), Zcad::eOk);
+  a->close();
+  EXPECT_FALSE(erased(profile));
+  EXPECT_FALSE(erased(view));
+  EXPECT_FALSE(erased(sections));
+}
+
+TEST_F(AlignmentLabels, SpiralsAtAPIAndOtherAlignments) {
+  // Spiral 40, curve R 200, spiral 40 between two tangents.
+  auto* road = new KxDbAlignment();
+  road->setStyleId(styleId);
+  agtest::RoadPlan(road->plan(), ZcGePoint2d(0, 10));
+  ZcDbObjectId roadId;
+  ASSERT_EQ(kxdbAppendEntityWithID(road, roadId, 1), 0);
+  KxDbAlignmentLabel pi(ZcDbObjectId::kNull, 0, roadId);
+  pi.initLabelDraw(nullptr, road);
+  EXPECT_NEAR(LabelNum(L"Клотоида 1 - Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Клотоида 2 - Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"Кривая - Радиус"), 200.0, 1e-6);
+  EXPECT_NEAR(LabelNum(L"ВУ - Радиус"), 200.0, 1e-6);
+  // The circle is shifted by about p = L² / (24 R) towards the centre; at
+  // the middle of the curve, along the bisector, that is p / cos(Δ/2) with
+  // the whole turn Δ = 0.5 + L / R.
+  EXPECT_NEAR(LabelNum(L"ВУ - Величина сдвижки"), 40.0 * 40.0 / (24 * 200.0) / std::cos((0.5 + 40.0 / 200.0) / 2), 2e-3);
+  pi.endLabelDraw(nullptr, road);
+  const int spiralNumber = road->plan().at(1)->number();
+  KxDbAlignmentLabel spiral(KxAg::kStyleLabelSpiral, ZcDbObjectId::kNull, spiralNumber, 0.5, roadId);
+  spiral.initLabelDraw(nullptr, road);
+  EXPECT_NEAR(LabelNum(L"Длина"), 40.0, 1e-6);
+  EXPECT_NEAR(std::fabs(LabelNum(L"Конец - Радиус")), 200.0, 1e-6);
+  spiral.endLabelDraw(nullptr, road);
+
+  // A point on the corner alignment looking at the road 10 m aside.
+  KxDbAlignment* a = open(ZcDb::kForRead);
+  KxDbAlignmentLabel on(KxAg::kStyleLabelPointOn, ZcDbObjectId::kNull, id);
+  on.placement().initDistance(30.0);
+  on.setAlignment(roadId);
+  road->close();
+  on.initLabelDraw(nullptr, a);
+  EXPECT_NEAR(LabelNum(L"Значение междупутья"), 10.0, 1e-6);  // the road runs 10 m beside
+  EXPECT_NE(LabelText(L"Другая трасса - Название"), CString(L"<none>"));
+  on.endLabelDraw(nullptr, a);
+  a->close();
+  // The other alignment erased: its values are gone, the station stays.
+  ASSERT_EQ(zcdbOpenObject(road, roadId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(road->erase(), Zcad::eOk);
+  road->close();
+  a = open(ZcDb::kForRead);
+  on.initLabelDraw(nullptr, a);
+  EXPECT_EQ(LabelNum(L"Значение междупутья"), -1e20);
+  EXPECT_NE(LabelText(L"Значение пикета"), CString(L"<none>"));
+  on.endLabelDraw(nullptr, a);
+  a->close();
+}
