@@ -27,6 +27,7 @@
 class KxDbNet;
 class KxDbSegmentInfo;
 class ZcDbDwgFiler;
+class ZcGiWorldDraw;
 
 // No kind derives from a casing: its destructor is not virtual.
 class KxDbCase final {
@@ -42,6 +43,9 @@ public:
   // the id, the drawn width or the version.
   void copyFrom(const KxDbCase* other);
 
+  // The outline in plan by the net's casing drawing kind: a closed band (0),
+  // sides with ticks at the ends (1 turned, 2 straight) or bare sides (3).
+  virtual int draw2d(ZcGiWorldDraw* draw) const;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
@@ -94,6 +98,10 @@ public:
   // elevation at the net's point nearest to it; and the parameter of a
   // point's projection on a side.
   ZcGePoint3d pointAtParam(double param, int side) const;
+
+  // True when the plan point lies inside the outline (a ray along +X
+  // crosses it an odd number of times).
+  virtual bool isInside(const ZcGePoint3d& point) const;
   double paramAtPoint(const ZcGePoint3d& point, int side) const;
 
 protected:

@@ -4,10 +4,16 @@
 #include "KxDbSegmentInfo.h"
 
 #include <db/DwgFiler.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Ray.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
 #include <db/HostApplicationServices.h>
 #include <primitives/KxObServices.h>
 
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -116,6 +122,23 @@ void KxDbCase::getCorners(ZcGePoint2d& p1, ZcGePoint2d& p2, ZcGePoint2d& p3, ZcG
   p3 = e - w;
 }
 
+bool KxDbCase::isInside(const ZcGePoint3d& point) const {
+  ZcGePoint2d p1, p2, p3, p4;
+  getCorners(p1, p2, p3, p4);
+  ZcDbPolyline outline;
+  outline.addVertexAt(0, p1, m_dBulge);
+  outline.addVertexAt(1, p2, 0.0);
+  outline.addVertexAt(2, p3, -m_dBulge);
+  outline.addVertexAt(3, p4, 0.0);
+  outline.setClosed(true);
+  ZcDbRay ray;
+  ray.setBasePoint(ZcGePoint3d(point.x, point.y, 0.0));
+  ray.setUnitDir(ZcGeVector3d::kXAxis);
+  ZcGePoint3dArray crossings;
+  if (outline.intersectWith(&ray, ZcDb::kOnBothOperands, crossings) != Zcad::eOk) return false;
+  return crossings.length() % 2 == 1;
+}
+
 void KxDbCase::sideOf(int side, ZcGePoint2d& from, ZcGePoint2d& to) const {
   ZcGePoint2d p1, p2, p3, p4;
   getCorners(p1, p2, p3, p4);
@@ -194,4 +217,65 @@ Zcad::ErrorStatus KxDbCase::dwgInFields(ZcDbDwgFiler* filer) {
   }
   m_nVersion = version;
   return filer->filerStatus();
+}
+
+// --- plan drawing ---
+
+int KxDbCase::draw2d(ZcGiWorldDraw* draw) const {
+  const KxDbNet* net = ownerNet();
+  if (draw == nullptr || net == nullptr) return 0;
+  ZcGePoint2d p1, p2, p3, p4;
+  getCorners(p1, p2, p3, p4);
+  const double t = kxobGetOutputScale(WorkingDatabase()) * net->getDrawCaseWidth();
+  const double b = m_dBulge;
+  draw->subEntityTraits().setColor(net->colorIndex());
+  const ZcDbObjectId layer = draw->subEntityTraits().layerId();
+  auto emit = [&](ZcDbPolyline& pl) {
+    pl.setColorIndex(net->colorIndex());
+    if (!layer.isNull()) pl.setLayer(layer);
+    draw->geometry().draw(&pl);
+  };
+  const int kind = net->typeCase();
+  if (kind == 0) {
+    ZcDbPolyline band;
+    band.addVertexAt(0, p1, b);
+    band.addVertexAt(1, p2, 0.0);
+    band.addVertexAt(2, p3, -b);
+    band.addVertexAt(3, p4, 0.0);
+    band.setClosed(true);
+    emit(band);
+    return 1;
+  }
+  if (kind == 3) {
+    ZcDbPolyline left, right;
+    left.addVertexAt(0, p1, b);
+    left.addVertexAt(1, p2, 0.0);
+    right.addVertexAt(0, p3, -b);
+    right.addVertexAt(1, p4, 0.0);
+    emit(left);
+    emit(right);
+    return 1;
+  }
+  const double s = b != 0.0 ? -1.0 : 1.0;
+  const double turn = kind == 1 ? std::numbers::pi / 4.0 : 0.0;
+  auto tick = [&](const ZcGePoint2d& at, const ZcGePoint2d& away, double angle) {
+    ZcGeVector2d d = at - away;
+    if (d.length() <= 0.0) return at;
+    d.rotateBy(angle);
+    return at + d.normal() * t;
+  };
+  const ZcGePoint2d t1 = tick(p1, p4, s * turn), t2 = tick(p2, p3, -s * turn);
+  const ZcGePoint2d t3 = tick(p3, p2, s * turn), t4 = tick(p4, p1, -s * turn);
+  ZcDbPolyline left, right;
+  left.addVertexAt(0, t1, 0.0);
+  left.addVertexAt(1, p1, b);
+  left.addVertexAt(2, p2, 0.0);
+  left.addVertexAt(3, t2, 0.0);
+  right.addVertexAt(0, t3, 0.0);
+  right.addVertexAt(1, p3, -b);
+  right.addVertexAt(2, p4, 0.0);
+  right.addVertexAt(3, t4, 0.0);
+  emit(left);
+  emit(right);
+  return 1;
 }

@@ -1,0 +1,289 @@
+// The plan drawing of a net: the pipe line cut at wells, name inscriptions
+// and breaks (several parallel pipes when asked), the name inscriptions,
+// then the vertices, casings, station marks and channels.
+#include "KxDbNet.h"
+
+#include "KxDbCase.h"
+#include "KxDbChannel.h"
+#include "KxDbSegmentInfo.h"
+#include "KxDbVertex.h"
+
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Text.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxObServices.h>
+#include <toolkit/KxUtCoordinateTransformation.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kPlanTol = 1e-10;
+
+ZcDbDatabase* PlanWorkingDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+// A text style record of the name that is no shape file.
+bool PlanTextStyle(const CString& name, ZcDbObjectId& id, double& oblique, double& width) {
+  ZcDbDatabase* db = PlanWorkingDatabase();
+  ZcDbTextStyleTable* table = nullptr;
+  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
+  ZcDbTextStyleTableRecord* record = nullptr;
+  bool found = false;
+  if (table->getAt(name.GetString(), record, ZcDb::kForRead) == Zcad::eOk) {
+    if (!record->isShapeFile()) {
+      id = record->objectId();
+      oblique = record->obliquingAngle();
+      width = record->xScale();
+      found = true;
+    }
+    record->close();
+  }
+  table->close();
+  return found;
+}
+
+// The farthest of the crossings from the vertex's own point.
+ZcGePoint2d PlanFarthest(const ZcArray<ZcGePoint2d>& points, const ZcGePoint2d& from) {
+  ZcGePoint2d best = points[0];
+  for (int i = 1; i < points.length(); ++i)
+    if (points[i].distanceTo(from) > best.distanceTo(from)) best = points[i];
+  return best;
+}
+
+}  // namespace
+
+bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
+  assertReadEnabled();
+  if (draw == nullptr) return true;
+  if (draw->isDragging()) m_bSnapReady = 0;
+  draw->subEntityTraits().setLayer(layerId());
+  m_bIs2dMode = 1;
+  const int n = numVerts();
+  if (n == 0) return true;
+  if (n == 1) {
+    m_vertices[0]->draw2d(draw);
+    m_bSnapReady = 1;
+    return true;
+  }
+  const double os = kxobGetOutputScale(PlanWorkingDatabase());
+  const double ls = linetypeScale();
+  const double lineWidth = draw->isDragging() ? 0.0 : os * ls * m_dPipeLineWidth;
+
+  // The drawing works on a copy of the inscriptions: colliding ones are
+  // left out of this drawing, not out of the net.
+  ZcArray<double> inscriptions = m_inscriptions;
+  testInscription(inscriptions, 1);
+  KxDb3dPolyline working(1.0, 0.0);
+  ZcArray<int> flags;
+  get3dPolyline(working, &flags, nullptr);
+  const int lastLocal = working.numVerts() - 1;
+
+  // 4. Wells cut the line.
+  std::vector<double> cuts;
+  bool startCut = false, endCut = false;
+  const int parts = numPartOfNet();
+  std::vector<std::unique_ptr<KxDb3dPolyline>> partLines;
+  std::vector<int> partStart;
+  for (int k = 0; k < parts; ++k) {
+    partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));
+    KxDb3dPolyline& part = *partLines.back();
+    int s = 0, e = 0;
+    if (getPartOfNet(k, part, s, e) == 0 || part.numVerts() < 2) {
+      partStart.push_back(s);
+      continue;
+    }
+    partStart.push_back(s);
+    auto planPoint = [&part](int i) {
+      ZcGePoint3d p;
+      part.getPointAt(i, p);
+      return ZcGePoint2d(p.x, p.y);
+    };
+    auto cutAt = [&](const ZcGePoint2d& at) {
+      double t = 0.0;
+      if (part.getParamAtPoint(ZcGePoint3d(at.x, at.y, part.polyline()->elevation()), t) != Zcad::eOk) return false;
+      cuts.push_back(s + t);
+      return true;
+    };
+    const int first = static_cast<int>(convertParamToGlobal(s, working, flags));
+    if (first >= 0 && first < n) {
+      double bulge = 0.0;
+      part.getBulgeAt(0, bulge);
+      ZcArray<ZcGePoint2d> points;
+      ZcGePoint2d own;
+      m_polyline.getPointAt(static_cast<unsigned int>(first), own);
+      if (m_vertices[first]->getIntersectPoint(planPoint(0), planPoint(1), bulge, points) != 0 && !points.isEmpty()) {
+        if (cutAt(PlanFarthest(points, own)) && first == 0) startCut = true;
+      } else if (m_vertices[first]->isBreakEntity() != 0 && first != 0) {
+        cuts.push_back(s);
+      }
+    }
+    const int last = static_cast<int>(ceil(convertParamToGlobal(e, working, flags)));
+    if (last >= 0 && last < n) {
+      const int m = part.numVerts();
+      double bulge = 0.0;
+      part.getBulgeAt(m - 2, bulge);
+      ZcArray<ZcGePoint2d> points;
+      ZcGePoint2d own;
+      m_polyline.getPointAt(static_cast<unsigned int>(last), own);
+      if (m_vertices[last]->getIntersectPoint(planPoint(m - 2), planPoint(m - 1), bulge, points) != 0 &&
+          !points.isEmpty()) {
+        if (cutAt(PlanFarthest(points, own)) && last == n - 1) endCut = true;
+      } else if (m_vertices[last]->isBreakEntity() != 0) {
+        cuts.push_back(e);
+      }
+    }
+  }
+  if (!startCut) cuts.push_back(0.0);
+  if (!endCut) cuts.push_back(lastLocal);
+
+  // 5-7. Text style (Standard when the net's is missing), gap length,
+  // normal.
+  ZcDbObjectId styleId;
+  double oblique = 0.0, widthFactor = 1.0;
+  if (!PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor))
+    PlanTextStyle(CString(L"Standard"), styleId, oblique, widthFactor);
+  const double gap = nameTextWidth(os * ls * m_dNameTextHeight + m_dPipeLineWidth) + 0.3;
+  ZcGePoint3d up(0.0, 0.0, 1.0);
+  kxutTransToWcs(up);
+  const double normalSign = up.z < 0.0 ? -1.0 : 1.0;
+
+  // 8. Inscriptions: a gap in the line and the name text.
+  for (int i = 0; i < inscriptions.length(); ++i) {
+    const double x = convertParamToLocal(inscriptions[i], working, flags);
+    if (x < 0.0) continue;
+    for (int k = 0; k < parts; ++k) {
+      KxDb3dPolyline& part = *partLines[k];
+      const int s = partStart[k];
+      if (part.numVerts() < 2 || x < s || ceil(x) > s + part.numVerts() - 1) continue;
+      const double t = x - s;
+      ZcGePoint3d p;
+      double d = 0.0;
+      ZcGeVector3d deriv;
+      if (part.getPointAtParam(t, p) != Zcad::eOk || part.getDistAtParam(t, d) != Zcad::eOk ||
+          part.getFirstDeriv(t, deriv) != Zcad::eOk)
+        break;
+      if (part.segType(static_cast<int>(std::min<double>(std::floor(t), part.numVerts() - 2))) ==
+          KxDb3dPolyline::kArc)
+        deriv = -deriv;
+      double a = std::atan2(deriv.y, deriv.x);
+      double screen = a;
+      while (screen < 0.0) screen += 2.0 * std::numbers::pi;
+      // Never upside down on the screen.
+      if (screen > 94.0 * std::numbers::pi / 180.0 && screen < 274.0 * std::numbers::pi / 180.0) a -= std::numbers::pi;
+      double t0 = 0.0, t1 = 0.0;
+      if (part.getParamAtDist(d - gap / 2.0, t0) == Zcad::eOk) cuts.push_back(s + t0);
+      if (part.getParamAtDist(d + gap / 2.0, t1) == Zcad::eOk) cuts.push_back(s + t1);
+      ZcDbText text;
+      text.setTextString(m_strTypeNet.GetString());
+      if (!styleId.isNull()) text.setTextStyle(styleId);
+      text.setHeight(m_dNameTextHeight);
+      text.setNormal(ZcGeVector3d(0.0, 0.0, normalSign));
+      text.setOblique(0.0);
+      text.setWidthFactor(widthFactor);
+      text.setRotation(normalSign < 0.0 ? std::numbers::pi - a : a);
+      text.setColor(color());
+      text.setHorizontalMode(ZcDb::kTextMid);
+      text.setVerticalMode(ZcDb::kTextVertMid);
+      text.setPosition(ZcGePoint3d(p.x, p.y, 0.0));
+      text.setAlignmentPoint(ZcGePoint3d(p.x, p.y, 0.0));
+      text.adjustAlignment(PlanWorkingDatabase());
+      text.setLayer(layerId());
+      draw->geometry().draw(&text);
+      break;
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+
+  // 10. Breaks inside a drawn interval split it.
+  for (int i = 0; i < m_breakStarts.length(); ++i) {
+    if (m_breakStarts[i] > m_breakEnds[i]) continue;
+    const double u = convertParamToLocal(m_breakStarts[i], working, flags);
+    const double v = convertParamToLocal(m_breakEnds[i], working, flags);
+    for (std::size_t j = 0; j + 1 < cuts.size(); ++j) {
+      if (cuts[j] < u && u < cuts[j + 1] && cuts[j] < v && v < cuts[j + 1]) {
+        cuts.insert(cuts.begin() + static_cast<std::ptrdiff_t>(j) + 1, {u, v});
+        break;
+      }
+    }
+  }
+
+  // 11. The pieces, span by span.
+  auto drawSpan = [&](const ZcGePoint2d& a, const ZcGePoint2d& b, double bulge, const KxDbSegmentInfo* record) {
+    ZcDbPolyline span;
+    span.addVertexAt(0, a, bulge);
+    span.addVertexAt(1, b, 0.0);
+    span.setConstantWidth(lineWidth);
+    span.setColorIndex(colorIndex());
+    span.setLinetype(linetypeId());
+    span.setLinetypeScale(ls);
+    span.setLayer(layerId());
+    const int count = record != nullptr ? std::max(record->pipeCount(), record->cableCount()) : 1;
+    if (count <= 1 || m_bDrawMultiPipe == 0) {
+      draw->geometry().draw(&span);
+      return;
+    }
+    for (int c = -(count - 1); c <= count - 1; c += 2) {
+      if (c == 0) {
+        draw->geometry().draw(&span);
+        continue;
+      }
+      ZcDbVoidPtrArray offsets;
+      if (span.getOffsetCurves(os * ls * c * m_dPipeLineWidth, offsets) == Zcad::eOk && !offsets.isEmpty()) {
+        auto* line = static_cast<ZcDbEntity*>(offsets[0]);
+        if (auto* pl = ZcDbPolyline::cast(line)) pl->setConstantWidth(lineWidth);
+        line->setColorIndex(colorIndex());
+        line->setLinetype(linetypeId());
+        line->worldDraw(draw);
+      }
+      for (int q = 0; q < offsets.length(); ++q) delete static_cast<ZcDbEntity*>(offsets[q]);
+    }
+  };
+  for (std::size_t j = 0; j + 1 < cuts.size(); j += 2) {
+    const double from = cuts[j], to = cuts[j + 1];
+    if (!(to > from)) continue;
+    int number = 0;
+    if (getPartOfNetNumber(convertParamToGlobal(from, working, flags), number) == 0 || number >= parts) continue;
+    const KxDb3dPolyline& part = *partLines[number];
+    const double s = partStart[number];
+    const double a = std::max(0.0, from - s), b = std::min<double>(to - s, part.numVerts() - 1);
+    for (int m = static_cast<int>(std::floor(a)); m < part.numVerts() - 1 && m < b; ++m) {
+      const double t0 = std::max<double>(a, m), t1 = std::min<double>(b, m + 1);
+      if (!(t1 - t0 > kPlanTol)) continue;
+      ZcGePoint3d p0, p1;
+      part.getPointAtParam(t0, p0);
+      part.getPointAtParam(t1, p1);
+      double bulge = 0.0;
+      part.getBulgeAt(m, bulge);
+      // A piece of an arc keeps its share of the sweep (the parameter runs
+      // with the angle).
+      if (std::fabs(bulge) > kPlanTol && t1 - t0 < 1.0 - kPlanTol) bulge = std::tan(std::atan(bulge) * (t1 - t0));
+      const double global = convertParamToGlobal(s + (t0 + t1) / 2.0, working, flags);
+      const KxDbSegmentInfo* record = segmentInfo(std::min(static_cast<int>(std::floor(global)), n - 2));
+      drawSpan(ZcGePoint2d(p0.x, p0.y), ZcGePoint2d(p1.x, p1.y), bulge, record);
+    }
+  }
+
+  // 12. The vertices, casings, station marks and channels.
+  for (int i = 0; i < n; ++i) m_vertices[i]->draw2d(draw);
+  for (int i = 0; i < m_segments.length(); ++i)
+    for (int k = 0; k < m_segments[i]->numberCases(); ++k) m_segments[i]->getCase(k)->draw2d(draw);
+  if (m_nStationDrawingStatus != 0) createInscriprionStations(draw);
+  for (int i = 0; i < n - 1 && i < m_segments.length(); ++i)
+    if (m_segments[i]->isInChannel() != 0) m_segments[i]->getChannel()->draw2d(draw);
+  m_bSnapReady = 1;
+  return true;
+}
