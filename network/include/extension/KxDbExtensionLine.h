@@ -90,6 +90,7 @@ protected:
   bool getSecondPoint(ZcGePoint3d& point) const;
 
 private:
+  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
   void drawText(ZcGiWorldDraw* draw, const CString& text, double h, double c, const ZcGeVector3d& direction,
                 const ZcGeVector3d& normal, const ZcGePoint3d& position, const ZcGiTextStyle& style) const;
 

@@ -247,7 +247,7 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
         if (auto* pl = ZcDbPolyline::cast(line)) pl->setConstantWidth(lineWidth);
         line->setColorIndex(colorIndex());
         line->setLinetype(linetypeId());
-        line->worldDraw(draw);
+        draw->geometry().draw(line);
       }
       for (int q = 0; q < offsets.length(); ++q) delete static_cast<ZcDbEntity*>(offsets[q]);
     }

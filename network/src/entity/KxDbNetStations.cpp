@@ -219,7 +219,9 @@ CString KxDbNet::getStringCornerVertex(const KxDbVertex* vertex, int forward) co
     return CString();
   const ZcGeVector3d ob(b.x - o.x, b.y - o.y, 0.0), oa(a.x - o.x, a.y - o.y, 0.0);
   if (ob.length() <= 0.0 || oa.length() <= 0.0) return CString();
-  const int angle = static_cast<int>(ob.angleTo(oa) * 180.0 / std::numbers::pi);
+  // Whole degrees; a hair of slack so that 150 degrees computed as
+  // 149.9999999 stays 150.
+  const int angle = static_cast<int>(ob.angleTo(oa) * 180.0 / std::numbers::pi + 1e-7);
   const int turn = std::abs(180 - angle);
   const ZcGePoint2d a2(a.x, a.y), b2(b.x, b.y), v2(o.x, o.y);
   const int side = forward != 0 ? directionTurn(b2, v2, a2) : directionTurn(a2, v2, b2);

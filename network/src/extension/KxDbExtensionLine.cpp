@@ -5,6 +5,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/DxfFiler.h>
+#include <db/MemoryDwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
@@ -455,6 +456,19 @@ Zcad::ErrorStatus KxDbExtensionLine::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbExtensionLine::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  // A record that fails leaves the line as it was.
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
+  dwgOutFields(&saved);
+  const Zcad::ErrorStatus es = readFields(filer);
+  if (es != Zcad::eOk) {
+    const std::vector<std::uint8_t> bytes = saved.buffer();
+    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), ZcDb::kCopyFiler, database());
+    readFields(&back);
+  }
+  return es;
+}
+
+Zcad::ErrorStatus KxDbExtensionLine::readFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   std::int16_t version = 0;
   if (filer->readInt16(&version) != Zcad::eOk) return filer->filerStatus();

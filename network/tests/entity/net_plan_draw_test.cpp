@@ -1,0 +1,170 @@
+// The plan drawing of a net captured: the pipe line cut at wells, name
+// inscriptions and breaks, parallel pipes, and the node scheme block.
+#include "KxDbNet.h"
+#include "KxDbSegmentInfo.h"
+#include "KxDbVertex.h"
+#include "KxNtHooks.h"
+
+#include "NetworkTestSupport.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Text.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using nttest::Build;
+using nttest::Line;
+
+class NetPlanDraw : public ::testing::Test {
+protected:
+  void SetUp() override { db = nttest::OpenDrawing()->database(); }
+  void TearDown() override { nttest::CloseDrawings(); }
+  ZcDbDatabase* db = nullptr;
+};
+
+struct Drawn {
+  std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> spans;  // two-vertex polylines
+  std::vector<CString> texts;
+  int others = 0;
+};
+
+// The net's own line pieces (two-vertex polylines on the X axis or offset
+// from it), texts and the rest.
+Drawn Capture(KxDbNet& net) {
+  KxGiWorldDraw capture;
+  net.worldDraw(&capture);
+  ZcDbVoidPtrArray entities;
+  capture.entityArray(entities);
+  Drawn out;
+  for (int i = 0; i < entities.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(entities[i]));
+    if (auto* pl = ZcDbPolyline::cast(e.get()); pl != nullptr && pl->numVerts() == 2 && !pl->isClosed()) {
+      ZcGePoint2d a, b;
+      pl->getPointAt(0u, a);
+      pl->getPointAt(1u, b);
+      out.spans.emplace_back(a, b);
+    } else if (auto* t = ZcDbText::cast(e.get())) {
+      out.texts.emplace_back(t->textStringConst());
+    } else {
+      ++out.others;
+
+    }
+  }
+  std::sort(out.spans.begin(), out.spans.end(), [](const auto& l, const auto& r) {
+    return l.first.y != r.first.y ? l.first.y < r.first.y : l.first.x < r.first.x;
+  });
+  return out;
+}
+
+TEST_F(NetPlanDraw, LineIsCutAtWellsBreaksAndInscriptions) {
+  KxDbNet net;
+  Build(net, Line(4));  // 0, 10, 20, 30 on the X axis
+  Drawn plain = Capture(net);
+  ASSERT_EQ(plain.spans.size(), 3u);  // span by span
+  EXPECT_NEAR(plain.spans.front().first.x, 0.0, 1e-9);
+  EXPECT_NEAR(plain.spans.back().second.x, 30.0, 1e-9);
+
+  // A well of drawn diameter 2 at x = 10: the line stops at its rim.
+  auto* well = net.changeTypeVertex(1, KxDbVertex::kShaft);
+  ASSERT_NE(well, nullptr);
+  kxnt::wellHooks().setDrawnSize(well, 2.0, 2.0, 1.0);
+  Drawn cut = Capture(net);
+  bool beforeRim = false, afterRim = false;
+  for (const auto& [a, b] : cut.spans) {
+    if (std::fabs(b.x - 9.0) < 1e-6 && std::fabs(a.x) < 1e-9) beforeRim = true;
+    if (std::fabs(a.x - 11.0) < 1e-6) afterRim = true;
+    EXPECT_FALSE(a.x > 9.0 + 1e-6 && a.x < 11.0 - 1e-6) << a.x;  // nothing inside the well
+  }
+  EXPECT_TRUE(beforeRim);
+  EXPECT_TRUE(afterRim);
+
+  // A break from 2.25 to 2.75 leaves x 22.5 .. 27.5 undrawn.
+  ASSERT_EQ(net.addBreakOfNet(2.25, 2.75), 1);
+  Drawn broken = Capture(net);
+  for (const auto& [a, b] : broken.spans) {
+    const double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+    EXPECT_FALSE(lo < 27.5 - 1e-6 && hi > 22.5 + 1e-6) << lo << " " << hi;
+  }
+
+  // The name written at 2.0 + ... leaves a gap as long as the text plus 0.3.
+  net.deleteBreakOfNet(0);
+  net.setTypeNet(L"В1");
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(25, 0, 0)), 1);
+  Drawn named = Capture(net);
+  ASSERT_EQ(named.texts.size(), 1u);
+  EXPECT_EQ(named.texts[0], CString(L"В1"));
+  double gapFrom = 0, gapTo = 0;
+  for (const auto& [a, b] : named.spans) {
+    if (std::fabs(b.x - 25.0) < 5.0 && b.x < 25.0) gapFrom = b.x;
+    if (std::fabs(a.x - 25.0) < 5.0 && a.x > 25.0) gapTo = a.x;
+  }
+  EXPECT_NEAR((gapFrom + gapTo) / 2.0, 25.0, 1e-6);
+  EXPECT_NEAR(gapTo - gapFrom, net.nameTextWidth(net.nameTextHeight() + net.pipeLineWidth()) + 0.3, 1e-6);
+}
+
+TEST_F(NetPlanDraw, ParallelPipes) {
+  KxDbNet net;
+  Build(net, Line(2));
+  net.setDrawMultiPipe(1);
+  const double w = net.pipeLineWidth();
+  struct Case {
+    int pipes;
+    std::vector<double> offsets;
+  };
+  for (const Case& c : {Case{1, {0.0}}, Case{2, {-w, w}}, Case{3, {-2 * w, 0.0, 2 * w}}}) {
+    net.segmentInfo(0)->setPipeCount(c.pipes);
+    Drawn d = Capture(net);
+    std::vector<double> ys;
+    for (const auto& [a, b] : d.spans) ys.push_back(a.y);
+    std::sort(ys.begin(), ys.end());
+    ASSERT_EQ(ys.size(), c.offsets.size()) << c.pipes;
+    for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], c.offsets[i], 1e-9) << c.pipes;
+  }
+}
+
+TEST_F(NetPlanDraw, NodeSchemeBlockFitsTheWell) {
+  // A block 2 wide at a well drawn 1.5 across: scale 0.75.
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* block = new ZcDbBlockTableRecord();
+  block->setName(L"УЗЕЛ");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
+  table->close();
+  auto* line = new ZcDbLine(ZcGePoint3d(-1, 0, 0), ZcGePoint3d(1, 0, 0));
+  block->appendZcDbEntity(line);
+  line->close();
+  block->close();
+  KxDbNet net;
+  Build(net, Line(3));
+  KxDbVertex* well = net.changeTypeVertex(1, KxDbVertex::kShaft);
+  kxnt::wellHooks().setDrawnSize(well, 1.5, 2.0, 1.0);
+  KxDbNodeScheme* scheme = well->nodeScheme();
+  scheme->setBlockName(L"УЗЕЛ");
+  EXPECT_EQ(scheme->blockScale(), 0.75);
+  KxGiWorldDraw capture;
+  EXPECT_EQ(scheme->draw2d(&capture), 0);  // not defined yet
+  scheme->setScheme(L"У-1");
+  EXPECT_EQ(scheme->draw2d(&capture), 1);
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  ASSERT_EQ(drawn.length(), 1);
+  auto* l = ZcDbLine::cast(static_cast<ZcDbEntity*>(drawn[0]));
+  ASSERT_NE(l, nullptr);
+  EXPECT_NEAR(l->startPoint().distanceTo(l->endPoint()), 1.5, 1e-9);
+  EXPECT_NEAR(l->startPoint().x, 10.0 - 0.75, 1e-9);
+  delete static_cast<ZcDbEntity*>(drawn[0]);
+  scheme->setBlockName(L"нет блока");
+  EXPECT_EQ(scheme->draw2d(&capture), 0);
+}
+
+}  // namespace
