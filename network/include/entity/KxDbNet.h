@@ -238,6 +238,9 @@ public:
   // indexes of its ends. 0 for a part number outside the net.
   int getPartOfNet(int index, KxDb3dPolyline& part, int& first, int& last) const;
   int getPartOfNetNumber(double param, int& number) const;
+  // The vertices that bound the parts: the body vertices, with the first
+  // and last vertex added when they are not bodies.
+  void partBounds(ZcArray<int>& bounds) const;
   // A new net (caller owns) holding vertices a..b of this one.
   KxDbNet* getPartOfNetDrawing(int a, int b) const;
 

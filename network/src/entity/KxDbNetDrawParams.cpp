@@ -5,6 +5,7 @@
 
 #include "KxDbVertex.h"
 #include "KxNtHooks.h"
+#include "KxNtWorkingIndex.h"
 
 #include <gi/TextStyle.h>
 #include <primitives/KxDb3dPolyline.h>
@@ -58,9 +59,15 @@ int KxDbNet::testInscription(ZcArray<double>& list, int remove) const {
   const double size = m_dNameTextHeight * linetypeScale() * InscOutputScale(*this);
   const double t = nameTextWidth(size + m_dPipeLineWidth);
   const int n = numVerts();
-  auto planAt = [this](double p, ZcGePoint2d& at) {
+  // One working polyline for every position.
+  KxDb3dPolyline working(1.0, 0.0);
+  ZcArray<int> flags;
+  get3dPolyline(working, &flags, nullptr);
+  const KxNtWorkingIndex index(working, flags);
+  auto planAt = [&](double p, ZcGePoint2d& at) {
     ZcGePoint3d q;
-    if (getPointAtParam(p, q) != Zcad::eOk) return false;
+    const double local = index.toLocal(p);
+    if (local < 0.0 || working.getPointAtParam(local, q) != Zcad::eOk) return false;
     at.set(q.x, q.y);
     return true;
   };

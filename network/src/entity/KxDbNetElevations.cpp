@@ -167,20 +167,23 @@ double KxDbNet::grade(double param) const {
 
 namespace {
 
-// The vertices that bound parts: the body vertices, with the net's ends in
-// front and behind when they are not bodies.
 std::vector<int> NtPartBounds(const KxDbNet& net) {
-  std::vector<int> bounds;
-  const int n = net.numVerts();
-  for (int i = 0; i < n; ++i)
-    if (net.vertex(i)->isBreakEntity() != 0) bounds.push_back(i);
-  if (n == 0) return bounds;
-  if (bounds.empty() || bounds.front() != 0) bounds.insert(bounds.begin(), 0);
-  if (bounds.back() != n - 1 || bounds.size() == 1) bounds.push_back(n - 1);
-  return bounds;
+  ZcArray<int> list;
+  net.partBounds(list);
+  return std::vector<int>(list.begin(), list.end());
 }
 
 }  // namespace
+
+void KxDbNet::partBounds(ZcArray<int>& bounds) const {
+  bounds.setLogicalLength(0);
+  const int n = numVerts();
+  for (int i = 0; i < n; ++i)
+    if (m_vertices[i]->isBreakEntity() != 0) bounds.append(i);
+  if (n == 0) return;
+  if (bounds.isEmpty() || bounds[0] != 0) bounds.insertAt(0, 0);
+  if (bounds.last() != n - 1 || bounds.length() == 1) bounds.append(n - 1);
+}
 
 int KxDbNet::numPartOfNet() const {
   assertReadEnabled();

@@ -7,6 +7,7 @@
 #include "KxDbChannel.h"
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
+#include "KxNtWorkingIndex.h"
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
@@ -92,21 +93,41 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   get3dPolyline(working, &flags, nullptr);
   const int lastLocal = working.numVerts() - 1;
 
-  // 4. Wells cut the line.
+  // 4. Wells cut the line. The parts, their working ranges and all
+  // conversions come from one working polyline, tabled once.
+  const KxNtWorkingIndex index(working, flags);
   std::vector<double> cuts;
   bool startCut = false, endCut = false;
-  const int parts = numPartOfNet();
+  ZcArray<int> bounds;
+  partBounds(bounds);
+  const int parts = bounds.length() - 1;
   std::vector<std::unique_ptr<KxDb3dPolyline>> partLines;
-  std::vector<int> partStart;
+  std::vector<int> partStart, partEnd;
   for (int k = 0; k < parts; ++k) {
     partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));
     KxDb3dPolyline& part = *partLines.back();
-    int s = 0, e = 0;
-    if (getPartOfNet(k, part, s, e) == 0 || part.numVerts() < 2) {
-      partStart.push_back(s);
-      continue;
+    const int bs = bounds[k], be = bounds[k + 1];
+    ZcGePoint3d from, to;
+    double bulge = 0.0;
+    for (int j = bs; j < be; ++j) {
+      if (getSegment(j, from, to, bulge) == 0) break;
+      part.addVertexAt(part.numVerts(), from, bulge);
+    }
+    if (be > bs) part.addVertexAt(part.numVerts(), to, 0.0);
+    int s = index.centre(bs), e = index.centre(be);
+    ZcGePoint2d vs, ve;
+    m_polyline.getPointAt(static_cast<unsigned int>(bs), vs);
+    m_polyline.getPointAt(static_cast<unsigned int>(be), ve);
+    if (part.numVerts() >= 2) {
+      ZcGePoint3d ps, pe;
+      part.getPointAt(0, ps);
+      part.getPointAt(part.numVerts() - 1, pe);
+      if (std::hypot(ps.x - vs.x, ps.y - vs.y) > kPlanTol) ++s;
+      if (std::hypot(pe.x - ve.x, pe.y - ve.y) > kPlanTol) --e;
     }
     partStart.push_back(s);
+    partEnd.push_back(e);
+    if (part.numVerts() < 2) continue;
     auto planPoint = [&part](int i) {
       ZcGePoint3d p;
       part.getPointAt(i, p);
@@ -118,7 +139,7 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
       cuts.push_back(s + t);
       return true;
     };
-    const int first = static_cast<int>(convertParamToGlobal(s, working, flags));
+    const int first = static_cast<int>(index.toGlobal(s));
     if (first >= 0 && first < n) {
       double bulge = 0.0;
       part.getBulgeAt(0, bulge);
@@ -131,7 +152,7 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
         cuts.push_back(s);
       }
     }
-    const int last = static_cast<int>(ceil(convertParamToGlobal(e, working, flags)));
+    const int last = static_cast<int>(ceil(index.toGlobal(e)));
     if (last >= 0 && last < n) {
       const int m = part.numVerts();
       double bulge = 0.0;
@@ -163,9 +184,11 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
 
   // 8. Inscriptions: a gap in the line and the name text.
   for (int i = 0; i < inscriptions.length(); ++i) {
-    const double x = convertParamToLocal(inscriptions[i], working, flags);
+    const double x = index.toLocal(inscriptions[i]);
     if (x < 0.0) continue;
-    for (int k = 0; k < parts; ++k) {
+    // The last part starting at or before x.
+    const auto after = std::upper_bound(partStart.begin(), partStart.end(), static_cast<int>(std::floor(x)));
+    for (int k = static_cast<int>(after - partStart.begin()) - 1; k >= 0 && k < parts; k = -1) {
       KxDb3dPolyline& part = *partLines[k];
       const int s = partStart[k];
       if (part.numVerts() < 2 || x < s || ceil(x) > s + part.numVerts() - 1) continue;
@@ -203,7 +226,6 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
       text.adjustAlignment(PlanWorkingDatabase());
       text.setLayer(layerId());
       draw->geometry().draw(&text);
-      break;
     }
   }
   std::sort(cuts.begin(), cuts.end());
@@ -211,8 +233,8 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   // 10. Breaks inside a drawn interval split it.
   for (int i = 0; i < m_breakStarts.length(); ++i) {
     if (m_breakStarts[i] > m_breakEnds[i]) continue;
-    const double u = convertParamToLocal(m_breakStarts[i], working, flags);
-    const double v = convertParamToLocal(m_breakEnds[i], working, flags);
+    const double u = index.toLocal(m_breakStarts[i]);
+    const double v = index.toLocal(m_breakEnds[i]);
     for (std::size_t j = 0; j + 1 < cuts.size(); ++j) {
       if (cuts[j] < u && u < cuts[j + 1] && cuts[j] < v && v < cuts[j + 1]) {
         cuts.insert(cuts.begin() + static_cast<std::ptrdiff_t>(j) + 1, {u, v});
@@ -255,8 +277,13 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   for (std::size_t j = 0; j + 1 < cuts.size(); j += 2) {
     const double from = cuts[j], to = cuts[j + 1];
     if (!(to > from)) continue;
-    int number = 0;
-    if (getPartOfNetNumber(convertParamToGlobal(from, working, flags), number) == 0 || number >= parts) continue;
+    // The part holding the piece's start: a bound belongs to the part that
+    // starts there, the last vertex to the last part.
+    const double global = index.toGlobal(from);
+    if (global < 0.0) continue;
+    const auto above = std::upper_bound(bounds.begin(), bounds.end(), global,
+                                        [](double g, int b) { return g < b; });
+    const int number = std::clamp(static_cast<int>(above - bounds.begin()) - 1, 0, parts - 1);
     const KxDb3dPolyline& part = *partLines[number];
     const double s = partStart[number];
     const double a = std::max(0.0, from - s), b = std::min<double>(to - s, part.numVerts() - 1);
@@ -271,8 +298,8 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
       // A piece of an arc keeps its share of the sweep (the parameter runs
       // with the angle).
       if (std::fabs(bulge) > kPlanTol && t1 - t0 < 1.0 - kPlanTol) bulge = std::tan(std::atan(bulge) * (t1 - t0));
-      const double global = convertParamToGlobal(s + (t0 + t1) / 2.0, working, flags);
-      const KxDbSegmentInfo* record = segmentInfo(std::min(static_cast<int>(std::floor(global)), n - 2));
+      const double middle = index.toGlobal(s + (t0 + t1) / 2.0);
+      const KxDbSegmentInfo* record = segmentInfo(std::clamp(static_cast<int>(std::floor(middle)), 0, n - 2));
       drawSpan(ZcGePoint2d(p0.x, p0.y), ZcGePoint2d(p1.x, p1.y), bulge, record);
     }
   }
