@@ -165,6 +165,18 @@ TEST_F(NetPlanDraw, NodeSchemeBlockFitsTheWell) {
   delete static_cast<ZcDbEntity*>(drawn[0]);
   scheme->setBlockName(L"нет блока");
   EXPECT_EQ(scheme->draw2d(&capture), 0);
+  // A block of no width cannot be fitted to the well: drawn unscaled.
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* flat = new ZcDbBlockTableRecord();
+  flat->setName(L"ТОЧКА");
+  ASSERT_EQ(table->add(blockId, flat), Zcad::eOk);
+  table->close();
+  auto* upright = new ZcDbLine(ZcGePoint3d(0, -1, 0), ZcGePoint3d(0, 1, 0));
+  flat->appendZcDbEntity(upright);
+  upright->close();
+  flat->close();
+  scheme->setBlockName(L"ТОЧКА");
+  EXPECT_EQ(scheme->blockScale(), 1.0);
 }
 
 }  // namespace
