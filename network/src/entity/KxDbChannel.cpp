@@ -12,6 +12,7 @@
 #include <primitives/KxObServices.h>
 
 #include <algorithm>
+#include <cmath>
 
 #include "KxDbNet.h"
 #include "KxDbSegmentInfo.h"
@@ -119,14 +120,84 @@ int KxDbChannel::draw2d(ZcGiWorldDraw* draw) const {
   const ZcGeVector2d v = ZcGeVector2d(-chord.y, chord.x).normal() * b;
   draw->subEntityTraits().setColor(net->colorIndex());
   const ZcDbObjectId layer = draw->subEntityTraits().layerId();
-  for (double side : {-1.0, 1.0}) {
+  struct Wall {
+    ZcGePoint2d start, end;
+    bool startCut = false, endCut = false;
+  } walls[2];  // 0 the right wall, 1 the left
+  for (int w = 0; w < 2; ++w) {
+    const double side = w == 0 ? -1.0 : 1.0;
     const ZcGePoint2d s = from + v * side, e = to + v * side;
     // Three chords long until the wells at both ends cut it.
     const ZcGePoint2d farS = s - chord, farE = e + chord;
-    ZcGePoint2d start = s, end = e, cut;
-    if (ChannelCut(net->vertex(index), farS, farE, farE, cut)) start = cut;
-    if (ChannelCut(net->vertex(index + 1), farS, farE, farS, cut)) end = cut;
-    ZcDbLine wall(ZcGePoint3d(start.x, start.y, 0.0), ZcGePoint3d(end.x, end.y, 0.0));
+    Wall& wall = walls[w];
+    wall.start = s;
+    wall.end = e;
+    ZcGePoint2d cut;
+    if (ChannelCut(net->vertex(index), farS, farE, farE, cut)) {
+      wall.start = cut;
+      wall.startCut = true;
+    }
+    if (ChannelCut(net->vertex(index + 1), farS, farE, farS, cut)) {
+      wall.end = cut;
+      wall.endCut = true;
+    }
+  }
+  // Joins with the channels of the neighbouring spans: each wall meets the
+  // same-side wall of its neighbour (the neighbour's chord moved by this
+  // channel's half-width).
+  auto crossing = [](const ZcGePoint2d& a0, const ZcGePoint2d& a1, const ZcGePoint2d& b0, const ZcGePoint2d& b1,
+                     ZcGePoint2d& x) {
+    const ZcGeVector2d r = a1 - a0, q = b1 - b0;
+    const double den = r.x * q.y - r.y * q.x;
+    if (std::fabs(den) < 1e-12) return false;
+    const double t = ((b0.x - a0.x) * q.y - (b0.y - a0.y) * q.x) / den;
+    x = a0 + r * t;
+    return true;
+  };
+  const int n = net->numVerts();
+  auto neighbourChord = [&](int span, ZcGePoint2d& a, ZcGePoint2d& c) {
+    ZcGePoint3d a3, c3;
+    if (!ChannelChord(*net, span, a3, c3)) return false;
+    a.set(a3.x, a3.y);
+    c.set(c3.x, c3.y);
+    return a.distanceTo(c) > 0.0;
+  };
+  const KxDbSegmentInfo* previous = net->segmentInfo(index - 1);
+  const KxDbSegmentInfo* next = net->segmentInfo(index + 1);
+  ZcGePoint2d a, c, x;
+  if (n > 2 && index > 0 && previous != nullptr && previous->isInChannel() != 0 && neighbourChord(index - 1, a, c)) {
+    const ZcGeVector2d pv = ZcGeVector2d(-(c - a).y, (c - a).x).normal() * b;
+    for (int w = 0; w < 2; ++w) {
+      const double side = w == 0 ? -1.0 : 1.0;
+      Wall& wall = walls[w];
+      const ZcGePoint2d pa = a + pv * side, pc = c + pv * side;
+      if (!crossing(wall.start, wall.end, pa, pc, x)) continue;
+      const double length = wall.start.distanceTo(wall.end);
+      if ((length > wall.end.distanceTo(x) || !wall.startCut) && x.distanceTo(wall.start) < x.distanceTo(wall.end) &&
+          x.distanceTo(pc) < x.distanceTo(pa)) {
+        wall.start = x;
+        wall.startCut = true;
+      }
+    }
+  }
+  if (index < n - 2 && next != nullptr && next->isInChannel() != 0 && neighbourChord(index + 1, a, c)) {
+    const ZcGeVector2d nv = ZcGeVector2d(-(c - a).y, (c - a).x).normal() * b;
+    for (int w = 0; w < 2; ++w) {
+      const double side = w == 0 ? -1.0 : 1.0;
+      Wall& wall = walls[w];
+      const ZcGePoint2d na = a + nv * side, nc = c + nv * side;
+      if (!crossing(wall.start, wall.end, na, nc, x)) continue;
+      const double length = wall.start.distanceTo(wall.end);
+      if ((length > wall.start.distanceTo(x) || !wall.endCut) && x.distanceTo(wall.end) < x.distanceTo(wall.start) &&
+          x.distanceTo(na) < x.distanceTo(nc)) {
+        wall.end = x;
+        wall.endCut = true;
+      }
+    }
+  }
+  for (int w = 0; w < 2; ++w) {
+    ZcDbLine wall(ZcGePoint3d(walls[w].start.x, walls[w].start.y, 0.0),
+                  ZcGePoint3d(walls[w].end.x, walls[w].end.y, 0.0));
     wall.setColorIndex(net->colorIndex());
     if (!layer.isNull()) wall.setLayer(layer);
     draw->geometry().draw(&wall);

@@ -180,3 +180,47 @@ TEST_F(NetPlanDraw, NodeSchemeBlockFitsTheWell) {
 }
 
 }  // namespace
+
+namespace {
+
+// The walls a channel draws, as plan segments.
+std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> Walls(const KxDbNet& net, int span) {
+  KxGiWorldDraw capture;
+  net.segmentInfo(span)->getChannel()->draw2d(&capture);
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> walls;
+  for (int i = 0; i < drawn.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+    if (auto* l = ZcDbLine::cast(e.get()))
+      walls.emplace_back(ZcGePoint2d(l->startPoint().x, l->startPoint().y), ZcGePoint2d(l->endPoint().x, l->endPoint().y));
+  }
+  return walls;
+}
+
+TEST_F(NetPlanDraw, ChannelWallsEndAtWellsAndMeetAtCorners) {
+  KxDbNet net;
+  Build(net, {{0, 0}, {20, 0}, {20, 20}});
+  net.setDrawChannelWidth(1.0);
+  net.segmentInfo(0)->setInChannel(1);
+  // Without wells the walls run the chord, one unit to each side.
+  auto walls = Walls(net, 0);
+  ASSERT_EQ(walls.size(), 2u);
+  EXPECT_TRUE(walls[0].first.isEqualTo(ZcGePoint2d(0, -1)));
+  EXPECT_TRUE(walls[1].second.isEqualTo(ZcGePoint2d(20, 1)));
+  // A well of drawn diameter 4 at the start: the walls start on its ring.
+  KxDbVertex* well = net.changeTypeVertex(0, KxDbVertex::kShaft);
+  kxnt::wellHooks().setDrawnSize(well, 4.0, 2.0, 1.0);
+  walls = Walls(net, 0);
+  ASSERT_EQ(walls.size(), 2u);
+  for (const auto& w : walls) EXPECT_NEAR(w.first.distanceTo(ZcGePoint2d(0, 0)), 2.0, 1e-6);
+  // With the next span in a channel too, the outer (right) walls meet at
+  // the mitre point (21, -1).
+  net.segmentInfo(1)->setInChannel(1);
+  walls = Walls(net, 0);
+  EXPECT_TRUE(walls[0].second.isEqualTo(ZcGePoint2d(21, -1), ZcGeTol())) << walls[0].second.x << " " << walls[0].second.y;
+  const auto after = Walls(net, 1);
+  EXPECT_TRUE(after[0].first.isEqualTo(ZcGePoint2d(21, -1))) << after[0].first.x << " " << after[0].first.y;
+}
+
+}  // namespace
