@@ -33,6 +33,9 @@ public:
   // The two walls along the segment's chord in plan, cut at the wells; 0
   // without an owner segment.
   virtual int draw2d(ZcGiWorldDraw* draw) const;
+  // A rectangular tube along the segment's chord from its start to its end
+  // elevation (cut at the wells); 0 without an owner segment.
+  virtual int draw3d(ZcGiWorldDraw* draw) const;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // Nothing is read without an owner segment.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);

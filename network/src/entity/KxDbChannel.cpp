@@ -204,3 +204,46 @@ int KxDbChannel::draw2d(ZcGiWorldDraw* draw) const {
   }
   return 1;
 }
+
+// --- 3D ---
+
+int KxDbChannel::draw3d(ZcGiWorldDraw* draw) const {
+  if (m_pOwnerSegment == nullptr || draw == nullptr) return 0;
+  const KxDbNet* net = m_pOwnerSegment->ownerNet();
+  if (net == nullptr) return 0;
+  const int index = net->segmentIndex(m_pOwnerSegment);
+  ZcGePoint3d from3, to3;
+  if (index < 0 || !ChannelChord(*net, index, from3, to3)) return 1;
+  const double os = kxobGetOutputScale(nullptr);
+  const int n = std::max(m_pOwnerSegment->pipeCount(), m_pOwnerSegment->cableCount());
+  const bool pipe = net->isPipe() != 0;
+  double extra = 0.0;
+  if (net->isDrawMultiPipe() != 0) extra = (n - 1) * (pipe ? os * m_pOwnerSegment->pipeDiam() : 0.1);
+  ZcGePoint2d s(from3.x, from3.y), e(to3.x, to3.y);
+  ZcArray<ZcGePoint2d> points;
+  if (KxDbVertex* v = net->vertex(index); v != nullptr && v->getIntersectPoint(s, e, 0.0, points) != 0 && !points.isEmpty())
+    s = points[0];
+  points.setLogicalLength(0);
+  if (KxDbVertex* v = net->vertex(index + 1); v != nullptr && v->getIntersectPoint(s, e, 0.0, points) != 0 &&
+                                             !points.isEmpty())
+    e = points[0];
+  const ZcGePoint3d start(s.x, s.y, m_pOwnerSegment->zInStartOfSegment());
+  const ZcGePoint3d end(e.x, e.y, m_pOwnerSegment->zInEndOfSegment());
+  const ZcGeVector3d d = end - start;
+  if (d.length() <= 0.0) return 1;
+  ZcGeVector2d side(-d.y, d.x);
+  if (side.length() <= 0.0) return 1;
+  side = side.normal() * (os * 0.5 + extra);
+  const double h = pipe ? os * m_pOwnerSegment->pipeDiam() : 0.2;
+  const ZcGeVector3d u(side.x, side.y, 0.0), up(0.0, 0.0, h);
+  const ZcGePoint3d corners[5] = {start - u, start - u + up, start + u + up, start + u, start - u};
+  draw->subEntityTraits().setThickness(d.length());
+  for (int i = 0; i < 4; ++i) {
+    ZcDbLine edge(corners[i], corners[i + 1]);
+    edge.setNormal(d.normal());
+    edge.setThickness(d.length());
+    edge.worldDraw(draw);
+  }
+  draw->subEntityTraits().setThickness(0.0);
+  return 1;
+}

@@ -12,7 +12,9 @@
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Text.h>
+#include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
+#include "KxDbChannel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -221,6 +223,13 @@ TEST_F(NetPlanDraw, ChannelWallsEndAtWellsAndMeetAtCorners) {
   EXPECT_TRUE(walls[0].second.isEqualTo(ZcGePoint2d(21, -1), ZcGeTol())) << walls[0].second.x << " " << walls[0].second.y;
   const auto after = Walls(net, 1);
   EXPECT_TRUE(after[0].first.isEqualTo(ZcGePoint2d(21, -1))) << after[0].first.x << " " << after[0].first.y;
+  // In 3D the channel is a tube of four extruded edges along its span.
+  kxp::RecordingDraw tube;
+  EXPECT_EQ(net.segmentInfo(1)->getChannel()->draw3d(&tube), 1);
+  EXPECT_EQ(tube.count(kxp::GiCall::Polyline), 4);
+  KxDbChannel loose;
+  EXPECT_EQ(loose.draw3d(&tube), 0);
+  EXPECT_EQ(loose.draw2d(&tube), 0);
 }
 
 }  // namespace
