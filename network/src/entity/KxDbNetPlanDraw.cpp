@@ -15,6 +15,7 @@
 #include <db/TextStyleTableRecord.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Text.h>
+#include <ed/Ucs.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
@@ -55,6 +56,23 @@ bool PlanTextStyle(const CString& name, ZcDbObjectId& id, double& oblique, doubl
   }
   table->close();
   return found;
+}
+
+// The angle on the screen of a plan direction at angle `a`: the direction
+// carried from world to display coordinates as a displacement.
+double PlanScreenAngle(double a) {
+  resbuf from{}, to{};
+  from.restype = RTSHORT;
+  from.resval.rint = 0;  // world
+  to.restype = RTSHORT;
+  to.resval.rint = 2;  // display
+  ads_point o = {0.0, 0.0, 0.0}, x = {std::cos(a), std::sin(a), 0.0}, wo = {0.0, 0.0, 0.0}, wx = {0.0, 0.0, 0.0};
+  double screen = a;
+  if (zcedTrans(o, &from, &to, 0, wo) == RTNORM && zcedTrans(x, &from, &to, 0, wx) == RTNORM &&
+      (wx[0] != wo[0] || wx[1] != wo[1]))
+    screen = std::atan2(wx[1] - wo[1], wx[0] - wo[0]);
+  while (screen < 0.0) screen += 2.0 * std::numbers::pi;
+  return screen;
 }
 
 // The farthest of the crossings from the vertex's own point.
@@ -203,8 +221,7 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
           KxDb3dPolyline::kArc)
         deriv = -deriv;
       double a = std::atan2(deriv.y, deriv.x);
-      double screen = a;
-      while (screen < 0.0) screen += 2.0 * std::numbers::pi;
+      const double screen = PlanScreenAngle(a);
       // Never upside down on the screen.
       if (screen > 94.0 * std::numbers::pi / 180.0 && screen < 274.0 * std::numbers::pi / 180.0) a -= std::numbers::pi;
       double t0 = 0.0, t1 = 0.0;

@@ -233,3 +233,30 @@ TEST_F(NetPlanDraw, ChannelWallsEndAtWellsAndMeetAtCorners) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NetPlanDraw, NameNeverReadsUpsideDown) {
+  // A net running west: its name turns round to read from left to right.
+  for (auto [to, expected] : std::vector<std::pair<double, double>>{{30.0, 0.0}, {-30.0, 0.0}}) {
+    KxDbNet net;
+    Build(net, {{0, 0}, {to, 0}});
+    net.setTypeNet(L"В1");
+    ASSERT_EQ(net.addInscription(ZcGePoint3d(to / 2, 0, 0)), 1);
+    KxGiWorldDraw capture;
+    net.worldDraw(&capture);
+    ZcDbVoidPtrArray drawn;
+    capture.entityArray(drawn);
+    int texts = 0;
+    for (int i = 0; i < drawn.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+      if (auto* t = ZcDbText::cast(e.get())) {
+        ++texts;
+        EXPECT_NEAR(std::remainder(t->rotation() - expected, 2 * 3.141592653589793), 0.0, 1e-9) << to;
+      }
+    }
+    EXPECT_EQ(texts, 1);
+  }
+}
+
+}  // namespace
