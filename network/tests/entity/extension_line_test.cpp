@@ -7,6 +7,7 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/Polyline.h>
+#include <ge/Matrix3d.h>
 #include <gi/TextStyle.h>
 #include <primitives/KxGiWorldDraw.h>
 
@@ -40,6 +41,37 @@ TEST_F(ExtensionLine, AccessorsKeepTheLeader) {
   ZcGiTextStyle style;
   fromZcDbTextStyle(style, L"Standard");
   EXPECT_EQ(line.GetTextHeight(), style.textSize());
+}
+
+TEST_F(ExtensionLine, GripsAndTransformation) {
+  KxDbExtensionLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), L"ab", L"", false, L"Standard", false, 2.0, 1.0);
+  ZcGePoint3dArray grips;
+  ZcDbIntArray modes, ids;
+  ASSERT_EQ(line.getGripPoints(grips, modes, ids), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 3);  // base, cross, shelf end
+  EXPECT_GT(grips[2].x, 5.0);
+  EXPECT_NEAR(grips[2].y, 5.0, 1e-9);
+  ZcDbIntArray moved;
+  moved.append(0);
+  line.moveGripPointsAt(moved, ZcGeVector3d(1, 1, 0));
+  EXPECT_TRUE(line.GetCrossPoint().isEqualTo(ZcGePoint3d(6, 6, 0)));
+  // Turning the shelf grip a quarter round makes the shelf run up.
+  moved.setLogicalLength(0);
+  moved.append(2);
+  line.getGripPoints(grips = ZcGePoint3dArray(), modes, ids);
+  const ZcGeVector3d shelf = grips[2] - line.GetCrossPoint();
+  line.moveGripPointsAt(moved, ZcGeVector3d(-shelf.x, shelf.x, 0));
+  ZcGePoint3dArray after;
+  line.getGripPoints(after, modes, ids);
+  EXPECT_NEAR(after[2].x, 6.0, 1e-6);
+  EXPECT_GT(after[2].y, 6.0);
+  // A rotation moves the points, not the fixed shelf direction.
+  const ZcGePoint3d end = after[2];
+  line.transformBy(ZcGeMatrix3d::rotation(1.0, ZcGeVector3d::kZAxis, ZcGePoint3d(6, 6, 0)));
+  ZcGePoint3dArray turned;
+  line.getGripPoints(turned, modes, ids);
+  EXPECT_NEAR(turned[2].x - turned[1].x, end.x - 6.0, 1e-6);
+  EXPECT_NEAR(turned[2].y - turned[1].y, end.y - 6.0, 1e-6);
 }
 
 TEST_F(ExtensionLine, SignsAndBlanksInTheMeasuredWidth) {
