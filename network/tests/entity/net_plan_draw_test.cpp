@@ -236,6 +236,21 @@ TEST_F(NetPlanDraw, ChannelWallsEndAtWellsAndMeetAtCorners) {
 
 namespace {
 
+TEST_F(NetPlanDraw, DrawingLeavesTheNetAsItWas) {
+  // Two inscriptions too close together: the drawing leaves one out, the
+  // net keeps both; a missing text style is not replaced in the net.
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setTypeNet(L"Водопровод");
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(10.5, 0, 0)), 1);
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(11.0, 0, 0)), 1);
+  const std::vector<std::uint8_t> before = nttest::Filed(net);
+  Drawn d = Capture(net);
+  EXPECT_EQ(d.texts.size(), 1u);
+  EXPECT_EQ(net.numberInscriptions(), 2);
+  EXPECT_EQ(nttest::Filed(net), before);
+}
+
 TEST_F(NetPlanDraw, NameNeverReadsUpsideDown) {
   // A net running west: its name turns round to read from left to right.
   for (auto [to, expected] : std::vector<std::pair<double, double>>{{30.0, 0.0}, {-30.0, 0.0}}) {
