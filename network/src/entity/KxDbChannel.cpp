@@ -195,6 +195,37 @@ int KxDbChannel::draw2d(ZcGiWorldDraw* draw) const {
       }
     }
   }
+  // The pipe axes of the neighbouring spans end the walls they cross.
+  auto crossingWithin = [&crossing](const ZcGePoint2d& a0, const ZcGePoint2d& a1, const ZcGePoint2d& b0,
+                                    const ZcGePoint2d& b1, ZcGePoint2d& x) {
+    if (!crossing(a0, a1, b0, b1, x)) return false;
+    auto within = [&x](const ZcGePoint2d& p, const ZcGePoint2d& q) {
+      const ZcGeVector2d d = q - p;
+      const double len2 = d.dotProduct(d);
+      if (!(len2 > 0.0)) return false;
+      const double t = (x - p).dotProduct(d) / len2;
+      return t >= -1e-12 && t <= 1.0 + 1e-12;
+    };
+    return within(a0, a1) && within(b0, b1);
+  };
+  if (previous != nullptr && index >= 1) {
+    ZcGePoint2d p0, p1;
+    net->getPointAt(index - 1, p0);
+    net->getPointAt(index, p1);
+    for (Wall& wall : walls) {
+      if (!crossingWithin(wall.start, wall.end, p0, p1, x)) continue;
+      if (wall.start.distanceTo(wall.end) > wall.end.distanceTo(x) || !wall.startCut) wall.start = x;
+    }
+  }
+  if (next != nullptr && index + 2 < n) {
+    ZcGePoint2d p0, p1;
+    net->getPointAt(index + 1, p0);
+    net->getPointAt(index + 2, p1);
+    for (Wall& wall : walls) {
+      if (!crossingWithin(wall.start, wall.end, p0, p1, x)) continue;
+      if (wall.start.distanceTo(wall.end) > wall.start.distanceTo(x) || !wall.endCut) wall.end = x;
+    }
+  }
   for (int w = 0; w < 2; ++w) {
     ZcDbLine wall(ZcGePoint3d(walls[w].start.x, walls[w].start.y, 0.0),
                   ZcGePoint3d(walls[w].end.x, walls[w].end.y, 0.0));

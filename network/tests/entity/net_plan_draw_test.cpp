@@ -223,6 +223,9 @@ TEST_F(NetPlanDraw, ChannelWallsEndAtWellsAndMeetAtCorners) {
   EXPECT_TRUE(walls[0].second.isEqualTo(ZcGePoint2d(21, -1), ZcGeTol())) << walls[0].second.x << " " << walls[0].second.y;
   const auto after = Walls(net, 1);
   EXPECT_TRUE(after[0].first.isEqualTo(ZcGePoint2d(21, -1))) << after[0].first.x << " " << after[0].first.y;
+  // The inner (left) walls end where they cross each other.
+  EXPECT_TRUE(walls[1].second.isEqualTo(ZcGePoint2d(19, 1))) << walls[1].second.x << " " << walls[1].second.y;
+  EXPECT_TRUE(after[1].first.isEqualTo(ZcGePoint2d(19, 1))) << after[1].first.x << " " << after[1].first.y;
   // In 3D the channel is a tube of four extruded edges along its span.
   kxp::RecordingDraw tube;
   EXPECT_EQ(net.segmentInfo(1)->getChannel()->draw3d(&tube), 1);
