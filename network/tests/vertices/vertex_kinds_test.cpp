@@ -196,6 +196,22 @@ TEST(InletKinds, RainTrayBarsOffsetAndGrips) {
   EXPECT_NEAR(minY, -0.5, 1e-9);
   EXPECT_NEAR(maxY, 1.5, 1e-9);
 
+  // The corner grip dragged down to the unshifted corner's height:
+  // B' = 2 |B / 2 - e| with the shift e = 0.5 of the old B.
+  ZcArray<ZcGePoint3d> corner;
+  tray->setVectorAxis(ZcGeVector2d(0, 0));
+  tray->getGripPoints(corner, nullptr, nullptr, nullptr, nullptr);
+  ASSERT_GE(corner.length(), 2);
+  EXPECT_NEAR(corner[1].x, 9.5, 1e-12);
+  EXPECT_NEAR(corner[1].y, 1.5, 1e-12);
+  ZcArray<int> cornerIndex;
+  cornerIndex.append(1);
+  tray->moveGripPoint(cornerIndex, ZcGeVector3d(0, -0.5, 0));
+  double a = 0, b = 0;
+  tray->getDrawChamberSize(a, b);
+  EXPECT_NEAR(a, 1.0, 1e-12);
+  EXPECT_NEAR(b, 1.0, 1e-12);
+
   // A quarter turn of the rotation grip turns the axis by 90 degrees.
   tray->setVectorAxis(ZcGeVector2d(1, 0));
   ZcArray<ZcGePoint3d> grips;
