@@ -9,13 +9,17 @@
 #include "KxDbVertex.h"
 #include "KxNtWorkingIndex.h"
 
+#include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/Layout.h>
+#include <db/LayoutManager.h>
 #include <db/HostApplicationServices.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Text.h>
 #include <ed/Ucs.h>
+#include <gi/Context.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
@@ -60,7 +64,7 @@ bool PlanTextStyle(const CString& name, ZcDbObjectId& id, double& oblique, doubl
 
 // The angle on the screen of a plan direction at angle `a`: the direction
 // carried from world to display coordinates as a displacement.
-double PlanScreenAngle(double a) {
+double PlanScreenAngle(double a, ZcGiWorldDraw* draw) {
   resbuf from{}, to{};
   from.restype = RTSHORT;
   from.resval.rint = 0;  // world
@@ -71,7 +75,25 @@ double PlanScreenAngle(double a) {
   if (zcedTrans(o, &from, &to, 0, wo) == RTNORM && zcedTrans(x, &from, &to, 0, wx) == RTNORM &&
       (wx[0] != wo[0] || wx[1] != wo[1]))
     screen = std::atan2(wx[1] - wo[1], wx[0] - wo[0]);
+  // A layout plotted turned turns the screen with it.
+  ZcGiContext* context = draw != nullptr ? draw->context() : nullptr;
+  if (context != nullptr && context->isPlotGeneration()) {
+    ZcDbBlockTableRecord* block = nullptr;
+    const ZcDbObjectId blockId = kxp::LayoutManager()->getActiveLayoutBTRId(PlanWorkingDatabase());
+    if (zcdbOpenObject(block, blockId, ZcDb::kForRead) == Zcad::eOk) {
+      ZcDbLayout* layout = nullptr;
+      if (block->isLayout() && zcdbOpenObject(layout, block->getLayoutId(), ZcDb::kForRead) == Zcad::eOk) {
+        const int turn = layout->plotRotation();
+        if (turn == 1) screen += std::numbers::pi / 2.0;
+        else if (turn == 2) screen += std::numbers::pi;
+        else if (turn == 3) screen -= std::numbers::pi / 2.0;
+        layout->close();
+      }
+      block->close();
+    }
+  }
   while (screen < 0.0) screen += 2.0 * std::numbers::pi;
+  while (screen >= 2.0 * std::numbers::pi) screen -= 2.0 * std::numbers::pi;
   return screen;
 }
 
@@ -221,7 +243,7 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
           KxDb3dPolyline::kArc)
         deriv = -deriv;
       double a = std::atan2(deriv.y, deriv.x);
-      const double screen = PlanScreenAngle(a);
+      const double screen = PlanScreenAngle(a, draw);
       // Never upside down on the screen.
       if (screen > 94.0 * std::numbers::pi / 180.0 && screen < 274.0 * std::numbers::pi / 180.0) a -= std::numbers::pi;
       double t0 = 0.0, t1 = 0.0;
