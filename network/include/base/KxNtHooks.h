@@ -14,11 +14,13 @@ class KxDbVertex;
 using KxNtVertexMakeFunc = KxDbVertex* (*)(KxDbNet* net);
 // What the vertex list and the listing need of wells (vertices of the well
 // kind): set the drawn diameter and drawn chamber size; set the diameter
-// (when not negative) and, when given, the ring type; read the diameter.
+// (when not negative) and, when given, the ring type; read the diameter and
+// the drawn diameter.
 struct KxNtWellHooks {
   void (*setDrawnSize)(KxDbVertex* well, double drawDiameter, double chamberA, double chamberB) = nullptr;
   void (*setData)(KxDbVertex* well, double diameter, const CString* ringType) = nullptr;
   double (*diameter)(const KxDbVertex* well) = nullptr;
+  double (*drawnDiameter)(const KxDbVertex* well) = nullptr;
 };
 // Records at a connector that a net's vertex is joined to it.
 using KxNtConnectorJoinFunc = void (*)(KxDbVertex* connector, const CString& netName, int vertexId);

@@ -3,10 +3,6 @@
 // vertex, with its own pipe data. A plain record owned by its segment record
 // and filed inline in it.
 //
-// This form holds the data, the diameter rules, the record and the outline's
-// long sides (what labels anchored on a casing need); drawing, grips and the
-// inside test come with the net's drawing.
-//
 // Record (inside the segment record): Int16 version (2), Int32 id, Double
 // startDist, Double endDist, Double bulge, Double outer diameter, then from
 // version 2 Double inner diameter, Double nominal diameter, Double wall and
@@ -20,6 +16,7 @@
 #include <ge/Point3d.h>
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>
+#include <rx/ZcArray.h>
 #include <rx/ErrorStatus.h>
 
 #include <cstdint>
@@ -27,6 +24,7 @@
 class KxDbNet;
 class KxDbSegmentInfo;
 class ZcDbDwgFiler;
+class ZcGiWorldDraw;
 
 // No kind derives from a casing: its destructor is not virtual.
 class KxDbCase final {
@@ -42,6 +40,9 @@ public:
   // the id, the drawn width or the version.
   void copyFrom(const KxDbCase* other);
 
+  // The outline in plan by the net's casing drawing kind: a closed band (0),
+  // sides with ticks at the ends (1 turned, 2 straight) or bare sides (3).
+  virtual int draw2d(ZcGiWorldDraw* draw) const;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
@@ -94,6 +95,34 @@ public:
   // elevation at the net's point nearest to it; and the parameter of a
   // point's projection on a side.
   ZcGePoint3d pointAtParam(double param, int side) const;
+
+  // The cylinder about the pipe axis of its own span, from the axis point
+  // nearest its start to the one nearest its end (a cable span takes the
+  // casing's own outer diameter); 1, 0 without a net.
+  virtual int draw3d(ZcGiWorldDraw* draw) const;
+  // Start, end (grip type 4, kind 3) and middle (type 2, kind 4), each with
+  // the casing id.
+  virtual int getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, ZcArray<ZcGeVector2d>* directions,
+                            ZcArray<int>* kinds, ZcArray<int>* ids) const;
+  // Moves the start (0), the end (1, never below 0) or the whole casing (2,
+  // only while both ends stay on its segment); 0 without an owner segment.
+  virtual int moveGripPoint(int index, const ZcGeVector3d& offset);
+  // The closest point of the straight outline; its host status.
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& point, ZcGePoint3d& result) const;
+  // Plan and 3D distance from start to end.
+  double length2d() const;
+  double length3d() const;
+  // The y of the line through start and end at x.
+  double getYByX(double x) const;
+  // The nearer long side to the point: the nearest point on it (z 0), the
+  // side (1 when side 1 is strictly nearer) and the parameter along side 1.
+  void getPointOnSideData(const ZcGePoint3d& point, ZcGePoint3d& onSide, double& param, int& side) const;
+  // The net's plan direction at its point nearest to the side point.
+  ZcGeVector2d directionAtParam(double param, int side) const;
+
+  // True when the plan point lies inside the outline (a ray along +X
+  // crosses it an odd number of times).
+  virtual bool isInside(const ZcGePoint3d& point) const;
   double paramAtPoint(const ZcGePoint3d& point, int side) const;
 
 protected:
@@ -101,8 +130,15 @@ protected:
   // the start end, P2-P3 the far end.
   void getCorners(ZcGePoint2d& p1, ZcGePoint2d& p2, ZcGePoint2d& p3, ZcGePoint2d& p4) const;
 
+  // Signed distance along the segment from `from` to the segment's point
+  // nearest `to`.
+  double getDistForPnt(const ZcGePoint3d& from, const ZcGePoint3d& to) const;
+
 private:
   KxDbNet* ownerNet() const;
+  // The net's point at the segment start distance plus `dist`, with the
+  // net's elevation.
+  ZcGePoint3d middlePoint() const;
   ZcGePoint3d pointAtOwnDist(double dist) const;
   void sideOf(int side, ZcGePoint2d& from, ZcGePoint2d& to) const;
 

@@ -2,9 +2,6 @@
 // segment record embeds one and owns it; the segment's in-channel flag says
 // whether the segment runs in it.
 //
-// This form holds the data and the record; the drawing comes with the net's
-// drawing.
-//
 // Record (inside the segment record): Int16 version (1), Int32 id, Double
 // width, Double height, Double thickness. A net stored before version 6
 // holds no version (version 0, same fields). A version above 1 fails with
@@ -18,6 +15,7 @@
 
 class KxDbSegmentInfo;
 class ZcDbDwgFiler;
+class ZcGiWorldDraw;
 
 class KxDbChannel {
 public:
@@ -32,6 +30,12 @@ public:
   // Width, height and thickness of the other channel; the owner stays.
   void copyFrom(const KxDbChannel* other);
 
+  // The two walls along the segment's chord in plan, cut at the wells; 0
+  // without an owner segment.
+  virtual int draw2d(ZcGiWorldDraw* draw) const;
+  // A rectangular tube along the segment's chord from its start to its end
+  // elevation (cut at the wells); 0 without an owner segment.
+  virtual int draw3d(ZcGiWorldDraw* draw) const;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // Nothing is read without an owner segment.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);

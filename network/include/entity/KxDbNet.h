@@ -30,6 +30,7 @@
 #include <db/entities/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
+#include <ge/GeArrays.h>
 #include <ge/Vector3d.h>
 #include <mfc/CMap.h>
 #include <mfc/CString.h>
@@ -40,6 +41,8 @@
 #include <cstdint>
 
 class KxDb3dPolyline;
+class ZcGePlane;
+class ZcGiWorldDraw;
 class KxDbCase;
 class KxDbNetworkStyle;
 class KxDbSegmentInfo;
@@ -126,11 +129,34 @@ public:
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& givenPnt, const ZcGeVector3d& direction,
                                       ZcGePoint3d& pointOnCurve, bool extend = false) const override;
 
+  Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
+  // In plan, between the working polyline's plan polyline and the entity (a
+  // 3D polyline by its plan polyline); the selection markers are ignored.
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  // Pieces of the working polyline (new 3D polylines, caller owns).
+  Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curveSegments) const override;
+  Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curveSegments) const override;
+  // A new net (caller owns, not in a database) with every plan vertex moved
+  // to the vertex-preserving offset; its vertices take new ids and it takes
+  // a name of its own. Nothing for |distance| < 1e-10; eInvalidInput when
+  // the offset fails or changes the vertex count.
+  Zcad::ErrorStatus getOffsetCurves(double offsetDist, ZcDbVoidPtrArray& offsetCurves) const override;
+  Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double offsetDist,
+                                                    ZcDbVoidPtrArray& offsetCurves) const override;
+  // The host's projection of the working plan polyline.
+  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& projDir,
+                                      ZcDbCurve*& projCrv) const override;
+  // Flattened clones of the entities onto the world XY plane (caller owns).
+  static void projection(const ZcArray<ZcDbEntity*>& entities, ZcArray<ZcDbEntity*>& flattened);
+
   // The working 3D polyline: the vertex centres with their elevations, and
   // at vertices drawn with a body the rim points where the pipes meet it.
   // Vertex flags: 1 at a centre, 0 at a rim point; pipe flags: 1 for a span
   // of pipe, 0 inside a body. 1 when no rim point was added.
   int get3dPolyline(KxDb3dPolyline& poly, ZcArray<int>* vertexFlags = nullptr, ZcArray<int>* pipeFlags = nullptr) const;
+  // The same vertex sequence as a plan polyline (widths -1, no elevations).
+  int getPolyline(ZcDbPolyline& poly, ZcArray<int>* vertexFlags = nullptr, ZcArray<int>* pipeFlags = nullptr) const;
   // Net parameter <-> working parameter; -1 off the net or for a net of one
   // vertex. The long forms take a working polyline already built.
   double convertParamToLocal(double param) const;
@@ -141,6 +167,9 @@ public:
   // to the incoming rim of vertex i + 1 (end elevation), with the plan
   // bulge; 0 outside 0..n-2.
   int getSegment(int index, ZcGePoint3d& start, ZcGePoint3d& end, double& bulge) const;
+  // The span under a point (its closest point when it is off the net; the
+  // last vertex gives n - 2); -1 when neither gives a parameter.
+  int segmentIndex(const ZcGePoint3d& point) const;
   // The position of a record in the record list; -1 when absent.
   int segmentIndex(const KxDbSegmentInfo* record) const;
 
@@ -150,11 +179,77 @@ public:
   int getStationAtDist(double dist, double& station) const;
   // "%d+%d": whole station intervals and the metres beyond them.
   CString stationToString(double station) const;
+  // The station of a distance; -1 off the net.
+  double stationEquationAtDist(double dist) const;
+  // The distance of a station; 0 outside the net's stations.
+  int getDistAtStation(double station, double& dist) const;
+  // The station at a point or parameter; -1e20 off the net.
+  double station(const ZcGePoint3d& point) const;
+  double station(double param) const;
+  // The distances of the stations at whole intervals.
+  int getStationDist(ZcArray<double>& distances) const;
+  // "ПК" + the text without its first "м".
+  static CString correctStationString(const CString& text);
+  // Tick and "ПК" text pairs at whole intervals (none on a well); 0 when
+  // the net's text style is missing (what was made stays in the list).
+  int getStation(const CString& textStyle, const CString& colour, const CString& layer, double height,
+                 ZcArray<ZcDbEntity*>& entities) const;
+  // The station leaders (KxDbExtensionLine) at the ends, joints and turns;
+  // the caller owns them.
+  int createStationObjects(ZcArray<ZcDbEntity*>& entities) const;
+  // Draws the leaders and the ticks.
+  int createInscriprionStations(ZcGiWorldDraw* draw) const;
+  // "УП<angle>@<side>" at an inner vertex of this net, else empty.
+  CString getStringCornerVertex(const KxDbVertex* vertex, int forward) const;
+  // 1 when a, b, c turn right, -1 left, 0 undetermined.
+  static int directionTurn(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGePoint2d& c);
+  // 1 when c lies within 3.0 of the line through a and b.
+  static int isPointOnLine(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGePoint2d& c);
 
   // --- stored elevations along the net ---
   int getZInParam(double param, double& z) const;
   // 0 and z untouched when the point is not on the net.
   int getZInPoint(const ZcGePoint2d& point, double& z) const;
+
+  // Elevations by kind (KxNt::ElevationType), pipe top and bottom (with
+  // casings: the casing's outer diameter about the axis), tray (self-flowing
+  // nets only), design and existing ground; -1e20 off the net.
+  double elevation(const ZcGePoint3d& point, int kind) const;
+  double elevation(double param, int kind) const;
+  double elevationTop(const ZcGePoint3d& point, int useCases) const;
+  double elevationTop(double param, int useCases) const;
+  double elevationBottom(const ZcGePoint3d& point, int useCases) const;
+  double elevationBottom(double param, int useCases) const;
+  double elevationTray(const ZcGePoint3d& point) const;
+  double elevationTray(double param) const;
+  double elevationRed(const ZcGePoint3d& point) const;
+  double elevationRed(double param) const;
+  double elevationBlack(const ZcGePoint3d& point) const;
+  double elevationBlack(double param) const;
+  // The grade of the span, radians: atan((zE - zS) / L) along the flow; -1e20
+  // off the net.
+  double grade(const ZcGePoint3d& point) const;
+  double grade(double param) const;
+
+  // --- parts: stretches between body vertices (and the net's ends) ---
+  int numPartOfNet() const;
+  // Part i from the outgoing rim of its first body to the incoming rim of
+  // its last, with the record elevations; first and last are the working
+  // indexes of its ends. 0 for a part number outside the net.
+  int getPartOfNet(int index, KxDb3dPolyline& part, int& first, int& last) const;
+  int getPartOfNetNumber(double param, int& number) const;
+  // The vertices that bound the parts: the body vertices, with the first
+  // and last vertex added when they are not bodies.
+  void partBounds(ZcArray<int>& bounds) const;
+  // A new net (caller owns) holding vertices a..b of this one.
+  KxDbNet* getPartOfNetDrawing(int a, int b) const;
+
+  // The id, obliquing angle and width factor of a text style of the working
+  // drawing (not a shape file); the host status of a failed lookup.
+  static Zcad::ErrorStatus getTextStyleParam(const CString& name, ZcDbObjectId& id, double& oblique,
+                                             double& widthFactor);
+  // The next whole number up, with 1e-10 of slack for values just above one.
+  static double ceil(double value);
 
   // --- vertex list ---
   // A new vertex of a KxDbVertex::TypeVertex (plain without a maker for
@@ -198,6 +293,8 @@ public:
 
   // --- casings ---
   KxDbCase* findCase(int id) const;
+  // The first casing, span by span, whose outline holds the point.
+  KxDbCase* findCase(const ZcGePoint3d& point) const;
 
   // --- simple properties ---
   CString uniqueName() const;
@@ -328,7 +425,20 @@ public:
   // --- inscriptions of the net's name (net parameters) ---
   // At the net's point nearest to `point`; 1 when added.
   int addInscription(const ZcGePoint3d& point);
+  // Removes the inscription of the span under the point whose text holds
+  // it; 1 when one went.
+  int delInscription(const ZcGePoint3d& point);
   void delAllInscriptions();
+  // Takes out (remove) or reports (0 at the first) the positions of the list
+  // whose name text would touch a well or another inscription; 1 when none
+  // is left. The net itself is not changed.
+  int testInscription(ZcArray<double>& list, int remove) const;
+  // Makes this net look like `source`: drawing settings, inscriptions and
+  // breaks on the vertices both share (by id), vertex drawing settings.
+  virtual void copyDrawingParam(KxDbNet* source);
+  // The width of the net's name text at the given height in the net's text
+  // style (Standard when that is missing).
+  double nameTextWidth(double height) const;
   int numberInscriptions() const;
   double inscription(int index) const;
   void getInscriptions(ZcArray<double>& list) const;

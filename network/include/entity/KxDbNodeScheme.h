@@ -3,9 +3,6 @@
 // when its scheme text is not empty, and only a defined scheme is written
 // with its vertex.
 //
-// This form holds the data and the record; the drawing of the block comes
-// with the net's drawing.
-//
 // Record (inside the vertex record): Int16 version (1), String scheme,
 // String block name, Vector2d main direction, Vector2d offset. A net stored
 // before version 6 holds no version (version 0, no fields). A version above
@@ -15,12 +12,14 @@
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>
 #include <rx/ErrorStatus.h>
+#include <rx/ZcArray.h>
 
 #include <cstdint>
 
 class KxDbNet;
 class KxDbVertex;
 class ZcDbDwgFiler;
+class ZcGiWorldDraw;
 
 class KxDbNodeScheme {
 public:
@@ -37,8 +36,23 @@ public:
   // Block name, main direction and offset (not the scheme); 1.
   virtual int copyDrawingParam(const KxDbNodeScheme* other);
 
+  // Plan or 3D by the regeneration type and the view; 1.
+  virtual int worldDraw(ZcGiWorldDraw* draw);
+  // The block at the vertex, turned along the main direction and scaled by
+  // blockScale; its polylines take the net's pipe width, its texts are left
+  // out. 1 when drawn; 0 undefined, switched off or without the block.
+  virtual int draw2d(ZcGiWorldDraw* draw) const;
+  // Nothing in 3D; 0.
+  virtual int draw3d(ZcGiWorldDraw* draw) const;
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  // The scheme drawn into a capture (the caller owns the entities).
+  Zcad::ErrorStatus explode(ZcArray<void*>& entities, int plan) const;
+  // At a well: output scale x its drawn diameter / the block's width, so
+  // the block spans the well; 1 elsewhere, without the block or for a block
+  // of no width.
+  double blockScale() const;
 
   bool isDefined() const { return !m_strScheme.IsEmpty(); }
   CString scheme() const { return m_strScheme; }

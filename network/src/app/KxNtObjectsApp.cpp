@@ -11,6 +11,7 @@
 #include "KxDbNetworkStyle.h"
 #include "KxDbSettingsNetwork.h"
 #include "KxNtDatabaseReactor.h"
+#include "KxDbVertexKinds.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -133,11 +134,13 @@ bool KxNtObjectsApp::IsModuleARX() { return false; }
 
 void KxNtObjectsApp::RegisterDatabaseObjects() {
   for (const ClassEntry& entry : kClasses) entry.rxInit();
+  kxnt::registerVertexKinds();
   zcrxRegisterService(kServiceName);
   zcrxBuildClassHierarchy();
 }
 
 void KxNtObjectsApp::UnregisterDatabaseObjects() {
+  kxnt::unregisterVertexKinds();
   for (const ClassEntry& entry : kClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

@@ -2,12 +2,20 @@
 
 #include "KxDbNet.h"
 #include "KxDbSegmentInfo.h"
+#include "KxNtTypes.h"
 
 #include <db/DwgFiler.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Ray.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
 #include <db/HostApplicationServices.h>
 #include <primitives/KxObServices.h>
 
+#include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace {
 
@@ -116,6 +124,23 @@ void KxDbCase::getCorners(ZcGePoint2d& p1, ZcGePoint2d& p2, ZcGePoint2d& p3, ZcG
   p3 = e - w;
 }
 
+bool KxDbCase::isInside(const ZcGePoint3d& point) const {
+  ZcGePoint2d p1, p2, p3, p4;
+  getCorners(p1, p2, p3, p4);
+  ZcDbPolyline outline;
+  outline.addVertexAt(0, p1, m_dBulge);
+  outline.addVertexAt(1, p2, 0.0);
+  outline.addVertexAt(2, p3, -m_dBulge);
+  outline.addVertexAt(3, p4, 0.0);
+  outline.setClosed(true);
+  ZcDbRay ray;
+  ray.setBasePoint(ZcGePoint3d(point.x, point.y, 0.0));
+  ray.setUnitDir(ZcGeVector3d::kXAxis);
+  ZcGePoint3dArray crossings;
+  if (outline.intersectWith(&ray, ZcDb::kOnBothOperands, crossings) != Zcad::eOk) return false;
+  return crossings.length() % 2 == 1;
+}
+
 void KxDbCase::sideOf(int side, ZcGePoint2d& from, ZcGePoint2d& to) const {
   ZcGePoint2d p1, p2, p3, p4;
   getCorners(p1, p2, p3, p4);
@@ -194,4 +219,234 @@ Zcad::ErrorStatus KxDbCase::dwgInFields(ZcDbDwgFiler* filer) {
   }
   m_nVersion = version;
   return filer->filerStatus();
+}
+
+// --- plan drawing ---
+
+int KxDbCase::draw2d(ZcGiWorldDraw* draw) const {
+  const KxDbNet* net = ownerNet();
+  if (draw == nullptr || net == nullptr) return 0;
+  ZcGePoint2d p1, p2, p3, p4;
+  getCorners(p1, p2, p3, p4);
+  const double t = kxobGetOutputScale(WorkingDatabase()) * net->getDrawCaseWidth();
+  const double b = m_dBulge;
+  draw->subEntityTraits().setColor(net->colorIndex());
+  const ZcDbObjectId layer = draw->subEntityTraits().layerId();
+  auto emit = [&](ZcDbPolyline& pl) {
+    pl.setColorIndex(net->colorIndex());
+    if (!layer.isNull()) pl.setLayer(layer);
+    draw->geometry().draw(&pl);
+  };
+  const int kind = net->typeCase();
+  if (kind == 0) {
+    ZcDbPolyline band;
+    band.addVertexAt(0, p1, b);
+    band.addVertexAt(1, p2, 0.0);
+    band.addVertexAt(2, p3, -b);
+    band.addVertexAt(3, p4, 0.0);
+    band.setClosed(true);
+    emit(band);
+    return 1;
+  }
+  if (kind == 3) {
+    ZcDbPolyline left, right;
+    left.addVertexAt(0, p1, b);
+    left.addVertexAt(1, p2, 0.0);
+    right.addVertexAt(0, p3, -b);
+    right.addVertexAt(1, p4, 0.0);
+    emit(left);
+    emit(right);
+    return 1;
+  }
+  const double s = b != 0.0 ? -1.0 : 1.0;
+  const double turn = kind == 1 ? std::numbers::pi / 4.0 : 0.0;
+  auto tick = [&](const ZcGePoint2d& at, const ZcGePoint2d& away, double angle) {
+    ZcGeVector2d d = at - away;
+    if (d.length() <= 0.0) return at;
+    d.rotateBy(angle);
+    return at + d.normal() * t;
+  };
+  const ZcGePoint2d t1 = tick(p1, p4, s * turn), t2 = tick(p2, p3, -s * turn);
+  const ZcGePoint2d t3 = tick(p3, p2, s * turn), t4 = tick(p4, p1, -s * turn);
+  ZcDbPolyline left, right;
+  left.addVertexAt(0, t1, 0.0);
+  left.addVertexAt(1, p1, b);
+  left.addVertexAt(2, p2, 0.0);
+  left.addVertexAt(3, t2, 0.0);
+  right.addVertexAt(0, t3, 0.0);
+  right.addVertexAt(1, p3, -b);
+  right.addVertexAt(2, p4, 0.0);
+  right.addVertexAt(3, t4, 0.0);
+  emit(left);
+  emit(right);
+  return 1;
+}
+
+// --- lengths, sides and the closest point ---
+
+double KxDbCase::length2d() const {
+  const ZcGePoint3d s = startPoint(), e = endPoint();
+  return std::hypot(e.x - s.x, e.y - s.y);
+}
+
+double KxDbCase::length3d() const { return startPoint().distanceTo(endPoint()); }
+
+double KxDbCase::getYByX(double x) const {
+  const ZcGePoint3d s = startPoint(), e = endPoint();
+  if (std::fabs(e.x - s.x) < 1e-12) return s.y;
+  return s.y + (e.y - s.y) * (x - s.x) / (e.x - s.x);
+}
+
+double KxDbCase::getDistForPnt(const ZcGePoint3d& from, const ZcGePoint3d& to) const {
+  KxDbNet* net = ownerNet();
+  if (net == nullptr) return 0.0;
+  ZcGePoint3d s, e;
+  double bulge = 0.0;
+  if (net->getSegment(net->segmentIndex(m_pOwnerSegment), s, e, bulge) == 0) return 0.0;
+  ZcDbPolyline plan;
+  plan.addVertexAt(0, ZcGePoint2d(s.x, s.y), bulge);
+  plan.addVertexAt(1, ZcGePoint2d(e.x, e.y), 0.0);
+  ZcGePoint3d closest;
+  double dTo = 0.0, dFrom = 0.0;
+  if (plan.getClosestPointTo(ZcGePoint3d(to.x, to.y, 0.0), closest, false) != Zcad::eOk ||
+      plan.getDistAtPoint(closest, dTo) != Zcad::eOk)
+    return 0.0;
+  ZcGePoint3d closestFrom;
+  if (plan.getClosestPointTo(ZcGePoint3d(from.x, from.y, 0.0), closestFrom, false) != Zcad::eOk ||
+      plan.getDistAtPoint(closestFrom, dFrom) != Zcad::eOk)
+    return 0.0;
+  return dTo - dFrom;
+}
+
+ZcGePoint3d KxDbCase::middlePoint() const { return pointAtOwnDist((m_dStartDist + m_dEndDist) / 2.0); }
+
+void KxDbCase::getPointOnSideData(const ZcGePoint3d& point, ZcGePoint3d& onSide, double& param, int& side) const {
+  ZcGePoint2d p1, p2, p3, p4;
+  getCorners(p1, p2, p3, p4);
+  const ZcGePoint2d p(point.x, point.y);
+  auto foot = [&p](const ZcGePoint2d& a, const ZcGePoint2d& b, double& t) {
+    const ZcGeVector2d d = b - a;
+    const double len2 = d.dotProduct(d);
+    t = len2 > 0.0 ? std::clamp((p - a).dotProduct(d) / len2, 0.0, 1.0) : 0.0;
+    return a + d * t;
+  };
+  double t1 = 0.0, t0 = 0.0;
+  const ZcGePoint2d f1 = foot(p1, p2, t1), f0 = foot(p4, p3, t0);
+  side = f1.distanceTo(p) < f0.distanceTo(p) ? 1 : 0;
+  const ZcGePoint2d on = side == 1 ? f1 : f0;
+  onSide.set(on.x, on.y, 0.0);
+  param = side == 1 ? t1 : paramAtPoint(onSide, 1);
+}
+
+ZcGeVector2d KxDbCase::directionAtParam(double param, int side) const {
+  KxDbNet* net = ownerNet();
+  if (net == nullptr) return ZcGeVector2d(1.0, 0.0);
+  const ZcGePoint3d at = pointAtParam(param, side);
+  ZcGePoint3d onNet;
+  ZcGeVector3d d;
+  if (net->getClosestPointTo(ZcGePoint3d(at.x, at.y, 0.0), onNet, false) != Zcad::eOk ||
+      net->getFirstDeriv(onNet, d) != Zcad::eOk)
+    return ZcGeVector2d(1.0, 0.0);
+  return ZcGeVector2d(d.x, d.y);
+}
+
+Zcad::ErrorStatus KxDbCase::getClosestPointTo(const ZcGePoint3d& point, ZcGePoint3d& result) const {
+  ZcGePoint2d p1, p2, p3, p4;
+  getCorners(p1, p2, p3, p4);
+  ZcDbPolyline outline;
+  outline.addVertexAt(0, p1);
+  outline.addVertexAt(1, p2);
+  outline.addVertexAt(2, p3);
+  outline.addVertexAt(3, p4);
+  outline.setClosed(true);
+  return outline.getClosestPointTo(point, result, false);
+}
+
+// --- grips ---
+
+int KxDbCase::getGripPoints(ZcArray<ZcGePoint3d>& points, ZcArray<int>* types, ZcArray<ZcGeVector2d>* directions,
+                            ZcArray<int>* kinds, ZcArray<int>* ids) const {
+  const ZcGePoint3d s = startPoint(), e = endPoint(), m = middlePoint();
+  points.append(s);
+  points.append(e);
+  points.append(m);
+  if (types != nullptr) {
+    types->append(4);
+    types->append(4);
+    types->append(2);
+  }
+  if (directions != nullptr) {
+    directions->append(ZcGeVector2d(s.x - m.x, s.y - m.y));
+    directions->append(ZcGeVector2d(m.x - s.x, m.y - s.y));
+    directions->append(ZcGeVector2d(s.x - m.x, s.y - m.y));
+  }
+  if (kinds != nullptr) {
+    kinds->append(3);
+    kinds->append(3);
+    kinds->append(4);
+  }
+  if (ids != nullptr)
+    for (int i = 0; i < 3; ++i) ids->append(m_nId);
+  return 1;
+}
+
+int KxDbCase::moveGripPoint(int index, const ZcGeVector3d& offset) {
+  if (m_pOwnerSegment == nullptr) return 0;
+  KxDbNet* net = ownerNet();
+  if (net == nullptr) return 1;
+  const int grip = ((index % 3) + 3) % 3;
+  if (grip == 0) {
+    const ZcGePoint3d s = startPoint();
+    m_dStartDist = std::max(0.0, m_dStartDist + getDistForPnt(s, s + offset));
+  } else if (grip == 1) {
+    const ZcGePoint3d e = endPoint();
+    m_dEndDist = std::max(0.0, m_dEndDist + getDistForPnt(e, e + offset));
+  } else {
+    const int segment = net->segmentIndex(m_pOwnerSegment);
+    const ZcGePoint3d m = middlePoint();
+    const double d = getDistForPnt(m, m + offset);
+    double base = 0.0, p0 = 0.0, p1 = 0.0;
+    if (net->getDistAtParam(static_cast<double>(segment), base) != Zcad::eOk) return 1;
+    if (net->getParamAtDist(base + m_dStartDist + d, p0) != Zcad::eOk ||
+        net->getParamAtDist(base + m_dEndDist + d, p1) != Zcad::eOk)
+      return 1;
+    if (static_cast<int>(std::floor(p0)) != segment || static_cast<int>(std::floor(p1)) != segment) return 1;
+    m_dStartDist += d;
+    m_dEndDist += d;
+  }
+  return 1;
+}
+
+// --- 3D ---
+
+int KxDbCase::draw3d(ZcGiWorldDraw* draw) const {
+  KxDbNet* net = ownerNet();
+  if (draw == nullptr || net == nullptr) return 0;
+  // The axis of the casing's own span, rim to rim, whichever span of its
+  // part it lies on; a cable span has no pipe: the casing's own diameter.
+  const int segment = net->segmentIndex(m_pOwnerSegment);
+  ZcGePoint3d p, q;
+  double bulge = 0.0;
+  if (net->getSegment(segment, p, q, bulge) == 0) return 1;
+  double d = m_pOwnerSegment->pipeDiam();
+  if (d == KxNt::kNoValue) d = m_dDiameterOuter;
+  double zp = p.z, zq = q.z;
+  net->getZInPoint(ZcGePoint2d(p.x, p.y), zp);
+  net->getZInPoint(ZcGePoint2d(q.x, q.y), zq);
+  p.z = zp + d / 2.0;
+  q.z = zq + d / 2.0;
+  auto nearestOnAxis = [&p, &q](const ZcGePoint3d& x) {
+    const ZcGeVector3d pq = q - p;
+    const double len2 = pq.dotProduct(pq);
+    const double t = len2 > 0.0 ? std::clamp((x - p).dotProduct(pq) / len2, 0.0, 1.0) : 0.0;
+    return p + pq * t;
+  };
+  const ZcGePoint3d c1 = nearestOnAxis(startPoint()), c2 = nearestOnAxis(endPoint());
+  const ZcGeVector3d axis = c2 - c1;
+  if (axis.length() <= 0.0) return 1;
+  draw->subEntityTraits().setColor(net->colorIndex());
+  draw->subEntityTraits().setThickness(axis.length());
+  draw->geometry().circle(c1, kxobGetOutputScale(WorkingDatabase()) * d * 1.5 * 0.5, axis.normal());
+  draw->subEntityTraits().setThickness(0.0);
+  return 1;
 }

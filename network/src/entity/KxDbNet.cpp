@@ -143,7 +143,10 @@ KXNT_SET_UNCHECKED(int, setStationOrder, m_nStationOrder)
 KXNT_GET(int, StationDrawingStatus, m_nStationDrawingStatus)
 KXNT_SET_UNCHECKED(int, setStationDrawingStatus, m_nStationDrawingStatus)
 KXNT_GET(double, stationInterval, m_dStationInterval)
-KXNT_SET_UNCHECKED(double&, setStationInterval, m_dStationInterval)
+// A station interval must be positive: any other value is refused.
+void KxDbNet::setStationInterval(double& interval) {
+  if (interval > 0.0) m_dStationInterval = interval;
+}
 KXNT_GET(std::int16_t, typeCase, m_nTypeCase)
 KXNT_SET_UNCHECKED(std::int16_t, setTypeCase, m_nTypeCase)
 KXNT_GET(int, isPipe, m_bIsPipe)
@@ -525,12 +528,6 @@ bool KxDbNet::worldDraw(ZcGiWorldDraw* mode) {
       return false;
   }
   m_bGripDrag = 0;
-  return true;
-}
-
-bool KxDbNet::draw2d(ZcGiWorldDraw*) {
-  m_bIs2dMode = 1;
-  m_bSnapReady = 1;
   return true;
 }
 

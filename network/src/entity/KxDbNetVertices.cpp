@@ -399,3 +399,13 @@ KxDbCase* KxDbNet::findCase(int id) const {
   }
   return nullptr;
 }
+
+KxDbCase* KxDbNet::findCase(const ZcGePoint3d& point) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_segments.length(); ++i) {
+    const KxDbSegmentInfo* record = m_segments[i];
+    for (int k = 0; k < record->numberCases(); ++k)
+      if (record->getCase(k)->isInside(point)) return record->getCase(k);
+  }
+  return nullptr;
+}

@@ -58,7 +58,16 @@ void KxDbVertex::setDepthUnderPipe(double d) {
 }
 
 bool KxDbVertex::indexInNet(int& index) const {
-  return m_pOwnerNet != nullptr && m_pOwnerNet->getVertexIndex(m_nId, index) != 0;
+  if (m_pOwnerNet == nullptr) return false;
+  // Where the vertex was last found: walks over a net ask vertex by vertex.
+  const ZcArray<KxDbVertex*>& list = m_pOwnerNet->m_vertices;
+  if (m_nIndexHint >= 0 && m_nIndexHint < list.length() && list[m_nIndexHint] == this) {
+    index = m_nIndexHint;
+    return true;
+  }
+  if (m_pOwnerNet->getVertexIndex(m_nId, index) == 0) return false;
+  m_nIndexHint = index;
+  return true;
 }
 
 // --- the base protocol ---

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -104,15 +105,28 @@ public:
   }
 };
 
+// Keeps the module's makers of some kinds and its well and connector hooks,
+// and puts them back when it goes: tests install kinds of their own.
+struct KindsKept {
+  std::vector<std::pair<int, KxNtVertexMakeFunc>> makers;
+  KxNtWellHooks wells = kxnt::wellHooks();
+  KxNtConnectorJoinFunc join = kxnt::connectorJoinHook();
+  explicit KindsKept(std::initializer_list<int> types) {
+    for (int t : types) makers.emplace_back(t, kxnt::vertexMaker(t));
+  }
+  ~KindsKept() {
+    for (const auto& [t, make] : makers) kxnt::setVertexMaker(t, make);
+    kxnt::setWellHooks(wells);
+    kxnt::setConnectorJoinHook(join);
+  }
+};
+
 // Installs the test connector kind for the life of the object.
 struct ConnectorKind {
+  KindsKept kept{KxDbVertex::kConnector};
   ConnectorKind() {
     kxnt::setVertexMaker(KxDbVertex::kConnector, &TestConnector::make);
     kxnt::setConnectorJoinHook(&TestConnector::join);
-  }
-  ~ConnectorKind() {
-    kxnt::setVertexMaker(KxDbVertex::kConnector, nullptr);
-    kxnt::setConnectorJoinHook(nullptr);
   }
 };
 

@@ -371,20 +371,23 @@ TEST(NetRecord, NewerRecordsAreRefusedAndChangeNothing) {
 }
 
 TEST(NetRecord, KindsThatCannotBeMadeAreRefused) {
-  NetFixture fixture;
   KxDbNet made;
   nttest::Build(made, nttest::Line(3));
-  {
-    nttest::ConnectorKind kinds;
-    ASSERT_NE(made.changeTypeVertex(1, KxDbVertex::kConnector), nullptr);
-  }
+  ASSERT_NE(made.changeTypeVertex(1, KxDbVertex::kConnector), nullptr);
   const std::vector<std::uint8_t> bytes = State(made);
   KxDbNet net;
-  EXPECT_EQ(ReadAll(net, bytes), Zcad::eMakeMeProxy);
-  EXPECT_EQ(net.numVerts(), 0);
-  nttest::ConnectorKind kinds;
+  {
+    // Without the connector's maker (a module that lacks the kind).
+    nttest::KindsKept kept{KxDbVertex::kConnector};
+    kxnt::setVertexMaker(KxDbVertex::kConnector, nullptr);
+    EXPECT_EQ(ReadAll(net, bytes), Zcad::eMakeMeProxy);
+    EXPECT_EQ(net.numVerts(), 0);
+    EXPECT_EQ(made.changeTypeVertex(2, KxDbVertex::kConnector), nullptr);
+  }
   ASSERT_EQ(ReadAll(net, bytes), Zcad::eOk);
   EXPECT_EQ(net.vertex(1)->typeVertex(), KxDbVertex::kConnector);
+  // The kinds of other work are still refused.
+  EXPECT_EQ(made.changeTypeVertex(2, KxDbVertex::kChamber), nullptr);
 }
 
 TEST(NetRecord, PrefixesOfANewNet) {
@@ -510,7 +513,13 @@ TEST(NetRecord, OldLayouts) {
   // Listed wells need the well kind.
   OldFixture withWells;
   withWells.wells = {1};
-  EXPECT_EQ(ReadAll(net, withWells.write(3)), Zcad::eMakeMeProxy);
+  {
+    nttest::KindsKept kept{KxDbVertex::kShaft};
+    kxnt::setVertexMaker(KxDbVertex::kShaft, nullptr);
+    EXPECT_EQ(ReadAll(net, withWells.write(3)), Zcad::eMakeMeProxy);
+  }
+  ASSERT_EQ(ReadAll(net, withWells.write(3)), Zcad::eOk);
+  EXPECT_EQ(net.vertex(1)->isKindOf(KxDbVertex::kShaft), 1);
 }
 
 // The extension dictionary of the old layout: pipe data per segment
@@ -523,6 +532,7 @@ TEST(NetRecord, OldLayoutTakesOverItsExtensionDictionary) {
     double diameter = 0, drawn = 0;
     CString ring;
   };
+  nttest::KindsKept kept{KxDbVertex::kShaft};
   kxnt::setVertexMaker(KxDbVertex::kShaft, [](KxDbNet* n) -> KxDbVertex* { return new TestWell(n); });
   KxNtWellHooks hooks;
   hooks.setDrawnSize = [](KxDbVertex* w, double d, double, double) { static_cast<TestWell*>(w)->drawn = d; };
@@ -577,8 +587,6 @@ TEST(NetRecord, OldLayoutTakesOverItsExtensionDictionary) {
   ZcDbObject* gone = nullptr;
   EXPECT_EQ(zcdbOpenObject(gone, dictId, ZcDb::kForRead), Zcad::eWasErased);
   (void)netId;
-  kxnt::setVertexMaker(KxDbVertex::kShaft, nullptr);
-  kxnt::setWellHooks(KxNtWellHooks());
   nttest::CloseDrawings();
 }
 

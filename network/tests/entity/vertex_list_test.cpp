@@ -176,7 +176,7 @@ TEST(VertexList, RetypingKeepsTheIdAndData) {
   const int id = old->id();
   EXPECT_EQ(net.changeTypeVertex(1, KxDbVertex::kVertex), nullptr);  // same type
   EXPECT_EQ(net.changeTypeVertex(3, KxDbVertex::kConnector), nullptr);
-  EXPECT_EQ(net.changeTypeVertex(1, KxDbVertex::kShaft), nullptr);  // no well kind here
+  EXPECT_EQ(net.changeTypeVertex(1, KxDbVertex::kChamber), nullptr);  // no chamber kind here
   KxDbVertex* made = net.changeTypeVertex(1, KxDbVertex::kConnector);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(net.vertex(1), made);
@@ -262,6 +262,8 @@ TEST(VertexList, ConnectingToAConnectorOfAnotherNet) {
 }
 
 TEST(VertexList, Wells) {
+  nttest::KindsKept kept{KxDbVertex::kShaft};
+  kxnt::setVertexMaker(KxDbVertex::kShaft, nullptr);
   KxDbNet net;
   Build(net, Line(4));
   EXPECT_EQ(net.addShaft(1, 4), nullptr);  // not a well type
@@ -300,8 +302,6 @@ TEST(VertexList, Wells) {
   EXPECT_EQ(id, -1);
   EXPECT_EQ(net.removeShaft(2), 1);
   EXPECT_EQ(net.numShafts(), 0);
-  kxnt::setVertexMaker(KxDbVertex::kShaft, nullptr);
-  kxnt::setWellHooks(KxNtWellHooks());
 }
 
 TEST(VertexIds, FirstIsZeroAndReadIdsAreNeverReused) {

@@ -31,9 +31,9 @@ public:
 
 // The vertex at `index` retyped into a numbered one (same id).
 NumberedVertex* Numbered(KxDbNet& net, int index, int number) {
+  nttest::KindsKept kept{KxDbVertex::kCornerVertex};
   kxnt::setVertexMaker(KxDbVertex::kCornerVertex, &NumberedVertex::make);
   auto* made = static_cast<NumberedVertex*>(net.changeTypeVertex(index, KxDbVertex::kCornerVertex));
-  kxnt::setVertexMaker(KxDbVertex::kCornerVertex, nullptr);
   EXPECT_NE(made, nullptr);
   made->setVertexNumber(number);
   return made;

@@ -1,0 +1,109 @@
+// Curve queries and the plan drawing of a net of n vertices with a well
+// every tenth vertex: each query builds the working polyline anew (linear
+// in n); many conversions over one built polyline stay linear in total.
+#include <KxDbNet.h>
+#include <KxDbSegmentInfo.h>
+#include <KxDbVertex.h>
+#include <KxDbVertexKinds.h>
+
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <gi/RecordingDraw.h>
+#include <primitives/KxDb3dPolyline.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// A drawing to work in and the vertex kinds, once for the program.
+struct NetBenchWorld {
+  std::unique_ptr<ZcDbDatabase> db = std::make_unique<ZcDbDatabase>(true);
+  NetBenchWorld() {
+    zcdbHostApplicationServices()->setWorkingDatabase(db.get());
+    kxnt::registerVertexKinds();
+  }
+};
+
+void NetBenchSetUp() { static NetBenchWorld world; }
+
+std::unique_ptr<KxDbNet> NetBenchNet(int n) {
+  NetBenchSetUp();
+  auto net = std::make_unique<KxDbNet>();
+  for (int i = 0; i < n; ++i)
+    net->addVertexAt(i, ZcGePoint2d(10.0 * i, (i % 7) * 3.0), KxDbVertex::kVertex, KxDbNet::newVertexId());
+  for (int i = 0; i < n; ++i) net->setZInVertex(i, 100.0 - 0.01 * i);
+  for (int i = 0; i < net->numSegments(); ++i) net->segmentInfo(i)->setTypePipe(CString(L"ПЭ 110"));
+  for (int i = 0; i < n; i += 10) net->changeTypeVertex(i, KxDbVertex::kShaft);
+  net->setTypeNet(L"В1");
+  for (int i = 5; i + 1 < n; i += 50) net->addInscription(ZcGePoint3d(10.0 * i + 5.0, 0.0, 0.0));
+  return net;
+}
+
+void BM_PointAtParam(benchmark::State& state) {
+  const auto net = NetBenchNet(static_cast<int>(state.range(0)));
+  const double param = state.range(0) / 2 + 0.37;
+  for (auto _ : state) {
+    ZcGePoint3d p;
+    benchmark::DoNotOptimize(net->getPointAtParam(param, p));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PointAtParam)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+void BM_ParamAtPoint(benchmark::State& state) {
+  const auto net = NetBenchNet(static_cast<int>(state.range(0)));
+  ZcGePoint3d at;
+  net->getPointAtParam(state.range(0) / 2 + 0.37, at);
+  for (auto _ : state) {
+    double param = 0.0;
+    benchmark::DoNotOptimize(net->getParamAtPoint(at, param));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ParamAtPoint)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+void BM_ClosestPoint(benchmark::State& state) {
+  const auto net = NetBenchNet(static_cast<int>(state.range(0)));
+  const ZcGePoint3d given(5.0 * state.range(0), 40.0, 0.0);
+  for (auto _ : state) {
+    ZcGePoint3d on;
+    benchmark::DoNotOptimize(net->getClosestPointTo(given, on));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ClosestPoint)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+// 1,000 conversions both ways over one working polyline built once.
+void BM_ThousandConversions(benchmark::State& state) {
+  const auto net = NetBenchNet(static_cast<int>(state.range(0)));
+  const double last = static_cast<double>(state.range(0) - 1);
+  for (auto _ : state) {
+    KxDb3dPolyline poly(1.0, 0.0);
+    ZcArray<int> flags;
+    net->get3dPolyline(poly, &flags, nullptr);
+    double sum = 0.0;
+    for (int i = 0; i < 1000; ++i) {
+      const double local = net->convertParamToLocal(last * i / 1000.0, poly, flags);
+      sum += net->convertParamToGlobal(local, poly, flags);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_ThousandConversions)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+void BM_PlanDrawing(benchmark::State& state) {
+  const auto net = NetBenchNet(static_cast<int>(state.range(0)));
+  kxp::RecordingDraw draw;
+  for (auto _ : state) {
+    draw.clear();
+    net->worldDraw(&draw);
+    benchmark::DoNotOptimize(draw.calls().size());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_PlanDrawing)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,355 @@
+// The plan drawing of a net: the pipe line cut at wells, name inscriptions
+// and breaks (several parallel pipes when asked), the name inscriptions,
+// then the vertices, casings, station marks and channels.
+#include "KxDbNet.h"
+
+#include "KxDbCase.h"
+#include "KxDbChannel.h"
+#include "KxDbSegmentInfo.h"
+#include "KxDbVertex.h"
+#include "KxNtWorkingIndex.h"
+
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/Layout.h>
+#include <db/LayoutManager.h>
+#include <db/HostApplicationServices.h>
+#include <db/TextStyleTable.h>
+#include <db/TextStyleTableRecord.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Text.h>
+#include <ed/Ucs.h>
+#include <gi/Context.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxObServices.h>
+#include <toolkit/KxUtCoordinateTransformation.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+constexpr double kPlanTol = 1e-10;
+
+ZcDbDatabase* PlanWorkingDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+// A text style record of the name that is no shape file.
+bool PlanTextStyle(const CString& name, ZcDbObjectId& id, double& oblique, double& width) {
+  ZcDbDatabase* db = PlanWorkingDatabase();
+  ZcDbTextStyleTable* table = nullptr;
+  if (db == nullptr || db->getTextStyleTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
+  ZcDbTextStyleTableRecord* record = nullptr;
+  bool found = false;
+  if (table->getAt(name.GetString(), record, ZcDb::kForRead) == Zcad::eOk) {
+    if (!record->isShapeFile()) {
+      id = record->objectId();
+      oblique = record->obliquingAngle();
+      width = record->xScale();
+      found = true;
+    }
+    record->close();
+  }
+  table->close();
+  return found;
+}
+
+// The angle on the screen of a plan direction at angle `a`: the direction
+// carried from world to display coordinates as a displacement.
+double PlanScreenAngle(double a, ZcGiWorldDraw* draw) {
+  resbuf from{}, to{};
+  from.restype = RTSHORT;
+  from.resval.rint = 0;  // world
+  to.restype = RTSHORT;
+  to.resval.rint = 2;  // display
+  ads_point o = {0.0, 0.0, 0.0}, x = {std::cos(a), std::sin(a), 0.0}, wo = {0.0, 0.0, 0.0}, wx = {0.0, 0.0, 0.0};
+  double screen = a;
+  if (zcedTrans(o, &from, &to, 0, wo) == RTNORM && zcedTrans(x, &from, &to, 0, wx) == RTNORM &&
+      (wx[0] != wo[0] || wx[1] != wo[1]))
+    screen = std::atan2(wx[1] - wo[1], wx[0] - wo[0]);
+  // A layout plotted turned turns the screen with it.
+  ZcGiContext* context = draw != nullptr ? draw->context() : nullptr;
+  if (context != nullptr && context->isPlotGeneration()) {
+    ZcDbBlockTableRecord* block = nullptr;
+    const ZcDbObjectId blockId = kxp::LayoutManager()->getActiveLayoutBTRId(PlanWorkingDatabase());
+    if (zcdbOpenObject(block, blockId, ZcDb::kForRead) == Zcad::eOk) {
+      ZcDbLayout* layout = nullptr;
+      if (block->isLayout() && zcdbOpenObject(layout, block->getLayoutId(), ZcDb::kForRead) == Zcad::eOk) {
+        const int turn = layout->plotRotation();
+        if (turn == 1) screen += std::numbers::pi / 2.0;
+        else if (turn == 2) screen += std::numbers::pi;
+        else if (turn == 3) screen -= std::numbers::pi / 2.0;
+        layout->close();
+      }
+      block->close();
+    }
+  }
+  while (screen < 0.0) screen += 2.0 * std::numbers::pi;
+  while (screen >= 2.0 * std::numbers::pi) screen -= 2.0 * std::numbers::pi;
+  return screen;
+}
+
+// The farthest of the crossings from the vertex's own point.
+ZcGePoint2d PlanFarthest(const ZcArray<ZcGePoint2d>& points, const ZcGePoint2d& from) {
+  ZcGePoint2d best = points[0];
+  for (int i = 1; i < points.length(); ++i)
+    if (points[i].distanceTo(from) > best.distanceTo(from)) best = points[i];
+  return best;
+}
+
+}  // namespace
+
+bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
+  assertReadEnabled();
+  if (draw == nullptr) return true;
+  if (draw->isDragging()) m_bSnapReady = 0;
+  draw->subEntityTraits().setLayer(layerId());
+  m_bIs2dMode = 1;
+  const int n = numVerts();
+  if (n == 0) return true;
+  if (n == 1) {
+    m_vertices[0]->draw2d(draw);
+    m_bSnapReady = 1;
+    return true;
+  }
+  const double os = kxobGetOutputScale(PlanWorkingDatabase());
+  const double ls = linetypeScale();
+  const double lineWidth = draw->isDragging() ? 0.0 : os * ls * m_dPipeLineWidth;
+
+  // The drawing works on a copy of the inscriptions: colliding ones are
+  // left out of this drawing, not out of the net.
+  ZcArray<double> inscriptions = m_inscriptions;
+  testInscription(inscriptions, 1);
+  KxDb3dPolyline working(1.0, 0.0);
+  ZcArray<int> flags;
+  get3dPolyline(working, &flags, nullptr);
+  const int lastLocal = working.numVerts() - 1;
+
+  // 4. Wells cut the line. The parts, their working ranges and all
+  // conversions come from one working polyline, tabled once.
+  const KxNtWorkingIndex index(working, flags);
+  std::vector<double> cuts;
+  bool startCut = false, endCut = false;
+  ZcArray<int> bounds;
+  partBounds(bounds);
+  const int parts = bounds.length() - 1;
+  std::vector<std::unique_ptr<KxDb3dPolyline>> partLines;
+  std::vector<int> partStart, partEnd;
+  for (int k = 0; k < parts; ++k) {
+    partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));
+    KxDb3dPolyline& part = *partLines.back();
+    const int bs = bounds[k], be = bounds[k + 1];
+    ZcGePoint3d from, to;
+    double bulge = 0.0;
+    for (int j = bs; j < be; ++j) {
+      if (getSegment(j, from, to, bulge) == 0) break;
+      part.addVertexAt(part.numVerts(), from, bulge);
+    }
+    if (be > bs) part.addVertexAt(part.numVerts(), to, 0.0);
+    int s = index.centre(bs), e = index.centre(be);
+    ZcGePoint2d vs, ve;
+    m_polyline.getPointAt(static_cast<unsigned int>(bs), vs);
+    m_polyline.getPointAt(static_cast<unsigned int>(be), ve);
+    if (part.numVerts() >= 2) {
+      ZcGePoint3d ps, pe;
+      part.getPointAt(0, ps);
+      part.getPointAt(part.numVerts() - 1, pe);
+      if (std::hypot(ps.x - vs.x, ps.y - vs.y) > kPlanTol) ++s;
+      if (std::hypot(pe.x - ve.x, pe.y - ve.y) > kPlanTol) --e;
+    }
+    partStart.push_back(s);
+    partEnd.push_back(e);
+    if (part.numVerts() < 2) continue;
+    auto planPoint = [&part](int i) {
+      ZcGePoint3d p;
+      part.getPointAt(i, p);
+      return ZcGePoint2d(p.x, p.y);
+    };
+    auto cutAt = [&](const ZcGePoint2d& at) {
+      double t = 0.0;
+      if (part.getParamAtPoint(ZcGePoint3d(at.x, at.y, part.polyline()->elevation()), t) != Zcad::eOk) return false;
+      cuts.push_back(s + t);
+      return true;
+    };
+    const int first = static_cast<int>(index.toGlobal(s));
+    if (first >= 0 && first < n) {
+      double bulge = 0.0;
+      part.getBulgeAt(0, bulge);
+      ZcArray<ZcGePoint2d> points;
+      ZcGePoint2d own;
+      m_polyline.getPointAt(static_cast<unsigned int>(first), own);
+      if (m_vertices[first]->getIntersectPoint(planPoint(0), planPoint(1), bulge, points) != 0 && !points.isEmpty()) {
+        if (cutAt(PlanFarthest(points, own)) && first == 0) startCut = true;
+      } else if (m_vertices[first]->isBreakEntity() != 0 && first != 0) {
+        cuts.push_back(s);
+      }
+    }
+    const int last = static_cast<int>(ceil(index.toGlobal(e)));
+    if (last >= 0 && last < n) {
+      const int m = part.numVerts();
+      double bulge = 0.0;
+      part.getBulgeAt(m - 2, bulge);
+      ZcArray<ZcGePoint2d> points;
+      ZcGePoint2d own;
+      m_polyline.getPointAt(static_cast<unsigned int>(last), own);
+      if (m_vertices[last]->getIntersectPoint(planPoint(m - 2), planPoint(m - 1), bulge, points) != 0 &&
+          !points.isEmpty()) {
+        if (cutAt(PlanFarthest(points, own)) && last == n - 1) endCut = true;
+      } else if (m_vertices[last]->isBreakEntity() != 0) {
+        cuts.push_back(e);
+      }
+    }
+  }
+  if (!startCut) cuts.push_back(0.0);
+  if (!endCut) cuts.push_back(lastLocal);
+
+  // 5-7. Text style (Standard when the net's is missing), gap length,
+  // normal.
+  ZcDbObjectId styleId;
+  double oblique = 0.0, widthFactor = 1.0;
+  if (!PlanTextStyle(m_strTextStyle, styleId, oblique, widthFactor))
+    PlanTextStyle(CString(L"Standard"), styleId, oblique, widthFactor);
+  const double gap = nameTextWidth(os * ls * m_dNameTextHeight + m_dPipeLineWidth) + 0.3;
+  ZcGePoint3d up(0.0, 0.0, 1.0);
+  kxutTransToWcs(up);
+  const double normalSign = up.z < 0.0 ? -1.0 : 1.0;
+
+  // 8. Inscriptions: a gap in the line and the name text.
+  for (int i = 0; i < inscriptions.length(); ++i) {
+    const double x = index.toLocal(inscriptions[i]);
+    if (x < 0.0) continue;
+    // The last part starting at or before x.
+    const auto after = std::upper_bound(partStart.begin(), partStart.end(), static_cast<int>(std::floor(x)));
+    for (int k = static_cast<int>(after - partStart.begin()) - 1; k >= 0 && k < parts; k = -1) {
+      KxDb3dPolyline& part = *partLines[k];
+      const int s = partStart[k];
+      if (part.numVerts() < 2 || x < s || ceil(x) > s + part.numVerts() - 1) continue;
+      const double t = x - s;
+      ZcGePoint3d p;
+      double d = 0.0;
+      ZcGeVector3d deriv;
+      if (part.getPointAtParam(t, p) != Zcad::eOk || part.getDistAtParam(t, d) != Zcad::eOk ||
+          part.getFirstDeriv(t, deriv) != Zcad::eOk)
+        break;
+      if (part.segType(static_cast<int>(std::min<double>(std::floor(t), part.numVerts() - 2))) ==
+          KxDb3dPolyline::kArc)
+        deriv = -deriv;
+      double a = std::atan2(deriv.y, deriv.x);
+      const double screen = PlanScreenAngle(a, draw);
+      // Never upside down on the screen.
+      if (screen > 94.0 * std::numbers::pi / 180.0 && screen < 274.0 * std::numbers::pi / 180.0) a -= std::numbers::pi;
+      double t0 = 0.0, t1 = 0.0;
+      if (part.getParamAtDist(d - gap / 2.0, t0) == Zcad::eOk) cuts.push_back(s + t0);
+      if (part.getParamAtDist(d + gap / 2.0, t1) == Zcad::eOk) cuts.push_back(s + t1);
+      ZcDbText text;
+      text.setTextString(m_strTypeNet.GetString());
+      if (!styleId.isNull()) text.setTextStyle(styleId);
+      text.setHeight(m_dNameTextHeight);
+      text.setNormal(ZcGeVector3d(0.0, 0.0, normalSign));
+      text.setOblique(0.0);
+      text.setWidthFactor(widthFactor);
+      text.setRotation(normalSign < 0.0 ? std::numbers::pi - a : a);
+      text.setColor(color());
+      text.setHorizontalMode(ZcDb::kTextMid);
+      text.setVerticalMode(ZcDb::kTextVertMid);
+      text.setPosition(ZcGePoint3d(p.x, p.y, 0.0));
+      text.setAlignmentPoint(ZcGePoint3d(p.x, p.y, 0.0));
+      text.adjustAlignment(PlanWorkingDatabase());
+      text.setLayer(layerId());
+      draw->geometry().draw(&text);
+    }
+  }
+  std::sort(cuts.begin(), cuts.end());
+
+  // 10. Breaks inside a drawn interval split it.
+  for (int i = 0; i < m_breakStarts.length(); ++i) {
+    if (m_breakStarts[i] > m_breakEnds[i]) continue;
+    const double u = index.toLocal(m_breakStarts[i]);
+    const double v = index.toLocal(m_breakEnds[i]);
+    for (std::size_t j = 0; j + 1 < cuts.size(); ++j) {
+      if (cuts[j] < u && u < cuts[j + 1] && cuts[j] < v && v < cuts[j + 1]) {
+        cuts.insert(cuts.begin() + static_cast<std::ptrdiff_t>(j) + 1, {u, v});
+        break;
+      }
+    }
+  }
+
+  // 11. The pieces, span by span.
+  auto drawSpan = [&](const ZcGePoint2d& a, const ZcGePoint2d& b, double bulge, const KxDbSegmentInfo* record) {
+    ZcDbPolyline span;
+    span.addVertexAt(0, a, bulge);
+    span.addVertexAt(1, b, 0.0);
+    span.setConstantWidth(lineWidth);
+    span.setColorIndex(colorIndex());
+    span.setLinetype(linetypeId());
+    span.setLinetypeScale(ls);
+    span.setLayer(layerId());
+    const int count = record != nullptr ? std::max(record->pipeCount(), record->cableCount()) : 1;
+    if (count <= 1 || m_bDrawMultiPipe == 0) {
+      draw->geometry().draw(&span);
+      return;
+    }
+    for (int c = -(count - 1); c <= count - 1; c += 2) {
+      if (c == 0) {
+        draw->geometry().draw(&span);
+        continue;
+      }
+      ZcDbVoidPtrArray offsets;
+      if (span.getOffsetCurves(os * ls * c * m_dPipeLineWidth, offsets) == Zcad::eOk && !offsets.isEmpty()) {
+        auto* line = static_cast<ZcDbEntity*>(offsets[0]);
+        if (auto* pl = ZcDbPolyline::cast(line)) pl->setConstantWidth(lineWidth);
+        line->setColorIndex(colorIndex());
+        line->setLinetype(linetypeId());
+        draw->geometry().draw(line);
+      }
+      for (int q = 0; q < offsets.length(); ++q) delete static_cast<ZcDbEntity*>(offsets[q]);
+    }
+  };
+  for (std::size_t j = 0; j + 1 < cuts.size(); j += 2) {
+    const double from = cuts[j], to = cuts[j + 1];
+    if (!(to > from)) continue;
+    // The part holding the piece's start: a bound belongs to the part that
+    // starts there, the last vertex to the last part.
+    const double global = index.toGlobal(from);
+    if (global < 0.0) continue;
+    const auto above = std::upper_bound(bounds.begin(), bounds.end(), global,
+                                        [](double g, int b) { return g < b; });
+    const int number = std::clamp(static_cast<int>(above - bounds.begin()) - 1, 0, parts - 1);
+    const KxDb3dPolyline& part = *partLines[number];
+    const double s = partStart[number];
+    const double a = std::max(0.0, from - s), b = std::min<double>(to - s, part.numVerts() - 1);
+    for (int m = static_cast<int>(std::floor(a)); m < part.numVerts() - 1 && m < b; ++m) {
+      const double t0 = std::max<double>(a, m), t1 = std::min<double>(b, m + 1);
+      if (!(t1 - t0 > kPlanTol)) continue;
+      ZcGePoint3d p0, p1;
+      part.getPointAtParam(t0, p0);
+      part.getPointAtParam(t1, p1);
+      double bulge = 0.0;
+      part.getBulgeAt(m, bulge);
+      // A piece of an arc keeps its share of the sweep (the parameter runs
+      // with the angle).
+      if (std::fabs(bulge) > kPlanTol && t1 - t0 < 1.0 - kPlanTol) bulge = std::tan(std::atan(bulge) * (t1 - t0));
+      const double middle = index.toGlobal(s + (t0 + t1) / 2.0);
+      const KxDbSegmentInfo* record = segmentInfo(std::clamp(static_cast<int>(std::floor(middle)), 0, n - 2));
+      drawSpan(ZcGePoint2d(p0.x, p0.y), ZcGePoint2d(p1.x, p1.y), bulge, record);
+    }
+  }
+
+  // 12. The vertices, casings, station marks and channels.
+  for (int i = 0; i < n; ++i) m_vertices[i]->draw2d(draw);
+  for (int i = 0; i < m_segments.length(); ++i)
+    for (int k = 0; k < m_segments[i]->numberCases(); ++k) m_segments[i]->getCase(k)->draw2d(draw);
+  if (m_nStationDrawingStatus != 0) createInscriprionStations(draw);
+  for (int i = 0; i < n - 1 && i < m_segments.length(); ++i)
+    if (m_segments[i]->isInChannel() != 0) m_segments[i]->getChannel()->draw2d(draw);
+  m_bSnapReady = 1;
+  return true;
+}

@@ -1,0 +1,199 @@
+// The extension line: accessors, the measured text width, the shelf, its
+// drawing-file and DXF records.
+#include "KxDbExtensionLine.h"
+
+#include "NetworkTestSupport.h"
+
+#include <db/MemoryDwgFiler.h>
+#include <db/ResbufDxfFiler.h>
+#include <db/entities/Polyline.h>
+#include <ge/Matrix3d.h>
+#include <gi/TextStyle.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class ExtensionLine : public ::testing::Test {
+protected:
+  void SetUp() override { nttest::OpenDrawing(); }
+  void TearDown() override { nttest::CloseDrawings(); }
+};
+
+ZcGiTextStyle StandardStyle(double h) {
+  ZcGiTextStyle style;
+  fromZcDbTextStyle(style, L"Standard");
+  style.setTextSize(h);
+  return style;
+}
+
+TEST_F(ExtensionLine, AccessorsKeepTheLeader) {
+  KxDbExtensionLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), L"a", L"b", false, L"", true, 2.0, 1.0);
+  EXPECT_EQ(line.GetTextStyle(), CString(L"Standard"));
+  line.SetBasePoint(ZcGePoint3d(10, 0, 0));
+  EXPECT_TRUE(line.GetCrossPoint().isEqualTo(ZcGePoint3d(15, 5, 0)));
+  line.SetTextStyle(CString());
+  EXPECT_EQ(line.GetTextStyle(), CString(L"Standard"));
+  line.SetTextHeight(0.0);
+  ZcGiTextStyle style;
+  fromZcDbTextStyle(style, L"Standard");
+  EXPECT_EQ(line.GetTextHeight(), style.textSize());
+}
+
+TEST_F(ExtensionLine, GripsAndTransformation) {
+  KxDbExtensionLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), L"ab", L"", false, L"Standard", false, 2.0, 1.0);
+  ZcGePoint3dArray grips;
+  ZcDbIntArray modes, ids;
+  ASSERT_EQ(line.getGripPoints(grips, modes, ids), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 3);  // base, cross, shelf end
+  EXPECT_GT(grips[2].x, 5.0);
+  EXPECT_NEAR(grips[2].y, 5.0, 1e-9);
+  ZcDbIntArray moved;
+  moved.append(0);
+  line.moveGripPointsAt(moved, ZcGeVector3d(1, 1, 0));
+  EXPECT_TRUE(line.GetCrossPoint().isEqualTo(ZcGePoint3d(6, 6, 0)));
+  // Turning the shelf grip a quarter round makes the shelf run up.
+  moved.setLogicalLength(0);
+  moved.append(2);
+  line.getGripPoints(grips = ZcGePoint3dArray(), modes, ids);
+  const ZcGeVector3d shelf = grips[2] - line.GetCrossPoint();
+  line.moveGripPointsAt(moved, ZcGeVector3d(-shelf.x, shelf.x, 0));
+  ZcGePoint3dArray after;
+  line.getGripPoints(after, modes, ids);
+  EXPECT_NEAR(after[2].x, 6.0, 1e-6);
+  EXPECT_GT(after[2].y, 6.0);
+  // A rotation moves the points, not the fixed shelf direction.
+  const ZcGePoint3d end = after[2];
+  line.transformBy(ZcGeMatrix3d::rotation(1.0, ZcGeVector3d::kZAxis, ZcGePoint3d(6, 6, 0)));
+  ZcGePoint3dArray turned;
+  line.getGripPoints(turned, modes, ids);
+  EXPECT_NEAR(turned[2].x - turned[1].x, end.x - 6.0, 1e-6);
+  EXPECT_NEAR(turned[2].y - turned[1].y, end.y - 6.0, 1e-6);
+}
+
+TEST_F(ExtensionLine, SignsAndBlanksInTheMeasuredWidth) {
+  const double h = 2.0, c = 0.3;
+  const ZcGiTextStyle style = StandardStyle(h);
+  const double ab = KxDbExtensionLine::textWidth(L"ab", h, c, style);
+  const double a = KxDbExtensionLine::textWidth(L"a", h, c, style);
+  const double b = KxDbExtensionLine::textWidth(L"b", h, c, style);
+  EXPECT_NEAR(KxDbExtensionLine::textWidth(L"a$b", h, c, style), a + c + h + c + b, 1e-9);
+  EXPECT_NEAR(KxDbExtensionLine::textWidth(L"a@b", h, c, style), a + c + h + c + b, 1e-9);
+  EXPECT_GT(KxDbExtensionLine::textWidth(L"  ab", h, c, style), ab);  // blanks count
+  EXPECT_EQ(KxDbExtensionLine::textWidth(L"", h, c, style), 0.0);
+}
+
+TEST_F(ExtensionLine, ShelfRunsTowardsTheCrossPointSide) {
+  // Cross point left of the base: the shelf runs to the left.
+  KxDbExtensionLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(-5, 5, 0), L"ПК1+20", L"", false, L"Standard", true, 2.0,
+                         1.0);
+  KxGiWorldDraw capture;
+  line.worldDraw(&capture);
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  bool shelf = false;
+  for (int i = 0; i < drawn.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+    if (auto* pl = ZcDbPolyline::cast(e.get()); pl != nullptr && pl->numVerts() == 3) {
+      ZcGePoint2d q, end;
+      pl->getPointAt(1u, q);
+      pl->getPointAt(2u, end);
+      EXPECT_LT(end.x, q.x);
+      EXPECT_NEAR(end.y, q.y, 1e-12);
+      shelf = true;
+    }
+  }
+  EXPECT_TRUE(shelf);
+  // Drawing fixes nothing: a line without automatic inclination keeps its
+  // axes uncaptured.
+  KxDbExtensionLine fixed(ZcGePoint3d(0, 0, 0), ZcGePoint3d(5, 5, 0), L"x", L"", false, L"Standard", false, 2.0, 1.0);
+  const std::vector<std::uint8_t> before = nttest::Filed(fixed);
+  KxGiWorldDraw again;
+  fixed.worldDraw(&again);
+  ZcDbVoidPtrArray more;
+  again.entityArray(more);
+  for (int i = 0; i < more.length(); ++i) delete static_cast<ZcDbEntity*>(more[i]);
+  EXPECT_EQ(nttest::Filed(fixed), before);
+}
+
+TEST_F(ExtensionLine, RecordsByVersion) {
+  KxDbExtensionLine line(ZcGePoint3d(1, 2, 0), ZcGePoint3d(3, 4, 0), L"ПК0+0.00", L"ПК1+5", true, L"Standard",
+                         false, 2.6, 1.0);
+  line.setTemplate(L"{Пикет}");
+  const std::vector<std::uint8_t> bytes = nttest::Filed(line);
+  KxDbExtensionLine back;
+  ASSERT_EQ(nttest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(nttest::Filed(back), bytes);
+  EXPECT_EQ(back.getTemplate(), CString(L"{Пикет}"));
+  EXPECT_TRUE(back.GetVertical());
+  // The version word follows the entity record: 2 -> 1 drops the template,
+  // 2 -> 3 is refused.
+  // Found as the first 2 followed by the template's own bytes.
+  kxp::MemoryDwgFiler templ(ZcDb::kCopyFiler, nullptr);
+  templ.writeInt16(2);
+  templ.writeString(CString(L"{Пикет}"));
+  const std::vector<std::uint8_t> marker = templ.buffer();
+  const auto found = std::search(bytes.begin(), bytes.end(), marker.begin(), marker.end());
+  ASSERT_NE(found, bytes.end());
+  const std::size_t at = static_cast<std::size_t>(found - bytes.begin());
+  std::vector<std::uint8_t> newer = bytes;
+  newer[at] = 3;
+  KxDbExtensionLine refused;
+  EXPECT_EQ(nttest::ReadInto(refused, newer), Zcad::eMakeMeProxy);
+  kxp::MemoryDwgFiler v1(ZcDb::kCopyFiler, nullptr);
+  v1.writeBytes(bytes.data(), at);
+  v1.writeInt16(1);
+  {
+    kxp::MemoryDwgFiler rest(ZcDb::kCopyFiler, nullptr);
+    rest.writeString(CString(L"{Пикет}"));
+    const std::size_t skip = at + 2 + rest.buffer().size();
+    v1.writeBytes(bytes.data() + skip, bytes.size() - skip);
+  }
+  KxDbExtensionLine old;
+  old.setTemplate(L"kept");
+  ASSERT_EQ(nttest::ReadInto(old, v1.buffer()), Zcad::eOk);
+  EXPECT_EQ(old.getTemplate(), CString(L"kept"));
+  EXPECT_EQ(old.GetFirstText(), CString(L"ПК0+0.00"));
+  // Damaged records: a status, and the line as it was.
+  const auto counts = nttest::Mutate(bytes, 1500, [&](const std::vector<std::uint8_t>& bad) {
+    KxDbExtensionLine probe(ZcGePoint3d(9, 9, 9), ZcGePoint3d(8, 8, 8), L"p", L"q", false, L"Standard", true, 1.0, 1.0);
+    const std::vector<std::uint8_t> before = nttest::Filed(probe);
+    const Zcad::ErrorStatus es = nttest::ReadInto(probe, bad);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(nttest::Filed(probe), before);
+    }
+    return es;
+  });
+  EXPECT_GT(counts.second, 0);
+}
+
+TEST_F(ExtensionLine, DxfGroupsAreChecked) {
+  KxDbExtensionLine line(ZcGePoint3d(1, 2, 0), ZcGePoint3d(3, 4, 0), L"a", L"b", false, L"Standard", false, 2.6, 1.0);
+  kxp::ResbufDxfFiler out;
+  ASSERT_EQ(line.dxfOutFields(&out), Zcad::eOk);
+  kxp::ResbufDxfFiler in;
+  in.setItems(out.items());
+  KxDbExtensionLine back;
+  ASSERT_EQ(back.dxfInFields(&in), Zcad::eOk);
+  EXPECT_TRUE(back.GetCrossPoint().isEqualTo(ZcGePoint3d(3, 4, 0)));
+  EXPECT_EQ(back.GetSecondText(), CString(L"b"));
+  EXPECT_FALSE(back.GetAutoInclination());
+  // Every group of the line's own part is checked by its code.
+  std::vector<kxp::DxfItem> items = out.items();
+  std::size_t own = 0;
+  while (own < items.size() && !(items[own].code == 100 && items[own].s == L"KxDbExtensionLine")) ++own;
+  ASSERT_LT(own, items.size());
+  for (std::size_t k = own + 1; k < items.size(); ++k) {
+    std::vector<kxp::DxfItem> bad = items;
+    bad[k].code = 999;
+    kxp::ResbufDxfFiler wrong;
+    wrong.setItems(bad);
+    KxDbExtensionLine probe;
+    EXPECT_EQ(probe.dxfInFields(&wrong), Zcad::eInvalidDxfCode) << k;
+  }
+}
+
+}  // namespace

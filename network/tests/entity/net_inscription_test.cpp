@@ -1,0 +1,127 @@
+// The net's name inscriptions as the drawing sees them, the copy of drawing
+// settings between nets, and the casing's grips and lengths.
+#include "KxDbCase.h"
+#include "KxDbNet.h"
+#include "KxDbSegmentInfo.h"
+#include "KxDbVertex.h"
+#include "KxNtHooks.h"
+
+#include "NetworkTestSupport.h"
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+using nttest::Build;
+using nttest::Line;
+
+class NetInscriptions : public ::testing::Test {
+protected:
+  void SetUp() override { nttest::OpenDrawing(); }
+  void TearDown() override { nttest::CloseDrawings(); }
+};
+
+TEST_F(NetInscriptions, CollisionsWithEachOtherAndWells) {
+  KxDbNet net;
+  Build(net, Line(5));  // 0 .. 40 along X
+  net.setTypeNet(L"Водопровод");
+  const double t = net.nameTextWidth(net.nameTextHeight() + net.pipeLineWidth());
+  ASSERT_GT(t, 1.0);
+  // Two positions closer than the text width: the second goes.
+  ZcArray<double> list;
+  list.append(0.5);
+  list.append(0.5 + (t / 2.0) / 10.0);
+  list.append(2.5);
+  ZcArray<double> kept = list;
+  EXPECT_EQ(net.testInscription(kept, 0), 0);
+  EXPECT_EQ(kept.length(), 3);
+  EXPECT_EQ(net.testInscription(kept, 1), 1);
+  ASSERT_EQ(kept.length(), 2);
+  EXPECT_EQ(kept[1], 2.5);
+  // Beside plain vertices nothing goes; beside a well it does.
+  ZcArray<double> nearVertex;
+  nearVertex.append(3.05);
+  EXPECT_EQ(net.testInscription(nearVertex, 1), 1);
+  EXPECT_EQ(nearVertex.length(), 1);
+  net.changeTypeVertex(3, KxDbVertex::kShaft);
+  EXPECT_EQ(net.testInscription(nearVertex, 1), 1);
+  EXPECT_EQ(nearVertex.length(), 0);
+  EXPECT_EQ(net.numberInscriptions(), 0);  // the net itself is not touched
+}
+
+TEST_F(NetInscriptions, RemovalByPoint) {
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setTypeNet(L"К");
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(5, 4, 0)), 1);  // beside: its closest point
+  EXPECT_NEAR(net.inscription(0), 0.5, 1e-9);
+  EXPECT_EQ(net.delInscription(ZcGePoint3d(5, 4, 0)), 0);  // off the net
+  EXPECT_EQ(net.delInscription(ZcGePoint3d(15, 0, 0)), 0);  // another span
+  EXPECT_EQ(net.delInscription(ZcGePoint3d(5.2, 0, 0)), 1);
+  EXPECT_EQ(net.numberInscriptions(), 0);
+}
+
+TEST_F(NetInscriptions, DrawingSettingsFollowTheSharedVertices) {
+  KxDbNet source;
+  Build(source, Line(4));
+  source.setPipeLineWidth(0.9);
+  source.setNameTextHeight(3.0);
+  source.setDrawMultiPipe(1);  // not a drawing setting that is copied
+  ASSERT_EQ(source.addInscription(ZcGePoint3d(15, 0, 0)), 1);
+  ASSERT_EQ(source.addBreakOfNet(2.2, 2.6), 1);
+  source.vertex(1)->setColorIndex(3);
+  // A net holding vertices 1..3 of the source (same ids).
+  std::unique_ptr<KxDbNet> part(source.getPartOfNetDrawing(1, 3));
+  ASSERT_NE(part, nullptr);
+  part->delAllInscriptions();
+  part->copyDrawingParam(&source);
+  EXPECT_EQ(part->pipeLineWidth(), 0.9);
+  EXPECT_EQ(part->nameTextHeight(), 3.0);
+  ASSERT_EQ(part->numberInscriptions(), 1);
+  EXPECT_NEAR(part->inscription(0), 0.5, 1e-12);  // span 1 of the source is span 0 here
+  double s = 0, e = 0;
+  ASSERT_EQ(part->numBreakOfNet(), 2);  // its own copy of the break and the mapped one
+  part->getBreakOfNet(1, s, e);
+  EXPECT_NEAR(s, 1.2, 1e-12);
+  EXPECT_EQ(part->vertex(0)->getColorIndex(), 3);
+  // From a net whose vertices have other ids: properties, but no
+  // inscription and no break.
+  KxDbNet stranger;
+  Build(stranger, Line(3));
+  stranger.copyDrawingParam(&source);
+  EXPECT_EQ(stranger.pipeLineWidth(), 0.9);
+  EXPECT_EQ(stranger.numberInscriptions(), 0);
+  EXPECT_EQ(stranger.numBreakOfNet(), 0);
+}
+
+TEST_F(NetInscriptions, CasingGripsAndLengths) {
+  KxDbNet net;
+  Build(net, Line(4));
+  auto* casing = new KxDbCase(net.segmentInfo(1));
+  casing->setId(7);
+  casing->setStartDist(2.0);
+  casing->setEndDist(6.0);
+  net.segmentInfo(1)->addCase(casing);
+  EXPECT_NEAR(casing->length2d(), 4.0, 1e-9);
+  ZcArray<ZcGePoint3d> grips;
+  ZcArray<int> kinds, ids;
+  casing->getGripPoints(grips, nullptr, nullptr, &kinds, &ids);
+  ASSERT_EQ(grips.length(), 3);
+  EXPECT_NEAR(grips[2].x, 14.0, 1e-9);
+  EXPECT_EQ(kinds[2], 4);
+  EXPECT_EQ(ids[0], 7);
+  // The start dragged back past the segment's first vertex stops at 0.
+  casing->moveGripPoint(0, ZcGeVector3d(-5, 0, 0));
+  EXPECT_EQ(casing->startDist(), 0.0);
+  // The whole casing moves only while both ends stay on its segment.
+  casing->moveGripPoint(2, ZcGeVector3d(2, 0, 0));
+  EXPECT_NEAR(casing->startDist(), 2.0, 1e-9);
+  EXPECT_NEAR(casing->endDist(), 8.0, 1e-9);
+  casing->moveGripPoint(2, ZcGeVector3d(3, 0, 0));
+  EXPECT_NEAR(casing->endDist(), 8.0, 1e-9);
+  KxDbCase loose(nullptr);
+  EXPECT_EQ(loose.moveGripPoint(0, ZcGeVector3d(1, 0, 0)), 0);
+}
+
+}  // namespace

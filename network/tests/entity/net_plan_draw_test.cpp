@@ -1,0 +1,280 @@
+// The plan drawing of a net captured: the pipe line cut at wells, name
+// inscriptions and breaks, parallel pipes, and the node scheme block.
+#include "KxDbNet.h"
+#include "KxDbSegmentInfo.h"
+#include "KxDbVertex.h"
+#include "KxNtHooks.h"
+
+#include "NetworkTestSupport.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Text.h>
+#include <gi/RecordingDraw.h>
+#include <primitives/KxGiWorldDraw.h>
+#include "KxDbChannel.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using nttest::Build;
+using nttest::Line;
+
+class NetPlanDraw : public ::testing::Test {
+protected:
+  void SetUp() override { db = nttest::OpenDrawing()->database(); }
+  void TearDown() override { nttest::CloseDrawings(); }
+  ZcDbDatabase* db = nullptr;
+};
+
+struct Drawn {
+  std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> spans;  // two-vertex polylines
+  std::vector<CString> texts;
+  int others = 0;
+};
+
+// The net's own line pieces (two-vertex polylines on the X axis or offset
+// from it), texts and the rest.
+Drawn Capture(KxDbNet& net) {
+  KxGiWorldDraw capture;
+  net.worldDraw(&capture);
+  ZcDbVoidPtrArray entities;
+  capture.entityArray(entities);
+  Drawn out;
+  for (int i = 0; i < entities.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(entities[i]));
+    if (auto* pl = ZcDbPolyline::cast(e.get()); pl != nullptr && pl->numVerts() == 2 && !pl->isClosed()) {
+      ZcGePoint2d a, b;
+      pl->getPointAt(0u, a);
+      pl->getPointAt(1u, b);
+      out.spans.emplace_back(a, b);
+    } else if (auto* t = ZcDbText::cast(e.get())) {
+      out.texts.emplace_back(t->textStringConst());
+    } else {
+      ++out.others;
+
+    }
+  }
+  std::sort(out.spans.begin(), out.spans.end(), [](const auto& l, const auto& r) {
+    return l.first.y != r.first.y ? l.first.y < r.first.y : l.first.x < r.first.x;
+  });
+  return out;
+}
+
+TEST_F(NetPlanDraw, LineIsCutAtWellsBreaksAndInscriptions) {
+  KxDbNet net;
+  Build(net, Line(4));  // 0, 10, 20, 30 on the X axis
+  Drawn plain = Capture(net);
+  ASSERT_EQ(plain.spans.size(), 3u);  // span by span
+  EXPECT_NEAR(plain.spans.front().first.x, 0.0, 1e-9);
+  EXPECT_NEAR(plain.spans.back().second.x, 30.0, 1e-9);
+
+  // A well of drawn diameter 2 at x = 10: the line stops at its rim.
+  auto* well = net.changeTypeVertex(1, KxDbVertex::kShaft);
+  ASSERT_NE(well, nullptr);
+  kxnt::wellHooks().setDrawnSize(well, 2.0, 2.0, 1.0);
+  Drawn cut = Capture(net);
+  bool beforeRim = false, afterRim = false;
+  for (const auto& [a, b] : cut.spans) {
+    if (std::fabs(b.x - 9.0) < 1e-6 && std::fabs(a.x) < 1e-9) beforeRim = true;
+    if (std::fabs(a.x - 11.0) < 1e-6) afterRim = true;
+    EXPECT_FALSE(a.x > 9.0 + 1e-6 && a.x < 11.0 - 1e-6) << a.x;  // nothing inside the well
+  }
+  EXPECT_TRUE(beforeRim);
+  EXPECT_TRUE(afterRim);
+
+  // A break from 2.25 to 2.75 leaves x 22.5 .. 27.5 undrawn.
+  ASSERT_EQ(net.addBreakOfNet(2.25, 2.75), 1);
+  Drawn broken = Capture(net);
+  for (const auto& [a, b] : broken.spans) {
+    const double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+    EXPECT_FALSE(lo < 27.5 - 1e-6 && hi > 22.5 + 1e-6) << lo << " " << hi;
+  }
+
+  // The name written at 2.0 + ... leaves a gap as long as the text plus 0.3.
+  net.deleteBreakOfNet(0);
+  net.setTypeNet(L"В1");
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(25, 0, 0)), 1);
+  Drawn named = Capture(net);
+  ASSERT_EQ(named.texts.size(), 1u);
+  EXPECT_EQ(named.texts[0], CString(L"В1"));
+  double gapFrom = 0, gapTo = 0;
+  for (const auto& [a, b] : named.spans) {
+    if (std::fabs(b.x - 25.0) < 5.0 && b.x < 25.0) gapFrom = b.x;
+    if (std::fabs(a.x - 25.0) < 5.0 && a.x > 25.0) gapTo = a.x;
+  }
+  EXPECT_NEAR((gapFrom + gapTo) / 2.0, 25.0, 1e-6);
+  EXPECT_NEAR(gapTo - gapFrom, net.nameTextWidth(net.nameTextHeight() + net.pipeLineWidth()) + 0.3, 1e-6);
+}
+
+TEST_F(NetPlanDraw, ParallelPipes) {
+  KxDbNet net;
+  Build(net, Line(2));
+  net.setDrawMultiPipe(1);
+  const double w = net.pipeLineWidth();
+  struct Case {
+    int pipes;
+    std::vector<double> offsets;
+  };
+  for (const Case& c : {Case{1, {0.0}}, Case{2, {-w, w}}, Case{3, {-2 * w, 0.0, 2 * w}}}) {
+    net.segmentInfo(0)->setPipeCount(c.pipes);
+    Drawn d = Capture(net);
+    std::vector<double> ys;
+    for (const auto& [a, b] : d.spans) ys.push_back(a.y);
+    std::sort(ys.begin(), ys.end());
+    ASSERT_EQ(ys.size(), c.offsets.size()) << c.pipes;
+    for (std::size_t i = 0; i < ys.size(); ++i) EXPECT_NEAR(ys[i], c.offsets[i], 1e-9) << c.pipes;
+  }
+}
+
+TEST_F(NetPlanDraw, NodeSchemeBlockFitsTheWell) {
+  // A block 2 wide at a well drawn 1.5 across: scale 0.75.
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* block = new ZcDbBlockTableRecord();
+  block->setName(L"УЗЕЛ");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
+  table->close();
+  auto* line = new ZcDbLine(ZcGePoint3d(-1, 0, 0), ZcGePoint3d(1, 0, 0));
+  block->appendZcDbEntity(line);
+  line->close();
+  block->close();
+  KxDbNet net;
+  Build(net, Line(3));
+  KxDbVertex* well = net.changeTypeVertex(1, KxDbVertex::kShaft);
+  kxnt::wellHooks().setDrawnSize(well, 1.5, 2.0, 1.0);
+  KxDbNodeScheme* scheme = well->nodeScheme();
+  scheme->setBlockName(L"УЗЕЛ");
+  EXPECT_EQ(scheme->blockScale(), 0.75);
+  KxGiWorldDraw capture;
+  EXPECT_EQ(scheme->draw2d(&capture), 0);  // not defined yet
+  scheme->setScheme(L"У-1");
+  EXPECT_EQ(scheme->draw2d(&capture), 1);
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  ASSERT_EQ(drawn.length(), 1);
+  auto* l = ZcDbLine::cast(static_cast<ZcDbEntity*>(drawn[0]));
+  ASSERT_NE(l, nullptr);
+  EXPECT_NEAR(l->startPoint().distanceTo(l->endPoint()), 1.5, 1e-9);
+  EXPECT_NEAR(l->startPoint().x, 10.0 - 0.75, 1e-9);
+  delete static_cast<ZcDbEntity*>(drawn[0]);
+  scheme->setBlockName(L"нет блока");
+  EXPECT_EQ(scheme->draw2d(&capture), 0);
+  // A block of no width cannot be fitted to the well: drawn unscaled.
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* flat = new ZcDbBlockTableRecord();
+  flat->setName(L"ТОЧКА");
+  ASSERT_EQ(table->add(blockId, flat), Zcad::eOk);
+  table->close();
+  auto* upright = new ZcDbLine(ZcGePoint3d(0, -1, 0), ZcGePoint3d(0, 1, 0));
+  flat->appendZcDbEntity(upright);
+  upright->close();
+  flat->close();
+  scheme->setBlockName(L"ТОЧКА");
+  EXPECT_EQ(scheme->blockScale(), 1.0);
+}
+
+}  // namespace
+
+namespace {
+
+// The walls a channel draws, as plan segments.
+std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> Walls(const KxDbNet& net, int span) {
+  KxGiWorldDraw capture;
+  net.segmentInfo(span)->getChannel()->draw2d(&capture);
+  ZcDbVoidPtrArray drawn;
+  capture.entityArray(drawn);
+  std::vector<std::pair<ZcGePoint2d, ZcGePoint2d>> walls;
+  for (int i = 0; i < drawn.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+    if (auto* l = ZcDbLine::cast(e.get()))
+      walls.emplace_back(ZcGePoint2d(l->startPoint().x, l->startPoint().y), ZcGePoint2d(l->endPoint().x, l->endPoint().y));
+  }
+  return walls;
+}
+
+TEST_F(NetPlanDraw, ChannelWallsEndAtWellsAndMeetAtCorners) {
+  KxDbNet net;
+  Build(net, {{0, 0}, {20, 0}, {20, 20}});
+  net.setDrawChannelWidth(1.0);
+  net.segmentInfo(0)->setInChannel(1);
+  // Without wells the walls run the chord, one unit to each side.
+  auto walls = Walls(net, 0);
+  ASSERT_EQ(walls.size(), 2u);
+  EXPECT_TRUE(walls[0].first.isEqualTo(ZcGePoint2d(0, -1)));
+  EXPECT_TRUE(walls[1].second.isEqualTo(ZcGePoint2d(20, 1)));
+  // A well of drawn diameter 4 at the start: the walls start on its ring.
+  KxDbVertex* well = net.changeTypeVertex(0, KxDbVertex::kShaft);
+  kxnt::wellHooks().setDrawnSize(well, 4.0, 2.0, 1.0);
+  walls = Walls(net, 0);
+  ASSERT_EQ(walls.size(), 2u);
+  for (const auto& w : walls) EXPECT_NEAR(w.first.distanceTo(ZcGePoint2d(0, 0)), 2.0, 1e-6);
+  // With the next span in a channel too, the outer (right) walls meet at
+  // the mitre point (21, -1).
+  net.segmentInfo(1)->setInChannel(1);
+  walls = Walls(net, 0);
+  EXPECT_TRUE(walls[0].second.isEqualTo(ZcGePoint2d(21, -1), ZcGeTol())) << walls[0].second.x << " " << walls[0].second.y;
+  const auto after = Walls(net, 1);
+  EXPECT_TRUE(after[0].first.isEqualTo(ZcGePoint2d(21, -1))) << after[0].first.x << " " << after[0].first.y;
+  // The inner (left) walls end where they cross each other.
+  EXPECT_TRUE(walls[1].second.isEqualTo(ZcGePoint2d(19, 1))) << walls[1].second.x << " " << walls[1].second.y;
+  EXPECT_TRUE(after[1].first.isEqualTo(ZcGePoint2d(19, 1))) << after[1].first.x << " " << after[1].first.y;
+  // In 3D the channel is a tube of four extruded edges along its span.
+  kxp::RecordingDraw tube;
+  EXPECT_EQ(net.segmentInfo(1)->getChannel()->draw3d(&tube), 1);
+  EXPECT_EQ(tube.count(kxp::GiCall::Polyline), 4);
+  KxDbChannel loose;
+  EXPECT_EQ(loose.draw3d(&tube), 0);
+  EXPECT_EQ(loose.draw2d(&tube), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NetPlanDraw, DrawingLeavesTheNetAsItWas) {
+  // Two inscriptions too close together: the drawing leaves one out, the
+  // net keeps both; a missing text style is not replaced in the net.
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setTypeNet(L"Водопровод");
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(10.5, 0, 0)), 1);
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(11.0, 0, 0)), 1);
+  const std::vector<std::uint8_t> before = nttest::Filed(net);
+  Drawn d = Capture(net);
+  EXPECT_EQ(d.texts.size(), 1u);
+  EXPECT_EQ(net.numberInscriptions(), 2);
+  EXPECT_EQ(nttest::Filed(net), before);
+}
+
+TEST_F(NetPlanDraw, NameNeverReadsUpsideDown) {
+  // A net running west: its name turns round to read from left to right.
+  for (auto [to, expected] : std::vector<std::pair<double, double>>{{30.0, 0.0}, {-30.0, 0.0}}) {
+    KxDbNet net;
+    Build(net, {{0, 0}, {to, 0}});
+    net.setTypeNet(L"В1");
+    ASSERT_EQ(net.addInscription(ZcGePoint3d(to / 2, 0, 0)), 1);
+    KxGiWorldDraw capture;
+    net.worldDraw(&capture);
+    ZcDbVoidPtrArray drawn;
+    capture.entityArray(drawn);
+    int texts = 0;
+    for (int i = 0; i < drawn.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(drawn[i]));
+      if (auto* t = ZcDbText::cast(e.get())) {
+        ++texts;
+        EXPECT_NEAR(std::remainder(t->rotation() - expected, 2 * 3.141592653589793), 0.0, 1e-9) << to;
+      }
+    }
+    EXPECT_EQ(texts, 1);
+  }
+}
+
+}  // namespace
