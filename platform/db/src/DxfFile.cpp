@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -190,18 +191,27 @@ struct ClassRow {
   bool entity = false;
 };
 
+// Hands the text on in pieces (a file being written); null keeps it all.
+using DxfTextSink = std::function<Zcad::ErrorStatus(std::string_view)>;
+
 class DxfWriter {
 public:
-  DxfWriter(ZcDbDatabase& db, int precision) : mDb(db), mF(&db, precision) {}
+  DxfWriter(ZcDbDatabase& db, int precision, DxfTextSink sink = nullptr)
+      : mDb(db), mF(&db, precision), mSink(std::move(sink)), mWrittenMark(NewWalkMark()) {}
 
+  // The text, or with a sink the part not yet handed on.
   Zcad::ErrorStatus run(std::string& out) {
     collect();
+    // Room for the whole text (a LINE takes about 200 bytes), or for the
+    // pieces a sink takes.
+    mF.reserveText(mSink ? kSinkPiece + (kSinkPiece >> 2) : 65536 + mLive.size() * 224);
     writeHeader();
     writeClasses();
     Zcad::ErrorStatus es = writeTables();
     if (es == Zcad::eOk) es = writeBlocks();
     if (es == Zcad::eOk) es = writeEntities();
     if (es == Zcad::eOk) es = writeObjects();
+    if (es == Zcad::eOk) es = mSinkStatus;
     if (es != Zcad::eOk) return es;
     mF.writeRaw(0, "EOF");
     out = mF.takeText();
@@ -209,15 +219,90 @@ public:
   }
 
 private:
+  // The text handed on at a time.
+  static constexpr std::size_t kSinkPiece = std::size_t(1) << 20;
+
+  // What the writer needs of a class, found once per class.
+  struct ClassFacts {
+    std::wstring recordName;
+    std::string plainName;  // the same in UTF-8 when it needs no escapes, else empty
+    const DxfSubEntityHooks* hooks = nullptr;  // sub-entity hooks of entity classes
+    bool host = false;
+    bool counted = false;  // the class has a CLASSES row (or none is due)
+    int row = -1;          // its CLASSES row
+  };
+  ClassFacts& factsOf(const ZcRxClass* cls) {
+    auto [it, added] = mFacts.try_emplace(cls);
+    if (added) {
+      it->second.recordName = dxfNameOfClass(cls);
+      const std::wstring& name = it->second.recordName;
+      if (std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F && c != L'^'; }))
+        it->second.plainName.assign(name.begin(), name.end());
+      it->second.host = isHostClass(cls);
+      it->second.hooks = FindDxfSubEntities(cls);
+    }
+    return it->second;
+  }
+
+  // Hands the text written so far to the sink, between records.
+  void handOn() {
+    if (!mSink || mF.text().size() < kSinkPiece || mSinkStatus != Zcad::eOk) return;
+    mSinkStatus = mSink(mF.text());
+    mF.clearText();
+  }
+
+  bool written(const DbStub* s) const { return s->walkMark == mWrittenMark; }
+  void markWritten(DbStub* s) { s->walkMark = mWrittenMark; }
+
   void collect() {
+    // Sorted by the handles kept beside the slots, so the sort does not
+    // reach into the slots themselves.
+    std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
+    byHandle.reserve(mDb.impl().stubs.size());
     for (auto& kv : mDb.impl().stubs)
-      if (isLive(kv.second.get())) mLive.push_back(kv.second.get());
-    std::sort(mLive.begin(), mLive.end(), [](DbStub* a, DbStub* b) { return a->handle < b->handle; });
+      if (isLive(kv.second.get())) byHandle.emplace_back(kv.second->handle.value(), kv.second.get());
+    std::sort(byHandle.begin(), byHandle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    mLive.reserve(byHandle.size());
+    for (const auto& [handle, stub] : byHandle) mLive.push_back(stub);
     std::map<std::wstring, std::size_t> byName;
+    auto count = [&](ClassRow& row) {
+      auto it = byName.find(row.className);
+      if (it == byName.end()) {
+        row.count = 1;
+        byName.emplace(row.className, mClasses.size());
+        mClasses.push_back(std::move(row));
+        return static_cast<int>(mClasses.size() - 1);
+      }
+      ++mClasses[it->second].count;
+      return static_cast<int>(it->second);
+    };
+    std::uint64_t sequences = 0;
     for (DbStub* s : mLive) {
       const ZcDbObject* obj = s->object;
       ClassRow row;
-      if (isProxy(obj)) {
+      if (!isProxy(obj)) {
+        // One SEQEND at most for each entity whose class has sub-entities.
+        const ZcRxClass* cls = obj->isA();
+        ClassFacts& facts = factsOf(cls);
+        const bool entity = ZcDbEntity::cast(obj) != nullptr;
+        if (entity && facts.hooks != nullptr) ++sequences;
+        if (facts.row >= 0) {
+          ++mClasses[static_cast<std::size_t>(facts.row)].count;
+          continue;
+        }
+        if (facts.counted) continue;
+        facts.counted = true;
+        row.dxfName = dxfNameOfClass(cls);
+        if (isFixedDxfName(upper(row.dxfName))) continue;
+        row.className = cls->name();
+        row.appName = cls->appName();
+        if (row.appName.empty() && isHostClass(cls)) row.appName = L"ObjectDBX Classes";
+        row.proxyFlags = cls->proxyFlags();
+        row.entity = entity;
+        facts.row = count(row);
+        continue;
+      }
+      {
         const ProxyClassRecord& r = proxyRecord(obj);
         row.dxfName = r.dxfName.empty() ? upper(r.className) : r.dxfName;
         // A kept record of a type every reader knows needs no class row.
@@ -227,37 +312,16 @@ private:
         row.proxyFlags = r.proxyFlags & ~kDxfGroupData;
         row.entity = ZcDbEntity::cast(obj) != nullptr || r.isEntity();
         row.wasProxy = rxFindClass(r.className.c_str()) == nullptr;
-      } else {
-        const ZcRxClass* cls = obj->isA();
-        row.dxfName = dxfNameOfClass(cls);
-        if (isFixedDxfName(upper(row.dxfName))) continue;
-        row.className = cls->name();
-        row.appName = cls->appName();
-        if (row.appName.empty() && isHostClass(cls)) row.appName = L"ObjectDBX Classes";
-        row.proxyFlags = cls->proxyFlags();
-        row.entity = ZcDbEntity::cast(obj) != nullptr;
       }
-      auto it = byName.find(row.className);
-      if (it == byName.end()) {
-        row.count = 1;
-        byName.emplace(row.className, mClasses.size());
-        mClasses.push_back(std::move(row));
-      } else {
-        ++mClasses[it->second].count;
-      }
+      count(row);
     }
     std::map<std::wstring, int> ids;
     for (std::size_t i = 0; i < mClasses.size(); ++i) ids[mClasses[i].className] = 500 + static_cast<int>(i);
     mF.setClassIds(std::move(ids));
-    // BLOCK, ENDBLK and SEQEND take handles above the seed (one SEQEND at
-    // most for each entity whose class has sub-entities).
+    // BLOCK, ENDBLK and SEQEND take handles above the seed.
     mNextHandle = mDb.impl().handseed;
     int blocks = 0;
     if (ZcDbSymbolTable* bt = ZcDbSymbolTable::cast(objectOf(mDb.blockTableId()))) blocks = bt->numRecords(false);
-    std::uint64_t sequences = 0;
-    for (DbStub* s : mLive)
-      if (ZcDbEntity::cast(s->object) != nullptr && !isProxy(s->object) && FindDxfSubEntities(s->object->isA()))
-        ++sequences;
     mHandseed = mNextHandle + 2 * static_cast<std::uint64_t>(blocks) + sequences;
   }
 
@@ -399,8 +463,9 @@ private:
   // entity whose class has them.
   Zcad::ErrorStatus writeObject(ZcDbObjectId id) {
     DbStub* s = id.stub();
-    if (!isLive(s) || mWritten.count(s) != 0) return Zcad::eOk;
-    mWritten.insert(s);
+    if (!isLive(s) || written(s)) return Zcad::eOk;
+    markWritten(s);
+    handOn();
     ZcDbObjectIdArray subs;
     bool sequence = false;
     CString layer(L"0");
@@ -408,8 +473,8 @@ private:
     if (es != Zcad::eOk || !sequence) return es;
     for (const ZcDbObjectId& sub : subs) {
       DbStub* ss = sub.stub();
-      if (!isLive(ss) || mWritten.count(ss) != 0) continue;
-      mWritten.insert(ss);
+      if (!isLive(ss) || written(ss)) continue;
+      markWritten(ss);
       ZcDbObjectIdArray none;
       bool nested = false;
       CString subLayer;
@@ -437,8 +502,10 @@ private:
       es = obj->dxfOut(&mF);
     } else {
       const ZcRxClass* cls = obj->isA();
-      mF.writeRaw(0, dxfNameOfClass(cls).c_str());
-      if (isHostClass(cls)) {
+      const ClassFacts& facts = factsOf(cls);
+      if (!facts.plainName.empty()) mF.writeRaw(0, facts.plainName);
+      else mF.writeRaw(0, facts.recordName.c_str());
+      if (facts.host) {
         es = obj->dxfOut(&mF);
       } else {
         const std::size_t start = mF.text().size();
@@ -450,7 +517,7 @@ private:
         if (es == Zcad::eOk) es = writeXData(obj);
       }
       const ZcDbEntity* ent = ZcDbEntity::cast(obj);
-      const DxfSubEntityHooks* hooks = ent != nullptr ? FindDxfSubEntities(cls) : nullptr;
+      const DxfSubEntityHooks* hooks = ent != nullptr ? facts.hooks : nullptr;
       if (es == Zcad::eOk && hooks != nullptr && hooks->collect != nullptr) {
         sequence = hooks->collect(ent, subs);
         if (!ent->layerId().isNull()) layer = recordName(ent->layerId());
@@ -535,7 +602,7 @@ private:
     for (int k = 0; k < static_cast<int>(std::size(kTables)); ++k) {
       const ZcDbObjectId tableId = mDb.rootId(kTables[k].root);
       if (!isLive(tableId.stub())) continue;
-      mWritten.insert(tableId.stub());
+      markWritten(tableId.stub());
       ZcDbObjectIdArray records;
       {
         ReadOpen open(tableId);
@@ -661,7 +728,7 @@ private:
     Zcad::ErrorStatus es = writeObject(mDb.namedObjectsDictionaryId());
     if (es != Zcad::eOk) return es;
     for (DbStub* s : mLive) {
-      if (mWritten.count(s) != 0) continue;
+      if (written(s)) continue;
       es = writeObject(ZcDbObjectId::fromStub(s));
       if (es != Zcad::eOk) return es;
     }
@@ -671,8 +738,12 @@ private:
 
   ZcDbDatabase& mDb;
   DxfWriterFiler mF;
+  DxfTextSink mSink;
+  Zcad::ErrorStatus mSinkStatus = Zcad::eOk;
   std::vector<DbStub*> mLive;
-  std::unordered_set<const DbStub*> mWritten;
+  // Slots written carry this mark (a record is written once).
+  std::uint32_t mWrittenMark;
+  std::unordered_map<const ZcRxClass*, ClassFacts> mFacts;
   std::vector<ClassRow> mClasses;
   std::uint64_t mNextHandle = 1;
   std::uint64_t mHandseed = 1;
@@ -2360,10 +2431,15 @@ Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string text) {
 
 Zcad::ErrorStatus DxfOut(ZcDbDatabase& db, const wchar_t* path, int precision) {
   if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
-  std::string text;
-  Zcad::ErrorStatus es = WriteDxfText(db, text, precision);
+  // The text goes to the file as it is written.
+  AtomicFileWriter file;
+  Zcad::ErrorStatus es = file.open(path);
   if (es != Zcad::eOk) return es;
-  return WriteFileAtomically(path, text.data(), text.size());
+  DxfWriter writer(db, precision, [&file](std::string_view piece) { return file.write(piece.data(), piece.size()); });
+  std::string rest;
+  es = writer.run(rest);
+  if (es == Zcad::eOk) es = file.write(rest.data(), rest.size());
+  return es == Zcad::eOk ? file.commit() : es;
 }
 
 Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path) {

@@ -107,11 +107,27 @@ ZcDbObjectId findOrCreateRecord(ZcDbObjectId tableId, const wchar_t* name) {
   return id;
 }
 
+// The name of a symbol-table record without a copy (null when the id names
+// none); it stays valid while the record keeps its name. Writing an entity
+// names its layer, line type and block this way.
+const wchar_t* entityRecordNameText(ZcDbObjectId recordId) {
+  const ZcDbSymbolTableRecord* rec = Peek<ZcDbSymbolTableRecord>(recordId);
+  if (rec == nullptr) return nullptr;
+  ReadableScope readable(rec);
+  const wchar_t* name = nullptr;
+  return rec->getName(name) == Zcad::eOk ? name : nullptr;
+}
+
+// Whether a block is a paper space: its name folded begins with
+// "*PAPER_SPACE".
 bool inPaperSpace(ZcDbObjectId blockId) {
   const ZcDbBlockTableRecord* btr = Peek<ZcDbBlockTableRecord>(blockId);
   if (btr == nullptr) return false;
-  const CString name = ZcDbSymbolTableRecord::foldName(SymbolRecordName(blockId));
-  return name.Find(L"*PAPER_SPACE") == 0;
+  const wchar_t* name = entityRecordNameText(blockId);
+  if (name == nullptr) return false;
+  for (const wchar_t* p = L"*PAPER_SPACE"; *p; ++p, ++name)
+    if (*name == 0 || ToUpper(*name) != *p) return false;
+  return true;
 }
 
 // Appends a primary clone to its owner when the owner is a block.
@@ -616,9 +632,12 @@ Zcad::ErrorStatus ZcDbEntity::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (es != Zcad::eOk) return es;
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbEntity");
   if (kxp::inPaperSpace(ownerId())) filer->writeInt16(static_cast<ZcDb::DxfCode>(67), 1);
-  const CString layerName = mLayerId.isNull() ? CString(L"0") : kxp::SymbolRecordName(mLayerId);
-  filer->writeString(ZcDb::kDxfLayerName, layerName);
-  if (!mLinetypeId.isNull()) filer->writeString(ZcDb::kDxfLinetypeName, kxp::SymbolRecordName(mLinetypeId));
+  const wchar_t* layerName = mLayerId.isNull() ? L"0" : kxp::entityRecordNameText(mLayerId);
+  filer->writeString(ZcDb::kDxfLayerName, layerName != nullptr ? layerName : L"");
+  if (!mLinetypeId.isNull()) {
+    const wchar_t* linetypeName = kxp::entityRecordNameText(mLinetypeId);
+    filer->writeString(ZcDb::kDxfLinetypeName, linetypeName != nullptr ? linetypeName : L"");
+  }
   mColor.dxfOut(filer);
   filer->writeInt16(ZcDb::kDxfLineWeight, static_cast<std::int16_t>(mLineWeight));
   filer->writeDouble(ZcDb::kDxfLinetypeScale, mLinetypeScale);
