@@ -792,13 +792,25 @@ struct CommonProperties {
   }
 };
 
+// The name of a record (group 0) as written and in upper case, kept once
+// for every name a file uses.
+struct RecordNames {
+  std::wstring name, type;
+};
+
+const RecordNames& noRecordNames() {
+  static const RecordNames names;
+  return names;
+}
+
 struct Entry {
   // kSubEntity: a record of the sequence that follows an entity (VERTEX,
   // ATTRIB); kSequenceEnd: the SEQEND that closes it (no object is made).
   enum Kind { kTable, kRecord, kBlockBegin, kBlockEnd, kEntity, kObject, kSubEntity, kSequenceEnd };
   Kind kind = kObject;
-  std::wstring name;       // the record name (group 0) as written
-  std::wstring type;       // the record name in upper case
+  const RecordNames* names = &noRecordNames();
+  const std::wstring& name() const { return names->name; }  // the record name as written
+  const std::wstring& type() const { return names->type; }  // the record name in upper case
   std::size_t begin = 0;   // first group after the group 0 (after group 2 for tables)
   std::size_t end = 0;     // one past the last group
   int tableKind = -1;      // tables and records
@@ -817,8 +829,9 @@ class DxfReader {
 public:
   DxfReader(ZcDbDatabase& db) : mDb(db), mF(&db) {}
 
-  Zcad::ErrorStatus run(std::string text) {
-    Zcad::ErrorStatus es = mF.parse(std::move(text));
+  // Reads text (kept unchanged by the caller while the reader lives).
+  Zcad::ErrorStatus run(std::string_view text) {
+    Zcad::ErrorStatus es = mF.parseView(text);
     if (es != Zcad::eOk) return fail(es);
     es = readStructure();
     if (es != Zcad::eOk) return es;
@@ -874,6 +887,22 @@ private:
     return es;
   }
 
+  // The names of the record that starts at group i.
+  const RecordNames& namesOf(std::size_t i) {
+    const std::string_view written = mF.rawValue(i);
+    if (mLastNames != nullptr && mLastNamesKey == written) return *mLastNames;
+    auto it = mRecordNames.find(written);
+    if (it == mRecordNames.end()) {
+      RecordNames names;
+      names.name = mF.text(i);
+      names.type = upper(names.name);
+      it = mRecordNames.emplace(std::string(written), std::move(names)).first;
+    }
+    mLastNamesKey = it->first;
+    mLastNames = &it->second;
+    return it->second;
+  }
+
   std::string_view raw(std::size_t i) const {
     std::string_view v = mF.rawValue(i);
     while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
@@ -893,6 +922,10 @@ private:
   // --- structure ---
 
   Zcad::ErrorStatus readStructure() {
+    // Every record but a section's start and end becomes an entry.
+    std::size_t records = 0;
+    for (const DxfGroup& g : mF.groups()) records += g.code == 0 ? 1 : 0;
+    mEntries.reserve(records);
     std::size_t i = 0;
     bool sawEof = false;
     while (i < count()) {
@@ -988,7 +1021,7 @@ private:
       std::size_t end = recordEnd(i);
       Entry table;
       table.kind = Entry::kTable;
-      table.type = L"TABLE";
+      table.names = &mTableNames;
       table.begin = i + 1;
       table.end = end;
       if (table.begin < end && code(table.begin) == 2) {
@@ -1004,8 +1037,7 @@ private:
         if (kind >= 0) {
           Entry rec;
           rec.kind = Entry::kRecord;
-          rec.name = mF.text(i);
-          rec.type = upper(rec.name);
+          rec.names = &namesOf(i);
           rec.begin = i + 1;
           rec.end = end;
           rec.tableKind = kind;
@@ -1034,15 +1066,14 @@ private:
       if (isZero(i, "SECTION") || isZero(i, "EOF")) return fail(Zcad::eBadDxfSequence, i, L"ENDSEC was expected");
       const std::size_t end = recordEnd(i);
       Entry e;
-      e.name = mF.text(i);
-      e.type = upper(e.name);
+      e.names = &namesOf(i);
       e.begin = i + 1;
       e.end = end;
-      if (blocks && (e.type == L"BLOCK" || e.type == L"ENDBLK")) sequenceOwner = -1;
+      if (blocks && (e.type() == L"BLOCK" || e.type() == L"ENDBLK")) sequenceOwner = -1;
       // A record that cannot be a sub-entity ends a sequence whose SEQEND
       // is missing.
-      if (sequenceOwner >= 0 && e.type != L"SEQEND" && !IsDxfSubEntityName(e.type)) sequenceOwner = -1;
-      if (e.type == L"SEQEND") {
+      if (sequenceOwner >= 0 && e.type() != L"SEQEND" && !IsDxfSubEntityName(e.type())) sequenceOwner = -1;
+      if (e.type() == L"SEQEND") {
         // Closes the open sequence; a stray one is ignored.
         e.kind = Entry::kSequenceEnd;
         e.parent = sequenceOwner;
@@ -1051,10 +1082,10 @@ private:
         e.kind = Entry::kSubEntity;
         e.parent = sequenceOwner;
         e.block = mEntries[static_cast<std::size_t>(sequenceOwner)].block;
-      } else if (blocks && e.type == L"BLOCK") {
+      } else if (blocks && e.type() == L"BLOCK") {
         e.kind = Entry::kBlockBegin;
         currentBlock = static_cast<int>(mEntries.size());
-      } else if (blocks && e.type == L"ENDBLK") {
+      } else if (blocks && e.type() == L"ENDBLK") {
         e.kind = Entry::kBlockEnd;
         e.block = currentBlock;
         currentBlock = -1;
@@ -1077,8 +1108,7 @@ private:
       const std::size_t end = recordEnd(i);
       Entry e;
       e.kind = Entry::kObject;
-      e.name = mF.text(i);
-      e.type = upper(e.name);
+      e.names = &namesOf(i);
       e.begin = i + 1;
       e.end = end;
       if (first) mFirstObject = static_cast<int>(mEntries.size());
@@ -1115,16 +1145,25 @@ private:
   // differ only in case, and other programs may write names in upper case.
   static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
   std::size_t rowOf(const Entry& e) const {
-    auto exact = mRowByDxf.find(e.name);
+    auto exact = mRowByDxf.find(e.name());
     if (exact != mRowByDxf.end()) return exact->second;
-    auto folded = mRowByDxfFolded.find(e.type);
+    auto folded = mRowByDxfFolded.find(e.type());
     return folded != mRowByDxfFolded.end() ? folded->second : kNoRow;
   }
   ZcRxClass* registeredClassOf(const Entry& e) const {
-    auto exact = mByDxfName.find(e.name);
+    auto exact = mByDxfName.find(e.name());
     if (exact != mByDxfName.end()) return exact->second;
-    auto folded = mByDxfNameFolded.find(e.type);
+    auto folded = mByDxfNameFolded.find(e.type());
     return folded != mByDxfNameFolded.end() ? folded->second : nullptr;
+  }
+
+  // The class a subclass marker names (usableClass), found once per marker.
+  ZcRxClass* markerClass(std::size_t k) const {
+    const std::string_view written = mF.rawValue(k);
+    auto it = mMarkerClasses.find(written);
+    if (it == mMarkerClasses.end())
+      it = mMarkerClasses.emplace(std::string(written), usableClass(mF.text(k).c_str())).first;
+    return it->second;
   }
 
   static ZcRxClass* usableClass(const wchar_t* name) {
@@ -1145,7 +1184,7 @@ private:
   class EntryView : public DxfRecordView {
   public:
     EntryView(const DxfReader& r, const Entry& e) : mR(r), mE(e) {}
-    std::wstring type() const override { return mE.type; }
+    std::wstring type() const override { return mE.type(); }
     bool hasSubclass(const wchar_t* marker) const override {
       for (std::size_t k = mE.begin; k < mE.end; ++k)
         if (mR.code(k) == 100 && mR.mF.text(k) == marker) return true;
@@ -1181,17 +1220,17 @@ private:
     ZcRxClass* chosenFolded = nullptr;
     for (std::size_t k = e.begin; k < e.end; ++k) {
       if (code(k) != 100) continue;
-      ZcRxClass* c = usableClass(mF.text(k).c_str());
+      ZcRxClass* c = markerClass(k);
       if (c == nullptr || c->dxfName() == nullptr) continue;
-      if (c->dxfName() == e.name) chosen = c;
-      else if (upper(c->dxfName()) == e.type) chosenFolded = c;
+      if (c->dxfName() == e.name()) chosen = c;
+      else if (upper(c->dxfName()) == e.type()) chosenFolded = c;
     }
     if (chosen == nullptr) chosen = chosenFolded;
     if (chosen != nullptr) {
       if (fromMarker) *fromMarker = true;
       return chosen;
     }
-    if (DxfClassChooser chooser = FindDxfClassChooser(e.type.c_str())) {
+    if (DxfClassChooser chooser = FindDxfClassChooser(e.type().c_str())) {
       if (ZcRxClass* c = chooser(EntryView(*this, e))) return c;
     }
     return classOfType(e);
@@ -1213,8 +1252,7 @@ private:
     for (std::size_t k = e.begin; k < e.end; ++k) {
       if (code(k) != want) continue;
       ZcDbHandle h;
-      const std::wstring hex = Utf8ToWide(raw(k));
-      if (!ZcDbHandle::parse(hex.c_str(), h) || h.isNull()) return false;
+      if (!DxfReaderFiler::parseHandle(raw(k), h) || h.isNull()) return false;
       handle = h.value();
       return true;
     }
@@ -1232,8 +1270,7 @@ private:
     auto seed = mVars.find("$HANDSEED");
     if (seed != mVars.end() && !seed->second.empty()) {
       ZcDbHandle h;
-      const std::wstring hex = Utf8ToWide(raw(seed->second.front()));
-      if (ZcDbHandle::parse(hex.c_str(), h)) mFileSeed = h.value();
+      if (DxfReaderFiler::parseHandle(raw(seed->second.front()), h)) mFileSeed = h.value();
     }
   }
 
@@ -1298,7 +1335,7 @@ private:
       if (e.kind != Entry::kRecord || table == nullptr || e.tableKind != tableKind) continue;
       ZcRxClass* cls = nullptr;
       if (const ZcDbSymbolTable* st = ZcDbSymbolTable::cast(table)) cls = st->recordDesc();
-      if (cls == nullptr || upper(dxfNameOfClass(cls)) != e.type) continue;  // not a record of this table
+      if (cls == nullptr || upper(dxfNameOfClass(cls)) != e.type()) continue;  // not a record of this table
       ZcDbObject* rec = newObject(cls);
       if (rec == nullptr) continue;
       const std::wstring name = firstText(e, 2);
@@ -1507,10 +1544,10 @@ private:
 
   // The record for a warning: its type and name, or its type and handle.
   std::wstring recordLabel(const Entry& e) const {
-    if (e.kind == Entry::kRecord) return e.type + L" \"" + firstText(e, 2) + L"\"";
+    if (e.kind == Entry::kRecord) return e.type() + L" \"" + firstText(e, 2) + L"\"";
     for (std::size_t k = e.begin; k < e.end; ++k)
-      if (code(k) == 5) return e.type + L" " + Utf8ToWide(raw(k));
-    return e.type;
+      if (code(k) == 5) return e.type() + L" " + Utf8ToWide(raw(k));
+    return e.type();
   }
 
   void warn(std::wstring text) {
@@ -1575,7 +1612,7 @@ private:
   }
 
   Zcad::ErrorStatus readProxyEntry(Entry& e) {
-    const bool entity = e.type == L"ACAD_PROXY_ENTITY";
+    const bool entity = e.type() == L"ACAD_PROXY_ENTITY";
     std::int64_t classId = 0, format = 0;
     std::vector<std::uint8_t> data, graphics, chunk;
     bool inData = false, inGraphics = false;
@@ -1627,7 +1664,7 @@ private:
   }
 
   Zcad::ErrorStatus readObjectEntry(Entry& e) {
-    if (e.type == L"ACAD_PROXY_OBJECT" || e.type == L"ACAD_PROXY_ENTITY") {
+    if (e.type() == L"ACAD_PROXY_OBJECT" || e.type() == L"ACAD_PROXY_ENTITY") {
       const Zcad::ErrorStatus es = readProxyEntry(e);
       if (es == Zcad::eOk) noteRecord(e, objectAt(e.id));
       return es;
@@ -1640,10 +1677,10 @@ private:
   // Counts a record by what it became.
   void noteRecord(const Entry& e, const ZcDbObject* obj) {
     if (obj == nullptr) {
-      ++mSummary.skipped[e.type.empty() ? std::wstring(L"(no name)") : e.type];
+      ++mSummary.skipped[e.type().empty() ? std::wstring(L"(no name)") : e.type()];
       return;
     }
-    ++(isProxy(obj) ? mSummary.kept : mSummary.read)[e.type];
+    ++(isProxy(obj) ? mSummary.kept : mSummary.read)[e.type()];
     ++(ZcDbEntity::cast(obj) != nullptr ? mSummary.entities : mSummary.objects);
   }
 
@@ -1667,7 +1704,7 @@ private:
     // A record of a type this platform does not model is kept with its
     // groups.
     const bool keep = obj == nullptr;
-    if (keep && e.type.empty()) return Zcad::eOk;  // a record without a name is left out
+    if (keep && e.type().empty()) return Zcad::eOk;  // a record without a name is left out
     if (keep) obj = newKeptProxy(e);
     Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
     if (es != Zcad::eOk) return es;
@@ -1703,9 +1740,9 @@ private:
       if (marker != L"AcDbEntity" && marker != kFiledStateMarker) name = std::move(marker);
     }
     if (!name.empty()) return name;
-    if (e.type == L"TRACE") return L"AcDbTrace";
-    if (e.type == L"SHAPE") return L"AcDbShape";
-    return e.type;
+    if (e.type() == L"TRACE") return L"AcDbTrace";
+    if (e.type() == L"SHAPE") return L"AcDbShape";
+    return e.type();
   }
 
   ZcDbObject* newKeptProxy(const Entry& e) const {
@@ -1714,7 +1751,7 @@ private:
     // The name of its CLASSES row as written there, so that the record and
     // its row keep one name; else the record name in upper case.
     const std::size_t row = rowOf(e);
-    r->dxfName = row != kNoRow ? mClassRows[row].dxfName : e.type;
+    r->dxfName = row != kNoRow ? mClassRows[row].dxfName : e.type();
     if (row != kNoRow) {
       const ClassInfo& c = mClassRows[row];
       r->className = c.className;
@@ -1831,7 +1868,7 @@ private:
         if (!isEntityBaseCode(code(k)) && !take(k)) return badGroup(k);
     } else if (entity) {
       const std::wstring name = keptClassName(e);
-      if (name != e.type) {
+      if (name != e.type()) {
         KeptDxfGroup g;
         g.code = 100;
         g.text = name;
@@ -1857,8 +1894,7 @@ private:
     for (std::size_t k = e.begin; k < e.end && btrId.isNull(); ++k) {
       if (code(k) != 330) continue;
       ZcDbHandle h;
-      const std::wstring hex = Utf8ToWide(raw(k));
-      if (ZcDbHandle::parse(hex.c_str(), h) && !h.isNull()) mDb.getZcDbObjectId(btrId, false, h);
+      if (DxfReaderFiler::parseHandle(raw(k), h) && !h.isNull()) mDb.getZcDbObjectId(btrId, false, h);
     }
     ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(btrId.stub() ? btrId.stub()->object : nullptr);
     if (btr == nullptr) {
@@ -1901,7 +1937,7 @@ private:
     noteRecord(e, objectAt(e.id));
     if (e.id.isNull()) {
       const std::wstring owner =
-          e.parent >= 0 ? mEntries[static_cast<std::size_t>(e.parent)].type : std::wstring(L"no entity");
+          e.parent >= 0 ? mEntries[static_cast<std::size_t>(e.parent)].type() : std::wstring(L"no entity");
       warn(recordLabel(e) + L" after " + owner + L": not read");
     }
     return Zcad::eOk;
@@ -2334,7 +2370,7 @@ private:
         }
         if (code(j) != 330) continue;
         ZcDbHandle h;
-        if (ZcDbHandle::parse(Utf8ToWide(raw(j)).c_str(), h) && !h.isNull())
+        if (DxfReaderFiler::parseHandle(raw(j), h) && !h.isNull())
           warn(recordLabel(e) + L": its owner " + Utf8ToWide(raw(j)) + L" is not in the file");
         break;
       }
@@ -2389,6 +2425,12 @@ private:
   std::unordered_map<std::wstring, ZcRxClass*> mByDxfName;
   std::unordered_map<std::wstring, ZcRxClass*> mByDxfNameFolded;
   std::vector<Entry> mEntries;
+  // Record names by their text (map nodes stay where they are).
+  std::map<std::string, RecordNames, std::less<>> mRecordNames;
+  std::string_view mLastNamesKey;
+  const RecordNames* mLastNames = nullptr;
+  const RecordNames mTableNames{L"", L"TABLE"};
+  mutable std::map<std::string, ZcRxClass*, std::less<>> mMarkerClasses;
   std::unordered_map<int, ZcDbObjectId> mBlockOf;
   int mFirstObject = -1;
   std::uint64_t mNextFree = 1;
@@ -2406,26 +2448,51 @@ Zcad::ErrorStatus WriteDxfText(ZcDbDatabase& db, std::string& out, int precision
   return writer.run(out);
 }
 
-Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string text) {
+Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text) {
   gLastMessage.clear();
   gLastSummary = DxfInSummary();
-  {
-    ZcDbDatabase trial(false, true);
-    DxfReader reader(trial);
-    Zcad::ErrorStatus es = reader.run(text);
-    if (es != Zcad::eOk) {
-      gLastMessage = reader.message();
-      return es;
-    }
-  }
+  DatabaseImpl& impl = db.impl();
   const bool recording = db.undoRecording();
-  ResetDrawingContents(db);
-  DxfReader reader(db);
-  Zcad::ErrorStatus es = reader.run(std::move(text));
+  Zcad::ErrorStatus es = Zcad::eOk;
+  if (impl.stubs.empty() && impl.reactors.empty()) {
+    // An empty database without reactors takes the drawing directly; a
+    // failed read leaves it empty again, its header and seed as they were.
+    const DbHeader header = impl.header;
+    const std::uint64_t seed = impl.handseed;
+    ResetDrawingContents(db);
+    {
+      DxfReader reader(db);
+      es = reader.run(text);
+      if (es != Zcad::eOk) gLastMessage = reader.message();
+      else gLastSummary = reader.summary();
+    }
+    if (es != Zcad::eOk) {
+      ResetDrawingContents(db);
+      impl.header = header;
+      impl.handseed = seed;
+    }
+  } else {
+    // Any other database is changed only once the drawing, built aside, has
+    // been read; it is then read again into the emptied database (objects
+    // keep no trace of the database they were first read into: ads names in
+    // result buffers name their database).
+    {
+      ZcDbDatabase trial(false, true);
+      DxfReader reader(trial);
+      es = reader.run(text);
+      if (es != Zcad::eOk) {
+        gLastMessage = reader.message();
+        return es;
+      }
+    }
+    ResetDrawingContents(db);
+    DxfReader reader(db);
+    es = reader.run(text);
+    if (es != Zcad::eOk) gLastMessage = reader.message();
+    else gLastSummary = reader.summary();
+  }
   db.disableUndoRecording(!recording);
   db.undoController().clear();
-  if (es != Zcad::eOk) gLastMessage = reader.message();
-  else gLastSummary = reader.summary();
   return es;
 }
 
@@ -2446,7 +2513,7 @@ Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path) {
   std::vector<std::uint8_t> bytes;
   Zcad::ErrorStatus es = ReadWholeFile(path, kMaxDxfFileSize, bytes);
   if (es != Zcad::eOk) return es;
-  return ReadDxfText(db, std::string(bytes.begin(), bytes.end()));
+  return ReadDxfText(db, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 const wchar_t* LastDxfInMessage() { return gLastMessage.c_str(); }

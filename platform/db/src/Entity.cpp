@@ -751,14 +751,24 @@ done:
   ZcDbDatabase* db = filer->database() ? filer->database() : lookUpDatabase();
   ZcDbObjectId layerId, linetypeId;
   if (db != nullptr) {
-    layerId = kxp::findOrCreateRecord<ZcDbLayerTable, ZcDbLayerTableRecord>(db->layerTableId(), layerName);
+    // The file reader keeps the records entities named before.
+    auto* reader = dynamic_cast<kxp::DxfReaderFiler*>(filer);
+    if (reader != nullptr) layerId = reader->knownRecord(db->layerTableId(), layerName);
+    if (layerId.isNull()) {
+      layerId = kxp::findOrCreateRecord<ZcDbLayerTable, ZcDbLayerTableRecord>(db->layerTableId(), layerName);
+      if (reader != nullptr) reader->noteRecord(db->layerTableId(), layerName, layerId);
+    }
     if (layerId.isNull()) layerId = kxp::LayerZeroId(db);
     if (!linetypeName.IsEmpty()) {
       if (kxp::SymbolNameValid(linetypeName, true) != Zcad::eOk)
         return filer->setError(Zcad::eBadLinetypeName, L"\nError: bad line type name \"%s\"",
                                linetypeName.GetString());
-      linetypeId =
-          kxp::findOrCreateRecord<ZcDbLinetypeTable, ZcDbLinetypeTableRecord>(db->linetypeTableId(), linetypeName);
+      if (reader != nullptr) linetypeId = reader->knownRecord(db->linetypeTableId(), linetypeName);
+      if (linetypeId.isNull()) {
+        linetypeId =
+            kxp::findOrCreateRecord<ZcDbLinetypeTable, ZcDbLinetypeTableRecord>(db->linetypeTableId(), linetypeName);
+        if (reader != nullptr) reader->noteRecord(db->linetypeTableId(), linetypeName, linetypeId);
+      }
     }
     if (linetypeId.isNull()) linetypeId = kxp::ByLayerLinetypeId(db);
   }
