@@ -1430,6 +1430,8 @@ private:
   // Every other object gets its slot now, so references to objects later in
   // the file resolve.
   void createSlots() {
+    DatabaseImpl& impl = mDb.impl();
+    impl.stubs.reserve(impl.stubs.size() + mEntries.size());
     for (const Entry& e : mEntries) {
       if (e.kind != Entry::kEntity && e.kind != Entry::kObject) continue;
       std::uint64_t h = 0;
