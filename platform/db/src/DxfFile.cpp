@@ -1187,7 +1187,7 @@ private:
     std::wstring type() const override { return mE.type(); }
     bool hasSubclass(const wchar_t* marker) const override {
       for (std::size_t k = mE.begin; k < mE.end; ++k)
-        if (mR.code(k) == 100 && mR.mF.text(k) == marker) return true;
+        if (mR.code(k) == 100 && mR.mF.textEquals(k, marker)) return true;
       return false;
     }
     bool integer(int c, std::int64_t& value) const override {
@@ -1448,7 +1448,7 @@ private:
   State filedState(const Entry& e, std::vector<std::uint8_t>& bytes) const {
     bytes.clear();
     for (std::size_t k = e.begin; k < e.end; ++k) {
-      if (code(k) != 100 || mF.text(k) != kFiledStateMarker) continue;
+      if (code(k) != 100 || !mF.textEquals(k, kFiledStateMarker)) continue;
       std::vector<std::uint8_t> chunk;
       std::int64_t size = -1;
       for (std::size_t j = k + 1; j < e.end; ++j) {
@@ -1589,7 +1589,7 @@ private:
     for (std::size_t k = e.begin; k < e.end; ++k) {
       if (code(k) == 100) {
         if (inEntity) break;
-        inEntity = mF.text(k) == L"AcDbEntity";
+        inEntity = mF.textEquals(k, L"AcDbEntity");
         continue;
       }
       if (!inEntity) continue;
@@ -1861,7 +1861,7 @@ private:
     if (entity && markersInFile()) {
       std::size_t marker = xdata;
       for (std::size_t j = k; j < xdata; ++j)
-        if (code(j) == 100 && mF.text(j) == L"AcDbEntity") {
+        if (code(j) == 100 && mF.textEquals(j, L"AcDbEntity")) {
           marker = j;
           break;
         }
@@ -2133,7 +2133,7 @@ private:
       for (std::size_t k = e.begin; k < e.end; ++k) {
         if (code(k) == 100) {
           if (inEntity && markersInFile()) break;
-          inEntity = mF.text(k) == L"AcDbEntity";
+          inEntity = mF.textEquals(k, L"AcDbEntity");
           continue;
         }
         if (!inEntity) continue;
@@ -2155,7 +2155,7 @@ private:
   bool markersInFile() const { return !mF.withoutSubclassMarkers(); }
   bool hasFiledState(const Entry& e) const {
     for (std::size_t k = e.begin; k < e.end; ++k)
-      if (code(k) == 100 && mF.text(k) == kFiledStateMarker) return true;
+      if (code(k) == 100 && mF.textEquals(k, kFiledStateMarker)) return true;
     return false;
   }
 
