@@ -76,11 +76,12 @@ bool HexToBytes(std::string_view text, std::vector<std::uint8_t>& out);
 
 // Deletes every object of db and resets its ids, handle seed, root ids and
 // header to those of an empty database; the undo record is cleared. The
-// readers first build a drawing in a database of their own (so a failure
-// leaves the caller's database as it was), then, that having worked, empty
-// the caller's database and build the drawing again in it: objects keep no
-// trace of the first database (ads names in result buffers name their
-// database).
+// readers build a drawing straight into an empty database without reactors
+// (and empty it again when the read fails); into any other they first build
+// it in a database of their own (so a failure leaves the caller's database
+// as it was), then, that having worked, empty the caller's database and
+// build the drawing again in it: objects keep no trace of the first database
+// (ads names in result buffers name their database).
 void ResetDrawingContents(ZcDbDatabase& db);
 
 // The registered names of a class and its parents, nearest parent first.
