@@ -679,7 +679,13 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
   int plotStyleKind = 0;
   // A file without subclass markers (DXF R12) mixes these groups with the
   // class's: they are picked out, then the class reads the record again.
-  auto* plain = dynamic_cast<kxp::DxfReaderFiler*>(filer);
+  // The file reader keeps the records entities named before: a layer found
+  // so needs no copy of its name.
+  auto* reader = dynamic_cast<kxp::DxfReaderFiler*>(filer);
+  ZcDbDatabase* const fileDb = filer->database();
+  const ZcDbObjectId layerTable = reader != nullptr && fileDb != nullptr ? fileDb->layerTableId() : ZcDbObjectId();
+  ZcDbObjectId knownLayer;
+  auto* plain = reader;
   if (plain != nullptr && !plain->withoutSubclassMarkers()) plain = nullptr;
   const std::size_t classStart = plain != nullptr ? plain->position() : 0;
   resbuf rb;
@@ -689,7 +695,10 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
         filer->pushBackItem();
         goto done;
       case ZcDb::kDxfLayerName:
-        layerName = kxp::RbString(rb);
+        knownLayer = layerTable.isNull() || rb.resval.rstring == nullptr
+                         ? ZcDbObjectId()
+                         : reader->knownRecord(layerTable, rb.resval.rstring);
+        if (knownLayer.isNull()) layerName = kxp::RbString(rb);
         haveLayer = true;
         break;
       case ZcDb::kDxfLinetypeName:
@@ -729,7 +738,8 @@ done:
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (plain != nullptr) plain->seek(classStart);
   if (!haveLayer) return filer->setError(Zcad::eLayerGroupCodeMissing, L"\nError: layer group (8) missing");
-  if (kxp::SymbolNameValid(layerName, true) != Zcad::eOk)
+  // (A known layer's name passed this check when it was first read.)
+  if (knownLayer.isNull() && kxp::SymbolNameValid(layerName, true) != Zcad::eOk)
     return filer->setError(Zcad::eBadLayerName, L"\nError: bad layer name \"%s\"", layerName.GetString());
   if (colorIndex > 256) return filer->setError(Zcad::eBadColorIndex, L"\nError: bad color index %d", colorIndex);
   if (!kxp::isWeight(weight)) return filer->setError(Zcad::eBadLineWeightValue, L"\nError: bad line weight %d", weight);
@@ -751,9 +761,7 @@ done:
   ZcDbDatabase* db = filer->database() ? filer->database() : lookUpDatabase();
   ZcDbObjectId layerId, linetypeId;
   if (db != nullptr) {
-    // The file reader keeps the records entities named before.
-    auto* reader = dynamic_cast<kxp::DxfReaderFiler*>(filer);
-    if (reader != nullptr) layerId = reader->knownRecord(db->layerTableId(), layerName);
+    if (db == fileDb) layerId = knownLayer;
     if (layerId.isNull()) {
       layerId = kxp::findOrCreateRecord<ZcDbLayerTable, ZcDbLayerTableRecord>(db->layerTableId(), layerName);
       if (reader != nullptr) reader->noteRecord(db->layerTableId(), layerName, layerId);
