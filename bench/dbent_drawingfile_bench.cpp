@@ -1,14 +1,31 @@
-// The native drawing file against the DXF file on drawings of 100,000 and
-// 1,000,000 lines in model space: saving and loading the native file, and,
-// as the reference, reading the DXF text of the same drawing. Counters: the
-// objects per second and the bytes of the file; the DXF benchmarks give the
-// size of the DXF text, so the sizes and rates compare within one run.
+// The drawing files on drawings of 100,000 and 1,000,000 lines in model
+// space, each figure beside a reference measured in the same run:
+// - DXF writing (the text, then the file written atomically with fsync)
+//   against the limit: the same groups formatted with std::to_chars into one
+//   buffer and written with fsync ("of limit": the limit's time over ours);
+// - DXF reading against the limit: the same text split into groups with
+//   every number parsed by std::from_chars ("of limit" likewise);
+// - the native file's save and load; at 1,000,000 objects "x 100k" is the
+//   time over the time at 100,000 (10 when linear), and the load gives its
+//   speed over the DXF read of the same drawing ("x DXF read").
+// Counters also give the objects per second and the size of the file. The
+// references run first (registration order): run the whole program, not a
+// filtered part, for the ratios.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <chrono>
 #include <cstdint>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <db/BlockTable.h>
@@ -18,6 +35,7 @@
 #include <db/DxfFile.h>
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <db/Resbuf.h>
 #include <db/entities/Line.h>
 
 namespace {
@@ -77,48 +95,254 @@ Sample& sample(int lines) {
   return s;
 }
 
+// Seconds per iteration of the benchmarks already run, by name and size:
+// the references of the ratios.
+std::map<std::pair<std::string, std::int64_t>, double>& seconds() {
+  static std::map<std::pair<std::string, std::int64_t>, double> s;
+  return s;
+}
+
+// Times the benchmark loop without its paused parts (google benchmark keeps
+// its own time to itself).
+class LoopClock {
+public:
+  explicit LoopClock(benchmark::State& state) : mState(state), mStart(now()) {}
+  void pause() {
+    mState.PauseTiming();
+    mPaused = now();
+  }
+  void resume() {
+    mStart += now() - mPaused;
+    mState.ResumeTiming();
+  }
+  double perIteration() const {
+    const double total = std::chrono::duration<double>(now() - mStart).count();
+    return mState.iterations() > 0 ? total / static_cast<double>(mState.iterations()) : 0.0;
+  }
+
+private:
+  static std::chrono::steady_clock::time_point now() { return std::chrono::steady_clock::now(); }
+  benchmark::State& mState;
+  std::chrono::steady_clock::time_point mStart, mPaused;
+};
+
 void counters(benchmark::State& state, std::size_t bytes) {
   state.counters["objects/s"] =
       benchmark::Counter(static_cast<double>(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate);
   state.counters["file MB"] = static_cast<double>(bytes) / 1e6;
 }
 
+// Notes this benchmark's time and, when the reference ran, the ratio.
+void noteTime(benchmark::State& state, const char* name, double perIteration) {
+  seconds()[{name, state.range(0)}] = perIteration;
+}
+void ratioTo(benchmark::State& state, const char* counter, const char* reference, std::int64_t size, double ours,
+             bool referenceOverOurs) {
+  auto it = seconds().find({reference, size});
+  if (it == seconds().end() || ours <= 0) return;
+  state.counters[counter] = referenceOverOurs ? it->second / ours : ours / it->second;
+}
+
+std::string scratchFolder() {
+  static std::string folder = [] {
+    std::string t = (std::filesystem::temp_directory_path() / "kx-drawingfile-bench-XXXXXX").string();
+    return mkdtemp(t.data()) != nullptr ? t : std::string("/tmp");
+  }();
+  return folder;
+}
+
+// The groups of a DXF text as values: reals and integers parsed, the rest as
+// written. The reference writer formats them again; the reference reader
+// makes them from the text.
+struct Group {
+  int code = 0;
+  enum Kind { kText, kReal, kInteger } kind = kText;
+  double real = 0;
+  std::int64_t integer = 0;
+  std::string_view text;
+};
+
+Group::Kind kindOf(int code) {
+  switch (kxp::resbufKind(code)) {
+    case kxp::ResbufKind::kReal:
+    case kxp::ResbufKind::kPoint: return Group::kReal;
+    case kxp::ResbufKind::kInt16:
+    case kxp::ResbufKind::kInt32:
+    case kxp::ResbufKind::kInt64: return Group::kInteger;
+    default: return Group::kText;
+  }
+}
+
+// Splits text into groups, parsing numbers with std::from_chars; false for
+// text that is not DXF.
+bool splitGroups(std::string_view text, std::vector<Group>& out) {
+  out.clear();
+  const char* p = text.data();
+  const char* end = p + text.size();
+  auto line = [&](std::string_view& v) {
+    if (p >= end) return false;
+    const char* nl = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(end - p)));
+    if (nl == nullptr) nl = end;
+    v = std::string_view(p, static_cast<std::size_t>(nl - p));
+    p = nl < end ? nl + 1 : end;
+    return true;
+  };
+  std::string_view c, v;
+  while (line(c)) {
+    if (!line(v)) return false;
+    while (!c.empty() && c.front() == ' ') c.remove_prefix(1);
+    Group g;
+    if (std::from_chars(c.data(), c.data() + c.size(), g.code).ec != std::errc()) return false;
+    g.kind = kindOf(g.code);
+    g.text = v;
+    if (g.kind == Group::kReal && std::from_chars(v.data(), v.data() + v.size(), g.real).ec != std::errc()) return false;
+    if (g.kind == Group::kInteger && std::from_chars(v.data(), v.data() + v.size(), g.integer).ec != std::errc())
+      return false;
+    out.push_back(g);
+  }
+  return true;
+}
+
+// The groups formatted as DXF text with std::to_chars (reals in their
+// shortest form, as the writer does) into a buffer of the right size.
+void formatGroups(const std::vector<Group>& groups, std::string& out, std::size_t size) {
+  out.resize(size + 64);
+  char* p = out.data();
+  for (const Group& g : groups) {
+    char code[8];
+    const char* e = std::to_chars(code, code + sizeof code, g.code).ptr;
+    for (auto n = e - code; n < 3; ++n) *p++ = ' ';
+    std::memcpy(p, code, static_cast<std::size_t>(e - code));
+    p += e - code;
+    *p++ = '\n';
+    if (g.kind == Group::kReal) {
+      char* start = p;
+      p = std::to_chars(p, p + 32, g.real).ptr;
+      if (std::string_view(start, static_cast<std::size_t>(p - start)).find_first_of(".eEn") == std::string_view::npos) {
+        *p++ = '.';
+        *p++ = '0';
+      }
+    } else if (g.kind == Group::kInteger) {
+      p = std::to_chars(p, p + 24, g.integer).ptr;
+    } else {
+      std::memcpy(p, g.text.data(), g.text.size());
+      p += g.text.size();
+    }
+    *p++ = '\n';
+  }
+  out.resize(static_cast<std::size_t>(p - out.data()));
+}
+
+bool writeWithFsync(const std::string& path, const std::string& bytes) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n <= 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  const bool ok = done == bytes.size() && ::fsync(fd) == 0;
+  return ::close(fd) == 0 && ok;
+}
+
+void BM_DxfWriteLimit(benchmark::State& state) {
+  Sample& s = sample(static_cast<int>(state.range(0)));
+  std::vector<Group> groups;
+  if (!splitGroups(s.dxf, groups)) state.SkipWithError("the DXF text does not split");
+  std::string text;
+  formatGroups(groups, text, s.dxf.size());
+  if (text != s.dxf) state.SkipWithError("the reference does not write the same text");
+  const std::string path = scratchFolder() + "/limit.dxf";
+  LoopClock clock(state);
+  for (auto _ : state) {
+    formatGroups(groups, text, s.dxf.size());
+    if (!writeWithFsync(path, text)) state.SkipWithError("write failed");
+  }
+  noteTime(state, "DxfWriteLimit", clock.perIteration());
+  counters(state, s.dxf.size());
+}
+
+void BM_DxfWrite(benchmark::State& state) {
+  Sample& s = sample(static_cast<int>(state.range(0)));
+  const std::wstring path = std::filesystem::path(scratchFolder() + "/drawing.dxf").wstring();
+  LoopClock clock(state);
+  for (auto _ : state)
+    if (kxp::DxfOut(*s.db, path.c_str()) != Zcad::eOk) state.SkipWithError("DXF write failed");
+  const double t = clock.perIteration();
+  noteTime(state, "DxfWrite", t);
+  ratioTo(state, "of limit", "DxfWriteLimit", state.range(0), t, true);
+  counters(state, s.dxf.size());
+}
+
+void BM_DxfReadLimit(benchmark::State& state) {
+  Sample& s = sample(static_cast<int>(state.range(0)));
+  std::vector<Group> groups;
+  LoopClock clock(state);
+  for (auto _ : state) {
+    groups.reserve(s.dxf.size() / 8);
+    if (!splitGroups(s.dxf, groups)) state.SkipWithError("the DXF text does not split");
+    benchmark::DoNotOptimize(groups.data());
+    clock.pause();
+    std::vector<Group>().swap(groups);
+    clock.resume();
+  }
+  noteTime(state, "DxfReadLimit", clock.perIteration());
+  counters(state, s.dxf.size());
+}
+
+void BM_DxfRead(benchmark::State& state) {
+  Sample& s = sample(static_cast<int>(state.range(0)));
+  LoopClock clock(state);
+  for (auto _ : state) {
+    auto db = std::make_unique<ZcDbDatabase>(false, true);
+    if (kxp::ReadDxfText(*db, s.dxf) != Zcad::eOk) state.SkipWithError("DXF read failed");
+    clock.pause();
+    db.reset();
+    clock.resume();
+  }
+  const double t = clock.perIteration();
+  noteTime(state, "DxfRead", t);
+  ratioTo(state, "of limit", "DxfReadLimit", state.range(0), t, true);
+  counters(state, s.dxf.size());
+}
+
 void BM_NativeSave(benchmark::State& state) {
   Sample& s = sample(static_cast<int>(state.range(0)));
   std::vector<std::uint8_t> bytes;
+  LoopClock clock(state);
   for (auto _ : state) {
     if (kxp::WriteDrawingBytes(*s.db, bytes) != Zcad::eOk) state.SkipWithError("save failed");
     benchmark::DoNotOptimize(bytes.data());
   }
+  const double t = clock.perIteration();
+  noteTime(state, "NativeSave", t);
+  if (state.range(0) == 1000000) ratioTo(state, "x 100k", "NativeSave", 100000, t, false);
   counters(state, bytes.size());
 }
 
 void BM_NativeLoad(benchmark::State& state) {
   Sample& s = sample(static_cast<int>(state.range(0)));
+  LoopClock clock(state);
   for (auto _ : state) {
     auto db = std::make_unique<ZcDbDatabase>(false, true);
     if (kxp::ReadDrawingBytes(*db, s.native.data(), s.native.size()) != Zcad::eOk) state.SkipWithError("load failed");
-    state.PauseTiming();
+    clock.pause();
     db.reset();
-    state.ResumeTiming();
+    clock.resume();
   }
+  const double t = clock.perIteration();
+  noteTime(state, "NativeLoad", t);
+  if (state.range(0) == 1000000) ratioTo(state, "x 100k", "NativeLoad", 100000, t, false);
+  ratioTo(state, "x DXF read", "DxfRead", state.range(0), t, true);
   counters(state, s.native.size());
 }
 
-void BM_DxfRead(benchmark::State& state) {
-  Sample& s = sample(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    auto db = std::make_unique<ZcDbDatabase>(false, true);
-    if (kxp::ReadDxfText(*db, s.dxf) != Zcad::eOk) state.SkipWithError("DXF read failed");
-    state.PauseTiming();
-    db.reset();
-    state.ResumeTiming();
-  }
-  counters(state, s.dxf.size());
-}
-
+BENCHMARK(BM_DxfWriteLimit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfWrite)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfReadLimit)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DxfRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NativeSave)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_NativeLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DxfRead)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

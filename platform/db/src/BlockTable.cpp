@@ -169,7 +169,9 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::assumeOwnershipOf(const ZcDbObjectIdArra
   }
   assertWriteEnabled();
   // Membership through a set: the file readers hand over whole blocks.
-  std::unordered_set<ZcDbObjectId> present(mEntities.begin(), mEntities.end());
+  std::unordered_set<ZcDbObjectId> present;
+  present.reserve(static_cast<std::size_t>(mEntities.length() + entitiesToMove.length()));
+  present.insert(mEntities.begin(), mEntities.end());
   auto keep = [&](const ZcDbObjectId& id) {
     if (present.insert(id).second) mEntities.append(id);
   };

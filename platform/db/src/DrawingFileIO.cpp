@@ -183,66 +183,98 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
-Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std::size_t size) {
-  if (path == nullptr || *path == 0 || (data == nullptr && size > 0)) return Zcad::eInvalidInput;
+AtomicFileWriter::~AtomicFileWriter() { abandon(); }
+
+void AtomicFileWriter::abandon() {
+  if (mFd < 0) return;
+  ::close(mFd);
+  mFd = -1;
+  ::unlink(mTemp.c_str());
+  mNotice.reset();
+}
+
+Zcad::ErrorStatus AtomicFileWriter::fail(int err) {
+  abandon();
+  mStatus = statusOfErrno(err, true);
+  return mStatus;
+}
+
+Zcad::ErrorStatus AtomicFileWriter::open(const wchar_t* path) {
+  abandon();
+  mStatus = Zcad::eInvalidInput;
+  if (path == nullptr || *path == 0) return mStatus;
   const std::string named = NativeFilePath(path);
-  if (named.empty() || named.back() == '/') return Zcad::eInvalidInput;
+  if (named.empty() || named.back() == '/') return mStatus;
   // A symbolic link keeps pointing at the drawing: the save replaces the
   // file the link names, not the link.
-  std::string target;
-  if (const int err = resolveLinks(named, target); err != 0) return statusOfErrno(err, true);
+  if (const int err = resolveLinks(named, mTarget); err != 0) return mStatus = statusOfErrno(err, true);
   struct stat existing {};
-  const bool targetExists = ::stat(target.c_str(), &existing) == 0;
+  const bool targetExists = ::stat(mTarget.c_str(), &existing) == 0;
   if (targetExists) {
-    if (S_ISDIR(existing.st_mode)) return Zcad::eFileAccessErr;
+    if (S_ISDIR(existing.st_mode)) return mStatus = Zcad::eFileAccessErr;
     // A read-only file is not replaced (even by a user whose rights would
     // let the rename through).
-    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return Zcad::eFileAccessErr;
-    if (::access(target.c_str(), W_OK) != 0) return statusOfErrno(errno, true);
+    if ((existing.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return mStatus = Zcad::eFileAccessErr;
+    if (::access(mTarget.c_str(), W_OK) != 0) return mStatus = statusOfErrno(errno, true);
   }
-  const std::string folder = folderOf(target);
-  removeStaleTemporaries(folder, baseNameOf(target));
+  mFolder = folderOf(mTarget);
+  removeStaleTemporaries(mFolder, baseNameOf(mTarget));
 
   // The temporary file sits beside the target so the rename stays within one
   // file system; its name is unique to this process and call.
   static std::atomic<unsigned> counter{0};
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, ".kxsave-%ld-%u.tmp", static_cast<long>(::getpid()), counter.fetch_add(1));
-  const std::string temp = target + suffix;
-  FileHandle fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return statusOfErrno(errno, true);
-  const TempFileNotice notice(temp);  // until it is renamed or removed
+  mTemp = mTarget + suffix;
+  mFd = ::open(mTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (mFd < 0) return mStatus = statusOfErrno(errno, true);
+  mNotice = std::make_unique<TempFileNotice>(mTemp);  // until it is renamed or removed
+  if (targetExists) ::fchmod(mFd, existing.st_mode & 07777);
+  return mStatus = Zcad::eOk;
+}
 
-  auto fail = [&](int err) {
-    ::close(fd.release());
-    ::unlink(temp.c_str());
-    return statusOfErrno(err, true);
-  };
-  if (targetExists) ::fchmod(fd.get(), existing.st_mode & 07777);
+Zcad::ErrorStatus AtomicFileWriter::write(const void* data, std::size_t size) {
+  if (mStatus != Zcad::eOk) return mStatus;
+  if (mFd < 0 || (data == nullptr && size > 0)) return mStatus = Zcad::eInvalidInput;
   const auto* p = static_cast<const std::uint8_t*>(data);
-  std::size_t left = size;
-  while (left > 0) {
-    const ssize_t n = ::write(fd.get(), p, left);
+  while (size > 0) {
+    const ssize_t n = ::write(mFd, p, size);
     if (n < 0) {
       if (errno == EINTR) continue;
       return fail(errno);
     }
     p += n;
-    left -= static_cast<std::size_t>(n);
+    size -= static_cast<std::size_t>(n);
   }
-  if (::fsync(fd.get()) != 0) return fail(errno);
-  if (::close(fd.release()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return statusOfErrno(err, true);
-  }
-  if (::rename(temp.c_str(), target.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temp.c_str());
-    return statusOfErrno(err, true);
-  }
-  syncFolder(folder);
   return Zcad::eOk;
+}
+
+Zcad::ErrorStatus AtomicFileWriter::commit() {
+  if (mStatus != Zcad::eOk) return mStatus;
+  if (mFd < 0) return mStatus = Zcad::eInvalidInput;
+  if (::fsync(mFd) != 0) return fail(errno);
+  const int fd = mFd;
+  mFd = -1;
+  if (::close(fd) != 0 || ::rename(mTemp.c_str(), mTarget.c_str()) != 0) {
+    const int err = errno;
+    ::unlink(mTemp.c_str());
+    mNotice.reset();
+    return mStatus = statusOfErrno(err, true);
+  }
+  mNotice.reset();
+  syncFolder(mFolder);
+  // Committed: nothing more is written.
+  mStatus = Zcad::eNotApplicable;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std::size_t size) {
+  if (path == nullptr || *path == 0 || (data == nullptr && size > 0)) return Zcad::eInvalidInput;
+  AtomicFileWriter file;
+  Zcad::ErrorStatus es = file.open(path);
+  if (es == Zcad::eOk) es = file.write(data, size);
+  if (es == Zcad::eOk) es = file.commit();
+  return es;
 }
 
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc) {

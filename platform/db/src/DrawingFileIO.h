@@ -7,10 +7,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include <db/TempFiles.h>
 #include <rx/ErrorStatus.h>
 
 class ZcDbDatabase;
@@ -38,6 +40,32 @@ Zcad::ErrorStatus ReadWholeFile(const wchar_t* path, std::uint64_t maxSize, std:
 // eOutOfDisk, eFileSystemErr.
 Zcad::ErrorStatus WriteFileAtomically(const wchar_t* path, const void* data, std::size_t size);
 
+// The same in pieces, for a writer that hands its text on as it goes: open
+// makes the temporary file (the checks and statuses above), write appends,
+// commit flushes and renames it over the target. A writer destroyed (or a
+// write failed) before commit removes the temporary file; the target stays
+// as it was. Once a call failed, the others return its status.
+class AtomicFileWriter {
+public:
+  AtomicFileWriter() = default;
+  ~AtomicFileWriter();
+  AtomicFileWriter(const AtomicFileWriter&) = delete;
+  AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+  Zcad::ErrorStatus open(const wchar_t* path);
+  Zcad::ErrorStatus write(const void* data, std::size_t size);
+  Zcad::ErrorStatus commit();
+
+private:
+  void abandon();
+  Zcad::ErrorStatus fail(int err);
+
+  std::string mTarget, mTemp, mFolder;
+  int mFd = -1;
+  Zcad::ErrorStatus mStatus = Zcad::eInvalidInput;
+  std::unique_ptr<TempFileNotice> mNotice;
+};
+
 // CRC-32 (IEEE 802.3 polynomial, reflected), as zlib computes it.
 std::uint32_t Crc32(const std::uint8_t* data, std::size_t size, std::uint32_t crc = 0);
 
@@ -48,11 +76,12 @@ bool HexToBytes(std::string_view text, std::vector<std::uint8_t>& out);
 
 // Deletes every object of db and resets its ids, handle seed, root ids and
 // header to those of an empty database; the undo record is cleared. The
-// readers first build a drawing in a database of their own (so a failure
-// leaves the caller's database as it was), then, that having worked, empty
-// the caller's database and build the drawing again in it: objects keep no
-// trace of the first database (ads names in result buffers name their
-// database).
+// readers build a drawing straight into an empty database without reactors
+// (and empty it again when the read fails); into any other they first build
+// it in a database of their own (so a failure leaves the caller's database
+// as it was), then, that having worked, empty the caller's database and
+// build the drawing again in it: objects keep no trace of the first database
+// (ads names in result buffers name their database).
 void ResetDrawingContents(ZcDbDatabase& db);
 
 // The registered names of a class and its parents, nearest parent first.

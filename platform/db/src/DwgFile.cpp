@@ -629,6 +629,9 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   f.writeUInt64(0);  // the body size, known at the end
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
   out = std::move(f.buffer());
+  // Room for the packed body (a line packs to about 40 bytes), so that the
+  // output is not copied as it grows; a larger drawing grows it further.
+  if (deflated) out.reserve(out.size() + head.size() + 64 * stubs.size() + 65536);
 
   // The objects, each filed once into a scratch filer that keeps its room,
   // go to the body as they are filed.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cwctype>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -190,18 +191,27 @@ struct ClassRow {
   bool entity = false;
 };
 
+// Hands the text on in pieces (a file being written); null keeps it all.
+using DxfTextSink = std::function<Zcad::ErrorStatus(std::string_view)>;
+
 class DxfWriter {
 public:
-  DxfWriter(ZcDbDatabase& db, int precision) : mDb(db), mF(&db, precision) {}
+  DxfWriter(ZcDbDatabase& db, int precision, DxfTextSink sink = nullptr)
+      : mDb(db), mF(&db, precision), mSink(std::move(sink)), mWrittenMark(NewWalkMark()) {}
 
+  // The text, or with a sink the part not yet handed on.
   Zcad::ErrorStatus run(std::string& out) {
     collect();
+    // Room for the whole text (a LINE takes about 200 bytes), or for the
+    // pieces a sink takes.
+    mF.reserveText(mSink ? kSinkPiece + (kSinkPiece >> 2) : 65536 + mLive.size() * 224);
     writeHeader();
     writeClasses();
     Zcad::ErrorStatus es = writeTables();
     if (es == Zcad::eOk) es = writeBlocks();
     if (es == Zcad::eOk) es = writeEntities();
     if (es == Zcad::eOk) es = writeObjects();
+    if (es == Zcad::eOk) es = mSinkStatus;
     if (es != Zcad::eOk) return es;
     mF.writeRaw(0, "EOF");
     out = mF.takeText();
@@ -209,15 +219,90 @@ public:
   }
 
 private:
+  // The text handed on at a time.
+  static constexpr std::size_t kSinkPiece = std::size_t(1) << 20;
+
+  // What the writer needs of a class, found once per class.
+  struct ClassFacts {
+    std::wstring recordName;
+    std::string plainName;  // the same in UTF-8 when it needs no escapes, else empty
+    const DxfSubEntityHooks* hooks = nullptr;  // sub-entity hooks of entity classes
+    bool host = false;
+    bool counted = false;  // the class has a CLASSES row (or none is due)
+    int row = -1;          // its CLASSES row
+  };
+  ClassFacts& factsOf(const ZcRxClass* cls) {
+    auto [it, added] = mFacts.try_emplace(cls);
+    if (added) {
+      it->second.recordName = dxfNameOfClass(cls);
+      const std::wstring& name = it->second.recordName;
+      if (std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F && c != L'^'; }))
+        it->second.plainName.assign(name.begin(), name.end());
+      it->second.host = isHostClass(cls);
+      it->second.hooks = FindDxfSubEntities(cls);
+    }
+    return it->second;
+  }
+
+  // Hands the text written so far to the sink, between records.
+  void handOn() {
+    if (!mSink || mF.text().size() < kSinkPiece || mSinkStatus != Zcad::eOk) return;
+    mSinkStatus = mSink(mF.text());
+    mF.clearText();
+  }
+
+  bool written(const DbStub* s) const { return s->walkMark == mWrittenMark; }
+  void markWritten(DbStub* s) { s->walkMark = mWrittenMark; }
+
   void collect() {
+    // Sorted by the handles kept beside the slots, so the sort does not
+    // reach into the slots themselves.
+    std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
+    byHandle.reserve(mDb.impl().stubs.size());
     for (auto& kv : mDb.impl().stubs)
-      if (isLive(kv.second.get())) mLive.push_back(kv.second.get());
-    std::sort(mLive.begin(), mLive.end(), [](DbStub* a, DbStub* b) { return a->handle < b->handle; });
+      if (isLive(kv.second.get())) byHandle.emplace_back(kv.second->handle.value(), kv.second.get());
+    std::sort(byHandle.begin(), byHandle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    mLive.reserve(byHandle.size());
+    for (const auto& [handle, stub] : byHandle) mLive.push_back(stub);
     std::map<std::wstring, std::size_t> byName;
+    auto count = [&](ClassRow& row) {
+      auto it = byName.find(row.className);
+      if (it == byName.end()) {
+        row.count = 1;
+        byName.emplace(row.className, mClasses.size());
+        mClasses.push_back(std::move(row));
+        return static_cast<int>(mClasses.size() - 1);
+      }
+      ++mClasses[it->second].count;
+      return static_cast<int>(it->second);
+    };
+    std::uint64_t sequences = 0;
     for (DbStub* s : mLive) {
       const ZcDbObject* obj = s->object;
       ClassRow row;
-      if (isProxy(obj)) {
+      if (!isProxy(obj)) {
+        // One SEQEND at most for each entity whose class has sub-entities.
+        const ZcRxClass* cls = obj->isA();
+        ClassFacts& facts = factsOf(cls);
+        const bool entity = ZcDbEntity::cast(obj) != nullptr;
+        if (entity && facts.hooks != nullptr) ++sequences;
+        if (facts.row >= 0) {
+          ++mClasses[static_cast<std::size_t>(facts.row)].count;
+          continue;
+        }
+        if (facts.counted) continue;
+        facts.counted = true;
+        row.dxfName = dxfNameOfClass(cls);
+        if (isFixedDxfName(upper(row.dxfName))) continue;
+        row.className = cls->name();
+        row.appName = cls->appName();
+        if (row.appName.empty() && isHostClass(cls)) row.appName = L"ObjectDBX Classes";
+        row.proxyFlags = cls->proxyFlags();
+        row.entity = entity;
+        facts.row = count(row);
+        continue;
+      }
+      {
         const ProxyClassRecord& r = proxyRecord(obj);
         row.dxfName = r.dxfName.empty() ? upper(r.className) : r.dxfName;
         // A kept record of a type every reader knows needs no class row.
@@ -227,37 +312,16 @@ private:
         row.proxyFlags = r.proxyFlags & ~kDxfGroupData;
         row.entity = ZcDbEntity::cast(obj) != nullptr || r.isEntity();
         row.wasProxy = rxFindClass(r.className.c_str()) == nullptr;
-      } else {
-        const ZcRxClass* cls = obj->isA();
-        row.dxfName = dxfNameOfClass(cls);
-        if (isFixedDxfName(upper(row.dxfName))) continue;
-        row.className = cls->name();
-        row.appName = cls->appName();
-        if (row.appName.empty() && isHostClass(cls)) row.appName = L"ObjectDBX Classes";
-        row.proxyFlags = cls->proxyFlags();
-        row.entity = ZcDbEntity::cast(obj) != nullptr;
       }
-      auto it = byName.find(row.className);
-      if (it == byName.end()) {
-        row.count = 1;
-        byName.emplace(row.className, mClasses.size());
-        mClasses.push_back(std::move(row));
-      } else {
-        ++mClasses[it->second].count;
-      }
+      count(row);
     }
     std::map<std::wstring, int> ids;
     for (std::size_t i = 0; i < mClasses.size(); ++i) ids[mClasses[i].className] = 500 + static_cast<int>(i);
     mF.setClassIds(std::move(ids));
-    // BLOCK, ENDBLK and SEQEND take handles above the seed (one SEQEND at
-    // most for each entity whose class has sub-entities).
+    // BLOCK, ENDBLK and SEQEND take handles above the seed.
     mNextHandle = mDb.impl().handseed;
     int blocks = 0;
     if (ZcDbSymbolTable* bt = ZcDbSymbolTable::cast(objectOf(mDb.blockTableId()))) blocks = bt->numRecords(false);
-    std::uint64_t sequences = 0;
-    for (DbStub* s : mLive)
-      if (ZcDbEntity::cast(s->object) != nullptr && !isProxy(s->object) && FindDxfSubEntities(s->object->isA()))
-        ++sequences;
     mHandseed = mNextHandle + 2 * static_cast<std::uint64_t>(blocks) + sequences;
   }
 
@@ -399,8 +463,9 @@ private:
   // entity whose class has them.
   Zcad::ErrorStatus writeObject(ZcDbObjectId id) {
     DbStub* s = id.stub();
-    if (!isLive(s) || mWritten.count(s) != 0) return Zcad::eOk;
-    mWritten.insert(s);
+    if (!isLive(s) || written(s)) return Zcad::eOk;
+    markWritten(s);
+    handOn();
     ZcDbObjectIdArray subs;
     bool sequence = false;
     CString layer(L"0");
@@ -408,8 +473,8 @@ private:
     if (es != Zcad::eOk || !sequence) return es;
     for (const ZcDbObjectId& sub : subs) {
       DbStub* ss = sub.stub();
-      if (!isLive(ss) || mWritten.count(ss) != 0) continue;
-      mWritten.insert(ss);
+      if (!isLive(ss) || written(ss)) continue;
+      markWritten(ss);
       ZcDbObjectIdArray none;
       bool nested = false;
       CString subLayer;
@@ -437,8 +502,10 @@ private:
       es = obj->dxfOut(&mF);
     } else {
       const ZcRxClass* cls = obj->isA();
-      mF.writeRaw(0, dxfNameOfClass(cls).c_str());
-      if (isHostClass(cls)) {
+      const ClassFacts& facts = factsOf(cls);
+      if (!facts.plainName.empty()) mF.writeRaw(0, facts.plainName);
+      else mF.writeRaw(0, facts.recordName.c_str());
+      if (facts.host) {
         es = obj->dxfOut(&mF);
       } else {
         const std::size_t start = mF.text().size();
@@ -450,7 +517,7 @@ private:
         if (es == Zcad::eOk) es = writeXData(obj);
       }
       const ZcDbEntity* ent = ZcDbEntity::cast(obj);
-      const DxfSubEntityHooks* hooks = ent != nullptr ? FindDxfSubEntities(cls) : nullptr;
+      const DxfSubEntityHooks* hooks = ent != nullptr ? facts.hooks : nullptr;
       if (es == Zcad::eOk && hooks != nullptr && hooks->collect != nullptr) {
         sequence = hooks->collect(ent, subs);
         if (!ent->layerId().isNull()) layer = recordName(ent->layerId());
@@ -535,7 +602,7 @@ private:
     for (int k = 0; k < static_cast<int>(std::size(kTables)); ++k) {
       const ZcDbObjectId tableId = mDb.rootId(kTables[k].root);
       if (!isLive(tableId.stub())) continue;
-      mWritten.insert(tableId.stub());
+      markWritten(tableId.stub());
       ZcDbObjectIdArray records;
       {
         ReadOpen open(tableId);
@@ -661,7 +728,7 @@ private:
     Zcad::ErrorStatus es = writeObject(mDb.namedObjectsDictionaryId());
     if (es != Zcad::eOk) return es;
     for (DbStub* s : mLive) {
-      if (mWritten.count(s) != 0) continue;
+      if (written(s)) continue;
       es = writeObject(ZcDbObjectId::fromStub(s));
       if (es != Zcad::eOk) return es;
     }
@@ -671,8 +738,12 @@ private:
 
   ZcDbDatabase& mDb;
   DxfWriterFiler mF;
+  DxfTextSink mSink;
+  Zcad::ErrorStatus mSinkStatus = Zcad::eOk;
   std::vector<DbStub*> mLive;
-  std::unordered_set<const DbStub*> mWritten;
+  // Slots written carry this mark (a record is written once).
+  std::uint32_t mWrittenMark;
+  std::unordered_map<const ZcRxClass*, ClassFacts> mFacts;
   std::vector<ClassRow> mClasses;
   std::uint64_t mNextHandle = 1;
   std::uint64_t mHandseed = 1;
@@ -721,13 +792,25 @@ struct CommonProperties {
   }
 };
 
+// The name of a record (group 0) as written and in upper case, kept once
+// for every name a file uses.
+struct RecordNames {
+  std::wstring name, type;
+};
+
+const RecordNames& noRecordNames() {
+  static const RecordNames names;
+  return names;
+}
+
 struct Entry {
   // kSubEntity: a record of the sequence that follows an entity (VERTEX,
   // ATTRIB); kSequenceEnd: the SEQEND that closes it (no object is made).
   enum Kind { kTable, kRecord, kBlockBegin, kBlockEnd, kEntity, kObject, kSubEntity, kSequenceEnd };
   Kind kind = kObject;
-  std::wstring name;       // the record name (group 0) as written
-  std::wstring type;       // the record name in upper case
+  const RecordNames* names = &noRecordNames();
+  const std::wstring& name() const { return names->name; }  // the record name as written
+  const std::wstring& type() const { return names->type; }  // the record name in upper case
   std::size_t begin = 0;   // first group after the group 0 (after group 2 for tables)
   std::size_t end = 0;     // one past the last group
   int tableKind = -1;      // tables and records
@@ -746,8 +829,9 @@ class DxfReader {
 public:
   DxfReader(ZcDbDatabase& db) : mDb(db), mF(&db) {}
 
-  Zcad::ErrorStatus run(std::string text) {
-    Zcad::ErrorStatus es = mF.parse(std::move(text));
+  // Reads text (kept unchanged by the caller while the reader lives).
+  Zcad::ErrorStatus run(std::string_view text) {
+    Zcad::ErrorStatus es = mF.parseView(text);
     if (es != Zcad::eOk) return fail(es);
     es = readStructure();
     if (es != Zcad::eOk) return es;
@@ -803,6 +887,22 @@ private:
     return es;
   }
 
+  // The names of the record that starts at group i.
+  const RecordNames& namesOf(std::size_t i) {
+    const std::string_view written = mF.rawValue(i);
+    if (mLastNames != nullptr && mLastNamesKey == written) return *mLastNames;
+    auto it = mRecordNames.find(written);
+    if (it == mRecordNames.end()) {
+      RecordNames names;
+      names.name = mF.text(i);
+      names.type = upper(names.name);
+      it = mRecordNames.emplace(std::string(written), std::move(names)).first;
+    }
+    mLastNamesKey = it->first;
+    mLastNames = &it->second;
+    return it->second;
+  }
+
   std::string_view raw(std::size_t i) const {
     std::string_view v = mF.rawValue(i);
     while (!v.empty() && (v.back() == ' ' || v.back() == '\t')) v.remove_suffix(1);
@@ -822,6 +922,10 @@ private:
   // --- structure ---
 
   Zcad::ErrorStatus readStructure() {
+    // Every record but a section's start and end becomes an entry.
+    std::size_t records = 0;
+    for (const DxfGroup& g : mF.groups()) records += g.code == 0 ? 1 : 0;
+    mEntries.reserve(records);
     std::size_t i = 0;
     bool sawEof = false;
     while (i < count()) {
@@ -917,7 +1021,7 @@ private:
       std::size_t end = recordEnd(i);
       Entry table;
       table.kind = Entry::kTable;
-      table.type = L"TABLE";
+      table.names = &mTableNames;
       table.begin = i + 1;
       table.end = end;
       if (table.begin < end && code(table.begin) == 2) {
@@ -933,8 +1037,7 @@ private:
         if (kind >= 0) {
           Entry rec;
           rec.kind = Entry::kRecord;
-          rec.name = mF.text(i);
-          rec.type = upper(rec.name);
+          rec.names = &namesOf(i);
           rec.begin = i + 1;
           rec.end = end;
           rec.tableKind = kind;
@@ -963,15 +1066,14 @@ private:
       if (isZero(i, "SECTION") || isZero(i, "EOF")) return fail(Zcad::eBadDxfSequence, i, L"ENDSEC was expected");
       const std::size_t end = recordEnd(i);
       Entry e;
-      e.name = mF.text(i);
-      e.type = upper(e.name);
+      e.names = &namesOf(i);
       e.begin = i + 1;
       e.end = end;
-      if (blocks && (e.type == L"BLOCK" || e.type == L"ENDBLK")) sequenceOwner = -1;
+      if (blocks && (e.type() == L"BLOCK" || e.type() == L"ENDBLK")) sequenceOwner = -1;
       // A record that cannot be a sub-entity ends a sequence whose SEQEND
       // is missing.
-      if (sequenceOwner >= 0 && e.type != L"SEQEND" && !IsDxfSubEntityName(e.type)) sequenceOwner = -1;
-      if (e.type == L"SEQEND") {
+      if (sequenceOwner >= 0 && e.type() != L"SEQEND" && !IsDxfSubEntityName(e.type())) sequenceOwner = -1;
+      if (e.type() == L"SEQEND") {
         // Closes the open sequence; a stray one is ignored.
         e.kind = Entry::kSequenceEnd;
         e.parent = sequenceOwner;
@@ -980,10 +1082,10 @@ private:
         e.kind = Entry::kSubEntity;
         e.parent = sequenceOwner;
         e.block = mEntries[static_cast<std::size_t>(sequenceOwner)].block;
-      } else if (blocks && e.type == L"BLOCK") {
+      } else if (blocks && e.type() == L"BLOCK") {
         e.kind = Entry::kBlockBegin;
         currentBlock = static_cast<int>(mEntries.size());
-      } else if (blocks && e.type == L"ENDBLK") {
+      } else if (blocks && e.type() == L"ENDBLK") {
         e.kind = Entry::kBlockEnd;
         e.block = currentBlock;
         currentBlock = -1;
@@ -1006,8 +1108,7 @@ private:
       const std::size_t end = recordEnd(i);
       Entry e;
       e.kind = Entry::kObject;
-      e.name = mF.text(i);
-      e.type = upper(e.name);
+      e.names = &namesOf(i);
       e.begin = i + 1;
       e.end = end;
       if (first) mFirstObject = static_cast<int>(mEntries.size());
@@ -1044,16 +1145,25 @@ private:
   // differ only in case, and other programs may write names in upper case.
   static constexpr std::size_t kNoRow = static_cast<std::size_t>(-1);
   std::size_t rowOf(const Entry& e) const {
-    auto exact = mRowByDxf.find(e.name);
+    auto exact = mRowByDxf.find(e.name());
     if (exact != mRowByDxf.end()) return exact->second;
-    auto folded = mRowByDxfFolded.find(e.type);
+    auto folded = mRowByDxfFolded.find(e.type());
     return folded != mRowByDxfFolded.end() ? folded->second : kNoRow;
   }
   ZcRxClass* registeredClassOf(const Entry& e) const {
-    auto exact = mByDxfName.find(e.name);
+    auto exact = mByDxfName.find(e.name());
     if (exact != mByDxfName.end()) return exact->second;
-    auto folded = mByDxfNameFolded.find(e.type);
+    auto folded = mByDxfNameFolded.find(e.type());
     return folded != mByDxfNameFolded.end() ? folded->second : nullptr;
+  }
+
+  // The class a subclass marker names (usableClass), found once per marker.
+  ZcRxClass* markerClass(std::size_t k) const {
+    const std::string_view written = mF.rawValue(k);
+    auto it = mMarkerClasses.find(written);
+    if (it == mMarkerClasses.end())
+      it = mMarkerClasses.emplace(std::string(written), usableClass(mF.text(k).c_str())).first;
+    return it->second;
   }
 
   static ZcRxClass* usableClass(const wchar_t* name) {
@@ -1074,10 +1184,10 @@ private:
   class EntryView : public DxfRecordView {
   public:
     EntryView(const DxfReader& r, const Entry& e) : mR(r), mE(e) {}
-    std::wstring type() const override { return mE.type; }
+    std::wstring type() const override { return mE.type(); }
     bool hasSubclass(const wchar_t* marker) const override {
       for (std::size_t k = mE.begin; k < mE.end; ++k)
-        if (mR.code(k) == 100 && mR.mF.text(k) == marker) return true;
+        if (mR.code(k) == 100 && mR.mF.textEquals(k, marker)) return true;
       return false;
     }
     bool integer(int c, std::int64_t& value) const override {
@@ -1110,17 +1220,17 @@ private:
     ZcRxClass* chosenFolded = nullptr;
     for (std::size_t k = e.begin; k < e.end; ++k) {
       if (code(k) != 100) continue;
-      ZcRxClass* c = usableClass(mF.text(k).c_str());
+      ZcRxClass* c = markerClass(k);
       if (c == nullptr || c->dxfName() == nullptr) continue;
-      if (c->dxfName() == e.name) chosen = c;
-      else if (upper(c->dxfName()) == e.type) chosenFolded = c;
+      if (c->dxfName() == e.name()) chosen = c;
+      else if (upper(c->dxfName()) == e.type()) chosenFolded = c;
     }
     if (chosen == nullptr) chosen = chosenFolded;
     if (chosen != nullptr) {
       if (fromMarker) *fromMarker = true;
       return chosen;
     }
-    if (DxfClassChooser chooser = FindDxfClassChooser(e.type.c_str())) {
+    if (DxfClassChooser chooser = FindDxfClassChooser(e.type().c_str())) {
       if (ZcRxClass* c = chooser(EntryView(*this, e))) return c;
     }
     return classOfType(e);
@@ -1142,8 +1252,7 @@ private:
     for (std::size_t k = e.begin; k < e.end; ++k) {
       if (code(k) != want) continue;
       ZcDbHandle h;
-      const std::wstring hex = Utf8ToWide(raw(k));
-      if (!ZcDbHandle::parse(hex.c_str(), h) || h.isNull()) return false;
+      if (!DxfReaderFiler::parseHandle(raw(k), h) || h.isNull()) return false;
       handle = h.value();
       return true;
     }
@@ -1161,8 +1270,7 @@ private:
     auto seed = mVars.find("$HANDSEED");
     if (seed != mVars.end() && !seed->second.empty()) {
       ZcDbHandle h;
-      const std::wstring hex = Utf8ToWide(raw(seed->second.front()));
-      if (ZcDbHandle::parse(hex.c_str(), h)) mFileSeed = h.value();
+      if (DxfReaderFiler::parseHandle(raw(seed->second.front()), h)) mFileSeed = h.value();
     }
   }
 
@@ -1227,7 +1335,7 @@ private:
       if (e.kind != Entry::kRecord || table == nullptr || e.tableKind != tableKind) continue;
       ZcRxClass* cls = nullptr;
       if (const ZcDbSymbolTable* st = ZcDbSymbolTable::cast(table)) cls = st->recordDesc();
-      if (cls == nullptr || upper(dxfNameOfClass(cls)) != e.type) continue;  // not a record of this table
+      if (cls == nullptr || upper(dxfNameOfClass(cls)) != e.type()) continue;  // not a record of this table
       ZcDbObject* rec = newObject(cls);
       if (rec == nullptr) continue;
       const std::wstring name = firstText(e, 2);
@@ -1322,6 +1430,8 @@ private:
   // Every other object gets its slot now, so references to objects later in
   // the file resolve.
   void createSlots() {
+    DatabaseImpl& impl = mDb.impl();
+    impl.stubs.reserve(impl.stubs.size() + mEntries.size());
     for (const Entry& e : mEntries) {
       if (e.kind != Entry::kEntity && e.kind != Entry::kObject) continue;
       std::uint64_t h = 0;
@@ -1338,7 +1448,7 @@ private:
   State filedState(const Entry& e, std::vector<std::uint8_t>& bytes) const {
     bytes.clear();
     for (std::size_t k = e.begin; k < e.end; ++k) {
-      if (code(k) != 100 || mF.text(k) != kFiledStateMarker) continue;
+      if (code(k) != 100 || !mF.textEquals(k, kFiledStateMarker)) continue;
       std::vector<std::uint8_t> chunk;
       std::int64_t size = -1;
       for (std::size_t j = k + 1; j < e.end; ++j) {
@@ -1436,10 +1546,10 @@ private:
 
   // The record for a warning: its type and name, or its type and handle.
   std::wstring recordLabel(const Entry& e) const {
-    if (e.kind == Entry::kRecord) return e.type + L" \"" + firstText(e, 2) + L"\"";
+    if (e.kind == Entry::kRecord) return e.type() + L" \"" + firstText(e, 2) + L"\"";
     for (std::size_t k = e.begin; k < e.end; ++k)
-      if (code(k) == 5) return e.type + L" " + Utf8ToWide(raw(k));
-    return e.type;
+      if (code(k) == 5) return e.type() + L" " + Utf8ToWide(raw(k));
+    return e.type();
   }
 
   void warn(std::wstring text) {
@@ -1479,7 +1589,7 @@ private:
     for (std::size_t k = e.begin; k < e.end; ++k) {
       if (code(k) == 100) {
         if (inEntity) break;
-        inEntity = mF.text(k) == L"AcDbEntity";
+        inEntity = mF.textEquals(k, L"AcDbEntity");
         continue;
       }
       if (!inEntity) continue;
@@ -1504,7 +1614,7 @@ private:
   }
 
   Zcad::ErrorStatus readProxyEntry(Entry& e) {
-    const bool entity = e.type == L"ACAD_PROXY_ENTITY";
+    const bool entity = e.type() == L"ACAD_PROXY_ENTITY";
     std::int64_t classId = 0, format = 0;
     std::vector<std::uint8_t> data, graphics, chunk;
     bool inData = false, inGraphics = false;
@@ -1556,7 +1666,7 @@ private:
   }
 
   Zcad::ErrorStatus readObjectEntry(Entry& e) {
-    if (e.type == L"ACAD_PROXY_OBJECT" || e.type == L"ACAD_PROXY_ENTITY") {
+    if (e.type() == L"ACAD_PROXY_OBJECT" || e.type() == L"ACAD_PROXY_ENTITY") {
       const Zcad::ErrorStatus es = readProxyEntry(e);
       if (es == Zcad::eOk) noteRecord(e, objectAt(e.id));
       return es;
@@ -1569,10 +1679,10 @@ private:
   // Counts a record by what it became.
   void noteRecord(const Entry& e, const ZcDbObject* obj) {
     if (obj == nullptr) {
-      ++mSummary.skipped[e.type.empty() ? std::wstring(L"(no name)") : e.type];
+      ++mSummary.skipped[e.type().empty() ? std::wstring(L"(no name)") : e.type()];
       return;
     }
-    ++(isProxy(obj) ? mSummary.kept : mSummary.read)[e.type];
+    ++(isProxy(obj) ? mSummary.kept : mSummary.read)[e.type()];
     ++(ZcDbEntity::cast(obj) != nullptr ? mSummary.entities : mSummary.objects);
   }
 
@@ -1596,7 +1706,7 @@ private:
     // A record of a type this platform does not model is kept with its
     // groups.
     const bool keep = obj == nullptr;
-    if (keep && e.type.empty()) return Zcad::eOk;  // a record without a name is left out
+    if (keep && e.type().empty()) return Zcad::eOk;  // a record without a name is left out
     if (keep) obj = newKeptProxy(e);
     Zcad::ErrorStatus es = addWithHandle(obj, handleFor(e), e.id, e);
     if (es != Zcad::eOk) return es;
@@ -1632,9 +1742,9 @@ private:
       if (marker != L"AcDbEntity" && marker != kFiledStateMarker) name = std::move(marker);
     }
     if (!name.empty()) return name;
-    if (e.type == L"TRACE") return L"AcDbTrace";
-    if (e.type == L"SHAPE") return L"AcDbShape";
-    return e.type;
+    if (e.type() == L"TRACE") return L"AcDbTrace";
+    if (e.type() == L"SHAPE") return L"AcDbShape";
+    return e.type();
   }
 
   ZcDbObject* newKeptProxy(const Entry& e) const {
@@ -1643,7 +1753,7 @@ private:
     // The name of its CLASSES row as written there, so that the record and
     // its row keep one name; else the record name in upper case.
     const std::size_t row = rowOf(e);
-    r->dxfName = row != kNoRow ? mClassRows[row].dxfName : e.type;
+    r->dxfName = row != kNoRow ? mClassRows[row].dxfName : e.type();
     if (row != kNoRow) {
       const ClassInfo& c = mClassRows[row];
       r->className = c.className;
@@ -1751,7 +1861,7 @@ private:
     if (entity && markersInFile()) {
       std::size_t marker = xdata;
       for (std::size_t j = k; j < xdata; ++j)
-        if (code(j) == 100 && mF.text(j) == L"AcDbEntity") {
+        if (code(j) == 100 && mF.textEquals(j, L"AcDbEntity")) {
           marker = j;
           break;
         }
@@ -1760,7 +1870,7 @@ private:
         if (!isEntityBaseCode(code(k)) && !take(k)) return badGroup(k);
     } else if (entity) {
       const std::wstring name = keptClassName(e);
-      if (name != e.type) {
+      if (name != e.type()) {
         KeptDxfGroup g;
         g.code = 100;
         g.text = name;
@@ -1786,8 +1896,7 @@ private:
     for (std::size_t k = e.begin; k < e.end && btrId.isNull(); ++k) {
       if (code(k) != 330) continue;
       ZcDbHandle h;
-      const std::wstring hex = Utf8ToWide(raw(k));
-      if (ZcDbHandle::parse(hex.c_str(), h) && !h.isNull()) mDb.getZcDbObjectId(btrId, false, h);
+      if (DxfReaderFiler::parseHandle(raw(k), h) && !h.isNull()) mDb.getZcDbObjectId(btrId, false, h);
     }
     ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(btrId.stub() ? btrId.stub()->object : nullptr);
     if (btr == nullptr) {
@@ -1830,7 +1939,7 @@ private:
     noteRecord(e, objectAt(e.id));
     if (e.id.isNull()) {
       const std::wstring owner =
-          e.parent >= 0 ? mEntries[static_cast<std::size_t>(e.parent)].type : std::wstring(L"no entity");
+          e.parent >= 0 ? mEntries[static_cast<std::size_t>(e.parent)].type() : std::wstring(L"no entity");
       warn(recordLabel(e) + L" after " + owner + L": not read");
     }
     return Zcad::eOk;
@@ -2024,7 +2133,7 @@ private:
       for (std::size_t k = e.begin; k < e.end; ++k) {
         if (code(k) == 100) {
           if (inEntity && markersInFile()) break;
-          inEntity = mF.text(k) == L"AcDbEntity";
+          inEntity = mF.textEquals(k, L"AcDbEntity");
           continue;
         }
         if (!inEntity) continue;
@@ -2046,7 +2155,7 @@ private:
   bool markersInFile() const { return !mF.withoutSubclassMarkers(); }
   bool hasFiledState(const Entry& e) const {
     for (std::size_t k = e.begin; k < e.end; ++k)
-      if (code(k) == 100 && mF.text(k) == kFiledStateMarker) return true;
+      if (code(k) == 100 && mF.textEquals(k, kFiledStateMarker)) return true;
     return false;
   }
 
@@ -2263,7 +2372,7 @@ private:
         }
         if (code(j) != 330) continue;
         ZcDbHandle h;
-        if (ZcDbHandle::parse(Utf8ToWide(raw(j)).c_str(), h) && !h.isNull())
+        if (DxfReaderFiler::parseHandle(raw(j), h) && !h.isNull())
           warn(recordLabel(e) + L": its owner " + Utf8ToWide(raw(j)) + L" is not in the file");
         break;
       }
@@ -2318,6 +2427,12 @@ private:
   std::unordered_map<std::wstring, ZcRxClass*> mByDxfName;
   std::unordered_map<std::wstring, ZcRxClass*> mByDxfNameFolded;
   std::vector<Entry> mEntries;
+  // Record names by their text (map nodes stay where they are).
+  std::map<std::string, RecordNames, std::less<>> mRecordNames;
+  std::string_view mLastNamesKey;
+  const RecordNames* mLastNames = nullptr;
+  const RecordNames mTableNames{L"", L"TABLE"};
+  mutable std::map<std::string, ZcRxClass*, std::less<>> mMarkerClasses;
   std::unordered_map<int, ZcDbObjectId> mBlockOf;
   int mFirstObject = -1;
   std::uint64_t mNextFree = 1;
@@ -2335,42 +2450,72 @@ Zcad::ErrorStatus WriteDxfText(ZcDbDatabase& db, std::string& out, int precision
   return writer.run(out);
 }
 
-Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string text) {
+Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text) {
   gLastMessage.clear();
   gLastSummary = DxfInSummary();
-  {
-    ZcDbDatabase trial(false, true);
-    DxfReader reader(trial);
-    Zcad::ErrorStatus es = reader.run(text);
-    if (es != Zcad::eOk) {
-      gLastMessage = reader.message();
-      return es;
-    }
-  }
+  DatabaseImpl& impl = db.impl();
   const bool recording = db.undoRecording();
-  ResetDrawingContents(db);
-  DxfReader reader(db);
-  Zcad::ErrorStatus es = reader.run(std::move(text));
+  Zcad::ErrorStatus es = Zcad::eOk;
+  if (impl.stubs.empty() && impl.reactors.empty()) {
+    // An empty database without reactors takes the drawing directly; a
+    // failed read leaves it empty again, its header and seed as they were.
+    const DbHeader header = impl.header;
+    const std::uint64_t seed = impl.handseed;
+    ResetDrawingContents(db);
+    {
+      DxfReader reader(db);
+      es = reader.run(text);
+      if (es != Zcad::eOk) gLastMessage = reader.message();
+      else gLastSummary = reader.summary();
+    }
+    if (es != Zcad::eOk) {
+      ResetDrawingContents(db);
+      impl.header = header;
+      impl.handseed = seed;
+    }
+  } else {
+    // Any other database is changed only once the drawing, built aside, has
+    // been read; it is then read again into the emptied database (objects
+    // keep no trace of the database they were first read into: ads names in
+    // result buffers name their database).
+    {
+      ZcDbDatabase trial(false, true);
+      DxfReader reader(trial);
+      es = reader.run(text);
+      if (es != Zcad::eOk) {
+        gLastMessage = reader.message();
+        return es;
+      }
+    }
+    ResetDrawingContents(db);
+    DxfReader reader(db);
+    es = reader.run(text);
+    if (es != Zcad::eOk) gLastMessage = reader.message();
+    else gLastSummary = reader.summary();
+  }
   db.disableUndoRecording(!recording);
   db.undoController().clear();
-  if (es != Zcad::eOk) gLastMessage = reader.message();
-  else gLastSummary = reader.summary();
   return es;
 }
 
 Zcad::ErrorStatus DxfOut(ZcDbDatabase& db, const wchar_t* path, int precision) {
   if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
-  std::string text;
-  Zcad::ErrorStatus es = WriteDxfText(db, text, precision);
+  // The text goes to the file as it is written.
+  AtomicFileWriter file;
+  Zcad::ErrorStatus es = file.open(path);
   if (es != Zcad::eOk) return es;
-  return WriteFileAtomically(path, text.data(), text.size());
+  DxfWriter writer(db, precision, [&file](std::string_view piece) { return file.write(piece.data(), piece.size()); });
+  std::string rest;
+  es = writer.run(rest);
+  if (es == Zcad::eOk) es = file.write(rest.data(), rest.size());
+  return es == Zcad::eOk ? file.commit() : es;
 }
 
 Zcad::ErrorStatus DxfIn(ZcDbDatabase& db, const wchar_t* path) {
   std::vector<std::uint8_t> bytes;
   Zcad::ErrorStatus es = ReadWholeFile(path, kMaxDxfFileSize, bytes);
   if (es != Zcad::eOk) return es;
-  return ReadDxfText(db, std::string(bytes.begin(), bytes.end()));
+  return ReadDxfText(db, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 const wchar_t* LastDxfInMessage() { return gLastMessage.c_str(); }

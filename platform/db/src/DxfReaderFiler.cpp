@@ -9,8 +9,11 @@
 #include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/Resbuf.h>
+#include <db/SymbolTable.h>
+#include <mfc/CString.h>
 #include <mfc/Utf16.h>
 
+#include "DbInternal.h"
 #include "DrawingFileIO.h"
 
 namespace kxp {
@@ -75,6 +78,14 @@ void decodeCarets(std::wstring& s) {
   s.swap(out);
 }
 
+// Whether a value reads as itself in every encoding: printable ASCII
+// without carets and backslashes.
+bool plainDxfValue(std::string_view v) {
+  for (char c : v)
+    if (c < 0x20 || c > 0x7E || c == '^' || c == '\\') return false;
+  return true;
+}
+
 }  // namespace
 
 DxfReaderFiler::DxfReaderFiler(ZcDbDatabase* db) : mpDb(db) {}
@@ -96,9 +107,31 @@ bool DxfReaderFiler::parseReal(std::string_view v, double& out) {
   return r.ec == std::errc() && r.ptr == v.data() + v.size();
 }
 
+bool DxfReaderFiler::parseHandle(std::string_view v, ZcDbHandle& out) {
+  std::uint64_t value = 0;
+  std::size_t n = 0;
+  for (; n < v.size() && v[n] != 0; ++n) {
+    const char c = v[n];
+    int d = -1;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    if (d < 0 || n >= 16) return false;
+    value = (value << 4) | static_cast<std::uint64_t>(d);
+  }
+  if (n == 0) return false;
+  out = ZcDbHandle(value);
+  return true;
+}
+
 Zcad::ErrorStatus DxfReaderFiler::parse(std::string text) {
+  mOwned = std::move(text);
+  return parseView(mOwned);
+}
+
+Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
   mGroups.clear();
-  mText.clear();
+  mText = std::string_view();
   mPos = mEnd = mBegin = 0;
   mLastStart = SIZE_MAX;
   resetFilerStatus();
@@ -106,7 +139,15 @@ Zcad::ErrorStatus DxfReaderFiler::parse(std::string text) {
   static constexpr std::string_view kBinary = "AutoCAD Binary DXF";
   if (text.compare(0, kBinary.size(), kBinary) == 0)
     return setError(Zcad::eInvalidInput, L"\nError: binary DXF is not supported");
-  mText = std::move(text);
+  mText = text;
+  // Room for every group at once: a group is two lines.
+  std::size_t lines = 1;
+  const char* const textEnd = mText.data() + mText.size();
+  for (const char* p = mText.data(); p != textEnd; ++p, ++lines) {
+    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(textEnd - p)));
+    if (p == nullptr) break;
+  }
+  mGroups.reserve(lines / 2 + 1);
   std::size_t pos = 0;
   if (mText.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
   std::uint32_t line = 0;
@@ -125,7 +166,7 @@ Zcad::ErrorStatus DxfReaderFiler::parse(std::string text) {
   std::size_t start = 0, len = 0;
   while (nextLine(start, len)) {
     const std::uint32_t codeLine = line;
-    std::string_view codeText = trimBlanks(std::string_view(mText).substr(start, len));
+    std::string_view codeText = trimBlanks(mText.substr(start, len));
     if (codeText.empty() && pos >= size) break;  // blank last line
     std::int64_t code = 0;
     if (!parseInt(codeText, code) || code < 0 || code > 1071) {
@@ -146,6 +187,54 @@ Zcad::ErrorStatus DxfReaderFiler::parse(std::string text) {
   }
   mEnd = mGroups.size();
   return Zcad::eOk;
+}
+
+namespace {
+bool sameFoldedName(const wchar_t* a, const wchar_t* b) {
+  for (; *a != 0 && *b != 0; ++a, ++b)
+    if (*a != *b && ToUpper(*a) != ToUpper(*b)) return false;
+  return *a == *b;
+}
+}  // namespace
+
+ZcDbObjectId DxfReaderFiler::knownRecord(ZcDbObjectId table, const wchar_t* name) const {
+  if (name == nullptr) return ZcDbObjectId();
+  for (const KnownRecord& k : mKnown) {
+    if (k.table != table || !sameFoldedName(k.name.c_str(), name)) continue;
+    // Still the live record of that name.
+    const DbStub* s = k.record.stub();
+    const auto* rec = s != nullptr && !s->erased ? ZcDbSymbolTableRecord::cast(s->object) : nullptr;
+    if (rec == nullptr) return ZcDbObjectId();
+    ReadableScope readable(rec);
+    const wchar_t* current = nullptr;
+    if (rec->getName(current) != Zcad::eOk || current == nullptr || !sameFoldedName(current, name))
+      return ZcDbObjectId();
+    return k.record;
+  }
+  return ZcDbObjectId();
+}
+
+void DxfReaderFiler::noteRecord(ZcDbObjectId table, const wchar_t* name, ZcDbObjectId record) {
+  if (name == nullptr || record.isNull()) return;
+  constexpr std::size_t kKept = 16;
+  if (mKnown.size() < kKept) {
+    mKnown.push_back({table, record, name});
+    return;
+  }
+  KnownRecord& k = mKnown[mNextKnown];
+  mNextKnown = (mNextKnown + 1) % kKept;
+  k.table = table;
+  k.record = record;
+  k.name = name;
+}
+
+bool DxfReaderFiler::textEquals(const DxfGroup& g, const wchar_t* s) const {
+  const std::string_view v = rawValue(g);
+  if (!plainDxfValue(v)) return text(g) == s;
+  std::size_t i = 0;
+  for (; i < v.size(); ++i)
+    if (s[i] != static_cast<wchar_t>(v[i])) return false;
+  return s[i] == 0;
 }
 
 std::wstring DxfReaderFiler::text(const DxfGroup& g) const {
@@ -185,7 +274,8 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
   std::int64_t n = 0;
   switch (resbufKind(g.code)) {
     case ResbufKind::kString:
-      mCurString = text(g);
+      if (plainDxfValue(v)) mCurString.assign(v.begin(), v.end());
+      else mCurString = text(g);
       rb->resval.rstring = mCurString.data();
       break;
     case ResbufKind::kReal:
@@ -223,9 +313,8 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
       break;
     }
     case ResbufKind::kName: {
-      const std::wstring hex = Utf8ToWide(trimBlanks(v));
       ZcDbHandle h;
-      if (!ZcDbHandle::parse(hex.c_str(), h)) return badValue(g);
+      if (!parseHandle(trimBlanks(v), h)) return badValue(g);
       ZcDbObjectId id;
       if (!h.isNull() && mpDb != nullptr) mpDb->getZcDbObjectId(id, false, h);
       zcdbGetZdsName(rb->resval.rlname, id);
@@ -257,7 +346,7 @@ bool DxfReaderFiler::atSubclassData(const wchar_t* subClassName) {
     return true;
   }
   if (mPos >= mEnd || subClassName == nullptr || mGroups[mPos].code != ZcDb::kDxfSubclass) return false;
-  if (text(mGroups[mPos]) != subClassName) return false;
+  if (!textEquals(mGroups[mPos], subClassName)) return false;
   mLastStart = mPos++;
   return true;
 }

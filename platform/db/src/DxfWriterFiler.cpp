@@ -1,6 +1,7 @@
 // The ASCII DXF writer filer.
 #include <db/DxfWriterFiler.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 
@@ -26,26 +27,50 @@ int DxfWriterFiler::classId(const wchar_t* className) const {
   return it == mClassIds.end() ? 0 : it->second;
 }
 
-std::string DxfWriterFiler::formatDouble(double value, int significantDigits) {
-  char buf[64];
+namespace {
+
+// The text of a double into buf (at least kRealTextRoom bytes): see
+// formatDouble. Returns the end of the text.
+constexpr std::size_t kRealTextRoom = 40;
+
+char* formatDoubleInto(char* buf, double value, int significantDigits) {
+  char* const end = buf + kRealTextRoom - 2;
   std::to_chars_result r;
-  if (significantDigits <= 0 || significantDigits >= kMaxPrec)
-    r = std::to_chars(buf, buf + sizeof buf, value);
+  if (significantDigits <= 0 || significantDigits >= ZcDbDxfFiler::kMaxPrec)
+    r = std::to_chars(buf, end, value);
   else
-    r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, significantDigits);
-  std::string s(buf, r.ptr);
+    r = std::to_chars(buf, end, value, std::chars_format::general, significantDigits);
   // Other readers expect a real to look like one.
-  if (s.find_first_of(".eEn") == std::string::npos) s += ".0";
-  return s;
+  for (const char* p = buf; p != r.ptr; ++p)
+    if (*p == '.' || *p == 'e' || *p == 'E' || *p == 'n') return r.ptr;
+  r.ptr[0] = '.';
+  r.ptr[1] = '0';
+  return r.ptr + 2;
+}
+
+// A group code right-aligned in three columns and its line end; returns the
+// end of the text (buf holds at least 16 bytes).
+char* formatCodeInto(char* buf, int c) {
+  char digits[12];
+  const char* e = std::to_chars(digits, digits + sizeof digits, c).ptr;
+  const auto len = static_cast<std::size_t>(e - digits);
+  for (std::size_t i = len; i < 3; ++i) *buf++ = ' ';
+  std::memcpy(buf, digits, len);
+  buf += len;
+  *buf++ = '\n';
+  return buf;
+}
+
+}  // namespace
+
+std::string DxfWriterFiler::formatDouble(double value, int significantDigits) {
+  char buf[kRealTextRoom];
+  return std::string(buf, formatDoubleInto(buf, value, significantDigits));
 }
 
 void DxfWriterFiler::code(int c) {
   char buf[16];
-  auto r = std::to_chars(buf, buf + sizeof buf, c);
-  const std::size_t len = static_cast<std::size_t>(r.ptr - buf);
-  for (std::size_t i = len; i < 3; ++i) mOut.push_back(' ');
-  mOut.append(buf, len);
-  mOut.push_back('\n');
+  mOut.append(buf, formatCodeInto(buf, c));
 }
 
 void DxfWriterFiler::value(std::string_view v) {
@@ -54,53 +79,71 @@ void DxfWriterFiler::value(std::string_view v) {
 }
 
 void DxfWriterFiler::escapedText(const wchar_t* text) {
+  // Built in pieces on the stack, each appended at once.
+  char buf[256];
+  std::size_t n = 0;
   if (text != nullptr) {
     for (const wchar_t* p = text; *p; ++p) {
+      if (n > sizeof buf - 4) {
+        mOut.append(buf, n);
+        n = 0;
+      }
       std::uint32_t c = static_cast<std::uint32_t>(*p);
       if (c < 0x20) {
-        mOut.push_back('^');
-        mOut.push_back(static_cast<char>(c + 0x40));
+        buf[n++] = '^';
+        buf[n++] = static_cast<char>(c + 0x40);
         continue;
       }
       if (c == '^') {
-        mOut.append("^ ");
+        buf[n++] = '^';
+        buf[n++] = ' ';
         continue;
       }
       if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF) c = 0xFFFD;
       if (c < 0x80) {
-        mOut.push_back(static_cast<char>(c));
+        buf[n++] = static_cast<char>(c);
       } else if (c < 0x800) {
-        mOut.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        mOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        buf[n++] = static_cast<char>(0xC0 | (c >> 6));
+        buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
       } else if (c < 0x10000) {
-        mOut.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        mOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        mOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        buf[n++] = static_cast<char>(0xE0 | (c >> 12));
+        buf[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
       } else {
-        mOut.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        mOut.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        mOut.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        mOut.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+        buf[n++] = static_cast<char>(0xF0 | (c >> 18));
+        buf[n++] = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        buf[n++] = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        buf[n++] = static_cast<char>(0x80 | (c & 0x3F));
       }
     }
   }
-  mOut.push_back('\n');
+  buf[n++] = '\n';
+  mOut.append(buf, n);
 }
 
 void DxfWriterFiler::number(std::int64_t v) {
   char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v);
-  value(std::string_view(buf, static_cast<std::size_t>(r.ptr - buf)));
+  char* e = std::to_chars(buf, buf + sizeof buf - 1, v).ptr;
+  *e++ = '\n';
+  mOut.append(buf, e);
 }
 
 void DxfWriterFiler::real(int c, double v, int prec) {
-  code(c);
-  value(formatDouble(v, prec == kDfltPrec ? mPrecision : prec));
+  char buf[16 + kRealTextRoom];
+  char* e = formatCodeInto(buf, c);
+  e = formatDoubleInto(e, v, prec == kDfltPrec ? mPrecision : prec);
+  *e++ = '\n';
+  mOut.append(buf, e);
 }
 
 void DxfWriterFiler::writeRaw(int c, std::string_view utf8Value) {
   code(c);
   // The value may hold control characters only in caret form.
+  if (std::none_of(utf8Value.begin(), utf8Value.end(),
+                   [](char ch) { return static_cast<unsigned char>(ch) < 0x20 || ch == '^'; })) {
+    value(utf8Value);
+    return;
+  }
   for (char ch : utf8Value) {
     const auto u = static_cast<unsigned char>(ch);
     if (u < 0x20) {
@@ -159,13 +202,14 @@ Zcad::ErrorStatus DxfWriterFiler::writeObjectId(ZcDb::DxfCode c, const ZcDbObjec
 }
 
 Zcad::ErrorStatus DxfWriterFiler::writeZcDbHandle(ZcDb::DxfCode c, const ZcDbHandle& h) {
-  code(c == ZcDb::kDxfHandle ? mHandleCode : static_cast<int>(c));
-  wchar_t buf[17];
-  h.getIntoAsciiBuffer(buf, 17);
-  char narrow[17];
-  std::size_t i = 0;
-  for (; buf[i] != 0 && i < 16; ++i) narrow[i] = static_cast<char>(buf[i]);
-  value(std::string_view(narrow, i));
+  // Upper-case hexadecimal digits without leading zeros, as handles print.
+  char buf[16 + 20];
+  char* e = formatCodeInto(buf, c == ZcDb::kDxfHandle ? mHandleCode : static_cast<int>(c));
+  e = std::to_chars(e, e + 16, h.value(), 16).ptr;
+  for (char* p = e - 1; p >= buf && *p != '\n'; --p)
+    if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+  *e++ = '\n';
+  mOut.append(buf, e);
   return mStatus;
 }
 

@@ -107,11 +107,27 @@ ZcDbObjectId findOrCreateRecord(ZcDbObjectId tableId, const wchar_t* name) {
   return id;
 }
 
+// The name of a symbol-table record without a copy (null when the id names
+// none); it stays valid while the record keeps its name. Writing an entity
+// names its layer, line type and block this way.
+const wchar_t* entityRecordNameText(ZcDbObjectId recordId) {
+  const ZcDbSymbolTableRecord* rec = Peek<ZcDbSymbolTableRecord>(recordId);
+  if (rec == nullptr) return nullptr;
+  ReadableScope readable(rec);
+  const wchar_t* name = nullptr;
+  return rec->getName(name) == Zcad::eOk ? name : nullptr;
+}
+
+// Whether a block is a paper space: its name folded begins with
+// "*PAPER_SPACE".
 bool inPaperSpace(ZcDbObjectId blockId) {
   const ZcDbBlockTableRecord* btr = Peek<ZcDbBlockTableRecord>(blockId);
   if (btr == nullptr) return false;
-  const CString name = ZcDbSymbolTableRecord::foldName(SymbolRecordName(blockId));
-  return name.Find(L"*PAPER_SPACE") == 0;
+  const wchar_t* name = entityRecordNameText(blockId);
+  if (name == nullptr) return false;
+  for (const wchar_t* p = L"*PAPER_SPACE"; *p; ++p, ++name)
+    if (*name == 0 || ToUpper(*name) != *p) return false;
+  return true;
 }
 
 // Appends a primary clone to its owner when the owner is a block.
@@ -628,9 +644,12 @@ Zcad::ErrorStatus ZcDbEntity::dxfOutFields(ZcDbDxfFiler* filer) const {
   if (es != Zcad::eOk) return es;
   filer->writeString(ZcDb::kDxfSubclass, L"AcDbEntity");
   if (kxp::inPaperSpace(ownerId())) filer->writeInt16(static_cast<ZcDb::DxfCode>(67), 1);
-  const CString layerName = mLayerId.isNull() ? CString(L"0") : kxp::SymbolRecordName(mLayerId);
-  filer->writeString(ZcDb::kDxfLayerName, layerName);
-  if (!mLinetypeId.isNull()) filer->writeString(ZcDb::kDxfLinetypeName, kxp::SymbolRecordName(mLinetypeId));
+  const wchar_t* layerName = mLayerId.isNull() ? L"0" : kxp::entityRecordNameText(mLayerId);
+  filer->writeString(ZcDb::kDxfLayerName, layerName != nullptr ? layerName : L"");
+  if (!mLinetypeId.isNull()) {
+    const wchar_t* linetypeName = kxp::entityRecordNameText(mLinetypeId);
+    filer->writeString(ZcDb::kDxfLinetypeName, linetypeName != nullptr ? linetypeName : L"");
+  }
   mColor.dxfOut(filer);
   filer->writeInt16(ZcDb::kDxfLineWeight, static_cast<std::int16_t>(mLineWeight));
   filer->writeDouble(ZcDb::kDxfLinetypeScale, mLinetypeScale);
@@ -672,7 +691,13 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
   int plotStyleKind = 0;
   // A file without subclass markers (DXF R12) mixes these groups with the
   // class's: they are picked out, then the class reads the record again.
-  auto* plain = dynamic_cast<kxp::DxfReaderFiler*>(filer);
+  // The file reader keeps the records entities named before: a layer found
+  // so needs no copy of its name.
+  auto* reader = dynamic_cast<kxp::DxfReaderFiler*>(filer);
+  ZcDbDatabase* const fileDb = filer->database();
+  const ZcDbObjectId layerTable = reader != nullptr && fileDb != nullptr ? fileDb->layerTableId() : ZcDbObjectId();
+  ZcDbObjectId knownLayer;
+  auto* plain = reader;
   if (plain != nullptr && !plain->withoutSubclassMarkers()) plain = nullptr;
   const std::size_t classStart = plain != nullptr ? plain->position() : 0;
   resbuf rb;
@@ -682,7 +707,10 @@ Zcad::ErrorStatus ZcDbEntity::dxfInFields(ZcDbDxfFiler* filer) {
         filer->pushBackItem();
         goto done;
       case ZcDb::kDxfLayerName:
-        layerName = kxp::RbString(rb);
+        knownLayer = layerTable.isNull() || rb.resval.rstring == nullptr
+                         ? ZcDbObjectId()
+                         : reader->knownRecord(layerTable, rb.resval.rstring);
+        if (knownLayer.isNull()) layerName = kxp::RbString(rb);
         haveLayer = true;
         break;
       case ZcDb::kDxfLinetypeName:
@@ -722,7 +750,8 @@ done:
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   if (plain != nullptr) plain->seek(classStart);
   if (!haveLayer) return filer->setError(Zcad::eLayerGroupCodeMissing, L"\nError: layer group (8) missing");
-  if (kxp::SymbolNameValid(layerName, true) != Zcad::eOk)
+  // (A known layer's name passed this check when it was first read.)
+  if (knownLayer.isNull() && kxp::SymbolNameValid(layerName, true) != Zcad::eOk)
     return filer->setError(Zcad::eBadLayerName, L"\nError: bad layer name \"%s\"", layerName.GetString());
   if (colorIndex > 256) return filer->setError(Zcad::eBadColorIndex, L"\nError: bad color index %d", colorIndex);
   if (!kxp::isWeight(weight)) return filer->setError(Zcad::eBadLineWeightValue, L"\nError: bad line weight %d", weight);
@@ -744,14 +773,22 @@ done:
   ZcDbDatabase* db = filer->database() ? filer->database() : lookUpDatabase();
   ZcDbObjectId layerId, linetypeId;
   if (db != nullptr) {
-    layerId = kxp::findOrCreateRecord<ZcDbLayerTable, ZcDbLayerTableRecord>(db->layerTableId(), layerName);
+    if (db == fileDb) layerId = knownLayer;
+    if (layerId.isNull()) {
+      layerId = kxp::findOrCreateRecord<ZcDbLayerTable, ZcDbLayerTableRecord>(db->layerTableId(), layerName);
+      if (reader != nullptr) reader->noteRecord(db->layerTableId(), layerName, layerId);
+    }
     if (layerId.isNull()) layerId = kxp::LayerZeroId(db);
     if (!linetypeName.IsEmpty()) {
       if (kxp::SymbolNameValid(linetypeName, true) != Zcad::eOk)
         return filer->setError(Zcad::eBadLinetypeName, L"\nError: bad line type name \"%s\"",
                                linetypeName.GetString());
-      linetypeId =
-          kxp::findOrCreateRecord<ZcDbLinetypeTable, ZcDbLinetypeTableRecord>(db->linetypeTableId(), linetypeName);
+      if (reader != nullptr) linetypeId = reader->knownRecord(db->linetypeTableId(), linetypeName);
+      if (linetypeId.isNull()) {
+        linetypeId =
+            kxp::findOrCreateRecord<ZcDbLinetypeTable, ZcDbLinetypeTableRecord>(db->linetypeTableId(), linetypeName);
+        if (reader != nullptr) reader->noteRecord(db->linetypeTableId(), linetypeName, linetypeId);
+      }
     }
     if (linetypeId.isNull()) linetypeId = kxp::ByLayerLinetypeId(db);
   }

@@ -100,6 +100,20 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
     const ZcDbHandle seedBefore = target->handseed();
     const Zcad::ErrorStatus es = kxp::ReadDxfText(*target, text);
     ++statuses[es];
+    if (i % 16 == 0) {
+      // An empty database takes the drawing directly: a failed read leaves
+      // it empty, its header and seed as they were.
+      ZcDbDatabase empty(false, true);
+      empty.setLtscale(2.5);
+      const ZcDbHandle emptySeed = empty.handseed();
+      const Zcad::ErrorStatus direct = kxp::ReadDxfText(empty, text);
+      ASSERT_EQ(direct, es) << "case " << i;
+      if (direct != Zcad::eOk) {
+        ASSERT_EQ(empty.approxNumObjects(), 0) << "case " << i;
+        ASSERT_EQ(empty.handseed(), emptySeed) << "case " << i;
+        ASSERT_EQ(empty.ltscale(), 2.5) << "case " << i;
+      }
+    }
     if (es != Zcad::eOk) {
       ++failures;
       ASSERT_NE(*kxp::LastDxfInMessage(), L'\0') << "case " << i << " kind " << kind;

@@ -70,6 +70,36 @@ TEST(DxfFileTest, FileFormsThroughTheDatabase) {
   EXPECT_EQ(loaded.dxfIn(path.wstring().c_str()), Zcad::eFileNotFound);
 }
 
+// The export hands its text to the file in pieces (about a megabyte each):
+// a drawing of several pieces gives the file the text the writer makes.
+TEST(DxfFileTest, LargeExportWrittenInPiecesEqualsTheText) {
+  ZcDbDatabase db(true, true);
+  ZcDbDictionary* nod = nullptr;
+  ASSERT_EQ(db.getNamedObjectsDictionary(nod, ZcDb::kForWrite), Zcad::eOk);
+  const std::wstring note(500, L'x');
+  for (int i = 0; i < 6000; ++i) {
+    auto* xrec = new ZcDbXrecord();
+    resbuf* data = zcutBuildList(1, (note + std::to_wstring(i)).c_str(), 40, i * 0.1, 0);
+    xrec->setFromRbChain(*data);
+    zcutRelRb(data);
+    ZcDbObjectId id;
+    ASSERT_EQ(nod->setAt((L"NOTE" + std::to_wstring(i)).c_str(), xrec, id), Zcad::eOk);
+    xrec->close();
+  }
+  nod->close();
+  const std::string text = dxfOf(db);
+  ASSERT_GT(text.size(), std::size_t(3) << 20);
+  const fs::path path = fs::temp_directory_path() / ("kxdxf-large-" + std::to_string(getpid()) + ".dxf");
+  ASSERT_EQ(kxp::DxfOut(db, path.wstring().c_str()), Zcad::eOk);
+  std::ifstream in(path, std::ios::binary);
+  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_TRUE(written == text);
+  fs::remove(path);
+  // A folder that does not exist: nothing is written.
+  EXPECT_EQ(kxp::DxfOut(db, (path.parent_path() / "no-such-folder" / "a.dxf").wstring().c_str()),
+            Zcad::eFileNotFound);
+}
+
 TEST(DxfFileTest, SectionsClassesAndFiledState) {
   kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
   const std::string text = dxfOf(*d.db);

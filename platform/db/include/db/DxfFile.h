@@ -43,9 +43,11 @@
 // BLOCK, ENDBLK and SEQEND get handles above the database's handle seed
 // ($HANDSEED is written past them); the reader does not keep them.
 //
-// Reading builds the drawing in a database of its own and hands it to the
-// caller's database when the whole file was read; on failure the caller's
-// database is unchanged. The reader takes our own files back to the same
+// Reading builds the drawing straight into an empty database without
+// reactors (emptied again when the read fails); a database with content is
+// changed only once the drawing, built in a database of its own, was read
+// (it is then read again into the emptied database). On failure the
+// caller's database is unchanged. The reader takes our own files back to the same
 // content (handles kept, every object's filed state equal) and reads files
 // of other programs as the established readers do:
 // - entities and objects of the classes it knows become those objects;
@@ -80,6 +82,7 @@
 #include <cstddef>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <rx/ErrorStatus.h>
@@ -91,8 +94,9 @@ namespace kxp {
 // The DXF text of a database. precision: significant digits of reals (16:
 // the shortest text that reads back to the same value).
 Zcad::ErrorStatus WriteDxfText(ZcDbDatabase& db, std::string& out, int precision = 16);
-// Reads DXF text into db (replacing its content on success).
-Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string text);
+// Reads DXF text into db (replacing its content on success; on failure db
+// is as it was).
+Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text);
 
 // File forms: the export is written atomically (temporary file, then
 // rename).

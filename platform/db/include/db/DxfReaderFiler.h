@@ -25,6 +25,8 @@
 #include <vector>
 
 #include <db/DxfFiler.h>
+#include <db/Handle.h>
+#include <db/ObjectId.h>
 
 namespace kxp {
 
@@ -52,6 +54,8 @@ public:
   // eBadDxfSequence for a code line without its value line, eInvalidInput
   // for binary DXF, eFileTooLarge above kMaxTextSize.
   Zcad::ErrorStatus parse(std::string text);
+  // The same over text the caller keeps unchanged while the filer reads.
+  Zcad::ErrorStatus parseView(std::string_view text);
 
   const std::vector<DxfGroup>& groups() const { return mGroups; }
   // Group codes may be changed by the file reader (a dimension style's
@@ -60,11 +64,14 @@ public:
   // The file reader may also put the groups of a record in another order
   // (common groups that other programs write out of place).
   std::vector<DxfGroup>& editableGroups() { return mGroups; }
-  std::string_view rawValue(const DxfGroup& g) const { return std::string_view(mText).substr(g.offset, g.length); }
+  std::string_view rawValue(const DxfGroup& g) const { return mText.substr(g.offset, g.length); }
   std::string_view rawValue(std::size_t index) const { return rawValue(mGroups[index]); }
   // The value as text (encoding and caret forms decoded).
   std::wstring text(const DxfGroup& g) const;
   std::wstring text(std::size_t index) const { return text(mGroups[index]); }
+  // Whether the value as text equals s (without a copy for plain values).
+  bool textEquals(const DxfGroup& g, const wchar_t* s) const;
+  bool textEquals(std::size_t index, const wchar_t* s) const { return textEquals(mGroups[index], s); }
 
   // Files before AC1021 hold texts in a code page.
   void setLegacyText(bool legacy) { mLegacy = legacy; }
@@ -87,6 +94,15 @@ public:
   // Numbers as DXF writes them (blanks around allowed).
   static bool parseInt(std::string_view v, std::int64_t& out);
   static bool parseReal(std::string_view v, double& out);
+  // A handle as hexadecimal digits (no blanks; the text ends at a NUL), as
+  // ZcDbHandle::parse reads it.
+  static bool parseHandle(std::string_view v, ZcDbHandle& out);
+
+  // Records of a table that entities named (layers, line types), kept for
+  // the entities read after: knownRecord gives the live record of that
+  // name (letter case aside) noted before, else the null id.
+  ZcDbObjectId knownRecord(ZcDbObjectId table, const wchar_t* name) const;
+  void noteRecord(ZcDbObjectId table, const wchar_t* name, ZcDbObjectId record);
 
   // --- reading ---
   Zcad::ErrorStatus readItem(resbuf* pItem) override;
@@ -122,7 +138,8 @@ private:
   Zcad::ErrorStatus notWritable();
 
   ZcDbDatabase* mpDb;
-  std::string mText;
+  std::string mOwned;     // the text parse() was given
+  std::string_view mText;  // the text read
   std::vector<DxfGroup> mGroups;
   std::size_t mPos = 0;
   std::size_t mEnd = 0;
@@ -130,6 +147,12 @@ private:
   std::size_t mLastStart = SIZE_MAX;
   bool mLegacy = false;
   bool mNoMarkers = false;
+  struct KnownRecord {
+    ZcDbObjectId table, record;
+    std::wstring name;
+  };
+  std::vector<KnownRecord> mKnown;
+  std::size_t mNextKnown = 0;
   // Buffers the last item's text and binary data point into.
   std::wstring mCurString;
   std::vector<char> mCurBytes;

@@ -38,6 +38,10 @@ public:
   std::string takeText() { return std::move(mOut); }
   // Inserts whole groups (text of another writer) at a group boundary.
   void insertText(std::size_t at, const std::string& groups) { mOut.insert(std::min(at, mOut.size()), groups); }
+  // Room for the text to come, and forgetting the text written so far (a
+  // writer that hands the text on in pieces, keeping the room).
+  void reserveText(std::size_t bytes) { mOut.reserve(bytes); }
+  void clearText() { mOut.clear(); }
 
   // One group with its value text as given (UTF-8; control characters are
   // escaped as for every text).
