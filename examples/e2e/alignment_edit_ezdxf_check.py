@@ -8,22 +8,13 @@ Exit status: 0 good, 1 a check failed, 77 ezdxf is not installed (skipped).
 """
 import sys
 
-try:
-    import ezdxf
-except ImportError:
-    print("ezdxf is not installed")
-    sys.exit(77)
+from ezdxf_support import finish, read_audited
 
-doc = ezdxf.readfile(sys.argv[1])
-auditor = doc.audit()
 problems = []
-if auditor.has_errors:
-    problems.append("audit errors: %s" % [str(e.message) for e in auditor.errors])
+doc = read_audited(sys.argv[1], problems)
 msp = doc.modelspace()
 for name, want in (("KXDBALIGNMENT", 4), ("KXDBALIGNMENTLABEL", 2)):
     found = len([e for e in msp if e.dxftype() == name])
     if found != want:
         problems.append("expected %d %s, found %d" % (want, name, found))
-for p in problems:
-    print(p)
-sys.exit(1 if problems else 0)
+finish(problems)

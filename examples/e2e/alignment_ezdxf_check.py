@@ -7,17 +7,10 @@ Exit status: 0 good, 1 a check failed, 77 ezdxf is not installed (skipped).
 """
 import sys
 
-try:
-    import ezdxf
-except ImportError:
-    print("ezdxf is not installed")
-    sys.exit(77)
+from ezdxf_support import finish, read_audited
 
-doc = ezdxf.readfile(sys.argv[1])
-auditor = doc.audit()
 problems = []
-if auditor.has_errors:
-    problems.append("audit errors: %s" % [str(e.message) for e in auditor.errors])
+doc = read_audited(sys.argv[1], problems)
 msp = doc.modelspace()
 alignments = [e for e in msp if e.dxftype() == "KXDBALIGNMENT"]
 if len(alignments) != 1:
@@ -25,6 +18,4 @@ if len(alignments) != 1:
 texts = sorted(e.dxf.text for e in msp.query("TEXT"))
 if not any(t.startswith("НТ ") for t in texts) or not any(t.startswith("КТ ") for t in texts):
     problems.append("station texts missing: %s" % texts)
-for p in problems:
-    print(p)
-sys.exit(1 if problems else 0)
+finish(problems)

@@ -8,17 +8,10 @@ Exit status: 0 good, 1 a check failed, 77 ezdxf is not installed (skipped).
 """
 import sys
 
-try:
-    import ezdxf
-except ImportError:
-    print("ezdxf is not installed")
-    sys.exit(77)
+from ezdxf_support import finish, read_audited
 
-doc = ezdxf.readfile(sys.argv[1])
-auditor = doc.audit()
 problems = []
-if auditor.has_errors:
-    problems.append("audit errors: %s" % [str(e.message) for e in auditor.errors])
+doc = read_audited(sys.argv[1], problems)
 msp = doc.modelspace()
 alignments = [e for e in msp if e.dxftype() == "KXDBALIGNMENT"]
 if len(alignments) != 1:
@@ -27,6 +20,4 @@ kinds = {o.dxftype() for o in doc.objects}
 for name in ("KXDBALIGNMENTSTYLE", "KXDBALIGNMENTERRORSTYLE"):
     if name not in kinds:
         problems.append("no %s among the objects" % name)
-for p in problems:
-    print(p)
-sys.exit(1 if problems else 0)
+finish(problems)

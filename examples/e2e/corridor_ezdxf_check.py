@@ -10,17 +10,10 @@ Exit status: 0 good, 1 a check failed, 77 ezdxf is not installed (skipped).
 """
 import sys
 
-try:
-    import ezdxf
-except ImportError:
-    print("ezdxf is not installed")
-    sys.exit(77)
+from ezdxf_support import finish, read_audited
 
-doc = ezdxf.readfile(sys.argv[1])
-auditor = doc.audit()
 problems = []
-if auditor.has_errors:
-    problems.append("audit errors: %s" % [str(e.message) for e in auditor.errors])
+doc = read_audited(sys.argv[1], problems)
 msp = doc.modelspace()
 for name in ("KXDBALIGNMENT", "KXDBCORRIDOR"):
     found = len([e for e in msp if e.dxftype() == name])
@@ -36,6 +29,4 @@ classes = {c.dxf.name for c in doc.classes}
 for name in ("KXDBCORRIDOR", "KXDBCORRIDORSTYLESET", "KXDBCORRIDORSTYLEPOLYLINE", "KXDBCORRIDORSTYLESURFACE"):
     if name not in classes:
         problems.append("class %s is not declared" % name)
-for p in problems:
-    print(p)
-sys.exit(1 if problems else 0)
+finish(problems)

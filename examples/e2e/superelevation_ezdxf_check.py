@@ -9,17 +9,10 @@ Exit status: 0 good, 1 a check failed, 77 ezdxf is not installed (skipped).
 """
 import sys
 
-try:
-    import ezdxf
-except ImportError:
-    print("ezdxf is not installed")
-    sys.exit(77)
+from ezdxf_support import finish, read_audited
 
-doc = ezdxf.readfile(sys.argv[1])
-auditor = doc.audit()
 problems = []
-if auditor.has_errors:
-    problems.append("audit errors: %s" % [str(e.message) for e in auditor.errors])
+doc = read_audited(sys.argv[1], problems)
 msp = doc.modelspace()
 if len([e for e in msp if e.dxftype() == "KXDBALIGNMENT"]) != 1:
     problems.append("expected 1 KXDBALIGNMENT")
@@ -46,6 +39,4 @@ else:
 texts = [e.dxf.text for e in msp.query("TEXT")]
 if not any(t.startswith("Уклоны полос") for t in texts):
     problems.append("the diagram's caption is missing: %s" % texts)
-for p in problems:
-    print(p)
-sys.exit(1 if problems else 0)
+finish(problems)

@@ -8,18 +8,11 @@ Exit status: 0 good, 1 a check failed, 77 ezdxf is not installed (skipped).
 """
 import sys
 
-try:
-    import ezdxf
-except ImportError:
-    print("ezdxf is not installed")
-    sys.exit(77)
+from ezdxf_support import finish, read_audited
 
 problems = []
 for path, in_model, in_block in ((sys.argv[1], 3, 0), (sys.argv[2], 1, 1)):
-    doc = ezdxf.readfile(path)
-    auditor = doc.audit()
-    if auditor.has_errors:
-        problems.append("%s: audit errors: %s" % (path, [str(e.message) for e in auditor.errors]))
+    doc = read_audited(path, problems, name_file=True)
     msp = doc.modelspace()
     found = len([e for e in msp if e.dxftype() == "KXDB3DPOLYLINEPARAM"])
     if found != in_model:
@@ -31,6 +24,4 @@ for path, in_model, in_block in ((sys.argv[1], 3, 0), (sys.argv[2], 1, 1)):
         legacy += len([e for e in block if e.dxftype() == "KXDBPOLYLINEPARAM"])
     if blocks != in_block or legacy != 0:
         problems.append("%s: %d converted polylines in blocks, %d legacy ones" % (path, blocks, legacy))
-for p in problems:
-    print(p)
-sys.exit(1 if problems else 0)
+finish(problems)
