@@ -229,6 +229,30 @@ BOOL kxdbIsLayerLocked(const ZcDbObjectId& layerId) {
 
 // ------------------------------------------------------------------ creation
 
+ZcDbObjectId kxdbLayerIdOrNew(ZcDbDatabase* db, const wchar_t* name) {
+  ZcDbLayerTable* table = nullptr;
+  if (db == nullptr || name == nullptr || db->getLayerTable(table, ZcDb::kForRead) != Zcad::eOk) {
+    return ZcDbObjectId::kNull;
+  }
+  ZcDbObjectId id;
+  if (table->getAt(name, id) == Zcad::eOk) {
+    table->close();
+    return id;
+  }
+  id = ZcDbObjectId::kNull;
+  if (table->upgradeOpen() == Zcad::eOk) {
+    auto* record = new ZcDbLayerTableRecord();
+    if (record->setName(name) == Zcad::eOk && table->add(id, record) == Zcad::eOk) {
+      record->close();
+    } else {
+      delete record;
+      id = ZcDbObjectId::kNull;
+    }
+  }
+  table->close();
+  return id;
+}
+
 Zcad::ErrorStatus kxdbAddLayer(const wchar_t* name, ZcDbObjectId& id, int colorIndex, ZcDb::LineWeight weight) {
   CString layerName(name != nullptr ? name : L"");
   CString trimmed = layerName;

@@ -17,6 +17,7 @@
 #include <db/LayerTableRecord.h>
 #include <ed/EntityUpdate.h>
 #include <toolkit/KxUtCompare.h>
+#include <toolkit/KxUtDatabase.h>
 #include <toolkit/KxUtTextHeight.h>
 
 const wchar_t* const KxAgObjectManager::kAlignmentRootKey = L"Alignment_Root";
@@ -456,23 +457,5 @@ ZcDbObjectId KxAgObjectManager::objectLayerId(KxAg::ObjectType, const CString& p
   CString name = pattern;
   name.Replace(L"*", star);
   name.Replace(L"#", hash);
-  ZcDbLayerTable* table = nullptr;
-  if (db->getLayerTable(table, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  if (table->getAt(name.GetString(), id) == Zcad::eOk) {
-    table->close();
-    return id;
-  }
-  id = ZcDbObjectId::kNull;
-  if (table->upgradeOpen() == Zcad::eOk) {
-    auto* record = new ZcDbLayerTableRecord();
-    if (record->setName(name.GetString()) == Zcad::eOk && table->add(id, record) == Zcad::eOk) {
-      record->close();
-    } else {
-      delete record;
-      id = ZcDbObjectId::kNull;
-    }
-  }
-  table->close();
-  return id;
+  return kxdbLayerIdOrNew(db, name.GetString());
 }

@@ -43,6 +43,10 @@ BOOL kxdbIsEntityLayerLocked(const ZcDbObjectId& entity);
 BOOL kxdbIsLayerLocked(const ZcDbObjectId& layer);
 
 // --- creation ---
+// The layer of the name in the database, made with the host's defaults when missing (an
+// existing layer is answered as it is); null for a null database or a layer that cannot
+// be made.
+ZcDbObjectId kxdbLayerIdOrNew(ZcDbDatabase* db, const wchar_t* name);
 // A blank name means layer "0"; an existing layer is switched on, thawed
 // and unlocked and its id returned.
 Zcad::ErrorStatus kxdbAddLayer(const wchar_t* name, ZcDbObjectId& id, int colorIndex, ZcDb::LineWeight weight);

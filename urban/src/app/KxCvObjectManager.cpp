@@ -44,25 +44,7 @@ ZcDbDatabase* CivilWorkingDatabase() {
 // The layer of the name in the database's layer table, made with the
 // host's defaults when missing; null when it cannot be made.
 ZcDbObjectId CivilLayerOf(const CString& name, ZcDbDatabase* db) {
-  ZcDbLayerTable* table = nullptr;
-  if (db == nullptr || db->getLayerTable(table, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
-  ZcDbObjectId id;
-  if (table->getAt(name.GetString(), id) == Zcad::eOk) {
-    table->close();
-    return id;
-  }
-  if (table->upgradeOpen() != Zcad::eOk) {
-    table->close();
-    return ZcDbObjectId::kNull;
-  }
-  auto record = std::make_unique<ZcDbLayerTableRecord>();
-  if (record->setName(name.GetString()) != Zcad::eOk || table->add(id, record.get()) != Zcad::eOk) {
-    table->close();
-    return ZcDbObjectId::kNull;
-  }
-  record.release()->close();
-  table->close();
-  return id;
+  return kxdbLayerIdOrNew(db, name.GetString());
 }
 
 ZcDbObjectId CivilLayerZero(ZcDbDatabase* db) {
