@@ -65,6 +65,56 @@ Slope2dElement Slope2dElementAt(const ZcDbPolyline& pl, unsigned i) {
   return e;
 }
 
+// The plan box of an element, widened by the tolerance: elements whose boxes
+// do not meet cannot intersect, so only pairs of meeting boxes are tested.
+struct Slope2dBox {
+  double x0, y0, x1, y1;
+  int index;
+};
+
+Slope2dBox Slope2dBoxOf(const Slope2dElement& e, int index) {
+  const double tol = 1e-6;
+  Slope2dBox b{0, 0, 0, 0, index};
+  if (e.kind == 0) {
+    const ZcGePoint3d p = e.line.startPoint(), q = e.line.endPoint();
+    b = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), index};
+  } else {
+    // The whole circle bounds the arc.
+    const ZcGePoint3d c = e.arc.center();
+    const double r = e.arc.radius();
+    b = {c.x - r, c.y - r, c.x + r, c.y + r, index};
+  }
+  b.x0 -= tol, b.y0 -= tol, b.x1 += tol, b.y1 += tol;
+  return b;
+}
+
+// Calls test(i, j) for every pair of an element of `a` and one of `b` whose
+// boxes meet, until it answers true; true then.
+template <class Test>
+bool Slope2dSweepPairs(std::vector<Slope2dBox> a, std::vector<Slope2dBox> b, Test test) {
+  auto byX = [](const Slope2dBox& l, const Slope2dBox& r) { return l.x0 < r.x0; };
+  std::sort(a.begin(), a.end(), byX);
+  std::sort(b.begin(), b.end(), byX);
+  std::vector<const Slope2dBox*> activeA, activeB;
+  size_t ia = 0, ib = 0;
+  auto meets = [](const Slope2dBox& l, const Slope2dBox& r) { return l.y0 <= r.y1 && r.y0 <= l.y1; };
+  while (ia < a.size() || ib < b.size()) {
+    const bool takeA = ib >= b.size() || (ia < a.size() && a[ia].x0 <= b[ib].x0);
+    const Slope2dBox& box = takeA ? a[ia++] : b[ib++];
+    std::vector<const Slope2dBox*>& others = takeA ? activeB : activeA;
+    size_t keep = 0;
+    for (size_t k = 0; k < others.size(); ++k) {
+      if (others[k]->x1 < box.x0) continue;  // ended before this box starts
+      others[keep++] = others[k];
+      if (meets(box, *others[k]) && (takeA ? test(box.index, others[k]->index) : test(others[k]->index, box.index)))
+        return true;
+    }
+    others.resize(keep);
+    (takeA ? activeA : activeB).push_back(&box);
+  }
+  return false;
+}
+
 // Intersections of two elements; the count (0 to 2).
 int Slope2dIntersect(const Slope2dElement& a, const Slope2dElement& b, ZcGePoint3d& p1, ZcGePoint3d& p2) {
   int n = 0;
@@ -98,50 +148,50 @@ bool KxDbSlope2d::IsSelfCrossing(const ZcDbPolyline& p) {
     elements[i] = Slope2dElementAt(p, i);
     if (elements[i].kind >= 0 && elements[i].length() < kSlope2dTiny) elements[i].kind = -1;
   }
-  for (unsigned i = 0; i + 2 < n; ++i) {
-    const Slope2dElement& a = elements[i];
-    if (a.kind < 0) continue;
-    for (unsigned j = i + 1; j + 1 < n; ++j) {
-      const Slope2dElement& b = elements[j];
-      if (b.kind < 0) continue;
-      ZcGePoint3d x1, x2;
-      const int count = Slope2dIntersect(a, b, x1, x2);
-      if (count == 2) return true;
-      if (count == 1 && !b.isEnd(x1)) return true;
-    }
-  }
-  return false;
+  std::vector<Slope2dBox> boxes;
+  for (unsigned i = 0; i + 1 < n; ++i)
+    if (elements[i].kind >= 0) boxes.push_back(Slope2dBoxOf(elements[i], static_cast<int>(i)));
+  // Every pair i < j once; the later element's end points are excused.
+  return Slope2dSweepPairs(boxes, boxes, [&](int i, int j) {
+    if (i >= j) return false;
+    ZcGePoint3d x1, x2;
+    const int count = Slope2dIntersect(elements[i], elements[j], x1, x2);
+    return count == 2 || (count == 1 && !elements[j].isEnd(x1));
+  });
 }
 
 bool KxDbSlope2d::IsCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe) {
   const unsigned nc = crest.numVerts(), nt = toe.numVerts();
-  std::vector<Slope2dElement> toeElements;
-  for (unsigned j = 0; j + 1 < nt; ++j) toeElements.push_back(Slope2dElementAt(toe, j));
+  std::vector<Slope2dElement> crestElements, toeElements;
+  std::vector<Slope2dBox> crestBoxes, toeBoxes;
   for (unsigned i = 0; i + 1 < nc; ++i) {
-    const Slope2dElement a = Slope2dElementAt(crest, i);
-    if (a.kind < 0) continue;
-    for (const Slope2dElement& b : toeElements) {
-      if (b.kind < 0) continue;
+    crestElements.push_back(Slope2dElementAt(crest, i));
+    if (crestElements.back().kind >= 0) crestBoxes.push_back(Slope2dBoxOf(crestElements.back(), static_cast<int>(i)));
+  }
+  for (unsigned j = 0; j + 1 < nt; ++j) {
+    toeElements.push_back(Slope2dElementAt(toe, j));
+    if (toeElements.back().kind >= 0) toeBoxes.push_back(Slope2dBoxOf(toeElements.back(), static_cast<int>(j)));
+  }
+  return Slope2dSweepPairs(crestBoxes, toeBoxes, [&](int i, int j) {
+      const Slope2dElement& a = crestElements[i];
+      const Slope2dElement& b = toeElements[j];
       ZcGePoint3d x1, x2;
       const int count = Slope2dIntersect(a, b, x1, x2);
       if (count == 1) {
-        if (a.isEnd(x1) || b.isEnd(x1)) continue;
+        if (a.isEnd(x1) || b.isEnd(x1)) return false;
         if (a.kind == 0 && b.kind == 0) return true;
         ZcGeVector3d ta, tb;
         if (!Slope2dTangentAt(a, x1, ta) || !Slope2dTangentAt(b, x1, tb)) return true;
-        if (!ta.isParallelTo(tb)) return true;
-      } else if (count == 2) {
+        return !ta.isParallelTo(tb);
+      }
+      if (count == 2) {
         const bool aEnd = a.isEnd(x1) || a.isEnd(x2);
         const bool bEnd = b.isEnd(x1) || b.isEnd(x2);
-        if (a.kind == 1 && b.kind == 1) {
-          if (!aEnd || !bEnd) return true;
-        } else if (!aEnd && !bEnd) {
-          return true;
-        }
+        if (a.kind == 1 && b.kind == 1) return !aEnd || !bEnd;
+        return !aEnd && !bEnd;
       }
-    }
-  }
-  return false;
+      return false;
+  });
 }
 
 // --- weeding ---
