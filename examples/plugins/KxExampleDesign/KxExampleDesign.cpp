@@ -34,6 +34,8 @@
 //                             drawing (KxExampleTopo.h)
 //   KXDEMOTOPOCHECK (ДЕМОТОПОПРОВ) reports what the topographic-plan
 //                             module finds of them
+//   KXDEMOSLOPE  (ДЕМООТКОС)  an embankment, a cut and a pit with their
+//                             strokes (KxExampleSlope.h)
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -86,6 +88,7 @@
 #include "KxExampleAlignmentPI.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
+#include "KxExampleSlope.h"
 #include "KxExampleTopo.h"
 
 #include <cmath>
@@ -633,7 +636,8 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPO", L"ДЕМОТОПО", ZCRX_CMD_MODAL, &TopoCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOCHECK", L"ДЕМОТОПОПРОВ", ZCRX_CMD_MODAL, &TopoCheckCommand) !=
-                Zcad::eOk) {
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSLOPE", L"ДЕМООТКОС", ZCRX_CMD_MODAL, &SlopeCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -274,11 +274,9 @@ bool KxDbSlope2d::worldDraw(ZcGiWorldDraw* mode) {
               pts.append(p);
               faces.append(v);
             }
-            ZcCmEntityColor fill(255, 255, 255);
-            const bool plot = mode->context() != nullptr && mode->context()->isPlotGeneration();
-            ZcDbDatabase* db = Slope2dEditWorkingDb();
-            // The host's model background is black, the layout's white.
-            if (!plot && db != nullptr && db->tilemode()) fill = ZcCmEntityColor(0, 0, 0);
+            // White when plotting; otherwise the background of the view,
+            // which is white for model space and layouts alike in this host.
+            const ZcCmEntityColor fill(255, 255, 255);
             traits.setTrueColor(fill);
             traits.setFillType(kZcGiFillAlways);
             mode->geometry().shell(static_cast<Adesk::UInt32>(n), pts.asArrayPtr(),

@@ -168,6 +168,9 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
     midline->elevateDegree(3);
   }
 
+  // The connecting segment of each crest vertex, -1 for none.
+  std::vector<int> linkOfVertex(static_cast<size_t>(n > 0 ? n : 0), -1);
+  for (size_t q = 0; q < linkVertex.size(); ++q) linkOfVertex[static_cast<size_t>(linkVertex[q])] = static_cast<int>(q);
   std::vector<ZcGePoint3d> V, W;
   const double h = m_stepShading * k;
   double o = 0.0;
@@ -184,18 +187,16 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
     }
     // The midline parameters of the element's two vertices; an element
     // whose vertices have no connecting segment places no stroke.
-    int i0 = -1, i1 = -1;
-    for (size_t q = 0; q < linkVertex.size(); ++q) {
-      if (linkVertex[q] == static_cast<int>(e)) i0 = static_cast<int>(q);
-      if (linkVertex[q] == static_cast<int>(e) + 1) i1 = static_cast<int>(q);
-    }
+    int i0 = linkOfVertex[e];
+    int i1 = e + 1 < linkOfVertex.size() ? linkOfVertex[e + 1] : -1;
     if (closed && static_cast<int>(e) + 1 == n - 1 && !linkVertex.empty() && linkVertex[0] == 0)
       i1 = static_cast<int>(mids.length()) - 1;
     if (i0 >= 0 && i1 >= 0) {
-      const double p0 = midline->paramOf(mids[i0]);
-      double p1 = midline->paramOf(mids[i1]);
       ZcGeInterval mv;
       midline->getInterval(mv);
+      // The first midpoint of a closed midline is its start, not its end.
+      const double p0 = i0 == 0 ? mv.lowerBound() : midline->paramOf(mids[i0]);
+      double p1 = midline->paramOf(mids[i1]);
       if (std::fabs(p1) < 1e-10 || (closed && i1 == mids.length() - 1)) p1 = mv.upperBound();
       for (int j = 0;; ++j) {
         const double t = o + j * h;
