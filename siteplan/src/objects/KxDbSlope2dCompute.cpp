@@ -11,11 +11,14 @@
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>
 #include <ge/CircArc3d.h>
+#include <ge/Interval.h>
 #include <numerics/KxMtSlope.h>
 #include <primitives/KxObServices.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -136,6 +139,94 @@ bool Slope2dTangentAt(const Slope2dElement& e, const ZcGePoint3d& p, ZcGeVector3
   return true;
 }
 
+
+// Closest points on the crest through a grid of its segments' boxes, so that
+// a query looks at the segments near the point only. A parameter is the
+// segment index plus the fraction along it.
+class Slope2dCrestIndex {
+public:
+  explicit Slope2dCrestIndex(const ZcDbPolyline& crest) {
+    const unsigned n = crest.numVerts();
+    for (unsigned i = 0; i + 1 < n; ++i) {
+      Slope2dElement e = Slope2dElementAt(crest, i);
+      if (e.kind < 0) continue;
+      m_elements.push_back(e);
+      m_index.push_back(static_cast<int>(i));
+    }
+    if (m_elements.empty()) return;
+    double total = 0.0;
+    m_x0 = m_y0 = 1e300;
+    double x1 = -1e300, y1 = -1e300;
+    for (size_t k = 0; k < m_elements.size(); ++k) {
+      const Slope2dBox b = Slope2dBoxOf(m_elements[k], static_cast<int>(k));
+      m_x0 = std::min(m_x0, b.x0), m_y0 = std::min(m_y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+      total += std::max(b.x1 - b.x0, b.y1 - b.y0);
+    }
+    m_cell = std::max(total / m_elements.size(), std::max(x1 - m_x0, y1 - m_y0) / 4096.0);
+    if (!(m_cell > 0) || !std::isfinite(m_cell)) m_cell = 1.0;
+    m_nx = static_cast<int>((x1 - m_x0) / m_cell) + 1;
+    m_ny = static_cast<int>((y1 - m_y0) / m_cell) + 1;
+    for (size_t k = 0; k < m_elements.size(); ++k) {
+      const Slope2dBox b = Slope2dBoxOf(m_elements[k], static_cast<int>(k));
+      for (int ix = cellX(b.x0); ix <= cellX(b.x1); ++ix)
+        for (int iy = cellY(b.y0); iy <= cellY(b.y1); ++iy) m_cells[key(ix, iy)].push_back(static_cast<int>(k));
+    }
+  }
+
+  // False when the crest has no segment.
+  bool closest(const ZcGePoint3d& p, ZcGePoint3d& onCrest, double& param) const {
+    if (m_elements.empty()) return false;
+    double best = 1e300;
+    int bestK = -1;
+    const int cx = cellX(p.x), cy = cellY(p.y);
+    const int maxRing = std::max(m_nx, m_ny) + std::abs(cx) + std::abs(cy) + 2;
+    for (int r = 0; r <= maxRing; ++r) {
+      if (bestK >= 0 && (r - 1) * m_cell > best) break;
+      for (int ix = cx - r; ix <= cx + r; ++ix) {
+        for (int iy = cy - r; iy <= cy + r; ++iy) {
+          if (std::max(std::abs(ix - cx), std::abs(iy - cy)) != r) continue;
+          auto it = m_cells.find(key(ix, iy));
+          if (it == m_cells.end()) continue;
+          for (int k : it->second) {
+            const ZcGePoint3d q = pointOn(k, p);
+            const double d = q.distanceTo(p);
+            if (d < best || (d == best && k < bestK)) best = d, bestK = k, onCrest = q;
+          }
+        }
+      }
+    }
+    if (bestK < 0) return false;
+    const Slope2dElement& e = m_elements[bestK];
+    double t = 0.0;
+    if (e.kind == 0) {
+      const double len = e.line.length();
+      t = len > 0 ? onCrest.distanceTo(e.line.startPoint()) / len : 0.0;
+    } else {
+      ZcGeInterval iv;
+      e.arc.getInterval(iv);
+      const double span = iv.upperBound() - iv.lowerBound();
+      t = span > 0 ? (e.arc.paramOf(onCrest) - iv.lowerBound()) / span : 0.0;
+    }
+    param = m_index[bestK] + std::clamp(t, 0.0, 1.0);
+    return true;
+  }
+
+private:
+  ZcGePoint3d pointOn(int k, const ZcGePoint3d& p) const {
+    const Slope2dElement& e = m_elements[k];
+    const ZcGePoint3d flat(p.x, p.y, 0.0);
+    return e.kind == 0 ? e.line.closestPointTo(flat) : e.arc.closestPointTo(flat);
+  }
+  int cellX(double x) const { return static_cast<int>(std::floor((x - m_x0) / m_cell)); }
+  int cellY(double y) const { return static_cast<int>(std::floor((y - m_y0) / m_cell)); }
+  static std::int64_t key(int ix, int iy) { return (static_cast<std::int64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy); }
+
+  std::vector<Slope2dElement> m_elements;
+  std::vector<int> m_index;
+  std::unordered_map<std::int64_t, std::vector<int>> m_cells;
+  double m_x0 = 0, m_y0 = 0, m_cell = 1.0;
+  int m_nx = 1, m_ny = 1;
+};
 }  // namespace
 
 // --- crossing tests ---
@@ -310,10 +401,11 @@ struct Slope2dStrokeOrder {
 };
 
 // Swaps a and b when a is farther from the crest than b.
-void Slope2dOrderByCrestDistance(const ZcDbPolyline& crest, ZcGePoint3d& a, ZcGePoint3d& b) {
+void Slope2dOrderByCrestDistance(const Slope2dCrestIndex& crest, ZcGePoint3d& a, ZcGePoint3d& b) {
   ZcGePoint3d ca, cb;
-  const double da = crest.getClosestPointTo(a, ca) == Zcad::eOk ? a.distanceTo(ca) : 1e10;
-  const double db = crest.getClosestPointTo(b, cb) == Zcad::eOk ? b.distanceTo(cb) : 1e10;
+  double pa = 0.0, pb = 0.0;
+  const double da = crest.closest(a, ca, pa) ? a.distanceTo(ca) : 1e10;
+  const double db = crest.closest(b, cb, pb) ? b.distanceTo(cb) : 1e10;
   if (da > db) std::swap(a, b);
 }
 
@@ -420,13 +512,14 @@ void KxDbSlope2d::calculateModelShade() {
     return;
   }
 
+  const Slope2dCrestIndex crestIndex(*crestPl);
   // Every line runs from its far end to its crest-side end, whichever way
   // the slope mathematics gave it.
   for (ZcArray<void*>* lines : {&longLines, &shortLines}) {
     for (int i = 0; i < lines->length(); ++i) {
       auto* line = static_cast<ZcDbLine*>((*lines)[i]);
       ZcGePoint3d near = line->startPoint(), far = line->endPoint();
-      Slope2dOrderByCrestDistance(*crestPl, near, far);
+      Slope2dOrderByCrestDistance(crestIndex, near, far);
       line->setStartPoint(far);
       line->setEndPoint(near);
     }
@@ -438,13 +531,10 @@ void KxDbSlope2d::calculateModelShade() {
     for (int i = 0; i < longLines.length(); ++i) {
       auto* line = static_cast<ZcDbLine*>(longLines[i]);
       ZcGePoint3d cs, ce;
-      const double ds = crestPl->getClosestPointTo(line->startPoint(), cs) == Zcad::eOk
-                            ? line->startPoint().distanceTo(cs) : 1e10;
-      const double de = crestPl->getClosestPointTo(line->endPoint(), ce) == Zcad::eOk
-                            ? line->endPoint().distanceTo(ce) : 1e10;
-      double param = 0.0;
-      if (crestPl->getParamAtPoint(ds < de ? cs : ce, param) != Zcad::eOk) param = 0.0;
-      order.push_back({i, param});
+      double ps = 0.0, pe = 0.0;
+      const double ds = crestIndex.closest(line->startPoint(), cs, ps) ? line->startPoint().distanceTo(cs) : 1e10;
+      const double de = crestIndex.closest(line->endPoint(), ce, pe) ? line->endPoint().distanceTo(ce) : 1e10;
+      order.push_back({i, ds < de ? ps : pe});
     }
     std::stable_sort(order.begin(), order.end(),
                      [](const Slope2dStrokeOrder& a, const Slope2dStrokeOrder& b) { return a.param < b.param; });
@@ -459,8 +549,8 @@ void KxDbSlope2d::calculateModelShade() {
       auto* a = static_cast<ZcDbLine*>(longLines[l - 1]);
       auto* b = static_cast<ZcDbLine*>(longLines[l]);
       ZcGePoint3d a0 = a->startPoint(), a1 = a->endPoint(), b0 = b->startPoint(), b1 = b->endPoint();
-      Slope2dOrderByCrestDistance(*crestPl, a0, a1);
-      Slope2dOrderByCrestDistance(*crestPl, b0, b1);
+      Slope2dOrderByCrestDistance(crestIndex, a0, a1);
+      Slope2dOrderByCrestDistance(crestIndex, b0, b1);
       if (a0.isEqualTo(b0)) {
         if (!open) run.clear();
         open = true;
@@ -481,7 +571,7 @@ void KxDbSlope2d::calculateModelShade() {
       for (int idx : fan) {
         auto* line = static_cast<ZcDbLine*>(longLines[idx]);
         ZcGePoint3d c = line->startPoint(), f = line->endPoint();
-        Slope2dOrderByCrestDistance(*crestPl, c, f);
+        Slope2dOrderByCrestDistance(crestIndex, c, f);
         const ZcGeVector3d s = f - c;
         ZcGeVector3d leave, arrive;
         const bool hasLeave = Slope2dVertexElementDirection(*crestPl, c, true, leave);
