@@ -171,6 +171,21 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
   // The connecting segment of each crest vertex, -1 for none.
   std::vector<int> linkOfVertex(static_cast<size_t>(n > 0 ? n : 0), -1);
   for (size_t q = 0; q < linkVertex.size(); ++q) linkOfVertex[static_cast<size_t>(linkVertex[q])] = static_cast<int>(q);
+  // The parameters of the midpoints on the midline. A fitted curve runs over
+  // the cumulative chord lengths of its fit points; when its interval shows
+  // that, those are the parameters, else each is looked up on the curve.
+  std::vector<double> midParam(static_cast<size_t>(mids.length()), 0.0);
+  if (midline != nullptr) {
+    ZcGeInterval mv;
+    midline->getInterval(mv);
+    double chord = mv.lowerBound();
+    for (int q = 0; q < mids.length(); ++q) {
+      if (q > 0) chord += mids[q].distanceTo(mids[q - 1]);
+      midParam[static_cast<size_t>(q)] = chord;
+    }
+    if (std::fabs(chord - mv.upperBound()) > 1e-9 * std::fmax(1.0, std::fabs(chord)))
+      for (int q = 0; q < mids.length(); ++q) midParam[static_cast<size_t>(q)] = midline->paramOf(mids[q]);
+  }
   std::vector<ZcGePoint3d> V, W;
   const double h = m_stepShading * k;
   double o = 0.0;
@@ -195,8 +210,8 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
       ZcGeInterval mv;
       midline->getInterval(mv);
       // The first midpoint of a closed midline is its start, not its end.
-      const double p0 = i0 == 0 ? mv.lowerBound() : midline->paramOf(mids[i0]);
-      double p1 = midline->paramOf(mids[i1]);
+      const double p0 = i0 == 0 ? mv.lowerBound() : midParam[static_cast<size_t>(i0)];
+      double p1 = midParam[static_cast<size_t>(i1)];
       if (std::fabs(p1) < 1e-10 || (closed && i1 == mids.length() - 1)) p1 = mv.upperBound();
       for (int j = 0;; ++j) {
         const double t = o + j * h;
