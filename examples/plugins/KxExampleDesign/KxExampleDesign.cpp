@@ -41,6 +41,8 @@
 //   KXDEMOPROFILEPVI (ДЕМОПРОФИЛЬВУ) a profile of alignment 1 by PVIs with a
 //                             circular, a parabolic and an asymmetric curve
 //   KXDEMOPROFILEPVICHECK (ДЕМОПРОФИЛЬВУПРОВ) describes the profile found
+//   KXDEMOSLOPE  (ДЕМООТКОС)  an embankment, a cut and a pit with their
+//                             strokes (KxExampleSlope.h)
 // Every command reports what it added, or why it added nothing. At
 // kInitAppMsg the module makes sure the modules it links are loaded, so
 // that their classes are registered.
@@ -96,6 +98,7 @@
 #include "KxExampleAlignmentEdit.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
+#include "KxExampleSlope.h"
 #include "KxExampleTopo.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
@@ -668,7 +671,8 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLEGACY", L"ДЕМОТОПОСТАРЫЕ", ZCRX_CMD_MODAL,
                                     &TopoLegacyCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINESCHECK", L"ДЕМОТОПОЛИНИИПРОВ", ZCRX_CMD_MODAL,
-                                    &TopoLinesCheckCommand) != Zcad::eOk) {
+                                    &TopoLinesCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSLOPE", L"ДЕМООТКОС", ZCRX_CMD_MODAL, &SlopeCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -12,6 +12,7 @@
 #include "KxDbSettingsTopoplan.h"
 #include "KxDbSlope2d.h"
 #include "KxDbSlope2dStyle.h"
+#include "KxTcSlope2dView.h"
 #include "KxDbTableDataCommonEntityArea.h"
 #include "KxDbTableDataCommonEntityLine.h"
 #include "KxDbTableDataCommonEntityPoint.h"
@@ -115,6 +116,14 @@ int g_lockCount = 0;
 
 ZcApDocument* CurrentDocument() { return zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr; }
 
+// Slopes ask the cache whether the layout was switched, and the view then.
+int SlopeViewQuery(ZcDbDatabase* db, ZcGeVector3d& lastViewDir) {
+  KxSitePlanModelApp* app = kxtcGetObjectApp();
+  if (app == nullptr || app->dataCache() == nullptr || app->dataCache()->isSwitchedLayout(db) == 0) return 0;
+  lastViewDir = app->dataCache()->lastViewDir(db);
+  return 1;
+}
+
 
 }  // namespace
 
@@ -196,10 +205,12 @@ AppRetCode KxSitePlanModelApp::OnkInitAppMsg() {
   if (m_pEditorReactor == nullptr) m_pEditorReactor = new KxTcObEditorReactor(m_pDataCache);
   m_pLineTypeEventManager->addReactors();
   m_pLineTypeEventManager->addListener(m_pEventLineType);
+  kxtcSetSlope2dViewQuery(&SlopeViewQuery);
   return kRetOK;
 }
 
 AppRetCode KxSitePlanModelApp::OnkUnloadAppMsg() {
+  kxtcSetSlope2dViewQuery(nullptr);
   delete m_pEditorReactor;
   m_pEditorReactor = nullptr;
   m_pLineTypeEventManager->removeListener(m_pEventLineType);

@@ -1,0 +1,76 @@
+// Slope strokes by the slope mathematics (method 0) and by vertex rays and a
+// midline (method 1) for crests and toes of 100 to 10,000 vertices, and the
+// border crossing tests on borders of the same sizes. The band is a gentle
+// wave 8 units wide with one vertex per unit of length, so the stroke count
+// grows with the vertex count.
+#include <KxDbSlope2d.h>
+
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+ZcDbPolyline SlopeBenchWave(int n, double offset) {
+  ZcDbPolyline pl;
+  for (int i = 0; i < n; ++i) {
+    const double x = i;
+    pl.addVertexAt(static_cast<unsigned>(i), ZcGePoint2d(x, 3.0 * std::sin(x / 40.0) - offset));
+  }
+  return pl;
+}
+
+struct SlopeBenchDrawing {
+  SlopeBenchDrawing() {
+    KxDbSlope2d::rxInit();
+    zcdbHostApplicationServices()->setWorkingDatabase(db.get());
+  }
+  ~SlopeBenchDrawing() { zcdbHostApplicationServices()->setWorkingDatabase(nullptr); }
+  std::unique_ptr<ZcDbDatabase> db = std::make_unique<ZcDbDatabase>(true);
+};
+
+void SlopeBenchStrokes(benchmark::State& state, KxDbSlope2d::BuildMethod method) {
+  SlopeBenchDrawing drawing;
+  const int n = static_cast<int>(state.range(0));
+  KxDbSlope2d slope;
+  ZcDbPolyline crest = SlopeBenchWave(n, 0.0), toe = SlopeBenchWave(n, 8.0);
+  slope.SetPolyline(&crest, true);
+  slope.SetPolyline(&toe, false);
+  slope.setBuildMethod(method);
+  slope.setSlopeType(KxDbSlope2d::kUnreinforced);
+  slope.setLengthLong(100.0);
+  slope.setLengthShort(3.0);
+  int strokes = 0;
+  for (auto _ : state) {
+    slope.calculateModelShade();
+    strokes = slope.modelShade().longStrokes.length() + slope.modelShade().shortStrokes.length();
+    benchmark::DoNotOptimize(strokes);
+  }
+  state.counters["strokes"] = strokes;
+  state.counters["calculated"] = slope.modelShade().calculated;
+  state.SetComplexityN(strokes);
+}
+
+void BM_SlopeStrokesMathematics(benchmark::State& state) { SlopeBenchStrokes(state, KxDbSlope2d::kBuildByMathematics); }
+void BM_SlopeStrokesGeometry(benchmark::State& state) { SlopeBenchStrokes(state, KxDbSlope2d::kBuildByGeometry); }
+
+void BM_SlopeCrossingTests(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const ZcDbPolyline crest = SlopeBenchWave(n, 0.0), toe = SlopeBenchWave(n, 8.0);
+  for (auto _ : state) {
+    bool any = KxDbSlope2d::IsCrossing(crest, toe) || KxDbSlope2d::IsSelfCrossing(crest) ||
+               KxDbSlope2d::IsSelfCrossing(toe);
+    benchmark::DoNotOptimize(any);
+  }
+  state.SetComplexityN(n);
+}
+
+}  // namespace
+
+BENCHMARK(BM_SlopeStrokesMathematics)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SlopeStrokesGeometry)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_SlopeCrossingTests)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();

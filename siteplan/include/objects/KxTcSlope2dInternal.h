@@ -1,0 +1,22 @@
+// Pieces of the slope computation shared by its sources and tests.
+#pragma once
+
+class ZcDbPolyline;
+
+// Repairs of a fill outline: collinear inner vertices go, and a ring whose
+// start lies between its neighbours is re-closed at its second vertex.
+void kxtcSlope2dCleanOutline(ZcDbPolyline& pl);
+
+// The arguments of the slope mathematics for a slope's properties: the
+// stroke-pattern code and each stroke length with its method (0 absolute,
+// 1 to 4 a percentage by the percent method + 1). k is the stroke scale,
+// g the dot gap.
+struct KxTcSlope2dMathArgs {
+  int code = 0;
+  double longLength = 0.0;
+  int longMethod = 0;
+  double shortLength = 0.0;
+  int shortMethod = 0;
+};
+KxTcSlope2dMathArgs kxtcSlope2dMathArgs(int slopeType, int shadeDirection, double lengthLong, int percentLong,
+                                        double lengthShort, int percentShort, double k, double g);

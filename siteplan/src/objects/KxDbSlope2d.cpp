@@ -1,0 +1,726 @@
+// KxDbSlope2d: fields, accessors, copying, the outline, and the drawing-file
+// record of every version with the repairs made after reading.
+#include "KxDbSlope2d.h"
+
+#include "KxDbSlope2dStyle.h"
+#include "KxTcSlope2dInternal.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <mfc/Guid.h>
+#include <rx/Abort.h>
+#include <db/GeDwgIO.h>
+#include <db/HostApplicationServices.h>
+#include <db/LinetypeTable.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/entities/Face.h>
+#include <db/entities/Line.h>
+#include <db/entities/Point.h>
+#include <ge/CircArc2d.h>
+#include <ge/CircArc3d.h>
+#include <ge/Matrix3d.h>
+
+#include <cmath>
+#include <cstring>
+
+ZcDbObjectId KxDbSlope2d::m_idSlope2d;
+bool KxDbSlope2d::m_bUp = true;
+
+namespace {
+
+constexpr double kSlope2dTwoPi = 6.283185307179586476925286766559;
+// Smallest filed size of a point pair and of a host polyline record.
+constexpr std::int64_t kSlope2dPairBytes = 48;
+constexpr std::int64_t kSlope2dEntityBytes = 8;
+
+ZcDbDatabase* Slope2dWorkingDb() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+// The id of a named line type of a drawing; the lookup's status.
+Zcad::ErrorStatus Slope2dLinetypeId(ZcDbDatabase* db, const wchar_t* name, ZcDbObjectId& id) {
+  if (db == nullptr) return Zcad::eNoDatabase;
+  if (name == nullptr) return Zcad::eInvalidInput;
+  ZcDbLinetypeTable* table = nullptr;
+  Zcad::ErrorStatus es = db->getLinetypeTable(table, ZcDb::kForRead);
+  if (es != Zcad::eOk) return es;
+  ZcDbObjectId found;
+  es = table->getAt(name, found);
+  table->close();
+  if (es == Zcad::eOk) id = found;
+  return es;
+}
+
+ZcDbObjectId Slope2dContinuous(ZcDbDatabase* db) {
+  ZcDbObjectId id;
+  if (Slope2dLinetypeId(db, L"Continuous", id) != Zcad::eOk && db != nullptr) id = db->continuousLinetype();
+  return id;
+}
+
+// Angle between two directions is 0 or pi within 1e-6.
+bool Slope2dStraight(const ZcGeVector3d& a, const ZcGeVector3d& b) {
+  if (a.isZeroLength() || b.isZeroLength()) return false;
+  const double angle = a.angleTo(b);
+  return angle <= 1e-6 || std::fabs(angle - 3.14159265358979323846) <= 1e-6;
+}
+
+}  // namespace
+
+// Repairs of a fill outline: collinear inner vertices go, and a ring whose
+// start lies between its neighbours is re-closed at its second vertex.
+void kxtcSlope2dCleanOutline(ZcDbPolyline& pl) {
+  unsigned n = pl.numVerts();
+  if (n > 2) {
+    ZcGePoint3d next;
+    pl.getPointAt(n - 1, next);
+    for (int i = static_cast<int>(n) - 2; i >= 1; --i) {
+      ZcGePoint3d p, prev;
+      pl.getPointAt(static_cast<unsigned>(i), p);
+      pl.getPointAt(static_cast<unsigned>(i - 1), prev);
+      ZcGeVector3d a = next - p, b = p - prev;
+      if (!a.isZeroLength()) a.normalize();
+      if (!b.isZeroLength()) b.normalize();
+      if (Slope2dStraight(a, b)) pl.removeVertexAt(static_cast<unsigned>(i));
+      next = p;
+    }
+  }
+  n = pl.numVerts();
+  if (n > 2) {
+    ZcGePoint3d p0, p1, pm, pl1;
+    pl.getPointAt(0u, p0);
+    pl.getPointAt(1u, p1);
+    pl.getPointAt(n - 2, pm);
+    pl.getPointAt(n - 1, pl1);
+    ZcGeVector3d a = p0 - p1, b = pl1 - pm;
+    if (!a.isZeroLength()) a.normalize();
+    if (!b.isZeroLength()) b.normalize();
+    if (Slope2dStraight(a, b)) {
+      pl.removeVertexAt(n - 1);
+      pl.removeVertexAt(0u);
+      pl.addVertexAt(pl.numVerts(), ZcGePoint2d(p1.x, p1.y), 0.0, -1.0, -1.0);
+    }
+  }
+}
+
+// --- ModelShade ---
+
+KxDbSlope2d::ModelShade::ModelShade() : longStrokes(0, 8), shortStrokes(0, 8), dots(0, 8), fillOutlines(0, 8) {}
+
+KxDbSlope2d::ModelShade::~ModelShade() { clear(); }
+
+void KxDbSlope2d::ModelShade::clear() {
+  for (int i = 0; i < longStrokes.length(); ++i) delete longStrokes[i];
+  for (int i = 0; i < shortStrokes.length(); ++i) delete shortStrokes[i];
+  for (int i = 0; i < fillOutlines.length(); ++i) delete fillOutlines[i];
+  longStrokes.setLogicalLength(0);
+  shortStrokes.setLogicalLength(0);
+  dots.setLogicalLength(0);
+  fillOutlines.setLogicalLength(0);
+  calculated = 0;
+  crossingError = 0;
+}
+
+KxDbSlope2d::ModelShade& KxDbSlope2d::ModelShade::operator=(const ModelShade& other) {
+  if (this == &other) return *this;
+  clear();
+  calculated = other.calculated;
+  crossingError = other.crossingError;
+  weededUpperBorder.copyFrom(&other.weededUpperBorder);
+  for (int i = 0; i < other.longStrokes.length(); ++i) longStrokes.append(new ZcGeLineSeg3d(*other.longStrokes[i]));
+  for (int i = 0; i < other.shortStrokes.length(); ++i)
+    shortStrokes.append(new ZcGeLineSeg3d(*other.shortStrokes[i]));
+  dots.append(other.dots);
+  for (int i = 0; i < other.fillOutlines.length(); ++i)
+    fillOutlines.append(static_cast<ZcDbPolyline*>(other.fillOutlines[i]->clone()));
+  return *this;
+}
+
+// --- construction ---
+
+KxDbSlope2d::KxDbSlope2d()
+    : m_upperBorder(1.0, 0.0), m_bottomBorder(1.0, 0.0), m_contour(1.0, 0.0), m_gripAppData(0, 8) {
+  reset();
+}
+
+KxDbSlope2d::~KxDbSlope2d() { deleteGripRecords(); }
+
+void KxDbSlope2d::deleteGripRecords() const {
+  for (int i = 0; i < m_gripAppData.length(); ++i) delete m_gripAppData[i];
+  m_gripAppData.setLogicalLength(0);
+}
+
+ZcDbDatabase* KxDbSlope2d::ownDatabase() const {
+  ZcDbDatabase* db = database();
+  return db != nullptr ? db : Slope2dWorkingDb();
+}
+
+void KxDbSlope2d::reset() {
+  m_dragEnded = 0;
+  m_styleId = ZcDbObjectId::kNull;
+  m_slopeType = kReinforced;
+  m_buildMethod = kBuildByMathematics;
+  m_shadeDirection = kShadeForward;
+  m_shadeDeadMethod = 2;
+  m_percentMethodLong = kPercentOfCurrentStroke;
+  m_percentMethodShort = kPercentOfCurrentStroke;
+  m_stepShading = 2.0;
+  m_lengthLong = 1e10;
+  m_lengthShort = 1.5;
+  m_lineWeightUp = m_lineWeightDown = m_lineWeightLong = m_lineWeightShort = ZcDb::kLnWtByLayer;
+  m_linetypeUp = m_linetypeDown = Slope2dContinuous(ownDatabase());
+  m_backgroundFill = 0;
+  m_weedAngle = 0.0;
+  m_modelShade.clear();
+}
+
+ZcRxObject* KxDbSlope2d::clone() const {
+  assertReadEnabled();
+  return ZcDbEntity::clone();
+}
+
+void KxDbSlope2d::copySlopeData(const KxDbSlope2d& other) {
+  m_styleId = other.m_styleId;
+  m_slopeType = other.m_slopeType;
+  m_buildMethod = other.m_buildMethod;
+  m_shadeDirection = other.m_shadeDirection;
+  m_shadeDeadMethod = other.m_shadeDeadMethod;
+  m_percentMethodLong = other.m_percentMethodLong;
+  m_percentMethodShort = other.m_percentMethodShort;
+  m_lengthLong = other.m_lengthLong;
+  m_lengthShort = other.m_lengthShort;
+  m_stepShading = other.m_stepShading;
+  m_lineWeightUp = other.m_lineWeightUp;
+  m_lineWeightDown = other.m_lineWeightDown;
+  m_lineWeightLong = other.m_lineWeightLong;
+  m_lineWeightShort = other.m_lineWeightShort;
+  m_upperBorder.loadData(other.m_upperBorder);
+  m_bottomBorder.loadData(other.m_bottomBorder);
+  m_modelShade = other.m_modelShade;
+  m_linetypeUp = other.m_linetypeUp;
+  m_linetypeDown = other.m_linetypeDown;
+  m_backgroundFill = other.m_backgroundFill;
+  m_weedAngle = other.m_weedAngle;
+  m_dragEnded = 0;
+}
+
+Zcad::ErrorStatus KxDbSlope2d::copyFrom(const ZcRxObject* other) {
+  const KxDbSlope2d* src = KxDbSlope2d::cast(other);
+  if (src == nullptr) zcrx_abort(L"Class mismatch");
+  if (const Zcad::ErrorStatus es = ZcDbEntity::copyFrom(other); es != Zcad::eOk) return es;
+  assertWriteEnabled();
+  copySlopeData(*src);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbSlope2d::getClassID(GUID* pClsid) const {
+  if (pClsid == nullptr) return Zcad::eInvalidInput;
+  static const GUID kId = {0x44F5E297, 0x341B, 0x4C45, {0x8C, 0x1D, 0x4B, 0x1A, 0xD2, 0x15, 0xD7, 0x57}};
+  *pClsid = kId;
+  return Zcad::eOk;
+}
+
+// --- accessors ---
+
+#define KXTC_SLOPE2D_GET(Type, name, field) \
+  Type KxDbSlope2d::name() const {         \
+    assertReadEnabled();                   \
+    return field;                          \
+  }
+KXTC_SLOPE2D_GET(KxDbSlope2d::SlopeType, slopeType, m_slopeType)
+KXTC_SLOPE2D_GET(KxDbSlope2d::BuildMethod, buildMethod, m_buildMethod)
+KXTC_SLOPE2D_GET(KxDbSlope2d::ShadeDirection, shadeDirection, m_shadeDirection)
+KXTC_SLOPE2D_GET(KxDbSlope2d::ShadeDeadMethod, shadeDeadMethod, m_shadeDeadMethod)
+KXTC_SLOPE2D_GET(KxDbSlope2d::PercentMethod, percentMethodLong, m_percentMethodLong)
+KXTC_SLOPE2D_GET(KxDbSlope2d::PercentMethod, percentMethodShort, m_percentMethodShort)
+KXTC_SLOPE2D_GET(double, stepShading, m_stepShading)
+KXTC_SLOPE2D_GET(double, lengthLong, m_lengthLong)
+KXTC_SLOPE2D_GET(double, lengthShort, m_lengthShort)
+KXTC_SLOPE2D_GET(ZcDb::LineWeight, lineWeightUp, m_lineWeightUp)
+KXTC_SLOPE2D_GET(ZcDb::LineWeight, lineWeightDown, m_lineWeightDown)
+KXTC_SLOPE2D_GET(ZcDb::LineWeight, lineWeightLong, m_lineWeightLong)
+KXTC_SLOPE2D_GET(ZcDb::LineWeight, lineWeightShort, m_lineWeightShort)
+KXTC_SLOPE2D_GET(ZcDbObjectId, linetypeUp, m_linetypeUp)
+KXTC_SLOPE2D_GET(ZcDbObjectId, linetypeDown, m_linetypeDown)
+KXTC_SLOPE2D_GET(int, backgroundFill, m_backgroundFill)
+KXTC_SLOPE2D_GET(double, weedAngle, m_weedAngle)
+KXTC_SLOPE2D_GET(ZcDbObjectId, styleId, m_styleId)
+#undef KXTC_SLOPE2D_GET
+
+#define KXTC_SLOPE2D_SET(Type, name, field, refused) \
+  Zcad::ErrorStatus KxDbSlope2d::name(Type value) {  \
+    assertWriteEnabled();                            \
+    if (refused) return Zcad::eInvalidInput;         \
+    field = value;                                   \
+    return Zcad::eOk;                                \
+  }
+KXTC_SLOPE2D_SET(SlopeType, setSlopeType, m_slopeType, value > 3)
+KXTC_SLOPE2D_SET(BuildMethod, setBuildMethod, m_buildMethod, value > 1)
+KXTC_SLOPE2D_SET(ShadeDirection, setShadeDirection, m_shadeDirection, value > 1)
+KXTC_SLOPE2D_SET(ShadeDeadMethod, setShadeDeadMethod, m_shadeDeadMethod, value > 2)
+KXTC_SLOPE2D_SET(PercentMethod, setPercentMethodLong, m_percentMethodLong, value > 3)
+KXTC_SLOPE2D_SET(PercentMethod, setPercentMethodShort, m_percentMethodShort, value > 3)
+KXTC_SLOPE2D_SET(double, setStepShading, m_stepShading, !(value > 0.0))
+KXTC_SLOPE2D_SET(double, setLengthLong, m_lengthLong, false)
+KXTC_SLOPE2D_SET(double, setLengthShort, m_lengthShort, false)
+KXTC_SLOPE2D_SET(ZcDb::LineWeight, setLineWeightUp, m_lineWeightUp, !ZcDbDatabase::isValidLineWeight(value))
+KXTC_SLOPE2D_SET(ZcDb::LineWeight, setLineWeightDown, m_lineWeightDown, !ZcDbDatabase::isValidLineWeight(value))
+KXTC_SLOPE2D_SET(ZcDb::LineWeight, setLineWeightLong, m_lineWeightLong, !ZcDbDatabase::isValidLineWeight(value))
+KXTC_SLOPE2D_SET(ZcDb::LineWeight, setLineWeightShort, m_lineWeightShort, !ZcDbDatabase::isValidLineWeight(value))
+KXTC_SLOPE2D_SET(ZcDbObjectId, setLinetypeUp, m_linetypeUp, false)
+KXTC_SLOPE2D_SET(ZcDbObjectId, setLinetypeDown, m_linetypeDown, false)
+#undef KXTC_SLOPE2D_SET
+
+Zcad::ErrorStatus KxDbSlope2d::setLinetypeUp(const wchar_t* name) {
+  assertWriteEnabled();
+  return Slope2dLinetypeId(ownDatabase(), name, m_linetypeUp);
+}
+
+Zcad::ErrorStatus KxDbSlope2d::setLinetypeDown(const wchar_t* name) {
+  assertWriteEnabled();
+  return Slope2dLinetypeId(ownDatabase(), name, m_linetypeDown);
+}
+
+void KxDbSlope2d::setBackgroundFill(int fill) {
+  assertWriteEnabled();
+  m_backgroundFill = fill != 0 ? 1 : 0;
+}
+
+void KxDbSlope2d::setWeedAngle(const double& angle) {
+  assertWriteEnabled();
+  if (angle >= 0.0 && angle <= kSlope2dTwoPi / 12.0) m_weedAngle = angle;
+}
+
+Zcad::ErrorStatus KxDbSlope2d::setStyleId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  removeStyleReferences();
+  m_styleId = id;
+  appendStyleReferences();
+  return Zcad::eOk;
+}
+
+// --- borders ---
+
+void KxDbSlope2d::SetPolyline(ZcDbPolyline* line, bool up) {
+  assertWriteEnabled();
+  if (line == nullptr) return;
+  (up ? m_upperBorder : m_bottomBorder).setPolyline(line);
+}
+
+void KxDbSlope2d::SetPolyline(KxDb3dPolyline* line, bool up) {
+  assertWriteEnabled();
+  if (line == nullptr) return;
+  (up ? m_upperBorder : m_bottomBorder).loadData(*line);
+}
+
+KxDb3dPolyline* KxDbSlope2d::GetPolyline(bool up) const {
+  assertReadEnabled();
+  auto* copy = new KxDb3dPolyline(1.0, 0.0);
+  copy->loadData(up ? m_upperBorder : m_bottomBorder);
+  return copy;
+}
+
+ZcDbPolyline* KxDbSlope2d::GetContour() {
+  assertReadEnabled();
+  ZcDbPolyline* out = m_contour.polyline();
+  out->reset(false, 0);
+  const ZcDbPolyline* up = m_upperBorder.polyline();
+  const ZcDbPolyline* down = m_bottomBorder.polyline();
+  const unsigned nu = up->numVerts(), nd = down->numVerts();
+  for (unsigned i = 0; i < nu; ++i) {
+    ZcGePoint2d p;
+    up->getPointAt(i, p);
+    double bulge = 0.0;
+    if (up->segType(i) == ZcDbPolyline::kArc) up->getBulgeAt(i, bulge);
+    out->addVertexAt(out->numVerts(), p, bulge);
+  }
+  if (nu > 0 && nd > 0) {
+    ZcGePoint2d e, s, t;
+    up->getPointAt(nu - 1, e);
+    down->getPointAt(0u, s);
+    down->getPointAt(nd - 1, t);
+    if (e.distanceTo(s) < e.distanceTo(t)) {
+      for (unsigned i = 0; i < nd; ++i) {
+        ZcGePoint2d p;
+        double bulge = 0.0;
+        down->getPointAt(i, p);
+        down->getBulgeAt(i, bulge);
+        out->addVertexAt(out->numVerts(), p, bulge);
+      }
+    } else {
+      for (int i = static_cast<int>(nd) - 1; i >= 0; --i) {
+        ZcGePoint2d p;
+        down->getPointAt(static_cast<unsigned>(i), p);
+        // The arc that ends here runs backwards now: its bulge changes sign.
+        double bulge = 0.0;
+        if (i > 0 && down->segType(static_cast<unsigned>(i - 1)) == ZcDbPolyline::kArc) {
+          down->getBulgeAt(static_cast<unsigned>(i - 1), bulge);
+          bulge = -bulge;
+        }
+        out->addVertexAt(out->numVerts(), p, bulge);
+      }
+    }
+  }
+  out->setClosed(true);
+  return out;
+}
+
+void KxDbSlope2d::SetCurClass(KxDbSlope2d* slope, bool up) {
+  m_idSlope2d = slope != nullptr ? slope->objectId() : ZcDbObjectId::kNull;
+  m_bUp = up;
+}
+
+void KxDbSlope2d::RecalcSlope(ZcDbPolyline& line) {
+  if (m_idSlope2d.isNull()) return;
+  KxDbSlope2d* slope = nullptr;
+  if (zcdbOpenObject(slope, m_idSlope2d, ZcDb::kForWrite) != Zcad::eOk) return;
+  slope->SetPolyline(&line, m_bUp);
+  slope->calculateModelShade();
+  slope->close();
+}
+
+// --- drawing-file record ---
+
+Zcad::ErrorStatus KxDbSlope2d::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeHardPointerId(m_styleId);
+  m_upperBorder.dwgOutFields(filer);
+  m_bottomBorder.dwgOutFields(filer);
+  if (m_styleId.isNull()) {
+    filer->writeInt8(static_cast<std::int8_t>(m_slopeType));
+    filer->writeInt8(static_cast<std::int8_t>(m_buildMethod));
+    filer->writeInt8(static_cast<std::int8_t>(m_shadeDirection));
+    filer->writeInt8(static_cast<std::int8_t>(m_shadeDeadMethod));
+    filer->writeInt8(static_cast<std::int8_t>(m_percentMethodLong));
+    filer->writeInt8(static_cast<std::int8_t>(m_percentMethodShort));
+    filer->writeDouble(m_lengthLong);
+    filer->writeDouble(m_lengthShort);
+    filer->writeDouble(m_stepShading);
+    filer->writeInt32(m_lineWeightUp);
+    filer->writeInt32(m_lineWeightDown);
+    filer->writeInt32(m_lineWeightLong);
+    filer->writeInt32(m_lineWeightShort);
+    filer->writeHardPointerId(m_linetypeUp);
+    filer->writeHardPointerId(m_linetypeDown);
+    filer->writeInt32(m_backgroundFill);
+    filer->writeDouble(m_weedAngle);
+  }
+  filer->writeInt32(m_modelShade.calculated);
+  filer->writeInt32(m_modelShade.crossingError);
+  m_modelShade.weededUpperBorder.dwgOutFields(filer);
+  for (const ZcArray<ZcGeLineSeg3d*>* strokes : {&m_modelShade.longStrokes, &m_modelShade.shortStrokes}) {
+    filer->writeUInt32(static_cast<std::uint32_t>(strokes->length()));
+    for (int i = 0; i < strokes->length(); ++i) {
+      filer->writePoint3d((*strokes)[i]->startPoint());
+      filer->writePoint3d((*strokes)[i]->endPoint());
+    }
+  }
+  ZcGeDwgIO::outFields(filer, m_modelShade.dots);
+  filer->writeUInt32(static_cast<std::uint32_t>(m_modelShade.fillOutlines.length()));
+  for (int i = 0; i < m_modelShade.fillOutlines.length(); ++i) m_modelShade.fillOutlines[i]->dwgOutFields(filer);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbSlope2d::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // A record that cannot be read leaves the slope as it was.
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
+  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
+  const Zcad::ErrorStatus es = readOwnFields(filer);
+  if (es != Zcad::eOk && haveSaved) {
+    saved.rewind();
+    readOwnFields(&saved);
+  }
+  return es;
+}
+
+namespace {
+
+// A line width in millimetres of the old records as a stored line weight.
+int Slope2dWidthToWeight(double mm) {
+  const double w = std::trunc(mm * 100.0);
+  if (!std::isfinite(w) || w > 1e6 || w < -1e6) return ZcDb::kLnWtByLayer;
+  return static_cast<int>(w);
+}
+
+bool Slope2dReadStrokes(ZcDbDwgFiler* filer, ZcArray<ZcGeLineSeg3d*>& strokes) {
+  std::uint32_t n = 0;
+  if (filer->readUInt32(&n) != Zcad::eOk) return false;
+  if (!kxst::countFits(filer, n, kSlope2dPairBytes)) {
+    kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    return false;
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    ZcGePoint3d a, b;
+    filer->readPoint3d(&a);
+    if (filer->readPoint3d(&b) != Zcad::eOk) return false;
+    strokes.append(new ZcGeLineSeg3d(a, b));
+  }
+  return true;
+}
+
+bool Slope2dReadOutlines(ZcDbDwgFiler* filer, ZcArray<ZcDbPolyline*>& outlines, bool dropShort) {
+  std::uint32_t n = 0;
+  if (filer->readUInt32(&n) != Zcad::eOk) return false;
+  if (!kxst::countFits(filer, n, kSlope2dEntityBytes)) {
+    kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    return false;
+  }
+  for (std::uint32_t i = 0; i < n; ++i) {
+    auto* pl = new ZcDbPolyline();
+    if (pl->dwgInFields(filer) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
+      delete pl;
+      return false;
+    }
+    if (dropShort && pl->numVerts() < 2) delete pl;
+    else outlines.append(pl);
+  }
+  return true;
+}
+
+// Reads `n` host entities of one kind into temporaries, handing each to `use`.
+template <class T, class Use>
+bool Slope2dReadEntities(ZcDbDwgFiler* filer, std::uint32_t n, Use use) {
+  for (std::uint32_t i = 0; i < n; ++i) {
+    T entity;
+    if (entity.dwgInFields(filer) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return false;
+    use(entity, i);
+  }
+  return true;
+}
+
+bool Slope2dReadCount(ZcDbDwgFiler* filer, std::uint32_t& n) {
+  if (filer->readUInt32(&n) != Zcad::eOk) return false;
+  if (!kxst::countFits(filer, n, kSlope2dEntityBytes)) {
+    kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbSlope2d::readOwnFields(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  reset();
+  if (version == 0) return Zcad::eMakeMeProxy;
+  ZcDbDatabase* db = filer->database() != nullptr ? filer->database() : ownDatabase();
+
+  auto readLegacyPolyline = [&](bool up) {
+    ZcDbPolyline temp;
+    if (temp.dwgInFields(filer) != Zcad::eOk) return false;
+    (up ? m_upperBorder : m_bottomBorder).setPolyline(&temp);
+    return filer->filerStatus() == Zcad::eOk;
+  };
+  auto readBorders = [&]() {
+    return m_upperBorder.dwgInFields(filer) == Zcad::eOk && m_bottomBorder.dwgInFields(filer) == Zcad::eOk;
+  };
+  auto readPropertyBlock = [&](bool withFill, bool withWeed) {
+    std::int8_t b[6] = {};
+    for (std::int8_t& v : b) filer->readInt8(&v);
+    m_slopeType = static_cast<SlopeType>(static_cast<std::uint8_t>(b[0]));
+    m_buildMethod = static_cast<BuildMethod>(static_cast<std::uint8_t>(b[1]));
+    m_shadeDirection = static_cast<ShadeDirection>(static_cast<std::uint8_t>(b[2]));
+    m_shadeDeadMethod = static_cast<std::uint8_t>(b[3]);
+    m_percentMethodLong = static_cast<PercentMethod>(static_cast<std::uint8_t>(b[4]));
+    m_percentMethodShort = static_cast<PercentMethod>(static_cast<std::uint8_t>(b[5]));
+    filer->readDouble(&m_lengthLong);
+    filer->readDouble(&m_lengthShort);
+    filer->readDouble(&m_stepShading);
+    std::int32_t w[4] = {};
+    for (std::int32_t& v : w) filer->readInt32(&v);
+    m_lineWeightUp = static_cast<ZcDb::LineWeight>(w[0]);
+    m_lineWeightDown = static_cast<ZcDb::LineWeight>(w[1]);
+    m_lineWeightLong = static_cast<ZcDb::LineWeight>(w[2]);
+    m_lineWeightShort = static_cast<ZcDb::LineWeight>(w[3]);
+    ZcDbHardPointerId up, down;
+    filer->readHardPointerId(&up);
+    filer->readHardPointerId(&down);
+    m_linetypeUp = up;
+    m_linetypeDown = down;
+    if (withFill) filer->readInt32(&m_backgroundFill);
+    if (withWeed) filer->readDouble(&m_weedAngle);
+  };
+  auto widths = [&](double up, double down, double lng, double shrt) {
+    m_lineWeightUp = getLineWeightValue(Slope2dWidthToWeight(up));
+    m_lineWeightDown = getLineWeightValue(Slope2dWidthToWeight(down));
+    m_lineWeightLong = getLineWeightValue(Slope2dWidthToWeight(lng));
+    m_lineWeightShort = getLineWeightValue(Slope2dWidthToWeight(shrt));
+  };
+  auto packed = [&](std::uint32_t word, bool withMethod) {
+    m_slopeType = static_cast<SlopeType>(word & 0xFF);
+    if (withMethod) m_buildMethod = static_cast<BuildMethod>((word >> 16) & 0xFF);
+  };
+  // Strokes, dots (and for the older records an ignored second array) and
+  // fill outlines of versions 4 to 10.
+  auto readPicture = [&](bool secondDots, bool dropShort) {
+    if (!Slope2dReadStrokes(filer, m_modelShade.longStrokes)) return false;
+    if (!Slope2dReadStrokes(filer, m_modelShade.shortStrokes)) return false;
+    if (ZcGeDwgIO::inFields(filer, m_modelShade.dots) != Zcad::eOk) return false;
+    if (secondDots) {
+      ZcGePoint3dArray ignored;
+      if (ZcGeDwgIO::inFields(filer, ignored) != Zcad::eOk) return false;
+    }
+    return Slope2dReadOutlines(filer, m_modelShade.fillOutlines, dropShort);
+  };
+  auto fail = [&]() {
+    const Zcad::ErrorStatus es = filer->filerStatus();
+    return es != Zcad::eOk ? es : Zcad::eDwgObjectImproperlyRead;
+  };
+
+  switch (version) {
+    case 1: {
+      if (!readLegacyPolyline(false) || !readLegacyPolyline(true)) return fail();
+      std::int16_t type = 0, ignored = 0;
+      filer->readDouble(&m_stepShading);
+      filer->readDouble(&m_lengthShort);
+      filer->readInt16(&type);
+      filer->readInt16(&ignored);
+      m_slopeType = static_cast<SlopeType>(type & 0xFF);
+      break;
+    }
+    case 2: {
+      if (!readLegacyPolyline(true) || !readLegacyPolyline(false)) return fail();
+      std::int32_t type = 0, ignored = 0;
+      filer->readInt32(&type);
+      filer->readInt32(&ignored);
+      filer->readDouble(&m_lengthShort);
+      filer->readDouble(&m_stepShading);
+      double s = 0, l = 0, u = 0, d = 0;
+      filer->readDouble(&s);
+      filer->readDouble(&l);
+      filer->readDouble(&u);
+      filer->readDouble(&d);
+      if (filer->filerStatus() != Zcad::eOk) return fail();
+      m_slopeType = static_cast<SlopeType>(type & 0xFF);
+      widths(u, d, l, s);
+      break;
+    }
+    case 3:
+    case 4:
+    case 5: {
+      if (!readBorders()) return fail();
+      std::uint32_t word = 0;
+      if (version == 5) {
+        filer->readUInt32(&word);
+        filer->readDouble(&m_lengthShort);
+        filer->readDouble(&m_stepShading);
+        std::int32_t w[4] = {};
+        for (std::int32_t& v : w) filer->readInt32(&v);
+        m_lineWeightUp = static_cast<ZcDb::LineWeight>(w[0]);
+        m_lineWeightDown = static_cast<ZcDb::LineWeight>(w[1]);
+        m_lineWeightLong = static_cast<ZcDb::LineWeight>(w[2]);
+        m_lineWeightShort = static_cast<ZcDb::LineWeight>(w[3]);
+        packed(word, true);
+      } else {
+        double u = 0, d = 0, l = 0, s = 0;
+        filer->readDouble(&u);
+        filer->readDouble(&d);
+        filer->readDouble(&l);
+        filer->readDouble(&s);
+        filer->readDouble(&m_lengthShort);
+        filer->readDouble(&m_stepShading);
+        filer->readUInt32(&word);
+        bool ignored = false;
+        filer->readBool(&ignored);
+        if (filer->filerStatus() != Zcad::eOk) return fail();
+        widths(u, d, l, s);
+        packed(word, version == 4);
+      }
+      if (filer->filerStatus() != Zcad::eOk) return fail();
+      if (version == 3) {
+        std::uint32_t n = 0;
+        if (!Slope2dReadCount(filer, n)) return fail();
+        if (!Slope2dReadEntities<ZcDbLine>(filer, n, [&](ZcDbLine& l, std::uint32_t) {
+              m_modelShade.longStrokes.append(new ZcGeLineSeg3d(l.startPoint(), l.endPoint()));
+            }))
+          return fail();
+        if (!Slope2dReadCount(filer, n)) return fail();
+        for (std::uint32_t i = 0; i < n; i += 2) {
+          ZcDbLine line;
+          ZcDbPoint point;
+          if (line.dwgInFields(filer) != Zcad::eOk || point.dwgInFields(filer) != Zcad::eOk ||
+              filer->filerStatus() != Zcad::eOk)
+            return fail();
+          m_modelShade.shortStrokes.append(new ZcGeLineSeg3d(line.startPoint(), line.endPoint()));
+          m_modelShade.dots.append(point.position());
+        }
+        if (!Slope2dReadCount(filer, n) || !Slope2dReadEntities<ZcDbLine>(filer, n, [](ZcDbLine&, std::uint32_t) {}))
+          return fail();
+        if (!Slope2dReadCount(filer, n) || !Slope2dReadEntities<ZcDbFace>(filer, n, [](ZcDbFace&, std::uint32_t) {}))
+          return fail();
+      } else {
+        if (!readPicture(true, false)) return fail();
+        if (version == 5) {
+          ZcDbObjectId dot;
+          if (Slope2dLinetypeId(db, L"slope2d_dot", dot) == Zcad::eOk) m_linetypeDown = dot;
+        }
+      }
+      break;
+    }
+    case 6:
+    case 7:
+    case 8: {
+      if (!readBorders()) return fail();
+      readPropertyBlock(version >= 7, version >= 8);
+      if (filer->filerStatus() != Zcad::eOk || !readPicture(true, false)) return fail();
+      break;
+    }
+    default: {  // 9 and 10
+      if (version == 10) {
+        ZcDbHardPointerId style;
+        filer->readHardPointerId(&style);
+        m_styleId = style;
+        if (!readBorders()) return fail();
+        if (m_styleId.isNull()) readPropertyBlock(true, true);
+      } else {
+        if (!readBorders()) return fail();
+        readPropertyBlock(true, true);
+      }
+      filer->readInt32(&m_modelShade.calculated);
+      filer->readInt32(&m_modelShade.crossingError);
+      if (filer->filerStatus() != Zcad::eOk) return fail();
+      if (m_modelShade.weededUpperBorder.dwgInFields(filer) != Zcad::eOk) return fail();
+      if (!readPicture(false, true)) return fail();
+      break;
+    }
+  }
+  if (filer->filerStatus() != Zcad::eOk) return fail();
+  dwgInFieldsCorrect(db);
+  if (version <= 8) calculateModelShade();
+  return filer->filerStatus();
+}
+
+void KxDbSlope2d::dwgInFieldsCorrect(ZcDbDatabase* db) {
+  if (m_slopeType > 3) m_slopeType = kReinforced;
+  if (m_buildMethod > 1) m_buildMethod = kBuildByMathematics;
+  if (m_shadeDeadMethod > 2) m_shadeDeadMethod = 2;
+  if (!std::isfinite(m_stepShading) || std::fabs(m_stepShading) <= ZcGeContext::gTol.equalPoint() ||
+      m_stepShading > 1e10)
+    m_stepShading = 2.0;
+  if (m_lengthLong < 0) {
+    if (m_percentMethodLong > 3) m_percentMethodLong = kPercentOfCurrentStroke;
+    if (std::fabs(m_lengthLong) > 100.0) m_lengthLong = -100.0;
+  }
+  if (m_lengthShort < 0) {
+    if (m_percentMethodShort > 3) m_percentMethodShort = kPercentOfCurrentStroke;
+    if (std::fabs(m_lengthShort) > 100.0) m_lengthShort = -100.0;
+  }
+  if (m_linetypeUp.isNull()) m_linetypeUp = Slope2dContinuous(db);
+  if (m_linetypeDown.isNull()) m_linetypeDown = Slope2dContinuous(db);
+  if (!(m_weedAngle >= 0.0 && m_weedAngle < kSlope2dTwoPi)) m_weedAngle = 0.0;
+  if (m_backgroundFill != 0) m_backgroundFill = 1;
+  ZcArray<ZcDbPolyline*>& outlines = m_modelShade.fillOutlines;
+  for (int i = 0; i < outlines.length(); ++i) kxtcSlope2dCleanOutline(*outlines[i]);
+  for (int i = outlines.length() - 1; i >= 0; --i) {
+    if (outlines[i]->numVerts() < 2) {
+      delete outlines[i];
+      outlines.removeAt(i);
+    }
+  }
+}

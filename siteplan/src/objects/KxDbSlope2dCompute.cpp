@@ -1,0 +1,669 @@
+// KxDbSlope2d: the border crossing tests, weeding, the line-weight
+// resolution and the stroke computation by the slope mathematics.
+#include "KxDbSlope2d.h"
+
+#include "KxTcSlope2dInternal.h"
+
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/LayerTableRecord.h>
+#include <db/entities/Line.h>
+#include <ed/CommandLine.h>
+#include <ed/SysVars.h>
+#include <ge/CircArc3d.h>
+#include <ge/Interval.h>
+#include <numerics/KxMtSlope.h>
+#include <primitives/KxObServices.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+constexpr double kSlope2dTiny = 1e-10;
+
+ZcDbDatabase* Slope2dComputeWorkingDb() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+int Slope2dLwDefault() {
+  resbuf rb{};
+  if (zcedGetVar(L"LWDEFAULT", &rb) == RTNORM) {
+    if (rb.restype == RTSHORT) return rb.resval.rint;
+    if (rb.restype == RTLONG) return static_cast<int>(rb.resval.rlong);
+  }
+  return 25;
+}
+
+int Slope2dNearestWeight(int weight) {
+  static const int kWeights[] = {0,  5,  9,  13, 15, 18,  20,  25,  30,  35,  40,  50,
+                                 53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
+  if (weight < 0) return weight >= -3 ? weight : ZcDb::kLnWtByLayer;
+  int best = kWeights[0];
+  for (int w : kWeights)
+    if (std::abs(w - weight) < std::abs(best - weight)) best = w;
+  return best;
+}
+
+// One element of a polyline: a line segment or an arc.
+struct Slope2dElement {
+  int kind = -1;  // 0 line, 1 arc
+  ZcGeLineSeg3d line;
+  ZcGeCircArc3d arc;
+  ZcGePoint3d start() const { return kind == 0 ? line.startPoint() : arc.startPoint(); }
+  ZcGePoint3d end() const { return kind == 0 ? line.endPoint() : arc.endPoint(); }
+  bool isEnd(const ZcGePoint3d& p) const { return p.isEqualTo(start()) || p.isEqualTo(end()); }
+  double length() const { return kind == 0 ? line.length() : arc.length(); }
+};
+
+Slope2dElement Slope2dElementAt(const ZcDbPolyline& pl, unsigned i) {
+  Slope2dElement e;
+  const ZcDbPolyline::SegType t = pl.segType(i);
+  if (t == ZcDbPolyline::kLine && pl.getLineSegAt(i, e.line) == Zcad::eOk) e.kind = 0;
+  else if (t == ZcDbPolyline::kArc && pl.getArcSegAt(i, e.arc) == Zcad::eOk) e.kind = 1;
+  return e;
+}
+
+// The plan box of an element, widened by the tolerance: elements whose boxes
+// do not meet cannot intersect, so only pairs of meeting boxes are tested.
+struct Slope2dBox {
+  double x0, y0, x1, y1;
+  int index;
+};
+
+Slope2dBox Slope2dBoxOf(const Slope2dElement& e, int index) {
+  const double tol = 1e-6;
+  Slope2dBox b{0, 0, 0, 0, index};
+  if (e.kind == 0) {
+    const ZcGePoint3d p = e.line.startPoint(), q = e.line.endPoint();
+    b = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y), index};
+  } else {
+    // The whole circle bounds the arc.
+    const ZcGePoint3d c = e.arc.center();
+    const double r = e.arc.radius();
+    b = {c.x - r, c.y - r, c.x + r, c.y + r, index};
+  }
+  b.x0 -= tol, b.y0 -= tol, b.x1 += tol, b.y1 += tol;
+  return b;
+}
+
+// Calls test(i, j) for every pair of an element of `a` and one of `b` whose
+// boxes meet, until it answers true; true then.
+template <class Test>
+bool Slope2dSweepPairs(std::vector<Slope2dBox> a, std::vector<Slope2dBox> b, Test test) {
+  auto byX = [](const Slope2dBox& l, const Slope2dBox& r) { return l.x0 < r.x0; };
+  std::sort(a.begin(), a.end(), byX);
+  std::sort(b.begin(), b.end(), byX);
+  std::vector<const Slope2dBox*> activeA, activeB;
+  size_t ia = 0, ib = 0;
+  auto meets = [](const Slope2dBox& l, const Slope2dBox& r) { return l.y0 <= r.y1 && r.y0 <= l.y1; };
+  while (ia < a.size() || ib < b.size()) {
+    const bool takeA = ib >= b.size() || (ia < a.size() && a[ia].x0 <= b[ib].x0);
+    const Slope2dBox& box = takeA ? a[ia++] : b[ib++];
+    std::vector<const Slope2dBox*>& others = takeA ? activeB : activeA;
+    size_t keep = 0;
+    for (size_t k = 0; k < others.size(); ++k) {
+      if (others[k]->x1 < box.x0) continue;  // ended before this box starts
+      others[keep++] = others[k];
+      if (meets(box, *others[k]) && (takeA ? test(box.index, others[k]->index) : test(others[k]->index, box.index)))
+        return true;
+    }
+    others.resize(keep);
+    (takeA ? activeA : activeB).push_back(&box);
+  }
+  return false;
+}
+
+// Intersections of two elements; the count (0 to 2).
+int Slope2dIntersect(const Slope2dElement& a, const Slope2dElement& b, ZcGePoint3d& p1, ZcGePoint3d& p2) {
+  int n = 0;
+  if (a.kind == 0 && b.kind == 0) return a.line.intersectWith(b.line, p1) ? 1 : 0;
+  if (a.kind == 1 && b.kind == 0) return a.arc.intersectWith(b.line, n, p1, p2) ? n : 0;
+  if (a.kind == 0 && b.kind == 1) return b.arc.intersectWith(a.line, n, p1, p2) ? n : 0;
+  return a.arc.intersectWith(b.arc, n, p1, p2) ? n : 0;
+}
+
+// The direction of an element at a point: a line's direction, an arc's tangent.
+bool Slope2dTangentAt(const Slope2dElement& e, const ZcGePoint3d& p, ZcGeVector3d& dir) {
+  if (e.kind == 0) {
+    dir = e.line.direction();
+    return true;
+  }
+  ZcGeLine3d tangent;
+  if (!e.arc.tangent(p, tangent)) return false;
+  dir = tangent.direction();
+  return true;
+}
+
+
+// Closest points on the crest through a grid of its segments' boxes, so that
+// a query looks at the segments near the point only. A parameter is the
+// segment index plus the fraction along it.
+class Slope2dCrestIndex {
+public:
+  explicit Slope2dCrestIndex(const ZcDbPolyline& crest) {
+    const unsigned n = crest.numVerts();
+    for (unsigned i = 0; i + 1 < n; ++i) {
+      Slope2dElement e = Slope2dElementAt(crest, i);
+      if (e.kind < 0) continue;
+      m_elements.push_back(e);
+      m_index.push_back(static_cast<int>(i));
+    }
+    if (m_elements.empty()) return;
+    double total = 0.0;
+    m_x0 = m_y0 = 1e300;
+    double x1 = -1e300, y1 = -1e300;
+    for (size_t k = 0; k < m_elements.size(); ++k) {
+      const Slope2dBox b = Slope2dBoxOf(m_elements[k], static_cast<int>(k));
+      m_x0 = std::min(m_x0, b.x0), m_y0 = std::min(m_y0, b.y0), x1 = std::max(x1, b.x1), y1 = std::max(y1, b.y1);
+      total += std::max(b.x1 - b.x0, b.y1 - b.y0);
+    }
+    m_cell = std::max(total / m_elements.size(), std::max(x1 - m_x0, y1 - m_y0) / 4096.0);
+    if (!(m_cell > 0) || !std::isfinite(m_cell)) m_cell = 1.0;
+    m_nx = static_cast<int>((x1 - m_x0) / m_cell) + 1;
+    m_ny = static_cast<int>((y1 - m_y0) / m_cell) + 1;
+    for (size_t k = 0; k < m_elements.size(); ++k) {
+      const Slope2dBox b = Slope2dBoxOf(m_elements[k], static_cast<int>(k));
+      for (int ix = cellX(b.x0); ix <= cellX(b.x1); ++ix)
+        for (int iy = cellY(b.y0); iy <= cellY(b.y1); ++iy) m_cells[key(ix, iy)].push_back(static_cast<int>(k));
+    }
+  }
+
+  // False when the crest has no segment.
+  bool closest(const ZcGePoint3d& p, ZcGePoint3d& onCrest, double& param) const {
+    if (m_elements.empty()) return false;
+    double best = 1e300;
+    int bestK = -1;
+    const int cx = cellX(p.x), cy = cellY(p.y);
+    const int maxRing = std::max(m_nx, m_ny) + std::abs(cx) + std::abs(cy) + 2;
+    for (int r = 0; r <= maxRing; ++r) {
+      if (bestK >= 0 && (r - 1) * m_cell > best) break;
+      for (int ix = cx - r; ix <= cx + r; ++ix) {
+        for (int iy = cy - r; iy <= cy + r; ++iy) {
+          if (std::max(std::abs(ix - cx), std::abs(iy - cy)) != r) continue;
+          auto it = m_cells.find(key(ix, iy));
+          if (it == m_cells.end()) continue;
+          for (int k : it->second) {
+            const ZcGePoint3d q = pointOn(k, p);
+            const double d = q.distanceTo(p);
+            if (d < best || (d == best && k < bestK)) best = d, bestK = k, onCrest = q;
+          }
+        }
+      }
+    }
+    if (bestK < 0) return false;
+    const Slope2dElement& e = m_elements[bestK];
+    double t = 0.0;
+    if (e.kind == 0) {
+      const double len = e.line.length();
+      t = len > 0 ? onCrest.distanceTo(e.line.startPoint()) / len : 0.0;
+    } else {
+      ZcGeInterval iv;
+      e.arc.getInterval(iv);
+      const double span = iv.upperBound() - iv.lowerBound();
+      t = span > 0 ? (e.arc.paramOf(onCrest) - iv.lowerBound()) / span : 0.0;
+    }
+    param = m_index[bestK] + std::clamp(t, 0.0, 1.0);
+    return true;
+  }
+
+private:
+  ZcGePoint3d pointOn(int k, const ZcGePoint3d& p) const {
+    const Slope2dElement& e = m_elements[k];
+    const ZcGePoint3d flat(p.x, p.y, 0.0);
+    return e.kind == 0 ? e.line.closestPointTo(flat) : e.arc.closestPointTo(flat);
+  }
+  int cellX(double x) const { return static_cast<int>(std::floor((x - m_x0) / m_cell)); }
+  int cellY(double y) const { return static_cast<int>(std::floor((y - m_y0) / m_cell)); }
+  static std::int64_t key(int ix, int iy) { return (static_cast<std::int64_t>(ix) << 32) ^ static_cast<std::uint32_t>(iy); }
+
+  std::vector<Slope2dElement> m_elements;
+  std::vector<int> m_index;
+  std::unordered_map<std::int64_t, std::vector<int>> m_cells;
+  double m_x0 = 0, m_y0 = 0, m_cell = 1.0;
+  int m_nx = 1, m_ny = 1;
+};
+}  // namespace
+
+// --- crossing tests ---
+
+bool KxDbSlope2d::IsSelfCrossing(const ZcDbPolyline& p) {
+  const unsigned n = p.numVerts();
+  if (n <= 3) return false;
+  std::vector<Slope2dElement> elements(n - 1);
+  for (unsigned i = 0; i + 1 < n; ++i) {
+    elements[i] = Slope2dElementAt(p, i);
+    if (elements[i].kind >= 0 && elements[i].length() < kSlope2dTiny) elements[i].kind = -1;
+  }
+  std::vector<Slope2dBox> boxes;
+  for (unsigned i = 0; i + 1 < n; ++i)
+    if (elements[i].kind >= 0) boxes.push_back(Slope2dBoxOf(elements[i], static_cast<int>(i)));
+  // Every pair i < j once; the later element's end points are excused.
+  return Slope2dSweepPairs(boxes, boxes, [&](int i, int j) {
+    if (i >= j) return false;
+    ZcGePoint3d x1, x2;
+    const int count = Slope2dIntersect(elements[i], elements[j], x1, x2);
+    return count == 2 || (count == 1 && !elements[j].isEnd(x1));
+  });
+}
+
+bool KxDbSlope2d::IsCrossing(const ZcDbPolyline& crest, const ZcDbPolyline& toe) {
+  const unsigned nc = crest.numVerts(), nt = toe.numVerts();
+  std::vector<Slope2dElement> crestElements, toeElements;
+  std::vector<Slope2dBox> crestBoxes, toeBoxes;
+  for (unsigned i = 0; i + 1 < nc; ++i) {
+    crestElements.push_back(Slope2dElementAt(crest, i));
+    if (crestElements.back().kind >= 0) crestBoxes.push_back(Slope2dBoxOf(crestElements.back(), static_cast<int>(i)));
+  }
+  for (unsigned j = 0; j + 1 < nt; ++j) {
+    toeElements.push_back(Slope2dElementAt(toe, j));
+    if (toeElements.back().kind >= 0) toeBoxes.push_back(Slope2dBoxOf(toeElements.back(), static_cast<int>(j)));
+  }
+  return Slope2dSweepPairs(crestBoxes, toeBoxes, [&](int i, int j) {
+      const Slope2dElement& a = crestElements[i];
+      const Slope2dElement& b = toeElements[j];
+      ZcGePoint3d x1, x2;
+      const int count = Slope2dIntersect(a, b, x1, x2);
+      if (count == 1) {
+        if (a.isEnd(x1) || b.isEnd(x1)) return false;
+        if (a.kind == 0 && b.kind == 0) return true;
+        ZcGeVector3d ta, tb;
+        if (!Slope2dTangentAt(a, x1, ta) || !Slope2dTangentAt(b, x1, tb)) return true;
+        return !ta.isParallelTo(tb);
+      }
+      if (count == 2) {
+        const bool aEnd = a.isEnd(x1) || a.isEnd(x2);
+        const bool bEnd = b.isEnd(x1) || b.isEnd(x2);
+        if (a.kind == 1 && b.kind == 1) return !aEnd || !bEnd;
+        return !aEnd && !bEnd;
+      }
+      return false;
+  });
+}
+
+// --- weeding ---
+
+void KxDbSlope2d::weed(const KxDb3dPolyline& source, KxDb3dPolyline& target, double angle) {
+  const double tol = std::fabs(angle) < kSlope2dTiny ? 0.001 : angle;
+  target.reset(0);
+  const int n = source.numVerts();
+  if (n < 3) {
+    target.loadData(source);
+    return;
+  }
+  auto point = [&](int i) { return source.positionAt(i); };
+  auto bulge = [&](int i) {
+    double b = 0.0;
+    source.getBulgeAt(i, b);
+    return b;
+  };
+  auto onSegment = [](const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint3d& p) {
+    ZcGePoint2d a2(a.x, a.y), b2(b.x, b.y), p2(p.x, p.y);
+    return ZcGeLineSeg2d(a2, b2).isOn(p2);
+  };
+  const bool closed = point(0).isEqualTo(point(n - 1));
+  int s = 0;
+  if (closed && std::fabs(bulge(0)) < kSlope2dTiny) {
+    for (int k = 2; k <= n - 1; ++k) {
+      if (std::fabs(bulge(k)) > kSlope2dTiny || !onSegment(point(0), point(k), point(k - 1))) {
+        s = k;
+        break;
+      }
+    }
+  }
+  auto wrap = [&](int i) { return i % n; };
+  int a = s, m = wrap(s + 1);
+  target.addVertexAt(target.numVerts(), point(a), bulge(a));
+  int last = m;
+  for (int idx = s + 2; idx <= s + n - 1; ++idx) {
+    const int nIdx = wrap(idx);
+    bool drop = false;
+    if (std::fabs(bulge(a)) <= kSlope2dTiny && std::fabs(bulge(m)) <= kSlope2dTiny &&
+        onSegment(point(a), point(nIdx), point(m))) {
+      drop = true;
+    } else {
+      ZcGeVector3d u = point(m) - point(a), v = point(nIdx) - point(m);
+      const double au = std::atan2(u.y, u.x), av = std::atan2(v.y, v.x);
+      double delta = std::fabs(au - av);
+      if (delta > 3.14159265358979323846) delta = std::fabs(delta - 2.0 * 3.14159265358979323846);
+      const bool keep = tol <= kSlope2dTiny || std::fabs(bulge(a)) > kSlope2dTiny ||
+                        std::fabs(bulge(m)) > kSlope2dTiny || delta > tol;
+      drop = !keep;
+    }
+    if (!drop) {
+      target.addVertexAt(target.numVerts(), point(m), bulge(m));
+      a = m;
+    }
+    m = nIdx;
+    last = nIdx;
+  }
+  target.addVertexAt(target.numVerts(), point(last), bulge(last));
+  if (closed && !target.positionAt(target.numVerts() - 1).isEqualTo(target.positionAt(0)))
+    target.addVertexAt(target.numVerts(), target.positionAt(0), 0.0);
+}
+
+// --- line weights ---
+
+ZcDb::LineWeight KxDbSlope2d::getLineWeightValue(int lineWeight) const {
+  int result = ZcDbDatabase::isValidLineWeight(lineWeight) ? lineWeight : Slope2dNearestWeight(lineWeight);
+  if (result == ZcDb::kLnWtByLayer) {
+    ZcDbLayerTableRecord* layer = nullptr;
+    if (layerId().isNull() || zcdbOpenObject(layer, layerId(), ZcDb::kForRead) != Zcad::eOk)
+      return static_cast<ZcDb::LineWeight>(Slope2dLwDefault());
+    result = layer->lineWeight();
+    layer->close();
+  } else if (result == ZcDb::kLnWtByBlock) {
+    ZcDbDatabase* db = database() != nullptr ? database() : Slope2dComputeWorkingDb();
+    result = db != nullptr ? db->celweight() : ZcDb::kLnWtByLayer;
+  }
+  if (result == ZcDb::kLnWtByLwDefault) result = Slope2dLwDefault();
+  return static_cast<ZcDb::LineWeight>(result);
+}
+
+// --- computation ---
+
+KxTcSlope2dMathArgs kxtcSlope2dMathArgs(int slopeType, int shadeDirection, double lengthLong, int percentLong,
+                                        double lengthShort, int percentShort, double k, double g) {
+  KxTcSlope2dMathArgs a;
+  auto lengthArg = [k](double L, int pm, double& len, int& method) {
+    if (L > 0) len = L * k, method = 0;
+    else if (L == 0) len = 0, method = 0;
+    else len = L, method = pm + 1;
+  };
+  lengthArg(lengthLong, percentLong, a.longLength, a.longMethod);
+  lengthArg(lengthShort, percentShort, a.shortLength, a.shortMethod);
+  switch (slopeType) {
+    case KxDbSlope2d::kUnreinforced: a.code = 2; break;
+    case KxDbSlope2d::kReinforced:
+      a.code = 2;
+      if (a.shortMethod == 0 && a.shortLength > 0) a.shortLength += g;
+      break;
+    case KxDbSlope2d::kDesign:
+      a.code = 1;
+      a.shortLength = 0.0;
+      a.shortMethod = 0;
+      break;
+    default: a.code = 3; break;
+  }
+  if (shadeDirection == KxDbSlope2d::kShadeReverse) a.code = -a.code;
+  return a;
+}
+
+namespace {
+
+struct Slope2dStrokeOrder {
+  int line;
+  double param;
+};
+
+// Swaps a and b when a is farther from the crest than b.
+void Slope2dOrderByCrestDistance(const Slope2dCrestIndex& crest, ZcGePoint3d& a, ZcGePoint3d& b) {
+  ZcGePoint3d ca, cb;
+  double pa = 0.0, pb = 0.0;
+  const double da = crest.closest(a, ca, pa) ? a.distanceTo(ca) : 1e10;
+  const double db = crest.closest(b, cb, pb) ? b.distanceTo(cb) : 1e10;
+  if (da > db) std::swap(a, b);
+}
+
+// The direction of the crest element leaving (or arriving at) the crest
+// vertex at a point.
+bool Slope2dVertexElementDirection(const ZcDbPolyline& crest, const ZcGePoint3d& point, bool leaving,
+                                   ZcGeVector3d& dir) {
+  ZcGePoint3d closest;
+  if (crest.getClosestPointTo(point, closest) != Zcad::eOk) return false;
+  const unsigned n = crest.numVerts();
+  int vertex = -1;
+  for (unsigned i = 0; i < n; ++i) {
+    ZcGePoint2d v;
+    crest.getPointAt(i, v);
+    if (v.distanceTo(ZcGePoint2d(closest.x, closest.y)) < 0.001) {
+      vertex = static_cast<int>(i);
+      break;
+    }
+  }
+  if (vertex < 0 || (!leaving && vertex == 0)) return false;
+  const unsigned seg = static_cast<unsigned>(leaving ? vertex : vertex - 1);
+  if (seg + 1 >= n) return false;
+  const ZcDbPolyline::SegType t = crest.segType(seg);
+  if (t == ZcDbPolyline::kLine) {
+    ZcGeLineSeg3d l;
+    crest.getLineSegAt(seg, l);
+    dir = l.direction();
+  } else if (t == ZcDbPolyline::kArc) {
+    ZcGeCircArc3d arc;
+    crest.getArcSegAt(seg, arc);
+    const ZcGePoint3d at = leaving ? arc.startPoint() : arc.endPoint();
+    ZcGeVector3d r = at - arc.center();
+    dir = ZcGeVector3d(-r.y, r.x, 0.0);
+    if (arc.normal().z < 0) dir = -dir;
+  } else {
+    return false;
+  }
+  dir.z = 0.0;
+  if (!dir.isZeroLength()) dir.normalize();
+  return true;
+}
+
+void Slope2dFreeLines(ZcArray<void*>& lines) {
+  for (int i = 0; i < lines.length(); ++i) delete static_cast<ZcDbEntity*>(lines[i]);
+  lines.setLogicalLength(0);
+}
+
+}  // namespace
+
+void KxDbSlope2d::calculateModelShade() {
+  assertWriteEnabled();
+  ZcDbDatabase* db = database() != nullptr ? database() : Slope2dComputeWorkingDb();
+  const double k = linetypeScale() * (db != nullptr ? kxobGetOutputScale(db) : 1.0);
+  const double g = 2.0 * getLineWeightValue(m_lineWeightShort) / 100.0;
+  ModelShade& ms = m_modelShade;
+  // A slope without two borders is no slope: its picture is cleared.
+  if (m_upperBorder.numVerts() < 2 || m_bottomBorder.numVerts() < 2) {
+    ms.clear();
+    return;
+  }
+  ms.calculated = 1;
+  const ZcDbPolyline& up = *m_upperBorder.polyline();
+  const ZcDbPolyline& down = *m_bottomBorder.polyline();
+  const wchar_t* crossing = nullptr;
+  if (IsCrossing(up, down)) crossing = L"\nПересечение бровки и подошвы...";
+  else if (IsSelfCrossing(up)) crossing = L"\nСамопересечение бровки...";
+  else if (IsSelfCrossing(down)) crossing = L"\nСамопересечение подошвы...";
+  if (crossing != nullptr) {
+    ms.calculated = 0;
+    ms.crossingError = 1;
+    zcutPrintf(L"%s", crossing);
+    return;
+  }
+  KxDb3dPolyline crest(1.0, 0.0), toe(1.0, 0.0);
+  weed(m_upperBorder, crest, m_weedAngle);
+  weed(m_bottomBorder, toe, m_weedAngle);
+  ms.clear();
+  ms.weededUpperBorder.copyFrom(crest.polyline());
+  if (m_buildMethod == kBuildByGeometry) {
+    buildByGeometry(crest, k, g);
+    return;
+  }
+  if (m_buildMethod != kBuildByMathematics) return;
+
+  const KxTcSlope2dMathArgs args = kxtcSlope2dMathArgs(m_slopeType, m_shadeDirection, m_lengthLong,
+                                                       m_percentMethodLong, m_lengthShort, m_percentMethodShort, k, g);
+  ms.calculated = 1;
+
+  ZcArray<void*> longLines, shortLines, outlines;
+  ZcArray<int> flags;
+  int minusOne = 0;
+  ZcDbPolyline* crestPl = crest.polyline();
+  ZcDbPolyline* toePl = toe.polyline();
+  const int r = KxMtSlope::calculate(crestPl, toePl, m_stepShading * k, longLines, shortLines, outlines, minusOne,
+                                     flags, args.code, args.longLength, args.longMethod, args.shortLength,
+                                     args.shortMethod, m_shadeDeadMethod, 1.0,
+                                     0);
+  if (r != 0) {
+    ms.calculated = 0;
+    zcutPrintf(L"\nОшибка расчета откоса. Код ошибки: %d", r);
+    Slope2dFreeLines(longLines);
+    Slope2dFreeLines(shortLines);
+    Slope2dFreeLines(outlines);
+    return;
+  }
+
+  const Slope2dCrestIndex crestIndex(*crestPl);
+  // Every line runs from its far end to its crest-side end, whichever way
+  // the slope mathematics gave it.
+  for (ZcArray<void*>* lines : {&longLines, &shortLines}) {
+    for (int i = 0; i < lines->length(); ++i) {
+      auto* line = static_cast<ZcDbLine*>((*lines)[i]);
+      ZcGePoint3d near = line->startPoint(), far = line->endPoint();
+      Slope2dOrderByCrestDistance(crestIndex, near, far);
+      line->setStartPoint(far);
+      line->setEndPoint(near);
+    }
+  }
+
+  // Vertex fans: several long lines from one crest vertex.
+  if (m_lengthLong > 0 && crestPl->numVerts() > 1) {
+    std::vector<Slope2dStrokeOrder> order;
+    for (int i = 0; i < longLines.length(); ++i) {
+      auto* line = static_cast<ZcDbLine*>(longLines[i]);
+      ZcGePoint3d cs, ce;
+      double ps = 0.0, pe = 0.0;
+      const double ds = crestIndex.closest(line->startPoint(), cs, ps) ? line->startPoint().distanceTo(cs) : 1e10;
+      const double de = crestIndex.closest(line->endPoint(), ce, pe) ? line->endPoint().distanceTo(ce) : 1e10;
+      order.push_back({i, ds < de ? ps : pe});
+    }
+    std::stable_sort(order.begin(), order.end(),
+                     [](const Slope2dStrokeOrder& a, const Slope2dStrokeOrder& b) { return a.param < b.param; });
+    ZcArray<void*> sorted;
+    for (const Slope2dStrokeOrder& o : order) sorted.append(longLines[o.line]);
+    longLines = sorted;
+    const int n = longLines.length();
+    std::vector<std::vector<int>> fans;
+    std::vector<int> run;
+    bool open = false;
+    for (int l = 1; l <= n - 2; ++l) {
+      auto* a = static_cast<ZcDbLine*>(longLines[l - 1]);
+      auto* b = static_cast<ZcDbLine*>(longLines[l]);
+      ZcGePoint3d a0 = a->startPoint(), a1 = a->endPoint(), b0 = b->startPoint(), b1 = b->endPoint();
+      Slope2dOrderByCrestDistance(crestIndex, a0, a1);
+      Slope2dOrderByCrestDistance(crestIndex, b0, b1);
+      if (a0.isEqualTo(b0)) {
+        if (!open) run.clear();
+        open = true;
+        run.push_back(l - 1);
+      } else if (open) {
+        run.push_back(l - 1);
+        fans.push_back(run);
+        open = false;
+      }
+    }
+    // A run still open at the end of the crest is a fan as well.
+    if (open && n >= 3) {
+      run.push_back(n - 2);
+      fans.push_back(run);
+    }
+    std::vector<int> marked;
+    for (const std::vector<int>& fan : fans) {
+      for (int idx : fan) {
+        auto* line = static_cast<ZcDbLine*>(longLines[idx]);
+        ZcGePoint3d c = line->startPoint(), f = line->endPoint();
+        Slope2dOrderByCrestDistance(crestIndex, c, f);
+        const ZcGeVector3d s = f - c;
+        ZcGeVector3d leave, arrive;
+        const bool hasLeave = Slope2dVertexElementDirection(*crestPl, c, true, leave);
+        const bool hasArrive = Slope2dVertexElementDirection(*crestPl, c, false, arrive);
+        if ((hasLeave && s.isPerpendicularTo(leave)) || (hasArrive && s.isPerpendicularTo(arrive)))
+          marked.push_back(idx);
+      }
+    }
+    std::sort(marked.begin(), marked.end());
+    marked.erase(std::unique(marked.begin(), marked.end()), marked.end());
+    for (auto it = marked.rbegin(); it != marked.rend(); ++it) {
+      delete static_cast<ZcDbLine*>(longLines[*it]);
+      longLines.removeAt(*it);
+    }
+    const double want = m_lengthLong * k;
+    for (int i = 1; i < longLines.length(); ++i) {
+      auto* line = static_cast<ZcDbLine*>(longLines[i]);
+      const ZcGePoint3d e = line->endPoint();
+      const double d = line->startPoint().distanceTo(e);
+      if (std::fabs(d - want) <= kSlope2dTiny) continue;
+      const int vertex = crest.findVertex(ZcGePoint2d(e.x, e.y));
+      if (vertex < 0 || vertex + 1 >= static_cast<int>(crestPl->numVerts())) continue;
+      ZcGeVector3d t;
+      const ZcDbPolyline::SegType st = crestPl->segType(static_cast<unsigned>(vertex));
+      if (st == ZcDbPolyline::kLine) {
+        ZcGeLineSeg3d seg;
+        crestPl->getLineSegAt(static_cast<unsigned>(vertex), seg);
+        t = seg.direction();
+      } else if (st == ZcDbPolyline::kArc) {
+        ZcGeCircArc3d arc;
+        crestPl->getArcSegAt(static_cast<unsigned>(vertex), arc);
+        ZcGeLine3d tl;
+        if (!arc.tangent(arc.startPoint(), tl)) continue;
+        t = tl.direction();
+      } else {
+        continue;
+      }
+      ZcGeVector3d u = line->startPoint() - e;
+      u.z = 0.0;
+      if (u.isZeroLength()) continue;
+      u.normalize();
+      const double sinT = std::sin(u.angleTo(t));
+      // A line along the crest element has no square length: it stays.
+      if (std::fabs(sinT) < kSlope2dTiny) continue;
+      line->setStartPoint(e + u * (want / sinT));
+      ZcGePoint3dArray hits;
+      line->intersectWith(toePl, ZcDb::kExtendArg, hits);
+      if (hits.length() > 0) {
+        int best = 0;
+        for (int h = 1; h < hits.length(); ++h)
+          if (hits[h].distanceTo(e) < hits[best].distanceTo(e)) best = h;
+        line->setStartPoint(ZcGePoint3d(hits[best].x, hits[best].y, 0.0));
+      }
+    }
+  }
+  for (int i = 0; i < longLines.length(); ++i) {
+    auto* line = static_cast<ZcDbLine*>(longLines[i]);
+    ms.longStrokes.append(new ZcGeLineSeg3d(line->endPoint(), line->startPoint()));
+  }
+  if (m_slopeType == kReinforced) {
+    const double S = m_lengthShort * k;
+    for (int i = 0; i < shortLines.length(); ++i) {
+      auto* line = static_cast<ZcDbLine*>(shortLines[i]);
+      const ZcGePoint3d a = line->endPoint(), b = line->startPoint();
+      const double d = a.distanceTo(b);
+      ZcGeVector3d u = b - a;
+      if (!u.isZeroLength()) u.normalize();
+      double r = S - g * k, requested = S;
+      if (m_lengthShort < 0) {
+        r = std::fabs(d - g);
+        requested = d;
+      }
+      if (requested > d) {
+        if (d > 0) ms.shortStrokes.append(new ZcGeLineSeg3d(a, a + u * std::min(r, d)));
+      } else {
+        ms.shortStrokes.append(new ZcGeLineSeg3d(a, a + u * r));
+        ms.dots.append(b);
+      }
+    }
+  } else if (m_slopeType == kUnreinforced || m_slopeType == kMiningBench) {
+    for (int i = 0; i < shortLines.length(); ++i) {
+      auto* line = static_cast<ZcDbLine*>(shortLines[i]);
+      ms.shortStrokes.append(new ZcGeLineSeg3d(line->endPoint(), line->startPoint()));
+    }
+  }
+  for (int i = 0; i < outlines.length(); ++i) {
+    auto* pl = static_cast<ZcDbPolyline*>(outlines[i]);
+    kxtcSlope2dCleanOutline(*pl);
+    if (pl->numVerts() > 1) ms.fillOutlines.append(pl);
+    else delete pl;
+  }
+  outlines.setLogicalLength(0);
+  Slope2dFreeLines(longLines);
+  Slope2dFreeLines(shortLines);
+}

@@ -1,0 +1,323 @@
+// The slope in a drawing: grips and their moves, transformation, clones,
+// the plain models, the listing, drawing from the stored picture, and the
+// slope style with its user list.
+#include "KxDbSlope2d.h"
+#include "KxDbSlope2dStyle.h"
+
+#include "SitePlanTestSupport.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/IdMapping.h>
+#include <ed/CommandLine.h>
+#include <ge/Matrix3d.h>
+#include <db/entities/Line.h>
+#include <ge/CircArc3d.h>
+#include <gi/RecordingDraw.h>
+
+#include <memory>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+class SlopeEditTest : public tctest::ModuleFixture {
+protected:
+  void SetUp() override {
+    tctest::ModuleFixture::SetUp();
+    db = tctest::OpenDrawing()->database();
+    quiet = kxp::SetCommandLineSink([this](const std::wstring& text) { printed += text; });
+  }
+  void TearDown() override {
+    kxp::SetCommandLineSink(quiet);
+    tctest::ModuleFixture::TearDown();
+  }
+  ZcDbObjectId Append(ZcDbEntity* entity, const wchar_t* blockName = ZcDbBlockTableRecord::kModelSpace) {
+    ZcDbBlockTable* table = nullptr;
+    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+    ZcDbBlockTableRecord* block = nullptr;
+    if (table->getAt(blockName, block, ZcDb::kForWrite) != Zcad::eOk) {
+      block = new ZcDbBlockTableRecord();
+      block->setName(blockName);
+      ZcDbObjectId blockId;
+      EXPECT_EQ(table->add(blockId, block), Zcad::eOk);
+    }
+    table->close();
+    ZcDbObjectId id;
+    EXPECT_EQ(block->appendZcDbEntity(id, entity), Zcad::eOk);
+    entity->close();
+    block->close();
+    return id;
+  }
+  static KxDbSlope2d* Band(double crestBulge = 0.0) {
+    auto* s = new KxDbSlope2d();
+    ZcDbPolyline crest, toe;
+    crest.addVertexAt(0, ZcGePoint2d(0, 0), 0.0);
+    crest.addVertexAt(1, ZcGePoint2d(10, 0), crestBulge);
+    crest.addVertexAt(2, ZcGePoint2d(20, 0), 0.0);
+    toe.addVertexAt(0, ZcGePoint2d(0, -8));
+    toe.addVertexAt(1, ZcGePoint2d(20, -8));
+    s->SetPolyline(&crest, true);
+    s->SetPolyline(&toe, false);
+    return s;
+  }
+  ZcDbDatabase* db = nullptr;
+  std::wstring printed;
+  kxp::CommandLineSink quiet;
+};
+
+void FreeGrips(ZcDbGripDataPtrArray& grips) {
+  for (int i = 0; i < grips.length(); ++i) delete grips[i];
+  grips.setLogicalLength(0);
+}
+
+TEST_F(SlopeEditTest, GripsNumberVerticesArcMiddlesAndMoveHandles) {
+  for (double bulge : {0.0, 0.3}) {
+    std::unique_ptr<KxDbSlope2d> s(Band(bulge));
+    ZcDbGripDataPtrArray grips;
+    ASSERT_EQ(s->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    const int arcs = bulge != 0.0 ? 1 : 0;
+    ASSERT_EQ(grips.length(), 3 + 2 + 2 + arcs);
+    const auto& recs = s->gripRecords();
+    for (int i = 0; i < recs.length(); ++i) EXPECT_EQ(recs[i]->index, i);
+    if (arcs) {
+      EXPECT_EQ(recs[2]->kind, KxDbSlope2d::kGripArcMiddle);
+      EXPECT_EQ(recs[2]->vertex, 1);
+    }
+    const auto* up = recs[recs.length() - 2];
+    EXPECT_EQ(up->kind, KxDbSlope2d::kGripMoveUpper);
+    EXPECT_EQ(std::wstring(KxDbSlope2d::GripToolTip(grips[grips.length() - 2])), L"Бровка");
+    EXPECT_EQ(std::wstring(KxDbSlope2d::GripToolTip(grips[grips.length() - 1])), L"Подошва");
+    // The handle of the crest points at the toe.
+    EXPECT_NEAR(up->direction.y, -1.0, 1e-6);
+    s->gripStatus(ZcDb::kGripsToBeDeleted);
+    EXPECT_TRUE(s->gripRecords().isEmpty());
+    FreeGrips(grips);
+  }
+}
+
+TEST_F(SlopeEditTest, MovingGripsEditsOneBorderAndKeepsArcMiddles) {
+  const ZcDbObjectId id = Append(Band(0.4));
+  KxDbSlope2d* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  s->calculateModelShade();
+  ZcDbGripDataPtrArray grips;
+  s->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
+  const auto& recs = s->gripRecords();
+  // The middle of the arc that the crest's middle vertex starts.
+  ZcGeCircArc3d arc;
+  ASSERT_EQ(s->upperBorder().getArcSegAt(1, arc), Zcad::eOk);
+  const ZcGePoint3d middle = arc.evalPoint((arc.paramOf(arc.startPoint()) + arc.paramOf(arc.endPoint())) / 2);
+  ZcDbVoidPtrArray vertex;
+  vertex.append(recs[1]);  // crest vertex 1 (line before, arc after)
+  ASSERT_EQ(s->moveGripPointsAt(vertex, ZcGeVector3d(0, 2, 0), 0), Zcad::eOk);
+  EXPECT_TRUE(s->upperBorder().positionAt(1).isEqualTo(ZcGePoint3d(10, 2, 0)));
+  ZcGeCircArc3d refit;
+  ASSERT_EQ(s->upperBorder().getArcSegAt(1, refit), Zcad::eOk);
+  ZcGePoint3d onArc;
+  EXPECT_NEAR(refit.closestPointTo(middle).distanceTo(middle), 0.0, 1e-6);
+  // The crest's move handle translates the crest only.
+  ZcDbVoidPtrArray handle;
+  handle.append(recs[recs.length() - 2]);
+  const ZcGePoint3d toeBefore = s->bottomBorder().positionAt(0);
+  s->moveGripPointsAt(handle, ZcGeVector3d(5, 0, 0), 0);
+  EXPECT_TRUE(s->upperBorder().positionAt(0).isEqualTo(ZcGePoint3d(5, 0, 0)));
+  EXPECT_TRUE(s->bottomBorder().positionAt(0).isEqualTo(toeBefore));
+  // A resident slope recomputes at once.
+  EXPECT_EQ(s->modelShade().calculated, 1);
+  EXPECT_NEAR(s->modelShade().weededUpperBorder.numVerts() > 0 ? 1 : 0, 1, 0);
+  s->gripStatus(ZcDb::kGripsToBeDeleted);
+  FreeGrips(grips);
+  s->close();
+}
+
+TEST_F(SlopeEditTest, TransformMovesThePictureWithoutRecomputing) {
+  std::unique_ptr<KxDbSlope2d> s(Band());
+  s->calculateModelShade();
+  const ZcGePoint3d first = s->modelShade().longStrokes[0]->startPoint();
+  const int count = s->modelShade().longStrokes.length();
+  ASSERT_EQ(s->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(100, 50, 0))), Zcad::eOk);
+  EXPECT_EQ(s->modelShade().longStrokes.length(), count);
+  EXPECT_TRUE(s->modelShade().longStrokes[0]->startPoint().isEqualTo(first + ZcGeVector3d(100, 50, 0)));
+  EXPECT_TRUE(s->upperBorder().positionAt(0).isEqualTo(ZcGePoint3d(100, 50, 0)));
+}
+
+TEST_F(SlopeEditTest, ModelsAreTheTwoBordersInContinuousLinetype) {
+  std::unique_ptr<KxDbSlope2d> s(Band());
+  s->setLinetypeUp(ZcDbObjectId::kNull);
+  ZcDbVoidPtrArray models;
+  ASSERT_TRUE(s->model2d(models));
+  ASSERT_EQ(models.length(), 2);
+  for (int i = 0; i < models.length(); ++i) {
+    auto* e = static_cast<ZcDbEntity*>(models[i]);
+    EXPECT_TRUE(e->isKindOf(ZcDbPolyline::desc()));
+    EXPECT_EQ(e->linetypeId(), db->continuousLinetype());
+    delete e;
+  }
+}
+
+TEST_F(SlopeEditTest, ListingShowsLengthsAndPercentages) {
+  std::unique_ptr<KxDbSlope2d> s(Band());
+  s->setLengthLong(-25);
+  s->setPercentMethodLong(KxDbSlope2d::kPercentOfPolygonMax);
+  s->setLengthShort(0);
+  s->setPercentMethodShort(KxDbSlope2d::kPercentOfRegionMax);
+  s->setLineWeightUp(ZcDb::kLnWt035);
+  printed.clear();
+  s->list();
+  EXPECT_NE(printed.find(L"25.0000% от макс.длины штриха по полигону"), std::wstring::npos) << printed;
+  EXPECT_NE(printed.find(L"Длина коротких штрихов: 0.0000\n"), std::wstring::npos);
+  EXPECT_NE(printed.find(L"Вес линии бровки: 0.35"), std::wstring::npos);
+  EXPECT_NE(printed.find(L"Вес линии подошвы: BYLAYER"), std::wstring::npos);
+  EXPECT_NE(printed.find(L"точка 3:  X= 20.0000  Y= 0.0000"), std::wstring::npos);
+}
+
+TEST_F(SlopeEditTest, DrawingUsesTheStoredPicture) {
+  std::unique_ptr<KxDbSlope2d> s(Band());
+  s->setBackgroundFill(1);
+  s->calculateModelShade();
+  const auto& ms = s->modelShade();
+  kxp::RecordingDraw plan;
+  s->worldDraw(&plan);
+  // Strokes and dots are two-point polylines sharing one marker; the borders
+  // are drawn piece by piece.
+  const int twoPoint = ms.longStrokes.length() + ms.shortStrokes.length() + ms.dots.length();
+  EXPECT_GE(plan.count(kxp::GiCall::Polyline), twoPoint);
+  EXPECT_EQ(plan.count(kxp::GiCall::Shell), ms.fillOutlines.length());
+  // While dragging only the borders.
+  kxp::RecordingDraw drag;
+  drag.setDragging(true);
+  s->worldDraw(&drag);
+  EXPECT_EQ(drag.count(kxp::GiCall::Pline), 2);
+  EXPECT_EQ(drag.count(kxp::GiCall::Polyline), 0);
+  // Shaded: only the fill outlines.
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiShadedDisplay);
+  s->worldDraw(&shaded);
+  EXPECT_EQ(shaded.count(kxp::GiCall::Pline), ms.fillOutlines.length());
+  EXPECT_EQ(shaded.count(kxp::GiCall::Polyline), 0);
+  // Crossing borders: a red box and the two borders.
+  ZcDbPolyline toe;
+  toe.addVertexAt(0, ZcGePoint2d(0, -8));
+  toe.addVertexAt(1, ZcGePoint2d(20, 5));
+  s->SetPolyline(&toe, false);
+  s->calculateModelShade();
+  kxp::RecordingDraw crossed;
+  s->worldDraw(&crossed);
+  ASSERT_EQ(crossed.count(kxp::GiCall::Polygon), 1);
+  EXPECT_EQ(crossed.first(kxp::GiCall::Polygon)->traits.fillType, kZcGiFillAlways);
+  EXPECT_EQ(crossed.count(kxp::GiCall::Polyline), 3);  // two crest pieces, one toe piece
+  EXPECT_EQ(crossed.count(kxp::GiCall::Shell), 0);
+}
+
+TEST_F(SlopeEditTest, StyleDefaultsFilingAndUserList) {
+  KxDbSlope2dStyle style;
+  EXPECT_EQ(style.backgroundFill(), 1);
+  EXPECT_DOUBLE_EQ(style.lengthLong(), 100.0);
+  EXPECT_DOUBLE_EQ(style.lengthShort(), 4.0);
+  EXPECT_DOUBLE_EQ(style.stepShading(), 2.0);
+  ASSERT_EQ(style.displayStyle2dCount(), 4);
+  const wchar_t* names[] = {L"Бровка", L"Подошва", L"Короткие штрихи", L"Длинные штрихи"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(std::wstring(style.displayStyle2dAt(i)->name().GetString()), names[i]);
+  // Outside plan view a style without model components answers with the plan ones.
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiShadedDisplay);
+  EXPECT_EQ(style.displayLongTouches(&shaded), style.display2dLongTouches());
+  EXPECT_EQ(style.setSlopeType(static_cast<KxDbSlope2d::SlopeType>(4)), Zcad::eInvalidInput);
+  EXPECT_EQ(style.setStepShading(0), Zcad::eInvalidInput);
+  EXPECT_EQ(style.setLineWeightLong(static_cast<ZcDb::LineWeight>(7)), Zcad::eInvalidInput);
+
+  style.setSlopeType(KxDbSlope2d::kMiningBench);
+  style.setLengthLong(-30);
+  style.setWeedAngle(0.2);
+  const auto bytes = tctest::Filed(style);
+  KxDbSlope2dStyle back;
+  ASSERT_EQ(tctest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(tctest::Filed(back), bytes);
+  EXPECT_EQ(back.slopeType(), KxDbSlope2d::kMiningBench);
+  // A newer version: refused, nothing changes.
+  auto newer = bytes;
+  kxp::MemoryDwgFiler headFiler(ZcDb::kCopyFiler, nullptr);
+  ASSERT_EQ(style.KxDbObjectStyle::dwgOutFields(&headFiler), Zcad::eOk);
+  const auto head = headFiler.buffer();
+  ASSERT_LT(head.size(), newer.size());
+  newer[head.size()] = 2;
+  KxDbSlope2dStyle untouched;
+  EXPECT_EQ(tctest::ReadInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(untouched.slopeType(), KxDbSlope2d::kReinforced);
+  const auto counts = tctest::Mutate(bytes, 1000, [](const std::vector<std::uint8_t>& b) {
+    KxDbSlope2dStyle probe;
+    const auto before = tctest::Filed(probe);
+    const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
+    if (es != Zcad::eOk) EXPECT_EQ(tctest::Filed(probe), before);
+    return es;
+  });
+  EXPECT_GT(counts.second, 0);
+}
+
+TEST_F(SlopeEditTest, StyleUpdateReloadsItsSlopesAndErasingLeavesTheList) {
+  auto* style = new KxDbSlope2dStyle();
+  style->setSlopeType(KxDbSlope2d::kDesign);
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db->addZcDbObject(styleId, style), Zcad::eOk);
+  style->close();
+  const ZcDbObjectId a = Append(Band()), b = Append(Band());
+  for (ZcDbObjectId id : {a, b}) {
+    KxDbSlope2d* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+    s->setStyleId(styleId);
+    s->close();
+  }
+  ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(style->referenceEntityCount(), 2);
+  style->close();
+  KxDbSlope2d* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, b, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->erase(), Zcad::eOk);
+  s->close();
+  ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(style->referenceEntityCount(), 1);
+  style->setStepShading(4.0);
+  style->close();
+  ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForRead), Zcad::eOk);
+  style->referenceUpdate();
+  style->close();
+  ASSERT_EQ(zcdbOpenObject(s, a, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->slopeType(), KxDbSlope2d::kDesign);
+  EXPECT_DOUBLE_EQ(s->stepShading(), 4.0);
+  EXPECT_EQ(s->modelShade().calculated, 1);
+  s->close();
+  // A slope whose style is erased still erases and unerases.
+  ASSERT_EQ(zcdbOpenObject(style, styleId, ZcDb::kForWrite), Zcad::eOk);
+  style->erase();
+  style->close();
+  ASSERT_EQ(zcdbOpenObject(s, a, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(s->erase(), Zcad::eOk);
+  EXPECT_EQ(s->erase(false), Zcad::eOk);
+  s->close();
+}
+
+TEST_F(SlopeEditTest, DeepCloneIntoABlockMakesTheCopy) {
+  const ZcDbObjectId id = Append(Band());
+  const ZcDbObjectId other = Append(new ZcDbLine(), L"SLOPEBLOCK");
+  ZcDbObjectId blockId;
+  {
+    ZcDbLine* line = nullptr;
+    ASSERT_EQ(zcdbOpenObject(line, other, ZcDb::kForRead), Zcad::eOk);
+    blockId = line->ownerId();
+    line->close();
+  }
+  ZcDbObjectIdArray ids;
+  ids.append(id);
+  ZcDbIdMapping map;
+  ASSERT_EQ(db->deepCloneObjects(ids, blockId, map), Zcad::eOk);
+  ZcDbIdPair pair(id, ZcDbObjectId::kNull, false);
+  ASSERT_TRUE(map.compute(pair));
+  EXPECT_FALSE(pair.value().isNull());
+}
+
+}  // namespace

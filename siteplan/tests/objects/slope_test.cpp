@@ -1,0 +1,640 @@
+// The slope: setters, the record of every version (hand-built fixtures),
+// damaged records, outline repairs, weeding, the arguments of the slope
+// mathematics, strokes by vertex rays and a midline, and the crossing
+// tests against an independent segment test.
+#include "KxDbSlope2d.h"
+#include "KxDbSlope2dStyle.h"
+#include "KxTcSlope2dInternal.h"
+
+#include "SitePlanTestSupport.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/GeDwgIO.h>
+#include <db/LinetypeTable.h>
+#include <db/LinetypeTableRecord.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/entities/Face.h>
+#include <db/entities/Line.h>
+#include <db/entities/Point.h>
+#include <ed/CommandLine.h>
+#include <ed/SysVars.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+using Pt = std::pair<double, double>;
+
+ZcDbPolyline Pl(std::initializer_list<Pt> points, std::initializer_list<double> bulges = {}) {
+  ZcDbPolyline pl;
+  unsigned i = 0;
+  auto b = bulges.begin();
+  for (const Pt& p : points) {
+    const double bulge = b != bulges.end() ? *b++ : 0.0;
+    pl.addVertexAt(i++, ZcGePoint2d(p.first, p.second), bulge);
+  }
+  return pl;
+}
+
+std::vector<Pt> Vertices(const ZcDbPolyline& pl) {
+  std::vector<Pt> out;
+  for (unsigned i = 0; i < pl.numVerts(); ++i) {
+    ZcGePoint2d p;
+    pl.getPointAt(i, p);
+    out.emplace_back(p.x, p.y);
+  }
+  return out;
+}
+
+KxDb3dPolyline Border(std::initializer_list<Pt> points) {
+  KxDb3dPolyline b(1.0, 0.0);
+  for (const Pt& p : points) b.addVertexAt(b.numVerts(), ZcGePoint3d(p.first, p.second, 0.0));
+  return b;
+}
+
+void SetBorders(KxDbSlope2d& s, std::initializer_list<Pt> crest, std::initializer_list<Pt> toe) {
+  ZcDbPolyline c = Pl(crest), t = Pl(toe);
+  s.SetPolyline(&c, true);
+  s.SetPolyline(&t, false);
+}
+
+class SlopeTest : public tctest::ModuleFixture {
+protected:
+  void SetUp() override {
+    tctest::ModuleFixture::SetUp();
+    doc = tctest::OpenDrawing();
+    db = doc->database();
+    quiet = kxp::SetCommandLineSink([this](const std::wstring& text) { printed += text; });
+  }
+  void TearDown() override {
+    kxp::SetCommandLineSink(quiet);
+    tctest::ModuleFixture::TearDown();
+  }
+  // Appends an entity to a block (made when missing) and closes it.
+  ZcDbObjectId AddTo(const wchar_t* blockName, ZcDbEntity* entity) {
+    ZcDbBlockTable* table = nullptr;
+    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+    ZcDbBlockTableRecord* block = nullptr;
+    if (table->getAt(blockName, block, ZcDb::kForWrite) != Zcad::eOk) {
+      block = new ZcDbBlockTableRecord();
+      block->setName(blockName);
+      ZcDbObjectId blockId;
+      EXPECT_EQ(table->add(blockId, block), Zcad::eOk);
+    }
+    table->close();
+    ZcDbObjectId id;
+    EXPECT_EQ(block->appendZcDbEntity(id, entity), Zcad::eOk);
+    entity->close();
+    block->close();
+    return id;
+  }
+  ZcApDocument* doc = nullptr;
+  ZcDbDatabase* db = nullptr;
+  std::wstring printed;
+  kxp::CommandLineSink quiet;
+};
+
+// --- setters ---
+
+TEST_F(SlopeTest, SettersRefuseOutOfRangeAndKeepTheOldValue) {
+  KxDbSlope2d s;
+  EXPECT_EQ(s.setSlopeType(static_cast<KxDbSlope2d::SlopeType>(4)), Zcad::eInvalidInput);
+  EXPECT_EQ(s.setBuildMethod(static_cast<KxDbSlope2d::BuildMethod>(2)), Zcad::eInvalidInput);
+  EXPECT_EQ(s.setShadeDirection(static_cast<KxDbSlope2d::ShadeDirection>(2)), Zcad::eInvalidInput);
+  EXPECT_EQ(s.setShadeDeadMethod(3), Zcad::eInvalidInput);
+  EXPECT_EQ(s.setPercentMethodLong(static_cast<KxDbSlope2d::PercentMethod>(4)), Zcad::eInvalidInput);
+  EXPECT_EQ(s.setStepShading(0.0), Zcad::eInvalidInput);
+  EXPECT_EQ(s.setStepShading(-1.0), Zcad::eInvalidInput);
+  EXPECT_EQ(s.setLineWeightUp(static_cast<ZcDb::LineWeight>(7)), Zcad::eInvalidInput);
+  EXPECT_EQ(s.slopeType(), KxDbSlope2d::kReinforced);
+  EXPECT_EQ(s.shadeDeadMethod(), 2);
+  EXPECT_DOUBLE_EQ(s.stepShading(), 2.0);
+  EXPECT_EQ(s.lineWeightUp(), ZcDb::kLnWtByLayer);
+  EXPECT_EQ(s.setLineWeightUp(ZcDb::kLnWt035), Zcad::eOk);
+  EXPECT_EQ(s.lineWeightUp(), ZcDb::kLnWt035);
+
+  s.setWeedAngle(3.14159265358979323846 / 6.0);
+  EXPECT_DOUBLE_EQ(s.weedAngle(), 3.14159265358979323846 / 6.0);
+  s.setWeedAngle(0.6);
+  EXPECT_DOUBLE_EQ(s.weedAngle(), 3.14159265358979323846 / 6.0);
+  s.setBackgroundFill(7);
+  EXPECT_EQ(s.backgroundFill(), 1);
+  // Line types by name come from the slope's own drawing.
+  EXPECT_EQ(s.linetypeUp(), db->continuousLinetype());
+  EXPECT_NE(s.setLinetypeDown(L"no such type"), Zcad::eOk);
+  EXPECT_EQ(s.linetypeDown(), db->continuousLinetype());
+}
+
+// --- record fixtures ---
+
+// The host entity's part of a record.
+void EntityPart(kxp::MemoryDwgFiler& f) {
+  KxDbSlope2d blank;
+  ASSERT_EQ(blank.ZcDbEntity::dwgOutFields(&f), Zcad::eOk);
+}
+
+void Borders3d(kxp::MemoryDwgFiler& f) {
+  KxDb3dPolyline up = Border({{0, 0}, {10, 0}}), down = Border({{0, -5}, {10, -5}});
+  up.dwgOutFields(&f);
+  down.dwgOutFields(&f);
+}
+
+void Strokes(kxp::MemoryDwgFiler& f, int n) {
+  f.writeUInt32(static_cast<std::uint32_t>(n));
+  for (int i = 0; i < n; ++i) {
+    f.writePoint3d(ZcGePoint3d(i, 0, 0));
+    f.writePoint3d(ZcGePoint3d(i, -1, 0));
+  }
+}
+
+void PropertyBlock(kxp::MemoryDwgFiler& f, int version, double lengthLong, double step, ZcDbObjectId lt) {
+  for (int v : {2, 1, 0, 2, 1, 0}) f.writeInt8(static_cast<std::int8_t>(v));
+  f.writeDouble(lengthLong);
+  f.writeDouble(3.0);
+  f.writeDouble(step);
+  for (int w : {30, 35, 40, 50}) f.writeInt32(w);
+  f.writeHardPointerId(lt);
+  f.writeHardPointerId(lt);
+  if (version >= 7) f.writeInt32(5);
+  if (version >= 8) f.writeDouble(0.1);
+}
+
+std::vector<std::uint8_t> Fixture(int version, ZcDbObjectId lt, double lengthLong = 50.0, double step = 1.5) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+  EntityPart(f);
+  f.writeUInt32(static_cast<std::uint32_t>(version));
+  ZcDbPolyline up = Pl({{0, 0}, {10, 0}}), down = Pl({{0, -5}, {10, -5}});
+  switch (version) {
+    case 1:
+      down.dwgOutFields(&f);
+      up.dwgOutFields(&f);
+      f.writeDouble(step);
+      f.writeDouble(2.5);
+      f.writeInt16(0x0102);
+      f.writeInt16(0);
+      break;
+    case 2:
+      up.dwgOutFields(&f);
+      down.dwgOutFields(&f);
+      f.writeInt32(0x0300);
+      f.writeInt32(0);
+      f.writeDouble(2.5);
+      f.writeDouble(step);
+      for (double w : {0.35, -0.01, 0.5, 0.3}) f.writeDouble(w);  // short, long, upper, bottom
+      break;
+    case 3:
+    case 4:
+      Borders3d(f);
+      for (double w : {0.5, 0.3, 0.35, 0.25}) f.writeDouble(w);  // upper, bottom, long, short
+      f.writeDouble(2.5);
+      f.writeDouble(step);
+      f.writeUInt32(0x00010002);
+      f.writeBool(true);
+      if (version == 3) {
+        f.writeUInt32(2);
+        for (int i = 0; i < 2; ++i) ZcDbLine(ZcGePoint3d(i, 0, 0), ZcGePoint3d(i, -5, 0)).dwgOutFields(&f);
+        f.writeUInt32(2);
+        ZcDbLine(ZcGePoint3d(5, 0, 0), ZcGePoint3d(5, -1, 0)).dwgOutFields(&f);
+        ZcDbPoint(ZcGePoint3d(5, -1.5, 0)).dwgOutFields(&f);
+        f.writeUInt32(1);
+        ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 1, 0)).dwgOutFields(&f);
+        f.writeUInt32(1);
+        ZcDbFace(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcGePoint3d(1, 1, 0)).dwgOutFields(&f);
+      } else {
+        Strokes(f, 2);
+        Strokes(f, 1);
+        ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+        ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+        f.writeUInt32(0);
+      }
+      break;
+    case 5:
+      Borders3d(f);
+      f.writeUInt32(0x00010002);
+      f.writeDouble(2.5);
+      f.writeDouble(step);
+      for (int w : {30, 35, 40, 50}) f.writeInt32(w);
+      Strokes(f, 2);
+      Strokes(f, 1);
+      ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+      ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+      f.writeUInt32(0);
+      break;
+    case 6:
+    case 7:
+    case 8:
+      Borders3d(f);
+      PropertyBlock(f, version, lengthLong, step, lt);
+      Strokes(f, 2);
+      Strokes(f, 1);
+      ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+      ZcGeDwgIO::outFields(&f, ZcGePoint3dArray());
+      f.writeUInt32(0);
+      break;
+    default: {  // 9 and newer: the version 9 layout
+      Borders3d(f);
+      PropertyBlock(f, 8, lengthLong, step, lt);
+      f.writeInt32(1);
+      f.writeInt32(0);
+      up.dwgOutFields(&f);
+      Strokes(f, 3);
+      Strokes(f, 2);
+      ZcGePoint3dArray dots;
+      dots.append(ZcGePoint3d(4, -2, 0));
+      ZcGeDwgIO::outFields(&f, dots);
+      f.writeUInt32(3);
+      Pl({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 0}}).dwgOutFields(&f);
+      Pl({{5, 5}}).dwgOutFields(&f);  // a one-vertex outline is dropped
+      Pl({{1, 0}, {2, 0}, {2, 1}, {0, 0}, {1, 0}}).dwgOutFields(&f);
+      break;
+    }
+  }
+  return f.buffer();
+}
+
+TEST_F(SlopeTest, EveryStoredVersionReadsItsItems) {
+  const ZcDbObjectId lt = db->continuousLinetype();
+  for (int version = 1; version <= 9; ++version) {
+    SCOPED_TRACE(version);
+    KxDbSlope2d s;
+    ASSERT_EQ(tctest::ReadInto(s, Fixture(version, lt)), Zcad::eOk);
+    EXPECT_EQ(s.upperBorder().numVerts(), 2);
+    EXPECT_EQ(s.bottomBorder().numVerts(), 2);
+    EXPECT_DOUBLE_EQ(s.stepShading(), 1.5);
+    EXPECT_EQ(s.linetypeUp(), lt);
+    // Versions 1 to 8 recompute their picture; 9 keeps the stored one.
+    EXPECT_EQ(s.modelShade().calculated, 1);
+  }
+  KxDbSlope2d v1, v2, v4, v5, v8, v9;
+  ASSERT_EQ(tctest::ReadInto(v1, Fixture(1, lt)), Zcad::eOk);
+  EXPECT_EQ(v1.slopeType(), KxDbSlope2d::kDesign);  // low byte of 0x0102
+  EXPECT_DOUBLE_EQ(v1.lengthShort(), 2.5);
+  ASSERT_EQ(tctest::ReadInto(v2, Fixture(2, lt)), Zcad::eOk);
+  EXPECT_EQ(v2.slopeType(), KxDbSlope2d::kUnreinforced);
+  EXPECT_EQ(v2.lineWeightShort(), 35);
+  EXPECT_EQ(v2.lineWeightUp(), 50);
+  EXPECT_EQ(v2.lineWeightDown(), 30);
+  // -0.01 mm is "by layer", which resolves to the layer's weight (no layer: LWDEFAULT).
+  EXPECT_EQ(v2.lineWeightLong(), v2.getLineWeightValue(ZcDb::kLnWtByLayer));
+  ASSERT_EQ(tctest::ReadInto(v4, Fixture(4, lt)), Zcad::eOk);
+  EXPECT_EQ(v4.slopeType(), KxDbSlope2d::kDesign);
+  EXPECT_EQ(v4.buildMethod(), KxDbSlope2d::kBuildByGeometry);
+  EXPECT_EQ(v4.lineWeightLong(), 35);
+  ASSERT_EQ(tctest::ReadInto(v5, Fixture(5, lt)), Zcad::eOk);
+  EXPECT_EQ(v5.buildMethod(), KxDbSlope2d::kBuildByGeometry);
+  EXPECT_EQ(v5.lineWeightShort(), 50);
+  EXPECT_EQ(v5.linetypeDown(), lt);  // no "slope2d_dot" in this drawing
+  ASSERT_EQ(tctest::ReadInto(v8, Fixture(8, lt)), Zcad::eOk);
+  EXPECT_EQ(v8.backgroundFill(), 1);  // 5 stored
+  EXPECT_DOUBLE_EQ(v8.weedAngle(), 0.1);
+  EXPECT_EQ(v8.percentMethodShort(), KxDbSlope2d::kPercentOfCurrentStroke);
+  ASSERT_EQ(tctest::ReadInto(v9, Fixture(9, lt)), Zcad::eOk);
+  EXPECT_EQ(v9.modelShade().longStrokes.length(), 3);
+  EXPECT_EQ(v9.modelShade().shortStrokes.length(), 2);
+  EXPECT_EQ(v9.modelShade().dots.length(), 1);
+  // The repairs after reading: a collinear vertex goes, a ring is re-closed,
+  // a one-vertex outline is dropped.
+  ASSERT_EQ(v9.modelShade().fillOutlines.length(), 2);
+  EXPECT_EQ(Vertices(*v9.modelShade().fillOutlines[0]), (std::vector<Pt>{{0, 0}, {2, 0}, {2, 1}, {0, 0}}));
+  EXPECT_EQ(Vertices(*v9.modelShade().fillOutlines[1]), (std::vector<Pt>{{2, 0}, {2, 1}, {0, 0}, {2, 0}}));
+}
+
+TEST_F(SlopeTest, VersionThreeTakesLegacyLinesAndPoints) {
+  KxDbSlope2d s;
+  s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
+  ASSERT_EQ(tctest::ReadInto(s, Fixture(3, db->continuousLinetype())), Zcad::eOk);
+  // The packed word of version 3 carries no build method.
+  EXPECT_EQ(s.slopeType(), KxDbSlope2d::kDesign);
+  EXPECT_EQ(s.buildMethod(), KxDbSlope2d::kBuildByMathematics);
+  EXPECT_EQ(s.lineWeightShort(), 25);
+}
+
+TEST_F(SlopeTest, VersionFiveTakesTheDotLinetypeOfItsOwnDrawing) {
+  ZcDbLinetypeTable* table = nullptr;
+  ASSERT_EQ(db->getLinetypeTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* rec = new ZcDbLinetypeTableRecord();
+  rec->setName(L"slope2d_dot");
+  ZcDbObjectId dotId;
+  ASSERT_EQ(table->add(dotId, rec), Zcad::eOk);
+  rec->close();
+  table->close();
+  KxDbSlope2d s;
+  ASSERT_EQ(tctest::ReadInto(s, Fixture(5, db->continuousLinetype()), db), Zcad::eOk);
+  EXPECT_EQ(s.linetypeDown(), dotId);
+  EXPECT_EQ(s.linetypeUp(), db->continuousLinetype());
+}
+
+TEST_F(SlopeTest, ReadRepairsOutOfRangeValues) {
+  const struct {
+    double lengthLong, step, wantLong, wantStep;
+  } cases[] = {{-250, 0.0, -100, 2.0}, {250, 1e11, 250, 2.0}, {-50, 3.0, -50, 3.0}};
+  for (const auto& c : cases) {
+    KxDbSlope2d s;
+    ASSERT_EQ(tctest::ReadInto(s, Fixture(9, ZcDbObjectId::kNull, c.lengthLong, c.step)), Zcad::eOk);
+    EXPECT_DOUBLE_EQ(s.lengthLong(), c.wantLong);
+    EXPECT_DOUBLE_EQ(s.stepShading(), c.wantStep);
+    // Null line types become the drawing's continuous one.
+    EXPECT_EQ(s.linetypeUp(), db->continuousLinetype());
+  }
+}
+
+TEST_F(SlopeTest, UnknownVersionsAreRefusedAndChangeNothing) {
+  for (std::uint32_t version : {0u, 11u}) {
+    KxDbSlope2d s;
+    SetBorders(s, {{0, 0}, {4, 0}}, {{0, -2}, {4, -2}});
+    s.setStepShading(3.0);
+    const auto before = tctest::Filed(s);
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    EntityPart(f);
+    f.writeUInt32(version);
+    EXPECT_EQ(tctest::ReadInto(s, f.buffer()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(tctest::Filed(s), before);
+  }
+}
+
+TEST_F(SlopeTest, RoundTripWithAndWithoutStyle) {
+  KxDbSlope2d s;
+  SetBorders(s, {{0, 0}, {10, 0}, {10, 10}}, {{3, -4}, {14, -4}, {14, 10}});
+  s.setSlopeType(KxDbSlope2d::kUnreinforced);
+  s.setLengthLong(-40);
+  s.setPercentMethodLong(KxDbSlope2d::kPercentOfRegionMax);
+  s.setBackgroundFill(1);
+  s.calculateModelShade();
+  ASSERT_EQ(s.modelShade().calculated, 1);
+  const auto bytes = tctest::Filed(s);
+  KxDbSlope2d back;
+  ASSERT_EQ(tctest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(tctest::Filed(back), bytes);
+  EXPECT_EQ(back.slopeType(), KxDbSlope2d::kUnreinforced);
+  EXPECT_EQ(back.modelShade().longStrokes.length(), s.modelShade().longStrokes.length());
+
+  // With a style the property block is not filed: the reader keeps the
+  // initial values until the style is loaded.
+  const ZcDbObjectId styleId = db->continuousLinetype();  // any object id will do for the filing
+  KxDbSlope2d styled;
+  SetBorders(styled, {{0, 0}, {10, 0}}, {{0, -5}, {10, -5}});
+  styled.setStyleId(styleId);
+  styled.setSlopeType(KxDbSlope2d::kMiningBench);
+  const auto styledBytes = tctest::Filed(styled);
+  EXPECT_LT(styledBytes.size(), tctest::Filed(s).size());
+  KxDbSlope2d styledBack;
+  ASSERT_EQ(tctest::ReadInto(styledBack, styledBytes), Zcad::eOk);
+  EXPECT_EQ(styledBack.styleId(), styleId);
+  EXPECT_EQ(styledBack.slopeType(), KxDbSlope2d::kReinforced);
+}
+
+TEST_F(SlopeTest, DamagedRecordsFailCleanlyAndLeaveTheSlopeAsItWas) {
+  KxDbSlope2d plain;
+  SetBorders(plain, {{0, 0}, {10, 0}, {20, 5}}, {{0, -5}, {10, -5}, {22, -1}});
+  plain.setBackgroundFill(1);
+  plain.calculateModelShade();
+  KxDbSlope2d styled;
+  SetBorders(styled, {{0, 0}, {10, 0}}, {{0, -5}, {10, -5}});
+  styled.setStyleId(db->continuousLinetype());
+  styled.calculateModelShade();
+  for (const KxDbSlope2d* source : {&plain, &styled}) {
+    const auto good = tctest::Filed(*source);
+    KxDbSlope2d target;
+    SetBorders(target, {{1, 1}, {2, 2}}, {{1, 0}, {2, 1}});
+    const auto before = tctest::Filed(target);
+    int failedButChanged = 0;
+    const auto counts = tctest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
+      KxDbSlope2d probe;
+      probe.copyFrom(&target);
+      const Zcad::ErrorStatus es = tctest::ReadInto(probe, bytes);
+      if (es != Zcad::eOk && tctest::Filed(probe) != before) ++failedButChanged;
+      return es;
+    });
+    EXPECT_GT(counts.second, static_cast<int>(good.size()) - 1);
+    EXPECT_EQ(failedButChanged, 0);
+  }
+}
+
+// --- computation pieces ---
+
+TEST(SlopeMath, ArgumentTables) {
+  // Slope type and direction -> pattern code.
+  const int forward[4] = {2, 2, 1, 3};
+  for (int type = 0; type < 4; ++type) {
+    EXPECT_EQ(kxtcSlope2dMathArgs(type, 0, 10, 0, 1.5, 0, 1, 0).code, forward[type]);
+    EXPECT_EQ(kxtcSlope2dMathArgs(type, 1, 10, 0, 1.5, 0, 1, 0).code, -forward[type]);
+  }
+  // Length sign -> method: absolute 0, zero 0, percentages 1 to 4.
+  const struct {
+    double L;
+    int percent;
+    double length;
+    int method;
+  } lengths[] = {{5, 2, 10, 0}, {0, 3, 0, 0}, {-50, 0, -50, 1}, {-50, 1, -50, 2}, {-50, 2, -50, 3}, {-50, 3, -50, 4}};
+  for (const auto& c : lengths) {
+    const KxTcSlope2dMathArgs a = kxtcSlope2dMathArgs(0, 0, c.L, c.percent, c.L, c.percent, 2.0, 0.0);
+    EXPECT_DOUBLE_EQ(a.longLength, c.length);
+    EXPECT_EQ(a.longMethod, c.method);
+    EXPECT_EQ(a.shortMethod, c.method);
+  }
+  // The dot gap g = 2 W / 100 lengthens the reinforced slope's short strokes:
+  // W 25 and 1.5 give 2.0; a design slope hands no short length.
+  EXPECT_DOUBLE_EQ(kxtcSlope2dMathArgs(1, 0, 10, 0, 1.5, 0, 1.0, 2.0 * 25 / 100).shortLength, 2.0);
+  const KxTcSlope2dMathArgs design = kxtcSlope2dMathArgs(2, 0, 10, 0, 1.5, 2, 1.0, 0.5);
+  EXPECT_DOUBLE_EQ(design.shortLength, 0.0);
+  EXPECT_EQ(design.shortMethod, 0);
+}
+
+TEST(SlopeMath, OutlineCleanUp) {
+  ZcDbPolyline a = Pl({{0, 0}, {1, 0}, {2, 0}, {2, 1}, {0, 0}});
+  kxtcSlope2dCleanOutline(a);
+  EXPECT_EQ(Vertices(a), (std::vector<Pt>{{0, 0}, {2, 0}, {2, 1}, {0, 0}}));
+  ZcDbPolyline ring = Pl({{1, 0}, {2, 0}, {2, 1}, {0, 0}, {1, 0}});
+  kxtcSlope2dCleanOutline(ring);
+  EXPECT_EQ(Vertices(ring), (std::vector<Pt>{{2, 0}, {2, 1}, {0, 0}, {2, 0}}));
+}
+
+TEST(SlopeMath, WeedingKeepsASubsequence) {
+  const struct {
+    std::vector<Pt> in, out;
+    double angle;
+  } cases[] = {
+      {{{0, 0}, {1, 0}, {2, 0}, {3, 1}}, {{0, 0}, {2, 0}, {3, 1}}, 0.0},  // collinear inner vertex
+      {{{0, 0}, {5, 0}, {10, 0.0001}, {15, 5}}, {{0, 0}, {10, 0.0001}, {15, 5}}, 0.0},  // turn below 0.001
+      {{{0, 0}, {5, 0}, {10, 1}, {15, 5}}, {{0, 0}, {5, 0}, {10, 1}, {15, 5}}, 0.0},
+      {{{0, 0}, {5, 0}, {10, 1}, {15, 5}}, {{0, 0}, {10, 1}, {15, 5}}, 0.3},
+      // A ring whose first segment is straight starts at a later vertex and is closed again.
+      {{{0, 0}, {5, 0}, {10, 0}, {10, 5}, {0, 5}, {0, 0}}, {{10, 5}, {0, 5}, {0, 0}, {10, 0}, {10, 5}}, 0.0},
+  };
+  for (const auto& c : cases) {
+    KxDb3dPolyline in(1.0, 0.0), out(1.0, 0.0);
+    for (const Pt& p : c.in) in.addVertexAt(in.numVerts(), ZcGePoint3d(p.first, p.second, 0));
+    KxDbSlope2d::weed(in, out, c.angle);
+    EXPECT_EQ(Vertices(*out.polyline()), c.out);
+  }
+  // A vertex next to an arc stays.
+  KxDb3dPolyline arcs(1.0, 0.0), kept(1.0, 0.0);
+  arcs.addVertexAt(0, ZcGePoint3d(0, 0, 0), 0.0);
+  arcs.addVertexAt(1, ZcGePoint3d(1, 0, 0), 0.5);
+  arcs.addVertexAt(2, ZcGePoint3d(2, 0, 0), 0.0);
+  arcs.addVertexAt(3, ZcGePoint3d(3, 0, 0), 0.0);
+  KxDbSlope2d::weed(arcs, kept, 0.0);
+  EXPECT_EQ(kept.numVerts(), 4);
+}
+
+// --- strokes by vertex rays and a midline ---
+
+std::vector<std::pair<Pt, Pt>> Segs(const ZcArray<ZcGeLineSeg3d*>& segs) {
+  std::vector<std::pair<Pt, Pt>> out;
+  auto r = [](double v) { return std::round(v * 1e6) / 1e6; };
+  for (int i = 0; i < segs.length(); ++i)
+    out.push_back({{r(segs[i]->startPoint().x), r(segs[i]->startPoint().y)},
+                   {r(segs[i]->endPoint().x), r(segs[i]->endPoint().y)}});
+  return out;
+}
+
+TEST_F(SlopeTest, GeometryMethodOnAStraightBand) {
+  const std::vector<std::pair<Pt, Pt>> want = {{{0, 0}, {0, -5}}, {{2, 0}, {2, -5}}, {{4, 0}, {4, -5}},
+                                               {{6, 0}, {6, -5}}, {{8, 0}, {8, -5}}, {{10, 0}, {10, -5}},
+                                               {{10, 0}, {10, -5}}};
+  for (bool reversedToe : {false, true}) {
+    KxDbSlope2d s;
+    if (reversedToe) SetBorders(s, {{0, 0}, {10, 0}}, {{10, -5}, {0, -5}});
+    else SetBorders(s, {{0, 0}, {10, 0}}, {{0, -5}, {10, -5}});
+    s.setSlopeType(KxDbSlope2d::kDesign);
+    s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
+    s.setStepShading(2.0);
+    s.calculateModelShade();
+    EXPECT_EQ(Segs(s.modelShade().longStrokes), want);
+    EXPECT_TRUE(s.modelShade().shortStrokes.isEmpty());
+  }
+}
+
+TEST_F(SlopeTest, GeometryMethodReinforcedShortStrokeHasItsFloor) {
+  KxDbSlope2d s;
+  SetBorders(s, {{0, 0}, {10, 0}}, {{0, -5}, {10, -5}});
+  s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
+  s.setLengthShort(0.5);
+  s.setLineWeightShort(ZcDb::kLnWt025);
+  s.calculateModelShade();
+  const double g = 0.5;
+  const auto& ms = s.modelShade();
+  ASSERT_FALSE(ms.dots.isEmpty());
+  for (int i = 0; i < ms.shortStrokes.length(); ++i) EXPECT_NEAR(ms.shortStrokes[i]->length(), 1.0 - g, 1e-9);
+  for (int i = 0; i < ms.dots.length(); ++i) EXPECT_NEAR(ms.dots[i].y, -1.0, 1e-9);
+}
+
+TEST_F(SlopeTest, GeometryMethodPitRaysPointInwards) {
+  // A counter-clockwise crest around a smaller toe.
+  KxDbSlope2d s;
+  SetBorders(s, {{0, 0}, {20, 0}, {20, 20}, {0, 20}, {0, 0}}, {{5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}});
+  s.setSlopeType(KxDbSlope2d::kDesign);
+  s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
+  s.calculateModelShade();
+  const auto& strokes = s.modelShade().longStrokes;
+  ASSERT_GT(strokes.length(), 20);
+  for (int i = 0; i < strokes.length(); ++i) {
+    const ZcGePoint3d e = strokes[i]->endPoint();
+    // Every stroke ends on the toe square.
+    const bool onToe = (std::fabs(e.x - 5) < 1e-6 || std::fabs(e.x - 15) < 1e-6 || std::fabs(e.y - 5) < 1e-6 ||
+                        std::fabs(e.y - 15) < 1e-6) &&
+                       e.x > 5 - 1e-6 && e.x < 15 + 1e-6 && e.y > 5 - 1e-6 && e.y < 15 + 1e-6;
+    EXPECT_TRUE(onToe) << e.x << "," << e.y;
+  }
+}
+
+TEST_F(SlopeTest, MathematicsMethodOnABand) {
+  KxDbSlope2d s;
+  SetBorders(s, {{0, 0}, {20, 0}, {30, 10}}, {{0, -6}, {20, -6}, {36, 10}});
+  s.setBackgroundFill(1);
+  s.calculateModelShade();
+  const auto& ms = s.modelShade();
+  EXPECT_EQ(ms.calculated, 1);
+  EXPECT_EQ(ms.crossingError, 0);
+  EXPECT_GT(ms.longStrokes.length(), 3);
+  EXPECT_FALSE(ms.fillOutlines.isEmpty());
+  // Every long stroke starts on the crest.
+  for (int i = 0; i < ms.longStrokes.length(); ++i) {
+    ZcGePoint3d onCrest;
+    ASSERT_EQ(s.upperBorder().polyline()->getClosestPointTo(ms.longStrokes[i]->startPoint(), onCrest), Zcad::eOk);
+    EXPECT_LT(onCrest.distanceTo(ms.longStrokes[i]->startPoint()), 1e-6);
+  }
+}
+
+TEST_F(SlopeTest, CrossingAndMissingBordersStopTheComputation) {
+  KxDbSlope2d s;
+  SetBorders(s, {{0, 0}, {10, 0}}, {{0, -5}, {10, -5}});
+  s.calculateModelShade();
+  const int strokes = s.modelShade().longStrokes.length();
+  ASSERT_GT(strokes, 0);
+  SetBorders(s, {{0, 0}, {10, 0}}, {{0, -5}, {10, 5}});
+  s.calculateModelShade();
+  EXPECT_EQ(s.modelShade().calculated, 0);
+  EXPECT_EQ(s.modelShade().crossingError, 1);
+  EXPECT_EQ(s.modelShade().longStrokes.length(), strokes);
+  EXPECT_NE(printed.find(L"Пересечение бровки и подошвы..."), std::wstring::npos);
+  // A border of one vertex: no slope, no picture.
+  SetBorders(s, {{0, 0}}, {{0, -5}, {10, -5}});
+  s.calculateModelShade();
+  EXPECT_EQ(s.modelShade().calculated, 0);
+  EXPECT_TRUE(s.modelShade().longStrokes.isEmpty());
+}
+
+// --- crossing tests ---
+
+// Segments cross at a point inside both (an independent orientation test).
+bool ProperCross(Pt a, Pt b, Pt c, Pt d) {
+  auto orient = [](Pt p, Pt q, Pt r) {
+    const double v = (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
+    return (v > 1e-12) - (v < -1e-12);
+  };
+  return orient(a, b, c) * orient(a, b, d) < 0 && orient(c, d, a) * orient(c, d, b) < 0;
+}
+
+TEST(SlopeCrossing, KnownShapes) {
+  EXPECT_FALSE(KxDbSlope2d::IsSelfCrossing(Pl({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}})));
+  EXPECT_TRUE(KxDbSlope2d::IsSelfCrossing(Pl({{0, 0}, {10, 10}, {10, 0}, {0, 10}})));
+  // Three vertices never cross themselves, arcs included.
+  EXPECT_FALSE(KxDbSlope2d::IsSelfCrossing(Pl({{0, 0}, {10, 0}, {0, 0.5}}, {2.0, 2.0})));
+  // A zero-length element crosses nothing.
+  EXPECT_FALSE(KxDbSlope2d::IsSelfCrossing(Pl({{0, 0}, {5, 0}, {5, 0}, {10, 0}, {10, 5}})));
+  const ZcDbPolyline crest = Pl({{0, 0}, {10, 0}});
+  // A T: the toe ends on the crest.
+  EXPECT_FALSE(KxDbSlope2d::IsCrossing(crest, Pl({{5, -5}, {5, 0}})));
+  // A toe starting on a crest vertex.
+  EXPECT_FALSE(KxDbSlope2d::IsCrossing(crest, Pl({{0, 0}, {0, -5}, {10, -5}})));
+  // An arc touching the crest at (5,0) tangentially, and one cutting it twice.
+  EXPECT_FALSE(KxDbSlope2d::IsCrossing(crest, Pl({{3, -2}, {7, -2}}, {-1.0})));
+  EXPECT_TRUE(KxDbSlope2d::IsCrossing(crest, Pl({{3, -2}, {7, -2}}, {-1.5})));
+  EXPECT_TRUE(KxDbSlope2d::IsCrossing(crest, Pl({{2, -1}, {8, 1}})));
+}
+
+TEST(SlopeCrossing, LinesAgreeWithAnIndependentTest) {
+  std::uint32_t seed = 12345u;
+  auto next = [&]() {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<double>((seed >> 8) % 21);  // integer coordinates 0..20
+  };
+  int crossings = 0;
+  for (int round = 0; round < 400; ++round) {
+    const Pt a{next(), next()}, b{next(), next()}, c{next(), next()}, d{next(), next()};
+    if (a == b || c == d) continue;
+    ZcDbPolyline crest = Pl({a, b}), toe = Pl({c, d});
+    // Collinear overlaps are neither proper crossings nor counted by the slope.
+    auto orient0 = [](Pt p, Pt q, Pt r) {
+      return (q.first - p.first) * (r.second - p.second) - (q.second - p.second) * (r.first - p.first);
+    };
+    if (orient0(a, b, c) == 0 && orient0(a, b, d) == 0) continue;
+    const bool want = ProperCross(a, b, c, d);
+    crossings += want;
+    EXPECT_EQ(KxDbSlope2d::IsCrossing(crest, toe), want)
+        << a.first << "," << a.second << " " << b.first << "," << b.second << " / " << c.first << "," << c.second
+        << " " << d.first << "," << d.second;
+  }
+  EXPECT_GT(crossings, 20);
+}
+
+}  // namespace
