@@ -230,7 +230,8 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
     return 1;
   }
   ZcGeCircArc2d fillet;
-  if (step) {
+  if (step || r <= 1e-10) {
+    // A step, or a rounding of no radius: the corner is the point X.
     pointArc(fillet, X);
   } else if (KxGeFillet::math_fillet_TT_arc_radius(P0, X, Q3, r, fillet) != 1) {
     return 0;
