@@ -48,6 +48,16 @@ class ZcGiWorldDraw;
 class ZcGeVector2d;
 class ZcGeMatrix3d;
 
+class ZcDbGripData;
+
+// The record of one grip of a street: what the grip edits.
+struct KxGpData {
+  ZcGePoint3d point;    // the grip's position when it was made
+  int kind = 0;         // 0 arc middle, 1 arc start, 2 arc end, 3 vertex, 4 segment, 5 offset width
+  int vertexIndex = 0;  // the vertex (a segment ends at it)
+  int offsetIndex = 0;  // width grips: +j left, -j right
+};
+
 class KxDbStreet : public KxDbCurve {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbStreet);
@@ -264,6 +274,19 @@ public:
   void redrawAdjoiningStreets() const;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
 
+  // --- grips ---
+  // Fillet (start, end, middle), vertex, segment and offset-width grips;
+  // the records stay in the street until gripStatus(kGripsToBeDeleted).
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  // Applies a drag; when an offset line can no longer be built every change
+  // is taken back. Always eOk.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, KxGpData* record, int glyph) const;
+  int gripRecordCount() const { return static_cast<int>(m_gripData.size()); }
+
   // --- host protocol ---
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -327,4 +350,6 @@ private:
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version, Fields& f);
 
   Fields m_f;
+  // Transient: the records of the grips handed out; never filed or copied.
+  mutable std::vector<std::unique_ptr<KxGpData>> m_gripData;
 };

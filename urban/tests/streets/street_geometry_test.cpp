@@ -7,6 +7,7 @@
 #include "UrbanTestSupport.h"
 
 #include <db/entities/Arc.h>
+#include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
 #include <ge/CircArc2d.h>
 #include <ge/LinearEnt2d.h>
@@ -312,4 +313,76 @@ TEST(StreetQueries, ClosestOffsetMatchesTheAnalyticCrossing) {
   // A point off the axis answers 0.
   int p2 = -1;
   EXPECT_EQ(main.closestOffsetTo(ZcGePoint2d(90, 20), line, 1, p2, segment, 1, 3), 0);
+}
+
+namespace {
+
+KxGpData* GripOf(const ZcDbGripDataPtrArray& grips, int kind, int vertex, int offset = 0) {
+  for (int i = 0; i < grips.length(); ++i) {
+    auto* r = static_cast<KxGpData*>(grips[i]->appData());
+    if (r->kind == kind && r->vertexIndex == vertex && r->offsetIndex == offset) return r;
+  }
+  return nullptr;
+}
+
+void FreeGrips(ZcDbGripDataPtrArray& grips) {
+  for (int i = 0; i < grips.length(); ++i) delete grips[i];
+  grips.setLogicalLength(0);
+}
+
+}  // namespace
+
+TEST(StreetGrips, MiddleGripDragAddsToTheRadiusByTheCornerAngle) {
+  for (const double t : {2.0, 5.0}) {
+    KxDbStreet s;
+    s.appendVertex(GeoVertex(0, 0, {3.0}));
+    s.appendVertex(GeoVertex(50, 0, {3.0}, 10.0, 1));
+    ASSERT_EQ(s.appendVertex(GeoVertex(50, 60, {3.0})), 1);
+    ZcDbGripDataPtrArray grips;
+    ASSERT_EQ(s.getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    KxGpData* middle = GripOf(grips, 0, 1);
+    ASSERT_NE(middle, nullptr);
+    // The grip lies on the drawn axis rounding of radius 13 about (37, 13).
+    EXPECT_NEAR(middle->point.distanceTo(ZcGePoint3d(37, 13, 0)), 13.0, 1e-7);
+    ZcDbVoidPtrArray records;
+    records.append(middle);
+    const ZcGeVector3d away = ZcGeVector3d(-1, 1, 0).normal() * t;
+    ASSERT_EQ(s.moveGripPointsAt(records, away, 0), Zcad::eOk);
+    const double theta = M_PI / 2;
+    EXPECT_NEAR(s.vertexAt(1)->getRadius(), 10.0 + t / (1.0 / std::sin(theta / 2) - 1.0), 1e-7);
+    s.gripStatus(ZcDb::kGripsToBeDeleted);
+    EXPECT_EQ(s.gripRecordCount(), 0);
+    FreeGrips(grips);
+  }
+}
+
+TEST(StreetGrips, GripKindsAndAFailedDragTakesEverythingBack) {
+  KxDbStreet s;
+  s.appendVertex(GeoVertex(0, 0, {3.0, 2.0}));
+  s.appendVertex(GeoVertex(50, 0, {3.0, 2.0}));
+  ASSERT_EQ(s.appendVertex(GeoVertex(100, 0, {3.0, 2.0})), 1);
+  GeoNames(s, 3);
+  ZcDbGripDataPtrArray grips;
+  s.getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
+  // Three vertex grips, two segment grips, four width grips per vertex.
+  EXPECT_EQ(grips.length(), 3 + 2 + 3 * 4);
+  KxGpData* width = GripOf(grips, 5, 1, 2);
+  KxGpData* last = GripOf(grips, 3, 2);
+  ASSERT_NE(width, nullptr);
+  ASSERT_NE(last, nullptr);
+  EXPECT_NEAR(width->point.distanceTo(ZcGePoint3d(50, 5, 0)), 0.0, 1e-9);
+  // Inwards past the previous line: the band gets width 0.
+  ZcDbVoidPtrArray one;
+  one.append(width);
+  s.moveGripPointsAt(one, ZcGeVector3d(0, -4, 0), 0);
+  EXPECT_EQ(s.vertexAt(1)->getWidthRelative(2, 1), 0.0);
+  // A width change and a vertex dragged back over the axis: refused whole.
+  const auto before = cvtest::Filed(s);
+  ZcDbVoidPtrArray both;
+  both.append(width);
+  both.append(last);
+  s.moveGripPointsAt(both, ZcGeVector3d(-80, 0, 0), 0);
+  EXPECT_EQ(cvtest::Filed(s), before);
+  s.gripStatus(ZcDb::kGripsToBeDeleted);
+  FreeGrips(grips);
 }
