@@ -87,6 +87,7 @@
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleTopo.h"
+#include "KxExampleStreets.h"
 #include "KxExampleUrban.h"
 
 #include <cmath>
@@ -638,7 +639,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOURBAN", L"ДЕМОГЕНПЛАН", ZCRX_CMD_MODAL, &UrbanCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOURBANCHECK", L"ДЕМОГЕНПЛАНПРОВ", ZCRX_CMD_MODAL,
-                                    &UrbanCheckCommand) != Zcad::eOk) {
+                                    &UrbanCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSTREETS", L"ДЕМОПРОЕЗДЫ", ZCRX_CMD_MODAL, &StreetsCommand) !=
+                Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -179,6 +179,23 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
       side = 0;
       return 1;
     }
+    if (m_f.endExtended && m_f.endJoin == kJoinStreet) {
+      // The street runs on into the partner over the borrowed vertex: the
+      // offset line ends where the rounding at its own last vertex ended,
+      // on the partner's matching line.
+      StreetReadHold partner(this, m_f.endId, false);
+      if (partner.street == nullptr) return 0;
+      const int k = partner.street->getIndexOffsetByName(getNameOffsetCoupling(a));
+      int pl = 0, pr = 0;
+      const double dl = partner.street->distanceToOffset(P0, 1, k, pl);
+      const double dr = partner.street->distanceToOffset(P0, -1, k, pr);
+      point = lift(P0);
+      if (segment != nullptr) segment->set(P0, P0);
+      if (arc != nullptr) pointArc(*arc, P0);
+      vertexIndex = dl <= dr ? pl : pr;
+      side = dl <= dr ? 1 : -1;
+      return 1;
+    }
     return endJunction(point, offsetIndex, vertexIndex, side, draw, segment, arc, P0, E);
   }
 
