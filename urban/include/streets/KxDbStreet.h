@@ -274,6 +274,30 @@ public:
   void redrawAdjoiningStreets() const;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
 
+  // --- curve protocol, on the axis polyline (a street whose axis cannot
+  // be built answers eDegenerateGeometry) ---
+  bool isClosed() const override;
+  bool isPeriodic() const override { return false; }
+  Zcad::ErrorStatus getStartParam(double& param) const override;
+  Zcad::ErrorStatus getEndParam(double& param) const override;
+  Zcad::ErrorStatus getStartPoint(ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getEndPoint(ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getPointAtParam(double param, ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getParamAtPoint(const ZcGePoint3d& point, double& param) const override;
+  Zcad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+  Zcad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+  Zcad::ErrorStatus getDistAtPoint(const ZcGePoint3d& point, double& dist) const override;
+  Zcad::ErrorStatus getPointAtDist(double dist, ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve,
+                                      bool extend = false) const override;
+  // The area between the offset lines 1 of both sides.
+  Zcad::ErrorStatus getArea(double& area) const override;
+  // The axis and every offset line.
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  double stationAtPoint(const ZcGePoint2d& point) const;
+
   // --- grips ---
   // Fillet (start, end, middle), vertex, segment and offset-width grips;
   // the records stay in the street until gripStatus(kGripsToBeDeleted).

@@ -6,6 +6,7 @@
 
 #include "UrbanTestSupport.h"
 
+#include <db/Extents.h>
 #include <db/entities/Arc.h>
 #include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
@@ -385,4 +386,30 @@ TEST(StreetGrips, GripKindsAndAFailedDragTakesEverythingBack) {
   EXPECT_EQ(cvtest::Filed(s), before);
   s.gripStatus(ZcDb::kGripsToBeDeleted);
   FreeGrips(grips);
+}
+
+TEST(StreetCurve, ParametersFollowTheAxisPolylineAndExtentsHoldTheOffsets) {
+  const struct {
+    int join;
+    double endParam;
+  } cases[] = {{0, 2.0}, {1, 3.0}};
+  for (const auto& c : cases) {
+    KxDbStreet s;
+    s.appendVertex(GeoVertex(0, 0, {3.0, 2.0}));
+    s.appendVertex(GeoVertex(50, 0, {3.0, 2.0}, 10.0, c.join));
+    ASSERT_EQ(s.appendVertex(GeoVertex(50, 60, {3.0, 2.0})), 1);
+    double p0 = -1, p1 = -1;
+    ASSERT_EQ(s.getStartParam(p0), Zcad::eOk);
+    ASSERT_EQ(s.getEndParam(p1), Zcad::eOk);
+    EXPECT_EQ(p0, 0.0);
+    EXPECT_EQ(p1, c.endParam);
+    ZcDbExtents ext;
+    ASSERT_EQ(s.getGeomExtents(ext), Zcad::eOk);
+    // The outer lines, with half the width of their 0.25 mm line weight.
+    EXPECT_NEAR(ext.minPoint().y, -5.125, 1e-9);
+    EXPECT_NEAR(ext.maxPoint().x, 55.125, 1e-9);
+    EXPECT_NEAR(s.stationAtPoint(ZcGePoint2d(-10, 3)), 0.0, 1e-12);
+  }
+  double param = 0.0;
+  EXPECT_NE(KxDbStreet().getEndParam(param), Zcad::eOk);
 }
