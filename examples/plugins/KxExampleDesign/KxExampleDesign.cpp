@@ -100,6 +100,7 @@
 #include "KxExampleNetwork.h"
 #include "KxExampleSlope.h"
 #include "KxExampleTopo.h"
+#include "KxExampleStreets.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
 #include "KxExampleTopoLines.h"
@@ -672,7 +673,9 @@ public:
                                     &TopoLegacyCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINESCHECK", L"ДЕМОТОПОЛИНИИПРОВ", ZCRX_CMD_MODAL,
                                     &TopoLinesCheckCommand) != Zcad::eOk ||
-            zcedRegCmds->addCommand(kGroup, L"KXDEMOSLOPE", L"ДЕМООТКОС", ZCRX_CMD_MODAL, &SlopeCommand) != Zcad::eOk) {
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSLOPE", L"ДЕМООТКОС", ZCRX_CMD_MODAL, &SlopeCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSTREETS", L"ДЕМОПРОЕЗДЫ", ZCRX_CMD_MODAL, &StreetsCommand) !=
+                Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -40,6 +40,24 @@
 #include <memory>
 #include <vector>
 
+class ZcDbPolyline;
+class ZcGeCircArc2d;
+class ZcGeLineSeg2d;
+class ZcGePoint2d;
+class ZcGiWorldDraw;
+class ZcGeVector2d;
+class ZcGeMatrix3d;
+
+class ZcDbGripData;
+
+// The record of one grip of a street: what the grip edits.
+struct KxGpData {
+  ZcGePoint3d point;    // the grip's position when it was made
+  int kind = 0;         // 0 arc middle, 1 arc start, 2 arc end, 3 vertex, 4 segment, 5 offset width
+  int vertexIndex = 0;  // the vertex (a segment ends at it)
+  int offsetIndex = 0;  // width grips: +j left, -j right
+};
+
 class KxDbStreet : public KxDbCurve {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbStreet);
@@ -63,8 +81,17 @@ public:
   KxRsStreetVertex* vertexAt(int i) const;
   // Take ownership; 0 when refused (null). The first vertex of an empty
   // street sizes the per-offset records to its number of offset lines.
+  // Every offset line must stay computable: an append, start insert or
+  // insert that breaks one is taken back (the record stays with the
+  // caller) and answers 0. Appending resets the end junction, inserting at
+  // the start the start junction.
   int appendVertex(KxRsStreetVertex* vertex);
   int addVertexStart(KxRsStreetVertex* vertex);
+  int addVertexAt(int index, KxRsStreetVertex* vertex);
+  // Deletes the record at the index (0 when fewer than two or out of
+  // range, or when the rest cannot be computed).
+  int removeVertexAt(int index);
+  // Delete the last / first record and search the junctions again.
   void removeLastVertex();
   void removeFirstVertex();
   // The number of offset lines with the axis (of the first vertex); 0
@@ -156,6 +183,134 @@ public:
   void removeAdjoiningStreet(const ZcDbObjectId& id);
   void removeAdjoiningStreetAll();
 
+  // --- offset computation ---
+  // The vertex count without a vertex added at the end by a junction.
+  int numVerts() const;
+  // The record at |i|; null when |i| is not below the count.
+  KxRsStreetVertex* getVertexAt(int i) const;
+  // One piece of offset line |offsetIndex| on a side (>= 1 left, else
+  // right) at a vertex: 0 the start, 1..n-2 the corner, n-1 the end. Takes
+  // the running point (where the previous piece ended) and returns the new
+  // one (before the corner rounding for a negative offset index); vertex
+  // index and side come back -1 and 0 for a corner or free end, and the
+  // partner's piece and side at a junction. The straight part goes to
+  // segment, the rounding to arc; the piece is drawn when draw is given.
+  // 1 on success, 0 when the geometry cannot be built.
+  int localCalcStreet(int& vertexIndex, ZcGePoint3d& point, int offsetIndex, int& side, ZcGiWorldDraw* draw,
+                      ZcGeLineSeg2d* segment = nullptr, ZcGeCircArc2d* arc = nullptr) const;
+  int calcStreet(int vertexIndex, ZcGePoint3d& point, int offsetIndex, int side, ZcGiWorldDraw* draw,
+                 ZcGeLineSeg2d* segment = nullptr, ZcGeCircArc2d* arc = nullptr) const;
+  // The rounding of the axis at vertex i starting from the running point
+  // (radius plus the outermost width on the inside of the turn); a point
+  // arc at the vertex when the legs point the same way. False when the
+  // fillet cannot be made.
+  bool axisRounding(int i, const ZcGePoint2d& from, ZcGeCircArc2d& arc) const;
+  // The start point of an offset line as if the start met nothing.
+  int calcStreetFreeStart(ZcGePoint3d& point, int offsetIndex, int side) const;
+
+  // --- offset names (case-insensitive; |i|) ---
+  CString getNameOffset(int i) const;
+  void setNameOffsetAt(int i, const CString& name);
+  int getIndexOffsetByName(const CString& name) const;
+  int hasName(const CString& name) const;
+  CString getNameOffsetCoupling(int i) const;
+  int hasNameCoupling(const CString& name) const;
+  int getIndexNeedOffsetByName(const CString& name) const;
+  int getColorIndexOffset(int i) const;
+
+  // --- distance and offset queries ---
+  // Distance to the axis as drawn; segment gets the piece (from the first
+  // own vertex); -1 without a segment.
+  double distanceTo(const ZcGePoint2d& point, int& segment) const;
+  double distanceTo(const ZcGePoint2d& point) const;
+  int GetClosestVertex(const ZcGePoint2d& point) const;
+  double distanceToOffset(const ZcGePoint2d& point, int side, int offsetIndex, int& piece) const;
+  double distanceToOffset(const ZcGePoint2d& point, int side, int offsetIndex) const;
+  int getOffsetLineTo(const ZcGePoint2d& point, int offsetIndex, ZcGeLineSeg2d& segment, int side) const;
+  int closestOffsetTo(const ZcGePoint2d& point, const ZcGeLineSeg2d& line, int offsetIndex, int& piece,
+                      ZcGeLineSeg2d& segment, int side, int count) const;
+  int closestArcOffsetTo(const ZcGeLineSeg2d& axisSegment, const ZcGePoint2d& point, const ZcGeLineSeg2d& line,
+                         int callerSide, double radius, int offsetIndex, int& piece, ZcGeLineSeg2d& segment,
+                         ZcGeCircArc2d& arc, int side, int count) const;
+  static int filletTC(const ZcGeLineSeg2d& segment, const ZcGeCircArc2d& arc, const ZcGeVector2d& direction,
+                      double radius, ZcGeCircArc2d& result);
+  static ZcGeVector2d getStartDirectionOfArc(const ZcGeCircArc2d& arc);
+  int appendSoftPtrIdStreets(const ZcDbObjectId& id);
+  int findSoftPtrIdStreets(const ZcDbObjectId& id) const;
+  void removeSoftPtrIdStreets(const ZcDbObjectId& id);
+  int deleteSoftPtrIdStreets(int index);
+
+  // --- polylines, drawing, areas ---
+  // New host polylines the caller deletes; 0 for fewer than two vertices
+  // (the axis also when a rounding cannot be made, an offset line when the
+  // offset computation fails).
+  int CreateAxesPoly(ZcDbPolyline*& polyline) const;
+  int CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const;
+  int CreateOffsetPolyStart(ZcDbPolyline*& polyline, int a) const;
+  int CreateOffsetPolyEnd(ZcDbPolyline*& polyline, int a) const;
+  // Joins other onto the end or start of poly where an end coincides.
+  static int joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other);
+  // The area enclosed by offset line a on both sides and the closing lines;
+  // 0 for an unsuitable street or index, -1 when a polyline fails.
+  double area(int a) const;
+  void localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, ZcGiWorldDraw* draw, int lineWeight,
+                     const ZcDbObjectId& lineType, double lineTypeScale) const;
+  void localDrawArc(const ZcGePoint3d& start, const ZcGePoint3d& middle, const ZcGePoint3d& end, ZcGiWorldDraw* draw,
+                    int lineWeight, const ZcDbObjectId& lineType, double lineTypeScale) const;
+  void localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* draw, int lineWeight,
+                      const ZcDbObjectId& lineType, double lineTypeScale) const;
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  void list() const override;
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
+
+  // --- junctions ---
+  // The junction search at the start / end for one offset line, with the
+  // id under which the street is registered: records the junction on this
+  // street and registers it with the partner. 1 when the search ran, 0 for
+  // fewer than two vertices or when the offset line cannot be computed.
+  int findIntersectionStart(const ZcDbObjectId& id, int offsetIndex);
+  int findIntersectionEnd(const ZcDbObjectId& id, int offsetIndex);
+  // Queues the streets joined to this one for an update.
+  void redrawAdjoiningStreets() const;
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
+
+  // --- curve protocol, on the axis polyline (a street whose axis cannot
+  // be built answers eDegenerateGeometry) ---
+  bool isClosed() const override;
+  bool isPeriodic() const override { return false; }
+  Zcad::ErrorStatus getStartParam(double& param) const override;
+  Zcad::ErrorStatus getEndParam(double& param) const override;
+  Zcad::ErrorStatus getStartPoint(ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getEndPoint(ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getPointAtParam(double param, ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getParamAtPoint(const ZcGePoint3d& point, double& param) const override;
+  Zcad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+  Zcad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+  Zcad::ErrorStatus getDistAtPoint(const ZcGePoint3d& point, double& dist) const override;
+  Zcad::ErrorStatus getPointAtDist(double dist, ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve,
+                                      bool extend = false) const override;
+  // The area between the offset lines 1 of both sides.
+  Zcad::ErrorStatus getArea(double& area) const override;
+  // The axis and every offset line.
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  double stationAtPoint(const ZcGePoint2d& point) const;
+
+  // --- grips ---
+  // Fillet (start, end, middle), vertex, segment and offset-width grips;
+  // the records stay in the street until gripStatus(kGripsToBeDeleted).
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  // Applies a drag; when an offset line can no longer be built every change
+  // is taken back. Always eOk.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, KxGpData* record, int glyph) const;
+  int gripRecordCount() const { return static_cast<int>(m_gripData.size()); }
+
   // --- host protocol ---
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -190,8 +345,35 @@ public:
   };
 
 private:
+  // Flags of the internal offset computation: leave the start or end
+  // junction out (a free end), so queries change nothing on the street.
+  enum CalcFlags { kCalcNoStartJoin = 1, kCalcNoEndJoin = 2 };
+  int calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex, int& side, ZcGiWorldDraw* draw,
+                ZcGeLineSeg2d* segment, ZcGeCircArc2d* arc, int flags) const;
+  int startJunction(ZcGePoint3d& point, int a, int& vertexIndex, int& side, ZcGiWorldDraw* draw,
+                    ZcGeCircArc2d* arcOut, const ZcGePoint2d& s0, const ZcGePoint2d& s1) const;
+  int endJunction(ZcGePoint3d& point, int a, int& vertexIndex, int& side, ZcGiWorldDraw* draw,
+                  ZcGeLineSeg2d* segmentOut, ZcGeCircArc2d* arcOut, const ZcGePoint2d& p0,
+                  const ZcGePoint2d& e) const;
+  int closestArcOffsetToImpl(const ZcGeLineSeg2d& axisSegment, const ZcGePoint2d& point,
+                             const ZcGeLineSeg2d& line, int callerSide, double radius, int offsetIndex, int& piece,
+                             ZcGeLineSeg2d& segment, ZcGeCircArc2d& arc, int side, int count, int flags) const;
+  // Draws the straight part of a piece with the openings left out; 1 when
+  // it took care of the piece, 0 when the caller draws it. drawArc comes
+  // back 0 when the corner arc lies in an opening.
+  int findIntersectionPoints(int vertexIndex, int side, int a, int& drawStraight, int& drawArc,
+                             ZcGePoint3d& from, ZcGePoint3d& to, ZcGiWorldDraw* draw) const;
+  int trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, int keepEnd) const;
+  void drawOffsetArc(const ZcGeCircArc2d& arc, ZcGiWorldDraw* draw, int weight, const ZcDbObjectId& lineType,
+                     double scale) const;
+  double outerWidth(int i, int side) const;
+  void reportMissingCouplings(const KxDbStreet* partner) const;
+  void undoEndExtension();
+  void searchJunctionsAgain();
   void ClearMemory();
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version, Fields& f);
 
   Fields m_f;
+  // Transient: the records of the grips handed out; never filed or copied.
+  mutable std::vector<std::unique_ptr<KxGpData>> m_gripData;
 };

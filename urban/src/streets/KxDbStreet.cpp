@@ -106,48 +106,6 @@ KxRsStreetVertex* KxDbStreet::vertexAt(int i) const {
                                                              : nullptr;
 }
 
-int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
-  assertWriteEnabled();
-  if (vertex == nullptr) return 0;
-  const bool first = m_f.vertices.empty();
-  vertex->setOwnerDbObject(this);
-  m_f.vertices.emplace_back(vertex);
-  if (first) {
-    // The per-offset junction records follow the offset lines of the first vertex.
-    const int n = vertex->WidthNum();
-    for (ZcArray<ZcGePoint2d>* points :
-         {&m_f.leftEndPoints, &m_f.rightEndPoints, &m_f.leftStartPoints, &m_f.rightStartPoints}) {
-      points->setLogicalLength(0);
-      for (int k = 0; k < n; ++k) points->append(ZcGePoint2d());
-    }
-    for (ZcArray<int>* indexes :
-         {&m_f.leftEndVertices, &m_f.rightEndVertices, &m_f.leftStartVertices, &m_f.rightStartVertices}) {
-      indexes->setLogicalLength(0);
-      for (int k = 0; k < n; ++k) indexes->append(0);
-    }
-  }
-  return 1;
-}
-
-int KxDbStreet::addVertexStart(KxRsStreetVertex* vertex) {
-  assertWriteEnabled();
-  if (vertex == nullptr) return 0;
-  if (m_f.vertices.empty()) return appendVertex(vertex);
-  vertex->setOwnerDbObject(this);
-  m_f.vertices.emplace(m_f.vertices.begin(), vertex);
-  return 1;
-}
-
-void KxDbStreet::removeLastVertex() {
-  assertWriteEnabled();
-  if (!m_f.vertices.empty()) m_f.vertices.pop_back();
-}
-
-void KxDbStreet::removeFirstVertex() {
-  assertWriteEnabled();
-  if (!m_f.vertices.empty()) m_f.vertices.erase(m_f.vertices.begin());
-}
-
 int KxDbStreet::getWidthNum() const {
   assertReadEnabled();
   return m_f.vertices.empty() ? 0 : m_f.vertices.front()->WidthNum();

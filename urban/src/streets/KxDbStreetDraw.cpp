@@ -1,0 +1,719 @@
+// How a street shows itself: the drawing primitives, the axis and offset
+// polylines, the closing lines at the ends, the area of an offset line
+// pair, the drawing with the openings that adjoining streets cut, and the
+// conversion into plain host entities.
+#include "KxCvStreetGeom.h"
+#include "KxDbStreet.h"
+
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/entities/Polyline.h>
+#include <ed/CommandLine.h>
+#include <foundation/KxBsServices.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <numerics/KxGeFillet.h>
+#include <primitives/KxGiWorldDraw.h>
+#include <toolkit/KxUtBulge.h>
+#include <toolkit/KxUtTextHeight.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace kxcvgeom;
+
+namespace {
+
+int DrawAbs(int i) { return i < 0 ? -i : i; }
+
+ZcDbDatabase* StreetDrawDb(const ZcDbObject* o) {
+  ZcDbDatabase* db = o->database();
+  return db != nullptr ? db : zcdbCurDwg();
+}
+
+// A line weight (hundredths of a millimetre) as a polyline width in
+// drawing units at the drawing's output scale.
+double StreetPolyWidth(int weight) {
+  if (weight <= 0) return 0.0;
+  return kxutCalculateTxtHeightToDrw(weight * 0.01, zcdbCurDwg());
+}
+
+void StreetAddVertex(ZcDbPolyline* poly, const ZcGePoint2d& p, double bulge, int weight) {
+  const unsigned int at = poly->numVerts();
+  poly->addVertexAt(at, p, bulge, -1.0, -1.0);
+  const double w = StreetPolyWidth(weight);
+  poly->setWidthsAt(at, w, w);
+}
+
+double StreetBulge(const ZcGePoint2d& s0, const ZcGePoint2d& s1, const ZcGePoint2d& s2) {
+  double b = 0.0;
+  kxutGetBulgeFrom3Point(lift(s0), lift(s1), lift(s2), b);
+  return b;
+}
+
+struct KxStreetOpening {
+  double x1 = 0.0, y1 = 0.0, x2 = 0.0, y2 = 0.0;
+  int firstSet = 0, secondSet = 0;
+};
+
+template <class T>
+T StreetClampEntry(const ZcArray<T>& list, int i, const T& none) {
+  if (list.length() == 0) return none;
+  return list[i < list.length() ? (i < 0 ? 0 : i) : list.length() - 1];
+}
+
+}  // namespace
+
+// --- primitives ---
+
+void KxDbStreet::localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, ZcGiWorldDraw* draw, int lineWeight,
+                               const ZcDbObjectId& lineType, double lineTypeScale) const {
+  if (draw == nullptr) return;
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  const ZcDbObjectId savedType = traits.lineTypeId();
+  const ZcDb::LineWeight savedWeight = traits.lineWeight();
+  const double savedScale = traits.lineTypeScale();
+  ZcDbObjectId type = lineType;
+  if (type.isNull()) {
+    ZcDbDatabase* db = StreetDrawDb(this);
+    if (db != nullptr) type = db->continuousLinetype();
+  }
+  traits.setLineType(type);
+  traits.setLineTypeScale(lineTypeScale);
+  traits.setLineWeight(static_cast<ZcDb::LineWeight>(lineWeight));
+  ZcGePoint3d pts[2] = {ZcGePoint3d(from.x, from.y, 0.0), ZcGePoint3d(to.x, to.y, 0.0)};
+  draw->geometry().polyline(2, pts, nullptr, -1);
+  traits.setLineType(savedType);
+  traits.setLineWeight(savedWeight);
+  traits.setLineTypeScale(savedScale);
+}
+
+void KxDbStreet::localDrawArc(const ZcGePoint3d& start, const ZcGePoint3d& middle, const ZcGePoint3d& end,
+                              ZcGiWorldDraw* draw, int lineWeight, const ZcDbObjectId& lineType,
+                              double lineTypeScale) const {
+  if (draw == nullptr) return;
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  const ZcDbObjectId savedType = traits.lineTypeId();
+  const ZcDb::LineWeight savedWeight = traits.lineWeight();
+  const double savedScale = traits.lineTypeScale();
+  ZcDbObjectId type = lineType;
+  if (type.isNull()) {
+    ZcDbDatabase* db = StreetDrawDb(this);
+    if (db != nullptr) type = db->continuousLinetype();
+  }
+  traits.setLineType(type);
+  traits.setLineTypeScale(lineTypeScale);
+  traits.setLineWeight(static_cast<ZcDb::LineWeight>(lineWeight));
+  draw->geometry().circularArc(start, middle, end);
+  traits.setLineType(savedType);
+  traits.setLineWeight(savedWeight);
+  traits.setLineTypeScale(savedScale);
+}
+
+void KxDbStreet::localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* draw, int lineWeight,
+                                const ZcDbObjectId& lineType, double lineTypeScale) const {
+  if (polyline == nullptr) return;
+  const unsigned int n = polyline->numVerts();
+  for (unsigned int i = 1; i < n; ++i) {
+    ZcGePoint2d prev, cur;
+    double b = 0.0;
+    polyline->getPointAt(i - 1, prev);
+    polyline->getPointAt(i, cur);
+    polyline->getBulgeAt(i - 1, b);
+    if (b == 0.0) {
+      localDrawLine(lift(prev), lift(cur), draw, lineWeight, lineType, lineTypeScale);
+      continue;
+    }
+    // The middle of the arc from the chord: a bulge of any size is an arc
+    // (a huge bulge is nearly a full circle).
+    const double c = prev.distanceTo(cur);
+    if (c <= 0.0) continue;
+    const double t = 2.0 * std::atan(std::fabs(b));
+    ZcGeVector2d nrm(-(cur.y - prev.y), cur.x - prev.x);
+    nrm = nrm / c * (b >= 0.0 ? 1.0 : -1.0);
+    const double R = (c / 2.0) / std::sin(t);
+    const double h = (c / 2.0) / std::tan(t);
+    const ZcGePoint2d mid(0.5 * (prev.x + cur.x), 0.5 * (prev.y + cur.y));
+    const ZcGePoint2d m = mid + nrm * h - nrm * R;
+    localDrawArc(lift(prev), lift(m), lift(cur), draw, lineWeight, lineType, lineTypeScale);
+  }
+}
+
+// --- polylines ---
+
+int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
+  assertReadEnabled();
+  polyline = nullptr;
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count < 2) return 0;
+  auto poly = std::make_unique<ZcDbPolyline>();
+  poly->setLinetype(L"CENTER");
+  poly->setLinetypeScale(kxutCalculateTxtHeightToDrw(0.1, zcdbCurDwg()));
+  if (!layerId().isNull()) poly->setLayer(layerId());
+  ZcGePoint2d prev = plan(m_f.vertices[0]->getVertex());
+  if (!m_f.startExtended) StreetAddVertex(poly.get(), prev, 0.0, m_f.vertices[0]->getThickness(0));
+  else prev = plan(m_f.vertices[1]->getVertex());
+  const int last = numVerts() - 1;
+  for (int i = m_f.startExtended ? 2 : 1; i <= last; ++i) {
+    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    const bool endHere = i == last && !m_f.endContinuationId.isNull();
+    if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
+      ZcGeCircArc2d arc;
+      if (!axisRounding(i, prev, arc)) return 0;
+      ZcGePoint2d s0, s1, s2;
+      arcSamples(arc, s0, s1, s2);
+      StreetAddVertex(poly.get(), s0, arcIsPoint(arc) ? 0.0 : StreetBulge(s0, s1, s2), v.getThickness(0));
+      StreetAddVertex(poly.get(), endHere ? plan(m_f.endContinuationPoint) : s2, 0.0, v.getThickness(0));
+      prev = s2;
+    } else {
+      StreetAddVertex(poly.get(), endHere ? plan(m_f.endContinuationPoint) : plan(v.getVertex()), 0.0,
+                      v.getThickness(0));
+      prev = plan(v.getVertex());
+    }
+  }
+  polyline = poly.release();
+  return 1;
+}
+
+int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const {
+  assertReadEnabled();
+  polyline = nullptr;
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count < 2) return 0;
+  const int k = DrawAbs(offsetIndex);
+  const int sd0 = side < 1 ? -1 : 1;
+  ZcGePoint3d pn, pp;
+  ZcGeCircArc2d startArc;
+  ZcGeLineSeg2d startSeg;
+  int vi = 0, sd = sd0;
+  if (localCalcStreet(vi, pn, -k, sd, nullptr, &startSeg, &startArc) != 1) return 0;
+  vi = 0;
+  sd = sd0;
+  if (localCalcStreet(vi, pp, k, sd, nullptr, nullptr, nullptr) != 1) return 0;
+  auto poly = std::make_unique<ZcDbPolyline>();
+  if (!layerId().isNull()) poly->setLayer(layerId());
+  const KxRsStreetVertex& v0 = *m_f.vertices[0];
+  if (!m_f.startExtended && m_f.startContinuationId.isNull()) {
+    if (plan(pp).distanceTo(plan(pn)) <= tol()) {
+      StreetAddVertex(poly.get(), plan(pp), 0.0, v0.getThickness(k));
+    } else {
+      ZcGePoint2d s0, s1, s2;
+      arcSamples(startArc, s0, s1, s2);
+      StreetAddVertex(poly.get(), plan(pn), -StreetBulge(s0, s1, s2), v0.getThickness(k));
+      StreetAddVertex(poly.get(), plan(pp), 0.0, v0.getThickness(k));
+    }
+  }
+  ZcGePoint3d running = pp;
+  const int last = numVerts() - 1;
+  for (int i = 1; i <= last; ++i) {
+    ZcGeLineSeg2d seg;
+    ZcGeCircArc2d arc;
+    vi = i;
+    sd = sd0;
+    if (localCalcStreet(vi, running, k, sd, nullptr, &seg, &arc) != 1) return 0;
+    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    ZcGePoint2d P = plan(running);
+    if (i == 1 && !m_f.startContinuationId.isNull())
+      StreetAddVertex(poly.get(), closestOnSegment(seg.startPoint(), seg.endPoint(), plan(m_f.startContinuationPoint)),
+                      0.0, v.getThickness(k));
+    const bool endHere = i == last && !m_f.endContinuationId.isNull();
+    if (endHere) P = closestOnSegment(seg.startPoint(), seg.endPoint(), plan(m_f.endContinuationPoint));
+    if (arc.startPoint().distanceTo(arc.endPoint()) < 1e-10 || arcIsPoint(arc) || (endHere && i == count - 1)) {
+      StreetAddVertex(poly.get(), P, 0.0, v.getThickness(k));
+    } else {
+      ZcGePoint2d s0, s1, s2;
+      arcSamples(arc, s0, s1, s2);
+      StreetAddVertex(poly.get(), seg.endPoint(), StreetBulge(s0, s1, s2), v.getThickness(k));
+      StreetAddVertex(poly.get(), P, 0.0, v.getThickness(k));
+    }
+  }
+  polyline = poly.release();
+  return 1;
+}
+
+// The closing line at one end of offset line a (start when atStart).
+static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f, ZcDbPolyline*& poly, int a,
+                             bool atStart) {
+  poly = nullptr;
+  const std::uint8_t join = atStart ? f.startJoin : f.endJoin;
+  const bool extended = atStart ? f.startExtended : f.endExtended;
+  const ZcArray<ZcGePoint2d>& lefts = atStart ? f.leftStartPoints : f.leftEndPoints;
+  const ZcArray<ZcGePoint2d>& rights = atStart ? f.rightStartPoints : f.rightEndPoints;
+  const ZcGePoint2d none;
+  auto line = std::make_unique<ZcDbPolyline>();
+  if (join != KxDbStreet::kJoinNone && !extended) {
+    const KxDbStreet* met = self;
+    KxDbStreet* opened = nullptr;
+    if (join == KxDbStreet::kJoinStreet) {
+      const ZcDbObjectId id = atStart ? f.startId : f.endId;
+      if (!(id == self->objectId())) {
+        if (id.isNull() || zcdbOpenObject(opened, id, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) return 0;
+        met = opened;
+      }
+    }
+    const int k = met->getIndexOffsetByName(self->getNameOffset(a));
+    ZcDbPolyline* off = nullptr;
+    const int dir = atStart ? f.startDirection : f.endDirection;
+    const int ok = met->CreateOffsetPoly(off, k, dir);
+    if (opened != nullptr) opened->close();
+    if (ok != 1 || off == nullptr) return 0;
+    std::unique_ptr<ZcDbPolyline> hold(off);
+    double t1 = 0.0, t2 = 0.0;
+    ZcGePoint3d c1, c2;
+    off->getClosestPointTo(lift(StreetClampEntry(lefts, a, none)), c1, false);
+    off->getClosestPointTo(lift(StreetClampEntry(rights, a, none)), c2, false);
+    off->getParamAtPoint(c1, t1);
+    off->getParamAtPoint(c2, t2);
+    if (t1 > t2) std::swap(t1, t2);
+    ZcGeDoubleArray params;
+    params.append(t1);
+    params.append(t2);
+    ZcDbVoidPtrArray pieces;
+    if (t2 - t1 <= 1e-12) {
+      ZcGePoint3d p;
+      off->getPointAtParam(t1, p);
+      line->addVertexAt(0, plan(p), 0.0, -1.0, -1.0);
+      line->addVertexAt(1, plan(p), 0.0, -1.0, -1.0);
+    } else if (off->getSplitCurves(params, pieces) == Zcad::eOk) {
+      // The piece between the two parameters.
+      ZcGePoint3d p1, p2;
+      off->getPointAtParam(t1, p1);
+      off->getPointAtParam(t2, p2);
+      for (int i = 0; i < pieces.length(); ++i) {
+        auto* piece = static_cast<ZcDbPolyline*>(pieces[i]);
+        ZcGePoint3d ps, pe;
+        piece->getStartPoint(ps);
+        piece->getEndPoint(pe);
+        if (line->numVerts() == 0 && ps.distanceTo(p1) <= tol() && pe.distanceTo(p2) <= tol()) {
+          for (unsigned int v = 0; v < piece->numVerts(); ++v) {
+            ZcGePoint2d q;
+            double b = 0.0;
+            piece->getPointAt(v, q);
+            piece->getBulgeAt(v, b);
+            line->addVertexAt(v, q, b, -1.0, -1.0);
+          }
+        }
+        delete piece;
+      }
+    }
+    if (line->numVerts() == 0) return 0;
+    poly = line.release();
+    return 1;
+  }
+  const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
+  if (join == KxDbStreet::kJoinNone && !extended && !cont.isNull()) {
+    KxDbStreet* s = nullptr;
+    if (zcdbOpenObject(s, cont, ZcDb::kForRead) != Zcad::eOk || s == nullptr) return 0;
+    const int k = s->getIndexOffsetByName(self->getNameOffset(a));
+    const bool startMeets = s->getStartId() == self->getIntersectionStreetId();
+    const ZcGePoint2d l = startMeets ? s->getLeftStart(k) : s->getLeftEnd(k);
+    const ZcGePoint2d r = startMeets ? s->getRightStart(k) : s->getRightEnd(k);
+    s->close();
+    line->addVertexAt(0, l, 0.0, -1.0, -1.0);
+    line->addVertexAt(1, r, 0.0, -1.0, -1.0);
+    poly = line.release();
+    return 1;
+  }
+  line->addVertexAt(0, StreetClampEntry(lefts, a, none), 0.0, -1.0, -1.0);
+  line->addVertexAt(1, StreetClampEntry(rights, a, none), 0.0, -1.0, -1.0);
+  poly = line.release();
+  return 1;
+}
+
+int KxDbStreet::CreateOffsetPolyStart(ZcDbPolyline*& polyline, int a) const {
+  assertReadEnabled();
+  return StreetClosingLine(this, m_f, polyline, a, true);
+}
+
+int KxDbStreet::CreateOffsetPolyEnd(ZcDbPolyline*& polyline, int a) const {
+  assertReadEnabled();
+  return StreetClosingLine(this, m_f, polyline, a, false);
+}
+
+int KxDbStreet::joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other) {
+  if (poly == nullptr || other == nullptr || other->numVerts() == 0) return 1;
+  const unsigned int n = other->numVerts();
+  if (poly->numVerts() == 0) {
+    for (unsigned int i = 0; i < n; ++i) {
+      ZcGePoint2d p;
+      double b = 0.0;
+      other->getPointAt(i, p);
+      other->getBulgeAt(i, b);
+      poly->addVertexAt(i, p, b, -1.0, -1.0);
+    }
+    return 1;
+  }
+  ZcGePoint2d ps, pe, os, oe;
+  poly->getPointAt(0, ps);
+  poly->getPointAt(poly->numVerts() - 1, pe);
+  other->getPointAt(0, os);
+  other->getPointAt(n - 1, oe);
+  const double eps = tol();
+  auto bulgeOf = [other](unsigned int i) {
+    double b = 0.0;
+    other->getBulgeAt(i, b);
+    return b;
+  };
+  auto pointOf = [other](unsigned int i) {
+    ZcGePoint2d p;
+    other->getPointAt(i, p);
+    return p;
+  };
+  if (pe.distanceTo(oe) <= eps) {
+    // Reversed: the vertex that starts a reversed segment carries the
+    // negated bulge of that segment.
+    poly->setBulgeAt(poly->numVerts() - 1, 0.0);
+    for (int i = static_cast<int>(n) - 1; i >= 0; --i) {
+      const double b = i > 0 ? -bulgeOf(static_cast<unsigned int>(i - 1)) : 0.0;
+      poly->addVertexAt(poly->numVerts(), pointOf(static_cast<unsigned int>(i)), b, -1.0, -1.0);
+    }
+  } else if (pe.distanceTo(os) <= eps) {
+    for (unsigned int i = 0; i < n; ++i) {
+      poly->setBulgeAt(poly->numVerts() - 1, i > 0 ? bulgeOf(i - 1) : 0.0);
+      poly->addVertexAt(poly->numVerts(), pointOf(i), 0.0, -1.0, -1.0);
+    }
+  } else if (ps.distanceTo(oe) <= eps) {
+    for (unsigned int i = 0; i < n; ++i) poly->addVertexAt(i, pointOf(i), i + 1 < n ? bulgeOf(i) : 0.0, -1.0, -1.0);
+  } else if (ps.distanceTo(os) <= eps) {
+    // Inserted in reverse before the start; the first vertex of other,
+    // next to the joint, carries no bulge.
+    for (unsigned int i = 0; i < n; ++i) {
+      const double b = i > 0 ? -bulgeOf(i - 1) : 0.0;
+      poly->addVertexAt(0, pointOf(i), b, -1.0, -1.0);
+    }
+  }
+  return 1;
+}
+
+double KxDbStreet::area(int a) const {
+  assertReadEnabled();
+  const int own = static_cast<int>(m_f.vertices.size()) - (m_f.endExtended ? 1 : 0);
+  const int n = getWidthNum();
+  if (own < 2 || a < 1 || a > n - 1) return 0.0;
+  ZcDbPolyline *start = nullptr, *end = nullptr, *left = nullptr, *right = nullptr;
+  const int ok = CreateOffsetPolyStart(start, a) & CreateOffsetPolyEnd(end, a) & CreateOffsetPoly(left, a, 1) &
+                 CreateOffsetPoly(right, a, -1);
+  std::unique_ptr<ZcDbPolyline> h1(start), h2(end), h3(left), h4(right);
+  if (ok != 1 || left == nullptr || right == nullptr || start == nullptr || end == nullptr) return -1.0;
+  joinPoly(left, end);
+  joinPoly(left, right);
+  joinPoly(left, start);
+  left->setClosed(true);
+  double result = 0.0;
+  if (left->getArea(result) != Zcad::eOk) return -1.0;
+  return std::fabs(result);
+}
+
+void KxDbStreet::list() const {
+  assertReadEnabled();
+  KxDbCurve::list();
+  const int own = static_cast<int>(m_f.vertices.size()) - (m_f.endExtended ? 1 : 0);
+  if (own < 2) return;
+  const int n = getWidthNum();
+  for (int i = 1; i < n; ++i) {
+    const CString name = getNameOffset(i);
+    zcutPrintf(L"\nПлощадь смещения \"%s\" = %lf", static_cast<const wchar_t*>(name), area(i));
+  }
+}
+
+Zcad::ErrorStatus KxDbStreet::explode(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  KxGiWorldDraw capture;
+  capture.setInitialProps(const_cast<KxDbStreet*>(this));
+  const_cast<KxDbStreet*>(this)->worldDraw(&capture);
+  capture.entityArray(entities);
+  return Zcad::eOk;
+}
+
+// --- drawing ---
+
+bool KxDbStreet::worldDraw(ZcGiWorldDraw* draw) {
+  assertReadEnabled();
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count == 0 || draw == nullptr) return false;
+  if (count == 1) return true;
+  const int n = getWidthNum();
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  std::vector<ZcGePoint3d> left(static_cast<std::size_t>(n > 1 ? n - 1 : 0));
+  std::vector<ZcGePoint3d> right(left.size());
+  auto drawPieces = [&](int i) {
+    for (int j = 1; j < n; ++j) {
+      int vi = i, sd = 1;
+      traits.setSelectionMarker(j + 1);
+      if (localCalcStreet(vi, left[static_cast<std::size_t>(j - 1)], j, sd, draw) != 1) return false;
+      vi = i;
+      sd = -1;
+      traits.setSelectionMarker(n + j);
+      if (localCalcStreet(vi, right[static_cast<std::size_t>(j - 1)], j, sd, draw) != 1) return false;
+    }
+    return true;
+  };
+  if (!drawPieces(0)) return false;
+  ZcGePoint2d P = plan(m_f.vertices[0]->getVertex());
+  const int last = numVerts() - 1;
+  const bool show = m_f.showVertex;
+  const ZcCmColor axisColor = m_f.offsetColors.length() > 0 ? m_f.offsetColors[0] : ZcCmColor();
+  for (int i = 1; i <= last; ++i) {
+    if (!drawPieces(i)) return false;
+    traits.setSelectionMarker(1);
+    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    const ZcGePoint2d V = plan(v.getVertex());
+    const int weight = show ? 0 : v.getThickness(0);
+    const ZcDbObjectId type = show || v.LineTypeCount() == 0 ? ZcDbObjectId() : v.getLineType(0);
+    const bool skipStraight = m_f.startExtended && i == 1;
+    const ZcGePoint2d from = i == 1 && !m_f.startContinuationId.isNull() ? plan(m_f.startContinuationPoint) : P;
+    if (show) traits.setColor(5);
+    else traits.setTrueColor(axisColor.entityColor());
+    if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
+      ZcGeCircArc2d arc;
+      if (!axisRounding(i, P, arc)) return false;
+      ZcGePoint2d A, M, B;
+      arcSamples(arc, A, M, B);
+      if (!skipStraight) localDrawLine(lift(from), lift(A), draw, weight, type, 1.0);
+      if (!arcIsPoint(arc)) {
+        if (show) traits.setColor(11);
+        localDrawArc(lift(A), lift(M), lift(B), draw, weight, type, 1.0);
+        if (show) {
+          traits.setColor(8);
+          localDrawLine(lift(A), lift(V), draw, 0, ZcDbObjectId(), 1.0);
+          localDrawLine(lift(V), lift(B), draw, 0, ZcDbObjectId(), 1.0);
+        }
+      }
+      P = B;
+    } else {
+      if (!skipStraight) {
+        const bool toCont = i == last && !m_f.endContinuationId.isNull();
+        const ZcGePoint2d to = toCont ? plan(m_f.endContinuationPoint) : V;
+        const ZcGePoint2d start = show && toCont ? P : from;
+        const double scale = show || v.ScaleCount() == 0 ? 1.0 : v.getScale(0);
+        localDrawLine(lift(start), lift(to), draw, weight, type, scale);
+      }
+      P = V;
+    }
+  }
+  return true;
+}
+
+// --- openings ---
+
+int KxDbStreet::trimArcByFindingIntersectionPoints(int a, ZcGeCircArc2d& arc, int keepEnd) const {
+  const CString text = getNameOffsetCoupling(a);
+  const ZcDbObjectId myId = m_f.intersectionStreetId.isNull() ? objectId() : m_f.intersectionStreetId;
+  for (int i = 0; i < m_f.adjoiningStreets.length(); ++i) {
+    const ZcDbObjectId id = m_f.adjoiningStreets[i];
+    const KxDbStreet* P = this;
+    KxDbStreet* opened = nullptr;
+    if (!(id == myId) && !(id == objectId())) {
+      if (zcdbOpenObject(opened, id, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) continue;
+      P = opened;
+    }
+    const int pn = P->getWidthNum();
+    if (pn >= a && (P->hasNameCoupling(text) || a >= getWidthNum() - 1)) {
+      const int k = P->getIndexNeedOffsetByName(text);
+      std::vector<ZcGePoint2d> points;
+      const ZcGePoint2d none;
+      if (P->m_f.endJoin != kJoinNone && P->m_f.endId == myId) {
+        points.push_back(StreetClampEntry(P->m_f.rightEndPoints, k, none));
+        points.push_back(StreetClampEntry(P->m_f.leftEndPoints, k, none));
+      }
+      if (P->m_f.startJoin != kJoinNone && P->m_f.startId == myId) {
+        points.push_back(StreetClampEntry(P->m_f.rightStartPoints, k, none));
+        points.push_back(StreetClampEntry(P->m_f.leftStartPoints, k, none));
+      }
+      for (const ZcGePoint2d& q : points) {
+        if (arcIsPoint(arc) || !arc.isOn(q, tolOf(1e-6))) continue;
+        if (q.distanceTo(arc.startPoint()) <= tol() || q.distanceTo(arc.endPoint()) <= tol()) continue;
+        ZcGePoint2d s0, s1, s2;
+        arcSamples(arc, s0, s1, s2);
+        const double tq = arc.paramOf(q);
+        const ZcGePoint2d mid = arc.pointAt(keepEnd ? 0.5 * (tq + arc.endAng()) : 0.5 * (arc.startAng() + tq));
+        if (keepEnd) arc.set(q, mid, s2);
+        else arc.set(s0, mid, q);
+      }
+    }
+    if (opened != nullptr) opened->close();
+  }
+  return 1;
+}
+
+namespace {
+
+// The visible stretches of a polyline: the openings, each as an interval of
+// distance along it, are left out (an interval that another contains is cut
+// once).
+void StreetDrawWithOpenings(const KxDbStreet* street, ZcDbPolyline* poly, const std::vector<KxStreetOpening>& openings,
+                            ZcGiWorldDraw* draw, int weight) {
+  double total = 0.0;
+  ZcGePoint3d endPoint;
+  poly->getEndPoint(endPoint);
+  poly->getDistAtPoint(endPoint, total);
+  std::vector<std::pair<double, double>> cuts;
+  for (const KxStreetOpening& o : openings) {
+    double d1 = 0.0, d2 = total;
+    ZcGePoint3d c;
+    if (o.firstSet) {
+      poly->getClosestPointTo(ZcGePoint3d(o.x1, o.y1, 0.0), c, false);
+      poly->getDistAtPoint(c, d1);
+    }
+    if (o.secondSet) {
+      poly->getClosestPointTo(ZcGePoint3d(o.x2, o.y2, 0.0), c, false);
+      poly->getDistAtPoint(c, d2);
+    }
+    if (d2 < d1) std::swap(d1, d2);
+    cuts.emplace_back(d1, d2);
+  }
+  std::sort(cuts.begin(), cuts.end());
+  std::vector<std::pair<double, double>> visible;
+  double at = 0.0;
+  for (const auto& c : cuts) {
+    if (c.first > at) visible.emplace_back(at, c.first);
+    at = std::max(at, c.second);
+  }
+  if (at < total) visible.emplace_back(at, total);
+  for (const auto& v : visible) {
+    if (v.second - v.first <= 1e-9) continue;
+    double p1 = 0.0, p2 = 0.0;
+    poly->getParamAtDist(v.first, p1);
+    poly->getParamAtDist(v.second, p2);
+    ZcGeDoubleArray params;
+    if (p1 > 1e-12) params.append(p1);
+    params.append(p2);
+    ZcDbVoidPtrArray pieces;
+    if (poly->getSplitCurves(params, pieces) != Zcad::eOk) continue;
+    const int want = p1 > 1e-12 ? 1 : 0;
+    for (int i = 0; i < pieces.length(); ++i) {
+      auto* piece = static_cast<ZcDbPolyline*>(pieces[i]);
+      if (i == want) street->localDrawPline(piece, draw, weight, ZcDbObjectId(), 1.0);
+      delete piece;
+    }
+  }
+}
+
+}  // namespace
+
+int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, int& drawArc, ZcGePoint3d& F,
+                                       ZcGePoint3d& T, ZcGiWorldDraw* draw) const {
+  drawStraight = 1;
+  drawArc = 1;
+  if (m_f.startExtended && O == 1) return 1;
+  if (m_f.adjoiningStreets.length() == 0) return 0;
+  const ZcDbObjectId myId = m_f.intersectionStreetId.isNull() ? objectId() : m_f.intersectionStreetId;
+  const CString name = getNameOffset(a);
+  const int count = static_cast<int>(m_f.vertices.size());
+  std::vector<KxStreetOpening> openings;
+  bool continuation = false;
+  const ZcGePoint2d none;
+  for (int pass = 0; pass < 2; ++pass) {
+    const bool ends = pass == 0;
+    for (int i = 0; i < m_f.adjoiningStreets.length(); ++i) {
+      const ZcDbObjectId id = m_f.adjoiningStreets[i];
+      const bool isSelf = id == myId || id == objectId();
+      if (isSelf && ends && !(m_f.endJoin == kJoinSelf || m_f.endExtended)) continue;
+      if (isSelf && !ends && m_f.startJoin != kJoinSelf) continue;
+      const KxDbStreet* P = this;
+      KxDbStreet* opened = nullptr;
+      if (!isSelf) {
+        // A stale entry is skipped here; the junction search prunes it.
+        if (zcdbOpenObject(opened, id, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) continue;
+        P = opened;
+      }
+      const ZcDbObjectId pId = ends ? P->m_f.endId : P->m_f.startId;
+      const int pDir = ends ? P->m_f.endDirection : P->m_f.startDirection;
+      const bool matches = P->getWidthNum() >= a && (P->hasNameCoupling(name) || a >= getWidthNum() - 1);
+      if (pId == myId && (pDir == 0 || pDir == s) && matches) {
+        const int k = P->getIndexNeedOffsetByName(name);
+        const auto& pl = ends ? P->m_f.leftEndPoints : P->m_f.leftStartPoints;
+        const auto& pr = ends ? P->m_f.rightEndPoints : P->m_f.rightStartPoints;
+        const ZcGePoint2d pEnd = plan(ends ? P->getEndPoint() : P->getStartPoint());
+        const ZcGePoint2d myStart = plan(getStartPoint()), myEnd = plan(getEndPoint());
+        if (!isSelf && O == 1 && myStart.distanceTo(pEnd) <= tol() && !m_f.startExtended &&
+            id == m_f.startContinuationId) {
+          const ZcGePoint2d q = StreetClampEntry(s == -1 ? pr : pl, k, none);
+          F = lift(q);
+          continuation = true;
+        } else if (!isSelf && count == O + 1 && myEnd.distanceTo(pEnd) <= tol() && id == m_f.endContinuationId &&
+                   !m_f.endExtended) {
+          const ZcGePoint2d q = StreetClampEntry(s == -1 ? pl : pr, k, none);
+          T = lift(q);
+          continuation = true;
+        } else {
+          const auto& vl = ends ? P->m_f.leftEndVertices : P->m_f.leftStartVertices;
+          const auto& vr = ends ? P->m_f.rightEndVertices : P->m_f.rightStartVertices;
+          const int NLv = StreetClampEntry(vl, k, -1), NRv = StreetClampEntry(vr, k, -1);
+          bool encloses;
+          if (ends) encloses = s == -1 ? (NLv <= O && O <= NRv) : (NRv <= O && O <= NLv);
+          else encloses = s == -1 ? (NRv <= O && O <= NLv) : (NLv <= O && O <= NRv);
+          const ZcGePoint2d L = StreetClampEntry(pl, k, none), R = StreetClampEntry(pr, k, none);
+          int NL = 0, NR = 0;
+          if (encloses && distanceTo(pEnd) < tol() &&
+              distanceToOffset(L, s, a, NL) + distanceToOffset(R, s, a, NR) <= tol()) {
+            KxStreetOpening o;
+            if (s == -1) {
+              if (NL < O && O < NR) {
+                drawStraight = 0;
+                drawArc = 0;
+                if (opened != nullptr) opened->close();
+                return 1;
+              }
+              if (NL == O) {
+                o.x1 = L.x, o.y1 = L.y, o.firstSet = 1;
+                if (O < NR) drawArc = 0;
+              }
+              if (NR == O) {
+                o.x2 = R.x, o.y2 = R.y, o.secondSet = 1;
+                if (NL < O) drawStraight = 0;
+              }
+            } else {
+              if (NR < O && O < NL) {
+                drawStraight = 0;
+                drawArc = 0;
+                if (opened != nullptr) opened->close();
+                return 1;
+              }
+              if (NL == O) {
+                o.x2 = L.x, o.y2 = L.y, o.secondSet = 1;
+                if (NR < O) drawStraight = 0;
+              }
+              if (NR == O) {
+                o.x1 = R.x, o.y1 = R.y, o.firstSet = 1;
+                if (O < NL) drawArc = 0;
+              }
+            }
+            if (o.firstSet || o.secondSet) openings.push_back(o);
+          }
+        }
+      }
+      if (opened != nullptr) opened->close();
+    }
+  }
+  if (!openings.empty()) {
+    ZcGePoint3d running = F;
+    ZcGeLineSeg2d straight;
+    ZcGeCircArc2d arc;
+    int vi = O, sd = s;
+    if (calcPiece(vi, running, a, sd, nullptr, &straight, &arc, 0) != 1) return 0;
+    ZcDbPolyline poly;
+    poly.addVertexAt(0, plan(F), 0.0, -1.0, -1.0);
+    if (arc.radius() > 1e-10 && drawArc) {
+      ZcGePoint2d s0, s1, s2;
+      arcSamples(arc, s0, s1, s2);
+      poly.addVertexAt(1, plan(T), StreetBulge(s0, s1, s2), -1.0, -1.0);
+      poly.addVertexAt(2, s2, 0.0, -1.0, -1.0);
+    } else {
+      poly.addVertexAt(1, plan(T), 0.0, -1.0, -1.0);
+    }
+    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(O)];
+    StreetDrawWithOpenings(this, &poly, openings, draw, v.getThickness(a));
+    drawArc = 0;
+    return 1;
+  }
+  if (continuation) {
+    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(O)];
+    localDrawLine(F, T, draw, v.getThickness(a), ZcDbObjectId(), 1.0);
+    return 1;
+  }
+  return 0;
+}

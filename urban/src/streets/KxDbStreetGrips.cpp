@@ -1,0 +1,279 @@
+// The street's grips: fillet grips that change a corner's radius, vertex
+// and segment grips that move the axis, and offset-width grips; a drag that
+// leaves an offset line impossible to build is taken back whole.
+#include "KxCvStreetGeom.h"
+#include "KxDbStreet.h"
+#include "KxRsStreetDocData.h"
+
+#include <db/entities/GripData.h>
+#include <ed/CommandLine.h>
+#include <numerics/KxGeFillet.h>
+#include <primitives/KxObGrips.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace kxcvgeom;
+
+namespace {
+
+template <int Glyph>
+bool StreetGripDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                    ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
+  return kxobGripWorldDraw(Glyph, grip->gripPoint(), draw, entityId, static_cast<int>(type), image, size,
+                           ZcGeVector2d::kXAxis);
+}
+
+GripWorldDrawPtr StreetGlyphFunc(int glyph) {
+  switch (glyph) {
+    case 0: return &StreetGripDraw<0>;
+    case 1: return &StreetGripDraw<1>;
+    case 2: return &StreetGripDraw<2>;
+    default: return &StreetGripDraw<3>;
+  }
+}
+
+// The inside of the turn at a vertex: -1 when the previous leg, turned
+// counter-clockwise by the corner's angle, lies along the next leg.
+int StreetGripInside(const ZcGeVector2d& u, const ZcGeVector2d& w) {
+  const double ang = angleBetween(u, w);
+  const ZcGeVector2d turned(u.x * std::cos(ang) - u.y * std::sin(ang), u.x * std::sin(ang) + u.y * std::cos(ang));
+  return std::fabs(cross(turned, w)) <= tol() * (turned.length() + w.length()) ? -1 : 1;
+}
+
+// One change of a drag, kept to take it back.
+struct StreetGripUndo {
+  int vertex = 0;
+  int kind = 0;
+  ZcGePoint3d point, prevPoint;
+  double radius = 0.0;
+  int offset = 0;
+  double width = 0.0;
+};
+
+}  // namespace
+
+ZcDbGripData* KxDbStreet::grip_create(const ZcGePoint3d& point, KxGpData* record, int glyph) const {
+  assertReadEnabled();
+  auto* grip = new ZcDbGripData();
+  grip->setGripPoint(point);
+  grip->setAppData(record);
+  grip->setWorldDraw(StreetGlyphFunc(glyph));
+  m_gripData.emplace_back(record);
+  return grip;
+}
+
+Zcad::ErrorStatus KxDbStreet::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&,
+                                            int) const {
+  assertReadEnabled();
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count == 0) return Zcad::eOk;
+  const int n = getWidthNum();
+  const int first = m_f.startExtended ? 1 : 0;
+  auto vpt = [&](int i) { return plan(m_f.vertices[static_cast<std::size_t>(i)]->getVertex()); };
+  auto make = [&](const ZcGePoint2d& at, int kind, int vi, int offset, int glyph) {
+    auto* r = new KxGpData();
+    r->point = lift(at);
+    r->kind = kind;
+    r->vertexIndex = vi;
+    r->offsetIndex = offset;
+    grips.append(grip_create(r->point, r, glyph));
+  };
+  ZcGePoint2d last = vpt(0);
+  for (int i = first; i < numVerts(); ++i) {
+    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    ZcGePoint2d junction = vpt(i);
+    if (i == 0 && !m_f.startContinuationId.isNull()) junction = plan(m_f.startContinuationPoint);
+    if (i == numVerts() - 1 && !m_f.endContinuationId.isNull()) junction = plan(m_f.endContinuationPoint);
+    const ZcGePoint2d prev = last;
+    ZcGePoint2d A;
+    bool filletBase = false;
+    ZcGePoint2d base, s1;
+    if (i > 0 && i < count - 1 && v.getJoinType() == KxRsStreetVertex::kJoinRound) {
+      const ZcGeVector2d u = vpt(i - 1) - vpt(i), w = vpt(i + 1) - vpt(i);
+      const int side = StreetGripInside(u, w);
+      const double R = v.getRadius() + v.getWidth(n - 1, side);
+      ZcGeCircArc2d arc;
+      if (angleBetween(u, w) < 1e-7) pointArc(arc, vpt(i));
+      else if (KxGeFillet::math_fillet_TT_arc_radius(vpt(i - 1), vpt(i), vpt(i + 1), R, arc) != 1)
+        return Zcad::eOk;
+      if (arc.radius() > 0.0) {
+        ZcGePoint2d s0, s2;
+        arcSamples(arc, s0, s1, s2);
+        make(s0, 1, i, 0, 1);
+        make(s2, 2, i, 0, 1);
+        make(s1, 0, i, 0, 1);
+        A = s0;
+        last = s2;
+        base = s0;
+        filletBase = true;
+      } else {
+        A = last = vpt(i);
+      }
+    } else {
+      A = last = junction;
+    }
+    make(junction, 3, i, 0, 3);
+    if (i > first) make(ZcGePoint2d(0.5 * (prev.x + A.x), 0.5 * (prev.y + A.y)), 4, i, 0, 0);
+    ZcGeVector2d nrm(0, 0);
+    ZcGePoint2d b = vpt(i);
+    if (first < i && i < count - 1) {
+      nrm = leftNormal(vpt(i) - vpt(i - 1));
+      if (filletBase) b = base;
+    } else if (i == first && i < count - 1) {
+      nrm = leftNormal(vpt(i + 1) - vpt(i));
+      if (filletBase) b = s1;
+    } else if (i > first && i == count - 1) {
+      nrm = leftNormal(vpt(i) - vpt(i - 1));
+    }
+    if (nrm.length() > 0.0) nrm = nrm / nrm.length();
+    for (int j = 1; j < v.WidthNum(); ++j) {
+      make(b - nrm * v.getWidth(j, -1), 5, i, -j, 2);
+      make(b + nrm * v.getWidth(j, 1), 5, i, j, 2);
+    }
+  }
+  return Zcad::eOk;
+}
+
+void KxDbStreet::gripStatus(ZcDb::GripStat status) {
+  if (status == ZcDb::kGripsToBeDeleted) m_gripData.clear();
+}
+
+Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset, int) {
+  assertWriteEnabled();
+  if (CreationIsInProcess() != 0) {
+    zcutPrintf(L"\nЗавершите построение предыдущего проезда\n");
+    return Zcad::eOk;
+  }
+  if (records.length() == 0 || offset.length() <= tol()) return Zcad::eOk;
+  const ZcDbObjectId oldStartCont = m_f.startContinuationId, oldEndCont = m_f.endContinuationId;
+  m_f.startContinuationId = ZcDbObjectId();
+  m_f.endContinuationId = ZcDbObjectId();
+  const int count = static_cast<int>(m_f.vertices.size());
+  auto vertex = [&](int i) -> KxRsStreetVertex& { return *m_f.vertices[static_cast<std::size_t>(i)]; };
+  auto vpt = [&](int i) { return plan(vertex(i).getVertex()); };
+  const ZcGeVector2d move(offset.x, offset.y);
+  std::vector<StreetGripUndo> undo;
+  for (int r = 0; r < records.length(); ++r) {
+    const KxGpData* rec = static_cast<const KxGpData*>(records[r]);
+    if (rec == nullptr || rec->vertexIndex < 0 || rec->vertexIndex >= count) continue;
+    const int vi = rec->vertexIndex;
+    StreetGripUndo u;
+    u.vertex = vi;
+    u.kind = rec->kind;
+    u.point = vertex(vi).getVertex();
+    u.prevPoint = vertex(vi > 0 ? vi - 1 : 0).getVertex();
+    u.radius = vertex(vi).getRadius();
+    const int n = getWidthNum();
+    switch (rec->kind) {
+      case 0:
+      case 1:
+      case 2: {
+        if (vi < 1 || vi > count - 2) break;
+        const ZcGePoint2d P1 = vpt(vi - 1), PI = vpt(vi), P2 = vpt(vi + 1);
+        // The grip stands on the axis rounding: the dragged point gives the
+        // axis radius, from which the width inside the turn is taken off.
+        const int side = StreetGripInside(P1 - PI, P2 - PI);
+        const double inside = vertex(vi).getWidth(n - 1, side);
+        ZcGeCircArc2d arc;
+        if (angleBetween(P1 - PI, P2 - PI) < 1e-7) pointArc(arc, PI);
+        else if (KxGeFillet::math_fillet_TT_arc_radius(P1, PI, P2, u.radius + inside, arc) != 1) break;
+        ZcGePoint2d s0, s1, s2;
+        arcSamples(arc, s0, s1, s2);
+        const ZcGePoint2d Q = (rec->kind == 2 ? s2 : rec->kind == 1 ? s0 : s1) + move;
+        ZcGeCircArc2d fillet;
+        int ok = 0;
+        if (rec->kind == 2) ok = KxGeFillet::math_fillet_TT_arc_point_end(P1, PI, P2, Q, fillet);
+        else if (rec->kind == 1) ok = KxGeFillet::math_fillet_TT_arc_point_start(P1, PI, P2, Q, fillet);
+        else ok = KxGeFillet::math_fillet_TT_arc_point_on(P1, PI, P2, Q, fillet);
+        if (ok == 1) vertex(vi).setRadius(std::max(0.0, fillet.radius() - inside));
+        break;
+      }
+      case 3: {
+        const ZcGePoint2d Q = vpt(vi) + move;
+        if ((vi > 0 && Q.distanceTo(vpt(vi - 1)) <= tol()) || (vi < count - 1 && Q.distanceTo(vpt(vi + 1)) <= tol()))
+          break;
+        vertex(vi).setVertex(lift(Q));
+        break;
+      }
+      case 4: {
+        if (vi < 1) break;
+        const ZcGeVector2d d = vpt(vi) - vpt(vi - 1);
+        if (d.length() <= 0.0) break;
+        const ZcGeVector2d along = d * (dot(move, d) / dot(d, d));
+        const ZcGeVector2d m = move - along;
+        const ZcGePoint2d A = vpt(vi - 1) + m, B = vpt(vi) + m;
+        ZcGePoint2d newPrev = A, newCur = B;
+        if (vi > 1) lineCross(A, d, vpt(vi - 2), vpt(vi - 1) - vpt(vi - 2), newPrev);
+        if (vi < count - 1) lineCross(A, d, vpt(vi + 1), vpt(vi) - vpt(vi + 1), newCur);
+        vertex(vi - 1).setVertex(lift(newPrev));
+        vertex(vi).setVertex(lift(newCur));
+        break;
+      }
+      case 5: {
+        const int j = rec->offsetIndex < 0 ? -rec->offsetIndex : rec->offsetIndex;
+        const int side = rec->offsetIndex >= 0 ? 1 : -1;
+        if (j < 1 || j >= vertex(vi).WidthNum()) break;
+        const ZcGePoint2d Q = plan(rec->point) + move;
+        double d = 0.0;
+        if (vi == 0) d = distanceTo(Q);
+        else d = distToLine(vpt(vi - 1), vpt(vi) - vpt(vi - 1), Q);
+        u.offset = rec->offsetIndex;
+        u.width = vertex(vi).getWidthRelative(j, side);
+        vertex(vi).setWidthSingleAt(j, -side, std::max(0.0, d - vertex(vi).getWidth(j - 1, side)));
+        break;
+      }
+      default:
+        break;
+    }
+    undo.push_back(u);
+  }
+  const std::uint8_t oldStart = m_f.startJoin, oldEnd = m_f.endJoin;
+  m_f.startJoin = kJoinNone;
+  m_f.endJoin = kJoinNone;
+  bool ok = true;
+  const int n = getWidthNum();
+  for (int j = 1; j < n && ok; ++j) {
+    for (int side : {1, -1}) {
+      ZcGePoint3d running;
+      for (int k = 0; k < count && ok; ++k) ok = calcStreet(k, running, j, side, nullptr) == 1;
+    }
+  }
+  if (!ok) {
+    // Every change taken back, latest first, and the junction state too.
+    for (auto it = undo.rbegin(); it != undo.rend(); ++it) {
+      KxRsStreetVertex& v = vertex(it->vertex);
+      switch (it->kind) {
+        case 0:
+        case 1:
+        case 2: v.setRadius(it->radius); break;
+        case 3:
+        case 4:
+          v.setVertex(it->point);
+          if (it->vertex > 0) vertex(it->vertex - 1).setVertex(it->prevPoint);
+          break;
+        case 5: {
+          const int j = it->offset < 0 ? -it->offset : it->offset;
+          if (j > 0) v.setWidthSingleAt(j, it->offset >= 0 ? -1 : 1, it->width);
+          break;
+        }
+        default: break;
+      }
+    }
+    m_f.startJoin = oldStart;
+    m_f.endJoin = oldEnd;
+    m_f.startContinuationId = oldStartCont;
+    m_f.endContinuationId = oldEndCont;
+    return Zcad::eOk;
+  }
+  if (objectId().isNull()) return Zcad::eOk;
+  m_f.startJoin = oldStart;
+  m_f.endJoin = oldEnd;
+  redrawAdjoiningStreets();
+  m_f.adjoiningStreets.removeAll();
+  searchJunctionsAgain();
+  if (m_f.startJoin == kJoinStreet) addStreetIdsToUpdate(m_f.startId);
+  if (m_f.endJoin == kJoinStreet) addStreetIdsToUpdate(m_f.endId);
+  return Zcad::eOk;
+}

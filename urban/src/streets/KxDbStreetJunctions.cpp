@@ -1,0 +1,542 @@
+// The junction search at a street's ends, the vertex editing that runs it
+// again, and the transformation of a street.
+#include "KxCvStreetGeom.h"
+#include "KxDbStreet.h"
+#include "KxRsStreetDocData.h"
+
+#include <db/entities/Polyline.h>
+#include <ed/CommandLine.h>
+#include <ge/Matrix3d.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace kxcvgeom;
+
+namespace {
+
+int JunctionAbs(int i) { return i < 0 ? -i : i; }
+
+template <class T>
+void JunctionSet(ZcArray<T>& list, int i, const T& value, const T& fill) {
+  while (list.length() <= i) list.append(fill);
+  list[i] = value;
+}
+
+// Makes a borrowed vertex carry as many offset lines as the street.
+void JunctionFitWidths(KxRsStreetVertex& v, int n) {
+  while (v.WidthNum() > 0 && v.WidthNum() < n) {
+    const int last = v.WidthNum() - 1;
+    v.appendWidth(v.getWidthRelative(last, 1), v.getWidthRelative(last, -1));
+  }
+  while (v.WidthNum() > n && v.WidthNum() > 1) v.removeWidthAt(v.WidthNum() - 1);
+}
+
+}  // namespace
+
+// A recomputation pass over vertex indexes [from, to]: every offset line on
+// both sides must be computable. The running points end at the last piece.
+static int StreetRecompute(const KxDbStreet* street, int from, int to, ZcArray<ZcGePoint3d>* lefts,
+                           ZcArray<ZcGePoint3d>* rights) {
+  const int n = street->getWidthNum();
+  ZcArray<ZcGePoint3d> l, r;
+  for (int j = 1; j < n; ++j) {
+    l.append(ZcGePoint3d());
+    r.append(ZcGePoint3d());
+  }
+  for (int i = from; i <= to; ++i) {
+    for (int j = 1; j < n; ++j) {
+      if (street->calcStreet(i, l[j - 1], j, 1, nullptr) != 1) return 0;
+      if (street->calcStreet(i, r[j - 1], j, -1, nullptr) != 1) return 0;
+    }
+  }
+  if (lefts != nullptr) *lefts = l;
+  if (rights != nullptr) *rights = r;
+  return 1;
+}
+
+int KxDbStreet::appendVertex(KxRsStreetVertex* vertex) {
+  assertWriteEnabled();
+  if (vertex == nullptr) return 0;
+  const bool first = m_f.vertices.empty();
+  vertex->setOwnerDbObject(this);
+  if (first) {
+    // The per-offset junction records follow the offset lines of the first vertex.
+    const int n = vertex->WidthNum();
+    for (ZcArray<ZcGePoint2d>* points :
+         {&m_f.leftEndPoints, &m_f.rightEndPoints, &m_f.leftStartPoints, &m_f.rightStartPoints}) {
+      points->setLogicalLength(0);
+      for (int k = 0; k < n; ++k) points->append(ZcGePoint2d());
+    }
+    for (ZcArray<int>* indexes :
+         {&m_f.leftEndVertices, &m_f.rightEndVertices, &m_f.leftStartVertices, &m_f.rightStartVertices}) {
+      indexes->setLogicalLength(0);
+      for (int k = 0; k < n; ++k) indexes->append(0);
+    }
+  }
+  m_f.endJoin = kJoinNone;
+  m_f.vertices.emplace_back(vertex);
+  if (m_f.vertices.size() < 2) return 1;
+  ZcArray<ZcGePoint3d> l, r;
+  if (StreetRecompute(this, 0, numVerts() - 1, &l, &r) != 1) {
+    m_f.vertices.back().release();
+    m_f.vertices.pop_back();
+    return 0;
+  }
+  for (int j = 1; j < getWidthNum() && j - 1 < l.length(); ++j) {
+    JunctionSet(m_f.leftEndPoints, j, plan(l[j - 1]), ZcGePoint2d());
+    JunctionSet(m_f.rightEndPoints, j, plan(r[j - 1]), ZcGePoint2d());
+  }
+  return 1;
+}
+
+int KxDbStreet::addVertexStart(KxRsStreetVertex* vertex) {
+  assertWriteEnabled();
+  if (vertex == nullptr) return 0;
+  if (m_f.vertices.empty()) return appendVertex(vertex);
+  vertex->setOwnerDbObject(this);
+  m_f.startJoin = kJoinNone;
+  m_f.vertices.emplace(m_f.vertices.begin(), vertex);
+  const int last = std::min(2, static_cast<int>(m_f.vertices.size()) - 1);
+  if (StreetRecompute(this, 0, last, nullptr, nullptr) != 1) {
+    m_f.vertices.front().release();
+    m_f.vertices.erase(m_f.vertices.begin());
+    return 0;
+  }
+  return 1;
+}
+
+int KxDbStreet::addVertexAt(int index, KxRsStreetVertex* vertex) {
+  assertWriteEnabled();
+  if (vertex == nullptr) return 0;
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (index < 0 || index > count) return 0;
+  vertex->setOwnerDbObject(this);
+  m_f.startJoin = kJoinNone;
+  m_f.endJoin = kJoinNone;
+  m_f.vertices.emplace(m_f.vertices.begin() + index, vertex);
+  if (m_f.vertices.size() >= 2 && StreetRecompute(this, 0, count, nullptr, nullptr) != 1) {
+    m_f.vertices[static_cast<std::size_t>(index)].release();
+    m_f.vertices.erase(m_f.vertices.begin() + index);
+    return 0;
+  }
+  return 1;
+}
+
+int KxDbStreet::removeVertexAt(int index) {
+  assertWriteEnabled();
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count < 2 || index < 0 || index >= count) return 0;
+  m_f.startJoin = kJoinNone;
+  m_f.endJoin = kJoinNone;
+  m_f.vertices.erase(m_f.vertices.begin() + index);
+  if (m_f.vertices.size() < 2) return 1;
+  ZcArray<ZcGePoint3d> l, r;
+  if (StreetRecompute(this, 0, static_cast<int>(m_f.vertices.size()) - 1, &l, &r) != 1) return 0;
+  for (int j = 1; j < getWidthNum() && j - 1 < l.length(); ++j) {
+    JunctionSet(m_f.leftEndPoints, j, plan(l[j - 1]), ZcGePoint2d());
+    JunctionSet(m_f.rightEndPoints, j, plan(r[j - 1]), ZcGePoint2d());
+  }
+  return 1;
+}
+
+void KxDbStreet::searchJunctionsAgain() {
+  const ZcDbObjectId id = objectId();
+  const int n = getWidthNum();
+  for (int j = 1; j < n; ++j) {
+    findIntersectionStart(id, j);
+    findIntersectionEnd(id, j);
+  }
+}
+
+void KxDbStreet::removeLastVertex() {
+  assertWriteEnabled();
+  if (m_f.vertices.empty()) return;
+  m_f.vertices.pop_back();
+  if (!objectId().isNull()) searchJunctionsAgain();
+}
+
+void KxDbStreet::removeFirstVertex() {
+  assertWriteEnabled();
+  if (m_f.vertices.empty()) return;
+  m_f.vertices.erase(m_f.vertices.begin());
+  if (!objectId().isNull()) searchJunctionsAgain();
+}
+
+Zcad::ErrorStatus KxDbStreet::transformBy(const ZcGeMatrix3d& matrix) {
+  assertWriteEnabled();
+  for (auto& v : m_f.vertices) {
+    ZcGePoint3d p = v->getVertex();
+    p.z = 0.0;
+    p.transformBy(matrix);
+    p.z = 0.0;
+    v->setVertex(p);
+  }
+  m_f.startJoin = kJoinNone;
+  m_f.endJoin = kJoinNone;
+  if (objectId().isNull()) return Zcad::eOk;
+  redrawAdjoiningStreets();
+  m_f.adjoiningStreets.removeAll();
+  searchJunctionsAgain();
+  if (m_f.startJoin == kJoinStreet) addStreetIdsToUpdate(m_f.startId);
+  if (m_f.endJoin == kJoinStreet) addStreetIdsToUpdate(m_f.endId);
+  return Zcad::eOk;
+}
+
+void KxDbStreet::redrawAdjoiningStreets() const {
+  assertReadEnabled();
+  if (m_f.startJoin == kJoinStreet) addStreetIdsToUpdate(m_f.startId);
+  if (m_f.endJoin == kJoinStreet) addStreetIdsToUpdate(m_f.endId);
+  const ZcDbObjectId me = objectId();
+  for (int i = 0; i < m_f.adjoiningStreets.length(); ++i) {
+    KxDbStreet* s = nullptr;
+    if (zcdbOpenObject(s, m_f.adjoiningStreets[i], ZcDb::kForRead) != Zcad::eOk || s == nullptr) continue;
+    const bool joins = (s->m_f.startJoin == kJoinStreet && s->m_f.startId == me) ||
+                       (s->m_f.endJoin == kJoinStreet && s->m_f.endId == me);
+    s->close();
+    if (joins) addStreetIdsToUpdate(m_f.adjoiningStreets[i]);
+  }
+  NeedStreetsToUpdate(1);
+}
+
+// Runs offset line index on both sides over every vertex; the end points
+// and, from the last calls, the partner's pieces and side.
+static int StreetRunOffset(const KxDbStreet* street, int index, int freeStart, ZcGePoint2d& left, ZcGePoint2d& right,
+                           int& pieceL, int& pieceR, int& sideR) {
+  const int count = street->vertexCount();
+  ZcGePoint3d l, r;
+  for (int i = 0; i < count; ++i) {
+    int vi = i, sd = 1;
+    if (i == 0 && freeStart) {
+      if (street->calcStreetFreeStart(l, index, 1) != 1) return 0;
+    } else if (street->localCalcStreet(vi, l, index, sd, nullptr) != 1) {
+      return 0;
+    }
+    pieceL = vi;
+    int vr = i, sr = -1;
+    if (i == 0 && freeStart) {
+      if (street->calcStreetFreeStart(r, index, -1) != 1) return 0;
+    } else if (street->localCalcStreet(vr, r, index, sr, nullptr) != 1) {
+      return 0;
+    }
+    pieceR = vr;
+    sideR = sr;
+  }
+  left = plan(l);
+  right = plan(r);
+  return 1;
+}
+
+int KxDbStreet::calcStreetFreeStart(ZcGePoint3d& point, int offsetIndex, int side) const {
+  int vi = 0;
+  return calcPiece(vi, point, offsetIndex, side, nullptr, nullptr, nullptr, kCalcNoStartJoin);
+}
+
+void KxDbStreet::reportMissingCouplings(const KxDbStreet* partner) const {
+  for (int l = 0; l < m_f.offsetCouplingNames.length(); ++l) {
+    const CString name = m_f.offsetCouplingNames[l];
+    if (!partner->hasName(name))
+      zcutPrintf(L"\nСмещения \"%s\" на примыкающем проезде нет", static_cast<const wchar_t*>(name));
+  }
+}
+
+void KxDbStreet::undoEndExtension() {
+  if (!m_f.endExtended) return;
+  m_f.vertices.pop_back();
+  m_f.endExtended = false;
+}
+
+int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
+  assertWriteEnabled();
+  if (m_f.vertices.size() < 2) return 0;
+  m_f.intersectionStreetId = id;
+  const std::uint8_t oldJoin = m_f.endJoin;
+  m_f.endJoin = kJoinNone;
+  if (index == 1 && m_f.endExtended) {
+    const ZcGePoint2d myEnd = plan(getEndPoint());
+    undoEndExtension();
+    KxDbStreet* partner = nullptr;
+    if (!m_f.endId.isNull() && !(m_f.endId == id) &&
+        zcdbOpenObject(partner, m_f.endId, ZcDb::kForWrite) == Zcad::eOk && partner != nullptr) {
+      if (plan(partner->getEndPoint()).distanceTo(myEnd) <= tol()) partner->m_f.endContinuationId = ZcDbObjectId();
+      else partner->m_f.startContinuationId = ZcDbObjectId();
+      partner->close();
+    }
+    m_f.endId = ZcDbObjectId();
+  }
+  const ZcGePoint2d J = plan(getEndPoint());
+  ZcGePoint2d left, right;
+  int pl = 0, pr = 0, sr = 0;
+  if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1) {
+    m_f.endJoin = kJoinNone;
+    return 0;
+  }
+  JunctionSet(m_f.leftEndPoints, JunctionAbs(index), left, ZcGePoint2d());
+  JunctionSet(m_f.rightEndPoints, JunctionAbs(index), right, ZcGePoint2d());
+  const bool mayJoin = !(oldJoin == kJoinNone && JunctionAbs(index) > 1);
+  KxRsStreetDocData* registry = kxcvStreetDocData();
+  if (registry == nullptr) return 1;
+  const ZcDbObjectIdArray ids = registry->allStreetIds;
+  for (int c = 0; c < ids.length(); ++c) {
+    const ZcDbObjectId rid = ids[c];
+    const int count = static_cast<int>(m_f.vertices.size());
+    if (rid == id) {
+      // This street's own axis.
+      int seg = 0;
+      const double d = distanceTo(J, seg);
+      if (d < 0.0 || d >= tol() || seg >= count - (m_f.startExtended ? 1 : 0) - 1) continue;
+      if (mayJoin) m_f.endJoin = kJoinSelf;
+      if (!((!m_f.endExtended && index < 2) || m_f.endId == id)) {
+        m_f.endJoin = kJoinNone;
+        continue;
+      }
+      m_f.endId = id;
+      if (!m_f.endExtended && plan(getEndPoint()).distanceTo(plan(getStartPoint())) <= tol()) {
+        if (m_f.startJoin != kJoinNone) {
+          m_f.endJoin = kJoinNone;
+          continue;
+        }
+        std::unique_ptr<KxRsStreetVertex> copy(m_f.vertices[1]->clone());
+        m_f.endExtended = true;
+        m_f.startContinuationId = id;
+        copy->setOwnerDbObject(this);
+        m_f.vertices.emplace_back(copy.release());
+        ZcDbPolyline* axis = nullptr;
+        if (CreateAxesPoly(axis) == 1) {
+          ZcGePoint3d e;
+          axis->getEndPoint(e);
+          m_f.startContinuationPoint = e;
+        }
+        delete axis;
+      }
+      if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
+          (sr == -1 && pr < pl)) {
+        m_f.endJoin = kJoinNone;
+        continue;
+      }
+      JunctionSet(m_f.leftEndPoints, JunctionAbs(index), left, ZcGePoint2d());
+      JunctionSet(m_f.rightEndPoints, JunctionAbs(index), right, ZcGePoint2d());
+      JunctionSet(m_f.leftEndVertices, JunctionAbs(index), pl, 0);
+      JunctionSet(m_f.rightEndVertices, JunctionAbs(index), pr, 0);
+      m_f.endDirection = sr;
+      if (findSoftPtrIdStreets(id) < 0) m_f.adjoiningStreets.append(id);
+      for (int m = 0; m < m_f.offsetCouplingNames.length(); ++m) {
+        const CString name = m_f.offsetCouplingNames[m];
+        const int at = getIndexOffsetByName(name);
+        if (hasName(name) && at != m)
+          zcutPrintf(L"\nСопряжение различных смещений одного проеда. Проверьте правильность задания имен смещений!");
+        else if (!hasName(name))
+          zcutPrintf(L"\nСмещения \"%s\" на примыкающем проезде нет", static_cast<const wchar_t*>(name));
+      }
+      return 1;
+    }
+    KxDbStreet* cand = nullptr;
+    if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) continue;
+    const double d = cand->distanceTo(J);
+    const bool taken = (d >= 0.0 && d < tol()) || (m_f.endExtended && JunctionAbs(index) > 1 && rid == m_f.endId);
+    if (!taken) {
+      cand->close();
+      continue;
+    }
+    if (mayJoin) m_f.endJoin = kJoinStreet;
+    if (!((!m_f.endExtended && index < 2) || rid == m_f.endId)) {
+      m_f.endJoin = kJoinNone;
+      cand->close();
+      continue;
+    }
+    m_f.endId = rid;
+    const bool startMeets = plan(cand->getStartPoint()).distanceTo(J) <= tol();
+    const bool endMeets = !startMeets && plan(cand->getEndPoint()).distanceTo(J) <= tol();
+    if (index == 1 && !m_f.endExtended && (startMeets || endMeets)) {
+      // End to end: borrow the partner's next vertex.
+      const bool theirExtended = startMeets ? cand->m_f.startExtended : cand->m_f.endExtended;
+      bool marked = false;
+      bool appended = false;
+      if (!theirExtended && (startMeets ? cand->m_f.startJoin : cand->m_f.endJoin) == kJoinNone) {
+        if (startMeets) cand->m_f.startContinuationId = id;
+        else cand->m_f.endContinuationId = id;
+        marked = true;
+      }
+      const int cc = static_cast<int>(cand->m_f.vertices.size());
+      const int borrowAt = startMeets ? 1 + (cand->m_f.startExtended ? 1 : 0) : cand->numVerts() - 2;
+      if (marked && borrowAt >= 0 && borrowAt < cc) {
+        std::unique_ptr<KxRsStreetVertex> copy(cand->m_f.vertices[static_cast<std::size_t>(borrowAt)]->clone());
+        JunctionFitWidths(*copy, getWidthNum());
+        copy->setOwnerDbObject(this);
+        m_f.vertices.emplace_back(copy.release());
+        m_f.endExtended = true;
+        if (StreetRecompute(this, 0, static_cast<int>(m_f.vertices.size()) - 2, nullptr, nullptr) == 1) {
+          appended = true;
+        } else {
+          m_f.vertices.pop_back();
+          m_f.endExtended = false;
+        }
+      }
+      if (!appended) {
+        m_f.endJoin = kJoinStreet;
+        m_f.endExtended = false;
+        if (marked) {
+          if (startMeets) cand->m_f.startContinuationId = ZcDbObjectId();
+          else cand->m_f.endContinuationId = ZcDbObjectId();
+        }
+        if (startMeets || theirExtended) {
+          m_f.endJoin = kJoinNone;
+          cand->close();
+          continue;
+        }
+      } else {
+        m_f.endJoin = kJoinStreet;
+        ZcDbPolyline* axis = nullptr;
+        if (CreateAxesPoly(axis) == 1) {
+          ZcGePoint3d e;
+          axis->getEndPoint(e);
+          if (startMeets) cand->m_f.startContinuationPoint = e;
+          else cand->m_f.endContinuationPoint = e;
+        }
+        delete axis;
+      }
+    }
+    cand->close();
+    // The offset line with the junction in place (the partner is read again).
+    if (StreetRunOffset(this, index, 1, left, right, pl, pr, sr) != 1 || (sr == 1 && pl < pr) ||
+        (sr == -1 && pr < pl)) {
+      m_f.endJoin = kJoinNone;
+      if (index == 1) undoEndExtension();
+      continue;
+    }
+    if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) {
+      m_f.endJoin = kJoinNone;
+      continue;
+    }
+    JunctionSet(m_f.leftEndPoints, JunctionAbs(index), left, ZcGePoint2d());
+    JunctionSet(m_f.rightEndPoints, JunctionAbs(index), right, ZcGePoint2d());
+    JunctionSet(m_f.leftEndVertices, JunctionAbs(index), pl, 0);
+    JunctionSet(m_f.rightEndVertices, JunctionAbs(index), pr, 0);
+    m_f.endDirection = sr;
+    if (m_f.endJoin != kJoinNone) reportMissingCouplings(cand);
+    if (!m_f.endExtended) {
+      const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
+      const bool rOnL = cand->distanceToOffset(right, 1, k) < tol();
+      const bool lOnL = cand->distanceToOffset(left, 1, k) < tol();
+      const bool rOnR = cand->distanceToOffset(right, -1, k) < tol();
+      const bool lOnR = cand->distanceToOffset(left, -1, k) < tol();
+      if ((rOnL && !lOnL) || (rOnR && !lOnR)) {
+        m_f.endJoin = kJoinNone;
+        cand->close();
+        continue;
+      }
+    }
+    cand->removeSoftPtrIdStreets(id);
+    cand->m_f.adjoiningStreets.append(id);
+    m_f.intersectionStreetId = id;
+    cand->close();
+    return 1;
+  }
+  return 1;
+}
+
+int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
+  assertWriteEnabled();
+  m_f.intersectionStreetId = id;
+  if (m_f.vertices.size() < 2) return 0;
+  const std::uint8_t oldJoin = m_f.startJoin;
+  m_f.startJoin = kJoinNone;
+  const ZcGePoint2d V0 = plan(m_f.vertices[0]->getVertex());
+  ZcGePoint3d l, r;
+  if (calcStreetFreeStart(l, index, 1) != 1 || calcStreetFreeStart(r, index, -1) != 1) return 0;
+  JunctionSet(m_f.leftStartPoints, JunctionAbs(index), plan(l), ZcGePoint2d());
+  JunctionSet(m_f.rightStartPoints, JunctionAbs(index), plan(r), ZcGePoint2d());
+  const bool mayJoin = !(oldJoin == kJoinNone && JunctionAbs(index) > 1);
+  KxRsStreetDocData* registry = kxcvStreetDocData();
+  if (registry == nullptr) return 1;
+  const ZcDbObjectIdArray ids = registry->allStreetIds;
+  // The start pieces with the junction in place: points, pieces, side.
+  auto runStart = [&](ZcGePoint2d& lp, ZcGePoint2d& rp, int& pl, int& pr, int& sr) {
+    ZcGePoint3d a, b;
+    int vl = 0, sl = 1, vr = 0, s2 = -1;
+    if (localCalcStreet(vl, a, index, sl, nullptr) != 1) return 0;
+    if (localCalcStreet(vr, b, index, s2, nullptr) != 1) return 0;
+    lp = plan(a);
+    rp = plan(b);
+    pl = vl;
+    pr = vr;
+    sr = s2;
+    return 1;
+  };
+  for (int c = 0; c < ids.length(); ++c) {
+    const ZcDbObjectId rid = ids[c];
+    ZcGePoint2d lp, rp;
+    int pl = 0, pr = 0, sr = 0;
+    if (rid == id) {
+      int seg = 1;
+      const double d = distanceTo(V0, seg);
+      if (d < 0.0 || d >= tol() || seg <= 1) continue;
+      if (mayJoin) m_f.startJoin = kJoinSelf;
+      if (plan(getStartPoint()).distanceTo(plan(getEndPoint())) <= tol()) {
+        m_f.startJoin = kJoinNone;
+        continue;
+      }
+      m_f.startId = id;
+      if (runStart(lp, rp, pl, pr, sr) != 1) {
+        m_f.startJoin = kJoinNone;
+        continue;
+      }
+      if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) m_f.startJoin = kJoinNone;
+      JunctionSet(m_f.leftStartPoints, JunctionAbs(index), lp, ZcGePoint2d());
+      JunctionSet(m_f.rightStartPoints, JunctionAbs(index), rp, ZcGePoint2d());
+      JunctionSet(m_f.leftStartVertices, JunctionAbs(index), pl, 0);
+      JunctionSet(m_f.rightStartVertices, JunctionAbs(index), pr, 0);
+      m_f.startDirection = sr;
+      if (findSoftPtrIdStreets(id) < 0) m_f.adjoiningStreets.append(id);
+      return 1;
+    }
+    KxDbStreet* cand = nullptr;
+    if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) continue;
+    const double d = cand->distanceTo(V0);
+    const bool taken = (d >= 0.0 && d < tol()) || (m_f.startExtended && rid == m_f.startId);
+    if (!taken) {
+      cand->close();
+      continue;
+    }
+    if (mayJoin) m_f.startJoin = kJoinStreet;
+    m_f.startId = rid;
+    // A start meeting another street's end is that street's continuation:
+    // the start stays free and the other street extends itself into it.
+    const bool endMeets = plan(cand->getEndPoint()).distanceTo(V0) <= tol();
+    const bool startMeets = plan(cand->getStartPoint()).distanceTo(V0) <= tol();
+    cand->close();
+    if (endMeets || startMeets) {
+      m_f.startJoin = kJoinNone;
+      continue;
+    }
+    if (runStart(lp, rp, pl, pr, sr) != 1) {
+      m_f.startJoin = kJoinNone;
+      continue;
+    }
+    // Crossed order clears the junction, but the points are kept.
+    if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) m_f.startJoin = kJoinNone;
+    if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) continue;
+    JunctionSet(m_f.leftStartPoints, JunctionAbs(index), lp, ZcGePoint2d());
+    JunctionSet(m_f.rightStartPoints, JunctionAbs(index), rp, ZcGePoint2d());
+    JunctionSet(m_f.leftStartVertices, JunctionAbs(index), pl, 0);
+    JunctionSet(m_f.rightStartVertices, JunctionAbs(index), pr, 0);
+    m_f.startDirection = sr;
+    if (m_f.startJoin != kJoinNone) {
+      const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
+      const bool rOnL = cand->distanceToOffset(rp, 1, k) < tol();
+      const bool lOnL = cand->distanceToOffset(lp, 1, k) < tol();
+      const bool rOnR = cand->distanceToOffset(rp, -1, k) < tol();
+      const bool lOnR = cand->distanceToOffset(lp, -1, k) < tol();
+      if ((rOnL && !lOnL) || (rOnR && !lOnR)) {
+        m_f.startJoin = kJoinNone;
+        cand->close();
+        continue;
+      }
+      reportMissingCouplings(cand);
+    }
+    if (cand->findSoftPtrIdStreets(id) < 0) cand->m_f.adjoiningStreets.append(id);
+    cand->close();
+    return 1;
+  }
+  return 1;
+}

@@ -1,0 +1,484 @@
+// The street's offset computation: one piece of one offset line at a time
+// (the start, a corner, the end), with the junction pieces at both ends
+// where the street meets another street or its own axis.
+#include "KxCvStreetGeom.h"
+#include "KxDbStreet.h"
+
+#include <db/ObjectId.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <numerics/KxGeFillet.h>
+#include <toolkit/KxUtBulge.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace kxcvgeom;
+
+namespace {
+
+constexpr double kStreetParallelAngle = 1e-7;
+
+int StreetAbs(int i) { return i < 0 ? -i : i; }
+
+// The offset point of a vertex along a normal at the width of offset a.
+ZcGePoint2d StreetOffsetPoint(const KxRsStreetVertex& v, const ZcGeVector2d& normal, int a, int side) {
+  const ZcGePoint2d p = plan(v.getVertex());
+  const double len = normal.length();
+  const double w = v.getWidth(a, side);
+  if (len <= 0.0 || w == 0.0) return p;
+  return p + normal * (w * side / len);
+}
+
+// A street opened for read and closed when the holder goes.
+struct StreetReadHold {
+  KxDbStreet* street = nullptr;
+  bool opened = false;
+  StreetReadHold(const KxDbStreet* self, const ZcDbObjectId& id, bool useSelf) {
+    if (useSelf) {
+      street = const_cast<KxDbStreet*>(self);
+      return;
+    }
+    if (id.isNull()) return;
+    if (!self->objectId().isNull() && id == self->objectId()) {
+      street = const_cast<KxDbStreet*>(self);
+      return;
+    }
+    KxDbStreet* s = nullptr;
+    if (zcdbOpenObject(s, id, ZcDb::kForRead) == Zcad::eOk && s != nullptr) {
+      street = s;
+      opened = true;
+    }
+  }
+  ~StreetReadHold() {
+    if (opened) street->close();
+  }
+  StreetReadHold(const StreetReadHold&) = delete;
+  StreetReadHold& operator=(const StreetReadHold&) = delete;
+};
+
+}  // namespace
+
+int KxDbStreet::numVerts() const {
+  assertReadEnabled();
+  const int count = static_cast<int>(m_f.vertices.size());
+  return m_f.endExtended && count > 0 ? count - 1 : count;
+}
+
+KxRsStreetVertex* KxDbStreet::getVertexAt(int i) const {
+  assertReadEnabled();
+  const int k = StreetAbs(i);
+  return k < static_cast<int>(m_f.vertices.size()) ? m_f.vertices[static_cast<std::size_t>(k)].get() : nullptr;
+}
+
+double KxDbStreet::outerWidth(int i, int side) const {
+  const int n = getWidthNum();
+  return m_f.vertices[static_cast<std::size_t>(i)]->getWidth(n - 1, side);
+}
+
+bool KxDbStreet::axisRounding(int i, const ZcGePoint2d& from, ZcGeCircArc2d& arc) const {
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (i <= 0 || i >= count - 1) return false;
+  const ZcGePoint2d v = plan(m_f.vertices[static_cast<std::size_t>(i)]->getVertex());
+  const ZcGePoint2d nx = plan(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex());
+  const ZcGePoint2d pv = plan(m_f.vertices[static_cast<std::size_t>(i - 1)]->getVertex());
+  if (angleBetween(from - v, nx - v) < kStreetParallelAngle) {
+    pointArc(arc, v);
+    return true;
+  }
+  // The inside of the turn: the right side for a right turn.
+  const int inside = cross(v - pv, nx - v) < 0.0 ? -1 : 1;
+  const double r = m_f.vertices[static_cast<std::size_t>(i)]->getRadius() + outerWidth(i, inside);
+  return KxGeFillet::math_fillet_TT_arc_radius(from, v, nx, r, arc) == 1;
+}
+
+int KxDbStreet::localCalcStreet(int& vertexIndex, ZcGePoint3d& point, int offsetIndex, int& side,
+                                ZcGiWorldDraw* draw, ZcGeLineSeg2d* segment, ZcGeCircArc2d* arc) const {
+  assertReadEnabled();
+  return calcPiece(vertexIndex, point, offsetIndex, side, draw, segment, arc, 0);
+}
+
+int KxDbStreet::calcStreet(int vertexIndex, ZcGePoint3d& point, int offsetIndex, int side, ZcGiWorldDraw* draw,
+                           ZcGeLineSeg2d* segment, ZcGeCircArc2d* arc) const {
+  return localCalcStreet(vertexIndex, point, offsetIndex, side, draw, segment, arc);
+}
+
+void KxDbStreet::drawOffsetArc(const ZcGeCircArc2d& arc, ZcGiWorldDraw* draw, int weight,
+                               const ZcDbObjectId& lineType, double scale) const {
+  ZcGePoint2d s0, s1, s2;
+  arcSamples(arc, s0, s1, s2);
+  if (s0.distanceTo(s2) <= 1e-10 && s0.distanceTo(s1) <= 1e-10) return;
+  const double sweep = std::fabs(arc.endAng() - arc.startAng());
+  if (!arcIsPoint(arc) && sweep < M_PI)
+    localDrawArc(lift(s0), lift(s1), lift(s2), draw, weight, lineType, scale);
+  else
+    localDrawLine(lift(s0), lift(s2), draw, weight, lineType, scale);
+}
+
+int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex, int& side, ZcGiWorldDraw* draw,
+                          ZcGeLineSeg2d* segment, ZcGeCircArc2d* arc, int flags) const {
+  const int count = static_cast<int>(m_f.vertices.size());
+  const int a = StreetAbs(offsetIndex);
+  const int s = side < 1 ? -1 : 1;
+  side = s;
+  const bool dragging = draw != nullptr && draw->isDragging();
+  if (draw != nullptr && a < m_f.offsetColors.length())
+    draw->subEntityTraits().setTrueColor(m_f.offsetColors[a].entityColor());
+  if (vertexIndex == 0) {
+    if (count < 2) return 1;
+    const KxRsStreetVertex& v0 = *m_f.vertices[0];
+    const KxRsStreetVertex& v1 = *m_f.vertices[1];
+    const ZcGeVector2d n = leftNormal(plan(v1.getVertex()) - plan(v0.getVertex()));
+    const ZcGePoint2d s0 = StreetOffsetPoint(v0, n, a, s);
+    const ZcGePoint2d s1 = StreetOffsetPoint(v1, n, a, s);
+    point = lift(s0);
+    if (segment != nullptr) segment->set(s0, s0);
+    if (arc != nullptr) pointArc(*arc, s0);
+    if (m_f.startJoin == kJoinNone || m_f.startExtended || dragging || (flags & kCalcNoStartJoin) != 0) {
+      vertexIndex = -1;
+      side = 0;
+      return 1;
+    }
+    return startJunction(point, offsetIndex, vertexIndex, side, draw, arc, s0, s1);
+  }
+  if (vertexIndex < 0 || vertexIndex >= count) return 0;
+  const int p = vertexIndex;
+  const KxRsStreetVertex& vp = *m_f.vertices[static_cast<std::size_t>(p)];
+  const ZcGePoint2d P0 = plan(point);
+  const int weight = vp.getThickness(a);
+  const ZcDbObjectId lineType = a < vp.LineTypeCount() ? vp.getLineType(a) : ZcDbObjectId();
+  const double scale = a < vp.ScaleCount() ? vp.getScale(a) : 1.0;
+  const ZcGePoint2d V = plan(vp.getVertex());
+
+  if (p == count - 1) {
+    const ZcGePoint2d Vb = plan(m_f.vertices[static_cast<std::size_t>(p - 1)]->getVertex());
+    const ZcGePoint2d E = StreetOffsetPoint(vp, leftNormal(V - Vb), a, s);
+    point = lift(E);
+    const bool endFree = m_f.endJoin == kJoinNone || dragging || (flags & kCalcNoEndJoin) != 0;
+    if (!endFree && m_f.endJoin == kJoinStreet) {
+      StreetReadHold partner(this, m_f.endId, false);
+      if (partner.street == nullptr) {
+        if (segment != nullptr) segment->set(P0, E);
+        if (arc != nullptr) pointArc(*arc, E);
+        vertexIndex = -1;
+        side = 0;
+        return 0;
+      }
+    }
+    if (endFree) {
+      if (segment != nullptr) segment->set(P0, E);
+      if (arc != nullptr) pointArc(*arc, E);
+      if (draw != nullptr) {
+        int drawStraight = 1, drawArc = 1;
+        ZcGePoint3d from = lift(P0), to = lift(E);
+        if (findIntersectionPoints(p, s, a, drawStraight, drawArc, from, to, draw) == 0)
+          localDrawLine(lift(P0), lift(E), draw, weight, lineType, scale);
+      }
+      vertexIndex = -1;
+      side = 0;
+      return 1;
+    }
+    if (m_f.endExtended && m_f.endJoin == kJoinStreet) {
+      // The street runs on into the partner over the borrowed vertex: the
+      // offset line ends where the rounding at its own last vertex ended,
+      // on the partner's matching line.
+      StreetReadHold partner(this, m_f.endId, false);
+      if (partner.street == nullptr) return 0;
+      const int k = partner.street->getIndexOffsetByName(getNameOffsetCoupling(a));
+      int pl = 0, pr = 0;
+      const double dl = partner.street->distanceToOffset(P0, 1, k, pl);
+      const double dr = partner.street->distanceToOffset(P0, -1, k, pr);
+      point = lift(P0);
+      if (segment != nullptr) segment->set(P0, P0);
+      if (arc != nullptr) pointArc(*arc, P0);
+      vertexIndex = dl <= dr ? pl : pr;
+      side = dl <= dr ? 1 : -1;
+      return 1;
+    }
+    return endJunction(point, offsetIndex, vertexIndex, side, draw, segment, arc, P0, E);
+  }
+
+  // A corner at vertex p.
+  const ZcGePoint2d Vprev = plan(m_f.vertices[static_cast<std::size_t>(p - 1)]->getVertex());
+  const ZcGePoint2d Vnext = plan(m_f.vertices[static_cast<std::size_t>(p + 1)]->getVertex());
+  const ZcGeVector2d D1 = V - Vprev, D2 = Vnext - V;
+  const ZcGeVector2d N1 = leftNormal(D1), N2 = leftNormal(D2);
+  const ZcGePoint2d Q1 = StreetOffsetPoint(vp, N1, a, s);
+  const ZcGePoint2d Q2 = StreetOffsetPoint(vp, N2, a, s);
+  const ZcGePoint2d Q3 = StreetOffsetPoint(*m_f.vertices[static_cast<std::size_t>(p + 1)], N2, a, s);
+  // The incoming line runs from the running point to Q1; where they
+  // coincide it keeps the direction of the axis segment.
+  ZcGeVector2d inDir = Q1 - P0;
+  if (inDir.length() <= tol()) inDir = D1;
+  const ZcGeVector2d outDir = Q3 - Q2;
+  ZcGePoint2d X;
+  bool step = false;
+  if (!lineCross(P0, inDir, Q2, outDir.length() > 0.0 ? outDir : D2, X)) {
+    if (angleBetween(inDir, outDir.length() > 0.0 ? outDir : D2) >= kStreetParallelAngle) return 0;
+    X = Q2;
+    step = true;
+  }
+  const ZcGeVector2d offsetVector = Q1 - V;
+  if (offsetVector.length() <= 0.0 || D2.length() <= 0.0) return 0;
+  const bool trueCorner = distToLine(Vprev, Vnext - Vprev, V) > tol();
+  double r = vp.getRadius();
+  bool rounded = true;
+  if (angleBetween(offsetVector, D2) <= M_PI / 2.0) {
+    if (!step && distToLine(P0, inDir, X) > tol() && distToLine(Q2, outDir, X) > tol()) return 0;
+    if (trueCorner) r += outerWidth(p, s) - vp.getWidth(a, s);
+  } else if (vp.getJoinType() == KxRsStreetVertex::kJoinRound) {
+    if (trueCorner) r += outerWidth(p, -s) + vp.getWidth(a, s);
+  } else {
+    rounded = false;
+  }
+  if (!rounded) {
+    point = lift(X);
+    if (segment != nullptr) segment->set(P0, X);
+    if (arc != nullptr) pointArc(*arc, X);
+    if (draw != nullptr) {
+      int drawStraight = 1, drawArc = 1;
+      ZcGePoint3d from = lift(P0), to = lift(X);
+      if (findIntersectionPoints(p, s, a, drawStraight, drawArc, from, to, draw) == 0)
+        localDrawLine(lift(P0), lift(X), draw, weight, lineType, scale);
+    }
+    vertexIndex = -1;
+    side = 0;
+    return 1;
+  }
+  ZcGeCircArc2d fillet;
+  if (step || r <= 1e-10) {
+    // A step, or a rounding of no radius: the corner is the point X.
+    pointArc(fillet, X);
+  } else if (KxGeFillet::math_fillet_TT_arc_radius(P0, X, Q3, r, fillet) != 1) {
+    return 0;
+  }
+  ZcGePoint2d T1, M, T2;
+  arcSamples(fillet, T1, M, T2);
+  if (segment != nullptr) segment->set(P0, T1);
+  if (arc != nullptr) *arc = fillet;
+  point = lift(offsetIndex < 0 ? T1 : T2);
+  if (draw != nullptr) {
+    int drawStraight = 1, drawArc = 1;
+    ZcGePoint3d from = lift(P0), to = lift(T1);
+    if (findIntersectionPoints(p, s, a, drawStraight, drawArc, from, to, draw) == 0) {
+      localDrawLine(lift(P0), lift(T1), draw, weight, lineType, scale);
+      ZcGeCircArc2d trimmed = fillet;
+      if (!arcIsPoint(trimmed)) trimArcByFindingIntersectionPoints(a, trimmed, 0);
+      drawOffsetArc(trimmed, draw, weight, lineType, scale);
+    } else if (drawArc != 0) {
+      ZcGeCircArc2d trimmed = fillet;
+      if (!arcIsPoint(trimmed)) trimArcByFindingIntersectionPoints(a, trimmed, 1);
+      drawOffsetArc(trimmed, draw, weight, lineType, scale);
+    }
+  }
+  vertexIndex = -1;
+  side = 0;
+  return 1;
+}
+
+int KxDbStreet::endJunction(ZcGePoint3d& point, int offsetIndex, int& vertexIndex, int& side, ZcGiWorldDraw* draw,
+                            ZcGeLineSeg2d* segmentOut, ZcGeCircArc2d* arcOut, const ZcGePoint2d& P0,
+                            const ZcGePoint2d& E) const {
+  const int count = static_cast<int>(m_f.vertices.size());
+  const int a = StreetAbs(offsetIndex);
+  const int s = side;
+  const bool self = m_f.endJoin == kJoinSelf;
+  StreetReadHold hold(this, m_f.endId, self);
+  const KxDbStreet* partner = hold.street;
+  if (partner == nullptr) return 0;
+  const int k = partner->getIndexOffsetByName(getNameOffsetCoupling(a));
+  const KxRsStreetVertex& vl = *m_f.vertices[static_cast<std::size_t>(count - 1)];
+  const double R = (s == -1 ? m_f.rightEndRadius : m_f.leftEndRadius) + outerWidth(count - 1, s) - vl.getWidth(a, s);
+  const ZcGePoint2d Vn = plan(vl.getVertex());
+  const ZcGePoint2d Vb = plan(m_f.vertices[static_cast<std::size_t>(count - 2)]->getVertex());
+  int seg = self ? 1 : 0;
+  if (partner->distanceTo(Vn, seg) < 0.0) return 0;
+  const int pc = static_cast<int>(partner->m_f.vertices.size());
+  const int first = seg + (partner->m_f.startExtended ? 1 : 0);
+  if (first < 1 || first >= pc) return 0;
+  const ZcGeVector2d pn =
+      leftNormal(plan(partner->m_f.vertices[static_cast<std::size_t>(first)]->getVertex()) -
+                 plan(partner->m_f.vertices[static_cast<std::size_t>(first - 1)]->getVertex()));
+  const int partnerSide = angleBetween(pn, Vb - Vn) < M_PI / 2.0 ? 1 : -1;
+  ZcGeLineSeg2d axisSegment(Vb, Vn);
+  ZcGeLineSeg2d line(P0, E);
+  ZcGeLineSeg2d straight;
+  ZcGeCircArc2d fillet;
+  int piece = -1;
+  const bool ring = plan(m_f.vertices.front()->getVertex()).distanceTo(Vn) <= tol();
+  if (self && ring && s != partnerSide) {
+    int cnt = count - (m_f.endExtended ? 3 : 2);
+    if (partner->closestOffsetTo(Vn, line, k, piece, straight, partnerSide, cnt) != 1 || piece < 0) return 0;
+    ZcGePoint2d X;
+    if (!lineCross(line.startPoint(), line.endPoint() - line.startPoint(), straight.startPoint(),
+                   straight.endPoint() - straight.startPoint(), X))
+      return 0;
+    pointArc(fillet, X);
+  } else {
+    const int cnt = self ? count - (m_f.endExtended ? 3 : 2) : pc - (partner->m_f.endExtended ? 1 : 0);
+    partner->closestArcOffsetToImpl(axisSegment, Vn, line, s, R, k, piece, straight, fillet, partnerSide, cnt,
+                                    self ? kCalcNoEndJoin : kCalcNoStartJoin);
+    if (piece < 0 && !self)
+      partner->closestArcOffsetToImpl(axisSegment, Vn, line, s, R, k, piece, straight, fillet, partnerSide, cnt,
+                                      kCalcNoStartJoin | kCalcNoEndJoin);
+    if (piece < 0) return 0;
+  }
+  ZcGePoint2d T1, M, T2;
+  arcSamples(fillet, T1, M, T2);
+  if (segmentOut != nullptr) segmentOut->set(P0, T1);
+  if (arcOut != nullptr) *arcOut = fillet;
+  point = lift(offsetIndex < 0 ? T1 : T2);
+  vertexIndex = piece;
+  side = partnerSide;
+  if (draw != nullptr) {
+    const int weight = vl.getThickness(a);
+    const ZcDbObjectId lineType = a < vl.LineTypeCount() ? vl.getLineType(a) : ZcDbObjectId();
+    const double scale = a < vl.ScaleCount() ? vl.getScale(a) : 1.0;
+    int drawStraight = 1, drawArc = 1;
+    ZcGePoint3d from = lift(P0), to = lift(T1);
+    const int took = findIntersectionPoints(count - 1, s, a, drawStraight, drawArc, from, to, draw);
+    if (took == 0 || drawArc != 0) {
+      if (!arcIsPoint(fillet) && fillet.isOn(M))
+        localDrawArc(lift(T1), lift(M), lift(T2), draw, weight, lineType, scale);
+      else if (T1.distanceTo(T2) > 1e-10)
+        localDrawLine(lift(T1), lift(T2), draw, weight, lineType, scale);
+    }
+    if (took == 0) localDrawLine(lift(P0), lift(T1), draw, weight, lineType, scale);
+  }
+  return 1;
+}
+
+int KxDbStreet::startJunction(ZcGePoint3d& point, int offsetIndex, int& vertexIndex, int& side, ZcGiWorldDraw* draw,
+                              ZcGeCircArc2d* arcOut, const ZcGePoint2d& S0, const ZcGePoint2d& S1) const {
+  const int a = StreetAbs(offsetIndex);
+  const int s = side;
+  const bool self = m_f.startJoin == kJoinSelf;
+  StreetReadHold hold(this, m_f.startId, self);
+  const KxDbStreet* partner = hold.street;
+  if (partner == nullptr) return 0;
+  const int k = partner->getIndexOffsetByName(getNameOffsetCoupling(a));
+  const KxRsStreetVertex& v0 = *m_f.vertices[0];
+  const KxRsStreetVertex& v1 = *m_f.vertices[1];
+  const double R = (s == -1 ? m_f.rightStartRadius : m_f.leftStartRadius) + outerWidth(0, s) - v0.getWidth(a, s);
+  const ZcGePoint2d V0 = plan(v0.getVertex()), V1 = plan(v1.getVertex());
+  int seg = self ? 1 : 0;
+  if (partner->distanceTo(V0, seg) < 0.0) return 0;
+  const int pc = static_cast<int>(partner->m_f.vertices.size());
+  const int endV = seg + (partner->m_f.startExtended ? 1 : 0);
+  if (endV < 1 || endV >= pc) return 0;
+  const ZcGePoint2d PA = plan(partner->m_f.vertices[static_cast<std::size_t>(endV - 1)]->getVertex());
+  const ZcGePoint2d PB = plan(partner->m_f.vertices[static_cast<std::size_t>(endV)]->getVertex());
+  ZcGeVector2d N = leftNormal(PB - PA);
+  const KxRsStreetVertex& pv = *partner->m_f.vertices[static_cast<std::size_t>(endV)];
+  if (pv.getJoinType() == KxRsStreetVertex::kJoinRound && endV < partner->numVerts() - 1 && endV + 1 < pc) {
+    // The partner's axis is rounded at that corner: the normal is taken on
+    // the rounding where it lies nearest to this street's second vertex.
+    const ZcGePoint2d PC = plan(partner->m_f.vertices[static_cast<std::size_t>(endV + 1)]->getVertex());
+    ZcGeCircArc2d corner;
+    const double r = (s == -1 ? m_f.rightStartRadius : m_f.leftStartRadius) + outerWidth(0, s);
+    if (KxGeFillet::math_fillet_TT_arc_radius(PA, PB, PC, r, corner) == 1 && !arcIsPoint(corner)) {
+      const ZcGePoint2d c0 = corner.startPoint(), c1 = corner.endPoint();
+      double best = distToSegment(PA, c0, V1);
+      ZcGeVector2d dir = c0 - PA;
+      const double dArc = distToArc(corner, V1);
+      if (dArc < best) {
+        best = dArc;
+        ZcGeVector2d radial = V1 - corner.center();
+        if (radial.length() > 0.0)
+          dir = corner.isClockWise() ? ZcGeVector2d(radial.y, -radial.x) : ZcGeVector2d(-radial.y, radial.x);
+      }
+      if (distToSegment(c1, PC, V1) < best) dir = PC - c1;
+      if (dir.length() > 0.0) N = leftNormal(dir);
+    }
+  }
+  const int partnerSide = angleBetween(V1 - V0, N) < M_PI / 2.0 ? 1 : -1;
+  ZcGeLineSeg2d axisSegment(V0, V1);
+  ZcGeLineSeg2d line(S0, S1);
+  ZcGeLineSeg2d straight;
+  ZcGeCircArc2d fillet;
+  int piece = self ? 1 : -1;
+  const int cnt = pc - (partner->m_f.endExtended ? 1 : 0);
+  int found = partner->closestArcOffsetToImpl(axisSegment, V0, line, -s, R, k, piece, straight, fillet,
+                                              partnerSide, cnt, self ? kCalcNoStartJoin : kCalcNoEndJoin);
+  if ((found != 1 || piece < 0) && !self) {
+    piece = -1;
+    found = partner->closestArcOffsetToImpl(axisSegment, V0, line, -s, R, k, piece, straight, fillet, partnerSide,
+                                            cnt, kCalcNoStartJoin | kCalcNoEndJoin);
+  }
+  if (found != 1 || piece < 0) return 0;
+  ZcGePoint2d T1, M, T2;
+  arcSamples(fillet, T1, M, T2);
+  if (arcOut != nullptr) *arcOut = fillet;
+  point = lift(offsetIndex < 0 ? T2 : T1);
+  vertexIndex = piece;
+  side = partnerSide;
+  if (draw != nullptr && !m_f.startExtended) {
+    const int weight = v1.getThickness(a);
+    const ZcDbObjectId lineType = a < v1.LineTypeCount() ? v1.getLineType(a) : ZcDbObjectId();
+    if (!arcIsPoint(fillet)) localDrawArc(lift(T1), lift(M), lift(T2), draw, weight, lineType, 1.0);
+  }
+  return 1;
+}
+
+// --- offset names ---
+
+namespace {
+
+int StreetNameIndex(const ZcArray<CString>& names, const CString& name) {
+  for (int i = 0; i < names.length(); ++i)
+    if (names[i].CompareNoCase(name) == 0) return i;
+  return -1;
+}
+
+}  // namespace
+
+CString KxDbStreet::getNameOffset(int i) const {
+  assertReadEnabled();
+  const int n = m_f.offsetNames.length();
+  if (n == 0) return CString();
+  const int k = StreetAbs(i);
+  return m_f.offsetNames[k < n ? k : n - 1];
+}
+
+void KxDbStreet::setNameOffsetAt(int i, const CString& name) {
+  assertWriteEnabled();
+  const int k = StreetAbs(i);
+  if (k < m_f.offsetNames.length()) m_f.offsetNames[k] = name;
+}
+
+int KxDbStreet::getIndexOffsetByName(const CString& name) const {
+  assertReadEnabled();
+  const int i = StreetNameIndex(m_f.offsetNames, name);
+  return i >= 0 ? i : m_f.offsetNames.length() - 1;
+}
+
+int KxDbStreet::hasName(const CString& name) const {
+  assertReadEnabled();
+  return StreetNameIndex(m_f.offsetNames, name) >= 0 ? 1 : 0;
+}
+
+CString KxDbStreet::getNameOffsetCoupling(int i) const {
+  assertReadEnabled();
+  const int n = m_f.offsetCouplingNames.length();
+  if (n == 0) return CString();
+  const int k = StreetAbs(i);
+  return m_f.offsetCouplingNames[k < n ? k : n - 1];
+}
+
+int KxDbStreet::hasNameCoupling(const CString& name) const {
+  assertReadEnabled();
+  return StreetNameIndex(m_f.offsetCouplingNames, name) >= 0 ? 1 : 0;
+}
+
+int KxDbStreet::getIndexNeedOffsetByName(const CString& name) const {
+  assertReadEnabled();
+  const int i = StreetNameIndex(m_f.offsetCouplingNames, name);
+  return i >= 0 ? i : m_f.offsetCouplingNames.length() - 1;
+}
+
+int KxDbStreet::getColorIndexOffset(int i) const {
+  assertReadEnabled();
+  if (i < 0 || i >= m_f.offsetColors.length()) return -1;
+  return m_f.offsetColors[i].colorIndex();
+}

@@ -1,0 +1,415 @@
+// The plan street's geometry: offset lines with concentric corner
+// roundings, steps and refused U-turns, the drawing primitives, joining of
+// closing lines, distances against brute force, and areas against the
+// shoelace formula.
+#include "KxDbStreet.h"
+
+#include "UrbanTestSupport.h"
+
+#include <db/Extents.h>
+#include <db/entities/Arc.h>
+#include <db/entities/GripData.h>
+#include <db/entities/Polyline.h>
+#include <ge/CircArc2d.h>
+#include <ge/LinearEnt2d.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A vertex whose offset lines lie at the given strip widths, both sides.
+KxRsStreetVertex* GeoVertex(double x, double y, std::vector<double> strips, double radius = 0.0, int join = 0) {
+  auto* v = new KxRsStreetVertex();
+  v->setVertex(ZcGePoint3d(x, y, 0));
+  v->setRadius(radius);
+  v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(join));
+  v->appendWidth(0.0, 0.0);
+  v->appendThickness(0);
+  v->appendLineType(ZcDbObjectId::kNull);
+  v->appendScale(1.0);
+  for (double w : strips) {
+    v->appendWidth(w, w);
+    v->appendThickness(25);
+    v->appendLineType(ZcDbObjectId::kNull);
+    v->appendScale(1.0);
+  }
+  return v;
+}
+
+void GeoNames(KxDbStreet& s, int n) {
+  const wchar_t* names[] = {L"Ось", L"Проезд", L"Тротуар", L"Газон"};
+  for (int i = 0; i < n; ++i) {
+    s.appendOffsetName(names[i]);
+    s.appendOffsetCouplingName(names[i]);
+    ZcCmColor c;
+    c.setColorIndex(static_cast<std::uint16_t>(i + 1));
+    s.addBorderColor(c);
+  }
+}
+
+std::vector<ZcGePoint2d> PolyPoints(const ZcDbPolyline& p) {
+  std::vector<ZcGePoint2d> out;
+  for (unsigned int i = 0; i < p.numVerts(); ++i) {
+    ZcGePoint2d q;
+    p.getPointAt(i, q);
+    out.push_back(q);
+  }
+  return out;
+}
+
+double LineDistance(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGePoint2d& p) {
+  const ZcGeVector2d d = b - a;
+  return std::fabs(d.x * (p.y - a.y) - d.y * (p.x - a.x)) / d.length();
+}
+
+double Shoelace(const std::vector<ZcGePoint2d>& ring) {
+  double s = 0.0;
+  for (std::size_t i = 0; i < ring.size(); ++i) {
+    const ZcGePoint2d& a = ring[i];
+    const ZcGePoint2d& b = ring[(i + 1) % ring.size()];
+    s += a.x * b.y - b.x * a.y;
+  }
+  return std::fabs(s) / 2.0;
+}
+
+// The corner piece of offset a on a side at vertex 1 of a three-vertex street.
+ZcGeCircArc2d CornerArc(const KxDbStreet& s, int a, int side, ZcGeLineSeg2d* straight = nullptr) {
+  ZcGePoint3d running;
+  EXPECT_EQ(s.calcStreet(0, running, a, side, nullptr), 1);
+  ZcGeLineSeg2d seg;
+  ZcGeCircArc2d arc;
+  EXPECT_EQ(s.calcStreet(1, running, a, side, nullptr, &seg, &arc), 1);
+  if (straight != nullptr) *straight = seg;
+  return arc;
+}
+
+}  // namespace
+
+TEST(StreetOffsets, StraightStreetOffsetsLieAtTheirDistances) {
+  KxDbStreet s;
+  ASSERT_EQ(s.appendVertex(GeoVertex(0, 0, {3.5, 2.0})), 1);
+  ASSERT_EQ(s.appendVertex(GeoVertex(100, 0, {3.5, 2.0})), 1);
+  GeoNames(s, 3);
+  const struct {
+    int a, side;
+    double y;
+  } cases[] = {{1, 1, 3.5}, {1, -1, -3.5}, {2, 1, 5.5}, {-2, -1, -5.5}};
+  for (const auto& c : cases) {
+    ZcDbPolyline* p = nullptr;
+    ASSERT_EQ(s.CreateOffsetPoly(p, c.a, c.side), 1);
+    std::unique_ptr<ZcDbPolyline> hold(p);
+    const auto pts = PolyPoints(*p);
+    ASSERT_EQ(pts.size(), 2u);
+    EXPECT_NEAR(pts[0].x, 0.0, 1e-9);
+    EXPECT_NEAR(pts[1].x, 100.0, 1e-9);
+    for (const auto& q : pts) EXPECT_NEAR(q.y, c.y, 1e-9) << c.a << " " << c.side;
+  }
+  // The end records follow the free end of each offset line.
+  EXPECT_NEAR(s.getLeftEnd(2).y, 5.5, 1e-9);
+  EXPECT_NEAR(s.getRightEnd(1).y, -3.5, 1e-9);
+}
+
+TEST(StreetOffsets, RoundedCornerIsConcentricOnBothSides) {
+  // A left turn of 90 degrees at (50, 0), radius 10 for the innermost line.
+  KxDbStreet s;
+  s.appendVertex(GeoVertex(0, 0, {3.0, 4.0}));
+  s.appendVertex(GeoVertex(50, 0, {3.0, 4.0}, 10.0, 1));
+  ASSERT_EQ(s.appendVertex(GeoVertex(50, 60, {3.0, 4.0})), 1);
+  const ZcGePoint2d centre(50 - 7 - 10, 7 + 10);  // the innermost left line x = 43, y = 7
+  const struct {
+    int a, side;
+    double radius;
+  } cases[] = {{2, 1, 10.0}, {1, 1, 14.0}, {1, -1, 20.0}, {2, -1, 24.0}};
+  for (const auto& c : cases) {
+    ZcGeLineSeg2d straight;
+    const ZcGeCircArc2d arc = CornerArc(s, c.a, c.side, &straight);
+    EXPECT_NEAR(arc.center().distanceTo(centre), 0.0, 1e-7) << c.a << " " << c.side;
+    EXPECT_NEAR(arc.radius(), c.radius, 1e-7);
+    // Tangent to both legs: the centre lies at the radius from each line.
+    const double w = (c.a == 1 ? 3.0 : 7.0) * c.side;
+    EXPECT_NEAR(LineDistance(ZcGePoint2d(0, w), ZcGePoint2d(1, w), arc.center()), c.radius, 1e-7);
+    EXPECT_NEAR(LineDistance(ZcGePoint2d(50 - w, 0), ZcGePoint2d(50 - w, 1), arc.center()), c.radius, 1e-7);
+    EXPECT_NEAR(straight.endPoint().distanceTo(arc.startPoint()), 0.0, 1e-7);
+  }
+  // The axis is rounded about the same centre.
+  ZcDbPolyline* axis = nullptr;
+  ASSERT_EQ(s.CreateAxesPoly(axis), 1);
+  std::unique_ptr<ZcDbPolyline> hold(axis);
+  ZcGeCircArc2d axisArc;
+  ASSERT_EQ(axis->getArcSegAt(1, axisArc), Zcad::eOk);
+  EXPECT_NEAR(axisArc.center().distanceTo(centre), 0.0, 1e-7);
+  EXPECT_NEAR(axisArc.radius(), 17.0, 1e-7);
+}
+
+TEST(StreetOffsets, SharpOuterCornerAndNegativeIndexGiveTheCornerPoints) {
+  KxDbStreet s;
+  s.appendVertex(GeoVertex(0, 0, {3.0}));
+  s.appendVertex(GeoVertex(50, 0, {3.0}, 5.0, 0));
+  ASSERT_EQ(s.appendVertex(GeoVertex(50, 60, {3.0})), 1);
+  // The outer (right) side of a left turn is sharp without join type 1.
+  ZcGePoint3d running;
+  s.calcStreet(0, running, 1, -1, nullptr);
+  ZcGeCircArc2d arc;
+  ASSERT_EQ(s.calcStreet(1, running, 1, -1, nullptr, nullptr, &arc), 1);
+  EXPECT_NEAR(running.distanceTo(ZcGePoint3d(53, -3, 0)), 0.0, 1e-9);
+  // The inner side is rounded; a negative index answers the rounding's start.
+  ZcGePoint3d pos, neg;
+  s.calcStreet(0, pos, 1, 1, nullptr);
+  s.calcStreet(0, neg, 1, 1, nullptr);
+  ASSERT_EQ(s.calcStreet(1, pos, 1, 1, nullptr), 1);
+  ASSERT_EQ(s.calcStreet(1, neg, -1, 1, nullptr), 1);
+  EXPECT_NEAR(pos.distanceTo(ZcGePoint3d(47, 8, 0)), 0.0, 1e-9);
+  EXPECT_NEAR(neg.distanceTo(ZcGePoint3d(42, 3, 0)), 0.0, 1e-9);
+}
+
+TEST(StreetOffsets, UTurnIsRefusedAndTheRecordStaysUnchanged) {
+  KxDbStreet s;
+  s.appendVertex(GeoVertex(0, 0, {3.0}));
+  s.appendVertex(GeoVertex(40, 0, {3.0}));
+  GeoNames(s, 2);
+  const auto before = cvtest::Filed(s);
+  std::unique_ptr<KxRsStreetVertex> back(GeoVertex(10, 0, {3.0}));
+  EXPECT_EQ(s.appendVertex(back.get()), 0);
+  EXPECT_EQ(s.vertexCount(), 2);
+  EXPECT_EQ(cvtest::Filed(s), before);
+  EXPECT_EQ(back->ownerDbObject(), &s);  // still the caller's record
+}
+
+TEST(StreetOffsets, WidthChangeAtAStraightVertexHasNoRounding) {
+  KxDbStreet s;
+  s.appendVertex(GeoVertex(0, 0, {3.0}));
+  s.appendVertex(GeoVertex(20, 0, {5.0}));
+  ASSERT_EQ(s.appendVertex(GeoVertex(40, 0, {5.0})), 1);
+  ZcGePoint3d running;
+  s.calcStreet(0, running, 1, 1, nullptr);
+  ZcGeCircArc2d arc;
+  ASSERT_EQ(s.calcStreet(1, running, 1, 1, nullptr, nullptr, &arc), 1);
+  EXPECT_LE(arc.radius(), 1e-10);
+  EXPECT_NEAR(running.distanceTo(ZcGePoint3d(20, 5, 0)), 0.0, 1e-9);
+}
+
+TEST(StreetDrawing, PolylineArcsKeepTheirMiddleAndHugeBulgesAreDrawn) {
+  KxDbStreet s;
+  const struct {
+    double bulge;
+    ZcGePoint2d middle;
+  } cases[] = {{1.0, ZcGePoint2d(0, 1)}, {-1.0, ZcGePoint2d(0, -1)}, {20000.0, ZcGePoint2d(0, 20000 * 0.5)}};
+  for (const auto& c : cases) {
+    ZcDbPolyline p;
+    p.addVertexAt(0, ZcGePoint2d(1, 0), c.bulge);
+    p.addVertexAt(1, ZcGePoint2d(-1, 0), 0.0);
+    KxGiWorldDraw capture;
+    s.localDrawPline(&p, &capture, 0, ZcDbObjectId(), 1.0);
+    ZcDbVoidPtrArray ents;
+    capture.entityArray(ents);
+    ASSERT_EQ(ents.length(), 1) << c.bulge;
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[0]));
+    auto* arc = ZcDbArc::cast(e.get());
+    ASSERT_NE(arc, nullptr);
+    if (std::fabs(c.bulge) <= 1.0) {
+      ZcGePoint3d mid;
+      double a0 = arc->startAngle(), a1 = arc->endAngle();
+      if (a1 < a0) a1 += 2 * M_PI;
+      const double am = 0.5 * (a0 + a1);
+      mid = arc->center() + ZcGeVector3d(std::cos(am), std::sin(am), 0) * arc->radius();
+      EXPECT_NEAR(mid.x, c.middle.x, 1e-9);
+      EXPECT_NEAR(mid.y, c.middle.y, 1e-9);
+    } else {
+      EXPECT_GT(arc->radius(), 1.0);
+    }
+  }
+}
+
+TEST(StreetDrawing, JoinKeepsTheRingAreaInAllFourCases) {
+  // A half disc of radius 2 over the chord (0,0)-(4,0), bowing up.
+  const double area = 2.0 * M_PI;
+  auto make = [](ZcGePoint2d a, double bulge, ZcGePoint2d b) {
+    auto p = std::make_unique<ZcDbPolyline>();
+    p->addVertexAt(0, a, bulge);
+    p->addVertexAt(1, b, 0.0);
+    return p;
+  };
+  const ZcGePoint2d o(0, 0), e(4, 0);
+  struct Case {
+    ZcGePoint2d pa, pb;     // the straight chord
+    ZcGePoint2d oa, ob;     // the arc
+    double bulge;
+  };
+  // The arc from (4,0) to (0,0) with bulge 1 (counter-clockwise) bows above
+  // the chord.
+  const Case cases[] = {
+      {o, e, o, e, -1.0},  // end of poly on end of other
+      {o, e, e, o, 1.0},   // end of poly on start of other
+      {e, o, e, o, 1.0},   // start of poly on end of other
+      {e, o, o, e, -1.0},  // start of poly on start of other
+  };
+  for (const Case& c : cases) {
+    auto poly = make(c.pa, 0.0, c.pb);
+    auto other = make(c.oa, c.bulge, c.ob);
+    KxDbStreet::joinPoly(poly.get(), other.get());
+    poly->setClosed(true);
+    double got = 0.0;
+    ASSERT_EQ(poly->getArea(got), Zcad::eOk);
+    EXPECT_NEAR(std::fabs(got), area, 1e-9);
+    // The arc still bows above the chord.
+    double highest = 0.0;
+    for (unsigned int i = 0; i + 1 < poly->numVerts(); ++i) {
+      ZcGePoint3d mid;
+      ASSERT_EQ(poly->getPointAtParam(i + 0.5, mid), Zcad::eOk);
+      highest = std::max(highest, mid.y);
+    }
+    EXPECT_NEAR(highest, 2.0, 1e-9);
+  }
+}
+
+TEST(StreetQueries, DistanceToMatchesSampledAxis) {
+  KxDbStreet s;
+  s.appendVertex(GeoVertex(0, 0, {3.0, 4.0}));
+  s.appendVertex(GeoVertex(50, 0, {3.0, 4.0}, 10.0, 1));
+  ASSERT_EQ(s.appendVertex(GeoVertex(50, 60, {3.0, 4.0})), 1);
+  // The drawn axis: legs y = 0 and x = 50 joined by an arc of radius 17
+  // about (33, 17).
+  std::vector<ZcGePoint2d> samples;
+  for (int i = 0; i <= 3300; ++i) samples.emplace_back(i * 0.01, 0.0);
+  for (int i = 0; i <= 9000; ++i) {
+    const double t = -M_PI / 2 + (M_PI / 2) * i / 9000.0;
+    samples.emplace_back(33 + 17 * std::cos(t), 17 + 17 * std::sin(t));
+  }
+  for (int i = 0; i <= 4300; ++i) samples.emplace_back(50.0, 17 + i * 0.01);
+  const ZcGePoint2d probes[] = {{10, 5}, {45, -3}, {40, 10}, {60, 30}, {30, 30}, {-5, 2}, {50, 70}};
+  for (const ZcGePoint2d& p : probes) {
+    double brute = 1e300;
+    for (const auto& q : samples) brute = std::min(brute, p.distanceTo(q));
+    EXPECT_NEAR(s.distanceTo(p), brute, 2e-3) << p.x << "," << p.y;
+  }
+  EXPECT_EQ(KxDbStreet().distanceTo(ZcGePoint2d(0, 0)), -1.0);
+}
+
+TEST(StreetQueries, ClosestOffsetMatchesTheAnalyticCrossing) {
+  KxDbStreet main;
+  main.appendVertex(GeoVertex(0, 0, {4.0}));
+  main.appendVertex(GeoVertex(60, 0, {4.0}));
+  ASSERT_EQ(main.appendVertex(GeoVertex(120, 30, {4.0})), 1);
+  // A line down to the second segment's axis at (90, 15).
+  const ZcGePoint2d onAxis(90, 15);
+  const ZcGeLineSeg2d line(ZcGePoint2d(95, 60), ZcGePoint2d(95, 15));
+  int piece = -1;
+  ZcGeLineSeg2d segment;
+  ASSERT_EQ(main.closestOffsetTo(onAxis, line, 1, piece, segment, 1, 3), 1);
+  EXPECT_EQ(piece, 2);
+  // The left offset line of the second segment: through (120,30) + 4 n.
+  const ZcGeVector2d d(60, 30);
+  const ZcGeVector2d n = ZcGeVector2d(-d.y, d.x) / d.length();
+  const ZcGePoint2d base = ZcGePoint2d(120, 30) + n * 4.0;
+  const double t = (95 - base.x) / d.x;
+  const ZcGePoint2d expected = base + d * t;
+  ZcGePoint2d x;
+  ASSERT_TRUE(segment.intersectWith(ZcGeLine2d(line.startPoint(), line.endPoint() - line.startPoint()), x));
+  EXPECT_NEAR(x.distanceTo(expected), 0.0, 1e-7);
+  // A point off the axis answers 0.
+  int p2 = -1;
+  EXPECT_EQ(main.closestOffsetTo(ZcGePoint2d(90, 20), line, 1, p2, segment, 1, 3), 0);
+}
+
+namespace {
+
+KxGpData* GripOf(const ZcDbGripDataPtrArray& grips, int kind, int vertex, int offset = 0) {
+  for (int i = 0; i < grips.length(); ++i) {
+    auto* r = static_cast<KxGpData*>(grips[i]->appData());
+    if (r->kind == kind && r->vertexIndex == vertex && r->offsetIndex == offset) return r;
+  }
+  return nullptr;
+}
+
+void FreeGrips(ZcDbGripDataPtrArray& grips) {
+  for (int i = 0; i < grips.length(); ++i) delete grips[i];
+  grips.setLogicalLength(0);
+}
+
+}  // namespace
+
+TEST(StreetGrips, MiddleGripDragAddsToTheRadiusByTheCornerAngle) {
+  for (const double t : {2.0, 5.0}) {
+    KxDbStreet s;
+    s.appendVertex(GeoVertex(0, 0, {3.0}));
+    s.appendVertex(GeoVertex(50, 0, {3.0}, 10.0, 1));
+    ASSERT_EQ(s.appendVertex(GeoVertex(50, 60, {3.0})), 1);
+    ZcDbGripDataPtrArray grips;
+    ASSERT_EQ(s.getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    KxGpData* middle = GripOf(grips, 0, 1);
+    ASSERT_NE(middle, nullptr);
+    // The grip lies on the drawn axis rounding of radius 13 about (37, 13).
+    EXPECT_NEAR(middle->point.distanceTo(ZcGePoint3d(37, 13, 0)), 13.0, 1e-7);
+    ZcDbVoidPtrArray records;
+    records.append(middle);
+    const ZcGeVector3d away = ZcGeVector3d(-1, 1, 0).normal() * t;
+    ASSERT_EQ(s.moveGripPointsAt(records, away, 0), Zcad::eOk);
+    const double theta = M_PI / 2;
+    EXPECT_NEAR(s.vertexAt(1)->getRadius(), 10.0 + t / (1.0 / std::sin(theta / 2) - 1.0), 1e-7);
+    s.gripStatus(ZcDb::kGripsToBeDeleted);
+    EXPECT_EQ(s.gripRecordCount(), 0);
+    FreeGrips(grips);
+  }
+}
+
+TEST(StreetGrips, GripKindsAndAFailedDragTakesEverythingBack) {
+  KxDbStreet s;
+  s.appendVertex(GeoVertex(0, 0, {3.0, 2.0}));
+  s.appendVertex(GeoVertex(50, 0, {3.0, 2.0}));
+  ASSERT_EQ(s.appendVertex(GeoVertex(100, 0, {3.0, 2.0})), 1);
+  GeoNames(s, 3);
+  ZcDbGripDataPtrArray grips;
+  s.getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
+  // Three vertex grips, two segment grips, four width grips per vertex.
+  EXPECT_EQ(grips.length(), 3 + 2 + 3 * 4);
+  KxGpData* width = GripOf(grips, 5, 1, 2);
+  KxGpData* last = GripOf(grips, 3, 2);
+  ASSERT_NE(width, nullptr);
+  ASSERT_NE(last, nullptr);
+  EXPECT_NEAR(width->point.distanceTo(ZcGePoint3d(50, 5, 0)), 0.0, 1e-9);
+  // Inwards past the previous line: the band gets width 0.
+  ZcDbVoidPtrArray one;
+  one.append(width);
+  s.moveGripPointsAt(one, ZcGeVector3d(0, -4, 0), 0);
+  EXPECT_EQ(s.vertexAt(1)->getWidthRelative(2, 1), 0.0);
+  // A width change and a vertex dragged back over the axis: refused whole.
+  const auto before = cvtest::Filed(s);
+  ZcDbVoidPtrArray both;
+  both.append(width);
+  both.append(last);
+  s.moveGripPointsAt(both, ZcGeVector3d(-80, 0, 0), 0);
+  EXPECT_EQ(cvtest::Filed(s), before);
+  s.gripStatus(ZcDb::kGripsToBeDeleted);
+  FreeGrips(grips);
+}
+
+TEST(StreetCurve, ParametersFollowTheAxisPolylineAndExtentsHoldTheOffsets) {
+  const struct {
+    int join;
+    double endParam;
+  } cases[] = {{0, 2.0}, {1, 3.0}};
+  for (const auto& c : cases) {
+    KxDbStreet s;
+    s.appendVertex(GeoVertex(0, 0, {3.0, 2.0}));
+    s.appendVertex(GeoVertex(50, 0, {3.0, 2.0}, 10.0, c.join));
+    ASSERT_EQ(s.appendVertex(GeoVertex(50, 60, {3.0, 2.0})), 1);
+    double p0 = -1, p1 = -1;
+    ASSERT_EQ(s.getStartParam(p0), Zcad::eOk);
+    ASSERT_EQ(s.getEndParam(p1), Zcad::eOk);
+    EXPECT_EQ(p0, 0.0);
+    EXPECT_EQ(p1, c.endParam);
+    ZcDbExtents ext;
+    ASSERT_EQ(s.getGeomExtents(ext), Zcad::eOk);
+    // The outer lines, with half the width of their 0.25 mm line weight.
+    EXPECT_NEAR(ext.minPoint().y, -5.125, 1e-9);
+    EXPECT_NEAR(ext.maxPoint().x, 55.125, 1e-9);
+    EXPECT_NEAR(s.stationAtPoint(ZcGePoint2d(-10, 3)), 0.0, 1e-12);
+  }
+  double param = 0.0;
+  EXPECT_NE(KxDbStreet().getEndParam(param), Zcad::eOk);
+}
