@@ -37,8 +37,10 @@ set(KX_TEST_FILES_PER_SHARD 6 CACHE STRING "Test files per CTest shard of a test
 
 # Test programs share one precompiled header (GoogleTest and the standard headers most tests
 # use), compiled once by the small program kx_test_pch with the flags of every test program.
-set(KX_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <vector> <string> <memory> <cmath> <algorithm>
-  <map> <functional> <filesystem> <fstream> <sstream>)
+set(KX_TEST_PCH <gtest/gtest.h> <gmock/gmock.h> <vector> <string> <string_view> <memory>
+  <cmath> <algorithm> <map> <set> <unordered_map> <array> <optional> <functional> <utility>
+  <filesystem> <fstream> <sstream> <random> <cstdint> <cstddef> <cstring> <cstdio> <cstdlib>
+  <climits> <numbers> <limits>)
 
 # kx_test_flags(<target>): what every test program and the shared header compile with. The CI
 # build compiles the tests' own code without optimisation (half the compile time; the code
@@ -58,9 +60,32 @@ if(KX_BUILD_TESTS)
   kx_test_flags(kx_test_pch)
 endif()
 
+# Libraries share one precompiled header of the standard headers most of their sources
+# include: about a fifth of a library batch's compile time went into parsing them again.
+# It is compiled once, as position-independent code and without any target's export macro
+# (a macro defined when the header was compiled must be defined wherever it is used).
+set(KX_LIB_PCH <vector> <cmath> <string> <string_view> <algorithm> <memory> <cstdint>
+  <cstddef> <cstring> <cstdio> <cstdlib> <climits> <cwchar> <numbers> <limits> <map> <set>
+  <unordered_map> <array> <optional> <functional> <utility> <stdexcept>)
+set(kx_lib_pch_main ${CMAKE_BINARY_DIR}/kx_lib_pch.cpp)
+if(NOT EXISTS ${kx_lib_pch_main})
+  file(WRITE ${kx_lib_pch_main} "// Compiles the precompiled header the libraries share.\n")
+endif()
+add_library(kx_lib_pch OBJECT ${kx_lib_pch_main})
+set_target_properties(kx_lib_pch PROPERTIES POSITION_INDEPENDENT_CODE ON UNITY_BUILD OFF)
+target_precompile_headers(kx_lib_pch PRIVATE ${KX_LIB_PCH})
+
+# kx_library_pch(<target>): a library target uses the shared header (unless PCH are off).
+function(kx_library_pch target)
+  if(NOT CMAKE_DISABLE_PRECOMPILE_HEADERS)
+    target_precompile_headers(${target} REUSE_FROM kx_lib_pch)
+  endif()
+endfunction()
+
 function(kx_platform_library name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;SYSTEM_LIBS" ${ARGN})
   add_library(kxp_${name} SHARED ${A_SOURCES})
+  kx_library_pch(kxp_${name})
   target_include_directories(kxp_${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
   target_link_libraries(kxp_${name} PUBLIC ${A_DEPS} PRIVATE ${A_SYSTEM_LIBS})
   add_library(kxp::${name} ALIAS kxp_${name})
@@ -69,6 +94,7 @@ endfunction()
 function(kx_module name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;SYSTEM_LIBS" ${ARGN})
   add_library(${name} SHARED ${A_SOURCES})
+  kx_library_pch(${name})
   set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".zrx"
     NO_SONAME OFF)
   target_link_options(${name} PRIVATE "-Wl,-soname,${name}.zrx")
@@ -153,6 +179,7 @@ function(kx_folder_targets target short)
     kx_module(${target} SOURCES ${srcs} DEPS ${A_DEPS} SYSTEM_LIBS ${A_SYSTEM_LIBS})
   elseif(A_KIND STREQUAL "library")
     add_library(${target} SHARED ${srcs})
+    kx_library_pch(${target})
     target_link_libraries(${target} PUBLIC ${A_DEPS} PRIVATE ${A_SYSTEM_LIBS})
   else()
     kx_platform_library(${short} SOURCES ${srcs} DEPS ${A_DEPS} SYSTEM_LIBS ${A_SYSTEM_LIBS})
