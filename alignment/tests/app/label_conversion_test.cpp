@@ -145,7 +145,7 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
       old.writeInt32(tangentNumber);
       old.writeDouble(0.25);
     } else {
-      old.writeInt32(3);
+      old.writeInt32(4);
       KxRsAlignmentLabel pi(styleId, 0, alignmentId);
       pi.setName(CString(L"ВУ 1"));
       KxRsAlignmentLabel so(styleId, ZcGePoint2d(50.0, 5.0), 0);
@@ -153,7 +153,9 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
       so.setDraggedPosition(ZcGePoint2d(60.0, 30.0));
       // Profile 1 is no profile (a style), profile 2 a styled entity.
       KxRsAlignmentLabel on(styleId, 80.0, otherId, styleId, profileId);
-      for (KxRsAlignmentLabel* r : {&pi, &so, &on}) ASSERT_EQ(r->dwgOutFields(&old), Zcad::eOk);
+      // A kind no alignment label has keeps the anchor of a new label.
+      KxRsAlignmentLabel odd(KxAg::kStyleLabelEquation, styleId, tangentNumber, 0.5);
+      for (KxRsAlignmentLabel* r : {&pi, &so, &on, &odd}) ASSERT_EQ(r->dwgOutFields(&old), Zcad::eOk);
       old.writeInt32(0);  // aliases
     }
     a->close();
@@ -191,7 +193,7 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
       labels = opened->labelSet().getLabelsArray();
       opened->close();
     }
-    ASSERT_EQ(labels.length(), version == 1 ? 1 : 3);
+    ASSERT_EQ(labels.length(), version == 1 ? 1 : 4);
     auto openLabel = [&](int i) {
       KxDbAlignmentLabel* label = nullptr;
       EXPECT_EQ(zcdbOpenObject(label, labels[i], ZcDb::kForRead), Zcad::eOk);
@@ -235,6 +237,13 @@ TEST_F(LabelConversion, OldLabelRecordsBecomeLabelsWhenTheDrawingOpens) {
       EXPECT_TRUE(on->profile1().isNull());
       EXPECT_EQ(on->profile2(), profileId);
       on->close();
+      KxDbAlignmentLabel* odd = openLabel(3);
+      ASSERT_NE(odd, nullptr);
+      const KxDbAlignmentLabel fresh;
+      EXPECT_EQ(odd->type(), KxAg::kStyleLabelEquation);
+      EXPECT_EQ(odd->placement().placementType(), fresh.placement().placementType());
+      EXPECT_EQ(odd->placement().elementIndex(), fresh.placement().elementIndex());
+      odd->close();
     }
 
     // Saved and opened again: the labels stay, listed once.
