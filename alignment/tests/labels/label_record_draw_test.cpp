@@ -2,6 +2,7 @@
 // values of its anchor (checked against hand-computed curve values) at its
 // location, and a record that cannot be drawn draws nothing.
 #include "KxDbAlignment.h"
+#include "KxDbAlignmentLabel.h"
 #include "KxDbAlignmentLabelSet.h"
 #include "KxRsAlignmentLabel.h"
 
@@ -10,6 +11,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStFeatureData.h>
 #include <appearance/KxStValueNumeric.h>
 #include <db/Database.h>
 #include <gi/RecordingDraw.h>
@@ -169,4 +171,42 @@ TEST_F(LabelRecordDrawing, RecordsThatCannotBeDrawnDrawNothing) {
   // A drawn record after them shows its own values.
   KxRsAlignmentLabel good(pi, 0, ZcDbObjectId::kNull);
   EXPECT_NEAR(Num(Draw(good), L"R"), kRecR, 1e-6);
+}
+
+TEST_F(LabelRecordDrawing, RecordsOfferTheStandaloneLabelsValues) {
+  using Connect = void (*)(KxDbLabelStyle*);
+  using ConnectLabel = void (*)(KxStFeatureData&);
+  const struct {
+    Connect record;
+    ConnectLabel label;
+    int values;
+  } kinds[] = {
+      {&KxDbAlignmentLabelSet::connectToLabelStylePI, &KxDbAlignmentLabel::connectToLabelStyleDataPI, 91},
+      {&KxDbAlignmentLabelSet::connectToLabelStyleSO, &KxDbAlignmentLabel::connectToLabelStyleDataSO, 24},
+      {&KxDbAlignmentLabelSet::connectToLabelStylePointOn, &KxDbAlignmentLabel::connectToLabelStyleDataPointOn, 29},
+      {&KxDbAlignmentLabelSet::connectToLabelStyleTangent,
+       [](KxStFeatureData& d) { KxDbAlignmentLabel::connectToLabelStyleDataTangent(d, 0); }, 9},
+      {&KxDbAlignmentLabelSet::connectToLabelStyleCurve,
+       [](KxStFeatureData& d) { KxDbAlignmentLabel::connectToLabelStyleDataCurve(d, 0); }, 38},
+      {&KxDbAlignmentLabelSet::connectToLabelStyleSpiral,
+       [](KxStFeatureData& d) { KxDbAlignmentLabel::connectToLabelStyleDataSpiral(d, 0); }, 19},
+      {&KxDbAlignmentLabelSet::connectToLabelStyleBreak,
+       [](KxStFeatureData& d) { KxDbAlignmentLabel::connectToLabelStyleDataBreak(d, 0); }, 7},
+  };
+  for (const auto& kind : kinds) {
+    KxDbLabelStyle style;
+    kind.record(&style);
+    KxStFeatureData label;
+    kind.label(label);
+    const KxStFeatureData& record = style.featureData();
+    ASSERT_EQ(record.valueCount(), kind.values);
+    ASSERT_EQ(label.valueCount(), kind.values);
+    for (int i = 0; i < kind.values; ++i) EXPECT_EQ(record.valueAt(i)->name(), label.valueAt(i)->name()) << i;
+    ASSERT_EQ(record.locationCount(), label.locationCount());
+    for (int i = 0; i < record.locationCount(); ++i) EXPECT_EQ(record.locationNumber(i), label.locationNumber(i));
+    // Records mark no insertion location; labels their first location.
+    EXPECT_EQ(record.locationIsertion(), KxStFeatureData::kNoLocation);
+    EXPECT_EQ(label.locationIsertion(), label.locationNumber(0));
+    KxDbAlignmentLabelSet::disconnectFromLabelStyle(&style);
+  }
 }
