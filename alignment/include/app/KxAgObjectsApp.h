@@ -74,6 +74,9 @@ public:
   // references of old drawings, the reactor. Nothing for a drawing whose
   // version record is missing or unsupported.
   void prepareDatabase(ZcDbDatabase* db);
+  // Turns the label records that older drawings kept in the label sets of
+  // their alignments into standalone labels listed in those sets.
+  void convertAlignmentLabels();
 
   // Labels anchored on alignments: placement types 5 (station and offset),
   // 3 (element) and 8 (PI). 1 on success; 0 for other entities and types.

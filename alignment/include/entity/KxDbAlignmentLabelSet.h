@@ -17,6 +17,8 @@
 // record that cannot be read leaves the set as it was.
 #pragma once
 
+#include "KxAgLabelLayout.h"
+#include "KxAgTypes.h"
 #include "KxRsAlignmentGenerator.h"
 
 #include <appearance/KxDbLabelSet.h>
@@ -27,7 +29,12 @@
 
 #include <cstdint>
 
+class COleVariant;
 class KxDbAlignment;
+class KxDbLabelStyle;
+class KxRsLabelEntity;
+class KxStValue;
+class ZcGeVector2d;
 class KxDbStyleEntity;
 class KxRsAlignmentLabel;
 class KxRsPlanEntity;
@@ -45,39 +52,8 @@ public:
 
   // The drawing context of single label records: what the record being
   // drawn shows (one for the module; labels are drawn one at a time).
-  struct LayoutData {
-    KxDbAlignment* alignment = nullptr;
-    KxDbAlignment* otherAlignment = nullptr;
-    KxDbStyleEntity* profile1 = nullptr;
-    KxDbStyleEntity* profile2 = nullptr;
+  struct LayoutData : KxAgLabelLayout {
     KxRsAlignmentLabel* label = nullptr;
-    KxRsPlanEntity* planEntity = nullptr;
-    ZcGePoint2d stationOffset{-1e20, -1e20};
-    ZcGePoint2d location{-1e20, -1e20};
-    ZcGePoint2d otherStationOffset{-1e20, -1e20};
-    ZcGePoint2d otherLocation{-1e20, -1e20};
-    int piNumber = 0;
-    ZcGePoint2d piPoint;
-    double piStation = 0.0;
-    double piDirectionIn = 0.0;
-    double piDirectionOut = 0.0;
-    double piDeflection = 0.0;
-    int piTurnSide = 0;
-    double piRadius = -1e20;
-    double piLength = -1e20;
-    double piCurvature = -1e20;
-    double piTangent = -1e20;
-    double piTangentIn = -1e20;
-    double piTangentOut = -1e20;
-    double piChord = -1e20;
-    double piMiddleOrdinate = -1e20;
-    double piBisectrix = -1e20;
-    double piShift = -1e20;
-    ZcArray<double> piRadii = ZcArray<double>(0, 8);
-    KxRsPlanEntitySpiral* piSpiralIn = nullptr;
-    KxRsPlanEntityCurve* piCurve = nullptr;
-    KxRsPlanEntitySpiral* piSpiralOut = nullptr;
-    CString piDescription;
   };
   static LayoutData layout_data;
 
@@ -163,10 +139,32 @@ public:
   // draws nothing.
   void generateLabels(ZcGiWorldDraw* draw, KxDbAlignment* alignment, ZcArray<int>* markers);
 
+  // Draws one label record on the alignment with its label style, showing
+  // the values a standalone label of its kind shows. An invisible record, a
+  // style that does not open or is switched off, a PI index outside the PI
+  // list or a missing plan element draw nothing.
+  void generateLabel(KxRsAlignmentLabel* record, ZcGiWorldDraw* draw, KxDbAlignment* alignment);
+  // The feature data of a label style for one kind of record.
+  static void connectToLabelStylePI(KxDbLabelStyle* style);
+  static void connectToLabelStyleSO(KxDbLabelStyle* style);
+  static void connectToLabelStylePointOn(KxDbLabelStyle* style);
+  static void connectToLabelStyleTangent(KxDbLabelStyle* style);
+  static void connectToLabelStyleCurve(KxDbLabelStyle* style);
+  static void connectToLabelStyleSpiral(KxDbLabelStyle* style);
+  static void connectToLabelStyleBreak(KxDbLabelStyle* style);
+  static void disconnectFromLabelStyle(KxDbLabelStyle* style);
+
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
+protected:
+  // The answers to the style of the record being drawn.
+  static int layout_FeatureGetLocation(unsigned long number, ZcGePoint2d& point, const KxRsLabelEntity* component);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* format);
+  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
+
 private:
+  static void connectRecordStyle(KxDbLabelStyle* style, KxAg::StyleType kind);
   void adopt(KxRsAlignmentGenerator* generator);
   void copyGenerators(const KxDbAlignmentLabelSet& other);
   void deleteGenerators();

@@ -13,6 +13,7 @@
 // record that cannot be read leaves the label as it was.
 #pragma once
 
+#include "KxAgLabelLayout.h"
 #include "KxAgTypes.h"
 
 #include <appearance/KxDbLabel.h>
@@ -43,39 +44,10 @@ public:
 
   // The drawing context of the label being drawn (one per class: labels
   // draw one after the other on the host's thread).
-  struct LayoutData {
-    KxDbAlignment* alignment = nullptr;
-    KxDbAlignment* otherAlignment = nullptr;
-    KxDbStyleEntity* profile1 = nullptr;
-    KxDbStyleEntity* profile2 = nullptr;
+  struct LayoutData : KxAgLabelLayout {
     KxDbAlignmentLabel* label = nullptr;
-    KxRsPlanEntity* planEntity = nullptr;
-    ZcGePoint2d stationOffset{-1e20, -1e20};
-    ZcGePoint2d location{-1e20, -1e20};
-    ZcGePoint2d otherStationOffset{-1e20, -1e20};
-    ZcGePoint2d otherLocation{-1e20, -1e20};
-    std::int32_t piNumber = 0;
-    ZcGePoint2d piPoint{0.0, 0.0};
-    double piStation = 0.0;
-    double piDirectionIn = 0.0;
-    double piDirectionOut = 0.0;
-    double piDeflection = 0.0;
-    std::int32_t piTurnSide = 0;
-    double piRadius = -1e20;
-    double piLength = -1e20;
-    double piCurvature = -1e20;
-    double piTangent = -1e20;
-    double piTangentIn = -1e20;
-    double piTangentOut = -1e20;
-    double piChord = -1e20;
-    double piMiddleOrdinate = -1e20;
-    double piBisectrix = -1e20;
-    double piShift = -1e20;
-    ZcArray<double> piRadii{0, 8};
-    KxRsPlanEntitySpiral* piSpiralIn = nullptr;
-    KxRsPlanEntityCurve* piCurve = nullptr;
-    KxRsPlanEntitySpiral* piSpiralOut = nullptr;
-    CString piDescription;
+    // 1 when the preparation opened otherAlignment and the end of drawing
+    // closes it; 0 when it is the drawn alignment.
     int ownsOtherAlignment = 1;
   };
   static LayoutData layout_data;

@@ -210,6 +210,7 @@ void KxAgObjectsApp::prepareDatabase(ZcDbDatabase* db) {
     db->removeReactor(m_pDatabaseReactor);
     db->addReactor(m_pDatabaseReactor);
   }
+  convertAlignmentLabels();
 }
 
 AppRetCode KxAgObjectsApp::OnkUnloadDwgMsg() {

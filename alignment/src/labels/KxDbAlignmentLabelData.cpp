@@ -1,6 +1,7 @@
 // What an alignment label shows: the drawing context prepared per label,
 // the values and locations each kind offers to its label style, and the
 // answers to the style's value, location and direction questions.
+#include "KxAgLabelValues.h"
 #include "KxAgNoValue.h"
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
@@ -263,81 +264,123 @@ void KxDbAlignmentLabel::setLinks(ProfileDataFunc profileData, ProfileSegmentFun
 
 // --- connecting the style's feature data ---
 
-void KxDbAlignmentLabel::connectToLabelStyleDataPI(KxStFeatureData& data) {
-  ldCallbacks(data);
-  ldAppend(data, kLdPoint);
-  ldAppend(data, kLdStation);
-  ldAppend(data, kLdAlignment);
-  ldAppend(data, kLdPIHead);
-  ldAppend(data, kLdPITail);
-  ldAppend(data, kLdProfiles);
-  ldAppend(data, kLdSpiral, L"Клотоида 1 - ");
-  ldAppend(data, kLdCurveAtPI, L"Кривая - ");
-  ldAppend(data, kLdSpiral, L"Клотоида 2 - ");
-  ldAppend(data, kLdRadii);
-  data.locationAppend(L"Вершина угла", 20, 1);
-  data.locationAppend(L"Точка на трассе", 21, 0);
-  ldStorage(data, KxAg::kStyleLabelPI);
+namespace kxag {
+
+void labelAppendValues(KxStFeatureData& data, KxAg::StyleType kind, int forTable) {
+  switch (kind) {
+    case KxAg::kStyleLabelPI:
+      ldAppend(data, kLdPoint);
+      ldAppend(data, kLdStation);
+      ldAppend(data, kLdAlignment);
+      ldAppend(data, kLdPIHead);
+      ldAppend(data, kLdPITail);
+      ldAppend(data, kLdProfiles);
+      ldAppend(data, kLdSpiral, L"Клотоида 1 - ");
+      ldAppend(data, kLdCurveAtPI, L"Кривая - ");
+      ldAppend(data, kLdSpiral, L"Клотоида 2 - ");
+      ldAppend(data, kLdRadii);
+      break;
+    case KxAg::kStyleLabelSO:
+      ldAppend(data, kLdPoint);
+      ldAppend(data, kLdAlignment);
+      ldAppend(data, kLdStation);
+      ldAppend(data, kLdPosition);
+      ldAppend(data, kLdProfiles);
+      ldAppend(data, kLdSegments);
+      break;
+    case KxAg::kStyleLabelPointOn:
+      ldAppend(data, kLdPoint);
+      ldAppend(data, kLdAlignment);
+      data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Значение пикета"), 1, 0, 0);
+      ldAppend(data, kLdPosition);
+      ldAppend(data, kLdProfiles);
+      ldAppend(data, kLdSegments);
+      ldAppend(data, kLdOther);
+      break;
+    case KxAg::kStyleLabelTangent:
+      ldAppend(data, kLdTangent);
+      break;
+    case KxAg::kStyleLabelCurve:
+      ldAppend(data, kLdCurveHead);
+      // Tables list the curves' own values only.
+      if (forTable == 0) {
+        ldAppend(data, kLdPIHead);
+        ldAppend(data, kLdPICurveTail);
+      }
+      ldAppend(data, kLdCurveTail);
+      break;
+    case KxAg::kStyleLabelSpiral:
+      data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Номер клотоиды"), 1, 0, 0);
+      ldAppend(data, kLdSpiral);
+      break;
+    case KxAg::kStyleLabelBreak:
+      ldAppend(data, kLdBreak);
+      break;
+    default:
+      break;
+  }
 }
 
-void KxDbAlignmentLabel::connectToLabelStyleDataSO(KxStFeatureData& data) {
-  ldCallbacks(data);
-  ldAppend(data, kLdPoint);
-  ldAppend(data, kLdAlignment);
-  ldAppend(data, kLdStation);
-  ldAppend(data, kLdPosition);
-  ldAppend(data, kLdProfiles);
-  ldAppend(data, kLdSegments);
-  data.locationAppend(L"Точка вставки", 40, 1);
-  ldStorage(data, KxAg::kStyleLabelSO);
+void labelAppendLocations(KxStFeatureData& data, KxAg::StyleType kind, bool insertionMark) {
+  const int first = insertionMark ? 1 : 0;
+  switch (kind) {
+    case KxAg::kStyleLabelPI:
+      data.locationAppend(L"Вершина угла", 20, first);
+      data.locationAppend(L"Точка на трассе", 21, 0);
+      break;
+    case KxAg::kStyleLabelSO:
+      data.locationAppend(L"Точка вставки", 40, first);
+      break;
+    case KxAg::kStyleLabelPointOn:
+      data.locationAppend(L"Точка пикета", 10, first);
+      data.locationAppend(L"Точка на другой трассе", 11, 0);
+      break;
+    case KxAg::kStyleLabelTangent:
+    case KxAg::kStyleLabelCurve:
+    case KxAg::kStyleLabelSpiral:
+    case KxAg::kStyleLabelBreak:
+      data.locationAppend(L"Точка на элементе", 50, first);
+      break;
+    default:
+      break;
+  }
 }
+
+}  // namespace kxag
+
+namespace {
+
+void ldConnect(KxStFeatureData& data, KxAg::StyleType kind, int forTable) {
+  if (forTable == 0) ldCallbacks(data);
+  kxag::labelAppendValues(data, kind, forTable);
+  if (forTable == 0) kxag::labelAppendLocations(data, kind, true);
+  ldStorage(data, kind);
+}
+
+}  // namespace
+
+void KxDbAlignmentLabel::connectToLabelStyleDataPI(KxStFeatureData& data) { ldConnect(data, KxAg::kStyleLabelPI, 0); }
+
+void KxDbAlignmentLabel::connectToLabelStyleDataSO(KxStFeatureData& data) { ldConnect(data, KxAg::kStyleLabelSO, 0); }
 
 void KxDbAlignmentLabel::connectToLabelStyleDataPointOn(KxStFeatureData& data) {
-  ldCallbacks(data);
-  ldAppend(data, kLdPoint);
-  ldAppend(data, kLdAlignment);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Значение пикета"), 1, 0, 0);
-  ldAppend(data, kLdPosition);
-  ldAppend(data, kLdProfiles);
-  ldAppend(data, kLdSegments);
-  ldAppend(data, kLdOther);
-  data.locationAppend(L"Точка пикета", 10, 1);
-  data.locationAppend(L"Точка на другой трассе", 11, 0);
-  ldStorage(data, KxAg::kStyleLabelPointOn);
+  ldConnect(data, KxAg::kStyleLabelPointOn, 0);
 }
 
 void KxDbAlignmentLabel::connectToLabelStyleDataTangent(KxStFeatureData& data, int forTable) {
-  if (forTable == 0) ldCallbacks(data);
-  ldAppend(data, kLdTangent);
-  if (forTable == 0) data.locationAppend(L"Точка на элементе", 50, 1);
-  ldStorage(data, KxAg::kStyleLabelTangent);
+  ldConnect(data, KxAg::kStyleLabelTangent, forTable);
 }
 
 void KxDbAlignmentLabel::connectToLabelStyleDataCurve(KxStFeatureData& data, int forTable) {
-  if (forTable == 0) ldCallbacks(data);
-  ldAppend(data, kLdCurveHead);
-  if (forTable == 0) {
-    ldAppend(data, kLdPIHead);
-    ldAppend(data, kLdPICurveTail);
-  }
-  ldAppend(data, kLdCurveTail);
-  if (forTable == 0) data.locationAppend(L"Точка на элементе", 50, 1);
-  ldStorage(data, KxAg::kStyleLabelCurve);
+  ldConnect(data, KxAg::kStyleLabelCurve, forTable);
 }
 
 void KxDbAlignmentLabel::connectToLabelStyleDataSpiral(KxStFeatureData& data, int forTable) {
-  if (forTable == 0) ldCallbacks(data);
-  data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Номер клотоиды"), 1, 0, 0);
-  ldAppend(data, kLdSpiral);
-  if (forTable == 0) data.locationAppend(L"Точка на элементе", 50, 1);
-  ldStorage(data, KxAg::kStyleLabelSpiral);
+  ldConnect(data, KxAg::kStyleLabelSpiral, forTable);
 }
 
 void KxDbAlignmentLabel::connectToLabelStyleDataBreak(KxStFeatureData& data, int forTable) {
-  if (forTable == 0) ldCallbacks(data);
-  ldAppend(data, kLdBreak);
-  if (forTable == 0) data.locationAppend(L"Точка на элементе", 50, 1);
-  ldStorage(data, KxAg::kStyleLabelBreak);
+  ldConnect(data, KxAg::kStyleLabelBreak, forTable);
 }
 
 // The style is connected for the label's own kind (its folder's kind).
@@ -360,9 +403,11 @@ void KxDbAlignmentLabel::connectToLabelStyle(KxDbLabelStyle* style) {
 
 namespace {
 
-// Every value of the context back to its initial state: a label never
-// shows what the previous label left.
-void ldReset(KxDbAlignmentLabel::LayoutData& d) {
+}  // namespace
+
+namespace kxag {
+
+void labelResetLayout(KxAgLabelLayout& d) {
   d.otherAlignment = nullptr;
   d.profile1 = nullptr;
   d.profile2 = nullptr;
@@ -382,8 +427,11 @@ void ldReset(KxDbAlignmentLabel::LayoutData& d) {
   d.piCurve = nullptr;
   d.piSpiralOut = nullptr;
   d.piDescription.Empty();
-  d.ownsOtherAlignment = 1;
 }
+
+}  // namespace kxag
+
+namespace {
 
 KxDbStyleEntity* ldOpenProfile(const ZcDbObjectId& id) {
   KxDbStyleEntity* p = nullptr;
@@ -393,8 +441,11 @@ KxDbStyleEntity* ldOpenProfile(const ZcDbObjectId& id) {
 
 }  // namespace
 
-void KxDbAlignmentLabel::preparePIData(KxDbAlignment* A, KxDbAlignment* D, int k, int forCurve) {
-  LayoutData& d = layout_data;
+void KxDbAlignmentLabel::preparePIData(KxDbAlignment* piAlignment, KxDbAlignment* drawn, int k, int forCurve) {
+  kxag::labelPreparePIData(layout_data, piAlignment, drawn, k, forCurve);
+}
+
+void kxag::labelPreparePIData(KxAgLabelLayout& d, KxDbAlignment* A, KxDbAlignment* D, int k, int forCurve) {
   const KxRsAlignmentPlan& plan = A->plan();
   ZcArray<PIInfo> pis;
   if (plan.getTangentIntersectionPoints(pis, 1, 0, 0) == 0) return;
@@ -516,7 +567,8 @@ void KxDbAlignmentLabel::preparePIData(KxDbAlignment* A, KxDbAlignment* D, int k
 
 void KxDbAlignmentLabel::initLabelDraw(KxDbLabelStyle*, ZcDbEntity* entity) {
   LayoutData& d = layout_data;
-  ldReset(d);
+  kxag::labelResetLayout(d);
+  d.ownsOtherAlignment = 1;
   d.alignment = KxDbAlignment::cast(entity);
   d.label = this;
   KxDbAlignment* D = d.alignment;
@@ -662,6 +714,11 @@ int KxDbAlignmentLabel::layout_FeatureGetValueTangent(KxRsPlanEntityTangent* t, 
 
 int KxDbAlignmentLabel::layout_FeatureGetValueCurve(KxRsPlanEntityCurve* c, KxDbAlignment* a, const CString& n,
                                                     COleVariant& r, const KxStValue* f) {
+  return kxag::labelCurveValue(layout_data, c, a, n, r, f);
+}
+
+int kxag::labelCurveValue(KxAgLabelLayout& context, KxRsPlanEntityCurve* c, KxDbAlignment* a, const CString& n,
+                          COleVariant& r, const KxStValue* f) {
   if (c == nullptr || a == nullptr) return 0;
   if (n == L"Номер кривой") return ldSetText(r, ldElementNumber(c, a));
   if (n == L"Длина" || n == L"Полная длина") return ldSet(r, c->length(1));
@@ -669,13 +726,15 @@ int KxDbAlignmentLabel::layout_FeatureGetValueCurve(KxRsPlanEntityCurve* c, KxDb
   if (n == L"ВУ кривой - Пикет") return ldSetText(r, ldStationText(a->plan().stationOffset(c->intersection(0)).x, a, f));
   if (n == L"ВУ кривой - Восток") return ldSet(r, c->intersection(0).x);
   if (n == L"ВУ кривой - Север") return ldSet(r, c->intersection(0).y);
-  if (n == L"ВУ кривой - Угол поворота") return ldSet(r, layout_data.piDeflection);
+  if (n == L"ВУ кривой - Угол поворота") return ldSet(r, context.piDeflection);
   CString name = n;
   name.Replace(L"полной кривой - ", L"");
   bool known = false;
   const int answer = ldCurveCommon(c, a, name, r, f, known);
   if (known) return answer;
-  if (n.Find(L"ВУ - ") == 0 && layout_data.alignment != nullptr) return layout_FeatureGetValue(n, r, f);
+  // The PI values of the curve's PI come from the context of the label.
+  if (n.Find(L"ВУ - ") == 0 && context.alignment != nullptr)
+    return labelValue(context, KxAg::kStyleLabelCurve, CString(), CString(), n, r, f);
   return 1;
 }
 
@@ -700,10 +759,15 @@ int KxDbAlignmentLabel::layout_FeatureGetValueBreak(KxRsPlanEntityBreak* b, KxDb
 }
 
 int KxDbAlignmentLabel::layout_FeatureGetValue(const CString& n, COleVariant& r, const KxStValue* f) {
-  LayoutData& d = layout_data;
+  const LayoutData& d = layout_data;
+  if (d.alignment == nullptr || d.label == nullptr) return 0;
+  return kxag::labelValue(layout_data, d.label->type(), d.label->name(), d.label->description(), n, r, f);
+}
+
+int kxag::labelValue(KxAgLabelLayout& d, KxAg::StyleType kind, const CString& pointName,
+                     const CString& pointDescription, const CString& n, COleVariant& r, const KxStValue* f) {
   KxDbAlignment* a = d.alignment;
-  if (a == nullptr || d.label == nullptr) return 0;
-  const KxAg::StyleType kind = d.label->type();
+  if (a == nullptr) return 0;
   const bool piKind = kind == KxAg::kStyleLabelPI;
   const bool curveKind = kind == KxAg::kStyleLabelCurve;
 
@@ -711,15 +775,15 @@ int KxDbAlignmentLabel::layout_FeatureGetValue(const CString& n, COleVariant& r,
   if (!piKind && kind != KxAg::kStyleLabelSO && kind != KxAg::kStyleLabelPointOn && n.Find(L"ВУ - ") != 0) {
     KxRsPlanEntity* e = d.planEntity;
     if (e == nullptr) return 0;
-    if (KxRsPlanEntityTangent* t = e->asTangent()) return layout_FeatureGetValueTangent(t, a, n, r, f);
-    if (KxRsPlanEntityCurve* c = e->asCurve()) return layout_FeatureGetValueCurve(c, a, n, r, f);
-    if (KxRsPlanEntitySpiral* s = e->asSpiral()) return layout_FeatureGetValueSpiral(s, a, n, r, f);
-    if (KxRsPlanEntityBreak* b = e->asBreak()) return layout_FeatureGetValueBreak(b, a, n, r, f);
+    if (KxRsPlanEntityTangent* t = e->asTangent()) return KxDbAlignmentLabel::layout_FeatureGetValueTangent(t, a, n, r, f);
+    if (KxRsPlanEntityCurve* c = e->asCurve()) return labelCurveValue(d, c, a, n, r, f);
+    if (KxRsPlanEntitySpiral* s = e->asSpiral()) return KxDbAlignmentLabel::layout_FeatureGetValueSpiral(s, a, n, r, f);
+    if (KxRsPlanEntityBreak* b = e->asBreak()) return KxDbAlignmentLabel::layout_FeatureGetValueBreak(b, a, n, r, f);
     return 1;
   }
 
-  if (n == L"Название точки") return ldSetText(r, d.label->name());
-  if (n == L"Описание точки") return ldSetText(r, d.label->description());
+  if (n == L"Название точки") return ldSetText(r, pointName);
+  if (n == L"Описание точки") return ldSetText(r, pointDescription);
   if (n == L"Название трассы") return ldSetText(r, a->name());
   if (n == L"Описание трассы") return ldSetText(r, a->description());
   const double station = d.stationOffset.x;

@@ -1,0 +1,54 @@
+// KxAgLabelLayout: what an alignment label being drawn shows, shared by the
+// standalone label entity and the label set's single label records, whose
+// label styles ask the same values of the same context. Each of the two
+// keeps one instance (labels are drawn one at a time on the host's thread).
+#pragma once
+
+#include <ge/Point2d.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class KxDbAlignment;
+class KxDbStyleEntity;
+class KxRsPlanEntity;
+class KxRsPlanEntityCurve;
+class KxRsPlanEntitySpiral;
+
+struct KxAgLabelLayout {
+  // The alignment being drawn; null outside a drawing (every answer is 0).
+  KxDbAlignment* alignment = nullptr;
+  // The PI alignment of a PI label or the other alignment of a point-on label.
+  KxDbAlignment* otherAlignment = nullptr;
+  KxDbStyleEntity* profile1 = nullptr;
+  KxDbStyleEntity* profile2 = nullptr;
+  // The labelled plan element of tangent, curve, spiral and break labels.
+  KxRsPlanEntity* planEntity = nullptr;
+  ZcGePoint2d stationOffset{-1e20, -1e20};
+  ZcGePoint2d location{-1e20, -1e20};
+  ZcGePoint2d otherStationOffset{-1e20, -1e20};
+  ZcGePoint2d otherLocation{-1e20, -1e20};
+  std::int32_t piNumber = 0;
+  ZcGePoint2d piPoint{0.0, 0.0};
+  double piStation = 0.0;
+  double piDirectionIn = 0.0;
+  double piDirectionOut = 0.0;
+  double piDeflection = 0.0;
+  std::int32_t piTurnSide = 0;
+  double piRadius = -1e20;
+  double piLength = -1e20;
+  double piCurvature = -1e20;
+  double piTangent = -1e20;
+  double piTangentIn = -1e20;
+  double piTangentOut = -1e20;
+  double piChord = -1e20;
+  double piMiddleOrdinate = -1e20;
+  double piBisectrix = -1e20;
+  double piShift = -1e20;
+  ZcArray<double> piRadii{0, 8};
+  KxRsPlanEntitySpiral* piSpiralIn = nullptr;
+  KxRsPlanEntityCurve* piCurve = nullptr;
+  KxRsPlanEntitySpiral* piSpiralOut = nullptr;
+  CString piDescription;
+};

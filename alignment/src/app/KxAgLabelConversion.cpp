@@ -1,0 +1,111 @@
+// The load-time conversion of the label records that older drawings kept in
+// the label sets of their alignments into standalone label entities.
+#include "KxAgAppInternal.h"
+#include "KxAgNoValue.h"
+#include "KxAgObjectsApp.h"
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentLabel.h"
+#include "KxDbAlignmentLabelSet.h"
+#include "KxRsAlignmentLabel.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <rx/Abort.h>
+
+namespace {
+
+// A new label of the record's kind, anchored as the record was.
+KxDbAlignmentLabel* lcLabelFromRecord(const KxRsAlignmentLabel& record, const ZcDbObjectId& alignmentId) {
+  const KxAg::StyleType kind = record.type();
+  auto* label = new KxDbAlignmentLabel(kind, record.styleId(), alignmentId);
+  switch (kind) {
+    case KxAg::kStyleLabelPI:
+      label->placement().initPIIndex(record.indexPI());
+      break;
+    case KxAg::kStyleLabelSO:
+      if (record.isFixedXY() != 0)
+        label->placement().initCoordinate(record.position());
+      else
+        label->placement().initStationOffset(record.position().x, record.position().y);
+      break;
+    case KxAg::kStyleLabelPointOn:
+      label->placement().initDistance(record.station());
+      break;
+    case KxAg::kStyleLabelTangent:
+    case KxAg::kStyleLabelCurve:
+    case KxAg::kStyleLabelSpiral:
+    case KxAg::kStyleLabelBreak:
+      label->placement().initElement(record.entityNumber(), record.entityParam());
+      break;
+    default:
+      // Another kind keeps the default anchor of a new label.
+      break;
+  }
+  return label;
+}
+
+// Appends the label to the model space of the drawing; the label is kept
+// open on success and deleted on failure.
+Zcad::ErrorStatus lcAppend(ZcDbDatabase* db, KxDbAlignmentLabel* label, ZcDbObjectId& id) {
+  ZcDbBlockTable* table = nullptr;
+  Zcad::ErrorStatus es = db != nullptr ? db->getBlockTable(table, ZcDb::kForRead) : Zcad::eNullObjectPointer;
+  ZcDbBlockTableRecord* space = nullptr;
+  if (es == Zcad::eOk) {
+    es = table->getAt(L"*Model_Space", space, ZcDb::kForWrite);
+    table->close();
+  }
+  if (es == Zcad::eOk) {
+    es = space->appendZcDbEntity(id, label);
+    space->close();
+  }
+  if (es != Zcad::eOk) delete label;
+  return es;
+}
+
+}  // namespace
+
+void KxAgObjectsApp::convertAlignmentLabels() {
+  ZcDbObjectIdArray ids;
+  kxag::selectByDxfName(L"KXDBALIGNMENT", ids);
+  for (int n = 0; n < ids.length(); ++n) {
+    const ZcDbObjectId alignmentId = ids[n];
+    KxDbAlignment* alignment = nullptr;
+    if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite) != Zcad::eOk) continue;
+    ZcDbDatabase* db = alignment->database();
+    for (int i = 0; i < alignment->labelSet().legacyLabels().length(); ++i) {
+      // The record is taken out of the list: it is the converter's now.
+      KxRsAlignmentLabel* record = alignment->labelSet().legacyLabels()[i];
+      alignment->labelSet().legacyLabels()[i] = nullptr;
+      if (record == nullptr) continue;
+      KxDbAlignmentLabel* label = lcLabelFromRecord(*record, alignmentId);
+      const ZcGePoint2d dragged = record->draggedPosition();
+      if (!KxAg::isUndefinedPoint(dragged)) {
+        // The dragged position is kept relative to the anchor, which the
+        // label finds on its alignment: the alignment is closed meanwhile
+        // (and with it the record, which checks access through it).
+        const int fixed = record->isFixedXY();
+        alignment->close();
+        label->setDraggedPosition(fixed, dragged);
+        if (const Zcad::ErrorStatus es = zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite); es != Zcad::eOk) {
+          delete record;
+          delete label;
+          zcrx_abort(L"!%s@%d: %s", L"KxAgObjectsApp", __LINE__, zcadErrorStatusText(es));
+          return;
+        }
+      }
+      label->setName(record->name());
+      label->setDescription(record->description());
+      label->setAlignment(record->alignment());
+      label->setProfile1(record->profile1());
+      label->setProfile2(record->profile2());
+      delete record;
+      ZcDbObjectId labelId;
+      if (lcAppend(db, label, labelId) != Zcad::eOk) continue;
+      label->close();
+      alignment->labelSet().labelAppend(labelId);
+    }
+    alignment->labelSet().legacyLabels().setLogicalLength(0);
+    alignment->close();
+  }
+}
