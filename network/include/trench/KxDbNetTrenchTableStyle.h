@@ -1,22 +1,64 @@
-// KxDbNetTrenchTableStyle: the table style of the trench schedules (segment,
-// pit and summary tables).
+// KxDbNetTrenchTableStyle: the table style of the trench schedules: segment
+// tables (0), pit tables (1) and summary tables (2).
 //
-// This first form is the registered class with the table-style record; the
-// table types and their columns come with the trench work.
-//
-// Record after the KxDbTableStyle fields: UInt32 version (0). A later
-// version fails with eMakeMeProxy.
+// Record after the KxDbTableStyle fields: UInt32 version (1); Int32 table
+// type; String empty-item text; Double row height; String host table style
+// name; String separator; Boolean totals enabled, single row, group by net
+// type; Int32 column count n (no column records are written while the
+// style has no columns). A later version fails with eMakeMeProxy (301); a
+// record that cannot be read leaves the style as it was.
 #pragma once
 
 #include <appearance/KxDbTableStyle.h>
+#include <mfc/CString.h>
+
+#include <cstdint>
 
 class KxDbNetTrenchTableStyle : public KxDbTableStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbNetTrenchTableStyle);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  enum TableType : int { kTableUnknown = -1, kTableSegment = 0, kTableDitch = 1, kTableSummary = 2 };
+
   KxDbNetTrenchTableStyle();
+  explicit KxDbNetTrenchTableStyle(TableType type);
   ~KxDbNetTrenchTableStyle() override;
+
+  // The default columns of the table type.
+  virtual void createDefault();
+
+  int tableType() const { return m_tableType; }
+  void setTableType(int type) { m_tableType = type; }
+  CString emptyItemText() const { return m_emptyItemText; }
+  void setEmptyItemText(const CString& text) { m_emptyItemText = text; }
+  double rowHeight() const { return m_rowHeight; }
+  void setRowHeight(double height) { m_rowHeight = height; }
+  CString cadTableStyle() const { return m_cadTableStyle; }
+  void setCadTableStyle(const CString& name) { m_cadTableStyle = name; }
+  CString separator() const { return m_separator; }
+  void setSeparator(const CString& separator) { m_separator = separator; }
+  int totalValuesEnabled() const { return m_totalValuesEnabled; }
+  void setTotalValuesEnabled(int enabled) { m_totalValuesEnabled = enabled; }
+  int singleRow() const { return m_singleRow; }
+  void setSingleRow(int single) { m_singleRow = single; }
+  int groupByTypeNet() const { return m_groupByTypeNet; }
+  void setGroupByTypeNet(int group) { m_groupByTypeNet = group; }
+  int columnCount() const { return 0; }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+private:
+  Zcad::ErrorStatus readOwnFields(ZcDbDwgFiler* filer);
+
+  int m_tableType = kTableUnknown;
+  CString m_emptyItemText;
+  double m_rowHeight = 5.0;
+  CString m_cadTableStyle;
+  CString m_separator = CString(L"; ");
+  int m_totalValuesEnabled = 1;
+  int m_singleRow = 0;
+  int m_groupByTypeNet = 1;
 };
