@@ -4,15 +4,19 @@
 // Record after the KxDbTableStyle fields: UInt32 version (1); Int32 table
 // type; String empty-item text; Double row height; String host table style
 // name; String separator; Boolean totals enabled, single row, group by net
-// type; Int32 column count n (no column records are written while the
-// style has no columns). A later version fails with eMakeMeProxy (301); a
-// record that cannot be read leaves the style as it was.
+// type; Int32 column count n, then the n column records. A later version
+// fails with eMakeMeProxy (301); a record that cannot be read leaves the
+// style as it was.
 #pragma once
+
+#include "KxRsNetTrenchTableColumn.h"
 
 #include <appearance/KxDbTableStyle.h>
 #include <mfc/CString.h>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 class KxDbNetTrenchTableStyle : public KxDbTableStyle {
 public:
@@ -26,7 +30,9 @@ public:
   explicit KxDbNetTrenchTableStyle(TableType type);
   ~KxDbNetTrenchTableStyle() override;
 
-  // The default columns of the table type.
+  // Replaces the columns by the defaults of the table type: every segment
+  // property for a segment table, every pit property for a pit table, none
+  // for a summary table.
   virtual void createDefault();
 
   int tableType() const { return m_tableType; }
@@ -45,7 +51,19 @@ public:
   void setSingleRow(int single) { m_singleRow = single; }
   int groupByTypeNet() const { return m_groupByTypeNet; }
   void setGroupByTypeNet(int group) { m_groupByTypeNet = group; }
-  int columnCount() const { return 0; }
+  int columnCount() const { return static_cast<int>(m_columns.size()); }
+  // The column at an index; null outside 0 to count - 1.
+  KxRsNetTrenchTableColumn* columnAt(int index) const;
+  // The first column of a property type; null when there is none.
+  KxRsNetTrenchTableColumn* columnByType(int propertyType) const;
+  // Takes ownership; a null column is not added.
+  void appendColumn(KxRsNetTrenchTableColumn* column);
+  // 0 when the index is outside the columns.
+  int removeAt(int index);
+  void removeAll() { m_columns.clear(); }
+  int moveColumnUp(int index);
+  int moveColumnDown(int index);
+  int isInited() const { return m_columns.empty() ? 0 : 1; }
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -61,4 +79,5 @@ private:
   int m_totalValuesEnabled = 1;
   int m_singleRow = 0;
   int m_groupByTypeNet = 1;
+  std::vector<std::unique_ptr<KxRsNetTrenchTableColumn>> m_columns;
 };

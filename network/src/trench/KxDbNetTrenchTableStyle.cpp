@@ -6,6 +6,9 @@
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
 
+#include <initializer_list>
+#include <utility>
+
 ZCRX_DXF_DEFINE_MEMBERS(KxDbNetTrenchTableStyle, L"KxDbTableStyle", 33, 4, 3071, L"KXDBNETTRENCHTABLESTYLE",
                         kxntClassAppText(L"Object of KxDbNetTrenchTableStyle"))
 
@@ -15,7 +18,77 @@ KxDbNetTrenchTableStyle::KxDbNetTrenchTableStyle(TableType type) : m_tableType(t
 
 KxDbNetTrenchTableStyle::~KxDbNetTrenchTableStyle() = default;
 
-void KxDbNetTrenchTableStyle::createDefault() { assertWriteEnabled(); }
+namespace {
+
+// Value types of the default columns, by property (KxSt::ValueType codes).
+const int kNtSegmentColumnValueTypes[29] = {0, 1, 1, 11, 11, 3, 3, 5, 3, 5, 3, 8, 8, 8, 10,
+                                            3, 3, 9, 9, 3, 3, 9, 9, 9, 9, 9, 2, 2, 1};
+const int kNtDitchColumnValueTypes[26] = {0, 0, 1, 1, 3, 3, 3, 10, 3, 3, 2, 3, 3,
+                                          8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 2, 3, 1};
+
+bool NtIsOneOf(int value, std::initializer_list<int> values) {
+  for (int v : values)
+    if (v == value) return true;
+  return false;
+}
+
+}  // namespace
+
+void KxDbNetTrenchTableStyle::createDefault() {
+  assertWriteEnabled();
+  m_columns.clear();
+  if (m_tableType == kTableSegment) {
+    setTypeString(CString(L"Стиль таблицы участков траншеи"));
+    for (int type = 0; type < 29; ++type) {
+      auto column = std::make_unique<KxRsNetTrenchTableColumn>(0, type);
+      column->setVisibility(NtIsOneOf(type, {10, 21, 22}) ? 0 : 1);
+      column->setEditable(NtIsOneOf(type, {16, 27, 28}) ? 1 : 0);
+      column->setValueType(kNtSegmentColumnValueTypes[type]);
+      m_columns.push_back(std::move(column));
+    }
+  } else if (m_tableType == kTableDitch) {
+    setTypeString(CString(L"Стиль таблицы котлованов"));
+    for (int type = 0; type < 26; ++type) {
+      auto column = std::make_unique<KxRsNetTrenchTableColumn>(1, type);
+      column->setVisibility(type == 1 ? 0 : 1);
+      column->setEditable(NtIsOneOf(type, {3, 7, 8, 10, 11, 25}) ? 1 : 0);
+      column->setValueType(kNtDitchColumnValueTypes[type]);
+      m_columns.push_back(std::move(column));
+    }
+  }
+}
+
+KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::columnAt(int index) const {
+  return index >= 0 && index < columnCount() ? m_columns[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::columnByType(int propertyType) const {
+  for (const auto& column : m_columns)
+    if (column->typeAsInt() == propertyType) return column.get();
+  return nullptr;
+}
+
+void KxDbNetTrenchTableStyle::appendColumn(KxRsNetTrenchTableColumn* column) {
+  if (column != nullptr) m_columns.emplace_back(column);
+}
+
+int KxDbNetTrenchTableStyle::removeAt(int index) {
+  if (index < 0 || index >= columnCount()) return 0;
+  m_columns.erase(m_columns.begin() + index);
+  return 1;
+}
+
+int KxDbNetTrenchTableStyle::moveColumnUp(int index) {
+  if (index <= 0 || index >= columnCount()) return 0;
+  std::swap(m_columns[static_cast<std::size_t>(index)], m_columns[static_cast<std::size_t>(index - 1)]);
+  return 1;
+}
+
+int KxDbNetTrenchTableStyle::moveColumnDown(int index) {
+  if (index < 0 || index >= columnCount() - 1) return 0;
+  std::swap(m_columns[static_cast<std::size_t>(index)], m_columns[static_cast<std::size_t>(index + 1)]);
+  return 1;
+}
 
 Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
@@ -30,6 +103,8 @@ Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgOutFields(ZcDbDwgFiler* filer) con
   filer->writeBoolean(m_singleRow != 0 ? 1 : 0);
   filer->writeBoolean(m_groupByTypeNet != 0 ? 1 : 0);
   filer->writeInt32(columnCount());
+  for (const auto& column : m_columns)
+    if (const Zcad::ErrorStatus es = column->dwgOutFields(filer); es != Zcad::eOk) return es;
   return filer->filerStatus();
 }
 
@@ -52,9 +127,15 @@ Zcad::ErrorStatus KxDbNetTrenchTableStyle::readOwnFields(ZcDbDwgFiler* filer) {
   filer->readBoolean(&group);
   filer->readInt32(&columns);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  // Columns are not kept by this version of the module: a record that lists
-  // any is refused rather than read in part.
-  if (columns != 0) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  // A column record takes at least 24 bytes; a count that cannot fit is refused
+  // before anything is made.
+  if (!kxnt::countFits(filer, columns, 24)) return kxnt::refuse(filer, Zcad::eInvalidInput);
+  std::vector<std::unique_ptr<KxRsNetTrenchTableColumn>> read;
+  for (std::int32_t i = 0; i < columns; ++i) {
+    auto column = std::make_unique<KxRsNetTrenchTableColumn>(tableType);
+    if (const Zcad::ErrorStatus es = column->dwgInFields(filer); es != Zcad::eOk) return kxnt::refuse(filer, es);
+    read.push_back(std::move(column));
+  }
   m_tableType = tableType;
   m_emptyItemText = emptyText;
   m_rowHeight = rowHeight;
@@ -63,6 +144,7 @@ Zcad::ErrorStatus KxDbNetTrenchTableStyle::readOwnFields(ZcDbDwgFiler* filer) {
   m_totalValuesEnabled = totals != 0 ? 1 : 0;
   m_singleRow = single != 0 ? 1 : 0;
   m_groupByTypeNet = group != 0 ? 1 : 0;
+  m_columns = std::move(read);
   return Zcad::eOk;
 }
 

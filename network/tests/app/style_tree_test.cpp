@@ -333,3 +333,88 @@ TEST(NetTrenchTableStyleRecord, RoundTripNewerVersionAndMutations) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(NetTrenchTableColumns, DefaultColumnsByTableType) {
+  struct Case {
+    int tableType;
+    int columns;
+    int visible;
+    std::vector<int> editable;
+  };
+  const Case cases[] = {{0, 29, 26, {16, 27, 28}}, {1, 26, 25, {3, 7, 8, 10, 11, 25}}, {2, 0, 0, {}}, {-1, 0, 0, {}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tableType);
+    KxDbNetTrenchTableStyle style(static_cast<KxDbNetTrenchTableStyle::TableType>(c.tableType));
+    style.createDefault();
+    ASSERT_EQ(style.columnCount(), c.columns);
+    EXPECT_EQ(style.isInited(), c.columns > 0 ? 1 : 0);
+    int visible = 0;
+    std::vector<int> editable;
+    for (int i = 0; i < style.columnCount(); ++i) {
+      const KxRsNetTrenchTableColumn* column = style.columnAt(i);
+      EXPECT_EQ(column->typeAsInt(), i);
+      EXPECT_FALSE(column->caption().IsEmpty()) << i;
+      EXPECT_DOUBLE_EQ(column->width(), 50.0);
+      visible += column->visibility();
+      if (column->editable() != 0) editable.push_back(i);
+    }
+    EXPECT_EQ(visible, c.visible);
+    EXPECT_EQ(editable, c.editable);
+  }
+  EXPECT_EQ(KxRsNetTrenchTableColumn::name(1, 15), CString(L"Объем котлована"));
+  EXPECT_EQ(KxRsNetTrenchTableColumn::name(1, 17), CString(L"Объем котлована - объем колодца"));
+  EXPECT_EQ(KxRsNetTrenchTableColumn::name(0, 29), CString());
+  KxRsNetTrenchTableColumn summary(2, 3);
+  EXPECT_EQ(summary.name(), CString());
+  EXPECT_EQ(summary.typeAsTrenchSegment(), -1);
+  EXPECT_EQ(summary.typeAsTrenchDitch(), -1);
+  KxRsNetTrenchTableColumn pit(1, 15);
+  EXPECT_EQ(pit.valueType(), -1);
+  pit.setCaption(CString());
+  EXPECT_EQ(pit.caption(), CString());
+  // Index checks of the column list.
+  KxDbNetTrenchTableStyle style(KxDbNetTrenchTableStyle::kTableSegment);
+  style.createDefault();
+  EXPECT_EQ(style.columnAt(29), nullptr);
+  EXPECT_EQ(style.columnAt(-1), nullptr);
+  EXPECT_EQ(style.removeAt(29), 0);
+  EXPECT_EQ(style.moveColumnUp(0), 0);
+  EXPECT_EQ(style.moveColumnDown(28), 0);
+  EXPECT_EQ(style.moveColumnDown(0), 1);
+  EXPECT_EQ(style.columnAt(0)->typeAsInt(), 1);
+  EXPECT_EQ(style.columnByType(0), style.columnAt(1));
+}
+
+TEST(NetTrenchTableColumns, StyleWithColumnsRoundTripAndMutations) {
+  KxDbNetTrenchTableStyle style(KxDbNetTrenchTableStyle::kTableDitch);
+  style.createDefault();
+  style.columnAt(3)->setCaption(CString(L"Марка"));
+  style.columnAt(4)->setPrefix(CString(L"D="));
+  style.columnAt(5)->setTotalValueEnabled(1);
+  const std::vector<std::uint8_t> good = nttest::Filed(style);
+  KxDbNetTrenchTableStyle copy;
+  ASSERT_EQ(nttest::ReadInto(copy, good), Zcad::eOk);
+  ASSERT_EQ(copy.columnCount(), 26);
+  EXPECT_EQ(copy.columnAt(3)->caption(), CString(L"Марка"));
+  EXPECT_EQ(copy.columnAt(4)->prefix(), CString(L"D="));
+  EXPECT_EQ(copy.columnAt(5)->totalValueEnabled(), 1);
+  EXPECT_EQ(copy.columnAt(15)->typeAsTrenchDitch(), 15);
+  EXPECT_EQ(copy.columnAt(1)->visibility(), 0);
+  EXPECT_EQ(nttest::Filed(copy), good);
+  const auto [accepted, refused] = nttest::Mutate(good, 3000, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbNetTrenchTableStyle target(KxDbNetTrenchTableStyle::kTableSegment);
+    target.createDefault();
+    const Zcad::ErrorStatus es = nttest::ReadInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(target.tableType(), 0);
+      EXPECT_EQ(target.columnCount(), 29);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted + refused, 3000);
+}
+
+}  // namespace
