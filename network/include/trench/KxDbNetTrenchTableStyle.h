@@ -64,6 +64,10 @@ public:
   int moveColumnUp(int index);
   int moveColumnDown(int index);
   int isInited() const { return m_columns.empty() ? 0 : 1; }
+  // The host table style named by cadTableStyle in the working drawing's
+  // table style dictionary; the drawing's current table style when the name
+  // is not there or the dictionary cannot be opened.
+  ZcDbObjectId cadTableStyleId() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

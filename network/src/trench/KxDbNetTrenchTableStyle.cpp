@@ -3,7 +3,10 @@
 #include "KxNtClassText.h"
 #include "KxNtFiling.h"
 
+#include <db/Database.h>
+#include <db/Dictionary.h>
 #include <db/DwgFiler.h>
+#include <toolkit/KxUtDatabase.h>
 #include <db/MemoryDwgFiler.h>
 
 #include <initializer_list>
@@ -88,6 +91,23 @@ int KxDbNetTrenchTableStyle::moveColumnDown(int index) {
   if (index < 0 || index >= columnCount() - 1) return 0;
   std::swap(m_columns[static_cast<std::size_t>(index)], m_columns[static_cast<std::size_t>(index + 1)]);
   return 1;
+}
+
+ZcDbObjectId KxDbNetTrenchTableStyle::cadTableStyleId() const {
+  ZcDbDatabase* db = kxdbGetDb();
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  ZcDbObjectId found;
+  ZcDbDictionary* nod = nullptr;
+  if (db->getNamedObjectsDictionary(nod, ZcDb::kForRead) == Zcad::eOk) {
+    ZcDbObject* object = nullptr;
+    if (nod->getAt(L"ACAD_TABLESTYLE", object, ZcDb::kForRead) == Zcad::eOk) {
+      if (auto* styles = ZcDbDictionary::cast(object); styles != nullptr && !m_cadTableStyle.IsEmpty())
+        styles->getAt(static_cast<const wchar_t*>(m_cadTableStyle), found);
+      object->close();
+    }
+    nod->close();
+  }
+  return found.isNull() ? db->tablestyle() : found;
 }
 
 Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgOutFields(ZcDbDwgFiler* filer) const {

@@ -183,6 +183,26 @@ TEST_F(NetworkStyleTree, LookupsKindsAndTexts) {
   caseStyle->close();
   if (!child.isNull()) EXPECT_EQ(manager.styleType(child), T(34));
 
+  // Label styles of a damaged drawing that own each other: no kind, no hang.
+  ZcDbObjectId looped[2];
+  for (ZcDbObjectId& id : looped) {
+    auto* style = new KxDbLabelStyle();
+    ASSERT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
+    style->close();
+  }
+  for (int i = 0; i < 2; ++i) {
+    KxDbLabelStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, looped[i], ZcDb::kForWrite), Zcad::eOk);
+    style->setOwnerId(looped[1 - i]);
+    style->close();
+  }
+  EXPECT_EQ(manager.styleType(looped[0]), KxNt::kStyleNone);
+  // A trench table style without a host table style of its name uses the
+  // drawing's current one.
+  KxDbNetTrenchTableStyle tableStyle(KxDbNetTrenchTableStyle::kTableSummary);
+  tableStyle.setCadTableStyle(CString(L"Нет такого"));
+  EXPECT_EQ(tableStyle.cadTableStyleId(), db->tablestyle());
+
   EXPECT_EQ(KxNtStyleManager::styleTypeString(T(20)), CString(L"Неизвестный стиль"));
   EXPECT_EQ(KxNtStyleManager::styleTypeString(T(322)), CString(L"Стиль таблицы траншеи - Котлован"));
   EXPECT_EQ(KxNtStyleManager::styleHelpTheme(T(321)), CString(L".htm"));
