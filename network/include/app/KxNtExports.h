@@ -24,6 +24,12 @@ void kxntSetGripFixTypeSetFunc(KxNtGripFixTypeSetFunc func);
 // The null id: no object tree is kept for networks.
 ZcDbObjectId kxntObjectsRoot(ZcDbDatabase* db);
 KxNtObjectManager* kxntObjectManager();
+KxNtStyleManager* kxntStyleManager();
+// The folder of a style type in the module's style tree.
+ZcDbObjectId kxntStylesRoot(KxNt::StyleType type, ZcDbDatabase* db);
+// The standard trench table style of table type 0, 1 or 2 in the working
+// drawing; the null id for another type.
+ZcDbObjectId kxntGetNetTrenchTableStyle(int tableType);
 
 // --- value objects and texts ---
 // The module's value object of a KxSt::ValueType 0 to 12 (not to be

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "KxNtObjectManager.h"
+#include "KxNtStyleManager.h"
 
 #include <db/entities/GripData.h>
 #include <foundation/KxBsApp.h>
@@ -50,6 +51,7 @@ public:
                                       int toPoint);
 
   KxNtObjectManager m_objectManager;
+  KxNtStyleManager m_styleManager;
   GripRtClkHandler m_pRtClkHandler = nullptr;
   KxNtElevationAtPointFunc m_pElevationAtPoint = nullptr;
   KxNtGripFixTypeGetFunc m_pGripFixTypeGet = nullptr;

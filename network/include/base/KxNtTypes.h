@@ -27,4 +27,27 @@ enum ObjectType : int {
   kObjectNetworkLabel = 20,  // KxDbNetworkLabel
 };
 
+// The kinds of the module's styles and style-tree folders.
+enum StyleType : int {
+  kStyleNone = 0,
+  kStyleModuleRoot = 1,
+  kStyleNetworkRoot = 10,
+  kStyleNetworkObject = 20,
+  kStyleNetworkLabelFolder = 30,
+  kStyleLabelVertex = 31,
+  kStyleLabelSegment = 32,
+  kStyleLabelPointOn = 33,
+  kStyleLabelCase = 34,
+  kStyleLabelIntersection = 35,
+  kStyleTrenchRoot = 300,
+  kStyleTrenchTableFolder = 320,
+  kStyleTrenchTableSegment = 321,
+  kStyleTrenchTableDitch = 322,
+  kStyleTrenchTableSummary = 323,
+};
+
+// The kinds of label the outside modules add to nets (0 to 10), which pick
+// a layer name and a default label style of the settings.
+using AddLabelNetworkOperationType = int;
+
 }  // namespace KxNt

@@ -1,22 +1,87 @@
-// KxDbNetTrenchTableStyle: the table style of the trench schedules (segment,
-// pit and summary tables).
+// KxDbNetTrenchTableStyle: the table style of the trench schedules: segment
+// tables (0), pit tables (1) and summary tables (2).
 //
-// This first form is the registered class with the table-style record; the
-// table types and their columns come with the trench work.
-//
-// Record after the KxDbTableStyle fields: UInt32 version (0). A later
-// version fails with eMakeMeProxy.
+// Record after the KxDbTableStyle fields: UInt32 version (1); Int32 table
+// type; String empty-item text; Double row height; String host table style
+// name; String separator; Boolean totals enabled, single row, group by net
+// type; Int32 column count n, then the n column records. A later version
+// fails with eMakeMeProxy (301); a record that cannot be read leaves the
+// style as it was.
 #pragma once
 
+#include "KxRsNetTrenchTableColumn.h"
+
 #include <appearance/KxDbTableStyle.h>
+#include <mfc/CString.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 class KxDbNetTrenchTableStyle : public KxDbTableStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbNetTrenchTableStyle);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  enum TableType : int { kTableUnknown = -1, kTableSegment = 0, kTableDitch = 1, kTableSummary = 2 };
+
   KxDbNetTrenchTableStyle();
+  explicit KxDbNetTrenchTableStyle(TableType type);
   ~KxDbNetTrenchTableStyle() override;
+
+  // Replaces the columns by the defaults of the table type: every segment
+  // property for a segment table, every pit property for a pit table, none
+  // for a summary table.
+  virtual void createDefault();
+
+  int tableType() const { return m_tableType; }
+  void setTableType(int type) { m_tableType = type; }
+  CString emptyItemText() const { return m_emptyItemText; }
+  void setEmptyItemText(const CString& text) { m_emptyItemText = text; }
+  double rowHeight() const { return m_rowHeight; }
+  void setRowHeight(double height) { m_rowHeight = height; }
+  CString cadTableStyle() const { return m_cadTableStyle; }
+  void setCadTableStyle(const CString& name) { m_cadTableStyle = name; }
+  CString separator() const { return m_separator; }
+  void setSeparator(const CString& separator) { m_separator = separator; }
+  int totalValuesEnabled() const { return m_totalValuesEnabled; }
+  void setTotalValuesEnabled(int enabled) { m_totalValuesEnabled = enabled; }
+  int singleRow() const { return m_singleRow; }
+  void setSingleRow(int single) { m_singleRow = single; }
+  int groupByTypeNet() const { return m_groupByTypeNet; }
+  void setGroupByTypeNet(int group) { m_groupByTypeNet = group; }
+  int columnCount() const { return static_cast<int>(m_columns.size()); }
+  // The column at an index; null outside 0 to count - 1.
+  KxRsNetTrenchTableColumn* columnAt(int index) const;
+  // The first column of a property type; null when there is none.
+  KxRsNetTrenchTableColumn* columnByType(int propertyType) const;
+  // Takes ownership; a null column is not added.
+  void appendColumn(KxRsNetTrenchTableColumn* column);
+  // 0 when the index is outside the columns.
+  int removeAt(int index);
+  void removeAll() { m_columns.clear(); }
+  int moveColumnUp(int index);
+  int moveColumnDown(int index);
+  int isInited() const { return m_columns.empty() ? 0 : 1; }
+  // The host table style named by cadTableStyle in the working drawing's
+  // table style dictionary; the drawing's current table style when the name
+  // is not there or the dictionary cannot be opened.
+  ZcDbObjectId cadTableStyleId() const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+private:
+  Zcad::ErrorStatus readOwnFields(ZcDbDwgFiler* filer);
+
+  int m_tableType = kTableUnknown;
+  CString m_emptyItemText;
+  double m_rowHeight = 5.0;
+  CString m_cadTableStyle;
+  CString m_separator = CString(L"; ");
+  int m_totalValuesEnabled = 1;
+  int m_singleRow = 0;
+  int m_groupByTypeNet = 1;
+  std::vector<std::unique_ptr<KxRsNetTrenchTableColumn>> m_columns;
 };

@@ -1,5 +1,7 @@
 #include "KxNtExports.h"
 
+#include <db/HostApplicationServices.h>
+
 #include "KxNtDatabaseReactor.h"
 #include "KxNtTypes.h"
 
@@ -67,6 +69,20 @@ ZcDbObjectId kxntObjectsRoot(ZcDbDatabase* db) {
 KxNtObjectManager* kxntObjectManager() {
   KxNtObjectsApp* app = kxntGetApp();
   return app != nullptr ? &app->m_objectManager : nullptr;
+}
+
+KxNtStyleManager* kxntStyleManager() {
+  KxNtObjectsApp* app = kxntGetApp();
+  return app != nullptr ? &app->m_styleManager : nullptr;
+}
+
+ZcDbObjectId kxntStylesRoot(KxNt::StyleType type, ZcDbDatabase* db) { return KxNtStyleManager().styleRoot(type, db); }
+
+ZcDbObjectId kxntGetNetTrenchTableStyle(int tableType) {
+  if (tableType < 0 || tableType > 2) return ZcDbObjectId::kNull;
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  return KxNtStyleManager().styleStandard(static_cast<KxNt::StyleType>(KxNt::kStyleTrenchTableSegment + tableType), db);
 }
 
 KxStValue* kxntSettingsValue(int valueType) {

@@ -112,6 +112,8 @@ AppRetCode KxNtObjectsApp::OnkLoadDwgMsg() {
   // Every drawing gets the reactor, a drawing the styles module does not
   // accept too.
   if (m_pDatabaseReactor != nullptr) m_pDatabaseReactor->attach(db);
+  ZcApDocument* doc = zcDocManager->curDocument();
+  if (kxstIsDrawingValid(doc)) m_styleManager.createDatabase(db);
   return kRetOK;
 }
 

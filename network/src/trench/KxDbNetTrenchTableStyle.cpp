@@ -3,21 +3,182 @@
 #include "KxNtClassText.h"
 #include "KxNtFiling.h"
 
+#include <db/Database.h>
+#include <db/Dictionary.h>
+#include <db/DwgFiler.h>
+#include <toolkit/KxUtDatabase.h>
+#include <db/MemoryDwgFiler.h>
+
+#include <initializer_list>
+#include <utility>
+
 ZCRX_DXF_DEFINE_MEMBERS(KxDbNetTrenchTableStyle, L"KxDbTableStyle", 33, 4, 3071, L"KXDBNETTRENCHTABLESTYLE",
                         kxntClassAppText(L"Object of KxDbNetTrenchTableStyle"))
 
 KxDbNetTrenchTableStyle::KxDbNetTrenchTableStyle() = default;
 
+KxDbNetTrenchTableStyle::KxDbNetTrenchTableStyle(TableType type) : m_tableType(type) {}
+
 KxDbNetTrenchTableStyle::~KxDbNetTrenchTableStyle() = default;
+
+namespace {
+
+// Value types of the default columns, by property (KxSt::ValueType codes).
+const int kNtSegmentColumnValueTypes[29] = {0, 1, 1, 11, 11, 3, 3, 5, 3, 5, 3, 8, 8, 8, 10,
+                                            3, 3, 9, 9, 3, 3, 9, 9, 9, 9, 9, 2, 2, 1};
+const int kNtDitchColumnValueTypes[26] = {0, 0, 1, 1, 3, 3, 3, 10, 3, 3, 2, 3, 3,
+                                          8, 8, 9, 9, 9, 9, 9, 9, 9, 9, 2, 3, 1};
+
+bool NtIsOneOf(int value, std::initializer_list<int> values) {
+  for (int v : values)
+    if (v == value) return true;
+  return false;
+}
+
+}  // namespace
+
+void KxDbNetTrenchTableStyle::createDefault() {
+  assertWriteEnabled();
+  m_columns.clear();
+  if (m_tableType == kTableSegment) {
+    setTypeString(CString(L"Стиль таблицы участков траншеи"));
+    for (int type = 0; type < 29; ++type) {
+      auto column = std::make_unique<KxRsNetTrenchTableColumn>(0, type);
+      column->setVisibility(NtIsOneOf(type, {10, 21, 22}) ? 0 : 1);
+      column->setEditable(NtIsOneOf(type, {16, 27, 28}) ? 1 : 0);
+      column->setValueType(kNtSegmentColumnValueTypes[type]);
+      m_columns.push_back(std::move(column));
+    }
+  } else if (m_tableType == kTableDitch) {
+    setTypeString(CString(L"Стиль таблицы котлованов"));
+    for (int type = 0; type < 26; ++type) {
+      auto column = std::make_unique<KxRsNetTrenchTableColumn>(1, type);
+      column->setVisibility(type == 1 ? 0 : 1);
+      column->setEditable(NtIsOneOf(type, {3, 7, 8, 10, 11, 25}) ? 1 : 0);
+      column->setValueType(kNtDitchColumnValueTypes[type]);
+      m_columns.push_back(std::move(column));
+    }
+  }
+}
+
+KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::columnAt(int index) const {
+  return index >= 0 && index < columnCount() ? m_columns[static_cast<std::size_t>(index)].get() : nullptr;
+}
+
+KxRsNetTrenchTableColumn* KxDbNetTrenchTableStyle::columnByType(int propertyType) const {
+  for (const auto& column : m_columns)
+    if (column->typeAsInt() == propertyType) return column.get();
+  return nullptr;
+}
+
+void KxDbNetTrenchTableStyle::appendColumn(KxRsNetTrenchTableColumn* column) {
+  if (column != nullptr) m_columns.emplace_back(column);
+}
+
+int KxDbNetTrenchTableStyle::removeAt(int index) {
+  if (index < 0 || index >= columnCount()) return 0;
+  m_columns.erase(m_columns.begin() + index);
+  return 1;
+}
+
+int KxDbNetTrenchTableStyle::moveColumnUp(int index) {
+  if (index <= 0 || index >= columnCount()) return 0;
+  std::swap(m_columns[static_cast<std::size_t>(index)], m_columns[static_cast<std::size_t>(index - 1)]);
+  return 1;
+}
+
+int KxDbNetTrenchTableStyle::moveColumnDown(int index) {
+  if (index < 0 || index >= columnCount() - 1) return 0;
+  std::swap(m_columns[static_cast<std::size_t>(index)], m_columns[static_cast<std::size_t>(index + 1)]);
+  return 1;
+}
+
+ZcDbObjectId KxDbNetTrenchTableStyle::cadTableStyleId() const {
+  ZcDbDatabase* db = kxdbGetDb();
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  ZcDbObjectId found;
+  ZcDbDictionary* nod = nullptr;
+  if (db->getNamedObjectsDictionary(nod, ZcDb::kForRead) == Zcad::eOk) {
+    ZcDbObject* object = nullptr;
+    if (nod->getAt(L"ACAD_TABLESTYLE", object, ZcDb::kForRead) == Zcad::eOk) {
+      if (auto* styles = ZcDbDictionary::cast(object); styles != nullptr && !m_cadTableStyle.IsEmpty())
+        styles->getAt(static_cast<const wchar_t*>(m_cadTableStyle), found);
+      object->close();
+    }
+    nod->close();
+  }
+  return found.isNull() ? db->tablestyle() : found;
+}
 
 Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxnt::dwgOutEmptyRecord(filer);
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(m_tableType);
+  filer->writeString(m_emptyItemText);
+  filer->writeDouble(m_rowHeight);
+  filer->writeString(m_cadTableStyle);
+  filer->writeString(m_separator);
+  filer->writeBoolean(m_totalValuesEnabled != 0 ? 1 : 0);
+  filer->writeBoolean(m_singleRow != 0 ? 1 : 0);
+  filer->writeBoolean(m_groupByTypeNet != 0 ? 1 : 0);
+  filer->writeInt32(columnCount());
+  for (const auto& column : m_columns)
+    if (const Zcad::ErrorStatus es = column->dwgOutFields(filer); es != Zcad::eOk) return es;
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbNetTrenchTableStyle::readOwnFields(ZcDbDwgFiler* filer) {
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  std::int32_t tableType = 0;
+  CString emptyText, cadStyle, separator;
+  double rowHeight = 0.0;
+  int totals = 0, single = 0, group = 0;
+  std::int32_t columns = 0;
+  filer->readInt32(&tableType);
+  filer->readString(emptyText);
+  filer->readDouble(&rowHeight);
+  filer->readString(cadStyle);
+  filer->readString(separator);
+  filer->readBoolean(&totals);
+  filer->readBoolean(&single);
+  filer->readBoolean(&group);
+  filer->readInt32(&columns);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // A column record takes at least 24 bytes; a count that cannot fit is refused
+  // before anything is made.
+  if (!kxnt::countFits(filer, columns, 24)) return kxnt::refuse(filer, Zcad::eInvalidInput);
+  std::vector<std::unique_ptr<KxRsNetTrenchTableColumn>> read;
+  for (std::int32_t i = 0; i < columns; ++i) {
+    auto column = std::make_unique<KxRsNetTrenchTableColumn>(tableType);
+    if (const Zcad::ErrorStatus es = column->dwgInFields(filer); es != Zcad::eOk) return kxnt::refuse(filer, es);
+    read.push_back(std::move(column));
+  }
+  m_tableType = tableType;
+  m_emptyItemText = emptyText;
+  m_rowHeight = rowHeight;
+  m_cadTableStyle = cadStyle;
+  m_separator = separator;
+  m_totalValuesEnabled = totals != 0 ? 1 : 0;
+  m_singleRow = single != 0 ? 1 : 0;
+  m_groupByTypeNet = group != 0 ? 1 : 0;
+  m_columns = std::move(read);
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbNetTrenchTableStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxnt::dwgInEmptyRecord(filer);
+  // The base record is read first; when the whole record fails the style is
+  // put back as it was.
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
+  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
+  Zcad::ErrorStatus es = KxDbTableStyle::dwgInFields(filer);
+  if (es == Zcad::eOk) es = readOwnFields(filer);
+  if (es != Zcad::eOk && haveSaved) {
+    saved.rewind();
+    if (KxDbTableStyle::dwgInFields(&saved) == Zcad::eOk) readOwnFields(&saved);
+  }
+  return es;
 }
