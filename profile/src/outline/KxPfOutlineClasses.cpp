@@ -31,22 +31,6 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBPROFILEVIEWSTYLE", kxpfClassAppText(L"Стиль окна профиля"))
-KxDbProfileViewStyle::KxDbProfileViewStyle() = default;
-KxDbProfileViewStyle::~KxDbProfileViewStyle() = default;
-
-Zcad::ErrorStatus KxDbProfileViewStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBPROFILEVIEWBANDSTYLE", kxpfClassAppText(L"Стиль полоски окна профиля"))
 KxDbProfileViewBandStyle::KxDbProfileViewBandStyle() = default;
 KxDbProfileViewBandStyle::~KxDbProfileViewBandStyle() = default;

@@ -2,6 +2,7 @@
 #include "KxDbProfileView.h"
 
 #include "KxDbProfile.h"
+#include "KxDbProfileViewStyle.h"
 #include "KxPfClassText.h"
 #include "KxRsProfileOverride.h"
 
@@ -212,7 +213,14 @@ KxDbAlignment* KxDbProfileView::alignment() const {
   return alignment;
 }
 
-int KxDbProfileView::isGraphReversed() const { return 0; }
+int KxDbProfileView::isGraphReversed() const {
+  assertReadEnabled();
+  KxDbProfileViewStyle* style = nullptr;
+  if (styleId().isNull() || zcdbOpenObject(style, styleId(), ZcDb::kForRead) != Zcad::eOk || style == nullptr) return 0;
+  const int reversed = style->isGraphReversed();
+  style->close();
+  return reversed;
+}
 
 // --- profiles ---
 

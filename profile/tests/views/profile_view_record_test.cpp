@@ -6,6 +6,7 @@
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandSet.h"
 #include "KxDbProfileViewBandStyle.h"
+#include "KxDbProfileViewStyle.h"
 #include "KxRsProfileViewBand.h"
 #include "KxRsProfileViewLabelSet.h"
 
@@ -13,6 +14,8 @@
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/Xrecord.h>
+#include <appearance/KxRsDisplayHatchStyle.h>
+#include <appearance/KxRsDisplayStyle.h>
 #include <db/testing/RecordTesting.h>
 
 #include <rx/ModuleLoader.h>
@@ -589,6 +592,174 @@ TEST_F(PvModuleTest, LabelSetVersionsAndDamage) {
     EXPECT_GT(refused, 0);
     EXPECT_GE(ok, 0);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// --- view style ---
+
+using PvStyleAxe = KxDbProfileViewStyle::Axe;
+
+void PvWriteStyleAxe(kxp::MemoryDwgFiler& f, std::uint32_t v, std::uint8_t side) {
+  f.writeUInt8(side);
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeString(CString(L"Ось"));
+  f.writeDouble(4.0);
+  f.writeUInt8(2);
+  f.writeDouble(-7.0);
+  f.writeDouble(7.0);
+  f.writeDouble(20.0);
+  f.writeDouble(3.0);
+  f.writeDouble(3.5);
+  f.writeDouble(0.5);
+  f.writeString(CString(L"{0.00}"));
+  if (v >= 2) f.writeBoolean(1);
+  f.writeDouble(5.0);
+  f.writeDouble(1.0);
+  f.writeDouble(1.5);
+  f.writeDouble(0.25);
+  f.writeString(CString(L"{0.0}"));
+}
+
+// A style record of version v; its own part starts at `*ownStart`.
+Bytes PvStyleRecord(std::uint32_t v, std::uint8_t location = 5, std::uint8_t attachment = 1,
+                    std::size_t* ownStart = nullptr) {
+  // The base part with every component renamed.
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  {
+    KxDbProfileViewStyle shaped;
+    for (int i = 0; i < KxDbProfileViewStyle::kDisplayCount; ++i)
+      shaped.displayComponent(i)->setName(CString(L"Старое имя"));
+    EXPECT_EQ(shaped.KxDbObjectStyle::dwgOutFields(&f), Zcad::eOk);
+  }
+  Bytes bytes = f.buffer();
+  if (ownStart != nullptr) *ownStart = bytes.size();
+  kxp::MemoryDwgFiler g(ZcDb::kCopyFiler);
+  g.writeUInt32(v);
+  if (v >= 3) {
+    g.writeUInt8(1);
+    g.writeBoolean(0);
+  }
+  g.writeHardPointerId(ZcDbObjectId::kNull);
+  g.writeDouble(6.0);
+  g.writeString(CString(L"Профиль {Имя}"));
+  g.writeUInt8(location);
+  g.writeUInt8(attachment);
+  g.writeDouble(1.0);
+  g.writeDouble(2.0);
+  g.writeDouble(3.0);
+  g.writeBoolean(1);
+  g.writeBoolean(0);
+  g.writeBoolean(1);
+  g.writeDouble(11.0);
+  g.writeDouble(12.0);
+  for (std::uint8_t side = 0; side < 4; ++side) PvWriteStyleAxe(g, v, side);
+  bytes.insert(bytes.end(), g.buffer().begin(), g.buffer().end());
+  return bytes;
+}
+
+TEST_F(PvModuleTest, ViewStyleDefaults) {
+  KxDbProfileViewStyle style;
+  EXPECT_EQ(style.displayComponent(37) != nullptr && style.displayComponent(38) == nullptr, true);
+  EXPECT_EQ(style.displayHatchComponent(2) != nullptr && style.displayHatchComponent(3) == nullptr, true);
+  EXPECT_EQ(style.displayComponent(9)->name(), CString(L"Левая ось - сетка вспомогательных штрихов"));
+  EXPECT_EQ(style.displayComponent(0)->visible(), 1);
+  EXPECT_EQ(style.displayComponent(28)->visible(), 0);
+  EXPECT_EQ(style.titleContent(), CString(L"Окно профиля"));
+  EXPECT_EQ(style.titleLocation(), 4);
+  EXPECT_EQ(style.titleAttachment(), 7);
+  EXPECT_EQ(style.titleOffsetY(), 25.0);
+  EXPECT_EQ(style.titleBorderGap(), 3.75);
+  EXPECT_EQ(style.useNegateOffset(), 1);
+  // Left and right differ in side, title offset X and the start tick only.
+  PvStyleAxe left = style.axeLeft(), right = style.axeRight();
+  EXPECT_EQ(left.titleOffsetX, -15.0);
+  EXPECT_EQ(right.titleOffsetX, 15.0);
+  EXPECT_EQ(left.skipStartTick, 1);
+  right.side = left.side;
+  right.titleOffsetX = left.titleOffsetX;
+  right.skipStartTick = left.skipStartTick;
+  KxDbProfileViewStyle a, b;
+  a.axeLeft() = left;
+  b.axeLeft() = right;
+  EXPECT_EQ(kxp::testing::filedBytes(a), kxp::testing::filedBytes(b));
+  EXPECT_EQ(style.axeTop().majorStep, 100.0);
+  EXPECT_EQ(style.axeBottom().titleOffsetY, -10.0);
+  EXPECT_EQ(style.axeTop().minorStep, 25.0);
+}
+
+TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
+  for (std::uint32_t v = 1; v <= 3; ++v) {
+    SCOPED_TRACE(v);
+    KxDbProfileViewStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, PvStyleRecord(v)), Zcad::eOk);
+    EXPECT_EQ(style.graphDirection(), v >= 3 ? 1 : 0);
+    EXPECT_EQ(style.isGraphReversed(), v >= 3 ? 1 : 0);
+    EXPECT_EQ(style.useNegateOffset(), v >= 3 ? 0 : 1);
+    EXPECT_EQ(style.titleContent(), CString(L"Профиль {Имя}"));
+    EXPECT_EQ(style.titleLocation(), 5);
+    EXPECT_EQ(style.reservedValue2(), 12.0);
+    EXPECT_EQ(style.axeLeft().skipStartTick, 1);            // the default where not stored
+    EXPECT_EQ(style.axeRight().skipStartTick, v >= 2 ? 1 : 0);
+    EXPECT_EQ(style.axeBottom().minorTextFormat, CString(L"{0.0}"));
+    EXPECT_EQ(style.displayComponent(9)->name(), CString(L"Левая ось - сетка вспомогательных штрихов"));
+    EXPECT_EQ(style.displayComponent(8)->name(), CString(L"Старое имя"));
+  }
+  struct Clamp { std::uint8_t location, attachment, wantLocation, wantAttachment; };
+  for (const Clamp c : {Clamp{2, 9, 4, 7}, Clamp{12, 8, 4, 8}, Clamp{3, 0, 3, 0}, Clamp{11, 10, 11, 7}}) {
+    KxDbProfileViewStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, PvStyleRecord(3, c.location, c.attachment)), Zcad::eOk);
+    EXPECT_EQ(style.titleLocation(), c.wantLocation);
+    EXPECT_EQ(style.titleAttachment(), c.wantAttachment);
+  }
+  // Round trip with the reserved fields; assignment keeps the target's.
+  KxDbProfileViewStyle style;
+  ASSERT_EQ(kxp::testing::readBytesInto(style, PvStyleRecord(3)), Zcad::eOk);
+  const Bytes bytes = kxp::testing::filedBytes(style);
+  KxDbProfileViewStyle back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
+  KxDbProfileViewStyle target;
+  target = style;
+  EXPECT_EQ(target.reservedValue1(), 0.0);
+  EXPECT_EQ(target.titleContent(), CString(L"Профиль {Имя}"));
+
+  std::size_t ownStart = 0;
+  Bytes newer = PvStyleRecord(3, 5, 1, &ownStart);
+  newer[ownStart] = 4;
+  KxDbProfileViewStyle untouched;
+  const Bytes before = kxp::testing::filedBytes(untouched);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(untouched), before);
+
+  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, kPvMutationSeed, [&](const Bytes& b) {
+    KxDbProfileViewStyle s;
+    const Bytes fresh = kxp::testing::filedBytes(s);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(s, b);
+    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(s), fresh);
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GE(ok, 0);
+}
+
+TEST_F(PvModuleTest, ReversedGraphMirrorsStations) {
+  ZcDbDatabase db(true);
+  auto* style = new KxDbProfileViewStyle();
+  style->setGraphDirection(1);
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
+  style->close();
+  KxDbProfileView view;
+  view.setStyleId(styleId);
+  const ZcGePoint3d p = view.transToAcad(100, 10, 1);
+  EXPECT_DOUBLE_EQ(p.x, -50.0);
+  EXPECT_DOUBLE_EQ(p.y, 50.0);
+  const ZcGePoint2d back = view.transToView(p);
+  EXPECT_NEAR(back.x, 100.0, 1e-9);
+  EXPECT_NEAR(back.y, 10.0, 1e-9);
 }
 
 }  // namespace
