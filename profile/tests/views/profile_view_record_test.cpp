@@ -763,3 +763,34 @@ TEST_F(PvModuleTest, ReversedGraphMirrorsStations) {
 }
 
 }  // namespace
+
+namespace {
+
+// Erasing a view unlinks it from its profile and erases its sub-entities;
+// erasing a profile takes it out of its views.
+TEST_F(ProfileViewRecord, ErasingKeepsBothSidesInStep) {
+  ZcDbObjectId viewId, secondId;
+  auto* view = new KxDbProfileView();
+  ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
+  ASSERT_EQ(view->profileAppend(old.profile), 1);
+  view->close();
+  auto* second = new KxDbProfileView();
+  ASSERT_EQ(db.addZcDbObject(secondId, second), Zcad::eOk);
+  ASSERT_EQ(second->profileAppend(old.profile), 1);
+  second->close();
+
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(view->erase(true), Zcad::eOk);
+  view->close();
+  KxDbProfile* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, old.profile, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(profile->viewCount(), 1);
+  EXPECT_EQ(profile->viewIdAt(0), secondId);
+  ASSERT_EQ(profile->erase(true), Zcad::eOk);
+  profile->close();
+  ASSERT_EQ(zcdbOpenObject(second, secondId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(second->profileCount(), 0);
+  second->close();
+}
+
+}  // namespace
