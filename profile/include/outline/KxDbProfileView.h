@@ -147,12 +147,26 @@ public:
   int entityRemove(const ZcDbObjectId& id);
   void entityRemoveAt(int index);
 
-  // --- coordinates (no faults applied yet) ---
-  int getFaultViews(ZcArray<void*>&) const override { return 0; }
+  // --- coordinates ---
+  // One part of a broken grid: its stations, datum elevation, drawing
+  // corner and direction.
+  struct FaultPart {
+    double startStation = 0.0;
+    double startElevation = 0.0;
+    double endStation = 0.0;
+    ZcDbObjectId styleId;
+    ZcGePoint3d position;
+    int reversed = 0;
+  };
+  // The parts of the grid at its faults, in station order; none without
+  // faults or for a view of zero length.
+  void faultParts(ZcArray<FaultPart>& parts) const;
+  // New views outside the database, one per part (the caller deletes them).
+  int getFaultViews(ZcArray<void*>& views) const override;
   ZcGePoint3d transToAcad(double station, double elevation, int applyFaults) override;
   ZcGePoint3d transToAcad(const ZcGePoint2d& p, int applyFaults) override;
   ZcGePoint2d transToView(const ZcGePoint3d& p) override;
-  ZcGePoint2d transToStEl(const ZcGePoint3d& p) { return transToView(p); }
+  ZcGePoint2d transToStEl(const ZcGePoint3d& p, int applyFaults);
   ZcGeBoundBlock2d bound() override;
   ZcGeBoundBlock2d acadBound() override;
   ZcGeBoundBlock2d acadBoundFull() override;
@@ -170,6 +184,7 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
+  static int styleReversed(const ZcDbObjectId& styleId);
   Zcad::ErrorStatus readOwn(ZcDbDwgFiler* filer, std::uint32_t version);
 
   ZcDbObjectId m_alignmentId;

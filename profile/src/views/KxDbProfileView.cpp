@@ -17,6 +17,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 
+#include <cmath>
 #include <memory>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileView, L"KxDbBaseView", 33, 4, 0, L"KXDBPROFILEVIEW", kxpfClassAppText(L"Окно профиля"))
@@ -213,13 +214,19 @@ KxDbAlignment* KxDbProfileView::alignment() const {
   return alignment;
 }
 
-int KxDbProfileView::isGraphReversed() const {
-  assertReadEnabled();
+int KxDbProfileView::styleReversed(const ZcDbObjectId& styleId) {
   KxDbProfileViewStyle* style = nullptr;
-  if (styleId().isNull() || zcdbOpenObject(style, styleId(), ZcDb::kForRead) != Zcad::eOk || style == nullptr) return 0;
+  if (styleId.isNull() || zcdbOpenObject(style, styleId, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return 0;
   const int reversed = style->isGraphReversed();
   style->close();
   return reversed;
+}
+
+int KxDbProfileView::isGraphReversed() const {
+  assertReadEnabled();
+  // A broken grid takes its direction from the style of its first part.
+  if (m_useFaults != 0 && !m_faultStyleIds.isEmpty()) return styleReversed(m_faultStyleIds[0]);
+  return styleReversed(styleId());
 }
 
 // --- profiles ---
@@ -344,25 +351,132 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
 
 // --- coordinates ---
 
-ZcGePoint3d KxDbProfileView::transToAcad(double station, double elevation, int) {
+namespace {
+
+constexpr double kPvStationTol = 1e-9;
+
+bool PvSameStation(double a, double b) { return std::fabs(a - b) <= kPvStationTol; }
+
+}  // namespace
+
+void KxDbProfileView::faultParts(ZcArray<FaultPart>& parts) const {
   assertReadEnabled();
-  const double dx = (station - m_startStation) * m_scaleHorizontal;
-  const double dy = (elevation - m_startElevation) * m_scaleVertical;
-  return ZcGePoint3d(m_position.x + (isGraphReversed() != 0 ? -dx : dx), m_position.y + dy, m_position.z);
+  parts.setLogicalLength(0);
+  if (m_faults.isEmpty() || PvSameStation(m_startStation, m_endStation)) return;
+  // The entries inside the view, and the last one before it.
+  ZcArray<ZcGePoint2d> inside;
+  ZcArray<int> insideIndex;
+  int before = 0;
+  ZcGePoint2d lastBefore(-1e20, -1e20);
+  for (int i = 0; i < m_faults.length(); ++i) {
+    const ZcGePoint2d& f = m_faults[i];
+    if (PvSameStation(f.x, m_startStation) || PvSameStation(f.x, m_endStation) ||
+        (f.x > m_startStation && f.x < m_endStation)) {
+      inside.append(f);
+      insideIndex.append(i);
+    } else if (f.x < m_startStation) {
+      lastBefore = f;
+      ++before;
+    }
+  }
+  const double span = m_endElevation - m_startElevation;
+  if (inside.isEmpty() || !PvSameStation(inside[0].x, m_startStation)) {
+    const bool noValue = lastBefore.x == -1e20 && lastBefore.y == -1e20;
+    inside.insertAt(0, ZcGePoint2d(m_startStation, noValue ? m_startElevation : lastBefore.y));
+  }
+  if (!PvSameStation(inside.last().x, m_endStation)) inside.append(ZcGePoint2d(m_endStation, inside.last().y + span));
+  const int mainReversed = isGraphReversed();
+  for (int i = 0; i + 1 < inside.length(); ++i) {
+    FaultPart part;
+    part.startStation = inside[i].x;
+    part.startElevation = inside[i].y;
+    part.endStation = inside[i + 1].x;
+    const int styleIndex = i + before - 1;
+    part.styleId = styleIndex >= 0 && styleIndex < m_faultStyleIds.length() ? m_faultStyleIds[styleIndex] : styleId();
+    part.reversed = styleReversed(part.styleId);
+    const double s = part.reversed == mainReversed ? part.startStation : part.endStation;
+    const double dx = (s - m_startStation) * m_scaleHorizontal;
+    part.position = ZcGePoint3d(m_position.x + (mainReversed != 0 ? -dx : dx), m_position.y, 0.0);
+    parts.append(part);
+  }
+}
+
+int KxDbProfileView::getFaultViews(ZcArray<void*>& views) const {
+  ZcArray<FaultPart> parts;
+  faultParts(parts);
+  const double span = m_endElevation - m_startElevation;
+  for (int i = 0; i < parts.length(); ++i) {
+    auto* copy = new KxDbProfileView(*this);
+    copy->setStationElevation(parts[i].startStation, parts[i].startElevation, parts[i].endStation,
+                              parts[i].startElevation + span);
+    copy->setStyleId(parts[i].styleId);
+    copy->setUseFaults(0);
+    copy->setPosition(parts[i].position);
+    views.append(copy);
+  }
+  return 1;
+}
+
+ZcGePoint3d KxDbProfileView::transToAcad(double station, double elevation, int applyFaults) {
+  assertReadEnabled();
+  double s0 = m_startStation, e0 = m_startElevation;
+  ZcGePoint3d origin = m_position;
+  int reversed = 0;
+  ZcArray<FaultPart> parts;
+  if (applyFaults != 0 && m_useFaults != 0) faultParts(parts);
+  if (parts.isEmpty()) {
+    reversed = isGraphReversed();
+  } else {
+    // A station at a part's end belongs to the next part.
+    int k = 0;
+    while (k + 1 < parts.length() && !(station < parts[k].endStation && !PvSameStation(station, parts[k].endStation))) ++k;
+    s0 = parts[k].startStation;
+    e0 = parts[k].startElevation;
+    origin = parts[k].position;
+    reversed = parts[k].reversed;
+  }
+  const double dx = (station - s0) * m_scaleHorizontal;
+  const double dy = (elevation - e0) * m_scaleVertical;
+  return ZcGePoint3d(origin.x + (reversed != 0 ? -dx : dx), origin.y + dy, 0.0);
 }
 
 ZcGePoint3d KxDbProfileView::transToAcad(const ZcGePoint2d& p, int applyFaults) { return transToAcad(p.x, p.y, applyFaults); }
 
-ZcGePoint2d KxDbProfileView::transToView(const ZcGePoint3d& p) {
+ZcGePoint2d KxDbProfileView::transToStEl(const ZcGePoint3d& p, int applyFaults) {
   assertReadEnabled();
+  double s0 = m_startStation, e0 = m_startElevation;
+  ZcGePoint3d origin = m_position;
+  int reversed = 0;
+  ZcArray<FaultPart> parts;
+  if (applyFaults != 0 && m_useFaults != 0) faultParts(parts);
+  if (parts.isEmpty()) {
+    reversed = isGraphReversed();
+  } else {
+    const int mainReversed = isGraphReversed();
+    int k = 0;
+    for (; k + 1 < parts.length(); ++k) {
+      const FaultPart& part = parts[k];
+      // The part's far axis in drawing x.
+      const double far = part.reversed != mainReversed ? part.startStation : part.endStation;
+      const double near = part.reversed != mainReversed ? part.endStation : part.startStation;
+      const double axis = part.position.x + (mainReversed != 0 ? -1.0 : 1.0) * std::fabs(far - near) * m_scaleHorizontal;
+      const bool beyond = mainReversed != 0 ? p.x > axis : p.x < axis;
+      if (beyond && std::fabs(p.x - axis) > kPvStationTol) break;
+    }
+    s0 = parts[k].startStation;
+    e0 = parts[k].startElevation;
+    origin = parts[k].position;
+    reversed = parts[k].reversed;
+  }
   // A zero scale gives no coordinate along that axis: the range start.
-  double dx = p.x - m_position.x;
-  if (isGraphReversed() != 0) dx = -dx;
-  const double station = m_scaleHorizontal != 0.0 ? m_startStation + dx / m_scaleHorizontal : m_startStation;
-  const double elevation =
-      m_scaleVertical != 0.0 ? m_startElevation + (p.y - m_position.y) / m_scaleVertical : m_startElevation;
+  double dx = p.x - origin.x;
+  if (reversed != 0) dx = -dx;
+  const double station = m_scaleHorizontal != 0.0 ? s0 + dx / m_scaleHorizontal : s0;
+  const double elevation = m_scaleVertical != 0.0 ? e0 + (p.y - origin.y) / m_scaleVertical : e0;
   return ZcGePoint2d(station, elevation);
 }
+
+ZcGePoint2d KxDbProfileView::transToView(const ZcGePoint3d& p) { return transToStEl(p, 0); }
 
 ZcGeBoundBlock2d KxDbProfileView::bound() {
   assertReadEnabled();

@@ -794,3 +794,53 @@ TEST_F(ProfileViewRecord, ErasingKeepsBothSidesInStep) {
 }
 
 }  // namespace
+
+namespace {
+
+// Faults split the grid into parts side by side, each with its own datum.
+TEST_F(PvModuleTest, FaultPartsAndMapping) {
+  KxDbProfileView view;
+  ZcArray<ZcGePoint2d> faults;
+  for (const ZcGePoint2d f : {ZcGePoint2d(-1e20, -1e20), ZcGePoint2d(500, 30), ZcGePoint2d(1200, 60)}) faults.append(f);
+  view.setFaults(faults, ZcDbObjectIdArray());
+  view.setUseFaults(1);
+  ZcArray<KxDbProfileView::FaultPart> parts;
+  view.faultParts(parts);
+  ASSERT_EQ(parts.length(), 3);
+  struct Want { double s0, e0, s1, x; };
+  const Want want[3] = {{0, 0, 500, 0}, {500, 30, 1200, 250}, {1200, 60, 2000, 600}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(parts[i].startStation, want[i].s0);
+    EXPECT_EQ(parts[i].startElevation, want[i].e0);
+    EXPECT_EQ(parts[i].endStation, want[i].s1);
+    EXPECT_EQ(parts[i].position.x, want[i].x);
+  }
+  // Station 500 lies in the second part, at its datum.
+  EXPECT_EQ(view.transToAcad(500, 30, 1), ZcGePoint3d(250, 0, 0));
+  EXPECT_EQ(view.transToAcad(500, 30, 0), ZcGePoint3d(250, 150, 0));
+  for (const ZcGePoint2d q : {ZcGePoint2d(100, 10), ZcGePoint2d(800, 55), ZcGePoint2d(1999, 100)}) {
+    const ZcGePoint2d back = view.transToStEl(view.transToAcad(q, 1), 1);
+    EXPECT_NEAR(back.x, q.x, 1e-9);
+    EXPECT_NEAR(back.y, q.y, 1e-9);
+  }
+  // A view starting past the first fault: its first part starts at the
+  // datum of that fault.
+  view.setStationElevation(600, 0, 2000, 50);
+  view.faultParts(parts);
+  ASSERT_EQ(parts.length(), 2);
+  EXPECT_EQ(parts[0].startStation, 600.0);
+  EXPECT_EQ(parts[0].startElevation, 30.0);
+  EXPECT_EQ(parts[1].startElevation, 60.0);
+  ZcArray<void*> views;
+  EXPECT_EQ(view.getFaultViews(views), 1);
+  ASSERT_EQ(views.length(), 2);
+  auto* second = static_cast<KxDbProfileView*>(views[1]);
+  EXPECT_EQ(second->endElevation(), 110.0);
+  EXPECT_EQ(second->useFaults(), 0);
+  for (void* v : views) delete static_cast<KxDbProfileView*>(v);
+  // Faults switched on without parts: the plain mapping.
+  view.setFaults(ZcArray<ZcGePoint2d>(), ZcDbObjectIdArray());
+  EXPECT_EQ(view.transToAcad(700, 10, 1), view.transToAcad(700, 10, 0));
+}
+
+}  // namespace
