@@ -364,8 +364,9 @@ void KxDbProfileView::faultParts(ZcArray<FaultPart>& parts) const {
   parts.setLogicalLength(0);
   if (m_faults.isEmpty() || PvSameStation(m_startStation, m_endStation)) return;
   // The entries inside the view, and the last one before it.
-  ZcArray<ZcGePoint2d> inside;
-  ZcArray<int> insideIndex;
+  // Room for every entry at once: the lists never grow by copying.
+  ZcArray<ZcGePoint2d> inside(0, m_faults.length() + 2);
+  parts.setPhysicalLength(m_faults.length() + 2);
   int before = 0;
   ZcGePoint2d lastBefore(-1e20, -1e20);
   for (int i = 0; i < m_faults.length(); ++i) {
@@ -373,7 +374,6 @@ void KxDbProfileView::faultParts(ZcArray<FaultPart>& parts) const {
     if (PvSameStation(f.x, m_startStation) || PvSameStation(f.x, m_endStation) ||
         (f.x > m_startStation && f.x < m_endStation)) {
       inside.append(f);
-      insideIndex.append(i);
     } else if (f.x < m_startStation) {
       lastBefore = f;
       ++before;
