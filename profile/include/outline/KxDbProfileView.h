@@ -130,6 +130,15 @@ public:
   // Whether the graph runs towards decreasing stations (set by the style).
   int isGraphReversed() const;
 
+  // --- dynamic ranges ---
+  // The elevation range from the view's profiles, widened outward to whole
+  // tens (0..30 when nothing is found); 1 when it changed.
+  int updateElevationDynamic();
+  // The widening: 10 x (t(min) - 1) .. 10 x (t(max) + 2), t the integer
+  // part of a tenth, one ten further down for a negative minimum and one
+  // less up for a negative maximum.
+  static void elevationRangeToTens(double minimum, double maximum, double& start, double& end);
+
   // --- profiles ---
   int profileCount() const;
   // Null for an index outside the list.

@@ -20,6 +20,14 @@
 #include <cmath>
 #include <memory>
 
+namespace {
+
+constexpr double kPvStationTol = 1e-9;
+
+bool PvSameStation(double a, double b) { return std::fabs(a - b) <= kPvStationTol; }
+
+}  // namespace
+
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileView, L"KxDbBaseView", 33, 4, 0, L"KXDBPROFILEVIEW", kxpfClassAppText(L"Окно профиля"))
 
 KxDbProfileView::KxDbProfileView()
@@ -286,6 +294,44 @@ void KxDbProfileView::profileRemoveAt(int index) {
   if (index >= 0 && index < m_profileIds.length()) m_profileIds.removeAt(index);
 }
 
+// --- dynamic ranges ---
+
+void KxDbProfileView::elevationRangeToTens(double minimum, double maximum, double& start, double& end) {
+  const double tMin = std::trunc(minimum / 10.0);
+  const double tMax = std::trunc(maximum / 10.0);
+  start = 10.0 * (minimum < 0.0 ? tMin - 2.0 : tMin - 1.0);
+  end = 10.0 * (maximum < 0.0 ? tMax + 1.0 : tMax + 2.0);
+}
+
+int KxDbProfileView::updateElevationDynamic() {
+  assertReadEnabled();
+  const double oldStart = m_startElevation, oldEnd = m_endElevation;
+  double lo = -1e20, hi = -1e20;
+  for (int i = 0; i < m_profileIds.length(); ++i) {
+    KxDbProfile* profile = nullptr;
+    if (zcdbOpenObject(profile, m_profileIds[i], ZcDb::kForRead) != Zcad::eOk || profile == nullptr) continue;
+    if (profile->pviCount() > 0) {
+      const double pMin = profile->minElevation(), pMax = profile->maxElevation();
+      if (lo == -1e20 && hi == -1e20) {
+        lo = pMin;
+        hi = pMax;
+      } else {
+        if (std::fabs(pMin + 1e20) > kPvStationTol) lo = std::min(lo, pMin);
+        if (std::fabs(pMax + 1e20) > kPvStationTol) hi = std::max(hi, pMax);
+      }
+    }
+    profile->close();
+  }
+  // The range is a cache of the profiles: written while open for read.
+  if (lo == -1e20 || hi == -1e20) {
+    m_startElevation = 0.0;
+    m_endElevation = 30.0;
+  } else {
+    elevationRangeToTens(lo, hi, m_startElevation, m_endElevation);
+  }
+  return m_startElevation == oldStart && m_endElevation == oldEnd ? 0 : 1;
+}
+
 // --- sub-entities ---
 
 int KxDbProfileView::entityCount() const { assertReadEnabled(); return m_entityIds.length(); }
@@ -350,14 +396,6 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
 }
 
 // --- coordinates ---
-
-namespace {
-
-constexpr double kPvStationTol = 1e-9;
-
-bool PvSameStation(double a, double b) { return std::fabs(a - b) <= kPvStationTol; }
-
-}  // namespace
 
 void KxDbProfileView::faultParts(ZcArray<FaultPart>& parts) const {
   assertReadEnabled();
@@ -537,6 +575,7 @@ ZcGePoint2d KxDbProfileView::transToViewForGeology(const ZcGePoint3d& p) { retur
 bool KxDbProfileView::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (draw == nullptr) return true;
+  if (m_elevationDynamic != 0) updateElevationDynamic();
   ZcArray<ZcGePoint2d> starts, ends;
   int marker = 1;
   const ZcGeBoundBlock2d box = acadBound();

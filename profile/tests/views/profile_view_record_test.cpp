@@ -844,3 +844,39 @@ TEST_F(PvModuleTest, FaultPartsAndMapping) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileViewDynamicRange, WidensToWholeTens) {
+  struct Case { double lo, hi, start, end; };
+  for (const Case c : {Case{123.4, 187.9, 110, 200}, Case{23, 23, 10, 40}, Case{20, 20, 10, 40},
+                       Case{-23, -23, -40, -10}}) {
+    double start = 0, end = 0;
+    KxDbProfileView::elevationRangeToTens(c.lo, c.hi, start, end);
+    EXPECT_EQ(start, c.start) << c.lo;
+    EXPECT_EQ(end, c.end) << c.hi;
+  }
+}
+
+TEST_F(ProfileViewRecord, DynamicElevationFollowsTheProfiles) {
+  KxDbProfileView view;
+  EXPECT_EQ(view.updateElevationDynamic(), 1);  // nothing found: 0..30
+  EXPECT_EQ(view.startElevation(), 0.0);
+  EXPECT_EQ(view.endElevation(), 30.0);
+  EXPECT_EQ(view.updateElevationDynamic(), 0);
+  KxDbProfile* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, old.profile, ZcDb::kForWrite), Zcad::eOk);
+  profile->pviAppend(0.0, 123.4);
+  profile->pviAppend(500.0, 187.9);
+  profile->close();
+  ZcDbObjectId viewId;
+  auto* stored = new KxDbProfileView();
+  ASSERT_EQ(db.addZcDbObject(viewId, stored), Zcad::eOk);
+  stored->profileAppend(old.profile);
+  EXPECT_EQ(stored->updateElevationDynamic(), 1);
+  EXPECT_EQ(stored->startElevation(), 110.0);
+  EXPECT_EQ(stored->endElevation(), 200.0);
+  stored->close();
+}
+
+}  // namespace
