@@ -130,6 +130,13 @@ public:
   // Whether the graph runs towards decreasing stations (set by the style).
   int isGraphReversed() const;
 
+  // The station at the drawing's left and right end of the grid.
+  double leftStation() const;
+  double rightStation() const;
+  // Inside the station range (ends within tolerance) / elevation range.
+  int isStationValid(double station) const;
+  int isElevationValid(double elevation) const;
+
   // --- dynamic ranges ---
   // The elevation range from the view's profiles, widened outward to whole
   // tens (0..30 when nothing is found); 1 when it changed.

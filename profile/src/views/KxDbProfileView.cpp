@@ -521,48 +521,84 @@ ZcGeBoundBlock2d KxDbProfileView::bound() {
   return ZcGeBoundBlock2d(ZcGePoint2d(m_startStation, m_startElevation), ZcGePoint2d(m_endStation, m_endElevation));
 }
 
+double KxDbProfileView::leftStation() const { return isGraphReversed() != 0 ? m_endStation : m_startStation; }
+double KxDbProfileView::rightStation() const { return isGraphReversed() != 0 ? m_startStation : m_endStation; }
+
+int KxDbProfileView::isStationValid(double station) const {
+  assertReadEnabled();
+  return PvSameStation(station, m_startStation) || PvSameStation(station, m_endStation) ||
+                 (station > m_startStation && station < m_endStation)
+             ? 1
+             : 0;
+}
+
+int KxDbProfileView::isElevationValid(double elevation) const {
+  assertReadEnabled();
+  return m_startElevation <= elevation && elevation <= m_endElevation ? 1 : 0;
+}
+
+namespace {
+ZcGePoint2d PvXY(const ZcGePoint3d& p) { return ZcGePoint2d(p.x, p.y); }
+ZcGePoint2d PvMid(const ZcGeLineSeg2d& seg) {
+  const ZcGePoint2d a = seg.startPoint(), b = seg.endPoint();
+  return ZcGePoint2d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
+}
+}  // namespace
+
 ZcGeBoundBlock2d KxDbProfileView::acadBound() {
-  const ZcGePoint3d a = transToAcad(m_startStation, m_startElevation, 1);
-  const ZcGePoint3d b = transToAcad(m_endStation, m_endElevation, 1);
+  const ZcGePoint2d a = PvXY(transToAcad(m_startStation, m_startElevation, 0));
+  const ZcGePoint2d b = PvXY(transToAcad(m_endStation, m_endElevation, 0));
   return ZcGeBoundBlock2d(ZcGePoint2d(std::min(a.x, b.x), std::min(a.y, b.y)),
                           ZcGePoint2d(std::max(a.x, b.x), std::max(a.y, b.y)));
 }
 
 ZcGeBoundBlock2d KxDbProfileView::acadBoundFull() {
+  // The outermost band above and below extends the box.
   ZcGeBoundBlock2d box = acadBound();
-  for (int list = 0; list < 2; ++list) {
-    for (int i = 0; i < m_pBandSet->count(static_cast<unsigned short>(list)); ++i) {
-      const ZcGeBoundBlock2d band = m_pBandSet->at(i, static_cast<unsigned short>(list))->acadBound();
-      if (band.isBox()) {
-        box.extend(band.getMinPoint());
-        box.extend(band.getMaxPoint());
-      }
-    }
-  }
-  return box;
+  ZcGePoint2d lo = box.getMinPoint(), hi = box.getMaxPoint();
+  if (m_pBandSet->bandTopCount() > 0) hi.y = m_pBandSet->bandTopLast()->acadBound().getMaxPoint().y;
+  if (m_pBandSet->bandBottomCount() > 0) lo.y = m_pBandSet->bandBottomLast()->acadBound().getMinPoint().y;
+  return ZcGeBoundBlock2d(lo, hi);
 }
 
 ZcGeLineSeg2d KxDbProfileView::acadLeftAxe() {
-  const ZcGeBoundBlock2d b = acadBound();
-  return ZcGeLineSeg2d(b.getMinPoint(), ZcGePoint2d(b.getMinPoint().x, b.getMaxPoint().y));
+  const double s = leftStation();
+  return ZcGeLineSeg2d(PvXY(transToAcad(s, m_startElevation, 0)), PvXY(transToAcad(s, m_endElevation, 0)));
 }
 ZcGeLineSeg2d KxDbProfileView::acadRightAxe() {
-  const ZcGeBoundBlock2d b = acadBound();
-  return ZcGeLineSeg2d(ZcGePoint2d(b.getMaxPoint().x, b.getMinPoint().y), b.getMaxPoint());
+  const double s = rightStation();
+  return ZcGeLineSeg2d(PvXY(transToAcad(s, m_startElevation, 0)), PvXY(transToAcad(s, m_endElevation, 0)));
 }
 ZcGeLineSeg2d KxDbProfileView::acadTopAxe() {
-  const ZcGeBoundBlock2d b = acadBound();
-  return ZcGeLineSeg2d(ZcGePoint2d(b.getMinPoint().x, b.getMaxPoint().y), b.getMaxPoint());
+  return ZcGeLineSeg2d(PvXY(transToAcad(leftStation(), m_endElevation, 0)),
+                       PvXY(transToAcad(rightStation(), m_endElevation, 0)));
 }
 ZcGeLineSeg2d KxDbProfileView::acadBottomAxe() {
-  const ZcGeBoundBlock2d b = acadBound();
-  return ZcGeLineSeg2d(b.getMinPoint(), ZcGePoint2d(b.getMaxPoint().x, b.getMinPoint().y));
+  return ZcGeLineSeg2d(PvXY(transToAcad(leftStation(), m_startElevation, 0)),
+                       PvXY(transToAcad(rightStation(), m_startElevation, 0)));
 }
 ZcGeLineSeg2d KxDbProfileView::acadDiagonal() {
-  const ZcGeBoundBlock2d b = acadBound();
-  return ZcGeLineSeg2d(b.getMinPoint(), b.getMaxPoint());
+  return ZcGeLineSeg2d(PvXY(transToAcad(m_startStation, m_startElevation, 0)),
+                       PvXY(transToAcad(m_endStation, m_endElevation, 0)));
 }
-ZcGePoint2d KxDbProfileView::acadLocationPoint(KxSt::AnchorLocationType) { return acadBound().getMinPoint(); }
+
+ZcGePoint2d KxDbProfileView::acadLocationPoint(KxSt::AnchorLocationType anchor) {
+  switch (static_cast<int>(anchor)) {
+    case 0:
+    case 9: return acadBottomAxe().startPoint();
+    case 1:
+    case 7: return PvMid(acadDiagonal());
+    case 2:
+    case 5: return acadTopAxe().endPoint();
+    case 3: return acadTopAxe().startPoint();
+    case 4: return PvMid(acadTopAxe());
+    case 6: return PvMid(acadLeftAxe());
+    case 8: return PvMid(acadRightAxe());
+    case 10: return PvMid(acadBottomAxe());
+    case 11: return acadBottomAxe().endPoint();
+    default: return ZcGePoint2d(0.0, 0.0);
+  }
+}
 
 ZcGePoint3d KxDbProfileView::transToAcadForGeology(double station, double elevation) {
   return transToAcad(station, elevation, 1);
