@@ -103,6 +103,7 @@
 #include "KxExampleStreets.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
+#include "KxExampleProfileView.h"
 #include "KxExampleTopoLines.h"
 
 #include <cmath>
@@ -667,6 +668,10 @@ public:
                                     &ProfilePVICommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEPVICHECK", L"ДЕМОПРОФИЛЬВУПРОВ", ZCRX_CMD_MODAL,
                                     &ProfilePVICheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIEW", L"ДЕМООКНОПРОФИЛЯ", ZCRX_CMD_MODAL,
+                                    &ProfileViewCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIEWCHECK", L"ДЕМООКНОПРОФИЛЯПРОВ", ZCRX_CMD_MODAL,
+                                    &ProfileViewCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINES", L"ДЕМОТОПОЛИНИИ", ZCRX_CMD_MODAL, &TopoLinesCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLEGACY", L"ДЕМОТОПОСТАРЫЕ", ZCRX_CMD_MODAL,

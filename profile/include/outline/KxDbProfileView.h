@@ -1,47 +1,239 @@
-// KxDbProfileView: the profile view, in its registered minimal form: the own part of its
-// record is a version (0) only; a newer version is refused (eMakeMeProxy).
+// KxDbProfileView: the profile view, a framed graph of one alignment in
+// which station runs along and elevation up, exaggerated by the vertical
+// scale. It lists the profiles and the profile sub-entities drawn in it,
+// the axis breaks (faults, each with the view style of its part), the
+// wipeouts, its standalone labels and its band set.
+//
+// Record (version 8), after the styled entity's: UInt32 version, hard
+// alignment id, Booleans showTooltip, clipLabels, autoUpdate, Int32
+// clipProfile, Boolean useFaults, faults, Booleans for the two wipeout
+// switches, wipeouts, Point3d position, Doubles start station, start
+// elevation, end station, end elevation, horizontal, vertical and ground
+// scale, Booleans station and elevation dynamic, soft auxiliary id, Boolean
+// showTooltipCurveDistance, Int32 + soft profile ids, Int32 + hard entity
+// ids, marker segment starts and ends, the band set's and the label set's
+// records, Booleans showGeology and overloadStyle, hard section style id,
+// Double ground offset, Int32 + hard fault style ids. Point lists are in
+// the geometry array encoding. Versions 0 to 7 lack later fields.
 #pragma once
+
+#include "KxDbProfileViewBandSet.h"
+#include "KxRsProfileViewLabelSet.h"
 
 #include <appearance/KxDbBaseView.h>
 #include <appearance/KxStViewTypes.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/LinearEnt2d.h>
 
+#include <cstdint>
+
+class KxDbProfile;
+class KxDbAlignment;
+
 class KxDbProfileView : public KxDbBaseView {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileView);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 8;
+
   KxDbProfileView();
+  KxDbProfileView(const KxDbProfileView& other);
+  KxDbProfileView& operator=(const KxDbProfileView& other);
   ~KxDbProfileView() override;
+
+  KxDbProfileView* clone() const;
+  // The frame and the bands; selectable lines numbered from 1, their ends
+  // kept for grips and snaps.
+  bool worldDraw(ZcGiWorldDraw* draw) override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
+  // --- ranges and scales ---
+  double startStation() const;
+  double startElevation() const;
+  double endStation() const;
+  double endElevation() const;
+  // Refuse (0) a value that would invert the range; 1 when stored.
+  int setStartStation(double value);
+  int setStartElevation(double value);
+  int setEndStation(double value);
+  int setEndElevation(double value);
+  int setStationElevation(double startStation, double startElevation, double endStation, double endElevation);
+  double scaleHorizontal() const override;
+  double scaleVertical() const override;
+  double scaleGround() const override;
+  void setScaleHorizontal(double scale);
+  void setScaleVertical(double scale);
+  void setScaleGround(double scale);
+  void setScale(double horizontal, double vertical, double ground);
+  ZcGePoint3d position() override;
+  ZcGePoint3d position() const;
+  void setPosition(const ZcGePoint3d& position);
+
+  // --- switches ---
+  ZcDbObjectId alignmentId() const;
+  void setAlignmentId(const ZcDbObjectId& id);
+  int isStationDynamic() const;
+  void setStationDynamic(int value);
+  int isElevationDynamic() const;
+  void setElevationDynamic(int value);
+  int showTooltip() const override;
+  void setShowTooltip(int value);
+  int showTooltipCurveDistance() const;
+  void setShowTooltipCurveDistance(int value);
+  int clipLabels() const;
+  void setClipLabels(int value);
+  int autoUpdate() const;
+  void setAutoUpdate(int value);
+  int clipProfile() const;
+  void setClipProfile(int index);
+  int useFaults() const override;
+  void setUseFaults(int value);
+  int useWipeoutInView() const;
+  void setUseWipeoutInView(int value);
+  int useWipeoutInBand() const;
+  void setUseWipeoutInBand(int value);
+  int showGeology() const override;
+  void setShowGeology(int value);
+  int overloadStyle() const override;
+  void setOverloadStyle(int value);
+  ZcDbObjectId sectionStyleId() override;
+  void setSectionStyleId(const ZcDbObjectId& id);
+  double groundOffset() const;
+  void setGroundOffset(double offset);
+  ZcDbObjectId auxiliaryObjectId() const;
+  // Fault entries (station, elevation) with the view style of each part.
+  const ZcArray<ZcGePoint2d>& faults() const;
+  const ZcDbObjectIdArray& faultStyleIds() const;
+  void setFaults(const ZcArray<ZcGePoint2d>& faults, const ZcDbObjectIdArray& styleIds);
+  const ZcArray<ZcGePoint2d>& wipeouts() const;
+  void setWipeouts(const ZcArray<ZcGePoint2d>& wipeouts);
+  const ZcArray<ZcGePoint2d>& markerSegmentStarts() const;
+  const ZcArray<ZcGePoint2d>& markerSegmentEnds() const;
+
+  KxDbProfileViewBandSet& bandSet();
+  const KxDbProfileViewBandSet& bandSet() const;
+  KxRsProfileViewLabelSet& labelSet();
+  const KxRsProfileViewLabelSet& labelSet() const;
+
   KxSt::ViewType type() override { return KxSt::kProfileView; }
-  ZcDbObjectId planEntityId() override { return ZcDbObjectId::kNull; }
-  double scaleHorizontal() const override { return 1.0; }
-  double scaleVertical() const override { return 1.0; }
-  double scaleGround() const override { return 1.0; }
-  ZcGePoint3d position() override { return ZcGePoint3d::kOrigin; }
-  int useFaults() const override { return 0; }
-  int getFaultViews(ZcArray<void*>&) const override { return 0; }
-  int showTooltip() const override { return 0; }
-  ZcGePoint3d transToAcad(double station, double elevation, int) override { return ZcGePoint3d(station, elevation, 0); }
-  ZcGePoint3d transToAcad(const ZcGePoint2d& p, int) override { return ZcGePoint3d(p.x, p.y, 0); }
-  ZcGePoint2d transToView(const ZcGePoint3d& p) override { return ZcGePoint2d(p.x, p.y); }
-  ZcGeBoundBlock2d bound() override { return ZcGeBoundBlock2d(); }
-  ZcGeBoundBlock2d acadBound() override { return ZcGeBoundBlock2d(); }
-  ZcGeBoundBlock2d acadBoundFull() override { return ZcGeBoundBlock2d(); }
-  ZcGeLineSeg2d acadLeftAxe() override { return ZcGeLineSeg2d(); }
-  ZcGeLineSeg2d acadRightAxe() override { return ZcGeLineSeg2d(); }
-  ZcGeLineSeg2d acadTopAxe() override { return ZcGeLineSeg2d(); }
-  ZcGeLineSeg2d acadBottomAxe() override { return ZcGeLineSeg2d(); }
-  ZcGeLineSeg2d acadDiagonal() override { return ZcGeLineSeg2d(); }
-  ZcGePoint2d acadLocationPoint(KxSt::AnchorLocationType) override { return ZcGePoint2d::kOrigin; }
-  int showGeology() const override { return 0; }
-  int overloadStyle() const override { return 0; }
-  ZcDbObjectId sectionStyleId() override { return ZcDbObjectId::kNull; }
-  ZcGePoint3d transToAcadForGeology(double station, double elevation) override { return ZcGePoint3d(station, elevation, 0); }
-  ZcGePoint3d transToAcadForGeology(const ZcGePoint2d& p) override { return ZcGePoint3d(p.x, p.y, 0); }
-  ZcGePoint2d transToViewForGeology(const ZcGePoint3d& p) override { return ZcGePoint2d(p.x, p.y); }
+  ZcDbObjectId planEntityId() override;
+  CString objectTypeName() const override;
+  void setName(const CString& name) override;
+  // Kind 11: the standalone view labels appended to `ids`; other kinds
+  // empty `ids`. Nonzero when `ids` is not empty.
+  int getChildObjects(long kind, ZcDbObjectIdArray& ids) const override;
+  // The alignment opened for read (the caller closes it); null when it
+  // cannot be opened.
+  KxDbAlignment* alignment() const;
+  // Whether the graph runs towards decreasing stations (set by the style).
+  int isGraphReversed() const;
+
+  // The station at the drawing's left and right end of the grid.
+  double leftStation() const;
+  double rightStation() const;
+  // Inside the station range (ends within tolerance) / elevation range.
+  int isStationValid(double station) const;
+  int isElevationValid(double elevation) const;
+
+  // --- dynamic ranges ---
+  // The elevation range from the view's profiles, widened outward to whole
+  // tens (0..30 when nothing is found); 1 when it changed.
+  int updateElevationDynamic();
+  // The widening: 10 x (t(min) - 1) .. 10 x (t(max) + 2), t the integer
+  // part of a tenth, one ten further down for a negative minimum and one
+  // less up for a negative maximum.
+  static void elevationRangeToTens(double minimum, double maximum, double& start, double& end);
+
+  // --- profiles ---
+  int profileCount() const;
+  // Null for an index outside the list.
+  ZcDbObjectId profileIdAt(int index) const;
+  int profileContains(const ZcDbObjectId& id) const;
+  KxDbProfile* profileAt(int index, ZcDb::OpenMode mode) const;
+  int profileAppend(const ZcDbObjectId& id);
+  int profileRemove(const ZcDbObjectId& id);
+  void profileRemoveAt(int index);
+
+  // --- sub-entities ---
+  int entityCount() const;
+  ZcDbObjectId entityIdAt(int index) const;
+  int entityAppend(const ZcDbObjectId& id);
+  int entityRemove(const ZcDbObjectId& id);
+  void entityRemoveAt(int index);
+
+  // --- coordinates ---
+  // One part of a broken grid: its stations, datum elevation, drawing
+  // corner and direction.
+  struct FaultPart {
+    double startStation = 0.0;
+    double startElevation = 0.0;
+    double endStation = 0.0;
+    ZcDbObjectId styleId;
+    ZcGePoint3d position;
+    int reversed = 0;
+  };
+  // The parts of the grid at its faults, in station order; none without
+  // faults or for a view of zero length.
+  void faultParts(ZcArray<FaultPart>& parts) const;
+  // New views outside the database, one per part (the caller deletes them).
+  int getFaultViews(ZcArray<void*>& views) const override;
+  ZcGePoint3d transToAcad(double station, double elevation, int applyFaults) override;
+  ZcGePoint3d transToAcad(const ZcGePoint2d& p, int applyFaults) override;
+  ZcGePoint2d transToView(const ZcGePoint3d& p) override;
+  ZcGePoint2d transToStEl(const ZcGePoint3d& p, int applyFaults);
+  ZcGeBoundBlock2d bound() override;
+  ZcGeBoundBlock2d acadBound() override;
+  ZcGeBoundBlock2d acadBoundFull() override;
+  ZcGeLineSeg2d acadLeftAxe() override;
+  ZcGeLineSeg2d acadRightAxe() override;
+  ZcGeLineSeg2d acadTopAxe() override;
+  ZcGeLineSeg2d acadBottomAxe() override;
+  ZcGeLineSeg2d acadDiagonal() override;
+  ZcGePoint2d acadLocationPoint(KxSt::AnchorLocationType) override;
+  ZcGePoint3d transToAcadForGeology(double station, double elevation) override;
+  ZcGePoint3d transToAcadForGeology(const ZcGePoint2d& p) override;
+  ZcGePoint2d transToViewForGeology(const ZcGePoint3d& p) override;
+
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
+private:
+  static int styleReversed(const ZcDbObjectId& styleId);
+  Zcad::ErrorStatus readOwn(ZcDbDwgFiler* filer, std::uint32_t version);
+
+  ZcDbObjectId m_alignmentId;
+  ZcGePoint3d m_position;
+  double m_startStation = 0.0;
+  double m_startElevation = 0.0;
+  double m_endStation = 2000.0;
+  double m_endElevation = 50.0;
+  int m_stationDynamic = 0;
+  int m_elevationDynamic = 0;
+  double m_scaleHorizontal = 0.5;
+  double m_scaleVertical = 5.0;
+  double m_scaleGround = 1.0;
+  int m_showTooltip = 1;
+  int m_clipLabels = 1;
+  int m_autoUpdate = 0;
+  std::int32_t m_clipProfile = 0;
+  int m_useFaults = 0;
+  ZcArray<ZcGePoint2d> m_faults;
+  ZcDbObjectIdArray m_faultStyleIds;
+  int m_useWipeoutInView = 0;
+  int m_useWipeoutInBand = 0;
+  ZcArray<ZcGePoint2d> m_wipeouts;
+  ZcDbObjectId m_auxiliaryObjectId;
+  ZcDbObjectIdArray m_profileIds;
+  ZcDbObjectIdArray m_entityIds;
+  int m_showTooltipCurveDistance = 1;
+  KxDbProfileViewBandSet* m_pBandSet = nullptr;
+  KxRsProfileViewLabelSet* m_pLabelSet = nullptr;
+  int m_showGeology = 0;
+  int m_overloadStyle = 0;
+  ZcDbObjectId m_sectionStyleId;
+  double m_groundOffset = 0.0;
+  ZcArray<ZcGePoint2d> m_markerSegmentStarts;
+  ZcArray<ZcGePoint2d> m_markerSegmentEnds;
 };

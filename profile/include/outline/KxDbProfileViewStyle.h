@@ -1,16 +1,132 @@
-// KxDbProfileViewStyle: the display style of profile views, in its registered minimal form: the own part of its
-// record is a version (0) only; a newer version is refused (eMakeMeProxy).
+// KxDbProfileViewStyle: how the frame of a profile view is dressed: the
+// view title (template, text style, height, anchor, attachment, offsets,
+// border gap), the four axis records (left and right elevation axes, top
+// and bottom station axes), the grid clipping switches, the graph direction
+// and 38 display with 3 hatch components in the plan lists.
+//
+// Record (version 3), after the object style's: UInt8 graph direction,
+// Boolean negate offset, HardPointerId title text style, Double title
+// height, String title, UInt8 location, UInt8 attachment, Doubles offset X,
+// offset Y, border gap, Booleans clip horizontal, clip vertical, reserved,
+// Doubles reserved 1 and 2, then the axes left, right, top, bottom (see
+// Axe). Versions 1 and 2 lack the first two fields, version 1 the axes'
+// skipStartTick. A newer version is refused with eMakeMeProxy (301).
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+
+#include <cstdint>
+
+class KxRsDisplayStyle;
+class KxRsDisplayHatchStyle;
 
 class KxDbProfileViewStyle : public KxDbObjectStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileViewStyle);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 3;
+  static constexpr int kDisplayCount = 38;
+  static constexpr int kHatchCount = 3;
+
+  // One axis of the frame.
+  struct Axe {
+    std::uint8_t side = 0;  // 0 left, 1 right, 2 top, 3 bottom
+    ZcDbObjectId textStyle;
+    CString title;
+    double titleTextHeight = 5.0;
+    std::uint8_t titlePosition = 1;  // 0 start, 1 middle, 2 end
+    double titleOffsetX = 0.0;
+    double titleOffsetY = 0.0;
+    double majorStep = 0.0;
+    double majorTickSize = 2.5;
+    double majorTextHeight = 2.5;
+    double majorReserved = 0.0;
+    CString majorTextFormat;
+    int skipStartTick = 0;
+    double minorStep = 0.0;
+    double minorTickSize = 1.6;
+    double minorTextHeight = 1.6;
+    double minorReserved = 0.0;
+    CString minorTextFormat;
+  };
+
   KxDbProfileViewStyle();
+  KxDbProfileViewStyle(const KxDbProfileViewStyle& other);
+  // Everything but the reserved fields.
+  KxDbProfileViewStyle& operator=(const KxDbProfileViewStyle& other);
   ~KxDbProfileViewStyle() override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  std::uint8_t graphDirection() const;
+  void setGraphDirection(std::uint8_t direction);
+  // True exactly for direction 1.
+  int isGraphReversed() const;
+  int useNegateOffset() const;
+  void setUseNegateOffset(int use);
+  ZcDbObjectId titleTextStyle() const;
+  void setTitleTextStyle(const ZcDbObjectId& id);
+  double titleTextHeight() const;
+  void setTitleTextHeight(double height);
+  CString titleContent() const;
+  void setTitleContent(const CString& text);
+  std::uint8_t titleLocation() const;
+  void setTitleLocation(std::uint8_t location);
+  std::uint8_t titleAttachment() const;
+  void setTitleAttachment(std::uint8_t attachment);
+  double titleOffsetX() const;
+  void setTitleOffsetX(double offset);
+  double titleOffsetY() const;
+  void setTitleOffsetY(double offset);
+  double titleBorderGap() const;
+  void setTitleBorderGap(double gap);
+  int clipHorizontalGrid() const;
+  void setClipHorizontalGrid(int clip);
+  int clipVerticalGrid() const;
+  void setClipVerticalGrid(int clip);
+  int reservedFlag() const;
+  double reservedValue1() const;
+  double reservedValue2() const;
+  Axe& axeLeft();
+  Axe& axeRight();
+  Axe& axeTop();
+  Axe& axeBottom();
+
+  // The plan component at a fixed index (0..37), null outside the list.
+  KxRsDisplayStyle* displayComponent(int index) const;
+  KxRsDisplayHatchStyle* displayHatchComponent(int index) const;
+  KxRsDisplayStyle* displayTitleText() const { return displayComponent(0); }
+  KxRsDisplayStyle* displayTitleBorder() const { return displayComponent(1); }
+  KxRsDisplayStyle* displayLeftAxeLine() const { return displayComponent(2); }
+  KxRsDisplayStyle* displayRightAxeLine() const { return displayComponent(10); }
+  KxRsDisplayStyle* displayTopAxeLine() const { return displayComponent(18); }
+  KxRsDisplayStyle* displayBottomAxeLine() const { return displayComponent(26); }
+  KxRsDisplayStyle* displayHGPGrid() const { return displayComponent(34); }
+
+private:
+  // Brings an older drawing's plan list to the current 38 components.
+  void upgradeComponents();
+
+  CString m_titleContent;
+  ZcDbObjectId m_titleTextStyle;
+  double m_titleTextHeight = 5.0;
+  std::uint8_t m_titleLocation = 4;
+  std::uint8_t m_titleAttachment = 7;
+  double m_titleOffsetX = 0.0;
+  double m_titleOffsetY = 25.0;
+  double m_titleBorderGap = 3.75;
+  int m_clipHorizontalGrid = 0;
+  int m_clipVerticalGrid = 0;
+  int m_reservedFlag = 0;
+  double m_reservedValue1 = 0.0;
+  double m_reservedValue2 = 0.0;
+  Axe m_axeTop;
+  Axe m_axeBottom;
+  Axe m_axeLeft;
+  Axe m_axeRight;
+  std::uint8_t m_graphDirection = 0;
+  int m_useNegateOffset = 1;
 };

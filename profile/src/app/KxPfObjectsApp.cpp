@@ -85,19 +85,28 @@ ZcDbObjectId PfStandardProfileStyle(ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db);
 }
 
+ZcDbObjectId PfStandardBandVGStyle(ZcDbDatabase* db) {
+  return kxpfStyleManager()->styleStandard(KxPf::kStyleViewBandVG, db);
+}
+
 }  // namespace
 
 KxPfObjectsApp::KxPfObjectsApp() = default;
 
-KxPfObjectsApp::~KxPfObjectsApp() { KxRsProfileOverride::setStandardStyleFunc(nullptr); }
+KxPfObjectsApp::~KxPfObjectsApp() {
+  KxRsProfileOverride::setStandardStyleFunc(nullptr);
+  KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
+}
 
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
+  KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
   return kRetOK;
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
+  KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   return kRetOK;
 }
 

@@ -337,6 +337,16 @@ Zcad::ErrorStatus KxDbProfile::subErase(bool erasing) {
         source->close();
       }
     }
+    // An erased profile leaves the views that list it.
+    if (erasing) {
+      const ZcDbObjectIdArray views = m_views;
+      for (int i = 0; i < views.length(); ++i) {
+        KxDbProfileView* view = nullptr;
+        if (zcdbOpenObject(view, views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+        view->profileRemove(objectId());
+        view->close();
+      }
+    }
     // The dependents follow their source, on erase and on unerase.
     ZcDbObjectIdArray dependents = f.superimposed;
     dependents.append(f.offsetDependents);

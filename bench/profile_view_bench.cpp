@@ -1,0 +1,32 @@
+// Fault-aware mapping of a profile view, station and elevation to the
+// drawing and back, in a view of 0..10,000 m broken by 0, 10, 100 and 1,000
+// faults.
+#include <KxDbProfileView.h>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void PvbFaultedView(KxDbProfileView& view, int faults) {
+  view.setStationElevation(0.0, 0.0, 10000.0, 50.0);
+  ZcArray<ZcGePoint2d> list;
+  list.append(ZcGePoint2d(-1e20, -1e20));
+  for (int i = 1; i <= faults; ++i) list.append(ZcGePoint2d(10000.0 * i / (faults + 1), 10.0 * (i % 5)));
+  view.setFaults(list, ZcDbObjectIdArray());
+  view.setUseFaults(faults > 0 ? 1 : 0);
+}
+
+void BM_ProfileViewMapping(benchmark::State& state) {
+  KxDbProfileView view;
+  PvbFaultedView(view, static_cast<int>(state.range(0)));
+  double station = 0.0;
+  for (auto _ : state) {
+    station = station >= 9999.0 ? 0.5 : station + 37.3;
+    const ZcGePoint3d p = view.transToAcad(station, 20.0, 1);
+    benchmark::DoNotOptimize(view.transToStEl(p, 1));
+  }
+  state.SetComplexityN(state.range(0) + 1);
+}
+BENCHMARK(BM_ProfileViewMapping)->Arg(0)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+}  // namespace

@@ -1,0 +1,137 @@
+// A profile view of the demo profile: styles, bands and a break.
+#include "KxExampleProfileView.h"
+
+#include "KxExampleSupport.h"
+
+#include <KxDbProfile.h>
+#include <KxDbProfileView.h>
+#include <KxDbProfileViewBandStyle.h>
+#include <KxDbProfileViewStyle.h>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using kxexample::Fixed;
+using kxexample::Say;
+
+// Calls `visit` with every entity of model space opened for read.
+template <class Visit>
+void ExViewEachModelEntity(ZcDbDatabase* db, Visit visit) {
+  ZcDbBlockTable* table = nullptr;
+  if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return;
+  ZcDbBlockTableRecord* space = nullptr;
+  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead);
+  table->close();
+  if (es != Zcad::eOk) return;
+  ZcDbBlockTableRecordIterator* it = nullptr;
+  space->newIterator(it);
+  for (; it != nullptr && !it->done(); it->step()) {
+    ZcDbEntity* entity = nullptr;
+    if (it->getEntity(entity, ZcDb::kForRead) != Zcad::eOk) continue;
+    visit(entity);
+    entity->close();
+  }
+  delete it;
+  space->close();
+}
+
+void ExDescribeView(const KxDbProfileView& view) {
+  Say(L"Profile view: stations " + Fixed(view.startStation()) + L" to " + Fixed(view.endStation()) +
+      L", elevations " + Fixed(view.startElevation()) + L" to " + Fixed(view.endElevation()) + L", " +
+      std::to_wstring(view.profileCount()) + L" profile(s), " + std::to_wstring(view.bandSet().bandTopCount()) +
+      L" top and " + std::to_wstring(view.bandSet().bandBottomCount()) + L" bottom band(s), " +
+      std::to_wstring(view.faults().length() > 0 ? view.faults().length() - 1 : 0) + L" break(s).");
+}
+
+}  // namespace
+
+void ProfileViewCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  ZcDbObjectId profileId, alignmentId;
+  double start = 0, end = 0, low = 0, high = 0;
+  ExViewEachModelEntity(db, [&](ZcDbEntity* entity) {
+    if (const KxDbProfile* profile = KxDbProfile::cast(entity); profile != nullptr && profileId.isNull()) {
+      profileId = profile->objectId();
+      alignmentId = profile->alignmentId();
+      start = profile->startStation();
+      end = profile->endStation();
+      low = profile->minElevation();
+      high = profile->maxElevation();
+    }
+  });
+  if (profileId.isNull()) {
+    Say(L"KXDEMOPROFILEVIEW: the drawing holds no profile.");
+    return;
+  }
+  auto* viewStyle = new KxDbProfileViewStyle();
+  viewStyle->setTitleContent(CString(L"Продольный профиль"));
+  ZcDbObjectId viewStyleId;
+  if (db->addZcDbObject(viewStyleId, viewStyle) != Zcad::eOk) {
+    delete viewStyle;
+    Say(L"KXDEMOPROFILEVIEW: cannot add the view style.");
+    return;
+  }
+  viewStyle->close();
+  auto* bandStyle = new KxDbProfileViewBandStyle();
+  bandStyle->setHeight(8.0);
+  ZcDbObjectId bandStyleId;
+  if (db->addZcDbObject(bandStyleId, bandStyle) != Zcad::eOk) {
+    delete bandStyle;
+    Say(L"KXDEMOPROFILEVIEW: cannot add the band style.");
+    return;
+  }
+  bandStyle->close();
+
+  auto* view = new KxDbProfileView();
+  view->setName(CString(L"Профиль 1"));
+  view->setStyleId(viewStyleId);
+  view->setAlignmentId(alignmentId);
+  // The grid below the plan, elevations rounded out to whole 5 m.
+  view->setStationElevation(start, 5.0 * std::floor(low / 5.0) - 5.0, end, 5.0 * std::ceil(high / 5.0) + 5.0);
+  view->setScale(0.5, 5.0, 1.0);
+  view->setPosition(ZcGePoint3d(0.0, -250.0, 0.0));
+  for (unsigned short location = 0; location < 2; ++location) {
+    auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData);
+    band->setStyle(bandStyleId);
+    band->setGap(5.0);
+    band->setDescription(CString(location == 0 ? L"Верх" : L"Низ"));
+    view->bandSet().append(band, location);
+  }
+  ZcArray<ZcGePoint2d> faults;
+  faults.append(ZcGePoint2d(-1e20, -1e20));
+  faults.append(ZcGePoint2d((start + end) / 2.0, low));
+  ZcDbObjectIdArray faultStyles;
+  faultStyles.append(viewStyleId);
+  faultStyles.append(viewStyleId);
+  view->setFaults(faults, faultStyles);
+  view->setUseFaults(1);
+  ZcDbObjectId viewId;
+  if (kxdbAppendEntityWithID(view, viewId, 1) != Zcad::eOk) {
+    delete view;
+    Say(L"KXDEMOPROFILEVIEW: cannot add the view.");
+    return;
+  }
+  view->profileAppend(profileId);
+  ExDescribeView(*view);
+  view->close();
+}
+
+void ProfileViewCheckCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  int found = 0;
+  ExViewEachModelEntity(db, [&](ZcDbEntity* entity) {
+    if (const KxDbProfileView* view = KxDbProfileView::cast(entity); view != nullptr) {
+      ExDescribeView(*view);
+      ++found;
+    }
+  });
+  if (found == 0) Say(L"KXDEMOPROFILEVIEWCHECK: the drawing holds no profile view.");
+}

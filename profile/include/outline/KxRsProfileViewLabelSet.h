@@ -1,0 +1,93 @@
+// KxRsProfileViewLabel: a label record of a profile view as older drawings
+// kept it inside the view (kind 81 a point label, 82 a two-point label),
+// read so that the load-time conversion can turn it into a label entity.
+// KxRsProfileViewLabelSet: the view's standalone labels (their ids) and the
+// old records waiting for conversion. Both are filed inline in the view.
+//
+// Label record: the label's fields, UInt32 version (1), UInt8 kind, Point2d
+// position, HardPointerId profile 1 and 2, Point2d start and end.
+// Label set: UInt32 version (2), Int32 count, SoftPointerId per label.
+// Version 1 held a count of label records instead.
+#pragma once
+
+#include <appearance/KxRsLabel.h>
+#include <db/ObjectId.h>
+#include <ge/Point2d.h>
+#include <rx/ErrorStatus.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class ZcDbDwgFiler;
+class KxDbProfileView;
+
+class KxRsProfileViewLabel : public KxRsLabel {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  explicit KxRsProfileViewLabel(ZcDbObject* owner = nullptr);
+  KxRsProfileViewLabel(const KxRsProfileViewLabel& other);
+  KxRsProfileViewLabel& operator=(const KxRsProfileViewLabel& other);
+  ~KxRsProfileViewLabel() override;
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  int type() const;
+  // Accepts 81 and 82 only.
+  void setType(int type);
+  ZcGePoint2d positionSE() const;
+  void setPositionSE(const ZcGePoint2d& p);
+  ZcGePoint2d startSE() const;
+  void setStartSE(const ZcGePoint2d& p);
+  ZcGePoint2d endSE() const;
+  void setEndSE(const ZcGePoint2d& p);
+  ZcGePoint2d middleSE() const;
+  ZcDbObjectId profile1() const;
+  ZcDbObjectId profile2() const;
+  void setProfile1(const ZcDbObjectId& id);
+  void setProfile2(const ZcDbObjectId& id);
+  void swap();
+
+private:
+  int m_type = 81;
+  ZcGePoint2d m_position;
+  ZcDbObjectId m_profile1;
+  ZcDbObjectId m_profile2;
+  ZcGePoint2d m_start;
+  ZcGePoint2d m_end;
+};
+
+class KxRsProfileViewLabelSet : public KxRsObject {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 2;
+
+  explicit KxRsProfileViewLabelSet(ZcDbObject* owner = nullptr);
+  KxRsProfileViewLabelSet(const KxRsProfileViewLabelSet& other);
+  KxRsProfileViewLabelSet& operator=(const KxRsProfileViewLabelSet& other);
+  ~KxRsProfileViewLabelSet() override;
+
+  void setOwnerDbObject(ZcDbObject* owner) override;
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  // A failed old record fails the read; a failed read changes nothing.
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+  int count() const;
+  // Null for an index outside the list.
+  ZcDbObjectId at(int index) const;
+  void append(const ZcDbObjectId& id);
+  void remove(const ZcDbObjectId& id);
+  // Erases the label entity and drops its id; an index outside is ignored.
+  void removeAt(int index);
+  ZcDbObjectIdArray getLabelsArray() const;
+  void append(KxRsProfileViewLabel* record);
+  int countOld() const;
+  KxRsProfileViewLabel* atOld(int index) const;
+  void removeAtOld(int index);
+  void removeAll();
+  KxDbProfileView* ownerView() const;
+
+private:
+  ZcArray<KxRsProfileViewLabel*> m_old = ZcArray<KxRsProfileViewLabel*>(0, 8);
+  ZcDbObjectIdArray m_labels = ZcDbObjectIdArray(0, 8);
+};

@@ -1,0 +1,835 @@
+// The profile view: its fields, copies, erase, id lists and filing.
+#include "KxDbProfileView.h"
+
+#include "KxDbProfile.h"
+#include "KxDbProfileViewStyle.h"
+#include "KxPfClassText.h"
+#include "KxRsProfileOverride.h"
+
+#include "KxAgExports.h"
+#include "KxDbAlignment.h"
+#include <appearance/KxDbLabel.h>
+#include <appearance/KxDbStyleCurve.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/GeDwgIO.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+constexpr double kPvStationTol = 1e-9;
+
+bool PvSameStation(double a, double b) { return std::fabs(a - b) <= kPvStationTol; }
+
+}  // namespace
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileView, L"KxDbBaseView", 33, 4, 0, L"KXDBPROFILEVIEW", kxpfClassAppText(L"Окно профиля"))
+
+KxDbProfileView::KxDbProfileView()
+    : m_pBandSet(new KxDbProfileViewBandSet()), m_pLabelSet(new KxRsProfileViewLabelSet(this)) {
+  m_pBandSet->setOwnerDbObject(this);
+}
+
+KxDbProfileView::KxDbProfileView(const KxDbProfileView& other)
+    : KxDbBaseView(other), m_pBandSet(new KxDbProfileViewBandSet()), m_pLabelSet(new KxRsProfileViewLabelSet(this)) {
+  m_pBandSet->setOwnerDbObject(this);
+  *this = other;
+}
+
+KxDbProfileView& KxDbProfileView::operator=(const KxDbProfileView& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  setPropertiesFrom(&other);
+  KxDbBaseView::operator=(other);
+  m_alignmentId = other.m_alignmentId;
+  m_position = other.m_position;
+  m_startStation = other.m_startStation;
+  m_startElevation = other.m_startElevation;
+  m_endStation = other.m_endStation;
+  m_endElevation = other.m_endElevation;
+  m_stationDynamic = other.m_stationDynamic;
+  m_elevationDynamic = other.m_elevationDynamic;
+  m_scaleHorizontal = other.m_scaleHorizontal;
+  m_scaleVertical = other.m_scaleVertical;
+  m_scaleGround = other.m_scaleGround;
+  m_showTooltip = other.m_showTooltip;
+  m_clipLabels = other.m_clipLabels;
+  m_autoUpdate = other.m_autoUpdate;
+  m_clipProfile = other.m_clipProfile;
+  m_useFaults = other.m_useFaults;
+  m_faults = other.m_faults;
+  m_faultStyleIds = other.m_faultStyleIds;
+  m_useWipeoutInView = other.m_useWipeoutInView;
+  m_useWipeoutInBand = other.m_useWipeoutInBand;
+  m_wipeouts = other.m_wipeouts;
+  m_auxiliaryObjectId = other.m_auxiliaryObjectId;
+  m_profileIds = other.m_profileIds;
+  m_entityIds = other.m_entityIds;
+  m_showTooltipCurveDistance = other.m_showTooltipCurveDistance;
+  m_showGeology = other.m_showGeology;
+  m_overloadStyle = other.m_overloadStyle;
+  m_sectionStyleId = other.m_sectionStyleId;
+  m_groundOffset = other.m_groundOffset;
+  *m_pBandSet = *other.m_pBandSet;
+  m_pBandSet->setOwnerDbObject(this);
+  *m_pLabelSet = *other.m_pLabelSet;
+  m_pLabelSet->setOwnerDbObject(this);
+  return *this;
+}
+
+KxDbProfileView::~KxDbProfileView() {
+  delete m_pBandSet;
+  delete m_pLabelSet;
+}
+
+KxDbProfileView* KxDbProfileView::clone() const { return new KxDbProfileView(*this); }
+
+// --- ranges and scales ---
+
+double KxDbProfileView::startStation() const { assertReadEnabled(); return m_startStation; }
+double KxDbProfileView::startElevation() const { assertReadEnabled(); return m_startElevation; }
+double KxDbProfileView::endStation() const { assertReadEnabled(); return m_endStation; }
+double KxDbProfileView::endElevation() const { assertReadEnabled(); return m_endElevation; }
+
+int KxDbProfileView::setStartStation(double value) {
+  assertWriteEnabled();
+  if (value > m_endStation) return 0;
+  m_startStation = value;
+  return 1;
+}
+int KxDbProfileView::setStartElevation(double value) {
+  assertWriteEnabled();
+  if (value > m_endElevation) return 0;
+  m_startElevation = value;
+  return 1;
+}
+int KxDbProfileView::setEndStation(double value) {
+  assertWriteEnabled();
+  if (value < m_startStation) return 0;
+  m_endStation = value;
+  return 1;
+}
+int KxDbProfileView::setEndElevation(double value) {
+  assertWriteEnabled();
+  if (value < m_startElevation) return 0;
+  m_endElevation = value;
+  return 1;
+}
+int KxDbProfileView::setStationElevation(double startStation, double startElevation, double endStation,
+                                         double endElevation) {
+  assertWriteEnabled();
+  m_startStation = startStation;
+  m_startElevation = startElevation;
+  m_endStation = endStation;
+  m_endElevation = endElevation;
+  return 1;
+}
+
+double KxDbProfileView::scaleHorizontal() const { assertReadEnabled(); return m_scaleHorizontal; }
+double KxDbProfileView::scaleVertical() const { assertReadEnabled(); return m_scaleVertical; }
+double KxDbProfileView::scaleGround() const { assertReadEnabled(); return m_scaleGround; }
+void KxDbProfileView::setScaleHorizontal(double scale) { assertWriteEnabled(); m_scaleHorizontal = scale; }
+void KxDbProfileView::setScaleVertical(double scale) { assertWriteEnabled(); m_scaleVertical = scale; }
+void KxDbProfileView::setScaleGround(double scale) { assertWriteEnabled(); m_scaleGround = scale; }
+void KxDbProfileView::setScale(double horizontal, double vertical, double ground) {
+  assertWriteEnabled();
+  m_scaleHorizontal = horizontal;
+  m_scaleVertical = vertical;
+  m_scaleGround = ground;
+}
+ZcGePoint3d KxDbProfileView::position() { assertReadEnabled(); return m_position; }
+ZcGePoint3d KxDbProfileView::position() const { assertReadEnabled(); return m_position; }
+void KxDbProfileView::setPosition(const ZcGePoint3d& position) { assertWriteEnabled(); m_position = position; }
+
+// --- switches ---
+
+ZcDbObjectId KxDbProfileView::alignmentId() const { assertReadEnabled(); return m_alignmentId; }
+void KxDbProfileView::setAlignmentId(const ZcDbObjectId& id) { m_alignmentId = id; }
+ZcDbObjectId KxDbProfileView::planEntityId() { assertReadEnabled(); return m_alignmentId; }
+int KxDbProfileView::isStationDynamic() const { assertReadEnabled(); return m_stationDynamic; }
+void KxDbProfileView::setStationDynamic(int value) { assertWriteEnabled(); m_stationDynamic = value; }
+int KxDbProfileView::isElevationDynamic() const { assertReadEnabled(); return m_elevationDynamic; }
+void KxDbProfileView::setElevationDynamic(int value) { assertWriteEnabled(); m_elevationDynamic = value; }
+int KxDbProfileView::showTooltip() const { assertReadEnabled(); return m_showTooltip; }
+void KxDbProfileView::setShowTooltip(int value) { assertWriteEnabled(); m_showTooltip = value; }
+int KxDbProfileView::showTooltipCurveDistance() const { assertReadEnabled(); return m_showTooltipCurveDistance; }
+void KxDbProfileView::setShowTooltipCurveDistance(int value) { assertWriteEnabled(); m_showTooltipCurveDistance = value; }
+int KxDbProfileView::clipLabels() const { assertReadEnabled(); return m_clipLabels; }
+void KxDbProfileView::setClipLabels(int value) { assertWriteEnabled(); m_clipLabels = value; }
+int KxDbProfileView::autoUpdate() const { assertReadEnabled(); return m_autoUpdate; }
+void KxDbProfileView::setAutoUpdate(int value) { assertWriteEnabled(); m_autoUpdate = value; }
+int KxDbProfileView::clipProfile() const { assertReadEnabled(); return m_clipProfile; }
+void KxDbProfileView::setClipProfile(int index) { assertWriteEnabled(); m_clipProfile = index; }
+int KxDbProfileView::useFaults() const { assertReadEnabled(); return m_useFaults; }
+void KxDbProfileView::setUseFaults(int value) { assertWriteEnabled(); m_useFaults = value; }
+int KxDbProfileView::useWipeoutInView() const { assertReadEnabled(); return m_useWipeoutInView; }
+void KxDbProfileView::setUseWipeoutInView(int value) { assertWriteEnabled(); m_useWipeoutInView = value; }
+int KxDbProfileView::useWipeoutInBand() const { assertReadEnabled(); return m_useWipeoutInBand; }
+void KxDbProfileView::setUseWipeoutInBand(int value) { assertWriteEnabled(); m_useWipeoutInBand = value; }
+int KxDbProfileView::showGeology() const { assertReadEnabled(); return m_showGeology; }
+void KxDbProfileView::setShowGeology(int value) { assertWriteEnabled(); m_showGeology = value; }
+int KxDbProfileView::overloadStyle() const { assertReadEnabled(); return m_overloadStyle; }
+void KxDbProfileView::setOverloadStyle(int value) { assertWriteEnabled(); m_overloadStyle = value; }
+ZcDbObjectId KxDbProfileView::sectionStyleId() { assertReadEnabled(); return m_sectionStyleId; }
+void KxDbProfileView::setSectionStyleId(const ZcDbObjectId& id) { assertWriteEnabled(); m_sectionStyleId = id; }
+double KxDbProfileView::groundOffset() const { assertReadEnabled(); return m_groundOffset; }
+void KxDbProfileView::setGroundOffset(double offset) { assertWriteEnabled(); m_groundOffset = offset; }
+ZcDbObjectId KxDbProfileView::auxiliaryObjectId() const { assertReadEnabled(); return m_auxiliaryObjectId; }
+const ZcArray<ZcGePoint2d>& KxDbProfileView::faults() const { assertReadEnabled(); return m_faults; }
+const ZcDbObjectIdArray& KxDbProfileView::faultStyleIds() const { assertReadEnabled(); return m_faultStyleIds; }
+void KxDbProfileView::setFaults(const ZcArray<ZcGePoint2d>& faults, const ZcDbObjectIdArray& styleIds) {
+  assertWriteEnabled();
+  m_faults = faults;
+  // The two lists keep one length: missing styles are the view's own.
+  m_faultStyleIds.setLogicalLength(0);
+  for (int i = 0; i < faults.length(); ++i) m_faultStyleIds.append(i < styleIds.length() ? styleIds[i] : styleId());
+}
+const ZcArray<ZcGePoint2d>& KxDbProfileView::wipeouts() const { assertReadEnabled(); return m_wipeouts; }
+void KxDbProfileView::setWipeouts(const ZcArray<ZcGePoint2d>& wipeouts) { assertWriteEnabled(); m_wipeouts = wipeouts; }
+const ZcArray<ZcGePoint2d>& KxDbProfileView::markerSegmentStarts() const { assertReadEnabled(); return m_markerSegmentStarts; }
+const ZcArray<ZcGePoint2d>& KxDbProfileView::markerSegmentEnds() const { assertReadEnabled(); return m_markerSegmentEnds; }
+
+KxDbProfileViewBandSet& KxDbProfileView::bandSet() { return *m_pBandSet; }
+const KxDbProfileViewBandSet& KxDbProfileView::bandSet() const { return *m_pBandSet; }
+KxRsProfileViewLabelSet& KxDbProfileView::labelSet() { return *m_pLabelSet; }
+const KxRsProfileViewLabelSet& KxDbProfileView::labelSet() const { return *m_pLabelSet; }
+
+CString KxDbProfileView::objectTypeName() const { return CString(L"Окно профиля"); }
+
+void KxDbProfileView::setName(const CString& name) {
+  assertWriteEnabled(false, false);
+  if (KxDbStyleEntity::name() == name) return;
+  assertWriteEnabled();
+  KxDbStyleEntity::setName(name);
+}
+
+int KxDbProfileView::getChildObjects(long kind, ZcDbObjectIdArray& ids) const {
+  assertReadEnabled();
+  if (kind == 11) ids.append(m_pLabelSet->getLabelsArray());
+  else ids.setLogicalLength(0);
+  return ids.isEmpty() ? 0 : 1;
+}
+
+KxDbAlignment* KxDbProfileView::alignment() const {
+  assertReadEnabled();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return alignment;
+}
+
+int KxDbProfileView::styleReversed(const ZcDbObjectId& styleId) {
+  KxDbProfileViewStyle* style = nullptr;
+  if (styleId.isNull() || zcdbOpenObject(style, styleId, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return 0;
+  const int reversed = style->isGraphReversed();
+  style->close();
+  return reversed;
+}
+
+int KxDbProfileView::isGraphReversed() const {
+  assertReadEnabled();
+  // A broken grid takes its direction from the style of its first part.
+  if (m_useFaults != 0 && !m_faultStyleIds.isEmpty()) return styleReversed(m_faultStyleIds[0]);
+  return styleReversed(styleId());
+}
+
+// --- profiles ---
+
+int KxDbProfileView::profileCount() const { assertReadEnabled(); return m_profileIds.length(); }
+ZcDbObjectId KxDbProfileView::profileIdAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_profileIds.length() ? m_profileIds[index] : ZcDbObjectId::kNull;
+}
+int KxDbProfileView::profileContains(const ZcDbObjectId& id) const {
+  assertReadEnabled();
+  return m_profileIds.contains(id) ? 1 : 0;
+}
+
+KxDbProfile* KxDbProfileView::profileAt(int index, ZcDb::OpenMode mode) const {
+  const ZcDbObjectId id = profileIdAt(index);
+  KxDbProfile* profile = nullptr;
+  if (id.isNull() || zcdbOpenObject(profile, id, mode) != Zcad::eOk) return nullptr;
+  return profile;
+}
+
+int KxDbProfileView::profileAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (id.isNull() || m_profileIds.contains(id)) return 0;
+  m_profileIds.append(id);
+  KxDbProfile* profile = nullptr;
+  if (zcdbOpenObject(profile, id, ZcDb::kForWrite) != Zcad::eOk || profile == nullptr) return 0;
+  // The profile lists the view with a record whose style is the drawing's
+  // standard profile style.
+  profile->viewAppend(objectId());
+  if (KxRsProfileOverride* record = profile->override(objectId()); record != nullptr) record->setStyleId(record->styleId());
+  profile->close();
+  for (int list = 0; list < 2; ++list) {
+    for (int i = 0; i < m_pBandSet->count(static_cast<unsigned short>(list)); ++i) {
+      KxRsProfileViewBand* band = m_pBandSet->at(i, static_cast<unsigned short>(list));
+      if (band->profile1().isNull()) band->setProfile1(id);
+      if (band->type() == KxRsProfileViewBand::kProfileData && band->profile2().isNull()) band->setProfile2(id);
+    }
+  }
+  return 1;
+}
+
+int KxDbProfileView::profileRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  int index = -1;
+  if (!m_profileIds.find(id, index)) return 0;
+  m_profileIds.removeAt(index);
+  KxDbProfile* profile = nullptr;
+  if (zcdbOpenObject(profile, id, ZcDb::kForWrite, true) != Zcad::eOk || profile == nullptr) return 0;
+  profile->viewRemove(objectId());
+  profile->close();
+  return 1;
+}
+
+void KxDbProfileView::profileRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_profileIds.length()) m_profileIds.removeAt(index);
+}
+
+// --- dynamic ranges ---
+
+void KxDbProfileView::elevationRangeToTens(double minimum, double maximum, double& start, double& end) {
+  const double tMin = std::trunc(minimum / 10.0);
+  const double tMax = std::trunc(maximum / 10.0);
+  start = 10.0 * (minimum < 0.0 ? tMin - 2.0 : tMin - 1.0);
+  end = 10.0 * (maximum < 0.0 ? tMax + 1.0 : tMax + 2.0);
+}
+
+int KxDbProfileView::updateElevationDynamic() {
+  assertReadEnabled();
+  const double oldStart = m_startElevation, oldEnd = m_endElevation;
+  double lo = -1e20, hi = -1e20;
+  for (int i = 0; i < m_profileIds.length(); ++i) {
+    KxDbProfile* profile = nullptr;
+    if (zcdbOpenObject(profile, m_profileIds[i], ZcDb::kForRead) != Zcad::eOk || profile == nullptr) continue;
+    if (profile->pviCount() > 0) {
+      const double pMin = profile->minElevation(), pMax = profile->maxElevation();
+      if (lo == -1e20 && hi == -1e20) {
+        lo = pMin;
+        hi = pMax;
+      } else {
+        if (std::fabs(pMin + 1e20) > kPvStationTol) lo = std::min(lo, pMin);
+        if (std::fabs(pMax + 1e20) > kPvStationTol) hi = std::max(hi, pMax);
+      }
+    }
+    profile->close();
+  }
+  // The range is a cache of the profiles: written while open for read.
+  if (lo == -1e20 || hi == -1e20) {
+    m_startElevation = 0.0;
+    m_endElevation = 30.0;
+  } else {
+    elevationRangeToTens(lo, hi, m_startElevation, m_endElevation);
+  }
+  return m_startElevation == oldStart && m_endElevation == oldEnd ? 0 : 1;
+}
+
+// --- sub-entities ---
+
+int KxDbProfileView::entityCount() const { assertReadEnabled(); return m_entityIds.length(); }
+ZcDbObjectId KxDbProfileView::entityIdAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_entityIds.length() ? m_entityIds[index] : ZcDbObjectId::kNull;
+}
+int KxDbProfileView::entityAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (m_entityIds.contains(id)) return 0;
+  m_entityIds.append(id);
+  return 1;
+}
+int KxDbProfileView::entityRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  int index = -1;
+  if (!m_entityIds.find(id, index)) return 0;
+  m_entityIds.removeAt(index);
+  return 1;
+}
+void KxDbProfileView::entityRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_entityIds.length()) m_entityIds.removeAt(index);
+}
+
+// --- erase ---
+
+Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
+  if (isUndoing()) return Zcad::eOk;
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  const bool byParent = parenForErase() != nullptr || !idParenForErase().isNull();
+  if (!byParent) {
+    if (!m_alignmentId.isNull()) {
+      kxagSetAlignmentRactorActive(0);
+      KxDbAlignment* alignment = nullptr;
+      if (zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForWrite) == Zcad::eOk) {
+        alignment->viewRemove(objectId());
+        alignment->close();
+      }
+      kxagSetAlignmentRactorActive(1);
+    }
+      for (int i = 0; i < m_profileIds.length(); ++i) {
+      KxDbProfile* profile = nullptr;
+      if (zcdbOpenObject(profile, m_profileIds[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+      profile->viewRemove(objectId());
+      profile->close();
+    }
+    }
+  for (int i = 0; i < m_entityIds.length(); ++i) {
+    KxDbStyleCurve* curve = nullptr;
+    if (zcdbOpenObject(curve, m_entityIds[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    curve->erase(erasing);
+    curve->close();
+  }
+  for (int i = 0; i < m_pLabelSet->count(); ++i) {
+    KxDbLabel* label = nullptr;
+    if (zcdbOpenObject(label, m_pLabelSet->at(i), ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    label->erase(erasing);
+    label->close();
+  }
+  return Zcad::eOk;
+}
+
+// --- coordinates ---
+
+void KxDbProfileView::faultParts(ZcArray<FaultPart>& parts) const {
+  assertReadEnabled();
+  parts.setLogicalLength(0);
+  if (m_faults.isEmpty() || PvSameStation(m_startStation, m_endStation)) return;
+  // The entries inside the view, and the last one before it.
+  // Room for every entry at once: the lists never grow by copying.
+  ZcArray<ZcGePoint2d> inside(0, m_faults.length() + 2);
+  parts.setPhysicalLength(m_faults.length() + 2);
+  int before = 0;
+  ZcGePoint2d lastBefore(-1e20, -1e20);
+  for (int i = 0; i < m_faults.length(); ++i) {
+    const ZcGePoint2d& f = m_faults[i];
+    if (PvSameStation(f.x, m_startStation) || PvSameStation(f.x, m_endStation) ||
+        (f.x > m_startStation && f.x < m_endStation)) {
+      inside.append(f);
+    } else if (f.x < m_startStation) {
+      lastBefore = f;
+      ++before;
+    }
+  }
+  const double span = m_endElevation - m_startElevation;
+  if (inside.isEmpty() || !PvSameStation(inside[0].x, m_startStation)) {
+    const bool noValue = lastBefore.x == -1e20 && lastBefore.y == -1e20;
+    inside.insertAt(0, ZcGePoint2d(m_startStation, noValue ? m_startElevation : lastBefore.y));
+  }
+  if (!PvSameStation(inside.last().x, m_endStation)) inside.append(ZcGePoint2d(m_endStation, inside.last().y + span));
+  const int mainReversed = isGraphReversed();
+  for (int i = 0; i + 1 < inside.length(); ++i) {
+    FaultPart part;
+    part.startStation = inside[i].x;
+    part.startElevation = inside[i].y;
+    part.endStation = inside[i + 1].x;
+    const int styleIndex = i + before - 1;
+    part.styleId = styleIndex >= 0 && styleIndex < m_faultStyleIds.length() ? m_faultStyleIds[styleIndex] : styleId();
+    part.reversed = styleReversed(part.styleId);
+    const double s = part.reversed == mainReversed ? part.startStation : part.endStation;
+    const double dx = (s - m_startStation) * m_scaleHorizontal;
+    part.position = ZcGePoint3d(m_position.x + (mainReversed != 0 ? -dx : dx), m_position.y, 0.0);
+    parts.append(part);
+  }
+}
+
+int KxDbProfileView::getFaultViews(ZcArray<void*>& views) const {
+  ZcArray<FaultPart> parts;
+  faultParts(parts);
+  const double span = m_endElevation - m_startElevation;
+  for (int i = 0; i < parts.length(); ++i) {
+    auto* copy = new KxDbProfileView(*this);
+    copy->setStationElevation(parts[i].startStation, parts[i].startElevation, parts[i].endStation,
+                              parts[i].startElevation + span);
+    copy->setStyleId(parts[i].styleId);
+    copy->setUseFaults(0);
+    copy->setPosition(parts[i].position);
+    views.append(copy);
+  }
+  return 1;
+}
+
+ZcGePoint3d KxDbProfileView::transToAcad(double station, double elevation, int applyFaults) {
+  assertReadEnabled();
+  double s0 = m_startStation, e0 = m_startElevation;
+  ZcGePoint3d origin = m_position;
+  int reversed = 0;
+  ZcArray<FaultPart> parts;
+  if (applyFaults != 0 && m_useFaults != 0) faultParts(parts);
+  if (parts.isEmpty()) {
+    reversed = isGraphReversed();
+  } else {
+    // A station at a part's end belongs to the next part.
+    int k = 0;
+    while (k + 1 < parts.length() && !(station < parts[k].endStation && !PvSameStation(station, parts[k].endStation))) ++k;
+    s0 = parts[k].startStation;
+    e0 = parts[k].startElevation;
+    origin = parts[k].position;
+    reversed = parts[k].reversed;
+  }
+  const double dx = (station - s0) * m_scaleHorizontal;
+  const double dy = (elevation - e0) * m_scaleVertical;
+  return ZcGePoint3d(origin.x + (reversed != 0 ? -dx : dx), origin.y + dy, 0.0);
+}
+
+ZcGePoint3d KxDbProfileView::transToAcad(const ZcGePoint2d& p, int applyFaults) { return transToAcad(p.x, p.y, applyFaults); }
+
+ZcGePoint2d KxDbProfileView::transToStEl(const ZcGePoint3d& p, int applyFaults) {
+  assertReadEnabled();
+  double s0 = m_startStation, e0 = m_startElevation;
+  ZcGePoint3d origin = m_position;
+  int reversed = 0;
+  ZcArray<FaultPart> parts;
+  if (applyFaults != 0 && m_useFaults != 0) faultParts(parts);
+  if (parts.isEmpty()) {
+    reversed = isGraphReversed();
+  } else {
+    const int mainReversed = isGraphReversed();
+    int k = 0;
+    for (; k + 1 < parts.length(); ++k) {
+      const FaultPart& part = parts[k];
+      // The part's far axis in drawing x.
+      const double far = part.reversed != mainReversed ? part.startStation : part.endStation;
+      const double near = part.reversed != mainReversed ? part.endStation : part.startStation;
+      const double axis = part.position.x + (mainReversed != 0 ? -1.0 : 1.0) * std::fabs(far - near) * m_scaleHorizontal;
+      const bool beyond = mainReversed != 0 ? p.x > axis : p.x < axis;
+      if (beyond && std::fabs(p.x - axis) > kPvStationTol) break;
+    }
+    s0 = parts[k].startStation;
+    e0 = parts[k].startElevation;
+    origin = parts[k].position;
+    reversed = parts[k].reversed;
+  }
+  // A zero scale gives no coordinate along that axis: the range start.
+  double dx = p.x - origin.x;
+  if (reversed != 0) dx = -dx;
+  const double station = m_scaleHorizontal != 0.0 ? s0 + dx / m_scaleHorizontal : s0;
+  const double elevation = m_scaleVertical != 0.0 ? e0 + (p.y - origin.y) / m_scaleVertical : e0;
+  return ZcGePoint2d(station, elevation);
+}
+
+ZcGePoint2d KxDbProfileView::transToView(const ZcGePoint3d& p) { return transToStEl(p, 0); }
+
+ZcGeBoundBlock2d KxDbProfileView::bound() {
+  assertReadEnabled();
+  return ZcGeBoundBlock2d(ZcGePoint2d(m_startStation, m_startElevation), ZcGePoint2d(m_endStation, m_endElevation));
+}
+
+double KxDbProfileView::leftStation() const { return isGraphReversed() != 0 ? m_endStation : m_startStation; }
+double KxDbProfileView::rightStation() const { return isGraphReversed() != 0 ? m_startStation : m_endStation; }
+
+int KxDbProfileView::isStationValid(double station) const {
+  assertReadEnabled();
+  return PvSameStation(station, m_startStation) || PvSameStation(station, m_endStation) ||
+                 (station > m_startStation && station < m_endStation)
+             ? 1
+             : 0;
+}
+
+int KxDbProfileView::isElevationValid(double elevation) const {
+  assertReadEnabled();
+  return m_startElevation <= elevation && elevation <= m_endElevation ? 1 : 0;
+}
+
+namespace {
+ZcGePoint2d PvXY(const ZcGePoint3d& p) { return ZcGePoint2d(p.x, p.y); }
+ZcGePoint2d PvMid(const ZcGeLineSeg2d& seg) {
+  const ZcGePoint2d a = seg.startPoint(), b = seg.endPoint();
+  return ZcGePoint2d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
+}
+}  // namespace
+
+ZcGeBoundBlock2d KxDbProfileView::acadBound() {
+  const ZcGePoint2d a = PvXY(transToAcad(m_startStation, m_startElevation, 0));
+  const ZcGePoint2d b = PvXY(transToAcad(m_endStation, m_endElevation, 0));
+  return ZcGeBoundBlock2d(ZcGePoint2d(std::min(a.x, b.x), std::min(a.y, b.y)),
+                          ZcGePoint2d(std::max(a.x, b.x), std::max(a.y, b.y)));
+}
+
+ZcGeBoundBlock2d KxDbProfileView::acadBoundFull() {
+  // The outermost band above and below extends the box.
+  ZcGeBoundBlock2d box = acadBound();
+  ZcGePoint2d lo = box.getMinPoint(), hi = box.getMaxPoint();
+  if (m_pBandSet->bandTopCount() > 0) hi.y = m_pBandSet->bandTopLast()->acadBound().getMaxPoint().y;
+  if (m_pBandSet->bandBottomCount() > 0) lo.y = m_pBandSet->bandBottomLast()->acadBound().getMinPoint().y;
+  return ZcGeBoundBlock2d(lo, hi);
+}
+
+ZcGeLineSeg2d KxDbProfileView::acadLeftAxe() {
+  const double s = leftStation();
+  return ZcGeLineSeg2d(PvXY(transToAcad(s, m_startElevation, 0)), PvXY(transToAcad(s, m_endElevation, 0)));
+}
+ZcGeLineSeg2d KxDbProfileView::acadRightAxe() {
+  const double s = rightStation();
+  return ZcGeLineSeg2d(PvXY(transToAcad(s, m_startElevation, 0)), PvXY(transToAcad(s, m_endElevation, 0)));
+}
+ZcGeLineSeg2d KxDbProfileView::acadTopAxe() {
+  return ZcGeLineSeg2d(PvXY(transToAcad(leftStation(), m_endElevation, 0)),
+                       PvXY(transToAcad(rightStation(), m_endElevation, 0)));
+}
+ZcGeLineSeg2d KxDbProfileView::acadBottomAxe() {
+  return ZcGeLineSeg2d(PvXY(transToAcad(leftStation(), m_startElevation, 0)),
+                       PvXY(transToAcad(rightStation(), m_startElevation, 0)));
+}
+ZcGeLineSeg2d KxDbProfileView::acadDiagonal() {
+  return ZcGeLineSeg2d(PvXY(transToAcad(m_startStation, m_startElevation, 0)),
+                       PvXY(transToAcad(m_endStation, m_endElevation, 0)));
+}
+
+ZcGePoint2d KxDbProfileView::acadLocationPoint(KxSt::AnchorLocationType anchor) {
+  switch (static_cast<int>(anchor)) {
+    case 0:
+    case 9: return acadBottomAxe().startPoint();
+    case 1:
+    case 7: return PvMid(acadDiagonal());
+    case 2:
+    case 5: return acadTopAxe().endPoint();
+    case 3: return acadTopAxe().startPoint();
+    case 4: return PvMid(acadTopAxe());
+    case 6: return PvMid(acadLeftAxe());
+    case 8: return PvMid(acadRightAxe());
+    case 10: return PvMid(acadBottomAxe());
+    case 11: return acadBottomAxe().endPoint();
+    default: return ZcGePoint2d(0.0, 0.0);
+  }
+}
+
+ZcGePoint3d KxDbProfileView::transToAcadForGeology(double station, double elevation) {
+  return transToAcad(station, elevation, 1);
+}
+ZcGePoint3d KxDbProfileView::transToAcadForGeology(const ZcGePoint2d& p) { return transToAcad(p.x, p.y, 1); }
+ZcGePoint2d KxDbProfileView::transToViewForGeology(const ZcGePoint3d& p) { return transToView(p); }
+
+// --- drawing ---
+
+bool KxDbProfileView::worldDraw(ZcGiWorldDraw* draw) {
+  assertReadEnabled();
+  if (draw == nullptr) return true;
+  if (m_elevationDynamic != 0) updateElevationDynamic();
+  ZcArray<ZcGePoint2d> starts, ends;
+  int marker = 1;
+  const ZcGeBoundBlock2d box = acadBound();
+  const ZcGePoint2d lo = box.getMinPoint();
+  const ZcGePoint2d hi = box.getMaxPoint();
+  const ZcGePoint2d corners[5] = {lo, ZcGePoint2d(hi.x, lo.y), hi, ZcGePoint2d(lo.x, hi.y), lo};
+  for (int i = 0; i < 4; ++i) {
+    draw->subEntityTraits().setSelectionMarker(marker++);
+    const ZcGePoint3d line[2] = {ZcGePoint3d(corners[i].x, corners[i].y, 0.0),
+                                 ZcGePoint3d(corners[i + 1].x, corners[i + 1].y, 0.0)};
+    draw->geometry().polyline(2, line, nullptr, -1);
+    starts.append(corners[i]);
+    ends.append(corners[i + 1]);
+  }
+  for (int list = 0; list < 2; ++list) {
+    for (int i = 0; i < m_pBandSet->count(static_cast<unsigned short>(list)); ++i)
+      m_pBandSet->at(i, static_cast<unsigned short>(list))->worldDraw(draw, marker, starts, ends);
+  }
+  // The marker segments are a cache of the last draw, not a change.
+  m_markerSegmentStarts = starts;
+  m_markerSegmentEnds = ends;
+  return true;
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbProfileView::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbBaseView::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeHardPointerId(m_alignmentId);
+  filer->writeBoolean(m_showTooltip);
+  filer->writeBoolean(m_clipLabels);
+  filer->writeBoolean(m_autoUpdate);
+  filer->writeInt32(m_clipProfile);
+  filer->writeBoolean(m_useFaults);
+  ZcGeDwgIO::outFields(filer, m_faults);
+  filer->writeBoolean(m_useWipeoutInView);
+  filer->writeBoolean(m_useWipeoutInBand);
+  ZcGeDwgIO::outFields(filer, m_wipeouts);
+  filer->writePoint3d(m_position);
+  filer->writeDouble(m_startStation);
+  filer->writeDouble(m_startElevation);
+  filer->writeDouble(m_endStation);
+  filer->writeDouble(m_endElevation);
+  filer->writeDouble(m_scaleHorizontal);
+  filer->writeDouble(m_scaleVertical);
+  filer->writeDouble(m_scaleGround);
+  filer->writeBoolean(m_stationDynamic);
+  filer->writeBoolean(m_elevationDynamic);
+  filer->writeSoftPointerId(m_auxiliaryObjectId);
+  filer->writeBoolean(m_showTooltipCurveDistance);
+  filer->writeInt32(m_profileIds.length());
+  for (int i = 0; i < m_profileIds.length(); ++i) filer->writeSoftPointerId(m_profileIds[i]);
+  filer->writeInt32(m_entityIds.length());
+  for (int i = 0; i < m_entityIds.length(); ++i) filer->writeHardPointerId(m_entityIds[i]);
+  ZcGeDwgIO::outFields(filer, m_markerSegmentStarts);
+  ZcGeDwgIO::outFields(filer, m_markerSegmentEnds);
+  // The embedded sets' statuses are passed on.
+  if (const Zcad::ErrorStatus es = m_pBandSet->dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = m_pLabelSet->dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeBoolean(m_showGeology);
+  filer->writeBoolean(m_overloadStyle);
+  filer->writeHardPointerId(m_sectionStyleId);
+  filer->writeDouble(m_groundOffset);
+  filer->writeInt32(m_faultStyleIds.length());
+  for (int i = 0; i < m_faultStyleIds.length(); ++i) filer->writeHardPointerId(m_faultStyleIds[i]);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbProfileView::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbBaseView::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  return readOwn(filer, version);
+}
+
+Zcad::ErrorStatus KxDbProfileView::readOwn(ZcDbDwgFiler* filer, std::uint32_t v) {
+  // Everything is read into a scratch view and taken over only when the
+  // whole record was read: a damaged record changes nothing.
+  KxDbProfileView g;
+  auto bad = [filer]() { return filer->filerStatus() != Zcad::eOk; };
+  auto refused = [filer]() { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); };
+  auto flag = [filer](int& field) {
+    int b = 0;
+    if (filer->readBoolean(&b) == Zcad::eOk) field = b != 0 ? 1 : 0;
+  };
+  auto points = [&](ZcArray<ZcGePoint2d>& list) -> bool {
+    if (!kxst::countFits(filer, 0, 1)) return false;
+    return ZcGeDwgIO::inFields(filer, list) == Zcad::eOk;
+  };
+  if (v >= 2) {
+    ZcDbHardPointerId id;
+    if (filer->readHardPointerId(&id) == Zcad::eOk) g.m_alignmentId = id;
+  }
+  flag(g.m_showTooltip);
+  flag(g.m_clipLabels);
+  flag(g.m_autoUpdate);
+  filer->readInt32(&g.m_clipProfile);
+  flag(g.m_useFaults);
+  if (bad() || !points(g.m_faults)) return bad() ? filer->filerStatus() : refused();
+  if (v >= 3) {
+    flag(g.m_useWipeoutInView);
+    flag(g.m_useWipeoutInBand);
+    if (bad() || !points(g.m_wipeouts)) return bad() ? filer->filerStatus() : refused();
+  }
+  filer->readPoint3d(&g.m_position);
+  filer->readDouble(&g.m_startStation);
+  filer->readDouble(&g.m_startElevation);
+  filer->readDouble(&g.m_endStation);
+  filer->readDouble(&g.m_endElevation);
+  filer->readDouble(&g.m_scaleHorizontal);
+  filer->readDouble(&g.m_scaleVertical);
+  filer->readDouble(&g.m_scaleGround);
+  if (v >= 2) {
+    flag(g.m_stationDynamic);
+    flag(g.m_elevationDynamic);
+  }
+  {
+    ZcDbSoftPointerId id;
+    if (filer->readSoftPointerId(&id) == Zcad::eOk) g.m_auxiliaryObjectId = id;
+  }
+  if (v >= 4) flag(g.m_showTooltipCurveDistance);
+  if (bad()) return filer->filerStatus();
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, n, 1)) return refused();
+  for (std::int32_t i = 0; i < n; ++i) {
+    if (v == 1) {
+      ZcDbHardPointerId id;
+      if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+      g.m_profileIds.append(id);
+    } else {
+      ZcDbSoftPointerId id;
+      if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+      g.m_profileIds.append(id);
+    }
+  }
+  if (v >= 5) {
+    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+    if (!kxst::countFits(filer, n, 1)) return refused();
+    for (std::int32_t i = 0; i < n; ++i) {
+      ZcDbHardPointerId id;
+      if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+      g.m_entityIds.append(id);
+    }
+  }
+  if (!points(g.m_markerSegmentStarts) || !points(g.m_markerSegmentEnds)) return bad() ? filer->filerStatus() : refused();
+  if (const Zcad::ErrorStatus es = g.m_pBandSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = g.m_pLabelSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  if (v >= 6) {
+    flag(g.m_showGeology);
+    flag(g.m_overloadStyle);
+    ZcDbHardPointerId id;
+    if (filer->readHardPointerId(&id) == Zcad::eOk) g.m_sectionStyleId = id;
+  }
+  if (v >= 7) filer->readDouble(&g.m_groundOffset);
+  if (bad()) return filer->filerStatus();
+  if (v >= 8) {
+    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+    if (!kxst::countFits(filer, n, 1)) return refused();
+    for (std::int32_t i = 0; i < n; ++i) {
+      ZcDbHardPointerId id;
+      if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+      g.m_faultStyleIds.append(id);
+    }
+    // Both fault lists keep one length.
+    if (g.m_faultStyleIds.length() != g.m_faults.length()) return refused();
+    if (g.m_faults.isEmpty()) g.m_useFaults = 0;
+  } else if (g.m_faults.isEmpty()) {
+    g.m_useFaults = 0;
+  } else {
+    // Older records hold the breaks only: a leading entry opens the first
+    // part, and every part takes the view's own style.
+    g.m_faults.insertAt(0, ZcGePoint2d(-1e20, -1e20));
+    for (int i = 0; i < g.m_faults.length(); ++i) g.m_faultStyleIds.append(styleId());
+  }
+  if (bad()) return filer->filerStatus();
+
+  m_alignmentId = g.m_alignmentId;
+  m_position = g.m_position;
+  m_startStation = g.m_startStation;
+  m_startElevation = g.m_startElevation;
+  m_endStation = g.m_endStation;
+  m_endElevation = g.m_endElevation;
+  m_stationDynamic = g.m_stationDynamic;
+  m_elevationDynamic = g.m_elevationDynamic;
+  m_scaleHorizontal = g.m_scaleHorizontal;
+  m_scaleVertical = g.m_scaleVertical;
+  m_scaleGround = g.m_scaleGround;
+  m_showTooltip = g.m_showTooltip;
+  m_clipLabels = g.m_clipLabels;
+  m_autoUpdate = g.m_autoUpdate;
+  m_clipProfile = g.m_clipProfile;
+  m_useFaults = g.m_useFaults;
+  m_faults = g.m_faults;
+  m_faultStyleIds = g.m_faultStyleIds;
+  m_useWipeoutInView = g.m_useWipeoutInView;
+  m_useWipeoutInBand = g.m_useWipeoutInBand;
+  m_wipeouts = g.m_wipeouts;
+  m_auxiliaryObjectId = g.m_auxiliaryObjectId;
+  m_profileIds = g.m_profileIds;
+  m_entityIds = g.m_entityIds;
+  m_showTooltipCurveDistance = g.m_showTooltipCurveDistance;
+  m_showGeology = g.m_showGeology;
+  m_overloadStyle = g.m_overloadStyle;
+  m_sectionStyleId = g.m_sectionStyleId;
+  m_groundOffset = g.m_groundOffset;
+  m_markerSegmentStarts = g.m_markerSegmentStarts;
+  m_markerSegmentEnds = g.m_markerSegmentEnds;
+  *m_pBandSet = *g.m_pBandSet;
+  m_pBandSet->setOwnerDbObject(this);
+  *m_pLabelSet = *g.m_pLabelSet;
+  // Old label records move over as they are (the copy takes ids only).
+  for (int i = 0; i < g.m_pLabelSet->countOld(); ++i) m_pLabelSet->append(new KxRsProfileViewLabel(*g.m_pLabelSet->atOld(i)));
+  m_pLabelSet->setOwnerDbObject(this);
+  return Zcad::eOk;
+}

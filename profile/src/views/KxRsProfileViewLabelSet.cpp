@@ -1,0 +1,200 @@
+// The label records and the label set of profile views.
+#include "KxRsProfileViewLabelSet.h"
+
+#include "KxDbProfile.h"
+#include "KxDbProfileView.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <memory>
+
+KxRsProfileViewLabel::KxRsProfileViewLabel(ZcDbObject* owner) : KxRsLabel(owner) {}
+KxRsProfileViewLabel::KxRsProfileViewLabel(const KxRsProfileViewLabel& other) = default;
+KxRsProfileViewLabel& KxRsProfileViewLabel::operator=(const KxRsProfileViewLabel& other) = default;
+KxRsProfileViewLabel::~KxRsProfileViewLabel() = default;
+
+int KxRsProfileViewLabel::type() const { assertReadEnabled(); return m_type; }
+void KxRsProfileViewLabel::setType(int type) {
+  assertWriteEnabled();
+  if (type == 81 || type == 82) m_type = type;
+}
+ZcGePoint2d KxRsProfileViewLabel::positionSE() const { assertReadEnabled(); return m_position; }
+void KxRsProfileViewLabel::setPositionSE(const ZcGePoint2d& p) { assertWriteEnabled(); m_position = p; }
+ZcGePoint2d KxRsProfileViewLabel::startSE() const { assertReadEnabled(); return m_start; }
+void KxRsProfileViewLabel::setStartSE(const ZcGePoint2d& p) { assertWriteEnabled(); m_start = p; }
+ZcGePoint2d KxRsProfileViewLabel::endSE() const { assertReadEnabled(); return m_end; }
+void KxRsProfileViewLabel::setEndSE(const ZcGePoint2d& p) { assertWriteEnabled(); m_end = p; }
+ZcGePoint2d KxRsProfileViewLabel::middleSE() const {
+  assertReadEnabled();
+  return ZcGePoint2d((m_start.x + m_end.x) / 2.0, (m_start.y + m_end.y) / 2.0);
+}
+
+namespace {
+ZcDbObjectId pfLabelProfileIfOpens(const ZcDbObjectId& id) {
+  if (id.isNull()) return id;
+  KxDbProfile* profile = nullptr;
+  if (zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk || profile == nullptr) return ZcDbObjectId::kNull;
+  profile->close();
+  return id;
+}
+}  // namespace
+
+ZcDbObjectId KxRsProfileViewLabel::profile1() const { assertReadEnabled(); return pfLabelProfileIfOpens(m_profile1); }
+ZcDbObjectId KxRsProfileViewLabel::profile2() const { assertReadEnabled(); return pfLabelProfileIfOpens(m_profile2); }
+void KxRsProfileViewLabel::setProfile1(const ZcDbObjectId& id) { assertWriteEnabled(); m_profile1 = id; }
+void KxRsProfileViewLabel::setProfile2(const ZcDbObjectId& id) { assertWriteEnabled(); m_profile2 = id; }
+void KxRsProfileViewLabel::swap() {
+  assertWriteEnabled();
+  std::swap(m_start, m_end);
+}
+
+Zcad::ErrorStatus KxRsProfileViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxRsLabel::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeUInt8(static_cast<std::uint8_t>(m_type));
+  filer->writePoint2d(m_position);
+  filer->writeHardPointerId(m_profile1);
+  filer->writeHardPointerId(m_profile2);
+  filer->writePoint2d(m_start);
+  filer->writePoint2d(m_end);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsProfileViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  KxRsProfileViewLabel g(*this);
+  if (const Zcad::ErrorStatus es = g.KxRsLabel::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 1) {
+    std::uint8_t kind = 0;
+    ZcDbHardPointerId p1, p2;
+    filer->readUInt8(&kind);
+    filer->readPoint2d(&g.m_position);
+    filer->readHardPointerId(&p1);
+    filer->readHardPointerId(&p2);
+    filer->readPoint2d(&g.m_start);
+    filer->readPoint2d(&g.m_end);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    g.m_type = kind;
+    g.m_profile1 = p1;
+    g.m_profile2 = p2;
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  *this = g;
+  return Zcad::eOk;
+}
+
+KxRsProfileViewLabelSet::KxRsProfileViewLabelSet(ZcDbObject* owner) : KxRsObject(owner) {}
+
+KxRsProfileViewLabelSet::KxRsProfileViewLabelSet(const KxRsProfileViewLabelSet& other) : KxRsObject(nullptr) {
+  *this = other;
+}
+
+KxRsProfileViewLabelSet& KxRsProfileViewLabelSet::operator=(const KxRsProfileViewLabelSet& other) {
+  if (this == &other) return *this;
+  removeAll();
+  m_labels = other.m_labels;
+  return *this;
+}
+
+KxRsProfileViewLabelSet::~KxRsProfileViewLabelSet() { removeAll(); }
+
+void KxRsProfileViewLabelSet::setOwnerDbObject(ZcDbObject* owner) {
+  KxRsObject::setOwnerDbObject(owner);
+  for (int i = 0; i < m_old.length(); ++i) m_old[i]->setOwnerDbObject(owner);
+}
+
+int KxRsProfileViewLabelSet::count() const { assertReadEnabled(); return m_labels.length(); }
+ZcDbObjectId KxRsProfileViewLabelSet::at(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_labels.length() ? m_labels[index] : ZcDbObjectId::kNull;
+}
+void KxRsProfileViewLabelSet::append(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (!m_labels.contains(id)) m_labels.append(id);
+}
+void KxRsProfileViewLabelSet::remove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  int index = -1;
+  if (m_labels.find(id, index)) m_labels.removeAt(index);
+}
+void KxRsProfileViewLabelSet::removeAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= m_labels.length()) return;
+  kxdbEraseEntity(m_labels[index]);
+  m_labels.removeAt(index);
+}
+ZcDbObjectIdArray KxRsProfileViewLabelSet::getLabelsArray() const { assertReadEnabled(); return m_labels; }
+void KxRsProfileViewLabelSet::append(KxRsProfileViewLabel* record) {
+  assertWriteEnabled();
+  record->setOwnerDbObject(ownerDbObject());
+  m_old.append(record);
+}
+int KxRsProfileViewLabelSet::countOld() const { assertReadEnabled(); return m_old.length(); }
+KxRsProfileViewLabel* KxRsProfileViewLabelSet::atOld(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_old.length() ? m_old[index] : nullptr;
+}
+void KxRsProfileViewLabelSet::removeAtOld(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= m_old.length()) return;
+  delete m_old[index];
+  m_old.removeAt(index);
+}
+void KxRsProfileViewLabelSet::removeAll() {
+  for (int i = 0; i < m_old.length(); ++i) delete m_old[i];
+  m_old.setLogicalLength(0);
+  m_labels.setLogicalLength(0);
+}
+KxDbProfileView* KxRsProfileViewLabelSet::ownerView() const { return KxDbProfileView::cast(ownerDbObject()); }
+
+Zcad::ErrorStatus KxRsProfileViewLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(m_labels.length());
+  for (int i = 0; i < m_labels.length(); ++i) filer->writeSoftPointerId(m_labels[i]);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsProfileViewLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  ZcArray<KxRsProfileViewLabel*> old(0, 8);
+  ZcDbObjectIdArray labels(0, 8);
+  auto dropOld = [&old]() {
+    for (int i = 0; i < old.length(); ++i) delete old[i];
+  };
+  std::int32_t n = 0;
+  if (version >= 1) {
+    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+    if (!kxst::countFits(filer, n, version == 1 ? 8 : 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  }
+  if (version == 1) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      auto record = std::make_unique<KxRsProfileViewLabel>(nullptr);
+      const Zcad::ErrorStatus es = record->dwgInFields(filer);
+      if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
+        dropOld();
+        return es != Zcad::eOk ? es : filer->filerStatus();
+      }
+      old.append(record.release());
+    }
+  } else if (version == 2) {
+    for (std::int32_t i = 0; i < n; ++i) {
+      ZcDbSoftPointerId id;
+      if (filer->readSoftPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+      if (!id.isNull()) labels.append(id);
+    }
+  }
+  removeAll();
+  m_labels = labels;
+  for (int i = 0; i < old.length(); ++i) append(old[i]);
+  return filer->filerStatus();
+}

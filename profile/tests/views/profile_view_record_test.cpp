@@ -1,0 +1,901 @@
+// The profile view, its band set, band records and label set: records of
+// every version written here field by field from their layouts, newer
+// versions refused (301), damaged records changing nothing, the band lists
+// against a plain model, and the band placement's worked values.
+#include "KxDbProfile.h"
+#include "KxDbProfileView.h"
+#include "KxDbProfileViewBandSet.h"
+#include "KxDbProfileViewBandStyle.h"
+#include "KxDbProfileViewStyle.h"
+#include "KxRsProfileViewBand.h"
+#include "KxRsProfileViewLabelSet.h"
+
+#include <db/Database.h>
+#include <db/GeDwgIO.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/Xrecord.h>
+#include <appearance/KxRsDisplayHatchStyle.h>
+#include <appearance/KxRsDisplayStyle.h>
+#include <db/testing/RecordTesting.h>
+
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::uint32_t kPvMutationSeed = 20261215u;
+
+ZcDbObjectId PvNewObject(ZcDbDatabase& db) {
+  auto* rec = new ZcDbXrecord();
+  ZcDbObjectId id;
+  EXPECT_EQ(db.addZcDbObject(id, rec), Zcad::eOk);
+  rec->close();
+  return id;
+}
+
+// A band record of version v from its layout.
+void PvWriteBand(kxp::MemoryDwgFiler& f, std::uint32_t v, std::uint8_t location, std::uint8_t type,
+                 const ZcDbObjectId& profile) {
+  f.writeUInt32(v);
+  f.writeUInt8(location);
+  f.writeUInt8(type);
+  f.writeBoolean(0);
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeString(CString(L"Полоска"));
+  f.writeDouble(5.0);
+  if (v >= 2) f.writeSoftPointerId(ZcDbObjectId::kNull);
+  f.writeSoftPointerId(profile);
+  f.writeBoolean(1);
+  f.writeString(CString(L"Проект"));
+  f.writeSoftPointerId(ZcDbObjectId::kNull);
+  f.writeBoolean(0);
+  f.writeString(CString());
+  if (v >= 4) {
+    f.writeBoolean(1);
+    f.writeDouble(120.0);
+    f.writeBoolean(1);
+    f.writeDouble(880.0);
+  }
+  f.writeDouble(0.25);
+  if (v >= 5) {
+    f.writeInt32(2);
+    f.writeString(CString(L"Грунт"));
+    f.writeString(CString(L"Вода"));
+  } else {
+    f.writeString(CString(L"Грунт"));
+  }
+  if (v >= 3) KxRsStyleSelector().dwgOutFields(&f);
+}
+
+// A view record of version v from its layout: two faults, one profile, one
+// sub-entity, a bottom band and a label id.
+struct PvOldView {
+  ZcDbObjectId alignment, profile, entity, label, section, faultStyle;
+
+  Bytes write(std::uint32_t v, ZcDbDatabase* db, bool withFaults = true) const {
+    KxDbProfileView base;
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, db);
+    EXPECT_EQ(base.KxDbBaseView::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(v);
+    if (v >= 2) f.writeHardPointerId(alignment);
+    f.writeBoolean(0);   // showTooltip
+    f.writeBoolean(0);   // clipLabels
+    f.writeBoolean(1);   // autoUpdate
+    f.writeInt32(-1);    // clipProfile
+    f.writeBoolean(1);   // useFaults
+    ZcArray<ZcGePoint2d> faults;
+    if (withFaults) {
+      if (v >= 8) faults.append(ZcGePoint2d(-1e20, -1e20));
+      faults.append(ZcGePoint2d(600, 20));
+      faults.append(ZcGePoint2d(1200, 40));
+    }
+    ZcGeDwgIO::outFields(&f, faults);
+    if (v >= 3) {
+      f.writeBoolean(1);
+      f.writeBoolean(0);
+      ZcArray<ZcGePoint2d> wipe;
+      wipe.append(ZcGePoint2d(1, 2));
+      ZcGeDwgIO::outFields(&f, wipe);
+    }
+    f.writePoint3d(ZcGePoint3d(10, 20, 0));
+    f.writeDouble(100.0);
+    f.writeDouble(10.0);
+    f.writeDouble(1900.0);
+    f.writeDouble(90.0);
+    f.writeDouble(1.0);
+    f.writeDouble(10.0);
+    f.writeDouble(2.0);
+    if (v >= 2) {
+      f.writeBoolean(1);
+      f.writeBoolean(0);
+    }
+    f.writeSoftPointerId(ZcDbObjectId::kNull);
+    if (v >= 4) f.writeBoolean(0);
+    f.writeInt32(1);
+    if (v == 1) f.writeHardPointerId(profile);
+    else f.writeSoftPointerId(profile);
+    if (v >= 5) {
+      f.writeInt32(1);
+      f.writeHardPointerId(entity);
+    }
+    ZcGeDwgIO::outFields(&f, ZcArray<ZcGePoint2d>());
+    ZcGeDwgIO::outFields(&f, ZcArray<ZcGePoint2d>());
+    // band set
+    KxDbProfileViewBandSet set;
+    EXPECT_EQ(set.KxDbLabelSet::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(1);
+    f.writeBoolean(1);
+    f.writeString(CString(L"Штамп"));
+    f.writeInt32(0);
+    f.writeInt32(1);
+    PvWriteBand(f, 5, 1, 1, profile);
+    f.writeInt32(1);
+    f.writeString(CString(L"Проект"));
+    f.writeSoftPointerId(profile);
+    // label set
+    f.writeUInt32(2);
+    f.writeInt32(2);
+    f.writeSoftPointerId(label);
+    f.writeSoftPointerId(ZcDbObjectId::kNull);
+    if (v >= 6) {
+      f.writeBoolean(1);
+      f.writeBoolean(1);
+      f.writeHardPointerId(section);
+    }
+    if (v >= 7) f.writeDouble(1.5);
+    if (v >= 8) {
+      f.writeInt32(faults.length());
+      for (int i = 0; i < faults.length(); ++i) f.writeHardPointerId(faultStyle);
+    }
+    return f.buffer();
+  }
+};
+
+// The module's classes are registered by loading it.
+class PvModuleTest : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
+  void TearDown() override {
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+};
+
+class ProfileViewRecord : public PvModuleTest {
+protected:
+  void SetUp() override {
+    PvModuleTest::SetUp();
+    old.alignment = PvNewObject(db);
+    old.entity = PvNewObject(db);
+    old.label = PvNewObject(db);
+    old.section = PvNewObject(db);
+    old.faultStyle = PvNewObject(db);
+    auto* profile = new KxDbProfile();
+    ASSERT_EQ(db.addZcDbObject(old.profile, profile), Zcad::eOk);
+    profile->close();
+  }
+  ZcDbDatabase db{true};
+  PvOldView old;
+};
+
+TEST_F(ProfileViewRecord, NewViewDefaultsAndRangeSetters) {
+  KxDbProfileView view;
+  EXPECT_EQ(view.startStation(), 0.0);
+  EXPECT_EQ(view.endStation(), 2000.0);
+  EXPECT_EQ(view.endElevation(), 50.0);
+  EXPECT_EQ(view.scaleHorizontal(), 0.5);
+  EXPECT_EQ(view.scaleVertical(), 5.0);
+  EXPECT_EQ(view.showTooltip(), 1);
+  EXPECT_EQ(view.clipLabels(), 1);
+  EXPECT_EQ(view.showTooltipCurveDistance(), 1);
+  EXPECT_EQ(view.type(), KxSt::kProfileView);
+  EXPECT_EQ(view.objectTypeName(), CString(L"Окно профиля"));
+  EXPECT_EQ(view.bandSet().ownerDbObject(), &view);
+  // Inverted ranges are refused; equal ends are accepted.
+  EXPECT_EQ(view.setStartStation(2000.5), 0);
+  EXPECT_EQ(view.startStation(), 0.0);
+  EXPECT_EQ(view.setStartStation(2000.0), 1);
+  EXPECT_EQ(view.setEndStation(1999.0), 0);
+  EXPECT_EQ(view.setEndElevation(-1.0), 0);
+  EXPECT_EQ(view.setStartElevation(50.0), 1);
+  EXPECT_EQ(view.setStationElevation(10, 20, 5, 0), 1);  // no checks
+  EXPECT_EQ(view.endStation(), 5.0);
+}
+
+TEST_F(ProfileViewRecord, CoordinatesOfThePlainView) {
+  KxDbProfileView view;
+  const ZcGePoint3d p = view.transToAcad(100, 10, 1);
+  EXPECT_DOUBLE_EQ(p.x, 50.0);
+  EXPECT_DOUBLE_EQ(p.y, 50.0);
+  EXPECT_DOUBLE_EQ(p.z, 0.0);
+  view.setPosition(ZcGePoint3d(7, -3, 0));
+  view.setStationElevation(600, 20, 2000, 80);
+  for (const ZcGePoint2d q : {ZcGePoint2d(600, 20), ZcGePoint2d(1234.5, 61.25), ZcGePoint2d(2000, 80)}) {
+    const ZcGePoint2d back = view.transToView(view.transToAcad(q, 1));
+    EXPECT_NEAR(back.x, q.x, 1e-9);
+    EXPECT_NEAR(back.y, q.y, 1e-9);
+  }
+  view.setScale(0, 0, 1);  // no scale: no coordinate, no division by zero
+  EXPECT_EQ(view.transToView(ZcGePoint3d(100, 100, 0)), ZcGePoint2d(600, 20));
+}
+
+TEST_F(ProfileViewRecord, EveryVersionReads) {
+  for (std::uint32_t v = 1; v <= 8; ++v) {
+    SCOPED_TRACE(v);
+    KxDbProfileView view;
+    ASSERT_EQ(kxp::testing::readBytesInto(view, old.write(v, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(view.alignmentId(), v >= 2 ? old.alignment : ZcDbObjectId::kNull);
+    EXPECT_EQ(view.autoUpdate(), 1);
+    EXPECT_EQ(view.clipProfile(), -1);
+    EXPECT_EQ(view.position(), ZcGePoint3d(10, 20, 0));
+    EXPECT_EQ(view.startStation(), 100.0);
+    EXPECT_EQ(view.endElevation(), 90.0);
+    EXPECT_EQ(view.scaleGround(), 2.0);
+    EXPECT_EQ(view.isStationDynamic(), v >= 2 ? 1 : 0);
+    EXPECT_EQ(view.useWipeoutInView(), v >= 3 ? 1 : 0);
+    EXPECT_EQ(view.wipeouts().length(), v >= 3 ? 1 : 0);
+    EXPECT_EQ(view.showTooltipCurveDistance(), v >= 4 ? 0 : 1);
+    ASSERT_EQ(view.profileCount(), 1);
+    EXPECT_EQ(view.profileIdAt(0), old.profile);
+    EXPECT_EQ(view.entityCount(), v >= 5 ? 1 : 0);
+    EXPECT_EQ(view.showGeology(), v >= 6 ? 1 : 0);
+    EXPECT_EQ(view.sectionStyleId(), v >= 6 ? old.section : ZcDbObjectId::kNull);
+    EXPECT_EQ(view.groundOffset(), v >= 7 ? 1.5 : 0.0);
+    // Faults: older records gain the leading entry and the view's style.
+    ASSERT_EQ(view.faults().length(), 3);
+    EXPECT_EQ(view.faults()[0], ZcGePoint2d(-1e20, -1e20));
+    EXPECT_EQ(view.faults()[2], ZcGePoint2d(1200, 40));
+    ASSERT_EQ(view.faultStyleIds().length(), 3);
+    EXPECT_EQ(view.faultStyleIds()[1], v >= 8 ? old.faultStyle : view.styleId());
+    EXPECT_EQ(view.useFaults(), 1);
+    // Embedded sets: null label ids are dropped.
+    EXPECT_EQ(view.bandSet().insertBlock(), 1);
+    ASSERT_EQ(view.bandSet().bandBottomCount(), 1);
+    EXPECT_EQ(view.bandSet().bandBottomAt(0)->stationDataNameArray().length(), 2);
+    EXPECT_EQ(view.bandSet().aliasProfileAt(CString(L"Проект")), old.profile);
+    EXPECT_EQ(view.labelSet().count(), 1);
+    EXPECT_EQ(view.labelSet().at(0), old.label);
+  }
+  for (std::uint32_t v : {1u, 8u}) {
+    KxDbProfileView view;
+    ASSERT_EQ(kxp::testing::readBytesInto(view, old.write(v, &db, false), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(view.useFaults(), 0);
+    EXPECT_EQ(view.faults().length(), 0);
+    EXPECT_EQ(view.faultStyleIds().length(), 0);
+  }
+}
+
+TEST_F(ProfileViewRecord, CurrentVersionRoundTripAndNewer) {
+  KxDbProfileView view;
+  ASSERT_EQ(kxp::testing::readBytesInto(view, old.write(8, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
+  auto* top = new KxRsProfileViewBand(KxRsProfileViewBand::kHorizontalGeometry);
+  top->setGap(3.0);
+  view.bandSet().bandTopAppend(top);
+  const Bytes bytes = kxp::testing::filedBytes(view, ZcDb::kCopyFiler, &db);
+  KxDbProfileView back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
+  EXPECT_EQ(back.bandSet().bandTopAt(0)->ownerProfileView(), &back);
+  // A copy files the same record.
+  std::unique_ptr<KxDbProfileView> copy(back.clone());
+  EXPECT_EQ(kxp::testing::filedBytes(*copy, ZcDb::kCopyFiler, &db), bytes);
+
+  Bytes newer = old.write(8, &db);
+  KxDbProfileView probe;
+  kxp::MemoryDwgFiler baseOnly(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(probe.KxDbBaseView::dwgOutFields(&baseOnly), Zcad::eOk);
+  const std::size_t at = baseOnly.buffer().size();
+  newer[at] = 9;  // the version's low byte
+  KxDbProfileView untouched;
+  const Bytes before = kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), before);
+}
+
+TEST_F(ProfileViewRecord, DamagedRecordsChangeNothing) {
+  for (std::uint32_t v : {1u, 5u, 8u}) {
+    const Bytes good = old.write(v, &db);
+    const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, kPvMutationSeed + v, [&](const Bytes& bytes) {
+      KxDbProfileView view;
+      view.setStationElevation(1, 2, 3, 4);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(view, bytes, ZcDb::kCopyFiler, &db);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(view.startStation(), 1.0);
+        EXPECT_EQ(view.endElevation(), 4.0);
+        EXPECT_EQ(view.alignmentId(), ZcDbObjectId::kNull);
+        EXPECT_EQ(view.profileCount(), 0);
+        EXPECT_EQ(view.faults().length(), 0);
+        EXPECT_EQ(view.bandSet().bandBottomCount(), 0);
+        EXPECT_EQ(view.bandSet().aliasCount(), 0);
+        EXPECT_EQ(view.labelSet().count(), 0);
+      }
+      return es;
+    });
+    EXPECT_GT(refused, 0);
+    EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+  }
+}
+
+TEST_F(ProfileViewRecord, ProfileAndEntityLists) {
+  auto* view = new KxDbProfileView();
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData);
+  view->bandSet().bandBottomAppend(band);
+  ZcDbObjectId viewId;
+  ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
+  EXPECT_EQ(view->profileAppend(old.profile), 1);
+  EXPECT_EQ(view->profileAppend(old.profile), 0);
+  EXPECT_EQ(band->profile1(), old.profile);
+  EXPECT_EQ(band->profile2(), old.profile);
+  // A profile that cannot be opened stays listed, answered with 0.
+  const ZcDbObjectId other = PvNewObject(db);
+  EXPECT_EQ(view->profileAppend(other), 0);
+  EXPECT_EQ(view->profileCount(), 2);
+  EXPECT_EQ(band->profile1(), old.profile);
+  view->close();
+
+  KxDbProfile* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, old.profile, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(profile->viewCount(), 1);
+  EXPECT_EQ(profile->viewIdAt(0), viewId);
+  profile->close();
+
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(view->profileRemove(PvNewObject(db)), 0);
+  EXPECT_EQ(view->profileRemove(old.profile), 1);
+  EXPECT_EQ(view->profileRemove(other), 0);  // removed all the same
+  EXPECT_EQ(view->profileCount(), 0);
+  EXPECT_EQ(view->entityAppend(old.entity), 1);
+  EXPECT_EQ(view->entityAppend(old.entity), 0);
+  EXPECT_EQ(view->entityRemove(old.label), 0);
+  view->entityRemoveAt(5);
+  EXPECT_EQ(view->entityCount(), 1);
+  view->close();
+  ASSERT_EQ(zcdbOpenObject(profile, old.profile, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(profile->viewCount(), 0);
+  profile->close();
+}
+
+// --- band set ---
+
+TEST_F(PvModuleTest, BandSetListsAgainstAPlainModel) {
+  KxDbProfileViewBandSet set;
+  std::vector<KxRsProfileViewBand*> model[2];
+  std::mt19937 rng(kPvMutationSeed);
+  for (int step = 0; step < 400; ++step) {
+    const unsigned short loc = static_cast<unsigned short>(rng() % 2);
+    auto& list = model[loc];
+    const int n = static_cast<int>(list.size());
+    switch (rng() % 5) {
+      case 0: {
+        auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData);
+        EXPECT_EQ(set.append(band, loc), n);
+        list.push_back(band);
+        break;
+      }
+      case 1: {
+        const int at = static_cast<int>(rng() % (n + 1));
+        auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kStationData);
+        EXPECT_EQ(set.insertAt(at, band, loc), 1);
+        list.insert(list.begin() + at, band);
+        break;
+      }
+      case 2:
+        if (n > 0) {
+          const int at = static_cast<int>(rng() % n);
+          set.removeAt(at, loc);
+          list.erase(list.begin() + at);
+        }
+        break;
+      case 3:
+      case 4: {
+        if (n == 0) break;
+        const int at = static_cast<int>(rng() % n);
+        const bool up = rng() % 2 == 0;
+        const int to = up ? at - 1 : at + 1;
+        const int moved = up ? set.moveBandUp(at, loc) : set.moveBandDown(at, loc);
+        EXPECT_EQ(moved, to >= 0 && to < n ? 1 : 0);
+        if (moved != 0) {
+          // The moved record is replaced by a copy.
+          list.erase(list.begin() + at);
+          list.insert(list.begin() + to, set.at(to, loc));
+        }
+        break;
+      }
+    }
+    for (unsigned short l = 0; l < 2; ++l) {
+      ASSERT_EQ(set.count(l), static_cast<int>(model[l].size()));
+      for (int i = 0; i < set.count(l); ++i) {
+        KxRsProfileViewBand* b = set.at(i, l);
+        ASSERT_EQ(b, model[l][i]);
+        EXPECT_EQ(b->location(), l == 0 ? KxRsProfileViewBand::kTop : KxRsProfileViewBand::kBottom);
+        EXPECT_EQ(b->prevBand(), i > 0 ? model[l][i - 1] : nullptr);
+        EXPECT_EQ(b->nextBand(), i + 1 < set.count(l) ? model[l][i + 1] : nullptr);
+        EXPECT_EQ(b->ownerBandSet(), &set);
+      }
+    }
+  }
+  EXPECT_EQ(set.count(7), set.bandBottomCount());
+  EXPECT_EQ(set.insertAt(set.count(0) + 1, nullptr, 0), 0);
+}
+
+TEST_F(PvModuleTest, BandSetAliasesAndRecord) {
+  ZcDbDatabase db(true);
+  ZcDbObjectId profileId;
+  auto* profile = new KxDbProfile();
+  ASSERT_EQ(db.addZcDbObject(profileId, profile), Zcad::eOk);
+  profile->close();
+  KxDbProfileViewBandSet set;
+  EXPECT_EQ(set.aliasAppend(CString(), profileId), 0);
+  EXPECT_EQ(set.aliasAppend(CString(L"Проект"), profileId), 1);
+  EXPECT_EQ(set.aliasAppend(CString(L"Проект"), ZcDbObjectId::kNull), 0);
+  EXPECT_EQ(set.aliasAppend(CString(L"Земля"), PvNewObject(db)), 1);
+  EXPECT_EQ(set.aliasSetNameAt(0, CString(L"Проект")), 0);
+  EXPECT_EQ(set.aliasSetNameAt(0, CString(L"Земля")), 0);
+  EXPECT_EQ(set.aliasProfileAt(CString(L"Проект")), profileId);
+  EXPECT_EQ(set.aliasProfileAt(CString(L"Земля")), ZcDbObjectId::kNull);  // not a profile
+  EXPECT_EQ(set.aliasProfileAt(CString(L"проект")), ZcDbObjectId::kNull);  // exact names
+  EXPECT_EQ(set.aliasSetProfileAt(CString(L"Нет"), profileId), 0);
+
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kVerticalGeometry);
+  band->setUseAliasProfile1(1);
+  band->setAliasProfile1(CString(L"Проект"));
+  set.bandTopAppend(band);
+  EXPECT_EQ(band->profile1Work(), profileId);
+  band->setAliasProfile1(CString(L"Другой"));
+  EXPECT_EQ(band->profile1Work(), ZcDbObjectId::kNull);
+  set.createDefault();
+  ASSERT_EQ(set.bandBottomCount(), 1);
+  EXPECT_EQ(set.bandBottomAt(0)->gap(), 5.0);
+  EXPECT_EQ(set.bandBottomAt(0)->type(), KxRsProfileViewBand::kVerticalGeometry);
+
+  const Bytes bytes = kxp::testing::filedBytes(set, ZcDb::kCopyFiler, &db);
+  KxDbProfileViewBandSet back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
+  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, kPvMutationSeed, [&](const Bytes& b) {
+    KxDbProfileViewBandSet probe;
+    probe.setBlockName(CString(L"до"));
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(probe.blockName(), CString(L"до"));
+      EXPECT_EQ(probe.bandTopCount() + probe.bandBottomCount() + probe.aliasCount(), 0);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GE(ok, 0);
+}
+
+TEST_F(PvModuleTest, BandRecordEveryVersionNamesAndNewer) {
+  ZcDbDatabase db(true);
+  const ZcDbObjectId profile = PvNewObject(db);
+  for (std::uint32_t v = 1; v <= 5; ++v) {
+    SCOPED_TRACE(v);
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    PvWriteBand(f, v, 1, 3, profile);
+    KxRsProfileViewBand band(KxRsProfileViewBand::kProfileData);
+    ASSERT_EQ(kxp::testing::readBytesInto(band, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(band.type(), KxRsProfileViewBand::kStationData);
+    EXPECT_EQ(band.visibility(), 0);
+    EXPECT_EQ(band.useStartStation(), v >= 4 ? 1 : 0);
+    EXPECT_EQ(band.endStation(), v >= 4 ? 880.0 : 0.0);
+    EXPECT_EQ(band.weeding(), 0.25);
+    EXPECT_EQ(band.profile1Stored(), profile);
+    EXPECT_EQ(band.stationDataNameArray().length(), v >= 5 ? 2 : 1);
+    // A station-data band with two names shows the one-name form: empty.
+    EXPECT_EQ(band.stationDataNameString(), v >= 5 ? CString() : CString(L"Грунт"));
+    if (v == 5) {
+      KxRsProfileViewBand data(band);
+      kxp::MemoryDwgFiler g(ZcDb::kCopyFiler, &db);
+      PvWriteBand(g, 5, 1, 0, profile);
+      ASSERT_EQ(kxp::testing::readBytesInto(data, g.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+      EXPECT_EQ(data.stationDataNameString(), CString(L"Грунт; Вода"));
+      data.setStationDataName(CString());
+      EXPECT_EQ(data.stationDataNameString(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
+      const Bytes bytes = kxp::testing::filedBytes(band, ZcDb::kCopyFiler, &db);
+      EXPECT_EQ(bytes, f.buffer());
+    }
+  }
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+  PvWriteBand(f, 6, 0, 0, profile);
+  KxRsProfileViewBand band(KxRsProfileViewBand::kViolationControl);
+  EXPECT_EQ(kxp::testing::readBytesInto(band, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(band.type(), KxRsProfileViewBand::kViolationControl);
+  EXPECT_EQ(KxRsProfileViewBand::typeString(4), CString(L"Контроль нарушений"));
+  EXPECT_EQ(KxRsProfileViewBand::typeString(9), CString());
+}
+
+TEST_F(PvModuleTest, BandRecordBandsStackAwayFromTheView) {
+  ZcDbDatabase db(true);
+  auto* style = new KxDbProfileViewBandStyle();
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
+  EXPECT_EQ(style->height(), 8.0);
+  style->close();
+  KxDbProfileView view;
+  view.setPosition(ZcGePoint3d(0, 100, 0));  // bottom edge at y 100
+  for (unsigned short loc = 0; loc < 2; ++loc) {
+    for (int i = 0; i < 2; ++i) {
+      auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData);
+      band->setStyle(styleId);
+      band->setGap(5.0);
+      view.bandSet().append(band, loc);
+    }
+  }
+  const double top = 100 + 50 * 5.0;  // end elevation 50 at scale 5
+  struct Case { unsigned short loc; int index; double lo, hi; };
+  for (const Case& c : {Case{1, 0, 87, 95}, Case{1, 1, 74, 82}, Case{0, 0, top + 5, top + 13},
+                        Case{0, 1, top + 18, top + 26}}) {
+    const ZcGeBoundBlock2d box = view.bandSet().at(c.index, c.loc)->acadBound();
+    EXPECT_DOUBLE_EQ(box.getMinPoint().y, c.lo);
+    EXPECT_DOUBLE_EQ(box.getMaxPoint().y, c.hi);
+    EXPECT_DOUBLE_EQ(box.getMinPoint().x, 0.0);
+    EXPECT_DOUBLE_EQ(box.getMaxPoint().x, 1000.0);
+  }
+  EXPECT_DOUBLE_EQ(view.bandSet().bandBottomAt(1)->bottom(), 74.0);
+  EXPECT_DOUBLE_EQ(view.acadBoundFull().getMinPoint().y, 74.0);
+}
+
+// --- label set ---
+
+TEST_F(PvModuleTest, LabelSetVersionsAndDamage) {
+  ZcDbDatabase db(true);
+  const ZcDbObjectId a = PvNewObject(db), b = PvNewObject(db);
+  KxRsProfileViewLabelSet set;
+  set.append(a);
+  set.append(a);
+  set.append(b);
+  EXPECT_EQ(set.count(), 2);
+  const Bytes two = kxp::testing::filedBytes(set, ZcDb::kCopyFiler, &db);
+  KxRsProfileViewLabelSet back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, two, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(back.getLabelsArray(), set.getLabelsArray());
+
+  // Version 1: label records.
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+  f.writeUInt32(1);
+  f.writeInt32(1);
+  KxRsProfileViewLabel record;
+  record.setType(82);
+  record.setType(7);  // ignored
+  record.setStartSE(ZcGePoint2d(100, 10));
+  record.setEndSE(ZcGePoint2d(200, 30));
+  ASSERT_EQ(record.dwgOutFields(&f), Zcad::eOk);
+  KxRsProfileViewLabelSet old;
+  ASSERT_EQ(kxp::testing::readBytesInto(old, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(old.count(), 0);
+  ASSERT_EQ(old.countOld(), 1);
+  EXPECT_EQ(old.atOld(0)->type(), 82);
+  EXPECT_EQ(old.atOld(0)->middleSE(), ZcGePoint2d(150, 20));
+
+  // A failed old record fails the read and changes nothing.
+  Bytes cut = f.buffer();
+  cut.resize(cut.size() - 4);
+  EXPECT_NE(kxp::testing::readBytesInto(back, cut, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(back.getLabelsArray(), set.getLabelsArray());
+  Bytes newer = two;
+  newer[0] = 3;
+  EXPECT_EQ(kxp::testing::readBytesInto(back, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  for (const Bytes& good : {two, f.buffer()}) {
+    const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, kPvMutationSeed, [&](const Bytes& bytes) {
+      KxRsProfileViewLabelSet probe;
+      probe.append(a);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
+      if (es != Zcad::eOk) EXPECT_EQ(probe.count(), 1);
+      return es;
+    });
+    EXPECT_GT(refused, 0);
+    EXPECT_GE(ok, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// --- view style ---
+
+using PvStyleAxe = KxDbProfileViewStyle::Axe;
+
+void PvWriteStyleAxe(kxp::MemoryDwgFiler& f, std::uint32_t v, std::uint8_t side) {
+  f.writeUInt8(side);
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeString(CString(L"Ось"));
+  f.writeDouble(4.0);
+  f.writeUInt8(2);
+  f.writeDouble(-7.0);
+  f.writeDouble(7.0);
+  f.writeDouble(20.0);
+  f.writeDouble(3.0);
+  f.writeDouble(3.5);
+  f.writeDouble(0.5);
+  f.writeString(CString(L"{0.00}"));
+  if (v >= 2) f.writeBoolean(1);
+  f.writeDouble(5.0);
+  f.writeDouble(1.0);
+  f.writeDouble(1.5);
+  f.writeDouble(0.25);
+  f.writeString(CString(L"{0.0}"));
+}
+
+// A style record of version v; its own part starts at `*ownStart`.
+Bytes PvStyleRecord(std::uint32_t v, std::uint8_t location = 5, std::uint8_t attachment = 1,
+                    std::size_t* ownStart = nullptr) {
+  // The base part with every component renamed.
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  {
+    KxDbProfileViewStyle shaped;
+    for (int i = 0; i < KxDbProfileViewStyle::kDisplayCount; ++i)
+      shaped.displayComponent(i)->setName(CString(L"Старое имя"));
+    EXPECT_EQ(shaped.KxDbObjectStyle::dwgOutFields(&f), Zcad::eOk);
+  }
+  Bytes bytes = f.buffer();
+  if (ownStart != nullptr) *ownStart = bytes.size();
+  kxp::MemoryDwgFiler g(ZcDb::kCopyFiler);
+  g.writeUInt32(v);
+  if (v >= 3) {
+    g.writeUInt8(1);
+    g.writeBoolean(0);
+  }
+  g.writeHardPointerId(ZcDbObjectId::kNull);
+  g.writeDouble(6.0);
+  g.writeString(CString(L"Профиль {Имя}"));
+  g.writeUInt8(location);
+  g.writeUInt8(attachment);
+  g.writeDouble(1.0);
+  g.writeDouble(2.0);
+  g.writeDouble(3.0);
+  g.writeBoolean(1);
+  g.writeBoolean(0);
+  g.writeBoolean(1);
+  g.writeDouble(11.0);
+  g.writeDouble(12.0);
+  for (std::uint8_t side = 0; side < 4; ++side) PvWriteStyleAxe(g, v, side);
+  bytes.insert(bytes.end(), g.buffer().begin(), g.buffer().end());
+  return bytes;
+}
+
+TEST_F(PvModuleTest, ViewStyleDefaults) {
+  KxDbProfileViewStyle style;
+  EXPECT_EQ(style.displayComponent(37) != nullptr && style.displayComponent(38) == nullptr, true);
+  EXPECT_EQ(style.displayHatchComponent(2) != nullptr && style.displayHatchComponent(3) == nullptr, true);
+  EXPECT_EQ(style.displayComponent(9)->name(), CString(L"Левая ось - сетка вспомогательных штрихов"));
+  EXPECT_EQ(style.displayComponent(0)->visible(), 1);
+  EXPECT_EQ(style.displayComponent(28)->visible(), 0);
+  EXPECT_EQ(style.titleContent(), CString(L"Окно профиля"));
+  EXPECT_EQ(style.titleLocation(), 4);
+  EXPECT_EQ(style.titleAttachment(), 7);
+  EXPECT_EQ(style.titleOffsetY(), 25.0);
+  EXPECT_EQ(style.titleBorderGap(), 3.75);
+  EXPECT_EQ(style.useNegateOffset(), 1);
+  // Left and right differ in side, title offset X and the start tick only.
+  PvStyleAxe left = style.axeLeft(), right = style.axeRight();
+  EXPECT_EQ(left.titleOffsetX, -15.0);
+  EXPECT_EQ(right.titleOffsetX, 15.0);
+  EXPECT_EQ(left.skipStartTick, 1);
+  right.side = left.side;
+  right.titleOffsetX = left.titleOffsetX;
+  right.skipStartTick = left.skipStartTick;
+  KxDbProfileViewStyle a, b;
+  a.axeLeft() = left;
+  b.axeLeft() = right;
+  EXPECT_EQ(kxp::testing::filedBytes(a), kxp::testing::filedBytes(b));
+  EXPECT_EQ(style.axeTop().majorStep, 100.0);
+  EXPECT_EQ(style.axeBottom().titleOffsetY, -10.0);
+  EXPECT_EQ(style.axeTop().minorStep, 25.0);
+}
+
+TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
+  for (std::uint32_t v = 1; v <= 3; ++v) {
+    SCOPED_TRACE(v);
+    KxDbProfileViewStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, PvStyleRecord(v)), Zcad::eOk);
+    EXPECT_EQ(style.graphDirection(), v >= 3 ? 1 : 0);
+    EXPECT_EQ(style.isGraphReversed(), v >= 3 ? 1 : 0);
+    EXPECT_EQ(style.useNegateOffset(), v >= 3 ? 0 : 1);
+    EXPECT_EQ(style.titleContent(), CString(L"Профиль {Имя}"));
+    EXPECT_EQ(style.titleLocation(), 5);
+    EXPECT_EQ(style.reservedValue2(), 12.0);
+    EXPECT_EQ(style.axeLeft().skipStartTick, 1);            // the default where not stored
+    EXPECT_EQ(style.axeRight().skipStartTick, v >= 2 ? 1 : 0);
+    EXPECT_EQ(style.axeBottom().minorTextFormat, CString(L"{0.0}"));
+    EXPECT_EQ(style.displayComponent(9)->name(), CString(L"Левая ось - сетка вспомогательных штрихов"));
+    EXPECT_EQ(style.displayComponent(8)->name(), CString(L"Старое имя"));
+  }
+  struct Clamp { std::uint8_t location, attachment, wantLocation, wantAttachment; };
+  for (const Clamp c : {Clamp{2, 9, 4, 7}, Clamp{12, 8, 4, 8}, Clamp{3, 0, 3, 0}, Clamp{11, 10, 11, 7}}) {
+    KxDbProfileViewStyle style;
+    ASSERT_EQ(kxp::testing::readBytesInto(style, PvStyleRecord(3, c.location, c.attachment)), Zcad::eOk);
+    EXPECT_EQ(style.titleLocation(), c.wantLocation);
+    EXPECT_EQ(style.titleAttachment(), c.wantAttachment);
+  }
+  // Round trip with the reserved fields; assignment keeps the target's.
+  KxDbProfileViewStyle style;
+  ASSERT_EQ(kxp::testing::readBytesInto(style, PvStyleRecord(3)), Zcad::eOk);
+  const Bytes bytes = kxp::testing::filedBytes(style);
+  KxDbProfileViewStyle back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
+  KxDbProfileViewStyle target;
+  target = style;
+  EXPECT_EQ(target.reservedValue1(), 0.0);
+  EXPECT_EQ(target.titleContent(), CString(L"Профиль {Имя}"));
+
+  std::size_t ownStart = 0;
+  Bytes newer = PvStyleRecord(3, 5, 1, &ownStart);
+  newer[ownStart] = 4;
+  KxDbProfileViewStyle untouched;
+  const Bytes before = kxp::testing::filedBytes(untouched);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(untouched), before);
+
+  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, kPvMutationSeed, [&](const Bytes& b) {
+    KxDbProfileViewStyle s;
+    const Bytes fresh = kxp::testing::filedBytes(s);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(s, b);
+    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(s), fresh);
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GE(ok, 0);
+}
+
+TEST_F(PvModuleTest, ReversedGraphMirrorsStations) {
+  ZcDbDatabase db(true);
+  auto* style = new KxDbProfileViewStyle();
+  style->setGraphDirection(1);
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
+  style->close();
+  KxDbProfileView view;
+  view.setStyleId(styleId);
+  const ZcGePoint3d p = view.transToAcad(100, 10, 1);
+  EXPECT_DOUBLE_EQ(p.x, -50.0);
+  EXPECT_DOUBLE_EQ(p.y, 50.0);
+  const ZcGePoint2d back = view.transToView(p);
+  EXPECT_NEAR(back.x, 100.0, 1e-9);
+  EXPECT_NEAR(back.y, 10.0, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// Erasing a view unlinks it from its profile and erases its sub-entities;
+// erasing a profile takes it out of its views.
+TEST_F(ProfileViewRecord, ErasingKeepsBothSidesInStep) {
+  ZcDbObjectId viewId, secondId;
+  auto* view = new KxDbProfileView();
+  ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
+  ASSERT_EQ(view->profileAppend(old.profile), 1);
+  view->close();
+  auto* second = new KxDbProfileView();
+  ASSERT_EQ(db.addZcDbObject(secondId, second), Zcad::eOk);
+  ASSERT_EQ(second->profileAppend(old.profile), 1);
+  second->close();
+
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(view->erase(true), Zcad::eOk);
+  view->close();
+  KxDbProfile* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, old.profile, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(profile->viewCount(), 1);
+  EXPECT_EQ(profile->viewIdAt(0), secondId);
+  ASSERT_EQ(profile->erase(true), Zcad::eOk);
+  profile->close();
+  ASSERT_EQ(zcdbOpenObject(second, secondId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(second->profileCount(), 0);
+  second->close();
+}
+
+}  // namespace
+
+namespace {
+
+// Faults split the grid into parts side by side, each with its own datum.
+TEST_F(PvModuleTest, FaultPartsAndMapping) {
+  KxDbProfileView view;
+  ZcArray<ZcGePoint2d> faults;
+  for (const ZcGePoint2d f : {ZcGePoint2d(-1e20, -1e20), ZcGePoint2d(500, 30), ZcGePoint2d(1200, 60)}) faults.append(f);
+  view.setFaults(faults, ZcDbObjectIdArray());
+  view.setUseFaults(1);
+  ZcArray<KxDbProfileView::FaultPart> parts;
+  view.faultParts(parts);
+  ASSERT_EQ(parts.length(), 3);
+  struct Want { double s0, e0, s1, x; };
+  const Want want[3] = {{0, 0, 500, 0}, {500, 30, 1200, 250}, {1200, 60, 2000, 600}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(parts[i].startStation, want[i].s0);
+    EXPECT_EQ(parts[i].startElevation, want[i].e0);
+    EXPECT_EQ(parts[i].endStation, want[i].s1);
+    EXPECT_EQ(parts[i].position.x, want[i].x);
+  }
+  // Station 500 lies in the second part, at its datum.
+  EXPECT_EQ(view.transToAcad(500, 30, 1), ZcGePoint3d(250, 0, 0));
+  EXPECT_EQ(view.transToAcad(500, 30, 0), ZcGePoint3d(250, 150, 0));
+  for (const ZcGePoint2d q : {ZcGePoint2d(100, 10), ZcGePoint2d(800, 55), ZcGePoint2d(1999, 100)}) {
+    const ZcGePoint2d back = view.transToStEl(view.transToAcad(q, 1), 1);
+    EXPECT_NEAR(back.x, q.x, 1e-9);
+    EXPECT_NEAR(back.y, q.y, 1e-9);
+  }
+  // A view starting past the first fault: its first part starts at the
+  // datum of that fault.
+  view.setStationElevation(600, 0, 2000, 50);
+  view.faultParts(parts);
+  ASSERT_EQ(parts.length(), 2);
+  EXPECT_EQ(parts[0].startStation, 600.0);
+  EXPECT_EQ(parts[0].startElevation, 30.0);
+  EXPECT_EQ(parts[1].startElevation, 60.0);
+  ZcArray<void*> views;
+  EXPECT_EQ(view.getFaultViews(views), 1);
+  ASSERT_EQ(views.length(), 2);
+  auto* second = static_cast<KxDbProfileView*>(views[1]);
+  EXPECT_EQ(second->endElevation(), 110.0);
+  EXPECT_EQ(second->useFaults(), 0);
+  for (void* v : views) delete static_cast<KxDbProfileView*>(v);
+  // Faults switched on without parts: the plain mapping.
+  view.setFaults(ZcArray<ZcGePoint2d>(), ZcDbObjectIdArray());
+  EXPECT_EQ(view.transToAcad(700, 10, 1), view.transToAcad(700, 10, 0));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ProfileViewDynamicRange, WidensToWholeTens) {
+  struct Case { double lo, hi, start, end; };
+  for (const Case c : {Case{123.4, 187.9, 110, 200}, Case{23, 23, 10, 40}, Case{20, 20, 10, 40},
+                       Case{-23, -23, -40, -10}}) {
+    double start = 0, end = 0;
+    KxDbProfileView::elevationRangeToTens(c.lo, c.hi, start, end);
+    EXPECT_EQ(start, c.start) << c.lo;
+    EXPECT_EQ(end, c.end) << c.hi;
+  }
+}
+
+TEST_F(ProfileViewRecord, DynamicElevationFollowsTheProfiles) {
+  KxDbProfileView view;
+  EXPECT_EQ(view.updateElevationDynamic(), 1);  // nothing found: 0..30
+  EXPECT_EQ(view.startElevation(), 0.0);
+  EXPECT_EQ(view.endElevation(), 30.0);
+  EXPECT_EQ(view.updateElevationDynamic(), 0);
+  KxDbProfile* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, old.profile, ZcDb::kForWrite), Zcad::eOk);
+  profile->pviAppend(0.0, 123.4);
+  profile->pviAppend(500.0, 187.9);
+  profile->close();
+  ZcDbObjectId viewId;
+  auto* stored = new KxDbProfileView();
+  ASSERT_EQ(db.addZcDbObject(viewId, stored), Zcad::eOk);
+  stored->profileAppend(old.profile);
+  EXPECT_EQ(stored->updateElevationDynamic(), 1);
+  EXPECT_EQ(stored->startElevation(), 110.0);
+  EXPECT_EQ(stored->endElevation(), 200.0);
+  stored->close();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PvModuleTest, AnchorsAndRanges) {
+  KxDbProfileView view;  // 0..2000 x 0..50 at scales 0.5 and 5: a 1000 x 250 frame
+  struct Case { int anchor; double x, y; };
+  for (const Case c : {Case{3, 0, 250}, Case{4, 500, 250}, Case{5, 1000, 250}, Case{6, 0, 125}, Case{7, 500, 125},
+                       Case{8, 1000, 125}, Case{9, 0, 0}, Case{10, 500, 0}, Case{11, 1000, 0}, Case{12, 0, 0}}) {
+    const ZcGePoint2d p = view.acadLocationPoint(static_cast<KxSt::AnchorLocationType>(c.anchor));
+    EXPECT_DOUBLE_EQ(p.x, c.x) << c.anchor;
+    EXPECT_DOUBLE_EQ(p.y, c.y) << c.anchor;
+  }
+  EXPECT_EQ(view.isStationValid(2000.0), 1);
+  EXPECT_EQ(view.isStationValid(2000.1), 0);
+  EXPECT_EQ(view.isElevationValid(-0.001), 0);
+  EXPECT_EQ(view.acadBoundFull().getMinPoint().y, 0.0);  // no bands
+}
+
+}  // namespace
