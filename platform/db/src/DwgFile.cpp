@@ -8,10 +8,12 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
 
+#include <sys/mman.h>
 #include <zlib.h>
 
 #include <db/Database.h>
@@ -95,8 +97,7 @@ std::vector<DbStub*> storedStubs(const DatabaseImpl& impl) {
   // into the slots themselves.
   std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
   byHandle.reserve(impl.stubs.size());
-  for (const auto& kv : impl.stubs) {
-    DbStub* s = kv.second.get();
+  for (DbStub* s : impl.stubs) {
     if (s->object == nullptr || s->unappended) continue;
     byHandle.emplace_back(s->handle.value(), s);
   }
@@ -134,6 +135,49 @@ void replaceObject(DbStub* stub, ZcDbObject* replacement) {
 // modules.
 bool isHostClass(const std::wstring& name) { return name.compare(0, 4, L"AcDb") == 0; }
 
+// The unpacked body of a packed file. A large body is mapped in huge pages
+// where the system offers them: it is fresh memory on every read, and
+// faulting it in page by page took longer than inflating it.
+class BodyBuffer {
+public:
+  BodyBuffer() = default;
+  BodyBuffer(const BodyBuffer&) = delete;
+  BodyBuffer& operator=(const BodyBuffer&) = delete;
+  ~BodyBuffer() { release(); }
+
+  // Room for size bytes (at least one); false when there is no memory.
+  bool allocate(std::size_t size) {
+    release();
+    if (size == 0) size = 1;
+    if (size >= kMapFrom) {
+      void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      if (p != MAP_FAILED) {
+#ifdef MADV_HUGEPAGE
+        ::madvise(p, size, MADV_HUGEPAGE);
+#endif
+        mData = static_cast<std::uint8_t*>(p);
+        mMapped = size;
+        return true;
+      }
+    }
+    mData = new (std::nothrow) std::uint8_t[size];
+    return mData != nullptr;
+  }
+  std::uint8_t* get() const { return mData; }
+
+private:
+  static constexpr std::size_t kMapFrom = std::size_t(4) << 20;
+  void release() {
+    if (mData == nullptr) return;
+    if (mMapped != 0) ::munmap(mData, mMapped);
+    else delete[] mData;
+    mData = nullptr;
+    mMapped = 0;
+  }
+  std::uint8_t* mData = nullptr;
+  std::size_t mMapped = 0;
+};
+
 struct ObjectRecord {
   std::uint64_t handle = 0;
   std::uint32_t classIndex = 0;
@@ -146,7 +190,7 @@ struct ObjectRecord {
 // the file, or into the unpacked body a packed file keeps here.
 struct ParsedFile {
   std::uint64_t handseed = 0;
-  std::unique_ptr<std::uint8_t[]> body;
+  BodyBuffer body;
   const std::uint8_t* header = nullptr;
   std::size_t headerSize = 0;
   std::vector<std::uint64_t> roots;
@@ -309,7 +353,7 @@ Zcad::ErrorStatus unpackBody(const std::uint8_t* data, std::size_t size, std::ui
   if (packing != kPackingDeflate) return Zcad::eDwgNeedsRecovery;
   if (bodySize > kMaxBodySize || bodySize > static_cast<std::uint64_t>(size) * kMaxDeflateRatio + 64)
     return Zcad::eDwgNeedsRecovery;
-  out.body.reset(new std::uint8_t[bodySize > 0 ? static_cast<std::size_t>(bodySize) : 1]);
+  if (!out.body.allocate(static_cast<std::size_t>(bodySize))) return Zcad::eOutOfMemory;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return Zcad::eOutOfMemory;
   std::size_t in = 0, made = 0;
