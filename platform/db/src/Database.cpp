@@ -46,10 +46,11 @@ DatabaseContentHook SetDatabaseContentHook(DatabaseContentHook hook) {
 DatabaseImpl::DatabaseImpl(ZcDbDatabase& db) : self(db) {}
 
 std::size_t StubTable::slotOf(std::uint64_t handle) const {
-  // Fibonacci hashing: handles are mostly consecutive, and the top bits of
-  // the product spread them over the index.
-  const std::uint64_t mixed = handle * 0x9E3779B97F4A7C15ull;
-  return static_cast<std::size_t>(mixed >> 32) & (mIndex.size() - 1);
+  // Handles are mostly consecutive and mostly looked up in order: runs of
+  // 16 handles keep neighbouring entries (two cache lines), and the runs are
+  // spread over the index by Fibonacci hashing.
+  const std::uint64_t run = (handle >> 4) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(((run >> 32) << 4) | (handle & 15)) & (mIndex.size() - 1);
 }
 
 void StubTable::rehash(std::size_t capacity) {
