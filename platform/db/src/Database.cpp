@@ -54,7 +54,7 @@ std::size_t StubTable::slotOf(std::uint64_t handle) const {
 }
 
 void StubTable::rehash(std::size_t capacity) {
-  std::vector<DbStub*> old(capacity, nullptr);
+  std::vector<DbStub*, BigPageAllocator<DbStub*>> old(capacity, nullptr);
   old.swap(mIndex);
   for (DbStub* s : old) {
     if (s == nullptr) continue;
@@ -73,13 +73,13 @@ void StubTable::reserve(std::size_t n) {
 
 DbStub* StubTable::add(std::uint64_t handle) {
   if (mIndex.empty() || 2 * (mCount + 1) > mIndex.size()) rehash(mIndex.empty() ? 64 : 2 * mIndex.size());
-  if (mBlocks.empty() || mBlocks.back().used == mBlocks.back().size) {
+  if (mBlocks.empty() || mBlocks.back().slots.size() == mBlocks.back().slots.capacity()) {
     // A reserved count gets its slots in one block.
     const std::size_t size = std::max(kBlockSlots, mReserved > mCount ? mReserved - mCount : 0);
-    mBlocks.push_back(Block{std::make_unique<DbStub[]>(size), 0, size});
+    mBlocks.emplace_back();
+    mBlocks.back().slots.reserve(size);
   }
-  Block& b = mBlocks.back();
-  DbStub* stub = &b.slots[b.used++];
+  DbStub* stub = &mBlocks.back().slots.emplace_back();
   stub->handle = ZcDbHandle(handle);
   std::size_t i = slotOf(handle);
   while (mIndex[i] != nullptr) i = (i + 1) & (mIndex.size() - 1);

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BigPages.h"
+
 #include <db/CmColor.h>
 #include <db/Database.h>
 #include <db/Handle.h>
@@ -58,34 +60,13 @@ public:
   bool empty() const { return mCount == 0; }
 
   // The slots in the order they were made.
-  class const_iterator {
-  public:
-    const_iterator(const StubTable* t, std::size_t block, std::size_t at) : mT(t), mBlock(block), mAt(at) { settle(); }
-    DbStub* operator*() const { return &mT->mBlocks[mBlock].slots[mAt]; }
-    const_iterator& operator++() {
-      ++mAt;
-      settle();
-      return *this;
-    }
-    bool operator!=(const const_iterator& o) const { return mBlock != o.mBlock || mAt != o.mAt; }
-
-  private:
-    void settle() {
-      while (mBlock < mT->mBlocks.size() && mAt >= mT->mBlocks[mBlock].used) {
-        ++mBlock;
-        mAt = 0;
-      }
-    }
-    const StubTable* mT;
-    std::size_t mBlock, mAt;
-  };
-  const_iterator begin() const { return const_iterator(this, 0, 0); }
-  const_iterator end() const { return const_iterator(this, mBlocks.size(), 0); }
+  class const_iterator;
+  const_iterator begin() const;
+  const_iterator end() const;
 
 private:
   struct Block {
-    std::unique_ptr<DbStub[]> slots;
-    std::size_t used = 0, size = 0;
+    std::vector<DbStub, BigPageAllocator<DbStub>> slots;  // never beyond its first room
   };
   static constexpr std::size_t kBlockSlots = 1024;
   std::size_t slotOf(std::uint64_t handle) const;
@@ -95,8 +76,34 @@ private:
   std::size_t mCount = 0;
   std::size_t mReserved = 0;
   // Power-of-two sized, at most half full; null marks a free entry.
-  std::vector<DbStub*> mIndex;
+  std::vector<DbStub*, BigPageAllocator<DbStub*>> mIndex;
+
+public:
+  class const_iterator {
+  public:
+    const_iterator(const StubTable* t, std::size_t block, std::size_t at) : mT(t), mBlock(block), mAt(at) { settle(); }
+    DbStub* operator*() const { return const_cast<DbStub*>(&mT->mBlocks[mBlock].slots[mAt]); }
+    const_iterator& operator++() {
+      ++mAt;
+      settle();
+      return *this;
+    }
+    bool operator!=(const const_iterator& o) const { return mBlock != o.mBlock || mAt != o.mAt; }
+
+  private:
+    void settle() {
+      while (mBlock < mT->mBlocks.size() && mAt >= mT->mBlocks[mBlock].slots.size()) {
+        ++mBlock;
+        mAt = 0;
+      }
+    }
+    const StubTable* mT;
+    std::size_t mBlock, mAt;
+  };
 };
+
+inline StubTable::const_iterator StubTable::begin() const { return const_iterator(this, 0, 0); }
+inline StubTable::const_iterator StubTable::end() const { return const_iterator(this, mBlocks.size(), 0); }
 
 struct DbHeader {
   ZcCmColor cecolor;

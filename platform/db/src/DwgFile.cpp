@@ -13,7 +13,6 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include <sys/mman.h>
 #include <zlib.h>
 
 #include <db/Database.h>
@@ -25,6 +24,7 @@
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
 
+#include "BigPages.h"
 #include "DbInternal.h"
 #include "DrawingFileIO.h"
 
@@ -135,47 +135,27 @@ void replaceObject(DbStub* stub, ZcDbObject* replacement) {
 // modules.
 bool isHostClass(const std::wstring& name) { return name.compare(0, 4, L"AcDb") == 0; }
 
-// The unpacked body of a packed file. A large body is mapped in huge pages
-// where the system offers them: it is fresh memory on every read, and
-// faulting it in page by page took longer than inflating it.
+// The unpacked body of a packed file (see BigPages.h).
 class BodyBuffer {
 public:
   BodyBuffer() = default;
   BodyBuffer(const BodyBuffer&) = delete;
   BodyBuffer& operator=(const BodyBuffer&) = delete;
-  ~BodyBuffer() { release(); }
+  ~BodyBuffer() { FreeBigPages(mData, mSize, mMapped); }
 
-  // Room for size bytes (at least one); false when there is no memory.
+  // Room for size bytes; false when there is no memory.
   bool allocate(std::size_t size) {
-    release();
-    if (size == 0) size = 1;
-    if (size >= kMapFrom) {
-      void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      if (p != MAP_FAILED) {
-#ifdef MADV_HUGEPAGE
-        ::madvise(p, size, MADV_HUGEPAGE);
-#endif
-        mData = static_cast<std::uint8_t*>(p);
-        mMapped = size;
-        return true;
-      }
-    }
-    mData = new (std::nothrow) std::uint8_t[size];
+    FreeBigPages(mData, mSize, mMapped);
+    mSize = size;
+    mData = static_cast<std::uint8_t*>(AllocateBigPages(size, mMapped));
     return mData != nullptr;
   }
   std::uint8_t* get() const { return mData; }
 
 private:
-  static constexpr std::size_t kMapFrom = std::size_t(4) << 20;
-  void release() {
-    if (mData == nullptr) return;
-    if (mMapped != 0) ::munmap(mData, mMapped);
-    else delete[] mData;
-    mData = nullptr;
-    mMapped = 0;
-  }
   std::uint8_t* mData = nullptr;
-  std::size_t mMapped = 0;
+  std::size_t mSize = 0;
+  bool mMapped = false;
 };
 
 struct ObjectRecord {
@@ -195,7 +175,7 @@ struct ParsedFile {
   std::size_t headerSize = 0;
   std::vector<std::uint64_t> roots;
   std::vector<ClassEntry> classes;
-  std::vector<ObjectRecord> objects;
+  std::vector<ObjectRecord, BigPageAllocator<ObjectRecord>> objects;
 };
 
 std::size_t remaining(const MemoryDwgFiler& f) {
