@@ -45,20 +45,72 @@ DatabaseContentHook SetDatabaseContentHook(DatabaseContentHook hook) {
 
 DatabaseImpl::DatabaseImpl(ZcDbDatabase& db) : self(db) {}
 
-DbStub* DatabaseImpl::newStub(std::uint64_t handle) {
-  auto stub = std::make_unique<DbStub>();
-  stub->db = &self;
-  stub->handle = ZcDbHandle(handle);
-  DbStub* raw = stub.get();
-  stubs[handle] = std::move(stub);
-  if (handle >= handseed) handseed = handle + 1;
-  return raw;
+std::size_t StubTable::slotOf(std::uint64_t handle) const {
+  // Handles are mostly consecutive and mostly looked up in order: runs of
+  // 16 handles keep neighbouring entries (two cache lines), and the runs are
+  // spread over the index by Fibonacci hashing.
+  const std::uint64_t run = (handle >> 4) * 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(((run >> 32) << 4) | (handle & 15)) & (mIndex.size() - 1);
 }
 
-DbStub* DatabaseImpl::find(std::uint64_t handle) const {
-  auto it = stubs.find(handle);
-  return it == stubs.end() ? nullptr : it->second.get();
+void StubTable::rehash(std::size_t capacity) {
+  std::vector<DbStub*, BigPageAllocator<DbStub*>> old(capacity, nullptr);
+  old.swap(mIndex);
+  for (DbStub* s : old) {
+    if (s == nullptr) continue;
+    std::size_t i = slotOf(s->handle.value());
+    while (mIndex[i] != nullptr) i = (i + 1) & (mIndex.size() - 1);
+    mIndex[i] = s;
+  }
 }
+
+void StubTable::reserve(std::size_t n) {
+  if (n > mReserved) mReserved = n;
+  std::size_t capacity = mIndex.empty() ? 64 : mIndex.size();
+  while (capacity < 2 * n) capacity *= 2;
+  if (capacity != mIndex.size()) rehash(capacity);
+}
+
+DbStub* StubTable::add(std::uint64_t handle) {
+  if (mIndex.empty() || 2 * (mCount + 1) > mIndex.size()) rehash(mIndex.empty() ? 64 : 2 * mIndex.size());
+  if (mBlocks.empty() || mBlocks.back().slots.size() == mBlocks.back().slots.capacity()) {
+    // A reserved count gets its slots in one block.
+    const std::size_t size = std::max(kBlockSlots, mReserved > mCount ? mReserved - mCount : 0);
+    mBlocks.emplace_back();
+    mBlocks.back().slots.reserve(size);
+  }
+  DbStub* stub = &mBlocks.back().slots.emplace_back();
+  stub->handle = ZcDbHandle(handle);
+  std::size_t i = slotOf(handle);
+  while (mIndex[i] != nullptr) i = (i + 1) & (mIndex.size() - 1);
+  mIndex[i] = stub;
+  ++mCount;
+  return stub;
+}
+
+DbStub* StubTable::find(std::uint64_t handle) const {
+  if (mIndex.empty()) return nullptr;
+  for (std::size_t i = slotOf(handle);; i = (i + 1) & (mIndex.size() - 1)) {
+    DbStub* s = mIndex[i];
+    if (s == nullptr || s->handle.value() == handle) return s;
+  }
+}
+
+void StubTable::clear() {
+  mBlocks.clear();
+  mIndex.clear();
+  mCount = 0;
+  mReserved = 0;
+}
+
+DbStub* DatabaseImpl::newStub(std::uint64_t handle) {
+  DbStub* stub = stubs.add(handle);
+  stub->db = &self;
+  if (handle >= handseed) handseed = handle + 1;
+  return stub;
+}
+
+DbStub* DatabaseImpl::find(std::uint64_t handle) const { return stubs.find(handle); }
 
 }  // namespace kxp
 
@@ -112,7 +164,7 @@ ZcDbDatabase::~ZcDbDatabase() {
   // Objects go in handle order; each hears goodbye from its reactors first.
   std::vector<DbStub*> order;
   order.reserve(mImpl->stubs.size());
-  for (auto& kv : mImpl->stubs) order.push_back(kv.second.get());
+  for (DbStub* s : mImpl->stubs) order.push_back(s);
   std::sort(order.begin(), order.end(), [](DbStub* a, DbStub* b) { return a->handle < b->handle; });
   for (DbStub* s : order) {
     if (s->object == nullptr) continue;
@@ -201,15 +253,14 @@ Zcad::ErrorStatus ZcDbDatabase::setHandseed(const ZcDbHandle& seed) {
 
 std::int32_t ZcDbDatabase::approxNumObjects() const {
   std::int32_t n = 0;
-  for (auto& kv : mImpl->stubs)
-    if (kv.second->object) ++n;
+  for (const DbStub* s : mImpl->stubs)
+    if (s->object) ++n;
   return n;
 }
 
 ZcDbObjectIdArray ZcDbDatabase::allObjectIds(bool includeErased) const {
   std::vector<DbStub*> order;
-  for (auto& kv : mImpl->stubs) {
-    DbStub* s = kv.second.get();
+  for (DbStub* s : mImpl->stubs) {
     if (s->object == nullptr) continue;
     if (!includeErased && (s->erased || s->unappended)) continue;
     order.push_back(s);

@@ -9,6 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "BigPages.h"
+
 #include <db/CmColor.h>
 #include <db/Database.h>
 #include <db/Handle.h>
@@ -38,6 +40,71 @@ struct DbStub {
 // A number for a walk over a drawing's slots that no earlier walk used.
 std::uint32_t NewWalkMark();
 
+// The slots of one database: kept in blocks (one allocation per block, not
+// per slot; a slot never moves) in the order they were made, and found by
+// handle through an open-addressed index. Slots are only ever added; clear()
+// drops them all.
+class StubTable {
+public:
+  StubTable() = default;
+  StubTable(const StubTable&) = delete;
+  StubTable& operator=(const StubTable&) = delete;
+
+  // A new slot for a handle that has none.
+  DbStub* add(std::uint64_t handle);
+  DbStub* find(std::uint64_t handle) const;
+  // Room for n slots in all (one block for the next ones, and the index).
+  void reserve(std::size_t n);
+  void clear();
+  std::size_t size() const { return mCount; }
+  bool empty() const { return mCount == 0; }
+
+  // The slots in the order they were made.
+  class const_iterator;
+  const_iterator begin() const;
+  const_iterator end() const;
+
+private:
+  struct Block {
+    std::vector<DbStub, BigPageAllocator<DbStub>> slots;  // never beyond its first room
+  };
+  static constexpr std::size_t kBlockSlots = 1024;
+  std::size_t slotOf(std::uint64_t handle) const;
+  void rehash(std::size_t capacity);
+
+  std::vector<Block> mBlocks;
+  std::size_t mCount = 0;
+  std::size_t mReserved = 0;
+  // Power-of-two sized, at most half full; null marks a free entry.
+  std::vector<DbStub*, BigPageAllocator<DbStub*>> mIndex;
+
+public:
+  class const_iterator {
+  public:
+    const_iterator(const StubTable* t, std::size_t block, std::size_t at) : mT(t), mBlock(block), mAt(at) { settle(); }
+    DbStub* operator*() const { return const_cast<DbStub*>(&mT->mBlocks[mBlock].slots[mAt]); }
+    const_iterator& operator++() {
+      ++mAt;
+      settle();
+      return *this;
+    }
+    bool operator!=(const const_iterator& o) const { return mBlock != o.mBlock || mAt != o.mAt; }
+
+  private:
+    void settle() {
+      while (mBlock < mT->mBlocks.size() && mAt >= mT->mBlocks[mBlock].slots.size()) {
+        ++mBlock;
+        mAt = 0;
+      }
+    }
+    const StubTable* mT;
+    std::size_t mBlock, mAt;
+  };
+};
+
+inline StubTable::const_iterator StubTable::begin() const { return const_iterator(this, 0, 0); }
+inline StubTable::const_iterator StubTable::end() const { return const_iterator(this, mBlocks.size(), 0); }
+
 struct DbHeader {
   ZcCmColor cecolor;
   ZcDbObjectId clayer, celtype, textstyle, dimstyle, tablestyle;
@@ -61,7 +128,7 @@ struct DatabaseImpl {
 
   ZcDbDatabase& self;
   std::uint32_t serial = 0;
-  std::unordered_map<std::uint64_t, std::unique_ptr<DbStub>> stubs;
+  StubTable stubs;
   std::uint64_t handseed = 1;
   // A handle the next addZcDbObject gives when it is free (0: none); the
   // file readers use it to keep the handles of objects that their owners

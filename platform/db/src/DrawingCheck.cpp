@@ -152,8 +152,7 @@ private:
   }
 
   bool objects() {
-    for (const auto& kv : mDb.impl().stubs) {
-      const DbStub* s = kv.second.get();
+    for (const DbStub* s : mDb.impl().stubs) {
       if (s->object == nullptr || s->erased || s->unappended) continue;
       if (!object(s->object)) return false;
     }

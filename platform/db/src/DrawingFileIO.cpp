@@ -328,7 +328,7 @@ void ResetDrawingContents(ZcDbDatabase& db) {
   // The content goes the way a database's destructor sends it.
   std::vector<DbStub*> order;
   order.reserve(t.stubs.size());
-  for (auto& kv : t.stubs) order.push_back(kv.second.get());
+  for (DbStub* st : t.stubs) order.push_back(st);
   std::sort(order.begin(), order.end(), [](DbStub* a, DbStub* b) { return a->handle < b->handle; });
   for (DbStub* st : order) {
     if (st->object == nullptr) continue;

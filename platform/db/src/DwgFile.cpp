@@ -8,6 +8,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <new>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -23,6 +24,7 @@
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
 
+#include "BigPages.h"
 #include "DbInternal.h"
 #include "DrawingFileIO.h"
 
@@ -95,8 +97,7 @@ std::vector<DbStub*> storedStubs(const DatabaseImpl& impl) {
   // into the slots themselves.
   std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
   byHandle.reserve(impl.stubs.size());
-  for (const auto& kv : impl.stubs) {
-    DbStub* s = kv.second.get();
+  for (DbStub* s : impl.stubs) {
     if (s->object == nullptr || s->unappended) continue;
     byHandle.emplace_back(s->handle.value(), s);
   }
@@ -134,6 +135,29 @@ void replaceObject(DbStub* stub, ZcDbObject* replacement) {
 // modules.
 bool isHostClass(const std::wstring& name) { return name.compare(0, 4, L"AcDb") == 0; }
 
+// The unpacked body of a packed file (see BigPages.h).
+class BodyBuffer {
+public:
+  BodyBuffer() = default;
+  BodyBuffer(const BodyBuffer&) = delete;
+  BodyBuffer& operator=(const BodyBuffer&) = delete;
+  ~BodyBuffer() { FreeBigPages(mData, mSize, mMapped); }
+
+  // Room for size bytes; false when there is no memory.
+  bool allocate(std::size_t size) {
+    FreeBigPages(mData, mSize, mMapped);
+    mSize = size;
+    mData = static_cast<std::uint8_t*>(AllocateBigPages(size, mMapped));
+    return mData != nullptr;
+  }
+  std::uint8_t* get() const { return mData; }
+
+private:
+  std::uint8_t* mData = nullptr;
+  std::size_t mSize = 0;
+  bool mMapped = false;
+};
+
 struct ObjectRecord {
   std::uint64_t handle = 0;
   std::uint32_t classIndex = 0;
@@ -146,12 +170,12 @@ struct ObjectRecord {
 // the file, or into the unpacked body a packed file keeps here.
 struct ParsedFile {
   std::uint64_t handseed = 0;
-  std::unique_ptr<std::uint8_t[]> body;
+  BodyBuffer body;
   const std::uint8_t* header = nullptr;
   std::size_t headerSize = 0;
   std::vector<std::uint64_t> roots;
   std::vector<ClassEntry> classes;
-  std::vector<ObjectRecord> objects;
+  std::vector<ObjectRecord, BigPageAllocator<ObjectRecord>> objects;
 };
 
 std::size_t remaining(const MemoryDwgFiler& f) {
@@ -309,7 +333,7 @@ Zcad::ErrorStatus unpackBody(const std::uint8_t* data, std::size_t size, std::ui
   if (packing != kPackingDeflate) return Zcad::eDwgNeedsRecovery;
   if (bodySize > kMaxBodySize || bodySize > static_cast<std::uint64_t>(size) * kMaxDeflateRatio + 64)
     return Zcad::eDwgNeedsRecovery;
-  out.body.reset(new std::uint8_t[bodySize > 0 ? static_cast<std::size_t>(bodySize) : 1]);
+  if (!out.body.allocate(static_cast<std::size_t>(bodySize))) return Zcad::eOutOfMemory;
   z_stream z{};
   if (inflateInit(&z) != Z_OK) return Zcad::eOutOfMemory;
   std::size_t in = 0, made = 0;

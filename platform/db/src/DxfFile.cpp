@@ -259,8 +259,8 @@ private:
     // reach into the slots themselves.
     std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
     byHandle.reserve(mDb.impl().stubs.size());
-    for (auto& kv : mDb.impl().stubs)
-      if (isLive(kv.second.get())) byHandle.emplace_back(kv.second->handle.value(), kv.second.get());
+    for (DbStub* s : mDb.impl().stubs)
+      if (isLive(s)) byHandle.emplace_back(s->handle.value(), s);
     std::sort(byHandle.begin(), byHandle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     mLive.reserve(byHandle.size());
     for (const auto& [handle, stub] : byHandle) mLive.push_back(stub);

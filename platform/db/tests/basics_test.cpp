@@ -3,6 +3,7 @@
 
 #include <set>
 #include <unordered_set>
+#include <vector>
 
 #include <db/AdsNames.h>
 #include <db/CmColor.h>
@@ -97,6 +98,33 @@ TEST(ObjectId, EqualityOrderAndHash) {
   EXPECT_EQ(a.setHandseed(ZcDbHandle(5)), Zcad::eInvalidInput);
   const ZcDbObjectId later = kxtest::AddTestObject(a, 3);
   EXPECT_GT(later.handle().value(), 0x1000u);
+}
+
+// Handles of many shapes (runs, strides that share their low bits, the top
+// of the range) each find their own slot, before and after the index grows,
+// and handles between them stay unknown.
+TEST(ObjectId, HandleLookupOverManyPatterns) {
+  const std::vector<std::pair<std::uint64_t, std::uint64_t>> patterns = {
+      {1, 1}, {0x10, 16}, {0x100000, 0x100000}, {0x7, 0x40000000}, {~std::uint64_t(0) - 5000 * 3, 3}};
+  for (const auto& [first, stride] : patterns) {
+    ZcDbDatabase db(false, true);
+    std::vector<ZcDbObjectId> ids;
+    for (std::uint64_t i = 0; i < 5000; ++i) {
+      ZcDbObjectId id;
+      ASSERT_EQ(db.getZcDbObjectId(id, true, ZcDbHandle(first + i * stride)), Zcad::eOk);
+      ids.push_back(id);
+    }
+    std::set<ZcDbObjectId> distinct(ids.begin(), ids.end());
+    EXPECT_EQ(distinct.size(), ids.size()) << std::hex << first << " " << stride;
+    for (std::uint64_t i = 0; i < 5000; ++i) {
+      ZcDbObjectId found;
+      ASSERT_EQ(db.getZcDbObjectId(found, false, ZcDbHandle(first + i * stride)), Zcad::eOk);
+      EXPECT_EQ(found, ids[i]);
+      EXPECT_EQ(found.handle().value(), first + i * stride);
+      if (stride > 1)
+        EXPECT_EQ(db.getZcDbObjectId(found, false, ZcDbHandle(first + i * stride + 1)), Zcad::eUnknownHandle);
+    }
+  }
 }
 
 TEST(Resbuf, BuildListFollowsGroupCodeKinds) {
