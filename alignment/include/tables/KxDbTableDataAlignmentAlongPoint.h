@@ -4,12 +4,17 @@
 
 #include <appearance/KxDbTableData.h>
 
+class KxDbTableStyle;
+
 class KxDbTableDataAlignmentAlongPoint : public KxDbTableData {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataAlignmentAlongPoint);
 
   KxDbTableDataAlignmentAlongPoint();
   ~KxDbTableDataAlignmentAlongPoint() override;
+
+  // Fills a table style with this table's default settings and columns.
+  static void makeDefaultTableStyle(KxDbTableStyle* style);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
