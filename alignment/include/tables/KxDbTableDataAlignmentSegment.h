@@ -1,10 +1,16 @@
-// KxDbTableDataAlignmentSegment: The plan elements table of an alignment. This first form registers the
-// class and files an empty record after the table's own.
+// KxDbTableDataAlignmentSegment: The plan elements table of an alignment: one row per plan element.
+// Filed after the table's own record: UInt32 version (1), then the alignment
+// (soft pointer) and the options in their filing order; a newer version is
+// refused with status 301 and a failed read changes nothing.
 #pragma once
 
 #include <appearance/KxDbTableData.h>
 
 class KxDbTableStyle;
+
+#include <db/ObjectId.h>
+
+#include <cstdint>
 
 class KxDbTableDataAlignmentSegment : public KxDbTableData {
 public:
@@ -13,9 +19,27 @@ public:
   KxDbTableDataAlignmentSegment();
   ~KxDbTableDataAlignmentSegment() override;
 
+  KxSt::DocumentType documentType() const override;
+  // The alignment when the stored id opens as one; the null id otherwise.
+  ZcDbObjectId alignmentId() const;
+  // A different id marks the table as needing an update.
+  void setAlignmentId(const ZcDbObjectId& id);
+  int useTangent() const;
+  void setUseTangent(const int& value);
+  int useCurve() const;
+  void setUseCurve(const int& value);
+  int useSpiral() const;
+  void setUseSpiral(const int& value);
+
   // Fills a table style with this table's default settings and columns.
   static void makeDefaultTableStyle(KxDbTableStyle* style);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+private:
+  ZcDbObjectId m_alignmentId;
+  int m_useTangent = 1;
+  int m_useCurve = 1;
+  int m_useSpiral = 1;
 };

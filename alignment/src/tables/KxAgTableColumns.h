@@ -7,9 +7,13 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueNumeric.h>
 
+#include <cstdint>
 #include <memory>
 
 namespace kxag {
+
+// The version of the alignment tables' own records.
+constexpr std::uint32_t kTableRecordVersion = 1;
 
 struct TableColumnSpec {
   const wchar_t* upperHeader;  // null: none
