@@ -6,11 +6,17 @@
 
 #include <appearance/KxDbTableData.h>
 
+class KxDbAlignment;
 class KxDbTableStyle;
+class KxStFeatureData;
+class KxStValue;
+class COleVariant;
 
 #include <db/ObjectId.h>
 
 #include <cstdint>
+
+#include <mfc/CString.h>
 
 class KxDbTableDataAlignmentPI : public KxDbTableData {
 public:
@@ -27,6 +33,39 @@ public:
   std::uint8_t breakMultiCurveType() const;
   void setBreakMultiCurveType(const std::uint8_t& value);
 
+  // One row: a PI of the plan (the start and the end included).
+  struct TableItem {
+    int number = -1;
+    CString alignmentName;
+    int piNumber = -1;
+    CString designation;
+    CString description;
+    double station = -1e20;
+    double easting = -1e20, northing = -1e20;
+    double distanceToNext = -1e20;
+    double turnLeft = -1e20, turnRight = -1e20;
+    double curveAngle = -1e20, radius = -1e20, tangentIn = -1e20, tangentOut = -1e20, curveLength = -1e20,
+           external = -1e20, excess = -1e20;
+    double spiralIn = -1e20, spiralOut = -1e20;
+    double curveStart = -1e20, curveEnd = -1e20, spiralInStart = -1e20, circularStart = -1e20,
+           circularEnd = -1e20, spiralOutEnd = -1e20;
+    double straightLength = -1e20, straightDirection = -1e20;
+  };
+  // The rows of the table being built and its alignment, open for read
+  // from startCreateTable to finishCreateTable.
+  static ZcArray<TableItem> feature_table_data;
+  static KxDbAlignment* feature_current_alignment;
+
+  int isDataUsingRange() const override;
+  double rangeEndValue() const override;
+  int approximateItemCount() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  static void connectToTableStyleData(KxStFeatureData& data);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+
   // Fills a table style with this table's default settings and columns.
   static void makeDefaultTableStyle(KxDbTableStyle* style);
 
@@ -34,6 +73,8 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  // Builds the rows into `rows`; 0 when the plan gives no PI records.
+  int buildRows(KxDbAlignment* alignment, ZcArray<TableItem>* rows) const;
   ZcDbObjectId m_alignmentId;
   std::uint8_t m_breakMultiCurveType = 0;
 };

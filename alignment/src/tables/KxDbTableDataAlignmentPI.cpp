@@ -5,7 +5,19 @@
 #include "KxAgTableColumns.h"
 #include "KxDbAlignment.h"
 
+#include "KxAgStationText.h"
+#include "KxAgTableLinks.h"
+
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStPlaneGeometry.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <mfc/Variant.h>
+
+#include <cmath>
+#include <iterator>
+#include <string>
 #include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentPI, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTPI", kxagClassAppText(L"Класс ведомости трассы - Углы поворота"))
@@ -104,4 +116,320 @@ void KxDbTableDataAlignmentPI::makeDefaultTableStyle(KxDbTableStyle* style) {
               {L"Пикет", L"НК", 0, L"Пикетаж - Начало кривой", KxSt::kValueStation},
               {L"Пикет", L"K\u041a", 0, L"Пикетаж - Конец кривой", KxSt::kValueStation},
               {nullptr, L"Прямая вставка", 1, L"Прямая вставка - Длина", KxSt::kValueDistance}});
+}
+
+// --- building the rows ---
+
+ZcArray<KxDbTableDataAlignmentPI::TableItem> KxDbTableDataAlignmentPI::feature_table_data;
+KxDbAlignment* KxDbTableDataAlignmentPI::feature_current_alignment = nullptr;
+
+namespace {
+
+using PiItem = KxDbTableDataAlignmentPI::TableItem;
+using PiInfo = KxRsAlignmentPlan::PIInfo;
+
+bool PiIsSpiral(const KxRsPlanEntity* e) { return e != nullptr && e->type() == KxSt::kPlanEntitySpiral; }
+bool PiIsCurve(const KxRsPlanEntity* e) { return e != nullptr && e->type() == KxSt::kPlanEntityCurve; }
+
+// The curve values of an inner PI (not the start or the end), its
+// elements read with the full-length argument `full`.
+void PiCurveValues(const KxRsAlignmentPlan& plan, const PiInfo& pi, int full, PiItem& row) {
+  const ZcGeVector2d in = pi.point - pi.backPoint;
+  const ZcGeVector2d out = pi.aheadPoint - pi.point;
+  const double turn = in.length() > 0 && out.length() > 0 ? in.angleTo(out) : 0.0;
+  if (pi.isCounterClockWise != 0)
+    row.turnLeft = turn;
+  else
+    row.turnRight = turn;
+  row.curveAngle = pi.isCounterClockWise != 0 ? -turn : turn;
+  const int kind = static_cast<int>(pi.type);
+  const int first = pi.firstIndex;
+  const int last = pi.lastIndex;
+  const bool hasElements = first >= 0 && last >= first && last < plan.count();
+  KxRsPlanEntity* firstCurve = nullptr;
+  KxRsPlanEntity* lastCurve = nullptr;
+  double elementsLength = 0.0;
+  if (hasElements) {
+    for (int k = first; k <= last; ++k) {
+      KxRsPlanEntity* e = plan.at(k);
+      elementsLength += e->length(full);
+      if (PiIsCurve(e)) {
+        if (firstCurve == nullptr) firstCurve = e;
+        lastCurve = e;
+      }
+    }
+  }
+  if (firstCurve != nullptr) row.radius = std::abs(static_cast<KxRsPlanEntityCurve*>(firstCurve)->radius());
+  if (kind != KxSt::kPITangents) {
+    row.tangentIn = pi.backPoint.distanceTo(pi.point);
+    row.tangentOut = pi.aheadPoint.distanceTo(pi.point);
+    double station = 0.0;
+    double offset = 0.0;
+    plan.stationOffset(pi.point, station, offset);
+    row.external = std::abs(offset);
+    if (hasElements && elementsLength != 0.0) row.excess = row.tangentIn + row.tangentOut - elementsLength;
+  }
+  if ((kind == KxSt::kPICurve || kind == KxSt::kPISpiralCurveSpiral) && lastCurve != nullptr) {
+    row.curveLength = lastCurve->length(full);
+    row.circularStart = lastCurve->startStation(full);
+    row.circularEnd = lastCurve->endStation(full);
+  } else if (kind == KxSt::kPIGroup && hasElements) {
+    if (elementsLength != 0.0) row.curveLength = elementsLength;
+    if (firstCurve != nullptr) {
+      row.circularStart = firstCurve->startStation(full);
+      row.circularEnd = lastCurve->endStation(full);
+    }
+  }
+  if (!hasElements || kind < KxSt::kPICurve || kind > KxSt::kPIGroup) return;
+  KxRsPlanEntity* firstElement = plan.at(first);
+  KxRsPlanEntity* lastElement = plan.at(last);
+  row.curveStart = firstElement->startStation(full);
+  row.curveEnd = lastElement->endStation(full);
+  if (kind == KxSt::kPISpiralSpiral || kind == KxSt::kPISpiralCurveSpiral) {
+    if (PiIsSpiral(firstElement)) {
+      row.spiralIn = firstElement->length(1);
+      row.spiralInStart = firstElement->startStation(full);
+    }
+    if (PiIsSpiral(lastElement)) {
+      row.spiralOut = lastElement->length(1);
+      row.spiralOutEnd = lastElement->endStation(full);
+    }
+  } else if (kind == KxSt::kPIGroup) {
+    KxRsPlanEntity* in = PiIsSpiral(firstElement) ? firstElement : (first > 0 ? plan.at(first - 1) : nullptr);
+    if (PiIsSpiral(in)) {
+      row.spiralIn = in->length(0);
+      row.spiralInStart = in->startStation(full);
+    }
+    KxRsPlanEntity* outE = PiIsSpiral(lastElement) ? lastElement : (last + 1 < plan.count() ? plan.at(last + 1) : nullptr);
+    if (PiIsSpiral(outE)) {
+      row.spiralOut = outE->length(0);
+      row.spiralOutEnd = outE->endStation(full);
+    }
+  }
+}
+
+}  // namespace
+
+int KxDbTableDataAlignmentPI::buildRows(KxDbAlignment* alignment, ZcArray<TableItem>* rows) const {
+  const KxRsAlignmentPlan& plan = alignment->plan();
+  ZcArray<PiInfo> pis;
+  if (plan.getTangentIntersectionPoints(pis, 1, 1, 0) == 0 || pis.length() < 2) return 0;
+  const int n = pis.length();
+  const int full = m_breakMultiCurveType != 2 ? 1 : 0;
+  CString startCaption(L"НТ"), piCaption(L"ВУ"), endCaption(L"КТ");
+  if (KxAgTableLinks& links = kxagTableLinks(); links.pointTypeCaption != nullptr) {
+    links.pointTypeCaption(alignment->database(), KxAg::kPointStart, startCaption);
+    links.pointTypeCaption(alignment->database(), KxAg::kPointPI, piCaption);
+    links.pointTypeCaption(alignment->database(), KxAg::kPointEnd, endCaption);
+  }
+  const int firstNumber = alignment->startNumberPI();
+  int counter = 1;
+  for (int i = 0; i < n; ++i) {
+    const PiInfo& pi = pis[i];
+    const double station = i == 0 ? plan.startStation() : (i == n - 1 ? plan.endStation() : pi.station);
+    if (isInsideRange(station) == 0) continue;
+    if (rows == nullptr) {
+      ++counter;
+      continue;
+    }
+    TableItem row;
+    row.number = counter++;
+    row.alignmentName = alignment->name();
+    row.piNumber = i + 1;
+    row.description = alignment->descriptionPI(i);
+    if (i == 0) {
+      row.designation = startCaption;
+    } else if (i == n - 1) {
+      row.designation = endCaption;
+    } else {
+      // Numbered from the alignment's first PI number, as its labels are.
+      row.designation = piCaption + CString(std::to_wstring(firstNumber + i - 1).c_str());
+    }
+    row.station = station;
+    const ZcGePoint2d where = i == 0 ? plan.startPoint() : (i == n - 1 ? plan.endPoint() : pi.point);
+    const ZcGePoint2d translated = KxStFeatureData::coordinateTranslate(where);
+    row.easting = translated.x;
+    row.northing = translated.y;
+    if (i < n - 1) {
+      const ZcGeVector2d toNext = pis[i + 1].point - pi.point;
+      row.distanceToNext = toNext.length();
+      row.straightDirection = kxgeDirectionToAzimuth(toNext.angle(), false, 3.14159265358979323846 / 2.0, true);
+      const int from = pi.lastIndex < 0 ? 0 : pi.lastIndex;
+      const int to = pis[i + 1].firstIndex < 0 ? plan.count() - 1 : pis[i + 1].firstIndex;
+      double straight = 0.0;
+      bool any = false;
+      for (int k = from; k <= to && k < plan.count(); ++k) {
+        if (plan.at(k)->type() != KxSt::kPlanEntityTangent) continue;
+        straight += plan.at(k)->length(full);
+        any = true;
+      }
+      if (any) row.straightLength = straight;
+    }
+    if (i > 0 && i < n - 1) PiCurveValues(plan, pi, full, row);
+    rows->append(row);
+  }
+  return counter - 1 >= 0 ? 1 : 0;
+}
+
+int KxDbTableDataAlignmentPI::isDataUsingRange() const { return 1; }
+
+double KxDbTableDataAlignmentPI::rangeEndValue() const {
+  assertReadEnabled();
+  if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return -1e20;
+  const double end = alignment->plan().endStation();
+  alignment->close();
+  return end;
+}
+
+int KxDbTableDataAlignmentPI::approximateItemCount() const {
+  assertReadEnabled();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcArray<TableItem> rows;
+  const int count = alignment->plan().isValid() != 0 && buildRows(alignment, &rows) != 0 ? rows.length() : 0;
+  alignment->close();
+  return count;
+}
+
+int KxDbTableDataAlignmentPI::itemCount() const { return feature_table_data.length(); }
+
+int KxDbTableDataAlignmentPI::startCreateTable(KxDbTableStyle* /*style*/) {
+  // Every build starts from empty rows, whatever an earlier one left.
+  feature_table_data.setLogicalLength(0);
+  if (feature_current_alignment != nullptr) {
+    feature_current_alignment->close();
+    feature_current_alignment = nullptr;
+  }
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  if (alignment->plan().isValid() == 0 || buildRows(alignment, &feature_table_data) == 0) {
+    feature_table_data.setLogicalLength(0);
+    alignment->close();
+    return 0;
+  }
+  feature_current_alignment = alignment;
+  return 1;
+}
+
+void KxDbTableDataAlignmentPI::finishCreateTable(KxDbTableStyle* /*style*/) {
+  if (feature_current_alignment != nullptr) {
+    feature_current_alignment->close();
+    feature_current_alignment = nullptr;
+  }
+  feature_table_data.setLogicalLength(0);
+}
+
+void KxDbTableDataAlignmentPI::connectToTableStyle(KxDbTableStyle* style) {
+  if (style != nullptr) connectToTableStyleData(style->featureData());
+}
+
+namespace {
+
+struct PiValueName {
+  const wchar_t* name;
+  KxSt::ValueType type;
+};
+
+const PiValueName kPiValueNames[] = {
+    {L"Номер строки", KxSt::kValueInteger},
+    {L"Название трассы", KxSt::kValueString},
+    {L"ВУ - Номер", KxSt::kValueInteger},
+    {L"ВУ - Тип", KxSt::kValueString},
+    {L"ВУ - Описание", KxSt::kValueString},
+    {L"ВУ - Пикет", KxSt::kValueStation},
+    {L"ВУ - Восток", KxSt::kValueCoordinate},
+    {L"ВУ - Север", KxSt::kValueCoordinate},
+    {L"Расстояние между ВУ", KxSt::kValueDistance},
+    {L"Поворот влево", KxSt::kValueAngle},
+    {L"Поворот вправо", KxSt::kValueAngle},
+    {L"Кривая - Угол", KxSt::kValueAngle},
+    {L"Кривая - Радиус", KxSt::kValueDistance},
+    {L"Кривая - Входной тангенс", KxSt::kValueDistance},
+    {L"Кривая - Выходной тангенс", KxSt::kValueDistance},
+    {L"Кривая - Длина", KxSt::kValueDistance},
+    {L"Кривая - Биссектриса", KxSt::kValueDistance},
+    {L"Кривая - Домер", KxSt::kValueDistance},
+    {L"Кривая - Длина начальной клотоиды", KxSt::kValueDistance},
+    {L"Кривая - Длина конечной клотоиды", KxSt::kValueDistance},
+    {L"Пикетаж - Начало кривой", KxSt::kValueStation},
+    {L"Пикетаж - Конец кривой", KxSt::kValueStation},
+    {L"Пикетаж - Начало переходной кривой", KxSt::kValueStation},
+    {L"Пикетаж - Начало круговой кривой", KxSt::kValueStation},
+    {L"Пикетаж - Конец круговой кривой", KxSt::kValueStation},
+    {L"Пикетаж - Конец переходной кривой", KxSt::kValueStation},
+    {L"Прямая вставка - Длина", KxSt::kValueDistance},
+    {L"Прямая вставка - Направление", KxSt::kValueDirection},
+};
+
+int PiReal(COleVariant& value, double v) {
+  if (v == -1e20) return 0;
+  value = v;
+  return 1;
+}
+
+int PiStation(COleVariant& value, double v, const KxStValue* format) {
+  if (v == -1e20) return 0;
+  value = COleVariant(kxdbStationToString(v, KxDbTableDataAlignmentPI::feature_current_alignment, 0,
+                                          const_cast<KxStValue*>(format))
+                          .GetString());
+  return 1;
+}
+
+}  // namespace
+
+void KxDbTableDataAlignmentPI::connectToTableStyleData(KxStFeatureData& data) {
+  data.clearData();
+  data.setFeatureGetValueFunc(&KxDbTableDataAlignmentPI::layout_FeatureGetValue);
+  for (const PiValueName& v : kPiValueNames) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  if (KxAgTableLinks& links = kxagTableLinks(); links.styleExpressionStorage != nullptr) {
+    ZcDbDatabase* db = feature_current_alignment != nullptr ? feature_current_alignment->database()
+                                                            : zcdbHostApplicationServices()->workingDatabase();
+    data.expressionStorageAttach(links.styleExpressionStorage(KxAg::kStyleTablePI, db));
+  }
+}
+
+int KxDbTableDataAlignmentPI::layout_FeatureGetValue(const CString& name, COleVariant& value,
+                                                     const KxStValue* format) {
+  const int index = currentItem();
+  if (index < 0 || index >= feature_table_data.length()) return 0;
+  const TableItem& r = feature_table_data[index];
+  int which = -1;
+  for (int k = 0; k < static_cast<int>(std::size(kPiValueNames)); ++k)
+    if (name.Compare(kPiValueNames[k].name) == 0) {
+      which = k;
+      break;
+    }
+  switch (which) {
+    case 0: value = static_cast<long>(r.number); return 1;
+    case 1: value = COleVariant(r.alignmentName.GetString()); return 1;
+    case 2: value = static_cast<long>(r.piNumber); return 1;
+    case 3: value = COleVariant(r.designation.GetString()); return 1;
+    case 4: value = COleVariant(r.description.GetString()); return 1;
+    case 5: return PiStation(value, r.station, format);
+    case 6: value = r.easting; return 1;
+    case 7: value = r.northing; return 1;
+    case 8: return PiReal(value, r.distanceToNext);
+    case 9: return PiReal(value, r.turnLeft);
+    case 10: return PiReal(value, r.turnRight);
+    case 11: return PiReal(value, r.curveAngle);
+    case 12: return PiReal(value, r.radius);
+    case 13: return PiReal(value, r.tangentIn);
+    case 14: return PiReal(value, r.tangentOut);
+    case 15: return PiReal(value, r.curveLength);
+    case 16: return PiReal(value, r.external);
+    case 17: return PiReal(value, r.excess);
+    case 18: return PiReal(value, r.spiralIn);
+    case 19: return PiReal(value, r.spiralOut);
+    case 20: return PiStation(value, r.curveStart, format);
+    case 21: return PiStation(value, r.curveEnd, format);
+    case 22: return PiStation(value, r.spiralInStart, format);
+    case 23: return PiStation(value, r.circularStart, format);
+    case 24: return PiStation(value, r.circularEnd, format);
+    case 25: return PiStation(value, r.spiralOutEnd, format);
+    case 26: return PiReal(value, r.straightLength);
+    case 27: return PiReal(value, r.straightDirection);
+    default: return 1;  // not a value of this table: the cell keeps its value
+  }
 }
