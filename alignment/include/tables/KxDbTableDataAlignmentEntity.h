@@ -6,11 +6,17 @@
 
 #include <appearance/KxDbTableData.h>
 
+class KxDbAlignment;
 class KxDbTableStyle;
+class KxStFeatureData;
+class KxStValue;
+class COleVariant;
 
 #include <db/ObjectId.h>
 
 #include <cstdint>
+
+#include <mfc/CString.h>
 
 class KxDbTableDataAlignmentEntity : public KxDbTableData {
 public:
@@ -33,6 +39,30 @@ public:
   double pointOnCurveStep() const;
   void setPointOnCurveStep(const double& value);
 
+  // One row: a geometry point of the plan; the start row of an element and
+  // its points along a curve carry the element's type and parameters.
+  struct TableItem {
+    int number = -1;
+    CString pointType;
+    double station = -1e20;
+    double easting = -1e20, northing = -1e20;
+    CString entityType;
+    double direction = -1e20, length = -1e20, curveAngle = -1e20, radius = -1e20, tangent = -1e20,
+           curveLength = -1e20, external = -1e20, excess = -1e20;
+  };
+  // The rows of the table being built and its alignment, open for read
+  // from startCreateTable to finishCreateTable.
+  static ZcArray<TableItem> feature_table_data;
+  static KxDbAlignment* feature_current_alignment;
+
+  int approximateItemCount() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  static void connectToTableStyleData(KxStFeatureData& data);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+
   // Fills a table style with this table's default settings and columns.
   static void makeDefaultTableStyle(KxDbTableStyle* style);
 
@@ -40,6 +70,7 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  void buildRows(KxDbAlignment* alignment, ZcArray<TableItem>& rows) const;
   ZcDbObjectId m_alignmentId;
   int m_useEntityMinLength = 1;
   double m_entityMinLength = 1.0;

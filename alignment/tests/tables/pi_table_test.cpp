@@ -1,13 +1,9 @@
 // The PI table of an alignment: its rows for a plan of known geometry.
 #include "KxDbAlignment.h"
 #include "KxDbTableDataAlignmentPI.h"
-#include "KxMtAlignment.h"
 
-#include "AlignmentTestSupport.h"
+#include "TableTestAlignment.h"
 
-#include <db/Database.h>
-#include <db/entities/Polyline.h>
-#include <toolkit/KxUtDatabase.h>
 
 #include <gtest/gtest.h>
 
@@ -17,31 +13,7 @@ namespace {
 
 constexpr double kPtPi = 3.14159265358979323846;
 
-class AlignmentPITable : public agtest::ModuleFixture {
-protected:
-  // An alignment start - PI - end with one circular curve of the radius at
-  // the PI; the second leg turned by `turn` (positive: to the left).
-  ZcDbObjectId AddAlignment(double turn, double radius) {
-    const ZcGePoint2d start(0, 0), pi(100, 0);
-    const ZcGePoint2d end = pi + ZcGeVector2d(std::cos(turn), std::sin(turn)) * 100.0;
-    ZcDbPolyline polyline;
-    polyline.addVertexAt(0, start);
-    polyline.addVertexAt(1, pi);
-    polyline.addVertexAt(2, end);
-    KxMtAlignment mt;
-    KxMtAlignment::VertexSmooth v;
-    v.vertex = 1;
-    v.curveRadius = radius;
-    mt.getVertexes().append(v);
-    EXPECT_TRUE(mt.setPolyline(&polyline));
-    auto* alignment = new KxDbAlignment();
-    mt.savePlan(alignment->plan());
-    ZcDbObjectId id;
-    EXPECT_EQ(kxdbAppendEntityWithID(alignment, id, 1), Zcad::eOk);
-    alignment->close();
-    return id;
-  }
-};
+class AlignmentPITable : public agtest::ModuleFixture {};
 
 TEST_F(AlignmentPITable, RowsOfATurnToEitherSide) {
   agtest::OpenDrawing();
@@ -49,7 +21,7 @@ TEST_F(AlignmentPITable, RowsOfATurnToEitherSide) {
   for (double turn : {kPtPi / 4, -kPtPi / 4}) {
     SCOPED_TRACE(turn);
     KxDbTableDataAlignmentPI table;
-    table.setAlignmentId(AddAlignment(turn, radius));
+    table.setAlignmentId(agtest::AddTableAlignment(turn, radius));
     EXPECT_EQ(table.approximateItemCount(), 3);
     ASSERT_EQ(table.startCreateTable(nullptr), 1);
     ASSERT_EQ(table.itemCount(), 3);
@@ -99,7 +71,7 @@ TEST_F(AlignmentPITable, RowsOfATurnToEitherSide) {
 TEST_F(AlignmentPITable, ErasedAlignmentBuildsNothing) {
   agtest::OpenDrawing();
   KxDbTableDataAlignmentPI table;
-  const ZcDbObjectId id = AddAlignment(0.5, 30.0);
+  const ZcDbObjectId id = agtest::AddTableAlignment(0.5, 30.0);
   table.setAlignmentId(id);
   ZcDbObject* obj = nullptr;
   ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForWrite), Zcad::eOk);
