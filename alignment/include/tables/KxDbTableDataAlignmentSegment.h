@@ -6,11 +6,18 @@
 
 #include <appearance/KxDbTableData.h>
 
+class KxDbAlignment;
 class KxDbTableStyle;
+class KxRsPlanEntity;
+class KxStFeatureData;
+class KxStValue;
+class COleVariant;
 
 #include <db/ObjectId.h>
 
 #include <cstdint>
+
+#include <mfc/CString.h>
 
 class KxDbTableDataAlignmentSegment : public KxDbTableData {
 public:
@@ -31,6 +38,29 @@ public:
   int useSpiral() const;
   void setUseSpiral(const int& value);
 
+  // One row: a plan element of the open alignment (not owned).
+  struct TableItem {
+    int number = -1;
+    CString typeCaption;
+    KxRsPlanEntity* element = nullptr;
+  };
+  // The rows of the table being built and its alignment, open for read
+  // from startCreateTable to finishCreateTable.
+  static ZcArray<TableItem> feature_table_data;
+  static KxDbAlignment* feature_current_alignment;
+
+  int isDataUsingRange() const override;
+  double rangeEndValue() const override;
+  int approximateItemCount() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  static void connectToTableStyleData(KxStFeatureData& data);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  // The variant of the current row: its element's type.
+  static int layout_FeatureGetMultiTypeFeatureIndex(int& index);
+
   // Fills a table style with this table's default settings and columns.
   static void makeDefaultTableStyle(KxDbTableStyle* style);
 
@@ -38,6 +68,7 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  void buildRows(KxDbAlignment* alignment, ZcArray<TableItem>& rows) const;
   ZcDbObjectId m_alignmentId;
   int m_useTangent = 1;
   int m_useCurve = 1;

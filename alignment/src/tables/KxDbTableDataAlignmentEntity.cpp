@@ -182,7 +182,7 @@ using SoItem = KxDbTableDataAlignmentEntity::TableItem;
 
 struct SoCaptions {
   CString point[10] = {L"НТ", L"ВУ", L"КТ", L"НП", L"КП", L"НКК", L"ККК", L"НПК", L"КПК", L"ТК"};
-  CString entity[3] = {L"Прямая", L"Кривая", L"Клотоида"};
+  CString entity[3] = {L"Прямая", L"Круговая кривая", L"Переходная кривая"};
 };
 
 SoCaptions SoReadCaptions(ZcDbDatabase* db) {
