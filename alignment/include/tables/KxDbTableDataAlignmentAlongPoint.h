@@ -6,11 +6,17 @@
 
 #include <appearance/KxDbTableData.h>
 
+class KxDbAlignment;
 class KxDbTableStyle;
+class KxStFeatureData;
+class KxStValue;
+class COleVariant;
 
 #include <db/ObjectId.h>
 
 #include <cstdint>
+
+#include <mfc/CString.h>
 
 class KxDbTableDataAlignmentAlongPoint : public KxDbTableData {
 public:
@@ -28,6 +34,37 @@ public:
   void setLeftOffset(const double& value);
   double rightOffset() const;
   void setRightOffset(const double& value);
+
+  // One row: a drawing object near the alignment.
+  struct TableItem {
+    int number = -1;
+    CString objectType, layer, color;
+    double station = -1e20, offset = -1e20;  // offset negative to the left
+    double easting = -1e20, northing = -1e20, elevation = -1e20;
+    CString blockName, pointName, pointDescription, code1, code2, code3;
+  };
+  // The rows of the table being built and its alignment, open for read
+  // from startCreateTable to finishCreateTable.
+  static ZcArray<TableItem> feature_table_data;
+  static KxDbAlignment* feature_current_alignment;
+
+  ZcDbObjectId baseCurveObjectId() const override;
+  int setBaseCurveObjectId(const ZcDbObjectId& id) override;
+  int isDataUsingRange() const override;
+  double rangeEndValue() const override;
+  int approximateItemCount() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  static void connectToTableStyleData(KxStFeatureData& data);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);
+  // The row of candidate `index` of the candidate list; 0 when the object
+  // is not taken (off the plan, outside the range or too far aside).
+  static int layout_FeatureGetValueMakeItem(int index, TableItem& row, const KxDbTableDataAlignmentAlongPoint* table);
+  static int layout_FeatureGetValueByItem(const TableItem& row, const CString& name, COleVariant& value,
+                                          const KxStValue* format);
 
   // Fills a table style with this table's default settings and columns.
   static void makeDefaultTableStyle(KxDbTableStyle* style);
