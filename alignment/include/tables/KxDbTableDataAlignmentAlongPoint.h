@@ -23,6 +23,9 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataAlignmentAlongPoint);
 
   KxDbTableDataAlignmentAlongPoint();
+  // Copies the table base, the alignment and the options.
+  KxDbTableDataAlignmentAlongPoint(const KxDbTableDataAlignmentAlongPoint& other);
+  KxDbTableDataAlignmentAlongPoint& operator=(const KxDbTableDataAlignmentAlongPoint& other);
   ~KxDbTableDataAlignmentAlongPoint() override;
 
   KxSt::DocumentType documentType() const override;

@@ -23,6 +23,9 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataAlignmentEntity);
 
   KxDbTableDataAlignmentEntity();
+  // Copies the table base, the alignment and the options.
+  KxDbTableDataAlignmentEntity(const KxDbTableDataAlignmentEntity& other);
+  KxDbTableDataAlignmentEntity& operator=(const KxDbTableDataAlignmentEntity& other);
   ~KxDbTableDataAlignmentEntity() override;
 
   KxSt::DocumentType documentType() const override;

@@ -23,6 +23,9 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataAlignmentPI);
 
   KxDbTableDataAlignmentPI();
+  // Copies the table base, the alignment and the options.
+  KxDbTableDataAlignmentPI(const KxDbTableDataAlignmentPI& other);
+  KxDbTableDataAlignmentPI& operator=(const KxDbTableDataAlignmentPI& other);
   ~KxDbTableDataAlignmentPI() override;
 
   KxSt::DocumentType documentType() const override;

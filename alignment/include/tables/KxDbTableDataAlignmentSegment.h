@@ -24,6 +24,9 @@ public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataAlignmentSegment);
 
   KxDbTableDataAlignmentSegment();
+  // Copies the table base, the alignment and the options.
+  KxDbTableDataAlignmentSegment(const KxDbTableDataAlignmentSegment& other);
+  KxDbTableDataAlignmentSegment& operator=(const KxDbTableDataAlignmentSegment& other);
   ~KxDbTableDataAlignmentSegment() override;
 
   KxSt::DocumentType documentType() const override;

@@ -32,6 +32,21 @@ KxDbTableDataAlignmentAlongPoint::KxDbTableDataAlignmentAlongPoint() {
 }
 KxDbTableDataAlignmentAlongPoint::~KxDbTableDataAlignmentAlongPoint() = default;
 
+KxDbTableDataAlignmentAlongPoint::KxDbTableDataAlignmentAlongPoint(const KxDbTableDataAlignmentAlongPoint& other) : KxDbTableData(other), m_alignmentId(other.m_alignmentId) {
+  m_leftOffset = other.m_leftOffset;
+  m_rightOffset = other.m_rightOffset;
+}
+
+KxDbTableDataAlignmentAlongPoint& KxDbTableDataAlignmentAlongPoint::operator=(const KxDbTableDataAlignmentAlongPoint& other) {
+  if (this == &other) return *this;
+  KxDbTableData::operator=(other);
+  m_alignmentId = other.m_alignmentId;
+  m_leftOffset = other.m_leftOffset;
+  m_rightOffset = other.m_rightOffset;
+  return *this;
+}
+
+
 Zcad::ErrorStatus KxDbTableDataAlignmentAlongPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;

@@ -25,6 +25,25 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentEntity, L"KxDbTableData", 33, 4, 3
 KxDbTableDataAlignmentEntity::KxDbTableDataAlignmentEntity() { KxDbTableData::setName(CString(L"Разбивочная ведомость")); }
 KxDbTableDataAlignmentEntity::~KxDbTableDataAlignmentEntity() = default;
 
+KxDbTableDataAlignmentEntity::KxDbTableDataAlignmentEntity(const KxDbTableDataAlignmentEntity& other) : KxDbTableData(other), m_alignmentId(other.m_alignmentId) {
+  m_useEntityMinLength = other.m_useEntityMinLength;
+  m_entityMinLength = other.m_entityMinLength;
+  m_usePointOnCurve = other.m_usePointOnCurve;
+  m_pointOnCurveStep = other.m_pointOnCurveStep;
+}
+
+KxDbTableDataAlignmentEntity& KxDbTableDataAlignmentEntity::operator=(const KxDbTableDataAlignmentEntity& other) {
+  if (this == &other) return *this;
+  KxDbTableData::operator=(other);
+  m_alignmentId = other.m_alignmentId;
+  m_useEntityMinLength = other.m_useEntityMinLength;
+  m_entityMinLength = other.m_entityMinLength;
+  m_usePointOnCurve = other.m_usePointOnCurve;
+  m_pointOnCurveStep = other.m_pointOnCurveStep;
+  return *this;
+}
+
+
 Zcad::ErrorStatus KxDbTableDataAlignmentEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;

@@ -25,6 +25,19 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentPI, L"KxDbTableData", 33, 4, 3071,
 KxDbTableDataAlignmentPI::KxDbTableDataAlignmentPI() { KxDbTableData::setName(CString(L"Ведомость углов поворота")); }
 KxDbTableDataAlignmentPI::~KxDbTableDataAlignmentPI() = default;
 
+KxDbTableDataAlignmentPI::KxDbTableDataAlignmentPI(const KxDbTableDataAlignmentPI& other) : KxDbTableData(other), m_alignmentId(other.m_alignmentId) {
+  m_breakMultiCurveType = other.m_breakMultiCurveType;
+}
+
+KxDbTableDataAlignmentPI& KxDbTableDataAlignmentPI::operator=(const KxDbTableDataAlignmentPI& other) {
+  if (this == &other) return *this;
+  KxDbTableData::operator=(other);
+  m_alignmentId = other.m_alignmentId;
+  m_breakMultiCurveType = other.m_breakMultiCurveType;
+  return *this;
+}
+
+
 Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;

@@ -21,6 +21,23 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentSegment, L"KxDbTableData", 33, 4, 
 KxDbTableDataAlignmentSegment::KxDbTableDataAlignmentSegment() { KxDbTableData::setName(CString(L"Ведомость элементов плана")); }
 KxDbTableDataAlignmentSegment::~KxDbTableDataAlignmentSegment() = default;
 
+KxDbTableDataAlignmentSegment::KxDbTableDataAlignmentSegment(const KxDbTableDataAlignmentSegment& other) : KxDbTableData(other), m_alignmentId(other.m_alignmentId) {
+  m_useTangent = other.m_useTangent;
+  m_useCurve = other.m_useCurve;
+  m_useSpiral = other.m_useSpiral;
+}
+
+KxDbTableDataAlignmentSegment& KxDbTableDataAlignmentSegment::operator=(const KxDbTableDataAlignmentSegment& other) {
+  if (this == &other) return *this;
+  KxDbTableData::operator=(other);
+  m_alignmentId = other.m_alignmentId;
+  m_useTangent = other.m_useTangent;
+  m_useCurve = other.m_useCurve;
+  m_useSpiral = other.m_useSpiral;
+  return *this;
+}
+
+
 Zcad::ErrorStatus KxDbTableDataAlignmentSegment::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;

@@ -134,6 +134,15 @@ TEST_F(AlignmentTableRecords, DefaultsAndTheNeedForAnUpdate) {
   EXPECT_EQ(pi.isNeedUpdate(), 0);
   pi.setBreakMultiCurveType(1);
   EXPECT_NE(pi.isNeedUpdate(), 0);
+
+  // Copies carry the base, the alignment and the options.
+  entity.setUsePointOnCurve(1);
+  const KxDbTableDataAlignmentEntity copy(entity);
+  EXPECT_EQ(agtest::Filed(copy), agtest::Filed(entity));
+  KxDbTableDataAlignmentAlongPoint assigned;
+  along.setLeftOffset(3.0);
+  assigned = along;
+  EXPECT_EQ(agtest::Filed(assigned), agtest::Filed(along));
 }
 
 }  // namespace
