@@ -18,6 +18,9 @@
 #include <cmath>
 #include <iterator>
 #include <string>
+#include <vector>
+
+#include <ge/LinearEnt2d.h>
 #include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentPI, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTPI", kxagClassAppText(L"Класс ведомости трассы - Углы поворота"))
@@ -221,6 +224,37 @@ void PiCurveValues(const KxRsAlignmentPlan& plan, const PiInfo& pi, int full, Pi
   }
 }
 
+// One row of a split compound curve: the tangent points of its circular
+// curve and the meeting point of the tangents there.
+struct PiPart {
+  ZcGePoint2d before, pi, after;
+  KxRsPlanEntityCurve* curve = nullptr;
+};
+
+// The parts of a compound PI of circular curves only, one per curve; none
+// for other records (they stay one row).
+std::vector<PiPart> PiSplit(const KxRsAlignmentPlan& plan, const PiInfo& pi, int mode) {
+  std::vector<PiPart> parts;
+  if (mode == 0 || pi.type != KxSt::kPIGroup || pi.firstIndex < 0 || pi.lastIndex >= plan.count()) return parts;
+  for (int k = pi.firstIndex; k <= pi.lastIndex; ++k)
+    if (!PiIsCurve(plan.at(k))) return {};
+  for (int k = pi.firstIndex; k <= pi.lastIndex; ++k) {
+    auto* curve = static_cast<KxRsPlanEntityCurve*>(plan.at(k));
+    PiPart part;
+    part.curve = curve;
+    part.before = curve->startPoint(0);
+    part.after = curve->endPoint(0);
+    const double a0 = curve->startDirection(0);
+    const double a1 = curve->endDirection(0);
+    const ZcGeLine2d back(part.before, ZcGeVector2d(std::cos(a0), std::sin(a0)));
+    const ZcGeLine2d ahead(part.after, ZcGeVector2d(std::cos(a1), std::sin(a1)));
+    if (!back.intersectWith(ahead, part.pi)) part.pi = ZcGePoint2d(0, 0);
+    parts.push_back(part);
+  }
+  if (parts.size() < 2) parts.clear();
+  return parts;
+}
+
 }  // namespace
 
 int KxDbTableDataAlignmentPI::buildRows(KxDbAlignment* alignment, ZcArray<TableItem>* rows) const {
@@ -236,50 +270,102 @@ int KxDbTableDataAlignmentPI::buildRows(KxDbAlignment* alignment, ZcArray<TableI
     links.pointTypeCaption(alignment->database(), KxAg::kPointEnd, endCaption);
   }
   const int firstNumber = alignment->startNumberPI();
+  std::vector<std::vector<PiPart>> split(static_cast<std::size_t>(n));
+  for (int i = 1; i < n - 1; ++i) split[i] = PiSplit(plan, pis[i], m_breakMultiCurveType);
   int counter = 1;
   for (int i = 0; i < n; ++i) {
     const PiInfo& pi = pis[i];
     const double station = i == 0 ? plan.startStation() : (i == n - 1 ? plan.endStation() : pi.station);
     if (isInsideRange(station) == 0) continue;
+    const std::vector<PiPart>& parts = split[i];
+    const int w = parts.empty() ? 1 : static_cast<int>(parts.size());
     if (rows == nullptr) {
-      ++counter;
+      counter += w;
       continue;
     }
-    TableItem row;
-    row.number = counter++;
-    row.alignmentName = alignment->name();
-    row.piNumber = i + 1;
-    row.description = alignment->descriptionPI(i);
-    if (i == 0) {
-      row.designation = startCaption;
-    } else if (i == n - 1) {
-      row.designation = endCaption;
-    } else {
-      // Numbered from the alignment's first PI number, as its labels are.
-      row.designation = piCaption + CString(std::to_wstring(firstNumber + i - 1).c_str());
-    }
-    row.station = station;
-    const ZcGePoint2d where = i == 0 ? plan.startPoint() : (i == n - 1 ? plan.endPoint() : pi.point);
-    const ZcGePoint2d translated = KxStFeatureData::coordinateTranslate(where);
-    row.easting = translated.x;
-    row.northing = translated.y;
-    if (i < n - 1) {
-      const ZcGeVector2d toNext = pis[i + 1].point - pi.point;
-      row.distanceToNext = toNext.length();
-      row.straightDirection = kxgeDirectionToAzimuth(toNext.angle(), false, 3.14159265358979323846 / 2.0, true);
-      const int from = pi.lastIndex < 0 ? 0 : pi.lastIndex;
-      const int to = pis[i + 1].firstIndex < 0 ? plan.count() - 1 : pis[i + 1].firstIndex;
-      double straight = 0.0;
-      bool any = false;
-      for (int k = from; k <= to && k < plan.count(); ++k) {
-        if (plan.at(k)->type() != KxSt::kPlanEntityTangent) continue;
-        straight += plan.at(k)->length(full);
-        any = true;
+    for (int p = 0; p < w; ++p) {
+      TableItem row;
+      row.number = counter++;
+      row.alignmentName = alignment->name();
+      row.piNumber = i + 1;
+      row.description = alignment->descriptionPI(i);
+      if (i == 0) {
+        row.designation = startCaption;
+      } else if (i == n - 1) {
+        row.designation = endCaption;
+      } else {
+        // Numbered from the alignment's first PI number, as its labels are.
+        row.designation = piCaption + CString(std::to_wstring(firstNumber + i - 1).c_str());
+        if (w > 1) row.designation += CString((L"-" + std::to_wstring(p + 1)).c_str());
       }
-      if (any) row.straightLength = straight;
+      const ZcGePoint2d point = parts.empty() ? pi.point : parts[p].pi;
+      if (parts.empty()) {
+        row.station = station;
+      } else {
+        double before = 0.0;
+        double offset = 0.0;
+        plan.stationOffset(parts[p].before, before, offset);
+        row.station = before + parts[p].before.distanceTo(point);
+      }
+      const ZcGePoint2d where = i == 0 ? plan.startPoint() : (i == n - 1 ? plan.endPoint() : point);
+      const ZcGePoint2d translated = KxStFeatureData::coordinateTranslate(where);
+      row.easting = translated.x;
+      row.northing = translated.y;
+      if (i < n - 1) {
+        // The next part's PI, else the next record's (its first part when split).
+        const ZcGePoint2d target = p + 1 < w && !parts.empty()
+                                       ? parts[p + 1].pi
+                                       : (split[i + 1].empty() ? pis[i + 1].point : split[i + 1].front().pi);
+        const ZcGeVector2d toNext = target - point;
+        row.distanceToNext = toNext.length();
+        row.straightDirection = kxgeDirectionToAzimuth(toNext.angle(), false, 3.14159265358979323846 / 2.0, true);
+        if (p == w - 1) {
+          const int from = pi.lastIndex < 0 ? 0 : pi.lastIndex;
+          const int to = pis[i + 1].firstIndex < 0 ? plan.count() - 1 : pis[i + 1].firstIndex;
+          double straight = 0.0;
+          bool any = false;
+          for (int k = from; k <= to && k < plan.count(); ++k) {
+            if (plan.at(k)->type() != KxSt::kPlanEntityTangent) continue;
+            straight += plan.at(k)->length(full);
+            any = true;
+          }
+          if (any) row.straightLength = straight;
+        }
+      }
+      if (i > 0 && i < n - 1) {
+        if (parts.empty()) {
+          PiCurveValues(plan, pi, full, row);
+        } else {
+          PiInfo one = pi;
+          one.backPoint = parts[p].before;
+          one.point = parts[p].pi;
+          one.aheadPoint = parts[p].after;
+          const ZcGeVector2d in = one.point - one.backPoint;
+          const ZcGeVector2d out = one.aheadPoint - one.point;
+          const double turn = in.length() > 0 && out.length() > 0 ? in.angleTo(out) : 0.0;
+          (pi.isCounterClockWise != 0 ? row.turnLeft : row.turnRight) = turn;
+          row.curveAngle = pi.isCounterClockWise != 0 ? -turn : turn;
+          const KxRsPlanEntityCurve* curve = parts[p].curve;
+          row.radius = std::abs(curve->radius());
+          row.tangentIn = in.length();
+          row.tangentOut = out.length();
+          row.curveLength = curve->length(full);
+          double s0 = 0.0;
+          double off = 0.0;
+          plan.stationOffset(one.point, s0, off);
+          row.external = std::abs(off);
+          double sb = 0.0, sa = 0.0, o = 0.0;
+          plan.stationOffset(one.backPoint, sb, o);
+          plan.stationOffset(one.aheadPoint, sa, o);
+          if (sa - sb != 0.0) row.excess = row.tangentIn + row.tangentOut - (sa - sb);
+          row.curveStart = sb;
+          row.curveEnd = sa;
+          row.circularStart = curve->startStation(full);
+          row.circularEnd = curve->endStation(full);
+        }
+      }
+      rows->append(row);
     }
-    if (i > 0 && i < n - 1) PiCurveValues(plan, pi, full, row);
-    rows->append(row);
   }
   return counter - 1 >= 0 ? 1 : 0;
 }

@@ -84,3 +84,53 @@ TEST_F(AlignmentPITable, ErasedAlignmentBuildsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Tangent, two circular curves turning left (R 100 then R 200, 0.3 rad
+// each), tangent: one compound PI.
+ZcDbObjectId PtCompound() {
+  auto* alignment = new KxDbAlignment();
+  agtest::StartAt(alignment->plan(), ZcGePoint2d(0, 0), 0.0, 100.0);
+  agtest::AddCurve(alignment->plan(), 100.0, 0.3);
+  agtest::AddCurve(alignment->plan(), 200.0, 0.3);
+  agtest::AddTangent(alignment->plan(), 100.0);
+  ZcDbObjectId id;
+  EXPECT_EQ(kxdbAppendEntityWithID(alignment, id, 1), Zcad::eOk);
+  alignment->close();
+  return id;
+}
+
+TEST_F(AlignmentPITable, CompoundCurveOneRowOrOnePerCurve) {
+  agtest::OpenDrawing();
+  KxDbTableDataAlignmentPI table;
+  table.setAlignmentId(PtCompound());
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  ASSERT_EQ(table.itemCount(), 3);
+  EXPECT_NEAR(KxDbTableDataAlignmentPI::feature_table_data[1].curveAngle, -0.6, 1e-9);
+  table.finishCreateTable(nullptr);
+
+  table.setBreakMultiCurveType(1);
+  EXPECT_EQ(table.approximateItemCount(), 4);
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  const auto& rows = KxDbTableDataAlignmentPI::feature_table_data;
+  ASSERT_EQ(rows.length(), 4);
+  EXPECT_EQ(rows[1].designation, CString(L"ВУ1-1"));
+  EXPECT_EQ(rows[2].designation, CString(L"ВУ1-2"));
+  EXPECT_EQ(rows[2].number, 3);
+  for (int k : {1, 2}) {
+    const double r = k == 1 ? 100.0 : 200.0;
+    EXPECT_NEAR(rows[k].radius, r, 1e-9);
+    EXPECT_NEAR(rows[k].curveAngle, -0.3, 1e-9);
+    EXPECT_NEAR(rows[k].tangentIn, r * std::tan(0.15), 1e-6);
+    EXPECT_NEAR(rows[k].curveLength, r * 0.3, 1e-6);
+  }
+  // The first part runs to the second part's PI: the two tangent lengths
+  // along the common tangent of the curves.
+  EXPECT_NEAR(rows[1].distanceToNext, 100.0 * std::tan(0.15) + 200.0 * std::tan(0.15), 1e-6);
+  EXPECT_EQ(rows[1].straightLength, -1e20);
+  EXPECT_NEAR(rows[2].straightLength, 100.0, 1e-6);
+  table.finishCreateTable(nullptr);
+}
+
+}  // namespace
