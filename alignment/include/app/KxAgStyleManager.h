@@ -107,7 +107,35 @@ public:
   KxDbLabelStyle* createDefaultLabelStyle(KxAg::StyleType type, const CString& name);
   KxDbTableStyle* createDefaultTableStyle(KxAg::StyleType type, const CString& name);
 
+  // The three further label styles of a new tree: "Начало и Конец" for
+  // stations and the two transition styles of geometry points, each made
+  // only where its folder opens and lacks the name.
+  void createAdditionalAlignmentLabelStyles(ZcDbDatabase* db);
+
+  // The default label style of each kind, with its components; new, not in
+  // a database, without type string or stamps.
+  static KxDbLabelStyle* createDefaultLabelStyleStation(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleStartEnd(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleHGP(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleHGPCaseTangentCurve(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleHGPCaseTangentSpiral(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStylePI(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleEquation(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleSO(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStylePointOn(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleTangent(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleCurve(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleSpiral(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleBreak(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleProfileVGP(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleProfilePVI(const CString& name);
+  // The builder of a label kind 32..43; null for another code.
+  static KxDbLabelStyle* buildDefaultLabelStyle(KxAg::StyleType type, const CString& name);
+
 private:
+  // A new label style finished as the tree keeps it: type string, scale use
+  // and the built-in stamp.
+  static void finishLabelStyle(KxDbLabelStyle* style, KxAg::StyleType type);
   // The settings object made with its defaults and entered in the node.
   int createSettings(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId);
   // The folder's expression storage, made and attached when it has none.

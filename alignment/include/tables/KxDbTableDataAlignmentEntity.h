@@ -1,16 +1,82 @@
-// KxDbTableDataAlignmentEntity: The setting-out table of an alignment. This first form registers the class
-// and files an empty record after the table's own.
+// KxDbTableDataAlignmentEntity: The setting-out table of an alignment: one row per geometry point of its plan.
+// Filed after the table's own record: UInt32 version (1), then the alignment
+// (soft pointer) and the options in their filing order; a newer version is
+// refused with status 301 and a failed read changes nothing.
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+
+class KxDbAlignment;
+class KxDbTableStyle;
+class KxStFeatureData;
+class KxStValue;
+class COleVariant;
+
+#include <db/ObjectId.h>
+
+#include <cstdint>
+
+#include <mfc/CString.h>
 
 class KxDbTableDataAlignmentEntity : public KxDbTableData {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataAlignmentEntity);
 
   KxDbTableDataAlignmentEntity();
+  // Copies the table base, the alignment and the options.
+  KxDbTableDataAlignmentEntity(const KxDbTableDataAlignmentEntity& other);
+  KxDbTableDataAlignmentEntity& operator=(const KxDbTableDataAlignmentEntity& other);
   ~KxDbTableDataAlignmentEntity() override;
+
+  KxSt::DocumentType documentType() const override;
+  // The alignment when the stored id opens as one; the null id otherwise.
+  ZcDbObjectId alignmentId() const;
+  // A different id marks the table as needing an update.
+  void setAlignmentId(const ZcDbObjectId& id);
+  int useEntityMinLength() const;
+  void setUseEntityMinLength(const int& value);
+  double entityMinLength() const;
+  void setEntityMinLength(const double& value);
+  int usePointOnCurve() const;
+  void setUsePointOnCurve(const int& value);
+  double pointOnCurveStep() const;
+  void setPointOnCurveStep(const double& value);
+
+  // One row: a geometry point of the plan; the start row of an element and
+  // its points along a curve carry the element's type and parameters.
+  struct TableItem {
+    int number = -1;
+    CString pointType;
+    double station = -1e20;
+    double easting = -1e20, northing = -1e20;
+    CString entityType;
+    double direction = -1e20, length = -1e20, curveAngle = -1e20, radius = -1e20, tangent = -1e20,
+           curveLength = -1e20, external = -1e20, excess = -1e20;
+  };
+  // The rows of the table being built and its alignment, open for read
+  // from startCreateTable to finishCreateTable.
+  static ZcArray<TableItem> feature_table_data;
+  static KxDbAlignment* feature_current_alignment;
+
+  int approximateItemCount() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  static void connectToTableStyleData(KxStFeatureData& data);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+
+  // Fills a table style with this table's default settings and columns.
+  static void makeDefaultTableStyle(KxDbTableStyle* style);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+private:
+  void buildRows(KxDbAlignment* alignment, ZcArray<TableItem>& rows) const;
+  ZcDbObjectId m_alignmentId;
+  int m_useEntityMinLength = 1;
+  double m_entityMinLength = 1.0;
+  int m_usePointOnCurve = 0;
+  double m_pointOnCurveStep = 10.0;
 };

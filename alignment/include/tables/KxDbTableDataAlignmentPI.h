@@ -1,16 +1,83 @@
-// KxDbTableDataAlignmentPI: The PI table of an alignment. This first form registers the class and
-// files an empty record after the table's own.
+// KxDbTableDataAlignmentPI: The PI table of an alignment: one row per PI (or per part of a split compound curve).
+// Filed after the table's own record: UInt32 version (1), then the alignment
+// (soft pointer) and the options in their filing order; a newer version is
+// refused with status 301 and a failed read changes nothing.
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+
+class KxDbAlignment;
+class KxDbTableStyle;
+class KxStFeatureData;
+class KxStValue;
+class COleVariant;
+
+#include <db/ObjectId.h>
+
+#include <cstdint>
+
+#include <mfc/CString.h>
 
 class KxDbTableDataAlignmentPI : public KxDbTableData {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataAlignmentPI);
 
   KxDbTableDataAlignmentPI();
+  // Copies the table base, the alignment and the options.
+  KxDbTableDataAlignmentPI(const KxDbTableDataAlignmentPI& other);
+  KxDbTableDataAlignmentPI& operator=(const KxDbTableDataAlignmentPI& other);
   ~KxDbTableDataAlignmentPI() override;
+
+  KxSt::DocumentType documentType() const override;
+  // The alignment when the stored id opens as one; the null id otherwise.
+  ZcDbObjectId alignmentId() const;
+  // A different id marks the table as needing an update.
+  void setAlignmentId(const ZcDbObjectId& id);
+  std::uint8_t breakMultiCurveType() const;
+  void setBreakMultiCurveType(const std::uint8_t& value);
+
+  // One row: a PI of the plan (the start and the end included).
+  struct TableItem {
+    int number = -1;
+    CString alignmentName;
+    int piNumber = -1;
+    CString designation;
+    CString description;
+    double station = -1e20;
+    double easting = -1e20, northing = -1e20;
+    double distanceToNext = -1e20;
+    double turnLeft = -1e20, turnRight = -1e20;
+    double curveAngle = -1e20, radius = -1e20, tangentIn = -1e20, tangentOut = -1e20, curveLength = -1e20,
+           external = -1e20, excess = -1e20;
+    double spiralIn = -1e20, spiralOut = -1e20;
+    double curveStart = -1e20, curveEnd = -1e20, spiralInStart = -1e20, circularStart = -1e20,
+           circularEnd = -1e20, spiralOutEnd = -1e20;
+    double straightLength = -1e20, straightDirection = -1e20;
+  };
+  // The rows of the table being built and its alignment, open for read
+  // from startCreateTable to finishCreateTable.
+  static ZcArray<TableItem> feature_table_data;
+  static KxDbAlignment* feature_current_alignment;
+
+  int isDataUsingRange() const override;
+  double rangeEndValue() const override;
+  int approximateItemCount() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  static void connectToTableStyleData(KxStFeatureData& data);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+
+  // Fills a table style with this table's default settings and columns.
+  static void makeDefaultTableStyle(KxDbTableStyle* style);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+private:
+  // Builds the rows into `rows`; 0 when the plan gives no PI records.
+  int buildRows(KxDbAlignment* alignment, ZcArray<TableItem>* rows) const;
+  ZcDbObjectId m_alignmentId;
+  std::uint8_t m_breakMultiCurveType = 0;
 };

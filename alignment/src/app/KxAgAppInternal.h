@@ -39,5 +39,8 @@ void removeCorridorLinks();
 // labels and its PI labels (KxAgAlignmentLinks.cpp).
 void installAlignmentLinks();
 void removeAlignmentLinks();
+// The alignment tables' links (KxAgTableLinksInstall.cpp).
+void installTableLinks();
+void removeTableLinks();
 
 }  // namespace kxag

@@ -235,6 +235,7 @@ void KxAgObjectsApp::RegisterDatabaseObjects() {
   for (const ClassEntry& entry : kClasses) entry.rxInit();
   KxDbAlignment::setDrawErrorsFunc(&kxag::drawAlignmentErrors);
   kxag::installAlignmentLinks();
+  kxag::installTableLinks();
   zcrxRegisterService(kServiceName);
   zcrxBuildClassHierarchy();
 }
@@ -242,6 +243,7 @@ void KxAgObjectsApp::RegisterDatabaseObjects() {
 void KxAgObjectsApp::UnregisterDatabaseObjects() {
   KxDbAlignment::setDrawErrorsFunc(nullptr);
   kxag::removeAlignmentLinks();
+  kxag::removeTableLinks();
   for (int i = static_cast<int>(std::size(kClasses)) - 1; i >= 0; --i)
     if (ZcRxClass* cls = kClasses[i].desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

@@ -8,6 +8,10 @@
 #include "KxDbCorridorStyleSet.h"
 #include "KxDbCorridorStyleSurface.h"
 #include "KxDbSettingsAlignment.h"
+#include "KxDbTableDataAlignmentAlongPoint.h"
+#include "KxDbTableDataAlignmentEntity.h"
+#include "KxDbTableDataAlignmentPI.h"
+#include "KxDbTableDataAlignmentSegment.h"
 
 #include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabelStyle.h>
@@ -301,19 +305,30 @@ CString KxAgStyleManager::styleHelpTheme(KxAg::StyleType type) {
 
 // --- building the tree ---
 
+void KxAgStyleManager::finishLabelStyle(KxDbLabelStyle* style, KxAg::StyleType type) {
+  style->setTypeString(styleTypeString(type));
+  style->layout().useScale().setValue(1);
+  style->updateCreated(1);
+}
+
 KxDbLabelStyle* KxAgStyleManager::createDefaultLabelStyle(KxAg::StyleType type, const CString& name) {
-  if (type < KxAg::kStyleLabelStation || type > KxAg::kStyleLabelBreak) return nullptr;
-  auto* style = new KxDbLabelStyle();
+  KxDbLabelStyle* style = buildDefaultLabelStyle(type, name);
+  if (style == nullptr) return nullptr;
   if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
-  style->setTypeString(styleTypeString(type));
-  style->updateCreated(1);
+  finishLabelStyle(style, type);
   return style;
 }
 
 KxDbTableStyle* KxAgStyleManager::createDefaultTableStyle(KxAg::StyleType type, const CString& name) {
   if (type < KxAg::kStyleTableEntity || type > KxAg::kStyleTableAlongPoint) return nullptr;
   auto* style = new KxDbTableStyle();
+  switch (type) {
+    case KxAg::kStyleTableEntity: KxDbTableDataAlignmentEntity::makeDefaultTableStyle(style); break;
+    case KxAg::kStyleTablePI: KxDbTableDataAlignmentPI::makeDefaultTableStyle(style); break;
+    case KxAg::kStyleTableSegment: KxDbTableDataAlignmentSegment::makeDefaultTableStyle(style); break;
+    default: KxDbTableDataAlignmentAlongPoint::makeDefaultTableStyle(style); break;
+  }
   if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
   style->setTypeString(styleTypeString(type));
@@ -322,8 +337,26 @@ KxDbTableStyle* KxAgStyleManager::createDefaultTableStyle(KxAg::StyleType type, 
 }
 
 ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString& name, ZcDbDatabase* db) {
+  const bool labelStyle = type >= KxAg::kStyleLabelStation && type <= KxAg::kStyleLabelBreak;
+  const bool tableStyle = type >= KxAg::kStyleTableEntity && type <= KxAg::kStyleTableAlongPoint;
+  const bool known = labelStyle || tableStyle || type == KxAg::kStyleAlignmentObject || type == KxAg::kStyleError ||
+                     type == KxAg::kStyleLabelSet ||
+                     (type >= KxAg::kStyleCorridorSet && type <= KxAg::kStyleCorridorSurface);
+  if (db == nullptr || !known) return ZcDbObjectId::kNull;
+  // Missing in drawings without the corridor folder, or in a damaged tree.
   const ZcDbObjectId folderId = styleRoot(type, db);
   if (folderId.isNull()) return ZcDbObjectId::kNull;
+  // The kinds whose values users extend with expressions keep one storage
+  // in their folder, made with the first style or found there.
+  if (labelStyle || (tableStyle && type != KxAg::kStyleTableSegment)) ensureExpressionStorage(folderId);
+  {
+    KxDbTreeNode* folder = nullptr;
+    if (zcdbOpenObject(folder, folderId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+    // Keys compare without regard to case: "стандартный" is taken too.
+    const bool taken = folder->isKeyExist(name) != 0;
+    folder->close();
+    if (taken) return ZcDbObjectId::kNull;
+  }
   std::unique_ptr<KxDbStyleObject> style;
   switch (type) {
     case KxAg::kStyleAlignmentObject: style = std::make_unique<KxDbAlignmentStyle>(); break;
@@ -343,17 +376,19 @@ ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString
     case KxAg::kStyleCorridorPolyline: style = std::make_unique<KxDbCorridorStylePolyline>(); break;
     case KxAg::kStyleCorridorSurface: style = std::make_unique<KxDbCorridorStyleSurface>(); break;
     default:
-      if (type >= KxAg::kStyleLabelStation && type <= KxAg::kStyleLabelBreak)
-        style = std::make_unique<KxDbLabelStyle>();
-      else if (type >= KxAg::kStyleTableEntity && type <= KxAg::kStyleTableAlongPoint)
-        style = std::make_unique<KxDbTableStyle>();
+      if (labelStyle)
+        style.reset(createDefaultLabelStyle(type, name));
       else
-        return ZcDbObjectId::kNull;
+        style.reset(createDefaultTableStyle(type, name));
+      break;
   }
-  if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style.get(), db);
-  style->setName(name);
-  style->setTypeString(styleTypeString(type));
-  style->updateCreated(1);
+  if (style == nullptr) return ZcDbObjectId::kNull;
+  if (!labelStyle && !tableStyle) {
+    if (g_defaultStyleFunc != nullptr) g_defaultStyleFunc(type, name, style.get(), db);
+    style->setName(name);
+    style->setTypeString(styleTypeString(type));
+    style->updateCreated(1);
+  }
   KxDbTreeNode* folder = nullptr;
   if (zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
   ZcDbObjectId id;
@@ -368,6 +403,38 @@ ZcDbObjectId KxAgStyleManager::createDefault(KxAg::StyleType type, const CString
   return id;
 }
 
+void KxAgStyleManager::createAdditionalAlignmentLabelStyles(ZcDbDatabase* db) {
+  struct Additional {
+    KxAg::StyleType type;
+    const wchar_t* name;
+    KxDbLabelStyle* (*build)(const CString&);
+  };
+  const Additional additional[] = {
+      {KxAg::kStyleLabelStation, s_strNameStationStartEnd, &KxAgStyleManager::createDefaultLabelStyleStartEnd},
+      {KxAg::kStyleLabelHGP, s_strNameHGPCaseTangentCurve, &KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentCurve},
+      {KxAg::kStyleLabelHGP, s_strNameHGPCaseTangentSpiral,
+       &KxAgStyleManager::createDefaultLabelStyleHGPCaseTangentSpiral},
+  };
+  for (const Additional& a : additional) {
+    KxDbTreeNode* folder = nullptr;
+    const ZcDbObjectId folderId = styleRoot(a.type, db);
+    if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk) continue;
+    const CString name(a.name);
+    if (folder->isKeyExist(name) == 0) {
+      KxDbLabelStyle* style = a.build(name);
+      finishLabelStyle(style, a.type);
+      ZcDbObjectId id;
+      if (db->addZcDbObject(id, style) == Zcad::eOk) {
+        style->close();
+        folder->setAt(name, id, true);
+      } else {
+        delete style;
+      }
+    }
+    folder->close();
+  }
+}
+
 ZcDbObjectId KxAgStyleManager::ensureExpressionStorage(const ZcDbObjectId& folderId) {
   KxDbTreeNode* folder = nullptr;
   if (folderId.isNull() || zcdbOpenObject(folder, folderId, ZcDb::kForWrite) != Zcad::eOk)
@@ -376,6 +443,7 @@ ZcDbObjectId KxAgStyleManager::ensureExpressionStorage(const ZcDbObjectId& folde
   if (id.isNull()) {
     auto* storage = new KxDbExpressionStorage();
     storage->setOwnerId(folderId);
+    storage->updateCreated(1);
     if (folder->database()->addZcDbObject(id, storage) == Zcad::eOk) {
       storage->close();
       folder->setExpressionStorageId(id);
@@ -449,50 +517,22 @@ int KxAgStyleManager::createDatabase(ZcDbDatabase* db) {
                       KxAg::kStyleLabelSO, KxAg::kStyleLabelPointOn, KxAg::kStyleLabelTangent,
                       KxAg::kStyleLabelCurve, KxAg::kStyleLabelSpiral, KxAg::kStyleLabelBreak}))
     return 0;
-  for (int t = KxAg::kStyleLabelStation; t <= KxAg::kStyleLabelBreak; ++t) {
-    const auto type = static_cast<KxAg::StyleType>(t);
-    ensureExpressionStorage(styleRoot(type, db));
-    createDefault(type, CString(s_strNameStandard), db);
-  }
-  createDefault(KxAg::kStyleLabelStation, CString(s_strNameStationStartEnd), db);
-  createDefault(KxAg::kStyleLabelHGP, CString(s_strNameHGPCaseTangentCurve), db);
-  createDefault(KxAg::kStyleLabelHGP, CString(s_strNameHGPCaseTangentSpiral), db);
+  for (int t = KxAg::kStyleLabelStation; t <= KxAg::kStyleLabelBreak; ++t)
+    createDefault(static_cast<KxAg::StyleType>(t), CString(s_strNameStandard), db);
+  createAdditionalAlignmentLabelStyles(db);
   createDefault(KxAg::kStyleLabelSet, CString(s_strNameStandard), db);
 
   if (!CreateFolders(Entry(alignmentNode, kNodeKey_Alignment_Table_Styles),
                      {KxAg::kStyleTableEntity, KxAg::kStyleTablePI, KxAg::kStyleTableSegment,
                       KxAg::kStyleTableAlongPoint}))
     return 0;
-  for (int t = KxAg::kStyleTableEntity; t <= KxAg::kStyleTableAlongPoint; ++t) {
-    const auto type = static_cast<KxAg::StyleType>(t);
-    if (type != KxAg::kStyleTableSegment) ensureExpressionStorage(styleRoot(type, db));
-    createDefault(type, CString(s_strNameStandard), db);
-  }
+  for (int t = KxAg::kStyleTableEntity; t <= KxAg::kStyleTableAlongPoint; ++t)
+    createDefault(static_cast<KxAg::StyleType>(t), CString(s_strNameStandard), db);
 
   if (Entry(alignmentNode, kNodeKey_Alignment_Settings).isNull() && createSettings(db, alignmentNode) == 0) return 0;
   KxDbTreeNode* node = nullptr;
   if (zcdbOpenObject(node, alignmentNode, ZcDb::kForWrite) != Zcad::eOk) return 0;
   node->setData(kCurrentStyleVersion);
   node->close();
-  return 1;
-}
-
-int KxAgStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& alignmentNodeId) {
-  KxDbTreeNode* node = nullptr;
-  if (zcdbOpenObject(node, alignmentNodeId, ZcDb::kForRead) != Zcad::eOk) return 0;
-  const ZcDbObjectId settingsId = node->at(CString(kNodeKey_Alignment_Settings));
-  node->close();
-  if (settingsId.isNull()) {
-    createSettings(db, alignmentNodeId);
-  } else {
-    KxDbSettingsAlignment* settings = nullptr;
-    if (zcdbOpenObject(settings, settingsId, ZcDb::kForWrite) == Zcad::eOk) {
-      settings->upgradeDefault(db);
-      settings->close();
-    }
-  }
-  // The style version stays as it is: the folders and styles that older
-  // trees lack are added by the upgrade of the default styles, which then
-  // marks the tree current.
   return 1;
 }

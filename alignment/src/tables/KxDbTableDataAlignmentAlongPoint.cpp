@@ -2,20 +2,369 @@
 
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
+#include "KxAgTableColumns.h"
+#include "KxDbAlignment.h"
+
+#include "KxAgStationText.h"
+#include "KxAgTableLinks.h"
+
+#include <appearance/KxDbEntityDecorator.h>
+#include <appearance/KxStFeatureData.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <mfc/Variant.h>
+
+#include <algorithm>
+#include <iterator>
+#include <numeric>
+#include <vector>
+#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentAlongPoint, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTALONGPOINT", kxagClassAppText(L"Класс ведомости трассы - Объекты вдоль трассы"))
 
-KxDbTableDataAlignmentAlongPoint::KxDbTableDataAlignmentAlongPoint() = default;
+KxDbTableDataAlignmentAlongPoint::KxDbTableDataAlignmentAlongPoint() {
+  KxDbTableData::setName(CString(L"Ведомость объектов вдоль трассы"));
+  // Candidates: point-like objects found in the drawing.
+  setSourceType(KxSt::kTableSourceByFilter);
+  ZcArray<KxSt::EntityType> types;
+  KxDbEntityDecorator::entityLocalizationGetTypeArray(KxSt::kLocalizationPoint, types);
+  setSourceObjectTypeArray(types);
+}
 KxDbTableDataAlignmentAlongPoint::~KxDbTableDataAlignmentAlongPoint() = default;
+
+KxDbTableDataAlignmentAlongPoint::KxDbTableDataAlignmentAlongPoint(const KxDbTableDataAlignmentAlongPoint& other) : KxDbTableData(other), m_alignmentId(other.m_alignmentId) {
+  m_leftOffset = other.m_leftOffset;
+  m_rightOffset = other.m_rightOffset;
+}
+
+KxDbTableDataAlignmentAlongPoint& KxDbTableDataAlignmentAlongPoint::operator=(const KxDbTableDataAlignmentAlongPoint& other) {
+  if (this == &other) return *this;
+  KxDbTableData::operator=(other);
+  m_alignmentId = other.m_alignmentId;
+  m_leftOffset = other.m_leftOffset;
+  m_rightOffset = other.m_rightOffset;
+  return *this;
+}
+
 
 Zcad::ErrorStatus KxDbTableDataAlignmentAlongPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgOutEmptyRecord(filer);
+  filer->writeUInt32(kxag::kTableRecordVersion);
+  filer->writeDouble(m_leftOffset);
+  filer->writeDouble(m_rightOffset);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_alignmentId));
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbTableDataAlignmentAlongPoint::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgInEmptyRecord(filer);
+  // A record that fails part-way leaves the table as it was.
+  kxp::MemoryDwgFiler keep(ZcDb::kCopyFiler, database());
+  KxDbTableData::dwgOutFields(&keep);
+  const ZcDbObjectId keptAlignment = m_alignmentId;
+  const double kept_leftOffset = m_leftOffset;
+  const double kept_rightOffset = m_rightOffset;
+  auto restore = [&](Zcad::ErrorStatus es) {
+    keep.rewind();
+    KxDbTableData::dwgInFields(&keep);
+    m_alignmentId = keptAlignment;
+    m_leftOffset = kept_leftOffset;
+    m_rightOffset = kept_rightOffset;
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return restore(es);
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
+  if (version > kxag::kTableRecordVersion) return restore(Zcad::eMakeMeProxy);
+  if (version == 0) return Zcad::eOk;
+  double leftOffset = m_leftOffset;
+  filer->readDouble(&leftOffset);
+  double rightOffset = m_rightOffset;
+  filer->readDouble(&rightOffset);
+  ZcDbSoftPointerId alignment;
+  filer->readSoftPointerId(&alignment);
+  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
+  m_alignmentId = alignment;
+  m_leftOffset = leftOffset;
+  m_rightOffset = rightOffset;
+  return Zcad::eOk;
+}
+
+KxSt::DocumentType KxDbTableDataAlignmentAlongPoint::documentType() const { return KxSt::kAlignmentTableAlongPoint; }
+
+ZcDbObjectId KxDbTableDataAlignmentAlongPoint::alignmentId() const {
+  assertReadEnabled();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  alignment->close();
+  return m_alignmentId;
+}
+
+void KxDbTableDataAlignmentAlongPoint::setAlignmentId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (id == m_alignmentId) return;
+  m_alignmentId = id;
+  setNeedUpdate(1);
+}
+
+double KxDbTableDataAlignmentAlongPoint::leftOffset() const {
+  assertReadEnabled();
+  return m_leftOffset;
+}
+
+void KxDbTableDataAlignmentAlongPoint::setLeftOffset(const double& value) {
+  assertWriteEnabled();
+  if (value == m_leftOffset) return;
+  m_leftOffset = value;
+  setNeedUpdate(1);
+}
+
+double KxDbTableDataAlignmentAlongPoint::rightOffset() const {
+  assertReadEnabled();
+  return m_rightOffset;
+}
+
+void KxDbTableDataAlignmentAlongPoint::setRightOffset(const double& value) {
+  assertWriteEnabled();
+  if (value == m_rightOffset) return;
+  m_rightOffset = value;
+  setNeedUpdate(1);
+}
+
+void KxDbTableDataAlignmentAlongPoint::makeDefaultTableStyle(KxDbTableStyle* style) {
+  if (style == nullptr) return;
+  style->makeDefault();
+  style->setCanBeSorted(1);
+  style->setCanBeShifted(0);
+  kxag::appendTableColumns(style, {{nullptr, L"№", 0, L"Номер строки", KxSt::kValueInteger},
+                                   {L"Общие", L"тип", 0, L"Тип объекта", KxSt::kValueString},
+                                   {L"Общие", L"слой", 0, L"Имя слоя", KxSt::kValueString},
+                                   {L"Пикетаж", L"пикет", 0, L"Пикет", KxSt::kValueStation, 10},
+                                   {L"Пикетаж", L"плюс", 0, L"Пикет", KxSt::kValueStation, 12},
+                                   {L"Расстояние", L"вправо", 0, L"Расстояние вправо", KxSt::kValueDistance},
+                                   {L"Расстояние", L"влево", 0, L"Расстояние влево", KxSt::kValueDistance},
+                                   {L"Координаты", L"X", 0, L"Координата - X", KxSt::kValueCoordinate},
+                                   {L"Координаты", L"Y", 0, L"Координата - Y", KxSt::kValueCoordinate},
+                                   {L"Координаты", L"Z", 0, L"Координата - Z", KxSt::kValueElevation}});
+}
+
+// --- building the rows ---
+
+ZcArray<KxDbTableDataAlignmentAlongPoint::TableItem> KxDbTableDataAlignmentAlongPoint::feature_table_data;
+KxDbAlignment* KxDbTableDataAlignmentAlongPoint::feature_current_alignment = nullptr;
+
+ZcDbObjectId KxDbTableDataAlignmentAlongPoint::baseCurveObjectId() const {
+  assertReadEnabled();
+  return m_alignmentId;
+}
+
+int KxDbTableDataAlignmentAlongPoint::setBaseCurveObjectId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_alignmentId = id;
+  return 1;
+}
+
+int KxDbTableDataAlignmentAlongPoint::isDataUsingRange() const { return 1; }
+
+double KxDbTableDataAlignmentAlongPoint::rangeEndValue() const {
+  assertReadEnabled();
+  if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return -1e20;
+  const double end = alignment->plan().endStation();
+  alignment->close();
+  return end;
+}
+
+int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(int index, TableItem& row,
+                                                                    const KxDbTableDataAlignmentAlongPoint* table) {
+  const ZcDbObjectIdArray& ids = featureEntityIdArray();
+  if (table == nullptr || feature_current_alignment == nullptr || index < 0 || index >= ids.length()) return 0;
+  KxDbEntityDecorator object(ids[index]);
+  if (object.entity() == nullptr) return 0;
+  const ZcGePoint3d position = object.position();
+  const ZcGePoint2d point(position.x, position.y);
+  double station = -1e20;
+  double offset = -1e20;
+  feature_current_alignment->plan().stationOffset(point, station, offset);
+  if (station == -1e20 || table->isInsideRange(station) == 0) return 0;
+  // Both bounds inclusive; an object on the alignment counts as right.
+  if (offset < 0.0 ? -offset > table->m_leftOffset : offset > table->m_rightOffset) return 0;
+  row = TableItem();
+  row.objectType = object.entityTypeString();
+  row.layer = object.layerName();
+  row.color = object.color().colorNameForDisplay();
+  row.station = station;
+  row.offset = offset;
+  const ZcGePoint2d translated = KxStFeatureData::coordinateTranslate(point);
+  row.easting = translated.x;
+  row.northing = translated.y;
+  row.elevation = position.z;
+  row.blockName = object.blockName();
+  object.getGeopointData(row.pointName, row.pointDescription, row.code1, row.code2, row.code3);
+  return 1;
+}
+
+int KxDbTableDataAlignmentAlongPoint::approximateItemCount() const {
+  assertReadEnabled();
+  updateFeatureEntityIdArrayBeforeStartCreate();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  KxDbAlignment* previous = feature_current_alignment;
+  feature_current_alignment = alignment;
+  int count = 0;
+  TableItem row;
+  for (int i = 0; i < featureEntityIdArray().length(); ++i)
+    if (layout_FeatureGetValueMakeItem(i, row, this) != 0) ++count;
+  feature_current_alignment = previous;
+  alignment->close();
+  return count;
+}
+
+int KxDbTableDataAlignmentAlongPoint::itemCount() const { return feature_table_data.length(); }
+
+int KxDbTableDataAlignmentAlongPoint::startCreateTable(KxDbTableStyle* /*style*/) {
+  // Every build starts from empty rows, whatever an earlier one left.
+  feature_table_data.setLogicalLength(0);
+  if (feature_current_alignment != nullptr) {
+    feature_current_alignment->close();
+    feature_current_alignment = nullptr;
+  }
+  updateFeatureEntityIdArrayBeforeStartCreate();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  if (alignment->plan().isValid() == 0) {
+    alignment->close();
+    return 0;
+  }
+  feature_current_alignment = alignment;
+  ZcDbObjectIdArray& candidates = featureEntityIdArray();
+  std::vector<TableItem> rows;
+  std::vector<ZcDbObjectId> ids;
+  TableItem row;
+  for (int i = 0; i < candidates.length(); ++i) {
+    if (layout_FeatureGetValueMakeItem(i, row, this) == 0) continue;
+    rows.push_back(row);
+    ids.push_back(candidates[i]);
+  }
+  // By station; objects at one station keep their order in the list.
+  std::vector<int> order(rows.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(), [&rows](int a, int b) { return rows[a].station < rows[b].station; });
+  ZcDbObjectIdArray sortedIds;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    TableItem& r = rows[order[k]];
+    r.number = static_cast<int>(k) + 1;
+    feature_table_data.append(r);
+    sortedIds.append(ids[order[k]]);
+  }
+  candidates = sortedIds;
+  return 1;
+}
+
+void KxDbTableDataAlignmentAlongPoint::finishCreateTable(KxDbTableStyle* /*style*/) {
+  if (feature_current_alignment != nullptr) {
+    feature_current_alignment->close();
+    feature_current_alignment = nullptr;
+  }
+  feature_table_data.setLogicalLength(0);
+}
+
+void KxDbTableDataAlignmentAlongPoint::connectToTableStyle(KxDbTableStyle* style) {
+  if (style != nullptr) connectToTableStyleData(style->featureData());
+}
+
+namespace {
+
+struct ApValueName {
+  const wchar_t* name;
+  KxSt::ValueType type;
+};
+
+const ApValueName kApValueNames[] = {
+    {L"Номер строки", KxSt::kValueInteger},       {L"Тип объекта", KxSt::kValueString},
+    {L"Имя слоя", KxSt::kValueString},            {L"Цвет", KxSt::kValueString},
+    {L"Пикет", KxSt::kValueStation},              {L"Смещение", KxSt::kValueDistance},
+    {L"Расстояние влево", KxSt::kValueDistance},  {L"Расстояние вправо", KxSt::kValueDistance},
+    {L"Координата - X", KxSt::kValueCoordinate},  {L"Координата - Y", KxSt::kValueCoordinate},
+    {L"Координата - Z", KxSt::kValueElevation},   {L"Имя блока", KxSt::kValueString},
+    {L"Геоточка - Имя", KxSt::kValueString},      {L"Геоточка - Описание", KxSt::kValueString},
+    {L"Геоточка - Код 1", KxSt::kValueString},    {L"Геоточка - Код 2", KxSt::kValueString},
+    {L"Геоточка - Код 3", KxSt::kValueString},
+};
+
+int ApReal(COleVariant& value, double v) {
+  if (v == -1e20) return 0;
+  value = v;
+  return 1;
+}
+
+int ApText(COleVariant& value, const CString& text) {
+  value = COleVariant(text.GetString());
+  return 1;
+}
+
+}  // namespace
+
+void KxDbTableDataAlignmentAlongPoint::connectToTableStyleData(KxStFeatureData& data) {
+  data.clearData();
+  data.setFeatureGetValueFunc(&KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValue);
+  data.setFeatureGetDataObjectInfoFunc(&KxDbTableDataAlignmentAlongPoint::layout_FeatureGetDataObjectInfo);
+  for (const ApValueName& v : kApValueNames) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  if (KxAgTableLinks& links = kxagTableLinks(); links.styleExpressionStorage != nullptr) {
+    ZcDbDatabase* db = feature_current_alignment != nullptr ? feature_current_alignment->database()
+                                                            : zcdbHostApplicationServices()->workingDatabase();
+    data.expressionStorageAttach(links.styleExpressionStorage(KxAg::kStyleTableAlongPoint, db));
+  }
+}
+
+int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetDataObjectInfo(ZcDbObjectId& id) {
+  const int index = currentItem();
+  const ZcDbObjectIdArray& ids = featureEntityIdArray();
+  id = index >= 0 && index < ids.length() ? ids[index] : ZcDbObjectId::kNull;
+  return 1;
+}
+
+int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValue(const CString& name, COleVariant& value,
+                                                             const KxStValue* format) {
+  const int index = currentItem();
+  if (index < 0 || index >= feature_table_data.length()) return 0;
+  const TableItem row = feature_table_data[index];
+  return layout_FeatureGetValueByItem(row, name, value, format);
+}
+
+int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueByItem(const TableItem& r, const CString& name,
+                                                                   COleVariant& value, const KxStValue* format) {
+  int which = -1;
+  for (int k = 0; k < static_cast<int>(std::size(kApValueNames)); ++k)
+    if (name.Compare(kApValueNames[k].name) == 0) {
+      which = k;
+      break;
+    }
+  switch (which) {
+    case 0: value = static_cast<long>(r.number); return 1;
+    case 1: return ApText(value, r.objectType);
+    case 2: return ApText(value, r.layer);
+    case 3: return ApText(value, r.color);
+    case 4:
+      if (r.station == -1e20) return 0;
+      return ApText(value,
+                    kxdbStationToString(r.station, feature_current_alignment, 0, const_cast<KxStValue*>(format)));
+    case 5: return ApReal(value, r.offset);
+    case 6: return r.offset == -1e20 || r.offset >= 0.0 ? 0 : ApReal(value, -r.offset);
+    case 7: return r.offset == -1e20 || r.offset < 0.0 ? 0 : ApReal(value, r.offset);
+    case 8: return ApReal(value, r.easting);
+    case 9: return ApReal(value, r.northing);
+    case 10: return ApReal(value, r.elevation);
+    case 11: return ApText(value, r.blockName);
+    case 12: return ApText(value, r.pointName);
+    case 13: return ApText(value, r.pointDescription);
+    case 14: return ApText(value, r.code1);
+    case 15: return ApText(value, r.code2);
+    case 16: return ApText(value, r.code3);
+    default: return 1;  // not a value of this table: the cell keeps its value
+  }
 }

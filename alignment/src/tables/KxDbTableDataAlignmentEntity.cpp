@@ -2,20 +2,405 @@
 
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
+#include "KxAgTableColumns.h"
+#include "KxDbAlignment.h"
+
+#include "KxAgStationText.h"
+#include "KxAgTableLinks.h"
+
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <appearance/KxStFeatureData.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <mfc/Variant.h>
+
+#include <iterator>
+#include <foundation/KxBsServices.h>
+#include <ge/GeTol.h>
+#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentEntity, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTENTITY", kxagClassAppText(L"Класс ведомости трассы - Разбивочная"))
 
-KxDbTableDataAlignmentEntity::KxDbTableDataAlignmentEntity() = default;
+KxDbTableDataAlignmentEntity::KxDbTableDataAlignmentEntity() { KxDbTableData::setName(CString(L"Разбивочная ведомость")); }
 KxDbTableDataAlignmentEntity::~KxDbTableDataAlignmentEntity() = default;
+
+KxDbTableDataAlignmentEntity::KxDbTableDataAlignmentEntity(const KxDbTableDataAlignmentEntity& other) : KxDbTableData(other), m_alignmentId(other.m_alignmentId) {
+  m_useEntityMinLength = other.m_useEntityMinLength;
+  m_entityMinLength = other.m_entityMinLength;
+  m_usePointOnCurve = other.m_usePointOnCurve;
+  m_pointOnCurveStep = other.m_pointOnCurveStep;
+}
+
+KxDbTableDataAlignmentEntity& KxDbTableDataAlignmentEntity::operator=(const KxDbTableDataAlignmentEntity& other) {
+  if (this == &other) return *this;
+  KxDbTableData::operator=(other);
+  m_alignmentId = other.m_alignmentId;
+  m_useEntityMinLength = other.m_useEntityMinLength;
+  m_entityMinLength = other.m_entityMinLength;
+  m_usePointOnCurve = other.m_usePointOnCurve;
+  m_pointOnCurveStep = other.m_pointOnCurveStep;
+  return *this;
+}
+
 
 Zcad::ErrorStatus KxDbTableDataAlignmentEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgOutEmptyRecord(filer);
+  filer->writeUInt32(kxag::kTableRecordVersion);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_alignmentId));
+  filer->writeBoolean(m_useEntityMinLength);
+  filer->writeDouble(m_entityMinLength);
+  filer->writeBoolean(m_usePointOnCurve);
+  filer->writeDouble(m_pointOnCurveStep);
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbTableDataAlignmentEntity::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgInEmptyRecord(filer);
+  // A record that fails part-way leaves the table as it was.
+  kxp::MemoryDwgFiler keep(ZcDb::kCopyFiler, database());
+  KxDbTableData::dwgOutFields(&keep);
+  const ZcDbObjectId keptAlignment = m_alignmentId;
+  const int kept_useEntityMinLength = m_useEntityMinLength;
+  const double kept_entityMinLength = m_entityMinLength;
+  const int kept_usePointOnCurve = m_usePointOnCurve;
+  const double kept_pointOnCurveStep = m_pointOnCurveStep;
+  auto restore = [&](Zcad::ErrorStatus es) {
+    keep.rewind();
+    KxDbTableData::dwgInFields(&keep);
+    m_alignmentId = keptAlignment;
+    m_useEntityMinLength = kept_useEntityMinLength;
+    m_entityMinLength = kept_entityMinLength;
+    m_usePointOnCurve = kept_usePointOnCurve;
+    m_pointOnCurveStep = kept_pointOnCurveStep;
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return restore(es);
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
+  if (version > kxag::kTableRecordVersion) return restore(Zcad::eMakeMeProxy);
+  if (version == 0) return Zcad::eOk;
+  ZcDbSoftPointerId alignment;
+  filer->readSoftPointerId(&alignment);
+  int useEntityMinLength = m_useEntityMinLength;
+  filer->readBoolean(&useEntityMinLength);
+  double entityMinLength = m_entityMinLength;
+  filer->readDouble(&entityMinLength);
+  int usePointOnCurve = m_usePointOnCurve;
+  filer->readBoolean(&usePointOnCurve);
+  double pointOnCurveStep = m_pointOnCurveStep;
+  filer->readDouble(&pointOnCurveStep);
+  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
+  m_alignmentId = alignment;
+  m_useEntityMinLength = useEntityMinLength;
+  m_entityMinLength = entityMinLength;
+  m_usePointOnCurve = usePointOnCurve;
+  m_pointOnCurveStep = pointOnCurveStep;
+  return Zcad::eOk;
+}
+
+KxSt::DocumentType KxDbTableDataAlignmentEntity::documentType() const { return KxSt::kAlignmentTableEntity; }
+
+ZcDbObjectId KxDbTableDataAlignmentEntity::alignmentId() const {
+  assertReadEnabled();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  alignment->close();
+  return m_alignmentId;
+}
+
+void KxDbTableDataAlignmentEntity::setAlignmentId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (id == m_alignmentId) return;
+  m_alignmentId = id;
+  setNeedUpdate(1);
+}
+
+int KxDbTableDataAlignmentEntity::useEntityMinLength() const {
+  assertReadEnabled();
+  return m_useEntityMinLength;
+}
+
+void KxDbTableDataAlignmentEntity::setUseEntityMinLength(const int& value) {
+  assertWriteEnabled();
+  if (value == m_useEntityMinLength) return;
+  m_useEntityMinLength = value;
+  setNeedUpdate(1);
+}
+
+double KxDbTableDataAlignmentEntity::entityMinLength() const {
+  assertReadEnabled();
+  return m_entityMinLength;
+}
+
+void KxDbTableDataAlignmentEntity::setEntityMinLength(const double& value) {
+  assertWriteEnabled();
+  if (isEqual(value, m_entityMinLength, ZcGeContext::gTol)) return;
+  m_entityMinLength = value;
+  setNeedUpdate(1);
+}
+
+int KxDbTableDataAlignmentEntity::usePointOnCurve() const {
+  assertReadEnabled();
+  return m_usePointOnCurve;
+}
+
+void KxDbTableDataAlignmentEntity::setUsePointOnCurve(const int& value) {
+  assertWriteEnabled();
+  if (value == m_usePointOnCurve) return;
+  m_usePointOnCurve = value;
+  setNeedUpdate(1);
+}
+
+double KxDbTableDataAlignmentEntity::pointOnCurveStep() const {
+  assertReadEnabled();
+  return m_pointOnCurveStep;
+}
+
+void KxDbTableDataAlignmentEntity::setPointOnCurveStep(const double& value) {
+  assertWriteEnabled();
+  if (isEqual(value, m_pointOnCurveStep, ZcGeContext::gTol)) return;
+  m_pointOnCurveStep = value;
+  setNeedUpdate(1);
+}
+
+void KxDbTableDataAlignmentEntity::makeDefaultTableStyle(KxDbTableStyle* style) {
+  if (style == nullptr) return;
+  style->makeDefault();
+  style->setCanBeSorted(0);
+  style->setCanBeShifted(1);
+  const wchar_t* const coordinates = L"Координаты точки";
+  const wchar_t* const part = L"Параметры участка";
+  kxag::appendTableColumns(style, {{nullptr, L"№", 0, L"Номер строки", KxSt::kValueInteger},
+                                   {nullptr, L"Тип точки", 0, L"Точка - Тип", KxSt::kValueString},
+                                   {nullptr, L"Пикетаж", 0, L"Точка - Пикет", KxSt::kValueStation},
+                                   {coordinates, L"X", 0, L"Точка - Восток", KxSt::kValueCoordinate},
+                                   {coordinates, L"Y", 0, L"Точка - Север", KxSt::kValueCoordinate},
+                                   {nullptr, L"Вид участка", 1, L"Элемент - Тип", KxSt::kValueString},
+                                   {part, L"D", 1, L"Элемент - Направление", KxSt::kValueDirection},
+                                   {part, L"L", 1, L"Элемент - Длина", KxSt::kValueDistance},
+                                   {part, L"A", 1, L"Кривая - Угол", KxSt::kValueAngle},
+                                   {part, L"R", 1, L"Кривая - Радиус", KxSt::kValueDistance},
+                                   {part, L"T", 1, L"Кривая - Тангенс", KxSt::kValueDistance},
+                                   {part, L"K", 1, L"Кривая - Длина", KxSt::kValueDistance},
+                                   {part, L"Б", 1, L"Кривая - Биссектриса", KxSt::kValueDistance},
+                                   {part, L"Д", 1, L"Кривая - Домер", KxSt::kValueDistance}});
+}
+
+// --- building the rows ---
+
+ZcArray<KxDbTableDataAlignmentEntity::TableItem> KxDbTableDataAlignmentEntity::feature_table_data;
+KxDbAlignment* KxDbTableDataAlignmentEntity::feature_current_alignment = nullptr;
+
+namespace {
+
+using SoItem = KxDbTableDataAlignmentEntity::TableItem;
+
+struct SoCaptions {
+  CString point[10] = {L"НТ", L"ВУ", L"КТ", L"НП", L"КП", L"НКК", L"ККК", L"НПК", L"КПК", L"ТК"};
+  CString entity[3] = {L"Прямая", L"Круговая кривая", L"Переходная кривая"};
+};
+
+SoCaptions SoReadCaptions(ZcDbDatabase* db) {
+  SoCaptions c;
+  const KxAgTableLinks& links = kxagTableLinks();
+  for (int t = 3; t <= 9 && links.pointTypeCaption != nullptr; ++t)
+    links.pointTypeCaption(db, static_cast<KxAg::AlignmentPointType>(t), c.point[t]);
+  for (int t = 0; t <= 2 && links.entityTypeCaption != nullptr; ++t) links.entityTypeCaption(db, t, c.entity[t]);
+  return c;
+}
+
+// The element's type caption and parameters on a row.
+void SoElementValues(const KxRsPlanEntity* e, const SoCaptions& c, SoItem& row) {
+  const int type = e->type();
+  row.entityType = c.entity[type];
+  if (type == KxSt::kPlanEntityTangent) {
+    row.direction = static_cast<const KxRsPlanEntityTangent*>(e)->azimuth();
+    row.length = e->length(0);
+  } else if (type == KxSt::kPlanEntitySpiral) {
+    row.length = e->length(0);
+  } else {
+    const auto* curve = static_cast<const KxRsPlanEntityCurve*>(e);
+    row.curveAngle = curve->angle();
+    row.radius = curve->radius();
+    row.tangent = curve->tangent();
+    row.curveLength = e->length(0);
+    row.external = curve->bisectrix();
+    row.excess = curve->middleOrdinate();
+  }
+}
+
+SoItem SoPointRow(const CString& caption, double station, const ZcGePoint2d& point) {
+  SoItem row;
+  row.pointType = caption;
+  row.station = station;
+  const ZcGePoint2d p = KxStFeatureData::coordinateTranslate(point);
+  row.easting = p.x;
+  row.northing = p.y;
+  return row;
+}
+
+}  // namespace
+
+void KxDbTableDataAlignmentEntity::buildRows(KxDbAlignment* alignment, ZcArray<TableItem>& rows) const {
+  const KxRsAlignmentPlan& plan = alignment->plan();
+  const SoCaptions c = SoReadCaptions(alignment->database());
+  CString pendingEnd;
+  const int count = plan.count();
+  bool endRow = false;
+  for (int i = 0; i < count; ++i) {
+    const KxRsPlanEntity* e = plan.at(i);
+    const int type = e->type();
+    if (type != KxSt::kPlanEntityTangent && type != KxSt::kPlanEntityCurve && type != KxSt::kPlanEntitySpiral) continue;
+    if (m_useEntityMinLength != 0 && e->length(0) < m_entityMinLength) continue;
+    ZcArray<double> along;
+    ZcArray<ZcGePoint2d> alongPoints;
+    if (m_usePointOnCurve != 0 && type != KxSt::kPlanEntityTangent && m_pointOnCurveStep > 0.0) {
+      ZcArray<ZcGePoint2d> samples;
+      e->getSamplePoints(samples, KxSt::kFixingWholeStep, m_pointOnCurveStep, 1, 0);
+      for (int k = 1; k + 1 < samples.length(); ++k) {
+        double station = 0.0;
+        double offset = 0.0;
+        plan.stationOffset(samples[k], station, offset);
+        along.append(station);
+        alongPoints.append(samples[k]);
+      }
+    }
+    // Start captions 3, 5, 7 and end captions 4, 6, 8 by element type.
+    const CString& startCaption = c.point[3 + 2 * type];
+    const CString caption = pendingEnd.IsEmpty() ? startCaption : pendingEnd + L" (" + startCaption + L")";
+    pendingEnd = c.point[4 + 2 * type];
+    SoItem start = SoPointRow(caption, e->startStation(0), e->startPoint(0));
+    SoElementValues(e, c, start);
+    rows.append(start);
+    for (int k = 0; k < along.length(); ++k) {
+      SoItem row = SoPointRow(c.point[9], along[k], alongPoints[k]);
+      SoElementValues(e, c, row);
+      rows.append(row);
+    }
+    if (i == count - 1) {
+      rows.append(SoPointRow(pendingEnd, e->endStation(0), e->endPoint(0)));
+      endRow = true;
+    }
+  }
+  // The plan's last element was left out: the table still ends at the end
+  // of the plan, with the end caption of the last element taken.
+  if (!endRow && !pendingEnd.IsEmpty()) {
+    const KxRsPlanEntity* last = plan.at(count - 1);
+    rows.append(SoPointRow(pendingEnd, last->endStation(0), last->endPoint(0)));
+  }
+  for (int r = 0; r < rows.length(); ++r) rows[r].number = r + 1;
+}
+
+int KxDbTableDataAlignmentEntity::approximateItemCount() const {
+  assertReadEnabled();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcArray<TableItem> rows;
+  buildRows(alignment, rows);
+  alignment->close();
+  return rows.length();
+}
+
+int KxDbTableDataAlignmentEntity::itemCount() const { return feature_table_data.length(); }
+
+int KxDbTableDataAlignmentEntity::startCreateTable(KxDbTableStyle* /*style*/) {
+  // Every build starts from empty rows, whatever an earlier one left.
+  feature_table_data.setLogicalLength(0);
+  if (feature_current_alignment != nullptr) {
+    feature_current_alignment->close();
+    feature_current_alignment = nullptr;
+  }
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  buildRows(alignment, feature_table_data);
+  feature_current_alignment = alignment;
+  return 1;
+}
+
+void KxDbTableDataAlignmentEntity::finishCreateTable(KxDbTableStyle* /*style*/) {
+  if (feature_current_alignment != nullptr) {
+    feature_current_alignment->close();
+    feature_current_alignment = nullptr;
+  }
+  feature_table_data.setLogicalLength(0);
+}
+
+void KxDbTableDataAlignmentEntity::connectToTableStyle(KxDbTableStyle* style) {
+  if (style != nullptr) connectToTableStyleData(style->featureData());
+}
+
+namespace {
+
+struct SoValueName {
+  const wchar_t* name;
+  KxSt::ValueType type;
+};
+
+const SoValueName kSoValueNames[] = {
+    {L"Номер строки", KxSt::kValueInteger},      {L"Точка - Тип", KxSt::kValueString},
+    {L"Точка - Пикет", KxSt::kValueStation},     {L"Точка - Восток", KxSt::kValueCoordinate},
+    {L"Точка - Север", KxSt::kValueCoordinate},  {L"Элемент - Тип", KxSt::kValueString},
+    {L"Элемент - Направление", KxSt::kValueDirection}, {L"Элемент - Длина", KxSt::kValueDistance},
+    {L"Кривая - Угол", KxSt::kValueAngle},       {L"Кривая - Радиус", KxSt::kValueDistance},
+    {L"Кривая - Тангенс", KxSt::kValueDistance}, {L"Кривая - Длина", KxSt::kValueDistance},
+    {L"Кривая - Биссектриса", KxSt::kValueDistance}, {L"Кривая - Домер", KxSt::kValueDistance},
+};
+
+int SoReal(COleVariant& value, double v) {
+  if (v == -1e20) return 0;
+  value = v;
+  return 1;
+}
+
+}  // namespace
+
+void KxDbTableDataAlignmentEntity::connectToTableStyleData(KxStFeatureData& data) {
+  data.clearData();
+  data.setFeatureGetValueFunc(&KxDbTableDataAlignmentEntity::layout_FeatureGetValue);
+  for (const SoValueName& v : kSoValueNames) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  if (KxAgTableLinks& links = kxagTableLinks(); links.styleExpressionStorage != nullptr) {
+    ZcDbDatabase* db = feature_current_alignment != nullptr ? feature_current_alignment->database()
+                                                            : zcdbHostApplicationServices()->workingDatabase();
+    data.expressionStorageAttach(links.styleExpressionStorage(KxAg::kStyleTableEntity, db));
+  }
+}
+
+int KxDbTableDataAlignmentEntity::layout_FeatureGetValue(const CString& name, COleVariant& value,
+                                                         const KxStValue* format) {
+  const int index = currentItem();
+  if (index < 0 || index >= feature_table_data.length()) return 0;
+  const TableItem& r = feature_table_data[index];
+  int which = -1;
+  for (int k = 0; k < static_cast<int>(std::size(kSoValueNames)); ++k)
+    if (name.Compare(kSoValueNames[k].name) == 0) {
+      which = k;
+      break;
+    }
+  switch (which) {
+    case 0: value = static_cast<long>(r.number); return 1;
+    case 1: value = COleVariant(r.pointType.GetString()); return 1;
+    case 2:
+      value = COleVariant(
+          kxdbStationToString(r.station, feature_current_alignment, 0, const_cast<KxStValue*>(format)).GetString());
+      return 1;
+    case 3: value = r.easting; return 1;
+    case 4: value = r.northing; return 1;
+    case 5:
+      if (r.entityType.IsEmpty()) return 0;
+      value = COleVariant(r.entityType.GetString());
+      return 1;
+    case 6: return SoReal(value, r.direction);
+    case 7: return SoReal(value, r.length);
+    case 8: return SoReal(value, r.curveAngle);
+    case 9: return SoReal(value, r.radius);
+    case 10: return SoReal(value, r.tangent);
+    case 11: return SoReal(value, r.curveLength);
+    case 12: return SoReal(value, r.external);
+    case 13: return SoReal(value, r.excess);
+    default: return 1;  // not a value of this table: the cell keeps its value
+  }
 }

@@ -2,20 +2,533 @@
 
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
+#include "KxAgTableColumns.h"
+#include "KxDbAlignment.h"
+
+#include "KxAgStationText.h"
+#include "KxAgTableLinks.h"
+
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStPlaneGeometry.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <mfc/Variant.h>
+
+#include <cmath>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include <ge/LinearEnt2d.h>
+#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentPI, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTPI", kxagClassAppText(L"Класс ведомости трассы - Углы поворота"))
 
-KxDbTableDataAlignmentPI::KxDbTableDataAlignmentPI() = default;
+KxDbTableDataAlignmentPI::KxDbTableDataAlignmentPI() { KxDbTableData::setName(CString(L"Ведомость углов поворота")); }
 KxDbTableDataAlignmentPI::~KxDbTableDataAlignmentPI() = default;
+
+KxDbTableDataAlignmentPI::KxDbTableDataAlignmentPI(const KxDbTableDataAlignmentPI& other) : KxDbTableData(other), m_alignmentId(other.m_alignmentId) {
+  m_breakMultiCurveType = other.m_breakMultiCurveType;
+}
+
+KxDbTableDataAlignmentPI& KxDbTableDataAlignmentPI::operator=(const KxDbTableDataAlignmentPI& other) {
+  if (this == &other) return *this;
+  KxDbTableData::operator=(other);
+  m_alignmentId = other.m_alignmentId;
+  m_breakMultiCurveType = other.m_breakMultiCurveType;
+  return *this;
+}
+
 
 Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgOutEmptyRecord(filer);
+  filer->writeUInt32(kxag::kTableRecordVersion);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_alignmentId));
+  filer->writeUInt8(m_breakMultiCurveType);
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxag::dwgInEmptyRecord(filer);
+  // A record that fails part-way leaves the table as it was.
+  kxp::MemoryDwgFiler keep(ZcDb::kCopyFiler, database());
+  KxDbTableData::dwgOutFields(&keep);
+  const ZcDbObjectId keptAlignment = m_alignmentId;
+  const std::uint8_t kept_breakMultiCurveType = m_breakMultiCurveType;
+  auto restore = [&](Zcad::ErrorStatus es) {
+    keep.rewind();
+    KxDbTableData::dwgInFields(&keep);
+    m_alignmentId = keptAlignment;
+    m_breakMultiCurveType = kept_breakMultiCurveType;
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return restore(es);
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
+  if (version > kxag::kTableRecordVersion) return restore(Zcad::eMakeMeProxy);
+  if (version == 0) return Zcad::eOk;
+  ZcDbSoftPointerId alignment;
+  filer->readSoftPointerId(&alignment);
+  std::uint8_t breakMultiCurveType = m_breakMultiCurveType;
+  filer->readUInt8(&breakMultiCurveType);
+  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
+  m_alignmentId = alignment;
+  m_breakMultiCurveType = breakMultiCurveType;
+  return Zcad::eOk;
+}
+
+KxSt::DocumentType KxDbTableDataAlignmentPI::documentType() const { return KxSt::kAlignmentTablePI; }
+
+ZcDbObjectId KxDbTableDataAlignmentPI::alignmentId() const {
+  assertReadEnabled();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  alignment->close();
+  return m_alignmentId;
+}
+
+void KxDbTableDataAlignmentPI::setAlignmentId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (id == m_alignmentId) return;
+  m_alignmentId = id;
+  setNeedUpdate(1);
+}
+
+std::uint8_t KxDbTableDataAlignmentPI::breakMultiCurveType() const {
+  assertReadEnabled();
+  return m_breakMultiCurveType;
+}
+
+void KxDbTableDataAlignmentPI::setBreakMultiCurveType(const std::uint8_t& value) {
+  assertWriteEnabled();
+  if (value == m_breakMultiCurveType) return;
+  m_breakMultiCurveType = value;
+  setNeedUpdate(1);
+}
+
+void KxDbTableDataAlignmentPI::makeDefaultTableStyle(KxDbTableStyle* style) {
+  if (style == nullptr) return;
+  style->makeDefault();
+  style->setCanBeSorted(0);
+  style->setCanBeShifted(1);
+  const wchar_t* const coordinates = L"Координаты точки";
+  const wchar_t* const curve = L"Элементы кривой";
+  // "KК": a Latin K, then a Cyrillic К, as stored styles have it.
+  kxag::appendTableColumns(
+      style, {{nullptr, L"№", 0, L"Номер строки", KxSt::kValueInteger},
+              {nullptr, L"Обозначение точки", 0, L"ВУ - Тип", KxSt::kValueString},
+              {coordinates, L"А", 0, L"ВУ - Восток", KxSt::kValueCoordinate},
+              {coordinates, L"Б", 0, L"ВУ - Север", KxSt::kValueCoordinate},
+              {nullptr, L"Расстояние между точками", 1, L"Расстояние между ВУ", KxSt::kValueDistance},
+              {curve, L"Угол", 0, L"Кривая - Угол", KxSt::kValueAngle},
+              {curve, L"Радиус", 0, L"Кривая - Радиус", KxSt::kValueDistance},
+              {curve, L"Тангенс", 0, L"Кривая - Входной тангенс", KxSt::kValueDistance},
+              {curve, L"Кривая", 0, L"Кривая - Длина", KxSt::kValueDistance},
+              {curve, L"Длина переходной кривой", 0, L"Кривая - Длина начальной клотоиды", KxSt::kValueDistance},
+              {L"Пикет", L"НК", 0, L"Пикетаж - Начало кривой", KxSt::kValueStation},
+              {L"Пикет", L"K\u041a", 0, L"Пикетаж - Конец кривой", KxSt::kValueStation},
+              {nullptr, L"Прямая вставка", 1, L"Прямая вставка - Длина", KxSt::kValueDistance}});
+}
+
+// --- building the rows ---
+
+ZcArray<KxDbTableDataAlignmentPI::TableItem> KxDbTableDataAlignmentPI::feature_table_data;
+KxDbAlignment* KxDbTableDataAlignmentPI::feature_current_alignment = nullptr;
+
+namespace {
+
+using PiItem = KxDbTableDataAlignmentPI::TableItem;
+using PiInfo = KxRsAlignmentPlan::PIInfo;
+
+bool PiIsSpiral(const KxRsPlanEntity* e) { return e != nullptr && e->type() == KxSt::kPlanEntitySpiral; }
+bool PiIsCurve(const KxRsPlanEntity* e) { return e != nullptr && e->type() == KxSt::kPlanEntityCurve; }
+
+// The curve values of an inner PI (not the start or the end), its
+// elements read with the full-length argument `full`.
+void PiCurveValues(const KxRsAlignmentPlan& plan, const PiInfo& pi, int full, PiItem& row) {
+  const ZcGeVector2d in = pi.point - pi.backPoint;
+  const ZcGeVector2d out = pi.aheadPoint - pi.point;
+  const double turn = in.length() > 0 && out.length() > 0 ? in.angleTo(out) : 0.0;
+  if (pi.isCounterClockWise != 0)
+    row.turnLeft = turn;
+  else
+    row.turnRight = turn;
+  row.curveAngle = pi.isCounterClockWise != 0 ? -turn : turn;
+  const int kind = static_cast<int>(pi.type);
+  const int first = pi.firstIndex;
+  const int last = pi.lastIndex;
+  const bool hasElements = first >= 0 && last >= first && last < plan.count();
+  KxRsPlanEntity* firstCurve = nullptr;
+  KxRsPlanEntity* lastCurve = nullptr;
+  double elementsLength = 0.0;
+  if (hasElements) {
+    for (int k = first; k <= last; ++k) {
+      KxRsPlanEntity* e = plan.at(k);
+      elementsLength += e->length(full);
+      if (PiIsCurve(e)) {
+        if (firstCurve == nullptr) firstCurve = e;
+        lastCurve = e;
+      }
+    }
+  }
+  if (firstCurve != nullptr) row.radius = std::abs(static_cast<KxRsPlanEntityCurve*>(firstCurve)->radius());
+  if (kind != KxSt::kPITangents) {
+    row.tangentIn = pi.backPoint.distanceTo(pi.point);
+    row.tangentOut = pi.aheadPoint.distanceTo(pi.point);
+    double station = 0.0;
+    double offset = 0.0;
+    plan.stationOffset(pi.point, station, offset);
+    row.external = std::abs(offset);
+    if (hasElements && elementsLength != 0.0) row.excess = row.tangentIn + row.tangentOut - elementsLength;
+  }
+  if ((kind == KxSt::kPICurve || kind == KxSt::kPISpiralCurveSpiral) && lastCurve != nullptr) {
+    row.curveLength = lastCurve->length(full);
+    row.circularStart = lastCurve->startStation(full);
+    row.circularEnd = lastCurve->endStation(full);
+  } else if (kind == KxSt::kPIGroup && hasElements) {
+    if (elementsLength != 0.0) row.curveLength = elementsLength;
+    if (firstCurve != nullptr) {
+      row.circularStart = firstCurve->startStation(full);
+      row.circularEnd = lastCurve->endStation(full);
+    }
+  }
+  if (!hasElements || kind < KxSt::kPICurve || kind > KxSt::kPIGroup) return;
+  KxRsPlanEntity* firstElement = plan.at(first);
+  KxRsPlanEntity* lastElement = plan.at(last);
+  row.curveStart = firstElement->startStation(full);
+  row.curveEnd = lastElement->endStation(full);
+  if (kind == KxSt::kPISpiralSpiral || kind == KxSt::kPISpiralCurveSpiral) {
+    if (PiIsSpiral(firstElement)) {
+      row.spiralIn = firstElement->length(1);
+      row.spiralInStart = firstElement->startStation(full);
+    }
+    if (PiIsSpiral(lastElement)) {
+      row.spiralOut = lastElement->length(1);
+      row.spiralOutEnd = lastElement->endStation(full);
+    }
+  } else if (kind == KxSt::kPIGroup) {
+    KxRsPlanEntity* in = PiIsSpiral(firstElement) ? firstElement : (first > 0 ? plan.at(first - 1) : nullptr);
+    if (PiIsSpiral(in)) {
+      row.spiralIn = in->length(0);
+      row.spiralInStart = in->startStation(full);
+    }
+    KxRsPlanEntity* outE = PiIsSpiral(lastElement) ? lastElement : (last + 1 < plan.count() ? plan.at(last + 1) : nullptr);
+    if (PiIsSpiral(outE)) {
+      row.spiralOut = outE->length(0);
+      row.spiralOutEnd = outE->endStation(full);
+    }
+  }
+}
+
+// One row of a split compound curve: the tangent points of its circular
+// curve and the meeting point of the tangents there.
+struct PiPart {
+  ZcGePoint2d before, pi, after;
+  KxRsPlanEntityCurve* curve = nullptr;
+};
+
+// The parts of a compound PI of circular curves only, one per curve; none
+// for other records (they stay one row).
+std::vector<PiPart> PiSplit(const KxRsAlignmentPlan& plan, const PiInfo& pi, int mode) {
+  std::vector<PiPart> parts;
+  if (mode == 0 || pi.type != KxSt::kPIGroup || pi.firstIndex < 0 || pi.lastIndex >= plan.count()) return parts;
+  for (int k = pi.firstIndex; k <= pi.lastIndex; ++k)
+    if (!PiIsCurve(plan.at(k))) return {};
+  for (int k = pi.firstIndex; k <= pi.lastIndex; ++k) {
+    auto* curve = static_cast<KxRsPlanEntityCurve*>(plan.at(k));
+    PiPart part;
+    part.curve = curve;
+    part.before = curve->startPoint(0);
+    part.after = curve->endPoint(0);
+    const double a0 = curve->startDirection(0);
+    const double a1 = curve->endDirection(0);
+    const ZcGeLine2d back(part.before, ZcGeVector2d(std::cos(a0), std::sin(a0)));
+    const ZcGeLine2d ahead(part.after, ZcGeVector2d(std::cos(a1), std::sin(a1)));
+    if (!back.intersectWith(ahead, part.pi)) part.pi = ZcGePoint2d(0, 0);
+    parts.push_back(part);
+  }
+  if (parts.size() < 2) parts.clear();
+  return parts;
+}
+
+}  // namespace
+
+int KxDbTableDataAlignmentPI::buildRows(KxDbAlignment* alignment, ZcArray<TableItem>* rows) const {
+  const KxRsAlignmentPlan& plan = alignment->plan();
+  ZcArray<PiInfo> pis;
+  if (plan.getTangentIntersectionPoints(pis, 1, 1, 0) == 0 || pis.length() < 2) return 0;
+  const int n = pis.length();
+  const int full = m_breakMultiCurveType != 2 ? 1 : 0;
+  CString startCaption(L"НТ"), piCaption(L"ВУ"), endCaption(L"КТ");
+  if (KxAgTableLinks& links = kxagTableLinks(); links.pointTypeCaption != nullptr) {
+    links.pointTypeCaption(alignment->database(), KxAg::kPointStart, startCaption);
+    links.pointTypeCaption(alignment->database(), KxAg::kPointPI, piCaption);
+    links.pointTypeCaption(alignment->database(), KxAg::kPointEnd, endCaption);
+  }
+  const int firstNumber = alignment->startNumberPI();
+  std::vector<std::vector<PiPart>> split(static_cast<std::size_t>(n));
+  for (int i = 1; i < n - 1; ++i) split[i] = PiSplit(plan, pis[i], m_breakMultiCurveType);
+  int counter = 1;
+  for (int i = 0; i < n; ++i) {
+    const PiInfo& pi = pis[i];
+    const double station = i == 0 ? plan.startStation() : (i == n - 1 ? plan.endStation() : pi.station);
+    if (isInsideRange(station) == 0) continue;
+    const std::vector<PiPart>& parts = split[i];
+    const int w = parts.empty() ? 1 : static_cast<int>(parts.size());
+    if (rows == nullptr) {
+      counter += w;
+      continue;
+    }
+    for (int p = 0; p < w; ++p) {
+      TableItem row;
+      row.number = counter++;
+      row.alignmentName = alignment->name();
+      row.piNumber = i + 1;
+      row.description = alignment->descriptionPI(i);
+      if (i == 0) {
+        row.designation = startCaption;
+      } else if (i == n - 1) {
+        row.designation = endCaption;
+      } else {
+        // Numbered from the alignment's first PI number, as its labels are.
+        row.designation = piCaption + CString(std::to_wstring(firstNumber + i - 1).c_str());
+        if (w > 1) row.designation += CString((L"-" + std::to_wstring(p + 1)).c_str());
+      }
+      const ZcGePoint2d point = parts.empty() ? pi.point : parts[p].pi;
+      if (parts.empty()) {
+        row.station = station;
+      } else {
+        double before = 0.0;
+        double offset = 0.0;
+        plan.stationOffset(parts[p].before, before, offset);
+        row.station = before + parts[p].before.distanceTo(point);
+      }
+      const ZcGePoint2d where = i == 0 ? plan.startPoint() : (i == n - 1 ? plan.endPoint() : point);
+      const ZcGePoint2d translated = KxStFeatureData::coordinateTranslate(where);
+      row.easting = translated.x;
+      row.northing = translated.y;
+      if (i < n - 1) {
+        // The next part's PI, else the next record's (its first part when split).
+        const ZcGePoint2d target = p + 1 < w && !parts.empty()
+                                       ? parts[p + 1].pi
+                                       : (split[i + 1].empty() ? pis[i + 1].point : split[i + 1].front().pi);
+        const ZcGeVector2d toNext = target - point;
+        row.distanceToNext = toNext.length();
+        row.straightDirection = kxgeDirectionToAzimuth(toNext.angle(), false, 3.14159265358979323846 / 2.0, true);
+        if (p == w - 1) {
+          const int from = pi.lastIndex < 0 ? 0 : pi.lastIndex;
+          const int to = pis[i + 1].firstIndex < 0 ? plan.count() - 1 : pis[i + 1].firstIndex;
+          double straight = 0.0;
+          bool any = false;
+          for (int k = from; k <= to && k < plan.count(); ++k) {
+            if (plan.at(k)->type() != KxSt::kPlanEntityTangent) continue;
+            straight += plan.at(k)->length(full);
+            any = true;
+          }
+          if (any) row.straightLength = straight;
+        }
+      }
+      if (i > 0 && i < n - 1) {
+        if (parts.empty()) {
+          PiCurveValues(plan, pi, full, row);
+        } else {
+          PiInfo one = pi;
+          one.backPoint = parts[p].before;
+          one.point = parts[p].pi;
+          one.aheadPoint = parts[p].after;
+          const ZcGeVector2d in = one.point - one.backPoint;
+          const ZcGeVector2d out = one.aheadPoint - one.point;
+          const double turn = in.length() > 0 && out.length() > 0 ? in.angleTo(out) : 0.0;
+          (pi.isCounterClockWise != 0 ? row.turnLeft : row.turnRight) = turn;
+          row.curveAngle = pi.isCounterClockWise != 0 ? -turn : turn;
+          const KxRsPlanEntityCurve* curve = parts[p].curve;
+          row.radius = std::abs(curve->radius());
+          row.tangentIn = in.length();
+          row.tangentOut = out.length();
+          row.curveLength = curve->length(full);
+          double s0 = 0.0;
+          double off = 0.0;
+          plan.stationOffset(one.point, s0, off);
+          row.external = std::abs(off);
+          double sb = 0.0, sa = 0.0, o = 0.0;
+          plan.stationOffset(one.backPoint, sb, o);
+          plan.stationOffset(one.aheadPoint, sa, o);
+          if (sa - sb != 0.0) row.excess = row.tangentIn + row.tangentOut - (sa - sb);
+          row.curveStart = sb;
+          row.curveEnd = sa;
+          row.circularStart = curve->startStation(full);
+          row.circularEnd = curve->endStation(full);
+        }
+      }
+      rows->append(row);
+    }
+  }
+  return counter - 1 >= 0 ? 1 : 0;
+}
+
+int KxDbTableDataAlignmentPI::isDataUsingRange() const { return 1; }
+
+double KxDbTableDataAlignmentPI::rangeEndValue() const {
+  assertReadEnabled();
+  if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return -1e20;
+  const double end = alignment->plan().endStation();
+  alignment->close();
+  return end;
+}
+
+int KxDbTableDataAlignmentPI::approximateItemCount() const {
+  assertReadEnabled();
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcArray<TableItem> rows;
+  const int count = alignment->plan().isValid() != 0 && buildRows(alignment, &rows) != 0 ? rows.length() : 0;
+  alignment->close();
+  return count;
+}
+
+int KxDbTableDataAlignmentPI::itemCount() const { return feature_table_data.length(); }
+
+int KxDbTableDataAlignmentPI::startCreateTable(KxDbTableStyle* /*style*/) {
+  // Every build starts from empty rows, whatever an earlier one left.
+  feature_table_data.setLogicalLength(0);
+  if (feature_current_alignment != nullptr) {
+    feature_current_alignment->close();
+    feature_current_alignment = nullptr;
+  }
+  KxDbAlignment* alignment = nullptr;
+  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  if (alignment->plan().isValid() == 0 || buildRows(alignment, &feature_table_data) == 0) {
+    feature_table_data.setLogicalLength(0);
+    alignment->close();
+    return 0;
+  }
+  feature_current_alignment = alignment;
+  return 1;
+}
+
+void KxDbTableDataAlignmentPI::finishCreateTable(KxDbTableStyle* /*style*/) {
+  if (feature_current_alignment != nullptr) {
+    feature_current_alignment->close();
+    feature_current_alignment = nullptr;
+  }
+  feature_table_data.setLogicalLength(0);
+}
+
+void KxDbTableDataAlignmentPI::connectToTableStyle(KxDbTableStyle* style) {
+  if (style != nullptr) connectToTableStyleData(style->featureData());
+}
+
+namespace {
+
+struct PiValueName {
+  const wchar_t* name;
+  KxSt::ValueType type;
+};
+
+const PiValueName kPiValueNames[] = {
+    {L"Номер строки", KxSt::kValueInteger},
+    {L"Название трассы", KxSt::kValueString},
+    {L"ВУ - Номер", KxSt::kValueInteger},
+    {L"ВУ - Тип", KxSt::kValueString},
+    {L"ВУ - Описание", KxSt::kValueString},
+    {L"ВУ - Пикет", KxSt::kValueStation},
+    {L"ВУ - Восток", KxSt::kValueCoordinate},
+    {L"ВУ - Север", KxSt::kValueCoordinate},
+    {L"Расстояние между ВУ", KxSt::kValueDistance},
+    {L"Поворот влево", KxSt::kValueAngle},
+    {L"Поворот вправо", KxSt::kValueAngle},
+    {L"Кривая - Угол", KxSt::kValueAngle},
+    {L"Кривая - Радиус", KxSt::kValueDistance},
+    {L"Кривая - Входной тангенс", KxSt::kValueDistance},
+    {L"Кривая - Выходной тангенс", KxSt::kValueDistance},
+    {L"Кривая - Длина", KxSt::kValueDistance},
+    {L"Кривая - Биссектриса", KxSt::kValueDistance},
+    {L"Кривая - Домер", KxSt::kValueDistance},
+    {L"Кривая - Длина начальной клотоиды", KxSt::kValueDistance},
+    {L"Кривая - Длина конечной клотоиды", KxSt::kValueDistance},
+    {L"Пикетаж - Начало кривой", KxSt::kValueStation},
+    {L"Пикетаж - Конец кривой", KxSt::kValueStation},
+    {L"Пикетаж - Начало переходной кривой", KxSt::kValueStation},
+    {L"Пикетаж - Начало круговой кривой", KxSt::kValueStation},
+    {L"Пикетаж - Конец круговой кривой", KxSt::kValueStation},
+    {L"Пикетаж - Конец переходной кривой", KxSt::kValueStation},
+    {L"Прямая вставка - Длина", KxSt::kValueDistance},
+    {L"Прямая вставка - Направление", KxSt::kValueDirection},
+};
+
+int PiReal(COleVariant& value, double v) {
+  if (v == -1e20) return 0;
+  value = v;
+  return 1;
+}
+
+int PiStation(COleVariant& value, double v, const KxStValue* format) {
+  if (v == -1e20) return 0;
+  value = COleVariant(kxdbStationToString(v, KxDbTableDataAlignmentPI::feature_current_alignment, 0,
+                                          const_cast<KxStValue*>(format))
+                          .GetString());
+  return 1;
+}
+
+}  // namespace
+
+void KxDbTableDataAlignmentPI::connectToTableStyleData(KxStFeatureData& data) {
+  data.clearData();
+  data.setFeatureGetValueFunc(&KxDbTableDataAlignmentPI::layout_FeatureGetValue);
+  for (const PiValueName& v : kPiValueNames) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  if (KxAgTableLinks& links = kxagTableLinks(); links.styleExpressionStorage != nullptr) {
+    ZcDbDatabase* db = feature_current_alignment != nullptr ? feature_current_alignment->database()
+                                                            : zcdbHostApplicationServices()->workingDatabase();
+    data.expressionStorageAttach(links.styleExpressionStorage(KxAg::kStyleTablePI, db));
+  }
+}
+
+int KxDbTableDataAlignmentPI::layout_FeatureGetValue(const CString& name, COleVariant& value,
+                                                     const KxStValue* format) {
+  const int index = currentItem();
+  if (index < 0 || index >= feature_table_data.length()) return 0;
+  const TableItem& r = feature_table_data[index];
+  int which = -1;
+  for (int k = 0; k < static_cast<int>(std::size(kPiValueNames)); ++k)
+    if (name.Compare(kPiValueNames[k].name) == 0) {
+      which = k;
+      break;
+    }
+  switch (which) {
+    case 0: value = static_cast<long>(r.number); return 1;
+    case 1: value = COleVariant(r.alignmentName.GetString()); return 1;
+    case 2: value = static_cast<long>(r.piNumber); return 1;
+    case 3: value = COleVariant(r.designation.GetString()); return 1;
+    case 4: value = COleVariant(r.description.GetString()); return 1;
+    case 5: return PiStation(value, r.station, format);
+    case 6: value = r.easting; return 1;
+    case 7: value = r.northing; return 1;
+    case 8: return PiReal(value, r.distanceToNext);
+    case 9: return PiReal(value, r.turnLeft);
+    case 10: return PiReal(value, r.turnRight);
+    case 11: return PiReal(value, r.curveAngle);
+    case 12: return PiReal(value, r.radius);
+    case 13: return PiReal(value, r.tangentIn);
+    case 14: return PiReal(value, r.tangentOut);
+    case 15: return PiReal(value, r.curveLength);
+    case 16: return PiReal(value, r.external);
+    case 17: return PiReal(value, r.excess);
+    case 18: return PiReal(value, r.spiralIn);
+    case 19: return PiReal(value, r.spiralOut);
+    case 20: return PiStation(value, r.curveStart, format);
+    case 21: return PiStation(value, r.curveEnd, format);
+    case 22: return PiStation(value, r.spiralInStart, format);
+    case 23: return PiStation(value, r.circularStart, format);
+    case 24: return PiStation(value, r.circularEnd, format);
+    case 25: return PiStation(value, r.spiralOutEnd, format);
+    case 26: return PiReal(value, r.straightLength);
+    case 27: return PiReal(value, r.straightDirection);
+    default: return 1;  // not a value of this table: the cell keeps its value
+  }
 }

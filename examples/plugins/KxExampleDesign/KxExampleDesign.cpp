@@ -96,6 +96,7 @@
 #include "KxExampleCorridor.h"
 #include "KxExampleAlignmentLabels.h"
 #include "KxExampleAlignmentEdit.h"
+#include "KxExampleAlignmentTables.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleSlope.h"
@@ -645,6 +646,8 @@ public:
                                     &AlignmentPICommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTEDIT", L"ДЕМОТРАССАПРАВКА", ZCRX_CMD_MODAL,
                                     &AlignmentEditCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTTABLES", L"ДЕМОТРАССАВЕДОМОСТИ", ZCRX_CMD_MODAL,
+                                    &AlignmentTablesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILE", L"ДЕМОПРОФИЛЬ", ZCRX_CMD_MODAL,
                                     &ProfileCurvesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSUPERELEVATION", L"ДЕМОВИРАЖ", ZCRX_CMD_MODAL,

@@ -1,0 +1,6 @@
+#include "KxAgTableLinks.h"
+
+KxAgTableLinks& kxagTableLinks() {
+  static KxAgTableLinks links;
+  return links;
+}

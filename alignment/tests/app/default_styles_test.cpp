@@ -1,0 +1,409 @@
+// The default styles the alignment module puts in every new drawing, the
+// factory behind them, and the completion of style trees saved by older
+// versions when such a drawing is loaded.
+#include "KxAgExports.h"
+#include "KxAgStyleManager.h"
+
+#include "AlignmentTestSupport.h"
+
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsTableStyleColumn.h>
+#include <appearance/KxRsLabelEntityLine.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStDrawing.h>
+#include <db/Database.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+using M = KxAgStyleManager;
+
+int DsNodeCount(const ZcDbObjectId& id) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, id, ZcDb::kForRead) != Zcad::eOk) return -1;
+  const int n = node->count();
+  node->close();
+  return n;
+}
+
+long DsNodeData(const ZcDbObjectId& id) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, id, ZcDb::kForRead) != Zcad::eOk) return -1;
+  const long n = node->data();
+  node->close();
+  return n;
+}
+
+CString DsKeyAt(const ZcDbObjectId& id, int index) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, id, ZcDb::kForRead) != Zcad::eOk) return CString();
+  CString key;
+  ZcDbObjectId entry;
+  node->at(index, key, entry);
+  node->close();
+  return key;
+}
+
+// The text of all text components of a label style, joined by "|".
+CString DsTexts(const ZcDbObjectId& styleId) {
+  KxDbLabelStyle* style = nullptr;
+  if (zcdbOpenObject(style, styleId, ZcDb::kForRead) != Zcad::eOk) return CString(L"<none>");
+  CString all;
+  for (int i = 0; i < style->layout().count(); ++i)
+    if (KxRsLabelEntityText* text = style->layout().at(i)->asText(); text != nullptr)
+      all += text->contents().value() + CString(L"|");
+  style->close();
+  return all;
+}
+
+class AlignmentDefaultStyles : public agtest::ModuleFixture {
+protected:
+  KxAgStyleManager& styles() { return *kxagStyleManager(); }
+};
+
+TEST_F(AlignmentDefaultStyles, LabelStylesHaveTheirComponents) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  const struct {
+    int type;
+    const wchar_t* name;
+    int components;
+    int draggable;
+  } cases[] = {
+      {32, M::s_strNameStandard, 2, 0},           {32, M::s_strNameStationStartEnd, 2, 0},
+      {33, M::s_strNameStandard, 2, 0},           {33, M::s_strNameHGPCaseTangentCurve, 2, 0},
+      {33, M::s_strNameHGPCaseTangentSpiral, 3, 0}, {34, M::s_strNameStandard, 2, 1},
+      {35, M::s_strNameStandard, 2, 0},           {38, M::s_strNameStandard, 1, 1},
+      {39, M::s_strNameStandard, 2, 1},           {40, M::s_strNameStandard, 2, 1},
+      {41, M::s_strNameStandard, 2, 1},           {42, M::s_strNameStandard, 1, 1},
+      {43, M::s_strNameStandard, 3, 1},           {36, M::s_strNameStandard, 2, 0},
+      {37, M::s_strNameStandard, 28, 0},
+  };
+  for (const auto& c : cases) {
+    const auto type = static_cast<KxAg::StyleType>(c.type);
+    const ZcDbObjectId id = styles().styleByName(type, CString(c.name), db);
+    KxDbLabelStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, id, ZcDb::kForRead), Zcad::eOk) << c.type;
+    EXPECT_EQ(style->layout().count(), c.components) << c.type << " " << CString(c.name);
+    EXPECT_EQ(style->draggedState().canBeDragged().value() != 0, c.draggable != 0) << c.type;
+    EXPECT_NE(style->layout().useScale().value(), 0) << c.type;
+    EXPECT_EQ(style->typeString(), M::styleTypeString(type)) << c.type;
+    style->close();
+  }
+
+  // The station labels differ only in the output part of the station.
+  const CString station = DsTexts(styles().styleStandard(KxAg::kStyleLabelStation, db));
+  const CString startEnd = DsTexts(styles().styleByName(KxAg::kStyleLabelStation, CString(M::s_strNameStationStartEnd), db));
+  EXPECT_EQ(station.Left(3), CString(L"ПК "));
+  EXPECT_EQ(startEnd.Left(3), CString(L"ПК "));
+  EXPECT_NE(station.Find(L"l_s"), -1);
+  EXPECT_EQ(startEnd.Find(L"l_s"), -1);
+  EXPECT_NE(station, startEnd);
+  // The PI text is the bare station of "ВУ - Пикет"; station/offset breaks
+  // its line; the curve texts begin with Latin letters.
+  EXPECT_EQ(DsTexts(styles().styleStandard(KxAg::kStyleLabelPI, db)).Left(5), CString(L"<[ВУ "));
+  EXPECT_NE(DsTexts(styles().styleStandard(KxAg::kStyleLabelSO, db)).Find(L"\nСМЕЩЕНИЕ: "), -1);
+  const CString curve = DsTexts(styles().styleStandard(KxAg::kStyleLabelCurve, db));
+  EXPECT_EQ(curve.Left(2), CString(L"Y-"));
+  EXPECT_NE(curve.Find(L"<[Угол кривой"), -1);
+  EXPECT_NE(curve.Find(L" P-"), -1);
+  EXPECT_NE(DsTexts(styles().styleStandard(KxAg::kStyleLabelProfileVGP, db)).Find(L"<[Отметка Профиля 1"), -1);
+}
+
+TEST_F(AlignmentDefaultStyles, GradeStyleMirrorsItsTwoGroups) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  KxDbLabelStyle* style = nullptr;
+  ASSERT_EQ(zcdbOpenObject(style, styles().styleStandard(KxAg::kStyleLabelProfilePVI, db), ZcDb::kForRead),
+            Zcad::eOk);
+  KxRsLabelLayout& layout = style->layout();
+  ASSERT_EQ(layout.count(), 28);
+  EXPECT_EQ(layout.orientationReference().value(), 2);
+  for (int i = 0; i < 28; ++i) {
+    const KxRsLabelEntity* c = layout.at(i);
+    const ZcCmColor color = c->asLine() != nullptr ? c->asLine()->color().value() : c->asText()->color().value();
+    EXPECT_EQ(color.colorIndex(), 6) << i;
+  }
+  // Component k of the down group and k of the up group: same name after
+  // the side word; the angles differ only for the leader and the two
+  // grade shelves, and there by sign.
+  int mirrored = 0;
+  for (int k = 0; k < 13; ++k) {
+    const KxRsLabelEntity* down = layout.at(2 + k);
+    const KxRsLabelEntity* up = layout.at(15 + k);
+    CString downName = down->name();
+    CString upName = up->name();
+    ASSERT_EQ(downName.Left(7), CString(L"Вниз - "));
+    ASSERT_EQ(upName.Left(8), CString(L"Вверх - "));
+    EXPECT_EQ(downName.Mid(7), upName.Mid(8));
+    if (down->asLine() != nullptr) {
+      const double a = down->asLine()->angle().value();
+      const double b = up->asLine()->angle().value();
+      if (std::abs(a - b) > 1e-12) {
+        EXPECT_NEAR(a, -b, 1e-12) << k;
+        ++mirrored;
+      }
+    }
+  }
+  EXPECT_EQ(mirrored, 3);
+  style->close();
+}
+
+TEST_F(AlignmentDefaultStyles, CreateDefaultRefusesTakenNamesAndKeepsStoragesPerKind) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  for (int t : {20, 31, 41, 52, 60})
+    for (const wchar_t* name : {L"Стандартный", L"СТАНДАРТНЫЙ", L"стандартный"})
+      EXPECT_TRUE(styles().createDefault(static_cast<KxAg::StyleType>(t), CString(name), db).isNull()) << t;
+  // Kinds without styles, and corridor kinds in a drawing without their folder.
+  for (int t : {1, 10, 30, 50, 70, 71, 72, 73, 99})
+    EXPECT_TRUE(styles().createDefault(static_cast<KxAg::StyleType>(t), CString(L"Новый"), db).isNull()) << t;
+
+  const ZcDbObjectId curve = styles().createDefault(KxAg::kStyleLabelCurve, CString(L"Новый"), db);
+  ASSERT_FALSE(curve.isNull());
+  EXPECT_EQ(styles().styleType(curve), KxAg::kStyleLabelCurve);
+  EXPECT_EQ(DsNodeCount(styles().styleRoot(KxAg::kStyleLabelCurve, db)), 2);
+
+  // The segment table folder never gets an expression storage; the
+  // along-point folder gets one back when it lost it.
+  EXPECT_FALSE(styles().createDefault(KxAg::kStyleTableSegment, CString(L"Новый"), db).isNull());
+  EXPECT_TRUE(styles().styleExpressionStorage(KxAg::kStyleTableSegment, db).isNull());
+  KxDbTreeNode* folder = nullptr;
+  ASSERT_EQ(zcdbOpenObject(folder, styles().styleRoot(KxAg::kStyleTableAlongPoint, db), ZcDb::kForWrite), Zcad::eOk);
+  folder->setExpressionStorageId(ZcDbObjectId::kNull);
+  folder->close();
+  EXPECT_FALSE(styles().createDefault(KxAg::kStyleTableAlongPoint, CString(L"Новый"), db).isNull());
+  EXPECT_FALSE(styles().styleExpressionStorage(KxAg::kStyleTableAlongPoint, db).isNull());
+
+  EXPECT_EQ(styles().createDefaultLabelStyle(KxAg::kStyleLabelSet, CString(L"x")), nullptr);
+  EXPECT_EQ(styles().createDefaultTableStyle(KxAg::kStyleError, CString(L"x")), nullptr);
+}
+
+TEST_F(AlignmentDefaultStyles, TableStylesCarryTheirColumns) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  const struct {
+    int type;
+    int columns;
+    int sorted;
+    int shifted;
+    int column;  // one column checked in full
+    const wchar_t* upper;
+    const wchar_t* header;
+    const wchar_t* field;
+  } cases[] = {
+      {51, 14, 0, 1, 3, L"Координаты точки", L"X", L"<[Точка - Восток"},
+      {52, 13, 0, 1, 11, L"Пикет", L"K\u041a", L"<[Пикетаж - Конец кривой"},
+      {53, 6, 1, 0, 3, L"Элемент", L"Радиус кривой", nullptr},
+      {54, 10, 1, 0, 4, L"Пикетаж", L"плюс", L"<[Пикет"},
+  };
+  for (const auto& c : cases) {
+    KxDbTableStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, styles().styleStandard(static_cast<KxAg::StyleType>(c.type), db), ZcDb::kForRead),
+              Zcad::eOk);
+    EXPECT_EQ(style->count(), c.columns) << c.type;
+    EXPECT_EQ(style->canBeSorted() != 0, c.sorted != 0) << c.type;
+    EXPECT_EQ(style->canBeShifted() != 0, c.shifted != 0) << c.type;
+    if (style->count() > c.column) {
+      const KxRsTableStyleColumn* column = style->at(c.column);
+      EXPECT_EQ(column->upperHeaderText(), CString(c.upper)) << c.type;
+      EXPECT_EQ(column->headerText(), CString(c.header)) << c.type;
+      if (c.field != nullptr) {
+        EXPECT_EQ(column->contentValue().Find(c.field), 0) << c.type;
+      }
+    }
+    if (c.type == 53) {
+      ASSERT_EQ(style->arrayMultiContentName().GetSize(), 3);
+      EXPECT_EQ(style->arrayMultiContentName()[2], CString(L"Клотоида"));
+      // The radius column shows a value for circular curves only.
+      const CStringArray& radius = style->at(3)->arrayMultiContentValue();
+      ASSERT_EQ(radius.GetSize(), 3);
+      EXPECT_TRUE(radius[0].IsEmpty());
+      EXPECT_EQ(radius[1].Find(L"<[Радиус"), 0);
+      EXPECT_TRUE(radius[2].IsEmpty());
+    }
+    if (c.type == 54) {
+      // Block number and remainder of one station.
+      EXPECT_NE(style->at(3)->contentValue(), style->at(4)->contentValue());
+      EXPECT_EQ(style->at(3)->contentValue().Find(L"<[Пикет("), 0);
+    }
+    style->close();
+  }
+}
+
+// --- the upgrade of older trees, through a save and a load ---
+
+class AlignmentStyleUpgrade : public AlignmentDefaultStyles {
+protected:
+  std::filesystem::path m_file;
+  void SetUp() override {
+    AlignmentDefaultStyles::SetUp();
+    m_file = std::filesystem::temp_directory_path() /
+             ("kx_alignment_upgrade_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + ".kxd");
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    std::filesystem::remove(m_file, ignored);
+    AlignmentDefaultStyles::TearDown();
+  }
+
+  // Saves the drawing, closes it and loads the file again as the host
+  // does; the loaded drawing's database.
+  ZcDbDatabase* SaveAndLoad(ZcDbDatabase* db) {
+    EXPECT_EQ(db->saveAs(m_file.wstring().c_str()), Zcad::eOk);
+    agtest::CloseDrawings();
+    auto loaded = std::make_unique<ZcDbDatabase>(false);
+    EXPECT_EQ(loaded->readDwgFile(m_file.wstring().c_str()), Zcad::eOk);
+    return agtest::OpenDatabase(std::move(loaded))->database();
+  }
+};
+
+void DsRemoveKeys(const ZcDbObjectId& nodeId, std::initializer_list<const wchar_t*> keys) {
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, nodeId, ZcDb::kForWrite), Zcad::eOk);
+  for (const wchar_t* key : keys) {
+    ZcDbObjectId id = node->at(CString(key));
+    node->remove(CString(key));
+    ZcDbObject* obj = nullptr;
+    if (!id.isNull() && zcdbOpenObject(obj, id, ZcDb::kForWrite) == Zcad::eOk) {
+      obj->erase();
+      obj->close();
+    }
+  }
+  node->close();
+}
+
+void DsSetData(const ZcDbObjectId& nodeId, long data) {
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, nodeId, ZcDb::kForWrite), Zcad::eOk);
+  node->setData(data);
+  node->close();
+}
+
+TEST_F(AlignmentStyleUpgrade, VersionsOneAndTwoGetTheirTableStyles) {
+  for (long version : {1L, 2L}) {
+    ZcDbDatabase* db = agtest::OpenDrawing()->database();
+    const ZcDbObjectId alignment = styles().alignmentRoot(db);
+    const int labelStyles = DsNodeCount(styles().styleRoot(KxAg::kStyleLabelCurve, db));
+    DsRemoveKeys(alignment, {M::kNodeKey_Alignment_Table_Styles});
+    DsSetData(alignment, version);
+    // A label folder is not touched below version 3 unless the tree is of version 0.
+    DsRemoveKeys(styles().styleRoot(KxAg::kStyleLabelFolder, db), {M::kNodeKey_Alignment_Label_Break});
+
+    db = SaveAndLoad(db);
+    EXPECT_EQ(DsNodeData(styles().alignmentRoot(db)), 3) << version;
+    EXPECT_EQ(DsNodeCount(styles().styleRoot(KxAg::kStyleTableFolder, db)), 4) << version;
+    for (int t : {51, 52, 53, 54}) {
+      const auto type = static_cast<KxAg::StyleType>(t);
+      EXPECT_FALSE(styles().styleStandard(type, db).isNull()) << t;
+      EXPECT_EQ(styles().styleExpressionStorage(type, db).isNull(), t == 53) << t;
+    }
+    EXPECT_TRUE(styles().styleRoot(KxAg::kStyleLabelBreak, db).isNull()) << version;
+    EXPECT_EQ(DsNodeCount(styles().styleRoot(KxAg::kStyleLabelCurve, db)), labelStyles);
+    agtest::CloseDrawings();
+  }
+}
+
+TEST_F(AlignmentStyleUpgrade, VersionZeroUnderTheStylesRootIsCompleted) {
+  ZcDbDatabase* db = agtest::OpenDrawing()->database();
+  const ZcDbObjectId stylesRoot = kxstGetStylesRoot(db);
+  const ZcDbObjectId alignment = styles().alignmentRoot(db);
+  const ZcDbObjectId labels = styles().styleRoot(KxAg::kStyleLabelFolder, db);
+  // An old curve style naming the curve angle as the break labels do,
+  // not draggable; a tangent style that cannot be dragged either.
+  const ZcDbObjectId curve = styles().styleStandard(KxAg::kStyleLabelCurve, db);
+  {
+    KxDbLabelStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, curve, ZcDb::kForWrite), Zcad::eOk);
+    KxRsLabelEntityText* text = style->layout().at(0)->asText();
+    CString contents = text->contents().value();
+    contents.Replace(L"<[Угол кривой", L"<[Угол поворота");
+    text->contents().setValue(contents);
+    style->draggedState().canBeDragged().setValue(0);
+    style->layout().setAllowCurvedText(0);
+    style->close();
+    ASSERT_EQ(zcdbOpenObject(style, styles().styleStandard(KxAg::kStyleLabelTangent, db), ZcDb::kForWrite),
+              Zcad::eOk);
+    style->draggedState().canBeDragged().setValue(0);
+    style->close();
+  }
+  const CString renamed = [&] {
+    CString t = DsTexts(curve);
+    t.Replace(L"<[Угол поворота", L"<[Угол кривой");
+    return t;
+  }();
+  const CString stationTexts = DsTexts(styles().styleStandard(KxAg::kStyleLabelStation, db));
+  DsRemoveKeys(labels, {M::kNodeKey_Alignment_Label_Profile_VGP, M::kNodeKey_Alignment_Label_Profile_PVI,
+                        M::kNodeKey_Alignment_Label_Point_On, M::kNodeKey_Alignment_Label_Break});
+  DsRemoveKeys(alignment, {M::kNodeKey_Alignment_Table_Styles, M::kNodeKey_Alignment_Error_Styles,
+                           M::kNodeKey_Alignment_Settings});
+  {
+    KxDbTreeNode* folder = nullptr;
+    ASSERT_EQ(zcdbOpenObject(folder, styles().styleRoot(KxAg::kStyleLabelStation, db), ZcDb::kForWrite), Zcad::eOk);
+    folder->setExpressionStorageId(ZcDbObjectId::kNull);
+    folder->close();
+  }
+  DsSetData(alignment, 0);
+  // The oldest layout: the alignment node right under the styles root.
+  {
+    const ZcDbObjectId module = styles().root(db);
+    KxDbTreeNode* node = nullptr;
+    ASSERT_EQ(zcdbOpenObject(node, module, ZcDb::kForWrite), Zcad::eOk);
+    node->remove(CString(M::kNodeKey_Alignment_Root));
+    node->close();
+    ASSERT_EQ(zcdbOpenObject(node, stylesRoot, ZcDb::kForWrite), Zcad::eOk);
+    node->remove(CString(M::kNodeKey_Module_Root));
+    node->setAt(CString(M::kNodeKey_Alignment_Root), alignment, true);
+    node->close();
+  }
+
+  db = SaveAndLoad(db);
+  const ZcDbObjectId node = styles().alignmentRoot(db);
+  EXPECT_NE(styles().root(db), kxstGetStylesRoot(db));
+  EXPECT_EQ(DsNodeData(node), 3);
+  EXPECT_EQ(DsNodeCount(node), 5);
+  const ZcDbObjectId labelFolder = styles().styleRoot(KxAg::kStyleLabelFolder, db);
+  ASSERT_EQ(DsNodeCount(labelFolder), 13);
+  const wchar_t* order[] = {M::kNodeKey_Alignment_Label_Set,         M::kNodeKey_Alignment_Label_Station,
+                            M::kNodeKey_Alignment_Label_HGP,         M::kNodeKey_Alignment_Label_PI,
+                            M::kNodeKey_Alignment_Label_Equation,    M::kNodeKey_Alignment_Label_Profile_VGP,
+                            M::kNodeKey_Alignment_Label_Profile_PVI, M::kNodeKey_Alignment_Label_SO,
+                            M::kNodeKey_Alignment_Label_Point_On,    M::kNodeKey_Alignment_Label_Tangent,
+                            M::kNodeKey_Alignment_Label_Curve,       M::kNodeKey_Alignment_Label_Spiral,
+                            M::kNodeKey_Alignment_Label_Break};
+  for (int i = 0; i < 13; ++i) EXPECT_EQ(DsKeyAt(labelFolder, i), CString(order[i])) << i;
+  for (int t = 32; t <= 43; ++t) {
+    const auto type = static_cast<KxAg::StyleType>(t);
+    EXPECT_FALSE(styles().styleStandard(type, db).isNull()) << t;
+    EXPECT_FALSE(styles().styleExpressionStorage(type, db).isNull()) << t;
+  }
+  for (int t : {51, 52, 53, 54, 60}) EXPECT_FALSE(styles().styleStandard(static_cast<KxAg::StyleType>(t), db).isNull());
+  EXPECT_FALSE(styles().settings(db).isNull());
+
+  // The renamed field keeps its attributes; the other texts stay as they were.
+  const ZcDbObjectId loadedCurve = styles().styleStandard(KxAg::kStyleLabelCurve, db);
+  EXPECT_EQ(DsTexts(loadedCurve), renamed);
+  EXPECT_EQ(DsTexts(styles().styleStandard(KxAg::kStyleLabelStation, db)), stationTexts);
+  for (int t : {34, 38, 39, 40, 41, 42, 43}) {
+    KxDbLabelStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, styles().styleStandard(static_cast<KxAg::StyleType>(t), db), ZcDb::kForRead),
+              Zcad::eOk);
+    EXPECT_NE(style->draggedState().canBeDragged().value(), 0) << t;
+    style->close();
+  }
+
+  // Loading the upgraded drawing again creates nothing new.
+  const int objects = DsNodeCount(labelFolder);
+  const int curves = DsNodeCount(styles().styleRoot(KxAg::kStyleLabelCurve, db));
+  db = SaveAndLoad(db);
+  EXPECT_EQ(DsNodeCount(styles().styleRoot(KxAg::kStyleLabelFolder, db)), objects);
+  EXPECT_EQ(DsNodeCount(styles().styleRoot(KxAg::kStyleLabelCurve, db)), curves);
+  EXPECT_EQ(DsNodeCount(styles().alignmentRoot(db)), 5);
+  EXPECT_EQ(DsNodeData(styles().alignmentRoot(db)), 3);
+}
+
+}  // namespace
