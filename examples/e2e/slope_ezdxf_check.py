@@ -7,23 +7,14 @@ Exit status: 0 good, 1 a check failed, 77 ezdxf is not installed (skipped).
 """
 import sys
 
-try:
-    import ezdxf
-except ImportError:
-    print("ezdxf is not installed")
-    sys.exit(77)
+from ezdxf_support import finish, read_audited
 
-doc = ezdxf.readfile(sys.argv[1])
-auditor = doc.audit()
 problems = []
-if auditor.has_errors:
-    problems.append("audit errors: %s" % [str(e.message) for e in auditor.errors])
+doc = read_audited(sys.argv[1], problems)
 msp = doc.modelspace()
 slopes = [e for e in msp if e.dxftype() == "KXDBSLOPE2D"]
 if len(slopes) != 3:
     problems.append("expected 3 KXDBSLOPE2D, found %d" % len(slopes))
 if "KXDBSLOPE2DSTYLE" not in {o.dxftype() for o in doc.objects}:
     problems.append("no KXDBSLOPE2DSTYLE among the objects")
-for p in problems:
-    print(p)
-sys.exit(1 if problems else 0)
+finish(problems)
