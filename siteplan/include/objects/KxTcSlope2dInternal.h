@@ -20,3 +20,8 @@ struct KxTcSlope2dMathArgs {
 };
 KxTcSlope2dMathArgs kxtcSlope2dMathArgs(int slopeType, int shadeDirection, double lengthLong, int percentLong,
                                         double lengthShort, int percentShort, double k, double g);
+
+// Strokes by vertex rays: find ray hits and crossing connecting segments by
+// plain all-pairs search instead of the plan grids (the same strokes, for
+// checking the grids against).
+void kxtcSlope2dUsePlainSearch(bool plain);

@@ -12,6 +12,7 @@
 #include <ge/NurbCurve3d.h>
 #include <numerics/KxMtSlope.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -41,6 +42,21 @@ std::vector<Slope2dGeoElement> Slope2dGeoElements(const ZcDbPolyline& pl) {
   return out;
 }
 
+// The hit of a ray on one element; for an arc met twice, the point nearer the
+// ray's start (the first on a tie).
+bool Slope2dElementHit(const Slope2dGeoElement& e, const ZcGeRay3d& ray, const ZcGePoint3d& s, ZcGePoint3d& p) {
+  if (e.kind == 0) return ray.intersectWith(e.line, p);
+  if (e.kind == 1) {
+    int n = 0;
+    ZcGePoint3d p1, p2;
+    if (e.arc.intersectWith(ray, n, p1, p2) && n > 0) {
+      p = (n == 2 && p2.distanceTo(s) < p1.distanceTo(s)) ? p2 : p1;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The hit of a ray nearest its start over the elements; false when none.
 bool Slope2dRayHit(const std::vector<Slope2dGeoElement>& elements, const ZcGeRay3d& ray, ZcGePoint3d& hit) {
   hit = ZcGePoint3d::kOrigin;
@@ -49,17 +65,7 @@ bool Slope2dRayHit(const std::vector<Slope2dGeoElement>& elements, const ZcGeRay
   double best = 0.0;
   for (const Slope2dGeoElement& e : elements) {
     ZcGePoint3d p;
-    bool got = false;
-    if (e.kind == 0) {
-      got = ray.intersectWith(e.line, p);
-    } else if (e.kind == 1) {
-      int n = 0;
-      ZcGePoint3d p1, p2;
-      if (e.arc.intersectWith(ray, n, p1, p2) && n > 0) {
-        got = true;
-        p = (n == 2 && p2.distanceTo(s) < p1.distanceTo(s)) ? p2 : p1;
-      }
-    }
+    const bool got = Slope2dElementHit(e, ray, s, p);
     if (got && (!found || p.distanceTo(s) < best)) {
       found = true;
       best = p.distanceTo(s);
@@ -68,6 +74,228 @@ bool Slope2dRayHit(const std::vector<Slope2dGeoElement>& elements, const ZcGeRay
   }
   return found;
 }
+
+// Plan extents of an element or a connecting segment, widened by a margin
+// well above the intersection tolerance so that every point an
+// intersection can report lies inside.
+struct Slope2dBox {
+  double x0 = 0.0, y0 = 0.0, x1 = -1.0, y1 = -1.0;
+  bool valid() const { return x0 <= x1 && y0 <= y1; }
+  void add(double x, double y) {
+    if (!valid()) {
+      x0 = x1 = x;
+      y0 = y1 = y;
+      return;
+    }
+    x0 = std::fmin(x0, x); x1 = std::fmax(x1, x);
+    y0 = std::fmin(y0, y); y1 = std::fmax(y1, y);
+  }
+  void widen(double m) { x0 -= m; y0 -= m; x1 += m; y1 += m; }
+};
+
+Slope2dBox Slope2dSegmentBox(const ZcGePoint3d& a, const ZcGePoint3d& b) {
+  Slope2dBox box;
+  box.add(a.x, a.y);
+  box.add(b.x, b.y);
+  return box;
+}
+
+Slope2dBox Slope2dElementBox(const Slope2dGeoElement& e) {
+  if (e.kind == 0) return Slope2dSegmentBox(e.line.startPoint(), e.line.endPoint());
+  Slope2dBox box;
+  if (e.kind != 1) return box;
+  const ZcGePoint3d a = e.arc.startPoint(), b = e.arc.endPoint(), c = e.arc.center();
+  const double r = e.arc.radius();
+  const double sweep = std::fabs(e.arc.endAng() - e.arc.startAng());
+  if (sweep <= M_PI - 1e-9 && std::fabs(e.arc.normal().z) > 1.0 - 1e-12) {
+    // An arc of at most half a turn lies in the circle over its chord.
+    const double mx = 0.5 * (a.x + b.x), my = 0.5 * (a.y + b.y), h = 0.5 * a.distanceTo(b);
+    box.add(mx - h, my - h);
+    box.add(mx + h, my + h);
+  } else {
+    box.add(c.x - r, c.y - r);
+    box.add(c.x + r, c.y + r);
+  }
+  box.add(a.x, a.y);
+  box.add(b.x, b.y);
+  return box;
+}
+
+// A uniform plan grid over boxes: each cell lists the boxes that touch it,
+// in increasing order.
+struct Slope2dGrid {
+  double gx = 0.0, gy = 0.0, cell = 1.0;
+  int nx = 0, ny = 0;
+  std::vector<int> first, items;
+  std::vector<unsigned> seen;
+  unsigned stamp = 0;
+
+  explicit Slope2dGrid(const std::vector<Slope2dBox>& boxes) {
+    Slope2dBox all;
+    double sumExtent = 0.0;
+    int count = 0;
+    for (const Slope2dBox& b : boxes) {
+      if (!b.valid()) continue;
+      all.add(b.x0, b.y0);
+      all.add(b.x1, b.y1);
+      sumExtent += std::fmax(b.x1 - b.x0, b.y1 - b.y0);
+      ++count;
+    }
+    seen.assign(boxes.size(), 0u);
+    if (count == 0) return;
+    const double w = all.x1 - all.x0, h = all.y1 - all.y0;
+    cell = std::fmax(std::sqrt(w * h / count), std::fmax(sumExtent / count, std::fmax(w, h) / (4.0 * count)));
+    if (!(cell > 0.0) || !std::isfinite(cell)) cell = 1.0;
+    gx = all.x0;
+    gy = all.y0;
+    nx = static_cast<int>(w / cell) + 1;
+    ny = static_cast<int>(h / cell) + 1;
+    while (static_cast<double>(nx) * ny > 4.0 * count + 16) {
+      cell *= 1.5;
+      nx = static_cast<int>(w / cell) + 1;
+      ny = static_cast<int>(h / cell) + 1;
+    }
+    std::vector<int> counts(static_cast<size_t>(nx) * ny + 1, 0);
+    forCells(boxes, [&](int c, int) { ++counts[static_cast<size_t>(c) + 1]; });
+    for (size_t c = 1; c < counts.size(); ++c) counts[c] += counts[c - 1];
+    first = counts;
+    items.assign(static_cast<size_t>(counts.back()), 0);
+    forCells(boxes, [&](int c, int i) { items[static_cast<size_t>(counts[static_cast<size_t>(c)]++)] = i; });
+  }
+
+  int column(double x) const { return std::clamp(static_cast<int>(std::floor((x - gx) / cell)), 0, nx - 1); }
+  int row(double y) const { return std::clamp(static_cast<int>(std::floor((y - gy) / cell)), 0, ny - 1); }
+
+  template <class F>
+  void forCells(const std::vector<Slope2dBox>& boxes, F f) const {
+    for (size_t i = 0; i < boxes.size(); ++i) {
+      const Slope2dBox& b = boxes[i];
+      if (!b.valid()) continue;
+      for (int r = row(b.y0); r <= row(b.y1); ++r)
+        for (int c = column(b.x0); c <= column(b.x1); ++c) f(r * nx + c, static_cast<int>(i));
+    }
+  }
+
+  // The boxes touching a box, each once, in increasing order.
+  void query(const Slope2dBox& b, std::vector<int>& out) {
+    out.clear();
+    if (nx == 0 || !b.valid()) return;
+    ++stamp;
+    for (int r = row(b.y0); r <= row(b.y1); ++r)
+      for (int c = column(b.x0); c <= column(b.x1); ++c) visit(r * nx + c, out);
+    std::sort(out.begin(), out.end());
+  }
+
+  void visit(int c, std::vector<int>& out) {
+    for (int k = first[static_cast<size_t>(c)]; k < first[static_cast<size_t>(c) + 1]; ++k) {
+      const int i = items[static_cast<size_t>(k)];
+      if (seen[static_cast<size_t>(i)] != stamp) {
+        seen[static_cast<size_t>(i)] = stamp;
+        out.push_back(i);
+      }
+    }
+  }
+};
+
+// The toe elements with their grid: the same hit as Slope2dRayHit, found by
+// walking the ray through the grid cells in order and stopping once the
+// cells lie farther than the nearest hit found so far.
+struct Slope2dRayIndex {
+  const std::vector<Slope2dGeoElement>& elements;
+  double margin;
+  Slope2dGrid grid;
+  std::vector<int> cand;
+
+  static std::vector<Slope2dBox> boxesOf(const std::vector<Slope2dGeoElement>& elements, double margin) {
+    std::vector<Slope2dBox> boxes;
+    for (const Slope2dGeoElement& e : elements) {
+      Slope2dBox b = Slope2dElementBox(e);
+      if (b.valid()) b.widen(margin);
+      boxes.push_back(b);
+    }
+    return boxes;
+  }
+  Slope2dRayIndex(const std::vector<Slope2dGeoElement>& el, double m) : elements(el), margin(m), grid(boxesOf(el, m)) {}
+
+  bool hit(const ZcGeRay3d& ray, ZcGePoint3d& hit) {
+    const ZcGePoint3d s = ray.pointOnLine();
+    const ZcGeVector3d v = ray.paramVector();
+    const double len = std::hypot(v.x, v.y);
+    // A ray (nearly) across the plan is left to the plain search.
+    if (!(len > 1e-9 * v.length()) || grid.nx == 0) return Slope2dRayHit(elements, ray, hit);
+    hit = ZcGePoint3d::kOrigin;
+    const double ux = v.x / len, uy = v.y / len;
+    // The stretch of the ray over the grid.
+    double t0 = 0.0, t1 = HUGE_VAL;
+    const double lo[2] = {grid.gx, grid.gy}, hi[2] = {grid.gx + grid.nx * grid.cell, grid.gy + grid.ny * grid.cell};
+    const double o[2] = {s.x, s.y}, u[2] = {ux, uy};
+    for (int a = 0; a < 2; ++a) {
+      if (u[a] == 0.0) {
+        if (o[a] < lo[a] || o[a] > hi[a]) return false;
+        continue;
+      }
+      double ta = (lo[a] - o[a]) / u[a], tb = (hi[a] - o[a]) / u[a];
+      if (ta > tb) std::swap(ta, tb);
+      t0 = std::fmax(t0, ta);
+      t1 = std::fmin(t1, tb);
+    }
+    if (t0 > t1) return false;
+    int cx = grid.column(s.x + ux * t0), cy = grid.row(s.y + uy * t0);
+    const int sx = ux > 0 ? 1 : -1, sy = uy > 0 ? 1 : -1;
+    double nextX = ux == 0.0 ? HUGE_VAL : (grid.gx + (cx + (ux > 0 ? 1 : 0)) * grid.cell - s.x) / ux;
+    double nextY = uy == 0.0 ? HUGE_VAL : (grid.gy + (cy + (uy > 0 ? 1 : 0)) * grid.cell - s.y) / uy;
+    const double dX = ux == 0.0 ? HUGE_VAL : grid.cell / std::fabs(ux), dY = uy == 0.0 ? HUGE_VAL : grid.cell / std::fabs(uy);
+    double entry = t0;
+    bool found = false;
+    double best = 0.0;
+    cand.clear();
+    ++grid.stamp;
+    // A hit lies on the ray in plan, so its distance from the start is at
+    // least the plan distance along the ray to the cell that holds it.
+    while (cx >= 0 && cx < grid.nx && cy >= 0 && cy < grid.ny) {
+      if (found && entry > best + margin) break;
+      const size_t from = cand.size();
+      grid.visit(cy * grid.nx + cx, cand);
+      for (size_t k = from; k < cand.size(); ++k) {
+        ZcGePoint3d p;
+        if (Slope2dElementHit(elements[static_cast<size_t>(cand[k])], ray, s, p)) {
+          const double d = p.distanceTo(s);
+          if (!found || d < best) best = d;
+          found = true;
+        } else {
+          cand[k] = -1;
+        }
+      }
+      if (nextX < nextY) {
+        entry = nextX;
+        nextX += dX;
+        cx += sx;
+      } else {
+        entry = nextY;
+        nextY += dY;
+        cy += sy;
+      }
+    }
+    if (!found) return false;
+    // The nearest hit, the earliest element winning a tie, as the plain
+    // search picks it.
+    std::sort(cand.begin(), cand.end());
+    found = false;
+    for (int i : cand) {
+      if (i < 0) continue;
+      ZcGePoint3d p;
+      const bool got = Slope2dElementHit(elements[static_cast<size_t>(i)], ray, s, p);
+      if (got && (!found || p.distanceTo(s) < best)) {
+        found = true;
+        best = p.distanceTo(s);
+        hit = p;
+      }
+    }
+    return found;
+  }
+};
+
+bool slope2dPlainSearch = false;
 
 // The unit direction of an element at its start (leaving) or end (arriving).
 ZcGeVector3d Slope2dGeoDirection(const Slope2dGeoElement& e, bool atStart) {
@@ -86,6 +314,8 @@ ZcGeVector3d Slope2dGeoDirection(const Slope2dGeoElement& e, bool atStart) {
 }
 
 }  // namespace
+
+void kxtcSlope2dUsePlainSearch(bool plain) { slope2dPlainSearch = plain; }
 
 void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double g) {
   ModelShade& ms = m_modelShade;
@@ -107,6 +337,16 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
   const std::vector<Slope2dGeoElement> crestEl = Slope2dGeoElements(crestPl);
   const std::vector<Slope2dGeoElement> toeEl = Slope2dGeoElements(*toe.polyline());
   const int n = crest.numVerts();
+  // The margin of the plan grids: far above the intersection tolerance and
+  // the rounding of coordinates of the borders' size.
+  double extent = 0.0;
+  for (int i = 0; i < n; ++i) extent = std::fmax(extent, std::fmax(std::fabs(crest.positionAt(i).x), std::fabs(crest.positionAt(i).y)));
+  for (int i = 0; i < nt; ++i) extent = std::fmax(extent, std::fmax(std::fabs(toe.positionAt(i).x), std::fabs(toe.positionAt(i).y)));
+  const double margin = 1e-6 + 1e3 * ZcGeContext::gTol.equalPoint() + 1e-9 * extent;
+  Slope2dRayIndex toeIndex(toeEl, margin);
+  auto rayHit = [&](const ZcGeRay3d& ray, ZcGePoint3d& hit) {
+    return slope2dPlainSearch ? Slope2dRayHit(toeEl, ray, hit) : toeIndex.hit(ray, hit);
+  };
   const bool closed = n > 1 && crest.positionAt(0).isEqualTo(crest.positionAt(n - 1));
   double sigma = 1.0;
   if (closed) {
@@ -142,17 +382,35 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
       const ZcGeVector3d dir = ZcGeVector3d(-sum.y, sum.x, 0.0) * (-sigma);
       if (dir.isZeroLength()) continue;
       ZcGePoint3d hit;
-      if (!Slope2dRayHit(toeEl, ZcGeRay3d(P, dir), hit)) continue;
+      if (!rayHit(ZcGeRay3d(P, dir), hit)) continue;
       links.emplace_back(P, hit);
     }
     linkVertex.push_back(m);
   }
-  for (size_t i = 0; i < links.size(); ++i) {
-    for (size_t j = 0; j < links.size(); ++j) {
-      if (i == j) continue;
-      ZcGePoint3d x;
-      if (links[j].intersectWith(links[i], x) && !x.isEqualTo(links[j].startPoint()))
-        links[j].set(links[j].startPoint(), x);
+  // Trimming: each later segment that crosses a segment ends at the crossing,
+  // pair by pair in order. Trimming only shortens a segment, so pairs whose
+  // original extents are apart never cross and the grid leaves them out.
+  auto trim = [&](size_t i, size_t j) {
+    ZcGePoint3d x;
+    if (links[j].intersectWith(links[i], x) && !x.isEqualTo(links[j].startPoint()))
+      links[j].set(links[j].startPoint(), x);
+  };
+  if (slope2dPlainSearch) {
+    for (size_t i = 0; i < links.size(); ++i)
+      for (size_t j = 0; j < links.size(); ++j)
+        if (i != j) trim(i, j);
+  } else {
+    std::vector<Slope2dBox> boxes;
+    for (const ZcGeLineSeg3d& l : links) {
+      boxes.push_back(Slope2dSegmentBox(l.startPoint(), l.endPoint()));
+      boxes.back().widen(margin);
+    }
+    Slope2dGrid grid(boxes);
+    std::vector<int> near;
+    for (size_t i = 0; i < links.size(); ++i) {
+      grid.query(boxes[i], near);
+      for (int j : near)
+        if (static_cast<size_t>(j) != i) trim(i, static_cast<size_t>(j));
     }
   }
 
@@ -221,7 +479,7 @@ void KxDbSlope2d::buildByGeometry(const KxDb3dPolyline& crest, double k, double 
         const ZcGePoint3d B = midline->evalPoint((q - lo) / (hi - lo) * (p1 - p0) + p0);
         if (A.isEqualTo(B)) continue;
         ZcGePoint3d H;
-        if (Slope2dRayHit(toeEl, ZcGeRay3d(A, B - A), H)) {
+        if (rayHit(ZcGeRay3d(A, B - A), H)) {
           V.emplace_back(A.x, A.y, 0.0);
           W.emplace_back(H.x, H.y, 0.0);
         }

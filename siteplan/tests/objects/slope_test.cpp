@@ -23,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <initializer_list>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -543,6 +545,76 @@ TEST_F(SlopeTest, GeometryMethodPitRaysPointInwards) {
                         std::fabs(e.y - 15) < 1e-6) &&
                        e.x > 5 - 1e-6 && e.x < 15 + 1e-6 && e.y > 5 - 1e-6 && e.y < 15 + 1e-6;
     EXPECT_TRUE(onToe) << e.x << "," << e.y;
+  }
+}
+
+// The grid search of ray hits and crossing connecting segments against the
+// plain all-pairs search: random wavy bands (lines and arcs, with sharp
+// turns whose rays cross) and random pits give the very same strokes.
+TEST_F(SlopeTest, GeometryMethodGridSearchMatchesPlainSearch) {
+  struct Shade {
+    std::vector<std::array<double, 6>> lines[2];
+    std::vector<std::array<double, 3>> dots;
+    int calculated = 0;
+  };
+  auto shade = [](KxDbSlope2d& s, bool plain) {
+    kxtcSlope2dUsePlainSearch(plain);
+    s.calculateModelShade();
+    kxtcSlope2dUsePlainSearch(false);
+    Shade out;
+    const auto& ms = s.modelShade();
+    const ZcArray<ZcGeLineSeg3d*>* lists[2] = {&ms.longStrokes, &ms.shortStrokes};
+    for (int k = 0; k < 2; ++k)
+      for (int i = 0; i < lists[k]->length(); ++i) {
+        const ZcGePoint3d a = (*lists[k])[i]->startPoint(), b = (*lists[k])[i]->endPoint();
+        out.lines[k].push_back({a.x, a.y, a.z, b.x, b.y, b.z});
+      }
+    for (int i = 0; i < ms.dots.length(); ++i) out.dots.push_back({ms.dots[i].x, ms.dots[i].y, ms.dots[i].z});
+    out.calculated = ms.calculated;
+    return out;
+  };
+  std::mt19937 rng(79);
+  std::uniform_real_distribution<double> unit(0.0, 1.0);
+  for (int round = 0; round < 6; ++round) {
+    const bool pit = round >= 4;
+    ZcDbPolyline crest, toe;
+    if (pit) {
+      const int n = 40 + 20 * round;
+      for (int i = 0; i <= n; ++i) {
+        const double a = 2.0 * M_PI * (i % n) / n;
+        const double rc = i == n ? 0.0 : 2.0 * unit(rng), rt = i == n ? 0.0 : unit(rng);
+        crest.addVertexAt(static_cast<unsigned>(i), ZcGePoint2d((30 + rc) * std::cos(a), (30 + rc) * std::sin(a)));
+        toe.addVertexAt(static_cast<unsigned>(i), ZcGePoint2d((12 + rt) * std::cos(a), (12 + rt) * std::sin(a)));
+      }
+      ZcGePoint2d t0;
+      toe.getPointAt(0, t0);
+      toe.setPointAt(static_cast<unsigned>(n), t0);
+      crest.getPointAt(0, t0);
+      crest.setPointAt(static_cast<unsigned>(n), t0);
+    } else {
+      double xc = 0.0, xt = 0.0;
+      for (int i = 0; i < 80; ++i) {
+        crest.addVertexAt(static_cast<unsigned>(i), ZcGePoint2d(xc, 2.0 * unit(rng)), 0.2 * unit(rng) - 0.1);
+        // Rounds 2 and 3 fold the toe deeply, so that rays meet it more than once.
+        const double depth = round >= 2 ? 14.0 : 2.0;
+        toe.addVertexAt(static_cast<unsigned>(i), ZcGePoint2d(xt, -6.0 - depth * unit(rng)), 0.2 * unit(rng) - 0.1);
+        xc += 1.0 + 1.5 * unit(rng);
+        xt += 1.0 + 1.5 * unit(rng);
+      }
+    }
+    KxDbSlope2d s;
+    s.SetPolyline(&crest, true);
+    s.SetPolyline(&toe, false);
+    s.setBuildMethod(KxDbSlope2d::kBuildByGeometry);
+    s.setSlopeType(round % 2 == 0 ? KxDbSlope2d::kUnreinforced : KxDbSlope2d::kReinforced);
+    s.setStepShading(round >= 2 && round < 4 ? 0.25 : 0.7);
+    const Shade plain = shade(s, true), grid = shade(s, false);
+    ASSERT_EQ(plain.calculated, 1) << round;
+    ASSERT_GT(plain.lines[0].size(), 20u) << round;
+    EXPECT_EQ(grid.calculated, plain.calculated) << round;
+    EXPECT_EQ(grid.lines[0], plain.lines[0]) << round;
+    EXPECT_EQ(grid.lines[1], plain.lines[1]) << round;
+    EXPECT_EQ(grid.dots, plain.dots) << round;
   }
 }
 
