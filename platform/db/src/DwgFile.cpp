@@ -82,7 +82,8 @@ ClassEntry classEntryOf(const ZcDbObject* obj) {
   e.name = cls->name();
   e.dxfName = cls->dxfName();
   e.appName = cls->appName();
-  e.proxyFlags = cls->proxyFlags();
+  // The group-data mark belongs to kept DXF records only (see loadedClasses).
+  e.proxyFlags = cls->proxyFlags() & ~kDxfGroupData;
   int dwgVer = 0, maintVer = 0;
   cls->getClassVersion(dwgVer, maintVer);
   e.dwgVersion = dwgVer;
@@ -392,9 +393,13 @@ Zcad::ErrorStatus parseFile(const std::uint8_t* data, std::size_t size, std::uin
 
 // The class of each class entry of a file: the registered class when it is
 // loaded, can be created and makes database objects; else null (proxies).
+// An entry of kept DXF records (kDxfGroupData) always gives proxies: their
+// data are the record's groups, which no class reads, whatever name the
+// record's subclass markers gave it.
 std::vector<ZcRxClass*> loadedClasses(const ParsedFile& file) {
   std::vector<ZcRxClass*> out(file.classes.size(), nullptr);
   for (std::size_t i = 0; i < file.classes.size(); ++i) {
+    if ((file.classes[i].proxyFlags & kDxfGroupData) != 0) continue;
     ZcRxClass* cls = rxFindClass(file.classes[i].name.c_str());
     if (cls != nullptr && cls->constructor() != nullptr && cls->isDerivedFrom(ZcDbObject::desc())) out[i] = cls;
   }
@@ -502,8 +507,12 @@ public:
     ClassEntry e = classEntryOf(obj);
     if (e.name.empty()) return kNone;
     // Entries are one per name, as a proxy of a class may share it with the
-    // class.
-    auto [it, added] = mByName.try_emplace(e.name, static_cast<std::uint32_t>(mEntries.size()));
+    // class. Kept DXF records have entries of their own, one per name and
+    // record name: their data are groups, not the class's (the reader makes
+    // proxies of them), and the record name is what they go out to DXF as.
+    std::wstring name = e.name;
+    if ((e.proxyFlags & kDxfGroupData) != 0) name.append(1, L'\0').append(e.dxfName);
+    auto [it, added] = mByName.try_emplace(std::move(name), static_cast<std::uint32_t>(mEntries.size()));
     if (added) mEntries.push_back(std::move(e));
     mByKey.emplace(key, it->second);
     return it->second;

@@ -1558,7 +1558,9 @@ private:
 
   static std::shared_ptr<const ProxyClassRecord> recordOf(const ClassInfo& c, int dwgVersion, int maintVersion) {
     auto r = std::make_shared<ProxyClassRecord>();
-    r->className = c.className;
+    // A row without a class name gives the proxy its record name instead: a
+    // class record needs a name to be filed in the native file.
+    r->className = c.className.empty() ? c.dxfName : c.className;
     r->dxfName = c.dxfName;
     r->appName = c.appName;
     r->proxyFlags = c.proxyFlags;

@@ -2,8 +2,12 @@
 // (lines deleted, duplicated, swapped, values and group codes replaced by
 // garbage, huge and negative numbers, truncations, inserted bytes). Every
 // read ends with a status; a failed read says why and leaves the database as
-// it was; a read that succeeds gives a drawing that exports and reads again.
+// it was; a read that succeeds gives a drawing that exports and reads again,
+// and that goes through the native file and back unchanged.
 #include <db/DxfFile.h>
+
+#include <db/DwgFile.h>
+#include <db/DrawingCheck.h>
 
 #include <chrono>
 
@@ -89,7 +93,7 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
 
   DxfFuzzRng rng(0x6B78647866ull);
   auto target = std::make_unique<ZcDbDatabase>(true);
-  int failures = 0, successes = 0;
+  int failures = 0, successes = 0, refusedByCheck = 0;
   std::map<Zcad::ErrorStatus, int> statuses;
   const auto start = std::chrono::steady_clock::now();
   constexpr int kCases = 5000;
@@ -127,6 +131,29 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
     ZcDbDatabase check(false, true);
     ASSERT_EQ(kxp::ReadDxfText(check, again), Zcad::eOk)
         << "case " << i << " kind " << kind << ": " << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    // Saved natively (stored, not packed: the packing is not what is tested
+    // here) and read back: every object comes back, and the drawing saves
+    // again to the bytes it was read from. The native reader also checks the
+    // references between the objects (DrawingCheck.h), which the DXF reader
+    // does not: a drawing that fails that check is the only one it may
+    // refuse.
+    std::vector<std::uint8_t> native;
+    ASSERT_EQ(kxp::WriteDrawingBytes(*target, native, kxp::DrawingPacking::kStored), Zcad::eOk) << "case " << i;
+    ZcDbDatabase reopened(false, true);
+    const Zcad::ErrorStatus nativeStatus = kxp::ReadDrawingBytes(reopened, native.data(), native.size());
+    if (nativeStatus != Zcad::eOk) {
+      ASSERT_EQ(nativeStatus, Zcad::eDwgNeedsRecovery) << "case " << i << " kind " << kind;
+      ASSERT_NE(kxp::CheckDrawingReferences(*target), Zcad::eOk) << "case " << i << " kind " << kind;
+      ++refusedByCheck;
+    } else {
+      ASSERT_EQ(reopened.approxNumObjects(), target->approxNumObjects()) << "case " << i << " kind " << kind;
+      std::vector<std::uint8_t> resaved, reread;
+      ASSERT_EQ(kxp::WriteDrawingBytes(reopened, resaved, kxp::DrawingPacking::kStored), Zcad::eOk) << "case " << i;
+      ZcDbDatabase third(false, true);
+      ASSERT_EQ(kxp::ReadDrawingBytes(third, resaved.data(), resaved.size()), Zcad::eOk) << "case " << i;
+      ASSERT_EQ(kxp::WriteDrawingBytes(third, reread, kxp::DrawingPacking::kStored), Zcad::eOk) << "case " << i;
+      ASSERT_EQ(reread, resaved) << "case " << i << " kind " << kind;
+    }
     target = std::make_unique<ZcDbDatabase>(true);
   }
   const auto seconds =
@@ -136,7 +163,8 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
   EXPECT_LT(seconds, 120.0);
   EXPECT_GE(statuses.size(), 3u);
   for (const auto& [status, n] : statuses) std::printf("%-28ls %d\n", zcadErrorStatusText(status), n);
-  std::printf("%d failed, %d read, %.2f s\n", failures, successes, seconds);
+  std::printf("%d failed, %d read (%d refused natively for their references), %.2f s\n", failures, successes,
+              refusedByCheck, seconds);
 }
 
 }  // namespace

@@ -241,6 +241,60 @@ TEST(DxfFileTest, ReadsAFileOfAnotherProgram) {
   EXPECT_FALSE(contains(again, "  1\nLINE\n"));
 }
 
+// A record of an unknown type whose subclass markers name a platform class
+// is kept with its groups under that class name; the native file must still
+// give it back as the kept record, not as an object of the class (which
+// cannot read the groups).
+TEST(DxfFileTest, KeptRecordsNamedLikePlatformClassesSurviveTheNativeFile) {
+  struct Case {
+    const char* type;     // the record type replaced ...
+    const char* unknown;  // ... by a word no reader knows
+    const char* handle;   // in the record of this handle
+    const wchar_t* marker;
+    const wchar_t* keptAs;  // the name the record is kept under
+  };
+  // A dictionary under a dictionary and an xrecord, neither a root nor an
+  // extension dictionary.
+  const Case cases[] = {{"DICTIONARY", "nan", "21", L"AcDbDictionary", L"NAN"},
+                        {"XRECORD", "-1", "20", L"AcDbXrecord", L"-1"}};
+  kxtest::RichDrawing source = kxtest::BuildRichDrawing(false);
+  const std::string good = dxfOf(*source.db);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.unknown);
+    std::string text = good;
+    const std::string from = std::string("  0\n") + c.type + "\n  5\n" + c.handle + "\n";
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, from.size(), std::string("  0\n") + c.unknown + "\n  5\n" + c.handle + "\n");
+    ZcDbHandle handle;
+    ASSERT_TRUE(ZcDbHandle::parse(kxp::Utf8ToWide(c.handle).c_str(), handle));
+
+    ZcDbDatabase fromDxf(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(fromDxf, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    ASSERT_EQ(kxp::LastDxfInSummary().kept.count(c.keptAs), 1u);
+    const std::string dxfBefore = dxfOf(fromDxf);
+    // Out under its own name (record names are read in upper case).
+    EXPECT_TRUE(contains(dxfBefore, "  0\n" + kxp::WideToUtf8(c.keptAs) + "\n  5\n" + c.handle + "\n"));
+
+    std::vector<std::uint8_t> native;
+    ASSERT_EQ(kxp::WriteDrawingBytes(fromDxf, native), Zcad::eOk);
+    ZcDbDatabase reopened(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(reopened, native.data(), native.size()), Zcad::eOk);
+    ZcDbObjectId id;
+    ASSERT_EQ(reopened.getZcDbObjectId(id, false, handle), Zcad::eOk);
+    ZcDbProxyObject* kept = nullptr;
+    ASSERT_EQ(zcdbOpenObject(kept, id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_STREQ(kept->originalClassName(), c.marker);
+    EXPECT_STREQ(kept->originalDxfName(), c.keptAs);
+    kept->close();
+    // Saved again: the same bytes; out to DXF: the same text as before.
+    std::vector<std::uint8_t> again;
+    ASSERT_EQ(kxp::WriteDrawingBytes(reopened, again), Zcad::eOk);
+    EXPECT_EQ(again, native);
+    EXPECT_EQ(dxfOf(reopened), dxfBefore);
+  }
+}
+
 TEST(DxfFileTest, ReadsAnR12FileWithoutHandlesOrBlockRecords) {
   const std::string text =
       "  0\nSECTION\n  2\nHEADER\n  9\n$ACADVER\n  1\nAC1009\n  9\n$CLAYER\n  8\nPIPES\n  0\nENDSEC\n"

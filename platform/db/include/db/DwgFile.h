@@ -18,7 +18,11 @@
 //             String DXF name, String application text, Int32 proxy flags,
 //             Int32 drawing version, Int32 maintenance version, UInt8 flags
 //             (1: entity class), UInt32 number of parents, the parents'
-//             names (String each, nearest first)
+//             names (String each, nearest first). Records a DXF file gave
+//             that are kept with their groups (proxy flag 0x10000, see
+//             db/ProxyObject.h) have entries of their own, one per name and
+//             DXF name, and are always read back as such proxies, even when
+//             the name is that of a loaded class.
 //     UInt32  number of objects, then per object in rising handle order:
 //             varint handle minus the previous object's (the first: minus
 //             0; never 0), varint class index, UInt8 flags (1: erased),
