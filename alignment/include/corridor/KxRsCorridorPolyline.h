@@ -10,9 +10,10 @@
 // (301); a record that cannot be read leaves the string as it was.
 #pragma once
 
+#include "KxRsCorridorItem.h"
+
 #include <ge/Point3d.h>
 #include <mfc/CString.h>
-#include <primitives/KxRsObject.h>
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
@@ -25,7 +26,7 @@ class ZcDbExtents;
 class ZcGePolyline3d;
 class ZcGiWorldDraw;
 
-class KxRsCorridorPolyline : public KxRsObject {
+class KxRsCorridorPolyline : public KxRsCorridorItem {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
@@ -36,15 +37,9 @@ public:
   KxRsCorridorPolyline& operator=(const KxRsCorridorPolyline& other);
   ~KxRsCorridorPolyline() override;
 
-  virtual void setName(const CString& name);
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
-  int number() const;
-  void setNumber(int number);
-  CString name() const;
-  CString description() const;
-  void setDescription(const CString& description);
   void getPolyline(ZcArray<ZcGePoint3d>& points) const;
   void setPolyline(const ZcArray<ZcGePoint3d>& points);
   // New copies of the segments; the caller owns them.
@@ -64,9 +59,6 @@ public:
 private:
   void deleteSegments();
 
-  int m_nNumber = -1;
-  CString m_strName;
-  CString m_strDescription;
   ZcArray<ZcGePoint3d> m_points;
   ZcArray<ZcGePolyline3d*> m_segments;
   KxRsCorridorRegion* m_pOwnerRegion = nullptr;

@@ -17,13 +17,15 @@
 // was.
 #pragma once
 
+#include "KxRsCorridorItem.h"
+
 #include "KxDbCorridorStyleSet.h"
 #include "KxRsCorridorPolyline.h"
 #include "KxRsCorridorSurface.h"
 
 #include <appearance/KxRsAlignmentPlan.h>
 
-class KxRsCorridorRegion : public KxRsObject {
+class KxRsCorridorRegion : public KxRsCorridorItem {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
@@ -36,15 +38,9 @@ public:
   ~KxRsCorridorRegion() override;
 
   void setOwnerDbObject(ZcDbObject* owner) override;
-  virtual void setName(const CString& name);
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
-  int number() const;
-  void setNumber(int number);
-  CString name() const;
-  CString description() const;
-  void setDescription(const CString& description);
   int visibility() const;
   void setVisibility(int visibility);
 
@@ -75,9 +71,6 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
 
 private:
-  int m_nNumber = -1;
-  CString m_strName;
-  CString m_strDescription;
   int m_bVisibility = 1;
   ZcArray<KxRsCorridorPolyline*> m_polylines;
   ZcArray<KxRsCorridorSurface*> m_surfaces;

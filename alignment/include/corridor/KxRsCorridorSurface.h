@@ -14,10 +14,11 @@
 // the strip as it was.
 #pragma once
 
+#include "KxRsCorridorItem.h"
+
 #include <ge/Point3d.h>
 #include <ge/Polyline3d.h>
 #include <mfc/CString.h>
-#include <primitives/KxRsObject.h>
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
@@ -29,7 +30,7 @@ class ZcDbDwgFiler;
 class ZcDbExtents;
 class ZcGiWorldDraw;
 
-class KxRsCorridorSurface : public KxRsObject {
+class KxRsCorridorSurface : public KxRsCorridorItem {
 public:
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
   // The stroke spacing along the plan, per unit of output scale.
@@ -40,15 +41,9 @@ public:
   KxRsCorridorSurface& operator=(const KxRsCorridorSurface& other);
   ~KxRsCorridorSurface() override;
 
-  virtual void setName(const CString& name);
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
-  int number() const;
-  void setNumber(int number);
-  CString name() const;
-  CString description() const;
-  void setDescription(const CString& description);
   void getCoordinate(ZcArray<ZcGePoint3d>& points) const;
   void setCoordinate(const ZcArray<ZcGePoint3d>& points);
   void getFaceIndex(ZcArray<int>& first, ZcArray<int>& second, ZcArray<int>& third) const;
@@ -70,9 +65,6 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const;
 
 private:
-  int m_nNumber = -1;
-  CString m_strName;
-  CString m_strDescription;
   ZcArray<ZcGePoint3d> m_coordinates;
   ZcArray<int> m_first;
   ZcArray<int> m_second;

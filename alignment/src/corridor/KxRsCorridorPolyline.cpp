@@ -25,19 +25,17 @@ void CplDeleteAll(ZcArray<ZcGePolyline3d*>& segments) {
 
 }  // namespace
 
-KxRsCorridorPolyline::KxRsCorridorPolyline(ZcDbObject* owner) : KxRsObject(owner), m_points(0, 8), m_segments(0, 8) {}
+KxRsCorridorPolyline::KxRsCorridorPolyline(ZcDbObject* owner) : KxRsCorridorItem(owner), m_points(0, 8), m_segments(0, 8) {}
 
 KxRsCorridorPolyline::KxRsCorridorPolyline(const KxRsCorridorPolyline& other)
-    : KxRsObject(nullptr), m_points(0, 8), m_segments(0, 8) {
+    : KxRsCorridorItem(nullptr), m_points(0, 8), m_segments(0, 8) {
   *this = other;
 }
 
 KxRsCorridorPolyline& KxRsCorridorPolyline::operator=(const KxRsCorridorPolyline& other) {
   assertWriteEnabled();
   if (this == &other) return *this;
-  m_nNumber = other.m_nNumber;
-  m_strName = other.m_strName;
-  m_strDescription = other.m_strDescription;
+  copyItemFields(other);
   m_points = other.m_points;
   deleteSegments();
   for (int i = 0; i < other.m_segments.length(); ++i) m_segments.append(new ZcGePolyline3d(*other.m_segments[i]));
@@ -48,30 +46,6 @@ KxRsCorridorPolyline::~KxRsCorridorPolyline() { deleteSegments(); }
 
 void KxRsCorridorPolyline::deleteSegments() { CplDeleteAll(m_segments); }
 
-int KxRsCorridorPolyline::number() const {
-  assertReadEnabled();
-  return m_nNumber;
-}
-void KxRsCorridorPolyline::setNumber(int number) {
-  assertWriteEnabled();
-  m_nNumber = number;
-}
-CString KxRsCorridorPolyline::name() const {
-  assertReadEnabled();
-  return m_strName;
-}
-void KxRsCorridorPolyline::setName(const CString& name) {
-  assertWriteEnabled();
-  if (m_strName.Compare(name.GetString()) != 0) m_strName = name;
-}
-CString KxRsCorridorPolyline::description() const {
-  assertReadEnabled();
-  return m_strDescription;
-}
-void KxRsCorridorPolyline::setDescription(const CString& description) {
-  assertWriteEnabled();
-  m_strDescription = description;
-}
 void KxRsCorridorPolyline::getPolyline(ZcArray<ZcGePoint3d>& points) const {
   assertReadEnabled();
   points = m_points;
@@ -139,9 +113,7 @@ Zcad::ErrorStatus KxRsCorridorPolyline::getGeomExtents(ZcDbExtents& extents) con
 Zcad::ErrorStatus KxRsCorridorPolyline::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeInt32(m_nNumber);
-  filer->writeString(m_strName);
-  filer->writeString(m_strDescription);
+  writeItemFields(filer);
   ZcGeDwgIO::outFields(filer, m_points);
   filer->writeInt32(m_segments.length());
   for (int i = 0; i < m_segments.length(); ++i) ZcGeDwgIO::outFields(filer, *m_segments[i]);
@@ -153,12 +125,8 @@ Zcad::ErrorStatus KxRsCorridorPolyline::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  std::int32_t number = -1;
-  CString name, description;
   ZcArray<ZcGePoint3d> points(0, 8);
-  filer->readInt32(&number);
-  filer->readString(name);
-  filer->readString(description);
+  const ItemFields item = readItemFields(filer);
   ZcGeDwgIO::inFields(filer, points);
   std::int32_t count = 0;
   if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
@@ -173,9 +141,7 @@ Zcad::ErrorStatus KxRsCorridorPolyline::dwgInFields(ZcDbDwgFiler* filer) {
     CplDeleteAll(segments);
     return filer->filerStatus();
   }
-  m_nNumber = number;
-  m_strName = name;
-  m_strDescription = description;
+  takeItemFields(item);
   m_points = points;
   deleteSegments();
   m_segments = segments;

@@ -25,7 +25,7 @@ void CrgDeleteAll(ZcArray<T*>& items) {
 }  // namespace
 
 KxRsCorridorRegion::KxRsCorridorRegion(ZcDbObject* owner)
-    : KxRsObject(owner), m_polylines(0, 8), m_surfaces(0, 8), m_plan(nullptr), m_pStyleSet(new KxDbCorridorStyleSet()) {
+    : KxRsCorridorItem(owner), m_polylines(0, 8), m_surfaces(0, 8), m_plan(nullptr), m_pStyleSet(new KxDbCorridorStyleSet()) {
   m_pStyleSet->setOwnerDbObject(owner);
 }
 
@@ -36,9 +36,7 @@ KxRsCorridorRegion::KxRsCorridorRegion(const KxRsCorridorRegion& other) : KxRsCo
 KxRsCorridorRegion& KxRsCorridorRegion::operator=(const KxRsCorridorRegion& other) {
   assertWriteEnabled();
   if (this == &other) return *this;
-  m_nNumber = other.m_nNumber;
-  m_strName = other.m_strName;
-  m_strDescription = other.m_strDescription;
+  copyItemFields(other);
   m_bVisibility = other.m_bVisibility;
   polylineRemoveAll();
   for (int i = 0; i < other.m_polylines.length(); ++i) polylineAppend(new KxRsCorridorPolyline(*other.m_polylines[i]));
@@ -61,30 +59,6 @@ void KxRsCorridorRegion::setOwnerDbObject(ZcDbObject* owner) {
   for (int i = 0; i < m_surfaces.length(); ++i) m_surfaces[i]->setOwnerDbObject(owner);
 }
 
-int KxRsCorridorRegion::number() const {
-  assertReadEnabled();
-  return m_nNumber;
-}
-void KxRsCorridorRegion::setNumber(int number) {
-  assertWriteEnabled();
-  m_nNumber = number;
-}
-CString KxRsCorridorRegion::name() const {
-  assertReadEnabled();
-  return m_strName;
-}
-void KxRsCorridorRegion::setName(const CString& name) {
-  assertWriteEnabled();
-  if (m_strName.Compare(name.GetString()) != 0) m_strName = name;
-}
-CString KxRsCorridorRegion::description() const {
-  assertReadEnabled();
-  return m_strDescription;
-}
-void KxRsCorridorRegion::setDescription(const CString& description) {
-  assertWriteEnabled();
-  m_strDescription = description;
-}
 int KxRsCorridorRegion::visibility() const {
   assertReadEnabled();
   return m_bVisibility;
@@ -192,9 +166,7 @@ Zcad::ErrorStatus KxRsCorridorRegion::getGeomExtents(ZcDbExtents& extents) const
 Zcad::ErrorStatus KxRsCorridorRegion::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeInt32(m_nNumber);
-  filer->writeString(m_strName);
-  filer->writeString(m_strDescription);
+  writeItemFields(filer);
   filer->writeBoolean(m_bVisibility != 0);
   filer->writeInt32(m_polylines.length());
   for (int i = 0; i < m_polylines.length(); ++i) m_polylines[i]->dwgOutFields(filer);
@@ -211,12 +183,8 @@ Zcad::ErrorStatus KxRsCorridorRegion::dwgInFields(ZcDbDwgFiler* filer) {
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   // Everything is read aside and taken over only when the record is whole.
-  std::int32_t number = -1;
-  CString name, description;
   int visibility = 1;
-  filer->readInt32(&number);
-  filer->readString(name);
-  filer->readString(description);
+  const ItemFields item = readItemFields(filer);
   filer->readBoolean(&visibility);
   ZcDbObject* owner = ownerDbObject();
   ZcArray<KxRsCorridorPolyline*> polylines(0, 8);
@@ -257,9 +225,7 @@ Zcad::ErrorStatus KxRsCorridorRegion::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = set->dwgInFields(filer); es != Zcad::eOk) return fail(es);
   if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
 
-  m_nNumber = number;
-  m_strName = name;
-  m_strDescription = description;
+  takeItemFields(item);
   m_bVisibility = visibility != 0 ? 1 : 0;
   CrgDeleteAll(m_polylines);
   CrgDeleteAll(m_surfaces);

@@ -128,19 +128,17 @@ void CsfStrokeTraits(ZcGiSubEntityTraits& traits, const ZcDbObjectId& lineType, 
 }  // namespace
 
 KxRsCorridorSurface::KxRsCorridorSurface(ZcDbObject* owner)
-    : KxRsObject(owner), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {}
+    : KxRsCorridorItem(owner), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {}
 
 KxRsCorridorSurface::KxRsCorridorSurface(const KxRsCorridorSurface& other)
-    : KxRsObject(nullptr), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {
+    : KxRsCorridorItem(nullptr), m_coordinates(0, 8), m_first(0, 8), m_second(0, 8), m_third(0, 8) {
   *this = other;
 }
 
 KxRsCorridorSurface& KxRsCorridorSurface::operator=(const KxRsCorridorSurface& other) {
   assertWriteEnabled();
   if (this == &other) return *this;
-  m_nNumber = other.m_nNumber;
-  m_strName = other.m_strName;
-  m_strDescription = other.m_strDescription;
+  copyItemFields(other);
   m_coordinates = other.m_coordinates;
   m_first = other.m_first;
   m_second = other.m_second;
@@ -153,30 +151,6 @@ KxRsCorridorSurface& KxRsCorridorSurface::operator=(const KxRsCorridorSurface& o
 
 KxRsCorridorSurface::~KxRsCorridorSurface() = default;
 
-int KxRsCorridorSurface::number() const {
-  assertReadEnabled();
-  return m_nNumber;
-}
-void KxRsCorridorSurface::setNumber(int number) {
-  assertWriteEnabled();
-  m_nNumber = number;
-}
-CString KxRsCorridorSurface::name() const {
-  assertReadEnabled();
-  return m_strName;
-}
-void KxRsCorridorSurface::setName(const CString& name) {
-  assertWriteEnabled();
-  if (m_strName.Compare(name.GetString()) != 0) m_strName = name;
-}
-CString KxRsCorridorSurface::description() const {
-  assertReadEnabled();
-  return m_strDescription;
-}
-void KxRsCorridorSurface::setDescription(const CString& description) {
-  assertWriteEnabled();
-  m_strDescription = description;
-}
 void KxRsCorridorSurface::getCoordinate(ZcArray<ZcGePoint3d>& points) const {
   assertReadEnabled();
   points = m_coordinates;
@@ -370,9 +344,7 @@ Zcad::ErrorStatus KxRsCorridorSurface::getGeomExtents(ZcDbExtents& extents) cons
 Zcad::ErrorStatus KxRsCorridorSurface::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
-  filer->writeInt32(m_nNumber);
-  filer->writeString(m_strName);
-  filer->writeString(m_strDescription);
+  writeItemFields(filer);
   ZcGeDwgIO::outFields(filer, m_coordinates);
   ZcGeDwgIO::outFields(filer, m_first);
   ZcGeDwgIO::outFields(filer, m_second);
@@ -388,15 +360,11 @@ Zcad::ErrorStatus KxRsCorridorSurface::dwgInFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  std::int32_t number = -1;
-  CString name, description;
   ZcArray<ZcGePoint3d> coordinates(0, 8);
   ZcArray<int> first(0, 8), second(0, 8), third(0, 8);
   int drawSlope = 0;
   ZcGePolyline3d startBoundary, endBoundary;
-  filer->readInt32(&number);
-  filer->readString(name);
-  filer->readString(description);
+  const ItemFields item = readItemFields(filer);
   ZcGeDwgIO::inFields(filer, coordinates);
   ZcGeDwgIO::inFields(filer, first);
   ZcGeDwgIO::inFields(filer, second);
@@ -411,9 +379,7 @@ Zcad::ErrorStatus KxRsCorridorSurface::dwgInFields(ZcDbDwgFiler* filer) {
     for (int i = 0; valid && i < list->length(); ++i)
       valid = (*list)[i] >= 0 && (*list)[i] < coordinates.length();
   if (!valid) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  m_nNumber = number;
-  m_strName = name;
-  m_strDescription = description;
+  takeItemFields(item);
   m_coordinates = coordinates;
   m_first = first;
   m_second = second;

@@ -3,6 +3,7 @@
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
 #include "KxAgTableColumns.h"
+#include "KxAgTableShared.h"
 #include "KxDbAlignment.h"
 
 #include "KxAgStationText.h"
@@ -11,14 +12,11 @@
 #include <appearance/KxDbEntityDecorator.h>
 #include <appearance/KxStFeatureData.h>
 #include <db/DwgFiler.h>
-#include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
 
 #include <algorithm>
-#include <iterator>
 #include <numeric>
 #include <vector>
-#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentAlongPoint, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTALONGPOINT", kxagClassAppText(L"Класс ведомости трассы - Объекты вдоль трассы"))
 
@@ -49,8 +47,7 @@ KxDbTableDataAlignmentAlongPoint& KxDbTableDataAlignmentAlongPoint::operator=(co
 
 Zcad::ErrorStatus KxDbTableDataAlignmentAlongPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kxag::kTableRecordVersion);
+  if (const Zcad::ErrorStatus es = kxag::writeTableRecordHead(*this, filer); es != Zcad::eOk) return es;
   filer->writeDouble(m_leftOffset);
   filer->writeDouble(m_rightOffset);
   filer->writeSoftPointerId(ZcDbSoftPointerId(m_alignmentId));
@@ -59,55 +56,24 @@ Zcad::ErrorStatus KxDbTableDataAlignmentAlongPoint::dwgOutFields(ZcDbDwgFiler* f
 
 Zcad::ErrorStatus KxDbTableDataAlignmentAlongPoint::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that fails part-way leaves the table as it was.
-  kxp::MemoryDwgFiler keep(ZcDb::kCopyFiler, database());
-  KxDbTableData::dwgOutFields(&keep);
-  const ZcDbObjectId keptAlignment = m_alignmentId;
-  const double kept_leftOffset = m_leftOffset;
-  const double kept_rightOffset = m_rightOffset;
-  auto restore = [&](Zcad::ErrorStatus es) {
-    keep.rewind();
-    KxDbTableData::dwgInFields(&keep);
-    m_alignmentId = keptAlignment;
-    m_leftOffset = kept_leftOffset;
-    m_rightOffset = kept_rightOffset;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  if (version > kxag::kTableRecordVersion) return restore(Zcad::eMakeMeProxy);
-  if (version == 0) return Zcad::eOk;
-  double leftOffset = m_leftOffset;
-  filer->readDouble(&leftOffset);
-  double rightOffset = m_rightOffset;
-  filer->readDouble(&rightOffset);
-  ZcDbSoftPointerId alignment;
-  filer->readSoftPointerId(&alignment);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  m_alignmentId = alignment;
-  m_leftOffset = leftOffset;
-  m_rightOffset = rightOffset;
-  return Zcad::eOk;
+  return kxag::readTableRecord(*this, filer, std::tie(m_alignmentId, m_leftOffset, m_rightOffset), [&] {
+    ZcDbSoftPointerId alignment;
+    filer->readDouble(&m_leftOffset);
+    filer->readDouble(&m_rightOffset);
+    filer->readSoftPointerId(&alignment);
+    m_alignmentId = alignment;
+  });
 }
 
 KxSt::DocumentType KxDbTableDataAlignmentAlongPoint::documentType() const { return KxSt::kAlignmentTableAlongPoint; }
 
 ZcDbObjectId KxDbTableDataAlignmentAlongPoint::alignmentId() const {
   assertReadEnabled();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk)
-    return ZcDbObjectId::kNull;
-  alignment->close();
-  return m_alignmentId;
+  return kxag::checkedTableAlignmentId(m_alignmentId);
 }
 
 void KxDbTableDataAlignmentAlongPoint::setAlignmentId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  if (id == m_alignmentId) return;
-  m_alignmentId = id;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_alignmentId, id);
 }
 
 double KxDbTableDataAlignmentAlongPoint::leftOffset() const {
@@ -116,10 +82,7 @@ double KxDbTableDataAlignmentAlongPoint::leftOffset() const {
 }
 
 void KxDbTableDataAlignmentAlongPoint::setLeftOffset(const double& value) {
-  assertWriteEnabled();
-  if (value == m_leftOffset) return;
-  m_leftOffset = value;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_leftOffset, value);
 }
 
 double KxDbTableDataAlignmentAlongPoint::rightOffset() const {
@@ -128,10 +91,7 @@ double KxDbTableDataAlignmentAlongPoint::rightOffset() const {
 }
 
 void KxDbTableDataAlignmentAlongPoint::setRightOffset(const double& value) {
-  assertWriteEnabled();
-  if (value == m_rightOffset) return;
-  m_rightOffset = value;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_rightOffset, value);
 }
 
 void KxDbTableDataAlignmentAlongPoint::makeDefaultTableStyle(KxDbTableStyle* style) {
@@ -172,11 +132,7 @@ int KxDbTableDataAlignmentAlongPoint::isDataUsingRange() const { return 1; }
 double KxDbTableDataAlignmentAlongPoint::rangeEndValue() const {
   assertReadEnabled();
   if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return -1e20;
-  const double end = alignment->plan().endStation();
-  alignment->close();
-  return end;
+  return kxag::tableAlignmentEndStation(m_alignmentId);
 }
 
 int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(int index, TableItem& row,
@@ -211,8 +167,8 @@ int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueMakeItem(int index, 
 int KxDbTableDataAlignmentAlongPoint::approximateItemCount() const {
   assertReadEnabled();
   updateFeatureEntityIdArrayBeforeStartCreate();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
+  if (alignment == nullptr) return 0;
   KxDbAlignment* previous = feature_current_alignment;
   feature_current_alignment = alignment;
   int count = 0;
@@ -228,14 +184,10 @@ int KxDbTableDataAlignmentAlongPoint::itemCount() const { return feature_table_d
 
 int KxDbTableDataAlignmentAlongPoint::startCreateTable(KxDbTableStyle* /*style*/) {
   // Every build starts from empty rows, whatever an earlier one left.
-  feature_table_data.setLogicalLength(0);
-  if (feature_current_alignment != nullptr) {
-    feature_current_alignment->close();
-    feature_current_alignment = nullptr;
-  }
+  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
   updateFeatureEntityIdArrayBeforeStartCreate();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
+  if (alignment == nullptr) return 0;
   if (alignment->plan().isValid() == 0) {
     alignment->close();
     return 0;
@@ -266,11 +218,7 @@ int KxDbTableDataAlignmentAlongPoint::startCreateTable(KxDbTableStyle* /*style*/
 }
 
 void KxDbTableDataAlignmentAlongPoint::finishCreateTable(KxDbTableStyle* /*style*/) {
-  if (feature_current_alignment != nullptr) {
-    feature_current_alignment->close();
-    feature_current_alignment = nullptr;
-  }
-  feature_table_data.setLogicalLength(0);
+  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
 }
 
 void KxDbTableDataAlignmentAlongPoint::connectToTableStyle(KxDbTableStyle* style) {
@@ -279,12 +227,7 @@ void KxDbTableDataAlignmentAlongPoint::connectToTableStyle(KxDbTableStyle* style
 
 namespace {
 
-struct ApValueName {
-  const wchar_t* name;
-  KxSt::ValueType type;
-};
-
-const ApValueName kApValueNames[] = {
+const kxag::TableValueName kApValueNames[] = {
     {L"Номер строки", KxSt::kValueInteger},       {L"Тип объекта", KxSt::kValueString},
     {L"Имя слоя", KxSt::kValueString},            {L"Цвет", KxSt::kValueString},
     {L"Пикет", KxSt::kValueStation},              {L"Смещение", KxSt::kValueDistance},
@@ -295,12 +238,6 @@ const ApValueName kApValueNames[] = {
     {L"Геоточка - Код 1", KxSt::kValueString},    {L"Геоточка - Код 2", KxSt::kValueString},
     {L"Геоточка - Код 3", KxSt::kValueString},
 };
-
-int ApReal(COleVariant& value, double v) {
-  if (v == -1e20) return 0;
-  value = v;
-  return 1;
-}
 
 int ApText(COleVariant& value, const CString& text) {
   value = COleVariant(text.GetString());
@@ -313,12 +250,7 @@ void KxDbTableDataAlignmentAlongPoint::connectToTableStyleData(KxStFeatureData& 
   data.clearData();
   data.setFeatureGetValueFunc(&KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValue);
   data.setFeatureGetDataObjectInfoFunc(&KxDbTableDataAlignmentAlongPoint::layout_FeatureGetDataObjectInfo);
-  for (const ApValueName& v : kApValueNames) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
-  if (KxAgTableLinks& links = kxagTableLinks(); links.styleExpressionStorage != nullptr) {
-    ZcDbDatabase* db = feature_current_alignment != nullptr ? feature_current_alignment->database()
-                                                            : zcdbHostApplicationServices()->workingDatabase();
-    data.expressionStorageAttach(links.styleExpressionStorage(KxAg::kStyleTableAlongPoint, db));
-  }
+  kxag::appendTableValues(data, kApValueNames, KxAg::kStyleTableAlongPoint, feature_current_alignment);
 }
 
 int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetDataObjectInfo(ZcDbObjectId& id) {
@@ -338,13 +270,7 @@ int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValue(const CString& name
 
 int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueByItem(const TableItem& r, const CString& name,
                                                                    COleVariant& value, const KxStValue* format) {
-  int which = -1;
-  for (int k = 0; k < static_cast<int>(std::size(kApValueNames)); ++k)
-    if (name.Compare(kApValueNames[k].name) == 0) {
-      which = k;
-      break;
-    }
-  switch (which) {
+  switch (kxag::tableValueIndex(kApValueNames, name)) {
     case 0: value = static_cast<long>(r.number); return 1;
     case 1: return ApText(value, r.objectType);
     case 2: return ApText(value, r.layer);
@@ -353,12 +279,12 @@ int KxDbTableDataAlignmentAlongPoint::layout_FeatureGetValueByItem(const TableIt
       if (r.station == -1e20) return 0;
       return ApText(value,
                     kxdbStationToString(r.station, feature_current_alignment, 0, const_cast<KxStValue*>(format)));
-    case 5: return ApReal(value, r.offset);
-    case 6: return r.offset == -1e20 || r.offset >= 0.0 ? 0 : ApReal(value, -r.offset);
-    case 7: return r.offset == -1e20 || r.offset < 0.0 ? 0 : ApReal(value, r.offset);
-    case 8: return ApReal(value, r.easting);
-    case 9: return ApReal(value, r.northing);
-    case 10: return ApReal(value, r.elevation);
+    case 5: return kxag::tableReal(value, r.offset);
+    case 6: return r.offset == -1e20 || r.offset >= 0.0 ? 0 : kxag::tableReal(value, -r.offset);
+    case 7: return r.offset == -1e20 || r.offset < 0.0 ? 0 : kxag::tableReal(value, r.offset);
+    case 8: return kxag::tableReal(value, r.easting);
+    case 9: return kxag::tableReal(value, r.northing);
+    case 10: return kxag::tableReal(value, r.elevation);
     case 11: return ApText(value, r.blockName);
     case 12: return ApText(value, r.pointName);
     case 13: return ApText(value, r.pointDescription);

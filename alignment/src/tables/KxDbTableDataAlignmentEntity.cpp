@@ -3,6 +3,7 @@
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
 #include "KxAgTableColumns.h"
+#include "KxAgTableShared.h"
 #include "KxDbAlignment.h"
 
 #include "KxAgStationText.h"
@@ -12,13 +13,10 @@
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <appearance/KxStFeatureData.h>
 #include <db/DwgFiler.h>
-#include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
 
-#include <iterator>
 #include <foundation/KxBsServices.h>
 #include <ge/GeTol.h>
-#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentEntity, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTENTITY", kxagClassAppText(L"Класс ведомости трассы - Разбивочная"))
 
@@ -46,8 +44,7 @@ KxDbTableDataAlignmentEntity& KxDbTableDataAlignmentEntity::operator=(const KxDb
 
 Zcad::ErrorStatus KxDbTableDataAlignmentEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kxag::kTableRecordVersion);
+  if (const Zcad::ErrorStatus es = kxag::writeTableRecordHead(*this, filer); es != Zcad::eOk) return es;
   filer->writeSoftPointerId(ZcDbSoftPointerId(m_alignmentId));
   filer->writeBoolean(m_useEntityMinLength);
   filer->writeDouble(m_entityMinLength);
@@ -58,65 +55,28 @@ Zcad::ErrorStatus KxDbTableDataAlignmentEntity::dwgOutFields(ZcDbDwgFiler* filer
 
 Zcad::ErrorStatus KxDbTableDataAlignmentEntity::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that fails part-way leaves the table as it was.
-  kxp::MemoryDwgFiler keep(ZcDb::kCopyFiler, database());
-  KxDbTableData::dwgOutFields(&keep);
-  const ZcDbObjectId keptAlignment = m_alignmentId;
-  const int kept_useEntityMinLength = m_useEntityMinLength;
-  const double kept_entityMinLength = m_entityMinLength;
-  const int kept_usePointOnCurve = m_usePointOnCurve;
-  const double kept_pointOnCurveStep = m_pointOnCurveStep;
-  auto restore = [&](Zcad::ErrorStatus es) {
-    keep.rewind();
-    KxDbTableData::dwgInFields(&keep);
-    m_alignmentId = keptAlignment;
-    m_useEntityMinLength = kept_useEntityMinLength;
-    m_entityMinLength = kept_entityMinLength;
-    m_usePointOnCurve = kept_usePointOnCurve;
-    m_pointOnCurveStep = kept_pointOnCurveStep;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  if (version > kxag::kTableRecordVersion) return restore(Zcad::eMakeMeProxy);
-  if (version == 0) return Zcad::eOk;
-  ZcDbSoftPointerId alignment;
-  filer->readSoftPointerId(&alignment);
-  int useEntityMinLength = m_useEntityMinLength;
-  filer->readBoolean(&useEntityMinLength);
-  double entityMinLength = m_entityMinLength;
-  filer->readDouble(&entityMinLength);
-  int usePointOnCurve = m_usePointOnCurve;
-  filer->readBoolean(&usePointOnCurve);
-  double pointOnCurveStep = m_pointOnCurveStep;
-  filer->readDouble(&pointOnCurveStep);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  m_alignmentId = alignment;
-  m_useEntityMinLength = useEntityMinLength;
-  m_entityMinLength = entityMinLength;
-  m_usePointOnCurve = usePointOnCurve;
-  m_pointOnCurveStep = pointOnCurveStep;
-  return Zcad::eOk;
+  const auto fields =
+      std::tie(m_alignmentId, m_useEntityMinLength, m_entityMinLength, m_usePointOnCurve, m_pointOnCurveStep);
+  return kxag::readTableRecord(*this, filer, fields, [&] {
+    ZcDbSoftPointerId alignment;
+    filer->readSoftPointerId(&alignment);
+    m_alignmentId = alignment;
+    filer->readBoolean(&m_useEntityMinLength);
+    filer->readDouble(&m_entityMinLength);
+    filer->readBoolean(&m_usePointOnCurve);
+    filer->readDouble(&m_pointOnCurveStep);
+  });
 }
 
 KxSt::DocumentType KxDbTableDataAlignmentEntity::documentType() const { return KxSt::kAlignmentTableEntity; }
 
 ZcDbObjectId KxDbTableDataAlignmentEntity::alignmentId() const {
   assertReadEnabled();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk)
-    return ZcDbObjectId::kNull;
-  alignment->close();
-  return m_alignmentId;
+  return kxag::checkedTableAlignmentId(m_alignmentId);
 }
 
 void KxDbTableDataAlignmentEntity::setAlignmentId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  if (id == m_alignmentId) return;
-  m_alignmentId = id;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_alignmentId, id);
 }
 
 int KxDbTableDataAlignmentEntity::useEntityMinLength() const {
@@ -125,10 +85,7 @@ int KxDbTableDataAlignmentEntity::useEntityMinLength() const {
 }
 
 void KxDbTableDataAlignmentEntity::setUseEntityMinLength(const int& value) {
-  assertWriteEnabled();
-  if (value == m_useEntityMinLength) return;
-  m_useEntityMinLength = value;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_useEntityMinLength, value);
 }
 
 double KxDbTableDataAlignmentEntity::entityMinLength() const {
@@ -149,10 +106,7 @@ int KxDbTableDataAlignmentEntity::usePointOnCurve() const {
 }
 
 void KxDbTableDataAlignmentEntity::setUsePointOnCurve(const int& value) {
-  assertWriteEnabled();
-  if (value == m_usePointOnCurve) return;
-  m_usePointOnCurve = value;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_usePointOnCurve, value);
 }
 
 double KxDbTableDataAlignmentEntity::pointOnCurveStep() const {
@@ -297,8 +251,8 @@ void KxDbTableDataAlignmentEntity::buildRows(KxDbAlignment* alignment, ZcArray<T
 
 int KxDbTableDataAlignmentEntity::approximateItemCount() const {
   assertReadEnabled();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
+  if (alignment == nullptr) return 0;
   ZcArray<TableItem> rows;
   buildRows(alignment, rows);
   alignment->close();
@@ -309,24 +263,16 @@ int KxDbTableDataAlignmentEntity::itemCount() const { return feature_table_data.
 
 int KxDbTableDataAlignmentEntity::startCreateTable(KxDbTableStyle* /*style*/) {
   // Every build starts from empty rows, whatever an earlier one left.
-  feature_table_data.setLogicalLength(0);
-  if (feature_current_alignment != nullptr) {
-    feature_current_alignment->close();
-    feature_current_alignment = nullptr;
-  }
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
+  KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
+  if (alignment == nullptr) return 0;
   buildRows(alignment, feature_table_data);
   feature_current_alignment = alignment;
   return 1;
 }
 
 void KxDbTableDataAlignmentEntity::finishCreateTable(KxDbTableStyle* /*style*/) {
-  if (feature_current_alignment != nullptr) {
-    feature_current_alignment->close();
-    feature_current_alignment = nullptr;
-  }
-  feature_table_data.setLogicalLength(0);
+  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
 }
 
 void KxDbTableDataAlignmentEntity::connectToTableStyle(KxDbTableStyle* style) {
@@ -335,12 +281,7 @@ void KxDbTableDataAlignmentEntity::connectToTableStyle(KxDbTableStyle* style) {
 
 namespace {
 
-struct SoValueName {
-  const wchar_t* name;
-  KxSt::ValueType type;
-};
-
-const SoValueName kSoValueNames[] = {
+const kxag::TableValueName kSoValueNames[] = {
     {L"Номер строки", KxSt::kValueInteger},      {L"Точка - Тип", KxSt::kValueString},
     {L"Точка - Пикет", KxSt::kValueStation},     {L"Точка - Восток", KxSt::kValueCoordinate},
     {L"Точка - Север", KxSt::kValueCoordinate},  {L"Элемент - Тип", KxSt::kValueString},
@@ -350,23 +291,12 @@ const SoValueName kSoValueNames[] = {
     {L"Кривая - Биссектриса", KxSt::kValueDistance}, {L"Кривая - Домер", KxSt::kValueDistance},
 };
 
-int SoReal(COleVariant& value, double v) {
-  if (v == -1e20) return 0;
-  value = v;
-  return 1;
-}
-
 }  // namespace
 
 void KxDbTableDataAlignmentEntity::connectToTableStyleData(KxStFeatureData& data) {
   data.clearData();
   data.setFeatureGetValueFunc(&KxDbTableDataAlignmentEntity::layout_FeatureGetValue);
-  for (const SoValueName& v : kSoValueNames) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
-  if (KxAgTableLinks& links = kxagTableLinks(); links.styleExpressionStorage != nullptr) {
-    ZcDbDatabase* db = feature_current_alignment != nullptr ? feature_current_alignment->database()
-                                                            : zcdbHostApplicationServices()->workingDatabase();
-    data.expressionStorageAttach(links.styleExpressionStorage(KxAg::kStyleTableEntity, db));
-  }
+  kxag::appendTableValues(data, kSoValueNames, KxAg::kStyleTableEntity, feature_current_alignment);
 }
 
 int KxDbTableDataAlignmentEntity::layout_FeatureGetValue(const CString& name, COleVariant& value,
@@ -374,13 +304,7 @@ int KxDbTableDataAlignmentEntity::layout_FeatureGetValue(const CString& name, CO
   const int index = currentItem();
   if (index < 0 || index >= feature_table_data.length()) return 0;
   const TableItem& r = feature_table_data[index];
-  int which = -1;
-  for (int k = 0; k < static_cast<int>(std::size(kSoValueNames)); ++k)
-    if (name.Compare(kSoValueNames[k].name) == 0) {
-      which = k;
-      break;
-    }
-  switch (which) {
+  switch (kxag::tableValueIndex(kSoValueNames, name)) {
     case 0: value = static_cast<long>(r.number); return 1;
     case 1: value = COleVariant(r.pointType.GetString()); return 1;
     case 2:
@@ -393,14 +317,14 @@ int KxDbTableDataAlignmentEntity::layout_FeatureGetValue(const CString& name, CO
       if (r.entityType.IsEmpty()) return 0;
       value = COleVariant(r.entityType.GetString());
       return 1;
-    case 6: return SoReal(value, r.direction);
-    case 7: return SoReal(value, r.length);
-    case 8: return SoReal(value, r.curveAngle);
-    case 9: return SoReal(value, r.radius);
-    case 10: return SoReal(value, r.tangent);
-    case 11: return SoReal(value, r.curveLength);
-    case 12: return SoReal(value, r.external);
-    case 13: return SoReal(value, r.excess);
+    case 6: return kxag::tableReal(value, r.direction);
+    case 7: return kxag::tableReal(value, r.length);
+    case 8: return kxag::tableReal(value, r.curveAngle);
+    case 9: return kxag::tableReal(value, r.radius);
+    case 10: return kxag::tableReal(value, r.tangent);
+    case 11: return kxag::tableReal(value, r.curveLength);
+    case 12: return kxag::tableReal(value, r.external);
+    case 13: return kxag::tableReal(value, r.excess);
     default: return 1;  // not a value of this table: the cell keeps its value
   }
 }

@@ -3,6 +3,7 @@
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
 #include "KxAgTableColumns.h"
+#include "KxAgTableShared.h"
 #include "KxDbAlignment.h"
 
 #include "KxAgStationText.h"
@@ -12,16 +13,13 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStPlaneGeometry.h>
 #include <db/DwgFiler.h>
-#include <db/HostApplicationServices.h>
 #include <mfc/Variant.h>
 
 #include <cmath>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include <ge/LinearEnt2d.h>
-#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentPI, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTPI", kxagClassAppText(L"Класс ведомости трассы - Углы поворота"))
 
@@ -43,8 +41,7 @@ KxDbTableDataAlignmentPI& KxDbTableDataAlignmentPI::operator=(const KxDbTableDat
 
 Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kxag::kTableRecordVersion);
+  if (const Zcad::ErrorStatus es = kxag::writeTableRecordHead(*this, filer); es != Zcad::eOk) return es;
   filer->writeSoftPointerId(ZcDbSoftPointerId(m_alignmentId));
   filer->writeUInt8(m_breakMultiCurveType);
   return filer->filerStatus();
@@ -52,50 +49,23 @@ Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbTableDataAlignmentPI::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that fails part-way leaves the table as it was.
-  kxp::MemoryDwgFiler keep(ZcDb::kCopyFiler, database());
-  KxDbTableData::dwgOutFields(&keep);
-  const ZcDbObjectId keptAlignment = m_alignmentId;
-  const std::uint8_t kept_breakMultiCurveType = m_breakMultiCurveType;
-  auto restore = [&](Zcad::ErrorStatus es) {
-    keep.rewind();
-    KxDbTableData::dwgInFields(&keep);
-    m_alignmentId = keptAlignment;
-    m_breakMultiCurveType = kept_breakMultiCurveType;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  if (version > kxag::kTableRecordVersion) return restore(Zcad::eMakeMeProxy);
-  if (version == 0) return Zcad::eOk;
-  ZcDbSoftPointerId alignment;
-  filer->readSoftPointerId(&alignment);
-  std::uint8_t breakMultiCurveType = m_breakMultiCurveType;
-  filer->readUInt8(&breakMultiCurveType);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  m_alignmentId = alignment;
-  m_breakMultiCurveType = breakMultiCurveType;
-  return Zcad::eOk;
+  return kxag::readTableRecord(*this, filer, std::tie(m_alignmentId, m_breakMultiCurveType), [&] {
+    ZcDbSoftPointerId alignment;
+    filer->readSoftPointerId(&alignment);
+    m_alignmentId = alignment;
+    filer->readUInt8(&m_breakMultiCurveType);
+  });
 }
 
 KxSt::DocumentType KxDbTableDataAlignmentPI::documentType() const { return KxSt::kAlignmentTablePI; }
 
 ZcDbObjectId KxDbTableDataAlignmentPI::alignmentId() const {
   assertReadEnabled();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk)
-    return ZcDbObjectId::kNull;
-  alignment->close();
-  return m_alignmentId;
+  return kxag::checkedTableAlignmentId(m_alignmentId);
 }
 
 void KxDbTableDataAlignmentPI::setAlignmentId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  if (id == m_alignmentId) return;
-  m_alignmentId = id;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_alignmentId, id);
 }
 
 std::uint8_t KxDbTableDataAlignmentPI::breakMultiCurveType() const {
@@ -104,10 +74,7 @@ std::uint8_t KxDbTableDataAlignmentPI::breakMultiCurveType() const {
 }
 
 void KxDbTableDataAlignmentPI::setBreakMultiCurveType(const std::uint8_t& value) {
-  assertWriteEnabled();
-  if (value == m_breakMultiCurveType) return;
-  m_breakMultiCurveType = value;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_breakMultiCurveType, value);
 }
 
 void KxDbTableDataAlignmentPI::makeDefaultTableStyle(KxDbTableStyle* style) {
@@ -375,17 +342,13 @@ int KxDbTableDataAlignmentPI::isDataUsingRange() const { return 1; }
 double KxDbTableDataAlignmentPI::rangeEndValue() const {
   assertReadEnabled();
   if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return -1e20;
-  const double end = alignment->plan().endStation();
-  alignment->close();
-  return end;
+  return kxag::tableAlignmentEndStation(m_alignmentId);
 }
 
 int KxDbTableDataAlignmentPI::approximateItemCount() const {
   assertReadEnabled();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
+  if (alignment == nullptr) return 0;
   ZcArray<TableItem> rows;
   const int count = alignment->plan().isValid() != 0 && buildRows(alignment, &rows) != 0 ? rows.length() : 0;
   alignment->close();
@@ -396,13 +359,9 @@ int KxDbTableDataAlignmentPI::itemCount() const { return feature_table_data.leng
 
 int KxDbTableDataAlignmentPI::startCreateTable(KxDbTableStyle* /*style*/) {
   // Every build starts from empty rows, whatever an earlier one left.
-  feature_table_data.setLogicalLength(0);
-  if (feature_current_alignment != nullptr) {
-    feature_current_alignment->close();
-    feature_current_alignment = nullptr;
-  }
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
+  KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
+  if (alignment == nullptr) return 0;
   if (alignment->plan().isValid() == 0 || buildRows(alignment, &feature_table_data) == 0) {
     feature_table_data.setLogicalLength(0);
     alignment->close();
@@ -413,11 +372,7 @@ int KxDbTableDataAlignmentPI::startCreateTable(KxDbTableStyle* /*style*/) {
 }
 
 void KxDbTableDataAlignmentPI::finishCreateTable(KxDbTableStyle* /*style*/) {
-  if (feature_current_alignment != nullptr) {
-    feature_current_alignment->close();
-    feature_current_alignment = nullptr;
-  }
-  feature_table_data.setLogicalLength(0);
+  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
 }
 
 void KxDbTableDataAlignmentPI::connectToTableStyle(KxDbTableStyle* style) {
@@ -426,12 +381,7 @@ void KxDbTableDataAlignmentPI::connectToTableStyle(KxDbTableStyle* style) {
 
 namespace {
 
-struct PiValueName {
-  const wchar_t* name;
-  KxSt::ValueType type;
-};
-
-const PiValueName kPiValueNames[] = {
+const kxag::TableValueName kPiValueNames[] = {
     {L"Номер строки", KxSt::kValueInteger},
     {L"Название трассы", KxSt::kValueString},
     {L"ВУ - Номер", KxSt::kValueInteger},
@@ -462,12 +412,6 @@ const PiValueName kPiValueNames[] = {
     {L"Прямая вставка - Направление", KxSt::kValueDirection},
 };
 
-int PiReal(COleVariant& value, double v) {
-  if (v == -1e20) return 0;
-  value = v;
-  return 1;
-}
-
 int PiStation(COleVariant& value, double v, const KxStValue* format) {
   if (v == -1e20) return 0;
   value = COleVariant(kxdbStationToString(v, KxDbTableDataAlignmentPI::feature_current_alignment, 0,
@@ -481,12 +425,7 @@ int PiStation(COleVariant& value, double v, const KxStValue* format) {
 void KxDbTableDataAlignmentPI::connectToTableStyleData(KxStFeatureData& data) {
   data.clearData();
   data.setFeatureGetValueFunc(&KxDbTableDataAlignmentPI::layout_FeatureGetValue);
-  for (const PiValueName& v : kPiValueNames) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
-  if (KxAgTableLinks& links = kxagTableLinks(); links.styleExpressionStorage != nullptr) {
-    ZcDbDatabase* db = feature_current_alignment != nullptr ? feature_current_alignment->database()
-                                                            : zcdbHostApplicationServices()->workingDatabase();
-    data.expressionStorageAttach(links.styleExpressionStorage(KxAg::kStyleTablePI, db));
-  }
+  kxag::appendTableValues(data, kPiValueNames, KxAg::kStyleTablePI, feature_current_alignment);
 }
 
 int KxDbTableDataAlignmentPI::layout_FeatureGetValue(const CString& name, COleVariant& value,
@@ -494,13 +433,7 @@ int KxDbTableDataAlignmentPI::layout_FeatureGetValue(const CString& name, COleVa
   const int index = currentItem();
   if (index < 0 || index >= feature_table_data.length()) return 0;
   const TableItem& r = feature_table_data[index];
-  int which = -1;
-  for (int k = 0; k < static_cast<int>(std::size(kPiValueNames)); ++k)
-    if (name.Compare(kPiValueNames[k].name) == 0) {
-      which = k;
-      break;
-    }
-  switch (which) {
+  switch (kxag::tableValueIndex(kPiValueNames, name)) {
     case 0: value = static_cast<long>(r.number); return 1;
     case 1: value = COleVariant(r.alignmentName.GetString()); return 1;
     case 2: value = static_cast<long>(r.piNumber); return 1;
@@ -509,26 +442,26 @@ int KxDbTableDataAlignmentPI::layout_FeatureGetValue(const CString& name, COleVa
     case 5: return PiStation(value, r.station, format);
     case 6: value = r.easting; return 1;
     case 7: value = r.northing; return 1;
-    case 8: return PiReal(value, r.distanceToNext);
-    case 9: return PiReal(value, r.turnLeft);
-    case 10: return PiReal(value, r.turnRight);
-    case 11: return PiReal(value, r.curveAngle);
-    case 12: return PiReal(value, r.radius);
-    case 13: return PiReal(value, r.tangentIn);
-    case 14: return PiReal(value, r.tangentOut);
-    case 15: return PiReal(value, r.curveLength);
-    case 16: return PiReal(value, r.external);
-    case 17: return PiReal(value, r.excess);
-    case 18: return PiReal(value, r.spiralIn);
-    case 19: return PiReal(value, r.spiralOut);
+    case 8: return kxag::tableReal(value, r.distanceToNext);
+    case 9: return kxag::tableReal(value, r.turnLeft);
+    case 10: return kxag::tableReal(value, r.turnRight);
+    case 11: return kxag::tableReal(value, r.curveAngle);
+    case 12: return kxag::tableReal(value, r.radius);
+    case 13: return kxag::tableReal(value, r.tangentIn);
+    case 14: return kxag::tableReal(value, r.tangentOut);
+    case 15: return kxag::tableReal(value, r.curveLength);
+    case 16: return kxag::tableReal(value, r.external);
+    case 17: return kxag::tableReal(value, r.excess);
+    case 18: return kxag::tableReal(value, r.spiralIn);
+    case 19: return kxag::tableReal(value, r.spiralOut);
     case 20: return PiStation(value, r.curveStart, format);
     case 21: return PiStation(value, r.curveEnd, format);
     case 22: return PiStation(value, r.spiralInStart, format);
     case 23: return PiStation(value, r.circularStart, format);
     case 24: return PiStation(value, r.circularEnd, format);
     case 25: return PiStation(value, r.spiralOutEnd, format);
-    case 26: return PiReal(value, r.straightLength);
-    case 27: return PiReal(value, r.straightDirection);
+    case 26: return kxag::tableReal(value, r.straightLength);
+    case 27: return kxag::tableReal(value, r.straightDirection);
     default: return 1;  // not a value of this table: the cell keeps its value
   }
 }

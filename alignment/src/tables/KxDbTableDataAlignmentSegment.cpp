@@ -3,6 +3,7 @@
 #include "KxAgClassText.h"
 #include "KxAgFiling.h"
 #include "KxAgTableColumns.h"
+#include "KxAgTableShared.h"
 #include "KxDbAlignment.h"
 
 #include "KxAgTableLinks.h"
@@ -14,7 +15,6 @@
 #include <appearance/KxStFeatureData.h>
 #include <db/DwgFiler.h>
 #include <mfc/Variant.h>
-#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentSegment, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTSEGMENT", kxagClassAppText(L"Класс ведомости трассы - Элементы плана"))
 
@@ -40,8 +40,7 @@ KxDbTableDataAlignmentSegment& KxDbTableDataAlignmentSegment::operator=(const Kx
 
 Zcad::ErrorStatus KxDbTableDataAlignmentSegment::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
-  filer->writeUInt32(kxag::kTableRecordVersion);
+  if (const Zcad::ErrorStatus es = kxag::writeTableRecordHead(*this, filer); es != Zcad::eOk) return es;
   filer->writeSoftPointerId(ZcDbSoftPointerId(m_alignmentId));
   filer->writeBoolean(m_useTangent);
   filer->writeBoolean(m_useCurve);
@@ -51,60 +50,25 @@ Zcad::ErrorStatus KxDbTableDataAlignmentSegment::dwgOutFields(ZcDbDwgFiler* file
 
 Zcad::ErrorStatus KxDbTableDataAlignmentSegment::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // A record that fails part-way leaves the table as it was.
-  kxp::MemoryDwgFiler keep(ZcDb::kCopyFiler, database());
-  KxDbTableData::dwgOutFields(&keep);
-  const ZcDbObjectId keptAlignment = m_alignmentId;
-  const int kept_useTangent = m_useTangent;
-  const int kept_useCurve = m_useCurve;
-  const int kept_useSpiral = m_useSpiral;
-  auto restore = [&](Zcad::ErrorStatus es) {
-    keep.rewind();
-    KxDbTableData::dwgInFields(&keep);
-    m_alignmentId = keptAlignment;
-    m_useTangent = kept_useTangent;
-    m_useCurve = kept_useCurve;
-    m_useSpiral = kept_useSpiral;
-    return es;
-  };
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return restore(es);
-  std::uint32_t version = 0;
-  filer->readUInt32(&version);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  if (version > kxag::kTableRecordVersion) return restore(Zcad::eMakeMeProxy);
-  if (version == 0) return Zcad::eOk;
-  ZcDbSoftPointerId alignment;
-  filer->readSoftPointerId(&alignment);
-  int useTangent = m_useTangent;
-  filer->readBoolean(&useTangent);
-  int useCurve = m_useCurve;
-  filer->readBoolean(&useCurve);
-  int useSpiral = m_useSpiral;
-  filer->readBoolean(&useSpiral);
-  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
-  m_alignmentId = alignment;
-  m_useTangent = useTangent;
-  m_useCurve = useCurve;
-  m_useSpiral = useSpiral;
-  return Zcad::eOk;
+  return kxag::readTableRecord(*this, filer, std::tie(m_alignmentId, m_useTangent, m_useCurve, m_useSpiral), [&] {
+    ZcDbSoftPointerId alignment;
+    filer->readSoftPointerId(&alignment);
+    m_alignmentId = alignment;
+    filer->readBoolean(&m_useTangent);
+    filer->readBoolean(&m_useCurve);
+    filer->readBoolean(&m_useSpiral);
+  });
 }
 
 KxSt::DocumentType KxDbTableDataAlignmentSegment::documentType() const { return KxSt::kAlignmentTableSegment; }
 
 ZcDbObjectId KxDbTableDataAlignmentSegment::alignmentId() const {
   assertReadEnabled();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk)
-    return ZcDbObjectId::kNull;
-  alignment->close();
-  return m_alignmentId;
+  return kxag::checkedTableAlignmentId(m_alignmentId);
 }
 
 void KxDbTableDataAlignmentSegment::setAlignmentId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  if (id == m_alignmentId) return;
-  m_alignmentId = id;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_alignmentId, id);
 }
 
 int KxDbTableDataAlignmentSegment::useTangent() const {
@@ -113,10 +77,7 @@ int KxDbTableDataAlignmentSegment::useTangent() const {
 }
 
 void KxDbTableDataAlignmentSegment::setUseTangent(const int& value) {
-  assertWriteEnabled();
-  if (value == m_useTangent) return;
-  m_useTangent = value;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_useTangent, value);
 }
 
 int KxDbTableDataAlignmentSegment::useCurve() const {
@@ -125,10 +86,7 @@ int KxDbTableDataAlignmentSegment::useCurve() const {
 }
 
 void KxDbTableDataAlignmentSegment::setUseCurve(const int& value) {
-  assertWriteEnabled();
-  if (value == m_useCurve) return;
-  m_useCurve = value;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_useCurve, value);
 }
 
 int KxDbTableDataAlignmentSegment::useSpiral() const {
@@ -137,10 +95,7 @@ int KxDbTableDataAlignmentSegment::useSpiral() const {
 }
 
 void KxDbTableDataAlignmentSegment::setUseSpiral(const int& value) {
-  assertWriteEnabled();
-  if (value == m_useSpiral) return;
-  m_useSpiral = value;
-  setNeedUpdate(1);
+  kxag::setTableOption(*this, m_useSpiral, value);
 }
 
 void KxDbTableDataAlignmentSegment::makeDefaultTableStyle(KxDbTableStyle* style) {
@@ -209,17 +164,13 @@ int KxDbTableDataAlignmentSegment::isDataUsingRange() const { return 1; }
 double KxDbTableDataAlignmentSegment::rangeEndValue() const {
   assertReadEnabled();
   if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return -1e20;
-  const double end = alignment->plan().endStation();
-  alignment->close();
-  return end;
+  return kxag::tableAlignmentEndStation(m_alignmentId);
 }
 
 int KxDbTableDataAlignmentSegment::approximateItemCount() const {
   assertReadEnabled();
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
+  if (alignment == nullptr) return 0;
   ZcArray<TableItem> rows;
   if (alignment->plan().isValid() != 0) buildRows(alignment, rows);
   alignment->close();
@@ -230,13 +181,9 @@ int KxDbTableDataAlignmentSegment::itemCount() const { return feature_table_data
 
 int KxDbTableDataAlignmentSegment::startCreateTable(KxDbTableStyle* /*style*/) {
   // Every build starts from empty rows, whatever an earlier one left.
-  feature_table_data.setLogicalLength(0);
-  if (feature_current_alignment != nullptr) {
-    feature_current_alignment->close();
-    feature_current_alignment = nullptr;
-  }
-  KxDbAlignment* alignment = nullptr;
-  if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
+  KxDbAlignment* alignment = kxag::openTableAlignment(m_alignmentId);
+  if (alignment == nullptr) return 0;
   if (alignment->plan().isValid() == 0) {
     alignment->close();
     return 0;
@@ -247,11 +194,7 @@ int KxDbTableDataAlignmentSegment::startCreateTable(KxDbTableStyle* /*style*/) {
 }
 
 void KxDbTableDataAlignmentSegment::finishCreateTable(KxDbTableStyle* /*style*/) {
-  if (feature_current_alignment != nullptr) {
-    feature_current_alignment->close();
-    feature_current_alignment = nullptr;
-  }
-  feature_table_data.setLogicalLength(0);
+  kxag::closeTableBuild(feature_current_alignment, feature_table_data);
 }
 
 void KxDbTableDataAlignmentSegment::connectToTableStyle(KxDbTableStyle* style) {

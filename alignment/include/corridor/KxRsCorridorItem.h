@@ -1,0 +1,41 @@
+// KxRsCorridorItem: what a corridor region, its coded strings and its surface
+// strips share: a number, a name (a string's or strip's name is its code)
+// and a description. Each files them right after its record's version:
+// Int32 number, String name, String description.
+#pragma once
+
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
+
+#include <cstdint>
+
+class ZcDbDwgFiler;
+
+class KxRsCorridorItem : public KxRsObject {
+public:
+  explicit KxRsCorridorItem(ZcDbObject* owner = nullptr) : KxRsObject(owner) {}
+
+  int number() const;
+  void setNumber(int number);
+  CString name() const;
+  virtual void setName(const CString& name);
+  CString description() const;
+  void setDescription(const CString& description);
+
+protected:
+  // The number, name and description read aside, taken over only when the
+  // whole record has been read.
+  struct ItemFields {
+    std::int32_t number = -1;
+    CString name;
+    CString description;
+  };
+  static ItemFields readItemFields(ZcDbDwgFiler* filer);
+  void takeItemFields(const ItemFields& fields);
+  void writeItemFields(ZcDbDwgFiler* filer) const;
+  void copyItemFields(const KxRsCorridorItem& other);
+
+  int m_nNumber = -1;
+  CString m_strName;
+  CString m_strDescription;
+};

@@ -1,0 +1,54 @@
+#include "KxRsCorridorItem.h"
+
+#include <db/DwgFiler.h>
+
+int KxRsCorridorItem::number() const {
+  assertReadEnabled();
+  return m_nNumber;
+}
+void KxRsCorridorItem::setNumber(int number) {
+  assertWriteEnabled();
+  m_nNumber = number;
+}
+CString KxRsCorridorItem::name() const {
+  assertReadEnabled();
+  return m_strName;
+}
+void KxRsCorridorItem::setName(const CString& name) {
+  assertWriteEnabled();
+  if (m_strName.Compare(name.GetString()) != 0) m_strName = name;
+}
+CString KxRsCorridorItem::description() const {
+  assertReadEnabled();
+  return m_strDescription;
+}
+void KxRsCorridorItem::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_strDescription = description;
+}
+
+KxRsCorridorItem::ItemFields KxRsCorridorItem::readItemFields(ZcDbDwgFiler* filer) {
+  ItemFields fields;
+  filer->readInt32(&fields.number);
+  filer->readString(fields.name);
+  filer->readString(fields.description);
+  return fields;
+}
+
+void KxRsCorridorItem::takeItemFields(const ItemFields& fields) {
+  m_nNumber = fields.number;
+  m_strName = fields.name;
+  m_strDescription = fields.description;
+}
+
+void KxRsCorridorItem::writeItemFields(ZcDbDwgFiler* filer) const {
+  filer->writeInt32(m_nNumber);
+  filer->writeString(m_strName);
+  filer->writeString(m_strDescription);
+}
+
+void KxRsCorridorItem::copyItemFields(const KxRsCorridorItem& other) {
+  m_nNumber = other.m_nNumber;
+  m_strName = other.m_strName;
+  m_strDescription = other.m_strDescription;
+}

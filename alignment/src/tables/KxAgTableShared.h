@@ -1,0 +1,136 @@
+// What the alignment schedule tables share: the filing of their own record
+// after the table's, opening their alignment, closing a finished build and
+// the value names their styles offer.
+#pragma once
+
+#include "KxAgTableColumns.h"
+#include "KxAgTableLinks.h"
+#include "KxDbAlignment.h"
+
+#include <appearance/KxDbTableData.h>
+#include <appearance/KxStFeatureData.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <db/MemoryDwgFiler.h>
+#include <mfc/Variant.h>
+
+#include <cstdint>
+#include <tuple>
+
+namespace kxag {
+
+// The table's record, then the version of the table's own fields.
+inline Zcad::ErrorStatus writeTableRecordHead(const KxDbTableData& table, ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = table.KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kTableRecordVersion);
+  return Zcad::eOk;
+}
+
+// Reads the table's record, the version and then the own fields through
+// `readOwn()`. `fields` ties the table's own members: a record that
+// fails part-way leaves the table and them as they were; a newer version is
+// refused with eMakeMeProxy and version 0 reads no own fields.
+template <class... Fields, class ReadOwn>
+Zcad::ErrorStatus readTableRecord(KxDbTableData& table, ZcDbDwgFiler* filer, std::tuple<Fields&...> fields,
+                                  ReadOwn readOwn) {
+  kxp::MemoryDwgFiler keep(ZcDb::kCopyFiler, table.database());
+  table.KxDbTableData::dwgOutFields(&keep);
+  const std::tuple<Fields...> kept = fields;
+  auto restore = [&](Zcad::ErrorStatus es) {
+    keep.rewind();
+    table.KxDbTableData::dwgInFields(&keep);
+    fields = kept;
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = table.KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return restore(es);
+  std::uint32_t version = 0;
+  filer->readUInt32(&version);
+  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
+  if (version > kTableRecordVersion) return restore(Zcad::eMakeMeProxy);
+  if (version == 0) return Zcad::eOk;
+  readOwn();
+  if (filer->filerStatus() != Zcad::eOk) return restore(filer->filerStatus());
+  return Zcad::eOk;
+}
+
+// The alignment open for read, or null when the id opens no alignment.
+inline KxDbAlignment* openTableAlignment(const ZcDbObjectId& id) {
+  KxDbAlignment* alignment = nullptr;
+  if (id.isNull() || zcdbOpenObject(alignment, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return alignment;
+}
+
+// The id when it opens as an alignment; the null id otherwise.
+inline ZcDbObjectId checkedTableAlignmentId(const ZcDbObjectId& id) {
+  KxDbAlignment* alignment = openTableAlignment(id);
+  if (alignment == nullptr) return ZcDbObjectId::kNull;
+  alignment->close();
+  return id;
+}
+
+// The automatic range end: the alignment's end station, -1e20 without one.
+inline double tableAlignmentEndStation(const ZcDbObjectId& id) {
+  KxDbAlignment* alignment = openTableAlignment(id);
+  if (alignment == nullptr) return -1e20;
+  const double end = alignment->plan().endStation();
+  alignment->close();
+  return end;
+}
+
+// Ends a build: closes the alignment held open and drops the rows.
+template <class Rows>
+void closeTableBuild(KxDbAlignment*& current, Rows& rows) {
+  if (current != nullptr) {
+    current->close();
+    current = nullptr;
+  }
+  rows.setLogicalLength(0);
+}
+
+struct TableValueName {
+  const wchar_t* name;
+  KxSt::ValueType type;
+};
+
+// Offers the values to a style and attaches the style kind's expressions,
+// from the database of the alignment being built or the working one.
+template <std::size_t N>
+void appendTableValues(KxStFeatureData& data, const TableValueName (&names)[N], KxAg::StyleType kind,
+                       KxDbAlignment* current) {
+  for (const TableValueName& v : names) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  if (KxAgTableLinks& links = kxagTableLinks(); links.styleExpressionStorage != nullptr) {
+    ZcDbDatabase* db = current != nullptr ? current->database() : zcdbHostApplicationServices()->workingDatabase();
+    data.expressionStorageAttach(links.styleExpressionStorage(kind, db));
+  }
+}
+
+// The index of a value name, -1 when the table has no such value.
+template <std::size_t N>
+int tableValueIndex(const TableValueName (&names)[N], const CString& name) {
+  for (int k = 0; k < static_cast<int>(N); ++k)
+    if (name.Compare(names[k].name) == 0) return k;
+  return -1;
+}
+
+// A number cell: none for the unset value -1e20.
+inline int tableReal(COleVariant& value, double v) {
+  if (v == -1e20) return 0;
+  value = v;
+  return 1;
+}
+
+}  // namespace kxag
+
+namespace kxag {
+
+// Sets an option of a table; a different value marks the table as needing
+// an update.
+template <class T>
+void setTableOption(KxDbTableData& table, T& option, const T& value) {
+  table.assertWriteEnabled();
+  if (value == option) return;
+  option = value;
+  table.setNeedUpdate(1);
+}
+
+}  // namespace kxag
