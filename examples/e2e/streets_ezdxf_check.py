@@ -9,32 +9,20 @@ is not installed (the test is skipped).
 import sys
 from collections import Counter
 
-try:
-    import ezdxf
-except ImportError:
-    print("ezdxf is not installed")
-    sys.exit(77)
+from ezdxf_support import finish, read_audited
 
 
 def main(path):
-    try:
-        doc = ezdxf.readfile(path)
-    except Exception as exc:  # any failure to load is a failure of the file
-        print(f"load failed: {type(exc).__name__}: {exc}")
-        return 1
-    failed = False
-    for error in doc.audit().errors:
-        print(f"audit error {error.code}: {error.message}")
-        failed = True
+    problems = []
+    doc = read_audited(path, problems)
     kinds = Counter(e.dxftype() for e in doc.modelspace())
     if dict(kinds) != {"KXDBSTREET": 3}:
-        print(f"model space: {dict(kinds)}")
-        failed = True
-    return 1 if failed else 0
+        problems.append(f"model space: {dict(kinds)}")
+    finish(problems)
 
 
 if __name__ == "__main__":
     if len(sys.argv) != 2:
         print(__doc__)
         sys.exit(2)
-    sys.exit(main(sys.argv[1]))
+    main(sys.argv[1])

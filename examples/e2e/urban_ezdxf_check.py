@@ -11,11 +11,7 @@ is not installed (the test is skipped).
 import sys
 from collections import Counter
 
-try:
-    import ezdxf
-except ImportError:
-    print("ezdxf is not installed")
-    sys.exit(77)
+from ezdxf_support import finish, read_audited
 
 EXPECTED = {
     "HATCH": 3,
@@ -33,39 +29,28 @@ LAYERS = [
 
 
 def main(path):
-    try:
-        doc = ezdxf.readfile(path)
-    except Exception as exc:  # any failure to load is a failure of the file
-        print(f"load failed: {type(exc).__name__}: {exc}")
-        return 1
-    failed = False
-    for error in doc.audit().errors:
-        print(f"audit error {error.code}: {error.message}")
-        failed = True
+    problems = []
+    doc = read_audited(path, problems)
     kinds = Counter(e.dxftype() for e in doc.modelspace())
     if dict(kinds) != EXPECTED:
-        print(f"model space: {dict(kinds)}")
-        failed = True
+        problems.append(f"model space: {dict(kinds)}")
     positions = []
     for hatch in doc.modelspace().query("HATCH"):
         data = [(tag.code, tag.value) for tag in hatch.get_xdata("KXCV_PLOSCHADKA")]
         if [code for code, _ in data] != [1000, 1000, 1071, 1000]:
-            print(f"pavement data: {data}")
-            failed = True
+            problems.append(f"pavement data: {data}")
         else:
             positions.append(data[2][1])
     if sorted(positions) != [1, 1, 2]:
-        print(f"pavement positions: {positions}")
-        failed = True
+        problems.append(f"pavement positions: {positions}")
     for name in LAYERS:
         if name not in doc.layers:
-            print(f"layer {name} is missing")
-            failed = True
-    return 1 if failed else 0
+            problems.append(f"layer {name} is missing")
+    finish(problems)
 
 
 if __name__ == "__main__":
     if len(sys.argv) != 2:
         print(__doc__)
         sys.exit(2)
-    sys.exit(main(sys.argv[1]))
+    main(sys.argv[1])

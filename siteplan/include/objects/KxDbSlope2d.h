@@ -32,6 +32,8 @@
 #include <primitives/KxDbEntity.h>
 #include <rx/ZcArray.h>
 
+#include "KxTcSlope2dProperties.h"
+
 class ZcGeCurve3d;
 class ZcGiWorldDraw;
 class KxDbSlope2dStyle;
@@ -90,45 +92,11 @@ public:
   ~KxDbSlope2d() override;
 
   // --- properties ---
-  SlopeType slopeType() const;
-  Zcad::ErrorStatus setSlopeType(SlopeType type);
-  BuildMethod buildMethod() const;
-  Zcad::ErrorStatus setBuildMethod(BuildMethod method);
-  ShadeDirection shadeDirection() const;
-  Zcad::ErrorStatus setShadeDirection(ShadeDirection direction);
-  ShadeDeadMethod shadeDeadMethod() const;
-  Zcad::ErrorStatus setShadeDeadMethod(ShadeDeadMethod method);
-  PercentMethod percentMethodLong() const;
-  Zcad::ErrorStatus setPercentMethodLong(PercentMethod method);
-  PercentMethod percentMethodShort() const;
-  Zcad::ErrorStatus setPercentMethodShort(PercentMethod method);
-  double stepShading() const;
-  Zcad::ErrorStatus setStepShading(double step);
-  double lengthLong() const;
-  Zcad::ErrorStatus setLengthLong(double length);
-  double lengthShort() const;
-  Zcad::ErrorStatus setLengthShort(double length);
-  ZcDb::LineWeight lineWeightUp() const;
-  Zcad::ErrorStatus setLineWeightUp(ZcDb::LineWeight weight);
-  ZcDb::LineWeight lineWeightDown() const;
-  Zcad::ErrorStatus setLineWeightDown(ZcDb::LineWeight weight);
-  ZcDb::LineWeight lineWeightLong() const;
-  Zcad::ErrorStatus setLineWeightLong(ZcDb::LineWeight weight);
-  ZcDb::LineWeight lineWeightShort() const;
-  Zcad::ErrorStatus setLineWeightShort(ZcDb::LineWeight weight);
-  ZcDbObjectId linetypeUp() const;
-  Zcad::ErrorStatus setLinetypeUp(ZcDbObjectId id);
+  KXTC_SLOPE2D_PROPERTY_DECLARATIONS
   // The name is looked up in the slope's own drawing (the working drawing
   // while the slope is in none); the lookup's status (15 without a drawing).
   Zcad::ErrorStatus setLinetypeUp(const wchar_t* name);
-  ZcDbObjectId linetypeDown() const;
-  Zcad::ErrorStatus setLinetypeDown(ZcDbObjectId id);
   Zcad::ErrorStatus setLinetypeDown(const wchar_t* name);
-  int backgroundFill() const;
-  void setBackgroundFill(int fill);
-  double weedAngle() const;
-  // Accepted within [0, pi/6]; another value is ignored.
-  void setWeedAngle(const double& angle);
 
   ZcDbObjectId styleId() const override;
   // Leaves the old style's user list, joins the new one's.
@@ -213,6 +181,7 @@ protected:
 
 private:
   friend class KxDbSlope2dStyle;
+  friend struct KxTcSlope2dPropertyFiling;
   void reset();
   void LoadFromStyle();
   // The own record after the host entity's part, for every version.

@@ -34,42 +34,9 @@ public:
   // Reloads and recomputes every slope that uses the style.
   void referenceUpdate() override;
 
-  KxDbSlope2d::SlopeType slopeType() const;
-  Zcad::ErrorStatus setSlopeType(KxDbSlope2d::SlopeType type);
-  KxDbSlope2d::BuildMethod buildMethod() const;
-  Zcad::ErrorStatus setBuildMethod(KxDbSlope2d::BuildMethod method);
-  KxDbSlope2d::ShadeDirection shadeDirection() const;
-  Zcad::ErrorStatus setShadeDirection(KxDbSlope2d::ShadeDirection direction);
-  KxDbSlope2d::ShadeDeadMethod shadeDeadMethod() const;
-  Zcad::ErrorStatus setShadeDeadMethod(KxDbSlope2d::ShadeDeadMethod method);
-  KxDbSlope2d::PercentMethod percentMethodLong() const;
-  Zcad::ErrorStatus setPercentMethodLong(KxDbSlope2d::PercentMethod method);
-  KxDbSlope2d::PercentMethod percentMethodShort() const;
-  Zcad::ErrorStatus setPercentMethodShort(KxDbSlope2d::PercentMethod method);
-  double stepShading() const;
-  Zcad::ErrorStatus setStepShading(double step);
-  double lengthLong() const;
-  Zcad::ErrorStatus setLengthLong(double length);
-  double lengthShort() const;
-  Zcad::ErrorStatus setLengthShort(double length);
-  ZcDb::LineWeight lineWeightUp() const;
-  Zcad::ErrorStatus setLineWeightUp(ZcDb::LineWeight weight);
-  ZcDb::LineWeight lineWeightDown() const;
-  Zcad::ErrorStatus setLineWeightDown(ZcDb::LineWeight weight);
-  ZcDb::LineWeight lineWeightLong() const;
-  Zcad::ErrorStatus setLineWeightLong(ZcDb::LineWeight weight);
-  ZcDb::LineWeight lineWeightShort() const;
-  Zcad::ErrorStatus setLineWeightShort(ZcDb::LineWeight weight);
-  ZcDbObjectId linetypeUp() const;
-  Zcad::ErrorStatus setLinetypeUp(ZcDbObjectId id);
+  KXTC_SLOPE2D_PROPERTY_DECLARATIONS
   Zcad::ErrorStatus setLinetypeUp(const wchar_t* name);
-  ZcDbObjectId linetypeDown() const;
-  Zcad::ErrorStatus setLinetypeDown(ZcDbObjectId id);
   Zcad::ErrorStatus setLinetypeDown(const wchar_t* name);
-  int backgroundFill() const;
-  void setBackgroundFill(int fill);
-  double weedAngle() const;
-  void setWeedAngle(const double& angle);
 
   // The plan components; null when the style lacks one.
   KxRsDisplayStyle* display2dUpperBorder() const;
@@ -84,6 +51,7 @@ public:
   KxRsDisplayStyle* displayLongTouches(ZcGiWorldDraw* draw) const;
 
 private:
+  friend struct KxTcSlope2dPropertyFiling;
   KxRsDisplayStyle* component(ZcGiWorldDraw* draw, int index) const;
 
   KxDbSlope2d::SlopeType m_slopeType = KxDbSlope2d::kReinforced;

@@ -4,6 +4,7 @@
 
 #include "KxDbSlope2dStyle.h"
 #include "KxTcSlope2dInternal.h"
+#include "KxTcSlope2dPropertyFiling.h"
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
@@ -222,54 +223,8 @@ Zcad::ErrorStatus KxDbSlope2d::getClassID(GUID* pClsid) const {
 
 // --- accessors ---
 
-#define KXTC_SLOPE2D_GET(Type, name, field) \
-  Type KxDbSlope2d::name() const {         \
-    assertReadEnabled();                   \
-    return field;                          \
-  }
-KXTC_SLOPE2D_GET(KxDbSlope2d::SlopeType, slopeType, m_slopeType)
-KXTC_SLOPE2D_GET(KxDbSlope2d::BuildMethod, buildMethod, m_buildMethod)
-KXTC_SLOPE2D_GET(KxDbSlope2d::ShadeDirection, shadeDirection, m_shadeDirection)
-KXTC_SLOPE2D_GET(KxDbSlope2d::ShadeDeadMethod, shadeDeadMethod, m_shadeDeadMethod)
-KXTC_SLOPE2D_GET(KxDbSlope2d::PercentMethod, percentMethodLong, m_percentMethodLong)
-KXTC_SLOPE2D_GET(KxDbSlope2d::PercentMethod, percentMethodShort, m_percentMethodShort)
-KXTC_SLOPE2D_GET(double, stepShading, m_stepShading)
-KXTC_SLOPE2D_GET(double, lengthLong, m_lengthLong)
-KXTC_SLOPE2D_GET(double, lengthShort, m_lengthShort)
-KXTC_SLOPE2D_GET(ZcDb::LineWeight, lineWeightUp, m_lineWeightUp)
-KXTC_SLOPE2D_GET(ZcDb::LineWeight, lineWeightDown, m_lineWeightDown)
-KXTC_SLOPE2D_GET(ZcDb::LineWeight, lineWeightLong, m_lineWeightLong)
-KXTC_SLOPE2D_GET(ZcDb::LineWeight, lineWeightShort, m_lineWeightShort)
-KXTC_SLOPE2D_GET(ZcDbObjectId, linetypeUp, m_linetypeUp)
-KXTC_SLOPE2D_GET(ZcDbObjectId, linetypeDown, m_linetypeDown)
-KXTC_SLOPE2D_GET(int, backgroundFill, m_backgroundFill)
-KXTC_SLOPE2D_GET(double, weedAngle, m_weedAngle)
-KXTC_SLOPE2D_GET(ZcDbObjectId, styleId, m_styleId)
-#undef KXTC_SLOPE2D_GET
-
-#define KXTC_SLOPE2D_SET(Type, name, field, refused) \
-  Zcad::ErrorStatus KxDbSlope2d::name(Type value) {  \
-    assertWriteEnabled();                            \
-    if (refused) return Zcad::eInvalidInput;         \
-    field = value;                                   \
-    return Zcad::eOk;                                \
-  }
-KXTC_SLOPE2D_SET(SlopeType, setSlopeType, m_slopeType, value > 3)
-KXTC_SLOPE2D_SET(BuildMethod, setBuildMethod, m_buildMethod, value > 1)
-KXTC_SLOPE2D_SET(ShadeDirection, setShadeDirection, m_shadeDirection, value > 1)
-KXTC_SLOPE2D_SET(ShadeDeadMethod, setShadeDeadMethod, m_shadeDeadMethod, value > 2)
-KXTC_SLOPE2D_SET(PercentMethod, setPercentMethodLong, m_percentMethodLong, value > 3)
-KXTC_SLOPE2D_SET(PercentMethod, setPercentMethodShort, m_percentMethodShort, value > 3)
-KXTC_SLOPE2D_SET(double, setStepShading, m_stepShading, !(value > 0.0))
-KXTC_SLOPE2D_SET(double, setLengthLong, m_lengthLong, false)
-KXTC_SLOPE2D_SET(double, setLengthShort, m_lengthShort, false)
-KXTC_SLOPE2D_SET(ZcDb::LineWeight, setLineWeightUp, m_lineWeightUp, !ZcDbDatabase::isValidLineWeight(value))
-KXTC_SLOPE2D_SET(ZcDb::LineWeight, setLineWeightDown, m_lineWeightDown, !ZcDbDatabase::isValidLineWeight(value))
-KXTC_SLOPE2D_SET(ZcDb::LineWeight, setLineWeightLong, m_lineWeightLong, !ZcDbDatabase::isValidLineWeight(value))
-KXTC_SLOPE2D_SET(ZcDb::LineWeight, setLineWeightShort, m_lineWeightShort, !ZcDbDatabase::isValidLineWeight(value))
-KXTC_SLOPE2D_SET(ZcDbObjectId, setLinetypeUp, m_linetypeUp, false)
-KXTC_SLOPE2D_SET(ZcDbObjectId, setLinetypeDown, m_linetypeDown, false)
-#undef KXTC_SLOPE2D_SET
+KXTC_SLOPE2D_PROPERTY_ACCESSORS(KxDbSlope2d)
+KXTC_SLOPE2D_PROPERTY_GET(KxDbSlope2d, ZcDbObjectId, styleId, m_styleId)
 
 Zcad::ErrorStatus KxDbSlope2d::setLinetypeUp(const wchar_t* name) {
   assertWriteEnabled();
@@ -279,16 +234,6 @@ Zcad::ErrorStatus KxDbSlope2d::setLinetypeUp(const wchar_t* name) {
 Zcad::ErrorStatus KxDbSlope2d::setLinetypeDown(const wchar_t* name) {
   assertWriteEnabled();
   return Slope2dLinetypeId(ownDatabase(), name, m_linetypeDown);
-}
-
-void KxDbSlope2d::setBackgroundFill(int fill) {
-  assertWriteEnabled();
-  m_backgroundFill = fill != 0 ? 1 : 0;
-}
-
-void KxDbSlope2d::setWeedAngle(const double& angle) {
-  assertWriteEnabled();
-  if (angle >= 0.0 && angle <= kSlope2dTwoPi / 12.0) m_weedAngle = angle;
 }
 
 Zcad::ErrorStatus KxDbSlope2d::setStyleId(const ZcDbObjectId& id) {
@@ -388,25 +333,7 @@ Zcad::ErrorStatus KxDbSlope2d::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeHardPointerId(m_styleId);
   m_upperBorder.dwgOutFields(filer);
   m_bottomBorder.dwgOutFields(filer);
-  if (m_styleId.isNull()) {
-    filer->writeInt8(static_cast<std::int8_t>(m_slopeType));
-    filer->writeInt8(static_cast<std::int8_t>(m_buildMethod));
-    filer->writeInt8(static_cast<std::int8_t>(m_shadeDirection));
-    filer->writeInt8(static_cast<std::int8_t>(m_shadeDeadMethod));
-    filer->writeInt8(static_cast<std::int8_t>(m_percentMethodLong));
-    filer->writeInt8(static_cast<std::int8_t>(m_percentMethodShort));
-    filer->writeDouble(m_lengthLong);
-    filer->writeDouble(m_lengthShort);
-    filer->writeDouble(m_stepShading);
-    filer->writeInt32(m_lineWeightUp);
-    filer->writeInt32(m_lineWeightDown);
-    filer->writeInt32(m_lineWeightLong);
-    filer->writeInt32(m_lineWeightShort);
-    filer->writeHardPointerId(m_linetypeUp);
-    filer->writeHardPointerId(m_linetypeDown);
-    filer->writeInt32(m_backgroundFill);
-    filer->writeDouble(m_weedAngle);
-  }
+  if (m_styleId.isNull()) KxTcSlope2dPropertyFiling::write(filer, *this);
   filer->writeInt32(m_modelShade.calculated);
   filer->writeInt32(m_modelShade.crossingError);
   m_modelShade.weededUpperBorder.dwgOutFields(filer);
@@ -521,30 +448,7 @@ Zcad::ErrorStatus KxDbSlope2d::readOwnFields(ZcDbDwgFiler* filer) {
     return m_upperBorder.dwgInFields(filer) == Zcad::eOk && m_bottomBorder.dwgInFields(filer) == Zcad::eOk;
   };
   auto readPropertyBlock = [&](bool withFill, bool withWeed) {
-    std::int8_t b[6] = {};
-    for (std::int8_t& v : b) filer->readInt8(&v);
-    m_slopeType = static_cast<SlopeType>(static_cast<std::uint8_t>(b[0]));
-    m_buildMethod = static_cast<BuildMethod>(static_cast<std::uint8_t>(b[1]));
-    m_shadeDirection = static_cast<ShadeDirection>(static_cast<std::uint8_t>(b[2]));
-    m_shadeDeadMethod = static_cast<std::uint8_t>(b[3]);
-    m_percentMethodLong = static_cast<PercentMethod>(static_cast<std::uint8_t>(b[4]));
-    m_percentMethodShort = static_cast<PercentMethod>(static_cast<std::uint8_t>(b[5]));
-    filer->readDouble(&m_lengthLong);
-    filer->readDouble(&m_lengthShort);
-    filer->readDouble(&m_stepShading);
-    std::int32_t w[4] = {};
-    for (std::int32_t& v : w) filer->readInt32(&v);
-    m_lineWeightUp = static_cast<ZcDb::LineWeight>(w[0]);
-    m_lineWeightDown = static_cast<ZcDb::LineWeight>(w[1]);
-    m_lineWeightLong = static_cast<ZcDb::LineWeight>(w[2]);
-    m_lineWeightShort = static_cast<ZcDb::LineWeight>(w[3]);
-    ZcDbHardPointerId up, down;
-    filer->readHardPointerId(&up);
-    filer->readHardPointerId(&down);
-    m_linetypeUp = up;
-    m_linetypeDown = down;
-    if (withFill) filer->readInt32(&m_backgroundFill);
-    if (withWeed) filer->readDouble(&m_weedAngle);
+    KxTcSlope2dPropertyFiling::read(filer, *this, withFill, withWeed);
   };
   auto widths = [&](double up, double down, double lng, double shrt) {
     m_lineWeightUp = getLineWeightValue(Slope2dWidthToWeight(up));
@@ -610,12 +514,7 @@ Zcad::ErrorStatus KxDbSlope2d::readOwnFields(ZcDbDwgFiler* filer) {
         filer->readUInt32(&word);
         filer->readDouble(&m_lengthShort);
         filer->readDouble(&m_stepShading);
-        std::int32_t w[4] = {};
-        for (std::int32_t& v : w) filer->readInt32(&v);
-        m_lineWeightUp = static_cast<ZcDb::LineWeight>(w[0]);
-        m_lineWeightDown = static_cast<ZcDb::LineWeight>(w[1]);
-        m_lineWeightLong = static_cast<ZcDb::LineWeight>(w[2]);
-        m_lineWeightShort = static_cast<ZcDb::LineWeight>(w[3]);
+        KxTcSlope2dPropertyFiling::readLineWeights(filer, *this);
         packed(word, true);
       } else {
         double u = 0, d = 0, l = 0, s = 0;

@@ -11,18 +11,10 @@
 // refused with eMakeMeProxy).
 #pragma once
 
-#include <appearance/KxDbTableData.h>
-#include <mfc/CString.h>
-
-#include <vector>
-
-class KxStFeatureData;
-class KxDbTableStyle;
+#include "KxDbTableDataCivilCommonMembers.h"
 
 class KxDbTableDataCivilCommonLandscape : public KxDbTableData {
 public:
-  ZCRX_DECLARE_MEMBERS(KxDbTableDataCivilCommonLandscape);
-
   struct TableItem {
     int rowNumber = -1;
     int position = -1;
@@ -31,29 +23,6 @@ public:
     double quantity = -1.0;
     CString note;
   };
-  static std::vector<TableItem> feature_table_data;
 
-  KxDbTableDataCivilCommonLandscape();
-  KxDbTableDataCivilCommonLandscape(const KxDbTableDataCivilCommonLandscape& other);
-  KxDbTableDataCivilCommonLandscape& operator=(const KxDbTableDataCivilCommonLandscape& other);
-  ~KxDbTableDataCivilCommonLandscape() override;
-
-  KxSt::DocumentType documentType() const override;
-  int approximateItemCount() const override;
-  static void makeDefaultTableStyle(KxDbTableStyle* style);
-  // Prepares the feature data; eOk, or the status of a missing style node
-  // (the user expressions are then not attached).
-  static Zcad::ErrorStatus connectToTableStyleData(KxStFeatureData& data);
-  // The rows of the working drawing, sorted and numbered.
-  static void makeFeatureDataArray();
-
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
-
-protected:
-  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* definition);
-  void connectToTableStyle(KxDbTableStyle* style) override;
-  int startCreateTable(KxDbTableStyle* style) override;
-  int itemCount() const override;
-  void finishCreateTable(KxDbTableStyle* style) override;
+  KX_CIVIL_COMMON_SCHEDULE_MEMBERS(KxDbTableDataCivilCommonLandscape)
 };

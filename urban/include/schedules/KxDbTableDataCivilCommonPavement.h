@@ -10,18 +10,10 @@
 // refused with eMakeMeProxy).
 #pragma once
 
-#include <appearance/KxDbTableData.h>
-#include <mfc/CString.h>
-
-#include <vector>
-
-class KxStFeatureData;
-class KxDbTableStyle;
+#include "KxDbTableDataCivilCommonMembers.h"
 
 class KxDbTableDataCivilCommonPavement : public KxDbTableData {
 public:
-  ZCRX_DECLARE_MEMBERS(KxDbTableDataCivilCommonPavement);
-
   struct TableItem {
     int rowNumber = -1;
     int position = -1;
@@ -30,29 +22,6 @@ public:
     double area = 0.0;
     CString note;
   };
-  static std::vector<TableItem> feature_table_data;
 
-  KxDbTableDataCivilCommonPavement();
-  KxDbTableDataCivilCommonPavement(const KxDbTableDataCivilCommonPavement& other);
-  KxDbTableDataCivilCommonPavement& operator=(const KxDbTableDataCivilCommonPavement& other);
-  ~KxDbTableDataCivilCommonPavement() override;
-
-  KxSt::DocumentType documentType() const override;
-  int approximateItemCount() const override;
-  static void makeDefaultTableStyle(KxDbTableStyle* style);
-  // Prepares the feature data; eOk, or the status of a missing style node
-  // (the user expressions are then not attached).
-  static Zcad::ErrorStatus connectToTableStyleData(KxStFeatureData& data);
-  // The rows of the working drawing, sorted and numbered.
-  static void makeFeatureDataArray();
-
-  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
-  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
-
-protected:
-  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* definition);
-  void connectToTableStyle(KxDbTableStyle* style) override;
-  int startCreateTable(KxDbTableStyle* style) override;
-  int itemCount() const override;
-  void finishCreateTable(KxDbTableStyle* style) override;
+  KX_CIVIL_COMMON_SCHEDULE_MEMBERS(KxDbTableDataCivilCommonPavement)
 };

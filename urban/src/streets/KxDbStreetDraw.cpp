@@ -65,6 +65,29 @@ T StreetClampEntry(const ZcArray<T>& list, int i, const T& none) {
   return list[i < list.length() ? (i < 0 ? 0 : i) : list.length() - 1];
 }
 
+// Draws with FN under the given line weight and line type (the drawing's
+// continuous one when none is given) and scale, then restores the traits.
+template <class DrawFn>
+void StreetDrawWithTraits(const KxDbStreet* street, ZcGiWorldDraw* draw, int lineWeight,
+                          const ZcDbObjectId& lineType, double lineTypeScale, DrawFn fn) {
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  const ZcDbObjectId savedType = traits.lineTypeId();
+  const ZcDb::LineWeight savedWeight = traits.lineWeight();
+  const double savedScale = traits.lineTypeScale();
+  ZcDbObjectId type = lineType;
+  if (type.isNull()) {
+    ZcDbDatabase* db = StreetDrawDb(street);
+    if (db != nullptr) type = db->continuousLinetype();
+  }
+  traits.setLineType(type);
+  traits.setLineTypeScale(lineTypeScale);
+  traits.setLineWeight(static_cast<ZcDb::LineWeight>(lineWeight));
+  fn();
+  traits.setLineType(savedType);
+  traits.setLineWeight(savedWeight);
+  traits.setLineTypeScale(savedScale);
+}
+
 }  // namespace
 
 // --- primitives ---
@@ -72,45 +95,18 @@ T StreetClampEntry(const ZcArray<T>& list, int i, const T& none) {
 void KxDbStreet::localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, ZcGiWorldDraw* draw, int lineWeight,
                                const ZcDbObjectId& lineType, double lineTypeScale) const {
   if (draw == nullptr) return;
-  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
-  const ZcDbObjectId savedType = traits.lineTypeId();
-  const ZcDb::LineWeight savedWeight = traits.lineWeight();
-  const double savedScale = traits.lineTypeScale();
-  ZcDbObjectId type = lineType;
-  if (type.isNull()) {
-    ZcDbDatabase* db = StreetDrawDb(this);
-    if (db != nullptr) type = db->continuousLinetype();
-  }
-  traits.setLineType(type);
-  traits.setLineTypeScale(lineTypeScale);
-  traits.setLineWeight(static_cast<ZcDb::LineWeight>(lineWeight));
-  ZcGePoint3d pts[2] = {ZcGePoint3d(from.x, from.y, 0.0), ZcGePoint3d(to.x, to.y, 0.0)};
-  draw->geometry().polyline(2, pts, nullptr, -1);
-  traits.setLineType(savedType);
-  traits.setLineWeight(savedWeight);
-  traits.setLineTypeScale(savedScale);
+  StreetDrawWithTraits(this, draw, lineWeight, lineType, lineTypeScale, [&] {
+    ZcGePoint3d pts[2] = {ZcGePoint3d(from.x, from.y, 0.0), ZcGePoint3d(to.x, to.y, 0.0)};
+    draw->geometry().polyline(2, pts, nullptr, -1);
+  });
 }
 
 void KxDbStreet::localDrawArc(const ZcGePoint3d& start, const ZcGePoint3d& middle, const ZcGePoint3d& end,
                               ZcGiWorldDraw* draw, int lineWeight, const ZcDbObjectId& lineType,
                               double lineTypeScale) const {
   if (draw == nullptr) return;
-  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
-  const ZcDbObjectId savedType = traits.lineTypeId();
-  const ZcDb::LineWeight savedWeight = traits.lineWeight();
-  const double savedScale = traits.lineTypeScale();
-  ZcDbObjectId type = lineType;
-  if (type.isNull()) {
-    ZcDbDatabase* db = StreetDrawDb(this);
-    if (db != nullptr) type = db->continuousLinetype();
-  }
-  traits.setLineType(type);
-  traits.setLineTypeScale(lineTypeScale);
-  traits.setLineWeight(static_cast<ZcDb::LineWeight>(lineWeight));
-  draw->geometry().circularArc(start, middle, end);
-  traits.setLineType(savedType);
-  traits.setLineWeight(savedWeight);
-  traits.setLineTypeScale(savedScale);
+  StreetDrawWithTraits(this, draw, lineWeight, lineType, lineTypeScale,
+                       [&] { draw->geometry().circularArc(start, middle, end); });
 }
 
 void KxDbStreet::localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* draw, int lineWeight,

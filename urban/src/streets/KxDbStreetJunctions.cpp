@@ -32,6 +32,17 @@ void JunctionFitWidths(KxRsStreetVertex& v, int n) {
   while (v.WidthNum() > n && v.WidthNum() > 1) v.removeWidthAt(v.WidthNum() - 1);
 }
 
+// Whether the right edge point lies on one side of the partner's offset K
+// where the left edge point does not: then the edges do not meet as a join.
+bool JunctionRightOnlyOnOffset(const KxDbStreet* partner, const ZcGePoint2d& left, const ZcGePoint2d& right, int k,
+                               double tol) {
+  const bool rOnL = partner->distanceToOffset(right, 1, k) < tol;
+  const bool lOnL = partner->distanceToOffset(left, 1, k) < tol;
+  const bool rOnR = partner->distanceToOffset(right, -1, k) < tol;
+  const bool lOnR = partner->distanceToOffset(left, -1, k) < tol;
+  return (rOnL && !lOnL) || (rOnR && !lOnR);
+}
+
 }  // namespace
 
 // A recomputation pass over vertex indexes [from, to]: every offset line on
@@ -416,11 +427,7 @@ int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
     if (m_f.endJoin != kJoinNone) reportMissingCouplings(cand);
     if (!m_f.endExtended) {
       const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
-      const bool rOnL = cand->distanceToOffset(right, 1, k) < tol();
-      const bool lOnL = cand->distanceToOffset(left, 1, k) < tol();
-      const bool rOnR = cand->distanceToOffset(right, -1, k) < tol();
-      const bool lOnR = cand->distanceToOffset(left, -1, k) < tol();
-      if ((rOnL && !lOnL) || (rOnR && !lOnR)) {
+      if (JunctionRightOnlyOnOffset(cand, left, right, k, tol())) {
         m_f.endJoin = kJoinNone;
         cand->close();
         continue;
@@ -523,11 +530,7 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
     m_f.startDirection = sr;
     if (m_f.startJoin != kJoinNone) {
       const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
-      const bool rOnL = cand->distanceToOffset(rp, 1, k) < tol();
-      const bool lOnL = cand->distanceToOffset(lp, 1, k) < tol();
-      const bool rOnR = cand->distanceToOffset(rp, -1, k) < tol();
-      const bool lOnR = cand->distanceToOffset(lp, -1, k) < tol();
-      if ((rOnL && !lOnL) || (rOnR && !lOnR)) {
+      if (JunctionRightOnlyOnOffset(cand, lp, rp, k, tol())) {
         m_f.startJoin = kJoinNone;
         cand->close();
         continue;

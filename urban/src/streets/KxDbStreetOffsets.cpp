@@ -150,6 +150,18 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   const ZcDbObjectId lineType = a < vp.LineTypeCount() ? vp.getLineType(a) : ZcDbObjectId();
   const double scale = a < vp.ScaleCount() ? vp.getScale(a) : 1.0;
   const ZcGePoint2d V = plan(vp.getVertex());
+  // The piece ends straight at END: the segment and the arc (a point) are
+  // set, and the line is drawn unless an opening takes it over.
+  const auto straightTo = [&](const ZcGePoint2d& end) {
+    if (segment != nullptr) segment->set(P0, end);
+    if (arc != nullptr) pointArc(*arc, end);
+    if (draw != nullptr) {
+      int drawStraight = 1, drawArc = 1;
+      ZcGePoint3d from = lift(P0), to = lift(end);
+      if (findIntersectionPoints(p, s, a, drawStraight, drawArc, from, to, draw) == 0)
+        localDrawLine(lift(P0), lift(end), draw, weight, lineType, scale);
+    }
+  };
 
   if (p == count - 1) {
     const ZcGePoint2d Vb = plan(m_f.vertices[static_cast<std::size_t>(p - 1)]->getVertex());
@@ -167,14 +179,7 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
       }
     }
     if (endFree) {
-      if (segment != nullptr) segment->set(P0, E);
-      if (arc != nullptr) pointArc(*arc, E);
-      if (draw != nullptr) {
-        int drawStraight = 1, drawArc = 1;
-        ZcGePoint3d from = lift(P0), to = lift(E);
-        if (findIntersectionPoints(p, s, a, drawStraight, drawArc, from, to, draw) == 0)
-          localDrawLine(lift(P0), lift(E), draw, weight, lineType, scale);
-      }
+      straightTo(E);
       vertexIndex = -1;
       side = 0;
       return 1;
@@ -234,14 +239,7 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
   }
   if (!rounded) {
     point = lift(X);
-    if (segment != nullptr) segment->set(P0, X);
-    if (arc != nullptr) pointArc(*arc, X);
-    if (draw != nullptr) {
-      int drawStraight = 1, drawArc = 1;
-      ZcGePoint3d from = lift(P0), to = lift(X);
-      if (findIntersectionPoints(p, s, a, drawStraight, drawArc, from, to, draw) == 0)
-        localDrawLine(lift(P0), lift(X), draw, weight, lineType, scale);
-    }
+    straightTo(X);
     vertexIndex = -1;
     side = 0;
     return 1;

@@ -380,6 +380,18 @@ struct StreetVertexRecord {
   std::int32_t sectionIndex = -1;
 };
 
+// A counted list: UInt32 count, then the items that READ_ONE reads; a count
+// that cannot fit the rest of the record is refused.
+template <class T, class ReadOne>
+Zcad::ErrorStatus ReadStreetVertexList(ZcDbDwgFiler* filer, std::int64_t itemBytes, ZcArray<T>& out,
+                                       ReadOne readOne) {
+  std::uint32_t count = 0;
+  if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, count, itemBytes)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  for (std::uint32_t i = 0; i < count; ++i) out.append(readOne());
+  return Zcad::eOk;
+}
+
 Zcad::ErrorStatus ReadStreetVertexVer0(ZcDbDwgFiler* filer, StreetVertexRecord& r) {
   filer->readPoint3d(&r.point);
   filer->readDouble(&r.radius);
@@ -397,14 +409,13 @@ Zcad::ErrorStatus ReadStreetVertexVer0(ZcDbDwgFiler* filer, StreetVertexRecord& 
     filer->readDouble(&w);
     r.right.append(w);
   }
-  std::uint32_t m = 0;
-  if (filer->readUInt32(&m) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, m, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  for (std::uint32_t i = 0; i < m; ++i) {
+  const auto readThickness = [&] {
     std::uint32_t t = 0;
     filer->readUInt32(&t);
-    r.thicknesses.append(static_cast<int>(t));
-  }
+    return static_cast<int>(t);
+  };
+  if (const Zcad::ErrorStatus es = ReadStreetVertexList(filer, 4, r.thicknesses, readThickness); es != Zcad::eOk)
+    return es;
   std::uint32_t section = 0;
   if (filer->readUInt32(&section) != Zcad::eOk) return filer->filerStatus();
   r.sectionIndex = static_cast<std::int32_t>(section);
@@ -437,21 +448,19 @@ Zcad::ErrorStatus KxRsStreetVertex::dwgInFieldsVer1(ZcDbDwgFiler* filer) {
   assertWriteEnabled(1, 1);
   StreetVertexRecord r;
   if (const Zcad::ErrorStatus es = ReadStreetVertexVer0(filer, r); es != Zcad::eOk) return es;
-  std::uint32_t count = 0;
-  if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  for (std::uint32_t i = 0; i < count; ++i) {
+  const auto readLineType = [&] {
     ZcDbHardPointerId id;
     filer->readHardPointerId(&id);
-    r.lineTypes.append(id);
-  }
-  if (filer->readUInt32(&count) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eInvalidInput);
-  for (std::uint32_t i = 0; i < count; ++i) {
+    return ZcDbObjectId(id);
+  };
+  const auto readScale = [&] {
     double s = 0.0;
     filer->readDouble(&s);
-    r.scales.append(s);
-  }
+    return s;
+  };
+  if (const Zcad::ErrorStatus es = ReadStreetVertexList(filer, 8, r.lineTypes, readLineType); es != Zcad::eOk)
+    return es;
+  if (const Zcad::ErrorStatus es = ReadStreetVertexList(filer, 8, r.scales, readScale); es != Zcad::eOk) return es;
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   m_point = ZcGePoint3d(r.point.x, r.point.y, 0.0);
   m_radius = r.radius;
