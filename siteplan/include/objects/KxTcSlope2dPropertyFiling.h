@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include <db/Database.h>
 #include <db/DwgFiler.h>
 
 #include "KxDbSlope2d.h"
@@ -34,15 +35,23 @@ struct KxTcSlope2dPropertyFiling {
     filer->writeDouble(o.m_weedAngle);
   }
 
+  // A filed line weight; a value that is no line weight (a damaged record) is taken as
+  // ByLayer, never kept as an enum value out of range.
+  static ZcDb::LineWeight lineWeightOf(std::int32_t v) {
+    const bool valid = v == ZcDb::kLnWtByLayer || v == ZcDb::kLnWtByBlock || v == ZcDb::kLnWtByLwDefault ||
+                       ZcDbDatabase::isValidLineWeight(v);
+    return valid ? static_cast<ZcDb::LineWeight>(v) : ZcDb::kLnWtByLayer;
+  }
+
   // The four line weights alone (crest, toe, long, short).
   template <class T>
   static void readLineWeights(ZcDbDwgFiler* filer, T& o) {
     std::int32_t w[4] = {};
     for (std::int32_t& v : w) filer->readInt32(&v);
-    o.m_lineWeightUp = static_cast<ZcDb::LineWeight>(w[0]);
-    o.m_lineWeightDown = static_cast<ZcDb::LineWeight>(w[1]);
-    o.m_lineWeightLong = static_cast<ZcDb::LineWeight>(w[2]);
-    o.m_lineWeightShort = static_cast<ZcDb::LineWeight>(w[3]);
+    o.m_lineWeightUp = lineWeightOf(w[0]);
+    o.m_lineWeightDown = lineWeightOf(w[1]);
+    o.m_lineWeightLong = lineWeightOf(w[2]);
+    o.m_lineWeightShort = lineWeightOf(w[3]);
   }
 
   // The block; the caller checks the filer's status.
