@@ -50,6 +50,9 @@ public:
   KxPfGeologyProfileByViewFunc geologyProfileByViewFunc = nullptr;
   KxPfProfileModifiedFunc profileRactorModifiedFunc = nullptr;
   KxPfProfileErasedFunc profileRactorErasedFunc = nullptr;
+  // The switches of the database reactor's reactions to profiles and views.
+  int profileRactorActive = 1;
+  int viewRactorActive = 1;
 };
 
 // The module's application object; null outside the library's lifetime.

@@ -30,6 +30,8 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxRsLabelMarkerFactory.h>
 #include <db/ObjectId.h>
+#include <ge/GeArrays.h>
+#include <ge/Vector2d.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -39,6 +41,7 @@
 class KxDbAlignment;
 class KxDbProfileStyle;
 class KxDbProfileView;
+class ZcGePolyline2d;
 
 class KxDbProfile : public KxDbStyleEntity {
 public:
@@ -225,6 +228,73 @@ public:
 
   int calculate();
   int calculateSimple();
+
+  // --- geometry queries in station-elevation space (x station, y
+  // elevation; -1e20 where there is no value) ---
+  // The first PVI, in list order, whose piece covers the station answers, so
+  // a station shared by two pieces takes the earlier PVI's value.
+  double elevationAt(double station) const;
+  double gradeAt(double station, int unused = 0) const;
+  int getProfileDataAtStation(double station, double& elevation, double& grade, double* radius = nullptr) const;
+  int isStationValid(double station) const;
+  // The drawing direction at the station in the view (not normalised).
+  ZcGeVector2d directionAt(double station, KxDbProfileView* view) const;
+  double length() const;
+  int isCurveExist() const;
+  void getPVIPoints(ZcGePoint2dArray& points) const;
+  void getVGPoints(ZcGePoint2dArray& points) const;
+  void getExtremumPoints(ZcGePoint2dArray& points) const;
+  void getExtremumHighPoints(ZcGePoint2dArray& points) const;
+  void getExtremumLowPoints(ZcGePoint2dArray& points) const;
+  void getPVIStation(ZcGeDoubleArray& stations, double minDistance, int includeHidden) const;
+  void getVGPStation(ZcGeDoubleArray& stations, double minDistance, int includeHidden) const;
+  double areaAt(double from, double to, double shift) const;
+  void getPolyline(double from, double to, const KxDbProfileStyle* style, ZcGePoint2dArray& points) const;
+  // Fill (this profile above the other) and cut areas between the two
+  // profiles over their common stations, in the first view both are shown
+  // in; 0 with the outputs untouched when they share no view. Outlines are
+  // new polylines owned by the caller.
+  int getVolumeArea(const KxDbProfileStyle* style, const KxDbProfile* other, const KxDbProfileStyle* otherStyle,
+                    double& fill, double& cut, ZcArray<ZcGePolyline2d*>* fillOutlines = nullptr,
+                    ZcArray<ZcGePolyline2d*>* cutOutlines = nullptr) const;
+  int updateCoordinatePlan();
+  int updateStationByCoordinate();
+  void updateParamAtStation();
+  void updateStationAtParam();
+
+  // --- plain pieces in station-elevation space ---
+  // Kinds: 0 ZcGeLineSeg2d, 1 ZcGeCircArc2d, 2 KxGeParabola (an asymmetric
+  // curve gives two). New objects owned by the caller; free them with
+  // deleteGeEntities.
+  void getProfileGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds, double from, double to) const;
+  static void deleteGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds);
+  int intersectWithOtherProfile(const KxDbProfile* other, ZcGePoint2dArray& points) const;
+  // The frames of the profile's views; status 1 (refused) for a profile
+  // outside the current project and for superimposed and offset profiles,
+  // 0 with the extents untouched for a profile of at most one PVI.
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  // The closed outline under the line in the view, down to the view's start
+  // elevation (drawing coordinates); 1 when built.
+  int getBoundaryForClip(ZcGePolyline2d& boundary, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  // New plain polylines of the line, one per view that shows part of it
+  // (the caller owns them); false without a style.
+  bool model2d(ZcArray<ZcDbEntity*>& entities) const;
+  bool model3d(ZcArray<ZcDbEntity*>& entities) const;
+
+  // --- superimposed and offset profiles ---
+  // Enters the station range [a, b] (x start, y end) into a list of
+  // sampling ranges: the first range that holds a, or that b reaches from
+  // before its start, widens to cover both; otherwise it is appended.
+  // Ranges are not merged with each other afterwards.
+  static void addSampleRange(ZcGePoint2dArray& ranges, double a, double b);
+  // Samples the profile (points in increasing station; emptied first): by
+  // step from the start, or at its curves and at the curves and spirals of
+  // its alignment's plan and of the other alignment's. -1e20 leaves a side
+  // open. 0 when no point results or the step is not positive.
+  int getProfileSamplePoints(KxPf::ProfileSamplePointType type, double step, ZcGePoint2dArray& points,
+                             double startStation, double endStation, KxDbAlignment* otherAlignment) const;
+  int calculateSuperimposed(KxDbProfile* source = nullptr);
+  int calculateOffset(KxDbProfile* source = nullptr);
 
   // --- views ---
   int viewCount() const;

@@ -25,6 +25,7 @@
 #include "KxGeParabola.h"
 
 #include <ge/CircArc2d.h>
+#include <ge/GeArrays.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/Point2d.h>
 #include <mfc/CString.h>
@@ -35,10 +36,13 @@
 
 class COleVariant;
 class KxDbProfile;
+class KxDbProfileStyle;
+class KxDbProfileView;
 class KxRsPlanEntityCurve;
 class KxStFeatureData;
 class KxStValue;
 class ZcDbDwgFiler;
+class ZcGiWorldDraw;
 
 class KxRsProfilePVI : public KxRsObject {
 public:
@@ -188,6 +192,34 @@ public:
   int isGradeOutBreak() const;
   int getCurveCircular(ZcGeCircArc2d& arc) const;
   int getCurveCircular(KxRsPlanEntityCurve& curve) const;
+
+  // --- the PVI's piece: its curve and the free tangent after it ---
+  // Elevation and grade at a station of the piece (within gTol of its ends,
+  // moved onto them); the radius output, when given, is the curve's radius
+  // there (signed for parabolas: positive on a crest) or -1e20 on the
+  // tangent. 0 when the station is off the piece; the outputs then stay.
+  int getDataAt(double station, double& elevation, double& grade, double* radius = nullptr) const;
+  // Area between the piece raised by `shift` and elevation 0 over [a, b]
+  // (either order); -1e20 for a equal to b, 0 off the piece.
+  double areaAt(double a, double b, double shift) const;
+  ZcGePoint2d closestPointTo(const ZcGePoint2d& point) const;
+  double distanceTo(const ZcGePoint2d& point) const;
+  double distanceTo(const ZcGePoint2d& point, ZcGePoint2d& nearest) const;
+  // The piece as station-elevation points, the curve sampled as the style
+  // says (every point of a PVI without curve: itself), then the next PVI's
+  // curve start when the tangent after is not empty.
+  void getPolyline(const KxDbProfileStyle* style, ZcGePoint2dArray& points) const;
+  // The piece mapped into the view and clipped to its extent; 1 when more
+  // than one point results.
+  int getPointsForClip(ZcGePoint2dArray& points, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  // Draws into the view: the PVI's cross, and after the first PVI the
+  // tangent (or the arrow) from the previous curve and the curve, each with
+  // the style's component (0 tangent, 1 circle, 2 parabola, 3 arrow, 4
+  // extension lines, 5 through point, 6 PVI), clipped to the view.
+  void worldDraw(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  void drawCurveCircular(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  void drawCurveParabolic(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
+  void drawCurveAsymmetric(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style) const;
 
   // --- filing ---
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;

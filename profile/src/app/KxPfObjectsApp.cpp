@@ -25,6 +25,7 @@
 #include "KxDbTableDataProfileElevation.h"
 #include "KxDbTableDataProfileEntity.h"
 #include "KxDbTableDataProfileStationData.h"
+#include "KxPfAlignmentQueries.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -101,10 +102,12 @@ KxPfObjectsApp::~KxPfObjectsApp() {
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
+  kxpfInstallAlignmentQueries(1);
   return kRetOK;
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
+  kxpfInstallAlignmentQueries(0);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   return kRetOK;

@@ -352,8 +352,15 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
   KxDbTreeNode* module = nullptr;
   if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) return 0;
   if (module->isKeyExist(CString(kNodeKey_Profile_Root))) {
-    // The tree exists: bringing older styles up to date is the upgrade's.
+    // The tree exists: bringing older styles up to date is the upgrade's;
+    // the settings are brought up to the current layout here.
     module->close();
+    KxDbSettingsProfile* settingsObject = nullptr;
+    if (const ZcDbObjectId id = settings(db);
+        !id.isNull() && zcdbOpenObject(settingsObject, id, ZcDb::kForWrite) == Zcad::eOk) {
+      settingsObject->upgradeDefault(db);
+      settingsObject->close();
+    }
     return 1;
   }
   module->create(CString(kNodeKey_Profile_Root), CString(L"Профиль"), 0, 0, -1);

@@ -231,9 +231,8 @@ int KxDbProfile::calculate() {
       if (ok) m_bRecalculated = 1;
       return ok;
     }
-    // Superimposed and offset profiles are computed from their sources by
-    // the module's superimposing, which is not part of this entity yet:
-    // their PVIs stay as they are.
+    case KxPf::kProfileSuperimposed: return calculateSuperimposed(nullptr);
+    case KxPf::kProfileOffset: return calculateOffset(nullptr);
     default: return 1;
   }
 }

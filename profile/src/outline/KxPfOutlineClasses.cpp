@@ -12,7 +12,6 @@
 #include "KxDbProfileViewBandStyleError.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewLabel.h"
-#include "KxDbSettingsProfile.h"
 #include "KxDbProfileEntity.h"
 #include "KxDbProfileEntityTangent.h"
 #include "KxDbProfileEntityCurveParabolic.h"
@@ -169,22 +168,6 @@ Zcad::ErrorStatus KxDbProfileViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsProfile, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSPROFILE", kxpfClassAppText(L"Установки профиля"))
-KxDbSettingsProfile::KxDbSettingsProfile() = default;
-KxDbSettingsProfile::~KxDbSettingsProfile() = default;
-
-Zcad::ErrorStatus KxDbSettingsProfile::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return dwgOutVersionRecord(filer, 0);
-}
-
-Zcad::ErrorStatus KxDbSettingsProfile::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
-  return dwgInVersionRecord(filer, 0);
 }
 
 ZCRX_NO_CONS_DEFINE_MEMBERS(KxDbProfileEntity, L"KxDbStyleCurve")

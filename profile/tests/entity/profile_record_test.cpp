@@ -337,7 +337,8 @@ TEST_F(ProfileRecord, FixingTableSwitchOfVersionsFiveToNine) {
 TEST_F(ProfileRecord, CurrentVersionRoundTripAndNewer) {
   KxDbProfile p;
   ASSERT_EQ(kxp::testing::readBytesInto(p, old.write(14, &db), ZcDb::kCopyFiler, &db), Zcad::eOk);
-  ASSERT_EQ(p.pviAt(1)->setElevation(13.0, 1), 1);
+  // An offset profile: recalculating would rebuild it from its source.
+  ASSERT_EQ(p.pviAt(1)->setElevation(13.0, 0), 1);
   const Bytes bytes = kxp::testing::filedBytes(p, ZcDb::kCopyFiler, &db);
   KxDbProfile back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);

@@ -1,0 +1,76 @@
+// The exported functions of the profiles module: its style manager and
+// style roots, the working drawing's value formats and value texts, the
+// reactor switches and hooks, the geology hooks, and the conversion of
+// points and vectors between drawing space and a profile view's station-
+// elevation space.
+#pragma once
+
+#include "KxPfObjectsApp.h"
+#include "KxPfTypes.h"
+
+#include <db/ObjectId.h>
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <ge/Vector2d.h>
+#include <ge/Vector3d.h>
+#include <mfc/CString.h>
+
+class KxStValue;
+class ZcDbDatabase;
+class ZcDbObject;
+
+// --- module access ---
+// (kxpfStyleManager is declared with the application object.)
+// The working drawing's value object of a kind; it belongs to the drawing's
+// settings and is never deleted by the caller. Null without a drawing.
+KxStValue* kxpfSettingsValue(int valueKind);
+ZcDbObjectId kxpfStylesRoot(KxPf::StyleType type, ZcDbDatabase* db);
+ZcDbObjectId kxpfProfileStylesRoot(ZcDbDatabase* db);
+ZcDbObjectId kxpfViewStylesRoot(ZcDbDatabase* db);
+
+// --- reactor switches and hooks (null removes a hook) ---
+void kxpfSetProfileRactorActive(int active);
+void kxpfSetViewRactorActive(int active);
+void kxpfSetProfileRactorModifiedFunc(KxPfProfileModifiedFunc func);
+void kxpfSetProfileRactorErasedFunc(KxPfProfileErasedFunc func);
+
+// --- geology ---
+void kxpfSetProfileGetGeologyElementNameFunc(KxPfGeologyElementNameFunc func);
+void kxpfSetProfileGetGeologySectionBorderFunc(KxPfGeologySectionBorderFunc func);
+void kxpfSetProfileGetGeologyProfileByViewFunc(KxPfGeologyProfileByViewFunc func);
+CString kxpfGeologyElementNameByPointForSection(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
+                                                ZcDbObject* labelled);
+
+// --- value texts of the working drawing (prompt non-zero: prompt form) ---
+CString kxpfIntegerToString(int value);
+CString kxpfDoubleToString(double value);
+CString kxpfDistanceToString(double value, int prompt);
+CString kxpfCoordinateToString(double value, int prompt);
+CString kxpfElevationToString(double value, int prompt);
+CString kxpfAngleToString(double value, int prompt);
+CString kxpfDirectionToString(double value, int prompt);
+CString kxpfAreaToString(double value, int prompt);
+CString kxpfVolumeToString(double value, int prompt);
+CString kxpfGradeToString(double value, int prompt);
+CString kxpfPaperToString(double value, int prompt);
+// Non-zero when the text was understood; "." reads as 0x80000000.
+int kxpfStringToInteger(const CString& text, int& value);
+// Non-zero when the text was understood.
+int kxpfStringToDouble(const CString& text, double& value);
+int kxpfStringToDistance(const CString& text, double& value);
+int kxpfStringToCoordinate(const CString& text, double& value);
+int kxpfStringToElevation(const CString& text, double& value);
+int kxpfStringToAngle(const CString& text, double& value);
+int kxpfStringToDirection(const CString& text, double& value);
+int kxpfStringToArea(const CString& text, double& value);
+int kxpfStringToVolume(const CString& text, double& value);
+int kxpfStringToGrade(const CString& text, double& value);
+int kxpfStringToPaper(const CString& text, double& value);
+
+// --- points and vectors of a profile view (origin or zero vector when the
+// view cannot be opened); points cross fault parts, vectors use the view's
+// own scales ---
+ZcGePoint3d kxpfGetAcadPoint(const ZcDbObjectId& viewId, const ZcGePoint2d& point);
+ZcGePoint2d kxpfGetStElPoint(const ZcDbObjectId& viewId, const ZcGePoint3d& point);
+ZcGeVector3d kxpfGetAcadVector(const ZcDbObjectId& viewId, const ZcGeVector2d& vector);
+ZcGeVector2d kxpfGetStElVector(const ZcDbObjectId& viewId, const ZcGeVector3d& vector);

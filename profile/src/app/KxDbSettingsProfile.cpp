@@ -1,0 +1,190 @@
+#include "KxDbSettingsProfile.h"
+
+#include "KxPfClassText.h"
+#include "KxPfObjectsApp.h"
+#include "KxPfStyleManager.h"
+
+#include <db/DwgFiler.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsProfile, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSPROFILE",
+                        kxpfClassAppText(L"Установки профиля"))
+
+namespace {
+
+// Rows 1 to 22: the value names and the style kinds they hold.
+struct PsStyleRow {
+  const wchar_t* name;
+  int type;
+};
+const PsStyleRow kPsStyleRows[22] = {
+    {L"ProfileObjectStyle", 20},           {L"ProfileLabelSet", 31},
+    {L"ProfileLabelStyleStation", 32},     {L"ProfileLabelStylePVI", 33},
+    {L"ProfileLabelStyleTangent", 34},     {L"ProfileLabelStyleCurve", 35},
+    {L"ProfileLabelStyleHGP", 36},         {L"ProfileLabelStyleVGP", 37},
+    {L"ProfileLabelStyleStationData", 38}, {L"ProfileStationDataSet", 50},
+    {L"ProfileTableStyleElevation", 42},   {L"ProfileTableStyleEntity", 41},
+    {L"ProfileTableStyleStationData", 43}, {L"ViewObjectStyle", 70},
+    {L"ViewLabelStyleStationElevation", 81}, {L"ViewLabelStyleDepth", 82},
+    {L"ViewBandSet", 91},                  {L"ViewBandStyleProfile", 92},
+    {L"ViewBandStyleVG", 93},              {L"ViewBandStyleHG", 94},
+    {L"ViewBandStyleSD", 95},              {L"ViewBandStyleError", 96}};
+const wchar_t* const kPsFaultNames[3] = {L"ViewStartFaultStyle", L"ViewMidFaultStyle", L"ViewEndFaultStyle"};
+const wchar_t* const kPsCaptionNames[4] = {L"ProfileEntityTangent", L"ProfileEntityCurveCircular",
+                                           L"ProfileEntityCurveParabolic", L"ProfileEntityCurveAsymmetric"};
+const wchar_t* const kPsCaptionDefaults[4] = {L"Прямая", L"Круговая кривая", L"Параболическая кривая",
+                                              L"Асимметричная парабола"};
+
+ZcDbObjectId PsStandard(int type, ZcDbDatabase* db) {
+  return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
+}
+
+}  // namespace
+
+KxDbSettingsProfile::KxDbSettingsProfile(ZcDbDatabase*) { registerAll(); }
+
+KxDbSettingsProfile::KxDbSettingsProfile(const KxDbSettingsProfile& other) : KxDbSettingsProfile() {
+  copyValues(other);
+}
+
+KxDbSettingsProfile& KxDbSettingsProfile::operator=(const KxDbSettingsProfile& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  copyValues(other);
+  return *this;
+}
+
+KxDbSettingsProfile::~KxDbSettingsProfile() = default;
+
+void KxDbSettingsProfile::registerAll() {
+  for (int i = 0; i < 22; ++i) registerValue(CString(kPsStyleRows[i].name), &m_styles[i]);
+  registerValue(CString(L"ViewLabelStyleSEOnProfile"), &m_viewLabelStyleSEOnProfile);
+  registerValue(CString(L"ViewMarkerStyleSE"), &m_viewMarkerStyleSE);
+  registerValue(CString(L"ViewMarkerStyleSEOnProfile"), &m_viewMarkerStyleSEOnProfile);
+  registerValue(CString(L"UseStationSnap"), &m_useStationSnap);
+  registerValue(CString(L"StationSnapStep"), &m_stationSnapStep);
+  registerValue(CString(L"UseElevationSnap"), &m_useElevationSnap);
+  registerValue(CString(L"ElevationSnapStep"), &m_elevationSnapStep);
+  for (int i = 0; i < 3; ++i) registerValue(CString(kPsFaultNames[i]), &m_faultStyles[i]);
+  for (int i = 0; i < 4; ++i) registerValue(CString(kPsCaptionNames[i]), &m_captions[i]);
+  registerValue(CString(L"ProfileSavedSettingsVersion"), &m_savedSettingsVersion);
+}
+
+void KxDbSettingsProfile::copyValues(const KxDbSettingsProfile& o) {
+  for (int i = 0; i < 22; ++i) m_styles[i] = o.m_styles[i];
+  m_viewLabelStyleSEOnProfile = o.m_viewLabelStyleSEOnProfile;
+  m_viewMarkerStyleSE = o.m_viewMarkerStyleSE;
+  m_viewMarkerStyleSEOnProfile = o.m_viewMarkerStyleSEOnProfile;
+  m_useStationSnap = o.m_useStationSnap;
+  m_stationSnapStep = o.m_stationSnapStep;
+  m_useElevationSnap = o.m_useElevationSnap;
+  m_elevationSnapStep = o.m_elevationSnapStep;
+  for (int i = 0; i < 3; ++i) m_faultStyles[i] = o.m_faultStyles[i];
+  for (int i = 0; i < 4; ++i) m_captions[i] = o.m_captions[i];
+  m_savedSettingsVersion = o.m_savedSettingsVersion;
+}
+
+void KxDbSettingsProfile::createDefault(ZcDbDatabase* db) {
+  assertWriteEnabled();
+  for (int i = 0; i < 22; ++i) m_styles[i] = PsStandard(kPsStyleRows[i].type, db);
+  for (ZcDbObjectId& id : m_faultStyles) id = PsStandard(KxPf::kStyleViewObject, db);
+  m_viewLabelStyleSEOnProfile = PsStandard(KxPf::kStyleViewLabelStationElevation, db);
+  m_viewMarkerStyleSE = ZcDbObjectId::kNull;
+  m_viewMarkerStyleSEOnProfile = ZcDbObjectId::kNull;
+  m_useStationSnap = 0;
+  m_stationSnapStep = 1.0;
+  m_useElevationSnap = 0;
+  m_elevationSnapStep = 1.0;
+  for (int i = 0; i < 4; ++i) m_captions[i] = CString(kPsCaptionDefaults[i]);
+  m_savedSettingsVersion = kCurrentSettingsVersion;
+}
+
+void KxDbSettingsProfile::upgradeDefault(ZcDbDatabase* db) {
+  assertWriteEnabled();
+  const int saved = m_savedSettingsVersion;
+  if (saved == kCurrentSettingsVersion) return;
+  if (saved <= 0)
+    for (ZcDbObjectId& id : m_faultStyles) id = PsStandard(KxPf::kStyleViewObject, db);
+  if (saved < 2) {
+    m_viewLabelStyleSEOnProfile = PsStandard(KxPf::kStyleViewLabelStationElevation, db);
+    m_viewMarkerStyleSE = ZcDbObjectId::kNull;
+    m_viewMarkerStyleSEOnProfile = ZcDbObjectId::kNull;
+  }
+  if (saved < 3) {
+    for (int i = 10; i < 13; ++i) m_styles[i] = PsStandard(kPsStyleRows[i].type, db);
+    for (int i = 0; i < 4; ++i) m_captions[i] = CString(kPsCaptionDefaults[i]);
+  }
+  m_savedSettingsVersion = kCurrentSettingsVersion;
+}
+
+const ZcDbObjectId* KxDbSettingsProfile::styleSlot(KxPf::StyleType type) const {
+  for (int i = 0; i < 22; ++i)
+    if (kPsStyleRows[i].type == static_cast<int>(type)) return &m_styles[i];
+  return nullptr;
+}
+
+ZcDbObjectId KxDbSettingsProfile::styleId(KxPf::StyleType type) const {
+  assertReadEnabled();
+  const ZcDbObjectId* slot = styleSlot(type);
+  return slot != nullptr ? *slot : ZcDbObjectId::kNull;
+}
+
+void KxDbSettingsProfile::setStyleId(KxPf::StyleType type, const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (const ZcDbObjectId* slot = styleSlot(type); slot != nullptr) *const_cast<ZcDbObjectId*>(slot) = id;
+}
+
+#define KXPS_ACCESS(T, get, set, member) \
+  T KxDbSettingsProfile::get() const {   \
+    assertReadEnabled();                 \
+    return member;                       \
+  }                                      \
+  void KxDbSettingsProfile::set(T value) { \
+    assertWriteEnabled();                \
+    member = value;                      \
+  }
+#define KXPS_ID_ACCESS(get, set, member)                    \
+  ZcDbObjectId KxDbSettingsProfile::get() const {           \
+    assertReadEnabled();                                    \
+    return member;                                          \
+  }                                                         \
+  void KxDbSettingsProfile::set(const ZcDbObjectId& id) {   \
+    assertWriteEnabled();                                   \
+    member = id;                                            \
+  }
+
+KXPS_ACCESS(int, useStationSnap, setUseStationSnap, m_useStationSnap)
+KXPS_ACCESS(double, stationSnapStep, setStationSnapStep, m_stationSnapStep)
+KXPS_ACCESS(int, useElevationSnap, setUseElevationSnap, m_useElevationSnap)
+KXPS_ACCESS(double, elevationSnapStep, setElevationSnapStep, m_elevationSnapStep)
+KXPS_ID_ACCESS(startFaultStyleId, setStartFaultStyleId, m_faultStyles[0])
+KXPS_ID_ACCESS(midFaultStyleId, setMidFaultStyleId, m_faultStyles[1])
+KXPS_ID_ACCESS(endFaultStyleId, setEndFaultStyleId, m_faultStyles[2])
+KXPS_ID_ACCESS(viewLabelStyleSEOnProfile, setViewLabelStyleSEOnProfile, m_viewLabelStyleSEOnProfile)
+KXPS_ID_ACCESS(viewMarkerStyleSE, setViewMarkerStyleSE, m_viewMarkerStyleSE)
+KXPS_ID_ACCESS(viewMarkerStyleSEOnProfile, setViewMarkerStyleSEOnProfile, m_viewMarkerStyleSEOnProfile)
+
+#undef KXPS_ACCESS
+#undef KXPS_ID_ACCESS
+
+CString KxDbSettingsProfile::profileEntityTypeCaption(int type) const {
+  assertReadEnabled();
+  return type >= 0 && type < 4 ? m_captions[type] : CString();
+}
+
+void KxDbSettingsProfile::setProfileEntityTypeCaption(int type, const CString& caption) {
+  assertWriteEnabled();
+  if (type >= 0 && type < 4) m_captions[type] = caption;
+}
+
+int KxDbSettingsProfile::savedSettingsVersion() const {
+  assertReadEnabled();
+  return m_savedSettingsVersion;
+}
+
+Zcad::ErrorStatus KxDbSettingsProfile::dwgOutFields(ZcDbDwgFiler* filer) const {
+  return dwgOutVersionRecord(filer, kCurrentVersionNumber);
+}
+
+Zcad::ErrorStatus KxDbSettingsProfile::dwgInFields(ZcDbDwgFiler* filer) {
+  return dwgInVersionRecord(filer, kCurrentVersionNumber);
+}

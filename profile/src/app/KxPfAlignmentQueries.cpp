@@ -1,0 +1,178 @@
+#include "KxPfAlignmentQueries.h"
+
+#include "KxAgExports.h"
+#include "KxAgStationText.h"
+#include "KxDbAlignment.h"
+#include "KxDbProfile.h"
+
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <ge/GeTol.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPaqNone = -1e20;
+
+KxDbProfile* PaqProfile(ZcDbObject* object) { return object != nullptr ? KxDbProfile::cast(object) : nullptr; }
+
+// Station lists of points: the output replaced by their stations.
+int PaqStations(const ZcGePoint2dArray& points, ZcArray<double>& stations) {
+  stations.setLogicalLength(0);
+  for (int i = 0; i < points.length(); ++i) stations.append(points[i].x);
+  return stations.isEmpty() ? 0 : 1;
+}
+
+}  // namespace
+
+int alignmentGetProfileDataAtStation(ZcDbObject* object, double station, double* elevation, double* grade) {
+  KxDbProfile* profile = PaqProfile(object);
+  if (profile == nullptr || elevation == nullptr || grade == nullptr) return 0;
+  return profile->getProfileDataAtStation(station, *elevation, *grade, nullptr);
+}
+
+int alignmentGetProfileSegmentAtStation(ZcDbObject* object, double station, double* length, double* grade,
+                                        double* radius) {
+  double l = kPaqNone, g = kPaqNone, r = kPaqNone;
+  if (KxDbProfile* profile = PaqProfile(object); profile != nullptr) {
+    // The elements in profile order (each PVI's curve, then its tangent
+    // after); the first whose station range holds the station answers.
+    bool found = false;
+    for (int i = 0; i < profile->pviCount() && !found; ++i) {
+      const KxRsProfilePVI* pvi = profile->pviAt(i);
+      const ZcGePoint2d cs = pvi->curveStartPoint(), ce = pvi->curveEndPoint();
+      const auto holds = [station](double a, double b) {
+        return std::fmin(a, b) - 1e-10 < station && station < std::fmax(a, b) + 1e-10;
+      };
+      if (pvi->curveType() != KxRsProfilePVI::kCurveNone && holds(cs.x, ce.x)) {
+        found = true;
+        l = std::fabs(ce.x - cs.x);
+        switch (pvi->curveType()) {
+          case KxRsProfilePVI::kCurveCircular: r = pvi->curveCircular().center().distanceTo(cs); break;
+          case KxRsProfilePVI::kCurveParabolic: r = pvi->curveParabolic().topRadius(); break;
+          case KxRsProfilePVI::kCurveAsymmetric: {
+            const KxGeParabola second = pvi->curveAsymmetric2();
+            r = second.gradeIn() == second.gradeOut() ? 1e20 : second.radiusAtParam(0.0);
+            break;
+          }
+          default: break;
+        }
+        break;
+      }
+      const KxRsProfilePVI* next = pvi->nextPVI();
+      if (next == nullptr) continue;
+      const ZcGePoint2d ns = next->curveStartPoint();
+      if (ce.distanceTo(ns) > 1e-10 && holds(ce.x, ns.x)) {
+        found = true;
+        l = std::fabs(ns.x - ce.x);
+        g = ns.x != ce.x ? (ns.y - ce.y) / (ns.x - ce.x) : 0.0;
+      }
+    }
+  }
+  if (length != nullptr) *length = l;
+  if (grade != nullptr) *grade = g;
+  if (radius != nullptr) *radius = r;
+  return 1;
+}
+
+int alignmentGetProfileDataVGP(ZcDbObject* object, ZcArray<double>& stations) {
+  ZcGePoint2dArray points;
+  if (KxDbProfile* profile = PaqProfile(object); profile != nullptr) profile->getVGPoints(points);
+  return PaqStations(points, stations);
+}
+
+int alignmentGetProfileDataExtremum(ZcDbObject* object, ZcArray<double>& stations) {
+  ZcGePoint2dArray points;
+  if (KxDbProfile* profile = PaqProfile(object); profile != nullptr) profile->getExtremumPoints(points);
+  return PaqStations(points, stations);
+}
+
+int alignmentGetProfileDataPVI(ZcDbObject* object, ZcArray<double>& stations, ZcArray<double>& elevations,
+                               ZcArray<double>& gradesIn, ZcArray<double>& gradesOut, ZcArray<double>& gradeChanges,
+                               ZcArray<double>& lengthsBefore, ZcArray<double>& lengthsAfter,
+                               ZcArray<double>& curveElevations, ZcArray<double>& radii,
+                               ZcArray<double>& curveLengths, ZcArray<double>& angles, ZcArray<double>& curvatures,
+                               ZcArray<double>& tangents, ZcArray<double>& chords, ZcArray<double>& middleOrdinates,
+                               ZcArray<double>& externals, ZcArray<double>* curveStarts, ZcArray<double>* curveEnds) {
+  ZcArray<double>* lists[16] = {&stations,       &elevations, &gradesIn,        &gradesOut,
+                                &gradeChanges,   &lengthsBefore, &lengthsAfter, &curveElevations,
+                                &radii,          &curveLengths, &angles,         &curvatures,
+                                &tangents,       &chords,     &middleOrdinates, &externals};
+  for (ZcArray<double>* list : lists) list->setLogicalLength(0);
+  KxDbProfile* profile = PaqProfile(object);
+  if (profile == nullptr) return 1;
+  const double tol = ZcGeContext::gTol.equalPoint();
+  auto segmentLength = [tol](const ZcGeLineSeg2d& seg) {
+    return seg.startPoint().distanceTo(seg.endPoint()) <= tol ? kPaqNone : seg.length();
+  };
+  for (int i = 0; i < profile->pviCount(); ++i) {
+    const KxRsProfilePVI* pvi = profile->pviAt(i);
+    const bool curve = pvi->curveType() != KxRsProfilePVI::kCurveNone;
+    double values[16];
+    for (double& v : values) v = kPaqNone;
+    values[0] = pvi->station();
+    values[1] = pvi->elevation();
+    values[2] = pvi->gradeIn(1);
+    values[3] = pvi->gradeOut(1);
+    values[4] = values[3] - values[2];
+    values[5] = segmentLength(pvi->tangentBefore(1));
+    values[6] = segmentLength(pvi->tangentAfter(1));
+    if (curve) {
+      values[7] = profile->elevationAt(pvi->station());
+      values[8] = std::fabs(pvi->curveRadius());
+      values[9] = pvi->lengthProjection();
+      if (pvi->curveType() == KxRsProfilePVI::kCurveCircular) {
+        const KxRsPlanEntityCurve element(pvi->curveCircular());
+        values[10] = element.angle();
+        values[11] = element.degree();
+        values[12] = element.tangent();
+        values[13] = element.chord();
+        values[14] = element.middleOrdinate();
+        values[15] = element.bisectrix();
+      }
+    }
+    for (int k = 0; k < 16; ++k) lists[k]->append(values[k]);
+    if (curveStarts != nullptr) curveStarts->append(curve ? pvi->curveStartPoint().x : kPaqNone);
+    if (curveEnds != nullptr) curveEnds->append(curve ? pvi->curveEndPoint().x : kPaqNone);
+  }
+  return 1;
+}
+
+int alignmentGetProfileErrorData(ZcDbObject* object, KxDbAlignmentErrorStyle*, ZcArray<int>& codes,
+                                 ZcArray<double>& stations, ZcArray<CString>& texts,
+                                 ZcArray<ZcGePoint2d>& curveRanges, ZcArray<CString>& curveTexts,
+                                 ZcArray<ZcGePoint2d>& gradeRanges, ZcArray<CString>& gradeTexts) {
+  codes.setLogicalLength(0);
+  stations.setLogicalLength(0);
+  texts.setLogicalLength(0);
+  curveRanges.setLogicalLength(0);
+  curveTexts.setLogicalLength(0);
+  gradeRanges.setLogicalLength(0);
+  gradeTexts.setLogicalLength(0);
+  KxDbProfile* profile = PaqProfile(object);
+  if (profile == nullptr) return 0;
+  KxDbAlignment* alignment = profile->alignment();
+  if (alignment == nullptr) return 0;
+  // The violations at points and the too flat stretches come from the
+  // violation band style's check, which the profile views' bands bring.
+  for (int i = 0; i < profile->pviCount(); ++i) {
+    const KxRsProfilePVI* pvi = profile->pviAt(i);
+    if (pvi->curveType() == KxRsProfilePVI::kCurveNone) continue;
+    const double s = pvi->curveStartPoint().x, e = pvi->curveEndPoint().x;
+    curveRanges.append(ZcGePoint2d(s, e));
+    curveTexts.append(CString(L"Вертикальная кривая (пикет начала: ") + kxdbStationToString(s, alignment, 1, nullptr) +
+                      CString(L", пикет конца: ") + kxdbStationToString(e, alignment, 1, nullptr) + CString(L")"));
+  }
+  alignment->close();
+  return !codes.isEmpty() || !curveRanges.isEmpty() || !gradeRanges.isEmpty() ? 1 : 0;
+}
+
+void kxpfInstallAlignmentQueries(int install) {
+  const bool on = install != 0;
+  kxagSetAlignmentGetProfileDataAtStationFunc(on ? &alignmentGetProfileDataAtStation : nullptr);
+  kxagSetAlignmentGetProfileSegmentAtStationFunc(on ? &alignmentGetProfileSegmentAtStation : nullptr);
+  kxagSetAlignmentGetProfileDataVGPFunc(on ? &alignmentGetProfileDataVGP : nullptr);
+  kxagSetAlignmentGetProfileDataExtremumFunc(on ? &alignmentGetProfileDataExtremum : nullptr);
+  kxagSetAlignmentGetProfileDataPVIFunc(on ? &alignmentGetProfileDataPVI : nullptr);
+  kxagSetAlignmentGetProfileErrorDataFunc(on ? &alignmentGetProfileErrorData : nullptr);
+}

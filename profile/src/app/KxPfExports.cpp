@@ -1,0 +1,156 @@
+#include "KxPfExports.h"
+
+#include "KxDbProfileView.h"
+
+#include <appearance/KxStConversion.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
+#include <appearance/KxStValueNumeric.h>
+#include <db/HostApplicationServices.h>
+
+namespace {
+
+ZcDbDatabase* PxWorkingDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+CString PxValueText(KxSt::ValueType kind, double value, int prompt) {
+  KxStValue* format = kxpfSettingsValue(kind);
+  if (format == nullptr) return CString();
+  KxStValueDouble* number = format->asDouble();
+  if (prompt != 0 && number != nullptr) return number->valueToPrompt(value);
+  return format->valueString(value);
+}
+
+int PxTextValue(KxSt::ValueType kind, const CString& text, double& value) {
+  KxStValue* format = kxpfSettingsValue(kind);
+  KxStValueDouble* number = format != nullptr ? format->asDouble() : nullptr;
+  return number != nullptr ? number->promptToValue(text, value) : 0;
+}
+
+// The view opened for read, or null.
+KxDbProfileView* PxOpenView(const ZcDbObjectId& id) {
+  KxDbProfileView* view = nullptr;
+  if (id.isNull() || zcdbOpenObject(view, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return view;
+}
+
+}  // namespace
+
+// --- module access ---
+
+KxStValue* kxpfSettingsValue(int valueKind) {
+  ZcDbDatabase* db = PxWorkingDatabase();
+  return db != nullptr ? kxstSettingsValue(static_cast<KxSt::ValueType>(valueKind), db) : nullptr;
+}
+
+ZcDbObjectId kxpfStylesRoot(KxPf::StyleType type, ZcDbDatabase* db) { return kxpfStyleManager()->styleRoot(type, db); }
+ZcDbObjectId kxpfProfileStylesRoot(ZcDbDatabase* db) { return kxpfStyleManager()->profileRoot(db); }
+ZcDbObjectId kxpfViewStylesRoot(ZcDbDatabase* db) { return kxpfStyleManager()->viewRoot(db); }
+
+// --- reactor switches and hooks ---
+
+void kxpfSetProfileRactorActive(int active) {
+  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->profileRactorActive = active;
+}
+void kxpfSetViewRactorActive(int active) {
+  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->viewRactorActive = active;
+}
+void kxpfSetProfileRactorModifiedFunc(KxPfProfileModifiedFunc func) {
+  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->profileRactorModifiedFunc = func;
+}
+void kxpfSetProfileRactorErasedFunc(KxPfProfileErasedFunc func) {
+  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->profileRactorErasedFunc = func;
+}
+
+// --- geology ---
+
+void kxpfSetProfileGetGeologyElementNameFunc(KxPfGeologyElementNameFunc func) {
+  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->geologyElementNameFunc = func;
+}
+void kxpfSetProfileGetGeologySectionBorderFunc(KxPfGeologySectionBorderFunc func) {
+  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->geologySectionBorderFunc = func;
+}
+void kxpfSetProfileGetGeologyProfileByViewFunc(KxPfGeologyProfileByViewFunc func) {
+  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->geologyProfileByViewFunc = func;
+}
+CString kxpfGeologyElementNameByPointForSection(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
+                                                ZcDbObject* labelled) {
+  KxPfObjectsApp* app = kxpfGetApp();
+  return app != nullptr ? app->geologyElementName(geologyId, point, labelled) : CString();
+}
+
+// --- value texts ---
+
+CString kxpfIntegerToString(int value) {
+  KxStValue* format = kxpfSettingsValue(KxSt::kValueInteger);
+  return format != nullptr ? format->valueString(value) : kxstIntegerToString(value, 0, L'0');
+}
+CString kxpfDoubleToString(double value) { return PxValueText(KxSt::kValueDouble, value, 1); }
+CString kxpfDistanceToString(double value, int prompt) { return PxValueText(KxSt::kValueDistance, value, prompt); }
+CString kxpfCoordinateToString(double value, int prompt) {
+  return PxValueText(KxSt::kValueCoordinate, value, prompt);
+}
+CString kxpfElevationToString(double value, int prompt) { return PxValueText(KxSt::kValueElevation, value, prompt); }
+CString kxpfAngleToString(double value, int prompt) { return PxValueText(KxSt::kValueAngle, value, prompt); }
+CString kxpfDirectionToString(double value, int prompt) { return PxValueText(KxSt::kValueDirection, value, prompt); }
+CString kxpfAreaToString(double value, int prompt) { return PxValueText(KxSt::kValueArea, value, prompt); }
+CString kxpfVolumeToString(double value, int prompt) { return PxValueText(KxSt::kValueVolume, value, prompt); }
+CString kxpfGradeToString(double value, int prompt) { return PxValueText(KxSt::kValueGrade, value, prompt); }
+CString kxpfPaperToString(double value, int prompt) { return PxValueText(KxSt::kValuePaper, value, prompt); }
+
+int kxpfStringToInteger(const CString& text, int& value) { return kxstStringToInteger(text, value); }
+int kxpfStringToDouble(const CString& text, double& value) { return PxTextValue(KxSt::kValueDouble, text, value); }
+int kxpfStringToDistance(const CString& text, double& value) {
+  return PxTextValue(KxSt::kValueDistance, text, value);
+}
+int kxpfStringToCoordinate(const CString& text, double& value) {
+  return PxTextValue(KxSt::kValueCoordinate, text, value);
+}
+int kxpfStringToElevation(const CString& text, double& value) {
+  return PxTextValue(KxSt::kValueElevation, text, value);
+}
+int kxpfStringToAngle(const CString& text, double& value) { return PxTextValue(KxSt::kValueAngle, text, value); }
+int kxpfStringToDirection(const CString& text, double& value) {
+  return PxTextValue(KxSt::kValueDirection, text, value);
+}
+int kxpfStringToArea(const CString& text, double& value) { return PxTextValue(KxSt::kValueArea, text, value); }
+int kxpfStringToVolume(const CString& text, double& value) { return PxTextValue(KxSt::kValueVolume, text, value); }
+int kxpfStringToGrade(const CString& text, double& value) { return PxTextValue(KxSt::kValueGrade, text, value); }
+int kxpfStringToPaper(const CString& text, double& value) { return PxTextValue(KxSt::kValuePaper, text, value); }
+
+// --- points and vectors of a profile view ---
+
+ZcGePoint3d kxpfGetAcadPoint(const ZcDbObjectId& viewId, const ZcGePoint2d& point) {
+  KxDbProfileView* view = PxOpenView(viewId);
+  if (view == nullptr) return ZcGePoint3d::kOrigin;
+  const ZcGePoint3d result = view->transToAcad(point, 1);
+  view->close();
+  return result;
+}
+
+ZcGePoint2d kxpfGetStElPoint(const ZcDbObjectId& viewId, const ZcGePoint3d& point) {
+  KxDbProfileView* view = PxOpenView(viewId);
+  if (view == nullptr) return ZcGePoint2d::kOrigin;
+  const ZcGePoint2d result = view->transToStEl(point, 1);
+  view->close();
+  return result;
+}
+
+ZcGeVector3d kxpfGetAcadVector(const ZcDbObjectId& viewId, const ZcGeVector2d& vector) {
+  KxDbProfileView* view = PxOpenView(viewId);
+  if (view == nullptr) return ZcGeVector3d::kIdentity;
+  const ZcGeVector3d result = view->transToAcad(vector.x, vector.y, 0) - view->transToAcad(0.0, 0.0, 0);
+  view->close();
+  return result;
+}
+
+ZcGeVector2d kxpfGetStElVector(const ZcDbObjectId& viewId, const ZcGeVector3d& vector) {
+  KxDbProfileView* view = PxOpenView(viewId);
+  if (view == nullptr) return ZcGeVector2d::kIdentity;
+  const ZcGePoint3d origin = view->transToAcad(0.0, 0.0, 0);
+  const ZcGePoint2d p = view->transToStEl(origin + vector, 0);
+  view->close();
+  return ZcGeVector2d(p.x, p.y);
+}

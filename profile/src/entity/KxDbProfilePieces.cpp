@@ -1,0 +1,228 @@
+// The profile as plain pieces in station-elevation space (segments, arcs and
+// parabolas) and the crossings of two profiles found on them; the
+// profile's extents, its clip outline in a view and its plain polylines.
+#include "KxDbProfile.h"
+
+#include "KxDbProfileStyle.h"
+#include "KxDbProfileView.h"
+#include "ProfilePieceMath.h"
+
+#include <db/Extents.h>
+#include <db/entities/Polyline.h>
+#include <ge/Polyline2d.h>
+#include <mfc/Guid.h>
+#include <toolkit/KxUtTextHeight.h>
+
+#include <ge/GeTol.h>
+
+#include <algorithm>
+
+namespace {
+
+void PpcAppend(ZcArray<void*>& pieces, ZcArray<int>& kinds, void* piece, int kind) {
+  pieces.append(piece);
+  kinds.append(kind);
+}
+
+// Appends the crossings of two pieces (bounded), each at most once in the
+// output.
+void PpcIntersect(const void* a, int ka, const void* b, int kb, ZcGePoint2dArray& out) {
+  ZcGePoint2dArray found;
+  if (ka == 2 || kb == 2) {
+    // Ask the parabola: the first one's when both are parabolas.
+    const bool aIsParabola = ka == 2;
+    const auto* p = static_cast<const KxGeParabola*>(aIsParabola ? a : b);
+    const void* o = aIsParabola ? b : a;
+    const int ko = aIsParabola ? kb : ka;
+    if (ko == 0) p->intersectWith(*static_cast<const ZcGeLineSeg2d*>(o), found, ZcDb::kOnBothOperands);
+    else if (ko == 1) p->intersectWith(*static_cast<const ZcGeCircArc2d*>(o), found, ZcDb::kOnBothOperands);
+    else p->intersectWith(*static_cast<const KxGeParabola*>(o), found, ZcDb::kOnBothOperands);
+  } else if (ka == 0 && kb == 0) {
+    ZcGePoint2d p;
+    if (static_cast<const ZcGeLineSeg2d*>(a)->intersectWith(*static_cast<const ZcGeLineSeg2d*>(b), p))
+      found.append(p);
+  } else {
+    // At least one arc.
+    const auto* arc = static_cast<const ZcGeCircArc2d*>(ka == 1 ? a : b);
+    const void* o = ka == 1 ? b : a;
+    const int ko = ka == 1 ? kb : ka;
+    int n = 0;
+    ZcGePoint2d p1, p2;
+    const bool hit = ko == 0 ? arc->intersectWith(*static_cast<const ZcGeLineSeg2d*>(o), n, p1, p2)
+                             : arc->intersectWith(*static_cast<const ZcGeCircArc2d*>(o), n, p1, p2);
+    if (hit && n > 0) found.append(p1);
+    if (hit && n > 1) found.append(p2);
+  }
+  for (int i = 0; i < found.length(); ++i) {
+    bool known = false;
+    for (int k = 0; k < out.length() && !known; ++k) known = out[k].isEqualTo(found[i]);
+    if (!known) out.append(found[i]);
+  }
+}
+
+// The station range of a piece.
+void PpcRange(const void* piece, int kind, double& lo, double& hi) {
+  switch (kind) {
+    case 0: {
+      const auto* seg = static_cast<const ZcGeLineSeg2d*>(piece);
+      lo = std::min(seg->startPoint().x, seg->endPoint().x);
+      hi = std::max(seg->startPoint().x, seg->endPoint().x);
+      return;
+    }
+    case 1: kxpfpiece::arcRange(*static_cast<const ZcGeCircArc2d*>(piece), lo, hi); return;
+    default: kxpfpiece::parabolaRange(*static_cast<const KxGeParabola*>(piece), lo, hi); return;
+  }
+}
+
+}  // namespace
+
+void KxDbProfile::getProfileGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds, double from, double to) const {
+  assertReadEnabled();
+  pieces.setLogicalLength(0);
+  kinds.setLogicalLength(0);
+  for (int i = 0; i < m_pvis.length(); ++i) {
+    const KxRsProfilePVI* pvi = m_pvis[i];
+    const ZcGePoint2d cs = pvi->curveStartPoint(), ce = pvi->curveEndPoint();
+    if (cs.x > to) break;
+    if (from <= ce.x) {
+      switch (pvi->curveType()) {
+        case KxRsProfilePVI::kCurveCircular: PpcAppend(pieces, kinds, new ZcGeCircArc2d(pvi->curveCircular()), 1); break;
+        case KxRsProfilePVI::kCurveParabolic: PpcAppend(pieces, kinds, new KxGeParabola(pvi->curveParabolic()), 2); break;
+        case KxRsProfilePVI::kCurveAsymmetric:
+          PpcAppend(pieces, kinds, new KxGeParabola(pvi->curveAsymmetric1()), 2);
+          PpcAppend(pieces, kinds, new KxGeParabola(pvi->curveAsymmetric2()), 2);
+          break;
+        default: break;
+      }
+    }
+    const KxRsProfilePVI* next = pvi->nextPVI();
+    if (next == nullptr || ce.x > to) continue;
+    const ZcGePoint2d ns = next->curveStartPoint();
+    if (from <= ns.x && ce.distanceTo(ns) > 1e-10) PpcAppend(pieces, kinds, new ZcGeLineSeg2d(ce, ns), 0);
+  }
+}
+
+void KxDbProfile::deleteGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds) {
+  for (int i = 0; i < pieces.length(); ++i) {
+    switch (i < kinds.length() ? kinds[i] : -1) {
+      case 0: delete static_cast<ZcGeLineSeg2d*>(pieces[i]); break;
+      case 1: delete static_cast<ZcGeCircArc2d*>(pieces[i]); break;
+      case 2: delete static_cast<KxGeParabola*>(pieces[i]); break;
+      default: break;
+    }
+  }
+  pieces.setLogicalLength(0);
+  kinds.setLogicalLength(0);
+}
+
+int KxDbProfile::intersectWithOtherProfile(const KxDbProfile* other, ZcGePoint2dArray& points) const {
+  assertReadEnabled();
+  points.setLogicalLength(0);
+  if (other == nullptr) return 0;
+  ZcArray<void*> own, theirs;
+  ZcArray<int> ownKinds, theirKinds;
+  getProfileGeEntities(own, ownKinds, startStation(), endStation());
+  other->getProfileGeEntities(theirs, theirKinds, other->startStation(), other->endStation());
+  // Both lists run in station order: each piece meets only the other's
+  // pieces whose station ranges overlap its own.
+  const double tol = ZcGeContext::gTol.equalPoint();
+  int first = 0;
+  for (int i = 0; i < own.length(); ++i) {
+    double lo = 0.0, hi = 0.0;
+    PpcRange(own[i], ownKinds[i], lo, hi);
+    for (;;) {
+      double l2 = 0.0, h2 = 0.0;
+      if (first >= theirs.length()) break;
+      PpcRange(theirs[first], theirKinds[first], l2, h2);
+      if (h2 >= lo - tol) break;
+      ++first;
+    }
+    for (int j = first; j < theirs.length(); ++j) {
+      double l2 = 0.0, h2 = 0.0;
+      PpcRange(theirs[j], theirKinds[j], l2, h2);
+      if (l2 > hi + tol) break;
+      PpcIntersect(own[i], ownKinds[i], theirs[j], theirKinds[j], points);
+    }
+  }
+  deleteGeEntities(own, ownKinds);
+  deleteGeEntities(theirs, theirKinds);
+  return points.isEmpty() ? 0 : 1;
+}
+
+Zcad::ErrorStatus KxDbProfile::getGeomExtents(ZcDbExtents& extents) const {
+  assertReadEnabled();
+  if (hasProject() != 0) {
+    int open = 0;
+    GUID current{};
+    kxutGetProjectData(open, current);
+    // Status 1: refused.
+    if (open == 0 || !IsEqualGUID(current, projectGUID()) || isErasedFromProject() != 0)
+      return Zcad::eNotImplementedYet;
+  }
+  if (f.profileType == KxPf::kProfileSuperimposed || f.profileType == KxPf::kProfileOffset)
+    return Zcad::eNotImplementedYet;
+  if (m_pvis.length() <= 1) return Zcad::eOk;
+  for (int i = 0; i < m_views.length(); ++i) {
+    KxDbProfileView* view = viewAt(i, ZcDb::kForRead);
+    if (view == nullptr) continue;
+    ZcDbExtents frame;
+    if (view->getGeomExtents(frame) == Zcad::eOk) extents.addExt(frame);
+    view->close();
+  }
+  return Zcad::eOk;
+}
+
+int KxDbProfile::getBoundaryForClip(ZcGePolyline2d& boundary, KxDbProfileView* view,
+                                    const KxDbProfileStyle* style) const {
+  assertReadEnabled();
+  if (m_pvis.length() <= 1 || view == nullptr) return 0;
+  const double tol = ZcGeContext::gTol.equalPoint();
+  ZcGePoint2dArray points, part;
+  for (int i = 0; i < m_pvis.length(); ++i) {
+    part.setLogicalLength(0);
+    if (m_pvis[i]->getPointsForClip(part, view, style) == 0) continue;
+    for (int k = 0; k < part.length(); ++k)
+      if (!(k == 0 && !points.isEmpty() && points.last().distanceTo(part[0]) <= tol)) points.append(part[k]);
+  }
+  if (points.length() <= 1) return 0;
+  const double datum = view->startElevation();
+  const ZcGePoint2d first = view->transToStEl(ZcGePoint3d(points.first().x, points.first().y, 0.0), 0);
+  const ZcGePoint2d last = view->transToStEl(ZcGePoint3d(points.last().x, points.last().y, 0.0), 0);
+  const ZcGePoint3d a = view->transToAcad(first.x, datum, 0), b = view->transToAcad(last.x, datum, 0);
+  points.insertAt(0, ZcGePoint2d(a.x, a.y));
+  points.append(ZcGePoint2d(b.x, b.y));
+  boundary = ZcGePolyline2d(points);
+  return 1;
+}
+
+bool KxDbProfile::model2d(ZcArray<ZcDbEntity*>& entities) const {
+  assertReadEnabled();
+  KxDbProfileStyle* style = this->style();
+  if (style == nullptr) return false;
+  const double tol = ZcGeContext::gTol.equalPoint();
+  for (int i = 0; i < m_views.length(); ++i) {
+    KxDbProfileView* view = viewAt(i, ZcDb::kForRead);
+    if (view == nullptr) continue;
+    const double s0 = view->startStation(), s1 = view->endStation();
+    const double e0 = view->startElevation(), e1 = view->endElevation();
+    auto* polyline = new ZcDbPolyline();
+    ZcGePoint2dArray points;
+    unsigned int n = 0;
+    for (int k = 0; k < m_pvis.length(); ++k) {
+      m_pvis[k]->getPolyline(style, points);
+      for (int j = 0; j < points.length(); ++j) {
+        const ZcGePoint2d& p = points[j];
+        if (p.x < s0 - tol || p.x > s1 + tol || p.y < e0 || p.y > e1) continue;
+        const ZcGePoint3d q = view->transToAcad(p, 0);
+        polyline->addVertexAt(n++, ZcGePoint2d(q.x, q.y), 0.0, -1.0, -1.0);
+      }
+    }
+    view->close();
+    if (n > 0) entities.append(polyline);
+    else delete polyline;
+  }
+  style->close();
+  return true;
+}
+
+bool KxDbProfile::model3d(ZcArray<ZcDbEntity*>& entities) const { return model2d(entities); }

@@ -1,0 +1,365 @@
+// What the profiles module serves other modules: the drawing's profile
+// settings and their records, the exported conversions, the six profile
+// queries of the alignment module, and fill and cut between two profiles.
+#include "KxDbProfile.h"
+#include "KxDbProfileView.h"
+#include "KxDbSettingsProfile.h"
+#include "KxPfAlignmentQueries.h"
+#include "KxPfExports.h"
+#include "KxPfObjectsApp.h"
+
+#include <KxAgObjectsApp.h>
+#include <KxDbAlignment.h>
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValueNumeric.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/testing/RecordTesting.h>
+#include <ge/Polyline2d.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class ProfileServices : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
+  void TearDown() override {
+    kxp::CloseAllDocuments();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  ZcDbDatabase* Drawing() {
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    return doc->database();
+  }
+};
+
+// The saved layout is the last named value, an Int32 before the UInt32
+// class version.
+void SvPatchInt(Bytes& bytes, std::size_t fromEnd, std::int32_t value) {
+  std::memcpy(bytes.data() + bytes.size() - fromEnd, &value, 4);
+}
+
+TEST_F(ProfileServices, SettingsDefaultsOfANewDrawing) {
+  ZcDbDatabase* db = Drawing();
+  KxPfStyleManager& styles = *kxpfStyleManager();
+  KxDbSettingsProfile* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, styles.settings(db), ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(s->savedSettingsVersion(), 3);
+  for (int t : {20, 31, 32, 33, 34, 35, 36, 37, 38, 50, 41, 42, 43, 70, 81, 82, 91, 92, 93, 94, 95, 96}) {
+    EXPECT_FALSE(s->styleId(static_cast<KxPf::StyleType>(t)).isNull()) << t;
+    EXPECT_EQ(s->styleId(static_cast<KxPf::StyleType>(t)), styles.styleStandard(static_cast<KxPf::StyleType>(t), db));
+  }
+  EXPECT_NE(s->styleId(KxPf::kStyleProfileTableEntity), s->styleId(KxPf::kStyleProfileTableElevation));
+  for (int t : {0, 39, 10, 97}) EXPECT_TRUE(s->styleId(static_cast<KxPf::StyleType>(t)).isNull());
+  const ZcDbObjectId before = s->styleId(KxPf::kStyleProfileObject);
+  s->setStyleId(static_cast<KxPf::StyleType>(39), ZcDbObjectId::kNull);
+  EXPECT_EQ(s->styleId(KxPf::kStyleProfileObject), before);
+  EXPECT_EQ(s->startFaultStyleId(), styles.styleStandard(KxPf::kStyleViewObject, db));
+  EXPECT_EQ(s->viewLabelStyleSEOnProfile(), styles.styleStandard(KxPf::kStyleViewLabelStationElevation, db));
+  EXPECT_TRUE(s->viewMarkerStyleSE().isNull());
+  EXPECT_EQ(s->stationSnapStep(), 1.0);
+  EXPECT_EQ(s->useElevationSnap(), 0);
+  EXPECT_EQ(s->profileEntityTypeCaption(3), CString(L"Асимметричная парабола"));
+  EXPECT_EQ(s->profileEntityTypeCaption(4), CString());
+  s->setProfileEntityTypeCaption(0, CString(L"Т"));
+  s->setProfileEntityTypeCaption(7, CString(L"X"));
+  EXPECT_EQ(s->profileEntityTypeCaption(0), CString(L"Т"));
+  EXPECT_EQ(s->profileEntityTypeCaption(1), CString(L"Круговая кривая"));
+  // Layout 3: the upgrade changes nothing, not even a caption.
+  s->upgradeDefault(db);
+  EXPECT_EQ(s->profileEntityTypeCaption(0), CString(L"Т"));
+  s->close();
+}
+
+TEST_F(ProfileServices, SettingsUpgradeAddsUpFromTheSavedLayout) {
+  ZcDbDatabase* db = Drawing();
+  KxPfStyleManager& styles = *kxpfStyleManager();
+  KxDbSettingsProfile* current = nullptr;
+  ASSERT_EQ(zcdbOpenObject(current, styles.settings(db), ZcDb::kForRead), Zcad::eOk);
+  KxDbSettingsProfile user(*current);
+  current->close();
+  const ZcDbObjectId mine = styles.styleStandard(KxPf::kStyleProfileObject, db);  // any id of the drawing
+  user.setStartFaultStyleId(mine);
+  user.setViewLabelStyleSEOnProfile(mine);
+  user.setViewMarkerStyleSE(mine);
+  user.setStyleId(KxPf::kStyleProfileTableEntity, mine);
+  user.setProfileEntityTypeCaption(2, CString(L"П"));
+  const Bytes good = kxp::testing::filedBytes(user, ZcDb::kCopyFiler, db);
+
+  struct Case {
+    int saved;
+    bool faultKept, seKept, tablesKept;
+  };
+  for (const Case& c : {Case{2, true, true, false}, Case{1, true, false, false}, Case{0, false, false, false}}) {
+    Bytes bytes = good;
+    SvPatchInt(bytes, 8, c.saved);
+    KxDbSettingsProfile s;
+    ASSERT_EQ(kxp::testing::readBytesInto(s, bytes, ZcDb::kCopyFiler, db), Zcad::eOk);
+    ASSERT_EQ(s.savedSettingsVersion(), c.saved);
+    s.upgradeDefault(db);
+    EXPECT_EQ(s.savedSettingsVersion(), 3);
+    EXPECT_EQ(s.startFaultStyleId() == mine, c.faultKept) << c.saved;
+    EXPECT_EQ(s.viewLabelStyleSEOnProfile() == mine, c.seKept) << c.saved;
+    EXPECT_EQ(s.viewMarkerStyleSE() == mine, c.seKept) << c.saved;
+    EXPECT_EQ(s.styleId(KxPf::kStyleProfileTableEntity) == mine, c.tablesKept) << c.saved;
+    EXPECT_EQ(s.profileEntityTypeCaption(2), CString(L"Параболическая кривая"));
+    EXPECT_EQ(s.styleId(KxPf::kStyleProfileObject), mine);  // never touched
+  }
+}
+
+TEST_F(ProfileServices, SettingsRecordRoundTripNewerAndDamage) {
+  ZcDbDatabase* db = Drawing();
+  KxDbSettingsProfile s;
+  s.createDefault(db);
+  s.setUseStationSnap(1);
+  s.setStationSnapStep(2.5);
+  s.setElevationSnapStep(0.25);
+  s.setProfileEntityTypeCaption(1, CString(L"Дуга"));
+  const Bytes good = kxp::testing::filedBytes(s, ZcDb::kCopyFiler, db);
+  KxDbSettingsProfile back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, db), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, db), good);
+  EXPECT_EQ(back.stationSnapStep(), 2.5);
+  EXPECT_EQ(back.profileEntityTypeCaption(1), CString(L"Дуга"));
+  EXPECT_EQ(back.styleId(KxPf::kStyleViewBandError), s.styleId(KxPf::kStyleViewBandError));
+
+  // A newer class version: 301, nothing changed.
+  Bytes newer = good;
+  SvPatchInt(newer, 4, 2);
+  KxDbSettingsProfile target;
+  const Bytes before = kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db);
+  EXPECT_EQ(kxp::testing::readBytesInto(target, newer, ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db), before);
+
+  // Damaged records: a clear status, and a failed read changes nothing.
+  const auto counts = kxp::testing::mutateRecord(good, 400, 20261214u, [&](const Bytes& bad) {
+    KxDbSettingsProfile t;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, db);
+    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(t, ZcDb::kCopyFiler, db), before);
+    return es;
+  });
+  EXPECT_GT(counts.second, 0);
+}
+
+TEST_F(ProfileServices, ExportedConversionsOfAView) {
+  ZcDbDatabase* db = Drawing();
+  auto* view = new KxDbProfileView();
+  view->setPosition(ZcGePoint3d(7, -3, 0));
+  view->setStationElevation(600, 20, 2000, 80);
+  view->setScale(0.5, 5.0, 1.0);
+  ZcDbObjectId viewId;
+  ASSERT_EQ(db->addZcDbObject(viewId, view), Zcad::eOk);
+  const ZcGePoint3d o = view->transToAcad(0.0, 0.0, 0), x1 = view->transToAcad(1.0, 0.0, 0);
+  view->close();
+
+  EXPECT_TRUE(kxpfGetAcadVector(viewId, ZcGeVector2d(0, 0)).isZeroLength());
+  const ZcGeVector3d unit = kxpfGetAcadVector(viewId, ZcGeVector2d(1, 0));
+  EXPECT_NEAR(unit.x, (x1 - o).x, 1e-12);
+  EXPECT_NEAR(unit.y, 0.0, 1e-12);
+  for (const ZcGeVector2d& v : {ZcGeVector2d(3, -2), ZcGeVector2d(-120.5, 7.25), ZcGeVector2d(0, 1)}) {
+    const ZcGeVector2d back = kxpfGetStElVector(viewId, kxpfGetAcadVector(viewId, v));
+    EXPECT_NEAR(back.x, v.x, 1e-9);
+    EXPECT_NEAR(back.y, v.y, 1e-9);
+  }
+  for (const ZcGePoint2d& p : {ZcGePoint2d(650, 30), ZcGePoint2d(1999, 79.5)}) {
+    const ZcGePoint2d back = kxpfGetStElPoint(viewId, kxpfGetAcadPoint(viewId, p));
+    EXPECT_NEAR(back.x, p.x, 1e-9);
+    EXPECT_NEAR(back.y, p.y, 1e-9);
+  }
+  EXPECT_EQ(kxpfGetAcadPoint(ZcDbObjectId::kNull, ZcGePoint2d(5, 5)), ZcGePoint3d::kOrigin);
+  EXPECT_EQ(kxpfGetStElPoint(ZcDbObjectId::kNull, ZcGePoint3d(5, 5, 0)), ZcGePoint2d::kOrigin);
+  EXPECT_TRUE(kxpfGetStElVector(ZcDbObjectId::kNull, ZcGeVector3d(1, 1, 0)).isZeroLength());
+
+  // Value texts through the drawing's own value objects.
+  KxStValue* distance = kxpfSettingsValue(KxSt::kValueDistance);
+  ASSERT_NE(distance, nullptr);
+  EXPECT_EQ(kxpfSettingsValue(KxSt::kValueDistance), distance);  // the drawing's, not a copy
+  EXPECT_EQ(kxpfDistanceToString(12.345, 1), distance->asDouble()->valueToPrompt(12.345));
+  EXPECT_EQ(kxpfDistanceToString(12.345, 0), distance->valueString(12.345));
+  EXPECT_EQ(kxpfDoubleToString(3.5), kxpfSettingsValue(KxSt::kValueDouble)->asDouble()->valueToPrompt(3.5));
+  double value = 0.0;
+  EXPECT_NE(kxpfStringToDistance(kxpfDistanceToString(12.5, 1), value), 0);
+  EXPECT_NEAR(value, 12.5, 1e-9);
+  int integer = 0;
+  EXPECT_NE(kxpfStringToInteger(CString(L"."), integer), 0);
+  EXPECT_EQ(static_cast<unsigned>(integer), 0x80000000u);
+  EXPECT_EQ(kxpfGeologyElementNameByPointForSection(ZcDbObjectId::kNull, ZcGePoint2d(1, 1), nullptr), CString());
+}
+
+// (0, 100) - (200, 104) - (400, 100) - (600, 106): a curve of the kind at
+// the second PVI, a parabolic sag of 80 at the third.
+std::unique_ptr<KxDbProfile> SvProfile(int kind) {
+  auto p = std::make_unique<KxDbProfile>();
+  p->pviAppend(0.0, 100.0);
+  p->pviAppend(200.0, 104.0);
+  p->pviAppend(400.0, 100.0);
+  p->pviAppend(600.0, 106.0);
+  EXPECT_EQ(p->pviAt(1)->setCurve(kind, 0, 100.0, kind == 3 ? 50.0 : 0.0, 0), 1);
+  EXPECT_EQ(p->pviAt(2)->setCurve(2, 0, 80.0, 0, 0), 1);
+  return p;
+}
+
+TEST_F(ProfileServices, AlignmentSlotsHoldTheProfileQueries) {
+  KxAgObjectsApp* app = kxagGetApp();
+  ASSERT_NE(app, nullptr);
+  EXPECT_EQ(app->m_pProfileDataAtStation, &alignmentGetProfileDataAtStation);
+  EXPECT_EQ(app->m_pProfileSegmentAtStation, &alignmentGetProfileSegmentAtStation);
+  EXPECT_EQ(app->m_pProfileDataVGP, &alignmentGetProfileDataVGP);
+  EXPECT_EQ(app->m_pProfileDataExtremum, &alignmentGetProfileDataExtremum);
+  EXPECT_EQ(app->m_pProfileDataPVI, &alignmentGetProfileDataPVI);
+  EXPECT_EQ(app->m_pProfileErrorData, &alignmentGetProfileErrorData);
+}
+
+TEST_F(ProfileServices, ElementAtAStation) {
+  auto p = SvProfile(1);
+  double l = 0, g = 0, r = 0;
+  EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 50.0, &l, &g, &r), 1);
+  EXPECT_NEAR(l, p->pviAt(1)->curveStartPoint().x, 1e-9);
+  EXPECT_NEAR(g, 0.02, 1e-12);
+  EXPECT_EQ(r, -1e20);
+  EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 200.0, &l, &g, &r), 1);
+  EXPECT_NEAR(l, 100.0, 1e-6);
+  EXPECT_EQ(g, -1e20);
+  EXPECT_NEAR(r, p->pviAt(1)->curveRadius(), 1e-6);
+  EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 400.0, &l, &g, &r), 1);
+  EXPECT_LT(r, 0.0);  // parabolic sag
+  auto crest = SvProfile(2);
+  EXPECT_EQ(alignmentGetProfileSegmentAtStation(crest.get(), 200.0, &l, &g, &r), 1);
+  EXPECT_NEAR(r, 2500.0, 1e-6);
+  EXPECT_EQ(alignmentGetProfileSegmentAtStation(p.get(), 900.0, &l, &g, &r), 1);
+  EXPECT_EQ(l, -1e20);
+
+  double el = 0, gr = 0;
+  EXPECT_EQ(alignmentGetProfileDataAtStation(p.get(), 300.0, &el, &gr), 1);
+  EXPECT_EQ(el, p->elevationAt(300.0));
+  EXPECT_EQ(alignmentGetProfileDataAtStation(p.get(), -5.0, &el, &gr), 0);
+
+  ZcArray<double> stations;
+  stations.append(1.0);
+  EXPECT_EQ(alignmentGetProfileDataVGP(p.get(), stations), 1);
+  EXPECT_EQ(stations.length(), 6);
+  EXPECT_EQ(alignmentGetProfileDataExtremum(p.get(), stations), 1);
+  EXPECT_EQ(stations.length(), 2);
+  KxDbProfile empty;
+  EXPECT_EQ(alignmentGetProfileDataVGP(&empty, stations), 0);
+  EXPECT_TRUE(stations.isEmpty());
+}
+
+TEST_F(ProfileServices, PVIDataRows) {
+  for (int kind : {1, 2, 3}) {
+    auto p = SvProfile(kind);
+    ZcArray<double> l[16], starts, ends;
+    for (int round = 0; round < 2; ++round)
+      EXPECT_EQ(alignmentGetProfileDataPVI(p.get(), l[0], l[1], l[2], l[3], l[4], l[5], l[6], l[7], l[8], l[9], l[10],
+                                           l[11], l[12], l[13], l[14], l[15], &starts, &ends),
+                1);
+    for (const ZcArray<double>& list : l) EXPECT_EQ(list.length(), 4);
+    EXPECT_EQ(starts.length(), 8);  // appended twice
+    EXPECT_EQ(l[5][0], -1e20);      // nothing before the first PVI
+    EXPECT_EQ(l[6][3], -1e20);
+    EXPECT_NEAR(l[5][1], std::hypot(200.0, 4.0), 1e-9);
+    EXPECT_NEAR(l[4][1], l[3][1] - l[2][1], 1e-15);
+    EXPECT_EQ(l[7][0], -1e20);  // no curve
+    EXPECT_NEAR(l[7][1], p->elevationAt(200.0), 1e-12);
+    EXPECT_NEAR(l[9][1], p->pviAt(1)->lengthProjection(), 1e-12);
+    if (kind != 1) {
+      for (int row = 10; row < 16; ++row) EXPECT_EQ(l[row][1], -1e20) << row;
+      continue;
+    }
+    // The circular curve's plan elements from its radius and arc length.
+    const double R = std::fabs(l[8][1]), theta = p->pviAt(1)->curveCircular().length() / R;
+    EXPECT_NEAR(std::fabs(l[10][1]), theta, 1e-9);
+    EXPECT_NEAR(std::fabs(l[11][1]), 1.0 / R, 1e-12);
+    EXPECT_NEAR(std::fabs(l[12][1]), R * std::tan(theta / 2.0), 1e-6);
+    EXPECT_NEAR(std::fabs(l[13][1]), 2.0 * R * std::sin(theta / 2.0), 1e-6);
+    EXPECT_NEAR(std::fabs(l[15][1]), R * (1.0 / std::cos(theta / 2.0) - 1.0), 1e-6);
+    EXPECT_NEAR(std::fabs(l[14][1]), 2.0 * R * std::tan(theta / 2.0) - R * theta, 1e-6);  // 2T - L
+    EXPECT_NEAR(starts[1], p->pviAt(1)->curveStartPoint().x, 1e-12);
+  }
+}
+
+TEST_F(ProfileServices, ViolationDataNamesTheVerticalCurves) {
+  ZcDbDatabase* db = Drawing();
+  auto* alignment = new KxDbAlignment();
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(db->addZcDbObject(alignmentId, alignment), Zcad::eOk);
+  alignment->close();
+  auto p = SvProfile(1);
+  ZcArray<int> codes;
+  ZcArray<double> stations;
+  ZcArray<CString> texts, curveTexts, gradeTexts;
+  ZcArray<ZcGePoint2d> curves, grades;
+  curves.append(ZcGePoint2d(1, 1));
+  EXPECT_EQ(alignmentGetProfileErrorData(p.get(), nullptr, codes, stations, texts, curves, curveTexts, grades,
+                                         gradeTexts),
+            0);  // no alignment
+  EXPECT_TRUE(curves.isEmpty());
+  p->setAlignmentId(alignmentId);
+  EXPECT_EQ(alignmentGetProfileErrorData(p.get(), nullptr, codes, stations, texts, curves, curveTexts, grades,
+                                         gradeTexts),
+            1);
+  ASSERT_EQ(curves.length(), 2);
+  EXPECT_NEAR(curves[0].x, p->pviAt(1)->curveStartPoint().x, 1e-12);
+  EXPECT_EQ(curveTexts[0].Find(L"Вертикальная кривая (пикет начала: "), 0);
+}
+
+TEST_F(ProfileServices, FillAndCutBetweenTwoProfilesOfAView) {
+  ZcDbDatabase* db = Drawing();
+  auto* view = new KxDbProfileView();
+  ZcDbObjectId viewId, aId, bId;
+  ASSERT_EQ(db->addZcDbObject(viewId, view), Zcad::eOk);
+  auto* a = new KxDbProfile();
+  a->pviAppend(0, 10);
+  a->pviAppend(100, 20);
+  auto* b = new KxDbProfile();
+  b->pviAppend(20, 0);
+  b->pviAppend(80, 3);
+  ASSERT_EQ(db->addZcDbObject(aId, a), Zcad::eOk);
+  ASSERT_EQ(db->addZcDbObject(bId, b), Zcad::eOk);
+  a->close();
+  b->close();
+
+  double fill = -1, cut = -1;
+  ZcArray<ZcGePolyline2d*> fills, cuts;
+  ASSERT_EQ(zcdbOpenObject(a, aId, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(b, bId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(a->getVolumeArea(nullptr, b, nullptr, fill, cut, &fills, &cuts), 0);  // no common view
+  EXPECT_EQ(fill, -1.0);
+  a->close();
+  b->close();
+  view->profileAppend(aId);
+  view->profileAppend(bId);
+  view->close();
+
+  ASSERT_EQ(zcdbOpenObject(a, aId, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(b, bId, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(a->getVolumeArea(nullptr, b, nullptr, fill, cut, &fills, &cuts), 1);
+  EXPECT_NEAR(fill, (12.0 + 15.0) / 2.0 * 60.0, 1e-9);  // a trapezoid
+  EXPECT_EQ(cut, 0.0);
+  ASSERT_EQ(fills.length(), 1);
+  EXPECT_TRUE(cuts.isEmpty());
+  EXPECT_EQ(fills[0]->numFitPoints(), 4);  // own line, then the other's ends
+  ASSERT_EQ(b->getVolumeArea(nullptr, a, nullptr, fill, cut), 1);
+  EXPECT_EQ(fill, 0.0);
+  EXPECT_NEAR(cut, 810.0, 1e-9);
+  a->close();
+  b->close();
+  for (ZcGePolyline2d* outline : fills) delete outline;
+}
+
+}  // namespace

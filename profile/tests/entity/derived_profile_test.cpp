@@ -1,0 +1,181 @@
+// Sampling of a profile and the offset profile: stations by step and at the
+// geometry, the sampling ranges, refused steps, and the offset profile's
+// line equal to its source's raised by the height inside its range.
+#include "KxDbProfile.h"
+#include "KxRsProfilePVI.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+std::unique_ptr<KxDbProfile> DpStraight(double x0, double y0, double x1, double y1) {
+  auto p = std::make_unique<KxDbProfile>();
+  p->pviAppend(x0, y0);
+  p->pviAppend(x1, y1);
+  return p;
+}
+
+// (0, 100) - (100, 104) - (200, 101) - (300, 107) - (400, 103), a curve of
+// the kind at the second PVI, a parabola at the third and a circle at the
+// fourth.
+std::unique_ptr<KxDbProfile> DpSource(int kind) {
+  auto p = std::make_unique<KxDbProfile>();
+  const double xs[] = {0, 100, 200, 300, 400}, ys[] = {100, 104, 101, 107, 103};
+  for (int i = 0; i < 5; ++i) p->pviAppend(xs[i], ys[i]);
+  if (kind == 3) EXPECT_EQ(p->pviAt(1)->setCurve(3, 0, 30.0, 50.0, 0), 1);
+  else EXPECT_EQ(p->pviAt(1)->setCurve(kind, 0, 60.0, 0, 0), 1);
+  EXPECT_EQ(p->pviAt(2)->setCurve(2, 0, 40.0, 0, 0), 1);
+  EXPECT_EQ(p->pviAt(3)->setCurve(1, 0, 50.0, 0, 0), 1);
+  return p;
+}
+
+ZcGeDoubleArray DpStations(const ZcGePoint2dArray& points) {
+  ZcGeDoubleArray out;
+  for (int i = 0; i < points.length(); ++i) out.append(points[i].x);
+  return out;
+}
+
+TEST(ProfileSampling, StationsByStepAndAtTheGeometry) {
+  auto line = DpStraight(0, 100, 100, 110);
+  ZcGePoint2dArray pts;
+  ASSERT_EQ(line->getProfileSamplePoints(KxPf::kSampleByStep, 10.0, pts, 0.0, 35.0, nullptr), 1);
+  const ZcGeDoubleArray s = DpStations(pts);
+  ASSERT_EQ(s.length(), 5);
+  const double expected[] = {0, 10, 20, 30, 35};
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_EQ(s[i], expected[i]);
+    EXPECT_NEAR(pts[i].y, 100.0 + 0.1 * expected[i], 1e-12);
+  }
+
+  // One inner PVI with a curve from 40 to 60, no alignment: its first and
+  // last PVI and the curve every 10.
+  KxDbProfile curved;
+  curved.pviAppend(0, 100);
+  curved.pviAppend(50, 105);
+  curved.pviAppend(100, 100);
+  ASSERT_EQ(curved.pviAt(1)->setCurve(2, 0, 20.0, 0, 0), 1);
+  ASSERT_EQ(curved.getProfileSamplePoints(KxPf::kSampleAtGeometry, 10.0, pts, -1e20, -1e20, nullptr), 1);
+  const ZcGeDoubleArray g = DpStations(pts);
+  const double geo[] = {0, 40, 50, 60, 100};
+  ASSERT_EQ(g.length(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_NEAR(g[i], geo[i], 1e-9);
+
+  // A range drops what lies outside and adds its ends.
+  ASSERT_EQ(curved.getProfileSamplePoints(KxPf::kSampleAtGeometry, 10.0, pts, 45.0, 100.0, nullptr), 1);
+  EXPECT_EQ(pts.first().x, 45.0);
+  EXPECT_EQ(pts.length(), 4);  // 45, 50, 60, 100
+
+  // Stations equal within the tolerance collapse into one point.
+  ASSERT_EQ(line->getProfileSamplePoints(KxPf::kSampleByStep, 50.0, pts, 0.0, 50.0 + 1e-12, nullptr), 1);
+  EXPECT_EQ(pts.length(), 2);
+}
+
+TEST(ProfileSampling, StepsThatCannotMoveOnAreRefused) {
+  auto line = DpStraight(0, 100, 100, 110);
+  ZcGePoint2dArray pts;
+  pts.append(ZcGePoint2d(1, 1));
+  for (double step : {0.0, -10.0, std::nan("")}) {
+    for (KxPf::ProfileSamplePointType type : {KxPf::kSampleByStep, KxPf::kSampleAtGeometry}) {
+      EXPECT_EQ(line->getProfileSamplePoints(type, step, pts, -1e20, -1e20, nullptr), 0);
+      EXPECT_TRUE(pts.isEmpty());
+    }
+  }
+}
+
+TEST(ProfileSampling, RangesMergeOnlyWhenEntered) {
+  ZcGePoint2dArray r;
+  KxDbProfile::addSampleRange(r, 40, 60);
+  KxDbProfile::addSampleRange(r, 55, 70);
+  ASSERT_EQ(r.length(), 1);
+  EXPECT_EQ(r[0], ZcGePoint2d(40, 70));
+  KxDbProfile::addSampleRange(r, 10, 80);
+  ASSERT_EQ(r.length(), 1);
+  EXPECT_EQ(r[0], ZcGePoint2d(10, 80));
+
+  ZcGePoint2dArray apart;
+  KxDbProfile::addSampleRange(apart, 40, 60);
+  KxDbProfile::addSampleRange(apart, 75, 90);
+  KxDbProfile::addSampleRange(apart, 58, 77);  // bridges both, widens the first only
+  ASSERT_EQ(apart.length(), 2);
+  EXPECT_EQ(apart[0], ZcGePoint2d(40, 77));
+  EXPECT_EQ(apart[1], ZcGePoint2d(75, 90));
+}
+
+TEST(OffsetProfile, TangentCutAtTheEndOfTheRange) {
+  auto source = DpStraight(0, 100, 100, 110);
+  KxDbProfile offset;
+  offset.setProfileType(KxPf::kProfileOffset);
+  offset.setOffsetStartStation(-1e20);
+  offset.setOffsetEndStation(50.0);
+  offset.setOffset(2.0);
+  ASSERT_EQ(offset.calculateOffset(source.get()), 1);
+  ASSERT_EQ(offset.pviCount(), 2);
+  EXPECT_EQ(offset.pviAt(0)->position(), ZcGePoint2d(0, 102));
+  EXPECT_NEAR(offset.pviAt(1)->station(), 50.0, 1e-12);
+  EXPECT_NEAR(offset.pviAt(1)->elevation(), 107.0, 1e-12);
+}
+
+TEST(OffsetProfile, FollowsTheSourceRaisedInsideItsRange) {
+  struct Case {
+    int kind;
+    double from, to;
+  };
+  const Case cases[] = {{1, -1e20, -1e20}, {2, -1e20, -1e20}, {3, -1e20, -1e20}, {2, 20.0, 380.0},
+                        {1, 110.0, 290.0},  {3, 90.0, 330.0},   {3, 120.0, 330.0}, {1, 180.0, 1000.0}};
+  for (const Case& c : cases) {
+    auto source = DpSource(c.kind);
+    KxDbProfile offset;
+    offset.setProfileType(KxPf::kProfileOffset);
+    offset.setOffsetStartStation(c.from);
+    offset.setOffsetEndStation(c.to);
+    offset.setOffset(-1.5);
+    ASSERT_EQ(offset.calculateOffset(source.get()), 1) << c.kind << " " << c.from;
+    const double lo = c.from == -1e20 ? 0.0 : c.from, hi = c.to == -1e20 ? 400.0 : std::min(c.to, 400.0);
+    EXPECT_NEAR(offset.startStation(), lo, 1e-9);
+    EXPECT_NEAR(offset.endStation(), hi, 1e-9);
+    for (double x = lo; x <= hi; x += 2.5)
+      EXPECT_NEAR(offset.elevationAt(x), source->elevationAt(x) - 1.5, 1e-6) << c.kind << " " << c.from << " " << x;
+  }
+  // A range that covers a whole curve keeps its kind and projected length
+  // at the raised PVI.
+  auto source = DpSource(2);
+  KxDbProfile offset;
+  offset.setProfileType(KxPf::kProfileOffset);
+  offset.setOffset(3.0);
+  ASSERT_EQ(offset.calculateOffset(source.get()), 1);
+  ASSERT_EQ(offset.pviCount(), 5);
+  EXPECT_EQ(offset.pviAt(1)->curveType(), KxRsProfilePVI::kCurveParabolic);
+  EXPECT_NEAR(offset.pviAt(1)->station(), 100.0, 1e-9);
+  EXPECT_NEAR(offset.pviAt(1)->elevation(), 107.0, 1e-9);
+  EXPECT_NEAR(offset.pviAt(1)->lengthProjection(), 60.0, 1e-9);
+}
+
+TEST(OffsetProfile, RefusalsLeaveNothingOrNoChange) {
+  auto source = DpStraight(0, 100, 100, 110);
+  KxDbProfile byPVI;  // not an offset profile
+  byPVI.pviAppend(0, 1);
+  EXPECT_EQ(byPVI.calculateOffset(source.get()), 0);
+  EXPECT_EQ(byPVI.pviCount(), 1);
+  KxDbProfile offset;
+  offset.setProfileType(KxPf::kProfileOffset);
+  offset.setOffsetStartStation(200.0);
+  offset.setOffsetEndStation(300.0);
+  EXPECT_EQ(offset.calculateOffset(source.get()), 0);  // the range misses the source
+  EXPECT_EQ(offset.pviCount(), 0);
+  EXPECT_EQ(offset.calculateOffset(nullptr), 0);  // no source to open
+
+  // Consecutive tangents of one grade leave no PVI at their joint.
+  KxDbProfile flat;
+  flat.pviAppend(0, 100);
+  flat.pviAppend(50, 105);
+  flat.pviAppend(100, 110);
+  KxDbProfile o;
+  o.setProfileType(KxPf::kProfileOffset);
+  ASSERT_EQ(o.calculateOffset(&flat), 1);
+  EXPECT_EQ(o.pviCount(), 2);
+}
+
+}  // namespace
