@@ -24,9 +24,9 @@ void PpcAppend(ZcArray<void*>& pieces, ZcArray<int>& kinds, void* piece, int kin
   kinds.append(kind);
 }
 
-// Appends the crossings of two pieces (bounded), each at most once in the
-// output.
-void PpcIntersect(const void* a, int ka, const void* b, int kb, ZcGePoint2dArray& out) {
+// Appends the crossings of two pieces (bounded) unless an equal point is
+// in the output from position `from` on.
+void PpcIntersect(const void* a, int ka, const void* b, int kb, ZcGePoint2dArray& out, int from) {
   ZcGePoint2dArray found;
   if (ka == 2 || kb == 2) {
     // Ask the parabola: the first one's when both are parabolas.
@@ -55,7 +55,7 @@ void PpcIntersect(const void* a, int ka, const void* b, int kb, ZcGePoint2dArray
   }
   for (int i = 0; i < found.length(); ++i) {
     bool known = false;
-    for (int k = 0; k < out.length() && !known; ++k) known = out[k].isEqualTo(found[i]);
+    for (int k = from; k < out.length() && !known; ++k) known = out[k].isEqualTo(found[i]);
     if (!known) out.append(found[i]);
   }
 }
@@ -125,9 +125,13 @@ int KxDbProfile::intersectWithOtherProfile(const KxDbProfile* other, ZcGePoint2d
   other->getProfileGeEntities(theirs, theirKinds, other->startStation(), other->endStation());
   // Both lists run in station order: each piece meets only the other's
   // pieces whose station ranges overlap its own.
+  // A point found twice lies at a shared end of neighbouring pieces: it
+  // is looked for among the points of this piece and of the one before.
   const double tol = ZcGeContext::gTol.equalPoint();
-  int first = 0;
+  int first = 0, previousStart = 0, currentStart = 0;
   for (int i = 0; i < own.length(); ++i) {
+    previousStart = currentStart;
+    currentStart = points.length();
     double lo = 0.0, hi = 0.0;
     PpcRange(own[i], ownKinds[i], lo, hi);
     for (;;) {
@@ -141,7 +145,7 @@ int KxDbProfile::intersectWithOtherProfile(const KxDbProfile* other, ZcGePoint2d
       double l2 = 0.0, h2 = 0.0;
       PpcRange(theirs[j], theirKinds[j], l2, h2);
       if (l2 > hi + tol) break;
-      PpcIntersect(own[i], ownKinds[i], theirs[j], theirKinds[j], points);
+      PpcIntersect(own[i], ownKinds[i], theirs[j], theirKinds[j], points, previousStart);
     }
   }
   deleteGeEntities(own, ownKinds);
