@@ -104,6 +104,7 @@
 #include "KxExampleStreets.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
+#include "KxExampleProfileQueries.h"
 #include "KxExampleProfileView.h"
 #include "KxExampleTopoLines.h"
 
@@ -675,6 +676,10 @@ public:
                                     &ProfileViewCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIEWCHECK", L"ДЕМООКНОПРОФИЛЯПРОВ", ZCRX_CMD_MODAL,
                                     &ProfileViewCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEQUERIES", L"ДЕМОПРОФИЛЬЗАПРОСЫ", ZCRX_CMD_MODAL,
+                                    &ProfileQueriesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEQUERIESCHECK", L"ДЕМОПРОФИЛЬЗАПРОСЫПРОВ",
+                                    ZCRX_CMD_MODAL, &ProfileQueriesCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINES", L"ДЕМОТОПОЛИНИИ", ZCRX_CMD_MODAL, &TopoLinesCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLEGACY", L"ДЕМОТОПОСТАРЫЕ", ZCRX_CMD_MODAL,
