@@ -15,9 +15,14 @@
 #include <ap/DocumentServices.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueNumeric.h>
+#include <appearance/KxRsAlignmentPlan.h>
 #include <db/Database.h>
+#include <db/entities/Line.h>
 #include <db/HostApplicationServices.h>
 #include <db/testing/RecordTesting.h>
+#include <gi/RecordingDraw.h>
+#include <db/Extents.h>
+#include <db/entities/Polyline.h>
 #include <ge/Polyline2d.h>
 #include <rx/ModuleLoader.h>
 
@@ -360,6 +365,158 @@ TEST_F(ProfileServices, FillAndCutBetweenTwoProfilesOfAView) {
   a->close();
   b->close();
   for (ZcGePolyline2d* outline : fills) delete outline;
+}
+
+// A straight alignment along the line a-b.
+ZcDbObjectId SvAlignment(ZcDbDatabase* db, const ZcGePoint3d& a, const ZcGePoint3d& b) {
+  auto* alignment = new KxDbAlignment();
+  ZcDbLine line(a, b);
+  alignment->plan() = KxRsAlignmentPlan(&line, alignment);
+  ZcDbObjectId id;
+  EXPECT_EQ(db->addZcDbObject(id, alignment), Zcad::eOk);
+  alignment->close();
+  return id;
+}
+
+ZcDbObjectId SvAdd(ZcDbDatabase* db, KxDbProfile* profile) {
+  ZcDbObjectId id;
+  EXPECT_EQ(db->addZcDbObject(id, profile), Zcad::eOk);
+  profile->close();
+  return id;
+}
+
+TEST_F(ProfileServices, SuperimposedOnAShiftedAlignment) {
+  ZcDbDatabase* db = Drawing();
+  const ZcDbObjectId a = SvAlignment(db, ZcGePoint3d(0, 0, 0), ZcGePoint3d(300, 0, 0));
+  // 10 m aside, starting 20 m further on: length L on a is L - 20 on b.
+  const ZcDbObjectId b = SvAlignment(db, ZcGePoint3d(20, 10, 0), ZcGePoint3d(320, 10, 0));
+  auto* source = new KxDbProfile();
+  source->setAlignmentId(a);
+  source->pviAppend(0, 100);
+  source->pviAppend(150, 106);
+  source->pviAppend(300, 100);
+  ASSERT_EQ(source->pviAt(1)->setCurve(2, 0, 60.0, 0, 0), 1);
+  const ZcDbObjectId sourceId = SvAdd(db, source);
+
+  auto* carried = new KxDbProfile();
+  carried->setAlignmentId(b);
+  carried->setProfileType(KxPf::kProfileSuperimposed);
+  carried->setProfileSourceId(sourceId);
+  carried->setSuperimposedSampleType(KxPf::kSampleByStep);
+  carried->setSuperimposedStationStep(25.0);
+  ASSERT_EQ(carried->calculate(), 1);
+  // Station 0 has no foot on b and is dropped; 25 .. 300 become 5 .. 280.
+  ASSERT_EQ(carried->pviCount(), 12);
+  ASSERT_EQ(zcdbOpenObject(source, sourceId, ZcDb::kForRead), Zcad::eOk);
+  for (int i = 0; i < carried->pviCount(); ++i) {
+    const KxRsProfilePVI* pvi = carried->pviAt(i);
+    EXPECT_NEAR(pvi->station(), 5.0 + 25.0 * i, 1e-9);
+    EXPECT_NEAR(pvi->elevation(), source->elevationAt(pvi->station() + 20.0), 1e-9);
+    EXPECT_EQ(pvi->curveType(), KxRsProfilePVI::kCurveNone);
+  }
+  source->close();
+  // A step that cannot move on leaves the PVIs as they were.
+  carried->setSuperimposedStationStep(0.0);
+  EXPECT_EQ(carried->calculate(), 1);
+  EXPECT_EQ(carried->pviCount(), 12);
+  delete carried;
+}
+
+TEST_F(ProfileServices, PVIsMoveWithTheirPlanPoints) {
+  ZcDbDatabase* db = Drawing();
+  const ZcDbObjectId a = SvAlignment(db, ZcGePoint3d(0, 0, 0), ZcGePoint3d(300, 0, 0));
+  const ZcDbObjectId b = SvAlignment(db, ZcGePoint3d(20, 10, 0), ZcGePoint3d(320, 10, 0));
+  KxDbProfile p;
+  p.setAlignmentId(a);
+  for (double x : {50.0, 150.0, 250.0}) p.pviAppend(x, x / 10.0);
+  ASSERT_EQ(p.updateCoordinatePlan(), 1);
+  EXPECT_EQ(p.pviAt(1)->coordinatePlan(), ZcGePoint2d(150, 0));
+  p.setAlignmentId(b);
+  ASSERT_EQ(p.updateStationByCoordinate(), 1);
+  EXPECT_NEAR(p.pviAt(0)->station(), 30.0, 1e-9);
+  EXPECT_NEAR(p.pviAt(2)->station(), 230.0, 1e-9);
+  EXPECT_EQ(p.pviAt(2)->elevation(), 25.0);
+
+  // A PVI beyond the alignment: nothing changes.
+  p.setAlignmentId(a);
+  p.pviAppend(400.0, 1.0);
+  EXPECT_EQ(p.updateCoordinatePlan(), 0);
+  EXPECT_EQ(p.pviAt(0)->coordinatePlan(), ZcGePoint2d(50, 0));
+  // Without an alignment: 0, no stop.
+  p.setAlignmentId(ZcDbObjectId::kNull);
+  EXPECT_EQ(p.updateCoordinatePlan(), 0);
+  EXPECT_EQ(p.updateStationByCoordinate(), 0);
+  p.updateParamAtStation();
+  p.updateStationAtParam();
+}
+
+TEST_F(ProfileServices, LineInAViewAsPolylinesOutlineAndDrawing) {
+  ZcDbDatabase* db = Drawing();
+  auto* view = new KxDbProfileView();
+  view->setPosition(ZcGePoint3d(1000, 500, 0));
+  view->setStationElevation(20, 95, 280, 110);
+  ZcDbObjectId viewId;
+  ASSERT_EQ(db->addZcDbObject(viewId, view), Zcad::eOk);
+  view->close();
+  auto* p = new KxDbProfile();
+  p->pviAppend(0, 100);
+  p->pviAppend(150, 106);
+  p->pviAppend(300, 100);
+  ASSERT_EQ(p->pviAt(1)->setCurve(1, 0, 80.0, 0, 0), 1);
+  const ZcDbObjectId profileId = SvAdd(db, p);
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->profileAppend(profileId);
+  view->close();
+
+  ASSERT_EQ(zcdbOpenObject(p, profileId, ZcDb::kForWrite), Zcad::eOk);
+  ZcArray<ZcDbEntity*> models;
+  EXPECT_FALSE(p->model2d(models));  // no style yet
+  EXPECT_TRUE(models.isEmpty());
+  p->setStyleId(kxpfStyleManager()->styleStandard(KxPf::kStyleProfileObject, db));
+  ASSERT_TRUE(p->model2d(models));
+  ASSERT_EQ(models.length(), 1);
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  auto* polyline = static_cast<ZcDbPolyline*>(models[0]);
+  ASSERT_GT(polyline->numVerts(), 10u);
+  for (unsigned int i = 0; i < polyline->numVerts(); ++i) {
+    ZcGePoint2d v;
+    polyline->getPointAt(i, v);
+    const ZcGePoint2d se = view->transToStEl(ZcGePoint3d(v.x, v.y, 0), 0);
+    EXPECT_GE(se.x, 20.0 - 1e-9);  // only the part inside the view
+    EXPECT_LE(se.x, 280.0 + 1e-9);
+    EXPECT_NEAR(se.y, p->elevationAt(se.x), 1e-6);
+  }
+  delete polyline;
+
+  // The clip outline runs down to the view's start elevation at both ends.
+  KxDbProfileStyle* style = p->style();
+  ASSERT_NE(style, nullptr);
+  ZcGePolyline2d outline;
+  ASSERT_EQ(p->getBoundaryForClip(outline, view, style), 1);
+  const ZcGePoint2d first = view->transToStEl(ZcGePoint3d(outline.fitPointAt(0).x, outline.fitPointAt(0).y, 0), 0);
+  const int last = outline.numFitPoints() - 1;
+  const ZcGePoint2d end = view->transToStEl(ZcGePoint3d(outline.fitPointAt(last).x, outline.fitPointAt(last).y, 0), 0);
+  EXPECT_NEAR(first.y, 95.0, 1e-9);
+  EXPECT_NEAR(end.y, 95.0, 1e-9);
+  EXPECT_NEAR(first.x, 20.0, 1e-6);
+  EXPECT_NEAR(end.x, 280.0, 1e-6);
+
+  // Drawn into the view: every stroke stays inside it.
+  kxp::RecordingDraw rec;
+  for (int i = 0; i < p->pviCount(); ++i) p->pviAt(i)->worldDraw(&rec, view, style);
+  const ZcGeBoundBlock2d box = view->acadBound();
+  EXPECT_GT(rec.count(kxp::GiCall::Polyline), 2);
+  for (const kxp::RecordedCall* call : rec.callsOf(kxp::GiCall::Polyline))
+    for (const ZcGePoint3d& q : call->points) EXPECT_TRUE(box.contains(ZcGePoint2d(q.x, q.y)));
+  style->close();
+  view->close();
+
+  // Extents: its views' frames; refused for a derived profile.
+  ZcDbExtents extents;
+  EXPECT_EQ(p->getGeomExtents(extents), Zcad::eOk);
+  p->setProfileType(KxPf::kProfileOffset);
+  EXPECT_EQ(p->getGeomExtents(extents), Zcad::eNotImplementedYet);
+  p->close();
 }
 
 }  // namespace
