@@ -124,7 +124,10 @@ TEST(OffsetProfile, FollowsTheSourceRaisedInsideItsRange) {
     double from, to;
   };
   const Case cases[] = {{1, -1e20, -1e20}, {2, -1e20, -1e20}, {3, -1e20, -1e20}, {2, 20.0, 380.0},
-                        {1, 110.0, 290.0},  {3, 90.0, 330.0},   {3, 120.0, 330.0}, {1, 180.0, 1000.0}};
+                        {1, 110.0, 290.0},  {3, 90.0, 330.0},   {3, 120.0, 330.0}, {1, 180.0, 1000.0},
+                        // A range starting exactly where a tangent starts:
+                        // that tangent is not cut at the far end.
+                        {2, 130.0, 1000.0}};
   for (const Case& c : cases) {
     auto source = DpSource(c.kind);
     KxDbProfile offset;
