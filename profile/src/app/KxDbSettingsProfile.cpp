@@ -130,7 +130,8 @@ ZcDbObjectId KxDbSettingsProfile::styleId(KxPf::StyleType type) const {
 
 void KxDbSettingsProfile::setStyleId(KxPf::StyleType type, const ZcDbObjectId& id) {
   assertWriteEnabled();
-  if (const ZcDbObjectId* slot = styleSlot(type); slot != nullptr) *const_cast<ZcDbObjectId*>(slot) = id;
+  for (int i = 0; i < 22; ++i)
+    if (kPsStyleRows[i].type == static_cast<int>(type)) m_styles[i] = id;
 }
 
 #define KXPS_ACCESS(T, get, set, member) \

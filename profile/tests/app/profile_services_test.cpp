@@ -155,7 +155,9 @@ TEST_F(ProfileServices, SettingsRecordRoundTripNewerAndDamage) {
   const auto counts = kxp::testing::mutateRecord(good, 400, 20261214u, [&](const Bytes& bad) {
     KxDbSettingsProfile t;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(t, bad, ZcDb::kCopyFiler, db);
-    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(t, ZcDb::kCopyFiler, db), before);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(t, ZcDb::kCopyFiler, db), before);
+    }
     return es;
   });
   EXPECT_GT(counts.second, 0);
