@@ -1,0 +1,197 @@
+// The sections container: free names, station order, members, and erasing
+// with its alignment; a sample line's erase cascade and its undo.
+#include "CrossCutTestSupport.h"
+
+#include "KxDbSectionView.h"
+
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <db/UndoController.h>
+
+namespace {
+
+class Container : public sctest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    MakeAlignment();
+  }
+  std::vector<double> Stations() {
+    Opened<KxDbSections> c(containerId);
+    std::vector<double> out;
+    for (int i = 0; i < c->lineCount(); ++i) {
+      Opened<KxDbSampleLine> line(c->lineAt(i));
+      out.push_back(line->station());
+    }
+    return out;
+  }
+  ZcDbObjectId LockedLayer() {
+    ZcDbLayerTable* table = nullptr;
+    EXPECT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+    auto* layer = new ZcDbLayerTableRecord();
+    layer->setName(L"Закрытый");
+    layer->setIsLocked(true);
+    ZcDbObjectId id;
+    EXPECT_EQ(table->add(id, layer), Zcad::eOk);
+    layer->close();
+    table->close();
+    return id;
+  }
+};
+
+TEST_F(Container, FreeNamesIgnoreCase) {
+  const ZcDbObjectId a = MakeLine(10, L"Линия");
+  MakeLine(20, L"линия (1)");
+  Opened<KxDbSections> c(containerId);
+  EXPECT_EQ(c->lineNextName(CString(L"ЛИНИЯ"), ZcDbObjectId::kNull), CString(L"ЛИНИЯ (2)"));
+  EXPECT_EQ(c->lineNextName(CString(L"Другая"), ZcDbObjectId::kNull), CString(L"Другая"));
+  // A line asking for its own name gets it back.
+  EXPECT_EQ(c->lineNextName(CString(L"Линия"), a), CString(L"Линия"));
+}
+
+TEST_F(Container, LinesInStationOrderWithTiesKept) {
+  const ZcDbObjectId first30 = MakeLine(30);
+  MakeLine(10);
+  const ZcDbObjectId second30 = MakeLine(30);
+  MakeLine(20);
+  EXPECT_EQ(Stations(), (std::vector<double>{10, 20, 30, 30}));
+  Opened<KxDbSections> c(containerId);
+  EXPECT_EQ(c->lineAt(2), first30);
+  EXPECT_EQ(c->lineAt(3), second30);
+  ZcDbObjectIdArray kinds;
+  EXPECT_EQ(c->getChildObjects(3, kinds), 1);
+  EXPECT_EQ(kinds.length(), 4);
+  kinds.append(first30);
+  EXPECT_EQ(c->getChildObjects(5, kinds), 0);
+  EXPECT_TRUE(kinds.isEmpty());
+}
+
+TEST_F(Container, GroupsAndSourcesBookkeeping) {
+  Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
+  const ZcDbObjectId someId = alignmentId;
+  EXPECT_EQ(c->groupAppend(someId, 1), 1);
+  EXPECT_EQ(c->groupAppend(someId, 1), 0);
+  EXPECT_EQ(c->groupNextCounter(), 3);
+  EXPECT_EQ(c->sourceAppend(someId), 1);
+  EXPECT_EQ(c->sourceAppend(someId), 1);
+  EXPECT_EQ(c->sourceCount(), 1);
+  c->sourceRemoveAt(-1);
+  c->sourceRemoveAt(1);
+  EXPECT_EQ(c->sourceCount(), 1);
+}
+
+TEST_F(Container, ErasedWithItsAlignmentAndRestoredByUndo) {
+  const ZcDbObjectId line = MakeLine(10);
+  const ZcDbObjectId ground = MakeSection(line, {{-10, 1}, {10, 2}});
+  db->undoController().startUndoGroup();
+  {
+    Opened<KxDbAlignment> alignment(alignmentId, ZcDb::kForWrite);
+    KxDbSections* c = nullptr;
+    ASSERT_EQ(zcdbOpenObject(c, containerId, ZcDb::kForWrite), Zcad::eOk);
+    c->setParentForErase(alignment.object);
+    ASSERT_EQ(c->erase(), Zcad::eOk);
+    c->resetParentForErase();
+    c->close();
+  }
+  db->undoController().endUndoGroup();
+  EXPECT_TRUE(containerId.isErased());
+  EXPECT_TRUE(line.isErased());
+  EXPECT_TRUE(ground.isErased());
+  {
+    // Erased through its container, the line stays listed there.
+    Opened<KxDbSections> c(containerId, ZcDb::kForRead, true);
+    EXPECT_EQ(c->lineCount(), 1);
+  }
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_FALSE(line.isErased());
+  EXPECT_FALSE(ground.isErased());
+  Opened<KxDbSampleLine> back(line);
+  EXPECT_EQ(back->sectionCount(), 1);
+}
+
+TEST_F(Container, ErasedDirectlyItKeepsItsMembers) {
+  const ZcDbObjectId line = MakeLine(10);
+  Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
+  ASSERT_EQ(c->erase(), Zcad::eOk);
+  EXPECT_FALSE(line.isErased());
+}
+
+TEST_F(Container, LineErasedAloneLeavesItsContainerAndTakesItsSections) {
+  const ZcDbObjectId keep = MakeLine(5);
+  const ZcDbObjectId line = MakeLine(10);
+  const ZcDbObjectId a = MakeSection(line, {{-10, 1}, {10, 2}});
+  const ZcDbObjectId b = MakeSection(line, {{-10, 3}, {10, 4}});
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    ASSERT_EQ(open->erase(), Zcad::eOk);
+  }
+  EXPECT_TRUE(a.isErased());
+  EXPECT_TRUE(b.isErased());
+  {
+    Opened<KxDbSections> c(containerId);
+    ASSERT_EQ(c->lineCount(), 1);
+    EXPECT_EQ(c->lineAt(0), keep);
+  }
+  // The sections are erased by the line: the line still lists them.
+  {
+    Opened<KxDbSampleLine> gone(line, ZcDb::kForRead, true);
+    EXPECT_EQ(gone->sectionCount(), 2);
+  }
+  // Unerasing puts everything back.
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite, true);
+    ASSERT_EQ(open->erase(false), Zcad::eOk);
+  }
+  EXPECT_FALSE(a.isErased());
+  Opened<KxDbSections> c(containerId);
+  EXPECT_EQ(c->lineCount(), 2);
+}
+
+TEST_F(Container, AChildOnALockedLayerRefusesTheEraseBeforeAnyChange) {
+  const ZcDbObjectId line = MakeLine(10);
+  const ZcDbObjectId section = MakeSection(line, {{-10, 1}, {10, 2}});
+  const ZcDbObjectId layer = LockedLayer();
+  {
+    Opened<KxDbCrossSection> s(section, ZcDb::kForWrite);
+    ASSERT_EQ(s->setLayer(layer), Zcad::eOk);
+  }
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    EXPECT_EQ(static_cast<int>(open->erase()), 87);
+  }
+  EXPECT_FALSE(line.isErased());
+  EXPECT_FALSE(section.isErased());
+  Opened<KxDbSections> c(containerId);
+  EXPECT_EQ(c->lineCount(), 1);
+}
+
+TEST_F(Container, SectionErasedAloneLeavesItsLine) {
+  const ZcDbObjectId line = MakeLine(10);
+  const ZcDbObjectId a = MakeSection(line, {{-10, 1}, {10, 2}});
+  const ZcDbObjectId b = MakeSection(line, {{-10, 1}, {10, 2}});
+  {
+    Opened<KxDbCrossSection> s(a, ZcDb::kForWrite);
+    ASSERT_EQ(s->erase(), Zcad::eOk);
+  }
+  Opened<KxDbSampleLine> open(line);
+  ASSERT_EQ(open->sectionCount(), 1);
+  EXPECT_EQ(open->sectionAt(0), b);
+}
+
+TEST_F(Container, SectionNamesOnTheLine) {
+  const ZcDbObjectId line = MakeLine(10);
+  MakeSection(line, {{0, 0}}, L"Земля");
+  MakeSection(line, {{0, 0}}, L"земля (1)");
+  const ZcDbObjectId unnamed = MakeSection(line, {{0, 0}}, L"");
+  Opened<KxDbSampleLine> open(line);
+  EXPECT_EQ(open->sectionNextName(CString(L"ЗЕМЛЯ")), CString(L"ЗЕМЛЯ (2)"));
+  EXPECT_TRUE(open->sectionAtName(CString()).isNull());
+  EXPECT_FALSE(unnamed.isNull());
+  CStringArray names;
+  open->sectionGetNameArray(names, 0, 1);
+  ASSERT_EQ(names.GetSize(), 3);
+  EXPECT_EQ(names[0], CString());
+  EXPECT_EQ(names[1], CString(L"Земля"));
+}
+
+}  // namespace
