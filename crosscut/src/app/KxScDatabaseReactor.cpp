@@ -100,11 +100,43 @@ void KxScDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
     if (!sw.alignment || alignment->isUndoing()) return;
     ZcDbObjectIdArray lines;
     alignment->lineGetObjectIdArray(lines);
+    {
+      // Each line follows its alignment; what a changed line sets off
+      // (views, sections, the container's order, the groups) is done once
+      // for all of them below, not once per line.
+      kxsc::SwitchOff quiet(sw.sectionByLine);
+      for (int i = 0; i < lines.length(); ++i) {
+        KxDbSampleLine* line = nullptr;
+        if (zcdbOpenObject(line, lines[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+        line->updateLine(alignment);
+        line->close();
+      }
+    }
+    if (!sw.line || !sw.sectionByLine) return;
+    ZcDbObjectId containerId;
     for (int i = 0; i < lines.length(); ++i) {
       KxDbSampleLine* line = nullptr;
-      if (zcdbOpenObject(line, lines[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-      line->updateLine(alignment);
+      if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+      ReactorTrace(L"MODIFY", line);
+      {
+        ReactorSwitchOff quietViews(sw.view);
+        line->updateAllView(0);
+      }
+      {
+        ReactorSwitchOff quietSections(sw.section);
+        line->updateAllSection();
+      }
+      containerId = line->sectionsId();
+      if (cb.lineRactorModified) cb.lineRactorModified(line);
       line->close();
+    }
+    KxDbSections* container = nullptr;
+    if (!containerId.isNull() && zcdbOpenObject(container, containerId, ZcDb::kForWrite) == Zcad::eOk) {
+      container->sortLines(nullptr);
+      container->downgradeOpen();
+      ReactorSwitchOff quietGroups(sw.group);
+      container->updateAllGroups(alignment);
+      container->close();
     }
     return;
   }

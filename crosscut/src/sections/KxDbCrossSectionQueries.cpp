@@ -18,6 +18,7 @@ namespace {
 
 kxsc::plane::Points SectionPlanePoints(const KxDbCrossSection& section, int usedOnly) {
   kxsc::plane::Points points;
+  points.reserve(static_cast<std::size_t>(section.pointCount()) + 2);
   for (int i = 0; i < section.pointCount(); ++i) {
     const KxRsCrossSectionPoint* p = section.pointAt(i);
     if (usedOnly && !p->visibility()) continue;

@@ -62,6 +62,7 @@ bool Locate(const Points& poly, const ZcGePoint2d& point, Spot& spot) {
 Points Between(const Points& poly, const Spot& from, const Spot& to) {
   Points out;
   if (poly.size() < 2) return poly;
+  out.reserve(static_cast<std::size_t>(to.segment - from.segment) + 2);
   out.push_back(At(poly, from));
   for (int i = from.segment + 1; i <= to.segment; ++i)
     if (!SamePoint(out.back(), poly[i])) out.push_back(poly[i]);
@@ -166,6 +167,7 @@ std::vector<Spot> SplitSpots(const Points& poly, std::vector<Spot> spots) {
 
 std::vector<Points> Pieces(const Points& poly, const std::vector<Spot>& spots) {
   std::vector<Points> pieces;
+  pieces.reserve(spots.size() + 1);
   Spot from = StartSpot();
   for (const Spot& s : spots) {
     pieces.push_back(Between(poly, from, s));
@@ -214,6 +216,7 @@ Region Evaluate(const Points& a, const Points& b) {
   const ZcGePoint2d m = AtLength(a, Length(a) / 2);
   double qy = 0;
   const bool met = verticalHit(b, m.x, qy);
+  region.outline.reserve(a.size() + b.size() + 1);
   region.outline = a;
   region.outline.insert(region.outline.end(), b.rbegin(), b.rend());
   if (!SamePoint(region.outline.back(), region.outline.front())) region.outline.push_back(region.outline.front());
@@ -307,6 +310,7 @@ bool cutFill(Points a, Points b, std::vector<Region>& regions) {
     pb.swap(mb);
     if (pa.empty()) return false;
   }
+  regions.reserve(pa.size());
   for (std::size_t i = 0; i < pa.size(); ++i) regions.push_back(Evaluate(pa[i], pb[i]));
   return true;
 }
