@@ -43,6 +43,7 @@ class KxDbCrossSection;
 class KxDbSections;
 class KxDbSectionView;
 class KxRsSamplePoint;
+class KxStFeatureData;
 
 class KxDbSampleLine : public KxDbStyleEntity {
 public:
@@ -167,6 +168,16 @@ public:
   void volumeSectionRemoveAt(int index);
   void volumeSectionRemoveAll();
 
+  // --- name template ---
+  // Prepares feature data for a line's name template: the alignment's name,
+  // the line's station and its number.
+  static void connectToSampleLineNameData(KxStFeatureData& data);
+  // The values of the template come from a line, or from an alignment with
+  // a station and a number; cleared, nothing answers.
+  static void fillSampleLineNameData(const KxDbSampleLine* line);
+  static void fillSampleLineNameData(const KxDbAlignment* alignment, double station, int number);
+  static void clearSampleLineNameData();
+
   // Files the line into its container (the one passed, open for write, or
   // its own) and computes its plan line.
   int updateReferences(KxDbSections* sections = nullptr, const KxDbAlignment* alignment = nullptr);
@@ -199,6 +210,7 @@ private:
   // crossing; -1e20 when there is none.
   double lineStation(const ZcGePoint2d& point) const;
   void cascade(bool erasing, bool withMaterials);
+  void updateDynamicName(const KxDbAlignment* alignment);
 
   ZcDbObjectId m_sectionsId;
   int m_number = -1;

@@ -11,7 +11,11 @@
 
 #include <KxAgTypes.h>
 #include <KxDbAlignment.h>
+#include <KxAgStationText.h>
 #include <appearance/KxStConversion.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
+#include <mfc/Variant.h>
 #include <gi/Geometry.h>
 #include <gi/WorldDraw.h>
 #include <mfc/CArray.h>
@@ -483,4 +487,79 @@ bool KxDbSampleLine::worldDraw(ZcGiWorldDraw* draw) {
   for (int i = 0; i < m_linePoints.length(); ++i) all.emplace_back(m_linePoints[i].x, m_linePoints[i].y, 0);
   draw->geometry().polyline(static_cast<std::uint32_t>(all.size()), all.data());
   return true;
+}
+
+// --- name template ---
+
+namespace {
+
+struct SampleLineNameSource {
+  const KxDbSampleLine* line = nullptr;
+  const KxDbAlignment* alignment = nullptr;
+  double station = 0;
+  int number = 0;
+};
+
+SampleLineNameSource& NameSource() {
+  static SampleLineNameSource source;
+  return source;
+}
+
+void FillNameValue(const CString& name, COleVariant& value, const KxStValue* definition, const KxDbAlignment* alignment,
+                   double station, int number) {
+  if (name == CString(L"Название трассы")) {
+    value = COleVariant(alignment->name());
+  } else if (name == CString(L"Пикет линии сечения")) {
+    value = COleVariant(kxdbStationToString(station, const_cast<KxDbAlignment*>(alignment), 0,
+                                            const_cast<KxStValue*>(definition)));
+  } else if (name == CString(L"Следующий счетчик")) {
+    value = COleVariant(static_cast<long>(number));
+  }
+}
+
+int SampleLineNameValue(const CString& name, COleVariant& value, const KxStValue* definition) {
+  const SampleLineNameSource& source = NameSource();
+  if (source.line != nullptr) {
+    KxDbAlignment* alignment = source.line->alignment(ZcDb::kForRead);
+    if (alignment == nullptr) return 0;
+    FillNameValue(name, value, definition, alignment, source.line->station(), source.line->sampleLineNumber());
+    alignment->close();
+    return 1;
+  }
+  if (source.alignment == nullptr) return 0;
+  FillNameValue(name, value, definition, source.alignment, source.station, source.number);
+  return 1;
+}
+
+}  // namespace
+
+void KxDbSampleLine::connectToSampleLineNameData(KxStFeatureData& data) {
+  data.removeAll();
+  data.setFeatureGetValueFunc(&SampleLineNameValue);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueString, L"Название трассы"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueStation, L"Пикет линии сечения"), 1, 0, 0);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Следующий счетчик"), 1, 0, 0);
+}
+
+void KxDbSampleLine::fillSampleLineNameData(const KxDbSampleLine* line) { NameSource() = {line, nullptr, 0, 0}; }
+
+void KxDbSampleLine::fillSampleLineNameData(const KxDbAlignment* alignment, double station, int number) {
+  NameSource() = {nullptr, alignment, station, number};
+}
+
+void KxDbSampleLine::clearSampleLineNameData() { NameSource() = {}; }
+
+void KxDbSampleLine::updateDynamicName(const KxDbAlignment* owner) {
+  if (!m_isDynamicName || m_nameContent.IsEmpty() || owner == nullptr) return;
+  KxStFeatureData data;
+  connectToSampleLineNameData(data);
+  fillSampleLineNameData(owner, m_station, m_number);
+  const CString text = kxstContentToDisplay(m_nameContent, &data);
+  clearSampleLineNameData();
+  data.removeAll();
+  if (text.CollateNoCase(name()) == 0) return;
+  KxDbSections* container = nullptr;
+  if (m_sectionsId.isNull() || zcdbOpenObject(container, m_sectionsId, ZcDb::kForRead) != Zcad::eOk) return;
+  setName(container->lineNextName(text, objectId()));
+  container->close();
 }

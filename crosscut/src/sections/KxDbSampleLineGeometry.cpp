@@ -94,6 +94,7 @@ void KxDbSampleLine::updateLine(const KxDbAlignment* alignment) {
     m_station = station;
     m_isValid = station == kxscNoValue ? 0 : 1;
   }
+  updateDynamicName(alignment);
   m_linePoints.setLogicalLength(0);
   if (!m_isValid) return;
   if (m_geometryType == KxSc::kGeometryWidths) {

@@ -197,6 +197,17 @@ TEST_F(CrossCutProject, AnErasedAlignmentIsForgottenByTheViews) {
   EXPECT_EQ(records[0].otherProfileName, CString(L"<НЕТ ЗНАЧЕНИЯ>"));
 }
 
+TEST_F(CrossCutDrawing, AnUnloadedDrawingLosesTheReactor) {
+  KxScDatabaseReactor* reactor = kxscGetApp()->reactor();
+  ASSERT_TRUE(reactor->isAttached(db));
+  EXPECT_EQ(kxscGetApp()->OnkUnloadDwgMsg(), kRetOK);
+  EXPECT_FALSE(reactor->isAttached(db));
+  // Loading it again attaches it once.
+  kxscGetApp()->OnkLoadDwgMsg();
+  kxscGetApp()->OnkLoadDwgMsg();
+  EXPECT_TRUE(reactor->isAttached(db));
+}
+
 // The module is loaded again at the end.
 TEST_F(CrossCutDrawing, UnloadingLeavesNoReactorOrConverter) {
   ASSERT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementOffsetElevation), nullptr);

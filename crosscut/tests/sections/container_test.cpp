@@ -6,7 +6,9 @@
 
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
+#include <db/MemoryDwgFiler.h>
 #include <db/UndoController.h>
+#include <db/testing/RecordTesting.h>
 
 namespace {
 
@@ -192,6 +194,76 @@ TEST_F(Container, SectionNamesOnTheLine) {
   ASSERT_EQ(names.GetSize(), 3);
   EXPECT_EQ(names[0], CString());
   EXPECT_EQ(names[1], CString(L"Земля"));
+}
+
+TEST_F(Container, DynamicNamesFollowTheTemplateAndStayUnique) {
+  const ZcDbObjectId a = MakeLine(10), b = MakeLine(10);
+  for (const ZcDbObjectId& id : {a, b}) {
+    Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+    line->setIsDynamicName(1);
+    line->setNameContent(CString(L"<[Название трассы]> ПК<[Пикет линии сечения]>"));
+    line->updateLine();
+  }
+  Opened<KxDbSampleLine> first(a), second(b);
+  const CString name = first->name();
+  EXPECT_EQ(name.Left(9), CString(L"Трасса ПК"));
+  EXPECT_GT(name.GetLength(), 9);
+  EXPECT_EQ(second->name(), name + CString(L" (1)"));
+}
+
+// --- records ---
+
+std::vector<std::uint8_t> ContainerRecord(std::uint32_t version, std::int32_t lines) {
+  KxDbSections base;
+  kxp::MemoryDwgFiler f;
+  EXPECT_EQ(base.KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(version);
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeInt32(lines);
+  for (int i = 0; i < lines; ++i) f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeInt32(0);
+  f.writeInt32(1);
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeInt32(7);
+  return f.buffer();
+}
+
+TEST(SectionsRecord, ReadsVersionOneRefusesNewerAndDamage) {
+  KxDbSections c;
+  ASSERT_EQ(kxp::testing::readBytesInto(c, ContainerRecord(1, 3)), Zcad::eOk);
+  EXPECT_EQ(c.lineCount(), 3);
+  EXPECT_EQ(c.sourceCount(), 1);
+  EXPECT_EQ(c.groupNextCounter(), 7);
+  KxDbSections again;
+  ASSERT_EQ(kxp::testing::readBytesInto(again, kxp::testing::filedBytes(c)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(again), kxp::testing::filedBytes(c));
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(c);
+  EXPECT_EQ(kxp::testing::readBytesInto(c, ContainerRecord(2, 0)), Zcad::eMakeMeProxy);
+  // A count beyond what the record holds is refused; nothing changes.
+  std::vector<std::uint8_t> huge = ContainerRecord(1, 0);
+  {
+    KxDbSections base;
+    kxp::MemoryDwgFiler f;
+    base.KxDbStyleEntity::dwgOutFields(&f);
+    f.writeUInt32(1);
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeInt32(1000000);
+    huge = f.buffer();
+  }
+  EXPECT_NE(kxp::testing::readBytesInto(c, huge), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(c), before);
+  const auto [ok, refused] = kxp::testing::mutateRecord(ContainerRecord(1, 3), 2000, 11u, [](const auto& bad) {
+    KxDbSections target;
+    target.setAlignmentId(ZcDbObjectId::kNull);
+    const std::vector<std::uint8_t> untouched = kxp::testing::filedBytes(target);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(target), untouched);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok, 0);
 }
 
 }  // namespace
