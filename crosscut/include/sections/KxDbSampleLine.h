@@ -43,6 +43,8 @@ class KxDbCrossSection;
 class KxDbSections;
 class KxDbSectionView;
 class KxRsSamplePoint;
+class ZcDbSpline;
+class ZcGePlane;
 class KxStFeatureData;
 
 class KxDbSampleLine : public KxDbStyleEntity {
@@ -193,8 +195,45 @@ public:
   bool worldDraw(ZcGiWorldDraw* draw) override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
+                                   const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& points,
+                                   ZcDbIntArray& geomIds) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  // --- the host's curve protocol, answered by the plan line (getOffsetCurves and
+  // getSplitCurves answer 0 on success and 1 on failure; extend changes only the plan line) ---
+  virtual bool isClosed() const;
+  virtual bool isPeriodic() const;
+  virtual Zcad::ErrorStatus getStartParam(double& param) const;
+  virtual Zcad::ErrorStatus getEndParam(double& param) const;
+  virtual Zcad::ErrorStatus getStartPoint(ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getEndPoint(ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getPointAtParam(double param, ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getParamAtPoint(const ZcGePoint3d& point, double& param) const;
+  virtual Zcad::ErrorStatus getDistAtParam(double param, double& dist) const;
+  virtual Zcad::ErrorStatus getParamAtDist(double dist, double& param) const;
+  virtual Zcad::ErrorStatus getDistAtPoint(const ZcGePoint3d& point, double& dist) const;
+  virtual Zcad::ErrorStatus getPointAtDist(double dist, ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction, ZcGePoint3d& onCurve, bool extend = false) const;
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve, bool extend = false) const;
+  virtual Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& curve) const;
+  virtual Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction, ZcDbCurve*& curve) const;
+  virtual Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const;
+  virtual Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const;
+  virtual Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const;
+  virtual Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curves) const;
+  virtual Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint);
+  virtual Zcad::ErrorStatus extend(double param);
+  virtual Zcad::ErrorStatus getArea(double& area) const;
   // The plan line as the host polyline the curve protocol is answered by.
   const ZcDbPolyline& linePolyline() const;
 

@@ -195,6 +195,29 @@ TEST_F(SampleLine, ProjectionOfACurveCrossingTwice) {
   EXPECT_NEAR(offsets[1], 20, 1e-9);
 }
 
+TEST_F(SampleLine, CurveProtocolThroughThePlanLine) {
+  const ZcDbObjectId id = MakeLine(10.0);
+  Opened<KxDbSampleLine> line(id);
+  ZcGePoint3d start;
+  ASSERT_EQ(line->getStartPoint(start), Zcad::eOk);
+  EXPECT_TRUE(start.isEqualTo(ZcGePoint3d(10, 30, 0)));
+  double dist = 0;
+  ASSERT_EQ(line->getDistAtPoint(ZcGePoint3d(10, -5, 0), dist), Zcad::eOk);
+  EXPECT_NEAR(dist, 35, 1e-9);
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray ids;
+  ASSERT_EQ(line->getOsnapPoints(ZcDb::kOsModeIns, 0, start, start, ZcGeMatrix3d(), snaps, ids), Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 1);
+  EXPECT_TRUE(snaps[0].isEqualTo(ZcGePoint3d(10, 0, 0)));
+  // Offsets and splits answer 0 when made, 1 when not.
+  ZcDbVoidPtrArray pieces;
+  ZcGeDoubleArray params;
+  params.append(0.5);
+  EXPECT_EQ(static_cast<int>(line->getSplitCurves(params, pieces)), 0);
+  EXPECT_EQ(pieces.length(), 2);
+  for (void* p : pieces) delete static_cast<ZcDbEntity*>(p);
+}
+
 // --- records ---
 
 // The styled entity's part of a default line, then `own` for the line's own part.
