@@ -16,14 +16,19 @@
 
 namespace {
 
-kxsc::plane::Points SectionPlanePoints(const KxDbCrossSection& section, int usedOnly) {
-  kxsc::plane::Points points;
+void SectionPlanePointsInto(const KxDbCrossSection& section, int usedOnly, kxsc::plane::Points& points) {
+  points.clear();
   points.reserve(static_cast<std::size_t>(section.pointCount()) + 2);
   for (int i = 0; i < section.pointCount(); ++i) {
     const KxRsCrossSectionPoint* p = section.pointAt(i);
     if (usedOnly && !p->visibility()) continue;
     points.push_back(p->position());
   }
+}
+
+kxsc::plane::Points SectionPlanePoints(const KxDbCrossSection& section, int usedOnly) {
+  kxsc::plane::Points points;
+  SectionPlanePointsInto(section, usedOnly, points);
   return points;
 }
 
@@ -206,8 +211,12 @@ int KxDbCrossSection::getVolumeArea(const KxDbCrossSection* other, double& fillA
   fillArea = 0.0;
   cutArea = 0.0;
   if (other == nullptr) return 0;
+  // Scratch of the calls of this thread (see cutFill).
+  thread_local kxsc::plane::Points mine, theirs;
+  SectionPlanePointsInto(*this, 0, mine);
+  SectionPlanePointsInto(*other, 0, theirs);
   std::vector<kxsc::plane::Region> regions;
-  if (!kxsc::plane::cutFill(SectionPlanePoints(*this, 0), SectionPlanePoints(*other, 0), regions)) return 0;
+  if (!kxsc::plane::cutFill(mine, theirs, regions)) return 0;
   for (const kxsc::plane::Region& r : regions) {
     (r.fill ? fillArea : cutArea) += r.area;
     ZcDbVoidPtrArray* target = r.fill ? fillPolygons : cutPolygons;

@@ -58,16 +58,24 @@ bool Locate(const Points& poly, const ZcGePoint2d& point, Spot& spot) {
   return false;
 }
 
-// The part of a polyline between two positions.
-Points Between(const Points& poly, const Spot& from, const Spot& to) {
-  Points out;
-  if (poly.size() < 2) return poly;
+// The part of a polyline between two positions, into `out`.
+void BetweenInto(const Points& poly, const Spot& from, const Spot& to, Points& out) {
+  out.clear();
+  if (poly.size() < 2) {
+    out = poly;
+    return;
+  }
   out.reserve(static_cast<std::size_t>(to.segment - from.segment) + 2);
   out.push_back(At(poly, from));
   for (int i = from.segment + 1; i <= to.segment; ++i)
     if (!SamePoint(out.back(), poly[i])) out.push_back(poly[i]);
   const ZcGePoint2d end = At(poly, to);
   if (!SamePoint(out.back(), end) || out.size() == 1) out.push_back(end);
+}
+
+Points Between(const Points& poly, const Spot& from, const Spot& to) {
+  Points out;
+  BetweenInto(poly, from, to, out);
   return out;
 }
 
@@ -90,10 +98,11 @@ bool Clip(const Points& poly, const std::vector<ZcGePoint2d>& cuts, Points& clip
   auto atStart = [&](const Spot& s) { return SamePoint(At(poly, s), first); };
   auto atEnd = [&](const Spot& s) { return SamePoint(At(poly, s), last); };
   if (spots.size() == 1) {
-    clipped = atStart(spots[0]) || atEnd(spots[0]) ? poly : Between(poly, spots[0], EndSpot(poly));
+    if (atStart(spots[0]) || atEnd(spots[0])) clipped = poly;
+    else BetweenInto(poly, spots[0], EndSpot(poly), clipped);
     return true;
   }
-  clipped = Between(poly, spots.front(), spots.back());
+  BetweenInto(poly, spots.front(), spots.back(), clipped);
   return true;
 }
 
@@ -251,7 +260,7 @@ bool verticalHit(const Points& poly, double x, double& y, int* segment) {
   return true;
 }
 
-bool cutFill(Points a, Points b, std::vector<Region>& regions) {
+bool cutFill(Points& a, Points& b, std::vector<Region>& regions) {
   regions.clear();
   if (a.empty() || b.empty()) return false;
   std::vector<ZcGePoint2d> cuts;
@@ -282,7 +291,9 @@ bool cutFill(Points a, Points b, std::vector<Region>& regions) {
   }
   if (cuts.empty()) return false;
 
-  Points ca, cb;
+  // Scratch of the calls of this thread: large sections are not allocated
+  // and released anew on every call.
+  thread_local Points ca, cb;
   if (!Clip(a, cuts, ca) || !Clip(b, cuts, cb)) return false;
 
   const std::vector<Crossing> crossings = Crossings(ca, cb);

@@ -29,7 +29,8 @@ struct Region {
 
 // The regions between `a` (this section) and `b` (the other one) over their
 // common offsets: fill where `a` lies above `b`, cut where below. False when
-// the sections cannot be compared (empty, no common offsets).
-bool cutFill(Points a, Points b, std::vector<Region>& regions);
+// the sections cannot be compared (empty, no common offsets). The two lists
+// are used as working space (points are carried from one to the other).
+bool cutFill(Points& a, Points& b, std::vector<Region>& regions);
 
 }  // namespace kxsc::plane
