@@ -123,7 +123,8 @@ public:
   int getSectionBoundariesView(double& left, double& right, double& lower, double& upper) const;
   bool model2d(ZcDbVoidPtrArray& entities) const override;
 
-  // --- sample points ---
+  // --- sample points (index accessors answer null, the null id or nothing
+  // outside their list) ---
   int countSamplePoint() const;
   KxRsSamplePoint* samplePointAppend(double offset, double elevation);
   KxRsSamplePoint* samplePointAppend(const ZcGePoint2d& point, double elevation);

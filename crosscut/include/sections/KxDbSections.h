@@ -33,14 +33,15 @@ public:
   KxDbSections& operator=(const KxDbSections& other);
   ~KxDbSections() override;
 
-  // The alignment opened in `mode` (the caller closes it); a failed open
-  // stops the host.
+  // The alignment opened in `mode` (the caller closes it); null when it does
+  // not open (a damaged drawing), so that the host goes on.
   KxDbAlignment* alignment(ZcDb::OpenMode mode) const;
   ZcDbObjectId alignmentId() const;
   void setAlignmentId(const ZcDbObjectId& id);
 
   // --- sample lines ---
   int lineCount() const;
+  // The index accessors answer the null id (null) outside their list.
   ZcDbObjectId lineAt(int index) const;
   ZcDbObjectId lineAtNumber(int number) const;
   int lineIsNameExist(const CString& name, const ZcDbObjectId& id) const;
@@ -57,6 +58,7 @@ public:
   // --- groups ---
   int groupCount() const;
   ZcDbObjectId groupAt(int index) const;
+  // Groups that do not open are passed over.
   int groupIsNameExist(const CString& name) const;
   CString groupNextName(const CString& base) const;
   int groupAppend(const ZcDbObjectId& id, int count);

@@ -159,7 +159,7 @@ void KxScDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
           ReactorSwitchOff quiet(sw.group);
           KxDbAlignment* owner = container->alignment(ZcDb::kForRead);
           container->updateAllGroups(owner);
-          owner->close();
+          if (owner != nullptr) owner->close();
         }
         container->close();
       }
@@ -245,7 +245,7 @@ void KxScDatabaseReactor::objectErased(const ZcDbDatabase* db, const ZcDbObject*
     if (KxDbSections* container = line->sections(ZcDb::kForRead)) {
       KxDbAlignment* owner = container->alignment(ZcDb::kForRead);
       container->updateAllGroups(owner);
-      owner->close();
+      if (owner != nullptr) owner->close();
       container->close();
     }
     return;

@@ -89,7 +89,7 @@ int KxDbCrossSection::pointCount() const {
 
 KxRsCrossSectionPoint* KxDbCrossSection::pointAt(int index) const {
   assertReadEnabled();
-  return m_points[static_cast<std::size_t>(index)];
+  return index >= 0 && index < static_cast<int>(m_points.size()) ? m_points[static_cast<std::size_t>(index)] : nullptr;
 }
 
 KxRsCrossSectionPoint* KxDbCrossSection::pointAppend(double offset, double elevation) {

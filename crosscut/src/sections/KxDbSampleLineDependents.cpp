@@ -101,11 +101,13 @@ int KxDbSampleLine::samplePointAppend(KxRsSamplePoint* point) {
 
 KxRsSamplePoint* KxDbSampleLine::samplePointAt(int index) const {
   assertReadEnabled();
-  return m_samplePoints[static_cast<std::size_t>(index)];
+  return index >= 0 && index < static_cast<int>(m_samplePoints.size()) ? m_samplePoints[static_cast<std::size_t>(index)]
+                                                                        : nullptr;
 }
 
 void KxDbSampleLine::samplePointRemoveAt(int index) {
   assertWriteEnabled();
+  if (index < 0 || index >= static_cast<int>(m_samplePoints.size())) return;
   delete m_samplePoints[static_cast<std::size_t>(index)];
   m_samplePoints.erase(m_samplePoints.begin() + index);
   updateLine();
@@ -130,7 +132,7 @@ int KxDbSampleLine::sectionCount() const {
 }
 ZcDbObjectId KxDbSampleLine::sectionAt(int index) const {
   assertReadEnabled();
-  return m_sectionIds[index];
+  return index >= 0 && index < m_sectionIds.length() ? m_sectionIds[index] : ZcDbObjectId::kNull;
 }
 void KxDbSampleLine::sectionRemove(const ZcDbObjectId& id) {
   assertWriteEnabled();
@@ -147,7 +149,8 @@ void KxDbSampleLine::sectionRemoveAll() {
 
 KxDbCrossSection* KxDbSampleLine::section(int index, ZcDb::OpenMode mode) const {
   KxDbCrossSection* s = nullptr;
-  if (zcdbOpenObject(s, sectionAt(index), mode) != Zcad::eOk) return nullptr;
+  const ZcDbObjectId id = sectionAt(index);
+  if (id.isNull() || zcdbOpenObject(s, id, mode) != Zcad::eOk) return nullptr;
   return s;
 }
 
@@ -247,7 +250,7 @@ int KxDbSampleLine::viewCount() const {
 }
 ZcDbObjectId KxDbSampleLine::viewAt(int index) const {
   assertReadEnabled();
-  return m_viewIds[index];
+  return index >= 0 && index < m_viewIds.length() ? m_viewIds[index] : ZcDbObjectId::kNull;
 }
 int KxDbSampleLine::viewAppend(const ZcDbObjectId& id) {
   assertWriteEnabled();
@@ -330,7 +333,7 @@ int KxDbSampleLine::volumeSectionCount() const {
 }
 ZcDbObjectId KxDbSampleLine::volumeSectionAt(int index) const {
   assertReadEnabled();
-  return m_volumeSectionIds[index];
+  return index >= 0 && index < m_volumeSectionIds.length() ? m_volumeSectionIds[index] : ZcDbObjectId::kNull;
 }
 void KxDbSampleLine::volumeSectionAppend(const ZcDbObjectId& id) {
   assertWriteEnabled();

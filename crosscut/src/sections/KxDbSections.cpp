@@ -121,9 +121,10 @@ KxDbSections& KxDbSections::operator=(const KxDbSections& other) {
 KxDbSections::~KxDbSections() = default;
 
 KxDbAlignment* KxDbSections::alignment(ZcDb::OpenMode mode) const {
+  // A damaged drawing can hold a container without its alignment: the
+  // caller gets null, the host goes on.
   KxDbAlignment* result = nullptr;
-  const Zcad::ErrorStatus es = zcdbOpenObject(result, alignmentId(), mode);
-  if (es != Zcad::eOk) kxsc::failStatus(L"KxDbSections", 139, es);
+  if (alignmentId().isNull() || zcdbOpenObject(result, m_alignmentId, mode) != Zcad::eOk) return nullptr;
   return result;
 }
 
@@ -144,7 +145,7 @@ int KxDbSections::lineCount() const {
 }
 ZcDbObjectId KxDbSections::lineAt(int index) const {
   assertReadEnabled();
-  return m_lines[index];
+  return index >= 0 && index < m_lines.length() ? m_lines[index] : ZcDbObjectId::kNull;
 }
 
 ZcDbObjectId KxDbSections::lineAtNumber(int number) const {
@@ -247,15 +248,14 @@ int KxDbSections::groupCount() const {
 }
 ZcDbObjectId KxDbSections::groupAt(int index) const {
   assertReadEnabled();
-  return m_groups[index];
+  return index >= 0 && index < m_groups.length() ? m_groups[index] : ZcDbObjectId::kNull;
 }
 
 int KxDbSections::groupIsNameExist(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_groups.length(); ++i) {
     KxDbStyleEntity* group = nullptr;
-    const Zcad::ErrorStatus es = zcdbOpenObject(group, m_groups[i], ZcDb::kForRead);
-    if (es != Zcad::eOk) kxsc::failStatus(L"KxDbSections", 326, es);
+    if (zcdbOpenObject(group, m_groups[i], ZcDb::kForRead) != Zcad::eOk) continue;  // damaged drawing
     const bool same = isStringEqual(group->name(), name, 1) != 0;
     group->close();
     if (same) return 1;
@@ -318,11 +318,12 @@ int KxDbSections::sourceCount() const {
 }
 ZcDbObjectId KxDbSections::sourceAt(int index) const {
   assertReadEnabled();
-  return m_sources[index];
+  return index >= 0 && index < m_sources.length() ? m_sources[index] : ZcDbObjectId::kNull;
 }
 KxDbCrossSectionSource* KxDbSections::source(int index, ZcDb::OpenMode mode) const {
   KxDbCrossSectionSource* src = nullptr;
-  if (zcdbOpenObject(src, sourceAt(index), mode) != Zcad::eOk) return nullptr;
+  const ZcDbObjectId id = sourceAt(index);
+  if (id.isNull() || zcdbOpenObject(src, id, mode) != Zcad::eOk) return nullptr;
   return src;
 }
 KxDbCrossSectionSource* KxDbSections::source(const CString& name, ZcDb::OpenMode mode) const {

@@ -196,6 +196,38 @@ TEST_F(Container, SectionNamesOnTheLine) {
   EXPECT_EQ(names[1], CString(L"Земля"));
 }
 
+TEST_F(Container, IndexesOutsideTheListsAndAMissingAlignmentAnswerNothing) {
+  const ZcDbObjectId line = MakeLine(10);
+  {
+    Opened<KxDbSections> c(containerId);
+    EXPECT_TRUE(c->lineAt(1).isNull());
+    EXPECT_TRUE(c->groupAt(-1).isNull());
+    EXPECT_EQ(c->source(0, ZcDb::kForRead), nullptr);
+  }
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    EXPECT_TRUE(open->sectionAt(0).isNull());
+    EXPECT_EQ(open->samplePointAt(3), nullptr);
+    open->samplePointRemoveAt(3);
+    EXPECT_EQ(open->section(0, ZcDb::kForRead), nullptr);
+  }
+  // A container whose alignment is gone (a damaged drawing): the host goes on.
+  auto* orphan = new KxDbSections();
+  orphan->setAlignmentId(line);  // not an alignment
+  const ZcDbObjectId orphanId = Append(orphan);
+  auto* stray = new KxDbSampleLine();
+  stray->setStation(5);
+  stray->setSectionsId(orphanId);
+  const ZcDbObjectId strayId = Append(stray);
+  Opened<KxDbSections> c(orphanId);
+  EXPECT_EQ(c->alignment(ZcDb::kForRead), nullptr);
+  c.object->close();
+  c.object = nullptr;
+  Opened<KxDbSampleLine> open(strayId, ZcDb::kForWrite);
+  EXPECT_EQ(open->updateReferences(), 1);
+  EXPECT_EQ(open->isValid(), 0);
+}
+
 TEST_F(Container, DynamicNamesFollowTheTemplateAndStayUnique) {
   const ZcDbObjectId a = MakeLine(10), b = MakeLine(10);
   for (const ZcDbObjectId& id : {a, b}) {
