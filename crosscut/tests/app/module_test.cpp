@@ -195,6 +195,19 @@ TEST_F(CrossCutProject, AnErasedAlignmentIsForgottenByTheViews) {
   EXPECT_TRUE(records[0].alignmentId.isNull());
   EXPECT_EQ(records[0].profileName, CString(L"<НЕТ ЗНАЧЕНИЯ>"));
   EXPECT_EQ(records[0].otherProfileName, CString(L"<НЕТ ЗНАЧЕНИЯ>"));
+  open.object->close();
+  open.object = nullptr;
+  // Un-erasing it leaves the records as they are.
+  {
+    Opened<KxDbSectionView> view(viewId, ZcDb::kForWrite);
+    view->viewAlignments()[0].alignmentId = otherId;
+  }
+  {
+    Opened<KxDbAlignment> alignment(otherId, ZcDb::kForWrite, true);
+    ASSERT_EQ(alignment->erase(false), Zcad::eOk);
+  }
+  Opened<KxDbSectionView> again(viewId);
+  EXPECT_EQ(static_cast<const KxDbSectionView*>(again.object)->viewAlignments()[0].alignmentId, otherId);
 }
 
 TEST_F(CrossCutDrawing, AnUnloadedDrawingLosesTheReactor) {
