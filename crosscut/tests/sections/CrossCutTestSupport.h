@@ -126,6 +126,7 @@ protected:
     section->setName(CString(name));
     for (const auto& [o, e] : points) section->pointAppend(o, e);
     const ZcDbObjectId id = Append(section);
+    if (lineId.isNull()) return id;  // a section of no line
     KxDbCrossSection* open = nullptr;
     EXPECT_EQ(zcdbOpenObject(open, id, ZcDb::kForWrite), Zcad::eOk);
     EXPECT_EQ(open->updateReferences(nullptr), 1);

@@ -85,6 +85,12 @@ TEST_F(Container, GroupsAndSourcesBookkeeping) {
 TEST_F(Container, ErasedWithItsAlignmentAndRestoredByUndo) {
   const ZcDbObjectId line = MakeLine(10);
   const ZcDbObjectId ground = MakeSection(line, {{-10, 1}, {10, 2}});
+  // A material section of the volumes module (a styled entity stands in).
+  const ZcDbObjectId material = MakeSection(ZcDbObjectId::kNull, {});
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    open->volumeSectionAppend(material);
+  }
   db->undoController().startUndoGroup();
   {
     Opened<KxDbAlignment> alignment(alignmentId, ZcDb::kForWrite);
@@ -99,6 +105,8 @@ TEST_F(Container, ErasedWithItsAlignmentAndRestoredByUndo) {
   EXPECT_TRUE(containerId.isErased());
   EXPECT_TRUE(line.isErased());
   EXPECT_TRUE(ground.isErased());
+  // Erased through its container, the line takes its material sections too.
+  EXPECT_TRUE(material.isErased());
   {
     // Erased through its container, the line stays listed there.
     Opened<KxDbSections> c(containerId, ZcDb::kForRead, true);
