@@ -102,6 +102,7 @@
 #include "KxExampleSlope.h"
 #include "KxExampleTopo.h"
 #include "KxExampleStreets.h"
+#include "KxExampleSections.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
 #include "KxExampleProfileQueries.h"
@@ -123,7 +124,8 @@ constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 // The modules whose classes and functions the commands use, lowest first.
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
                                       L"KxAlignmentModel20.zrx", L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx",
-                                      L"KxSitePlanModel20.zrx", L"KxUrbanModel20.zrx"};
+                                      L"KxSitePlanModel20.zrx", L"KxUrbanModel20.zrx",
+                                      L"KxCrossCutModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -688,7 +690,11 @@ public:
                                     &TopoLinesCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSLOPE", L"ДЕМООТКОС", ZCRX_CMD_MODAL, &SlopeCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSTREETS", L"ДЕМОПРОЕЗДЫ", ZCRX_CMD_MODAL, &StreetsCommand) !=
-                Zcad::eOk) {
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONS", L"ДЕМОСЕЧЕНИЯ", ZCRX_CMD_MODAL, &SectionsCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONSCHECK", L"ДЕМОСЕЧЕНИЯПРОВ", ZCRX_CMD_MODAL,
+                                    &SectionsCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -1,0 +1,143 @@
+// The sections module: cut and fill between two sections of 100, 1,000 and
+// 10,000 points that cross every tenth point (near-linear: one sweep over
+// both sections); 1,000 sample lines following their moved alignment; and
+// the station sort of 1,000 lines (one open per line).
+#include <KxDbAlignment.h>
+#include <KxDbCrossSection.h>
+#include <KxDbSampleLine.h>
+#include <KxDbSections.h>
+
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <rx/AppMessages.h>
+#include <rx/DynamicLinker.h>
+#include <rx/ModuleLoader.h>
+
+#include <benchmark/benchmark.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+// A design line at 0 and a ground zigzag crossing it every tenth point.
+void BM_SectionsCutFill(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  KxDbCrossSection design, ground;
+  for (int i = 0; i < n; ++i) {
+    design.pointAppend(i, 0.01 * i);
+    ground.pointAppend(i, 0.01 * i + ((i / 10) % 2 == 0 ? 1.0 : -1.0) * (0.5 + 0.05 * (i % 10)));
+  }
+  double fill = 0, cut = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(design.getVolumeArea(&ground, fill, cut));
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_SectionsCutFill)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond)->Complexity();
+
+struct SectionsBenchDrawing {
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId alignment, container;
+  std::vector<ZcDbObjectId> lines;
+
+  ZcDbObjectId Append(ZcDbEntity* entity) {
+    ZcDbBlockTable* table = nullptr;
+    db->getBlockTable(table, ZcDb::kForRead);
+    ZcDbBlockTableRecord* space = nullptr;
+    table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
+    table->close();
+    ZcDbObjectId id;
+    space->appendZcDbEntity(id, entity);
+    space->close();
+    entity->close();
+    return id;
+  }
+
+  explicit SectionsBenchDrawing(int count) {
+    if (!zcrxLoadModule(L"KxCrossCutModel20.zrx", false, false)) return;
+    // A current document: the modules prepare it and the sections module's
+    // reactor joins it.
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    db = doc->database();
+    zcdbHostApplicationServices()->setWorkingDatabase(db);
+    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+    auto* a = new KxDbAlignment();
+    a->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(10.0 * count + 10, 0)));
+    alignment = Append(a);
+    auto* c = new KxDbSections();
+    c->setAlignmentId(alignment);
+    container = Append(c);
+    KxDbAlignment* open = nullptr;
+    zcdbOpenObject(open, alignment, ZcDb::kForWrite);
+    open->setSectionsId(container);
+    open->close();
+    KxDbSections* sections = nullptr;
+    // Lines entered from the last station down: the sort has work to do.
+    for (int i = count; i > 0; --i) {
+      auto* line = new KxDbSampleLine();
+      line->setStation(10.0 * i);
+      line->setSectionsId(container);
+      const ZcDbObjectId id = Append(line);
+      lines.push_back(id);
+      zcdbOpenObject(sections, container, ZcDb::kForWrite);
+      sections->lineAppend(id);
+      sections->close();
+    }
+  }
+};
+
+SectionsBenchDrawing& BenchDrawing(int count = 1000) {
+  static std::map<int, std::unique_ptr<SectionsBenchDrawing>> drawings;
+  std::unique_ptr<SectionsBenchDrawing>& d = drawings[count];
+  if (!d) d = std::make_unique<SectionsBenchDrawing>(count);
+  return *d;
+}
+
+void BM_SectionsLinesFollowAlignment(benchmark::State& state) {
+  SectionsBenchDrawing& d = BenchDrawing(static_cast<int>(state.range(0)));
+  if (d.db == nullptr) {
+    state.SkipWithError("the sections module does not load");
+    return;
+  }
+  double shift = 0;
+  for (auto _ : state) {
+    KxDbAlignment* a = nullptr;
+    zcdbOpenObject(a, d.alignment, ZcDb::kForWrite);
+    shift += 1.0;
+    a->plan().removeAll();
+    a->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, shift), ZcGePoint2d(10010, shift)));
+    a->assertWriteEnabled(true, true);
+    a->close();  // the reactor updates every line
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_SectionsLinesFollowAlignment)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_SectionsSortLines(benchmark::State& state) {
+  SectionsBenchDrawing& d = BenchDrawing();
+  if (d.db == nullptr) {
+    state.SkipWithError("the sections module does not load");
+    return;
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    KxDbSections* sections = nullptr;
+    zcdbOpenObject(sections, d.container, ZcDb::kForWrite);
+    sections->lineRemoveAll();
+    for (const ZcDbObjectId& id : d.lines) sections->lineAppend(id);  // descending stations
+    state.ResumeTiming();
+    sections->sortLines(nullptr);
+    state.PauseTiming();
+    sections->close();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SectionsSortLines)->Unit(benchmark::kMillisecond);
+
+}  // namespace

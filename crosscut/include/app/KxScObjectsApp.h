@@ -1,0 +1,48 @@
+// KxScObjectsApp: the application object of KxCrossCutModel20. It answers
+// the host's start-up and shut-down messages, registers the module's 23
+// classes and its service, owns the database reactor (attached to every
+// valid drawing at load, removed from a drawing at its unload) and the style
+// manager, and installs the placement converter through which labels placed
+// by offset and elevation find their point on a section view.
+#pragma once
+
+#include "KxScStyleManager.h"
+
+#include <foundation/KxBsApp.h>
+#include <ge/Point2d.h>
+
+class KxScDatabaseReactor;
+class KxStPlacement;
+class ZcDbEntity;
+
+class KxScObjectsApp : public KxBsApp {
+public:
+  KxScObjectsApp();
+  ~KxScObjectsApp() override;
+
+  AppRetCode OnkInitAppMsg() override;
+  AppRetCode OnkUnloadAppMsg() override;
+  AppRetCode OnkLoadDwgMsg() override;
+  AppRetCode OnkUnloadDwgMsg() override;
+  const wchar_t* GetModuleName() override;
+  const CStringArray& GetModuleDependencies() override;
+  bool IsModuleARX() override;
+  void RegisterDatabaseObjects() override;
+  void UnregisterDatabaseObjects() override;
+
+  // Placement types 7 (offset and elevation) and 10 (grade) on a section
+  // view: 1 when converted, 0 otherwise.
+  static int convertSectionViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
+                                        int toPoint);
+  // Names the group of all lines and ties views back to their groups.
+  static void fixSampleGroups(ZcDbDatabase* db);
+
+  KxScDatabaseReactor* reactor() const { return m_pReactor; }
+  KxScStyleManager m_styleManager;
+
+private:
+  KxScDatabaseReactor* m_pReactor = nullptr;
+};
+
+// The module's application object; null outside the library's lifetime.
+KxScObjectsApp* kxscGetApp();

@@ -1,0 +1,79 @@
+// The module-wide state of the sections module that every area reads: the
+// nine reactor switches and the callbacks outside modules install through the
+// exported setters. The application object owns nothing of it; the exports
+// write it and the objects read it, so lower areas need not know the
+// application.
+#pragma once
+
+#include <mfc/CString.h>
+
+class ZcDbEntity;
+class ZcDbObject;
+class ZcDbObjectId;
+class ZcGePoint2d;
+
+using KxScNotifyFunc = void (*)(ZcDbObject* object);
+using KxScSurfaceElevationFunc = int (*)(const CString& surfaceName, const ZcGePoint2d& planPoint, double& elevation);
+using KxScBoundsFunc = int (*)(const ZcDbObjectId& id, ZcGePoint2d& first, ZcGePoint2d& second);
+using KxScCreateInProjectFunc = int (*)(ZcDbEntity* entity);
+
+namespace kxsc {
+
+// All 1 when the module is mapped; "on" when non-zero.
+struct Switches {
+  int alignment = 1;
+  int line = 1;
+  int sectionByLine = 1;
+  int section = 1;
+  int source = 1;
+  int view = 1;
+  int group = 1;
+  int redSection = 1;
+  int volumeSection = 1;
+};
+
+struct Callbacks {
+  KxScNotifyFunc sectionsRactorAppend = nullptr;
+  KxScNotifyFunc sourceRactorAppend = nullptr;
+  KxScNotifyFunc sourceRactorModified = nullptr;
+  KxScNotifyFunc sourceRactorErased = nullptr;
+  KxScNotifyFunc sectionRactorAppend = nullptr;
+  KxScNotifyFunc sectionRactorModified = nullptr;
+  KxScNotifyFunc sectionRactorErased = nullptr;
+  KxScNotifyFunc groupRactorModified = nullptr;
+  KxScNotifyFunc groupRactorErased = nullptr;
+  KxScNotifyFunc lineRactorModified = nullptr;
+  KxScNotifyFunc lineRactorErased = nullptr;
+  KxScSurfaceElevationFunc reliefSurfaceElevation = nullptr;
+  KxScBoundsFunc redSectionBound = nullptr;
+  KxScBoundsFunc geologySectionBorder = nullptr;
+  KxScCreateInProjectFunc createInProjectSampleLine = nullptr;
+  KxScCreateInProjectFunc createInProjectSectionSource = nullptr;
+  KxScCreateInProjectFunc createInProjectCrossSection = nullptr;
+  CString currentSectionItem;
+};
+
+Switches& switches();
+Callbacks& callbacks();
+
+// Turns one switch off for a scope and puts the earlier value back.
+class SwitchOff {
+public:
+  explicit SwitchOff(int& value) : m_value(value), m_saved(value) { value = 0; }
+  ~SwitchOff() { m_value = m_saved; }
+  SwitchOff(const SwitchOff&) = delete;
+  SwitchOff& operator=(const SwitchOff&) = delete;
+
+private:
+  int& m_value;
+  int m_saved;
+};
+
+// Stops the host: "!<source>@<line>: <status text>".
+[[noreturn]] void failStatus(const wchar_t* source, int line, int status);
+
+// The registration text of a class: the module named and the product
+// description.
+const wchar_t* classAppText(const wchar_t* module, const wchar_t* description);
+
+}  // namespace kxsc

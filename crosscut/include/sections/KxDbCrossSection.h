@@ -1,0 +1,151 @@
+// KxDbCrossSection: the section of one source at one sample line, an ordered
+// list of (offset, elevation) points kept in ascending offset, with the
+// display override of every section view that shows it and a label set. It
+// answers elevation, grade and range queries, and measures cut and fill
+// against another section of the same line.
+//
+// Record (version 2) after the styled entity: the label set;
+// sectionNumber, sourceNumber [Int32]; sourceId [HardPointerId]; points
+// [Int32 count, each inline]; sampleLineId [HardPointerId]; showTooltip
+// [Boolean]; isDinamicMode [Boolean] (2+); overrides [Int32 count, each
+// inline]. A newer version is refused (eMakeMeProxy); a record that cannot
+// be read leaves the section as it was.
+#pragma once
+
+#include "KxScTypes.h"
+
+#include <appearance/KxDbStyleEntity.h>
+#include <ge/Point2d.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class KxDbCrossSectionLabelSet;
+class KxDbCrossSectionSource;
+class KxDbSampleLine;
+class KxDbSectionStyleSection;
+class KxDbSectionView;
+class KxRsCrossSectionOverride;
+class KxRsCrossSectionPoint;
+class ZcDbPolyline;
+class ZcGePolyline2d;
+
+class KxDbCrossSection : public KxDbStyleEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbCrossSection);
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 2;
+
+  KxDbCrossSection();
+  KxDbCrossSection(const KxDbCrossSectionSource* source, const ZcDbObjectId& sampleLineId,
+                   const ZcDbObjectId& layerId);
+  KxDbCrossSection(const KxDbCrossSection& other);
+  KxDbCrossSection& operator=(const KxDbCrossSection& other);
+  ~KxDbCrossSection() override;
+
+  // --- points ---
+  int pointCount() const;
+  KxRsCrossSectionPoint* pointAt(int index) const;
+  KxRsCrossSectionPoint* pointAppend(double offset, double elevation);
+  KxRsCrossSectionPoint* pointAppend(const ZcGePoint2d& point);
+  int pointAppend(KxRsCrossSectionPoint* point);
+  int pointRemoveAt(int index);
+  void pointRemoveAll();
+  void sortPoints();
+
+  // --- overrides ---
+  KxRsCrossSectionOverride* override(const ZcDbObjectId& viewId) const;
+  int isOverrideContains(const ZcDbObjectId& viewId) const;
+  KxRsCrossSectionOverride* overrideAppend(const ZcDbObjectId& viewId);
+  int overrideAppend(KxRsCrossSectionOverride* record);
+  void overrideRemoveAt(const ZcDbObjectId& viewId);
+  void overrideRemoveAll();
+  int overrideCount() const;
+  KxRsCrossSectionOverride* overrideAt(int index) const;
+  int overrideDrawSection(const ZcDbObjectId& viewId) const;
+  ZcDbObjectId overrideStyleId(const ZcDbObjectId& viewId) const;
+  KxDbCrossSectionLabelSet& overrideLabelSet(const ZcDbObjectId& viewId);
+
+  // --- links and attributes ---
+  ZcDbObjectId sampleLineId() const;
+  void setSampleLineId(const ZcDbObjectId& id);
+  KxDbSampleLine* sampleLine(ZcDb::OpenMode mode) const;
+  long sampleLineNumber() const;
+  double station() const;
+  ZcDbObjectId sourceId() const;
+  void setSourceId(const ZcDbObjectId& id);
+  KxDbCrossSectionSource* source(ZcDb::OpenMode mode) const;
+  long sourceNumber() const;
+  void setSourceNumber(long number);
+  KxSc::SectionSourceType sourceType() const;
+  CString name() const override;
+  CString sourceName() const;
+  long sectionNumber() const;
+  void setSectionNumber(long number);
+  int showTooltip() const;
+  void setShowTooltip(int value);
+  int isDinamicMode() const;
+  void setIsDinamicMode(int value);
+  KxDbCrossSectionLabelSet& labelSet();
+  const KxDbCrossSectionLabelSet& labelSet() const;
+  // The existing-ground section paired with this one, open in `mode`.
+  KxDbCrossSection* blackSection(ZcDb::OpenMode mode) const;
+  int updateReferences(KxDbSampleLine* line);
+
+  // --- queries (section plane: x offset, y elevation) ---
+  int polyline(ZcArray<ZcGePoint2d>& points, int usedOnly) const;
+  // A new polyline outside any drawing (the caller deletes it); null when
+  // the section has no (used) point.
+  ZcDbPolyline* polyline(int usedOnly) const;
+  int getPointOffset(ZcArray<double>& offsets, double tolerance, int usedOnly) const;
+  double elevationAt(double offset) const;
+  double gradeAt(double offset) const;
+  double minElevation() const;
+  double maxElevation() const;
+  double startOffset() const;
+  double endOffset() const;
+  int getBoundaries(double& left, double& right, double& minElevation, double& maxElevation) const;
+  int getBoundariesView(double& left, double& right, double& minElevation, double& maxElevation) const;
+  int pointOffsetExist(double offset) const;
+  int pointIsExist(double offset, double elevation) const;
+  int pointIsContains(const CString& code) const;
+  int getBoundaryForClip(ZcGePolyline2d& outline, KxDbSectionView* view) const;
+
+  // Areas where this section lies above `other` (fill) and below it (cut),
+  // with the outline of every region when arrays are given (new
+  // ZcGePolyline2d each, the caller deletes them). 1 when the sections
+  // could be compared.
+  int getVolumeArea(const KxDbCrossSection* other, double& fillArea, double& cutArea,
+                    ZcDbVoidPtrArray* fillPolygons = nullptr, ZcDbVoidPtrArray* cutPolygons = nullptr) const;
+
+  // --- KxDbStyleEntity ---
+  CString objectTypeName() const override;
+  int isDrawingOnlyObject() const override;
+
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // A class-wide flag offered to outside modules; nothing here reads it.
+  static int eraseEnable();
+  static void setEraseEnable(int value);
+  static void resetEraseEnable();
+
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
+private:
+  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+  ZcDbObjectId m_sampleLineId;
+  long m_sourceNumber = -1;
+  ZcDbObjectId m_sourceId;
+  long m_sectionNumber = -1;
+  std::vector<KxRsCrossSectionPoint*> m_points;
+  std::unique_ptr<KxDbCrossSectionLabelSet> m_labelSet;
+  int m_showTooltip = 1;
+  std::vector<KxRsCrossSectionOverride*> m_overrides;
+  int m_isDinamicMode = 1;
+};

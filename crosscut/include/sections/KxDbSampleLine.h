@@ -1,0 +1,278 @@
+// KxDbSampleLine: the line across an alignment at a station where cross
+// sections are taken. It crosses the alignment at `station` (or at the plan
+// point `coordinate`), at `crossAngle` to the alignment's direction, and is
+// bounded by its widths, by its sample points, or follows a user polyline.
+// It is the hub of everything at its station: the ids of its cross
+// sections, section views, design section, material sections and geology
+// data; it owns its sample points.
+//
+// Offsets along the line are measured from the crossing: negative towards
+// its first vertex (left end), positive towards its last. Offsets from the
+// alignment are negative to the left.
+//
+// Record (version 6) after the styled entity: sampleLineNumber [Int32],
+// isValid [Boolean], type [UInt8], station [Double], coordinate [Point2d],
+// isDynamicName [Boolean], nameContent [String], geometryType [UInt8],
+// crossAngle, leftWidth, rightWidth [Double], geometryPoints and linePoints
+// [point arrays], lastNumber [Int32], sample points [Int32 count, each
+// inline], viewIds [Int32 count, HardPointerId each], labelStyleId,
+// redSectionId [HardPointerId], volumeSectionIds [Int32 count,
+// HardPointerId each], geologyExtendedDataId, sectionsId [HardPointerId],
+// sectionIds [Int32 count, HardPointerId each], the projection set
+// [UInt32 version 1, Int32 count]. Versions 1 to 5 read in their own
+// layouts. A newer version is refused (eMakeMeProxy); a record that cannot
+// be read leaves the line as it was.
+#pragma once
+
+#include "KxScTypes.h"
+
+#include <appearance/KxDbStyleEntity.h>
+#include <db/entities/Polyline.h>
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <ge/Vector2d.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+#include <vector>
+
+class CStringArray;
+class KxDbAlignment;
+class KxDbCrossSection;
+class KxDbSections;
+class KxDbSectionView;
+class KxRsSamplePoint;
+class ZcDbSpline;
+class ZcGePlane;
+class KxStFeatureData;
+
+class KxDbSampleLine : public KxDbStyleEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbSampleLine);
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 6;
+
+  KxDbSampleLine();
+  KxDbSampleLine(const KxDbSampleLine& other);
+  KxDbSampleLine& operator=(const KxDbSampleLine& other);
+  ~KxDbSampleLine() override;
+
+  // --- plain fields ---
+  int sampleLineNumber() const;
+  void setSampleLineNumber(int number);
+  int isValid() const;
+  KxSc::SampleLineType type() const;
+  int setType(KxSc::SampleLineType type);
+  double station() const;
+  void setStation(double station);
+  ZcGePoint2d coordinate() const;
+  void setCoordinate(const ZcGePoint2d& point);
+  ZcGePoint2d middlePoint() const;
+  KxSc::SampleGeometryType geometryType() const;
+  double crossAngle() const;
+  double leftWidth() const;
+  double rightWidth() const;
+  int setGeometryPoints(double angle);
+  int setGeometryWidth(double angle, double left, double right);
+  int setGeometryPolyline(const ZcArray<ZcGePoint2d>& points);
+  ZcArray<ZcGePoint2d> geometryPoints() const;
+  ZcArray<ZcGePoint2d> linePoints() const;
+  int getSampleLineForSection(ZcArray<ZcGePoint2d>& points) const;
+  int getSampleLineForSection(ZcArray<ZcGePoint3d>& points) const;
+  int lastNumber() const;
+  void setLastNumber(int number);
+  ZcDbObjectId labelStyleId() const;
+  void setLabelStyleId(const ZcDbObjectId& id);
+  ZcDbObjectId redSectionId() const;
+  void setRedSectionId(const ZcDbObjectId& id);
+  ZcDbObjectId geologyExtendedDataId() const;
+  void setGeologyExtendedDataId(const ZcDbObjectId& id);
+  ZcDbObjectId sectionsId() const;
+  void setSectionsId(const ZcDbObjectId& id);
+  int isDynamicName() const;
+  void setIsDynamicName(int value);
+  CString nameContent() const;
+  void setNameContent(const CString& text);
+  // The container / its alignment opened in `mode` (the caller closes it);
+  // null when the container does not open.
+  KxDbSections* sections(ZcDb::OpenMode mode) const;
+  KxDbAlignment* alignment(ZcDb::OpenMode mode) const;
+  ZcDbObjectId alignmentId() const;
+
+  // --- geometry and queries ---
+  void updateLine(const KxDbAlignment* alignment);
+  void updateLine();
+  double leftOffset() const;
+  double rightOffset() const;
+  double width() const;
+  ZcGePoint2d startPoint() const;
+  ZcGePoint2d endPoint() const;
+  ZcGeVector2d startDirection() const;
+  ZcGeVector2d middleDirection() const;
+  ZcGeVector2d endDirection() const;
+  // The plan point at an offset along the line; (-1e20, -1e20) outside.
+  ZcGePoint2d pointLocation(double offset) const;
+  // The offset of a plan point (its foot on the line); -1e20 for none.
+  double pointOffset(const ZcGePoint2d& point) const;
+  int getProjection(const ZcGePoint3d& point, double& offset) const;
+  // Crossings of a curve with the line as (offset, elevation) pairs,
+  // appended; 1 when any was appended.
+  int getProjection(const ZcDbCurve* curve, ZcArray<ZcGePoint2d>& points) const;
+  int getSectionBoundaries(double& left, double& right, double& lower, double& upper) const;
+  int getSectionBoundariesView(double& left, double& right, double& lower, double& upper) const;
+  bool model2d(ZcDbVoidPtrArray& entities) const override;
+
+  // --- sample points (index accessors answer null, the null id or nothing
+  // outside their list) ---
+  int countSamplePoint() const;
+  KxRsSamplePoint* samplePointAppend(double offset, double elevation);
+  KxRsSamplePoint* samplePointAppend(const ZcGePoint2d& point, double elevation);
+  int samplePointAppend(KxRsSamplePoint* point);
+  KxRsSamplePoint* samplePointAt(int index) const;
+  void samplePointRemoveAt(int index);
+  void samplePointRemoveAll();
+
+  // --- cross sections ---
+  int sectionAppend(const ZcDbObjectId& id);
+  int sectionCount() const;
+  ZcDbObjectId sectionAt(int index) const;
+  void sectionRemove(const ZcDbObjectId& id);
+  void sectionRemoveAt(int index);
+  void sectionRemoveAll();
+  KxDbCrossSection* section(int index, ZcDb::OpenMode mode) const;
+  KxDbCrossSection* section(const CString& name, ZcDb::OpenMode mode) const;
+  ZcDbObjectId sectionAtName(const CString& name) const;
+  int sectionIsNameExist(const CString& name) const;
+  CString sectionNextName(const CString& base) const;
+  ZcDbObjectId sectionAtNumber(int number) const;
+  ZcDbObjectId sectionAtSource(const ZcDbObjectId& sourceId) const;
+  void sectionGetNameArray(CStringArray& names, int skipDynamic, int sorted) const;
+  void sectionGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
+  void updateAllSection() const;
+
+  // --- section views ---
+  int viewCount() const;
+  ZcDbObjectId viewAt(int index) const;
+  int viewAppend(const ZcDbObjectId& id);
+  void viewRemove(const ZcDbObjectId& id);
+  void viewRemoveAll();
+  KxDbSectionView* view(int index, ZcDb::OpenMode mode) const;
+  int viewIsNameExist(const CString& name) const;
+  CString viewNextName(const CString& base) const;
+  void viewGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
+  void updateAllView(int keepRanges) const;
+
+  // --- material sections ---
+  int volumeSectionCount() const;
+  ZcDbObjectId volumeSectionAt(int index) const;
+  void volumeSectionAppend(const ZcDbObjectId& id);
+  void volumeSectionRemove(const ZcDbObjectId& id);
+  void volumeSectionRemoveAt(int index);
+  void volumeSectionRemoveAll();
+
+  // --- name template ---
+  // Prepares feature data for a line's name template: the alignment's name,
+  // the line's station and its number.
+  static void connectToSampleLineNameData(KxStFeatureData& data);
+  // The values of the template come from a line, or from an alignment with
+  // a station and a number; cleared, nothing answers.
+  static void fillSampleLineNameData(const KxDbSampleLine* line);
+  static void fillSampleLineNameData(const KxDbAlignment* alignment, double station, int number);
+  static void clearSampleLineNameData();
+
+  // Files the line into its container (the one passed, open for write, or
+  // its own) and computes its plan line.
+  int updateReferences(KxDbSections* sections = nullptr, const KxDbAlignment* alignment = nullptr);
+
+  // --- KxDbStyleEntity ---
+  CString objectTypeName() const override;
+  int isDrawingOnlyObject() const override;
+  int getChildObjects(long kind, ZcDbObjectIdArray& ids) const override;
+  int isChildObjectsOnLockedLayer() const override;
+  void setErasedFromProject(int erased, int withChildren = 0) override;
+
+  // --- host protocol, through the plan line ---
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
+                                   const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& points,
+                                   ZcDbIntArray& geomIds) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  // --- the host's curve protocol, answered by the plan line (getOffsetCurves and
+  // getSplitCurves answer 0 on success and 1 on failure; extend changes only the plan line) ---
+  virtual bool isClosed() const;
+  virtual bool isPeriodic() const;
+  virtual Zcad::ErrorStatus getStartParam(double& param) const;
+  virtual Zcad::ErrorStatus getEndParam(double& param) const;
+  virtual Zcad::ErrorStatus getStartPoint(ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getEndPoint(ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getPointAtParam(double param, ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getParamAtPoint(const ZcGePoint3d& point, double& param) const;
+  virtual Zcad::ErrorStatus getDistAtParam(double param, double& dist) const;
+  virtual Zcad::ErrorStatus getParamAtDist(double dist, double& param) const;
+  virtual Zcad::ErrorStatus getDistAtPoint(const ZcGePoint3d& point, double& dist) const;
+  virtual Zcad::ErrorStatus getPointAtDist(double dist, ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction, ZcGePoint3d& onCurve, bool extend = false) const;
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve, bool extend = false) const;
+  virtual Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& curve) const;
+  virtual Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction, ZcDbCurve*& curve) const;
+  virtual Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const;
+  virtual Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const;
+  virtual Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const;
+  virtual Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curves) const;
+  virtual Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint);
+  virtual Zcad::ErrorStatus extend(double param);
+  virtual Zcad::ErrorStatus getArea(double& area) const;
+  // The plan line as the host polyline the curve protocol is answered by.
+  const ZcDbPolyline& linePolyline() const;
+
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
+private:
+  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+  struct Fields;
+  void rebuildPolyline();
+  ZcGeVector2d crossDirection(const KxDbAlignment* alignment) const;
+  // The station of a plan point on the plan line and the station of the
+  // crossing; -1e20 when there is none.
+  double lineStation(const ZcGePoint2d& point) const;
+  void cascade(bool erasing, bool withMaterials);
+  void updateDynamicName(const KxDbAlignment* alignment);
+
+  ZcDbObjectId m_sectionsId;
+  int m_number = -1;
+  int m_isValid = 0;
+  KxSc::SampleLineType m_type = KxSc::kSampleLineByStation;
+  double m_station = -1e20;
+  ZcGePoint2d m_coordinate{-1e20, -1e20};
+  KxSc::SampleGeometryType m_geometryType = KxSc::kGeometryWidths;
+  double m_crossAngle = 1.5707963267948966;
+  double m_leftWidth = 30.0;
+  double m_rightWidth = 30.0;
+  ZcArray<ZcGePoint2d> m_geometryPoints;
+  ZcArray<ZcGePoint2d> m_linePoints;
+  ZcDbPolyline m_linePolyline;
+  int m_lastNumber = 1;
+  std::vector<KxRsSamplePoint*> m_samplePoints;
+  ZcDbObjectIdArray m_sectionIds;
+  ZcDbObjectIdArray m_viewIds;
+  ZcDbObjectId m_labelStyleId;
+  ZcDbObjectId m_redSectionId;
+  ZcDbObjectIdArray m_volumeSectionIds;
+  ZcDbObjectId m_geologyId;
+  int m_isDynamicName = 0;
+  CString m_nameContent;
+};

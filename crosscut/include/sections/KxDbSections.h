@@ -1,0 +1,110 @@
+// KxDbSections: the per-alignment container of sample lines, sample-line
+// groups and cross-section sources. An invisible entity in model space; the
+// alignment keeps its id and so does every member. It hands out free names
+// (" (n)" numbering, letter case ignored), keeps the lines in station order,
+// and erases or restores its members together with its alignment.
+//
+// Record (version 1) after the styled entity: alignment id [HardPointerId];
+// lines, groups and sources, each [Int32 count, HardPointerId each]; group
+// counter [Int32]. A newer version is refused (eMakeMeProxy); a record that
+// cannot be read (cut short, an impossible count) leaves the container as it
+// was.
+#pragma once
+
+#include <appearance/KxDbStyleEntity.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class CStringArray;
+class KxDbAlignment;
+class KxDbCrossSectionSource;
+class KxDbSampleLine;
+
+class KxDbSections : public KxDbStyleEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbSections);
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  KxDbSections();
+  KxDbSections(const KxDbSections& other);
+  KxDbSections& operator=(const KxDbSections& other);
+  ~KxDbSections() override;
+
+  // The alignment opened in `mode` (the caller closes it); null when it does
+  // not open (a damaged drawing), so that the host goes on.
+  KxDbAlignment* alignment(ZcDb::OpenMode mode) const;
+  ZcDbObjectId alignmentId() const;
+  void setAlignmentId(const ZcDbObjectId& id);
+
+  // --- sample lines ---
+  int lineCount() const;
+  // The index accessors answer the null id (null) outside their list.
+  ZcDbObjectId lineAt(int index) const;
+  ZcDbObjectId lineAtNumber(int number) const;
+  int lineIsNameExist(const CString& name, const ZcDbObjectId& id) const;
+  CString lineNextName(const CString& base, const ZcDbObjectId& id) const;
+  int lineAppend(const ZcDbObjectId& id);
+  void lineRemove(const ZcDbObjectId& id);
+  void lineRemoveAll();
+  void updateAllLines() const;
+  void lineGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
+  void lineGetDataArray(CStringArray& names, int sorted, ZcDbObjectIdArray* ids, ZcArray<double>* stations) const;
+  // Reorders the lines by station; `line` is a line the caller has open.
+  void sortLines(const KxDbSampleLine* line);
+
+  // --- groups ---
+  int groupCount() const;
+  ZcDbObjectId groupAt(int index) const;
+  // Groups that do not open are passed over.
+  int groupIsNameExist(const CString& name) const;
+  CString groupNextName(const CString& base) const;
+  int groupAppend(const ZcDbObjectId& id, int count);
+  void groupRemove(const ZcDbObjectId& id);
+  void groupRemoveAll();
+  void groupRemoveSampleLine(const ZcDbObjectId& lineId) const;
+  int groupNextCounter() const;
+  void moveGroupNextCounter();
+  void updateAllGroups(const KxDbAlignment* alignment) const;
+  void groupGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
+
+  // --- sources ---
+  int sourceCount() const;
+  ZcDbObjectId sourceAt(int index) const;
+  KxDbCrossSectionSource* source(int index, ZcDb::OpenMode mode) const;
+  KxDbCrossSectionSource* source(const CString& name, ZcDb::OpenMode mode) const;
+  ZcDbObjectId sourceAtNumber(int number) const;
+  int sourceIsNameExist(const CString& name) const;
+  ZcDbObjectId sourceAtName(const CString& name) const;
+  CString sourceNextName(const CString& base) const;
+  int sourceAppend(const ZcDbObjectId& id);
+  void sourceRemove(const ZcDbObjectId& id);
+  void sourceRemoveAt(int index);
+  void sourceRemoveAll();
+  void sourceGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
+
+  // --- section views of lines that are in no view group ---
+  void singleViewGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
+
+  // --- KxDbStyleEntity ---
+  int getChildObjects(long kind, ZcDbObjectIdArray& ids) const override;
+  int isChildObjectsOnLockedLayer() const override;
+  void setErasedFromProject(int erased, int project = 0) override;
+
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
+private:
+  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+  ZcDbObjectId m_alignmentId;
+  ZcDbObjectIdArray m_lines;
+  ZcDbObjectIdArray m_groups;
+  ZcDbObjectIdArray m_sources;
+  int m_groupCounter = 1;
+};

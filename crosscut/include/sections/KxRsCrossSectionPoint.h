@@ -1,0 +1,55 @@
+// KxRsCrossSectionPoint: one (offset, elevation) point of a cross section,
+// with a code, a description and a flag telling whether the point is used.
+// Owned and filed inline by its section.
+//
+// Record: version [UInt32, 1], code, description [String], offset,
+// elevation [Double], visibility [Boolean]. A newer version is refused
+// (eMakeMeProxy); version 0 reads nothing more.
+#pragma once
+
+#include <ge/Point2d.h>
+#include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
+#include <rx/ErrorStatus.h>
+
+#include <cstdint>
+
+class KxDbCrossSection;
+class ZcDbDwgFiler;
+
+class KxRsCrossSectionPoint : public KxRsObject {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  KxRsCrossSectionPoint(double offset = 0.0, double elevation = 0.0, ZcDbObject* owner = nullptr);
+  KxRsCrossSectionPoint(const KxRsCrossSectionPoint& other);
+  KxRsCrossSectionPoint& operator=(const KxRsCrossSectionPoint& other);
+  ~KxRsCrossSectionPoint() override;
+
+  CString code() const;
+  // 0 for an empty code, the present code, or a code another point of the
+  // section has (letter case aside).
+  int setCode(const CString& code);
+  CString description() const;
+  void setDescription(const CString& text);
+  ZcGePoint2d position() const;
+  // Setting the offset re-sorts the owner's points; the elevation does not.
+  int setPosition(const ZcGePoint2d& point);
+  double offset() const;
+  int setOffset(double value);
+  double elevation() const;
+  int setElevation(double value);
+  int visibility() const;
+  void setVisibility(int value);
+  KxDbCrossSection* ownerSection() const;
+
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+private:
+  CString m_code;
+  CString m_description;
+  double m_offset;
+  double m_elevation;
+  int m_visibility = 1;
+};

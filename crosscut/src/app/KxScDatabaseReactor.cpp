@@ -1,0 +1,256 @@
+#include "KxScDatabaseReactor.h"
+
+#include "KxDbCrossSection.h"
+#include "KxDbCrossSectionSource.h"
+#include "KxDbSampleGroup.h"
+#include "KxDbSampleLine.h"
+#include "KxDbSections.h"
+#include "KxDbSectionView.h"
+#include "KxDbSectionViewLabel.h"
+#include "KxScHooks.h"
+
+#include <KxAgExports.h>
+#include <KxAgObjectManager.h>
+#include <KxDbAlignment.h>
+#include <appearance/KxStConversion.h>
+#include <db/Database.h>
+#include <rx/ZcRxClass.h>
+#include <win/DebugOutput.h>
+
+#include <algorithm>
+
+namespace {
+
+// Turns a switch off for a scope and back on (to 1, whatever it was).
+struct ReactorSwitchOff {
+  explicit ReactorSwitchOff(int& value) : m_value(value) { value = 0; }
+  ~ReactorSwitchOff() { m_value = 1; }
+  int& m_value;
+};
+
+void ReactorTrace(const wchar_t* what, const ZcDbObject* object) {
+  CString text;
+  text.Format(L"\n\tРеактор %s - %s", what, object->isA()->name());
+  OutputDebugStringW(text.GetString());
+}
+
+template <class T>
+T* ReactorAs(const ZcDbObject* object) {
+  return object->isA() == T::desc() ? const_cast<T*>(static_cast<const T*>(object)) : nullptr;
+}
+
+// Touches an object so that the host redraws it.
+void ReactorTouch(const ZcDbObjectId& id) {
+  ZcDbEntity* entity = nullptr;
+  if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) return;
+  entity->assertWriteEnabled(true, true);
+  entity->close();
+}
+
+}  // namespace
+
+KxScDatabaseReactor::~KxScDatabaseReactor() { detachAll(); }
+
+void KxScDatabaseReactor::attach(ZcDbDatabase* db) {
+  if (db == nullptr || isAttached(db)) return;
+  db->addReactor(this);
+  m_databases.push_back(db);
+}
+
+void KxScDatabaseReactor::detach(ZcDbDatabase* db) {
+  const auto it = std::find(m_databases.begin(), m_databases.end(), db);
+  if (it == m_databases.end()) return;
+  m_databases.erase(it);
+  db->removeReactor(this);
+}
+
+void KxScDatabaseReactor::detachAll() {
+  while (!m_databases.empty()) detach(m_databases.back());
+}
+
+bool KxScDatabaseReactor::isAttached(const ZcDbDatabase* db) const {
+  return std::find(m_databases.begin(), m_databases.end(), db) != m_databases.end();
+}
+
+void KxScDatabaseReactor::goodbye(const ZcDbDatabase* db) { detach(const_cast<ZcDbDatabase*>(db)); }
+
+void KxScDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* object) {
+  if (object == nullptr) return;
+  const kxsc::Switches& sw = kxsc::switches();
+  const kxsc::Callbacks& cb = kxsc::callbacks();
+  auto* target = const_cast<ZcDbObject*>(object);
+  if (ReactorAs<KxDbAlignment>(object)) {
+    ReactorTrace(L"APPEND", object);
+    if (sw.alignment && cb.sectionsRactorAppend) cb.sectionsRactorAppend(target);
+  } else if (ReactorAs<KxDbCrossSectionSource>(object)) {
+    ReactorTrace(L"APPEND", object);
+    if (sw.source && cb.sourceRactorAppend) cb.sourceRactorAppend(target);
+  } else if (ReactorAs<KxDbCrossSection>(object)) {
+    ReactorTrace(L"APPEND", object);
+    if (sw.section && cb.sectionRactorAppend) cb.sectionRactorAppend(target);
+  }
+}
+
+void KxScDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {
+  if (object == nullptr || object->isErased()) return;
+  kxsc::Switches& sw = kxsc::switches();
+  const kxsc::Callbacks& cb = kxsc::callbacks();
+  if (KxDbAlignment* alignment = ReactorAs<KxDbAlignment>(object)) {
+    ReactorTrace(L"MODIFY", object);
+    if (!sw.alignment || alignment->isUndoing()) return;
+    ZcDbObjectIdArray lines;
+    alignment->lineGetObjectIdArray(lines);
+    {
+      // Each line follows its alignment; what a changed line sets off
+      // (views, sections, the container's order, the groups) is done once
+      // for all of them below, not once per line.
+      kxsc::SwitchOff quiet(sw.sectionByLine);
+      for (int i = 0; i < lines.length(); ++i) {
+        KxDbSampleLine* line = nullptr;
+        if (zcdbOpenObject(line, lines[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+        line->updateLine(alignment);
+        line->close();
+      }
+    }
+    if (!sw.line || !sw.sectionByLine) return;
+    ZcDbObjectId containerId;
+    for (int i = 0; i < lines.length(); ++i) {
+      KxDbSampleLine* line = nullptr;
+      if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+      ReactorTrace(L"MODIFY", line);
+      {
+        ReactorSwitchOff quietViews(sw.view);
+        line->updateAllView(0);
+      }
+      {
+        ReactorSwitchOff quietSections(sw.section);
+        line->updateAllSection();
+      }
+      containerId = line->sectionsId();
+      if (cb.lineRactorModified) cb.lineRactorModified(line);
+      line->close();
+    }
+    KxDbSections* container = nullptr;
+    if (!containerId.isNull() && zcdbOpenObject(container, containerId, ZcDb::kForWrite) == Zcad::eOk) {
+      container->sortLines(nullptr);
+      container->downgradeOpen();
+      ReactorSwitchOff quietGroups(sw.group);
+      container->updateAllGroups(alignment);
+      container->close();
+    }
+    return;
+  }
+  if (KxDbSampleLine* line = ReactorAs<KxDbSampleLine>(object)) {
+    ReactorTrace(L"MODIFY", object);
+    if (!sw.line || !sw.sectionByLine) return;
+    if (!line->isUndoing()) {
+      {
+        ReactorSwitchOff quiet(sw.view);
+        line->updateAllView(0);
+      }
+      {
+        ReactorSwitchOff quiet(sw.section);
+        line->updateAllSection();
+      }
+      if (KxDbSections* container = line->sections(ZcDb::kForWrite)) {
+        container->sortLines(line);
+        container->downgradeOpen();
+        {
+          ReactorSwitchOff quiet(sw.group);
+          KxDbAlignment* owner = container->alignment(ZcDb::kForRead);
+          container->updateAllGroups(owner);
+          if (owner != nullptr) owner->close();
+        }
+        container->close();
+      }
+    }
+    if (cb.lineRactorModified) cb.lineRactorModified(line);
+    return;
+  }
+  if (KxDbCrossSectionSource* source = ReactorAs<KxDbCrossSectionSource>(object)) {
+    ReactorTrace(L"MODIFY", object);
+    if (sw.source && !source->isUndoing() && cb.sourceRactorModified) cb.sourceRactorModified(source);
+    return;
+  }
+  if (KxDbCrossSection* section = ReactorAs<KxDbCrossSection>(object)) {
+    ReactorTrace(L"MODIFY", object);
+    if (!sw.section) return;
+    if (!section->isUndoing()) {
+      ReactorSwitchOff quiet(sw.view);
+      KxDbSampleLine* line = nullptr;
+      if (zcdbOpenObject(line, section->sampleLineId(), ZcDb::kForRead) == Zcad::eOk) {
+        line->updateAllView(0);
+        line->close();
+      }
+    }
+    if (cb.sectionRactorModified) cb.sectionRactorModified(section);
+    return;
+  }
+  if (KxDbSectionView* view = ReactorAs<KxDbSectionView>(object)) {
+    ReactorTrace(L"MODIFY", object);
+    if (!sw.view || view->isUndoing()) return;
+    {
+      ReactorSwitchOff quiet(sw.section);
+      KxDbSampleLine* line = nullptr;
+      if (zcdbOpenObject(line, view->sampleLineId(), ZcDb::kForRead) == Zcad::eOk) {
+        for (int i = 0; i < line->sectionCount(); ++i) ReactorTouch(line->sectionAt(i));
+        line->close();
+      }
+    }
+    const ZcDbObjectIdArray labels = view->getLabelsArray();
+    for (int i = 0; i < labels.length(); ++i) {
+      KxDbSectionViewLabel* label = nullptr;
+      if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+      label->assertWriteEnabled(true, true);
+      label->close();
+    }
+    return;
+  }
+  if (ReactorAs<KxDbSampleGroup>(object)) ReactorTrace(L"MODIFY", object);
+}
+
+void KxScDatabaseReactor::objectErased(const ZcDbDatabase* db, const ZcDbObject* object, bool erased) {
+  if (object == nullptr) return;
+  kxsc::Switches& sw = kxsc::switches();
+  if (ReactorAs<KxDbAlignment>(object)) {
+    ReactorTrace(L"ERASE", object);
+    if (!erased) return;
+    KxAgObjectManager* objects = kxagObjectManager();
+    if (objects == nullptr) return;
+    ZcDbObjectIdArray views;
+    objects->getObjectArray(KxAg::kObjectSectionView, views, const_cast<ZcDbDatabase*>(db));
+    const ZcDbObjectId gone = object->objectId();
+    const CString none(L"<НЕТ ЗНАЧЕНИЯ>");
+    for (int i = 0; i < views.length(); ++i) {
+      KxDbSectionView* view = nullptr;
+      if (zcdbOpenObject(view, views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+      ZcArray<KxRsSectionViewAlignment>& records = view->viewAlignments();
+      for (int k = 0; k < records.length(); ++k) {
+        KxRsSectionViewAlignment& r = records[k];
+        if (r.alignmentId != gone) continue;
+        r.alignmentId = ZcDbObjectId::kNull;
+        r.profileId = ZcDbObjectId::kNull;
+        r.otherProfileId = ZcDbObjectId::kNull;
+        if (!isStringEqual(r.profileName, none, 1)) r.profileName = none;
+        if (!isStringEqual(r.otherProfileName, none, 1)) r.otherProfileName = none;
+      }
+      view->close();
+    }
+    return;
+  }
+  if (const KxDbSampleLine* line = ReactorAs<KxDbSampleLine>(object)) {
+    ReactorTrace(L"ERASE", object);
+    if (!sw.line) return;
+    ReactorSwitchOff quiet(sw.group);
+    if (KxDbSections* container = line->sections(ZcDb::kForRead)) {
+      KxDbAlignment* owner = container->alignment(ZcDb::kForRead);
+      container->updateAllGroups(owner);
+      if (owner != nullptr) owner->close();
+      container->close();
+    }
+    return;
+  }
+  if (ReactorAs<KxDbCrossSectionSource>(object) || ReactorAs<KxDbSampleGroup>(object) ||
+      ReactorAs<KxDbCrossSection>(object))
+    ReactorTrace(L"ERASE", object);
+}

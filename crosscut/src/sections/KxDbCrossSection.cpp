@@ -1,0 +1,680 @@
+// The cross section: points, overrides, links, filing and erasing.
+#include "KxDbCrossSection.h"
+
+#include "KxDbCrossSectionLabelSet.h"
+#include "KxDbCrossSectionSource.h"
+#include "KxDbSampleLine.h"
+#include "KxRsCrossSectionOverride.h"
+#include "KxRsCrossSectionPoint.h"
+#include "KxScFiling.h"
+#include "KxScHooks.h"
+
+#include <KxPfObjectsApp.h>
+#include <KxPfStyleManager.h>
+#include <appearance/KxStConversion.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+
+#include <utility>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbCrossSection, L"KxDbStyleEntity", 33, 4, 0, L"KXDBCROSSSECTION",
+                        kxsc::classAppText(L"KxCrossCutModel", L"Сечение"))
+
+namespace {
+int gCrossSectionEraseEnable = 0;
+}  // namespace
+
+KxDbCrossSection::KxDbCrossSection() : m_labelSet(std::make_unique<KxDbCrossSectionLabelSet>()) {
+  m_labelSet->setOwnerDbObject(this);
+}
+
+KxDbCrossSection::KxDbCrossSection(const KxDbCrossSectionSource* source, const ZcDbObjectId& sampleLineId,
+                                   const ZcDbObjectId& layerId)
+    : KxDbCrossSection() {
+  m_sampleLineId = sampleLineId;
+  if (source == nullptr) return;
+  setName(source->name());
+  setNumber(source->number());
+  m_sourceNumber = source->sourceNumber();
+  m_sourceId = source->objectId();
+  m_isDinamicMode = source->sourceType() != KxSc::kSourceManual ? 1 : 0;
+  setStyleId(source->styleId());
+  if (!layerId.isNull()) setLayer(layerId, true, false);
+}
+
+KxDbCrossSection::KxDbCrossSection(const KxDbCrossSection& other)
+    : KxDbStyleEntity(other), m_labelSet(std::make_unique<KxDbCrossSectionLabelSet>()) {
+  m_labelSet->setOwnerDbObject(this);
+  *this = other;
+}
+
+KxDbCrossSection& KxDbCrossSection::operator=(const KxDbCrossSection& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  KxDbStyleEntity::operator=(other);
+  m_sectionNumber = other.m_sectionNumber;
+  m_sourceNumber = other.m_sourceNumber;
+  m_sourceId = other.m_sourceId;
+  pointRemoveAll();
+  for (const KxRsCrossSectionPoint* p : other.m_points) {
+    auto* copy = new KxRsCrossSectionPoint(*p);
+    copy->setOwnerDbObject(this);
+    m_points.push_back(copy);
+  }
+  overrideRemoveAll();
+  for (const KxRsCrossSectionOverride* o : other.m_overrides) {
+    auto* copy = new KxRsCrossSectionOverride(*o);
+    copy->setOwnerDbObject(this);
+    m_overrides.push_back(copy);
+  }
+  *m_labelSet = *other.m_labelSet;
+  m_showTooltip = other.m_showTooltip;
+  m_isDinamicMode = other.m_isDinamicMode;
+  m_sampleLineId = other.m_sampleLineId;
+  return *this;
+}
+
+KxDbCrossSection::~KxDbCrossSection() {
+  for (KxRsCrossSectionPoint* p : m_points) delete p;
+  for (KxRsCrossSectionOverride* o : m_overrides) delete o;
+}
+
+// --- points ---
+
+int KxDbCrossSection::pointCount() const {
+  assertReadEnabled();
+  return static_cast<int>(m_points.size());
+}
+
+KxRsCrossSectionPoint* KxDbCrossSection::pointAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < static_cast<int>(m_points.size()) ? m_points[static_cast<std::size_t>(index)] : nullptr;
+}
+
+KxRsCrossSectionPoint* KxDbCrossSection::pointAppend(double offset, double elevation) {
+  assertWriteEnabled();
+  auto* point = new KxRsCrossSectionPoint(offset, elevation, this);
+  m_points.push_back(point);
+  sortPoints();
+  return point;
+}
+
+KxRsCrossSectionPoint* KxDbCrossSection::pointAppend(const ZcGePoint2d& point) { return pointAppend(point.x, point.y); }
+
+int KxDbCrossSection::pointAppend(KxRsCrossSectionPoint* point) {
+  assertWriteEnabled();
+  if (point == nullptr) return 0;
+  m_points.push_back(point);
+  point->setOwnerDbObject(this);
+  sortPoints();
+  return 1;
+}
+
+int KxDbCrossSection::pointRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= static_cast<int>(m_points.size())) return 1;
+  delete m_points[static_cast<std::size_t>(index)];
+  m_points.erase(m_points.begin() + index);
+  return 1;
+}
+
+void KxDbCrossSection::pointRemoveAll() {
+  assertWriteEnabled();
+  for (KxRsCrossSectionPoint* p : m_points) delete p;
+  m_points.clear();
+}
+
+void KxDbCrossSection::sortPoints() {
+  assertWriteEnabled();
+  // An exchange sort: its order of equal offsets is the section's order of
+  // vertical steps. Sections come in sorted, so a sorted run is left alone
+  // without the quadratic walk.
+  bool sorted = true;
+  for (std::size_t i = 1; i < m_points.size() && sorted; ++i)
+    sorted = m_points[i - 1]->offset() <= m_points[i]->offset();
+  if (sorted) return;
+  for (std::size_t i = 0; i + 1 < m_points.size(); ++i)
+    for (std::size_t j = i + 1; j < m_points.size(); ++j)
+      if (m_points[i]->offset() > m_points[j]->offset()) std::swap(m_points[i], m_points[j]);
+}
+
+// --- overrides ---
+
+KxRsCrossSectionOverride* KxDbCrossSection::override(const ZcDbObjectId& viewId) const {
+  assertReadEnabled();
+  for (KxRsCrossSectionOverride* o : m_overrides)
+    if (o->sourceObjectId() == viewId) return o;
+  return nullptr;
+}
+
+int KxDbCrossSection::isOverrideContains(const ZcDbObjectId& viewId) const { return override(viewId) ? 1 : 0; }
+
+KxRsCrossSectionOverride* KxDbCrossSection::overrideAppend(const ZcDbObjectId& viewId) {
+  assertWriteEnabled();
+  if (override(viewId) != nullptr) return nullptr;
+  auto* record = new KxRsCrossSectionOverride(viewId, this);
+  record->createDefault();
+  m_overrides.push_back(record);
+  return record;
+}
+
+int KxDbCrossSection::overrideAppend(KxRsCrossSectionOverride* record) {
+  assertWriteEnabled();
+  if (record == nullptr || override(record->sourceObjectId()) != nullptr) return 0;
+  record->setOwnerDbObject(this);
+  m_overrides.push_back(record);
+  return 1;
+}
+
+void KxDbCrossSection::overrideRemoveAt(const ZcDbObjectId& viewId) {
+  assertWriteEnabled();
+  for (auto it = m_overrides.begin(); it != m_overrides.end(); ++it)
+    if ((*it)->sourceObjectId() == viewId) {
+      delete *it;
+      m_overrides.erase(it);
+      return;
+    }
+}
+
+void KxDbCrossSection::overrideRemoveAll() {
+  assertWriteEnabled();
+  for (KxRsCrossSectionOverride* o : m_overrides) delete o;
+  m_overrides.clear();
+}
+
+int KxDbCrossSection::overrideCount() const {
+  assertReadEnabled();
+  return static_cast<int>(m_overrides.size());
+}
+
+KxRsCrossSectionOverride* KxDbCrossSection::overrideAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < static_cast<int>(m_overrides.size()) ? m_overrides[static_cast<std::size_t>(index)]
+                                                                     : nullptr;
+}
+
+int KxDbCrossSection::overrideDrawSection(const ZcDbObjectId& viewId) const {
+  const KxRsCrossSectionOverride* o = override(viewId);
+  return o == nullptr ? 1 : o->drawSection();
+}
+
+ZcDbObjectId KxDbCrossSection::overrideStyleId(const ZcDbObjectId& viewId) const {
+  const KxRsCrossSectionOverride* o = override(viewId);
+  return o != nullptr && o->overrideStyle() ? o->styleId() : styleId();
+}
+
+KxDbCrossSectionLabelSet& KxDbCrossSection::overrideLabelSet(const ZcDbObjectId& viewId) {
+  KxRsCrossSectionOverride* o = override(viewId);
+  return o != nullptr && o->overrideLabelSet() ? o->labelSet() : *m_labelSet;
+}
+
+// --- links ---
+
+ZcDbObjectId KxDbCrossSection::sampleLineId() const {
+  assertReadEnabled();
+  return m_sampleLineId;
+}
+void KxDbCrossSection::setSampleLineId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_sampleLineId = id;
+}
+
+KxDbSampleLine* KxDbCrossSection::sampleLine(ZcDb::OpenMode mode) const {
+  KxDbSampleLine* line = nullptr;
+  if (sampleLineId().isNull() || zcdbOpenObject(line, m_sampleLineId, mode) != Zcad::eOk) return nullptr;
+  return line;
+}
+
+long KxDbCrossSection::sampleLineNumber() const {
+  KxDbSampleLine* line = sampleLine(ZcDb::kForRead);
+  if (line == nullptr) return -1;
+  const long number = line->sampleLineNumber();
+  line->close();
+  return number;
+}
+
+double KxDbCrossSection::station() const {
+  KxDbSampleLine* line = sampleLine(ZcDb::kForRead);
+  if (line == nullptr) return kxscNoValue;
+  const double value = line->station();
+  line->close();
+  return value;
+}
+
+ZcDbObjectId KxDbCrossSection::sourceId() const {
+  assertReadEnabled();
+  return m_sourceId;
+}
+void KxDbCrossSection::setSourceId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_sourceId = id;
+}
+
+KxDbCrossSectionSource* KxDbCrossSection::source(ZcDb::OpenMode mode) const {
+  KxDbCrossSectionSource* src = nullptr;
+  if (sourceId().isNull() || zcdbOpenObject(src, m_sourceId, mode) != Zcad::eOk) return nullptr;
+  return src;
+}
+
+long KxDbCrossSection::sourceNumber() const {
+  assertReadEnabled();
+  return m_sourceNumber;
+}
+void KxDbCrossSection::setSourceNumber(long number) {
+  assertWriteEnabled();
+  m_sourceNumber = number;
+}
+
+KxSc::SectionSourceType KxDbCrossSection::sourceType() const {
+  KxDbCrossSectionSource* src = source(ZcDb::kForRead);
+  if (src == nullptr) return KxSc::kSourceManual;
+  const KxSc::SectionSourceType kind = src->sourceType();
+  src->close();
+  return kind;
+}
+
+CString KxDbCrossSection::name() const {
+  if (KxDbCrossSectionSource* src = source(ZcDb::kForRead)) {
+    const CString text = src->name();
+    src->close();
+    return text;
+  }
+  return KxDbStyleEntity::name();
+}
+
+CString KxDbCrossSection::sourceName() const { return name(); }
+
+long KxDbCrossSection::sectionNumber() const {
+  assertReadEnabled();
+  return m_sectionNumber;
+}
+void KxDbCrossSection::setSectionNumber(long number) {
+  assertWriteEnabled();
+  m_sectionNumber = number;
+}
+int KxDbCrossSection::showTooltip() const {
+  assertReadEnabled();
+  return m_showTooltip;
+}
+void KxDbCrossSection::setShowTooltip(int value) {
+  assertWriteEnabled();
+  m_showTooltip = value;
+}
+int KxDbCrossSection::isDinamicMode() const {
+  assertReadEnabled();
+  return m_isDinamicMode;
+}
+void KxDbCrossSection::setIsDinamicMode(int value) {
+  assertWriteEnabled();
+  m_isDinamicMode = value;
+}
+KxDbCrossSectionLabelSet& KxDbCrossSection::labelSet() { return *m_labelSet; }
+const KxDbCrossSectionLabelSet& KxDbCrossSection::labelSet() const { return *m_labelSet; }
+
+KxDbCrossSection* KxDbCrossSection::blackSection(ZcDb::OpenMode mode) const {
+  KxDbCrossSectionSource* src = source(ZcDb::kForRead);
+  if (src == nullptr) return nullptr;
+  const CString black = src->blackSourceName();
+  src->close();
+  KxDbSampleLine* line = sampleLine(ZcDb::kForRead);
+  if (line == nullptr) return nullptr;
+  const ZcDbObjectId id = line->sectionAtName(black);
+  line->close();
+  KxDbCrossSection* section = nullptr;
+  if (id.isNull() || zcdbOpenObject(section, id, mode) != Zcad::eOk) return nullptr;
+  return section;
+}
+
+int KxDbCrossSection::updateReferences(KxDbSampleLine* line) {
+  assertWriteEnabled();
+  kxsc::SwitchOff quiet(kxsc::switches().line);
+  auto enter = [this](KxDbSampleLine* target) {
+    for (int i = 0; i < target->viewCount(); ++i) overrideAppend(target->viewAt(i));
+    target->sectionAppend(objectId());
+  };
+  if (line != nullptr) {
+    enter(line);
+    return 1;
+  }
+  KxDbSampleLine* own = sampleLine(ZcDb::kForWrite);
+  if (own == nullptr) return 0;
+  enter(own);
+  own->close();
+  return 1;
+}
+
+CString KxDbCrossSection::objectTypeName() const { return CString(L"Сечение"); }
+int KxDbCrossSection::isDrawingOnlyObject() const { return 0; }
+
+// Drawn only inside the section views of its line.
+bool KxDbCrossSection::worldDraw(ZcGiWorldDraw*) { return true; }
+
+int KxDbCrossSection::eraseEnable() { return gCrossSectionEraseEnable; }
+void KxDbCrossSection::setEraseEnable(int value) { gCrossSectionEraseEnable = value; }
+void KxDbCrossSection::resetEraseEnable() { gCrossSectionEraseEnable = 0; }
+
+Zcad::ErrorStatus KxDbCrossSection::subErase(bool erasing) {
+  if (isUndoing()) return Zcad::eOk;
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  if (idParenForErase() == m_sampleLineId && !m_sampleLineId.isNull()) return Zcad::eOk;
+  kxsc::SwitchOff quiet(kxsc::switches().line);
+  KxDbSampleLine* line = nullptr;
+  if (!m_sampleLineId.isNull() && zcdbOpenObject(line, m_sampleLineId, ZcDb::kForWrite) == Zcad::eOk) {
+    if (erasing) line->sectionRemove(objectId());
+    else line->sectionAppend(objectId());
+    line->close();
+  }
+  return Zcad::eOk;
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbCrossSection::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  if (const Zcad::ErrorStatus es = m_labelSet->dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeInt32(static_cast<std::int32_t>(m_sectionNumber));
+  filer->writeInt32(static_cast<std::int32_t>(m_sourceNumber));
+  filer->writeHardPointerId(m_sourceId);
+  filer->writeInt32(static_cast<std::int32_t>(m_points.size()));
+  for (const KxRsCrossSectionPoint* p : m_points) p->dwgOutFields(filer);
+  filer->writeHardPointerId(m_sampleLineId);
+  filer->writeBoolean(m_showTooltip);
+  filer->writeBoolean(m_isDinamicMode);
+  filer->writeInt32(static_cast<std::int32_t>(m_overrides.size()));
+  for (const KxRsCrossSectionOverride* o : m_overrides) o->dwgOutFields(filer);
+  return filer->filerStatus();
+}
+
+namespace {
+
+// What a section record holds, read apart from the section so that a
+// record that fails changes nothing.
+struct CrossSectionRecord {
+  KxDbCrossSectionLabelSet labels;
+  std::int32_t sectionNumber = -1, sourceNumber = -1;
+  ZcDbHardPointerId sourceId, sampleLineId;
+  std::vector<std::unique_ptr<KxRsCrossSectionPoint>> points;
+  std::vector<std::unique_ptr<KxRsCrossSectionOverride>> overrides;
+  int showTooltip = 1;
+  int dinamic = -1;
+};
+
+Zcad::ErrorStatus ReadCrossSectionRecord(ZcDbDwgFiler* filer, std::uint32_t version, CrossSectionRecord& r) {
+  if (const Zcad::ErrorStatus es = r.labels.dwgInFields(filer); es != Zcad::eOk) return es;
+  filer->readInt32(&r.sectionNumber);
+  filer->readInt32(&r.sourceNumber);
+  filer->readHardPointerId(&r.sourceId);
+  std::int32_t count = 0;
+  filer->readInt32(&count);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // A point takes at least its version, two empty texts, two doubles and a flag.
+  if (!kxst::countFits(filer, count, 4 + 4 + 4 + 16 + 1)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto p = std::make_unique<KxRsCrossSectionPoint>();
+    if (const Zcad::ErrorStatus es = p->dwgInFields(filer); es != Zcad::eOk) return es;
+    r.points.push_back(std::move(p));
+  }
+  filer->readHardPointerId(&r.sampleLineId);
+  filer->readBoolean(&r.showTooltip);
+  if (version >= 2) filer->readBoolean(&r.dinamic);
+  filer->readInt32(&count);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, count, 4 + 8 + 3)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto o = std::make_unique<KxRsCrossSectionOverride>(ZcDbObjectId::kNull, nullptr);
+    if (const Zcad::ErrorStatus es = o->dwgInFields(filer); es != Zcad::eOk) return es;
+    r.overrides.push_back(std::move(o));
+  }
+  return filer->filerStatus();
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbCrossSection::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+}
+
+Zcad::ErrorStatus KxDbCrossSection::readRecord(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  CrossSectionRecord record;
+  if (const Zcad::ErrorStatus es = ReadCrossSectionRecord(filer, version, record); es != Zcad::eOk) return es;
+  pointRemoveAll();
+  overrideRemoveAll();
+  *m_labelSet = record.labels;
+  m_sectionNumber = record.sectionNumber;
+  m_sourceNumber = record.sourceNumber;
+  m_sourceId = record.sourceId;
+  for (auto& p : record.points) {
+    p->setOwnerDbObject(this);
+    m_points.push_back(p.release());
+  }
+  m_sampleLineId = record.sampleLineId;
+  m_showTooltip = record.showTooltip;
+  if (record.dinamic >= 0) m_isDinamicMode = record.dinamic;
+  for (auto& o : record.overrides) {
+    o->setOwnerDbObject(this);
+    m_overrides.push_back(o.release());
+  }
+  return filer->filerStatus();
+}
+
+// --- point record ---
+
+KxRsCrossSectionPoint::KxRsCrossSectionPoint(double offset, double elevation, ZcDbObject* owner)
+    : KxRsObject(owner), m_offset(offset), m_elevation(elevation) {}
+KxRsCrossSectionPoint::KxRsCrossSectionPoint(const KxRsCrossSectionPoint& other) = default;
+KxRsCrossSectionPoint& KxRsCrossSectionPoint::operator=(const KxRsCrossSectionPoint& other) = default;
+KxRsCrossSectionPoint::~KxRsCrossSectionPoint() = default;
+
+CString KxRsCrossSectionPoint::code() const {
+  assertReadEnabled();
+  return m_code;
+}
+
+int KxRsCrossSectionPoint::setCode(const CString& code) {
+  assertWriteEnabled();
+  if (code.IsEmpty() || isStringEqual(code, m_code, 1)) return 0;
+  if (const KxDbCrossSection* owner = ownerSection(); owner != nullptr && owner->pointIsContains(code)) return 0;
+  m_code = code;
+  return 1;
+}
+
+CString KxRsCrossSectionPoint::description() const {
+  assertReadEnabled();
+  return m_description;
+}
+void KxRsCrossSectionPoint::setDescription(const CString& text) {
+  assertWriteEnabled();
+  m_description = text;
+}
+ZcGePoint2d KxRsCrossSectionPoint::position() const {
+  assertReadEnabled();
+  return ZcGePoint2d(m_offset, m_elevation);
+}
+int KxRsCrossSectionPoint::setPosition(const ZcGePoint2d& point) {
+  assertWriteEnabled();
+  m_offset = point.x;
+  m_elevation = point.y;
+  if (KxDbCrossSection* owner = ownerSection()) owner->sortPoints();
+  return 1;
+}
+double KxRsCrossSectionPoint::offset() const {
+  assertReadEnabled();
+  return m_offset;
+}
+int KxRsCrossSectionPoint::setOffset(double value) {
+  assertWriteEnabled();
+  m_offset = value;
+  if (KxDbCrossSection* owner = ownerSection()) owner->sortPoints();
+  return 1;
+}
+double KxRsCrossSectionPoint::elevation() const {
+  assertReadEnabled();
+  return m_elevation;
+}
+int KxRsCrossSectionPoint::setElevation(double value) {
+  assertWriteEnabled();
+  m_elevation = value;
+  return 1;
+}
+int KxRsCrossSectionPoint::visibility() const {
+  assertReadEnabled();
+  return m_visibility;
+}
+void KxRsCrossSectionPoint::setVisibility(int value) {
+  assertWriteEnabled();
+  m_visibility = value;
+}
+KxDbCrossSection* KxRsCrossSectionPoint::ownerSection() const { return KxDbCrossSection::cast(ownerDbObject()); }
+
+Zcad::ErrorStatus KxRsCrossSectionPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeString(m_code);
+  filer->writeString(m_description);
+  filer->writeDouble(m_offset);
+  filer->writeDouble(m_elevation);
+  filer->writeBoolean(m_visibility);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsCrossSectionPoint::dwgInFields(ZcDbDwgFiler* filer) {
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  filer->readString(m_code);
+  filer->readString(m_description);
+  filer->readDouble(&m_offset);
+  filer->readDouble(&m_elevation);
+  filer->readBoolean(&m_visibility);
+  return filer->filerStatus();
+}
+
+// --- override record ---
+
+KxRsCrossSectionOverride::KxRsCrossSectionOverride(const ZcDbObjectId& viewId, ZcDbObject* owner)
+    : KxRsObject(owner), m_viewId(viewId) {
+  m_labelSet.setOwnerDbObject(owner);
+}
+
+KxRsCrossSectionOverride::KxRsCrossSectionOverride(const KxRsCrossSectionOverride& other)
+    : KxRsObject(other),
+      m_drawSection(other.m_drawSection),
+      m_overrideStyle(other.m_overrideStyle),
+      m_overrideLabelSet(other.m_overrideLabelSet),
+      m_styleId(other.m_styleId),
+      m_labelSet(other.m_labelSet),
+      m_viewId(other.m_viewId) {
+  m_labelSet.setOwnerDbObject(ownerDbObject());
+}
+
+KxRsCrossSectionOverride& KxRsCrossSectionOverride::operator=(const KxRsCrossSectionOverride& other) {
+  if (this == &other) return *this;
+  KxRsObject::operator=(other);
+  m_drawSection = other.m_drawSection;
+  m_overrideStyle = other.m_overrideStyle;
+  m_overrideLabelSet = other.m_overrideLabelSet;
+  m_viewId = other.m_viewId;
+  m_styleId = other.m_styleId;
+  m_labelSet.setOwnerDbObject(nullptr);
+  m_labelSet = other.m_labelSet;
+  m_labelSet.setOwnerDbObject(ownerDbObject());
+  return *this;
+}
+
+KxRsCrossSectionOverride::~KxRsCrossSectionOverride() = default;
+
+void KxRsCrossSectionOverride::setOwnerDbObject(ZcDbObject* owner) {
+  KxRsObject::setOwnerDbObject(owner);
+  m_labelSet.setOwnerDbObject(owner);
+}
+
+int KxRsCrossSectionOverride::drawSection() const {
+  assertReadEnabled();
+  return m_drawSection;
+}
+void KxRsCrossSectionOverride::setDrawSection(int value) {
+  assertWriteEnabled();
+  m_drawSection = value;
+}
+int KxRsCrossSectionOverride::overrideStyle() const {
+  assertReadEnabled();
+  return m_overrideStyle;
+}
+void KxRsCrossSectionOverride::setOverrideStyle(int value) {
+  assertWriteEnabled();
+  m_overrideStyle = value;
+}
+int KxRsCrossSectionOverride::overrideLabelSet() const {
+  assertReadEnabled();
+  return m_overrideLabelSet;
+}
+void KxRsCrossSectionOverride::setOverrideLabelSet(int value) {
+  assertWriteEnabled();
+  m_overrideLabelSet = value;
+}
+ZcDbObjectId KxRsCrossSectionOverride::sourceObjectId() const {
+  assertReadEnabled();
+  return m_viewId;
+}
+void KxRsCrossSectionOverride::setSourceObjectId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_viewId = id;
+}
+
+ZcDbObjectId KxRsCrossSectionOverride::styleId() const {
+  assertReadEnabled();
+  if (!m_styleId.isNull() || ownerDbObject() == nullptr) return m_styleId;
+  KxPfStyleManager* styles = kxpfStyleManager();
+  ZcDbDatabase* db = ownerDbObject()->database();
+  if (styles == nullptr || db == nullptr) return m_styleId;
+  return styles->styleStandard(static_cast<KxPf::StyleType>(20), db);
+}
+
+void KxRsCrossSectionOverride::setStyleId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_styleId = id;
+}
+KxDbCrossSectionLabelSet& KxRsCrossSectionOverride::labelSet() { return m_labelSet; }
+const KxDbCrossSectionLabelSet& KxRsCrossSectionOverride::labelSet() const { return m_labelSet; }
+
+void KxRsCrossSectionOverride::createDefault() { m_labelSet.createDefault(); }
+
+Zcad::ErrorStatus KxRsCrossSectionOverride::dwgOutFields(ZcDbDwgFiler* filer) const {
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeSoftPointerId(m_viewId);
+  filer->writeBoolean(m_drawSection);
+  filer->writeBoolean(m_overrideStyle);
+  filer->writeBoolean(m_overrideLabelSet);
+  filer->writeHardPointerId(m_styleId);
+  if (const Zcad::ErrorStatus es = m_labelSet.dwgOutFields(filer); es != Zcad::eOk) return es;
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsCrossSectionOverride::dwgInFields(ZcDbDwgFiler* filer) {
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  ZcDbSoftPointerId view;
+  ZcDbHardPointerId style;
+  filer->readSoftPointerId(&view);
+  filer->readBoolean(&m_drawSection);
+  filer->readBoolean(&m_overrideStyle);
+  filer->readBoolean(&m_overrideLabelSet);
+  filer->readHardPointerId(&style);
+  m_viewId = view;
+  m_styleId = style;
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // A label set that cannot be read fails the record: nothing is kept half-read.
+  if (const Zcad::ErrorStatus es = m_labelSet.dwgInFields(filer); es != Zcad::eOk) return es;
+  return filer->filerStatus();
+}

@@ -1,0 +1,438 @@
+// The sample line: its fields, copying and filing.
+#include "KxDbSampleLine.h"
+
+#include "KxDbSections.h"
+#include "KxRsSamplePoint.h"
+#include "KxScFiling.h"
+#include "KxScHooks.h"
+
+#include <KxDbAlignment.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/GeDwgIO.h>
+
+#include <cmath>
+#include <memory>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleLine, L"KxDbStyleEntity", 33, 4, 0, L"KXDBSAMPLELINE",
+                        kxsc::classAppText(L"KxCrossCutModel", L"Линия сечения"))
+
+KxDbSampleLine::KxDbSampleLine() = default;
+
+KxDbSampleLine::KxDbSampleLine(const KxDbSampleLine& other) : KxDbStyleEntity(other) { *this = other; }
+
+KxDbSampleLine& KxDbSampleLine::operator=(const KxDbSampleLine& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  KxDbStyleEntity::operator=(other);
+  m_sectionsId = other.m_sectionsId;
+  m_number = other.m_number;
+  m_isValid = other.m_isValid;
+  m_type = other.m_type;
+  m_station = other.m_station;
+  m_coordinate = other.m_coordinate;
+  m_geometryType = other.m_geometryType;
+  m_crossAngle = other.m_crossAngle;
+  m_leftWidth = other.m_leftWidth;
+  m_rightWidth = other.m_rightWidth;
+  m_geometryPoints = other.m_geometryPoints;
+  m_linePoints = other.m_linePoints;
+  rebuildPolyline();
+  m_lastNumber = other.m_lastNumber;
+  for (KxRsSamplePoint* p : m_samplePoints) delete p;
+  m_samplePoints.clear();
+  for (const KxRsSamplePoint* p : other.m_samplePoints) {
+    auto* copy = new KxRsSamplePoint(*p);
+    copy->setOwnerDbObject(this);
+    m_samplePoints.push_back(copy);
+  }
+  m_sectionIds = other.m_sectionIds;
+  m_viewIds = other.m_viewIds;
+  m_labelStyleId = other.m_labelStyleId;
+  m_redSectionId = other.m_redSectionId;
+  m_volumeSectionIds = other.m_volumeSectionIds;
+  m_geologyId = other.m_geologyId;
+  m_isDynamicName = other.m_isDynamicName;
+  m_nameContent = other.m_nameContent;
+  return *this;
+}
+
+KxDbSampleLine::~KxDbSampleLine() {
+  for (KxRsSamplePoint* p : m_samplePoints) delete p;
+}
+
+int KxDbSampleLine::sampleLineNumber() const {
+  assertReadEnabled();
+  return m_number;
+}
+void KxDbSampleLine::setSampleLineNumber(int number) {
+  assertWriteEnabled();
+  m_number = number;
+}
+int KxDbSampleLine::isValid() const {
+  assertReadEnabled();
+  return m_isValid;
+}
+KxSc::SampleLineType KxDbSampleLine::type() const {
+  assertReadEnabled();
+  return m_type;
+}
+int KxDbSampleLine::setType(KxSc::SampleLineType type) {
+  assertWriteEnabled();
+  m_type = type;
+  return 1;
+}
+double KxDbSampleLine::station() const {
+  assertReadEnabled();
+  return m_station;
+}
+void KxDbSampleLine::setStation(double station) {
+  assertWriteEnabled();
+  m_station = station;
+}
+ZcGePoint2d KxDbSampleLine::coordinate() const {
+  assertReadEnabled();
+  return m_coordinate;
+}
+void KxDbSampleLine::setCoordinate(const ZcGePoint2d& point) {
+  assertWriteEnabled();
+  m_coordinate = point;
+}
+ZcGePoint2d KxDbSampleLine::middlePoint() const { return coordinate(); }
+KxSc::SampleGeometryType KxDbSampleLine::geometryType() const {
+  assertReadEnabled();
+  return m_geometryType;
+}
+double KxDbSampleLine::crossAngle() const {
+  assertReadEnabled();
+  return m_crossAngle;
+}
+double KxDbSampleLine::leftWidth() const {
+  assertReadEnabled();
+  return m_leftWidth;
+}
+double KxDbSampleLine::rightWidth() const {
+  assertReadEnabled();
+  return m_rightWidth;
+}
+int KxDbSampleLine::setGeometryPoints(double angle) {
+  assertWriteEnabled();
+  m_geometryType = KxSc::kGeometrySamplePoints;
+  m_crossAngle = angle;
+  return 1;
+}
+int KxDbSampleLine::setGeometryWidth(double angle, double left, double right) {
+  assertWriteEnabled();
+  m_crossAngle = angle;
+  m_geometryType = KxSc::kGeometryWidths;
+  m_rightWidth = std::abs(right);
+  m_leftWidth = -std::abs(left);
+  return 1;
+}
+int KxDbSampleLine::setGeometryPolyline(const ZcArray<ZcGePoint2d>& points) {
+  assertWriteEnabled();
+  m_geometryType = KxSc::kGeometryPolyline;
+  m_geometryPoints = points;
+  return 1;
+}
+ZcArray<ZcGePoint2d> KxDbSampleLine::geometryPoints() const {
+  assertReadEnabled();
+  return m_geometryPoints;
+}
+ZcArray<ZcGePoint2d> KxDbSampleLine::linePoints() const {
+  assertReadEnabled();
+  return m_linePoints;
+}
+int KxDbSampleLine::getSampleLineForSection(ZcArray<ZcGePoint2d>& points) const {
+  assertReadEnabled();
+  if (!m_isValid) return 0;
+  points = m_linePoints;
+  return 1;
+}
+int KxDbSampleLine::getSampleLineForSection(ZcArray<ZcGePoint3d>& points) const {
+  assertReadEnabled();
+  if (!m_isValid) return 0;
+  points.setLogicalLength(0);
+  for (int i = 0; i < m_linePoints.length(); ++i) points.append(ZcGePoint3d(m_linePoints[i].x, m_linePoints[i].y, 0));
+  return 1;
+}
+int KxDbSampleLine::lastNumber() const {
+  assertReadEnabled();
+  return m_lastNumber;
+}
+void KxDbSampleLine::setLastNumber(int number) {
+  assertReadEnabled();
+  m_lastNumber = number;
+}
+ZcDbObjectId KxDbSampleLine::labelStyleId() const {
+  assertReadEnabled();
+  return m_labelStyleId;
+}
+void KxDbSampleLine::setLabelStyleId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_labelStyleId = id;
+}
+ZcDbObjectId KxDbSampleLine::redSectionId() const {
+  assertReadEnabled();
+  return m_redSectionId;
+}
+void KxDbSampleLine::setRedSectionId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_redSectionId = id;
+}
+ZcDbObjectId KxDbSampleLine::geologyExtendedDataId() const {
+  assertReadEnabled();
+  return m_geologyId;
+}
+void KxDbSampleLine::setGeologyExtendedDataId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_geologyId = id;
+}
+ZcDbObjectId KxDbSampleLine::sectionsId() const {
+  assertReadEnabled();
+  return m_sectionsId;
+}
+void KxDbSampleLine::setSectionsId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_sectionsId = id;
+}
+int KxDbSampleLine::isDynamicName() const {
+  assertReadEnabled();
+  return m_isDynamicName;
+}
+void KxDbSampleLine::setIsDynamicName(int value) {
+  assertWriteEnabled();
+  m_isDynamicName = value;
+}
+CString KxDbSampleLine::nameContent() const {
+  assertReadEnabled();
+  return m_nameContent;
+}
+void KxDbSampleLine::setNameContent(const CString& text) {
+  assertWriteEnabled();
+  m_nameContent = text;
+}
+
+KxDbSections* KxDbSampleLine::sections(ZcDb::OpenMode mode) const {
+  KxDbSections* container = nullptr;
+  if (sectionsId().isNull() || zcdbOpenObject(container, m_sectionsId, mode) != Zcad::eOk) return nullptr;
+  return container;
+}
+
+KxDbAlignment* KxDbSampleLine::alignment(ZcDb::OpenMode mode) const {
+  KxDbSections* container = sections(ZcDb::kForRead);
+  if (container == nullptr) return nullptr;
+  KxDbAlignment* result = container->alignment(mode);
+  container->close();
+  return result;
+}
+
+ZcDbObjectId KxDbSampleLine::alignmentId() const {
+  KxDbSections* container = sections(ZcDb::kForRead);
+  if (container == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = container->alignmentId();
+  container->close();
+  return id;
+}
+
+CString KxDbSampleLine::objectTypeName() const { return CString(L"Линия сечения"); }
+int KxDbSampleLine::isDrawingOnlyObject() const { return 0; }
+const ZcDbPolyline& KxDbSampleLine::linePolyline() const { return m_linePolyline; }
+
+void KxDbSampleLine::rebuildPolyline() {
+  m_linePolyline.reset(false, 0);
+  for (int i = 0; i < m_linePoints.length(); ++i)
+    m_linePolyline.addVertexAt(static_cast<unsigned>(i), m_linePoints[i], 0.0, -1.0, -1.0);
+}
+
+// --- filing ---
+
+namespace {
+
+// The projection set of a line: version 1 and its count. This form files
+// only an empty set and refuses a record that holds projections.
+Zcad::ErrorStatus WriteEmptyProjectionSet(ZcDbDwgFiler* filer) {
+  filer->writeUInt32(1);
+  filer->writeInt32(0);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ReadEmptyProjectionSet(ZcDbDwgFiler* filer) {
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > 1) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  std::int32_t count = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
+  if (count != 0) return kxst::refuse(filer, count < 0 ? Zcad::eInvalidInput : Zcad::eNotImplementedYet);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus ReadLineIdList(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
+  std::int32_t count = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
+  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  ids.setLogicalLength(0);
+  for (std::int32_t i = 0; i < count; ++i) {
+    ZcDbHardPointerId id;
+    if (const Zcad::ErrorStatus es = filer->readHardPointerId(&id); es != Zcad::eOk) return es;
+    ids.append(id);
+  }
+  return filer->filerStatus();
+}
+
+void WriteLineIdList(ZcDbDwgFiler* filer, const ZcDbObjectIdArray& ids) {
+  filer->writeInt32(ids.length());
+  for (int i = 0; i < ids.length(); ++i) filer->writeHardPointerId(ids[i]);
+}
+
+}  // namespace
+
+// What a line record holds, read apart from the line.
+struct KxDbSampleLine::Fields {
+  std::int32_t number = -1;
+  int isValid = 0;
+  std::uint8_t type = 0, geometryType = 1;
+  double station = -1e20, crossAngle = 0, leftWidth = 30, rightWidth = 30;
+  ZcGePoint2d coordinate;
+  int isDynamicName = 0;
+  CString nameContent;
+  ZcArray<ZcGePoint2d> geometryPoints, linePoints;
+  std::int32_t lastNumber = 1;
+  std::vector<std::unique_ptr<KxRsSamplePoint>> points;
+  ZcDbObjectIdArray views, volumes, sections;
+  ZcDbHardPointerId labelStyle, redSection, geology, container;
+  bool hasContainerFields = false;
+};
+
+Zcad::ErrorStatus KxDbSampleLine::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(m_number);
+  filer->writeBoolean(m_isValid);
+  filer->writeUInt8(static_cast<std::uint8_t>(m_type));
+  filer->writeDouble(m_station);
+  filer->writePoint2d(m_coordinate);
+  filer->writeBoolean(m_isDynamicName);
+  filer->writeString(m_nameContent);
+  filer->writeUInt8(static_cast<std::uint8_t>(m_geometryType));
+  filer->writeDouble(m_crossAngle);
+  filer->writeDouble(m_leftWidth);
+  filer->writeDouble(m_rightWidth);
+  ZcGeDwgIO::outFields(filer, m_geometryPoints);
+  ZcGeDwgIO::outFields(filer, m_linePoints);
+  filer->writeInt32(m_lastNumber);
+  filer->writeInt32(static_cast<std::int32_t>(m_samplePoints.size()));
+  for (const KxRsSamplePoint* p : m_samplePoints) p->dwgOutFields(filer);
+  WriteLineIdList(filer, m_viewIds);
+  filer->writeHardPointerId(m_labelStyleId);
+  filer->writeHardPointerId(m_redSectionId);
+  WriteLineIdList(filer, m_volumeSectionIds);
+  filer->writeHardPointerId(m_geologyId);
+  filer->writeHardPointerId(m_sectionsId);
+  WriteLineIdList(filer, m_sectionIds);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  return WriteEmptyProjectionSet(filer);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+}
+
+Zcad::ErrorStatus KxDbSampleLine::readRecord(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  Fields f;
+  f.crossAngle = m_crossAngle;
+  if (version <= 4) {
+    ZcDbHardPointerId dropped;
+    filer->readHardPointerId(&dropped);
+  }
+  filer->readInt32(&f.number);
+  filer->readBoolean(&f.isValid);
+  filer->readUInt8(&f.type);
+  filer->readDouble(&f.station);
+  filer->readPoint2d(&f.coordinate);
+  if (version >= 6) {
+    filer->readBoolean(&f.isDynamicName);
+    filer->readString(f.nameContent);
+  }
+  filer->readUInt8(&f.geometryType);
+  filer->readDouble(&f.crossAngle);
+  filer->readDouble(&f.leftWidth);
+  filer->readDouble(&f.rightWidth);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (f.type > 1 || f.geometryType > 2) return kxst::refuse(filer, Zcad::eInvalidInput);
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, f.geometryPoints); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, f.linePoints); es != Zcad::eOk) return es;
+  if (version <= 2) {
+    int flag = 0;
+    filer->readBoolean(&flag);
+    f.lastNumber = flag ? 1 : 0;
+  } else {
+    filer->readInt32(&f.lastNumber);
+  }
+  std::int32_t count = 0;
+  filer->readInt32(&count);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  // A sample point takes at least its version and nothing more.
+  if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  for (std::int32_t i = 0; i < count; ++i) {
+    auto point = std::make_unique<KxRsSamplePoint>();
+    // A point of a newer version fails the line, like any point that fails.
+    if (const Zcad::ErrorStatus es = point->dwgInFields(filer); es != Zcad::eOk) return kxst::refuse(filer, es);
+    f.points.push_back(std::move(point));
+  }
+  if (version <= 4) {
+    ZcDbHardPointerId section;
+    if (const Zcad::ErrorStatus es = filer->readHardPointerId(&section); es != Zcad::eOk) return es;
+    f.sections.append(section);
+  }
+  if (const Zcad::ErrorStatus es = ReadLineIdList(filer, f.views); es != Zcad::eOk) return es;
+  filer->readHardPointerId(&f.labelStyle);
+  if (version >= 2) filer->readHardPointerId(&f.redSection);
+  if (version >= 4)
+    if (const Zcad::ErrorStatus es = ReadLineIdList(filer, f.volumes); es != Zcad::eOk) return es;
+  if (version >= 5) {
+    filer->readHardPointerId(&f.geology);
+    filer->readHardPointerId(&f.container);
+    if (const Zcad::ErrorStatus es = ReadLineIdList(filer, f.sections); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = ReadEmptyProjectionSet(filer); es != Zcad::eOk) return es;
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+
+  m_number = f.number;
+  m_isValid = f.isValid;
+  m_type = static_cast<KxSc::SampleLineType>(f.type);
+  m_station = f.station;
+  m_coordinate = f.coordinate;
+  m_isDynamicName = f.isDynamicName;
+  m_nameContent = f.nameContent;
+  m_geometryType = static_cast<KxSc::SampleGeometryType>(f.geometryType);
+  m_crossAngle = f.crossAngle;
+  m_leftWidth = f.leftWidth;
+  m_rightWidth = f.rightWidth;
+  m_geometryPoints = f.geometryPoints;
+  m_linePoints = f.linePoints;
+  rebuildPolyline();
+  m_lastNumber = f.lastNumber;
+  for (KxRsSamplePoint* p : m_samplePoints) delete p;
+  m_samplePoints.clear();
+  for (auto& p : f.points) {
+    p->setOwnerDbObject(this);
+    m_samplePoints.push_back(p.release());
+  }
+  m_viewIds = f.views;
+  m_labelStyleId = f.labelStyle;
+  m_redSectionId = f.redSection;
+  m_volumeSectionIds = f.volumes;
+  m_geologyId = f.geology;
+  m_sectionsId = f.container;
+  m_sectionIds = f.sections;
+  return Zcad::eOk;
+}

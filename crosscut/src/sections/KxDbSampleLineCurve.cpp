@@ -1,0 +1,165 @@
+// The sample line answers the host's curve and entity protocol through its
+// plan line.
+#include "KxDbSampleLine.h"
+
+#include <db/entities/Spline.h>
+#include <ge/Plane.h>
+
+bool KxDbSampleLine::isClosed() const {
+  assertReadEnabled();
+  return m_linePolyline.isClosed();
+}
+
+bool KxDbSampleLine::isPeriodic() const {
+  assertReadEnabled();
+  return m_linePolyline.isPeriodic();
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getStartParam(double& param) const {
+  assertReadEnabled();
+  return m_linePolyline.getStartParam(param);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getEndParam(double& param) const {
+  assertReadEnabled();
+  return m_linePolyline.getEndParam(param);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getStartPoint(ZcGePoint3d& point) const {
+  assertReadEnabled();
+  return m_linePolyline.getStartPoint(point);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getEndPoint(ZcGePoint3d& point) const {
+  assertReadEnabled();
+  return m_linePolyline.getEndPoint(point);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getPointAtParam(double param, ZcGePoint3d& point) const {
+  assertReadEnabled();
+  return m_linePolyline.getPointAtParam(param, point);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getParamAtPoint(const ZcGePoint3d& point, double& param) const {
+  assertReadEnabled();
+  return m_linePolyline.getParamAtPoint(point, param);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getDistAtParam(double param, double& dist) const {
+  assertReadEnabled();
+  return m_linePolyline.getDistAtParam(param, dist);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getParamAtDist(double dist, double& param) const {
+  assertReadEnabled();
+  return m_linePolyline.getParamAtDist(dist, param);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getDistAtPoint(const ZcGePoint3d& point, double& dist) const {
+  assertReadEnabled();
+  return m_linePolyline.getDistAtPoint(point, dist);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getPointAtDist(double dist, ZcGePoint3d& point) const {
+  assertReadEnabled();
+  return m_linePolyline.getPointAtDist(dist, point);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const {
+  assertReadEnabled();
+  return m_linePolyline.getFirstDeriv(point, deriv);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getFirstDeriv(double param, ZcGeVector3d& deriv) const {
+  assertReadEnabled();
+  return m_linePolyline.getFirstDeriv(param, deriv);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const {
+  assertReadEnabled();
+  return m_linePolyline.getSecondDeriv(point, deriv);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getSecondDeriv(double param, ZcGeVector3d& deriv) const {
+  assertReadEnabled();
+  return m_linePolyline.getSecondDeriv(param, deriv);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction, ZcGePoint3d& onCurve, bool extend) const {
+  assertReadEnabled();
+  return m_linePolyline.getClosestPointTo(given, direction, onCurve, extend);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve, bool extend) const {
+  assertReadEnabled();
+  return m_linePolyline.getClosestPointTo(given, onCurve, extend);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& curve) const {
+  assertReadEnabled();
+  return m_linePolyline.getOrthoProjectedCurve(plane, curve);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction, ZcDbCurve*& curve) const {
+  assertReadEnabled();
+  return m_linePolyline.getProjectedCurve(plane, direction, curve);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const {
+  assertReadEnabled();
+  return m_linePolyline.getOffsetCurves(distance, curves) == Zcad::eOk ? static_cast<Zcad::ErrorStatus>(0) : static_cast<Zcad::ErrorStatus>(1);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getSpline(ZcDbSpline*& spline) const {
+  assertReadEnabled();
+  return m_linePolyline.getSpline(spline);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const {
+  assertReadEnabled();
+  return m_linePolyline.getSplitCurves(points, curves) == Zcad::eOk ? static_cast<Zcad::ErrorStatus>(0) : static_cast<Zcad::ErrorStatus>(1);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curves) const {
+  assertReadEnabled();
+  return m_linePolyline.getSplitCurves(params, curves) == Zcad::eOk ? static_cast<Zcad::ErrorStatus>(0) : static_cast<Zcad::ErrorStatus>(1);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::extend(bool extendStart, const ZcGePoint3d& toPoint) {
+  assertWriteEnabled();
+  return m_linePolyline.extend(extendStart, toPoint);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::extend(double param) {
+  assertWriteEnabled();
+  return m_linePolyline.extend(param);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getArea(double& area) const {
+  assertReadEnabled();
+  return m_linePolyline.getArea(area);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
+                                                 const ZcGePoint3d& last, const ZcGeMatrix3d& view,
+                                                 ZcGePoint3dArray& points, ZcDbIntArray& geomIds) const {
+  assertReadEnabled();
+  if (mode == ZcDb::kOsModeIns) {
+    points.append(ZcGePoint3d(m_coordinate.x, m_coordinate.y, 0));
+    return Zcad::eOk;
+  }
+  return m_linePolyline.getOsnapPoints(mode, marker, pick, last, view, points, geomIds);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                                Adesk::GsMarker thisMarker, Adesk::GsMarker otherMarker) const {
+  assertReadEnabled();
+  return m_linePolyline.intersectWith(other, type, points, thisMarker, otherMarker);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                                ZcGePoint3dArray& points, Adesk::GsMarker thisMarker,
+                                                Adesk::GsMarker otherMarker) const {
+  assertReadEnabled();
+  return m_linePolyline.intersectWith(other, type, plane, points, thisMarker, otherMarker);
+}

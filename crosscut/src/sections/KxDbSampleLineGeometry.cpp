@@ -1,0 +1,325 @@
+// The sample line's place on its alignment, its plan line, positions along
+// it and the extents of what is drawn at it.
+#include "KxDbSampleLine.h"
+
+#include "KxDbCrossSection.h"
+#include "KxDbSections.h"
+#include "KxRsSamplePoint.h"
+#include "KxScHooks.h"
+
+#include <KxDbAlignment.h>
+#include <KxDbNet.h>
+#include <appearance/KxStConversion.h>
+#include <db/Extents.h>
+#include <db/entities/Xline.h>
+#include <ge/Matrix3d.h>
+#include <ge/Plane.h>
+#include <toolkit/KxUtTextHeight.h>
+
+#include <algorithm>
+
+#include <cmath>
+
+namespace {
+
+bool LineNoPoint(const ZcGePoint2d& p) { return p.isEqualTo(ZcGePoint2d(kxscNoValue, kxscNoValue)); }
+
+// Length along a polyline to its point nearest `point` (the first nearest).
+double PolylineStation(const ZcArray<ZcGePoint2d>& poly, const ZcGePoint2d& point) {
+  if (poly.isEmpty()) return kxscNoValue;
+  double best = -1, station = 0, along = 0;
+  if (poly.length() == 1) return 0.0;
+  for (int i = 0; i + 1 < poly.length(); ++i) {
+    const ZcGeVector2d d = poly[i + 1] - poly[i];
+    const double len = d.length();
+    double t = len > 0 ? (point - poly[i]).dotProduct(d) / (len * len) : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double dist = point.distanceTo(poly[i] + d * t);
+    if (best < 0 || dist < best - 1e-12) {
+      best = dist;
+      station = along + t * len;
+    }
+    along += len;
+  }
+  return station;
+}
+
+double PolylineLength(const ZcArray<ZcGePoint2d>& poly) {
+  double length = 0;
+  for (int i = 0; i + 1 < poly.length(); ++i) length += poly[i].distanceTo(poly[i + 1]);
+  return length;
+}
+
+// The point at a length along the polyline; false outside it.
+bool PolylinePointAt(const ZcArray<ZcGePoint2d>& poly, double station, ZcGePoint2d& point, ZcGeVector2d* dir) {
+  if (poly.isEmpty() || station < -1e-9) return false;
+  double along = 0;
+  for (int i = 0; i + 1 < poly.length(); ++i) {
+    const ZcGeVector2d d = poly[i + 1] - poly[i];
+    const double len = d.length();
+    if (station <= along + len + 1e-9 && len > 0) {
+      point = poly[i] + d * (std::clamp(station - along, 0.0, len) / len);
+      if (dir) *dir = d / len;
+      return true;
+    }
+    along += len;
+  }
+  if (station <= along + 1e-9) {
+    point = poly.last();
+    if (dir) *dir = ZcGeVector2d(1, 0);
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+ZcGeVector2d KxDbSampleLine::crossDirection(const KxDbAlignment* alignment) const {
+  ZcGeVector2d v = alignment->plan().direction(m_station);
+  if (v.length() > 0) v.normalize();
+  v.rotateBy(m_crossAngle);
+  return v;
+}
+
+void KxDbSampleLine::updateLine(const KxDbAlignment* alignment) {
+  assertWriteEnabled();
+  if (alignment == nullptr) return;  // a line without its alignment keeps what it has
+  const KxRsAlignmentPlan& plan = alignment->plan();
+  if (m_type == KxSc::kSampleLineByStation) {
+    m_coordinate = plan.pointLocation(m_station, 0.0);
+    m_isValid = LineNoPoint(m_coordinate) ? 0 : 1;
+  } else if (m_type == KxSc::kSampleLineByPoint) {
+    double station = kxscNoValue, offset = 0;
+    plan.stationOffset(m_coordinate, station, offset);
+    m_station = station;
+    m_isValid = station == kxscNoValue ? 0 : 1;
+  }
+  updateDynamicName(alignment);
+  m_linePoints.setLogicalLength(0);
+  if (!m_isValid) return;
+  if (m_geometryType == KxSc::kGeometryWidths) {
+    const ZcGeVector2d v = crossDirection(alignment);
+    m_linePoints.append(m_coordinate + v * std::abs(m_leftWidth));
+    m_linePoints.append(m_coordinate - v * m_rightWidth);
+  } else if (m_geometryType == KxSc::kGeometryPolyline) {
+    m_linePoints = m_geometryPoints;
+  } else if (m_samplePoints.empty()) {
+    m_linePoints.append(m_coordinate);
+    m_linePoints.append(m_coordinate);
+  } else {
+    const ZcGeVector2d v = crossDirection(alignment);
+    for (KxRsSamplePoint* p : m_samplePoints) {
+      if (p->m_type == KxSc::kSamplePointByCoordinate) {
+        const double t = (p->m_coordinate - m_coordinate).dotProduct(v);
+        double station = 0, offset = 0;
+        plan.stationOffset(m_coordinate + v * t, station, offset);
+        p->m_offset = offset;
+      } else if (p->m_type == KxSc::kSamplePointByOffset) {
+        p->m_coordinate = p->m_offset < 0 ? m_coordinate + v * std::abs(p->m_offset) : m_coordinate - v * p->m_offset;
+      }
+      p->m_isValid = 1;
+    }
+    for (std::size_t i = 0; i + 1 < m_samplePoints.size(); ++i)
+      for (std::size_t j = i + 1; j < m_samplePoints.size(); ++j)
+        if (m_samplePoints[j]->m_offset < m_samplePoints[i]->m_offset) std::swap(m_samplePoints[i], m_samplePoints[j]);
+    const double a = std::min(m_samplePoints.front()->m_offset, 0.0);
+    const double b = std::max(m_samplePoints.back()->m_offset, 0.0);
+    m_linePoints.append(m_coordinate + v * std::abs(a));
+    m_linePoints.append(m_coordinate - v * b);
+  }
+  rebuildPolyline();
+}
+
+void KxDbSampleLine::updateLine() {
+  assertWriteEnabled();
+  KxDbAlignment* owner = alignment(ZcDb::kForRead);
+  if (owner == nullptr) return;
+  updateLine(owner);
+  owner->close();
+}
+
+double KxDbSampleLine::lineStation(const ZcGePoint2d& point) const { return PolylineStation(m_linePoints, point); }
+
+double KxDbSampleLine::leftOffset() const {
+  assertReadEnabled();
+  if (!m_isValid) return 0.0;
+  double s = lineStation(m_coordinate);
+  if (s == kxscNoValue) s = 0;
+  return -std::abs(s);
+}
+
+double KxDbSampleLine::rightOffset() const {
+  assertReadEnabled();
+  if (!m_isValid) return 0.0;
+  double s = lineStation(m_coordinate);
+  if (s == kxscNoValue) s = 0;
+  return std::abs(PolylineLength(m_linePoints) - s);
+}
+
+double KxDbSampleLine::width() const { return rightOffset() - leftOffset(); }
+
+ZcGePoint2d KxDbSampleLine::startPoint() const {
+  assertReadEnabled();
+  return m_isValid && !m_linePoints.isEmpty() ? m_linePoints.first() : ZcGePoint2d(0, 0);
+}
+
+ZcGePoint2d KxDbSampleLine::endPoint() const {
+  assertReadEnabled();
+  return m_isValid && !m_linePoints.isEmpty() ? m_linePoints.last() : ZcGePoint2d(0, 0);
+}
+
+namespace {
+ZcGeVector2d LineDirectionAt(const ZcArray<ZcGePoint2d>& poly, double station) {
+  ZcGePoint2d p;
+  ZcGeVector2d d(1, 0);
+  if (!PolylinePointAt(poly, station, p, &d)) return ZcGeVector2d(1, 0);
+  return d;
+}
+}  // namespace
+
+ZcGeVector2d KxDbSampleLine::startDirection() const {
+  assertReadEnabled();
+  return m_isValid ? LineDirectionAt(m_linePoints, 0.0) : ZcGeVector2d(1, 0);
+}
+
+ZcGeVector2d KxDbSampleLine::middleDirection() const {
+  assertReadEnabled();
+  return m_isValid ? LineDirectionAt(m_linePoints, lineStation(m_coordinate)) : ZcGeVector2d(1, 0);
+}
+
+ZcGeVector2d KxDbSampleLine::endDirection() const {
+  assertReadEnabled();
+  return m_isValid ? LineDirectionAt(m_linePoints, PolylineLength(m_linePoints)) : ZcGeVector2d(1, 0);
+}
+
+ZcGePoint2d KxDbSampleLine::pointLocation(double offset) const {
+  assertReadEnabled();
+  ZcGePoint2d p;
+  const double s = lineStation(m_coordinate);
+  if (s == kxscNoValue || !PolylinePointAt(m_linePoints, s + offset, p, nullptr))
+    return ZcGePoint2d(kxscNoValue, kxscNoValue);
+  return p;
+}
+
+double KxDbSampleLine::pointOffset(const ZcGePoint2d& point) const {
+  assertReadEnabled();
+  const double s = lineStation(point);
+  if (s == kxscNoValue) return kxscNoValue;
+  return s - lineStation(m_coordinate);
+}
+
+int KxDbSampleLine::getProjection(const ZcGePoint3d& point, double& offset) const {
+  offset = kxscNoValue;
+  offset = pointOffset(ZcGePoint2d(point.x, point.y));
+  return offset == kxscNoValue ? 0 : 1;
+}
+
+int KxDbSampleLine::getProjection(const ZcDbCurve* curve, ZcArray<ZcGePoint2d>& points) const {
+  assertReadEnabled();
+  if (curve == nullptr) return 0;
+  ZcGePoint3dArray hits;
+  const ZcGePlane plane(ZcGePoint3d(0, 0, 0), ZcGeVector3d(0, 0, 1));
+  if (m_linePolyline.intersectWith(curve, ZcDb::kOnBothOperands, plane, hits) != Zcad::eOk || hits.isEmpty())
+    return 0;
+  const KxDbNet* net = KxDbNet::cast(curve);
+  int appended = 0;
+  for (int i = 0; i < hits.length(); ++i) {
+    double offset = 0;
+    if (!getProjection(hits[i], offset)) continue;
+    double z = 0;
+    if (net != nullptr) {
+      if (!net->getZInPoint(ZcGePoint2d(hits[i].x, hits[i].y), z)) continue;
+    } else {
+      ZcDbXline up;
+      up.setBasePoint(ZcGePoint3d(hits[i].x, hits[i].y, 0));
+      up.setUnitDir(ZcGeVector3d(0, 0, 1));
+      ZcGePoint3dArray vertical;
+      if (curve->intersectWith(&up, ZcDb::kOnBothOperands, vertical) != Zcad::eOk || vertical.isEmpty()) continue;
+      z = vertical[0].z;
+    }
+    points.append(ZcGePoint2d(offset, z));
+    ++appended;
+  }
+  return appended > 0 ? 1 : 0;
+}
+
+int KxDbSampleLine::getSectionBoundaries(double& left, double& right, double& lower, double& upper) const {
+  assertReadEnabled();
+  left = leftOffset();
+  right = rightOffset();
+  lower = 0.0;
+  upper = 20.0;
+  int found = 0;
+  for (int i = 0; i < m_sectionIds.length(); ++i) {
+    KxDbCrossSection* section = nullptr;
+    if (zcdbOpenObject(section, m_sectionIds[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    double l = 0, r = 0, lo = 0, hi = 0;
+    if (section->getBoundaries(l, r, lo, hi)) {
+      if (!found) {
+        left = l, right = r, lower = lo, upper = hi;
+      } else {
+        left = std::min(left, l), right = std::max(right, r);
+        lower = std::min(lower, lo), upper = std::max(upper, hi);
+      }
+      found = 1;
+    }
+    section->close();
+  }
+  if (KxScBoundsFunc bounds = kxsc::callbacks().redSectionBound; bounds != nullptr) {
+    ZcGePoint2d upperLeft, lowerRight;
+    if (bounds(m_redSectionId, upperLeft, lowerRight)) {
+      if (found) {
+        lower = std::min(lower, lowerRight.y);
+        upper = std::max(upper, upperLeft.y);
+      } else {
+        lower = lowerRight.y;
+        upper = upperLeft.y;
+      }
+      found = 1;
+    }
+  }
+  return found;
+}
+
+int KxDbSampleLine::getSectionBoundariesView(double& left, double& right, double& lower, double& upper) const {
+  int answer = getSectionBoundaries(left, right, lower, upper);
+  if (lower == kxscNoValue || upper == kxscNoValue) {
+    lower = 0.0;
+    upper = 20.0;
+    return 0;
+  }
+  lower = 5.0 * (std::trunc(lower / 5.0) - 1 - (lower < 0 ? 1 : 0));
+  upper = 5.0 * (upper < 0 ? std::trunc(upper / 5.0) + 1 : std::trunc(upper / 5.0) + 2);
+  return answer;
+}
+
+bool KxDbSampleLine::model2d(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  if (!m_isValid) return false;
+  auto* poly = new ZcDbPolyline();
+  for (int i = 0; i < m_linePoints.length(); ++i)
+    poly->addVertexAt(static_cast<unsigned>(i), m_linePoints[i], 0.0, -1.0, -1.0);
+  entities.append(poly);
+  return true;
+}
+
+// --- host protocol ---
+
+Zcad::ErrorStatus KxDbSampleLine::transformBy(const ZcGeMatrix3d& xform) {
+  assertWriteEnabled();
+  // Only the plan line moves; the next update rebuilds it from the fields.
+  return m_linePolyline.transformBy(xform);
+}
+
+Zcad::ErrorStatus KxDbSampleLine::getGeomExtents(ZcDbExtents& extents) const {
+  assertReadEnabled();
+  if (hasProject()) {
+    int current = 0;
+    GUID guid{};
+    kxutGetProjectData(current, guid);
+    if (current == 0 || guid != projectGUID() || isErasedFromProject())
+      return Zcad::eNotImplementedYet;
+  }
+  if (m_linePolyline.numVerts() == 0) return Zcad::eInvalidExtents;
+  return m_linePolyline.getGeomExtents(extents);
+}

@@ -1,0 +1,557 @@
+// The sections container of an alignment.
+#include "KxDbSections.h"
+
+#include "KxDbCrossSectionSource.h"
+#include "KxDbSampleGroup.h"
+#include "KxDbSampleLine.h"
+#include "KxDbSectionView.h"
+#include "KxScFiling.h"
+#include "KxScHooks.h"
+
+#include <KxAgTypes.h>
+#include <KxDbAlignment.h>
+#include <appearance/KxStConversion.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <mfc/CArray.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSections, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBSECTIONS",
+                        kxsc::classAppText(L"KxAppearance", L"Группа линий сечения"))
+
+namespace {
+
+CString SectionsMemberName(const ZcDbObjectId& id, bool* opened = nullptr) {
+  KxDbStyleEntity* object = nullptr;
+  if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) {
+    if (opened) *opened = false;
+    return CString();
+  }
+  const CString name = object->name();
+  object->close();
+  if (opened) *opened = true;
+  return name;
+}
+
+bool SectionsLineStation(const ZcDbObjectId& id, const KxDbSampleLine* open, double& station) {
+  if (open != nullptr && open->objectId() == id) {
+    station = open->station();
+    return true;
+  }
+  KxDbSampleLine* line = nullptr;
+  if (zcdbOpenObject(line, id, ZcDb::kForRead) != Zcad::eOk) return false;
+  station = line->station();
+  line->close();
+  return true;
+}
+
+template <class Exists>
+CString SectionsNextName(const CString& base, Exists exists) {
+  if (!exists(base)) return base;
+  CString candidate;
+  for (int i = 1; i <= 999999; ++i) {
+    candidate.Format(L"%s (%d)", base.GetString(), i);
+    if (!exists(candidate)) return candidate;
+  }
+  return candidate;
+}
+
+// Exchange sort of ids by name, letter case aside; ids that do not open
+// keep their place.
+void SectionsSortByName(ZcDbObjectIdArray& ids, bool allLinesFirst) {
+  const CString all(L"<ВСЕ ЛИНИИ>");
+  for (int i = 0; i + 1 < ids.length(); ++i) {
+    bool ok = false;
+    CString a = SectionsMemberName(ids[i], &ok);
+    if (!ok) continue;
+    for (int j = i + 1; j < ids.length(); ++j) {
+      const CString b = SectionsMemberName(ids[j], &ok);
+      if (!ok) continue;
+      bool swap = false;
+      if (allLinesFirst && b == all) swap = true;
+      else if (allLinesFirst && a == all) swap = false;
+      else swap = a.CollateNoCase(b) > 0;
+      if (swap) {
+        const ZcDbObjectId t = ids[i];
+        ids[i] = ids[j];
+        ids[j] = t;
+        a = b;
+      }
+    }
+  }
+}
+
+Zcad::ErrorStatus SectionsReadIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
+  std::int32_t count = 0;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
+  if (!kxst::countFits(filer, count, 8)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  for (std::int32_t i = 0; i < count; ++i) {
+    ZcDbHardPointerId id;
+    if (const Zcad::ErrorStatus es = filer->readHardPointerId(&id); es != Zcad::eOk) return es;
+    ids.append(id);
+  }
+  return Zcad::eOk;
+}
+
+}  // namespace
+
+KxDbSections::KxDbSections() {
+  m_lines.setGrowLength(8);
+  m_groups.setGrowLength(8);
+  m_sources.setGrowLength(8);
+}
+
+KxDbSections::KxDbSections(const KxDbSections& other) : KxDbStyleEntity(other) { *this = other; }
+
+KxDbSections& KxDbSections::operator=(const KxDbSections& other) {
+  if (this == &other) return *this;
+  KxDbStyleEntity::operator=(other);
+  m_alignmentId = other.m_alignmentId;
+  m_lines = other.m_lines;
+  m_groups = other.m_groups;
+  m_sources = other.m_sources;
+  m_groupCounter = other.m_groupCounter;
+  return *this;
+}
+
+KxDbSections::~KxDbSections() = default;
+
+KxDbAlignment* KxDbSections::alignment(ZcDb::OpenMode mode) const {
+  // A damaged drawing can hold a container without its alignment: the
+  // caller gets null, the host goes on.
+  KxDbAlignment* result = nullptr;
+  if (alignmentId().isNull() || zcdbOpenObject(result, m_alignmentId, mode) != Zcad::eOk) return nullptr;
+  return result;
+}
+
+ZcDbObjectId KxDbSections::alignmentId() const {
+  assertReadEnabled();
+  return m_alignmentId;
+}
+void KxDbSections::setAlignmentId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_alignmentId = id;
+}
+
+// --- lines ---
+
+int KxDbSections::lineCount() const {
+  assertReadEnabled();
+  return m_lines.length();
+}
+ZcDbObjectId KxDbSections::lineAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_lines.length() ? m_lines[index] : ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId KxDbSections::lineAtNumber(int number) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_lines.length(); ++i) {
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, m_lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    const bool same = line->sampleLineNumber() == number;
+    line->close();
+    if (same) return m_lines[i];
+  }
+  return ZcDbObjectId::kNull;
+}
+
+int KxDbSections::lineIsNameExist(const CString& name, const ZcDbObjectId& id) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_lines.length(); ++i) {
+    if (m_lines[i] == id) continue;
+    bool ok = false;
+    const CString other = SectionsMemberName(m_lines[i], &ok);
+    if (ok && isStringEqual(other, name, 1)) return 1;
+  }
+  return 0;
+}
+
+CString KxDbSections::lineNextName(const CString& base, const ZcDbObjectId& id) const {
+  return SectionsNextName(base, [&](const CString& n) { return lineIsNameExist(n, id) != 0; });
+}
+
+int KxDbSections::lineAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_lines.append(id);
+  return 1;
+}
+void KxDbSections::lineRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_lines.remove(id);
+}
+void KxDbSections::lineRemoveAll() {
+  assertWriteEnabled();
+  m_lines.setLogicalLength(0);
+}
+
+void KxDbSections::updateAllLines() const {
+  assertReadEnabled();
+  for (int i = 0; i < m_lines.length(); ++i) {
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, m_lines[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    line->recordGraphicsModified(true);
+    line->close();
+  }
+}
+
+// Orders the lines by station, ties in their order; lines that do not open
+// keep their places. One open per line.
+void SectionsStationOrder(ZcDbObjectIdArray& ids, const KxDbSampleLine* open) {
+  std::vector<int> places;
+  std::vector<std::pair<double, ZcDbObjectId>> known;
+  for (int i = 0; i < ids.length(); ++i) {
+    double station = 0;
+    if (!SectionsLineStation(ids[i], open, station)) continue;
+    places.push_back(i);
+    known.emplace_back(station, ids[i]);
+  }
+  std::stable_sort(known.begin(), known.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t k = 0; k < places.size(); ++k) ids[places[k]] = known[k].second;
+}
+
+void KxDbSections::lineGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const {
+  assertReadEnabled();
+  ids = m_lines;
+  if (sorted && ids.length() >= 2) SectionsStationOrder(ids, nullptr);
+}
+
+void KxDbSections::lineGetDataArray(CStringArray& names, int sorted, ZcDbObjectIdArray* ids,
+                                    ZcArray<double>* stations) const {
+  ZcDbObjectIdArray list;
+  lineGetObjectIdArray(list, sorted);
+  for (int i = 0; i < list.length(); ++i) {
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, list[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    names.Add(line->name());
+    if (ids) ids->append(list[i]);
+    if (stations) stations->append(line->station());
+    line->close();
+  }
+}
+
+void KxDbSections::sortLines(const KxDbSampleLine* line) {
+  assertWriteEnabled();
+  SectionsStationOrder(m_lines, line);
+}
+
+// --- groups ---
+
+int KxDbSections::groupCount() const {
+  assertReadEnabled();
+  return m_groups.length();
+}
+ZcDbObjectId KxDbSections::groupAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_groups.length() ? m_groups[index] : ZcDbObjectId::kNull;
+}
+
+int KxDbSections::groupIsNameExist(const CString& name) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_groups.length(); ++i) {
+    KxDbStyleEntity* group = nullptr;
+    if (zcdbOpenObject(group, m_groups[i], ZcDb::kForRead) != Zcad::eOk) continue;  // damaged drawing
+    const bool same = isStringEqual(group->name(), name, 1) != 0;
+    group->close();
+    if (same) return 1;
+  }
+  return 0;
+}
+
+CString KxDbSections::groupNextName(const CString& base) const {
+  return SectionsNextName(base, [&](const CString& n) { return groupIsNameExist(n) != 0; });
+}
+
+int KxDbSections::groupAppend(const ZcDbObjectId& id, int count) {
+  assertWriteEnabled();
+  if (count) ++m_groupCounter;
+  if (m_groups.contains(id)) return 0;
+  m_groups.append(id);
+  return 1;
+}
+void KxDbSections::groupRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_groups.remove(id);
+}
+void KxDbSections::groupRemoveAll() {
+  assertWriteEnabled();
+  m_groups.setLogicalLength(0);
+}
+// Sample-line groups keep no lines of their own in this form.
+void KxDbSections::groupRemoveSampleLine(const ZcDbObjectId&) const { assertReadEnabled(); }
+int KxDbSections::groupNextCounter() const {
+  assertReadEnabled();
+  return m_groupCounter;
+}
+void KxDbSections::moveGroupNextCounter() {
+  assertWriteEnabled();
+  ++m_groupCounter;
+}
+// The groups' own update comes with the sample-line groups; here they are
+// only marked for redrawing.
+void KxDbSections::updateAllGroups(const KxDbAlignment*) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_groups.length(); ++i) {
+    KxDbSampleGroup* group = nullptr;
+    if (zcdbOpenObject(group, m_groups[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    group->recordGraphicsModified(true);
+    group->close();
+  }
+}
+
+void KxDbSections::groupGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const {
+  assertReadEnabled();
+  ids = m_groups;
+  if (sorted) SectionsSortByName(ids, true);
+}
+
+// --- sources ---
+
+int KxDbSections::sourceCount() const {
+  assertReadEnabled();
+  return m_sources.length();
+}
+ZcDbObjectId KxDbSections::sourceAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_sources.length() ? m_sources[index] : ZcDbObjectId::kNull;
+}
+KxDbCrossSectionSource* KxDbSections::source(int index, ZcDb::OpenMode mode) const {
+  KxDbCrossSectionSource* src = nullptr;
+  const ZcDbObjectId id = sourceAt(index);
+  if (id.isNull() || zcdbOpenObject(src, id, mode) != Zcad::eOk) return nullptr;
+  return src;
+}
+KxDbCrossSectionSource* KxDbSections::source(const CString& name, ZcDb::OpenMode mode) const {
+  KxDbCrossSectionSource* src = nullptr;
+  const ZcDbObjectId id = sourceAtName(name);
+  if (id.isNull() || zcdbOpenObject(src, id, mode) != Zcad::eOk) return nullptr;
+  return src;
+}
+ZcDbObjectId KxDbSections::sourceAtNumber(int number) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_sources.length(); ++i) {
+    KxDbCrossSectionSource* src = nullptr;
+    if (zcdbOpenObject(src, m_sources[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    const bool same = src->sourceNumber() == number;
+    src->close();
+    if (same) return m_sources[i];
+  }
+  return ZcDbObjectId::kNull;
+}
+int KxDbSections::sourceIsNameExist(const CString& name) const { return sourceAtName(name).isNull() ? 0 : 1; }
+ZcDbObjectId KxDbSections::sourceAtName(const CString& name) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_sources.length(); ++i) {
+    bool ok = false;
+    const CString other = SectionsMemberName(m_sources[i], &ok);
+    if (ok && other.CollateNoCase(name) == 0) return m_sources[i];
+  }
+  return ZcDbObjectId::kNull;
+}
+CString KxDbSections::sourceNextName(const CString& base) const {
+  return SectionsNextName(base, [&](const CString& n) { return sourceIsNameExist(n) != 0; });
+}
+int KxDbSections::sourceAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (!m_sources.contains(id)) m_sources.append(id);
+  return 1;
+}
+void KxDbSections::sourceRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_sources.remove(id);
+}
+void KxDbSections::sourceRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_sources.length()) m_sources.removeAt(index);
+}
+void KxDbSections::sourceRemoveAll() {
+  assertWriteEnabled();
+  m_sources.setLogicalLength(0);
+}
+void KxDbSections::sourceGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const {
+  assertReadEnabled();
+  ids = m_sources;
+  if (sorted) SectionsSortByName(ids, false);
+}
+
+void KxDbSections::singleViewGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const {
+  assertReadEnabled();
+  ids.setLogicalLength(0);
+  for (int i = 0; i < m_lines.length(); ++i) {
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, m_lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    for (int k = 0; k < line->viewCount(); ++k) {
+      KxDbSectionView* view = line->view(k, ZcDb::kForRead);
+      if (view == nullptr) continue;
+      if (view->sectionViewGroupId().isNull()) ids.append(view->objectId());
+      view->close();
+    }
+    line->close();
+  }
+  if (sorted) SectionsSortByName(ids, false);
+}
+
+// --- child objects, erasing, project ---
+
+int KxDbSections::getChildObjects(long kind, ZcDbObjectIdArray& ids) const {
+  assertReadEnabled();
+  if (kind == KxAg::kObjectSampleLine) ids = m_lines;
+  else if (kind == KxAg::kObjectSampleGroup) ids = m_groups;
+  else if (kind == KxAg::kObjectCrossSectionSource) ids = m_sources;
+  else ids.setLogicalLength(0);
+  return ids.isEmpty() ? 0 : 1;
+}
+
+int KxDbSections::isChildObjectsOnLockedLayer() const {
+  assertReadEnabled();
+  for (int i = 0; i < m_lines.length(); ++i) {
+    if (kxdbIsEntityLayerLocked(m_lines[i])) return 1;
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, m_lines[i], ZcDb::kForRead, true) != Zcad::eOk) continue;
+    const int locked = line->isChildObjectsOnLockedLayer();
+    line->close();
+    if (locked) return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+void SectionsEraseMembers(KxDbSections* container, const ZcDbObjectIdArray& ids, int& sw, bool erasing) {
+  kxsc::SwitchOff quiet(sw);
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbStyleEntity* member = nullptr;
+    if (zcdbOpenObject(member, ids[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    member->setParentForErase(container);
+    if (member->isErased() != erasing) member->erase(erasing);
+    member->resetParentForErase();
+    member->close();
+  }
+}
+
+void SectionsMembersLeaveProject(const ZcDbObjectIdArray& ids, int& sw, int erased, int project) {
+  kxsc::SwitchOff quiet(sw);
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbStyleEntity* member = nullptr;
+    if (zcdbOpenObject(member, ids[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    member->setErasedFromProject(erased, project);
+    member->close();
+  }
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbSections::subErase(bool erasing) {
+  if (isUndoing()) return Zcad::eOk;
+  // Members follow only when the alignment erases or restores the container.
+  if (m_alignmentId.isNull() || idParenForErase() != m_alignmentId) return Zcad::eOk;
+  // Refused before anything changes: a member on a locked layer.
+  if (isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  const ZcDbObjectIdArray sources = m_sources, lines = m_lines, groups = m_groups;
+  kxsc::Switches& sw = kxsc::switches();
+  SectionsEraseMembers(this, sources, sw.source, erasing);
+  SectionsEraseMembers(this, lines, sw.line, erasing);
+  SectionsEraseMembers(this, groups, sw.group, erasing);
+  return Zcad::eOk;
+}
+
+void KxDbSections::setErasedFromProject(int erased, int project) {
+  KxDbStyleEntity::setErasedFromProject(erased, 0);
+  if (project == 0) return;
+  kxsc::Switches& sw = kxsc::switches();
+  SectionsMembersLeaveProject(m_sources, sw.source, erased, 0);
+  SectionsMembersLeaveProject(m_lines, sw.line, erased, project);
+  SectionsMembersLeaveProject(m_groups, sw.group, erased, project);
+}
+
+bool KxDbSections::worldDraw(ZcGiWorldDraw*) { return true; }
+
+Zcad::ErrorStatus KxDbSections::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeHardPointerId(m_alignmentId);
+  for (const ZcDbObjectIdArray* list : {&m_lines, &m_groups, &m_sources}) {
+    filer->writeInt32(list->length());
+    for (int i = 0; i < list->length(); ++i) filer->writeHardPointerId((*list)[i]);
+  }
+  filer->writeInt32(m_groupCounter);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbSections::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+}
+
+Zcad::ErrorStatus KxDbSections::readRecord(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  ZcDbHardPointerId alignment;
+  ZcDbObjectIdArray lines, groups, sources;
+  std::int32_t counter = 1;
+  if (const Zcad::ErrorStatus es = filer->readHardPointerId(&alignment); es != Zcad::eOk) return es;
+  for (ZcDbObjectIdArray* list : {&lines, &groups, &sources})
+    if (const Zcad::ErrorStatus es = SectionsReadIds(filer, *list); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->readInt32(&counter); es != Zcad::eOk) return es;
+  m_alignmentId = alignment;
+  m_lines = lines;
+  m_groups = groups;
+  m_sources = sources;
+  m_groupCounter = counter;
+  return Zcad::eOk;
+}
+
+// --- cross-section source (its record comes with the sources) ---
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbCrossSectionSource, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBCROSSSECTIONSOURCE",
+                        kxsc::classAppText(L"KxAppearance", L"Источник сечения"))
+
+KxDbCrossSectionSource::KxDbCrossSectionSource() = default;
+KxDbCrossSectionSource::~KxDbCrossSectionSource() = default;
+
+int KxDbCrossSectionSource::sourceNumber() const {
+  assertReadEnabled();
+  return m_number;
+}
+void KxDbCrossSectionSource::setSourceNumber(int number) {
+  assertWriteEnabled();
+  m_number = number;
+}
+KxSc::SectionSourceType KxDbCrossSectionSource::sourceType() const {
+  assertReadEnabled();
+  return m_type;
+}
+void KxDbCrossSectionSource::setSourceType(KxSc::SectionSourceType type) {
+  assertWriteEnabled();
+  m_type = type;
+}
+CString KxDbCrossSectionSource::blackSourceName() const {
+  assertReadEnabled();
+  return m_blackSourceName;
+}
+void KxDbCrossSectionSource::setBlackSourceName(const CString& name) {
+  assertWriteEnabled();
+  m_blackSourceName = name;
+}
+
+Zcad::ErrorStatus KxDbCrossSectionSource::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  return kxst::dwgOutEmptyRecord(filer);
+}
+
+Zcad::ErrorStatus KxDbCrossSectionSource::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  return kxst::dwgInEmptyRecord(filer);
+}

@@ -1,0 +1,193 @@
+#include "KxRsSamplePoint.h"
+
+#include "KxDbSampleLine.h"
+
+#include <appearance/KxStConversion.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+
+#include <memory>
+
+KxRsSamplePoint::KxRsSamplePoint(ZcDbObject* owner) : KxRsObject(owner) {}
+KxRsSamplePoint::KxRsSamplePoint(const KxRsSamplePoint& other) = default;
+KxRsSamplePoint& KxRsSamplePoint::operator=(const KxRsSamplePoint& other) = default;
+KxRsSamplePoint::~KxRsSamplePoint() = default;
+
+int KxRsSamplePoint::number() const {
+  assertReadEnabled();
+  return m_number;
+}
+void KxRsSamplePoint::setNumber(int number) {
+  assertWriteEnabled();
+  m_number = number;
+}
+int KxRsSamplePoint::isValid() const {
+  assertReadEnabled();
+  return m_isValid;
+}
+KxSc::SamplePointType KxRsSamplePoint::type() const {
+  assertReadEnabled();
+  return m_type;
+}
+CString KxRsSamplePoint::name() const {
+  assertReadEnabled();
+  return m_name;
+}
+
+int KxRsSamplePoint::setName(const CString& name) {
+  assertWriteEnabled();
+  const KxDbSampleLine* line = ownerSampleLine();
+  if (line != nullptr) {
+    for (int i = 0; i < line->countSamplePoint(); ++i) {
+      const KxRsSamplePoint* p = line->samplePointAt(i);
+      if (isStringEqual(p->m_stationName, m_stationName, 1) && isStringEqual(p->m_name, name, 1)) return 0;
+    }
+  }
+  m_name = name;
+  return 1;
+}
+
+CString KxRsSamplePoint::stationName() const {
+  assertReadEnabled();
+  return m_stationName;
+}
+int KxRsSamplePoint::setStationName(const CString& name) {
+  assertWriteEnabled();
+  m_stationName = name;
+  return 1;
+}
+CString KxRsSamplePoint::description() const {
+  assertReadEnabled();
+  return m_description;
+}
+void KxRsSamplePoint::setDescription(const CString& text) {
+  assertWriteEnabled();
+  m_description = text;
+}
+CString KxRsSamplePoint::code() const {
+  assertReadEnabled();
+  return m_code;
+}
+
+int KxRsSamplePoint::setCode(const CString& code) {
+  assertWriteEnabled();
+  if (isStringEqual(code, m_code, 1)) return 1;
+  if (isCodeExist(code)) return 0;
+  m_code = code;
+  return 1;
+}
+
+int KxRsSamplePoint::isCodeExist(const CString& code) const {
+  assertReadEnabled();
+  if (isStringEqual(code, m_code, 1)) return 1;
+  for (const CString& c : m_additionalCodes)
+    if (isStringEqual(code, c, 1)) return 1;
+  return 0;
+}
+
+void KxRsSamplePoint::getAdditionalCodes(std::vector<CString>& codes) const {
+  assertReadEnabled();
+  codes = m_additionalCodes;
+}
+void KxRsSamplePoint::setAdditionalCodes(const std::vector<CString>& codes) {
+  assertWriteEnabled();
+  m_additionalCodes = codes;
+}
+ZcGePoint2d KxRsSamplePoint::coordinate() const {
+  assertReadEnabled();
+  return m_coordinate;
+}
+void KxRsSamplePoint::setCoordinate(const ZcGePoint2d& point) {
+  assertWriteEnabled();
+  m_coordinate = point;
+  if (m_type == KxSc::kSamplePointByCoordinate)
+    if (KxDbSampleLine* line = ownerSampleLine()) line->updateLine();
+}
+double KxRsSamplePoint::offset() const {
+  assertReadEnabled();
+  return m_offset;
+}
+void KxRsSamplePoint::setOffset(double value) {
+  assertWriteEnabled();
+  m_offset = value;
+  if (m_type == KxSc::kSamplePointByOffset)
+    if (KxDbSampleLine* line = ownerSampleLine()) line->updateLine();
+}
+double KxRsSamplePoint::elevation() const {
+  assertReadEnabled();
+  return m_elevation;
+}
+void KxRsSamplePoint::setElevation(double value) {
+  assertWriteEnabled();
+  m_elevation = value;
+}
+ZcGePoint3d KxRsSamplePoint::position() const {
+  assertReadEnabled();
+  return ZcGePoint3d(m_coordinate.x, m_coordinate.y, m_elevation);
+}
+KxDbSampleLine* KxRsSamplePoint::ownerSampleLine() const { return KxDbSampleLine::cast(ownerDbObject()); }
+
+void KxRsSamplePoint::draw(ZcGiWorldDraw* draw) const {
+  if (draw == nullptr) return;
+  draw->subEntityTraits().setFillType(kZcGiFillNever);
+  draw->geometry().circle(position(), 1.0, ZcGeVector3d(0, 0, 1));
+}
+
+Zcad::ErrorStatus KxRsSamplePoint::dwgOutFields(ZcDbDwgFiler* filer) const {
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(m_number);
+  filer->writeBoolean(m_isValid);
+  filer->writeUInt8(static_cast<std::uint8_t>(m_type));
+  filer->writeString(m_name);
+  filer->writeString(m_stationName);
+  filer->writeString(m_description);
+  filer->writeBoolean(m_reserved);
+  filer->writeString(m_code);
+  filer->writeInt32(static_cast<std::int32_t>(m_additionalCodes.size()));
+  for (const CString& c : m_additionalCodes) filer->writeString(c);
+  filer->writePoint2d(m_coordinate);
+  filer->writeDouble(m_offset);
+  filer->writeDouble(m_elevation);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsSamplePoint::dwgInFields(ZcDbDwgFiler* filer) {
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return kxst::refuse(filer, Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  KxRsSamplePoint read(*this);
+  std::uint8_t type = 0;
+  filer->readInt32(&read.m_number);
+  filer->readBoolean(&read.m_isValid);
+  filer->readUInt8(&type);
+  filer->readString(read.m_name);
+  filer->readString(read.m_stationName);
+  filer->readString(read.m_description);
+  filer->readBoolean(&read.m_reserved);
+  filer->readString(read.m_code);
+  std::int32_t count = 0;
+  filer->readInt32(&count);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (type > 1) return kxst::refuse(filer, Zcad::eInvalidInput);
+  // Every code takes at least its length.
+  if (!kxst::countFits(filer, count, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  read.m_additionalCodes.clear();
+  for (std::int32_t i = 0; i < count; ++i) {
+    CString c;
+    if (const Zcad::ErrorStatus es = filer->readString(c); es != Zcad::eOk) return es;
+    read.m_additionalCodes.push_back(c);
+  }
+  filer->readPoint2d(&read.m_coordinate);
+  filer->readDouble(&read.m_offset);
+  filer->readDouble(&read.m_elevation);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  read.m_type = static_cast<KxSc::SamplePointType>(type);
+  ZcDbObject* owner = ownerDbObject();
+  *this = read;
+  setOwnerDbObject(owner);
+  return Zcad::eOk;
+}

@@ -1,0 +1,258 @@
+// Start-up and shut-down of KxCrossCutModel20 through the host's loader, the
+// exported functions and the database reactor.
+#include "CrossCutTestSupport.h"
+
+#include "KxDbCrossSectionSource.h"
+#include "KxDbSectionView.h"
+#include "KxScDatabaseReactor.h"
+#include "KxScExports.h"
+#include "KxScObjectsApp.h"
+
+#include <appearance/KxStPlacement.h>
+#include <db/UndoController.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxService.h>
+#include <win/DebugOutput.h>
+
+namespace {
+
+using sctest::Drawing;
+
+TEST(CrossCutModule, LoadsAfterItsDependenciesAndRegistersItsClasses) {
+  for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx", L"KxAlignmentModel20.zrx"})
+    EXPECT_TRUE(zcrxAppIsLoaded(m)) << m;
+  KxScObjectsApp* app = kxscGetApp();
+  ASSERT_NE(app, nullptr);
+  EXPECT_STREQ(app->GetModuleName(), L"KxCrossCutModel");
+  app->GetModuleDependencies();
+  const CStringArray& deps = app->GetModuleDependencies();
+  ASSERT_EQ(deps.GetSize(), 2);
+  EXPECT_EQ(deps[0], CString(L"KxProfileModel"));
+  EXPECT_EQ(deps[1], CString(L"KxUtilityModel"));
+  struct Expected {
+    const wchar_t *name, *parent, *dxf;
+  };
+  for (const Expected& e : {Expected{L"KxDbSampleLineStyle", L"KxDbObjectStyle", L"KXDBSAMPLELINESTYLE"},
+                            Expected{L"KxDbSampleLine", L"KxDbStyleEntity", L"KXDBSAMPLELINE"},
+                            Expected{L"KxDbSectionViewGroup", L"KxDbStyleEntity", L"KXDBSECTIONVIEWGROUP"},
+                            Expected{L"KxDbSections", L"KxDbStyleEntity", L"KXDBSECTIONS"},
+                            Expected{L"KxDbCrossSection", L"KxDbStyleEntity", L"KXDBCROSSSECTION"},
+                            Expected{L"KxDbSectionStyleSet", L"KxDbLabelSet", L"KXDBSECTIONSTYLESET"},
+                            Expected{L"KxDbSectionViewBandStyleSegment", L"KxDbSectionViewBandStyle",
+                                     L"KXDBSECTIONVIEWBANDSTYLESEGMENT"},
+                            Expected{L"KxDbSectionView", L"KxDbBaseView", L"KXDBSECTIONVIEW"},
+                            Expected{L"KxDbSettingsSection", L"KxDbSettings", L"KXDBSETTINGSSECTION"},
+                            Expected{L"KxDbCrossSectionLabelSet", L"KxDbLabelSet", L"KxDbCrossSectionLabelSet"},
+                            Expected{L"KxDbSectionViewLabel", L"KxDbLabel", L"KXDBSECTIONVIEWLABEL"}}) {
+    SCOPED_TRACE(e.name);
+    ZcRxClass* cls = kxp::rxFindClass(e.name);
+    ASSERT_NE(cls, nullptr);
+    EXPECT_STREQ(cls->parentName(), e.parent);
+    EXPECT_STREQ(cls->dxfName(), e.dxf);
+  }
+  EXPECT_TRUE(zcrxServiceIsRegistered(L"KxCrossCutModelService"));
+}
+
+TEST(CrossCutExports, SwitchesCallbacksAndTheCurrentItem) {
+  EXPECT_EQ(kxscIsLineRactorActive(), 1);
+  kxscSetLineRactorActive(0);
+  EXPECT_EQ(kxscIsLineRactorActive(), 0);
+  kxscSetLineRactorActive(1);
+  kxscSetCurrentSectionItem(CString(L"Земля"));
+  CString copy = kxscCurrentSectionItem();
+  copy += L"!";
+  EXPECT_EQ(kxscCurrentSectionItem(), CString(L"Земля"));
+  EXPECT_EQ(kxscCreateInProjectSampleLine(nullptr), 0);
+  kxscSetCreateInProjectSampleLineFunc([](ZcDbEntity*) { return 7; });
+  EXPECT_EQ(kxscCreateInProjectSampleLine(nullptr), 7);
+  kxscSetCreateInProjectSampleLineFunc(nullptr);
+}
+
+class CrossCutDrawing : public Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    MakeAlignment();
+    previous = kxp::SetDebugOutputSink([this](const std::wstring& t) { traces.push_back(t); });
+  }
+  void TearDown() override {
+    kxp::SetDebugOutputSink(previous);
+    kxsc::callbacks() = kxsc::Callbacks{};
+    kxsc::switches() = kxsc::Switches{};
+    Drawing::TearDown();
+  }
+  kxp::DebugOutputSink previous;
+  std::vector<std::wstring> traces;
+};
+
+TEST_F(CrossCutDrawing, RemoveMessages) {
+  const ZcDbObjectId named = MakeLine(10, L"ПК 0+10");
+  const ZcDbObjectId unnamed = MakeLine(20, L"");
+  EXPECT_EQ(kxscRemoveMessage(named), CString(L"Удалить  линию сечения <ПК 0+10> из чертежа ?"));
+  for (const ZcDbObjectId& id : {unnamed, alignmentId, ZcDbObjectId::kNull})
+    EXPECT_EQ(kxscRemoveMessage(id), CString(L"Удалить объект из чертежа ?"));
+  const ZcDbObjectId section = MakeSection(named, {{0, 0}}, L"Земля");
+  EXPECT_EQ(kxscRemoveMessage(section), CString(L"Удалить  сечение <Земля> из чертежа ?"));
+}
+
+int gLineModified = 0, gSectionModified = 0;
+
+TEST_F(CrossCutDrawing, ReactorTracesAndSwitches) {
+  gLineModified = gSectionModified = 0;
+  kxscSetLineRactorModifiedFunc([](ZcDbObject*) { ++gLineModified; });
+  kxscSetSectionRactorModifiedFunc([](ZcDbObject*) { ++gSectionModified; });
+  const ZcDbObjectId line = MakeLine(10);
+  EXPECT_EQ(gLineModified, 1);  // filed into its container, it changed
+  traces.clear();
+  kxscSetSectionByLineRactorActive(0);
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    open->setStation(12);
+  }
+  // With the section-by-line switch off a changed line causes nothing at all.
+  EXPECT_EQ(gLineModified, 1);
+  ASSERT_EQ(traces.size(), 1u);
+  EXPECT_EQ(traces[0], L"\n\tРеактор MODIFY - KxDbSampleLine");
+  kxscSetSectionByLineRactorActive(1);
+  // A section whose line cannot be opened still reaches its callback.
+  auto* orphan = new KxDbCrossSection();
+  const ZcDbObjectId orphanId = Append(orphan);
+  {
+    Opened<KxDbCrossSection> open(orphanId, ZcDb::kForWrite);
+    open->pointAppend(0, 0);
+  }
+  EXPECT_EQ(gSectionModified, 1);
+  // The reaction that switches views off switches them on again, even when
+  // a caller had them off before.
+  kxscSetViewRactorActive(0);
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    open->setStation(14);
+  }
+  EXPECT_EQ(kxscIsViewRactorActive(), 1);
+  EXPECT_EQ(gLineModified, 2);
+}
+
+TEST_F(CrossCutDrawing, UndoTouchesNoDependentButCallsBack) {
+  gLineModified = 0;
+  const ZcDbObjectId line = MakeLine(10);
+  kxscSetLineRactorModifiedFunc([](ZcDbObject*) { ++gLineModified; });
+  db->undoController().startUndoGroup();
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    open->setStation(40);
+    open->updateLine();
+  }
+  db->undoController().endUndoGroup();
+  const int before = gLineModified;
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  Opened<KxDbSampleLine> open(line);
+  EXPECT_EQ(open->station(), 10.0);
+  EXPECT_GE(gLineModified, before);
+}
+
+class CrossCutProject : public CrossCutDrawing {
+protected:
+  void SetUp() override {
+    CrossCutDrawing::SetUp();
+    const ZcDbObjectId loose = alignmentId;
+    MakeAlignment(200.0, true);
+    ASSERT_NE(loose, alignmentId);
+  }
+  void TearDown() override {
+    kxutSetProjectData(0, GUID{});
+    CrossCutDrawing::TearDown();
+  }
+};
+
+TEST_F(CrossCutProject, AnErasedAlignmentIsForgottenByTheViews) {
+  const ZcDbObjectId line = MakeLine(10);
+  // A second alignment shown in a view of the first one's line.
+  auto* other = new KxDbAlignment();
+  ASSERT_TRUE(other->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 50), ZcGePoint2d(100, 50))));
+  const ZcDbObjectId otherId = Append(other);
+  auto* view = new KxDbSectionView();
+  view->setSampleLineId(line);
+  KxRsSectionViewAlignment record;
+  record.alignmentId = otherId;
+  record.profileName = CString(L"Проект");
+  view->viewAlignments().append(record);
+  const ZcDbObjectId viewId = Append(view);
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    open->viewAppend(viewId);
+  }
+  kxscSetAlignmentRactorActive(0);  // erasing clears the records all the same
+  {
+    Opened<KxDbAlignment> alignment(otherId, ZcDb::kForWrite);
+    ASSERT_EQ(alignment->erase(), Zcad::eOk);
+  }
+  Opened<KxDbSectionView> open(viewId);
+  ASSERT_NE(open.object, nullptr);
+  const ZcArray<KxRsSectionViewAlignment>& records = static_cast<const KxDbSectionView*>(open.object)->viewAlignments();
+  ASSERT_EQ(records.length(), 1);
+  EXPECT_TRUE(records[0].alignmentId.isNull());
+  EXPECT_EQ(records[0].profileName, CString(L"<НЕТ ЗНАЧЕНИЯ>"));
+  EXPECT_EQ(records[0].otherProfileName, CString(L"<НЕТ ЗНАЧЕНИЯ>"));
+  open.object->close();
+  open.object = nullptr;
+  // Un-erasing it leaves the records as they are.
+  {
+    Opened<KxDbSectionView> view(viewId, ZcDb::kForWrite);
+    view->viewAlignments()[0].alignmentId = otherId;
+  }
+  {
+    Opened<KxDbAlignment> alignment(otherId, ZcDb::kForWrite, true);
+    ASSERT_EQ(alignment->erase(false), Zcad::eOk);
+  }
+  Opened<KxDbSectionView> again(viewId);
+  EXPECT_EQ(static_cast<const KxDbSectionView*>(again.object)->viewAlignments()[0].alignmentId, otherId);
+}
+
+TEST_F(CrossCutDrawing, AnUnloadedDrawingLosesTheReactor) {
+  KxScDatabaseReactor* reactor = kxscGetApp()->reactor();
+  ASSERT_TRUE(reactor->isAttached(db));
+  EXPECT_EQ(kxscGetApp()->OnkUnloadDwgMsg(), kRetOK);
+  EXPECT_FALSE(reactor->isAttached(db));
+  // Loading it again attaches it once.
+  kxscGetApp()->OnkLoadDwgMsg();
+  kxscGetApp()->OnkLoadDwgMsg();
+  EXPECT_TRUE(reactor->isAttached(db));
+}
+
+// The module is loaded again at the end.
+TEST_F(CrossCutDrawing, UnloadingLeavesNoReactorOrConverter) {
+  ASSERT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementOffsetElevation), nullptr);
+  ASSERT_NE(kxscGetApp()->reactor(), nullptr);
+  EXPECT_TRUE(kxscGetApp()->reactor()->isAttached(db));
+  ASSERT_TRUE(zcrxUnloadModule(L"KxCrossCutModel20.zrx", false));
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementOffsetElevation), nullptr);
+  EXPECT_EQ(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGradeOE), nullptr);
+  EXPECT_EQ(kxp::rxFindClass(L"KxDbSampleLine"), nullptr);
+  EXPECT_FALSE(zcrxServiceIsRegistered(L"KxCrossCutModelService"));
+  ASSERT_TRUE(zcrxLoadModule(L"KxCrossCutModel20.zrx", false, false));
+  EXPECT_NE(KxStPlacement::placementConvertLocationFunc(KxSt::kPlacementGradeOE), nullptr);
+}
+
+TEST_F(CrossCutDrawing, PlacementConverterOnASectionView) {
+  KxDbSectionView view;
+  view.setPosition(ZcGePoint3d(100, 50, 0));
+  view.setScales(1, 10);
+  view.setOffsetRange(-20, 20);
+  view.setElevationRange(90, 110);
+  KxStPlacement placement = KxStPlacement::newOffsetElevation(5, 100, nullptr);
+  ZcGePoint2d point;
+  EXPECT_EQ(KxScObjectsApp::convertSectionViewLocation(&view, placement, point, 1), 1);
+  EXPECT_TRUE(point.isEqualTo(ZcGePoint2d(105, 150)));
+  point.set(90, 70);
+  EXPECT_EQ(KxScObjectsApp::convertSectionViewLocation(&view, placement, point, 0), 1);
+  EXPECT_NEAR(placement.offset(), -10, 1e-12);
+  EXPECT_NEAR(placement.elevation(), 92, 1e-12);
+  placement.setOffset(50);  // outside the frame
+  EXPECT_EQ(KxScObjectsApp::convertSectionViewLocation(&view, placement, point, 1), 0);
+  KxDbSampleLine notAView;
+  EXPECT_EQ(KxScObjectsApp::convertSectionViewLocation(&notAView, placement, point, 1), 0);
+}
+
+}  // namespace

@@ -1,0 +1,309 @@
+// The sections container: free names, station order, members, and erasing
+// with its alignment; a sample line's erase cascade and its undo.
+#include "CrossCutTestSupport.h"
+
+#include "KxDbSectionView.h"
+
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/UndoController.h>
+#include <db/testing/RecordTesting.h>
+
+namespace {
+
+class Container : public sctest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    MakeAlignment();
+  }
+  std::vector<double> Stations() {
+    Opened<KxDbSections> c(containerId);
+    std::vector<double> out;
+    for (int i = 0; i < c->lineCount(); ++i) {
+      Opened<KxDbSampleLine> line(c->lineAt(i));
+      out.push_back(line->station());
+    }
+    return out;
+  }
+  ZcDbObjectId LockedLayer() {
+    ZcDbLayerTable* table = nullptr;
+    EXPECT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+    auto* layer = new ZcDbLayerTableRecord();
+    layer->setName(L"Закрытый");
+    layer->setIsLocked(true);
+    ZcDbObjectId id;
+    EXPECT_EQ(table->add(id, layer), Zcad::eOk);
+    layer->close();
+    table->close();
+    return id;
+  }
+};
+
+TEST_F(Container, FreeNamesIgnoreCase) {
+  const ZcDbObjectId a = MakeLine(10, L"Линия");
+  MakeLine(20, L"линия (1)");
+  Opened<KxDbSections> c(containerId);
+  EXPECT_EQ(c->lineNextName(CString(L"ЛИНИЯ"), ZcDbObjectId::kNull), CString(L"ЛИНИЯ (2)"));
+  EXPECT_EQ(c->lineNextName(CString(L"Другая"), ZcDbObjectId::kNull), CString(L"Другая"));
+  // A line asking for its own name gets it back.
+  EXPECT_EQ(c->lineNextName(CString(L"Линия"), a), CString(L"Линия"));
+}
+
+TEST_F(Container, LinesInStationOrderWithTiesKept) {
+  const ZcDbObjectId first30 = MakeLine(30);
+  MakeLine(10);
+  const ZcDbObjectId second30 = MakeLine(30);
+  MakeLine(20);
+  EXPECT_EQ(Stations(), (std::vector<double>{10, 20, 30, 30}));
+  Opened<KxDbSections> c(containerId);
+  EXPECT_EQ(c->lineAt(2), first30);
+  EXPECT_EQ(c->lineAt(3), second30);
+  ZcDbObjectIdArray kinds;
+  EXPECT_EQ(c->getChildObjects(3, kinds), 1);
+  EXPECT_EQ(kinds.length(), 4);
+  kinds.append(first30);
+  EXPECT_EQ(c->getChildObjects(5, kinds), 0);
+  EXPECT_TRUE(kinds.isEmpty());
+}
+
+TEST_F(Container, GroupsAndSourcesBookkeeping) {
+  Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
+  const ZcDbObjectId someId = alignmentId;
+  EXPECT_EQ(c->groupAppend(someId, 1), 1);
+  EXPECT_EQ(c->groupAppend(someId, 1), 0);
+  EXPECT_EQ(c->groupNextCounter(), 3);
+  EXPECT_EQ(c->sourceAppend(someId), 1);
+  EXPECT_EQ(c->sourceAppend(someId), 1);
+  EXPECT_EQ(c->sourceCount(), 1);
+  c->sourceRemoveAt(-1);
+  c->sourceRemoveAt(1);
+  EXPECT_EQ(c->sourceCount(), 1);
+}
+
+TEST_F(Container, ErasedWithItsAlignmentAndRestoredByUndo) {
+  const ZcDbObjectId line = MakeLine(10);
+  const ZcDbObjectId ground = MakeSection(line, {{-10, 1}, {10, 2}});
+  // A material section of the volumes module (a styled entity stands in).
+  const ZcDbObjectId material = MakeSection(ZcDbObjectId::kNull, {});
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    open->volumeSectionAppend(material);
+  }
+  db->undoController().startUndoGroup();
+  {
+    Opened<KxDbAlignment> alignment(alignmentId, ZcDb::kForWrite);
+    KxDbSections* c = nullptr;
+    ASSERT_EQ(zcdbOpenObject(c, containerId, ZcDb::kForWrite), Zcad::eOk);
+    c->setParentForErase(alignment.object);
+    ASSERT_EQ(c->erase(), Zcad::eOk);
+    c->resetParentForErase();
+    c->close();
+  }
+  db->undoController().endUndoGroup();
+  EXPECT_TRUE(containerId.isErased());
+  EXPECT_TRUE(line.isErased());
+  EXPECT_TRUE(ground.isErased());
+  // Erased through its container, the line takes its material sections too.
+  EXPECT_TRUE(material.isErased());
+  {
+    // Erased through its container, the line stays listed there.
+    Opened<KxDbSections> c(containerId, ZcDb::kForRead, true);
+    EXPECT_EQ(c->lineCount(), 1);
+  }
+  ASSERT_TRUE(db->undoController().undoLastGroup());
+  EXPECT_FALSE(line.isErased());
+  EXPECT_FALSE(ground.isErased());
+  Opened<KxDbSampleLine> back(line);
+  EXPECT_EQ(back->sectionCount(), 1);
+}
+
+TEST_F(Container, ErasedDirectlyItKeepsItsMembers) {
+  const ZcDbObjectId line = MakeLine(10);
+  Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
+  ASSERT_EQ(c->erase(), Zcad::eOk);
+  EXPECT_FALSE(line.isErased());
+}
+
+TEST_F(Container, LineErasedAloneLeavesItsContainerAndTakesItsSections) {
+  const ZcDbObjectId keep = MakeLine(5);
+  const ZcDbObjectId line = MakeLine(10);
+  const ZcDbObjectId a = MakeSection(line, {{-10, 1}, {10, 2}});
+  const ZcDbObjectId b = MakeSection(line, {{-10, 3}, {10, 4}});
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    ASSERT_EQ(open->erase(), Zcad::eOk);
+  }
+  EXPECT_TRUE(a.isErased());
+  EXPECT_TRUE(b.isErased());
+  {
+    Opened<KxDbSections> c(containerId);
+    ASSERT_EQ(c->lineCount(), 1);
+    EXPECT_EQ(c->lineAt(0), keep);
+  }
+  // The sections are erased by the line: the line still lists them.
+  {
+    Opened<KxDbSampleLine> gone(line, ZcDb::kForRead, true);
+    EXPECT_EQ(gone->sectionCount(), 2);
+  }
+  // Unerasing puts everything back.
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite, true);
+    ASSERT_EQ(open->erase(false), Zcad::eOk);
+  }
+  EXPECT_FALSE(a.isErased());
+  Opened<KxDbSections> c(containerId);
+  EXPECT_EQ(c->lineCount(), 2);
+}
+
+TEST_F(Container, AChildOnALockedLayerRefusesTheEraseBeforeAnyChange) {
+  const ZcDbObjectId line = MakeLine(10);
+  const ZcDbObjectId section = MakeSection(line, {{-10, 1}, {10, 2}});
+  const ZcDbObjectId layer = LockedLayer();
+  {
+    Opened<KxDbCrossSection> s(section, ZcDb::kForWrite);
+    ASSERT_EQ(s->setLayer(layer), Zcad::eOk);
+  }
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    EXPECT_EQ(static_cast<int>(open->erase()), 87);
+  }
+  EXPECT_FALSE(line.isErased());
+  EXPECT_FALSE(section.isErased());
+  Opened<KxDbSections> c(containerId);
+  EXPECT_EQ(c->lineCount(), 1);
+}
+
+TEST_F(Container, SectionErasedAloneLeavesItsLine) {
+  const ZcDbObjectId line = MakeLine(10);
+  const ZcDbObjectId a = MakeSection(line, {{-10, 1}, {10, 2}});
+  const ZcDbObjectId b = MakeSection(line, {{-10, 1}, {10, 2}});
+  {
+    Opened<KxDbCrossSection> s(a, ZcDb::kForWrite);
+    ASSERT_EQ(s->erase(), Zcad::eOk);
+  }
+  Opened<KxDbSampleLine> open(line);
+  ASSERT_EQ(open->sectionCount(), 1);
+  EXPECT_EQ(open->sectionAt(0), b);
+}
+
+TEST_F(Container, SectionNamesOnTheLine) {
+  const ZcDbObjectId line = MakeLine(10);
+  MakeSection(line, {{0, 0}}, L"Земля");
+  MakeSection(line, {{0, 0}}, L"земля (1)");
+  const ZcDbObjectId unnamed = MakeSection(line, {{0, 0}}, L"");
+  Opened<KxDbSampleLine> open(line);
+  EXPECT_EQ(open->sectionNextName(CString(L"ЗЕМЛЯ")), CString(L"ЗЕМЛЯ (2)"));
+  EXPECT_TRUE(open->sectionAtName(CString()).isNull());
+  EXPECT_FALSE(unnamed.isNull());
+  CStringArray names;
+  open->sectionGetNameArray(names, 0, 1);
+  ASSERT_EQ(names.GetSize(), 3);
+  EXPECT_EQ(names[0], CString());
+  EXPECT_EQ(names[1], CString(L"Земля"));
+}
+
+TEST_F(Container, IndexesOutsideTheListsAndAMissingAlignmentAnswerNothing) {
+  const ZcDbObjectId line = MakeLine(10);
+  {
+    Opened<KxDbSections> c(containerId);
+    EXPECT_TRUE(c->lineAt(1).isNull());
+    EXPECT_TRUE(c->groupAt(-1).isNull());
+    EXPECT_EQ(c->source(0, ZcDb::kForRead), nullptr);
+  }
+  {
+    Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
+    EXPECT_TRUE(open->sectionAt(0).isNull());
+    EXPECT_EQ(open->samplePointAt(3), nullptr);
+    open->samplePointRemoveAt(3);
+    EXPECT_EQ(open->section(0, ZcDb::kForRead), nullptr);
+  }
+  // A container whose alignment is gone (a damaged drawing): the host goes on.
+  auto* orphan = new KxDbSections();
+  orphan->setAlignmentId(line);  // not an alignment
+  const ZcDbObjectId orphanId = Append(orphan);
+  auto* stray = new KxDbSampleLine();
+  stray->setStation(5);
+  stray->setSectionsId(orphanId);
+  const ZcDbObjectId strayId = Append(stray);
+  Opened<KxDbSections> c(orphanId);
+  EXPECT_EQ(c->alignment(ZcDb::kForRead), nullptr);
+  c.object->close();
+  c.object = nullptr;
+  Opened<KxDbSampleLine> open(strayId, ZcDb::kForWrite);
+  EXPECT_EQ(open->updateReferences(), 1);
+  EXPECT_EQ(open->isValid(), 0);
+}
+
+TEST_F(Container, DynamicNamesFollowTheTemplateAndStayUnique) {
+  const ZcDbObjectId a = MakeLine(10), b = MakeLine(10);
+  for (const ZcDbObjectId& id : {a, b}) {
+    Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+    line->setIsDynamicName(1);
+    line->setNameContent(CString(L"<[Название трассы]> ПК<[Пикет линии сечения]>"));
+    line->updateLine();
+  }
+  Opened<KxDbSampleLine> first(a), second(b);
+  const CString name = first->name();
+  EXPECT_EQ(name.Left(9), CString(L"Трасса ПК"));
+  EXPECT_GT(name.GetLength(), 9);
+  EXPECT_EQ(second->name(), name + CString(L" (1)"));
+}
+
+// --- records ---
+
+std::vector<std::uint8_t> ContainerRecord(std::uint32_t version, std::int32_t lines) {
+  KxDbSections base;
+  kxp::MemoryDwgFiler f;
+  EXPECT_EQ(base.KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(version);
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeInt32(lines);
+  for (int i = 0; i < lines; ++i) f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeInt32(0);
+  f.writeInt32(1);
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeInt32(7);
+  return f.buffer();
+}
+
+TEST(SectionsRecord, ReadsVersionOneRefusesNewerAndDamage) {
+  KxDbSections c;
+  ASSERT_EQ(kxp::testing::readBytesInto(c, ContainerRecord(1, 3)), Zcad::eOk);
+  EXPECT_EQ(c.lineCount(), 3);
+  EXPECT_EQ(c.sourceCount(), 1);
+  EXPECT_EQ(c.groupNextCounter(), 7);
+  KxDbSections again;
+  ASSERT_EQ(kxp::testing::readBytesInto(again, kxp::testing::filedBytes(c)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(again), kxp::testing::filedBytes(c));
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(c);
+  EXPECT_EQ(kxp::testing::readBytesInto(c, ContainerRecord(2, 0)), Zcad::eMakeMeProxy);
+  // A count beyond what the record holds is refused; nothing changes.
+  std::vector<std::uint8_t> huge = ContainerRecord(1, 0);
+  {
+    KxDbSections base;
+    kxp::MemoryDwgFiler f;
+    base.KxDbStyleEntity::dwgOutFields(&f);
+    f.writeUInt32(1);
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeInt32(1000000);
+    huge = f.buffer();
+  }
+  EXPECT_NE(kxp::testing::readBytesInto(c, huge), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(c), before);
+  const auto [ok, refused] = kxp::testing::mutateRecord(ContainerRecord(1, 3), 2000, 11u, [](const auto& bad) {
+    KxDbSections target;
+    target.setAlignmentId(ZcDbObjectId::kNull);
+    const std::vector<std::uint8_t> untouched = kxp::testing::filedBytes(target);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(target), untouched);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok, 0);
+}
+
+}  // namespace

@@ -1,0 +1,252 @@
+// The cross section: its point order, overrides, queries in the section
+// plane, the clip outline inside a view, and its record.
+#include "CrossCutTestSupport.h"
+
+#include "KxDbSectionView.h"
+#include "KxRsCrossSectionOverride.h"
+
+#include <db/MemoryDwgFiler.h>
+#include <db/entities/Polyline.h>
+#include <db/testing/RecordTesting.h>
+#include <ge/Polyline2d.h>
+
+namespace {
+
+std::vector<double> Offsets(const KxDbCrossSection& s) {
+  std::vector<double> out;
+  for (int i = 0; i < s.pointCount(); ++i) out.push_back(s.pointAt(i)->offset());
+  return out;
+}
+
+TEST(CrossSectionPoints, KeptInOffsetOrder) {
+  KxDbCrossSection s;
+  KxRsCrossSectionPoint* five = s.pointAppend(5, 1);
+  s.pointAppend(-3, 2);
+  s.pointAppend(0, 0);
+  EXPECT_EQ(Offsets(s), (std::vector<double>{-3, 0, 5}));
+  EXPECT_EQ(five->elevation(), 1.0);  // the new point itself comes back
+  // Equal offsets: the exchange sort's own order.
+  KxDbCrossSection t;
+  KxRsCrossSectionPoint* first = t.pointAppend(5, 1);
+  KxRsCrossSectionPoint* second = t.pointAppend(5, 2);
+  t.pointAppend(3, 0);
+  EXPECT_EQ(t.pointAt(1), second);
+  EXPECT_EQ(t.pointAt(2), first);
+  // Elevation changes keep the order, offset changes re-sort.
+  t.pointAt(0)->setElevation(100);
+  EXPECT_EQ(t.pointAt(0)->offset(), 3.0);
+  t.pointAt(0)->setOffset(9);
+  EXPECT_EQ(Offsets(t), (std::vector<double>{5, 5, 9}));
+  EXPECT_EQ(t.pointRemoveAt(7), 1);
+  EXPECT_EQ(t.pointCount(), 3);
+}
+
+TEST(CrossSectionPoints, CodesAreUniqueIgnoringCase) {
+  KxDbCrossSection s;
+  KxRsCrossSectionPoint* a = s.pointAppend(0, 0);
+  KxRsCrossSectionPoint* b = s.pointAppend(1, 0);
+  EXPECT_EQ(a->setCode(CString(L"Бровка")), 1);
+  EXPECT_EQ(b->setCode(CString(L"БРОВКА")), 0);
+  EXPECT_EQ(b->setCode(CString()), 0);
+  EXPECT_EQ(s.pointIsContains(CString(L"бровка")), 1);
+}
+
+TEST(CrossSectionOverrides, OnePerView) {
+  KxDbCrossSection s;
+  const ZcDbObjectId view;
+  EXPECT_EQ(s.overrideDrawSection(view), 1);
+  ASSERT_NE(s.overrideAppend(view), nullptr);
+  EXPECT_EQ(s.overrideAppend(view), nullptr);
+  EXPECT_EQ(s.overrideCount(), 1);
+  s.overrideAt(0)->setDrawSection(0);
+  EXPECT_EQ(s.overrideDrawSection(view), 0);
+  EXPECT_EQ(&s.overrideLabelSet(view), &s.labelSet());
+  s.overrideAt(0)->setOverrideLabelSet(1);
+  EXPECT_EQ(&s.overrideLabelSet(view), &s.overrideAt(0)->labelSet());
+}
+
+TEST(CrossSectionQueries, ElevationGradeAndRanges) {
+  KxDbCrossSection s;
+  EXPECT_EQ(s.minElevation(), -1e20);
+  EXPECT_EQ(s.startOffset(), 0.0);
+  EXPECT_EQ(s.polyline(0), nullptr);
+  s.pointAppend(0, 10);
+  s.pointAppend(10, 11);
+  s.pointAppend(20, 5);
+  EXPECT_NEAR(s.gradeAt(5), 0.1, 1e-12);
+  EXPECT_NEAR(s.gradeAt(15), -0.6, 1e-12);
+  EXPECT_NEAR(s.elevationAt(10), 11, 1e-12);
+  EXPECT_NEAR(s.elevationAt(2.5), 10.25, 1e-12);
+  EXPECT_EQ(s.elevationAt(-1), -1e20);
+  EXPECT_EQ(s.gradeAt(21), -1e20);
+  EXPECT_EQ(s.minElevation(), 5.0);
+  EXPECT_EQ(s.maxElevation(), 11.0);
+  EXPECT_EQ(s.endOffset(), 20.0);
+  // Used points only: a point left out is skipped.
+  s.pointAt(1)->setVisibility(0);
+  ZcArray<ZcGePoint2d> used;
+  EXPECT_EQ(s.polyline(used, 1), 1);
+  EXPECT_EQ(used.length(), 2);
+  std::unique_ptr<ZcDbPolyline> all(s.polyline(0));
+  ASSERT_NE(all, nullptr);
+  EXPECT_EQ(all->numVerts(), 3u);
+  // Elevations above the start value leave it as it is.
+  KxDbCrossSection high;
+  high.pointAppend(0, 2e10);
+  EXPECT_EQ(high.minElevation(), 1e10);
+}
+
+TEST(CrossSectionQueries, OffsetsThinnedByTolerance) {
+  KxDbCrossSection s;
+  for (double o : {0.0, 0.3, 0.5, 2.0}) s.pointAppend(o, 0);
+  struct Case {
+    double tolerance;
+    std::vector<double> expected;
+  };
+  for (const Case& c : {Case{0.4, {0, 0.5, 2}}, Case{0.0, {0, 0.3, 0.5, 2}}, Case{3.0, {0}}}) {
+    ZcArray<double> offsets;
+    offsets.append(-9);  // what the list held stays
+    EXPECT_EQ(s.getPointOffset(offsets, c.tolerance, 0), 1);
+    std::vector<double> got;
+    for (int i = 1; i < offsets.length(); ++i) got.push_back(offsets[i]);
+    EXPECT_EQ(got, c.expected);
+  }
+}
+
+class CrossSectionInDrawing : public sctest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    MakeAlignment();
+  }
+};
+
+TEST_F(CrossSectionInDrawing, BoundariesComeFromLineAndPoints) {
+  const ZcDbObjectId line = MakeLine(10, L"", 20, 25);
+  const ZcDbObjectId id = MakeSection(line, {{-20, 12.3}, {0, 17.8}, {25, 14}});
+  Opened<KxDbCrossSection> s(id);
+  double l = 0, r = 0, lo = 0, hi = 0;
+  EXPECT_EQ(s->getBoundaries(l, r, lo, hi), 1);
+  EXPECT_NEAR(l, -20, 1e-9);
+  EXPECT_NEAR(r, 25, 1e-9);
+  EXPECT_EQ(lo, 12.3);
+  EXPECT_EQ(hi, 17.8);
+  EXPECT_EQ(s->getBoundariesView(l, r, lo, hi), 1);
+  EXPECT_EQ(lo, 5.0);
+  EXPECT_EQ(hi, 25.0);
+  const ZcDbObjectId empty = MakeSection(line, {});
+  Opened<KxDbCrossSection> none(empty);
+  EXPECT_EQ(none->getBoundaries(l, r, lo, hi), 0);
+  EXPECT_EQ(lo, 0.0);
+  EXPECT_EQ(hi, 20.0);
+  EXPECT_NEAR(l, -20, 1e-9);
+}
+
+TEST_F(CrossSectionInDrawing, ClipOutlineIsClosedAtTheDatum) {
+  KxDbSectionView view;
+  view.setPosition(ZcGePoint3d(1000, 500, 0));
+  view.setScales(2.0, 10.0);
+  view.setOffsetRange(-10, 10);
+  view.setElevationRange(95, 120);
+  auto drawing = [&](double o, double e) { return ZcGePoint2d(1000 + 2 * o, 500 + 10 * (e - 95)); };
+  // Inside the frame: the points plus two closing points at the datum.
+  KxDbCrossSection inside;
+  inside.pointAppend(-5, 100);
+  inside.pointAppend(5, 104);
+  ZcGePolyline2d outline;
+  ASSERT_EQ(inside.getBoundaryForClip(outline, &view), 1);
+  ASSERT_EQ(outline.numFitPoints(), 4);
+  EXPECT_TRUE(outline.fitPointAt(0).isEqualTo(drawing(-5, 95)));
+  EXPECT_TRUE(outline.fitPointAt(1).isEqualTo(drawing(-5, 100)));
+  EXPECT_TRUE(outline.fitPointAt(2).isEqualTo(drawing(5, 104)));
+  EXPECT_TRUE(outline.fitPointAt(3).isEqualTo(drawing(5, 95)));
+  // Wider than the frame: cut at the frame's sides by interpolation.
+  KxDbCrossSection wide;
+  wide.pointAppend(-20, 100);
+  wide.pointAppend(0, 110);
+  wide.pointAppend(20, 100);
+  ASSERT_EQ(wide.getBoundaryForClip(outline, &view), 1);
+  ASSERT_EQ(outline.numFitPoints(), 5);
+  EXPECT_TRUE(outline.fitPointAt(1).isEqualTo(drawing(-10, 105)));
+  EXPECT_TRUE(outline.fitPointAt(3).isEqualTo(drawing(10, 105)));
+  KxDbCrossSection nothing;
+  EXPECT_EQ(nothing.getBoundaryForClip(outline, &view), 0);
+}
+
+// --- records ---
+
+std::vector<std::uint8_t> SectionRecord(std::uint32_t version, int dinamic, std::uint32_t pointVersion = 1) {
+  KxDbCrossSection base;
+  kxp::MemoryDwgFiler f;
+  EXPECT_EQ(base.KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(version);
+  EXPECT_EQ(base.labelSet().dwgOutFields(&f), Zcad::eOk);
+  f.writeInt32(3);
+  f.writeInt32(4);
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeInt32(2);
+  for (double o : {-1.0, 2.0}) {
+    f.writeUInt32(pointVersion);
+    f.writeString(CString(L"К"));
+    f.writeString(CString(L"описание"));
+    f.writeDouble(o);
+    f.writeDouble(o * 10);
+    f.writeBoolean(1);
+  }
+  f.writeHardPointerId(ZcDbObjectId::kNull);
+  f.writeBoolean(0);
+  if (version >= 2) f.writeBoolean(dinamic);
+  f.writeInt32(1);
+  KxRsCrossSectionOverride record(ZcDbObjectId::kNull, nullptr);
+  record.setDrawSection(0);
+  EXPECT_EQ(record.dwgOutFields(&f), Zcad::eOk);
+  return f.buffer();
+}
+
+TEST(CrossSectionRecord, BothVersionsRead) {
+  for (std::uint32_t version : {1u, 2u}) {
+    SCOPED_TRACE(version);
+    KxDbCrossSection s;
+    ASSERT_EQ(kxp::testing::readBytesInto(s, SectionRecord(version, 0)), Zcad::eOk);
+    EXPECT_EQ(s.sectionNumber(), 3);
+    EXPECT_EQ(s.sourceNumber(), 4);
+    EXPECT_EQ(Offsets(s), (std::vector<double>{-1, 2}));
+    EXPECT_EQ(s.pointAt(1)->elevation(), 20.0);
+    EXPECT_EQ(s.pointAt(0)->description(), CString(L"описание"));
+    EXPECT_EQ(s.showTooltip(), 0);
+    // A version-1 section keeps the computed flag it had.
+    EXPECT_EQ(s.isDinamicMode(), version == 1 ? 1 : 0);
+    ASSERT_EQ(s.overrideCount(), 1);
+    EXPECT_EQ(s.overrideAt(0)->drawSection(), 0);
+    KxDbCrossSection again;
+    ASSERT_EQ(kxp::testing::readBytesInto(again, kxp::testing::filedBytes(s)), Zcad::eOk);
+    EXPECT_EQ(kxp::testing::filedBytes(again), kxp::testing::filedBytes(s));
+  }
+}
+
+TEST(CrossSectionRecord, NewerAndDamagedRecordsChangeNothing) {
+  KxDbCrossSection s;
+  s.pointAppend(1, 1);
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(s);
+  EXPECT_EQ(kxp::testing::readBytesInto(s, SectionRecord(3, 1)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(s), before);
+  // A point record of a newer version fails the section.
+  EXPECT_EQ(kxp::testing::readBytesInto(s, SectionRecord(2, 1, 2)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(s), before);
+
+  const std::vector<std::uint8_t> good = SectionRecord(2, 1);
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 7u, [](const std::vector<std::uint8_t>& bad) {
+    KxDbCrossSection target;
+    target.pointAppend(9, 9);
+    const std::vector<std::uint8_t> untouched = kxp::testing::filedBytes(target);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bad);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(target), untouched);
+    }
+    return es;
+  });
+  EXPECT_GE(refused, static_cast<int>(good.size()));
+  EXPECT_GT(ok, 0);
+}
+
+}  // namespace

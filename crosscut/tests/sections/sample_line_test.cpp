@@ -1,0 +1,387 @@
+// The sample line: its place on the alignment and its plan line, offsets
+// along it, the extents of its sections, following its alignment, and its
+// record in every version.
+#include "CrossCutTestSupport.h"
+
+#include "KxRsSamplePoint.h"
+
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+#include <ge/Matrix3d.h>
+
+#include <cmath>
+#include <functional>
+
+namespace {
+
+using sctest::Drawing;
+
+class SampleLine : public Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    MakeAlignment();
+  }
+};
+
+void ExpectPoint(const ZcGePoint2d& p, double x, double y) {
+  EXPECT_NEAR(p.x, x, 1e-9);
+  EXPECT_NEAR(p.y, y, 1e-9);
+}
+
+TEST_F(SampleLine, WidthsAcrossAStraightAlignment) {
+  const ZcDbObjectId id = MakeLine(10.0);
+  Opened<KxDbSampleLine> line(id);
+  ASSERT_EQ(line->isValid(), 1);
+  const ZcArray<ZcGePoint2d> points = line->linePoints();
+  ASSERT_EQ(points.length(), 2);
+  ExpectPoint(points[0], 10, 30);
+  ExpectPoint(points[1], 10, -30);
+  EXPECT_NEAR(line->leftOffset(), -30, 1e-9);
+  EXPECT_NEAR(line->rightOffset(), 30, 1e-9);
+  EXPECT_NEAR(line->width(), 60, 1e-9);
+  // Offsets along the line run from the crossing, negative to the left end.
+  ExpectPoint(line->pointLocation(-30), 10, 30);
+  ExpectPoint(line->pointLocation(12), 10, -12);
+  EXPECT_NEAR(line->pointOffset(ZcGePoint2d(13, -5)), 5, 1e-9);
+  EXPECT_EQ(line->pointLocation(31).x, -1e20);
+  EXPECT_TRUE(line->startDirection().isEqualTo(ZcGeVector2d(0, -1)));
+}
+
+TEST_F(SampleLine, AStationBeyondTheEndLeavesTheLineInvalid) {
+  const ZcDbObjectId id = MakeLine(50.0);
+  Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+  ASSERT_EQ(line->linePolyline().numVerts(), 2u);
+  line->setStation(500.0);
+  line->updateLine();
+  EXPECT_EQ(line->isValid(), 0);
+  EXPECT_EQ(line->linePoints().length(), 0);
+  // The plan line of before stays; queries answer their neutral values.
+  EXPECT_EQ(line->linePolyline().numVerts(), 2u);
+  EXPECT_EQ(line->width(), 0.0);
+  ExpectPoint(line->startPoint(), 0, 0);
+  ZcArray<ZcGePoint2d> untouched;
+  untouched.append(ZcGePoint2d(7, 7));
+  EXPECT_EQ(line->getSampleLineForSection(untouched), 0);
+  EXPECT_EQ(untouched.length(), 1);
+}
+
+TEST_F(SampleLine, SamplePointsBoundTheLine) {
+  const ZcDbObjectId id = MakeLine(20.0);
+  Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+  line->setGeometryPoints(1.5707963267948966);
+  line->updateLine();
+  // Without points both ends are the crossing.
+  EXPECT_NEAR(line->width(), 0, 1e-12);
+  line->samplePointAppend(12.0, 3.0);
+  line->samplePointAppend(5.0, 2.0);
+  // Points given by offset are placed and ordered; all offsets positive:
+  // the line starts at the crossing.
+  ASSERT_EQ(line->countSamplePoint(), 2);
+  EXPECT_EQ(line->samplePointAt(0)->offset(), 5.0);
+  EXPECT_EQ(line->samplePointAt(0)->number(), 2);
+  ExpectPoint(line->samplePointAt(0)->coordinate(), 20, -5);
+  ExpectPoint(line->linePoints()[0], 20, 0);
+  ExpectPoint(line->linePoints()[1], 20, -12);
+  EXPECT_NEAR(line->leftOffset(), 0, 1e-12);
+  EXPECT_NEAR(line->rightOffset(), 12, 1e-9);
+  // A point given in plan gets its offset from the alignment (left negative).
+  KxRsSamplePoint* plan = line->samplePointAppend(ZcGePoint2d(23, 8), 1.0);
+  EXPECT_NEAR(plan->offset(), -8, 1e-9);
+  EXPECT_EQ(plan->isValid(), 1);
+  ExpectPoint(line->linePoints()[0], 20, 8);
+}
+
+TEST_F(SampleLine, SamplePointNamesAndCodes) {
+  const ZcDbObjectId id = MakeLine(20.0);
+  Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+  KxRsSamplePoint* a = line->samplePointAppend(1.0, 0.0);
+  KxRsSamplePoint* b = line->samplePointAppend(2.0, 0.0);
+  a->setStationName(CString(L"ПК1"));
+  b->setStationName(CString(L"пк1"));
+  EXPECT_EQ(a->setName(CString(L"Бровка")), 1);
+  EXPECT_EQ(b->setName(CString(L"БРОВКА")), 0);
+  EXPECT_EQ(a->setName(CString(L"Бровка")), 0);  // its own name counts too
+  a->setAdditionalCodes({CString(L"X1"), CString(L"X2")});
+  EXPECT_EQ(a->setCode(CString(L"x2")), 0);
+  EXPECT_EQ(a->setCode(CString(L"K")), 1);
+  EXPECT_EQ(a->setCode(CString(L"k")), 1);
+  EXPECT_EQ(a->code(), CString(L"K"));
+}
+
+TEST_F(SampleLine, ViewExtentsRoundOutwardToFives) {
+  struct Case {
+    double lo, hi, viewLo, viewHi;
+  };
+  for (const Case& c : {Case{12.3, 27, 5, 35}, Case{-3, -3, -10, 5}, Case{10, 10, 5, 20}, Case{0, 0, -5, 10}}) {
+    SCOPED_TRACE(c.lo);
+    const ZcDbObjectId line = MakeLine(30.0 + c.lo);
+    MakeSection(line, {{-10, c.lo}, {10, c.hi}});
+    Opened<KxDbSampleLine> open(line);
+    double l = 0, r = 0, lo = 0, hi = 0;
+    EXPECT_EQ(open->getSectionBoundariesView(l, r, lo, hi), 1);
+    EXPECT_EQ(lo, c.viewLo);
+    EXPECT_EQ(hi, c.viewHi);
+    EXPECT_NEAR(l, -30, 1e-9);
+    EXPECT_NEAR(r, 30, 1e-9);
+  }
+  Opened<KxDbSampleLine> bare(MakeLine(5.0));
+  double l = 0, r = 0, lo = -1, hi = -1;
+  EXPECT_EQ(bare->getSectionBoundaries(l, r, lo, hi), 0);
+  EXPECT_EQ(lo, 0.0);
+  EXPECT_EQ(hi, 20.0);
+}
+
+int gRedBoundCalls = 0;
+int RedBound(const ZcDbObjectId&, ZcGePoint2d& upperLeft, ZcGePoint2d& lowerRight) {
+  ++gRedBoundCalls;
+  upperLeft.set(-5, 40);
+  lowerRight.set(5, -2);
+  return 1;
+}
+
+TEST_F(SampleLine, DesignSectionExtentsWidenOnlyTheElevations) {
+  const ZcDbObjectId line = MakeLine(40.0);
+  MakeSection(line, {{-10, 10}, {10, 12}});
+  kxsc::callbacks().redSectionBound = &RedBound;
+  Opened<KxDbSampleLine> open(line);
+  double l = 0, r = 0, lo = 0, hi = 0;
+  EXPECT_EQ(open->getSectionBoundaries(l, r, lo, hi), 1);
+  kxsc::callbacks().redSectionBound = nullptr;
+  EXPECT_EQ(gRedBoundCalls, 1);
+  EXPECT_EQ(lo, -2.0);
+  EXPECT_EQ(hi, 40.0);
+  EXPECT_NEAR(l, -30, 1e-9);
+}
+
+TEST_F(SampleLine, FollowsItsMovedAlignmentButNotAMoveOfItsOwn) {
+  const ZcDbObjectId id = MakeLine(10.0);
+  {
+    Opened<KxDbSampleLine> line(id, ZcDb::kForWrite);
+    // Moving the line itself moves only its plan line.
+    ASSERT_EQ(line->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(0, 5, 0))), Zcad::eOk);
+    ExpectPoint(line->linePoints()[0], 10, 30);
+    ExpectPoint(line->coordinate(), 10, 0);
+  }
+  {
+    Opened<KxDbAlignment> alignment(alignmentId, ZcDb::kForWrite);
+    // Moved 100 up: its plan is built anew there.
+    alignment->assertWriteEnabled(true, true);
+    alignment->plan().removeAll();
+    ASSERT_TRUE(alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 100), ZcGePoint2d(200, 100))));
+  }
+  Opened<KxDbSampleLine> line(id);
+  ExpectPoint(line->coordinate(), 10, 100);
+  ExpectPoint(line->linePoints()[1], 10, 70);
+  ZcGePoint3d start;
+  ASSERT_EQ(line->linePolyline().getStartPoint(start), Zcad::eOk);
+  EXPECT_NEAR(start.y, 130, 1e-9);
+}
+
+TEST_F(SampleLine, ProjectionOfACurveCrossingTwice) {
+  const ZcDbObjectId id = MakeLine(10.0);
+  Opened<KxDbSampleLine> line(id);
+  ZcDbPolyline curve;
+  curve.addVertexAt(0, ZcGePoint2d(0, 20));
+  curve.addVertexAt(1, ZcGePoint2d(20, 20));
+  curve.addVertexAt(2, ZcGePoint2d(20, -20));
+  curve.addVertexAt(3, ZcGePoint2d(0, -20));
+  ZcArray<ZcGePoint2d> pairs;
+  EXPECT_EQ(line->getProjection(&curve, pairs), 1);
+  ASSERT_EQ(pairs.length(), 2);
+  std::vector<double> offsets{pairs[0].x, pairs[1].x};
+  std::sort(offsets.begin(), offsets.end());
+  EXPECT_NEAR(offsets[0], -20, 1e-9);
+  EXPECT_NEAR(offsets[1], 20, 1e-9);
+}
+
+TEST_F(SampleLine, CurveProtocolThroughThePlanLine) {
+  const ZcDbObjectId id = MakeLine(10.0);
+  Opened<KxDbSampleLine> line(id);
+  ZcGePoint3d start;
+  ASSERT_EQ(line->getStartPoint(start), Zcad::eOk);
+  EXPECT_TRUE(start.isEqualTo(ZcGePoint3d(10, 30, 0)));
+  double dist = 0;
+  ASSERT_EQ(line->getDistAtPoint(ZcGePoint3d(10, -5, 0), dist), Zcad::eOk);
+  EXPECT_NEAR(dist, 35, 1e-9);
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray ids;
+  ASSERT_EQ(line->getOsnapPoints(ZcDb::kOsModeIns, 0, start, start, ZcGeMatrix3d(), snaps, ids), Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 1);
+  EXPECT_TRUE(snaps[0].isEqualTo(ZcGePoint3d(10, 0, 0)));
+  // Offsets and splits answer 0 when made, 1 when not.
+  ZcDbVoidPtrArray pieces;
+  ZcGeDoubleArray params;
+  params.append(0.5);
+  EXPECT_EQ(static_cast<int>(line->getSplitCurves(params, pieces)), 0);
+  EXPECT_EQ(pieces.length(), 2);
+  for (void* p : pieces) delete static_cast<ZcDbEntity*>(p);
+}
+
+// --- records ---
+
+// The styled entity's part of a default line, then `own` for the line's own part.
+std::vector<std::uint8_t> LineRecord(const std::function<void(ZcDbDwgFiler&)>& own) {
+  KxDbSampleLine base;
+  kxp::MemoryDwgFiler out;
+  EXPECT_EQ(base.KxDbStyleEntity::dwgOutFields(&out), Zcad::eOk);
+  own(out);
+  return out.buffer();
+}
+
+void WritePoints(ZcDbDwgFiler& f, std::initializer_list<ZcGePoint2d> points) {
+  f.writeInt32(static_cast<std::int32_t>(points.size()));
+  for (const ZcGePoint2d& p : points) f.writePoint2d(p);
+}
+
+void WriteSamplePoint(ZcDbDwgFiler& f, std::uint32_t version, double offset) {
+  f.writeUInt32(version);
+  f.writeInt32(4);
+  f.writeBoolean(1);
+  f.writeUInt8(0);
+  f.writeString(CString(L"Ось"));
+  f.writeString(CString(L"ПК"));
+  f.writeString(CString(L""));
+  f.writeBoolean(1);
+  f.writeString(CString(L"K"));
+  f.writeInt32(3);
+  for (const wchar_t* c : {L"a", L"b", L"c"}) f.writeString(CString(c));
+  f.writePoint2d(ZcGePoint2d(1, 2));
+  f.writeDouble(offset);
+  f.writeDouble(7.5);
+}
+
+// Fields 2 to 6 of the current layout.
+void WriteHead(ZcDbDwgFiler& f) {
+  f.writeInt32(9);
+  f.writeBoolean(1);
+  f.writeUInt8(1);
+  f.writeDouble(42.0);
+  f.writePoint2d(ZcGePoint2d(42, 0));
+}
+
+// Fields 9 to 14.
+void WriteGeometry(ZcDbDwgFiler& f) {
+  f.writeUInt8(0);
+  f.writeDouble(1.25);
+  f.writeDouble(-12);
+  f.writeDouble(7);
+  WritePoints(f, {});
+  WritePoints(f, {ZcGePoint2d(42, 12), ZcGePoint2d(42, -7)});
+}
+
+std::vector<std::uint8_t> OldLineRecord(std::uint32_t version) {
+  return LineRecord([version](ZcDbDwgFiler& f) {
+    f.writeUInt32(version);
+    if (version <= 4) f.writeHardPointerId(ZcDbObjectId::kNull);
+    WriteHead(f);
+    if (version >= 6) {
+      f.writeBoolean(1);
+      f.writeString(CString(L"<[Пикет]>"));
+    }
+    WriteGeometry(f);
+    if (version <= 2) f.writeBoolean(1);
+    else f.writeInt32(5);
+    f.writeInt32(1);
+    WriteSamplePoint(f, 1, -3.0);
+    if (version <= 4) f.writeHardPointerId(ZcDbObjectId::kNull);
+    f.writeInt32(0);  // views
+    f.writeHardPointerId(ZcDbObjectId::kNull);
+    if (version >= 2) f.writeHardPointerId(ZcDbObjectId::kNull);
+    if (version >= 4) f.writeInt32(0);
+    if (version >= 5) {
+      f.writeHardPointerId(ZcDbObjectId::kNull);
+      f.writeHardPointerId(ZcDbObjectId::kNull);
+      f.writeInt32(2);
+      f.writeHardPointerId(ZcDbObjectId::kNull);
+      f.writeHardPointerId(ZcDbObjectId::kNull);
+      f.writeUInt32(1);
+      f.writeInt32(0);
+    }
+  });
+}
+
+TEST(SampleLineRecord, DefaultLineRoundTrips) {
+  KxDbSampleLine line;
+  KxDbSampleLine back;
+  back.setStation(3.0);
+  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(line)), Zcad::eOk);
+  EXPECT_EQ(back.station(), -1e20);
+  EXPECT_TRUE(back.coordinate().isEqualTo(ZcGePoint2d(-1e20, -1e20)));
+  EXPECT_EQ(back.geometryType(), KxSc::kGeometryWidths);
+  EXPECT_EQ(back.crossAngle(), 1.5707963267948966);
+  EXPECT_EQ(back.leftWidth(), 30.0);
+  EXPECT_EQ(back.rightWidth(), 30.0);
+  EXPECT_EQ(kxp::testing::filedBytes(back), kxp::testing::filedBytes(line));
+}
+
+TEST(SampleLineRecord, EveryVersionReads) {
+  for (std::uint32_t version = 1; version <= 6; ++version) {
+    SCOPED_TRACE(version);
+    KxDbSampleLine line;
+    ASSERT_EQ(kxp::testing::readBytesInto(line, OldLineRecord(version)), Zcad::eOk);
+    EXPECT_EQ(line.sampleLineNumber(), 9);
+    EXPECT_EQ(line.type(), KxSc::kSampleLineByPoint);
+    EXPECT_EQ(line.station(), 42.0);
+    EXPECT_EQ(line.geometryType(), KxSc::kGeometrySamplePoints);
+    EXPECT_EQ(line.leftWidth(), -12.0);
+    EXPECT_EQ(line.linePoints().length(), 2);
+    EXPECT_EQ(line.linePolyline().numVerts(), 2u);
+    // The next number was a flag up to version 2.
+    EXPECT_EQ(line.lastNumber(), version <= 2 ? 1 : 5);
+    ASSERT_EQ(line.countSamplePoint(), 1);
+    std::vector<CString> codes;
+    line.samplePointAt(0)->getAdditionalCodes(codes);
+    EXPECT_EQ(codes, (std::vector<CString>{CString(L"a"), CString(L"b"), CString(L"c")}));
+    EXPECT_EQ(line.samplePointAt(0)->elevation(), 7.5);
+    EXPECT_EQ(line.sectionCount(), version <= 4 ? 1 : 2);
+    EXPECT_EQ(line.isDynamicName(), version == 6 ? 1 : 0);
+    EXPECT_TRUE(line.sectionsId().isNull());
+    // Written back in the current version, it reads the same.
+    KxDbSampleLine again;
+    ASSERT_EQ(kxp::testing::readBytesInto(again, kxp::testing::filedBytes(line)), Zcad::eOk);
+    EXPECT_EQ(kxp::testing::filedBytes(again), kxp::testing::filedBytes(line));
+  }
+}
+
+TEST(SampleLineRecord, NewerVersionsAreRefusedAndChangeNothing) {
+  KxDbSampleLine good;
+  good.setStation(77.0);
+  const std::vector<std::uint8_t> before = kxp::testing::filedBytes(good);
+  const std::vector<std::uint8_t> newer = LineRecord([](ZcDbDwgFiler& f) { f.writeUInt32(7); });
+  EXPECT_EQ(kxp::testing::readBytesInto(good, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(good), before);
+  // A sample point of a newer version fails the line.
+  std::vector<std::uint8_t> bytes = LineRecord([](ZcDbDwgFiler& f) {
+    f.writeUInt32(6);
+    WriteHead(f);
+    f.writeBoolean(0);
+    f.writeString(CString());
+    WriteGeometry(f);
+    f.writeInt32(1);
+    f.writeInt32(1);
+    WriteSamplePoint(f, 2, 1.0);
+  });
+  EXPECT_EQ(kxp::testing::readBytesInto(good, bytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(good), before);
+}
+
+TEST(SampleLineRecord, DamagedRecordsFailCleanly) {
+  KxDbSampleLine line;
+  const std::vector<std::uint8_t> good = OldLineRecord(6);
+  ASSERT_EQ(kxp::testing::readBytesInto(line, good), Zcad::eOk);
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 61u, [&](const std::vector<std::uint8_t>& bad) {
+    KxDbSampleLine probe;
+    probe.setStation(5.0);
+    const std::vector<std::uint8_t> untouched = kxp::testing::filedBytes(probe);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bad);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(probe), untouched);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
+  EXPECT_GT(ok, 0);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The TIN of the surfaces stand-in: Delaunay triangles (no point inside a
+// triangle's circumcircle), planes reproduced exactly, sections with a point
+// at every edge crossed, and the named surfaces of the module.
+#include <outside/Tin.h>
+
+#include <rx/DynamicLinker.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+
+namespace {
+
+double Plane(double x, double y) { return 100 + 0.02 * x - 0.05 * y; }
+
+std::vector<kxp::TinPoint> RandomPlanePoints(int n, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<double> u(-50, 50);
+  std::vector<kxp::TinPoint> pts;
+  for (int i = 0; i < n; ++i) {
+    const double x = u(rng), y = u(rng);
+    pts.push_back({x, y, Plane(x, y)});
+  }
+  return pts;
+}
+
+TEST(Tin, DelaunayTrianglesCoverTheHull) {
+  for (unsigned seed : {3u, 4u, 11u}) {
+  SCOPED_TRACE(seed);
+  kxp::Tin tin;
+  const std::vector<kxp::TinPoint> pts = RandomPlanePoints(150, seed);
+  ASSERT_TRUE(tin.build(pts));
+  // Euler: a triangulation of n points with h on the hull has 2n - 2 - h triangles.
+  const auto& p = tin.points();
+  double area = 0;
+  for (const auto& t : tin.triangles()) {
+    const auto &a = p[t[0]], &b = p[t[1]], &c = p[t[2]];
+    const double orient = (b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x);
+    EXPECT_GT(orient, 0);
+    area += orient / 2;
+    // Empty circumcircle: no other point strictly inside.
+    const double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+    const double ux = ((a.x * a.x + a.y * a.y) * (b.y - c.y) + (b.x * b.x + b.y * b.y) * (c.y - a.y) +
+                       (c.x * c.x + c.y * c.y) * (a.y - b.y)) / d;
+    const double uy = ((a.x * a.x + a.y * a.y) * (c.x - b.x) + (b.x * b.x + b.y * b.y) * (a.x - c.x) +
+                       (c.x * c.x + c.y * c.y) * (b.x - a.x)) / d;
+    const double r = std::hypot(a.x - ux, a.y - uy);
+    for (const auto& q : p) EXPECT_GE(std::hypot(q.x - ux, q.y - uy), r * (1 - 1e-9));
+  }
+  // The triangles tile the convex hull: compare with the hull's area.
+  std::vector<kxp::TinPoint> sorted = p;
+  std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.x != b.x ? a.x < b.x : a.y < b.y; });
+  auto cross = [](const kxp::TinPoint& o, const kxp::TinPoint& a, const kxp::TinPoint& b) {
+    return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+  };
+  std::vector<kxp::TinPoint> hull;
+  for (int pass = 0; pass < 2; ++pass) {
+    const std::size_t start = hull.size();
+    for (const auto& q : sorted) {
+      while (hull.size() >= start + 2 && cross(hull[hull.size() - 2], hull.back(), q) <= 0) hull.pop_back();
+      hull.push_back(q);
+    }
+    hull.pop_back();
+    std::reverse(sorted.begin(), sorted.end());
+  }
+  double hullArea = 0;
+  for (std::size_t i = 0; i < hull.size(); ++i) {
+    const auto& a = hull[i];
+    const auto& b = hull[(i + 1) % hull.size()];
+    hullArea += (a.x * b.y - b.x * a.y) / 2;
+  }
+  EXPECT_NEAR(area, hullArea, 1e-6 * hullArea);
+  EXPECT_EQ(tin.triangles().size(), 2 * p.size() - 2 - hull.size());
+  }
+}
+
+TEST(Tin, PlaneElevationsAndSections) {
+  kxp::Tin tin;
+  ASSERT_TRUE(tin.build(RandomPlanePoints(80, 5)));
+  double z = 0;
+  ASSERT_TRUE(tin.elevationAt(1.5, -2.5, z));
+  EXPECT_NEAR(z, Plane(1.5, -2.5), 1e-9);
+  EXPECT_FALSE(tin.elevationAt(500, 0, z));
+  const auto section = tin.sectionAlong({{-20, -20}, {0, 10}, {25, 10}});
+  ASSERT_GT(section.size(), 10u);
+  for (std::size_t i = 0; i < section.size(); ++i) {
+    EXPECT_NEAR(section[i].z, Plane(section[i].x, section[i].y), 1e-9);
+    if (i > 0) {
+      EXPECT_GT(section[i].distance, section[i - 1].distance);
+    }
+  }
+  EXPECT_NEAR(section.front().distance, 0, 1e-12);
+  EXPECT_NEAR(section.back().distance, std::hypot(20, 30) + 25, 1e-9);
+}
+
+TEST(Tin, PointsThatMakeNoSurface) {
+  kxp::Tin tin;
+  EXPECT_FALSE(tin.build({{0, 0, 1}, {1, 1, 2}, {2, 2, 3}, {3, 3, 4}}));
+  EXPECT_FALSE(tin.build({{0, 0, 1}, {0, 0, 2}, {1, 0, 1}}));
+  EXPECT_TRUE(tin.triangles().empty());
+  ASSERT_TRUE(tin.build({{0, 0, 1}, {0, 0, 9}, {1, 0, 1}, {0, 1, 1}}));
+  EXPECT_EQ(tin.triangles().size(), 1u);
+}
+
+TEST(TerrainModule, NamedSurfacesThroughTheExports) {
+  ASSERT_TRUE(zcrxLoadModule(L"KxTerrainModel20.zrx", false, false));
+  using Create = int (*)(const wchar_t*, const double*, int);
+  using Elevation = int (*)(const wchar_t*, double, double, double*);
+  using Section = int (*)(const wchar_t*, const double*, int, double*, int);
+  auto create = reinterpret_cast<Create>(zcrxDynamicLinker->getSymbolAddress(L"KxTerrainModel20.zrx", "kxtmSurfaceCreate"));
+  auto elevation =
+      reinterpret_cast<Elevation>(zcrxDynamicLinker->getSymbolAddress(L"KxTerrainModel20.zrx", "kxtmSurfaceElevation"));
+  auto section = reinterpret_cast<Section>(zcrxDynamicLinker->getSymbolAddress(L"KxTerrainModel20.zrx", "kxtmSurfaceSection"));
+  ASSERT_TRUE(create && elevation && section);
+  const double square[] = {0, 0, 10, 10, 0, 20, 10, 10, 30, 0, 10, 20};
+  EXPECT_EQ(create(L"Рельеф", square, 4), 2);
+  double z = 0;
+  EXPECT_EQ(elevation(L"Рельеф", 5, 5, &z), 1);
+  EXPECT_EQ(elevation(L"Другой", 5, 5, &z), 0);
+  const double path[] = {-1, 5, 11, 5};
+  EXPECT_EQ(section(L"Рельеф", path, 2, nullptr, 0), -3);
+  double out[12];
+  ASSERT_EQ(section(L"Рельеф", path, 2, out, 3), 3);
+  EXPECT_NEAR(out[0], 1, 1e-12);    // enters at x = 0
+  EXPECT_NEAR(out[4], 6, 1e-12);    // the diagonal
+  EXPECT_NEAR(out[11], 25, 1e-12);  // leaves at x = 10
+  zcrxUnloadModule(L"KxTerrainModel20.zrx", false);
+}
+
+}  // namespace
