@@ -1,6 +1,6 @@
-// KxDbTableDataCommonEntityArea: the schedule of the area objects of the drawing (hatches, regions,
-// buildings): one row per object with its type, layer, colour, perimeter,
-// area and hatch pattern.
+// KxDbTableDataCommonEntityArea: the schedule of the area objects of the
+// drawing (hatches, regions, buildings): one row per object with its type,
+// layer, colour, perimeter, area and hatch pattern.
 // Rows exist only while a table is built; the record holds the table's
 // settings and the version (1).
 #pragma once

@@ -1,6 +1,7 @@
-// KxDbTableDataCommonEntityLine: the schedule of the line objects of the drawing (host and system
-// curves): one row per object with its type, layer, colour, lengths, area,
-// vertex and segment counts, closure and its ends with their directions.
+// KxDbTableDataCommonEntityLine: the schedule of the line objects of the
+// drawing (host and system curves): one row per object with its type, layer,
+// colour, lengths, area, vertex and segment counts, closure and its ends
+// with their directions.
 // Rows exist only while a table is built; the record holds the table's
 // settings and the version (1).
 #pragma once

@@ -1,6 +1,6 @@
-// KxDbTableDataCommonEntityPoint: the schedule of the point objects of the drawing (points, block
-// references, the system's points): one row per object with its type, layer,
-// colour, position and block name.
+// KxDbTableDataCommonEntityPoint: the schedule of the point objects of the
+// drawing (points, block references, the system's points): one row per
+// object with its type, layer, colour, position and block name.
 // Rows exist only while a table is built; the record holds the table's
 // settings and the version (1).
 #pragma once

@@ -1,6 +1,7 @@
-// KxDbTableDataCommonEntitySummary: the schedule of every point, line and area object of the drawing,
-// one row per object; each row uses the content variant and the values of
-// its kind's schedule, read from the drawing when they are asked.
+// KxDbTableDataCommonEntitySummary: the schedule of every point, line and
+// area object of the drawing, one row per object; each row uses the content
+// variant and the values of its kind's schedule, read from the drawing when
+// they are asked.
 // Rows exist only while a table is built; the record holds the table's
 // settings and the version (1).
 #pragma once

@@ -1,7 +1,7 @@
-// KxDbTableDataCommonLayerSummary: the summary of the drawing's objects by layer: one row per layer
-// and kind of object (point, line, area) with the count and the summed
-// lengths, or areas and perimeters. Objects without a value add nothing to
-// a sum.
+// KxDbTableDataCommonLayerSummary: the summary of the drawing's objects by
+// layer: one row per layer and kind of object (point, line, area) with the
+// count and the summed lengths, or areas and perimeters. Objects without a
+// value add nothing to a sum.
 // Rows exist only while a table is built; the record holds the table's
 // settings and the version (1).
 #pragma once
