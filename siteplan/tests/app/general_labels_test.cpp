@@ -25,9 +25,15 @@
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxDbLine.h>
 
+#include <db/Resbuf.h>
+
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cmath>
+#include <filesystem>
+#include <string>
 
 namespace {
 
@@ -423,6 +429,53 @@ TEST_F(GeneralLabels, LabelsFollowTheirObject) {
   label->close();
   EXPECT_FALSE(erased(b));
   EXPECT_EQ(GlConnected(pline).length(), 2);
+}
+
+// Saved and read back (native and DXF), a labelled polyline lists its label
+// and the label follows it again; a handle in the list that names nothing is
+// dropped.
+TEST_F(GeneralLabels, ConnectionsSurviveSaveAndLoad) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  const ZcDbObjectId pline = GlPolyline(db);
+  const ZcDbObjectId label = GlAdd(new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline), db);
+  kxtcObjectManager()->createLabelConnection();
+  {
+    ZcDbObject* obj = GlOpen<ZcDbObject>(pline, ZcDb::kForWrite);
+    resbuf* data = obj->xData(L"GENERAL_LABEL");
+    resbuf* last = data;
+    while (last->rbnext != nullptr) last = last->rbnext;
+    last->rbnext = zcutBuildList(1005, L"FFFFF0", 0);
+    EXPECT_EQ(obj->setXData(data), Zcad::eOk);
+    zcutRelRb(data);
+    obj->close();
+  }
+  ASSERT_EQ(GlConnected(pline).length(), 1);
+  const ZcDbHandle plineHandle = pline.handle(), labelHandle = label.handle();
+  const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("kxtc-gl-" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::wstring native = (dir / "labels.kxd").wstring(), dxf = (dir / "labels.dxf").wstring();
+  ASSERT_EQ(db->saveAs(native.c_str()), Zcad::eOk);
+  ASSERT_EQ(db->dxfOut(dxf.c_str()), Zcad::eOk);
+  for (const std::wstring& file : {native, dxf}) {
+    SCOPED_TRACE(std::string(file.begin(), file.end()));
+    auto read = std::make_unique<ZcDbDatabase>(false, true);
+    ASSERT_EQ(file == dxf ? read->dxfIn(file.c_str()) : read->readDwgFile(file.c_str()), Zcad::eOk);
+    ZcDbDatabase* back = tctest::OpenDrawing(std::move(read))->database();  // loaded as the host loads it
+    ZcDbObjectId backPline, backLabel;
+    ASSERT_EQ(back->getZcDbObjectId(backPline, false, plineHandle), Zcad::eOk);
+    ASSERT_EQ(back->getZcDbObjectId(backLabel, false, labelHandle), Zcad::eOk);
+    const ZcDbObjectIdArray listed = GlConnected(backPline);
+    ASSERT_EQ(listed.length(), 1);
+    EXPECT_EQ(listed[0], backLabel);
+    ZcDbEntity* e = GlOpen<ZcDbEntity>(backPline, ZcDb::kForWrite);
+    ASSERT_EQ(e->erase(true), Zcad::eOk);
+    e->close();
+    ZcDbObject* gone = GlOpen<ZcDbObject>(backLabel, ZcDb::kForRead, true);
+    EXPECT_TRUE(gone->isErased());
+    gone->close();
+  }
+  std::error_code ec;
+  std::filesystem::remove_all(dir, ec);
 }
 
 TEST_F(GeneralLabels, ReactorLeavesEveryObjectAtUnload) {
