@@ -478,6 +478,34 @@ TEST_F(GeneralLabels, ConnectionsSurviveSaveAndLoad) {
   std::filesystem::remove_all(dir, ec);
 }
 
+// The record of a labelled polyline (its list of labels included), damaged:
+// a clear status or a read whose list of labels resolves without harm. (A
+// refused read of the host polyline's own fields may leave them changed:
+// that is the host reader's part, not checked here.)
+TEST_F(GeneralLabels, DamagedLabelledPolylineRecords) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  const ZcDbObjectId pline = GlPolyline(db);
+  GlAdd(new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 0.5, pline), db);
+  GlAdd(new KxDbGeneralLabelEntity(ZcDbObjectId::kNull, ZcDbObjectId::kNull, 1.5, pline), db);
+  kxtcObjectManager()->createLabelConnection();
+  ZcDbPolyline* original = GlOpen<ZcDbPolyline>(pline);
+  const std::vector<std::uint8_t> bytes = tctest::Filed(*original, db);
+  original->close();
+  const auto [accepted, refused] = tctest::Mutate(bytes, 300, [&](const std::vector<std::uint8_t>& b) {
+    ZcDbPolyline target;
+    const Zcad::ErrorStatus es = tctest::ReadInto(target, b, db);
+    if (es == Zcad::eOk) {
+      kxp::ResbufChain data(target.xData(L"GENERAL_LABEL"));
+      int handles = 0;
+      for (const resbuf* item = data.get(); item != nullptr; item = item->rbnext) handles += item->restype == 1005;
+      EXPECT_LE(handles, 2);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted + refused, 300);
+}
+
 TEST_F(GeneralLabels, ReactorLeavesEveryObjectAtUnload) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   const ZcDbObjectId pline = GlPolyline(db);

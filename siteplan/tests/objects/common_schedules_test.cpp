@@ -14,6 +14,7 @@
 #include <appearance/KxStFeatureData.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/HostApplicationServices.h>
 #include <db/entities/Hatch.h>
 #include <db/entities/Line.h>
 #include <db/entities/Point.h>
@@ -237,6 +238,26 @@ TEST_F(CommonSchedules, DefaultStylesHaveTheirColumnsAndVariants) {
   KxDbTableDataCommonLayerSummary::makeDefaultTableStyle(&layers);
   EXPECT_TRUE(layers.at(4)->arrayMultiContentValue()[0].IsEmpty());  // point rows show no sum
   EXPECT_FALSE(layers.at(4)->arrayMultiContentValue()[1].IsEmpty());
+}
+
+// A drawing without the module's trees, or a table without a style, stops
+// nothing: the values come without user expressions, the build answers 0.
+TEST_F(CommonSchedules, MissingStyleNodeOrStyleStopsNothing) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  {
+    ZcDbDatabase plain(true);
+    zcdbHostApplicationServices()->setWorkingDatabase(&plain);
+    KxStFeatureData data;
+    KxDbTableDataCommonLayerSummary::connectToTableStyleData(data);
+    KxDbTableDataCommonEntityLine::connectToTableStyleData(data, 0);
+    data.clearData();
+    zcdbHostApplicationServices()->setWorkingDatabase(db);
+  }
+  const ZcDbObjectId id = CsAdd(new KxDbTableDataCommonEntityPoint(), db);
+  KxDbTableDataCommonEntityPoint* table = nullptr;
+  ASSERT_EQ(zcdbOpenObject(table, id, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(table->createAcadTable(), 0);
+  table->close();
 }
 
 template <class Table>
