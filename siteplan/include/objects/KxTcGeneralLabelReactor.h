@@ -24,7 +24,6 @@ public:
   void copied(const ZcDbObject* object, const ZcDbObject* newObject) override;
   void erased(const ZcDbObject* object, bool erasing) override;
   void modified(const ZcDbObject* object) override;
-  void objectClosed(const ZcDbObjectId objectId) override;
   void goodbye(const ZcDbObject* object) override;
 
   // Notes an object the reactor was attached to (once).

@@ -26,15 +26,6 @@ int NoteLabelPointResult(ZcGePoint2d& point) {
   return point.isEqualTo(ZcGePoint2d(kNoteLabelNone, kNoteLabelNone)) ? 0 : 1;
 }
 
-// Both labels refuse an erase when the object they label (none, as they are
-// built) lies on a locked layer.
-Zcad::ErrorStatus NoteLabelErase(KxDbLabel& label, bool erasing, Zcad::ErrorStatus base) {
-  if (base != Zcad::eOk) return base;
-  (void)erasing;
-  if (!label.labeledObject().isNull() && kxdbIsEntityLayerLocked(label.labeledObject())) return Zcad::eOnLockedLayer;
-  return Zcad::eOk;
-}
-
 }  // namespace
 
 // --- the note ---
@@ -180,10 +171,12 @@ Zcad::ErrorStatus KxDbGeneralLabelNote::getClassID(GUID* pClsid) const {
   return Zcad::eOk;
 }
 
+// Both labels are refused (87) before anything changes when the object they
+// label (none, as they are built) lies on a locked layer.
 Zcad::ErrorStatus KxDbGeneralLabelNote::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (!labeledObject().isNull() && kxdbIsEntityLayerLocked(labeledObject())) return Zcad::eOnLockedLayer;
-  return NoteLabelErase(*this, erasing, KxDbLabeling::subErase(erasing));
+  return KxDbLabeling::subErase(erasing);
 }
 
 Zcad::ErrorStatus KxDbGeneralLabelNote::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -364,7 +357,7 @@ Zcad::ErrorStatus KxDbGeneralLabelTwoPoints::getClassID(GUID* pClsid) const {
 Zcad::ErrorStatus KxDbGeneralLabelTwoPoints::subErase(bool erasing) {
   if (isUndoing()) return Zcad::eOk;
   if (!labeledObject().isNull() && kxdbIsEntityLayerLocked(labeledObject())) return Zcad::eOnLockedLayer;
-  return NoteLabelErase(*this, erasing, KxDbLabeling::subErase(erasing));
+  return KxDbLabeling::subErase(erasing);
 }
 
 Zcad::ErrorStatus KxDbGeneralLabelTwoPoints::dwgOutFields(ZcDbDwgFiler* filer) const {

@@ -74,8 +74,6 @@ void KxTcGeneralLabelReactor::modified(const ZcDbObject* object) {
   }
 }
 
-void KxTcGeneralLabelReactor::objectClosed(const ZcDbObjectId /*objectId*/) {}
-
 void KxTcGeneralLabelReactor::goodbye(const ZcDbObject* object) {
   if (object == nullptr) return;
   const ZcDbObjectId id = object->objectId();

@@ -249,7 +249,9 @@ TEST_F(GeneralLabels, EveryValueNameOnEveryCurveKind) {
         COleVariant value;
         const int r = KxDbGeneralLabelEntity::layout_FeatureGetValue(CString(name), value, nullptr);
         EXPECT_TRUE(r == 0 || r == 1) << name;
-        if (r == 1 && value.vt == VT_R8) EXPECT_TRUE(std::isfinite(value.dblVal)) << name;
+        if (r == 1 && value.vt == VT_R8) {
+          EXPECT_TRUE(std::isfinite(value.dblVal)) << name;
+        }
       }
       EXPECT_NEAR(GlReal(&KxDbGeneralLabelEntity::layout_FeatureGetValue, L"Объект - общая длина"), lengths[c], 1e-6);
       ZcGeVector2d direction;
