@@ -513,7 +513,12 @@ void KxDbGeneralLabelEntity::initLabelDraw(KxDbLabelStyle* /*style*/, ZcDbEntity
   }
 }
 
-void KxDbGeneralLabelEntity::endLabelDraw(KxDbLabelStyle* /*style*/, ZcDbEntity* /*entity*/) { layout_data.reset(); }
+void KxDbGeneralLabelEntity::endLabelDraw(KxDbLabelStyle* /*style*/, ZcDbEntity* /*entity*/) {
+  layout_data.reset();
+  // The curve is closed after the draw: the adapter lets it go (and drops
+  // its plan copy) rather than keep a pointer to it.
+  layout_data.decorator = static_cast<ZcDbCurve*>(nullptr);
+}
 
 int KxDbGeneralLabelEntity::layout_MakeFeatureDataPointOn(ZcDbCurve* curve, double param,
                                                           KxDbGeneralLabelEntity* label) {
