@@ -10,6 +10,7 @@
 #include "KxAgTableLinks.h"
 
 #include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStPlaneGeometry.h>
 #include <db/DwgFiler.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include <ge/LinearEnt2d.h>
+#include <numerics/KxGeSpiral.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataAlignmentPI, L"KxDbTableData", 33, 4, 3071, L"KXDBTABLEDATAALIGNMENTPI", kxagClassAppText(L"Класс ведомости трассы - Углы поворота"))
 
@@ -191,35 +193,150 @@ void PiCurveValues(const KxRsAlignmentPlan& plan, const PiInfo& pi, int full, Pi
   }
 }
 
-// One row of a split compound curve: the tangent points of its circular
-// curve and the meeting point of the tangents there.
+// One row of a split compound curve: a circular curve (with the transition
+// curves it takes in) or a transition curve of its own, with its tangent
+// points and the meeting point of the tangents there.
 struct PiPart {
+  int element = -1;
+  bool spiral = false;
   ZcGePoint2d before, pi, after;
-  KxRsPlanEntityCurve* curve = nullptr;
 };
 
-// The parts of a compound PI of circular curves only, one per curve; none
-// for other records (they stay one row).
+ZcGeVector2d PiUnit(double angle) { return ZcGeVector2d(std::cos(angle), std::sin(angle)); }
+
+// The point at half the clothoid length of a transition curve and the
+// tangent direction there.
+void PiSpiralMiddle(const KxRsPlanEntity* e, ZcGePoint2d& point, ZcGeVector2d& direction) {
+  const KxGeSpiral spiral = static_cast<const KxRsPlanEntitySpiral*>(e)->spiral();
+  const double half = spiral.length() / 2.0;
+  ZcGeVector2d tangent;
+  if (spiral.math_getPointAtDist(half, point) != 0 || spiral.math_getTangentAtDist(half, tangent) != 0) {
+    // A clothoid that cannot answer: its chord's middle and direction.
+    point = e->startPoint(0) + (e->endPoint(0) - e->startPoint(0)) / 2.0;
+    tangent = e->endPoint(0) - e->startPoint(0);
+  }
+  direction = tangent;
+}
+
+// The parts of a compound PI (kind 4) under split mode 1 or 2: every circular
+// curve, and the transition curves that stand on their own under the mode;
+// none for other records or other modes (they stay one row).
 std::vector<PiPart> PiSplit(const KxRsAlignmentPlan& plan, const PiInfo& pi, int mode) {
   std::vector<PiPart> parts;
-  if (mode == 0 || pi.type != KxSt::kPIGroup || pi.firstIndex < 0 || pi.lastIndex >= plan.count()) return parts;
-  for (int k = pi.firstIndex; k <= pi.lastIndex; ++k)
-    if (!PiIsCurve(plan.at(k))) return {};
-  for (int k = pi.firstIndex; k <= pi.lastIndex; ++k) {
-    auto* curve = static_cast<KxRsPlanEntityCurve*>(plan.at(k));
-    PiPart part;
-    part.curve = curve;
-    part.before = curve->startPoint(0);
-    part.after = curve->endPoint(0);
-    const double a0 = curve->startDirection(0);
-    const double a1 = curve->endDirection(0);
-    const ZcGeLine2d back(part.before, ZcGeVector2d(std::cos(a0), std::sin(a0)));
-    const ZcGeLine2d ahead(part.after, ZcGeVector2d(std::cos(a1), std::sin(a1)));
-    if (!back.intersectWith(ahead, part.pi)) part.pi = ZcGePoint2d(0, 0);
-    parts.push_back(part);
+  const int first = pi.firstIndex;
+  const int last = pi.lastIndex;
+  if (mode == 0 || pi.type != KxSt::kPIGroup || first < 0 || last < first || last >= plan.count()) return parts;
+  bool afterCurve = false;
+  for (int k = first; k <= last; ++k) {
+    const KxRsPlanEntity* e = plan.at(k);
+    const bool nextIsCurve = k < last && PiIsCurve(plan.at(k + 1));
+    if (PiIsCurve(e)) {
+      parts.push_back(PiPart{k, false, {}, {}, {}});
+      afterCurve = true;
+    } else if (PiIsSpiral(e)) {
+      if (mode == 1) {
+        if (afterCurve)
+          afterCurve = false;
+        else if (!nextIsCurve)
+          parts.push_back(PiPart{k, true, {}, {}, {}});
+      } else if (k != first && k != last) {
+        parts.push_back(PiPart{k, true, {}, {}, {}});
+        afterCurve = false;
+      } else if (!afterCurve && !nextIsCurve) {
+        parts.push_back(PiPart{k, true, {}, {}, {}});
+      }
+    }
   }
-  if (parts.size() < 2) parts.clear();
+  const int w = static_cast<int>(parts.size());
+  // Where a curve part's tangents stay at the middle of its transition
+  // curves at the ends of the record.
+  const bool middleAtEnds = plan.useFullLength() != 0 && plan.useFullLengthExcludeLast() == 0 && mode == 1;
+  for (int p = 0; p < w; ++p) {
+    PiPart& part = parts[static_cast<std::size_t>(p)];
+    const KxRsPlanEntity* e = plan.at(part.element);
+    ZcGePoint2d back = e->startPoint(0);
+    ZcGeVector2d backDir = PiUnit(e->startDirection(0));
+    ZcGePoint2d ahead = e->endPoint(0);
+    ZcGeVector2d aheadDir = PiUnit(e->endDirection(0));
+    if (!part.spiral) {
+      const int k = part.element;
+      if ((mode == 1 || p == 0) && k != first && PiIsSpiral(plan.at(k - 1))) {
+        const KxRsPlanEntity* in = plan.at(k - 1);
+        PiSpiralMiddle(in, back, backDir);
+        const bool toStart = p != 0 ? parts[static_cast<std::size_t>(p - 1)].spiral : !middleAtEnds;
+        if (toStart) {
+          back = in->startPoint(0);
+          backDir = PiUnit(in->startDirection(0));
+        }
+      }
+      if ((mode == 1 || p == w - 1) && k != last && PiIsSpiral(plan.at(k + 1))) {
+        const KxRsPlanEntity* out = plan.at(k + 1);
+        PiSpiralMiddle(out, ahead, aheadDir);
+        const bool toEnd = p != w - 1 ? parts[static_cast<std::size_t>(p + 1)].spiral : !middleAtEnds;
+        if (toEnd) {
+          ahead = out->endPoint(0);
+          aheadDir = PiUnit(out->endDirection(0));
+        }
+      }
+    }
+    part.before = back;
+    part.after = ahead;
+    const ZcGeLine2d backLine(back, backDir);
+    const ZcGeLine2d aheadLine(ahead, aheadDir);
+    if (!backLine.intersectWith(aheadLine, part.pi)) part.pi = ZcGePoint2d(0, 0);
+  }
   return parts;
+}
+
+// The values of one part of a split compound PI (an inner record).
+void PiSplitValues(const KxDbAlignment& alignment, const PiInfo& pi, const std::vector<PiPart>& parts, int p,
+                   int mode, int full, PiItem& row) {
+  const KxRsAlignmentPlan& plan = alignment.plan();
+  const PiPart& part = parts[static_cast<std::size_t>(p)];
+  const int w = static_cast<int>(parts.size());
+  const int k = part.element;
+  const KxRsPlanEntity* e = plan.at(k);
+  const ZcGeVector2d in = part.pi - part.before;
+  const ZcGeVector2d out = part.after - part.pi;
+  const double turn = in.length() > 0 && out.length() > 0 ? in.angleTo(out) : 0.0;
+  (pi.isCounterClockWise != 0 ? row.turnLeft : row.turnRight) = turn;
+  row.curveAngle = pi.isCounterClockWise != 0 ? -turn : turn;
+  row.tangentIn = in.length();
+  row.tangentOut = out.length();
+  double station = 0.0;
+  double offset = 0.0;
+  plan.stationOffset(part.pi, station, offset);
+  row.external = std::abs(offset);
+  double distBefore = 0.0;
+  double distAfter = 0.0;
+  if (alignment.getDistAtPoint(ZcGePoint3d(part.before.x, part.before.y, 0), distBefore) == Zcad::eOk &&
+      alignment.getDistAtPoint(ZcGePoint3d(part.after.x, part.after.y, 0), distAfter) == Zcad::eOk &&
+      distAfter - distBefore != 0.0)
+    row.excess = row.tangentIn + row.tangentOut - (distAfter - distBefore);
+  alignment.stationOffset(part.before, row.curveStart, offset);
+  alignment.stationOffset(part.after, row.curveEnd, offset);
+  if (part.spiral) {
+    row.spiralIn = e->length(0);
+    row.spiralOut = e->length(0);
+    row.spiralInStart = e->startStation(full);
+    row.spiralOutEnd = e->endStation(full);
+    return;
+  }
+  const auto* curve = static_cast<const KxRsPlanEntityCurve*>(e);
+  row.radius = std::abs(curve->radius());
+  if (const double length = curve->length(full); length != 0.0) row.curveLength = length;
+  row.circularStart = curve->startStation(full);
+  row.circularEnd = curve->endStation(full);
+  const KxRsPlanEntity* before = k > 0 ? plan.at(k - 1) : nullptr;
+  const KxRsPlanEntity* after = k + 1 < plan.count() ? plan.at(k + 1) : nullptr;
+  if (PiIsSpiral(before)) {
+    row.spiralIn = before->length(full);
+    if (mode == 1 || p == 0) row.spiralInStart = before->startStation(full);
+  }
+  if (PiIsSpiral(after)) {
+    row.spiralOut = after->length(full);
+    if (mode == 1 || p == w - 1) row.spiralOutEnd = after->endStation(full);
+  }
 }
 
 }  // namespace
@@ -303,32 +420,7 @@ int KxDbTableDataAlignmentPI::buildRows(KxDbAlignment* alignment, ZcArray<TableI
         if (parts.empty()) {
           PiCurveValues(plan, pi, full, row);
         } else {
-          PiInfo one = pi;
-          one.backPoint = parts[p].before;
-          one.point = parts[p].pi;
-          one.aheadPoint = parts[p].after;
-          const ZcGeVector2d in = one.point - one.backPoint;
-          const ZcGeVector2d out = one.aheadPoint - one.point;
-          const double turn = in.length() > 0 && out.length() > 0 ? in.angleTo(out) : 0.0;
-          (pi.isCounterClockWise != 0 ? row.turnLeft : row.turnRight) = turn;
-          row.curveAngle = pi.isCounterClockWise != 0 ? -turn : turn;
-          const KxRsPlanEntityCurve* curve = parts[p].curve;
-          row.radius = std::abs(curve->radius());
-          row.tangentIn = in.length();
-          row.tangentOut = out.length();
-          row.curveLength = curve->length(full);
-          double s0 = 0.0;
-          double off = 0.0;
-          plan.stationOffset(one.point, s0, off);
-          row.external = std::abs(off);
-          double sb = 0.0, sa = 0.0, o = 0.0;
-          plan.stationOffset(one.backPoint, sb, o);
-          plan.stationOffset(one.aheadPoint, sa, o);
-          if (sa - sb != 0.0) row.excess = row.tangentIn + row.tangentOut - (sa - sb);
-          row.curveStart = sb;
-          row.curveEnd = sa;
-          row.circularStart = curve->startStation(full);
-          row.circularEnd = curve->endStation(full);
+          PiSplitValues(*alignment, pi, parts, p, m_breakMultiCurveType, full, row);
         }
       }
       rows->append(row);

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -131,6 +134,114 @@ TEST_F(AlignmentPITable, CompoundCurveOneRowOrOnePerCurve) {
   EXPECT_EQ(rows[1].straightLength, -1e20);
   EXPECT_NEAR(rows[2].straightLength, 100.0, 1e-6);
   table.finishCreateTable(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// Tangent 100 east, then a left compound curve with transition curves:
+// clothoid 40 (straight to R 200), R 200 over 0.3 rad, clothoid 40
+// (R 200 to R 100), R 100 over 0.2 rad, clothoid 50 (R 100 to straight),
+// tangent 100. A clothoid from curvature k1 to k2 over L turns by
+// L (k1 + k2) / 2, its first half by L (3 k1 + k2) / 8: the turns are
+// 0.1, 0.3, 0.3, 0.2, 0.25 (1.15 in all), and the halves of the clothoids
+// 0.025 | 0.075, 0.125 | 0.175, 0.1875 | 0.0625.
+ZcDbObjectId PtCompoundWithTransitions(bool useFullLength) {
+  auto* alignment = new KxDbAlignment();
+  KxRsAlignmentPlan& plan = alignment->plan();
+  agtest::StartAt(plan, ZcGePoint2d(0, 0), 0.0, 100.0);
+  agtest::AddSpiral(plan, 1e20, 200, 40, true);
+  agtest::AddCurve(plan, 200.0, 0.3);
+  agtest::AddSpiral(plan, 200, 100, 40, true);
+  agtest::AddCurve(plan, 100.0, 0.2);
+  agtest::AddSpiral(plan, 100, 1e20, 50, true);
+  agtest::AddTangent(plan, 100.0);
+  plan.setUseFullLength(useFullLength ? 1 : 0);
+  ZcDbObjectId id;
+  EXPECT_EQ(kxdbAppendEntityWithID(alignment, id, 1), Zcad::eOk);
+  alignment->close();
+  return id;
+}
+
+TEST_F(AlignmentPITable, CompoundWithTransitionsSplitModes) {
+  agtest::OpenDrawing();
+  struct Case {
+    int mode;
+    bool useFullLength;
+    std::vector<double> turns;   // of the inner rows, in order
+    std::vector<bool> spiral;    // the inner row is a transition curve's own
+  };
+  const Case cases[] = {
+      {0, false, {1.15}, {false}},
+      // One row per circular curve: the clothoid between them is cut in its
+      // middle; the outer ones are taken whole.
+      {1, false, {0.1 + 0.3 + 0.125, 0.175 + 0.2 + 0.25}, {false, false}},
+      // With full lengths the outer clothoids are cut in their middles too.
+      {1, true, {0.075 + 0.3 + 0.125, 0.175 + 0.2 + 0.1875}, {false, false}},
+      // The clothoid between the curves is a row of its own.
+      {2, false, {0.1 + 0.3, 0.3, 0.2 + 0.25}, {false, true, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " full " << c.useFullLength);
+    KxDbTableDataAlignmentPI table;
+    table.setAlignmentId(PtCompoundWithTransitions(c.useFullLength));
+    table.setBreakMultiCurveType(static_cast<std::uint8_t>(c.mode));
+    const int inner = static_cast<int>(c.turns.size());
+    EXPECT_EQ(table.approximateItemCount(), inner + 2);
+    ASSERT_EQ(table.startCreateTable(nullptr), 1);
+    const auto& rows = KxDbTableDataAlignmentPI::feature_table_data;
+    ASSERT_EQ(rows.length(), inner + 2);
+    EXPECT_EQ(rows[inner + 1].designation, CString(L"КТ"));
+    double sum = 0.0;
+    for (int p = 0; p < inner; ++p) {
+      const auto& row = rows[p + 1];
+      SCOPED_TRACE(p);
+      EXPECT_EQ(row.number, p + 2);
+      EXPECT_EQ(row.designation, inner == 1 ? CString(L"ВУ1") : CString((L"ВУ1-" + std::to_wstring(p + 1)).c_str()));
+      EXPECT_NEAR(row.turnLeft, c.turns[p], 1e-6);
+      EXPECT_NEAR(row.curveAngle, -c.turns[p], 1e-6);
+      EXPECT_EQ(row.turnRight, -1e20);
+      sum += row.turnLeft;
+      // Each PI lies where the tangents at its ends meet: the run to it from
+      // the previous PI and the run on to the next are its tangents' lines.
+      EXPECT_NEAR(row.distanceToNext, (ZcGePoint2d(rows[p + 2].easting, rows[p + 2].northing) -
+                                       ZcGePoint2d(row.easting, row.northing)).length(), 1e-9);
+      if (c.spiral[p]) {
+        EXPECT_EQ(row.radius, -1e20);
+        EXPECT_EQ(row.curveLength, -1e20);
+        EXPECT_NEAR(row.spiralIn, 40.0, 1e-6);
+        EXPECT_NEAR(row.spiralOut, 40.0, 1e-6);
+        EXPECT_NEAR(row.spiralOutEnd - row.spiralInStart, 40.0, 1e-6);
+      } else if (inner > 1) {
+        EXPECT_NEAR(row.circularEnd - row.circularStart, row.curveLength, 1e-6);
+        if (c.useFullLength) continue;  // full lengths take in halves of the clothoids
+        EXPECT_NEAR(row.radius, p == 0 ? 200.0 : 100.0, 1e-9);
+        EXPECT_NEAR(row.curveLength, p == 0 ? 60.0 : 20.0, 1e-6);
+      }
+    }
+    table.finishCreateTable(nullptr);
+    // Cut in the middles of the outer clothoids, the parts leave their
+    // outer halves out.
+    EXPECT_NEAR(sum, c.useFullLength ? 1.15 - 0.025 - 0.0625 : 1.15, 1e-6);
+    if (c.useFullLength) continue;
+    ASSERT_EQ(table.startCreateTable(nullptr), 1);
+    // The first PI is on the incoming tangent (the X axis), the last on the
+    // outgoing one (direction 1.15 through the plan's end).
+    EXPECT_NEAR(rows[1].northing, 0.0, 1e-6);
+    EXPECT_NEAR(rows[0].distanceToNext, rows[1].easting, 1e-6);
+    const ZcGeVector2d toEnd = ZcGePoint2d(rows[inner + 1].easting, rows[inner + 1].northing) -
+                               ZcGePoint2d(rows[inner].easting, rows[inner].northing);
+    EXPECT_NEAR(std::sin(toEnd.angle() - 1.15), 0.0, 1e-6);
+    // Only the last part runs straight on to the end.
+    for (int p = 0; p + 1 < inner; ++p) EXPECT_EQ(rows[p + 1].straightLength, -1e20);
+    EXPECT_NEAR(rows[inner].straightLength, 100.0, 1e-6);
+    // The first part keeps the incoming clothoid, the last the outgoing one.
+    EXPECT_NEAR(rows[1].spiralIn, 40.0, 1e-6);
+    EXPECT_NEAR(rows[inner].spiralOut, 50.0, 1e-6);
+    EXPECT_NEAR(rows[1].spiralInStart, 100.0, 1e-6);
+    table.finishCreateTable(nullptr);
+  }
 }
 
 }  // namespace

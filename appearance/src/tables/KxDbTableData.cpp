@@ -22,6 +22,8 @@
 
 #include "KxStInternal.h"
 
+#include <unordered_set>
+
 ZCRX_DXF_DEFINE_MEMBERS(KxDbTableData, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBTABLEDATA",
                         kxstClassAppText(L"KxAppearance", L"Базовый класс описания ведомости",
                                          KxStAppTextStyle::kLatinMaker))
@@ -409,10 +411,13 @@ void KxDbTableData::updateFeatureEntityIdArrayBeforeStartCreate() const {
     }
     zcutRelRb(filter);
   }
+  // Objects already listed, looked up in constant time: gathering stays
+  // linear in the number of objects.
+  std::unordered_set<ZcDbObjectId> listed(list.begin(), list.end());
   for (const ZcDbObjectId& id : m_arrSourceObjectIds) {
     const KxSt::EntityType type = KxDbEntityDecorator::entityType(id);
     if (type == KxSt::kEntityNone || !m_arrSourceObjectTypes.contains(type)) continue;
-    if (!list.contains(id)) list.append(id);
+    if (listed.insert(id).second) list.append(id);
   }
 }
 

@@ -97,6 +97,8 @@
 #include "KxExampleAlignmentLabels.h"
 #include "KxExampleAlignmentEdit.h"
 #include "KxExampleAlignmentTables.h"
+#include "KxExampleAlignmentPIWorkbook.h"
+#include "KxExampleSitePlanLabels.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleSlope.h"
@@ -651,6 +653,12 @@ public:
                                     &AlignmentEditCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTTABLES", L"ДЕМОТРАССАВЕДОМОСТИ", ZCRX_CMD_MODAL,
                                     &AlignmentTablesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOALIGNMENTPIWORKBOOK", L"ДЕМОТРАССАВУКНИГА", ZCRX_CMD_MODAL,
+                                    &AlignmentPIWorkbookCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSITEPLANLABELS", L"ДЕМОТОПОПОДПИСИ", ZCRX_CMD_MODAL,
+                                    &SitePlanLabelsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSITEPLANLABELSCHECK", L"ДЕМОТОПОПОДПИСИПРОВ", ZCRX_CMD_MODAL,
+                                    &SitePlanLabelsCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILE", L"ДЕМОПРОФИЛЬ", ZCRX_CMD_MODAL,
                                     &ProfileCurvesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSUPERELEVATION", L"ДЕМОВИРАЖ", ZCRX_CMD_MODAL,

@@ -1,14 +1,63 @@
-// KxDbTableDataCommonEntityPoint: the schedule of point objects, a general schedule of the
-// topographic-plan module. The class is registered so that drawings keep
-// such schedules; its rows and default style land with the schedules.
+// KxDbTableDataCommonEntityPoint: the schedule of the point objects of the
+// drawing (points, block references, the system's points): one row per
+// object with its type, layer, colour, position and block name.
+// Rows exist only while a table is built; the record holds the table's
+// settings and the version (1).
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class COleVariant;
+class KxStFeatureData;
+class KxStValue;
 
 class KxDbTableDataCommonEntityPoint : public KxDbTableData {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataCommonEntityPoint);
 
-  KxDbTableDataCommonEntityPoint() = default;
-  ~KxDbTableDataCommonEntityPoint() override = default;
+  struct TableItem {
+    int rowNumber = -1;
+    CString typeCaption;
+    CString layerName;
+    CString colorName;
+    double x = -1e20;
+    double y = -1e20;
+    double z = -1e20;
+    CString blockName;
+  };
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  KxDbTableDataCommonEntityPoint();
+  KxDbTableDataCommonEntityPoint(const KxDbTableDataCommonEntityPoint& other);
+  KxDbTableDataCommonEntityPoint& operator=(const KxDbTableDataCommonEntityPoint& other);
+  ~KxDbTableDataCommonEntityPoint() override;
+
+  KxSt::DocumentType documentType() const override;
+  int approximateItemCount() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  static void makeDefaultTableStyle(KxDbTableStyle* style);
+
+  // Declares the values (with "Номер строки" and the callbacks when flag is
+  // 0, else only the own values) and attaches the kind's expressions.
+  static void connectToTableStyleData(KxStFeatureData& data, int flag);
+  // A row of the gathered object at index (row number index + 1).
+  static int layout_FeatureGetValueMakeItem(int index, TableItem& item);
+  static int layout_FeatureGetValueByItem(const TableItem& item, const CString& name, COleVariant& value,
+                                          const KxStValue* format);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);
+
+  // The rows of the table being built (one table is built at a time).
+  static ZcArray<TableItem> feature_table_data;
 };

@@ -1,14 +1,59 @@
-// KxDbTableDataCommonLayerSummary: the summary by layers, a general schedule of the
-// topographic-plan module. The class is registered so that drawings keep
-// such schedules; its rows and default style land with the schedules.
+// KxDbTableDataCommonLayerSummary: the summary of the drawing's objects by
+// layer: one row per layer and kind of object (point, line, area) with the
+// count and the summed lengths, or areas and perimeters. Objects without a
+// value add nothing to a sum.
+// Rows exist only while a table is built; the record holds the table's
+// settings and the version (1).
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class COleVariant;
+class KxStFeatureData;
+class KxStValue;
 
 class KxDbTableDataCommonLayerSummary : public KxDbTableData {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataCommonLayerSummary);
 
-  KxDbTableDataCommonLayerSummary() = default;
-  ~KxDbTableDataCommonLayerSummary() override = default;
+  struct TableItem {
+    int rowNumber = -1;
+    CString localisationCaption;
+    int objectCount = 0;
+    CString layerName;
+    double sumLength = -1e20;
+    double sumLength3d = -1e20;
+    double sumArea = -1e20;
+    double sumPerimeter = -1e20;
+    int localisationType = -1;
+  };
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  KxDbTableDataCommonLayerSummary();
+  KxDbTableDataCommonLayerSummary(const KxDbTableDataCommonLayerSummary& other);
+  KxDbTableDataCommonLayerSummary& operator=(const KxDbTableDataCommonLayerSummary& other);
+  ~KxDbTableDataCommonLayerSummary() override;
+
+  KxSt::DocumentType documentType() const override;
+  int approximateItemCount() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  static void makeDefaultTableStyle(KxDbTableStyle* style);
+
+  static void connectToTableStyleData(KxStFeatureData& data);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetMultiTypeFeatureIndex(int& index);
+
+  // The rows of the table being built (one table is built at a time).
+  static ZcArray<TableItem> feature_table_data;
 };

@@ -1,10 +1,17 @@
 // KxTcGeneralLabelReactor: the transient reactor the module attaches to
-// every object that carries object labels, so that the labels follow their
-// object. The module-wide switch silences it (1 at load). What it does on
-// changes and erases lands with the general labels.
+// every object that carries entity labels, so that the labels follow their
+// object: erased with it, unerased with it, and asked to choose their label
+// style again when it changes. The module-wide switch silences it (1 at
+// load). It remembers the objects it is attached to, so that it can leave
+// them all before the module lets it go.
 #pragma once
 
+#include <db/ObjectId.h>
 #include <db/ObjectReactor.h>
+
+#include <vector>
+
+class ZcDbDatabase;
 
 class KxTcGeneralLabelReactor : public ZcDbObjectReactor {
 public:
@@ -13,4 +20,22 @@ public:
 
   static int isActive();
   static void setActive(int active);
+
+  void copied(const ZcDbObject* object, const ZcDbObject* newObject) override;
+  void erased(const ZcDbObject* object, bool erasing) override;
+  void modified(const ZcDbObject* object) override;
+  void goodbye(const ZcDbObject* object) override;
+
+  // Notes an object the reactor was attached to (once).
+  void noteAttached(const ZcDbObjectId& id, ZcDbDatabase* db);
+  // Leaves every noted object of the drawing (all drawings for null).
+  void detachAll(ZcDbDatabase* db);
+  int attachedCount() const { return static_cast<int>(m_attached.size()); }
+
+private:
+  struct Attached {
+    ZcDbObjectId id;
+    ZcDbDatabase* db;
+  };
+  std::vector<Attached> m_attached;
 };

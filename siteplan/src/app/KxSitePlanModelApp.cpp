@@ -30,6 +30,9 @@
 #include "KxTcObEventLineType.h"
 #include "KxTcObImpLineTypeEventManager.h"
 #include "KxTcModuleState.h"
+#include "KxTcGeneralLabelReactor.h"
+#include "KxTcObjectLinks.h"
+#include "KxTcStyleManager.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -206,11 +209,21 @@ AppRetCode KxSitePlanModelApp::OnkInitAppMsg() {
   m_pLineTypeEventManager->addReactors();
   m_pLineTypeEventManager->addListener(m_pEventLineType);
   kxtcSetSlope2dViewQuery(&SlopeViewQuery);
+  // Labels and schedules reach the style trees through these links.
+  KxTcObjectLinks& links = kxtcObjectLinks();
+  links.styleType = [](const ZcDbObjectId& id) { return kxtc::styles().styleType(id); };
+  links.styleExpressionStorage = [](KxTc::StyleType type, ZcDbDatabase* db) {
+    return kxtc::styles().styleExpressionStorage(type, db);
+  };
+  links.labelReactor = m_objectManager.generalLabelReactor();
   return kRetOK;
 }
 
 AppRetCode KxSitePlanModelApp::OnkUnloadAppMsg() {
   kxtcSetSlope2dViewQuery(nullptr);
+  // No object keeps the label reactor once the module lets it go.
+  static_cast<KxTcGeneralLabelReactor*>(m_objectManager.generalLabelReactor())->detachAll(nullptr);
+  kxtcObjectLinks() = KxTcObjectLinks();
   delete m_pEditorReactor;
   m_pEditorReactor = nullptr;
   m_pLineTypeEventManager->removeListener(m_pEventLineType);
@@ -242,6 +255,7 @@ AppRetCode KxSitePlanModelApp::OnkLoadDwgMsg() {
 
 AppRetCode KxSitePlanModelApp::OnkUnloadDwgMsg() {
   ZcDbDatabase* working = kxtc::workingDatabase();
+  static_cast<KxTcGeneralLabelReactor*>(m_objectManager.generalLabelReactor())->detachAll(working);
   m_pDataCache->UnLoadData(working);
   m_pLineTypeEventManager->detachDatabase(working);
   return kRetOK;

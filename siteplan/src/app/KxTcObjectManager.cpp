@@ -196,7 +196,8 @@ void KxTcObjectManager::createLabelConnection() {
     if (zcdbOpenObject(label, id, ZcDb::kForRead) != Zcad::eOk) continue;
     const ZcDbObjectId labelled = label->labeledObject();
     label->close();
-    kxstLabelAppendConnection(CString(kGeneralLabelApplication), labelled, id, m_pGeneralLabelReactor);
+    if (kxstLabelAppendConnection(CString(kGeneralLabelApplication), labelled, id, m_pGeneralLabelReactor) != 0)
+      m_pGeneralLabelReactor->noteAttached(labelled, labelled.database());
   }
 }
 

@@ -1,0 +1,66 @@
+// KXDEMOALIGNMENTPIWORKBOOK: takes the first PI table of the current drawing
+// (placed by KXDEMOALIGNMENTTABLES), splits its compound curves one row per
+// circular curve and writes it with its table style as the workbook
+// "alignment-pi-table.xlsx" beside the drawing's file; it reports the rows.
+#include "KxExampleAlignmentPIWorkbook.h"
+
+#include "KxExampleSupport.h"
+
+#include <KxDbTableDataAlignmentPI.h>
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <toolkit/KxUtExcelDocument.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+ZcDbObjectId WorkbookFirstPITable(ZcDbDatabase* db) {
+  ZcDbObjectId found, spaceId;
+  ZcDbBlockTable* table = nullptr;
+  if (db->getBlockTable(table) != Zcad::eOk) return found;
+  table->getAt(ZcDbBlockTableRecord::kModelSpace, spaceId);
+  table->close();
+  ZcDbBlockTableRecord* space = nullptr;
+  if (zcdbOpenObject(space, spaceId, ZcDb::kForRead) != Zcad::eOk) return found;
+  ZcDbBlockTableRecordIterator* it = nullptr;
+  if (space->newIterator(it) == Zcad::eOk) {
+    for (; !it->done() && found.isNull(); it->step()) {
+      ZcDbObjectId id;
+      it->getEntityId(id);
+      if (id.objectClass() == KxDbTableDataAlignmentPI::desc()) found = id;
+    }
+    delete it;
+  }
+  space->close();
+  return found;
+}
+
+}  // namespace
+
+void AlignmentPIWorkbookCommand() {
+  using kxexample::Say;
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  const ZcDbObjectId id = db != nullptr ? WorkbookFirstPITable(db) : ZcDbObjectId();
+  KxDbTableDataAlignmentPI* table = nullptr;
+  if (id.isNull() || zcdbOpenObject(table, id, ZcDb::kForWrite) != Zcad::eOk) {
+    Say(L"KXDEMOALIGNMENTPIWORKBOOK: no PI table in the drawing.");
+    return;
+  }
+  table->setBreakMultiCurveType(1);
+  const int rows = table->approximateItemCount();
+  KxUtExcelDocument document;
+  int written = document.init(0, CString(L""), CString(L"Углы поворота"), CString(L"")) != 0 ? 1 : 0;
+  if (written != 0) written = table->createExcelSheet(document);
+  table->close();
+  const std::filesystem::path file = std::filesystem::path(db->filename()).parent_path() / "alignment-pi-table.xlsx";
+  if (written == 0 || document.save(CString(file.wstring().c_str()), 1) == 0) {
+    Say(L"KXDEMOALIGNMENTPIWORKBOOK: the workbook cannot be written.");
+    return;
+  }
+  Say(L"Wrote the PI table (" + std::to_wstring(rows) + L" rows) to alignment-pi-table.xlsx.");
+}

@@ -1,0 +1,234 @@
+// KXDEMOSITEPLANLABELS works on the drawing of KXDEMOTOPOLINES: it files one
+// small label style of each general label kind and three table styles in
+// the module's style tree ("Демо"), labels a segment and a station/offset of
+// the first topographic polyline, places a note, two survey points with a
+// two-point label between them, connects the entity labels to their
+// polyline through the module's object manager, and places the point
+// schedule (the survey points), the line schedule (the polylines) and the
+// layer summary (all of them) as host tables; it reports what it made.
+// KXDEMOSITEPLANLABELSCHECK reports the labels of the drawing, how many
+// the polyline lists and the segment label's length.
+#include "KxExampleSitePlanLabels.h"
+
+#include "KxExampleSupport.h"
+
+#include <KxDb3dPolylineParam.h>
+#include <KxDbGeneralLabelEntity.h>
+#include <KxDbGeneralLabelNote.h>
+#include <KxDbGeneralLabelTwoPoints.h>
+#include <KxDbTableDataCommonEntityLine.h>
+#include <KxDbTableDataCommonEntityPoint.h>
+#include <KxDbTableDataCommonLayerSummary.h>
+#include <KxTcExports.h>
+#include <KxTcObjectManager.h>
+#include <KxTcStyleManager.h>
+
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStXDataLinks.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <mfc/Variant.h>
+#include <primitives/KxDbPoint.h>
+
+#include <string>
+
+namespace {
+
+using kxexample::Fixed;
+using kxexample::Say;
+
+ZcDbObjectId SpAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
+  ZcDbBlockTable* table = nullptr;
+  ZcDbObjectId id;
+  if (db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) {
+    delete entity;
+    return id;
+  }
+  ZcDbBlockTableRecord* space = nullptr;
+  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
+  table->close();
+  if (es != Zcad::eOk || space->appendZcDbEntity(id, entity) != Zcad::eOk) {
+    if (es == Zcad::eOk) space->close();
+    delete entity;
+    return ZcDbObjectId::kNull;
+  }
+  space->close();
+  entity->close();
+  return id;
+}
+
+// The model-space entities of a class, in drawing order.
+ZcDbObjectIdArray SpEntities(ZcDbDatabase* db, ZcRxClass* cls) {
+  ZcDbObjectIdArray found;
+  ZcDbObjectId spaceId;
+  ZcDbBlockTable* table = nullptr;
+  if (db->getBlockTable(table) != Zcad::eOk) return found;
+  table->getAt(ZcDbBlockTableRecord::kModelSpace, spaceId);
+  table->close();
+  ZcDbBlockTableRecord* space = nullptr;
+  if (zcdbOpenObject(space, spaceId, ZcDb::kForRead) != Zcad::eOk) return found;
+  ZcDbBlockTableRecordIterator* it = nullptr;
+  if (space->newIterator(it) == Zcad::eOk) {
+    for (; !it->done(); it->step()) {
+      ZcDbObjectId id;
+      it->getEntityId(id);
+      if (cls == nullptr || id.objectClass() == cls) found.append(id);
+    }
+    delete it;
+  }
+  space->close();
+  return found;
+}
+
+// Files an object in the style tree node of a type under the key "Демо".
+ZcDbObjectId SpFileStyle(ZcDbDatabase* db, KxTc::StyleType type, ZcDbObject* style) {
+  KxDbTreeNode* node = nullptr;
+  ZcDbObjectId id;
+  if (zcdbOpenObject(node, kxtcStyleManager()->styleRoot(type, db), ZcDb::kForWrite) != Zcad::eOk) {
+    delete style;
+    return id;
+  }
+  if (db->addZcDbObject(id, style) != Zcad::eOk) {
+    node->close();
+    delete style;
+    return ZcDbObjectId::kNull;
+  }
+  style->close();
+  node->setAt(CString(L"Демо"), id, true);
+  node->close();
+  return id;
+}
+
+// A text anchored at the label point (the kind's insertion location).
+ZcDbObjectId SpLabelStyle(ZcDbDatabase* db, KxTc::StyleType type, int location, const std::wstring& contents) {
+  auto* style = new KxDbLabelStyle();
+  style->setName(CString(L"Демо"));
+  style->layout().useScale().setValue(0);
+  auto* text = new KxRsLabelEntityText();
+  text->setName(CString(L"Текст"));
+  text->contents().setValue(CString(contents.c_str()));
+  text->height().setValue(2.5);
+  text->offsetY().setValue(1.0);
+  text->anchorPoint().setValue(location);
+  style->layout().append(text);
+  return SpFileStyle(db, type, style);
+}
+
+ZcDbObjectId SpTableStyle(ZcDbDatabase* db, KxTc::StyleType type, void (*fill)(KxDbTableStyle*)) {
+  auto* style = new KxDbTableStyle();
+  fill(style);
+  style->setName(CString(L"Демо"));
+  return SpFileStyle(db, type, style);
+}
+
+std::wstring SpField(KxSt::ValueType type, const wchar_t* name) {
+  return std::wstring(kxstDefaultValueFormatString(type, name).GetString());
+}
+
+template <class Table>
+int SpPlaceTable(ZcDbDatabase* db, Table* table, const ZcDbObjectId& style, const ZcDbObjectIdArray& sources,
+                 const ZcGePoint3d& at) {
+  table->setSourceObjectIdArray(sources);
+  table->setStyleId(style);
+  table->setPosition(at);
+  const ZcDbObjectId id = SpAppend(db, table);
+  Table* opened = nullptr;
+  if (id.isNull() || zcdbOpenObject(opened, id, ZcDb::kForWrite) != Zcad::eOk) return -1;
+  const int rows = opened->approximateItemCount();
+  opened->createAcadTable();
+  opened->close();
+  return rows;
+}
+
+}  // namespace
+
+void SitePlanLabelsCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  const ZcDbObjectIdArray polylines =
+      db != nullptr ? SpEntities(db, KxDb3dPolylineParam::desc()) : ZcDbObjectIdArray();
+  if (polylines.isEmpty() || kxtcStyleManager() == nullptr) {
+    Say(L"KXDEMOSITEPLANLABELS: no topographic polyline in the drawing.");
+    return;
+  }
+  const ZcDbObjectId tangentStyle =
+      SpLabelStyle(db, KxTc::kStyleGeneralLabelTangent, 23, L"L=" + SpField(KxSt::kValueDistance, L"Длина"));
+  const ZcDbObjectId curveStyle =
+      SpLabelStyle(db, KxTc::kStyleGeneralLabelCurve, 23, L"R=" + SpField(KxSt::kValueDistance, L"Радиус"));
+  const ZcDbObjectId soStyle = SpLabelStyle(db, KxTc::kStyleGeneralLabelSO, 10,
+                                            L"ПК " + SpField(KxSt::kValueStation, L"Пикет") + L" / " +
+                                                SpField(KxSt::kValueDistance, L"Смещение"));
+  const ZcDbObjectId noteStyle =
+      SpLabelStyle(db, KxTc::kStyleGeneralLabelNote, 10, L"Z=" + SpField(KxSt::kValueElevation, L"Координата - Z"));
+  const ZcDbObjectId twoStyle = SpLabelStyle(db, KxTc::kStyleGeneralLabelTwoPoints, 23,
+                                             L"L=" + SpField(KxSt::kValueDistance, L"Длина") + L" i=" +
+                                                 SpField(KxSt::kValueGrade, L"Уклон"));
+  const ZcDbObjectId polyline = polylines[0];
+  const ZcDbObjectId segment = SpAppend(db, new KxDbGeneralLabelEntity(tangentStyle, curveStyle, 0.5, polyline));
+  const ZcDbObjectId stationOffset = SpAppend(
+      db, new KxDbGeneralLabelEntity(soStyle, ZcDbObjectId::kNull, 5.0, 2.0, ZcGePoint2d(0, 0), polyline));
+  kxtcObjectManager()->createLabelConnection();
+
+  // The note and two survey points with the label between them.
+  SpAppend(db, new KxDbGeneralLabelNote(noteStyle, ZcDbObjectId::kNull, ZcGePoint3d(5, -10, 101.25)));
+  ZcDbObjectIdArray points;
+  for (const ZcGePoint3d& p : {ZcGePoint3d(0, -20, 100), ZcGePoint3d(30, -20, 101.5)}) {
+    auto* survey = new KxDbPoint();
+    survey->SetMarkerPosition(p);
+    points.append(SpAppend(db, survey));
+  }
+  SpAppend(db, new KxDbGeneralLabelTwoPoints(twoStyle, ZcGePoint3d(0, -20, 100), ZcGePoint3d(30, -20, 101.5)));
+
+  // The schedules of the drawing's objects.
+  ZcDbObjectIdArray all(polylines);
+  all.append(points);
+  const int pointRows = SpPlaceTable(
+      db, new KxDbTableDataCommonEntityPoint(), SpTableStyle(db, KxTc::kStyleGeneralTableEntityPoint,
+                                                             &KxDbTableDataCommonEntityPoint::makeDefaultTableStyle),
+      points, ZcGePoint3d(-150, -40, 0));
+  const int lineRows = SpPlaceTable(
+      db, new KxDbTableDataCommonEntityLine(), SpTableStyle(db, KxTc::kStyleGeneralTableEntityLine,
+                                                            &KxDbTableDataCommonEntityLine::makeDefaultTableStyle),
+      polylines, ZcGePoint3d(60, -40, 0));
+  const int layerRows = SpPlaceTable(
+      db, new KxDbTableDataCommonLayerSummary(),
+      SpTableStyle(db, KxTc::kStyleGeneralTableLayerSummary, &KxDbTableDataCommonLayerSummary::makeDefaultTableStyle),
+      all, ZcGePoint3d(-60, -40, 0));
+  Say(L"Site-plan labels: a segment and a station/offset label on a topographic polyline (" +
+      std::to_wstring(segment.isNull() || stationOffset.isNull() ? 0 : 2) +
+      L" connected), a note, a two-point label between 2 survey points; point schedule " + std::to_wstring(pointRows) +
+      L" rows, line schedule " + std::to_wstring(lineRows) + L" rows, layer summary " + std::to_wstring(layerRows) +
+      L" rows.");
+}
+
+void SitePlanLabelsCheckCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr) return;
+  const ZcDbObjectIdArray labels = SpEntities(db, KxDbGeneralLabelEntity::desc());
+  const ZcDbObjectIdArray polylines = SpEntities(db, KxDb3dPolylineParam::desc());
+  ZcDbObjectIdArray listed;
+  if (!polylines.isEmpty()) kxstLabelGetConnectedIdArray(CString(L"GENERAL_LABEL"), polylines[0], listed);
+  // The segment label's length, as its label style shows it.
+  double length = -1e20;
+  KxDbGeneralLabelEntity* label = nullptr;
+  ZcDbCurve* curve = nullptr;
+  if (!labels.isEmpty() && zcdbOpenObject(label, labels[0], ZcDb::kForRead) == Zcad::eOk) {
+    if (zcdbOpenObject(curve, label->labeledObject(), ZcDb::kForRead) == Zcad::eOk) {
+      label->initLabelDraw(nullptr, curve);
+      COleVariant value;
+      if (KxDbGeneralLabelEntity::layout_FeatureGetValue(CString(L"Длина"), value, nullptr) != 0 &&
+          value.vt == VT_R8)
+        length = value.dblVal;
+      label->endLabelDraw(nullptr, curve);
+      curve->close();
+    }
+    label->close();
+  }
+  Say(L"Site-plan labels: " + std::to_wstring(labels.length()) + L" entity labels, " +
+      std::to_wstring(listed.length()) + L" listed by their polyline, segment length " + Fixed(length) + L".");
+}
