@@ -208,6 +208,13 @@ public:
   Zcad::ErrorStatus extend(double param) override;
   Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint) override;
   Zcad::ErrorStatus getArea(double& area) const override;
+  Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projected) const override;
+  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                      ZcDbCurve*& projected) const override;
+  void getEcs(ZcGeMatrix3d& ecs) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  ZcDbEntity* subentPtr(const ZcDbFullSubentPath& path) const override;
   Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
   // Only a pure translation moves the curve.
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;

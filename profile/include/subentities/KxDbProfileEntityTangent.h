@@ -143,6 +143,11 @@ public:
   Zcad::ErrorStatus extend(double newParam) override;
   Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint) override;
   Zcad::ErrorStatus getArea(double& area) const override;
+  Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
+  Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projected) const override;
+  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                      ZcDbCurve*& projected) const override;
+  void getEcs(ZcGeMatrix3d& ecs) const override;
   // Only a pure translation moves the line.
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& copy) const override;

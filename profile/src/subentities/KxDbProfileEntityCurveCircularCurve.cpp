@@ -395,3 +395,36 @@ Zcad::ErrorStatus KxDbProfileEntityCurveCircular::wblockClone(ZcRxObject*, ZcDbO
   cloned = nullptr;
   return Zcad::eOk;
 }
+
+// --- answers of the drawing polyline ---
+
+Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getOrthoProjectedCurve(const ZcGePlane& plane,
+                                                                        ZcDbCurve*& projected) const {
+  assertReadEnabled();
+  ZcDbPolyline polyline;
+  getDbPolyline(polyline);
+  return polyline.getOrthoProjectedCurve(plane, projected);
+}
+
+Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getProjectedCurve(const ZcGePlane& plane,
+                                                                   const ZcGeVector3d& direction,
+                                                                   ZcDbCurve*& projected) const {
+  assertReadEnabled();
+  ZcDbPolyline polyline;
+  getDbPolyline(polyline);
+  return polyline.getProjectedCurve(plane, direction, projected);
+}
+
+void KxDbProfileEntityCurveCircular::getEcs(ZcGeMatrix3d& ecs) const {
+  assertReadEnabled();
+  ZcDbPolyline polyline;
+  getDbPolyline(polyline);
+  polyline.getEcs(ecs);
+}
+
+Zcad::ErrorStatus KxDbProfileEntityCurveCircular::getGsMarkersAtSubentPath(const ZcDbFullSubentPath&,
+                                                                          ZcArray<Adesk::GsMarker>&) const {
+  return static_cast<Zcad::ErrorStatus>(2);
+}
+
+ZcDbEntity* KxDbProfileEntityCurveCircular::subentPtr(const ZcDbFullSubentPath&) const { return nullptr; }

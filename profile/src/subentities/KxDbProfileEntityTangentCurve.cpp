@@ -611,3 +611,35 @@ ZcGeVector3d KxDbProfileEntityTangent::dim_setDimValueFunc(ZcDbDimData* data, Zc
   }
   return offset;
 }
+
+// --- answers of the drawing line ---
+
+Zcad::ErrorStatus KxDbProfileEntityTangent::getSpline(ZcDbSpline*& spline) const {
+  assertReadEnabled();
+  spline = nullptr;
+  ZcDbLine line;
+  if (const Zcad::ErrorStatus es = drawingLine(line); es != Zcad::eOk) return es;
+  return static_cast<Zcad::ErrorStatus>(2);
+}
+
+Zcad::ErrorStatus KxDbProfileEntityTangent::getOrthoProjectedCurve(const ZcGePlane& plane,
+                                                                  ZcDbCurve*& projected) const {
+  assertReadEnabled();
+  ZcDbLine line;
+  if (const Zcad::ErrorStatus es = drawingLine(line); es != Zcad::eOk) return es;
+  return line.getOrthoProjectedCurve(plane, projected);
+}
+
+Zcad::ErrorStatus KxDbProfileEntityTangent::getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                                             ZcDbCurve*& projected) const {
+  assertReadEnabled();
+  ZcDbLine line;
+  if (const Zcad::ErrorStatus es = drawingLine(line); es != Zcad::eOk) return es;
+  return line.getProjectedCurve(plane, direction, projected);
+}
+
+void KxDbProfileEntityTangent::getEcs(ZcGeMatrix3d& ecs) const {
+  assertReadEnabled();
+  ZcDbLine line;
+  if (drawingLine(line) == Zcad::eOk) line.getEcs(ecs);
+}
