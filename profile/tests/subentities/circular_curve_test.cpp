@@ -563,6 +563,14 @@ TEST_F(CircularInView, GripsAndTypedValues) {
   const ZcGeVector3d ontoEnd = acad(curve->endStationElevation()) - acad(s0);
   ASSERT_EQ(curve->moveGripPointsAt(startGrip, ontoEnd, 0), Zcad::eOk);
   ExpectNear(curve->startStationElevation(), s0, 1e-9);
+  // Dragging the end below the centre would cross the horizontal diameter:
+  // the whole drag is undone.
+  const ZcGePoint2d e0 = curve->endStationElevation();
+  ZcDbVoidPtrArray endGrip;
+  endGrip.append(grips[1]->appData());
+  ASSERT_EQ(curve->moveGripPointsAt(endGrip, ZcGeVector3d(0, -400, 0), 0), Zcad::eOk);
+  ExpectNear(curve->endStationElevation(), e0, 1e-9);
+  EXPECT_EQ(curve->isCurveEnable(), 1);
   curve->close();
 
   struct Typed {
@@ -577,6 +585,10 @@ TEST_F(CircularInView, GripsAndTypedValues) {
     ASSERT_EQ(dims.length(), 1);
     ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
     const ZcGePoint2d s = curve->startStationElevation(), e = curve->endStationElevation();
+    // A value that does not read changes nothing.
+    dims[0]->dimSetFunc()(dims[0], curve, std::nan(""), ZcGeVector3d(0, 0, 0));
+    ExpectNear(curve->startStationElevation(), s);
+    ExpectNear(curve->endStationElevation(), e);
     dims[0]->dimSetFunc()(dims[0], curve, t.value, ZcGeVector3d(0, 0, 0));
     if (t.grip == 4) {
       EXPECT_NEAR(curve->radius(), 120, 1e-9);

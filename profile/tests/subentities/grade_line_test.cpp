@@ -12,6 +12,7 @@
 #include <db/entities/DimData.h>
 #include <db/entities/Line.h>
 #include <db/testing/RecordTesting.h>
+#include <ed/CommandLine.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 #include <gi/RecordingDraw.h>
@@ -425,6 +426,48 @@ TEST_F(GradeLineInView, GripsAndTypedValues) {
     delete d;
   }
   for (ZcDbGripData* g : grips) delete g;
+}
+
+TEST_F(GradeLineInView, ListingNamesTheLocks) {
+  Line line(ZcGePoint2d(150, 55), ZcGePoint2d(250, 57));
+  line.setOwnerView(viewId);
+  line.setBlockType(Line::kBlockEnd);
+  line.setBlockGradeType(Line::kBlockGrade);
+  std::wstring text;
+  const kxp::CommandLineSink previous = kxp::SetCommandLineSink([&text](const std::wstring& t) { text += t; });
+  line.list();
+  kxp::SetCommandLineSink(previous);
+  EXPECT_NE(text.find(L"КООРДИНАТЫ В ОКНЕ ПРОФИЛЯ :"), std::wstring::npos);
+  EXPECT_NE(text.find(L"КООРДИНАТЫ В ЧЕРТЕЖЕ :"), std::wstring::npos);
+  EXPECT_NE(text.find(L"\n Конечная точка "), std::wstring::npos);
+  // Grade lock 3 has a heading and no value line.
+  const std::size_t heading = text.find(L"\n\n        БЛОКИРОВКА УКЛОНА :");
+  ASSERT_NE(heading, std::wstring::npos);
+  EXPECT_EQ(text.find(L"\n ", heading + 10), std::wstring::npos);
+}
+
+TEST_F(GradeLineInView, ViewConversionsRoundTrip) {
+  for (const ZcGePoint2d p : {ZcGePoint2d(100, 50), ZcGePoint2d(333.25, 71.5)}) {
+    ExpectNear(kxpfGetAcadPoint(p, viewId), acad(p));
+    ExpectNear(kxpfGetStElPoint(acad(p), viewId), p);
+  }
+  const ZcGeVector2d v(3, -2);
+  const ZcGeVector3d d = kxpfGetAcadVector(v, viewId);
+  ExpectNear(ZcGePoint3d::kOrigin + d, ZcGePoint3d(6, -8, 0));
+  const ZcGeVector2d back = kxpfGetStElVector(d, viewId);
+  ExpectNear(ZcGePoint2d(back.x, back.y), ZcGePoint2d(3, -2));
+  // Without a view: the origin and the zero vectors.
+  ExpectNear(kxpfGetAcadPoint(ZcGePoint2d(5, 5), ZcDbObjectId::kNull), ZcGePoint3d(0, 0, 0));
+  ExpectNear(kxpfGetStElPoint(ZcGePoint3d(5, 5, 0), ZcDbObjectId::kNull), ZcGePoint2d(0, 0));
+  EXPECT_EQ(kxpfGetAcadVector(v, ZcDbObjectId::kNull).length(), 0.0);
+  // A grade line without a view answers the failed open.
+  Line lone(ZcGePoint2d(0, 0), ZcGePoint2d(1, 1));
+  ZcGePoint3d a, b;
+  EXPECT_NE(lone.getAcadPoints(a, b, 0), Zcad::eOk);
+  EXPECT_FALSE(lone.isPlanar());
+  ZcDbVoidPtrArray models;
+  EXPECT_FALSE(lone.model2d(models));
+  EXPECT_TRUE(models.isEmpty());
 }
 
 }  // namespace
