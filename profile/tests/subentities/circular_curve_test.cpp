@@ -27,18 +27,18 @@
 namespace {
 
 using CcBytes = std::vector<std::uint8_t>;
-using Curve = KxDbProfileEntityCurveCircular;
+using CcCircular = KxDbProfileEntityCurveCircular;
 constexpr double kCcTestPi = std::numbers::pi;
 
-double Deg(double d) { return d * kCcTestPi / 180.0; }
+double CcDeg(double d) { return d * kCcTestPi / 180.0; }
 
 // A crest from 120 to 60 degrees, clockwise: travel towards greater stations.
-Curve Crest() { return Curve(ZcGePoint2d(500, 40), 100, Deg(120), Deg(60), 1); }
+CcCircular CcCrest() { return CcCircular(ZcGePoint2d(500, 40), 100, CcDeg(120), CcDeg(60), 1); }
 // A sag from 240 to 300 degrees, counter-clockwise.
-Curve Sag() { return Curve(ZcGePoint2d(500, 240), 100, Deg(240), Deg(300), 0); }
+CcCircular CcSag() { return CcCircular(ZcGePoint2d(500, 240), 100, CcDeg(240), CcDeg(300), 0); }
 
 // The grade along the travel a little way from an end, by a chord.
-double ChordGrade(const Curve& c, bool atStart) {
+double CcChordGrade(const CcCircular& c, bool atStart) {
   const double h = 1e-6;
   const ZcGePoint2d o = c.centerStationElevation();
   const ZcGePoint2d p = atStart ? c.startStationElevation() : c.endStationElevation();
@@ -51,17 +51,17 @@ double ChordGrade(const Curve& c, bool atStart) {
 
 TEST(CircularCurve, ConventionsAgainstASecondComputation) {
   struct Case {
-    Curve curve;
+    CcCircular curve;
     int crest, enable;
     double total;
   };
   const Case cases[] = {
-      {Crest(), 1, 1, Deg(60)},
-      {Sag(), 0, 1, Deg(60)},
-      {Curve(ZcGePoint2d(0, 0), 10, Deg(30), Deg(150), 0), 1, 1, Deg(120)},
-      {Curve(ZcGePoint2d(0, 0), 10, Deg(300), Deg(200), 1), 0, 1, Deg(100)},
-      {Curve(ZcGePoint2d(0, 0), 10, Deg(150), Deg(210), 0), 1, 0, Deg(60)},  // crosses the diameter
-      {Curve(ZcGePoint2d(0, 0), 10, Deg(10), Deg(200), 0), 1, 0, Deg(190)},  // more than a half turn
+      {CcCrest(), 1, 1, CcDeg(60)},
+      {CcSag(), 0, 1, CcDeg(60)},
+      {CcCircular(ZcGePoint2d(0, 0), 10, CcDeg(30), CcDeg(150), 0), 1, 1, CcDeg(120)},
+      {CcCircular(ZcGePoint2d(0, 0), 10, CcDeg(300), CcDeg(200), 1), 0, 1, CcDeg(100)},
+      {CcCircular(ZcGePoint2d(0, 0), 10, CcDeg(150), CcDeg(210), 0), 1, 0, CcDeg(60)},  // crosses the diameter
+      {CcCircular(ZcGePoint2d(0, 0), 10, CcDeg(10), CcDeg(200), 0), 1, 0, CcDeg(190)},  // more than a half turn
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.total);
@@ -74,36 +74,36 @@ TEST(CircularCurve, ConventionsAgainstASecondComputation) {
     EXPECT_NEAR(m.distanceTo(c.curve.centerStationElevation()), c.curve.radius(), 1e-9);
     EXPECT_NEAR(m.distanceTo(c.curve.startStationElevation()), m.distanceTo(c.curve.endStationElevation()), 1e-9);
     if (c.enable != 0) {
-      EXPECT_NEAR(c.curve.startGrade(), ChordGrade(c.curve, true), 1e-5);
-      EXPECT_NEAR(c.curve.endGrade(), ChordGrade(c.curve, false), 1e-5);
+      EXPECT_NEAR(c.curve.startGrade(), CcChordGrade(c.curve, true), 1e-5);
+      EXPECT_NEAR(c.curve.endGrade(), CcChordGrade(c.curve, false), 1e-5);
     }
   }
   // Start and end at the same point: the full circle.
-  const Curve full(ZcGePoint2d(0, 0), 5, 0.5, 0.5, 0);
+  const CcCircular full(ZcGePoint2d(0, 0), 5, 0.5, 0.5, 0);
   EXPECT_NEAR(full.lengthFull(), 10 * kCcTestPi, 1e-12);
   EXPECT_TRUE(full.isClosed());
   // flip twice restores, negative gives the complement.
-  Curve c = Crest();
+  CcCircular c = CcCrest();
   c.flip();
   EXPECT_EQ(c.isClockWise(), 0);
-  ExpectNear(c.startStationElevation(), Crest().endStationElevation());
+  ExpectNear(c.startStationElevation(), CcCrest().endStationElevation());
   c.flip();
-  ExpectNear(c.startStationElevation(), Crest().startStationElevation());
-  Curve quarter(ZcGePoint2d(0, 0), 1, 0, Deg(90), 0);
+  ExpectNear(c.startStationElevation(), CcCrest().startStationElevation());
+  CcCircular quarter(ZcGePoint2d(0, 0), 1, 0, CcDeg(90), 0);
   quarter.negative();
-  EXPECT_NEAR(quarter.totalAngle(), Deg(270), 1e-12);
+  EXPECT_NEAR(quarter.totalAngle(), CcDeg(270), 1e-12);
   // A crest short of its top: extremum 0 but filled, max elevation at an end.
-  Curve shortCrest(ZcGePoint2d(0, 0), 10, Deg(20), Deg(80), 0);
+  CcCircular shortCrest(ZcGePoint2d(0, 0), 10, CcDeg(20), CcDeg(80), 0);
   ZcGePoint2d top;
   EXPECT_EQ(shortCrest.extremum(top), 0);
   ExpectNear(top, ZcGePoint2d(0, 10));
-  EXPECT_NEAR(shortCrest.maxElevation(), 10 * std::sin(Deg(80)), 1e-9);
-  EXPECT_EQ(Crest().extremum(top), 1);
-  EXPECT_NEAR(Crest().maxElevation(), 140, 1e-9);
+  EXPECT_NEAR(shortCrest.maxElevation(), 10 * std::sin(CcDeg(80)), 1e-9);
+  EXPECT_EQ(CcCrest().extremum(top), 1);
+  EXPECT_NEAR(CcCrest().maxElevation(), 140, 1e-9);
   // Constructors: 10 segments from centre and angles, 100 otherwise.
-  EXPECT_EQ(Crest().segmentCount(), 10);
-  EXPECT_EQ(Curve().segmentCount(), 100);
-  EXPECT_EQ(Curve(ZcGeCircArc2d(ZcGePoint2d(0, 0), 1, 0, 1)).segmentCount(), 100);
+  EXPECT_EQ(CcCrest().segmentCount(), 10);
+  EXPECT_EQ(CcCircular().segmentCount(), 100);
+  EXPECT_EQ(CcCircular(ZcGeCircArc2d(ZcGePoint2d(0, 0), 1, 0, 1)).segmentCount(), 100);
 }
 
 TEST(CircularCurve, CurveElementsAreTheClassicFormulas) {
@@ -111,9 +111,9 @@ TEST(CircularCurve, CurveElementsAreTheClassicFormulas) {
     for (int cw : {0, 1}) {
       SCOPED_TRACE(testing::Message() << delta << " cw " << cw);
       const double r = 250;
-      const double a = Deg(90 - delta / 2), b = Deg(90 + delta / 2);
-      const Curve c(ZcGePoint2d(1000, 20), r, cw ? b : a, cw ? a : b, cw);
-      const double half = Deg(delta) / 2;
+      const double a = CcDeg(90 - delta / 2), b = CcDeg(90 + delta / 2);
+      const CcCircular c(ZcGePoint2d(1000, 20), r, cw ? b : a, cw ? a : b, cw);
+      const double half = CcDeg(delta) / 2;
       EXPECT_NEAR(c.horda(), 2 * r * std::sin(half), 1e-9);
       EXPECT_NEAR(c.domer(), r * (1 - std::cos(half)), 1e-9);
       EXPECT_NEAR(c.tangent(), r * std::tan(half), 1e-8);
@@ -123,7 +123,7 @@ TEST(CircularCurve, CurveElementsAreTheClassicFormulas) {
 }
 
 TEST(CircularCurve, PointQueries) {
-  const Curve c = Crest();
+  const CcCircular c = CcCrest();
   ZcGePoint2d p;
   EXPECT_EQ(c.pointByStation(400, p), Zcad::eInvalidInput);
   ASSERT_EQ(c.pointByStation(520, p), Zcad::eOk);
@@ -141,25 +141,25 @@ TEST(CircularCurve, PointQueries) {
 }
 
 TEST(CircularCurve, LocksCloseOverEachOther) {
-  Curve c = Crest();
-  c.setBlockByType(Curve::kBlockStartPoint, 1);
-  EXPECT_EQ(c.blockByType(Curve::kBlockLengthProj), 0);
-  c.setBlockByType(Curve::kBlockEndPoint, 1);
-  EXPECT_EQ(c.blockByType(Curve::kBlockLengthProj), 1);
-  EXPECT_EQ(c.blockByType(Curve::kBlockStartGrade), 0);
-  c.setBlockByType(Curve::kBlockRadius, 1);
-  EXPECT_EQ(c.blockByType(Curve::kBlockStartGrade), 1);
-  EXPECT_EQ(c.blockByType(Curve::kBlockEndGrade), 1);
-  c.setBlockByType(Curve::kBlockStartPoint, 0);  // implied locks stay
-  EXPECT_EQ(c.blockByType(Curve::kBlockLengthProj), 1);
-  EXPECT_EQ(c.blockByType(Curve::kBlockEndGrade), 1);
-  EXPECT_EQ(c.blockByType(static_cast<Curve::BlockType>(7)), 0);
-  Curve d = Crest();
-  d.setBlockByType(Curve::kBlockStartPoint, 1);
-  d.setBlockByType(Curve::kBlockEndPoint, 1);
-  d.setBlockByType(Curve::kBlockLengthProj, 0);
-  d.setBlockByType(static_cast<Curve::BlockType>(9), 1);  // stores nothing, closes again
-  EXPECT_EQ(d.blockByType(Curve::kBlockLengthProj), 1);
+  CcCircular c = CcCrest();
+  c.setBlockByType(CcCircular::kBlockStartPoint, 1);
+  EXPECT_EQ(c.blockByType(CcCircular::kBlockLengthProj), 0);
+  c.setBlockByType(CcCircular::kBlockEndPoint, 1);
+  EXPECT_EQ(c.blockByType(CcCircular::kBlockLengthProj), 1);
+  EXPECT_EQ(c.blockByType(CcCircular::kBlockStartGrade), 0);
+  c.setBlockByType(CcCircular::kBlockRadius, 1);
+  EXPECT_EQ(c.blockByType(CcCircular::kBlockStartGrade), 1);
+  EXPECT_EQ(c.blockByType(CcCircular::kBlockEndGrade), 1);
+  c.setBlockByType(CcCircular::kBlockStartPoint, 0);  // implied locks stay
+  EXPECT_EQ(c.blockByType(CcCircular::kBlockLengthProj), 1);
+  EXPECT_EQ(c.blockByType(CcCircular::kBlockEndGrade), 1);
+  EXPECT_EQ(c.blockByType(static_cast<CcCircular::BlockType>(7)), 0);
+  CcCircular d = CcCrest();
+  d.setBlockByType(CcCircular::kBlockStartPoint, 1);
+  d.setBlockByType(CcCircular::kBlockEndPoint, 1);
+  d.setBlockByType(CcCircular::kBlockLengthProj, 0);
+  d.setBlockByType(static_cast<CcCircular::BlockType>(9), 1);  // stores nothing, closes again
+  EXPECT_EQ(d.blockByType(CcCircular::kBlockLengthProj), 1);
 }
 
 // Every lock state with every edit by lock: a done edit keeps every locked
@@ -169,12 +169,12 @@ TEST(CircularCurve, EveryLockStateKeepsItsQuantities) {
   enum Edit { kRadius, kProj, kStartStation, kStartElevation, kEndStation, kEndElevation, kStartGrade, kEndGrade };
   const double targets[] = {120, 90, 455, 125, 545, 125, 0.5, -0.5};
   int done = 0;
-  for (const Curve& base : {Crest(), Sag()}) {
+  for (const CcCircular& base : {CcCrest(), CcSag()}) {
     for (int mask = 0; mask < 64; ++mask) {
       for (int edit = kRadius; edit <= kEndGrade; ++edit) {
         SCOPED_TRACE(testing::Message() << "locks " << mask << " edit " << edit << " crest " << base.isCrest());
-        Curve c = base;
-        for (int k = 0; k < 6; ++k) c.setBlockByType(static_cast<Curve::BlockType>(k), (mask >> k) & 1);
+        CcCircular c = base;
+        for (int k = 0; k < 6; ++k) c.setBlockByType(static_cast<CcCircular::BlockType>(k), (mask >> k) & 1);
         const ZcGePoint2d s0 = c.startStationElevation(), e0 = c.endStationElevation();
         const double before[6] = {c.lengthProj(), c.radius(), 0, 0, c.startGrade(), c.endGrade()};
         double x = targets[edit];
@@ -203,9 +203,9 @@ TEST(CircularCurve, EveryLockStateKeepsItsQuantities) {
         EXPECT_EQ(c.isCurveEnable(), 1);
         const double after[6] = {c.lengthProj(), c.radius(), 0, 0, c.startGrade(), c.endGrade()};
         for (int k : {0, 1, 4, 5})
-          if (c.blockByType(static_cast<Curve::BlockType>(k)) != 0) EXPECT_NEAR(after[k], before[k], 1e-6) << k;
-        if (c.blockByType(Curve::kBlockStartPoint) != 0) ExpectNear(c.startStationElevation(), s0, 1e-6);
-        if (c.blockByType(Curve::kBlockEndPoint) != 0) ExpectNear(c.endStationElevation(), e0, 1e-6);
+          if (c.blockByType(static_cast<CcCircular::BlockType>(k)) != 0) EXPECT_NEAR(after[k], before[k], 1e-6) << k;
+        if (c.blockByType(CcCircular::kBlockStartPoint) != 0) ExpectNear(c.startStationElevation(), s0, 1e-6);
+        if (c.blockByType(CcCircular::kBlockEndPoint) != 0) ExpectNear(c.endStationElevation(), e0, 1e-6);
         // The asked quantity, where the edit sets it exactly.
         switch (edit) {
           case kRadius: EXPECT_NEAR(c.radius(), x, 1e-6); break;
@@ -224,41 +224,41 @@ TEST(CircularCurve, EveryLockStateKeepsItsQuantities) {
 
 TEST(CircularCurve, PrimitiveEditsWorkedCases) {
   // setStartGrade on a crest: the end and both stations stay, the radius too.
-  Curve c = Crest();
+  CcCircular c = CcCrest();
   ASSERT_EQ(c.setStartGrade(0.4), 1);
-  ExpectNear(c.endStationElevation(), Crest().endStationElevation());
-  EXPECT_NEAR(c.startStation(), Crest().startStation(), 1e-9);
+  ExpectNear(c.endStationElevation(), CcCrest().endStationElevation());
+  EXPECT_NEAR(c.startStation(), CcCrest().startStation(), 1e-9);
   EXPECT_NEAR(c.radius(), 100, 1e-9);
   EXPECT_NEAR(c.startGrade(), 0.4, 1e-9);
   // The end point itself is refused.
-  Curve d = Crest();
+  CcCircular d = CcCrest();
   EXPECT_EQ(d.setStartStationElevation(d.endStationElevation()), 0);
   // A grade equal to the kept one is refused.
   EXPECT_EQ(d.setCurveByFixPrjGrade(80, d.startGrade(), 0, 0), 0);
   // A negative radius turns the crest into a sag on the same centre.
-  Curve e = Crest();
+  CcCircular e = CcCrest();
   ASSERT_EQ(e.setRadiusFixProj(-100), 1);
   EXPECT_EQ(e.isCrest(), 0);
   ExpectNear(e.centerStationElevation(), ZcGePoint2d(500, 40));
   EXPECT_NEAR(e.minStation(), 450, 1e-9);
   EXPECT_NEAR(e.maxStation(), 550, 1e-9);
   // Only the radius locked: the arc slides to the length about its middle.
-  Curve f = Crest();
-  f.setBlockByType(Curve::kBlockRadius, 1);
+  CcCircular f = CcCrest();
+  f.setBlockByType(CcCircular::kBlockRadius, 1);
   ASSERT_EQ(f.setLengthProjectionByBlockType(60), 1);
   EXPECT_NEAR(f.lengthProj(), 60, 1e-9);
   EXPECT_NEAR((f.startStation() + f.endStation()) / 2, 500, 1e-9);
   // Both grades locked, radius free: the start elevation edit does nothing.
-  Curve g = Crest();
-  g.setBlockByType(Curve::kBlockStartGrade, 1);
-  g.setBlockByType(Curve::kBlockEndGrade, 1);
+  CcCircular g = CcCrest();
+  g.setBlockByType(CcCircular::kBlockStartGrade, 1);
+  g.setBlockByType(CcCircular::kBlockEndGrade, 1);
   EXPECT_EQ(g.setStartElevationByBlockType(130), 1);
-  ExpectNear(g.startStationElevation(), Crest().startStationElevation());
+  ExpectNear(g.startStationElevation(), CcCrest().startStationElevation());
 }
 
 // The area between the shifted curve and elevation zero, against Simpson's
 // rule on the circle's own equation.
-double CcIntegral(const Curve& c, double s1, double s2, double shift) {
+double CcIntegral(const CcCircular& c, double s1, double s2, double shift) {
   const ZcGePoint2d o = c.centerStationElevation();
   const double r = c.radius(), sign = c.isCrest() != 0 ? 1.0 : -1.0;
   const int n = 200000;
@@ -274,17 +274,17 @@ double CcIntegral(const Curve& c, double s1, double s2, double shift) {
 
 TEST(CircularCurve, AreaAgainstANumericIntegral) {
   struct Case {
-    Curve curve;
+    CcCircular curve;
     double s1, s2, shift;
   };
   const Case cases[] = {
-      {Crest(), 450, 550, 0},      // wholly above
-      {Crest(), 470, 530, -200},   // wholly below after the shift
-      {Crest(), 450, 550, -135},   // crosses twice
-      {Crest(), 520, 460, -130},   // reversed order, crosses once
-      {Sag(), 450, 550, 0},
-      {Sag(), 450, 550, -150},     // crosses twice
-      {Sag(), 300, 700, -200},     // clamped to the curve
+      {CcCrest(), 450, 550, 0},      // wholly above
+      {CcCrest(), 470, 530, -200},   // wholly below after the shift
+      {CcCrest(), 450, 550, -135},   // crosses twice
+      {CcCrest(), 520, 460, -130},   // reversed order, crosses once
+      {CcSag(), 450, 550, 0},
+      {CcSag(), 450, 550, -150},     // crosses twice
+      {CcSag(), 300, 700, -200},     // clamped to the curve
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.s1 << ".." << c.s2 << " shift " << c.shift);
@@ -292,14 +292,14 @@ TEST(CircularCurve, AreaAgainstANumericIntegral) {
     const double hi = std::min(std::max(c.s1, c.s2), c.curve.endStation());
     EXPECT_NEAR(c.curve.areaAt(c.s1, c.s2, c.shift), CcIntegral(c.curve, lo, hi, c.shift), 1e-6);
   }
-  EXPECT_EQ(Crest().areaAt(500, 500, 0), 0.0);
-  EXPECT_EQ(Crest().areaAt(600, 700, 0), 0.0);
+  EXPECT_EQ(CcCrest().areaAt(500, 500, 0), 0.0);
+  EXPECT_EQ(CcCrest().areaAt(600, 700, 0), 0.0);
 }
 
 class CircularInView : public SubEntityTest {};
 
 TEST_F(CircularInView, ClockwiseProtocolAgainstTheHostArc) {
-  Curve c = Crest();
+  CcCircular c = CcCrest();
   c.setOwnerView(viewId);
   double start = 0, end = 0;
   ASSERT_EQ(c.getStartParam(start), Zcad::eOk);
@@ -333,11 +333,11 @@ TEST_F(CircularInView, ClockwiseProtocolAgainstTheHostArc) {
 }
 
 TEST_F(CircularInView, SplitAndOffsetPiecesKeepLocksAndView) {
-  Curve c = Crest();
+  CcCircular c = CcCrest();
   c.setOwnerView(viewId);
   c.setSegmentCount(33);
-  c.setBlockByType(Curve::kBlockRadius, 1);
-  c.setBlockByType(Curve::kBlockEndGrade, 1);
+  c.setBlockByType(CcCircular::kBlockRadius, 1);
+  c.setBlockByType(CcCircular::kBlockEndGrade, 1);
   double start = 0, end = 0;
   c.getStartParam(start);
   c.getEndParam(end);
@@ -350,13 +350,13 @@ TEST_F(CircularInView, SplitAndOffsetPiecesKeepLocksAndView) {
   double total = 0;
   ZcGePoint2d previous = c.startStationElevation();
   for (void* piece : pieces) {
-    auto* arc = Curve::cast(static_cast<ZcDbEntity*>(piece));
+    auto* arc = CcCircular::cast(static_cast<ZcDbEntity*>(piece));
     ASSERT_NE(arc, nullptr);
     EXPECT_EQ(arc->isClockWise(), 1);
     EXPECT_EQ(arc->segmentCount(), 33);
     EXPECT_EQ(arc->ownerView(), viewId);
-    EXPECT_EQ(arc->blockByType(Curve::kBlockRadius), 1);
-    EXPECT_EQ(arc->blockByType(Curve::kBlockEndGrade), 1);
+    EXPECT_EQ(arc->blockByType(CcCircular::kBlockRadius), 1);
+    EXPECT_EQ(arc->blockByType(CcCircular::kBlockEndGrade), 1);
     ExpectNear(arc->startStationElevation(), previous, 1e-9);  // in the travel order
     previous = arc->endStationElevation();
     total += arc->lengthFull();
@@ -367,14 +367,14 @@ TEST_F(CircularInView, SplitAndOffsetPiecesKeepLocksAndView) {
   ZcDbVoidPtrArray offsets;
   ASSERT_EQ(c.getOffsetCurves(10, offsets), Zcad::eOk);
   ASSERT_EQ(offsets.length(), 1);
-  auto* offset = Curve::cast(static_cast<ZcDbEntity*>(offsets[0]));
+  auto* offset = CcCircular::cast(static_cast<ZcDbEntity*>(offsets[0]));
   ASSERT_NE(offset, nullptr);
   EXPECT_NEAR(std::fabs(offset->radius() - 100), 10, 1e-9);
   delete offset;
 }
 
 TEST_F(CircularInView, IntersectionsAndTranslation) {
-  Curve c = Crest();
+  CcCircular c = CcCrest();
   c.setOwnerView(viewId);
   KxDbProfileEntityTangent level(ZcGePoint2d(400, 130), ZcGePoint2d(600, 130));
   ZcGePoint3dArray points;
@@ -392,37 +392,37 @@ TEST_F(CircularInView, IntersectionsAndTranslation) {
   ExpectNear(c.centerStationElevation(), ZcGePoint2d(500, 40));
   ASSERT_EQ(c.transformBy(move), Zcad::eOk);
   ExpectNear(c.centerStationElevation(), ZcGePoint2d(510, 42));
-  ExpectNear(c.startStationElevation(), Crest().startStationElevation() + ZcGeVector2d(10, 2));
+  ExpectNear(c.startStationElevation(), CcCrest().startStationElevation() + ZcGeVector2d(10, 2));
 }
 
 TEST_F(CircularInView, RecordRoundTripNewerAndDamage) {
-  Curve c = Crest();
+  CcCircular c = CcCrest();
   c.setOwnerView(viewId);
   c.setSegmentCount(17);
-  c.setBlockByType(Curve::kBlockEndGrade, 1);
+  c.setBlockByType(CcCircular::kBlockEndGrade, 1);
   const CcBytes good = kxp::testing::filedBytes(c, ZcDb::kCopyFiler, &db);
-  Curve back;
+  CcCircular back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), good);
   EXPECT_EQ(back.segmentCount(), 17);
   EXPECT_EQ(back.isClockWise(), 1);
   for (std::uint32_t version : {0u, 2u}) {
     kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
-    ASSERT_EQ(Curve().KxDbStyleCurve::dwgOutFields(&f), Zcad::eOk);
+    ASSERT_EQ(CcCircular().KxDbStyleCurve::dwgOutFields(&f), Zcad::eOk);
     f.writeUInt32(1);
     f.writeHardPointerId(viewId);
     f.writeBoolean(1);
     f.writeUInt32(version);
-    Curve probe = Sag();
+    CcCircular probe = CcSag();
     EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
-    ExpectNear(probe.startStationElevation(), Sag().startStationElevation());
+    ExpectNear(probe.startStationElevation(), CcSag().startStationElevation());
   }
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5002u, [&](const CcBytes& bytes) {
-    Curve probe = Sag();
+    CcCircular probe = CcSag();
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
     if (es != Zcad::eOk) {
-      ExpectNear(probe.startStationElevation(), Sag().startStationElevation());
-      ExpectNear(probe.centerStationElevation(), Sag().centerStationElevation());
+      ExpectNear(probe.startStationElevation(), CcSag().startStationElevation());
+      ExpectNear(probe.centerStationElevation(), CcSag().centerStationElevation());
       EXPECT_EQ(probe.segmentCount(), 10);
       EXPECT_TRUE(probe.ownerView().isNull());
     }
@@ -435,7 +435,7 @@ TEST_F(CircularInView, RecordRoundTripNewerAndDamage) {
 TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
   kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
   ASSERT_EQ(KxDbProfileEntityCurve().KxDbStyleCurve::dwgOutFields(&f), Zcad::eOk);
-  const Curve source = Crest();
+  const CcCircular source = CcCrest();
   f.writeUInt32(1);
   f.writePoint2d(source.startStationElevation());
   f.writePoint2d(source.endStationElevation());
@@ -449,16 +449,16 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
   ASSERT_EQ(kxp::testing::readBytesInto(legacy, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(legacy, ZcDb::kCopyFiler, &db), f.buffer());  // nothing lost
   legacy.setColorIndex(3);
-  Curve* converted = legacy.convertToEntityCurve();
+  CcCircular* converted = legacy.convertToEntityCurve();
   ASSERT_NE(converted, nullptr);
   ExpectNear(converted->startStationElevation(), source.startStationElevation());
   ExpectNear(converted->endStationElevation(), source.endStationElevation());
   ExpectNear(converted->centerStationElevation(), source.centerStationElevation());
   EXPECT_EQ(converted->isClockWise(), 1);
   EXPECT_EQ(converted->isArrowVisible(), 0);
-  EXPECT_EQ(converted->blockByType(Curve::kBlockRadius), 1);
-  EXPECT_EQ(converted->blockByType(Curve::kBlockStartGrade), 1);
-  EXPECT_EQ(converted->blockByType(Curve::kBlockEndPoint), 0);
+  EXPECT_EQ(converted->blockByType(CcCircular::kBlockRadius), 1);
+  EXPECT_EQ(converted->blockByType(CcCircular::kBlockStartGrade), 1);
+  EXPECT_EQ(converted->blockByType(CcCircular::kBlockEndPoint), 0);
   EXPECT_EQ(converted->segmentCount(), 24);
   EXPECT_EQ(converted->ownerView(), viewId);
   EXPECT_EQ(converted->colorIndex(), 3);
@@ -479,7 +479,7 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
 }
 
 TEST_F(CircularInView, EraseAloneByTheViewAndUnerase) {
-  auto* curve = new Curve(Crest());
+  auto* curve = new CcCircular(CcCrest());
   curve->setOwnerView(viewId);
   const ZcDbObjectId curveId = append(curve);
   curve->close();
@@ -516,7 +516,7 @@ TEST_F(CircularInView, EraseAloneByTheViewAndUnerase) {
 }
 
 TEST_F(CircularInView, CastsAnswerOnlyTheirKind) {
-  Curve c;
+  CcCircular c;
   KxDbProfileEntityTangent t;
   EXPECT_EQ(c.asCurveCircular(), &c);
   EXPECT_EQ(c.asCurveParabolic(), nullptr);
@@ -525,23 +525,23 @@ TEST_F(CircularInView, CastsAnswerOnlyTheirKind) {
   // The same part of one profile in two views; a null profile is no part.
   c.setIdProfile(viewId);
   c.setIndexPVI(2);
-  Curve other;
+  CcCircular other;
   other.setIdProfile(viewId);
   other.setIndexPVI(2);
   EXPECT_EQ(c.isSamePartProfileEntity(&other), 1);
-  Curve plain, plain2;
+  CcCircular plain, plain2;
   EXPECT_EQ(plain.isSamePartProfileEntity(&plain2), 0);
   EXPECT_EQ(plain.isSamePartProfileEntity(&plain), 1);
 }
 
 TEST_F(CircularInView, GripsAndTypedValues) {
-  auto* curve = new Curve(Crest());
+  auto* curve = new CcCircular(CcCrest());
   curve->setOwnerView(viewId);
   const ZcDbObjectId id = append(curve);
   ZcDbGripDataPtrArray grips;
   ASSERT_EQ(curve->getGripPoints(grips, 1.0, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
   ASSERT_EQ(grips.length(), 10);  // the top lies on the arc
-  ExpectNear(grips[0]->gripPoint(), acad(Crest().startStationElevation()));
+  ExpectNear(grips[0]->gripPoint(), acad(CcCrest().startStationElevation()));
   ExpectNear(grips[9]->gripPoint(), acad(ZcGePoint2d(500, 140)));
   // Moving the arc keeps its shape.
   ZcDbVoidPtrArray move;
@@ -621,7 +621,7 @@ TEST_F(CircularInView, GripsAndTypedValues) {
 }
 
 TEST_F(CircularInView, DrawsSamplesAndArrowInsideTheView) {
-  Curve c = Crest();
+  CcCircular c = CcCrest();
   c.setOwnerView(viewId);
   c.setSegmentCount(20);
   kxp::RecordingDraw rec;

@@ -23,7 +23,7 @@
 namespace {
 
 using GlBytes = std::vector<std::uint8_t>;
-using Line = KxDbProfileEntityTangent;
+using GlTangent = KxDbProfileEntityTangent;
 
 TEST(GradeLine, AreaAgainstTheDatum) {
   struct Case {
@@ -40,15 +40,15 @@ TEST(GradeLine, AreaAgainstTheDatum) {
       {{0, 1}, {100, 3}, 100, 200, 0, 0},     // after the line
   };
   for (const Case& c : cases) {
-    Line line(c.start, c.end);
+    GlTangent line(c.start, c.end);
     EXPECT_NEAR(line.areaAt(c.s1, c.s2, c.shift), c.area, 1e-9) << c.s1 << ".." << c.s2;
   }
 }
 
 TEST(GradeLine, LengthKeptAboutTheFixedEnd) {
-  Line line(ZcGePoint2d(0, 10), ZcGePoint2d(100, 12));
-  line.setBlockType(Line::kBlockEnd);
-  line.setBlockGradeType(Line::kBlockLength);
+  GlTangent line(ZcGePoint2d(0, 10), ZcGePoint2d(100, 12));
+  line.setBlockType(GlTangent::kBlockEnd);
+  line.setBlockGradeType(GlTangent::kBlockLength);
   const double l2 = 100.0 * 100.0 + 4.0;
   EXPECT_EQ(line.setStartStationByBlockType(-200), 0);
   ExpectNear(line.startStationElevation(), ZcGePoint2d(0, 10));
@@ -59,7 +59,7 @@ TEST(GradeLine, LengthKeptAboutTheFixedEnd) {
 }
 
 TEST(GradeLine, MiddleLockMirrorsTheOtherEnd) {
-  Line line(ZcGePoint2d(0, 10), ZcGePoint2d(100, 12));
+  GlTangent line(ZcGePoint2d(0, 10), ZcGePoint2d(100, 12));
   ASSERT_EQ(line.setStartElevationByBlockType(4), 1);  // locks 0, 0
   ExpectNear(line.startStationElevation(), ZcGePoint2d(0, 4));
   ExpectNear(line.endStationElevation(), ZcGePoint2d(100, 18));
@@ -75,9 +75,9 @@ TEST(GradeLine, EveryLockPairKeepsWhatItLocks) {
     for (int gradeLock = 0; gradeLock < 4; ++gradeLock) {
       for (int edit = kStartStation; edit <= kGrade; ++edit) {
         SCOPED_TRACE(testing::Message() << "locks " << lineLock << "/" << gradeLock << " edit " << edit);
-        Line line(ZcGePoint2d(10, 20), ZcGePoint2d(110, 15));
-        line.setBlockType(static_cast<Line::BlockType>(lineLock));
-        line.setBlockGradeType(static_cast<Line::BlockGradeType>(gradeLock));
+        GlTangent line(ZcGePoint2d(10, 20), ZcGePoint2d(110, 15));
+        line.setBlockType(static_cast<GlTangent::BlockType>(lineLock));
+        line.setBlockGradeType(static_cast<GlTangent::BlockGradeType>(gradeLock));
         const ZcGePoint2d s0 = line.startStationElevation(), e0 = line.endStationElevation();
         const ZcGePoint2d m0 = line.center();
         const double ds0 = e0.x - s0.x, de0 = e0.y - s0.y, l0 = line.lengthFull(), g0 = line.grade();
@@ -139,34 +139,34 @@ TEST(GradeLine, EveryLockPairKeepsWhatItLocks) {
 }
 
 TEST(GradeLine, GradeEditsAndDegenerateLines) {
-  Line line(ZcGePoint2d(0, 0), ZcGePoint2d(-10, 0));
+  GlTangent line(ZcGePoint2d(0, 0), ZcGePoint2d(-10, 0));
   EXPECT_EQ(line.setGrade(0.02), 1);  // about the midpoint, towards greater stations
   ExpectNear(line.center(), ZcGePoint2d(-5, 0));
   EXPECT_NEAR(line.lengthFull(), 10, 1e-12);
   EXPECT_GT(line.endStation(), line.startStation());
   EXPECT_NEAR(line.grade(), 0.02, 1e-12);
 
-  Line vertical(ZcGePoint2d(5, 0), ZcGePoint2d(5, 3));
+  GlTangent vertical(ZcGePoint2d(5, 0), ZcGePoint2d(5, 3));
   EXPECT_EQ(vertical.grade(), 0.0);
   ZcGePoint2d p;
   EXPECT_EQ(vertical.pointByStation(5, p), Zcad::eInvalidInput);
   // A grade-kept station edit of a vertical line has no answer: refused.
-  vertical.setBlockGradeType(Line::kBlockGrade);
+  vertical.setBlockGradeType(GlTangent::kBlockGrade);
   EXPECT_EQ(vertical.setStartStationByBlockType(7), 0);
   ExpectNear(vertical.startStationElevation(), ZcGePoint2d(5, 0));
   // Keeping the rise with a level grade gives no station extent: refused.
-  Line level(ZcGePoint2d(0, 0), ZcGePoint2d(10, 1));
-  level.setBlockGradeType(Line::kBlockElevation);
+  GlTangent level(ZcGePoint2d(0, 0), ZcGePoint2d(10, 1));
+  level.setBlockGradeType(GlTangent::kBlockElevation);
   EXPECT_EQ(level.setGradeByBlockType(0.0), 0);
   ExpectNear(level.endStationElevation(), ZcGePoint2d(10, 1));
   // A point of zero length keeps the grade it cannot have.
-  Line dot(ZcGePoint2d(1, 1), ZcGePoint2d(1, 1));
-  dot.setBlockGradeType(Line::kBlockGrade);
+  GlTangent dot(ZcGePoint2d(1, 1), ZcGePoint2d(1, 1));
+  dot.setBlockGradeType(GlTangent::kBlockGrade);
   EXPECT_EQ(dot.setLengthProjectionByBlockType(5), 0);
   EXPECT_EQ(dot.setLengthWholeByBlockType(5), 0);
   // Equal to the station extent gives a level line.
-  Line rising(ZcGePoint2d(0, 0), ZcGePoint2d(30, 40));
-  rising.setBlockType(Line::kBlockStart);
+  GlTangent rising(ZcGePoint2d(0, 0), ZcGePoint2d(30, 40));
+  rising.setBlockType(GlTangent::kBlockStart);
   ASSERT_EQ(rising.setLengthWholeByBlockType(30), 1);
   ExpectNear(rising.endStationElevation(), ZcGePoint2d(30, 0));
   EXPECT_EQ(rising.setLengthWholeByBlockType(29), 0);
@@ -175,15 +175,15 @@ TEST(GradeLine, GradeEditsAndDegenerateLines) {
 class GradeLineRecord : public SubEntityTest {};
 
 TEST_F(GradeLineRecord, BothVersionsReadAndNewerIsRefused) {
-  Line line(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
+  GlTangent line(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
   line.setOwnerView(viewId);
   line.setArrowVisible(0);
-  line.setBlockType(Line::kBlockEnd);
-  line.setBlockGradeType(Line::kBlockGrade);
+  line.setBlockType(GlTangent::kBlockEnd);
+  line.setBlockGradeType(GlTangent::kBlockGrade);
   line.setIdProfile(viewId);
   line.setIndexPVI(3);
   const GlBytes two = kxp::testing::filedBytes(line, ZcDb::kCopyFiler, &db);
-  Line back;
+  GlTangent back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, two, ZcDb::kCopyFiler, &db), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), two);
   EXPECT_EQ(back.ownerView(), viewId);
@@ -193,7 +193,7 @@ TEST_F(GradeLineRecord, BothVersionsReadAndNewerIsRefused) {
 
   // Version 1: the older layout without the base block.
   kxp::MemoryDwgFiler old(ZcDb::kCopyFiler, &db);
-  ASSERT_EQ(Line().KxDbStyleCurve::dwgOutFields(&old), Zcad::eOk);
+  ASSERT_EQ(GlTangent().KxDbStyleCurve::dwgOutFields(&old), Zcad::eOk);
   old.writeUInt32(1);
   old.writePoint2d(ZcGePoint2d(5, 6));
   old.writePoint2d(ZcGePoint2d(7, 8));
@@ -201,19 +201,19 @@ TEST_F(GradeLineRecord, BothVersionsReadAndNewerIsRefused) {
   old.writeUInt8(1);
   old.writeUInt8(2);
   old.writeHardPointerId(viewId);
-  Line one;
+  GlTangent one;
   ASSERT_EQ(kxp::testing::readBytesInto(one, old.buffer(), ZcDb::kCopyFiler, &db), Zcad::eOk);
   ExpectNear(one.startStationElevation(), ZcGePoint2d(5, 6));
   ExpectNear(one.endStationElevation(), ZcGePoint2d(7, 8));
   EXPECT_EQ(one.isArrowVisible(), 0);
-  EXPECT_EQ(one.blockType(), Line::kBlockStart);
-  EXPECT_EQ(one.blockGradeType(), Line::kBlockLength);
+  EXPECT_EQ(one.blockType(), GlTangent::kBlockStart);
+  EXPECT_EQ(one.blockGradeType(), GlTangent::kBlockLength);
   EXPECT_EQ(one.ownerView(), viewId);
 
   // A newer own version, or a newer base block: 301, nothing changed.
   for (int part : {0, 1}) {
     kxp::MemoryDwgFiler newer(ZcDb::kCopyFiler, &db);
-    ASSERT_EQ(Line().KxDbStyleCurve::dwgOutFields(&newer), Zcad::eOk);
+    ASSERT_EQ(GlTangent().KxDbStyleCurve::dwgOutFields(&newer), Zcad::eOk);
     newer.writeUInt32(part == 0 ? 3 : 2);
     if (part == 1) newer.writeUInt32(2);
     const GlBytes before = kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db);
@@ -223,11 +223,11 @@ TEST_F(GradeLineRecord, BothVersionsReadAndNewerIsRefused) {
 }
 
 TEST_F(GradeLineRecord, DamagedRecordsChangeNothing) {
-  Line line(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
+  GlTangent line(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
   line.setOwnerView(viewId);
   const GlBytes good = kxp::testing::filedBytes(line, ZcDb::kCopyFiler, &db);
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5001u, [&](const GlBytes& bytes) {
-    Line probe(ZcGePoint2d(-1, -1), ZcGePoint2d(-2, -2));
+    GlTangent probe(ZcGePoint2d(-1, -1), ZcGePoint2d(-2, -2));
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
     if (es != Zcad::eOk) {
       ExpectNear(probe.startStationElevation(), ZcGePoint2d(-1, -1));
@@ -243,7 +243,7 @@ TEST_F(GradeLineRecord, DamagedRecordsChangeNothing) {
 class GradeLineInView : public SubEntityTest {};
 
 TEST_F(GradeLineInView, ArrowOfALine200UnitsLong) {
-  Line line(ZcGePoint2d(200, 60), ZcGePoint2d(300, 60));  // drawing (210, 60)..(410, 60)
+  GlTangent line(ZcGePoint2d(200, 60), ZcGePoint2d(300, 60));  // drawing (210, 60)..(410, 60)
   line.setOwnerView(viewId);
   kxp::RecordingDraw rec;
   ASSERT_TRUE(line.worldDraw(&rec));
@@ -262,12 +262,12 @@ TEST_F(GradeLineInView, ArrowOfALine200UnitsLong) {
 }
 
 TEST_F(GradeLineInView, NothingDrawnOutsideTheViewOrWithFaults) {
-  Line outside(ZcGePoint2d(2000, 60), ZcGePoint2d(2100, 60));
+  GlTangent outside(ZcGePoint2d(2000, 60), ZcGePoint2d(2100, 60));
   outside.setOwnerView(viewId);
   kxp::RecordingDraw rec;
   EXPECT_TRUE(outside.worldDraw(&rec));
   EXPECT_EQ(rec.count(kxp::GiCall::Polyline), 0);
-  Line dot(ZcGePoint2d(200, 60), ZcGePoint2d(200, 60));
+  GlTangent dot(ZcGePoint2d(200, 60), ZcGePoint2d(200, 60));
   dot.setOwnerView(viewId);
   rec.clear();
   EXPECT_TRUE(dot.worldDraw(&rec));
@@ -276,7 +276,7 @@ TEST_F(GradeLineInView, NothingDrawnOutsideTheViewOrWithFaults) {
   ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
   view->setUseFaults(1);
   view->close();
-  Line inside(ZcGePoint2d(200, 60), ZcGePoint2d(300, 60));
+  GlTangent inside(ZcGePoint2d(200, 60), ZcGePoint2d(300, 60));
   inside.setOwnerView(viewId);
   rec.clear();
   EXPECT_TRUE(inside.worldDraw(&rec));
@@ -289,7 +289,7 @@ TEST_F(GradeLineInView, NothingDrawnOutsideTheViewOrWithFaults) {
 // The protocol against the host line in station-elevation space, mapped.
 TEST_F(GradeLineInView, CurveQueriesAgainstTheStationLine) {
   const ZcGePoint2d a(150, 55), b(250, 70);
-  Line line(a, b);
+  GlTangent line(a, b);
   line.setOwnerView(viewId);
   const ZcDbLine host(ZcGePoint3d(a.x, a.y, 0), ZcGePoint3d(b.x, b.y, 0));
   double start = 0, end = 0, hostEnd = 0;
@@ -324,10 +324,10 @@ TEST_F(GradeLineInView, CurveQueriesAgainstTheStationLine) {
 }
 
 TEST_F(GradeLineInView, SplitAndOffsetPiecesKeepLocksAndView) {
-  Line line(ZcGePoint2d(150, 55), ZcGePoint2d(250, 55));
+  GlTangent line(ZcGePoint2d(150, 55), ZcGePoint2d(250, 55));
   line.setOwnerView(viewId);
-  line.setBlockType(Line::kBlockEnd);
-  line.setBlockGradeType(Line::kBlockLength);
+  line.setBlockType(GlTangent::kBlockEnd);
+  line.setBlockGradeType(GlTangent::kBlockLength);
   ZcGeDoubleArray params;
   params.append(20);
   params.append(60);
@@ -336,26 +336,26 @@ TEST_F(GradeLineInView, SplitAndOffsetPiecesKeepLocksAndView) {
   ASSERT_EQ(pieces.length(), 3);
   const double ends[] = {150, 170, 210, 250};
   for (int i = 0; i < 3; ++i) {
-    auto* piece = Line::cast(static_cast<ZcDbEntity*>(pieces[i]));
+    auto* piece = GlTangent::cast(static_cast<ZcDbEntity*>(pieces[i]));
     ASSERT_NE(piece, nullptr);
     EXPECT_NEAR(piece->startStation(), ends[i], 1e-9);
     EXPECT_NEAR(piece->endStation(), ends[i + 1], 1e-9);
-    EXPECT_EQ(piece->blockType(), Line::kBlockEnd);
-    EXPECT_EQ(piece->blockGradeType(), Line::kBlockLength);
+    EXPECT_EQ(piece->blockType(), GlTangent::kBlockEnd);
+    EXPECT_EQ(piece->blockGradeType(), GlTangent::kBlockLength);
     EXPECT_EQ(piece->ownerView(), viewId);
     delete piece;
   }
   ZcDbVoidPtrArray offsets;
   ASSERT_EQ(line.getOffsetCurves(2.0, offsets), Zcad::eOk);
   ASSERT_EQ(offsets.length(), 1);
-  auto* offset = Line::cast(static_cast<ZcDbEntity*>(offsets[0]));
+  auto* offset = GlTangent::cast(static_cast<ZcDbEntity*>(offsets[0]));
   ASSERT_NE(offset, nullptr);
   EXPECT_NEAR(std::fabs(offset->startElevation() - 55), 2.0, 1e-9);
   delete offset;
 }
 
 TEST_F(GradeLineInView, OnlyATranslationMoves) {
-  Line line(ZcGePoint2d(150, 55), ZcGePoint2d(250, 70));
+  GlTangent line(ZcGePoint2d(150, 55), ZcGePoint2d(250, 70));
   line.setOwnerView(viewId);
   ZcGeMatrix3d rotation, scale, mirror, move;
   rotation.setToRotation(0.3, ZcGeVector3d::kZAxis, ZcGePoint3d(5, 5, 0));
@@ -373,7 +373,7 @@ TEST_F(GradeLineInView, OnlyATranslationMoves) {
 }
 
 TEST_F(GradeLineInView, GripsAndTypedValues) {
-  auto* line = new Line(ZcGePoint2d(150, 55), ZcGePoint2d(250, 55));
+  auto* line = new GlTangent(ZcGePoint2d(150, 55), ZcGePoint2d(250, 55));
   line->setOwnerView(viewId);
   const ZcDbObjectId id = append(line);
   ZcDbGripDataPtrArray grips;
@@ -429,10 +429,10 @@ TEST_F(GradeLineInView, GripsAndTypedValues) {
 }
 
 TEST_F(GradeLineInView, ListingNamesTheLocks) {
-  Line line(ZcGePoint2d(150, 55), ZcGePoint2d(250, 57));
+  GlTangent line(ZcGePoint2d(150, 55), ZcGePoint2d(250, 57));
   line.setOwnerView(viewId);
-  line.setBlockType(Line::kBlockEnd);
-  line.setBlockGradeType(Line::kBlockGrade);
+  line.setBlockType(GlTangent::kBlockEnd);
+  line.setBlockGradeType(GlTangent::kBlockGrade);
   std::wstring text;
   const kxp::CommandLineSink previous = kxp::SetCommandLineSink([&text](const std::wstring& t) { text += t; });
   line.list();
@@ -461,7 +461,7 @@ TEST_F(GradeLineInView, ViewConversionsRoundTrip) {
   ExpectNear(kxpfGetStElPoint(ZcGePoint3d(5, 5, 0), ZcDbObjectId::kNull), ZcGePoint2d(0, 0));
   EXPECT_EQ(kxpfGetAcadVector(v, ZcDbObjectId::kNull).length(), 0.0);
   // A grade line without a view answers the failed open.
-  Line lone(ZcGePoint2d(0, 0), ZcGePoint2d(1, 1));
+  GlTangent lone(ZcGePoint2d(0, 0), ZcGePoint2d(1, 1));
   ZcGePoint3d a, b;
   EXPECT_NE(lone.getAcadPoints(a, b, 0), Zcad::eOk);
   EXPECT_FALSE(lone.isPlanar());
