@@ -626,7 +626,19 @@ TEST_F(CircularInView, DrawsSamplesAndArrowInsideTheView) {
   c.setSegmentCount(20);
   kxp::RecordingDraw rec;
   ASSERT_TRUE(c.worldDraw(&rec));
-  EXPECT_EQ(rec.count(kxp::GiCall::Polyline), 20 + 3);  // 21 samples, three arrow sides
+  const auto pieces = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(pieces.size(), 20u + 3u);  // 21 samples, three arrow sides
+  ExpectNear(pieces[0]->points[0], acad(c.startStationElevation()));
+  ExpectNear(pieces[19]->points[1], acad(c.endStationElevation()));
+  // The arrow: a closed triangle about the middle of the arc, pointing along
+  // the travel (towards greater stations here), its tip on the arc.
+  const ZcGePoint3d tip = pieces[20]->points[0], left = pieces[21]->points[0], right = pieces[21]->points[1];
+  ExpectNear(pieces[22]->points[1], tip);
+  const ZcGePoint3d base = left + (right - left) / 2.0;
+  EXPECT_GT(tip.x, base.x);
+  const ZcGePoint2d tipStEl = stEl(tip);
+  EXPECT_NEAR(tipStEl.distanceTo(c.centerStationElevation()), c.radius(), 1e-9);
+  EXPECT_LT(tipStEl.distanceTo(c.middlePoint()), 0.085 * c.lengthFull());
   c.setArrowVisible(0);
   rec.clear();
   ASSERT_TRUE(c.worldDraw(&rec));
