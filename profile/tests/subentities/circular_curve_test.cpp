@@ -14,6 +14,7 @@
 #include <appearance/KxStValue.h>
 #include <appearance/KxStValueGrade.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/AlignedDimension.h>
 #include <db/entities/Arc.h>
 #include <db/entities/DimData.h>
 #include <db/testing/RecordTesting.h>
@@ -202,8 +203,11 @@ TEST(CircularCurve, EveryLockStateKeepsItsQuantities) {
         ++done;
         EXPECT_EQ(c.isCurveEnable(), 1);
         const double after[6] = {c.lengthProj(), c.radius(), 0, 0, c.startGrade(), c.endGrade()};
-        for (int k : {0, 1, 4, 5})
-          if (c.blockByType(static_cast<CcCircular::BlockType>(k)) != 0) EXPECT_NEAR(after[k], before[k], 1e-6) << k;
+        for (int k : {0, 1, 4, 5}) {
+          if (c.blockByType(static_cast<CcCircular::BlockType>(k)) != 0) {
+            EXPECT_NEAR(after[k], before[k], 1e-6) << k;
+          }
+        }
         if (c.blockByType(CcCircular::kBlockStartPoint) != 0) ExpectNear(c.startStationElevation(), s0, 1e-6);
         if (c.blockByType(CcCircular::kBlockEndPoint) != 0) ExpectNear(c.endStationElevation(), e0, 1e-6);
         // The asked quantity, where the edit sets it exactly.
@@ -471,7 +475,9 @@ TEST_F(CircularInView, LegacyCurveReadWrittenWholeAndConverted) {
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 5003u, [&](const CcBytes& bytes) {
     KxDbProfileEntityCurve probe;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) EXPECT_EQ(probe.segmentCount(), 0);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(probe.segmentCount(), 0);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);
