@@ -109,6 +109,7 @@
 #include "KxExampleProfilePVI.h"
 #include "KxExampleProfileQueries.h"
 #include "KxExampleProfileView.h"
+#include "KxExampleProfileSubEntities.h"
 #include "KxExampleTopoLines.h"
 
 #include <cmath>
@@ -690,6 +691,10 @@ public:
                                     &ProfileQueriesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEQUERIESCHECK", L"ДЕМОПРОФИЛЬЗАПРОСЫПРОВ",
                                     ZCRX_CMD_MODAL, &ProfileQueriesCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIES", L"ДЕМОПРИМИТИВЫПРОФИЛЯ", ZCRX_CMD_MODAL,
+                                    &ProfileSubEntitiesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIESCHECK", L"ДЕМОПРИМИТИВЫПРОФИЛЯПРОВ",
+                                    ZCRX_CMD_MODAL, &ProfileSubEntitiesCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINES", L"ДЕМОТОПОЛИНИИ", ZCRX_CMD_MODAL, &TopoLinesCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLEGACY", L"ДЕМОТОПОСТАРЫЕ", ZCRX_CMD_MODAL,

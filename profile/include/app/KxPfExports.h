@@ -7,6 +7,7 @@
 
 #include "KxPfObjectsApp.h"
 #include "KxPfTypes.h"
+#include "KxPfViewMapping.h"
 
 #include <db/ObjectId.h>
 #include <ge/Point2d.h>
@@ -30,7 +31,6 @@ ZcDbObjectId kxpfViewStylesRoot(ZcDbDatabase* db);
 
 // --- reactor switches and hooks (null removes a hook) ---
 void kxpfSetProfileRactorActive(int active);
-void kxpfSetViewRactorActive(int active);
 void kxpfSetProfileRactorModifiedFunc(KxPfProfileModifiedFunc func);
 void kxpfSetProfileRactorErasedFunc(KxPfProfileErasedFunc func);
 
@@ -67,10 +67,4 @@ int kxpfStringToVolume(const CString& text, double& value);
 int kxpfStringToGrade(const CString& text, double& value);
 int kxpfStringToPaper(const CString& text, double& value);
 
-// --- points and vectors of a profile view (origin or zero vector when the
-// view cannot be opened); points cross fault parts, vectors use the view's
-// own scales ---
-ZcGePoint3d kxpfGetAcadPoint(const ZcDbObjectId& viewId, const ZcGePoint2d& point);
-ZcGePoint2d kxpfGetStElPoint(const ZcDbObjectId& viewId, const ZcGePoint3d& point);
-ZcGeVector3d kxpfGetAcadVector(const ZcDbObjectId& viewId, const ZcGeVector2d& vector);
-ZcGeVector2d kxpfGetStElVector(const ZcDbObjectId& viewId, const ZcGeVector3d& vector);
+// The points and vectors of a profile view come from KxPfViewMapping.h.

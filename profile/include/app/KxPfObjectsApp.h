@@ -50,9 +50,9 @@ public:
   KxPfGeologyProfileByViewFunc geologyProfileByViewFunc = nullptr;
   KxPfProfileModifiedFunc profileRactorModifiedFunc = nullptr;
   KxPfProfileErasedFunc profileRactorErasedFunc = nullptr;
-  // The switches of the database reactor's reactions to profiles and views.
+  // The switch of the database reactor's reactions to profiles (the one of
+  // views is kxpfSetViewRactorActive's, beside the sub-entities).
   int profileRactorActive = 1;
-  int viewRactorActive = 1;
 };
 
 // The module's application object; null outside the library's lifetime.

@@ -54,9 +54,6 @@ ZcDbObjectId kxpfViewStylesRoot(ZcDbDatabase* db) { return kxpfStyleManager()->v
 void kxpfSetProfileRactorActive(int active) {
   if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->profileRactorActive = active;
 }
-void kxpfSetViewRactorActive(int active) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->viewRactorActive = active;
-}
 void kxpfSetProfileRactorModifiedFunc(KxPfProfileModifiedFunc func) {
   if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->profileRactorModifiedFunc = func;
 }
@@ -120,37 +117,3 @@ int kxpfStringToVolume(const CString& text, double& value) { return PxTextValue(
 int kxpfStringToGrade(const CString& text, double& value) { return PxTextValue(KxSt::kValueGrade, text, value); }
 int kxpfStringToPaper(const CString& text, double& value) { return PxTextValue(KxSt::kValuePaper, text, value); }
 
-// --- points and vectors of a profile view ---
-
-ZcGePoint3d kxpfGetAcadPoint(const ZcDbObjectId& viewId, const ZcGePoint2d& point) {
-  KxDbProfileView* view = PxOpenView(viewId);
-  if (view == nullptr) return ZcGePoint3d::kOrigin;
-  const ZcGePoint3d result = view->transToAcad(point, 1);
-  view->close();
-  return result;
-}
-
-ZcGePoint2d kxpfGetStElPoint(const ZcDbObjectId& viewId, const ZcGePoint3d& point) {
-  KxDbProfileView* view = PxOpenView(viewId);
-  if (view == nullptr) return ZcGePoint2d::kOrigin;
-  const ZcGePoint2d result = view->transToStEl(point, 1);
-  view->close();
-  return result;
-}
-
-ZcGeVector3d kxpfGetAcadVector(const ZcDbObjectId& viewId, const ZcGeVector2d& vector) {
-  KxDbProfileView* view = PxOpenView(viewId);
-  if (view == nullptr) return ZcGeVector3d::kIdentity;
-  const ZcGeVector3d result = view->transToAcad(vector.x, vector.y, 0) - view->transToAcad(0.0, 0.0, 0);
-  view->close();
-  return result;
-}
-
-ZcGeVector2d kxpfGetStElVector(const ZcDbObjectId& viewId, const ZcGeVector3d& vector) {
-  KxDbProfileView* view = PxOpenView(viewId);
-  if (view == nullptr) return ZcGeVector2d::kIdentity;
-  const ZcGePoint3d origin = view->transToAcad(0.0, 0.0, 0);
-  const ZcGePoint2d p = view->transToStEl(origin + vector, 0);
-  view->close();
-  return ZcGeVector2d(p.x, p.y);
-}

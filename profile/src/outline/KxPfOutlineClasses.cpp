@@ -1,5 +1,5 @@
 // The module's classes whose behaviour comes with the later parts of the
-// module (views, bands, view labels, sub-entities, tables, settings): they
+// module (views, bands, view labels, tables, settings): they
 // are registered so that drawings holding them read as themselves, and file
 // the own part of their record as a version only.
 #include "KxDbProfileViewStyle.h"
@@ -12,12 +12,6 @@
 #include "KxDbProfileViewBandStyleError.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewLabel.h"
-#include "KxDbProfileEntity.h"
-#include "KxDbProfileEntityTangent.h"
-#include "KxDbProfileEntityCurveParabolic.h"
-#include "KxDbProfileEntityCurveCircular.h"
-#include "KxDbProfileEntityCurveAsymmetric.h"
-#include "KxDbProfileEntityCurve.h"
 #include "KxDbTableDataProfileElevation.h"
 #include "KxDbTableDataProfileEntity.h"
 #include "KxDbTableDataProfileStationData.h"
@@ -167,102 +161,6 @@ Zcad::ErrorStatus KxDbProfileViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxDbProfileViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_NO_CONS_DEFINE_MEMBERS(KxDbProfileEntity, L"KxDbStyleCurve")
-KxDbProfileEntity::KxDbProfileEntity() = default;
-KxDbProfileEntity::~KxDbProfileEntity() = default;
-
-Zcad::ErrorStatus KxDbProfileEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileEntity::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileEntityTangent, L"KxDbProfileEntity", 33, 4, 0, L"KXDBPROFILEENTITYTANGENT", kxpfClassAppText(L"Примитив профиля - Прямая"))
-KxDbProfileEntityTangent::KxDbProfileEntityTangent() = default;
-KxDbProfileEntityTangent::~KxDbProfileEntityTangent() = default;
-
-Zcad::ErrorStatus KxDbProfileEntityTangent::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileEntityTangent::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileEntityCurveParabolic, L"KxDbProfileEntity", 33, 4, 0, L"KXDBPROFILEENTITYCURVEPARABOLIC", kxpfClassAppText(L"Примитив профиля - Параболическая кривая"))
-KxDbProfileEntityCurveParabolic::KxDbProfileEntityCurveParabolic() = default;
-KxDbProfileEntityCurveParabolic::~KxDbProfileEntityCurveParabolic() = default;
-
-Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileEntityCurveCircular, L"KxDbProfileEntity", 33, 4, 0, L"KxDbProfileEntityCurveCircular", kxpfClassAppText(L"Примитив профиля - Круговая кривая"))
-KxDbProfileEntityCurveCircular::KxDbProfileEntityCurveCircular() = default;
-KxDbProfileEntityCurveCircular::~KxDbProfileEntityCurveCircular() = default;
-
-Zcad::ErrorStatus KxDbProfileEntityCurveCircular::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileEntityCurveCircular::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileEntityCurveAsymmetric, L"KxDbProfileEntity", 33, 4, 0, L"KXDBPROFILEENTITYCURVEASYMMETRIC", kxpfClassAppText(L"Примитив профиля - Несимметричная кривая"))
-KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric() = default;
-KxDbProfileEntityCurveAsymmetric::~KxDbProfileEntityCurveAsymmetric() = default;
-
-Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileEntityCurve, L"KxDbProfileEntity", 33, 4, 0, L"KXDBPROFILEENTITYCURVE", kxpfClassAppText(L"Примитив профиля - Кривая"))
-KxDbProfileEntityCurve::KxDbProfileEntityCurve() = default;
-KxDbProfileEntityCurve::~KxDbProfileEntityCurve() = default;
-
-Zcad::ErrorStatus KxDbProfileEntityCurve::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileEntityCurve::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }
 

@@ -1,5 +1,6 @@
 // The profile view: its fields, copies, erase, id lists and filing.
 #include "KxDbProfileView.h"
+#include "KxDbProfileEntity.h"
 
 #include "KxDbProfile.h"
 #include "KxDbProfileViewStyle.h"
@@ -383,7 +384,11 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
   for (int i = 0; i < m_entityIds.length(); ++i) {
     KxDbStyleCurve* curve = nullptr;
     if (zcdbOpenObject(curve, m_entityIds[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    // A sub-entity erased by its view does not call back into it.
+    KxDbProfileEntity* entity = KxDbProfileEntity::cast(curve);
+    if (entity != nullptr) entity->setEraseByParent(1);
     curve->erase(erasing);
+    if (entity != nullptr) entity->setEraseByParent(0);
     curve->close();
   }
   for (int i = 0; i < m_pLabelSet->count(); ++i) {

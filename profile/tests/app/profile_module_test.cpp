@@ -70,7 +70,9 @@ TEST_F(ProfileModule, LoadsAfterAlignmentsAndRegistersItsClasses) {
                             Expected{L"KxDbProfileView", L"KxDbBaseView", L"KXDBPROFILEVIEW"},
                             Expected{L"KxDbSettingsProfile", L"KxDbSettings", L"KXDBSETTINGSPROFILE"},
                             Expected{L"KxDbProfileEntity", L"KxDbStyleCurve", L""},
-                            Expected{L"KxDbProfileEntityCurve", L"KxDbProfileEntity", L"KXDBPROFILEENTITYCURVE"},
+                            Expected{L"KxDbProfileEntityCurve", L"KxDbStyleCurve", L"KXDBPROFILEENTITYCURVE"},
+                            Expected{L"KxDbProfileEntityCurveCircular", L"KxDbProfileEntity",
+                                     L"KxDbProfileEntityCurveCircular"},
                             Expected{L"KxDbTableDataProfileStationData", L"KxDbTableData",
                                      L"KXDBTABLEDATAPROFILESTATIONDATA"}}) {
     SCOPED_TRACE(e.name);

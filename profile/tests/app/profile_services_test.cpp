@@ -174,23 +174,23 @@ TEST_F(ProfileServices, ExportedConversionsOfAView) {
   const ZcGePoint3d o = view->transToAcad(0.0, 0.0, 0), x1 = view->transToAcad(1.0, 0.0, 0);
   view->close();
 
-  EXPECT_TRUE(kxpfGetAcadVector(viewId, ZcGeVector2d(0, 0)).isZeroLength());
-  const ZcGeVector3d unit = kxpfGetAcadVector(viewId, ZcGeVector2d(1, 0));
+  EXPECT_TRUE(kxpfGetAcadVector(ZcGeVector2d(0, 0), viewId).isZeroLength());
+  const ZcGeVector3d unit = kxpfGetAcadVector(ZcGeVector2d(1, 0), viewId);
   EXPECT_NEAR(unit.x, (x1 - o).x, 1e-12);
   EXPECT_NEAR(unit.y, 0.0, 1e-12);
   for (const ZcGeVector2d& v : {ZcGeVector2d(3, -2), ZcGeVector2d(-120.5, 7.25), ZcGeVector2d(0, 1)}) {
-    const ZcGeVector2d back = kxpfGetStElVector(viewId, kxpfGetAcadVector(viewId, v));
+    const ZcGeVector2d back = kxpfGetStElVector(kxpfGetAcadVector(v, viewId), viewId);
     EXPECT_NEAR(back.x, v.x, 1e-9);
     EXPECT_NEAR(back.y, v.y, 1e-9);
   }
   for (const ZcGePoint2d& p : {ZcGePoint2d(650, 30), ZcGePoint2d(1999, 79.5)}) {
-    const ZcGePoint2d back = kxpfGetStElPoint(viewId, kxpfGetAcadPoint(viewId, p));
+    const ZcGePoint2d back = kxpfGetStElPoint(kxpfGetAcadPoint(p, viewId), viewId);
     EXPECT_NEAR(back.x, p.x, 1e-9);
     EXPECT_NEAR(back.y, p.y, 1e-9);
   }
-  EXPECT_EQ(kxpfGetAcadPoint(ZcDbObjectId::kNull, ZcGePoint2d(5, 5)), ZcGePoint3d::kOrigin);
-  EXPECT_EQ(kxpfGetStElPoint(ZcDbObjectId::kNull, ZcGePoint3d(5, 5, 0)), ZcGePoint2d::kOrigin);
-  EXPECT_TRUE(kxpfGetStElVector(ZcDbObjectId::kNull, ZcGeVector3d(1, 1, 0)).isZeroLength());
+  EXPECT_EQ(kxpfGetAcadPoint(ZcGePoint2d(5, 5), ZcDbObjectId::kNull), ZcGePoint3d::kOrigin);
+  EXPECT_EQ(kxpfGetStElPoint(ZcGePoint3d(5, 5, 0), ZcDbObjectId::kNull), ZcGePoint2d::kOrigin);
+  EXPECT_TRUE(kxpfGetStElVector(ZcGeVector3d(1, 1, 0), ZcDbObjectId::kNull).isZeroLength());
 
   // Value texts through the drawing's own value objects.
   KxStValue* distance = kxpfSettingsValue(KxSt::kValueDistance);

@@ -1,5 +1,6 @@
-// KxDbProfileEntityCurveAsymmetric: the asymmetric-curve sub-entity, in its registered minimal form: the own part of its
-// record is a version (0) only; a newer version is refused (eMakeMeProxy).
+// KxDbProfileEntityCurveAsymmetric: the asymmetric-curve sub-entity, in its registered minimal form:
+// after the sub-entity base block its own record is a version (0) only; a
+// newer version is refused (eMakeMeProxy).
 #pragma once
 
 #include "KxDbProfileEntity.h"
@@ -11,6 +12,7 @@ public:
   KxDbProfileEntityCurveAsymmetric();
   ~KxDbProfileEntityCurveAsymmetric() override;
 
+  ProfileEntityType profileEntityType() const override { return static_cast<ProfileEntityType>(3); }
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 };

@@ -1,0 +1,125 @@
+// KxDbProfileEntity: the base of the profile sub-entities, the grade lines
+// and vertical curves of one profile shown in one profile view as entities
+// of their own. Geometry lives in the station-elevation plane of the
+// profile (x station, y elevation); drawing coordinates exist only through
+// the owner view. The same objects also serve as calculators outside the
+// database: nothing here depends on the sub-entity's own id except erase and
+// the grip dimension callbacks.
+//
+// Record, after the styled curve's: UInt32 version (1), hard owner view id,
+// Boolean arrow visible. The profile id and the PVI and segment indexes are
+// set by whoever builds the sub-entity and never filed.
+#pragma once
+
+#include <appearance/KxDbStyleCurve.h>
+#include <db/ObjectId.h>
+#include <ge/Point2d.h>
+
+#include <cstdint>
+
+class KxDbAlignment;
+class KxDbProfileEntityCurveCircular;
+class KxDbProfileEntityCurveParabolic;
+class KxDbProfileEntityCurveAsymmetric;
+
+class KxDbProfileEntity : public KxDbStyleCurve {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbProfileEntity);
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  // 0 grade line, 1 circular, 2 parabolic, 3 asymmetric curve.
+  enum ProfileEntityType { kTangent = 0, kCurveCircular = 1, kCurveParabolic = 2, kCurveAsymmetric = 3 };
+
+  ~KxDbProfileEntity() override;
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // --- the protocol every kind answers (setters: nonzero when changed) ---
+  // The built kinds override all of it; the defaults (nothing, 0, the
+  // origin) serve the kinds whose behaviour comes later.
+  virtual ProfileEntityType profileEntityType() const = 0;
+  virtual double lengthProj() const;
+  virtual double lengthFull() const;
+  virtual ZcGePoint2d startStationElevation() const;
+  virtual double startStation() const;
+  virtual double startElevation() const;
+  virtual int setStartStationElevation(const ZcGePoint2d& point);
+  virtual int setStartStationElevation(double station, double elevation);
+  virtual int setStartStation(double station);
+  virtual int setStartElevation(double elevation);
+  virtual ZcGePoint2d endStationElevation() const;
+  virtual double endStation() const;
+  virtual double endElevation() const;
+  virtual int setEndStationElevation(const ZcGePoint2d& point);
+  virtual int setEndStationElevation(double station, double elevation);
+  virtual int setEndStation(double station);
+  virtual int setEndElevation(double elevation);
+  virtual double startGrade() const;
+  virtual int setStartGrade(double grade);
+  virtual double endGrade() const;
+  virtual int setEndGrade(double grade);
+  // This object itself, or the same piece (profile, PVI and segment index)
+  // of a known profile in another view.
+  virtual int isSamePartProfileEntity(const KxDbProfileEntity* other) const;
+  virtual double minStation() const;
+  virtual double minElevation() const;
+  virtual double maxStation() const;
+  virtual double maxElevation() const;
+  virtual void flip();
+  // A nonzero flag widens the test (each kind says how).
+  virtual int isOn(const ZcGePoint2d& point, int wide) const;
+
+  // --- common fields ---
+  ZcDbObjectId ownerView() const;
+  void setOwnerView(const ZcDbObjectId& id);
+  int isArrowVisible() const;
+  void setArrowVisible(int visible);
+  ZcDbObjectId idProfile() const { return m_idProfile; }
+  void setIdProfile(const ZcDbObjectId& id) { m_idProfile = id; }
+  int indexPVI() const { return m_indexPVI; }
+  void setIndexPVI(int index) { m_indexPVI = static_cast<std::uint16_t>(index); }
+  int indexSegment() const { return m_indexSegment; }
+  void setIndexSegment(int index) { m_indexSegment = static_cast<std::uint16_t>(index); }
+  // Set by the owner view around its erase of this sub-entity, so that the
+  // erase does not call back into the view.
+  int eraseByParent() const { return m_eraseByParent; }
+  void setEraseByParent(int value) { m_eraseByParent = value != 0 ? 1 : 0; }
+
+  // The owner view's alignment, open for read (the caller closes it); null
+  // when the view or the alignment cannot be opened.
+  KxDbAlignment* alignment() const;
+
+  // This object as the named kind; null for another kind.
+  KxDbProfileEntityCurveCircular* asCurveCircular();
+  KxDbProfileEntityCurveParabolic* asCurveParabolic();
+  KxDbProfileEntityCurveAsymmetric* asCurveAsymmetric();
+
+protected:
+  KxDbProfileEntity();
+  KxDbProfileEntity(const KxDbProfileEntity& other);
+  KxDbProfileEntity& operator=(const KxDbProfileEntity& other);
+
+  // Removes the erased sub-entity from its view (unless the view erases it).
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
+  // The base block alone (version, owner view, arrow flag), for the kinds.
+  Zcad::ErrorStatus dwgOutFieldsWithoutBaseClass(ZcDbDwgFiler* filer) const;
+  // Reads into the two outputs; nothing of this object changes.
+  static Zcad::ErrorStatus readBaseBlock(ZcDbDwgFiler* filer, ZcDbObjectId& view, int& arrow);
+  Zcad::ErrorStatus dwgInFieldsWithoutBaseClass(ZcDbDwgFiler* filer);
+  // Takes over a base block read by readBaseBlock.
+  void takeBaseBlock(const ZcDbObjectId& view, int arrow) {
+    m_idOwnerView = view;
+    m_arrowVisible = arrow;
+  }
+
+private:
+  ZcDbObjectId m_idOwnerView;
+  int m_arrowVisible = 1;
+  std::uint16_t m_indexPVI = 0;
+  std::uint16_t m_indexSegment = 0;
+  ZcDbObjectId m_idProfile;
+  int m_eraseByParent = 0;
+};

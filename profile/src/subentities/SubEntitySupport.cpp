@@ -1,0 +1,93 @@
+#include "SubEntitySupport.h"
+
+#include <app/KxAgExports.h>
+#include <appearance/KxStDisplayProperties.h>
+#include <appearance/KxStValue.h>
+#include <appearance/KxStValueGrade.h>
+#include <appearance/KxStValueMeasured.h>
+#include <db/Entity.h>
+#include <db/entities/AlignedDimension.h>
+#include <db/entities/DimData.h>
+#include <ge/Matrix3d.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+
+namespace kxpfsub {
+
+bool beginDraw(ZcGiWorldDraw* draw, const ZcDbEntity* entity) {
+  if (draw == nullptr) return false;
+  const int regen = draw->regenType();
+  if (regen < 2 || regen > 6) return false;
+  draw->subEntityTraits().setLineType(entity->linetypeId());
+  draw->subEntityTraits().setTrueColor(entity->entityColor());
+  return true;
+}
+
+bool drawClipped(ZcGiWorldDraw* draw, const ZcGeBoundBlock2d& bound, ZcGePoint3d a, ZcGePoint3d b) {
+  if (kxstClipLine(bound, a, b) == 0) return false;
+  const ZcGePoint3d piece[2] = {a, b};
+  draw->geometry().polyline(2, piece, nullptr, -1);
+  return true;
+}
+
+bool pureTranslation(const ZcGeMatrix3d& m, ZcGeVector3d& v) {
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (m(r, c) != (r == c ? 1.0 : 0.0)) return false;
+  v = ZcGeVector3d(m(0, 3), m(1, 3), 0.0);
+  return true;
+}
+
+ZcDbAlignedDimension* newAlignedDimension(const ZcGePoint3d& x1, const ZcGePoint3d& x2, const ZcGePoint3d& dimLine,
+                                          const CString& text) {
+  auto* dim = new ZcDbAlignedDimension();
+  dim->setDatabaseDefaults();
+  dim->setNormal(ZcGeVector3d::kZAxis);
+  dim->setElevation(0.0);
+  updateAlignedDimension(dim, x1, x2, dimLine, text);
+  dim->setDynamicDimension(true);
+  return dim;
+}
+
+void updateAlignedDimension(ZcDbAlignedDimension* dim, const ZcGePoint3d& x1, const ZcGePoint3d& x2,
+                            const ZcGePoint3d& dimLine, const CString& text) {
+  if (dim == nullptr) return;
+  dim->setDimensionText(text.GetString());
+  dim->setXLine1Point(x1);
+  dim->setXLine2Point(x2);
+  dim->setDimLinePoint(dimLine);
+}
+
+ZcDbDimData* newDimData(const ZcDbObjectId& owner, ZcDbAlignedDimension* dim, DimSetValueFunc func, void* record) {
+  auto* data = new ZcDbDimData(dim);
+  data->setOwnerId(owner);
+  data->setBitFlags(ZcDbDimData::kDimFocal | ZcDbDimData::kDimEditable);
+  data->setDimSetFunc(func);
+  data->setAppData(record);
+  return data;
+}
+
+CString numberText(double value) { return kxagDoubleToString(value); }
+CString distanceText(double value, int prompt) { return kxagDistanceToString(value, prompt); }
+CString gradeText(double value, int prompt) { return kxagGradeToString(value, prompt); }
+
+bool readTypedDistance(double typed, double& value) {
+  KxStValue* format = kxagSettingsValue(KxSt::kValueDistance);
+  KxStValueDistance* distance = format != nullptr ? format->asDistance() : nullptr;
+  double read = 0.0;
+  if (distance == nullptr || distance->promptToValue(numberText(typed), read) == 0) return false;
+  value = read;
+  return true;
+}
+
+bool readTypedGrade(double typed, double& value) {
+  KxStValue* format = kxagSettingsValue(KxSt::kValueGrade);
+  KxStValueGrade* grade = format != nullptr ? format->asGrade() : nullptr;
+  double read = 0.0;
+  if (grade == nullptr || grade->promptToValue(numberText(typed), read) == 0) return false;
+  value = read;
+  return true;
+}
+
+}  // namespace kxpfsub
