@@ -8,6 +8,8 @@
 #include <KxDbProfileViewBandStyle.h>
 #include <KxDbProfileViewStyle.h>
 
+#include <appearance/KxRsDisplayStyle.h>
+
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
@@ -72,7 +74,15 @@ void ProfileViewCommand() {
     return;
   }
   auto* viewStyle = new KxDbProfileViewStyle();
-  viewStyle->setTitleContent(CString(L"Продольный профиль"));
+  viewStyle->setTitleContent(CString(L"Продольный профиль <[Название окна профиля]>"));
+  // Grid lines at the major ticks of the left and the top axis, and the
+  // bottom axis's ticks.
+  for (KxRsDisplayStyle* shown : {viewStyle->displayComponent(8), viewStyle->displayComponent(24),
+                                  viewStyle->displayComponent(30)})
+    shown->setVisible(1);
+  // The station grid stands under the design profile only (the view's
+  // first profile clips it).
+  viewStyle->setClipVerticalGrid(1);
   ZcDbObjectId viewStyleId;
   if (db->addZcDbObject(viewStyleId, viewStyle) != Zcad::eOk) {
     delete viewStyle;
@@ -82,6 +92,7 @@ void ProfileViewCommand() {
   viewStyle->close();
   auto* bandStyle = new KxDbProfileViewBandStyle();
   bandStyle->setHeight(8.0);
+  bandStyle->setTitleTextContent(CString(L"<[Описание полоски]>"));
   ZcDbObjectId bandStyleId;
   if (db->addZcDbObject(bandStyleId, bandStyle) != Zcad::eOk) {
     delete bandStyle;
@@ -105,13 +116,9 @@ void ProfileViewCommand() {
     band->setDescription(CString(location == 0 ? L"Верх" : L"Низ"));
     view->bandSet().append(band, location);
   }
-  ZcArray<ZcGePoint2d> faults;
-  faults.append(ZcGePoint2d(-1e20, -1e20));
-  faults.append(ZcGePoint2d((start + end) / 2.0, low));
-  ZcDbObjectIdArray faultStyles;
-  faultStyles.append(viewStyleId);
-  faultStyles.append(viewStyleId);
-  view->setFaults(faults, faultStyles);
+  // The break at mid-length: the part after it starts its grid at the
+  // profile's lowest whole 5 m.
+  view->faultNew((start + end) / 2.0, 5.0 * std::floor(low / 5.0), viewStyleId, viewStyleId);
   view->setUseFaults(1);
   ZcDbObjectId viewId;
   if (kxdbAppendEntityWithID(view, viewId, 1) != Zcad::eOk) {

@@ -101,10 +101,16 @@ KxPfObjectsApp::~KxPfObjectsApp() {
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
+  // The views ask the module's geology hook for the section's elevations.
+  KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+    const KxPfObjectsApp* app = kxpfGetApp();
+    return app != nullptr ? app->geologySectionBorder(id, lower, upper) : 0;
+  });
   return kRetOK;
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
+  KxDbProfileView::setGeologySectionBorderFunc(nullptr);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   return kRetOK;
