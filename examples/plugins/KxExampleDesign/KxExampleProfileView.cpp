@@ -75,13 +75,14 @@ void ProfileViewCommand() {
   }
   auto* viewStyle = new KxDbProfileViewStyle();
   viewStyle->setTitleContent(CString(L"Продольный профиль <[Название окна профиля]>"));
-  // Grid lines at the major ticks of the left and the top axis, and the
-  // bottom axis's ticks.
+  // Grid lines at the major ticks of the left and the top axis and at the
+  // top axis's minor ticks every 5 m, and the bottom axis's ticks.
   for (KxRsDisplayStyle* shown : {viewStyle->displayComponent(8), viewStyle->displayComponent(24),
-                                  viewStyle->displayComponent(30)})
+                                  viewStyle->displayComponent(25), viewStyle->displayComponent(30)})
     shown->setVisible(1);
+  viewStyle->axeTop().minorStep = 5.0;
   // The station grid stands under the design profile only (the view's
-  // first profile clips it).
+  // first profile clips it), so that it shows the profile's line.
   viewStyle->setClipVerticalGrid(1);
   ZcDbObjectId viewStyleId;
   if (db->addZcDbObject(viewStyleId, viewStyle) != Zcad::eOk) {
