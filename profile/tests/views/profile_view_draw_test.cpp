@@ -9,6 +9,10 @@
 #include "KxMtProfile.h"
 #include "KxRsProfileViewBand.h"
 
+#include "KxDbAlignment.h"
+#include <appearance/KxRsAlignmentPlan.h>
+#include <db/entities/Line.h>
+
 #include <appearance/KxRsDisplayStyle.h>
 #include <db/Database.h>
 #include <db/Extents.h>
@@ -24,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -309,6 +314,38 @@ TEST_F(PvDrawTest, BandStyleEveryVersionAndNewer) {
   style.setHeight(3.0);
   EXPECT_EQ(kxp::testing::readBytesInto(style, PvBandStyleRecord(4), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
   EXPECT_EQ(style.height(), 3.0);
+}
+
+// Plan regions: an element spanning the whole view is hatched over the
+// view, under the region marker; hidden kinds draw nothing.
+TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
+  auto* alignment = new KxDbAlignment();
+  ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(1000, 0, 0));
+  alignment->plan() = KxRsAlignmentPlan(&line, alignment);
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(db.addZcDbObject(alignmentId, alignment), Zcad::eOk);
+  alignment->close();
+  KxDbProfileView view;
+  view.setAlignmentId(alignmentId);
+  view.setStationElevation(200, 0, 600, 20);
+  struct Case { int component; bool hatched; };
+  for (const Case c : {Case{35, true}, Case{36, false}}) {
+    KxDbProfileViewStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, addStyle({c.component}), ZcDb::kForRead), Zcad::eOk);
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    style->drawView(&rec, &view, marker, starts, ends, nullptr);
+    style->close();
+    int regionCalls = 0;
+    for (const kxp::RecordedCall& call : rec.calls())
+      if (call.kind != kxp::GiCall::PushClipBoundary && call.kind != kxp::GiCall::PopClipBoundary &&
+          call.traits.selectionMarker == std::numeric_limits<int>::min())
+        ++regionCalls;
+    EXPECT_EQ(regionCalls > 0, c.hatched) << c.component;
+    EXPECT_EQ(marker, 1);
+    EXPECT_TRUE(starts.isEmpty());
+  }
 }
 
 // --- faults ---
