@@ -24,6 +24,7 @@
 #include <mfc/Variant.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <rx/ModuleLoader.h>
+#include <toolkit/KxUtTextHeight.h>
 
 #include <gtest/gtest.h>
 
@@ -417,9 +418,27 @@ TEST_F(PvDrawTest, FaultMappingAgreesWithThePartViews) {
     std::uniform_real_distribution<double> station(0, 5000), elevation(0, 100);
     for (int i = 0; i < 60; ++i) view.faultNew(station(random), elevation(random), style, style);
     view.setUseFaults(1);
+    // The parts as the breaks define them, walked entry by entry: the
+    // entries inside the view, the last one before it giving the first
+    // part's datum, a closing point at the end station.
+    std::vector<ZcGePoint2d> inside;
+    ZcGePoint2d before(-1e20, -1e20);
+    for (int i = 0; i < view.faultCount(); ++i) {
+      const ZcGePoint2d f = view.faultAt(i);
+      if (f.x < 150) before = f;
+      else if (f.x <= 4850) inside.push_back(f);
+    }
+    inside.insert(inside.begin(), ZcGePoint2d(150, before.x == -1e20 ? 20 : before.y));
+    inside.push_back(ZcGePoint2d(4850, inside.back().y + 50));
     ZcArray<void*> parts;
     view.getFaultViews(parts);
-    ASSERT_GT(parts.length(), 10);
+    ASSERT_EQ(parts.length(), static_cast<int>(inside.size()) - 1);
+    for (int i = 0; i < parts.length(); ++i) {
+      auto* part = static_cast<KxDbProfileView*>(parts[i]);
+      EXPECT_EQ(part->startStation(), inside[i].x);
+      EXPECT_EQ(part->startElevation(), inside[i].y);
+      EXPECT_EQ(part->endStation(), inside[i + 1].x);
+    }
     for (void* p : parts) {
       auto* part = static_cast<KxDbProfileView*>(p);
       for (const double t : {0.0, 0.3, 0.999}) {
@@ -485,6 +504,46 @@ TEST_F(PvDrawTest, DynamicStationRangeAndGeologyBorder) {
   view->close();
 }
 
+TEST_F(PvDrawTest, GeologySectionWidensTheElevationRange) {
+  auto* alignment = new KxDbAlignment();
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(db.addZcDbObject(alignmentId, alignment), Zcad::eOk);
+  alignment->close();
+  KxDbProfileView view;
+  view.setAlignmentId(alignmentId);
+  KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId&, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+    lower.y = -23.0;
+    upper.y = 40.0;
+    return 1;
+  });
+  EXPECT_EQ(view.updateElevationDynamic(), 1);
+  EXPECT_EQ(view.startElevation(), -40.0);
+  EXPECT_EQ(view.endElevation(), 60.0);
+  KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId&, ZcGePoint2d&, ZcGePoint2d&) { return 0; });
+  EXPECT_EQ(view.updateElevationDynamic(), 1);  // no section: 0..30
+  EXPECT_EQ(view.endElevation(), 30.0);
+}
+
+TEST_F(PvDrawTest, ModelLabelsHidesTheConvertedBands) {
+  auto* view = new KxDbProfileView();
+  const ZcDbObjectId bandStyle = addBandStyle();
+  for (unsigned short list : {0, 1}) {
+    auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kProfileData);
+    band->setStyle(bandStyle);
+    view->bandSet().append(band, list);
+  }
+  ZcDbObjectId viewId;
+  ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
+  ZcDbVoidPtrArray entities;
+  EXPECT_TRUE(view->modelLabels(entities, 1));
+  // Each band: its four edges, the title block and the title text.
+  EXPECT_GE(entities.length(), 2 * 6);
+  EXPECT_EQ(view->bandSet().at(0, 0)->visibility(), 0);
+  EXPECT_EQ(view->bandSet().at(0, 1)->visibility(), 0);
+  for (void* e : entities) delete static_cast<ZcDbEntity*>(e);
+  view->close();
+}
+
 TEST_F(PvDrawTest, GeologyMappingRoundTrips) {
   KxDbProfileView view;  // 0..2000 x 0..50, scales 0.5 and 5
   view.setScaleGround(2.0);
@@ -520,6 +579,17 @@ TEST_F(PvDrawTest, OutlineExtentsAndMove) {
   ZcDbExtents extents;
   EXPECT_EQ(view.getGeomExtents(extents), Zcad::eOk);
   EXPECT_EQ(extents.maxPoint(), ZcGePoint3d(1000, 250, 0));
+  // A view of a project other than the open one has no extents.
+  const GUID mine = {0x49, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}}, other = {0x50, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
+  view.setHasProject(1);
+  view.setProjectGUID(mine);
+  kxutSetProjectData(1, other);
+  ZcDbExtents none;
+  EXPECT_EQ(view.getGeomExtents(none), Zcad::eNotImplementedYet);
+  kxutSetProjectData(1, mine);
+  EXPECT_EQ(view.getGeomExtents(none), Zcad::eOk);
+  kxutSetProjectData(0, GUID{});
+  view.setHasProject(0);
   ZcGeMatrix3d move;
   move.setToTranslation(ZcGeVector3d(5, 6, 0));
   EXPECT_EQ(view.transformBy(move), Zcad::eOk);
