@@ -263,7 +263,9 @@ private:
   // drawing x; false when there is no part.
   bool faultPartAtStation(double station, FaultPart& part) const;
   bool faultPartAtX(double x, FaultPart& part) const;
-  bool faultPartAt(int index, int parts, int lead, int first, int last, FaultPart& part) const;
+  // Part `index` of the sorted entries; without `full` only its stations
+  // and datum (no style is opened).
+  bool faultPartAt(int index, int parts, int lead, int first, int last, FaultPart& part, bool full = true) const;
   Zcad::ErrorStatus readOwn(ZcDbDwgFiler* filer, std::uint32_t version);
 
   ZcDbObjectId m_alignmentId;

@@ -74,7 +74,8 @@ void KxDbProfileView::refreshFaultOrder() {
 // entries before the view [0, first), those inside [first, last), a leading
 // point at the start station when no entry stands there (`lead`) and one at
 // the end station when none stands there.
-bool KxDbProfileView::faultPartAt(int index, int parts, int lead, int first, int last, FaultPart& part) const {
+bool KxDbProfileView::faultPartAt(int index, int parts, int lead, int first, int last, FaultPart& part,
+                                  bool full) const {
   if (index < 0 || index >= parts) return false;
   const double span = m_endElevation - m_startElevation;
   const int inside = last - first;
@@ -94,6 +95,7 @@ bool KxDbProfileView::faultPartAt(int index, int parts, int lead, int first, int
   part.startStation = a.x;
   part.startElevation = a.y;
   part.endStation = b.x;
+  if (!full) return true;
   const int styleIndex = index + first - 1;
   part.styleId = styleIndex >= 0 && styleIndex < m_faultStyleIds.length() ? m_faultStyleIds[styleIndex] : styleId();
   part.reversed = styleReversed(part.styleId);
@@ -201,7 +203,7 @@ bool KxDbProfileView::faultPartAtStation(double station, FaultPart& part) const 
   FaultPart probe;
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    faultPartAt(mid, layout.parts, layout.lead, layout.first, layout.last, probe);
+    faultPartAt(mid, layout.parts, layout.lead, layout.first, layout.last, probe, false);
     if (station < probe.endStation && !kxpvSameStation(station, probe.endStation)) hi = mid;
     else lo = mid + 1;
   }
@@ -232,7 +234,7 @@ bool KxDbProfileView::faultPartAtX(double x, FaultPart& part) const {
   FaultPart probe;
   while (lo < hi) {
     const int mid = lo + (hi - lo) / 2;
-    faultPartAt(mid, layout.parts, layout.lead, layout.first, layout.last, probe);
+    faultPartAt(mid, layout.parts, layout.lead, layout.first, layout.last, probe, false);
     if (beyond(probe)) hi = mid;
     else lo = mid + 1;
   }
