@@ -7,7 +7,7 @@
 #include <KxDbProfileViewStyle.h>
 
 #include <appearance/KxRsDisplayStyle.h>
-#include <gi/RecordingDraw.h>
+#include <gi/ExtentsDraw.h>
 
 #include <benchmark/benchmark.h>
 
@@ -42,13 +42,19 @@ void BM_ProfileViewDrawGrid(benchmark::State& state) {
   // The top axis's line and a major grid line every 10 m, nothing else.
   for (int i = 0; i < KxDbProfileViewStyle::kDisplayCount; ++i) style.displayComponent(i)->setVisible(i == 18 || i == 24);
   style.axeTop().majorStep = 10.0;
+  int lines = 0;
+  // The line ends are kept from draw to draw, as the view keeps them.
+  ZcArray<ZcGePoint2d> starts, ends;
   for (auto _ : state) {
-    kxp::RecordingDraw draw;
+    kxp::ExtentsDraw draw;  // tessellates every line, keeps only the extents
     int marker = 1;
-    ZcArray<ZcGePoint2d> starts, ends;
+    starts.setLogicalLength(0);
+    ends.setLogicalLength(0);
     style.drawView(&draw, &view, marker, starts, ends, nullptr);
+    lines = marker - 1;
     benchmark::DoNotOptimize(marker);
   }
+  state.counters["lines"] = lines;
   state.SetComplexityN(state.range(0) * 100);
 }
 BENCHMARK(BM_ProfileViewDrawGrid)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->Complexity();
