@@ -107,6 +107,17 @@ TEST_F(PvDrawTest, ElevationTicksSkipMajorValuesAndStartOnMultiples) {
   got = PvElevationsOfLines(both, view);
   ASSERT_EQ(got.size(), 5u + 14u);
   for (size_t i = 5; i < got.size(); ++i) EXPECT_GT(std::fabs(std::remainder(got[i], 10.0)), 1.0) << got[i];
+
+  // A step that never reaches the end draws no ticks (and does not hang).
+  for (const double step : {0.0, -10.0, 1e-9}) {
+    ASSERT_EQ(zcdbOpenObject(style, addStyle({6, 7}), ZcDb::kForWrite), Zcad::eOk);
+    style->axeLeft().majorStep = step;
+    style->axeLeft().minorStep = step;
+    kxp::RecordingDraw none;
+    style->drawView(&none, &view, marker, starts, ends, nullptr);
+    style->close();
+    EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0) << step;
+  }
 }
 
 TEST_F(PvDrawTest, MarkersNumberEveryLineInDrawingOrder) {
