@@ -3,6 +3,7 @@
 
 #include "KxExampleSupport.h"
 
+#include <KxDbAlignment.h>
 #include <KxDbProfile.h>
 #include <KxDbProfileView.h>
 #include <KxDbProfileViewBandStyle.h>
@@ -59,6 +60,8 @@ void ProfileViewCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   ZcDbObjectId profileId, alignmentId;
   double start = 0, end = 0, low = 0, high = 0;
+  int hasProject = 0;
+  GUID project{};
   ExViewEachModelEntity(db, [&](ZcDbEntity* entity) {
     if (const KxDbProfile* profile = KxDbProfile::cast(entity); profile != nullptr && profileId.isNull()) {
       profileId = profile->objectId();
@@ -72,6 +75,11 @@ void ProfileViewCommand() {
   if (profileId.isNull()) {
     Say(L"KXDEMOPROFILEVIEW: the drawing holds no profile.");
     return;
+  }
+  if (KxDbAlignment* alignment = nullptr; zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) == Zcad::eOk) {
+    hasProject = alignment->hasProject();
+    project = alignment->projectGUID();
+    alignment->close();
   }
   auto* viewStyle = new KxDbProfileViewStyle();
   viewStyle->setTitleContent(CString(L"Продольный профиль <[Название окна профиля]>"));
@@ -106,6 +114,10 @@ void ProfileViewCommand() {
   view->setName(CString(L"Профиль 1"));
   view->setStyleId(viewStyleId);
   view->setAlignmentId(alignmentId);
+  // In the alignment's project the view numbers its stations as the
+  // alignment does.
+  view->setHasProject(hasProject);
+  view->setProjectGUID(project);
   // The grid below the plan, elevations rounded out to whole 5 m.
   view->setStationElevation(start, 5.0 * std::floor(low / 5.0) - 5.0, end, 5.0 * std::ceil(high / 5.0) + 5.0);
   view->setScale(0.5, 5.0, 1.0);
