@@ -9,6 +9,7 @@
 #include <KxDbProfileViewBandStyle.h>
 #include <KxDbProfileViewStyle.h>
 
+#include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
 
 #include <db/BlockTable.h>
@@ -89,6 +90,11 @@ void ProfileViewCommand() {
                                   viewStyle->displayComponent(25), viewStyle->displayComponent(30)})
     shown->setVisible(1);
   viewStyle->axeTop().minorStep = 5.0;
+  // Lines at the plan's geometry points and the plan's curve hatched.
+  viewStyle->displayHGPGrid()->setVisible(1);
+  viewStyle->displayComponent(36)->setVisible(1);
+  viewStyle->displayHatchComponent(1)->setHatchName(CString(L"ANSI31"));
+  viewStyle->displayHatchComponent(1)->setScale(1.5);
   // The station grid stands under the design profile only (the view's
   // first profile clips it), so that it shows the profile's line.
   viewStyle->setClipVerticalGrid(1);
