@@ -3,10 +3,14 @@
 
 #include "KxExampleSupport.h"
 
+#include <KxDbAlignment.h>
 #include <KxDbProfile.h>
 #include <KxDbProfileView.h>
 #include <KxDbProfileViewBandStyle.h>
 #include <KxDbProfileViewStyle.h>
+
+#include <appearance/KxRsDisplayHatchStyle.h>
+#include <appearance/KxRsDisplayStyle.h>
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -57,6 +61,8 @@ void ProfileViewCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   ZcDbObjectId profileId, alignmentId;
   double start = 0, end = 0, low = 0, high = 0;
+  int hasProject = 0;
+  GUID project{};
   ExViewEachModelEntity(db, [&](ZcDbEntity* entity) {
     if (const KxDbProfile* profile = KxDbProfile::cast(entity); profile != nullptr && profileId.isNull()) {
       profileId = profile->objectId();
@@ -71,8 +77,27 @@ void ProfileViewCommand() {
     Say(L"KXDEMOPROFILEVIEW: the drawing holds no profile.");
     return;
   }
+  if (KxDbAlignment* alignment = nullptr; zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead) == Zcad::eOk) {
+    hasProject = alignment->hasProject();
+    project = alignment->projectGUID();
+    alignment->close();
+  }
   auto* viewStyle = new KxDbProfileViewStyle();
-  viewStyle->setTitleContent(CString(L"Продольный профиль"));
+  viewStyle->setTitleContent(CString(L"Продольный профиль <[Название окна профиля]>"));
+  // Grid lines at the major ticks of the left and the top axis and at the
+  // top axis's minor ticks every 5 m, and the bottom axis's ticks.
+  for (KxRsDisplayStyle* shown : {viewStyle->displayComponent(8), viewStyle->displayComponent(24),
+                                  viewStyle->displayComponent(25), viewStyle->displayComponent(30)})
+    shown->setVisible(1);
+  viewStyle->axeTop().minorStep = 5.0;
+  // Lines at the plan's geometry points and the plan's curve hatched.
+  viewStyle->displayHGPGrid()->setVisible(1);
+  viewStyle->displayComponent(36)->setVisible(1);
+  viewStyle->displayHatchComponent(1)->setHatchName(CString(L"ANSI31"));
+  viewStyle->displayHatchComponent(1)->setScale(1.5);
+  // The station grid stands under the design profile only (the view's
+  // first profile clips it), so that it shows the profile's line.
+  viewStyle->setClipVerticalGrid(1);
   ZcDbObjectId viewStyleId;
   if (db->addZcDbObject(viewStyleId, viewStyle) != Zcad::eOk) {
     delete viewStyle;
@@ -82,6 +107,7 @@ void ProfileViewCommand() {
   viewStyle->close();
   auto* bandStyle = new KxDbProfileViewBandStyle();
   bandStyle->setHeight(8.0);
+  bandStyle->setTitleTextContent(CString(L"<[Описание полоски]>"));
   ZcDbObjectId bandStyleId;
   if (db->addZcDbObject(bandStyleId, bandStyle) != Zcad::eOk) {
     delete bandStyle;
@@ -94,6 +120,10 @@ void ProfileViewCommand() {
   view->setName(CString(L"Профиль 1"));
   view->setStyleId(viewStyleId);
   view->setAlignmentId(alignmentId);
+  // In the alignment's project the view numbers its stations as the
+  // alignment does.
+  view->setHasProject(hasProject);
+  view->setProjectGUID(project);
   // The grid below the plan, elevations rounded out to whole 5 m.
   view->setStationElevation(start, 5.0 * std::floor(low / 5.0) - 5.0, end, 5.0 * std::ceil(high / 5.0) + 5.0);
   view->setScale(0.5, 5.0, 1.0);
@@ -105,13 +135,9 @@ void ProfileViewCommand() {
     band->setDescription(CString(location == 0 ? L"Верх" : L"Низ"));
     view->bandSet().append(band, location);
   }
-  ZcArray<ZcGePoint2d> faults;
-  faults.append(ZcGePoint2d(-1e20, -1e20));
-  faults.append(ZcGePoint2d((start + end) / 2.0, low));
-  ZcDbObjectIdArray faultStyles;
-  faultStyles.append(viewStyleId);
-  faultStyles.append(viewStyleId);
-  view->setFaults(faults, faultStyles);
+  // The break at mid-length: the part after it starts its grid at the
+  // profile's lowest whole 5 m.
+  view->faultNew((start + end) / 2.0, 5.0 * std::floor(low / 5.0), viewStyleId, viewStyleId);
   view->setUseFaults(1);
   ZcDbObjectId viewId;
   if (kxdbAppendEntityWithID(view, viewId, 1) != Zcad::eOk) {

@@ -42,9 +42,23 @@ public:
   ~KxDbProfileView() override;
 
   KxDbProfileView* clone() const;
-  // The frame and the bands; selectable lines numbered from 1, their ends
-  // kept for grips and snaps.
+  // In plan view only: the title and the grid (once per part of a broken
+  // grid) through the view styles, then the top and the bottom bands.
+  // Selectable lines are numbered from 1 and their ends kept for snaps.
   bool worldDraw(ZcGiWorldDraw* draw) override;
+  // The labels and the bands as host entities (the caller owns them); with
+  // `hide` the converted labels and bands are hidden.
+  bool modelLabels(ZcDbVoidPtrArray& entities, int hide) const override;
+  // The grid's outline as one polyline (first vertex repeated).
+  bool model2d(ZcDbVoidPtrArray& entities) const override;
+  bool model3d(ZcDbVoidPtrArray& entities) const override;
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  // Snaps to the line of the marker as stored by the last draw.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -127,8 +141,9 @@ public:
   // The alignment opened for read (the caller closes it); null when it
   // cannot be opened.
   KxDbAlignment* alignment() const;
-  // Whether the graph runs towards decreasing stations (set by the style).
-  int isGraphReversed() const;
+  // Whether the graph runs towards decreasing stations (set by the style);
+  // `useNegateOffset` receives the style's switch when the style opens.
+  int isGraphReversed(int* useNegateOffset = nullptr) const;
 
   // The station at the drawing's left and right end of the grid.
   double leftStation() const;
@@ -136,8 +151,13 @@ public:
   // Inside the station range (ends within tolerance) / elevation range.
   int isStationValid(double station) const;
   int isElevationValid(double elevation) const;
+  // Inside the view, or inside one of its parts when faults are in use.
+  int containsStEl(const ZcGePoint2d& point) const;
 
   // --- dynamic ranges ---
+  // The station range of the alignment's plan, or of the profiles when the
+  // plan has no length (0..1000 without profiles); 1 when it changed.
+  int updateStationDynamic();
   // The elevation range from the view's profiles, widened outward to whole
   // tens (0..30 when nothing is found); 1 when it changed.
   int updateElevationDynamic();
@@ -145,6 +165,15 @@ public:
   // part of a tenth, one ten further down for a negative minimum and one
   // less up for a negative maximum.
   static void elevationRangeToTens(double minimum, double maximum, double& start, double& end);
+  // Lowest and highest elevation of an alignment's geology section:
+  // nonzero when it has one. Set by the module that knows geology.
+  using GeologySectionBorderFunc = int (*)(const ZcDbObjectId& geologyId, ZcGePoint2d& lower, ZcGePoint2d& upper);
+  static void setGeologySectionBorderFunc(GeologySectionBorderFunc func);
+  // Extremes over the profiles, each starting from 0.
+  double minStation() const;
+  double maxStation() const;
+  double minElevation() const;
+  double maxElevation() const;
 
   // --- profiles ---
   int profileCount() const;
@@ -162,6 +191,32 @@ public:
   int entityAppend(const ZcDbObjectId& id);
   int entityRemove(const ZcDbObjectId& id);
   void entityRemoveAt(int index);
+
+  // --- faults ---
+  // Entry 0 leads (normally the no-value point); entry i > 0 starts a part
+  // at its station whose grid begins at its elevation, in the view style
+  // of the same index.
+  int faultCount() const;
+  // The no-value point / null id outside the list.
+  ZcGePoint2d faultAt(int index) const;
+  ZcDbObjectId faultStyleIdAt(int index) const;
+  // The new entry's index; -1 when its station is taken.
+  int faultNew(double station, double elevation, const ZcDbObjectId& styleId, const ZcDbObjectId& nextStyleId);
+  // The leading entry in an empty list (1), else nothing (0).
+  int defaultFaultNew(const ZcDbObjectId& styleId);
+  // The entry's new index; -1 when the station is taken. The styles stay
+  // with the positions.
+  int setFaultStation(int index, double station);
+  void setFaultElevation(int index, double elevation);
+  void setFaultStyleId(int index, const ZcDbObjectId& styleId);
+  // Entry 0 stays; deleting the last entry leaves its style to the new last.
+  void faultDelete(int index);
+
+  // --- wipeouts (kept, copied and filed) ---
+  int wipeoutCount() const;
+  ZcGePoint2d wipeoutAt(int index) const;
+  int wipeoutNew(double first, double second);
+  void wipeoutDelete(int index);
 
   // --- coordinates ---
   // One part of a broken grid: its stations, datum elevation, drawing
@@ -200,7 +255,17 @@ protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
-  static int styleReversed(const ZcDbObjectId& styleId);
+  static int styleReversed(const ZcDbObjectId& styleId, int* useNegateOffset = nullptr);
+  // Whether the fault entries run by increasing station, which lets a
+  // mapping find its part by bisection; kept after every change.
+  void refreshFaultOrder();
+  // The part holding a station, or the part whose far axis lies beyond a
+  // drawing x; false when there is no part.
+  bool faultPartAtStation(double station, FaultPart& part) const;
+  bool faultPartAtX(double x, FaultPart& part) const;
+  // Part `index` of the sorted entries; without `full` only its stations
+  // and datum (no style is opened).
+  bool faultPartAt(int index, int parts, int lead, int first, int last, FaultPart& part, bool full = true) const;
   Zcad::ErrorStatus readOwn(ZcDbDwgFiler* filer, std::uint32_t version);
 
   ZcDbObjectId m_alignmentId;
@@ -236,4 +301,5 @@ private:
   double m_groundOffset = 0.0;
   ZcArray<ZcGePoint2d> m_markerSegmentStarts;
   ZcArray<ZcGePoint2d> m_markerSegmentEnds;
+  int m_faultsSorted = 1;
 };

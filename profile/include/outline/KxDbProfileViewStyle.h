@@ -15,12 +15,21 @@
 
 #include <appearance/KxDbObjectStyle.h>
 #include <db/ObjectId.h>
+#include <ge/Point2d.h>
 #include <mfc/CString.h>
+#include <rx/ZcArray.h>
 
 #include <cstdint>
 
+class COleVariant;
+class KxDbProfileView;
 class KxRsDisplayStyle;
 class KxRsDisplayHatchStyle;
+class KxStFeatureData;
+class KxStValue;
+class ZcGePolyline2d;
+class ZcGiWorldDraw;
+struct ZcGiClipBoundary;
 
 class KxDbProfileViewStyle : public KxDbObjectStyle {
 public:
@@ -51,6 +60,16 @@ public:
     double minorReserved = 0.0;
     CString minorTextFormat;
   };
+
+  // What the feature callback speaks of while a title or tick text is
+  // filled: the view being drawn and the current tick's value and its
+  // distance from the first tick of its sequence.
+  struct LayoutData {
+    KxDbProfileView* view = nullptr;
+    double value = 0.0;
+    double axisValue = 0.0;
+  };
+  static LayoutData layout_data;
 
   KxDbProfileViewStyle();
   KxDbProfileViewStyle(const KxDbProfileViewStyle& other);
@@ -106,7 +125,40 @@ public:
   KxRsDisplayStyle* displayBottomAxeLine() const { return displayComponent(26); }
   KxRsDisplayStyle* displayHGPGrid() const { return displayComponent(34); }
 
+  // --- drawing ---
+  // The view title and its border box; `marker` is not used.
+  void drawViewTitle(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker);
+  // Plan regions, the four axes with ticks, texts and grids, and the lines
+  // at the alignment's geometry points. Every selectable line takes the
+  // counter's value as its marker (then the counter moves on) and its ends
+  // are appended to the arrays. With `clipLine` the grids are clipped to it
+  // as the clip switches say.
+  void drawView(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                ZcArray<ZcGePoint2d>& endPoints, ZcGePolyline2d* clipLine);
+  void drawAxeLeft(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                   ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* gridClip);
+  void drawAxeRight(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                    ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* gridClip);
+  void drawAxeTop(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                  ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* gridClip);
+  void drawAxeBottom(ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+                     ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* gridClip);
+
+  // --- feature values of the title and axis texts ---
+  static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
+  static void connectToTitleData(KxStFeatureData& data);
+  static void connectToAxeTitleData(KxStFeatureData& data);
+  static void connectToTickHorizontalData(KxStFeatureData& data);
+  static void connectToTickVerticalData(KxStFeatureData& data);
+  // The first tick value of an elevation axis: the smallest multiple of
+  // `step` at or above `lower` (the next one with `skipStart` when `lower`
+  // lies on one); negative values round toward zero.
+  static double firstElevationTick(double lower, double step, int skipStart);
+
 private:
+  void drawAxe(int side, ZcGiWorldDraw* draw, KxDbProfileView* view, int& marker, ZcArray<ZcGePoint2d>& startPoints,
+               ZcArray<ZcGePoint2d>& endPoints, ZcGiClipBoundary* gridClip);
+  void drawRegions(ZcGiWorldDraw* draw, KxDbProfileView* view);
   // Brings an older drawing's plan list to the current 38 components.
   void upgradeComponents();
 

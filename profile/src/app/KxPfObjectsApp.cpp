@@ -103,11 +103,17 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
   kxpfInstallAlignmentQueries(1);
+  // The views ask the module's geology hook for the section's elevations.
+  KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
+    const KxPfObjectsApp* app = kxpfGetApp();
+    return app != nullptr ? app->geologySectionBorder(id, lower, upper) : 0;
+  });
   return kRetOK;
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   kxpfInstallAlignmentQueries(0);
+  KxDbProfileView::setGeologySectionBorderFunc(nullptr);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   return kRetOK;

@@ -24,50 +24,6 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBPROFILEVIEWBANDSTYLE", kxpfClassAppText(L"Стиль полоски окна профиля"))
-KxDbProfileViewBandStyle::KxDbProfileViewBandStyle() = default;
-KxDbProfileViewBandStyle::~KxDbProfileViewBandStyle() = default;
-
-Zcad::ErrorStatus KxDbProfileViewBandStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileViewBandStyle::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-double KxDbProfileViewBandStyle::height() const {
-  assertReadEnabled();
-  return m_height;
-}
-
-void KxDbProfileViewBandStyle::setHeight(double height) {
-  assertWriteEnabled();
-  m_height = height;
-}
-
-void KxDbProfileViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, KxDbProfileView*, KxRsProfileViewBand*,
-                                              const ZcGePoint2d& lowerLeft, const ZcGePoint2d& upperRight,
-                                              int& markerCounter, ZcArray<ZcGePoint2d>& starts,
-                                              ZcArray<ZcGePoint2d>& ends) {
-  assertReadEnabled();
-  if (draw == nullptr) return;
-  const ZcGePoint2d corners[5] = {lowerLeft, ZcGePoint2d(upperRight.x, lowerLeft.y), upperRight,
-                                  ZcGePoint2d(lowerLeft.x, upperRight.y), lowerLeft};
-  for (int i = 0; i < 4; ++i) {
-    draw->subEntityTraits().setSelectionMarker(markerCounter++);
-    const ZcGePoint3d line[2] = {ZcGePoint3d(corners[i].x, corners[i].y, 0.0),
-                                 ZcGePoint3d(corners[i + 1].x, corners[i + 1].y, 0.0)};
-    draw->geometry().polyline(2, line, nullptr, -1);
-    starts.append(corners[i]);
-    ends.append(corners[i + 1]);
-  }
-}
-
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyleProfile, L"KxDbProfileViewBandStyle", 33, 4, 0, L"KXDBPROFILEVIEWBANDSTYLEPROFILE", kxpfClassAppText(L"Стиль полоски окна профиля - Данные профиля"))
 KxDbProfileViewBandStyleProfile::KxDbProfileViewBandStyleProfile() = default;
 KxDbProfileViewBandStyleProfile::~KxDbProfileViewBandStyleProfile() = default;

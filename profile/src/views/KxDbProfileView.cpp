@@ -6,6 +6,7 @@
 #include "KxDbProfileViewStyle.h"
 #include "KxPfClassText.h"
 #include "KxRsProfileOverride.h"
+#include "ProfileViewSupport.h"
 
 #include "KxAgExports.h"
 #include "KxDbAlignment.h"
@@ -20,14 +21,6 @@
 
 #include <cmath>
 #include <memory>
-
-namespace {
-
-constexpr double kPvStationTol = 1e-9;
-
-bool PvSameStation(double a, double b) { return std::fabs(a - b) <= kPvStationTol; }
-
-}  // namespace
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileView, L"KxDbBaseView", 33, 4, 0, L"KXDBPROFILEVIEW", kxpfClassAppText(L"Окно профиля"))
 
@@ -64,6 +57,7 @@ KxDbProfileView& KxDbProfileView::operator=(const KxDbProfileView& other) {
   m_clipProfile = other.m_clipProfile;
   m_useFaults = other.m_useFaults;
   m_faults = other.m_faults;
+  m_faultsSorted = other.m_faultsSorted;
   m_faultStyleIds = other.m_faultStyleIds;
   m_useWipeoutInView = other.m_useWipeoutInView;
   m_useWipeoutInBand = other.m_useWipeoutInBand;
@@ -189,6 +183,7 @@ void KxDbProfileView::setFaults(const ZcArray<ZcGePoint2d>& faults, const ZcDbOb
   // The two lists keep one length: missing styles are the view's own.
   m_faultStyleIds.setLogicalLength(0);
   for (int i = 0; i < faults.length(); ++i) m_faultStyleIds.append(i < styleIds.length() ? styleIds[i] : styleId());
+  refreshFaultOrder();
 }
 const ZcArray<ZcGePoint2d>& KxDbProfileView::wipeouts() const { assertReadEnabled(); return m_wipeouts; }
 void KxDbProfileView::setWipeouts(const ZcArray<ZcGePoint2d>& wipeouts) { assertWriteEnabled(); m_wipeouts = wipeouts; }
@@ -221,21 +216,6 @@ KxDbAlignment* KxDbProfileView::alignment() const {
   KxDbAlignment* alignment = nullptr;
   if (m_alignmentId.isNull() || zcdbOpenObject(alignment, m_alignmentId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   return alignment;
-}
-
-int KxDbProfileView::styleReversed(const ZcDbObjectId& styleId) {
-  KxDbProfileViewStyle* style = nullptr;
-  if (styleId.isNull() || zcdbOpenObject(style, styleId, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return 0;
-  const int reversed = style->isGraphReversed();
-  style->close();
-  return reversed;
-}
-
-int KxDbProfileView::isGraphReversed() const {
-  assertReadEnabled();
-  // A broken grid takes its direction from the style of its first part.
-  if (m_useFaults != 0 && !m_faultStyleIds.isEmpty()) return styleReversed(m_faultStyleIds[0]);
-  return styleReversed(styleId());
 }
 
 // --- profiles ---
@@ -293,44 +273,6 @@ int KxDbProfileView::profileRemove(const ZcDbObjectId& id) {
 void KxDbProfileView::profileRemoveAt(int index) {
   assertWriteEnabled();
   if (index >= 0 && index < m_profileIds.length()) m_profileIds.removeAt(index);
-}
-
-// --- dynamic ranges ---
-
-void KxDbProfileView::elevationRangeToTens(double minimum, double maximum, double& start, double& end) {
-  const double tMin = std::trunc(minimum / 10.0);
-  const double tMax = std::trunc(maximum / 10.0);
-  start = 10.0 * (minimum < 0.0 ? tMin - 2.0 : tMin - 1.0);
-  end = 10.0 * (maximum < 0.0 ? tMax + 1.0 : tMax + 2.0);
-}
-
-int KxDbProfileView::updateElevationDynamic() {
-  assertReadEnabled();
-  const double oldStart = m_startElevation, oldEnd = m_endElevation;
-  double lo = -1e20, hi = -1e20;
-  for (int i = 0; i < m_profileIds.length(); ++i) {
-    KxDbProfile* profile = nullptr;
-    if (zcdbOpenObject(profile, m_profileIds[i], ZcDb::kForRead) != Zcad::eOk || profile == nullptr) continue;
-    if (profile->pviCount() > 0) {
-      const double pMin = profile->minElevation(), pMax = profile->maxElevation();
-      if (lo == -1e20 && hi == -1e20) {
-        lo = pMin;
-        hi = pMax;
-      } else {
-        if (std::fabs(pMin + 1e20) > kPvStationTol) lo = std::min(lo, pMin);
-        if (std::fabs(pMax + 1e20) > kPvStationTol) hi = std::max(hi, pMax);
-      }
-    }
-    profile->close();
-  }
-  // The range is a cache of the profiles: written while open for read.
-  if (lo == -1e20 || hi == -1e20) {
-    m_startElevation = 0.0;
-    m_endElevation = 30.0;
-  } else {
-    elevationRangeToTens(lo, hi, m_startElevation, m_endElevation);
-  }
-  return m_startElevation == oldStart && m_endElevation == oldEnd ? 0 : 1;
 }
 
 // --- sub-entities ---
@@ -398,247 +340,6 @@ Zcad::ErrorStatus KxDbProfileView::subErase(bool erasing) {
     label->close();
   }
   return Zcad::eOk;
-}
-
-// --- coordinates ---
-
-void KxDbProfileView::faultParts(ZcArray<FaultPart>& parts) const {
-  assertReadEnabled();
-  parts.setLogicalLength(0);
-  if (m_faults.isEmpty() || PvSameStation(m_startStation, m_endStation)) return;
-  // The entries inside the view, and the last one before it.
-  // Room for every entry at once: the lists never grow by copying.
-  ZcArray<ZcGePoint2d> inside(0, m_faults.length() + 2);
-  parts.setPhysicalLength(m_faults.length() + 2);
-  int before = 0;
-  ZcGePoint2d lastBefore(-1e20, -1e20);
-  for (int i = 0; i < m_faults.length(); ++i) {
-    const ZcGePoint2d& f = m_faults[i];
-    if (PvSameStation(f.x, m_startStation) || PvSameStation(f.x, m_endStation) ||
-        (f.x > m_startStation && f.x < m_endStation)) {
-      inside.append(f);
-    } else if (f.x < m_startStation) {
-      lastBefore = f;
-      ++before;
-    }
-  }
-  const double span = m_endElevation - m_startElevation;
-  if (inside.isEmpty() || !PvSameStation(inside[0].x, m_startStation)) {
-    const bool noValue = lastBefore.x == -1e20 && lastBefore.y == -1e20;
-    inside.insertAt(0, ZcGePoint2d(m_startStation, noValue ? m_startElevation : lastBefore.y));
-  }
-  if (!PvSameStation(inside.last().x, m_endStation)) inside.append(ZcGePoint2d(m_endStation, inside.last().y + span));
-  const int mainReversed = isGraphReversed();
-  for (int i = 0; i + 1 < inside.length(); ++i) {
-    FaultPart part;
-    part.startStation = inside[i].x;
-    part.startElevation = inside[i].y;
-    part.endStation = inside[i + 1].x;
-    const int styleIndex = i + before - 1;
-    part.styleId = styleIndex >= 0 && styleIndex < m_faultStyleIds.length() ? m_faultStyleIds[styleIndex] : styleId();
-    part.reversed = styleReversed(part.styleId);
-    const double s = part.reversed == mainReversed ? part.startStation : part.endStation;
-    const double dx = (s - m_startStation) * m_scaleHorizontal;
-    part.position = ZcGePoint3d(m_position.x + (mainReversed != 0 ? -dx : dx), m_position.y, 0.0);
-    parts.append(part);
-  }
-}
-
-int KxDbProfileView::getFaultViews(ZcArray<void*>& views) const {
-  ZcArray<FaultPart> parts;
-  faultParts(parts);
-  const double span = m_endElevation - m_startElevation;
-  for (int i = 0; i < parts.length(); ++i) {
-    auto* copy = new KxDbProfileView(*this);
-    copy->setStationElevation(parts[i].startStation, parts[i].startElevation, parts[i].endStation,
-                              parts[i].startElevation + span);
-    copy->setStyleId(parts[i].styleId);
-    copy->setUseFaults(0);
-    copy->setPosition(parts[i].position);
-    views.append(copy);
-  }
-  return 1;
-}
-
-ZcGePoint3d KxDbProfileView::transToAcad(double station, double elevation, int applyFaults) {
-  assertReadEnabled();
-  double s0 = m_startStation, e0 = m_startElevation;
-  ZcGePoint3d origin = m_position;
-  int reversed = 0;
-  ZcArray<FaultPart> parts;
-  if (applyFaults != 0 && m_useFaults != 0) faultParts(parts);
-  if (parts.isEmpty()) {
-    reversed = isGraphReversed();
-  } else {
-    // A station at a part's end belongs to the next part.
-    int k = 0;
-    while (k + 1 < parts.length() && !(station < parts[k].endStation && !PvSameStation(station, parts[k].endStation))) ++k;
-    s0 = parts[k].startStation;
-    e0 = parts[k].startElevation;
-    origin = parts[k].position;
-    reversed = parts[k].reversed;
-  }
-  const double dx = (station - s0) * m_scaleHorizontal;
-  const double dy = (elevation - e0) * m_scaleVertical;
-  return ZcGePoint3d(origin.x + (reversed != 0 ? -dx : dx), origin.y + dy, 0.0);
-}
-
-ZcGePoint3d KxDbProfileView::transToAcad(const ZcGePoint2d& p, int applyFaults) { return transToAcad(p.x, p.y, applyFaults); }
-
-ZcGePoint2d KxDbProfileView::transToStEl(const ZcGePoint3d& p, int applyFaults) {
-  assertReadEnabled();
-  double s0 = m_startStation, e0 = m_startElevation;
-  ZcGePoint3d origin = m_position;
-  int reversed = 0;
-  ZcArray<FaultPart> parts;
-  if (applyFaults != 0 && m_useFaults != 0) faultParts(parts);
-  if (parts.isEmpty()) {
-    reversed = isGraphReversed();
-  } else {
-    const int mainReversed = isGraphReversed();
-    int k = 0;
-    for (; k + 1 < parts.length(); ++k) {
-      const FaultPart& part = parts[k];
-      // The part's far axis in drawing x.
-      const double far = part.reversed != mainReversed ? part.startStation : part.endStation;
-      const double near = part.reversed != mainReversed ? part.endStation : part.startStation;
-      const double axis = part.position.x + (mainReversed != 0 ? -1.0 : 1.0) * std::fabs(far - near) * m_scaleHorizontal;
-      const bool beyond = mainReversed != 0 ? p.x > axis : p.x < axis;
-      if (beyond && std::fabs(p.x - axis) > kPvStationTol) break;
-    }
-    s0 = parts[k].startStation;
-    e0 = parts[k].startElevation;
-    origin = parts[k].position;
-    reversed = parts[k].reversed;
-  }
-  // A zero scale gives no coordinate along that axis: the range start.
-  double dx = p.x - origin.x;
-  if (reversed != 0) dx = -dx;
-  const double station = m_scaleHorizontal != 0.0 ? s0 + dx / m_scaleHorizontal : s0;
-  const double elevation = m_scaleVertical != 0.0 ? e0 + (p.y - origin.y) / m_scaleVertical : e0;
-  return ZcGePoint2d(station, elevation);
-}
-
-ZcGePoint2d KxDbProfileView::transToView(const ZcGePoint3d& p) { return transToStEl(p, 0); }
-
-ZcGeBoundBlock2d KxDbProfileView::bound() {
-  assertReadEnabled();
-  return ZcGeBoundBlock2d(ZcGePoint2d(m_startStation, m_startElevation), ZcGePoint2d(m_endStation, m_endElevation));
-}
-
-double KxDbProfileView::leftStation() const { return isGraphReversed() != 0 ? m_endStation : m_startStation; }
-double KxDbProfileView::rightStation() const { return isGraphReversed() != 0 ? m_startStation : m_endStation; }
-
-int KxDbProfileView::isStationValid(double station) const {
-  assertReadEnabled();
-  return PvSameStation(station, m_startStation) || PvSameStation(station, m_endStation) ||
-                 (station > m_startStation && station < m_endStation)
-             ? 1
-             : 0;
-}
-
-int KxDbProfileView::isElevationValid(double elevation) const {
-  assertReadEnabled();
-  return m_startElevation <= elevation && elevation <= m_endElevation ? 1 : 0;
-}
-
-namespace {
-ZcGePoint2d PvXY(const ZcGePoint3d& p) { return ZcGePoint2d(p.x, p.y); }
-ZcGePoint2d PvMid(const ZcGeLineSeg2d& seg) {
-  const ZcGePoint2d a = seg.startPoint(), b = seg.endPoint();
-  return ZcGePoint2d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0);
-}
-}  // namespace
-
-ZcGeBoundBlock2d KxDbProfileView::acadBound() {
-  const ZcGePoint2d a = PvXY(transToAcad(m_startStation, m_startElevation, 0));
-  const ZcGePoint2d b = PvXY(transToAcad(m_endStation, m_endElevation, 0));
-  return ZcGeBoundBlock2d(ZcGePoint2d(std::min(a.x, b.x), std::min(a.y, b.y)),
-                          ZcGePoint2d(std::max(a.x, b.x), std::max(a.y, b.y)));
-}
-
-ZcGeBoundBlock2d KxDbProfileView::acadBoundFull() {
-  // The outermost band above and below extends the box.
-  ZcGeBoundBlock2d box = acadBound();
-  ZcGePoint2d lo = box.getMinPoint(), hi = box.getMaxPoint();
-  if (m_pBandSet->bandTopCount() > 0) hi.y = m_pBandSet->bandTopLast()->acadBound().getMaxPoint().y;
-  if (m_pBandSet->bandBottomCount() > 0) lo.y = m_pBandSet->bandBottomLast()->acadBound().getMinPoint().y;
-  return ZcGeBoundBlock2d(lo, hi);
-}
-
-ZcGeLineSeg2d KxDbProfileView::acadLeftAxe() {
-  const double s = leftStation();
-  return ZcGeLineSeg2d(PvXY(transToAcad(s, m_startElevation, 0)), PvXY(transToAcad(s, m_endElevation, 0)));
-}
-ZcGeLineSeg2d KxDbProfileView::acadRightAxe() {
-  const double s = rightStation();
-  return ZcGeLineSeg2d(PvXY(transToAcad(s, m_startElevation, 0)), PvXY(transToAcad(s, m_endElevation, 0)));
-}
-ZcGeLineSeg2d KxDbProfileView::acadTopAxe() {
-  return ZcGeLineSeg2d(PvXY(transToAcad(leftStation(), m_endElevation, 0)),
-                       PvXY(transToAcad(rightStation(), m_endElevation, 0)));
-}
-ZcGeLineSeg2d KxDbProfileView::acadBottomAxe() {
-  return ZcGeLineSeg2d(PvXY(transToAcad(leftStation(), m_startElevation, 0)),
-                       PvXY(transToAcad(rightStation(), m_startElevation, 0)));
-}
-ZcGeLineSeg2d KxDbProfileView::acadDiagonal() {
-  return ZcGeLineSeg2d(PvXY(transToAcad(m_startStation, m_startElevation, 0)),
-                       PvXY(transToAcad(m_endStation, m_endElevation, 0)));
-}
-
-ZcGePoint2d KxDbProfileView::acadLocationPoint(KxSt::AnchorLocationType anchor) {
-  switch (static_cast<int>(anchor)) {
-    case 0:
-    case 9: return acadBottomAxe().startPoint();
-    case 1:
-    case 7: return PvMid(acadDiagonal());
-    case 2:
-    case 5: return acadTopAxe().endPoint();
-    case 3: return acadTopAxe().startPoint();
-    case 4: return PvMid(acadTopAxe());
-    case 6: return PvMid(acadLeftAxe());
-    case 8: return PvMid(acadRightAxe());
-    case 10: return PvMid(acadBottomAxe());
-    case 11: return acadBottomAxe().endPoint();
-    default: return ZcGePoint2d(0.0, 0.0);
-  }
-}
-
-ZcGePoint3d KxDbProfileView::transToAcadForGeology(double station, double elevation) {
-  return transToAcad(station, elevation, 1);
-}
-ZcGePoint3d KxDbProfileView::transToAcadForGeology(const ZcGePoint2d& p) { return transToAcad(p.x, p.y, 1); }
-ZcGePoint2d KxDbProfileView::transToViewForGeology(const ZcGePoint3d& p) { return transToView(p); }
-
-// --- drawing ---
-
-bool KxDbProfileView::worldDraw(ZcGiWorldDraw* draw) {
-  assertReadEnabled();
-  if (draw == nullptr) return true;
-  if (m_elevationDynamic != 0) updateElevationDynamic();
-  ZcArray<ZcGePoint2d> starts, ends;
-  int marker = 1;
-  const ZcGeBoundBlock2d box = acadBound();
-  const ZcGePoint2d lo = box.getMinPoint();
-  const ZcGePoint2d hi = box.getMaxPoint();
-  const ZcGePoint2d corners[5] = {lo, ZcGePoint2d(hi.x, lo.y), hi, ZcGePoint2d(lo.x, hi.y), lo};
-  for (int i = 0; i < 4; ++i) {
-    draw->subEntityTraits().setSelectionMarker(marker++);
-    const ZcGePoint3d line[2] = {ZcGePoint3d(corners[i].x, corners[i].y, 0.0),
-                                 ZcGePoint3d(corners[i + 1].x, corners[i + 1].y, 0.0)};
-    draw->geometry().polyline(2, line, nullptr, -1);
-    starts.append(corners[i]);
-    ends.append(corners[i + 1]);
-  }
-  for (int list = 0; list < 2; ++list) {
-    for (int i = 0; i < m_pBandSet->count(static_cast<unsigned short>(list)); ++i)
-      m_pBandSet->at(i, static_cast<unsigned short>(list))->worldDraw(draw, marker, starts, ends);
-  }
-  // The marker segments are a cache of the last draw, not a change.
-  m_markerSegmentStarts = starts;
-  m_markerSegmentEnds = ends;
-  return true;
 }
 
 // --- filing ---
@@ -816,6 +517,7 @@ Zcad::ErrorStatus KxDbProfileView::readOwn(ZcDbDwgFiler* filer, std::uint32_t v)
   m_clipProfile = g.m_clipProfile;
   m_useFaults = g.m_useFaults;
   m_faults = g.m_faults;
+  refreshFaultOrder();
   m_faultStyleIds = g.m_faultStyleIds;
   m_useWipeoutInView = g.m_useWipeoutInView;
   m_useWipeoutInBand = g.m_useWipeoutInBand;

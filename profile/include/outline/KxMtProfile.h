@@ -1,0 +1,89 @@
+// KxMtProfile: the alignments that drawing code deep inside band styles,
+// view styles and labels needs without being handed them. The code that
+// draws a profile view, a profile or a horizontal-geometry band gives
+// KxMtProfile the alignment open for read; KxMtProfile owns it from then on
+// and closes it when the slot is opened again or closed. Only one drawing
+// runs at a time (host main thread).
+#pragma once
+
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+class KxDbAlignment;
+class ZcGeCircArc2d;
+class ZcGePoint2d;
+class KxDbProfile;
+class KxDbProfileView;
+class KxStStationEquations;
+class KxStValue;
+
+class KxMtProfile {
+public:
+  KxMtProfile() = default;
+  KxMtProfile(const KxMtProfile&) = default;
+  KxMtProfile& operator=(const KxMtProfile&) = default;
+  virtual ~KxMtProfile() = default;
+
+  // The view's alignment (1), or none (0); what the slot held is closed.
+  static int openAlignmentView(KxDbProfileView* view);
+  static int closeAlignmentView();
+  // The profile's own alignment (1), or none (0).
+  static int openAlignmentProfile(KxDbProfile* profile);
+  // The profile's alignment only for a profile of a project whose number
+  // differs from the view's (or without a view); always 1.
+  static int openAlignmentProfile(KxDbProfile* profile, KxDbProfileView* view);
+  static int closeAlignmentProfile();
+  // Takes over an alignment the caller opened for read.
+  static int openAlignmentBandHG(KxDbAlignment* alignment);
+  static int closeAlignmentBandHG();
+  static KxDbAlignment* alignmentView() { return s_pAlignmentView; }
+  static KxDbAlignment* alignmentProfile() { return s_pAlignmentProfile; }
+  static KxDbAlignment* alignmentBandHG() { return s_pAlignmentBandHG; }
+
+  // A plan length as the station text of the slot's alignment; without one
+  // the length is numbered in 100 m pickets from 0. -1e20 gives "?????".
+  static CString stationToStringView(double length, const KxStValue* format);
+  // The profile's alignment, else the view's.
+  static CString stationToStringProfile(double length, const KxStValue* format);
+  static CString stationToStringBandHG(double length, const KxStValue* format);
+
+  // The station numbering of the view alignment; null without one.
+  static KxStStationEquations* equationsAlignmentView();
+  // The geometry-point stations of the view alignment's plan; 0 and the
+  // list untouched without one.
+  static int getAlignmentViewHGP(ZcArray<double>& stations);
+  static int convertLengthToView(double&) { return 1; }
+  static int convertLengthToProfile(double&) { return 1; }
+
+  // Circular fillets of the corner p1-pvi-p2 (the plan fillets): 1 with the
+  // arc built, 0 with the routine's code in `status`.
+  static int fillet_PVI_circular_radius(const ZcGePoint2d& p1, const ZcGePoint2d& pvi, const ZcGePoint2d& p2,
+                                        double radius, ZcGeCircArc2d& arc, int* status);
+  static int fillet_PVI_circular_length(const ZcGePoint2d& p1, const ZcGePoint2d& pvi, const ZcGePoint2d& p2,
+                                        double length, ZcGeCircArc2d& arc, int* status);
+  static int fillet_PVI_circular_start_point(const ZcGePoint2d& p1, const ZcGePoint2d& pvi, const ZcGePoint2d& p2,
+                                             const ZcGePoint2d& point, ZcGeCircArc2d& arc, int* status);
+  static int fillet_PVI_circular_end_point(const ZcGePoint2d& p1, const ZcGePoint2d& pvi, const ZcGePoint2d& p2,
+                                           const ZcGePoint2d& point, ZcGeCircArc2d& arc, int* status);
+  static int fillet_PVI_circular_through_point(const ZcGePoint2d& p1, const ZcGePoint2d& pvi, const ZcGePoint2d& p2,
+                                               const ZcGePoint2d& point, ZcGeCircArc2d& arc, int* status);
+  // No asymmetric circular fillet: always 0, nothing built.
+  static int fillet_PVI_asymmetrical(const ZcGePoint2d&, const ZcGePoint2d&, const ZcGePoint2d&, double, double,
+                                     ZcGeCircArc2d&, ZcGeCircArc2d&, int*) {
+    return 0;
+  }
+
+  static KxDbAlignment* s_pAlignmentView;
+  static KxDbAlignment* s_pAlignmentProfile;
+  static KxDbAlignment* s_pAlignmentBandHG;
+};
+
+// Closes every slot on leaving a scope, so that no drawing leaves an
+// alignment open or a pointer that outlives it, whatever the exit.
+class KxMtProfileSlotsGuard {
+public:
+  KxMtProfileSlotsGuard() = default;
+  KxMtProfileSlotsGuard(const KxMtProfileSlotsGuard&) = delete;
+  KxMtProfileSlotsGuard& operator=(const KxMtProfileSlotsGuard&) = delete;
+  ~KxMtProfileSlotsGuard();
+};
