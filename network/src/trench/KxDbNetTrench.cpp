@@ -10,6 +10,7 @@
 #include <db/CmEntityColor.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
+#include <db/Extents.h>
 #include <db/LayerTableRecord.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/Resbuf.h>
@@ -187,14 +188,23 @@ int KxDbNetTrench::isNeedToUpdate() const {
 }
 
 namespace {
-// Whether the plan boxes of two outlines meet: far pairs cannot cut each
-// other and are skipped.
-bool kxntTrenchBoxesMeet(const ZcDbPolyline* a, const ZcDbPolyline* b) {
-  ZcDbExtents ea, eb;
-  if (a->getGeomExtents(ea) != Zcad::eOk || b->getGeomExtents(eb) != Zcad::eOk) return true;
+// The plan box of an outline; empty (min above max) without one.
+struct KxNtTrenchBox {
+  double x0 = 1.0, y0 = 1.0, x1 = 0.0, y1 = 0.0;
+};
+
+KxNtTrenchBox kxntTrenchBoxOf(const ZcDbPolyline* p) {
+  KxNtTrenchBox box;
+  ZcDbExtents ext;
+  if (p != nullptr && p->getGeomExtents(ext) == Zcad::eOk)
+    box = {ext.minPoint().x, ext.minPoint().y, ext.maxPoint().x, ext.maxPoint().y};
+  return box;
+}
+
+// Whether two boxes meet: far pairs cannot cut each other and are skipped.
+bool kxntTrenchBoxesMeet(const KxNtTrenchBox& a, const KxNtTrenchBox& b) {
   const double eps = 1e-6;
-  return ea.minPoint().x <= eb.maxPoint().x + eps && eb.minPoint().x <= ea.maxPoint().x + eps &&
-         ea.minPoint().y <= eb.maxPoint().y + eps && eb.minPoint().y <= ea.maxPoint().y + eps;
+  return a.x0 <= b.x1 + eps && b.x0 <= a.x1 + eps && a.y0 <= b.y1 + eps && b.y0 <= a.y1 + eps;
 }
 }  // namespace
 
@@ -203,16 +213,20 @@ void KxDbNetTrench::updateDrawingEntities() {
   if (m_needToUpdate == 0) return;
   m_needToUpdate = 0;
   std::vector<ZcDbPolyline*> segmentOutlines, ditchOutlines;
-  for (KxRsNetTrenchSegment* s : m_segments) segmentOutlines.push_back(s->upContour());
-  for (KxRsNetTrenchDitch* d : m_ditches) ditchOutlines.push_back(d->upContour());
+  std::vector<KxNtTrenchBox> segmentBoxes, ditchBoxes;
+  for (KxRsNetTrenchSegment* s : m_segments) {
+    segmentOutlines.push_back(s->upContour());
+    segmentBoxes.push_back(kxntTrenchBoxOf(segmentOutlines.back()));
+  }
+  for (KxRsNetTrenchDitch* d : m_ditches) {
+    ditchOutlines.push_back(d->upContour());
+    ditchBoxes.push_back(kxntTrenchBoxOf(ditchOutlines.back()));
+  }
+  // The pieces of a segment lie inside its own outline's box.
   auto cutBy = [](ZcArray<ZcDbPolyline*>& pieces, const ZcDbPolyline* clip) {
     if (clip == nullptr) return;
     ZcArray<ZcDbPolyline*> next;
     for (int k = 0; k < pieces.length(); ++k) {
-      if (!kxntTrenchBoxesMeet(pieces[k], clip)) {
-        next.append(pieces[k]);
-        continue;
-      }
       KxRsNetTrenchSegment::getPolylinesPartsOutsidePolyline(*pieces[k], *clip, next);
       delete pieces[k];
     }
@@ -220,10 +234,13 @@ void KxDbNetTrench::updateDrawingEntities() {
   };
   for (std::size_t i = 0; i < m_segments.size(); ++i) {
     ZcArray<ZcDbPolyline*> pieces;
-    if (segmentOutlines[i] != nullptr) pieces.append(static_cast<ZcDbPolyline*>(segmentOutlines[i]->clone()));
-    for (const ZcDbPolyline* pit : ditchOutlines) cutBy(pieces, pit);
-    for (std::size_t j = 0; j < m_segments.size(); ++j)
-      if (j != i) cutBy(pieces, segmentOutlines[j]);
+    if (segmentOutlines[i] != nullptr) {
+      pieces.append(static_cast<ZcDbPolyline*>(segmentOutlines[i]->clone()));
+      for (std::size_t k = 0; k < ditchOutlines.size(); ++k)
+        if (kxntTrenchBoxesMeet(segmentBoxes[i], ditchBoxes[k])) cutBy(pieces, ditchOutlines[k]);
+      for (std::size_t j = 0; j < m_segments.size(); ++j)
+        if (j != i && kxntTrenchBoxesMeet(segmentBoxes[i], segmentBoxes[j])) cutBy(pieces, segmentOutlines[j]);
+    }
     m_segments[i]->setDrawingEntities(pieces);
   }
   for (ZcDbPolyline* p : segmentOutlines) delete p;
