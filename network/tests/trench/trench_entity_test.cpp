@@ -11,6 +11,11 @@ using namespace trtest;
 
 namespace {
 
+// Reaches the protected plan test of the segment.
+struct KxRsNetTrenchSegmentProbe : KxRsNetTrenchSegment {
+  static bool probablyIntersects(const ZcDbPolyline& a, const ZcDbPolyline& b) { return isProbablyIntersects(a, b); }
+};
+
 std::vector<int> SegmentNumbers(const KxDbNetTrench& t) {
   std::vector<int> out;
   for (int i = 0; i < t.segmentNumber(); ++i) out.push_back(t.segmentAt(i)->number());
@@ -200,6 +205,38 @@ TEST(TrenchEntity, OutlineOfTheUnion) {
   EXPECT_EQ(a->drawingEntity(0), first);
 }
 
+TEST(TrenchEntity, ObjectSnapsByMarker) {
+  KxDbNetTrench t;
+  KxRsNetTrenchDitch* pit = t.createNewDitch();
+  pit->setShaftA(2.0);
+  pit->setShaftB(2.0);
+  pit->setShaftPosition(ZcGePoint3d(20, 0, 0));
+  AddSegment(t, {ExamplePipe(0, 0, 10, 0)});
+  t.updateDrawingEntities();
+  struct Case {
+    int marker;
+    ZcGePoint3d pick;
+    bool snaps;
+    ZcGePoint3d midpoint;
+  };
+  const Case cases[] = {
+      {1, ZcGePoint3d(19.1, 0.5, 0), true, ZcGePoint3d(19, 0, 0)},  // the pit
+      {2, ZcGePoint3d(5, -1.4, 0), true, ZcGePoint3d(5, -1.55, 0)},  // the segment
+      {3, ZcGePoint3d(5, 0, 0), false, ZcGePoint3d()},
+      {0, ZcGePoint3d(5, 0, 0), false, ZcGePoint3d()},
+  };
+  for (const Case& c : cases) {
+    ZcGePoint3dArray snaps;
+    ZcDbIntArray ids;
+    EXPECT_EQ(t.getOsnapPoints(ZcDb::kOsModeMid, c.marker, c.pick, c.pick, ZcGeMatrix3d(), snaps, ids), Zcad::eOk);
+    ASSERT_EQ(snaps.length() > 0, c.snaps) << c.marker;
+    // The outline's own answer: the middle of the picked side among them.
+    bool found = false;
+    for (int i = 0; i < snaps.length(); ++i) found = found || snaps[i].isEqualTo(c.midpoint, Tol());
+    EXPECT_EQ(found, c.snaps) << c.marker;
+  }
+}
+
 // --- editing ---
 
 TEST(TrenchEditing, SplitInTwoHalves) {
@@ -303,6 +340,18 @@ TEST(TrenchEditing, PointTestsAndParameters) {
   ZcArray<double> values({5.0, -1.0, 3.0, 3.0, 9.0, 0.0});
   KxRsNetTrenchSegment::sortDoubleArray(values, 0, values.length() - 1);
   EXPECT_EQ(values, ZcArray<double>({-1.0, 0.0, 3.0, 3.0, 5.0, 9.0}));
+
+  // Edges on meeting lines: crossing in one plane, or skew (one lifted).
+  ZcDbPolyline flat, across, lifted;
+  flat.addVertexAt(0, ZcGePoint2d(0, 0));
+  flat.addVertexAt(1, ZcGePoint2d(1, 0));
+  across.addVertexAt(0, ZcGePoint2d(5, -1));
+  across.addVertexAt(1, ZcGePoint2d(5, 1));
+  lifted.addVertexAt(0, ZcGePoint2d(5, -1));
+  lifted.addVertexAt(1, ZcGePoint2d(5, 1));
+  lifted.setElevation(1.0);
+  EXPECT_TRUE(KxRsNetTrenchSegmentProbe::probablyIntersects(flat, across));
+  EXPECT_FALSE(KxRsNetTrenchSegmentProbe::probablyIntersects(flat, lifted));
 
   ZcGePoint3d p(5, 0, 0);
   KxRsNetTrenchSegment::calculateZInPoint(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20), p);
