@@ -4,7 +4,8 @@
 // cover, the work zone from the laying method, a backhoe bucket), a pit at
 // each well, then the earthwork calculation and the outline of the whole
 // trench; the standard segment table style of the drawing's style tree is
-// looked up. The trench is appended to model space.
+// looked up. The trench is appended to model space. KXDEMOTRENCHCHECK prints
+// the totals of the drawing's trench as it was read.
 #include "KxExampleTrench.h"
 
 #include "KxExampleSupport.h"
@@ -60,6 +61,48 @@ KxDbNet* OpenNetByName(ZcDbDatabase* db, const CString& name) {
   }
   space->close();
   return found;
+}
+
+// The first trench of model space, open for read; null when none.
+KxDbNetTrench* OpenFirstTrench(ZcDbDatabase* db) {
+  ZcDbObjectId spaceId;
+  ZcDbBlockTable* table = nullptr;
+  if (db->getBlockTable(table) != Zcad::eOk) return nullptr;
+  table->getAt(ZcDbBlockTableRecord::kModelSpace, spaceId);
+  table->close();
+  ZcDbBlockTableRecord* space = nullptr;
+  if (zcdbOpenObject(space, spaceId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  KxDbNetTrench* found = nullptr;
+  ZcDbBlockTableRecordIterator* it = nullptr;
+  if (space->newIterator(it) == Zcad::eOk) {
+    for (; !it->done() && found == nullptr; it->step()) {
+      ZcDbObjectId id;
+      it->getEntityId(id);
+      if (id.objectClass() == KxDbNetTrench::desc()) zcdbOpenObject(found, id, ZcDb::kForRead);
+    }
+    delete it;
+  }
+  space->close();
+  return found;
+}
+
+// The totals of a trench, one line.
+std::wstring TrenchTotals(const KxDbNetTrench& trench) {
+  double volume = 0.0, sand = 0.0, excess = 0.0, manual = 0.0, pits = 0.0;
+  int outlines = 0;
+  for (int i = 0; i < trench.segmentNumber(); ++i) {
+    const KxRsNetTrenchSegment* s = trench.segmentAt(i);
+    volume += s->trenchVolume();
+    sand += s->sandVolume();
+    excess += s->excessVolume();
+    manual += s->manualDiggingVolume();
+    outlines += s->numDrawingEntities();
+  }
+  for (int i = 0; i < trench.ditchNumber(); ++i) pits += trench.ditchAt(i)->ditchVolume();
+  return std::to_wstring(trench.segmentNumber()) + L" segments and " + std::to_wstring(trench.ditchNumber()) +
+         L" pits: excavation " + Fixed(volume) + L" m3 along the pipes and " + Fixed(pits) + L" m3 in the pits, sand " +
+         Fixed(sand) + L" m3, excess soil " + Fixed(excess) + L" m3, hand digging " + Fixed(manual) + L" m3, " +
+         std::to_wstring(outlines) + L" outline parts";
 }
 
 void AddSpan(KxDbNetTrench& trench, const KxDbNet& net, int span) {
@@ -129,16 +172,7 @@ void TrenchCommand() {
   sewer->close();
   trench->calculate();
   trench->updateDrawingEntities();
-  double volume = 0.0, sand = 0.0, excess = 0.0, manual = 0.0;
-  for (int i = 0; i < trench->segmentNumber(); ++i) {
-    volume += trench->segmentAt(i)->trenchVolume();
-    sand += trench->segmentAt(i)->sandVolume();
-    excess += trench->segmentAt(i)->excessVolume();
-    manual += trench->segmentAt(i)->manualDiggingVolume();
-  }
-  double pits = 0.0;
-  for (int i = 0; i < trench->ditchNumber(); ++i) pits += trench->ditchAt(i)->ditchVolume();
-  const int segments = trench->segmentNumber(), ditches = trench->ditchNumber();
+  const std::wstring totals = TrenchTotals(*trench);
 
   // The standard segment table style of the drawing's tree.
   int columns = 0;
@@ -159,8 +193,18 @@ void TrenchCommand() {
     return;
   }
   trench->close();
-  Say(L"Built a trench along К1 of " + std::to_wstring(segments) + L" segments and " + std::to_wstring(ditches) +
-      L" pits: excavation " + Fixed(volume) + L" m3 along the pipes and " + Fixed(pits) + L" m3 in the pits, sand " +
-      Fixed(sand) + L" m3, excess soil " + Fixed(excess) + L" m3, hand digging " + Fixed(manual) +
-      L" m3; the segment table style has " + std::to_wstring(columns) + L" columns.");
+  Say(L"Built a trench along К1 of " + totals + L"; the segment table style has " + std::to_wstring(columns) +
+      L" columns.");
+}
+
+void TrenchCheckCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  KxDbNetTrench* trench = db != nullptr && KxDbNetTrench::desc() != nullptr ? OpenFirstTrench(db) : nullptr;
+  if (trench == nullptr) {
+    Say(L"KXDEMOTRENCHCHECK: no trench in the drawing.");
+    return;
+  }
+  const std::wstring totals = TrenchTotals(*trench);
+  trench->close();
+  Say(L"The trench holds " + totals + L".");
 }

@@ -3,3 +3,5 @@
 #pragma once
 
 void TrenchCommand();
+// KXDEMOTRENCHCHECK (ДЕМОТРАНШЕЯПРОВ): the totals of the drawing's trench.
+void TrenchCheckCommand();
