@@ -1,5 +1,6 @@
 // The trench entity: numbering, markers and sub-entities, order, highlights,
 // drawing, the visible outline, the bucket table, and segment editing.
+#include "NetworkTestSupport.h"
 #include "TrenchTestSupport.h"
 
 #include <db/SubentId.h>
@@ -235,6 +236,40 @@ TEST(TrenchEntity, ObjectSnapsByMarker) {
     for (int i = 0; i < snaps.length(); ++i) found = found || snaps[i].isEqualTo(c.midpoint, Tol());
     EXPECT_EQ(found, c.snaps) << c.marker;
   }
+}
+
+TEST(TrenchEntity, SubentityPathsNeedASpaceOwner) {
+  ZcApDocument* doc = nttest::OpenDrawing();
+  ZcDbDatabase* db = doc->database();
+  auto* inSpace = new KxDbNetTrench;
+  const ZcDbObjectId spaceTrench = nttest::Append(db, inSpace);
+  int n = 0;
+  ZcDbFullSubentPath* paths = nullptr;
+  ASSERT_EQ(inSpace->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, 2, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+            Zcad::eOk);
+  ASSERT_EQ(n, 1);
+  EXPECT_EQ(paths[0].objectIds()[0], spaceTrench);
+  delete[] paths;
+  inSpace->close();
+
+  // A trench inside a block definition answers eInvalidInput (3).
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* block = new ZcDbBlockTableRecord;
+  block->setName(L"ТРАНШЕЯ");
+  ZcDbObjectId blockId;
+  ASSERT_EQ(table->add(blockId, block), Zcad::eOk);
+  table->close();
+  auto* inBlock = new KxDbNetTrench;
+  ZcDbObjectId id;
+  ASSERT_EQ(block->appendZcDbEntity(id, inBlock), Zcad::eOk);
+  block->close();
+  EXPECT_EQ(inBlock->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, 2, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+            Zcad::eInvalidInput);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(paths, nullptr);
+  inBlock->close();
+  nttest::CloseDrawings();
 }
 
 // --- editing ---
