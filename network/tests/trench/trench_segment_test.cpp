@@ -169,21 +169,28 @@ TEST(TrenchSection, SideBySideAndStepped) {
   struct Case {
     const char* name;
     double z0, z1;  // pipe inverts at x = 0 and x = 3 (bottoms 0.1 lower)
+    double grade;
     std::vector<ZcGePoint2d> polygon;
   };
   const Case cases[] = {
-      {"level", 98.0, 98.0, {{-1.55, 100}, {-0.5, 97.9}, {3.5, 97.9}, {4.55, 100}}},
-      {"stepped", 97.0, 98.0, {{-2.05, 100}, {-0.5, 96.9}, {0.5, 96.9}, {1.0, 97.9}, {3.5, 97.9}, {4.55, 100}}},
+      {"level", 98.0, 98.0, 2.0, {{-1.55, 100}, {-0.5, 97.9}, {3.5, 97.9}, {4.55, 100}}},
+      {"stepped", 97.0, 98.0, 2.0, {{-2.05, 100}, {-0.5, 96.9}, {0.5, 96.9}, {1.0, 97.9}, {3.5, 97.9}, {4.55, 100}}},
+      // Upright walls: the runs at one offset go down at the left edge, up
+      // in the step and up at the right edge.
+      {"upright", 97.0, 98.0, 1e12, {{-0.55, 100}, {-0.55, 96.9}, {0.55, 96.9}, {0.55, 97.9}, {3.55, 97.9}, {3.55, 100}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     KxDbNetTrench trench;
     PipeSpec a = ExamplePipe(0, 0, 10, 0, c.z0), b = ExamplePipe(0, 3, 10, 3, c.z1);
     // The second pipe lies to the left of the first: positive offsets.
-    KxRsNetTrenchSegment* s = AddSegment(trench, {a, b});
+    KxRsNetTrenchSegment* s = AddSegment(trench, {a, b}, false);
+    s->setGrade(c.grade);
+    s->calculate();
     std::vector<ZcGePoint2d> v = Vertices(s->startSectionContour());
     ASSERT_EQ(v.size(), c.polygon.size() + 1);
-    for (std::size_t i = 0; i < c.polygon.size(); ++i) EXPECT_TRUE(v[i].isEqualTo(c.polygon[i], Tol())) << i;
+    for (std::size_t i = 0; i < c.polygon.size(); ++i)
+      EXPECT_TRUE(v[i].isEqualTo(c.polygon[i], Tol())) << i << ": " << v[i].x << ", " << v[i].y;
     EXPECT_TRUE(v.back().isEqualTo(v.front()));
     EXPECT_NEAR(s->startSectionArea(), Shoelace(c.polygon), 1e-9);
   }
