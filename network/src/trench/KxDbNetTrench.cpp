@@ -319,8 +319,8 @@ void KxDbNetTrench::mergeSegments() {
     for (std::size_t k = i + 1; k < m_segments.size();) {
       KxRsNetTrenchSegment* a = m_segments[i];
       KxRsNetTrenchSegment* b = m_segments[k];
-      const std::size_t before = m_segments.size();
-      if (b->isCanJoinTo(a) && a->joinTo(b) != nullptr && m_segments.size() < before) continue;
+      // After a join the next segment has moved into this position.
+      if (b->isCanJoinTo(a) && a->joinTo(b) != nullptr) continue;
       ++k;
     }
   }
