@@ -706,7 +706,9 @@ Zcad::ErrorStatus KxRsNetTrenchSegment::readFields(ZcDbDwgFiler* filer) {
 
 void KxRsNetTrenchSegment::getDrawingEntities(ZcArray<ZcDbPolyline*>& list) const {
   assertReadEnabled();
-  for (int i = 0; i < list.length(); ++i) delete list[i];
+  // The segment's own outlines, handed out before, are not the caller's.
+  for (int i = 0; i < list.length(); ++i)
+    if (std::find(m_drawingEntities.begin(), m_drawingEntities.end(), list[i]) == m_drawingEntities.end()) delete list[i];
   list.setLogicalLength(0);
   for (ZcDbPolyline* p : m_drawingEntities) list.append(p);
 }

@@ -204,6 +204,13 @@ TEST(TrenchEntity, OutlineOfTheUnion) {
   const ZcDbPolyline* first = a->drawingEntity(0);
   t.updateDrawingEntities();
   EXPECT_EQ(a->drawingEntity(0), first);
+  // Asking twice with the same list hands out the same outlines again.
+  ZcArray<ZcDbPolyline*> list;
+  a->getDrawingEntities(list);
+  a->getDrawingEntities(list);
+  ASSERT_EQ(list.length(), a->numDrawingEntities());
+  EXPECT_EQ(list[0], first);
+  EXPECT_GT(list[0]->numVerts(), 1u);
 }
 
 TEST(TrenchEntity, ObjectSnapsByMarker) {
