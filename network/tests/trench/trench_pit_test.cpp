@@ -20,7 +20,9 @@ TEST(TrenchPit, DefaultsAndSizeRules) {
   EXPECT_EQ(pit.bucketVolumeType(), 5);
   for (int code = 0; code < KxRsNetTrenchDitch::kPropertyCount; ++code) {
     double v = -1.0;
-    if (pit.getProperty(code, v) && code != KxRsNetTrenchDitch::kGrade) EXPECT_EQ(v, 0.0) << code;
+    if (pit.getProperty(code, v) && code != KxRsNetTrenchDitch::kGrade) {
+      EXPECT_EQ(v, 0.0) << code;
+    }
   }
   pit.setShaftDiameter(1.0);
   pit.setShaftB(0.8);

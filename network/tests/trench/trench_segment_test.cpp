@@ -23,7 +23,9 @@ TEST(TrenchSegmentData, DefaultsAndFloors) {
   EXPECT_EQ(s->selectedPipeColor().colorIndex(), 5);
   for (int type = 0; type < KxRsNetTrenchSegment::kPropertyCount; ++type) {
     double v = -1.0;
-    if (s->getProperty(type, v) != 0) EXPECT_EQ(v, type == KxRsNetTrenchSegment::kGrade ? 2.0 : 0.0) << type;
+    if (s->getProperty(type, v) != 0) {
+      EXPECT_EQ(v, type == KxRsNetTrenchSegment::kGrade ? 2.0 : 0.0) << type;
+    }
   }
   Params* r = s->addParams();
   EXPECT_EQ(r->ownerDbObject(), &trench);
@@ -294,7 +296,9 @@ TEST(TrenchVolumes, SandAndHandDiggingVariants) {
       EXPECT_NEAR(s->filingUpVolume(), s->trenchVolume() - s->pipesVolume(), 1e-9);
       EXPECT_NEAR(s->excessVolume(), s->pipesVolume(), 1e-12);
     }
-    if (std::string(c.name) != "stepped") EXPECT_NEAR(s->pipesVolume(), pipe, 1e-12);
+    if (std::string(c.name) != "stepped") {
+      EXPECT_NEAR(s->pipesVolume(), pipe, 1e-12);
+    }
   }
 }
 
