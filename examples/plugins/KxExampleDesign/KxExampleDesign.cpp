@@ -111,6 +111,7 @@
 #include "KxExampleProfileView.h"
 #include "KxExampleProfileSubEntities.h"
 #include "KxExampleTopoLines.h"
+#include "KxExampleTrench.h"
 
 #include <cmath>
 #include <cstdio>
@@ -707,7 +708,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONS", L"ДЕМОСЕЧЕНИЯ", ZCRX_CMD_MODAL, &SectionsCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONSCHECK", L"ДЕМОСЕЧЕНИЯПРОВ", ZCRX_CMD_MODAL,
-                                    &SectionsCheckCommand) != Zcad::eOk) {
+                                    &SectionsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCH", L"ДЕМОТРАНШЕЯ", ZCRX_CMD_MODAL, &TrenchCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCHCHECK", L"ДЕМОТРАНШЕЯПРОВ", ZCRX_CMD_MODAL,
+                                    &TrenchCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

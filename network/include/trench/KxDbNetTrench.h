@@ -1,22 +1,152 @@
-// KxDbNetTrench: the trench dug for the pipes of nets, with its segments
-// along the pipes and its pits at the wells, and their earthwork.
+// KxDbNetTrench: the trench dug to lay the pipes of nets: an ordered list of
+// trench segments (stretches along the pipes) and an ordered list of pits
+// (around the wells). The trench owns, numbers, calculates, files and draws
+// them; it builds the visible outline of the whole trench from the element
+// outlines, lets single elements be picked, snapped to and deleted as
+// sub-entities, and keeps a set of highlighted elements. It holds no
+// reference to a net: the elements carry the net names and ids.
 //
-// This first form is the registered class with the entity record; the
-// segments, pits and the earthwork calculation come with the trench work.
+// Element markers are positions: the pit at position i has marker i + 1,
+// the segment at position j marker (number of pits) + j + 1. They are the
+// selection markers, the sub-entity indexes (type 5) and the object-snap
+// markers. Highlights belong to the elements and follow them through
+// removals and moves; the record keeps them as markers.
 //
-// Record after the host entity's: UInt32 version (0). A later version fails
-// with eMakeMeProxy.
+// A segment is drawn with the outline updateDrawingEntities last built for
+// it (filed with the segment); drawing never rebuilds outlines, so a caller
+// that changes elements calls calculate and updateDrawingEntities.
+//
+// Record after the host entity's: UInt32 version (1), Int32 segment count
+// and the segment records, Int32 pit count and the pit records, Int32 last
+// segment number, Int32 last pit number, Boolean need to update, Boolean
+// draw on plot, Int32 count of highlighted markers and the pairs (Int32
+// marker, Int32 value 1). A later version fails with eMakeMeProxy (301);
+// version 0 reads nothing more. A record that fails leaves the trench as
+// it was.
 #pragma once
 
 #include <primitives/KxDbEntity.h>
 
+#include <cstdint>
+#include <set>
+#include <vector>
+
+class KxRsNetTrenchDitch;
+class KxRsNetTrenchSegment;
+
 class KxDbNetTrench : public KxDbEntity {
+  friend class KxRsNetTrenchSegment;
+
 public:
   ZCRX_DECLARE_MEMBERS(KxDbNetTrench);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  // Excavator working equipment; 3 is the pits' default, no excavator
+  // (nothing left for hand digging).
+  enum BucketType : int { kFaceShovel = 0, kBackhoe = 1, kDragline = 2, kNoBucket = 3 };
+  // Bucket capacity classes (cubic metres): 0.25-0.4, 0.5-0.65, 0.8-1.25,
+  // 1.5-2.5, 3-5; 5 a capacity given as a number.
+  enum BucketVolumeType : int { kVolume0 = 0, kVolume1, kVolume2, kVolume3, kVolume4, kVolumeGiven = 5 };
+
   KxDbNetTrench();
   ~KxDbNetTrench() override;
+  KxDbNetTrench(const KxDbNetTrench&) = delete;
+  KxDbNetTrench& operator=(const KxDbNetTrench&) = delete;
 
+  // --- elements ---
+  KxRsNetTrenchSegment* createNewSegment();
+  // A copy of a segment of this trench with the next number, right after it
+  // (flag non-zero) or at the end; null for a segment of another owner.
+  KxRsNetTrenchSegment* createNewSegment(KxRsNetTrenchSegment* segment, int flag);
+  KxRsNetTrenchDitch* createNewDitch();
+  int segmentNumber() const;
+  int ditchNumber() const;
+  KxRsNetTrenchSegment* segmentAt(int index) const;
+  KxRsNetTrenchDitch* ditchAt(int index) const;
+  KxRsNetTrenchSegment* segmentByNumber(int number) const;
+  KxRsNetTrenchDitch* ditchByNumber(int number) const;
+  int segmentIndexByNumber(int number) const;
+  int ditchIndexByNumber(int number) const;
+  KxRsNetTrenchSegment* segmentByPoint(const ZcGePoint3d& point, double tolerance) const;
+  KxRsNetTrenchDitch* ditchByPoint(const ZcGePoint3d& point, double tolerance) const;
+  void removeSegmentAt(int index);
+  void removeDitchAt(int index);
+  void removeSegmentByNumber(int number);
+  void removeDitchByNumber(int number);
+  void removeSegment(KxRsNetTrenchSegment* segment);
+  void removeDitch(KxRsNetTrenchDitch* ditch);
+  // Destroys every element and restarts both numberings at 0.
+  void clearAll();
+
+  // --- earthwork and outline ---
+  void calculate();
+  // When marked for update: every segment's outline less what lies inside
+  // the pits and the other segments.
+  void updateDrawingEntities();
+  void setNeedToUpdate(int flag);
+  int isNeedToUpdate() const;
+
+  // --- order ---
+  void moveSegmentsUp(const ZcArray<int>& numbers);
+  void moveSegmentsDown(const ZcArray<int>& numbers);
+  void moveDitchesUp(const ZcArray<int>& numbers);
+  void moveDitchesDown(const ZcArray<int>& numbers);
+  // Joins every later segment whose outline crosses an earlier one into it.
+  void mergeSegments();
+
+  // --- highlights and plotting ---
+  void highlightElement(const KxRsNetTrenchSegment* segment);
+  void highlightElement(const KxRsNetTrenchDitch* ditch);
+  int isElementHightlighted(const KxRsNetTrenchSegment* segment) const;
+  int isElementHightlighted(const KxRsNetTrenchDitch* ditch) const;
+  void unhighlightElements();
+  int isDrawOnPlot() const;
+  void setDrawOnPlot(int flag);
+
+  // The element's marker; 0 for an element not in the trench.
+  int markerOf(const KxRsNetTrenchSegment* segment) const;
+  int markerOf(const KxRsNetTrenchDitch* ditch) const;
+
+  // The layer left for hand digging (metres) by bucket and capacity class,
+  // and by bucket and capacity in cubic metres.
+  static double shortageByBucketParams(int bucketType, int volumeType);
+  static double shortageByBucketParams(int bucketType, double volume);
+
+  // --- host ---
+  bool worldDraw(ZcGiWorldDraw* mode) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
+  Zcad::ErrorStatus setColor(const ZcCmColor& color, bool doSubents = true) override;
+  Zcad::ErrorStatus setColorIndex(std::uint16_t color, bool doSubents = true) override;
+  Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
+  Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
+                                             const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
+                                             int& numPaths, ZcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                             ZcDbObjectId* entAndInsertStack = nullptr) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
+                                             ZcArray<Adesk::GsMarker>& gsMarkers) const override;
+  ZcDbEntity* subentPtr(const ZcDbFullSubentPath& id) const override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
+
+private:
+  void destroyElements();
+  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer);
+  template <class T>
+  static void moveUp(std::vector<T*>& list, const ZcArray<int>& numbers);
+  template <class T>
+  static void moveDown(std::vector<T*>& list, const ZcArray<int>& numbers);
+
+  std::vector<KxRsNetTrenchSegment*> m_segments;
+  std::vector<KxRsNetTrenchDitch*> m_ditches;
+  int m_lastSegmentNumber = -1;
+  int m_lastDitchNumber = -1;
+  int m_needToUpdate = 1;
+  int m_drawOnPlot = 0;
+  std::set<const KxRsNetTrenchSegment*> m_highlightedSegments;
+  std::set<const KxRsNetTrenchDitch*> m_highlightedDitches;
 };

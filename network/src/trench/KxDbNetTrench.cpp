@@ -2,22 +2,674 @@
 
 #include "KxNtClassText.h"
 #include "KxNtFiling.h"
+#include "KxRsNetTrenchDitch.h"
+#include "KxRsNetTrenchSegment.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/CmEntityColor.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/Extents.h>
+#include <db/LayerTableRecord.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/Resbuf.h>
+#include <db/SubentId.h>
+#include <db/entities/Polyline.h>
+#include <gi/Context.h>
+#include <gi/WorldDraw.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <algorithm>
+#include <cmath>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbNetTrench, L"KxDbEntity", 33, 4, 3071, L"KXDBNETTRENCH",
                         kxntClassAppText(L"Object of KxDbNetTrench"))
 
 KxDbNetTrench::KxDbNetTrench() = default;
 
-KxDbNetTrench::~KxDbNetTrench() = default;
+KxDbNetTrench::~KxDbNetTrench() { destroyElements(); }
+
+void KxDbNetTrench::destroyElements() {
+  for (KxRsNetTrenchSegment* s : m_segments) delete s;
+  for (KxRsNetTrenchDitch* d : m_ditches) delete d;
+  m_segments.clear();
+  m_ditches.clear();
+  m_highlightedSegments.clear();
+  m_highlightedDitches.clear();
+}
+
+// --- elements ---
+
+KxRsNetTrenchSegment* KxDbNetTrench::createNewSegment() {
+  assertWriteEnabled();
+  auto* s = new KxRsNetTrenchSegment;
+  s->setOwnerDbObject(this);
+  s->m_number = ++m_lastSegmentNumber;
+  m_segments.push_back(s);
+  m_needToUpdate = 1;
+  return s;
+}
+
+KxRsNetTrenchSegment* KxDbNetTrench::createNewSegment(KxRsNetTrenchSegment* segment, int flag) {
+  assertWriteEnabled();
+  if (segment == nullptr || segment->ownerDbObject() != this) return nullptr;
+  KxRsNetTrenchSegment* copy = segment->getCopy();
+  copy->setOwnerDbObject(this);
+  copy->m_number = ++m_lastSegmentNumber;
+  const int at = flag != 0 ? segmentIndexByNumber(segment->m_number) + 1 : static_cast<int>(m_segments.size());
+  if (flag != 0 && at > 0)
+    m_segments.insert(m_segments.begin() + at, copy);
+  else
+    m_segments.push_back(copy);
+  m_needToUpdate = 1;
+  return copy;
+}
+
+KxRsNetTrenchDitch* KxDbNetTrench::createNewDitch() {
+  assertWriteEnabled();
+  auto* d = new KxRsNetTrenchDitch;
+  d->setOwnerDbObject(this);
+  d->m_number = ++m_lastDitchNumber;
+  m_ditches.push_back(d);
+  m_needToUpdate = 1;
+  return d;
+}
+
+int KxDbNetTrench::segmentNumber() const {
+  assertReadEnabled();
+  return static_cast<int>(m_segments.size());
+}
+
+int KxDbNetTrench::ditchNumber() const {
+  assertReadEnabled();
+  return static_cast<int>(m_ditches.size());
+}
+
+KxRsNetTrenchSegment* KxDbNetTrench::segmentAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < segmentNumber() ? m_segments[static_cast<std::size_t>(index)] : nullptr;
+}
+
+KxRsNetTrenchDitch* KxDbNetTrench::ditchAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < ditchNumber() ? m_ditches[static_cast<std::size_t>(index)] : nullptr;
+}
+
+int KxDbNetTrench::segmentIndexByNumber(int number) const {
+  assertReadEnabled();
+  for (std::size_t i = 0; i < m_segments.size(); ++i)
+    if (m_segments[i]->m_number == number) return static_cast<int>(i);
+  return -1;
+}
+
+int KxDbNetTrench::ditchIndexByNumber(int number) const {
+  assertReadEnabled();
+  for (std::size_t i = 0; i < m_ditches.size(); ++i)
+    if (m_ditches[i]->m_number == number) return static_cast<int>(i);
+  return -1;
+}
+
+KxRsNetTrenchSegment* KxDbNetTrench::segmentByNumber(int number) const { return segmentAt(segmentIndexByNumber(number)); }
+
+KxRsNetTrenchDitch* KxDbNetTrench::ditchByNumber(int number) const { return ditchAt(ditchIndexByNumber(number)); }
+
+KxRsNetTrenchSegment* KxDbNetTrench::segmentByPoint(const ZcGePoint3d& point, double tolerance) const {
+  assertReadEnabled();
+  for (KxRsNetTrenchSegment* s : m_segments)
+    if (s->isPointInside(point, tolerance)) return s;
+  return nullptr;
+}
+
+KxRsNetTrenchDitch* KxDbNetTrench::ditchByPoint(const ZcGePoint3d& point, double tolerance) const {
+  assertReadEnabled();
+  for (KxRsNetTrenchDitch* d : m_ditches)
+    if (d->isPointInside(point, tolerance)) return d;
+  return nullptr;
+}
+
+void KxDbNetTrench::removeSegmentAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= static_cast<int>(m_segments.size())) return;
+  KxRsNetTrenchSegment* s = m_segments[static_cast<std::size_t>(index)];
+  m_highlightedSegments.erase(s);
+  m_segments.erase(m_segments.begin() + index);
+  delete s;
+  m_needToUpdate = 1;
+}
+
+void KxDbNetTrench::removeDitchAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= static_cast<int>(m_ditches.size())) return;
+  KxRsNetTrenchDitch* d = m_ditches[static_cast<std::size_t>(index)];
+  m_highlightedDitches.erase(d);
+  m_ditches.erase(m_ditches.begin() + index);
+  delete d;
+  m_needToUpdate = 1;
+}
+
+void KxDbNetTrench::removeSegmentByNumber(int number) { removeSegmentAt(segmentIndexByNumber(number)); }
+
+void KxDbNetTrench::removeDitchByNumber(int number) { removeDitchAt(ditchIndexByNumber(number)); }
+
+void KxDbNetTrench::removeSegment(KxRsNetTrenchSegment* segment) {
+  const auto it = std::find(m_segments.begin(), m_segments.end(), segment);
+  if (it != m_segments.end()) removeSegmentAt(static_cast<int>(it - m_segments.begin()));
+}
+
+void KxDbNetTrench::removeDitch(KxRsNetTrenchDitch* ditch) {
+  const auto it = std::find(m_ditches.begin(), m_ditches.end(), ditch);
+  if (it != m_ditches.end()) removeDitchAt(static_cast<int>(it - m_ditches.begin()));
+}
+
+void KxDbNetTrench::clearAll() {
+  assertWriteEnabled();
+  destroyElements();
+  m_lastSegmentNumber = m_lastDitchNumber = -1;
+}
+
+// --- earthwork and outline ---
+
+void KxDbNetTrench::calculate() {
+  assertWriteEnabled();
+  for (KxRsNetTrenchSegment* s : m_segments) s->calculate();
+  for (KxRsNetTrenchDitch* d : m_ditches) d->calculate();
+  m_needToUpdate = 1;
+}
+
+void KxDbNetTrench::setNeedToUpdate(int flag) {
+  assertWriteEnabled();
+  m_needToUpdate = flag;
+}
+
+int KxDbNetTrench::isNeedToUpdate() const {
+  assertReadEnabled();
+  return m_needToUpdate;
+}
+
+namespace {
+// The plan box of an outline; empty (min above max) without one.
+struct KxNtTrenchBox {
+  double x0 = 1.0, y0 = 1.0, x1 = 0.0, y1 = 0.0;
+};
+
+KxNtTrenchBox kxntTrenchBoxOf(const ZcDbPolyline* p) {
+  KxNtTrenchBox box;
+  ZcDbExtents ext;
+  if (p != nullptr && p->getGeomExtents(ext) == Zcad::eOk)
+    box = {ext.minPoint().x, ext.minPoint().y, ext.maxPoint().x, ext.maxPoint().y};
+  return box;
+}
+
+// Whether two boxes meet: far pairs cannot cut each other and are skipped.
+bool kxntTrenchBoxesMeet(const KxNtTrenchBox& a, const KxNtTrenchBox& b) {
+  const double eps = 1e-6;
+  return a.x0 <= b.x1 + eps && b.x0 <= a.x1 + eps && a.y0 <= b.y1 + eps && b.y0 <= a.y1 + eps;
+}
+}  // namespace
+
+void KxDbNetTrench::updateDrawingEntities() {
+  assertWriteEnabled();
+  if (m_needToUpdate == 0) return;
+  m_needToUpdate = 0;
+  std::vector<ZcDbPolyline*> segmentOutlines, ditchOutlines;
+  std::vector<KxNtTrenchBox> segmentBoxes, ditchBoxes;
+  for (KxRsNetTrenchSegment* s : m_segments) {
+    segmentOutlines.push_back(s->upContour());
+    segmentBoxes.push_back(kxntTrenchBoxOf(segmentOutlines.back()));
+  }
+  for (KxRsNetTrenchDitch* d : m_ditches) {
+    ditchOutlines.push_back(d->upContour());
+    ditchBoxes.push_back(kxntTrenchBoxOf(ditchOutlines.back()));
+  }
+  // The pieces of a segment lie inside its own outline's box.
+  auto cutBy = [](ZcArray<ZcDbPolyline*>& pieces, const ZcDbPolyline* clip) {
+    if (clip == nullptr) return;
+    ZcArray<ZcDbPolyline*> next;
+    for (int k = 0; k < pieces.length(); ++k) {
+      KxRsNetTrenchSegment::getPolylinesPartsOutsidePolyline(*pieces[k], *clip, next);
+      delete pieces[k];
+    }
+    pieces = next;
+  };
+  for (std::size_t i = 0; i < m_segments.size(); ++i) {
+    ZcArray<ZcDbPolyline*> pieces;
+    if (segmentOutlines[i] != nullptr) {
+      pieces.append(static_cast<ZcDbPolyline*>(segmentOutlines[i]->clone()));
+      for (std::size_t k = 0; k < ditchOutlines.size(); ++k)
+        if (kxntTrenchBoxesMeet(segmentBoxes[i], ditchBoxes[k])) cutBy(pieces, ditchOutlines[k]);
+      for (std::size_t j = 0; j < m_segments.size(); ++j)
+        if (j != i && kxntTrenchBoxesMeet(segmentBoxes[i], segmentBoxes[j])) cutBy(pieces, segmentOutlines[j]);
+    }
+    m_segments[i]->setDrawingEntities(pieces);
+  }
+  for (ZcDbPolyline* p : segmentOutlines) delete p;
+  for (ZcDbPolyline* p : ditchOutlines) delete p;
+}
+
+// --- order ---
+
+template <class T>
+void KxDbNetTrench::moveUp(std::vector<T*>& list, const ZcArray<int>& numbers) {
+  std::vector<int> positions;
+  for (int k = 0; k < numbers.length(); ++k)
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i]->m_number == numbers[k]) {
+        positions.push_back(static_cast<int>(i));
+        break;
+      }
+  std::sort(positions.begin(), positions.end());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  std::vector<int> placed;
+  for (int pos : positions) {
+    const bool blocked = pos == 0 || std::find(placed.begin(), placed.end(), pos - 1) != placed.end();
+    if (blocked) {
+      placed.push_back(pos);
+      continue;
+    }
+    std::swap(list[static_cast<std::size_t>(pos)], list[static_cast<std::size_t>(pos - 1)]);
+    placed.push_back(pos - 1);
+  }
+}
+
+template <class T>
+void KxDbNetTrench::moveDown(std::vector<T*>& list, const ZcArray<int>& numbers) {
+  std::vector<int> positions;
+  for (int k = 0; k < numbers.length(); ++k)
+    for (std::size_t i = 0; i < list.size(); ++i)
+      if (list[i]->m_number == numbers[k]) {
+        positions.push_back(static_cast<int>(i));
+        break;
+      }
+  std::sort(positions.begin(), positions.end(), std::greater<int>());
+  positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+  const int last = static_cast<int>(list.size()) - 1;
+  std::vector<int> placed;
+  for (int pos : positions) {
+    const bool blocked = pos == last || std::find(placed.begin(), placed.end(), pos + 1) != placed.end();
+    if (blocked) {
+      placed.push_back(pos);
+      continue;
+    }
+    std::swap(list[static_cast<std::size_t>(pos)], list[static_cast<std::size_t>(pos + 1)]);
+    placed.push_back(pos + 1);
+  }
+}
+
+void KxDbNetTrench::moveSegmentsUp(const ZcArray<int>& numbers) {
+  assertWriteEnabled();
+  moveUp(m_segments, numbers);
+}
+void KxDbNetTrench::moveSegmentsDown(const ZcArray<int>& numbers) {
+  assertWriteEnabled();
+  moveDown(m_segments, numbers);
+}
+void KxDbNetTrench::moveDitchesUp(const ZcArray<int>& numbers) {
+  assertWriteEnabled();
+  moveUp(m_ditches, numbers);
+}
+void KxDbNetTrench::moveDitchesDown(const ZcArray<int>& numbers) {
+  assertWriteEnabled();
+  moveDown(m_ditches, numbers);
+}
+
+void KxDbNetTrench::mergeSegments() {
+  assertWriteEnabled();
+  for (std::size_t i = 0; i < m_segments.size(); ++i) {
+    for (std::size_t k = i + 1; k < m_segments.size();) {
+      KxRsNetTrenchSegment* a = m_segments[i];
+      KxRsNetTrenchSegment* b = m_segments[k];
+      // After a join the next segment has moved into this position.
+      if (b->isCanJoinTo(a) && a->joinTo(b) != nullptr) continue;
+      ++k;
+    }
+  }
+}
+
+// --- highlights and plotting ---
+
+void KxDbNetTrench::highlightElement(const KxRsNetTrenchSegment* segment) {
+  assertWriteEnabled();
+  if (markerOf(segment) != 0) m_highlightedSegments.insert(segment);
+}
+void KxDbNetTrench::highlightElement(const KxRsNetTrenchDitch* ditch) {
+  assertWriteEnabled();
+  if (markerOf(ditch) != 0) m_highlightedDitches.insert(ditch);
+}
+int KxDbNetTrench::isElementHightlighted(const KxRsNetTrenchSegment* segment) const {
+  assertReadEnabled();
+  return segment != nullptr && m_highlightedSegments.count(segment) != 0 ? 1 : 0;
+}
+int KxDbNetTrench::isElementHightlighted(const KxRsNetTrenchDitch* ditch) const {
+  assertReadEnabled();
+  return ditch != nullptr && m_highlightedDitches.count(ditch) != 0 ? 1 : 0;
+}
+void KxDbNetTrench::unhighlightElements() {
+  assertWriteEnabled();
+  m_highlightedSegments.clear();
+  m_highlightedDitches.clear();
+}
+int KxDbNetTrench::isDrawOnPlot() const {
+  assertReadEnabled();
+  return m_drawOnPlot;
+}
+void KxDbNetTrench::setDrawOnPlot(int flag) {
+  assertWriteEnabled();
+  m_drawOnPlot = flag;
+}
+
+int KxDbNetTrench::markerOf(const KxRsNetTrenchSegment* segment) const {
+  const auto it = std::find(m_segments.begin(), m_segments.end(), segment);
+  return it == m_segments.end() ? 0 : static_cast<int>(m_ditches.size() + (it - m_segments.begin()) + 1);
+}
+
+int KxDbNetTrench::markerOf(const KxRsNetTrenchDitch* ditch) const {
+  const auto it = std::find(m_ditches.begin(), m_ditches.end(), ditch);
+  return it == m_ditches.end() ? 0 : static_cast<int>(it - m_ditches.begin() + 1);
+}
+
+// --- bucket table ---
+
+double KxDbNetTrench::shortageByBucketParams(int bucketType, int volumeType) {
+  static const double table[3][5] = {
+      {0.05, 0.10, 0.10, 0.15, 0.20}, {0.10, 0.15, 0.20, 0.0, 0.0}, {0.15, 0.20, 0.25, 0.30, 0.30}};
+  if (bucketType < 0 || bucketType > 2 || volumeType < 0 || volumeType > 4) return 0.0;
+  return table[bucketType][volumeType];
+}
+
+double KxDbNetTrench::shortageByBucketParams(int bucketType, double v) {
+  int cls = kVolumeGiven;
+  if (v >= 0.25 && v <= 0.4)
+    cls = 0;
+  else if (v >= 0.5 && v <= 0.65)
+    cls = 1;
+  else if (v >= 0.8 && v <= 1.25)
+    cls = 2;
+  else if (v >= 1.5 && v <= 2.5)
+    cls = 3;
+  else if (v >= 3.0 && v <= 5.0)
+    cls = 4;
+  return shortageByBucketParams(bucketType, cls);
+}
+
+// --- drawing ---
+
+namespace {
+void kxntDrawTrenchOutline(ZcGiWorldDraw* mode, const ZcDbPolyline& outline, const ZcCmEntityColor& color,
+                           int marker) {
+  ZcGePoint3dArray pts;
+  for (unsigned int i = 0; i < outline.numVerts(); ++i) {
+    ZcGePoint3d p;
+    outline.getPointAt(i, p);
+    pts.append(p);
+  }
+  if (pts.length() < 2) return;
+  mode->subEntityTraits().setTrueColor(color);
+  mode->subEntityTraits().setSelectionMarker(marker);
+  mode->geometry().polyline(static_cast<Adesk::UInt32>(pts.length()), pts.asArrayPtr());
+}
+}  // namespace
+
+bool KxDbNetTrench::worldDraw(ZcGiWorldDraw* mode) {
+  assertReadEnabled();
+  if (mode->context() != nullptr && mode->context()->isPlotGeneration() && m_drawOnPlot == 0) return true;
+  if (m_segments.empty() && m_ditches.empty()) return true;
+
+  // The highlight colour: the inverse of the elements' mean colour.
+  ZcCmColor layerColor;
+  bool haveLayerColor = false;
+  {
+    wchar_t* name = layer();
+    if (name != nullptr) {
+      if (ZcDbLayerTableRecord* rec = kxdbGetLayerObject(name, ZcDb::kForRead)) {
+        layerColor = rec->color();
+        haveLayerColor = true;
+        rec->close();
+      }
+      zcutDelString(name);
+    }
+  }
+  long sums[3] = {0, 0, 0};
+  auto add = [&](const ZcCmColor& c) {
+    ZcCmEntityColor ec = c.entityColor();
+    if (ec.isByLayer() || ec.colorIndex() == 256) {
+      if (!haveLayerColor) return;
+      ec = layerColor.entityColor();
+    }
+    const std::uint32_t rgb = ZcCmEntityColor::lookUpRGB(static_cast<std::uint8_t>(ec.colorIndex()));
+    sums[0] += (rgb >> 16) & 0xFF;
+    sums[1] += (rgb >> 8) & 0xFF;
+    sums[2] += rgb & 0xFF;
+  };
+  for (const KxRsNetTrenchDitch* d : m_ditches) add(d->m_color);
+  for (const KxRsNetTrenchSegment* s : m_segments) add(s->m_color);
+  const long count = static_cast<long>(m_ditches.size() + m_segments.size());
+  ZcCmEntityColor highlight;
+  highlight.setColorMethod(ZcCmEntityColor::kByColor);
+  highlight.setRGB(static_cast<std::uint8_t>((sums[0] / count) ^ 255), static_cast<std::uint8_t>((sums[1] / count) ^ 255),
+                   static_cast<std::uint8_t>((sums[2] / count) ^ 255));
+  highlight.setColorIndex(1);
+
+  int marker = 1;
+  for (const KxRsNetTrenchDitch* d : m_ditches) {
+    ZcDbPolyline* outline = d->upContour();
+    const bool lit = m_highlightedDitches.count(d) != 0;
+    kxntDrawTrenchOutline(mode, *outline, lit ? highlight : d->m_color.entityColor(), marker++);
+    delete outline;
+  }
+  for (const KxRsNetTrenchSegment* s : m_segments) {
+    const bool lit = m_highlightedSegments.count(s) != 0;
+    for (const ZcDbPolyline* p : s->m_drawingEntities)
+      kxntDrawTrenchOutline(mode, *p, lit ? highlight : s->m_color.entityColor(), marker);
+    ++marker;
+  }
+  return true;
+}
+
+// --- colour ---
+
+Zcad::ErrorStatus KxDbNetTrench::setColor(const ZcCmColor& color, bool doSubents) {
+  assertWriteEnabled();
+  for (KxRsNetTrenchDitch* d : m_ditches) d->setColor(color, 1);
+  for (KxRsNetTrenchSegment* s : m_segments) s->setColor(color, 1);
+  return KxDbEntity::setColor(color, doSubents);
+}
+
+Zcad::ErrorStatus KxDbNetTrench::setColorIndex(std::uint16_t color, bool doSubents) {
+  assertWriteEnabled();
+  for (KxRsNetTrenchDitch* d : m_ditches) d->setColorIndex(color, 1);
+  for (KxRsNetTrenchSegment* s : m_segments) s->setColorIndex(color, 1);
+  return KxDbEntity::setColorIndex(color, doSubents);
+}
+
+// --- sub-entities and snaps ---
+
+Zcad::ErrorStatus KxDbNetTrench::getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
+                                                          const ZcGePoint3d&, const ZcGeMatrix3d&, int& numPaths,
+                                                          ZcDbFullSubentPath*& subentPaths, int numInserts,
+                                                          ZcDbObjectId* entAndInsertStack) const {
+  assertReadEnabled();
+  numPaths = 0;
+  subentPaths = nullptr;
+  if (numInserts == 0 && entAndInsertStack == nullptr && !ownerId().isNull()) {
+    // A drawing without its model or paper space answers a status.
+    ZcDbDatabase* db = database();
+    if (db == nullptr) return Zcad::eNullObjectPointer;
+    ZcDbBlockTable* table = nullptr;
+    if (const Zcad::ErrorStatus es = db->getBlockTable(table, ZcDb::kForRead); es != Zcad::eOk) return es;
+    ZcDbObjectId model, paper;
+    const Zcad::ErrorStatus esModel = table->getAt(L"*Model_Space", model);
+    const Zcad::ErrorStatus esPaper = table->getAt(L"*Paper_Space", paper);
+    table->close();
+    if (esModel != Zcad::eOk) return esModel;
+    if (esPaper != Zcad::eOk) return esPaper;
+    if (ownerId() != model && ownerId() != paper) return Zcad::eInvalidInput;
+  }
+  if (type != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
+  numPaths = 1;
+  subentPaths = new ZcDbFullSubentPath[1];
+  subentPaths[0] = ZcDbFullSubentPath(objectId(), ZcDb::kClassSubentType, gsMark);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbNetTrench::getGsMarkersAtSubentPath(const ZcDbFullSubentPath& subPath,
+                                                          ZcArray<Adesk::GsMarker>& gsMarkers) const {
+  assertReadEnabled();
+  if (subPath.subentId().type() != ZcDb::kClassSubentType) return Zcad::eWrongSubentityType;
+  gsMarkers.append(subPath.subentId().index());
+  return Zcad::eOk;
+}
+
+ZcDbEntity* KxDbNetTrench::subentPtr(const ZcDbFullSubentPath& id) const { return KxDbEntity::subentPtr(id); }
+
+Zcad::ErrorStatus KxDbNetTrench::deleteSubentPaths(const ZcDbFullSubentPathArray& paths) {
+  assertWriteEnabled();
+  const long pits = static_cast<long>(m_ditches.size());
+  std::vector<int> ditchNumbers, segmentNumbers;
+  for (int i = 0; i < paths.length(); ++i) {
+    const long at = static_cast<long>(paths[i].subentId().index()) - 1;
+    if (at < 0) continue;
+    if (at < pits) {
+      ditchNumbers.push_back(m_ditches[static_cast<std::size_t>(at)]->m_number);
+    } else if (at - pits < static_cast<long>(m_segments.size())) {
+      segmentNumbers.push_back(m_segments[static_cast<std::size_t>(at - pits)]->m_number);
+    }
+  }
+  for (int n : ditchNumbers) removeDitchByNumber(n);
+  for (int n : segmentNumbers) removeSegmentByNumber(n);
+  updateDrawingEntities();
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbNetTrench::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                                const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                                const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                                ZcDbIntArray& geomIds) const {
+  assertReadEnabled();
+  const long pits = static_cast<long>(m_ditches.size());
+  const long segments = static_cast<long>(m_segments.size());
+  auto snapOn = [&](const ZcDbPolyline& outline) {
+    ZcGePoint3d closest;
+    double param = 0.0;
+    if (outline.getClosestPointTo(pickPoint, closest) != Zcad::eOk ||
+        outline.getParamAtPoint(closest, param) != Zcad::eOk)
+      return Zcad::eOk;
+    return outline.getOsnapPoints(osnapMode, static_cast<Adesk::GsMarker>(std::floor(param)) + 1, pickPoint,
+                                  lastPoint, viewXform, snapPoints, geomIds);
+  };
+  if (gsSelectionMark >= 1 && gsSelectionMark <= pits) {
+    ZcDbPolyline* outline = m_ditches[static_cast<std::size_t>(gsSelectionMark - 1)]->upContour();
+    const Zcad::ErrorStatus es = snapOn(*outline);
+    delete outline;
+    return es;
+  }
+  if (gsSelectionMark > pits && gsSelectionMark <= pits + segments) {
+    const KxRsNetTrenchSegment* s = m_segments[static_cast<std::size_t>(gsSelectionMark - pits - 1)];
+    const ZcDbPolyline* best = nullptr;
+    double bestDist = 1e10;
+    for (const ZcDbPolyline* p : s->m_drawingEntities) {
+      ZcGePoint3d closest;
+      if (p->getClosestPointTo(pickPoint, closest) != Zcad::eOk) continue;
+      const double dist = closest.distanceTo(pickPoint);
+      if (dist < bestDist) {
+        bestDist = dist;
+        best = p;
+      }
+    }
+    if (best != nullptr) return snapOn(*best);
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbNetTrench::getClassID(GUID* pClsid) const {
+  if (pClsid == nullptr) return Zcad::eInvalidInput;
+  // {11511B81-38FE-4D7C-9231-2ADE7CC0F7FB}
+  *pClsid = GUID{0x11511B81, 0x38FE, 0x4D7C, {0x92, 0x31, 0x2A, 0xDE, 0x7C, 0xC0, 0xF7, 0xFB}};
+  return Zcad::eOk;
+}
+
+// --- filing ---
 
 Zcad::ErrorStatus KxDbNetTrench::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = ZcDbEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxnt::dwgOutEmptyRecord(filer);
+  if (filer->writeUInt32(kCurrentVersionNumber) != Zcad::eOk) return filer->filerStatus();
+  filer->writeInt32(static_cast<std::int32_t>(m_segments.size()));
+  for (const KxRsNetTrenchSegment* s : m_segments)
+    if (const Zcad::ErrorStatus es = s->dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeInt32(static_cast<std::int32_t>(m_ditches.size()));
+  for (const KxRsNetTrenchDitch* d : m_ditches)
+    if (const Zcad::ErrorStatus es = d->dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeInt32(m_lastSegmentNumber);
+  filer->writeInt32(m_lastDitchNumber);
+  filer->writeBoolean(m_needToUpdate != 0 ? 1 : 0);
+  filer->writeBoolean(m_drawOnPlot != 0 ? 1 : 0);
+  std::vector<int> markers;
+  for (const KxRsNetTrenchDitch* d : m_ditches)
+    if (m_highlightedDitches.count(d) != 0) markers.push_back(markerOf(d));
+  for (const KxRsNetTrenchSegment* s : m_segments)
+    if (m_highlightedSegments.count(s) != 0) markers.push_back(markerOf(s));
+  filer->writeInt32(static_cast<std::int32_t>(markers.size()));
+  for (int m : markers) {
+    filer->writeInt32(m);
+    filer->writeInt32(1);
+  }
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbNetTrench::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  // A record that cannot be read leaves the trench as it was.
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, filer->database());
+  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
+  const Zcad::ErrorStatus es = readFields(filer);
+  if (es != Zcad::eOk && haveSaved) {
+    saved.rewind();
+    readFields(&saved);
+  }
+  return es;
+}
+
+Zcad::ErrorStatus KxDbNetTrench::readFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = ZcDbEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxnt::dwgInEmptyRecord(filer);
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  destroyElements();
+  std::int32_t count = 0;
+  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  // A segment record is at least its version, number, two polylines and
+  // twenty doubles.
+  if (!kxnt::countFits(filer, count, 200)) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < count; ++i)
+    if (const Zcad::ErrorStatus es = createNewSegment()->dwgInFields(filer); es != Zcad::eOk) return es;
+  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (!kxnt::countFits(filer, count, 150)) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < count; ++i)
+    if (const Zcad::ErrorStatus es = createNewDitch()->dwgInFields(filer); es != Zcad::eOk) return es;
+  std::int32_t lastSegment = 0, lastDitch = 0;
+  int update = 0, plot = 0;
+  filer->readInt32(&lastSegment);
+  filer->readInt32(&lastDitch);
+  filer->readBoolean(&update);
+  filer->readBoolean(&plot);
+  if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+  if (!kxnt::countFits(filer, count, 8)) return kxnt::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  m_lastSegmentNumber = lastSegment;
+  m_lastDitchNumber = lastDitch;
+  m_needToUpdate = update != 0 ? 1 : 0;
+  m_drawOnPlot = plot != 0 ? 1 : 0;
+  const long pits = static_cast<long>(m_ditches.size());
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t marker = 0, value = 0;
+    filer->readInt32(&marker);
+    if (filer->readInt32(&value) != Zcad::eOk) return filer->filerStatus();
+    if (value != 1 || marker < 1) continue;
+    if (marker <= pits)
+      m_highlightedDitches.insert(m_ditches[static_cast<std::size_t>(marker - 1)]);
+    else if (marker - pits <= static_cast<long>(m_segments.size()))
+      m_highlightedSegments.insert(m_segments[static_cast<std::size_t>(marker - pits - 1)]);
+  }
+  return filer->filerStatus();
 }

@@ -1,0 +1,164 @@
+// The trench's record with its segments and pits: round trips, versions,
+// and damaged records.
+#include "TrenchTestSupport.h"
+
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+using namespace trtest;
+using kxp::testing::filedBytes;
+using kxp::testing::readBytesInto;
+
+namespace {
+
+void PutUInt32(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t v) {
+  std::memcpy(bytes.data() + at, &v, sizeof v);
+}
+
+// A trench with every kind of content: two segments (one of two pipes),
+// outlines, a pit, highlights, the plot switch.
+void Fill(KxDbNetTrench& t) {
+  KxRsNetTrenchSegment* a = AddSegment(t, {ExamplePipe(0, 0, 10, 0), ExamplePipe(0, 2, 10, 2)});
+  a->params(1)->setNetName(L"К2");
+  a->params(1)->setPipeInscription(L"ПЭ 500");
+  a->setDescription(L"участок");
+  a->setColorIndex(4);
+  a->setDensity(1.8);
+  KxRsNetTrenchSegment* b = AddSegment(t, {ExamplePipe(20, 0, 30, 5)});
+  b->setBucketType(1);
+  b->setBucketVolumeType(2);
+  KxRsNetTrenchDitch* pit = t.createNewDitch();
+  pit->setShaftDiameter(1.0);
+  pit->setShaftPosition(ZcGePoint3d(10, 0, 98));
+  pit->setShaftNumber(7);
+  pit->setBucketType(2);
+  pit->setBucketVolumeType(1);
+  pit->setNetName(L"К1");
+  t.calculate();
+  t.updateDrawingEntities();
+  t.highlightElement(b);
+  t.highlightElement(pit);
+  t.setDrawOnPlot(1);
+}
+
+TEST(TrenchRecord, NewTrenchRoundTrip) {
+  KxDbNetTrench empty;
+  const std::vector<std::uint8_t> bytes = filedBytes(empty);
+  KxDbNetTrench full;
+  Fill(full);
+  ASSERT_EQ(readBytesInto(full, bytes), Zcad::eOk);
+  EXPECT_EQ(full.segmentNumber(), 0);
+  EXPECT_EQ(full.ditchNumber(), 0);
+  EXPECT_EQ(full.isNeedToUpdate(), 1);
+  EXPECT_EQ(full.isDrawOnPlot(), 0);
+  EXPECT_EQ(full.createNewSegment()->number(), 0);
+  EXPECT_EQ(full.createNewDitch()->number(), 0);
+}
+
+TEST(TrenchRecord, FullTrenchRoundTrip) {
+  KxDbNetTrench t;
+  Fill(t);
+  t.removeSegmentAt(0);  // the counters run ahead of the positions
+  t.createNewSegment();
+  const std::vector<std::uint8_t> bytes = filedBytes(t);
+  KxDbNetTrench back;
+  ASSERT_EQ(readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(filedBytes(back), bytes);
+  ASSERT_EQ(back.segmentNumber(), 2);
+  EXPECT_EQ(back.segmentAt(0)->number(), 1);
+  EXPECT_EQ(back.createNewSegment()->number(), 3);
+  const KxRsNetTrenchSegment* b = back.segmentAt(0);
+  EXPECT_EQ(back.isElementHightlighted(b), 1);
+  EXPECT_EQ(back.isElementHightlighted(back.ditchAt(0)), 1);
+  EXPECT_EQ(back.isDrawOnPlot(), 1);
+  EXPECT_NEAR(b->trenchVolume(), t.segmentAt(0)->trenchVolume(), 0.0);
+  EXPECT_GT(b->numDrawingEntities(), 0);
+  EXPECT_EQ(b->startSectionContour().numVerts(), t.segmentAt(0)->startSectionContour().numVerts());
+  EXPECT_DOUBLE_EQ(b->shortage(), 0.20);
+  // The pit keeps its bucket and shaft number (record version 2).
+  EXPECT_EQ(back.ditchAt(0)->shaftNumber(), 7);
+  EXPECT_EQ(back.ditchAt(0)->bucketType(), 2);
+  EXPECT_EQ(back.ditchAt(0)->bucketVolumeType(), 1);
+  EXPECT_EQ(back.ditchAt(0)->netName(), CString(L"К1"));
+}
+
+TEST(TrenchRecord, Versions) {
+  KxDbNetTrench t;
+  Fill(t);
+  // The trench's own version follows the host entity's fields: find it as
+  // what an empty trench writes after them.
+  kxp::MemoryDwgFiler probe;
+  probe.writeBoolean(1);
+  const std::size_t boolSize = probe.buffer().size();
+  KxDbNetTrench empty;
+  std::vector<std::uint8_t> bytes = filedBytes(empty);
+  const std::size_t at = bytes.size() - (6 * 4 + 2 * boolSize);
+  PutUInt32(bytes, at, 2);
+  const std::vector<std::uint8_t> before = filedBytes(t);
+  EXPECT_EQ(readBytesInto(t, bytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(filedBytes(t), before);
+  PutUInt32(bytes, at, 0);
+  EXPECT_EQ(readBytesInto(t, bytes), Zcad::eOk);
+  EXPECT_EQ(filedBytes(t), before);
+
+  // Segment and pipe record versions.
+  KxRsNetTrenchSegment* s = t.segmentAt(0);
+  std::vector<std::uint8_t> seg = filedBytes(*s);
+  PutUInt32(seg, 0, 2);
+  const std::vector<std::uint8_t> segBefore = filedBytes(*s);
+  EXPECT_EQ(readBytesInto(*s, seg), Zcad::eMakeMeProxy);
+  EXPECT_EQ(filedBytes(*s), segBefore);
+  KxRsNetTrenchSegment* fresh = t.createNewSegment();
+  PutUInt32(seg, 0, 0);
+  EXPECT_EQ(readBytesInto(*fresh, seg), Zcad::eOk);
+  EXPECT_EQ(fresh->grade(), 2.0);
+  EXPECT_EQ(fresh->numberPipes(), 0);
+  std::vector<std::uint8_t> pipe = filedBytes(*s->params(0));
+  PutUInt32(pipe, 0, 2);
+  EXPECT_EQ(readBytesInto(*s->params(0), pipe), Zcad::eMakeMeProxy);
+
+  // A pit of record version 1 has no bucket or shaft number.
+  KxRsNetTrenchDitch* pit = t.ditchAt(0);
+  std::vector<std::uint8_t> pitBytes = filedBytes(*pit);
+  std::vector<std::uint8_t> v1(pitBytes.begin(), pitBytes.end() - 20);
+  PutUInt32(v1, 0, 1);
+  KxRsNetTrenchDitch old;
+  old.setShaftNumber(-5);
+  ASSERT_EQ(readBytesInto(old, v1), Zcad::eOk);
+  EXPECT_EQ(old.bucketType(), 3);
+  EXPECT_EQ(old.bucketVolumeType(), 5);
+  EXPECT_EQ(old.shaftNumber(), -5);
+  EXPECT_EQ(old.netName(), CString(L"К1"));
+  EXPECT_EQ(old.shaftDiameter(), 1.0);
+  PutUInt32(pitBytes, 0, 3);
+  EXPECT_EQ(readBytesInto(old, pitBytes), Zcad::eMakeMeProxy);
+  EXPECT_EQ(old.shaftDiameter(), 1.0);
+}
+
+TEST(TrenchRecord, DamagedRecordsChangeNothing) {
+  KxDbNetTrench source;
+  Fill(source);
+  const std::vector<std::uint8_t> good = filedBytes(source);
+  KxDbNetTrench target;
+  AddSegment(target, {ExamplePipe(0, 0, 4, 4)});
+  const std::vector<std::uint8_t> kept = filedBytes(target);
+  int changed = 0;
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 3000, 20260559u, [&](const std::vector<std::uint8_t>& bad) {
+    const Zcad::ErrorStatus es = readBytesInto(target, bad);
+    if (es != Zcad::eOk) {
+      if (filedBytes(target) != kept) ++changed;
+    } else {
+      EXPECT_EQ(readBytesInto(target, kept), Zcad::eOk);
+    }
+    return es;
+  });
+  EXPECT_EQ(changed, 0);
+  EXPECT_GT(refused, static_cast<int>(good.size()) - 1);
+  EXPECT_GT(ok, 0);
+}
+
+}  // namespace
