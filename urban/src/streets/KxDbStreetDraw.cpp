@@ -149,11 +149,12 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
   poly->setLinetype(L"CENTER");
   poly->setLinetypeScale(kxutCalculateTxtHeightToDrw(0.1, zcdbCurDwg()));
   if (!layerId().isNull()) poly->setLayer(layerId());
+  // An extended start begins at the joint: vertex 1, or its rounding,
+  // which leaves from the borrowed first segment.
   ZcGePoint2d prev = plan(m_f.vertices[0]->getVertex());
   if (!m_f.startExtended) StreetAddVertex(poly.get(), prev, 0.0, m_f.vertices[0]->getThickness(0));
-  else prev = plan(m_f.vertices[1]->getVertex());
   const int last = numVerts() - 1;
-  for (int i = m_f.startExtended ? 2 : 1; i <= last; ++i) {
+  for (int i = 1; i <= last; ++i) {
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
     const bool endHere = i == last && !m_f.endContinuationId.isNull();
     if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
@@ -423,6 +424,25 @@ Zcad::ErrorStatus KxDbStreet::explode(ZcDbVoidPtrArray& entities) const {
   capture.entityArray(entities);
   return Zcad::eOk;
 }
+
+bool KxDbStreet::model2d(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  explode(entities);
+  return true;
+}
+
+bool KxDbStreet::model3d(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  model2d(entities);
+  return true;
+}
+
+void KxDbStreet::viewportDraw(ZcGiViewportDraw* draw) {
+  assertReadEnabled();
+  KxDbCurve::viewportDraw(draw);
+}
+
+void KxDbStreet::dragStatus(ZcDb::DragStat status) { KxDbCurve::dragStatus(status); }
 
 // --- drawing ---
 
