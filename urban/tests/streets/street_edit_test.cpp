@@ -360,6 +360,45 @@ TEST_F(StreetEdit, IntersectionsBySelectionMarker) {
   s->close();
 }
 
+TEST_F(StreetEdit, DerivedCurvesComeFromTheAxisAndNeedIt) {
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  double axisLength = 0.0, end = 0.0;
+  ASSERT_EQ(s->getEndParam(end), Zcad::eOk);
+  ASSERT_EQ(s->getDistAtParam(end, axisLength), Zcad::eOk);
+  ZcDbVoidPtrArray offsets;
+  ASSERT_EQ(s->getOffsetCurves(2.0, offsets), Zcad::eOk);
+  ASSERT_EQ(offsets.length(), 1);
+  std::unique_ptr<ZcDbCurve> offset(static_cast<ZcDbCurve*>(offsets[0]));
+  ZcGePoint3d start;
+  offset->getStartPoint(start);
+  EXPECT_NEAR(std::fabs(start.y), 2.0, 1e-9);
+  EXPECT_NEAR(start.x, 0.0, 1e-9);
+  ZcDbCurve* flat = nullptr;
+  ASSERT_EQ(s->getOrthoProjectedCurve(ZcGePlane::kXYPlane, flat), Zcad::eOk);
+  std::unique_ptr<ZcDbCurve> hold(flat);
+  double flatEnd = 0.0, flatLength = 0.0;
+  flat->getEndParam(flatEnd);
+  flat->getDistAtParam(flatEnd, flatLength);
+  EXPECT_NEAR(flatLength, axisLength, 1e-9);
+  // On the rounding of radius 15 the second derivative points at its centre.
+  ZcGeVector3d second;
+  ASSERT_EQ(s->getSecondDeriv(1.5, second), Zcad::eOk);
+  ZcGePoint3d onArc;
+  s->getPointAtParam(1.5, onArc);
+  EXPECT_TRUE(second.isCodirectionalTo(ZcGePoint3d(35, 15, 0) - onArc));
+  s->close();
+  // A street without an axis answers a failure and makes nothing.
+  KxDbStreet lone;
+  lone.appendVertex(EdVertex(0, 0, 3, 2));
+  EXPECT_NE(lone.getOffsetCurves(2.0, offsets), Zcad::eOk);
+  EXPECT_NE(lone.getSecondDeriv(0.0, second), Zcad::eOk);
+  ZcGePoint3dArray points;
+  ZcDbLine line(ZcGePoint3d(-5, -5, 0), ZcGePoint3d(5, 5, 0));
+  EXPECT_NE(lone.intersectWith(&line, ZcDb::kOnBothOperands, ZcGePlane::kXYPlane, points), Zcad::eOk);
+  EXPECT_EQ(lone.extend(true, ZcGePoint3d(-5, 0, 0)), Zcad::eDegenerateGeometry);
+}
+
 TEST_F(StreetEdit, AddingAStreetLoadsTheAxisLineType) {
   ZcDbLinetypeTable* table = nullptr;
   ASSERT_EQ(m_db->getLinetypeTable(table, ZcDb::kForRead), Zcad::eOk);
