@@ -169,8 +169,9 @@ public:
   void setShowVertex(bool show);
 
   // Per offset index the end points and the vertex indexes of their
-  // segments; an index outside the records gives the origin and -1, and a
-  // setter does nothing.
+  // segments; a point index outside the records gives the origin, a vertex
+  // index at or beyond the end the last entry (-1 for none), and a setter
+  // out of range does nothing.
   ZcGePoint2d getLeftStart(int i) const;
   ZcGePoint2d getRightStart(int i) const;
   ZcGePoint2d getLeftEnd(int i) const;

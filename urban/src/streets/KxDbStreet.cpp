@@ -275,14 +275,16 @@ KXCV_STREET_OFFSET(ZcGePoint2d, ZcGePoint2d(), getLeftEnd, setLeftEnd, leftEndPo
 KXCV_STREET_OFFSET(ZcGePoint2d, ZcGePoint2d(), getRightEnd, setRightEnd, rightEndPoints)
 #undef KXCV_STREET_OFFSET
 
-#define KXCV_STREET_OFFSET_VERTEX(getter, setter, member) \
-  int KxDbStreet::getter(int i) const {                   \
-    assertReadEnabled();                                  \
-    return StreetEntry(m_f.member, StreetIndex(i), -1);   \
-  }                                                       \
-  void KxDbStreet::setter(int i, int value) {             \
-    assertWriteEnabled();                                 \
-    StreetSetEntry(m_f.member, StreetIndex(i), value);    \
+// An index at or beyond the end reads the last entry (-1 for none).
+#define KXCV_STREET_OFFSET_VERTEX(getter, setter, member)                                      \
+  int KxDbStreet::getter(int i) const {                                                        \
+    assertReadEnabled();                                                                       \
+    const int n = m_f.member.length();                                                         \
+    return n == 0 ? -1 : m_f.member[StreetIndex(i) < n ? StreetIndex(i) : n - 1];              \
+  }                                                                                            \
+  void KxDbStreet::setter(int i, int value) {                                                  \
+    assertWriteEnabled();                                                                      \
+    StreetSetEntry(m_f.member, StreetIndex(i), value);                                         \
   }
 
 KXCV_STREET_OFFSET_VERTEX(getLeftStartVertex, setLeftStartVertex, leftStartVertices)
