@@ -291,6 +291,16 @@ public:
   int findIntersectionEnd(const ZcDbObjectId& id, int offsetIndex);
   // Queues the streets joined to this one for an update.
   void redrawAdjoiningStreets() const;
+  // Has the host redraw the streets met at the ends (join 2), or every
+  // street of the adjoining list.
+  void redrawVerges() const;
+  void updateAdjoiningStreets() const;
+  // The arc of a radius inscribed in the corner between p1-corner and
+  // corner-p3, from its tangent point on the first segment through the
+  // bisector to the one on the second; 0 (arc unchanged) when the arc does
+  // not touch both segments.
+  int localInscribeArcByRadius(const ZcGePoint2d& p1, const ZcGePoint2d& corner, const ZcGePoint2d& p3,
+                               double radius, ZcGeCircArc2d& arc) const;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
 
   // --- curve protocol, on the axis polyline (a street whose axis cannot

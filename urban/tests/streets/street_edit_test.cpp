@@ -15,6 +15,7 @@
 #include <db/entities/Polyline.h>
 #include <db/entities/RadialDimension.h>
 #include <ed/CommandLine.h>
+#include <ge/CircArc2d.h>
 #include <ge/Plane.h>
 
 #include <gtest/gtest.h>
@@ -136,6 +137,30 @@ TEST(StreetGripDimensions, TextRotationFollowsTheQuadrantTable) {
     const ZcGePoint3d p2(10 + c.dx, 20 + c.dy, 0);
     EXPECT_NEAR(KxDbStreet::segmentDimTextRotation(p1, p2), c.rotation, 1e-12) << c.dx << "," << c.dy;
   }
+}
+
+TEST(StreetCorners, InscribedArcTouchesBothLegsAtTheTangentLength) {
+  const KxDbStreet s;
+  for (const double theta : {std::numbers::pi / 3, std::numbers::pi / 2, 2.5}) {
+    for (const double r : {0.5, 2.0}) {
+      const ZcGePoint2d corner(3, 4), p1(13, 4), p3(3 + 8 * std::cos(theta), 4 + 8 * std::sin(theta));
+      ZcGeCircArc2d arc;
+      ASSERT_EQ(s.localInscribeArcByRadius(p1, corner, p3, r, arc), 1) << theta << " " << r;
+      EXPECT_NEAR(arc.radius(), r, 1e-9);
+      const double tangent = r / std::tan(theta / 2);
+      EXPECT_NEAR(arc.startPoint().distanceTo(ZcGePoint2d(3 + tangent, 4)), 0.0, 1e-9);
+      EXPECT_NEAR(arc.endPoint().distanceTo(corner + (p3 - corner).normal() * tangent), 0.0, 1e-9);
+      // The centre lies r from both legs.
+      EXPECT_NEAR(arc.center().y - 4, r, 1e-9);
+      const ZcGeVector2d leg = (p3 - corner).normal();
+      const ZcGeVector2d toCentre = arc.center() - corner;
+      EXPECT_NEAR(std::fabs(leg.x * toCentre.y - leg.y * toCentre.x), r, 1e-9);
+    }
+  }
+  // Too large for the second leg: refused, the arc as it was.
+  ZcGeCircArc2d arc(ZcGePoint2d(0, 0), 1.0);
+  EXPECT_EQ(s.localInscribeArcByRadius(ZcGePoint2d(10, 0), ZcGePoint2d(0, 0), ZcGePoint2d(0, 3), 5.0, arc), 0);
+  EXPECT_EQ(arc.radius(), 1.0);
 }
 
 TEST_F(StreetEdit, VertexAndSegmentGripsShowTheLengthsAtTheirVertex) {
