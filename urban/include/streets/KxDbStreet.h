@@ -45,17 +45,30 @@ class ZcGeCircArc2d;
 class ZcGeLineSeg2d;
 class ZcGePoint2d;
 class ZcGiWorldDraw;
+class ZcGiViewportDraw;
 class ZcGeVector2d;
+class ZcGePlane;
+class ZcDbSpline;
+class ZcDbFullSubentPath;
 class ZcGeMatrix3d;
 
 class ZcDbGripData;
+class ZcDbDimData;
+class ZcDbDimension;
+class ZcDbEntity;
 
-// The record of one grip of a street: what the grip edits.
+// The record of one grip of a street: what the grip edits, and the dynamic
+// dimensions last made for it (not owned: the host frees them).
 struct KxGpData {
   ZcGePoint3d point;    // the grip's position when it was made
   int kind = 0;         // 0 arc middle, 1 arc start, 2 arc end, 3 vertex, 4 segment, 5 offset width
   int vertexIndex = 0;  // the vertex (a segment ends at it)
   int offsetIndex = 0;  // width grips: +j left, -j right
+  ZcDbDimension* dimension = nullptr;
+  // The dimensions made while the grip was hot, with their kinds: -1 the
+  // segment ending at the vertex, 1 the one starting there, 2 the radius.
+  ZcArray<ZcDbDimData*> dimDataList;
+  ZcArray<int> dimKinds;
 };
 
 class KxDbStreet : public KxDbCurve {
@@ -156,8 +169,9 @@ public:
   void setShowVertex(bool show);
 
   // Per offset index the end points and the vertex indexes of their
-  // segments; an index outside the records gives the origin and -1, and a
-  // setter does nothing.
+  // segments; a point index outside the records gives the origin, a vertex
+  // index at or beyond the end the last entry (-1 for none), and a setter
+  // out of range does nothing.
   ZcGePoint2d getLeftStart(int i) const;
   ZcGePoint2d getRightStart(int i) const;
   ZcGePoint2d getLeftEnd(int i) const;
@@ -260,8 +274,13 @@ public:
   void localDrawPline(const ZcDbPolyline* polyline, ZcGiWorldDraw* draw, int lineWeight,
                       const ZcDbObjectId& lineType, double lineTypeScale) const;
   bool worldDraw(ZcGiWorldDraw* draw) override;
+  void viewportDraw(ZcGiViewportDraw* draw) override;
+  void dragStatus(ZcDb::DragStat status) override;
   void list() const override;
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
+  // The exploded plan drawing, for plan and 3D models alike.
+  bool model2d(ZcDbVoidPtrArray& entities) const override;
+  bool model3d(ZcDbVoidPtrArray& entities) const override;
 
   // --- junctions ---
   // The junction search at the start / end for one offset line, with the
@@ -272,6 +291,16 @@ public:
   int findIntersectionEnd(const ZcDbObjectId& id, int offsetIndex);
   // Queues the streets joined to this one for an update.
   void redrawAdjoiningStreets() const;
+  // Has the host redraw the streets met at the ends (join 2), or every
+  // street of the adjoining list.
+  void redrawVerges() const;
+  void updateAdjoiningStreets() const;
+  // The arc of a radius inscribed in the corner between p1-corner and
+  // corner-p3, from its tangent point on the first segment through the
+  // bisector to the one on the second; 0 (arc unchanged) when the arc does
+  // not touch both segments.
+  int localInscribeArcByRadius(const ZcGePoint2d& p1, const ZcGePoint2d& corner, const ZcGePoint2d& p3,
+                               double radius, ZcGeCircArc2d& arc) const;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
 
   // --- curve protocol, on the axis polyline (a street whose axis cannot
@@ -292,11 +321,64 @@ public:
   Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve,
                                       bool extend = false) const override;
+  Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction, ZcGePoint3d& onCurve,
+                                      bool extend = false) const override;
+  // New host curves made from the axis polyline; the caller owns them.
+  Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projected) const override;
+  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                      ZcDbCurve*& projected) const override;
+  Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const override;
+  Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
+  // New streets (not in a drawing) between the given axis parameters, or
+  // the parameters of the given points; each piece keeps the names,
+  // colours and radii and has the vertices of its stretch.
+  Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& pieces) const override;
+  Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& pieces) const override;
+  // Moves the first or last own vertex along its segment's prolongation to
+  // the point (or the axis parameter) and searches the junctions again.
+  // Nothing changes for a point on the axis or off the prolongation.
+  Zcad::ErrorStatus extend(double param) override;
+  Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint) override;
   // The area between the offset lines 1 of both sides.
   Zcad::ErrorStatus getArea(double& area) const override;
   // The axis and every offset line.
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  bool isPlanar() const override;
+  Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
+  // Leaves the matrix as it is.
+  void getEcs(ZcGeMatrix3d& matrix) const override;
+  Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& matrix, ZcDbEntity*& copy) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  ZcDbEntity* subentPtr(const ZcDbFullSubentPath& path) const override;
+  // By selection marker: 1 the axis, 2..n the left offset lines, above n
+  // the right ones; 0 the whole street (axis to axis with another street).
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
+  // The snaps of the picked line (by the drawing's selection marker).
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
+                                   const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& points,
+                                   ZcDbIntArray& geomIds) const override;
+
+  // --- stations: lengths along the axis polyline from its start ---
+  // -1 when the axis cannot be built.
   double stationAtPoint(const ZcGePoint2d& point) const;
+  // (0, 0) when the axis cannot be built or has no point there.
+  ZcGePoint2d pointAtStation(double station) const;
+  // The vertex before the station by the straight chords; 0 beyond them.
+  int vertexIndexAtAtStation(double station) const;
+  // Puts the vertex on the axis at the station and inserts it after the
+  // vertex before the station; 0 when refused.
+  int addVertexAtStation(KxRsStreetVertex* vertex, double station);
+  // Takes the source's own vertices, colours, radii and showVertex; the
+  // colour list must already hold an entry per offset line.
+  void CopyFromStreet(const KxDbStreet* source);
+  ZcRxObject* clone() const override;
 
   // --- grips ---
   // Fillet (start, end, middle), vertex, segment and offset-width grips;
@@ -310,8 +392,28 @@ public:
   void gripStatus(ZcDb::GripStat status) override;
   ZcDbGripData* grip_create(const ZcGePoint3d& point, KxGpData* record, int glyph) const;
   int gripRecordCount() const { return static_cast<int>(m_gripData.size()); }
+  // Dynamic dimensions of a grip: segment lengths at a vertex or segment
+  // grip, the corner radius at a fillet grip, the offset distance at a
+  // width grip (the last two take a typed value). The hot form also
+  // remembers them in the record and names the selected vertex.
+  static void hoverDimensionCbackFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                      ZcArray<ZcDbDimData*>& dims);
+  static void hotGripDimensionCbackFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                        ZcArray<ZcDbDimData*>& dims);
+  static void gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                         ZcArray<ZcDbDimData*>& dims, int hot);
+  // A typed radius or band width (its absolute value); a value after which
+  // an offset line cannot be built is not kept. Returns the offset.
+  static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double value,
+                                          const ZcGeVector3d& offset);
+  static void dim_changeText(const KxDbStreet* street, KxGpData* record);
+  // The text rotation of a segment dimension from p1 to p2.
+  static double segmentDimTextRotation(const ZcGePoint3d& p1, const ZcGePoint3d& p2);
 
   // --- host protocol ---
+  // Added to a drawing: makes sure the drawing has the "CENTER" line type
+  // of the axis (loaded from the shipped line-type file when missing).
+  Zcad::ErrorStatus setOwnerId(ZcDbObjectId ownerId) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
@@ -344,7 +446,13 @@ public:
     bool showVertex = true;
   };
 
+protected:
+  // Closing a write open drops the adjoining streets that no longer start
+  // or end on this street, or no longer exist (drawing only skips them).
+  Zcad::ErrorStatus subClose() override;
+
 private:
+  void pruneStaleAdjoining();
   // Flags of the internal offset computation: leave the start or end
   // junction out (a free end), so queries change nothing on the street.
   enum CalcFlags { kCalcNoStartJoin = 1, kCalcNoEndJoin = 2 };
@@ -369,6 +477,7 @@ private:
   double outerWidth(int i, int side) const;
   void reportMissingCouplings(const KxDbStreet* partner) const;
   void undoEndExtension();
+  void undoStartExtension();
   void searchJunctionsAgain();
   void ClearMemory();
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version, Fields& f);

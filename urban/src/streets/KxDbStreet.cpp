@@ -2,6 +2,10 @@
 
 #include "KxCvClassText.h"
 
+#include <db/Database.h>
+#include <db/LinetypeTable.h>
+#include <db/SupportFiles.h>
+#include <foundation/KxBsServices.h>
 #include <mfc/Guid.h>
 
 #include <algorithm>
@@ -271,14 +275,16 @@ KXCV_STREET_OFFSET(ZcGePoint2d, ZcGePoint2d(), getLeftEnd, setLeftEnd, leftEndPo
 KXCV_STREET_OFFSET(ZcGePoint2d, ZcGePoint2d(), getRightEnd, setRightEnd, rightEndPoints)
 #undef KXCV_STREET_OFFSET
 
-#define KXCV_STREET_OFFSET_VERTEX(getter, setter, member) \
-  int KxDbStreet::getter(int i) const {                   \
-    assertReadEnabled();                                  \
-    return StreetEntry(m_f.member, StreetIndex(i), -1);   \
-  }                                                       \
-  void KxDbStreet::setter(int i, int value) {             \
-    assertWriteEnabled();                                 \
-    StreetSetEntry(m_f.member, StreetIndex(i), value);    \
+// An index at or beyond the end reads the last entry (-1 for none).
+#define KXCV_STREET_OFFSET_VERTEX(getter, setter, member)                                      \
+  int KxDbStreet::getter(int i) const {                                                        \
+    assertReadEnabled();                                                                       \
+    const int n = m_f.member.length();                                                         \
+    return n == 0 ? -1 : m_f.member[StreetIndex(i) < n ? StreetIndex(i) : n - 1];              \
+  }                                                                                            \
+  void KxDbStreet::setter(int i, int value) {                                                  \
+    assertWriteEnabled();                                                                      \
+    StreetSetEntry(m_f.member, StreetIndex(i), value);                                         \
   }
 
 KXCV_STREET_OFFSET_VERTEX(getLeftStartVertex, setLeftStartVertex, leftStartVertices)
@@ -318,4 +324,49 @@ void KxDbStreet::removeAdjoiningStreet(const ZcDbObjectId& id) {
 void KxDbStreet::removeAdjoiningStreetAll() {
   assertWriteEnabled();
   m_f.adjoiningStreets.removeAll();
+}
+
+// --- life in a drawing ---
+
+Zcad::ErrorStatus KxDbStreet::setOwnerId(ZcDbObjectId ownerId) {
+  const Zcad::ErrorStatus es = KxDbCurve::setOwnerId(ownerId);
+  ZcDbDatabase* db = database();
+  if (es != Zcad::eOk || db == nullptr || !isWriteEnabled()) return es;
+  ZcDbLinetypeTable* table = nullptr;
+  if (db->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk || table == nullptr) return es;
+  const bool has = table->has(L"CENTER");
+  table->close();
+  if (!has) db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
+  return es;
+}
+
+Zcad::ErrorStatus KxDbStreet::subClose() {
+  if (isWriteEnabled() && !objectId().isNull()) pruneStaleAdjoining();
+  return KxDbCurve::subClose();
+}
+
+void KxDbStreet::pruneStaleAdjoining() {
+  const ZcDbObjectId me = objectId();
+  const ZcDbObjectId registered = m_f.intersectionStreetId.isNull() ? me : m_f.intersectionStreetId;
+  for (int i = m_f.adjoiningStreets.length() - 1; i >= 0; --i) {
+    const ZcDbObjectId id = m_f.adjoiningStreets[i];
+    bool stale = false;
+    if (id == me || id == registered) {
+      stale = m_f.startJoin != kJoinSelf && m_f.endJoin != kJoinSelf && !m_f.endExtended;
+    } else {
+      KxDbStreet* other = nullptr;
+      const Zcad::ErrorStatus es = zcdbOpenObject(other, id, ZcDb::kForRead);
+      if (es == Zcad::eWasErased) {
+        stale = true;
+      } else if (es == Zcad::eOk && other != nullptr) {
+        const bool ends = other->m_f.endJoin != kJoinNone && (other->m_f.endId == me || other->m_f.endId == registered);
+        const bool starts =
+            other->m_f.startJoin != kJoinNone && (other->m_f.startId == me || other->m_f.startId == registered);
+        stale = !ends && !starts;
+        other->close();
+      }
+      // A street open elsewhere (for write: it is being searched) stays.
+    }
+    if (stale) m_f.adjoiningStreets.removeAt(i);
+  }
 }

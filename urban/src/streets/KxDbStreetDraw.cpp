@@ -5,10 +5,12 @@
 #include "KxCvStreetGeom.h"
 #include "KxDbStreet.h"
 
+#include <db/AdsNames.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Polyline.h>
 #include <ed/CommandLine.h>
+#include <ed/EntityUpdate.h>
 #include <foundation/KxBsServices.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
@@ -149,11 +151,12 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
   poly->setLinetype(L"CENTER");
   poly->setLinetypeScale(kxutCalculateTxtHeightToDrw(0.1, zcdbCurDwg()));
   if (!layerId().isNull()) poly->setLayer(layerId());
+  // An extended start begins at the joint: vertex 1, or its rounding,
+  // which leaves from the borrowed first segment.
   ZcGePoint2d prev = plan(m_f.vertices[0]->getVertex());
   if (!m_f.startExtended) StreetAddVertex(poly.get(), prev, 0.0, m_f.vertices[0]->getThickness(0));
-  else prev = plan(m_f.vertices[1]->getVertex());
   const int last = numVerts() - 1;
-  for (int i = m_f.startExtended ? 2 : 1; i <= last; ++i) {
+  for (int i = 1; i <= last; ++i) {
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
     const bool endHere = i == last && !m_f.endContinuationId.isNull();
     if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
@@ -423,6 +426,25 @@ Zcad::ErrorStatus KxDbStreet::explode(ZcDbVoidPtrArray& entities) const {
   capture.entityArray(entities);
   return Zcad::eOk;
 }
+
+bool KxDbStreet::model2d(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  explode(entities);
+  return true;
+}
+
+bool KxDbStreet::model3d(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  model2d(entities);
+  return true;
+}
+
+void KxDbStreet::viewportDraw(ZcGiViewportDraw* draw) {
+  assertReadEnabled();
+  KxDbCurve::viewportDraw(draw);
+}
+
+void KxDbStreet::dragStatus(ZcDb::DragStat status) { KxDbCurve::dragStatus(status); }
 
 // --- drawing ---
 
@@ -712,4 +734,71 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
     return 1;
   }
   return 0;
+}
+
+// --- neighbours and corners ---
+
+namespace {
+
+void StreetTellToRedraw(const ZcDbObjectId& id) {
+  ads_name name;
+  if (!id.isNull() && zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
+}
+
+// The first point of the segment a-b on the circle (centre c, radius r),
+// counted from a; a line touching the circle meets it at its foot.
+bool StreetCircleSegment(const ZcGePoint2d& c, double r, const ZcGePoint2d& a, const ZcGePoint2d& b, ZcGePoint2d& hit) {
+  const ZcGeVector2d d = b - a;
+  const double len2 = dot(d, d);
+  if (len2 <= 0.0) return false;
+  const double t0 = dot(c - a, d) / len2;
+  const ZcGePoint2d foot = a + d * t0;
+  const double h = foot.distanceTo(c);
+  const double eps = tol() * std::max(1.0, r);
+  if (h > r + eps) return false;
+  // Within the tolerance the line touches the circle at the foot (the
+  // square root would magnify the rounding of h).
+  const double half = h >= r - eps ? 0.0 : std::sqrt(r * r - h * h) / std::sqrt(len2);
+  const double slack = tol() / std::sqrt(len2);
+  for (const double t : {t0 - half, t0 + half}) {
+    if (t >= -slack && t <= 1.0 + slack) {
+      hit = a + d * t;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void KxDbStreet::redrawVerges() const {
+  if (m_f.startJoin == kJoinStreet) StreetTellToRedraw(m_f.startId);
+  if (m_f.endJoin == kJoinStreet) StreetTellToRedraw(m_f.endId);
+  zcedUpdateDisplay();
+}
+
+void KxDbStreet::updateAdjoiningStreets() const {
+  assertReadEnabled();
+  for (int i = 0; i < m_f.adjoiningStreets.length(); ++i) StreetTellToRedraw(m_f.adjoiningStreets[i]);
+}
+
+int KxDbStreet::localInscribeArcByRadius(const ZcGePoint2d& p1, const ZcGePoint2d& corner, const ZcGePoint2d& p3,
+                                         double radius, ZcGeCircArc2d& arc) const {
+  const double b = p1.distanceTo(corner), c = corner.distanceTo(p3), d = p1.distanceTo(p3);
+  if (b <= 0.0 || c <= 0.0 || d <= 0.0 || radius <= 0.0) return 0;
+  // The foot of the corner's bisector on p1-p3 divides it as b : c.
+  const ZcGePoint2d f = p1 + (p3 - p1) * (b / (b + c));
+  const double theta = angleBetween(p1 - corner, p3 - corner);
+  if (theta <= 0.0) return 0;
+  const double along = radius / std::tan(theta / 2.0);
+  if (along > c) return 0;
+  const ZcGePoint2d T = corner + (p3 - corner) * (along / c);
+  ZcGePoint2d centre;
+  if (!lineCross(corner, f - corner, T, leftNormal(p3 - corner), centre)) return 0;
+  ZcGePoint2d A, M, B;
+  if (!StreetCircleSegment(centre, radius, p1, corner, A) || !StreetCircleSegment(centre, radius, corner, centre, M) ||
+      !StreetCircleSegment(centre, radius, corner, p3, B))
+    return 0;
+  arc.set(A, M, B);
+  return 1;
 }

@@ -5,10 +5,14 @@
 #include "KxDbStreet.h"
 #include "KxRsStreetDocData.h"
 
+#include <db/entities/AlignedDimension.h>
+#include <db/entities/DimData.h>
 #include <db/entities/GripData.h>
+#include <db/entities/RadialDimension.h>
 #include <ed/CommandLine.h>
 #include <numerics/KxGeFillet.h>
 #include <primitives/KxObGrips.h>
+#include <toolkit/KxUtConversion.h>
 
 #include <cmath>
 #include <memory>
@@ -52,7 +56,204 @@ struct StreetGripUndo {
   double width = 0.0;
 };
 
+// Every offset line of the street can be built at every vertex on both
+// sides, with the junctions left out.
+bool StreetGripAllBuild(KxDbStreet* s, KxDbStreet::Fields& f) {
+  const std::uint8_t oldStart = f.startJoin, oldEnd = f.endJoin;
+  f.startJoin = KxDbStreet::kJoinNone;
+  f.endJoin = KxDbStreet::kJoinNone;
+  bool ok = true;
+  const int count = static_cast<int>(f.vertices.size());
+  const int n = s->getWidthNum();
+  for (int j = 1; j < n && ok; ++j) {
+    for (int side : {1, -1}) {
+      ZcGePoint3d running;
+      for (int k = 0; k < count && ok; ++k) ok = s->calcStreet(k, running, j, side, nullptr) == 1;
+    }
+  }
+  f.startJoin = oldStart;
+  f.endJoin = oldEnd;
+  return ok;
+}
+
+// The corner fillet of the axis at vertex vi as the grips draw it (radius
+// plus the width inside the turn); false when it cannot be made.
+bool StreetGripAxisFillet(const KxDbStreet::Fields& f, int n, int vi, ZcGeCircArc2d& arc) {
+  const int count = static_cast<int>(f.vertices.size());
+  if (vi < 1 || vi > count - 2) return false;
+  const ZcGePoint2d P1 = plan(f.vertices[static_cast<std::size_t>(vi - 1)]->getVertex());
+  const ZcGePoint2d PI = plan(f.vertices[static_cast<std::size_t>(vi)]->getVertex());
+  const ZcGePoint2d P2 = plan(f.vertices[static_cast<std::size_t>(vi + 1)]->getVertex());
+  const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
+  const double R = v.getRadius() + v.getWidth(n - 1, StreetGripInside(P1 - PI, P2 - PI));
+  if (angleBetween(P1 - PI, P2 - PI) < 1e-7) {
+    pointArc(arc, PI);
+    return true;
+  }
+  return KxGeFillet::math_fillet_TT_arc_radius(P1, PI, P2, R, arc) == 1;
+}
+
+CString StreetRadiusText(double radius) {
+  return kxutStringFormat(L"Радиус внутреннего смещения: %sм.",
+                          static_cast<const wchar_t*>(kxutDoubleToStr(radius, 2, TRUE)));
+}
+
+CString StreetWidthText(double width) {
+  return kxutStringFormat(L"Ширина смещения: %sм.", static_cast<const wchar_t*>(kxutDoubleToStr(width, 2, TRUE)));
+}
+
+// The distance of a width grip's offset line from the axis at its vertex.
+double StreetGripOffsetDistance(const KxRsStreetVertex& v, int offsetIndex) {
+  return v.getWidth(offsetIndex < 0 ? -offsetIndex : offsetIndex, offsetIndex >= 0 ? 1 : -1);
+}
+
+ZcDbDimData* StreetWrapDim(ZcDbDimension* dim, const ZcDbObjectId& owner, unsigned int flags, KxGpData* record,
+                           bool editable, ZcArray<ZcDbDimData*>& dims) {
+  auto* data = new ZcDbDimData(dim);
+  data->setOwnerId(owner);
+  data->setBitFlags(flags);
+  if (editable) data->setDimSetFunc(&KxDbStreet::dim_setDimValueFunc);
+  data->setAppData(record);
+  dims.append(data);
+  return data;
+}
+
 }  // namespace
+
+double KxDbStreet::segmentDimTextRotation(const ZcGePoint3d& p1, const ZcGePoint3d& p2) {
+  const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+  const double pi = 3.14159265358979323846;
+  const double a = ZcGeVector3d(dx, dy, 0.0).angleTo(ZcGeVector3d::kXAxis);
+  if (dx < 0.0 && dy > 0.0) return a >= pi / 2 ? a + pi : a;
+  if (dx > 0.0 && dy < 0.0) return a < pi / 2 ? -a : a;
+  if (dx < 0.0 && dy < 0.0) return a > pi / 2 ? -a : a + pi;
+  return a > pi / 2 ? -a : a;
+}
+
+void KxDbStreet::hoverDimensionCbackFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                         ZcArray<ZcDbDimData*>& dims) {
+  gripDimensionCbackFuncGuts(grip, entityId, dimScale, dims, 0);
+}
+
+void KxDbStreet::hotGripDimensionCbackFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                           ZcArray<ZcDbDimData*>& dims) {
+  gripDimensionCbackFuncGuts(grip, entityId, dimScale, dims, 1);
+  if (grip == nullptr) return;
+  auto* record = static_cast<KxGpData*>(grip->appData());
+  if (record == nullptr || record->kind == 4) return;
+  KxDbStreet* street = nullptr;
+  if (zcdbOpenObject(street, entityId, ZcDb::kForRead) != Zcad::eOk || street == nullptr) return;
+  const KxRsStreetVertex* v = street->getVertexAt(record->vertexIndex);
+  zcutPrintf(L"\nВыбрана вершина номер %d, X=%f, Y=%f, R=%f", record->vertexIndex, record->point.x,
+             record->point.y, v != nullptr ? v->getRadius() : 0.0);
+  street->close();
+}
+
+void KxDbStreet::gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                            ZcArray<ZcDbDimData*>& dims, int hot) {
+  if (grip == nullptr) return;
+  auto* record = static_cast<KxGpData*>(grip->appData());
+  if (record == nullptr) return;
+  KxDbStreet* street = nullptr;
+  if (zcdbOpenObject(street, entityId, ZcDb::kForRead) != Zcad::eOk || street == nullptr) return;
+  const Fields& f = street->m_f;
+  const int count = static_cast<int>(f.vertices.size());
+  const int vi = record->vertexIndex, k = record->kind;
+  ZcDbDatabase* db = street->database();
+  auto vpt = [&](int i) { return lift(plan(f.vertices[static_cast<std::size_t>(i)]->getVertex())); };
+  auto remember = [&](ZcDbDimData* data, int dimKind) {
+    if (!hot) return;
+    record->dimDataList.append(data);
+    record->dimKinds.append(dimKind);
+  };
+  auto segment = [&](int from, int to, int dimKind) {
+    const ZcGePoint3d P1 = vpt(from), P2 = vpt(to);
+    auto* dim = new ZcDbAlignedDimension();
+    record->dimension = dim;
+    if (db != nullptr) dim->setDatabaseDefaults(db);
+    dim->setNormal(ZcGeVector3d::kZAxis);
+    dim->setElevation(0.0);
+    dim->setXLine1Point(P1);
+    dim->setXLine2Point(P2);
+    dim->setTextRotation(segmentDimTextRotation(P1, P2));
+    ZcGeVector3d m(-(P2.y - P1.y), P2.x - P1.x, 0.0);
+    if (m.length() > 0.0) m = m / m.length();
+    dim->setDimLinePoint(P2 + m * (dimScale / 10.0));
+    remember(StreetWrapDim(dim, entityId, ZcDbDimData::kDimFocal, record, false, dims), dimKind);
+  };
+  if (vi >= 0 && vi < count) {
+    if (vi > 0 && (k == 3 || k == 4)) {
+      segment(vi - 1, vi, -1);
+    } else if (k == 5) {
+      auto* dim = new ZcDbAlignedDimension(record->point, record->point, record->point);
+      record->dimension = dim;
+      if (db != nullptr) dim->setDatabaseDefaults(db);
+      dim->setNormal(ZcGeVector3d::kZAxis);
+      dim->setTextPosition(record->point);
+      const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
+      dim->setDimensionText(StreetWidthText(StreetGripOffsetDistance(v, record->offsetIndex)));
+      StreetWrapDim(dim, entityId, ZcDbDimData::kDimEditable | ZcDbDimData::kDimFocal, record, true, dims);
+    } else if (vi > 0 && vi < street->numVerts() - 1) {
+      // The chord point stands on the rounding the fillet grips are drawn
+      // on (the width inside the turn), so it meets the dragged grip.
+      ZcGeCircArc2d arc;
+      if (StreetGripAxisFillet(f, street->getWidthNum(), vi, arc)) {
+        const KxRsStreetVertex& v = *f.vertices[static_cast<std::size_t>(vi)];
+        auto* dim = new ZcDbRadialDimension();
+        record->dimension = dim;
+        if (db != nullptr) dim->setDatabaseDefaults(db);
+        dim->setNormal(ZcGeVector3d::kZAxis);
+        dim->setElevation(0.0);
+        dim->setDimensionText(StreetRadiusText(v.getRadius()));
+        ZcGePoint2d s0, s1, s2;
+        arcSamples(arc, s0, s1, s2);
+        dim->setCenter(lift(arc.center()));
+        dim->setChordPoint(lift(k == 1 ? s0 : k == 2 ? s2 : s1));
+        remember(StreetWrapDim(dim, entityId, ZcDbDimData::kDimEditable | ZcDbDimData::kDimFocal, record, true,
+                               dims),
+                 2);
+      }
+    }
+    if (vi < street->numVerts() - 1 && vi + 1 < count && (k == 3 || k == 4)) segment(vi, vi + 1, 1);
+  }
+  street->close();
+}
+
+ZcGeVector3d KxDbStreet::dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double value,
+                                             const ZcGeVector3d& offset) {
+  if (dimData == nullptr || entity == nullptr) return offset;
+  entity->assertWriteEnabled();
+  auto* record = static_cast<KxGpData*>(dimData->appData());
+  KxDbStreet* street = KxDbStreet::cast(entity);
+  if (record == nullptr || street == nullptr) return offset;
+  KxRsStreetVertex* v = street->getVertexAt(record->vertexIndex);
+  if (v == nullptr || record->vertexIndex >= street->vertexCount()) return offset;
+  const double typed = std::fabs(value);
+  if (record->kind >= 0 && record->kind <= 2) {
+    const double old = v->getRadius();
+    v->setRadius(typed);
+    if (!StreetGripAllBuild(street, street->m_f)) v->setRadius(old);
+  } else if (record->kind == 5) {
+    const int j = record->offsetIndex < 0 ? -record->offsetIndex : record->offsetIndex;
+    const int side = record->offsetIndex >= 0 ? 1 : -1;
+    if (j >= 1 && j <= v->WidthNum() - 1) {
+      const double old = v->getWidthRelative(j, side);
+      v->setWidthSingleAt(j, -side, typed);
+      if (!StreetGripAllBuild(street, street->m_f)) v->setWidthSingleAt(j, -side, old);
+    }
+  }
+  return offset;
+}
+
+void KxDbStreet::dim_changeText(const KxDbStreet* street, KxGpData* record) {
+  if (street == nullptr || record == nullptr || record->dimension == nullptr) return;
+  const KxRsStreetVertex* v = street->getVertexAt(record->vertexIndex);
+  if (v == nullptr || record->vertexIndex >= street->vertexCount()) return;
+  if (record->kind >= 0 && record->kind <= 2)
+    record->dimension->setDimensionText(StreetRadiusText(v->getRadius()));
+  else if (record->kind == 5)
+    record->dimension->setDimensionText(StreetWidthText(StreetGripOffsetDistance(*v, record->offsetIndex)));
+}
 
 ZcDbGripData* KxDbStreet::grip_create(const ZcGePoint3d& point, KxGpData* record, int glyph) const {
   assertReadEnabled();
@@ -60,6 +261,8 @@ ZcDbGripData* KxDbStreet::grip_create(const ZcGePoint3d& point, KxGpData* record
   grip->setGripPoint(point);
   grip->setAppData(record);
   grip->setWorldDraw(StreetGlyphFunc(glyph));
+  grip->setHoverDimensionFunc(&KxDbStreet::hoverDimensionCbackFunc);
+  grip->setHotGripDimensionFunc(&KxDbStreet::hotGripDimensionCbackFunc);
   m_gripData.emplace_back(record);
   return grip;
 }
@@ -156,7 +359,7 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
   const ZcGeVector2d move(offset.x, offset.y);
   std::vector<StreetGripUndo> undo;
   for (int r = 0; r < records.length(); ++r) {
-    const KxGpData* rec = static_cast<const KxGpData*>(records[r]);
+    auto* rec = static_cast<KxGpData*>(records[r]);
     if (rec == nullptr || rec->vertexIndex < 0 || rec->vertexIndex >= count) continue;
     const int vi = rec->vertexIndex;
     StreetGripUndo u;
@@ -188,6 +391,7 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
         else if (rec->kind == 1) ok = KxGeFillet::math_fillet_TT_arc_point_start(P1, PI, P2, Q, fillet);
         else ok = KxGeFillet::math_fillet_TT_arc_point_on(P1, PI, P2, Q, fillet);
         if (ok == 1) vertex(vi).setRadius(std::max(0.0, fillet.radius() - inside));
+        dim_changeText(this, rec);
         break;
       }
       case 3: {
@@ -222,6 +426,7 @@ Zcad::ErrorStatus KxDbStreet::moveGripPointsAt(const ZcDbVoidPtrArray& records, 
         u.offset = rec->offsetIndex;
         u.width = vertex(vi).getWidthRelative(j, side);
         vertex(vi).setWidthSingleAt(j, -side, std::max(0.0, d - vertex(vi).getWidth(j - 1, side)));
+        dim_changeText(this, rec);
         break;
       }
       default:

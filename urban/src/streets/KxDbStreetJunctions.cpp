@@ -442,12 +442,31 @@ int KxDbStreet::findIntersectionEnd(const ZcDbObjectId& id, int index) {
   return 1;
 }
 
+void KxDbStreet::undoStartExtension() {
+  if (!m_f.startExtended) return;
+  m_f.vertices.erase(m_f.vertices.begin());
+  m_f.startExtended = false;
+}
+
 int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
   assertWriteEnabled();
   m_f.intersectionStreetId = id;
   if (m_f.vertices.size() < 2) return 0;
   const std::uint8_t oldJoin = m_f.startJoin;
   m_f.startJoin = kJoinNone;
+  if (index == 1 && m_f.startExtended) {
+    // The earlier end-to-end continuation is undone before searching again.
+    const ZcGePoint2d myStart = plan(getStartPoint());
+    undoStartExtension();
+    KxDbStreet* partner = nullptr;
+    if (!m_f.startId.isNull() && !(m_f.startId == id) &&
+        zcdbOpenObject(partner, m_f.startId, ZcDb::kForWrite) == Zcad::eOk && partner != nullptr) {
+      if (plan(partner->getEndPoint()).distanceTo(myStart) <= tol()) partner->m_f.endContinuationId = ZcDbObjectId();
+      else partner->m_f.startContinuationId = ZcDbObjectId();
+      partner->close();
+    }
+    m_f.startId = ZcDbObjectId();
+  }
   const ZcGePoint2d V0 = plan(m_f.vertices[0]->getVertex());
   ZcGePoint3d l, r;
   if (calcStreetFreeStart(l, index, 1) != 1 || calcStreetFreeStart(r, index, -1) != 1) return 0;
@@ -457,12 +476,19 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
   KxRsStreetDocData* registry = kxcvStreetDocData();
   if (registry == nullptr) return 1;
   const ZcDbObjectIdArray ids = registry->allStreetIds;
-  // The start pieces with the junction in place: points, pieces, side.
+  // The start pieces with the junction in place: points, pieces, side;
+  // after a borrowed first vertex the joint at vertex 1 as well.
   auto runStart = [&](ZcGePoint2d& lp, ZcGePoint2d& rp, int& pl, int& pr, int& sr) {
     ZcGePoint3d a, b;
     int vl = 0, sl = 1, vr = 0, s2 = -1;
     if (localCalcStreet(vl, a, index, sl, nullptr) != 1) return 0;
     if (localCalcStreet(vr, b, index, s2, nullptr) != 1) return 0;
+    if (m_f.startExtended && m_f.vertices.size() > 2) {
+      m_f.startJoin = kJoinStreet;
+      vl = 1, sl = 1, vr = 1, s2 = -1;
+      if (localCalcStreet(vl, a, index, sl, nullptr) != 1) return 0;
+      if (localCalcStreet(vr, b, index, s2, nullptr) != 1) return 0;
+    }
     lp = plan(a);
     rp = plan(b);
     pl = vl;
@@ -506,22 +532,80 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
       continue;
     }
     if (mayJoin) m_f.startJoin = kJoinStreet;
-    m_f.startId = rid;
-    // A start meeting another street's end is that street's continuation:
-    // the start stays free and the other street extends itself into it.
-    const bool endMeets = plan(cand->getEndPoint()).distanceTo(V0) <= tol();
-    const bool startMeets = plan(cand->getStartPoint()).distanceTo(V0) <= tol();
-    cand->close();
-    if (endMeets || startMeets) {
+    if (!((!m_f.startExtended && index < 2) || rid == m_f.startId)) {
       m_f.startJoin = kJoinNone;
+      cand->close();
       continue;
     }
+    m_f.startId = rid;
+    const ZcGePoint2d myStart = plan(getStartPoint());
+    const bool startMeets = plan(cand->getStartPoint()).distanceTo(myStart) <= tol();
+    const bool endMeets = !startMeets && plan(cand->getEndPoint()).distanceTo(myStart) <= tol();
+    if (endMeets && !m_f.startExtended) {
+      // A start meeting another street's end is that street's continuation,
+      // made by its end search (it borrows this street's vertex).
+      m_f.startJoin = kJoinNone;
+      cand->close();
+      continue;
+    }
+    if (index == 1 && !m_f.startExtended && startMeets) {
+      // Start to start: borrow the partner's vertex next to the joint.
+      const bool theirExtended = startMeets ? cand->m_f.startExtended : cand->m_f.endExtended;
+      bool marked = false;
+      bool added = false;
+      if (!theirExtended && (startMeets ? cand->m_f.startJoin : cand->m_f.endJoin) == kJoinNone) {
+        if (startMeets) cand->m_f.startContinuationId = id;
+        else cand->m_f.endContinuationId = id;
+        marked = true;
+      }
+      const int cc = static_cast<int>(cand->m_f.vertices.size());
+      const int borrowAt = startMeets ? 1 + (cand->m_f.startExtended ? 1 : 0) : cand->numVerts() - 2;
+      if (marked && borrowAt >= 0 && borrowAt < cc) {
+        std::unique_ptr<KxRsStreetVertex> copy(cand->m_f.vertices[static_cast<std::size_t>(borrowAt)]->clone());
+        JunctionFitWidths(*copy, getWidthNum());
+        m_f.startExtended = true;
+        if (addVertexStart(copy.get()) == 1) {
+          copy.release();
+          added = true;
+        } else {
+          m_f.startExtended = false;
+        }
+      }
+      if (!added) {
+        m_f.startJoin = kJoinStreet;
+        m_f.startExtended = false;
+        if (marked) {
+          if (startMeets) cand->m_f.startContinuationId = ZcDbObjectId();
+          else cand->m_f.endContinuationId = ZcDbObjectId();
+        }
+        if (endMeets || theirExtended) {
+          m_f.startJoin = kJoinNone;
+          cand->close();
+          continue;
+        }
+      } else {
+        m_f.startJoin = kJoinStreet;
+        ZcDbPolyline* axis = nullptr;
+        if (CreateAxesPoly(axis) == 1) {
+          ZcGePoint3d p;
+          axis->getStartPoint(p);
+          if (startMeets) cand->m_f.startContinuationPoint = p;
+          else cand->m_f.endContinuationPoint = p;
+        }
+        delete axis;
+      }
+    }
+    cand->close();
     if (runStart(lp, rp, pl, pr, sr) != 1) {
       m_f.startJoin = kJoinNone;
+      if (index == 1) undoStartExtension();
       continue;
     }
     // Crossed order clears the junction, but the points are kept.
-    if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) m_f.startJoin = kJoinNone;
+    if ((sr == 1 && pl > pr) || (sr == -1 && pr > pl)) {
+      m_f.startJoin = kJoinNone;
+      if (index == 1) undoStartExtension();
+    }
     if (zcdbOpenObject(cand, rid, ZcDb::kForWrite) != Zcad::eOk || cand == nullptr) continue;
     JunctionSet(m_f.leftStartPoints, JunctionAbs(index), lp, ZcGePoint2d());
     JunctionSet(m_f.rightStartPoints, JunctionAbs(index), rp, ZcGePoint2d());
@@ -530,7 +614,7 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
     m_f.startDirection = sr;
     if (m_f.startJoin != kJoinNone) {
       const int k = cand->getIndexOffsetByName(getNameOffsetCoupling(index));
-      if (JunctionRightOnlyOnOffset(cand, lp, rp, k, tol())) {
+      if (!m_f.startExtended && JunctionRightOnlyOnOffset(cand, lp, rp, k, tol())) {
         m_f.startJoin = kJoinNone;
         cand->close();
         continue;

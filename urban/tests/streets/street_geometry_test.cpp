@@ -267,6 +267,53 @@ TEST(StreetDrawing, JoinKeepsTheRingAreaInAllFourCases) {
   }
 }
 
+TEST(StreetDrawing, AreaMatchesTheShoelaceOfTheSampledOutline) {
+  // A sharp corner (straight offset lines) and a rounded one (arcs sampled
+  // finely along the lines).
+  const struct {
+    double radius;
+    int join;
+    double step, tolerance;
+  } cases[] = {{0.0, 0, 0.0, 1e-9}, {10.0, 1, 0.01, 1e-3}};
+  for (const auto& c : cases) {
+    KxDbStreet s;
+    s.appendVertex(GeoVertex(0, 0, {3.0}));
+    s.appendVertex(GeoVertex(50, 0, {3.0}, c.radius, c.join));
+    ASSERT_EQ(s.appendVertex(GeoVertex(50, 40, {3.0})), 1);
+    GeoNames(s, 2);
+    std::vector<ZcGePoint2d> ring;
+    for (const int side : {1, -1}) {
+      ZcDbPolyline* raw = nullptr;
+      ASSERT_EQ(s.CreateOffsetPoly(raw, 1, side), 1);
+      std::unique_ptr<ZcDbPolyline> line(raw);
+      std::vector<ZcGePoint2d> points = PolyPoints(*line);
+      if (c.step > 0.0) {
+        points.clear();
+        double end = 0.0, length = 0.0;
+        line->getEndParam(end);
+        line->getDistAtParam(end, length);
+        for (double d = 0.0; d < length; d += c.step) {
+          ZcGePoint3d p;
+          line->getPointAtDist(d, p);
+          points.emplace_back(p.x, p.y);
+        }
+        points.push_back(PolyPoints(*line).back());
+      }
+      // The right line runs back to close the ring.
+      if (side == -1) ring.insert(ring.end(), points.rbegin(), points.rend());
+      else ring = points;
+    }
+    EXPECT_NEAR(s.area(1), Shoelace(ring), c.tolerance) << c.radius;
+  }
+  // The sharp corner worked by hand: 6 wide, 47 + 37 inside, 53 + 43 outside.
+  KxDbStreet sharp;
+  sharp.appendVertex(GeoVertex(0, 0, {3.0}));
+  sharp.appendVertex(GeoVertex(50, 0, {3.0}));
+  sharp.appendVertex(GeoVertex(50, 40, {3.0}));
+  GeoNames(sharp, 2);
+  EXPECT_NEAR(sharp.area(1), 6.0 * (50.0 + 40.0), 1e-9);
+}
+
 TEST(StreetQueries, DistanceToMatchesSampledAxis) {
   KxDbStreet s;
   s.appendVertex(GeoVertex(0, 0, {3.0, 4.0}));

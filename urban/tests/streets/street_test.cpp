@@ -186,7 +186,10 @@ TEST(Street, IndexedAccessorsAnswerNoValueOutOfRange) {
   KxDbStreet s;
   FillStreet(s);
   EXPECT_EQ(s.getOffsetColorAt(9), ZcCmColor());
-  EXPECT_EQ(s.getLeftStartVertex(4), -1);
+  // Piece indexes past the end read the last entry.
+  s.setLeftEndVertex(3, 7);
+  EXPECT_EQ(s.getLeftEndVertex(99), 7);
+  EXPECT_EQ(KxDbStreet().getLeftStartVertex(0), -1);
   EXPECT_EQ(s.getLeftEnd(-7), ZcGePoint2d());
   EXPECT_EQ(s.vertexAt(3), nullptr);
   EXPECT_TRUE(s.getOffsetName(4).IsEmpty());

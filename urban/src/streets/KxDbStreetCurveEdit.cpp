@@ -1,0 +1,200 @@
+// The street's curve operations that make or change streets: splitting into
+// new streets, extending an end along its segment, stations along the axis
+// with the insertion of a vertex at a station, and copying.
+#include "KxCvStreetGeom.h"
+#include "KxDbStreet.h"
+#include "KxRsStreetDocData.h"
+
+#include <db/entities/Polyline.h>
+#include <db/AdsNames.h>
+#include <ed/EntityUpdate.h>
+
+#include <cmath>
+#include <memory>
+
+using namespace kxcvgeom;
+
+namespace {
+
+std::unique_ptr<ZcDbPolyline> StreetEditAxis(const KxDbStreet& s) {
+  ZcDbPolyline* p = nullptr;
+  if (s.CreateAxesPoly(p) != 1) return nullptr;
+  return std::unique_ptr<ZcDbPolyline>(p);
+}
+
+bool StreetEditWhole(double t) { return std::fabs(t - std::round(t)) <= 1e-12; }
+
+// Tells the host to redraw the street behind an id.
+void StreetEditRedraw(const ZcDbObjectId& id) {
+  ads_name name;
+  if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbStreet::getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& pieces) const {
+  assertReadEnabled();
+  pieces.removeAll();
+  double endParam = 0.0;
+  if (Zcad::ErrorStatus es = getEndParam(endParam); es != Zcad::eOk) return es;
+  const int s = m_f.startExtended ? 1 : 0;
+  const int own = numVerts();
+  const int n = getWidthNum();
+  int i = 0;
+  double j = 0.0;
+  // A clone of vertex at, standing at the axis point of parameter t (at the
+  // vertex itself for a whole parameter), appended to the piece.
+  auto appendAt = [&](KxDbStreet& piece, int at, double t) {
+    if (at < 0 || at >= static_cast<int>(m_f.vertices.size())) return;
+    std::unique_ptr<KxRsStreetVertex> v(m_f.vertices[static_cast<std::size_t>(at)]->clone());
+    ZcGePoint3d P;
+    if (getPointAtParam(t, P) != Zcad::eOk) return;
+    if (StreetEditWhole(t)) P = lift(plan(v->getVertex()));
+    v->setVertex(ZcGePoint3d(P.x, P.y, 0.0));
+    if (piece.appendVertex(v.get()) == 1) v.release();
+  };
+  for (int k = 0; k <= params.length(); ++k) {
+    const double pieceEnd = k < params.length() ? params[k] : endParam;
+    auto piece = std::make_unique<KxDbStreet>();
+    piece->m_f.leftStartRadius = m_f.leftStartRadius;
+    piece->m_f.rightStartRadius = m_f.rightStartRadius;
+    piece->m_f.leftEndRadius = m_f.leftEndRadius;
+    piece->m_f.rightEndRadius = m_f.rightEndRadius;
+    if (!layerId().isNull()) piece->setLayer(layerId());
+    piece->m_f.offsetNames = m_f.offsetNames;
+    piece->m_f.offsetCouplingNames = m_f.offsetCouplingNames;
+    for (int c = 0; c < n; ++c) piece->m_f.offsetColors.append(getOffsetColorAt(c));
+    bool started = false;
+    if (k >= 1) {
+      appendAt(*piece, s + i, params[k - 1]);
+      started = true;
+    }
+    while (i < own && pieceEnd > j) {
+      std::unique_ptr<KxRsStreetVertex> v(m_f.vertices[static_cast<std::size_t>(s + i)]->clone());
+      if (piece->appendVertex(v.get()) == 1) {
+        v.release();
+      } else if (!piece->m_f.vertices.empty()) {
+        // The piece's start point stands where this vertex is.
+        piece->removeFirstVertex();
+        if (piece->appendVertex(v.get()) == 1) v.release();
+      }
+      ++i;
+      j += 1.0;
+      if (i < own - 1 && m_f.vertices[static_cast<std::size_t>(s + i)]->getJoinType() == KxRsStreetVertex::kJoinRound)
+        j += 1.0;
+      started = true;
+    }
+    if (!started) continue;
+    appendAt(*piece, s + i, pieceEnd);
+    pieces.append(piece.release());
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbStreet::getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& pieces) const {
+  assertReadEnabled();
+  ZcGeDoubleArray params;
+  for (int i = 0; i < points.length(); ++i) {
+    double t = 0.0;
+    if (Zcad::ErrorStatus es = getParamAtPoint(points[i], t); es != Zcad::eOk) return es;
+    params.append(t);
+  }
+  return getSplitCurves(params, pieces);
+}
+
+Zcad::ErrorStatus KxDbStreet::extend(double param) {
+  assertReadEnabled();
+  const auto axis = StreetEditAxis(*this);
+  if (!axis) return Zcad::eDegenerateGeometry;
+  double start = 0.0, end = 0.0;
+  axis->getStartParam(start);
+  axis->getEndParam(end);
+  if (Zcad::ErrorStatus es = axis->extend(param); es != Zcad::eOk) return es;
+  ZcGePoint3d to;
+  if (param < start) {
+    axis->getStartPoint(to);
+    return extend(true, to);
+  }
+  if (param > end) {
+    axis->getEndPoint(to);
+    return extend(false, to);
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbStreet::extend(bool extendStart, const ZcGePoint3d& toPoint) {
+  if (!isWriteEnabled()) return Zcad::eNotOpenForWrite;
+  assertWriteEnabled();
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count < 2) return Zcad::eDegenerateGeometry;
+  double t = 0.0;
+  // Only a point off the axis extends it.
+  if (getParamAtPoint(toPoint, t) != Zcad::eInvalidInput) return Zcad::eInvalidInput;
+  const ZcGePoint2d P = plan(toPoint);
+  const int e = count - (m_f.endExtended ? 1 : 0);
+  const int moved = extendStart ? 0 : e - 1;
+  const int next = extendStart ? 1 : e - 2;
+  if (next < 0 || next >= count) return Zcad::eInvalidInput;
+  const ZcGePoint2d P0 = plan(m_f.vertices[static_cast<std::size_t>(moved)]->getVertex());
+  const ZcGePoint2d P1 = plan(m_f.vertices[static_cast<std::size_t>(next)]->getVertex());
+  // The point lies on the prolongation of the end segment beyond P0.
+  if (std::fabs(P0.distanceTo(P1) + P.distanceTo(P0) - P.distanceTo(P1)) >= tol()) return Zcad::eInvalidInput;
+  m_f.vertices[static_cast<std::size_t>(moved)]->setVertex(lift(P));
+  if (!objectId().isNull()) {
+    searchJunctionsAgain();
+    if (m_f.startJoin == kJoinStreet) StreetEditRedraw(m_f.startId);
+    if (m_f.endJoin == kJoinStreet) StreetEditRedraw(m_f.endId);
+    zcedUpdateDisplay();
+  }
+  return Zcad::eOk;
+}
+
+ZcGePoint2d KxDbStreet::pointAtStation(double station) const {
+  assertReadEnabled();
+  const auto axis = StreetEditAxis(*this);
+  ZcGePoint3d p;
+  if (!axis || axis->getPointAtDist(station, p) != Zcad::eOk) return ZcGePoint2d(0, 0);
+  return plan(p);
+}
+
+int KxDbStreet::vertexIndexAtAtStation(double station) const {
+  assertReadEnabled();
+  double sum = 0.0;
+  for (std::size_t i = 1; i < m_f.vertices.size(); ++i) {
+    sum += plan(m_f.vertices[i]->getVertex()).distanceTo(plan(m_f.vertices[i - 1]->getVertex()));
+    if (sum >= station) return static_cast<int>(i) - 1;
+  }
+  return 0;
+}
+
+int KxDbStreet::addVertexAtStation(KxRsStreetVertex* vertex, double station) {
+  assertWriteEnabled();
+  if (vertex == nullptr) return 0;
+  const int index = vertexIndexAtAtStation(station);
+  vertex->setVertex(lift(pointAtStation(station)));
+  return addVertexAt(index + 1, vertex);
+}
+
+void KxDbStreet::CopyFromStreet(const KxDbStreet* source) {
+  assertWriteEnabled();
+  if (source == nullptr || source == this) return;
+  m_f.vertices.clear();
+  for (int i = 0; i < source->numVerts(); ++i) {
+    std::unique_ptr<KxRsStreetVertex> v(source->m_f.vertices[static_cast<std::size_t>(i)]->clone());
+    if (appendVertex(v.get()) == 1) v.release();
+  }
+  const int n = getWidthNum();
+  for (int i = 0; i < n && i < m_f.offsetColors.length(); ++i) m_f.offsetColors[i] = source->getBorderColor(i);
+  m_f.leftStartRadius = source->m_f.leftStartRadius;
+  m_f.rightStartRadius = source->m_f.rightStartRadius;
+  m_f.leftEndRadius = source->m_f.leftEndRadius;
+  m_f.rightEndRadius = source->m_f.rightEndRadius;
+  m_f.endExtended = false;
+  m_f.startExtended = false;
+  m_f.showVertex = source->m_f.showVertex;
+}
+
+ZcRxObject* KxDbStreet::clone() const {
+  assertReadEnabled();
+  return new KxDbStreet(*this);
+}

@@ -1,0 +1,516 @@
+// The plan street in a drawing as the host edits it: grip dimensions with
+// typed values and the selected-vertex message, the curve protocol that
+// splits, extends, intersects and snaps, stations, the line type of the
+// axis, stale partners, and a start that continues another street.
+#include "KxDbStreet.h"
+#include "KxRsStreetDocData.h"
+
+#include "UrbanTestSupport.h"
+
+#include <db/LinetypeTable.h>
+#include <db/entities/AlignedDimension.h>
+#include <db/entities/DimData.h>
+#include <db/entities/GripData.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/RadialDimension.h>
+#include <ed/CommandLine.h>
+#include <ge/CircArc2d.h>
+#include <ge/Plane.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <string>
+#include <vector>
+
+namespace {
+
+KxRsStreetVertex* EdVertex(double x, double y, double lane, double walk, double radius = 0.0, int join = 0) {
+  auto* v = new KxRsStreetVertex();
+  v->setVertex(ZcGePoint3d(x, y, 0));
+  v->setRadius(radius);
+  v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(join));
+  for (double w : {0.0, lane, walk}) {
+    v->appendWidth(w, w);
+    v->appendThickness(0);
+    v->appendLineType(ZcDbObjectId::kNull);
+    v->appendScale(1.0);
+  }
+  return v;
+}
+
+KxDbStreet* EdStreet(std::vector<KxRsStreetVertex*> vertices) {
+  auto* s = new KxDbStreet();
+  for (KxRsStreetVertex* v : vertices) EXPECT_EQ(s->appendVertex(v), 1);
+  for (const wchar_t* name : {L"Ось", L"Проезд", L"Тротуар"}) {
+    s->appendOffsetName(name);
+    s->appendOffsetCouplingName(name);
+    ZcCmColor c;
+    c.setColorIndex(2);
+    s->addBorderColor(c);
+  }
+  return s;
+}
+
+void EdSearch(const ZcDbObjectId& id) {
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  for (int j = 1; j < s->getWidthNum(); ++j) {
+    s->findIntersectionStart(id, j);
+    s->findIntersectionEnd(id, j);
+  }
+  s->close();
+}
+
+std::vector<ZcGePoint2d> EdVertices(const KxDbStreet& s) {
+  std::vector<ZcGePoint2d> out;
+  for (int i = 0; i < s.vertexCount(); ++i) {
+    const ZcGePoint3d p = s.vertexAt(i)->getVertex();
+    out.emplace_back(p.x, p.y);
+  }
+  return out;
+}
+
+// Collects what the command line prints while it lives.
+struct EdCommandLine {
+  std::wstring text;
+  kxp::CommandLineSink old;
+  EdCommandLine() { old = kxp::SetCommandLineSink([this](const std::wstring& t) { text += t; }); }
+  ~EdCommandLine() { kxp::SetCommandLineSink(old); }
+};
+
+void EdFreeDims(ZcDbDimDataPtrArray& dims) {
+  for (ZcDbDimData* d : dims) {
+    delete d->dimension();
+    delete d;
+  }
+  dims.setLogicalLength(0);
+}
+
+// A street in a drawing: (0,0) - (50,0) rounded with radius 10 - (50,60),
+// lanes 3 and walks 2 on both sides.
+class StreetEdit : public cvtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    cvtest::ModuleFixture::SetUp();
+    m_db = cvtest::OpenDrawing()->database();
+    m_id = cvtest::AppendToModelSpace(
+        m_db, EdStreet({EdVertex(0, 0, 3, 2), EdVertex(50, 0, 3, 2, 10.0, 1), EdVertex(50, 60, 3, 2)}));
+  }
+  void TearDown() override {
+    for (ZcDbGripData* g : m_grips) delete g;
+    cvtest::ModuleFixture::TearDown();
+  }
+  // The grip of a kind at a vertex (with an offset index for width grips).
+  ZcDbGripData* grip(int kind, int vertex, int offset = 0) {
+    if (m_grips.isEmpty()) {
+      KxDbStreet* s = nullptr;
+      EXPECT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+      s->getGripPoints(m_grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
+      s->close();
+    }
+    for (ZcDbGripData* g : m_grips) {
+      const auto* r = static_cast<KxGpData*>(g->appData());
+      if (r->kind == kind && r->vertexIndex == vertex && r->offsetIndex == offset) return g;
+    }
+    return nullptr;
+  }
+  ZcDbDatabase* m_db = nullptr;
+  ZcDbObjectId m_id;
+  ZcDbGripDataPtrArray m_grips;
+};
+
+}  // namespace
+
+TEST(StreetGripDimensions, TextRotationFollowsTheQuadrantTable) {
+  const double pi = std::numbers::pi;
+  const struct {
+    double dx, dy, rotation;
+  } cases[] = {
+      {1, 1, pi / 4},   {-1, 1, 7 * pi / 4}, {1, -1, -pi / 4}, {-1, -1, -3 * pi / 4},
+      {-1, 0, -pi},     {0, -1, pi / 2},     {2, 0, 0.0},      {0, 3, pi / 2},
+  };
+  for (const auto& c : cases) {
+    const ZcGePoint3d p1(10, 20, 0);
+    const ZcGePoint3d p2(10 + c.dx, 20 + c.dy, 0);
+    EXPECT_NEAR(KxDbStreet::segmentDimTextRotation(p1, p2), c.rotation, 1e-12) << c.dx << "," << c.dy;
+  }
+}
+
+TEST(StreetCorners, InscribedArcTouchesBothLegsAtTheTangentLength) {
+  const KxDbStreet s;
+  for (const double theta : {std::numbers::pi / 3, std::numbers::pi / 2, 2.5}) {
+    for (const double r : {0.5, 2.0}) {
+      const ZcGePoint2d corner(3, 4), p1(13, 4), p3(3 + 8 * std::cos(theta), 4 + 8 * std::sin(theta));
+      ZcGeCircArc2d arc;
+      ASSERT_EQ(s.localInscribeArcByRadius(p1, corner, p3, r, arc), 1) << theta << " " << r;
+      EXPECT_NEAR(arc.radius(), r, 1e-9);
+      const double tangent = r / std::tan(theta / 2);
+      EXPECT_NEAR(arc.startPoint().distanceTo(ZcGePoint2d(3 + tangent, 4)), 0.0, 1e-9);
+      EXPECT_NEAR(arc.endPoint().distanceTo(corner + (p3 - corner).normal() * tangent), 0.0, 1e-9);
+      // The centre lies r from both legs.
+      EXPECT_NEAR(arc.center().y - 4, r, 1e-9);
+      const ZcGeVector2d leg = (p3 - corner).normal();
+      const ZcGeVector2d toCentre = arc.center() - corner;
+      EXPECT_NEAR(std::fabs(leg.x * toCentre.y - leg.y * toCentre.x), r, 1e-9);
+    }
+  }
+  // Too large for the second leg: refused, the arc as it was.
+  ZcGeCircArc2d arc(ZcGePoint2d(0, 0), 1.0);
+  EXPECT_EQ(s.localInscribeArcByRadius(ZcGePoint2d(10, 0), ZcGePoint2d(0, 0), ZcGePoint2d(0, 3), 5.0, arc), 0);
+  EXPECT_EQ(arc.radius(), 1.0);
+}
+
+TEST_F(StreetEdit, VertexAndSegmentGripsShowTheLengthsAtTheirVertex) {
+  const struct {
+    int kind, vertex;
+    std::vector<std::pair<ZcGePoint3d, ZcGePoint3d>> segments;
+  } cases[] = {
+      {3, 0, {{ZcGePoint3d(0, 0, 0), ZcGePoint3d(50, 0, 0)}}},
+      {3, 1, {{ZcGePoint3d(0, 0, 0), ZcGePoint3d(50, 0, 0)}, {ZcGePoint3d(50, 0, 0), ZcGePoint3d(50, 60, 0)}}},
+      {4, 2, {{ZcGePoint3d(50, 0, 0), ZcGePoint3d(50, 60, 0)}}},
+  };
+  for (const auto& c : cases) {
+    ZcDbGripData* g = grip(c.kind, c.vertex);
+    ASSERT_NE(g, nullptr);
+    ZcDbDimDataPtrArray dims;
+    g->hoverDimensionFunc()(g, m_id, 10.0, dims);
+    ASSERT_EQ(dims.length(), static_cast<int>(c.segments.size()));
+    for (int i = 0; i < dims.length(); ++i) {
+      auto* dim = ZcDbAlignedDimension::cast(dims[i]->dimension());
+      ASSERT_NE(dim, nullptr);
+      const auto& [p1, p2] = c.segments[static_cast<std::size_t>(i)];
+      EXPECT_TRUE(dim->xLine1Point().isEqualTo(p1));
+      EXPECT_TRUE(dim->xLine2Point().isEqualTo(p2));
+      // One tenth of the dimension scale to the left of the segment's end.
+      const ZcGeVector3d left = ZcGeVector3d(-(p2.y - p1.y), p2.x - p1.x, 0).normal();
+      EXPECT_TRUE(dim->dimLinePoint().isEqualTo(p2 + left));
+      EXPECT_EQ(dims[i]->bitFlags(), static_cast<unsigned int>(ZcDbDimData::kDimFocal));
+      EXPECT_EQ(dims[i]->dimSetFunc(), nullptr);
+    }
+    // Hovering remembers nothing in the record.
+    EXPECT_EQ(static_cast<KxGpData*>(g->appData())->dimDataList.length(), 0);
+    EdFreeDims(dims);
+  }
+  ZcDbGripData* middle = grip(3, 1);
+  ZcDbDimDataPtrArray dims;
+  EdCommandLine out;
+  middle->hotGripDimensionFunc()(middle, m_id, 10.0, dims);
+  const auto* record = static_cast<KxGpData*>(middle->appData());
+  ASSERT_EQ(record->dimKinds.length(), 2);
+  EXPECT_EQ(record->dimKinds[0], -1);
+  EXPECT_EQ(record->dimKinds[1], 1);
+  EXPECT_EQ(out.text, L"\nВыбрана вершина номер 1, X=50.000000, Y=0.000000, R=10.000000");
+  EdFreeDims(dims);
+  // A hot segment grip prints nothing.
+  out.text.clear();
+  ZcDbGripData* segment = grip(4, 1);
+  segment->hotGripDimensionFunc()(segment, m_id, 10.0, dims);
+  EXPECT_EQ(out.text, L"");
+  EdFreeDims(dims);
+}
+
+TEST_F(StreetEdit, RadiusAndWidthDimensionsTakeTypedValues) {
+  ZcDbGripData* arcStart = grip(1, 1);
+  ASSERT_NE(arcStart, nullptr);
+  ZcDbDimDataPtrArray dims;
+  {
+    EdCommandLine out;
+    arcStart->hotGripDimensionFunc()(arcStart, m_id, 10.0, dims);
+    // The grip's own position, not the vertex's.
+    EXPECT_EQ(out.text, L"\nВыбрана вершина номер 1, X=35.000000, Y=0.000000, R=10.000000");
+  }
+  ASSERT_EQ(dims.length(), 1);
+  auto* radial = ZcDbRadialDimension::cast(dims[0]->dimension());
+  ASSERT_NE(radial, nullptr);
+  EXPECT_EQ(CString(radial->dimensionTextConst()), CString(L"Радиус внутреннего смещения: 10.00м."));
+  // The axis rounding inside the left turn: radius 10 + 5 about (35, 15),
+  // starting where the grip stands.
+  EXPECT_TRUE(radial->center().isEqualTo(ZcGePoint3d(35, 15, 0)));
+  EXPECT_TRUE(radial->chordPoint().isEqualTo(static_cast<KxGpData*>(arcStart->appData())->point));
+  EXPECT_TRUE(radial->chordPoint().isEqualTo(ZcGePoint3d(35, 0, 0)));
+  EXPECT_TRUE(dims[0]->isDimEditable());
+
+  ZcDbGripData* width = grip(5, 1, 2);
+  ZcDbGripData* lane = grip(5, 1, -1);
+  ASSERT_NE(width, nullptr);
+  ASSERT_NE(lane, nullptr);
+  ZcDbDimDataPtrArray widthDims;
+  width->hoverDimensionFunc()(width, m_id, 10.0, widthDims);
+  lane->hoverDimensionFunc()(lane, m_id, 10.0, widthDims);
+  ASSERT_EQ(widthDims.length(), 2);
+  EXPECT_EQ(CString(widthDims[0]->dimension()->dimensionTextConst()), CString(L"Ширина смещения: 5.00м."));
+
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
+  // Values are taken by magnitude; a width is the band's own width.
+  dims[0]->dimSetFunc()(dims[0], s, -7.5, ZcGeVector3d(0, 0, 0));
+  EXPECT_EQ(s->vertexAt(1)->getRadius(), 7.5);
+  widthDims[0]->dimSetFunc()(widthDims[0], s, 4.0, ZcGeVector3d(0, 0, 0));
+  EXPECT_EQ(s->vertexAt(1)->getWidthRelative(2, 1), 4.0);
+  EXPECT_EQ(s->vertexAt(1)->getWidth(2, 1), 7.0);
+  EXPECT_EQ(s->vertexAt(1)->getWidth(2, -1), 5.0);
+  // A right lane of width 0 at the corner puts its line on the axis, where
+  // it cannot turn: the value is not kept.
+  const auto before = cvtest::Filed(*s);
+  widthDims[1]->dimSetFunc()(widthDims[1], s, 0.0, ZcGeVector3d(0, 0, 0));
+  EXPECT_EQ(cvtest::Filed(*s), before);
+  EXPECT_EQ(s->vertexAt(1)->getWidth(1, -1), 3.0);
+  KxDbStreet::dim_changeText(s, static_cast<KxGpData*>(width->appData()));
+  EXPECT_EQ(CString(widthDims[0]->dimension()->dimensionTextConst()), CString(L"Ширина смещения: 7.00м."));
+  s->gripStatus(ZcDb::kGripsToBeDeleted);
+  EXPECT_EQ(s->gripRecordCount(), 0);
+  s->close();
+  EdFreeDims(dims);
+  EdFreeDims(widthDims);
+}
+
+TEST_F(StreetEdit, SplitPiecesShareTheirJointAndKeepTheVertices) {
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  ZcDbVoidPtrArray whole;
+  ASSERT_EQ(s->getSplitCurves(ZcGeDoubleArray(), whole), Zcad::eOk);
+  ASSERT_EQ(whole.length(), 1);
+  auto* copy = static_cast<KxDbStreet*>(whole[0]);
+  EXPECT_EQ(EdVertices(*copy), EdVertices(*s));
+  EXPECT_EQ(copy->getNameOffset(2), CString(L"Тротуар"));
+  delete copy;
+  // Parameter 0.5 lies on the first straight stretch (0,0)-(35,0).
+  ZcGeDoubleArray at;
+  at.append(0.5);
+  ZcDbVoidPtrArray pieces;
+  ASSERT_EQ(s->getSplitCurves(at, pieces), Zcad::eOk);
+  ASSERT_EQ(pieces.length(), 2);
+  auto* first = static_cast<KxDbStreet*>(pieces[0]);
+  auto* second = static_cast<KxDbStreet*>(pieces[1]);
+  const std::vector<ZcGePoint2d> a = EdVertices(*first), b = EdVertices(*second);
+  ASSERT_EQ(a.size(), 2u);
+  ASSERT_EQ(b.size(), 3u);
+  EXPECT_TRUE(a.back().isEqualTo(ZcGePoint2d(17.5, 0)));
+  EXPECT_TRUE(b.front().isEqualTo(a.back()));
+  EXPECT_TRUE(b.back().isEqualTo(ZcGePoint2d(50, 60)));
+  EXPECT_EQ(second->vertexAt(1)->getRadius(), 10.0);
+  delete first;
+  delete second;
+  // By points: the same split; a point off the axis splits nothing.
+  ZcGePoint3dArray points;
+  points.append(ZcGePoint3d(17.5, 0, 0));
+  ASSERT_EQ(s->getSplitCurves(points, pieces), Zcad::eOk);
+  EXPECT_EQ(pieces.length(), 2);
+  for (void* p : pieces) delete static_cast<KxDbStreet*>(p);
+  pieces.removeAll();
+  points[0] = ZcGePoint3d(17.5, 1, 0);
+  EXPECT_NE(s->getSplitCurves(points, pieces), Zcad::eOk);
+  EXPECT_EQ(pieces.length(), 0);
+  s->close();
+}
+
+TEST_F(StreetEdit, ExtendMovesAnEndAlongItsSegmentOnly) {
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
+  const auto before = cvtest::Filed(*s);
+  // Beside the prolongation, on the axis, or at the wrong end: refused.
+  EXPECT_EQ(s->extend(true, ZcGePoint3d(-10, 1, 0)), Zcad::eInvalidInput);
+  EXPECT_EQ(s->extend(true, ZcGePoint3d(10, 0, 0)), Zcad::eInvalidInput);
+  EXPECT_EQ(s->extend(false, ZcGePoint3d(-10, 0, 0)), Zcad::eInvalidInput);
+  EXPECT_EQ(cvtest::Filed(*s), before);
+  ASSERT_EQ(s->extend(true, ZcGePoint3d(-10, 0, 0)), Zcad::eOk);
+  EXPECT_TRUE(s->vertexAt(0)->getVertex().isEqualTo(ZcGePoint3d(-10, 0, 0)));
+  // By parameter: 5 beyond the end parameter along the last segment.
+  double end = 0.0;
+  ASSERT_EQ(s->getEndParam(end), Zcad::eOk);
+  ASSERT_EQ(s->extend(end + 0.5), Zcad::eOk);
+  EXPECT_NEAR(s->vertexAt(2)->getVertex().distanceTo(ZcGePoint3d(50, 60 + 22.5, 0)), 0.0, 1e-9);
+  s->close();
+}
+
+TEST_F(StreetEdit, StationsCountAlongTheAxisAndItsChords) {
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
+  const struct {
+    double station;
+    int index;
+  } chords[] = {{0.0, 0}, {50.0, 0}, {50.001, 1}, {110.0, 1}, {110.001, 0}};
+  for (const auto& c : chords) EXPECT_EQ(s->vertexIndexAtAtStation(c.station), c.index) << c.station;
+  // The rounding of radius 15 replaces 30 of the legs by a quarter circle.
+  const double roundEnd = 35.0 + 15.0 * std::numbers::pi / 2;
+  EXPECT_TRUE(s->pointAtStation(roundEnd + 10).isEqualTo(ZcGePoint2d(50, 25)));
+  EXPECT_NEAR(s->stationAtPoint(ZcGePoint2d(53, 25)), roundEnd + 10, 1e-9);
+  EXPECT_TRUE(s->pointAtStation(1e6).isEqualTo(ZcGePoint2d(0, 0)));
+  ASSERT_EQ(s->addVertexAtStation(EdVertex(0, 0, 3, 2), 20.0), 1);
+  EXPECT_TRUE(EdVertices(*s)[1].isEqualTo(ZcGePoint2d(20, 0)));
+  s->close();
+}
+
+TEST_F(StreetEdit, IntersectionsBySelectionMarker) {
+  // A line across the first stretch, and a street crossing it there.
+  ZcDbLine line(ZcGePoint3d(20, -20, 0), ZcGePoint3d(20, 20, 0));
+  std::unique_ptr<KxDbStreet> other(EdStreet({EdVertex(25, -20, 1, 1), EdVertex(25, 20, 1, 1)}));
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  const struct {
+    const ZcDbEntity* with;
+    Adesk::GsMarker marker;
+    std::vector<double> ys;
+  } cases[] = {
+      {&line, 0, {0, 3, -3, 5, -5}}, {&line, 1, {0}}, {&line, 3, {5}},
+      {&line, 5, {-5}},              {other.get(), 0, {0}},
+  };
+  for (const auto& c : cases) {
+    ZcGePoint3dArray points;
+    ASSERT_EQ(s->intersectWith(c.with, ZcDb::kOnBothOperands, points, c.marker, 0), Zcad::eOk);
+    ASSERT_EQ(points.length(), static_cast<int>(c.ys.size())) << c.marker;
+    for (int i = 0; i < points.length(); ++i) EXPECT_NEAR(points[i].y, c.ys[static_cast<std::size_t>(i)], 1e-9);
+    ZcGePoint3dArray onPlane;
+    EXPECT_EQ(s->intersectWith(c.with, ZcDb::kOnBothOperands, ZcGePlane::kXYPlane, onPlane, c.marker, 0), Zcad::eOk);
+    EXPECT_EQ(onPlane.length(), points.length());
+  }
+  EXPECT_EQ(NeedStreetsToReload(0), 1);
+  // The end snap of the picked left sidewalk line.
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray ids;
+  ASSERT_EQ(s->getOsnapPoints(ZcDb::kOsModeEnd, 3, ZcGePoint3d(5, 5.5, 0), ZcGePoint3d(), ZcGeMatrix3d::kIdentity,
+                              snaps, ids),
+            Zcad::eOk);
+  bool startOfLine = false;
+  for (const ZcGePoint3d& p : snaps) startOfLine = startOfLine || p.isEqualTo(ZcGePoint3d(0, 5, 0));
+  EXPECT_TRUE(startOfLine);
+  ZcDbEntity* copy = nullptr;
+  EXPECT_EQ(s->getTransformedCopy(ZcGeMatrix3d::kIdentity, copy), Zcad::eNotImplementedYet);
+  EXPECT_EQ(copy, nullptr);
+  std::unique_ptr<KxDbStreet> twin(static_cast<KxDbStreet*>(s->clone()));
+  EXPECT_EQ(EdVertices(*twin), EdVertices(*s));
+  s->close();
+}
+
+TEST_F(StreetEdit, DerivedCurvesComeFromTheAxisAndNeedIt) {
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  double axisLength = 0.0, end = 0.0;
+  ASSERT_EQ(s->getEndParam(end), Zcad::eOk);
+  ASSERT_EQ(s->getDistAtParam(end, axisLength), Zcad::eOk);
+  ZcDbVoidPtrArray offsets;
+  ASSERT_EQ(s->getOffsetCurves(2.0, offsets), Zcad::eOk);
+  ASSERT_EQ(offsets.length(), 1);
+  std::unique_ptr<ZcDbCurve> offset(static_cast<ZcDbCurve*>(offsets[0]));
+  ZcGePoint3d start;
+  offset->getStartPoint(start);
+  EXPECT_NEAR(std::fabs(start.y), 2.0, 1e-9);
+  EXPECT_NEAR(start.x, 0.0, 1e-9);
+  ZcDbCurve* flat = nullptr;
+  ASSERT_EQ(s->getOrthoProjectedCurve(ZcGePlane::kXYPlane, flat), Zcad::eOk);
+  std::unique_ptr<ZcDbCurve> hold(flat);
+  double flatEnd = 0.0, flatLength = 0.0;
+  flat->getEndParam(flatEnd);
+  flat->getDistAtParam(flatEnd, flatLength);
+  EXPECT_NEAR(flatLength, axisLength, 1e-9);
+  // On the rounding of radius 15 the second derivative points at its centre.
+  ZcGeVector3d second;
+  ASSERT_EQ(s->getSecondDeriv(1.5, second), Zcad::eOk);
+  ZcGePoint3d onArc;
+  s->getPointAtParam(1.5, onArc);
+  EXPECT_TRUE(second.isCodirectionalTo(ZcGePoint3d(35, 15, 0) - onArc));
+  s->close();
+  // A street without an axis answers a failure and makes nothing.
+  KxDbStreet lone;
+  lone.appendVertex(EdVertex(0, 0, 3, 2));
+  EXPECT_NE(lone.getOffsetCurves(2.0, offsets), Zcad::eOk);
+  EXPECT_NE(lone.getSecondDeriv(0.0, second), Zcad::eOk);
+  ZcGePoint3dArray points;
+  ZcDbLine line(ZcGePoint3d(-5, -5, 0), ZcGePoint3d(5, 5, 0));
+  EXPECT_NE(lone.intersectWith(&line, ZcDb::kOnBothOperands, ZcGePlane::kXYPlane, points), Zcad::eOk);
+  EXPECT_EQ(lone.extend(true, ZcGePoint3d(-5, 0, 0)), Zcad::eDegenerateGeometry);
+}
+
+TEST_F(StreetEdit, AddingAStreetLoadsTheAxisLineType) {
+  ZcDbLinetypeTable* table = nullptr;
+  ASSERT_EQ(m_db->getLinetypeTable(table, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(table->has(L"CENTER"));
+  table->close();
+  // Drawing needs nothing more of the database.
+  ZcDbPolyline* axis = nullptr;
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(s->CreateAxesPoly(axis), 1);
+  s->close();
+  EXPECT_EQ(CString(axis->linetype()), CString(L"CENTER"));
+  delete axis;
+}
+
+TEST_F(StreetEdit, StalePartnersAreDroppedWhenTheStreetIsNextWritten) {
+  const ZcDbObjectId side =
+      cvtest::AppendToModelSpace(m_db, EdStreet({EdVertex(20, 40, 2, 1), EdVertex(20, 0, 2, 1)}));
+  addAllStreetId(m_id);
+  addAllStreetId(side);
+  EdSearch(m_id);
+  EdSearch(side);
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(s->adjoiningStreetCount(), 1);
+  s->close();
+  // The side street moves off; the main street still lists it until it
+  // is next opened for write.
+  KxDbStreet* moved = nullptr;
+  ASSERT_EQ(zcdbOpenObject(moved, side, ZcDb::kForWrite), Zcad::eOk);
+  moved->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(0, 10, 0)));
+  EXPECT_EQ(moved->getEndJoin(), KxDbStreet::kJoinNone);
+  moved->close();
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->adjoiningStreetCount(), 1);
+  s->close();
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForWrite), Zcad::eOk);
+  s->close();
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->adjoiningStreetCount(), 0);
+  s->close();
+}
+
+TEST_F(StreetEdit, AStartMeetingAnotherStartBorrowsItsVertexOnce) {
+  double freeArea = 0.0;
+  {
+    KxDbStreet* m = nullptr;
+    ASSERT_EQ(zcdbOpenObject(m, m_id, ZcDb::kForRead), Zcad::eOk);
+    freeArea = m->area(1);
+    m->close();
+  }
+  // A street leaving westwards from the main street's start, searched
+  // first: the two starts meet head to head.
+  const ZcDbObjectId next =
+      cvtest::AppendToModelSpace(m_db, EdStreet({EdVertex(0, 0, 3, 2), EdVertex(-60, 0, 3, 2)}));
+  addAllStreetId(next);
+  addAllStreetId(m_id);
+  for (int pass = 0; pass < 2; ++pass) {
+    EdSearch(next);
+    KxDbStreet* n = nullptr;
+    ASSERT_EQ(zcdbOpenObject(n, next, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_TRUE(n->getStartExtended());
+    ASSERT_EQ(n->vertexCount(), 3);
+    // The borrowed vertex is the main street's vertex after its start.
+    EXPECT_TRUE(n->vertexAt(0)->getVertex().isEqualTo(ZcGePoint3d(50, 0, 0)));
+    EXPECT_EQ(n->getStartJoin(), KxDbStreet::kJoinStreet);
+    EXPECT_EQ(n->getStartId(), m_id);
+    ZcGePoint3d start;
+    n->getStartPoint(start);
+    EXPECT_TRUE(start.isEqualTo(ZcGePoint3d(0, 0, 0)));
+    // The lanes meet the main street's lanes across the joint.
+    EXPECT_TRUE(n->getLeftStart(1).isEqualTo(ZcGePoint2d(0, -3)));
+    EXPECT_TRUE(n->getRightStart(1).isEqualTo(ZcGePoint2d(0, 3)));
+    n->close();
+    KxDbStreet* m = nullptr;
+    ASSERT_EQ(zcdbOpenObject(m, m_id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(m->getStartContinuationId(), next);
+    EXPECT_TRUE(m->getStartContinuationPoint().isEqualTo(ZcGePoint3d(0, 0, 0)));
+    m->close();
+  }
+  // The main street's own search leaves the continuation to the other, and
+  // its area is closed across the joint as before.
+  EdSearch(m_id);
+  KxDbStreet* m = nullptr;
+  ASSERT_EQ(zcdbOpenObject(m, m_id, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_FALSE(m->getStartExtended());
+  EXPECT_EQ(m->vertexCount(), 3);
+  EXPECT_NEAR(m->area(1), freeArea, 1e-9);
+  m->close();
+}
