@@ -2,6 +2,7 @@
 #include <db/DxfFile.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cwctype>
 #include <functional>
@@ -1684,9 +1685,23 @@ private:
       ++mSummary.skipped[e.type().empty() ? std::wstring(L"(no name)") : e.type()];
       return;
     }
-    ++(isProxy(obj) ? mSummary.kept : mSummary.read)[e.type()];
+    ++countOf(isProxy(obj) ? mSummary.kept : mSummary.read, e.type());
     ++(ZcDbEntity::cast(obj) != nullptr ? mSummary.entities : mSummary.objects);
   }
+
+  // The counter of a type in a summary map; a run of records of one type
+  // (the types are kept once per name) finds it once.
+  std::size_t& countOf(std::map<std::wstring, std::size_t>& byType, const std::wstring& type) {
+    if (&byType == mCountedMap && &type == mCountedType) return *mCounted;
+    std::size_t& counter = byType[type];
+    mCountedMap = &byType;
+    mCountedType = &type;
+    mCounted = &counter;
+    return counter;
+  }
+  std::map<std::wstring, std::size_t>* mCountedMap = nullptr;
+  const std::wstring* mCountedType = nullptr;
+  std::size_t* mCounted = nullptr;
 
   Zcad::ErrorStatus readClassEntry(Entry& e) {
     std::vector<std::uint8_t> state;
@@ -2322,6 +2337,7 @@ private:
     std::vector<DxfGroup>& groups = mF.editableGroups();
     std::vector<DxfGroup> out;
     std::vector<bool> moved;
+    std::bitset<1072> present;
     for (const Entry& e : mEntries) {
       if (e.kind != Entry::kEntity && e.kind != Entry::kSubEntity) continue;
       std::size_t marker = e.end;
@@ -2342,10 +2358,16 @@ private:
       bool any = false;
       for (std::size_t k = e.begin; k < marker; ++k)
         if (isCommonCode(code(k))) moved[k - e.begin] = any = true;
-      std::set<int> present;
-      for (std::size_t k = marker + 1; k < entityEnd; ++k) present.insert(code(k));
-      for (std::size_t k = entityEnd + 1; k < classEnd; ++k)
-        if (isCommonCode(code(k)) && present.insert(code(k)).second) moved[k - e.begin] = any = true;
+      present.reset();
+      for (std::size_t k = marker + 1; k < entityEnd; ++k)
+        if (code(k) >= 0 && static_cast<std::size_t>(code(k)) < present.size()) present.set(static_cast<std::size_t>(code(k)));
+      for (std::size_t k = entityEnd + 1; k < classEnd; ++k) {
+        const auto c = static_cast<std::size_t>(code(k));
+        if (isCommonCode(code(k)) && !present.test(c)) {
+          present.set(c);
+          moved[k - e.begin] = any = true;
+        }
+      }
       if (!any) continue;
       out.clear();
       for (std::size_t k = e.begin; k < entityEnd; ++k)
