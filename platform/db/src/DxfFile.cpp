@@ -882,7 +882,7 @@ private:
   Zcad::ErrorStatus fail(Zcad::ErrorStatus es, std::size_t group, const wchar_t* what) {
     CString msg;
     const auto& g = mF.groups();
-    if (group < g.size()) msg.Format(L"\nError: line %u: %s", g[group].line, what);
+    if (group < g.size()) msg.Format(L"\nError: line %u: %s", mF.lineOf(g[group]), what);
     else msg.Format(L"\nError: at the end of the text: %s", what);
     mMessage = msg.GetString();
     return es;
@@ -2055,24 +2055,37 @@ private:
   Zcad::ErrorStatus linkEntities() {
     std::map<ZcDbObjectId, ZcDbObjectIdArray> byBlock;
     std::vector<ZcDbObjectId> order;
+    ZcDbObjectId lastOwnerBlock, lastBlock;
+    ZcDbObjectIdArray* lastList = nullptr;
     for (const Entry& e : mEntries) {
       if (e.kind != Entry::kEntity || e.id.isNull()) continue;
       ZcDbEntity* ent = ZcDbEntity::cast(e.id.stub()->object);
       if (ent == nullptr) continue;
       ZcDbObjectId block;
+      const ZcDbObjectId owner = ent->ownerId();
       if (e.block >= 0) {
         auto it = mBlockOf.find(e.block);
         if (it != mBlockOf.end()) block = it->second;
+      } else if (!owner.isNull() && owner == lastOwnerBlock) {
+        block = owner;  // the owner of the entity before, a block
       } else {
-        const ZcDbObjectId owner = ent->ownerId();
-        if (ZcDbBlockTableRecord::cast(objectAt(owner)) != nullptr) block = owner;
-        else block = spaceBlock(inPaperSpace(e));
+        if (ZcDbBlockTableRecord::cast(objectAt(owner)) != nullptr) {
+          block = owner;
+          lastOwnerBlock = owner;
+        } else {
+          block = spaceBlock(inPaperSpace(e));
+        }
       }
       if (block.isNull()) continue;
-      if (ent->ownerId() != block) DatabaseAccess::setOwnerRaw(ent, block);
-      auto [it, added] = byBlock.try_emplace(block);
-      if (added) order.push_back(block);
-      it->second.append(e.id);
+      if (owner != block) DatabaseAccess::setOwnerRaw(ent, block);
+      // Entities of one block mostly follow each other.
+      if (block != lastBlock || lastList == nullptr) {
+        auto [it, added] = byBlock.try_emplace(block);
+        if (added) order.push_back(block);
+        lastBlock = block;
+        lastList = &it->second;
+      }
+      lastList->append(e.id);
     }
     for (const ZcDbObjectId& block : order) {
       ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(objectAt(block));

@@ -97,7 +97,8 @@ std::size_t countLineFeeds(std::string_view text) {
     const std::uint64_t x = w ^ kFeeds;  // zero bytes where the line feeds are
     // Exact zero-byte test (no borrow between bytes): high bit set only for zero bytes.
     const std::uint64_t zero = ~(((x & ~kHighs) + ~kHighs) | x | ~kHighs);
-    count += static_cast<std::size_t>(__builtin_popcountll(zero));
+    // One bit per line feed at the top of its byte: summed by one multiplication.
+    count += static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
   }
   for (; i < text.size(); ++i) count += text[i] == '\n' ? 1 : 0;
   return count;
@@ -206,7 +207,6 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
     }
     DxfGroup g;
     g.code = static_cast<std::int32_t>(code);
-    g.line = codeLine;
     g.offset = static_cast<std::uint32_t>(start);
     g.length = static_cast<std::uint32_t>(len);
     mGroups.push_back(g);
@@ -272,6 +272,13 @@ std::wstring DxfReaderFiler::text(const DxfGroup& g) const {
   return out;
 }
 
+std::uint32_t DxfReaderFiler::lineOf(const DxfGroup& g) const {
+  // The value line follows the code line: its number is one more than the
+  // line feeds before it.
+  const std::size_t end = std::min<std::size_t>(g.offset, mText.size());
+  return static_cast<std::uint32_t>(countLineFeeds(mText.substr(0, end)));
+}
+
 void DxfReaderFiler::setRange(std::size_t begin, std::size_t end) {
   mEnd = std::min(end, mGroups.size());
   mPos = std::min(begin, mEnd);
@@ -281,7 +288,7 @@ void DxfReaderFiler::setRange(std::size_t begin, std::size_t end) {
 }
 
 Zcad::ErrorStatus DxfReaderFiler::badValue(const DxfGroup& g) {
-  return setError(Zcad::eBadDxfSequence, L"\nError: line %u: invalid value for group code %d", g.line + 1,
+  return setError(Zcad::eBadDxfSequence, L"\nError: line %u: invalid value for group code %d", lineOf(g) + 1,
                   static_cast<int>(g.code));
 }
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -382,6 +383,19 @@ TEST(DxfFileTest, MalformedTextFailsWithAStatusAndLeavesTheDatabaseAlone) {
       EXPECT_NE(*kxp::LastDxfInMessage(), L'\0');
       kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(*target.db, true));
     }
+  }
+  // The message names the line of the bad value, counted from 1, whatever
+  // the line ends and with a byte-order mark.
+  const std::size_t at = good.find("100\nAcDbDictionary\n281\n") + 23;
+  const std::string hugeValue = good.substr(0, at) + "99999999999" + good.substr(good.find('\n', at));
+  const auto valueLine = static_cast<long>(std::count(good.begin(), good.begin() + static_cast<long>(at), '\n')) + 1;
+  std::string crlf = "\xEF\xBB\xBF";
+  for (char ch : hugeValue) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  for (const std::string& text : {hugeValue, crlf}) {
+    ZcDbDatabase target(true, true);
+    EXPECT_EQ(kxp::ReadDxfText(target, text), Zcad::eBadDxfSequence);
+    const std::string message = kxp::WideToUtf8(kxp::LastDxfInMessage());
+    EXPECT_NE(message.find("line " + std::to_string(valueLine) + ":"), std::string::npos) << message;
   }
 }
 
