@@ -996,7 +996,10 @@ private:
           case 2: c.className = mF.text(k); break;
           case 3: c.appName = mF.text(k); break;
           case 90:
-            if (DxfReaderFiler::parseInt(raw(k), n)) c.proxyFlags = static_cast<std::int32_t>(n);
+            // The bit that marks a record kept with its groups is this
+            // platform's own, never the file's: a proxy made from this row
+            // holds filed data.
+            if (DxfReaderFiler::parseInt(raw(k), n)) c.proxyFlags = static_cast<std::int32_t>(n) & ~kDxfGroupData;
             break;
           case 281:
             if (DxfReaderFiler::parseInt(raw(k), n)) c.entity = n != 0;

@@ -162,10 +162,26 @@ TEST(DxfFileTest, ProxiesTravelThroughDxfAndComeBack) {
     ASSERT_EQ(kxp::ReadDxfText(again, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
     kxtest::ExpectSameContent(proxies, kxtest::TakeSnapshot(again, true));
   }
+  // A class row whose flags carry the bit this platform uses for records
+  // kept with their groups (0x10000) still makes proxies of filed data: saved
+  // natively, they become the objects again once the class is loaded.
+  std::string flagged = text;
+  const std::string row = "\n 90\n129\n 91\n2\n280\n1\n";
+  ASSERT_TRUE(contains(flagged, row));
+  flagged.replace(flagged.find(row), row.size(), "\n 90\n65665\n 91\n2\n280\n1\n");
+  std::vector<std::uint8_t> flaggedNative;
+  {
+    ZcDbDatabase withFlag(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(withFlag, flagged), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    ASSERT_EQ(kxp::WriteDrawingBytes(withFlag, flaggedNative), Zcad::eOk);
+  }
   kxtest::RegisterFileTestClasses();
   ZcDbDatabase restored(false, true);
   ASSERT_EQ(kxp::ReadDxfText(restored, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
   kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(restored, true));
+  ZcDbDatabase fromFlagged(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(fromFlagged, flaggedNative.data(), flaggedNative.size()), Zcad::eOk);
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(fromFlagged, true));
 }
 
 TEST(DxfFileTest, ReadsAFileOfAnotherProgram) {
