@@ -17,7 +17,9 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
+#include <db/DictionaryIterator.h>
 #include <db/DimStyleTable.h>
+#include <db/DrawingCheck.h>
 #include <db/DxfReaderFiler.h>
 #include <db/DxfSubEntities.h>
 #include <db/DxfWriterFiler.h>
@@ -868,6 +870,14 @@ public:
     applyHeader();
     completeDrawing();
     noteLostOwners();
+    dropDanglingEntries();
+    // The check the native reader applies: what this reader accepts saves
+    // and opens again.
+    es = CheckDrawingReferences(mDb);
+    if (es != Zcad::eOk) {
+      mMessage = L"\nError: the records of the drawing do not refer to each other soundly";
+      return es;
+    }
     return Zcad::eOk;
   }
 
@@ -2415,6 +2425,33 @@ private:
         if (DxfReaderFiler::parseHandle(raw(j), h) && !h.isNull())
           warn(recordLabel(e) + L": its owner " + Utf8ToWide(raw(j)) + L" is not in the file");
         break;
+      }
+    }
+  }
+
+  // Dictionary entries that name a record the file does not hold, or one
+  // this reader left out, are dropped and reported: a saved drawing keeps
+  // no entry without its object.
+  void dropDanglingEntries() {
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kObject || e.id.isNull()) continue;
+      ZcDbDictionary* dict = ZcDbDictionary::cast(objectAt(e.id));
+      if (dict == nullptr) continue;
+      std::vector<std::wstring> gone;
+      {
+        ReadOpen open(e.id);
+        if (open.get() == nullptr) continue;
+        std::unique_ptr<ZcDbDictionaryIterator> it(dict->newIterator());
+        for (; it && !it->done(); it->next()) {
+          const DbStub* s = it->objectId().stub();
+          if (s == nullptr || s->object == nullptr) gone.emplace_back(it->name());
+        }
+      }
+      if (gone.empty()) continue;
+      BuildWrite w(dict);
+      for (const std::wstring& key : gone) {
+        dict->remove(key.c_str());
+        warn(recordLabel(e) + L": the entry \"" + key + L"\" names no record of the file; dropped");
       }
     }
   }
