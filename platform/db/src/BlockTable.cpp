@@ -1,7 +1,9 @@
 // The block table, its records and the entity iterator of a block.
 #include <db/BlockTable.h>
 
+#include <cstdint>
 #include <unordered_set>
+#include <vector>
 
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -20,6 +22,38 @@ constexpr std::uint32_t kBlockVersion = 1;
 bool isLayoutName(const CString& folded) {
   return folded == L"*MODEL_SPACE" || folded.Find(L"*PAPER_SPACE") == 0;
 }
+
+// A set of object ids in one open-addressed table (ids are equal when their
+// slots are): no allocation per member, as a block takes over a whole drawing.
+class BlockMemberSet {
+public:
+  explicit BlockMemberSet(std::size_t expected) {
+    std::size_t size = 16;
+    while (size < expected * 2) size *= 2;
+    mSlots.assign(size, nullptr);
+  }
+  // Whether the id was not yet a member (it is one now).
+  bool insert(const ZcDbObjectId& id) {
+    const void* key = id.stub();
+    if (key == nullptr) {
+      const bool added = !mHasNull;
+      mHasNull = true;
+      return added;
+    }
+    const std::size_t mask = mSlots.size() - 1;
+    std::size_t i = static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(key) >> 4) * 0x9E3779B97F4A7C15ull) & mask;
+    while (mSlots[i] != nullptr) {
+      if (mSlots[i] == key) return false;
+      i = (i + 1) & mask;
+    }
+    mSlots[i] = key;
+    return true;
+  }
+
+private:
+  std::vector<const void*> mSlots;
+  bool mHasNull = false;
+};
 }  // namespace
 
 ZcDbBlockTable::ZcDbBlockTable() = default;
@@ -169,11 +203,12 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::assumeOwnershipOf(const ZcDbObjectIdArra
   }
   assertWriteEnabled();
   // Membership through a set: the file readers hand over whole blocks.
-  std::unordered_set<ZcDbObjectId> present;
-  present.reserve(static_cast<std::size_t>(mEntities.length() + entitiesToMove.length()));
-  present.insert(mEntities.begin(), mEntities.end());
+  BlockMemberSet present(static_cast<std::size_t>(mEntities.length() + entitiesToMove.length()));
+  for (const ZcDbObjectId& id : mEntities) present.insert(id);
+  if (mEntities.physicalLength() < mEntities.length() + entitiesToMove.length())
+    mEntities.setPhysicalLength(mEntities.length() + entitiesToMove.length());
   auto keep = [&](const ZcDbObjectId& id) {
-    if (present.insert(id).second) mEntities.append(id);
+    if (present.insert(id)) mEntities.append(id);
   };
   for (const ZcDbObjectId& id : entitiesToMove) {
     ZcDbEntity* ent = kxp::Peek<ZcDbEntity>(id);

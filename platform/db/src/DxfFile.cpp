@@ -2,6 +2,7 @@
 #include <db/DxfFile.h>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <cwctype>
 #include <functional>
@@ -16,7 +17,9 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/Dictionary.h>
+#include <db/DictionaryIterator.h>
 #include <db/DimStyleTable.h>
+#include <db/DrawingCheck.h>
 #include <db/DxfReaderFiler.h>
 #include <db/DxfSubEntities.h>
 #include <db/DxfWriterFiler.h>
@@ -867,6 +870,14 @@ public:
     applyHeader();
     completeDrawing();
     noteLostOwners();
+    dropDanglingEntries();
+    // The check the native reader applies: what this reader accepts saves
+    // and opens again.
+    es = CheckDrawingReferences(mDb);
+    if (es != Zcad::eOk) {
+      mMessage = L"\nError: the records of the drawing do not refer to each other soundly";
+      return es;
+    }
     return Zcad::eOk;
   }
 
@@ -881,7 +892,7 @@ private:
   Zcad::ErrorStatus fail(Zcad::ErrorStatus es, std::size_t group, const wchar_t* what) {
     CString msg;
     const auto& g = mF.groups();
-    if (group < g.size()) msg.Format(L"\nError: line %u: %s", g[group].line, what);
+    if (group < g.size()) msg.Format(L"\nError: line %u: %s", mF.lineOf(g[group]), what);
     else msg.Format(L"\nError: at the end of the text: %s", what);
     mMessage = msg.GetString();
     return es;
@@ -995,7 +1006,10 @@ private:
           case 2: c.className = mF.text(k); break;
           case 3: c.appName = mF.text(k); break;
           case 90:
-            if (DxfReaderFiler::parseInt(raw(k), n)) c.proxyFlags = static_cast<std::int32_t>(n);
+            // The bit that marks a record kept with its groups is this
+            // platform's own, never the file's: a proxy made from this row
+            // holds filed data.
+            if (DxfReaderFiler::parseInt(raw(k), n)) c.proxyFlags = static_cast<std::int32_t>(n) & ~kDxfGroupData;
             break;
           case 281:
             if (DxfReaderFiler::parseInt(raw(k), n)) c.entity = n != 0;
@@ -1684,9 +1698,23 @@ private:
       ++mSummary.skipped[e.type().empty() ? std::wstring(L"(no name)") : e.type()];
       return;
     }
-    ++(isProxy(obj) ? mSummary.kept : mSummary.read)[e.type()];
+    ++countOf(isProxy(obj) ? mSummary.kept : mSummary.read, e.type());
     ++(ZcDbEntity::cast(obj) != nullptr ? mSummary.entities : mSummary.objects);
   }
+
+  // The counter of a type in a summary map; a run of records of one type
+  // (the types are kept once per name) finds it once.
+  std::size_t& countOf(std::map<std::wstring, std::size_t>& byType, const std::wstring& type) {
+    if (&byType == mCountedMap && &type == mCountedType) return *mCounted;
+    std::size_t& counter = byType[type];
+    mCountedMap = &byType;
+    mCountedType = &type;
+    mCounted = &counter;
+    return counter;
+  }
+  std::map<std::wstring, std::size_t>* mCountedMap = nullptr;
+  const std::wstring* mCountedType = nullptr;
+  std::size_t* mCounted = nullptr;
 
   Zcad::ErrorStatus readClassEntry(Entry& e) {
     std::vector<std::uint8_t> state;
@@ -2040,24 +2068,37 @@ private:
   Zcad::ErrorStatus linkEntities() {
     std::map<ZcDbObjectId, ZcDbObjectIdArray> byBlock;
     std::vector<ZcDbObjectId> order;
+    ZcDbObjectId lastOwnerBlock, lastBlock;
+    ZcDbObjectIdArray* lastList = nullptr;
     for (const Entry& e : mEntries) {
       if (e.kind != Entry::kEntity || e.id.isNull()) continue;
       ZcDbEntity* ent = ZcDbEntity::cast(e.id.stub()->object);
       if (ent == nullptr) continue;
       ZcDbObjectId block;
+      const ZcDbObjectId owner = ent->ownerId();
       if (e.block >= 0) {
         auto it = mBlockOf.find(e.block);
         if (it != mBlockOf.end()) block = it->second;
+      } else if (!owner.isNull() && owner == lastOwnerBlock) {
+        block = owner;  // the owner of the entity before, a block
       } else {
-        const ZcDbObjectId owner = ent->ownerId();
-        if (ZcDbBlockTableRecord::cast(objectAt(owner)) != nullptr) block = owner;
-        else block = spaceBlock(inPaperSpace(e));
+        if (ZcDbBlockTableRecord::cast(objectAt(owner)) != nullptr) {
+          block = owner;
+          lastOwnerBlock = owner;
+        } else {
+          block = spaceBlock(inPaperSpace(e));
+        }
       }
       if (block.isNull()) continue;
-      if (ent->ownerId() != block) DatabaseAccess::setOwnerRaw(ent, block);
-      auto [it, added] = byBlock.try_emplace(block);
-      if (added) order.push_back(block);
-      it->second.append(e.id);
+      if (owner != block) DatabaseAccess::setOwnerRaw(ent, block);
+      // Entities of one block mostly follow each other.
+      if (block != lastBlock || lastList == nullptr) {
+        auto [it, added] = byBlock.try_emplace(block);
+        if (added) order.push_back(block);
+        lastBlock = block;
+        lastList = &it->second;
+      }
+      lastList->append(e.id);
     }
     for (const ZcDbObjectId& block : order) {
       ZcDbBlockTableRecord* btr = ZcDbBlockTableRecord::cast(objectAt(block));
@@ -2322,6 +2363,7 @@ private:
     std::vector<DxfGroup>& groups = mF.editableGroups();
     std::vector<DxfGroup> out;
     std::vector<bool> moved;
+    std::bitset<1072> present;
     for (const Entry& e : mEntries) {
       if (e.kind != Entry::kEntity && e.kind != Entry::kSubEntity) continue;
       std::size_t marker = e.end;
@@ -2342,10 +2384,16 @@ private:
       bool any = false;
       for (std::size_t k = e.begin; k < marker; ++k)
         if (isCommonCode(code(k))) moved[k - e.begin] = any = true;
-      std::set<int> present;
-      for (std::size_t k = marker + 1; k < entityEnd; ++k) present.insert(code(k));
-      for (std::size_t k = entityEnd + 1; k < classEnd; ++k)
-        if (isCommonCode(code(k)) && present.insert(code(k)).second) moved[k - e.begin] = any = true;
+      present.reset();
+      for (std::size_t k = marker + 1; k < entityEnd; ++k)
+        if (code(k) >= 0 && static_cast<std::size_t>(code(k)) < present.size()) present.set(static_cast<std::size_t>(code(k)));
+      for (std::size_t k = entityEnd + 1; k < classEnd; ++k) {
+        const auto c = static_cast<std::size_t>(code(k));
+        if (isCommonCode(code(k)) && !present.test(c)) {
+          present.set(c);
+          moved[k - e.begin] = any = true;
+        }
+      }
       if (!any) continue;
       out.clear();
       for (std::size_t k = e.begin; k < entityEnd; ++k)
@@ -2377,6 +2425,33 @@ private:
         if (DxfReaderFiler::parseHandle(raw(j), h) && !h.isNull())
           warn(recordLabel(e) + L": its owner " + Utf8ToWide(raw(j)) + L" is not in the file");
         break;
+      }
+    }
+  }
+
+  // Dictionary entries that name a record the file does not hold, or one
+  // this reader left out, are dropped and reported: a saved drawing keeps
+  // no entry without its object.
+  void dropDanglingEntries() {
+    for (const Entry& e : mEntries) {
+      if (e.kind != Entry::kObject || e.id.isNull()) continue;
+      ZcDbDictionary* dict = ZcDbDictionary::cast(objectAt(e.id));
+      if (dict == nullptr) continue;
+      std::vector<std::wstring> gone;
+      {
+        ReadOpen open(e.id);
+        if (open.get() == nullptr) continue;
+        std::unique_ptr<ZcDbDictionaryIterator> it(dict->newIterator());
+        for (; it && !it->done(); it->next()) {
+          const DbStub* s = it->objectId().stub();
+          if (s == nullptr || s->object == nullptr) gone.emplace_back(it->name());
+        }
+      }
+      if (gone.empty()) continue;
+      BuildWrite w(dict);
+      for (const std::wstring& key : gone) {
+        dict->remove(key.c_str());
+        warn(recordLabel(e) + L": the entry \"" + key + L"\" names no record of the file; dropped");
       }
     }
   }

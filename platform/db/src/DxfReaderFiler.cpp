@@ -86,6 +86,39 @@ bool plainDxfValue(std::string_view v) {
   return true;
 }
 
+// The number of line feeds in text, eight bytes at a time.
+std::size_t countLineFeeds(std::string_view text) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull, kHighs = 0x8080808080808080ull;
+  constexpr std::uint64_t kFeeds = kOnes * '\n';
+  std::size_t count = 0, i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    const std::uint64_t x = w ^ kFeeds;  // zero bytes where the line feeds are
+    // Exact zero-byte test (no borrow between bytes): high bit set only for zero bytes.
+    const std::uint64_t zero = ~(((x & ~kHighs) + ~kHighs) | x | ~kHighs);
+    // One bit per line feed at the top of its byte: summed by one multiplication.
+    count += static_cast<std::size_t>(((zero >> 7) * kOnes) >> 56);
+  }
+  for (; i < text.size(); ++i) count += text[i] == '\n' ? 1 : 0;
+  return count;
+}
+
+// A group code: digits with an optional '+' (blanks already trimmed), as
+// DxfReaderFiler::parseInt reads it, without its general number parsing.
+bool groupCode(std::string_view text, std::int64_t& out) {
+  std::string_view v = text;
+  if (!v.empty() && v.front() == '+') v.remove_prefix(1);
+  if (v.empty() || v.size() > 6) return DxfReaderFiler::parseInt(text, out);
+  std::int64_t n = 0;
+  for (char c : v) {
+    if (c < '0' || c > '9') return DxfReaderFiler::parseInt(text, out);
+    n = n * 10 + (c - '0');
+  }
+  out = n;
+  return true;
+}
+
 }  // namespace
 
 DxfReaderFiler::DxfReaderFiler(ZcDbDatabase* db) : mpDb(db) {}
@@ -141,13 +174,7 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
     return setError(Zcad::eInvalidInput, L"\nError: binary DXF is not supported");
   mText = text;
   // Room for every group at once: a group is two lines.
-  std::size_t lines = 1;
-  const char* const textEnd = mText.data() + mText.size();
-  for (const char* p = mText.data(); p != textEnd; ++p, ++lines) {
-    p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(textEnd - p)));
-    if (p == nullptr) break;
-  }
-  mGroups.reserve(lines / 2 + 1);
+  mGroups.reserve(countLineFeeds(mText) / 2 + 1);
   std::size_t pos = 0;
   if (mText.compare(0, 3, "\xEF\xBB\xBF") == 0) pos = 3;
   std::uint32_t line = 0;
@@ -169,7 +196,7 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
     std::string_view codeText = trimBlanks(mText.substr(start, len));
     if (codeText.empty() && pos >= size) break;  // blank last line
     std::int64_t code = 0;
-    if (!parseInt(codeText, code) || code < 0 || code > 1071) {
+    if (!groupCode(codeText, code) || code < 0 || code > 1071) {
       mGroups.clear();
       return setError(Zcad::eInvalidDxfCode, L"\nError: line %u: invalid group code", codeLine);
     }
@@ -180,7 +207,6 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
     }
     DxfGroup g;
     g.code = static_cast<std::int32_t>(code);
-    g.line = codeLine;
     g.offset = static_cast<std::uint32_t>(start);
     g.length = static_cast<std::uint32_t>(len);
     mGroups.push_back(g);
@@ -246,6 +272,13 @@ std::wstring DxfReaderFiler::text(const DxfGroup& g) const {
   return out;
 }
 
+std::uint32_t DxfReaderFiler::lineOf(const DxfGroup& g) const {
+  // The value line follows the code line: its number is one more than the
+  // line feeds before it.
+  const std::size_t end = std::min<std::size_t>(g.offset, mText.size());
+  return static_cast<std::uint32_t>(countLineFeeds(mText.substr(0, end)));
+}
+
 void DxfReaderFiler::setRange(std::size_t begin, std::size_t end) {
   mEnd = std::min(end, mGroups.size());
   mPos = std::min(begin, mEnd);
@@ -255,7 +288,7 @@ void DxfReaderFiler::setRange(std::size_t begin, std::size_t end) {
 }
 
 Zcad::ErrorStatus DxfReaderFiler::badValue(const DxfGroup& g) {
-  return setError(Zcad::eBadDxfSequence, L"\nError: line %u: invalid value for group code %d", g.line + 1,
+  return setError(Zcad::eBadDxfSequence, L"\nError: line %u: invalid value for group code %d", lineOf(g) + 1,
                   static_cast<int>(g.code));
 }
 
@@ -274,8 +307,13 @@ Zcad::ErrorStatus DxfReaderFiler::readItem(resbuf* rb) {
   std::int64_t n = 0;
   switch (resbufKind(g.code)) {
     case ResbufKind::kString:
-      if (plainDxfValue(v)) mCurString.assign(v.begin(), v.end());
-      else mCurString = text(g);
+      if (plainDxfValue(v)) {
+        // Widened in place: the buffer is reused from group to group.
+        mCurString.resize(v.size());
+        for (std::size_t k = 0; k < v.size(); ++k) mCurString[k] = static_cast<wchar_t>(v[k]);
+      } else {
+        mCurString = text(g);
+      }
       rb->resval.rstring = mCurString.data();
       break;
     case ResbufKind::kReal:

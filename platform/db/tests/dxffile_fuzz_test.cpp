@@ -93,7 +93,7 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
 
   DxfFuzzRng rng(0x6B78647866ull);
   auto target = std::make_unique<ZcDbDatabase>(true);
-  int failures = 0, successes = 0, refusedByCheck = 0;
+  int failures = 0, successes = 0;
   std::map<Zcad::ErrorStatus, int> statuses;
   const auto start = std::chrono::steady_clock::now();
   constexpr int kCases = 5000;
@@ -132,28 +132,25 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
     ASSERT_EQ(kxp::ReadDxfText(check, again), Zcad::eOk)
         << "case " << i << " kind " << kind << ": " << kxp::WideToUtf8(kxp::LastDxfInMessage());
     // Saved natively (stored, not packed: the packing is not what is tested
-    // here) and read back: every object comes back, and the drawing saves
-    // again to the bytes it was read from. The native reader also checks the
-    // references between the objects (DrawingCheck.h), which the DXF reader
-    // does not: a drawing that fails that check is the only one it may
-    // refuse.
+    // here) and read back: the native reader's reference check (which the
+    // DXF reader applies too) passes, the drawing exports to the same DXF
+    // text (no dictionary entry or object lost), and it saves again to the
+    // bytes it was read from.
     std::vector<std::uint8_t> native;
     ASSERT_EQ(kxp::WriteDrawingBytes(*target, native, kxp::DrawingPacking::kStored), Zcad::eOk) << "case " << i;
     ZcDbDatabase reopened(false, true);
-    const Zcad::ErrorStatus nativeStatus = kxp::ReadDrawingBytes(reopened, native.data(), native.size());
-    if (nativeStatus != Zcad::eOk) {
-      ASSERT_EQ(nativeStatus, Zcad::eDwgNeedsRecovery) << "case " << i << " kind " << kind;
-      ASSERT_NE(kxp::CheckDrawingReferences(*target), Zcad::eOk) << "case " << i << " kind " << kind;
-      ++refusedByCheck;
-    } else {
-      ASSERT_EQ(reopened.approxNumObjects(), target->approxNumObjects()) << "case " << i << " kind " << kind;
-      std::vector<std::uint8_t> resaved, reread;
-      ASSERT_EQ(kxp::WriteDrawingBytes(reopened, resaved, kxp::DrawingPacking::kStored), Zcad::eOk) << "case " << i;
-      ZcDbDatabase third(false, true);
-      ASSERT_EQ(kxp::ReadDrawingBytes(third, resaved.data(), resaved.size()), Zcad::eOk) << "case " << i;
-      ASSERT_EQ(kxp::WriteDrawingBytes(third, reread, kxp::DrawingPacking::kStored), Zcad::eOk) << "case " << i;
-      ASSERT_EQ(reread, resaved) << "case " << i << " kind " << kind;
-    }
+    ASSERT_EQ(kxp::ReadDrawingBytes(reopened, native.data(), native.size()), Zcad::eOk)
+        << "case " << i << " kind " << kind;
+    ASSERT_EQ(reopened.approxNumObjects(), target->approxNumObjects()) << "case " << i << " kind " << kind;
+    std::string reopenedText;
+    ASSERT_EQ(kxp::WriteDxfText(reopened, reopenedText), Zcad::eOk) << "case " << i;
+    ASSERT_EQ(reopenedText, again) << "case " << i << " kind " << kind;
+    std::vector<std::uint8_t> resaved, reread;
+    ASSERT_EQ(kxp::WriteDrawingBytes(reopened, resaved, kxp::DrawingPacking::kStored), Zcad::eOk) << "case " << i;
+    ZcDbDatabase third(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(third, resaved.data(), resaved.size()), Zcad::eOk) << "case " << i;
+    ASSERT_EQ(kxp::WriteDrawingBytes(third, reread, kxp::DrawingPacking::kStored), Zcad::eOk) << "case " << i;
+    ASSERT_EQ(reread, resaved) << "case " << i << " kind " << kind;
     target = std::make_unique<ZcDbDatabase>(true);
   }
   const auto seconds =
@@ -163,8 +160,7 @@ TEST(DxfFileFuzzTest, DamagedTextNeverCrashesAndNeverHalfLoads) {
   EXPECT_LT(seconds, 120.0);
   EXPECT_GE(statuses.size(), 3u);
   for (const auto& [status, n] : statuses) std::printf("%-28ls %d\n", zcadErrorStatusText(status), n);
-  std::printf("%d failed, %d read (%d refused natively for their references), %.2f s\n", failures, successes,
-              refusedByCheck, seconds);
+  std::printf("%d failed, %d read, %.2f s\n", failures, successes, seconds);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -161,10 +162,26 @@ TEST(DxfFileTest, ProxiesTravelThroughDxfAndComeBack) {
     ASSERT_EQ(kxp::ReadDxfText(again, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
     kxtest::ExpectSameContent(proxies, kxtest::TakeSnapshot(again, true));
   }
+  // A class row whose flags carry the bit this platform uses for records
+  // kept with their groups (0x10000) still makes proxies of filed data: saved
+  // natively, they become the objects again once the class is loaded.
+  std::string flagged = text;
+  const std::string row = "\n 90\n129\n 91\n2\n280\n1\n";
+  ASSERT_TRUE(contains(flagged, row));
+  flagged.replace(flagged.find(row), row.size(), "\n 90\n65665\n 91\n2\n280\n1\n");
+  std::vector<std::uint8_t> flaggedNative;
+  {
+    ZcDbDatabase withFlag(false, true);
+    ASSERT_EQ(kxp::ReadDxfText(withFlag, flagged), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
+    ASSERT_EQ(kxp::WriteDrawingBytes(withFlag, flaggedNative), Zcad::eOk);
+  }
   kxtest::RegisterFileTestClasses();
   ZcDbDatabase restored(false, true);
   ASSERT_EQ(kxp::ReadDxfText(restored, text), Zcad::eOk) << kxp::WideToUtf8(kxp::LastDxfInMessage());
   kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(restored, true));
+  ZcDbDatabase fromFlagged(false, true);
+  ASSERT_EQ(kxp::ReadDrawingBytes(fromFlagged, flaggedNative.data(), flaggedNative.size()), Zcad::eOk);
+  kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(fromFlagged, true));
 }
 
 TEST(DxfFileTest, ReadsAFileOfAnotherProgram) {
@@ -382,6 +399,19 @@ TEST(DxfFileTest, MalformedTextFailsWithAStatusAndLeavesTheDatabaseAlone) {
       EXPECT_NE(*kxp::LastDxfInMessage(), L'\0');
       kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(*target.db, true));
     }
+  }
+  // The message names the line of the bad value, counted from 1, whatever
+  // the line ends and with a byte-order mark.
+  const std::size_t at = good.find("100\nAcDbDictionary\n281\n") + 23;
+  const std::string hugeValue = good.substr(0, at) + "99999999999" + good.substr(good.find('\n', at));
+  const auto valueLine = static_cast<long>(std::count(good.begin(), good.begin() + static_cast<long>(at), '\n')) + 1;
+  std::string crlf = "\xEF\xBB\xBF";
+  for (char ch : hugeValue) crlf += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+  for (const std::string& text : {hugeValue, crlf}) {
+    ZcDbDatabase target(true, true);
+    EXPECT_EQ(kxp::ReadDxfText(target, text), Zcad::eBadDxfSequence);
+    const std::string message = kxp::WideToUtf8(kxp::LastDxfInMessage());
+    EXPECT_NE(message.find("line " + std::to_string(valueLine) + ":"), std::string::npos) << message;
   }
 }
 

@@ -258,6 +258,57 @@ void reverse(int p, std::vector<double>& U, std::vector<double>& ctrl, std::vect
   std::reverse(w.begin(), w.end());
 }
 
+namespace {
+
+// Inserts the sorted knots X (each inside [U[p], U[n+1]]) into the knot vector
+// in one backward pass over homogeneous control points Pw (hd values each):
+// every control point is written once, whatever the number of knots.
+void refineKnotsHomogeneous(int p, std::vector<double>& U, std::vector<double>& Pw, int hd,
+                            const std::vector<double>& X) {
+  if (X.empty()) return;
+  const int n = static_cast<int>(Pw.size()) / hd - 1;
+  const int m = n + p + 1;
+  const int r = static_cast<int>(X.size()) - 1;
+  const int a = findSpan(n, p, X.front(), U);
+  const int b = findSpan(n, p, X.back(), U) + 1;
+  std::vector<double> Q(static_cast<std::size_t>(n + r + 2) * hd);
+  std::vector<double> nU(static_cast<std::size_t>(m + r + 2));
+  auto copyPoint = [&](double* to, const double* from) {
+    for (int c = 0; c < hd; ++c) to[c] = from[c];
+  };
+  for (int j = 0; j <= a - p; ++j) copyPoint(&Q[j * hd], &Pw[j * hd]);
+  for (int j = b - 1; j <= n; ++j) copyPoint(&Q[(j + r + 1) * hd], &Pw[j * hd]);
+  for (int j = 0; j <= a; ++j) nU[j] = U[j];
+  for (int j = b + p; j <= m; ++j) nU[j + r + 1] = U[j];
+  int i = b + p - 1, k = b + p + r;
+  for (int j = r; j >= 0; --j) {
+    while (X[j] <= U[i] && i > a) {
+      copyPoint(&Q[(k - p - 1) * hd], &Pw[(i - p - 1) * hd]);
+      nU[k] = U[i];
+      --k;
+      --i;
+    }
+    copyPoint(&Q[(k - p - 1) * hd], &Q[(k - p) * hd]);
+    for (int l = 1; l <= p; ++l) {
+      const int ind = k - p + l;
+      double alpha = nU[k + l] - X[j];
+      if (alpha == 0.0) {
+        copyPoint(&Q[(ind - 1) * hd], &Q[ind * hd]);
+      } else {
+        alpha /= nU[k + l] - U[i - p + l];
+        for (int c = 0; c < hd; ++c)
+          Q[(ind - 1) * hd + c] = alpha * Q[(ind - 1) * hd + c] + (1.0 - alpha) * Q[ind * hd + c];
+      }
+    }
+    nU[k] = X[j];
+    --k;
+  }
+  U.swap(nU);
+  Pw.swap(Q);
+}
+
+}  // namespace
+
 bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, std::vector<double>& w,
                    int dim) {
   const int n = static_cast<int>(ctrl.size()) / dim - 1;
@@ -265,32 +316,42 @@ bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, st
   const bool rational = !w.empty();
   const int hd = dim + 1;
   const double a = U[p], b = U[n + 1];
-  // Split into Bezier pieces: every interior knot to full multiplicity p.
-  std::vector<double> bU = U, bC = ctrl, bW = w;
+  if (!(a < b)) return false;
+  // Split into Bezier pieces in one refinement: the ends and every interior
+  // knot are raised to multiplicity p, so that each non-empty span's p + 1
+  // control points are the Bezier points of its piece.
   std::vector<double> distinct;
+  std::vector<double> X;
+  // Knots are sorted: the multiplicity of a value is the length of its run.
+  auto raise = [&](double k) {
+    const auto run = std::equal_range(U.begin(), U.end(), k);
+    for (auto m = run.second - run.first; m < p; ++m) X.push_back(k);
+  };
+  raise(a);
   for (int i = p + 1; i <= n; ++i)
-    if (U[i] > a && U[i] < b && (distinct.empty() || distinct.back() != U[i])) distinct.push_back(U[i]);
-  for (double k : distinct) {
-    int m = 0;
-    for (double x : bU)
-      if (x == k) ++m;
-    for (int i = m; i < p; ++i) insertKnot(p, bU, bC, bW, dim, k);
+    if (U[i] > a && U[i] < b && (distinct.empty() || distinct.back() != U[i])) {
+      distinct.push_back(U[i]);
+      raise(U[i]);
+    }
+  raise(b);
+  std::vector<double> Pw(static_cast<std::size_t>(n + 1) * hd);
+  for (int i = 0; i <= n; ++i) {
+    const double wt = rational ? w[i] : 1.0;
+    for (int c = 0; c < dim; ++c) Pw[i * hd + c] = ctrl[i * dim + c] * wt;
+    Pw[i * hd + dim] = wt;
   }
-  // Trim to the clamped interval so the pieces start at control point 0.
-  if (!trim(p, bU, bC, bW, dim, a, b, 0.0)) return false;
+  std::vector<double> bU = U;
+  refineKnotsHomogeneous(p, bU, Pw, hd, X);
   const int segs = static_cast<int>(distinct.size()) + 1;
   const int q = p + 1;
   std::vector<double> out;  // homogeneous
-  out.reserve((segs * q + 1) * hd);
-  for (int s = 0; s < segs; ++s) {
-    std::vector<double> P((p + 1) * hd);
-    for (int i = 0; i <= p; ++i) {
-      const int idx = s * p + i;
-      const double wt = rational ? bW[idx] : 1.0;
-      for (int c = 0; c < dim; ++c) P[i * hd + c] = bC[idx * dim + c] * wt;
-      P[i * hd + dim] = wt;
-    }
+  out.reserve(static_cast<std::size_t>(segs * q + 1) * hd);
+  const int nb = static_cast<int>(Pw.size()) / hd - 1;
+  int s = 0;
+  for (int k = p; k <= nb && s < segs; ++k) {
+    if (!(bU[k] < bU[k + 1]) || bU[k + 1] <= a || bU[k] >= b) continue;
     // Bezier degree elevation: Q_i = i/(p+1) P_{i-1} + (1 - i/(p+1)) P_i.
+    const double* P = &Pw[static_cast<std::size_t>(k - p) * hd];
     for (int i = (s == 0 ? 0 : 1); i <= q; ++i) {
       const double al = static_cast<double>(i) / q;
       for (int c = 0; c < hd; ++c) {
@@ -299,9 +360,11 @@ bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, st
         out.push_back(al * prev + (1.0 - al) * cur);
       }
     }
+    ++s;
   }
+  if (s != segs) return false;
   const int nc = static_cast<int>(out.size()) / hd;
-  ctrl.assign(nc * dim, 0.0);
+  ctrl.assign(static_cast<std::size_t>(nc) * dim, 0.0);
   if (rational) w.assign(nc, 1.0);
   for (int i = 0; i < nc; ++i) {
     const double wt = out[i * hd + dim];
@@ -309,6 +372,7 @@ bool elevateDegree(int& p, std::vector<double>& U, std::vector<double>& ctrl, st
     if (rational) w[i] = wt;
   }
   std::vector<double> nU;
+  nU.reserve(static_cast<std::size_t>(nc + q + 1));
   for (int i = 0; i <= q; ++i) nU.push_back(a);
   for (double k : distinct)
     for (int i = 0; i < q; ++i) nU.push_back(k);

@@ -158,6 +158,63 @@ TEST(NurbCurve2d, KnotInsertionDegreeElevationTrimAndReverseKeepTheShape) {
   }
 }
 
+// Degree elevation keeps the curve point for point, and gives one Bezier piece
+// per knot interval: degree x pieces + 1 control points, clamped at both ends.
+TEST(NurbCurve3d, DegreeElevationKeepsEveryPointOfClampedUnclampedAndRationalCurves) {
+  struct Case {
+    const char* name;
+    int degree;
+    std::vector<double> knots;
+    std::vector<double> weights;  // empty: polynomial
+    int pieces;
+  };
+  const std::vector<Case> cases = {
+      {"cubic, simple knots", 3, {0, 0, 0, 0, 1, 2.5, 3, 4, 4, 4, 4}, {}, 4},
+      {"cubic, a double knot", 3, {0, 0, 0, 0, 1, 1, 3, 4, 4, 4, 4}, {}, 3},
+      {"quadratic, rational", 2, {0, 0, 0, 1, 2, 2.5, 3, 3, 3}, {1, 0.5, 2, 1, 0.7, 1}, 4},
+      {"cubic, uniform unclamped", 3, {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, {}, 3},
+      {"line string", 1, {0, 0, 1, 2, 3, 4, 5, 5}, {}, 5},
+      {"quadratic, unclamped rational", 2, {-1, 0, 0.5, 2, 3, 4, 5, 6, 7}, {2, 1, 1, 0.3, 1, 1}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int count = static_cast<int>(c.knots.size()) - c.degree - 1;
+    ZcGePoint3dArray cp;
+    for (int i = 0; i < count; ++i)
+      cp.append(ZcGePoint3d(3.0 * i, 5.0 * std::sin(1.3 * i), 0.5 * i * i - 2.0));
+    ZcGeDoubleArray kv, wv;
+    for (double k : c.knots) kv.append(k);
+    for (double w : c.weights) wv.append(w);
+    const ZcGeNurbCurve3d orig = c.weights.empty() ? ZcGeNurbCurve3d(c.degree, ZcGeKnotVector(kv), cp)
+                                                   : ZcGeNurbCurve3d(c.degree, ZcGeKnotVector(kv), cp, wv);
+    ZcGeInterval iv;
+    orig.getInterval(iv);
+    const double a = iv.lowerBound(), b = iv.upperBound();
+    for (int plus : {1, 2}) {
+      ZcGeNurbCurve3d el(orig);
+      el.elevateDegree(plus);
+      ASSERT_EQ(el.degree(), c.degree + plus);
+      EXPECT_EQ(el.numControlPoints(), el.degree() * c.pieces + 1);
+      EXPECT_LT(el.controlPointAt(0).distanceTo(orig.evalPoint(a)), 1e-12);
+      EXPECT_LT(el.controlPointAt(el.numControlPoints() - 1).distanceTo(orig.evalPoint(b)), 1e-12);
+      for (int i = 0; i <= 200; ++i) {
+        const double t = a + (b - a) * i / 200.0;
+        EXPECT_LT(el.evalPoint(t).distanceTo(orig.evalPoint(t)), 1e-11) << plus << " at " << t;
+      }
+    }
+  }
+  // A periodic curve (stored unclamped) elevates to the same closed shape.
+  ZcGeKnotVector k;
+  for (int i = 0; i <= 4; ++i) k.append(i);
+  ZcGePoint2dArray cp;
+  for (const ZcGePoint2d& p : {ZcGePoint2d(1, 0), ZcGePoint2d(0, 1), ZcGePoint2d(-1, 0), ZcGePoint2d(0, -1)}) cp.append(p);
+  const ZcGeNurbCurve2d ring(3, k, cp, true);
+  ZcGeNurbCurve2d el(ring);
+  el.elevateDegree(1);
+  EXPECT_EQ(el.degree(), 4);
+  expectSameShape(ring, el, 0.0, 4.0);
+}
+
 TEST(NurbCurve2d, LengthClosestPointAndBoundsAgreeWithSecondMethods) {
   const ZcGeNurbCurve2d c(wave(), ZcGeVector2d(0, 1), ZcGeVector2d(1, -1));
   ZcGeInterval iv;

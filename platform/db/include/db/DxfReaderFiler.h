@@ -32,7 +32,6 @@ namespace kxp {
 
 struct DxfGroup {
   std::int32_t code = 0;
-  std::uint32_t line = 0;    // line number of the code line, from 1
   std::uint32_t offset = 0;  // the value line in the text
   std::uint32_t length = 0;
 };
@@ -65,6 +64,9 @@ public:
   // (common groups that other programs write out of place).
   std::vector<DxfGroup>& editableGroups() { return mGroups; }
   std::string_view rawValue(const DxfGroup& g) const { return mText.substr(g.offset, g.length); }
+  // The line number of the group's code line, from 1 (counted when asked:
+  // messages only).
+  std::uint32_t lineOf(const DxfGroup& g) const;
   std::string_view rawValue(std::size_t index) const { return rawValue(mGroups[index]); }
   // The value as text (encoding and caret forms decoded).
   std::wstring text(const DxfGroup& g) const;
