@@ -4,6 +4,7 @@
 #include "KxDbProfileView.h"
 
 #include "KxDbProfile.h"
+#include "KxDbProfileEntity.h"
 #include "KxDbProfileViewStyle.h"
 #include "ProfileViewSupport.h"
 
@@ -486,6 +487,26 @@ int KxDbProfileView::updateElevationDynamic() {
     if (zcdbOpenObject(profile, m_profileIds[i], ZcDb::kForRead) != Zcad::eOk || profile == nullptr) continue;
     if (profile->pviCount() > 0) widen(profile->minElevation(), profile->maxElevation());
     profile->close();
+  }
+  // Sub-entities widen the range by what they span; a value that is exactly
+  // no value leaves its end alone.
+  auto widenExact = [&lo, &hi](double low, double high) {
+    if (lo == kPvcNoValue && hi == kPvcNoValue) {
+      lo = low;
+      hi = high;
+      return;
+    }
+    if (low != kPvcNoValue) lo = std::min(lo, low);
+    if (high != kPvcNoValue) hi = std::max(hi, high);
+  };
+  for (int i = 0; i < m_entityIds.length(); ++i) {
+    ZcDbObject* object = nullptr;
+    if (zcdbOpenObject(object, m_entityIds[i], ZcDb::kForRead) != Zcad::eOk || object == nullptr) continue;
+    if (const KxDbProfileEntity* entity = KxDbProfileEntity::cast(object); entity != nullptr)
+      widenExact(entity->minElevation(), entity->maxElevation());
+    else
+      widenExact(kPvcNoValue, kPvcNoValue);
+    object->close();
   }
   if (g_pvcGeologySectionBorder != nullptr) {
     if (KxDbAlignment* alignment = this->alignment(); alignment != nullptr) {

@@ -3,6 +3,7 @@
 // versions refused (301), damaged records changing nothing, the band lists
 // against a plain model, and the band placement's worked values.
 #include "KxDbProfile.h"
+#include "KxDbProfileEntityTangent.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandSet.h"
 #include "KxDbProfileViewBandStyle.h"
@@ -875,6 +876,21 @@ TEST_F(ProfileViewRecord, DynamicElevationFollowsTheProfiles) {
   stored->profileAppend(old.profile);
   EXPECT_EQ(stored->updateElevationDynamic(), 1);
   EXPECT_EQ(stored->startElevation(), 110.0);
+  EXPECT_EQ(stored->endElevation(), 200.0);
+  // A grade line below the profile widens the range down; one that is not a
+  // sub-entity changes nothing.
+  ZcDbObjectId lineId, otherId;
+  auto* line = new KxDbProfileEntityTangent(ZcGePoint2d(0, 95.5), ZcGePoint2d(100, 131.2));
+  ASSERT_EQ(db.addZcDbObject(lineId, line), Zcad::eOk);
+  line->close();
+  auto* other = new ZcDbXrecord();
+  ASSERT_EQ(db.addZcDbObject(otherId, other), Zcad::eOk);
+  other->close();
+  stored->entityAppend(otherId);
+  EXPECT_EQ(stored->updateElevationDynamic(), 0);
+  stored->entityAppend(lineId);
+  EXPECT_EQ(stored->updateElevationDynamic(), 1);
+  EXPECT_EQ(stored->startElevation(), 80.0);
   EXPECT_EQ(stored->endElevation(), 200.0);
   stored->close();
 }
