@@ -9,6 +9,7 @@
 #include "NetworkTestSupport.h"
 
 #include <db/MemoryDwgFiler.h>
+#include <gi/RecordingDraw.h>
 #include <db/entities/Polyline.h>
 #include <primitives/KxGiWorldDraw.h>
 
@@ -284,6 +285,36 @@ TEST(DockKind, SizesGripsAndCopies) {
   EXPECT_NEAR(a, 6.0, 1e-12);
   other->copyDrawingParam(dock);
   EXPECT_EQ(other->vectorAxis().y, 1.0);
+}
+
+TEST(DockKind, ColumnAndSlabIn3d) {
+  // Height 3 on a top of 100: the column (half as wide along the axis)
+  // from 100 to 102, the slab from 102 to 103, three fills.
+  KxDbNet net;
+  Build(net, Line(2));
+  auto* dock = MakeAt<KxDbDock>(net, 1, KxDbVertex::kDock);
+  ASSERT_NE(dock, nullptr);
+  dock->setZRedTop(100.0);
+  dock->setHeight(3.0);
+  dock->setDockDrawSize(4.0, 2.0);
+  kxp::RecordingDraw rec;
+  ASSERT_EQ(dock->draw3d(&rec), 1);
+  const auto prisms = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(prisms.size(), 2u);
+  const kxp::RecordedCall& column = *prisms[0];
+  const kxp::RecordedCall& slab = *prisms[1];
+  ASSERT_EQ(column.points.size(), 5u);
+  EXPECT_TRUE(column.points[0].isEqualTo(ZcGePoint3d(9.0, -1.0, 100.0)));
+  EXPECT_TRUE(column.points[2].isEqualTo(ZcGePoint3d(11.0, 1.0, 100.0)));
+  EXPECT_NEAR(column.traits.thickness, 2.0, 1e-12);
+  EXPECT_TRUE(slab.points[0].isEqualTo(ZcGePoint3d(8.0, -1.0, 102.0)));
+  EXPECT_TRUE(slab.points[2].isEqualTo(ZcGePoint3d(12.0, 1.0, 102.0)));
+  EXPECT_NEAR(slab.traits.thickness, 1.0, 1e-12);
+  EXPECT_EQ(rec.count(kxp::GiCall::Draw), 3);
+  dock->setVirtualMode(1);
+  kxp::RecordingDraw none;
+  dock->draw3d(&none);
+  EXPECT_TRUE(none.calls().empty());
 }
 
 }  // namespace
