@@ -101,6 +101,7 @@
 #include "KxExampleSitePlanLabels.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
+#include "KxExampleNetworkKinds.h"
 #include "KxExampleSlope.h"
 #include "KxExampleTopo.h"
 #include "KxExampleStreets.h"
@@ -667,6 +668,8 @@ public:
                                     &SuperElevationCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMONET", L"ДЕМОСЕТЬ", ZCRX_CMD_MODAL, &NetworkCommand) !=
                 Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMONETKINDS", L"ДЕМОСЕТЬВИДЫ", ZCRX_CMD_MODAL,
+                                    &NetworkKindsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPO", L"ДЕМОТОПО", ZCRX_CMD_MODAL, &TopoCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOCHECK", L"ДЕМОТОПОПРОВ", ZCRX_CMD_MODAL, &TopoCheckCommand) !=
                 Zcad::eOk ||

@@ -26,6 +26,9 @@ struct KxNtWellHooks {
 using KxNtConnectorJoinFunc = void (*)(KxDbVertex* connector, const CString& netName, int vertexId);
 // Fills a label template with the label values of a vertex.
 using KxNtVertexTextFunc = CString (*)(KxDbVertex* vertex, const CString& text);
+// The format string of the module's value object of a value type
+// (KxSt::ValueType); false when there is none or no document is current.
+using KxNtValueFormatFunc = bool (*)(int valueType, CString& format);
 
 namespace kxnt {
 
@@ -45,5 +48,8 @@ KxNtConnectorJoinFunc connectorJoinHook();
 // Without it vertex inscriptions and tooltips are empty.
 void setVertexTextHook(KxNtVertexTextFunc fill);
 KxNtVertexTextFunc vertexTextHook();
+// Without it new network styles have empty value formats.
+void setValueFormatHook(KxNtValueFormatFunc format);
+KxNtValueFormatFunc valueFormatHook();
 
 }  // namespace kxnt

@@ -92,6 +92,8 @@ protected:
   void growInscription(double by);
   // Output scale x the net's linetype scale x its well line width.
   double lineWidth() const;
+  // The well's record with the given axis in place of the stored one.
+  Zcad::ErrorStatus dwgOutShaftFields(ZcDbDwgFiler* filer, const ZcGeVector2d& axis) const;
 
 private:
   double m_dZLotka = 0.0;

@@ -11,6 +11,7 @@
 #include "KxDbNetworkStyle.h"
 #include "KxDbSettingsNetwork.h"
 #include "KxNtDatabaseReactor.h"
+#include "KxNtHooks.h"
 #include "KxDbVertexKinds.h"
 
 #include <ap/DocManager.h>
@@ -60,6 +61,18 @@ const ClassEntry kClasses[] = {
 ZcDbDatabase* CurrentDatabase() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   return doc != nullptr ? doc->database() : nullptr;
+}
+
+// The format of the application's value object of a type, while a
+// document is current.
+bool NtValueFormat(int valueType, CString& format) {
+  KxNtObjectsApp* app = kxntGetApp();
+  if (app == nullptr || valueType < 0 || valueType >= KxNtObjectsApp::kValueCount) return false;
+  if (zcDocManager == nullptr || zcDocManager->curDocument() == nullptr) return false;
+  KxStValue* value = app->m_values[valueType];
+  if (value == nullptr) return false;
+  format = value->formatString();
+  return true;
 }
 
 }  // namespace
@@ -137,12 +150,14 @@ bool KxNtObjectsApp::IsModuleARX() { return false; }
 void KxNtObjectsApp::RegisterDatabaseObjects() {
   for (const ClassEntry& entry : kClasses) entry.rxInit();
   kxnt::registerVertexKinds();
+  kxnt::setValueFormatHook(&NtValueFormat);
   zcrxRegisterService(kServiceName);
   zcrxBuildClassHierarchy();
 }
 
 void KxNtObjectsApp::UnregisterDatabaseObjects() {
   kxnt::unregisterVertexKinds();
+  kxnt::setValueFormatHook(nullptr);
   for (const ClassEntry& entry : kClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

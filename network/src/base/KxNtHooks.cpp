@@ -10,6 +10,7 @@ struct Hooks {
   KxNtWellHooks wells;
   KxNtConnectorJoinFunc connectorJoin = nullptr;
   KxNtVertexTextFunc vertexText = nullptr;
+  KxNtValueFormatFunc valueFormat = nullptr;
 };
 
 Hooks& hooks() {
@@ -37,5 +38,7 @@ void setConnectorJoinHook(KxNtConnectorJoinFunc join) { hooks().connectorJoin = 
 KxNtConnectorJoinFunc connectorJoinHook() { return hooks().connectorJoin; }
 void setVertexTextHook(KxNtVertexTextFunc fill) { hooks().vertexText = fill; }
 KxNtVertexTextFunc vertexTextHook() { return hooks().vertexText; }
+void setValueFormatHook(KxNtValueFormatFunc format) { hooks().valueFormat = format; }
+KxNtValueFormatFunc valueFormatHook() { return hooks().valueFormat; }
 
 }  // namespace kxnt

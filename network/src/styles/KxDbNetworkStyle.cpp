@@ -2,22 +2,167 @@
 
 #include "KxNtClassText.h"
 #include "KxNtFiling.h"
+#include "KxNtHooks.h"
+
+#include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxStValueTypes.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbNetworkStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBNETWORKSTYLE",
                         kxntClassAppText(L"Стиль сети", true))
 
-KxDbNetworkStyle::KxDbNetworkStyle() = default;
+namespace {
+
+const wchar_t* const kNetworkStyleComponents[] = {L"Проектирование - Отметка вершины",
+                                                  L"Проектирование - Уклон участка"};
+
+CString NetworkStyleFormat(int valueType) {
+  CString format;
+  if (const KxNtValueFormatFunc hook = kxnt::valueFormatHook(); hook != nullptr && hook(valueType, format))
+    return format;
+  return CString();
+}
+
+}  // namespace
+
+KxDbNetworkStyle::KxDbNetworkStyle() {
+  for (const wchar_t* name : kNetworkStyleComponents)
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(name), this, 0, 0));
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  if (ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr) {
+    m_elevationTextStyle = db->textstyle();
+    m_gradeTextStyle = db->textstyle();
+  }
+  m_strElevationTextFormat = NetworkStyleFormat(KxSt::kValueElevation);
+  // The grade label shows a grade: its format is the grade value's.
+  m_strGradeTextFormat = NetworkStyleFormat(KxSt::kValueGrade);
+}
+
+KxDbNetworkStyle::KxDbNetworkStyle(const KxDbNetworkStyle& other) : KxDbObjectStyle() { *this = other; }
+
+KxDbNetworkStyle& KxDbNetworkStyle::operator=(const KxDbNetworkStyle& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbObjectStyle::operator=(other);
+  m_elevationTextStyle = other.m_elevationTextStyle;
+  m_dElevationTextHeight = other.m_dElevationTextHeight;
+  m_dElevationTextOffset = other.m_dElevationTextOffset;
+  m_strElevationTextFormat = other.m_strElevationTextFormat;
+  m_gradeTextStyle = other.m_gradeTextStyle;
+  m_dGradeTextHeight = other.m_dGradeTextHeight;
+  m_dGradeTextOffset = other.m_dGradeTextOffset;
+  m_strGradeTextFormat = other.m_strGradeTextFormat;
+  return *this;
+}
 
 KxDbNetworkStyle::~KxDbNetworkStyle() = default;
+
+ZcRxObject* KxDbNetworkStyle::clone() const {
+  assertReadEnabled();
+  return new KxDbNetworkStyle(*this);
+}
+
+Zcad::ErrorStatus KxDbNetworkStyle::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const KxDbNetworkStyle* style = KxDbNetworkStyle::cast(other);
+  if (style == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *style;
+  return Zcad::eOk;
+}
+
+KxRsDisplayStyle* KxDbNetworkStyle::displayProjectElevationLabel(ZcGiWorldDraw*) const {
+  assertReadEnabled();
+  return displayStyle2dAt(0);
+}
+
+KxRsDisplayStyle* KxDbNetworkStyle::displayProjectGradeLabel(ZcGiWorldDraw*) const {
+  assertReadEnabled();
+  return displayStyle2dAt(1);
+}
+
+#define KX_NT_STYLE_FIELD(Type, Name, member)      \
+  Type KxDbNetworkStyle::Name() const {                \
+    assertReadEnabled();                               \
+    return member;                                     \
+  }
+
+KX_NT_STYLE_FIELD(ZcDbObjectId, projectElevationTextStyle, m_elevationTextStyle)
+KX_NT_STYLE_FIELD(double, projectElevationTextHeight, m_dElevationTextHeight)
+KX_NT_STYLE_FIELD(double, projectElevationTextOffset, m_dElevationTextOffset)
+KX_NT_STYLE_FIELD(CString, projectElevationTextFormat, m_strElevationTextFormat)
+KX_NT_STYLE_FIELD(ZcDbObjectId, projectGradeTextStyle, m_gradeTextStyle)
+KX_NT_STYLE_FIELD(double, projectGradeTextHeight, m_dGradeTextHeight)
+KX_NT_STYLE_FIELD(double, projectGradeTextOffset, m_dGradeTextOffset)
+KX_NT_STYLE_FIELD(CString, projectGradeTextFormat, m_strGradeTextFormat)
+#undef KX_NT_STYLE_FIELD
+
+#define KX_NT_STYLE_SETTER(Name, In, member) \
+  void KxDbNetworkStyle::Name(In value) {    \
+    assertWriteEnabled();                    \
+    member = value;                          \
+  }
+
+KX_NT_STYLE_SETTER(setProjectElevationTextStyle, const ZcDbObjectId&, m_elevationTextStyle)
+KX_NT_STYLE_SETTER(setProjectElevationTextHeight, double, m_dElevationTextHeight)
+KX_NT_STYLE_SETTER(setProjectElevationTextOffset, double, m_dElevationTextOffset)
+KX_NT_STYLE_SETTER(setProjectElevationTextFormat, const CString&, m_strElevationTextFormat)
+KX_NT_STYLE_SETTER(setProjectGradeTextStyle, const ZcDbObjectId&, m_gradeTextStyle)
+KX_NT_STYLE_SETTER(setProjectGradeTextHeight, double, m_dGradeTextHeight)
+KX_NT_STYLE_SETTER(setProjectGradeTextOffset, double, m_dGradeTextOffset)
+KX_NT_STYLE_SETTER(setProjectGradeTextFormat, const CString&, m_strGradeTextFormat)
+#undef KX_NT_STYLE_SETTER
 
 Zcad::ErrorStatus KxDbNetworkStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxnt::dwgOutEmptyRecord(filer);
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeHardPointerId(m_elevationTextStyle);
+  filer->writeDouble(m_dElevationTextHeight);
+  filer->writeDouble(m_dElevationTextOffset);
+  filer->writeString(m_strElevationTextFormat);
+  filer->writeHardPointerId(m_gradeTextStyle);
+  filer->writeDouble(m_dGradeTextHeight);
+  filer->writeDouble(m_dGradeTextOffset);
+  filer->writeString(m_strGradeTextFormat);
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbNetworkStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  // A record that cannot be read leaves the style as it was, the base's
+  // part included.
+  const KxDbNetworkStyle before(*this);
+  const Zcad::ErrorStatus es = readFields(filer);
+  if (es != Zcad::eOk) *this = before;
+  return es;
+}
+
+Zcad::ErrorStatus KxDbNetworkStyle::readFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxnt::dwgInEmptyRecord(filer);
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return kxnt::refuse(filer, Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  ZcDbHardPointerId elevationStyle, gradeStyle;
+  double eh = 0.0, eo = 0.0, gh = 0.0, go = 0.0;
+  CString ef, gf;
+  filer->readHardPointerId(&elevationStyle);
+  filer->readDouble(&eh);
+  filer->readDouble(&eo);
+  filer->readString(ef);
+  filer->readHardPointerId(&gradeStyle);
+  filer->readDouble(&gh);
+  filer->readDouble(&go);
+  if (filer->readString(gf) != Zcad::eOk) return filer->filerStatus();
+  m_elevationTextStyle = elevationStyle;
+  m_dElevationTextHeight = eh;
+  m_dElevationTextOffset = eo;
+  m_strElevationTextFormat = ef;
+  m_gradeTextStyle = gradeStyle;
+  m_dGradeTextHeight = gh;
+  m_dGradeTextOffset = go;
+  m_strGradeTextFormat = gf;
+  return filer->filerStatus();
 }

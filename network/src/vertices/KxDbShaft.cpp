@@ -226,12 +226,14 @@ int KxDbShaft::moveGripPoint(const ZcArray<int>& indices, const ZcGeVector3d& of
 
 // --- record ---
 
-Zcad::ErrorStatus KxDbShaft::dwgOutFields(ZcDbDwgFiler* filer) const {
+Zcad::ErrorStatus KxDbShaft::dwgOutFields(ZcDbDwgFiler* filer) const { return dwgOutShaftFields(filer, m_vecAxis); }
+
+Zcad::ErrorStatus KxDbShaft::dwgOutShaftFields(ZcDbDwgFiler* filer, const ZcGeVector2d& axis) const {
   if (const Zcad::ErrorStatus es = KxDbConnector::dwgOutFields(filer); es != Zcad::eOk) return es;
   filer->writeInt16(kCurrentVersionNumber);
   filer->writeBoolean(m_bZLotkaDefined);
   if (m_bZLotkaDefined != 0) filer->writeDouble(m_dZLotka);
-  filer->writeVector2d(m_vecAxis);
+  filer->writeVector2d(axis);
   filer->writeDouble(m_dDrawDiameter);
   filer->writeDouble(m_dDrawChamberA);
   filer->writeDouble(m_dDrawChamberB);

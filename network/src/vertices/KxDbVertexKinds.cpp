@@ -1,7 +1,10 @@
 #include "KxDbVertexKinds.h"
 
+#include "KxDbChamberKinds.h"
 #include "KxDbConnector.h"
 #include "KxDbCornerVertex.h"
+#include "KxDbDock.h"
+#include "KxDbLight.h"
 #include "KxDbNet.h"
 #include "KxDbShaft.h"
 #include "KxDbShaftKinds.h"
@@ -327,6 +330,11 @@ struct KindMaker {
 constexpr KindMaker kKindMakers[] = {
     {KxDbVertex::kConnector, &MakeKind<KxDbConnector>},
     {KxDbVertex::kShaft, &MakeKind<KxDbShaft>},
+    {KxDbVertex::kChamber, &MakeKind<KxDbChamber>},
+    {KxDbVertex::kFireHydrant, &MakeKind<KxDbFireHydrant>},
+    {KxDbVertex::kHydroLock, &MakeKind<KxDbHydroLock>},
+    {KxDbVertex::kLight, &MakeKind<KxDbLight>},
+    {KxDbVertex::kDock, &MakeKind<KxDbDock>},
     {KxDbVertex::kCornerVertex, &MakeKind<KxDbCornerVertex>},
     {KxDbVertex::kConnectorToBuilding, &MakeKind<KxDbConnectorToBuliding>},
     {KxDbVertex::kConnectorToConstruction, &MakeKind<KxDbConnectorToConstruction>},

@@ -46,3 +46,11 @@ inline void drawPolyline(ZcGiWorldDraw* draw, std::initializer_list<ZcGePoint2d>
 }
 
 }  // namespace kxntkind
+
+// The turn (local index 0), size (1) and inscription (2) grip moves of the
+// rectangular kinds (chamber, trestle support): the axis turns by the angle
+// the turn grip swept about the plan point; the sides become twice the
+// distances of the moved size grip from the plan point in the axis frame.
+// False when the kind yields fewer than two grips.
+int kxntMoveRectGrips(KxDbVertex& v, const ZcArray<int>& indices, const ZcGeVector3d& offset, ZcGeVector2d axis, void (*setAxis)(KxDbVertex&, const ZcGeVector2d&),
+                      void (*setSize)(KxDbVertex&, double, double));

@@ -386,7 +386,9 @@ TEST(NetRecord, KindsThatCannotBeMadeAreRefused) {
   }
   ASSERT_EQ(ReadAll(net, bytes), Zcad::eOk);
   EXPECT_EQ(net.vertex(1)->typeVertex(), KxDbVertex::kConnector);
-  // The kinds of other work are still refused.
+  // A kind without a maker is refused.
+  nttest::KindsKept chamberKept{KxDbVertex::kChamber};
+  kxnt::setVertexMaker(KxDbVertex::kChamber, nullptr);
   EXPECT_EQ(made.changeTypeVertex(2, KxDbVertex::kChamber), nullptr);
 }
 

@@ -176,7 +176,11 @@ TEST(VertexList, RetypingKeepsTheIdAndData) {
   const int id = old->id();
   EXPECT_EQ(net.changeTypeVertex(1, KxDbVertex::kVertex), nullptr);  // same type
   EXPECT_EQ(net.changeTypeVertex(3, KxDbVertex::kConnector), nullptr);
-  EXPECT_EQ(net.changeTypeVertex(1, KxDbVertex::kChamber), nullptr);  // no chamber kind here
+  {
+    nttest::KindsKept chamberKept{KxDbVertex::kChamber};
+    kxnt::setVertexMaker(KxDbVertex::kChamber, nullptr);
+    EXPECT_EQ(net.changeTypeVertex(1, KxDbVertex::kChamber), nullptr);  // no chamber kind here
+  }
   KxDbVertex* made = net.changeTypeVertex(1, KxDbVertex::kConnector);
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(net.vertex(1), made);

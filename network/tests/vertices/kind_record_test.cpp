@@ -2,9 +2,12 @@
 // casings and a channel comes back whole; older layouts of the kinds read;
 // newer ones are refused; damaged records give a status and change nothing.
 #include "KxDbCase.h"
+#include "KxDbChamberKinds.h"
 #include "KxDbChannel.h"
 #include "KxDbConnector.h"
 #include "KxDbCornerVertex.h"
+#include "KxDbDock.h"
+#include "KxDbLight.h"
 #include "KxDbNet.h"
 #include "KxDbSegmentInfo.h"
 #include "KxDbShaft.h"
@@ -36,7 +39,9 @@ std::unique_ptr<KxDbNet> EveryKindNet() {
                        KxDbVertex::kConnectorToConstruction, KxDbVertex::kGasTransition,
                        KxDbVertex::kGasRegulator,    KxDbVertex::kGasBibb,          KxDbVertex::kStormCollector,
                        KxDbVertex::kWaterInlet,      KxDbVertex::kCompensator,      KxDbVertex::kCompensatorVertex,
-                       KxDbVertex::kFixedStay,       KxDbVertex::kSlideStay,        KxDbVertex::kVertexConstruction};
+                       KxDbVertex::kFixedStay,       KxDbVertex::kSlideStay,        KxDbVertex::kVertexConstruction,
+                       KxDbVertex::kChamber,         KxDbVertex::kFireHydrant,      KxDbVertex::kHydroLock,
+                       KxDbVertex::kLight,           KxDbVertex::kDock};
   auto net = std::make_unique<KxDbNet>();
   std::vector<ZcGePoint2d> points;
   for (std::size_t i = 0; i < std::size(kinds); ++i) points.emplace_back(10.0 * i, (i % 3) * 4.0);
@@ -65,6 +70,17 @@ std::unique_ptr<KxDbNet> EveryKindNet() {
     casing->setWallWidth(0.01);
     net->segmentInfo(s)->addCase(casing);
   }
+  dynamic_cast<KxDbChamber*>(net->vertex(16))->setDrawChamberSize(3.0, 1.5);
+  dynamic_cast<KxDbFireHydrant*>(net->vertex(17))->setActionRadius(150.0);
+  dynamic_cast<KxDbHydroLock*>(net->vertex(18))->setShaftDiameter(0.7);
+  auto* light = dynamic_cast<KxDbLight*>(net->vertex(19));
+  light->setTypeLight(5);
+  light->setScale(2.0);
+  light->setAngleRotation(0.3);
+  auto* dock = dynamic_cast<KxDbDock*>(net->vertex(20));
+  dock->setHeight(6.0);
+  dock->setTypeStay(0);
+  dock->setDockDrawSize(1.0, 3.0);
   net->segmentInfo(8)->setInChannel(1);
   net->segmentInfo(8)->getChannel()->setWidth(1.4);
   return net;
@@ -183,7 +199,9 @@ TEST(KindRecords, NewerKindRecordsAreRefusedInTheNet) {
   KxDbNet net;
   ASSERT_EQ(ReadNet(net, good), Zcad::eOk);
   for (const Probe& p : {Probe{2, KxDbShaft::kCurrentVersionNumber}, Probe{9, KxDbStormCollector::kCurrentVersionNumber},
-                         Probe{13, KxDbStayBase::kCurrentVersionNumber}, Probe{12, KxDbCompensatorVertex::kCurrentVersionNumber}}) {
+                         Probe{13, KxDbStayBase::kCurrentVersionNumber}, Probe{12, KxDbCompensatorVertex::kCurrentVersionNumber},
+                         Probe{18, KxDbHydroLock::kCurrentVersionNumber}, Probe{19, KxDbLight::kCurrentVersionNumber},
+                         Probe{20, KxDbDock::kCurrentVersionNumber}}) {
     // The kind's record is the tail of the vertex's record: find the
     // version word after the vertex record written alone.
     const std::vector<std::uint8_t> own = KindBytes(*net.vertex(p.vertex));

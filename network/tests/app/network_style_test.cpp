@@ -1,0 +1,94 @@
+// The network style: its two label components, the label settings with
+// their defaults from the drawing and the module's value formats, and its
+// record (round trip, version 0, a newer version, damaged records).
+#include "KxDbNetworkStyle.h"
+
+#include "NetworkTestSupport.h"
+
+#include <appearance/KxRsDisplayStyle.h>
+#include <db/Database.h>
+#include <db/MemoryDwgFiler.h>
+
+#include <vector>
+
+namespace {
+
+TEST(NetworkStyle, DefaultsWithAndWithoutADocument) {
+  {
+    KxDbNetworkStyle bare;
+    EXPECT_TRUE(bare.projectElevationTextFormat().IsEmpty());
+    EXPECT_TRUE(bare.projectGradeTextFormat().IsEmpty());
+    EXPECT_EQ(bare.projectElevationTextHeight(), 2.5);
+    EXPECT_EQ(bare.projectGradeTextOffset(), 0.5);
+    ASSERT_NE(bare.displayProjectGradeLabel(nullptr), nullptr);
+    EXPECT_EQ(bare.displayProjectElevationLabel(nullptr)->name(), CString(L"Проектирование - Отметка вершины"));
+    EXPECT_EQ(bare.displayProjectGradeLabel(nullptr)->name(), CString(L"Проектирование - Уклон участка"));
+    EXPECT_EQ(bare.displayProjectGradeLabel(nullptr)->visible(), 0);
+  }
+  ZcDbDatabase* db = nttest::OpenDrawing()->database();
+  KxDbNetworkStyle style;
+  EXPECT_EQ(style.projectElevationTextStyle(), db->textstyle());
+  EXPECT_EQ(style.projectGradeTextStyle(), db->textstyle());
+  EXPECT_FALSE(style.projectElevationTextFormat().IsEmpty());
+  // The grade label is formatted as a grade, not as an area nor as an
+  // elevation.
+  EXPECT_FALSE(style.projectGradeTextFormat().IsEmpty());
+  EXPECT_NE(style.projectGradeTextFormat(), style.projectElevationTextFormat());
+  nttest::CloseDrawings();
+}
+
+TEST(NetworkStyle, RecordRoundTripVersionsAndDamage) {
+  KxDbNetworkStyle style;
+  style.setProjectElevationTextHeight(3.5);
+  style.setProjectElevationTextOffset(-1.0);
+  style.setProjectElevationTextFormat(L"%.2f");
+  style.setProjectGradeTextHeight(1.8);
+  style.setProjectGradeTextOffset(0.25);
+  style.setProjectGradeTextFormat(L"‰");
+  const std::vector<std::uint8_t> good = nttest::Filed(style);
+  KxDbNetworkStyle back;
+  ASSERT_EQ(nttest::ReadInto(back, good), Zcad::eOk);
+  EXPECT_EQ(nttest::Filed(back), good);
+  EXPECT_EQ(back.projectElevationTextHeight(), 3.5);
+  EXPECT_EQ(back.projectGradeTextFormat(), CString(L"‰"));
+
+  // The base's record followed by the version alone: version 0 keeps the
+  // defaults, a version above 1 is refused.
+  KxDbNetworkStyle plain;
+  const std::vector<std::uint8_t> plainBytes = nttest::Filed(plain);
+  const std::vector<std::uint8_t> tail = [] {
+    KxDbNetworkStyle empty;
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    empty.KxDbObjectStyle::dwgOutFields(&f);
+    return f.buffer();
+  }();
+  auto withVersion = [&](std::uint32_t version) {
+    std::vector<std::uint8_t> bytes = tail;
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    f.writeUInt32(version);
+    const std::vector<std::uint8_t> v = f.buffer();
+    bytes.insert(bytes.end(), v.begin(), v.end());
+    return bytes;
+  };
+  KxDbNetworkStyle v0;
+  v0.setProjectGradeTextHeight(9.0);
+  ASSERT_EQ(nttest::ReadInto(v0, withVersion(0)), Zcad::eOk);
+  EXPECT_EQ(v0.projectGradeTextHeight(), 9.0);
+  KxDbNetworkStyle v2;
+  EXPECT_EQ(nttest::ReadInto(v2, withVersion(2)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(nttest::Filed(v2), plainBytes);
+
+  KxDbNetworkStyle target;
+  ASSERT_EQ(nttest::ReadInto(target, good), Zcad::eOk);
+  nttest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bad) {
+    const Zcad::ErrorStatus es = nttest::ReadInto(target, bad);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(nttest::Filed(target), good);
+    } else {
+      EXPECT_EQ(nttest::ReadInto(target, good), Zcad::eOk);
+    }
+    return es;
+  });
+}
+
+}  // namespace
