@@ -7,6 +7,8 @@
 // style of its own.
 #include "KxExampleAlignmentEdit.h"
 
+#include "KxExampleSupport.h"
+
 #include <KxDbAlignment.h>
 #include <KxDbAlignmentLabel.h>
 
@@ -62,28 +64,6 @@ ZcDbObjectId EditLabelStyle(ZcDbDatabase* db, const wchar_t* name, unsigned long
   return id;
 }
 
-// The first alignment of model space.
-ZcDbObjectId FirstAlignment(ZcDbDatabase* db) {
-  ZcDbObjectId found, spaceId;
-  ZcDbBlockTable* table = nullptr;
-  if (db->getBlockTable(table) != Zcad::eOk) return found;
-  table->getAt(ZcDbBlockTableRecord::kModelSpace, spaceId);
-  table->close();
-  ZcDbBlockTableRecord* space = nullptr;
-  if (zcdbOpenObject(space, spaceId, ZcDb::kForRead) != Zcad::eOk) return found;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  if (space->newIterator(it) == Zcad::eOk) {
-    for (; !it->done() && found.isNull(); it->step()) {
-      ZcDbObjectId id;
-      it->getEntityId(id);
-      if (id.objectClass() == KxDbAlignment::desc()) found = id;
-    }
-    delete it;
-  }
-  space->close();
-  return found;
-}
-
 bool AppendEdit(KxDbAlignment* a, ZcDbObjectId& id) {
   if (kxdbAppendEntityWithID(a, id, 1) != Zcad::eOk) return false;
   a->close();
@@ -94,7 +74,7 @@ bool AppendEdit(KxDbAlignment* a, ZcDbObjectId& id) {
 
 void AlignmentEditCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
-  const ZcDbObjectId id = db != nullptr ? FirstAlignment(db) : ZcDbObjectId();
+  const ZcDbObjectId id = db != nullptr ? kxexample::FirstInModelSpace(db, KxDbAlignment::desc()) : ZcDbObjectId();
   KxDbAlignment* a = nullptr;
   if (id.isNull() || zcdbOpenObject(a, id, ZcDb::kForWrite) != Zcad::eOk) {
     SayEdit(L"KXDEMOALIGNMENTEDIT: no alignment in the drawing.");

@@ -19,33 +19,12 @@
 
 namespace {
 
-ZcDbObjectId WorkbookFirstPITable(ZcDbDatabase* db) {
-  ZcDbObjectId found, spaceId;
-  ZcDbBlockTable* table = nullptr;
-  if (db->getBlockTable(table) != Zcad::eOk) return found;
-  table->getAt(ZcDbBlockTableRecord::kModelSpace, spaceId);
-  table->close();
-  ZcDbBlockTableRecord* space = nullptr;
-  if (zcdbOpenObject(space, spaceId, ZcDb::kForRead) != Zcad::eOk) return found;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  if (space->newIterator(it) == Zcad::eOk) {
-    for (; !it->done() && found.isNull(); it->step()) {
-      ZcDbObjectId id;
-      it->getEntityId(id);
-      if (id.objectClass() == KxDbTableDataAlignmentPI::desc()) found = id;
-    }
-    delete it;
-  }
-  space->close();
-  return found;
-}
-
 }  // namespace
 
 void AlignmentPIWorkbookCommand() {
   using kxexample::Say;
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
-  const ZcDbObjectId id = db != nullptr ? WorkbookFirstPITable(db) : ZcDbObjectId();
+  const ZcDbObjectId id = db != nullptr ? kxexample::FirstInModelSpace(db, KxDbTableDataAlignmentPI::desc()) : ZcDbObjectId();
   KxDbTableDataAlignmentPI* table = nullptr;
   if (id.isNull() || zcdbOpenObject(table, id, ZcDb::kForWrite) != Zcad::eOk) {
     Say(L"KXDEMOALIGNMENTPIWORKBOOK: no PI table in the drawing.");

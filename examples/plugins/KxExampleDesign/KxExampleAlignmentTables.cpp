@@ -6,6 +6,8 @@
 // plan; it reports the rows of each.
 #include "KxExampleAlignmentTables.h"
 
+#include "KxExampleSupport.h"
+
 #include <KxAgExports.h>
 #include <KxAgStyleManager.h>
 #include <KxDbAlignment.h>
@@ -27,27 +29,6 @@
 namespace {
 
 void SayTables(const std::wstring& text) { kxp::HostMessage(text); }
-
-ZcDbObjectId TablesFirstAlignment(ZcDbDatabase* db) {
-  ZcDbObjectId found, spaceId;
-  ZcDbBlockTable* table = nullptr;
-  if (db->getBlockTable(table) != Zcad::eOk) return found;
-  table->getAt(ZcDbBlockTableRecord::kModelSpace, spaceId);
-  table->close();
-  ZcDbBlockTableRecord* space = nullptr;
-  if (zcdbOpenObject(space, spaceId, ZcDb::kForRead) != Zcad::eOk) return found;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  if (space->newIterator(it) == Zcad::eOk) {
-    for (; !it->done() && found.isNull(); it->step()) {
-      ZcDbObjectId id;
-      it->getEntityId(id);
-      if (id.objectClass() == KxDbAlignment::desc()) found = id;
-    }
-    delete it;
-  }
-  space->close();
-  return found;
-}
 
 ZcDbObjectId TablesAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
   ZcDbBlockTable* table = nullptr;
@@ -88,7 +69,7 @@ int TablesPlace(ZcDbDatabase* db, Table* table, const ZcDbObjectId& alignment, K
 
 void AlignmentTablesCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
-  const ZcDbObjectId id = db != nullptr ? TablesFirstAlignment(db) : ZcDbObjectId();
+  const ZcDbObjectId id = db != nullptr ? kxexample::FirstInModelSpace(db, KxDbAlignment::desc()) : ZcDbObjectId();
   KxDbAlignment* alignment = nullptr;
   if (id.isNull() || zcdbOpenObject(alignment, id, ZcDb::kForRead) != Zcad::eOk) {
     SayTables(L"KXDEMOALIGNMENTTABLES: no alignment in the drawing.");

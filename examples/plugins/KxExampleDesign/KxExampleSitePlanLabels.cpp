@@ -63,29 +63,6 @@ ZcDbObjectId SpAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
   return id;
 }
 
-// The model-space entities of a class, in drawing order.
-ZcDbObjectIdArray SpEntities(ZcDbDatabase* db, ZcRxClass* cls) {
-  ZcDbObjectIdArray found;
-  ZcDbObjectId spaceId;
-  ZcDbBlockTable* table = nullptr;
-  if (db->getBlockTable(table) != Zcad::eOk) return found;
-  table->getAt(ZcDbBlockTableRecord::kModelSpace, spaceId);
-  table->close();
-  ZcDbBlockTableRecord* space = nullptr;
-  if (zcdbOpenObject(space, spaceId, ZcDb::kForRead) != Zcad::eOk) return found;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  if (space->newIterator(it) == Zcad::eOk) {
-    for (; !it->done(); it->step()) {
-      ZcDbObjectId id;
-      it->getEntityId(id);
-      if (cls == nullptr || id.objectClass() == cls) found.append(id);
-    }
-    delete it;
-  }
-  space->close();
-  return found;
-}
-
 // Files an object in the style tree node of a type under the key "Демо".
 ZcDbObjectId SpFileStyle(ZcDbDatabase* db, KxTc::StyleType type, ZcDbObject* style) {
   KxDbTreeNode* node = nullptr;
@@ -151,7 +128,7 @@ int SpPlaceTable(ZcDbDatabase* db, Table* table, const ZcDbObjectId& style, cons
 void SitePlanLabelsCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   const ZcDbObjectIdArray polylines =
-      db != nullptr ? SpEntities(db, KxDb3dPolylineParam::desc()) : ZcDbObjectIdArray();
+      db != nullptr ? kxexample::ModelSpaceEntities(db, KxDb3dPolylineParam::desc()) : ZcDbObjectIdArray();
   if (polylines.isEmpty() || kxtcStyleManager() == nullptr) {
     Say(L"KXDEMOSITEPLANLABELS: no topographic polyline in the drawing.");
     return;
@@ -209,8 +186,8 @@ void SitePlanLabelsCommand() {
 void SitePlanLabelsCheckCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   if (db == nullptr) return;
-  const ZcDbObjectIdArray labels = SpEntities(db, KxDbGeneralLabelEntity::desc());
-  const ZcDbObjectIdArray polylines = SpEntities(db, KxDb3dPolylineParam::desc());
+  const ZcDbObjectIdArray labels = kxexample::ModelSpaceEntities(db, KxDbGeneralLabelEntity::desc());
+  const ZcDbObjectIdArray polylines = kxexample::ModelSpaceEntities(db, KxDb3dPolylineParam::desc());
   ZcDbObjectIdArray listed;
   if (!polylines.isEmpty()) kxstLabelGetConnectedIdArray(CString(L"GENERAL_LABEL"), polylines[0], listed);
   // The segment label's length, as its label style shows it.

@@ -1,7 +1,11 @@
-// What the example module's command files share: messages to the host and
-// numbers and grades printed with a fixed number of decimals.
+// What the example module's command files share: messages to the host,
+// numbers and grades printed with a fixed number of decimals, and the
+// entities of a class found in model space.
 #pragma once
 
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
 #include <rx/ModuleLoader.h>
 
 #include <cstdio>
@@ -26,6 +30,36 @@ inline std::wstring Percent(double grade, bool spaced = false) {
   std::wstring out;
   for (const char* p = buf; *p != '\0'; ++p) out.push_back(static_cast<wchar_t>(*p));
   return out;
+}
+
+// The model-space entities of a class (every entity for null), in drawing
+// order; at most `limit` of them when it is above 0.
+inline ZcDbObjectIdArray ModelSpaceEntities(ZcDbDatabase* db, ZcRxClass* cls, int limit = 0) {
+  ZcDbObjectIdArray found;
+  ZcDbObjectId spaceId;
+  ZcDbBlockTable* table = nullptr;
+  if (db == nullptr || db->getBlockTable(table) != Zcad::eOk) return found;
+  table->getAt(ZcDbBlockTableRecord::kModelSpace, spaceId);
+  table->close();
+  ZcDbBlockTableRecord* space = nullptr;
+  if (zcdbOpenObject(space, spaceId, ZcDb::kForRead) != Zcad::eOk) return found;
+  ZcDbBlockTableRecordIterator* it = nullptr;
+  if (space->newIterator(it) == Zcad::eOk) {
+    for (; !it->done() && (limit <= 0 || found.length() < limit); it->step()) {
+      ZcDbObjectId id;
+      it->getEntityId(id);
+      if (cls == nullptr || id.objectClass() == cls) found.append(id);
+    }
+    delete it;
+  }
+  space->close();
+  return found;
+}
+
+// The first model-space entity of a class; null when there is none.
+inline ZcDbObjectId FirstInModelSpace(ZcDbDatabase* db, ZcRxClass* cls) {
+  const ZcDbObjectIdArray found = ModelSpaceEntities(db, cls, 1);
+  return found.isEmpty() ? ZcDbObjectId() : found[0];
 }
 
 }  // namespace kxexample

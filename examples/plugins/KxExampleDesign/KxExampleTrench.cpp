@@ -65,24 +65,9 @@ KxDbNet* OpenNetByName(ZcDbDatabase* db, const CString& name) {
 
 // The first trench of model space, open for read; null when none.
 KxDbNetTrench* OpenFirstTrench(ZcDbDatabase* db) {
-  ZcDbObjectId spaceId;
-  ZcDbBlockTable* table = nullptr;
-  if (db->getBlockTable(table) != Zcad::eOk) return nullptr;
-  table->getAt(ZcDbBlockTableRecord::kModelSpace, spaceId);
-  table->close();
-  ZcDbBlockTableRecord* space = nullptr;
-  if (zcdbOpenObject(space, spaceId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
   KxDbNetTrench* found = nullptr;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  if (space->newIterator(it) == Zcad::eOk) {
-    for (; !it->done() && found == nullptr; it->step()) {
-      ZcDbObjectId id;
-      it->getEntityId(id);
-      if (id.objectClass() == KxDbNetTrench::desc()) zcdbOpenObject(found, id, ZcDb::kForRead);
-    }
-    delete it;
-  }
-  space->close();
+  const ZcDbObjectId id = kxexample::FirstInModelSpace(db, KxDbNetTrench::desc());
+  if (!id.isNull()) zcdbOpenObject(found, id, ZcDb::kForRead);
   return found;
 }
 
