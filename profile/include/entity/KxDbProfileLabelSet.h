@@ -64,6 +64,8 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  void copyGenerators(const KxDbProfileLabelSet& other);
+
   ZcDbObject* m_pOwner = nullptr;
   std::vector<KxRsProfileGenerator*> m_generators;
 };

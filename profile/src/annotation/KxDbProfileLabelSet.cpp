@@ -27,7 +27,17 @@ void KxDbProfileLabelSet::setDefaultStyleLookup(DefaultStyleLookup lookup) { PfL
 KxDbProfileLabelSet::KxDbProfileLabelSet() = default;
 
 KxDbProfileLabelSet::KxDbProfileLabelSet(const KxDbProfileLabelSet& other) : KxDbLabelSet(other) {
-  for (const KxRsProfileGenerator* generator : other.m_generators) append(new KxRsProfileGenerator(*generator));
+  copyGenerators(other);
+}
+
+// Copies keep the list as it stands (a minor-station generator standing in
+// the list stays there).
+void KxDbProfileLabelSet::copyGenerators(const KxDbProfileLabelSet& other) {
+  for (const KxRsProfileGenerator* generator : other.m_generators) {
+    auto* copy = new KxRsProfileGenerator(*generator);
+    copy->setOwnerDbObject(ownerDbObject());
+    m_generators.push_back(copy);
+  }
 }
 
 KxDbProfileLabelSet& KxDbProfileLabelSet::operator=(const KxDbProfileLabelSet& other) {
@@ -35,7 +45,7 @@ KxDbProfileLabelSet& KxDbProfileLabelSet::operator=(const KxDbProfileLabelSet& o
   assertWriteEnabled();
   KxDbLabelSet::operator=(other);
   removeAll();
-  for (const KxRsProfileGenerator* generator : other.m_generators) append(new KxRsProfileGenerator(*generator));
+  copyGenerators(other);
   return *this;
 }
 

@@ -189,6 +189,10 @@ TEST(ProfileLabelSet, MinorsJoinTheirMajorAndSortByKind) {
   sorted.sort();
   ASSERT_EQ(sorted.count(), 4);
   for (int i = 0; i < 4; ++i) EXPECT_EQ(sorted.at(i)->generatorType(), i);
+  // A copy keeps the list as it stands.
+  KxDbProfileLabelSet copy(sorted);
+  ASSERT_EQ(copy.count(), 4);
+  EXPECT_EQ(copy.at(0)->minorCount(), 0);
 
   // Embedded in a profile, the generators report to it; copies are deep.
   KxDbProfile profile;
