@@ -17,9 +17,11 @@
 #include <appearance/KxStValueGrade.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
+#include <ge/GeTol.h>
 #include <mfc/Variant.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -233,6 +235,7 @@ int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) {
   KxDbProfile* black = PfElOpenProfile(m.black);
   KxDbProfile* red = PfElOpenProfile(m.red);
   feature_table_data.setLogicalLength(0);
+  int redCursor = 0, pviCursor = 0;
   for (int i = 0; i < stations.length(); ++i) {
     TableItem row;
     const double s = stations[i];
@@ -244,17 +247,32 @@ int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) {
       row.blackGrade = black->gradeAt(s, -1);
     }
     if (red != nullptr) {
-      for (int k = 0; k < red->pviCount(); ++k) {
-        double elevation = 0.0, grade = 0.0, radius = kPfElNone;
-        if (red->pviAt(k)->getDataAt(s, elevation, grade, &radius) == 0) continue;
-        row.redElevation = elevation;
-        row.redGrade = grade;
-        row.redRadius = radius;
-        break;
+      // The first PVI whose piece covers the station, asked in list order.
+      // Rows run up the stations and the pieces along them, so the search
+      // resumes one PVI before the last hit; a station off the profile
+      // (no elevation there) is not searched.
+      const int pvis = red->pviCount();
+      if (red->elevationAt(s) != kPfElNone) {
+        for (int pass = 0; pass < 2 && row.redElevation == kPfElNone; ++pass) {
+          for (int k = pass == 0 ? redCursor : 0; k < (pass == 0 ? pvis : redCursor); ++k) {
+            double elevation = 0.0, grade = 0.0, radius = kPfElNone;
+            if (red->pviAt(k)->getDataAt(s, elevation, grade, &radius) == 0) continue;
+            row.redElevation = elevation;
+            row.redGrade = grade;
+            row.redRadius = radius;
+            redCursor = k > 0 ? k - 1 : 0;
+            break;
+          }
+        }
       }
-      if (const KxRsProfilePVI* pvi = red->pviAt(s); pvi != nullptr) {
+      // A PVI at the station (within the geometric tolerance).
+      while (pviCursor < pvis && red->pviAt(pviCursor)->station() < s - 1.0) ++pviCursor;
+      for (int k = pviCursor; k < pvis && red->pviAt(k)->station() <= s + 1.0; ++k) {
+        const KxRsProfilePVI* pvi = red->pviAt(k);
+        if (std::fabs(pvi->station() - s) > ZcGeContext::gTol.equalPoint()) continue;
         row.redGradeIn = pvi->gradeIn(0);
         row.redGradeOut = pvi->gradeOut(0);
+        break;
       }
     }
     if (row.blackElevation != kPfElNone && row.redElevation != kPfElNone) {

@@ -2,6 +2,7 @@
 // work elevations from two flat profiles, and its record.
 #include "KxDbProfile.h"
 #include "KxDbTableDataProfileElevation.h"
+#include "KxRsProfilePVI.h"
 
 #include <KxDbAlignment.h>
 #include <ap/DocManager.h>
@@ -129,6 +130,39 @@ TEST_F(ProfileElevationTable, WorkElevationSplitsIntoFillAndCut) {
     Table::g_nCurrentItem = -1;
     table.finishCreateTable(nullptr);
   }
+}
+
+TEST_F(ProfileElevationTable, DesignValuesAgreeWithTheProfileQueries) {
+  auto* p = new KxDbProfile();
+  p->pviAppend(0.0, 100.0);
+  p->pviAppend(30.0, 101.5);
+  p->pviAppend(60.0, 99.0);
+  p->pviAppend(90.0, 102.0);
+  EXPECT_EQ(p->pviAt(1)->setCurve(2, 0, 16.0, 0, 0), 1);
+  EXPECT_EQ(p->pviAt(2)->setCurve(2, 0, 20.0, 0, 0), 1);
+  ZcDbObjectId redId;
+  ASSERT_EQ(db->addZcDbObject(redId, p), Zcad::eOk);
+  p->close();
+  Table table;
+  table.setAlignmentId(alignmentId);
+  table.setUseMajorStation(0);
+  table.setAdditionalStationStep(3.0);
+  table.setUseRedPVI(1);
+  table.setProfileRedId(redId);
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  KxDbProfile* red = nullptr;
+  ASSERT_EQ(zcdbOpenObject(red, redId, ZcDb::kForRead), Zcad::eOk);
+  int atPVIs = 0;
+  for (int i = 0; i < table.itemCount(); ++i) {
+    const Table::TableItem& row = Table::feature_table_data[i];
+    EXPECT_EQ(row.redElevation, red->elevationAt(row.station)) << row.station;
+    const KxRsProfilePVI* pvi = red->pviAt(row.station);
+    EXPECT_EQ(row.redGradeIn, pvi != nullptr ? pvi->gradeIn(0) : -1e20) << row.station;
+    atPVIs += pvi != nullptr ? 1 : 0;
+  }
+  EXPECT_EQ(atPVIs, 4);
+  red->close();
+  table.finishCreateTable(nullptr);
 }
 
 TEST_F(ProfileElevationTable, RecordRoundTripNewerAndDamage) {
