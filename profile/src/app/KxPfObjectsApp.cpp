@@ -90,6 +90,10 @@ ZcDbObjectId PfStandardBandVGStyle(ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(KxPf::kStyleViewBandVG, db);
 }
 
+ZcDbObjectId PfStandardLabelStyle(int type, ZcDbDatabase* db) {
+  return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
+}
+
 }  // namespace
 
 KxPfObjectsApp::KxPfObjectsApp() = default;
@@ -102,12 +106,14 @@ KxPfObjectsApp::~KxPfObjectsApp() {
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
+  KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
   kxpfInstallAlignmentQueries(1);
   return kRetOK;
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   kxpfInstallAlignmentQueries(0);
+  KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   return kRetOK;

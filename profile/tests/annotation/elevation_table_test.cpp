@@ -1,8 +1,11 @@
-// The profile elevation schedule: its stations along a straight alignment,
-// work elevations from two flat profiles, and its record.
+// The profile elevation schedule (stations along a straight alignment,
+// design values against the profile queries, work elevations from two flat
+// profiles, its record) and the default label set of a started module.
 #include "KxDbProfile.h"
 #include "KxDbTableDataProfileElevation.h"
 #include "KxRsProfilePVI.h"
+#include "KxDbProfileLabelSet.h"
+#include "KxRsProfileGenerator.h"
 
 #include <KxDbAlignment.h>
 #include <ap/DocManager.h>
@@ -200,6 +203,27 @@ TEST_F(ProfileElevationTable, RecordRoundTripNewerAndDamage) {
         return es;
       });
   EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing of the started module.
+class ProfileAnnotationDrawing : public ProfileElevationTable {};
+
+// The default label set takes the drawing's standard PVI and tangent label
+// styles.
+TEST_F(ProfileAnnotationDrawing, DefaultLabelSetTakesTheStandardStyles) {
+  KxDbProfileLabelSet set;
+  set.createDefault();
+  ASSERT_EQ(set.count(), 2);
+  EXPECT_EQ(set.at(0)->generatorType(), KxRsProfileGenerator::kPVI);
+  EXPECT_EQ(set.at(1)->generatorType(), KxRsProfileGenerator::kTangent);
+  EXPECT_FALSE(set.at(0)->styleId().isNull());
+  EXPECT_NE(set.at(0)->styleId(), set.at(1)->styleId());
+  EXPECT_EQ(set.at(0)->useStart(), 1);
+  EXPECT_EQ(set.at(0)->end(), 0.0);
 }
 
 }  // namespace
