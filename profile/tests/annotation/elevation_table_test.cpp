@@ -27,7 +27,7 @@
 namespace {
 
 using EtBytes = std::vector<std::uint8_t>;
-using Table = KxDbTableDataProfileElevation;
+using EtTable = KxDbTableDataProfileElevation;
 
 class ProfileElevationTable : public ::testing::Test {
 protected:
@@ -59,10 +59,10 @@ protected:
     p->close();
     return id;
   }
-  std::vector<double> Stations(Table& table) {
+  std::vector<double> Stations(EtTable& table) {
     std::vector<double> out;
     EXPECT_EQ(table.startCreateTable(nullptr), 1);
-    for (int i = 0; i < Table::feature_table_data.length(); ++i) out.push_back(Table::feature_table_data[i].station);
+    for (int i = 0; i < EtTable::feature_table_data.length(); ++i) out.push_back(EtTable::feature_table_data[i].station);
     return out;
   }
   ZcDbDatabase* db = nullptr;
@@ -70,14 +70,14 @@ protected:
 };
 
 TEST_F(ProfileElevationTable, StationsEveryStepToThePlanEnd) {
-  Table table;
+  EtTable table;
   table.setAlignmentId(alignmentId);
   table.setUseMajorStation(0);
   table.setAdditionalStationStep(30.0);
   EXPECT_EQ(Stations(table), (std::vector<double>{0, 30, 60, 90, 100}));
-  EXPECT_EQ(Table::feature_table_data[0].distance, 30.0);
-  EXPECT_EQ(Table::feature_table_data[4].distance, -1e20);
-  EXPECT_EQ(Table::feature_table_data[4].number, 5);
+  EXPECT_EQ(EtTable::feature_table_data[0].distance, 30.0);
+  EXPECT_EQ(EtTable::feature_table_data[4].distance, -1e20);
+  EXPECT_EQ(EtTable::feature_table_data[4].number, 5);
   table.finishCreateTable(nullptr);
   EXPECT_EQ(table.itemCount(), 0);
   EXPECT_EQ(table.approximateItemCount(), 5);
@@ -100,7 +100,7 @@ TEST_F(ProfileElevationTable, StationsEveryStepToThePlanEnd) {
   EXPECT_EQ(Stations(table), (std::vector<double>{0, 30, 45, 45.000000001, 60}));
   table.finishCreateTable(nullptr);
 
-  Table lost;
+  EtTable lost;
   EXPECT_EQ(lost.startCreateTable(nullptr), 0);  // no alignment
   EXPECT_EQ(lost.approximateItemCount(), 0);
 }
@@ -109,7 +109,7 @@ TEST_F(ProfileElevationTable, WorkElevationSplitsIntoFillAndCut) {
   const ZcDbObjectId black = Flat(100.0);
   const struct { double red, work, fill, cut; } cases[] = {{101.20, 1.20, 1.20, -1e20}, {99.50, -0.50, -1e20, -0.50}};
   for (const auto& c : cases) {
-    Table table;
+    EtTable table;
     table.setAlignmentId(alignmentId);
     table.setUseMajorStation(0);
     table.setAdditionalStationStep(50.0);
@@ -117,7 +117,7 @@ TEST_F(ProfileElevationTable, WorkElevationSplitsIntoFillAndCut) {
     table.setProfileRedId(Flat(c.red));
     ASSERT_EQ(table.startCreateTable(nullptr), 1);
     ASSERT_EQ(table.itemCount(), 3);
-    const Table::TableItem row = Table::feature_table_data[1];
+    const EtTable::TableItem row = EtTable::feature_table_data[1];
     EXPECT_NEAR(row.workElevation, c.work, 1e-9);
     EXPECT_EQ(row.fill == -1e20, c.fill == -1e20);
     EXPECT_EQ(row.cut == -1e20, c.cut == -1e20);
@@ -126,11 +126,11 @@ TEST_F(ProfileElevationTable, WorkElevationSplitsIntoFillAndCut) {
     EXPECT_EQ(row.redGrade, 0.0);
     EXPECT_EQ(row.redRadius, -1e20);
     // Cell values: no value for an empty cell, the number as an integer.
-    Table::g_nCurrentItem = 1;
+    EtTable::g_nCurrentItem = 1;
     COleVariant value;
-    EXPECT_EQ(Table::layout_FeatureGetValue(L"Номер строки", value, nullptr), 1);
-    EXPECT_EQ(Table::layout_FeatureGetValue(L"Отметка - Рабочая насыпь", value, nullptr), c.fill != -1e20 ? 1 : 0);
-    Table::g_nCurrentItem = -1;
+    EXPECT_EQ(EtTable::layout_FeatureGetValue(L"Номер строки", value, nullptr), 1);
+    EXPECT_EQ(EtTable::layout_FeatureGetValue(L"Отметка - Рабочая насыпь", value, nullptr), c.fill != -1e20 ? 1 : 0);
+    EtTable::g_nCurrentItem = -1;
     table.finishCreateTable(nullptr);
   }
 }
@@ -146,7 +146,7 @@ TEST_F(ProfileElevationTable, DesignValuesAgreeWithTheProfileQueries) {
   ZcDbObjectId redId;
   ASSERT_EQ(db->addZcDbObject(redId, p), Zcad::eOk);
   p->close();
-  Table table;
+  EtTable table;
   table.setAlignmentId(alignmentId);
   table.setUseMajorStation(0);
   table.setAdditionalStationStep(3.0);
@@ -157,7 +157,7 @@ TEST_F(ProfileElevationTable, DesignValuesAgreeWithTheProfileQueries) {
   ASSERT_EQ(zcdbOpenObject(red, redId, ZcDb::kForRead), Zcad::eOk);
   int atPVIs = 0;
   for (int i = 0; i < table.itemCount(); ++i) {
-    const Table::TableItem& row = Table::feature_table_data[i];
+    const EtTable::TableItem& row = EtTable::feature_table_data[i];
     EXPECT_EQ(row.redElevation, red->elevationAt(row.station)) << row.station;
     const KxRsProfilePVI* pvi = red->pviAt(row.station);
     EXPECT_EQ(row.redGradeIn, pvi != nullptr ? pvi->gradeIn(0) : -1e20) << row.station;
@@ -169,7 +169,7 @@ TEST_F(ProfileElevationTable, DesignValuesAgreeWithTheProfileQueries) {
 }
 
 TEST_F(ProfileElevationTable, RecordRoundTripNewerAndDamage) {
-  Table table;
+  EtTable table;
   table.setAlignmentId(alignmentId);
   table.setUseRedPVI(1);
   table.setAdditionalStationStep(12.5);
@@ -178,7 +178,7 @@ TEST_F(ProfileElevationTable, RecordRoundTripNewerAndDamage) {
   manual.append(77.0);
   table.setArrayManualStation(manual);
   const EtBytes good = kxp::testing::filedBytes(table);
-  Table back;
+  EtTable back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(back.additionalStationStep(), 12.5);
   EXPECT_EQ(back.useRedPVI(), 1);
@@ -193,7 +193,7 @@ TEST_F(ProfileElevationTable, RecordRoundTripNewerAndDamage) {
 
   // Damage after the base part changes nothing of the table's own fields.
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5308u, [&](const EtBytes& bytes) {
-        Table target;
+        EtTable target;
         target.setAdditionalStationStep(3.0);
         const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
         if (es != Zcad::eOk) {

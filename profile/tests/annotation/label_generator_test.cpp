@@ -17,11 +17,11 @@
 namespace {
 
 using LgBytes = std::vector<std::uint8_t>;
-using Gen = KxRsProfileGenerator;
+using LgGen = KxRsProfileGenerator;
 
 TEST(ProfileLabelGenerator, DefaultsNamesAndCopies) {
-  Gen g;
-  EXPECT_EQ(g.generatorType(), Gen::kPVI);
+  LgGen g;
+  EXPECT_EQ(g.generatorType(), LgGen::kPVI);
   EXPECT_TRUE(g.stationDataName().IsEmpty());
   EXPECT_EQ(g.workPointStart() + g.workPointEnd() + g.workPointKilometre() + g.workPointStationMajor() +
                 g.workPointStationMinor() + g.workPointPVIProfile1() + g.workPointPVIProfile2() +
@@ -31,23 +31,23 @@ TEST(ProfileLabelGenerator, DefaultsNamesAndCopies) {
   EXPECT_EQ(g.useWorkElevationStyles(), 0);
   EXPECT_EQ(g.showPVILabelInCurve(), 0);
   EXPECT_EQ(g.generatorName(), CString(L"Точки перелома профиля"));
-  g.setGeneratorType(Gen::kStationMinor);
+  g.setGeneratorType(LgGen::kStationMinor);
   EXPECT_EQ(g.generatorName().Left(5), CString(L"     "));
-  g.setGeneratorType(static_cast<Gen::GeneratorType>(12));
+  g.setGeneratorType(static_cast<LgGen::GeneratorType>(12));
   EXPECT_TRUE(g.generatorName().IsEmpty());
 
   // Assigning a major with three minors to one with two leaves three, linked back.
-  Gen major;
-  major.setGeneratorType(Gen::kStationMajor);
+  LgGen major;
+  major.setGeneratorType(LgGen::kStationMajor);
   for (double step : {10.0, 20.0, 5.0}) {
-    auto* minor = new Gen();
-    minor->setGeneratorType(Gen::kStationMinor);
+    auto* minor = new LgGen();
+    minor->setGeneratorType(LgGen::kStationMinor);
     minor->setStep(step);
     major.minorAppend(minor);
   }
-  Gen target;
-  target.minorAppend(new Gen());
-  target.minorAppend(new Gen());
+  LgGen target;
+  target.minorAppend(new LgGen());
+  target.minorAppend(new LgGen());
   target = major;
   ASSERT_EQ(target.minorCount(), 3);
   for (int i = 0; i < 3; ++i) {
@@ -61,8 +61,8 @@ TEST(ProfileLabelGenerator, DefaultsNamesAndCopies) {
 }
 
 TEST(ProfileLabelGenerator, DraggedLabelsMoveAndTravel) {
-  Gen g;
-  g.setGeneratorType(Gen::kStationMajor);  // anchored at the origin
+  LgGen g;
+  g.setGeneratorType(LgGen::kStationMajor);  // anchored at the origin
   EXPECT_EQ(g.moveGripPoint(7, 0.0, ZcGeVector2d(3, 4), nullptr, nullptr), 1);
   ASSERT_NE(g.overrideLabel(7), nullptr);
   EXPECT_TRUE(g.overrideLabel(7)->offset().isEqualTo(ZcGeVector2d(3, 4)));
@@ -74,9 +74,9 @@ TEST(ProfileLabelGenerator, DraggedLabelsMoveAndTravel) {
   EXPECT_TRUE(g.overrideLabel(8)->offset().isEqualTo(ZcGeVector2d(1, 2)));
 
   // Dragged labels survive a copy and a round trip of the record.
-  Gen copy(g);
+  LgGen copy(g);
   ASSERT_NE(copy.overrideLabel(7), nullptr);
-  Gen back;
+  LgGen back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(g)), Zcad::eOk);
   ASSERT_EQ(back.overrideLabelCount(), 2);
   EXPECT_TRUE(back.overrideLabel(7)->offset().isEqualTo(ZcGeVector2d(3, 4)));
@@ -88,16 +88,16 @@ TEST(ProfileLabelGenerator, DraggedLabelsMoveAndTravel) {
 // part; work point switches alternate so that their order shows.
 LgBytes LgRecord(std::uint32_t v) {
   kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
-  Gen base;
+  LgGen base;
   base.setName(L"Рабочие");
   base.setStep(25.0);
   EXPECT_EQ(base.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
   f.writeUInt32(v);
-  f.writeUInt8(Gen::kWorkElevation);
+  f.writeUInt8(LgGen::kWorkElevation);
   f.writeDouble(100.0);
   f.writeSoftPointerId(ZcDbSoftPointerId());
   f.writeString(CString(L"Трубы"));
-  f.writeUInt8(Gen::kDimensionDown);
+  f.writeUInt8(LgGen::kDimensionDown);
   f.writeDouble(5.0);
   f.writeInt32(0);
   if (v >= 2) {
@@ -122,15 +122,15 @@ LgBytes LgRecord(std::uint32_t v) {
 TEST(ProfileLabelGeneratorRecord, EveryVersionReadsAndNewerIsRefused) {
   for (std::uint32_t v = 1; v <= 5; ++v) {
     SCOPED_TRACE(v);
-    Gen g;
+    LgGen g;
     g.setWorkPointIntersect(1);
     g.setWorkPointExtremumProfile1(1);
     g.setShowPVILabelInCurve(0);
     ASSERT_EQ(kxp::testing::readBytesInto(g, LgRecord(v)), Zcad::eOk);
     EXPECT_EQ(g.name(), CString(L"Рабочие"));
-    EXPECT_EQ(g.generatorType(), Gen::kWorkElevation);
+    EXPECT_EQ(g.generatorType(), LgGen::kWorkElevation);
     EXPECT_EQ(g.stationDataName(), CString(L"Трубы"));
-    EXPECT_EQ(g.dimensionType(), Gen::kDimensionDown);
+    EXPECT_EQ(g.dimensionType(), LgGen::kDimensionDown);
     EXPECT_EQ(g.dimensionValue(), 5.0);
     // Fields a version lacks keep their values.
     EXPECT_EQ(g.workPointIntersect(), v >= 2 ? 0 : 1);
@@ -139,18 +139,18 @@ TEST(ProfileLabelGeneratorRecord, EveryVersionReadsAndNewerIsRefused) {
     EXPECT_EQ(g.useWorkElevationStyles(), v >= 2 ? 1 : 0);
     EXPECT_EQ(g.showPVILabelInCurve(), v >= 4 ? 1 : 0);
   }
-  Gen g;
+  LgGen g;
   ASSERT_EQ(kxp::testing::readBytesInto(g, LgRecord(5)), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(g), LgRecord(5));  // intersections before station data
 
   LgBytes newer = LgRecord(5);
   kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
-  Gen base;
+  LgGen base;
   base.setName(L"Рабочие");
   base.setStep(25.0);
   base.KxRsLabelGenerator::dwgOutFields(&f);
   newer[f.buffer().size()] = 6;
-  Gen untouched;
+  LgGen untouched;
   untouched.setDimensionValue(9.0);
   EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(untouched.dimensionValue(), 9.0);
@@ -158,9 +158,9 @@ TEST(ProfileLabelGeneratorRecord, EveryVersionReadsAndNewerIsRefused) {
 }
 
 KxDbProfileLabelSet* LgSet(KxDbProfileLabelSet& set) {
-  set.append(Gen::kStationMajor, ZcDbObjectId::kNull);
-  EXPECT_NE(set.append(Gen::kStationMinor, ZcDbObjectId::kNull), nullptr);
-  set.append(Gen::kPVI, ZcDbObjectId::kNull);
+  set.append(LgGen::kStationMajor, ZcDbObjectId::kNull);
+  EXPECT_NE(set.append(LgGen::kStationMinor, ZcDbObjectId::kNull), nullptr);
+  set.append(LgGen::kPVI, ZcDbObjectId::kNull);
   set.at(1)->setShowPVILabelInCurve(1);
   set.at(0)->moveGripPoint(3, 0.0, ZcGeVector2d(5, 0), nullptr, nullptr);
   return &set;
@@ -174,17 +174,17 @@ TEST(ProfileLabelSet, MinorsJoinTheirMajorAndSortByKind) {
   EXPECT_EQ(set.at(0)->minorAt(0)->majorGenerator(), set.at(0));
   EXPECT_EQ(set.at(0)->minorAt(0)->ownerDbObject(), &set);
   // Without a major at the end a minor is refused and stays with the caller.
-  auto stray = std::make_unique<Gen>();
-  stray->setGeneratorType(Gen::kStationMinor);
+  auto stray = std::make_unique<LgGen>();
+  stray->setGeneratorType(LgGen::kStationMinor);
   EXPECT_EQ(set.append(stray.get()), 0);
   EXPECT_EQ(set.count(), 2);
 
   KxDbProfileLabelSet sorted;
   for (int type : {3, 0, 2}) sorted.append(type, ZcDbObjectId::kNull);
-  auto* minor = new Gen();
-  minor->setGeneratorType(Gen::kStationMinor);
+  auto* minor = new LgGen();
+  minor->setGeneratorType(LgGen::kStationMinor);
   EXPECT_EQ(sorted.insertAt(3, minor), 1);  // no major before: stands in the list
-  auto outside = std::make_unique<Gen>();
+  auto outside = std::make_unique<LgGen>();
   EXPECT_EQ(sorted.insertAt(9, outside.get()), 0);
   sorted.sort();
   ASSERT_EQ(sorted.count(), 4);
@@ -228,14 +228,14 @@ TEST(ProfileLabelSet, RoundTripReadsMinorsIntoMajorsAndDamageChangesNothing) {
   f.writeUInt32(1);
   f.writeInt32(4);
   for (int type : {0, 1, 2, 1}) {
-    Gen g;
-    g.setGeneratorType(static_cast<Gen::GeneratorType>(type));
+    LgGen g;
+    g.setGeneratorType(static_cast<LgGen::GeneratorType>(type));
     g.dwgOutFields(&f);
   }
   ASSERT_EQ(kxp::testing::readBytesInto(flat, f.buffer()), Zcad::eOk);
   ASSERT_EQ(flat.count(), 2);
   EXPECT_EQ(flat.at(0)->minorCount(), 1);
-  EXPECT_EQ(flat.at(1)->generatorType(), Gen::kPVI);
+  EXPECT_EQ(flat.at(1)->generatorType(), LgGen::kPVI);
 
   LgBytes newer = good;
   const std::size_t base = kxp::testing::filedBytes(static_cast<const KxDbLabelSet&>(KxDbLabelSet())).size();
@@ -245,7 +245,7 @@ TEST(ProfileLabelSet, RoundTripReadsMinorsIntoMajorsAndDamageChangesNothing) {
 
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 5301u, [&](const LgBytes& bytes) {
     KxDbProfileLabelSet target;
-    target.append(Gen::kTangent, ZcDbObjectId::kNull);
+    target.append(LgGen::kTangent, ZcDbObjectId::kNull);
     const LgBytes before = kxp::testing::filedBytes(target);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
     if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(target), before);
