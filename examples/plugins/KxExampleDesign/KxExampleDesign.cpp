@@ -108,6 +108,7 @@
 #include "KxExampleSections.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
+#include "KxExampleProfileAnnotation.h"
 #include "KxExampleProfileQueries.h"
 #include "KxExampleProfileView.h"
 #include "KxExampleProfileSubEntities.h"
@@ -695,6 +696,10 @@ public:
                                     &ProfileQueriesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEQUERIESCHECK", L"ДЕМОПРОФИЛЬЗАПРОСЫПРОВ",
                                     ZCRX_CMD_MODAL, &ProfileQueriesCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEANNOTATION", L"ДЕМОАННОТАЦИЯПРОФИЛЯ", ZCRX_CMD_MODAL,
+                                    &ProfileAnnotationCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEANNOTATIONCHECK", L"ДЕМОАННОТАЦИЯПРОФИЛЯПРОВ",
+                                    ZCRX_CMD_MODAL, &ProfileAnnotationCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIES", L"ДЕМОПРИМИТИВЫПРОФИЛЯ", ZCRX_CMD_MODAL,
                                     &ProfileSubEntitiesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIESCHECK", L"ДЕМОПРИМИТИВЫПРОФИЛЯПРОВ",

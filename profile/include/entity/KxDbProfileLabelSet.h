@@ -1,16 +1,21 @@
-// KxDbProfileLabelSet: the label set of profiles, kept as a style in the
-// style tree and embedded in every profile and per-view record. This form
-// holds no label generators yet; the labelling of profiles brings them.
+// KxDbProfileLabelSet: the ordered label generators (KxRsProfileGenerator)
+// that label a profile, kept as a style in the style tree and embedded in
+// every profile and per-view record. An embedded set sends its read and
+// write checks, and those of its generators, to the object that embeds it.
+// A minor-station generator belongs to the major-station generator before
+// it, which owns and files it.
 //
 // Record after the KxDbLabelSet fields: UInt32 version (1), Int32 generator
 // count and the generators. A newer version is refused with eMakeMeProxy
-// (301); a record that holds generators cannot be read by this form
-// (eNotImplementedYet) and changes nothing.
+// (301); a failed read changes nothing.
 #pragma once
 
 #include <appearance/KxDbLabelSet.h>
 
 #include <cstdint>
+#include <vector>
+
+class KxRsProfileGenerator;
 
 class KxDbProfileLabelSet : public KxDbLabelSet {
 public:
@@ -18,20 +23,49 @@ public:
 
   static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
+  // The label style named "Стандартный" of a label style type in a
+  // drawing, installed by the module's start-up (the style tree lies
+  // above); null id when there is none.
+  using DefaultStyleLookup = ZcDbObjectId (*)(int styleType, ZcDbDatabase* db);
+  static void setDefaultStyleLookup(DefaultStyleLookup lookup);
+
   KxDbProfileLabelSet();
   KxDbProfileLabelSet(const KxDbProfileLabelSet& other);
   KxDbProfileLabelSet& operator=(const KxDbProfileLabelSet& other);
   ~KxDbProfileLabelSet() override;
 
-  // The object that embeds the set: read and write checks go to it.
-  ZcDbObject* ownerDbObject() const { return m_pOwner; }
-  virtual void setOwnerDbObject(ZcDbObject* owner) { m_pOwner = owner; }
+  // The object that embeds the set, or the set itself.
+  ZcDbObject* ownerDbObject() const;
+  virtual void setOwnerDbObject(ZcDbObject* owner);
   void assertReadEnabled() const;
   void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
+
+  int count() const;
+  // The generator at a valid index (null otherwise).
+  KxRsProfileGenerator* at(int index) const;
+  // Takes ownership and returns 1; a minor-station generator joins the
+  // major-station generator at the end of the set, and is refused (0, it
+  // stays with the caller) when there is none.
+  int append(KxRsProfileGenerator* generator);
+  // A new generator of the kind and label style; null when refused.
+  KxRsProfileGenerator* append(int type, const ZcDbObjectId& styleId);
+  // Takes ownership at the index (0 <= index <= count; 0 otherwise); a
+  // minor-station generator joins a major-station one just before the
+  // index, and stands in the list itself when there is none.
+  int insertAt(int index, KxRsProfileGenerator* generator);
+  void removeAt(int index);
+  void removeAll();
+  // Orders the generators by kind.
+  void sort();
+  // A PVI and a tangent generator with the drawing's standard styles.
+  void createDefault();
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  void copyGenerators(const KxDbProfileLabelSet& other);
+
   ZcDbObject* m_pOwner = nullptr;
+  std::vector<KxRsProfileGenerator*> m_generators;
 };

@@ -1,16 +1,19 @@
-// KxDbProfileStationDataSet: the named station data records of a profile,
-// kept as a style in the style tree and embedded in every profile. This form
-// holds no records yet; the station data of profiles brings them.
+// KxDbProfileStationDataSet: the named station data records of a profile
+// (KxRsProfileStationData), embedded in every profile and kept as a style
+// in the style tree. An embedded set sends its read and write checks, and
+// those of its records, to the profile that owns it.
 //
 // Record after the KxDbStationDataSet fields: UInt32 version (1), Int32
 // record count and the records. A newer version is refused with
-// eMakeMeProxy (301); a record that holds station data cannot be read by
-// this form (eNotImplementedYet) and changes nothing.
+// eMakeMeProxy (301); a failed read changes nothing.
 #pragma once
 
 #include <appearance/KxDbStationDataSet.h>
 
 #include <cstdint>
+#include <vector>
+
+class KxRsProfileStationData;
 
 class KxDbProfileStationDataSet : public KxDbStationDataSet {
 public:
@@ -23,16 +26,35 @@ public:
   KxDbProfileStationDataSet& operator=(const KxDbProfileStationDataSet& other);
   ~KxDbProfileStationDataSet() override;
 
-  ZcDbObject* ownerDbObject() const { return m_pOwner; }
-  virtual void setOwnerDbObject(ZcDbObject* owner) { m_pOwner = owner; }
+  // The embedding object, or the set itself when standalone.
+  ZcDbObject* ownerDbObject() const;
+  virtual void setOwnerDbObject(ZcDbObject* owner);
   void assertReadEnabled() const;
   void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
-  int count() const { return 0; }
+  int count() const;
+  // The record at a valid index (null otherwise).
+  KxRsProfileStationData* at(int index) const;
+  // The first record of that name (case-sensitive), or null.
+  KxRsProfileStationData* at(const CString& name) const;
+  int isExist(const CString& name) const;
+  // Takes ownership.
+  void append(KxRsProfileStationData* record);
+  // Merges another set: missing columns join records of the same name,
+  // records of other names arrive as copies.
+  void append(const KxDbProfileStationDataSet* other);
+  void removeAt(int index);
+  void removeAll();
+  // Orders the records by name (ordinal).
+  void sort();
+  // Every record loses its values; records and columns stay.
+  void clearData();
+  void createDefault();
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
   ZcDbObject* m_pOwner = nullptr;
+  std::vector<KxRsProfileStationData*> m_records;
 };

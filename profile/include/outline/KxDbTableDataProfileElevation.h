@@ -1,16 +1,125 @@
-// KxDbTableDataProfileElevation: the profile elevation table, in its registered minimal form: the own part of its
-// record is a version (0) only; a newer version is refused (eMakeMeProxy).
+// KxDbTableDataProfileElevation: the source of the profile elevation
+// schedule: one row per chosen station along an alignment (major and
+// additional stations, plan geometry points, geometry, extremum and PVI
+// stations of an existing-ground and a design profile, manual stations),
+// with both elevations, the work elevation split into fill and cut, the
+// grades and the design curve radius.
+//
+// Record after the KxDbTableData fields: UInt32 version (1), three
+// SoftPointerIds (alignment, black and red profile), Boolean use major,
+// Boolean use additional, Double step, eight Booleans (horizontal geometry,
+// black geometry, extremum, PVI, red geometry, extremum, PVI, manual) and
+// the manual stations as an array of doubles. A newer version is refused
+// with 301; a failed read changes nothing.
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <rx/ZcArray.h>
+
+class KxDbAlignment;
+class KxStFeatureData;
+class KxStValue;
 
 class KxDbTableDataProfileElevation : public KxDbTableData {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataProfileElevation);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  struct TableItem {
+    int number = -1;
+    double station = -1e20;
+    double distance = -1e20;
+    double blackElevation = -1e20;
+    double redElevation = -1e20;
+    double workElevation = -1e20;
+    double fill = -1e20;
+    double cut = -1e20;
+    double blackGrade = -1e20;
+    double redGrade = -1e20;
+    double redGradeIn = -1e20;
+    double redGradeOut = -1e20;
+    double redRadius = -1e20;
+  };
+  // The rows of the table being built, and its alignment (open for read
+  // between startCreateTable and finishCreateTable).
+  static ZcArray<TableItem> feature_table_data;
+  static KxDbAlignment* feature_current_alignment;
+
   KxDbTableDataProfileElevation();
+  KxDbTableDataProfileElevation(const KxDbTableDataProfileElevation& other);
+  KxDbTableDataProfileElevation& operator=(const KxDbTableDataProfileElevation& other);
   ~KxDbTableDataProfileElevation() override;
+
+  ZcDbObjectId alignmentId() const;
+  void setAlignmentId(const ZcDbObjectId& id);
+  ZcDbObjectId profileBlackId() const;
+  void setProfileBlackId(const ZcDbObjectId& id);
+  ZcDbObjectId profileRedId() const;
+  void setProfileRedId(const ZcDbObjectId& id);
+  int useMajorStation() const;
+  void setUseMajorStation(int value);
+  int useAdditionalStation() const;
+  void setUseAdditionalStation(int value);
+  double additionalStationStep() const;
+  void setAdditionalStationStep(double value);
+  int useHorizontalGeometry() const;
+  void setUseHorizontalGeometry(int value);
+  int useBlackGeometry() const;
+  void setUseBlackGeometry(int value);
+  int useBlackExtremum() const;
+  void setUseBlackExtremum(int value);
+  int useBlackPVI() const;
+  void setUseBlackPVI(int value);
+  int useRedGeometry() const;
+  void setUseRedGeometry(int value);
+  int useRedExtremum() const;
+  void setUseRedExtremum(int value);
+  int useRedPVI() const;
+  void setUseRedPVI(int value);
+  int useManualStation() const;
+  void setUseManualStation(int value);
+  ZcArray<double> arrayManualStation() const;
+  void setArrayManualStation(const ZcArray<double>& stations);
+
+  KxSt::DocumentType documentType() const override;
+  int isDataUsingRange() const override;
+  double rangeEndValue() const override;
+  int approximateItemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  int itemCount() const override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+
+  static void makeDefaultTableStyle(KxDbTableStyle* style);
+  static void connectToTableStyleData(KxStFeatureData& data);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+protected:
+  void makeStationList(KxDbAlignment* alignment, ZcArray<double>& stations) const;
+
+private:
+  struct Fields {
+    ZcDbObjectId alignment;
+    ZcDbObjectId black;
+    ZcDbObjectId red;
+    int useMajor = 1;
+    int useAdditional = 1;
+    double step = 20.0;
+    int useHorizontalGeometry = 0;
+    int useBlackGeometry = 1;
+    int useBlackExtremum = 0;
+    int useBlackPVI = 0;
+    int useRedGeometry = 1;
+    int useRedExtremum = 0;
+    int useRedPVI = 0;
+    int useManual = 0;
+    ZcArray<double> manual;
+  };
+  template <class T>
+  void setOption(T& field, const T& value);
+  Fields m;
 };

@@ -90,6 +90,10 @@ ZcDbObjectId PfStandardBandVGStyle(ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(KxPf::kStyleViewBandVG, db);
 }
 
+ZcDbObjectId PfStandardLabelStyle(int type, ZcDbDatabase* db) {
+  return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
+}
+
 }  // namespace
 
 KxPfObjectsApp::KxPfObjectsApp() = default;
@@ -102,6 +106,7 @@ KxPfObjectsApp::~KxPfObjectsApp() {
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
+  KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
   kxpfInstallAlignmentQueries(1);
   // The views ask the module's geology hook for the section's elevations.
   KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
@@ -114,6 +119,7 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   kxpfInstallAlignmentQueries(0);
   KxDbProfileView::setGeologySectionBorderFunc(nullptr);
+  KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   return kRetOK;

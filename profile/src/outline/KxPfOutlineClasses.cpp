@@ -12,7 +12,6 @@
 #include "KxDbProfileViewBandStyleError.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewLabel.h"
-#include "KxDbTableDataProfileElevation.h"
 #include "KxDbTableDataProfileEntity.h"
 #include "KxDbTableDataProfileStationData.h"
 
@@ -117,22 +116,6 @@ Zcad::ErrorStatus KxDbProfileViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxDbProfileViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataProfileElevation, L"KxDbTableData", 33, 4, 0, L"KXDBTABLEDATAPROFILEELEVATION", kxpfClassAppText(L"Ведомость отметок профиля"))
-KxDbTableDataProfileElevation::KxDbTableDataProfileElevation() = default;
-KxDbTableDataProfileElevation::~KxDbTableDataProfileElevation() = default;
-
-Zcad::ErrorStatus KxDbTableDataProfileElevation::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbTableDataProfileElevation::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }
 

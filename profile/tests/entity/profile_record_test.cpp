@@ -396,7 +396,8 @@ TEST(ProfileOverrideRecord, RoundTripNewerAndOwner) {
   EXPECT_EQ(untouched.drawProfile(), 1);
   KxRsProfileOverride copy(record);
   copy.setOwnerDbObject(nullptr);
-  EXPECT_EQ(copy.labelSet().ownerDbObject(), nullptr);
+  // Without an owner the set answers for itself.
+  EXPECT_EQ(copy.labelSet().ownerDbObject(), &copy.labelSet());
   // A null style without a drawing answers the stored (null) id.
   EXPECT_TRUE(record.styleId().isNull());
 }

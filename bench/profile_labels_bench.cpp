@@ -1,0 +1,87 @@
+// Profile annotation: resolving the stations of station data rows tied to
+// PVIs (linear in the rows), and building the elevation schedule's rows at
+// a 10 m step along 1, 10 and 100 km of alignment (linear in the rows).
+#include <KxDbAlignment.h>
+#include <KxDbProfile.h>
+#include <KxDbTableDataProfileElevation.h>
+#include <KxRsProfileStationData.h>
+#include <KxRsProfileStationDataValue.h>
+
+#include <appearance/KxRsAlignmentPlan.h>
+#include <benchmark/benchmark.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/entities/Line.h>
+#include <rx/ModuleLoader.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+ZcDbDatabase* LabelsBenchDrawing() {
+  static ZcDbDatabase* db = [] {
+    if (!zcrxLoadModule(L"KxProfileModel20.zrx", false, false)) return static_cast<ZcDbDatabase*>(nullptr);
+    auto* d = new ZcDbDatabase(true);
+    zcdbHostApplicationServices()->setWorkingDatabase(d);
+    return d;
+  }();
+  return db;
+}
+
+// Rows tied to every PVI of a profile with as many PVIs, resolved as ranges.
+void BM_StationDataResolvePVIBound(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  KxDbProfile profile;
+  for (int i = 0; i < count; ++i) profile.pviAppend(20.0 * i, 100.0 + (i % 3));
+  KxRsProfileStationData record;
+  record.setIsValueRange(1);
+  for (int i = 0; i < count; ++i) {
+    KxRsProfileStationDataValue* value = record.newValue();
+    value->setStartStationPVI(i);
+    value->setEndStationPVI(i + 1 < count ? i + 1 : KxRsProfileStationDataValue::kLastPVI);
+  }
+  for (auto _ : state) {
+    double sum = 0.0;
+    for (int i = 0; i < record.count(); ++i) sum += record.at(i)->realMiddleStation(&profile);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_StationDataResolvePVIBound)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+void BM_ElevationTableRows(benchmark::State& state) {
+  ZcDbDatabase* db = LabelsBenchDrawing();
+  if (db == nullptr) {
+    state.SkipWithError("module not loaded");
+    return;
+  }
+  const double length = static_cast<double>(state.range(0));
+  auto* alignment = new KxDbAlignment();
+  ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(length, 0, 0));
+  alignment->plan() = KxRsAlignmentPlan(&line, alignment);
+  ZcDbObjectId alignmentId;
+  db->addZcDbObject(alignmentId, alignment);
+  alignment->close();
+  auto* red = new KxDbProfile();
+  for (double s = 0.0; s <= length; s += 500.0) red->pviAppend(s, 100.0 + std::fmod(s, 1000.0) / 250.0);
+  ZcDbObjectId redId;
+  db->addZcDbObject(redId, red);
+  red->close();
+  KxDbTableDataProfileElevation table;
+  table.setAlignmentId(alignmentId);
+  table.setProfileRedId(redId);
+  table.setUseMajorStation(0);
+  table.setAdditionalStationStep(10.0);
+  int rows = 0;
+  for (auto _ : state) {
+    table.startCreateTable(nullptr);
+    rows = table.itemCount();
+    table.finishCreateTable(nullptr);
+  }
+  state.counters["rows"] = rows;
+  state.SetComplexityN(rows);
+}
+BENCHMARK(BM_ElevationTableRows)->Arg(1000)->Arg(10000)->Arg(100000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
+
+}  // namespace

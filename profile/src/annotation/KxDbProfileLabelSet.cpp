@@ -1,0 +1,201 @@
+// The label set of profiles: its generators, sorting, defaults and filing.
+#include "KxDbProfileLabelSet.h"
+
+#include "KxPfClassText.h"
+#include "KxRsProfileGenerator.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+
+#include <memory>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileLabelSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBPROFILELABELSET",
+                        kxpfClassAppText(L"Набор подписей профиля"))
+
+namespace {
+
+KxDbProfileLabelSet::DefaultStyleLookup& PfLabelSetStyleLookup() {
+  static KxDbProfileLabelSet::DefaultStyleLookup lookup = nullptr;
+  return lookup;
+}
+
+}  // namespace
+
+void KxDbProfileLabelSet::setDefaultStyleLookup(DefaultStyleLookup lookup) { PfLabelSetStyleLookup() = lookup; }
+
+KxDbProfileLabelSet::KxDbProfileLabelSet() = default;
+
+KxDbProfileLabelSet::KxDbProfileLabelSet(const KxDbProfileLabelSet& other) : KxDbLabelSet(other) {
+  copyGenerators(other);
+}
+
+// Copies keep the list as it stands (a minor-station generator standing in
+// the list stays there).
+void KxDbProfileLabelSet::copyGenerators(const KxDbProfileLabelSet& other) {
+  for (const KxRsProfileGenerator* generator : other.m_generators) {
+    auto* copy = new KxRsProfileGenerator(*generator);
+    copy->setOwnerDbObject(ownerDbObject());
+    m_generators.push_back(copy);
+  }
+}
+
+KxDbProfileLabelSet& KxDbProfileLabelSet::operator=(const KxDbProfileLabelSet& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  KxDbLabelSet::operator=(other);
+  removeAll();
+  copyGenerators(other);
+  return *this;
+}
+
+KxDbProfileLabelSet::~KxDbProfileLabelSet() {
+  for (KxRsProfileGenerator* generator : m_generators) delete generator;
+}
+
+ZcDbObject* KxDbProfileLabelSet::ownerDbObject() const {
+  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbProfileLabelSet*>(this);
+}
+
+void KxDbProfileLabelSet::setOwnerDbObject(ZcDbObject* owner) {
+  m_pOwner = owner;
+  for (KxRsProfileGenerator* generator : m_generators) generator->setOwnerDbObject(ownerDbObject());
+}
+
+void KxDbProfileLabelSet::assertReadEnabled() const {
+  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
+  else ZcDbObject::assertReadEnabled();
+}
+
+void KxDbProfileLabelSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
+  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+int KxDbProfileLabelSet::count() const {
+  assertReadEnabled();
+  return static_cast<int>(m_generators.size());
+}
+
+KxRsProfileGenerator* KxDbProfileLabelSet::at(int index) const {
+  assertReadEnabled();
+  if (index < 0 || index >= static_cast<int>(m_generators.size())) return nullptr;
+  return m_generators[static_cast<std::size_t>(index)];
+}
+
+int KxDbProfileLabelSet::append(KxRsProfileGenerator* generator) {
+  if (generator == nullptr) return 0;
+  // A minor-station generator needs the major one at the end of the set.
+  if (generator->generatorType() == KxRsProfileGenerator::kStationMinor &&
+      (m_generators.empty() || m_generators.back()->generatorType() != KxRsProfileGenerator::kStationMajor))
+    return 0;
+  return insertAt(static_cast<int>(m_generators.size()), generator);
+}
+
+KxRsProfileGenerator* KxDbProfileLabelSet::append(int type, const ZcDbObjectId& styleId) {
+  auto generator = std::make_unique<KxRsProfileGenerator>(nullptr);
+  generator->setGeneratorType(static_cast<KxRsProfileGenerator::GeneratorType>(type));
+  generator->setStyleId(styleId);
+  if (append(generator.get()) == 0) return nullptr;
+  return generator.release();
+}
+
+int KxDbProfileLabelSet::insertAt(int index, KxRsProfileGenerator* generator) {
+  if (generator == nullptr || index < 0 || index > static_cast<int>(m_generators.size())) return 0;
+  assertWriteEnabled();
+  if (generator->generatorType() == KxRsProfileGenerator::kStationMinor && index > 0) {
+    // A minor-station generator joins the major one just before it.
+    KxRsProfileGenerator* major = m_generators[static_cast<std::size_t>(index - 1)];
+    if (major->generatorType() == KxRsProfileGenerator::kStationMajor) {
+      major->minorAppend(generator);
+      return 1;
+    }
+  }
+  generator->setOwnerDbObject(ownerDbObject());
+  m_generators.insert(m_generators.begin() + index, generator);
+  return 1;
+}
+
+void KxDbProfileLabelSet::removeAt(int index) {
+  if (index < 0 || index >= static_cast<int>(m_generators.size())) return;
+  assertWriteEnabled();
+  delete m_generators[static_cast<std::size_t>(index)];
+  m_generators.erase(m_generators.begin() + index);
+}
+
+void KxDbProfileLabelSet::removeAll() {
+  assertWriteEnabled();
+  for (KxRsProfileGenerator* generator : m_generators) delete generator;
+  m_generators.clear();
+}
+
+void KxDbProfileLabelSet::sort() {
+  assertWriteEnabled();
+  const std::size_t n = m_generators.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j)
+      if (m_generators[i]->generatorType() < m_generators[j]->generatorType())
+        std::swap(m_generators[i], m_generators[j]);
+}
+
+void KxDbProfileLabelSet::createDefault() {
+  assertWriteEnabled();
+  const DefaultStyleLookup lookup = PfLabelSetStyleLookup();
+  if (lookup == nullptr) return;
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  // Label style types of PVI and tangent labels.
+  const struct { int kind, styleType; } defaults[] = {{KxRsProfileGenerator::kPVI, 33},
+                                                      {KxRsProfileGenerator::kTangent, 34}};
+  for (const auto& d : defaults) {
+    const ZcDbObjectId style = lookup(d.styleType, db);
+    if (style.isNull()) continue;
+    KxRsProfileGenerator* generator = append(d.kind, style);
+    generator->setUseStart(1);
+    generator->setStart(0.0);
+    generator->setUseEnd(1);
+    generator->setEnd(0.0);
+  }
+}
+
+Zcad::ErrorStatus KxDbProfileLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(static_cast<std::int32_t>(m_generators.size()));
+  for (const KxRsProfileGenerator* generator : m_generators) {
+    if (const Zcad::ErrorStatus es = generator->dwgOutFields(filer); es != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbProfileLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // Read into a scratch set, base part included: a failed read leaves this
+  // one as it was.
+  KxDbProfileLabelSet in;
+  if (const Zcad::ErrorStatus es = in.KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version != 1) return filer->filerStatus();
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, n, 40)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto generator = std::make_unique<KxRsProfileGenerator>(nullptr);
+    if (const Zcad::ErrorStatus es = generator->dwgInFields(filer); es != Zcad::eOk) {
+      if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
+      return es;
+    }
+    // A minor-station generator without a major one before it is dropped.
+    if (in.append(generator.get()) != 0) generator.release();
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  KxDbLabelSet::operator=(in);
+  for (KxRsProfileGenerator* generator : m_generators) delete generator;
+  m_generators = std::move(in.m_generators);
+  in.m_generators.clear();
+  for (KxRsProfileGenerator* generator : m_generators) generator->setOwnerDbObject(ownerDbObject());
+  return Zcad::eOk;
+}

@@ -1,0 +1,169 @@
+// The station data set of profiles: its records, merging, sorting and filing.
+#include "KxDbProfileStationDataSet.h"
+
+#include "KxPfClassText.h"
+#include "KxRsProfileStationData.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+
+#include <memory>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileStationDataSet, L"KxDbStationDataSet", 33, 4, 0, L"KXDBPROFILESTATIONDATASET",
+                        kxpfClassAppText(L"Набор пикетажных данных для профиля"))
+
+KxDbProfileStationDataSet::KxDbProfileStationDataSet() = default;
+
+KxDbProfileStationDataSet::KxDbProfileStationDataSet(const KxDbProfileStationDataSet& other)
+    : KxDbStationDataSet(other) {
+  for (const KxRsProfileStationData* record : other.m_records) append(new KxRsProfileStationData(*record));
+}
+
+KxDbProfileStationDataSet& KxDbProfileStationDataSet::operator=(const KxDbProfileStationDataSet& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  KxDbStationDataSet::operator=(other);
+  removeAll();
+  for (const KxRsProfileStationData* record : other.m_records) append(new KxRsProfileStationData(*record));
+  return *this;
+}
+
+KxDbProfileStationDataSet::~KxDbProfileStationDataSet() {
+  for (KxRsProfileStationData* record : m_records) delete record;
+}
+
+ZcDbObject* KxDbProfileStationDataSet::ownerDbObject() const {
+  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbProfileStationDataSet*>(this);
+}
+
+void KxDbProfileStationDataSet::setOwnerDbObject(ZcDbObject* owner) {
+  m_pOwner = owner;
+  for (KxRsProfileStationData* record : m_records) record->setOwnerDbObject(ownerDbObject());
+}
+
+void KxDbProfileStationDataSet::assertReadEnabled() const {
+  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
+  else ZcDbObject::assertReadEnabled();
+}
+
+void KxDbProfileStationDataSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
+  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+int KxDbProfileStationDataSet::count() const {
+  assertReadEnabled();
+  return static_cast<int>(m_records.size());
+}
+
+KxRsProfileStationData* KxDbProfileStationDataSet::at(int index) const {
+  assertReadEnabled();
+  if (index < 0 || index >= static_cast<int>(m_records.size())) return nullptr;
+  return m_records[static_cast<std::size_t>(index)];
+}
+
+KxRsProfileStationData* KxDbProfileStationDataSet::at(const CString& name) const {
+  assertReadEnabled();
+  for (KxRsProfileStationData* record : m_records)
+    if (record->name() == name) return record;
+  return nullptr;
+}
+
+int KxDbProfileStationDataSet::isExist(const CString& name) const { return at(name) != nullptr ? 1 : 0; }
+
+void KxDbProfileStationDataSet::append(KxRsProfileStationData* record) {
+  if (record == nullptr) return;
+  assertWriteEnabled();
+  record->setOwnerDbObject(ownerDbObject());
+  m_records.push_back(record);
+}
+
+void KxDbProfileStationDataSet::append(const KxDbProfileStationDataSet* other) {
+  if (other == nullptr || other == this) return;
+  assertWriteEnabled();
+  for (const KxRsProfileStationData* record : other->m_records) {
+    KxRsProfileStationData* same = at(record->name());
+    if (same == nullptr) {
+      append(new KxRsProfileStationData(*record));
+      continue;
+    }
+    for (int c = 0; c < record->columnCount(); ++c) {
+      const CString caption = record->valueCaption(c);
+      if (same->columnIndex(caption) < 0) same->columnAppend(caption, record->valueType(c), record->valueFormat(c));
+    }
+  }
+}
+
+void KxDbProfileStationDataSet::removeAt(int index) {
+  if (index < 0 || index >= static_cast<int>(m_records.size())) return;
+  assertWriteEnabled();
+  delete m_records[static_cast<std::size_t>(index)];
+  m_records.erase(m_records.begin() + index);
+}
+
+void KxDbProfileStationDataSet::removeAll() {
+  assertWriteEnabled();
+  for (KxRsProfileStationData* record : m_records) delete record;
+  m_records.clear();
+}
+
+void KxDbProfileStationDataSet::sort() {
+  assertWriteEnabled();
+  const std::size_t n = m_records.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j)
+      if (m_records[i]->name().Compare(m_records[j]->name()) < 0) std::swap(m_records[i], m_records[j]);
+}
+
+void KxDbProfileStationDataSet::clearData() {
+  assertWriteEnabled();
+  for (KxRsProfileStationData* record : m_records) record->removeAll();
+}
+
+void KxDbProfileStationDataSet::createDefault() { assertWriteEnabled(); }
+
+Zcad::ErrorStatus KxDbProfileStationDataSet::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStationDataSet::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(static_cast<std::int32_t>(m_records.size()));
+  for (const KxRsProfileStationData* record : m_records) {
+    if (const Zcad::ErrorStatus es = record->dwgOutFields(filer); es != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbProfileStationDataSet::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // Read into a scratch set, base part included: a failed read leaves this
+  // one as it was.
+  KxDbProfileStationDataSet in;
+  if (const Zcad::ErrorStatus es = in.KxDbStationDataSet::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version != 1) return filer->filerStatus();
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  // A record holds at least its version, two strings, switches and counts.
+  if (!kxst::countFits(filer, n, 4 + 2 + 2 + 4 + 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  // Read every record first: a failed read leaves the set as it was.
+  std::vector<std::unique_ptr<KxRsProfileStationData>> read;
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto record = std::make_unique<KxRsProfileStationData>(nullptr);
+    if (const Zcad::ErrorStatus es = record->dwgInFields(filer); es != Zcad::eOk) {
+      if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
+      return es;
+    }
+    read.push_back(std::move(record));
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  KxDbStationDataSet::operator=(in);
+  for (KxRsProfileStationData* record : m_records) delete record;
+  m_records.clear();
+  for (auto& record : read) {
+    record->setOwnerDbObject(ownerDbObject());
+    m_records.push_back(record.release());
+  }
+  return Zcad::eOk;
+}

@@ -1,0 +1,385 @@
+// The label generators of profiles: their data, minor generators, dragged
+// labels and filing.
+#include "KxRsProfileGenerator.h"
+
+#include "KxDbProfile.h"
+#include "KxDbProfileView.h"
+#include "KxRsProfileLabel.h"
+#include "KxRsProfilePVI.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <ge/LinearEnt2d.h>
+
+#include <memory>
+
+// --- label item ---
+
+KxRsProfileLabel::~KxRsProfileLabel() = default;
+
+Zcad::ErrorStatus KxRsProfileLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersionNumber);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsProfileLabel::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return filer->filerStatus();
+}
+
+// --- generator ---
+
+namespace {
+
+enum PfGenWorkPoint {
+  kPfWpStart, kPfWpEnd, kPfWpKilometre, kPfWpMajor, kPfWpMinor, kPfWpPVI1, kPfWpPVI2,
+  kPfWpVG1, kPfWpVG2, kPfWpStationData, kPfWpIntersect, kPfWpExtremum1, kPfWpExtremum2
+};
+
+}  // namespace
+
+KxRsProfileGenerator::KxRsProfileGenerator(ZcDbObject* owner) : KxRsLabelGenerator(owner) {}
+
+KxRsProfileGenerator::KxRsProfileGenerator(const KxRsProfileGenerator& other) : KxRsLabelGenerator(nullptr) {
+  KxRsObject::setOwnerDbObject(nullptr);
+  *this = other;
+}
+
+void KxRsProfileGenerator::copyOwnFields(const KxRsProfileGenerator& other) {
+  m_type = other.m_type;
+  m_reservedDouble = other.m_reservedDouble;
+  m_profile = other.m_profile;
+  m_stationDataName = other.m_stationDataName;
+  m_dimensionType = other.m_dimensionType;
+  m_dimensionValue = other.m_dimensionValue;
+  for (int i = 0; i < 13; ++i) m_workPoints[i] = other.m_workPoints[i];
+  m_useWorkElevationStyles = other.m_useWorkElevationStyles;
+  m_stylePositive = other.m_stylePositive;
+  m_styleNegative = other.m_styleNegative;
+  m_styleZero = other.m_styleZero;
+  m_showPVILabelInCurve = other.m_showPVILabelInCurve;
+}
+
+KxRsProfileGenerator& KxRsProfileGenerator::operator=(const KxRsProfileGenerator& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  KxRsLabelGenerator::operator=(other);
+  copyOwnFields(other);
+  for (KxRsProfileGenerator* minor : m_minors) delete minor;
+  m_minors.clear();
+  for (const KxRsProfileGenerator* minor : other.m_minors) minorAppend(new KxRsProfileGenerator(*minor));
+  // Dragged labels travel with copies, so that a copied profile keeps
+  // where its labels were moved to.
+  m_overrideLabels = other.m_overrideLabels;
+  for (auto& entry : m_overrideLabels) entry.second.setOwnerDbObject(ownerDbObject());
+  return *this;
+}
+
+KxRsProfileGenerator::~KxRsProfileGenerator() {
+  for (KxRsProfileGenerator* minor : m_minors) delete minor;
+}
+
+void KxRsProfileGenerator::setOwnerDbObject(ZcDbObject* owner) {
+  KxRsObject::setOwnerDbObject(owner);
+  for (KxRsProfileGenerator* minor : m_minors) minor->setOwnerDbObject(owner);
+  for (auto& entry : m_overrideLabels) entry.second.setOwnerDbObject(owner);
+}
+
+KxRsProfileGenerator::GeneratorType KxRsProfileGenerator::generatorType() const {
+  assertReadEnabled();
+  return static_cast<GeneratorType>(m_type);
+}
+void KxRsProfileGenerator::setGeneratorType(GeneratorType type) { assertWriteEnabled(); m_type = type; }
+KxRsProfileGenerator::DimensionType KxRsProfileGenerator::dimensionType() const {
+  assertReadEnabled();
+  return static_cast<DimensionType>(m_dimensionType);
+}
+void KxRsProfileGenerator::setDimensionType(DimensionType type) { assertWriteEnabled(); m_dimensionType = type; }
+double KxRsProfileGenerator::dimensionValue() const { assertReadEnabled(); return m_dimensionValue; }
+void KxRsProfileGenerator::setDimensionValue(double value) { assertWriteEnabled(); m_dimensionValue = value; }
+
+ZcDbObjectId KxRsProfileGenerator::profile() const {
+  assertReadEnabled();
+  if (m_profile.isNull()) return ZcDbObjectId::kNull;
+  KxDbProfile* profile = nullptr;
+  if (zcdbOpenObject(profile, m_profile, ZcDb::kForRead) != Zcad::eOk || profile == nullptr)
+    return ZcDbObjectId::kNull;
+  profile->close();
+  return m_profile;
+}
+void KxRsProfileGenerator::setProfile(const ZcDbObjectId& id) { assertWriteEnabled(); m_profile = id; }
+ZcDbObjectId KxRsProfileGenerator::storedProfile() const { assertReadEnabled(); return m_profile; }
+CString KxRsProfileGenerator::stationDataName() const { assertReadEnabled(); return m_stationDataName; }
+void KxRsProfileGenerator::setStationDataName(const CString& name) {
+  assertWriteEnabled();
+  m_stationDataName = name;
+}
+
+#define KX_PF_WORK_POINT(Name, Slot)                                                         \
+  int KxRsProfileGenerator::workPoint##Name() const {                                        \
+    assertReadEnabled();                                                                     \
+    return m_workPoints[Slot];                                                               \
+  }                                                                                          \
+  void KxRsProfileGenerator::setWorkPoint##Name(int value) {                                 \
+    assertWriteEnabled();                                                                    \
+    m_workPoints[Slot] = value;                                                              \
+  }
+KX_PF_WORK_POINT(Start, kPfWpStart)
+KX_PF_WORK_POINT(End, kPfWpEnd)
+KX_PF_WORK_POINT(Kilometre, kPfWpKilometre)
+KX_PF_WORK_POINT(StationMajor, kPfWpMajor)
+KX_PF_WORK_POINT(StationMinor, kPfWpMinor)
+KX_PF_WORK_POINT(PVIProfile1, kPfWpPVI1)
+KX_PF_WORK_POINT(PVIProfile2, kPfWpPVI2)
+KX_PF_WORK_POINT(VGProfile1, kPfWpVG1)
+KX_PF_WORK_POINT(VGProfile2, kPfWpVG2)
+KX_PF_WORK_POINT(StationData, kPfWpStationData)
+KX_PF_WORK_POINT(Intersect, kPfWpIntersect)
+KX_PF_WORK_POINT(ExtremumProfile1, kPfWpExtremum1)
+KX_PF_WORK_POINT(ExtremumProfile2, kPfWpExtremum2)
+#undef KX_PF_WORK_POINT
+
+int KxRsProfileGenerator::useWorkElevationStyles() const { assertReadEnabled(); return m_useWorkElevationStyles; }
+void KxRsProfileGenerator::setUseWorkElevationStyles(int value) {
+  assertWriteEnabled();
+  m_useWorkElevationStyles = value;
+}
+ZcDbObjectId KxRsProfileGenerator::stylePositive() const { assertReadEnabled(); return m_stylePositive; }
+void KxRsProfileGenerator::setStylePositive(const ZcDbObjectId& id) { assertWriteEnabled(); m_stylePositive = id; }
+ZcDbObjectId KxRsProfileGenerator::styleNegative() const { assertReadEnabled(); return m_styleNegative; }
+void KxRsProfileGenerator::setStyleNegative(const ZcDbObjectId& id) { assertWriteEnabled(); m_styleNegative = id; }
+ZcDbObjectId KxRsProfileGenerator::styleZero() const { assertReadEnabled(); return m_styleZero; }
+void KxRsProfileGenerator::setStyleZero(const ZcDbObjectId& id) { assertWriteEnabled(); m_styleZero = id; }
+int KxRsProfileGenerator::showPVILabelInCurve() const { assertReadEnabled(); return m_showPVILabelInCurve; }
+void KxRsProfileGenerator::setShowPVILabelInCurve(int value) {
+  assertWriteEnabled();
+  m_showPVILabelInCurve = value;
+}
+
+CString KxRsProfileGenerator::generatorName() const {
+  static const wchar_t* const names[] = {L"Главные пикеты",
+                                         L"     Вспомогательные пикеты",
+                                         L"Точки перелома профиля",
+                                         L"Прямые",
+                                         L"Выпуклые кривые",
+                                         L"Вогнутые кривые",
+                                         L"Точки горизонтальной геометрии",
+                                         L"Точки вертикальной геометрии (+)",
+                                         L"Точки вертикальной геометрии (-)",
+                                         L"Пикетажные данные",
+                                         L"Рабочие отметки",
+                                         L"Точки начала и конца профиля"};
+  const int type = generatorType();
+  return type >= 0 && type <= kStartEnd ? CString(names[type]) : CString();
+}
+
+// --- minors ---
+
+int KxRsProfileGenerator::minorCount() const {
+  assertReadEnabled();
+  return static_cast<int>(m_minors.size());
+}
+
+KxRsProfileGenerator* KxRsProfileGenerator::minorAt(int index) const {
+  assertReadEnabled();
+  if (index < 0 || index >= static_cast<int>(m_minors.size())) return nullptr;
+  return m_minors[static_cast<std::size_t>(index)];
+}
+
+void KxRsProfileGenerator::minorAppend(KxRsProfileGenerator* generator) {
+  if (generator == nullptr) return;
+  assertWriteEnabled();
+  generator->setOwnerDbObject(ownerDbObject());
+  generator->m_pMajor = this;
+  m_minors.push_back(generator);
+}
+
+void KxRsProfileGenerator::minorRemoveAt(int index) {
+  if (index < 0 || index >= static_cast<int>(m_minors.size())) return;
+  assertWriteEnabled();
+  delete m_minors[static_cast<std::size_t>(index)];
+  m_minors.erase(m_minors.begin() + index);
+}
+
+// --- dragged labels ---
+
+void KxRsProfileGenerator::setOverrideLabel(unsigned long number, const KxRsProfileLabel& label) {
+  assertWriteEnabled();
+  KxRsLabel item(static_cast<const KxRsLabel&>(label));
+  item.setOwnerDbObject(ownerDbObject());
+  m_overrideLabels.insert_or_assign(number, item);
+}
+
+const KxRsLabel* KxRsProfileGenerator::overrideLabel(unsigned long number) const {
+  assertReadEnabled();
+  const auto it = m_overrideLabels.find(number);
+  return it != m_overrideLabels.end() ? &it->second : nullptr;
+}
+
+void KxRsProfileGenerator::removeAll() {
+  assertWriteEnabled();
+  m_overrideLabels.clear();
+}
+
+void KxRsProfileGenerator::cleanUp() { assertWriteEnabled(); }
+
+// The point a label of that number hangs from: the PVI (kind 2) or the
+// middle of the tangent before it (kind 3) in the view; the origin
+// otherwise or when the PVI is gone.
+ZcGePoint3d KxRsProfileGenerator::gripAnchor(int number, const KxDbProfile* profile,
+                                             const KxDbProfileView* view) const {
+  const int type = generatorType();
+  if ((type != kPVI && type != kTangent) || profile == nullptr || view == nullptr) return ZcGePoint3d::kOrigin;
+  const KxRsProfilePVI* pvi = profile->pviFindByNumber(static_cast<std::uint32_t>(number));
+  if (pvi == nullptr) return ZcGePoint3d::kOrigin;
+  auto* drawView = const_cast<KxDbProfileView*>(view);
+  if (type == kPVI) return drawView->transToAcad(pvi->station(), pvi->elevation(), 1);
+  const ZcGeLineSeg2d tangent = pvi->tangentBefore(0);
+  return drawView->transToAcad(tangent.midPoint(), 1);
+}
+
+ZcGePoint3d KxRsProfileGenerator::gripPoint(int number, double, const KxDbProfile* profile,
+                                            const KxDbProfileView* view) const {
+  ZcGePoint3d anchor = gripAnchor(number, profile, view);
+  anchor.z = 0.0;
+  const KxRsLabel* item = overrideLabel(static_cast<unsigned long>(number));
+  if (item == nullptr) return anchor;
+  return item->position(ZcGePoint2d(anchor.x, anchor.y));
+}
+
+int KxRsProfileGenerator::moveGripPoint(int number, double, const ZcGeVector2d& drag, const KxDbProfile* profile,
+                                        const KxDbProfileView* view) {
+  assertWriteEnabled();
+  const auto key = static_cast<unsigned long>(number);
+  KxRsLabel item(ownerDbObject());
+  if (const auto it = m_overrideLabels.find(key); it != m_overrideLabels.end()) item = it->second;
+  const ZcGePoint3d anchor = gripAnchor(number, profile, view);
+  item.setOffset(item.isPinned() ? drag + ZcGeVector2d(anchor.x, anchor.y) : drag);
+  m_overrideLabels.insert_or_assign(key, item);
+  return 1;
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxRsProfileGenerator::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxRsLabelGenerator::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeUInt8(static_cast<std::uint8_t>(m_type));
+  filer->writeDouble(m_reservedDouble);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_profile));
+  filer->writeString(m_stationDataName);
+  filer->writeUInt8(static_cast<std::uint8_t>(m_dimensionType));
+  filer->writeDouble(m_dimensionValue);
+  filer->writeInt32(static_cast<std::int32_t>(m_minors.size()));
+  for (const KxRsProfileGenerator* minor : m_minors) {
+    if (const Zcad::ErrorStatus es = minor->dwgOutFields(filer); es != Zcad::eOk) return es;
+  }
+  for (int slot : {kPfWpStart, kPfWpEnd, kPfWpKilometre, kPfWpMajor, kPfWpMinor, kPfWpPVI1, kPfWpPVI2, kPfWpVG1,
+                   kPfWpVG2, kPfWpIntersect, kPfWpStationData})
+    filer->writeBoolean(m_workPoints[slot]);
+  filer->writeBoolean(m_workPoints[kPfWpExtremum1]);
+  filer->writeBoolean(m_workPoints[kPfWpExtremum2]);
+  filer->writeBoolean(m_useWorkElevationStyles);
+  filer->writeHardPointerId(ZcDbHardPointerId(m_stylePositive));
+  filer->writeHardPointerId(ZcDbHardPointerId(m_styleNegative));
+  filer->writeHardPointerId(ZcDbHardPointerId(m_styleZero));
+  filer->writeBoolean(m_showPVILabelInCurve);
+  filer->writeInt32(static_cast<std::int32_t>(m_overrideLabels.size()));
+  for (const auto& [number, item] : m_overrideLabels) {
+    filer->writeUInt32(static_cast<std::uint32_t>(number));
+    if (const Zcad::ErrorStatus es = item.dwgOutFields(filer); es != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsProfileGenerator::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // Read into a copy: a failed read leaves this generator as it was.
+  KxRsProfileGenerator in(*this);
+  if (const Zcad::ErrorStatus es = in.KxRsLabelGenerator::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version >= 1) {
+    std::uint8_t byte = 0;
+    ZcDbSoftPointerId profile;
+    filer->readUInt8(&byte);
+    in.m_type = byte;
+    filer->readDouble(&in.m_reservedDouble);
+    filer->readSoftPointerId(&profile);
+    in.m_profile = profile;
+    filer->readString(in.m_stationDataName);
+    filer->readUInt8(&byte);
+    in.m_dimensionType = byte;
+    filer->readDouble(&in.m_dimensionValue);
+    std::int32_t minors = 0;
+    if (filer->readInt32(&minors) != Zcad::eOk) return filer->filerStatus();
+    // A generator's record is at least its base's and its own fixed part.
+    if (!kxst::countFits(filer, minors, 40)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    for (KxRsProfileGenerator* minor : in.m_minors) delete minor;
+    in.m_minors.clear();
+    for (std::int32_t i = 0; i < minors; ++i) {
+      auto minor = std::make_unique<KxRsProfileGenerator>(nullptr);
+      if (const Zcad::ErrorStatus es = minor->dwgInFields(filer); es != Zcad::eOk) {
+        if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
+        return es;
+      }
+      in.minorAppend(minor.release());
+    }
+    int flag = 0;
+    if (version >= 2) {
+      for (int slot : {kPfWpStart, kPfWpEnd, kPfWpKilometre, kPfWpMajor, kPfWpMinor, kPfWpPVI1, kPfWpPVI2,
+                       kPfWpVG1, kPfWpVG2, kPfWpIntersect, kPfWpStationData}) {
+        filer->readBoolean(&flag);
+        in.m_workPoints[slot] = flag;
+      }
+    }
+    if (version >= 3) {
+      filer->readBoolean(&flag);
+      in.m_workPoints[kPfWpExtremum1] = flag;
+      filer->readBoolean(&flag);
+      in.m_workPoints[kPfWpExtremum2] = flag;
+    }
+    if (version >= 2) {
+      filer->readBoolean(&flag);
+      in.m_useWorkElevationStyles = flag;
+      ZcDbHardPointerId id;
+      filer->readHardPointerId(&id);
+      in.m_stylePositive = id;
+      filer->readHardPointerId(&id);
+      in.m_styleNegative = id;
+      filer->readHardPointerId(&id);
+      in.m_styleZero = id;
+    }
+    if (version >= 4) {
+      filer->readBoolean(&flag);
+      in.m_showPVILabelInCurve = flag;
+    }
+    if (version >= 5) {
+      std::int32_t labels = 0;
+      if (filer->readInt32(&labels) != Zcad::eOk) return filer->filerStatus();
+      if (!kxst::countFits(filer, labels, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+      in.m_overrideLabels.clear();
+      for (std::int32_t i = 0; i < labels && filer->filerStatus() == Zcad::eOk; ++i) {
+        std::uint32_t number = 0;
+        filer->readUInt32(&number);
+        KxRsLabel item(nullptr);
+        if (const Zcad::ErrorStatus es = item.dwgInFields(filer); es != Zcad::eOk) {
+          if (filer->filerStatus() == Zcad::eOk) kxst::refuse(filer, es);
+          return es;
+        }
+        in.m_overrideLabels.insert_or_assign(number, item);
+      }
+    }
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  KxRsProfileGenerator* major = m_pMajor;
+  *this = in;
+  m_pMajor = major;
+  return Zcad::eOk;
+}

@@ -1,0 +1,433 @@
+// The station data records of profiles: columns, rows and filing.
+#include "KxRsProfileStationData.h"
+
+#include "KxRsProfileStationDataValue.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValueBase.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+
+#include <memory>
+
+namespace {
+
+// The drawing's default format of a value type: the working drawing's
+// settings value, or the type's built-in format before settings exist.
+CString PfSdDefaultFormat(int type) {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  if (KxStValue* value = kxstSettingsValue(static_cast<KxSt::ValueType>(type), db); value != nullptr)
+    return value->formatString();
+  return kxstDefaultValueFormatString(static_cast<KxSt::ValueType>(type));
+}
+
+bool PfSdValidColumn(const std::vector<CString>& captions, int index) {
+  return index >= 0 && index < static_cast<int>(captions.size());
+}
+
+}  // namespace
+
+KxRsProfileStationData::KxRsProfileStationData(ZcDbObject* owner) : KxRsObject(owner) {}
+
+KxRsProfileStationData::KxRsProfileStationData(const KxRsProfileStationData& other) : KxRsObject(nullptr) {
+  *this = other;
+}
+
+void KxRsProfileStationData::copyFieldsFrom(const KxRsProfileStationData& other) {
+  m_name = other.m_name;
+  m_description = other.m_description;
+  m_isValueRange = other.m_isValueRange;
+  m_useElevation = other.m_useElevation;
+  m_elevationDefault = other.m_elevationDefault;
+  m_useStartElevation = other.m_useStartElevation;
+  m_startElevationDefault = other.m_startElevationDefault;
+  m_useEndElevation = other.m_useEndElevation;
+  m_endElevationDefault = other.m_endElevationDefault;
+  m_captions = other.m_captions;
+  m_valueTypes = other.m_valueTypes;
+  m_valueFormats = other.m_valueFormats;
+  m_defaultIntegers = other.m_defaultIntegers;
+  m_defaultReals = other.m_defaultReals;
+  m_defaultTexts = other.m_defaultTexts;
+}
+
+KxRsProfileStationData& KxRsProfileStationData::operator=(const KxRsProfileStationData& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  other.assertReadEnabled();
+  copyFieldsFrom(other);
+  removeAll();
+  for (const KxRsProfileStationDataValue* value : other.m_values) takeValue(new KxRsProfileStationDataValue(*value));
+  return *this;
+}
+
+KxRsProfileStationData::~KxRsProfileStationData() {
+  for (KxRsProfileStationDataValue* value : m_values) delete value;
+}
+
+void KxRsProfileStationData::setOwnerDbObject(ZcDbObject* owner) {
+  KxRsObject::setOwnerDbObject(owner);
+  for (KxRsProfileStationDataValue* value : m_values) value->setOwnerDbObject(owner);
+}
+
+void KxRsProfileStationData::takeValue(KxRsProfileStationDataValue* value) {
+  value->m_pParent = this;
+  value->KxRsObject::setOwnerDbObject(ownerDbObject());
+  m_values.push_back(value);
+}
+
+// --- values ---
+
+KxRsProfileStationDataValue* KxRsProfileStationData::newValue() {
+  assertWriteEnabled();
+  auto* value = new KxRsProfileStationDataValue(nullptr);
+  value->m_integers = m_defaultIntegers;
+  value->m_reals = m_defaultReals;
+  value->m_texts = m_defaultTexts;
+  takeValue(value);
+  return value;
+}
+
+int KxRsProfileStationData::append(KxRsProfileStationDataValue* value) {
+  if (value == nullptr) return 0;
+  assertWriteEnabled();
+  takeValue(value);
+  return 1;
+}
+
+int KxRsProfileStationData::insertAt(int index, KxRsProfileStationDataValue* value) {
+  if (value == nullptr || index < 0 || index > count()) return 0;
+  assertWriteEnabled();
+  takeValue(value);
+  m_values.pop_back();
+  m_values.insert(m_values.begin() + index, value);
+  return 1;
+}
+
+KxRsProfileStationDataValue* KxRsProfileStationData::at(int index) const {
+  assertReadEnabled();
+  if (index < 0 || index >= static_cast<int>(m_values.size())) return nullptr;
+  return m_values[static_cast<std::size_t>(index)];
+}
+
+int KxRsProfileStationData::count() const {
+  assertReadEnabled();
+  return static_cast<int>(m_values.size());
+}
+
+void KxRsProfileStationData::removeAt(int index) {
+  if (index < 0 || index >= static_cast<int>(m_values.size())) return;
+  assertWriteEnabled();
+  delete m_values[static_cast<std::size_t>(index)];
+  m_values.erase(m_values.begin() + index);
+}
+
+void KxRsProfileStationData::removeAll() {
+  assertWriteEnabled();
+  for (KxRsProfileStationDataValue* value : m_values) delete value;
+  m_values.clear();
+}
+
+// --- fields ---
+
+CString KxRsProfileStationData::name() const { assertReadEnabled(); return m_name; }
+void KxRsProfileStationData::setName(const CString& name) {
+  if (name == m_name) return;
+  assertWriteEnabled();
+  m_name = name;
+}
+CString KxRsProfileStationData::description() const { assertReadEnabled(); return m_description; }
+void KxRsProfileStationData::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_description = description;
+}
+int KxRsProfileStationData::isValueRange() const { assertReadEnabled(); return m_isValueRange; }
+void KxRsProfileStationData::setIsValueRange(int value) { assertWriteEnabled(); m_isValueRange = value; }
+
+int KxRsProfileStationData::useElevation() const { assertReadEnabled(); return m_useElevation; }
+void KxRsProfileStationData::setUseElevation(int value) { assertWriteEnabled(); m_useElevation = value; }
+double KxRsProfileStationData::elevationDefault() const { assertReadEnabled(); return m_elevationDefault; }
+void KxRsProfileStationData::setElevationDefault(double value) { assertWriteEnabled(); m_elevationDefault = value; }
+int KxRsProfileStationData::useStartElevation() const { assertReadEnabled(); return m_useStartElevation; }
+void KxRsProfileStationData::setUseStartElevation(int value) { assertWriteEnabled(); m_useStartElevation = value; }
+double KxRsProfileStationData::startElevationDefault() const { assertReadEnabled(); return m_startElevationDefault; }
+void KxRsProfileStationData::setStartElevationDefault(double value) {
+  assertWriteEnabled();
+  m_startElevationDefault = value;
+}
+int KxRsProfileStationData::useEndElevation() const { assertReadEnabled(); return m_useEndElevation; }
+void KxRsProfileStationData::setUseEndElevation(int value) { assertWriteEnabled(); m_useEndElevation = value; }
+double KxRsProfileStationData::endElevationDefault() const { assertReadEnabled(); return m_endElevationDefault; }
+void KxRsProfileStationData::setEndElevationDefault(double value) {
+  assertWriteEnabled();
+  m_endElevationDefault = value;
+}
+
+// --- columns ---
+
+int KxRsProfileStationData::columnCount() const {
+  assertReadEnabled();
+  return static_cast<int>(m_captions.size());
+}
+
+int KxRsProfileStationData::columnAppend(const CString& caption, int valueType, const CString& format) {
+  if (caption.IsEmpty() || columnIndex(caption) >= 0) return 0;
+  assertWriteEnabled();
+  m_captions.push_back(caption);
+  m_valueTypes.push_back(valueType);
+  m_valueFormats.push_back(format.IsEmpty() ? PfSdDefaultFormat(valueType) : format);
+  m_defaultIntegers.push_back(0);
+  m_defaultReals.push_back(0.0);
+  m_defaultTexts.push_back(CString());
+  for (KxRsProfileStationDataValue* value : m_values) {
+    value->m_integers.push_back(0);
+    value->m_reals.push_back(0.0);
+    value->m_texts.push_back(CString());
+  }
+  return 1;
+}
+
+void KxRsProfileStationData::columnRemoveAt(int index) {
+  if (!PfSdValidColumn(m_captions, index)) return;
+  assertWriteEnabled();
+  const auto at = static_cast<std::ptrdiff_t>(index);
+  m_captions.erase(m_captions.begin() + at);
+  m_valueTypes.erase(m_valueTypes.begin() + at);
+  m_valueFormats.erase(m_valueFormats.begin() + at);
+  m_defaultIntegers.erase(m_defaultIntegers.begin() + at);
+  m_defaultReals.erase(m_defaultReals.begin() + at);
+  m_defaultTexts.erase(m_defaultTexts.begin() + at);
+  for (KxRsProfileStationDataValue* value : m_values) {
+    if (index >= value->columnCount()) continue;
+    value->m_integers.erase(value->m_integers.begin() + at);
+    value->m_reals.erase(value->m_reals.begin() + at);
+    value->m_texts.erase(value->m_texts.begin() + at);
+  }
+}
+
+int KxRsProfileStationData::columnIndex(const CString& caption) const {
+  assertReadEnabled();
+  for (std::size_t i = 0; i < m_captions.size(); ++i)
+    if (m_captions[i] == caption) return static_cast<int>(i);
+  return -1;
+}
+
+CString KxRsProfileStationData::valueCaption(int index) const {
+  assertReadEnabled();
+  return PfSdValidColumn(m_captions, index) ? m_captions[static_cast<std::size_t>(index)] : CString();
+}
+
+int KxRsProfileStationData::setValueCaption(int index, const CString& caption) {
+  if (!PfSdValidColumn(m_captions, index) || caption.IsEmpty() || columnIndex(caption) >= 0) return 0;
+  assertWriteEnabled();
+  m_captions[static_cast<std::size_t>(index)] = caption;
+  return 1;
+}
+
+int KxRsProfileStationData::valueType(int index) const {
+  assertReadEnabled();
+  return PfSdValidColumn(m_captions, index) ? m_valueTypes[static_cast<std::size_t>(index)] : -1;
+}
+
+int KxRsProfileStationData::valueType(const CString& caption) const { return valueType(columnIndex(caption)); }
+
+void KxRsProfileStationData::setValueType(int index, int type) {
+  if (!PfSdValidColumn(m_captions, index) || m_valueTypes[static_cast<std::size_t>(index)] == type) return;
+  assertWriteEnabled();
+  const auto i = static_cast<std::size_t>(index);
+  m_valueTypes[i] = type;
+  m_valueFormats[i] = PfSdDefaultFormat(type);
+  m_defaultIntegers[i] = 0;
+  m_defaultReals[i] = 0.0;
+  m_defaultTexts[i] = CString();
+}
+
+CString KxRsProfileStationData::valueFormat(int index) const {
+  assertReadEnabled();
+  return PfSdValidColumn(m_captions, index) ? m_valueFormats[static_cast<std::size_t>(index)] : CString();
+}
+
+void KxRsProfileStationData::setValueFormat(int index, const CString& format) {
+  if (!PfSdValidColumn(m_captions, index)) return;
+  assertWriteEnabled();
+  m_valueFormats[static_cast<std::size_t>(index)] = format;
+}
+
+int KxRsProfileStationData::getDefaultValue(int index, int& value) const {
+  value = defaultValueInteger(index);
+  return 1;
+}
+int KxRsProfileStationData::getDefaultValue(int index, double& value) const {
+  value = defaultValueDouble(index);
+  return 1;
+}
+int KxRsProfileStationData::getDefaultValue(int index, CString& value) const {
+  value = defaultValueString(index);
+  return 1;
+}
+
+int KxRsProfileStationData::setDefaultValue(int index, int value) {
+  if (!PfSdValidColumn(m_captions, index)) return 0;
+  assertWriteEnabled();
+  m_defaultIntegers[static_cast<std::size_t>(index)] = value;
+  return 1;
+}
+int KxRsProfileStationData::setDefaultValue(int index, double value) {
+  if (!PfSdValidColumn(m_captions, index)) return 0;
+  assertWriteEnabled();
+  m_defaultReals[static_cast<std::size_t>(index)] = value;
+  return 1;
+}
+int KxRsProfileStationData::setDefaultValue(int index, const CString& value) {
+  if (!PfSdValidColumn(m_captions, index)) return 0;
+  assertWriteEnabled();
+  m_defaultTexts[static_cast<std::size_t>(index)] = value;
+  return 1;
+}
+
+int KxRsProfileStationData::defaultValueInteger(int index) const {
+  assertReadEnabled();
+  return PfSdValidColumn(m_captions, index) ? m_defaultIntegers[static_cast<std::size_t>(index)] : 0;
+}
+double KxRsProfileStationData::defaultValueDouble(int index) const {
+  assertReadEnabled();
+  return PfSdValidColumn(m_captions, index) ? m_defaultReals[static_cast<std::size_t>(index)] : 0.0;
+}
+CString KxRsProfileStationData::defaultValueString(int index) const {
+  assertReadEnabled();
+  return PfSdValidColumn(m_captions, index) ? m_defaultTexts[static_cast<std::size_t>(index)] : CString();
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxRsProfileStationData::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeString(m_name);
+  filer->writeString(m_description);
+  filer->writeBoolean(m_isValueRange);
+  filer->writeBoolean(m_useElevation);
+  filer->writeDouble(m_elevationDefault);
+  filer->writeBoolean(m_useStartElevation);
+  filer->writeDouble(m_startElevationDefault);
+  filer->writeBoolean(m_useEndElevation);
+  filer->writeDouble(m_endElevationDefault);
+  filer->writeInt32(static_cast<std::int32_t>(m_captions.size()));
+  for (std::size_t i = 0; i < m_captions.size(); ++i) {
+    filer->writeString(m_captions[i]);
+    filer->writeUInt8(static_cast<std::uint8_t>(m_valueTypes[i]));
+    filer->writeString(m_valueFormats[i]);
+    filer->writeInt32(m_defaultIntegers[i]);
+    filer->writeDouble(m_defaultReals[i]);
+    filer->writeString(m_defaultTexts[i]);
+  }
+  filer->writeInt32(static_cast<std::int32_t>(m_values.size()));
+  for (const KxRsProfileStationDataValue* value : m_values) {
+    if (const Zcad::ErrorStatus es = value->dwgOutFields(filer); es != Zcad::eOk) return es;
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version < 1) return filer->filerStatus();
+  // Read into a fresh record: a failed read leaves this one as it was.
+  KxRsProfileStationData in(nullptr);
+  int flag = 0;
+  filer->readString(in.m_name);
+  filer->readString(in.m_description);
+  auto readColumn = [&](const CString& caption) {
+    std::uint8_t type = 0;
+    std::int32_t integer = 0;
+    double real = 0.0;
+    CString format, text;
+    filer->readUInt8(&type);
+    filer->readString(format);
+    filer->readInt32(&integer);
+    filer->readDouble(&real);
+    filer->readString(text);
+    in.m_captions.push_back(caption);
+    in.m_valueTypes.push_back(type);
+    in.m_valueFormats.push_back(format);
+    in.m_defaultIntegers.push_back(integer);
+    in.m_defaultReals.push_back(real);
+    in.m_defaultTexts.push_back(text);
+  };
+  auto readColumns = [&]() {
+    std::int32_t n = 0;
+    filer->readInt32(&n);
+    if (filer->filerStatus() != Zcad::eOk) return;
+    if (!kxst::countFits(filer, n, 2 + 1 + 2 + 4 + 8 + 2)) {
+      kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+      return;
+    }
+    for (std::int32_t c = 0; c < n && filer->filerStatus() == Zcad::eOk; ++c) {
+      CString caption;
+      filer->readString(caption);
+      readColumn(caption);
+    }
+  };
+  if (version == 1) {
+    std::uint8_t type = 0;
+    std::int32_t integer = 0;
+    double real = 0.0;
+    CString format, text;
+    filer->readUInt8(&type);
+    filer->readString(format);
+    filer->readBoolean(&flag);
+    in.m_isValueRange = flag;
+    filer->readInt32(&integer);
+    filer->readDouble(&real);
+    filer->readString(text);
+    in.m_captions.push_back(CString(L"Значение"));
+    in.m_valueTypes.push_back(type);
+    in.m_valueFormats.push_back(format);
+    in.m_defaultIntegers.push_back(integer);
+    in.m_defaultReals.push_back(real);
+    in.m_defaultTexts.push_back(text);
+  } else {
+    filer->readBoolean(&flag);
+    in.m_isValueRange = flag;
+    if (version >= 3) {
+      filer->readBoolean(&flag);
+      in.m_useElevation = flag;
+      filer->readDouble(&in.m_elevationDefault);
+    }
+    if (version >= 4) {
+      filer->readBoolean(&flag);
+      in.m_useStartElevation = flag;
+      filer->readDouble(&in.m_startElevationDefault);
+      filer->readBoolean(&flag);
+      in.m_useEndElevation = flag;
+      filer->readDouble(&in.m_endElevationDefault);
+    }
+    readColumns();
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  std::int32_t m = 0;
+  if (filer->readInt32(&m) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, m, 4 + 8 * 3 + 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  for (std::int32_t i = 0; i < m; ++i) {
+    auto value = std::make_unique<KxRsProfileStationDataValue>(nullptr);
+    if (const Zcad::ErrorStatus es = value->dwgInFields(filer); es != Zcad::eOk) return es;
+    // Every row keeps one entry per column of its record, whatever it held.
+    const std::size_t columns = in.m_captions.size();
+    value->m_integers.resize(columns, 0);
+    value->m_reals.resize(columns, 0.0);
+    value->m_texts.resize(columns, CString());
+    in.takeValue(value.release());
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  copyFieldsFrom(in);
+  for (KxRsProfileStationDataValue* value : m_values) delete value;
+  m_values.clear();
+  for (KxRsProfileStationDataValue* value : in.m_values) takeValue(value);
+  in.m_values.clear();
+  return Zcad::eOk;
+}

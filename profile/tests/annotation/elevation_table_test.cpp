@@ -1,0 +1,229 @@
+// The profile elevation schedule (stations along a straight alignment,
+// design values against the profile queries, work elevations from two flat
+// profiles, its record) and the default label set of a started module.
+#include "KxDbProfile.h"
+#include "KxDbTableDataProfileElevation.h"
+#include "KxRsProfilePVI.h"
+#include "KxDbProfileLabelSet.h"
+#include "KxRsProfileGenerator.h"
+
+#include <KxDbAlignment.h>
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <appearance/KxRsAlignmentPlan.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/entities/Line.h>
+#include <db/testing/RecordTesting.h>
+#include <mfc/Variant.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using EtBytes = std::vector<std::uint8_t>;
+using EtTable = KxDbTableDataProfileElevation;
+
+class ProfileElevationTable : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    db = doc->database();
+    auto* alignment = new KxDbAlignment();
+    ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(100, 0, 0));
+    alignment->plan() = KxRsAlignmentPlan(&line, alignment);
+    ASSERT_EQ(db->addZcDbObject(alignmentId, alignment), Zcad::eOk);
+    alignment->close();
+  }
+  void TearDown() override {
+    kxp::CloseAllDocuments();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  // A level profile at the elevation.
+  ZcDbObjectId Flat(double elevation) {
+    auto* p = new KxDbProfile();
+    p->pviAppend(0.0, elevation);
+    p->pviAppend(100.0, elevation);
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, p), Zcad::eOk);
+    p->close();
+    return id;
+  }
+  std::vector<double> Stations(EtTable& table) {
+    std::vector<double> out;
+    EXPECT_EQ(table.startCreateTable(nullptr), 1);
+    for (int i = 0; i < EtTable::feature_table_data.length(); ++i) out.push_back(EtTable::feature_table_data[i].station);
+    return out;
+  }
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId alignmentId;
+};
+
+TEST_F(ProfileElevationTable, StationsEveryStepToThePlanEnd) {
+  EtTable table;
+  table.setAlignmentId(alignmentId);
+  table.setUseMajorStation(0);
+  table.setAdditionalStationStep(30.0);
+  EXPECT_EQ(Stations(table), (std::vector<double>{0, 30, 60, 90, 100}));
+  EXPECT_EQ(EtTable::feature_table_data[0].distance, 30.0);
+  EXPECT_EQ(EtTable::feature_table_data[4].distance, -1e20);
+  EXPECT_EQ(EtTable::feature_table_data[4].number, 5);
+  table.finishCreateTable(nullptr);
+  EXPECT_EQ(table.itemCount(), 0);
+  EXPECT_EQ(table.approximateItemCount(), 5);
+
+  // A step of 0 or less adds no station (it would never reach the end).
+  for (double step : {0.0, -5.0}) {
+    table.setAdditionalStationStep(step);
+    EXPECT_EQ(Stations(table), (std::vector<double>{0, 100}));
+    table.finishCreateTable(nullptr);
+  }
+
+  // Manual stations join once; a stored range end bounds the rows.
+  table.setAdditionalStationStep(30.0);
+  table.setUseManualStation(1);
+  ZcArray<double> manual;
+  for (double s : {30.0, 45.0, 45.000000001}) manual.append(s);
+  table.setArrayManualStation(manual);
+  table.setUseRangeAutoEnd(0);
+  table.setRangeEndValue(60.0);
+  EXPECT_EQ(Stations(table), (std::vector<double>{0, 30, 45, 45.000000001, 60}));
+  table.finishCreateTable(nullptr);
+
+  EtTable lost;
+  EXPECT_EQ(lost.startCreateTable(nullptr), 0);  // no alignment
+  EXPECT_EQ(lost.approximateItemCount(), 0);
+}
+
+TEST_F(ProfileElevationTable, WorkElevationSplitsIntoFillAndCut) {
+  const ZcDbObjectId black = Flat(100.0);
+  const struct { double red, work, fill, cut; } cases[] = {{101.20, 1.20, 1.20, -1e20}, {99.50, -0.50, -1e20, -0.50}};
+  for (const auto& c : cases) {
+    EtTable table;
+    table.setAlignmentId(alignmentId);
+    table.setUseMajorStation(0);
+    table.setAdditionalStationStep(50.0);
+    table.setProfileBlackId(black);
+    table.setProfileRedId(Flat(c.red));
+    ASSERT_EQ(table.startCreateTable(nullptr), 1);
+    ASSERT_EQ(table.itemCount(), 3);
+    const EtTable::TableItem row = EtTable::feature_table_data[1];
+    EXPECT_NEAR(row.workElevation, c.work, 1e-9);
+    EXPECT_EQ(row.fill == -1e20, c.fill == -1e20);
+    EXPECT_EQ(row.cut == -1e20, c.cut == -1e20);
+    if (c.fill != -1e20) EXPECT_NEAR(row.fill, c.fill, 1e-9);
+    if (c.cut != -1e20) EXPECT_NEAR(row.cut, c.cut, 1e-9);
+    EXPECT_EQ(row.redGrade, 0.0);
+    EXPECT_EQ(row.redRadius, -1e20);
+    // Cell values: no value for an empty cell, the number as an integer.
+    EtTable::g_nCurrentItem = 1;
+    COleVariant value;
+    EXPECT_EQ(EtTable::layout_FeatureGetValue(L"Номер строки", value, nullptr), 1);
+    EXPECT_EQ(EtTable::layout_FeatureGetValue(L"Отметка - Рабочая насыпь", value, nullptr), c.fill != -1e20 ? 1 : 0);
+    EtTable::g_nCurrentItem = -1;
+    table.finishCreateTable(nullptr);
+  }
+}
+
+TEST_F(ProfileElevationTable, DesignValuesAgreeWithTheProfileQueries) {
+  auto* p = new KxDbProfile();
+  p->pviAppend(0.0, 100.0);
+  p->pviAppend(30.0, 101.5);
+  p->pviAppend(60.0, 99.0);
+  p->pviAppend(90.0, 102.0);
+  EXPECT_EQ(p->pviAt(1)->setCurve(2, 0, 16.0, 0, 0), 1);
+  EXPECT_EQ(p->pviAt(2)->setCurve(2, 0, 20.0, 0, 0), 1);
+  ZcDbObjectId redId;
+  ASSERT_EQ(db->addZcDbObject(redId, p), Zcad::eOk);
+  p->close();
+  EtTable table;
+  table.setAlignmentId(alignmentId);
+  table.setUseMajorStation(0);
+  table.setAdditionalStationStep(3.0);
+  table.setUseRedPVI(1);
+  table.setProfileRedId(redId);
+  ASSERT_EQ(table.startCreateTable(nullptr), 1);
+  KxDbProfile* red = nullptr;
+  ASSERT_EQ(zcdbOpenObject(red, redId, ZcDb::kForRead), Zcad::eOk);
+  int atPVIs = 0;
+  for (int i = 0; i < table.itemCount(); ++i) {
+    const EtTable::TableItem& row = EtTable::feature_table_data[i];
+    EXPECT_EQ(row.redElevation, red->elevationAt(row.station)) << row.station;
+    const KxRsProfilePVI* pvi = red->pviAt(row.station);
+    EXPECT_EQ(row.redGradeIn, pvi != nullptr ? pvi->gradeIn(0) : -1e20) << row.station;
+    atPVIs += pvi != nullptr ? 1 : 0;
+  }
+  EXPECT_EQ(atPVIs, 4);
+  red->close();
+  table.finishCreateTable(nullptr);
+}
+
+TEST_F(ProfileElevationTable, RecordRoundTripNewerAndDamage) {
+  EtTable table;
+  table.setAlignmentId(alignmentId);
+  table.setUseRedPVI(1);
+  table.setAdditionalStationStep(12.5);
+  ZcArray<double> manual;
+  manual.append(7.0);
+  manual.append(77.0);
+  table.setArrayManualStation(manual);
+  const EtBytes good = kxp::testing::filedBytes(table);
+  EtTable back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(back.additionalStationStep(), 12.5);
+  EXPECT_EQ(back.useRedPVI(), 1);
+  EXPECT_EQ(back.arrayManualStation().length(), 2);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+
+  kxp::MemoryDwgFiler head(ZcDb::kCopyFiler);
+  ASSERT_EQ(table.KxDbTableData::dwgOutFields(&head), Zcad::eOk);
+  EtBytes newer = good;
+  newer[head.buffer().size()] = 2;
+  EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
+
+  // Damage after the base part changes nothing of the table's own fields.
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5308u, [&](const EtBytes& bytes) {
+        EtTable target;
+        target.setAdditionalStationStep(3.0);
+        const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
+        if (es != Zcad::eOk) {
+          EXPECT_EQ(target.additionalStationStep(), 3.0);
+          EXPECT_EQ(target.arrayManualStation().length(), 0);
+        }
+        return es;
+      });
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A drawing of the started module.
+class ProfileAnnotationDrawing : public ProfileElevationTable {};
+
+// The default label set takes the drawing's standard PVI and tangent label
+// styles.
+TEST_F(ProfileAnnotationDrawing, DefaultLabelSetTakesTheStandardStyles) {
+  KxDbProfileLabelSet set;
+  set.createDefault();
+  ASSERT_EQ(set.count(), 2);
+  EXPECT_EQ(set.at(0)->generatorType(), KxRsProfileGenerator::kPVI);
+  EXPECT_EQ(set.at(1)->generatorType(), KxRsProfileGenerator::kTangent);
+  EXPECT_FALSE(set.at(0)->styleId().isNull());
+  EXPECT_NE(set.at(0)->styleId(), set.at(1)->styleId());
+  EXPECT_EQ(set.at(0)->useStart(), 1);
+  EXPECT_EQ(set.at(0)->end(), 0.0);
+}
+
+}  // namespace

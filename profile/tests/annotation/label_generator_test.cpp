@@ -1,0 +1,258 @@
+// Label generators of profiles and their label set: defaults, copies with
+// minor generators, dragged labels, the records of every version with
+// damaged copies, and the set's ownership, minor linking and sorting.
+#include "KxDbProfile.h"
+#include "KxDbProfileLabelSet.h"
+#include "KxRsProfileGenerator.h"
+#include "KxRsProfileLabel.h"
+
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using LgBytes = std::vector<std::uint8_t>;
+using LgGen = KxRsProfileGenerator;
+
+TEST(ProfileLabelGenerator, DefaultsNamesAndCopies) {
+  LgGen g;
+  EXPECT_EQ(g.generatorType(), LgGen::kPVI);
+  EXPECT_TRUE(g.stationDataName().IsEmpty());
+  EXPECT_EQ(g.workPointStart() + g.workPointEnd() + g.workPointKilometre() + g.workPointStationMajor() +
+                g.workPointStationMinor() + g.workPointPVIProfile1() + g.workPointPVIProfile2() +
+                g.workPointVGProfile1() + g.workPointVGProfile2() + g.workPointStationData() +
+                g.workPointIntersect() + g.workPointExtremumProfile1() + g.workPointExtremumProfile2(),
+            13);
+  EXPECT_EQ(g.useWorkElevationStyles(), 0);
+  EXPECT_EQ(g.showPVILabelInCurve(), 0);
+  EXPECT_EQ(g.generatorName(), CString(L"Точки перелома профиля"));
+  g.setGeneratorType(LgGen::kStationMinor);
+  EXPECT_EQ(g.generatorName().Left(5), CString(L"     "));
+  g.setGeneratorType(static_cast<LgGen::GeneratorType>(12));
+  EXPECT_TRUE(g.generatorName().IsEmpty());
+
+  // Assigning a major with three minors to one with two leaves three, linked back.
+  LgGen major;
+  major.setGeneratorType(LgGen::kStationMajor);
+  for (double step : {10.0, 20.0, 5.0}) {
+    auto* minor = new LgGen();
+    minor->setGeneratorType(LgGen::kStationMinor);
+    minor->setStep(step);
+    major.minorAppend(minor);
+  }
+  LgGen target;
+  target.minorAppend(new LgGen());
+  target.minorAppend(new LgGen());
+  target = major;
+  ASSERT_EQ(target.minorCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(target.minorAt(i)->majorGenerator(), &target);
+    EXPECT_NE(target.minorAt(i), major.minorAt(i));
+  }
+  EXPECT_EQ(target.minorAt(2)->step(), 5.0);
+  EXPECT_EQ(target.minorAt(3), nullptr);
+  target.minorRemoveAt(7);
+  EXPECT_EQ(target.minorCount(), 3);
+}
+
+TEST(ProfileLabelGenerator, DraggedLabelsMoveAndTravel) {
+  LgGen g;
+  g.setGeneratorType(LgGen::kStationMajor);  // anchored at the origin
+  EXPECT_EQ(g.moveGripPoint(7, 0.0, ZcGeVector2d(3, 4), nullptr, nullptr), 1);
+  ASSERT_NE(g.overrideLabel(7), nullptr);
+  EXPECT_TRUE(g.overrideLabel(7)->offset().isEqualTo(ZcGeVector2d(3, 4)));
+  EXPECT_TRUE(g.gripPoint(7, 0.0, nullptr, nullptr).isEqualTo(ZcGePoint3d(3, 4, 0)));
+  KxRsProfileLabel pinned;
+  pinned.setIsPinned(1);
+  g.setOverrideLabel(8, pinned);
+  g.moveGripPoint(8, 0.0, ZcGeVector2d(1, 2), nullptr, nullptr);
+  EXPECT_TRUE(g.overrideLabel(8)->offset().isEqualTo(ZcGeVector2d(1, 2)));
+
+  // Dragged labels survive a copy and a round trip of the record.
+  LgGen copy(g);
+  ASSERT_NE(copy.overrideLabel(7), nullptr);
+  LgGen back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(g)), Zcad::eOk);
+  ASSERT_EQ(back.overrideLabelCount(), 2);
+  EXPECT_TRUE(back.overrideLabel(7)->offset().isEqualTo(ZcGeVector2d(3, 4)));
+  EXPECT_EQ(back.overrideLabel(8)->isPinned(), 1);
+  EXPECT_EQ(kxp::testing::filedBytes(back), kxp::testing::filedBytes(g));
+}
+
+// A generator record of version v written field by field after the base
+// part; work point switches alternate so that their order shows.
+LgBytes LgRecord(std::uint32_t v) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  LgGen base;
+  base.setName(L"Рабочие");
+  base.setStep(25.0);
+  EXPECT_EQ(base.KxRsLabelGenerator::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(v);
+  f.writeUInt8(LgGen::kWorkElevation);
+  f.writeDouble(100.0);
+  f.writeSoftPointerId(ZcDbSoftPointerId());
+  f.writeString(CString(L"Трубы"));
+  f.writeUInt8(LgGen::kDimensionDown);
+  f.writeDouble(5.0);
+  f.writeInt32(0);
+  if (v >= 2) {
+    // start .. VG 2 on, then intersections off, station data on
+    for (int i = 0; i < 9; ++i) f.writeBoolean(1);
+    f.writeBoolean(0);
+    f.writeBoolean(1);
+  }
+  if (v >= 3) {
+    f.writeBoolean(0);
+    f.writeBoolean(1);
+  }
+  if (v >= 2) {
+    f.writeBoolean(1);
+    for (int i = 0; i < 3; ++i) f.writeHardPointerId(ZcDbHardPointerId());
+  }
+  if (v >= 4) f.writeBoolean(1);
+  if (v >= 5) f.writeInt32(0);
+  return f.buffer();
+}
+
+TEST(ProfileLabelGeneratorRecord, EveryVersionReadsAndNewerIsRefused) {
+  for (std::uint32_t v = 1; v <= 5; ++v) {
+    SCOPED_TRACE(v);
+    LgGen g;
+    g.setWorkPointIntersect(1);
+    g.setWorkPointExtremumProfile1(1);
+    g.setShowPVILabelInCurve(0);
+    ASSERT_EQ(kxp::testing::readBytesInto(g, LgRecord(v)), Zcad::eOk);
+    EXPECT_EQ(g.name(), CString(L"Рабочие"));
+    EXPECT_EQ(g.generatorType(), LgGen::kWorkElevation);
+    EXPECT_EQ(g.stationDataName(), CString(L"Трубы"));
+    EXPECT_EQ(g.dimensionType(), LgGen::kDimensionDown);
+    EXPECT_EQ(g.dimensionValue(), 5.0);
+    // Fields a version lacks keep their values.
+    EXPECT_EQ(g.workPointIntersect(), v >= 2 ? 0 : 1);
+    EXPECT_EQ(g.workPointStationData(), 1);
+    EXPECT_EQ(g.workPointExtremumProfile1(), v >= 3 ? 0 : 1);
+    EXPECT_EQ(g.useWorkElevationStyles(), v >= 2 ? 1 : 0);
+    EXPECT_EQ(g.showPVILabelInCurve(), v >= 4 ? 1 : 0);
+  }
+  LgGen g;
+  ASSERT_EQ(kxp::testing::readBytesInto(g, LgRecord(5)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(g), LgRecord(5));  // intersections before station data
+
+  LgBytes newer = LgRecord(5);
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  LgGen base;
+  base.setName(L"Рабочие");
+  base.setStep(25.0);
+  base.KxRsLabelGenerator::dwgOutFields(&f);
+  newer[f.buffer().size()] = 6;
+  LgGen untouched;
+  untouched.setDimensionValue(9.0);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(untouched.dimensionValue(), 9.0);
+  EXPECT_TRUE(untouched.name().IsEmpty());
+}
+
+KxDbProfileLabelSet* LgSet(KxDbProfileLabelSet& set) {
+  set.append(LgGen::kStationMajor, ZcDbObjectId::kNull);
+  EXPECT_NE(set.append(LgGen::kStationMinor, ZcDbObjectId::kNull), nullptr);
+  set.append(LgGen::kPVI, ZcDbObjectId::kNull);
+  set.at(1)->setShowPVILabelInCurve(1);
+  set.at(0)->moveGripPoint(3, 0.0, ZcGeVector2d(5, 0), nullptr, nullptr);
+  return &set;
+}
+
+TEST(ProfileLabelSet, MinorsJoinTheirMajorAndSortByKind) {
+  KxDbProfileLabelSet set;
+  LgSet(set);
+  ASSERT_EQ(set.count(), 2);  // the minor lives in its major
+  ASSERT_EQ(set.at(0)->minorCount(), 1);
+  EXPECT_EQ(set.at(0)->minorAt(0)->majorGenerator(), set.at(0));
+  EXPECT_EQ(set.at(0)->minorAt(0)->ownerDbObject(), &set);
+  // Without a major at the end a minor is refused and stays with the caller.
+  auto stray = std::make_unique<LgGen>();
+  stray->setGeneratorType(LgGen::kStationMinor);
+  EXPECT_EQ(set.append(stray.get()), 0);
+  EXPECT_EQ(set.count(), 2);
+
+  KxDbProfileLabelSet sorted;
+  for (int type : {3, 0, 2}) sorted.append(type, ZcDbObjectId::kNull);
+  auto* minor = new LgGen();
+  minor->setGeneratorType(LgGen::kStationMinor);
+  EXPECT_EQ(sorted.insertAt(3, minor), 1);  // no major before: stands in the list
+  auto outside = std::make_unique<LgGen>();
+  EXPECT_EQ(sorted.insertAt(9, outside.get()), 0);
+  sorted.sort();
+  ASSERT_EQ(sorted.count(), 4);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(sorted.at(i)->generatorType(), i);
+  // A copy keeps the list as it stands.
+  KxDbProfileLabelSet copy(sorted);
+  ASSERT_EQ(copy.count(), 4);
+  EXPECT_EQ(copy.at(0)->minorCount(), 0);
+
+  // Embedded in a profile, the generators report to it; copies are deep.
+  KxDbProfile profile;
+  profile.labelSet() = set;
+  EXPECT_EQ(profile.labelSet().at(0)->ownerDbObject(), &profile);
+  EXPECT_EQ(profile.labelSet().at(0)->minorAt(0)->ownerDbObject(), &profile);
+  EXPECT_NE(profile.labelSet().at(0), set.at(0));
+  EXPECT_EQ(set.at(0)->ownerDbObject(), &set);
+
+  // Without the style tree the default set stays empty (no abort).
+  KxDbProfileLabelSet defaults;
+  defaults.createDefault();
+  EXPECT_EQ(defaults.count(), 0);
+}
+
+TEST(ProfileLabelSet, RoundTripReadsMinorsIntoMajorsAndDamageChangesNothing) {
+  KxDbProfileLabelSet set;
+  LgSet(set);
+  const LgBytes good = kxp::testing::filedBytes(set);
+  KxDbProfileLabelSet back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  ASSERT_EQ(back.count(), 2);
+  EXPECT_EQ(back.at(0)->minorAt(0)->majorGenerator(), back.at(0));
+  EXPECT_EQ(back.at(1)->showPVILabelInCurve(), 1);
+  ASSERT_NE(back.at(0)->overrideLabel(3), nullptr);
+
+  // A top-level minor after a major joins it; one after a PVI generator is
+  // dropped (and freed).
+  KxDbProfileLabelSet flat;
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  flat.KxDbLabelSet::dwgOutFields(&f);
+  f.writeUInt32(1);
+  f.writeInt32(4);
+  for (int type : {0, 1, 2, 1}) {
+    LgGen g;
+    g.setGeneratorType(static_cast<LgGen::GeneratorType>(type));
+    g.dwgOutFields(&f);
+  }
+  ASSERT_EQ(kxp::testing::readBytesInto(flat, f.buffer()), Zcad::eOk);
+  ASSERT_EQ(flat.count(), 2);
+  EXPECT_EQ(flat.at(0)->minorCount(), 1);
+  EXPECT_EQ(flat.at(1)->generatorType(), LgGen::kPVI);
+
+  LgBytes newer = good;
+  const std::size_t base = kxp::testing::filedBytes(static_cast<const KxDbLabelSet&>(KxDbLabelSet())).size();
+  newer[base] = 2;
+  EXPECT_EQ(kxp::testing::readBytesInto(back, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(back.count(), 2);
+
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 5301u, [&](const LgBytes& bytes) {
+    KxDbProfileLabelSet target;
+    target.append(LgGen::kTangent, ZcDbObjectId::kNull);
+    const LgBytes before = kxp::testing::filedBytes(target);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
+    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(target), before);
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok, 0);
+}
+
+}  // namespace

@@ -1,0 +1,359 @@
+// Station data of profiles: resolution of the stations of rows against a
+// profile's PVIs, the ordering setters, columns, the set's merge and sort,
+// and the records of every version with damaged copies.
+#include "KxDbProfile.h"
+#include "KxDbProfileStationDataSet.h"
+#include "KxRsProfilePVI.h"
+#include "KxRsProfileStationData.h"
+#include "KxRsProfileStationDataValue.h"
+
+#include <appearance/KxStValueTypes.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+#include <mfc/Variant.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using SdBytes = std::vector<std::uint8_t>;
+constexpr double kSdNone = -1e20;
+constexpr int kSdLast = KxRsProfileStationDataValue::kLastPVI;
+
+std::unique_ptr<KxDbProfile> SdProfile(std::initializer_list<double> stations) {
+  auto p = std::make_unique<KxDbProfile>();
+  for (double s : stations) p->pviAppend(s, 100.0);
+  return p;
+}
+
+// A record with a string, a real and an integer column and two rows.
+std::unique_ptr<KxRsProfileStationData> SdRecord(const wchar_t* name) {
+  auto r = std::make_unique<KxRsProfileStationData>();
+  r->setName(name);
+  r->setDescription(L"водопропускные трубы");
+  r->setIsValueRange(1);
+  r->setUseStartElevation(1);
+  r->setEndElevationDefault(7.5);
+  EXPECT_EQ(r->columnAppend(L"Тип", KxSt::kValueString, L""), 1);
+  EXPECT_EQ(r->columnAppend(L"Диаметр", KxSt::kValueDouble, L"<[Диаметр(P2)]>"), 1);
+  EXPECT_EQ(r->columnAppend(L"Число", KxSt::kValueInteger, L"<[Число]>"), 1);
+  r->setDefaultValue(2, 3);
+  KxRsProfileStationDataValue* a = r->newValue();
+  a->setStartStation(120.0);
+  a->setEndStation(140.0);
+  a->setValue(0, CString(L"КЖБ"));
+  a->setValue(1, 1.5);
+  KxRsProfileStationDataValue* b = r->newValue();
+  b->setStartStationPVI(1);
+  b->setEndStationPVI(kSdLast);
+  b->setStartElevation(99.0);
+  b->setVisibility(0);
+  return r;
+}
+
+TEST(ProfileStationData, PointStationsResolveAgainstThePVIs) {
+  auto p = SdProfile({0.0, 120.0, 300.0});
+  KxRsProfileStationDataValue v;
+  v.setStationPVI(kSdLast);
+  EXPECT_EQ(v.realStation(p.get()), 300.0);
+  p->pviAppend(450.0, 101.0);  // the row follows the last PVI
+  EXPECT_EQ(v.realStation(p.get()), 450.0);
+  EXPECT_EQ(v.realStation(SdProfile({}).get()), kSdNone);
+  v.setStationPVI(1);
+  EXPECT_EQ(v.realStation(p.get()), 120.0);
+  v.setStationPVI(4);
+  EXPECT_EQ(v.realStation(p.get()), kSdNone);
+
+  // Free stations snap to the ends within the tolerance (strictly).
+  auto q = SdProfile({120.0, 300.0});
+  const struct { double stored, resolved; } cases[] = {
+      {119.995, 120.0}, {119.98, 119.98}, {300.004, 300.0}, {300.02, 300.02}, {kSdNone, kSdNone}, {200.0, 200.0}};
+  for (const auto& c : cases) {
+    v.setStation(c.stored);
+    EXPECT_EQ(v.stationPVI(), -1);
+    EXPECT_EQ(v.realStation(q.get()), c.resolved) << c.stored;
+  }
+}
+
+TEST(ProfileStationData, RangesResolveOrderedAndSettersKeepOrder) {
+  auto p = SdProfile({0.0, 120.0, 300.0});
+  KxRsProfileStationDataValue v;
+  v.setStartStation(299.995);
+  v.setEndStation(250.0);  // the setter swaps the free ends
+  EXPECT_EQ(v.startStation(), 250.0);
+  EXPECT_EQ(v.endStation(), 299.995);
+  EXPECT_EQ(v.realStartStation(p.get()), 250.0);
+  EXPECT_EQ(v.realEndStation(p.get()), 299.995);  // ends do not snap here
+  EXPECT_DOUBLE_EQ(v.realMiddleStation(p.get()), (250.0 + 299.995) / 2);
+
+  // Stored in reverse order (as from an old file) it still reads start <= end.
+  KxRsProfileStationDataValue raw;
+  raw.setData(kSdNone, -1, 299.995, -1, 250.0, -1, 0, 0, 0, {}, {}, {}, 1);
+  EXPECT_EQ(raw.realStartStation(p.get()), 250.0);
+  EXPECT_EQ(raw.realEndStation(p.get()), 299.995);
+
+  KxRsProfileStationDataValue w;
+  w.setEndStation(50.0);
+  w.setStartStation(100.0);
+  EXPECT_EQ(w.startStation(), 50.0);
+  EXPECT_EQ(w.endStation(), 100.0);
+  KxRsProfileStationDataValue unset;
+  unset.setStartStation(100.0);
+  EXPECT_EQ(unset.startStation(), 100.0);
+  EXPECT_EQ(unset.endStation(), kSdNone);
+
+  KxRsProfileStationDataValue pv;
+  pv.setEndStationPVI(2);
+  pv.setStartStationPVI(4);
+  EXPECT_EQ(pv.startStationPVI(), 2);
+  EXPECT_EQ(pv.endStationPVI(), 4);
+  KxRsProfileStationDataValue toLast;
+  toLast.setEndStationPVI(kSdLast);
+  toLast.setStartStationPVI(4);
+  EXPECT_EQ(toLast.startStationPVI(), 4);
+  EXPECT_EQ(toLast.endStationPVI(), kSdLast);
+  // An end index beyond the PVIs makes the whole range unresolved.
+  EXPECT_EQ(pv.realStartStation(p.get()), kSdNone);
+  EXPECT_EQ(pv.realEndStation(p.get()), kSdNone);
+  EXPECT_EQ(pv.realMiddleStation(p.get()), kSdNone);
+}
+
+TEST(ProfileStationData, ColumnsAndValuesForExpressions) {
+  auto r = SdRecord(L"Трубы");
+  EXPECT_EQ(r->columnAppend(L"Тип", KxSt::kValueInteger, L""), 0);  // caption taken
+  EXPECT_EQ(r->columnAppend(L"", KxSt::kValueInteger, L""), 0);
+  EXPECT_EQ(r->columnCount(), 3);
+  EXPECT_FALSE(r->valueFormat(0).IsEmpty());  // the drawing's default format
+  EXPECT_EQ(r->at(1)->valueInteger(2), 3);    // rows start from the defaults
+  EXPECT_EQ(r->at(0)->valueString(0), CString(L"КЖБ"));
+  EXPECT_EQ(r->setValueCaption(1, L"Тип"), 0);
+  EXPECT_EQ(r->setValueCaption(1, L"Ø"), 1);
+  EXPECT_EQ(r->columnIndex(L"ø"), -1);  // captions are case-sensitive
+  EXPECT_EQ(r->valueType(L"Ø"), KxSt::kValueDouble);
+
+  // Same type keeps format and defaults; another resets them.
+  r->setValueType(2, KxSt::kValueInteger);
+  EXPECT_EQ(r->valueFormat(2), CString(L"<[Число]>"));
+  EXPECT_EQ(r->defaultValueInteger(2), 3);
+  r->setValueType(2, KxSt::kValueStation);
+  EXPECT_EQ(r->defaultValueInteger(2), 0);
+
+  KxRsProfileStationDataValue* v = r->at(0);
+  COleVariant var;
+  v->getValue(2, var);  // station column: the real
+  EXPECT_EQ(var.vt, VT_R8);
+  v->getValue(0, var);
+  EXPECT_EQ(var.vt, VT_BSTR);
+  const struct { const wchar_t* text; double value; } texts[] = {{L"12.5", 12.5}, {L"abc", 0.0}, {L".", kSdNone}};
+  for (const auto& t : texts) {
+    v->setValue(0, CString(t.text));
+    EXPECT_EQ(v->valueForExpression(0), t.value) << CString(t.text).GetString();
+  }
+  EXPECT_EQ(v->valueForExpression(1), 1.5);
+  EXPECT_EQ(v->valueDisplay(1), CString(L"1.50"));
+
+  r->columnRemoveAt(0);
+  r->columnRemoveAt(7);
+  EXPECT_EQ(r->columnCount(), 2);
+  EXPECT_EQ(r->at(0)->columnCount(), 2);
+  EXPECT_EQ(r->at(0)->valueDouble(0), 1.5);
+
+  // Copies are deep and parented to the copy.
+  KxRsProfileStationData copy(*r);
+  EXPECT_EQ(copy.count(), 2);
+  EXPECT_EQ(copy.at(0)->parentData(), &copy);
+  EXPECT_NE(copy.at(0), r->at(0));
+}
+
+TEST(ProfileStationData, SetLooksUpSortsMergesAndClears) {
+  KxDbProfileStationDataSet set;
+  for (const wchar_t* name : {L"b", L"A", L"a"}) set.append(SdRecord(name).release());
+  EXPECT_EQ(set.at(L"B"), nullptr);
+  set.sort();
+  ASSERT_EQ(set.count(), 3);
+  EXPECT_EQ(set.at(0)->name(), CString(L"A"));
+  EXPECT_EQ(set.at(1)->name(), CString(L"a"));
+  EXPECT_EQ(set.at(2)->name(), CString(L"b"));
+  EXPECT_EQ(set.at(3), nullptr);
+
+  KxDbProfileStationDataSet other;
+  auto a = std::make_unique<KxRsProfileStationData>();
+  a->setName(L"A");
+  a->columnAppend(L"X", KxSt::kValueElevation, L"<[X(P3)]>");
+  a->columnAppend(L"Тип", KxSt::kValueInteger, L"");
+  a->newValue();
+  other.append(a.release());
+  other.append(SdRecord(L"C").release());
+  set.append(&other);
+  ASSERT_EQ(set.count(), 4);
+  KxRsProfileStationData* merged = set.at(L"A");
+  EXPECT_EQ(merged->columnCount(), 4);  // only X joined
+  EXPECT_EQ(merged->valueType(L"X"), KxSt::kValueElevation);
+  EXPECT_EQ(merged->valueFormat(3), CString(L"<[X(P3)]>"));
+  EXPECT_EQ(merged->count(), 2);  // no row copied
+  EXPECT_EQ(merged->at(0)->columnCount(), 4);
+  EXPECT_EQ(set.at(L"C")->count(), 2);
+  EXPECT_NE(set.at(L"C"), other.at(L"C"));
+
+  set.clearData();
+  EXPECT_EQ(set.count(), 4);
+  EXPECT_EQ(set.at(L"C")->count(), 0);
+  EXPECT_EQ(set.at(L"C")->columnCount(), 3);
+}
+
+// A station data record of version v written field by field.
+SdBytes SdRecordBytes(std::uint32_t v, std::uint32_t valueVersion) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  f.writeUInt32(v);
+  f.writeString(CString(L"Мосты"));
+  f.writeString(CString(L"описание"));
+  if (v == 1) {
+    f.writeUInt8(KxSt::kValueDouble);
+    f.writeString(CString(L"<[Значение(P1)]>"));
+    f.writeBoolean(1);
+    f.writeInt32(4);
+    f.writeDouble(2.5);
+    f.writeString(CString(L"д"));
+  } else {
+    f.writeBoolean(1);
+    if (v >= 3) {
+      f.writeBoolean(0);
+      f.writeDouble(11.0);
+    }
+    if (v >= 4) {
+      f.writeBoolean(1);
+      f.writeDouble(12.0);
+      f.writeBoolean(1);
+      f.writeDouble(13.0);
+    }
+    f.writeInt32(1);
+    f.writeString(CString(L"Значение"));
+    f.writeUInt8(KxSt::kValueDouble);
+    f.writeString(CString(L"<[Значение(P1)]>"));
+    f.writeInt32(4);
+    f.writeDouble(2.5);
+    f.writeString(CString(L"д"));
+  }
+  f.writeInt32(1);  // one row
+  const std::uint32_t w = valueVersion;
+  f.writeUInt32(w);
+  f.writeDouble(10.0);
+  if (w >= 3) f.writeInt32(w >= 5 ? -1 : 2);
+  if (w >= 5) f.writeDouble(5.0);
+  f.writeDouble(20.0);
+  if (w >= 3) f.writeInt32(-1);
+  f.writeDouble(30.0);
+  if (w >= 3) f.writeInt32(kSdLast);
+  if (w == 4) f.writeDouble(6.0);
+  if (w >= 5) {
+    f.writeDouble(7.0);
+    f.writeDouble(8.0);
+  }
+  if (w == 1) {
+    f.writeInt32(9);
+    f.writeDouble(9.5);
+    f.writeString(CString(L"т"));
+  }
+  f.writeBoolean(0);
+  if (w >= 2) {
+    f.writeInt32(1);
+    f.writeInt32(9);
+    f.writeDouble(9.5);
+    f.writeString(CString(L"т"));
+  }
+  return f.buffer();
+}
+
+TEST(ProfileStationDataRecord, EveryVersionReadsAndNewerIsRefused) {
+  for (std::uint32_t v = 1; v <= 4; ++v) {
+    for (std::uint32_t w = 1; w <= 5; ++w) {
+      SCOPED_TRACE(testing::Message() << "record " << v << " row " << w);
+      KxRsProfileStationData r;
+      ASSERT_EQ(kxp::testing::readBytesInto(r, SdRecordBytes(v, w)), Zcad::eOk);
+      EXPECT_EQ(r.name(), CString(L"Мосты"));
+      EXPECT_EQ(r.isValueRange(), 1);
+      ASSERT_EQ(r.columnCount(), 1);
+      EXPECT_EQ(r.valueCaption(0), CString(L"Значение"));
+      EXPECT_EQ(r.valueType(0), KxSt::kValueDouble);
+      EXPECT_EQ(r.defaultValueDouble(0), 2.5);
+      EXPECT_EQ(r.useElevation(), v >= 3 ? 0 : 1);
+      EXPECT_EQ(r.elevationDefault(), v >= 3 ? 11.0 : 0.0);
+      EXPECT_EQ(r.endElevationDefault(), v >= 4 ? 13.0 : 0.0);
+      ASSERT_EQ(r.count(), 1);
+      const KxRsProfileStationDataValue* row = r.at(0);
+      EXPECT_EQ(row->parentData(), &r);
+      EXPECT_EQ(row->station(), 10.0);
+      EXPECT_EQ(row->endStation(), 30.0);
+      EXPECT_EQ(row->stationPVI(), w == 3 || w == 4 ? 2 : -1);
+      EXPECT_EQ(row->endStationPVI(), w >= 3 ? kSdLast : -1);
+      EXPECT_EQ(row->elevation(), w == 4 ? 6.0 : (w == 5 ? 5.0 : 0.0));
+      EXPECT_EQ(row->endElevation(), w >= 5 ? 8.0 : 0.0);
+      EXPECT_EQ(row->visibility(), 0);
+      EXPECT_EQ(row->valueString(0), CString(L"т"));
+      EXPECT_EQ(row->valueDouble(0), 9.5);
+    }
+  }
+  // The current version is what the writer gives.
+  KxRsProfileStationData r;
+  ASSERT_EQ(kxp::testing::readBytesInto(r, SdRecordBytes(4, 5)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(r), SdRecordBytes(4, 5));
+
+  SdBytes newer = SdRecordBytes(4, 5);
+  newer[0] = 5;
+  EXPECT_EQ(kxp::testing::readBytesInto(r, newer), Zcad::eMakeMeProxy);
+  KxRsProfileStationDataValue row;
+  row.setStation(42.0);
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler);
+  f.writeUInt32(6);
+  EXPECT_EQ(kxp::testing::readBytesInto(row, f.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(row.station(), 42.0);
+}
+
+TEST(ProfileStationDataRecord, SetRoundTripsAndDamageChangesNothing) {
+  KxDbProfileStationDataSet set;
+  set.append(SdRecord(L"Трубы").release());
+  set.append(SdRecord(L"Мосты").release());
+  const SdBytes good = kxp::testing::filedBytes(set);
+  KxDbProfileStationDataSet back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  ASSERT_EQ(back.count(), 2);
+  EXPECT_EQ(back.at(1)->name(), CString(L"Мосты"));
+  EXPECT_EQ(back.at(0)->useStartElevation(), 1);
+  EXPECT_EQ(back.at(0)->endElevationDefault(), 7.5);
+  EXPECT_EQ(back.at(0)->at(1)->endStationPVI(), kSdLast);
+  EXPECT_EQ(back.at(0)->at(1)->startElevation(), 99.0);
+
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 53u, [&](const SdBytes& bytes) {
+    KxDbProfileStationDataSet target;
+    target.append(SdRecord(L"старый").release());
+    const SdBytes before = kxp::testing::filedBytes(target);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
+    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(target), before);
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok, 0);
+}
+
+TEST(ProfileStationDataRecord, EmbeddedSetTravelsWithTheProfile) {
+  auto p = SdProfile({0.0, 120.0, 300.0});
+  p->stationDataSet().append(SdRecord(L"Трубы").release());
+  KxRsProfileStationData* r = p->stationDataSet().at(0);
+  EXPECT_EQ(r->ownerDbObject(), p.get());
+  EXPECT_EQ(r->at(0)->ownerDbObject(), p.get());
+  KxDbProfile copy;
+  copy = *p;
+  ASSERT_EQ(copy.stationDataSet().count(), 1);
+  EXPECT_EQ(copy.stationDataSet().at(0)->ownerDbObject(), &copy);
+  EXPECT_EQ(copy.stationDataSet().at(0)->at(1)->realEndStation(&copy), 300.0);
+  KxDbProfile back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, kxp::testing::filedBytes(*p)), Zcad::eOk);
+  ASSERT_EQ(back.stationDataSet().count(), 1);
+  EXPECT_EQ(back.stationDataSet().at(0)->at(0)->valueString(0), CString(L"КЖБ"));
+}
+
+}  // namespace
