@@ -15,10 +15,14 @@
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxGiWorldDraw.h>
 
+#include <win/testing/SourcePath.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -321,4 +325,32 @@ TEST(Street3D, DrawsAxisAndOffsetLinesInTheirBandColours) {
   }
   EXPECT_NEAR(lowest, -std::tan(0.015) * 6.0, 1e-6);  // the sidewalk's edge lies lowest
   inDb->close();
+}
+
+TEST(Street3D, ReadsTheFiledFixtureOfVersionOne) {
+  std::ifstream in(kxp::testing::sourceDir(__FILE__) / ".." / "data" / "street3d_v1.bin", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  const std::vector<std::uint8_t> own((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  KxDbStreet3D::rxInit();
+  KxDbStreet3D street;
+  kxp::MemoryDwgFiler hostPart;
+  ASSERT_EQ(street.KxDbCurve::dwgOutFields(&hostPart), Zcad::eOk);
+  std::vector<std::uint8_t> record = hostPart.buffer();
+  record.insert(record.end(), own.begin(), own.end());
+  ASSERT_EQ(cvtest::ReadInto(street, record), Zcad::eOk);
+  ASSERT_EQ(street.vertexCount(), 3);
+  EXPECT_EQ(street.getVertexAt(1)->getVertex(), ZcGePoint3d(40, 10, 0));
+  EXPECT_EQ(street.getVertexAt(1)->getJoinType(), KxRsStreetVertex::kJoinRound);
+  EXPECT_EQ(street.getVertexAt(1)->getRadius(), 5.0);
+  EXPECT_EQ(street.getStartJoin(), KxDbStreet3D::kJoinSelf);
+  EXPECT_EQ(street.getShowVertex(), 0);
+  EXPECT_EQ(street.offsetColorCount(), 4);
+  EXPECT_EQ(street.getOffsetColorAt(2).colorIndex(), 3);
+  EXPECT_EQ(street.getSection().getSectionAt(0).name, CString(L"Main"));
+  EXPECT_EQ(street.getWidthNum(), 4);
+  EXPECT_EQ(street.junctionRecordCount(), 5);  // sized by the first vertex, grown by the next
+  ZcGePoint3d p;
+  ASSERT_EQ(street.calcStreet(0, p, 1, -1, nullptr, nullptr, nullptr), 1);
+  EXPECT_NEAR(p.z, -std::tan(0.02) * 3.5, 1e-12);
+  EXPECT_EQ(cvtest::Filed(street), record);  // written back byte for byte
 }
