@@ -40,6 +40,7 @@ class ZcDbPolyline;
 class ZcGeCircArc3d;
 class ZcGeLineSeg2d;
 class ZcGeLineSeg3d;
+class ZcGeMatrix3d;
 class ZcGePoint2d;
 class ZcGiWorldDraw;
 class ZcGiViewportDraw;
@@ -123,6 +124,20 @@ public:
   // The elevation above a plan point of the 3D line (its unbounded form);
   // 0 when the vertical through the point misses it.
   static double localGetElevation(const ZcDbLine& line, const ZcGePoint2d& point);
+
+  // --- whole-street operations ---
+  // The plan area of the strip between the axis and offset line `offset`
+  // on a side; 0 when either line cannot be built.
+  double area(int offset, int side) const;
+  // Moves the vertices in plan (they stay at z = 0) and frees the ends.
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
+  void list() const override;
+  // New 3D polylines coloured by band: the axis, then the right offset
+  // lines outwards, then the left ones; status 40 when one cannot be built.
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
+  // The exploded street; false when the explode failed.
+  bool model2d(ZcDbVoidPtrArray& entities) const override;
+  bool model3d(ZcDbVoidPtrArray& entities) const override;
 
   // --- host protocol ---
   bool worldDraw(ZcGiWorldDraw* draw) override;

@@ -10,6 +10,8 @@
 #include <db/LinetypeTable.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
+#include <ed/CommandLine.h>
+#include <ge/Matrix3d.h>
 #include <foundation/KxBsServices.h>
 #include <ge/CircArc3d.h>
 #include <ge/LinearEnt3d.h>
@@ -597,3 +599,77 @@ void KxDbStreet3D::removeVertexAt(int index) {
     m_f.rightEnd[k].y = right[static_cast<std::size_t>(k)].y;
   }
 }
+
+// --- whole-street operations ---
+
+double KxDbStreet3D::area(int offset, int side) const {
+  assertReadEnabled();
+  if (numVerts() < 2) return 0.0;
+  ZcDbPolyline* edge = nullptr;
+  if (offsetPolyline(edge, offset, side, nullptr) != 1) return 0.0;
+  std::unique_ptr<ZcDbPolyline> ownedEdge(edge);
+  ZcDbPolyline* axis = nullptr;
+  if (axisPolyline(axis, nullptr) != 1) return 0.0;
+  std::unique_ptr<ZcDbPolyline> ownedAxis(axis);
+  const unsigned int n = axis->numVerts();
+  // Back along the axis: each segment's bulge negated, on the vertex that
+  // now starts it.
+  for (unsigned int j = n; j-- > 0;) {
+    ZcGePoint2d p;
+    axis->getPointAt(j, p);
+    double bulge = 0.0;
+    if (j > 0) axis->getBulgeAt(j - 1, bulge);
+    edge->addVertexAt(edge->numVerts(), p, -bulge, -1.0, -1.0);
+  }
+  edge->setClosed(true);
+  double result = 0.0;
+  if (edge->getArea(result) != Zcad::eOk) return 0.0;
+  return std::fabs(result);
+}
+
+Zcad::ErrorStatus KxDbStreet3D::transformBy(const ZcGeMatrix3d& matrix) {
+  assertWriteEnabled();
+  for (const auto& vertex : m_f.vertices) {
+    ZcGePoint3d p = vertex->getVertex();
+    p.z = 0.0;
+    p.transformBy(matrix);
+    vertex->setVertex(ZcGePoint3d(p.x, p.y, 0.0));
+  }
+  m_f.startJoin = m_f.endJoin = kJoinNone;
+  if (objectId().isNull()) return Zcad::eOk;
+  m_f.softPtrIdStreets.setLogicalLength(0);
+  return Zcad::eOk;
+}
+
+void KxDbStreet3D::list() const {
+  assertReadEnabled();
+  KxDbCurve::list();
+  if (numVerts() < 2) return;
+  for (int i = 1; i < getWidthNum(); ++i)
+    zcutPrintf(L"\nПлощадь %d-го смещения = %lf", i, area(i, 1) + area(i, -1));
+}
+
+Zcad::ErrorStatus KxDbStreet3D::explode(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  KxDb3dPolyline* axis = nullptr;
+  if (CreateAxes3DPoly(axis) != 1) return static_cast<Zcad::ErrorStatus>(40);
+  const KxRsStreetVertex* first = m_f.vertices.front().get();
+  axis->setColor(first->getBandColor(0, 1), true);
+  entities.append(axis);
+  for (int side : {-1, 1}) {
+    for (int j = 1; j < getWidthNum(); ++j) {
+      KxDb3dPolyline* line = nullptr;
+      if (CreateOffset3DPoly(line, j, side) != 1) return static_cast<Zcad::ErrorStatus>(40);
+      line->setColor(first->getBandColor(j, side), true);
+      entities.append(line);
+    }
+  }
+  return Zcad::eOk;
+}
+
+bool KxDbStreet3D::model2d(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  return explode(entities) == Zcad::eOk;
+}
+
+bool KxDbStreet3D::model3d(ZcDbVoidPtrArray& entities) const { return model2d(entities); }

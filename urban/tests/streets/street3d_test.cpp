@@ -11,6 +11,7 @@
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/CircArc3d.h>
+#include <ge/Matrix3d.h>
 #include <ge/LinearEnt3d.h>
 #include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxGiWorldDraw.h>
@@ -353,4 +354,58 @@ TEST(Street3D, ReadsTheFiledFixtureOfVersionOne) {
   ASSERT_EQ(street.calcStreet(0, p, 1, -1, nullptr, nullptr, nullptr), 1);
   EXPECT_NEAR(p.z, -std::tan(0.02) * 3.5, 1e-12);
   EXPECT_EQ(cvtest::Filed(street), record);  // written back byte for byte
+}
+
+TEST(Street3D, StripAreasExplodeAndTransform) {
+  // A straight street of length 40: each strip is 40 * w.
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0)});
+  for (int side : {1, -1}) {
+    EXPECT_NEAR(street->area(1, side), 40.0 * 3.5, 1e-9);
+    EXPECT_NEAR(street->area(3, side), 40.0 * 8.0, 1e-9);
+  }
+  // A bent, rounded street: the strip area matches the width times the
+  // length of the line halfway between axis and offset line (Pappus).
+  auto bent = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(50, 0), ZcGePoint2d(50, 50)}, 1, 10.0);
+  ZcDbPolyline* axis = nullptr;
+  ZcDbPolyline* edge = nullptr;
+  ASSERT_EQ(bent->CreateAxesPoly(axis), 1);
+  ASSERT_EQ(bent->CreateOffsetPoly(edge, 1, 1), 1);
+  std::unique_ptr<ZcDbPolyline> a(axis), e(edge);
+  double la = 0.0, le = 0.0, end = 0.0;
+  a->getEndParam(end);
+  a->getDistAtParam(end, la);
+  e->getEndParam(end);
+  e->getDistAtParam(end, le);
+  EXPECT_NEAR(bent->area(1, 1), 3.5 * 0.5 * (la + le), 1e-6);
+
+  // Explode: axis, right 1..3, left 1..3, coloured by band.
+  ZcDbVoidPtrArray parts;
+  ASSERT_EQ(street->explode(parts), Zcad::eOk);
+  ASSERT_EQ(parts.length(), 7);
+  const int expectedColour[] = {1, 1, 3, 5, 1, 3, 5};
+  const double expectedY[] = {0.0, -3.5, -6.0, -8.0, 3.5, 6.0, 8.0};
+  for (int i = 0; i < 7; ++i) {
+    std::unique_ptr<KxDb3dPolyline> p(static_cast<KxDb3dPolyline*>(parts[i]));
+    EXPECT_EQ(p->colorIndex(), expectedColour[i]) << i;
+    ZcGePoint3d start;
+    p->getStartPoint(start);
+    EXPECT_NEAR(start.y, expectedY[i], 1e-9) << i;
+  }
+  ZcDbVoidPtrArray model;
+  EXPECT_TRUE(street->model3d(model));
+  for (int i = 0; i < model.length(); ++i) delete static_cast<ZcDbEntity*>(model[i]);
+  KxDbStreet3D lone;
+  EXPECT_FALSE(lone.model2d(model));  // nothing to explode
+
+  // Transform there and back: the vertices return, at z = 0.
+  ZcGeMatrix3d m = ZcGeMatrix3d::rotation(0.7, ZcGeVector3d::kZAxis, ZcGePoint3d(3, 4, 0));
+  m = ZcGeMatrix3d::translation(ZcGeVector3d(10, -5, 7)) * m;
+  ASSERT_EQ(bent->transformBy(m), Zcad::eOk);
+  EXPECT_EQ(bent->getVertexAt(1)->getVertex().z, 0.0);
+  ZcGeMatrix3d back = ZcGeMatrix3d::translation(ZcGeVector3d(10, -5, 0)) *
+                      ZcGeMatrix3d::rotation(0.7, ZcGeVector3d::kZAxis, ZcGePoint3d(3, 4, 0));
+  back.invert();
+  ASSERT_EQ(bent->transformBy(back), Zcad::eOk);
+  const ZcGePoint3d expected[] = {ZcGePoint3d(0, 0, 0), ZcGePoint3d(50, 0, 0), ZcGePoint3d(50, 50, 0)};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(bent->getVertexAt(i)->getVertex().distanceTo(expected[i]), 0.0, 1e-9);
 }
