@@ -84,6 +84,28 @@ void Streets3dCommand() {
       Demo3dStreet({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(160, 60)}, 10.0);
   Demo3dStreet({ZcGePoint2d(50, -70), ZcGePoint2d(50, -8)}, 0.0);
   Demo3dStreet({ZcGePoint2d(160, 60), ZcGePoint2d(230, 60)}, 0.0);
+  // A lane south of the others, exploded into 3D polylines by band.
+  const ZcDbObjectId lane = Demo3dStreet({ZcGePoint2d(120, -60), ZcGePoint2d(220, -60)}, 0.0);
+  KxDbStreet3D* toExplode = nullptr;
+  if (zcdbOpenObject(toExplode, lane, ZcDb::kForWrite) == Zcad::eOk) {
+    ZcDbVoidPtrArray parts;
+    const bool exploded = toExplode->explode(parts) == Zcad::eOk;
+    ZcDbBlockTableRecord* space = nullptr;
+    if (exploded && zcdbOpenObject(space, toExplode->ownerId(), ZcDb::kForWrite) == Zcad::eOk) {
+      for (int i = 0; i < parts.length(); ++i) {
+        auto* part = static_cast<ZcDbEntity*>(parts[i]);
+        ZcDbObjectId partId;
+        if (space->appendZcDbEntity(partId, part) == Zcad::eOk) part->close();
+        else delete part;
+      }
+      space->close();
+      toExplode->erase();
+      Say(L"Exploded a 3D street into " + std::to_wstring(parts.length()) + L" 3D polylines.");
+    } else {
+      for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
+    }
+    toExplode->close();
+  }
   KxDbStreet3D* street = nullptr;
   if (zcdbOpenObject(street, main, ZcDb::kForRead) != Zcad::eOk) return;
   std::wstring text = L"3D street: " + std::to_wstring(street->getWidthNum() - 1) + L" strip edges a side";
