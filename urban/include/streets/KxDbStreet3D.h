@@ -35,6 +35,7 @@
 #include <vector>
 
 class KxDb3dPolyline;
+class ZcDbExtents;
 class ZcDbLine;
 class ZcDbPolyline;
 class ZcGeCircArc3d;
@@ -138,6 +139,11 @@ public:
   // The exploded street; false when the explode failed.
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
+
+  // The two strips of offset line 1 together.
+  Zcad::ErrorStatus getArea(double& area) const override;
+  // The axis and every offset line, with their elevations.
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
 
   // --- host protocol ---
   bool worldDraw(ZcGiWorldDraw* draw) override;

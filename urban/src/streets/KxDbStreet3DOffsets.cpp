@@ -6,6 +6,7 @@
 #include "KxDbStreet3D.h"
 
 #include <db/Database.h>
+#include <db/Extents.h>
 #include <db/HostApplicationServices.h>
 #include <db/LinetypeTable.h>
 #include <db/entities/Line.h>
@@ -673,3 +674,45 @@ bool KxDbStreet3D::model2d(ZcDbVoidPtrArray& entities) const {
 }
 
 bool KxDbStreet3D::model3d(ZcDbVoidPtrArray& entities) const { return model2d(entities); }
+
+Zcad::ErrorStatus KxDbStreet3D::getArea(double& result) const {
+  assertReadEnabled();
+  result = area(1, 1) + area(1, -1);
+  return Zcad::eOk;
+}
+
+namespace {
+
+// The extents of a 3D polyline with its elevations.
+bool Street3dExtents(const KxDb3dPolyline& line, ZcDbExtents& extents) {
+  ZcDbExtents e;
+  if (line.getGeomExtents(e) != Zcad::eOk) return false;
+  double zmin = 0.0, zmax = 0.0;
+  for (int j = 0; j < line.numVerts(); ++j) {
+    const double z = line.elevationAt(static_cast<unsigned int>(j));
+    zmin = j == 0 || z < zmin ? z : zmin;
+    zmax = j == 0 || z > zmax ? z : zmax;
+  }
+  extents.addPoint(ZcGePoint3d(e.minPoint().x, e.minPoint().y, zmin));
+  extents.addPoint(ZcGePoint3d(e.maxPoint().x, e.maxPoint().y, zmax));
+  return true;
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbStreet3D::getGeomExtents(ZcDbExtents& extents) const {
+  assertReadEnabled();
+  KxDb3dPolyline* axis = nullptr;
+  if (CreateAxes3DPoly(axis) != 1) return Zcad::eDegenerateGeometry;
+  std::unique_ptr<KxDb3dPolyline> heldAxis(axis);
+  if (!Street3dExtents(*axis, extents)) return Zcad::eDegenerateGeometry;
+  for (int j = 1; j < getWidthNum(); ++j) {
+    for (int side : {1, -1}) {
+      KxDb3dPolyline* line = nullptr;
+      if (CreateOffset3DPoly(line, j, side) != 1) continue;
+      std::unique_ptr<KxDb3dPolyline> held(line);
+      Street3dExtents(*line, extents);
+    }
+  }
+  return Zcad::eOk;
+}

@@ -378,6 +378,15 @@ TEST(Street3D, StripAreasExplodeAndTransform) {
   e->getDistAtParam(end, le);
   EXPECT_NEAR(bent->area(1, 1), 3.5 * 0.5 * (la + le), 1e-6);
 
+  double both = 0.0;
+  ASSERT_EQ(street->getArea(both), Zcad::eOk);
+  EXPECT_NEAR(both, street->area(1, 1) + street->area(1, -1), 1e-9);
+  ZcDbExtents box;
+  ASSERT_EQ(street->getGeomExtents(box), Zcad::eOk);  // the outer offset lines and their fall
+  EXPECT_NEAR(box.minPoint().y, -8.0, 1e-9);
+  EXPECT_NEAR(box.maxPoint().y, 8.0, 1e-9);
+  EXPECT_NEAR(box.minPoint().z, -std::tan(0.015) * 6.0, 1e-9);
+
   // Explode: axis, right 1..3, left 1..3, coloured by band.
   ZcDbVoidPtrArray parts;
   ASSERT_EQ(street->explode(parts), Zcad::eOk);
