@@ -145,6 +145,12 @@ public:
   // The axis and every offset line, with their elevations.
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
 
+  // A new street (in no drawing) with the layer, cross-sections, vertex
+  // clones, the plan end points of the offset lines, the meeting streets
+  // and the added-vertex flags; its junction lists and colours are sized
+  // as this street's. The ends are free and nothing is adjoining.
+  ZcRxObject* clone() const override;
+
   // --- host protocol ---
   bool worldDraw(ZcGiWorldDraw* draw) override;
   void viewportDraw(ZcGiViewportDraw* draw) override;

@@ -389,3 +389,39 @@ Zcad::ErrorStatus KxDbStreet3D::dxfInFields(ZcDbDxfFiler* filer) {
   });
   return es;
 }
+
+ZcRxObject* KxDbStreet3D::clone() const {
+  assertReadEnabled();
+  auto copy = std::make_unique<KxDbStreet3D>();
+  if (!layerId().isNull()) copy->setLayer(layerId());
+  copy->m_sections = m_sections;
+  const int n = m_f.leftEnd.length();
+  for (ZcArray<ZcGePoint3d>* points : {&copy->m_f.leftEnd, &copy->m_f.rightEnd, &copy->m_f.leftStart, &copy->m_f.rightStart})
+    points->setLogicalLength(n);
+  for (ZcArray<int>* ids : {&copy->m_f.leftEndVertex, &copy->m_f.rightEndVertex, &copy->m_f.leftStartVertex,
+                            &copy->m_f.rightStartVertex}) {
+    ids->setLogicalLength(n);
+    for (int i = 0; i < n; ++i) (*ids)[i] = 0;
+  }
+  for (int i = 0; i < n; ++i)
+    copy->m_f.leftEnd[i] = copy->m_f.rightEnd[i] = copy->m_f.leftStart[i] = copy->m_f.rightStart[i] = ZcGePoint3d();
+  for (const auto& vertex : m_f.vertices) {
+    std::unique_ptr<KxRsStreetVertex> v(vertex->clone());
+    v->setOwnerDbObject(copy.get());
+    copy->m_f.vertices.push_back(std::move(v));
+  }
+  for (int i = 1; i < getWidthNum() && i < n && i < m_f.rightEnd.length(); ++i) {
+    copy->m_f.leftEnd[i] = ZcGePoint3d(m_f.leftEnd[i].x, m_f.leftEnd[i].y, 0.0);
+    copy->m_f.rightEnd[i] = ZcGePoint3d(m_f.rightEnd[i].x, m_f.rightEnd[i].y, 0.0);
+  }
+  copy->m_f.endStreetId = m_f.endStreetId;
+  copy->m_f.startStreetId = m_f.startStreetId;
+  copy->m_f.endVertexAdded = m_f.endVertexAdded;
+  copy->m_f.startVertexAdded = m_f.startVertexAdded;
+  copy->m_f.startStreetPoint = m_f.startStreetPoint;
+  copy->m_f.endStreetPoint = m_f.endStreetPoint;
+  // One colour per offset line, so that drawing and the colour accessors
+  // find an entry for every index.
+  copy->m_f.offsetColors = m_f.offsetColors;
+  return copy.release();
+}

@@ -418,3 +418,37 @@ TEST(Street3D, StripAreasExplodeAndTransform) {
   const ZcGePoint3d expected[] = {ZcGePoint3d(0, 0, 0), ZcGePoint3d(50, 0, 0), ZcGePoint3d(50, 50, 0)};
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(bent->getVertexAt(i)->getVertex().distanceTo(expected[i]), 0.0, 1e-9);
 }
+
+TEST(Street3D, CloneOwnsCopiesOfItsVerticesAndCrossSections) {
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)}, 1, 5.0);
+  street->setStartJoin(KxDbStreet3D::kJoinStreet);
+  std::unique_ptr<KxDbStreet3D> copy(static_cast<KxDbStreet3D*>(street->clone()));
+  ASSERT_EQ(copy->vertexCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(copy->getVertexAt(i), street->getVertexAt(i));
+    EXPECT_EQ(copy->getVertexAt(i)->getVertex(), street->getVertexAt(i)->getVertex());
+    EXPECT_EQ(copy->getVertexAt(i)->street3d(), copy.get());
+  }
+  EXPECT_EQ(copy->getStartJoin(), KxDbStreet3D::kJoinNone);  // the ends are free
+  EXPECT_EQ(copy->junctionRecordCount(), street->junctionRecordCount());
+  for (int k = 1; k < street->getWidthNum(); ++k) {
+    EXPECT_EQ(copy->getLeftEnd(k).x, street->getLeftEnd(k).x);
+    EXPECT_EQ(copy->getRightEnd(k).y, street->getRightEnd(k).y);
+  }
+  EXPECT_EQ(copy->offsetColorCount(), street->offsetColorCount());
+  // The copy's offset lines stand without the original.
+  ZcDbPolyline* before = nullptr;
+  ASSERT_EQ(street->CreateOffsetPoly(before, 2, -1), 1);
+  std::unique_ptr<ZcDbPolyline> expected(before);
+  street.reset();
+  ZcDbPolyline* after = nullptr;
+  ASSERT_EQ(copy->CreateOffsetPoly(after, 2, -1), 1);
+  std::unique_ptr<ZcDbPolyline> got(after);
+  ASSERT_EQ(got->numVerts(), expected->numVerts());
+  for (unsigned int j = 0; j < got->numVerts(); ++j) {
+    ZcGePoint2d a, b;
+    got->getPointAt(j, a);
+    expected->getPointAt(j, b);
+    EXPECT_NEAR(a.distanceTo(b), 0.0, 1e-12);
+  }
+}
