@@ -140,6 +140,32 @@ public:
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
 
+  // --- curve protocol on the plan axis polyline (a street whose axis
+  // cannot be built answers eDegenerateGeometry); the ends are the first
+  // and last own vertices at z = 0 ---
+  bool isClosed() const override;
+  bool isPeriodic() const override { return false; }
+  bool isPlanar() const override;
+  Zcad::ErrorStatus getStartParam(double& param) const override;
+  Zcad::ErrorStatus getEndParam(double& param) const override;
+  Zcad::ErrorStatus getStartPoint(ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getEndPoint(ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getPointAtParam(double param, ZcGePoint3d& point) const override;
+  // The point is taken at z = 0.
+  Zcad::ErrorStatus getParamAtPoint(const ZcGePoint3d& point, double& param) const override;
+  Zcad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+  Zcad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+  Zcad::ErrorStatus getDistAtPoint(const ZcGePoint3d& point, double& dist) const override;
+  Zcad::ErrorStatus getPointAtDist(double dist, ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve,
+                                      bool extend = false) const override;
+  Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction, ZcGePoint3d& onCurve,
+                                      bool extend = false) const override;
+
   // The two strips of offset line 1 together.
   Zcad::ErrorStatus getArea(double& area) const override;
   // The axis and every offset line, with their elevations.

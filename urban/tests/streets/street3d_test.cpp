@@ -452,3 +452,23 @@ TEST(Street3D, CloneOwnsCopiesOfItsVerticesAndCrossSections) {
     EXPECT_NEAR(a.distanceTo(b), 0.0, 1e-12);
   }
 }
+
+TEST(Street3D, AnswersAsACurveAlongItsPlanAxis) {
+  // Sharp corners: the axis length is the sum of the segment lengths.
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(30, 40), ZcGePoint2d(90, 40)});
+  double end = 0.0, length = 0.0;
+  ASSERT_EQ(street->getEndParam(end), Zcad::eOk);
+  ASSERT_EQ(street->getDistAtParam(end, length), Zcad::eOk);
+  EXPECT_NEAR(length, 50.0 + 60.0, 1e-9);
+  ZcGePoint3d p;
+  ASSERT_EQ(street->getPointAtDist(25.0, p), Zcad::eOk);
+  EXPECT_NEAR(p.distanceTo(ZcGePoint3d(15, 20, 0)), 0.0, 1e-9);
+  double param = 0.0;
+  ASSERT_EQ(street->getParamAtPoint(ZcGePoint3d(60, 40, 12.0), param), Zcad::eOk);  // z does not count
+  EXPECT_NEAR(param, 1.5, 1e-9);
+  ASSERT_EQ(street->getClosestPointTo(ZcGePoint3d(60, 50, 0), p), Zcad::eOk);
+  EXPECT_NEAR(p.distanceTo(ZcGePoint3d(60, 40, 0)), 0.0, 1e-9);
+  EXPECT_FALSE(street->isClosed());
+  KxDbStreet3D lone;
+  EXPECT_EQ(lone.getEndParam(end), Zcad::eDegenerateGeometry);
+}
