@@ -161,7 +161,7 @@ int KxDbStreet3D::localCalcStreet(int& vertex, ZcGePoint3d& point, int a, int& s
 
   if (i == n - 1) {
     const ZcGeVector2d d1 = P(i) - P(i - 1);
-    const ZcGePoint3d A1 = Street3dAt(off(i, d1, w(i - 1)), 0.0 - std::tan(slope(i)) * w(i - 1));
+    const ZcGePoint3d A1 = Street3dAt(off(i, d1, w(i - 1)), 0.0 - std::tan(slope(i - 1)) * w(i - 1));
     if (draw != nullptr) localDrawLine(in, A1, draw, L"Continuous");
     point = A1;
     if (seg != nullptr) seg->set(in, A1);
@@ -170,12 +170,14 @@ int KxDbStreet3D::localCalcStreet(int& vertex, ZcGePoint3d& point, int a, int& s
     return 1;
   }
 
-  // Interior vertex.
+  // Interior vertex. Each point's elevation pairs the width it was placed
+  // with and the slope of the same vertex, so a piece between two vertices
+  // keeps the fall of the cross-section it was built from.
   const ZcGeVector2d d1 = P(i) - P(i - 1), d2 = P(i + 1) - P(i);
-  const double zA1 = 0.0 - std::tan(slope(i)) * w(i - 1);
+  const double zA1 = 0.0 - std::tan(slope(i - 1)) * w(i - 1);
   const ZcGePoint3d A1 = Street3dAt(off(i, d1, w(i - 1)), zA1);
   const ZcGePoint3d B0 = Street3dAt(off(i, d2, w(i)), 0.0 - std::tan(slope(i)) * w(i));
-  const ZcGePoint3d B1 = Street3dAt(off(i + 1, d2, w(i)), 0.0 - std::tan(slope(i + 1)) * w(i));
+  const ZcGePoint3d B1 = Street3dAt(off(i + 1, d2, w(i)), 0.0 - std::tan(slope(i)) * w(i));
   const ZcGePoint2d inP = plan(in), A1p = plan(A1), B0p = plan(B0), B1p = plan(B1);
   ZcGeVector2d l1 = A1p - inP;
   if (l1.length() <= tol()) l1 = d1;

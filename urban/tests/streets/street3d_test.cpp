@@ -472,3 +472,27 @@ TEST(Street3D, AnswersAsACurveAlongItsPlanAxis) {
   KxDbStreet3D lone;
   EXPECT_EQ(lone.getEndParam(end), Zcad::eDegenerateGeometry);
 }
+
+TEST(Street3D, APieceKeepsTheFallOfItsOwnVertexCrossSection) {
+  // Vertex 0 names a steep section, vertex 1 a level one: the piece 0-1
+  // takes width and slope from vertex 0 at both its ends.
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0), ZcGePoint2d(80, 0)});
+  KxRsStreetSection sections = street->getSection();
+  KxRsStreetSection::COneSection level = sections.getSectionAt(0);
+  level.name = L"Level";
+  for (auto* bands : {&level.leftBands, &level.rightBands})
+    for (auto& band : *bands) band.slope = 0.0;
+  const int levelIndex = sections.appendSection(level);
+  street->setSection(sections);
+  street->getVertexAt(1)->setSectionIndex(levelIndex);
+  street->getVertexAt(2)->setSectionIndex(levelIndex);
+  ZcGePoint3d run;
+  ZcGeLineSeg3d first, second;
+  ASSERT_EQ(street->calcStreet(0, run, 1, 1, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(street->calcStreet(1, run, 1, 1, nullptr, &first, nullptr), 1);
+  ASSERT_EQ(street->calcStreet(2, run, 1, 1, nullptr, &second, nullptr), 1);
+  const double steep = -std::tan(0.02) * 3.5;
+  EXPECT_NEAR(first.startPoint().z, steep, 1e-12);
+  EXPECT_NEAR(first.endPoint().z, steep, 1e-12);
+  EXPECT_NEAR(second.endPoint().z, 0.0, 1e-12);
+}
