@@ -105,6 +105,7 @@
 #include "KxExampleSlope.h"
 #include "KxExampleTopo.h"
 #include "KxExampleStreets.h"
+#include "KxExampleStreets3D.h"
 #include "KxExampleSections.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
@@ -720,7 +721,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCH", L"ДЕМОТРАНШЕЯ", ZCRX_CMD_MODAL, &TrenchCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCHCHECK", L"ДЕМОТРАНШЕЯПРОВ", ZCRX_CMD_MODAL,
-                                    &TrenchCheckCommand) != Zcad::eOk) {
+                                    &TrenchCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSTREETS3D", L"ДЕМОПРОЕЗДЫ3D", ZCRX_CMD_MODAL,
+                                    &Streets3dCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -1,5 +1,6 @@
-// The 3D street, building, stairs and fence classes: registered with their
-// records of version 0 until their data lands.
+// The 3D street, building, stairs and fence classes: registered here; the
+// building, stairs and fence file a record of version 0 until their data
+// lands.
 #include "KxDb3dFence.h"
 #include "KxDbBuilding.h"
 #include "KxDbStairs.h"
@@ -37,22 +38,6 @@ Zcad::ErrorStatus InVersionOnly(Base* self, ZcDbDwgFiler* filer) {
 
 }  // namespace
 
-KxDbStreet3D::KxDbStreet3D() : m_sections(this) {}
-KxDbStreet3D::~KxDbStreet3D() = default;
-
-KxRsStreetSection KxDbStreet3D::getSection() const {
-  assertReadEnabled();
-  return KxRsStreetSection(m_sections);
-}
-
-void KxDbStreet3D::setSection(const KxRsStreetSection& sections) {
-  assertWriteEnabled();
-  m_sections = sections;
-  m_sections.setOwnerDbObject(this);
-}
-
-Zcad::ErrorStatus KxDbStreet3D::dwgOutFields(ZcDbDwgFiler* filer) const { return OutVersionOnly(this, filer); }
-Zcad::ErrorStatus KxDbStreet3D::dwgInFields(ZcDbDwgFiler* filer) { return InVersionOnly(this, filer); }
 Zcad::ErrorStatus KxDbBuilding::dwgOutFields(ZcDbDwgFiler* filer) const { return OutVersionOnly(this, filer); }
 Zcad::ErrorStatus KxDbBuilding::dwgInFields(ZcDbDwgFiler* filer) { return InVersionOnly(this, filer); }
 Zcad::ErrorStatus KxDbStairs::dwgOutFields(ZcDbDwgFiler* filer) const { return OutVersionOnly(this, filer); }

@@ -356,7 +356,6 @@ TEST_F(UrbanModule, LaterClassesFileTheirVersionAndLabelStylesAreDraggable) {
   ExpectVersionOnlyRecord<KxDbStairs>();
   ExpectVersionOnlyRecord<KxDb3dFence>();
   ExpectVersionOnlyRecord<KxDbBuilding>();
-  ExpectVersionOnlyRecord<KxDbStreet3D>();
 
   std::unique_ptr<KxDbLabelStyle> style(Styles().createDefaultLabelStyle(KxCv::kStyleTablePavement, L"Подпись"));
   EXPECT_EQ(style->name(), CString(L"Подпись"));

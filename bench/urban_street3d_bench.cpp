@@ -1,0 +1,97 @@
+// 3D streets: the 3D offset line (with elevations from the cross slopes) of
+// a street of 10 to 10,000 vertices, and its drawing.
+#include <KxDbStreet3D.h>
+
+#include <db/MemoryDwgFiler.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+KxRsStreetSection Bench3dSections() {
+  KxRsStreetSection sections;
+  KxRsStreetSection::COneSection s;
+  s.name = L"Main";
+  for (double w : {3.5, 6.0, 8.0}) {
+    KxRsStreetSection::KxBand band;
+    band.width = w;
+    band.slope = 0.02;
+    s.leftBands.push_back(band);
+  }
+  s.rightBands = s.leftBands;
+  sections.appendSection(s);
+  return sections;
+}
+
+// A zigzag street of n rounded vertices, built through its record so that
+// setting it up does not check every offset line after every vertex.
+std::unique_ptr<KxDbStreet3D> Bench3dZigzag(int n) {
+  KxDbStreet3D::rxInit();
+  auto street = std::make_unique<KxDbStreet3D>();
+  kxp::MemoryDwgFiler f;
+  street->KxDbCurve::dwgOutFields(&f);
+  f.writeUInt32(1);
+  f.writeSoftPointerId(ZcDbSoftPointerId());
+  f.writeSoftPointerId(ZcDbSoftPointerId());
+  f.writeUInt8(0);
+  f.writeUInt8(0);
+  f.writeInt32(0);
+  f.writeInt32(n);
+  for (int i = 0; i < n; ++i) {
+    KxRsStreetVertex v;
+    v.setVertex(ZcGePoint3d(i * 40.0, (i % 2) * 30.0, 0.0));
+    v.setRadius(i > 0 && i < n - 1 ? 5.0 : 0.0);
+    v.setJoinType(i > 0 && i < n - 1 ? KxRsStreetVertex::kJoinRound : KxRsStreetVertex::kJoinSharp);
+    v.setSectionIndex(0);
+    v.dwgOutFields(&f);
+  }
+  for (int k = 0; k < 8; ++k) f.writeInt32(0);
+  f.writeInt32(1);
+  f.writeInt32(1);
+  f.writeInt32(0);
+  f.writeSoftPointerId(ZcDbSoftPointerId());
+  f.writeBoolean(0);
+  f.writeBoolean(0);
+  f.writeBoolean(0);
+  f.writeSoftPointerId(ZcDbSoftPointerId());
+  f.writePoint3d(ZcGePoint3d());
+  f.writeSoftPointerId(ZcDbSoftPointerId());
+  f.writePoint3d(ZcGePoint3d());
+  f.writeInt32(0);
+  Bench3dSections().dwgOutFields(&f);
+  f.rewind();
+  street->dwgInFields(&f);
+  return street;
+}
+
+void BM_Street3dOffsetLine(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto s = Bench3dZigzag(n);
+  for (auto _ : state) {
+    KxDb3dPolyline* p = nullptr;
+    benchmark::DoNotOptimize(s->CreateOffset3DPoly(p, 2, 1));
+    delete p;
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_Street3dOffsetLine)->RangeMultiplier(10)->Range(10, 10000)->Complexity(benchmark::oN);
+
+void BM_Street3dDraw(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  auto s = Bench3dZigzag(n);
+  for (auto _ : state) {
+    KxGiWorldDraw capture;
+    benchmark::DoNotOptimize(s->worldDraw(&capture));
+    ZcDbVoidPtrArray ents;
+    capture.entityArray(ents);
+    for (int i = 0; i < ents.length(); ++i) delete static_cast<ZcDbObject*>(ents[i]);
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_Street3dDraw)->RangeMultiplier(10)->Range(10, 1000)->Complexity(benchmark::oN);
+
+}  // namespace

@@ -1,0 +1,427 @@
+// The 3D street's data, accessors, junction-array upkeep and record (DWG,
+// and DXF as binary chunks of the same record).
+#include "KxDbStreet3D.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/AdsDefs.h>
+#include <db/DwgFiler.h>
+#include <db/DxfFiler.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/Resbuf.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+const std::uint32_t KxDbStreet3D::kCurrentVersionNumber = 1;
+
+namespace {
+
+constexpr std::size_t kStreet3dColorBlock = 40;
+constexpr std::int64_t kStreet3dMinVertexBytes = 24 + 8 + 4 + 4 + 4 + 4;
+constexpr int kStreet3dChunk = 127;
+
+Zcad::ErrorStatus Street3dRefuse(ZcDbDwgFiler* filer) { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); }
+
+bool Street3dCount(ZcDbDwgFiler* filer, std::int64_t minItemBytes, std::int32_t& count) {
+  count = 0;
+  if (filer->readInt32(&count) != Zcad::eOk) return false;
+  if (!kxst::countFits(filer, count, minItemBytes)) {
+    Street3dRefuse(filer);
+    return false;
+  }
+  return true;
+}
+
+bool Street3dPoints(ZcDbDwgFiler* filer, ZcArray<ZcGePoint3d>& points) {
+  std::int32_t n = 0;
+  if (!Street3dCount(filer, 24, n)) return false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    ZcGePoint3d p;
+    filer->readPoint3d(&p);
+    points.append(p);
+  }
+  return filer->filerStatus() == Zcad::eOk;
+}
+
+bool Street3dInts(ZcDbDwgFiler* filer, ZcArray<int>& values) {
+  std::int32_t n = 0;
+  if (!Street3dCount(filer, 4, n)) return false;
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::int32_t v = 0;
+    filer->readInt32(&v);
+    values.append(v);
+  }
+  return filer->filerStatus() == Zcad::eOk;
+}
+
+bool Street3dFlag(ZcDbDwgFiler* filer, int& flag) {
+  int value = 0;
+  if (filer->readBoolean(&value) != Zcad::eOk) return false;
+  flag = value != 0 ? 1 : 0;
+  return true;
+}
+
+// ZcArray<T> copy of the last entry appended n times (nothing for an empty array).
+template <class T>
+void Street3dRepeatLast(ZcArray<T>& values, int n) {
+  for (int k = 0; k < n && values.length() > 0; ++k) values.append(T(values[values.length() - 1]));
+}
+
+template <class T>
+void Street3dDropLast(ZcArray<T>& values, int n) {
+  for (int k = 0; k < n && values.length() > 0; ++k) values.removeAt(values.length() - 1);
+}
+
+}  // namespace
+
+KxDbStreet3D::KxDbStreet3D() : m_sections(nullptr) {}
+
+KxDbStreet3D::~KxDbStreet3D() { ClearMemory(); }
+
+void KxDbStreet3D::ClearMemory() {
+  m_f.vertices.clear();
+  m_f.softPtrIdStreets.setLogicalLength(0);
+  for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})
+    points->setLogicalLength(0);
+  for (ZcArray<int>* ids : {&m_f.leftEndVertex, &m_f.rightEndVertex, &m_f.leftStartVertex, &m_f.rightStartVertex})
+    ids->setLogicalLength(0);
+  m_f.offsetColors.setLogicalLength(0);
+}
+
+KxRsStreetSection KxDbStreet3D::getSection() const { return KxRsStreetSection(m_sections); }
+
+void KxDbStreet3D::setSection(const KxRsStreetSection& sections) { m_sections = sections; }
+
+int KxDbStreet3D::numVerts() const {
+  const int count = static_cast<int>(m_f.vertices.size());
+  return m_f.endVertexAdded != 0 && count > 0 ? count - 1 : count;
+}
+
+KxRsStreetVertex* KxDbStreet3D::getVertexAt(int i) const {
+  const std::size_t k = static_cast<std::size_t>(i < 0 ? -static_cast<long long>(i) : i);
+  return k < m_f.vertices.size() ? m_f.vertices[k].get() : nullptr;
+}
+
+int KxDbStreet3D::getWidthNum() const {
+  if (m_f.vertices.empty() || m_f.vertices.front() == nullptr) return 0;
+  const int n = m_sections.numSections();
+  if (n == 0) return m_f.addedWidthCount;
+  int m = -1;
+  for (int i = 0; i < n; ++i) {
+    const KxRsStreetSection::COneSection s = m_sections.getSectionAt(i);
+    m = std::max({m, static_cast<int>(s.leftBands.size()), static_cast<int>(s.rightBands.size())});
+  }
+  return m + m_f.addedWidthCount + 1;
+}
+
+KxDbStreet3D::JoinCondition KxDbStreet3D::getStartJoin() const {
+  assertReadEnabled();
+  return static_cast<JoinCondition>(m_f.startJoin);
+}
+void KxDbStreet3D::setStartJoin(JoinCondition join) {
+  assertWriteEnabled();
+  m_f.startJoin = join;
+}
+KxDbStreet3D::JoinCondition KxDbStreet3D::getEndJoin() const {
+  assertReadEnabled();
+  return static_cast<JoinCondition>(m_f.endJoin);
+}
+void KxDbStreet3D::setEndJoin(JoinCondition join) {
+  assertWriteEnabled();
+  m_f.endJoin = join;
+}
+int KxDbStreet3D::getShowVertex() const {
+  assertReadEnabled();
+  return m_f.showVertex;
+}
+void KxDbStreet3D::setShowVertex(int show) {
+  assertWriteEnabled();
+  m_f.showVertex = show != 0 ? 1 : 0;
+}
+int KxDbStreet3D::getStartDirection() const {
+  assertReadEnabled();
+  return m_f.startDirection;
+}
+int KxDbStreet3D::getEndDirection() const {
+  assertReadEnabled();
+  return m_f.endDirection;
+}
+ZcCmColor KxDbStreet3D::getOffsetColorAt(int i) const {
+  assertReadEnabled();
+  return m_f.offsetColors[i];
+}
+void KxDbStreet3D::setOffsetColorAt(int i, const ZcCmColor& color) {
+  assertWriteEnabled();
+  m_f.offsetColors[i] = color;
+}
+void KxDbStreet3D::addBorderColor(const ZcCmColor& color) {
+  assertWriteEnabled();
+  m_f.offsetColors.append(color);
+}
+int KxDbStreet3D::offsetColorCount() const { return m_f.offsetColors.length(); }
+ZcGePoint3d KxDbStreet3D::getLeftEnd(int i) const { return m_f.leftEnd[i]; }
+ZcGePoint3d KxDbStreet3D::getRightEnd(int i) const { return m_f.rightEnd[i]; }
+ZcGePoint3d KxDbStreet3D::getLeftStart(int i) const { return m_f.leftStart[i]; }
+ZcGePoint3d KxDbStreet3D::getRightStart(int i) const { return m_f.rightStart[i]; }
+int KxDbStreet3D::getLeftEndVertex(int i) const { return m_f.leftEndVertex[i]; }
+int KxDbStreet3D::getRightEndVertex(int i) const { return m_f.rightEndVertex[i]; }
+int KxDbStreet3D::getLeftStartVertex(int i) const { return m_f.leftStartVertex[i]; }
+int KxDbStreet3D::getRightStartVertex(int i) const { return m_f.rightStartVertex[i]; }
+
+void KxDbStreet3D::AddWidth(int n) {
+  for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})
+    Street3dRepeatLast(*points, n);
+  for (ZcArray<int>* ids : {&m_f.leftEndVertex, &m_f.rightEndVertex, &m_f.leftStartVertex, &m_f.rightStartVertex})
+    Street3dRepeatLast(*ids, n);
+  m_f.addedWidthCount += std::max(n, 0);
+}
+
+void KxDbStreet3D::ClearAddedWidth() {
+  for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})
+    Street3dDropLast(*points, m_f.addedWidthCount);
+  for (ZcArray<int>* ids : {&m_f.leftEndVertex, &m_f.rightEndVertex, &m_f.leftStartVertex, &m_f.rightStartVertex})
+    Street3dDropLast(*ids, m_f.addedWidthCount);
+  m_f.addedWidthCount = 0;
+}
+
+void KxDbStreet3D::viewportDraw(ZcGiViewportDraw* draw) {
+  assertReadEnabled();
+  KxDbCurve::viewportDraw(draw);
+}
+
+void KxDbStreet3D::dragStatus(ZcDb::DragStat status) { KxDbCurve::dragStatus(status); }
+
+// --- record ---
+
+Zcad::ErrorStatus KxDbStreet3D::writeRecord(ZcDbDwgFiler* filer) const {
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.startId));
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.endId));
+  filer->writeUInt8(m_f.startJoin);
+  filer->writeUInt8(m_f.endJoin);
+  filer->writeInt32(m_f.softPtrIdStreets.length());
+  for (int i = 0; i < m_f.softPtrIdStreets.length(); ++i)
+    filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.softPtrIdStreets[i]));
+  filer->writeInt32(static_cast<std::int32_t>(m_f.vertices.size()));
+  for (const auto& vertex : m_f.vertices) vertex->dwgOutFields(filer);
+  for (const ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart}) {
+    filer->writeInt32(points->length());
+    for (int i = 0; i < points->length(); ++i) filer->writePoint3d((*points)[i]);
+  }
+  for (const ZcArray<int>* ids : {&m_f.leftEndVertex, &m_f.rightEndVertex, &m_f.leftStartVertex, &m_f.rightStartVertex}) {
+    filer->writeInt32(ids->length());
+    for (int i = 0; i < ids->length(); ++i) filer->writeInt32((*ids)[i]);
+  }
+  filer->writeInt32(m_f.startDirection);
+  filer->writeInt32(m_f.endDirection);
+  filer->writeInt32(m_f.offsetColors.length());
+  for (int i = 0; i < m_f.offsetColors.length(); ++i) {
+    std::array<std::uint8_t, kStreet3dColorBlock> block{};
+    const std::uint32_t word = m_f.offsetColors[i].color();
+    for (int b = 0; b < 4; ++b) block[static_cast<std::size_t>(b)] = static_cast<std::uint8_t>(word >> (8 * b));
+    filer->writeBytes(block.data(), block.size());
+  }
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.lastIntersectionId));
+  filer->writeBoolean(m_f.showVertex != 0);
+  filer->writeBoolean(m_f.endVertexAdded != 0);
+  filer->writeBoolean(m_f.startVertexAdded != 0);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.startStreetId));
+  filer->writePoint3d(m_f.startStreetPoint);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_f.endStreetId));
+  filer->writePoint3d(m_f.endStreetPoint);
+  filer->writeInt32(m_f.addedWidthCount);
+  m_sections.dwgOutFields(filer);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbStreet3D::readRecord(ZcDbDwgFiler* filer, Fields& f) {
+  ZcDbSoftPointerId id;
+  filer->readSoftPointerId(&id);
+  f.startId = id;
+  filer->readSoftPointerId(&id);
+  f.endId = id;
+  filer->readUInt8(&f.startJoin);
+  filer->readUInt8(&f.endJoin);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (f.startJoin > kJoinStreet || f.endJoin > kJoinStreet) return Street3dRefuse(filer);
+  std::int32_t n = 0;
+  if (!Street3dCount(filer, 8, n)) return filer->filerStatus();
+  for (std::int32_t i = 0; i < n; ++i) {
+    filer->readSoftPointerId(&id);
+    f.softPtrIdStreets.append(id);
+  }
+  if (!Street3dCount(filer, kStreet3dMinVertexBytes, n)) return filer->filerStatus();
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto vertex = std::make_unique<KxRsStreetVertex>(this);
+    if (const Zcad::ErrorStatus es = vertex->dwgInFieldsVer1(filer); es != Zcad::eOk) return Street3dRefuse(filer);
+    f.vertices.push_back(std::move(vertex));
+  }
+  for (ZcArray<ZcGePoint3d>* points : {&f.leftEnd, &f.rightEnd, &f.leftStart, &f.rightStart})
+    if (!Street3dPoints(filer, *points)) return Street3dRefuse(filer);
+  for (ZcArray<int>* ids : {&f.leftEndVertex, &f.rightEndVertex, &f.leftStartVertex, &f.rightStartVertex})
+    if (!Street3dInts(filer, *ids)) return Street3dRefuse(filer);
+  filer->readInt32(&f.startDirection);
+  filer->readInt32(&f.endDirection);
+  if (!Street3dCount(filer, static_cast<std::int64_t>(kStreet3dColorBlock), n)) return filer->filerStatus();
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::array<std::uint8_t, kStreet3dColorBlock> block{};
+    if (filer->readBytes(block.data(), block.size()) != Zcad::eOk) return Street3dRefuse(filer);
+    std::uint32_t word = 0;
+    for (int b = 0; b < 4; ++b) word |= static_cast<std::uint32_t>(block[static_cast<std::size_t>(b)]) << (8 * b);
+    ZcCmColor color;
+    if (color.setColor(word) != Zcad::eOk) return Street3dRefuse(filer);
+    f.offsetColors.append(color);
+  }
+  filer->readSoftPointerId(&id);
+  f.lastIntersectionId = id;
+  if (!Street3dFlag(filer, f.showVertex) || !Street3dFlag(filer, f.endVertexAdded) ||
+      !Street3dFlag(filer, f.startVertexAdded))
+    return Street3dRefuse(filer);
+  filer->readSoftPointerId(&id);
+  f.startStreetId = id;
+  filer->readPoint3d(&f.startStreetPoint);
+  filer->readSoftPointerId(&id);
+  f.endStreetId = id;
+  filer->readPoint3d(&f.endStreetPoint);
+  std::int32_t added = 0;
+  filer->readInt32(&added);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (added < 0 || added > f.leftEnd.length() + 1024) return Street3dRefuse(filer);
+  f.addedWidthCount = added;
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbStreet3D::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgOutFields(filer); es != Zcad::eOk) return es;
+  return writeRecord(filer);
+}
+
+namespace {
+
+// Reads the street's own record (from the version on) into a fresh set and
+// takes it over only when the whole record was read.
+Zcad::ErrorStatus Street3dReadAll(KxDbStreet3D* street, ZcDbDwgFiler* filer,
+                                  Zcad::ErrorStatus (*readBody)(KxDbStreet3D*, ZcDbDwgFiler*)) {
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > KxDbStreet3D::kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  return readBody(street, filer);
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbStreet3D::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // The entity's own properties as they are, put back when the street's
+  // part of the record cannot be read.
+  kxp::MemoryDwgFiler kept(filer->filerType(), filer->database());
+  KxDbCurve::dwgOutFields(&kept);
+  auto restore = [&](Zcad::ErrorStatus es) {
+    const std::vector<std::uint8_t> bytes = kept.buffer();
+    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), filer->filerType(), filer->database());
+    KxDbCurve::dwgInFields(&back);
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return restore(es);
+  const Zcad::ErrorStatus es = Street3dReadAll(this, filer, [](KxDbStreet3D* self, ZcDbDwgFiler* in) -> Zcad::ErrorStatus {
+    Fields f;
+    KxRsStreetSection sections(nullptr);
+    if (const Zcad::ErrorStatus es = self->readRecord(in, f); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = sections.dwgInFields(in); es != Zcad::eOk) return kxst::refuse(in, es);
+    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+    self->ClearMemory();
+    self->m_f = std::move(f);
+    self->m_sections = sections;
+    return Zcad::eOk;
+  });
+  return es == Zcad::eOk ? es : restore(es);
+}
+
+Zcad::ErrorStatus KxDbStreet3D::dxfOutFields(ZcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDbStreet3D");
+  kxp::MemoryDwgFiler record(ZcDb::kFileFiler, filer->database());
+  if (const Zcad::ErrorStatus es = writeRecord(&record); es != Zcad::eOk) return es;
+  const std::vector<std::uint8_t>& bytes = record.buffer();
+  for (std::size_t at = 0; at < bytes.size(); at += kStreet3dChunk) {
+    const std::size_t len = std::min<std::size_t>(kStreet3dChunk, bytes.size() - at);
+    std::vector<char> part(bytes.begin() + static_cast<std::ptrdiff_t>(at),
+                           bytes.begin() + static_cast<std::ptrdiff_t>(at + len));
+    ads_binary chunk{static_cast<short>(len), part.data()};
+    filer->writeBChunk(ZcDb::kDxfBinaryChunk, chunk);
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbStreet3D::dxfInFields(ZcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbCurve::dxfInFields(filer); es != Zcad::eOk) return es;
+  if (!filer->atSubclassData(L"KxDbStreet3D")) return Zcad::eBadDxfSequence;
+  std::vector<std::uint8_t> bytes;
+  for (;;) {
+    resbuf item{};
+    if (filer->readItem(&item) != Zcad::eOk) break;
+    if (item.restype != ZcDb::kDxfBinaryChunk) {
+      filer->pushBackItem();
+      break;
+    }
+    const ads_binary& chunk = item.resval.rbinary;
+    if (chunk.clen > 0 && chunk.buf != nullptr) bytes.insert(bytes.end(), chunk.buf, chunk.buf + chunk.clen);
+  }
+  if (bytes.empty()) return Zcad::eInvalidDxfCode;
+  kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
+  const Zcad::ErrorStatus es = Street3dReadAll(this, &record, [](KxDbStreet3D* self, ZcDbDwgFiler* in) {
+    Fields f;
+    KxRsStreetSection sections(nullptr);
+    Zcad::ErrorStatus st = self->readRecord(in, f);
+    if (st == Zcad::eOk) st = sections.dwgInFields(in);
+    if (st == Zcad::eOk) st = in->filerStatus();
+    // The chunks hold exactly one record.
+    if (st == Zcad::eOk && kxst::remainingBytes(in) != 0) st = Zcad::eDwgObjectImproperlyRead;
+    if (st != Zcad::eOk) return st;
+    self->ClearMemory();
+    self->m_f = std::move(f);
+    self->m_sections = sections;
+    return Zcad::eOk;
+  });
+  return es;
+}
+
+ZcRxObject* KxDbStreet3D::clone() const {
+  assertReadEnabled();
+  auto copy = std::make_unique<KxDbStreet3D>();
+  if (!layerId().isNull()) copy->setLayer(layerId());
+  copy->m_sections = m_sections;
+  const int n = m_f.leftEnd.length();
+  for (ZcArray<ZcGePoint3d>* points : {&copy->m_f.leftEnd, &copy->m_f.rightEnd, &copy->m_f.leftStart, &copy->m_f.rightStart})
+    points->setLogicalLength(n);
+  for (ZcArray<int>* ids : {&copy->m_f.leftEndVertex, &copy->m_f.rightEndVertex, &copy->m_f.leftStartVertex,
+                            &copy->m_f.rightStartVertex}) {
+    ids->setLogicalLength(n);
+    for (int i = 0; i < n; ++i) (*ids)[i] = 0;
+  }
+  for (int i = 0; i < n; ++i)
+    copy->m_f.leftEnd[i] = copy->m_f.rightEnd[i] = copy->m_f.leftStart[i] = copy->m_f.rightStart[i] = ZcGePoint3d();
+  for (const auto& vertex : m_f.vertices) {
+    std::unique_ptr<KxRsStreetVertex> v(vertex->clone());
+    v->setOwnerDbObject(copy.get());
+    copy->m_f.vertices.push_back(std::move(v));
+  }
+  for (int i = 1; i < getWidthNum() && i < n && i < m_f.rightEnd.length(); ++i) {
+    copy->m_f.leftEnd[i] = ZcGePoint3d(m_f.leftEnd[i].x, m_f.leftEnd[i].y, 0.0);
+    copy->m_f.rightEnd[i] = ZcGePoint3d(m_f.rightEnd[i].x, m_f.rightEnd[i].y, 0.0);
+  }
+  copy->m_f.endStreetId = m_f.endStreetId;
+  copy->m_f.startStreetId = m_f.startStreetId;
+  copy->m_f.endVertexAdded = m_f.endVertexAdded;
+  copy->m_f.startVertexAdded = m_f.startVertexAdded;
+  copy->m_f.startStreetPoint = m_f.startStreetPoint;
+  copy->m_f.endStreetPoint = m_f.endStreetPoint;
+  // One colour per offset line, so that drawing and the colour accessors
+  // find an entry for every index.
+  copy->m_f.offsetColors = m_f.offsetColors;
+  return copy.release();
+}

@@ -1,0 +1,720 @@
+// The 3D street's offset computation (one vertex of one offset line at a
+// time, with the elevations from the cross slopes), its drawing
+// primitives, plan and 3D axis and offset polylines, world drawing and
+// vertex editing.
+#include "KxCvStreetGeom.h"
+#include "KxDbStreet3D.h"
+
+#include <db/Database.h>
+#include <db/Extents.h>
+#include <db/HostApplicationServices.h>
+#include <db/LinetypeTable.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <ed/CommandLine.h>
+#include <ge/Matrix3d.h>
+#include <foundation/KxBsServices.h>
+#include <ge/CircArc3d.h>
+#include <ge/LinearEnt3d.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <numerics/KxGeFillet.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <toolkit/KxUtBulge.h>
+#include <toolkit/KxUtTextHeight.h>
+#include <db/SupportFiles.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+using namespace kxcvgeom;
+
+namespace {
+
+// The elevation of the 3D line a-b above the plan point q, taken by the
+// plan parameter of q's projection (q is known to lie on the plan line).
+double Street3dElevAlong(const ZcGePoint3d& a, const ZcGePoint3d& b, const ZcGePoint2d& q) {
+  const ZcGeVector2d d = plan(b) - plan(a);
+  const double l2 = dot(d, d);
+  if (l2 <= 0.0) return a.z;
+  const double t = dot(q - plan(a), d) / l2;
+  return a.z + t * (b.z - a.z);
+}
+
+ZcGePoint3d Street3dAt(const ZcGePoint2d& p, double z) { return ZcGePoint3d(p.x, p.y, z); }
+
+ZcDbObjectId Street3dLinetype(const wchar_t* name) {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr) return ZcDbObjectId();
+  ZcDbLinetypeTable* table = nullptr;
+  if (db->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk || table == nullptr) return ZcDbObjectId();
+  ZcDbObjectId id;
+  if (table->getAt(name, id) != Zcad::eOk) id = db->continuousLinetype();
+  table->close();
+  return id;
+}
+
+void Street3dAddVertex(ZcDbPolyline* poly, const ZcGePoint2d& p, double bulge) {
+  poly->addVertexAt(poly->numVerts(), p, bulge, -1.0, -1.0);
+}
+
+double Street3dBulge(const ZcGePoint2d& s0, const ZcGePoint2d& s1, const ZcGePoint2d& s2) {
+  double b = 0.0;
+  kxutGetBulgeFrom3Point(lift(s0), lift(s1), lift(s2), b);
+  return b;
+}
+
+bool Street3dParallel(const ZcGeVector2d& a, const ZcGeVector2d& b) {
+  const double la = a.length(), lb = b.length();
+  if (la <= 0.0 || lb <= 0.0) return true;
+  return std::fabs(cross(a, b)) <= tol() * la * lb;
+}
+
+// The parameter of q on segment a-b and whether it lies on its line.
+bool Street3dOnSegment(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGePoint2d& q) {
+  const ZcGeVector2d d = b - a;
+  const double l = d.length();
+  const double eps = 1e-9 * (1.0 + l);
+  if (l <= 0.0) return q.distanceTo(a) <= eps;
+  if (std::fabs(cross(d, q - a)) / l > eps) return false;
+  const double t = dot(q - a, d) / (l * l);
+  return t >= -eps / l && t <= 1.0 + eps / l;
+}
+
+}  // namespace
+
+double KxDbStreet3D::localGetElevation(const ZcDbLine& line, const ZcGePoint2d& point) {
+  const ZcGePoint3d a = line.startPoint(), b = line.endPoint();
+  const ZcGeVector2d d = plan(b) - plan(a);
+  const double l = d.length();
+  if (l <= 0.0) return point.distanceTo(plan(a)) <= tol() ? a.z : 0.0;
+  if (std::fabs(cross(d, point - plan(a))) / l > tol()) return 0.0;
+  return Street3dElevAlong(a, b, point);
+}
+
+// --- drawing primitives ---
+
+void KxDbStreet3D::localDrawLine(const ZcGePoint3d& from, const ZcGePoint3d& to, ZcGiWorldDraw* draw,
+                                 const wchar_t* lineType) const {
+  if (draw == nullptr) return;
+  draw->subEntityTraits().setLineType(Street3dLinetype(lineType));
+  ZcGePoint3d pts[2] = {from, to};
+  draw->geometry().polyline(2, pts, nullptr, -1);
+}
+
+void KxDbStreet3D::localDrawArc(const ZcGePoint3d& start, const ZcGePoint3d& middle, const ZcGePoint3d& end,
+                                ZcGiWorldDraw* draw, const wchar_t* lineType) const {
+  if (draw == nullptr) return;
+  draw->subEntityTraits().setLineType(Street3dLinetype(lineType));
+  if (start.distanceTo(end) <= tol() && start.distanceTo(middle) <= tol()) return;
+  if (Street3dParallel(plan(middle) - plan(start), plan(end) - plan(start))) {
+    ZcGePoint3d pts[2] = {start, end};
+    draw->geometry().polyline(2, pts, nullptr, -1);
+    return;
+  }
+  draw->geometry().circularArc(start, middle, end);
+}
+
+// --- offset computation ---
+
+int KxDbStreet3D::calcStreet(int vertex, ZcGePoint3d& point, int a, int side, ZcGiWorldDraw* draw,
+                             ZcGeLineSeg3d* seg, ZcGeCircArc3d* arc) const {
+  return localCalcStreet(vertex, point, a, side, draw, seg, arc);
+}
+
+int KxDbStreet3D::localCalcStreet(int& vertex, ZcGePoint3d& point, int a, int& side, ZcGiWorldDraw* draw,
+                                  ZcGeLineSeg3d* seg, ZcGeCircArc3d* arc) const {
+  const int n = static_cast<int>(m_f.vertices.size());
+  const int i = vertex;
+  const int k = a < 0 ? -a : a;
+  const int s = side > 0 ? 1 : -1;
+  if (i < 0 || i >= n) return 0;
+  const KxRsStreetVertex& vi = *m_f.vertices[static_cast<std::size_t>(i)];
+  if (draw != nullptr) {
+    const KxRsStreetVertex& vc = *m_f.vertices[static_cast<std::size_t>(i > 0 ? i - 1 : 0)];
+    draw->subEntityTraits().setTrueColor(vc.getBandColor(a, s).entityColor());
+  }
+  const auto w = [&](int v) { return m_f.vertices[static_cast<std::size_t>(v)]->getWidth(k, s); };
+  const auto slope = [&](int v) { return m_f.vertices[static_cast<std::size_t>(v)]->getSlope(k, s); };
+  const auto P = [&](int v) { return plan(m_f.vertices[static_cast<std::size_t>(v)]->getVertex()); };
+  // off(v, d, width): the plan point at |width| from vertex v along s*turn(d).
+  const auto off = [&](int v, const ZcGeVector2d& d, double width) {
+    const ZcGeVector2d nrm = leftNormal(d) * static_cast<double>(s);
+    return plan(m_f.vertices[static_cast<std::size_t>(v)]->getVertexOffset(ZcGeVector3d(nrm.x, nrm.y, 0.0), width));
+  };
+  const bool dragging = draw != nullptr && draw->isDragging();
+  const ZcGePoint3d in = point;
+
+  if (i == 0) {
+    if (n <= 1) return 1;
+    const ZcGeVector2d d = P(1) - P(0);
+    point = Street3dAt(off(0, d, w(0)), 0.0 - std::tan(slope(0)) * w(0));
+    (void)dragging;
+    // Junctions at the start are computed by the junction stage; a free
+    // start begins at A0.
+    vertex = -1;
+    side = 0;
+    return 1;
+  }
+
+  if (i == n - 1) {
+    const ZcGeVector2d d1 = P(i) - P(i - 1);
+    const ZcGePoint3d A1 = Street3dAt(off(i, d1, w(i - 1)), 0.0 - std::tan(slope(i - 1)) * w(i - 1));
+    if (draw != nullptr) localDrawLine(in, A1, draw, L"Continuous");
+    point = A1;
+    if (seg != nullptr) seg->set(in, A1);
+    vertex = -1;
+    side = 0;
+    return 1;
+  }
+
+  // Interior vertex. Each point's elevation pairs the width it was placed
+  // with and the slope of the same vertex, so a piece between two vertices
+  // keeps the fall of the cross-section it was built from.
+  const ZcGeVector2d d1 = P(i) - P(i - 1), d2 = P(i + 1) - P(i);
+  const double zA1 = 0.0 - std::tan(slope(i - 1)) * w(i - 1);
+  const ZcGePoint3d A1 = Street3dAt(off(i, d1, w(i - 1)), zA1);
+  const ZcGePoint3d B0 = Street3dAt(off(i, d2, w(i)), 0.0 - std::tan(slope(i)) * w(i));
+  const ZcGePoint3d B1 = Street3dAt(off(i + 1, d2, w(i)), 0.0 - std::tan(slope(i)) * w(i));
+  const ZcGePoint2d inP = plan(in), A1p = plan(A1), B0p = plan(B0), B1p = plan(B1);
+  ZcGeVector2d l1 = A1p - inP;
+  if (l1.length() <= tol()) l1 = d1;
+  const ZcGeVector2d l2 = B1p - B0p;
+  ZcGePoint2d K;
+  bool straight = false;
+  if (!lineCross(inP, l1, B0p, l2.length() > 0.0 ? l2 : d2, K)) {
+    if (!Street3dParallel(l1, l2.length() > 0.0 ? l2 : d2)) return 0;
+    K = B0p;
+    straight = true;
+  }
+  const ZcGeVector2d offsetVector = A1p - P(i);
+  if (offsetVector.length() == 0.0 || d2.length() == 0.0) return 0;
+  const double wmax = vi.getWidth(getWidthNum() - 1, s);
+  const double angle = angleBetween(offsetVector, d2);
+  bool rounded = true;
+  double radius = 0.0;
+  if (angle < M_PI / 2.0) {
+    const bool on1 = Street3dOnSegment(inP, A1p, K), on2 = Street3dOnSegment(B0p, B1p, K);
+    if (!straight) {
+      if (!on1 && !on2) return 0;
+      if (w(i) > w(i - 1) && !on1) return 0;
+      if (w(i) < w(i - 1) && !on2) return 0;
+      if (w(i) == w(i - 1) && !(on1 && on2)) return 0;
+    }
+    radius = vi.getRadius() + (wmax - w(i));
+  } else if (vi.getJoinType() == KxRsStreetVertex::kJoinRound) {
+    radius = vi.getRadius() + (wmax + w(i));
+  } else {
+    rounded = false;
+  }
+  ZcGePoint3d T1, M, T2;
+  if (!rounded) {
+    T1 = M = T2 = Street3dAt(K, Street3dElevAlong(in, A1, K));
+  } else {
+    ZcGeCircArc2d fillet;
+    if (straight || radius <= 1e-10) {
+      pointArc(fillet, K);
+    } else if (KxGeFillet::math_fillet_TT_arc_radius(inP, K, B1p, radius, fillet) != 1) {
+      return 0;
+    }
+    ZcGePoint2d s0, s1, s2;
+    arcSamples(fillet, s0, s1, s2);
+    T1 = Street3dAt(s0, Street3dElevAlong(in, A1, s0));
+    T2 = Street3dAt(s2, Street3dElevAlong(B0, B1, s2));
+    M = Street3dAt(s1, 0.5 * (T1.z + T2.z));
+    if (arc != nullptr && !arcIsPoint(fillet)) arc->set(T1, M, T2);
+  }
+  if (draw != nullptr) {
+    localDrawLine(in, T1, draw, L"Continuous");
+    if (rounded) localDrawArc(T1, M, T2, draw, L"Continuous");
+  }
+  if (seg != nullptr) seg->set(in, T1);
+  point = a >= 0 ? T2 : T1;
+  vertex = -1;
+  side = 0;
+  return 1;
+}
+
+bool KxDbStreet3D::checkOffsets(int first, int last, std::vector<ZcGePoint3d>* left,
+                                std::vector<ZcGePoint3d>* right) const {
+  const int lines = getWidthNum();
+  if (lines < 1) return true;
+  std::vector<ZcGePoint3d> runL(static_cast<std::size_t>(lines)), runR(static_cast<std::size_t>(lines));
+  for (int i = first; i <= last; ++i) {
+    for (int k = 1; k < lines; ++k) {
+      for (int s : {1, -1}) {
+        int v = i, sd = s;
+        ZcGePoint3d& run = s == 1 ? runL[static_cast<std::size_t>(k)] : runR[static_cast<std::size_t>(k)];
+        if (localCalcStreet(v, run, k, sd, nullptr, nullptr, nullptr) != 1) return false;
+      }
+    }
+  }
+  if (left != nullptr) *left = runL;
+  if (right != nullptr) *right = runR;
+  return true;
+}
+
+// --- polylines ---
+
+int KxDbStreet3D::axisPolyline(ZcDbPolyline*& polyline, std::vector<double>* elevations) const {
+  polyline = nullptr;
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count < 2) return 0;
+  auto poly = std::make_unique<ZcDbPolyline>();
+  poly->setLinetype(L"CENTER");
+  poly->setLinetypeScale(kxutCalculateTxtHeightToDrw(0.1, zcdbCurDwg()));
+  if (!layerId().isNull()) poly->setLayer(layerId());
+  const auto push = [&](const ZcGePoint2d& p, double bulge, double z) {
+    Street3dAddVertex(poly.get(), p, bulge);
+    if (elevations != nullptr) elevations->push_back(z);
+  };
+  ZcGePoint3d prev = m_f.vertices[0]->getVertex();
+  prev.z = 0.0;
+  if (m_f.startVertexAdded == 0) {
+    if (!m_f.startStreetId.isNull()) push(plan(m_f.startStreetPoint), 0.0, m_f.startStreetPoint.z);
+    else push(plan(prev), 0.0, 0.0);
+  }
+  const int last = numVerts() - 1;
+  for (int i = 1; i <= last; ++i) {
+    const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
+    const ZcGePoint3d V(v.getVertex().x, v.getVertex().y, 0.0);
+    const bool endHere = i == last && !m_f.endStreetId.isNull();
+    if (v.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
+      const ZcGePoint3d W(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex().x,
+                          m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex().y, 0.0);
+      ZcGeCircArc2d arc;
+      if (Street3dParallel(plan(prev) - plan(V), plan(W) - plan(V))) {
+        pointArc(arc, plan(V));
+      } else {
+        const double r = v.getRadius() + v.getWidth(getWidthNum() - 1, 1);
+        if (KxGeFillet::math_fillet_TT_arc_radius(plan(prev), plan(V), plan(W), r, arc) != 1) return 0;
+      }
+      ZcGePoint2d s0, s1, s2;
+      arcSamples(arc, s0, s1, s2);
+      push(s0, arcIsPoint(arc) ? 0.0 : Street3dBulge(s0, s1, s2), Street3dElevAlong(prev, V, s0));
+      const double z2 = Street3dElevAlong(V, W, s2);
+      if (endHere) push(plan(m_f.endStreetPoint), 0.0, m_f.endStreetPoint.z);
+      else push(s2, 0.0, z2);
+      prev = Street3dAt(s2, z2);
+    } else {
+      if (endHere) push(plan(m_f.endStreetPoint), 0.0, m_f.endStreetPoint.z);
+      else push(plan(V), 0.0, 0.0);
+      prev = V;
+    }
+  }
+  polyline = poly.release();
+  return 1;
+}
+
+int KxDbStreet3D::offsetPolyline(ZcDbPolyline*& polyline, int offsetIndex, int side,
+                                 std::vector<double>* elevations) const {
+  polyline = nullptr;
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count < 2) return 0;
+  const int k = offsetIndex < 0 ? -offsetIndex : offsetIndex;
+  const int s0 = side > 0 ? 1 : -1;
+  ZcGePoint3d pn, pp;
+  ZcGeCircArc3d startArc;
+  int vi = 0, sd = s0;
+  if (localCalcStreet(vi, pn, -k, sd, nullptr, nullptr, &startArc) != 1) return 0;
+  vi = 0;
+  sd = s0;
+  if (localCalcStreet(vi, pp, k, sd, nullptr, nullptr, nullptr) != 1) return 0;
+  auto poly = std::make_unique<ZcDbPolyline>();
+  if (!layerId().isNull()) poly->setLayer(layerId());
+  const auto push = [&](const ZcGePoint2d& p, double bulge, double z) {
+    Street3dAddVertex(poly.get(), p, bulge);
+    if (elevations != nullptr) elevations->push_back(z);
+  };
+  if (m_f.startVertexAdded == 0 && m_f.startStreetId.isNull()) {
+    if (pp.distanceTo(pn) <= tol()) {
+      push(plan(pp), 0.0, pp.z);
+    } else {
+      const double b = Street3dBulge(plan(startArc.startPoint()), plan(startArc.evalPoint(0.5 * (startArc.startAng() + startArc.endAng()))),
+                                     plan(startArc.endPoint()));
+      push(plan(pn), -b, pn.z);
+      push(plan(pp), 0.0, pp.z);
+    }
+  }
+  ZcGePoint3d run = pp;
+  const int last = numVerts() - 1;
+  for (int i = 1; i <= last; ++i) {
+    ZcGeLineSeg3d S;
+    vi = i;
+    sd = s0;
+    if (localCalcStreet(vi, run, k, sd, nullptr, &S, nullptr) != 1) return 0;
+    ZcGePoint3d Pt = run;
+    if (i == 1 && !m_f.startStreetId.isNull()) {
+      const ZcGePoint3d q = S.closestPointTo(m_f.startStreetPoint);
+      push(plan(q), 0.0, q.z);
+    }
+    if (i == last && !m_f.endStreetId.isNull()) Pt = S.closestPointTo(m_f.endStreetPoint);
+    const ZcGePoint3d Se = S.endPoint();
+    if (plan(Pt).distanceTo(plan(Se)) <= tol() || (i == count - 1 && !m_f.endStreetId.isNull())) {
+      push(plan(Pt), 0.0, Pt.z);
+    } else {
+      push(plan(Se), Street3dBulge(plan(S.startPoint()), plan(Se), plan(Pt)), Se.z);
+      push(plan(Pt), 0.0, Pt.z);
+    }
+  }
+  polyline = poly.release();
+  return 1;
+}
+
+int KxDbStreet3D::CreateAxesPoly(ZcDbPolyline*& polyline) const {
+  assertReadEnabled();
+  return axisPolyline(polyline, nullptr);
+}
+
+int KxDbStreet3D::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const {
+  assertReadEnabled();
+  return offsetPolyline(polyline, offsetIndex, side, nullptr);
+}
+
+namespace {
+
+int Street3dLift(ZcDbPolyline* planPoly, const std::vector<double>& z, KxDb3dPolyline*& polyline) {
+  std::unique_ptr<ZcDbPolyline> owned(planPoly);
+  auto poly3d = std::make_unique<KxDb3dPolyline>(1.0, 0.0);
+  poly3d->setPolyline(owned.get());
+  for (std::size_t j = 0; j < z.size(); ++j) poly3d->setElevationAt(static_cast<unsigned int>(j), z[j]);
+  polyline = poly3d.release();
+  return 1;
+}
+
+}  // namespace
+
+int KxDbStreet3D::CreateAxes3DPoly(KxDb3dPolyline*& polyline) const {
+  assertReadEnabled();
+  polyline = nullptr;
+  ZcDbPolyline* planPoly = nullptr;
+  std::vector<double> z;
+  if (axisPolyline(planPoly, &z) != 1) return 0;
+  return Street3dLift(planPoly, z, polyline);
+}
+
+int KxDbStreet3D::CreateOffset3DPoly(KxDb3dPolyline*& polyline, int offsetIndex, int side) const {
+  assertReadEnabled();
+  polyline = nullptr;
+  ZcDbPolyline* planPoly = nullptr;
+  std::vector<double> z;
+  if (offsetPolyline(planPoly, offsetIndex, side, &z) != 1) return 0;
+  return Street3dLift(planPoly, z, polyline);
+}
+
+// --- drawing ---
+
+bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
+  assertReadEnabled();
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count < 2 || draw == nullptr) return false;
+  const int lines = getWidthNum();
+  std::vector<ZcGePoint3d> left(static_cast<std::size_t>(lines > 0 ? lines : 1)), right(left.size());
+  for (int k = 1; k < lines; ++k) {
+    int v = 0, sd = 1;
+    if (localCalcStreet(v, left[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
+    v = 0;
+    sd = -1;
+    if (localCalcStreet(v, right[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
+  }
+  ZcDbDatabase* db = database() != nullptr ? database() : zcdbHostApplicationServices()->workingDatabase();
+  if (db != nullptr && Street3dLinetype(L"CENTER") == db->continuousLinetype())
+    db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  const bool showVertex = m_f.showVertex != 0;
+  const ZcCmColor axisColor = m_f.offsetColors.length() > 0 ? m_f.offsetColors[0] : ZcCmColor();
+  ZcGePoint3d prev = m_f.vertices[0]->getVertex();
+  prev.z = 0.0;
+  for (int i = 1; i < numVerts(); ++i) {
+    if (!objectId().isNull()) {
+      for (int k = 1; k < lines; ++k) {
+        int v = i, sd = 1;
+        if (localCalcStreet(v, left[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
+        v = i;
+        sd = -1;
+        if (localCalcStreet(v, right[static_cast<std::size_t>(k)], k, sd, draw, nullptr, nullptr) != 1) return false;
+      }
+    }
+    const KxRsStreetVertex& vx = *m_f.vertices[static_cast<std::size_t>(i)];
+    const ZcGePoint3d V(vx.getVertex().x, vx.getVertex().y, 0.0);
+    const bool hideFirst = m_f.startVertexAdded != 0 && i == 1;
+    if (vx.getJoinType() == KxRsStreetVertex::kJoinRound && i < count - 1) {
+      const ZcGePoint3d W(m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex().x,
+                          m_f.vertices[static_cast<std::size_t>(i + 1)]->getVertex().y, 0.0);
+      ZcGeCircArc2d arc;
+      if (Street3dParallel(plan(prev) - plan(V), plan(W) - plan(V))) {
+        pointArc(arc, plan(V));
+      } else {
+        const double r = vx.getRadius() + vx.getWidth(lines - 1, 1);
+        if (KxGeFillet::math_fillet_TT_arc_radius(plan(prev), plan(V), plan(W), r, arc) != 1) return false;
+      }
+      ZcGePoint2d s0, s1, s2;
+      arcSamples(arc, s0, s1, s2);
+      const ZcGePoint3d T1 = Street3dAt(s0, Street3dElevAlong(prev, V, s0));
+      const ZcGePoint3d T2 = Street3dAt(s2, Street3dElevAlong(V, W, s2));
+      const ZcGePoint3d M = Street3dAt(s1, 0.5 * (T1.z + T2.z));
+      const ZcGePoint3d G = i == 1 && !m_f.startStreetId.isNull() ? m_f.startStreetPoint : prev;
+      if (showVertex) {
+        traits.setColor(5);
+        if (!hideFirst) localDrawLine(G, T1, draw, L"Continuous");
+        traits.setColor(11);
+        localDrawArc(T1, M, T2, draw, L"Continuous");
+        traits.setColor(8);
+        localDrawLine(T1, V, draw, L"Continuous");
+        localDrawLine(V, T2, draw, L"Continuous");
+      } else {
+        traits.setTrueColor(axisColor.entityColor());
+        if (!hideFirst) localDrawLine(G, T1, draw, L"CENTER");
+        localDrawArc(T1, M, T2, draw, L"CENTER");
+      }
+      prev = T2;
+    } else {
+      const ZcGePoint3d to = i == numVerts() - 1 && !m_f.endStreetId.isNull() ? m_f.endStreetPoint : V;
+      const ZcGePoint3d from = i == 1 && !m_f.startStreetId.isNull() ? m_f.startStreetPoint : prev;
+      if (!hideFirst) {
+        if (showVertex) {
+          traits.setColor(5);
+          localDrawLine(from, to, draw, L"Continuous");
+        } else {
+          traits.setTrueColor(axisColor.entityColor());
+          localDrawLine(from, to, draw, L"CENTER");
+        }
+      }
+      prev = V;
+    }
+  }
+  return true;
+}
+
+// --- vertex editing ---
+
+void KxDbStreet3D::growJunctionArrays(int size, bool emptyStreet) {
+  if (emptyStreet) {
+    for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})
+      points->setLogicalLength(size);
+    for (ZcArray<int>* ids : {&m_f.leftEndVertex, &m_f.rightEndVertex, &m_f.leftStartVertex, &m_f.rightStartVertex})
+      ids->setLogicalLength(size);
+    return;
+  }
+  while (m_f.leftEnd.length() - 1 < size) {
+    for (ZcArray<ZcGePoint3d>* points : {&m_f.leftEnd, &m_f.rightEnd, &m_f.leftStart, &m_f.rightStart})
+      points->append(points->length() > 0 ? ZcGePoint3d((*points)[points->length() - 1]) : ZcGePoint3d());
+    for (ZcArray<int>* ids : {&m_f.leftEndVertex, &m_f.rightEndVertex, &m_f.leftStartVertex, &m_f.rightStartVertex})
+      ids->append(ids->length() > 0 ? int((*ids)[ids->length() - 1]) : 0);
+  }
+}
+
+int KxDbStreet3D::appendVertex(KxRsStreetVertex* vertex) {
+  assertWriteEnabled();
+  if (vertex == nullptr) return 0;
+  vertex->setOwnerDbObject(this);
+  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty());
+  m_f.endJoin = kJoinNone;
+  m_f.vertices.emplace_back(vertex);
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count == 1) return 1;
+  std::vector<ZcGePoint3d> left, right;
+  if (!checkOffsets(0, count - 1, &left, &right)) {
+    m_f.vertices.back().release();
+    m_f.vertices.pop_back();
+    return 0;
+  }
+  for (int k = 1; k < static_cast<int>(left.size()) && k < m_f.leftEnd.length(); ++k) {
+    m_f.leftEnd[k].x = left[static_cast<std::size_t>(k)].x;
+    m_f.leftEnd[k].y = left[static_cast<std::size_t>(k)].y;
+    m_f.rightEnd[k].x = right[static_cast<std::size_t>(k)].x;
+    m_f.rightEnd[k].y = right[static_cast<std::size_t>(k)].y;
+  }
+  return 1;
+}
+
+int KxDbStreet3D::addVertexAt(int index, KxRsStreetVertex* vertex) {
+  assertWriteEnabled();
+  if (vertex == nullptr || index < 0 || index > static_cast<int>(m_f.vertices.size())) return 0;
+  vertex->setOwnerDbObject(this);
+  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty());
+  m_f.startJoin = m_f.endJoin = kJoinNone;
+  m_f.vertices.emplace(m_f.vertices.begin() + index, vertex);
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count == 1) return 1;
+  if (!checkOffsets(0, count - 1, nullptr, nullptr)) {
+    m_f.vertices[static_cast<std::size_t>(index)].release();
+    m_f.vertices.erase(m_f.vertices.begin() + index);
+    return 0;
+  }
+  return 1;
+}
+
+int KxDbStreet3D::addVertexStart(KxRsStreetVertex* vertex) {
+  assertWriteEnabled();
+  if (vertex == nullptr) return 0;
+  vertex->setOwnerDbObject(this);
+  growJunctionArrays(vertex->WidthNum(), m_f.vertices.empty());
+  m_f.startJoin = kJoinNone;
+  m_f.vertices.emplace(m_f.vertices.begin(), vertex);
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count == 1) return 1;
+  const std::uint8_t endJoin = m_f.endJoin;
+  m_f.endJoin = kJoinNone;
+  const bool ok = checkOffsets(0, count - 1 < 2 ? count - 1 : 2, nullptr, nullptr);
+  m_f.endJoin = endJoin;
+  if (!ok) {
+    m_f.vertices.front().release();
+    m_f.vertices.erase(m_f.vertices.begin());
+    return 0;
+  }
+  return 1;
+}
+
+int KxDbStreet3D::setVertexAt(int index, KxRsStreetVertex* vertex) {
+  assertWriteEnabled();
+  if (vertex == nullptr || index < 0 || index >= static_cast<int>(m_f.vertices.size())) return 0;
+  vertex->setOwnerDbObject(this);
+  std::unique_ptr<KxRsStreetVertex>& slot = m_f.vertices[static_cast<std::size_t>(index)];
+  KxRsStreetVertex* old = slot.release();
+  slot.reset(vertex);
+  if (m_f.vertices.size() == 1) return 1;
+  if (!checkOffsets(0, static_cast<int>(m_f.vertices.size()) - 1, nullptr, nullptr)) {
+    // The old vertex goes back; the refused one stays the caller's.
+    slot.release();
+    slot.reset(old);
+    return 0;
+  }
+  // The replaced vertex stays the caller's.
+  return 1;
+}
+
+void KxDbStreet3D::removeVertexAt(int index) {
+  assertWriteEnabled();
+  const int count = static_cast<int>(m_f.vertices.size());
+  if (count < 2 || index < 0 || index >= count) return;
+  m_f.startJoin = m_f.endJoin = kJoinNone;
+  m_f.vertices.erase(m_f.vertices.begin() + index);
+  if (count - 1 < 2) return;
+  std::vector<ZcGePoint3d> left, right;
+  if (!checkOffsets(0, count - 2, &left, &right)) return;
+  for (int k = 1; k < static_cast<int>(left.size()) && k < m_f.leftEnd.length(); ++k) {
+    m_f.leftEnd[k].x = left[static_cast<std::size_t>(k)].x;
+    m_f.leftEnd[k].y = left[static_cast<std::size_t>(k)].y;
+    m_f.rightEnd[k].x = right[static_cast<std::size_t>(k)].x;
+    m_f.rightEnd[k].y = right[static_cast<std::size_t>(k)].y;
+  }
+}
+
+// --- whole-street operations ---
+
+double KxDbStreet3D::area(int offset, int side) const {
+  assertReadEnabled();
+  if (numVerts() < 2) return 0.0;
+  ZcDbPolyline* edge = nullptr;
+  if (offsetPolyline(edge, offset, side, nullptr) != 1) return 0.0;
+  std::unique_ptr<ZcDbPolyline> ownedEdge(edge);
+  ZcDbPolyline* axis = nullptr;
+  if (axisPolyline(axis, nullptr) != 1) return 0.0;
+  std::unique_ptr<ZcDbPolyline> ownedAxis(axis);
+  const unsigned int n = axis->numVerts();
+  // Back along the axis: each segment's bulge negated, on the vertex that
+  // now starts it.
+  for (unsigned int j = n; j-- > 0;) {
+    ZcGePoint2d p;
+    axis->getPointAt(j, p);
+    double bulge = 0.0;
+    if (j > 0) axis->getBulgeAt(j - 1, bulge);
+    edge->addVertexAt(edge->numVerts(), p, -bulge, -1.0, -1.0);
+  }
+  edge->setClosed(true);
+  double result = 0.0;
+  if (edge->getArea(result) != Zcad::eOk) return 0.0;
+  return std::fabs(result);
+}
+
+Zcad::ErrorStatus KxDbStreet3D::transformBy(const ZcGeMatrix3d& matrix) {
+  assertWriteEnabled();
+  for (const auto& vertex : m_f.vertices) {
+    ZcGePoint3d p = vertex->getVertex();
+    p.z = 0.0;
+    p.transformBy(matrix);
+    vertex->setVertex(ZcGePoint3d(p.x, p.y, 0.0));
+  }
+  m_f.startJoin = m_f.endJoin = kJoinNone;
+  if (objectId().isNull()) return Zcad::eOk;
+  m_f.softPtrIdStreets.setLogicalLength(0);
+  return Zcad::eOk;
+}
+
+void KxDbStreet3D::list() const {
+  assertReadEnabled();
+  KxDbCurve::list();
+  if (numVerts() < 2) return;
+  for (int i = 1; i < getWidthNum(); ++i)
+    zcutPrintf(L"\nПлощадь %d-го смещения = %lf", i, area(i, 1) + area(i, -1));
+}
+
+Zcad::ErrorStatus KxDbStreet3D::explode(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  KxDb3dPolyline* axis = nullptr;
+  if (CreateAxes3DPoly(axis) != 1) return static_cast<Zcad::ErrorStatus>(40);
+  const KxRsStreetVertex* first = m_f.vertices.front().get();
+  axis->setColor(first->getBandColor(0, 1), true);
+  entities.append(axis);
+  for (int side : {-1, 1}) {
+    for (int j = 1; j < getWidthNum(); ++j) {
+      KxDb3dPolyline* line = nullptr;
+      if (CreateOffset3DPoly(line, j, side) != 1) return static_cast<Zcad::ErrorStatus>(40);
+      line->setColor(first->getBandColor(j, side), true);
+      entities.append(line);
+    }
+  }
+  return Zcad::eOk;
+}
+
+bool KxDbStreet3D::model2d(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  return explode(entities) == Zcad::eOk;
+}
+
+bool KxDbStreet3D::model3d(ZcDbVoidPtrArray& entities) const { return model2d(entities); }
+
+Zcad::ErrorStatus KxDbStreet3D::getArea(double& result) const {
+  assertReadEnabled();
+  result = area(1, 1) + area(1, -1);
+  return Zcad::eOk;
+}
+
+namespace {
+
+// The extents of a 3D polyline with its elevations.
+bool Street3dExtents(const KxDb3dPolyline& line, ZcDbExtents& extents) {
+  ZcDbExtents e;
+  if (line.getGeomExtents(e) != Zcad::eOk) return false;
+  double zmin = 0.0, zmax = 0.0;
+  for (int j = 0; j < line.numVerts(); ++j) {
+    const double z = line.elevationAt(static_cast<unsigned int>(j));
+    zmin = j == 0 || z < zmin ? z : zmin;
+    zmax = j == 0 || z > zmax ? z : zmax;
+  }
+  extents.addPoint(ZcGePoint3d(e.minPoint().x, e.minPoint().y, zmin));
+  extents.addPoint(ZcGePoint3d(e.maxPoint().x, e.maxPoint().y, zmax));
+  return true;
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbStreet3D::getGeomExtents(ZcDbExtents& extents) const {
+  assertReadEnabled();
+  KxDb3dPolyline* axis = nullptr;
+  if (CreateAxes3DPoly(axis) != 1) return Zcad::eDegenerateGeometry;
+  std::unique_ptr<KxDb3dPolyline> heldAxis(axis);
+  if (!Street3dExtents(*axis, extents)) return Zcad::eDegenerateGeometry;
+  for (int j = 1; j < getWidthNum(); ++j) {
+    for (int side : {1, -1}) {
+      KxDb3dPolyline* line = nullptr;
+      if (CreateOffset3DPoly(line, j, side) != 1) continue;
+      std::unique_ptr<KxDb3dPolyline> held(line);
+      Street3dExtents(*line, extents);
+    }
+  }
+  return Zcad::eOk;
+}

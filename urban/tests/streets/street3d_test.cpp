@@ -1,0 +1,498 @@
+// The 3D street: data and record, offset lines with their cross slopes,
+// polylines, drawing and vertex editing.
+#include "KxDbStreet3D.h"
+#include "KxRsStreetSection.h"
+#include "KxRsStreetVertex.h"
+
+#include "UrbanTestSupport.h"
+
+#include <db/Extents.h>
+#include <db/ResbufDxfFiler.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <ge/CircArc3d.h>
+#include <ge/Matrix3d.h>
+#include <ge/LinearEnt3d.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <win/testing/SourcePath.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <vector>
+
+namespace {
+
+KxRsStreetSection::KxBand S3Band(double width, double slope, int colorIndex) {
+  KxRsStreetSection::KxBand band;
+  band.width = width;
+  band.slope = slope;
+  band.color.setColorIndex(static_cast<std::uint16_t>(colorIndex));
+  return band;
+}
+
+// Carriageway 3.5 m at 2 %, sidewalk to 6 m at 1.5 %, lawn to 8 m level.
+KxRsStreetSection S3Sections() {
+  KxRsStreetSection sections;
+  KxRsStreetSection::COneSection s;
+  s.name = L"Main";
+  s.leftBands = {S3Band(3.5, 0.02, 1), S3Band(6.0, 0.015, 3), S3Band(8.0, 0.0, 5)};
+  s.rightBands = s.leftBands;
+  sections.appendSection(s);
+  return sections;
+}
+
+KxRsStreetVertex* S3Vertex(double x, double y, int joinType = 0, double radius = 0.0) {
+  auto* v = new KxRsStreetVertex();
+  v->setVertex(ZcGePoint3d(x, y, 0.0));
+  v->setSectionIndex(0);
+  v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(joinType));
+  v->setRadius(radius);
+  return v;
+}
+
+std::unique_ptr<KxDbStreet3D> S3Street(const std::vector<ZcGePoint2d>& points, int joinType = 0,
+                                       double radius = 0.0) {
+  KxDbStreet3D::rxInit();
+  auto street = std::make_unique<KxDbStreet3D>();
+  street->setSection(S3Sections());
+  for (const ZcGePoint2d& p : points) EXPECT_EQ(street->appendVertex(S3Vertex(p.x, p.y, joinType, radius)), 1);
+  for (int k = 0; k < 4; ++k) {
+    ZcCmColor c;
+    c.setColorIndex(static_cast<std::uint16_t>(k + 1));
+    street->addBorderColor(c);
+  }
+  return street;
+}
+
+double S3DistToLine(const ZcGePoint2d& a, const ZcGePoint2d& b, const ZcGePoint3d& p) {
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  return std::fabs(dx * (p.y - a.y) - dy * (p.x - a.x)) / std::hypot(dx, dy);
+}
+
+}  // namespace
+
+TEST(Street3D, WidthCountFollowsTheWidestCrossSection) {
+  KxDbStreet3D::rxInit();
+  KxDbStreet3D street;
+  KxRsStreetSection sections;
+  KxRsStreetSection::COneSection a, b;
+  a.name = L"A";
+  a.leftBands = {S3Band(1, 0, 1), S3Band(2, 0, 1)};
+  a.rightBands = {S3Band(1, 0, 1), S3Band(2, 0, 1), S3Band(3, 0, 1)};
+  b.name = L"B";
+  b.leftBands = {S3Band(1, 0, 1), S3Band(2, 0, 1), S3Band(3, 0, 1), S3Band(4, 0, 1)};
+  sections.appendSection(a);
+  sections.appendSection(b);
+  street.setSection(sections);
+  EXPECT_EQ(street.getWidthNum(), 0);  // no vertex yet
+  ASSERT_EQ(street.appendVertex(S3Vertex(0, 0)), 1);
+  EXPECT_EQ(street.getWidthNum(), 5);
+  street.setSection(KxRsStreetSection());
+  street.AddWidth(2);
+  EXPECT_EQ(street.getWidthNum(), 2);  // only the added widths
+  street.ClearAddedWidth();
+  EXPECT_EQ(street.getWidthNum(), 0);
+}
+
+TEST(Street3D, ElevationAboveAPlanPoint) {
+  const ZcDbLine sloped(ZcGePoint3d(0, 0, 10), ZcGePoint3d(10, 0, 20));
+  const ZcDbLine level(ZcGePoint3d(0, 0, 7), ZcGePoint3d(4, 3, 7));
+  const struct {
+    const ZcDbLine* line;
+    ZcGePoint2d point;
+    double z;
+  } cases[] = {
+      {&sloped, ZcGePoint2d(5, 0), 15.0},  {&sloped, ZcGePoint2d(5, 1), 0.0},  // off the line
+      {&sloped, ZcGePoint2d(15, 0), 25.0},                                     // beyond its end
+      {&level, ZcGePoint2d(2, 1.5), 7.0},                                      // level lines keep theirs
+  };
+  for (const auto& c : cases)
+    EXPECT_NEAR(KxDbStreet3D::localGetElevation(*c.line, c.point), c.z, 1e-9) << c.point.x << "," << c.point.y;
+}
+
+TEST(Street3D, OffsetPointsLieAtTheirWidthAndCrossSlope) {
+  // A bent street: every offset point of every straight piece lies at the
+  // band's width from its axis segment, at z = -tan(slope) * width.
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)});
+  const KxRsStreetSection::COneSection s = S3Sections().getSectionAt(0);
+  for (int k = 1; k < street->getWidthNum(); ++k) {
+    const double w = s.leftBands[static_cast<std::size_t>(k - 1)].width;
+    const double z = -std::tan(s.leftBands[static_cast<std::size_t>(k - 1)].slope) * w;
+    for (int side : {1, -1}) {
+      ZcGePoint3d run;
+      ASSERT_EQ(street->calcStreet(0, run, k, side, nullptr, nullptr, nullptr), 1);
+      for (int i = 1; i < 3; ++i) {
+        ZcGeLineSeg3d seg;
+        ASSERT_EQ(street->calcStreet(i, run, k, side, nullptr, &seg, nullptr), 1);
+        const ZcGePoint2d a(street->getVertexAt(i - 1)->getVertex().x, street->getVertexAt(i - 1)->getVertex().y);
+        const ZcGePoint2d b(street->getVertexAt(i)->getVertex().x, street->getVertexAt(i)->getVertex().y);
+        for (const ZcGePoint3d& p : {seg.startPoint(), seg.endPoint()}) {
+          EXPECT_NEAR(S3DistToLine(a, b, p), w, 1e-7) << k << " " << side << " " << i;
+          EXPECT_NEAR(p.z, z, 1e-9);
+          // On the side asked for: left of the direction for side 1.
+          EXPECT_GT(side * ((b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x)), 0.0);
+        }
+      }
+    }
+  }
+  // The 3D offset polyline carries the same elevations.
+  KxDb3dPolyline* poly = nullptr;
+  ASSERT_EQ(street->CreateOffset3DPoly(poly, 1, 1), 1);
+  std::unique_ptr<KxDb3dPolyline> owned(poly);
+  for (int j = 0; j < poly->numVerts(); ++j) EXPECT_NEAR(poly->elevationAt(j), -std::tan(0.02) * 3.5, 1e-9);
+  KxDb3dPolyline* axis = nullptr;
+  ASSERT_EQ(street->CreateAxes3DPoly(axis), 1);
+  std::unique_ptr<KxDb3dPolyline> ownedAxis(axis);
+  ASSERT_EQ(axis->numVerts(), 3);
+  for (int j = 0; j < 3; ++j) EXPECT_EQ(axis->elevationAt(j), 0.0);
+}
+
+TEST(Street3D, CornerArcsOfARoundedVertexAreConcentric) {
+  // A left turn of 90 degrees rounded with radius 10: with equal widths on
+  // both sides every offset line's arc shares one centre, inner radius
+  // 10 + (wmax - w), outer 10 + wmax + w.
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(50, 0), ZcGePoint2d(50, 50)}, 1, 10.0);
+  const double wmax = 8.0;
+  const double widths[] = {3.5, 6.0, 8.0};
+  ZcGePoint3d centre;
+  bool first = true;
+  for (int k = 1; k < street->getWidthNum(); ++k) {
+    for (int side : {1, -1}) {
+      ZcGePoint3d run;
+      ASSERT_EQ(street->calcStreet(0, run, k, side, nullptr, nullptr, nullptr), 1);
+      ZcGeCircArc3d arc;
+      ASSERT_EQ(street->calcStreet(1, run, k, side, nullptr, nullptr, &arc), 1);
+      const double w = widths[k - 1];
+      EXPECT_NEAR(arc.radius(), side == 1 ? 10.0 + wmax - w : 10.0 + wmax + w, 1e-6) << k << " " << side;
+      const ZcGePoint3d c(arc.center().x, arc.center().y, 0.0);
+      if (first) centre = c;
+      first = false;
+      EXPECT_NEAR(c.distanceTo(centre), 0.0, 1e-6) << k << " " << side;
+    }
+  }
+  // Without rounding the outer side keeps its sharp corner at w from both legs.
+  auto sharp = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(50, 0), ZcGePoint2d(50, 50)});
+  ZcGePoint3d run;
+  ASSERT_EQ(sharp->calcStreet(0, run, 2, -1, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(sharp->calcStreet(1, run, 2, -1, nullptr, nullptr, nullptr), 1);
+  EXPECT_NEAR(run.x, 56.0, 1e-9);
+  EXPECT_NEAR(run.y, -6.0, 1e-9);
+}
+
+TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)});
+  street->setStartJoin(KxDbStreet3D::kJoinStreet);
+  street->AddWidth(1);
+  const std::vector<std::uint8_t> good = cvtest::Filed(*street);
+
+  KxDbStreet3D back;
+  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  EXPECT_EQ(cvtest::Filed(back), good);
+  ASSERT_EQ(back.vertexCount(), 3);
+  EXPECT_EQ(back.getVertexAt(-2), back.getVertexAt(2));
+  EXPECT_EQ(back.getVertexAt(3), nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(back.getVertexAt(i)->street3d(), &back);
+  EXPECT_EQ(back.getVertexAt(1)->getWidth(2, 1), 6.0);  // through the street's cross-sections
+  EXPECT_EQ(back.offsetColorCount(), 4);
+  EXPECT_EQ(back.getOffsetColorAt(3).colorIndex(), 4);
+  EXPECT_EQ(back.getStartJoin(), KxDbStreet3D::kJoinStreet);
+  EXPECT_EQ(back.getAddedWidthCount(), 1);
+
+  // A default street: counts 0, showVertex 1, no cross-section.
+  KxDbStreet3D empty, emptyBack;
+  ASSERT_EQ(cvtest::ReadInto(emptyBack, cvtest::Filed(empty)), Zcad::eOk);
+  EXPECT_EQ(emptyBack.getShowVertex(), 1);
+  EXPECT_EQ(emptyBack.getSection().numSections(), 0);
+
+  // A newer version is refused before anything changes.
+  kxp::MemoryDwgFiler hostPart;
+  ASSERT_EQ(empty.KxDbCurve::dwgOutFields(&hostPart), Zcad::eOk);
+  std::vector<std::uint8_t> newer = good;
+  ASSERT_EQ(newer[hostPart.buffer().size()], 1);
+  newer[hostPart.buffer().size()] = 2;
+  EXPECT_EQ(cvtest::ReadInto(back, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(cvtest::Filed(back), good);
+
+  // Damaged records: a clear status and nothing half-read.
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 84u, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbStreet3D target;
+    target.setSection(S3Sections());
+    const std::vector<std::uint8_t> before = cvtest::Filed(target);
+    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
+    if (es != Zcad::eOk) EXPECT_EQ(cvtest::Filed(target), before);
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, 400);
+}
+
+TEST(Street3D, ColoursAreFiledAsFortyByteBlocks) {
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(10, 0)});
+  ZcCmColor rgb;
+  rgb.setRGB(10, 20, 30);
+  street->setOffsetColorAt(2, rgb);
+  const std::vector<std::uint8_t> four = cvtest::Filed(*street);
+  street->addBorderColor(rgb);
+  const std::vector<std::uint8_t> five = cvtest::Filed(*street);
+  EXPECT_EQ(five.size(), four.size() + 40);
+  KxDbStreet3D back;
+  ASSERT_EQ(cvtest::ReadInto(back, five), Zcad::eOk);
+  EXPECT_EQ(back.getOffsetColorAt(2), rgb);
+  EXPECT_EQ(back.getOffsetColorAt(4), rgb);
+}
+
+TEST(Street3D, DxfCarriesTheRecordAsBinaryChunks) {
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)});
+  kxp::ResbufDxfFiler out;
+  ASSERT_EQ(street->dxfOutFields(&out), Zcad::eOk);
+  std::vector<kxp::DxfItem> items = out.items();
+  int chunks = 0;
+  for (const kxp::DxfItem& item : items) chunks += item.code == 310 ? 1 : 0;
+  EXPECT_GT(chunks, 1);
+  auto readBack = [](std::vector<kxp::DxfItem> groups, KxDbStreet3D& into) {
+    kxp::ResbufDxfFiler in;
+    in.setItems(std::move(groups));
+    return into.dxfInFields(&in);
+  };
+  KxDbStreet3D back;
+  ASSERT_EQ(readBack(items, back), Zcad::eOk);
+  EXPECT_EQ(cvtest::Filed(back), cvtest::Filed(*street));
+
+  // A cut or damaged chunk: a failure status and the street unchanged.
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (items[i].code != 310) continue;
+    std::vector<kxp::DxfItem> bad = items;
+    bad[i].bytes.resize(bad[i].bytes.size() / 2);
+    KxDbStreet3D target;
+    const std::vector<std::uint8_t> before = cvtest::Filed(target);
+    EXPECT_NE(readBack(bad, target), Zcad::eOk) << i << " of " << items.size() << " size " << items[i].bytes.size();
+    EXPECT_EQ(cvtest::Filed(target), before);
+  }
+}
+
+TEST(Street3D, EditsThatBreakAnOffsetLineAreRefused) {
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0)});
+  // A third vertex on the second: the outgoing direction has no length.
+  std::unique_ptr<KxRsStreetVertex> twin(S3Vertex(40, 0));
+  EXPECT_EQ(street->appendVertex(twin.get()), 0);
+  EXPECT_EQ(street->vertexCount(), 2);
+  ASSERT_EQ(street->appendVertex(S3Vertex(80, 30)), 1);
+  // Replacing vertex 2 by a copy of vertex 1: refused, the old one stays.
+  KxRsStreetVertex* old = street->getVertexAt(2);
+  EXPECT_EQ(street->setVertexAt(2, twin.get()), 0);
+  EXPECT_EQ(street->getVertexAt(2), old);
+  std::unique_ptr<KxRsStreetVertex> moved(S3Vertex(80, 40));
+  EXPECT_EQ(street->setVertexAt(2, moved.release()), 1);
+  delete old;  // the replaced vertex is the caller's
+  EXPECT_EQ(street->getVertexAt(2)->getVertex().y, 40.0);
+  street->removeVertexAt(1);
+  EXPECT_EQ(street->vertexCount(), 2);
+  // The end record follows the last offset point.
+  const ZcGePoint3d end = ZcGePoint3d(80, 40, 0) + ZcGeVector3d(-40, 80, 0).normal() * 3.5;
+  EXPECT_NEAR(street->getLeftEnd(1).x, end.x, 1e-9);
+  EXPECT_NEAR(street->getLeftEnd(1).y, end.y, 1e-9);
+}
+
+TEST(Street3D, DrawsAxisAndOffsetLinesInTheirBandColours) {
+  ZcApDocument* doc = cvtest::OpenDrawing();
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0), ZcGePoint2d(40, 40)}, 1, 5.0);
+  street->setShowVertex(0);
+  KxGiWorldDraw outside;
+  EXPECT_TRUE(street->worldDraw(&outside));
+  const int axisOnly = outside.entityCount();
+  EXPECT_GT(axisOnly, 0);
+  KxDbStreet3D* raw = street.release();
+  const ZcDbObjectId id = cvtest::AppendToModelSpace(doc->database(), raw);
+  KxDbStreet3D* inDb = nullptr;
+  ASSERT_EQ(zcdbOpenObject(inDb, id, ZcDb::kForRead), Zcad::eOk);
+  KxGiWorldDraw capture;
+  EXPECT_TRUE(inDb->worldDraw(&capture));
+  // Per offset line and side: two straight pieces and a corner arc.
+  EXPECT_EQ(capture.entityCount(), axisOnly + 3 * 2 * 3);
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  double lowest = 0.0;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    ZcDbExtents ext;
+    if (e->getGeomExtents(ext) == Zcad::eOk) lowest = std::min(lowest, ext.minPoint().z);
+  }
+  EXPECT_NEAR(lowest, -std::tan(0.015) * 6.0, 1e-6);  // the sidewalk's edge lies lowest
+  inDb->close();
+}
+
+TEST(Street3D, ReadsTheFiledFixtureOfVersionOne) {
+  std::ifstream in(kxp::testing::sourceDir(__FILE__) / ".." / "data" / "street3d_v1.bin", std::ios::binary);
+  ASSERT_TRUE(in.good());
+  const std::vector<std::uint8_t> own((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  KxDbStreet3D::rxInit();
+  KxDbStreet3D street;
+  kxp::MemoryDwgFiler hostPart;
+  ASSERT_EQ(street.KxDbCurve::dwgOutFields(&hostPart), Zcad::eOk);
+  std::vector<std::uint8_t> record = hostPart.buffer();
+  record.insert(record.end(), own.begin(), own.end());
+  ASSERT_EQ(cvtest::ReadInto(street, record), Zcad::eOk);
+  ASSERT_EQ(street.vertexCount(), 3);
+  EXPECT_EQ(street.getVertexAt(1)->getVertex(), ZcGePoint3d(40, 10, 0));
+  EXPECT_EQ(street.getVertexAt(1)->getJoinType(), KxRsStreetVertex::kJoinRound);
+  EXPECT_EQ(street.getVertexAt(1)->getRadius(), 5.0);
+  EXPECT_EQ(street.getStartJoin(), KxDbStreet3D::kJoinSelf);
+  EXPECT_EQ(street.getShowVertex(), 0);
+  EXPECT_EQ(street.offsetColorCount(), 4);
+  EXPECT_EQ(street.getOffsetColorAt(2).colorIndex(), 3);
+  EXPECT_EQ(street.getSection().getSectionAt(0).name, CString(L"Main"));
+  EXPECT_EQ(street.getWidthNum(), 4);
+  EXPECT_EQ(street.junctionRecordCount(), 5);  // sized by the first vertex, grown by the next
+  ZcGePoint3d p;
+  ASSERT_EQ(street.calcStreet(0, p, 1, -1, nullptr, nullptr, nullptr), 1);
+  EXPECT_NEAR(p.z, -std::tan(0.02) * 3.5, 1e-12);
+  EXPECT_EQ(cvtest::Filed(street), record);  // written back byte for byte
+}
+
+TEST(Street3D, StripAreasExplodeAndTransform) {
+  // A straight street of length 40: each strip is 40 * w.
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0)});
+  for (int side : {1, -1}) {
+    EXPECT_NEAR(street->area(1, side), 40.0 * 3.5, 1e-9);
+    EXPECT_NEAR(street->area(3, side), 40.0 * 8.0, 1e-9);
+  }
+  // A bent, rounded street: the strip area matches the width times the
+  // length of the line halfway between axis and offset line (Pappus).
+  auto bent = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(50, 0), ZcGePoint2d(50, 50)}, 1, 10.0);
+  ZcDbPolyline* axis = nullptr;
+  ZcDbPolyline* edge = nullptr;
+  ASSERT_EQ(bent->CreateAxesPoly(axis), 1);
+  ASSERT_EQ(bent->CreateOffsetPoly(edge, 1, 1), 1);
+  std::unique_ptr<ZcDbPolyline> a(axis), e(edge);
+  double la = 0.0, le = 0.0, end = 0.0;
+  a->getEndParam(end);
+  a->getDistAtParam(end, la);
+  e->getEndParam(end);
+  e->getDistAtParam(end, le);
+  EXPECT_NEAR(bent->area(1, 1), 3.5 * 0.5 * (la + le), 1e-6);
+
+  double both = 0.0;
+  ASSERT_EQ(street->getArea(both), Zcad::eOk);
+  EXPECT_NEAR(both, street->area(1, 1) + street->area(1, -1), 1e-9);
+  ZcDbExtents box;
+  ASSERT_EQ(street->getGeomExtents(box), Zcad::eOk);  // the outer offset lines and their fall
+  EXPECT_NEAR(box.minPoint().y, -8.0, 1e-9);
+  EXPECT_NEAR(box.maxPoint().y, 8.0, 1e-9);
+  EXPECT_NEAR(box.minPoint().z, -std::tan(0.015) * 6.0, 1e-9);
+
+  // Explode: axis, right 1..3, left 1..3, coloured by band.
+  ZcDbVoidPtrArray parts;
+  ASSERT_EQ(street->explode(parts), Zcad::eOk);
+  ASSERT_EQ(parts.length(), 7);
+  const int expectedColour[] = {1, 1, 3, 5, 1, 3, 5};
+  const double expectedY[] = {0.0, -3.5, -6.0, -8.0, 3.5, 6.0, 8.0};
+  for (int i = 0; i < 7; ++i) {
+    std::unique_ptr<KxDb3dPolyline> p(static_cast<KxDb3dPolyline*>(parts[i]));
+    EXPECT_EQ(p->colorIndex(), expectedColour[i]) << i;
+    ZcGePoint3d start;
+    p->getStartPoint(start);
+    EXPECT_NEAR(start.y, expectedY[i], 1e-9) << i;
+  }
+  ZcDbVoidPtrArray model;
+  EXPECT_TRUE(street->model3d(model));
+  for (int i = 0; i < model.length(); ++i) delete static_cast<ZcDbEntity*>(model[i]);
+  KxDbStreet3D lone;
+  EXPECT_FALSE(lone.model2d(model));  // nothing to explode
+
+  // Transform there and back: the vertices return, at z = 0.
+  ZcGeMatrix3d m = ZcGeMatrix3d::rotation(0.7, ZcGeVector3d::kZAxis, ZcGePoint3d(3, 4, 0));
+  m = ZcGeMatrix3d::translation(ZcGeVector3d(10, -5, 7)) * m;
+  ASSERT_EQ(bent->transformBy(m), Zcad::eOk);
+  EXPECT_EQ(bent->getVertexAt(1)->getVertex().z, 0.0);
+  ZcGeMatrix3d back = ZcGeMatrix3d::translation(ZcGeVector3d(10, -5, 0)) *
+                      ZcGeMatrix3d::rotation(0.7, ZcGeVector3d::kZAxis, ZcGePoint3d(3, 4, 0));
+  back.invert();
+  ASSERT_EQ(bent->transformBy(back), Zcad::eOk);
+  const ZcGePoint3d expected[] = {ZcGePoint3d(0, 0, 0), ZcGePoint3d(50, 0, 0), ZcGePoint3d(50, 50, 0)};
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(bent->getVertexAt(i)->getVertex().distanceTo(expected[i]), 0.0, 1e-9);
+}
+
+TEST(Street3D, CloneOwnsCopiesOfItsVerticesAndCrossSections) {
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 10), ZcGePoint2d(70, -20)}, 1, 5.0);
+  street->setStartJoin(KxDbStreet3D::kJoinStreet);
+  std::unique_ptr<KxDbStreet3D> copy(static_cast<KxDbStreet3D*>(street->clone()));
+  ASSERT_EQ(copy->vertexCount(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(copy->getVertexAt(i), street->getVertexAt(i));
+    EXPECT_EQ(copy->getVertexAt(i)->getVertex(), street->getVertexAt(i)->getVertex());
+    EXPECT_EQ(copy->getVertexAt(i)->street3d(), copy.get());
+  }
+  EXPECT_EQ(copy->getStartJoin(), KxDbStreet3D::kJoinNone);  // the ends are free
+  EXPECT_EQ(copy->junctionRecordCount(), street->junctionRecordCount());
+  for (int k = 1; k < street->getWidthNum(); ++k) {
+    EXPECT_EQ(copy->getLeftEnd(k).x, street->getLeftEnd(k).x);
+    EXPECT_EQ(copy->getRightEnd(k).y, street->getRightEnd(k).y);
+  }
+  EXPECT_EQ(copy->offsetColorCount(), street->offsetColorCount());
+  // The copy's offset lines stand without the original.
+  ZcDbPolyline* before = nullptr;
+  ASSERT_EQ(street->CreateOffsetPoly(before, 2, -1), 1);
+  std::unique_ptr<ZcDbPolyline> expected(before);
+  street.reset();
+  ZcDbPolyline* after = nullptr;
+  ASSERT_EQ(copy->CreateOffsetPoly(after, 2, -1), 1);
+  std::unique_ptr<ZcDbPolyline> got(after);
+  ASSERT_EQ(got->numVerts(), expected->numVerts());
+  for (unsigned int j = 0; j < got->numVerts(); ++j) {
+    ZcGePoint2d a, b;
+    got->getPointAt(j, a);
+    expected->getPointAt(j, b);
+    EXPECT_NEAR(a.distanceTo(b), 0.0, 1e-12);
+  }
+}
+
+TEST(Street3D, AnswersAsACurveAlongItsPlanAxis) {
+  // Sharp corners: the axis length is the sum of the segment lengths.
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(30, 40), ZcGePoint2d(90, 40)});
+  double end = 0.0, length = 0.0;
+  ASSERT_EQ(street->getEndParam(end), Zcad::eOk);
+  ASSERT_EQ(street->getDistAtParam(end, length), Zcad::eOk);
+  EXPECT_NEAR(length, 50.0 + 60.0, 1e-9);
+  ZcGePoint3d p;
+  ASSERT_EQ(street->getPointAtDist(25.0, p), Zcad::eOk);
+  EXPECT_NEAR(p.distanceTo(ZcGePoint3d(15, 20, 0)), 0.0, 1e-9);
+  double param = 0.0;
+  ASSERT_EQ(street->getParamAtPoint(ZcGePoint3d(60, 40, 12.0), param), Zcad::eOk);  // z does not count
+  EXPECT_NEAR(param, 1.5, 1e-9);
+  ASSERT_EQ(street->getClosestPointTo(ZcGePoint3d(60, 50, 0), p), Zcad::eOk);
+  EXPECT_NEAR(p.distanceTo(ZcGePoint3d(60, 40, 0)), 0.0, 1e-9);
+  EXPECT_FALSE(street->isClosed());
+  KxDbStreet3D lone;
+  EXPECT_EQ(lone.getEndParam(end), Zcad::eDegenerateGeometry);
+}
+
+TEST(Street3D, APieceKeepsTheFallOfItsOwnVertexCrossSection) {
+  // Vertex 0 names a steep section, vertex 1 a level one: the piece 0-1
+  // takes width and slope from vertex 0 at both its ends.
+  auto street = S3Street({ZcGePoint2d(0, 0), ZcGePoint2d(40, 0), ZcGePoint2d(80, 0)});
+  KxRsStreetSection sections = street->getSection();
+  KxRsStreetSection::COneSection level = sections.getSectionAt(0);
+  level.name = L"Level";
+  for (auto* bands : {&level.leftBands, &level.rightBands})
+    for (auto& band : *bands) band.slope = 0.0;
+  const int levelIndex = sections.appendSection(level);
+  street->setSection(sections);
+  street->getVertexAt(1)->setSectionIndex(levelIndex);
+  street->getVertexAt(2)->setSectionIndex(levelIndex);
+  ZcGePoint3d run;
+  ZcGeLineSeg3d first, second;
+  ASSERT_EQ(street->calcStreet(0, run, 1, 1, nullptr, nullptr, nullptr), 1);
+  ASSERT_EQ(street->calcStreet(1, run, 1, 1, nullptr, &first, nullptr), 1);
+  ASSERT_EQ(street->calcStreet(2, run, 1, 1, nullptr, &second, nullptr), 1);
+  const double steep = -std::tan(0.02) * 3.5;
+  EXPECT_NEAR(first.startPoint().z, steep, 1e-12);
+  EXPECT_NEAR(first.endPoint().z, steep, 1e-12);
+  EXPECT_NEAR(second.endPoint().z, 0.0, 1e-12);
+}
