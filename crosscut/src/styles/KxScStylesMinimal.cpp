@@ -1,7 +1,6 @@
 // The styles classes of the module whose behaviour comes with later work:
 // registered so that drawings holding them read as themselves, filing the
 // own part of their record as a version only.
-#include "KxDbSampleLineStyle.h"
 #include "KxDbSectionStyleSection.h"
 #include "KxDbSectionStylePoint.h"
 #include "KxDbSectionStyleSurface.h"
@@ -12,23 +11,6 @@
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleLineStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSAMPLELINESTYLE",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль линии сечения"))
-KxDbSampleLineStyle::KxDbSampleLineStyle() = default;
-KxDbSampleLineStyle::~KxDbSampleLineStyle() = default;
-
-Zcad::ErrorStatus KxDbSampleLineStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSampleLineStyle::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSection, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLESECTION",
                         kxsc::classAppText(L"KxCrossCutModel", L"Стиль сечения"))
