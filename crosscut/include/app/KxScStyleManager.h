@@ -99,6 +99,12 @@ public:
   KxDbLabelStyle* createDefaultLabelStyle(KxSc::StyleType type, const CString& name);
 
 protected:
+  // The contents of the default label styles, new and not in a drawing.
+  KxDbLabelStyle* createDefaultLabelStyleLine(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStylePoint(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleTangent(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleOffset(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleOffsetElevation(const CString& name);
   // The node's expression storage, made when it has none.
   void createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db);
   void createDefaultExpressStorage(KxSc::StyleType type, ZcDbDatabase* db);

@@ -46,6 +46,11 @@ class KxRsSamplePoint;
 class ZcDbSpline;
 class ZcGePlane;
 class KxStFeatureData;
+class KxStValue;
+class KxRsLabelEntity;
+class KxDbLabelStyle;
+class COleVariant;
+class ZcGeVector2d;
 
 class KxDbSampleLine : public KxDbStyleEntity {
 public:
@@ -180,6 +185,17 @@ public:
   static void fillSampleLineNameData(const KxDbSampleLine* line);
   static void fillSampleLineNameData(const KxDbAlignment* alignment, double station, int number);
   static void clearSampleLineNameData();
+
+  // --- the line's own label ---
+  // Prepares a label style's feature data for sample lines: the six values
+  // of a line, the locations "Начало" (10), "Середина" (11) and "Конец" (12)
+  // and the expression storage of sample-line label styles.
+  static void connectToLabelStyleDataLine(KxStFeatureData& data);
+  static void disconnectFromLabelStyle(KxDbLabelStyle* style);
+  // The label callbacks answer for the line being drawn; 0 when none is.
+  static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* entity);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
 
   // Files the line into its container (the one passed, open for write, or
   // its own) and computes its plan line.

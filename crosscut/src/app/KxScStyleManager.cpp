@@ -256,7 +256,15 @@ KxSc::StyleType KxScStyleManager::styleType(const ZcDbObjectId& id) const {
 
 KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyle(KxSc::StyleType type, const CString& name) {
   if (!ScIsLabelCode(type)) return nullptr;
-  auto* style = new KxDbLabelStyle();
+  KxDbLabelStyle* style = nullptr;
+  switch (type) {
+    case KxSc::kLineLabelStyleLine: style = createDefaultLabelStyleLine(name); break;
+    case KxSc::kSectionLabelStylePoint: style = createDefaultLabelStylePoint(name); break;
+    case KxSc::kSectionLabelStyleTangent: style = createDefaultLabelStyleTangent(name); break;
+    case KxSc::kSectionLabelStyleOffset: style = createDefaultLabelStyleOffset(name); break;
+    case KxSc::kViewLabelStyleOffsetElevation: style = createDefaultLabelStyleOffsetElevation(name); break;
+    default: style = new KxDbLabelStyle(); break;
+  }
   style->setName(name);
   style->setTypeString(styleTypeString(type));
   style->layout().useScale().setValue(type == KxSc::kLineLabelStyleLine ? 1 : 0);
