@@ -210,6 +210,19 @@ public:
 
   // --- host protocol, through the plan line ---
   bool worldDraw(ZcGiWorldDraw* draw) override;
+  // Grips: the crossing with the alignment (kind 0 by station, 1 by point),
+  // the ends of a line of widths (2 left, 3 right), the vertices of a user
+  // polyline (4). No grips for a line without container or alignment, or
+  // outside the current project.
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                  const ZcGeVector3d& viewDirection, int flags) const override;
+  // Status 1 when nothing could change.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
+                                     int flags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  using KxDbStyleEntity::getGripPoints;
+  using KxDbStyleEntity::moveGripPointsAt;
+  struct GripRecord;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
@@ -291,4 +304,5 @@ private:
   ZcDbObjectId m_geologyId;
   int m_isDynamicName = 0;
   CString m_nameContent;
+  mutable std::vector<GripRecord*> m_gripData;  // from getGripPoints until the grips go
 };
