@@ -7,7 +7,10 @@
 
 #include <KxDbAlignment.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <db/entities/AlignedDimension.h>
+#include <db/entities/DimData.h>
 #include <db/entities/GripData.h>
+#include <toolkit/KxUtConversion.h>
 #include <primitives/KxObGrips.h>
 #include <toolkit/KxUtTextHeight.h>
 
@@ -39,6 +42,8 @@ struct KxDbSampleLine::GripRecord {
   ZcGePoint2d point;
   ZcGeVector2d direction;
   double dimensionScale = 1.0;
+  ZcDbDimData* leftDimension = nullptr;   // handed to the host, not owned
+  ZcDbDimData* rightDimension = nullptr;
 };
 
 namespace {
@@ -59,6 +64,70 @@ bool SlgWorldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& e
   }
   return kxobGripWorldDraw(glyph, grip->gripPoint(), draw, entityId, static_cast<int>(type), image, gripSize,
                            direction);
+}
+
+// Places a width dimension from the crossing to an end, its text the width.
+void SlgPlaceDimension(ZcDbAlignedDimension* dim, const ZcGePoint2d& crossing, const ZcGePoint2d& end, double scale,
+                       double width) {
+  ZcGeVector2d u = SlgUnit(end - crossing);
+  if (u.x < 0) u = -u;
+  dim->setXLine1Point(ZcGePoint3d(crossing.x, crossing.y, 0));
+  dim->setXLine2Point(ZcGePoint3d(end.x, end.y, 0));
+  dim->setTextRotation(std::atan2(u.y, u.x));
+  u = SlgRotated(u, kSlgHalfPi);
+  if (u.y < 0) u = -u;
+  const ZcGePoint2d line = end + u * (0.2 * scale);
+  dim->setDimLinePoint(ZcGePoint3d(line.x, line.y, 0));
+  dim->setDimensionText(kxutDoubleToStr(width, 2, TRUE));
+}
+
+// A typed width: the left one stored negative, the right one positive.
+ZcGeVector3d SlgSetDimValue(ZcDbDimData* data, ZcDbEntity* entity, double value, const ZcGeVector3d& offset) {
+  auto* line = KxDbSampleLine::cast(entity);
+  const auto* record = data != nullptr ? static_cast<const KxDbSampleLine::GripRecord*>(data->appData()) : nullptr;
+  if (line == nullptr || record == nullptr) return offset;
+  line->assertWriteEnabled();
+  if (record->kind == 2) line->setGeometryWidth(line->crossAngle(), value, line->rightWidth());
+  else if (record->kind == 3) line->setGeometryWidth(line->crossAngle(), line->leftWidth(), value);
+  line->updateLine();
+  return offset;
+}
+
+// The end of a width grip as getGripPoints places it.
+ZcGePoint2d SlgEnd(const KxDbSampleLine* line, const KxDbAlignment* alignment, int kind) {
+  const ZcGeVector2d d = SlgUnit(alignment->plan().direction(line->station()));
+  const ZcGeVector2d cross = SlgRotated(d, line->crossAngle());
+  return kind == 2 ? line->coordinate() + cross * std::abs(line->leftWidth())
+                   : line->coordinate() - cross * std::abs(line->rightWidth());
+}
+
+void SlgDimensions(ZcDbGripData* grip, const ZcDbObjectId& entityId, double scale, ZcDbDimDataPtrArray& dims) {
+  auto* record = grip != nullptr ? static_cast<KxDbSampleLine::GripRecord*>(grip->appData()) : nullptr;
+  if (record == nullptr || (record->kind != 2 && record->kind != 3)) return;
+  record->dimensionScale = scale;
+  KxDbSampleLine* line = nullptr;
+  if (zcdbOpenObject(line, entityId, ZcDb::kForRead) != Zcad::eOk) return;
+  KxDbAlignment* alignment = line->geometryType() == KxSc::kGeometryWidths ? line->alignment(ZcDb::kForRead) : nullptr;
+  if (alignment != nullptr) {
+    auto* dim = new ZcDbAlignedDimension();
+    dim->setDatabaseDefaults(line->database());
+    dim->setDynamicDimension(true);
+    dim->setNormal(ZcGeVector3d::kZAxis);
+    dim->setElevation(0.0);
+    SlgPlaceDimension(dim, line->coordinate(), SlgEnd(line, alignment, record->kind), scale,
+                      record->kind == 2 ? line->leftWidth() : line->rightWidth());
+    auto* data = new ZcDbDimData(dim);
+    data->setOwnerId(entityId);
+    data->setDimEditable(true);
+    data->setDimFocal(true);
+    data->setDimHideIfValueIsZero(false);
+    data->setDimSetFunc(&SlgSetDimValue);
+    data->setAppData(record);
+    dims.append(data);
+    (record->kind == 2 ? record->leftDimension : record->rightDimension) = data;
+    alignment->close();
+  }
+  line->close();
 }
 
 }  // namespace
@@ -83,6 +152,8 @@ Zcad::ErrorStatus KxDbSampleLine::getGripPoints(ZcDbGripDataPtrArray& grips, dou
     grip->setGripPoint(ZcGePoint3d(point.x, point.y, 0));
     grip->setAppData(record);
     grip->setWorldDraw(&SlgWorldDraw);
+    grip->setHotGripDimensionFunc(&SlgDimensions);
+    grip->setHoverDimensionFunc(&SlgDimensions);
     grips.append(grip);
   };
   if (m_geometryType != KxSc::kGeometryPolyline)
@@ -147,6 +218,11 @@ Zcad::ErrorStatus KxDbSampleLine::moveGripPointsAt(const ZcDbVoidPtrArray& appDa
           m_rightWidth = std::abs(g);
           changed = true;
         }
+        // The dimension follows the dragged end and shows the width.
+        ZcDbDimData* data = record->kind == 2 ? record->leftDimension : record->rightDimension;
+        if (auto* dim = data != nullptr ? ZcDbAlignedDimension::cast(data->dimension()) : nullptr; dim != nullptr)
+          SlgPlaceDimension(dim, m_coordinate, foot, record->dimensionScale,
+                            record->kind == 2 ? m_leftWidth : m_rightWidth);
         break;
       }
       case 4:

@@ -3,6 +3,8 @@
 // one stored negative), polyline vertices move one by one.
 #include "CrossCutTestSupport.h"
 
+#include <db/entities/AlignedDimension.h>
+#include <db/entities/DimData.h>
 #include <db/entities/GripData.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxObGrips.h>
@@ -76,6 +78,52 @@ TEST_F(SampleLineGrips, TheCrossingMovesTheStationAndTheEndsTheirOwnWidth) {
     ASSERT_EQ(points.length(), 2);
     EXPECT_NEAR(points[0].distanceTo(ZcGePoint2d(c.station, -c.left)), 0.0, 1e-9);
     EXPECT_NEAR(points[1].distanceTo(ZcGePoint2d(c.station, -c.right)), 0.0, 1e-9);
+  }
+}
+
+TEST_F(SampleLineGrips, TypedWidthsChangeTheirOwnSideAndTheDimensionShowsThem) {
+  Grab();
+  ASSERT_EQ(grips.length(), 3);
+  ZcDbDimDataPtrArray dims;
+  // The crossing has no width to show.
+  grips[0]->hotGripDimensionFunc()(grips[0], lineId, 2.0, dims);
+  EXPECT_EQ(dims.length(), 0);
+  for (int i : {1, 2}) {
+    ASSERT_NE(grips[i]->hotGripDimensionFunc(), nullptr);
+    grips[i]->hotGripDimensionFunc()(grips[i], lineId, 2.0, dims);
+  }
+  ASSERT_EQ(dims.length(), 2);
+  auto* left = ZcDbAlignedDimension::cast(dims[0]->dimension());
+  auto* right = ZcDbAlignedDimension::cast(dims[1]->dimension());
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  // From the crossing to each end, the line 0.2 x scale beyond the end.
+  EXPECT_NEAR(left->xLine1Point().distanceTo(ZcGePoint3d(50, 0, 0)), 0.0, 1e-9);
+  EXPECT_NEAR(left->xLine2Point().distanceTo(ZcGePoint3d(50, 20, 0)), 0.0, 1e-9);
+  EXPECT_NEAR(right->xLine2Point().distanceTo(ZcGePoint3d(50, -30, 0)), 0.0, 1e-9);
+  EXPECT_NEAR(left->dimLinePoint().distanceTo(ZcGePoint3d(49.6, 20, 0)), 0.0, 1e-9);
+  EXPECT_EQ(CString(right->dimensionTextConst()), CString(L"30.00"));
+  EXPECT_TRUE(dims[0]->isDimEditable());
+
+  // Typing 12 into the left one stores -12; 45 into the right one 45.
+  for (const auto& [index, value] : {std::pair{0, 12.0}, std::pair{1, 45.0}}) {
+    Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
+    const ZcGeVector3d back = dims[index]->dimSetFunc()(dims[index], line.object, value, ZcGeVector3d(1, 2, 0));
+    EXPECT_EQ(back, ZcGeVector3d(1, 2, 0));
+  }
+  {
+    Opened<KxDbSampleLine> line(lineId);
+    EXPECT_DOUBLE_EQ(line->leftWidth(), -12.0);
+    EXPECT_DOUBLE_EQ(line->rightWidth(), 45.0);
+    EXPECT_NEAR(line->linePoints()[0].distanceTo(ZcGePoint2d(50, 12)), 0.0, 1e-9);
+  }
+  // Dragging the left end moves its dimension and shows the new width.
+  EXPECT_EQ(Move(1, ZcGeVector3d(0, 5, 0)), Zcad::eOk);
+  EXPECT_EQ(CString(left->dimensionTextConst()), CString(L"-25.00"));
+  EXPECT_NEAR(left->xLine2Point().distanceTo(ZcGePoint3d(50, 25, 0)), 0.0, 1e-9);
+  for (ZcDbDimData* d : dims) {
+    delete d->dimension();
+    delete d;
   }
 }
 
