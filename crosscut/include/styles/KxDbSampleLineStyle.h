@@ -55,6 +55,7 @@ public:
 
 private:
   void completeComponents();
+  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
   int m_gripInsertion = 1;
   int m_gripEndPoint = 1;

@@ -3,6 +3,7 @@
 #include "KxScHooks.h"
 
 #include <db/DwgFiler.h>
+#include <db/MemoryDwgFiler.h>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleLineStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSAMPLELINESTYLE",
                         kxsc::classAppText(L"KxCrossCutModel", L"Стиль линии сечения"))
@@ -100,13 +101,22 @@ Zcad::ErrorStatus KxDbSampleLineStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
+// A record that cannot be read leaves the style as it was: its own record,
+// saved first, is read back.
 Zcad::ErrorStatus KxDbSampleLineStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  KxDbSampleLineStyle before(*this);
-  auto fail = [&](Zcad::ErrorStatus es) {
-    *this = before;
-    return es;
-  };
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
+  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
+  const Zcad::ErrorStatus es = readRecord(filer);
+  if (es != Zcad::eOk && haveSaved) {
+    saved.rewind();
+    readRecord(&saved);
+  }
+  return es;
+}
+
+Zcad::ErrorStatus KxDbSampleLineStyle::readRecord(ZcDbDwgFiler* filer) {
+  auto fail = [](Zcad::ErrorStatus es) { return es; };
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
   completeComponents();
   std::uint32_t version = 0;

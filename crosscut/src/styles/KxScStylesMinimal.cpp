@@ -1,7 +1,6 @@
 // The styles classes of the module whose behaviour comes with later work:
 // registered so that drawings holding them read as themselves, filing the
 // own part of their record as a version only.
-#include "KxDbSectionStyleSection.h"
 #include "KxDbSectionStylePoint.h"
 #include "KxDbSectionStyleSurface.h"
 #include "KxDbSectionStyleVolume.h"
@@ -11,23 +10,6 @@
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSection, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLESECTION",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль сечения"))
-KxDbSectionStyleSection::KxDbSectionStyleSection() = default;
-KxDbSectionStyleSection::~KxDbSectionStyleSection() = default;
-
-Zcad::ErrorStatus KxDbSectionStyleSection::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionStyleSection::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStylePoint, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLEPOINT",
                         kxsc::classAppText(L"KxCrossCutModel", L"Стиль точек сечения"))
