@@ -15,6 +15,7 @@
 #include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStDrawing.h>
 
 #include <map>
@@ -229,6 +230,47 @@ TEST_F(StyleTree, StyleTypeClassifiesStylesLabelStylesStoragesAndNodes) {
   a->close();
   b->close();
   EXPECT_EQ(m->styleType(aId), KxSc::kStyleUnknown);
+}
+
+TEST_F(StyleTree, DefaultLabelStylesNameTheirValuesAndLocations) {
+  struct Case {
+    int code;
+    const wchar_t* name;
+    const wchar_t* contains[2];
+    int location;
+    double height, offsetX, offsetY;
+    int attachment, color;
+  };
+  const Case cases[] = {
+      {21, L"Название (Текст)", {L"<[Название линии сечения(", nullptr}, 10, 2.5, 0, 0.75, 6, 0},
+      {52, L"Смещение - Отметка (Текст)", {L"<[Смещение точки(", L", <[Отметка точки("}, 20, 1.0, 1.0, 1.0, 7, 7},
+      {55, L"Смещение - Отметка (Текст)", {L"<[Смещение точки(", L", <[Отметка точки("}, 20, 1.0, 1.0, 1.0, 7, 7},
+      {53, L"Уклон (Текст)", {L"<[Уклон(", nullptr}, 31, 2.5, 0, 0.75, 7, 0},
+      {81, L"Смещение - Отметка (Текст)", {L"СМЕЩЕНИЕ = <[Смещение точки вставки(", L"\nОТМЕТКА = <[Отметка точки вставки("},
+       60, 2.5, 1.0, 1.0, 7, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Opened<KxDbLabelStyle> style(manager()->styleStandard(static_cast<KxSc::StyleType>(c.code), db));
+    ASSERT_EQ(style->layout().count(), 1);
+    auto* text = dynamic_cast<KxRsLabelEntityText*>(style->layout().at(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->name(), CString(c.name));
+    const CString contents = text->contents().value();
+    for (const wchar_t* part : c.contains) {
+      if (part == nullptr) continue;
+      EXPECT_GE(contents.Find(part), 0) << static_cast<const wchar_t*>(contents);
+    }
+    EXPECT_EQ(text->anchorEntity().value(), CString(L"<ОБЪЕКТ>"));
+    EXPECT_EQ(static_cast<int>(text->anchorPoint().value()), c.location);
+    EXPECT_DOUBLE_EQ(text->height().value(), c.height);
+    EXPECT_DOUBLE_EQ(text->offsetX().value(), c.offsetX);
+    EXPECT_DOUBLE_EQ(text->offsetY().value(), c.offsetY);
+    EXPECT_EQ(static_cast<int>(text->attachment().value()), c.attachment);
+    EXPECT_EQ(text->color().value().colorIndex(), c.color);
+  }
+  Opened<KxDbLabelStyle> oe(manager()->styleStandard(KxSc::kViewLabelStyleOffsetElevation, db));
+  EXPECT_EQ(oe->canBeDragged().value(), 1);
 }
 
 }  // namespace
