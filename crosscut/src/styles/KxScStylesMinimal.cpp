@@ -4,7 +4,6 @@
 #include "KxDbSectionStylePoint.h"
 #include "KxDbSectionStyleSurface.h"
 #include "KxDbSectionStyleVolume.h"
-#include "KxDbSectionStyleSet.h"
 
 #include "KxScHooks.h"
 
@@ -59,22 +58,5 @@ Zcad::ErrorStatus KxDbSectionStyleVolume::dwgOutFields(ZcDbDwgFiler* filer) cons
 Zcad::ErrorStatus KxDbSectionStyleVolume::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBSECTIONSTYLESET",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль точек сечения"))
-KxDbSectionStyleSet::KxDbSectionStyleSet() = default;
-KxDbSectionStyleSet::~KxDbSectionStyleSet() = default;
-
-Zcad::ErrorStatus KxDbSectionStyleSet::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }
