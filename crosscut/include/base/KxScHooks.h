@@ -7,6 +7,7 @@
 
 #include <mfc/CString.h>
 
+class ZcDbDatabase;
 class ZcDbEntity;
 class ZcDbObject;
 class ZcDbObjectId;
@@ -55,6 +56,13 @@ struct Callbacks {
 
 Switches& switches();
 Callbacks& callbacks();
+
+// The expression storage of a style code's node in a drawing, for objects of
+// lower areas that label themselves; installed by the application object
+// (without it the null id).
+using StyleStorageFunc = ZcDbObjectId (*)(int type, ZcDbDatabase* db);
+void setStyleStorageFunc(StyleStorageFunc func);
+ZcDbObjectId styleStorage(int type, ZcDbDatabase* db);
 
 // Turns one switch off for a scope and puts the earlier value back.
 class SwitchOff {

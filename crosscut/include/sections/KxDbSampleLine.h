@@ -46,6 +46,11 @@ class KxRsSamplePoint;
 class ZcDbSpline;
 class ZcGePlane;
 class KxStFeatureData;
+class KxStValue;
+class KxRsLabelEntity;
+class KxDbLabelStyle;
+class COleVariant;
+class ZcGeVector2d;
 
 class KxDbSampleLine : public KxDbStyleEntity {
 public:
@@ -181,6 +186,17 @@ public:
   static void fillSampleLineNameData(const KxDbAlignment* alignment, double station, int number);
   static void clearSampleLineNameData();
 
+  // --- the line's own label ---
+  // Prepares a label style's feature data for sample lines: the six values
+  // of a line, the locations "Начало" (10), "Середина" (11) and "Конец" (12)
+  // and the expression storage of sample-line label styles.
+  static void connectToLabelStyleDataLine(KxStFeatureData& data);
+  static void disconnectFromLabelStyle(KxDbLabelStyle* style);
+  // The label callbacks answer for the line being drawn; 0 when none is.
+  static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* entity);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
+
   // Files the line into its container (the one passed, open for write, or
   // its own) and computes its plan line.
   int updateReferences(KxDbSections* sections = nullptr, const KxDbAlignment* alignment = nullptr);
@@ -194,6 +210,19 @@ public:
 
   // --- host protocol, through the plan line ---
   bool worldDraw(ZcGiWorldDraw* draw) override;
+  // Grips: the crossing with the alignment (kind 0 by station, 1 by point),
+  // the ends of a line of widths (2 left, 3 right), the vertices of a user
+  // polyline (4). No grips for a line without container or alignment, or
+  // outside the current project.
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                  const ZcGeVector3d& viewDirection, int flags) const override;
+  // Status 1 when nothing could change.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
+                                     int flags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  using KxDbStyleEntity::getGripPoints;
+  using KxDbStyleEntity::moveGripPointsAt;
+  struct GripRecord;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
@@ -275,4 +304,5 @@ private:
   ZcDbObjectId m_geologyId;
   int m_isDynamicName = 0;
   CString m_nameContent;
+  mutable std::vector<GripRecord*> m_gripData;  // from getGripPoints until the grips go
 };

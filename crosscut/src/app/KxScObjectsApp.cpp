@@ -1,6 +1,8 @@
 // The library entry and the application object of KxCrossCutModel20.
 #include "KxScObjectsApp.h"
 
+#include "KxScHooks.h"
+
 #include "KxDbCrossSection.h"
 #include "KxDbCrossSectionLabelSet.h"
 #include "KxDbCrossSectionSource.h"
@@ -125,6 +127,11 @@ AppRetCode KxScObjectsApp::OnkInitAppMsg() {
                                                     &KxScObjectsApp::convertSectionViewLocation);
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGradeOE,
                                                     &KxScObjectsApp::convertSectionViewLocation);
+  kxsc::setStyleStorageFunc([](int type, ZcDbDatabase* db) {
+    KxScObjectsApp* app = kxscGetApp();
+    return app != nullptr ? app->m_styleManager.styleExpressionStorage(static_cast<KxSc::StyleType>(type), db)
+                          : ZcDbObjectId::kNull;
+  });
   return kRetOK;
 }
 
@@ -137,6 +144,7 @@ AppRetCode KxScObjectsApp::OnkUnloadAppMsg() {
                                                     &KxScObjectsApp::convertSectionViewLocation);
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGradeOE,
                                                     &KxScObjectsApp::convertSectionViewLocation);
+  kxsc::setStyleStorageFunc(nullptr);
   return kRetOK;
 }
 

@@ -1,5 +1,6 @@
 #include "KxScHooks.h"
 
+#include <db/ObjectId.h>
 #include <rx/Abort.h>
 #include <rx/ErrorStatus.h>
 
@@ -17,6 +18,16 @@ Switches& switches() {
 Callbacks& callbacks() {
   static Callbacks all;
   return all;
+}
+
+namespace {
+StyleStorageFunc g_scStyleStorageFunc = nullptr;
+}  // namespace
+
+void setStyleStorageFunc(StyleStorageFunc func) { g_scStyleStorageFunc = func; }
+
+ZcDbObjectId styleStorage(int type, ZcDbDatabase* db) {
+  return g_scStyleStorageFunc != nullptr ? g_scStyleStorageFunc(type, db) : ZcDbObjectId::kNull;
 }
 
 void failStatus(const wchar_t* source, int line, int status) {

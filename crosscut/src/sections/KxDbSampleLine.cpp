@@ -58,6 +58,7 @@ KxDbSampleLine& KxDbSampleLine::operator=(const KxDbSampleLine& other) {
 }
 
 KxDbSampleLine::~KxDbSampleLine() {
+  KxDbSampleLine::gripStatus(ZcDb::kGripsToBeDeleted);
   for (KxRsSamplePoint* p : m_samplePoints) delete p;
 }
 

@@ -483,15 +483,6 @@ void KxDbSampleLine::setErasedFromProject(int erased, int withChildren) {
   }
 }
 
-bool KxDbSampleLine::worldDraw(ZcGiWorldDraw* draw) {
-  assertReadEnabled();
-  if (!m_isValid || m_linePoints.length() < 2 || draw == nullptr) return false;
-  std::vector<ZcGePoint3d> all;
-  for (int i = 0; i < m_linePoints.length(); ++i) all.emplace_back(m_linePoints[i].x, m_linePoints[i].y, 0);
-  draw->geometry().polyline(static_cast<std::uint32_t>(all.size()), all.data());
-  return true;
-}
-
 // --- name template ---
 
 namespace {

@@ -1,28 +1,10 @@
-// The settings object and the cross-section label set of the module.
+// The cross-section label set of the module.
 #include "KxDbCrossSectionLabelSet.h"
-#include "KxDbSettingsSection.h"
 
 #include "KxScHooks.h"
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSettingsSection, L"KxDbSettings", 33, 4, 0, L"KXDBSETTINGSSECTION",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Установки сечения "))
-KxDbSettingsSection::KxDbSettingsSection() = default;
-KxDbSettingsSection::~KxDbSettingsSection() = default;
-
-Zcad::ErrorStatus KxDbSettingsSection::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return dwgOutVersionRecord(filer, 0);
-}
-
-Zcad::ErrorStatus KxDbSettingsSection::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSettings::dwgInFields(filer); es != Zcad::eOk) return es;
-  return dwgInVersionRecord(filer, 0);
-}
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCrossSectionLabelSet, L"KxDbLabelSet", 33, 4, 0, L"KxDbCrossSectionLabelSet",
                         kxsc::classAppText(L"KxCrossCutModel", L"Набор подписей сечения"))

@@ -1,51 +1,14 @@
 // The styles classes of the module whose behaviour comes with later work:
 // registered so that drawings holding them read as themselves, filing the
 // own part of their record as a version only.
-#include "KxDbSampleLineStyle.h"
-#include "KxDbSectionStyleSection.h"
 #include "KxDbSectionStylePoint.h"
 #include "KxDbSectionStyleSurface.h"
 #include "KxDbSectionStyleVolume.h"
-#include "KxDbSectionStyleSet.h"
 
 #include "KxScHooks.h"
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleLineStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSAMPLELINESTYLE",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль линии сечения"))
-KxDbSampleLineStyle::KxDbSampleLineStyle() = default;
-KxDbSampleLineStyle::~KxDbSampleLineStyle() = default;
-
-Zcad::ErrorStatus KxDbSampleLineStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSampleLineStyle::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSection, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLESECTION",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль сечения"))
-KxDbSectionStyleSection::KxDbSectionStyleSection() = default;
-KxDbSectionStyleSection::~KxDbSectionStyleSection() = default;
-
-Zcad::ErrorStatus KxDbSectionStyleSection::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionStyleSection::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStylePoint, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLEPOINT",
                         kxsc::classAppText(L"KxCrossCutModel", L"Стиль точек сечения"))
@@ -95,22 +58,5 @@ Zcad::ErrorStatus KxDbSectionStyleVolume::dwgOutFields(ZcDbDwgFiler* filer) cons
 Zcad::ErrorStatus KxDbSectionStyleVolume::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBSECTIONSTYLESET",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль точек сечения"))
-KxDbSectionStyleSet::KxDbSectionStyleSet() = default;
-KxDbSectionStyleSet::~KxDbSectionStyleSet() = default;
-
-Zcad::ErrorStatus KxDbSectionStyleSet::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }

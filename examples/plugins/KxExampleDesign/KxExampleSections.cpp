@@ -9,6 +9,8 @@
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
 #include <KxScExports.h>
+#include <KxScStyleManager.h>
+#include <appearance/KxDbTreeNode.h>
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
@@ -160,6 +162,11 @@ void SectionsCommand() {
     line->setStation(station);
     line->setGeometryWidth(1.5707963267948966, 25.0, 25.0);
     line->setSectionsId(containerId);
+    // The drawing's default sample-line style and label style.
+    if (KxScStyleManager* styles = kxscStyleManager(); styles != nullptr) {
+      line->setStyleId(styles->styleDefault(KxSc::kLineObjectStyle, db));
+      line->setLabelStyleId(styles->styleDefault(KxSc::kLineLabelStyleLine, db));
+    }
     line->setName(sections->lineNextName(CString(L"Линия ") + CString(std::to_wstring(made + 1).c_str()),
                                          ZcDbObjectId::kNull));
     const ZcDbObjectId lineId = AppendEntity(line, db);
@@ -210,4 +217,15 @@ void SectionsCheckCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   double fill = 0, cut = 0;
   if (db != nullptr && kxagObjectManager() != nullptr) Report(db, L"KXDEMOSECTIONSCHECK", fill, cut);
+  // The sections branch of the style tree, the same after every load.
+  KxDbTreeNode* root = nullptr;
+  if (db == nullptr || kxscStyleManager() == nullptr ||
+      zcdbOpenObject(root, kxscStyleManager()->root(db), ZcDb::kForRead) != Zcad::eOk) {
+    Say(L"KXDEMOSECTIONSCHECK: no sections style branch.");
+    return;
+  }
+  ZcDbObjectIdArray all;
+  root->getAllObjects(all);
+  root->close();
+  Say(L"KXDEMOSECTIONSCHECK: sections style branch of " + std::to_wstring(all.length()) + L" objects.");
 }

@@ -1,0 +1,211 @@
+#include "KxDbSectionStyleSection.h"
+
+#include "KxScHooks.h"
+
+#include <ap/DocManager.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/HostApplicationServices.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSection, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLESECTION",
+                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль сечения"))
+
+namespace {
+
+struct SssComponent {
+  const wchar_t* name;
+  int visible;
+  int color;  // colour index; 256 by layer
+};
+const SssComponent kSssComponents[KxDbSectionStyleSection::kComponentCount] = {
+    {L"Точка сечения", 1, 6},
+    {L"Линия сечения", 1, 153},
+    {L"Линия к низу окна", 0, 6},
+    {L"Проектирование - Отметки насыпи", 0, 256},
+    {L"Проектирование - Отметки выемки", 0, 256},
+    {L"Проектирование - Линия между сечениями", 0, 256},
+    {L"Проектирование - Площадь насыпи", 0, 256},
+    {L"Проектирование - Площадь выемки", 0, 256},
+    {L"Проектирование - Подпись площади насыпи", 0, 256},
+    {L"Проектирование - Подпись площади выемки", 0, 256},
+};
+const wchar_t* const kSssHatchNames[KxDbSectionStyleSection::kHatchCount] = {L"Площадь насыпи", L"Площадь выемки"};
+
+}  // namespace
+
+KxDbSectionStyleSection::KxDbSectionStyleSection() {
+  for (const SssComponent& c : kSssComponents) {
+    auto* display = new KxRsDisplayStyle(CString(c.name), this, c.visible, 0);
+    if (c.color != 256) {
+      ZcCmColor color;
+      color.setColorIndex(static_cast<std::uint16_t>(c.color));
+      display->setColor(color);
+    }
+    m_arrDisplayStyles2d.append(display);
+  }
+  completeComponents();
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  if (db != nullptr) m.workTextStyle = m.volumeTextStyle = db->textstyle();
+  // The drawing's elevation and area formats, when a drawing is current.
+  if (db != nullptr && zcDocManager != nullptr && zcDocManager->curDocument() != nullptr) {
+    if (KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db); elevation != nullptr)
+      m.workTextFormat = elevation->formatString();
+    if (KxStValue* area = kxstSettingsValue(KxSt::kValueArea, db); area != nullptr)
+      m.volumeTextFormat = area->formatString();
+  }
+}
+
+KxDbSectionStyleSection::KxDbSectionStyleSection(const KxDbSectionStyleSection& other) : KxDbObjectStyle() {
+  *this = other;
+}
+
+KxDbSectionStyleSection& KxDbSectionStyleSection::operator=(const KxDbSectionStyleSection& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbObjectStyle::operator=(other);
+  m = other.m;
+  return *this;
+}
+
+KxDbSectionStyleSection::~KxDbSectionStyleSection() = default;
+
+// Positions the stored lists lack get the default components (visible 0, no
+// colour set) and hatch styles.
+void KxDbSectionStyleSection::completeComponents() {
+  for (int i = m_arrDisplayStyles2d.length(); i < kComponentCount; ++i)
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kSssComponents[i].name), this, 0, 0));
+  for (int i = m_arrDisplayHatchStyles2d.length(); i < kHatchCount; ++i)
+    m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(kSssHatchNames[i]), this));
+}
+
+ZcRxObject* KxDbSectionStyleSection::clone() const {
+  assertReadEnabled();
+  return new KxDbSectionStyleSection(*this);
+}
+
+Zcad::ErrorStatus KxDbSectionStyleSection::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const KxDbSectionStyleSection* style = KxDbSectionStyleSection::cast(other);
+  if (style == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *style;
+  return Zcad::eOk;
+}
+
+KxRsDisplayStyle* KxDbSectionStyleSection::display(int position) const {
+  assertReadEnabled();
+  return position >= 0 && position < m_arrDisplayStyles2d.length() ? m_arrDisplayStyles2d[position] : nullptr;
+}
+
+KxRsDisplayStyle* KxDbSectionStyleSection::displayPoint(ZcGiWorldDraw*) const { return display(0); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displaySegment(ZcGiWorldDraw*) const { return display(1); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayLineDown(ZcGiWorldDraw*) const { return display(2); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayElevationFillLabel(ZcGiWorldDraw*) const { return display(3); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayElevationCutLabel(ZcGiWorldDraw*) const { return display(4); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayElevationLine(ZcGiWorldDraw*) const { return display(5); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeFillArea(ZcGiWorldDraw*) const { return display(6); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeCutArea(ZcGiWorldDraw*) const { return display(7); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeFillLabel(ZcGiWorldDraw*) const { return display(8); }
+KxRsDisplayStyle* KxDbSectionStyleSection::displayVolumeCutLabel(ZcGiWorldDraw*) const { return display(9); }
+
+KxRsDisplayHatchStyle* KxDbSectionStyleSection::displayHatchAreaFill(ZcGiWorldDraw*) const {
+  assertReadEnabled();
+  return m_arrDisplayHatchStyles2d.length() > 0 ? m_arrDisplayHatchStyles2d[0] : nullptr;
+}
+
+KxRsDisplayHatchStyle* KxDbSectionStyleSection::displayHatchAreaCut(ZcGiWorldDraw*) const {
+  assertReadEnabled();
+  return m_arrDisplayHatchStyles2d.length() > 1 ? m_arrDisplayHatchStyles2d[1] : nullptr;
+}
+
+#define KXSSS_FIELD(T, get, set, member)                 \
+  T KxDbSectionStyleSection::get() const {              \
+    assertReadEnabled();                                \
+    return m.member;                                    \
+  }                                                     \
+  void KxDbSectionStyleSection::set(T value) {          \
+    assertWriteEnabled();                               \
+    m.member = value;                                   \
+  }
+#define KXSSS_REF_FIELD(T, get, set, member)             \
+  T KxDbSectionStyleSection::get() const {              \
+    assertReadEnabled();                                \
+    return m.member;                                    \
+  }                                                     \
+  void KxDbSectionStyleSection::set(const T& value) {   \
+    assertWriteEnabled();                               \
+    m.member = value;                                   \
+  }
+KXSSS_REF_FIELD(ZcDbObjectId, workTextStyle, setWorkTextStyle, workTextStyle)
+KXSSS_FIELD(double, workTextHeight, setWorkTextHeight, workTextHeight)
+KXSSS_FIELD(double, workTextOffset, setWorkTextOffset, workTextOffset)
+KXSSS_REF_FIELD(CString, workTextFormat, setWorkTextFormat, workTextFormat)
+KXSSS_FIELD(int, useCurrentSurfacePoints, setUseCurrentSurfacePoints, useCurrentSurfacePoints)
+KXSSS_FIELD(int, useOtherSurfacePoints, setUseOtherSurfacePoints, useOtherSurfacePoints)
+KXSSS_REF_FIELD(ZcDbObjectId, volumeTextStyle, setVolumeTextStyle, volumeTextStyle)
+KXSSS_FIELD(double, volumeTextHeight, setVolumeTextHeight, volumeTextHeight)
+KXSSS_REF_FIELD(CString, volumeTextFormat, setVolumeTextFormat, volumeTextFormat)
+#undef KXSSS_FIELD
+#undef KXSSS_REF_FIELD
+
+Zcad::ErrorStatus KxDbSectionStyleSection::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeHardPointerId(m.workTextStyle);
+  filer->writeDouble(m.workTextHeight);
+  filer->writeDouble(m.workTextOffset);
+  filer->writeString(m.workTextFormat);
+  filer->writeBoolean(m.useCurrentSurfacePoints != 0 ? 1 : 0);
+  filer->writeBoolean(m.useOtherSurfacePoints != 0 ? 1 : 0);
+  filer->writeHardPointerId(m.volumeTextStyle);
+  filer->writeDouble(m.volumeTextHeight);
+  filer->writeString(m.volumeTextFormat);
+  return filer->filerStatus();
+}
+
+// A record that cannot be read leaves the style as it was: its own record,
+// saved first, is read back.
+Zcad::ErrorStatus KxDbSectionStyleSection::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
+  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
+  const Zcad::ErrorStatus es = readRecord(filer);
+  if (es != Zcad::eOk && haveSaved) {
+    saved.rewind();
+    readRecord(&saved);
+  }
+  return es;
+}
+
+Zcad::ErrorStatus KxDbSectionStyleSection::readRecord(ZcDbDwgFiler* filer) {
+  auto fail = [](Zcad::ErrorStatus es) { return es; };
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
+  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  completeComponents();
+  if (version == 2) {
+    Fields f = m;
+    int current = 1, other = 1;
+    ZcDbHardPointerId work, volume;
+    if (filer->readHardPointerId(&work) != Zcad::eOk || filer->readDouble(&f.workTextHeight) != Zcad::eOk ||
+        filer->readDouble(&f.workTextOffset) != Zcad::eOk || filer->readString(f.workTextFormat) != Zcad::eOk ||
+        filer->readBoolean(&current) != Zcad::eOk || filer->readBoolean(&other) != Zcad::eOk ||
+        filer->readHardPointerId(&volume) != Zcad::eOk ||
+        filer->readDouble(&f.volumeTextHeight) != Zcad::eOk || filer->readString(f.volumeTextFormat) != Zcad::eOk)
+      return fail(filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : Zcad::eDwgObjectImproperlyRead);
+    f.workTextStyle = work;
+    f.volumeTextStyle = volume;
+    f.useCurrentSurfacePoints = current != 0 ? 1 : 0;
+    f.useOtherSurfacePoints = other != 0 ? 1 : 0;
+    m = f;
+  }
+  for (int i = 0; i < m_arrDisplayStyles3d.length(); ++i) delete m_arrDisplayStyles3d[i];
+  m_arrDisplayStyles3d.setLogicalLength(0);
+  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
+  return Zcad::eOk;
+}

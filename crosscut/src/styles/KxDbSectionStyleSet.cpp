@@ -1,0 +1,311 @@
+#include "KxDbSectionStyleSet.h"
+
+#include "KxScHooks.h"
+
+#include <appearance/KxStConversion.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/MemoryDwgFiler.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBSECTIONSTYLESET",
+                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль точек сечения"))
+
+namespace {
+const wchar_t* const kSetDefaultCode = L"<ПО УМОЛЧАНИЮ>";
+const wchar_t* const kSetNoCode = L"<БЕЗ КОДА>";
+}  // namespace
+
+// --- entries ---
+
+KxRsSectionStyleSetCode::KxRsSectionStyleSetCode(ZcDbObject* owner, const wchar_t* code)
+    : KxRsObject(owner), m_code(code) {}
+KxRsSectionStyleSetCode::KxRsSectionStyleSetCode(const KxRsSectionStyleSetCode& other) : KxRsObject(other) {
+  *this = other;
+}
+KxRsSectionStyleSetCode::~KxRsSectionStyleSetCode() = default;
+
+KxRsSectionStyleSetCode& KxRsSectionStyleSetCode::operator=(const KxRsSectionStyleSetCode& other) {
+  if (this == &other) return *this;
+  KxRsObject::operator=(other);
+  m_code = other.m_code;
+  m_description = other.m_description;
+  m_visibility = other.m_visibility;
+  m_objectStyleId = other.m_objectStyleId;
+  m_labelStyleId = other.m_labelStyleId;
+  m_labelStyleIdAdditional = other.m_labelStyleIdAdditional;
+  m_otherSurface = other.m_otherSurface;
+  return *this;
+}
+
+#define KXSSC_FIELD(T, get, set, member)              \
+  T KxRsSectionStyleSetCode::get() const {           \
+    assertReadEnabled();                             \
+    return member;                                   \
+  }                                                  \
+  void KxRsSectionStyleSetCode::set(const T& value) { \
+    assertWriteEnabled();                            \
+    member = value;                                  \
+  }
+KXSSC_FIELD(CString, description, setDescription, m_description)
+KXSSC_FIELD(ZcDbObjectId, objectStyleId, setObjectStyleId, m_objectStyleId)
+KXSSC_FIELD(ZcDbObjectId, labelStyleId, setLabelStyleId, m_labelStyleId)
+KXSSC_FIELD(ZcDbObjectId, labelStyleIdAdditional, setLabelStyleIdAdditional, m_labelStyleIdAdditional)
+#undef KXSSC_FIELD
+
+CString KxRsSectionStyleSetCode::code() const {
+  assertReadEnabled();
+  return m_code;
+}
+int KxRsSectionStyleSetCode::visibility() const {
+  assertReadEnabled();
+  return m_visibility;
+}
+void KxRsSectionStyleSetCode::setVisibility(int value) {
+  assertWriteEnabled();
+  m_visibility = value;
+}
+CString KxRsSectionStyleSetCode::blackSurface() const {
+  assertReadEnabled();
+  return m_otherSurface;
+}
+void KxRsSectionStyleSetCode::setOtherSurface(const CString& value) {
+  assertWriteEnabled();
+  m_otherSurface = value;
+}
+KxDbSectionStyleSet* KxRsSectionStyleSetCode::ownerStyleSet() const {
+  return KxDbSectionStyleSet::cast(ownerDbObject());
+}
+
+Zcad::ErrorStatus KxRsSectionStyleSetCode::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeString(m_code);
+  filer->writeString(m_description);
+  filer->writeBoolean(m_visibility != 0 ? 1 : 0);
+  filer->writeHardPointerId(m_objectStyleId);
+  filer->writeHardPointerId(m_labelStyleId);
+  filer->writeHardPointerId(m_labelStyleIdAdditional);
+  filer->writeString(m_otherSurface);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsSectionStyleSetCode::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  int visible = 1;
+  ZcDbHardPointerId object, label, additional;
+  filer->readString(m_code);
+  filer->readString(m_description);
+  filer->readBoolean(&visible);
+  filer->readHardPointerId(&object);
+  filer->readHardPointerId(&label);
+  m_visibility = visible != 0 ? 1 : 0;
+  m_objectStyleId = object;
+  m_labelStyleId = label;
+  if (version >= 2) {
+    filer->readHardPointerId(&additional);
+    m_labelStyleIdAdditional = additional;
+  }
+  if (version >= 3) filer->readString(m_otherSurface);
+  return filer->filerStatus();
+}
+
+// --- the set ---
+
+KxDbSectionStyleSet::KxDbSectionStyleSet() {
+  for (Codes& g : m_groups) {
+    g.defaultCode = new KxRsSectionStyleSetCode(this, kSetDefaultCode);
+    g.noCodes = new KxRsSectionStyleSetCode(this, kSetNoCode);
+  }
+}
+
+KxDbSectionStyleSet::KxDbSectionStyleSet(const KxDbSectionStyleSet& other) : KxDbSectionStyleSet() { *this = other; }
+
+KxDbSectionStyleSet::~KxDbSectionStyleSet() {
+  for (Codes& g : m_groups) {
+    for (KxRsSectionStyleSetCode* c : g.list) delete c;
+    delete g.defaultCode;
+    delete g.noCodes;
+  }
+}
+
+KxDbSectionStyleSet& KxDbSectionStyleSet::operator=(const KxDbSectionStyleSet& other) {
+  if (this == &other) return *this;
+  assertWriteEnabled();
+  KxDbLabelSet::operator=(other);
+  ZcDbObject* owner = ownerDbObject();
+  for (int i = 0; i < 3; ++i) {
+    Codes& g = m_groups[i];
+    const Codes& o = other.m_groups[i];
+    *g.defaultCode = *o.defaultCode;
+    *g.noCodes = *o.noCodes;
+    g.defaultCode->setOwnerDbObject(owner);
+    g.noCodes->setOwnerDbObject(owner);
+    removeAll(static_cast<Group>(i));
+    for (const KxRsSectionStyleSetCode* c : o.list) {
+      auto* copy = new KxRsSectionStyleSetCode(*c);
+      copy->setOwnerDbObject(owner);
+      g.list.push_back(copy);
+    }
+  }
+  m_optionFlag = other.m_optionFlag;
+  m_optionValue = other.m_optionValue;
+  return *this;
+}
+
+ZcRxObject* KxDbSectionStyleSet::clone() const {
+  assertReadEnabled();
+  return new KxDbSectionStyleSet(*this);
+}
+
+Zcad::ErrorStatus KxDbSectionStyleSet::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const KxDbSectionStyleSet* set = KxDbSectionStyleSet::cast(other);
+  if (set == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *set;
+  return Zcad::eOk;
+}
+
+ZcDbObject* KxDbSectionStyleSet::ownerDbObject() const {
+  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbSectionStyleSet*>(this);
+}
+
+void KxDbSectionStyleSet::setOwnerDbObject(ZcDbObject* owner) {
+  m_pOwner = owner;
+  ZcDbObject* effective = ownerDbObject();
+  for (Codes& g : m_groups) {
+    g.defaultCode->setOwnerDbObject(effective);
+    g.noCodes->setOwnerDbObject(effective);
+    for (KxRsSectionStyleSetCode* c : g.list) c->setOwnerDbObject(effective);
+  }
+}
+
+void KxDbSectionStyleSet::assertReadEnabled() const {
+  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
+  else ZcDbObject::assertReadEnabled();
+}
+
+void KxDbSectionStyleSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
+  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+KxRsSectionStyleSetCode* KxDbSectionStyleSet::surfaceAt(const CString& code) const {
+  assertReadEnabled();
+  for (KxRsSectionStyleSetCode* c : m_groups[kSurface].list)
+    if (isStringEqual(c->m_code, code, 1)) return c;
+  return nullptr;
+}
+
+KxRsSectionStyleSetCode* KxDbSectionStyleSet::surfaceCodeNoCodes() const { return codeNoCodes(kSurface); }
+
+KxRsSectionStyleSetCode* KxDbSectionStyleSet::codeDefault(Group group) const {
+  assertReadEnabled();
+  return m_groups[group].defaultCode;
+}
+
+KxRsSectionStyleSetCode* KxDbSectionStyleSet::codeNoCodes(Group group) const {
+  assertReadEnabled();
+  return m_groups[group].noCodes;
+}
+
+int KxDbSectionStyleSet::codeCount(Group group) const {
+  assertReadEnabled();
+  return static_cast<int>(m_groups[group].list.size());
+}
+
+KxRsSectionStyleSetCode* KxDbSectionStyleSet::codeAt(Group group, int index) const {
+  assertReadEnabled();
+  const auto& list = m_groups[group].list;
+  return index >= 0 && index < static_cast<int>(list.size()) ? list[index] : nullptr;
+}
+
+void KxDbSectionStyleSet::removeAll(Group group) {
+  for (KxRsSectionStyleSetCode* c : m_groups[group].list) delete c;
+  m_groups[group].list.clear();
+}
+
+void KxDbSectionStyleSet::pointRemoveAll() {
+  assertWriteEnabled();
+  removeAll(kPoint);
+}
+void KxDbSectionStyleSet::surfaceRemoveAll() {
+  assertWriteEnabled();
+  removeAll(kSurface);
+}
+void KxDbSectionStyleSet::volumeRemoveAll() {
+  assertWriteEnabled();
+  removeAll(kVolume);
+}
+
+int KxDbSectionStyleSet::optionFlag() const {
+  assertReadEnabled();
+  return m_optionFlag;
+}
+double KxDbSectionStyleSet::optionValue() const {
+  assertReadEnabled();
+  return m_optionValue;
+}
+
+Zcad::ErrorStatus KxDbSectionStyleSet::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  for (const Codes& g : m_groups) {
+    g.defaultCode->dwgOutFields(filer);
+    g.noCodes->dwgOutFields(filer);
+    filer->writeInt32(static_cast<std::int32_t>(g.list.size()));
+    for (const KxRsSectionStyleSetCode* c : g.list) c->dwgOutFields(filer);
+  }
+  filer->writeBoolean(m_optionFlag != 0 ? 1 : 0);
+  filer->writeDouble(m_optionValue);
+  return filer->filerStatus();
+}
+
+// A record that cannot be read leaves the set as it was: its own record,
+// saved first, is read back.
+Zcad::ErrorStatus KxDbSectionStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, database());
+  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
+  const Zcad::ErrorStatus es = readRecord(filer);
+  if (es != Zcad::eOk && haveSaved) {
+    saved.rewind();
+    readRecord(&saved);
+  }
+  return es;
+}
+
+Zcad::ErrorStatus KxDbSectionStyleSet::readRecord(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  for (int i = 0; i < 3; ++i) removeAll(static_cast<Group>(i));
+  if (version == 0) return filer->filerStatus();
+  ZcDbObject* owner = ownerDbObject();
+  for (Codes& g : m_groups) {
+    if (const Zcad::ErrorStatus es = g.defaultCode->dwgInFields(filer); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = g.noCodes->dwgInFields(filer); es != Zcad::eOk) return es;
+    std::int32_t count = 0;
+    if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+    // Every entry takes at least its version's four bytes.
+    if (count < 0 || !kxst::countFits(filer, count, 4)) return Zcad::eDwgObjectImproperlyRead;
+    for (std::int32_t k = 0; k < count; ++k) {
+      auto* c = new KxRsSectionStyleSetCode(owner);
+      g.list.push_back(c);
+      if (const Zcad::ErrorStatus es = c->dwgInFields(filer); es != Zcad::eOk) return es;
+    }
+  }
+  if (version >= 2) {
+    int flag = 0;
+    double value = 0.0;
+    if (filer->readBoolean(&flag) != Zcad::eOk || filer->readDouble(&value) != Zcad::eOk) return filer->filerStatus();
+    m_optionFlag = flag != 0 ? 1 : 0;
+    m_optionValue = value;
+  }
+  return filer->filerStatus();
+}

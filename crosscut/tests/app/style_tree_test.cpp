@@ -1,0 +1,276 @@
+// The sections branch of the style tree: its nodes and default styles after
+// a drawing loads, a second load, the move of an older layout, lookups and
+// the classification of style objects.
+#include "CrossCutTestSupport.h"
+
+#include "KxDbCrossSectionLabelSet.h"
+#include "KxDbSampleLineStyle.h"
+#include "KxDbSectionStyleSection.h"
+#include "KxDbSectionViewBandStyleSection.h"
+#include "KxDbSettingsSection.h"
+#include "KxScExports.h"
+#include "KxScObjectsApp.h"
+#include "KxScStyleManager.h"
+
+#include <appearance/KxDbExpressionStorage.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStDrawing.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+using sctest::Drawing;
+
+// The branch as the drawing must hold it: key, parent key, caption, sorted.
+struct StNode {
+  const wchar_t *key, *parent, *caption;
+  int sort;
+};
+const StNode kStNodes[] = {
+    {L"Sections_Root", nullptr, L"СЕЧЕНИЯ", 0},
+    {L"Sample_Line", L"Sections_Root", L"Линия сечения", 0},
+    {L"Line_Object_Styles", L"Sample_Line", L"Стили линии сечения", 1},
+    {L"Line_Label_Styles", L"Sample_Line", L"Стили подписей", 0},
+    {L"Line_Label_Line", L"Line_Label_Styles", L"Линия сечения", 1},
+    {L"Section", L"Sections_Root", L"Сечение", 0},
+    {L"Section_Object_Styles", L"Section", L"Стили сечения", 1},
+    {L"Section_Label_Styles", L"Section", L"Стили подписей", 0},
+    {L"Section_Label_Set", L"Section_Label_Styles", L"Наборы подписей", 1},
+    {L"Section_Label_Point", L"Section_Label_Styles", L"Точка", 1},
+    {L"Section_Label_Surface", L"Section_Label_Styles", L"Прямая", 1},
+    {L"Section_Label_Offset", L"Section_Label_Styles", L"Смещение", 1},
+    {L"Section_View", L"Sections_Root", L"Окно сечения", 0},
+    {L"View_Object_Styles", L"Section_View", L"Стили окна сечения", 1},
+    {L"View_GroupPlot_Styles", L"Section_View", L"Стили размещения", 1},
+    {L"View_Label_Styles", L"Section_View", L"Стили подписей", 0},
+    {L"View_Band_Styles", L"Section_View", L"Стили полосок", 0},
+    {L"View_Label_OffsetElevation", L"View_Label_Styles", L"Смещение - Отметка", 1},
+    {L"View_Label_Grade", L"View_Label_Styles", L"Уклон", 1},
+    {L"View_Label_Alignment", L"View_Label_Styles", L"Ось трассы", 1},
+    {L"View_Label_Intertrack", L"View_Label_Styles", L"Междупутье", 1},
+    {L"View_Label_Projection", L"View_Label_Styles", L"Проекция объекта", 1},
+    {L"View_Band_Set", L"View_Band_Styles", L"Набор полосок", 1},
+    {L"View_Band_Section", L"View_Band_Styles", L"Данные сечения", 1},
+    {L"View_Band_Segment", L"View_Band_Styles", L"Сегменты сечения", 1},
+};
+
+class StyleTree : public Drawing {
+protected:
+  KxScStyleManager* manager() { return &kxscGetApp()->m_styleManager; }
+
+  // Every tree node below the module root by key, with its parent's key,
+  // and every non-node entry by "node/key".
+  void Walk(const ZcDbObjectId& nodeId, const std::wstring& parentKey, std::map<std::wstring, ZcDbObjectId>& nodes,
+            std::map<std::wstring, ZcDbObjectId>& entries, std::map<std::wstring, std::wstring>& parents) {
+    Opened<KxDbTreeNode> node(nodeId);
+    const std::wstring key = static_cast<const wchar_t*>(node->key());
+    nodes[key] = nodeId;
+    parents[key] = parentKey;
+    for (int i = 0; i < node->count(); ++i) {
+      CString entryKey;
+      ZcDbObjectId id;
+      node->at(i, entryKey, id);
+      ZcDbObject* child = nullptr;
+      ASSERT_EQ(zcdbOpenObject(child, id, ZcDb::kForRead), Zcad::eOk);
+      const bool isNode = child->isA() == KxDbTreeNode::desc();
+      child->close();
+      if (isNode) Walk(id, key, nodes, entries, parents);
+      else entries[key + L"/" + static_cast<const wchar_t*>(entryKey)] = id;
+    }
+  }
+};
+
+TEST_F(StyleTree, ALoadedDrawingHoldsTheWholeBranchAndASecondLoadChangesNothing) {
+  const ZcDbObjectId rootId = manager()->root(db);
+  ASSERT_FALSE(rootId.isNull());
+  EXPECT_EQ(kxscModuleStylesRoot(db), rootId);
+  std::map<std::wstring, ZcDbObjectId> nodes, entries;
+  std::map<std::wstring, std::wstring> parents;
+  Walk(rootId, L"", nodes, entries, parents);
+  for (const StNode& n : kStNodes) {
+    SCOPED_TRACE(n.key);
+    ASSERT_EQ(nodes.count(n.key), 1u);
+    Opened<KxDbTreeNode> node(nodes[n.key]);
+    EXPECT_EQ(node->caption(), CString(n.caption));
+    EXPECT_EQ(node->needSort(), n.sort);
+    if (n.parent != nullptr) {
+      EXPECT_EQ(parents[n.key], n.parent);
+    }
+  }
+  EXPECT_EQ(nodes.size(), std::size(kStNodes));  // with "Section_Settings", the 26 keys of the branch
+  // One standard style in each style node, three section-data band styles,
+  // the settings object; label nodes keep an expression storage.
+  const wchar_t* styleNodes[] = {L"Line_Object_Styles", L"Line_Label_Line", L"Section_Object_Styles",
+                                 L"Section_Label_Set", L"Section_Label_Point", L"Section_Label_Surface",
+                                 L"Section_Label_Offset", L"View_Object_Styles", L"View_GroupPlot_Styles",
+                                 L"View_Label_OffsetElevation", L"View_Label_Grade", L"View_Label_Alignment",
+                                 L"View_Label_Intertrack", L"View_Label_Projection", L"View_Band_Set",
+                                 L"View_Band_Segment"};
+  for (const wchar_t* key : styleNodes) EXPECT_EQ(entries.count(std::wstring(key) + L"/Стандартный"), 1u) << key;
+  for (const wchar_t* name : {L"Стандартный", L"Отметки", L"Расстояния"})
+    EXPECT_EQ(entries.count(std::wstring(L"View_Band_Section/") + name), 1u) << name;
+  EXPECT_EQ(entries.size(), 16u + 3u + 1u);
+  ASSERT_EQ(entries.count(L"Sample_Line/Section_Settings"), 1u);
+  EXPECT_EQ(manager()->settings(db), entries[L"Sample_Line/Section_Settings"]);
+  for (int code : {21, 52, 53, 55, 81, 82, 83, 84, 85})
+    EXPECT_FALSE(manager()->styleExpressionStorage(static_cast<KxSc::StyleType>(code), db).isNull()) << code;
+  EXPECT_TRUE(manager()->styleExpressionStorage(KxSc::kLineObjectStyle, db).isNull());
+  {
+    Opened<KxDbTreeNode> line(manager()->lineRoot(db));
+    EXPECT_EQ(line->data(), KxScStyleManager::kCurrentStyleVersion);
+  }
+  // Types and stamps of the defaults.
+  {
+    Opened<KxDbSampleLineStyle> style(entries[L"Line_Object_Styles/Стандартный"]);
+    EXPECT_EQ(style->typeString(), CString(L"Стиль линии сечения"));
+    Opened<KxDbLabelStyle> label(entries[L"Line_Label_Line/Стандартный"]);
+    EXPECT_EQ(label->layout().useScale().value(), 1);
+    Opened<KxDbLabelStyle> point(entries[L"Section_Label_Point/Стандартный"]);
+    EXPECT_EQ(point->layout().useScale().value(), 0);
+  }
+
+  // A second load builds nothing.
+  EXPECT_EQ(manager()->createDatabase(db), 1);
+  std::map<std::wstring, ZcDbObjectId> nodes2, entries2;
+  std::map<std::wstring, std::wstring> parents2;
+  Walk(rootId, L"", nodes2, entries2, parents2);
+  EXPECT_EQ(nodes2, nodes);
+  EXPECT_EQ(entries2, entries);
+}
+
+TEST_F(StyleTree, TheNodesOfAnOlderLayoutMoveUnderTheModuleRoot) {
+  // Take the branch apart into the older layout: the three nodes directly
+  // under the styles root and no module root.
+  const ZcDbObjectId stylesId = kxstGetStylesRoot(db);
+  const ZcDbObjectId rootId = manager()->root(db);
+  const ZcDbObjectId line = manager()->lineRoot(db), section = manager()->sectionRoot(db),
+                     view = manager()->viewRoot(db);
+  {
+    Opened<KxDbTreeNode> root(rootId, ZcDb::kForWrite);
+    for (const ZcDbObjectId& id : {line, section, view}) root->remove(id);
+    Opened<KxDbTreeNode> styles(stylesId, ZcDb::kForWrite);
+    styles->remove(rootId);
+    styles->setAt(CString(L"Sample_Line"), line, true);
+    styles->setAt(CString(L"Section"), section, true);
+    styles->setAt(CString(L"Section_View"), view, true);
+  }
+  EXPECT_TRUE(manager()->root(db).isNull());
+  EXPECT_EQ(manager()->createDatabase(db), 1);
+  EXPECT_EQ(manager()->lineRoot(db), line);
+  EXPECT_EQ(manager()->sectionRoot(db), section);
+  EXPECT_EQ(manager()->viewRoot(db), view);
+  Opened<KxDbTreeNode> styles(stylesId);
+  for (const wchar_t* key : {L"Sample_Line", L"Section", L"Section_View"})
+    EXPECT_EQ(styles->isKeyExist(CString(key)), 0) << key;
+}
+
+TEST_F(StyleTree, LookupsTextsAndRefusedDefaults) {
+  KxScStyleManager* m = manager();
+  for (int code : {0, 1, 99}) EXPECT_TRUE(m->styleRoot(static_cast<KxSc::StyleType>(code), db).isNull()) << code;
+  for (int code : {35, 40, 41, 42, 43}) EXPECT_TRUE(m->styleRoot(static_cast<KxSc::StyleType>(code), db).isNull());
+  EXPECT_EQ(KxScStyleManager::styleTypeString(static_cast<KxSc::StyleType>(99)), CString(L"Неизвестный стиль"));
+  EXPECT_EQ(KxScStyleManager::styleHelpTheme(static_cast<KxSc::StyleType>(99)), CString());
+  EXPECT_EQ(KxScStyleManager::styleTypeString(KxSc::kViewBandStyleSegment),
+            CString(L"Стиль полоски окна сечения - Сегменты сечения"));
+  EXPECT_EQ(KxScStyleManager::styleHelpTheme(KxSc::kSectionObjectStyle), CString(L"pop0402.htm"));
+  // A name taken (compared without case) makes nothing; a new name does.
+  EXPECT_TRUE(m->createDefault(KxSc::kSectionObjectStyle, CString(L"стандартный"), db).isNull());
+  const ZcDbObjectId other = m->createDefault(KxSc::kSectionObjectStyle, CString(L"Другой"), db);
+  ASSERT_FALSE(other.isNull());
+  EXPECT_EQ(m->styleType(other), KxSc::kSectionObjectStyle);
+  for (int code : {0, 10, 20, 40}) EXPECT_TRUE(m->createDefault(static_cast<KxSc::StyleType>(code), CString(L"X"), db).isNull());
+  // The settings' defaults are the standards.
+  for (int code : {15, 21, 31, 51, 52, 53, 55, 65, 70, 81, 82, 83, 84, 85, 91, 92, 93}) {
+    const auto type = static_cast<KxSc::StyleType>(code);
+    EXPECT_FALSE(m->styleStandard(type, db).isNull()) << code;
+    EXPECT_EQ(m->styleDefault(type, db), m->styleStandard(type, db)) << code;
+  }
+  EXPECT_TRUE(m->styleDefault(static_cast<KxSc::StyleType>(10), db).isNull());
+  std::unique_ptr<KxDbLabelStyle> free(m->createDefaultLabelStyle(KxSc::kSectionLabelStyleOffset, CString(L"A")));
+  ASSERT_NE(free, nullptr);
+  EXPECT_EQ(free->typeString(), CString(L"Стиль подписей сечения - Смещение"));
+  EXPECT_EQ(m->createDefaultLabelStyle(KxSc::kSectionObjectStyle, CString(L"A")), nullptr);
+}
+
+TEST_F(StyleTree, StyleTypeClassifiesStylesLabelStylesStoragesAndNodes) {
+  KxScStyleManager* m = manager();
+  auto standard = [&](int code) { return m->styleStandard(static_cast<KxSc::StyleType>(code), db); };
+  // Every default style by its class or by the node that owns it.
+  for (int code : {15, 21, 31, 51, 52, 53, 55, 65, 70, 81, 82, 83, 84, 85, 91, 92, 93})
+    EXPECT_EQ(m->styleType(standard(code)), code) << code;
+  // Nodes by their key.
+  for (int code : {1, 10, 20, 30, 50, 60, 80, 90, 15, 53, 92}) {
+    const ZcDbObjectId node = code == 1 ? m->root(db) : m->styleRoot(static_cast<KxSc::StyleType>(code), db);
+    EXPECT_EQ(m->styleType(node), code) << code;
+  }
+  // An expression storage by its node; a label style of another module's
+  // node, the styles root, a settings object and a null id give 0.
+  EXPECT_EQ(m->styleType(m->styleExpressionStorage(KxSc::kViewLabelStyleGrade, db)), KxSc::kViewLabelStyleGrade);
+  EXPECT_EQ(m->styleType(kxstGetStylesRoot(db)), KxSc::kStyleUnknown);
+  EXPECT_EQ(m->styleType(m->settings(db)), KxSc::kStyleUnknown);
+  EXPECT_EQ(m->styleType(ZcDbObjectId::kNull), KxSc::kStyleUnknown);
+  auto* foreign = new KxDbLabelStyle();
+  ZcDbObjectId foreignId;
+  ASSERT_EQ(db->addZcDbObject(foreignId, foreign), Zcad::eOk);
+  foreign->setOwnerId(kxstGetStylesRoot(db));
+  foreign->close();
+  EXPECT_EQ(m->styleType(foreignId), KxSc::kStyleUnknown);
+  // A label style whose owners form a cycle ends with 0.
+  auto* a = new KxDbLabelStyle();
+  auto* b = new KxDbLabelStyle();
+  ZcDbObjectId aId, bId;
+  ASSERT_EQ(db->addZcDbObject(aId, a), Zcad::eOk);
+  ASSERT_EQ(db->addZcDbObject(bId, b), Zcad::eOk);
+  a->setOwnerId(bId);
+  b->setOwnerId(aId);
+  a->close();
+  b->close();
+  EXPECT_EQ(m->styleType(aId), KxSc::kStyleUnknown);
+}
+
+TEST_F(StyleTree, DefaultLabelStylesNameTheirValuesAndLocations) {
+  struct Case {
+    int code;
+    const wchar_t* name;
+    const wchar_t* contains[2];
+    int location;
+    double height, offsetX, offsetY;
+    int attachment, color;
+  };
+  const Case cases[] = {
+      {21, L"Название (Текст)", {L"<[Название линии сечения(", nullptr}, 10, 2.5, 0, 0.75, 6, 0},
+      {52, L"Смещение - Отметка (Текст)", {L"<[Смещение точки(", L", <[Отметка точки("}, 20, 1.0, 1.0, 1.0, 7, 7},
+      {55, L"Смещение - Отметка (Текст)", {L"<[Смещение точки(", L", <[Отметка точки("}, 20, 1.0, 1.0, 1.0, 7, 7},
+      {53, L"Уклон (Текст)", {L"<[Уклон(", nullptr}, 31, 2.5, 0, 0.75, 7, 0},
+      {81, L"Смещение - Отметка (Текст)", {L"СМЕЩЕНИЕ = <[Смещение точки вставки(", L"\nОТМЕТКА = <[Отметка точки вставки("},
+       60, 2.5, 1.0, 1.0, 7, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Opened<KxDbLabelStyle> style(manager()->styleStandard(static_cast<KxSc::StyleType>(c.code), db));
+    ASSERT_EQ(style->layout().count(), 1);
+    auto* text = dynamic_cast<KxRsLabelEntityText*>(style->layout().at(0));
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->name(), CString(c.name));
+    const CString contents = text->contents().value();
+    for (const wchar_t* part : c.contains) {
+      if (part == nullptr) continue;
+      EXPECT_GE(contents.Find(part), 0) << static_cast<const wchar_t*>(contents);
+    }
+    EXPECT_EQ(text->anchorEntity().value(), CString(L"<ОБЪЕКТ>"));
+    EXPECT_EQ(static_cast<int>(text->anchorPoint().value()), c.location);
+    EXPECT_DOUBLE_EQ(text->height().value(), c.height);
+    EXPECT_DOUBLE_EQ(text->offsetX().value(), c.offsetX);
+    EXPECT_DOUBLE_EQ(text->offsetY().value(), c.offsetY);
+    EXPECT_EQ(static_cast<int>(text->attachment().value()), c.attachment);
+    EXPECT_EQ(text->color().value().colorIndex(), c.color);
+  }
+  Opened<KxDbLabelStyle> oe(manager()->styleStandard(KxSc::kViewLabelStyleOffsetElevation, db));
+  EXPECT_EQ(oe->canBeDragged().value(), 1);
+}
+
+}  // namespace

@@ -1,0 +1,120 @@
+// The section style: its components, hatch styles and text settings, the
+// completion of shorter stored lists, filing of every version.
+#include "KxDbSectionStyleSection.h"
+
+#include <db/DwgFiler.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A style whose lists keep only their first `components` entries (and no
+// hatch styles when cut), then `version` and, for version 2, its fields.
+std::vector<std::uint8_t> SssRecord(std::uint32_t version, int components, bool with3d = false) {
+  struct Cut : KxDbSectionStyleSection {
+    void keep(int n, bool with3d) {
+      while (m_arrDisplayStyles2d.length() > n) {
+        delete m_arrDisplayStyles2d.last();
+        m_arrDisplayStyles2d.removeLast();
+      }
+      if (n < kComponentCount) {
+        for (int i = 0; i < m_arrDisplayHatchStyles2d.length(); ++i) delete m_arrDisplayHatchStyles2d[i];
+        m_arrDisplayHatchStyles2d.setLogicalLength(0);
+      }
+      if (with3d) m_arrDisplayStyles3d.append(new KxRsDisplayStyle(CString(L"3D"), this, 1, 0));
+      m_arrDisplayStyles2d[0]->setVisible(0);  // marks the stored list
+    }
+  } cut;
+  cut.keep(components, with3d);
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  EXPECT_EQ(cut.KxDbObjectStyle::dwgOutFields(&out), Zcad::eOk);
+  out.writeUInt32(version);
+  if (version == 2) {
+    out.writeHardPointerId(ZcDbHardPointerId());
+    out.writeDouble(4.0);
+    out.writeDouble(-1.5);
+    out.writeString(CString(L"<[Отметка(P3)]>"));
+    out.writeBoolean(0);
+    out.writeBoolean(1);
+    out.writeHardPointerId(ZcDbHardPointerId());
+    out.writeDouble(3.5);
+    out.writeString(CString(L"<[Площадь(P1)]>"));
+  }
+  return out.buffer();
+}
+
+TEST(SectionStyle, ANewStyleHasTenPlanComponentsTwoHatchesAndNoModelComponents) {
+  KxDbSectionStyleSection style;
+  ASSERT_EQ(style.displayStyle2dCount(), 10);
+  EXPECT_EQ(style.displayStyle3dCount(), 0);
+  EXPECT_EQ(style.displayHatchStyle2dCount(), 2);
+  EXPECT_EQ(style.displayHatchStyle3dCount(), 0);
+  const int colors[10] = {6, 153, 6, 256, 256, 256, 256, 256, 256, 256};
+  for (int i = 0; i < 10; ++i) {
+    EXPECT_EQ(style.display(i)->visible(), i < 2 ? 1 : 0) << i;
+    EXPECT_EQ(style.display(i)->color().colorIndex(), colors[i]) << i;
+  }
+  EXPECT_EQ(style.displaySegment(nullptr)->name(), CString(L"Линия сечения"));
+  EXPECT_EQ(style.displayVolumeCutLabel(nullptr)->name(), CString(L"Проектирование - Подпись площади выемки"));
+  EXPECT_EQ(style.displayHatchAreaCut(nullptr)->name(), CString(L"Площадь выемки"));
+  EXPECT_DOUBLE_EQ(style.workTextHeight(), 2.5);
+  EXPECT_DOUBLE_EQ(style.workTextOffset(), 0.5);
+  EXPECT_EQ(style.useOtherSurfacePoints(), 1);
+}
+
+TEST(SectionStyle, ShorterListsAreCompletedFromThreeToTen) {
+  struct Case {
+    std::uint32_t version;
+    int components;
+    double height;
+  };
+  for (const Case& c : {Case{1, 3, 2.5}, Case{2, 3, 4.0}, Case{2, 6, 4.0}, Case{0, 10, 2.5}, Case{2, 10, 4.0}}) {
+    SCOPED_TRACE(testing::Message() << c.version << " " << c.components);
+    KxDbSectionStyleSection read;
+    ASSERT_EQ(kxp::testing::readBytesInto(read, SssRecord(c.version, c.components, true)), Zcad::eOk);
+    EXPECT_EQ(read.displayStyle2dCount(), 10);
+    EXPECT_EQ(read.displayHatchStyle2dCount(), 2);
+    EXPECT_EQ(read.displayStyle3dCount(), 0);
+    EXPECT_EQ(read.display(0)->visible(), 0);  // the stored component kept
+    EXPECT_EQ(read.display(9)->name(), CString(L"Проектирование - Подпись площади выемки"));
+    EXPECT_EQ(read.display(9)->visible(), 0);
+    EXPECT_DOUBLE_EQ(read.workTextHeight(), c.height);
+  }
+}
+
+TEST(SectionStyle, RoundTripsRefusesLaterVersionsAndSurvivesDamage) {
+  KxDbSectionStyleSection style;
+  style.setWorkTextFormat(CString(L"<[Отметка(P2)]>"));
+  style.setUseCurrentSurfacePoints(0);
+  style.setVolumeTextHeight(1.75);
+  style.display(7)->setVisible(1);
+  const auto good = kxp::testing::filedBytes(style);
+  KxDbSectionStyleSection back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  EXPECT_EQ(back.workTextFormat(), CString(L"<[Отметка(P2)]>"));
+  EXPECT_EQ(back.useCurrentSurfacePoints(), 0);
+  std::unique_ptr<KxDbSectionStyleSection> copy(static_cast<KxDbSectionStyleSection*>(back.clone()));
+  EXPECT_EQ(kxp::testing::filedBytes(*copy), good);
+
+  KxDbSectionStyleSection refused;
+  const auto before = kxp::testing::filedBytes(refused);
+  EXPECT_EQ(kxp::testing::readBytesInto(refused, SssRecord(3, 10)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
+
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 622u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbSectionStyleSection target;
+    const auto clean = kxp::testing::filedBytes(target);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
+    }
+    return es;
+  });
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 3000);
+}
+
+}  // namespace
