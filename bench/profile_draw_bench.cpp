@@ -1,6 +1,7 @@
 // The profile's drawing in one view at 100, 1,000 and 10,000 PVIs into a
 // recording draw: the line, the PVIs and their curves; should grow
-// linearly with the PVI count.
+// linearly with the PVI count. The "calls" counter is the number of
+// drawing calls recorded, which the recording itself must store.
 #include <KxDbProfile.h>
 #include <KxDbProfileStyle.h>
 #include <KxDbProfileView.h>
@@ -46,6 +47,7 @@ void BM_ProfileWorldDraw(benchmark::State& state) {
     kxp::RecordingDraw rec;
     profile->worldDraw(&rec);
     benchmark::DoNotOptimize(rec.calls().size());
+    state.counters["calls"] = static_cast<double>(rec.calls().size());
   }
   profile->close();
   state.SetComplexityN(state.range(0));
