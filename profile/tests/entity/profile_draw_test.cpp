@@ -7,6 +7,10 @@
 #include "KxDbProfileView.h"
 #include "KxRsProfileOverride.h"
 
+#include <KxDbAlignment.h>
+#include <appearance/KxRsAlignmentPlan.h>
+#include <ge/Polyline2d.h>
+
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -274,6 +278,56 @@ TEST_F(ProfileDraw, HeightTextsAboveForFillBelowForCut) {
     }
   }
   for (int c = 0; c < 3; ++c) EXPECT_EQ(seen[c], 1) << cases[c].station;
+}
+
+TEST_F(ProfileDraw, ChainAboveTheAlignmentOnlyInAProject) {
+  // A straight plan of 300 m from (1000, 0) east.
+  auto* alignment = new KxDbAlignment();
+  ZcGePoint2dArray axis;
+  axis.append(ZcGePoint2d(1000, 0));
+  axis.append(ZcGePoint2d(1300, 0));
+  alignment->plan().append(ZcGePolyline2d(axis));
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(db->addZcDbObject(alignmentId, alignment), Zcad::eOk);
+  alignment->close();
+  const ZcDbObjectId style = addStyle({KxDbProfileStyle::kChain3d});
+  {
+    KxDbProfileStyle* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, style, ZcDb::kForWrite), Zcad::eOk);
+    EXPECT_EQ(s->setChain3dStep(0.0), 0);  // refused: a step must advance
+    EXPECT_EQ(s->setChain3dStep(70.0), 1);
+    s->close();
+  }
+  const ZcDbObjectId id = addProfile({{30, 10}, {150, 16}, {250, 11}}, style);
+  KxDbProfile* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+  profile->setAlignmentId(alignmentId);
+  profile->close();
+  kxp::RecordingDraw without;
+  drawInto(id, without);
+  EXPECT_EQ(without.count(kxp::GiCall::Polyline), 0);
+
+  ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+  profile->setHasProject(1);
+  profile->close();
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+  // The step grid 70, 140, 210 with the profile's ends 30 and 250 added.
+  const double stations[5] = {30, 70, 140, 210, 250};
+  const auto pieces = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(pieces.size(), 4u);
+  ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForRead), Zcad::eOk);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pieces[i]->traits.selectionMarker, 0x7FFFFFFF);
+    ASSERT_EQ(pieces[i]->points.size(), 2u);
+    for (int end = 0; end < 2; ++end) {
+      const double s = stations[i + end];
+      EXPECT_NEAR(pieces[i]->points[end].x, 1000 + s, 1e-9);
+      EXPECT_NEAR(pieces[i]->points[end].y, 0.0, 1e-9);
+      EXPECT_NEAR(pieces[i]->points[end].z, profile->elevationAt(s), 1e-9);
+    }
+  }
+  profile->close();
 }
 
 }  // namespace
