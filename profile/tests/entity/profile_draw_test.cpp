@@ -153,6 +153,15 @@ TEST_F(ProfileDraw, HiddenLineStillDrawsThePVIs) {
   for (const kxp::RecordedCall& call : rec.calls()) EXPECT_EQ(call.traits.selectionMarker, 1);
 }
 
+TEST_F(ProfileDraw, StyleThatCannotBeOpenedDrawsNothing) {
+  const ZcDbObjectId view = addView(0, 0, 300);
+  const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}}, ZcDbObjectId::kNull);
+  show(view, id);
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+  EXPECT_TRUE(rec.calls().empty());
+}
+
 TEST_F(ProfileDraw, DraggingDrawsOnlyTheDraggedPieces) {
   const ZcDbObjectId style = addStyle({KxDbProfileStyle::kSolidLine, KxDbProfileStyle::kAreaFill,
                                        KxDbProfileStyle::kAreaCut, KxDbProfileStyle::kElevationFill,
