@@ -112,6 +112,7 @@
 #include "KxExampleProfileAnnotation.h"
 #include "KxExampleProfileQueries.h"
 #include "KxExampleProfileView.h"
+#include "KxExampleProfileDraw.h"
 #include "KxExampleProfileSubEntities.h"
 #include "KxExampleTopoLines.h"
 #include "KxExampleTrench.h"
@@ -705,6 +706,10 @@ public:
                                     &ProfileSubEntitiesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIESCHECK", L"ДЕМОПРИМИТИВЫПРОФИЛЯПРОВ",
                                     ZCRX_CMD_MODAL, &ProfileSubEntitiesCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEDRAW", L"ДЕМОРИСОВАНИЕПРОФИЛЯ", ZCRX_CMD_MODAL,
+                                    &ProfileDrawCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEDRAWCHECK", L"ДЕМОРИСОВАНИЕПРОФИЛЯПРОВ",
+                                    ZCRX_CMD_MODAL, &ProfileDrawCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINES", L"ДЕМОТОПОЛИНИИ", ZCRX_CMD_MODAL, &TopoLinesCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLEGACY", L"ДЕМОТОПОСТАРЫЕ", ZCRX_CMD_MODAL,

@@ -42,6 +42,7 @@ class KxDbAlignment;
 class KxDbProfileStyle;
 class KxDbProfileView;
 class ZcGePolyline2d;
+class ZcGiWorldDraw;
 
 class KxDbProfile : public KxDbStyleEntity {
 public:
@@ -310,6 +311,16 @@ public:
   void viewRemove(const ZcDbObjectId& viewId);
   void viewRemoveAll();
 
+  // --- drawing ---
+  // Draws the profile once in every view of its list (line, PVIs, fill and
+  // cut areas and height texts against the comparison profile) and, for a
+  // profile of a project, as a 3D chain above its alignment.
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  // The PVIs a grip being dragged moves (indices); while dragging only their
+  // pieces of the line are drawn.
+  const ZcArray<int>& draggedPVIs() const { return m_draggedPVIs; }
+  void setDraggedPVIs(const ZcArray<int>& indices) { m_draggedPVIs = indices; }
+
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
@@ -374,6 +385,13 @@ private:
   int pviInsertIndex(double station) const;
   void linkAndAppend(KxRsProfilePVI* pvi);
   Zcad::ErrorStatus readOwn(ZcDbDwgFiler* filer, std::uint32_t version);
+  // The line of the listed PVIs (all when the list is null) clipped to the
+  // view, then each listed PVI; a marker other than 0 is set first.
+  int worldDrawProfileLine(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style,
+                           const int* indices, int count, long marker) const;
+  void worldDrawAreas(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style, int k) const;
+  void worldDrawHeightTexts(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style, int k) const;
+  void worldDrawChain3d(ZcGiWorldDraw* draw, const KxDbProfileStyle* style) const;
 
   Fields f;
   ZcDbObjectIdArray m_views;

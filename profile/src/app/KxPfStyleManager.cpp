@@ -113,6 +113,15 @@ ZcDbObjectId PfEntry(const ZcDbObjectId& nodeId, const wchar_t* key) {
   return id;
 }
 
+// Whether the node holds an entry of the name (keys compare without case).
+bool PfNodeHasName(const ZcDbObjectId& nodeId, const CString& name) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return false;
+  const bool found = node->isKeyExist(name) != 0;
+  node->close();
+  return found;
+}
+
 int PfCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> kinds) {
   KxDbTreeNode* parent = nullptr;
   if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
@@ -265,6 +274,12 @@ KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, 
 ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString& name, ZcDbDatabase* db) {
   const ZcDbObjectId nodeId = styleRoot(type, db);
   if (nodeId.isNull()) return ZcDbObjectId::kNull;
+  // Label nodes and the elevation and station data table nodes carry one
+  // expression storage, whether or not a style is made here.
+  if (PfIsLabelKind(type) || type == KxPf::kStyleProfileTableElevation || type == KxPf::kStyleProfileTableStationData)
+    ensureExpressionStorage(nodeId);
+  // An existing entry of the name is never replaced.
+  if (PfNodeHasName(nodeId, name)) return ZcDbObjectId::kNull;
   std::unique_ptr<KxDbStyleObject> style;
   switch (type) {
     case KxPf::kStyleProfileObject: style = std::make_unique<KxDbProfileStyle>(); break;
@@ -282,6 +297,11 @@ ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString
       else if (PfIsTableKind(type)) style = std::make_unique<KxDbTableStyle>();
       else return ZcDbObjectId::kNull;
   }
+  // The band set gets its vertical-geometry band, the band styles (but the
+  // vertical-geometry one) their own defaults.
+  if (auto* bandSet = KxDbProfileViewBandSet::cast(style.get()); bandSet != nullptr) bandSet->createDefault();
+  else if (auto* band = KxDbProfileViewBandStyle::cast(style.get()); band != nullptr && type != KxPf::kStyleViewBandVG)
+    band->createDefault();
   if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style.get(), db);
   style->setName(name);
   style->setTypeString(styleTypeString(type));

@@ -1,0 +1,342 @@
+// The profile's drawing in its views: the line once per view with the
+// view's marker, views that hide it, the pieces drawn while a grip drags,
+// the clip of an offset profile, and the fill and cut areas and height
+// texts against the comparison profile.
+#include "KxDbProfile.h"
+#include "KxDbProfileStyle.h"
+#include "KxDbProfileView.h"
+#include "KxRsProfileOverride.h"
+
+#include <KxDbAlignment.h>
+#include <appearance/KxRsAlignmentPlan.h>
+#include <ge/Polyline2d.h>
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <appearance/KxRsDisplayStyle.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <gi/RecordingDraw.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <vector>
+
+namespace {
+
+class ProfileDraw : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    db = doc->database();
+  }
+  void TearDown() override {
+    kxp::CloseAllDocuments();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  // A profile style with only the listed components visible in plan view.
+  ZcDbObjectId addStyle(std::initializer_list<int> visible) {
+    auto* style = new KxDbProfileStyle();
+    for (int i = 0; i < KxDbProfileStyle::kComponentCount; ++i) {
+      const bool on = std::find(visible.begin(), visible.end(), i) != visible.end();
+      style->displayStyle2dAt(i)->setVisible(on ? 1 : 0);
+    }
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
+    style->close();
+    return id;
+  }
+  ZcDbObjectId addView(double x, double s0, double s1) {
+    auto* view = new KxDbProfileView();
+    view->setStationElevation(s0, 0.0, s1, 50.0);
+    view->setPosition(ZcGePoint3d(x, 0.0, 0.0));
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, view), Zcad::eOk);
+    view->close();
+    return id;
+  }
+  ZcDbObjectId addProfile(std::initializer_list<std::pair<double, double>> pvis, const ZcDbObjectId& style) {
+    auto* profile = new KxDbProfile();
+    for (const auto& p : pvis) profile->pviAppend(p.first, p.second);
+    profile->setStyleId(style);
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, profile), Zcad::eOk);
+    profile->close();
+    return id;
+  }
+  void show(const ZcDbObjectId& viewId, const ZcDbObjectId& profileId) {
+    KxDbProfileView* view = nullptr;
+    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+    view->profileAppend(profileId);
+    view->close();
+  }
+  // Draws the profile into the recording.
+  void drawInto(const ZcDbObjectId& id, kxp::RecordingDraw& rec) {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_TRUE(profile->worldDraw(&rec));
+    profile->close();
+  }
+  // A point of the drawing as (station, elevation) of the view.
+  ZcGePoint2d inView(const ZcDbObjectId& viewId, const ZcGePoint3d& p) {
+    KxDbProfileView* view = nullptr;
+    EXPECT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+    const ZcGePoint2d at = view->transToStEl(p, 0);
+    view->close();
+    return at;
+  }
+  ZcGePoint3d inDrawing(const ZcDbObjectId& viewId, double s, double e) {
+    KxDbProfileView* view = nullptr;
+    EXPECT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+    const ZcGePoint3d at = view->transToAcad(s, e, 0);
+    view->close();
+    return at;
+  }
+  ZcDbDatabase* db = nullptr;
+};
+
+TEST_F(ProfileDraw, LineOncePerViewWithTheViewsMarker) {
+  const ZcDbObjectId style = addStyle({KxDbProfileStyle::kSolidLine});
+  const ZcDbObjectId first = addView(0, 0, 300), second = addView(1000, 0, 300), hidden = addView(2000, 0, 300);
+  const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}}, style);
+  for (const ZcDbObjectId& v : {first, second, hidden}) show(v, id);
+  {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    profile->override(hidden)->setDrawProfile(0);
+    profile->close();
+  }
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+  const auto lines = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(lines.size(), 2u);
+  const ZcDbObjectId views[2] = {first, second};
+  for (int k = 0; k < 2; ++k) {
+    // One polyline through the three PVIs, read back in its own view.
+    EXPECT_EQ(lines[k]->traits.selectionMarker, k + 1);
+    ASSERT_EQ(lines[k]->points.size(), 3u);
+    const double want[3][2] = {{0, 10}, {100, 20}, {200, 15}};
+    for (int i = 0; i < 3; ++i) {
+      const ZcGePoint2d at = inView(views[k], lines[k]->points[i]);
+      EXPECT_NEAR(at.x, want[i][0], 1e-9);
+      EXPECT_NEAR(at.y, want[i][1], 1e-9);
+    }
+  }
+  // The line is clipped to each view's frame; every boundary taken is
+  // removed again.
+  const auto pushes = rec.callsOf(kxp::GiCall::PushClipBoundary);
+  ASSERT_EQ(pushes.size(), 2u);
+  int taken = 0;
+  for (const kxp::RecordedCall* push : pushes) taken += push->result ? 1 : 0;
+  EXPECT_EQ(rec.count(kxp::GiCall::PopClipBoundary), taken);
+}
+
+TEST_F(ProfileDraw, HiddenLineStillDrawsThePVIs) {
+  const ZcDbObjectId style = addStyle({KxDbProfileStyle::kPVI});
+  const ZcDbObjectId view = addView(0, 0, 300);
+  const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}}, style);
+  show(view, id);
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+  EXPECT_EQ(rec.count(kxp::GiCall::PushClipBoundary), 0);
+  // Each PVI's cross is drawn; every line piece touches a PVI's position.
+  ASSERT_FALSE(rec.calls().empty());
+  for (const kxp::RecordedCall& call : rec.calls()) EXPECT_EQ(call.traits.selectionMarker, 1);
+}
+
+TEST_F(ProfileDraw, StyleThatCannotBeOpenedDrawsNothing) {
+  const ZcDbObjectId view = addView(0, 0, 300);
+  const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}}, ZcDbObjectId::kNull);
+  show(view, id);
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+  EXPECT_TRUE(rec.calls().empty());
+}
+
+TEST_F(ProfileDraw, DraggingDrawsOnlyTheDraggedPieces) {
+  const ZcDbObjectId style = addStyle({KxDbProfileStyle::kSolidLine, KxDbProfileStyle::kAreaFill,
+                                       KxDbProfileStyle::kAreaCut, KxDbProfileStyle::kElevationFill,
+                                       KxDbProfileStyle::kElevationCut});
+  const ZcDbObjectId view = addView(0, 0, 500);
+  const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}, {300, 18}, {400, 12}}, style);
+  const ZcDbObjectId ground = addProfile({{0, 5}, {400, 5}}, style);
+  show(view, id);
+  show(view, ground);
+  {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    profile->setProfileOtherId(ground);
+    ZcArray<int> dragged;
+    dragged.append(1);
+    dragged.append(2);
+    profile->setDraggedPVIs(dragged);
+    profile->close();
+  }
+  kxp::RecordingDraw rec;
+  rec.setDragging(true);
+  drawInto(id, rec);
+  // PVIs 1 and 2 with their tangents on to the next PVI: one polyline from
+  // PVI 1 to PVI 3; no areas and no texts.
+  const auto lines = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(lines.size(), 1u);
+  ASSERT_EQ(lines[0]->points.size(), 3u);
+  EXPECT_NEAR(inView(view, lines[0]->points.front()).x, 100.0, 1e-9);
+  EXPECT_NEAR(inView(view, lines[0]->points.back()).x, 300.0, 1e-9);
+  EXPECT_EQ(rec.count(kxp::GiCall::Text) + rec.count(kxp::GiCall::StyledText), 0);
+  for (const kxp::RecordedCall& call : rec.calls()) EXPECT_NE(call.traits.selectionMarker, INT_MIN);
+
+  // Not dragging: the whole line, and the areas under their own marker.
+  kxp::RecordingDraw still;
+  drawInto(id, still);
+  int areaCalls = 0;
+  for (const kxp::RecordedCall& call : still.calls()) areaCalls += call.traits.selectionMarker == INT_MIN ? 1 : 0;
+  EXPECT_GT(areaCalls, 0);
+}
+
+TEST_F(ProfileDraw, OffsetProfileClippedToItsStations) {
+  const ZcDbObjectId style = addStyle({KxDbProfileStyle::kSolidLine});
+  const ZcDbObjectId view = addView(0, 0, 500);
+  const ZcDbObjectId id = addProfile({{100, 10}, {300, 20}}, style);
+  show(view, id);
+  {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    profile->setProfileType(KxPf::kProfileOffset);
+    profile->setOffsetStartStation(100);
+    profile->setOffsetEndStation(300);
+    profile->close();
+  }
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+  const kxp::RecordedCall* clip = rec.first(kxp::GiCall::PushClipBoundary);
+  ASSERT_NE(clip, nullptr);
+  ASSERT_EQ(clip->boundary.m_aptPoints.length(), 4);
+  EXPECT_NEAR(clip->boundary.m_aptPoints[0].x, inDrawing(view, 100, 0).x, 1e-9);
+  EXPECT_NEAR(clip->boundary.m_aptPoints[2].x, inDrawing(view, 300, 0).x, 1e-9);
+  // The frame's elevations are kept.
+  EXPECT_NEAR(clip->boundary.m_aptPoints[0].y, inDrawing(view, 0, 0).y, 1e-9);
+  EXPECT_NEAR(clip->boundary.m_aptPoints[1].y, inDrawing(view, 0, 50).y, 1e-9);
+}
+
+TEST_F(ProfileDraw, HeightTextsAboveForFillBelowForCut) {
+  const ZcDbObjectId style = addStyle({KxDbProfileStyle::kElevationFill, KxDbProfileStyle::kElevationCut});
+  {
+    KxDbProfileStyle* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, style, ZcDb::kForWrite), Zcad::eOk);
+    // Only the comparison profile's PVI stations: 0 (fill), 50 (cut), 100 (fill).
+    s->setWorkPointStart(0);
+    s->setWorkPointEnd(0);
+    s->setWorkPointKilometre(0);
+    s->setWorkPointStationMajor(0);
+    s->setWorkPointStationMinor(0);
+    s->setWorkPointPVIProfile1(0);
+    s->setWorkPointVGProfile1(0);
+    s->setWorkPointVGProfile2(0);
+    s->setWorkPointIntersect(0);
+    s->setWorkPointExtremumProfile1(0);
+    s->setWorkPointExtremumProfile2(0);
+    s->setWorkPointStationData(0);
+    s->setWorkTextOffset(-0.5);  // taken by its size
+    s->close();
+  }
+  const ZcDbObjectId view = addView(0, 0, 100);
+  const ZcDbObjectId id = addProfile({{0, 10.35}, {100, 10.35}}, style);
+  const ZcDbObjectId ground = addProfile({{0, 10}, {50, 10.7}, {100, 10}}, style);
+  show(view, id);
+  show(view, ground);
+  {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    profile->setProfileOtherId(ground);
+    profile->close();
+  }
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+  std::vector<const kxp::RecordedCall*> texts = rec.callsOf(kxp::GiCall::Text);
+  for (const kxp::RecordedCall* t : rec.callsOf(kxp::GiCall::StyledText)) texts.push_back(t);
+  ASSERT_EQ(texts.size(), 3u);
+  struct Case { double station; bool fill; };
+  int seen[3] = {0, 0, 0};
+  const Case cases[3] = {{0, true}, {50, false}, {100, true}};
+  for (const kxp::RecordedCall* t : texts) {
+    const ZcGePoint3d p = t->points[0];
+    for (int c = 0; c < 3; ++c) {
+      const ZcGePoint3d line = inDrawing(view, cases[c].station, 10.35);
+      if (std::fabs(p.x - line.x) > 2.5) continue;
+      ++seen[c];
+      // Upright text: above the line by at least the offset for fill, the
+      // negative difference below it for cut.
+      EXPECT_NEAR(t->direction.x, 0.0, 1e-9);
+      if (cases[c].fill) {
+        EXPECT_GE(p.y, line.y + 0.5 - 1e-9);
+        EXPECT_EQ(t->text.find(L'-'), std::wstring::npos) << t->text;
+      } else {
+        EXPECT_LE(p.y, line.y - 0.5 + 1e-9);
+        EXPECT_NE(t->text.find(L'-'), std::wstring::npos) << t->text;
+      }
+      EXPECT_NE(t->text.find(L"35"), std::wstring::npos) << t->text;
+    }
+  }
+  for (int c = 0; c < 3; ++c) EXPECT_EQ(seen[c], 1) << cases[c].station;
+}
+
+TEST_F(ProfileDraw, ChainAboveTheAlignmentOnlyInAProject) {
+  // A straight plan of 300 m from (1000, 0) east.
+  auto* alignment = new KxDbAlignment();
+  ZcGePoint2dArray axis;
+  axis.append(ZcGePoint2d(1000, 0));
+  axis.append(ZcGePoint2d(1300, 0));
+  alignment->plan().append(ZcGePolyline2d(axis));
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(db->addZcDbObject(alignmentId, alignment), Zcad::eOk);
+  alignment->close();
+  const ZcDbObjectId style = addStyle({KxDbProfileStyle::kChain3d});
+  {
+    KxDbProfileStyle* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, style, ZcDb::kForWrite), Zcad::eOk);
+    EXPECT_EQ(s->setChain3dStep(0.0), 0);  // refused: a step must advance
+    EXPECT_EQ(s->setChain3dStep(70.0), 1);
+    s->close();
+  }
+  const ZcDbObjectId id = addProfile({{30, 10}, {150, 16}, {250, 11}}, style);
+  KxDbProfile* profile = nullptr;
+  ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+  profile->setAlignmentId(alignmentId);
+  profile->close();
+  kxp::RecordingDraw without;
+  drawInto(id, without);
+  EXPECT_EQ(without.count(kxp::GiCall::Polyline), 0);
+
+  ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+  profile->setHasProject(1);
+  profile->close();
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+  // The step grid 70, 140, 210 with the profile's ends 30 and 250 added.
+  const double stations[5] = {30, 70, 140, 210, 250};
+  const auto pieces = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(pieces.size(), 4u);
+  ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForRead), Zcad::eOk);
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(pieces[i]->traits.selectionMarker, 0x7FFFFFFF);
+    ASSERT_EQ(pieces[i]->points.size(), 2u);
+    for (int end = 0; end < 2; ++end) {
+      const double s = stations[i + end];
+      EXPECT_NEAR(pieces[i]->points[end].x, 1000 + s, 1e-9);
+      EXPECT_NEAR(pieces[i]->points[end].y, 0.0, 1e-9);
+      EXPECT_NEAR(pieces[i]->points[end].z, profile->elevationAt(s), 1e-9);
+    }
+  }
+  profile->close();
+}
+
+}  // namespace
