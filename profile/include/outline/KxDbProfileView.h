@@ -196,6 +196,28 @@ public:
   ZcGePoint3d transToAcadForGeology(const ZcGePoint2d& p) override;
   ZcGePoint2d transToViewForGeology(const ZcGePoint3d& p) override;
 
+  // --- grips and sub-entities: the view's four grips move it and stretch
+  // its range; negative markers -(i + 1) name the standalone labels ---
+  struct GripRecord;
+  using KxDbBaseView::getGripPoints;
+  using KxDbBaseView::moveGripPointsAt;
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker marker,
+                                             const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
+                                             int& numPaths, ZcDbFullSubentPath*& paths, int numInserts = 0,
+                                             ZcDbObjectId* entAndInsertStack = nullptr) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  // Erases the named labels, highest position first; needs write access.
+  Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
+  int gripRecordCount() const;
+  // The kind of the record behind one of the view's grips.
+  static int gripRecordKind(const void* record);
+
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
@@ -236,4 +258,14 @@ private:
   double m_groundOffset = 0.0;
   ZcArray<ZcGePoint2d> m_markerSegmentStarts;
   ZcArray<ZcGePoint2d> m_markerSegmentEnds;
+  // The records behind the view's own grips; neither filed nor copied.
+  struct GripRecordList {
+    GripRecordList() = default;
+    GripRecordList(const GripRecordList&) {}
+    GripRecordList& operator=(const GripRecordList&) { return *this; }
+    ~GripRecordList();
+    void clear();
+    ZcArray<GripRecord*> items = ZcArray<GripRecord*>(0, 8);
+  };
+  mutable GripRecordList m_gripRecords;
 };
