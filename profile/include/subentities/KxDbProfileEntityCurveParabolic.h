@@ -13,6 +13,7 @@
 #include "KxDbProfileEntity.h"
 
 #include <db/entities/GripData.h>
+#include <mfc/CString.h>
 #include <ge/Vector2d.h>
 #include <rx/ZcArray.h>
 
@@ -167,6 +168,32 @@ public:
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus getClassID(GUID* clsid) const override;
 
+  // --- snaps and grips ---
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pickPoint,
+                                   const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
+                                   ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;
+  using KxDbProfileEntity::getGripPoints;
+  using KxDbProfileEntity::moveGripPointsAt;
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+
+  // One record per grip. Kinds: 1 start along the curve, 2 end along the
+  // curve, 3 move, 4 start point, 5 end point, 6 middle point, 7 start
+  // grade, 8 end grade (9 a second code of 3).
+  struct GripRecord {
+    ZcArray<ZcDbDimData*> dims{0, 8};
+    ZcGeVector2d direction{0, 0};
+    int kind = 0;
+    CString toolTip;
+  };
+  int gripRecordCount() const { return m_gripData.length(); }
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
+
 private:
   struct Saved {
     double g1, g2, length;
@@ -191,6 +218,7 @@ private:
   double m_g2 = 1.0;
   double m_L = 1.0;
   ZcGePoint2d m_start;
+  mutable ZcArray<GripRecord*> m_gripData{0, 8};
   long m_segmentCount = 100;
   int m_block[6] = {0, 0, 0, 0, 0, 0};
 };

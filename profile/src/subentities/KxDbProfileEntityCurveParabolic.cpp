@@ -79,7 +79,7 @@ KxDbProfileEntityCurveParabolic& KxDbProfileEntityCurveParabolic::operator=(
   return *this;
 }
 
-KxDbProfileEntityCurveParabolic::~KxDbProfileEntityCurveParabolic() = default;
+KxDbProfileEntityCurveParabolic::~KxDbProfileEntityCurveParabolic() { gripStatus(ZcDb::kGripsToBeDeleted); }
 
 KxDbProfileEntityCurveParabolic* KxDbProfileEntityCurveParabolic::clone() const {
   return new KxDbProfileEntityCurveParabolic(*this);

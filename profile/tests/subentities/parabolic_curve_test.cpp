@@ -349,4 +349,54 @@ TEST_F(ParabolicInView, RecordRoundTripNewerAndDamage) {
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));
 }
 
+TEST_F(ParabolicInView, GripsAndTheirDrags) {
+  PbCurve c(ZcGePoint2d(200, 60), 0.04, -0.02, 100);
+  c.setOwnerView(viewId);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(c.getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 8);
+  const int kinds[] = {4, 5, 6, 1, 2, 3, 7, 8};
+  for (int i = 0; i < 8; ++i)
+    EXPECT_EQ(static_cast<const PbCurve::GripRecord*>(grips[i]->appData())->kind, kinds[i]);
+  ExpectNear(grips[0]->gripPoint(), acad(c.startStationElevation()));
+  ExpectNear(grips[2]->gripPoint(), acad(ZcGePoint2d(250, PbY(c, 250))));
+  const auto drag = [&](int i, const ZcGeVector3d& offset) {
+    ZcDbVoidPtrArray records;
+    records.append(grips[i]->appData());
+    ASSERT_EQ(c.moveGripPointsAt(records, offset, 0), Zcad::eOk);
+  };
+  // Moving the whole curve keeps its grades and length.
+  drag(5, ZcGeVector3d(20, 8, 0));
+  ExpectNear(c.startStationElevation(), ZcGePoint2d(210, 62), 1e-9);
+  EXPECT_NEAR(c.lengthProj(), 100, 1e-9);
+  EXPECT_NEAR(c.startGrade(), 0.04, 1e-12);
+  // The start point dragged past the middle stays where it was.
+  const ZcGePoint2d before = c.startStationElevation();
+  drag(0, ZcGeVector3d(2 * 60, 0, 0));
+  ExpectNear(c.startStationElevation(), before, 1e-9);
+  // The start-grade handle: both ends stay, the grade is the handle's slope.
+  const ZcGePoint2d s0 = c.startStationElevation(), e0 = c.endStationElevation();
+  const ZcGeVector2d dir = static_cast<const PbCurve::GripRecord*>(grips[6]->appData())->direction * 6.0;
+  const ZcGePoint2d handle = stEl(acad(s0) + ZcGeVector3d(dir.x, dir.y + 2, 0));
+  drag(6, ZcGeVector3d(0, 2, 0));
+  ExpectNear(c.startStationElevation(), s0, 1e-9);
+  ExpectNear(c.endStationElevation(), e0, 1e-9);
+  EXPECT_NEAR(c.startGrade(), (handle.y - s0.y) / (handle.x - s0.x), 1e-12);
+  // A vertical end-grade handle has no slope: nothing changes, no NaN.
+  const auto* endGrade = static_cast<const PbCurve::GripRecord*>(grips[7]->appData());
+  const ZcGeVector2d d = endGrade->direction * 6.0;
+  const PbBytes kept = kxp::testing::filedBytes(c);
+  drag(7, ZcGeVector3d(-d.x, 1.0, 0));
+  EXPECT_EQ(kxp::testing::filedBytes(c), kept);
+  for (ZcDbGripData* g : grips) delete g;
+  c.gripStatus(ZcDb::kGripsToBeDeleted);
+  EXPECT_EQ(c.gripRecordCount(), 0);
+
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray ids;
+  ASSERT_EQ(c.getOsnapPoints(ZcDb::kOsModeMid, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, ids), Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 1);
+  ExpectNear(snaps[0], acad(c.middlePoint()), 1e-9);
+}
+
 }  // namespace
