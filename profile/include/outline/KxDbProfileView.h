@@ -214,7 +214,17 @@ public:
                                              ZcArray<Adesk::GsMarker>& markers) const override;
   // Erases the named labels, highest position first; needs write access.
   Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
+  // Grips of one standalone label: kind 7 at a point label's point; 9, 10
+  // and 11 at a two-point label's start, middle and end.
+  Zcad::ErrorStatus getGripPointsAtSubentPath(const ZcDbFullSubentPath& path, ZcDbGripDataPtrArray& grips,
+                                              double curViewUnitSize, int gripSize, const ZcGeVector3d& curViewDir,
+                                              int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray& paths,
+                                                const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
+                                                int bitflags) override;
+  void subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& path) override;
   int gripRecordCount() const;
+  int subentGripRecordCount() const;
   // The kind of the record behind one of the view's grips.
   static int gripRecordKind(const void* record);
 
@@ -268,4 +278,5 @@ private:
     ZcArray<GripRecord*> items = ZcArray<GripRecord*>(0, 8);
   };
   mutable GripRecordList m_gripRecords;
+  mutable GripRecordList m_subentGripRecords;
 };

@@ -2,6 +2,7 @@
 // elevation range) and its sub-entities: the standalone view labels, named
 // by the negative selection markers -(i + 1).
 #include "KxDbProfileView.h"
+#include "KxDbProfileViewLabel.h"
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -27,10 +28,11 @@ using PvAnchor = KxSt::AnchorLocationType;
 
 // The glyph of a view grip kind; -1 for a kind without one.
 int PvGlyphOf(int kind) {
-  static constexpr int kGlyphs[] = {kKxObGripSquare,         kKxObGripCornerLowerLeft, kKxObGripCornerLowerRight,
-                                    kKxObGripCornerUpperLeft, kKxObGripCornerUpperRight, kKxObGripCornerUpperLeft,
-                                    kKxObGripCornerUpperRight};
-  return kind >= 0 && kind < 7 ? kGlyphs[kind] : -1;
+  static constexpr int kGlyphs[] = {kKxObGripSquare,          kKxObGripCornerLowerLeft,  kKxObGripCornerLowerRight,
+                                    kKxObGripCornerUpperLeft,  kKxObGripCornerUpperRight, kKxObGripCornerUpperLeft,
+                                    kKxObGripCornerUpperRight, kKxObGripDiamond,          -1,
+                                    kKxObGripDiamond,          kKxObGripSquare,           kKxObGripDiamond};
+  return kind >= 0 && kind < 12 ? kGlyphs[kind] : -1;
 }
 
 bool PvGripWorldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
@@ -48,6 +50,16 @@ constexpr Adesk::GsMarker kPvNoMarker = static_cast<Adesk::GsMarker>(INT32_MIN);
 
 bool PvLabelMarker(Adesk::GsMarker marker) { return marker < 0 && marker != kPvNoMarker; }
 
+// A view of a project offers grips only while that project is current.
+bool PvOtherProject(const KxDbProfileView& view) {
+  if (view.hasProject() == 0) return false;
+  int open = 0;
+  GUID current{};
+  kxutGetProjectData(open, current);
+  const GUID own = view.projectGUID();
+  return open == 0 || std::memcmp(&current, &own, sizeof(GUID)) != 0;
+}
+
 }  // namespace
 
 KxDbProfileView::GripRecordList::~GripRecordList() { clear(); }
@@ -57,6 +69,7 @@ void KxDbProfileView::GripRecordList::clear() {
 }
 
 int KxDbProfileView::gripRecordCount() const { return m_gripRecords.items.length(); }
+int KxDbProfileView::subentGripRecordCount() const { return m_subentGripRecords.items.length(); }
 int KxDbProfileView::gripRecordKind(const void* record) {
   return record != nullptr ? static_cast<const GripRecord*>(record)->kind : -1;
 }
@@ -64,13 +77,7 @@ int KxDbProfileView::gripRecordKind(const void* record) {
 Zcad::ErrorStatus KxDbProfileView::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&,
                                                  int) const {
   assertReadEnabled();
-  if (hasProject() != 0) {
-    int open = 0;
-    GUID current{};
-    kxutGetProjectData(open, current);
-    const GUID own = projectGUID();
-    if (open == 0 || std::memcmp(&current, &own, sizeof(GUID)) != 0) return Zcad::eNotImplementedYet;
-  }
+  if (PvOtherProject(*this)) return Zcad::eNotImplementedYet;
   auto* self = const_cast<KxDbProfileView*>(this);
   const auto add = [&](int kind, const ZcGePoint3d& point) {
     auto* record = new GripRecord();
@@ -190,4 +197,124 @@ Zcad::ErrorStatus KxDbProfileView::deleteSubentPaths(const ZcDbFullSubentPathArr
   std::sort(positions.begin(), positions.end());
   for (int i = positions.length() - 1; i >= 0; --i) labelSet().removeAt(positions[i]);
   return Zcad::eOk;
+}
+
+// --- grips of the standalone labels ---
+
+Zcad::ErrorStatus KxDbProfileView::getGripPointsAtSubentPath(const ZcDbFullSubentPath& path,
+                                                             ZcDbGripDataPtrArray& grips, double, int,
+                                                             const ZcGeVector3d&, int) const {
+  assertReadEnabled();
+  if (PvOtherProject(*this)) return Zcad::eNotImplementedYet;
+  const Adesk::GsMarker index = path.subentId().index();
+  if (!PvLabelMarker(index)) return Zcad::eNotImplementedYet;
+  const int i = static_cast<int>(-index - 1);
+  if (i >= labelSet().count()) return Zcad::eNotImplementedYet;
+  KxDbProfileViewLabel* label = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(label, labelSet().at(i), ZcDb::kForRead); es != Zcad::eOk)
+    return es;
+  auto* self = const_cast<KxDbProfileView*>(this);
+  const auto add = [&](int kind, const ZcGePoint3d& point) {
+    auto* record = new GripRecord();
+    record->kind = kind;
+    record->index = i;
+    record->path = path;
+    auto* grip = new ZcDbGripData();
+    grip->setGripPoint(point);
+    grip->setAppData(record);
+    grip->setWorldDraw(&PvGripWorldDraw);
+    grip->setToolTipFunc(&PvGripToolTip);
+    grips.append(grip);
+    m_subentGripRecords.items.append(record);
+  };
+  const KxStPlacement& at = label->placement();
+  if (label->type() == KxDbProfileViewLabel::kStationElevation) {
+    add(7, self->transToAcad(at.station(), at.elevation(), 1));
+  } else if (label->type() == KxDbProfileViewLabel::kTwoPoint) {
+    const ZcGePoint3d s = self->transToAcad(at.startPoint(), 1), e = self->transToAcad(at.endPoint(), 1);
+    add(9, s);
+    add(10, s + (e - s) / 2.0);
+    add(11, e);
+  }
+  label->close();
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbProfileView::moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray& paths,
+                                                               const ZcDbVoidPtrArray& records,
+                                                               const ZcGeVector3d& offset, int) {
+  assertWriteEnabled();
+  for (const ZcDbFullSubentPath& path : paths) gsMarkerAppend(static_cast<long>(path.subentId().index()));
+  const double s0 = std::min(m_startStation, m_endStation), s1 = std::max(m_startStation, m_endStation);
+  const auto inside = [&](const ZcGePoint2d& p) {
+    return m_clipLabels == 0 || (p.x >= s0 && p.x <= s1 && p.y >= m_startElevation && p.y <= m_endElevation);
+  };
+  const auto moved = [&](const ZcGePoint2d& p) { return transToStEl(transToAcad(p, 1) + offset, 1); };
+  for (int r = 0; r < records.length(); ++r) {
+    const auto* record = static_cast<const GripRecord*>(records[r]);
+    if (record == nullptr) continue;
+    bool repeated = false;
+    for (int k = 0; k < r && !repeated; ++k) {
+      const auto* earlier = static_cast<const GripRecord*>(records[k]);
+      repeated = earlier != nullptr && earlier->kind == record->kind && earlier->index == record->index;
+    }
+    if (repeated) continue;
+    KxDbProfileViewLabel* label = nullptr;
+    if (zcdbOpenObject(label, labelSet().at(record->index), ZcDb::kForWrite) != Zcad::eOk) continue;
+    KxStPlacement& at = label->placement();
+    const ZcGePoint2d start = at.startPoint(), end = at.endPoint();
+    switch (record->kind) {
+      case 7:
+      case 8: {
+        const ZcGePoint2d p = moved(ZcGePoint2d(at.station(), at.elevation()));
+        if (inside(p)) {
+          at.setStation(p.x);
+          at.setElevation(p.y);
+        }
+        break;
+      }
+      case 9: {
+        const ZcGePoint2d p = moved(start);
+        if (inside(p)) {
+          at.setStartPoint(p);
+          if (p.x > end.x) label->swap();
+        }
+        break;
+      }
+      case 10: {
+        const ZcGePoint2d a = moved(start), b = moved(end);
+        if (inside(a) && inside(b)) {
+          at.setStartPoint(a);
+          at.setEndPoint(b);
+        }
+        break;
+      }
+      case 11: {
+        const ZcGePoint2d p = moved(end);
+        if (inside(p)) {
+          at.setEndPoint(p);
+          if (start.x > p.x) label->swap();
+        }
+        break;
+      }
+      default:
+        break;
+    }
+    label->close();
+  }
+  return Zcad::eOk;
+}
+
+void KxDbProfileView::subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& path) {
+  if (status != ZcDb::kGripsToBeDeleted) return;
+  ZcArray<GripRecord*>& items = m_subentGripRecords.items;
+  for (int i = 0; i < items.length();) {
+    if (items[i]->path.subentId() == path.subentId() && items[i]->path.objectIds() == path.objectIds()) {
+      delete items[i];
+      items[i] = items[items.length() - 1];
+      items.setLogicalLength(items.length() - 1);
+    } else {
+      ++i;
+    }
+  }
 }

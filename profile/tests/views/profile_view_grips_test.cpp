@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <utility>
+
 namespace {
 
 class PvGripTest : public ::testing::Test {
@@ -175,6 +178,58 @@ TEST_F(PvGripTest, ViewOutsideTheSpacesAnswersNoPath) {
             Zcad::eInvalidInput);
   EXPECT_EQ(count, 0);
   EXPECT_EQ(paths, nullptr);
+  view->close();
+}
+
+TEST_F(PvGripTest, LabelGripsSwapAndStayInsideTheView) {
+  auto* view = new KxDbProfileView();
+  view->setStationElevation(0, 0, 500, 50);
+  const ZcDbObjectId viewId = appendToModel(view);
+  auto* label = new KxDbProfileViewLabel(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(150, 12), viewId);
+  const ZcDbObjectId labelId = appendToModel(label);
+  label->close();
+  view->labelSet().append(labelId);
+  const ZcDbFullSubentPath path(viewId, ZcDb::kClassSubentType, -1);
+  PvGrips g;
+  ASSERT_EQ(view->getGripPointsAtSubentPath(path, g.grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(g.grips.length(), 3);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(g.kind(i), 9 + i);
+  PvExpectAt(g.grips[0]->gripPoint(), view->transToAcad(100, 10, 1));
+  PvExpectAt(g.grips[2]->gripPoint(), view->transToAcad(150, 12, 1));
+  EXPECT_EQ(view->subentGripRecordCount(), 3);
+  ZcDbFullSubentPath outside(viewId, ZcDb::kClassSubentType, -2);
+  PvGrips none;
+  EXPECT_NE(view->getGripPointsAtSubentPath(outside, none.grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+
+  const auto points = [&]() {
+    KxDbProfileViewLabel* l = nullptr;
+    EXPECT_EQ(zcdbOpenObject(l, labelId, ZcDb::kForRead), Zcad::eOk);
+    const std::pair<ZcGePoint2d, ZcGePoint2d> p(l->placement().startPoint(), l->placement().endPoint());
+    l->close();
+    return p;
+  };
+  const auto drag = [&](int grip, const ZcGePoint2d& to, const ZcGePoint2d& from, int times) {
+    ZcDbVoidPtrArray records;
+    for (int k = 0; k < times; ++k) records.append(g.grips[grip]->appData());
+    ZcDbFullSubentPathArray paths;
+    paths.append(path);
+    ASSERT_EQ(view->moveGripPointsAtSubentPaths(paths, records, view->transToAcad(to, 1) - view->transToAcad(from, 1), 0),
+              Zcad::eOk);
+  };
+  // The start dragged past the end (the record given twice acts once): the
+  // points swap so that the start stays first.
+  drag(0, ZcGePoint2d(200, 11), ZcGePoint2d(100, 10), 2);
+  auto [s, e] = points();
+  EXPECT_NEAR(s.x, 150, 1e-9);
+  EXPECT_NEAR(e.x, 200, 1e-9);
+  EXPECT_NEAR(e.y, 11, 1e-9);
+  // A label may not leave a view that clips its labels.
+  drag(2, ZcGePoint2d(900, 12), ZcGePoint2d(150, 12), 1);
+  std::tie(s, e) = points();
+  EXPECT_NEAR(s.x, 150, 1e-9);
+  EXPECT_NEAR(e.x, 200, 1e-9);
+  view->subentGripStatus(ZcDb::kGripsToBeDeleted, path);
+  EXPECT_EQ(view->subentGripRecordCount(), 0);
   view->close();
 }
 
