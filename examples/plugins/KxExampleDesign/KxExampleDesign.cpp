@@ -110,6 +110,7 @@
 #include "KxExampleProfileQueries.h"
 #include "KxExampleProfileView.h"
 #include "KxExampleProfileSubEntities.h"
+#include "KxExampleProfileCurves.h"
 #include "KxExampleTopoLines.h"
 
 #include <cmath>
@@ -695,6 +696,10 @@ public:
                                     &ProfileSubEntitiesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIESCHECK", L"ДЕМОПРИМИТИВЫПРОФИЛЯПРОВ",
                                     ZCRX_CMD_MODAL, &ProfileSubEntitiesCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBCURVES", L"ДЕМОКРИВЫЕПРИМИТИВЫ", ZCRX_CMD_MODAL,
+                                    &ProfileSubCurvesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBCURVESCHECK", L"ДЕМОКРИВЫЕПРИМИТИВЫПРОВ",
+                                    ZCRX_CMD_MODAL, &ProfileSubCurvesCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINES", L"ДЕМОТОПОЛИНИИ", ZCRX_CMD_MODAL, &TopoLinesCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLEGACY", L"ДЕМОТОПОСТАРЫЕ", ZCRX_CMD_MODAL,
