@@ -59,8 +59,8 @@ ZcDbObjectId ExCvAppend(ZcDbEntity* entity) {
   return id;
 }
 
-// A label style of one text at the label's insertion point.
-ZcDbObjectId ExCvLabelStyle(ZcDbDatabase* db, const std::wstring& contents) {
+// A label style of one text at one of the label's locations.
+ZcDbObjectId ExCvLabelStyle(ZcDbDatabase* db, int location, const std::wstring& contents) {
   auto* style = new KxDbLabelStyle();
   style->setName(CString(L"Демо окна профиля"));
   style->layout().useScale().setValue(0);
@@ -69,6 +69,7 @@ ZcDbObjectId ExCvLabelStyle(ZcDbDatabase* db, const std::wstring& contents) {
   text->contents().setValue(CString(contents.c_str()));
   text->height().setValue(2.5);
   text->offsetY().setValue(1.0);
+  text->anchorPoint().setValue(location);
   style->layout().append(text);
   ZcDbObjectId id;
   if (db->addZcDbObject(id, style) != Zcad::eOk) {
@@ -139,9 +140,9 @@ void ProfileSubCurvesCommand() {
   if (zcdbOpenObject(view, viewId, ZcDb::kForWrite) != Zcad::eOk) return;
   const double s0 = view->startStation(), s1 = view->endStation();
   const double e0 = view->startElevation(), e1 = view->endElevation();
-  const ZcDbObjectId pointStyle = ExCvLabelStyle(db, L"Z=" + ExCvField(KxSt::kValueElevation, L"Отметка точки вставки"));
+  const ZcDbObjectId pointStyle = ExCvLabelStyle(db, 90, L"Z=" + ExCvField(KxSt::kValueElevation, L"Отметка точки вставки"));
   const ZcDbObjectId gradeStyle =
-      ExCvLabelStyle(db, L"i=" + ExCvField(KxSt::kValueGrade, L"Уклон между Точкой 1 и Точкой 2"));
+      ExCvLabelStyle(db, 95, L"i=" + ExCvField(KxSt::kValueGrade, L"Уклон между Точкой 1 и Точкой 2"));
   const ZcGePoint2d p((s0 + s1) / 2, (e0 + e1) / 2);
   const ZcGePoint2d a(s0 + (s1 - s0) / 4, e0 + (e1 - e0) / 4), b(s0 + (s1 - s0) / 2, e0 + (e1 - e0) / 3);
   const ZcDbObjectId pointLabel = ExCvAppend(new KxDbProfileViewLabel(pointStyle, ZcDbObjectId(), p, viewId));

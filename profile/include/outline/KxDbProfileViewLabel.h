@@ -70,6 +70,10 @@ public:
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetLocation(unsigned long number, ZcGePoint2d& point, const KxRsLabelEntity* component);
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
+  // Station-elevation placements (and the point between two of them) in a
+  // profile view's drawing, and back; installed at the module's start-up.
+  static int placementConvertLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
+                                      int toPoint);
 
 protected:
   // A view on a locked layer refuses (87) with nothing changed; otherwise

@@ -30,6 +30,7 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStPlacement.h>
 #include <db/Database.h>
 #include <foundation/KxBsModuleEntry.h>
 #include <rx/SysRegistry.h>
@@ -103,11 +104,15 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
   kxpfInstallAlignmentQueries(1);
+  for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
+    KxStPlacement::appendPlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
   return kRetOK;
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   kxpfInstallAlignmentQueries(0);
+  for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
+    KxStPlacement::removePlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   return kRetOK;

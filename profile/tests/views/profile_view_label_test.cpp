@@ -77,6 +77,19 @@ TEST_F(ViewLabelTest, TwoPointValuesAndSwap) {
   EXPECT_DOUBLE_EQ(value(label, L"Разность отметок Точка 1 - Точка 2"), 2.5);
   EXPECT_DOUBLE_EQ(value(label, L"Разность отметок Точка 2 - Точка 1"), -2.5);
   EXPECT_TRUE(std::isnan(value(label, L"Нет такого")));
+  // Its places in the view's drawing: the ends and the point halfway.
+  {
+    KxDbProfileView* view = nullptr;
+    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+    const ZcGePoint3d a = view->transToAcad(150, 12.5, 1), b = view->transToAcad(100, 10, 1);
+    const ZcGePoint2d s = label.placement().startLocationFromPlacement(view);
+    const ZcGePoint2d m = label.placement().locationFromPlacement(view);
+    EXPECT_NEAR(s.x, a.x, 1e-9);
+    EXPECT_NEAR(s.y, a.y, 1e-9);
+    EXPECT_NEAR(m.x, (a.x + b.x) / 2, 1e-9);
+    EXPECT_NEAR(m.y, (a.y + b.y) / 2, 1e-9);
+    view->close();
+  }
 
   // A vertical segment has no grade.
   PlLabel vertical(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(100, 12.5), viewId);
