@@ -127,6 +127,15 @@ public:
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus getClassID(GUID* clsid) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
+  // The snaps of the parabola nearer the pick point.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pickPoint,
+                                   const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
+                                   ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;
 
 private:
   // The parabola and the parameter on it that a curve parameter addresses.

@@ -19,6 +19,7 @@
 
 #include <cstdint>
 
+class KxDbProfileView;
 class KxGeParabola;
 class ZcDbDimData;
 
@@ -167,6 +168,17 @@ public:
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus getClassID(GUID* clsid) const override;
+  // Crossings with grade lines, the curve kinds, host lines and arcs, found
+  // in station-elevation space; none when the view does not open.
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
+  // The crossings of one parabola with the station-elevation image of
+  // another entity in the view (the other curve kinds share it).
+  static void intersectParabola(const KxGeParabola& parabola, const ZcDbEntity* other, ZcDb::Intersect type,
+                                KxDbProfileView* view, ZcGePoint2dArray& points);
 
   // --- snaps and grips ---
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pickPoint,

@@ -3,16 +3,20 @@
 // lock-aware edits keep, degenerate edits refused, the area against a
 // numeric integral, splitting and extension against the parabola itself,
 // the curve protocol in a view, and the record.
+#include "KxDbProfileEntityCurveAsymmetric.h"
 #include "KxDbProfileEntityCurveParabolic.h"
+#include "KxDbProfileEntityTangent.h"
 #include "KxGeParabola.h"
 #include "KxPfViewMapping.h"
 #include "SubEntityTesting.h"
 
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/Matrix3d.h>
 #include <db/testing/RecordTesting.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -397,6 +401,40 @@ TEST_F(ParabolicInView, GripsAndTheirDrags) {
   ASSERT_EQ(c.getOsnapPoints(ZcDb::kOsModeMid, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, ids), Zcad::eOk);
   ASSERT_EQ(snaps.length(), 1);
   ExpectNear(snaps[0], acad(c.middlePoint()), 1e-9);
+}
+
+TEST_F(ParabolicInView, CrossingsWithGradeLinesAndHostLines) {
+  PbCurve c(ZcGePoint2d(200, 60), 0.04, -0.04, 100);  // top 61 at station 250
+  c.setOwnerView(viewId);
+  const double y = 60.5;  // crosses where 0.04 t - 0.0004 t^2 = 0.5
+  const double r = std::sqrt(0.04 * 0.04 - 4 * 0.0004 * 0.5);
+  const double t1 = (0.04 - r) / 0.0008, t2 = (0.04 + r) / 0.0008;
+  KxDbProfileEntityTangent level(ZcGePoint2d(150, y), ZcGePoint2d(350, y));
+  ZcDbLine host(acad(ZcGePoint2d(150, y)), acad(ZcGePoint2d(350, y)));
+  for (const ZcDbEntity* other : {static_cast<const ZcDbEntity*>(&level), static_cast<const ZcDbEntity*>(&host)}) {
+    ZcGePoint3dArray points;
+    ASSERT_EQ(c.intersectWith(other, ZcDb::kOnBothOperands, points), Zcad::eOk);
+    ASSERT_EQ(points.length(), 2);
+    std::vector<double> xs = {stEl(points[0]).x, stEl(points[1]).x};
+    std::sort(xs.begin(), xs.end());
+    EXPECT_NEAR(xs[0], 200 + t1, 1e-6);
+    EXPECT_NEAR(xs[1], 200 + t2, 1e-6);
+  }
+  // The asymmetric curve made of the same parabola's halves finds the same crossings.
+  const KxGeParabola p = c.parabola();
+  KxGeParabola* first = nullptr;
+  KxGeParabola* second = nullptr;
+  p.getSplitCurves(50, first, second);
+  ASSERT_NE(first, nullptr);
+  KxDbProfileEntityCurveAsymmetric asym(*first, second->endPoint());
+  delete first;
+  delete second;
+  asym.setOwnerView(viewId);
+  ZcGePoint3dArray points;
+  ASSERT_EQ(asym.intersectWith(&level, ZcDb::kOnBothOperands, points), Zcad::eOk);
+  ASSERT_EQ(points.length(), 2);
+  EXPECT_NEAR(stEl(points[0]).x, 200 + t1, 1e-6);
+  EXPECT_NEAR(stEl(points[1]).x, 200 + t2, 1e-6);
 }
 
 }  // namespace
