@@ -12,7 +12,9 @@
 
 #include "KxDbProfileEntity.h"
 
+#include <db/entities/GripData.h>
 #include <ge/Vector2d.h>
+#include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
 #include <cstdint>
@@ -137,6 +139,22 @@ public:
                                    const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
                                    ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;
 
+  // --- grips: 3 start, 5 first middle, 7 shift point, 6 second middle,
+  // 4 end, 1 and 2 the ends slid along their parabolas ---
+  using KxDbProfileEntity::getGripPoints;
+  using KxDbProfileEntity::moveGripPointsAt;
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  struct GripRecord {
+    ZcGeVector2d direction{0, 0};
+    int kind = 0;
+    CString toolTip;
+  };
+  int gripRecordCount() const { return m_gripData.length(); }
+
 private:
   // The parabola and the parameter on it that a curve parameter addresses.
   KxGeParabola addressed(double param, double& local) const;
@@ -147,5 +165,6 @@ private:
   double m_L1 = 1.0;
   double m_L2 = 1.0;
   ZcGePoint2d m_start;
+  mutable ZcArray<GripRecord*> m_gripData{0, 8};
   long m_segmentCount = 100;
 };

@@ -99,7 +99,7 @@ KxDbProfileEntityCurveAsymmetric& KxDbProfileEntityCurveAsymmetric::operator=(
   return *this;
 }
 
-KxDbProfileEntityCurveAsymmetric::~KxDbProfileEntityCurveAsymmetric() = default;
+KxDbProfileEntityCurveAsymmetric::~KxDbProfileEntityCurveAsymmetric() { gripStatus(ZcDb::kGripsToBeDeleted); }
 
 KxDbProfileEntityCurveAsymmetric* KxDbProfileEntityCurveAsymmetric::clone() const {
   return new KxDbProfileEntityCurveAsymmetric(*this);

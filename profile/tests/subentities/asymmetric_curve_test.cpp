@@ -24,6 +24,7 @@ AsCurve AsCrest() { return AsCurve(ZcGePoint2d(0, 10), 0.03, 0.005, -0.02, 40, 6
 
 // The two parabolas meet with one elevation and one grade.
 void AsExpectJoined(const AsCurve& c) {
+  SCOPED_TRACE("joined");
   const KxGeParabola a = c.parabola1(), b = c.parabola2();
   ExpectNear(a.endPoint(), b.basePoint());
   EXPECT_NEAR(a.gradeAtParam(a.lengthProj()), b.gradeIn(), 1e-12);
@@ -207,6 +208,40 @@ TEST_F(AsymmetricInView, RecordRoundTripNewerAndDamage) {
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+}
+
+TEST_F(AsymmetricInView, GripsKeepTheParabolasJoined) {
+  AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  c.setOwnerView(viewId);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(c.getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 7);
+  const int kinds[] = {3, 5, 7, 6, 4, 1, 2};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(static_cast<const AsCurve::GripRecord*>(grips[i]->appData())->kind, kinds[i]);
+  ExpectNear(grips[2]->gripPoint(), acad(c.shiftPoint()));
+  const auto drag = [&](int i, const ZcGePoint2d& to, const ZcGePoint2d& from) {
+    ZcDbVoidPtrArray records;
+    records.append(grips[i]->appData());
+    ASSERT_EQ(c.moveGripPointsAt(records, acad(to) - acad(from), 0), Zcad::eOk);
+  };
+  // The shift point moved: the ends stay, the parabolas stay joined.
+  const ZcGePoint2d s0 = c.startStationElevation(), e0 = c.endStationElevation();
+  drag(2, ZcGePoint2d(250, 61.5), c.shiftPoint());
+  ExpectNear(c.shiftPoint(), ZcGePoint2d(250, 61.5), 1e-9);
+  ExpectNear(c.startStationElevation(), s0, 1e-9);
+  ExpectNear(c.endStationElevation(), e0, 1e-9);
+  AsExpectJoined(c);
+  // Dragged beyond the end station, the shift point stays.
+  drag(2, ZcGePoint2d(400, 61.5), c.shiftPoint());
+  ExpectNear(c.shiftPoint(), ZcGePoint2d(250, 61.5), 1e-9);
+  // The second middle moved: the first parabola follows the new joint.
+  const ZcGePoint2d q1 = c.parabola2().pointAtLengthProj(c.lengthProj2() / 2);
+  drag(3, q1 + ZcGeVector2d(0, 0.3), q1);
+  AsExpectJoined(c);
+  ExpectNear(c.endStationElevation(), e0, 1e-9);
+  for (ZcDbGripData* g : grips) delete g;
+  c.gripStatus(ZcDb::kGripsToBeDeleted);
+  EXPECT_EQ(c.gripRecordCount(), 0);
 }
 
 }  // namespace
