@@ -15,6 +15,7 @@
 #include <db/entities/Polyline.h>
 #include <ge/Matrix3d.h>
 #include <db/testing/RecordTesting.h>
+#include <gi/RecordingDraw.h>
 
 #include <algorithm>
 #include <cmath>
@@ -435,6 +436,29 @@ TEST_F(ParabolicInView, CrossingsWithGradeLinesAndHostLines) {
   ASSERT_EQ(points.length(), 2);
   EXPECT_NEAR(stEl(points[0]).x, 200 + t1, 1e-6);
   EXPECT_NEAR(stEl(points[1]).x, 200 + t2, 1e-6);
+}
+
+TEST_F(ParabolicInView, DrawsChordsAndArrowInsideTheView) {
+  PbCurve c(ZcGePoint2d(200, 60), 0.04, -0.02, 100);
+  c.setOwnerView(viewId);
+  c.setSegmentCount(20);
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(c.worldDraw(&rec));
+  const auto pieces = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(pieces.size(), 21u + 3u);  // 22 samples, three arrow sides
+  ExpectNear(pieces[0]->points[0], acad(c.startStationElevation()));
+  ExpectNear(pieces[20]->points[1], acad(c.endStationElevation()));
+  // The arrow's tip lies on the curve past its middle, pointing along the travel.
+  const ZcGePoint3d tip = pieces[21]->points[0];
+  const ZcGePoint2d tipStEl = stEl(tip);
+  EXPECT_NEAR(tipStEl.y, PbY(c, tipStEl.x), 1e-9);
+  EXPECT_GT(tipStEl.x, 250.0);
+  const ZcGePoint3d left = pieces[22]->points[0], right = pieces[22]->points[1];
+  EXPECT_GT(tip.x, (left.x + right.x) / 2);
+  c.setArrowVisible(0);
+  rec.clear();
+  ASSERT_TRUE(c.worldDraw(&rec));
+  EXPECT_EQ(rec.count(kxp::GiCall::Polyline), 21);
 }
 
 }  // namespace
