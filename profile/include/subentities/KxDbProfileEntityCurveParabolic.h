@@ -205,6 +205,12 @@ public:
   static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
                              ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
   static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
+  // The dimension shown at a grip, and the curve changed by a value typed
+  // into it (a distance, a radius or a grade by the grip's kind).
+  static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                    ZcArray<ZcDbDimData*>& dimData);
+  static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
+                                          const ZcGeVector3d& offset);
 
 private:
   struct Saved {

@@ -3,12 +3,15 @@
 // grades, each drag refitting the parabola in station-elevation space.
 #include "KxDbProfileEntityCurveParabolic.h"
 #include "KxPfViewMapping.h"
+#include "SubEntitySupport.h"
 
 #include "KxDbProfileView.h"
 #include "KxGeParabola.h"
 
 #include <db/AdsDefs.h>
 #include <db/Resbuf.h>
+#include <db/entities/AlignedDimension.h>
+#include <db/entities/DimData.h>
 #include <ed/SysVars.h>
 #include <primitives/KxObGrips.h>
 
@@ -94,6 +97,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getGripPoints(ZcDbGripDataPtr
     grip->setAppData(record);
     grip->setWorldDraw(&KxDbProfileEntityCurveParabolic::grip_worldDraw);
     grip->setToolTipFunc(&KxDbProfileEntityCurveParabolic::grip_toolTipFunc);
+    grip->setHoverDimensionFunc(&KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc);
+    grip->setHotGripDimensionFunc(&KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc);
     m_gripData.append(record);
     grips.append(grip);
   };
@@ -218,4 +223,92 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::moveGripPointsAt(const ZcDbVo
   if (!(w.lengthProj() != 0.0) || !std::isfinite(w.gradeIn()) || !std::isfinite(w.gradeOut())) return Zcad::eOk;
   set(w);
   return Zcad::eOk;
+}
+
+void KxDbProfileEntityCurveParabolic::dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double,
+                                                            ZcArray<ZcDbDimData*>& dimData) {
+  auto* record = grip != nullptr ? static_cast<GripRecord*>(grip->appData()) : nullptr;
+  if (record == nullptr) return;
+  KxDbProfileEntityCurveParabolic* curve = nullptr;
+  if (zcdbOpenObject(curve, entityId, ZcDb::kForRead) != Zcad::eOk) return;
+  const ZcDbObjectId id = curve->ownerView();
+  const ZcGePoint2d start = curve->startStationElevation(), end = curve->endStationElevation();
+  const ZcGePoint3d g = grip->gripPoint();
+  const ZcGeVector3d six(record->direction.x * 6.0, record->direction.y * 6.0, 0.0);
+  record->dims.setLogicalLength(0);
+  ZcDbAlignedDimension* dim = nullptr;
+  switch (record->kind) {
+    case 3: {
+      const ZcGePoint3d cm = kxpfGetAcadPoint(start + (end - start) / 2.0, id);
+      dim = kxpfsub::newAlignedDimension(cm, g, cm, kxpfsub::distanceText(kxpfGetStElVector(cm - g, id).length(), 0));
+      break;
+    }
+    case 4:
+    case 5:
+    case 6: {
+      const ZcGePoint2d at = record->kind == 4 ? start : record->kind == 5 ? end : curve->middlePoint();
+      const ZcGePoint3d p = kxpfGetAcadPoint(at, id), r = kxpfGetAcadPoint(curve->centerStationElevation(), id);
+      dim = kxpfsub::newAlignedDimension(p, r, r, kxpfsub::distanceText(curve->radius(), 0));
+      break;
+    }
+    case 7:
+    case 8: {
+      const ZcGePoint3d p = kxpfGetAcadPoint(record->kind == 7 ? start : end, id);
+      dim = kxpfsub::newAlignedDimension(p + six, p, p + six,
+                                         kxpfsub::gradeText(record->kind == 7 ? curve->startGrade() : curve->endGrade(), 0));
+      break;
+    }
+    default:
+      break;
+  }
+  if (dim != nullptr) {
+    ZcDbDimData* data =
+        kxpfsub::newDimData(entityId, dim, &KxDbProfileEntityCurveParabolic::dim_setDimValueFunc, record);
+    dimData.append(data);
+    record->dims.append(data);
+  }
+  curve->close();
+}
+
+ZcGeVector3d KxDbProfileEntityCurveParabolic::dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
+                                                                  const ZcGeVector3d& offset) {
+  auto* curve = KxDbProfileEntityCurveParabolic::cast(entity);
+  const auto* record = data != nullptr ? static_cast<const GripRecord*>(data->appData()) : nullptr;
+  if (curve == nullptr || record == nullptr) return offset;
+  curve->assertWriteEnabled();
+  double v = 0.0;
+  const bool grade = record->kind == 7 || record->kind == 8;
+  if (!(grade ? kxpfsub::readTypedGrade(value, v) : kxpfsub::readTypedDistance(value, v))) return offset;
+  const ZcGeVector2d o = kxpfGetStElVector(offset, curve->ownerView());
+  const double length = curve->m_L;
+  if (length == 0.0) return offset;
+  const double dy = curve->endStationElevation().y - curve->m_start.y;
+  switch (record->kind) {
+    case 3:
+    case 9:
+      if (o.length() > 0.0) curve->m_start += o / o.length() * v;
+      break;
+    case 6:
+      // A radius: both ends stay.
+      if (v != 0.0) {
+        curve->m_g2 = dy / length - length / (2.0 * v);
+        curve->m_g1 = curve->m_g2 + length / v;
+      }
+      break;
+    case 7: {
+      const double g1 = curve->isCrest() != 0 ? v : -v;
+      curve->m_g1 = g1;
+      curve->m_g2 = 2.0 * dy / length - g1;
+      break;
+    }
+    case 8: {
+      const double g2 = curve->isCrest() != 0 ? -v : v;
+      curve->m_g2 = g2;
+      curve->m_g1 = 2.0 * dy / length - g2;
+      break;
+    }
+    default:
+      break;
+  }
+  return offset;
 }

@@ -10,7 +10,12 @@
 #include "KxPfViewMapping.h"
 #include "SubEntityTesting.h"
 
+#include <app/KxAgExports.h>
+#include <appearance/KxStValue.h>
+#include <appearance/KxStValueGrade.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/AlignedDimension.h>
+#include <db/entities/DimData.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/Matrix3d.h>
@@ -459,6 +464,53 @@ TEST_F(ParabolicInView, DrawsChordsAndArrowInsideTheView) {
   rec.clear();
   ASSERT_TRUE(c.worldDraw(&rec));
   EXPECT_EQ(rec.count(kxp::GiCall::Polyline), 21);
+}
+
+TEST_F(ParabolicInView, TypedDimensionValues) {
+  auto* curve = new PbCurve(ZcGePoint2d(200, 60), 0.04, -0.02, 100);  // a crest
+  curve->setOwnerView(viewId);
+  const ZcDbObjectId id = append(curve);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(curve->getGripPoints(grips, 1.0, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  curve->close();
+  struct Typed {
+    int grip;  // 5 move, 2 middle (radius), 7 end grade
+    double value;
+    ZcGeVector3d offset;
+  };
+  for (const Typed t : {Typed{5, 5.0, ZcGeVector3d(6, 0, 0)}, Typed{2, 2000.0, ZcGeVector3d()},
+                        Typed{7, 0.03, ZcGeVector3d()}}) {
+    SCOPED_TRACE(t.grip);
+    ZcArray<ZcDbDimData*> dims;
+    grips[t.grip]->hotGripDimensionFunc()(grips[t.grip], id, 1.0, dims);
+    ASSERT_EQ(dims.length(), 1);
+    ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
+    const ZcGePoint2d s = curve->startStationElevation(), e = curve->endStationElevation();
+    dims[0]->dimSetFunc()(dims[0], curve, std::nan(""), t.offset);  // does not read: nothing changes
+    ExpectNear(curve->startStationElevation(), s);
+    dims[0]->dimSetFunc()(dims[0], curve, t.value, t.offset);
+    if (t.grip == 5) {
+      // 5 units along the drag, which is along the stations here.
+      ExpectNear(curve->startStationElevation(), s + ZcGeVector2d(5, 0), 1e-9);
+    } else if (t.grip == 2) {
+      EXPECT_NEAR(curve->lengthProj() / (curve->startGrade() - curve->endGrade()), 2000, 1e-6);
+      ExpectNear(curve->endStationElevation(), e, 1e-9);
+    } else {
+      double grade = 0;
+      ASSERT_NE(kxagSettingsValue(KxSt::kValueGrade)->asGrade()->promptToValue(kxagDoubleToString(0.03), grade), 0);
+      EXPECT_NEAR(curve->endGrade(), -grade, 1e-12);  // a crest falls at its end
+      ExpectNear(curve->endStationElevation(), e, 1e-9);
+    }
+    curve->close();
+    for (ZcDbDimData* d : dims) {
+      delete d->dimension();
+      delete d;
+    }
+  }
+  ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
+  curve->gripStatus(ZcDb::kGripsToBeDeleted);
+  curve->close();
+  for (ZcDbGripData* g : grips) delete g;
 }
 
 }  // namespace
