@@ -225,6 +225,13 @@ public:
   void subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& path) override;
   int gripRecordCount() const;
   int subentGripRecordCount() const;
+  // Crossings of the marked line with a host line, arc, circle or polyline;
+  // with any other entity, with every other stored line of the view.
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
   // The kind of the record behind one of the view's grips.
   static int gripRecordKind(const void* record);
 

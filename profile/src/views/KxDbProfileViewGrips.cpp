@@ -8,7 +8,14 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/SubentId.h>
+#include <appearance/KxGeIntersection.h>
+#include <db/entities/Arc.h>
+#include <db/entities/Circle.h>
 #include <db/entities/GripData.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline2d.h>
+#include <db/entities/Polyline3d.h>
+#include <ge/GeTol.h>
 #include <primitives/KxObGrips.h>
 #include <toolkit/KxUtTextHeight.h>
 
@@ -317,4 +324,55 @@ void KxDbProfileView::subentGripStatus(ZcDb::GripStat status, const ZcDbFullSube
       ++i;
     }
   }
+}
+
+// --- intersections of the marked lines ---
+
+namespace {
+
+Zcad::ErrorStatus PvIntersect(const KxDbProfileView& view, const ZcDbEntity* other, ZcDb::Intersect type,
+                              const ZcGePlane* plane, ZcGePoint3dArray& points, Adesk::GsMarker thisMarker,
+                              Adesk::GsMarker otherMarker) {
+  if (other == nullptr) return Zcad::eNullEntityPointer;
+  const ZcArray<ZcGePoint2d>& starts = view.markerSegmentStarts();
+  const ZcArray<ZcGePoint2d>& ends = view.markerSegmentEnds();
+  if (thisMarker <= 0 || otherMarker <= 0 || thisMarker > starts.length() || thisMarker > ends.length())
+    return Zcad::eNotImplementedYet;
+  const int i = static_cast<int>(thisMarker - 1);
+  ZcGePoint3dArray line;
+  line.append(ZcGePoint3d(starts[i].x, starts[i].y, 0.0));
+  line.append(ZcGePoint3d(ends[i].x, ends[i].y, 0.0));
+  if (const auto* l = ZcDbLine::cast(other); l != nullptr) return KxGeIntersection::intLine(line, l, type, plane, points);
+  if (const auto* a = ZcDbArc::cast(other); a != nullptr) return KxGeIntersection::intArc(line, a, type, plane, points);
+  if (const auto* c = ZcDbCircle::cast(other); c != nullptr)
+    return KxGeIntersection::intCircle(line, c, type, plane, points);
+  if (auto* p2 = ZcDb2dPolyline::cast(const_cast<ZcDbEntity*>(other)); p2 != nullptr)
+    return KxGeIntersection::intPline(line, p2, type, plane, points);
+  if (auto* p3 = ZcDb3dPolyline::cast(const_cast<ZcDbEntity*>(other)); p3 != nullptr)
+    return KxGeIntersection::intPline(line, p3, type, plane, points);
+  // Anything else: the marked line against every other stored line.
+  const ZcGeLineSeg2d marked(starts[i], ends[i]);
+  for (int k = 0; k < starts.length() && k < ends.length(); ++k) {
+    if (k == i) continue;
+    ZcGePoint2d at;
+    if (marked.intersectWith(ZcGeLineSeg2d(starts[k], ends[k]), at, ZcGeContext::gTol))
+      points.append(ZcGePoint3d(at.x, at.y, 0.0));
+  }
+  return Zcad::eOk;
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbProfileView::intersectWith(const ZcDbEntity* other, ZcDb::Intersect type,
+                                                 ZcGePoint3dArray& points, Adesk::GsMarker thisMarker,
+                                                 Adesk::GsMarker otherMarker) const {
+  assertReadEnabled();
+  return PvIntersect(*this, other, type, nullptr, points, thisMarker, otherMarker);
+}
+
+Zcad::ErrorStatus KxDbProfileView::intersectWith(const ZcDbEntity* other, ZcDb::Intersect type,
+                                                 const ZcGePlane& plane, ZcGePoint3dArray& points,
+                                                 Adesk::GsMarker thisMarker, Adesk::GsMarker otherMarker) const {
+  assertReadEnabled();
+  return PvIntersect(*this, other, type, &plane, points, thisMarker, otherMarker);
 }

@@ -10,6 +10,10 @@
 #include <db/SubentId.h>
 #include <ge/Matrix3d.h>
 #include <db/entities/GripData.h>
+#include <db/entities/Line.h>
+#include <ge/GeTol.h>
+#include <ge/LinearEnt2d.h>
+#include <gi/RecordingDraw.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
@@ -231,6 +235,44 @@ TEST_F(PvGripTest, LabelGripsSwapAndStayInsideTheView) {
   view->subentGripStatus(ZcDb::kGripsToBeDeleted, path);
   EXPECT_EQ(view->subentGripRecordCount(), 0);
   view->close();
+}
+
+TEST_F(PvGripTest, MarkedLinesCrossLinesAndEachOther) {
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 500, 50);
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(view.worldDraw(&rec));
+  const ZcArray<ZcGePoint2d>& starts = view.markerSegmentStarts();
+  const ZcArray<ZcGePoint2d>& ends = view.markerSegmentEnds();
+  ASSERT_GE(starts.length(), 2);
+  ZcGePoint3dArray points;
+  EXPECT_EQ(view.intersectWith(nullptr, ZcDb::kOnBothOperands, points, 1, 1), Zcad::eNullEntityPointer);
+  EXPECT_EQ(view.intersectWith(&view, ZcDb::kOnBothOperands, points, 0, 1), Zcad::eNotImplementedYet);
+  EXPECT_EQ(view.intersectWith(&view, ZcDb::kOnBothOperands, points, starts.length() + 1, 1),
+            Zcad::eNotImplementedYet);
+  // With the view itself: line 1 against every other stored line; each
+  // crossing lies on line 1 and on some other line.
+  ASSERT_EQ(view.intersectWith(&view, ZcDb::kOnBothOperands, points, 1, 1), Zcad::eOk);
+  ASSERT_FALSE(points.isEmpty());
+  const ZcGeLineSeg2d first(starts[0], ends[0]);
+  ZcGeTol tol;
+  tol.setEqualPoint(1e-6);
+  for (const ZcGePoint3d& p : points) {
+    const ZcGePoint2d q(p.x, p.y);
+    EXPECT_TRUE(first.isOn(q, tol));
+    bool onOther = false;
+    for (int k = 1; k < starts.length(); ++k)
+      onOther = onOther || ZcGeLineSeg2d(starts[k], ends[k]).isOn(q, tol);
+    EXPECT_TRUE(onOther);
+  }
+  // A host line across the middle of line 1 crosses it there.
+  const ZcGePoint2d mid((starts[0].x + ends[0].x) / 2, (starts[0].y + ends[0].y) / 2);
+  const ZcGeVector2d across = (ends[0] - starts[0]).perpVector();
+  ZcDbLine host(ZcGePoint3d(mid.x - across.x, mid.y - across.y, 0), ZcGePoint3d(mid.x + across.x, mid.y + across.y, 0));
+  ZcGePoint3dArray crossing;
+  ASSERT_EQ(view.intersectWith(&host, ZcDb::kOnBothOperands, crossing, 1, 1), Zcad::eOk);
+  ASSERT_EQ(crossing.length(), 1);
+  PvExpectAt(crossing[0], ZcGePoint3d(mid.x, mid.y, 0));
 }
 
 }  // namespace
