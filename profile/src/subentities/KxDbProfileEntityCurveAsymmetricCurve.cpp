@@ -79,6 +79,44 @@ bool KxDbProfileEntityCurveAsymmetric::worldDraw(ZcGiWorldDraw* draw) {
   const ZcGePoint2dArray samples = AcSamples(*this);
   for (int i = 1; i < samples.length(); ++i)
     kxpfsub::drawClipped(draw, bound, view->transToAcad(samples[i - 1], 0), view->transToAcad(samples[i], 0));
+  const KxGeParabola a = parabola1(), b = parabola2();
+  const double len1 = AcLength(a), len2 = AcLength(b), full = len1 + len2;
+  const ZcGePoint2d s = m_start, e = endStationElevation();
+  if (isArrowVisible() != 0 && full > 0.0 && !s.isEqualTo(e)) {
+    // An outline triangle about the middle of the arc length, pointing
+    // along the travel, its tip on the nearer parabola.
+    ZcGePoint2d m;
+    if (len1 > len2)
+      a.getPointAtDist(full / 2.0, m, 0);
+    else
+      b.getPointAtDist((len2 - len1) / 2.0, m, 0);
+    const double sense = s.x > e.x ? -1.0 : 1.0, h = full / 100.0 * 8.5, w = full / 100.0 * 1.2;
+    ZcGeVector2d c = e - s;
+    c.normalize();
+    const auto nearest = [&](const ZcGePoint2d& q, ZcGeVector2d& tangent) {
+      const ZcGePoint2d qa = a.closestPointTo(q, 0), qb = b.closestPointTo(q, 0);
+      const bool second = q.distanceTo(qb) < q.distanceTo(qa);
+      const KxGeParabola& p = second ? b : a;
+      const ZcGePoint2d r = second ? qb : qa;
+      const double sigma = p.lengthProj() >= 0.0 ? 1.0 : -1.0;
+      tangent = ZcGeVector2d(1.0, sigma * p.gradeAtParam(r.x - p.basePoint().x));
+      tangent.normalize();
+      return r;
+    };
+    ZcGeVector2d t, unused;
+    const ZcGePoint2d u = nearest(m + c * (h / 2.0 * sense), t);
+    const ZcGePoint2d v = nearest(m - c * (h / 2.0 * sense), unused);
+    const ZcGePoint2d back = u - t * (h * sense);
+    const ZcGePoint2d q((back.x + v.x) / 2.0, (back.y + v.y) / 2.0);
+    ZcGeVector2d d = u - q;
+    d.normalize();
+    const ZcGeVector3d dd = kxpfGetAcadVector(d, ownerView());
+    const ZcGeVector3d n(-dd.y, dd.x, 0.0);
+    const ZcGePoint3d tip = view->transToAcad(u, 0), base = view->transToAcad(q, 0);
+    kxpfsub::drawClipped(draw, bound, tip, base + n * w);
+    kxpfsub::drawClipped(draw, bound, base + n * w, base - n * w);
+    kxpfsub::drawClipped(draw, bound, base - n * w, tip);
+  }
   view->close();
   return true;
 }

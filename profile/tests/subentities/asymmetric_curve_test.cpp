@@ -9,6 +9,7 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Polyline.h>
 #include <db/testing/RecordTesting.h>
+#include <gi/RecordingDraw.h>
 
 #include <algorithm>
 #include <cmath>
@@ -168,6 +169,15 @@ TEST_F(AsymmetricInView, CurveProtocolAndSplitting) {
   ZcDbVoidPtrArray none;
   ASSERT_EQ(c.getSplitCurves(zero, none), Zcad::eOk);
   EXPECT_EQ(none.length(), 0);
+
+  // Drawn: both parabolas' chords, then the arrow's three sides, its tip on the curve.
+  kxp::RecordingDraw rec;
+  c.setSegmentCount(10);
+  ASSERT_TRUE(c.worldDraw(&rec));
+  const auto drawn = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(drawn.size(), 2u * 12u - 1u + 3u);
+  EXPECT_EQ(c.isOn(stEl(drawn[23]->points[0]), 0), 1);
+  c.setSegmentCount(100);
 
   ZcDbVoidPtrArray models;
   ASSERT_TRUE(c.model2d(models));
