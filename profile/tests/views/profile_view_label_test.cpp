@@ -176,7 +176,9 @@ TEST_F(ViewLabelTest, RecordRoundTripNewerAndDamage) {
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 5119u, [&](const PlBytes& bytes) {
     PlLabel probe;
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) EXPECT_EQ(probe.type(), 0);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(probe.type(), 0);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);
