@@ -114,6 +114,7 @@
 #include "KxExampleProfileView.h"
 #include "KxExampleProfileDraw.h"
 #include "KxExampleProfileSubEntities.h"
+#include "KxExampleProfileCurves.h"
 #include "KxExampleTopoLines.h"
 #include "KxExampleTrench.h"
 
@@ -710,6 +711,10 @@ public:
                                     &ProfileDrawCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEDRAWCHECK", L"ДЕМОРИСОВАНИЕПРОФИЛЯПРОВ",
                                     ZCRX_CMD_MODAL, &ProfileDrawCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBCURVES", L"ДЕМОКРИВЫЕПРИМИТИВЫ", ZCRX_CMD_MODAL,
+                                    &ProfileSubCurvesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBCURVESCHECK", L"ДЕМОКРИВЫЕПРИМИТИВЫПРОВ",
+                                    ZCRX_CMD_MODAL, &ProfileSubCurvesCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLINES", L"ДЕМОТОПОЛИНИИ", ZCRX_CMD_MODAL, &TopoLinesCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOLEGACY", L"ДЕМОТОПОСТАРЫЕ", ZCRX_CMD_MODAL,

@@ -251,6 +251,45 @@ public:
   ZcGePoint3d transToAcadForGeology(const ZcGePoint2d& p) override;
   ZcGePoint2d transToViewForGeology(const ZcGePoint3d& p) override;
 
+  // --- grips and sub-entities: the view's four grips move it and stretch
+  // its range; negative markers -(i + 1) name the standalone labels ---
+  struct GripRecord;
+  using KxDbBaseView::getGripPoints;
+  using KxDbBaseView::moveGripPointsAt;
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker marker,
+                                             const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
+                                             int& numPaths, ZcDbFullSubentPath*& paths, int numInserts = 0,
+                                             ZcDbObjectId* entAndInsertStack = nullptr) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  // Erases the named labels, highest position first; needs write access.
+  Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
+  // Grips of one standalone label: kind 7 at a point label's point; 9, 10
+  // and 11 at a two-point label's start, middle and end.
+  Zcad::ErrorStatus getGripPointsAtSubentPath(const ZcDbFullSubentPath& path, ZcDbGripDataPtrArray& grips,
+                                              double curViewUnitSize, int gripSize, const ZcGeVector3d& curViewDir,
+                                              int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray& paths,
+                                                const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
+                                                int bitflags) override;
+  void subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& path) override;
+  int gripRecordCount() const;
+  int subentGripRecordCount() const;
+  // Crossings of the marked line with a host line, arc, circle or polyline;
+  // with any other entity, with every other stored line of the view.
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
+  // The kind of the record behind one of the view's grips.
+  static int gripRecordKind(const void* record);
+
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
 
@@ -302,4 +341,15 @@ private:
   ZcArray<ZcGePoint2d> m_markerSegmentStarts;
   ZcArray<ZcGePoint2d> m_markerSegmentEnds;
   int m_faultsSorted = 1;
+  // The records behind the view's own grips; neither filed nor copied.
+  struct GripRecordList {
+    GripRecordList() = default;
+    GripRecordList(const GripRecordList&) {}
+    GripRecordList& operator=(const GripRecordList&) { return *this; }
+    ~GripRecordList();
+    void clear();
+    ZcArray<GripRecord*> items = ZcArray<GripRecord*>(0, 8);
+  };
+  mutable GripRecordList m_gripRecords;
+  mutable GripRecordList m_subentGripRecords;
 };

@@ -30,6 +30,7 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStPlacement.h>
 #include <db/Database.h>
 #include <foundation/KxBsModuleEntry.h>
 #include <rx/SysRegistry.h>
@@ -113,6 +114,8 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
     const KxPfObjectsApp* app = kxpfGetApp();
     return app != nullptr ? app->geologySectionBorder(id, lower, upper) : 0;
   });
+  for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
+    KxStPlacement::appendPlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
   return kRetOK;
 }
 
@@ -120,6 +123,8 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   kxpfInstallAlignmentQueries(0);
   KxDbProfileView::setGeologySectionBorderFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
+  for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
+    KxStPlacement::removePlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
   return kRetOK;

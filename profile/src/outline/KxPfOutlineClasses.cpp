@@ -11,7 +11,6 @@
 #include "KxDbProfileViewBandStyleSD.h"
 #include "KxDbProfileViewBandStyleError.h"
 #include "KxDbProfileView.h"
-#include "KxDbProfileViewLabel.h"
 #include "KxDbTableDataProfileEntity.h"
 #include "KxDbTableDataProfileStationData.h"
 
@@ -100,22 +99,6 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleError::dwgOutFields(ZcDbDwgFiler* file
 Zcad::ErrorStatus KxDbProfileViewBandStyleError::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewLabel, L"KxDbLabel", 33, 4, 0, L"KXDBPROFILEVIEWLABEL", kxpfClassAppText(L"Подпись окна профиля"))
-KxDbProfileViewLabel::KxDbProfileViewLabel() = default;
-KxDbProfileViewLabel::~KxDbProfileViewLabel() = default;
-
-Zcad::ErrorStatus KxDbProfileViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabel::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }
 

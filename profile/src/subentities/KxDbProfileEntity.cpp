@@ -1,6 +1,6 @@
 // The sub-entity base: common fields and filing, erase, the kinds' casts;
-// the legacy generic curve and its conversion; the minimal parabolic and
-// asymmetric kinds; the view conversions of the module.
+// the legacy generic curve and its conversion; the view conversions of the
+// module.
 #include "KxDbProfileEntity.h"
 #include "KxDbProfileEntityCurve.h"
 #include "KxDbProfileEntityCurveAsymmetric.h"
@@ -11,7 +11,6 @@
 #include "KxDbProfileView.h"
 #include "KxPfClassText.h"
 
-#include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 
 // --- view conversions ---
@@ -284,38 +283,3 @@ KxDbProfileEntityCurveCircular* KxDbProfileEntityCurve::convertToEntityCurve() c
   return curve;
 }
 
-// --- the kinds whose behaviour comes later ---
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileEntityCurveParabolic, L"KxDbProfileEntity", 33, 4, 0,
-                        L"KXDBPROFILEENTITYCURVEPARABOLIC", kxpfClassAppText(L"Примитив профиля - Параболическая кривая"))
-KxDbProfileEntityCurveParabolic::KxDbProfileEntityCurveParabolic() = default;
-KxDbProfileEntityCurveParabolic::~KxDbProfileEntityCurveParabolic() = default;
-
-Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileEntityCurveAsymmetric, L"KxDbProfileEntity", 33, 4, 0,
-                        L"KXDBPROFILEENTITYCURVEASYMMETRIC", kxpfClassAppText(L"Примитив профиля - Несимметричная кривая"))
-KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric() = default;
-KxDbProfileEntityCurveAsymmetric::~KxDbProfileEntityCurveAsymmetric() = default;
-
-Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}

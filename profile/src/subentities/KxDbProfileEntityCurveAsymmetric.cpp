@@ -1,0 +1,353 @@
+// The asymmetric curve: data, construction, the two parabolas, the plain
+// edits, extremes, the area and the filing.
+#include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveParabolic.h"
+#include "KxPfViewMapping.h"
+
+#include "KxDbProfileView.h"
+#include "KxGeParabola.h"
+#include "KxPfClassText.h"
+
+#include <db/DwgFiler.h>
+#include <ge/GeTol.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Extreme elevation of a parabola's end and, when it lies on it, its vertex.
+double AsExtreme(const KxGeParabola& p, double v, bool wantMax) {
+  const auto pick = [&](double y) { v = wantMax ? std::max(v, y) : std::min(v, y); };
+  pick(p.endPoint().y);
+  const double a = p.gradeIn(), b = p.gradeOut(), l = p.lengthProj();
+  if (a != b) {
+    const double t = -a * std::fabs(l) / (b - a);
+    const double sigma = l >= 0.0 ? 1.0 : -1.0;
+    if (sigma * t >= 0.0 && std::fabs(t) <= std::fabs(l)) pick(p.pointAtLengthProj(t).y);
+  }
+  return v;
+}
+
+}  // namespace
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileEntityCurveAsymmetric, L"KxDbProfileEntity", 33, 4, 3071,
+                        L"KXDBPROFILEENTITYCURVEASYMMETRIC",
+                        kxpfClassAppText(L"Примитив профиля - Асимметричная параболя"))
+
+KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const ZcGePoint2d& startPoint, double startGrade,
+                                                                   double shiftGrade, double endGrade,
+                                                                   double lengthProj1, double lengthProj2)
+    : m_g1(startGrade), m_gm(shiftGrade), m_g2(endGrade), m_L1(lengthProj1), m_L2(lengthProj2),
+      m_start(startPoint) {}
+
+KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const ZcGePoint2d& p1, const ZcGePoint2d& p2,
+                                                                   const ZcGePoint2d& p3, const ZcGePoint2d& p4) {
+  ZcGePoint2d p[4] = {p1, p2, p3, p4};
+  std::sort(std::begin(p), std::end(p), [](const ZcGePoint2d& a, const ZcGePoint2d& b) { return a.x < b.x; });
+  const KxGeParabola first(p[0], p[1], p[2]);
+  if (set(first, p[3]) == 0) {
+    // The fourth point at the shift station: the first parabola alone with a
+    // unit second part.
+    set(first, 1.0, 1.0);
+  }
+}
+
+KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const ZcGePoint2d& start,
+                                                                   const ZcGeVector2d& startDirection,
+                                                                   const ZcGePoint2d& second,
+                                                                   const ZcGePoint2d& third) {
+  ZcGePoint2d p[3] = {start, second, third};
+  std::sort(std::begin(p), std::end(p), [](const ZcGePoint2d& a, const ZcGePoint2d& b) { return a.x < b.x; });
+  KxGeParabola first;
+  const double length = p[1].x - p[0].x;
+  if (startDirection.x != 0.0 && length > 0.0) {
+    const double gradeIn = startDirection.y / startDirection.x;
+    first = KxGeParabola(p[0], gradeIn, 2.0 * (p[1].y - p[0].y) / length - gradeIn, length);
+  }
+  set(first, p[2]);
+}
+
+KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const KxGeParabola& first,
+                                                                   const ZcGePoint2d& end) {
+  set(first, end);
+}
+
+KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const KxGeParabola& first, double lengthProj2,
+                                                                   double endGrade) {
+  const ZcGePoint2d s = first.endPoint();
+  const double gm = first.gradeOut();
+  set(first, ZcGePoint2d(s.x + lengthProj2, s.y + gm * lengthProj2 + (endGrade - gm) * lengthProj2 / 2.0));
+}
+
+KxDbProfileEntityCurveAsymmetric::KxDbProfileEntityCurveAsymmetric(const KxDbProfileEntityCurveAsymmetric& other)
+    : KxDbProfileEntity(other), m_g1(other.m_g1), m_gm(other.m_gm), m_g2(other.m_g2), m_L1(other.m_L1),
+      m_L2(other.m_L2), m_start(other.m_start), m_segmentCount(other.m_segmentCount) {}
+
+KxDbProfileEntityCurveAsymmetric& KxDbProfileEntityCurveAsymmetric::operator=(
+    const KxDbProfileEntityCurveAsymmetric& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbProfileEntity::operator=(other);
+  m_g1 = other.m_g1;
+  m_gm = other.m_gm;
+  m_g2 = other.m_g2;
+  m_L1 = other.m_L1;
+  m_L2 = other.m_L2;
+  m_start = other.m_start;
+  m_segmentCount = other.m_segmentCount;
+  return *this;
+}
+
+KxDbProfileEntityCurveAsymmetric::~KxDbProfileEntityCurveAsymmetric() { gripStatus(ZcDb::kGripsToBeDeleted); }
+
+KxDbProfileEntityCurveAsymmetric* KxDbProfileEntityCurveAsymmetric::clone() const {
+  return new KxDbProfileEntityCurveAsymmetric(*this);
+}
+
+KxGeParabola KxDbProfileEntityCurveAsymmetric::parabola1() const {
+  assertReadEnabled();
+  return KxGeParabola(m_start, m_g1, m_gm, m_L1);
+}
+KxGeParabola KxDbProfileEntityCurveAsymmetric::parabola2() const {
+  assertReadEnabled();
+  return KxGeParabola(shiftPoint(), m_gm, m_g2, m_L2);
+}
+ZcGePoint2d KxDbProfileEntityCurveAsymmetric::shiftPoint() const {
+  assertReadEnabled();
+  return ZcGePoint2d(m_start.x + m_L1, m_start.y + m_g1 * m_L1 + (m_gm - m_g1) * m_L1 / 2.0);
+}
+
+int KxDbProfileEntityCurveAsymmetric::set(const KxGeParabola& first, const ZcGePoint2d& end) {
+  assertWriteEnabled();
+  const ZcGePoint2d s = first.endPoint();
+  const double l1 = first.lengthProj();
+  const double g1 = first.gradeAtParam(0.0), gm = first.gradeAtParam(l1);
+  if (!(end.x > s.x) || !std::isfinite(gm) || !std::isfinite(g1)) return 0;
+  const double sigma1 = l1 >= 0.0 ? 1.0 : -1.0;
+  const double l2 = end.x - s.x;
+  m_start = first.basePoint();
+  m_g1 = g1;
+  m_gm = gm;
+  m_L1 = l1;
+  m_L2 = l2;
+  m_g2 = 2.0 * (end.y - s.y) / l2 - sigma1 * gm;
+  return 1;
+}
+
+void KxDbProfileEntityCurveAsymmetric::set(const KxGeParabola& first, double lengthProj2, double endGrade) {
+  assertWriteEnabled();
+  m_start = first.basePoint();
+  m_g1 = first.gradeAtParam(0.0);
+  m_gm = first.gradeAtParam(first.lengthProj());
+  m_L1 = first.lengthProj();
+  m_L2 = lengthProj2;
+  m_g2 = endGrade;
+}
+
+int KxDbProfileEntityCurveAsymmetric::setShiftPoint(const ZcGePoint2d& point) {
+  ZcGePoint2dArray first, second;
+  parabola1().getSamplePointsProj(3, first);
+  parabola2().getSamplePointsProj(3, second);
+  if (first.length() < 3 || second.length() < 3) return 0;
+  if (point.x > first[0].x && point.x < second[2].x) {
+    // A shift point not beyond the first parabola's middle admits no
+    // parabola through the three points: refused rather than rebuilt from a
+    // fall-back curve elsewhere in the drawing.
+    if (!(point.x > first[1].x)) return 0;
+    first[2] = point;
+  }
+  return set(KxGeParabola(first[0], first[1], first[2]), endStationElevation());
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = dwgOutFieldsWithoutBaseClass(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writePoint2d(m_start);
+  filer->writeDouble(m_g1);
+  filer->writeDouble(m_gm);
+  filer->writeDouble(m_g2);
+  filer->writeDouble(m_L1);
+  filer->writeDouble(m_L2);
+  filer->writeUInt32(static_cast<std::uint32_t>(m_segmentCount));
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleCurve::dwgInFields(filer); es != Zcad::eOk) return es;
+  ZcDbObjectId view;
+  int arrow = 1;
+  if (const Zcad::ErrorStatus es = readBaseBlock(filer, view, arrow); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  ZcGePoint2d start;
+  double v[5] = {};
+  std::uint32_t segments = 0;
+  filer->readPoint2d(&start);
+  for (double& d : v) filer->readDouble(&d);
+  filer->readUInt32(&segments);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  takeBaseBlock(view, arrow);
+  m_start = start;
+  m_g1 = v[0];
+  m_gm = v[1];
+  m_g2 = v[2];
+  m_L1 = v[3];
+  m_L2 = v[4];
+  m_segmentCount = static_cast<long>(static_cast<std::int32_t>(segments));
+  return Zcad::eOk;
+}
+
+// --- queries and plain edits ---
+
+double KxDbProfileEntityCurveAsymmetric::lengthProj() const {
+  assertReadEnabled();
+  return m_L1 + m_L2;
+}
+double KxDbProfileEntityCurveAsymmetric::lengthProj1() const {
+  assertReadEnabled();
+  return m_L1;
+}
+double KxDbProfileEntityCurveAsymmetric::lengthProj2() const {
+  assertReadEnabled();
+  return m_L2;
+}
+double KxDbProfileEntityCurveAsymmetric::lengthFull() const {
+  double a = 0.0, b = 0.0;
+  parabola1().getDistAtParam(m_L1, a, 0);
+  parabola2().getDistAtParam(m_L2, b, 0);
+  return a + b;
+}
+ZcGePoint2d KxDbProfileEntityCurveAsymmetric::startStationElevation() const {
+  assertReadEnabled();
+  return m_start;
+}
+ZcGePoint2d KxDbProfileEntityCurveAsymmetric::endStationElevation() const {
+  const ZcGePoint2d s = shiftPoint();
+  return ZcGePoint2d(s.x + m_L2, s.y + m_gm * m_L2 + (m_g2 - m_gm) * m_L2 / 2.0);
+}
+double KxDbProfileEntityCurveAsymmetric::startGrade() const {
+  assertReadEnabled();
+  return m_g1;
+}
+double KxDbProfileEntityCurveAsymmetric::endGrade() const {
+  assertReadEnabled();
+  return m_g2;
+}
+int KxDbProfileEntityCurveAsymmetric::setStartGrade(double grade) {
+  assertWriteEnabled();
+  m_g1 = grade;
+  return 1;
+}
+int KxDbProfileEntityCurveAsymmetric::setEndGrade(double grade) {
+  assertWriteEnabled();
+  m_g2 = grade;
+  return 1;
+}
+double KxDbProfileEntityCurveAsymmetric::minStation() const { return startStationElevation().x; }
+double KxDbProfileEntityCurveAsymmetric::maxStation() const { return startStationElevation().x + lengthProj(); }
+double KxDbProfileEntityCurveAsymmetric::minElevation() const {
+  return AsExtreme(parabola2(), AsExtreme(parabola1(), startStationElevation().y, false), false);
+}
+double KxDbProfileEntityCurveAsymmetric::maxElevation() const {
+  return AsExtreme(parabola2(), AsExtreme(parabola1(), startStationElevation().y, true), true);
+}
+
+void KxDbProfileEntityCurveAsymmetric::flip() {
+  assertWriteEnabled();
+  const ZcGePoint2d e = endStationElevation();
+  const double g1 = m_g1, l1 = m_L1;
+  m_start = e;
+  m_g1 = m_g2;
+  m_g2 = g1;
+  m_L1 = -m_L2;
+  m_L2 = -l1;
+}
+
+int KxDbProfileEntityCurveAsymmetric::isOn(const ZcGePoint2d& point, int) const {
+  const double tol = ZcGeContext::gTol.equalPoint();
+  const KxGeParabola a = parabola1(), b = parabola2();
+  return point.distanceTo(a.closestPointTo(point, 0)) <= tol || point.distanceTo(b.closestPointTo(point, 0)) <= tol
+             ? 1
+             : 0;
+}
+
+long KxDbProfileEntityCurveAsymmetric::segmentCount() const {
+  assertReadEnabled();
+  return m_segmentCount;
+}
+void KxDbProfileEntityCurveAsymmetric::setSegmentCount(long count) {
+  assertWriteEnabled();
+  m_segmentCount = count;
+}
+
+int KxDbProfileEntityCurveAsymmetric::setStartStationElevation(const ZcGePoint2d& point) {
+  return setStartStationElevation(point.x, point.y);
+}
+int KxDbProfileEntityCurveAsymmetric::setStartStationElevation(double station, double elevation) {
+  assertWriteEnabled();
+  const double d = station - m_start.x;
+  if (!(d < m_L1 + m_L2)) return 0;
+  const ZcGePoint2d e = endStationElevation();
+  if (d < m_L1) {
+    const KxGeParabola p1 = parabola1();
+    KxDbProfileEntityCurveParabolic temp(ZcGePoint2d(station, elevation), p1.gradeAtParam(d), m_gm, m_L1 - d);
+    return set(temp.parabola(), e);
+  }
+  const double h = ((d - m_L1) + m_L2) / 2.0;
+  const double sigma2 = m_L2 >= 0.0 ? 1.0 : -1.0;
+  if (sigma2 * h < 0.0 || std::fabs(h) > std::fabs(m_L2)) return 0;
+  const KxGeParabola p2 = parabola2();
+  KxDbProfileEntityCurveParabolic temp(p2);
+  if (temp.setEndStationElevation(p2.pointAtLengthProj(h)) == 0) return 0;
+  if (temp.setStartStationElevation(station, elevation) == 0) return 0;
+  return set(temp.parabola(), e);
+}
+int KxDbProfileEntityCurveAsymmetric::setStartStation(double station) {
+  return setStartStationElevation(station, startStationElevation().y);
+}
+int KxDbProfileEntityCurveAsymmetric::setStartElevation(double elevation) {
+  return setStartStationElevation(startStationElevation().x, elevation);
+}
+int KxDbProfileEntityCurveAsymmetric::setEndStationElevation(const ZcGePoint2d& point) {
+  return setEndStationElevation(point.x, point.y);
+}
+int KxDbProfileEntityCurveAsymmetric::setEndStationElevation(double station, double elevation) {
+  assertWriteEnabled();
+  const double d = station - m_start.x;
+  if (!(d > 0.0)) return 0;
+  if (d > m_L1) return set(parabola1(), ZcGePoint2d(station, elevation));
+  const KxGeParabola half(m_start, m_g1, parabola1().gradeAtParam(d / 2.0), d / 2.0);
+  return set(half, ZcGePoint2d(station, elevation));
+}
+int KxDbProfileEntityCurveAsymmetric::setEndStation(double station) {
+  return setEndStationElevation(station, endStationElevation().y);
+}
+int KxDbProfileEntityCurveAsymmetric::setEndElevation(double elevation) {
+  return setEndStationElevation(endStationElevation().x, elevation);
+}
+
+void KxDbProfileEntityCurveAsymmetric::getSampleAcadPointsFormParabola1ByProj(int count,
+                                                                             ZcArray<ZcGePoint3d>& points) const {
+  KxDbProfileEntityCurveParabolic temp(parabola1());
+  temp.setOwnerView(ownerView());
+  temp.getSampleAcadPointsByProj(count, points);
+}
+void KxDbProfileEntityCurveAsymmetric::getSampleAcadPointsFormParabola2ByProj(int count,
+                                                                             ZcArray<ZcGePoint3d>& points) const {
+  KxDbProfileEntityCurveParabolic temp(parabola2());
+  temp.setOwnerView(ownerView());
+  temp.getSampleAcadPointsByProj(count, points);
+}
+
+double KxDbProfileEntityCurveAsymmetric::areaAt(double s1, double s2, double shift) const {
+  // Each parabola answers for the part of the range it covers.
+  return KxDbProfileEntityCurveParabolic(parabola1()).areaAt(s1, s2, shift) +
+         KxDbProfileEntityCurveParabolic(parabola2()).areaAt(s1, s2, shift);
+}

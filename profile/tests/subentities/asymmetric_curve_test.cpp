@@ -1,0 +1,257 @@
+// The asymmetric curve: defaults, constructors in any order, the joint of
+// its two parabolas after every edit, extremes, the area against its two
+// parabolas, splitting and the curve protocol in a view, and the record.
+#include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveParabolic.h"
+#include "KxGeParabola.h"
+#include "SubEntityTesting.h"
+
+#include <db/MemoryDwgFiler.h>
+#include <db/entities/Polyline.h>
+#include <db/testing/RecordTesting.h>
+#include <gi/RecordingDraw.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using AsBytes = std::vector<std::uint8_t>;
+using AsCurve = KxDbProfileEntityCurveAsymmetric;
+
+// Rising 3 % into a crest, shift at station 40, falling to -2 % at 100.
+AsCurve AsCrest() { return AsCurve(ZcGePoint2d(0, 10), 0.03, 0.005, -0.02, 40, 60); }
+
+// The two parabolas meet with one elevation and one grade.
+void AsExpectJoined(const AsCurve& c) {
+  SCOPED_TRACE("joined");
+  const KxGeParabola a = c.parabola1(), b = c.parabola2();
+  ExpectNear(a.endPoint(), b.basePoint());
+  EXPECT_NEAR(a.gradeAtParam(a.lengthProj()), b.gradeIn(), 1e-12);
+  ExpectNear(b.endPoint(), c.endStationElevation());
+}
+
+TEST(AsymmetricCurve, DefaultsAndConstructors) {
+  const AsCurve d;
+  ExpectNear(d.shiftPoint(), ZcGePoint2d(1, 0.25));
+  ExpectNear(d.endStationElevation(), ZcGePoint2d(2, 1));
+  EXPECT_EQ(d.lengthProj(), 2);
+  EXPECT_EQ(d.segmentCount(), 100);
+  EXPECT_EQ(d.profileEntityType(), KxDbProfileEntity::kCurveAsymmetric);
+
+  // Four points in every order give one curve through all four.
+  std::vector<ZcGePoint2d> p = {{0, 10}, {20, 10.4}, {40, 10.5}, {100, 9.8}};
+  const AsBytes first = kxp::testing::filedBytes(AsCurve(p[0], p[1], p[2], p[3]));
+  std::sort(p.begin(), p.end(), [](const ZcGePoint2d& a, const ZcGePoint2d& b) { return a.x < b.x; });
+  do {
+    const AsCurve c(p[0], p[1], p[2], p[3]);
+    EXPECT_EQ(kxp::testing::filedBytes(c), first);
+  } while (std::next_permutation(p.begin(), p.end(),
+                                 [](const ZcGePoint2d& a, const ZcGePoint2d& b) { return a.x < b.x; }));
+  const AsCurve c(p[0], p[1], p[2], p[3]);
+  for (const ZcGePoint2d& q : {ZcGePoint2d(0, 10), ZcGePoint2d(20, 10.4), ZcGePoint2d(40, 10.5), ZcGePoint2d(100, 9.8)})
+    EXPECT_EQ(c.isOn(q, 0), 1);
+  AsExpectJoined(c);
+
+  // From a parabola and an end before its end: nothing set, the defaults stay.
+  const KxGeParabola arc(ZcGePoint2d(0, 0), 0.02, 0.0, 50);
+  const AsCurve refused(arc, ZcGePoint2d(30, 0));
+  EXPECT_EQ(kxp::testing::filedBytes(refused), kxp::testing::filedBytes(AsCurve()));
+  // From a parabola, a second length and an end grade.
+  const AsCurve byGrade(arc, 30, -0.03);
+  EXPECT_NEAR(byGrade.endGrade(), -0.03, 1e-12);
+  EXPECT_NEAR(byGrade.lengthProj2(), 30, 1e-12);
+  AsExpectJoined(byGrade);
+}
+
+TEST(AsymmetricCurve, EditsKeepTheParabolasJoined) {
+  AsCurve c = AsCrest();
+  const AsBytes before = kxp::testing::filedBytes(c);
+  EXPECT_EQ(c.set(c.parabola1(), ZcGePoint2d(40, 3)), 0);  // the end at the shift station
+  EXPECT_EQ(c.setStartStationElevation(100, 1), 0);
+  EXPECT_EQ(c.setEndStationElevation(0, 1), 0);
+  EXPECT_EQ(kxp::testing::filedBytes(c), before);
+  EXPECT_EQ(c.setShiftPoint(ZcGePoint2d(150, 1)), 1);  // outside: the same curve rebuilt
+  ExpectNear(c.shiftPoint(), AsCrest().shiftPoint());
+  EXPECT_NEAR(c.endGrade(), -0.02, 1e-12);
+  EXPECT_EQ(c.setShiftPoint(ZcGePoint2d(10, 1)), 0);  // before the first middle: refused
+  ExpectNear(c.shiftPoint(), AsCrest().shiftPoint());
+
+  ASSERT_EQ(c.setShiftPoint(ZcGePoint2d(50, 10.6)), 1);
+  ExpectNear(c.shiftPoint(), ZcGePoint2d(50, 10.6));
+  ExpectNear(c.endStationElevation(), AsCrest().endStationElevation());
+  AsExpectJoined(c);
+
+  // A new start on the second parabola: the first parabola lies on the old second one.
+  AsCurve s = AsCrest();
+  const KxGeParabola oldSecond = s.parabola2();
+  const double y60 = oldSecond.pointAtLengthProj(20).y;
+  ASSERT_EQ(s.setStartStationElevation(60, y60), 1);
+  EXPECT_NEAR(s.parabola1().pointAtLengthProj(10).y, oldSecond.pointAtLengthProj(30).y, 1e-9);
+  ExpectNear(s.endStationElevation(), AsCrest().endStationElevation());
+  AsExpectJoined(s);
+
+  // A new end before the shift point: the first parabola is cut to half the new length.
+  AsCurve e = AsCrest();
+  ASSERT_EQ(e.setEndStationElevation(30, 10.5), 1);
+  EXPECT_NEAR(e.lengthProj1(), 15, 1e-12);
+  ExpectNear(e.endStationElevation(), ZcGePoint2d(30, 10.5));
+  AsExpectJoined(e);
+
+  // Flip runs the curve backwards; twice restores it.
+  AsCurve f = AsCrest();
+  f.flip();
+  ExpectNear(f.startStationElevation(), AsCrest().endStationElevation());
+  ExpectNear(f.endStationElevation(), AsCrest().startStationElevation());
+  ExpectNear(f.shiftPoint(), AsCrest().shiftPoint());
+  f.flip();
+  ExpectNear(f.startStationElevation(), AsCrest().startStationElevation());
+  EXPECT_EQ(f.lengthProj1(), 40);
+  EXPECT_EQ(f.startGrade(), 0.03);
+}
+
+TEST(AsymmetricCurve, ExtremesAndAreaAgainstTheParabolas) {
+  const AsCurve c = AsCrest();
+  // The top lies on the second parabola (grade 0.005 at the shift, -0.02 at the end).
+  const KxGeParabola b = c.parabola2();
+  const double tTop = b.lengthProj() * 0.005 / 0.025;
+  EXPECT_NEAR(c.maxElevation(), b.pointAtLengthProj(tTop).y, 1e-12);
+  EXPECT_NEAR(c.minElevation(), 10, 1e-12);
+
+  const KxDbProfileEntityCurveParabolic first(c.parabola1()), second(c.parabola2());
+  EXPECT_NEAR(c.areaAt(0, 100, 0), first.areaAt(0, 40, 0) + second.areaAt(40, 100, 0), 1e-9);
+  EXPECT_NEAR(c.areaAt(30, 10, 0), first.areaAt(10, 30, 0), 1e-9);
+  // Against a numeric integral, the datum crossing the curve.
+  double sum = 0;
+  const int n = 20000;
+  for (int i = 0; i < n; ++i) {
+    const double s = 100.0 * (i + 0.5) / n;
+    const double y = s <= 40 ? c.parabola1().pointAtLengthProj(s).y : b.pointAtLengthProj(s - 40).y;
+    sum += std::fabs(y - 10.3) * 100.0 / n;
+  }
+  EXPECT_NEAR(c.areaAt(0, 100, -10.3), sum, 1e-4);
+  EXPECT_EQ(c.areaAt(200, 300, 0), 0.0);
+}
+
+class AsymmetricInView : public SubEntityTest {};
+
+TEST_F(AsymmetricInView, CurveProtocolAndSplitting) {
+  AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  c.setOwnerView(viewId);
+  double t = 0, d = 0;
+  ASSERT_EQ(c.getParamAtDist(c.lengthFull(), t), Zcad::eOk);
+  EXPECT_NEAR(t, 100, 1e-6);
+  ASSERT_EQ(c.getDistAtParam(100, d), Zcad::eOk);
+  EXPECT_NEAR(d, c.lengthFull(), 1e-9);
+  ZcGePoint3d p;
+  ASSERT_EQ(c.getPointAtParam(40, p), Zcad::eOk);
+  ExpectNear(p, acad(c.shiftPoint()));
+  EXPECT_EQ(c.getPointAtParam(-0.1, p), Zcad::eInvalidInput);
+  ASSERT_EQ(c.getParamAtPoint(acad(c.parabola2().pointAtLengthProj(30)), t), Zcad::eOk);
+  EXPECT_NEAR(t, 70, 1e-6);
+
+  ZcGeDoubleArray at;
+  at.append(25);
+  ZcDbVoidPtrArray pieces;
+  ASSERT_EQ(c.getSplitCurves(at, pieces), Zcad::eOk);
+  ASSERT_EQ(pieces.length(), 2);
+  auto* head = static_cast<KxDbProfileEntity*>(pieces[0]);
+  auto* tail = static_cast<KxDbProfileEntity*>(pieces[1]);
+  EXPECT_EQ(head->profileEntityType(), KxDbProfileEntity::kCurveParabolic);
+  EXPECT_EQ(tail->profileEntityType(), KxDbProfileEntity::kCurveAsymmetric);
+  ExpectNear(head->endStationElevation(), tail->startStationElevation());
+  ExpectNear(tail->endStationElevation(), c.endStationElevation());
+  EXPECT_EQ(head->ownerView(), viewId);
+  for (void* piece : pieces) delete static_cast<KxDbProfileEntity*>(piece);
+  ZcGeDoubleArray zero;
+  zero.append(0);
+  ZcDbVoidPtrArray none;
+  ASSERT_EQ(c.getSplitCurves(zero, none), Zcad::eOk);
+  EXPECT_EQ(none.length(), 0);
+
+  // Drawn: both parabolas' chords, then the arrow's three sides, its tip on the curve.
+  kxp::RecordingDraw rec;
+  c.setSegmentCount(10);
+  ASSERT_TRUE(c.worldDraw(&rec));
+  const auto drawn = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(drawn.size(), 2u * 12u - 1u + 3u);
+  EXPECT_EQ(c.isOn(stEl(drawn[23]->points[0]), 0), 1);
+  c.setSegmentCount(100);
+
+  ZcDbVoidPtrArray models;
+  ASSERT_TRUE(c.model2d(models));
+  auto* poly = static_cast<ZcDbPolyline*>(models[0]);
+  EXPECT_EQ(poly->numVerts(), 2u * 102u);
+  delete poly;
+}
+
+TEST_F(AsymmetricInView, RecordRoundTripNewerAndDamage) {
+  AsCurve c = AsCrest();
+  c.setOwnerView(viewId);
+  c.setSegmentCount(23);
+  const AsBytes good = kxp::testing::filedBytes(c, ZcDb::kCopyFiler, &db);
+  AsCurve back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), good);
+  EXPECT_EQ(back.segmentCount(), 23);
+  EXPECT_EQ(back.lengthProj2(), 60);
+  {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    ASSERT_EQ(AsCurve().KxDbStyleCurve::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(1);
+    f.writeHardPointerId(viewId);
+    f.writeBoolean(1);
+    f.writeUInt32(2);
+    AsCurve probe;
+    EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::filedBytes(probe), kxp::testing::filedBytes(AsCurve()));
+  }
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 5116u, [&](const AsBytes& bytes) {
+    AsCurve probe;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
+    if (es != Zcad::eOk) {
+      ExpectNear(probe.endStationElevation(), ZcGePoint2d(2, 1));
+      EXPECT_TRUE(probe.ownerView().isNull());
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+}
+
+TEST_F(AsymmetricInView, GripsKeepTheParabolasJoined) {
+  AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  c.setOwnerView(viewId);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(c.getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 7);
+  const int kinds[] = {3, 5, 7, 6, 4, 1, 2};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(static_cast<const AsCurve::GripRecord*>(grips[i]->appData())->kind, kinds[i]);
+  ExpectNear(grips[2]->gripPoint(), acad(c.shiftPoint()));
+  const auto drag = [&](int i, const ZcGePoint2d& to, const ZcGePoint2d& from) {
+    ZcDbVoidPtrArray records;
+    records.append(grips[i]->appData());
+    ASSERT_EQ(c.moveGripPointsAt(records, acad(to) - acad(from), 0), Zcad::eOk);
+  };
+  // The shift point moved: the ends stay, the parabolas stay joined.
+  const ZcGePoint2d s0 = c.startStationElevation(), e0 = c.endStationElevation();
+  drag(2, ZcGePoint2d(250, 61.5), c.shiftPoint());
+  ExpectNear(c.shiftPoint(), ZcGePoint2d(250, 61.5), 1e-9);
+  ExpectNear(c.startStationElevation(), s0, 1e-9);
+  ExpectNear(c.endStationElevation(), e0, 1e-9);
+  AsExpectJoined(c);
+  // Dragged beyond the end station, the shift point stays.
+  drag(2, ZcGePoint2d(400, 61.5), c.shiftPoint());
+  ExpectNear(c.shiftPoint(), ZcGePoint2d(250, 61.5), 1e-9);
+  // The second middle moved: the first parabola follows the new joint.
+  const ZcGePoint2d q1 = c.parabola2().pointAtLengthProj(c.lengthProj2() / 2);
+  drag(3, q1 + ZcGeVector2d(0, 0.3), q1);
+  AsExpectJoined(c);
+  ExpectNear(c.endStationElevation(), e0, 1e-9);
+  for (ZcDbGripData* g : grips) delete g;
+  c.gripStatus(ZcDb::kGripsToBeDeleted);
+  EXPECT_EQ(c.gripRecordCount(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// The editable vertical-geometry band: its lines and markers for each kind
+// of grade, the grade text, its sub-entity answers and its record.
+#include "KxDbProfile.h"
+#include "KxDbProfileView.h"
+#include "KxDbProfileViewBandEditVG.h"
+
+#include <app/KxAgExports.h>
+#include <db/Database.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/SubentId.h>
+#include <ge/Matrix3d.h>
+#include <db/testing/RecordTesting.h>
+#include <gi/RecordingDraw.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using BvBytes = std::vector<std::uint8_t>;
+
+class BandEditVGTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    KxDbProfileViewBandEditVG::rxInit();
+    auto* view = new KxDbProfileView();
+    view->setPosition(ZcGePoint3d(10, 20, 0));
+    view->setStationElevation(100, 40, 600, 70);
+    ASSERT_EQ(db.addZcDbObject(viewId, view), Zcad::eOk);
+    view->close();
+    // Rising, falling, level, rising again.
+    auto* profile = new KxDbProfile();
+    const double xs[] = {100, 200, 300, 400, 500}, ys[] = {50, 55, 52, 52, 60};
+    for (int i = 0; i < 5; ++i) profile->pviAppend(xs[i], ys[i]);
+    ASSERT_EQ(db.addZcDbObject(profileId, profile), Zcad::eOk);
+    profile->close();
+  }
+  void TearDown() override {
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  ZcDbDatabase db{true};
+  ZcDbObjectId viewId, profileId;
+};
+
+TEST_F(BandEditVGTest, GradesAsMarkedLinesUnderTheGrid) {
+  KxDbProfileViewBandEditVG band;
+  band.setData(viewId, profileId);
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(band.worldDraw(&rec));
+  const auto lines = rec.callsOf(kxp::GiCall::Polyline);
+  // The frame, then per interior PVI its incoming and outgoing grade.
+  ASSERT_EQ(lines.size(), 4u + 6u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(lines[i]->traits.selectionMarker, INT32_MIN);
+  const double top = lines[1]->points[0].y, bottom = lines[0]->points[0].y;
+  EXPECT_NEAR(top - bottom, 10.0, 1e-9);
+  EXPECT_NEAR(lines[0]->points[1].y - lines[0]->points[0].y, top - bottom, 1e-12);
+  // Rising incoming at PVI 1 takes markers 1 (line) and 2 (text); the others one each.
+  const Adesk::LongPtr expected[] = {1, 3, 4, 5, 6, 7};
+  const int shape[] = {+1, -1, -1, 0, 0, +1};  // rise, fall, fall, level, level, rise
+  for (int i = 0; i < 6; ++i) {
+    SCOPED_TRACE(i);
+    const auto* l = lines[4 + i];
+    EXPECT_EQ(l->traits.selectionMarker, expected[i]);
+    const double dy = l->points[1].y - l->points[0].y;
+    if (shape[i] > 0) {
+      EXPECT_NEAR(dy, top - bottom, 1e-9);
+    } else if (shape[i] < 0) {
+      EXPECT_NEAR(dy, bottom - top, 1e-9);
+    } else {
+      EXPECT_EQ(dy, 0.0);
+      EXPECT_NEAR(l->points[0].y, (top + bottom) / 2, 1e-9);
+    }
+  }
+  ASSERT_EQ(band.gsMarkerData().length(), 7);
+  EXPECT_EQ(band.gsMarkerData()[1].part, 2);
+  // The text is the incoming grade in the drawing's format.
+  const std::wstring grade = static_cast<const wchar_t*>(kxagGradeToString(0.05, 0));
+  bool found = false;
+  for (const kxp::RecordedCall& call : rec.calls())
+    if (!call.text.empty()) found = found || call.text.find(grade) != std::wstring::npos;
+  EXPECT_TRUE(found);
+  // The map is rebuilt on each draw.
+  rec.clear();
+  ASSERT_TRUE(band.worldDraw(&rec));
+  EXPECT_EQ(band.gsMarkerData().length(), 7);
+
+  KxDbProfileViewBandEditVG lost;
+  lost.setData(viewId, ZcDbObjectId());
+  EXPECT_FALSE(lost.worldDraw(&rec));
+}
+
+TEST_F(BandEditVGTest, SubentitiesAndRecord) {
+  KxDbProfileViewBandEditVG band;
+  band.setData(viewId, profileId);
+  int count = -1;
+  ZcDbFullSubentPath* paths = nullptr;
+  ASSERT_EQ(band.getSubentPathsAtGsMarker(ZcDb::kEdgeSubentType, 3, ZcGePoint3d(), ZcGeMatrix3d(), count, paths),
+            Zcad::eOk);
+  ASSERT_EQ(count, 1);
+  EXPECT_EQ(paths[0].subentId().index(), 3);
+  delete[] paths;
+  paths = nullptr;
+  EXPECT_EQ(band.getSubentPathsAtGsMarker(ZcDb::kClassSubentType, 0, ZcGePoint3d(), ZcGeMatrix3d(), count, paths),
+            Zcad::eInvalidInput);
+  EXPECT_EQ(count, 0);
+  EXPECT_EQ(paths, nullptr);
+
+  const BvBytes good = kxp::testing::filedBytes(band, ZcDb::kCopyFiler, &db);
+  KxDbProfileViewBandEditVG back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(back.profileViewId(), viewId);
+  EXPECT_EQ(back.profileId(), profileId);
+  for (std::uint32_t version : {0u, 2u}) {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    ASSERT_EQ(KxDbProfileViewBandEditVG().KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(version);
+    KxDbProfileViewBandEditVG probe;
+    probe.setData(viewId, viewId);
+    EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db),
+              version == 0 ? Zcad::eOk : Zcad::eMakeMeProxy);
+    EXPECT_EQ(probe.profileId(), viewId);  // nothing read
+  }
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 5105u, [&](const BvBytes& bytes) {
+    KxDbProfileViewBandEditVG probe;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
+    if (es != Zcad::eOk) {
+      EXPECT_TRUE(probe.profileViewId().isNull());
+      EXPECT_TRUE(probe.profileId().isNull());
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+}
+
+}  // namespace

@@ -1,0 +1,188 @@
+// The profile view label: the two-point values against the segment's own
+// geometry, swap, no values outside a clipping view, the locked layer, erase
+// out of the view's label set, and the record.
+#include "KxDbProfileView.h"
+#include "KxDbProfileViewLabel.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+#include <mfc/Variant.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using PlBytes = std::vector<std::uint8_t>;
+using PlLabel = KxDbProfileViewLabel;
+
+class ViewLabelTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    auto* view = new KxDbProfileView();
+    view->setStationElevation(0, 0, 500, 50);
+    viewId = append(view);
+    view->close();
+  }
+  void TearDown() override {
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  ZcDbObjectId append(ZcDbEntity* entity) {
+    ZcDbBlockTable* table = nullptr;
+    EXPECT_EQ(db.getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* space = nullptr;
+    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
+    table->close();
+    ZcDbObjectId id;
+    EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
+    space->close();
+    return id;
+  }
+  // The value the label gives its style while it draws into the view; NaN
+  // for no value.
+  double value(PlLabel& label, const wchar_t* name) {
+    KxDbProfileView* view = nullptr;
+    EXPECT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+    label.initLabelDraw(nullptr, view);
+    COleVariant v;
+    const int given = PlLabel::layout_FeatureGetValue(CString(name), v, nullptr);
+    label.endLabelDraw(nullptr, view);
+    view->close();
+    return given != 0 ? V_R8(&v) : std::nan("");
+  }
+  ZcDbDatabase db{true};
+  ZcDbObjectId viewId;
+};
+
+TEST_F(ViewLabelTest, TwoPointValuesAndSwap) {
+  PlLabel label(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(150, 12.5), viewId);
+  EXPECT_EQ(label.type(), 82);
+  EXPECT_DOUBLE_EQ(value(label, L"Уклон между Точкой 1 и Точкой 2"), 0.05);
+  EXPECT_DOUBLE_EQ(value(label, L"Длина горизонтальной проекции"), 50);
+  EXPECT_NEAR(value(label, L"Длина уклона"), std::hypot(50.0, 2.5), 1e-12);
+  EXPECT_NEAR(value(label, L"Длина уклона"), 50.0625, 5e-5);
+  EXPECT_DOUBLE_EQ(value(label, L"Разность отметок Точка 1 - Точка 2"), -2.5);
+  EXPECT_DOUBLE_EQ(value(label, L"Разность отметок Точка 2 - Точка 1"), 2.5);
+  label.swap();
+  EXPECT_DOUBLE_EQ(value(label, L"Уклон между Точкой 1 и Точкой 2"), 0.05);
+  EXPECT_DOUBLE_EQ(value(label, L"Разность отметок Точка 1 - Точка 2"), 2.5);
+  EXPECT_DOUBLE_EQ(value(label, L"Разность отметок Точка 2 - Точка 1"), -2.5);
+  EXPECT_TRUE(std::isnan(value(label, L"Нет такого")));
+  // Its places in the view's drawing: the ends and the point halfway.
+  {
+    KxDbProfileView* view = nullptr;
+    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+    const ZcGePoint3d a = view->transToAcad(150, 12.5, 1), b = view->transToAcad(100, 10, 1);
+    const ZcGePoint2d s = label.placement().startLocationFromPlacement(view);
+    const ZcGePoint2d m = label.placement().locationFromPlacement(view);
+    EXPECT_NEAR(s.x, a.x, 1e-9);
+    EXPECT_NEAR(s.y, a.y, 1e-9);
+    EXPECT_NEAR(m.x, (a.x + b.x) / 2, 1e-9);
+    EXPECT_NEAR(m.y, (a.y + b.y) / 2, 1e-9);
+    view->close();
+  }
+
+  // A vertical segment has no grade.
+  PlLabel vertical(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(100, 12.5), viewId);
+  EXPECT_TRUE(std::isnan(value(vertical, L"Уклон между Точкой 1 и Точкой 2")));
+  EXPECT_DOUBLE_EQ(value(vertical, L"Длина уклона"), 2.5);
+
+  // Outside a view that clips its labels: no values; with clipping off, values.
+  PlLabel outside(ZcDbObjectId(), ZcDbObjectId(), ZcGePoint2d(900, 10), viewId);
+  EXPECT_EQ(outside.type(), 81);
+  EXPECT_TRUE(std::isnan(value(outside, L"Отметка точки вставки")));
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->setClipLabels(0);
+  view->close();
+  EXPECT_DOUBLE_EQ(value(outside, L"Отметка точки вставки"), 10);
+  // Profile 2 unset: no difference.
+  EXPECT_TRUE(std::isnan(value(outside, L"Разность отметок Профиль 1 - Профиль 2")));
+}
+
+TEST_F(ViewLabelTest, EraseLeavesTheSetUnlessTheLayerIsLocked) {
+  auto* la = new PlLabel(ZcDbObjectId(), ZcDbObjectId(), ZcGePoint2d(100, 10), viewId);
+  const ZcDbObjectId a = append(la);
+  la->close();
+  auto* lb = new PlLabel(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(150, 12), viewId);
+  const ZcDbObjectId b = append(lb);
+  lb->close();
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->labelSet().append(a);
+  view->labelSet().append(b);
+  view->close();
+
+  ZcDbEntity* label = nullptr;
+  ASSERT_EQ(zcdbOpenObject(label, a, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(label->erase(), Zcad::eOk);
+  label->close();
+
+  // The view's layer locked: the other label refuses with 87 and stays.
+  ZcDbLayerTable* table = nullptr;
+  ASSERT_EQ(db.getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* layer = new ZcDbLayerTableRecord();
+  layer->setName(L"Окна");
+  ZcDbObjectId layerId;
+  ASSERT_EQ(table->add(layerId, layer), Zcad::eOk);
+  layer->setIsLocked(true);
+  layer->close();
+  table->close();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(view->setLayer(layerId), Zcad::eOk);
+  view->close();
+  ASSERT_EQ(zcdbOpenObject(label, b, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(label->erase(), Zcad::eOnLockedLayer);
+  EXPECT_FALSE(label->isErased());
+  label->close();
+
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(view->labelSet().count(), 1);
+  EXPECT_EQ(view->labelSet().at(0), b);
+  view->close();
+}
+
+TEST_F(ViewLabelTest, RecordRoundTripNewerAndDamage) {
+  PlLabel label(ZcDbObjectId(), ZcGePoint2d(100, 10), ZcGePoint2d(150, 12.5), viewId);
+  label.setName(L"Уклон 1");
+  label.setDescription(L"между точками");
+  label.setProfile1(viewId);
+  label.setProfile2(viewId);
+  const PlBytes good = kxp::testing::filedBytes(label, ZcDb::kCopyFiler, &db);
+  PlLabel back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), good);
+  EXPECT_EQ(back.type(), 82);
+  EXPECT_EQ(back.name(), CString(L"Уклон 1"));
+  const PlLabel copy(label);
+  EXPECT_EQ(kxp::testing::filedBytes(copy, ZcDb::kCopyFiler, &db), good);
+  {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+    ASSERT_EQ(PlLabel().KxDbLabel::dwgOutFields(&f), Zcad::eOk);
+    f.writeUInt32(2);
+    PlLabel probe;
+    EXPECT_EQ(kxp::testing::readBytesInto(probe, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+    EXPECT_EQ(probe.type(), 0);
+  }
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 5119u, [&](const PlBytes& bytes) {
+    PlLabel probe;
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(probe.type(), 0);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+}
+
+}  // namespace
