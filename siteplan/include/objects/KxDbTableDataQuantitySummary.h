@@ -1,9 +1,11 @@
 // KxDbTableDataQuantitySummary: the summary of material quantities, a general schedule of the
 // topographic-plan module. The class is registered so that drawings keep
-// such schedules; its rows and default style land with the schedules.
+// such schedules and gives their default table style.
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+
+class KxDbTableStyle;
 
 class KxDbTableDataQuantitySummary : public KxDbTableData {
 public:
@@ -11,4 +13,7 @@ public:
 
   KxDbTableDataQuantitySummary() = default;
   ~KxDbTableDataQuantitySummary() override = default;
+
+  // Turns a table style into the default style of this table.
+  static void makeDefaultTableStyle(KxDbTableStyle* style);
 };
