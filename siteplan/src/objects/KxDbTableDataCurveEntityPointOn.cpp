@@ -250,9 +250,16 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
     }
   }
   if (m_useCurveStation != 0) {
-    KxDbTableData base(*this);
-    const double to = base.KxDbTableData::rangeEndValue();
-    const double from = storedRangeStartValue();
+    // The stored bounds are taken as curve parameters; a bound of no value
+    // stands for the curve's own end.
+    double from = storedRangeStartValue();
+    double to = KxDbTableData::rangeEndValue();
+    double startParam = 0.0;
+    double endParam = 0.0;
+    curve->getStartParam(startParam);
+    curve->getEndParam(endParam);
+    if (from == kPtNone || !std::isfinite(from)) from = startParam;
+    if (to == kPtNone || !std::isfinite(to)) to = endParam;
     decorator.getSamplePointsDist(from, to, m_curveChordHeight, stations);
   }
   if (m_useManualStation != 0) stations.append(m_arrayManualStation);

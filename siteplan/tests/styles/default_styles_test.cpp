@@ -3,7 +3,6 @@
 // (drawings made here with the trees of earlier versions).
 #include "KxDbSettingsGeneral.h"
 #include "KxDbSlope2dStyle.h"
-#include "KxTcExports.h"
 #include "KxTcStyleManager.h"
 
 #include "SitePlanTestSupport.h"
@@ -29,7 +28,11 @@ namespace {
 
 using KxTc::StyleType;
 
-KxTcStyleManager& DsStyles() { return *kxtcStyleManager(); }
+// The manager keeps no state: any instance answers for the drawing given.
+KxTcStyleManager& DsStyles() {
+  static KxTcStyleManager manager;
+  return manager;
+}
 
 // The manager's protected and default routines, reached the way the
 // module's own code reaches them.
