@@ -98,6 +98,7 @@
 #include "KxExampleAlignmentEdit.h"
 #include "KxExampleAlignmentTables.h"
 #include "KxExampleAlignmentPIWorkbook.h"
+#include "KxExampleSitePlanCurveTables.h"
 #include "KxExampleSitePlanLabels.h"
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
@@ -666,6 +667,8 @@ public:
                                     &SitePlanLabelsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSITEPLANLABELSCHECK", L"ДЕМОТОПОПОДПИСИПРОВ", ZCRX_CMD_MODAL,
                                     &SitePlanLabelsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSITEPLANCURVETABLES", L"ДЕМОТОПОВЕДОМОСТИКРИВОЙ", ZCRX_CMD_MODAL,
+                                    &SitePlanCurveTablesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILE", L"ДЕМОПРОФИЛЬ", ZCRX_CMD_MODAL,
                                     &ProfileCurvesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSUPERELEVATION", L"ДЕМОВИРАЖ", ZCRX_CMD_MODAL,

@@ -1,6 +1,5 @@
-// KXDEMOSITEPLANLABELS works on the drawing of KXDEMOTOPOLINES: it files one
-// small label style of each general label kind and three table styles in
-// the module's style tree ("Демо"), labels a segment and a station/offset of
+// KXDEMOSITEPLANLABELS works on the drawing of KXDEMOTOPOLINES: with the
+// standard label and table styles a new drawing gets, it labels a segment and a station/offset of
 // the first topographic polyline, places a note, two survey points with a
 // two-point label between them, connects the entity labels to their
 // polyline through the module's object manager, and places the point
@@ -23,11 +22,6 @@
 #include <KxTcObjectManager.h>
 #include <KxTcStyleManager.h>
 
-#include <appearance/KxDbLabelStyle.h>
-#include <appearance/KxDbTableStyle.h>
-#include <appearance/KxDbTreeNode.h>
-#include <appearance/KxRsLabelEntityText.h>
-#include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStXDataLinks.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -63,49 +57,9 @@ ZcDbObjectId SpAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
   return id;
 }
 
-// Files an object in the style tree node of a type under the key "Демо".
-ZcDbObjectId SpFileStyle(ZcDbDatabase* db, KxTc::StyleType type, ZcDbObject* style) {
-  KxDbTreeNode* node = nullptr;
-  ZcDbObjectId id;
-  if (zcdbOpenObject(node, kxtcStyleManager()->styleRoot(type, db), ZcDb::kForWrite) != Zcad::eOk) {
-    delete style;
-    return id;
-  }
-  if (db->addZcDbObject(id, style) != Zcad::eOk) {
-    node->close();
-    delete style;
-    return ZcDbObjectId::kNull;
-  }
-  style->close();
-  node->setAt(CString(L"Демо"), id, true);
-  node->close();
-  return id;
-}
-
-// A text anchored at the label point (the kind's insertion location).
-ZcDbObjectId SpLabelStyle(ZcDbDatabase* db, KxTc::StyleType type, int location, const std::wstring& contents) {
-  auto* style = new KxDbLabelStyle();
-  style->setName(CString(L"Демо"));
-  style->layout().useScale().setValue(0);
-  auto* text = new KxRsLabelEntityText();
-  text->setName(CString(L"Текст"));
-  text->contents().setValue(CString(contents.c_str()));
-  text->height().setValue(2.5);
-  text->offsetY().setValue(1.0);
-  text->anchorPoint().setValue(location);
-  style->layout().append(text);
-  return SpFileStyle(db, type, style);
-}
-
-ZcDbObjectId SpTableStyle(ZcDbDatabase* db, KxTc::StyleType type, void (*fill)(KxDbTableStyle*)) {
-  auto* style = new KxDbTableStyle();
-  fill(style);
-  style->setName(CString(L"Демо"));
-  return SpFileStyle(db, type, style);
-}
-
-std::wstring SpField(KxSt::ValueType type, const wchar_t* name) {
-  return std::wstring(kxstDefaultValueFormatString(type, name).GetString());
+// The standard ("Стандартный") style of a kind in the drawing's trees.
+ZcDbObjectId SpStandard(ZcDbDatabase* db, KxTc::StyleType type) {
+  return kxtcStyleManager()->styleStandard(type, db);
 }
 
 template <class Table>
@@ -133,18 +87,11 @@ void SitePlanLabelsCommand() {
     Say(L"KXDEMOSITEPLANLABELS: no topographic polyline in the drawing.");
     return;
   }
-  const ZcDbObjectId tangentStyle =
-      SpLabelStyle(db, KxTc::kStyleGeneralLabelTangent, 23, L"L=" + SpField(KxSt::kValueDistance, L"Длина"));
-  const ZcDbObjectId curveStyle =
-      SpLabelStyle(db, KxTc::kStyleGeneralLabelCurve, 23, L"R=" + SpField(KxSt::kValueDistance, L"Радиус"));
-  const ZcDbObjectId soStyle = SpLabelStyle(db, KxTc::kStyleGeneralLabelSO, 10,
-                                            L"ПК " + SpField(KxSt::kValueStation, L"Пикет") + L" / " +
-                                                SpField(KxSt::kValueDistance, L"Смещение"));
-  const ZcDbObjectId noteStyle =
-      SpLabelStyle(db, KxTc::kStyleGeneralLabelNote, 10, L"Z=" + SpField(KxSt::kValueElevation, L"Координата - Z"));
-  const ZcDbObjectId twoStyle = SpLabelStyle(db, KxTc::kStyleGeneralLabelTwoPoints, 23,
-                                             L"L=" + SpField(KxSt::kValueDistance, L"Длина") + L" i=" +
-                                                 SpField(KxSt::kValueGrade, L"Уклон"));
+  const ZcDbObjectId tangentStyle = SpStandard(db, KxTc::kStyleGeneralLabelTangent);
+  const ZcDbObjectId curveStyle = SpStandard(db, KxTc::kStyleGeneralLabelCurve);
+  const ZcDbObjectId soStyle = SpStandard(db, KxTc::kStyleGeneralLabelSO);
+  const ZcDbObjectId noteStyle = SpStandard(db, KxTc::kStyleGeneralLabelNote);
+  const ZcDbObjectId twoStyle = SpStandard(db, KxTc::kStyleGeneralLabelTwoPoints);
   const ZcDbObjectId polyline = polylines[0];
   const ZcDbObjectId segment = SpAppend(db, new KxDbGeneralLabelEntity(tangentStyle, curveStyle, 0.5, polyline));
   const ZcDbObjectId stationOffset = SpAppend(
@@ -165,16 +112,14 @@ void SitePlanLabelsCommand() {
   ZcDbObjectIdArray all(polylines);
   all.append(points);
   const int pointRows = SpPlaceTable(
-      db, new KxDbTableDataCommonEntityPoint(), SpTableStyle(db, KxTc::kStyleGeneralTableEntityPoint,
-                                                             &KxDbTableDataCommonEntityPoint::makeDefaultTableStyle),
+      db, new KxDbTableDataCommonEntityPoint(), SpStandard(db, KxTc::kStyleGeneralTableEntityPoint),
       points, ZcGePoint3d(-150, -40, 0));
   const int lineRows = SpPlaceTable(
-      db, new KxDbTableDataCommonEntityLine(), SpTableStyle(db, KxTc::kStyleGeneralTableEntityLine,
-                                                            &KxDbTableDataCommonEntityLine::makeDefaultTableStyle),
+      db, new KxDbTableDataCommonEntityLine(), SpStandard(db, KxTc::kStyleGeneralTableEntityLine),
       polylines, ZcGePoint3d(60, -40, 0));
   const int layerRows = SpPlaceTable(
       db, new KxDbTableDataCommonLayerSummary(),
-      SpTableStyle(db, KxTc::kStyleGeneralTableLayerSummary, &KxDbTableDataCommonLayerSummary::makeDefaultTableStyle),
+      SpStandard(db, KxTc::kStyleGeneralTableLayerSummary),
       all, ZcGePoint3d(-60, -40, 0));
   Say(L"Site-plan labels: a segment and a station/offset label on a topographic polyline (" +
       std::to_wstring(segment.isNull() || stationOffset.isNull() ? 0 : 2) +

@@ -7,7 +7,8 @@
 #include "KxExampleSupport.h"
 
 #include <KxDbSlope2d.h>
-#include <KxDbSlope2dStyle.h>
+#include <KxTcExports.h>
+#include <KxTcStyleManager.h>
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
@@ -53,15 +54,10 @@ void SlopeCommand() {
     Say(L"No slope: the topographic-plan module is not loaded.");
     return;
   }
-  // A style of the default values, as the module's standard style has.
-  auto* style = new KxDbSlope2dStyle();
-  style->setName(CString(L"Насыпь"));
-  ZcDbObjectId styleId;
-  if (db->addZcDbObject(styleId, style) != Zcad::eOk) {
-    delete style;
-    return;
-  }
-  style->close();
+  // The standard slope style a new drawing gets.
+  const ZcDbObjectId styleId = kxtcStyleManager() != nullptr
+                                   ? kxtcStyleManager()->styleStandard(KxTc::kStyleSlope2dStyles, db)
+                                   : ZcDbObjectId::kNull;
 
   // The embankment: a road edge and its toe 6 m below and out.
   auto* embankment = new KxDbSlope2d();

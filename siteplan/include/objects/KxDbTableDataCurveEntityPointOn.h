@@ -1,14 +1,116 @@
-// KxDbTableDataCurveEntityPointOn: the table of points along a curve, a general schedule of the
-// topographic-plan module. The class is registered so that drawings keep
-// such schedules; its rows and default style land with the schedules.
+// KxDbTableDataCurveEntityPointOn: the table of points along one curve
+// ("Ведомость точек на объекте"): the curve's vertices, stations at a
+// regular step, stations along its straight segments, sample points at a
+// chord height and typed stations, limited by the table's data range,
+// merged when equal and thinned to a minimum distance. Each row shows the
+// point-on values of the general label at its point.
+// Rows exist only while a table is built; the record holds the settings
+// after the base table's (version 1; a newer one: 301, nothing changed).
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <db/ObjectId.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class COleVariant;
+class KxDbTableStyle;
+class KxStFeatureData;
+class KxStValue;
+class ZcDbCurve;
 
 class KxDbTableDataCurveEntityPointOn : public KxDbTableData {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataCurveEntityPointOn);
 
-  KxDbTableDataCurveEntityPointOn() = default;
-  ~KxDbTableDataCurveEntityPointOn() override = default;
+  struct TableItem {
+    int rowNumber = -1;
+    double param = -1e20;
+  };
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+  // No source gives more stations than this (a tiny step on a long curve).
+  static constexpr int kMaxStationsPerSource = 1000000;
+
+  KxDbTableDataCurveEntityPointOn();
+  KxDbTableDataCurveEntityPointOn(const KxDbTableDataCurveEntityPointOn& other);
+  KxDbTableDataCurveEntityPointOn& operator=(const KxDbTableDataCurveEntityPointOn& other);
+  ~KxDbTableDataCurveEntityPointOn() override;
+
+  KxSt::DocumentType documentType() const override;
+  int approximateItemCount() const override;
+  int isDataUsingRange() const override;
+  double rangeEndValue() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // The curve's id; null when it does not open as a curve.
+  ZcDbObjectId curveEntityId() const;
+  void setCurveEntityId(const ZcDbObjectId& id);
+  int useVertexStation() const;
+  void setUseVertexStation(int use);
+  int useAdditionalStation() const;
+  void setUseAdditionalStation(int use);
+  double additionalStationStep() const;
+  // Steps must be finite and above zero (eInvalidInput otherwise, nothing changed).
+  Zcad::ErrorStatus setAdditionalStationStep(double step);
+  int additionalStationFromRange() const;
+  // Counting from the range start needs a stored start (not the no value).
+  Zcad::ErrorStatus setAdditionalStationFromRange(int use);
+  int useTangentStation() const;
+  void setUseTangentStation(int use);
+  double tangentPointStep() const;
+  Zcad::ErrorStatus setTangentPointStep(double step);
+  int useCurveStation() const;
+  void setUseCurveStation(int use);
+  double curveChordHeight() const;
+  Zcad::ErrorStatus setCurveChordHeight(double height);
+  int useManualStation() const;
+  void setUseManualStation(int use);
+  const ZcArray<double>& arrayManualStation() const;
+  // Non-finite stations are refused (eInvalidInput, nothing changed).
+  Zcad::ErrorStatus setArrayManualStation(const ZcArray<double>& stations);
+  int useMinDistance() const;
+  void setUseMinDistance(int use);
+  double minDistanceBetweenPoint() const;
+  Zcad::ErrorStatus setMinDistanceBetweenPoint(double distance);
+
+  // The curve parameters of the table's points; `params` unchanged when the
+  // curve does not open.
+  void getParamArray(ZcArray<double>& params) const;
+  // The stored start of the data range, also while the start is automatic.
+  double storedRangeStartValue() const;
+
+  static void makeDefaultTableStyle(KxDbTableStyle* style);
+  static void connectToTableStyleData(KxStFeatureData& data);
+
+  // The rows of the table being built and its curve, open for read while
+  // it is built (one table is built at a time).
+  static ZcArray<TableItem> feature_table_data;
+  static ZcDbCurve* feature_current_curve_entity;
+
+protected:
+  void makeParamList(ZcDbCurve* curve, ZcArray<double>& params) const;
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);
+
+private:
+  ZcDbObjectId m_curveEntityId;
+  int m_useVertexStation = 1;
+  int m_useAdditionalStation = 1;
+  double m_additionalStationStep = 20.0;
+  int m_additionalStationFromRange = 0;
+  int m_useTangentStation = 0;
+  double m_tangentPointStep = 20.0;
+  int m_useCurveStation = 0;
+  double m_curveChordHeight = 0.5;
+  int m_useManualStation = 0;
+  ZcArray<double> m_arrayManualStation;
+  int m_useMinDistance = 1;
+  double m_minDistanceBetweenPoint = 0.05;
 };

@@ -1,14 +1,86 @@
-// KxDbTableDataQuantityDetailed: the material quantities by object, a general schedule of the
-// topographic-plan module. The class is registered so that drawings keep
-// such schedules; its rows and default style land with the schedules.
+// KxDbTableDataQuantityDetailed: the material quantities by object
+// ("Детальная ведомость объемов материалов"): one row for each chosen
+// material and source object carrying it, with the value's attach type,
+// consumption and quantity and the object's lengths and area.
+// Rows exist only while a table is built; the record holds the settings
+// after the base table's (version 1; a newer one: 301, nothing changed).
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class COleVariant;
+class KxDbTableStyle;
+class KxStFeatureData;
+class KxStValue;
 
 class KxDbTableDataQuantityDetailed : public KxDbTableData {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataQuantityDetailed);
 
-  KxDbTableDataQuantityDetailed() = default;
-  ~KxDbTableDataQuantityDetailed() override = default;
+  struct TableItem {
+    int rowNumber = -1;
+    CString name;
+    CString description;
+    CString attachTypeName;
+    CString unitName;
+    double consumption = 0;
+    double quantity = 0;
+    CString note;
+    double length = 0;
+    double length3d = 0;
+    double area = 0;
+    ZcDbObjectId objectId;  // the object the row lists
+  };
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  KxDbTableDataQuantityDetailed();
+  KxDbTableDataQuantityDetailed(const KxDbTableDataQuantityDetailed& other);
+  KxDbTableDataQuantityDetailed& operator=(const KxDbTableDataQuantityDetailed& other);
+  ~KxDbTableDataQuantityDetailed() override;
+
+  KxSt::DocumentType documentType() const override;
+  int approximateItemCount() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // The chosen quantity definitions by number; a repeated number is kept once.
+  void setMaterialTypes(const ZcArray<int>& types);
+  ZcArray<int> materialTypes() const;
+  void setAllowedAttachTypes(int count, int length, int area);
+  void allowedAttachTypes(int& count, int& length, int& area) const;
+  void setCalcLineByLength(int byLength);
+  int calcLineByLength() const;
+
+  // Turns a table style into the default style of this table.
+  static void makeDefaultTableStyle(KxDbTableStyle* style);
+  static void connectToTableStyleData(KxStFeatureData& data, int append);
+
+  // The rows of the table being built (one table is built at a time).
+  static ZcArray<TableItem> feature_table_data;
+
+  static int layout_FeatureGetValueByItem(const TableItem& item, const CString& name, COleVariant& value,
+                                          const KxStValue* format);
+
+protected:
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  // The row's own object.
+  static int layout_FeatureGetDataObjectInfo(ZcDbObjectId& id);
+
+private:
+  friend struct KxTcQuantityRows;
+  ZcArray<int> m_materialTypes;
+  int m_allowedAttachCount = 1;
+  int m_allowedAttachLength = 1;
+  int m_allowedAttachArea = 1;
+  int m_calcLineByLength = 1;
 };

@@ -1,14 +1,91 @@
-// KxDbTableDataQuantitySummary: the summary of material quantities, a general schedule of the
-// topographic-plan module. The class is registered so that drawings keep
-// such schedules; its rows and default style land with the schedules.
+// KxDbTableDataQuantitySummary: the material quantities grouped
+// ("Суммарная ведомость объемов материалов"): per chosen material one row
+// for each group of objects carrying it (groups optionally split by the
+// value's description and attach type), with merged texts, the object
+// count and totals. Rows exist only while a table is built; the record
+// holds the settings after the base table's (version 1; newer: 301).
 #pragma once
 
 #include <appearance/KxDbTableData.h>
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+class COleVariant;
+class KxDbTableStyle;
+class KxStFeatureData;
+class KxStValue;
 
 class KxDbTableDataQuantitySummary : public KxDbTableData {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbTableDataQuantitySummary);
 
-  KxDbTableDataQuantitySummary() = default;
-  ~KxDbTableDataQuantitySummary() override = default;
+  struct TableItem {
+    int rowNumber = -1;
+    CString name;
+    CString description;
+    CString unitName;
+    CString attachTypeName;
+    CString consumptionText;
+    double quantity = -1e20;
+    CString note;
+    int objectCount = 0;
+    double totalLength = -1e20;
+    double totalLength3d = -1e20;
+    double totalArea = -1e20;
+  };
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  KxDbTableDataQuantitySummary();
+  KxDbTableDataQuantitySummary(const KxDbTableDataQuantitySummary& other);
+  KxDbTableDataQuantitySummary& operator=(const KxDbTableDataQuantitySummary& other);
+  ~KxDbTableDataQuantitySummary() override;
+
+  KxSt::DocumentType documentType() const override;
+  int approximateItemCount() const override;
+  int itemCount() const override;
+  void connectToTableStyle(KxDbTableStyle* style) override;
+  int startCreateTable(KxDbTableStyle* style) override;
+  void finishCreateTable(KxDbTableStyle* style) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // The chosen quantity definitions by number; a repeated number is kept once.
+  void setMaterialTypes(const ZcArray<int>& types);
+  ZcArray<int> materialTypes() const;
+  void setAllowedAttachTypes(int count, int length, int area);
+  void allowedAttachTypes(int& count, int& length, int& area) const;
+  void setCalcLineByLength(int byLength);
+  int calcLineByLength() const;
+  void setSplitSettings(int byDescription, int byAttachType);
+  void splitSettings(int& byDescription, int& byAttachType) const;
+  // The merge of a member's text into a group's: an empty text takes the
+  // other, two different texts give "**РАЗЛИЧНЫЕ**".
+  static CString mergeText(const CString& group, const CString& member);
+
+  // Turns a table style into the default style of this table.
+  static void makeDefaultTableStyle(KxDbTableStyle* style);
+  static void connectToTableStyleData(KxStFeatureData& data, int append);
+
+  // The rows of the table being built (one table is built at a time).
+  static ZcArray<TableItem> feature_table_data;
+
+  static int layout_FeatureGetValueByItem(const TableItem& item, const CString& name, COleVariant& value,
+                                          const KxStValue* format);
+
+protected:
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+
+private:
+  friend struct KxTcQuantityRows;
+  ZcArray<int> m_materialTypes;
+  int m_allowedAttachCount = 1;
+  int m_allowedAttachLength = 1;
+  int m_allowedAttachArea = 1;
+  int m_calcLineByLength = 1;
+  int m_splitByDescription = 0;
+  int m_splitByAttachType = 0;
 };

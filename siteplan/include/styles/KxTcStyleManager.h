@@ -32,6 +32,9 @@
 #include <db/ObjectId.h>
 #include <mfc/CString.h>
 
+class KxDbLabelStyle;
+class KxDbTableStyle;
+class KxDbTreeNode;
 class ZcDbDatabase;
 
 class KxTcStyleManager {
@@ -79,6 +82,10 @@ public:
   // styles makes those); its id, null when nothing was made.
   using DefaultObjectFunc = ZcDbObjectId (*)(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
   static void setDefaultObjectFunc(DefaultObjectFunc func);
+  static DefaultObjectFunc defaultObjectFunc();
+  // The module's own maker behind that hook: the default-styles routines
+  // below, chosen by type (and, for 120, by name).
+  static ZcDbObjectId makeDefaultObject(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
   // The names of the slope styles made besides the standard one.
   static const wchar_t* const kAdditionalSlopeStyleNames[4];
 
@@ -116,6 +123,49 @@ public:
   // default-styles routines: 21, 31..36, 41..48, 73, 74, 60, 71, 120; null
   // for other types, a taken name or without the routines.
   ZcDbObjectId createDefault(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
+
+  // --- default styles ---
+  // Each routine that takes a database makes its object only when the
+  // type's node opens for write and the name is free there; it enters the
+  // object under the name (owned) and returns its id, else null.
+  ZcDbObjectId createDefaultGeneralMarkerObjectStyle(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultGeneralLabelStyleNote(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultGeneralLabelStyleTwoPoints(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultGeneralLabelStyleTangent(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultGeneralLabelStyleCurve(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultGeneralLabelStyleSO(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultGeneralLabelStylePointOn(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultGeneralTableStyle(KxTc::StyleType type, const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultGeneralSemanticRegistry(ZcDbDatabase* db);
+  ZcDbObjectId createDefaultGeneralSemanticSet(const CString& name);
+  ZcDbObjectId createDefaultGeneralPropertySet(const CString& name, ZcDbDatabase* db);
+  ZcDbObjectId createDefaultQuantityDataRegistry(ZcDbDatabase* db);
+  ZcDbObjectId createDefaultGeneralQuantityGroup(const CString& name);
+  ZcDbObjectId createDefaultSlope2dObjectStyle(const CString& name, ZcDbDatabase* db);
+  void createAdditionalSlope2dObjectStyles(ZcDbDatabase* db);
+  void createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db);
+  void createDefaultExpressStorageExpression(KxTc::StyleType type, KxDbTreeNode* node, ZcDbDatabase* db);
+  // New styles in no database, typed and stamped as built-in; null for
+  // other types. The caller owns them.
+  static KxDbLabelStyle* createDefaultLabelStyle(KxTc::StyleType type, const CString& name);
+  static KxDbTableStyle* createDefaultTableStyle(KxTc::StyleType type, const CString& name);
+  // The bare styles of each kind (no type string, no stamp).
+  static KxDbLabelStyle* createDefaultLabelStyleNote(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleTwoPoints(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleTangent(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleCurve(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStyleSO(const CString& name);
+  static KxDbLabelStyle* createDefaultLabelStylePointOn(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleEntityPoint(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleEntityLine(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleEntityArea(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleEntitySummary(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleLayerSummary(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleSegment(const CString& name);
+  static KxDbTableStyle* createDefaultTableStylePointOn(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleIntersection(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleQTOSummary(const CString& name);
+  static KxDbTableStyle* createDefaultTableStyleQTODetailed(const CString& name);
 
 protected:
   // An existing tree: its settings object is made when missing and brought

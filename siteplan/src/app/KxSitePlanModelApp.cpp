@@ -209,6 +209,10 @@ AppRetCode KxSitePlanModelApp::OnkInitAppMsg() {
   m_pLineTypeEventManager->addReactors();
   m_pLineTypeEventManager->addListener(m_pEventLineType);
   kxtcSetSlope2dViewQuery(&SlopeViewQuery);
+  // The trees get their built-in default objects from the module's own
+  // maker unless another one was installed first.
+  if (KxTcStyleManager::defaultObjectFunc() == nullptr)
+    KxTcStyleManager::setDefaultObjectFunc(&KxTcStyleManager::makeDefaultObject);
   // Labels and schedules reach the style trees through these links.
   KxTcObjectLinks& links = kxtcObjectLinks();
   links.styleType = [](const ZcDbObjectId& id) { return kxtc::styles().styleType(id); };
@@ -221,6 +225,8 @@ AppRetCode KxSitePlanModelApp::OnkInitAppMsg() {
 
 AppRetCode KxSitePlanModelApp::OnkUnloadAppMsg() {
   kxtcSetSlope2dViewQuery(nullptr);
+  if (KxTcStyleManager::defaultObjectFunc() == &KxTcStyleManager::makeDefaultObject)
+    KxTcStyleManager::setDefaultObjectFunc(nullptr);
   // No object keeps the label reactor once the module lets it go.
   static_cast<KxTcGeneralLabelReactor*>(m_objectManager.generalLabelReactor())->detachAll(nullptr);
   kxtcObjectLinks() = KxTcObjectLinks();

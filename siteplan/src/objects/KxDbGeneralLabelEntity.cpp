@@ -27,6 +27,7 @@
 #include <primitives/KxDbArc.h>
 #include <primitives/KxDbLine.h>
 #include <toolkit/KxUtDatabase.h>
+#include <mfc/Guid.h>
 
 #include <cmath>
 

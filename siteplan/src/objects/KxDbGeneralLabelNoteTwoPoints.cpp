@@ -13,6 +13,7 @@
 #include <ge/LinearEnt2d.h>
 #include <mfc/Variant.h>
 #include <toolkit/KxUtDatabase.h>
+#include <mfc/Guid.h>
 
 namespace {
 

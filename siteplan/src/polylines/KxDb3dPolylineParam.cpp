@@ -25,6 +25,7 @@
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <primitives/KxDbFiling.h>
+#include <mfc/Guid.h>
 
 #include <algorithm>
 #include <cmath>

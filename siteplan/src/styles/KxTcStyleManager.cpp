@@ -3,6 +3,7 @@
 #include "KxDbSettingsGeneral.h"
 #include "KxDbSettingsTopoplan.h"
 #include "KxDbSlope2dStyle.h"
+#include "KxTcFail.h"
 #include "KxTcTreeEntry.h"
 
 #include <appearance/KxDbDataPropertySet.h>
@@ -191,6 +192,8 @@ T* OpenAs(const ZcDbObjectId& id, ZcDb::OpenMode mode) {
 }  // namespace
 
 void KxTcStyleManager::setDefaultObjectFunc(DefaultObjectFunc func) { g_defaultObject = func; }
+
+KxTcStyleManager::DefaultObjectFunc KxTcStyleManager::defaultObjectFunc() { return g_defaultObject; }
 
 KxTcStyleManager::~KxTcStyleManager() = default;
 
@@ -417,13 +420,17 @@ int KxTcStyleManager::createDatabaseTopoplan(ZcDbDatabase* db) {
 
 int KxTcStyleManager::createSettingsGeneral(ZcDbDatabase* db, const ZcDbObjectId& generalId) {
   auto settings = std::make_unique<KxDbSettingsGeneral>(db);
-  // The defaults name the standard styles the tree holds by now.
   settings->createDefault(db);
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, settings.get()) != Zcad::eOk) return 0;
-  settings.release()->close();
+  // The root is opened only once the defaults are known (they read the
+  // tree); a settings object nobody could own is never added.
   KxDbTreeNode* general = OpenAs<KxDbTreeNode>(generalId, ZcDb::kForWrite);
   if (general == nullptr) return 0;
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, settings.get()) != Zcad::eOk) {
+    general->close();
+    return 0;
+  }
+  settings.release()->close();
   general->setAt(CString(kNodeKey_General_Settings), id, true);
   general->close();
   return 1;
@@ -432,26 +439,117 @@ int KxTcStyleManager::createSettingsGeneral(ZcDbDatabase* db, const ZcDbObjectId
 int KxTcStyleManager::createSettingsTopoplan(ZcDbDatabase* db, const ZcDbObjectId& topoplanId) {
   auto settings = std::make_unique<KxDbSettingsTopoplan>(db);
   settings->createDefault(db);
-  ZcDbObjectId id;
-  if (db->addZcDbObject(id, settings.get()) != Zcad::eOk) return 0;
-  settings.release()->close();
+  // The root is opened only once the defaults are known (they read the
+  // tree); a settings object nobody could own is never added.
   KxDbTreeNode* topoplan = OpenAs<KxDbTreeNode>(topoplanId, ZcDb::kForWrite);
   if (topoplan == nullptr) return 0;
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, settings.get()) != Zcad::eOk) {
+    topoplan->close();
+    return 0;
+  }
+  settings.release()->close();
   topoplan->setAt(CString(kNodeKey_Topoplan_Settings), id, true);
   topoplan->close();
   return 1;
 }
 
+namespace {
+
+// Creates one child node of a kind in an open node, at an index (-1: at
+// the end); an existing child of that key stays as it is.
+void RepairNode(KxDbTreeNode* parent, StyleType type, int index) {
+  const Kind* kind = FindKind(type);
+  parent->create(CString(kind->key), CString(kind->caption), 0, kind->sorted, index);
+}
+
+// The standard table style of a type when its node lacks one, then the
+// node's expression storage (with the predefined expression when asked).
+void RepairTableStyle(KxTcStyleManager& manager, StyleType type, ZcDbDatabase* db, bool storage, bool expression) {
+  MakeDefault(type, M::s_strNameStandard, db);
+  if (!storage) return;
+  KxDbTreeNode* node = OpenAs<KxDbTreeNode>(manager.styleRoot(type, db), ZcDb::kForWrite);
+  if (node == nullptr) return;
+  manager.createDefaultExpressStorage(node, db);
+  if (expression) manager.createDefaultExpressStorageExpression(type, node, db);
+  node->close();
+}
+
+void RepairSetVersion(const ZcDbObjectId& rootId, long version) {
+  KxDbTreeNode* root = nullptr;
+  const Zcad::ErrorStatus es = rootId.isNull() ? Zcad::eNullObjectId : zcdbOpenObject(root, rootId, ZcDb::kForWrite);
+  if (es != Zcad::eOk) KXTC_FAIL(L"KxTcStyleManager", es);
+  root->setData(version);
+  root->close();
+}
+
+}  // namespace
+
 int KxTcStyleManager::fixDatabaseOldStylesGeneral(ZcDbDatabase* db, const ZcDbObjectId& generalId) {
   KxDbTreeNode* general = OpenAs<KxDbTreeNode>(generalId, ZcDb::kForRead);
   if (general == nullptr) return 0;
   const ZcDbObjectId settingsId = general->at(CString(kNodeKey_General_Settings));
+  const long version = general->data();
   general->close();
-  if (settingsId.isNull()) return createSettingsGeneral(db, generalId);
-  KxDbSettingsGeneral* settings = OpenAs<KxDbSettingsGeneral>(settingsId, ZcDb::kForWrite);
-  if (settings == nullptr) return 0;
-  settings->upgradeDefault(db);
-  settings->close();
+
+  if (version < 1) {
+    if ((general = OpenAs<KxDbTreeNode>(generalId, ZcDb::kForWrite)) == nullptr) return 0;
+    RepairNode(general, kStyleGeneralTableStyles, -1);
+    general->close();
+    KxDbTreeNode* tables = OpenAs<KxDbTreeNode>(styleRoot(kStyleGeneralTableStyles, db), ZcDb::kForWrite);
+    if (tables == nullptr) return 0;
+    for (StyleType type : {kStyleGeneralTableEntityPoint, kStyleGeneralTableEntityLine, kStyleGeneralTableEntityArea,
+                           kStyleGeneralTableEntitySummary, kStyleGeneralTableSegment, kStyleGeneralTablePointOn})
+      RepairNode(tables, type, -1);
+    tables->close();
+    RepairTableStyle(*this, kStyleGeneralTableEntityPoint, db, true, false);
+    RepairTableStyle(*this, kStyleGeneralTableEntityLine, db, true, true);
+    RepairTableStyle(*this, kStyleGeneralTableEntityArea, db, true, true);
+    for (StyleType type : {kStyleGeneralTableEntitySummary, kStyleGeneralTableSegment, kStyleGeneralTablePointOn})
+      RepairTableStyle(*this, type, db, false, false);
+    if ((general = OpenAs<KxDbTreeNode>(generalId, ZcDb::kForWrite)) == nullptr) return 0;
+    RepairNode(general, kStyleGeneralSemanticData, -1);
+    RepairNode(general, kStyleGeneralObjectData, -1);
+    general->close();
+    MakeDefault(kStyleGeneralSemanticDataRegistry, L"", db);
+    KxDbTreeNode* semantic = OpenAs<KxDbTreeNode>(styleRoot(kStyleGeneralSemanticData, db), ZcDb::kForWrite);
+    if (semantic == nullptr) return 0;
+    RepairNode(semantic, kStyleGeneralSemanticDataGroup, -1);
+    semantic->close();
+    MakeDefault(kStyleGeneralObjectData, L"Набор объектных данных", db);
+  }
+  if (version < 2) {
+    KxDbTreeNode* tables = OpenAs<KxDbTreeNode>(styleRoot(kStyleGeneralTableStyles, db), ZcDb::kForWrite);
+    if (tables == nullptr) return 0;
+    RepairNode(tables, kStyleGeneralTableLayerSummary, 4);
+    tables->close();
+    RepairTableStyle(*this, kStyleGeneralTableLayerSummary, db, true, false);
+  }
+  if (version < 3) {
+    KxDbTreeNode* tables = OpenAs<KxDbTreeNode>(styleRoot(kStyleGeneralTableStyles, db), ZcDb::kForWrite);
+    if (tables == nullptr) return 0;
+    RepairNode(tables, kStyleGeneralTableQTOSummary, 4);
+    RepairNode(tables, kStyleGeneralTableQTODetailed, 4);
+    tables->close();
+    RepairTableStyle(*this, kStyleGeneralTableQTOSummary, db, true, false);
+    RepairTableStyle(*this, kStyleGeneralTableQTODetailed, db, true, false);
+    if ((general = OpenAs<KxDbTreeNode>(generalId, ZcDb::kForWrite)) == nullptr) return 0;
+    RepairNode(general, kStyleGeneralQuantityData, -1);
+    general->close();
+    MakeDefault(kStyleGeneralQuantityDataRegistry, L"", db);
+    KxDbTreeNode* quantity = OpenAs<KxDbTreeNode>(styleRoot(kStyleGeneralQuantityData, db), ZcDb::kForWrite);
+    if (quantity == nullptr) return 0;
+    RepairNode(quantity, kStyleGeneralQuantityDataGroup, -1);
+    quantity->close();
+  }
+
+  if (settingsId.isNull()) {
+    createSettingsGeneral(db, generalId);
+  } else if (KxDbSettingsGeneral* settings = OpenAs<KxDbSettingsGeneral>(settingsId, ZcDb::kForWrite)) {
+    settings->upgradeDefault(db);
+    settings->close();
+  }
+  RepairSetVersion(generalId, kCurrentStyleVersionGeneral);
   return 1;
 }
 
@@ -459,11 +557,20 @@ int KxTcStyleManager::fixDatabaseOldStylesTopoplan(ZcDbDatabase* db, const ZcDbO
   KxDbTreeNode* topoplan = OpenAs<KxDbTreeNode>(topoplanId, ZcDb::kForRead);
   if (topoplan == nullptr) return 0;
   const ZcDbObjectId settingsId = topoplan->at(CString(kNodeKey_Topoplan_Settings));
+  const long version = topoplan->data();
   topoplan->close();
-  if (settingsId.isNull()) return createSettingsTopoplan(db, topoplanId);
-  KxDbSettingsTopoplan* settings = OpenAs<KxDbSettingsTopoplan>(settingsId, ZcDb::kForWrite);
-  if (settings == nullptr) return 0;
-  settings->upgradeDefault(db);
-  settings->close();
+  if (version == 0) {
+    if ((topoplan = OpenAs<KxDbTreeNode>(topoplanId, ZcDb::kForWrite)) == nullptr) return 0;
+    topoplan->setCaption(CString(FindKind(kStyleTopoplanRoot)->caption));
+    topoplan->close();
+    for (const wchar_t* name : kAdditionalSlopeStyleNames) MakeDefault(kStyleSlope2dStyles, name, db);
+  }
+  if (settingsId.isNull()) {
+    createSettingsTopoplan(db, topoplanId);
+  } else if (KxDbSettingsTopoplan* settings = OpenAs<KxDbSettingsTopoplan>(settingsId, ZcDb::kForWrite)) {
+    settings->upgradeDefault(db);
+    settings->close();
+  }
+  RepairSetVersion(topoplanId, kCurrentStyleVersionTopoplan);
   return 1;
 }

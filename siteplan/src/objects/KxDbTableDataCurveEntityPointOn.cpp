@@ -1,0 +1,451 @@
+// The table of points along a curve: settings, the point list, rows,
+// values and the record.
+#include "KxDbTableDataCurveEntityPointOn.h"
+
+#include "KxDbGeneralLabelEntity.h"
+#include "KxTcObjectLinks.h"
+
+#include <appearance/KxDbCurveDecorator.h>
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxStCurveQueries.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
+#include <db/entities/Curve.h>
+#include <db/DwgFiler.h>
+#include <db/GeDwgIO.h>
+#include <ge/CircArc2d.h>
+#include <ge/GeTol.h>
+#include <ge/LinearEnt2d.h>
+#include <mfc/Variant.h>
+#include <toolkit/KxUtCompare.h>
+
+#include <cmath>
+
+using PointOnTable = KxDbTableDataCurveEntityPointOn;
+
+ZcArray<PointOnTable::TableItem> PointOnTable::feature_table_data;
+ZcDbCurve* PointOnTable::feature_current_curve_entity = nullptr;
+
+namespace {
+
+constexpr double kPtNone = -1e20;
+
+ZcDbCurve* PtOpenCurve(const ZcDbObjectId& id) {
+  ZcDbCurve* curve = nullptr;
+  if (id.isNull() || zcdbOpenObject(curve, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return curve;
+}
+
+bool PtStep(double step) { return std::isfinite(step) && step > 0.0; }
+
+template <class T>
+void PtSet(PointOnTable& table, T& field, T value) {
+  table.assertWriteEnabled();
+  if (field == value) return;
+  field = value;
+  table.setNeedUpdate(1);
+}
+
+// start, start + step, ... below `length`, then `length`; at most `cap`
+// stations, the ones before 0 (which lie on no point) skipped but the last
+// of them.
+void PtRegularStations(double origin, double step, double length, ZcArray<double>& out, int cap) {
+  double k = 0.0;
+  if (origin < 0.0) k = std::floor(-origin / step);
+  int n = 0;
+  for (double s = origin + k * step; s < length && n < cap; s = origin + (++k) * step, ++n) out.append(s);
+  out.append(length);
+}
+
+}  // namespace
+
+PointOnTable::KxDbTableDataCurveEntityPointOn() {
+  setName(CString(L"Ведомость точек на объекте"));
+  m_arrayManualStation.setGrowLength(8);
+}
+
+PointOnTable::KxDbTableDataCurveEntityPointOn(const PointOnTable& other)
+    : KxDbTableData(other),
+      m_curveEntityId(other.m_curveEntityId),
+      m_useVertexStation(other.m_useVertexStation),
+      m_useAdditionalStation(other.m_useAdditionalStation),
+      m_additionalStationStep(other.m_additionalStationStep),
+      m_additionalStationFromRange(other.m_additionalStationFromRange),
+      m_useTangentStation(other.m_useTangentStation),
+      m_tangentPointStep(other.m_tangentPointStep),
+      m_useCurveStation(other.m_useCurveStation),
+      m_curveChordHeight(other.m_curveChordHeight),
+      m_useManualStation(other.m_useManualStation),
+      m_arrayManualStation(other.m_arrayManualStation),
+      m_useMinDistance(other.m_useMinDistance),
+      m_minDistanceBetweenPoint(other.m_minDistanceBetweenPoint) {}
+
+PointOnTable& PointOnTable::operator=(const PointOnTable& other) {
+  if (this == &other) return *this;
+  KxDbTableData::operator=(other);
+  m_curveEntityId = other.m_curveEntityId;
+  m_useVertexStation = other.m_useVertexStation;
+  m_useAdditionalStation = other.m_useAdditionalStation;
+  m_additionalStationStep = other.m_additionalStationStep;
+  m_additionalStationFromRange = other.m_additionalStationFromRange;
+  m_useTangentStation = other.m_useTangentStation;
+  m_tangentPointStep = other.m_tangentPointStep;
+  m_useCurveStation = other.m_useCurveStation;
+  m_curveChordHeight = other.m_curveChordHeight;
+  m_useManualStation = other.m_useManualStation;
+  m_arrayManualStation = other.m_arrayManualStation;
+  m_useMinDistance = other.m_useMinDistance;
+  m_minDistanceBetweenPoint = other.m_minDistanceBetweenPoint;
+  return *this;
+}
+
+PointOnTable::~KxDbTableDataCurveEntityPointOn() = default;
+
+KxSt::DocumentType PointOnTable::documentType() const {
+  assertReadEnabled();
+  return KxSt::kCurveEntityTablePointOn;
+}
+
+// --- settings ---
+
+ZcDbObjectId PointOnTable::curveEntityId() const {
+  assertReadEnabled();
+  ZcDbCurve* curve = PtOpenCurve(m_curveEntityId);
+  if (curve == nullptr) return ZcDbObjectId::kNull;
+  curve->close();
+  return m_curveEntityId;
+}
+
+void PointOnTable::setCurveEntityId(const ZcDbObjectId& id) { PtSet(*this, m_curveEntityId, id); }
+int PointOnTable::useVertexStation() const {
+  assertReadEnabled();
+  return m_useVertexStation;
+}
+void PointOnTable::setUseVertexStation(int use) { PtSet(*this, m_useVertexStation, use); }
+int PointOnTable::useAdditionalStation() const {
+  assertReadEnabled();
+  return m_useAdditionalStation;
+}
+void PointOnTable::setUseAdditionalStation(int use) { PtSet(*this, m_useAdditionalStation, use); }
+double PointOnTable::additionalStationStep() const {
+  assertReadEnabled();
+  return m_additionalStationStep;
+}
+Zcad::ErrorStatus PointOnTable::setAdditionalStationStep(double step) {
+  if (!PtStep(step)) return Zcad::eInvalidInput;
+  PtSet(*this, m_additionalStationStep, step);
+  return Zcad::eOk;
+}
+int PointOnTable::additionalStationFromRange() const {
+  assertReadEnabled();
+  return m_additionalStationFromRange;
+}
+Zcad::ErrorStatus PointOnTable::setAdditionalStationFromRange(int use) {
+  if (use != 0) {
+    const double start = storedRangeStartValue();
+    if (start == kPtNone || !std::isfinite(start)) return Zcad::eInvalidInput;
+  }
+  PtSet(*this, m_additionalStationFromRange, use);
+  return Zcad::eOk;
+}
+int PointOnTable::useTangentStation() const {
+  assertReadEnabled();
+  return m_useTangentStation;
+}
+void PointOnTable::setUseTangentStation(int use) { PtSet(*this, m_useTangentStation, use); }
+double PointOnTable::tangentPointStep() const {
+  assertReadEnabled();
+  return m_tangentPointStep;
+}
+Zcad::ErrorStatus PointOnTable::setTangentPointStep(double step) {
+  if (!PtStep(step)) return Zcad::eInvalidInput;
+  PtSet(*this, m_tangentPointStep, step);
+  return Zcad::eOk;
+}
+int PointOnTable::useCurveStation() const {
+  assertReadEnabled();
+  return m_useCurveStation;
+}
+void PointOnTable::setUseCurveStation(int use) { PtSet(*this, m_useCurveStation, use); }
+double PointOnTable::curveChordHeight() const {
+  assertReadEnabled();
+  return m_curveChordHeight;
+}
+Zcad::ErrorStatus PointOnTable::setCurveChordHeight(double height) {
+  if (!PtStep(height)) return Zcad::eInvalidInput;
+  PtSet(*this, m_curveChordHeight, height);
+  return Zcad::eOk;
+}
+int PointOnTable::useManualStation() const {
+  assertReadEnabled();
+  return m_useManualStation;
+}
+void PointOnTable::setUseManualStation(int use) { PtSet(*this, m_useManualStation, use); }
+const ZcArray<double>& PointOnTable::arrayManualStation() const {
+  assertReadEnabled();
+  return m_arrayManualStation;
+}
+Zcad::ErrorStatus PointOnTable::setArrayManualStation(const ZcArray<double>& stations) {
+  assertWriteEnabled();
+  for (int i = 0; i < stations.length(); ++i)
+    if (!std::isfinite(stations[i])) return Zcad::eInvalidInput;
+  m_arrayManualStation = stations;
+  setNeedUpdate(1);
+  return Zcad::eOk;
+}
+int PointOnTable::useMinDistance() const {
+  assertReadEnabled();
+  return m_useMinDistance;
+}
+void PointOnTable::setUseMinDistance(int use) { PtSet(*this, m_useMinDistance, use); }
+double PointOnTable::minDistanceBetweenPoint() const {
+  assertReadEnabled();
+  return m_minDistanceBetweenPoint;
+}
+Zcad::ErrorStatus PointOnTable::setMinDistanceBetweenPoint(double distance) {
+  if (!std::isfinite(distance) || distance < 0.0) return Zcad::eInvalidInput;
+  PtSet(*this, m_minDistanceBetweenPoint, distance);
+  return Zcad::eOk;
+}
+
+double PointOnTable::storedRangeStartValue() const {
+  assertReadEnabled();
+  if (useRangeAutoStart() == 0) return rangeStartValue();
+  // The base answers 0 while the start is automatic; a copy with the
+  // start made explicit tells the stored value.
+  KxDbTableData copy(*this);
+  copy.setUseRangeAutoStart(0);
+  return copy.rangeStartValue();
+}
+
+// --- the point list ---
+
+void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) const {
+  params.setLogicalLength(0);
+  const KxDbCurveDecorator decorator(curve);
+  const double length = decorator.endStation();
+  ZcArray<double> stations;
+  if (m_useVertexStation != 0) decorator.getVertexDistArray(stations);
+  if (m_useAdditionalStation != 0 && PtStep(m_additionalStationStep)) {
+    double origin = m_additionalStationFromRange != 0 ? storedRangeStartValue() : 0.0;
+    // A start of no value counts from the curve's start.
+    if (origin == kPtNone || !std::isfinite(origin)) origin = 0.0;
+    PtRegularStations(origin, m_additionalStationStep, length, stations, kMaxStationsPerSource);
+  }
+  int tangents = 0;
+  const int segments = m_useTangentStation != 0 ? kxgeGetCurveSegCount(curve, &tangents) : 0;
+  if (segments > 0 && tangents > 0 && PtStep(m_tangentPointStep)) {
+    for (int i = 0; i < segments; ++i) {
+      int kind = -1;
+      ZcGeLineSeg2d line;
+      ZcGeCircArc2d arc;
+      double s0 = 0, s1 = 0, z0 = 0, z1 = 0;
+      if (kxgeGetCurveSegType(curve, i + 0.5, kind, line, arc, s0, s1, z0, z1) == 0 || kind != 0) continue;
+      double v = decorator.station(line.startPoint());
+      const double w = decorator.station(line.endPoint());
+      // A segment end without a station gives nothing.
+      if (v == kPtNone || w == kPtNone) continue;
+      for (int n = 0; w > v && n < kMaxStationsPerSource; ++n, v += m_tangentPointStep) stations.append(v);
+      stations.append(w);
+    }
+  }
+  if (m_useCurveStation != 0) {
+    // The stored bounds are taken as curve parameters; a bound of no value
+    // stands for the curve's own end.
+    double from = storedRangeStartValue();
+    double to = KxDbTableData::rangeEndValue();
+    double startParam = 0.0;
+    double endParam = 0.0;
+    curve->getStartParam(startParam);
+    curve->getEndParam(endParam);
+    if (from == kPtNone || !std::isfinite(from)) from = startParam;
+    if (to == kPtNone || !std::isfinite(to)) to = endParam;
+    decorator.getSamplePointsDist(from, to, m_curveChordHeight, stations);
+  }
+  if (m_useManualStation != 0) stations.append(m_arrayManualStation);
+  stations.append(rangeStartValue());
+  stations.append(rangeEndValue());
+
+  kxutQSortDouble(stations);
+  const double tol = ZcGeContext::gTol.equalPoint();
+  ZcArray<double> kept;
+  kept.setPhysicalLength(stations.length());
+  for (int i = 0; i < stations.length(); ++i) {
+    if (isInsideRange(stations[i]) == 0) continue;
+    if (i > 0 && std::fabs(stations[i] - stations[i - 1]) <= tol) continue;
+    kept.append(stations[i]);
+  }
+  if (m_useMinDistance != 0 && kept.length() > 2) {
+    ZcArray<double> thinned;
+    thinned.append(kept[0]);
+    for (int i = 1; i < kept.length(); ++i)
+      if (!(kept[i] - thinned.last() < m_minDistanceBetweenPoint)) thinned.append(kept[i]);
+    kept = thinned;
+  }
+  for (int i = 0; i < kept.length(); ++i) {
+    const double param = decorator.param3dAtStation(kept[i]);
+    if (param != kPtNone) params.append(param);
+  }
+}
+
+void PointOnTable::getParamArray(ZcArray<double>& params) const {
+  assertReadEnabled();
+  ZcDbCurve* curve = PtOpenCurve(m_curveEntityId);
+  if (curve == nullptr) return;
+  makeParamList(curve, params);
+  curve->close();
+}
+
+int PointOnTable::approximateItemCount() const {
+  assertReadEnabled();
+  ZcDbCurve* curve = PtOpenCurve(m_curveEntityId);
+  if (curve == nullptr) return 0;
+  ZcArray<double> params;
+  makeParamList(curve, params);
+  curve->close();
+  return params.length();
+}
+
+int PointOnTable::isDataUsingRange() const { return 1; }
+
+double PointOnTable::rangeEndValue() const {
+  assertReadEnabled();
+  if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
+  ZcDbCurve* curve = PtOpenCurve(m_curveEntityId);
+  if (curve == nullptr) return kPtNone;
+  const double length = KxDbCurveDecorator(curve).endStation();
+  curve->close();
+  return length;
+}
+
+// --- building ---
+
+int PointOnTable::startCreateTable(KxDbTableStyle*) {
+  feature_table_data.setLogicalLength(0);
+  ZcDbCurve* curve = PtOpenCurve(m_curveEntityId);
+  if (curve == nullptr) return 0;
+  ZcArray<double> params;
+  makeParamList(curve, params);
+  for (int i = 0; i < params.length(); ++i) {
+    TableItem item;
+    item.rowNumber = i + 1;
+    item.param = params[i];
+    feature_table_data.append(item);
+  }
+  feature_current_curve_entity = curve;
+  return 1;
+}
+
+int PointOnTable::itemCount() const { return feature_table_data.length(); }
+
+void PointOnTable::connectToTableStyle(KxDbTableStyle* style) {
+  if (style != nullptr) connectToTableStyleData(style->featureData());
+}
+
+void PointOnTable::finishCreateTable(KxDbTableStyle*) {
+  if (feature_current_curve_entity != nullptr) feature_current_curve_entity->close();
+  feature_current_curve_entity = nullptr;
+  feature_table_data.setLogicalLength(0);
+}
+
+void PointOnTable::connectToTableStyleData(KxStFeatureData& data) {
+  data.clearData();
+  data.setFeatureGetValueFunc(&PointOnTable::layout_FeatureGetValue);
+  data.setFeatureGetDataObjectInfoFunc(&PointOnTable::layout_FeatureGetDataObjectInfo);
+  data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер строки"), 1, 0, 0);
+  KxDbGeneralLabelEntity::connectToLabelStyleDataPointOn(data, 1);
+}
+
+int PointOnTable::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {
+  const int i = currentItem();
+  if (i < 0 || i >= feature_table_data.length()) return 0;
+  const TableItem& item = feature_table_data[i];
+  if (name == L"Номер строки") {
+    value = static_cast<long>(item.rowNumber);
+    return 1;
+  }
+  if (feature_current_curve_entity == nullptr) return 0;
+  KxDbGeneralLabelEntity::layout_MakeFeatureDataPointOn(feature_current_curve_entity, item.param, nullptr);
+  return KxDbGeneralLabelEntity::layout_FeatureGetValuePointOn(name, value, format);
+}
+
+int PointOnTable::layout_FeatureGetDataObjectInfo(ZcDbObjectId& id) {
+  id = feature_current_curve_entity != nullptr ? feature_current_curve_entity->objectId() : ZcDbObjectId::kNull;
+  return 1;
+}
+
+// --- record ---
+
+Zcad::ErrorStatus PointOnTable::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeSoftPointerId(m_curveEntityId);
+  filer->writeBoolean(m_useVertexStation);
+  filer->writeBoolean(m_useAdditionalStation);
+  filer->writeDouble(m_additionalStationStep);
+  filer->writeBoolean(m_additionalStationFromRange);
+  filer->writeBoolean(m_useTangentStation);
+  filer->writeDouble(m_tangentPointStep);
+  filer->writeBoolean(m_useCurveStation);
+  filer->writeDouble(m_curveChordHeight);
+  filer->writeBoolean(m_useManualStation);
+  ZcGeDwgIO::outFields(filer, m_arrayManualStation);
+  filer->writeBoolean(m_useMinDistance);
+  filer->writeDouble(m_minDistanceBetweenPoint);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus PointOnTable::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // A record that fails leaves the table as it was.
+  const PointOnTable before(*this);
+  const auto fail = [&](Zcad::ErrorStatus es) {
+    *this = before;
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return fail(es);
+  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (version != 1) return filer->filerStatus();
+  PointOnTable read(*this);
+  ZcDbSoftPointerId curve;
+  filer->readSoftPointerId(&curve);
+  read.m_curveEntityId = curve;
+  filer->readBoolean(&read.m_useVertexStation);
+  filer->readBoolean(&read.m_useAdditionalStation);
+  filer->readDouble(&read.m_additionalStationStep);
+  filer->readBoolean(&read.m_additionalStationFromRange);
+  filer->readBoolean(&read.m_useTangentStation);
+  filer->readDouble(&read.m_tangentPointStep);
+  filer->readBoolean(&read.m_useCurveStation);
+  filer->readDouble(&read.m_curveChordHeight);
+  filer->readBoolean(&read.m_useManualStation);
+  ZcArray<double> manual;
+  if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(filer, manual); es != Zcad::eOk) return fail(es);
+  filer->readBoolean(&read.m_useMinDistance);
+  filer->readDouble(&read.m_minDistanceBetweenPoint);
+  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
+  bool valid = PtStep(read.m_additionalStationStep) && PtStep(read.m_tangentPointStep) &&
+               PtStep(read.m_curveChordHeight) && std::isfinite(read.m_minDistanceBetweenPoint) &&
+               read.m_minDistanceBetweenPoint >= 0.0;
+  for (int i = 0; i < manual.length(); ++i) valid = valid && std::isfinite(manual[i]);
+  if (read.m_additionalStationFromRange != 0 && storedRangeStartValue() == kPtNone) valid = false;
+  if (!valid) return fail(Zcad::eInvalidInput);
+  read.m_arrayManualStation = manual;
+  m_curveEntityId = read.m_curveEntityId;
+  m_useVertexStation = read.m_useVertexStation;
+  m_useAdditionalStation = read.m_useAdditionalStation;
+  m_additionalStationStep = read.m_additionalStationStep;
+  m_additionalStationFromRange = read.m_additionalStationFromRange;
+  m_useTangentStation = read.m_useTangentStation;
+  m_tangentPointStep = read.m_tangentPointStep;
+  m_useCurveStation = read.m_useCurveStation;
+  m_curveChordHeight = read.m_curveChordHeight;
+  m_useManualStation = read.m_useManualStation;
+  m_arrayManualStation = manual;
+  m_useMinDistance = read.m_useMinDistance;
+  m_minDistanceBetweenPoint = read.m_minDistanceBetweenPoint;
+  return filer->filerStatus();
+}

@@ -1,0 +1,262 @@
+// The table of points along a curve: the stations it lists (worked
+// values, the range, merging and the minimum distance), its rows and
+// values, the refused settings and its record.
+#include "KxDbTableDataCurveEntityPointOn.h"
+
+#include "SitePlanTestSupport.h"
+
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxStFeatureData.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/entities/Polyline.h>
+#include <mfc/Variant.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using PointOn = KxDbTableDataCurveEntityPointOn;
+
+ZcDbObjectId CpAdd(ZcDbEntity* entity, ZcDbDatabase* db) {
+  ZcDbBlockTable* table = nullptr;
+  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  ZcDbObjectId id;
+  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
+  entity->close();
+  space->close();
+  return id;
+}
+
+// An open polyline with vertices at the stations 0, 12.5 and 50: along X
+// to 12.5, then 37.5 up. A station s on the second leg lies at the
+// parameter 1 + (s - 12.5) / 37.5.
+ZcDbObjectId CpCurve(ZcDbDatabase* db) {
+  auto* pline = new ZcDbPolyline();
+  pline->addVertexAt(0, ZcGePoint2d(0, 0));
+  pline->addVertexAt(1, ZcGePoint2d(12.5, 0));
+  pline->addVertexAt(2, ZcGePoint2d(12.5, 37.5));
+  return CpAdd(pline, db);
+}
+
+double CpParam(double station) { return station <= 12.5 ? station / 12.5 : 1.0 + (station - 12.5) / 37.5; }
+
+std::vector<double> CpParams(const PointOn& table) {
+  ZcArray<double> params;
+  table.getParamArray(params);
+  return std::vector<double>(params.asArrayPtr(), params.asArrayPtr() + params.length());
+}
+
+void CpExpectStations(const PointOn& table, const std::vector<double>& stations) {
+  const std::vector<double> params = CpParams(table);
+  ASSERT_EQ(params.size(), stations.size());
+  for (std::size_t i = 0; i < stations.size(); ++i) EXPECT_NEAR(params[i], CpParam(stations[i]), 1e-9) << i;
+}
+
+// Moves the row the value callbacks answer for.
+struct CpRows : PointOn {
+  using KxDbTableData::setCurrentItem;
+};
+
+class CurvePoints : public tctest::ModuleFixture {
+protected:
+  void SetUp() override {
+    tctest::ModuleFixture::SetUp();
+    db = tctest::OpenDrawing()->database();
+    curve = CpCurve(db);
+    table.setCurveEntityId(curve);
+  }
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId curve;
+  PointOn table;
+};
+
+TEST_F(CurvePoints, DefaultSettingsListVerticesStepAndEnds) {
+  CpExpectStations(table, {0, 12.5, 20, 40, 50});
+  EXPECT_EQ(table.approximateItemCount(), 5);
+  EXPECT_DOUBLE_EQ(table.rangeEndValue(), 50.0);
+}
+
+TEST_F(CurvePoints, SourcesRangeAndMinimumDistance) {
+  struct Case {
+    const char* what;
+    void (*set)(PointOn&);
+    std::vector<double> stations;
+  };
+  const Case cases[] = {
+      {"fixed range 10..30 lists its bounds",
+       [](PointOn& t) {
+         t.setUseRangeAutoStart(0);
+         t.setUseRangeAutoEnd(0);
+         t.setRangeStartValue(10);
+         t.setRangeEndValue(30);
+       },
+       {10, 12.5, 20, 30}},
+      {"0.03 after the kept one is dropped, 0.0625 stays",
+       [](PointOn& t) {
+         t.setUseAdditionalStation(0);
+         t.setUseManualStation(1);
+         t.setArrayManualStation(ZcArray<double>{20.0, 20.03125, 20.0625});
+       },
+       {0, 12.5, 20, 20.0625, 50}},
+      {"exactly the minimum distance stays",
+       [](PointOn& t) {
+         t.setUseAdditionalStation(0);
+         t.setUseManualStation(1);
+         t.setMinDistanceBetweenPoint(0.0625);
+         t.setArrayManualStation(ZcArray<double>{20.0, 20.0625});
+       },
+       {0, 12.5, 20, 20.0625, 50}},
+      {"two stations are never thinned",
+       [](PointOn& t) {
+         t.setUseVertexStation(0);
+         t.setUseAdditionalStation(0);
+         t.setUseRangeAutoStart(0);
+         t.setUseRangeAutoEnd(0);
+         t.setRangeStartValue(20);
+         t.setRangeEndValue(20.03125);
+       },
+       {20, 20.03125}},
+      {"the range end close to a station is dropped",
+       [](PointOn& t) {
+         t.setUseManualStation(1);
+         t.setArrayManualStation(ZcArray<double>{49.97});
+       },
+       {0, 12.5, 20, 40, 49.97}},
+      {"manual stations: a vertex once, outside the curve none",
+       [](PointOn& t) {
+         t.setUseAdditionalStation(0);
+         t.setUseManualStation(1);
+         t.setArrayManualStation(ZcArray<double>{12.5, -5.0, 60.0, 30.0});
+       },
+       {0, 12.5, 30, 50}},
+      {"straights at a step: start, start + 20, end",
+       [](PointOn& t) {
+         t.setUseVertexStation(0);
+         t.setUseAdditionalStation(0);
+         t.setUseTangentStation(1);
+       },
+       {0, 12.5, 32.5, 50}},
+      {"straights at a step longer than them: their ends",
+       [](PointOn& t) {
+         t.setUseVertexStation(0);
+         t.setUseAdditionalStation(0);
+         t.setUseTangentStation(1);
+         t.setTangentPointStep(40);
+       },
+       {0, 12.5, 50}},
+      {"regular stations from the range start",
+       [](PointOn& t) {
+         t.setUseVertexStation(0);
+         t.setRangeStartValue(5);
+         ASSERT_EQ(t.setAdditionalStationFromRange(1), Zcad::eOk);
+       },
+       {0, 5, 25, 45, 50}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PointOn t;
+    t.setCurveEntityId(curve);
+    c.set(t);
+    CpExpectStations(t, c.stations);
+  }
+}
+
+TEST_F(CurvePoints, RefusedSettingsKeepTheOldValue) {
+  EXPECT_EQ(table.setAdditionalStationStep(0.0), Zcad::eInvalidInput);
+  EXPECT_EQ(table.setAdditionalStationStep(-2.0), Zcad::eInvalidInput);
+  EXPECT_EQ(table.setTangentPointStep(NAN), Zcad::eInvalidInput);
+  EXPECT_EQ(table.setCurveChordHeight(0.0), Zcad::eInvalidInput);
+  EXPECT_DOUBLE_EQ(table.additionalStationStep(), 20.0);
+  EXPECT_DOUBLE_EQ(table.tangentPointStep(), 20.0);
+  // The stored range start is still the no value.
+  EXPECT_EQ(table.setAdditionalStationFromRange(1), Zcad::eInvalidInput);
+  EXPECT_EQ(table.additionalStationFromRange(), 0);
+  EXPECT_EQ(table.setArrayManualStation(ZcArray<double>{1.0, INFINITY}), Zcad::eInvalidInput);
+  EXPECT_TRUE(table.arrayManualStation().isEmpty());
+  // A tiny step on the curve stays bounded.
+  ASSERT_EQ(table.setAdditionalStationStep(1e-9), Zcad::eOk);
+  table.setUseMinDistance(0);
+  EXPECT_LE(table.approximateItemCount(), PointOn::kMaxStationsPerSource + 8);
+}
+
+TEST_F(CurvePoints, RowsShowThePointsAndTheCurve) {
+  KxDbTableStyle style;
+  PointOn::makeDefaultTableStyle(&style);
+  ASSERT_EQ(table.startCreateTable(&style), 1);
+  EXPECT_EQ(table.itemCount(), 5);
+  table.connectToTableStyle(&style);
+  ASSERT_NE(PointOn::feature_current_curve_entity, nullptr);
+  KxStFeatureData& data = style.featureData();
+  ASSERT_NE(data.featureGetValueFunc(), nullptr);
+  // Row 3 lies at station 20: (12.5, 7.5).
+  CpRows::setCurrentItem(2);
+  COleVariant value;
+  EXPECT_EQ(data.featureGetValueFunc()(CString(L"Номер строки"), value, nullptr), 1);
+  EXPECT_EQ(value.lVal, 3);
+  ZcDbObjectId id;
+  EXPECT_EQ(data.featureGetDataObjectInfoFunc()(id), 1);
+  EXPECT_EQ(id, curve);
+  CpRows::setCurrentItem(-1);
+  table.finishCreateTable(&style);
+  EXPECT_EQ(PointOn::feature_current_curve_entity, nullptr);
+  EXPECT_EQ(table.itemCount(), 0);
+
+  // A curve that does not open: no table.
+  PointOn lost;
+  lost.setCurveEntityId(ZcDbObjectId::kNull);
+  EXPECT_EQ(lost.startCreateTable(&style), 0);
+  EXPECT_EQ(lost.approximateItemCount(), 0);
+  EXPECT_DOUBLE_EQ(lost.rangeEndValue(), -1e20);
+}
+
+TEST_F(CurvePoints, RecordRoundTripsRefusesNewerAndSurvivesDamage) {
+  table.setUseTangentStation(1);
+  table.setTangentPointStep(7.5);
+  table.setUseManualStation(1);
+  table.setArrayManualStation(ZcArray<double>{3.0, 33.0});
+  table.setMinDistanceBetweenPoint(0.25);
+  const std::vector<std::uint8_t> bytes = tctest::Filed(table);
+  PointOn back;
+  ASSERT_EQ(tctest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.useTangentStation(), 1);
+  EXPECT_DOUBLE_EQ(back.tangentPointStep(), 7.5);
+  EXPECT_EQ(back.arrayManualStation().length(), 2);
+  EXPECT_DOUBLE_EQ(back.minDistanceBetweenPoint(), 0.25);
+  EXPECT_EQ(tctest::Filed(back), bytes);
+
+  // The version follows the base record: the byte after it is the first own field.
+  const KxDbTableData plain(table);
+  const std::vector<std::uint8_t> base = tctest::Filed(plain);
+  ASSERT_LT(base.size(), bytes.size());
+  std::vector<std::uint8_t> newer = bytes;
+  newer[base.size()] = 2;
+  PointOn untouched;
+  EXPECT_EQ(tctest::ReadInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(untouched.useTangentStation(), 0);
+
+  const auto [accepted, refused] = tctest::Mutate(bytes, 200, [&](const std::vector<std::uint8_t>& b) {
+    PointOn probe;
+    const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
+    if (es != Zcad::eOk) {
+      // The table's own settings stay as constructed.
+      EXPECT_DOUBLE_EQ(probe.additionalStationStep(), 20.0);
+      EXPECT_EQ(probe.useTangentStation(), 0);
+      EXPECT_TRUE(probe.arrayManualStation().isEmpty());
+    } else {
+      EXPECT_GT(probe.additionalStationStep(), 0.0);
+      EXPECT_GT(probe.tangentPointStep(), 0.0);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted, 0);
+}
+
+}  // namespace

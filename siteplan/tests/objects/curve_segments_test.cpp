@@ -1,0 +1,187 @@
+// The table of the segments of a curve: which segments become rows, their
+// values and content variants, and its record.
+#include "KxDbTableDataCurveEntitySegment.h"
+
+#include "SitePlanTestSupport.h"
+
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxStFeatureData.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/entities/Arc.h>
+#include <db/entities/Circle.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <mfc/Variant.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Segments = KxDbTableDataCurveEntitySegment;
+
+ZcDbObjectId SgAdd(ZcDbEntity* entity, ZcDbDatabase* db) {
+  ZcDbBlockTable* table = nullptr;
+  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  ZcDbObjectId id;
+  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
+  entity->close();
+  space->close();
+  return id;
+}
+
+// A straight of 10, a half circle of radius 5 (length 5π) and a straight
+// of 10: stations 0, 10, 10 + 5π, 20 + 5π.
+ZcDbObjectId SgPolyline(ZcDbDatabase* db) {
+  auto* pline = new ZcDbPolyline();
+  pline->addVertexAt(0, ZcGePoint2d(0, 0));
+  pline->addVertexAt(1, ZcGePoint2d(10, 0), 1.0);
+  pline->addVertexAt(2, ZcGePoint2d(20, 0));
+  pline->addVertexAt(3, ZcGePoint2d(30, 0));
+  return SgAdd(pline, db);
+}
+
+struct SgRows : Segments {
+  using KxDbTableData::setCurrentItem;
+};
+
+// The kinds of the rows a table builds (no table: "none").
+std::wstring SgKinds(Segments& table) {
+  KxDbTableStyle style;
+  if (table.startCreateTable(&style) == 0) return L"none";
+  std::wstring out;
+  for (int i = 0; i < table.itemCount(); ++i) {
+    const Segments::TableItem& item = Segments::feature_table_data[i];
+    EXPECT_EQ(item.rowNumber, i + 1);
+    out += (i > 0 ? L"," : L"") + std::wstring(item.typeName.GetString());
+  }
+  table.finishCreateTable(&style);
+  return out;
+}
+
+class CurveSegments : public tctest::ModuleFixture {
+protected:
+  void SetUp() override {
+    tctest::ModuleFixture::SetUp();
+    db = tctest::OpenDrawing()->database();
+  }
+  ZcDbDatabase* db = nullptr;
+};
+
+TEST_F(CurveSegments, RowsFollowTheSwitchesAndTheRange) {
+  const ZcDbObjectId pline = SgPolyline(db);
+  const struct {
+    const char* what;
+    ZcDbObjectId curve;
+    int useCurve;
+    double rangeStart;  // no value: automatic range
+    double rangeEnd;
+    const wchar_t* kinds;
+  } cases[] = {
+      {"both kinds", pline, 1, -1e20, -1e20, L"Прямая,Кривая,Прямая"},
+      {"no arcs, no gap in the numbers", pline, 0, -1e20, -1e20, L"Прямая,Прямая"},
+      {"range 5..30 keeps the arc only", pline, 1, 5, 30, L"Кривая"},
+      {"a line", SgAdd(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(3, 4, 0)), db), 1, -1e20, -1e20, L"Прямая"},
+      {"an arc", SgAdd(new ZcDbArc(ZcGePoint3d(0, 0, 0), 5, 0, 1.5), db), 1, -1e20, -1e20, L"Кривая"},
+      {"a circle has no segments", SgAdd(new ZcDbCircle(ZcGePoint3d(0, 0, 0), ZcGeVector3d::kZAxis, 5), db), 1,
+       -1e20, -1e20, L"none"},
+      {"a lost curve", ZcDbObjectId::kNull, 1, -1e20, -1e20, L"none"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Segments table;
+    table.setCurveEntityId(c.curve);
+    table.setUseCurve(c.useCurve);
+    if (c.rangeStart != -1e20) {
+      table.setUseRangeAutoStart(0);
+      table.setUseRangeAutoEnd(0);
+      table.setRangeStartValue(c.rangeStart);
+      table.setRangeEndValue(c.rangeEnd);
+    }
+    EXPECT_EQ(SgKinds(table), c.kinds);
+    const std::wstring kinds = c.kinds;
+    const int rows = kinds == L"none" ? 0 : 1 + static_cast<int>(std::count(kinds.begin(), kinds.end(), L','));
+    EXPECT_EQ(table.approximateItemCount(), rows);
+  }
+  Segments lost;
+  EXPECT_DOUBLE_EQ(lost.rangeEndValue(), -1e20);
+}
+
+TEST_F(CurveSegments, ValuesAndVariantsOfTheRows) {
+  Segments table;
+  table.setCurveEntityId(SgPolyline(db));
+  EXPECT_NEAR(table.rangeEndValue(), 20 + 5 * M_PI, 1e-9);
+  KxDbTableStyle style;
+  Segments::makeDefaultTableStyle(&style);
+  ASSERT_EQ(table.startCreateTable(&style), 1);
+  table.connectToTableStyle(&style);
+  KxStFeatureData& data = style.featureData();
+  ASSERT_EQ(data.multiTypeCount(), 2);
+  const auto value = [&](int row, const wchar_t* name, double& out) {
+    SgRows::setCurrentItem(row);
+    COleVariant v;
+    const int ok = data.featureGetValueFunc()(CString(name), v, nullptr);
+    out = v.vt == VT_R8 ? v.dblVal : -1e20;
+    return ok;
+  };
+  double v = 0;
+  EXPECT_EQ(value(0, L"Объект - общая длина", v), 1);
+  EXPECT_NEAR(v, 20 + 5 * M_PI, 1e-9);
+  EXPECT_EQ(value(1, L"Радиус", v), 1);
+  EXPECT_NEAR(v, 5.0, 1e-9);
+  EXPECT_EQ(value(1, L"Длина", v), 1);
+  EXPECT_NEAR(v, 5 * M_PI, 1e-9);
+  EXPECT_EQ(value(2, L"Длина", v), 1);
+  EXPECT_NEAR(v, 10.0, 1e-9);
+  // The area the polyline closes with its chord: the half circle's.
+  EXPECT_EQ(value(0, L"Объект - общая площадь", v), 1);
+  EXPECT_NEAR(std::fabs(v), 12.5 * M_PI, 1e-6);
+  int variant = -1;
+  SgRows::setCurrentItem(1);
+  EXPECT_EQ(data.featureGetMultiTypeFeatureIndexFunc()(variant), 1);
+  EXPECT_EQ(variant, 1);
+  SgRows::setCurrentItem(2);
+  EXPECT_EQ(data.featureGetMultiTypeFeatureIndexFunc()(variant), 1);
+  EXPECT_EQ(variant, 0);
+  SgRows::setCurrentItem(-1);
+  table.finishCreateTable(&style);
+  EXPECT_EQ(Segments::feature_current_curve_entity, nullptr);
+}
+
+TEST_F(CurveSegments, RecordRoundTripsRefusesNewerAndSurvivesDamage) {
+  Segments table;
+  table.setCurveEntityId(SgPolyline(db));
+  table.setUseTangent(0);
+  const std::vector<std::uint8_t> bytes = tctest::Filed(table);
+  Segments back;
+  ASSERT_EQ(tctest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.useTangent(), 0);
+  EXPECT_EQ(back.useCurve(), 1);
+  EXPECT_EQ(tctest::Filed(back), bytes);
+  const KxDbTableData plain(table);
+  const std::size_t at = tctest::Filed(plain).size();
+  ASSERT_LT(at, bytes.size());
+  std::vector<std::uint8_t> newer = bytes;
+  newer[at] = 2;
+  Segments untouched;
+  EXPECT_EQ(tctest::ReadInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(untouched.useTangent(), 1);
+  const auto [accepted, refused] = tctest::Mutate(bytes, 150, [&](const std::vector<std::uint8_t>& b) {
+    Segments probe;
+    const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
+    if (es != Zcad::eOk) EXPECT_EQ(probe.useTangent(), 1);
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(accepted + refused, 150);
+}
+
+}  // namespace

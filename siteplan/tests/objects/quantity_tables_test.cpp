@@ -1,0 +1,214 @@
+// The material quantity tables: which values become rows, the grouped
+// totals and merged texts, the settings and the records.
+#include "KxDbTableDataQuantityDetailed.h"
+#include "KxDbTableDataQuantitySummary.h"
+
+#include "SitePlanTestSupport.h"
+
+#include <appearance/KxDbQuantityDataRegistry.h>
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxRsQuantityDefinition.h>
+#include <appearance/KxRsQuantityValue.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStQuantityDataManager.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/entities/Line.h>
+#include <mfc/Variant.h>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using Detailed = KxDbTableDataQuantityDetailed;
+using Summary = KxDbTableDataQuantitySummary;
+
+// Appends an entity to model space; it stays open for write.
+void QtAppend(ZcDbDatabase* db, ZcDbEntity* entity, ZcDbObjectId& id) {
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  ASSERT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  EXPECT_EQ(space->appendZcDbEntity(id, entity), Zcad::eOk);
+  space->close();
+}
+
+ZcDbObjectId QtLine(ZcDbDatabase* db, double length) {
+  auto* line = new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(length, 0, 0));
+  ZcDbBlockTable* table = nullptr;
+  EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+  ZcDbBlockTableRecord* space = nullptr;
+  EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite), Zcad::eOk);
+  table->close();
+  ZcDbObjectId id;
+  EXPECT_EQ(space->appendZcDbEntity(id, line), Zcad::eOk);
+  line->close();
+  space->close();
+  return id;
+}
+
+struct QtRows : Detailed {
+  using KxDbTableData::setCurrentItem;
+};
+
+class QuantityTables : public tctest::ModuleFixture {
+protected:
+  void SetUp() override {
+    tctest::ModuleFixture::SetUp();
+    db = tctest::OpenDrawing()->database();
+    KxStQuantityDataManager* m = KxStQuantityDataManager::instance();
+    KxDbQuantityDataRegistry* registry = m->registry(ZcDb::kForWrite, db);
+    ASSERT_NE(registry, nullptr);
+    sand = KxDbQuantityDataRegistry::createQuantity(CString(L"Песок"), registry)->number();
+    pipe = KxDbQuantityDataRegistry::createQuantity(CString(L"Труба"), registry)->number();
+    unused = KxDbQuantityDataRegistry::createQuantity(CString(L"Битум"), registry)->number();
+    registry->updateStorage();
+    registry->close();
+    // Three lines of 10, 20 and 30 carrying both materials; the pipe of the
+    // first has a description of its own.
+    for (double length : {10.0, 20.0, 30.0}) {
+      const ZcDbObjectId id = QtLine(db, length);
+      lines.append(id);
+      for (int n : {sand, pipe}) EXPECT_EQ(m->objectAppendProperty(id, n, db), 1);
+      KxRsQuantityValue v;
+      ASSERT_EQ(m->getValue(id, pipe, v, db), 1);
+      v.setAttachType(KxSt::kQuantityAttachLength);
+      if (length == 10.0) v.setDescription(CString(L"ввод"));
+      ASSERT_EQ(m->setValue(id, CString(L"Труба"), v, 0, db), 1);
+    }
+    sources = lines;
+    sources.append(QtLine(db, 5.0));  // carries nothing
+  }
+  template <class T>
+  void Choose(T& table) {
+    table.setMaterialTypes(ZcArray<int>{pipe, sand});
+    table.setSourceObjectIdArray(sources);
+  }
+  ZcDbDatabase* db = nullptr;
+  int sand = -1, pipe = -1, unused = -1;
+  ZcDbObjectIdArray lines;
+  ZcDbObjectIdArray sources;
+};
+
+TEST_F(QuantityTables, DetailedRowsOnePerMaterialAndObject) {
+  auto* placed = new Detailed();
+  ZcDbObjectId placedId;
+  QtAppend(db, placed, placedId);
+  Detailed& table = *placed;
+  Choose(table);
+  KxDbTableStyle style;
+  Detailed::makeDefaultTableStyle(&style);
+  ASSERT_EQ(table.startCreateTable(&style), 1);
+  ASSERT_EQ(table.itemCount(), 6);
+  // Registry order, not the chosen order: the sand first.
+  EXPECT_EQ(Detailed::feature_table_data[0].name, CString(L"Песок"));
+  EXPECT_EQ(Detailed::feature_table_data[3].name, CString(L"Труба"));
+  EXPECT_DOUBLE_EQ(Detailed::feature_table_data[4].length, 20.0);
+  EXPECT_EQ(Detailed::feature_table_data[5].rowNumber, 6);
+  // The data-object callback names each row's own object.
+  table.connectToTableStyle(&style);
+  for (int row = 3; row < 6; ++row) {
+    QtRows::setCurrentItem(row);
+    ZcDbObjectId id;
+    EXPECT_EQ(style.featureData().featureGetDataObjectInfoFunc()(id), 1);
+    EXPECT_EQ(id, lines[row - 3]);
+  }
+  QtRows::setCurrentItem(-1);
+  table.finishCreateTable(&style);
+
+  // Per-length values left out: the pipe rows go.
+  table.setAllowedAttachTypes(5, 0, 2);
+  int count = -1, length = -1, area = -1;
+  table.allowedAttachTypes(count, length, area);
+  EXPECT_EQ(count * 100 + length * 10 + area, 101);
+  ASSERT_EQ(table.startCreateTable(&style), 1);
+  EXPECT_EQ(table.itemCount(), 3);
+  table.finishCreateTable(&style);
+  placed->close();
+}
+
+TEST_F(QuantityTables, SummaryGroupsTotalsAndMergedTexts) {
+  auto* placed = new Summary();
+  ZcDbObjectId placedId;
+  QtAppend(db, placed, placedId);
+  Summary& table = *placed;
+  Choose(table);
+  EXPECT_EQ(table.approximateItemCount(), 2);
+  KxDbTableStyle style;
+  ASSERT_EQ(table.startCreateTable(&style), 1);
+  ASSERT_EQ(table.itemCount(), 2);
+  const Summary::TableItem& pipeRow = Summary::feature_table_data[1];
+  EXPECT_EQ(pipeRow.name, CString(L"Труба"));
+  EXPECT_EQ(pipeRow.objectCount, 3);
+  EXPECT_DOUBLE_EQ(pipeRow.totalLength, 60.0);
+  // One description and two empty ones merge to that description.
+  EXPECT_EQ(pipeRow.note, CString(L"ввод"));
+  table.finishCreateTable(&style);
+
+  // Split by description: the pipe gives two groups; rows are numbered on.
+  table.setSplitSettings(1, 0);
+  ASSERT_EQ(table.startCreateTable(&style), 1);
+  ASSERT_EQ(table.itemCount(), 3);
+  EXPECT_EQ(Summary::feature_table_data[1].objectCount, 1);
+  EXPECT_EQ(Summary::feature_table_data[2].objectCount, 2);
+  EXPECT_EQ(Summary::feature_table_data[2].rowNumber, 3);
+  table.finishCreateTable(&style);
+  placed->close();
+
+  const struct {
+    const wchar_t* group;
+    const wchar_t* member;
+    const wchar_t* merged;
+  } merges[] = {{L"", L"a", L"a"}, {L"a", L"", L"a"}, {L"a", L"a", L"a"}, {L"a", L"b", L"**РАЗЛИЧНЫЕ**"}, {L"", L"", L""}};
+  for (const auto& m : merges)
+    EXPECT_EQ(Summary::mergeText(CString(m.group), CString(m.member)), CString(m.merged)) << m.group << m.member;
+}
+
+TEST_F(QuantityTables, SettingsAndRecords) {
+  Summary table;
+  table.setMaterialTypes(ZcArray<int>{3, 5, 3});
+  EXPECT_EQ(table.materialTypes(), (ZcArray<int>{3, 5}));
+  table.setAllowedAttachTypes(1, 0, 1);
+  table.setSplitSettings(0, 7);
+  table.setCalcLineByLength(0);
+  const std::vector<std::uint8_t> bytes = tctest::Filed(table);
+  Summary back;
+  ASSERT_EQ(tctest::ReadInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(tctest::Filed(back), bytes);
+  int byDescription = -1, byAttach = -1;
+  back.splitSettings(byDescription, byAttach);
+  EXPECT_EQ(byAttach, 1);
+  EXPECT_EQ(back.calcLineByLength(), 0);
+
+  const KxDbTableData plain(table);
+  const std::size_t at = tctest::Filed(plain).size();
+  std::vector<std::uint8_t> newer = bytes;
+  newer[at] = 2;
+  Summary untouched;
+  EXPECT_EQ(tctest::ReadInto(untouched, newer), Zcad::eMakeMeProxy);
+  EXPECT_TRUE(untouched.materialTypes().isEmpty());
+  for (int which = 0; which < 2; ++which) {
+    Detailed detailed;
+    detailed.setMaterialTypes(ZcArray<int>{1, 2});
+    const std::vector<std::uint8_t> good = which == 0 ? bytes : tctest::Filed(detailed);
+    const auto [accepted, refused] = tctest::Mutate(good, 150, [&](const std::vector<std::uint8_t>& b) {
+      if (which == 0) {
+        Summary probe;
+        const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
+        if (es != Zcad::eOk) EXPECT_TRUE(probe.materialTypes().isEmpty());
+        return es;
+      }
+      Detailed probe;
+      const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
+      if (es != Zcad::eOk) EXPECT_TRUE(probe.materialTypes().isEmpty());
+      return es;
+    });
+    EXPECT_GT(refused, 0) << which;
+    EXPECT_GT(accepted + refused, 150) << which;
+  }
+}
+
+}  // namespace
