@@ -3,6 +3,8 @@
 // values, the refused settings and its record.
 #include "KxDbTableDataCurveEntityPointOn.h"
 
+#include "KxDb3dPolylineParam.h"
+
 #include "SitePlanTestSupport.h"
 
 #include <appearance/KxDbTableStyle.h>
@@ -15,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -165,6 +168,43 @@ TEST_F(CurvePoints, SourcesRangeAndMinimumDistance) {
     t.setCurveEntityId(curve);
     c.set(t);
     CpExpectStations(t, c.stations);
+  }
+}
+
+// A topographic polyline answers parameter queries only in its plan while
+// its points carry the vertex elevations: the stations still come out.
+TEST_F(CurvePoints, TopographicPolylineWithElevationsListsEveryStation) {
+  struct Vertex {
+    double x, y, z, bulge;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Vertex> vertices;
+    double planElevation;
+    std::vector<double> params;  // at the stations worked by hand
+  };
+  const double halfCircle = 5.0 * std::numbers::pi;
+  const Case cases[] = {
+      // Stations 0, 12.5 (vertex), 20, 40 (step), 50 (end), as on the plain polyline.
+      {"two straights", {{0, 0, 5, 0}, {12.5, 0, 7, 0}, {12.5, 37.5, 3, 0}}, 0.0,
+       {0, 1, CpParam(20), CpParam(40), 2}},
+      // 10 of straight, then a half circle of radius 5 (length 5 pi): stations
+      // 0, 10 (vertex), 20 (step), 10 + 5 pi (end).
+      {"a straight and a half circle on a raised plan", {{0, 0, 2, 0}, {10, 0, 4, 1}, {20, 0, 9, 0}}, 3.0,
+       {0, 1, 1 + 10 / halfCircle, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* pl = new KxDb3dPolylineParam();
+    for (const Vertex& v : c.vertices)
+      ASSERT_EQ(pl->addVertexAt(pl->numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge), Zcad::eOk);
+    pl->polyline()->setElevation(c.planElevation);
+    PointOn t;
+    t.setCurveEntityId(CpAdd(pl, db));
+    const std::vector<double> params = CpParams(t);
+    ASSERT_EQ(params.size(), c.params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) EXPECT_NEAR(params[i], c.params[i], 1e-9) << i;
+    EXPECT_EQ(t.approximateItemCount(), static_cast<int>(c.params.size()));
   }
 }
 
