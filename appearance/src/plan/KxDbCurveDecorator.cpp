@@ -145,6 +145,11 @@ double KxDbCurveDecorator::param3dAtStation(double station) const {
     if (getEndParam(param) != Zcad::eOk) return KxSt::kNoValue;
     return param;
   }
+  // The system's own 3D polyline measures its distances in plan and takes
+  // parameter queries only at points of its plan (a point lifted to the
+  // elevations lies off it): its station is its own distance.
+  if (KxDb3dPolyline::cast(m_curve3d) != nullptr)
+    return m_curve3d->getParamAtDist(station, param) == Zcad::eOk ? param : KxSt::kNoValue;
   ZcGePoint3d onPlan, onCurve;
   if (m_curve2d->getPointAtDist(station, onPlan) != Zcad::eOk) return KxSt::kNoValue;
   if (m_curve3d->getClosestPointTo(onPlan, ZcGeVector3d::kZAxis, onCurve, false) != Zcad::eOk) return KxSt::kNoValue;

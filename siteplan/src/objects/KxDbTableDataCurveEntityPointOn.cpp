@@ -3,6 +3,7 @@
 #include "KxDbTableDataCurveEntityPointOn.h"
 
 #include "KxDbGeneralLabelEntity.h"
+#include "KxTcCurveStations.h"
 #include "KxTcObjectLinks.h"
 
 #include <appearance/KxDbCurveDecorator.h>
@@ -223,9 +224,10 @@ double PointOnTable::storedRangeStartValue() const {
 void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) const {
   params.setLogicalLength(0);
   const KxDbCurveDecorator decorator(curve);
+  const KxTcCurveStations along(decorator);
   const double length = decorator.endStation();
   ZcArray<double> stations;
-  if (m_useVertexStation != 0) decorator.getVertexDistArray(stations);
+  if (m_useVertexStation != 0) along.vertexStations(stations);
   if (m_useAdditionalStation != 0 && PtStep(m_additionalStationStep)) {
     double origin = m_additionalStationFromRange != 0 ? storedRangeStartValue() : 0.0;
     // A start of no value counts from the curve's start.
@@ -260,7 +262,7 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
     curve->getEndParam(endParam);
     if (from == kPtNone || !std::isfinite(from)) from = startParam;
     if (to == kPtNone || !std::isfinite(to)) to = endParam;
-    decorator.getSamplePointsDist(from, to, m_curveChordHeight, stations);
+    along.sampleStations(from, to, m_curveChordHeight, stations);
   }
   if (m_useManualStation != 0) stations.append(m_arrayManualStation);
   stations.append(rangeStartValue());
@@ -283,7 +285,7 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
     kept = thinned;
   }
   for (int i = 0; i < kept.length(); ++i) {
-    const double param = decorator.param3dAtStation(kept[i]);
+    const double param = along.paramAtStation(kept[i]);
     if (param != kPtNone) params.append(param);
   }
 }

@@ -3,18 +3,25 @@
 // values, the refused settings and its record.
 #include "KxDbTableDataCurveEntityPointOn.h"
 
+#include "KxDb3dPolylineParam.h"
+#include "KxTcCurveStations.h"
+
 #include "SitePlanTestSupport.h"
 
+#include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxDbTableStyle.h>
 #include <appearance/KxStFeatureData.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
+#include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <mfc/Variant.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <numbers>
 #include <vector>
 
 namespace {
@@ -165,6 +172,107 @@ TEST_F(CurvePoints, SourcesRangeAndMinimumDistance) {
     t.setCurveEntityId(curve);
     c.set(t);
     CpExpectStations(t, c.stations);
+  }
+}
+
+// A topographic polyline answers parameter queries only in its plan while
+// its points carry the vertex elevations: the stations still come out.
+TEST_F(CurvePoints, TopographicPolylineWithElevationsListsEveryStation) {
+  struct Vertex {
+    double x, y, z, bulge;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Vertex> vertices;
+    double planElevation;
+    std::vector<double> params;  // at the stations worked by hand
+  };
+  const double halfCircle = 5.0 * std::numbers::pi;
+  const Case cases[] = {
+      // Stations 0, 12.5 (vertex), 20, 40 (step), 50 (end), as on the plain polyline.
+      {"two straights", {{0, 0, 5, 0}, {12.5, 0, 7, 0}, {12.5, 37.5, 3, 0}}, 0.0,
+       {0, 1, CpParam(20), CpParam(40), 2}},
+      // 10 of straight, then a half circle of radius 5 (length 5 pi): stations
+      // 0, 10 (vertex), 20 (step), 10 + 5 pi (end).
+      {"a straight and a half circle on a raised plan", {{0, 0, 2, 0}, {10, 0, 4, 1}, {20, 0, 9, 0}}, 3.0,
+       {0, 1, 1 + 10 / halfCircle, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto* pl = new KxDb3dPolylineParam();
+    for (const Vertex& v : c.vertices)
+      ASSERT_EQ(pl->addVertexAt(pl->numVerts(), ZcGePoint3d(v.x, v.y, v.z), v.bulge), Zcad::eOk);
+    pl->polyline()->setElevation(c.planElevation);
+    PointOn t;
+    t.setCurveEntityId(CpAdd(pl, db));
+    const std::vector<double> params = CpParams(t);
+    ASSERT_EQ(params.size(), c.params.size());
+    for (std::size_t i = 0; i < params.size(); ++i) EXPECT_NEAR(params[i], c.params[i], 1e-9) << i;
+    EXPECT_EQ(t.approximateItemCount(), static_cast<int>(c.params.size()));
+  }
+}
+
+// The summed lengths give what the adapter gives station by station: on an
+// open polyline with arcs, a closed one with a doubled vertex, a raised 3D
+// polyline off the plan and a line (asked through the adapter).
+TEST_F(CurvePoints, SummedStationsAnswerAsTheAdapter) {
+  std::vector<std::unique_ptr<ZcDbCurve>> curves;
+  auto* wavy = new ZcDbPolyline();
+  for (int i = 0; i < 40; ++i) wavy->addVertexAt(i, ZcGePoint2d(i * 2.0, std::sin(i * 0.7) * 3.0), i % 3 == 0 ? 0.4 : 0.0);
+  wavy->setElevation(2.0);
+  curves.emplace_back(wavy);
+  auto* closed = new ZcDbPolyline();
+  const ZcGePoint2d ring[] = {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (int i = 0; i < 5; ++i) closed->addVertexAt(i, ring[i], i == 3 ? -0.5 : 0.0);
+  closed->setClosed(true);
+  curves.emplace_back(closed);
+  auto* raised = new KxDb3dPolylineParam();
+  for (int i = 0; i < 12; ++i)
+    raised->addVertexAt(i, ZcGePoint3d(i * 5.0, (i % 2) * 4.0, 100.0 + i * i), i % 2 == 0 ? -0.3 : 0.0);
+  raised->polyline()->setElevation(-7.0);
+  curves.emplace_back(raised);
+  curves.emplace_back(new ZcDbLine(ZcGePoint3d(0, 0, 1), ZcGePoint3d(30, 40, 9)));
+
+  const bool summed[] = {true, true, true, false};
+  for (std::size_t c = 0; c < curves.size(); ++c) {
+    SCOPED_TRACE(c);
+    const KxDbCurveDecorator direct(curves[c].get());
+    const KxTcCurveStations along(direct);
+    EXPECT_EQ(along.summed(), summed[c]);
+    const double length = direct.endStation();
+    std::vector<double> stations = {-1.0, -1e-12, 0.0, length * 1e-3, length, length + 1e-12, length + 1.0};
+    for (int k = 1; k < 97; ++k) stations.push_back(length * k / 97.0);
+    ZcArray<double> vertices;
+    EXPECT_EQ(along.vertexStations(vertices), 1);
+    ZcArray<double> expected;
+    direct.getVertexDistArray(expected);
+    ASSERT_EQ(vertices.length(), expected.length());
+    for (int i = 0; i < vertices.length(); ++i) {
+      EXPECT_NEAR(vertices[i], expected[i], 1e-9) << i;
+      stations.push_back(vertices[i]);
+    }
+    for (double s : stations) {
+      const double want = direct.param3dAtStation(s);
+      const double got = along.paramAtStation(s);
+      if (want == -1e20)
+        EXPECT_EQ(got, -1e20) << s;
+      else
+        EXPECT_NEAR(got, want, 1e-9) << s;
+    }
+    double from = 0.0, to = 0.0;
+    curves[c]->getStartParam(from);
+    curves[c]->getEndParam(to);
+    ZcArray<double> samples, sampled;
+    along.sampleStations(from, to, 0.05, samples);
+    direct.getSamplePointsDist(from, to, 0.05, sampled);
+    ASSERT_EQ(samples.length(), sampled.length());
+    for (int i = 0; i < samples.length(); ++i) {
+      // The closing point of a closed curve: the walk keeps it at the end,
+      // a search by point answers the start (both merge with a bound).
+      const bool closing = curves[c]->isClosed() && i + 1 == samples.length();
+      EXPECT_NEAR(samples[i], closing ? length : sampled[i], 1e-9) << i;
+      if (closing) EXPECT_EQ(sampled[i], 0.0);
+    }
   }
 }
 
