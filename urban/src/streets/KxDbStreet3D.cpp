@@ -2,6 +2,8 @@
 // and DXF as binary chunks of the same record).
 #include "KxDbStreet3D.h"
 
+#include "StreetRecordReading.h"
+
 #include <appearance/KxStFilingLimits.h>
 #include <db/AdsDefs.h>
 #include <db/DwgFiler.h>
@@ -18,42 +20,7 @@ const std::uint32_t KxDbStreet3D::kCurrentVersionNumber = 1;
 namespace {
 
 constexpr std::size_t kStreet3dColorBlock = 40;
-constexpr std::int64_t kStreet3dMinVertexBytes = 24 + 8 + 4 + 4 + 4 + 4;
 constexpr int kStreet3dChunk = 127;
-
-Zcad::ErrorStatus Street3dRefuse(ZcDbDwgFiler* filer) { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); }
-
-bool Street3dCount(ZcDbDwgFiler* filer, std::int64_t minItemBytes, std::int32_t& count) {
-  count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return false;
-  if (!kxst::countFits(filer, count, minItemBytes)) {
-    Street3dRefuse(filer);
-    return false;
-  }
-  return true;
-}
-
-bool Street3dPoints(ZcDbDwgFiler* filer, ZcArray<ZcGePoint3d>& points) {
-  std::int32_t n = 0;
-  if (!Street3dCount(filer, 24, n)) return false;
-  for (std::int32_t i = 0; i < n; ++i) {
-    ZcGePoint3d p;
-    filer->readPoint3d(&p);
-    points.append(p);
-  }
-  return filer->filerStatus() == Zcad::eOk;
-}
-
-bool Street3dInts(ZcDbDwgFiler* filer, ZcArray<int>& values) {
-  std::int32_t n = 0;
-  if (!Street3dCount(filer, 4, n)) return false;
-  for (std::int32_t i = 0; i < n; ++i) {
-    std::int32_t v = 0;
-    filer->readInt32(&v);
-    values.append(v);
-  }
-  return filer->filerStatus() == Zcad::eOk;
-}
 
 bool Street3dFlag(ZcDbDwgFiler* filer, int& flag) {
   int value = 0;
@@ -244,40 +211,40 @@ Zcad::ErrorStatus KxDbStreet3D::readRecord(ZcDbDwgFiler* filer, Fields& f) {
   filer->readUInt8(&f.startJoin);
   filer->readUInt8(&f.endJoin);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (f.startJoin > kJoinStreet || f.endJoin > kJoinStreet) return Street3dRefuse(filer);
+  if (f.startJoin > kJoinStreet || f.endJoin > kJoinStreet) return kxstreet::refuseRecord(filer);
   std::int32_t n = 0;
-  if (!Street3dCount(filer, 8, n)) return filer->filerStatus();
+  if (!kxstreet::readCount(filer, 8, n)) return filer->filerStatus();
   for (std::int32_t i = 0; i < n; ++i) {
     filer->readSoftPointerId(&id);
     f.softPtrIdStreets.append(id);
   }
-  if (!Street3dCount(filer, kStreet3dMinVertexBytes, n)) return filer->filerStatus();
+  if (!kxstreet::readCount(filer, kxstreet::kMinVertexBytes, n)) return filer->filerStatus();
   for (std::int32_t i = 0; i < n; ++i) {
     auto vertex = std::make_unique<KxRsStreetVertex>(this);
-    if (const Zcad::ErrorStatus es = vertex->dwgInFieldsVer1(filer); es != Zcad::eOk) return Street3dRefuse(filer);
+    if (const Zcad::ErrorStatus es = vertex->dwgInFieldsVer1(filer); es != Zcad::eOk) return kxstreet::refuseRecord(filer);
     f.vertices.push_back(std::move(vertex));
   }
   for (ZcArray<ZcGePoint3d>* points : {&f.leftEnd, &f.rightEnd, &f.leftStart, &f.rightStart})
-    if (!Street3dPoints(filer, *points)) return Street3dRefuse(filer);
+    if (!kxstreet::readPoints(filer, *points)) return kxstreet::refuseRecord(filer);
   for (ZcArray<int>* ids : {&f.leftEndVertex, &f.rightEndVertex, &f.leftStartVertex, &f.rightStartVertex})
-    if (!Street3dInts(filer, *ids)) return Street3dRefuse(filer);
+    if (!kxstreet::readInts(filer, *ids)) return kxstreet::refuseRecord(filer);
   filer->readInt32(&f.startDirection);
   filer->readInt32(&f.endDirection);
-  if (!Street3dCount(filer, static_cast<std::int64_t>(kStreet3dColorBlock), n)) return filer->filerStatus();
+  if (!kxstreet::readCount(filer, static_cast<std::int64_t>(kStreet3dColorBlock), n)) return filer->filerStatus();
   for (std::int32_t i = 0; i < n; ++i) {
     std::array<std::uint8_t, kStreet3dColorBlock> block{};
-    if (filer->readBytes(block.data(), block.size()) != Zcad::eOk) return Street3dRefuse(filer);
+    if (filer->readBytes(block.data(), block.size()) != Zcad::eOk) return kxstreet::refuseRecord(filer);
     std::uint32_t word = 0;
     for (int b = 0; b < 4; ++b) word |= static_cast<std::uint32_t>(block[static_cast<std::size_t>(b)]) << (8 * b);
     ZcCmColor color;
-    if (color.setColor(word) != Zcad::eOk) return Street3dRefuse(filer);
+    if (color.setColor(word) != Zcad::eOk) return kxstreet::refuseRecord(filer);
     f.offsetColors.append(color);
   }
   filer->readSoftPointerId(&id);
   f.lastIntersectionId = id;
   if (!Street3dFlag(filer, f.showVertex) || !Street3dFlag(filer, f.endVertexAdded) ||
       !Street3dFlag(filer, f.startVertexAdded))
-    return Street3dRefuse(filer);
+    return kxstreet::refuseRecord(filer);
   filer->readSoftPointerId(&id);
   f.startStreetId = id;
   filer->readPoint3d(&f.startStreetPoint);
@@ -287,7 +254,7 @@ Zcad::ErrorStatus KxDbStreet3D::readRecord(ZcDbDwgFiler* filer, Fields& f) {
   std::int32_t added = 0;
   filer->readInt32(&added);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (added < 0 || added > f.leftEnd.length() + 1024) return Street3dRefuse(filer);
+  if (added < 0 || added > f.leftEnd.length() + 1024) return kxstreet::refuseRecord(filer);
   f.addedWidthCount = added;
   return filer->filerStatus();
 }

@@ -3,6 +3,8 @@
 // was read.
 #include "KxDbStreet.h"
 
+#include "StreetRecordReading.h"
+
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
@@ -11,44 +13,6 @@
 #include <array>
 
 namespace {
-
-constexpr std::int64_t kMinStreetVertexBytes = 24 + 8 + 4 + 4 + 4 + 4;
-
-Zcad::ErrorStatus RefuseStreet(ZcDbDwgFiler* filer) { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); }
-
-// An Int32 count that the rest of the record can hold; false (the filer's
-// error set) otherwise.
-bool ReadStreetCount(ZcDbDwgFiler* filer, std::int64_t minItemBytes, std::int32_t& count) {
-  count = 0;
-  if (filer->readInt32(&count) != Zcad::eOk) return false;
-  if (!kxst::countFits(filer, count, minItemBytes)) {
-    RefuseStreet(filer);
-    return false;
-  }
-  return true;
-}
-
-bool ReadStreetPoints(ZcDbDwgFiler* filer, ZcArray<ZcGePoint2d>& points) {
-  std::int32_t n = 0;
-  if (!ReadStreetCount(filer, 16, n)) return false;
-  for (std::int32_t i = 0; i < n; ++i) {
-    ZcGePoint2d p;
-    filer->readPoint2d(&p);
-    points.append(p);
-  }
-  return filer->filerStatus() == Zcad::eOk;
-}
-
-bool ReadStreetInts(ZcDbDwgFiler* filer, ZcArray<int>& values) {
-  std::int32_t n = 0;
-  if (!ReadStreetCount(filer, 4, n)) return false;
-  for (std::int32_t i = 0; i < n; ++i) {
-    std::int32_t v = 0;
-    filer->readInt32(&v);
-    values.append(v);
-  }
-  return filer->filerStatus() == Zcad::eOk;
-}
 
 // A colour of the older records: a memory block whose 32-bit word at byte
 // offset 4 holds the colour's method (high byte) and value. A word that is no
@@ -67,7 +31,7 @@ bool ReadStreetNames(ZcDbDwgFiler* filer, ZcArray<CString>& names) {
   std::uint32_t n = 0;
   if (filer->readUInt32(&n) != Zcad::eOk) return false;
   if (!kxst::countFits(filer, n, 8)) {
-    RefuseStreet(filer);
+    kxstreet::refuseRecord(filer);
     return false;
   }
   for (std::uint32_t i = 0; i < n; ++i) {
@@ -77,7 +41,7 @@ bool ReadStreetNames(ZcDbDwgFiler* filer, ZcArray<CString>& names) {
     if (filer->readString(name) != Zcad::eOk) return false;
     // The length the writer gave must be that of the text.
     if (length != static_cast<std::uint32_t>(name.GetLength())) {
-      RefuseStreet(filer);
+      kxstreet::refuseRecord(filer);
       return false;
     }
     names.append(name);
@@ -185,41 +149,41 @@ Zcad::ErrorStatus KxDbStreet::readFields(ZcDbDwgFiler* filer, std::uint32_t vers
   filer->readUInt8(&f.startJoin);
   filer->readUInt8(&f.endJoin);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (f.startJoin > kJoinStreet || f.endJoin > kJoinStreet) return RefuseStreet(filer);
+  if (f.startJoin > kJoinStreet || f.endJoin > kJoinStreet) return kxstreet::refuseRecord(filer);
 
   std::int32_t n = 0;
-  if (!ReadStreetCount(filer, 8, n)) return filer->filerStatus();
+  if (!kxstreet::readCount(filer, 8, n)) return filer->filerStatus();
   for (std::int32_t i = 0; i < n; ++i) {
     filer->readSoftPointerId(&id);
     f.adjoiningStreets.append(id);
   }
-  if (!ReadStreetCount(filer, kMinStreetVertexBytes, n)) return filer->filerStatus();
+  if (!kxstreet::readCount(filer, kxstreet::kMinVertexBytes, n)) return filer->filerStatus();
   for (std::int32_t i = 0; i < n; ++i) {
     auto vertex = std::make_unique<KxRsStreetVertex>(this);
     const Zcad::ErrorStatus es = version == 4 ? vertex->dwgInFieldsVer1(filer) : vertex->dwgInFieldsVer0(filer);
-    if (es != Zcad::eOk) return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : RefuseStreet(filer);
+    if (es != Zcad::eOk) return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : kxstreet::refuseRecord(filer);
     f.vertices.push_back(std::move(vertex));
   }
   for (ZcArray<ZcGePoint2d>* points : {&f.leftEndPoints, &f.rightEndPoints, &f.leftStartPoints, &f.rightStartPoints})
-    if (!ReadStreetPoints(filer, *points)) return filer->filerStatus();
+    if (!kxstreet::readPoints(filer, *points)) return filer->filerStatus();
   // Piece indexes on the partner street: no index is below -1 (none).
   const int vertexCount = static_cast<int>(f.vertices.size());
   for (ZcArray<int>* indexes : {&f.leftEndVertices, &f.rightEndVertices, &f.leftStartVertices, &f.rightStartVertices}) {
-    if (!ReadStreetInts(filer, *indexes)) return filer->filerStatus();
+    if (!kxstreet::readInts(filer, *indexes)) return filer->filerStatus();
     for (int i = 0; i < indexes->length(); ++i)
-      if ((*indexes)[i] < -1) return RefuseStreet(filer);
+      if ((*indexes)[i] < -1) return kxstreet::refuseRecord(filer);
   }
   filer->readInt32(&f.startDirection);
   filer->readInt32(&f.endDirection);
 
   const std::int64_t colorBytes = version == 1 ? 40 : version == 2 ? 20 : 12;
-  if (!ReadStreetCount(filer, colorBytes, n)) return filer->filerStatus();
+  if (!kxstreet::readCount(filer, colorBytes, n)) return filer->filerStatus();
   for (std::int32_t i = 0; i < n; ++i) {
     ZcCmColor color;
     bool ok = true;
     if (version <= 2) ok = ReadStreetColorBlock(filer, static_cast<std::size_t>(colorBytes), color);
     else ok = color.dwgIn(filer) == Zcad::eOk;
-    if (!ok) return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : RefuseStreet(filer);
+    if (!ok) return filer->filerStatus() != Zcad::eOk ? filer->filerStatus() : kxstreet::refuseRecord(filer);
     f.offsetColors.append(color);
   }
   filer->readSoftPointerId(&id);
