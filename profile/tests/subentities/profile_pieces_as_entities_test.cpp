@@ -5,13 +5,17 @@
 // built on the way is left allocated.
 #include "KxDbProfile.h"
 #include "KxDbProfileEntity.h"
+#include "KxDbProfileViewStyle.h"
 #include "KxRsProfilePVI.h"
 #include "SubEntityTesting.h"
 
 #include <db/entities/Line.h>
 #include <ge/Matrix3d.h>
+#include <gi/RecordingDraw.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdlib>
 #include <new>
 
@@ -270,6 +274,54 @@ TEST_F(ProfilePiecesTest, HostIntersectionsAgreeWithThePlainCrossings) {
   EXPECT_EQ(p->intersectWith(nullptr, ZcDb::kOnBothOperands, drawn), Zcad::eNullEntityPointer);
   other->close();
   p->close();
+}
+
+TEST_F(ProfilePiecesTest, AMarkedLineOfTheViewCutsTheProfile) {
+  // The view's frame raised to elevation 102, so that its bottom line
+  // crosses the profile; a drag draws the frame's lines with markers 1..4.
+  auto* style = new KxDbProfileViewStyle();
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
+  style->close();
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->setStyleId(styleId);
+  view->setStationElevation(100, 102, 1100, 150);
+  kxp::RecordingDraw drag;
+  drag.setDragging(true);
+  view->worldDraw(&drag);
+  // Read only from here: the pieces open the view for read themselves.
+  view->close();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  const int lines = view->markerSegmentStarts().length();
+  ASSERT_GE(lines, 4);
+  KxDbProfile* p = open();
+  int crossed = 0;
+  for (int m = 1; m <= lines; ++m) {
+    const ZcGePoint2d a = view->markerSegmentStarts()[m - 1], b = view->markerSegmentEnds()[m - 1];
+    const ZcGePoint2d sa = view->transToStEl(ZcGePoint3d(a.x, a.y, 0), 0);
+    const ZcGePoint2d sb = view->transToStEl(ZcGePoint3d(b.x, b.y, 0), 0);
+    ZcGePoint2dArray plain;
+    if (std::fabs(sa.x - sb.x) > 1e-9) {
+      KxDbProfile cut;
+      cut.pviAppend(std::min(sa.x, sb.x), sa.x < sb.x ? sa.y : sb.y);
+      cut.pviAppend(std::max(sa.x, sb.x), sa.x < sb.x ? sb.y : sa.y);
+      p->intersectWithOtherProfile(&cut, plain);
+    }
+    ZcGePoint3dArray drawn;
+    EXPECT_EQ(p->intersectWith(view, ZcDb::kOnBothOperands, drawn, 0, m), Zcad::eOk);
+    EXPECT_EQ(drawn.length(), plain.length()) << m;
+    for (const ZcGePoint3d& q : drawn) {
+      const ZcGePoint2d s = view->transToStEl(q, 0);
+      bool found = false;
+      for (const ZcGePoint2d& x : plain) found = found || x.distanceTo(s) < 1e-6;
+      EXPECT_TRUE(found) << m;
+    }
+    crossed += plain.length();
+  }
+  EXPECT_GE(crossed, 2);
+  p->close();
+  view->close();
 }
 
 TEST_F(ProfilePiecesTest, PVISnapsGoToTheNearerOfCurveAndGrade) {
