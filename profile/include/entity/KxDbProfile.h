@@ -39,6 +39,7 @@
 #include <memory>
 
 class KxDbAlignment;
+class KxDbProfileEntity;
 class KxDbProfileStyle;
 class KxDbProfileView;
 class ZcGePolyline2d;
@@ -270,6 +271,31 @@ public:
   void getProfileGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds, double from, double to) const;
   static void deleteGeEntities(ZcArray<void*>& pieces, ZcArray<int>& kinds);
   int intersectWithOtherProfile(const KxDbProfile* other, ZcGePoint2dArray& points) const;
+
+  // --- temporary sub-entities (not in the drawing) for one view ---
+  // The pieces over [from, to] as new sub-entities tagged with the view,
+  // their PVI index, their position in the list and this profile's id; the
+  // caller deletes them. The array is emptied first (nothing deleted).
+  void getProfileDbEntities(ZcArray<KxDbProfileEntity*>& entities, const ZcDbObjectId& viewId, double from,
+                            double to) const;
+  // The whole profile.
+  void getProfileDbEntities(ZcArray<KxDbProfileEntity*>& entities, const ZcDbObjectId& viewId) const;
+  // A copy, owned by the caller, of the first piece covering the station;
+  // null when none does.
+  void getEntityOnStation(double station, KxDbProfileEntity*& entity) const;
+  // A copy, owned by the caller, of the piece nearest the drawing point in
+  // any of the profile's views, with that view as its owner; null without
+  // views or pieces.
+  void getClosestEntityTo(const ZcGePoint3d& point, KxDbProfileEntity*& entity) const;
+  // The crossings in drawing coordinates, found by the profile's pieces in
+  // the view of the marker (k + 1 for view k) or in all views (marker < 1);
+  // eNullEntityPointer for a null entity, success otherwise. The plane is
+  // not used.
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
   // The frames of the profile's views; status 1 (refused) for a profile
   // outside the current project and for superimposed and offset profiles,
   // 0 with the extents untouched for a profile of at most one PVI.

@@ -24,6 +24,8 @@
 
 #include "KxGeParabola.h"
 
+#include <db/EntityEnums.h>
+#include <db/ObjectId.h>
 #include <ge/CircArc2d.h>
 #include <ge/GeArrays.h>
 #include <ge/LinearEnt2d.h>
@@ -42,6 +44,8 @@ class KxRsPlanEntityCurve;
 class KxStFeatureData;
 class KxStValue;
 class ZcDbDwgFiler;
+class ZcDbEntity;
+class ZcGeMatrix3d;
 class ZcGiWorldDraw;
 
 class KxRsProfilePVI : public KxRsObject {
@@ -205,6 +209,18 @@ public:
   ZcGePoint2d closestPointTo(const ZcGePoint2d& point) const;
   double distanceTo(const ZcGePoint2d& point) const;
   double distanceTo(const ZcGePoint2d& point, ZcGePoint2d& nearest) const;
+  // Snaps on the piece in the view: the curve's (or one of its parts')
+  // when it lies nearer the pick point than the tangent after it, else the
+  // tangent's.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pickPoint,
+                                   const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
+                                   const ZcDbObjectId& viewId, ZcGePoint3dArray& snapPoints,
+                                   ZcArray<int>& geomIds) const;
+  // Appends the crossings of the piece in the view (drawing coordinates)
+  // with the entity; always success.
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* entity, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker, Adesk::GsMarker otherMarker,
+                                  const ZcDbObjectId& viewId) const;
   // The piece as station-elevation points, the curve sampled as the style
   // says (every point of a PVI without curve: itself), then the next PVI's
   // curve start when the tangent after is not empty.

@@ -131,6 +131,9 @@ public:
   Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
   Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const override;
   Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
+  // The line in the drawing: host geometry that intersects the grade line
+  // meets the line, not its direction arrow.
+  Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& point, ZcGePoint3d& closest,
                                       bool extend = false) const override;
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& point, const ZcGeVector3d& direction,

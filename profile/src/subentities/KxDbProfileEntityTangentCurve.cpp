@@ -19,6 +19,7 @@
 #include <db/entities/Polyline.h>
 #include <db/entities/Polyline3d.h>
 #include <ed/CommandLine.h>
+#include <ge/LinearEnt3d.h>
 #include <ge/Matrix3d.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
@@ -36,6 +37,15 @@ ZcGePoint2d TgPoint2d(const ZcGePoint3d& p) { return ZcGePoint2d(p.x, p.y); }
 
 ZcDbLine KxDbProfileEntityTangent::stationLine() const {
   return ZcDbLine(TgPoint3d(m_start), TgPoint3d(m_end));
+}
+
+Zcad::ErrorStatus KxDbProfileEntityTangent::getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol&) const {
+  assertReadEnabled();
+  curve = nullptr;
+  ZcGePoint3d a, b;
+  if (const Zcad::ErrorStatus es = getAcadPoints(a, b, 0); es != Zcad::eOk) return es;
+  curve = new ZcGeLineSeg3d(a, b);
+  return Zcad::eOk;
 }
 
 Zcad::ErrorStatus KxDbProfileEntityTangent::drawingLine(ZcDbLine& line) const {
