@@ -20,10 +20,18 @@
 #include <new>
 
 // Net count of live allocations of the whole program: a call that leaves
-// nothing behind leaves it where it was.
+// nothing behind leaves it where it was. Under the address sanitizer its own
+// allocator must stay in place (and its leak checker does this job), so the
+// count is not kept there.
+#if defined(__SANITIZE_ADDRESS__)
+#define KX_PAE_COUNTS_ALLOCATIONS 0
+#else
+#define KX_PAE_COUNTS_ALLOCATIONS 1
+#endif
 namespace {
 std::atomic<long> gPaeLive{0};
 }
+#if KX_PAE_COUNTS_ALLOCATIONS
 void* operator new(std::size_t n) {
   void* p = std::malloc(n == 0 ? 1 : n);
   if (p == nullptr) throw std::bad_alloc();
@@ -36,6 +44,7 @@ void operator delete(void* p) noexcept {
   std::free(p);
 }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+#endif
 
 namespace {
 
@@ -380,16 +389,16 @@ TEST_F(ProfilePiecesTest, NothingBuiltOnTheWayIsLeftAllocated) {
   round();  // warms whatever the platform keeps between calls
   const long before = gPaeLive.load();
   round();
-  EXPECT_EQ(gPaeLive.load(), before);
+  if (KX_PAE_COUNTS_ALLOCATIONS) EXPECT_EQ(gPaeLive.load(), before);
   // The clone is the caller's: it outlives the call and its temporaries.
   KxDbProfileEntity* e = nullptr;
   const long beforeClone = gPaeLive.load();
   p->getEntityOnStation(550.0, e);
-  EXPECT_GT(gPaeLive.load(), beforeClone);
+  if (KX_PAE_COUNTS_ALLOCATIONS) EXPECT_GT(gPaeLive.load(), beforeClone);
   ASSERT_NE(e, nullptr);
   EXPECT_NEAR(e->startStation(), p->pviAt(2)->curveStartStation(), 1e-9);
   delete e;
-  EXPECT_EQ(gPaeLive.load(), beforeClone);
+  if (KX_PAE_COUNTS_ALLOCATIONS) EXPECT_EQ(gPaeLive.load(), beforeClone);
   p->close();
 }
 

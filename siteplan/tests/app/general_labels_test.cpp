@@ -117,7 +117,8 @@ TEST_F(GeneralLabels, TwoPointLabelValuesAndLocations) {
   ZcGePoint2d none(-1e20, -1e20);
   EXPECT_EQ(KxDbGeneralLabelTwoPoints::layout_FeatureGetLocation(99, none, nullptr), 0);
   label.endLabelDraw(nullptr, nullptr);
-  EXPECT_EQ(KxDbGeneralLabelTwoPoints::layout_FeatureGetValue(CString(L"Длина"), *new COleVariant(), nullptr), 0);
+  COleVariant unused;
+  EXPECT_EQ(KxDbGeneralLabelTwoPoints::layout_FeatureGetValue(CString(L"Длина"), unused, nullptr), 0);
 
   // Coincident points: the grade has no value, not a division by zero.
   KxDbGeneralLabelTwoPoints same(ZcDbObjectId::kNull, ZcGePoint3d(5, 5, 1), ZcGePoint3d(5, 5, 3));

@@ -308,6 +308,11 @@ TEST(Street3D, DrawsAxisAndOffsetLinesInTheirBandColours) {
   EXPECT_TRUE(street->worldDraw(&outside));
   const int axisOnly = outside.entityCount();
   EXPECT_GT(axisOnly, 0);
+  {
+    ZcDbVoidPtrArray drawn;  // the capture's entities are the caller's
+    outside.entityArray(drawn);
+    for (int i = 0; i < drawn.length(); ++i) delete static_cast<ZcDbEntity*>(drawn[i]);
+  }
   KxDbStreet3D* raw = street.release();
   const ZcDbObjectId id = cvtest::AppendToModelSpace(doc->database(), raw);
   KxDbStreet3D* inDb = nullptr;

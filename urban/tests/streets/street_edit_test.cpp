@@ -435,7 +435,9 @@ TEST_F(StreetEdit, AddingAStreetLoadsTheAxisLineType) {
   ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
   ASSERT_EQ(s->CreateAxesPoly(axis), 1);
   s->close();
-  EXPECT_EQ(CString(axis->linetype()), CString(L"CENTER"));
+  wchar_t* linetype = axis->linetype();  // the caller's copy
+  EXPECT_EQ(CString(linetype), CString(L"CENTER"));
+  delete[] linetype;
   delete axis;
 }
 
