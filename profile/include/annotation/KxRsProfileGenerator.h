@@ -15,19 +15,37 @@
 // version 4 Boolean PVI labels in curves, from version 5 Int32 count of
 // dragged labels, each UInt32 number and the KxRsLabel record. A newer
 // version is refused with 301; a failed read changes nothing.
+//
+// Drawing: generateLabels draws one label item per pick of the kind into a
+// view with the generator's label style. The style's layout reads the values
+// and anchor points of the pick back through the static feature callbacks,
+// which find the pick in one class-wide generation context (layout_data).
+// Generation runs on the host's thread, one generator at a time.
 #pragma once
 
 #include <appearance/KxRsLabelGenerator.h>
+#include <appearance/KxStValueTypes.h>
 #include <ge/Point3d.h>
 
+#include <climits>
 #include <map>
 #include <vector>
 
+class COleVariant;
+class KxDbLabelStyle;
 class KxDbProfile;
 class KxDbProfileView;
 class KxRsLabel;
+class KxRsLabelEntity;
 class KxRsProfileLabel;
+class KxRsProfilePVI;
+class KxRsProfileStationDataValue;
+class KxStFeatureData;
+class KxStValue;
+class ZcDbDatabase;
+class ZcGePoint2d;
 class ZcGeVector2d;
+class ZcGiWorldDraw;
 
 class KxRsProfileGenerator : public KxRsLabelGenerator {
 public:
@@ -48,6 +66,33 @@ public:
     kStartEnd = 11
   };
   enum DimensionType : int { kDimensionUp = 0, kDimensionElevation = 1, kDimensionDown = 2 };
+  // The selection marker drawn before every generated label.
+  static constexpr std::int32_t kLabelMarker = INT32_MIN;
+
+  // The generation context: what the label being drawn shows.
+  struct LayoutData {
+    KxDbProfileView* view = nullptr;
+    KxDbProfile* drawnProfile = nullptr;
+    KxRsProfileGenerator* generator = nullptr;
+    int pviIndex = -1;
+    double station = 0.0;
+    KxDbProfile* otherProfile = nullptr;
+    KxRsProfileStationDataValue* stationDataValue = nullptr;
+  };
+  static LayoutData layout_data;
+  static void clearLayout();
+
+  // What the module's style manager and settings (above this code) offer:
+  // the style-tree node and the expression storage of a style type, and the
+  // caption of a profile element type (0 when the settings do not open).
+  struct Services {
+    ZcDbObjectId (*styleRoot)(int styleType, ZcDbDatabase* db) = nullptr;
+    ZcDbObjectId (*expressionStorage)(int styleType, ZcDbDatabase* db) = nullptr;
+    int (*entityTypeCaption)(ZcDbDatabase* db, int type, CString& caption) = nullptr;
+  };
+  // Installs the services (copied); null removes them.
+  static void setServices(const Services* services);
+  static const Services& services();
 
   explicit KxRsProfileGenerator(ZcDbObject* owner = nullptr);
   KxRsProfileGenerator(const KxRsProfileGenerator& other);
@@ -128,10 +173,58 @@ public:
   int moveGripPoint(int number, double, const ZcGeVector2d& drag, const KxDbProfile* profile,
                     const KxDbProfileView* view);
 
+  // --- drawing ---
+  // Draws every label of the generator for the profile in the view. The
+  // profile's alignment is expected in KxMtProfile's profile slot (major
+  // stations and plan geometry points read it).
+  void generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  // Fills the style's feature data for the generator's kind.
+  void connectToLabelStyle(KxDbLabelStyle* style) const;
+  static void disconnectFromLabelStyle(KxDbLabelStyle* style);
+  static void connectToLabelStyleDataStation(KxStFeatureData& data);
+  static void connectToLabelStyleDataPVI(KxStFeatureData& data);
+  // In table mode only the values and the expression storage are added.
+  static void connectToLabelStyleDataTangent(KxStFeatureData& data, int tableMode);
+  static void connectToLabelStyleDataCurve(KxStFeatureData& data, int tableMode);
+  static void connectToLabelStyleDataHGP(KxStFeatureData& data);
+  static void connectToLabelStyleDataVGP(KxStFeatureData& data);
+  static void connectToLabelStyleDataStationData(KxStFeatureData& data, KxDbLabelStyle* style);
+
+  // Feature callbacks: nonzero when the name was answered (a name not known
+  // is answered with an empty value), 0 for no value at this point.
+  static int layout_FeatureGetValueStation(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetValuePVI(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetValueTangent(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetValueCurve(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetValueHGP(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetValueVGP(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetValueStationData(const CString& name, COleVariant& value, const KxStValue* format);
+  // The tangent and curve answers for a given PVI (the element table's rows).
+  static int layout_FeatureGetValueTangent(KxRsProfilePVI* pvi, const CString& name, COleVariant& value,
+                                           const KxStValue* format);
+  static int layout_FeatureGetValueCurve(KxRsProfilePVI* pvi, const CString& name, COleVariant& value,
+                                         const KxStValue* format);
+  static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* part);
+  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
+  static int layout_FeatureGetStationData(const CString& caption, KxSt::ValueType type, COleVariant& value);
+  static int layout_FeatureGetIsGraphReversed(int& reversed);
+
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  void generateLabelStation(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelCurve(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelHGP(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelVGP(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelStartEnd(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelStationData(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  void generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
+  // The range rule: 0 for a station below an own start or above an own end.
+  int inRange(double station) const;
+
   void copyOwnFields(const KxRsProfileGenerator& other);
   ZcGePoint3d gripAnchor(int number, const KxDbProfile* profile, const KxDbProfileView* view) const;
 

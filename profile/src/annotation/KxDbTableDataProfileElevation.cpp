@@ -4,6 +4,7 @@
 
 #include "KxDbProfile.h"
 #include "KxPfClassText.h"
+#include "KxRsProfileGenerator.h"
 #include "KxRsProfilePVI.h"
 
 #include <KxAgStationText.h>
@@ -17,6 +18,7 @@
 #include <appearance/KxStValueGrade.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
+#include <db/HostApplicationServices.h>
 #include <ge/GeTol.h>
 #include <mfc/Variant.h>
 
@@ -328,6 +330,10 @@ void KxDbTableDataProfileElevation::connectToTableStyleData(KxStFeatureData& dat
   data.clearData();
   data.setFeatureGetValueFunc(&KxDbTableDataProfileElevation::layout_FeatureGetValue);
   for (const auto& v : kPfElValues) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  if (const auto storage = KxRsProfileGenerator::services().expressionStorage; storage != nullptr) {
+    ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+    data.expressionStorageAttach(storage(42, services != nullptr ? services->workingDatabase() : nullptr));
+  }
 }
 
 void KxDbTableDataProfileElevation::makeDefaultTableStyle(KxDbTableStyle* style) {

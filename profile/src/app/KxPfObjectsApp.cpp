@@ -26,6 +26,7 @@
 #include "KxDbTableDataProfileEntity.h"
 #include "KxDbTableDataProfileStationData.h"
 #include "KxPfAlignmentQueries.h"
+#include "KxRsProfileGenerator.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -95,6 +96,26 @@ ZcDbObjectId PfStandardLabelStyle(int type, ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
 }
 
+// What the label generators and the schedules ask of the style manager and
+// the profile settings.
+KxRsProfileGenerator::Services PfAnnotationServices() {
+  KxRsProfileGenerator::Services services;
+  services.styleRoot = [](int type, ZcDbDatabase* db) {
+    return kxpfStyleManager()->styleRoot(static_cast<KxPf::StyleType>(type), db);
+  };
+  services.expressionStorage = [](int type, ZcDbDatabase* db) {
+    return kxpfStyleManager()->styleExpressionStorage(static_cast<KxPf::StyleType>(type), db);
+  };
+  services.entityTypeCaption = [](ZcDbDatabase* db, int type, CString& caption) {
+    KxDbSettingsProfile* settings = nullptr;
+    if (zcdbOpenObject(settings, kxpfStyleManager()->settings(db), ZcDb::kForRead) != Zcad::eOk) return 0;
+    caption = settings->profileEntityTypeCaption(type);
+    settings->close();
+    return 1;
+  };
+  return services;
+}
+
 }  // namespace
 
 KxPfObjectsApp::KxPfObjectsApp() = default;
@@ -108,6 +129,8 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
+  const KxRsProfileGenerator::Services annotation = PfAnnotationServices();
+  KxRsProfileGenerator::setServices(&annotation);
   kxpfInstallAlignmentQueries(1);
   // The views ask the module's geology hook for the section's elevations.
   KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
@@ -123,6 +146,7 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   kxpfInstallAlignmentQueries(0);
   KxDbProfileView::setGeologySectionBorderFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
+  KxRsProfileGenerator::setServices(nullptr);
   for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
     KxStPlacement::removePlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);

@@ -1,5 +1,5 @@
 // The module's classes whose behaviour comes with the later parts of the
-// module (views, bands, view labels, tables, settings): they
+// module (views, bands, view labels, settings): they
 // are registered so that drawings holding them read as themselves, and file
 // the own part of their record as a version only.
 #include "KxDbProfileViewStyle.h"
@@ -11,8 +11,6 @@
 #include "KxDbProfileViewBandStyleSD.h"
 #include "KxDbProfileViewBandStyleError.h"
 #include "KxDbProfileView.h"
-#include "KxDbTableDataProfileEntity.h"
-#include "KxDbTableDataProfileStationData.h"
 
 #include "KxPfClassText.h"
 
@@ -99,37 +97,5 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleError::dwgOutFields(ZcDbDwgFiler* file
 Zcad::ErrorStatus KxDbProfileViewBandStyleError::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataProfileEntity, L"KxDbTableData", 33, 4, 0, L"KXDBTABLEDATAPROFILEENTITY", kxpfClassAppText(L"Ведомость элементов профиля"))
-KxDbTableDataProfileEntity::KxDbTableDataProfileEntity() = default;
-KxDbTableDataProfileEntity::~KxDbTableDataProfileEntity() = default;
-
-Zcad::ErrorStatus KxDbTableDataProfileEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbTableDataProfileEntity::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbTableDataProfileStationData, L"KxDbTableData", 33, 4, 0, L"KXDBTABLEDATAPROFILESTATIONDATA", kxpfClassAppText(L"Ведомость пикетажных данных профиля"))
-KxDbTableDataProfileStationData::KxDbTableDataProfileStationData() = default;
-KxDbTableDataProfileStationData::~KxDbTableDataProfileStationData() = default;
-
-Zcad::ErrorStatus KxDbTableDataProfileStationData::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbTableDataProfileStationData::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbTableData::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }

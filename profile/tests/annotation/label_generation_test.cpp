@@ -1,0 +1,482 @@
+// Profile labels drawn into a recording draw: the picks of every kind on a
+// profile with a crest and a sag curve along a straight alignment, the
+// values the feature callbacks answer, the dimension locations, station
+// data values and the per-value styles, and the cleared context.
+#include "KxDbProfile.h"
+#include "KxDbProfileLabelSet.h"
+#include "KxDbProfileStationDataSet.h"
+#include "KxDbProfileView.h"
+#include "KxMtProfile.h"
+#include "KxRsProfileGenerator.h"
+#include "KxRsProfilePVI.h"
+#include "KxRsProfileStationData.h"
+#include "KxRsProfileStationDataValue.h"
+
+#include <KxDbAlignment.h>
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxRsLabelEntityLine.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/entities/Line.h>
+#include <gi/RecordingDraw.h>
+#include <mfc/Variant.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <numbers>
+#include <set>
+#include <vector>
+
+namespace {
+
+using LnGen = KxRsProfileGenerator;
+
+// Alignment due east over 300 m; design profile P0 (0, 100), P1 (100, 110)
+// crest curve of 40, P2 (200, 100) sag curve of 40, P3 (300, 105); a view
+// of stations 0..300 and elevations 90..120 at (1000, 0), vertically
+// exaggerated ten times.
+class ProfileLabelGeneration : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    db = doc->database();
+    auto* alignment = new KxDbAlignment();
+    ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(300, 0, 0));
+    alignment->plan() = KxRsAlignmentPlan(&line, alignment);
+    ASSERT_EQ(db->addZcDbObject(alignmentId, alignment), Zcad::eOk);
+    alignment->close();
+    auto* view = new KxDbProfileView();
+    view->setStationElevation(0.0, 90.0, 300.0, 120.0);
+    view->setPosition(ZcGePoint3d(1000.0, 0.0, 0.0));
+    view->setScale(1.0, 10.0, 1.0);
+    ASSERT_EQ(db->addZcDbObject(viewId, view), Zcad::eOk);
+    view->close();
+    design = AddProfile({{0, 100}, {100, 110}, {200, 100}, {300, 105}});
+    KxDbProfile* p = nullptr;
+    ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(p->pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 40.0, 0), 1);
+    ASSERT_EQ(p->pviAt(2)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 40.0, 0), 1);
+    p->viewAppend(viewId);
+    p->close();
+    ground = AddProfile({{0, 105}, {300, 105}});
+    ASSERT_EQ(zcdbOpenObject(p, ground, ZcDb::kForWrite), Zcad::eOk);
+    p->viewAppend(viewId);
+    p->close();
+  }
+  void TearDown() override {
+    KxMtProfile::closeAlignmentProfile();
+    LnGen::clearLayout();
+    kxp::CloseAllDocuments();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  ZcDbObjectId AddProfile(std::initializer_list<std::pair<double, double>> pvis) {
+    auto* p = new KxDbProfile();
+    for (const auto& v : pvis) p->pviAppend(v.first, v.second);
+    p->setAlignmentId(alignmentId);
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, p), Zcad::eOk);
+    p->close();
+    return id;
+  }
+  // A label style: a tick at the location and one text "key=field" each.
+  ZcDbObjectId AddStyle(unsigned long code, std::vector<std::pair<CString, CString>> texts = {},
+                        const wchar_t* name = L"Подпись") {
+    auto* style = new KxDbLabelStyle();
+    style->setName(CString(name));
+    auto* tick = new KxRsLabelEntityLine();
+    tick->setName(CString(L"Штрих"));
+    tick->startPointAnchorPoint().setValue(static_cast<int>(code));
+    tick->length().setValue(2.0);
+    tick->angle().setValue(std::numbers::pi / 2.0);
+    style->layout().append(tick);
+    int n = 0;
+    for (const auto& [key, field] : texts) {
+      auto* text = new KxRsLabelEntityText();
+      text->setName(CString(L"Т") + CString(std::to_wstring(n++).c_str()));
+      text->anchorPoint().setValue(static_cast<int>(code));
+      text->contents().setValue(key + CString(L"=") + field);
+      text->height().setValue(2.0);
+      style->layout().append(text);
+    }
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
+    style->close();
+    return id;
+  }
+  // Draws the generator for the design profile in the view.
+  void Generate(LnGen& g, kxp::RecordingDraw& rec) {
+    KxDbProfile* p = nullptr;
+    KxDbProfileView* v = nullptr;
+    ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(v, viewId, ZcDb::kForRead), Zcad::eOk);
+    KxMtProfile::openAlignmentProfile(p);
+    g.generateLabels(&rec, p, v);
+    KxMtProfile::closeAlignmentProfile();
+    v->close();
+    p->close();
+  }
+  // The stations of the ticks drawn (x of the tick back through the view).
+  std::vector<double> Ticks(LnGen& g) {
+    kxp::RecordingDraw rec;
+    Generate(g, rec);
+    std::vector<double> out;
+    for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline)) {
+      EXPECT_EQ(c->traits.selectionMarker, static_cast<Adesk::LongPtr>(INT32_MIN));
+      out.push_back(std::round((c->points[0].x - 1000.0) * 1000.0) / 1000.0);
+    }
+    return out;
+  }
+  static std::vector<std::wstring> Texts(const kxp::RecordingDraw& rec) {
+    std::vector<std::wstring> out;
+    for (const kxp::RecordedCall& c : rec.calls())
+      if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) out.push_back(c.text);
+    return out;
+  }
+  // Opens the objects into the generation context, as a draw would.
+  struct Context {
+    KxDbProfile* drawn = nullptr;
+    KxDbProfile* other = nullptr;
+    KxDbProfileView* view = nullptr;
+    ~Context() {
+      LnGen::clearLayout();
+      KxMtProfile::closeAlignmentProfile();
+      if (drawn != nullptr) drawn->close();
+      if (other != nullptr) other->close();
+      if (view != nullptr) view->close();
+    }
+  };
+  void Open(Context& c, LnGen* g, bool withOther) {
+    ASSERT_EQ(zcdbOpenObject(c.drawn, design, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(c.view, viewId, ZcDb::kForRead), Zcad::eOk);
+    if (withOther) ASSERT_EQ(zcdbOpenObject(c.other, ground, ZcDb::kForRead), Zcad::eOk);
+    KxMtProfile::openAlignmentProfile(c.drawn);
+    LnGen::layout_data.drawnProfile = c.drawn;
+    LnGen::layout_data.otherProfile = c.other;
+    LnGen::layout_data.view = c.view;
+    LnGen::layout_data.generator = g;
+  }
+  static double Real(const COleVariant& v) { return v.vt == VT_R8 ? v.dblVal : v.vt == VT_I4 ? v.lVal : -7.0; }
+  static std::wstring Text(const COleVariant& v) { return v.vt == VT_BSTR ? std::wstring(v.bstrVal) : L"?"; }
+
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId alignmentId, viewId, design, ground;
+};
+
+TEST_F(ProfileLabelGeneration, EachKindPicksItsStations) {
+  struct Case {
+    LnGen::GeneratorType kind;
+    unsigned long code;
+    bool withGround;
+    int showInCurve;
+    std::vector<double> stations;
+  } cases[] = {
+      {LnGen::kPVI, 10, false, 0, {0, 300}},            // PVIs with curves are left out
+      {LnGen::kPVI, 10, false, 1, {0, 100, 200, 300}},  // unless asked for
+      {LnGen::kTangent, 31, false, 0, {40, 150, 260}},   // tangent midpoints between the curves
+      {LnGen::kCurveCrest, 40, false, 0, {80}},
+      {LnGen::kCurveSag, 40, false, 0, {180}},
+      {LnGen::kStartEnd, 20, false, 0, {0, 300}},
+      {LnGen::kStationMajor, 20, false, 0, {100, 200}},  // not at the first and last PVI
+      {LnGen::kVGPPositive, 50, true, 0, {80, 120, 300}},  // level with the ground counts as above
+      {LnGen::kVGPNegative, 50, true, 0, {0, 180, 220}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " in curve " << c.showInCurve);
+    LnGen g;
+    g.setGeneratorType(c.kind);
+    g.setStyleId(AddStyle(c.code));
+    g.setShowPVILabelInCurve(c.showInCurve);
+    if (c.withGround) g.setProfile(ground);
+    EXPECT_EQ(Ticks(g), c.stations);
+  }
+
+  // Minor stations: the negated entries every 20 m, as their stations.
+  LnGen major;
+  major.setGeneratorType(LnGen::kStationMajor);
+  major.setStyleId(AddStyle(20));
+  auto* minor = new LnGen();
+  minor->setGeneratorType(LnGen::kStationMinor);
+  minor->setStyleId(AddStyle(22));
+  minor->setStep(50.0);
+  major.minorAppend(minor);
+  EXPECT_EQ(Ticks(major), (std::vector<double>{100, 200, 50, 150, 250}));
+
+  // The range rule and the generator's own visibility.
+  LnGen ranged;
+  ranged.setGeneratorType(LnGen::kPVI);
+  ranged.setStyleId(AddStyle(10));
+  ranged.setShowPVILabelInCurve(1);
+  ranged.setUseStart(0);
+  ranged.setStart(50.0);
+  ranged.setUseEnd(0);
+  ranged.setEnd(250.0);
+  EXPECT_EQ(Ticks(ranged), (std::vector<double>{100, 200}));
+  ranged.setVisibility(0);
+  EXPECT_TRUE(Ticks(ranged).empty());
+
+  // Without a second profile the vertical-geometry kinds draw nothing; a
+  // style that is gone draws nothing and nothing aborts.
+  LnGen lonely;
+  lonely.setGeneratorType(LnGen::kVGPPositive);
+  lonely.setStyleId(AddStyle(50));
+  EXPECT_TRUE(Ticks(lonely).empty());
+  LnGen styleless;
+  EXPECT_TRUE(Ticks(styleless).empty());
+  EXPECT_EQ(LnGen::layout_data.generator, nullptr);
+  EXPECT_EQ(LnGen::layout_data.pviIndex, -1);
+}
+
+TEST_F(ProfileLabelGeneration, WorkElevationsByStationSourceAndStyle) {
+  LnGen g;
+  g.setGeneratorType(LnGen::kWorkElevation);
+  g.setStyleId(AddStyle(50));
+  for (auto set : {&LnGen::setWorkPointStart, &LnGen::setWorkPointEnd, &LnGen::setWorkPointKilometre,
+                   &LnGen::setWorkPointStationMajor, &LnGen::setWorkPointStationMinor, &LnGen::setWorkPointPVIProfile2,
+                   &LnGen::setWorkPointVGProfile1, &LnGen::setWorkPointVGProfile2, &LnGen::setWorkPointStationData,
+                   &LnGen::setWorkPointIntersect, &LnGen::setWorkPointExtremumProfile1,
+                   &LnGen::setWorkPointExtremumProfile2})
+    (g.*set)(0);
+  EXPECT_TRUE(Ticks(g).empty());  // no second profile
+  g.setProfile(ground);
+  EXPECT_EQ(Ticks(g), (std::vector<double>{0, 100, 200, 300}));
+  // A station of both profiles is labelled twice.
+  g.setWorkPointPVIProfile2(1);
+  EXPECT_EQ(Ticks(g), (std::vector<double>{0, 100, 200, 300, 0, 300}));
+  // Crossings of the two lines (the design climbs through 105 twice and
+  // comes back to it at the end).
+  g.setWorkPointPVIProfile1(0);
+  g.setWorkPointPVIProfile2(0);
+  g.setWorkPointIntersect(1);
+  std::vector<double> crossings = Ticks(g);
+  std::sort(crossings.begin(), crossings.end());
+  ASSERT_GE(crossings.size(), 3u);
+  for (double s : crossings) {
+    KxDbProfile* p = nullptr;
+    ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_NEAR(p->elevationAt(s), 105.0, 1e-2) << s;
+    p->close();
+  }
+
+  // Styles by sign: level, above and below; no zero style leaves the level
+  // stations unlabelled.
+  g.setWorkPointIntersect(0);
+  g.setWorkPointPVIProfile1(1);
+  g.setUseWorkElevationStyles(1);
+  g.setStylePositive(AddStyle(50, {{L"P", L""}}));
+  g.setStyleNegative(AddStyle(50, {{L"N", L""}}));
+  kxp::RecordingDraw rec;
+  Generate(g, rec);
+  // 0: 100 below 105; 100: 110 above; 200: 100 below; 300: level.
+  EXPECT_EQ(Texts(rec), (std::vector<std::wstring>{L"N=", L"P=", L"N="}));
+  g.setStyleZero(AddStyle(50, {{L"Z", L""}}));
+  kxp::RecordingDraw withZero;
+  Generate(g, withZero);
+  EXPECT_EQ(Texts(withZero), (std::vector<std::wstring>{L"N=", L"P=", L"N=", L"Z="}));
+}
+
+TEST_F(ProfileLabelGeneration, PVITangentCurveAndPlanValues) {
+  LnGen g;
+  g.setGeneratorType(LnGen::kPVI);
+  Context c;
+  Open(c, &g, true);
+  COleVariant v;
+  LnGen::layout_data.pviIndex = 2;
+  ASSERT_EQ(LnGen::layout_FeatureGetValuePVI(L"Номер точки перелома", v, nullptr), 1);
+  EXPECT_EQ(Real(v), 3.0);
+  EXPECT_EQ(LnGen::layout_FeatureGetValuePVI(L"Отметка точки перелома", v, nullptr), 1);
+  EXPECT_EQ(Real(v), 100.0);
+  // On the sag curve the line stays above the PVI.
+  ASSERT_EQ(LnGen::layout_FeatureGetValuePVI(L"Отметка на кривой", v, nullptr), 1);
+  EXPECT_GT(Real(v), 100.0);
+  // The difference takes the line's elevation at the PVI (on the curve).
+  EXPECT_EQ(LnGen::layout_FeatureGetValuePVI(L"Разность отметок Этот - Другой", v, nullptr), 1);
+  EXPECT_NEAR(Real(v), c.drawn->elevationAt(200.0) - 105.0, 1e-9);
+  EXPECT_GT(Real(v), -5.0);
+  LnGen::layout_data.pviIndex = 0;
+  EXPECT_EQ(LnGen::layout_FeatureGetValuePVI(L"Отметка на кривой", v, nullptr), 0);  // no curve there
+  EXPECT_EQ(LnGen::layout_FeatureGetValuePVI(L"неизвестно", v, nullptr), 1);
+
+  // Tangent values of the tangent ending at P1 (from 0 to the curve start at 80).
+  LnGen::layout_data.pviIndex = 1;
+  EXPECT_EQ(LnGen::layout_FeatureGetValueTangent(L"Длина горизонтальной проекции", v, nullptr), 1);
+  EXPECT_NEAR(Real(v), 80.0, 1e-9);
+  EXPECT_EQ(LnGen::layout_FeatureGetValueTangent(L"Длина уклона", v, nullptr), 1);
+  EXPECT_NEAR(Real(v), std::hypot(80.0, 8.0), 1e-9);
+  EXPECT_EQ(LnGen::layout_FeatureGetValueTangent(L"Изменение отметки", v, nullptr), 1);
+  EXPECT_NEAR(Real(v), 8.0, 1e-9);
+  EXPECT_EQ(LnGen::layout_FeatureGetValueTangent(L"Отметка предыдущей точки перелома", v, nullptr), 1);
+  EXPECT_EQ(Real(v), 100.0);
+  LnGen::layout_data.pviIndex = 0;
+  EXPECT_EQ(LnGen::layout_FeatureGetValueTangent(L"Пикет предыдущей точки перелома", v, nullptr), 0);
+
+  // Curve values of the crest parabola.
+  LnGen::layout_data.pviIndex = 1;
+  EXPECT_EQ(LnGen::layout_FeatureGetValueCurve(L"Тип кривой", v, nullptr), 1);
+  EXPECT_EQ(Text(v), L"Парабола");
+  EXPECT_EQ(LnGen::layout_FeatureGetValueCurve(L"Длина проекции кривой", v, nullptr), 1);
+  EXPECT_NEAR(Real(v), 40.0, 1e-9);
+  for (const wchar_t* name : {L"Длина проекции асимметричной кривой 1", L"Длина асимметричный кривой 1"}) {
+    EXPECT_EQ(LnGen::layout_FeatureGetValueCurve(name, v, nullptr), 1);
+    EXPECT_EQ(Real(v), -1e20);
+  }
+  EXPECT_EQ(LnGen::layout_FeatureGetValueCurve(L"Отметка экстремума кривой", v, nullptr), 1);
+  EXPECT_GT(Real(v), 108.0);
+  LnGen::layout_data.pviIndex = 0;
+  EXPECT_EQ(LnGen::layout_FeatureGetValueCurve(L"Радиус кривой", v, nullptr), 0);
+  EXPECT_EQ(LnGen::layout_FeatureGetValueCurve(L"Кривизна", v, nullptr), 0);
+
+  // Plan values on an alignment due east: direction pi/2, perpendicular 0.
+  LnGen::layout_data.station = 120.0;
+  EXPECT_EQ(LnGen::layout_FeatureGetValueHGP(L"Направление", v, nullptr), 1);
+  EXPECT_NEAR(Real(v), std::numbers::pi / 2.0, 1e-12);
+  EXPECT_EQ(LnGen::layout_FeatureGetValueHGP(L"Перпендикуляр", v, nullptr), 1);
+  EXPECT_NEAR(std::fmod(Real(v), 2.0 * std::numbers::pi), 0.0, 1e-12);
+  EXPECT_EQ(LnGen::layout_FeatureGetValueHGP(L"Координата - Восток", v, nullptr), 1);
+  EXPECT_NEAR(Real(v), 120.0, 1e-9);
+  EXPECT_EQ(LnGen::layout_FeatureGetValueVGP(L"Разность отметок Другой - Этот", v, nullptr), 1);
+  EXPECT_NEAR(Real(v), 105.0 - 108.0, 1e-9);
+}
+
+TEST_F(ProfileLabelGeneration, LocationsDimensionsAndTheViewBound) {
+  LnGen g;
+  Context c;
+  Open(c, &g, true);
+  LnGen::layout_data.pviIndex = 3;  // P3 at (300, 105): drawing (1300, 150)
+  ZcGePoint2d p;
+  ASSERT_EQ(LnGen::layout_FeatureGetLocation(10, p, nullptr), 1);
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(1300, 150)));
+  const struct {
+    LnGen::DimensionType type;
+    double value, y;
+  } dims[] = {{LnGen::kDimensionElevation, 100.0, 100.0}, {LnGen::kDimensionUp, 5.0, 155.0},
+              {LnGen::kDimensionDown, 5.0, 145.0}};
+  for (const auto& d : dims) {
+    g.setDimensionType(d.type);
+    g.setDimensionValue(d.value);
+    LnGen::layout_FeatureGetLocation(11, p, nullptr);
+    EXPECT_NEAR(p.y, d.y, 1e-9) << d.type;
+    LnGen::layout_FeatureGetLocation(10, p, nullptr);  // not a dimension location
+    EXPECT_NEAR(p.y, 150.0, 1e-9);
+  }
+  // Above the view's top: written, but answered 0.
+  g.setDimensionType(LnGen::kDimensionUp);
+  g.setDimensionValue(500.0);
+  EXPECT_EQ(LnGen::layout_FeatureGetLocation(11, p, nullptr), 0);
+  EXPECT_NEAR(p.y, 650.0, 1e-9);
+  // View frame, other profile, curve points; none without a curve.
+  LnGen::layout_data.pviIndex = 1;
+  EXPECT_EQ(LnGen::layout_FeatureGetLocation(13, p, nullptr), 1);
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(1100, 0)));
+  EXPECT_EQ(LnGen::layout_FeatureGetLocation(14, p, nullptr), 1);
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(1100, 150)));
+  EXPECT_EQ(LnGen::layout_FeatureGetLocation(48, p, nullptr), 1);
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(1120, 0)));
+  LnGen::layout_data.pviIndex = 0;
+  EXPECT_EQ(LnGen::layout_FeatureGetLocation(40, p, nullptr), 0);
+  EXPECT_EQ(LnGen::layout_FeatureGetLocation(30, p, nullptr), 0);  // no tangent before P0
+  EXPECT_EQ(LnGen::layout_FeatureGetLocation(999, p, nullptr), 0);
+}
+
+TEST_F(ProfileLabelGeneration, StationDataValuesAndPerValueStyles) {
+  KxDbProfile* p = nullptr;
+  ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForWrite), Zcad::eOk);
+  auto* culverts = new KxRsProfileStationData();
+  culverts->setName(L"Трубы");
+  culverts->columnAppend(L"Тип", KxSt::kValueString, L"");
+  culverts->columnAppend(L"Номер", KxSt::kValueInteger, L"");
+  culverts->columnAppend(L"Марка", KxSt::kValueString, L"");
+  const struct {
+    double station;
+    const wchar_t* kind;
+    int visible;
+  } rows[] = {{50, L"Круглая", 1}, {150, L"Прямоугольная", 1}, {250, L"Круглая", 0}, {280, L"Овальная", 1}};
+  for (const auto& r : rows) {
+    KxRsProfileStationDataValue* value = culverts->newValue();
+    value->setStation(r.station);
+    value->setValue(0, CString(r.kind));
+    value->setValue(2, CString(L"М-") + CString(r.kind));
+    value->setVisibility(r.visible);
+  }
+  culverts->setUseElevation(1);
+  p->stationDataSet().append(culverts);
+  auto* bridges = new KxRsProfileStationData();
+  bridges->setName(L"Мосты");
+  bridges->setIsValueRange(1);
+  KxRsProfileStationDataValue* bridge = bridges->newValue();
+  bridge->setStartStationPVI(1);
+  bridge->setEndStationPVI(2);
+  p->stationDataSet().append(bridges);
+  p->close();
+
+  LnGen g;
+  g.setGeneratorType(LnGen::kStationData);
+  g.setStationDataName(L"Трубы");
+  g.setStyleId(AddStyle(60));
+  EXPECT_EQ(Ticks(g), (std::vector<double>{50, 150, 280}));
+
+  // Per-value styles: "#Тип" picks the child of the station data label node
+  // named by the value's type; a type with no style gets no label.
+  const ZcDbObjectId nodeId = LnGen::services().styleRoot(38, db);
+  ASSERT_FALSE(nodeId.isNull());
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, nodeId, ZcDb::kForWrite), Zcad::eOk);
+  node->setAtReference(L"Круглая", AddStyle(60, {{L"К", L""}}, L"Круглая"));
+  node->setAtReference(L"Прямоугольная", AddStyle(60, {{L"П", L""}}, L"Прямоугольная"));
+  node->close();
+  g.setStyleId(AddStyle(60, {{L"общий", L""}}, L"#Тип"));
+  kxp::RecordingDraw rec;
+  Generate(g, rec);
+  EXPECT_EQ(Texts(rec), (std::vector<std::wstring>{L"К=", L"П="}));
+  // An integer column: the generator's own style for every value.
+  g.setStyleId(AddStyle(60, {{L"общий", L""}}, L"#Номер"));
+  kxp::RecordingDraw own;
+  Generate(g, own);
+  EXPECT_EQ(Texts(own).size(), 3u);
+
+  // Values of a point and of a range.
+  Context c;
+  Open(c, &g, false);
+  KxRsProfileStationData* record = c.drawn->stationDataSet().at(L"Трубы");
+  LnGen::layout_data.stationDataValue = record->at(1);
+  COleVariant v;
+  EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(L"Пикет - отметка на профиле", v, nullptr), 1);
+  EXPECT_NEAR(Real(v), c.drawn->elevationAt(150.0), 1e-12);
+  EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(L"Пикет начала - значение", v, nullptr), 0);
+  EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(L"Значение данных 3", v, nullptr), 1);
+  EXPECT_EQ(Text(v), L"М-Прямоугольная");
+  EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(L"Значение данных", v, nullptr), 1);
+  EXPECT_EQ(Text(v), L"Прямоугольная");
+  for (const wchar_t* none : {L"Значение данных 0", L"Значение данных x", L"Значение данных 4", L"Моё Значение данных"})
+    EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(none, v, nullptr), 0) << none;
+  // No second profile: the stored-elevation differences against it are empty.
+  COleVariant untouched(L"прежнее");
+  EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(L"Разность отметок Отметка - Другой", untouched, nullptr), 1);
+  EXPECT_EQ(Text(untouched), L"прежнее");
+  EXPECT_EQ(LnGen::layout_FeatureGetStationData(L"Тип", KxSt::kValueString, v), 1);
+  EXPECT_EQ(LnGen::layout_FeatureGetStationData(L"Тип", KxSt::kValueElevation, v), 0);
+  LnGen::layout_data.stationDataValue = c.drawn->stationDataSet().at(L"Мосты")->at(0);
+  EXPECT_EQ(LnGen::layout_FeatureGetValueStationData(L"Пикет - значение", v, nullptr), 0);
+  ASSERT_EQ(LnGen::layout_FeatureGetValueStationData(L"Пикет середины - значение", v, nullptr), 1);
+  COleVariant middle;
+  LnGen::layout_data.station = 150.0;
+  LnGen::layout_FeatureGetValueStation(L"Значение пикета", middle, nullptr);
+  EXPECT_EQ(Text(v), Text(middle));
+}
+
+}  // namespace
