@@ -1,17 +1,26 @@
-// Profile annotation: resolving the stations of station data rows tied to
-// PVIs (linear in the rows), and building the elevation schedule's rows at
-// a 10 m step along 1, 10 and 100 km of alignment (linear in the rows).
+// Profile annotation: PVI labels of profiles with 100, 1,000 and 10,000
+// PVIs every 20 m drawn into a recording draw (linear in the labels),
+// resolving the stations of station data rows tied to PVIs (linear in the
+// rows), and building the elevation schedule's rows at a 10 m step along 1,
+// 10 and 100 km of alignment (linear in the rows).
 #include <KxDbAlignment.h>
 #include <KxDbProfile.h>
+#include <KxDbProfileView.h>
 #include <KxDbTableDataProfileElevation.h>
+#include <KxRsProfileGenerator.h>
 #include <KxRsProfileStationData.h>
 #include <KxRsProfileStationDataValue.h>
 
+#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
 #include <benchmark/benchmark.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Line.h>
+#include <gi/RecordingDraw.h>
 #include <rx/ModuleLoader.h>
 
 #include <cmath>
@@ -28,6 +37,51 @@ ZcDbDatabase* LabelsBenchDrawing() {
   }();
   return db;
 }
+
+// A PVI label (its number and elevation) at every PVI of a profile with
+// PVIs every 20 m, drawn in a view that shows the whole profile.
+void BM_LabelsPVI(benchmark::State& state) {
+  ZcDbDatabase* db = LabelsBenchDrawing();
+  if (db == nullptr) {
+    state.SkipWithError("module not loaded");
+    return;
+  }
+  const int count = static_cast<int>(state.range(0));
+  auto* style = new KxDbLabelStyle();
+  auto* text = new KxRsLabelEntityText();
+  text->setName(CString(L"Номер"));
+  text->anchorPoint().setValue(10);
+  std::unique_ptr<KxStValue> number(kxstDefaultValue(KxSt::kValueInteger, L"Номер точки перелома"));
+  std::unique_ptr<KxStValue> elevation(kxstDefaultValue(KxSt::kValueElevation, L"Отметка точки перелома"));
+  text->contents().setValue(number->formatString() + CString(L" ") + elevation->formatString());
+  text->height().setValue(2.0);
+  style->layout().append(text);
+  ZcDbObjectId styleId;
+  db->addZcDbObject(styleId, style);
+  style->close();
+  auto* view = new KxDbProfileView();
+  view->setStationElevation(0.0, 90.0, 20.0 * count, 110.0);
+  ZcDbObjectId viewId;
+  db->addZcDbObject(viewId, view);
+  view->close();
+  KxDbProfile profile;
+  for (int i = 0; i < count; ++i) profile.pviAppend(20.0 * i, 100.0 + (i % 3));
+  KxRsProfileGenerator generator;
+  generator.setGeneratorType(KxRsProfileGenerator::kPVI);
+  generator.setStyleId(styleId);
+  KxDbProfileView* open = nullptr;
+  zcdbOpenObject(open, viewId, ZcDb::kForRead);
+  std::size_t calls = 0;
+  for (auto _ : state) {
+    kxp::RecordingDraw draw;
+    generator.generateLabels(&draw, &profile, open);
+    calls = draw.calls().size();
+  }
+  open->close();
+  state.counters["calls"] = static_cast<double>(calls);
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_LabelsPVI)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 // Rows tied to every PVI of a profile with as many PVIs, resolved as ranges.
 void BM_StationDataResolvePVIBound(benchmark::State& state) {

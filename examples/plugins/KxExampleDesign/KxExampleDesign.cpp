@@ -111,6 +111,7 @@
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
 #include "KxExampleProfileAnnotation.h"
+#include "KxExampleProfileLabels.h"
 #include "KxExampleProfileQueries.h"
 #include "KxExampleProfileView.h"
 #include "KxExampleProfileDraw.h"
@@ -706,6 +707,10 @@ public:
                                     &ProfileAnnotationCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEANNOTATIONCHECK", L"ДЕМОАННОТАЦИЯПРОФИЛЯПРОВ",
                                     ZCRX_CMD_MODAL, &ProfileAnnotationCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILELABELS", L"ДЕМОПОДПИСИПРОФИЛЯ", ZCRX_CMD_MODAL,
+                                    &ProfileLabelsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILELABELSCHECK", L"ДЕМОПОДПИСИПРОФИЛЯПРОВ",
+                                    ZCRX_CMD_MODAL, &ProfileLabelsCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIES", L"ДЕМОПРИМИТИВЫПРОФИЛЯ", ZCRX_CMD_MODAL,
                                     &ProfileSubEntitiesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIESCHECK", L"ДЕМОПРИМИТИВЫПРОФИЛЯПРОВ",

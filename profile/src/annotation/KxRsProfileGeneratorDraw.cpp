@@ -60,10 +60,15 @@ KxDbProfile* PfGenOpenProfile(const ZcDbObjectId& id) {
   return profile;
 }
 
+// Draws one label of the pick in the context; the pick is forgotten after
+// it, so that nothing of one label is read by the next.
 void PfGenDraw(ZcGiWorldDraw* draw, KxDbLabelStyle* style) {
   draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(PfGen::kLabelMarker));
   KxRsLabel label(nullptr);
   label.drawLabel(draw, style, PfGen::layout_data.drawnProfile);
+  PfGen::layout_data.pviIndex = -1;
+  PfGen::layout_data.station = 0.0;
+  PfGen::layout_data.stationDataValue = nullptr;
 }
 
 // A station inside the view's station range, either end within the global
