@@ -1,7 +1,7 @@
 // Profile annotation: PVI labels of profiles with 100, 1,000 and 10,000
-// PVIs every 20 m drawn into a recording draw (linear in the labels),
-// resolving the stations of station data rows tied to PVIs (linear in the
-// rows), and building the elevation schedule's rows at a 10 m step along 1,
+// PVIs every 20 m drawn into a draw that keeps their extents (linear in the
+// labels), resolving the stations of station data rows tied to PVIs (linear
+// in the rows), and building the elevation schedule's rows at a 10 m step along 1,
 // 10 and 100 km of alignment (linear in the rows).
 #include <KxDbAlignment.h>
 #include <KxDbProfile.h>
@@ -20,7 +20,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/Line.h>
-#include <gi/RecordingDraw.h>
+#include <gi/ExtentsDraw.h>
 #include <rx/ModuleLoader.h>
 
 #include <cmath>
@@ -71,14 +71,15 @@ void BM_LabelsPVI(benchmark::State& state) {
   generator.setStyleId(styleId);
   KxDbProfileView* open = nullptr;
   zcdbOpenObject(open, viewId, ZcDb::kForRead);
-  std::size_t calls = 0;
+  // The labels go into a draw that keeps only their extents.
+  kxp::ExtentsDraw draw;
   for (auto _ : state) {
-    kxp::RecordingDraw draw;
+    draw.reset();
     generator.generateLabels(&draw, &profile, open);
-    calls = draw.calls().size();
+    benchmark::DoNotOptimize(draw.extents());
   }
   open->close();
-  state.counters["calls"] = static_cast<double>(calls);
+  state.counters["width"] = draw.extents().maxPoint().x - draw.extents().minPoint().x;
   state.SetComplexityN(count);
 }
 BENCHMARK(BM_LabelsPVI)->Arg(100)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
