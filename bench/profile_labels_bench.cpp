@@ -1,8 +1,8 @@
 // Profile annotation: PVI labels of profiles with 100, 1,000 and 10,000
 // PVIs every 20 m drawn into a draw that keeps their extents (linear in the
 // labels), resolving the stations of station data rows tied to PVIs (linear
-// in the rows), and building the elevation schedule's rows at a 10 m step along 1,
-// 10 and 100 km of alignment (linear in the rows).
+// in the rows), and building the elevation schedule's rows at a 10 m step
+// along 1, 10 and 100 km of alignment (linear in the rows).
 #include <KxDbAlignment.h>
 #include <KxDbProfile.h>
 #include <KxDbProfileView.h>

@@ -254,6 +254,14 @@ TEST_F(ProfileLabelGeneration, WorkElevationsByStationSourceAndStyle) {
     (g.*set)(0);
   EXPECT_TRUE(Ticks(g).empty());  // no second profile
   g.setProfile(ground);
+  // Kilometre posts alone: only where the block number (100 m blocks) is a
+  // multiple of 10, here the start.
+  g.setWorkPointPVIProfile1(0);
+  g.setWorkPointKilometre(1);
+  g.setStep(20.0);
+  EXPECT_EQ(Ticks(g), (std::vector<double>{0}));
+  g.setWorkPointKilometre(0);
+  g.setWorkPointPVIProfile1(1);
   EXPECT_EQ(Ticks(g), (std::vector<double>{0, 100, 200, 300}));
   // A station of both profiles is labelled twice.
   g.setWorkPointPVIProfile2(1);
