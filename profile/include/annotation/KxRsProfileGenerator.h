@@ -224,6 +224,8 @@ private:
   void generateLabelWorkElevation(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view);
   // The range rule: 0 for a station below an own start or above an own end.
   int inRange(double station) const;
+  void drawDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* style, std::uint32_t number, const KxDbProfile* profile,
+                   const KxDbProfileView* view);
 
   void copyOwnFields(const KxRsProfileGenerator& other);
   ZcGePoint3d gripAnchor(int number, const KxDbProfile* profile, const KxDbProfileView* view) const;

@@ -17,6 +17,7 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsLabel.h>
+#include <appearance/KxStFeatureData.h>
 #include <appearance/KxStStationEquations.h>
 #include <db/Database.h>
 #include <ge/GeTol.h>
@@ -98,6 +99,26 @@ const KxRsProfileGenerator::Services& KxRsProfileGenerator::services() { return 
 void KxRsProfileGenerator::clearLayout() { layout_data = LayoutData(); }
 
 int KxRsProfileGenerator::inRange(double station) const { return isValueValid(station); }
+
+// A PVI or tangent label that grips moved is drawn moved by its offset from
+// its anchor (a pinned one stores its point).
+void KxRsProfileGenerator::drawDragged(ZcGiWorldDraw* draw, KxDbLabelStyle* style, std::uint32_t number,
+                                       const KxDbProfile* profile, const KxDbProfileView* view) {
+  const KxRsLabel* item = overrideLabel(number);
+  if (item == nullptr || item->isDragged() == 0) {
+    PfGenDraw(draw, style);
+    return;
+  }
+  ZcGeVector2d offset = item->offset();
+  if (item->isPinned() != 0) {
+    const ZcGePoint3d anchor = gripAnchor(static_cast<int>(number), profile, view);
+    offset -= ZcGeVector2d(anchor.x, anchor.y);
+  }
+  KxStFeatureData& data = style->featureData();
+  data.setDraggedParams(1, offset);
+  PfGenDraw(draw, style);
+  data.resetDraggedParams();
+}
 
 void KxRsProfileGenerator::generateLabels(ZcGiWorldDraw* draw, KxDbProfile* profile, KxDbProfileView* view) {
   if (visibility() == 0) return;
@@ -181,7 +202,7 @@ void KxRsProfileGenerator::generateLabelPVI(ZcGiWorldDraw* draw, KxDbProfile* pr
         if (pvi->curveType() != KxRsProfilePVI::kCurveNone && showPVILabelInCurve() == 0) continue;
         layout_data.pviIndex = i;
         layout_data.station = s;
-        PfGenDraw(draw, style);
+        drawDragged(draw, style, pvi->number(), profile, view);
       }
     }
     if (layout_data.otherProfile != nullptr) layout_data.otherProfile->close();
@@ -206,7 +227,7 @@ void KxRsProfileGenerator::generateLabelTangent(ZcGiWorldDraw* draw, KxDbProfile
       if (inRange(tangent.midPoint().x) == 0) continue;
       layout_data.pviIndex = i;
       layout_data.station = tangent.midPoint().x;
-      PfGenDraw(draw, style);
+      drawDragged(draw, style, pvi->number(), profile, view);
     }
   }
   PfGenCloseStyle(style);

@@ -8,6 +8,7 @@
 #include "KxDbProfileView.h"
 #include "KxMtProfile.h"
 #include "KxRsProfileGenerator.h"
+#include "KxRsProfileLabel.h"
 #include "KxRsProfilePVI.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
@@ -296,6 +297,43 @@ TEST_F(ProfileLabelGeneration, WorkElevationsByStationSourceAndStyle) {
   kxp::RecordingDraw withZero;
   Generate(g, withZero);
   EXPECT_EQ(Texts(withZero), (std::vector<std::wstring>{L"N=", L"P=", L"N=", L"Z="}));
+}
+
+// A PVI label moved by grips draws moved by its offset, pinned or not; the
+// others stay in place.
+TEST_F(ProfileLabelGeneration, GripMovedLabelsDrawMoved) {
+  LnGen g;
+  g.setGeneratorType(LnGen::kPVI);
+  g.setStyleId(AddStyle(10, {{L"Т", L""}}));
+  auto positions = [&] {
+    kxp::RecordingDraw rec;
+    Generate(g, rec);
+    std::vector<ZcGePoint2d> out;
+    for (const kxp::RecordedCall& c : rec.calls())
+      if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText)
+        out.emplace_back(c.points[0].x, c.points[0].y);
+    return out;
+  };
+  const std::vector<ZcGePoint2d> before = positions();
+  ASSERT_EQ(before.size(), 2u);  // P0 and P3
+  KxDbProfile* p = nullptr;
+  ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForRead), Zcad::eOk);
+  const auto last = static_cast<unsigned long>(p->pviAt(3)->number());
+  p->close();
+  KxRsProfileLabel moved;
+  moved.setOffset(ZcGeVector2d(5.0, 7.0));
+  g.setOverrideLabel(last, moved);
+  std::vector<ZcGePoint2d> after = positions();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_TRUE(after[0].isEqualTo(before[0]));
+  EXPECT_TRUE((after[1] - before[1]).isEqualTo(ZcGeVector2d(5.0, 7.0)));
+  // Pinned: the stored point is absolute (P3 draws at (1300, 150)).
+  KxRsProfileLabel pinned;
+  pinned.setIsPinned(1);
+  pinned.setOffset(ZcGeVector2d(1300.0 + 5.0, 150.0 + 7.0));
+  g.setOverrideLabel(last, pinned);
+  after = positions();
+  EXPECT_TRUE((after[1] - before[1]).isEqualTo(ZcGeVector2d(5.0, 7.0)));
 }
 
 TEST_F(ProfileLabelGeneration, PVITangentCurveAndPlanValues) {
