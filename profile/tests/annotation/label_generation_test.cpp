@@ -241,6 +241,19 @@ TEST_F(ProfileLabelGeneration, EachKindPicksItsStations) {
   EXPECT_TRUE(Ticks(styleless).empty());
   EXPECT_EQ(LnGen::layout_data.generator, nullptr);
   EXPECT_EQ(LnGen::layout_data.pviIndex, -1);
+
+  // An offset profile's ends: the offset range where it lies inside the
+  // PVIs, else the PVIs.
+  KxDbProfile* p = nullptr;
+  ASSERT_EQ(zcdbOpenObject(p, design, ZcDb::kForWrite), Zcad::eOk);
+  p->setProfileType(KxPf::kProfileOffset);
+  p->setOffsetStartStation(50.0);
+  p->setOffsetEndStation(350.0);
+  p->close();
+  LnGen ends;
+  ends.setGeneratorType(LnGen::kStartEnd);
+  ends.setStyleId(AddStyle(20));
+  EXPECT_EQ(Ticks(ends), (std::vector<double>{50, 300}));
 }
 
 TEST_F(ProfileLabelGeneration, WorkElevationsByStationSourceAndStyle) {
