@@ -345,3 +345,49 @@ TEST_F(Street3DJunction, ContinuationBorrowsThePartnersVertexAndSection) {
   EXPECT_TRUE(wide->getStartStreetId().isNull());
   wide->close();
 }
+
+TEST_F(Street3DJunction, StreetStartingOnTheMainStreetOpensAGapOnItsRight) {
+  // From the main street's axis southwards, its start rounded with 6.
+  const ZcDbObjectId south =
+      cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(20, 0), ZcGePoint2d(20, -50)}, 6.0));
+  addAllStreetId(south);
+  J3Search(south);
+  KxDbStreet3D* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, south, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->getStartJoin(), KxDbStreet3D::kJoinStreet);
+  EXPECT_EQ(s->getStartId(), m_main);
+  EXPECT_EQ(s->getStartDirection(), -1);
+  std::vector<double> from(4), to(4);
+  for (int k = 1; k < 4; ++k) {
+    const double w = kJ3Widths[k], r = 6.0 + 8.0 - w;
+    // Stored crosswise: the left record holds the right line's end.
+    EXPECT_NEAR(s->getLeftStart(k).x, 20 - w - r, 1e-7) << k;
+    EXPECT_NEAR(s->getRightStart(k).x, 20 + w + r, 1e-7) << k;
+    EXPECT_NEAR(s->getLeftStart(k).y, -w, 1e-7);
+  }
+  s->close();
+  KxDbStreet3D* main = nullptr;
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(main->softPtrIdStreetCount(), 2);
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(main->worldDraw(&capture));
+  main->close();
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  int pieces = 0;
+  bool inGap = false;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* c = ZcDbCurve::cast(e.get());
+    if (c == nullptr) continue;
+    ZcGePoint3d a, b;
+    c->getStartPoint(a);
+    c->getEndPoint(b);
+    if (std::fabs(a.y + 3.5) > 1e-7 || std::fabs(b.y + 3.5) > 1e-7) continue;
+    ++pieces;
+    const double mid = 0.5 * (a.x + b.x);
+    inGap = inGap || (mid > 20 - 3.5 - 10.5 && mid < 20 + 3.5 + 10.5);
+  }
+  EXPECT_EQ(pieces, 2);
+  EXPECT_FALSE(inGap);
+}
