@@ -140,6 +140,7 @@ void BM_Street3dDrawTrimmed(benchmark::State& state) {
   ZcDbDatabase* db = doc->database();
   zcdbHostApplicationServices()->setWorkingDatabase(db);
   const double spacing = 50.0;
+  int joined = 0;
   const ZcDbObjectId main =
       Bench3dAppend(db, Bench3dLine(ZcGePoint2d(0, 0), ZcGePoint2d(spacing * (n + 1), 0), 0.0).release());
   addAllStreetId(main);
@@ -151,6 +152,7 @@ void BM_Street3dDrawTrimmed(benchmark::State& state) {
     zcdbOpenObject(s, id, ZcDb::kForWrite);
     // Only the main street is searched for: the registry holds it first.
     for (int k = 1; k < s->getWidthNum(); ++k) s->findIntersectionEnd(id, k);
+    joined += s->getEndJoin() == KxDbStreet3D::kJoinStreet ? 1 : 0;
     s->close();
   }
   KxDbStreet3D* s = nullptr;
@@ -166,6 +168,7 @@ void BM_Street3dDrawTrimmed(benchmark::State& state) {
   }
   state.counters["adjoining"] = s->softPtrIdStreetCount();
   state.counters["pieces"] = pieces;
+  state.counters["joined"] = joined;
   s->close();
   kxp::CloseAllDocuments();
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);

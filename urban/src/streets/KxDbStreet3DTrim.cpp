@@ -158,7 +158,8 @@ int KxDbStreet3D::findIntersectionPoints(int seg, int side, int k, int& drawStar
   ZcGePoint3d A = from, B = to;
   bool moved = false;
   ZcArray<void*> gaps;
-  const ZcDbObjectId me = m_f.lastIntersectionId;
+  // The id this street registered under; its own id before any search.
+  const ZcDbObjectId me = m_f.lastIntersectionId.isNull() ? objectId() : m_f.lastIntersectionId;
   ZcGePoint3d myStart, myEnd;
   getStartPoint(myStart);
   getEndPoint(myEnd);

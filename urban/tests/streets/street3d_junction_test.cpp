@@ -391,3 +391,22 @@ TEST_F(Street3DJunction, StreetStartingOnTheMainStreetOpensAGapOnItsRight) {
   EXPECT_EQ(pieces, 2);
   EXPECT_FALSE(inGap);
 }
+
+TEST_F(Street3DJunction, AStreetNeverSearchedStillShowsTheGapsOfItsPartners) {
+  const ZcDbObjectId quiet = cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(0, 200), ZcGePoint2d(100, 200)}));
+  const ZcDbObjectId tee = cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(50, 260), ZcGePoint2d(50, 200)}, 6));
+  addAllStreetId(quiet);
+  addAllStreetId(tee);
+  J3Search(tee);  // only the joining street searches
+  KxDbStreet3D* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, quiet, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(s->getLastIntersectionId().isNull());
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(s->worldDraw(&capture));
+  s->close();
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  for (int i = 0; i < ents.length(); ++i) delete static_cast<ZcDbEntity*>(ents[i]);
+  // The axis, three right lines whole, three left lines in two pieces.
+  EXPECT_EQ(ents.length(), 1 + 3 + 6);
+}
