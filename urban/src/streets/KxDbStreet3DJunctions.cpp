@@ -184,9 +184,19 @@ int KxDbStreet3D::findIntersectionEnd(const ZcDbObjectId& ownId, int k) {
       Street3dJSet(m_f.rightEndVertex, ak, segR);
       m_f.endDirection = sideR;
       if (!isClosed()) {
-        const bool rOnL = distanceToOffset(right, 1, k) < tol(), lOnL = distanceToOffset(left, 1, k) > tol();
-        const bool rOnR = distanceToOffset(right, -1, k) < tol(), lOnR = distanceToOffset(left, -1, k) > tol();
-        if ((rOnL && lOnL) || (rOnR && lOnR)) {
+        // Against its own offset lines before the last piece: the piece that
+        // arrives ends on its own line where its corner is sharp.
+        const auto on = [&](const ZcGePoint3d& p, int sd) {
+          ZcGePoint3d run = offsetStartPoint(ak, sd);
+          for (int i = 1; i < count() - 1; ++i) {
+            ZcGeLineSeg3d piece;
+            int v = i, ss = sd;
+            if (localCalcStreet(v, run, k, ss, nullptr, &piece, nullptr) != 1) return false;
+            if (distToSegment(plan(piece.startPoint()), plan(piece.endPoint()), plan(p)) < tol()) return true;
+          }
+          return false;
+        };
+        if ((on(right, 1) && !on(left, 1)) || (on(right, -1) && !on(left, -1))) {
           m_f.endJoin = kJoinNone;
           return 1;
         }

@@ -410,3 +410,39 @@ TEST_F(Street3DJunction, AStreetNeverSearchedStillShowsTheGapsOfItsPartners) {
   // The axis, three right lines whole, three left lines in two pieces.
   EXPECT_EQ(ents.length(), 1 + 3 + 6);
 }
+
+TEST_F(Street3DJunction, AStreetEndingOnItsOwnFirstSegmentLeavesItsOwnGap) {
+  const ZcDbObjectId loop = cvtest::AppendToModelSpace(
+      m_db, J3Street({ZcGePoint2d(0, 300), ZcGePoint2d(100, 300), ZcGePoint2d(100, 360), ZcGePoint2d(40, 360),
+                      ZcGePoint2d(40, 300)}));
+  addAllStreetId(loop);
+  J3Search(loop);
+  KxDbStreet3D* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, loop, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->getEndJoin(), KxDbStreet3D::kJoinSelf);
+  EXPECT_EQ(s->getEndId(), loop);
+  EXPECT_EQ(s->getEndDirection(), 1);  // from inside the loop
+  ASSERT_EQ(s->softPtrIdStreetCount(), 1);
+  EXPECT_EQ(s->softPtrIdStreetAt(0), loop);
+  // The carriageway edge rounds into its own first segment's with 8 - 3.5.
+  EXPECT_NEAR(s->getLeftEnd(1).x, 40 + 3.5 + 4.5, 1e-7);
+  EXPECT_NEAR(s->getRightEnd(1).x, 40 - 3.5 - 4.5, 1e-7);
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(s->worldDraw(&capture));
+  s->close();
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  std::vector<std::pair<double, double>> edge;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* c = ZcDbCurve::cast(e.get());
+    ZcGePoint3d a, b;
+    if (c == nullptr || c->getStartPoint(a) != Zcad::eOk || c->getEndPoint(b) != Zcad::eOk) continue;
+    if (std::fabs(a.y - 303.5) < 1e-7 && std::fabs(b.y - 303.5) < 1e-7)
+      edge.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+  }
+  std::sort(edge.begin(), edge.end());
+  ASSERT_EQ(edge.size(), 2u);
+  EXPECT_NEAR(edge[0].second, 32.0, 1e-7);
+  EXPECT_NEAR(edge[1].first, 48.0, 1e-7);
+}
