@@ -446,3 +446,24 @@ TEST_F(Street3DJunction, AStreetEndingOnItsOwnFirstSegmentLeavesItsOwnGap) {
   EXPECT_NEAR(edge[0].second, 32.0, 1e-7);
   EXPECT_NEAR(edge[1].first, 48.0, 1e-7);
 }
+
+TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetAreRefusedWhole) {
+  KxDbStreet3D* side = nullptr;
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForRead), Zcad::eOk);
+  const std::vector<std::uint8_t> good = cvtest::Filed(*side, m_db);
+  side->close();
+  KxDbStreet3D back;
+  ASSERT_EQ(cvtest::ReadInto(back, good, m_db), Zcad::eOk);
+  EXPECT_EQ(back.getEndId(), m_main);
+  EXPECT_EQ(back.getEndDirection(), 1);
+  EXPECT_EQ(back.getLeftEnd(2), ZcGePoint3d(50 + 6.0 + 8.0, 6.0, -std::tan(0.015) * 6.0));
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 841u, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbStreet3D target;
+    const std::vector<std::uint8_t> before = cvtest::Filed(target, m_db);
+    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes, m_db);
+    if (es != Zcad::eOk) EXPECT_EQ(cvtest::Filed(target, m_db), before);
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, 300);
+}
