@@ -117,6 +117,7 @@ int KxDbStreet3D::findIntersectionEnd(const ZcDbObjectId& ownId, int k) {
   const bool mayJoin = !(m_f.endJoin == kJoinNone && ak > 1);
   m_f.endJoin = kJoinNone;
   if (k == 1 && m_f.endVertexAdded != 0) {
+    handBackEndSection();
     m_f.vertices.pop_back();
     m_f.endVertexAdded = 0;
     m_f.endId = ZcDbObjectId();
@@ -157,6 +158,9 @@ int KxDbStreet3D::findIntersectionEnd(const ZcDbObjectId& ownId, int k) {
         m_f.startStreetId = ownId;
         const std::uint8_t join = m_f.endJoin;
         KxRsStreetVertex* copy = m_f.vertices[1]->clone();
+        // It keeps the last vertex's cross-section, so nothing is handed
+        // back when it goes.
+        copy->setSectionIndex(m_f.vertices.back()->getSectionIndex());
         if (m_f.startJoin != kJoinNone || appendVertex(copy) != 1) {
           delete copy;
           m_f.endJoin = kJoinNone;
@@ -324,6 +328,7 @@ int KxDbStreet3D::findIntersectionEnd(const ZcDbObjectId& ownId, int k) {
     if (failed) {
       m_f.endJoin = kJoinNone;
       if (m_f.endVertexAdded != 0) {
+        handBackEndSection();
         m_f.vertices.pop_back();
         m_f.endVertexAdded = 0;
       }

@@ -201,6 +201,17 @@ TEST(Street3DEdit, DragsMoveTheAxisOrAreTakenBack) {
   const ZcGePoint3d before = street->getVertexAt(2)->getVertex();
   ASSERT_EQ(street->moveGripPointsAt(records, street->getVertexAt(1)->getVertex() - before, 0), Zcad::eOk);
   EXPECT_EQ(street->getVertexAt(2)->getVertex(), before);
+  // The middle grip of a right-angle corner dragged by t along the bisector,
+  // away from the corner, on the arc of the stored radius: the radius grows
+  // by t / (1 / sin 45 deg - 1).
+  auto rounded = E3Street({ZcGePoint2d(0, 0), ZcGePoint2d(50, 0), ZcGePoint2d(50, 40)}, 1, 5.0);
+  E3Grips r;
+  rounded->getGripPoints(r.grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
+  records.removeAll();
+  records.append(r.record(r.find(0, 1)));
+  const double t = 1.0;
+  ASSERT_EQ(rounded->moveGripPointsAt(records, ZcGeVector3d(-t, t, 0) / std::sqrt(2.0), 0), Zcad::eOk);
+  EXPECT_NEAR(rounded->getVertexAt(1)->getRadius(), 5.0 + t / (std::sqrt(2.0) - 1.0), 1e-9);
 }
 
 class Street3DGripDimensions : public cvtest::ModuleFixture {};
