@@ -467,3 +467,36 @@ TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetAreRefusedWhole) {
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok + refused, 300);
 }
+
+TEST_F(Street3DJunction, AClosedLoopRunsOnOverItsSecondVertex) {
+  const ZcDbObjectId loop = cvtest::AppendToModelSpace(
+      m_db, J3Street({ZcGePoint2d(0, 400), ZcGePoint2d(100, 400), ZcGePoint2d(100, 460), ZcGePoint2d(0, 460),
+                      ZcGePoint2d(0, 400)}));
+  addAllStreetId(loop);
+  J3Search(loop);
+  J3Search(loop);  // a second run undoes the first and builds the same
+  KxDbStreet3D* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, loop, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->getEndJoin(), KxDbStreet3D::kJoinSelf);
+  EXPECT_EQ(s->getStartJoin(), KxDbStreet3D::kJoinNone);
+  EXPECT_EQ(s->getEndVertexAdded(), 1);
+  EXPECT_EQ(s->vertexCount(), 6);
+  EXPECT_TRUE(s->isClosed());
+  EXPECT_EQ(s->getStartStreetId(), loop);
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(s->worldDraw(&capture));
+  s->close();
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  // The inner carriageway edge of the first segment starts where the
+  // closing corner (rounded with 8 - 3.5) ends, not at x = 0.
+  double firstX = 1e300;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* c = ZcDbCurve::cast(e.get());
+    ZcGePoint3d a, b;
+    if (c == nullptr || c->getStartPoint(a) != Zcad::eOk || c->getEndPoint(b) != Zcad::eOk) continue;
+    if (std::fabs(a.y - 403.5) < 1e-7 && std::fabs(b.y - 403.5) < 1e-7) firstX = std::min({firstX, a.x, b.x});
+  }
+  EXPECT_NEAR(firstX, 8.0, 1e-7);
+}
