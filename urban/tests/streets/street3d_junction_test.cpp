@@ -138,6 +138,14 @@ TEST(Street3DQueries, DistancesAgreeWithSampledBruteForce) {
   hint = 2;
   EXPECT_EQ(bent->distanceToOffset(ZcGePoint2d(60, 0), 1, 1, hint), -1.0);
   EXPECT_EQ(bent->GetClosestVertex(ZcGePoint2d(58, 49)), 2);
+  // Sharp corners on the outermost lines: the offset line is its straight
+  // pieces only, and the distances agree both ways.
+  for (int side : {1, -1}) {
+    ZcDbPolyline* edge = nullptr;
+    ASSERT_EQ(bent->CreateOffsetPoly(edge, 3, side), 1);
+    std::unique_ptr<ZcDbPolyline> held(edge);
+    for (const ZcGePoint2d& p : probes) EXPECT_NEAR(bent->distanceToOffset(p, side, 3), J3Sampled(*edge, p, 0.01), 0.01);
+  }
   // The offset piece at an axis point lies at the band's width and fall.
   ZcGeLineSeg3d piece;
   ASSERT_EQ(bent->getOffsetLineTo(ZcGePoint2d(60, 20), 9, piece, -1), 1);  // 9 -> the last line
@@ -273,6 +281,20 @@ TEST_F(Street3DJunction, MainStreetLeavesAGapOnItsLeftLinesOnly) {
     ASSERT_EQ(right[k].size(), 1u) << k;
     EXPECT_NEAR(right[k][0].second - right[k][0].first, 100.0, 1e-9);
   }
+}
+
+TEST_F(Street3DJunction, RemovingTheEndVertexSearchesAgain) {
+  KxDbStreet3D* side = nullptr;
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
+  auto* beyond = new KxRsStreetVertex(*side->getVertexAt(1));
+  beyond->setVertex(ZcGePoint3d(50, 30, 0));
+  ASSERT_EQ(side->addVertexAt(1, beyond), 1);  // (50,60) (50,30) (50,0)
+  side->searchJunctions();
+  EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinStreet);
+  side->removeLastVertex();  // now ending at (50,30), off the main street
+  EXPECT_EQ(side->vertexCount(), 2);
+  EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinNone);
+  side->close();
 }
 
 TEST_F(Street3DJunction, MovedAwayTheJunctionGoesAndComesBack) {
