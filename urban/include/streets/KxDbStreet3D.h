@@ -130,6 +130,8 @@ public:
   int findIntersectionEnd(const ZcDbObjectId& ownId, int k);
   // The search for every offset index (start before end).
   void searchJunctions();
+  // Tells the streets this one ends on to redraw, and the display.
+  void redrawVerges() const;
   // Queues the streets joined to this one for an update.
   void redrawAdjoiningStreets() const;
 

@@ -5,12 +5,15 @@
 #include "KxDbStreet3D.h"
 #include "KxRsStreetDocData.h"
 
+#include <db/AdsNames.h>
 #include <db/entities/Line.h>
+#include <ed/EntityUpdate.h>
 #include <db/entities/Polyline.h>
 #include <ge/LinearEnt3d.h>
 
 #include <cmath>
 #include <memory>
+#include <utility>
 
 using namespace kxcvgeom;
 
@@ -66,6 +69,14 @@ void KxDbStreet3D::searchJunctions() {
     findIntersectionStart(id, k);
     findIntersectionEnd(id, k);
   }
+}
+
+void KxDbStreet3D::redrawVerges() const {
+  for (const auto& [join, id] : {std::make_pair(m_f.startJoin, m_f.startId), std::make_pair(m_f.endJoin, m_f.endId)}) {
+    ads_name name;
+    if (join == kJoinStreet && !id.isNull() && zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
+  }
+  zcedUpdateDisplay();
 }
 
 void KxDbStreet3D::redrawAdjoiningStreets() const {
