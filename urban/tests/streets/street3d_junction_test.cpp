@@ -483,7 +483,9 @@ TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetAreRefusedWhole) {
     KxDbStreet3D target;
     const std::vector<std::uint8_t> before = cvtest::Filed(target, m_db);
     const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes, m_db);
-    if (es != Zcad::eOk) EXPECT_EQ(cvtest::Filed(target, m_db), before);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(target, m_db), before);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);

@@ -226,7 +226,9 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
     target.setSection(S3Sections());
     const std::vector<std::uint8_t> before = cvtest::Filed(target);
     const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
-    if (es != Zcad::eOk) EXPECT_EQ(cvtest::Filed(target), before);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(target), before);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);
