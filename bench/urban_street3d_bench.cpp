@@ -1,6 +1,15 @@
 // 3D streets: the 3D offset line (with elevations from the cross slopes) of
 // a street of 10 to 10,000 vertices, and its drawing.
 #include <KxDbStreet3D.h>
+#include <KxRsStreetDocData.h>
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
 
 #include <db/MemoryDwgFiler.h>
 #include <primitives/KxDb3dPolyline.h>
@@ -93,5 +102,78 @@ void BM_Street3dDraw(benchmark::State& state) {
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_Street3dDraw)->RangeMultiplier(10)->Range(10, 1000)->Complexity(benchmark::oN);
+
+ZcDbObjectId Bench3dAppend(ZcDbDatabase* db, ZcDbEntity* e) {
+  ZcDbBlockTable* table = nullptr;
+  db->getBlockTable(table, ZcDb::kForRead);
+  ZcDbBlockTableRecord* space = nullptr;
+  table->getAt(L"*Model_Space", space, ZcDb::kForWrite, false);
+  table->close();
+  ZcDbObjectId id;
+  space->appendZcDbEntity(id, e);
+  e->close();
+  space->close();
+  return id;
+}
+
+std::unique_ptr<KxDbStreet3D> Bench3dLine(const ZcGePoint2d& a, const ZcGePoint2d& b, double radius) {
+  auto street = std::make_unique<KxDbStreet3D>();
+  street->setSection(Bench3dSections());
+  for (const ZcGePoint2d& p : {a, b}) {
+    auto* v = new KxRsStreetVertex();
+    v->setVertex(ZcGePoint3d(p.x, p.y, 0.0));
+    v->setSectionIndex(0);
+    v->setRadius(radius);
+    street->appendVertex(v);
+  }
+  return street;
+}
+
+// A main street along x with n side streets ending on it from the north
+// (each rounded with 6 m): its drawing leaves n gaps in each of its left
+// offset lines, reading every partner once per drawing.
+void BM_Street3dDrawTrimmed(benchmark::State& state) {
+  KxDbStreet3D::rxInit();
+  const int n = static_cast<int>(state.range(0));
+  ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+  zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+  ZcDbDatabase* db = doc->database();
+  zcdbHostApplicationServices()->setWorkingDatabase(db);
+  const double spacing = 50.0;
+  int joined = 0;
+  const ZcDbObjectId main =
+      Bench3dAppend(db, Bench3dLine(ZcGePoint2d(0, 0), ZcGePoint2d(spacing * (n + 1), 0), 0.0).release());
+  addAllStreetId(main);
+  for (int i = 1; i <= n; ++i) {
+    const ZcDbObjectId id = Bench3dAppend(
+        db, Bench3dLine(ZcGePoint2d(spacing * i, 40.0), ZcGePoint2d(spacing * i, 0.0), 6.0).release());
+    addAllStreetId(id);
+    KxDbStreet3D* s = nullptr;
+    zcdbOpenObject(s, id, ZcDb::kForWrite);
+    // Only the main street is searched for: the registry holds it first.
+    for (int k = 1; k < s->getWidthNum(); ++k) s->findIntersectionEnd(id, k);
+    joined += s->getEndJoin() == KxDbStreet3D::kJoinStreet ? 1 : 0;
+    s->close();
+  }
+  KxDbStreet3D* s = nullptr;
+  zcdbOpenObject(s, main, ZcDb::kForRead);
+  int pieces = 0;
+  for (auto _ : state) {
+    KxGiWorldDraw capture;
+    benchmark::DoNotOptimize(s->worldDraw(&capture));
+    ZcDbVoidPtrArray ents;
+    capture.entityArray(ents);
+    pieces = ents.length();
+    for (int i = 0; i < ents.length(); ++i) delete static_cast<ZcDbObject*>(ents[i]);
+  }
+  state.counters["adjoining"] = s->softPtrIdStreetCount();
+  state.counters["pieces"] = pieces;
+  state.counters["joined"] = joined;
+  s->close();
+  kxp::CloseAllDocuments();
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_Street3dDrawTrimmed)->RangeMultiplier(10)->Range(10, 1000)->Complexity(benchmark::oN)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -77,13 +77,42 @@ ZcDbObjectId Demo3dStreet(std::initializer_list<ZcGePoint2d> points, double radi
   return id;
 }
 
+// One line on the junctions the streets found.
+void Demo3dReportJunctions(const ZcDbObjectId& main, const ZcDbObjectId& side, const ZcDbObjectId& next) {
+  KxDbStreet3D* s = nullptr;
+  if (zcdbOpenObject(s, side, ZcDb::kForRead) != Zcad::eOk) return;
+  const bool tee = s->getEndJoin() == KxDbStreet3D::kJoinStreet && s->getEndId() == main;
+  const int from = s->getEndDirection();
+  const ZcGePoint3d left = s->getLeftEnd(1), right = s->getRightEnd(1);
+  s->close();
+  if (zcdbOpenObject(s, main, ZcDb::kForRead) != Zcad::eOk) return;
+  const bool runsOn = s->getEndVertexAdded() != 0 && s->getEndId() == next;
+  const int adjoining = s->softPtrIdStreetCount();
+  s->close();
+  Say(std::wstring(L"3D junctions: the side street ") + (tee ? L"ends on" : L"misses") + L" the main street from its " +
+      (from < 0 ? L"right" : L"left") + L" (carriageway edges at x " + Fixed(left.x, 2) + L" and " +
+      Fixed(right.x, 2) + L"), the main street " + (runsOn ? L"runs on into" : L"stops short of") +
+      L" the next one; " + std::to_wstring(adjoining) + L" street adjoins the main street.");
+}
+
 }  // namespace
 
 void Streets3dCommand() {
   const ZcDbObjectId main =
       Demo3dStreet({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0), ZcGePoint2d(160, 60)}, 10.0);
-  Demo3dStreet({ZcGePoint2d(50, -70), ZcGePoint2d(50, -8)}, 0.0);
-  Demo3dStreet({ZcGePoint2d(160, 60), ZcGePoint2d(230, 60)}, 0.0);
+  // A side street up to the main street's axis (a T junction rounded with
+  // 6 m) and a street running on from the main street's end.
+  const ZcDbObjectId side = Demo3dStreet({ZcGePoint2d(50, -70), ZcGePoint2d(50, 0)}, 6.0);
+  const ZcDbObjectId next = Demo3dStreet({ZcGePoint2d(160, 60), ZcGePoint2d(230, 60)}, 0.0);
+  // Each street looks for its junctions, as the street commands do after
+  // building one.
+  for (const ZcDbObjectId& id : {main, side, next}) {
+    KxDbStreet3D* s = nullptr;
+    if (zcdbOpenObject(s, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    s->searchJunctions();
+    s->close();
+  }
+  Demo3dReportJunctions(main, side, next);
   // A lane south of the others, exploded into 3D polylines by band.
   const ZcDbObjectId lane = Demo3dStreet({ZcGePoint2d(120, -60), ZcGePoint2d(220, -60)}, 0.0);
   KxDbStreet3D* toExplode = nullptr;

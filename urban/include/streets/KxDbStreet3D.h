@@ -45,6 +45,12 @@ class ZcGeMatrix3d;
 class ZcGePoint2d;
 class ZcGiWorldDraw;
 class ZcGiViewportDraw;
+class ZcGePlane;
+class ZcDbSpline;
+class ZcDbFullSubentPath;
+class ZcDbGripData;
+class ZcDbDimData;
+struct KxGpData;
 
 class KxDbStreet3D : public KxDbCurve {
 public:
@@ -99,6 +105,61 @@ public:
   int softPtrIdStreetCount() const { return m_f.softPtrIdStreets.length(); }
   ZcDbObjectId softPtrIdStreetAt(int i) const { return m_f.softPtrIdStreets[i]; }
   int getAddedWidthCount() const { return m_f.addedWidthCount; }
+  int getStartVertexAdded() const { return m_f.startVertexAdded; }
+  int getEndVertexAdded() const { return m_f.endVertexAdded; }
+  ZcDbObjectId getStartStreetId() const { return m_f.startStreetId; }
+  ZcDbObjectId getEndStreetId() const { return m_f.endStreetId; }
+  ZcGePoint3d getStartStreetPoint() const { return m_f.startStreetPoint; }
+  ZcGePoint3d getEndStreetPoint() const { return m_f.endStreetPoint; }
+  ZcDbObjectId getLastIntersectionId() const { return m_f.lastIntersectionId; }
+
+  // --- the list of adjoining streets ---
+  int appendSoftPtrIdStreets(const ZcDbObjectId& id);
+  // The first equal entry; -1 when none.
+  int findSoftPtrIdStreets(const ZcDbObjectId& id) const;
+  // Removes every equal entry.
+  void removeSoftPtrIdStreets(const ZcDbObjectId& id);
+  // 0 (nothing removed) for an index outside the list.
+  int deleteSoftPtrIdStreets(int index);
+  void removeIdAt(int index);
+
+  // --- junction search at the ends, for offset index k (callers run k = 1
+  // upwards, start before end); 0 when the street or its offset lines
+  // cannot be built or a partner cannot be opened again ---
+  int findIntersectionStart(const ZcDbObjectId& ownId, int k);
+  int findIntersectionEnd(const ZcDbObjectId& ownId, int k);
+  // The search for every offset index (start before end).
+  void searchJunctions();
+  // Tells the streets this one ends on to redraw, and the display.
+  void redrawVerges() const;
+  // Queues the streets joined to this one for an update.
+  void redrawAdjoiningStreets() const;
+
+  // --- distance and snap queries (segment i runs from vertex i - 1 to i;
+  // a hint is an in/out segment index) ---
+  int GetClosestVertex(const ZcGePoint2d& point) const;
+  // Distance to the axis (the 3D forms against the axis at z = 0); -1 when
+  // no segment was walked, 0 when a corner cannot be built.
+  double distanceTo(const ZcGePoint3d& point, int& hint) const;
+  double distanceTo(const ZcGePoint3d& point) const;
+  double distanceTo(const ZcGePoint2d& point, int& hint) const;
+  double distanceTo(const ZcGePoint2d& point) const;
+  // Plan distance to offset line k on a side over the segments after the
+  // hint; -1 when none was taken, 0 when the line cannot be built.
+  double distanceToOffset(const ZcGePoint2d& point, int side, int k, int& hint) const;
+  double distanceToOffset(const ZcGePoint2d& point, int side, int k) const;
+  double distanceToOffset(const ZcGePoint3d& point, int side, int k, int& hint) const;
+  double distanceToOffset(const ZcGePoint3d& point, int side, int k) const;
+  // The straight offset piece of line k at the axis segment holding point.
+  int getOffsetLineTo(const ZcGePoint2d& point, int k, ZcGeLineSeg3d& out, int side) const;
+  // The straight piece of offset line k whose line the line of `line`
+  // crosses, nearest along the street to point (on the axis); segIndex
+  // -1 when none.
+  int closestOffsetTo(const ZcGePoint2d& point, const ZcGeLineSeg2d& line, int k, int& segIndex, ZcGeLineSeg3d& out,
+                      int side, int segCount) const;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
+                                   const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& points,
+                                   ZcDbIntArray& geomIds) const override;
 
   // --- vertex editing: ownership passes on 1; on 0 the vertex is the
   // caller's again (setVertexAt: the old vertex goes back in place) ---
@@ -107,6 +168,9 @@ public:
   int addVertexStart(KxRsStreetVertex* vertex);
   int setVertexAt(int index, KxRsStreetVertex* vertex);
   void removeVertexAt(int index);
+  // Delete the first (last) vertex and search the junctions again.
+  void removeFirstVertex();
+  void removeLastVertex();
 
   // --- offset computation: one vertex of offset line |a| on a side (1
   // left, -1 right); point carries the previous call's result in and this
@@ -166,6 +230,36 @@ public:
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction, ZcGePoint3d& onCurve,
                                       bool extend = false) const override;
 
+  // New host curves made from the plan axis polyline; the caller owns them.
+  Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projected) const override;
+  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                      ZcDbCurve*& projected) const override;
+  Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const override;
+  Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
+  // New 3D streets (in no drawing) between the axis parameters (or the
+  // parameters of the points); each piece has its own copy of the
+  // cross-sections its vertices use.
+  Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& pieces) const override;
+  Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& pieces) const override;
+  // Extends the 3D axis to the parameter and moves the end vertex there.
+  Zcad::ErrorStatus extend(double param) override;
+  // Moves the first or last own vertex to a point off the axis (no test of
+  // the prolongation) and searches the junctions again; always eOk.
+  Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint) override;
+  Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
+  // Leaves the matrix as it is.
+  void getEcs(ZcGeMatrix3d& matrix) const override;
+  Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& matrix, ZcDbEntity*& copy) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  ZcDbEntity* subentPtr(const ZcDbFullSubentPath& path) const override;
+  // The plan axis only, whatever the markers.
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
+
   // The two strips of offset line 1 together.
   Zcad::ErrorStatus getArea(double& area) const override;
   // The axis and every offset line, with their elevations.
@@ -177,6 +271,27 @@ public:
   // as this street's. The ends are free and nothing is adjoining.
   ZcRxObject* clone() const override;
 
+  // --- grips: fillet, vertex and segment grips (no width grips); the
+  // records stay in the street until gripStatus(kGripsToBeDeleted) ---
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  // Refused while a street is being built; a drag that leaves an offset
+  // line impossible to build is taken back.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  static void hoverDimensionCbackFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                      ZcArray<ZcDbDimData*>& dims);
+  static void hotGripDimensionCbackFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                        ZcArray<ZcDbDimData*>& dims);
+  // The measured dimensions of a grip: the segment before its vertex, or
+  // the axis radius of its corner.
+  static void gripDimensionCbackFuncGuts(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                         ZcArray<ZcDbDimData*>& dims, int hot);
+  // Moves the dimensions the hot grips recorded onto the current geometry.
+  bool updateDimensions(const ZcArray<void*>& records);
+  int gripRecordCount() const { return static_cast<int>(m_gripData.size()); }
+
   // --- host protocol ---
   bool worldDraw(ZcGiWorldDraw* draw) override;
   void viewportDraw(ZcGiViewportDraw* draw) override;
@@ -185,6 +300,8 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
   Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
+  // A write open ends by pruning the stale entries the drawing found.
+  Zcad::ErrorStatus subClose() override;
 
   // The filed fields; a read fills a fresh set and takes it over whole.
   struct Fields {
@@ -211,6 +328,37 @@ public:
   void ClearAddedWidth();
 
 private:
+  // Offset computation with the junctions of the ends left out (kFreeStart,
+  // kFreeEnd), as if the joins were 0.
+  enum CalcFlags : unsigned { kFreeStart = 1u, kFreeEnd = 2u };
+  int calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, ZcGiWorldDraw* draw, ZcGeLineSeg3d* seg,
+                ZcGeCircArc3d* arc, unsigned flags) const;
+  // The corner where offset line a meets partner's offset line at an end.
+  int junctionCorner(bool atEnd, const KxDbStreet3D& partner, int a, int sigma, const ZcGePoint3d& in,
+                     const ZcGeLineSeg3d& q, const ZcGePoint3d& candidate, const KxRsStreetVertex& rv,
+                     ZcGiWorldDraw* draw, ZcGePoint3d& point, int& vertex, int& side, ZcGeLineSeg3d* seg,
+                     ZcGeCircArc3d* arc) const;
+  int closestOffsetToImpl(const ZcGePoint2d& point, const ZcGeLineSeg2d& line, int k, int& segIndex,
+                          ZcGeLineSeg3d& out, int side, int segCount, unsigned flags) const;
+  // The start of offset line k on a side at vertex 0 (plan, z 0).
+  ZcGePoint3d offsetStartPoint(int k, int side) const;
+  // Runs offset line k on both sides from vertex 0 to `last`; the end
+  // points and, from the last calls, the partner's segments and side.
+  int runOffsetPair(int k, int first, int last, ZcGePoint3d& left, ZcGePoint3d& right, int& segLeft,
+                    int& segRight, int& sideRight) const;
+  // Trimming of a straight piece at the gaps of the adjoining streets.
+  int findIntersectionPoints(int seg, int side, int k, int& drawStart, int& drawEnd, const ZcGePoint3d& from,
+                             const ZcGePoint3d& to, ZcGiWorldDraw* draw) const;
+  int localIntersectCheck(int seg, int side, int k, int i, int atEnd) const;
+  int localDrawLineIntersected(ZcArray<void*> gaps, int& drawStart, int& drawEnd, ZcGePoint3d from, ZcGePoint3d to,
+                               ZcGiWorldDraw* draw) const;
+  // Draws a straight piece through the trimming; false when its end lies
+  // in a gap (the corner arc after it is then left out).
+  bool drawPieceTrimmed(int seg, int side, int k, const ZcGePoint3d& from, const ZcGePoint3d& to,
+                        ZcGiWorldDraw* draw) const;
+  // Gives the last real vertex back the cross-section its continuation
+  // replaced, dropping the brought-over one when nothing uses it.
+  void handBackEndSection();
   void ClearMemory();
   // Every offset line can be built at vertices first..last; the running
   // points of the last vertex in left/right when given.
@@ -227,4 +375,19 @@ private:
 
   KxRsStreetSection m_sections;
   Fields m_f;
+  // Entries of the adjoining list found stale while drawing, pruned at
+  // the next write open.
+  mutable ZcDbObjectIdArray m_staleAdjoining;
+  // Partners read once per drawing for the trimming.
+public:
+  struct TrimPartner;
+private:
+  struct TrimCache;
+  mutable TrimCache* m_trimCache = nullptr;
+  bool readTrimPartner(int i, TrimPartner& into) const;
+  void beginTrimCache() const;
+  void endTrimCache() const;
+  // Transient grip records of the last grip request (owned).
+  mutable std::vector<KxGpData*> m_gripData;
+  void freeGripData() const;
 };

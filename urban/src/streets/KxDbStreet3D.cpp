@@ -44,7 +44,11 @@ void Street3dDropLast(ZcArray<T>& values, int n) {
 
 KxDbStreet3D::KxDbStreet3D() : m_sections(nullptr) {}
 
-KxDbStreet3D::~KxDbStreet3D() { ClearMemory(); }
+KxDbStreet3D::~KxDbStreet3D() {
+  ClearMemory();
+  freeGripData();
+  endTrimCache();
+}
 
 void KxDbStreet3D::ClearMemory() {
   m_f.vertices.clear();

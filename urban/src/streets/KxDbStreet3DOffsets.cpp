@@ -4,6 +4,7 @@
 // vertex editing.
 #include "KxCvStreetGeom.h"
 #include "KxDbStreet3D.h"
+#include "KxRsStreetDocData.h"
 
 #include <db/Database.h>
 #include <db/Extents.h>
@@ -15,6 +16,7 @@
 #include <ge/Matrix3d.h>
 #include <foundation/KxBsServices.h>
 #include <ge/CircArc3d.h>
+#include <ge/LinearEnt2d.h>
 #include <ge/LinearEnt3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
@@ -126,6 +128,11 @@ int KxDbStreet3D::calcStreet(int vertex, ZcGePoint3d& point, int a, int side, Zc
 
 int KxDbStreet3D::localCalcStreet(int& vertex, ZcGePoint3d& point, int a, int& side, ZcGiWorldDraw* draw,
                                   ZcGeLineSeg3d* seg, ZcGeCircArc3d* arc) const {
+  return calcPiece(vertex, point, a, side, draw, seg, arc, 0u);
+}
+
+int KxDbStreet3D::calcPiece(int& vertex, ZcGePoint3d& point, int a, int& side, ZcGiWorldDraw* draw,
+                            ZcGeLineSeg3d* seg, ZcGeCircArc3d* arc, unsigned flags) const {
   const int n = static_cast<int>(m_f.vertices.size());
   const int i = vertex;
   const int k = a < 0 ? -a : a;
@@ -146,28 +153,61 @@ int KxDbStreet3D::localCalcStreet(int& vertex, ZcGePoint3d& point, int a, int& s
   };
   const bool dragging = draw != nullptr && draw->isDragging();
   const ZcGePoint3d in = point;
+  (void)flags;
 
   if (i == 0) {
     if (n <= 1) return 1;
     const ZcGeVector2d d = P(1) - P(0);
-    point = Street3dAt(off(0, d, w(0)), 0.0 - std::tan(slope(0)) * w(0));
-    (void)dragging;
-    // Junctions at the start are computed by the junction stage; a free
-    // start begins at A0.
-    vertex = -1;
-    side = 0;
-    return 1;
+    const double z0 = 0.0 - std::tan(slope(0)) * w(0);
+    point = Street3dAt(off(0, d, w(0)), z0);
+    if (dragging || m_f.startJoin == kJoinNone || m_f.startVertexAdded != 0 || (flags & kFreeStart) != 0) {
+      vertex = -1;
+      side = 0;
+      return 1;
+    }
+    // The start junction: the first piece (from vertex 1 back to vertex 0)
+    // turns into the partner's offset line.
+    const ZcGePoint3d A0 = point;
+    const ZcGePoint3d A1 = Street3dAt(off(1, d, w(1)), z0);
+    const KxDbStreet3D* partner = this;
+    KxDbStreet3D* opened = nullptr;
+    if (m_f.startJoin != kJoinSelf) {
+      if (zcdbOpenObject(opened, m_f.startId, ZcDb::kForRead) != Zcad::eOk || opened == nullptr) return 0;
+      partner = opened;
+    }
+    const int r = junctionCorner(false, *partner, a, s, in, ZcGeLineSeg3d(A1, A0), A1, vi, draw, point, vertex, side,
+                                 seg, arc);
+    if (opened != nullptr) opened->close();
+    return r;
   }
 
   if (i == n - 1) {
     const ZcGeVector2d d1 = P(i) - P(i - 1);
     const ZcGePoint3d A1 = Street3dAt(off(i, d1, w(i - 1)), 0.0 - std::tan(slope(i - 1)) * w(i - 1));
-    if (draw != nullptr) localDrawLine(in, A1, draw, L"Continuous");
-    point = A1;
-    if (seg != nullptr) seg->set(in, A1);
-    vertex = -1;
-    side = 0;
-    return 1;
+    const bool free = dragging || m_f.endJoin == kJoinNone || (flags & kFreeEnd) != 0;
+    KxDbStreet3D* opened = nullptr;
+    if (!free && m_f.endJoin == kJoinStreet &&
+        (zcdbOpenObject(opened, m_f.endId, ZcDb::kForRead) != Zcad::eOk || opened == nullptr)) {
+      // The partner cannot be read: the line ends at its own end point.
+      point = A1;
+      if (seg != nullptr) seg->set(in, A1);
+      vertex = -1;
+      side = 0;
+      return 1;
+    }
+    if (free) {
+      if (draw != nullptr) drawPieceTrimmed(i, s, k, in, A1, draw);
+      point = A1;
+      if (seg != nullptr) seg->set(in, A1);
+      vertex = -1;
+      side = 0;
+      return 1;
+    }
+    const KxDbStreet3D* partner = opened != nullptr ? opened : this;
+    const int r =
+        junctionCorner(true, *partner, a, s, in, ZcGeLineSeg3d(in, A1), in, vi, draw, point, vertex, side, seg, arc);
+    if (opened != nullptr) opened->close();
+    return r;
   }
 
   // Interior vertex. Each point's elevation pairs the width it was placed
@@ -227,13 +267,121 @@ int KxDbStreet3D::localCalcStreet(int& vertex, ZcGePoint3d& point, int a, int& s
     if (arc != nullptr && !arcIsPoint(fillet)) arc->set(T1, M, T2);
   }
   if (draw != nullptr) {
-    localDrawLine(in, T1, draw, L"Continuous");
-    if (rounded) localDrawArc(T1, M, T2, draw, L"Continuous");
+    if (drawPieceTrimmed(i, s, k, in, T1, draw) && rounded) localDrawArc(T1, M, T2, draw, L"Continuous");
   }
   if (seg != nullptr) seg->set(in, T1);
   point = a >= 0 ? T2 : T1;
   vertex = -1;
   side = 0;
+  return 1;
+}
+
+// The corner at a junction end: offset line a of this street (piece q)
+// turns into the partner's offset line of the same index on the side it
+// arrives from. Outputs as localCalcStreet; the partner is only read.
+int KxDbStreet3D::junctionCorner(bool atEnd, const KxDbStreet3D& S, int a, int sigma, const ZcGePoint3d& in,
+                                 const ZcGeLineSeg3d& q, const ZcGePoint3d& candidate, const KxRsStreetVertex& rv,
+                                 ZcGiWorldDraw* draw, ZcGePoint3d& point, int& vertex, int& side, ZcGeLineSeg3d* seg,
+                                 ZcGeCircArc3d* arc) const {
+  const int count = static_cast<int>(m_f.vertices.size());
+  const bool same = &S == this;
+  const auto P = [&](int v) { return plan(m_f.vertices[static_cast<std::size_t>(v)]->getVertex()); };
+  const auto SP = [&](int v) { return plan(S.getVertexAt(v)->getVertex()); };
+  const ZcGePoint2d J = atEnd ? P(count - 1) : P(0);
+  int h = -1, pside = 1, limit = 0;
+  bool below = false, closed = false;
+  if (same && atEnd) {
+    if (distanceTo(J, h) < 0.0 || h < 1) return 0;
+    const ZcGeVector2d n = leftNormal(P(h) - P(h - 1)), u = P(count - 2) - P(h);
+    closed = P(0).distanceTo(P(count - 1)) <= tol();
+    below = angleBetween(u, n) < M_PI / 2.0;
+    pside = below ? ((closed && sigma == -1) ? -1 : 1) : ((closed && sigma == 1) ? 1 : -1);
+    limit = numVerts() - 2;
+  } else if (same) {
+    h = 1;
+    if (distanceTo(J, h) < 0.0 || h < 1) return 0;
+    const ZcGeVector2d n = leftNormal(P(h) - P(h - 1)), u = P(1) - P(h);
+    below = angleBetween(u, n) < M_PI / 2.0;
+    pside = below ? 1 : -1;
+    limit = numVerts();
+  } else {
+    if (S.distanceTo(J, h) < 0.0 || h < 1) return 0;
+    const ZcGeVector2d n = leftNormal(SP(h) - SP(h - 1));
+    ZcGeVector2d u;
+    if (atEnd) {
+      u = J - P(count - 2);
+      if (J.distanceTo(SP(h)) <= tol()) u = u * static_cast<double>(sigma);
+      below = angleBetween(u, n) < M_PI / 2.0;
+      pside = below ? -1 : 1;
+    } else {
+      // A start leaves the partner towards its second vertex: the side it
+      // lies on is where that direction points.
+      u = P(1) - J;
+      below = angleBetween(u, n) < M_PI / 2.0;
+      pside = below ? 1 : -1;
+    }
+    limit = S.numVerts();
+  }
+  // The partner's offset piece that this line meets.
+  int found = same && !atEnd ? 1 : -1;
+  ZcGeLineSeg3d G;
+  const ZcGeLineSeg2d q2(plan(q.startPoint()), plan(q.endPoint()));
+  S.closestOffsetToImpl(J, q2, a, found, G, pside, limit, 0u);
+  if (!same && found < 0) {
+    found = -1;
+    S.closestOffsetToImpl(J, q2, a, found, G, pside, limit, kFreeStart | kFreeEnd);
+  }
+  if (found < 0) return 0;
+  bool refused = false;
+  if (same && atEnd)
+    refused = below ? ((sigma == 1 && found < h) || (sigma == -1 && found > h))
+                    : ((sigma == 1 && found > h) || (sigma == -1 && found < h));
+  else if (same)
+    refused = below ? ((sigma == 1 && found > h) || (sigma == -1 && found < h))
+                    : ((sigma == 1 && found < h) || (sigma == -1 && found > h));
+  else
+    refused = below ? ((sigma == 1 && found < h) || (sigma == -1 && found > h)) : (sigma == -1 && found < h);
+  if (refused) return 0;
+  const ZcGePoint2d q0 = plan(q.startPoint()), q1 = plan(q.endPoint());
+  const ZcGePoint2d G0 = plan(G.startPoint()), G1 = plan(G.endPoint());
+  ZcGePoint2d K;
+  if (!lineCross(q0, q1 - q0, G0, G1 - G0, K)) return 0;
+  // The far point of the partner's piece: the end away from the axis side.
+  const ZcGePoint2d axisFrom = atEnd ? P(count - 2) : P(1), axisTo = atEnd ? P(count - 1) : P(0);
+  ZcGePoint2d X = K;
+  lineCross(axisFrom, axisTo - axisFrom, G0, G1 - G0, X);
+  const bool farIsG0 = X.distanceTo(G0) > K.distanceTo(G0);
+  const ZcGePoint2d F = (farIsG0 && !(atEnd && same && closed)) ? G0 : G1;
+  const int k = a < 0 ? -a : a;
+  double radius = rv.getRadius() + (rv.getWidth(getWidthNum() - 1, sigma) - rv.getWidth(k, sigma));
+  if (atEnd && !farIsG0 && !m_f.endStreetId.isNull() && rv.getJoinType() == KxRsStreetVertex::kJoinSharp) radius = 0.0;
+  const ZcGePoint2d cand = plan(candidate);
+  const ZcGePoint2d testPoint = atEnd && farIsG0 ? G0 : F;
+  ZcGeCircArc2d fillet;
+  // A radius of 0 leaves a sharp corner at K.
+  if (Street3dParallel(cand - K, testPoint - K) || radius <= 1e-10) {
+    pointArc(fillet, K);
+  } else if (KxGeFillet::math_fillet_TT_arc_radius(cand, K, F, radius, fillet) != 1) {
+    return 0;
+  }
+  ZcGePoint2d s0, s1, s2;
+  arcSamples(fillet, s0, s1, s2);
+  const ZcGePoint3d T1 = Street3dAt(s0, Street3dElevAlong(q.startPoint(), q.endPoint(), s0));
+  const ZcGePoint3d T2 = Street3dAt(s2, Street3dElevAlong(G.startPoint(), G.endPoint(), s2));
+  const ZcGePoint3d M = Street3dAt(s1, 0.5 * (T1.z + T2.z));
+  if (arc != nullptr && !arcIsPoint(fillet)) arc->set(T1, M, T2);
+  if (draw != nullptr) {
+    const bool arcToo = atEnd ? drawPieceTrimmed(count - 1, sigma, k, in, T1, draw) : true;
+    if (arcToo && !arcIsPoint(fillet)) localDrawArc(T1, M, T2, draw, L"Continuous");
+  }
+  if (atEnd) {
+    if (seg != nullptr) seg->set(in, T1);
+    point = a >= 0 ? T2 : T1;
+  } else {
+    point = a >= 0 ? T1 : T2;
+  }
+  vertex = found;
+  side = pside;
   return 1;
 }
 
@@ -422,6 +570,12 @@ bool KxDbStreet3D::worldDraw(ZcGiWorldDraw* draw) {
   ZcDbDatabase* db = database() != nullptr ? database() : zcdbHostApplicationServices()->workingDatabase();
   if (db != nullptr && Street3dLinetype(L"CENTER") == db->continuousLinetype())
     db->loadLineTypeFile(L"CENTER", kxp::FindSupportFile(kxbsGetLinetypesFileName()));
+  // The adjoining streets are read once for the whole drawing.
+  struct TrimScope {
+    const KxDbStreet3D* street;
+    ~TrimScope() { street->endTrimCache(); }
+  } trimScope{this};
+  beginTrimCache();
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   const bool showVertex = m_f.showVertex != 0;
   const ZcCmColor axisColor = m_f.offsetColors.length() > 0 ? m_f.offsetColors[0] : ZcCmColor();
@@ -640,7 +794,11 @@ Zcad::ErrorStatus KxDbStreet3D::transformBy(const ZcGeMatrix3d& matrix) {
   }
   m_f.startJoin = m_f.endJoin = kJoinNone;
   if (objectId().isNull()) return Zcad::eOk;
+  redrawAdjoiningStreets();
   m_f.softPtrIdStreets.setLogicalLength(0);
+  searchJunctions();
+  if (m_f.startJoin == kJoinStreet) addStreetIdsToUpdate(m_f.startId);
+  if (m_f.endJoin == kJoinStreet) addStreetIdsToUpdate(m_f.endId);
   return Zcad::eOk;
 }
 

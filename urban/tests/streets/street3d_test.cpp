@@ -226,7 +226,9 @@ TEST(Street3D, RecordRoundTripsAndRefusesDamage) {
     target.setSection(S3Sections());
     const std::vector<std::uint8_t> before = cvtest::Filed(target);
     const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
-    if (es != Zcad::eOk) EXPECT_EQ(cvtest::Filed(target), before);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(target), before);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -441,7 +443,9 @@ TEST(Street3D, CloneOwnsCopiesOfItsVerticesAndCrossSections) {
     EXPECT_EQ(copy->getRightEnd(k).y, street->getRightEnd(k).y);
   }
   EXPECT_EQ(copy->offsetColorCount(), street->offsetColorCount());
-  // The copy's offset lines stand without the original.
+  // The copy's offset lines stand without the original (whose start,
+  // joined to no street, could not be built).
+  street->setStartJoin(KxDbStreet3D::kJoinNone);
   ZcDbPolyline* before = nullptr;
   ASSERT_EQ(street->CreateOffsetPoly(before, 2, -1), 1);
   std::unique_ptr<ZcDbPolyline> expected(before);

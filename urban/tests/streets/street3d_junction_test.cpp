@@ -1,0 +1,526 @@
+// 3D streets in a drawing: distance queries against sampled brute force,
+// a side street ending on a main street (junction records, the partner's
+// list, the gap in the partner's drawing), a continuation end to end with
+// its borrowed cross-section, and the list of adjoining streets.
+#include "KxDbStreet3D.h"
+#include "KxRsStreetDocData.h"
+#include "KxRsStreetSection.h"
+#include "KxRsStreetVertex.h"
+
+#include "UrbanTestSupport.h"
+
+#include <db/entities/Polyline.h>
+#include <ge/LinearEnt2d.h>
+#include <ge/LinearEnt3d.h>
+#include <ge/Matrix3d.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+KxRsStreetSection::KxBand J3Band(double width, double slope) {
+  KxRsStreetSection::KxBand band;
+  band.width = width;
+  band.slope = slope;
+  band.color.setColorIndex(2);
+  return band;
+}
+
+// Carriageway 3.5 m at 2 %, sidewalk to 6 m at 1.5 %, lawn to 8 m level;
+// `scale` widens every band.
+KxRsStreetSection::COneSection J3Section(const wchar_t* name, double scale) {
+  KxRsStreetSection::COneSection s;
+  s.name = name;
+  s.leftBands = {J3Band(3.5 * scale, 0.02), J3Band(6.0 * scale, 0.015), J3Band(8.0 * scale, 0.0)};
+  s.rightBands = s.leftBands;
+  return s;
+}
+
+KxDbStreet3D* J3Street(const std::vector<ZcGePoint2d>& points, double radius = 0.0, int joinType = 0,
+                       double scale = 1.0, const wchar_t* name = L"Main") {
+  KxDbStreet3D::rxInit();
+  auto* street = new KxDbStreet3D();
+  KxRsStreetSection sections;
+  sections.appendSection(J3Section(name, scale));
+  street->setSection(sections);
+  for (const ZcGePoint2d& p : points) {
+    auto* v = new KxRsStreetVertex();
+    v->setVertex(ZcGePoint3d(p.x, p.y, 0.0));
+    v->setSectionIndex(0);
+    v->setRadius(radius);
+    v->setJoinType(static_cast<KxRsStreetVertex::KxJoinType>(joinType));
+    EXPECT_EQ(street->appendVertex(v), 1);
+  }
+  for (int k = 0; k < 4; ++k) street->addBorderColor(ZcCmColor());
+  return street;
+}
+
+void J3Search(const ZcDbObjectId& id) {
+  KxDbStreet3D* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  s->searchJunctions();
+  s->close();
+}
+
+// The smallest distance from p to points sampled every `step` along a
+// plan polyline.
+double J3Sampled(const ZcDbPolyline& poly, const ZcGePoint2d& p, double step) {
+  double length = 0.0, end = 0.0;
+  poly.getEndParam(end);
+  poly.getDistAtParam(end, length);
+  double best = 1e300;
+  for (double d = 0.0; d <= length + 1e-9; d += step) {
+    ZcGePoint3d q;
+    poly.getPointAtDist(std::min(d, length), q);
+    best = std::min(best, std::hypot(q.x - p.x, q.y - p.y));
+  }
+  return best;
+}
+
+const double kJ3Widths[] = {0.0, 3.5, 6.0, 8.0};
+const double kJ3Slopes[] = {0.0, 0.02, 0.015, 0.0};
+
+class Street3DJunction : public cvtest::ModuleFixture {
+protected:
+  void SetUp() override {
+    cvtest::ModuleFixture::SetUp();
+    m_db = cvtest::OpenDrawing()->database();
+    m_main = cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)}));
+    // From the north down to the main street's axis; its end rounds with 6.
+    m_side = cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(50, 60), ZcGePoint2d(50, 0)}, 6.0));
+    addAllStreetId(m_main);
+    addAllStreetId(m_side);
+    J3Search(m_main);
+    J3Search(m_side);
+  }
+  ZcDbDatabase* m_db = nullptr;
+  ZcDbObjectId m_main, m_side;
+};
+
+}  // namespace
+
+TEST(Street3DQueries, DistancesAgreeWithSampledBruteForce) {
+  std::unique_ptr<KxDbStreet3D> street(J3Street(
+      {ZcGePoint2d(0, 0), ZcGePoint2d(60, 0), ZcGePoint2d(100, 40), ZcGePoint2d(100, 90)}, 5.0, 1));
+  ZcDbPolyline* axis = nullptr;
+  ASSERT_EQ(street->CreateAxesPoly(axis), 1);
+  std::unique_ptr<ZcDbPolyline> heldAxis(axis);
+  const ZcGePoint2d probes[] = {{30, 12}, {70, -5}, {95, 20}, {120, 60}, {-10, 3}, {80, 30}, {101, 95}};
+  for (const ZcGePoint2d& p : probes) {
+    EXPECT_NEAR(street->distanceTo(p), J3Sampled(*axis, p, 0.01), 0.01) << p.x << "," << p.y;
+    // The 3D form adds the height above the axis at z = 0.
+    const double plan = street->distanceTo(p);
+    EXPECT_NEAR(street->distanceTo(ZcGePoint3d(p.x, p.y, 4.0)), std::hypot(plan, 4.0), 1e-9);
+    for (int side : {1, -1}) {
+      for (int k = 1; k < 4; ++k) {
+        ZcDbPolyline* edge = nullptr;
+        ASSERT_EQ(street->CreateOffsetPoly(edge, k, side), 1);
+        std::unique_ptr<ZcDbPolyline> held(edge);
+        // The straight pieces only: the corner arcs are not offset pieces.
+        const double q = street->distanceToOffset(p, side, k);
+        EXPECT_GE(q + 0.01, J3Sampled(*edge, p, 0.01)) << k << " " << side;
+      }
+    }
+  }
+  // A point on the vertex between two straight pieces names the first.
+  std::unique_ptr<KxDbStreet3D> bent(J3Street({ZcGePoint2d(0, 0), ZcGePoint2d(60, 0), ZcGePoint2d(60, 50)}));
+  int hint = 0;
+  EXPECT_LT(bent->distanceTo(ZcGePoint2d(60, 0), hint), 1e-9);
+  EXPECT_EQ(hint, 1);
+  hint = 7;  // beyond the last vertex: nothing left to walk
+  EXPECT_EQ(bent->distanceTo(ZcGePoint2d(60, 0), hint), -1.0);
+  hint = 2;
+  EXPECT_EQ(bent->distanceToOffset(ZcGePoint2d(60, 0), 1, 1, hint), -1.0);
+  EXPECT_EQ(bent->GetClosestVertex(ZcGePoint2d(58, 49)), 2);
+  // Sharp corners on the outermost lines: the offset line is its straight
+  // pieces only, and the distances agree both ways.
+  for (int side : {1, -1}) {
+    ZcDbPolyline* edge = nullptr;
+    ASSERT_EQ(bent->CreateOffsetPoly(edge, 3, side), 1);
+    std::unique_ptr<ZcDbPolyline> held(edge);
+    for (const ZcGePoint2d& p : probes) EXPECT_NEAR(bent->distanceToOffset(p, side, 3), J3Sampled(*edge, p, 0.01), 0.01);
+  }
+  // The offset piece at an axis point lies at the band's width and fall.
+  ZcGeLineSeg3d piece;
+  ASSERT_EQ(bent->getOffsetLineTo(ZcGePoint2d(60, 20), 9, piece, -1), 1);  // 9 -> the last line
+  EXPECT_NEAR(piece.startPoint().x, 68.0, 1e-9);
+  EXPECT_NEAR(piece.startPoint().z, 0.0, 1e-12);
+  EXPECT_EQ(bent->getOffsetLineTo(ZcGePoint2d(30, 1), 1, piece, 1), 0);  // off the axis
+  // A line parallel to every offset piece meets none of them.
+  int seg = 0;
+  ZcGeLineSeg3d untouched(ZcGePoint3d(1, 2, 3), ZcGePoint3d(4, 5, 6));
+  EXPECT_EQ(bent->closestOffsetTo(ZcGePoint2d(60, 0), ZcGeLineSeg2d(ZcGePoint2d(0, 9), ZcGePoint2d(1, 9)), 1, seg,
+                                  untouched, 1, 2),
+            1);
+  EXPECT_EQ(seg, -1);
+  EXPECT_EQ(untouched.startPoint(), ZcGePoint3d(1, 2, 3));
+}
+
+TEST(Street3DQueries, SnapsAtEndsMiddlesAndNearest) {
+  // A rounded vertex between collinear neighbours: a point arc at it.
+  std::unique_ptr<KxDbStreet3D> street(
+      J3Street({ZcGePoint2d(0, 0), ZcGePoint2d(50, 0), ZcGePoint2d(100, 0)}, 5.0, 1));
+  ZcGePoint3dArray ends, middles, nearest, none;
+  ZcDbIntArray ids;
+  const ZcGeMatrix3d view;
+  street->getOsnapPoints(ZcDb::kOsModeEnd, 0, ZcGePoint3d(), ZcGePoint3d(), view, ends, ids);
+  ASSERT_EQ(ends.length(), 5);  // 0, then 50 three times, then 100
+  EXPECT_EQ(ends[1], ends[2]);
+  EXPECT_EQ(ends[3], ZcGePoint3d(50, 0, 0));
+  street->getOsnapPoints(ZcDb::kOsModeMid, 0, ZcGePoint3d(), ZcGePoint3d(), view, middles, ids);
+  ASSERT_GE(middles.length(), 1);
+  EXPECT_EQ(middles[0], ZcGePoint3d(25, 0, 0));
+  street->getOsnapPoints(ZcDb::kOsModeNear, 0, ZcGePoint3d(70, 5, 0), ZcGePoint3d(), view, nearest, ids);
+  // The axis point below the pick, and each offset line's point beside it
+  // at its own width and fall.
+  EXPECT_NE(std::find(nearest.begin(), nearest.end(), ZcGePoint3d(70, 0, 0)), nearest.end());
+  bool edge = false;
+  for (const ZcGePoint3d& p : nearest)
+    edge = edge || (std::fabs(p.x - 70) < 1e-9 && std::fabs(p.y - 3.5) < 1e-9 &&
+                    std::fabs(p.z + std::tan(0.02) * 3.5) < 1e-9);
+  EXPECT_TRUE(edge);
+  street->getOsnapPoints(ZcDb::kOsModeCen, 0, ZcGePoint3d(), ZcGePoint3d(), view, none, ids);
+  EXPECT_EQ(none.length(), 0);
+}
+
+TEST_F(Street3DJunction, ListOfAdjoiningStreets) {
+  std::unique_ptr<KxDbStreet3D> street(J3Street({ZcGePoint2d(0, 0), ZcGePoint2d(10, 0)}));
+  const ZcDbObjectId a = m_main, b = m_side;
+  EXPECT_EQ(street->findSoftPtrIdStreets(a), -1);
+  EXPECT_EQ(street->deleteSoftPtrIdStreets(-1), 0);
+  for (const ZcDbObjectId& id : {a, a, b, a}) street->appendSoftPtrIdStreets(id);
+  EXPECT_EQ(street->findSoftPtrIdStreets(b), 2);
+  street->removeSoftPtrIdStreets(a);
+  ASSERT_EQ(street->softPtrIdStreetCount(), 1);
+  EXPECT_EQ(street->softPtrIdStreetAt(0), b);
+  street->removeIdAt(5);
+  EXPECT_EQ(street->softPtrIdStreetCount(), 1);
+  EXPECT_EQ(street->deleteSoftPtrIdStreets(0), 1);
+  EXPECT_EQ(street->softPtrIdStreetCount(), 0);
+  // One vertex: no search.
+  std::unique_ptr<KxDbStreet3D> lone(J3Street({ZcGePoint2d(0, 0)}));
+  EXPECT_EQ(lone->findIntersectionStart(ZcDbObjectId(), 1), 0);
+  EXPECT_EQ(lone->findIntersectionEnd(ZcDbObjectId(), 1), 0);
+}
+
+TEST_F(Street3DJunction, SideStreetEndsOnTheMainStreetsOffsetLines) {
+  KxDbStreet3D* side = nullptr;
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinStreet);
+  EXPECT_EQ(side->getEndId(), m_main);
+  EXPECT_EQ(side->getStartJoin(), KxDbStreet3D::kJoinNone);
+  EXPECT_EQ(side->getEndDirection(), 1);  // from the main street's left
+  EXPECT_EQ(side->getLastIntersectionId(), m_side);
+  for (int k = 1; k < 4; ++k) {
+    // A fillet of radius 6 + (8 - w) from the line x = 50 +- w onto the
+    // main street's line y = w: its tangent point lies r beyond.
+    const double w = kJ3Widths[k], r = 6.0 + 8.0 - w;
+    const ZcGePoint3d left = side->getLeftEnd(k), right = side->getRightEnd(k);
+    EXPECT_NEAR(left.x, 50 + w + r, 1e-7) << k;
+    EXPECT_NEAR(right.x, 50 - w - r, 1e-7) << k;
+    EXPECT_NEAR(left.y, w, 1e-7);
+    EXPECT_NEAR(right.y, w, 1e-7);
+    // At the main street's elevation of that line.
+    EXPECT_NEAR(left.z, -std::tan(kJ3Slopes[k]) * w, 1e-9);
+    EXPECT_EQ(side->getLeftEndVertex(k), 1);
+    EXPECT_EQ(side->getRightEndVertex(k), 1);
+  }
+  side->close();
+  KxDbStreet3D* main = nullptr;
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(main->softPtrIdStreetCount(), 1);
+  EXPECT_EQ(main->softPtrIdStreetAt(0), m_side);
+  main->close();
+  // Searching again keeps one entry.
+  J3Search(m_side);
+  J3Search(m_side);
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(main->softPtrIdStreetCount(), 1);
+  main->close();
+}
+
+TEST_F(Street3DJunction, MainStreetLeavesAGapOnItsLeftLinesOnly) {
+  KxDbStreet3D* main = nullptr;
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(main->worldDraw(&capture));
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  main->close();
+  // Per line: the drawn stretches of x on y = +-w.
+  std::vector<std::vector<std::pair<double, double>>> left(4), right(4);
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* c = ZcDbCurve::cast(e.get());
+    if (c == nullptr) continue;
+    ZcGePoint3d a, b;
+    c->getStartPoint(a);
+    c->getEndPoint(b);
+    for (int k = 1; k < 4; ++k) {
+      const double w = kJ3Widths[k];
+      if (std::fabs(a.y - w) < 1e-7 && std::fabs(b.y - w) < 1e-7)
+        left[k].emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+      if (std::fabs(a.y + w) < 1e-7 && std::fabs(b.y + w) < 1e-7)
+        right[k].emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+    }
+  }
+  for (int k = 1; k < 4; ++k) {
+    const double w = kJ3Widths[k], r = 6.0 + 8.0 - w;
+    ASSERT_EQ(left[k].size(), 2u) << k;
+    std::sort(left[k].begin(), left[k].end());
+    EXPECT_NEAR(left[k][0].first, 0.0, 1e-9);
+    EXPECT_NEAR(left[k][0].second, 50 - w - r, 1e-7);
+    EXPECT_NEAR(left[k][1].first, 50 + w + r, 1e-7);
+    EXPECT_NEAR(left[k][1].second, 100.0, 1e-9);
+    ASSERT_EQ(right[k].size(), 1u) << k;
+    EXPECT_NEAR(right[k][0].second - right[k][0].first, 100.0, 1e-9);
+  }
+}
+
+TEST_F(Street3DJunction, RemovingTheEndVertexSearchesAgain) {
+  KxDbStreet3D* side = nullptr;
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
+  auto* beyond = new KxRsStreetVertex(*side->getVertexAt(1));
+  beyond->setVertex(ZcGePoint3d(50, 30, 0));
+  ASSERT_EQ(side->addVertexAt(1, beyond), 1);  // (50,60) (50,30) (50,0)
+  side->searchJunctions();
+  EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinStreet);
+  side->removeLastVertex();  // now ending at (50,30), off the main street
+  EXPECT_EQ(side->vertexCount(), 2);
+  EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinNone);
+  side->close();
+}
+
+TEST_F(Street3DJunction, MovedAwayTheJunctionGoesAndComesBack) {
+  const ZcGeMatrix3d m = ZcGeMatrix3d::translation(ZcGeVector3d(0, 30, 0));
+  KxDbStreet3D* side = nullptr;
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
+  const ZcGePoint3d before = side->getLeftEnd(2);
+  ASSERT_EQ(side->transformBy(m), Zcad::eOk);
+  EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinNone);
+  side->close();
+  // The main street drops the stale entry: drawing finds it, a write open
+  // prunes it.
+  KxDbStreet3D* main = nullptr;
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  KxGiWorldDraw capture;
+  EXPECT_TRUE(main->worldDraw(&capture));
+  main->close();
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForWrite), Zcad::eOk);
+  main->close();
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(main->softPtrIdStreetCount(), 0);
+  main->close();
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(side->transformBy(m.inverse()), Zcad::eOk);
+  EXPECT_EQ(side->getEndJoin(), KxDbStreet3D::kJoinStreet);
+  EXPECT_NEAR(side->getLeftEnd(2).distanceTo(before), 0.0, 1e-7);
+  side->close();
+  EXPECT_GE(getStreetIdsToUpdateNum(), 1);
+}
+
+TEST_F(Street3DJunction, ContinuationBorrowsThePartnersVertexAndSection) {
+  // A wider street running on from the main street's end.
+  const ZcDbObjectId next = cvtest::AppendToModelSpace(
+      m_db, J3Street({ZcGePoint2d(100, 0), ZcGePoint2d(180, 0)}, 0.0, 0, 1.5, L"Wide"));
+  addAllStreetId(next);
+  J3Search(m_main);
+  J3Search(next);
+  KxDbStreet3D* main = nullptr;
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(main->getEndVertexAdded(), 1);
+  EXPECT_EQ(main->getEndJoin(), KxDbStreet3D::kJoinStreet);
+  EXPECT_EQ(main->getEndId(), next);
+  ASSERT_EQ(main->vertexCount(), 3);
+  EXPECT_EQ(main->numVerts(), 2);
+  EXPECT_EQ(main->getVertexAt(2)->getVertex(), ZcGePoint3d(180, 0, 0));
+  // The last real vertex carries the wide cross-section, brought over.
+  EXPECT_EQ(main->getSection().numSections(), 2);
+  EXPECT_NEAR(main->getVertexAt(1)->getWidth(1, 1), 3.5 * 1.5, 1e-12);
+  EXPECT_NEAR(main->getLeftEnd(1).y, 3.5 * 1.5, 1e-9);
+  ZcGePoint3d end;
+  main->getEndPoint(end);
+  EXPECT_EQ(end, ZcGePoint3d(100, 0, 0));
+  main->close();
+  KxDbStreet3D* wide = nullptr;
+  ASSERT_EQ(zcdbOpenObject(wide, next, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(wide->getStartStreetId(), m_main);
+  EXPECT_NEAR(wide->getStartStreetPoint().distanceTo(ZcGePoint3d(100, 0, 0)), 0.0, 1e-9);
+  EXPECT_EQ(wide->getStartJoin(), KxDbStreet3D::kJoinNone);
+  EXPECT_EQ(wide->findSoftPtrIdStreets(m_main), 0);
+  wide->close();
+  // Moved away, the main street gives the section back and ends free.
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(main->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(0, -20, 0))), Zcad::eOk);
+  EXPECT_EQ(main->getEndVertexAdded(), 0);
+  EXPECT_EQ(main->vertexCount(), 2);
+  EXPECT_EQ(main->getSection().numSections(), 1);
+  EXPECT_EQ(main->getVertexAt(1)->getSectionIndex(), 0);
+  main->close();
+  ASSERT_EQ(zcdbOpenObject(wide, next, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(wide->getStartStreetId().isNull());
+  wide->close();
+}
+
+TEST_F(Street3DJunction, StreetStartingOnTheMainStreetOpensAGapOnItsRight) {
+  // From the main street's axis southwards, its start rounded with 6.
+  const ZcDbObjectId south =
+      cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(20, 0), ZcGePoint2d(20, -50)}, 6.0));
+  addAllStreetId(south);
+  J3Search(south);
+  KxDbStreet3D* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, south, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->getStartJoin(), KxDbStreet3D::kJoinStreet);
+  EXPECT_EQ(s->getStartId(), m_main);
+  EXPECT_EQ(s->getStartDirection(), -1);
+  std::vector<double> from(4), to(4);
+  for (int k = 1; k < 4; ++k) {
+    const double w = kJ3Widths[k], r = 6.0 + 8.0 - w;
+    // Stored crosswise: the left record holds the right line's end.
+    EXPECT_NEAR(s->getLeftStart(k).x, 20 - w - r, 1e-7) << k;
+    EXPECT_NEAR(s->getRightStart(k).x, 20 + w + r, 1e-7) << k;
+    EXPECT_NEAR(s->getLeftStart(k).y, -w, 1e-7);
+  }
+  s->close();
+  KxDbStreet3D* main = nullptr;
+  ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(main->softPtrIdStreetCount(), 2);
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(main->worldDraw(&capture));
+  main->close();
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  int pieces = 0;
+  bool inGap = false;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* c = ZcDbCurve::cast(e.get());
+    if (c == nullptr) continue;
+    ZcGePoint3d a, b;
+    c->getStartPoint(a);
+    c->getEndPoint(b);
+    if (std::fabs(a.y + 3.5) > 1e-7 || std::fabs(b.y + 3.5) > 1e-7) continue;
+    ++pieces;
+    const double mid = 0.5 * (a.x + b.x);
+    inGap = inGap || (mid > 20 - 3.5 - 10.5 && mid < 20 + 3.5 + 10.5);
+  }
+  EXPECT_EQ(pieces, 2);
+  EXPECT_FALSE(inGap);
+}
+
+TEST_F(Street3DJunction, AStreetNeverSearchedStillShowsTheGapsOfItsPartners) {
+  const ZcDbObjectId quiet = cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(0, 200), ZcGePoint2d(100, 200)}));
+  const ZcDbObjectId tee = cvtest::AppendToModelSpace(m_db, J3Street({ZcGePoint2d(50, 260), ZcGePoint2d(50, 200)}, 6));
+  addAllStreetId(quiet);
+  addAllStreetId(tee);
+  J3Search(tee);  // only the joining street searches
+  KxDbStreet3D* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, quiet, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(s->getLastIntersectionId().isNull());
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(s->worldDraw(&capture));
+  s->close();
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  for (int i = 0; i < ents.length(); ++i) delete static_cast<ZcDbEntity*>(ents[i]);
+  // The axis, three right lines whole, three left lines in two pieces.
+  EXPECT_EQ(ents.length(), 1 + 3 + 6);
+}
+
+TEST_F(Street3DJunction, AStreetEndingOnItsOwnFirstSegmentLeavesItsOwnGap) {
+  const ZcDbObjectId loop = cvtest::AppendToModelSpace(
+      m_db, J3Street({ZcGePoint2d(0, 300), ZcGePoint2d(100, 300), ZcGePoint2d(100, 360), ZcGePoint2d(40, 360),
+                      ZcGePoint2d(40, 300)}));
+  addAllStreetId(loop);
+  J3Search(loop);
+  KxDbStreet3D* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, loop, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->getEndJoin(), KxDbStreet3D::kJoinSelf);
+  EXPECT_EQ(s->getEndId(), loop);
+  EXPECT_EQ(s->getEndDirection(), 1);  // from inside the loop
+  ASSERT_EQ(s->softPtrIdStreetCount(), 1);
+  EXPECT_EQ(s->softPtrIdStreetAt(0), loop);
+  // The carriageway edge rounds into its own first segment's with 8 - 3.5.
+  EXPECT_NEAR(s->getLeftEnd(1).x, 40 + 3.5 + 4.5, 1e-7);
+  EXPECT_NEAR(s->getRightEnd(1).x, 40 - 3.5 - 4.5, 1e-7);
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(s->worldDraw(&capture));
+  s->close();
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  std::vector<std::pair<double, double>> edge;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* c = ZcDbCurve::cast(e.get());
+    ZcGePoint3d a, b;
+    if (c == nullptr || c->getStartPoint(a) != Zcad::eOk || c->getEndPoint(b) != Zcad::eOk) continue;
+    if (std::fabs(a.y - 303.5) < 1e-7 && std::fabs(b.y - 303.5) < 1e-7)
+      edge.emplace_back(std::min(a.x, b.x), std::max(a.x, b.x));
+  }
+  std::sort(edge.begin(), edge.end());
+  ASSERT_EQ(edge.size(), 2u);
+  EXPECT_NEAR(edge[0].second, 32.0, 1e-7);
+  EXPECT_NEAR(edge[1].first, 48.0, 1e-7);
+}
+
+TEST_F(Street3DJunction, DamagedRecordsOfAJoinedStreetAreRefusedWhole) {
+  KxDbStreet3D* side = nullptr;
+  ASSERT_EQ(zcdbOpenObject(side, m_side, ZcDb::kForRead), Zcad::eOk);
+  const std::vector<std::uint8_t> good = cvtest::Filed(*side, m_db);
+  side->close();
+  KxDbStreet3D back;
+  ASSERT_EQ(cvtest::ReadInto(back, good, m_db), Zcad::eOk);
+  EXPECT_EQ(back.getEndId(), m_main);
+  EXPECT_EQ(back.getEndDirection(), 1);
+  EXPECT_EQ(back.getLeftEnd(2), ZcGePoint3d(50 + 6.0 + 8.0, 6.0, -std::tan(0.015) * 6.0));
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 841u, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbStreet3D target;
+    const std::vector<std::uint8_t> before = cvtest::Filed(target, m_db);
+    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes, m_db);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(target, m_db), before);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, 300);
+}
+
+TEST_F(Street3DJunction, AClosedLoopRunsOnOverItsSecondVertex) {
+  const ZcDbObjectId loop = cvtest::AppendToModelSpace(
+      m_db, J3Street({ZcGePoint2d(0, 400), ZcGePoint2d(100, 400), ZcGePoint2d(100, 460), ZcGePoint2d(0, 460),
+                      ZcGePoint2d(0, 400)}));
+  addAllStreetId(loop);
+  J3Search(loop);
+  J3Search(loop);  // a second run undoes the first and builds the same
+  KxDbStreet3D* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, loop, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(s->getEndJoin(), KxDbStreet3D::kJoinSelf);
+  EXPECT_EQ(s->getStartJoin(), KxDbStreet3D::kJoinNone);
+  EXPECT_EQ(s->getEndVertexAdded(), 1);
+  EXPECT_EQ(s->vertexCount(), 6);
+  EXPECT_TRUE(s->isClosed());
+  EXPECT_EQ(s->getStartStreetId(), loop);
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(s->worldDraw(&capture));
+  s->close();
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  // The inner carriageway edge of the first segment starts where the
+  // closing corner (rounded with 8 - 3.5) ends, not at x = 0.
+  double firstX = 1e300;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* c = ZcDbCurve::cast(e.get());
+    ZcGePoint3d a, b;
+    if (c == nullptr || c->getStartPoint(a) != Zcad::eOk || c->getEndPoint(b) != Zcad::eOk) continue;
+    if (std::fabs(a.y - 403.5) < 1e-7 && std::fabs(b.y - 403.5) < 1e-7) firstX = std::min({firstX, a.x, b.x});
+  }
+  EXPECT_NEAR(firstX, 8.0, 1e-7);
+}
