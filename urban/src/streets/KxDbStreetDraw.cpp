@@ -177,6 +177,41 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
   return 1;
 }
 
+// Where offset line k on SIDE of this street meets the street that runs on
+// from its start (atStart) or end, on the line of this street's piece A-B
+// there. That street recorded for its matching line where its own line
+// (with its rounding of the joint) starts: this street's line runs to that
+// point, so that the two streets' lines and closing lines meet in one
+// point also where a sharp joint puts it beyond the piece's own end.
+// Without such a record, the point of the piece nearest the continuation
+// point.
+static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStreet::Fields& f, int k, int side,
+                                           bool atStart, const ZcGePoint2d& a, const ZcGePoint2d& b) {
+  const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
+  const ZcGePoint2d nearest = closestOnSegment(a, b, plan(atStart ? f.startContinuationPoint : f.endContinuationPoint));
+  const ZcDbObjectId me = f.intersectionStreetId.isNull() ? self->objectId() : f.intersectionStreetId;
+  if (cont.isNull() || cont == me || cont == self->objectId() || a.distanceTo(b) <= 0.0) return nearest;
+  KxDbStreet* other = nullptr;
+  if (zcdbOpenObject(other, cont, ZcDb::kForRead) != Zcad::eOk || other == nullptr) return nearest;
+  const bool theirStart = other->getStartExtended() && other->getStartId() == me;
+  const bool theirEnd = !theirStart && other->getEndExtended() && other->getEndId() == me;
+  ZcGePoint2d at = nearest;
+  if (theirStart || theirEnd) {
+    const int m = other->getIndexOffsetByName(self->getNameOffset(k));
+    // Running the same way (their start on our end, or their end on our
+    // start) keeps the side; running the other way swaps it.
+    const bool left = (theirStart != atStart) == (side == 1);
+    ZcGePoint2d p;
+    if (theirStart) p = left ? other->getLeftStart(m) : other->getRightStart(m);
+    else p = left ? other->getLeftEnd(m) : other->getRightEnd(m);
+    // Its foot on the piece's line.
+    const ZcGeVector2d d = b - a;
+    at = a + d * (dot(p - a, d) / dot(d, d));
+  }
+  other->close();
+  return at;
+}
+
 int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const {
   assertReadEnabled();
   polyline = nullptr;
@@ -216,10 +251,10 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
     ZcGePoint2d P = plan(running);
     if (i == 1 && !m_f.startContinuationId.isNull())
-      StreetAddVertex(poly.get(), closestOnSegment(seg.startPoint(), seg.endPoint(), plan(m_f.startContinuationPoint)),
+      StreetAddVertex(poly.get(), StreetContinuationJoint(this, m_f, k, sd0, true, seg.startPoint(), seg.endPoint()),
                       0.0, v.getThickness(k));
     const bool endHere = i == last && !m_f.endContinuationId.isNull();
-    if (endHere) P = closestOnSegment(seg.startPoint(), seg.endPoint(), plan(m_f.endContinuationPoint));
+    if (endHere) P = StreetContinuationJoint(this, m_f, k, sd0, false, seg.startPoint(), seg.endPoint());
     if (arc.startPoint().distanceTo(arc.endPoint()) < 1e-10 || arcIsPoint(arc) || (endHere && i == count - 1)) {
       StreetAddVertex(poly.get(), P, 0.0, v.getThickness(k));
     } else {
@@ -647,14 +682,16 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
         const auto& pr = ends ? P->m_f.rightEndPoints : P->m_f.rightStartPoints;
         const ZcGePoint2d pEnd = plan(ends ? P->getEndPoint() : P->getStartPoint());
         const ZcGePoint2d myStart = plan(getStartPoint()), myEnd = plan(getEndPoint());
+        // A partner running the same way keeps the side, one running the
+        // other way (start against start, end against end) swaps it.
         if (!isSelf && O == 1 && myStart.distanceTo(pEnd) <= tol() && !m_f.startExtended &&
             id == m_f.startContinuationId) {
-          const ZcGePoint2d q = StreetClampEntry(s == -1 ? pr : pl, k, none);
+          const ZcGePoint2d q = StreetClampEntry((s == -1) == ends ? pr : pl, k, none);
           F = lift(q);
           continuation = true;
         } else if (!isSelf && count == O + 1 && myEnd.distanceTo(pEnd) <= tol() && id == m_f.endContinuationId &&
                    !m_f.endExtended) {
-          const ZcGePoint2d q = StreetClampEntry(s == -1 ? pl : pr, k, none);
+          const ZcGePoint2d q = StreetClampEntry((s == -1) == ends ? pl : pr, k, none);
           T = lift(q);
           continuation = true;
         } else {

@@ -9,6 +9,7 @@
 
 #include <db/LinetypeTable.h>
 #include <db/entities/AlignedDimension.h>
+#include <db/entities/Arc.h>
 #include <db/entities/DimData.h>
 #include <db/entities/GripData.h>
 #include <db/entities/Line.h>
@@ -17,10 +18,13 @@
 #include <ed/CommandLine.h>
 #include <ge/CircArc2d.h>
 #include <ge/Plane.h>
+#include <primitives/KxGiWorldDraw.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -515,4 +519,125 @@ TEST_F(StreetEdit, AStartMeetingAnotherStartBorrowsItsVertexOnce) {
   EXPECT_EQ(m->vertexCount(), 3);
   EXPECT_NEAR(m->area(1), freeArea, 1e-9);
   m->close();
+}
+
+// Two streets meeting end to end at a left turn: A runs (0,0)-(100,0), B
+// (100,0)-(100,60); lanes 3 and walks 2 on both sides. Whichever street
+// borrows the other's vertex rounds the joint; the lending street's lines
+// stop where the borrower's start. The two areas of an offset line then add
+// up to the area of the whole road, worked out by hand: with a rounded
+// joint (radius 10, join 1) all lines turn about (85, 15) and the road is
+// 85 * 2w + the ring quarter + 45 * 2w; with a sharp joint it is the
+// L-shaped polygon (shoelace) plus the inner rounding of radius W - w.
+TEST_F(StreetEdit, StreetsMeetingEndToStartShareTheRoadAreaEitherWayRound) {
+  const auto shoelace = [](const std::vector<ZcGePoint2d>& ring) {
+    double twice = 0.0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const ZcGePoint2d& p = ring[i];
+      const ZcGePoint2d& q = ring[(i + 1) % ring.size()];
+      twice += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(twice) / 2.0;
+  };
+  const double pi = std::numbers::pi;
+  struct Case {
+    bool rounded;
+    bool startBorrows;  // B is searched first and borrows at its start
+  };
+  const Case cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  double dx = 1000.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rounded " << c.rounded << ", start borrows " << c.startBorrows);
+    dx += 1000.0;
+    const double radius = c.rounded ? 10.0 : 0.0;
+    const int join = c.rounded ? 1 : 0;
+    const ZcDbObjectId a = cvtest::AppendToModelSpace(
+        m_db, EdStreet({EdVertex(dx, 0, 3, 2), EdVertex(dx + 100, 0, 3, 2, radius, join)}));
+    const ZcDbObjectId b = cvtest::AppendToModelSpace(
+        m_db, EdStreet({EdVertex(dx + 100, 0, 3, 2, radius, join), EdVertex(dx + 100, 60, 3, 2)}));
+    addAllStreetId(a);
+    addAllStreetId(b);
+    for (int pass = 0; pass < 2; ++pass) {
+      EdSearch(c.startBorrows ? b : a);
+      EdSearch(c.startBorrows ? a : b);
+    }
+    KxDbStreet* sa = nullptr;
+    KxDbStreet* sb = nullptr;
+    ASSERT_EQ(zcdbOpenObject(sa, a, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(sb, b, ZcDb::kForRead), Zcad::eOk);
+    // One borrowed vertex, on the street searched first, and the other
+    // street names it as its continuation.
+    EXPECT_EQ(sb->getStartExtended(), c.startBorrows);
+    EXPECT_EQ(sa->getEndExtended(), !c.startBorrows);
+    EXPECT_EQ(sb->vertexCount() + sa->vertexCount(), 5);
+    if (c.startBorrows) {
+      EXPECT_EQ(sa->getEndContinuationId(), b);
+      EXPECT_EQ(sa->getEndJoin(), KxDbStreet::kJoinNone);
+    } else {
+      EXPECT_EQ(sb->getStartContinuationId(), a);
+      EXPECT_EQ(sb->getStartJoin(), KxDbStreet::kJoinNone);
+    }
+    for (int k = 1; k <= 2; ++k) {
+      const double w = 3.0 * (k == 1) + 5.0 * (k == 2);
+      double road = 0.0;
+      if (c.rounded) {
+        const double inner = 10.0 + 5.0 - w, outer = 10.0 + 5.0 + w;
+        const double ring = pi / 4.0 * (outer * outer - inner * inner);
+        road = 85.0 * 2 * w + ring + 45.0 * 2 * w;
+        // The rounding belongs to the borrower.
+        EXPECT_NEAR(sa->area(k), 85.0 * 2 * w + (c.startBorrows ? 0.0 : ring), 1e-6);
+        EXPECT_NEAR(sb->area(k), 45.0 * 2 * w + (c.startBorrows ? ring : 0.0), 1e-6);
+      } else {
+        const double x = dx;
+        const double r = 5.0 - w;
+        road = shoelace({{x, -w}, {x + 100 + w, -w}, {x + 100 + w, 60}, {x + 100 - w, 60}, {x + 100 - w, w}, {x, w}}) +
+               (r * r - pi * r * r / 4.0);
+      }
+      EXPECT_NEAR(sa->area(k) + sb->area(k), road, 1e-6) << "offset line " << k;
+      // Each of A's lines ends where B's line on the same side starts.
+      for (int side : {1, -1}) {
+        ZcDbPolyline* la = nullptr;
+        ZcDbPolyline* lb = nullptr;
+        ASSERT_EQ(sa->CreateOffsetPoly(la, k, side), 1);
+        ASSERT_EQ(sb->CreateOffsetPoly(lb, k, side), 1);
+        ZcGePoint3d aEnd, bStart;
+        la->getEndPoint(aEnd);
+        lb->getStartPoint(bStart);
+        EXPECT_LE(aEnd.distanceTo(bStart), 1e-9) << "offset line " << k << ", side " << side;
+        delete la;
+        delete lb;
+      }
+    }
+    // Drawn, the two streets' lines join up: every end of a drawn offset
+    // piece away from the road's two free ends meets exactly one other, and
+    // no line of A crosses over to the other side at the joint.
+    std::map<std::pair<long long, long long>, int> ends;
+    for (KxDbStreet* st : {sa, sb}) {
+      KxGiWorldDraw capture;
+      ASSERT_TRUE(st->worldDraw(&capture));
+      ZcDbVoidPtrArray ents;
+      capture.entityArray(ents);
+      for (int i = 0; i < ents.length(); ++i) {
+        std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+        auto* curve = ZcDbCurve::cast(e.get());
+        if (curve == nullptr) continue;
+        ZcGePoint3d p[2];
+        curve->getStartPoint(p[0]);
+        curve->getEndPoint(p[1]);
+        const auto onAxis = [&](const ZcGePoint3d& q) {
+          return std::fabs(q.y) < 1e-9 || std::fabs(q.x - dx - 100) < 1e-9;
+        };
+        if (onAxis(p[0]) && onAxis(p[1])) continue;
+        // A's straights run along its axis (its rounding is an arc).
+        if (st == sa && ZcDbArc::cast(e.get()) == nullptr) {
+          EXPECT_NEAR(p[0].y, p[1].y, 1e-9) << p[0].x - dx << ", " << p[0].y << " - " << p[1].x - dx << ", " << p[1].y;
+        }
+        for (const ZcGePoint3d& q : p)
+          if (q.x - dx > 1e-9 && q.y < 60 - 1e-9) ++ends[{std::llround(q.x * 1e6), std::llround(q.y * 1e6)}];
+      }
+    }
+    for (const auto& [at, n] : ends) EXPECT_EQ(n, 2) << at.first * 1e-6 - dx << ", " << at.second * 1e-6;
+    sa->close();
+    sb->close();
+  }
 }
