@@ -268,6 +268,52 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
   return 1;
 }
 
+double KxDbStreet::getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& polyline) const {
+  assertReadEnabled();
+  polyline = nullptr;
+  // The plan distance to a line's nearest point, seen along Z; -1 without one.
+  const auto distance = [&point](const ZcDbPolyline* line) {
+    ZcGePoint3d nearest;
+    if (line == nullptr || line->getClosestPointTo(point, ZcGeVector3d::kZAxis, nearest, false) != Zcad::eOk)
+      return -1.0;
+    return plan(point).distanceTo(plan(nearest));
+  };
+  ZcDbPolyline* axis = nullptr;
+  if (CreateAxesPoly(axis) != 1) {
+    delete axis;
+    return -1.0;
+  }
+  std::unique_ptr<ZcDbPolyline> best(axis);
+  double bestDistance = distance(axis);
+  if (bestDistance == 0.0) {
+    polyline = best.release();
+    return 0.0;
+  }
+  const int n = getWidthNum();
+  for (int side : {-1, 1}) {
+    for (int j = 1; j < n; ++j) {
+      ZcDbPolyline* raw = nullptr;
+      if (CreateOffsetPoly(raw, j, side) != 1) {
+        delete raw;
+        continue;
+      }
+      std::unique_ptr<ZcDbPolyline> line(raw);
+      const double d = distance(raw);
+      if (d < 0.0) continue;
+      if (d == 0.0 || bestDistance < 0.0 || d < bestDistance) {
+        best = std::move(line);
+        bestDistance = d;
+        if (d == 0.0) {
+          polyline = best.release();
+          return 0.0;
+        }
+      }
+    }
+  }
+  polyline = best.release();
+  return bestDistance;
+}
+
 // The closing line at one end of offset line a (start when atStart).
 static int StreetClosingLine(const KxDbStreet* self, const KxDbStreet::Fields& f, ZcDbPolyline*& poly, int a,
                              bool atStart) {

@@ -641,3 +641,33 @@ TEST_F(StreetEdit, StreetsMeetingEndToStartShareTheRoadAreaEitherWayRound) {
     sb->close();
   }
 }
+
+// The nearest of the axis and the offset lines (y = 0, ±3, ±5 along the
+// first leg): its distance and a polyline of it, found by where it starts.
+TEST_F(StreetEdit, NearestLineToAPoint) {
+  const struct {
+    ZcGePoint3d point;
+    double distance;
+    ZcGePoint2d lineStart;
+  } cases[] = {
+      {{20, 0, 7}, 0.0, {0, 0}},    // on the axis (seen along Z)
+      {{20, -2.5, 0}, 0.5, {0, -3}},
+      {{20, 4.2, 0}, 0.8, {0, 5}},
+      {{20, 5, 0}, 0.0, {0, 5}},
+      {{20, 4, 0}, 1.0, {0, 3}},    // a tie keeps the first line met
+      {{20, -9, 0}, 4.0, {0, -5}},
+  };
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  for (const auto& c : cases) {
+    ZcDbPolyline* line = nullptr;
+    EXPECT_NEAR(s->getClosestPLineTo(c.point, line), c.distance, 1e-9) << c.point.y;
+    ASSERT_NE(line, nullptr);
+    ZcGePoint3d start;
+    line->getStartPoint(start);
+    EXPECT_NEAR(start.x, c.lineStart.x, 1e-9) << c.point.y;
+    EXPECT_NEAR(start.y, c.lineStart.y, 1e-9) << c.point.y;
+    delete line;
+  }
+  s->close();
+}
