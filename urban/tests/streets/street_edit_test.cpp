@@ -518,6 +518,26 @@ TEST_F(StreetEdit, AStartMeetingAnotherStartBorrowsItsVertexOnce) {
   EXPECT_FALSE(m->getStartExtended());
   EXPECT_EQ(m->vertexCount(), 3);
   EXPECT_NEAR(m->area(1), freeArea, 1e-9);
+  // Drawn, its first straights run on from the other street's lines on the
+  // same side of the road (the other street's left is its right): none
+  // crosses the axis.
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(m->worldDraw(&capture));
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  int firstPieces = 0;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* curve = ZcDbCurve::cast(e.get());
+    if (curve == nullptr || ZcDbArc::cast(e.get()) != nullptr) continue;
+    ZcGePoint3d a, b;
+    curve->getStartPoint(a);
+    curve->getEndPoint(b);
+    if (std::min(a.x, b.x) > 1e-9) continue;
+    ++firstPieces;
+    EXPECT_NEAR(a.y, b.y, 1e-9) << a.x << ", " << a.y << " - " << b.x << ", " << b.y;
+  }
+  EXPECT_GE(firstPieces, 4);
   m->close();
 }
 
