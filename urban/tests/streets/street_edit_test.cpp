@@ -542,14 +542,15 @@ TEST_F(StreetEdit, AStartMeetingAnotherStartBorrowsItsVertexOnce) {
 }
 
 // Two streets meeting end to end at a left turn: A runs (0,0)-(100,0), B
-// (100,0)-(100,60); lanes 3 and walks 2 on both sides. Whichever street
+// (100,0)-(100,60) or, reversed, (100,60)-(100,0); lanes 3 and walks 2 on
+// both sides. Whichever street
 // borrows the other's vertex rounds the joint; the lending street's lines
 // stop where the borrower's start. The two areas of an offset line then add
 // up to the area of the whole road, worked out by hand: with a rounded
 // joint (radius 10, join 1) all lines turn about (85, 15) and the road is
 // 85 * 2w + the ring quarter + 45 * 2w; with a sharp joint it is the
 // L-shaped polygon (shoelace) plus the inner rounding of radius W - w.
-TEST_F(StreetEdit, StreetsMeetingEndToStartShareTheRoadAreaEitherWayRound) {
+TEST_F(StreetEdit, StreetsMeetingEndToEndShareTheRoadAreaWhicheverBorrows) {
   const auto shoelace = [](const std::vector<ZcGePoint2d>& ring) {
     double twice = 0.0;
     for (std::size_t i = 0; i < ring.size(); ++i) {
@@ -562,24 +563,28 @@ TEST_F(StreetEdit, StreetsMeetingEndToStartShareTheRoadAreaEitherWayRound) {
   const double pi = std::numbers::pi;
   struct Case {
     bool rounded;
-    bool startBorrows;  // B is searched first and borrows at its start
+    bool bFirst;    // B is searched first and borrows A's vertex
+    bool reversed;  // B runs towards the joint: its end meets A's end
   };
-  const Case cases[] = {{true, true}, {true, false}, {false, true}, {false, false}};
+  const Case cases[] = {{true, true, false},  {true, false, false}, {false, true, false}, {false, false, false},
+                        {true, true, true},   {true, false, true},  {false, true, true},  {false, false, true}};
   double dx = 1000.0;
   for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << "rounded " << c.rounded << ", start borrows " << c.startBorrows);
+    SCOPED_TRACE(::testing::Message() << "rounded " << c.rounded << ", B first " << c.bFirst << ", reversed "
+                                      << c.reversed);
     dx += 1000.0;
     const double radius = c.rounded ? 10.0 : 0.0;
     const int join = c.rounded ? 1 : 0;
     const ZcDbObjectId a = cvtest::AppendToModelSpace(
         m_db, EdStreet({EdVertex(dx, 0, 3, 2), EdVertex(dx + 100, 0, 3, 2, radius, join)}));
     const ZcDbObjectId b = cvtest::AppendToModelSpace(
-        m_db, EdStreet({EdVertex(dx + 100, 0, 3, 2, radius, join), EdVertex(dx + 100, 60, 3, 2)}));
+        m_db, c.reversed ? EdStreet({EdVertex(dx + 100, 60, 3, 2), EdVertex(dx + 100, 0, 3, 2, radius, join)})
+                         : EdStreet({EdVertex(dx + 100, 0, 3, 2, radius, join), EdVertex(dx + 100, 60, 3, 2)}));
     addAllStreetId(a);
     addAllStreetId(b);
     for (int pass = 0; pass < 2; ++pass) {
-      EdSearch(c.startBorrows ? b : a);
-      EdSearch(c.startBorrows ? a : b);
+      EdSearch(c.bFirst ? b : a);
+      EdSearch(c.bFirst ? a : b);
     }
     KxDbStreet* sa = nullptr;
     KxDbStreet* sb = nullptr;
@@ -587,15 +592,15 @@ TEST_F(StreetEdit, StreetsMeetingEndToStartShareTheRoadAreaEitherWayRound) {
     ASSERT_EQ(zcdbOpenObject(sb, b, ZcDb::kForRead), Zcad::eOk);
     // One borrowed vertex, on the street searched first, and the other
     // street names it as its continuation.
-    EXPECT_EQ(sb->getStartExtended(), c.startBorrows);
-    EXPECT_EQ(sa->getEndExtended(), !c.startBorrows);
+    EXPECT_EQ(c.reversed ? sb->getEndExtended() : sb->getStartExtended(), c.bFirst);
+    EXPECT_EQ(sa->getEndExtended(), !c.bFirst);
     EXPECT_EQ(sb->vertexCount() + sa->vertexCount(), 5);
-    if (c.startBorrows) {
+    if (c.bFirst) {
       EXPECT_EQ(sa->getEndContinuationId(), b);
       EXPECT_EQ(sa->getEndJoin(), KxDbStreet::kJoinNone);
     } else {
-      EXPECT_EQ(sb->getStartContinuationId(), a);
-      EXPECT_EQ(sb->getStartJoin(), KxDbStreet::kJoinNone);
+      EXPECT_EQ(c.reversed ? sb->getEndContinuationId() : sb->getStartContinuationId(), a);
+      EXPECT_EQ(c.reversed ? sb->getEndJoin() : sb->getStartJoin(), KxDbStreet::kJoinNone);
     }
     for (int k = 1; k <= 2; ++k) {
       const double w = 3.0 * (k == 1) + 5.0 * (k == 2);
@@ -605,8 +610,8 @@ TEST_F(StreetEdit, StreetsMeetingEndToStartShareTheRoadAreaEitherWayRound) {
         const double ring = pi / 4.0 * (outer * outer - inner * inner);
         road = 85.0 * 2 * w + ring + 45.0 * 2 * w;
         // The rounding belongs to the borrower.
-        EXPECT_NEAR(sa->area(k), 85.0 * 2 * w + (c.startBorrows ? 0.0 : ring), 1e-6);
-        EXPECT_NEAR(sb->area(k), 45.0 * 2 * w + (c.startBorrows ? ring : 0.0), 1e-6);
+        EXPECT_NEAR(sa->area(k), 85.0 * 2 * w + (c.bFirst ? 0.0 : ring), 1e-6);
+        EXPECT_NEAR(sb->area(k), 45.0 * 2 * w + (c.bFirst ? ring : 0.0), 1e-6);
       } else {
         const double x = dx;
         const double r = 5.0 - w;
@@ -614,15 +619,17 @@ TEST_F(StreetEdit, StreetsMeetingEndToStartShareTheRoadAreaEitherWayRound) {
                (r * r - pi * r * r / 4.0);
       }
       EXPECT_NEAR(sa->area(k) + sb->area(k), road, 1e-6) << "offset line " << k;
-      // Each of A's lines ends where B's line on the same side starts.
+      // Each of A's lines ends where B's line on the same side of the road
+      // starts (ends, B reversed: its other side).
       for (int side : {1, -1}) {
         ZcDbPolyline* la = nullptr;
         ZcDbPolyline* lb = nullptr;
         ASSERT_EQ(sa->CreateOffsetPoly(la, k, side), 1);
-        ASSERT_EQ(sb->CreateOffsetPoly(lb, k, side), 1);
+        ASSERT_EQ(sb->CreateOffsetPoly(lb, k, c.reversed ? -side : side), 1);
         ZcGePoint3d aEnd, bStart;
         la->getEndPoint(aEnd);
-        lb->getStartPoint(bStart);
+        if (c.reversed) lb->getEndPoint(bStart);
+        else lb->getStartPoint(bStart);
         EXPECT_LE(aEnd.distanceTo(bStart), 1e-9) << "offset line " << k << ", side " << side;
         delete la;
         delete lb;
