@@ -178,19 +178,19 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
 }
 
 // Where offset line k on SIDE of this street meets the street that runs on
-// from its start (atStart) or end, on the line of this street's piece A-B
-// there. That street recorded for its matching line where its own line
-// (with its rounding of the joint) starts: this street's line runs to that
-// point, so that the two streets' lines and closing lines meet in one
-// point also where a sharp joint puts it beyond the piece's own end.
-// Without such a record, the point of the piece nearest the continuation
-// point.
+// from its start (atStart) or end, whose piece A-B there leads to it. That
+// street recorded for its matching line where its own line (with its
+// rounding of the joint) starts: this street's line runs to that point, as
+// it is drawn, so that the two streets' lines and closing lines meet in one
+// point, also where a sharp joint puts it beyond the piece's own end or
+// the two streets' widths differ there. Without such a record, the point
+// of the piece nearest the continuation point.
 static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStreet::Fields& f, int k, int side,
                                            bool atStart, const ZcGePoint2d& a, const ZcGePoint2d& b) {
   const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
   const ZcGePoint2d nearest = closestOnSegment(a, b, plan(atStart ? f.startContinuationPoint : f.endContinuationPoint));
   const ZcDbObjectId me = f.intersectionStreetId.isNull() ? self->objectId() : f.intersectionStreetId;
-  if (cont.isNull() || cont == me || cont == self->objectId() || a.distanceTo(b) <= 0.0) return nearest;
+  if (cont.isNull() || cont == me || cont == self->objectId()) return nearest;
   KxDbStreet* other = nullptr;
   if (zcdbOpenObject(other, cont, ZcDb::kForRead) != Zcad::eOk || other == nullptr) return nearest;
   const bool theirStart = other->getStartExtended() && other->getStartId() == me;
@@ -201,12 +201,8 @@ static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStr
     // Running the same way (their start on our end, or their end on our
     // start) keeps the side; running the other way swaps it.
     const bool left = (theirStart != atStart) == (side == 1);
-    ZcGePoint2d p;
-    if (theirStart) p = left ? other->getLeftStart(m) : other->getRightStart(m);
-    else p = left ? other->getLeftEnd(m) : other->getRightEnd(m);
-    // Its foot on the piece's line.
-    const ZcGeVector2d d = b - a;
-    at = a + d * (dot(p - a, d) / dot(d, d));
+    if (theirStart) at = left ? other->getLeftStart(m) : other->getRightStart(m);
+    else at = left ? other->getLeftEnd(m) : other->getRightEnd(m);
   }
   other->close();
   return at;

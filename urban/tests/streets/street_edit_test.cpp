@@ -698,3 +698,74 @@ TEST_F(StreetEdit, NearestLineToAPoint) {
   }
   s->close();
 }
+
+// The same joint where B's lanes are 4 wide and A's 3: B's line along the
+// borrowed segment leaves A's width for its own, and A's line still ends
+// where B's starts. The two areas add up to the area inside the outline
+// that both streets' lines and their free end caps make.
+TEST_F(StreetEdit, StreetsOfDifferentWidthsMeetingEndToEndShareTheOutline) {
+  // The vertices of a polyline in order (or reversed, bulges negated),
+  // without its last one, appended to an outline.
+  const auto take = [](ZcDbPolyline& outline, const ZcDbPolyline& line, bool reversed) {
+    const int n = static_cast<int>(line.numVerts());
+    for (int i = 0; i + 1 < n; ++i) {
+      const int v = reversed ? n - 1 - i : i;
+      ZcGePoint2d p;
+      double b = 0.0;
+      line.getPointAt(v, p);
+      line.getBulgeAt(reversed ? v - 1 : v, b);
+      outline.addVertexAt(outline.numVerts(), p, reversed ? -b : b);
+    }
+  };
+  for (int bFirst = 0; bFirst < 2; ++bFirst) {
+    SCOPED_TRACE(bFirst);
+    const double dx = 20000.0 + 1000.0 * bFirst;
+    const ZcDbObjectId a = cvtest::AppendToModelSpace(
+        m_db, EdStreet({EdVertex(dx, 0, 3, 2), EdVertex(dx + 100, 0, 3, 2, 10.0, 1)}));
+    const ZcDbObjectId b = cvtest::AppendToModelSpace(
+        m_db, EdStreet({EdVertex(dx + 100, 0, 4, 2, 10.0, 1), EdVertex(dx + 100, 60, 4, 2)}));
+    addAllStreetId(a);
+    addAllStreetId(b);
+    EdSearch(bFirst ? b : a);
+    EdSearch(bFirst ? a : b);
+    KxDbStreet* sa = nullptr;
+    KxDbStreet* sb = nullptr;
+    ASSERT_EQ(zcdbOpenObject(sa, a, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(sb, b, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(bFirst ? sb->getStartExtended() : sa->getEndExtended(), true);
+    for (int k = 1; k <= 2; ++k) {
+      std::unique_ptr<ZcDbPolyline> lines[4];  // A left, B left, B right, A right
+      const std::pair<KxDbStreet*, int> which[4] = {{sa, 1}, {sb, 1}, {sb, -1}, {sa, -1}};
+      for (int i = 0; i < 4; ++i) {
+        ZcDbPolyline* raw = nullptr;
+        ASSERT_EQ(which[i].first->CreateOffsetPoly(raw, k, which[i].second), 1);
+        lines[i].reset(raw);
+      }
+      for (int side = 0; side < 2; ++side) {
+        ZcGePoint3d aEnd, bStart;
+        lines[side == 0 ? 0 : 3]->getEndPoint(aEnd);
+        lines[side == 0 ? 1 : 2]->getStartPoint(bStart);
+        EXPECT_LE(aEnd.distanceTo(bStart), 1e-9) << k << " " << side;
+      }
+      ZcDbPolyline outline;
+      take(outline, *lines[0], false);
+      take(outline, *lines[1], false);
+      ZcGePoint2d bLeftEnd;
+      lines[1]->getPointAt(lines[1]->numVerts() - 1, bLeftEnd);
+      outline.addVertexAt(outline.numVerts(), bLeftEnd, 0.0);
+      take(outline, *lines[2], true);
+      take(outline, *lines[3], true);
+      ZcGePoint2d aRightStart;
+      lines[3]->getPointAt(0, aRightStart);
+      outline.addVertexAt(outline.numVerts(), aRightStart, 0.0);
+      outline.setClosed(true);
+      double inside = 0.0;
+      ASSERT_EQ(outline.getArea(inside), Zcad::eOk);
+      EXPECT_GT(sa->area(k), 0.0);
+      EXPECT_GT(sb->area(k), 0.0);
+      EXPECT_NEAR(sa->area(k) + sb->area(k), std::fabs(inside), 1e-6) << "offset line " << k;
+    }
+    sa->close();
+    sb->close();
+  }
+}
