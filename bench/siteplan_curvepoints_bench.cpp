@@ -59,4 +59,28 @@ void BM_PointsAlongPolyline(benchmark::State& state) {
 
 BENCHMARK(BM_PointsAlongPolyline)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
 
+// range(0): the stations along the 5,000 straights (10^3 to 10^5 in all),
+// each straight's ends taken from the summed lengths.
+void BM_StraightStationsAlongPolyline(benchmark::State& state) {
+  CurvePointsBenchDrawing drawing;
+  KxDbTableDataCurveEntityPointOn table;
+  table.setCurveEntityId(drawing.curve);
+  table.setUseVertexStation(0);
+  table.setUseAdditionalStation(0);
+  table.setUseTangentStation(1);
+  // 5,000 straights of about 1 unit: a step of 5000 / n gives about n
+  // stations (the straights' ends at least).
+  table.setTangentPointStep(5000.0 / static_cast<double>(state.range(0)));
+  ZcArray<double> params;
+  for (auto _ : state) {
+    params.setLogicalLength(0);
+    table.getParamArray(params);
+    benchmark::DoNotOptimize(params.length());
+  }
+  state.counters["points"] = params.length();
+  state.SetComplexityN(state.range(0));
+}
+
+BENCHMARK(BM_StraightStationsAlongPolyline)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oNLogN);
+
 }  // namespace

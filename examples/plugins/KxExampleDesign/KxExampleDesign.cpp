@@ -670,6 +670,10 @@ public:
                                     &SitePlanLabelsCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSITEPLANCURVETABLES", L"ДЕМОТОПОВЕДОМОСТИКРИВОЙ", ZCRX_CMD_MODAL,
                                     &SitePlanCurveTablesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSITEPLANOLDTREES", L"ДЕМОТОПОСТАРЫЕДЕРЕВЬЯ", ZCRX_CMD_MODAL,
+                                    &SitePlanOldTreesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSITEPLANTREES", L"ДЕМОТОПОДЕРЕВЬЯ", ZCRX_CMD_MODAL,
+                                    &SitePlanTreesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILE", L"ДЕМОПРОФИЛЬ", ZCRX_CMD_MODAL,
                                     &ProfileCurvesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSUPERELEVATION", L"ДЕМОВИРАЖ", ZCRX_CMD_MODAL,

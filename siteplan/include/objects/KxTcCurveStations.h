@@ -27,6 +27,11 @@ public:
   // Appends the stations of the sample points between two curve parameters
   // at a chord height; 1 when there were any.
   int sampleStations(double fromParam, double toParam, double chordHeight, ZcArray<double>& out) const;
+  // Segment i of a summed polyline: 1 with the stations of its two ends
+  // when it is a straight (a coincident pair counts as one), 0 when it is
+  // an arc; -1 when the lengths are not summed or i is no segment (ask
+  // the curve then).
+  int straightStations(int i, double& from, double& to) const;
 
 private:
   const KxDbCurveDecorator& m_decorator;

@@ -238,13 +238,20 @@ void PointOnTable::makeParamList(ZcDbCurve* curve, ZcArray<double>& params) cons
   const int segments = m_useTangentStation != 0 ? kxgeGetCurveSegCount(curve, &tangents) : 0;
   if (segments > 0 && tangents > 0 && PtStep(m_tangentPointStep)) {
     for (int i = 0; i < segments; ++i) {
-      int kind = -1;
-      ZcGeLineSeg2d line;
-      ZcGeCircArc2d arc;
-      double s0 = 0, s1 = 0, z0 = 0, z1 = 0;
-      if (kxgeGetCurveSegType(curve, i + 0.5, kind, line, arc, s0, s1, z0, z1) == 0 || kind != 0) continue;
-      double v = decorator.station(line.startPoint());
-      const double w = decorator.station(line.endPoint());
+      // A polyline in plan gives each straight's end stations from its
+      // summed lengths; other curves are asked by the straight's points.
+      double v = 0.0, w = 0.0;
+      const int known = along.straightStations(i, v, w);
+      if (known == 0) continue;
+      if (known < 0) {
+        int kind = -1;
+        ZcGeLineSeg2d line;
+        ZcGeCircArc2d arc;
+        double s0 = 0, s1 = 0, z0 = 0, z1 = 0;
+        if (kxgeGetCurveSegType(curve, i + 0.5, kind, line, arc, s0, s1, z0, z1) == 0 || kind != 0) continue;
+        v = decorator.station(line.startPoint());
+        w = decorator.station(line.endPoint());
+      }
       // A segment end without a station gives nothing.
       if (v == kPtNone || w == kPtNone) continue;
       for (int n = 0; w > v && n < kMaxStationsPerSource; ++n, v += m_tangentPointStep) stations.append(v);

@@ -121,3 +121,12 @@ int KxTcCurveStations::sampleStations(double fromParam, double toParam, double c
   }
   return out.length() > before ? 1 : 0;
 }
+
+int KxTcCurveStations::straightStations(int i, double& from, double& to) const {
+  if (m_plan == nullptr || i < 0 || static_cast<std::size_t>(i) >= m_length.size()) return -1;
+  const ZcDbPolyline::SegType type = m_plan->segType(static_cast<unsigned int>(i));
+  if (type != ZcDbPolyline::kLine && type != ZcDbPolyline::kCoincident) return 0;
+  from = m_start[static_cast<std::size_t>(i)];
+  to = m_start[static_cast<std::size_t>(i) + 1];
+  return 1;
+}

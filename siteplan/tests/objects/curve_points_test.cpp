@@ -10,6 +10,7 @@
 
 #include <appearance/KxDbCurveDecorator.h>
 #include <appearance/KxDbTableStyle.h>
+#include <appearance/KxStCurveQueries.h>
 #include <appearance/KxStFeatureData.h>
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -212,6 +213,25 @@ TEST_F(CurvePoints, TopographicPolylineWithElevationsListsEveryStation) {
   }
 }
 
+// A closed square of side 10 with straights at a step of 4: every straight,
+// the closing one too, runs from its start station to its end station.
+TEST_F(CurvePoints, StraightsOfAClosedRingRunToItsFullLength) {
+  auto* ring = new ZcDbPolyline();
+  const ZcGePoint2d corners[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+  for (int i = 0; i < 4; ++i) ring->addVertexAt(i, corners[i]);
+  ring->setClosed(true);
+  PointOn t;
+  t.setCurveEntityId(CpAdd(ring, db));
+  t.setUseVertexStation(0);
+  t.setUseAdditionalStation(0);
+  t.setUseTangentStation(1);
+  ASSERT_EQ(t.setTangentPointStep(4), Zcad::eOk);
+  const std::vector<double> params = CpParams(t);
+  const double stations[] = {0, 4, 8, 10, 14, 18, 20, 24, 28, 30, 34, 38, 40};
+  ASSERT_EQ(params.size(), std::size(stations));
+  for (std::size_t i = 0; i < params.size(); ++i) EXPECT_NEAR(params[i], stations[i] / 10.0, 1e-9) << i;
+}
+
 // The summed lengths give what the adapter gives station by station: on an
 // open polyline with arcs, a closed one with a doubled vertex, a raised 3D
 // polyline off the plan and a line (asked through the adapter).
@@ -259,6 +279,32 @@ TEST_F(CurvePoints, SummedStationsAnswerAsTheAdapter) {
       else
         EXPECT_NEAR(got, want, 1e-9) << s;
     }
+    // Each straight's end stations from the summed lengths, against the
+    // stations of its end points found on the curve. The closing straight
+    // of a closed curve ends at the full length, where the search by point
+    // answers the start.
+    const int segments = kxgeGetCurveSegCount(curves[c].get());
+    int straights = 0;
+    for (int i = 0; i < segments + 1; ++i) {
+      double v = 0.0, w = 0.0;
+      const int known = along.straightStations(i, v, w);
+      if (!summed[c] || i == segments) {
+        EXPECT_EQ(known, -1) << i;
+        continue;
+      }
+      int kind = -1;
+      ZcGeLineSeg2d line;
+      ZcGeCircArc2d arc;
+      double s0 = 0, s1 = 0, z0 = 0, z1 = 0;
+      ASSERT_EQ(kxgeGetCurveSegType(curves[c].get(), i + 0.5, kind, line, arc, s0, s1, z0, z1), 1);
+      ASSERT_EQ(known, kind == 0 ? 1 : 0) << i;
+      if (known == 0) continue;
+      ++straights;
+      const bool closing = curves[c]->isClosed() && i + 1 == segments;
+      EXPECT_NEAR(v, direct.station(line.startPoint()), 1e-9) << i;
+      EXPECT_NEAR(w, closing ? length : direct.station(line.endPoint()), 1e-9) << i;
+    }
+    if (summed[c]) EXPECT_GT(straights, 1);
     double from = 0.0, to = 0.0;
     curves[c]->getStartParam(from);
     curves[c]->getEndParam(to);

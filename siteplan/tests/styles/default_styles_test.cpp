@@ -371,4 +371,36 @@ TEST_F(DefaultStyles, EachOlderVersionGainsWhatItLacked) {
   EXPECT_EQ(DsManager().fixDatabaseOldStylesGeneral(nullptr, ZcDbObjectId::kNull), 0);
 }
 
+// A table node held open elsewhere stops the repair of a version-0 tree
+// after its first step: the version stays 0 and nothing after that step is
+// made (no table styles, semantic branch or settings). The next run, with
+// the node free, finishes the tree from where it stopped.
+TEST_F(DefaultStyles, ARepairStoppedAtANodeThatCannotOpenIsFinishedByTheNextRun) {
+  OldDrawing old = MakeOldDrawing(0, true);
+  ZcDbDatabase* db = old.db.get();
+  DsManager m;
+  const ZcDbObjectId tablesId = m.styleRoot(KxTc::kStyleGeneralTableStyles, db);
+  KxDbTreeNode* held = nullptr;
+  ASSERT_EQ(zcdbOpenObject(held, tablesId, ZcDb::kForWrite), Zcad::eOk);
+  EXPECT_EQ(m.fixDatabaseOldStylesGeneral(db, m.rootGeneral(db)), 0);
+  held->close();
+  EXPECT_EQ(DsData(m.rootGeneral(db)), 0);
+  EXPECT_EQ(DsKeys(tablesId), (std::vector<std::wstring>{L"General_Table_Entity_Point"}));
+  EXPECT_TRUE(m.styleRoot(KxTc::kStyleGeneralSemanticData, db).isNull());
+  EXPECT_TRUE(m.settingsGeneral(db).isNull());
+
+  EXPECT_EQ(m.fixDatabaseOldStylesGeneral(db, m.rootGeneral(db)), 1);
+  EXPECT_EQ(DsData(m.rootGeneral(db)), 3);
+  EXPECT_EQ(DsKeys(tablesId),
+            (std::vector<std::wstring>{L"General_Table_Entity_Point", L"General_Table_Entity_Line",
+                                       L"General_Table_Entity_Area", L"General_Table_Entity_Summary",
+                                       L"General_Table_QTO_Detailed", L"General_Table_QTO_Summary",
+                                       L"General_Table_Layer_Summary", L"General_Table_Segment",
+                                       L"General_Table_Point_On"}));
+  EXPECT_EQ(m.styleStandard(KxTc::kStyleGeneralTableEntityPoint, db), old.ownPointStyle);
+  EXPECT_FALSE(m.styleStandard(KxTc::kStyleGeneralTableSegment, db).isNull());
+  EXPECT_FALSE(m.styleRoot(KxTc::kStyleGeneralSemanticDataGroup, db).isNull());
+  EXPECT_FALSE(m.settingsGeneral(db).isNull());
+}
+
 }  // namespace

@@ -30,6 +30,7 @@
 
 #include <db/CmColor.h>
 #include <db/ObjectId.h>
+#include <db/entities/GripData.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <mfc/CString.h>
@@ -253,6 +254,8 @@ public:
   int findSoftPtrIdStreets(const ZcDbObjectId& id) const;
   void removeSoftPtrIdStreets(const ZcDbObjectId& id);
   int deleteSoftPtrIdStreets(int index);
+  // Removes entry i of the list; nothing outside the list.
+  void removeIdAt(int i);
 
   // --- polylines, drawing, areas ---
   // New host polylines the caller deletes; 0 for fewer than two vertices
@@ -262,6 +265,10 @@ public:
   int CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const;
   int CreateOffsetPolyStart(ZcDbPolyline*& polyline, int a) const;
   int CreateOffsetPolyEnd(ZcDbPolyline*& polyline, int a) const;
+  // The distance from a point to the nearest of the axis and the offset
+  // lines (right side first, then left, each from line 1 out), with a new
+  // polyline of that line for the caller; 0 and the axis for a point on it.
+  double getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& polyline) const;
   // Joins other onto the end or start of poly where an end coincides.
   static int joinPoly(ZcDbPolyline* poly, const ZcDbPolyline* other);
   // The area enclosed by offset line a on both sides and the closing lines;
@@ -390,7 +397,17 @@ public:
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& gripAppData, const ZcGeVector3d& offset,
                                      int bitflags) override;
   void gripStatus(ZcDb::GripStat status) override;
-  ZcDbGripData* grip_create(const ZcGePoint3d& point, KxGpData* record, int glyph) const;
+  // A host grip at the point with the record and a glyph callback below.
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, KxGpData* record, GripWorldDrawPtr glyph) const;
+  // The grip glyphs: square, circle, diamond and triangle.
+  static bool grip_worldDrawSquare(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                   ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size);
+  static bool grip_worldDrawCircle(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                   ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size);
+  static bool grip_worldDrawDiamond(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                    ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size);
+  static bool grip_worldDrawTriangle(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                     ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size);
   int gripRecordCount() const { return static_cast<int>(m_gripData.size()); }
   // Dynamic dimensions of a grip: segment lengths at a vertex or segment
   // grip, the corner radius at a fillet grip, the offset distance at a

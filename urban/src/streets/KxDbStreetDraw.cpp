@@ -177,6 +177,37 @@ int KxDbStreet::CreateAxesPoly(ZcDbPolyline*& polyline) const {
   return 1;
 }
 
+// Where offset line k on SIDE of this street meets the street that runs on
+// from its start (atStart) or end, whose piece A-B there leads to it. That
+// street recorded for its matching line where its own line (with its
+// rounding of the joint) starts: this street's line runs to that point, as
+// it is drawn, so that the two streets' lines and closing lines meet in one
+// point, also where a sharp joint puts it beyond the piece's own end or
+// the two streets' widths differ there. Without such a record, the point
+// of the piece nearest the continuation point.
+static ZcGePoint2d StreetContinuationJoint(const KxDbStreet* self, const KxDbStreet::Fields& f, int k, int side,
+                                           bool atStart, const ZcGePoint2d& a, const ZcGePoint2d& b) {
+  const ZcDbObjectId cont = atStart ? f.startContinuationId : f.endContinuationId;
+  const ZcGePoint2d nearest = closestOnSegment(a, b, plan(atStart ? f.startContinuationPoint : f.endContinuationPoint));
+  const ZcDbObjectId me = f.intersectionStreetId.isNull() ? self->objectId() : f.intersectionStreetId;
+  if (cont.isNull() || cont == me || cont == self->objectId()) return nearest;
+  KxDbStreet* other = nullptr;
+  if (zcdbOpenObject(other, cont, ZcDb::kForRead) != Zcad::eOk || other == nullptr) return nearest;
+  const bool theirStart = other->getStartExtended() && other->getStartId() == me;
+  const bool theirEnd = !theirStart && other->getEndExtended() && other->getEndId() == me;
+  ZcGePoint2d at = nearest;
+  if (theirStart || theirEnd) {
+    const int m = other->getIndexOffsetByName(self->getNameOffset(k));
+    // Running the same way (their start on our end, or their end on our
+    // start) keeps the side; running the other way swaps it.
+    const bool left = (theirStart != atStart) == (side == 1);
+    if (theirStart) at = left ? other->getLeftStart(m) : other->getRightStart(m);
+    else at = left ? other->getLeftEnd(m) : other->getRightEnd(m);
+  }
+  other->close();
+  return at;
+}
+
 int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int side) const {
   assertReadEnabled();
   polyline = nullptr;
@@ -216,10 +247,10 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
     const KxRsStreetVertex& v = *m_f.vertices[static_cast<std::size_t>(i)];
     ZcGePoint2d P = plan(running);
     if (i == 1 && !m_f.startContinuationId.isNull())
-      StreetAddVertex(poly.get(), closestOnSegment(seg.startPoint(), seg.endPoint(), plan(m_f.startContinuationPoint)),
+      StreetAddVertex(poly.get(), StreetContinuationJoint(this, m_f, k, sd0, true, seg.startPoint(), seg.endPoint()),
                       0.0, v.getThickness(k));
     const bool endHere = i == last && !m_f.endContinuationId.isNull();
-    if (endHere) P = closestOnSegment(seg.startPoint(), seg.endPoint(), plan(m_f.endContinuationPoint));
+    if (endHere) P = StreetContinuationJoint(this, m_f, k, sd0, false, seg.startPoint(), seg.endPoint());
     if (arc.startPoint().distanceTo(arc.endPoint()) < 1e-10 || arcIsPoint(arc) || (endHere && i == count - 1)) {
       StreetAddVertex(poly.get(), P, 0.0, v.getThickness(k));
     } else {
@@ -231,6 +262,52 @@ int KxDbStreet::CreateOffsetPoly(ZcDbPolyline*& polyline, int offsetIndex, int s
   }
   polyline = poly.release();
   return 1;
+}
+
+double KxDbStreet::getClosestPLineTo(const ZcGePoint3d& point, ZcDbPolyline*& polyline) const {
+  assertReadEnabled();
+  polyline = nullptr;
+  // The plan distance to a line's nearest point, seen along Z; -1 without one.
+  const auto distance = [&point](const ZcDbPolyline* line) {
+    ZcGePoint3d nearest;
+    if (line == nullptr || line->getClosestPointTo(point, ZcGeVector3d::kZAxis, nearest, false) != Zcad::eOk)
+      return -1.0;
+    return plan(point).distanceTo(plan(nearest));
+  };
+  ZcDbPolyline* axis = nullptr;
+  if (CreateAxesPoly(axis) != 1) {
+    delete axis;
+    return -1.0;
+  }
+  std::unique_ptr<ZcDbPolyline> best(axis);
+  double bestDistance = distance(axis);
+  if (bestDistance == 0.0) {
+    polyline = best.release();
+    return 0.0;
+  }
+  const int n = getWidthNum();
+  for (int side : {-1, 1}) {
+    for (int j = 1; j < n; ++j) {
+      ZcDbPolyline* raw = nullptr;
+      if (CreateOffsetPoly(raw, j, side) != 1) {
+        delete raw;
+        continue;
+      }
+      std::unique_ptr<ZcDbPolyline> line(raw);
+      const double d = distance(raw);
+      if (d < 0.0) continue;
+      if (d == 0.0 || bestDistance < 0.0 || d < bestDistance) {
+        best = std::move(line);
+        bestDistance = d;
+        if (d == 0.0) {
+          polyline = best.release();
+          return 0.0;
+        }
+      }
+    }
+  }
+  polyline = best.release();
+  return bestDistance;
 }
 
 // The closing line at one end of offset line a (start when atStart).
@@ -647,14 +724,16 @@ int KxDbStreet::findIntersectionPoints(int O, int s, int a, int& drawStraight, i
         const auto& pr = ends ? P->m_f.rightEndPoints : P->m_f.rightStartPoints;
         const ZcGePoint2d pEnd = plan(ends ? P->getEndPoint() : P->getStartPoint());
         const ZcGePoint2d myStart = plan(getStartPoint()), myEnd = plan(getEndPoint());
+        // A partner running the same way keeps the side, one running the
+        // other way (start against start, end against end) swaps it.
         if (!isSelf && O == 1 && myStart.distanceTo(pEnd) <= tol() && !m_f.startExtended &&
             id == m_f.startContinuationId) {
-          const ZcGePoint2d q = StreetClampEntry(s == -1 ? pr : pl, k, none);
+          const ZcGePoint2d q = StreetClampEntry((s == -1) == ends ? pr : pl, k, none);
           F = lift(q);
           continuation = true;
         } else if (!isSelf && count == O + 1 && myEnd.distanceTo(pEnd) <= tol() && id == m_f.endContinuationId &&
                    !m_f.endExtended) {
-          const ZcGePoint2d q = StreetClampEntry(s == -1 ? pl : pr, k, none);
+          const ZcGePoint2d q = StreetClampEntry((s == -1) == ends ? pl : pr, k, none);
           T = lift(q);
           continuation = true;
         } else {

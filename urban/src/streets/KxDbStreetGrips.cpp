@@ -31,10 +31,10 @@ bool StreetGripDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId&
 
 GripWorldDrawPtr StreetGlyphFunc(int glyph) {
   switch (glyph) {
-    case 0: return &StreetGripDraw<0>;
-    case 1: return &StreetGripDraw<1>;
-    case 2: return &StreetGripDraw<2>;
-    default: return &StreetGripDraw<3>;
+    case 0: return &KxDbStreet::grip_worldDrawSquare;
+    case 1: return &KxDbStreet::grip_worldDrawCircle;
+    case 2: return &KxDbStreet::grip_worldDrawDiamond;
+    default: return &KxDbStreet::grip_worldDrawTriangle;
   }
 }
 
@@ -255,12 +255,29 @@ void KxDbStreet::dim_changeText(const KxDbStreet* street, KxGpData* record) {
     record->dimension->setDimensionText(StreetWidthText(StreetGripOffsetDistance(*v, record->offsetIndex)));
 }
 
-ZcDbGripData* KxDbStreet::grip_create(const ZcGePoint3d& point, KxGpData* record, int glyph) const {
+bool KxDbStreet::grip_worldDrawSquare(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                      ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
+  return StreetGripDraw<0>(grip, draw, entityId, type, image, size);
+}
+bool KxDbStreet::grip_worldDrawCircle(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                      ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
+  return StreetGripDraw<1>(grip, draw, entityId, type, image, size);
+}
+bool KxDbStreet::grip_worldDrawDiamond(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                       ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
+  return StreetGripDraw<2>(grip, draw, entityId, type, image, size);
+}
+bool KxDbStreet::grip_worldDrawTriangle(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                        ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
+  return StreetGripDraw<3>(grip, draw, entityId, type, image, size);
+}
+
+ZcDbGripData* KxDbStreet::grip_create(const ZcGePoint3d& point, KxGpData* record, GripWorldDrawPtr glyph) const {
   assertReadEnabled();
   auto* grip = new ZcDbGripData();
   grip->setGripPoint(point);
   grip->setAppData(record);
-  grip->setWorldDraw(StreetGlyphFunc(glyph));
+  grip->setWorldDraw(glyph);
   grip->setHoverDimensionFunc(&KxDbStreet::hoverDimensionCbackFunc);
   grip->setHotGripDimensionFunc(&KxDbStreet::hotGripDimensionCbackFunc);
   m_gripData.emplace_back(record);
@@ -281,7 +298,7 @@ Zcad::ErrorStatus KxDbStreet::getGripPoints(ZcDbGripDataPtrArray& grips, double,
     r->kind = kind;
     r->vertexIndex = vi;
     r->offsetIndex = offset;
-    grips.append(grip_create(r->point, r, glyph));
+    grips.append(grip_create(r->point, r, StreetGlyphFunc(glyph)));
   };
   ZcGePoint2d last = vpt(0);
   for (int i = first; i < numVerts(); ++i) {

@@ -484,10 +484,14 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
     if (localCalcStreet(vl, a, index, sl, nullptr) != 1) return 0;
     if (localCalcStreet(vr, b, index, s2, nullptr) != 1) return 0;
     if (m_f.startExtended && m_f.vertices.size() > 2) {
+      // The joint's rounding belongs to this street: its lines start where
+      // that rounding leaves the borrowed segment (the point before the
+      // corner), which is also where its offset polylines start and where
+      // the lending street's lines stop.
       m_f.startJoin = kJoinStreet;
       vl = 1, sl = 1, vr = 1, s2 = -1;
-      if (localCalcStreet(vl, a, index, sl, nullptr) != 1) return 0;
-      if (localCalcStreet(vr, b, index, s2, nullptr) != 1) return 0;
+      if (localCalcStreet(vl, a, -JunctionAbs(index), sl, nullptr) != 1) return 0;
+      if (localCalcStreet(vr, b, -JunctionAbs(index), s2, nullptr) != 1) return 0;
     }
     lp = plan(a);
     rp = plan(b);
@@ -541,15 +545,9 @@ int KxDbStreet::findIntersectionStart(const ZcDbObjectId& id, int index) {
     const ZcGePoint2d myStart = plan(getStartPoint());
     const bool startMeets = plan(cand->getStartPoint()).distanceTo(myStart) <= tol();
     const bool endMeets = !startMeets && plan(cand->getEndPoint()).distanceTo(myStart) <= tol();
-    if (endMeets && !m_f.startExtended) {
-      // A start meeting another street's end is that street's continuation,
-      // made by its end search (it borrows this street's vertex).
-      m_f.startJoin = kJoinNone;
-      cand->close();
-      continue;
-    }
-    if (index == 1 && !m_f.startExtended && startMeets) {
-      // Start to start: borrow the partner's vertex next to the joint.
+    if (index == 1 && !m_f.startExtended && (startMeets || endMeets)) {
+      // End to end: borrow the partner's vertex next to the joint (after
+      // its start, or before its end).
       const bool theirExtended = startMeets ? cand->m_f.startExtended : cand->m_f.endExtended;
       bool marked = false;
       bool added = false;

@@ -198,7 +198,9 @@ int KxDbStreet::calcPiece(int& vertexIndex, ZcGePoint3d& point, int offsetIndex,
       if (segment != nullptr) segment->set(P0, P0);
       if (arc != nullptr) pointArc(*arc, P0);
       vertexIndex = dl <= dr ? pl : pr;
-      side = dl <= dr ? 1 : -1;
+      // A continuation meets neither side of the partner: both of the
+      // partner's lines run on from here (side 0 lets both take part).
+      side = 0;
       return 1;
     }
     return endJunction(point, offsetIndex, vertexIndex, side, draw, segment, arc, P0, E);

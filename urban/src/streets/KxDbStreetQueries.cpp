@@ -314,3 +314,8 @@ int KxDbStreet::deleteSoftPtrIdStreets(int index) {
   m_f.adjoiningStreets.removeAt(index);
   return 1;
 }
+
+void KxDbStreet::removeIdAt(int i) {
+  assertWriteEnabled();
+  if (i >= 0 && i < m_f.adjoiningStreets.length()) m_f.adjoiningStreets.removeAt(i);
+}

@@ -9,6 +9,7 @@
 
 #include <db/LinetypeTable.h>
 #include <db/entities/AlignedDimension.h>
+#include <db/entities/Arc.h>
 #include <db/entities/DimData.h>
 #include <db/entities/GripData.h>
 #include <db/entities/Line.h>
@@ -17,10 +18,13 @@
 #include <ed/CommandLine.h>
 #include <ge/CircArc2d.h>
 #include <ge/Plane.h>
+#include <primitives/KxGiWorldDraw.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -514,5 +518,254 @@ TEST_F(StreetEdit, AStartMeetingAnotherStartBorrowsItsVertexOnce) {
   EXPECT_FALSE(m->getStartExtended());
   EXPECT_EQ(m->vertexCount(), 3);
   EXPECT_NEAR(m->area(1), freeArea, 1e-9);
+  // Drawn, its first straights run on from the other street's lines on the
+  // same side of the road (the other street's left is its right): none
+  // crosses the axis.
+  KxGiWorldDraw capture;
+  ASSERT_TRUE(m->worldDraw(&capture));
+  ZcDbVoidPtrArray ents;
+  capture.entityArray(ents);
+  int firstPieces = 0;
+  for (int i = 0; i < ents.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+    auto* curve = ZcDbCurve::cast(e.get());
+    if (curve == nullptr || ZcDbArc::cast(e.get()) != nullptr) continue;
+    ZcGePoint3d a, b;
+    curve->getStartPoint(a);
+    curve->getEndPoint(b);
+    if (std::min(a.x, b.x) > 1e-9) continue;
+    ++firstPieces;
+    EXPECT_NEAR(a.y, b.y, 1e-9) << a.x << ", " << a.y << " - " << b.x << ", " << b.y;
+  }
+  EXPECT_GE(firstPieces, 4);
   m->close();
+}
+
+// Two streets meeting end to end at a left turn: A runs (0,0)-(100,0), B
+// (100,0)-(100,60) or, reversed, (100,60)-(100,0); lanes 3 and walks 2 on
+// both sides. Whichever street
+// borrows the other's vertex rounds the joint; the lending street's lines
+// stop where the borrower's start. The two areas of an offset line then add
+// up to the area of the whole road, worked out by hand: with a rounded
+// joint (radius 10, join 1) all lines turn about (85, 15) and the road is
+// 85 * 2w + the ring quarter + 45 * 2w; with a sharp joint it is the
+// L-shaped polygon (shoelace) plus the inner rounding of radius W - w.
+TEST_F(StreetEdit, StreetsMeetingEndToEndShareTheRoadAreaWhicheverBorrows) {
+  const auto shoelace = [](const std::vector<ZcGePoint2d>& ring) {
+    double twice = 0.0;
+    for (std::size_t i = 0; i < ring.size(); ++i) {
+      const ZcGePoint2d& p = ring[i];
+      const ZcGePoint2d& q = ring[(i + 1) % ring.size()];
+      twice += p.x * q.y - q.x * p.y;
+    }
+    return std::fabs(twice) / 2.0;
+  };
+  const double pi = std::numbers::pi;
+  struct Case {
+    bool rounded;
+    bool bFirst;    // B is searched first and borrows A's vertex
+    bool reversed;  // B runs towards the joint: its end meets A's end
+  };
+  const Case cases[] = {{true, true, false},  {true, false, false}, {false, true, false}, {false, false, false},
+                        {true, true, true},   {true, false, true},  {false, true, true},  {false, false, true}};
+  double dx = 1000.0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "rounded " << c.rounded << ", B first " << c.bFirst << ", reversed "
+                                      << c.reversed);
+    dx += 1000.0;
+    const double radius = c.rounded ? 10.0 : 0.0;
+    const int join = c.rounded ? 1 : 0;
+    const ZcDbObjectId a = cvtest::AppendToModelSpace(
+        m_db, EdStreet({EdVertex(dx, 0, 3, 2), EdVertex(dx + 100, 0, 3, 2, radius, join)}));
+    const ZcDbObjectId b = cvtest::AppendToModelSpace(
+        m_db, c.reversed ? EdStreet({EdVertex(dx + 100, 60, 3, 2), EdVertex(dx + 100, 0, 3, 2, radius, join)})
+                         : EdStreet({EdVertex(dx + 100, 0, 3, 2, radius, join), EdVertex(dx + 100, 60, 3, 2)}));
+    addAllStreetId(a);
+    addAllStreetId(b);
+    for (int pass = 0; pass < 2; ++pass) {
+      EdSearch(c.bFirst ? b : a);
+      EdSearch(c.bFirst ? a : b);
+    }
+    KxDbStreet* sa = nullptr;
+    KxDbStreet* sb = nullptr;
+    ASSERT_EQ(zcdbOpenObject(sa, a, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(sb, b, ZcDb::kForRead), Zcad::eOk);
+    // One borrowed vertex, on the street searched first, and the other
+    // street names it as its continuation.
+    EXPECT_EQ(c.reversed ? sb->getEndExtended() : sb->getStartExtended(), c.bFirst);
+    EXPECT_EQ(sa->getEndExtended(), !c.bFirst);
+    EXPECT_EQ(sb->vertexCount() + sa->vertexCount(), 5);
+    if (c.bFirst) {
+      EXPECT_EQ(sa->getEndContinuationId(), b);
+      EXPECT_EQ(sa->getEndJoin(), KxDbStreet::kJoinNone);
+    } else {
+      EXPECT_EQ(c.reversed ? sb->getEndContinuationId() : sb->getStartContinuationId(), a);
+      EXPECT_EQ(c.reversed ? sb->getEndJoin() : sb->getStartJoin(), KxDbStreet::kJoinNone);
+    }
+    for (int k = 1; k <= 2; ++k) {
+      const double w = 3.0 * (k == 1) + 5.0 * (k == 2);
+      double road = 0.0;
+      if (c.rounded) {
+        const double inner = 10.0 + 5.0 - w, outer = 10.0 + 5.0 + w;
+        const double ring = pi / 4.0 * (outer * outer - inner * inner);
+        road = 85.0 * 2 * w + ring + 45.0 * 2 * w;
+        // The rounding belongs to the borrower.
+        EXPECT_NEAR(sa->area(k), 85.0 * 2 * w + (c.bFirst ? 0.0 : ring), 1e-6);
+        EXPECT_NEAR(sb->area(k), 45.0 * 2 * w + (c.bFirst ? ring : 0.0), 1e-6);
+      } else {
+        const double x = dx;
+        const double r = 5.0 - w;
+        road = shoelace({{x, -w}, {x + 100 + w, -w}, {x + 100 + w, 60}, {x + 100 - w, 60}, {x + 100 - w, w}, {x, w}}) +
+               (r * r - pi * r * r / 4.0);
+      }
+      EXPECT_NEAR(sa->area(k) + sb->area(k), road, 1e-6) << "offset line " << k;
+      // Each of A's lines ends where B's line on the same side of the road
+      // starts (ends, B reversed: its other side).
+      for (int side : {1, -1}) {
+        ZcDbPolyline* la = nullptr;
+        ZcDbPolyline* lb = nullptr;
+        ASSERT_EQ(sa->CreateOffsetPoly(la, k, side), 1);
+        ASSERT_EQ(sb->CreateOffsetPoly(lb, k, c.reversed ? -side : side), 1);
+        ZcGePoint3d aEnd, bStart;
+        la->getEndPoint(aEnd);
+        if (c.reversed) lb->getEndPoint(bStart);
+        else lb->getStartPoint(bStart);
+        EXPECT_LE(aEnd.distanceTo(bStart), 1e-9) << "offset line " << k << ", side " << side;
+        delete la;
+        delete lb;
+      }
+    }
+    // Drawn, the two streets' lines join up: every end of a drawn offset
+    // piece away from the road's two free ends meets exactly one other, and
+    // no line of A crosses over to the other side at the joint.
+    std::map<std::pair<long long, long long>, int> ends;
+    for (KxDbStreet* st : {sa, sb}) {
+      KxGiWorldDraw capture;
+      ASSERT_TRUE(st->worldDraw(&capture));
+      ZcDbVoidPtrArray ents;
+      capture.entityArray(ents);
+      for (int i = 0; i < ents.length(); ++i) {
+        std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+        auto* curve = ZcDbCurve::cast(e.get());
+        if (curve == nullptr) continue;
+        ZcGePoint3d p[2];
+        curve->getStartPoint(p[0]);
+        curve->getEndPoint(p[1]);
+        const auto onAxis = [&](const ZcGePoint3d& q) {
+          return std::fabs(q.y) < 1e-9 || std::fabs(q.x - dx - 100) < 1e-9;
+        };
+        if (onAxis(p[0]) && onAxis(p[1])) continue;
+        // A's straights run along its axis (its rounding is an arc).
+        if (st == sa && ZcDbArc::cast(e.get()) == nullptr) {
+          EXPECT_NEAR(p[0].y, p[1].y, 1e-9) << p[0].x - dx << ", " << p[0].y << " - " << p[1].x - dx << ", " << p[1].y;
+        }
+        for (const ZcGePoint3d& q : p)
+          if (q.x - dx > 1e-9 && q.y < 60 - 1e-9) ++ends[{std::llround(q.x * 1e6), std::llround(q.y * 1e6)}];
+      }
+    }
+    for (const auto& [at, n] : ends) EXPECT_EQ(n, 2) << at.first * 1e-6 - dx << ", " << at.second * 1e-6;
+    sa->close();
+    sb->close();
+  }
+}
+
+// The nearest of the axis and the offset lines (y = 0, ±3, ±5 along the
+// first leg): its distance and a polyline of it, found by where it starts.
+TEST_F(StreetEdit, NearestLineToAPoint) {
+  const struct {
+    ZcGePoint3d point;
+    double distance;
+    ZcGePoint2d lineStart;
+  } cases[] = {
+      {{20, 0, 7}, 0.0, {0, 0}},    // on the axis (seen along Z)
+      {{20, -2.5, 0}, 0.5, {0, -3}},
+      {{20, 4.2, 0}, 0.8, {0, 5}},
+      {{20, 5, 0}, 0.0, {0, 5}},
+      {{20, 4, 0}, 1.0, {0, 3}},    // a tie keeps the first line met
+      {{20, -9, 0}, 4.0, {0, -5}},
+  };
+  KxDbStreet* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, m_id, ZcDb::kForRead), Zcad::eOk);
+  for (const auto& c : cases) {
+    ZcDbPolyline* line = nullptr;
+    EXPECT_NEAR(s->getClosestPLineTo(c.point, line), c.distance, 1e-9) << c.point.y;
+    ASSERT_NE(line, nullptr);
+    ZcGePoint3d start;
+    line->getStartPoint(start);
+    EXPECT_NEAR(start.x, c.lineStart.x, 1e-9) << c.point.y;
+    EXPECT_NEAR(start.y, c.lineStart.y, 1e-9) << c.point.y;
+    delete line;
+  }
+  s->close();
+}
+
+// The same joint where B's lanes are 4 wide and A's 3: B's line along the
+// borrowed segment leaves A's width for its own, and A's line still ends
+// where B's starts. The two areas add up to the area inside the outline
+// that both streets' lines and their free end caps make.
+TEST_F(StreetEdit, StreetsOfDifferentWidthsMeetingEndToEndShareTheOutline) {
+  // The vertices of a polyline in order (or reversed, bulges negated),
+  // without its last one, appended to an outline.
+  const auto take = [](ZcDbPolyline& outline, const ZcDbPolyline& line, bool reversed) {
+    const int n = static_cast<int>(line.numVerts());
+    for (int i = 0; i + 1 < n; ++i) {
+      const int v = reversed ? n - 1 - i : i;
+      ZcGePoint2d p;
+      double b = 0.0;
+      line.getPointAt(v, p);
+      line.getBulgeAt(reversed ? v - 1 : v, b);
+      outline.addVertexAt(outline.numVerts(), p, reversed ? -b : b);
+    }
+  };
+  for (int bFirst = 0; bFirst < 2; ++bFirst) {
+    SCOPED_TRACE(bFirst);
+    const double dx = 20000.0 + 1000.0 * bFirst;
+    const ZcDbObjectId a = cvtest::AppendToModelSpace(
+        m_db, EdStreet({EdVertex(dx, 0, 3, 2), EdVertex(dx + 100, 0, 3, 2, 10.0, 1)}));
+    const ZcDbObjectId b = cvtest::AppendToModelSpace(
+        m_db, EdStreet({EdVertex(dx + 100, 0, 4, 2, 10.0, 1), EdVertex(dx + 100, 60, 4, 2)}));
+    addAllStreetId(a);
+    addAllStreetId(b);
+    EdSearch(bFirst ? b : a);
+    EdSearch(bFirst ? a : b);
+    KxDbStreet* sa = nullptr;
+    KxDbStreet* sb = nullptr;
+    ASSERT_EQ(zcdbOpenObject(sa, a, ZcDb::kForRead), Zcad::eOk);
+    ASSERT_EQ(zcdbOpenObject(sb, b, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(bFirst ? sb->getStartExtended() : sa->getEndExtended(), true);
+    for (int k = 1; k <= 2; ++k) {
+      std::unique_ptr<ZcDbPolyline> lines[4];  // A left, B left, B right, A right
+      const std::pair<KxDbStreet*, int> which[4] = {{sa, 1}, {sb, 1}, {sb, -1}, {sa, -1}};
+      for (int i = 0; i < 4; ++i) {
+        ZcDbPolyline* raw = nullptr;
+        ASSERT_EQ(which[i].first->CreateOffsetPoly(raw, k, which[i].second), 1);
+        lines[i].reset(raw);
+      }
+      for (int side = 0; side < 2; ++side) {
+        ZcGePoint3d aEnd, bStart;
+        lines[side == 0 ? 0 : 3]->getEndPoint(aEnd);
+        lines[side == 0 ? 1 : 2]->getStartPoint(bStart);
+        EXPECT_LE(aEnd.distanceTo(bStart), 1e-9) << k << " " << side;
+      }
+      ZcDbPolyline outline;
+      take(outline, *lines[0], false);
+      take(outline, *lines[1], false);
+      ZcGePoint2d bLeftEnd;
+      lines[1]->getPointAt(lines[1]->numVerts() - 1, bLeftEnd);
+      outline.addVertexAt(outline.numVerts(), bLeftEnd, 0.0);
+      take(outline, *lines[2], true);
+      take(outline, *lines[3], true);
+      ZcGePoint2d aRightStart;
+      lines[3]->getPointAt(0, aRightStart);
+      outline.addVertexAt(outline.numVerts(), aRightStart, 0.0);
+      outline.setClosed(true);
+      double inside = 0.0;
+      ASSERT_EQ(outline.getArea(inside), Zcad::eOk);
+      EXPECT_GT(sa->area(k), 0.0);
+      EXPECT_GT(sb->area(k), 0.0);
+      EXPECT_NEAR(sa->area(k) + sb->area(k), std::fabs(inside), 1e-6) << "offset line " << k;
+    }
+    sa->close();
+    sb->close();
+  }
 }
