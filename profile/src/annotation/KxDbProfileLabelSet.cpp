@@ -2,6 +2,7 @@
 #include "KxDbProfileLabelSet.h"
 
 #include "KxPfClassText.h"
+#include "KxPfScratchFiling.h"
 #include "KxRsProfileGenerator.h"
 
 #include <appearance/KxStFilingLimits.h>
@@ -193,6 +194,7 @@ Zcad::ErrorStatus KxDbProfileLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   KxDbLabelSet::operator=(in);
+  KxPfTakeObjectFields(*this, in);
   for (KxRsProfileGenerator* generator : m_generators) delete generator;
   m_generators = std::move(in.m_generators);
   in.m_generators.clear();

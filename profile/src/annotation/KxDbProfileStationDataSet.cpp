@@ -2,6 +2,7 @@
 #include "KxDbProfileStationDataSet.h"
 
 #include "KxPfClassText.h"
+#include "KxPfScratchFiling.h"
 #include "KxRsProfileStationData.h"
 
 #include <appearance/KxStFilingLimits.h>
@@ -159,6 +160,7 @@ Zcad::ErrorStatus KxDbProfileStationDataSet::dwgInFields(ZcDbDwgFiler* filer) {
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
   KxDbStationDataSet::operator=(in);
+  KxPfTakeObjectFields(*this, in);
   for (KxRsProfileStationData* record : m_records) delete record;
   m_records.clear();
   for (auto& record : read) {

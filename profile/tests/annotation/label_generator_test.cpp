@@ -9,6 +9,8 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 
+#include <db/Database.h>
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -253,6 +255,23 @@ TEST(ProfileLabelSet, RoundTripReadsMinorsIntoMajorsAndDamageChangesNothing) {
   });
   EXPECT_GT(refused, 0);
   EXPECT_GT(ok, 0);
+}
+
+// The set's object fields come through its read too: a set held by a
+// profile keeps its owner, reactors and xdata.
+TEST(ProfileLabelSet, ReadKeepsTheObjectFields) {
+  ZcDbDatabase db(true);
+  const ZcDbObjectId owner = db.continuousLinetype();  // any object of the drawing
+  KxDbProfileLabelSet set;
+  LgSet(set);
+  set.setOwnerId(owner);
+  set.addPersistentReactor(owner);
+  const LgBytes good = kxp::testing::filedBytes(set, ZcDb::kCopyFiler, &db);
+  KxDbProfileLabelSet back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(back.ownerId(), owner);
+  EXPECT_EQ(back.getPersistentReactors().length(), 1);
+  EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), good);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "KxRsProfileStationDataValue.h"
 
 #include <appearance/KxStValueTypes.h>
+#include <db/Database.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
@@ -326,6 +327,14 @@ TEST(ProfileStationDataRecord, SetRoundTripsAndDamageChangesNothing) {
   EXPECT_EQ(back.at(0)->endElevationDefault(), 7.5);
   EXPECT_EQ(back.at(0)->at(1)->endStationPVI(), kSdLast);
   EXPECT_EQ(back.at(0)->at(1)->startElevation(), 99.0);
+
+  // The set's owner (the profile holding it) comes through the read too.
+  ZcDbDatabase db(true);
+  set.setOwnerId(db.continuousLinetype());
+  const SdBytes owned = kxp::testing::filedBytes(set, ZcDb::kCopyFiler, &db);
+  KxDbProfileStationDataSet ownedBack;
+  ASSERT_EQ(kxp::testing::readBytesInto(ownedBack, owned, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(ownedBack.ownerId(), db.continuousLinetype());
 
   const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 53u, [&](const SdBytes& bytes) {
     KxDbProfileStationDataSet target;

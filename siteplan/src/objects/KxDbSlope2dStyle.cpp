@@ -117,16 +117,26 @@ Zcad::ErrorStatus KxDbSlope2dStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbSlope2dStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  // Read into a copy, so that a record that fails changes nothing.
-  KxDbSlope2dStyle temp;
-  if (const Zcad::ErrorStatus es = temp.KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  // Read in place and put the style's values back when the record fails.
+  // The object's own fields (owner, reactors, extension dictionary, xdata)
+  // are read here and change only when their part reads whole; assigning a
+  // style copies the style's values alone, so reading into a copy would drop
+  // them.
+  const KxDbSlope2dStyle saved(*this);
+  const ZcDbObjectId savedOwner = ownerId();
+  Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer);
   std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
-  KxTcSlope2dPropertyFiling::read(filer, temp, true, true);
-  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  *this = temp;
-  return Zcad::eOk;
+  if (es == Zcad::eOk) es = filer->readUInt32(&version);
+  if (es == Zcad::eOk && version > kCurrentVersionNumber) es = Zcad::eMakeMeProxy;
+  if (es == Zcad::eOk) {
+    KxTcSlope2dPropertyFiling::read(filer, *this, true, true);
+    es = filer->filerStatus();
+  }
+  if (es != Zcad::eOk) {
+    *this = saved;
+    if (ownerId() != savedOwner) setOwnerId(savedOwner);
+  }
+  return es;
 }
 
 void KxDbSlope2dStyle::referenceUpdate() {

@@ -171,6 +171,38 @@ TEST_F(DefaultStyles, NewDrawingHoldsEveryDefaultStyle) {
   pointOn->close();
 }
 
+// A slope style keeps its owner over a record's round trip (the tree node
+// that holds it), and a damaged record leaves its values as they were.
+TEST_F(DefaultStyles, SlopeStyleRecordKeepsItsOwnerAndFailsCleanly) {
+  ZcDbDatabase* db = tctest::OpenDrawing()->database();
+  const ZcDbObjectId id = DsStyles().styleByName(KxTc::kStyleSlope2dStyles, CString(L"Проектный"), db);
+  KxDbSlope2dStyle* style = nullptr;
+  ASSERT_EQ(zcdbOpenObject(style, id, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId owner = style->ownerId();
+  EXPECT_EQ(owner, DsStyles().styleRoot(KxTc::kStyleSlope2dStyles, db));
+  const auto good = tctest::Filed(*style, db);
+  style->close();
+
+  KxDbSlope2dStyle back;
+  ASSERT_EQ(tctest::ReadInto(back, good, db), Zcad::eOk);
+  EXPECT_EQ(back.ownerId(), owner);
+  EXPECT_EQ(back.slopeType(), KxDbSlope2d::kDesign);
+  EXPECT_EQ(tctest::Filed(back, db), good);
+
+  KxDbSlope2dStyle target;
+  target.setSlopeType(KxDbSlope2d::kMiningBench);
+  const auto before = tctest::Filed(target, db);
+  int failedButChanged = 0;
+  tctest::Mutate(good, 400, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbSlope2dStyle probe;
+    probe.setSlopeType(KxDbSlope2d::kMiningBench);
+    const Zcad::ErrorStatus es = tctest::ReadInto(probe, bytes, db);
+    if (es != Zcad::eOk && tctest::Filed(probe, db) != before) ++failedButChanged;
+    return es;
+  });
+  EXPECT_EQ(failedButChanged, 0);
+}
+
 TEST_F(DefaultStyles, RoutinesMakeOnlyWhatIsMissing) {
   ZcDbDatabase* db = tctest::OpenDrawing()->database();
   KxTcStyleManager& m = DsStyles();
