@@ -5,9 +5,13 @@
 // net does then is said with each.
 #pragma once
 
+#include <db/ObjectId.h>
+#include <db/entities/GripData.h>
 #include <mfc/CString.h>
 
 class KxDbNet;
+class ZcDbDatabase;
+class ZcGePoint2d;
 class KxDbVertex;
 
 // A new vertex of one kind for the net (its id left to the caller).
@@ -21,6 +25,25 @@ struct KxNtWellHooks {
   void (*setData)(KxDbVertex* well, double diameter, const CString* ringType) = nullptr;
   double (*diameter)(const KxDbVertex* well) = nullptr;
   double (*drawnDiameter)(const KxDbVertex* well) = nullptr;
+  // The well's bottom: the lowest adjoining pipe end, or its tray.
+  double (*bottom)(const KxDbVertex* well) = nullptr;
+};
+// What the net's grips call of the outside modules' callbacks (installed on
+// the application object): the right-click handler of vertex grips, the
+// ground elevation at a plan point (non-zero when it answered) and the grip
+// fix type of a net by its unique name (non-zero when it answered).
+struct KxNtGripCallbacks {
+  GripRtClkHandler rtClk = nullptr;
+  int (*elevationAtPoint)(const ZcGePoint2d& point, double& elevation, int mode) = nullptr;
+  int (*fixTypeGet)(const CString& netName, int& fixType) = nullptr;
+};
+using KxNtGripCallbacksFunc = KxNtGripCallbacks (*)();
+// What network labels need of the module's style manager: the kind
+// (KxNt::StyleType) of a label style, and the expression storage of a
+// kind's folder in a drawing.
+struct KxNtLabelStyleHooks {
+  int (*styleType)(const ZcDbObjectId& styleId) = nullptr;
+  ZcDbObjectId (*expressionStorage)(int styleType, ZcDbDatabase* db) = nullptr;
 };
 // Records at a connector that a net's vertex is joined to it.
 using KxNtConnectorJoinFunc = void (*)(KxDbVertex* connector, const CString& netName, int vertexId);
@@ -51,5 +74,11 @@ KxNtVertexTextFunc vertexTextHook();
 // Without it new network styles have empty value formats.
 void setValueFormatHook(KxNtValueFormatFunc format);
 KxNtValueFormatFunc valueFormatHook();
+// Without it the grips call no outside callback.
+void setGripCallbacksHook(KxNtGripCallbacksFunc callbacks);
+KxNtGripCallbacks gripCallbacks();
+// Without them labels connect no style kind and attach no expressions.
+void setLabelStyleHooks(const KxNtLabelStyleHooks& hooks);
+const KxNtLabelStyleHooks& labelStyleHooks();
 
 }  // namespace kxnt

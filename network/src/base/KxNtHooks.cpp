@@ -11,6 +11,8 @@ struct Hooks {
   KxNtConnectorJoinFunc connectorJoin = nullptr;
   KxNtVertexTextFunc vertexText = nullptr;
   KxNtValueFormatFunc valueFormat = nullptr;
+  KxNtGripCallbacksFunc gripCallbacks = nullptr;
+  KxNtLabelStyleHooks labelStyles;
 };
 
 Hooks& hooks() {
@@ -40,5 +42,11 @@ void setVertexTextHook(KxNtVertexTextFunc fill) { hooks().vertexText = fill; }
 KxNtVertexTextFunc vertexTextHook() { return hooks().vertexText; }
 void setValueFormatHook(KxNtValueFormatFunc format) { hooks().valueFormat = format; }
 KxNtValueFormatFunc valueFormatHook() { return hooks().valueFormat; }
+void setGripCallbacksHook(KxNtGripCallbacksFunc callbacks) { hooks().gripCallbacks = callbacks; }
+void setLabelStyleHooks(const KxNtLabelStyleHooks& labelStyles) { hooks().labelStyles = labelStyles; }
+const KxNtLabelStyleHooks& labelStyleHooks() { return hooks().labelStyles; }
+KxNtGripCallbacks gripCallbacks() {
+  return hooks().gripCallbacks != nullptr ? hooks().gripCallbacks() : KxNtGripCallbacks();
+}
 
 }  // namespace kxnt

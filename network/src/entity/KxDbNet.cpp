@@ -54,6 +54,7 @@ KxDbNet::KxDbNet()
       m_vertices(0, 16),
       m_segments(0, 16),
       m_dragParts(0, 8),
+      m_gripRecords(0, 8),
       m_prfPoints1(0, 8),
       m_prfPoints0(0, 8),
       m_viewPrfPoints(0, 8) {
@@ -61,7 +62,10 @@ KxDbNet::KxDbNet()
   m_labelSet.setOwnerDbObject(this);
 }
 
-KxDbNet::~KxDbNet() { deleteVerticesAndSegments(); }
+KxDbNet::~KxDbNet() {
+  deleteGripRecords();
+  deleteVerticesAndSegments();
+}
 
 void KxDbNet::deleteVerticesAndSegments() {
   for (int i = 0; i < m_vertices.length(); ++i) delete m_vertices[i];
@@ -513,6 +517,17 @@ Zcad::ErrorStatus KxDbNet::transformBy(const ZcGeMatrix3d& xform) {
 bool KxDbNet::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return false;
+  // While grips are dragged only the parts next to them are redrawn.
+  if (m_bGripDrag != 0 && mode->isDragging()) {
+    for (int i = 0; i + 1 < m_dragParts.length(); i += 2) {
+      KxDbNet* part = getPartOfNetDrawing(m_dragParts[i], m_dragParts[i + 1]);
+      if (part == nullptr) continue;
+      part->worldDraw(mode);
+      delete part;
+    }
+    m_bGripDrag = 0;
+    return true;
+  }
   switch (mode->regenType()) {
     case kZcGiStandardDisplay:
     case kZcGiForExplode:
@@ -528,11 +543,6 @@ bool KxDbNet::worldDraw(ZcGiWorldDraw* mode) {
       return false;
   }
   m_bGripDrag = 0;
-  return true;
-}
-
-bool KxDbNet::draw3d(ZcGiWorldDraw*) {
-  m_bIs2dMode = 0;
   return true;
 }
 
