@@ -139,6 +139,7 @@ private:
   // the other net for read (kept in layout_data.otherNet).
   void setupCrossing(KxDbNet* net);
   void updateCrossing(KxDbNet* net, KxDbNet* otherNet, bool netIsLabelled);
+  Zcad::ErrorStatus readOwnFields(ZcDbDwgFiler* filer);
 
   std::uint8_t m_type = kUndefined;
   ZcDbObjectId m_otherNetId;

@@ -19,6 +19,7 @@
 #include <db/Database.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <db/MemoryDwgFiler.h>
 #include <mfc/Variant.h>
 #include <rx/Abort.h>
 #include <toolkit/KxUtConversion.h>
@@ -221,9 +222,7 @@ Zcad::ErrorStatus KxDbNetworkLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
   return filer->filerStatus();
 }
 
-Zcad::ErrorStatus KxDbNetworkLabel::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
+Zcad::ErrorStatus KxDbNetworkLabel::readOwnFields(ZcDbDwgFiler* filer) {
   std::uint32_t version = 0;
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
@@ -241,6 +240,21 @@ Zcad::ErrorStatus KxDbNetworkLabel::dwgInFields(ZcDbDwgFiler* filer) {
   m_otherNetParam = otherParam;
   m_deltaStandard = standard;
   return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbNetworkLabel::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // The base record is read first; when the whole record fails the label
+  // is put back as it was.
+  kxp::MemoryDwgFiler saved(ZcDb::kCopyFiler, filer->database());
+  const bool haveSaved = dwgOutFields(&saved) == Zcad::eOk;
+  Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer);
+  if (es == Zcad::eOk) es = readOwnFields(filer);
+  if (es != Zcad::eOk && haveSaved) {
+    saved.rewind();
+    if (KxDbLabel::dwgInFields(&saved) == Zcad::eOk) readOwnFields(&saved);
+  }
+  return es;
 }
 
 Zcad::ErrorStatus KxDbNetworkLabel::subErase(bool erasing) {
