@@ -1,13 +1,20 @@
 // Grips of a net of n vertices (a well every tenth): the grip list with its
-// records, and one vertex moved by its grip; both linear in n.
+// records, and one vertex moved by its grip; both linear in n. And the
+// module's reactor bringing the crossing labels of a changed net up to date
+// (linear in the number of labels).
 #include <KxDbNet.h>
 #include <KxDbSegmentInfo.h>
 #include <KxDbVertex.h>
+#include <KxDbNetworkLabel.h>
 #include <KxDbVertexKinds.h>
+#include <KxNtDatabaseReactor.h>
 
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/entities/GripData.h>
+#include <rx/ModuleLoader.h>
 
 #include <benchmark/benchmark.h>
 
@@ -18,6 +25,8 @@ namespace {
 struct NetGripBenchWorld {
   std::unique_ptr<ZcDbDatabase> db = std::make_unique<ZcDbDatabase>(true);
   NetGripBenchWorld() {
+    // The module's classes registered (labels and nets enter a drawing).
+    zcrxLoadModule(L"KxUtilityModel20.zrx", false, false);
     zcdbHostApplicationServices()->setWorkingDatabase(db.get());
     kxnt::registerVertexKinds();
   }
@@ -62,5 +71,45 @@ void BM_NetVertexMove(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_NetVertexMove)->Arg(1000)->Arg(10000)->Complexity(benchmark::oN);
+
+ZcDbObjectId NetGripBenchAppend(ZcDbDatabase* db, ZcDbEntity* entity) {
+  ZcDbBlockTable* table = nullptr;
+  db->getBlockTable(table, ZcDb::kForRead);
+  ZcDbBlockTableRecord* space = nullptr;
+  table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
+  table->close();
+  ZcDbObjectId id;
+  space->appendZcDbEntity(id, entity);
+  space->close();
+  entity->close();
+  return id;
+}
+
+// A net of 100 vertices crossed by a second net, with that many crossing
+// labels; the reactor is told that the net changed.
+void BM_NetLabelsFollowTheirNet(benchmark::State& state) {
+  NetGripBenchNet(2);
+  ZcDbDatabase db(true);
+  const ZcDbObjectId netId = NetGripBenchAppend(&db, NetGripBenchNet(100).release());
+  auto* other = new KxDbNet();
+  other->addVertexAt(0, ZcGePoint2d(505.0, -50.0), KxDbVertex::kVertex, KxDbNet::newVertexId());
+  other->addVertexAt(1, ZcGePoint2d(505.0, 50.0), KxDbVertex::kVertex, KxDbNet::newVertexId());
+  const ZcDbObjectId otherId = NetGripBenchAppend(&db, other);
+  KxDbNet* net = nullptr;
+  zcdbOpenObject(net, netId, ZcDb::kForWrite);
+  for (int i = 0; i < state.range(0); ++i) {
+    auto* label = new KxDbNetworkLabel(ZcDbObjectId::kNull, otherId, 50.0, 0.5, netId);
+    net->labelSet()->labelAppend(NetGripBenchAppend(&db, label));
+  }
+  net->close();
+  KxNtDatabaseReactor reactor;
+  for (auto _ : state) {
+    zcdbOpenObject(net, netId, ZcDb::kForRead);
+    reactor.objectModified(&db, net);
+    net->close();
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_NetLabelsFollowTheirNet)->Arg(100)->Arg(1000)->Complexity(benchmark::oN);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/DimData.h>
 #include <db/entities/GripData.h>
+#include <ge/Matrix3d.h>
 
 #include <cmath>
 #include <memory>
