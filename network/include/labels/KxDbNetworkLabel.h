@@ -15,6 +15,8 @@
 // the present values; a failed read changes nothing.
 #pragma once
 
+#include "KxNtTypes.h"
+
 #include <appearance/KxDbLabel.h>
 
 #include <cstdint>
@@ -73,8 +75,8 @@ public:
   ~KxDbNetworkLabel() override;
 
   LabelNetworkType type() const;
-  // KxNt::StyleType of the kind: 31 to 35, else 0.
-  int styleType() const;
+  // The label style kind of the label's kind: 31 to 35, else 0.
+  KxNt::StyleType styleType() const;
   ZcDbObjectId otherNetId() const;
   void setOtherNetId(const ZcDbObjectId& id);
   double otherNetParam() const;

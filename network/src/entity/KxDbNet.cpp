@@ -167,8 +167,9 @@ KXNT_GET(int, isDrawMultiPipe, m_bDrawMultiPipe)
 KXNT_SET_UNCHECKED(int, setDrawMultiPipe, m_bDrawMultiPipe)
 KXNT_GET(int, isViewSrfSection, m_bViewSrfSection)
 KXNT_SET_UNCHECKED(int, setViewSrfSection, m_bViewSrfSection)
-KXNT_GET(int, isViewNodeScheme, m_bViewNodeScheme)
-KXNT_SET(int, setViewNodeScheme, m_bViewNodeScheme)
+// The vertices ask while the net is open either way.
+int KxDbNet::isViewNodeScheme() const { return m_bViewNodeScheme; }
+KXNT_SET_UNCHECKED(int, setViewNodeScheme, m_bViewNodeScheme)
 KXNT_GET(int, drawFireAction, m_bDrawFireAction)
 KXNT_SET(int, setDrawFireAction, m_bDrawFireAction)
 KXNT_GET(ZcCmColor, fireActionColor, m_fireActionColor)

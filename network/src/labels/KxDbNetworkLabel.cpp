@@ -158,9 +158,9 @@ KxDbNetworkLabel::LabelNetworkType KxDbNetworkLabel::type() const {
   return static_cast<LabelNetworkType>(m_type);
 }
 
-int KxDbNetworkLabel::styleType() const {
+KxNt::StyleType KxDbNetworkLabel::styleType() const {
   assertReadEnabled();
-  return m_type <= kIntersection ? 31 + m_type : 0;
+  return static_cast<KxNt::StyleType>(m_type <= kIntersection ? 31 + m_type : 0);
 }
 
 ZcDbObjectId KxDbNetworkLabel::otherNetId() const {

@@ -8,7 +8,9 @@
 
 #include <db/entities/Polyline.h>
 #include <db/entities/Polyline3d.h>
+#include <db/entities/Text.h>
 #include <gi/RecordingDraw.h>
+#include <primitives/KxGiWorldDraw.h>
 #include <primitives/KxDb3dPolyline.h>
 
 #include <algorithm>
@@ -132,6 +134,29 @@ TEST_F(NetSpaceDraw, OneVertexNetsAndTheGroundLine) {
   kxp::RecordingDraw still;
   net.draw3d(&still);
   EXPECT_EQ(still.count(kxp::GiCall::Draw), drag.count(kxp::GiCall::Draw) + 1);
+}
+
+TEST_F(NetSpaceDraw, NameLiesAtTheNetsElevationNeverUpsideDown) {
+  KxDbNet net;
+  Build(net, {{40, 0}, {0, 0}}, 50.0, 0.0);
+  net.setTypeNet(L"В1");
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(20.0, 0.0, 0.0)), 1);
+  KxGiWorldDraw capture;
+  net.draw3d(&capture);
+  ZcDbVoidPtrArray entities;
+  capture.entityArray(entities);
+  int texts = 0;
+  for (int i = 0; i < entities.length(); ++i) {
+    std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(entities[i]));
+    if (auto* t = ZcDbText::cast(e.get())) {
+      ++texts;
+      // The line runs to -X: the text is turned to read from left to right.
+      EXPECT_NEAR(t->rotation(), 0.0, 1e-9);
+      EXPECT_NEAR(t->alignmentPoint().z, 50.0, 1e-9);
+      EXPECT_NEAR(t->alignmentPoint().x, 20.0, 1e-9);
+    }
+  }
+  EXPECT_EQ(texts, 1);
 }
 
 TEST_F(NetSpaceDraw, ModelsOfThePlanAndTheElevationLine) {

@@ -133,12 +133,12 @@ TEST_F(NetworkLabel, KindsTextsAndCopies) {
   for (const Row& r : rows) {
     Label label(r.kind, ZcDbObjectId::kNull, 0.0, ZcDbObjectId::kNull);
     EXPECT_EQ(label.labelTypeString(), CString(r.text));
-    EXPECT_EQ(label.styleType(), r.styleType);
+    EXPECT_EQ(static_cast<int>(label.styleType()), r.styleType);
     EXPECT_EQ(label.gripInsertionVisibility(), r.insertionGrip);
     EXPECT_EQ(label.labeledObjectString(), CString(L"Сеть"));
   }
   Label none;
-  EXPECT_EQ(none.styleType(), 0);
+  EXPECT_EQ(static_cast<int>(none.styleType()), 0);
   EXPECT_DOUBLE_EQ(none.otherNetParam(), -1e20);
   EXPECT_DOUBLE_EQ(none.deltaStandard(), 0.0);
 
