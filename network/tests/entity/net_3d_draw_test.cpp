@@ -62,6 +62,26 @@ TEST_F(NetSpaceDraw, PipeCylindersLieOnTheLiftedAxis) {
   }
 }
 
+TEST_F(NetSpaceDraw, ADropAtAWellGivesTwoCylindersAtTheStoredEnds) {
+  KxDbNet net;
+  SpacePipeNet(net, 3);
+  ASSERT_NE(net.changeTypeVertex(1, KxDbVertex::kShaft), nullptr);
+  net.segmentInfo(1)->setZInStartOfSegment(99.0);
+  kxp::RecordingDraw rec;
+  net.draw3d(&rec);
+  // The pipes' circles, after the well's own.
+  std::vector<const kxp::RecordedCall*> circles;
+  for (const kxp::RecordedCall* c : TopCircles(rec))
+    if (c->radius == 0.1) circles.push_back(c);
+  ASSERT_EQ(circles.size(), 2u);
+  // The pipes end at the well's rim (drawn diameter 1.0), each at its own
+  // stored elevation lifted by D/2.
+  const ZcGePoint3d in0(0.0, 0.0, 100.1), in1(9.5, 0.0, 99.6);
+  EXPECT_TRUE(circles[0]->points[0].isEqualTo(in0));
+  EXPECT_NEAR(circles[0]->traits.thickness, in0.distanceTo(in1), 1e-9);
+  EXPECT_TRUE(circles[1]->points[0].isEqualTo(ZcGePoint3d(10.5, 0.0, 99.1)));
+}
+
 TEST_F(NetSpaceDraw, SeveralPipesSideBySide) {
   KxDbNet net;
   SpacePipeNet(net, 2);
