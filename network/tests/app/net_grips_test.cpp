@@ -236,6 +236,40 @@ TEST_F(NetGrips, DepthFollowsTheGroundAndTwoGripsTriggerNothing) {
   EXPECT_NEAR(net.segmentInfo(0)->zInEndOfSegment(), in + 10.0, 1e-9);
 }
 
+// Inscriptions and breaks slide along the net to the projection of the
+// moved point; a well's size grip sets its drawn diameter.
+TEST_F(NetGrips, InscriptionBreakAndWellGripsMove) {
+  KxDbNet net;
+  Build(net, Line(3));
+  net.setTypeNet(L"В1");
+  ASSERT_EQ(net.addInscription(ZcGePoint3d(5.0, 0.0, 0.0)), 1);
+  ASSERT_EQ(net.addBreakOfNet(1.2, 1.6), 1);
+  ASSERT_NE(net.changeTypeVertex(2, KxDbVertex::kShaft), nullptr);
+  const GripList g = GripsOf(net);
+  int inscription = -1, wellSize = -1, breakStart = -1;
+  for (int i = 0; i < g.points.length(); ++i) {
+    if (g.types[i] == 2 && inscription < 0) inscription = i;
+    if (g.kinds[i] == 2) wellSize = i;
+    if (g.types[i] == 4 && breakStart < 0) breakStart = i;
+  }
+  ASSERT_GE(inscription, 0);
+  ASSERT_GE(wellSize, 0);
+  ASSERT_GE(breakStart, 0);
+  Move(net, {inscription}, ZcGeVector3d(3.0, 1.0, 0.0));
+  EXPECT_NEAR(net.inscription(0), 0.8, 1e-9);
+  Move(net, {breakStart}, ZcGeVector3d(-1.0, 2.0, 0.0));
+  double start = 0.0, end = 0.0;
+  net.getBreakOfNet(0, start, end);
+  EXPECT_NEAR(start, 1.1, 1e-9);
+  EXPECT_NEAR(end, 1.6, 1e-9);
+  // The size grip stands half the drawn diameter (1.0) left of the well.
+  EXPECT_NEAR(g.points[wellSize].x, 19.5, 1e-9);
+  Move(net, {wellSize}, ZcGeVector3d(-0.5, 0.0, 0.0));
+  ZcArray<ZcGePoint3d> own;
+  net.vertex(2)->getGripPoints(own, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_NEAR(own[0].x, 19.0, 1e-9);
+}
+
 TEST_F(NetGrips, CasingsArePulledBackOntoAShortenedSegment) {
   KxDbNet net;
   Build(net, Line(3));
