@@ -14,6 +14,7 @@
 #include <db/entities/DimData.h>
 #include <db/entities/GripData.h>
 #include <ge/Matrix3d.h>
+#include <gi/RecordingDraw.h>
 
 #include <cmath>
 #include <memory>
@@ -383,6 +384,21 @@ TEST_F(NetGrips, CableLengthsWellDiameterAndCasingLength) {
   ASSERT_EQ(sleeve.size(), 1u);
   EXPECT_EQ(sleeve[0], CString(L"Длина: 3.50"));
   EXPECT_TRUE(textsOfKind(0).empty());
+}
+
+TEST_F(NetGrips, ADragRedrawsOnlyThePartsNextToTheMovedGrip) {
+  KxDbNet net;
+  Build(net, Line(8));
+  Move(net, {VertexGrip(4)}, ZcGeVector3d(0.0, 2.0, 0.0));
+  kxp::RecordingDraw first, second;
+  first.setDragging(true);
+  second.setDragging(true);
+  ASSERT_TRUE(net.worldDraw(&first));
+  ASSERT_TRUE(net.worldDraw(&second));
+  // The first drawing after the move is the dragged part only (vertices 2
+  // to 5, three spans); the next one the whole net again (seven spans).
+  EXPECT_EQ(first.count(kxp::GiCall::Draw), 3);
+  EXPECT_EQ(second.count(kxp::GiCall::Draw), 7);
 }
 
 TEST_F(NetGrips, ExplodeGivesThePlanDrawing) {
