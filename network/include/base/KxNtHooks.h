@@ -45,6 +45,15 @@ struct KxNtLabelStyleHooks {
   int (*styleType)(const ZcDbObjectId& styleId) = nullptr;
   ZcDbObjectId (*expressionStorage)(int styleType, ZcDbDatabase* db) = nullptr;
 };
+// The tooltips of nets (a point on the net, a crossing with another net),
+// segments and casings (at a parameter along the casing's side): templates
+// filled with the network labels' values.
+struct KxNtTooltipHooks {
+  CString (*pointOn)(KxDbNet* net, const CString& text, double param) = nullptr;
+  CString (*crossing)(KxDbNet* net, const CString& text, double param, KxDbNet* other, double otherParam) = nullptr;
+  CString (*segment)(KxDbNet* net, const CString& text, double param) = nullptr;
+  CString (*casing)(KxDbNet* net, int caseId, const CString& text, double param) = nullptr;
+};
 // Records at a connector that a net's vertex is joined to it.
 using KxNtConnectorJoinFunc = void (*)(KxDbVertex* connector, const CString& netName, int vertexId);
 // Fills a label template with the label values of a vertex.
@@ -77,6 +86,9 @@ KxNtValueFormatFunc valueFormatHook();
 // Without it the grips call no outside callback.
 void setGripCallbacksHook(KxNtGripCallbacksFunc callbacks);
 KxNtGripCallbacks gripCallbacks();
+// Without them the tooltips of nets, segments and casings are empty.
+void setTooltipHooks(const KxNtTooltipHooks& hooks);
+const KxNtTooltipHooks& tooltipHooks();
 // Without them labels connect no style kind and attach no expressions.
 void setLabelStyleHooks(const KxNtLabelStyleHooks& hooks);
 const KxNtLabelStyleHooks& labelStyleHooks();

@@ -472,6 +472,12 @@ public:
   void reset();
   void resetGeometry();
 
+  // --- tooltips: templates filled with the network labels' values ---
+  // At a point on the net.
+  CString tooltip(const CString& text, double param);
+  // At a crossing with another net (the higher of the two nets first).
+  CString tooltip(const CString& text, double param, KxDbNet* other, double otherParam);
+
   // --- inscriptions of the net's name (net parameters) ---
   // At the net's point nearest to `point`; 1 when added.
   int addInscription(const ZcGePoint3d& point);

@@ -122,6 +122,14 @@ public:
   // Fills a template with a vertex's label values (vertex inscriptions and
   // tooltips).
   static CString vertexText(KxDbVertex* vertex, const CString& text);
+  // The tooltips of a point on a net, of a crossing of two nets (the one
+  // lying higher first; this net on a tie), of a segment and of a casing,
+  // each through a temporary label of its kind.
+  static CString tooltipPointOn(KxDbNet* net, const CString& text, double param);
+  static CString tooltipCrossing(KxDbNet* net, const CString& text, double param, KxDbNet* other,
+                                 double otherParam);
+  static CString tooltipSegment(KxDbNet* net, const CString& text, double param);
+  static CString tooltipCase(KxDbNet* net, int caseId, const CString& text, double param);
 
   CString labelTypeString() const override;
   CString labeledObjectString() const override;

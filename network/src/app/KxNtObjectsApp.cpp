@@ -179,6 +179,12 @@ void KxNtObjectsApp::RegisterDatabaseObjects() {
   labelStyles.expressionStorage = &NtLabelExpressionStorage;
   kxnt::setLabelStyleHooks(labelStyles);
   kxnt::setVertexTextHook(&KxDbNetworkLabel::vertexText);
+  KxNtTooltipHooks tooltips;
+  tooltips.pointOn = &KxDbNetworkLabel::tooltipPointOn;
+  tooltips.crossing = &KxDbNetworkLabel::tooltipCrossing;
+  tooltips.segment = &KxDbNetworkLabel::tooltipSegment;
+  tooltips.casing = &KxDbNetworkLabel::tooltipCase;
+  kxnt::setTooltipHooks(tooltips);
   zcrxRegisterService(kServiceName);
   zcrxBuildClassHierarchy();
 }
@@ -189,6 +195,7 @@ void KxNtObjectsApp::UnregisterDatabaseObjects() {
   kxnt::setGripCallbacksHook(nullptr);
   kxnt::setLabelStyleHooks(KxNtLabelStyleHooks());
   kxnt::setVertexTextHook(nullptr);
+  kxnt::setTooltipHooks(KxNtTooltipHooks());
   for (const ClassEntry& entry : kClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

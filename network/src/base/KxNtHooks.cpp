@@ -13,6 +13,7 @@ struct Hooks {
   KxNtValueFormatFunc valueFormat = nullptr;
   KxNtGripCallbacksFunc gripCallbacks = nullptr;
   KxNtLabelStyleHooks labelStyles;
+  KxNtTooltipHooks tooltips;
 };
 
 Hooks& hooks() {
@@ -43,6 +44,8 @@ KxNtVertexTextFunc vertexTextHook() { return hooks().vertexText; }
 void setValueFormatHook(KxNtValueFormatFunc format) { hooks().valueFormat = format; }
 KxNtValueFormatFunc valueFormatHook() { return hooks().valueFormat; }
 void setGripCallbacksHook(KxNtGripCallbacksFunc callbacks) { hooks().gripCallbacks = callbacks; }
+void setTooltipHooks(const KxNtTooltipHooks& tooltips) { hooks().tooltips = tooltips; }
+const KxNtTooltipHooks& tooltipHooks() { return hooks().tooltips; }
 void setLabelStyleHooks(const KxNtLabelStyleHooks& labelStyles) { hooks().labelStyles = labelStyles; }
 const KxNtLabelStyleHooks& labelStyleHooks() { return hooks().labelStyles; }
 KxNtGripCallbacks gripCallbacks() {

@@ -463,6 +463,18 @@ const KxDbNetworkLabelSet* KxDbNet::labelSet() const {
   return &m_labelSet;
 }
 
+// --- tooltips ---
+
+CString KxDbNet::tooltip(const CString& text, double param) {
+  const KxNtTooltipHooks& hooks = kxnt::tooltipHooks();
+  return hooks.pointOn != nullptr ? hooks.pointOn(this, text, param) : CString();
+}
+
+CString KxDbNet::tooltip(const CString& text, double param, KxDbNet* other, double otherParam) {
+  const KxNtTooltipHooks& hooks = kxnt::tooltipHooks();
+  return hooks.crossing != nullptr ? hooks.crossing(this, text, param, other, otherParam) : CString();
+}
+
 // --- reset ---
 
 void KxDbNet::reset() {

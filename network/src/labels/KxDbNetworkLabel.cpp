@@ -805,3 +805,53 @@ CString KxDbNetworkLabel::vertexText(KxDbVertex* vertex, const CString& text) {
   connectToLabelStyleDataVertex(data);
   return kxstContentToDisplay(text, &data);
 }
+
+// --- tooltips ---
+
+namespace {
+
+CString NlTooltip(KxDbNetworkLabel& label, KxDbNet* net, void (*connect)(KxStFeatureData&), const CString& text) {
+  const NlLayoutScope scope;
+  KxDbNetworkLabel::layout_data.label = &label;
+  KxDbNetworkLabel::layout_data.net = net;
+  KxStFeatureData data;
+  connect(data);
+  return kxstContentToDisplay(text, &data);
+}
+
+}  // namespace
+
+CString KxDbNetworkLabel::tooltipPointOn(KxDbNet* net, const CString& text, double param) {
+  if (net == nullptr) return CString();
+  KxDbNetworkLabel label(kPointOn, ZcDbObjectId::kNull, param, net->objectId());
+  return NlTooltip(label, net, &connectToLabelStyleDataPointOn, text);
+}
+
+CString KxDbNetworkLabel::tooltipSegment(KxDbNet* net, const CString& text, double param) {
+  if (net == nullptr) return CString();
+  KxDbNetworkLabel label(kSegment, ZcDbObjectId::kNull, param, net->objectId());
+  return NlTooltip(label, net, &connectToLabelStyleDataSegment, text);
+}
+
+CString KxDbNetworkLabel::tooltipCase(KxDbNet* net, int caseId, const CString& text, double param) {
+  if (net == nullptr) return CString();
+  KxDbNetworkLabel label(ZcDbObjectId::kNull, caseId, param, net->objectId());
+  return NlTooltip(label, net, &connectToLabelStyleDataCase, text);
+}
+
+CString KxDbNetworkLabel::tooltipCrossing(KxDbNet* net, const CString& text, double param, KxDbNet* other,
+                                          double otherParam) {
+  if (net == nullptr || other == nullptr) return CString();
+  KxDbNetworkLabel label(ZcDbObjectId::kNull, other->objectId(), param, otherParam, net->objectId());
+  const NlLayoutScope scope;
+  layout_data.label = &label;
+  layout_data.net = net;
+  const bool otherHigher = NlBottom(other, otherParam) > NlBottom(net, param);
+  layout_data.upperNet = otherHigher ? other : net;
+  layout_data.upperParam = otherHigher ? otherParam : param;
+  layout_data.lowerNet = otherHigher ? net : other;
+  layout_data.lowerParam = otherHigher ? param : otherParam;
+  KxStFeatureData data;
+  connectToLabelStyleDataIntersection(data);
+  return kxstContentToDisplay(text, &data);
+}

@@ -313,6 +313,30 @@ TEST_F(NetworkLabel, ReactorMovesTheCrossingWithTheOtherNet) {
   label->close();
 }
 
+TEST_F(NetworkLabel, TooltipsOfNetsSegmentsAndCasings) {
+  const ZcDbObjectId a = AppendNet(Line(3), 100.0, L"A");
+  const ZcDbObjectId b = AppendNet({{10.0, -10.0}, {10.0, 10.0}}, 101.2, L"B");
+  KxDbNet *na = nullptr, *nb = nullptr;
+  ASSERT_EQ(zcdbOpenObject(na, a, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(nb, b, ZcDb::kForRead), Zcad::eOk);
+  auto* casing = new KxDbCase(na->segmentInfo(1));
+  casing->setId(5);
+  casing->setStartDist(1.0);
+  casing->setEndDist(4.0);
+  casing->setPipeName(L"Футляр 325");
+  na->segmentInfo(1)->addCase(casing);
+  EXPECT_EQ(na->tooltip(CString(L"<[Сеть.Имя]> <[Точка.Отметка низа]>"), 1.5), CString(L"A 100.00"));
+  EXPECT_EQ(na->segmentInfo(1)->tooltip(CString(L"<[Участок.Длина 2D]>"), 1.5), CString(L"10.00"));
+  EXPECT_EQ(casing->tooltip(CString(L"<[Футляр.Обозначение]>"), ZcGePoint3d(12.0, 1.0, 0.0)), CString(L"Футляр 325"));
+  // The higher net comes first, either way round.
+  const CString crossing(L"<[Верхняя.Имя]>/<[Нижняя.Имя]>");
+  EXPECT_EQ(na->tooltip(crossing, 1.0, nb, 0.5), CString(L"B/A"));
+  EXPECT_EQ(nb->tooltip(crossing, 0.5, na, 1.0), CString(L"B/A"));
+  EXPECT_EQ(Label::layout_data.label, nullptr);
+  na->close();
+  nb->close();
+}
+
 TEST_F(NetworkLabel, VertexTextsAreFilled) {
   KxDbNet net;
   Build(net, Line(3));
