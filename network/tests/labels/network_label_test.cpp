@@ -172,7 +172,9 @@ TEST_F(NetworkLabel, FeatureKeysOfEachKind) {
     const int start = r.count == 12 ? 0 : 7;
     for (std::size_t i = 0; i < r.first.size(); ++i)
       EXPECT_EQ(data.valueAt(start + static_cast<int>(i))->name(), CString(r.first[i]));
-    if (start == 7) EXPECT_EQ(data.valueAt(0)->name(), CString(L"Сеть.Тип"));
+    if (start == 7) {
+      EXPECT_EQ(data.valueAt(0)->name(), CString(L"Сеть.Тип"));
+    }
     EXPECT_EQ(data.featureGetValueFunc(), &Label::layout_FeatureGetValue);
   }
 }
