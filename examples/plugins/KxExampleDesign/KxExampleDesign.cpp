@@ -103,6 +103,7 @@
 #include "KxExampleSuperElevation.h"
 #include "KxExampleNetwork.h"
 #include "KxExampleNetworkKinds.h"
+#include "KxExampleNetworkLabels.h"
 #include "KxExampleSlope.h"
 #include "KxExampleTopo.h"
 #include "KxExampleStreets.h"
@@ -682,6 +683,10 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMONETKINDS", L"ДЕМОСЕТЬВИДЫ", ZCRX_CMD_MODAL,
                                     &NetworkKindsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMONETLABELS", L"ДЕМОСЕТЬПОДПИСИ", ZCRX_CMD_MODAL,
+                                    &NetworkLabelsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMONETLABELSCHECK", L"ДЕМОСЕТЬПОДПИСИПРОВ", ZCRX_CMD_MODAL,
+                                    &NetworkLabelsCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPO", L"ДЕМОТОПО", ZCRX_CMD_MODAL, &TopoCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTOPOCHECK", L"ДЕМОТОПОПРОВ", ZCRX_CMD_MODAL, &TopoCheckCommand) !=
                 Zcad::eOk ||

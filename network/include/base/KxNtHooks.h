@@ -5,9 +5,13 @@
 // net does then is said with each.
 #pragma once
 
+#include <db/ObjectId.h>
+#include <db/entities/GripData.h>
 #include <mfc/CString.h>
 
 class KxDbNet;
+class ZcDbDatabase;
+class ZcGePoint2d;
 class KxDbVertex;
 
 // A new vertex of one kind for the net (its id left to the caller).
@@ -21,6 +25,34 @@ struct KxNtWellHooks {
   void (*setData)(KxDbVertex* well, double diameter, const CString* ringType) = nullptr;
   double (*diameter)(const KxDbVertex* well) = nullptr;
   double (*drawnDiameter)(const KxDbVertex* well) = nullptr;
+  // The well's bottom: the lowest adjoining pipe end, or its tray.
+  double (*bottom)(const KxDbVertex* well) = nullptr;
+};
+// What the net's grips call of the outside modules' callbacks (installed on
+// the application object): the right-click handler of vertex grips, the
+// ground elevation at a plan point (non-zero when it answered) and the grip
+// fix type of a net by its unique name (non-zero when it answered).
+struct KxNtGripCallbacks {
+  GripRtClkHandler rtClk = nullptr;
+  int (*elevationAtPoint)(const ZcGePoint2d& point, double& elevation, int mode) = nullptr;
+  int (*fixTypeGet)(const CString& netName, int& fixType) = nullptr;
+};
+using KxNtGripCallbacksFunc = KxNtGripCallbacks (*)();
+// What network labels need of the module's style manager: the kind
+// (KxNt::StyleType) of a label style, and the expression storage of a
+// kind's folder in a drawing.
+struct KxNtLabelStyleHooks {
+  int (*styleType)(const ZcDbObjectId& styleId) = nullptr;
+  ZcDbObjectId (*expressionStorage)(int styleType, ZcDbDatabase* db) = nullptr;
+};
+// The tooltips of nets (a point on the net, a crossing with another net),
+// segments and casings (at a parameter along the casing's side): templates
+// filled with the network labels' values.
+struct KxNtTooltipHooks {
+  CString (*pointOn)(KxDbNet* net, const CString& text, double param) = nullptr;
+  CString (*crossing)(KxDbNet* net, const CString& text, double param, KxDbNet* other, double otherParam) = nullptr;
+  CString (*segment)(KxDbNet* net, const CString& text, double param) = nullptr;
+  CString (*casing)(KxDbNet* net, int caseId, const CString& text, double param) = nullptr;
 };
 // Records at a connector that a net's vertex is joined to it.
 using KxNtConnectorJoinFunc = void (*)(KxDbVertex* connector, const CString& netName, int vertexId);
@@ -51,5 +83,14 @@ KxNtVertexTextFunc vertexTextHook();
 // Without it new network styles have empty value formats.
 void setValueFormatHook(KxNtValueFormatFunc format);
 KxNtValueFormatFunc valueFormatHook();
+// Without it the grips call no outside callback.
+void setGripCallbacksHook(KxNtGripCallbacksFunc callbacks);
+KxNtGripCallbacks gripCallbacks();
+// Without them the tooltips of nets, segments and casings are empty.
+void setTooltipHooks(const KxNtTooltipHooks& hooks);
+const KxNtTooltipHooks& tooltipHooks();
+// Without them labels connect no style kind and attach no expressions.
+void setLabelStyleHooks(const KxNtLabelStyleHooks& hooks);
+const KxNtLabelStyleHooks& labelStyleHooks();
 
 }  // namespace kxnt

@@ -117,6 +117,9 @@ public:
   // The nearer long side to the point: the nearest point on it (z 0), the
   // side (1 when side 1 is strictly nearer) and the parameter along side 1.
   void getPointOnSideData(const ZcGePoint3d& point, ZcGePoint3d& onSide, double& param, int& side) const;
+  // The text template filled with the casing label values at the point's
+  // place along the casing; empty without a net.
+  CString tooltip(const CString& text, const ZcGePoint3d& point);
   // The net's plan direction at its point nearest to the side point.
   ZcGeVector2d directionAtParam(double param, int side) const;
 

@@ -27,9 +27,11 @@
 
 #include <db/CmColor.h>
 #include <db/ObjectId.h>
+#include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
+#include <ge/Vector2d.h>
 #include <ge/GeArrays.h>
 #include <ge/Vector3d.h>
 #include <mfc/CMap.h>
@@ -41,8 +43,11 @@
 #include <cstdint>
 
 class KxDb3dPolyline;
+class ZcDbDimData;
+class ZcDbGripData;
 class ZcGePlane;
 class ZcGiWorldDraw;
+struct KxNtGripData;
 class KxDbCase;
 class KxDbNetworkStyle;
 class KxDbSegmentInfo;
@@ -108,6 +113,51 @@ public:
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   bool worldDraw(ZcGiWorldDraw* mode) override;
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
+  // The plan polyline's clone (model2d); the elevation line as 3D polylines,
+  // split where the elevation jumps at a vertex (model3d). The caller owns
+  // what is appended.
+  bool model2d(ZcDbVoidPtrArray& entities) const override;
+  bool model3d(ZcDbVoidPtrArray& entities) const override;
+
+  // --- grips (KxDbNetGrips.cpp) and their dynamic dimensions ---
+  // The grip list, in order: casing grips (3 per casing), plan grips (one
+  // per vertex, one per segment midpoint; a closed net drops its last
+  // vertex), name inscriptions, the grips vertices own, break starts, break
+  // ends. Types, directions, kinds (KxNtGripKind) and owner ids run in
+  // parallel; any of the four may be null.
+  virtual Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes, ZcDbIntArray& geomIds,
+                                          ZcArray<int>* gripTypes, ZcArray<ZcGeVector2d>* directions,
+                                          ZcArray<int>* kinds, ZcArray<int>* ownerIds) const;
+  Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
+                                  ZcDbIntArray& geomIds) const override;
+  // eOnLockedLayer for a blocked net. Each grip carries a KxNtGripData
+  // record the net keeps until gripStatus(kGripsToBeDeleted).
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                  const ZcGeVector3d& viewDir, int flags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
+                                     int flags) override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
+  // kGripsToBeDeleted frees the grip records with their dimensions.
+  void gripStatus(ZcDb::GripStat status) override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark, const ZcGePoint3d& pickPoint,
+                                   const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
+                                   ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;
+  // The plan drawing captured as plain host entities, whatever the view.
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
+  // Casing ends beyond their segment's plan length are pulled back onto it.
+  void verifyCases();
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType drawType, ZcGePoint3d* imageGripPoint, double gripSize);
+  // The floating texts shown at a grip (lengths, grades, elevations, well
+  // diameters, casing lengths); none of them can be edited.
+  static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double viewUnitSize,
+                                    ZcArray<ZcDbDimData*>& dims);
+  static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double value,
+                                          const ZcGeVector3d& offset);
+  // Brings the dimensions of a moved grip up to their new places and texts;
+  // false when its vertex or casing is gone (the refresh stops there).
+  bool dim_refresh(KxNtGripData* record) const;
+  int numGripRecords() const { return m_gripRecords.length(); }
 
   // --- curve protocol (through the working polyline) ---
   bool isClosed() const override;
@@ -422,6 +472,12 @@ public:
   void reset();
   void resetGeometry();
 
+  // --- tooltips: templates filled with the network labels' values ---
+  // At a point on the net.
+  CString tooltip(const CString& text, double param);
+  // At a crossing with another net (the higher of the two nets first).
+  CString tooltip(const CString& text, double param, KxDbNet* other, double otherParam);
+
   // --- inscriptions of the net's name (net parameters) ---
   // At the net's point nearest to `point`; 1 when added.
   int addInscription(const ZcGePoint3d& point);
@@ -454,11 +510,12 @@ public:
   void getViewPrfPoint(int index, double& x, double& y) const;
   void resetViewPrfPoints();
 
-protected:
-  Zcad::ErrorStatus subErase(bool erasing) override;
   // Plan and 3D drawing of the net.
   virtual bool draw2d(ZcGiWorldDraw* draw);
-  virtual bool draw3d(ZcGiWorldDraw* draw);
+  int draw3d(ZcGiWorldDraw* draw);
+
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
 
 private:
   // The vertex switches the node schemes off while it captures its symbol.
@@ -468,6 +525,7 @@ private:
   Zcad::ErrorStatus readFromOldNet(ZcDbDwgFiler* filer);
   void migrateExtensionDictionary(const ZcArray<int>& wells);
   void deleteVerticesAndSegments();
+  void deleteGripRecords() const;
   ZcArray<ZcGePoint2d>& prfPoints(int kind);
   const ZcArray<ZcGePoint2d>& prfPoints(int kind) const;
 
@@ -517,6 +575,7 @@ private:
   std::int16_t m_nVersion = kCurrentVersionNumber;
   int m_bGripDrag = 0;
   ZcArray<int> m_dragParts;
+  mutable ZcArray<KxNtGripData*> m_gripRecords;
   double m_dDrawChannelWidth = 1.5;
   double m_dDrawCaseWidth = 1.0;
   int m_bUseNetWidthInChannel = 0;

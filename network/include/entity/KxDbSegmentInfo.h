@@ -112,6 +112,9 @@ public:
   void setFoundationWidth(double w);
 
   KxDbNet* ownerNet() const { return m_pOwner; }
+  // The text template filled with the segment label values of the segment
+  // under the net parameter; empty without an owner net.
+  CString tooltip(const CString& text, double param);
   std::int16_t versionKxDbSegmentInfo() const { return m_nVersion; }
 
   // The stored start / end elevation as the given KxNt::ElevationType.

@@ -75,6 +75,28 @@ bool NtValueFormat(int valueType, CString& format) {
   return true;
 }
 
+int NtLabelStyleType(const ZcDbObjectId& id) {
+  KxNtObjectsApp* app = kxntGetApp();
+  return app != nullptr ? static_cast<int>(app->m_styleManager.styleType(id)) : 0;
+}
+
+ZcDbObjectId NtLabelExpressionStorage(int type, ZcDbDatabase* db) {
+  KxNtObjectsApp* app = kxntGetApp();
+  if (app == nullptr || db == nullptr) return ZcDbObjectId::kNull;
+  return app->m_styleManager.styleExpressionStorage(static_cast<KxNt::StyleType>(type), db);
+}
+
+// The callbacks the outside modules installed for the net's grips.
+KxNtGripCallbacks NtGripCallbacks() {
+  KxNtGripCallbacks callbacks;
+  if (KxNtObjectsApp* app = kxntGetApp()) {
+    callbacks.rtClk = app->m_pRtClkHandler;
+    callbacks.elevationAtPoint = app->m_pElevationAtPoint;
+    callbacks.fixTypeGet = app->m_pGripFixTypeGet;
+  }
+  return callbacks;
+}
+
 }  // namespace
 
 KxNtObjectsApp::KxNtObjectsApp() {
@@ -151,6 +173,18 @@ void KxNtObjectsApp::RegisterDatabaseObjects() {
   for (const ClassEntry& entry : kClasses) entry.rxInit();
   kxnt::registerVertexKinds();
   kxnt::setValueFormatHook(&NtValueFormat);
+  kxnt::setGripCallbacksHook(&NtGripCallbacks);
+  KxNtLabelStyleHooks labelStyles;
+  labelStyles.styleType = &NtLabelStyleType;
+  labelStyles.expressionStorage = &NtLabelExpressionStorage;
+  kxnt::setLabelStyleHooks(labelStyles);
+  kxnt::setVertexTextHook(&KxDbNetworkLabel::vertexText);
+  KxNtTooltipHooks tooltips;
+  tooltips.pointOn = &KxDbNetworkLabel::tooltipPointOn;
+  tooltips.crossing = &KxDbNetworkLabel::tooltipCrossing;
+  tooltips.segment = &KxDbNetworkLabel::tooltipSegment;
+  tooltips.casing = &KxDbNetworkLabel::tooltipCase;
+  kxnt::setTooltipHooks(tooltips);
   zcrxRegisterService(kServiceName);
   zcrxBuildClassHierarchy();
 }
@@ -158,6 +192,10 @@ void KxNtObjectsApp::RegisterDatabaseObjects() {
 void KxNtObjectsApp::UnregisterDatabaseObjects() {
   kxnt::unregisterVertexKinds();
   kxnt::setValueFormatHook(nullptr);
+  kxnt::setGripCallbacksHook(nullptr);
+  kxnt::setLabelStyleHooks(KxNtLabelStyleHooks());
+  kxnt::setVertexTextHook(nullptr);
+  kxnt::setTooltipHooks(KxNtTooltipHooks());
   for (const ClassEntry& entry : kClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

@@ -11,6 +11,9 @@ struct Hooks {
   KxNtConnectorJoinFunc connectorJoin = nullptr;
   KxNtVertexTextFunc vertexText = nullptr;
   KxNtValueFormatFunc valueFormat = nullptr;
+  KxNtGripCallbacksFunc gripCallbacks = nullptr;
+  KxNtLabelStyleHooks labelStyles;
+  KxNtTooltipHooks tooltips;
 };
 
 Hooks& hooks() {
@@ -40,5 +43,13 @@ void setVertexTextHook(KxNtVertexTextFunc fill) { hooks().vertexText = fill; }
 KxNtVertexTextFunc vertexTextHook() { return hooks().vertexText; }
 void setValueFormatHook(KxNtValueFormatFunc format) { hooks().valueFormat = format; }
 KxNtValueFormatFunc valueFormatHook() { return hooks().valueFormat; }
+void setGripCallbacksHook(KxNtGripCallbacksFunc callbacks) { hooks().gripCallbacks = callbacks; }
+void setTooltipHooks(const KxNtTooltipHooks& tooltips) { hooks().tooltips = tooltips; }
+const KxNtTooltipHooks& tooltipHooks() { return hooks().tooltips; }
+void setLabelStyleHooks(const KxNtLabelStyleHooks& labelStyles) { hooks().labelStyles = labelStyles; }
+const KxNtLabelStyleHooks& labelStyleHooks() { return hooks().labelStyles; }
+KxNtGripCallbacks gripCallbacks() {
+  return hooks().gripCallbacks != nullptr ? hooks().gripCallbacks() : KxNtGripCallbacks();
+}
 
 }  // namespace kxnt

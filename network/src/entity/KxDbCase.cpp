@@ -1,5 +1,7 @@
 #include "KxDbCase.h"
 
+#include "KxNtHooks.h"
+
 #include "KxDbNet.h"
 #include "KxDbSegmentInfo.h"
 #include "KxNtTypes.h"
@@ -449,4 +451,15 @@ int KxDbCase::draw3d(ZcGiWorldDraw* draw) const {
   draw->geometry().circle(c1, kxobGetOutputScale(WorkingDatabase()) * d * 1.5 * 0.5, axis.normal());
   draw->subEntityTraits().setThickness(0.0);
   return 1;
+}
+
+CString KxDbCase::tooltip(const CString& text, const ZcGePoint3d& point) {
+  KxDbNet* net = ownerNet();
+  const KxNtTooltipHooks& hooks = kxnt::tooltipHooks();
+  if (net == nullptr || hooks.casing == nullptr) return CString();
+  ZcGePoint3d onSide;
+  double param = 0.0;
+  int side = 0;
+  getPointOnSideData(point, onSide, param, side);
+  return hooks.casing(net, m_nId, text, param);
 }

@@ -54,6 +54,7 @@ KxDbNet::KxDbNet()
       m_vertices(0, 16),
       m_segments(0, 16),
       m_dragParts(0, 8),
+      m_gripRecords(0, 8),
       m_prfPoints1(0, 8),
       m_prfPoints0(0, 8),
       m_viewPrfPoints(0, 8) {
@@ -61,7 +62,10 @@ KxDbNet::KxDbNet()
   m_labelSet.setOwnerDbObject(this);
 }
 
-KxDbNet::~KxDbNet() { deleteVerticesAndSegments(); }
+KxDbNet::~KxDbNet() {
+  deleteGripRecords();
+  deleteVerticesAndSegments();
+}
 
 void KxDbNet::deleteVerticesAndSegments() {
   for (int i = 0; i < m_vertices.length(); ++i) delete m_vertices[i];
@@ -163,8 +167,9 @@ KXNT_GET(int, isDrawMultiPipe, m_bDrawMultiPipe)
 KXNT_SET_UNCHECKED(int, setDrawMultiPipe, m_bDrawMultiPipe)
 KXNT_GET(int, isViewSrfSection, m_bViewSrfSection)
 KXNT_SET_UNCHECKED(int, setViewSrfSection, m_bViewSrfSection)
-KXNT_GET(int, isViewNodeScheme, m_bViewNodeScheme)
-KXNT_SET(int, setViewNodeScheme, m_bViewNodeScheme)
+// The vertices ask while the net is open either way.
+int KxDbNet::isViewNodeScheme() const { return m_bViewNodeScheme; }
+KXNT_SET_UNCHECKED(int, setViewNodeScheme, m_bViewNodeScheme)
 KXNT_GET(int, drawFireAction, m_bDrawFireAction)
 KXNT_SET(int, setDrawFireAction, m_bDrawFireAction)
 KXNT_GET(ZcCmColor, fireActionColor, m_fireActionColor)
@@ -458,6 +463,18 @@ const KxDbNetworkLabelSet* KxDbNet::labelSet() const {
   return &m_labelSet;
 }
 
+// --- tooltips ---
+
+CString KxDbNet::tooltip(const CString& text, double param) {
+  const KxNtTooltipHooks& hooks = kxnt::tooltipHooks();
+  return hooks.pointOn != nullptr ? hooks.pointOn(this, text, param) : CString();
+}
+
+CString KxDbNet::tooltip(const CString& text, double param, KxDbNet* other, double otherParam) {
+  const KxNtTooltipHooks& hooks = kxnt::tooltipHooks();
+  return hooks.crossing != nullptr ? hooks.crossing(this, text, param, other, otherParam) : CString();
+}
+
 // --- reset ---
 
 void KxDbNet::reset() {
@@ -513,6 +530,17 @@ Zcad::ErrorStatus KxDbNet::transformBy(const ZcGeMatrix3d& xform) {
 bool KxDbNet::worldDraw(ZcGiWorldDraw* mode) {
   assertReadEnabled();
   if (mode == nullptr) return false;
+  // While grips are dragged only the parts next to them are redrawn.
+  if (m_bGripDrag != 0 && mode->isDragging()) {
+    for (int i = 0; i + 1 < m_dragParts.length(); i += 2) {
+      KxDbNet* part = getPartOfNetDrawing(m_dragParts[i], m_dragParts[i + 1]);
+      if (part == nullptr) continue;
+      part->worldDraw(mode);
+      delete part;
+    }
+    m_bGripDrag = 0;
+    return true;
+  }
   switch (mode->regenType()) {
     case kZcGiStandardDisplay:
     case kZcGiForExplode:
@@ -528,11 +556,6 @@ bool KxDbNet::worldDraw(ZcGiWorldDraw* mode) {
       return false;
   }
   m_bGripDrag = 0;
-  return true;
-}
-
-bool KxDbNet::draw3d(ZcGiWorldDraw*) {
-  m_bIs2dMode = 0;
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "KxDbSegmentInfo.h"
 
+#include "KxNtHooks.h"
+
 #include "KxDbCase.h"
 #include "KxDbNet.h"
 #include "KxNtFiling.h"
@@ -370,4 +372,9 @@ Zcad::ErrorStatus KxDbSegmentInfo::dwgInFields(ZcDbDwgFiler* filer) {
   }
   m_nVersion = version;
   return filer->filerStatus();
+}
+
+CString KxDbSegmentInfo::tooltip(const CString& text, double param) {
+  const KxNtTooltipHooks& hooks = kxnt::tooltipHooks();
+  return hooks.segment != nullptr && m_pOwner != nullptr ? hooks.segment(m_pOwner, text, param) : CString();
 }

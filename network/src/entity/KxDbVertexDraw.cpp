@@ -16,6 +16,7 @@
 #include <db/LayoutManager.h>
 #include <db/TextStyleTable.h>
 #include <db/TextStyleTableRecord.h>
+#include <db/entities/Curve.h>
 #include <db/entities/MText.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Wipeout.h>
@@ -216,10 +217,19 @@ int KxDbVertex::getIntersectPoint(ZcGePoint2d from, ZcGePoint2d to, double bulge
     const ZcGeMatrix3d flatten = ZcGeMatrix3d::projection(ZcGePlane::kXYPlane, ZcGeVector3d::kZAxis);
     for (int i = 0; i < entities.length(); ++i) {
       auto* entity = static_cast<ZcDbEntity*>(entities[i]);
-      if (entity->transformBy(flatten) != Zcad::eOk) {
-        delete entity;
-        entities[i] = nullptr;
-      }
+      if (entity->transformBy(flatten) == Zcad::eOk) continue;
+      // A circle or arc lying flat (a well's body) refuses the projection:
+      // it is moved down onto the plane instead.
+      ZcGePlane plane;
+      ZcDb::Planarity planarity = ZcDb::kNonPlanar;
+      const auto* curve = ZcDbCurve::cast(entity);
+      if (curve != nullptr && curve->getPlane(plane, planarity) == Zcad::eOk && planarity == ZcDb::kPlanar &&
+          plane.normal().isParallelTo(ZcGeVector3d::kZAxis) &&
+          entity->transformBy(ZcGeMatrix3d::translation(ZcGeVector3d(0.0, 0.0, -plane.pointOnPlane().z))) ==
+              Zcad::eOk)
+        continue;
+      delete entity;
+      entities[i] = nullptr;
     }
   }
   ZcDbPolyline test;

@@ -15,8 +15,11 @@
 #include <db/MemoryDwgFiler.h>
 #include <db/Resbuf.h>
 #include <db/SubentId.h>
+#include <mfc/Guid.h>
 #include <db/entities/Polyline.h>
 #include <gi/Context.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <toolkit/KxUtDatabase.h>
 

@@ -318,6 +318,11 @@ double WellDrawnDiameter(const KxDbVertex* well) {
   return shaft != nullptr ? shaft->drawShaftDiameter() : 1.0;
 }
 
+double WellBottom(const KxDbVertex* well) {
+  const KxDbShaft* shaft = AsShaft(const_cast<KxDbVertex*>(well));
+  return shaft != nullptr ? shaft->zBottom() : 0.0;
+}
+
 void JoinAtConnector(KxDbVertex* connector, const CString& netName, int vertexId) {
   if (auto* c = dynamic_cast<KxDbConnector*>(connector)) c->addJoinedNet(netName, vertexId);
 }
@@ -361,6 +366,7 @@ void registerVertexKinds() {
   wells.setData = &WellData;
   wells.diameter = &WellDiameter;
   wells.drawnDiameter = &WellDrawnDiameter;
+  wells.bottom = &WellBottom;
   setWellHooks(wells);
   setConnectorJoinHook(&JoinAtConnector);
 }

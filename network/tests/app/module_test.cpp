@@ -199,7 +199,7 @@ protected:
 
   // A network label of the net, entered into the net's label set.
   ZcDbObjectId AppendLabel(const ZcDbObjectId& netId) {
-    auto* label = new KxDbNetworkLabel(ZcDbObjectId::kNull, netId);
+    auto* label = new KxDbNetworkLabel(KxDbNetworkLabel::kPointOn, ZcDbObjectId::kNull, 0.0, netId);
     const ZcDbObjectId id = Append(db, label);
     label->close();
     KxDbNet* net = nullptr;
@@ -316,7 +316,7 @@ class NtTestCountingLabel : public KxDbNetworkLabel {
 public:
   ZCRX_DECLARE_MEMBERS(NtTestCountingLabel);
   NtTestCountingLabel() = default;
-  NtTestCountingLabel(const ZcDbObjectId& netId) : KxDbNetworkLabel(ZcDbObjectId::kNull, netId) {}
+  NtTestCountingLabel(const ZcDbObjectId& netId) : KxDbNetworkLabel(KxDbNetworkLabel::kPointOn, ZcDbObjectId::kNull, 0.0, netId) {}
   void updateLabelByObject(KxDbNet* net) override {
     ++byObject;
     switchSeen = kxntIsNetworkLabelRactorActive();

@@ -207,13 +207,14 @@ TEST(Vertex, InscriptionOnALayerTheDrawingLacksIsDrawnWithoutItsMask) {
   net.setNumberShaftVisible(1);
   NumberedVertex* v = Numbered(net, 1, 7);
   // The label texts fill the template (a stand-in here: the template itself).
+  const KxNtVertexTextFunc installed = kxnt::vertexTextHook();
   kxnt::setVertexTextHook([](KxDbVertex*, const CString& text) { return text; });
   ASSERT_EQ(v->textInscription(), CString(L"К-{Вершина.Номер.}"));
   kxp::RecordingDraw rec;
   rec.subEntityTraits().setLayer(gone);
   EXPECT_EQ(v->drawInscription(&rec), 1);
   EXPECT_FALSE(rec.calls().empty());
-  kxnt::setVertexTextHook(nullptr);
+  kxnt::setVertexTextHook(installed);
   nttest::CloseDrawings();
 }
 

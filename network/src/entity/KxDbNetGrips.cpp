@@ -1,0 +1,542 @@
+// The net's grips: the grip list in its fixed order, the grip records handed
+// to the host, what moving each grip does (a moved plan vertex keeps the
+// grades or follows the ground as the grip fix type says), object snaps,
+// explode and the repair of casings after an edit.
+#include "KxDbNet.h"
+
+#include "KxDbCase.h"
+#include "KxDbSegmentInfo.h"
+#include "KxDbVertex.h"
+#include "KxNtGripData.h"
+#include "KxNtHooks.h"
+#include "KxNtWorkingIndex.h"
+
+#include <db/entities/DimData.h>
+#include <db/entities/Dimension.h>
+#include <db/entities/GripData.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxGiWorldDraw.h>
+#include <primitives/KxObGrips.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+KxNtGripData::~KxNtGripData() {
+  for (int i = 0; i < m_owned.length(); ++i) {
+    delete m_owned[i]->dimension();
+    delete m_owned[i];
+  }
+}
+
+void KxNtGripData::adopt(ZcDbDimData* data) {
+  m_owned.append(data);
+  dimensions.append(data);
+}
+
+namespace {
+
+constexpr double kGripTol = 1e-10;
+
+// The parallel arrays of the grip list, any of them absent.
+struct NetGripSink {
+  ZcGePoint3dArray& points;
+  ZcArray<int>* types;
+  ZcArray<ZcGeVector2d>* directions;
+  ZcArray<int>* kinds;
+  ZcArray<int>* ids;
+
+  void add(const ZcGePoint3d& p, int type, const ZcGeVector2d& direction, int kind, int id) const {
+    points.append(p);
+    if (types != nullptr) types->append(type);
+    if (directions != nullptr) directions->append(direction);
+    if (kinds != nullptr) kinds->append(kind);
+    if (ids != nullptr) ids->append(id);
+  }
+};
+
+int NetGripCoincidentPairs(const ZcDbPolyline& poly) {
+  int count = 0;
+  for (unsigned int i = 0; i + 1 < poly.numVerts(); ++i) {
+    ZcGePoint3d a, b;
+    poly.getPointAt(i, a);
+    poly.getPointAt(i + 1, b);
+    if (a.isEqualTo(b)) ++count;
+  }
+  return count;
+}
+
+void NetGripCopyPolyline(const ZcDbPolyline& from, ZcDbPolyline& to) {
+  to.reset(false, 0);
+  for (unsigned int i = 0; i < from.numVerts(); ++i) {
+    ZcGePoint2d p;
+    double bulge = 0.0, sw = 0.0, ew = 0.0;
+    from.getPointAt(i, p);
+    from.getBulgeAt(i, bulge);
+    from.getWidthsAt(i, sw, ew);
+    to.addVertexAt(i, p, bulge, sw, ew);
+  }
+  to.setClosed(from.isClosed());
+}
+
+}  // namespace
+
+void KxDbNet::deleteGripRecords() const {
+  for (int i = 0; i < m_gripRecords.length(); ++i) delete m_gripRecords[i];
+  m_gripRecords.setLogicalLength(0);
+}
+
+// --- the grip list ---
+
+Zcad::ErrorStatus KxDbNet::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
+                                         ZcDbIntArray& geomIds) const {
+  return getGripPoints(points, osnapModes, geomIds, nullptr, nullptr, nullptr, nullptr);
+}
+
+Zcad::ErrorStatus KxDbNet::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes, ZcDbIntArray& geomIds,
+                                         ZcArray<int>* gripTypes, ZcArray<ZcGeVector2d>* directions,
+                                         ZcArray<int>* kinds, ZcArray<int>* ownerIds) const {
+  assertReadEnabled();
+  const NetGripSink sink{points, gripTypes, directions, kinds, ownerIds};
+  const ZcGeVector2d xAxis(1.0, 0.0);
+
+  // 1. Casings, three grips each.
+  for (int i = 0; i < m_segments.length(); ++i)
+    for (int k = 0; k < m_segments[i]->numberCases(); ++k)
+      m_segments[i]->getCase(k)->getGripPoints(points, gripTypes, directions, kinds, ownerIds);
+
+  // 2. Plan grips from the working polyline's own grips: one per net vertex
+  // and one per net segment, the count of the plan polyline's grips.
+  KxDb3dPolyline working(1.0, 0.0);
+  ZcArray<int> flags;
+  get3dPolyline(working, &flags, nullptr);
+  ZcGePoint3dArray host;
+  if (const Zcad::ErrorStatus es = working.polyline()->getGripPoints(host, osnapModes, geomIds); es != Zcad::eOk)
+    return es;
+  if (isClosed() && !host.isEmpty()) host.removeLast();
+  const int count3d = working.numVerts();
+  const int hostCount = host.length();
+  if (m_vertices.length() >= 2) {
+    const KxNtWorkingIndex index(working, flags);
+    const KxNtWellHooks& wells = kxnt::wellHooks();
+    for (int v = 0, g = 0; g < hostCount; ++v, ++g) {
+      const bool netVertex = v < flags.length() && flags[v] != 0;
+      int n = -1;
+      if (netVertex) {
+        n = static_cast<int>(std::floor(index.toGlobal(v) + 1e-9));
+        if (n < 0 || n >= m_vertices.length()) break;
+        const KxDbVertex* vertex = m_vertices[n];
+        ZcGePoint3d p = host[g];
+        p.z = working.elevationAt(static_cast<unsigned int>(v));
+        if (vertex->isKindOf(KxDbVertex::kShaft) != 0 && wells.bottom != nullptr) p.z = wells.bottom(vertex);
+        sink.add(p, kKxObGripSquare, xAxis, kKxNtGripVertex, vertex->id());
+      }
+      double bulge = 0.0;
+      if (v < count3d - 1) working.getBulgeAt(v, bulge);
+      if (std::fabs(bulge) > kGripTol) {
+        if (++g >= hostCount) break;
+        ZcGePoint3d p = host[g];
+        p.z = working.elevationAtParam(v + 0.5);
+        sink.add(p, kKxObGripCircle, xAxis, kKxNtGripOther, 0);
+      } else if (v < count3d - 1) {
+        ++g;
+        if (!netVertex) continue;
+        // A chamber's midpoint grip stands on the span leaving its outlet.
+        const bool chamber = m_vertices[n]->isKindOf(KxDbVertex::kChamber) != 0;
+        const int h = chamber ? g + 2 : g;
+        if (h >= hostCount) continue;
+        const double t = chamber ? v + 1.5 : v + 0.5;
+        ZcGePoint3d p = host[h];
+        p.z = working.elevationAtParam(t);
+        ZcGeVector3d d;
+        working.getFirstDeriv(t, d);
+        sink.add(p, kKxObGripRectangle, ZcGeVector2d(d.x, d.y), kKxNtGripOther, 0);
+      }
+    }
+  }
+
+  // 3. Name inscriptions, turned towards the vertex that starts their span.
+  auto alongTo = [this](double param, double vertexParam, ZcGePoint3d& p, ZcGeVector2d& direction) {
+    ZcGePoint3d v;
+    if (getPointAtParam(param, p) != Zcad::eOk) return false;
+    double z = 0.0;
+    if (getZInParam(param, z) != 0) p.z = z;
+    if (getPointAtParam(vertexParam, v) == Zcad::eOk) direction.set(v.x - p.x, v.y - p.y);
+    return true;
+  };
+  for (int i = 0; i < m_inscriptions.length(); ++i) {
+    ZcGePoint3d p;
+    ZcGeVector2d direction(1.0, 0.0);
+    if (alongTo(m_inscriptions[i], std::floor(m_inscriptions[i]), p, direction))
+      sink.add(p, kKxObGripDiamond, direction, kKxNtGripOther, 0);
+  }
+
+  // 4. The grips the vertices own.
+  for (int i = 0; i < m_vertices.length(); ++i)
+    m_vertices[i]->getGripPoints(points, gripTypes, directions, kinds, ownerIds);
+
+  // 5. Break starts, then break ends.
+  for (int i = 0; i < m_breakStarts.length(); ++i) {
+    ZcGePoint3d p;
+    ZcGeVector2d direction(1.0, 0.0);
+    if (alongTo(m_breakStarts[i], std::floor(m_breakStarts[i]), p, direction))
+      sink.add(p, kKxObGripArrow, direction, kKxNtGripOther, 0);
+  }
+  for (int i = 0; i < m_breakEnds.length(); ++i) {
+    ZcGePoint3d p;
+    ZcGeVector2d direction(1.0, 0.0);
+    const double start = i < m_breakStarts.length() ? m_breakStarts[i] : m_breakEnds[i];
+    if (alongTo(m_breakEnds[i], std::floor(start) + 1.0, p, direction))
+      sink.add(p, kKxObGripArrow, direction, kKxNtGripOther, 0);
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbNet::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&, int) const {
+  assertReadEnabled();
+  if (m_bBlocked != 0) return Zcad::eOnLockedLayer;
+  ZcGePoint3dArray points;
+  ZcDbIntArray modes, geomIds;
+  ZcArray<int> types, kinds, ids;
+  ZcArray<ZcGeVector2d> directions;
+  if (const Zcad::ErrorStatus es = getGripPoints(points, modes, geomIds, &types, &directions, &kinds, &ids);
+      es != Zcad::eOk)
+    return es;
+  // Vertex ids to polyline indices once (the first vertex of an id wins).
+  std::unordered_map<int, int> indexOfId;
+  for (int i = 0; i < m_vertices.length(); ++i) indexOfId.emplace(m_vertices[i]->id(), i);
+  const GripRtClkHandler rtClk = kxnt::gripCallbacks().rtClk;
+  for (int i = 0; i < points.length(); ++i) {
+    auto* record = new KxNtGripData();
+    record->gripType = types[i];
+    record->direction = directions[i];
+    record->kind = kinds[i];
+    record->ownerId = ids[i];
+    record->index = i;
+    auto* grip = new ZcDbGripData();
+    grip->setGripPoint(points[i]);
+    grip->setAppData(record);
+    grip->setWorldDraw(&KxDbNet::grip_worldDraw);
+    grip->setHoverDimensionFunc(&KxDbNet::dim_gripDimensionFunc);
+    grip->setHotGripDimensionFunc(&KxDbNet::dim_gripDimensionFunc);
+    if (record->kind == kKxNtGripVertex) {
+      grip->setRtClk(rtClk);
+      grip->setBitFlags(grip->bitFlags() & ~static_cast<unsigned int>(ZcDbGripOperations::kRtClkHandlerNew));
+      if (const auto it = indexOfId.find(record->ownerId); it != indexOfId.end()) record->vertexIndex = it->second;
+    }
+    grips.append(grip);
+    m_gripRecords.append(record);
+  }
+  return Zcad::eOk;
+}
+
+void KxDbNet::gripStatus(ZcDb::GripStat status) {
+  if (status == ZcDb::kGripsToBeDeleted) deleteGripRecords();
+}
+
+bool KxDbNet::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType drawType, ZcGePoint3d* imageGripPoint, double gripSize) {
+  const auto* record = grip != nullptr ? static_cast<const KxNtGripData*>(grip->appData()) : nullptr;
+  if (record == nullptr) return false;
+  return kxobGripWorldDraw(record->gripType, grip->gripPoint(), draw, entityId, static_cast<int>(drawType),
+                           imageGripPoint, gripSize, record->direction);
+}
+
+// --- moving grips ---
+
+Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset, int) {
+  assertWriteEnabled();
+  // Only the records this net handed out are taken.
+  std::vector<KxNtGripData*> records;
+  ZcDbIntArray list;
+  for (int i = 0; i < appData.length(); ++i) {
+    auto* record = static_cast<KxNtGripData*>(appData[i]);
+    if (record == nullptr || !m_gripRecords.contains(record)) continue;
+    records.push_back(record);
+    list.append(record->index);
+  }
+  moveGripPointsAt(list, offset);
+  for (KxNtGripData* record : records)
+    if (!record->dimensions.isEmpty() && !dim_refresh(record)) break;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbNet::moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
+  m_strCurrentNet = m_strUniqueName;
+  if (const auto fixTypeGet = kxnt::gripCallbacks().fixTypeGet) {
+    int type = 0;
+    if (fixTypeGet(m_strUniqueName, type) != 0) m_eGripFixType = static_cast<GripFixType>(type);
+  }
+  m_bSnapReady = 0;
+  m_dragParts.setLogicalLength(0);
+  const int n = m_vertices.length();
+  auto drag = [this](int a, int b) {
+    m_dragParts.append(a);
+    m_dragParts.append(b);
+  };
+
+  // Casing grips come first in the list.
+  std::vector<KxDbCase*> cases;
+  std::vector<int> caseSegment;
+  for (int i = 0; i < m_segments.length(); ++i)
+    for (int k = 0; k < m_segments[i]->numberCases(); ++k) {
+      cases.push_back(m_segments[i]->getCase(k));
+      caseSegment.push_back(i);
+    }
+  const int G = 3 * static_cast<int>(cases.size());
+  std::vector<int> rest;
+  for (int i = 0; i < indices.length(); ++i) {
+    const int e = indices[i];
+    if (e < 0) continue;
+    if (e >= G) {
+      rest.push_back(e - G);
+      continue;
+    }
+    cases[static_cast<std::size_t>(e / 3)]->moveGripPoint(e, offset);
+    const int s = caseSegment[static_cast<std::size_t>(e / 3)];
+    drag(s, s + 1);
+  }
+
+  // Sorted into plan grips, inscriptions and the rest (vertex-owned grips
+  // and breaks).
+  ZcGePoint3dArray planGrips;
+  ZcDbIntArray unusedModes, unusedIds;
+  m_polyline.getGripPoints(planGrips, unusedModes, unusedIds);
+  int P = planGrips.length();
+  if (isClosed() && P > 0) --P;
+  const int I = m_inscriptions.length();
+  const int T = P + I;
+  ZcDbIntArray planList;
+  std::vector<int> inscriptionList, otherList;
+  for (int e : rest) {
+    if (e < P) {
+      planList.append(e);
+    } else if (e < T) {
+      inscriptionList.push_back(e - P);
+      const int s = static_cast<int>(std::floor(m_inscriptions[e - P]));
+      drag(s, s + 1);
+    } else {
+      otherList.push_back(e - T);
+    }
+  }
+
+  // Grip counts of the vertices.
+  std::vector<int> vertexGrips(static_cast<std::size_t>(n), 0);
+  int V = 0;
+  for (int i = 0; i < n; ++i) {
+    ZcGePoint3dArray own;
+    m_vertices[i]->getGripPoints(own, nullptr, nullptr, nullptr, nullptr);
+    vertexGrips[static_cast<std::size_t>(i)] = own.length();
+    V += own.length();
+  }
+
+  // Breaks move one by one onto the net.
+  const int breaks = m_breakStarts.length();
+  for (int b : otherList) {
+    if (b < V) continue;
+    const int d = b - V;
+    if (d >= 2 * breaks) continue;
+    double& stored = d < breaks ? m_breakStarts[d] : m_breakEnds[d - breaks];
+    ZcGePoint3d at, on;
+    double t = 0.0;
+    if (getPointAtParam(stored, at) != Zcad::eOk || getClosestPointTo(at + offset, on, false) != Zcad::eOk ||
+        getParamAtPoint(on, t) != Zcad::eOk)
+      continue;
+    stored = t;
+    const int s = static_cast<int>(std::floor(t));
+    drag(s, s + 1);
+  }
+
+  // Inscriptions, first pass: every moved one must land on the net.
+  bool inscriptionsRefused = false;
+  ZcArray<double> moved(0, 8);
+  for (int j : inscriptionList) {
+    ZcGePoint3d at, on;
+    double t = 0.0;
+    if (getPointAtParam(m_inscriptions[j], at) != Zcad::eOk ||
+        getClosestPointTo(ZcGePoint3d(at.x + offset.x, at.y + offset.y, 0.0), on, false) != Zcad::eOk ||
+        getParamAtPoint(on, t) != Zcad::eOk) {
+      inscriptionsRefused = true;
+      break;
+    }
+    moved.append(t);
+  }
+
+  // A move that makes two consecutive vertices meet is refused.
+  if (!planList.isEmpty()) {
+    ZcDbPolyline probe;
+    NetGripCopyPolyline(m_polyline, probe);
+    const int before = NetGripCoincidentPairs(probe);
+    probe.moveGripPointsAt(planList, offset);
+    if (NetGripCoincidentPairs(probe) > before) return Zcad::eOk;
+  }
+
+  // The plan move.
+  ZcDbPolyline backup;
+  NetGripCopyPolyline(m_polyline, backup);
+  if (!planList.isEmpty()) m_polyline.moveGripPointsAt(planList, offset);
+  for (int k = 0; k < planList.length(); ++k) {
+    const int w = planList[k];
+    const int walked = std::min((w + 1) / 2, std::max(n - 1, 0));
+    drag(std::max(walked - 2, 0), std::min(walked + 1, n - 1));
+    if (isClosed() && n >= 2 && (w == 0 || w == 1 || w == 2 * n - 3)) {
+      ZcGePoint2d first;
+      m_polyline.getPointAt(0, first);
+      setPointAt(n - 1, ZcGePoint3d(first.x, first.y, 0.0));
+      if (w == 0 || w == 1) drag(n - 1, n - 2);
+    }
+  }
+
+  // Grip fix types: one plan grip that moved exactly one vertex.
+  if (m_eGripFixType != kGripFixNone && planList.length() == 1) {
+    std::vector<int> changed;
+    for (int k = 0; k < n; ++k) {
+      ZcGePoint2d a, b;
+      backup.getPointAt(static_cast<unsigned int>(k), a);
+      m_polyline.getPointAt(static_cast<unsigned int>(k), b);
+      if (!a.isEqualTo(b)) changed.push_back(k);
+    }
+    int distinct = static_cast<int>(changed.size());
+    if (isClosed() && distinct == 2 && changed.front() == 0 && changed.back() == n - 1) distinct = 1;
+    if (distinct == 1) {
+      auto planLength = [this, n](int i, int j) {
+        if (i < 0 || j >= n) return 0.0;
+        ZcGePoint2d a, b;
+        m_polyline.getPointAt(static_cast<unsigned int>(i), a);
+        m_polyline.getPointAt(static_cast<unsigned int>(j), b);
+        return a.distanceTo(b);
+      };
+      auto slope = [this](const KxDbSegmentInfo* s) {
+        const double b = m_nDirection == 0 ? -s->bias() : s->bias();
+        return std::tan(b);
+      };
+      const KxNtGripCallbacks callbacks = kxnt::gripCallbacks();
+      for (int k : changed) {
+        KxDbSegmentInfo* in = k >= 1 && k - 1 < m_segments.length() ? m_segments[k - 1] : nullptr;
+        KxDbSegmentInfo* out = k < m_segments.length() ? m_segments[k] : nullptr;
+        switch (m_eGripFixType) {
+          case kGripFixGrades:
+          case kGripFixIncomingGrade: {
+            double delta = 0.0;
+            if (in != nullptr) {
+              const double ze = in->zInStartOfSegment() - slope(in) * planLength(k - 1, k);
+              delta = ze - in->zInEndOfSegment();
+              in->setZInEndOfSegment(ze);
+            }
+            if (out == nullptr) break;
+            out->setZInStartOfSegment(out->zInStartOfSegment() + delta);
+            if (m_eGripFixType == kGripFixGrades) {
+              const double oldEnd = out->zInEndOfSegment();
+              const double ze = out->zInStartOfSegment() - slope(out) * planLength(k, k + 1);
+              out->setZInEndOfSegment(ze);
+              for (int j = k + 1; j < m_segments.length(); ++j) {
+                m_segments[j]->setZInStartOfSegment(m_segments[j]->zInStartOfSegment() + (ze - oldEnd));
+                m_segments[j]->setZInEndOfSegment(m_segments[j]->zInEndOfSegment() + (ze - oldEnd));
+              }
+            }
+            break;
+          }
+          case kGripFixOutgoingGrade: {
+            if (out == nullptr) break;
+            const double zs = out->zInEndOfSegment() + slope(out) * planLength(k, k + 1);
+            const double delta = zs - out->zInStartOfSegment();
+            out->setZInStartOfSegment(zs);
+            if (in != nullptr) in->setZInEndOfSegment(in->zInEndOfSegment() + delta);
+            break;
+          }
+          case kGripFixDepth: {
+            double z = 0.0;
+            ZcGePoint2d p;
+            m_polyline.getPointAt(static_cast<unsigned int>(k), p);
+            if (callbacks.elevationAtPoint == nullptr || callbacks.elevationAtPoint(p, z, 1) == 0) break;
+            const double delta = z - m_vertices[k]->zRedTop();
+            if (in != nullptr) in->setZInEndOfSegment(in->zInEndOfSegment() + delta);
+            if (out != nullptr) out->setZInStartOfSegment(out->zInStartOfSegment() + delta);
+            break;
+          }
+          default:
+            break;
+        }
+      }
+    }
+  }
+
+  // Inscriptions, second pass: taken when none collides.
+  if (!inscriptionsRefused && !moved.isEmpty()) {
+    ZcArray<double> test = moved;
+    if (testInscription(test, 0) != 0)
+      for (std::size_t j = 0; j < inscriptionList.size(); ++j)
+        m_inscriptions[inscriptionList[j]] = moved[static_cast<int>(j)];
+  }
+
+  // The grips the vertices own, by their local indices.
+  if (!otherList.empty()) {
+    int S = 0;
+    for (int k = 0; k < n; ++k) {
+      const int count = vertexGrips[static_cast<std::size_t>(k)];
+      ZcArray<int> local;
+      for (int b : otherList)
+        if (b >= S && b < S + count) local.append(b - S);
+      if (!local.isEmpty()) {
+        m_vertices[k]->moveGripPoint(local, offset);
+        drag(std::max(k - 1, 0), std::min(k + 1, n - 1));
+      }
+      S += count;
+    }
+  }
+
+  m_bGripDrag = 1;
+  verifyCases();
+  return Zcad::eOk;
+}
+
+void KxDbNet::verifyCases() {
+  bool any = false;
+  for (int i = 0; i < m_segments.length() && !any; ++i) any = m_segments[i]->numberCases() > 0;
+  if (!any) return;
+  KxDb3dPolyline working(1.0, 0.0);
+  ZcArray<int> flags;
+  get3dPolyline(working, &flags, nullptr);
+  const KxNtWorkingIndex index(working, flags);
+  for (int i = 0; i < m_segments.length(); ++i) {
+    const double from = index.toLocal(i), to = index.toLocal(i + 1);
+    if (from < 0.0 || to < 0.0) continue;
+    const double D = index.distAt(to) - index.distAt(from);
+    for (int k = 0; k < m_segments[i]->numberCases(); ++k) {
+      KxDbCase* casing = m_segments[i]->getCase(k);
+      if (casing->startDist() > D) casing->setStartDist(kGripTol);
+      if (casing->endDist() > D) casing->setEndDist(D - kGripTol);
+    }
+  }
+}
+
+// --- snaps and explode ---
+
+Zcad::ErrorStatus KxDbNet::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker, const ZcGePoint3d& pickPoint,
+                                          const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
+                                          ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const {
+  assertReadEnabled();
+  if (m_bSnapReady == 0) return Zcad::eOk;
+  KxDb3dPolyline working(1.0, 0.0);
+  get3dPolyline(working);
+  ZcGePoint3d on;
+  double t = 0.0;
+  if (working.getClosestPointTo(pickPoint, on, false) != Zcad::eOk || working.getParamAtPoint(on, t) != Zcad::eOk)
+    return Zcad::eOk;
+  return working.getOsnapPoints(mode, static_cast<Adesk::GsMarker>(static_cast<int>(t) + 1), pickPoint, lastPoint,
+                                viewXform, snapPoints, geomIds);
+}
+
+Zcad::ErrorStatus KxDbNet::explode(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  KxGiWorldDraw capture;
+  capture.setInitialProps(const_cast<KxDbNet*>(this));
+  KxDbNet* copy = KxDbNet::cast(clone());
+  if (copy == nullptr) return Zcad::eOk;
+  copy->draw2d(&capture);
+  delete copy;
+  capture.entityArray(entities);
+  return Zcad::eOk;
+}
