@@ -79,6 +79,19 @@ public:
   KxDbLabelStyle* createDefaultLabelStyle(KxPf::StyleType type, const CString& name);
   KxDbTableStyle* createDefaultTableStyle(KxPf::StyleType type, const CString& name);
 
+protected:
+  // The default label styles of the kinds 32 to 38, 81 and 82: new, named,
+  // with their components, without the common settings.
+  KxDbLabelStyle* createDefaultLabelStyleStation(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStylePVI(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleTangent(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleCurve(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleHGP(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleVGP(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleStationData(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleStationElevation(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleDepth(const CString& name);
+
 private:
   ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);
 };

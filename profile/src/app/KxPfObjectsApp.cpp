@@ -26,9 +26,12 @@
 #include "KxDbTableDataProfileEntity.h"
 #include "KxDbTableDataProfileStationData.h"
 #include "KxPfAlignmentQueries.h"
+#include "KxPfDatabaseReactor.h"
+#include "KxPfLegacyUpgrade.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
+#include <ap/DocumentIterator.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStPlacement.h>
 #include <db/Database.h>
@@ -100,11 +103,14 @@ ZcDbObjectId PfStandardLabelStyle(int type, ZcDbDatabase* db) {
 KxPfObjectsApp::KxPfObjectsApp() = default;
 
 KxPfObjectsApp::~KxPfObjectsApp() {
+  delete databaseReactor;
+  databaseReactor = nullptr;
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
 }
 
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
+  if (databaseReactor == nullptr) databaseReactor = new KxPfDatabaseReactor();
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
@@ -120,6 +126,16 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
+  // The reactor leaves every open drawing before the library goes.
+  if (databaseReactor != nullptr && zcDocManager != nullptr) {
+    ZcApDocumentIterator* it = zcDocManager->newZcApDocumentIterator();
+    for (; it != nullptr && !it->done(); it->step())
+      if (ZcApDocument* doc = it->document(); doc != nullptr && doc->database() != nullptr)
+        doc->database()->removeReactor(databaseReactor);
+    delete it;
+  }
+  delete databaseReactor;
+  databaseReactor = nullptr;
   kxpfInstallAlignmentQueries(0);
   KxDbProfileView::setGeologySectionBorderFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
@@ -134,10 +150,22 @@ AppRetCode KxPfObjectsApp::OnkLoadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc == nullptr || doc->database() == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
   styleManager.createDatabase(doc->database());
+  if (databaseReactor != nullptr) {
+    // Attaching twice would report every object twice.
+    doc->database()->removeReactor(databaseReactor);
+    doc->database()->addReactor(databaseReactor);
+  }
+  upgradeLegacyProfileEntityCurves();
+  upgradeProfileViewLabelRecords();
   return kRetOK;
 }
 
-AppRetCode KxPfObjectsApp::OnkUnloadDwgMsg() { return kRetOK; }
+AppRetCode KxPfObjectsApp::OnkUnloadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc != nullptr && doc->database() != nullptr && databaseReactor != nullptr)
+    doc->database()->removeReactor(databaseReactor);
+  return kRetOK;
+}
 
 const wchar_t* KxPfObjectsApp::GetModuleName() { return L"KxProfileModel"; }
 

@@ -11,6 +11,7 @@
 #include "KxDbProfileViewBandStyleVG.h"
 #include "KxDbProfileViewStyle.h"
 #include "KxDbSettingsProfile.h"
+#include "KxDbTableDataProfileElevation.h"
 
 #include <KxAgExports.h>
 #include <appearance/KxDbExpressionStorage.h>
@@ -252,11 +253,24 @@ KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
 // --- building the tree ---
 
 KxDbLabelStyle* KxPfStyleManager::createDefaultLabelStyle(KxPf::StyleType type, const CString& name) {
-  if (!PfIsLabelKind(type)) return nullptr;
-  auto* style = new KxDbLabelStyle();
+  KxDbLabelStyle* style = nullptr;
+  switch (type) {
+    case KxPf::kStyleProfileLabelStation: style = createDefaultLabelStyleStation(name); break;
+    case KxPf::kStyleProfileLabelPVI: style = createDefaultLabelStylePVI(name); break;
+    case KxPf::kStyleProfileLabelTangent: style = createDefaultLabelStyleTangent(name); break;
+    case KxPf::kStyleProfileLabelCurve: style = createDefaultLabelStyleCurve(name); break;
+    case KxPf::kStyleProfileLabelHGP: style = createDefaultLabelStyleHGP(name); break;
+    case KxPf::kStyleProfileLabelVGP: style = createDefaultLabelStyleVGP(name); break;
+    case KxPf::kStyleProfileLabelStationData: style = createDefaultLabelStyleStationData(name); break;
+    case KxPf::kStyleViewLabelStationElevation: style = createDefaultLabelStyleStationElevation(name); break;
+    case KxPf::kStyleViewLabelDepth: style = createDefaultLabelStyleDepth(name); break;
+    default: return nullptr;
+  }
   if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
   style->setTypeString(styleTypeString(type));
+  // Label sizes are drawing units: the output scale does not apply.
+  style->layout().useScale().setValue(0);
   style->updateCreated(1);
   return style;
 }
@@ -264,6 +278,8 @@ KxDbLabelStyle* KxPfStyleManager::createDefaultLabelStyle(KxPf::StyleType type, 
 KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, const CString& name) {
   if (!PfIsTableKind(type)) return nullptr;
   auto* style = new KxDbTableStyle();
+  style->setName(name);
+  if (type == KxPf::kStyleProfileTableElevation) KxDbTableDataProfileElevation::makeDefaultTableStyle(style);
   if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
   style->setTypeString(styleTypeString(type));
@@ -293,8 +309,8 @@ ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString
     case KxPf::kStyleViewBandSD: style = std::make_unique<KxDbProfileViewBandStyleSD>(); break;
     case KxPf::kStyleViewBandError: style = std::make_unique<KxDbProfileViewBandStyleError>(); break;
     default:
-      if (PfIsLabelKind(type)) style = std::make_unique<KxDbLabelStyle>();
-      else if (PfIsTableKind(type)) style = std::make_unique<KxDbTableStyle>();
+      if (PfIsLabelKind(type)) style.reset(createDefaultLabelStyle(type, name));
+      else if (PfIsTableKind(type)) style.reset(createDefaultTableStyle(type, name));
       else return ZcDbObjectId::kNull;
   }
   // The band set gets its vertical-geometry band, the band styles (but the
@@ -302,7 +318,9 @@ ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString
   if (auto* bandSet = KxDbProfileViewBandSet::cast(style.get()); bandSet != nullptr) bandSet->createDefault();
   else if (auto* band = KxDbProfileViewBandStyle::cast(style.get()); band != nullptr && type != KxPf::kStyleViewBandVG)
     band->createDefault();
-  if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style.get(), db);
+  // Label and table styles come named, typed and stamped.
+  if (g_pfDefaultStyleFunc != nullptr && !PfIsLabelKind(type) && !PfIsTableKind(type))
+    g_pfDefaultStyleFunc(type, name, style.get(), db);
   style->setName(name);
   style->setTypeString(styleTypeString(type));
   style->updateCreated(1);
