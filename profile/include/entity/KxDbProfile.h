@@ -44,6 +44,7 @@ class KxDbAlignment;
 class KxDbProfileEntity;
 class KxDbProfileStyle;
 class KxDbProfileView;
+class KxRsProfileGenerator;
 class ZcDbDimData;
 class ZcGePolyline2d;
 class ZcGiWorldDraw;
@@ -337,6 +338,9 @@ public:
   void overrideRemoveAll();
   // Adds a view with its default record (1), or nothing for a listed view.
   int viewAppend(const ZcDbObjectId& viewId);
+  // The label set of the view at the index: its record's own when the
+  // record overrides it, else the profile's.
+  const KxDbProfileLabelSet& overrideLabelSet(int index) const;
   void viewRemove(const ZcDbObjectId& viewId);
   void viewRemoveAll();
 
@@ -348,6 +352,12 @@ public:
   // The PVIs a grip being dragged moves (indices); while dragging only their
   // pieces of the line are drawn.
   const ZcArray<int>& draggedPVIs() const { return m_draggedPVIs; }
+  // How a label generator of the view's label set draws its labels of the
+  // profile in a view (or a fault part of it); installed by the module's
+  // annotation. Without it no labels are drawn.
+  using GenerateLabelsFunc = void (*)(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw,
+                                      KxDbProfile* profile, KxDbProfileView* view);
+  static void setGenerateLabelsFunc(GenerateLabelsFunc func);
   void setDraggedPVIs(const ZcArray<int>& indices) { m_draggedPVIs = indices; }
 
   // --- grips in the views (moves are all or nothing) ---
