@@ -92,6 +92,14 @@ protected:
   KxDbLabelStyle* createDefaultLabelStyleStationElevation(const CString& name);
   KxDbLabelStyle* createDefaultLabelStyleDepth(const CString& name);
 
+  // Brings the tree of an older drawing to the current version: the
+  // violation band node, label and band style settings and expression
+  // storages of version 0, the table nodes and their standard styles below
+  // version 3, and the settings object always. The version is written only
+  // when every step ran (a node that cannot be opened is retried at the
+  // next load): 1 then, else 0.
+  int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& profileRoot);
+
 private:
   ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);
 };

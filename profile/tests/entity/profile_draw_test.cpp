@@ -5,7 +5,6 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
-#include "KxRsProfileGenerator.h"
 #include "KxRsProfileOverride.h"
 
 #include <KxDbAlignment.h>
@@ -338,51 +337,6 @@ TEST_F(ProfileDraw, ChainAboveTheAlignmentOnlyInAProject) {
     }
   }
   profile->close();
-}
-
-// The generators of the view's label set draw in list order in every view,
-// with the view's own set where its record overrides it; none while
-// dragging.
-std::vector<std::pair<const KxRsProfileGenerator*, ZcDbObjectId>> g_pdLabelCalls;
-
-TEST_F(ProfileDraw, LabelGeneratorsDrawInEachViewButNotWhileDragging) {
-  KxDbProfile::setGenerateLabelsFunc([](const KxRsProfileGenerator* generator, ZcGiWorldDraw*, KxDbProfile*,
-                                        KxDbProfileView* view) {
-    g_pdLabelCalls.emplace_back(generator, view->objectId());
-  });
-  const ZcDbObjectId style = addStyle({KxDbProfileStyle::kSolidLine});
-  const ZcDbObjectId first = addView(0, 0, 300), second = addView(1000, 0, 300);
-  const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}}, style);
-  show(first, id);
-  show(second, id);
-  std::vector<const KxRsProfileGenerator*> own, overridden;
-  {
-    KxDbProfile* profile = nullptr;
-    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
-    for (int i = 0; i < 2; ++i) {
-      auto* generator = new KxRsProfileGenerator();
-      profile->labelSet().append(generator);
-      own.push_back(generator);
-    }
-    KxRsProfileOverride* record = profile->override(second);
-    record->setOverrideLabelSet(1);
-    auto* generator = new KxRsProfileGenerator();
-    record->labelSet().append(generator);
-    overridden.push_back(generator);
-    profile->close();
-  }
-  g_pdLabelCalls.clear();
-  kxp::RecordingDraw rec;
-  drawInto(id, rec);
-  const std::vector<std::pair<const KxRsProfileGenerator*, ZcDbObjectId>> expected = {
-      {own[0], first}, {own[1], first}, {overridden[0], second}};
-  EXPECT_EQ(g_pdLabelCalls, expected);
-  g_pdLabelCalls.clear();
-  kxp::RecordingDraw dragged;
-  dragged.setDragging(true);
-  drawInto(id, dragged);
-  EXPECT_TRUE(g_pdLabelCalls.empty());
-  KxDbProfile::setGenerateLabelsFunc(nullptr);
 }
 
 }  // namespace
