@@ -336,11 +336,21 @@ public:
   KxRsProfileOverride* overrideAt(int index) const;
   KxRsProfileOverride* override(const ZcDbObjectId& viewId) const;
   void overrideRemoveAll();
-  // Adds a view with its default record (1), or nothing for a listed view.
-  int viewAppend(const ZcDbObjectId& viewId);
+  // Adds an entry for the view with the record (a new default one when
+  // null), which the profile then owns; a listed view is not looked for.
+  int viewAppend(const ZcDbObjectId& viewId, KxRsProfileOverride* record = nullptr);
+  void viewGetObjectIdArray(ZcDbObjectIdArray& ids) const;
+  // Redraws every view of the list.
+  void viewUpdateAll() const;
+  // The style for the view at the index, opened for read (the caller closes
+  // it): the record's when it overrides the style, else the profile's; and
+  // its id.
+  KxDbProfileStyle* overrideStyle(int index) const;
+  ZcDbObjectId overrideStyleId(int index) const;
   // The label set of the view at the index: its record's own when the
   // record overrides it, else the profile's.
   const KxDbProfileLabelSet& overrideLabelSet(int index) const;
+  // Removes the first entry of the view with its record.
   void viewRemove(const ZcDbObjectId& viewId);
   void viewRemoveAll();
 

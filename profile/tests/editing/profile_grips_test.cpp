@@ -5,6 +5,7 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
+#include "KxRsProfileOverride.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -357,6 +358,43 @@ TEST_F(ProfileEditing, SubEntityPathsAndHighlight) {
   GUID clsid{};
   EXPECT_EQ(profile->getClassID(&clsid), Zcad::eOk);
   EXPECT_EQ(clsid.Data1, 0x6536B605u);
+  profile->close();
+}
+
+TEST_F(ProfileEditing, ViewListEntriesAndTheirStyles) {
+  const ZcDbObjectId a = addView(0, 300), b = addView(0, 300);
+  id = addProfile(nullptr, {});
+  auto* own = new KxDbProfileStyle();
+  ZcDbObjectId ownStyle;
+  ASSERT_EQ(db->addZcDbObject(ownStyle, own), Zcad::eOk);
+  own->close();
+  KxDbProfile* profile = open(ZcDb::kForWrite);
+  profile->viewAppend(a);
+  auto* record = new KxRsProfileOverride();
+  record->setOverrideStyle(1);
+  record->setStyleId(ownStyle);
+  profile->viewAppend(b, record);
+  profile->viewAppend(a);  // a second entry with a record of its own
+  ZcDbObjectIdArray ids;
+  profile->viewGetObjectIdArray(ids);
+  ASSERT_EQ(ids.length(), 3);
+  EXPECT_EQ(ids[2], a);
+  EXPECT_NE(profile->overrideAt(0), profile->overrideAt(2));
+  EXPECT_EQ(profile->overrideStyleId(1), ownStyle);
+  EXPECT_EQ(profile->overrideStyleId(0), styleId);
+  EXPECT_EQ(profile->overrideStyleId(7), styleId);
+  KxDbProfileStyle* st = profile->overrideStyle(1);
+  ASSERT_NE(st, nullptr);
+  EXPECT_EQ(st->objectId(), ownStyle);
+  st->close();
+  // Removing takes the first entry only; an unknown id changes nothing.
+  profile->viewRemove(ZcDbObjectId::kNull);
+  EXPECT_EQ(profile->viewCount(), 3);
+  profile->viewRemove(a);
+  ASSERT_EQ(profile->viewCount(), 2);
+  EXPECT_EQ(profile->viewIdAt(0), b);
+  EXPECT_EQ(profile->overrideStyleId(0), ownStyle);
+  EXPECT_EQ(profile->viewIdAt(1), a);
   profile->close();
 }
 
