@@ -368,6 +368,11 @@ public:
   using GenerateLabelsFunc = void (*)(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw,
                                       KxDbProfile* profile, KxDbProfileView* view);
   static void setGenerateLabelsFunc(GenerateLabelsFunc func);
+  // Appends the stations of the visible values of the profile's station
+  // data record of the name (start and end of a range); installed by the
+  // module's start-up. Without it station data give no height texts.
+  using StationDataStationsFunc = void (*)(const KxDbProfile* profile, const CString& name, ZcGeDoubleArray& stations);
+  static void setStationDataStationsFunc(StationDataStationsFunc func);
   void setDraggedPVIs(const ZcArray<int>& indices) { m_draggedPVIs = indices; }
 
   // --- grips in the views (moves are all or nothing) ---

@@ -28,6 +28,8 @@
 #include "KxPfAlignmentQueries.h"
 #include "KxPfDatabaseReactor.h"
 #include "KxPfLegacyUpgrade.h"
+#include "KxRsProfileStationData.h"
+#include "KxRsProfileStationDataValue.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
@@ -98,6 +100,23 @@ ZcDbObjectId PfStandardLabelStyle(int type, ZcDbDatabase* db) {
   return kxpfStyleManager()->styleStandard(static_cast<KxPf::StyleType>(type), db);
 }
 
+// The stations of the visible values of a station data record: a range
+// gives its start and end.
+void PfStationDataStations(const KxDbProfile* profile, const CString& name, ZcGeDoubleArray& stations) {
+  const KxRsProfileStationData* record = profile->stationDataSet().at(name);
+  if (record == nullptr) return;
+  for (int i = 0; i < record->count(); ++i) {
+    const KxRsProfileStationDataValue* value = record->at(i);
+    if (value == nullptr || value->visibility() == 0) continue;
+    if (record->isValueRange() != 0) {
+      stations.append(value->realStartStation(profile));
+      stations.append(value->realEndStation(profile));
+    } else {
+      stations.append(value->realStation(profile));
+    }
+  }
+}
+
 }  // namespace
 
 KxPfObjectsApp::KxPfObjectsApp() = default;
@@ -114,6 +133,7 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
+  KxDbProfile::setStationDataStationsFunc(&PfStationDataStations);
   kxpfInstallAlignmentQueries(1);
   // The views ask the module's geology hook for the section's elevations.
   KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
@@ -139,6 +159,7 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   kxpfInstallAlignmentQueries(0);
   KxDbProfileView::setGeologySectionBorderFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
+  KxDbProfile::setStationDataStationsFunc(nullptr);
   for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
     KxStPlacement::removePlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);

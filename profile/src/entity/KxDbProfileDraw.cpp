@@ -108,9 +108,11 @@ bool PfdBlockNumber(const KxDbAlignment* alignment, double length, int& block) {
 
 namespace {
 KxDbProfile::GenerateLabelsFunc g_pfdGenerateLabels = nullptr;
+KxDbProfile::StationDataStationsFunc g_pfdStationDataStations = nullptr;
 }  // namespace
 
 void KxDbProfile::setGenerateLabelsFunc(GenerateLabelsFunc func) { g_pfdGenerateLabels = func; }
+void KxDbProfile::setStationDataStationsFunc(StationDataStationsFunc func) { g_pfdStationDataStations = func; }
 
 const KxDbProfileLabelSet& KxDbProfile::overrideLabelSet(int index) const {
   const KxRsProfileOverride* record = overrideAt(index);
@@ -342,6 +344,8 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, KxDbProfileView* vie
     intersectWithOtherProfile(other.get(), points);
     appendStations(points);
   }
+  if (style->workPointStationData() != 0 && g_pfdStationDataStations != nullptr)
+    g_pfdStationDataStations(this, workStationDataName(), stations);
   (void)k;
 
   const double tol = ZcGeContext::gTol.equalPoint();
