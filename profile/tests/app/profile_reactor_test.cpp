@@ -16,6 +16,7 @@
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
 #include <db/Database.h>
+#include <db/DatabaseReactor.h>
 #include <db/HostApplicationServices.h>
 #include <rx/ModuleLoader.h>
 #include <toolkit/KxUtDatabase.h>
@@ -23,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -234,6 +236,52 @@ TEST_F(ProfileReactor, ErasedCurrentProfileIsForgotten) {
   erase(id, true);
   EXPECT_TRUE(kxagObjectManager()->currentProfile(db).isNull());
   EXPECT_EQ(g_prErased, (std::vector<int>{1, 1}));
+}
+
+// Counts the modifications of each object of a drawing.
+class PrModifiedCounter : public ZcDbDatabaseReactor {
+public:
+  void objectModified(const ZcDbDatabase*, const ZcDbObject* object) override { ++counts[object->objectId()]; }
+  std::map<ZcDbObjectId, int> counts;
+};
+
+TEST_F(ProfileReactor, EditedViewRedrawsItsProfilesAndPiecesWithoutTheirReactions) {
+  kxpfSetProfileRactorModifiedFunc([](KxDbProfile* p) { g_prModified.push_back(p); });
+  const ZcDbObjectId profileId = addProfile(5), viewId = addView(5);
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->profileAppend(profileId);
+  view->setAutoUpdate(0);
+  view->setStationDynamic(1);
+  view->close();
+  auto* tangent = new KxDbProfileEntityTangent(ZcGePoint2d(0, 100), ZcGePoint2d(50, 101));
+  tangent->setOwnerView(viewId);
+  ZcDbObjectId tangentId;
+  ASSERT_EQ(kxdbAppendEntityWithID(tangent, tangentId, 1), Zcad::eOk);
+  tangent->close();
+
+  PrModifiedCounter counter;
+  db->addReactor(&counter);
+  g_prModified.clear();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->setStationElevation(0.0, 90.0, 250.0, 120.0);
+  view->close();
+  // The profile and the piece are redrawn; the profile's own reaction
+  // (its hook) stays out, and its switch is on again.
+  EXPECT_EQ(counter.counts[profileId], 1);
+  EXPECT_EQ(counter.counts[tangentId], 1);
+  EXPECT_TRUE(g_prModified.empty());
+  EXPECT_EQ(kxpfIsProfileRactorActive(), 1);
+
+  // An edited piece of a view that does not update itself leaves the
+  // view's range as it was.
+  ASSERT_EQ(zcdbOpenObject(tangent, tangentId, ZcDb::kForWrite), Zcad::eOk);
+  tangent->setStartStationElevation(10.0, 100.5);
+  tangent->close();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(view->endStation(), 250.0);
+  view->close();
+  db->removeReactor(&counter);
 }
 
 }  // namespace
