@@ -15,6 +15,7 @@
 #include <db/SubentId.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/GripData.h>
+#include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
 #include <ge/Plane.h>
 #include <rx/ModuleLoader.h>
@@ -396,6 +397,62 @@ TEST_F(ProfileEditing, ViewListEntriesAndTheirStyles) {
   EXPECT_EQ(profile->overrideStyleId(0), ownStyle);
   EXPECT_EQ(profile->viewIdAt(1), a);
   profile->close();
+}
+
+void PgAsymmetric(KxRsProfilePVI* pvi) { pvi->setCurveAsymmetric(0, 30.0, 20.0, 0.0); }
+
+// Each kind of grip moved: what it holds follows by the station-elevation
+// vector of the move (10 drawing units a metre of height, 1 a metre of
+// station). A curve's middle stays on its bisector, so it moves upright.
+TEST_F(ProfileEditing, EachGripKindMovesWhatItHolds) {
+  struct Case {
+    void (*curve)(KxRsProfilePVI*);
+    int kind;
+    ZcGeVector3d offset;
+    ZcGeVector2d d;
+    ZcGePoint2d (*held)(const KxRsProfilePVI*);
+  };
+  const Case cases[] = {
+      {&PgRadius500, KxPf::kGripCurveMid, ZcGeVector3d(0, 1, 0), ZcGeVector2d(0, 0.1),
+       [](const KxRsProfilePVI* p) { return p->curveMidPoint(); }},
+      {&PgThrough, KxPf::kGripCurveThrough, ZcGeVector3d(1, 5, 0), ZcGeVector2d(1, 0.5),
+       [](const KxRsProfilePVI* p) { return p->curveConditionalThroughPoint(); }},
+      // The junction shifts along the stations only.
+      {&PgAsymmetric, KxPf::kGripAsymmetricJunction, ZcGeVector3d(1, 5, 0), ZcGeVector2d(1, 0),
+       [](const KxRsProfilePVI* p) { return ZcGePoint2d(p->midShiftAsymmetric(), 0.0); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    releaseGrips();
+    id = addProfile(c.curve, {addView(0, 300)});
+    KxDbProfile* profile = open(ZcDb::kForRead);
+    const ZcGePoint2d before = c.held(profile->pviAt(1));
+    profile->close();
+    ASSERT_EQ(takeGrips(), Zcad::eOk);
+    ASSERT_NE(grip(c.kind, 1), nullptr);
+    ASSERT_EQ(move({grip(c.kind, 1)}, c.offset), Zcad::eOk);
+    profile = open(ZcDb::kForRead);
+    const ZcGePoint2d after = c.held(profile->pviAt(1));
+    profile->close();
+    EXPECT_NEAR(after.distanceTo(before + c.d), 0.0, 1e-6) << after.x << " " << after.y;
+  }
+  // Off its bisector the curve refuses the middle: invalid input, nothing moved.
+  releaseGrips();
+  id = addProfile(&PgRadius500, {addView(0, 300)});
+  ASSERT_EQ(takeGrips(), Zcad::eOk);
+  EXPECT_EQ(move({grip(KxPf::kGripCurveMid, 1)}, ZcGeVector3d(1, 5, 0)), Zcad::eInvalidInput);
+  KxDbProfile* profile = open(ZcDb::kForRead);
+  EXPECT_DOUBLE_EQ(profile->pviAt(1)->curveConditionalRadius(), 500.0);
+  profile->close();
+  const ZcGeVector3d offset(1.0, 5.0, 0.0);
+  // The tangent middle moves both ends of the tangent.
+  releaseGrips();
+  id = addProfile(nullptr, {addView(0, 300)});
+  ASSERT_EQ(takeGrips(), Zcad::eOk);
+  ASSERT_EQ(move({grip(KxPf::kGripTangentMid, 1)}, offset), Zcad::eOk);
+  EXPECT_TRUE(pviAt(0).isEqualTo(ZcGePoint2d(1.0, 100.5)));
+  EXPECT_TRUE(pviAt(1).isEqualTo(ZcGePoint2d(101.0, 104.5)));
+  EXPECT_TRUE(pviAt(2).isEqualTo(ZcGePoint2d(200.0, 100.0)));
 }
 
 }  // namespace
