@@ -14,6 +14,7 @@
 #include <db/HostApplicationServices.h>
 #include <db/SubentId.h>
 #include <db/entities/AlignedDimension.h>
+#include <db/entities/Dimension.h>
 #include <db/entities/GripData.h>
 #include <ge/GeTol.h>
 #include <ge/Matrix3d.h>
@@ -23,6 +24,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
+#include <cwchar>
+#include <string>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -453,6 +457,30 @@ TEST_F(ProfileEditing, EachGripKindMovesWhatItHolds) {
   EXPECT_TRUE(pviAt(0).isEqualTo(ZcGePoint2d(1.0, 100.5)));
   EXPECT_TRUE(pviAt(1).isEqualTo(ZcGePoint2d(101.0, 104.5)));
   EXPECT_TRUE(pviAt(2).isEqualTo(ZcGePoint2d(200.0, 100.0)));
+}
+
+// A single dragged grip carries its dimensions along: the grade before the
+// PVI and the curve's radius are shown anew.
+TEST_F(ProfileEditing, DimensionsFollowASingleDrag) {
+  id = addProfile(&PgRadius500, {addView(0, 300)});
+  ASSERT_EQ(takeGrips(), Zcad::eOk);
+  ZcDbGripData* last = grip(0, 2);
+  ZcDbGripData* mid = grip(3, 1);
+  last->hoverDimensionFunc()(last, id, 1.0, dims);
+  mid->hotGripDimensionFunc()(mid, id, 1.0, dims);
+  ASSERT_EQ(dims.length(), 2);
+  // PVI 2 from 100 to 101: the grade from PVI 1 (104) becomes -0.03.
+  ASSERT_EQ(move({last}, ZcGeVector3d(0, 10, 0)), Zcad::eOk);
+  EXPECT_STREQ(dims[0]->dimension()->dimensionTextConst(), L"-0.030");
+  EXPECT_FALSE(dims[0]->isDimInvisible());
+  ASSERT_EQ(move({mid}, ZcGeVector3d(0, 1, 0)), Zcad::eOk);
+  KxDbProfile* profile = open(ZcDb::kForRead);
+  const double radius = profile->pviAt(1)->curveRadius();
+  profile->close();
+  const std::wstring text = dims[1]->dimension()->dimensionTextConst();
+  ASSERT_EQ(text.substr(0, 1), L"R");
+  EXPECT_NEAR(std::wcstod(text.c_str() + 1, nullptr), radius, 1e-3);
+  EXPECT_GT(std::fabs(radius - 500.0), 1.0);
 }
 
 }  // namespace
