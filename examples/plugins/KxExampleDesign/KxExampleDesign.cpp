@@ -116,6 +116,7 @@
 #include "KxExampleProfileQueries.h"
 #include "KxExampleProfileView.h"
 #include "KxExampleProfileDraw.h"
+#include "KxExampleProfileEdit.h"
 #include "KxExampleProfileSubEntities.h"
 #include "KxExampleProfileCurves.h"
 #include "KxExampleTopoLines.h"
@@ -750,7 +751,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCHCHECK", L"ДЕМОТРАНШЕЯПРОВ", ZCRX_CMD_MODAL,
                                     &TrenchCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSTREETS3D", L"ДЕМОПРОЕЗДЫ3D", ZCRX_CMD_MODAL,
-                                    &Streets3dCommand) != Zcad::eOk) {
+                                    &Streets3dCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEEDIT", L"ДЕМОПРАВКАПРОФИЛЯ", ZCRX_CMD_MODAL,
+                                    &ProfileEditCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEEDITCHECK", L"ДЕМОПРАВКАПРОФИЛЯПРОВ", ZCRX_CMD_MODAL,
+                                    &ProfileEditCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -15,6 +15,7 @@
 #include <mfc/CString.h>
 
 class KxDbProfile;
+class KxPfDatabaseReactor;
 class ZcDbObject;
 
 using KxPfGeologyElementNameFunc = CString (*)(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
@@ -50,9 +51,10 @@ public:
   KxPfGeologyProfileByViewFunc geologyProfileByViewFunc = nullptr;
   KxPfProfileModifiedFunc profileRactorModifiedFunc = nullptr;
   KxPfProfileErasedFunc profileRactorErasedFunc = nullptr;
-  // The switch of the database reactor's reactions to profiles (the one of
-  // views is kxpfSetViewRactorActive's, beside the sub-entities).
-  int profileRactorActive = 1;
+  // The database reactor, attached to every valid drawing from its load to
+  // its unload (its switches are kxpfSetProfileRactorSwitch's and
+  // kxpfSetViewRactorActive's).
+  KxPfDatabaseReactor* databaseReactor = nullptr;
 };
 
 // The module's application object; null outside the library's lifetime.

@@ -79,6 +79,27 @@ public:
   KxDbLabelStyle* createDefaultLabelStyle(KxPf::StyleType type, const CString& name);
   KxDbTableStyle* createDefaultTableStyle(KxPf::StyleType type, const CString& name);
 
+protected:
+  // The default label styles of the kinds 32 to 38, 81 and 82: new, named,
+  // with their components, without the common settings.
+  KxDbLabelStyle* createDefaultLabelStyleStation(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStylePVI(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleTangent(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleCurve(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleHGP(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleVGP(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleStationData(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleStationElevation(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleDepth(const CString& name);
+
+  // Brings the tree of an older drawing to the current version: the
+  // violation band node, label and band style settings and expression
+  // storages of version 0, the table nodes and their standard styles below
+  // version 3, and the settings object always. The version is written only
+  // when every step ran (a node that cannot be opened is retried at the
+  // next load): 1 then, else 0.
+  int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& profileRoot);
+
 private:
   ZcDbObjectId ensureExpressionStorage(const ZcDbObjectId& nodeId);
 };

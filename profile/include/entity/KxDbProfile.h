@@ -23,6 +23,7 @@
 
 #include "KxDbProfileLabelSet.h"
 #include "KxDbProfileStationDataSet.h"
+#include "KxPfProfileGripData.h"
 #include "KxPfTypes.h"
 #include "KxRsProfileOverride.h"
 #include "KxRsProfilePVI.h"
@@ -30,6 +31,7 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxRsLabelMarkerFactory.h>
 #include <db/ObjectId.h>
+#include <db/entities/GripData.h>
 #include <ge/GeArrays.h>
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>
@@ -42,6 +44,8 @@ class KxDbAlignment;
 class KxDbProfileEntity;
 class KxDbProfileStyle;
 class KxDbProfileView;
+class KxRsProfileGenerator;
+class ZcDbDimData;
 class ZcGePolyline2d;
 class ZcGiWorldDraw;
 
@@ -332,8 +336,21 @@ public:
   KxRsProfileOverride* overrideAt(int index) const;
   KxRsProfileOverride* override(const ZcDbObjectId& viewId) const;
   void overrideRemoveAll();
-  // Adds a view with its default record (1), or nothing for a listed view.
-  int viewAppend(const ZcDbObjectId& viewId);
+  // Adds an entry for the view with the record (a new default one when
+  // null), which the profile then owns; a listed view is not looked for.
+  int viewAppend(const ZcDbObjectId& viewId, KxRsProfileOverride* record = nullptr);
+  void viewGetObjectIdArray(ZcDbObjectIdArray& ids) const;
+  // Redraws every view of the list.
+  void viewUpdateAll() const;
+  // The style for the view at the index, opened for read (the caller closes
+  // it): the record's when it overrides the style, else the profile's; and
+  // its id.
+  KxDbProfileStyle* overrideStyle(int index) const;
+  ZcDbObjectId overrideStyleId(int index) const;
+  // The label set of the view at the index: its record's own when the
+  // record overrides it, else the profile's.
+  const KxDbProfileLabelSet& overrideLabelSet(int index) const;
+  // Removes the first entry of the view with its record.
   void viewRemove(const ZcDbObjectId& viewId);
   void viewRemoveAll();
 
@@ -345,7 +362,64 @@ public:
   // The PVIs a grip being dragged moves (indices); while dragging only their
   // pieces of the line are drawn.
   const ZcArray<int>& draggedPVIs() const { return m_draggedPVIs; }
+  // How a label generator of the view's label set draws its labels of the
+  // profile in a view (or a fault part of it); installed by the module's
+  // annotation. Without it no labels are drawn.
+  using GenerateLabelsFunc = void (*)(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw,
+                                      KxDbProfile* profile, KxDbProfileView* view);
+  static void setGenerateLabelsFunc(GenerateLabelsFunc func);
+  // Appends the stations of the visible values of the profile's station
+  // data record of the name (start and end of a range); installed by the
+  // module's start-up. Without it station data give no height texts.
+  using StationDataStationsFunc = void (*)(const KxDbProfile* profile, const CString& name, ZcGeDoubleArray& stations);
+  static void setStationDataStationsFunc(StationDataStationsFunc func);
   void setDraggedPVIs(const ZcArray<int>& indices) { m_draggedPVIs = indices; }
+
+  // --- grips in the views (moves are all or nothing) ---
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  int gripRecordCount() const { return m_gripRecords.items.length(); }
+  // Bulk edits of the PVIs whose stations lie in [from, to]; 0 (the PVIs
+  // restored) when the profile cannot be calculated afterwards.
+  int changeElevation(double value, int relative, double from, double to);
+  int changeGradeIn(double grade, double from, double to);
+  int changeGradeOut(double grade, double from, double to);
+
+  // --- snaps, transformation, sub-entities and highlighting ---
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pickPoint,
+                                   const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
+                                   ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;
+  // Moves the PVIs by what the matrix means in the first view.
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  bool isPlanar() const override { return true; }
+  Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker marker,
+                                             const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
+                                             int& numPaths, ZcDbFullSubentPath*& paths, int numInserts = 0,
+                                             ZcDbObjectId* entAndInsertStack = nullptr) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  Zcad::ErrorStatus getGripPointsAtSubentPath(const ZcDbFullSubentPath& path, ZcDbGripDataPtrArray& grips,
+                                              double curViewUnitSize, int gripSize, const ZcGeVector3d& curViewDir,
+                                              int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray& paths,
+                                                const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
+                                                int bitflags) override;
+  Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
+  // Marks the line in every view (the given path is not used).
+  Zcad::ErrorStatus highlight(const ZcDbFullSubentPath& path = kNullSubent,
+                              bool highlightAll = false) const override;
+  Zcad::ErrorStatus getClassID(GUID* clsid) const override;
+
+  // The grip callbacks (the records are KxPf::ProfileGripData).
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static void dim_gripDimensionFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId, double dimScale,
+                                    ZcDbDimDataPtrArray& dimensions);
+  static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* dimData, ZcDbEntity* entity, double value,
+                                          const ZcGeVector3d& offset);
 
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
@@ -419,6 +493,20 @@ private:
   void worldDrawHeightTexts(ZcGiWorldDraw* draw, KxDbProfileView* view, const KxDbProfileStyle* style, int k) const;
   void worldDrawChain3d(ZcGiWorldDraw* draw, const KxDbProfileStyle* style) const;
 
+  // The grip records handed out, deleted when the host lets the grips go
+  // and with the profile; a copy of the profile starts without any.
+  struct GripRecordCache {
+    GripRecordCache() = default;
+    GripRecordCache(const GripRecordCache&) {}
+    GripRecordCache& operator=(const GripRecordCache&) { return *this; }
+    ~GripRecordCache();
+    void clear();
+    ZcArray<KxPf::ProfileGripData*> items;
+  };
+  ZcDbGripData* grip_create(const ZcGePoint3d& point, KxPf::ProfileGripData* record) const;
+  void moveGradeDimensions(KxPf::ProfileGripData* record, KxDbProfileView* view, const KxDbProfileStyle* style,
+                           bool single);
+
   Fields f;
   ZcDbObjectIdArray m_views;
   ZcArray<KxRsProfileOverride*> m_overrides;
@@ -428,4 +516,5 @@ private:
   std::unique_ptr<KxDbProfileStationDataSet> m_pStationDataSet;
   int m_bRecalculated = 0;
   ZcArray<int> m_draggedPVIs;
+  mutable GripRecordCache m_gripRecords;
 };

@@ -1,4 +1,5 @@
 #include "KxPfExports.h"
+#include "KxPfProfileRactorSwitch.h"
 
 #include "KxDbProfileView.h"
 
@@ -51,9 +52,7 @@ ZcDbObjectId kxpfViewStylesRoot(ZcDbDatabase* db) { return kxpfStyleManager()->v
 
 // --- reactor switches and hooks ---
 
-void kxpfSetProfileRactorActive(int active) {
-  if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->profileRactorActive = active;
-}
+void kxpfSetProfileRactorActive(int active) { kxpfSetProfileRactorSwitch(active); }
 void kxpfSetProfileRactorModifiedFunc(KxPfProfileModifiedFunc func) {
   if (KxPfObjectsApp* app = kxpfGetApp(); app != nullptr) app->profileRactorModifiedFunc = func;
 }

@@ -27,9 +27,14 @@
 #include "KxDbTableDataProfileStationData.h"
 #include "KxPfAlignmentQueries.h"
 #include "KxRsProfileGenerator.h"
+#include "KxPfDatabaseReactor.h"
+#include "KxPfLegacyUpgrade.h"
+#include "KxRsProfileStationData.h"
+#include "KxRsProfileStationDataValue.h"
 
 #include <ap/DocManager.h>
 #include <ap/Document.h>
+#include <ap/DocumentIterator.h>
 #include <appearance/KxStDrawing.h>
 #include <appearance/KxStPlacement.h>
 #include <db/Database.h>
@@ -116,21 +121,42 @@ KxRsProfileGenerator::Services PfAnnotationServices() {
   return services;
 }
 
+// The stations of the visible values of a station data record: a range
+// gives its start and end.
+void PfStationDataStations(const KxDbProfile* profile, const CString& name, ZcGeDoubleArray& stations) {
+  const KxRsProfileStationData* record = profile->stationDataSet().at(name);
+  if (record == nullptr) return;
+  for (int i = 0; i < record->count(); ++i) {
+    const KxRsProfileStationDataValue* value = record->at(i);
+    if (value == nullptr || value->visibility() == 0) continue;
+    if (record->isValueRange() != 0) {
+      stations.append(value->realStartStation(profile));
+      stations.append(value->realEndStation(profile));
+    } else {
+      stations.append(value->realStation(profile));
+    }
+  }
+}
+
 }  // namespace
 
 KxPfObjectsApp::KxPfObjectsApp() = default;
 
 KxPfObjectsApp::~KxPfObjectsApp() {
+  delete databaseReactor;
+  databaseReactor = nullptr;
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(nullptr);
 }
 
 AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
+  if (databaseReactor == nullptr) databaseReactor = new KxPfDatabaseReactor();
   KxRsProfileOverride::setStandardStyleFunc(&PfStandardProfileStyle);
   KxDbProfileViewBandSet::setStandardVGStyleFunc(&PfStandardBandVGStyle);
   KxDbProfileLabelSet::setDefaultStyleLookup(&PfStandardLabelStyle);
   const KxRsProfileGenerator::Services annotation = PfAnnotationServices();
   KxRsProfileGenerator::setServices(&annotation);
+  KxDbProfile::setStationDataStationsFunc(&PfStationDataStations);
   kxpfInstallAlignmentQueries(1);
   // The views ask the module's geology hook for the section's elevations.
   KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
@@ -143,10 +169,21 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
 }
 
 AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
+  // The reactor leaves every open drawing before the library goes.
+  if (databaseReactor != nullptr && zcDocManager != nullptr) {
+    ZcApDocumentIterator* it = zcDocManager->newZcApDocumentIterator();
+    for (; it != nullptr && !it->done(); it->step())
+      if (ZcApDocument* doc = it->document(); doc != nullptr && doc->database() != nullptr)
+        doc->database()->removeReactor(databaseReactor);
+    delete it;
+  }
+  delete databaseReactor;
+  databaseReactor = nullptr;
   kxpfInstallAlignmentQueries(0);
   KxDbProfileView::setGeologySectionBorderFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
   KxRsProfileGenerator::setServices(nullptr);
+  KxDbProfile::setStationDataStationsFunc(nullptr);
   for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
     KxStPlacement::removePlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);
@@ -158,10 +195,22 @@ AppRetCode KxPfObjectsApp::OnkLoadDwgMsg() {
   ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
   if (doc == nullptr || doc->database() == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
   styleManager.createDatabase(doc->database());
+  if (databaseReactor != nullptr) {
+    // Attaching twice would report every object twice.
+    doc->database()->removeReactor(databaseReactor);
+    doc->database()->addReactor(databaseReactor);
+  }
+  upgradeLegacyProfileEntityCurves();
+  upgradeProfileViewLabelRecords();
   return kRetOK;
 }
 
-AppRetCode KxPfObjectsApp::OnkUnloadDwgMsg() { return kRetOK; }
+AppRetCode KxPfObjectsApp::OnkUnloadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc != nullptr && doc->database() != nullptr && databaseReactor != nullptr)
+    doc->database()->removeReactor(databaseReactor);
+  return kRetOK;
+}
 
 const wchar_t* KxPfObjectsApp::GetModuleName() { return L"KxProfileModel"; }
 

@@ -11,6 +11,7 @@
 #include "KxDbProfileViewBandStyleVG.h"
 #include "KxDbProfileViewStyle.h"
 #include "KxDbSettingsProfile.h"
+#include "KxDbTableDataProfileElevation.h"
 
 #include <KxAgExports.h>
 #include <appearance/KxDbExpressionStorage.h>
@@ -252,11 +253,24 @@ KxPf::StyleType KxPfStyleManager::styleType(const ZcDbObjectId& id) const {
 // --- building the tree ---
 
 KxDbLabelStyle* KxPfStyleManager::createDefaultLabelStyle(KxPf::StyleType type, const CString& name) {
-  if (!PfIsLabelKind(type)) return nullptr;
-  auto* style = new KxDbLabelStyle();
+  KxDbLabelStyle* style = nullptr;
+  switch (type) {
+    case KxPf::kStyleProfileLabelStation: style = createDefaultLabelStyleStation(name); break;
+    case KxPf::kStyleProfileLabelPVI: style = createDefaultLabelStylePVI(name); break;
+    case KxPf::kStyleProfileLabelTangent: style = createDefaultLabelStyleTangent(name); break;
+    case KxPf::kStyleProfileLabelCurve: style = createDefaultLabelStyleCurve(name); break;
+    case KxPf::kStyleProfileLabelHGP: style = createDefaultLabelStyleHGP(name); break;
+    case KxPf::kStyleProfileLabelVGP: style = createDefaultLabelStyleVGP(name); break;
+    case KxPf::kStyleProfileLabelStationData: style = createDefaultLabelStyleStationData(name); break;
+    case KxPf::kStyleViewLabelStationElevation: style = createDefaultLabelStyleStationElevation(name); break;
+    case KxPf::kStyleViewLabelDepth: style = createDefaultLabelStyleDepth(name); break;
+    default: return nullptr;
+  }
   if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
   style->setTypeString(styleTypeString(type));
+  // Label sizes are drawing units: the output scale does not apply.
+  style->layout().useScale().setValue(0);
   style->updateCreated(1);
   return style;
 }
@@ -264,6 +278,8 @@ KxDbLabelStyle* KxPfStyleManager::createDefaultLabelStyle(KxPf::StyleType type, 
 KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, const CString& name) {
   if (!PfIsTableKind(type)) return nullptr;
   auto* style = new KxDbTableStyle();
+  style->setName(name);
+  if (type == KxPf::kStyleProfileTableElevation) KxDbTableDataProfileElevation::makeDefaultTableStyle(style);
   if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
   style->setTypeString(styleTypeString(type));
@@ -293,8 +309,8 @@ ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString
     case KxPf::kStyleViewBandSD: style = std::make_unique<KxDbProfileViewBandStyleSD>(); break;
     case KxPf::kStyleViewBandError: style = std::make_unique<KxDbProfileViewBandStyleError>(); break;
     default:
-      if (PfIsLabelKind(type)) style = std::make_unique<KxDbLabelStyle>();
-      else if (PfIsTableKind(type)) style = std::make_unique<KxDbTableStyle>();
+      if (PfIsLabelKind(type)) style.reset(createDefaultLabelStyle(type, name));
+      else if (PfIsTableKind(type)) style.reset(createDefaultTableStyle(type, name));
       else return ZcDbObjectId::kNull;
   }
   // The band set gets its vertical-geometry band, the band styles (but the
@@ -302,7 +318,9 @@ ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString
   if (auto* bandSet = KxDbProfileViewBandSet::cast(style.get()); bandSet != nullptr) bandSet->createDefault();
   else if (auto* band = KxDbProfileViewBandStyle::cast(style.get()); band != nullptr && type != KxPf::kStyleViewBandVG)
     band->createDefault();
-  if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style.get(), db);
+  // Label and table styles come named, typed and stamped.
+  if (g_pfDefaultStyleFunc != nullptr && !PfIsLabelKind(type) && !PfIsTableKind(type))
+    g_pfDefaultStyleFunc(type, name, style.get(), db);
   style->setName(name);
   style->setTypeString(styleTypeString(type));
   style->updateCreated(1);
@@ -372,16 +390,9 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
   KxDbTreeNode* module = nullptr;
   if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) return 0;
   if (module->isKeyExist(CString(kNodeKey_Profile_Root))) {
-    // The tree exists: bringing older styles up to date is the upgrade's;
-    // the settings are brought up to the current layout here.
+    // The tree exists: it is brought up to date.
     module->close();
-    KxDbSettingsProfile* settingsObject = nullptr;
-    if (const ZcDbObjectId id = settings(db);
-        !id.isNull() && zcdbOpenObject(settingsObject, id, ZcDb::kForWrite) == Zcad::eOk) {
-      settingsObject->upgradeDefault(db);
-      settingsObject->close();
-    }
-    return 1;
+    return fixDatabaseOldStyles(db, profileRoot(db));
   }
   module->create(CString(kNodeKey_Profile_Root), CString(L"Профиль"), 0, 0, -1);
   if (!module->isKeyExist(CString(kNodeKey_View_Root)))
@@ -412,6 +423,13 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
   }
   if (!PfCreateNodes(styleRoot(KxPf::kStyleViewBandFolder, db), {91, 92, 93, 94, 95, 96})) return 0;
   for (int t : {92, 93, 94, 95, 96, 91}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
+  // The named band styles beside the standard ones. Their own set-ups
+  // (existing ground; station, elevation and distance bands) belong to the
+  // band styles; here they start as the defaults of their kind.
+  for (const wchar_t* name : {L"Черный профиль", L"Красный профиль"})
+    createDefault(KxPf::kStyleViewBandVG, CString(name), db);
+  for (const wchar_t* name : {L"Пикеты", L"Отметки", L"Расстояния"})
+    createDefault(KxPf::kStyleViewBandProfile, CString(name), db);
 
   // The settings object.
   const ZcDbObjectId profileId = profileRoot(db);
@@ -428,6 +446,125 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
   }
   KxDbTreeNode* node = nullptr;
   if (zcdbOpenObject(node, profileId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  node->setData(kCurrentStyleVersion);
+  node->close();
+  return 1;
+}
+
+// --- older drawings ---
+
+namespace {
+
+// The entries of a node (null when it cannot be opened).
+bool PfNodeEntries(const ZcDbObjectId& nodeId, ZcDbObjectIdArray& ids) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return false;
+  node->getObjectArray(ids);
+  node->close();
+  return true;
+}
+
+}  // namespace
+
+int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& profileRootId) {
+  KxDbTreeNode* node = nullptr;
+  if (profileRootId.isNull() || zcdbOpenObject(node, profileRootId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const ZcDbObjectId settingsId = node->at(CString(kNodeKey_Profile_Settings));
+  const long version = node->data();
+  node->close();
+  // A node that exists but cannot be opened leaves the upgrade incomplete.
+  bool complete = true;
+  const auto entries = [&](KxPf::StyleType type, ZcDbObjectIdArray& ids) {
+    const ZcDbObjectId nodeId = styleRoot(type, db);
+    if (nodeId.isNull()) return false;
+    if (!PfNodeEntries(nodeId, ids)) {
+      complete = false;
+      return false;
+    }
+    return true;
+  };
+  const CString standard(s_strNameStandard);
+  if (version == 0) {
+    // The violation-control band node and its standard style.
+    KxDbTreeNode* bands = nullptr;
+    if (const ZcDbObjectId bandsId = styleRoot(KxPf::kStyleViewBandFolder, db); !bandsId.isNull()) {
+      if (zcdbOpenObject(bands, bandsId, ZcDb::kForWrite) == Zcad::eOk) {
+        const bool missing = !bands->isKeyExist(CString(L"View_Band_Error"));
+        if (missing) bands->create(CString(L"View_Band_Error"), CString(L"Контроль нарушений"), 0, 1, -1);
+        bands->close();
+        if (missing) createDefault(KxPf::kStyleViewBandError, standard, db);
+      } else {
+        complete = false;
+      }
+    }
+    // Label styles of the profile: sized in drawing units, not by the
+    // output scale; the nodes but the station data one get a storage.
+    for (int t : {32, 33, 34, 35, 36, 37, 38}) {
+      ZcDbObjectIdArray ids;
+      if (!entries(static_cast<KxPf::StyleType>(t), ids)) continue;
+      for (const ZcDbObjectId& id : ids) {
+        KxDbLabelStyle* style = nullptr;
+        if (zcdbOpenObject(style, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+        style->layout().useScale().setValue(0);
+        style->close();
+      }
+      if (t != KxPf::kStyleProfileLabelStationData) ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
+    }
+    // The geometry band nodes get their storages.
+    for (int t : {93, 94}) {
+      ZcDbObjectIdArray ids;
+      if (entries(static_cast<KxPf::StyleType>(t), ids)) ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
+    }
+    // View labels can be dragged.
+    for (int t : {81, 82}) {
+      ZcDbObjectIdArray ids;
+      if (!entries(static_cast<KxPf::StyleType>(t), ids)) continue;
+      for (const ZcDbObjectId& id : ids) {
+        KxDbLabelStyle* style = nullptr;
+        if (zcdbOpenObject(style, id, ZcDb::kForRead) != Zcad::eOk) continue;
+        if (style->canBeDragged().value() == 0 && style->upgradeOpen() == Zcad::eOk)
+          style->canBeDragged().setValue(1);
+        style->close();
+      }
+      ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
+    }
+  }
+  if (version < kCurrentStyleVersion) {
+    // The table nodes and their standard styles.
+    if (zcdbOpenObject(node, profileRootId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+    if (!node->isKeyExist(CString(nodeKey(KxPf::kStyleProfileTableFolder))))
+      node->create(CString(nodeKey(KxPf::kStyleProfileTableFolder)), CString(L"Стили ведомостей"), 0, 0, -1);
+    node->close();
+    KxDbTreeNode* tables = nullptr;
+    if (zcdbOpenObject(tables, styleRoot(KxPf::kStyleProfileTableFolder, db), ZcDb::kForWrite) != Zcad::eOk) return 0;
+    for (int t : {42, 41, 43}) {
+      const PfKind* kind = PfFindKind(t);
+      if (!tables->isKeyExist(CString(kind->key))) tables->create(CString(kind->key), CString(kind->caption), 0, 1, -1);
+    }
+    tables->close();
+    for (int t : {42, 41, 43}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
+  }
+  // The settings object, made or brought up to date.
+  if (settingsId.isNull()) {
+    auto settingsObject = std::make_unique<KxDbSettingsProfile>();
+    settingsObject->createDefault(db);
+    ZcDbObjectId id;
+    if (db->addZcDbObject(id, settingsObject.get()) == Zcad::eOk) {
+      settingsObject.release()->close();
+      if (zcdbOpenObject(node, profileRootId, ZcDb::kForWrite) == Zcad::eOk) {
+        node->setAt(CString(kNodeKey_Profile_Settings), id, true);
+        node->close();
+      }
+    }
+  } else {
+    KxDbSettingsProfile* settingsObject = nullptr;
+    if (zcdbOpenObject(settingsObject, settingsId, ZcDb::kForWrite) == Zcad::eOk) {
+      settingsObject->upgradeDefault(db);
+      settingsObject->close();
+    }
+  }
+  if (!complete) return 0;
+  if (zcdbOpenObject(node, profileRootId, ZcDb::kForWrite) != Zcad::eOk) return 0;
   node->setData(kCurrentStyleVersion);
   node->close();
   return 1;

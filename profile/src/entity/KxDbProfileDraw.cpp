@@ -106,6 +106,29 @@ bool PfdBlockNumber(const KxDbAlignment* alignment, double length, int& block) {
 
 }  // namespace
 
+namespace {
+KxDbProfile::GenerateLabelsFunc g_pfdGenerateLabels = nullptr;
+KxDbProfile::StationDataStationsFunc g_pfdStationDataStations = nullptr;
+}  // namespace
+
+void KxDbProfile::setGenerateLabelsFunc(GenerateLabelsFunc func) { g_pfdGenerateLabels = func; }
+void KxDbProfile::setStationDataStationsFunc(StationDataStationsFunc func) { g_pfdStationDataStations = func; }
+
+const KxDbProfileLabelSet& KxDbProfile::overrideLabelSet(int index) const {
+  const KxRsProfileOverride* record = overrideAt(index);
+  return record != nullptr && record->overrideLabelSet() != 0 ? record->labelSet() : labelSet();
+}
+
+// Each generator of the label set draws its labels in the view, in list
+// order.
+static void PfdGenerateLabels(const KxDbProfileLabelSet& labels, ZcGiWorldDraw* draw, KxDbProfile* profile,
+                              KxDbProfileView* view) {
+  if (g_pfdGenerateLabels == nullptr) return;
+  for (int i = 0; i < labels.count(); ++i)
+    if (const KxRsProfileGenerator* generator = labels.at(i); generator != nullptr)
+      g_pfdGenerateLabels(generator, draw, profile, view);
+}
+
 bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   if (draw == nullptr) return true;
@@ -131,7 +154,10 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
           draw->subEntityTraits().setSelectionMarker(marker);
           for (int i = 0; i < parts.length(); ++i)
             worldDrawProfileLine(draw, static_cast<KxDbProfileView*>(parts[i]), style.get(), nullptr, 0, marker);
-          for (int i = 0; i < parts.length(); ++i) delete static_cast<KxDbProfileView*>(parts[i]);
+          for (int i = 0; i < parts.length(); ++i) {
+            if (!dragging) PfdGenerateLabels(overrideLabelSet(k), draw, this, static_cast<KxDbProfileView*>(parts[i]));
+            delete static_cast<KxDbProfileView*>(parts[i]);
+          }
         } else {
           for (int i = 0; i < parts.length(); ++i) delete static_cast<KxDbProfileView*>(parts[i]);
           draw->subEntityTraits().setSelectionMarker(kPfdAreaMarker);
@@ -146,6 +172,7 @@ bool KxDbProfile::worldDraw(ZcGiWorldDraw* draw) {
             worldDrawProfileLine(draw, view, style.get(), m_draggedPVIs.asArrayPtr(), m_draggedPVIs.length(), marker);
           else
             worldDrawProfileLine(draw, view, style.get(), nullptr, 0, marker);
+          if (!dragging) PfdGenerateLabels(overrideLabelSet(k), draw, this, view);
         }
       }
     }
@@ -317,6 +344,8 @@ void KxDbProfile::worldDrawHeightTexts(ZcGiWorldDraw* draw, KxDbProfileView* vie
     intersectWithOtherProfile(other.get(), points);
     appendStations(points);
   }
+  if (style->workPointStationData() != 0 && g_pfdStationDataStations != nullptr)
+    g_pfdStationDataStations(this, workStationDataName(), stations);
   (void)k;
 
   const double tol = ZcGeContext::gTol.equalPoint();

@@ -284,22 +284,25 @@ void KxDbProfile::overrideRemoveAll() {
   m_overrides.setLogicalLength(0);
 }
 
-int KxDbProfile::viewAppend(const ZcDbObjectId& viewId) {
+int KxDbProfile::viewAppend(const ZcDbObjectId& viewId, KxRsProfileOverride* record) {
   assertWriteEnabled();
-  for (int i = 0; i < m_views.length(); ++i)
-    if (m_views[i] == viewId) return 0;
+  // A view listed twice has two entries, each with its own record.
+  if (record == nullptr) record = new KxRsProfileOverride(this);
+  record->setOwnerDbObject(this);
   m_views.append(viewId);
-  m_overrides.append(new KxRsProfileOverride(this));
+  m_overrides.append(record);
   return 1;
 }
 
 void KxDbProfile::viewRemove(const ZcDbObjectId& viewId) {
   assertWriteEnabled();
-  for (int i = m_views.length() - 1; i >= 0; --i) {
+  // The first entry of the view only.
+  for (int i = 0; i < m_views.length(); ++i) {
     if (m_views[i] != viewId) continue;
     delete m_overrides[i];
     m_overrides.removeAt(i);
     m_views.removeAt(i);
+    break;
   }
 }
 

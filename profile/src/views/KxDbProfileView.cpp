@@ -9,6 +9,7 @@
 #include "ProfileViewSupport.h"
 
 #include "KxAgExports.h"
+#include "KxPfProfileRactorSwitch.h"
 #include "KxDbAlignment.h"
 #include <appearance/KxDbLabel.h>
 #include <appearance/KxDbStyleCurve.h>
@@ -245,9 +246,12 @@ int KxDbProfileView::profileAppend(const ZcDbObjectId& id) {
   if (zcdbOpenObject(profile, id, ZcDb::kForWrite) != Zcad::eOk || profile == nullptr) return 0;
   // The profile lists the view with a record whose style is the drawing's
   // standard profile style.
+  // The profile reactor stays out of the view's own edit of the profile.
+  kxpfSetProfileRactorSwitch(0);
   profile->viewAppend(objectId());
   if (KxRsProfileOverride* record = profile->override(objectId()); record != nullptr) record->setStyleId(record->styleId());
   profile->close();
+  kxpfSetProfileRactorSwitch(1);
   for (int list = 0; list < 2; ++list) {
     for (int i = 0; i < m_pBandSet->count(static_cast<unsigned short>(list)); ++i) {
       KxRsProfileViewBand* band = m_pBandSet->at(i, static_cast<unsigned short>(list));

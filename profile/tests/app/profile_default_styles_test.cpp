@@ -10,7 +10,10 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
+#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelEntityLine.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <rx/ModuleLoader.h>
@@ -18,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -91,6 +96,76 @@ TEST_F(ProfileDefaultStyles, DefaultBandSetHoldsOneVerticalGeometryBand) {
   EXPECT_EQ(band->type(), KxRsProfileViewBand::kVerticalGeometry);
   EXPECT_EQ(band->gap(), 5.0);
   set->close();
+}
+
+// The nine default label styles, filed as "Стандартный" in their nodes:
+// components in layout order, texts that anchor where the layout says and
+// hold one value field (plus the fixed prefixes of the PVI and view labels),
+// output-scale sizing off, dragging only for the two view kinds.
+TEST_F(ProfileDefaultStyles, DefaultLabelStylesAndTheirComponents) {
+  struct Case {
+    int kind;
+    std::vector<const wchar_t*> names;
+    bool draggable;
+  };
+  const Case cases[] = {
+      {32, {L"Пикет (Текст)"}, false},
+      {33,
+       {L"Отрезок к низу окна", L"Выноска", L"Отметка (Выноска)", L"Отметка (Полка)", L"Отметка (Текст)",
+        L"Пикет (Выноска)", L"Пикет (Полка)", L"Пикет (Текст)"},
+       false},
+      {34, {L"Уклон (Текст)"}, false},
+      {35, {L"Начальный отрезок", L"Конечный отрезок", L"Размерный отрезок", L"Радиус (Текст)"}, false},
+      {36, {L"Пикет (Текст)"}, false},
+      {37, {L"Отрезок между профилями", L"Рабочая отметка (Текст)"}, false},
+      {38,
+       {L"Отрезок на пикете (Точечные)", L"Значение данных (Точечные)", L"Отрезок на пикете начала (Диапазонные)",
+        L"Отрезок на пикете конца (Диапазонные)", L"Отрезок для текста (Диапазонные)",
+        L"Значение данных (Диапазонные)"},
+       false},
+      {81, {L"Пикет - Отметка (Текст)"}, true},
+      {82, {L"Линия", L"Уклон (Текст)"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    KxDbLabelStyle* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, entry(static_cast<KxPf::StyleType>(c.kind), L"Стандартный"), ZcDb::kForRead),
+              Zcad::eOk);
+    const KxRsLabelLayout& layout = style->layout();
+    ASSERT_EQ(layout.count(), static_cast<int>(c.names.size()));
+    for (int i = 0; i < layout.count(); ++i) {
+      EXPECT_EQ(layout.at(i)->name(), CString(c.names[i])) << i;
+      // Every text holds one value field; the station-elevation text two.
+      if (const auto* text = dynamic_cast<const KxRsLabelEntityText*>(layout.at(i)); text != nullptr) {
+        const std::wstring contents(text->contents().value().GetString());
+        std::size_t fields = 0;
+        for (std::size_t at = contents.find(L"<["); at != std::wstring::npos; at = contents.find(L"<[", at + 1))
+          ++fields;
+        EXPECT_EQ(fields, c.kind == 81 ? 2u : 1u) << i << " " << text->contents().value().GetString();
+      }
+    }
+    EXPECT_EQ(layout.useScale().value(), 0);
+    EXPECT_EQ(style->canBeDragged().value() != 0, c.draggable);
+    EXPECT_EQ(style->typeString(), KxPfStyleManager::styleTypeString(static_cast<KxPf::StyleType>(c.kind)));
+    if (c.kind == 33) {
+      // The PVI texts anchor on the shelves and carry their prefixes.
+      const auto* elevation = dynamic_cast<const KxRsLabelEntityText*>(layout.at(4));
+      const auto* station = dynamic_cast<const KxRsLabelEntityText*>(layout.at(7));
+      ASSERT_NE(elevation, nullptr);
+      ASSERT_NE(station, nullptr);
+      EXPECT_EQ(elevation->anchorEntity().value(), CString(L"Отметка (Полка)"));
+      EXPECT_EQ(station->anchorEntity().value(), CString(L"Пикет (Полка)"));
+      EXPECT_EQ(elevation->contents().value().Left(4), CString(L"H = "));
+      EXPECT_EQ(station->contents().value().Left(3), CString(L"ПК "));
+    }
+    if (c.kind == 38) {
+      const auto* span = dynamic_cast<const KxRsLabelEntityLine*>(layout.at(4));
+      ASSERT_NE(span, nullptr);
+      EXPECT_EQ(span->visibility().value(), 0);
+      EXPECT_NE(layout.allowStationData(), 0);
+    }
+    style->close();
+  }
 }
 
 }  // namespace

@@ -1,0 +1,35 @@
+// The profile's view list as other code reads it: the ids, the redraw of
+// every view, and the style that applies in one view.
+#include "KxDbProfile.h"
+#include "KxDbProfileStyle.h"
+
+#include <db/AdsNames.h>
+#include <ed/EntityUpdate.h>
+
+void KxDbProfile::viewGetObjectIdArray(ZcDbObjectIdArray& ids) const {
+  assertReadEnabled();
+  ids = m_views;
+}
+
+void KxDbProfile::viewUpdateAll() const {
+  assertReadEnabled();
+  for (const ZcDbObjectId& id : m_views) {
+    // A view without an entity name (erased, not in the drawing) is passed
+    // over.
+    ads_name name;
+    if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
+  }
+}
+
+ZcDbObjectId KxDbProfile::overrideStyleId(int index) const {
+  assertReadEnabled();
+  const KxRsProfileOverride* record = overrideAt(index);
+  return record != nullptr && record->overrideStyle() != 0 ? record->styleId() : styleId();
+}
+
+KxDbProfileStyle* KxDbProfile::overrideStyle(int index) const {
+  KxDbProfileStyle* st = nullptr;
+  const ZcDbObjectId id = overrideStyleId(index);
+  if (id.isNull() || zcdbOpenObject(st, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return st;
+}

@@ -1,0 +1,8 @@
+#include "KxPfProfileRactorSwitch.h"
+
+namespace {
+int g_pfProfileRactorActive = 1;
+}  // namespace
+
+void kxpfSetProfileRactorSwitch(int active) { g_pfProfileRactorActive = active != 0 ? 1 : 0; }
+int kxpfIsProfileRactorActive() { return g_pfProfileRactorActive; }

@@ -1,0 +1,168 @@
+// Older profile objects upgraded when a drawing loads: a legacy curve
+// entity saved and opened again stands as a circular curve in its view;
+// label records kept in a view become standalone labels in order; a second
+// load changes nothing.
+#include "KxDbProfile.h"
+#include "KxDbProfileEntityCurve.h"
+#include "KxDbProfileEntityCurveCircular.h"
+#include "KxDbProfileView.h"
+#include "KxDbProfileViewLabel.h"
+#include "KxPfLegacyUpgrade.h"
+#include "KxRsProfileViewLabelSet.h"
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <rx/ModuleLoader.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+class ProfileLegacy : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    db = doc->database();
+  }
+  void TearDown() override {
+    kxp::CloseAllDocuments();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    if (!path.empty()) std::filesystem::remove(std::filesystem::path(path));
+  }
+  ZcDbObjectId addView() {
+    auto* view = new KxDbProfileView();
+    view->setStationElevation(0.0, 90.0, 300.0, 120.0);
+    ZcDbObjectId id;
+    EXPECT_EQ(kxdbAppendEntityWithID(view, id, 1), Zcad::eOk);
+    view->close();
+    return id;
+  }
+  // The model-space entities of a class, in order.
+  ZcDbObjectIdArray entitiesOf(ZcRxClass* cls) {
+    ZcDbObjectIdArray ids;
+    ZcDbBlockTable* table = nullptr;
+    EXPECT_EQ(db->getBlockTable(table, ZcDb::kForRead), Zcad::eOk);
+    ZcDbBlockTableRecord* space = nullptr;
+    EXPECT_EQ(table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead), Zcad::eOk);
+    table->close();
+    ZcDbBlockTableRecordIterator* it = nullptr;
+    space->newIterator(it);
+    for (; !it->done(); it->step()) {
+      ZcDbEntity* entity = nullptr;
+      if (it->getEntity(entity, ZcDb::kForRead) != Zcad::eOk) continue;
+      if (entity->isA() == cls) ids.append(entity->objectId());
+      entity->close();
+    }
+    delete it;
+    space->close();
+    return ids;
+  }
+  void saveAndReopen() {
+    if (path.empty()) path = "/tmp/kx_pf_legacy_" + std::to_string(getpid()) + ".kxd";
+    const std::wstring wide(path.begin(), path.end());
+    ASSERT_EQ(db->saveAs(wide.c_str()), Zcad::eOk);
+    kxp::CloseAllDocuments();
+    ASSERT_EQ(zcDocManager->appContextOpenDocument(wide.c_str()), Zcad::eOk);
+    db = zcDocManager->curDocument()->database();
+  }
+  ZcDbDatabase* db = nullptr;
+  std::string path;
+};
+
+TEST_F(ProfileLegacy, LegacyCurveBecomesACircularCurveOfItsView) {
+  const ZcDbObjectId viewId = addView();
+  const ZcDbHandle viewHandle = viewId.handle();
+  auto* legacy = new KxDbProfileEntityCurve();
+  const int blocks[6] = {0, 1, 0, 0, 0, 0};
+  legacy->setData(ZcGePoint2d(0, 100), ZcGePoint2d(100, 100), ZcGePoint2d(50, 0), 0, 1, blocks, 12, viewId);
+  ASSERT_EQ(kxdbAppendEntity(legacy, 1), Zcad::eOk);
+  legacy->close();
+  saveAndReopen();
+  EXPECT_EQ(entitiesOf(KxDbProfileEntityCurve::desc()).length(), 0);
+  const ZcDbObjectIdArray curves = entitiesOf(KxDbProfileEntityCurveCircular::desc());
+  ASSERT_EQ(curves.length(), 1);
+  KxDbProfileEntityCurveCircular* curve = nullptr;
+  ASSERT_EQ(zcdbOpenObject(curve, curves[0], ZcDb::kForRead), Zcad::eOk);
+  EXPECT_TRUE(curve->startStationElevation().isEqualTo(ZcGePoint2d(0, 100)));
+  EXPECT_TRUE(curve->endStationElevation().isEqualTo(ZcGePoint2d(100, 100)));
+  // The circle through both ends about (50, 0).
+  EXPECT_NEAR(curve->radius(), std::hypot(50.0, 100.0), 1e-9);
+  const ZcDbObjectId owner = curve->ownerView();
+  curve->close();
+  EXPECT_EQ(owner.handle(), viewHandle);
+  // The reactor entered the new curve into its view.
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, owner, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(view->entityCount(), 1);
+  EXPECT_EQ(view->entityIdAt(0), curves[0]);
+  view->close();
+  // A second load finds nothing to do.
+  saveAndReopen();
+  EXPECT_EQ(entitiesOf(KxDbProfileEntityCurveCircular::desc()).length(), 1);
+  EXPECT_EQ(entitiesOf(KxDbProfileEntityCurve::desc()).length(), 0);
+}
+
+TEST_F(ProfileLegacy, LabelRecordsBecomeStandaloneLabelsInOrder) {
+  const ZcDbObjectId viewId = addView();
+  ZcDbObjectId profileId;
+  auto* profile = new KxDbProfile();
+  ASSERT_EQ(kxdbAppendEntityWithID(profile, profileId, 1), Zcad::eOk);
+  profile->close();
+  auto* kept = new KxDbProfileViewLabel(ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcGePoint2d(10, 100), viewId);
+  ZcDbObjectId keptId;
+  ASSERT_EQ(kxdbAppendEntityWithID(kept, keptId, 1), Zcad::eOk);
+  kept->close();
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->labelSet().append(keptId);
+  for (int kind : {81, 82, 81}) {
+    auto* record = new KxRsProfileViewLabel();
+    record->setType(kind);
+    record->setPositionSE(ZcGePoint2d(20, 101));
+    record->setStartSE(ZcGePoint2d(30, 100));
+    record->setEndSE(ZcGePoint2d(60, 103));
+    record->setProfile1(profileId);
+    view->labelSet().append(record);
+  }
+  view->close();
+  upgradeProfileViewLabelRecords();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(view->labelSet().countOld(), 0);
+  const ZcDbObjectIdArray listed = view->labelSet().getLabelsArray();
+  view->close();
+  ASSERT_EQ(listed.length(), 4);
+  EXPECT_EQ(listed[0], keptId);
+  const int kinds[] = {81, 82, 81};
+  for (int i = 0; i < 3; ++i) {
+    KxDbProfileViewLabel* label = nullptr;
+    ASSERT_EQ(zcdbOpenObject(label, listed[i + 1], ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(label->type(), kinds[i]);
+    EXPECT_EQ(label->profile1(), profileId);
+    EXPECT_TRUE(label->profile2().isNull());
+    label->close();
+  }
+  // Nothing is left to convert.
+  upgradeProfileViewLabelRecords();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(view->labelSet().getLabelsArray().length(), 4);
+  view->close();
+}
+
+}  // namespace

@@ -1,0 +1,287 @@
+// The profile module's database reactor in a drawing of a project: new
+// profiles and views are linked to their alignment, new sub-entities to
+// their view; an edited profile recalculates its dependents one level deep
+// and calls the hook; the switches, and an erased current profile.
+#include "KxDbProfile.h"
+#include "KxDbProfileEntityTangent.h"
+#include "KxDbProfileView.h"
+#include "KxPfDatabaseReactor.h"
+#include "KxPfExports.h"
+#include "KxPfProfileRactorSwitch.h"
+
+#include <KxAgExports.h>
+#include <KxAgObjectManager.h>
+#include <KxDbAlignment.h>
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <db/Database.h>
+#include <db/DatabaseReactor.h>
+#include <db/HostApplicationServices.h>
+#include <rx/ModuleLoader.h>
+#include <toolkit/KxUtDatabase.h>
+#include <toolkit/KxUtTextHeight.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace {
+
+const GUID kPrProject = {0x5a5a0001, 0x21, 0x43, {9, 8, 7, 6, 5, 4, 3, 2}};
+
+std::vector<KxDbProfile*> g_prModified;
+std::vector<int> g_prErased;
+
+class ProfileReactor : public ::testing::Test {
+protected:
+  void SetUp() override {
+    kxutSetProjectData(1, kPrProject);
+    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    db = doc->database();
+    auto* alignment = new KxDbAlignment();
+    alignment->setNumber(5);
+    alignment->setHasProject(1);
+    alignment->setProjectGUID(kPrProject);
+    ASSERT_EQ(kxdbAppendEntityWithID(alignment, alignmentId, 1), Zcad::eOk);
+    alignment->close();
+    ASSERT_EQ(kxagObjectManager()->alignmentId(5, db), alignmentId);
+    g_prModified.clear();
+    g_prErased.clear();
+  }
+  void TearDown() override {
+    kxpfSetProfileRactorModifiedFunc(nullptr);
+    kxpfSetProfileRactorErasedFunc(nullptr);
+    kxpfSetProfileRactorActive(1);
+    kxpfSetViewRactorActive(1);
+    kxp::CloseAllDocuments();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    kxutSetProjectData(0, GUID_NULL);
+  }
+  ZcDbObjectId addProfile(int number, double e0 = 100.0) {
+    auto* profile = new KxDbProfile();
+    profile->setNumber(number);
+    for (int i = 0; i <= 2; ++i) profile->pviAppend(100.0 * i, e0 + (i == 1 ? 4.0 : 0.0));
+    profile->calculate();
+    ZcDbObjectId id;
+    EXPECT_EQ(kxdbAppendEntityWithID(profile, id, 1), Zcad::eOk);
+    profile->close();
+    return id;
+  }
+  ZcDbObjectId addView(int number, const CString& name = CString()) {
+    auto* view = new KxDbProfileView();
+    view->setNumber(number);
+    if (!name.IsEmpty()) view->setName(name);
+    view->setStationElevation(0.0, 90.0, 200.0, 120.0);
+    ZcDbObjectId id;
+    EXPECT_EQ(kxdbAppendEntityWithID(view, id, 1), Zcad::eOk);
+    view->close();
+    return id;
+  }
+  ZcDbObjectId addOffsetOf(const ZcDbObjectId& sourceId, double offset) {
+    auto* dependent = new KxDbProfile();
+    dependent->setProfileType(KxPf::kProfileOffset);
+    dependent->setProfileSourceId(sourceId);
+    dependent->setOffset(offset);
+    ZcDbObjectId id;
+    EXPECT_EQ(kxdbAppendEntityWithID(dependent, id, 1), Zcad::eOk);
+    dependent->close();
+    KxDbProfile* source = nullptr;
+    EXPECT_EQ(zcdbOpenObject(source, sourceId, ZcDb::kForWrite), Zcad::eOk);
+    source->profileOffsetAppend(id);
+    source->close();
+    return id;
+  }
+  // Moves the middle PVI of the profile to the elevation (recalculating).
+  void raiseMiddle(const ZcDbObjectId& id, double elevation) {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(profile->pviAt(1)->setElevation(elevation, 1), 1);
+    profile->close();
+  }
+  double elevationOf(const ZcDbObjectId& id, double station) {
+    KxDbProfile* profile = nullptr;
+    EXPECT_EQ(zcdbOpenObject(profile, id, ZcDb::kForRead), Zcad::eOk);
+    const double e = profile->elevationAt(station);
+    profile->close();
+    return e;
+  }
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId alignmentId;
+};
+
+TEST_F(ProfileReactor, NewProfilesAndViewsJoinTheirAlignment) {
+  const ZcDbObjectId linked = addProfile(5), stray = addProfile(-1), unknown = addProfile(9);
+  const ZcDbObjectId first = addView(5), second = addView(5), named = addView(5, CString(L"Продольный"));
+  KxDbAlignment* alignment = nullptr;
+  ASSERT_EQ(zcdbOpenObject(alignment, alignmentId, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(alignment->profileCount(), 1);
+  EXPECT_EQ(alignment->profileAt(0), linked);
+  ASSERT_EQ(alignment->viewCount(), 3);
+  alignment->close();
+  for (const auto& [id, expected] : {std::pair{linked, alignmentId}, std::pair{stray, ZcDbObjectId::kNull},
+                                     std::pair{unknown, ZcDbObjectId::kNull}}) {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(profile->alignmentId(), expected);
+    profile->close();
+  }
+  // Empty names become the standard name, made unique in the alignment.
+  for (const auto& [id, name] : {std::pair{first, L"Окно профиля"}, std::pair{second, L"Окно профиля (1)"},
+                                 std::pair{named, L"Продольный"}}) {
+    KxDbProfileView* view = nullptr;
+    ASSERT_EQ(zcdbOpenObject(view, id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_EQ(view->name(), CString(name));
+    EXPECT_EQ(view->alignmentId(), alignmentId);
+    view->close();
+  }
+}
+
+TEST_F(ProfileReactor, AppendingASubEntityEntersItIntoItsView) {
+  const ZcDbObjectId viewId = addView(5);
+  ZcDbObjectId ids[2];
+  for (ZcDbObjectId& id : ids) {
+    auto* tangent = new KxDbProfileEntityTangent(ZcGePoint2d(0, 100), ZcGePoint2d(50, 101));
+    tangent->setOwnerView(viewId);
+    ASSERT_EQ(kxdbAppendEntityWithID(tangent, id, 1), Zcad::eOk);
+    tangent->close();
+  }
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  ASSERT_EQ(view->entityCount(), 2);
+  EXPECT_EQ(view->entityIdAt(0), ids[0]);
+  EXPECT_EQ(view->entityIdAt(1), ids[1]);
+  view->close();
+  // Without an owner view nothing is entered, and the view switch is on.
+  KxDbProfileEntityTangent orphan(ZcGePoint2d(0, 0), ZcGePoint2d(1, 1));
+  kxpfSetViewRactorActive(0);
+  EXPECT_EQ(appendEntityToOwnerView(&orphan), 0);
+  EXPECT_EQ(kxpfIsViewRactorActive(), 1);
+}
+
+TEST_F(ProfileReactor, EditedProfileRecalculatesItsDependentsAndCallsTheHook) {
+  kxpfSetProfileRactorModifiedFunc([](KxDbProfile* p) { g_prModified.push_back(p); });
+  const ZcDbObjectId source = addProfile(5);
+  const ZcDbObjectId offset = addOffsetOf(source, 2.0), erased = addOffsetOf(source, 1.0);
+  {
+    KxDbProfile* gone = nullptr;
+    ASSERT_EQ(zcdbOpenObject(gone, erased, ZcDb::kForWrite), Zcad::eOk);
+    ASSERT_EQ(gone->erase(), Zcad::eOk);
+    gone->close();
+    // Erasing took it off the source's list; listed again, it is skipped.
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, source, ZcDb::kForWrite), Zcad::eOk);
+    profile->profileOffsetAppend(erased);
+    profile->setRecalcualted(0);
+    profile->close();
+  }
+  // The view switch turned off from outside is on again after a reaction.
+  kxpfSetViewRactorActive(0);
+  g_prModified.clear();
+  raiseMiddle(source, 110.0);
+  EXPECT_EQ(kxpfIsViewRactorActive(), 1);
+  // The offset profile follows: 2 above the source at every station.
+  EXPECT_NEAR(elevationOf(offset, 100.0), 112.0, 1e-9);
+  EXPECT_NEAR(elevationOf(offset, 50.0), elevationOf(source, 50.0) + 2.0, 1e-9);
+  // The source's hook call and the dependent's (which recalculates nothing).
+  EXPECT_EQ(g_prModified.size(), 2u);
+
+  // A change without recalculation updates no dependent but calls the hook.
+  g_prModified.clear();
+  {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, source, ZcDb::kForWrite), Zcad::eOk);
+    profile->pviAt(1)->setElevation(90.0, 0);
+    profile->setRecalcualted(0);
+    profile->close();
+  }
+  EXPECT_NEAR(elevationOf(offset, 100.0), 112.0, 1e-9);
+  EXPECT_EQ(g_prModified.size(), 1u);
+
+  // Switched off: nothing follows, no hook.
+  kxpfSetProfileRactorActive(0);
+  g_prModified.clear();
+  raiseMiddle(source, 120.0);
+  EXPECT_NEAR(elevationOf(offset, 100.0), 112.0, 1e-9);
+  EXPECT_TRUE(g_prModified.empty());
+}
+
+TEST_F(ProfileReactor, ErasedCurrentProfileIsForgotten) {
+  kxpfSetProfileRactorErasedFunc([](ZcDbObject*, int erased) { g_prErased.push_back(erased); });
+  const ZcDbObjectId kept = addProfile(5), id = addProfile(5);
+  const auto erase = [&](const ZcDbObjectId& which, bool erasing) {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, which, ZcDb::kForWrite, true), Zcad::eOk);
+    ASSERT_EQ(profile->erase(erasing), Zcad::eOk);
+    profile->close();
+  };
+  kxagObjectManager()->setCurrentAlignment(alignmentId, db);
+  kxagObjectManager()->setCurrentProfile(id, db);
+  ASSERT_EQ(kxagObjectManager()->currentProfile(db), id);
+  kxpfSetProfileRactorActive(0);
+  erase(id, true);
+  EXPECT_EQ(kxagObjectManager()->currentProfile(db), id);
+  EXPECT_TRUE(g_prErased.empty());
+  erase(id, false);
+  kxpfSetProfileRactorActive(1);
+  erase(kept, true);  // another profile leaves the current one alone
+  EXPECT_EQ(kxagObjectManager()->currentProfile(db), id);
+  erase(id, true);
+  EXPECT_TRUE(kxagObjectManager()->currentProfile(db).isNull());
+  EXPECT_EQ(g_prErased, (std::vector<int>{1, 1}));
+}
+
+// Counts the modifications of each object of a drawing.
+class PrModifiedCounter : public ZcDbDatabaseReactor {
+public:
+  void objectModified(const ZcDbDatabase*, const ZcDbObject* object) override { ++counts[object->objectId()]; }
+  std::map<ZcDbObjectId, int> counts;
+};
+
+TEST_F(ProfileReactor, EditedViewRedrawsItsProfilesAndPiecesWithoutTheirReactions) {
+  kxpfSetProfileRactorModifiedFunc([](KxDbProfile* p) { g_prModified.push_back(p); });
+  const ZcDbObjectId profileId = addProfile(5), viewId = addView(5);
+  KxDbProfileView* view = nullptr;
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->profileAppend(profileId);
+  view->setAutoUpdate(0);
+  view->setStationDynamic(1);
+  view->close();
+  auto* tangent = new KxDbProfileEntityTangent(ZcGePoint2d(0, 100), ZcGePoint2d(50, 101));
+  tangent->setOwnerView(viewId);
+  ZcDbObjectId tangentId;
+  ASSERT_EQ(kxdbAppendEntityWithID(tangent, tangentId, 1), Zcad::eOk);
+  tangent->close();
+
+  PrModifiedCounter counter;
+  db->addReactor(&counter);
+  g_prModified.clear();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+  view->setStationElevation(0.0, 90.0, 250.0, 120.0);
+  view->close();
+  // The profile and the piece are redrawn; the profile's own reaction
+  // (its hook) stays out, and its switch is on again.
+  EXPECT_EQ(counter.counts[profileId], 1);
+  EXPECT_EQ(counter.counts[tangentId], 1);
+  EXPECT_TRUE(g_prModified.empty());
+  EXPECT_EQ(kxpfIsProfileRactorActive(), 1);
+
+  // An edited piece of a view that does not update itself leaves the
+  // view's range as it was.
+  ASSERT_EQ(zcdbOpenObject(tangent, tangentId, ZcDb::kForWrite), Zcad::eOk);
+  tangent->setStartStationElevation(10.0, 100.5);
+  tangent->close();
+  ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(view->endStation(), 250.0);
+  view->close();
+  db->removeReactor(&counter);
+}
+
+}  // namespace

@@ -1,0 +1,127 @@
+// The labels in the profile's drawing: the generators of the label set of
+// each view draw in list order, with the view's own set where its record
+// overrides the profile's; none while dragging.
+#include "KxDbProfile.h"
+#include "KxDbProfileStyle.h"
+#include "KxDbProfileView.h"
+#include "KxRsProfileGenerator.h"
+#include "KxRsProfileOverride.h"
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <appearance/KxRsDisplayStyle.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <gi/RecordingDraw.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace {
+
+class ProfileLabelDraw : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
+    db = doc->database();
+  }
+  void TearDown() override {
+    KxDbProfile::setGenerateLabelsFunc(nullptr);
+    kxp::CloseAllDocuments();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  ZcDbObjectId addStyle() {
+    auto* style = new KxDbProfileStyle();
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
+    style->close();
+    return id;
+  }
+  ZcDbObjectId addView(double x, double s0, double s1) {
+    auto* view = new KxDbProfileView();
+    view->setStationElevation(s0, 0.0, s1, 50.0);
+    view->setPosition(ZcGePoint3d(x, 0.0, 0.0));
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, view), Zcad::eOk);
+    view->close();
+    return id;
+  }
+  ZcDbObjectId addProfile(std::initializer_list<std::pair<double, double>> pvis, const ZcDbObjectId& style) {
+    auto* profile = new KxDbProfile();
+    for (const auto& p : pvis) profile->pviAppend(p.first, p.second);
+    profile->setStyleId(style);
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, profile), Zcad::eOk);
+    profile->close();
+    return id;
+  }
+  void show(const ZcDbObjectId& viewId, const ZcDbObjectId& profileId) {
+    KxDbProfileView* view = nullptr;
+    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
+    view->profileAppend(profileId);
+    view->close();
+  }
+  void drawInto(const ZcDbObjectId& id, kxp::RecordingDraw& rec) {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForRead), Zcad::eOk);
+    EXPECT_TRUE(profile->worldDraw(&rec));
+    profile->close();
+  }
+  ZcDbDatabase* db = nullptr;
+};
+
+// The generators of the view's label set draw in list order in every view,
+// with the view's own set where its record overrides it; none while
+// dragging.
+std::vector<std::pair<const KxRsProfileGenerator*, ZcDbObjectId>> g_pdLabelCalls;
+
+TEST_F(ProfileLabelDraw, LabelGeneratorsDrawInEachViewButNotWhileDragging) {
+  KxDbProfile::setGenerateLabelsFunc([](const KxRsProfileGenerator* generator, ZcGiWorldDraw*, KxDbProfile*,
+                                        KxDbProfileView* view) {
+    g_pdLabelCalls.emplace_back(generator, view->objectId());
+  });
+  const ZcDbObjectId style = addStyle();
+  const ZcDbObjectId first = addView(0, 0, 300), second = addView(1000, 0, 300);
+  const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}}, style);
+  show(first, id);
+  show(second, id);
+  std::vector<const KxRsProfileGenerator*> own, overridden;
+  {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    for (int i = 0; i < 2; ++i) {
+      auto* generator = new KxRsProfileGenerator();
+      profile->labelSet().append(generator);
+      own.push_back(generator);
+    }
+    KxRsProfileOverride* record = profile->override(second);
+    record->setOverrideLabelSet(1);
+    auto* generator = new KxRsProfileGenerator();
+    record->labelSet().append(generator);
+    overridden.push_back(generator);
+    profile->close();
+  }
+  g_pdLabelCalls.clear();
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+  const std::vector<std::pair<const KxRsProfileGenerator*, ZcDbObjectId>> expected = {
+      {own[0], first}, {own[1], first}, {overridden[0], second}};
+  EXPECT_EQ(g_pdLabelCalls, expected);
+  g_pdLabelCalls.clear();
+  kxp::RecordingDraw dragged;
+  dragged.setDragging(true);
+  drawInto(id, dragged);
+  EXPECT_TRUE(g_pdLabelCalls.empty());
+}
+
+}  // namespace
