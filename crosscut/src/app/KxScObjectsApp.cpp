@@ -127,6 +127,11 @@ AppRetCode KxScObjectsApp::OnkInitAppMsg() {
                                                     &KxScObjectsApp::convertSectionViewLocation);
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGradeOE,
                                                     &KxScObjectsApp::convertSectionViewLocation);
+  kxsc::setStyleStandardFunc([](int type, ZcDbDatabase* db) {
+    KxScObjectsApp* app = kxscGetApp();
+    return app != nullptr ? app->m_styleManager.styleStandard(static_cast<KxSc::StyleType>(type), db)
+                          : ZcDbObjectId::kNull;
+  });
   kxsc::setStyleStorageFunc([](int type, ZcDbDatabase* db) {
     KxScObjectsApp* app = kxscGetApp();
     return app != nullptr ? app->m_styleManager.styleExpressionStorage(static_cast<KxSc::StyleType>(type), db)
@@ -145,6 +150,7 @@ AppRetCode KxScObjectsApp::OnkUnloadAppMsg() {
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGradeOE,
                                                     &KxScObjectsApp::convertSectionViewLocation);
   kxsc::setStyleStorageFunc(nullptr);
+  kxsc::setStyleStandardFunc(nullptr);
   return kRetOK;
 }
 

@@ -263,7 +263,10 @@ KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyle(KxSc::StyleType type, 
     case KxSc::kSectionLabelStyleTangent: style = createDefaultLabelStyleTangent(name); break;
     case KxSc::kSectionLabelStyleOffset: style = createDefaultLabelStyleOffset(name); break;
     case KxSc::kViewLabelStyleOffsetElevation: style = createDefaultLabelStyleOffsetElevation(name); break;
-    default: style = new KxDbLabelStyle(); break;
+    case KxSc::kViewLabelStyleGrade: style = createDefaultLabelStyleGrade(name); break;
+    case KxSc::kViewLabelStyleAlignment: style = createDefaultLabelStyleAlignment(name); break;
+    case KxSc::kViewLabelStyleIntertrack: style = createDefaultLabelStyleIntertrack(name); break;
+    default: style = createDefaultLabelStyleProjection(name); break;
   }
   style->setName(name);
   style->setTypeString(styleTypeString(type));
@@ -286,7 +289,7 @@ ZcDbObjectId KxScStyleManager::enterNew(KxSc::StyleType type, const CString& nam
     case KxSc::kSectionObjectStyle: style = std::make_unique<KxDbSectionStyleSection>(); break;
     case KxSc::kSectionLabelSet: {
       auto set = std::make_unique<KxDbCrossSectionLabelSet>();
-      set->createDefault();
+      set->createDefault(db);
       style = std::move(set);
       break;
     }

@@ -2,7 +2,6 @@
 // registered so that drawings holding them read as themselves, filing the
 // own part of their record as a version only.
 #include "KxDbSectionStylePoint.h"
-#include "KxDbSectionStyleSurface.h"
 #include "KxDbSectionStyleVolume.h"
 
 #include "KxScHooks.h"
@@ -22,23 +21,6 @@ Zcad::ErrorStatus KxDbSectionStylePoint::dwgOutFields(ZcDbDwgFiler* filer) const
 }
 
 Zcad::ErrorStatus KxDbSectionStylePoint::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSurface, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLESURFACE",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль поверхностей сечения"))
-KxDbSectionStyleSurface::KxDbSectionStyleSurface() = default;
-KxDbSectionStyleSurface::~KxDbSectionStyleSurface() = default;
-
-Zcad::ErrorStatus KxDbSectionStyleSurface::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionStyleSurface::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
