@@ -296,8 +296,18 @@ ZcDbObjectId KxScStyleManager::enterNew(KxSc::StyleType type, const CString& nam
     case KxSc::kViewObjectStyle: style = std::make_unique<KxDbSectionViewStyle>(); break;
     case KxSc::kViewGroupPlotStyle: style = std::make_unique<KxDbGroupPlotStyle>(); break;
     case KxSc::kViewBandSet: style = std::make_unique<KxDbSectionViewBandSet>(); break;
-    case KxSc::kViewBandStyleSection: style = std::make_unique<KxDbSectionViewBandStyleSection>(); break;
-    case KxSc::kViewBandStyleSegment: style = std::make_unique<KxDbSectionViewBandStyleSegment>(); break;
+    case KxSc::kViewBandStyleSection: {
+      auto band = std::make_unique<KxDbSectionViewBandStyleSection>();
+      band->createDefault();
+      style = std::move(band);
+      break;
+    }
+    case KxSc::kViewBandStyleSegment: {
+      auto band = std::make_unique<KxDbSectionViewBandStyleSegment>();
+      band->createDefault();
+      style = std::move(band);
+      break;
+    }
     default:
       if (ScIsLabelCode(type)) {
         style.reset(createDefaultLabelStyle(type, name));
@@ -434,8 +444,15 @@ int KxScStyleManager::createDatabase(ZcDbDatabase* db) {
   if (!ScCreateNodes(styleRoot(KxSc::kViewLabelStyles, db), {81, 82, 83, 84, 85})) return 0;
   for (int t : {81, 82, 83, 84, 85}) make(t);
   if (!ScCreateNodes(styleRoot(KxSc::kViewBandStyles, db), {91, 92, 93})) return 0;
-  for (const wchar_t* name : {L"Стандартный", L"Отметки", L"Расстояния"})
-    createDefault(KxSc::kViewBandStyleSection, CString(name), db);
+  // "Стандартный" and "Отметки" label elevations, "Расстояния" distances.
+  for (const wchar_t* name : {L"Стандартный", L"Отметки", L"Расстояния"}) {
+    const ZcDbObjectId bandId = createDefault(KxSc::kViewBandStyleSection, CString(name), db);
+    KxDbSectionViewBandStyleSection* band = nullptr;
+    if (bandId.isNull() || zcdbOpenObject(band, bandId, ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (CString(name) == CString(L"Расстояния")) band->createDefaultDistance();
+    else band->createDefaultElevation();
+    band->close();
+  }
   make(93);
   make(91);
 

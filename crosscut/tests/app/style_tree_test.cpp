@@ -7,6 +7,7 @@
 #include "KxDbSampleLineStyle.h"
 #include "KxDbSectionStyleSection.h"
 #include "KxDbSectionViewBandStyleSection.h"
+#include "KxDbSectionViewBandStyleSegment.h"
 #include "KxDbSettingsSection.h"
 #include "KxScExports.h"
 #include "KxScObjectsApp.h"
@@ -134,6 +135,16 @@ TEST_F(StyleTree, ALoadedDrawingHoldsTheWholeBranchAndASecondLoadChangesNothing)
     EXPECT_EQ(label->layout().useScale().value(), 1);
     Opened<KxDbLabelStyle> point(entries[L"Section_Label_Point/Стандартный"]);
     EXPECT_EQ(point->layout().useScale().value(), 0);
+    // The section-data band styles: two for elevations, one for distances.
+    for (const wchar_t* name : {L"Стандартный", L"Отметки", L"Расстояния"}) {
+      Opened<KxDbSectionViewBandStyleSection> band(entries[std::wstring(L"View_Band_Section/") + name]);
+      const bool distances = std::wstring(name) == L"Расстояния";
+      EXPECT_DOUBLE_EQ(band->height(), distances ? 10.0 : 15.0) << name;
+      EXPECT_EQ(band->display(7)->visible(), distances ? 1 : 0) << name;
+      EXPECT_EQ(band->layoutDistance().count(), 3) << name;
+    }
+    Opened<KxDbSectionViewBandStyleSegment> segment(entries[L"View_Band_Segment/Стандартный"]);
+    EXPECT_EQ(segment->layoutUphillSegment().count(), 5);
   }
 
   // A second load builds nothing.
