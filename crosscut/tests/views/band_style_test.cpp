@@ -1,6 +1,7 @@
 // Band styles of section views: the section data band style's components,
 // layouts and elevation and distance forms, the segment band style's cells,
 // and their filing.
+#include "KxDbGroupPlotStyle.h"
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
 
@@ -155,6 +156,59 @@ TEST(BandStyleFiling, AnOlderSectionDataRecordGetsTheTwoLaterComponentsHidden) {
   EXPECT_DOUBLE_EQ(read.muteDistance(), 0.25);
   EXPECT_EQ(read.layoutDistance().count(), 3);
   EXPECT_EQ(read.layoutProjection().count(), 0);  // not in the record: as constructed
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GroupPlotStyle, DefaultsEveryVersionAndDamage) {
+  KxDbGroupPlotStyle style;
+  EXPECT_EQ(style.plotRule(), KxDbGroupPlotStyle::kRows);
+  EXPECT_EQ(style.inRowCount(), 3);
+  EXPECT_EQ(style.alignView(), KxDbGroupPlotStyle::kAlignAxis);
+  EXPECT_EQ(style.cellSize(), KxDbGroupPlotStyle::kCellPerRowColumn);
+  EXPECT_DOUBLE_EQ(style.rowSpace(), 5.0);
+  EXPECT_EQ(style.useBandBound(), 1);
+  EXPECT_EQ(style.kilometreRatio(), 10);
+
+  // Version 1 holds fields up to the column space; later ones keep defaults.
+  kxp::MemoryDwgFiler v1(ZcDb::kCopyFiler, nullptr);
+  style.KxDbObjectStyle::dwgOutFields(&v1);
+  v1.writeUInt32(1);
+  v1.writeUInt8(3);
+  v1.writeInt32(4);
+  v1.writeInt32(6);
+  v1.writeUInt8(2);
+  v1.writeUInt8(0);
+  v1.writeUInt8(0);
+  v1.writeDouble(7.5);
+  v1.writeDouble(8.5);
+  KxDbGroupPlotStyle read;
+  read.setUseBandBound(0);
+  ASSERT_EQ(kxp::testing::readBytesInto(read, v1.buffer()), Zcad::eOk);
+  EXPECT_EQ(read.plotRule(), KxDbGroupPlotStyle::kColumnPerKilometre);
+  EXPECT_EQ(read.inColumnCount(), 6);
+  EXPECT_EQ(read.startCorner(), KxDbGroupPlotStyle::kLowerRight);
+  EXPECT_DOUBLE_EQ(read.columnSpace(), 8.5);
+  EXPECT_EQ(read.useBandBound(), 0);
+  EXPECT_EQ(read.kilometreRatio(), 10);
+
+  const auto good = kxp::testing::filedBytes(read);
+  KxDbGroupPlotStyle back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 6205u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbGroupPlotStyle target;
+    const auto clean = kxp::testing::filedBytes(target);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
+    }
+    return es;
+  });
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 1500);
 }
 
 }  // namespace
