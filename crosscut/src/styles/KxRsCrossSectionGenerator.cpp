@@ -163,7 +163,7 @@ std::vector<double> KxRsCrossSectionGenerator::mainOffsets(double first, double 
   double below = 0.0;
   if (!(first > 0.0)) {
     for (long i = 0;; ++i) {
-      below = -static_cast<double>(i) * step;
+      below = i == 0 ? 0.0 : -static_cast<double>(i) * step;
       if (below < first) break;
       offsets.push_back(below);
     }
