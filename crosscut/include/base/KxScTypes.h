@@ -25,6 +25,8 @@ enum SectionSourceType : int {
   kSourceManual = 0,
   kSourceSurface = 1,
   kSourceCorridor = 2,
+  kSourceRelief = kSourceSurface,
+  kSourceRedSection = kSourceCorridor,
 };
 
 // Codes of the module's branch of the style tree: folder codes name a node,

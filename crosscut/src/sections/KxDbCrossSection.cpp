@@ -39,8 +39,16 @@ KxDbCrossSection::KxDbCrossSection(const KxDbCrossSectionSource* source, const Z
   m_sourceNumber = source->sourceNumber();
   m_sourceId = source->objectId();
   m_isDinamicMode = source->sourceType() != KxSc::kSourceManual ? 1 : 0;
-  setStyleId(source->styleId());
+  m_showTooltip = source->sectionShowTooltip();
+  setStyleId(source->sectionStyle());
   if (!layerId.isNull()) setLayer(layerId, true, false);
+  // The source's label set, when it has one that opens.
+  KxDbCrossSectionLabelSet* labels = nullptr;
+  if (!source->sectionLabelSet().isNull() &&
+      zcdbOpenObject(labels, source->sectionLabelSet(), ZcDb::kForRead) == Zcad::eOk) {
+    *m_labelSet = *labels;
+    labels->close();
+  }
 }
 
 KxDbCrossSection::KxDbCrossSection(const KxDbCrossSection& other)
