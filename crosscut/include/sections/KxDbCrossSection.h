@@ -21,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class KxDbCrossSectionLabelSet;
@@ -125,7 +126,21 @@ public:
   CString objectTypeName() const override;
   int isDrawingOnlyObject() const override;
 
+  // Draws the section inside every section view of its line, clipped to
+  // the view's frame, each view under its own selection marker 1, 2, ...
   bool worldDraw(ZcGiWorldDraw* draw) override;
+  // Cut and fill hatches and area labels, and the elevation differences,
+  // against the existing-ground section `black` in `view`.
+  void drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSection* style, KxDbSectionView* view,
+                       KxDbCrossSection* black);
+  // The labels of the section's own generators in every view as host
+  // entities; with `hideGenerators` the generators stop drawing them.
+  bool modelLabels(ZcDbVoidPtrArray& entities, int hideGenerators) const override;
+  // The index (in the line's list of views) of the view drawn under a
+  // selection marker by the last drawing; -1 when none.
+  int viewIndexAtMarker(unsigned long marker) const;
+  // The points a grip drag moves; while dragging only they are drawn.
+  std::vector<int>& draggedPoints() { return m_draggedPoints; }
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
@@ -148,4 +163,6 @@ private:
   int m_showTooltip = 1;
   std::vector<KxRsCrossSectionOverride*> m_overrides;
   int m_isDinamicMode = 1;
+  std::unordered_map<unsigned long, int> m_markerMap;
+  std::vector<int> m_draggedPoints;
 };

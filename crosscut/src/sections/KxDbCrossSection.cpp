@@ -356,7 +356,6 @@ CString KxDbCrossSection::objectTypeName() const { return CString(L"Сечени
 int KxDbCrossSection::isDrawingOnlyObject() const { return 0; }
 
 // Drawn only inside the section views of its line.
-bool KxDbCrossSection::worldDraw(ZcGiWorldDraw*) { return true; }
 
 int KxDbCrossSection::eraseEnable() { return gCrossSectionEraseEnable; }
 void KxDbCrossSection::setEraseEnable(int value) { gCrossSectionEraseEnable = value; }

@@ -1,0 +1,188 @@
+// A cross section drawn inside the section views of its line: one selection
+// marker per view, the frame as clip boundary, cut and fill hatches whose
+// areas are the worked areas of the two sections scaled by each view.
+#include "CrossCutTestSupport.h"
+
+#include "KxDbCrossSectionSource.h"
+#include "KxDbSectionStyleSection.h"
+#include "KxDbSectionView.h"
+#include "KxRsCrossSectionOverride.h"
+
+#include <db/entities/Hatch.h>
+#include <db/Extents.h>
+#include <gi/RecordingDraw.h>
+#include <primitives/KxGiWorldDraw.h>
+
+namespace {
+
+class CrossSectionDraw : public sctest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    MakeAlignment();
+    lineId = MakeLine(50.0, L"", 30.0, 30.0);
+    const ZcDbObjectId ground = Source(L"Земля", KxSc::kSourceRelief, L"");
+    const ZcDbObjectId design = Source(L"Проект", KxSc::kSourceManual, L"Земля");
+    // Flat ground at 100; the design rises to 102 at the axis and falls to
+    // 98 at ±30: fill 30 between ±15, cut 15 on each side beyond.
+    groundId = Section(ground, {{-30, 100}, {30, 100}});
+    designId = Section(design, {{-30, 98}, {0, 102}, {30, 98}});
+    // Fill and cut areas shown, in colours 1 and 3.
+    Opened<KxDbCrossSection> s(designId);
+    Opened<KxDbSectionStyleSection> style(s->styleId(), ZcDb::kForWrite);
+    for (int i : {6, 7}) {
+      style->display(i)->setVisible(1);
+      ZcCmColor color;
+      color.setColorIndex(i == 6 ? 1 : 3);
+      style->display(i)->setColor(color);
+    }
+    // Two views: one at the origin in true scale, one to the right twice
+    // as wide; both show offsets -20 .. 20 and elevations 90 .. 120.
+    for (const auto& [x, scale] : {std::pair{0.0, 1.0}, std::pair{100.0, 2.0}}) {
+      auto* view = new KxDbSectionView();
+      view->setSampleLineId(lineId);
+      view->setPosition(ZcGePoint3d(x, 0, 0));
+      view->setScales(scale, 1.0);
+      view->setOffsetRange(-20, 20);
+      view->setElevationRange(90, 120);
+      view->setDynamic(0, 0);
+      views.push_back(Append(view));
+      Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
+      line->viewAppend(views.back());
+    }
+  }
+  ZcDbObjectId Source(const wchar_t* name, KxSc::SectionSourceType type, const wchar_t* black) {
+    auto* source = new KxDbCrossSectionSource();
+    source->createDefault(type);
+    source->setName(CString(name));
+    source->setBlackSourceName(CString(black));
+    source->setSectionsId(containerId);
+    const ZcDbObjectId id = Append(source);
+    Opened<KxDbCrossSectionSource> open(id, ZcDb::kForWrite);
+    open->updateReferences(nullptr);
+    return id;
+  }
+  ZcDbObjectId Section(const ZcDbObjectId& sourceId, std::initializer_list<std::pair<double, double>> points) {
+    KxDbCrossSection* section = nullptr;
+    {
+      Opened<KxDbCrossSectionSource> source(sourceId);
+      section = new KxDbCrossSection(source.object, lineId, ZcDbObjectId::kNull);
+    }
+    for (const auto& [o, e] : points) section->pointAppend(o, e);
+    const ZcDbObjectId id = Append(section);
+    Opened<KxDbCrossSection> open(id, ZcDb::kForWrite);
+    open->updateReferences(nullptr);
+    return id;
+  }
+  ZcDbObjectId lineId, groundId, designId;
+  std::vector<ZcDbObjectId> views;
+};
+
+TEST_F(CrossSectionDraw, EachViewDrawsUnderItsOwnMarkerInsideItsFrame) {
+  kxp::RecordingDraw rec;
+  {
+    Opened<KxDbCrossSection> s(designId);
+    ASSERT_TRUE(s->worldDraw(&rec));
+    EXPECT_EQ(s->viewIndexAtMarker(1), 0);
+    EXPECT_EQ(s->viewIndexAtMarker(2), 1);
+    EXPECT_EQ(s->viewIndexAtMarker(3), -1);
+  }
+  // A circle at each point in each view, under that view's marker.
+  const auto circles = rec.callsOf(kxp::GiCall::Circle);
+  ASSERT_EQ(circles.size(), 6u);
+  for (const kxp::RecordedCall* c : circles) {
+    const bool second = c->traits.selectionMarker == 2;
+    EXPECT_TRUE(c->traits.selectionMarker == 1 || second);
+    const double x0 = second ? 100.0 : 0.0, scale = second ? 2.0 : 1.0;
+    const double offset = (c->points.front().x - x0) / scale;
+    EXPECT_TRUE(std::fabs(offset) == 30.0 || std::fabs(offset) < 1e-9) << offset;
+  }
+  // The frame, widened by 0.001 on both sides, clips each view.
+  const auto clips = rec.callsOf(kxp::GiCall::PushClipBoundary);
+  ASSERT_EQ(clips.size(), 2u);
+  double minX = 1e9, maxX = -1e9;
+  for (int i = 0; i < clips[1]->boundary.m_aptPoints.length(); ++i) {
+    minX = std::min(minX, clips[1]->boundary.m_aptPoints[i].x);
+    maxX = std::max(maxX, clips[1]->boundary.m_aptPoints[i].x);
+  }
+  EXPECT_NEAR(minX, 100.0 - 40.0 - 0.001, 1e-9);
+  EXPECT_NEAR(maxX, 100.0 + 40.0 + 0.001, 1e-9);
+  EXPECT_EQ(rec.count(kxp::GiCall::PopClipBoundary), 2);
+
+  // A view the section is not drawn in takes no marker.
+  {
+    Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+    s->overrideAppend(views[0])->setDrawSection(0);
+  }
+  kxp::RecordingDraw second;
+  Opened<KxDbCrossSection> s(designId);
+  ASSERT_TRUE(s->worldDraw(&second));
+  EXPECT_EQ(s->viewIndexAtMarker(1), 1);
+  EXPECT_EQ(second.callsOf(kxp::GiCall::Circle).size(), 3u);
+}
+
+TEST_F(CrossSectionDraw, HatchesCoverTheCutAndFillInsideEachFrame) {
+  double fill = 0, cut = 0;
+  {
+    Opened<KxDbCrossSection> design(designId);
+    Opened<KxDbCrossSection> ground(groundId);
+    ASSERT_EQ(design->getVolumeArea(ground.object, fill, cut), 1);
+  }
+  EXPECT_NEAR(fill, 30.0, 1e-9);
+  EXPECT_NEAR(cut, 30.0, 1e-9);
+  KxGiWorldDraw capture;
+  {
+    Opened<KxDbCrossSection> s(designId);
+    ASSERT_TRUE(s->worldDraw(&capture));
+  }
+  ZcDbVoidPtrArray entities;
+  capture.entityArray(entities);
+  // Per view: the whole fill lies inside the frame; of each cut wedge (depth
+  // 2 (w - 15) / 15 at offset w) only the part from 15 to the frame, which
+  // is widened by 0.001 drawing units: (w - 15)^2 / 15 on each side.
+  double areas[2][2] = {{0, 0}, {0, 0}};  // [view][fill, cut]
+  for (int i = 0; i < entities.length(); ++i) {
+    auto* entity = static_cast<ZcDbEntity*>(entities[i]);
+    if (auto* hatch = ZcDbHatch::cast(entity)) {
+      double area = 0;
+      ASSERT_EQ(hatch->getArea(area), Zcad::eOk);
+      ZcDbExtents extents;
+      ASSERT_EQ(hatch->getGeomExtents(extents), Zcad::eOk);
+      const int view = extents.minPoint().x >= 50 ? 1 : 0;
+      areas[view][hatch->colorIndex() == 1 ? 0 : 1] += area;
+    }
+    delete entity;
+  }
+  for (int view = 0; view < 2; ++view) {
+    const double scale = view == 0 ? 1.0 : 2.0;
+    EXPECT_NEAR(areas[view][0], 30.0 * scale, 1e-6) << view;
+    const double w = 20.0 + 0.001 / scale;
+    EXPECT_NEAR(areas[view][1], 2 * (w - 15) * (w - 15) / 15 * scale, 1e-6) << view;
+  }
+}
+
+TEST_F(CrossSectionDraw, NoPointsNoDrawingAndModelledLabelsHideTheirGenerators) {
+  {
+    Opened<KxDbCrossSection> empty(MakeSection(lineId, {}));
+    kxp::RecordingDraw rec;
+    EXPECT_FALSE(empty->worldDraw(&rec));
+    EXPECT_TRUE(rec.calls().empty());
+  }
+  // The design section's default label set labels break points and
+  // segments in both views.
+  ZcDbVoidPtrArray labels;
+  {
+    Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+    ASSERT_GT(s->labelSet().count(), 0);
+    ASSERT_TRUE(s->modelLabels(labels, 1));
+    for (int i = 0; i < s->labelSet().count(); ++i) EXPECT_EQ(s->labelSet().at(i)->visibility(), 0);
+  }
+  EXPECT_GT(labels.length(), 0);
+  for (int i = 0; i < labels.length(); ++i) delete static_cast<ZcDbEntity*>(labels[i]);
+  kxp::RecordingDraw after;
+  Opened<KxDbCrossSection> s(designId);
+  ASSERT_TRUE(s->worldDraw(&after));
+  EXPECT_EQ(after.count(kxp::GiCall::Text) + after.count(kxp::GiCall::StyledText), 0);
+}
+
+}  // namespace
