@@ -14,6 +14,7 @@
 
 #include <KxPfExports.h>
 #include <appearance/KxStAnnotationDraw.h>
+#include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 #include <db/entities/Hatch.h>
 #include <db/entities/MText.h>
@@ -42,6 +43,16 @@ int CsdApply(KxRsDisplayStyle* display, ZcGiWorldDraw* draw, const ZcDbEntity* e
 
 bool CsdVisible(KxRsDisplayStyle* display, const ZcDbEntity* entity) {
   return display != nullptr && display->visibleForDraw(const_cast<ZcDbEntity*>(entity));
+}
+
+// A value of the kind in the drawing settings' format, then the style's.
+std::unique_ptr<KxStValue> CsdValue(KxSt::ValueType kind, const CString& styleFormat) {
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(kind, nullptr));
+  if (value == nullptr) return value;
+  if (KxStValue* drawing = kxpfSettingsValue(kind); drawing != nullptr)
+    value->setFormatString(drawing->formatString());
+  if (!styleFormat.IsEmpty()) value->setFormatString(styleFormat);
+  return value;
 }
 
 ZcGePoint3d CsdAt(KxDbSectionView* view, double offset, double elevation) {
@@ -104,7 +115,7 @@ void CsdAreaLabel(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline
     points.append(ZcGePoint2d(at.x, at.y));
   }
   const ZcGePoint2d centre = KxUtMathematics::getCoordinatesCentreMass(points);
-  std::unique_ptr<KxStValue> value(kxpfSettingsValue(KxSt::kValueArea));
+  std::unique_ptr<KxStValue> value = CsdValue(KxSt::kValueArea, style->volumeTextFormat());
   auto text = std::make_unique<ZcDbMText>();
   if (view->database() != nullptr) text->setDatabaseDefaults(view->database());
   text->setTextStyle(style->volumeTextStyle());
@@ -113,7 +124,6 @@ void CsdAreaLabel(ZcGiWorldDraw* draw, KxDbSectionView* view, const ZcGePolyline
   text->setLocation(ZcGePoint3d(centre.x, centre.y, 0.0));
   CString contents;
   if (value != nullptr) {
-    value->setFormatString(style->volumeTextFormat());
     contents = value->valueString(area);
   } else {
     contents.Format(L"%.2f", area);
@@ -166,8 +176,7 @@ void KxDbCrossSection::drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSect
   const bool cutText = CsdVisible(style->displayElevationCutLabel(draw), this);
   const bool between = CsdVisible(style->displayElevationLine(draw), this);
   if (!fillText && !cutText && !between) return;
-  std::unique_ptr<KxStValue> value(kxpfSettingsValue(KxSt::kValueElevation));
-  if (value != nullptr) value->setFormatString(style->workTextFormat());
+  std::unique_ptr<KxStValue> value = CsdValue(KxSt::kValueElevation, style->workTextFormat());
   auto text = std::make_unique<ZcDbMText>();
   if (view->database() != nullptr) text->setDatabaseDefaults(view->database());
   text->setTextStyle(style->workTextStyle());

@@ -27,13 +27,14 @@ protected:
     // 98 at ±30: fill 30 between ±15, cut 15 on each side beyond.
     groundId = Section(ground, {{-30, 100}, {30, 100}});
     designId = Section(design, {{-30, 98}, {0, 102}, {30, 98}});
-    // Fill and cut areas shown, in colours 1 and 3.
+    // Fill and cut areas and their labels shown, fill in colour 1 and cut
+    // in colour 3.
     Opened<KxDbCrossSection> s(designId);
     Opened<KxDbSectionStyleSection> style(s->styleId(), ZcDb::kForWrite);
-    for (int i : {6, 7}) {
+    for (int i : {6, 7, 8, 9}) {
       style->display(i)->setVisible(1);
       ZcCmColor color;
-      color.setColorIndex(i == 6 ? 1 : 3);
+      color.setColorIndex(i % 2 == 0 ? 1 : 3);
       style->display(i)->setColor(color);
     }
     // Two views: one at the origin in true scale, one to the right twice
@@ -182,7 +183,18 @@ TEST_F(CrossSectionDraw, NoPointsNoDrawingAndModelledLabelsHideTheirGenerators) 
   kxp::RecordingDraw after;
   Opened<KxDbCrossSection> s(designId);
   ASSERT_TRUE(s->worldDraw(&after));
-  EXPECT_EQ(after.count(kxp::GiCall::Text) + after.count(kxp::GiCall::StyledText), 0);
+  // Only the area labels remain: fill in colour 1, cut in colour 3, one of
+  // each per view.
+  int fillTexts = 0, cutTexts = 0;
+  for (const auto& call : after.calls()) {
+    if (call.kind != kxp::GiCall::Text && call.kind != kxp::GiCall::StyledText) continue;
+    const int color = call.traits.color.colorIndex();
+    fillTexts += color == 1 ? 1 : 0;
+    cutTexts += color == 3 ? 1 : 0;
+    EXPECT_TRUE(color == 1 || color == 3) << color;
+  }
+  EXPECT_EQ(fillTexts, 2);
+  EXPECT_EQ(cutTexts, 2);
 }
 
 }  // namespace

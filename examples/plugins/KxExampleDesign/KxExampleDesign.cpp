@@ -736,6 +736,8 @@ public:
                                     &SectionLabelsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONLABELSCHECK", L"ДЕМОПОДПИСИСЕЧЕНИЙПРОВ", ZCRX_CMD_MODAL,
                                     &SectionLabelsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONVIEWS", L"ДЕМООКНАСЕЧЕНИЙ", ZCRX_CMD_MODAL,
+                                    &SectionViewsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCH", L"ДЕМОТРАНШЕЯ", ZCRX_CMD_MODAL, &TrenchCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCHCHECK", L"ДЕМОТРАНШЕЯПРОВ", ZCRX_CMD_MODAL,

@@ -7,6 +7,8 @@
 #include <KxDbCrossSection.h>
 #include <KxDbCrossSectionLabelSet.h>
 #include <KxDbSampleLine.h>
+#include <KxDbSectionStyleSection.h>
+#include <KxDbSectionView.h>
 #include <KxDbSectionViewBandStyleSection.h>
 #include <KxRsCrossSectionPoint.h>
 #include <KxScExports.h>
@@ -15,6 +17,7 @@
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <toolkit/KxUtDatabase.h>
 
 #include <functional>
 #include <string>
@@ -140,4 +143,47 @@ void SectionLabelsCheckCommand() {
         (band->display(7)->visible() ? L"shown" : L"hidden"));
     band->close();
   }
+}
+
+void SectionViewsCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db == nullptr || kxscStyleManager() == nullptr || kxagObjectManager() == nullptr) return;
+  // The design style shows the cut and fill areas (red and green) with
+  // their labels.
+  KxDbSectionStyleSection* style = nullptr;
+  if (zcdbOpenObject(style, kxscStyleManager()->styleStandard(KxSc::kSectionObjectStyle, db), ZcDb::kForWrite) ==
+      Zcad::eOk) {
+    for (int i : {6, 7, 8, 9}) {
+      style->display(i)->setVisible(1);
+      ZcCmColor color;
+      color.setColorIndex(i % 2 == 0 ? 1 : 3);
+      style->display(i)->setColor(color);
+    }
+    style->close();
+  }
+  KxDbAlignment* alignment = nullptr;
+  if (zcdbOpenObject(alignment, kxagObjectManager()->alignmentId(1, db), ZcDb::kForRead) != Zcad::eOk) return;
+  ZcDbObjectIdArray lines;
+  alignment->lineGetObjectIdArray(lines);
+  alignment->close();
+  int placed = 0;
+  for (int i = 3; i < 6 && i < lines.length(); ++i) {
+    auto* view = new KxDbSectionView();
+    view->setSampleLineId(lines[i]);
+    view->setPosition(ZcGePoint3d(100.0 + 230.0 * (i - 3), -450.0, 0));
+    view->setScales(4.0, 8.0);
+    view->setOffsetRange(-25, 25);
+    view->setElevationRange(95, 110);
+    view->setDynamic(0, 0);
+    view->setDatabaseDefaults(db);
+    ZcDbObjectId viewId;
+    if (kxdbAppendEntityWithID(view, viewId, 1) != Zcad::eOk) continue;
+    view->close();
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, lines[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    line->viewAppend(viewId);
+    line->close();
+    ++placed;
+  }
+  Say(L"KXDEMOSECTIONVIEWS: " + std::to_wstring(placed) + L" section views placed.");
 }
