@@ -86,6 +86,8 @@ KxDbCrossSection& KxDbCrossSection::operator=(const KxDbCrossSection& other) {
 KxDbCrossSection::~KxDbCrossSection() {
   for (KxRsCrossSectionPoint* p : m_points) delete p;
   for (KxRsCrossSectionOverride* o : m_overrides) delete o;
+  for (GripData* g : m_gripDataList) delete g;
+  for (GripData* g : m_subentGripDataList) delete g;
 }
 
 // --- points ---

@@ -9,6 +9,7 @@
 #include "KxScHooks.h"
 
 #include <appearance/KxRsLabelEntityLine.h>
+#include <appearance/KxStFilingLimits.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>

@@ -10,8 +10,11 @@
 
 #include <db/entities/Hatch.h>
 #include <db/Extents.h>
+#include <db/entities/GripData.h>
 #include <gi/RecordingDraw.h>
 #include <primitives/KxGiWorldDraw.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -195,6 +198,141 @@ TEST_F(CrossSectionDraw, NoPointsNoDrawingAndModelledLabelsHideTheirGenerators) 
   }
   EXPECT_EQ(fillTexts, 2);
   EXPECT_EQ(cutTexts, 2);
+}
+
+// Grips, snaps and crossings map drawing points through the view that the
+// selection marker names.
+class CrossSectionGrips : public CrossSectionDraw {
+protected:
+  // Draws a section so that its markers name the two views.
+  void Draw(const ZcDbObjectId& id) {
+    kxp::RecordingDraw rec;
+    Opened<KxDbCrossSection> s(id);
+    ASSERT_TRUE(s->worldDraw(&rec));
+  }
+  std::vector<double> Offsets() {
+    Opened<KxDbCrossSection> s(designId);
+    std::vector<double> offsets;
+    for (int i = 0; i < s->pointCount(); ++i) offsets.push_back(s->pointAt(i)->offset());
+    return offsets;
+  }
+};
+
+TEST_F(CrossSectionGrips, ManualPointsInsideEachFrameMoveInTheirViewAndSortOnce) {
+  {
+    ZcDbGripDataPtrArray grips;
+    Opened<KxDbCrossSection> ground(groundId);
+    EXPECT_EQ(ground->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    EXPECT_EQ(grips.length(), 0);  // a relief section has none
+  }
+  {
+    Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+    s->pointRemoveAll();
+    for (double o : {-10.0, 0.0, 10.0, 25.0}) s->pointAppend(o, o == 0 ? 102.0 : 100.0);
+  }
+  ZcDbGripDataPtrArray grips;
+  {
+    Opened<KxDbCrossSection> s(designId);
+    ASSERT_EQ(s->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  }
+  // Three points inside -20..20 in each of the two views; at the view's
+  // drawing position of the point.
+  ASSERT_EQ(grips.length(), 6);
+  const auto* third = static_cast<const KxDbCrossSection::GripData*>(grips[5]->appData());
+  EXPECT_EQ(third->viewIndex, 1);
+  EXPECT_EQ(third->pointIndex, 2);
+  EXPECT_TRUE(grips[5]->gripPoint().isEqualTo(ZcGePoint3d(100 + 2 * 10, 10, 0)));
+
+  auto move = [&](std::initializer_list<int> which, const ZcGeVector3d& by, bool subentity) {
+    ZcDbVoidPtrArray data;
+    for (int k : which) data.append(grips[k]->appData());
+    Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+    if (subentity) {
+      ZcDbFullSubentPathArray paths;
+      EXPECT_EQ(s->moveGripPointsAtSubentPaths(paths, data, by, 0), Zcad::eOk);
+    } else {
+      EXPECT_EQ(s->moveGripPointsAt(data, by, 0), Zcad::eOk);
+    }
+  };
+  // Beyond the frame: stays.
+  move({5}, ZcGeVector3d(40, 0, 0), false);
+  EXPECT_EQ(Offsets(), (std::vector<double>{-10, 0, 10, 25}));
+  // In view 2 (twice as wide) 21 drawing units are 10.5 m: the points at
+  // -10 and 0 go to 0.5 and 10.5. The points are sorted once, after every
+  // gripped point moved, so the second record still moves the point that
+  // was at 0 (a sort in between would move the first point twice).
+  move({3, 4}, ZcGeVector3d(21, 0, 0), false);
+  EXPECT_EQ(Offsets(), (std::vector<double>{0.5, 10, 10.5, 25}));
+  // Two records of one point and view in a sub-entity move move it once.
+  {
+    Opened<KxDbCrossSection> s(designId);
+    grips.removeAll();
+    ASSERT_EQ(s->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  }
+  move({0, 0}, ZcGeVector3d(0, 2, 0), true);
+  Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+  EXPECT_DOUBLE_EQ(s->pointAt(0)->elevation(), 102.0);  // 100 + 2, not + 4
+  EXPECT_EQ(s->draggedPoints().size(), 1u);
+  for (int i = 0; i < grips.length(); ++i) delete grips[i];
+  s->gripStatus(ZcDb::kGripsToBeDeleted);
+}
+
+TEST_F(CrossSectionGrips, SubEntitiesSnapsAndCrossingsGoThroughTheMarkersView) {
+  Draw(designId);
+  Draw(groundId);
+  Opened<KxDbCrossSection> design(designId);
+  int n = 0;
+  ZcDbFullSubentPath* paths = nullptr;
+  EXPECT_EQ(design->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, 0, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+            Zcad::eInvalidIndex);
+  EXPECT_EQ(design->getSubentPathsAtGsMarker(ZcDb::kEdgeSubentType, 2, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+            Zcad::eWrongSubentityType);
+  ASSERT_EQ(design->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, 2, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+            Zcad::eOk);
+  ASSERT_EQ(n, 1);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(design->getGripPointsAtSubentPath(paths[0], grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 1);  // the axis point, in the second view only
+  EXPECT_TRUE(grips[0]->gripPoint().isEqualTo(ZcGePoint3d(100, 2 * 0 + 12, 0)));
+  delete grips[0];
+  delete[] paths;
+
+  // The end snap nearest a pick in the first view: the design's point at 0.
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray geomIds;
+  ASSERT_EQ(design->getOsnapPoints(ZcDb::kOsModeEnd, 1, ZcGePoint3d(1, 11.5, 0), ZcGePoint3d(), ZcGeMatrix3d(), snaps,
+                                   geomIds),
+            Zcad::eOk);
+  bool atAxis = false;
+  for (int i = 0; i < snaps.length(); ++i) atAxis = atAxis || snaps[i].isEqualTo(ZcGePoint3d(0, 12, 0));
+  EXPECT_TRUE(atAxis);
+  EXPECT_EQ(design->getOsnapPoints(ZcDb::kOsModeEnd, 7, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, geomIds),
+            Zcad::eNotImplementedYet);
+
+  // The design crosses the ground at ±15 (elevation 100): drawn in the
+  // second view at x = 100 ± 30, y = 10.
+  Opened<KxDbCrossSection> ground(groundId);
+  ZcGePoint3dArray crossings;
+  EXPECT_EQ(design->intersectWith(ground.object, ZcDb::kOnBothOperands, crossings, 2, 1), Zcad::eOk);
+  ASSERT_EQ(crossings.length(), 2);
+  double xs[2] = {crossings[0].x, crossings[1].x};
+  std::sort(xs, xs + 2);
+  EXPECT_NEAR(xs[0], 70, 1e-9);
+  EXPECT_NEAR(xs[1], 130, 1e-9);
+  EXPECT_NEAR(crossings[0].y, 10, 1e-9);
+  EXPECT_EQ(design->intersectWith(nullptr, ZcDb::kOnBothOperands, crossings, 1, 1), Zcad::eNullEntityPointer);
+  EXPECT_EQ(design->intersectWith(ground.object, ZcDb::kOnBothOperands, crossings, 9, 1), Zcad::eNotImplementedYet);
+  // A marked line of a view: its vertical line at offset 5 in the first
+  // view meets the design at elevation 102 - 2 * 5 / 30 * 4.
+  {
+    Opened<KxDbSectionView> view(views[0], ZcDb::kForWrite);
+    view->markerLineAppend(ZcGePoint2d(5, 0), ZcGePoint2d(5, 30));
+  }
+  Opened<KxDbSectionView> view(views[0]);
+  ZcGePoint3dArray onLine;
+  ASSERT_EQ(design->intersectWith(view.object, ZcDb::kOnBothOperands, onLine, 1, 1), Zcad::eOk);
+  ASSERT_EQ(onLine.length(), 1);
+  EXPECT_NEAR(onLine[0].y, 102 - 4.0 * 5 / 30 - 90, 1e-9);
 }
 
 }  // namespace
