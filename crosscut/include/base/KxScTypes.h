@@ -21,6 +21,12 @@ enum SamplePointType : unsigned char {
   kSamplePointByCoordinate = 1,
 };
 
+enum SampleGroupType : int {
+  kSampleGroupAll = 0,
+  kSampleGroupRange = 1,
+  kSampleGroupSelected = 2,
+};
+
 enum SectionSourceType : int {
   kSourceManual = 0,
   kSourceSurface = 1,

@@ -282,8 +282,15 @@ void KxDbSections::groupRemoveAll() {
   assertWriteEnabled();
   m_groups.setLogicalLength(0);
 }
-// Sample-line groups keep no lines of their own in this form.
-void KxDbSections::groupRemoveSampleLine(const ZcDbObjectId&) const { assertReadEnabled(); }
+void KxDbSections::groupRemoveSampleLine(const ZcDbObjectId& lineId) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_groups.length(); ++i) {
+    KxDbSampleGroup* group = nullptr;
+    if (zcdbOpenObject(group, m_groups[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    group->lineRemove(lineId);
+    group->close();
+  }
+}
 int KxDbSections::groupNextCounter() const {
   assertReadEnabled();
   return m_groupCounter;
@@ -292,14 +299,13 @@ void KxDbSections::moveGroupNextCounter() {
   assertWriteEnabled();
   ++m_groupCounter;
 }
-// The groups' own update comes with the sample-line groups; here they are
-// only marked for redrawing.
-void KxDbSections::updateAllGroups(const KxDbAlignment*) const {
+void KxDbSections::updateAllGroups(const KxDbAlignment* alignment) const {
   assertReadEnabled();
+  auto* self = const_cast<KxDbSections*>(this);
   for (int i = 0; i < m_groups.length(); ++i) {
     KxDbSampleGroup* group = nullptr;
     if (zcdbOpenObject(group, m_groups[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    group->recordGraphicsModified(true);
+    group->updateGroup(self, const_cast<KxDbAlignment*>(alignment), 1);
     group->close();
   }
 }
