@@ -1,9 +1,12 @@
 // The section style: its components, hatch styles and text settings, the
 // completion of shorter stored lists, filing of every version.
 #include "KxDbSectionStyleSection.h"
+#include "KxDbSectionStylePoint.h"
 #include "KxDbSectionStyleSurface.h"
+#include "KxDbSectionStyleVolume.h"
 
 #include <db/DwgFiler.h>
+#include <rx/ZcRxClass.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 
@@ -187,6 +190,64 @@ TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition)
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
+}
+
+TEST(SectionStyle, PointAndVolumeStylesAndTheEarlierVolumeForm) {
+  KxDbSectionStylePoint point;
+  ASSERT_EQ(point.displayStyle2dCount(), 2);
+  EXPECT_EQ(point.displayStyle2dAt(0)->visible(), 1);
+  EXPECT_EQ(point.displayStyle2dAt(1)->visible(), 0);
+  EXPECT_EQ(point.displayStyle2dAt(1)->color().colorIndex(), 6);
+  ASSERT_EQ(point.displayStyle3dCount(), 2);
+  EXPECT_EQ(point.displayStyle3dAt(0)->visible(), 0);
+
+  KxDbSectionStyleVolume volume;
+  ASSERT_EQ(volume.displayStyle2dCount(), 6);
+  ASSERT_EQ(volume.displayHatchStyle2dCount(), 3);
+  EXPECT_EQ(volume.displayStyle3dCount(), 6);
+  EXPECT_EQ(volume.displayHatchStyle3dCount(), 3);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(volume.displayStyle2dAt(i)->visible(), i == 1 ? 1 : 0) << i;
+
+  // A volume style of the earlier form: two components, one hatch style.
+  struct Early : KxDbSectionStyleVolume {
+    void keep() {
+      for (auto* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d})
+        while (list->length() > 2) {
+          delete list->last();
+          list->removeLast();
+        }
+      for (auto* list : {&m_arrDisplayHatchStyles2d, &m_arrDisplayHatchStyles3d})
+        while (list->length() > 1) {
+          delete list->last();
+          list->removeLast();
+        }
+    }
+  } early;
+  early.keep();
+  KxDbSectionStyleVolume read;
+  ASSERT_EQ(kxp::testing::readBytesInto(read, kxp::testing::filedBytes(early)), Zcad::eOk);
+  ASSERT_EQ(read.displayStyle2dCount(), 6);
+  ASSERT_EQ(read.displayHatchStyle2dCount(), 3);
+  const int colors[] = {53, 53, 5, 1};
+  for (int i = 2; i < 6; ++i) {
+    EXPECT_EQ(read.displayStyle2dAt(i)->color().colorIndex(), colors[i - 2]) << i;
+    EXPECT_EQ(read.displayStyle2dAt(i)->visible(), 0) << i;
+  }
+
+  // Round trips, and version 2 refused for both.
+  for (KxDbObjectStyle* style : std::initializer_list<KxDbObjectStyle*>{&point, &volume}) {
+    const auto good = kxp::testing::filedBytes(*style);
+    std::unique_ptr<KxDbObjectStyle> back(static_cast<KxDbObjectStyle*>(style->isA()->create()));
+    ASSERT_EQ(kxp::testing::readBytesInto(*back, good), Zcad::eOk);
+    EXPECT_EQ(kxp::testing::filedBytes(*back), good);
+    kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
+    style->KxDbObjectStyle::dwgOutFields(&later);
+    later.writeUInt32(2);
+    std::unique_ptr<KxDbObjectStyle> refused(static_cast<KxDbObjectStyle*>(style->isA()->create()));
+    const auto before = kxp::testing::filedBytes(*refused);
+    EXPECT_EQ(kxp::testing::readBytesInto(*refused, later.buffer()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::filedBytes(*refused), before);
+  }
 }
 
 }  // namespace
