@@ -6,7 +6,9 @@
 #include <KxDbAlignment.h>
 #include <KxDbCrossSection.h>
 #include <KxDbCrossSectionLabelSet.h>
+#include <KxDbSampleGroup.h>
 #include <KxDbSampleLine.h>
+#include <KxDbSections.h>
 #include <KxDbSectionStyleSection.h>
 #include <KxDbSectionView.h>
 #include <KxDbSectionViewBandStyleSection.h>
@@ -186,4 +188,28 @@ void SectionViewsCommand() {
     ++placed;
   }
   Say(L"KXDEMOSECTIONVIEWS: " + std::to_wstring(placed) + L" section views placed.");
+  // The group of all lines of the alignment.
+  KxDbSections* sections = nullptr;
+  if (zcdbOpenObject(alignment, kxagObjectManager()->alignmentId(1, db), ZcDb::kForRead) != Zcad::eOk) return;
+  const ZcDbObjectId containerId = alignment->sectionsId();
+  if (zcdbOpenObject(sections, containerId, ZcDb::kForWrite) != Zcad::eOk) {
+    alignment->close();
+    return;
+  }
+  auto* group = new KxDbSampleGroup();
+  group->setSectionsId(containerId);
+  group->setType(KxSc::kSampleGroupAll);
+  group->setName(sections->groupNextName(CString(L"<ВСЕ ЛИНИИ>")));
+  ZcDbObjectId groupId;
+  group->setDatabaseDefaults(db);
+  if (kxdbAppendEntityWithID(group, groupId, 1) == Zcad::eOk) {
+    group->updateReferences(1, sections);
+    group->updateGroup(sections, alignment, 0);
+    Say(L"KXDEMOSECTIONVIEWS: group " + std::wstring(group->name().GetString()) + L" of " +
+        std::to_wstring(group->lineCount()) + L" lines, stations " + Fixed(group->startStation()) + L" to " +
+        Fixed(group->endStation()) + L".");
+    group->close();
+  }
+  sections->close();
+  alignment->close();
 }

@@ -7,7 +7,8 @@
 // KXDEMOSECTIONVIEWS (ДЕМООКНАСЕЧЕНИЙ) places three section views below the
 // plan for lines 4 to 6, with the design sections showing their cut and fill
 // hatches and area labels against the ground; the views hold their frames
-// in memory only, so the drawing is rendered before it is saved.
+// in memory only, so the drawing is rendered before it is saved. It also
+// makes the group of all lines of the alignment.
 #pragma once
 
 void SectionLabelsCommand();
