@@ -25,6 +25,7 @@
 #include <mfc/CArray.h>
 
 class KxDbSections;
+class KxRsSectionSurface;
 
 class KxDbCrossSectionSource : public KxDbStyleEntity {
 public:
@@ -90,6 +91,10 @@ public:
   // The kind, and the parameters the drawing's section settings give new
   // sources of that kind; without the settings only the kind changes.
   void createDefault(KxSc::SectionSourceType type);
+  // The name, kind and building parameters of a surface of a legacy
+  // section; style, label set, layer, clean-up, black source and tooltip
+  // stay.
+  void setFromOldSurface(const KxRsSectionSurface* surface);
   // The ids of this source's sections, one per line of the container that
   // has one (in station order when asked); 1 when any.
   int getSectionObjectIdArray(ZcDbObjectIdArray& ids, int sortByStation) const;

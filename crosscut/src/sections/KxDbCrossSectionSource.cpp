@@ -4,6 +4,7 @@
 
 #include "KxDbCrossSection.h"
 #include "KxDbSampleLine.h"
+#include "KxDbSection.h"
 #include "KxDbSections.h"
 #include "KxScFiling.h"
 #include "KxScHooks.h"
@@ -145,6 +146,26 @@ int KxDbCrossSectionSource::getSectionObjectIdArray(ZcDbObjectIdArray& ids, int 
     if (!section.isNull()) ids.append(section);
   }
   return ids.isEmpty() ? 0 : 1;
+}
+
+void KxDbCrossSectionSource::setFromOldSurface(const KxRsSectionSurface* surface) {
+  assertWriteEnabled();
+  if (surface == nullptr) return;
+  KxDbStyleEntity::setName(surface->name);
+  const int type = surface->createdObjectType();
+  m.sourceType = type >= KxSc::kSourceManual && type <= KxSc::kSourceCorridor ? static_cast<KxSc::SectionSourceType>(type)
+                                                                           : KxSc::kSourceManual;
+  m.autoUpdate = surface->autoUpdate;
+  m.reliefSurfaceName = surface->reliefSurfaceName;
+  m.updateOnlyInterpolation = surface->updateOnlyInterpolation;
+  m.isAddThisAlignPoint = surface->addThisAlignPoint;
+  m.isMarkPointType = surface->markPointType;
+  m.outBorderMode = static_cast<signed char>(surface->outBorderMode);
+  m.outBorderElevation = surface->outBorderElevation;
+  m.isRoundElevation = surface->roundElevation;
+  m.precitionElevation = static_cast<signed char>(surface->precisionElevation);
+  m_linkCodes.Copy(surface->linkCodes);
+  m.corridorSurfaceAdditionalCondition = 0;
 }
 
 int KxDbCrossSectionSource::updateReferences(KxDbSections* container) {

@@ -1,5 +1,6 @@
 // The legacy section of older drawings: which points belong to which
 // surface, records of every version, and a section read back whole.
+#include "KxDbCrossSectionSource.h"
 #include "KxDbSection.h"
 #include "KxDbSectionStyleSet.h"
 
@@ -134,6 +135,26 @@ TEST(LegacySection, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
+}
+
+TEST(LegacySection, ASurfaceGivesASourceItsNameKindAndParameters) {
+  KxDbSection section;
+  LsFill(section);
+  KxDbCrossSectionSource source;
+  source.setSectionLayer(CString(L"Слой"));
+  source.setBlackSourceName(CString(L"Земля"));
+  source.setCorridorSurfaceAdditionalCondition(4);
+  source.setFromOldSurface(section.surfaces()[0].get());
+  EXPECT_EQ(source.name(), CString(L"Земля"));
+  EXPECT_EQ(source.sourceType(), KxSc::kSourceRelief);
+  EXPECT_EQ(source.reliefSurfaceName(), CString(L"Рельеф"));
+  EXPECT_EQ(source.corridorSurfaceAdditionalCondition(), 0);
+  EXPECT_EQ(source.sectionLayer(), CString(L"Слой"));
+  EXPECT_EQ(source.blackSourceName(), CString(L"Земля"));
+  source.setFromOldSurface(section.surfaces()[1].get());
+  EXPECT_EQ(source.outBorderMode(), -2);
+  ASSERT_EQ(source.linkCodes().GetSize(), 1);
+  EXPECT_EQ(source.linkCodes()[0], CString(L"Верх"));
 }
 
 }  // namespace
