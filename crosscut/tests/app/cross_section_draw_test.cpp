@@ -15,6 +15,7 @@
 #include <primitives/KxGiWorldDraw.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
