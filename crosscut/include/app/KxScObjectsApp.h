@@ -36,6 +36,10 @@ public:
                                         int toPoint);
   // Names the group of all lines and ties views back to their groups.
   static void fixSampleGroups(ZcDbDatabase* db);
+  // Turns the legacy sections of an older drawing into containers, groups,
+  // sources and cross sections (lines whose alignment has a container join
+  // it); answers the number of legacy sections converted.
+  static int convertOldSections(ZcDbDatabase* db);
 
   KxScDatabaseReactor* reactor() const { return m_pReactor; }
   KxScStyleManager m_styleManager;

@@ -105,6 +105,10 @@ protected:
   KxDbLabelStyle* createDefaultLabelStyleTangent(const CString& name);
   KxDbLabelStyle* createDefaultLabelStyleOffset(const CString& name);
   KxDbLabelStyle* createDefaultLabelStyleOffsetElevation(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleGrade(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleAlignment(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleIntertrack(const CString& name);
+  KxDbLabelStyle* createDefaultLabelStyleProjection(const CString& name);
   // The node's expression storage, made when it has none.
   void createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db);
   void createDefaultExpressStorage(KxSc::StyleType type, ZcDbDatabase* db);

@@ -63,6 +63,10 @@ Callbacks& callbacks();
 using StyleStorageFunc = ZcDbObjectId (*)(int type, ZcDbDatabase* db);
 void setStyleStorageFunc(StyleStorageFunc func);
 ZcDbObjectId styleStorage(int type, ZcDbDatabase* db);
+// The style named "Стандартный" in a style code's node, installed the same
+// way (without it the null id).
+void setStyleStandardFunc(StyleStorageFunc func);
+ZcDbObjectId styleStandard(int type, ZcDbDatabase* db);
 
 // Turns one switch off for a scope and puts the earlier value back.
 class SwitchOff {

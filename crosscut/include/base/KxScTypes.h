@@ -21,10 +21,18 @@ enum SamplePointType : unsigned char {
   kSamplePointByCoordinate = 1,
 };
 
+enum SampleGroupType : int {
+  kSampleGroupAll = 0,
+  kSampleGroupRange = 1,
+  kSampleGroupSelected = 2,
+};
+
 enum SectionSourceType : int {
   kSourceManual = 0,
   kSourceSurface = 1,
   kSourceCorridor = 2,
+  kSourceRelief = kSourceSurface,
+  kSourceRedSection = kSourceCorridor,
 };
 
 // Codes of the module's branch of the style tree: folder codes name a node,

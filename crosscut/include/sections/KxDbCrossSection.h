@@ -15,12 +15,14 @@
 #include "KxScTypes.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <db/SubentId.h>
 #include <ge/Point2d.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class KxDbCrossSectionLabelSet;
@@ -125,7 +127,64 @@ public:
   CString objectTypeName() const override;
   int isDrawingOnlyObject() const override;
 
+  // Draws the section inside every section view of its line, clipped to
+  // the view's frame, each view under its own selection marker 1, 2, ...
   bool worldDraw(ZcGiWorldDraw* draw) override;
+  // Cut and fill hatches and area labels, and the elevation differences,
+  // against the existing-ground section `black` in `view`.
+  void drawProjectData(ZcGiWorldDraw* draw, KxDbSectionStyleSection* style, KxDbSectionView* view,
+                       KxDbCrossSection* black);
+  // The labels of the section's own generators in every view as host
+  // entities; with `hideGenerators` the generators stop drawing them.
+  bool modelLabels(ZcDbVoidPtrArray& entities, int hideGenerators) const override;
+  // The index (in the line's list of views) of the view drawn under a
+  // selection marker by the last drawing; -1 when none.
+  int viewIndexAtMarker(unsigned long marker) const;
+  // The points a grip drag moves; while dragging only they are drawn.
+  std::vector<int>& draggedPoints() { return m_draggedPoints; }
+  // --- grips, sub-entities, snaps and intersections (drawing coordinates
+  // of the view named by a selection marker) ---
+  // One grip handed out: point and view indexes, the glyph kind (1 for a
+  // coded point) and, for sub-entity grips, the picked path.
+  struct GripData {
+    int kind = 0;
+    int pointIndex = 0;
+    int viewIndex = 0;
+    ZcDbFullSubentPath path;
+  };
+  // Manual sections only: one grip per point inside each view's frame.
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                  const ZcGeVector3d& viewDirection, int flags) const override;
+  Zcad::ErrorStatus getGripPointsAtSubentPath(const ZcDbFullSubentPath& path, ZcDbGripDataPtrArray& grips,
+                                              double viewUnitSize, int gripSize, const ZcGeVector3d& viewDirection,
+                                              int flags) const override;
+  // A point that would leave its view's frame stays; the points are sorted
+  // once, after every gripped point moved.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset, int flags) override;
+  Zcad::ErrorStatus moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray& paths, const ZcDbVoidPtrArray& appData,
+                                                const ZcGeVector3d& offset, int flags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  void subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& path) override;
+  using KxDbStyleEntity::getGripPoints;
+  using KxDbStyleEntity::moveGripPointsAt;
+  Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
+                                             const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
+                                             int& numPaths, ZcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                             ZcDbObjectId* entAndInsertStack = nullptr) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* entity, ZcDb::Intersect intType, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* entity, ZcDb::Intersect intType, const ZcGePlane& projPlane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
+  bool isPlanar() const override;
+
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
@@ -148,4 +207,12 @@ private:
   int m_showTooltip = 1;
   std::vector<KxRsCrossSectionOverride*> m_overrides;
   int m_isDinamicMode = 1;
+  std::unordered_map<unsigned long, int> m_markerMap;
+  std::vector<int> m_draggedPoints;
+  mutable std::vector<GripData*> m_gripDataList;
+  mutable std::vector<GripData*> m_subentGripDataList;
+  Zcad::ErrorStatus movePoints(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset, bool once);
+  Zcad::ErrorStatus admitGrips() const;
+  int intersectSections(const KxDbCrossSection* other, Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker,
+                        ZcGePoint3dArray& points, Zcad::ErrorStatus& status) const;
 };

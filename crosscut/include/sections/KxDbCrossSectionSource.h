@@ -1,33 +1,142 @@
-// KxDbCrossSectionSource: how the sections of one name are obtained (a
-// manual section, a relief surface, a corridor's design sections). This form
-// keeps the source's number, kind and the name of its existing-ground
-// ("black") source in memory; its own record is a version (0) only so far.
-// The source's name is the styled entity's name.
+// KxDbCrossSectionSource: how the sections of one name are obtained along
+// one alignment (entered by hand, from a relief surface, from a corridor's
+// design sections by link codes), the parameters with which relief and
+// design sections are built, and what every new section of the source
+// takes: style, label set, layer and tooltip flag. The name is the styled
+// entity's name ("Сечение" for a new source). It draws nothing; erasing it
+// erases its sections.
+//
+// Record (version 4) after the styled entity: sectionsId [HardPointerId],
+// sourceNumber [Int32], name [String], sourceType [Int32], autoUpdate
+// [Boolean], reliefSurfaceName [String], updateOnlyInterpolation,
+// isAddThisAlignPoint, isMarkPointType [Boolean], outBorderMode [Char],
+// outBorderElevation [Double], isRoundElevation [Boolean],
+// precitionElevation [Char], link codes [Int32 count, String each],
+// corridorSurfaceAdditionalCondition [Int32], sectionStyle,
+// sectionLabelSet [HardPointerId], sectionLayer [String]; since 2 the
+// clean-up flags [Boolean] and thresholds [Double]; since 3 blackSourceName
+// [String]; since 4 sectionShowTooltip [Boolean]. A newer version is refused
+// (eMakeMeProxy); a failed read leaves the source as it was.
 #pragma once
 
 #include "KxScTypes.h"
 
 #include <appearance/KxDbStyleEntity.h>
+#include <mfc/CArray.h>
+
+class KxDbSections;
+class KxRsSectionSurface;
 
 class KxDbCrossSectionSource : public KxDbStyleEntity {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCrossSectionSource);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 4;
+
   KxDbCrossSectionSource();
+  KxDbCrossSectionSource(const KxDbCrossSectionSource& other);
+  KxDbCrossSectionSource& operator=(const KxDbCrossSectionSource& other);
   ~KxDbCrossSectionSource() override;
 
   int sourceNumber() const;
   void setSourceNumber(int number);
   KxSc::SectionSourceType sourceType() const;
   void setSourceType(KxSc::SectionSourceType type);
+  int autoUpdate() const;
+  void setAutoUpdate(int value);
+  int updateOnlyInterpolation() const;
+  void setUpdateOnlyInterpolation(int value);
+  CString reliefSurfaceName() const;
+  void setReliefSurfaceName(const CString& name);
+  int isAddThisAlignPoint() const;
+  void setIsAddThisAlignPoint(int value);
+  int isMarkPointType() const;
+  void setIsMarkPointType(int value);
+  int isRoundElevation() const;
+  int precitionElevation() const;
+  void setRoundElevation(int round, int precision);
+  // The mode is kept in 8 bits: 300 reads back as 44.
+  int outBorderMode() const;
+  double outBorderElevation() const;
+  void setOutBorderMode(int mode, double elevation);
+  CStringArray& linkCodes();
+  void getLinkCodeArray(CStringArray& codes) const;
+  void setLinkCodeArray(const CStringArray& codes);
+  int corridorSurfaceAdditionalCondition() const;
+  void setCorridorSurfaceAdditionalCondition(int value);
   CString blackSourceName() const;
   void setBlackSourceName(const CString& name);
+  int isCleanupByGrade() const;
+  void setIsCleanupByGrade(int value);
+  int isCleanupByOffset() const;
+  void setIsCleanupByOffset(int value);
+  double cleanupGradeValue() const;
+  void setCleanupGradeValue(double value);
+  double cleanupOffsetValue() const;
+  void setCleanupOffsetValue(double value);
+  ZcDbObjectId sectionStyle() const;
+  void setSectionStyle(const ZcDbObjectId& id);
+  ZcDbObjectId sectionLabelSet() const;
+  void setSectionLabelSet(const ZcDbObjectId& id);
+  CString sectionLayer() const;
+  void setSectionLayer(const CString& layer);
+  int sectionShowTooltip() const;
+  void setSectionShowTooltip(int value);
+  ZcDbObjectId sectionsId() const;
+  void setSectionsId(const ZcDbObjectId& id);
+  // The owning container open in `mode` (the caller closes it); null when
+  // it does not open.
+  KxDbSections* sections(ZcDb::OpenMode mode) const;
+
+  // The kind, and the parameters the drawing's section settings give new
+  // sources of that kind; without the settings only the kind changes.
+  void createDefault(KxSc::SectionSourceType type);
+  // The name, kind and building parameters of a surface of a legacy
+  // section; style, label set, layer, clean-up, black source and tooltip
+  // stay.
+  void setFromOldSurface(const KxRsSectionSurface* surface);
+  // The ids of this source's sections, one per line of the container that
+  // has one (in station order when asked); 1 when any.
+  int getSectionObjectIdArray(ZcDbObjectIdArray& ids, int sortByStation) const;
+  // The container lists this source; 1.
+  int updateReferences(KxDbSections* sections);
+
+  void setErasedFromProject(int erased, int withChildren = 0) override;
+  int isChildObjectsOnLockedLayer() const override;
+  int isDrawingOnlyObject() const override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
+protected:
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
 private:
-  int m_number = -1;
-  KxSc::SectionSourceType m_type = KxSc::kSourceManual;
-  CString m_blackSourceName;
+  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+
+  struct Fields {
+    ZcDbObjectId sectionsId;
+    int sourceNumber = -1;
+    KxSc::SectionSourceType sourceType = KxSc::kSourceManual;
+    int autoUpdate = 0;
+    CString reliefSurfaceName;
+    int updateOnlyInterpolation = 0;
+    int isAddThisAlignPoint = 1;
+    int isMarkPointType = 1;
+    signed char outBorderMode = 0;
+    double outBorderElevation = 0.0;
+    int isRoundElevation = 0;
+    signed char precitionElevation = 2;
+    int corridorSurfaceAdditionalCondition = 0;
+    ZcDbObjectId sectionStyle;
+    ZcDbObjectId sectionLabelSet;
+    CString sectionLayer;
+    int isCleanupByGrade = 0;
+    int isCleanupByOffset = 0;
+    double cleanupGradeValue = 0.1;
+    double cleanupOffsetValue = 0.5;
+    CString blackSourceName;
+    int sectionShowTooltip = 0;
+  } m;
+  CStringArray m_linkCodes;
 };

@@ -47,6 +47,7 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 private:
+  friend class KxDbCrossSection;  // grip moves place points before one re-sort
   CString m_code;
   CString m_description;
   double m_offset;

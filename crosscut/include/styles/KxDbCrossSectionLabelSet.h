@@ -1,14 +1,29 @@
-// KxDbCrossSectionLabelSet: the label set of a cross section, embedded in
-// every section and per-view override record. Read and write checks go to
-// the object that embeds it. This form holds no label generators yet: its
-// own record is a version (0); a newer version is refused (eMakeMeProxy).
+// KxDbCrossSectionLabelSet: the named list of label generators that labels a
+// cross section in section views (style code 51). A set is a style of the
+// tree, or embedded in a cross section or one of its per-view overrides; an
+// embedded set routes read and write checks to the object that embeds it.
+//
+// A minor offset generator belongs to the main offset generator before it:
+// appended after anything else it is refused and deleted (append answers 0).
+//
+// Record after the label-set base: UInt32 version (1), Int32 count, each
+// generator inline. Version 0 holds no generators. A newer version is
+// refused (eMakeMeProxy); a failed read leaves the set as it was; a minor
+// generator with no main before it is dropped and reported on the command
+// line.
 #pragma once
 
+#include "KxRsCrossSectionGenerator.h"
+
 #include <appearance/KxDbLabelSet.h>
+
+#include <vector>
 
 class KxDbCrossSectionLabelSet : public KxDbLabelSet {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbCrossSectionLabelSet);
+
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
 
   KxDbCrossSectionLabelSet();
   KxDbCrossSectionLabelSet(const KxDbCrossSectionLabelSet& other);
@@ -16,16 +31,32 @@ public:
   ~KxDbCrossSectionLabelSet() override;
 
   ZcDbObject* ownerDbObject() const { return m_pOwner; }
-  void setOwnerDbObject(ZcDbObject* owner) { m_pOwner = owner; }
+  void setOwnerDbObject(ZcDbObject* owner);
   void assertReadEnabled() const;
   void assertWriteEnabled(bool autoUndo = true, bool recordModified = true);
 
-  // The default labels of a new set; none in this form.
-  void createDefault();
+  int count() const;
+  KxRsCrossSectionGenerator* at(int index) const;
+  // 1 when taken; 0 when refused (the generator is deleted).
+  int append(KxRsCrossSectionGenerator* generator);
+  KxRsCrossSectionGenerator* append(KxRsCrossSectionGenerator::GeneratorType type, const ZcDbObjectId& styleId);
+  int insertAt(int index, KxRsCrossSectionGenerator* generator);
+  void removeAt(int index);
+  void removeAll();
+  // Ascending generator type.
+  void sort();
+  // Appends the break-point and segment generators with the standard point
+  // and segment label styles of `db` (the working drawing when null).
+  void createDefault(ZcDbDatabase* db = nullptr);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
+  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+  // The object generators report to: the embedding one, else the set.
+  ZcDbObject* generatorOwner() { return m_pOwner != nullptr ? m_pOwner : this; }
+
   ZcDbObject* m_pOwner = nullptr;
+  std::vector<KxRsCrossSectionGenerator*> m_generators;
 };

@@ -20,6 +20,7 @@
 
 #include <cstdint>
 
+class KxDbSectionStyleSurface;
 class ZcGiWorldDraw;
 
 class KxDbSectionStyleSection : public KxDbObjectStyle {
@@ -71,6 +72,11 @@ public:
   void setVolumeTextHeight(double value);
   CString volumeTextFormat() const;
   void setVolumeTextFormat(const CString& value);
+
+  // Takes over the plan components of an old surface style, position by
+  // position, renamed to the section style's names; the later components,
+  // the hatch styles and the text settings stay as they are.
+  void converFromOldStyle(const KxDbSectionStyleSurface* old);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

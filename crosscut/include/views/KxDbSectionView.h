@@ -51,6 +51,11 @@ public:
   // Ids of the label entities of the view's label set.
   ZcDbObjectIdArray getLabelsArray() const;
   void labelAppend(const ZcDbObjectId& id);
+  // The lines drawn under selection markers 1, 2, ...: entry m - 1 of the
+  // two lists are the ends of the line of marker m (drawing points).
+  const ZcGePoint2dArray& markerLineStarts() const { return m_markerStarts; }
+  const ZcGePoint2dArray& markerLineEnds() const { return m_markerEnds; }
+  void markerLineAppend(const ZcGePoint2d& start, const ZcGePoint2d& end);
   // The records of other alignments shown in the view.
   ZcArray<KxRsSectionViewAlignment>& viewAlignments();
   const ZcArray<KxRsSectionViewAlignment>& viewAlignments() const;
@@ -101,4 +106,5 @@ private:
   int m_elevationDynamic = 1;
   ZcDbObjectIdArray m_labels;
   ZcArray<KxRsSectionViewAlignment> m_alignments;
+  ZcGePoint2dArray m_markerStarts, m_markerEnds;
 };

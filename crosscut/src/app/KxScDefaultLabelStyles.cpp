@@ -4,10 +4,12 @@
 #include "KxScStyleManager.h"
 
 #include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValue.h>
 
+#include <initializer_list>
 #include <memory>
 
 namespace {
@@ -25,23 +27,52 @@ ZcCmColor ScLabelColor(int index) {
   return color;
 }
 
-// One text component anchored on a location of the labelled object.
-KxDbLabelStyle* ScTextStyle(const CString& styleName, const wchar_t* name, const CString& contents, int location,
+// One text component anchored on a location of the labelled object or on
+// another component of the layout.
+KxRsLabelEntityText* ScText(const wchar_t* name, const CString& contents, const wchar_t* anchor, int location,
                             double height, double offsetX, double offsetY, int attachment, int colorIndex) {
-  auto* style = new KxDbLabelStyle();
-  style->setName(styleName);
   auto* text = new KxRsLabelEntityText();
   text->setName(CString(name));
   text->contents().setValue(contents);
-  text->anchorEntity().setValue(CString(L"<ОБЪЕКТ>"));
+  text->anchorEntity().setValue(CString(anchor));
   text->anchorPoint().setValue(location);
   text->height().setValue(height);
   text->offsetX().setValue(offsetX);
   text->offsetY().setValue(offsetY);
   text->attachment().setValue(attachment);
   text->color().setValue(ScLabelColor(colorIndex));
-  style->layout().append(text);
+  return text;
+}
+
+// A line between two locations of the labelled object, colour 7.
+KxRsLabelEntityLine* ScLine(const wchar_t* name, int from, double fromX, double fromY, int to, double toX,
+                            double toY) {
+  auto* line = new KxRsLabelEntityLine();
+  line->setName(CString(name));
+  line->startPointAnchorEntity().setValue(CString(L"<ОБЪЕКТ>"));
+  line->startPointAnchorPoint().setValue(from);
+  line->startPointXOffset().setValue(fromX);
+  line->startPointYOffset().setValue(fromY);
+  line->useEndPointAnchor().setValue(1);
+  line->endPointAnchorEntity().setValue(CString(L"<ОБЪЕКТ>"));
+  line->endPointAnchorPoint().setValue(to);
+  line->endPointXOffset().setValue(toX);
+  line->endPointYOffset().setValue(toY);
+  line->color().setValue(ScLabelColor(7));
+  return line;
+}
+
+KxDbLabelStyle* ScStyle(const CString& styleName, std::initializer_list<KxRsLabelEntity*> components) {
+  auto* style = new KxDbLabelStyle();
+  style->setName(styleName);
+  for (KxRsLabelEntity* component : components) style->layout().append(component);
   return style;
+}
+
+KxDbLabelStyle* ScTextStyle(const CString& styleName, const wchar_t* name, const CString& contents, int location,
+                            double height, double offsetX, double offsetY, int attachment, int colorIndex) {
+  return ScStyle(styleName, {ScText(name, contents, L"<ОБЪЕКТ>", location, height, offsetX, offsetY, attachment,
+                                    colorIndex)});
 }
 
 }  // namespace
@@ -75,4 +106,39 @@ KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleOffsetElevation(const C
                                       60, 2.5, 1.0, 1.0, 7, 7);
   style->canBeDragged().setValue(1);
   return style;
+}
+
+KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleGrade(const CString& name) {
+  KxRsLabelEntityLine* line = ScLine(L"Линия", 62, 0.0, 0.0, 64, 0.0, 0.0);
+  line->draggedVisibility().setValue(1);
+  KxDbLabelStyle* style =
+      ScStyle(name, {line, ScText(L"Уклон (Текст)",
+                                  CString(L"Уклон: ") + ScLabelField(KxSt::kValueGrade, L"Уклон между Точкой 1 и Точкой 2"),
+                                  L"<ОБЪЕКТ>", 67, 2.5, 0.0, 1.0, 7, 7)});
+  style->canBeDragged().setValue(1);
+  return style;
+}
+
+KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleAlignment(const CString& name) {
+  return ScStyle(name, {ScLine(L"Ось (Линия)", 73, 0.0, 0.0, 71, 0.0, 5.0),
+                        ScText(L"Название (Текст)", ScLabelField(KxSt::kValueString, L"Трасса - Название"),
+                               L"<ОБЪЕКТ>", 71, 2.5, 0.0, 6.0, 7, 7),
+                        ScText(L"Отметка (Текст)", ScLabelField(KxSt::kValueElevation, L"Отметка профиля"),
+                               L"Ось (Линия)", 0, 2.5, 5.0, -1.0, 0, 7)});
+}
+
+KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleIntertrack(const CString& name) {
+  return ScStyle(name, {ScLine(L"Размер (Линия)", 83, 0.0, 0.0, 85, 0.0, 0.0),
+                        ScLine(L"Засечка1 (Линия)", 83, -1.5, -1.5, 83, 1.5, 1.5),
+                        ScLine(L"Засечка2 (Линия)", 85, -1.5, -1.5, 85, 1.5, 1.5),
+                        ScText(L"Междупутье (Текст)", ScLabelField(KxSt::kValueDistance, L"Значение междупутья"),
+                               L"Размер (Линия)", 1, 2.5, 0.0, 1.0, 7, 7)});
+}
+
+KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyleProjection(const CString& name) {
+  return ScStyle(name, {ScText(L"Название (Текст)", ScLabelField(KxSt::kValueString, L"Название проекции"),
+                               L"<ОБЪЕКТ>", 90, 2.5, 0.0, 1.0, 7, 7),
+                        ScText(L"Отметка (Текст)",
+                               CString(L"Отметка: ") + ScLabelField(KxSt::kValueElevation, L"Отметка"), L"<ОБЪЕКТ>",
+                               90, 2.5, 0.0, -3.5, 7, 7)});
 }

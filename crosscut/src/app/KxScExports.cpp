@@ -107,7 +107,9 @@ int kxscCreateInProjectCrossSection(ZcDbEntity* entity) {
 CString kxscCurrentSectionItem() { return kxsc::callbacks().currentSectionItem; }
 void kxscSetCurrentSectionItem(const CString& item) { kxsc::callbacks().currentSectionItem = item; }
 
-void kxscConvertOldSections() {}
+void kxscConvertOldSections() {
+  KxScObjectsApp::convertOldSections(zcdbHostApplicationServices()->workingDatabase());
+}
 
 CString kxscRemoveMessage(const ZcDbObjectId& id) {
   const CString fallback(L"Удалить объект из чертежа ?");

@@ -1,6 +1,8 @@
 // The library entry and the application object of KxCrossCutModel20.
 #include "KxScObjectsApp.h"
 
+#include <appearance/KxDbTreeNode.h>
+
 #include "KxScHooks.h"
 
 #include "KxDbCrossSection.h"
@@ -127,6 +129,11 @@ AppRetCode KxScObjectsApp::OnkInitAppMsg() {
                                                     &KxScObjectsApp::convertSectionViewLocation);
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGradeOE,
                                                     &KxScObjectsApp::convertSectionViewLocation);
+  kxsc::setStyleStandardFunc([](int type, ZcDbDatabase* db) {
+    KxScObjectsApp* app = kxscGetApp();
+    return app != nullptr ? app->m_styleManager.styleStandard(static_cast<KxSc::StyleType>(type), db)
+                          : ZcDbObjectId::kNull;
+  });
   kxsc::setStyleStorageFunc([](int type, ZcDbDatabase* db) {
     KxScObjectsApp* app = kxscGetApp();
     return app != nullptr ? app->m_styleManager.styleExpressionStorage(static_cast<KxSc::StyleType>(type), db)
@@ -145,6 +152,7 @@ AppRetCode KxScObjectsApp::OnkUnloadAppMsg() {
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGradeOE,
                                                     &KxScObjectsApp::convertSectionViewLocation);
   kxsc::setStyleStorageFunc(nullptr);
+  kxsc::setStyleStandardFunc(nullptr);
   return kRetOK;
 }
 
@@ -154,6 +162,20 @@ AppRetCode KxScObjectsApp::OnkLoadDwgMsg() {
   ZcDbDatabase* db = doc->database();
   if (m_pReactor != nullptr) m_pReactor->attach(db);
   m_styleManager.createDatabase(db);
+  // Older drawings convert once; the mark is set when the conversion is
+  // done, so that one that could not finish runs again at the next load.
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, m_styleManager.sectionRoot(db), ZcDb::kForRead) == Zcad::eOk) {
+    const bool converted = node->data() != 0;
+    node->close();
+    if (!converted) {
+      convertOldSections(db);
+      if (zcdbOpenObject(node, m_styleManager.sectionRoot(db), ZcDb::kForWrite) == Zcad::eOk) {
+        node->setData(1);
+        node->close();
+      }
+    }
+  }
   fixSampleGroups(db);
   return kRetOK;
 }

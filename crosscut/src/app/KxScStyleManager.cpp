@@ -263,7 +263,10 @@ KxDbLabelStyle* KxScStyleManager::createDefaultLabelStyle(KxSc::StyleType type, 
     case KxSc::kSectionLabelStyleTangent: style = createDefaultLabelStyleTangent(name); break;
     case KxSc::kSectionLabelStyleOffset: style = createDefaultLabelStyleOffset(name); break;
     case KxSc::kViewLabelStyleOffsetElevation: style = createDefaultLabelStyleOffsetElevation(name); break;
-    default: style = new KxDbLabelStyle(); break;
+    case KxSc::kViewLabelStyleGrade: style = createDefaultLabelStyleGrade(name); break;
+    case KxSc::kViewLabelStyleAlignment: style = createDefaultLabelStyleAlignment(name); break;
+    case KxSc::kViewLabelStyleIntertrack: style = createDefaultLabelStyleIntertrack(name); break;
+    default: style = createDefaultLabelStyleProjection(name); break;
   }
   style->setName(name);
   style->setTypeString(styleTypeString(type));
@@ -286,15 +289,25 @@ ZcDbObjectId KxScStyleManager::enterNew(KxSc::StyleType type, const CString& nam
     case KxSc::kSectionObjectStyle: style = std::make_unique<KxDbSectionStyleSection>(); break;
     case KxSc::kSectionLabelSet: {
       auto set = std::make_unique<KxDbCrossSectionLabelSet>();
-      set->createDefault();
+      set->createDefault(db);
       style = std::move(set);
       break;
     }
     case KxSc::kViewObjectStyle: style = std::make_unique<KxDbSectionViewStyle>(); break;
     case KxSc::kViewGroupPlotStyle: style = std::make_unique<KxDbGroupPlotStyle>(); break;
     case KxSc::kViewBandSet: style = std::make_unique<KxDbSectionViewBandSet>(); break;
-    case KxSc::kViewBandStyleSection: style = std::make_unique<KxDbSectionViewBandStyleSection>(); break;
-    case KxSc::kViewBandStyleSegment: style = std::make_unique<KxDbSectionViewBandStyleSegment>(); break;
+    case KxSc::kViewBandStyleSection: {
+      auto band = std::make_unique<KxDbSectionViewBandStyleSection>();
+      band->createDefault();
+      style = std::move(band);
+      break;
+    }
+    case KxSc::kViewBandStyleSegment: {
+      auto band = std::make_unique<KxDbSectionViewBandStyleSegment>();
+      band->createDefault();
+      style = std::move(band);
+      break;
+    }
     default:
       if (ScIsLabelCode(type)) {
         style.reset(createDefaultLabelStyle(type, name));
@@ -431,8 +444,15 @@ int KxScStyleManager::createDatabase(ZcDbDatabase* db) {
   if (!ScCreateNodes(styleRoot(KxSc::kViewLabelStyles, db), {81, 82, 83, 84, 85})) return 0;
   for (int t : {81, 82, 83, 84, 85}) make(t);
   if (!ScCreateNodes(styleRoot(KxSc::kViewBandStyles, db), {91, 92, 93})) return 0;
-  for (const wchar_t* name : {L"Стандартный", L"Отметки", L"Расстояния"})
-    createDefault(KxSc::kViewBandStyleSection, CString(name), db);
+  // "Стандартный" and "Отметки" label elevations, "Расстояния" distances.
+  for (const wchar_t* name : {L"Стандартный", L"Отметки", L"Расстояния"}) {
+    const ZcDbObjectId bandId = createDefault(KxSc::kViewBandStyleSection, CString(name), db);
+    KxDbSectionViewBandStyleSection* band = nullptr;
+    if (bandId.isNull() || zcdbOpenObject(band, bandId, ZcDb::kForWrite) != Zcad::eOk) continue;
+    if (CString(name) == CString(L"Расстояния")) band->createDefaultDistance();
+    else band->createDefaultElevation();
+    band->close();
+  }
   make(93);
   make(91);
 

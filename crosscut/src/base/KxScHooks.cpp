@@ -22,7 +22,14 @@ Callbacks& callbacks() {
 
 namespace {
 StyleStorageFunc g_scStyleStorageFunc = nullptr;
+StyleStorageFunc g_scStyleStandardFunc = nullptr;
 }  // namespace
+
+void setStyleStandardFunc(StyleStorageFunc func) { g_scStyleStandardFunc = func; }
+
+ZcDbObjectId styleStandard(int type, ZcDbDatabase* db) {
+  return g_scStyleStandardFunc != nullptr ? g_scStyleStandardFunc(type, db) : ZcDbObjectId::kNull;
+}
 
 void setStyleStorageFunc(StyleStorageFunc func) { g_scStyleStorageFunc = func; }
 

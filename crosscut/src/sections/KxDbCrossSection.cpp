@@ -39,8 +39,16 @@ KxDbCrossSection::KxDbCrossSection(const KxDbCrossSectionSource* source, const Z
   m_sourceNumber = source->sourceNumber();
   m_sourceId = source->objectId();
   m_isDinamicMode = source->sourceType() != KxSc::kSourceManual ? 1 : 0;
-  setStyleId(source->styleId());
+  m_showTooltip = source->sectionShowTooltip();
+  setStyleId(source->sectionStyle());
   if (!layerId.isNull()) setLayer(layerId, true, false);
+  // The source's label set, when it has one that opens.
+  KxDbCrossSectionLabelSet* labels = nullptr;
+  if (!source->sectionLabelSet().isNull() &&
+      zcdbOpenObject(labels, source->sectionLabelSet(), ZcDb::kForRead) == Zcad::eOk) {
+    *m_labelSet = *labels;
+    labels->close();
+  }
 }
 
 KxDbCrossSection::KxDbCrossSection(const KxDbCrossSection& other)
@@ -78,6 +86,8 @@ KxDbCrossSection& KxDbCrossSection::operator=(const KxDbCrossSection& other) {
 KxDbCrossSection::~KxDbCrossSection() {
   for (KxRsCrossSectionPoint* p : m_points) delete p;
   for (KxRsCrossSectionOverride* o : m_overrides) delete o;
+  for (GripData* g : m_gripDataList) delete g;
+  for (GripData* g : m_subentGripDataList) delete g;
 }
 
 // --- points ---
@@ -348,7 +358,6 @@ CString KxDbCrossSection::objectTypeName() const { return CString(L"Сечени
 int KxDbCrossSection::isDrawingOnlyObject() const { return 0; }
 
 // Drawn only inside the section views of its line.
-bool KxDbCrossSection::worldDraw(ZcGiWorldDraw*) { return true; }
 
 int KxDbCrossSection::eraseEnable() { return gCrossSectionEraseEnable; }
 void KxDbCrossSection::setEraseEnable(int value) { gCrossSectionEraseEnable = value; }

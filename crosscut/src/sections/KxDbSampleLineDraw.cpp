@@ -16,6 +16,7 @@
 #include <appearance/KxStValue.h>
 #include <mfc/Variant.h>
 #include <db/HostApplicationServices.h>
+#include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
 #include <toolkit/KxUtCoordinateTransformation.h>

@@ -282,8 +282,15 @@ void KxDbSections::groupRemoveAll() {
   assertWriteEnabled();
   m_groups.setLogicalLength(0);
 }
-// Sample-line groups keep no lines of their own in this form.
-void KxDbSections::groupRemoveSampleLine(const ZcDbObjectId&) const { assertReadEnabled(); }
+void KxDbSections::groupRemoveSampleLine(const ZcDbObjectId& lineId) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_groups.length(); ++i) {
+    KxDbSampleGroup* group = nullptr;
+    if (zcdbOpenObject(group, m_groups[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    group->lineRemove(lineId);
+    group->close();
+  }
+}
 int KxDbSections::groupNextCounter() const {
   assertReadEnabled();
   return m_groupCounter;
@@ -292,14 +299,13 @@ void KxDbSections::moveGroupNextCounter() {
   assertWriteEnabled();
   ++m_groupCounter;
 }
-// The groups' own update comes with the sample-line groups; here they are
-// only marked for redrawing.
-void KxDbSections::updateAllGroups(const KxDbAlignment*) const {
+void KxDbSections::updateAllGroups(const KxDbAlignment* alignment) const {
   assertReadEnabled();
+  auto* self = const_cast<KxDbSections*>(this);
   for (int i = 0; i < m_groups.length(); ++i) {
     KxDbSampleGroup* group = nullptr;
     if (zcdbOpenObject(group, m_groups[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    group->recordGraphicsModified(true);
+    group->updateGroup(self, const_cast<KxDbAlignment*>(alignment), 1);
     group->close();
   }
 }
@@ -509,49 +515,4 @@ Zcad::ErrorStatus KxDbSections::readRecord(ZcDbDwgFiler* filer) {
   m_sources = sources;
   m_groupCounter = counter;
   return Zcad::eOk;
-}
-
-// --- cross-section source (its record comes with the sources) ---
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbCrossSectionSource, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBCROSSSECTIONSOURCE",
-                        kxsc::classAppText(L"KxAppearance", L"Источник сечения"))
-
-KxDbCrossSectionSource::KxDbCrossSectionSource() = default;
-KxDbCrossSectionSource::~KxDbCrossSectionSource() = default;
-
-int KxDbCrossSectionSource::sourceNumber() const {
-  assertReadEnabled();
-  return m_number;
-}
-void KxDbCrossSectionSource::setSourceNumber(int number) {
-  assertWriteEnabled();
-  m_number = number;
-}
-KxSc::SectionSourceType KxDbCrossSectionSource::sourceType() const {
-  assertReadEnabled();
-  return m_type;
-}
-void KxDbCrossSectionSource::setSourceType(KxSc::SectionSourceType type) {
-  assertWriteEnabled();
-  m_type = type;
-}
-CString KxDbCrossSectionSource::blackSourceName() const {
-  assertReadEnabled();
-  return m_blackSourceName;
-}
-void KxDbCrossSectionSource::setBlackSourceName(const CString& name) {
-  assertWriteEnabled();
-  m_blackSourceName = name;
-}
-
-Zcad::ErrorStatus KxDbCrossSectionSource::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbCrossSectionSource::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
 }

@@ -1,6 +1,8 @@
 #include "KxDbSectionStyleSection.h"
+#include "KxDbSectionStyleSurface.h"
 
 #include "KxScHooks.h"
+#include "KxScFiling.h"
 
 #include <ap/DocManager.h>
 #include <appearance/KxStTemplateFill.h>
@@ -9,6 +11,8 @@
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/HostApplicationServices.h>
+
+#include <algorithm>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSection, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLESECTION",
                         kxsc::classAppText(L"KxCrossCutModel", L"Стиль сечения"))
@@ -208,4 +212,135 @@ Zcad::ErrorStatus KxDbSectionStyleSection::readRecord(ZcDbDwgFiler* filer) {
   m_arrDisplayStyles3d.setLogicalLength(0);
   if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
   return Zcad::eOk;
+}
+
+void KxDbSectionStyleSection::converFromOldStyle(const KxDbSectionStyleSurface* old) {
+  assertWriteEnabled();
+  if (old == nullptr) return;
+  const int n = std::min(old->displayStyle2dCount(), m_arrDisplayStyles2d.length());
+  for (int i = 0; i < n; ++i) {
+    auto* copy = new KxRsDisplayStyle(*old->displayStyle2dAt(i));
+    copy->setOwnerDbObject(this);
+    delete m_arrDisplayStyles2d[i];
+    m_arrDisplayStyles2d[i] = copy;
+  }
+  for (int i : {1, 3, 4, 5})
+    if (i < m_arrDisplayStyles2d.length()) m_arrDisplayStyles2d[i]->setName(CString(kSssComponents[i].name));
+}
+
+// --- the old surface style ---
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionStyleSurface, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONSTYLESURFACE",
+                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль поверхностей сечения"))
+
+namespace {
+
+const SssComponent kSsfComponents[6] = {
+    {L"Точка сечения", 1, 6},
+    {L"Поверхность сечения", 1, 153},
+    {L"Линия к низу окна", 0, 6},
+    {L"Отметки насыпи", 0, 256},
+    {L"Отметки выемки", 0, 256},
+    {L"Линия между поверхностями", 0, 256},
+};
+
+}  // namespace
+
+KxDbSectionStyleSurface::KxDbSectionStyleSurface() {
+  for (const SssComponent& c : kSsfComponents) {
+    auto* display = new KxRsDisplayStyle(CString(c.name), this, c.visible, 0);
+    if (c.color != 256) {
+      ZcCmColor color;
+      color.setColorIndex(static_cast<std::uint16_t>(c.color));
+      display->setColor(color);
+    }
+    m_arrDisplayStyles2d.append(display);
+    auto* model = new KxRsDisplayStyle(*display);
+    model->setVisible(0);
+    m_arrDisplayStyles3d.append(model);
+  }
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  if (db != nullptr) m.workTextStyle = db->textstyle();
+  if (db != nullptr && zcDocManager != nullptr && zcDocManager->curDocument() != nullptr)
+    if (KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db); elevation != nullptr)
+      m.workTextFormat = elevation->formatString();
+}
+
+KxDbSectionStyleSurface::KxDbSectionStyleSurface(const KxDbSectionStyleSurface& other) : KxDbObjectStyle() {
+  *this = other;
+}
+
+KxDbSectionStyleSurface& KxDbSectionStyleSurface::operator=(const KxDbSectionStyleSurface& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbObjectStyle::operator=(other);
+  m = other.m;
+  return *this;
+}
+
+KxDbSectionStyleSurface::~KxDbSectionStyleSurface() = default;
+
+ZcRxObject* KxDbSectionStyleSurface::clone() const {
+  assertReadEnabled();
+  return new KxDbSectionStyleSurface(*this);
+}
+
+Zcad::ErrorStatus KxDbSectionStyleSurface::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const KxDbSectionStyleSurface* style = KxDbSectionStyleSurface::cast(other);
+  if (style == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *style;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbSectionStyleSurface::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeHardPointerId(m.workTextStyle);
+  filer->writeDouble(m.workTextHeight);
+  filer->writeDouble(m.workTextOffset);
+  filer->writeString(m.workTextFormat);
+  filer->writeBoolean(m.useCurrentSurfacePoints != 0 ? 1 : 0);
+  filer->writeBoolean(m.useOtherSurfacePoints != 0 ? 1 : 0);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbSectionStyleSurface::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+}
+
+Zcad::ErrorStatus KxDbSectionStyleSurface::readRecord(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (m_arrDisplayStyles2d.length() == 3) {
+    for (int i = 3; i < 6; ++i) {
+      auto* display = new KxRsDisplayStyle(CString(kSsfComponents[i].name), this, 0, 0);
+      m_arrDisplayStyles2d.append(display);
+      auto* model = new KxRsDisplayStyle(*display);
+      model->setVisible(0);
+      m_arrDisplayStyles3d.append(model);
+    }
+  }
+  if (version == 2) {
+    Fields f = m;
+    int current = 1, other = 1;
+    ZcDbHardPointerId work;
+    filer->readHardPointerId(&work);
+    filer->readDouble(&f.workTextHeight);
+    filer->readDouble(&f.workTextOffset);
+    filer->readString(f.workTextFormat);
+    filer->readBoolean(&current);
+    filer->readBoolean(&other);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    f.workTextStyle = work;
+    f.useCurrentSurfacePoints = current != 0 ? 1 : 0;
+    f.useOtherSurfacePoints = other != 0 ? 1 : 0;
+    m = f;
+  }
+  return filer->filerStatus();
 }

@@ -1,21 +1,36 @@
 // The cross-section label set of the module.
 #include "KxDbCrossSectionLabelSet.h"
 
+#include "KxScFiling.h"
 #include "KxScHooks.h"
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <ed/CommandLine.h>
+
+#include <memory>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCrossSectionLabelSet, L"KxDbLabelSet", 33, 4, 0, L"KxDbCrossSectionLabelSet",
                         kxsc::classAppText(L"KxCrossCutModel", L"Набор подписей сечения"))
+
 KxDbCrossSectionLabelSet::KxDbCrossSectionLabelSet() = default;
-KxDbCrossSectionLabelSet::KxDbCrossSectionLabelSet(const KxDbCrossSectionLabelSet& other) : KxDbLabelSet(other) {}
-KxDbCrossSectionLabelSet::~KxDbCrossSectionLabelSet() = default;
+
+KxDbCrossSectionLabelSet::KxDbCrossSectionLabelSet(const KxDbCrossSectionLabelSet& other) : KxDbLabelSet() {
+  *this = other;
+}
+
+KxDbCrossSectionLabelSet::~KxDbCrossSectionLabelSet() {
+  for (KxRsCrossSectionGenerator* generator : m_generators) delete generator;
+}
 
 KxDbCrossSectionLabelSet& KxDbCrossSectionLabelSet::operator=(const KxDbCrossSectionLabelSet& other) {
   if (this == &other) return *this;
   assertWriteEnabled();
   KxDbLabelSet::operator=(other);
+  removeAll();
+  for (const KxRsCrossSectionGenerator* generator : other.m_generators)
+    append(new KxRsCrossSectionGenerator(*generator));
   return *this;
 }
 
@@ -29,16 +44,136 @@ void KxDbCrossSectionLabelSet::assertWriteEnabled(bool autoUndo, bool recordModi
   else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
 }
 
-void KxDbCrossSectionLabelSet::createDefault() {}
+void KxDbCrossSectionLabelSet::setOwnerDbObject(ZcDbObject* owner) {
+  m_pOwner = owner;
+  for (KxRsCrossSectionGenerator* generator : m_generators) generator->setOwnerDbObject(generatorOwner());
+}
+
+int KxDbCrossSectionLabelSet::count() const {
+  assertReadEnabled();
+  return static_cast<int>(m_generators.size());
+}
+
+KxRsCrossSectionGenerator* KxDbCrossSectionLabelSet::at(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < static_cast<int>(m_generators.size()) ? m_generators[static_cast<std::size_t>(index)]
+                                                                      : nullptr;
+}
+
+int KxDbCrossSectionLabelSet::append(KxRsCrossSectionGenerator* generator) {
+  return insertAt(static_cast<int>(m_generators.size()), generator);
+}
+
+KxRsCrossSectionGenerator* KxDbCrossSectionLabelSet::append(KxRsCrossSectionGenerator::GeneratorType type,
+                                                            const ZcDbObjectId& styleId) {
+  auto* generator = new KxRsCrossSectionGenerator(nullptr);
+  generator->setGeneratorType(type);
+  generator->setStyleId(styleId);
+  return append(generator) ? generator : nullptr;
+}
+
+// A minor offset generator is taken only right after a main offset
+// generator, which it records as its main one; a refused generator is
+// deleted here, so that the caller's ownership ends either way.
+int KxDbCrossSectionLabelSet::insertAt(int index, KxRsCrossSectionGenerator* generator) {
+  assertWriteEnabled();
+  if (generator == nullptr) return 0;
+  if (index < 0 || index > static_cast<int>(m_generators.size())) {
+    delete generator;
+    return 0;
+  }
+  if (generator->generatorType() == KxRsCrossSectionGenerator::kOffsetMinor) {
+    KxRsCrossSectionGenerator* before = index > 0 ? m_generators[static_cast<std::size_t>(index - 1)] : nullptr;
+    if (before == nullptr || before->generatorType() != KxRsCrossSectionGenerator::kOffsetMain) {
+      delete generator;
+      return 0;
+    }
+    generator->setMainGenerator(before);
+  }
+  generator->setOwnerDbObject(generatorOwner());
+  m_generators.insert(m_generators.begin() + index, generator);
+  return 1;
+}
+
+void KxDbCrossSectionLabelSet::removeAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= static_cast<int>(m_generators.size())) return;
+  delete m_generators[static_cast<std::size_t>(index)];
+  m_generators.erase(m_generators.begin() + index);
+}
+
+void KxDbCrossSectionLabelSet::removeAll() {
+  assertWriteEnabled();
+  for (KxRsCrossSectionGenerator* generator : m_generators) delete generator;
+  m_generators.clear();
+}
+
+void KxDbCrossSectionLabelSet::sort() {
+  assertWriteEnabled();
+  const std::size_t n = m_generators.size();
+  for (std::size_t i = 0; i < n; ++i)
+    for (std::size_t j = 0; j < n; ++j)
+      if (m_generators[i]->generatorType() < m_generators[j]->generatorType())
+        std::swap(m_generators[i], m_generators[j]);
+}
+
+void KxDbCrossSectionLabelSet::createDefault(ZcDbDatabase* db) {
+  assertWriteEnabled();
+  if (db == nullptr) db = zcdbHostApplicationServices()->workingDatabase();
+  const struct {
+    KxRsCrossSectionGenerator::GeneratorType type;
+    int styleCode;
+  } defaults[] = {{KxRsCrossSectionGenerator::kBreakPoint, 52}, {KxRsCrossSectionGenerator::kSegment, 53}};
+  for (const auto& d : defaults) {
+    auto* generator = new KxRsCrossSectionGenerator(generatorOwner());
+    generator->setGeneratorType(d.type);
+    generator->setStyleId(kxsc::styleStandard(d.styleCode, db));
+    generator->setUseStart(1);
+    generator->setStart(0.0);
+    generator->setUseEnd(1);
+    generator->setEnd(0.0);
+    append(generator);
+  }
+}
 
 Zcad::ErrorStatus KxDbCrossSectionLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(static_cast<std::int32_t>(m_generators.size()));
+  for (const KxRsCrossSectionGenerator* generator : m_generators)
+    if (const Zcad::ErrorStatus es = generator->dwgOutFields(filer); es != Zcad::eOk) return es;
+  return filer->filerStatus();
 }
 
 Zcad::ErrorStatus KxDbCrossSectionLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
+  // A set that cannot be read keeps what it had.
+  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+}
+
+Zcad::ErrorStatus KxDbCrossSectionLabelSet::readRecord(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  std::vector<std::unique_ptr<KxRsCrossSectionGenerator>> read;
+  if (version == 1) {
+    std::int32_t n = 0;
+    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+    if (!kxst::countFits(filer, n, 12)) return kxst::refuse(filer, Zcad::eInvalidInput);
+    for (std::int32_t i = 0; i < n; ++i) {
+      auto generator = std::make_unique<KxRsCrossSectionGenerator>(nullptr);
+      if (const Zcad::ErrorStatus es = generator->dwgInFields(filer); es != Zcad::eOk) return es;
+      read.push_back(std::move(generator));
+    }
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  removeAll();
+  int dropped = 0;
+  for (auto& generator : read) dropped += append(generator.release()) ? 0 : 1;
+  if (dropped > 0)
+    zcutPrintf(L"\nНабор подписей сечения \"%s\": вспомогательных смещений без главных удалено: %d",
+               static_cast<const wchar_t*>(name()), dropped);
+  return Zcad::eOk;
 }

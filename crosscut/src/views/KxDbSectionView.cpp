@@ -250,3 +250,9 @@ Zcad::ErrorStatus KxDbSectionViewGroup::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }
+
+void KxDbSectionView::markerLineAppend(const ZcGePoint2d& start, const ZcGePoint2d& end) {
+  assertWriteEnabled();
+  m_markerStarts.append(start);
+  m_markerEnds.append(end);
+}

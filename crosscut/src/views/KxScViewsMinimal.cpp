@@ -1,11 +1,7 @@
 // The views classes of the module whose behaviour comes with later work:
 // registered so that drawings holding them read as themselves, filing the
 // own part of their record as a version only.
-#include "KxDbSectionViewBandStyle.h"
-#include "KxDbSectionViewBandStyleSection.h"
-#include "KxDbSectionViewBandStyleSegment.h"
 #include "KxDbSectionViewBandSet.h"
-#include "KxDbGroupPlotStyle.h"
 #include "KxDbSectionViewStyle.h"
 #include "KxDbSectionViewLabel.h"
 
@@ -13,57 +9,6 @@
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewBandStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONVIEWBANDSTYLE",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Базовый стиль полоски"))
-KxDbSectionViewBandStyle::KxDbSectionViewBandStyle() = default;
-KxDbSectionViewBandStyle::~KxDbSectionViewBandStyle() = default;
-
-Zcad::ErrorStatus KxDbSectionViewBandStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionViewBandStyle::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewBandStyleSection, L"KxDbSectionViewBandStyle", 33, 4, 0, L"KXDBSECTIONVIEWBANDSTYLESECTION",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль полоски данных сечения"))
-KxDbSectionViewBandStyleSection::KxDbSectionViewBandStyleSection() = default;
-KxDbSectionViewBandStyleSection::~KxDbSectionViewBandStyleSection() = default;
-
-Zcad::ErrorStatus KxDbSectionViewBandStyleSection::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSectionViewBandStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionViewBandStyleSection::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSectionViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewBandStyleSegment, L"KxDbSectionViewBandStyle", 33, 4, 0, L"KXDBSECTIONVIEWBANDSTYLESEGMENT",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль полоски сегменты сечения"))
-KxDbSectionViewBandStyleSegment::KxDbSectionViewBandStyleSegment() = default;
-KxDbSectionViewBandStyleSegment::~KxDbSectionViewBandStyleSegment() = default;
-
-Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSectionViewBandStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionViewBandStyleSegment::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbSectionViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewBandSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBSECTIONVIEWBANDSET",
                         kxsc::classAppText(L"KxCrossCutModel", L"Набор полосок окна сечения"))
@@ -79,23 +24,6 @@ Zcad::ErrorStatus KxDbSectionViewBandSet::dwgOutFields(ZcDbDwgFiler* filer) cons
 Zcad::ErrorStatus KxDbSectionViewBandSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbGroupPlotStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBGROUPPLOTSTYLE",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль вычерчивания окон сечения"))
-KxDbGroupPlotStyle::KxDbGroupPlotStyle() = default;
-KxDbGroupPlotStyle::~KxDbGroupPlotStyle() = default;
-
-Zcad::ErrorStatus KxDbGroupPlotStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbGroupPlotStyle::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }
 

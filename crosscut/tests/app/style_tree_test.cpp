@@ -7,6 +7,7 @@
 #include "KxDbSampleLineStyle.h"
 #include "KxDbSectionStyleSection.h"
 #include "KxDbSectionViewBandStyleSection.h"
+#include "KxDbSectionViewBandStyleSegment.h"
 #include "KxDbSettingsSection.h"
 #include "KxScExports.h"
 #include "KxScObjectsApp.h"
@@ -15,10 +16,13 @@
 #include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStDrawing.h>
 
 #include <map>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace {
@@ -131,6 +135,16 @@ TEST_F(StyleTree, ALoadedDrawingHoldsTheWholeBranchAndASecondLoadChangesNothing)
     EXPECT_EQ(label->layout().useScale().value(), 1);
     Opened<KxDbLabelStyle> point(entries[L"Section_Label_Point/Стандартный"]);
     EXPECT_EQ(point->layout().useScale().value(), 0);
+    // The section-data band styles: two for elevations, one for distances.
+    for (const wchar_t* name : {L"Стандартный", L"Отметки", L"Расстояния"}) {
+      Opened<KxDbSectionViewBandStyleSection> band(entries[std::wstring(L"View_Band_Section/") + name]);
+      const bool distances = std::wstring(name) == L"Расстояния";
+      EXPECT_DOUBLE_EQ(band->height(), distances ? 10.0 : 15.0) << name;
+      EXPECT_EQ(band->display(7)->visible(), distances ? 1 : 0) << name;
+      EXPECT_EQ(band->layoutDistance().count(), 3) << name;
+    }
+    Opened<KxDbSectionViewBandStyleSegment> segment(entries[L"View_Band_Segment/Стандартный"]);
+    EXPECT_EQ(segment->layoutUphillSegment().count(), 5);
   }
 
   // A second load builds nothing.
@@ -271,6 +285,84 @@ TEST_F(StyleTree, DefaultLabelStylesNameTheirValuesAndLocations) {
   }
   Opened<KxDbLabelStyle> oe(manager()->styleStandard(KxSc::kViewLabelStyleOffsetElevation, db));
   EXPECT_EQ(oe->canBeDragged().value(), 1);
+}
+
+TEST_F(StyleTree, ViewLabelStylesJoinTheirLinesAndTextsToTheViewLocations) {
+  // Component by component: name, whether a line, its anchors (start and
+  // end location for lines, anchor entity and point for texts), offsets.
+  struct Part {
+    const wchar_t* name;
+    bool line;
+    const wchar_t* anchor;
+    int from, to;
+    double x, y, endX, endY;
+    const wchar_t* contains;
+    int attachment;
+  };
+  struct Case {
+    int code;
+    std::vector<Part> parts;
+  };
+  const Case cases[] = {
+      {82,
+       {{L"Линия", true, L"<ОБЪЕКТ>", 62, 64, 0, 0, 0, 0, nullptr, 0},
+        {L"Уклон (Текст)", false, L"<ОБЪЕКТ>", 67, 0, 0, 1.0, 0, 0, L"Уклон: <[Уклон между Точкой 1 и Точкой 2(", 7}}},
+      {83,
+       {{L"Ось (Линия)", true, L"<ОБЪЕКТ>", 73, 71, 0, 0, 0, 5.0, nullptr, 0},
+        {L"Название (Текст)", false, L"<ОБЪЕКТ>", 71, 0, 0, 6.0, 0, 0, L"<[Трасса - Название(", 7},
+        {L"Отметка (Текст)", false, L"Ось (Линия)", 0, 0, 5.0, -1.0, 0, 0, L"<[Отметка профиля(", 0}}},
+      {84,
+       {{L"Размер (Линия)", true, L"<ОБЪЕКТ>", 83, 85, 0, 0, 0, 0, nullptr, 0},
+        {L"Засечка1 (Линия)", true, L"<ОБЪЕКТ>", 83, 83, -1.5, -1.5, 1.5, 1.5, nullptr, 0},
+        {L"Засечка2 (Линия)", true, L"<ОБЪЕКТ>", 85, 85, -1.5, -1.5, 1.5, 1.5, nullptr, 0},
+        {L"Междупутье (Текст)", false, L"Размер (Линия)", 1, 0, 0, 1.0, 0, 0, L"<[Значение междупутья(", 7}}},
+      {85,
+       {{L"Название (Текст)", false, L"<ОБЪЕКТ>", 90, 0, 0, 1.0, 0, 0, L"<[Название проекции(", 7},
+        {L"Отметка (Текст)", false, L"<ОБЪЕКТ>", 90, 0, 0, -3.5, 0, 0, L"Отметка: <[Отметка(", 7}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    Opened<KxDbLabelStyle> style(manager()->styleStandard(static_cast<KxSc::StyleType>(c.code), db));
+    EXPECT_EQ(style->layout().useScale().value(), 0);
+    EXPECT_EQ(style->canBeDragged().value(), c.code == 82 ? 1 : 0);
+    ASSERT_EQ(style->layout().count(), static_cast<int>(c.parts.size()));
+    for (std::size_t k = 0; k < c.parts.size(); ++k) {
+      const Part& p = c.parts[k];
+      SCOPED_TRACE(p.name);
+      KxRsLabelEntity* component = style->layout().at(static_cast<int>(k));
+      EXPECT_EQ(component->name(), CString(p.name));
+      if (p.line) {
+        auto* line = dynamic_cast<KxRsLabelEntityLine*>(component);
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->startPointAnchorEntity().value(), CString(p.anchor));
+        EXPECT_EQ(static_cast<int>(line->startPointAnchorPoint().value()), p.from);
+        EXPECT_EQ(line->useEndPointAnchor().value(), 1);
+        EXPECT_EQ(static_cast<int>(line->endPointAnchorPoint().value()), p.to);
+        EXPECT_DOUBLE_EQ(line->startPointXOffset().value(), p.x);
+        EXPECT_DOUBLE_EQ(line->startPointYOffset().value(), p.y);
+        EXPECT_DOUBLE_EQ(line->endPointXOffset().value(), p.endX);
+        EXPECT_DOUBLE_EQ(line->endPointYOffset().value(), p.endY);
+        EXPECT_EQ(line->color().value().colorIndex(), 7);
+        if (c.code == 82) {
+          EXPECT_EQ(line->draggedVisibility().value(), 1);
+        }
+      } else {
+        auto* text = dynamic_cast<KxRsLabelEntityText*>(component);
+        ASSERT_NE(text, nullptr);
+        EXPECT_EQ(text->anchorEntity().value(), CString(p.anchor));
+        EXPECT_EQ(static_cast<int>(text->anchorPoint().value()), p.from);
+        EXPECT_DOUBLE_EQ(text->offsetX().value(), p.x);
+        EXPECT_DOUBLE_EQ(text->offsetY().value(), p.y);
+        EXPECT_DOUBLE_EQ(text->height().value(), 2.5);
+        EXPECT_EQ(static_cast<int>(text->attachment().value()), p.attachment);
+        EXPECT_EQ(text->contents().value().Find(p.contains), 0) << static_cast<const wchar_t*>(text->contents().value());
+      }
+    }
+  }
+  std::unique_ptr<KxDbLabelStyle> loose(manager()->createDefaultLabelStyle(KxSc::kViewLabelStyleGrade, CString(L"У")));
+  ASSERT_NE(loose, nullptr);
+  EXPECT_EQ(loose->layout().useScale().value(), 0);
+  EXPECT_EQ(manager()->createDefaultLabelStyle(KxSc::kSectionObjectStyle, CString(L"У")), nullptr);
 }
 
 }  // namespace

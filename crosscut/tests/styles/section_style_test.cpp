@@ -1,8 +1,12 @@
 // The section style: its components, hatch styles and text settings, the
 // completion of shorter stored lists, filing of every version.
 #include "KxDbSectionStyleSection.h"
+#include "KxDbSectionStylePoint.h"
+#include "KxDbSectionStyleSurface.h"
+#include "KxDbSectionStyleVolume.h"
 
 #include <db/DwgFiler.h>
+#include <rx/ZcRxClass.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 
@@ -115,6 +119,135 @@ TEST(SectionStyle, RoundTripsRefusesLaterVersionsAndSurvivesDamage) {
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
+}
+
+TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition) {
+  KxDbSectionStyleSurface old;
+  ASSERT_EQ(old.displayStyle2dCount(), 6);
+  ASSERT_EQ(old.displayStyle3dCount(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(old.displayStyle3dAt(i)->visible(), 0) << i;
+  EXPECT_EQ(old.displayStyle2dAt(1)->name(), CString(L"Поверхность сечения"));
+
+  // A stored list of three gets the three later components, hidden, with
+  // hidden model copies.
+  struct Cut : KxDbSectionStyleSurface {
+    void keep(int n) {
+      for (auto* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d})
+        while (list->length() > n) {
+          delete list->last();
+          list->removeLast();
+        }
+    }
+  } cut;
+  cut.keep(3);
+  const auto three = kxp::testing::filedBytes(cut);
+  KxDbSectionStyleSurface read;
+  ASSERT_EQ(kxp::testing::readBytesInto(read, three), Zcad::eOk);
+  ASSERT_EQ(read.displayStyle2dCount(), 6);
+  ASSERT_EQ(read.displayStyle3dCount(), 6);
+  EXPECT_EQ(read.displayStyle2dAt(5)->name(), CString(L"Линия между поверхностями"));
+  EXPECT_EQ(read.displayStyle2dAt(5)->visible(), 0);
+
+  // Conversion: the old components by position, the section style's names.
+  old.displayStyle2dAt(2)->setVisible(1);
+  ZcCmColor blue;
+  blue.setColorIndex(5);
+  old.displayStyle2dAt(2)->setColor(blue);
+  old.displayStyle2dAt(1)->setVisible(0);
+  KxDbSectionStyleSection fresh, converted;
+  converted.converFromOldStyle(&old);
+  ASSERT_EQ(converted.displayStyle2dCount(), 10);
+  EXPECT_EQ(converted.displayLineDown(nullptr)->visible(), 1);
+  EXPECT_EQ(converted.displayLineDown(nullptr)->color().colorIndex(), 5);
+  EXPECT_EQ(converted.displaySegment(nullptr)->name(), CString(L"Линия сечения"));
+  EXPECT_EQ(converted.displaySegment(nullptr)->visible(), 0);
+  EXPECT_EQ(converted.displaySegment(nullptr)->color().colorIndex(), 153);
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(converted.display(i)->name(), fresh.display(i)->name()) << i;
+  for (int i = 6; i < 10; ++i) EXPECT_EQ(converted.display(i)->visible(), fresh.display(i)->visible()) << i;
+  EXPECT_EQ(converted.displayHatchStyle2dCount(), 2);
+  EXPECT_EQ(converted.displayStyle3dCount(), 0);
+
+  // Filing: round trip, a later version refused, damage changes nothing.
+  const auto good = kxp::testing::filedBytes(old);
+  KxDbSectionStyleSurface back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  old.KxDbObjectStyle::dwgOutFields(&out);
+  out.writeUInt32(3);
+  KxDbSectionStyleSurface refused;
+  const auto before = kxp::testing::filedBytes(refused);
+  EXPECT_EQ(kxp::testing::readBytesInto(refused, out.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 6202u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbSectionStyleSurface target;
+    const auto clean = kxp::testing::filedBytes(target);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
+    }
+    return es;
+  });
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 1500);
+}
+
+TEST(SectionStyle, PointAndVolumeStylesAndTheEarlierVolumeForm) {
+  KxDbSectionStylePoint point;
+  ASSERT_EQ(point.displayStyle2dCount(), 2);
+  EXPECT_EQ(point.displayStyle2dAt(0)->visible(), 1);
+  EXPECT_EQ(point.displayStyle2dAt(1)->visible(), 0);
+  EXPECT_EQ(point.displayStyle2dAt(1)->color().colorIndex(), 6);
+  ASSERT_EQ(point.displayStyle3dCount(), 2);
+  EXPECT_EQ(point.displayStyle3dAt(0)->visible(), 0);
+
+  KxDbSectionStyleVolume volume;
+  ASSERT_EQ(volume.displayStyle2dCount(), 6);
+  ASSERT_EQ(volume.displayHatchStyle2dCount(), 3);
+  EXPECT_EQ(volume.displayStyle3dCount(), 6);
+  EXPECT_EQ(volume.displayHatchStyle3dCount(), 3);
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(volume.displayStyle2dAt(i)->visible(), i == 1 ? 1 : 0) << i;
+
+  // A volume style of the earlier form: two components, one hatch style.
+  struct Early : KxDbSectionStyleVolume {
+    void keep() {
+      for (auto* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d})
+        while (list->length() > 2) {
+          delete list->last();
+          list->removeLast();
+        }
+      for (auto* list : {&m_arrDisplayHatchStyles2d, &m_arrDisplayHatchStyles3d})
+        while (list->length() > 1) {
+          delete list->last();
+          list->removeLast();
+        }
+    }
+  } early;
+  early.keep();
+  KxDbSectionStyleVolume read;
+  ASSERT_EQ(kxp::testing::readBytesInto(read, kxp::testing::filedBytes(early)), Zcad::eOk);
+  ASSERT_EQ(read.displayStyle2dCount(), 6);
+  ASSERT_EQ(read.displayHatchStyle2dCount(), 3);
+  const int colors[] = {53, 53, 5, 1};
+  for (int i = 2; i < 6; ++i) {
+    EXPECT_EQ(read.displayStyle2dAt(i)->color().colorIndex(), colors[i - 2]) << i;
+    EXPECT_EQ(read.displayStyle2dAt(i)->visible(), 0) << i;
+  }
+
+  // Round trips, and version 2 refused for both.
+  for (KxDbObjectStyle* style : std::initializer_list<KxDbObjectStyle*>{&point, &volume}) {
+    const auto good = kxp::testing::filedBytes(*style);
+    std::unique_ptr<KxDbObjectStyle> back(static_cast<KxDbObjectStyle*>(style->isA()->create()));
+    ASSERT_EQ(kxp::testing::readBytesInto(*back, good), Zcad::eOk);
+    EXPECT_EQ(kxp::testing::filedBytes(*back), good);
+    kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
+    style->KxDbObjectStyle::dwgOutFields(&later);
+    later.writeUInt32(2);
+    std::unique_ptr<KxDbObjectStyle> refused(static_cast<KxDbObjectStyle*>(style->isA()->create()));
+    const auto before = kxp::testing::filedBytes(*refused);
+    EXPECT_EQ(kxp::testing::readBytesInto(*refused, later.buffer()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::filedBytes(*refused), before);
+  }
 }
 
 }  // namespace

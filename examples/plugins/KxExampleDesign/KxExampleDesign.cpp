@@ -108,6 +108,7 @@
 #include "KxExampleTopo.h"
 #include "KxExampleStreets.h"
 #include "KxExampleStreets3D.h"
+#include "KxExampleSectionLabels.h"
 #include "KxExampleSections.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
@@ -746,6 +747,12 @@ public:
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONSCHECK", L"ДЕМОСЕЧЕНИЯПРОВ", ZCRX_CMD_MODAL,
                                     &SectionsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONLABELS", L"ДЕМОПОДПИСИСЕЧЕНИЙ", ZCRX_CMD_MODAL,
+                                    &SectionLabelsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONLABELSCHECK", L"ДЕМОПОДПИСИСЕЧЕНИЙПРОВ", ZCRX_CMD_MODAL,
+                                    &SectionLabelsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONVIEWS", L"ДЕМООКНАСЕЧЕНИЙ", ZCRX_CMD_MODAL,
+                                    &SectionViewsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCH", L"ДЕМОТРАНШЕЯ", ZCRX_CMD_MODAL, &TrenchCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCHCHECK", L"ДЕМОТРАНШЕЯПРОВ", ZCRX_CMD_MODAL,

@@ -64,15 +64,23 @@ ZcDbObjectId AppendEntity(ZcDbEntity* entity, ZcDbDatabase* db) {
   return id;
 }
 
+// A source of the container with the parameters the drawing's settings
+// give its kind.
 ZcDbObjectId AppendSource(KxDbSections* container, const wchar_t* name, KxSc::SectionSourceType type,
                           const wchar_t* black, ZcDbDatabase* db) {
   auto* source = new KxDbCrossSectionSource();
+  source->createDefault(type);
   source->setName(CString(name));
   source->setSourceNumber(container->sourceCount() + 1);
-  source->setSourceType(type);
+  source->setSectionsId(container->objectId());
   source->setBlackSourceName(CString(black));
+  if (type == KxSc::kSourceRelief) source->setReliefSurfaceName(CString(kSurface));
   const ZcDbObjectId id = AppendEntity(source, db);
-  if (!id.isNull()) container->sourceAppend(id);
+  KxDbCrossSectionSource* open = nullptr;
+  if (!id.isNull() && zcdbOpenObject(open, id, ZcDb::kForWrite) == Zcad::eOk) {
+    open->updateReferences(container);
+    open->close();
+  }
   return id;
 }
 
@@ -153,7 +161,7 @@ void SectionsCommand() {
   alignment->setSectionsId(containerId);
   KxDbSections* sections = nullptr;
   zcdbOpenObject(sections, containerId, ZcDb::kForWrite);
-  const ZcDbObjectId groundSource = AppendSource(sections, kGround, KxSc::kSourceSurface, L"", db);
+  const ZcDbObjectId groundSource = AppendSource(sections, kGround, KxSc::kSourceRelief, L"", db);
   const ZcDbObjectId designSource = AppendSource(sections, kDesign, KxSc::kSourceManual, kGround, db);
 
   int made = 0;

@@ -1,0 +1,331 @@
+// The cross-section source: its parameters and filing, the sections it
+// owns through the sample lines, and the erase cascade over them.
+#include "KxDbCrossSectionSource.h"
+
+#include "KxDbCrossSection.h"
+#include "KxDbSampleLine.h"
+#include "KxDbSection.h"
+#include "KxDbSections.h"
+#include "KxScFiling.h"
+#include "KxScHooks.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <cmath>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbCrossSectionSource, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBCROSSSECTIONSOURCE",
+                        kxsc::classAppText(L"KxAppearance", L"Источник сечения"))
+
+KxDbCrossSectionSource::KxDbCrossSectionSource() { KxDbStyleEntity::setName(CString(L"Сечение")); }
+
+KxDbCrossSectionSource::KxDbCrossSectionSource(const KxDbCrossSectionSource& other) : KxDbStyleEntity() {
+  *this = other;
+}
+
+KxDbCrossSectionSource& KxDbCrossSectionSource::operator=(const KxDbCrossSectionSource& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbStyleEntity::operator=(other);
+  m = other.m;
+  m_linkCodes.Copy(other.m_linkCodes);
+  return *this;
+}
+
+KxDbCrossSectionSource::~KxDbCrossSectionSource() = default;
+
+#define KXCSS_FIELD(T, get, set, member)      \
+  T KxDbCrossSectionSource::get() const {     \
+    assertReadEnabled();                      \
+    return m.member;                          \
+  }                                           \
+  void KxDbCrossSectionSource::set(T value) { \
+    assertWriteEnabled();                     \
+    m.member = value;                         \
+  }
+#define KXCSS_REF_FIELD(T, get, set, member)         \
+  T KxDbCrossSectionSource::get() const {            \
+    assertReadEnabled();                             \
+    return m.member;                                 \
+  }                                                  \
+  void KxDbCrossSectionSource::set(const T& value) { \
+    assertWriteEnabled();                            \
+    m.member = value;                                \
+  }
+KXCSS_FIELD(int, sourceNumber, setSourceNumber, sourceNumber)
+KXCSS_FIELD(KxSc::SectionSourceType, sourceType, setSourceType, sourceType)
+KXCSS_FIELD(int, autoUpdate, setAutoUpdate, autoUpdate)
+KXCSS_FIELD(int, updateOnlyInterpolation, setUpdateOnlyInterpolation, updateOnlyInterpolation)
+KXCSS_REF_FIELD(CString, reliefSurfaceName, setReliefSurfaceName, reliefSurfaceName)
+KXCSS_FIELD(int, isAddThisAlignPoint, setIsAddThisAlignPoint, isAddThisAlignPoint)
+KXCSS_FIELD(int, isMarkPointType, setIsMarkPointType, isMarkPointType)
+KXCSS_FIELD(int, corridorSurfaceAdditionalCondition, setCorridorSurfaceAdditionalCondition,
+            corridorSurfaceAdditionalCondition)
+KXCSS_REF_FIELD(CString, blackSourceName, setBlackSourceName, blackSourceName)
+KXCSS_FIELD(int, isCleanupByGrade, setIsCleanupByGrade, isCleanupByGrade)
+KXCSS_FIELD(int, isCleanupByOffset, setIsCleanupByOffset, isCleanupByOffset)
+KXCSS_FIELD(double, cleanupGradeValue, setCleanupGradeValue, cleanupGradeValue)
+KXCSS_FIELD(double, cleanupOffsetValue, setCleanupOffsetValue, cleanupOffsetValue)
+KXCSS_REF_FIELD(ZcDbObjectId, sectionStyle, setSectionStyle, sectionStyle)
+KXCSS_REF_FIELD(ZcDbObjectId, sectionLabelSet, setSectionLabelSet, sectionLabelSet)
+KXCSS_REF_FIELD(CString, sectionLayer, setSectionLayer, sectionLayer)
+KXCSS_FIELD(int, sectionShowTooltip, setSectionShowTooltip, sectionShowTooltip)
+KXCSS_REF_FIELD(ZcDbObjectId, sectionsId, setSectionsId, sectionsId)
+#undef KXCSS_FIELD
+#undef KXCSS_REF_FIELD
+
+int KxDbCrossSectionSource::isRoundElevation() const {
+  assertReadEnabled();
+  return m.isRoundElevation;
+}
+
+int KxDbCrossSectionSource::precitionElevation() const {
+  assertReadEnabled();
+  return m.precitionElevation;
+}
+
+void KxDbCrossSectionSource::setRoundElevation(int round, int precision) {
+  assertWriteEnabled();
+  m.isRoundElevation = round;
+  m.precitionElevation = static_cast<signed char>(precision);
+}
+
+int KxDbCrossSectionSource::outBorderMode() const {
+  assertReadEnabled();
+  return m.outBorderMode;
+}
+
+double KxDbCrossSectionSource::outBorderElevation() const {
+  assertReadEnabled();
+  return m.outBorderElevation;
+}
+
+void KxDbCrossSectionSource::setOutBorderMode(int mode, double elevation) {
+  assertWriteEnabled();
+  m.outBorderMode = static_cast<signed char>(mode);
+  m.outBorderElevation = elevation;
+}
+
+CStringArray& KxDbCrossSectionSource::linkCodes() {
+  assertReadEnabled();
+  return m_linkCodes;
+}
+
+void KxDbCrossSectionSource::getLinkCodeArray(CStringArray& codes) const {
+  assertReadEnabled();
+  codes.Copy(m_linkCodes);
+}
+
+void KxDbCrossSectionSource::setLinkCodeArray(const CStringArray& codes) {
+  assertWriteEnabled();
+  m_linkCodes.Copy(codes);
+}
+
+KxDbSections* KxDbCrossSectionSource::sections(ZcDb::OpenMode mode) const {
+  KxDbSections* container = nullptr;
+  const ZcDbObjectId id = sectionsId();
+  if (id.isNull() || zcdbOpenObject(container, id, mode) != Zcad::eOk) return nullptr;
+  return container;
+}
+
+int KxDbCrossSectionSource::getSectionObjectIdArray(ZcDbObjectIdArray& ids, int sortByStation) const {
+  assertReadEnabled();
+  ids.setLogicalLength(0);
+  ZcDbObjectIdArray lines;
+  if (KxDbSections* container = sections(ZcDb::kForRead)) {
+    container->lineGetObjectIdArray(lines, sortByStation);
+    container->close();
+  }
+  const ZcDbObjectId self = objectId();
+  for (int i = 0; i < lines.length(); ++i) {
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    const ZcDbObjectId section = line->sectionAtSource(self);
+    line->close();
+    if (!section.isNull()) ids.append(section);
+  }
+  return ids.isEmpty() ? 0 : 1;
+}
+
+void KxDbCrossSectionSource::setFromOldSurface(const KxRsSectionSurface* surface) {
+  assertWriteEnabled();
+  if (surface == nullptr) return;
+  KxDbStyleEntity::setName(surface->name);
+  const int type = surface->createdObjectType();
+  m.sourceType = type >= KxSc::kSourceManual && type <= KxSc::kSourceCorridor ? static_cast<KxSc::SectionSourceType>(type)
+                                                                           : KxSc::kSourceManual;
+  m.autoUpdate = surface->autoUpdate;
+  m.reliefSurfaceName = surface->reliefSurfaceName;
+  m.updateOnlyInterpolation = surface->updateOnlyInterpolation;
+  m.isAddThisAlignPoint = surface->addThisAlignPoint;
+  m.isMarkPointType = surface->markPointType;
+  m.outBorderMode = static_cast<signed char>(surface->outBorderMode);
+  m.outBorderElevation = surface->outBorderElevation;
+  m.isRoundElevation = surface->roundElevation;
+  m.precitionElevation = static_cast<signed char>(surface->precisionElevation);
+  m_linkCodes.Copy(surface->linkCodes);
+  m.corridorSurfaceAdditionalCondition = 0;
+}
+
+int KxDbCrossSectionSource::updateReferences(KxDbSections* container) {
+  assertWriteEnabled();
+  KxDbSections* opened = container == nullptr ? sections(ZcDb::kForWrite) : nullptr;
+  KxDbSections* target = container != nullptr ? container : opened;
+  if (target != nullptr) {
+    target->assertWriteEnabled();
+    bool listed = false;
+    for (int i = 0; i < target->sourceCount() && !listed; ++i) listed = target->sourceAt(i) == objectId();
+    if (!listed) target->sourceAppend(objectId());
+  }
+  if (opened != nullptr) opened->close();
+  return 1;
+}
+
+int KxDbCrossSectionSource::isChildObjectsOnLockedLayer() const {
+  ZcDbObjectIdArray ids;
+  getSectionObjectIdArray(ids, 0);
+  for (int i = 0; i < ids.length(); ++i)
+    if (kxdbIsEntityLayerLocked(ids[i])) return 1;
+  return 0;
+}
+
+int KxDbCrossSectionSource::isDrawingOnlyObject() const { return 0; }
+
+Zcad::ErrorStatus KxDbCrossSectionSource::subErase(bool erasing) {
+  if (isUndoing()) return Zcad::eOk;
+  // The container erasing its contents takes care of them itself.
+  const bool byContainer = !m.sectionsId.isNull() && idParenForErase() == m.sectionsId;
+  // Refused before anything changes: a section on a locked layer.
+  if (!byContainer && isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  if (byContainer) return Zcad::eOk;
+  KxDbSections* container = nullptr;
+  if (!m.sectionsId.isNull() && zcdbOpenObject(container, m.sectionsId, ZcDb::kForWrite, true) == Zcad::eOk) {
+    container->sourceRemove(objectId());
+    container->close();
+  }
+  kxsc::SwitchOff quiet(kxsc::switches().section);
+  ZcDbObjectIdArray ids;
+  getSectionObjectIdArray(ids, 0);
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbStyleEntity* section = nullptr;
+    if (zcdbOpenObject(section, ids[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    section->setParentForErase(this);
+    if (section->isErased() != erasing) section->erase(erasing);
+    section->resetParentForErase();
+    section->close();
+  }
+  return Zcad::eOk;
+}
+
+void KxDbCrossSectionSource::setErasedFromProject(int erased, int withChildren) {
+  KxDbStyleEntity::setErasedFromProject(erased, 0);
+  if (!withChildren) return;
+  kxsc::SwitchOff quiet(kxsc::switches().section);
+  ZcDbObjectIdArray ids;
+  getSectionObjectIdArray(ids, 0);
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbStyleEntity* section = nullptr;
+    if (zcdbOpenObject(section, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    section->setErasedFromProject(erased, 0);
+    section->close();
+  }
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbCrossSectionSource::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeHardPointerId(m.sectionsId);
+  filer->writeInt32(m.sourceNumber);
+  filer->writeString(name());
+  filer->writeInt32(m.sourceType);
+  filer->writeBoolean(m.autoUpdate);
+  filer->writeString(m.reliefSurfaceName);
+  filer->writeBoolean(m.updateOnlyInterpolation);
+  filer->writeBoolean(m.isAddThisAlignPoint);
+  filer->writeBoolean(m.isMarkPointType);
+  filer->writeInt8(m.outBorderMode);
+  filer->writeDouble(m.outBorderElevation);
+  filer->writeBoolean(m.isRoundElevation);
+  filer->writeInt8(m.precitionElevation);
+  filer->writeInt32(static_cast<std::int32_t>(m_linkCodes.GetSize()));
+  for (int i = 0; i < static_cast<int>(m_linkCodes.GetSize()); ++i) filer->writeString(m_linkCodes[i]);
+  filer->writeInt32(m.corridorSurfaceAdditionalCondition);
+  filer->writeHardPointerId(m.sectionStyle);
+  filer->writeHardPointerId(m.sectionLabelSet);
+  filer->writeString(m.sectionLayer);
+  filer->writeBoolean(m.isCleanupByGrade);
+  filer->writeBoolean(m.isCleanupByOffset);
+  filer->writeDouble(m.cleanupGradeValue);
+  filer->writeDouble(m.cleanupOffsetValue);
+  filer->writeString(m.blackSourceName);
+  filer->writeBoolean(m.sectionShowTooltip);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbCrossSectionSource::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+}
+
+Zcad::ErrorStatus KxDbCrossSectionSource::readRecord(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();  // the earlier form held nothing more
+  Fields f = m;
+  ZcDbHardPointerId sections, style, labels;
+  std::int32_t number = 0, type = 0, codes = 0, condition = 0;
+  std::int8_t border = 0, precision = 2;
+  CString name;
+  filer->readHardPointerId(&sections);
+  filer->readInt32(&number);
+  filer->readString(name);
+  filer->readInt32(&type);
+  filer->readBoolean(&f.autoUpdate);
+  filer->readString(f.reliefSurfaceName);
+  filer->readBoolean(&f.updateOnlyInterpolation);
+  filer->readBoolean(&f.isAddThisAlignPoint);
+  filer->readBoolean(&f.isMarkPointType);
+  filer->readInt8(&border);
+  filer->readDouble(&f.outBorderElevation);
+  filer->readBoolean(&f.isRoundElevation);
+  filer->readInt8(&precision);
+  filer->readInt32(&codes);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (type < KxSc::kSourceManual || type > KxSc::kSourceCorridor) return kxst::refuse(filer, Zcad::eInvalidInput);
+  if (!kxst::countFits(filer, codes, 4)) return kxst::refuse(filer, Zcad::eInvalidInput);
+  CStringArray links;
+  links.SetSize(codes);
+  for (std::int32_t i = 0; i < codes; ++i) filer->readString(links[i]);
+  filer->readInt32(&condition);
+  filer->readHardPointerId(&style);
+  filer->readHardPointerId(&labels);
+  filer->readString(f.sectionLayer);
+  if (version >= 2) {
+    filer->readBoolean(&f.isCleanupByGrade);
+    filer->readBoolean(&f.isCleanupByOffset);
+    filer->readDouble(&f.cleanupGradeValue);
+    filer->readDouble(&f.cleanupOffsetValue);
+  }
+  if (version >= 3) filer->readString(f.blackSourceName);
+  if (version >= 4) filer->readBoolean(&f.sectionShowTooltip);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  f.sectionsId = sections;
+  f.sourceNumber = number;
+  f.sourceType = static_cast<KxSc::SectionSourceType>(type);
+  f.outBorderMode = border;
+  f.precitionElevation = precision;
+  f.corridorSurfaceAdditionalCondition = condition;
+  f.sectionStyle = style;
+  f.sectionLabelSet = labels;
+  m = f;
+  m_linkCodes.Copy(links);
+  KxDbStyleEntity::setName(name);
+  return Zcad::eOk;
+}

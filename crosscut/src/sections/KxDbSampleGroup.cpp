@@ -1,0 +1,457 @@
+// The sample-line group: its lines by type and range, its section-view
+// groups, names, filing and the erase cascade.
+#include "KxDbSampleGroup.h"
+
+#include "KxDbSampleLine.h"
+#include "KxDbSections.h"
+#include "KxDbSectionView.h"
+#include "KxDbSectionViewGroup.h"
+#include "KxScFiling.h"
+#include "KxScHooks.h"
+
+#include <KxAgTypes.h>
+#include <KxDbAlignment.h>
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStConversion.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <ge/GeTol.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <cmath>
+#include <functional>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleGroup, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBSAMPLEGROUP",
+                        kxsc::classAppText(L"KxAppearance", L"Группа линий сечения"))
+
+namespace {
+
+double SgStation(const ZcDbObjectId& id, bool& opened) {
+  KxDbSampleLine* line = nullptr;
+  opened = zcdbOpenObject(line, id, ZcDb::kForRead) == Zcad::eOk;
+  if (!opened) return 0.0;
+  const double station = line->station();
+  line->close();
+  return station;
+}
+
+// The exchange sort of the lists: each position against every later one,
+// exchanged when strictly greater; objects that do not open keep their place.
+template <class Key, class Greater>
+void SgExchangeSort(ZcDbObjectIdArray& ids, Key key, Greater greater) {
+  for (int i = 0; i + 1 < ids.length(); ++i) {
+    bool ok = false;
+    auto current = key(ids[i], ok);
+    if (!ok) continue;
+    for (int j = i + 1; j < ids.length(); ++j) {
+      bool okLater = false;
+      auto later = key(ids[j], okLater);
+      if (!okLater) continue;
+      if (greater(current, later)) {
+        std::swap(ids[i], ids[j]);
+        current = later;
+      }
+    }
+  }
+}
+
+void SgSortByStation(ZcDbObjectIdArray& ids) {
+  SgExchangeSort(ids, [](const ZcDbObjectId& id, bool& ok) { return SgStation(id, ok); },
+                 [](double a, double b) { return a > b; });
+}
+
+CString SgName(const ZcDbObjectId& id, bool& ok) {
+  KxDbStyleEntity* entity = nullptr;
+  ok = zcdbOpenObject(entity, id, ZcDb::kForRead) == Zcad::eOk;
+  if (!ok) return CString();
+  const CString name = entity->name();
+  entity->close();
+  return name;
+}
+
+bool SgNameExists(const ZcDbObjectIdArray& ids, const CString& name) {
+  for (int i = 0; i < ids.length(); ++i) {
+    bool ok = false;
+    const CString other = SgName(ids[i], ok);
+    if (ok && isStringEqual(other, name, 1)) return true;
+  }
+  return false;
+}
+
+CString SgNextName(const ZcDbObjectIdArray& ids, const CString& base) {
+  if (!SgNameExists(ids, base)) return base;
+  for (int n = 1; n <= 999999; ++n) {
+    CString name;
+    name.Format(L"%s (%d)", base.GetString(), n);
+    if (!SgNameExists(ids, name)) return name;
+  }
+  return base;
+}
+
+}  // namespace
+
+KxDbSampleGroup::KxDbSampleGroup() = default;
+KxDbSampleGroup::~KxDbSampleGroup() = default;
+
+ZcDbObjectId KxDbSampleGroup::sectionsId() const {
+  assertReadEnabled();
+  return m_sectionsId;
+}
+void KxDbSampleGroup::setSectionsId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_sectionsId = id;
+}
+KxSc::SampleGroupType KxDbSampleGroup::type() const {
+  assertReadEnabled();
+  return m_type;
+}
+void KxDbSampleGroup::setType(int type) {
+  assertWriteEnabled();
+  m_type = static_cast<KxSc::SampleGroupType>(static_cast<signed char>(type));
+  m_useRange = type != KxSc::kSampleGroupSelected ? 1 : 0;
+}
+int KxDbSampleGroup::useRange() const {
+  assertReadEnabled();
+  return m_useRange;
+}
+void KxDbSampleGroup::setUseRange(int use) {
+  assertWriteEnabled();
+  m_useRange = use;
+  m_type = use != 0 ? KxSc::kSampleGroupRange : KxSc::kSampleGroupSelected;
+}
+double KxDbSampleGroup::startStation() const {
+  assertReadEnabled();
+  return m_startStation;
+}
+void KxDbSampleGroup::setStartStation(double station) {
+  assertWriteEnabled();
+  m_startStation = station;
+}
+double KxDbSampleGroup::endStation() const {
+  assertReadEnabled();
+  return m_endStation;
+}
+void KxDbSampleGroup::setEndStation(double station) {
+  assertWriteEnabled();
+  m_endStation = station;
+}
+
+KxDbSections* KxDbSampleGroup::sections(ZcDb::OpenMode mode) const {
+  KxDbSections* container = nullptr;
+  const ZcDbObjectId id = sectionsId();
+  if (id.isNull() || zcdbOpenObject(container, id, mode) != Zcad::eOk) return nullptr;
+  return container;
+}
+
+// --- lines ---
+
+int KxDbSampleGroup::lineCount() const {
+  assertReadEnabled();
+  return m_lines.length();
+}
+ZcDbObjectId KxDbSampleGroup::lineAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_lines.length() ? m_lines[index] : ZcDbObjectId::kNull;
+}
+int KxDbSampleGroup::lineIsExist(const ZcDbObjectId& id) const {
+  assertReadEnabled();
+  return m_lines.contains(id) ? 1 : 0;
+}
+int KxDbSampleGroup::lineAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (m_lines.contains(id)) return 0;
+  m_lines.append(id);
+  return 1;
+}
+void KxDbSampleGroup::lineRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_lines.remove(id);
+}
+void KxDbSampleGroup::lineRemoveAll() {
+  assertWriteEnabled();
+  m_lines.setLogicalLength(0);
+}
+void KxDbSampleGroup::lineGetObjectIdArray(ZcDbObjectIdArray& ids, int sortByStation) const {
+  assertReadEnabled();
+  ids = m_lines;
+  if (sortByStation && ids.length() > 1) SgSortByStation(ids);
+}
+void KxDbSampleGroup::sortLines() {
+  assertWriteEnabled();
+  SgSortByStation(m_lines);
+}
+void KxDbSampleGroup::updateAllLine() const {
+  assertReadEnabled();
+  for (int i = 0; i < m_lines.length(); ++i) {
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, m_lines[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    line->recordGraphicsModified(true);
+    line->close();
+  }
+}
+int KxDbSampleGroup::lineIsNameExist(const CString& name) const {
+  assertReadEnabled();
+  return SgNameExists(m_lines, name) ? 1 : 0;
+}
+CString KxDbSampleGroup::lineNextName(const CString& base) const {
+  assertReadEnabled();
+  return SgNextName(m_lines, base);
+}
+
+// --- view groups ---
+
+int KxDbSampleGroup::viewGroupCount() const {
+  assertReadEnabled();
+  return m_viewGroups.length();
+}
+ZcDbObjectId KxDbSampleGroup::viewGroupAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_viewGroups.length() ? m_viewGroups[index] : ZcDbObjectId::kNull;
+}
+KxDbSectionViewGroup* KxDbSampleGroup::viewGroup(int index, ZcDb::OpenMode mode) const {
+  KxDbSectionViewGroup* group = nullptr;
+  const ZcDbObjectId id = viewGroupAt(index);
+  if (id.isNull() || zcdbOpenObject(group, id, mode) != Zcad::eOk) return nullptr;
+  return group;
+}
+int KxDbSampleGroup::viewGroupAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_viewGroups.append(id);
+  return 1;
+}
+void KxDbSampleGroup::viewGroupRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_viewGroups.remove(id);
+}
+void KxDbSampleGroup::viewGroupRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_viewGroups.length()) m_viewGroups.removeAt(index);
+}
+void KxDbSampleGroup::viewGroupRemoveAll() {
+  assertWriteEnabled();
+  m_viewGroups.setLogicalLength(0);
+}
+void KxDbSampleGroup::viewGroupGetObjectIdArray(ZcDbObjectIdArray& ids, int sortByName) const {
+  assertReadEnabled();
+  ids = m_viewGroups;
+  if (sortByName && ids.length() > 1)
+    SgExchangeSort(ids, [](const ZcDbObjectId& id, bool& ok) { return SgName(id, ok); },
+                   [](const CString& a, const CString& b) { return a.CompareNoCase(b) > 0; });
+}
+ZcDbObjectId KxDbSampleGroup::viewGroupAtName(const CString& name) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_viewGroups.length(); ++i) {
+    bool ok = false;
+    if (isStringEqual(SgName(m_viewGroups[i], ok), name, 1) && ok) return m_viewGroups[i];
+  }
+  return ZcDbObjectId::kNull;
+}
+int KxDbSampleGroup::viewGroupIsNameExist(const CString& name) const {
+  assertReadEnabled();
+  return SgNameExists(m_viewGroups, name) ? 1 : 0;
+}
+CString KxDbSampleGroup::viewGroupNextName(const CString& base) const {
+  assertReadEnabled();
+  return SgNextName(m_viewGroups, base);
+}
+
+// --- update ---
+
+int KxDbSampleGroup::updateGroup(KxDbSections* container, KxDbAlignment* alignment, int updateViews) {
+  assertWriteEnabled();
+  KxDbSections* opened = container == nullptr ? sections(ZcDb::kForRead) : nullptr;
+  KxDbSections* source = container != nullptr ? container : opened;
+  if (source == nullptr) return 0;
+  ZcDbObjectIdArray lines;
+  source->lineGetObjectIdArray(lines, 0);
+  KxDbAlignment* openedAlignment = alignment == nullptr ? source->alignment(ZcDb::kForRead) : nullptr;
+  if (opened != nullptr) opened->close();
+  const KxDbAlignment* plan = alignment != nullptr ? alignment : openedAlignment;
+  if (plan == nullptr) return 0;
+  const double start = plan->plan().startStation(), end = plan->plan().endStation();
+  if (openedAlignment != nullptr) openedAlignment->close();
+  const double tol = ZcGeContext::gTol.equalPoint();
+  switch (m_type) {
+    case KxSc::kSampleGroupAll:
+      m_lines = lines;
+      m_startStation = start;
+      m_endStation = end;
+      sortLines();
+      break;
+    case KxSc::kSampleGroupRange:
+      m_lines.setLogicalLength(0);
+      for (int i = 0; i < lines.length(); ++i) {
+        bool ok = false;
+        const double s = SgStation(lines[i], ok);
+        if (!ok) continue;
+        if (std::fabs(s - m_startStation) <= tol || std::fabs(s - m_endStation) <= tol ||
+            (m_startStation < s && s < m_endStation))
+          m_lines.append(lines[i]);
+      }
+      sortLines();
+      break;
+    case KxSc::kSampleGroupSelected:
+      for (int i = m_lines.length() - 1; i >= 0; --i)
+        if (!lines.contains(m_lines[i])) m_lines.removeAt(i);
+      sortLines();
+      if (m_lines.length() > 0) {
+        bool ok = false;
+        double s = SgStation(m_lines.first(), ok);
+        if (ok) m_startStation = s;
+        s = SgStation(m_lines.last(), ok);
+        if (ok) m_endStation = s;
+      } else {
+        m_startStation = start;
+        m_endStation = end;
+      }
+      break;
+    default: break;
+  }
+  if (updateViews) {
+    for (int g = 0; g < m_viewGroups.length(); ++g) {
+      KxDbSectionViewGroup* group = nullptr;
+      if (zcdbOpenObject(group, m_viewGroups[g], ZcDb::kForWrite) != Zcad::eOk) continue;
+      for (int k = 0; k < group->viewCount();) {
+        KxDbSectionView* view = nullptr;
+        if (zcdbOpenObject(view, group->viewAt(k), ZcDb::kForRead) != Zcad::eOk) {
+          ++k;
+          continue;
+        }
+        if (m_lines.contains(view->sampleLineId())) {
+          view->close();
+          ++k;
+          continue;
+        }
+        if (view->upgradeOpen() != Zcad::eOk) {
+          view->close();
+          ++k;
+          continue;
+        }
+        view->setSectionViewGroupId(ZcDbObjectId::kNull);
+        view->close();
+        group->viewRemoveAt(k);
+      }
+      group->close();
+    }
+  }
+  return 1;
+}
+
+int KxDbSampleGroup::updateReferences(int advanceCounter, KxDbSections* container) {
+  KxDbSections* opened = container == nullptr ? sections(ZcDb::kForWrite) : nullptr;
+  KxDbSections* target = container != nullptr ? container : opened;
+  if (target != nullptr) {
+    target->groupAppend(objectId(), 0);
+    if (advanceCounter) target->moveGroupNextCounter();
+  }
+  if (opened != nullptr) opened->close();
+  return 1;
+}
+
+int KxDbSampleGroup::getChildObjects(long kind, ZcDbObjectIdArray& ids) const {
+  assertReadEnabled();
+  ids.setLogicalLength(0);
+  if (kind == KxAg::kObjectSectionViewGroup) {
+    ids = m_viewGroups;
+  } else if (kind == KxAg::kObjectSectionView) {
+    for (int g = 0; g < m_viewGroups.length(); ++g) {
+      KxDbSectionViewGroup* group = viewGroup(g, ZcDb::kForRead);
+      if (group == nullptr) continue;
+      for (int k = 0; k < group->viewCount(); ++k) ids.append(group->viewAt(k));
+      group->close();
+    }
+  }
+  return ids.isEmpty() ? 0 : 1;
+}
+
+int KxDbSampleGroup::isChildObjectsOnLockedLayer() const {
+  ZcDbObjectIdArray views;
+  getChildObjects(KxAg::kObjectSectionView, views);
+  for (int i = 0; i < views.length(); ++i)
+    if (kxdbIsEntityLayerLocked(views[i])) return 1;
+  return 0;
+}
+
+Zcad::ErrorStatus KxDbSampleGroup::subErase(bool erasing) {
+  if (isUndoing()) return Zcad::eOk;
+  const bool byContainer = !m_sectionsId.isNull() && idParenForErase() == m_sectionsId;
+  // Refused before anything changes: a section view on a locked layer.
+  if (!byContainer && isChildObjectsOnLockedLayer()) return static_cast<Zcad::ErrorStatus>(kxscStatusOnLockedLayer);
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  if (byContainer) return Zcad::eOk;
+  KxDbSections* container = nullptr;
+  if (!m_sectionsId.isNull() && zcdbOpenObject(container, m_sectionsId, ZcDb::kForWrite) == Zcad::eOk) {
+    container->groupRemove(objectId());
+    container->close();
+  }
+  kxsc::SwitchOff quiet(kxsc::switches().view);
+  for (int g = 0; g < m_viewGroups.length(); ++g) {
+    KxDbStyleEntity* group = nullptr;
+    if (zcdbOpenObject(group, m_viewGroups[g], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    group->setParentForErase(this);
+    if (group->isErased() != erasing) group->erase(erasing);
+    group->resetParentForErase();
+    group->close();
+  }
+  return Zcad::eOk;
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbSampleGroup::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeHardPointerId(m_sectionsId);
+  filer->writeInt8(static_cast<std::int8_t>(m_type));
+  filer->writeBoolean(m_useRange);
+  filer->writeDouble(m_startStation);
+  filer->writeDouble(m_endStation);
+  for (const ZcDbObjectIdArray* list : {&m_lines, &m_viewGroups}) {
+    filer->writeInt32(list->length());
+    for (int i = 0; i < list->length(); ++i) filer->writeHardPointerId((*list)[i]);
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbSampleGroup::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+}
+
+Zcad::ErrorStatus KxDbSampleGroup::readRecord(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version != 1) return filer->filerStatus();
+  ZcDbHardPointerId sections;
+  std::int8_t type = 2;
+  int useRange = 0;
+  double start = 0, end = 0;
+  filer->readHardPointerId(&sections);
+  filer->readInt8(&type);
+  filer->readBoolean(&useRange);
+  filer->readDouble(&start);
+  filer->readDouble(&end);
+  ZcDbObjectIdArray lists[2];
+  for (ZcDbObjectIdArray& list : lists) {
+    std::int32_t count = 0;
+    if (filer->readInt32(&count) != Zcad::eOk) return filer->filerStatus();
+    if (!kxst::countFits(filer, count, 1)) return kxst::refuse(filer, Zcad::eInvalidInput);
+    for (std::int32_t i = 0; i < count; ++i) {
+      ZcDbHardPointerId id;
+      filer->readHardPointerId(&id);
+      list.append(id);
+    }
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_sectionsId = sections;
+  m_type = static_cast<KxSc::SampleGroupType>(type);
+  m_useRange = useRange;
+  m_startStation = start;
+  m_endStation = end;
+  m_lines = lists[0];
+  m_viewGroups = lists[1];
+  return Zcad::eOk;
+}

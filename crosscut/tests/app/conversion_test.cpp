@@ -1,0 +1,113 @@
+// The conversion of an older drawing, built by hand: containers and the
+// group of all lines, lines tied to their alignment or erased, a legacy
+// section turned into sources and cross sections, once.
+#include "CrossCutTestSupport.h"
+
+#include "KxDbCrossSectionSource.h"
+#include "KxDbSampleGroup.h"
+#include "KxDbSection.h"
+#include "KxDbSectionStyleSet.h"
+#include "KxScObjectsApp.h"
+
+#include <appearance/KxDbTreeNode.h>
+
+namespace {
+
+class Conversion : public sctest::Drawing {
+protected:
+  ZcDbObjectId OldAlignment(long number, double y) {
+    auto* alignment = new KxDbAlignment();
+    alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, y), ZcGePoint2d(100, y)));
+    alignment->setNumber(number);
+    alignment->updateInfoPI(0);
+    return Append(alignment);
+  }
+  ZcDbObjectId OldLine(long number, double station) {
+    auto* line = new KxDbSampleLine();
+    line->setStation(station);
+    line->setGeometryWidth(1.5707963267948966, 20, 20);
+    line->setNumber(number);
+    return Append(line);
+  }
+};
+
+TEST_F(Conversion, AnOlderDrawingConvertsOnce) {
+  {
+    // A new drawing was marked at its first load.
+    Opened<KxDbTreeNode> node(kxscGetApp()->m_styleManager.sectionRoot(db));
+    EXPECT_EQ(node->data(), 1);
+  }
+  const ZcDbObjectId bare = OldAlignment(5, 0);
+  MakeAlignment();  // with a container
+  long existing = 0;
+  {
+    Opened<KxDbAlignment> alignment(alignmentId);
+    existing = alignment->number();
+  }
+  ASSERT_NE(existing, 5);
+  const ZcDbObjectId withLegacy = OldLine(5, 40);
+  const ZcDbObjectId joining = OldLine(existing, 30);
+  const ZcDbObjectId orphan = OldLine(9, 10);
+  // The legacy section: two surfaces, "Проект" twice.
+  auto* legacy = new KxDbSection();
+  for (const auto& [o, e, code, surface] :
+       {std::tuple{-10.0, 100.0, L"", L"Земля"}, std::tuple{10.0, 100.0, L"", L"Земля"},
+        std::tuple{-5.0, 101.0, L"ось", L""}, std::tuple{5.0, 101.0, L"ОСЬ", L""}}) {
+    KxRsSectionPoint* p = legacy->pointAppend(o, e);
+    p->code = code;
+    p->surfaceName = surface;
+  }
+  for (const wchar_t* name : {L"Земля", L"Проект", L"Проект"}) {
+    KxRsSectionSurface* s = legacy->surfaceAppend();
+    s->name = name;
+    if (std::wstring(name) == L"Проект") s->codes.Add(CString(L"Ось"));
+  }
+  const ZcDbObjectId legacyId = Append(legacy);
+  {
+    Opened<KxDbSampleLine> line(withLegacy, ZcDb::kForWrite);
+    line->sectionAppend(legacyId);
+  }
+
+  EXPECT_EQ(KxScObjectsApp::convertOldSections(db), 1);
+  ZcDbObjectId containerId5;
+  {
+    Opened<KxDbAlignment> alignment(bare);
+    containerId5 = alignment->sectionsId();
+  }
+  ASSERT_FALSE(containerId5.isNull());
+  EXPECT_TRUE(orphan.isErased());
+  EXPECT_TRUE(legacyId.isErased());
+  {
+    // The line whose alignment had a container joins it.
+    Opened<KxDbSampleLine> line(joining);
+    EXPECT_EQ(line->sectionsId(), containerId);
+  }
+  Opened<KxDbSections> container(containerId5);
+  ASSERT_EQ(container->groupCount(), 1);
+  {
+    Opened<KxDbSampleGroup> group(container->groupAt(0));
+    EXPECT_EQ(group->name(), CString(L"<ВСЕ ЛИНИИ>"));
+    EXPECT_EQ(group->type(), KxSc::kSampleGroupAll);
+    EXPECT_EQ(group->lineCount(), 1);
+  }
+  // Two sources; three sections, the two "Проект" ones sharing a source.
+  ASSERT_EQ(container->sourceCount(), 2);
+  Opened<KxDbSampleLine> line(withLegacy);
+  EXPECT_EQ(line->sectionsId(), containerId5);
+  ASSERT_EQ(line->sectionCount(), 3);
+  {
+    Opened<KxDbCrossSection> ground(line->sectionAt(0));
+    EXPECT_EQ(ground->pointCount(), 2);
+    Opened<KxDbCrossSection> design(line->sectionAt(2));
+    EXPECT_EQ(design->pointCount(), 2);
+    EXPECT_EQ(design->pointAt(0)->code(), CString(L"ось"));
+    EXPECT_EQ(design->pointAt(1)->code(), CString(L"ОСЬ"));
+    Opened<KxDbCrossSection> first(line->sectionAt(1));
+    EXPECT_EQ(first->sourceId(), design->sourceId());
+  }
+  // A second run finds nothing to convert.
+  EXPECT_EQ(KxScObjectsApp::convertOldSections(db), 0);
+  EXPECT_EQ(container->sourceCount(), 2);
+}
+
+}  // namespace

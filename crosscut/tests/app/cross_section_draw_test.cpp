@@ -1,0 +1,339 @@
+// A cross section drawn inside the section views of its line: one selection
+// marker per view, the frame as clip boundary, cut and fill hatches whose
+// areas are the worked areas of the two sections scaled by each view.
+#include "CrossCutTestSupport.h"
+
+#include "KxDbCrossSectionSource.h"
+#include "KxDbSectionStyleSection.h"
+#include "KxDbSectionView.h"
+#include "KxRsCrossSectionOverride.h"
+
+#include <db/entities/Hatch.h>
+#include <db/Extents.h>
+#include <db/entities/GripData.h>
+#include <gi/RecordingDraw.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+class CrossSectionDraw : public sctest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    MakeAlignment();
+    lineId = MakeLine(50.0, L"", 30.0, 30.0);
+    const ZcDbObjectId ground = Source(L"Земля", KxSc::kSourceRelief, L"");
+    const ZcDbObjectId design = Source(L"Проект", KxSc::kSourceManual, L"Земля");
+    // Flat ground at 100; the design rises to 102 at the axis and falls to
+    // 98 at ±30: fill 30 between ±15, cut 15 on each side beyond.
+    groundId = Section(ground, {{-30, 100}, {30, 100}});
+    designId = Section(design, {{-30, 98}, {0, 102}, {30, 98}});
+    // Fill and cut areas and their labels shown, fill in colour 1 and cut
+    // in colour 3.
+    Opened<KxDbCrossSection> s(designId);
+    Opened<KxDbSectionStyleSection> style(s->styleId(), ZcDb::kForWrite);
+    for (int i : {6, 7, 8, 9}) {
+      style->display(i)->setVisible(1);
+      ZcCmColor color;
+      color.setColorIndex(i % 2 == 0 ? 1 : 3);
+      style->display(i)->setColor(color);
+    }
+    // Two views: one at the origin in true scale, one to the right twice
+    // as wide; both show offsets -20 .. 20 and elevations 90 .. 120.
+    for (const auto& [x, scale] : {std::pair{0.0, 1.0}, std::pair{100.0, 2.0}}) {
+      auto* view = new KxDbSectionView();
+      view->setSampleLineId(lineId);
+      view->setPosition(ZcGePoint3d(x, 0, 0));
+      view->setScales(scale, 1.0);
+      view->setOffsetRange(-20, 20);
+      view->setElevationRange(90, 120);
+      view->setDynamic(0, 0);
+      views.push_back(Append(view));
+      Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
+      line->viewAppend(views.back());
+    }
+  }
+  ZcDbObjectId Source(const wchar_t* name, KxSc::SectionSourceType type, const wchar_t* black) {
+    auto* source = new KxDbCrossSectionSource();
+    source->createDefault(type);
+    source->setName(CString(name));
+    source->setBlackSourceName(CString(black));
+    source->setSectionsId(containerId);
+    const ZcDbObjectId id = Append(source);
+    Opened<KxDbCrossSectionSource> open(id, ZcDb::kForWrite);
+    open->updateReferences(nullptr);
+    return id;
+  }
+  ZcDbObjectId Section(const ZcDbObjectId& sourceId, std::initializer_list<std::pair<double, double>> points) {
+    KxDbCrossSection* section = nullptr;
+    {
+      Opened<KxDbCrossSectionSource> source(sourceId);
+      section = new KxDbCrossSection(source.object, lineId, ZcDbObjectId::kNull);
+    }
+    for (const auto& [o, e] : points) section->pointAppend(o, e);
+    const ZcDbObjectId id = Append(section);
+    Opened<KxDbCrossSection> open(id, ZcDb::kForWrite);
+    open->updateReferences(nullptr);
+    return id;
+  }
+  ZcDbObjectId lineId, groundId, designId;
+  std::vector<ZcDbObjectId> views;
+};
+
+TEST_F(CrossSectionDraw, EachViewDrawsUnderItsOwnMarkerInsideItsFrame) {
+  kxp::RecordingDraw rec;
+  {
+    Opened<KxDbCrossSection> s(designId);
+    ASSERT_TRUE(s->worldDraw(&rec));
+    EXPECT_EQ(s->viewIndexAtMarker(1), 0);
+    EXPECT_EQ(s->viewIndexAtMarker(2), 1);
+    EXPECT_EQ(s->viewIndexAtMarker(3), -1);
+  }
+  // A circle at each point in each view, under that view's marker.
+  const auto circles = rec.callsOf(kxp::GiCall::Circle);
+  ASSERT_EQ(circles.size(), 6u);
+  for (const kxp::RecordedCall* c : circles) {
+    const bool second = c->traits.selectionMarker == 2;
+    EXPECT_TRUE(c->traits.selectionMarker == 1 || second);
+    const double x0 = second ? 100.0 : 0.0, scale = second ? 2.0 : 1.0;
+    const double offset = (c->points.front().x - x0) / scale;
+    EXPECT_TRUE(std::fabs(offset) == 30.0 || std::fabs(offset) < 1e-9) << offset;
+  }
+  // The frame, widened by 0.001 on both sides, clips each view.
+  const auto clips = rec.callsOf(kxp::GiCall::PushClipBoundary);
+  ASSERT_EQ(clips.size(), 2u);
+  double minX = 1e9, maxX = -1e9;
+  for (int i = 0; i < clips[1]->boundary.m_aptPoints.length(); ++i) {
+    minX = std::min(minX, clips[1]->boundary.m_aptPoints[i].x);
+    maxX = std::max(maxX, clips[1]->boundary.m_aptPoints[i].x);
+  }
+  EXPECT_NEAR(minX, 100.0 - 40.0 - 0.001, 1e-9);
+  EXPECT_NEAR(maxX, 100.0 + 40.0 + 0.001, 1e-9);
+  EXPECT_EQ(rec.count(kxp::GiCall::PopClipBoundary), 2);
+
+  // A view the section is not drawn in takes no marker.
+  {
+    Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+    s->overrideAppend(views[0])->setDrawSection(0);
+  }
+  kxp::RecordingDraw second;
+  Opened<KxDbCrossSection> s(designId);
+  ASSERT_TRUE(s->worldDraw(&second));
+  EXPECT_EQ(s->viewIndexAtMarker(1), 1);
+  EXPECT_EQ(second.callsOf(kxp::GiCall::Circle).size(), 3u);
+}
+
+TEST_F(CrossSectionDraw, HatchesCoverTheCutAndFillInsideEachFrame) {
+  double fill = 0, cut = 0;
+  {
+    Opened<KxDbCrossSection> design(designId);
+    Opened<KxDbCrossSection> ground(groundId);
+    ASSERT_EQ(design->getVolumeArea(ground.object, fill, cut), 1);
+  }
+  EXPECT_NEAR(fill, 30.0, 1e-9);
+  EXPECT_NEAR(cut, 30.0, 1e-9);
+  KxGiWorldDraw capture;
+  {
+    Opened<KxDbCrossSection> s(designId);
+    ASSERT_TRUE(s->worldDraw(&capture));
+  }
+  ZcDbVoidPtrArray entities;
+  capture.entityArray(entities);
+  // Per view: the whole fill lies inside the frame; of each cut wedge (depth
+  // 2 (w - 15) / 15 at offset w) only the part from 15 to the frame, which
+  // is widened by 0.001 drawing units: (w - 15)^2 / 15 on each side.
+  double areas[2][2] = {{0, 0}, {0, 0}};  // [view][fill, cut]
+  for (int i = 0; i < entities.length(); ++i) {
+    auto* entity = static_cast<ZcDbEntity*>(entities[i]);
+    if (auto* hatch = ZcDbHatch::cast(entity)) {
+      double area = 0;
+      ASSERT_EQ(hatch->getArea(area), Zcad::eOk);
+      ZcDbExtents extents;
+      ASSERT_EQ(hatch->getGeomExtents(extents), Zcad::eOk);
+      const int view = extents.minPoint().x >= 50 ? 1 : 0;
+      areas[view][hatch->colorIndex() == 1 ? 0 : 1] += area;
+    }
+    delete entity;
+  }
+  for (int view = 0; view < 2; ++view) {
+    const double scale = view == 0 ? 1.0 : 2.0;
+    EXPECT_NEAR(areas[view][0], 30.0 * scale, 1e-6) << view;
+    const double w = 20.0 + 0.001 / scale;
+    EXPECT_NEAR(areas[view][1], 2 * (w - 15) * (w - 15) / 15 * scale, 1e-6) << view;
+  }
+}
+
+TEST_F(CrossSectionDraw, NoPointsNoDrawingAndModelledLabelsHideTheirGenerators) {
+  {
+    Opened<KxDbCrossSection> empty(MakeSection(lineId, {}));
+    kxp::RecordingDraw rec;
+    EXPECT_FALSE(empty->worldDraw(&rec));
+    EXPECT_TRUE(rec.calls().empty());
+  }
+  // The design section's default label set labels break points and
+  // segments in both views.
+  ZcDbVoidPtrArray labels;
+  {
+    Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+    ASSERT_GT(s->labelSet().count(), 0);
+    ASSERT_TRUE(s->modelLabels(labels, 1));
+    for (int i = 0; i < s->labelSet().count(); ++i) EXPECT_EQ(s->labelSet().at(i)->visibility(), 0);
+  }
+  EXPECT_GT(labels.length(), 0);
+  for (int i = 0; i < labels.length(); ++i) delete static_cast<ZcDbEntity*>(labels[i]);
+  kxp::RecordingDraw after;
+  Opened<KxDbCrossSection> s(designId);
+  ASSERT_TRUE(s->worldDraw(&after));
+  // Only the area labels remain: fill in colour 1, cut in colour 3, one of
+  // each per view.
+  int fillTexts = 0, cutTexts = 0;
+  for (const auto& call : after.calls()) {
+    if (call.kind != kxp::GiCall::Text && call.kind != kxp::GiCall::StyledText) continue;
+    const int color = call.traits.color.colorIndex();
+    fillTexts += color == 1 ? 1 : 0;
+    cutTexts += color == 3 ? 1 : 0;
+    EXPECT_TRUE(color == 1 || color == 3) << color;
+  }
+  EXPECT_EQ(fillTexts, 2);
+  EXPECT_EQ(cutTexts, 2);
+}
+
+// Grips, snaps and crossings map drawing points through the view that the
+// selection marker names.
+class CrossSectionGrips : public CrossSectionDraw {
+protected:
+  // Draws a section so that its markers name the two views.
+  void Draw(const ZcDbObjectId& id) {
+    kxp::RecordingDraw rec;
+    Opened<KxDbCrossSection> s(id);
+    ASSERT_TRUE(s->worldDraw(&rec));
+  }
+  std::vector<double> Offsets() {
+    Opened<KxDbCrossSection> s(designId);
+    std::vector<double> offsets;
+    for (int i = 0; i < s->pointCount(); ++i) offsets.push_back(s->pointAt(i)->offset());
+    return offsets;
+  }
+};
+
+TEST_F(CrossSectionGrips, ManualPointsInsideEachFrameMoveInTheirViewAndSortOnce) {
+  {
+    ZcDbGripDataPtrArray grips;
+    Opened<KxDbCrossSection> ground(groundId);
+    EXPECT_EQ(ground->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+    EXPECT_EQ(grips.length(), 0);  // a relief section has none
+  }
+  {
+    Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+    s->pointRemoveAll();
+    for (double o : {-10.0, 0.0, 10.0, 25.0}) s->pointAppend(o, o == 0 ? 102.0 : 100.0);
+  }
+  ZcDbGripDataPtrArray grips;
+  {
+    Opened<KxDbCrossSection> s(designId);
+    ASSERT_EQ(s->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  }
+  // Three points inside -20..20 in each of the two views; at the view's
+  // drawing position of the point.
+  ASSERT_EQ(grips.length(), 6);
+  const auto* third = static_cast<const KxDbCrossSection::GripData*>(grips[5]->appData());
+  EXPECT_EQ(third->viewIndex, 1);
+  EXPECT_EQ(third->pointIndex, 2);
+  EXPECT_TRUE(grips[5]->gripPoint().isEqualTo(ZcGePoint3d(100 + 2 * 10, 10, 0)));
+
+  auto move = [&](std::initializer_list<int> which, const ZcGeVector3d& by, bool subentity) {
+    ZcDbVoidPtrArray data;
+    for (int k : which) data.append(grips[k]->appData());
+    Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+    if (subentity) {
+      ZcDbFullSubentPathArray paths;
+      EXPECT_EQ(s->moveGripPointsAtSubentPaths(paths, data, by, 0), Zcad::eOk);
+    } else {
+      EXPECT_EQ(s->moveGripPointsAt(data, by, 0), Zcad::eOk);
+    }
+  };
+  // Beyond the frame: stays.
+  move({5}, ZcGeVector3d(40, 0, 0), false);
+  EXPECT_EQ(Offsets(), (std::vector<double>{-10, 0, 10, 25}));
+  // In view 2 (twice as wide) 21 drawing units are 10.5 m: the points at
+  // -10 and 0 go to 0.5 and 10.5. The points are sorted once, after every
+  // gripped point moved, so the second record still moves the point that
+  // was at 0 (a sort in between would move the first point twice).
+  move({3, 4}, ZcGeVector3d(21, 0, 0), false);
+  EXPECT_EQ(Offsets(), (std::vector<double>{0.5, 10, 10.5, 25}));
+  // Two records of one point and view in a sub-entity move move it once.
+  {
+    Opened<KxDbCrossSection> s(designId);
+    grips.removeAll();
+    ASSERT_EQ(s->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  }
+  move({0, 0}, ZcGeVector3d(0, 2, 0), true);
+  Opened<KxDbCrossSection> s(designId, ZcDb::kForWrite);
+  EXPECT_DOUBLE_EQ(s->pointAt(0)->elevation(), 102.0);  // 100 + 2, not + 4
+  EXPECT_EQ(s->draggedPoints().size(), 1u);
+  for (int i = 0; i < grips.length(); ++i) delete grips[i];
+  s->gripStatus(ZcDb::kGripsToBeDeleted);
+}
+
+TEST_F(CrossSectionGrips, SubEntitiesSnapsAndCrossingsGoThroughTheMarkersView) {
+  Draw(designId);
+  Draw(groundId);
+  Opened<KxDbCrossSection> design(designId);
+  int n = 0;
+  ZcDbFullSubentPath* paths = nullptr;
+  EXPECT_EQ(design->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, 0, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+            Zcad::eInvalidIndex);
+  EXPECT_EQ(design->getSubentPathsAtGsMarker(ZcDb::kEdgeSubentType, 2, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+            Zcad::eWrongSubentityType);
+  ASSERT_EQ(design->getSubentPathsAtGsMarker(ZcDb::kClassSubentType, 2, ZcGePoint3d(), ZcGeMatrix3d(), n, paths),
+            Zcad::eOk);
+  ASSERT_EQ(n, 1);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(design->getGripPointsAtSubentPath(paths[0], grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 1);  // the axis point, in the second view only
+  EXPECT_TRUE(grips[0]->gripPoint().isEqualTo(ZcGePoint3d(100, 2 * 0 + 12, 0)));
+  delete grips[0];
+  delete[] paths;
+
+  // The end snap nearest a pick in the first view: the design's point at 0.
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray geomIds;
+  ASSERT_EQ(design->getOsnapPoints(ZcDb::kOsModeEnd, 1, ZcGePoint3d(1, 11.5, 0), ZcGePoint3d(), ZcGeMatrix3d(), snaps,
+                                   geomIds),
+            Zcad::eOk);
+  bool atAxis = false;
+  for (int i = 0; i < snaps.length(); ++i) atAxis = atAxis || snaps[i].isEqualTo(ZcGePoint3d(0, 12, 0));
+  EXPECT_TRUE(atAxis);
+  EXPECT_EQ(design->getOsnapPoints(ZcDb::kOsModeEnd, 7, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, geomIds),
+            Zcad::eNotImplementedYet);
+
+  // The design crosses the ground at ±15 (elevation 100): drawn in the
+  // second view at x = 100 ± 30, y = 10.
+  Opened<KxDbCrossSection> ground(groundId);
+  ZcGePoint3dArray crossings;
+  EXPECT_EQ(design->intersectWith(ground.object, ZcDb::kOnBothOperands, crossings, 2, 1), Zcad::eOk);
+  ASSERT_EQ(crossings.length(), 2);
+  double xs[2] = {crossings[0].x, crossings[1].x};
+  std::sort(xs, xs + 2);
+  EXPECT_NEAR(xs[0], 70, 1e-9);
+  EXPECT_NEAR(xs[1], 130, 1e-9);
+  EXPECT_NEAR(crossings[0].y, 10, 1e-9);
+  EXPECT_EQ(design->intersectWith(nullptr, ZcDb::kOnBothOperands, crossings, 1, 1), Zcad::eNullEntityPointer);
+  EXPECT_EQ(design->intersectWith(ground.object, ZcDb::kOnBothOperands, crossings, 9, 1), Zcad::eNotImplementedYet);
+  // A marked line of a view: its vertical line at offset 5 in the first
+  // view meets the design at elevation 102 - 2 * 5 / 30 * 4.
+  {
+    Opened<KxDbSectionView> view(views[0], ZcDb::kForWrite);
+    view->markerLineAppend(ZcGePoint2d(5, 0), ZcGePoint2d(5, 30));
+  }
+  Opened<KxDbSectionView> view(views[0]);
+  ZcGePoint3dArray onLine;
+  ASSERT_EQ(design->intersectWith(view.object, ZcDb::kOnBothOperands, onLine, 1, 1), Zcad::eOk);
+  ASSERT_EQ(onLine.length(), 1);
+  EXPECT_NEAR(onLine[0].y, 102 - 4.0 * 5 / 30 - 90, 1e-9);
+}
+
+}  // namespace

@@ -1,0 +1,199 @@
+// Sample-line groups: type and range coupling, the lines each type keeps,
+// names, the views they let go, erasing and filing.
+#include "CrossCutTestSupport.h"
+
+#include "KxDbSampleGroup.h"
+#include "KxDbSectionView.h"
+#include "KxDbSectionViewGroup.h"
+
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+
+namespace {
+
+class SampleGroup : public sctest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    MakeAlignment(300.0);
+  }
+  ZcDbObjectId MakeGroup(int type) {
+    auto* group = new KxDbSampleGroup();
+    group->setSectionsId(containerId);
+    group->setType(type);
+    const ZcDbObjectId id = Append(group);
+    Opened<KxDbSampleGroup> open(id, ZcDb::kForWrite);
+    EXPECT_EQ(open->updateReferences(1, nullptr), 1);
+    return id;
+  }
+  std::vector<double> Stations(const ZcDbObjectId& groupId) {
+    Opened<KxDbSampleGroup> group(groupId);
+    std::vector<double> stations;
+    for (int i = 0; i < group->lineCount(); ++i) {
+      Opened<KxDbSampleLine> line(group->lineAt(i));
+      stations.push_back(line->station());
+    }
+    return stations;
+  }
+  int Update(const ZcDbObjectId& groupId) {
+    Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite);
+    return group->updateGroup(nullptr, nullptr, 1);
+  }
+};
+
+TEST_F(SampleGroup, TypeAndRangeMoveTogether) {
+  KxDbSampleGroup group;
+  EXPECT_EQ(group.type(), KxSc::kSampleGroupSelected);
+  EXPECT_EQ(group.useRange(), 0);
+  EXPECT_EQ(group.startStation(), -1e20);
+  EXPECT_EQ(group.lineCount(), 0);
+  group.setUseRange(1);
+  EXPECT_EQ(group.type(), KxSc::kSampleGroupRange);
+  group.setUseRange(0);
+  EXPECT_EQ(group.type(), KxSc::kSampleGroupSelected);
+  group.setType(KxSc::kSampleGroupAll);
+  EXPECT_EQ(group.useRange(), 1);
+  // Without a container nothing can be updated.
+  EXPECT_EQ(group.updateGroup(nullptr, nullptr, 1), 0);
+}
+
+TEST_F(SampleGroup, EachTypeKeepsItsLines) {
+  for (double s : {150.0, 200.5, 100.0, 200.0 + 1e-12, 50.0}) MakeLine(s);
+  const ZcDbObjectId range = MakeGroup(KxSc::kSampleGroupRange);
+  {
+    Opened<KxDbSampleGroup> group(range, ZcDb::kForWrite);
+    group->setStartStation(100);
+    group->setEndStation(200);
+  }
+  ASSERT_EQ(Update(range), 1);
+  // Both ends inside within tolerance, 200.5 outside; in station order.
+  const std::vector<double> inRange = Stations(range);
+  ASSERT_EQ(inRange.size(), 3u);
+  EXPECT_EQ(inRange[0], 100.0);
+  EXPECT_EQ(inRange[1], 150.0);
+  EXPECT_NEAR(inRange[2], 200.0, 1e-9);
+
+  const ZcDbObjectId all = MakeGroup(KxSc::kSampleGroupAll);
+  ASSERT_EQ(Update(all), 1);
+  EXPECT_EQ(Stations(all).size(), 5u);
+  EXPECT_EQ(Stations(all).front(), 50.0);
+  {
+    Opened<KxDbSampleGroup> group(all);
+    EXPECT_EQ(group->startStation(), 0.0);
+    EXPECT_EQ(group->endStation(), 300.0);
+    EXPECT_EQ(group->lineNextName(CString(L"Новая")), CString(L"Новая"));
+  }
+
+  // Chosen lines: the range follows them; when the container lost them all,
+  // the group is empty and takes the alignment's range.
+  const ZcDbObjectId chosen = MakeGroup(KxSc::kSampleGroupSelected);
+  ZcDbObjectIdArray lines;
+  {
+    Opened<KxDbSections> c(containerId);
+    c->lineGetObjectIdArray(lines, 1);
+    Opened<KxDbSampleGroup> group(chosen, ZcDb::kForWrite);
+    group->lineAppend(lines[3]);
+    group->lineAppend(lines[1]);
+    EXPECT_EQ(group->lineAppend(lines[1]), 0);
+  }
+  ASSERT_EQ(Update(chosen), 1);
+  {
+    Opened<KxDbSampleGroup> group(chosen);
+    EXPECT_EQ(group->startStation(), 100.0);
+    EXPECT_NEAR(group->endStation(), 200.0, 1e-9);
+  }
+  {
+    Opened<KxDbSections> c(containerId, ZcDb::kForWrite);
+    for (int i = 0; i < lines.length(); ++i) c->lineRemove(lines[i]);
+  }
+  ASSERT_EQ(Update(chosen), 1);
+  Opened<KxDbSampleGroup> group(chosen);
+  EXPECT_EQ(group->lineCount(), 0);
+  EXPECT_EQ(group->startStation(), 0.0);
+  EXPECT_EQ(group->endStation(), 300.0);
+}
+
+TEST_F(SampleGroup, NamesViewsAndErasing) {
+  const ZcDbObjectId a = MakeLine(10, L"Линия"), b = MakeLine(20, L"Линия (1)");
+  const ZcDbObjectId groupId = MakeGroup(KxSc::kSampleGroupSelected);
+  // A view group with a view of each line.
+  auto* viewGroup = new KxDbSectionViewGroup();
+  std::vector<ZcDbObjectId> views;
+  for (const ZcDbObjectId& line : {a, b}) {
+    auto* view = new KxDbSectionView();
+    view->setSampleLineId(line);
+    views.push_back(Append(view));
+    viewGroup->viewAppend(views.back());
+  }
+  const ZcDbObjectId viewGroupId = Append(viewGroup);
+  for (const ZcDbObjectId& v : views) {
+    Opened<KxDbSectionView> view(v, ZcDb::kForWrite);
+    view->setSectionViewGroupId(viewGroupId);
+  }
+  {
+    Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite);
+    group->lineAppend(a);
+    group->lineAppend(b);
+    EXPECT_EQ(group->lineNextName(CString(L"линия")), CString(L"линия (2)"));
+    group->viewGroupAppend(viewGroupId);
+    ZcDbObjectIdArray children;
+    EXPECT_EQ(group->getChildObjects(5, children), 1);
+    EXPECT_EQ(children.length(), 2);
+    // The view of the line that leaves the group is let go.
+    group->lineRemove(b);
+    EXPECT_EQ(group->updateGroup(nullptr, nullptr, 1), 1);
+  }
+  {
+    Opened<KxDbSectionViewGroup> vg(viewGroupId);
+    ASSERT_EQ(vg->viewCount(), 1);
+    EXPECT_EQ(vg->viewAt(0), views[0]);
+    Opened<KxDbSectionView> left(views[1]);
+    EXPECT_TRUE(left->sectionViewGroupId().isNull());
+  }
+  // Erasing the group takes its view groups; the container forgets it.
+  {
+    Opened<KxDbSampleGroup> group(groupId, ZcDb::kForWrite);
+    ASSERT_EQ(group->erase(), Zcad::eOk);
+  }
+  EXPECT_TRUE(viewGroupId.isErased());
+  Opened<KxDbSections> c(containerId);
+  EXPECT_EQ(c->groupCount(), 0);
+}
+
+TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
+  KxDbSampleGroup group;
+  group.setName(CString(L"Группа"));
+  group.setType(KxSc::kSampleGroupRange);
+  group.setStartStation(10);
+  group.setEndStation(90);
+  for (int i = 0; i < 3; ++i) group.viewGroupAppend(ZcDbObjectId());
+  const auto good = kxp::testing::filedBytes(group);
+  KxDbSampleGroup back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  EXPECT_EQ(back.type(), KxSc::kSampleGroupRange);
+  EXPECT_EQ(back.viewGroupCount(), 3);
+  EXPECT_EQ(back.endStation(), 90.0);
+
+  kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
+  group.KxDbStyleEntity::dwgOutFields(&later);
+  later.writeUInt32(2);
+  KxDbSampleGroup refused;
+  const auto before = kxp::testing::filedBytes(refused);
+  EXPECT_EQ(kxp::testing::readBytesInto(refused, later.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
+
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 6302u, [](const std::vector<std::uint8_t>& bytes) {
+    KxDbSampleGroup target;
+    const auto clean = kxp::testing::filedBytes(target);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
+    }
+    return es;
+  });
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 3000);
+}
+
+}  // namespace
