@@ -1,6 +1,8 @@
 // Open modes, their statuses, erase/unerase and the order of notifications.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -335,3 +337,43 @@ TEST_F(ObjectTest, CopyFromAndCloneKeepIdentity) {
 }
 
 }  // namespace
+
+// Objects share slabs of cells: tens of thousands made, freed in a scattered
+// order and made again (slabs emptied and given back on the way) each keep
+// their own memory.
+TEST(ObjectMemoryTest, CellsNeverOverlapThroughReuse) {
+  std::vector<KxTestObject*> objects;
+  auto make = [&objects](int n) {
+    for (int i = 0; i < n; ++i) {
+      auto* obj = new KxTestObject();
+      ASSERT_EQ(reinterpret_cast<std::uintptr_t>(obj) % 16, 0u);
+      obj->setValue(static_cast<int>(objects.size()));
+      objects.push_back(obj);
+    }
+  };
+  auto check = [&objects] {
+    std::set<const void*> seen;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+      if (objects[i] == nullptr) continue;
+      ASSERT_EQ(objects[i]->value(), static_cast<int>(i));
+      ASSERT_TRUE(seen.insert(objects[i]).second);
+    }
+  };
+  make(40000);
+  for (std::size_t i = 0; i < objects.size(); i += 3) {
+    delete objects[i];
+    objects[i] = nullptr;
+  }
+  // Whole slabs' worth freed from the front.
+  for (std::size_t i = 0; i < 30000; ++i) {
+    delete objects[i];
+    objects[i] = nullptr;
+  }
+  make(20000);
+  check();
+  for (std::size_t i = objects.size(); i-- > 0;) delete objects[i];
+  objects.clear();
+  make(1000);
+  check();
+  for (KxTestObject* obj : objects) delete obj;
+}
