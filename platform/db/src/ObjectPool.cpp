@@ -5,7 +5,10 @@
 // fill fresh slabs in order, and the slabs after a size's first are mapped
 // in huge pages, so a large drawing costs one page fault per 2 MB instead
 // of one per 4 KB (and no allocator bookkeeping per object). A slab whose
-// cells are all returned goes back to the system, except a size's last one.
+// cells are all returned is kept as a spare for any size (up to kSpareSlabs:
+// the next drawing read reuses memory the last one gave back, as the heap
+// would), beyond that it goes back to the system; a size keeps its last
+// slab.
 #include <db/Object.h>
 
 #include <sys/mman.h>
@@ -36,6 +39,8 @@ constexpr std::size_t kCellStep = 16;
 // Larger objects (few per drawing) come from the heap.
 constexpr std::size_t kLargestCell = 1024;
 constexpr std::size_t kSizes = kLargestCell / kCellStep;
+// Empty slabs kept for reuse (256 MB).
+constexpr std::size_t kSpareSlabs = 128;
 
 struct FreeCell {
   FreeCell* next;
@@ -65,6 +70,8 @@ struct SizePool {
 struct ObjectPoolState {
   std::mutex lock;
   SizePool sizes[kSizes];
+  Slab* spare = nullptr;  // empty slabs, linked through next
+  std::size_t spares = 0;
 };
 
 ObjectPoolState& poolState() {
@@ -77,8 +84,24 @@ Slab* slabOf(void* cell) {
   return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(cell) & ~(kSlabBytes - 1));
 }
 
-// A slab on a 2 MB boundary: twice the room mapped, the rest given back.
-Slab* newSlab(SizePool& pool, std::size_t cellBytes) {
+Slab* startSlab(SizePool& pool, std::size_t cellBytes, std::uintptr_t at) {
+  auto* slab = new (reinterpret_cast<void*>(at)) Slab();
+  slab->pool = &pool;
+  slab->cellBytes = cellBytes;
+  slab->nextFresh = reinterpret_cast<char*>(at) + sizeof(Slab);
+  slab->fresh = (kSlabBytes - sizeof(Slab)) / cellBytes;
+  ++pool.slabs;
+  return slab;
+}
+
+// A spare slab, or a new one on a 2 MB boundary: twice the room mapped, the
+// rest given back.
+Slab* newSlab(ObjectPoolState& state, SizePool& pool, std::size_t cellBytes) {
+  if (Slab* spare = state.spare) {
+    state.spare = spare->next;
+    --state.spares;
+    return startSlab(pool, cellBytes, reinterpret_cast<std::uintptr_t>(spare));
+  }
   void* raw = ::mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
@@ -91,13 +114,7 @@ Slab* newSlab(SizePool& pool, std::size_t cellBytes) {
   // what it uses.
   if (pool.slabs > 0) ::madvise(reinterpret_cast<void*>(aligned), kSlabBytes, MADV_HUGEPAGE);
 #endif
-  auto* slab = new (reinterpret_cast<void*>(aligned)) Slab();
-  slab->pool = &pool;
-  slab->cellBytes = cellBytes;
-  slab->nextFresh = reinterpret_cast<char*>(aligned) + sizeof(Slab);
-  slab->fresh = (kSlabBytes - sizeof(Slab)) / cellBytes;
-  ++pool.slabs;
-  return slab;
+  return startSlab(pool, cellBytes, aligned);
 }
 
 void unlist(SizePool& pool, Slab* slab) {
@@ -127,7 +144,7 @@ void* takeCell(std::size_t index) {
   if (!hasRoom(pool.current)) {
     Slab* next = pool.open;
     if (next != nullptr) unlist(pool, next);
-    else next = newSlab(pool, (index + 1) * kCellStep);
+    else next = newSlab(state, pool, (index + 1) * kCellStep);
     if (next == nullptr) return nullptr;
     pool.current = next;
   }
@@ -157,7 +174,13 @@ void returnCell(void* cell) {
   if (slab->live == 0 && slab != pool.current && pool.slabs > 1) {
     unlist(pool, slab);
     --pool.slabs;
-    ::munmap(slab, kSlabBytes);
+    if (state.spares < kSpareSlabs) {
+      slab->next = state.spare;
+      state.spare = slab;
+      ++state.spares;
+    } else {
+      ::munmap(slab, kSlabBytes);
+    }
     return;
   }
   list(pool, slab);
