@@ -26,6 +26,7 @@
 
 #include "BigPages.h"
 #include "DbInternal.h"
+#include "ObjectPool.h"
 #include "DrawingFileIO.h"
 
 namespace kxp {
@@ -748,6 +749,8 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
 }
 
 Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, std::size_t size) {
+  // The objects of the drawing share slabs of cells.
+  const ObjectPoolScope pooled;
   if (data == nullptr && size > 0) return Zcad::eInvalidInput;
   if (size < sizeof kMagic || std::memcmp(data, kMagic, sizeof kMagic) != 0) return Zcad::eBadDwgHeader;
   if (size < kPreambleBytes + 4 * 5) return Zcad::eBadDwgHeader;

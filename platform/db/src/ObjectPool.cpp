@@ -1,7 +1,9 @@
-// The memory of database objects: cells of one size in slabs of 2 MB (on a
-// 2 MB boundary, so a cell finds its slab by masking its address), handed
-// out front to back from a fresh slab and through a free list once cells
-// were returned. A drawing read makes its objects one after the other: they
+// The memory of the objects a drawing read makes (while an ObjectPoolScope
+// is open on the thread; other objects come from the heap): cells of one
+// size in slabs of 2 MB (on a 2 MB boundary, so a cell finds its slab by
+// masking its address), handed out front to back from a fresh slab and
+// through a free list once cells were returned. A read makes its objects
+// one after the other: they
 // fill fresh slabs in order, and the slabs after a size's first are mapped
 // in huge pages, so a large drawing costs one page fault per 2 MB instead
 // of one per 4 KB (and no allocator bookkeeping per object). A slab whose
@@ -9,6 +11,8 @@
 // the next drawing read reuses memory the last one gave back, as the heap
 // would), beyond that it goes back to the system; a size keeps its last
 // slab.
+#include "ObjectPool.h"
+
 #include <db/Object.h>
 
 #include <sys/mman.h>
@@ -17,6 +21,7 @@
 #include <cstdint>
 #include <mutex>
 #include <new>
+#include <unordered_set>
 
 namespace {
 
@@ -72,7 +77,12 @@ struct ObjectPoolState {
   SizePool sizes[kSizes];
   Slab* spare = nullptr;  // empty slabs, linked through next
   std::size_t spares = 0;
+  // The addresses of the mapped slabs: a cell is told from a heap block by
+  // its slab's address.
+  std::unordered_set<std::uintptr_t> mapped;
 };
+
+thread_local int tPoolScopes = 0;
 
 ObjectPoolState& poolState() {
   // Never destroyed: objects may outlive every other static.
@@ -104,6 +114,12 @@ Slab* newSlab(ObjectPoolState& state, SizePool& pool, std::size_t cellBytes) {
   }
   void* raw = ::mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (raw == MAP_FAILED) return nullptr;
+  try {
+    state.mapped.reserve(state.mapped.size() + 1);
+  } catch (const std::bad_alloc&) {
+    ::munmap(raw, 2 * kSlabBytes);
+    return nullptr;
+  }
   const auto start = reinterpret_cast<std::uintptr_t>(raw);
   const std::uintptr_t aligned = (start + kSlabBytes - 1) & ~(kSlabBytes - 1);
   if (aligned > start) ::munmap(raw, aligned - start);
@@ -114,6 +130,7 @@ Slab* newSlab(ObjectPoolState& state, SizePool& pool, std::size_t cellBytes) {
   // what it uses.
   if (pool.slabs > 0) ::madvise(reinterpret_cast<void*>(aligned), kSlabBytes, MADV_HUGEPAGE);
 #endif
+  state.mapped.insert(aligned);
   return startSlab(pool, cellBytes, aligned);
 }
 
@@ -162,9 +179,11 @@ void* takeCell(std::size_t index) {
   return cell;
 }
 
-void returnCell(void* cell) {
+// Takes a cell back; false when p is not one.
+bool returnCell(void* cell) {
   ObjectPoolState& state = poolState();
   std::lock_guard<std::mutex> guard(state.lock);
+  if (state.mapped.empty() || state.mapped.count(reinterpret_cast<std::uintptr_t>(slabOf(cell))) == 0) return false;
   Slab* slab = slabOf(cell);
   SizePool& pool = *slab->pool;
   auto* f = static_cast<FreeCell*>(cell);
@@ -179,17 +198,24 @@ void returnCell(void* cell) {
       state.spare = slab;
       ++state.spares;
     } else {
+      state.mapped.erase(reinterpret_cast<std::uintptr_t>(slab));
       ::munmap(slab, kSlabBytes);
     }
-    return;
+    return true;
   }
   list(pool, slab);
+  return true;
 }
 
 }  // namespace
 
+namespace kxp {
+ObjectPoolScope::ObjectPoolScope() { ++tPoolScopes; }
+ObjectPoolScope::~ObjectPoolScope() { --tPoolScopes; }
+}  // namespace kxp
+
 void* ZcDbObject::operator new(std::size_t size) {
-  if (kPoolObjects && size > 0 && size <= kLargestCell) {
+  if (kPoolObjects && tPoolScopes > 0 && size > 0 && size <= kLargestCell) {
     if (void* cell = takeCell((size - 1) / kCellStep)) return cell;
     throw std::bad_alloc();
   }
@@ -198,6 +224,6 @@ void* ZcDbObject::operator new(std::size_t size) {
 
 void ZcDbObject::operator delete(void* p, std::size_t size) noexcept {
   if (p == nullptr) return;
-  if (kPoolObjects && size > 0 && size <= kLargestCell) returnCell(p);
-  else ::operator delete(p);
+  if (kPoolObjects && size > 0 && size <= kLargestCell && returnCell(p)) return;
+  ::operator delete(p);
 }
