@@ -3,20 +3,20 @@
 // size in slabs of 2 MB (on a 2 MB boundary, so a cell finds its slab by
 // masking its address), handed out front to back from a fresh slab and
 // through a free list once cells were returned. A read makes its objects
-// one after the other: they
-// fill fresh slabs in order, and the slabs after a size's first are mapped
-// in huge pages, so a large drawing costs one page fault per 2 MB instead
-// of one per 4 KB (and no allocator bookkeeping per object). A slab whose
-// cells are all returned is kept as a spare for any size (up to kSpareSlabs:
-// the next drawing read reuses memory the last one gave back, as the heap
-// would), beyond that it goes back to the system; a size keeps its last
-// slab.
+// one after the other: they fill fresh slabs in order, and the slabs after a
+// size's first are mapped in huge pages, so a large drawing costs one page
+// fault per 2 MB instead of one per 4 KB (and no allocator bookkeeping per
+// object). A slab whose cells are all returned is kept as a spare for any
+// size (up to kSpareSlabs: the next drawing read reuses memory the last one
+// gave back, as the heap would), beyond that it goes back to the system; a
+// size keeps its last slab.
 #include "ObjectPool.h"
 
 #include <db/Object.h>
 
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <mutex>
@@ -80,6 +80,9 @@ struct ObjectPoolState {
   // The addresses of the mapped slabs: a cell is told from a heap block by
   // its slab's address.
   std::unordered_set<std::uintptr_t> mapped;
+  // Their number, read without the lock: while it is 0 no object is a cell
+  // (a slab with cells in use stays mapped).
+  std::atomic<std::size_t> mappedCount{0};
 };
 
 thread_local int tPoolScopes = 0;
@@ -131,6 +134,7 @@ Slab* newSlab(ObjectPoolState& state, SizePool& pool, std::size_t cellBytes) {
   if (pool.slabs > 0) ::madvise(reinterpret_cast<void*>(aligned), kSlabBytes, MADV_HUGEPAGE);
 #endif
   state.mapped.insert(aligned);
+  state.mappedCount.store(state.mapped.size(), std::memory_order_relaxed);
   return startSlab(pool, cellBytes, aligned);
 }
 
@@ -182,6 +186,7 @@ void* takeCell(std::size_t index) {
 // Takes a cell back; false when p is not one.
 bool returnCell(void* cell) {
   ObjectPoolState& state = poolState();
+  if (state.mappedCount.load(std::memory_order_relaxed) == 0) return false;
   std::lock_guard<std::mutex> guard(state.lock);
   if (state.mapped.empty() || state.mapped.count(reinterpret_cast<std::uintptr_t>(slabOf(cell))) == 0) return false;
   Slab* slab = slabOf(cell);
@@ -199,6 +204,7 @@ bool returnCell(void* cell) {
       ++state.spares;
     } else {
       state.mapped.erase(reinterpret_cast<std::uintptr_t>(slab));
+      state.mappedCount.store(state.mapped.size(), std::memory_order_relaxed);
       ::munmap(slab, kSlabBytes);
     }
     return true;
