@@ -109,7 +109,18 @@ private:
            root(DbRoot::kRegAppTable, ZcDbRegAppTable::desc()) &&
            root(DbRoot::kNamedObjectsDictionary, ZcDbDictionary::desc()) &&
            root(DbRoot::kLayoutDictionary, ZcDbDictionary::desc()) &&
-           root(DbRoot::kGroupDictionary, ZcDbDictionary::desc());
+           root(DbRoot::kGroupDictionary, ZcDbDictionary::desc()) &&
+           namedRoot(L"ACAD_LAYOUT", DbRoot::kLayoutDictionary) && namedRoot(L"ACAD_GROUP", DbRoot::kGroupDictionary);
+  }
+
+  // The layout and group dictionaries are the named-objects dictionary's
+  // entries of their names: a DXF file keeps no other link to them, so a
+  // drawing where they differ would not come back from its own DXF export.
+  bool namedRoot(const wchar_t* key, DbRoot which) {
+    const auto* nod = ZcDbDictionary::cast(objectOf(mDb.namedObjectsDictionaryId()));
+    ReadableScope readable(nod);
+    ZcDbObjectId id;
+    return nod->getAt(key, id) == Zcad::eOk && id == mDb.rootId(which);
   }
 
   bool tables() {

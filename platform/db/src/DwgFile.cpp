@@ -26,6 +26,7 @@
 
 #include "BigPages.h"
 #include "DbInternal.h"
+#include "ObjectPool.h"
 #include "DrawingFileIO.h"
 
 namespace kxp {
@@ -167,6 +168,11 @@ struct ObjectRecord {
   std::size_t size = 0;
 };
 
+// Where each object record starts: the records are decoded again (see
+// decodeRecord) when the drawing is built, which costs less than keeping
+// them decoded for a large drawing.
+using RecordStarts = std::vector<const std::uint8_t*, BigPageAllocator<const std::uint8_t*>>;
+
 // The parts of a file, checked for structure. The byte ranges point into
 // the file, or into the unpacked body a packed file keeps here.
 struct ParsedFile {
@@ -176,7 +182,9 @@ struct ParsedFile {
   std::size_t headerSize = 0;
   std::vector<std::uint64_t> roots;
   std::vector<ClassEntry> classes;
-  std::vector<ObjectRecord, BigPageAllocator<ObjectRecord>> objects;
+  std::uint32_t format = 0;
+  RecordStarts objects;
+  const std::uint8_t* objectsEnd = nullptr;
 };
 
 std::size_t remaining(const MemoryDwgFiler& f) {
@@ -268,7 +276,9 @@ Zcad::ErrorStatus parseObjectsV1(MemoryDwgFiler& f, ParsedFile& out) {
   out.objects.resize(objectCount);
   std::unordered_set<std::uint64_t> seen;
   seen.reserve(objectCount);
-  for (ObjectRecord& r : out.objects) {
+  ObjectRecord r;
+  for (const std::uint8_t*& start : out.objects) {
+    start = f.data() + f.tell();
     std::uint32_t len = 0;
     std::uint64_t owner = 0;
     f.readUInt64(&r.handle);
@@ -300,8 +310,11 @@ Zcad::ErrorStatus parseObjectsV2(MemoryDwgFiler& f, ParsedFile& out) {
   out.objects.resize(objectCount);
   const std::uint8_t* p = f.data() + f.tell();
   const std::uint8_t* end = f.data() + f.size();
+  out.objectsEnd = end;
   std::uint64_t handle = 0;
-  for (ObjectRecord& r : out.objects) {
+  ObjectRecord r;
+  for (const std::uint8_t*& start : out.objects) {
+    start = p;
     std::uint64_t gap = 0, cls = 0, len = 0;
     if (!readVarint(p, end, gap) || !readVarint(p, end, cls) || p >= end) return Zcad::eEndOfFile;
     r.flags = *p++;
@@ -319,6 +332,40 @@ Zcad::ErrorStatus parseObjectsV2(MemoryDwgFiler& f, ParsedFile& out) {
   }
   if (p != end) return Zcad::eDwgNeedsRecovery;
   return Zcad::eOk;
+}
+
+// The record that starts at p, parsed and checked before (format 1 or 2);
+// previousHandle is the handle of the record before it (format 2 files give
+// the gap to it).
+ObjectRecord decodeRecord(const ParsedFile& file, const std::uint8_t* p, std::uint64_t previousHandle) {
+  ObjectRecord r;
+  auto le = [&p](int bytes) {
+    std::uint64_t v = 0;
+    for (int i = 0; i < bytes; ++i) v |= static_cast<std::uint64_t>(p[i]) << (8 * i);
+    p += bytes;
+    return v;
+  };
+  if (file.format == 1) {
+    r.handle = le(8);
+    r.classIndex = static_cast<std::uint32_t>(le(4));
+    le(8);  // the owner
+    r.flags = static_cast<std::uint8_t>(le(1));
+    r.size = static_cast<std::size_t>(le(4));
+    r.data = p;
+    return r;
+  }
+  // Checked by parseObjectsV2: the varints end within the body.
+  const std::uint8_t* const end = file.objectsEnd;
+  std::uint64_t gap = 0, cls = 0, len = 0;
+  readVarint(p, end, gap);
+  readVarint(p, end, cls);
+  r.flags = *p++;
+  readVarint(p, end, len);
+  r.handle = previousHandle + gap;
+  r.classIndex = static_cast<std::uint32_t>(cls);
+  r.size = static_cast<std::size_t>(len);
+  r.data = p;
+  return r;
 }
 
 // The body of a format 2 file, unpacked: stored as it is, or inflated
@@ -374,6 +421,7 @@ Zcad::ErrorStatus parseFile(const std::uint8_t* data, std::size_t size, std::uin
   f.readUInt64(&out.handseed);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
   if (dwgVersion > ZcDb::kDHL_Newest) return Zcad::eInvalidDwgVersion;
+  out.format = format;
   if (format == 1) {
     Zcad::ErrorStatus es = parseTables(f, out);
     return es != Zcad::eOk ? es : parseObjectsV1(f, out);
@@ -425,9 +473,11 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
   impl.stubs.reserve(impl.stubs.size() + file.objects.size());
   // Every object has its slot before anything is read, so references to
   // objects later in the file resolve.
-  for (const ObjectRecord& r : file.objects) {
+  std::uint64_t handle = 0;
+  for (const std::uint8_t* start : file.objects) {
+    handle = decodeRecord(file, start, handle).handle;
     ZcDbObjectId id;
-    db.getZcDbObjectId(id, true, ZcDbHandle(r.handle));
+    db.getZcDbObjectId(id, true, ZcDbHandle(handle));
   }
   {
     MemoryDwgFiler hf(file.header, file.headerSize, ZcDb::kFileFiler, &db, MemoryDwgFiler::Storage::kView);
@@ -450,7 +500,10 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
     records[i] = std::move(rec);
   }
   const std::vector<ZcRxClass*> classes = loadedClasses(file);
-  for (const ObjectRecord& r : file.objects) {
+  handle = 0;
+  for (const std::uint8_t* start : file.objects) {
+    const ObjectRecord r = decodeRecord(file, start, handle);
+    handle = r.handle;
     const ClassEntry& entry = file.classes[r.classIndex];
     bool isProxy = false;
     ZcDbObject* obj = newObjectOf(classes[r.classIndex], entry, records[r.classIndex], isProxy);
@@ -696,6 +749,8 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
 }
 
 Zcad::ErrorStatus ReadDrawingBytes(ZcDbDatabase& db, const std::uint8_t* data, std::size_t size) {
+  // The objects of the drawing share slabs of cells.
+  const ObjectPoolScope pooled;
   if (data == nullptr && size > 0) return Zcad::eInvalidInput;
   if (size < sizeof kMagic || std::memcmp(data, kMagic, sizeof kMagic) != 0) return Zcad::eBadDwgHeader;
   if (size < kPreambleBytes + 4 * 5) return Zcad::eBadDwgHeader;

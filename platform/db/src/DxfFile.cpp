@@ -46,6 +46,7 @@
 #include <rx/ZcRxDictionary.h>
 
 #include "DbInternal.h"
+#include "ObjectPool.h"
 #include "DrawingFileIO.h"
 #include "SymbolTableInternal.h"
 
@@ -2528,6 +2529,8 @@ Zcad::ErrorStatus WriteDxfText(ZcDbDatabase& db, std::string& out, int precision
 }
 
 Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text) {
+  // The objects of the drawing share slabs of cells.
+  const ObjectPoolScope pooled;
   gLastMessage.clear();
   gLastSummary = DxfInSummary();
   DatabaseImpl& impl = db.impl();

@@ -206,9 +206,9 @@ Zcad::ErrorStatus DxfReaderFiler::parseView(std::string_view text) {
                       static_cast<int>(code));
     }
     DxfGroup g;
-    g.code = static_cast<std::int32_t>(code);
+    g.code = static_cast<std::uint16_t>(code);
     g.offset = static_cast<std::uint32_t>(start);
-    g.length = static_cast<std::uint32_t>(len);
+    g.length = static_cast<std::uint16_t>(std::min<std::size_t>(len, DxfGroup::kLongValue));
     mGroups.push_back(g);
   }
   mEnd = mGroups.size();
@@ -270,6 +270,16 @@ std::wstring DxfReaderFiler::text(const DxfGroup& g) const {
   else out = decodeLegacy(v);
   decodeCarets(out);
   return out;
+}
+
+// The value line of a long value, up to its line end (a carriage return
+// before the line feed aside).
+std::string_view DxfReaderFiler::longValue(const DxfGroup& g) const {
+  std::string_view v = mText.substr(g.offset);
+  const std::size_t nl = v.find('\n');
+  if (nl != std::string_view::npos) v = v.substr(0, nl);
+  if (!v.empty() && v.back() == '\r') v.remove_suffix(1);
+  return v;
 }
 
 std::uint32_t DxfReaderFiler::lineOf(const DxfGroup& g) const {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cwchar>
 #include <cstdarg>
 
 #include <db/BlockTableRecord.h>
@@ -150,7 +151,9 @@ void adoptClone(ZcRxObject* owner, ZcDbObject* clone) {
 }  // namespace
 }  // namespace kxp
 
-ZcDbEntity::ZcDbEntity() : mPlotStyleName(L"ByLayer") {}
+// The plot style name "ByLayer", which nearly every entity has, is kept as
+// an empty name: no text of its own per entity.
+ZcDbEntity::ZcDbEntity() = default;
 ZcDbEntity::~ZcDbEntity() = default;
 
 ZcDbDatabase* ZcDbEntity::lookUpDatabase() const {
@@ -313,13 +316,14 @@ Zcad::ErrorStatus ZcDbEntity::setTransparency(const ZcCmTransparency& trans, boo
 
 wchar_t* ZcDbEntity::plotStyleName() const {
   assertReadEnabled();
-  return zcutNewString(mPlotStyleName.GetString());
+  return zcutNewString(mPlotStyleName.IsEmpty() ? L"ByLayer" : mPlotStyleName.GetString());
 }
 
 Zcad::ErrorStatus ZcDbEntity::setPlotStyleName(const wchar_t* newName, bool) {
   if (newName == nullptr || *newName == 0) return Zcad::eInvalidInput;
   assertWriteEnabled();
-  mPlotStyleName = newName;
+  if (std::wcscmp(newName, L"ByLayer") == 0) mPlotStyleName.Empty();
+  else mPlotStyleName = newName;
   kxp::EnsurePlotStyleName(database(), newName);
   return Zcad::eOk;
 }
@@ -369,7 +373,7 @@ void ZcDbEntity::setDatabaseDefaults(ZcDbDatabase* pDb) {
   const double scale = pDb->celtscale();
   mLinetypeScale = (std::isfinite(scale) && scale > 0.0) ? scale : 1.0;
   mLineWeight = pDb->celweight();
-  mPlotStyleName = L"ByLayer";
+  mPlotStyleName.Empty();
   subSetDatabaseDefaults(pDb);
 }
 
@@ -584,7 +588,7 @@ Zcad::ErrorStatus ZcDbEntity::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeDouble(mLinetypeScale);
   filer->writeInt32(mLineWeight);
   filer->writeInt16(mVisibility);
-  filer->writeString(mPlotStyleName);
+  filer->writeString(mPlotStyleName.IsEmpty() ? L"ByLayer" : mPlotStyleName.GetString());
   filer->writeUInt8(mTransparency.method());
   filer->writeUInt8(mTransparency.alpha());
   return filer->filerStatus();
@@ -602,7 +606,8 @@ Zcad::ErrorStatus ZcDbEntity::dwgInFields(ZcDbDwgFiler* filer) {
   double scale = 1.0;
   std::int32_t weight = 0;
   std::int16_t visibility = 0;
-  CString plotStyle;
+  // Read into a text that keeps its room from entity to entity.
+  thread_local CString plotStyle;
   filer->readHardPointerId(&layerId);
   filer->readHardPointerId(&linetypeId);
   color.dwgIn(filer);
@@ -635,7 +640,8 @@ Zcad::ErrorStatus ZcDbEntity::dwgInFields(ZcDbDwgFiler* filer) {
   mLineWeight = weight;
   mVisibility = visibility;
   mTransparency = transparency;
-  mPlotStyleName = plotStyle.IsEmpty() ? CString(L"ByLayer") : plotStyle;
+  if (plotStyle.IsEmpty() || plotStyle == L"ByLayer") mPlotStyleName.Empty();
+  else mPlotStyleName = plotStyle;
   return Zcad::eOk;
 }
 
@@ -661,7 +667,7 @@ Zcad::ErrorStatus ZcDbEntity::dxfOutFields(ZcDbDxfFiler* filer) const {
   // plot-style-name dictionary.
   if (mPlotStyleName.CompareNoCase(L"ByBlock") == 0) {
     filer->writeInt16(static_cast<ZcDb::DxfCode>(380), 1);
-  } else if (mPlotStyleName.CompareNoCase(L"ByLayer") != 0) {
+  } else if (!mPlotStyleName.IsEmpty() && mPlotStyleName.CompareNoCase(L"ByLayer") != 0) {
     filer->writeInt16(static_cast<ZcDb::DxfCode>(380), 3);
     const ZcDbObjectId style = kxp::PlotStyleNameId(database(), mPlotStyleName);
     if (!style.isNull()) filer->writeObjectId(static_cast<ZcDb::DxfCode>(390), style);
@@ -800,7 +806,7 @@ done:
   mVisibility = static_cast<std::int16_t>(visibility);
   mTransparency = transparency;
   if (plotStyleKind == 1) mPlotStyleName = L"ByBlock";
-  else if (plotStyleKind == 0) mPlotStyleName = L"ByLayer";
+  else if (plotStyleKind == 0) mPlotStyleName.Empty();
   return Zcad::eOk;
 }
 

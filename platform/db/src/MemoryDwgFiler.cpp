@@ -220,7 +220,17 @@ Zcad::ErrorStatus MemoryDwgFiler::readUtf16(std::wstring& out) {
     setFilerStatus(Zcad::eEndOfFile);
     return mStatus;
   }
-  if (!Utf16LEToWide(data() + mPos, static_cast<std::size_t>(units) * 2, out)) {
+  // Text without surrogate pairs (nearly all) is widened in place, into
+  // whatever room out already has.
+  const std::uint8_t* p = data() + mPos;
+  out.resize(units);
+  bool plain = true;
+  for (std::uint32_t i = 0; i < units && plain; ++i) {
+    const wchar_t u = static_cast<wchar_t>(p[2 * i] | (p[2 * i + 1] << 8));
+    plain = u < 0xD800 || u > 0xDFFF;
+    out[i] = u;
+  }
+  if (!plain && !Utf16LEToWide(p, static_cast<std::size_t>(units) * 2, out)) {
     setFilerStatus(Zcad::eFilerError);
     out.clear();
     return mStatus;
@@ -240,7 +250,8 @@ Zcad::ErrorStatus MemoryDwgFiler::readString(wchar_t** value) {
 }
 
 Zcad::ErrorStatus MemoryDwgFiler::readString(CString& value) {
-  std::wstring s;
+  // Decoded through a text that keeps its room from string to string.
+  thread_local std::wstring s;
   readUtf16(s);
   value = s;
   return mStatus;

@@ -454,6 +454,18 @@ TEST(DxfFileTest, WriterAndReaderFilersAgreeOnValues) {
   ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
   EXPECT_EQ(rb.restype, 160);
   EXPECT_EQ(r.readItem(&rb), Zcad::eEndOfFile);
+  // Values as long as the mark of a long value and longer, before a line
+  // end with and without a carriage return, and at the end of the text.
+  for (const std::size_t n : {std::size_t(65534), std::size_t(65535), std::size_t(70000)}) {
+    const std::string value(n, 'x');
+    for (const char* tail : {"\n 1\nz\n", "\r\n 1\nz\n", ""}) {
+      kxp::DxfReaderFiler lr;
+      ASSERT_EQ(lr.parse("  1\n" + value + tail), Zcad::eOk);
+      EXPECT_EQ(lr.rawValue(0), value) << n;
+      EXPECT_EQ(lr.text(0).size(), n);
+      if (*tail != 0) EXPECT_EQ(lr.rawValue(1), "z");
+    }
+  }
   // Every double survives the shortest form.
   for (double v : {5e-324, 1e308, 0.1 + 0.2, -123456.789e-7, 2.0 / 3.0}) {
     double back = 0;

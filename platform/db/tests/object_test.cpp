@@ -1,11 +1,15 @@
 // Open modes, their statuses, erase/unerase and the order of notifications.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include <db/Database.h>
 #include <db/DatabaseReactor.h>
+#include <db/DwgFile.h>
 #include <db/Dictionary.h>
 #include <db/ObjectReactor.h>
 #include <rx/testing/AbortCapture.h>
@@ -335,3 +339,46 @@ TEST_F(ObjectTest, CopyFromAndCloneKeepIdentity) {
 }
 
 }  // namespace
+
+// The objects of drawing reads share slabs of cells: drawings read side by
+// side, one dropped (its cells returned, its slabs kept for reuse) and
+// another read on its memory, each keep their own objects.
+TEST(ObjectMemoryTest, ObjectsOfDrawingReadsKeepTheirOwnMemory) {
+  kxtest::RegisterTestClasses();
+  constexpr int kObjects = 30000;
+  ZcDbDatabase source;
+  std::vector<ZcDbHandle> handles;
+  for (int i = 0; i < kObjects; ++i) handles.push_back(kxtest::AddTestObject(source, i).handle());
+  std::vector<std::uint8_t> bytes;
+  ASSERT_EQ(kxp::WriteDrawingBytes(source, bytes, kxp::DrawingPacking::kStored), Zcad::eOk);
+  auto read = [&bytes] {
+    auto db = std::make_unique<ZcDbDatabase>(false, true);
+    EXPECT_EQ(kxp::ReadDrawingBytes(*db, bytes.data(), bytes.size()), Zcad::eOk);
+    return db;
+  };
+  // Every object of db holds its own value; their addresses go to seen,
+  // shared by the drawings alive at once.
+  auto check = [&handles](ZcDbDatabase& db, std::set<const void*>& seen) {
+    for (int i = 0; i < kObjects; ++i) {
+      ZcDbObjectId id;
+      ASSERT_EQ(db.getZcDbObjectId(id, false, handles[static_cast<std::size_t>(i)]), Zcad::eOk);
+      KxTestObject* obj = nullptr;
+      ASSERT_EQ(zcdbOpenObject(obj, id, ZcDb::kForRead), Zcad::eOk);
+      EXPECT_EQ(obj->value(), i);
+      EXPECT_TRUE(seen.insert(obj).second);
+      obj->close();
+    }
+  };
+  auto a = read();
+  auto b = read();
+  a.reset();
+  auto c = read();
+  std::set<const void*> alive;
+  check(*b, alive);
+  check(*c, alive);
+  b.reset();
+  auto d = read();
+  alive.clear();
+  check(*c, alive);
+  check(*d, alive);
+}

@@ -20,6 +20,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/Dictionary.h>
 #include <db/DwgFile.h>
 #include <db/DxfFile.h>
 #include <db/MemoryDwgFiler.h>
@@ -232,12 +233,8 @@ std::vector<std::uint8_t> mutate(const std::vector<std::uint8_t>& good, const st
   return b;
 }
 
-// What a drawing that was accepted must do; "" when it does all of it. An
-// exported DXF text that the DXF reader refuses by the reference check both
-// readers apply is counted in dxfRefusedByCheck when that is given (a fault
-// of the DXF round trip still open for a few damaged drawings), else a
-// problem.
-std::string useDrawing(ZcDbDatabase& db, int* dxfRefusedByCheck = nullptr) {
+// What a drawing that was accepted must do; "" when it does all of it.
+std::string useDrawing(ZcDbDatabase& db) {
   kxp::Renderer renderer;
   if (Zcad::ErrorStatus es = renderer.addModelSpace(&db); es != Zcad::eOk)
     return std::string("model space does not draw: ") + kxp::WideToUtf8(zcadErrorStatusText(es));
@@ -245,12 +242,9 @@ std::string useDrawing(ZcDbDatabase& db, int* dxfRefusedByCheck = nullptr) {
   if (Zcad::ErrorStatus es = kxp::WriteDxfText(db, text); es != Zcad::eOk)
     return std::string("DXF export fails: ") + kxp::WideToUtf8(zcadErrorStatusText(es));
   ZcDbDatabase fromDxf(false, true);
-  if (Zcad::ErrorStatus es = kxp::ReadDxfText(fromDxf, text); es != Zcad::eOk) {
-    if (es == Zcad::eDwgNeedsRecovery && dxfRefusedByCheck != nullptr) ++*dxfRefusedByCheck;
-    else
-      return std::string("the exported DXF is refused: ") + kxp::WideToUtf8(zcadErrorStatusText(es)) + " " +
-             kxp::WideToUtf8(kxp::LastDxfInMessage());
-  }
+  if (Zcad::ErrorStatus es = kxp::ReadDxfText(fromDxf, text); es != Zcad::eOk)
+    return std::string("the exported DXF is refused: ") + kxp::WideToUtf8(zcadErrorStatusText(es)) + " " +
+           kxp::WideToUtf8(kxp::LastDxfInMessage());
   std::vector<std::uint8_t> again;
   if (Zcad::ErrorStatus es = kxp::WriteDrawingBytes(db, again); es != Zcad::eOk)
     return std::string("it does not save: ") + kxp::WideToUtf8(zcadErrorStatusText(es));
@@ -276,7 +270,7 @@ TEST(DrawingFileMutation, AcceptedFilesAreSoundDrawingsAndRefusedOnesChangeNothi
   Rng rng(0x6C616E65ull);
   constexpr int kCases = 3000;
   std::map<std::string, int> broken;
-  int accepted = 0, refused = 0, dxfRefusedByCheck = 0;
+  int accepted = 0, refused = 0;
   auto target = std::make_unique<ZcDbDatabase>(false, true);
   for (int i = 0; i < kCases; ++i) {
     const Kind kind = static_cast<Kind>(i % kCount);
@@ -288,7 +282,7 @@ TEST(DrawingFileMutation, AcceptedFilesAreSoundDrawingsAndRefusedOnesChangeNothi
       continue;
     }
     ++accepted;
-    const std::string problem = useDrawing(*target, &dxfRefusedByCheck);
+    const std::string problem = useDrawing(*target);
     if (!problem.empty()) {
       const std::string key = std::string(kKindNames[kind]) + ": " + problem;
       if (broken[key]++ == 0) ADD_FAILURE() << "case " << i << " (" << kKindNames[kind] << "): " << problem;
@@ -296,9 +290,7 @@ TEST(DrawingFileMutation, AcceptedFilesAreSoundDrawingsAndRefusedOnesChangeNothi
     target = std::make_unique<ZcDbDatabase>(false, true);
   }
   for (const auto& [what, n] : broken) std::printf("%5d  %s\n", n, what.c_str());
-  std::printf("%d accepted, %d refused; %d exported DXF texts refused by the reference check\n", accepted, refused,
-              dxfRefusedByCheck);
-  EXPECT_LE(dxfRefusedByCheck, accepted / 50);
+  std::printf("%d accepted, %d refused\n", accepted, refused);
   // The lane reaches both outcomes.
   EXPECT_GT(accepted, kCases / 10);
   EXPECT_GT(refused, kCases / 10);
@@ -336,6 +328,14 @@ ZcDbObjectId space(ZcDbDatabase& db, const wchar_t* name) {
   return id;
 }
 
+// The named-objects dictionary open for write until the end of the
+// statement.
+std::unique_ptr<ZcDbDictionary, void (*)(ZcDbDictionary*)> namedObjects(Drawing& d) {
+  ZcDbDictionary* nod = nullptr;
+  EXPECT_EQ(d.db->getNamedObjectsDictionary(nod, ZcDb::kForWrite), Zcad::eOk);
+  return {nod, [](ZcDbDictionary* p) { p->close(); }};
+}
+
 struct Inconsistency {
   const char* name;
   void (*make)(Drawing& d);
@@ -364,6 +364,16 @@ const Inconsistency kInconsistencies[] = {
     {"an insert lists a line of model space as its attribute",
      [](Drawing& d) { redirect(d.doorInsert, d.attribute, d.line0); }},
     {"the current layer is a block", [](Drawing& d) { d.db->setClayer(d.door); }},
+    // A DXF file finds the layout and group dictionaries by their entries in
+    // the named-objects dictionary only.
+    {"the named-objects dictionary lists no group dictionary",
+     [](Drawing& d) { namedObjects(d)->remove(L"ACAD_GROUP"); }},
+    {"the layout dictionary is listed under another name",
+     [](Drawing& d) { namedObjects(d)->setName(L"ACAD_LAYOUT", L"ECAD_LAYOUT"); }},
+    {"the group entry names a line",
+     [](Drawing& d) {
+       redirect(d.db->namedObjectsDictionaryId(), d.db->rootId(kxp::DbRoot::kGroupDictionary), d.line0);
+     }},
 };
 
 TEST(DrawingFileMutation, InconsistentReferencesAreRefused) {

@@ -30,10 +30,14 @@
 
 namespace kxp {
 
+// Eight bytes a group: a large text has tens of millions of them.
 struct DxfGroup {
-  std::int32_t code = 0;
+  // A value of kLongValue characters or more keeps that mark as its length
+  // (the line end tells the rest).
+  static constexpr std::uint16_t kLongValue = 0xFFFF;
   std::uint32_t offset = 0;  // the value line in the text
-  std::uint32_t length = 0;
+  std::uint16_t code = 0;    // 0 to 1071
+  std::uint16_t length = 0;
 };
 
 class DxfReaderFiler : public ZcDbDxfFiler {
@@ -59,11 +63,13 @@ public:
   const std::vector<DxfGroup>& groups() const { return mGroups; }
   // Group codes may be changed by the file reader (a dimension style's
   // handle comes as 105).
-  void setGroupCode(std::size_t index, int code) { mGroups[index].code = code; }
+  void setGroupCode(std::size_t index, int code) { mGroups[index].code = static_cast<std::uint16_t>(code); }
   // The file reader may also put the groups of a record in another order
   // (common groups that other programs write out of place).
   std::vector<DxfGroup>& editableGroups() { return mGroups; }
-  std::string_view rawValue(const DxfGroup& g) const { return mText.substr(g.offset, g.length); }
+  std::string_view rawValue(const DxfGroup& g) const {
+    return g.length != DxfGroup::kLongValue ? mText.substr(g.offset, g.length) : longValue(g);
+  }
   // The line number of the group's code line, from 1 (counted when asked:
   // messages only).
   std::uint32_t lineOf(const DxfGroup& g) const;
@@ -137,6 +143,7 @@ public:
 
 private:
   Zcad::ErrorStatus badValue(const DxfGroup& g);
+  std::string_view longValue(const DxfGroup& g) const;
   Zcad::ErrorStatus notWritable();
 
   ZcDbDatabase* mpDb;

@@ -29,6 +29,7 @@
 // first, then its own fields.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <type_traits>
 #include <vector>
@@ -56,6 +57,11 @@ class DatabaseAccess;
 class ZcDbObject : public ZcRxObject {
 public:
   ZCRX_DECLARE_MEMBERS(ZcDbObject);
+
+  // Objects live in slabs of cells of their size (ObjectPool.cpp), not one
+  // heap block each.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size) noexcept;
 
   // Most readers one object may have at once.
   static constexpr int kMaxReaders = 256;

@@ -1,0 +1,235 @@
+// The memory of the objects a drawing read makes (while an ObjectPoolScope
+// is open on the thread; other objects come from the heap): cells of one
+// size in slabs of 2 MB (on a 2 MB boundary, so a cell finds its slab by
+// masking its address), handed out front to back from a fresh slab and
+// through a free list once cells were returned. A read makes its objects
+// one after the other: they fill fresh slabs in order, and the slabs after a
+// size's first are mapped in huge pages, so a large drawing costs one page
+// fault per 2 MB instead of one per 4 KB (and no allocator bookkeeping per
+// object). A slab whose cells are all returned is kept as a spare for any
+// size (up to kSpareSlabs: the next drawing read reuses memory the last one
+// gave back, as the heap would), beyond that it goes back to the system; a
+// size keeps its last slab.
+#include "ObjectPool.h"
+
+#include <db/Object.h>
+
+#include <sys/mman.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <mutex>
+#include <new>
+#include <unordered_set>
+
+namespace {
+
+// Builds with the address sanitizer keep every object in its own heap
+// block, so that its checks (and the leak checker's walk) see them.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolObjects = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolObjects = false;
+#else
+constexpr bool kPoolObjects = true;
+#endif
+#else
+constexpr bool kPoolObjects = true;
+#endif
+
+constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
+constexpr std::size_t kCellStep = 16;
+// Larger objects (few per drawing) come from the heap.
+constexpr std::size_t kLargestCell = 1024;
+constexpr std::size_t kSizes = kLargestCell / kCellStep;
+// Empty slabs kept for reuse (256 MB).
+constexpr std::size_t kSpareSlabs = 128;
+
+struct FreeCell {
+  FreeCell* next;
+};
+
+struct SizePool;
+
+// The head of a slab; its cells follow.
+struct alignas(64) Slab {
+  SizePool* pool;
+  Slab* prev;  // in the pool's list of slabs with free cells
+  Slab* next;
+  FreeCell* free = nullptr;  // returned cells
+  std::size_t fresh = 0;     // cells never handed out, at the end
+  std::size_t live = 0;
+  std::size_t cellBytes = 0;
+  char* nextFresh = nullptr;
+  bool listed = false;
+};
+
+struct SizePool {
+  Slab* current = nullptr;  // where cells are taken
+  Slab* open = nullptr;     // other slabs with free cells
+  std::size_t slabs = 0;
+};
+
+struct ObjectPoolState {
+  std::mutex lock;
+  SizePool sizes[kSizes];
+  Slab* spare = nullptr;  // empty slabs, linked through next
+  std::size_t spares = 0;
+  // The addresses of the mapped slabs: a cell is told from a heap block by
+  // its slab's address.
+  std::unordered_set<std::uintptr_t> mapped;
+  // Their number, read without the lock: while it is 0 no object is a cell
+  // (a slab with cells in use stays mapped).
+  std::atomic<std::size_t> mappedCount{0};
+};
+
+thread_local int tPoolScopes = 0;
+
+ObjectPoolState& poolState() {
+  // Never destroyed: objects may outlive every other static.
+  static ObjectPoolState* state = new ObjectPoolState();
+  return *state;
+}
+
+Slab* slabOf(void* cell) {
+  return reinterpret_cast<Slab*>(reinterpret_cast<std::uintptr_t>(cell) & ~(kSlabBytes - 1));
+}
+
+Slab* startSlab(SizePool& pool, std::size_t cellBytes, std::uintptr_t at) {
+  auto* slab = new (reinterpret_cast<void*>(at)) Slab();
+  slab->pool = &pool;
+  slab->cellBytes = cellBytes;
+  slab->nextFresh = reinterpret_cast<char*>(at) + sizeof(Slab);
+  slab->fresh = (kSlabBytes - sizeof(Slab)) / cellBytes;
+  ++pool.slabs;
+  return slab;
+}
+
+// A spare slab, or a new one on a 2 MB boundary: twice the room mapped, the
+// rest given back.
+Slab* newSlab(ObjectPoolState& state, SizePool& pool, std::size_t cellBytes) {
+  if (Slab* spare = state.spare) {
+    state.spare = spare->next;
+    --state.spares;
+    return startSlab(pool, cellBytes, reinterpret_cast<std::uintptr_t>(spare));
+  }
+  void* raw = ::mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  try {
+    state.mapped.reserve(state.mapped.size() + 1);
+  } catch (const std::bad_alloc&) {
+    ::munmap(raw, 2 * kSlabBytes);
+    return nullptr;
+  }
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kSlabBytes - 1) & ~(kSlabBytes - 1);
+  if (aligned > start) ::munmap(raw, aligned - start);
+  const std::uintptr_t end = start + 2 * kSlabBytes;
+  if (end > aligned + kSlabBytes) ::munmap(reinterpret_cast<void*>(aligned + kSlabBytes), end - aligned - kSlabBytes);
+#ifdef MADV_HUGEPAGE
+  // A size's first slab stays in small pages: a small drawing touches only
+  // what it uses.
+  if (pool.slabs > 0) ::madvise(reinterpret_cast<void*>(aligned), kSlabBytes, MADV_HUGEPAGE);
+#endif
+  state.mapped.insert(aligned);
+  state.mappedCount.store(state.mapped.size(), std::memory_order_relaxed);
+  return startSlab(pool, cellBytes, aligned);
+}
+
+void unlist(SizePool& pool, Slab* slab) {
+  if (!slab->listed) return;
+  if (slab->prev != nullptr) slab->prev->next = slab->next;
+  else pool.open = slab->next;
+  if (slab->next != nullptr) slab->next->prev = slab->prev;
+  slab->prev = slab->next = nullptr;
+  slab->listed = false;
+}
+
+void list(SizePool& pool, Slab* slab) {
+  if (slab->listed || slab == pool.current) return;
+  slab->prev = nullptr;
+  slab->next = pool.open;
+  if (pool.open != nullptr) pool.open->prev = slab;
+  pool.open = slab;
+  slab->listed = true;
+}
+
+bool hasRoom(const Slab* slab) { return slab != nullptr && (slab->free != nullptr || slab->fresh > 0); }
+
+void* takeCell(std::size_t index) {
+  ObjectPoolState& state = poolState();
+  std::lock_guard<std::mutex> guard(state.lock);
+  SizePool& pool = state.sizes[index];
+  if (!hasRoom(pool.current)) {
+    Slab* next = pool.open;
+    if (next != nullptr) unlist(pool, next);
+    else next = newSlab(state, pool, (index + 1) * kCellStep);
+    if (next == nullptr) return nullptr;
+    pool.current = next;
+  }
+  Slab* slab = pool.current;
+  void* cell;
+  if (slab->free != nullptr) {
+    cell = slab->free;
+    slab->free = slab->free->next;
+  } else {
+    cell = slab->nextFresh;
+    slab->nextFresh += slab->cellBytes;
+    --slab->fresh;
+  }
+  ++slab->live;
+  return cell;
+}
+
+// Takes a cell back; false when p is not one.
+bool returnCell(void* cell) {
+  ObjectPoolState& state = poolState();
+  if (state.mappedCount.load(std::memory_order_relaxed) == 0) return false;
+  std::lock_guard<std::mutex> guard(state.lock);
+  if (state.mapped.empty() || state.mapped.count(reinterpret_cast<std::uintptr_t>(slabOf(cell))) == 0) return false;
+  Slab* slab = slabOf(cell);
+  SizePool& pool = *slab->pool;
+  auto* f = static_cast<FreeCell*>(cell);
+  f->next = slab->free;
+  slab->free = f;
+  --slab->live;
+  if (slab->live == 0 && slab != pool.current && pool.slabs > 1) {
+    unlist(pool, slab);
+    --pool.slabs;
+    if (state.spares < kSpareSlabs) {
+      slab->next = state.spare;
+      state.spare = slab;
+      ++state.spares;
+    } else {
+      state.mapped.erase(reinterpret_cast<std::uintptr_t>(slab));
+      state.mappedCount.store(state.mapped.size(), std::memory_order_relaxed);
+      ::munmap(slab, kSlabBytes);
+    }
+    return true;
+  }
+  list(pool, slab);
+  return true;
+}
+
+}  // namespace
+
+namespace kxp {
+ObjectPoolScope::ObjectPoolScope() { ++tPoolScopes; }
+ObjectPoolScope::~ObjectPoolScope() { --tPoolScopes; }
+}  // namespace kxp
+
+void* ZcDbObject::operator new(std::size_t size) {
+  if (kPoolObjects && tPoolScopes > 0 && size > 0 && size <= kLargestCell) {
+    if (void* cell = takeCell((size - 1) / kCellStep)) return cell;
+    throw std::bad_alloc();
+  }
+  return ::operator new(size);
+}
+
+void ZcDbObject::operator delete(void* p, std::size_t size) noexcept {
+  if (p == nullptr) return;
+  if (kPoolObjects && size > 0 && size <= kLargestCell && returnCell(p)) return;
+  ::operator delete(p);
+}
