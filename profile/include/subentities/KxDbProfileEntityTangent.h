@@ -151,6 +151,9 @@ public:
   Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
                                       ZcDbCurve*& projected) const override;
   void getEcs(ZcGeMatrix3d& ecs) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  ZcDbEntity* subentPtr(const ZcDbFullSubentPath& path) const override;
   // Only a pure translation moves the line.
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& copy) const override;

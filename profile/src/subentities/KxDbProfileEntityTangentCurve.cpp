@@ -87,6 +87,7 @@ bool KxDbProfileEntityTangent::worldDraw(ZcGiWorldDraw* draw) {
       kxpfsub::drawClipped(draw, bound, base - n * half, tip);
     }
   }
+  recordGraphicsModified(true);
   return true;
 }
 
@@ -652,4 +653,19 @@ void KxDbProfileEntityTangent::getEcs(ZcGeMatrix3d& ecs) const {
   assertReadEnabled();
   ZcDbLine line;
   if (drawingLine(line) == Zcad::eOk) line.getEcs(ecs);
+}
+
+Zcad::ErrorStatus KxDbProfileEntityTangent::getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                                                     ZcArray<Adesk::GsMarker>& markers) const {
+  assertReadEnabled();
+  ZcDbLine line;
+  if (const Zcad::ErrorStatus es = drawingLine(line); es != Zcad::eOk) return es;
+  return line.getGsMarkersAtSubentPath(path, markers);
+}
+
+ZcDbEntity* KxDbProfileEntityTangent::subentPtr(const ZcDbFullSubentPath& path) const {
+  assertReadEnabled();
+  ZcDbLine line;
+  if (drawingLine(line) != Zcad::eOk) return nullptr;
+  return line.subentPtr(path);
 }
