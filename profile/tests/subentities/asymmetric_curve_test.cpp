@@ -225,12 +225,15 @@ TEST_F(AsymmetricInView, ClosestPointsExtendOnlyOutward) {
   EXPECT_GT(stEl(p).x, 300);
   ASSERT_EQ(c.getClosestPointTo(acad(beyond), p, false), Zcad::eOk);
   ExpectNear(p, acad(c.endStationElevation()), 1e-6);
-  // Above the shift point the extended answer is the one on the curve.
-  const ZcGePoint2d above(241, 62);
-  ZcGePoint3d onCurve;
-  ASSERT_EQ(c.getClosestPointTo(acad(above), p, true), Zcad::eOk);
-  ASSERT_EQ(c.getClosestPointTo(acad(above), onCurve, false), Zcad::eOk);
-  ExpectNear(p, onCurve, 1e-6);
+  // High above the start of a steep crest-sag pair the second parabola is
+  // the nearer, but its extension there runs back before the shift point:
+  // its own nearest point stands.
+  AsCurve steep(ZcGePoint2d(200, 60), 1, 0, 1, 2, 2);
+  steep.setOwnerView(viewId);
+  const ZcGePoint2d high(199.25, 69.75);
+  ASSERT_LT(steep.parabola2().closestPointTo(high, 1).x, steep.shiftPoint().x);
+  ASSERT_EQ(steep.getClosestPointTo(acad(high), p, true), Zcad::eOk);
+  ExpectNear(p, acad(steep.parabola2().closestPointTo(high, 0)), 1e-6);
 }
 
 // A host line that meets a parabolic or asymmetric curve finds the same
