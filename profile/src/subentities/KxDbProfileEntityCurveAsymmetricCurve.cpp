@@ -414,7 +414,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getSecondDeriv(double, ZcGeV
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getSecondDeriv(const ZcGePoint3d&, ZcGeVector3d&) const {
   return Zcad::eNotImplementedYet;
 }
-Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getOrthoProjectedCurve(const ZcGePlane&, ZcDbCurve*& projected) const {
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getOrthoProjectedCurve(const ZcGePlane&,
+                                                                           ZcDbCurve*& projected) const {
   projected = nullptr;
   return Zcad::eNotImplementedYet;
 }

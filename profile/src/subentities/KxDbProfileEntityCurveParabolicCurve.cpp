@@ -322,7 +322,8 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSecondDeriv(double, ZcGeVe
 Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSecondDeriv(const ZcGePoint3d&, ZcGeVector3d&) const {
   return Zcad::eNotImplementedYet;
 }
-Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOrthoProjectedCurve(const ZcGePlane&, ZcDbCurve*& projected) const {
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOrthoProjectedCurve(const ZcGePlane&,
+                                                                          ZcDbCurve*& projected) const {
   projected = nullptr;
   return Zcad::eNotImplementedYet;
 }

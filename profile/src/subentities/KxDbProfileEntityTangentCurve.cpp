@@ -671,11 +671,13 @@ ZcDbEntity* KxDbProfileEntityTangent::subentPtr(const ZcDbFullSubentPath& path) 
 }
 
 ZcDbAlignedDimension* KxDbProfileEntityTangent::dim_createAlignDimension(const ZcGePoint3d& x1, const ZcGePoint3d& x2,
-                                                                         const ZcGePoint3d& dimLine, const CString& text) {
+                                                                         const ZcGePoint3d& dimLine,
+                                                                         const CString& text) {
   return kxpfsub::newAlignedDimension(x1, x2, dimLine, text);
 }
 void KxDbProfileEntityTangent::dim_updateAlignDimension(ZcDbAlignedDimension* dim, const ZcGePoint3d& x1,
-                                                        const ZcGePoint3d& x2, const ZcGePoint3d& dimLine, const CString& text) {
+                                                        const ZcGePoint3d& x2, const ZcGePoint3d& dimLine,
+                                                        const CString& text) {
   kxpfsub::updateAlignedDimension(dim, x1, x2, dimLine, text);
 }
 ZcDbDimData* KxDbProfileEntityTangent::dim_createData(const ZcDbObjectId& owner, ZcDbAlignedDimension*& dim) {

@@ -242,7 +242,8 @@ TEST_F(AsymmetricInView, ClosestPointsExtendOnlyOutward) {
 TEST_F(AsymmetricInView, HostLinesMeetTheCurvesAndUnofferedAnswers) {
   auto* parabolic = new KxDbProfileEntityCurveParabolic(ZcGePoint2d(200, 60), 0.03, -0.02, 100);
   auto* asymmetric = new AsCurve(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
-  for (KxDbProfileEntity* curve : {static_cast<KxDbProfileEntity*>(parabolic), static_cast<KxDbProfileEntity*>(asymmetric)}) {
+  KxDbProfileEntity* const curves[] = {parabolic, asymmetric};
+  for (KxDbProfileEntity* curve : curves) {
     SCOPED_TRACE(curve->profileEntityType());
     curve->setOwnerView(viewId);
     const ZcDbLine host(acad(ZcGePoint2d(150, 60.3)), acad(ZcGePoint2d(350, 60.6)));
