@@ -22,6 +22,7 @@
 
 #include <appearance/KxDbBaseView.h>
 #include <appearance/KxStViewTypes.h>
+#include <db/entities/GripData.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/LinearEnt2d.h>
 
@@ -290,8 +291,28 @@ public:
   // The kind of the record behind one of the view's grips.
   static int gripRecordKind(const void* record);
 
+  // Grip callbacks: hot grip, hover and right click answer plain success
+  // and change nothing; the status, viewport and menu callbacks do
+  // nothing; no tool tip; the glyph of the record's kind.
+  static ZcDbGripOperations::ReturnValue grip_hotGripFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                                          int contextFlags);
+  static ZcDbGripOperations::ReturnValue grip_hoverFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                                        int contextFlags);
+  static ZcDbGripOperations::ReturnValue grip_rtClk(ZcDbGripDataArray& hotGrips, const ZcDbObjectIdArray& entities,
+                                                    wchar_t*& menuName, HMENU& menu, ContextMenuItemIndexPtr& cb);
+  static void grip_contextMenuItemIndexFunc(unsigned int itemIndex);
+  static void grip_gripOpStatFunc(ZcDbGripData* grip, const ZcDbObjectId& entityId,
+                                  ZcDbGripOperations::GripStatus status);
+  static void grip_viewportDraw(ZcDbGripData* grip, ZcGiViewportDraw* draw, const ZcDbObjectId& entityId,
+                                ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, int gripSize);
+  static const wchar_t* grip_toolTipFunc(ZcDbGripData* grip);
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+
 protected:
   Zcad::ErrorStatus subErase(bool erasing) override;
+  // A grip at the point for the record, with the view's callbacks.
+  static ZcDbGripData* grip_create(const ZcGePoint3d& point, void* record);
 
 private:
   static int styleReversed(const ZcDbObjectId& styleId, int* useNegateOffset = nullptr);

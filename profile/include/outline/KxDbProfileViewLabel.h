@@ -70,6 +70,15 @@ public:
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetLocation(unsigned long number, ZcGePoint2d& point, const KxRsLabelEntity* component);
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
+  // The drawing's expression storage of a label style type (81, 82) and the
+  // geology element name at a point of a view; installed at the module's
+  // start-up. Without them a label's style has no expressions and the
+  // geology element is the empty text.
+  using ExpressionStorageFunc = ZcDbObjectId (*)(int styleType, ZcDbDatabase* db);
+  using GeologyElementNameFunc = CString (*)(const ZcDbObjectId& geologyId, const ZcGePoint2d& point,
+                                             ZcDbObject* labelled);
+  static void setExpressionStorageFunc(ExpressionStorageFunc func);
+  static void setGeologyElementNameFunc(GeologyElementNameFunc func);
   // Station-elevation placements (and the point between two of them) in a
   // profile view's drawing, and back; installed at the module's start-up.
   static int placementConvertLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,

@@ -123,3 +123,8 @@ private:
   ZcDbObjectId m_idProfile;
   int m_eraseByParent = 0;
 };
+
+// A grade line type of older versions of the module: it adds nothing, is
+// not registered with the host and nothing creates it; kept so that code
+// naming it still builds.
+class KxDbProfileTangent : public KxDbProfileEntity {};

@@ -121,6 +121,23 @@ public:
                                       bool extend = false) const override;
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& point, const ZcGeVector3d& direction,
                                       ZcGePoint3d& closest, bool extend = false) const override;
+  // By station: the distance along the parabola that covers the point's
+  // station (status 3 beyond the curve).
+  Zcad::ErrorStatus getDistAtPoint(const ZcGePoint3d& point, double& dist) const override;
+  // Host geometry that meets the curve sees the exact quadratic curve in
+  // the drawing (the arrow is not part of it).
+  Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
+  // Not offered by this kind: status 1 (eNotImplementedYet), nothing returned.
+  Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projected) const override;
+  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                      ZcDbCurve*& projected) const override;
+  Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const override;
+  Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double distance,
+                                                    ZcDbVoidPtrArray& curves) const override;
+  Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
+  Zcad::ErrorStatus getArea(double& area) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curves) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const override;
   Zcad::ErrorStatus extend(double param) override;

@@ -19,6 +19,7 @@
 #include <cstdint>
 
 class ZcDbArc;
+class ZcDbAlignedDimension;
 class ZcDbDimData;
 class ZcDbPolyline;
 class ZcGeCircArc2d;
@@ -261,6 +262,14 @@ public:
                                     ZcArray<ZcDbDimData*>& dimData);
   static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
                                           const ZcGeVector3d& offset);
+  // The common dimension steps: a dynamic aligned dimension (normal Z,
+  // elevation 0, the text given), its update (text first, then the points),
+  // and its data, focal and editable, with this kind's set-value callback.
+  static ZcDbAlignedDimension* dim_createAlignDimension(const ZcGePoint3d& x1, const ZcGePoint3d& x2,
+                                                        const ZcGePoint3d& dimLine, const CString& text);
+  static void dim_updateAlignDimension(ZcDbAlignedDimension* dim, const ZcGePoint3d& x1, const ZcGePoint3d& x2,
+                                       const ZcGePoint3d& dimLine, const CString& text);
+  static ZcDbDimData* dim_createData(const ZcDbObjectId& owner, ZcDbAlignedDimension*& dim);
 
 private:
   struct Saved {

@@ -21,6 +21,7 @@
 
 class KxDbProfileView;
 class KxGeParabola;
+class ZcDbAlignedDimension;
 class ZcDbDimData;
 
 class KxDbProfileEntityCurveParabolic : public KxDbProfileEntity {
@@ -160,6 +161,20 @@ public:
                                       bool extend = false) const override;
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& point, const ZcGeVector3d& direction,
                                       ZcGePoint3d& closest, bool extend = false) const override;
+  // Host geometry that meets the curve sees the exact quadratic curve in
+  // the drawing (the arrow is not part of it).
+  Zcad::ErrorStatus getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol& tol = ZcGeContext::gTol) const override;
+  // Not offered by this kind: status 1 (eNotImplementedYet), nothing returned.
+  Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const override;
+  Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& projected) const override;
+  Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                      ZcDbCurve*& projected) const override;
+  Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const override;
+  Zcad::ErrorStatus getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double distance,
+                                                    ZcDbVoidPtrArray& curves) const override;
+  Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const override;
+  Zcad::ErrorStatus getArea(double& area) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curves) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const override;
   Zcad::ErrorStatus extend(double param) override;
@@ -211,6 +226,14 @@ public:
                                     ZcArray<ZcDbDimData*>& dimData);
   static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
                                           const ZcGeVector3d& offset);
+  // The common dimension steps: a dynamic aligned dimension (normal Z,
+  // elevation 0, the text given), its update (text first, then the points),
+  // and its data, focal and editable, with this kind's set-value callback.
+  static ZcDbAlignedDimension* dim_createAlignDimension(const ZcGePoint3d& x1, const ZcGePoint3d& x2,
+                                                        const ZcGePoint3d& dimLine, const CString& text);
+  static void dim_updateAlignDimension(ZcDbAlignedDimension* dim, const ZcGePoint3d& x1, const ZcGePoint3d& x2,
+                                       const ZcGePoint3d& dimLine, const CString& text);
+  static ZcDbDimData* dim_createData(const ZcDbObjectId& owner, ZcDbAlignedDimension*& dim);
 
 private:
   struct Saved {

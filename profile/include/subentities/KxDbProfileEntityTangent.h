@@ -151,6 +151,9 @@ public:
   Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
                                       ZcDbCurve*& projected) const override;
   void getEcs(ZcGeMatrix3d& ecs) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  ZcDbEntity* subentPtr(const ZcDbFullSubentPath& path) const override;
   // Only a pure translation moves the line.
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& copy) const override;
@@ -193,6 +196,14 @@ public:
                                     ZcArray<ZcDbDimData*>& dimData);
   static ZcGeVector3d dim_setDimValueFunc(ZcDbDimData* data, ZcDbEntity* entity, double value,
                                           const ZcGeVector3d& offset);
+  // The common dimension steps: a dynamic aligned dimension (normal Z,
+  // elevation 0, the text given), its update (text first, then the points),
+  // and its data, focal and editable, with this kind's set-value callback.
+  static ZcDbAlignedDimension* dim_createAlignDimension(const ZcGePoint3d& x1, const ZcGePoint3d& x2,
+                                                        const ZcGePoint3d& dimLine, const CString& text);
+  static void dim_updateAlignDimension(ZcDbAlignedDimension* dim, const ZcGePoint3d& x1, const ZcGePoint3d& x2,
+                                       const ZcGePoint3d& dimLine, const CString& text);
+  static ZcDbDimData* dim_createData(const ZcDbObjectId& owner, ZcDbAlignedDimension*& dim);
 
 protected:
   // Direction in degrees clockwise from the elevation axis (90: level,

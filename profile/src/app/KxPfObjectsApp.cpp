@@ -165,6 +165,16 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   });
   for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
     KxStPlacement::appendPlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
+  // The view labels take their styles' expressions and the geology element
+  // from the module.
+  KxDbProfileViewLabel::setExpressionStorageFunc([](int type, ZcDbDatabase* db) {
+    return kxpfStyleManager()->styleExpressionStorage(static_cast<KxPf::StyleType>(type), db);
+  });
+  KxDbProfileViewLabel::setGeologyElementNameFunc(
+      [](const ZcDbObjectId& geologyId, const ZcGePoint2d& point, ZcDbObject* labelled) {
+        const KxPfObjectsApp* app = kxpfGetApp();
+        return app != nullptr ? app->geologyElementName(geologyId, point, labelled) : CString();
+      });
   return kRetOK;
 }
 
@@ -181,6 +191,8 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   databaseReactor = nullptr;
   kxpfInstallAlignmentQueries(0);
   KxDbProfileView::setGeologySectionBorderFunc(nullptr);
+  KxDbProfileViewLabel::setExpressionStorageFunc(nullptr);
+  KxDbProfileViewLabel::setGeologyElementNameFunc(nullptr);
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
   KxRsProfileGenerator::setServices(nullptr);
   KxDbProfile::setStationDataStationsFunc(nullptr);

@@ -118,6 +118,7 @@ bool KxDbProfileEntityCurveAsymmetric::worldDraw(ZcGiWorldDraw* draw) {
     kxpfsub::drawClipped(draw, bound, base - n * w, tip);
   }
   view->close();
+  recordGraphicsModified(true);
   return true;
 }
 
@@ -226,6 +227,20 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getParamAtDist(double dist, 
   }
   return Zcad::eOk;
 }
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getDistAtPoint(const ZcGePoint3d& point, double& dist) const {
+  const ZcGePoint2d q = kxpfGetStElPoint(point, ownerView());
+  const KxGeParabola a = parabola1(), b = parabola2();
+  double s = 0.0;
+  if (const double t = q.x - m_start.x; AcOnParabola(a, t)) {
+    if (a.getDistAtParam(t, s, 0) == 0) return Zcad::eInvalidInput;
+    dist = s;
+    return Zcad::eOk;
+  }
+  const double t = q.x - b.basePoint().x;
+  if (!AcOnParabola(b, t) || b.getDistAtParam(t, s, 0) == 0) return Zcad::eInvalidInput;
+  dist = AcLength(a) + s;
+  return Zcad::eOk;
+}
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getPointAtDist(double dist, ZcGePoint3d& point) const {
   const double len1 = AcLength(parabola1());
   ZcGePoint2d p;
@@ -253,7 +268,17 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getClosestPointTo(const ZcGe
   const ZcGePoint2d q = kxpfGetStElPoint(point, ownerView());
   const KxGeParabola a = parabola1(), b = parabola2();
   const bool first = q.distanceTo(a.closestPointTo(q, 0)) < q.distanceTo(b.closestPointTo(q, 0));
-  closest = kxpfGetAcadPoint((first ? a : b).closestPointTo(q, extend ? 1 : 0), ownerView());
+  const KxGeParabola& p = first ? a : b;
+  ZcGePoint2d c = p.closestPointTo(q, extend ? 1 : 0);
+  if (extend) {
+    // The curve extends the first parabola before its start and the second
+    // beyond its end only: an extended answer on the far side of the shift
+    // point lies on no extension of the curve, and the parabola's own
+    // nearest point stands instead.
+    const double l = p.lengthProj(), t = (c.x - p.basePoint().x) * (l >= 0.0 ? 1.0 : -1.0);
+    if (first ? t > std::fabs(l) : t < 0.0) c = p.closestPointTo(q, 0);
+  }
+  closest = kxpfGetAcadPoint(c, ownerView());
   return Zcad::eOk;
 }
 Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getClosestPointTo(const ZcGePoint3d& point, const ZcGeVector3d&,
@@ -375,3 +400,39 @@ Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getClassID(GUID* clsid) cons
   *clsid = GUID{0xF7D47FE9, 0x3FDB, 0x4D16, {0xB0, 0x35, 0x41, 0xCE, 0x95, 0x41, 0xC9, 0x98}};
   return Zcad::eOk;
 }
+
+// --- answers the curve does not offer ---
+
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol&) const {
+  assertReadEnabled();
+  const KxGeParabola parts[2] = {parabola1(), parabola2()};
+  return kxpfsub::parabolaCurve(parts, 2, ownerView(), curve);
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getSecondDeriv(double, ZcGeVector3d&) const {
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getSecondDeriv(const ZcGePoint3d&, ZcGeVector3d&) const {
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getOrthoProjectedCurve(const ZcGePlane&,
+                                                                           ZcDbCurve*& projected) const {
+  projected = nullptr;
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getProjectedCurve(const ZcGePlane&, const ZcGeVector3d&,
+                                                                      ZcDbCurve*& projected) const {
+  projected = nullptr;
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getOffsetCurves(double, ZcDbVoidPtrArray&) const {
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d&, double,
+                                                                                    ZcDbVoidPtrArray&) const {
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getSpline(ZcDbSpline*& spline) const {
+  spline = nullptr;
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveAsymmetric::getArea(double&) const { return Zcad::eNotImplementedYet; }

@@ -525,3 +525,18 @@ ZcGeVector3d KxDbProfileEntityCurveCircular::dim_setDimValueFunc(ZcDbDimData* da
   }
   return offset;
 }
+
+ZcDbAlignedDimension* KxDbProfileEntityCurveCircular::dim_createAlignDimension(const ZcGePoint3d& x1,
+                                                                               const ZcGePoint3d& x2,
+                                                                               const ZcGePoint3d& dimLine,
+                                                                               const CString& text) {
+  return kxpfsub::newAlignedDimension(x1, x2, dimLine, text);
+}
+void KxDbProfileEntityCurveCircular::dim_updateAlignDimension(ZcDbAlignedDimension* dim, const ZcGePoint3d& x1,
+                                                              const ZcGePoint3d& x2, const ZcGePoint3d& dimLine,
+                                                              const CString& text) {
+  kxpfsub::updateAlignedDimension(dim, x1, x2, dimLine, text);
+}
+ZcDbDimData* KxDbProfileEntityCurveCircular::dim_createData(const ZcDbObjectId& owner, ZcDbAlignedDimension*& dim) {
+  return kxpfsub::newDimData(owner, dim, &dim_setDimValueFunc, nullptr);
+}

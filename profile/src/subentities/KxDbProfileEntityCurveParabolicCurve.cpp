@@ -74,6 +74,7 @@ bool KxDbProfileEntityCurveParabolic::worldDraw(ZcGiWorldDraw* draw) {
     kxpfsub::drawClipped(draw, bound, nd - n * w, td);
   }
   view->close();
+  recordGraphicsModified(true);
   return true;
 }
 
@@ -307,3 +308,39 @@ Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getClassID(GUID* clsid) const
   *clsid = GUID{0x67B1F49E, 0xBF31, 0x460D, {0x80, 0x84, 0xD8, 0xF9, 0xF7, 0x3B, 0x08, 0xC1}};
   return Zcad::eOk;
 }
+
+// --- answers the curve does not offer ---
+
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getZcGeCurve(ZcGeCurve3d*& curve, const ZcGeTol&) const {
+  assertReadEnabled();
+  const KxGeParabola p = parabola();
+  return kxpfsub::parabolaCurve(&p, 1, ownerView(), curve);
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSecondDeriv(double, ZcGeVector3d&) const {
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSecondDeriv(const ZcGePoint3d&, ZcGeVector3d&) const {
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOrthoProjectedCurve(const ZcGePlane&,
+                                                                          ZcDbCurve*& projected) const {
+  projected = nullptr;
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getProjectedCurve(const ZcGePlane&, const ZcGeVector3d&,
+                                                                     ZcDbCurve*& projected) const {
+  projected = nullptr;
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOffsetCurves(double, ZcDbVoidPtrArray&) const {
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d&, double,
+                                                                                   ZcDbVoidPtrArray&) const {
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getSpline(ZcDbSpline*& spline) const {
+  spline = nullptr;
+  return Zcad::eNotImplementedYet;
+}
+Zcad::ErrorStatus KxDbProfileEntityCurveParabolic::getArea(double&) const { return Zcad::eNotImplementedYet; }

@@ -312,3 +312,18 @@ ZcGeVector3d KxDbProfileEntityCurveParabolic::dim_setDimValueFunc(ZcDbDimData* d
   }
   return offset;
 }
+
+ZcDbAlignedDimension* KxDbProfileEntityCurveParabolic::dim_createAlignDimension(const ZcGePoint3d& x1,
+                                                                                const ZcGePoint3d& x2,
+                                                                                const ZcGePoint3d& dimLine,
+                                                                                const CString& text) {
+  return kxpfsub::newAlignedDimension(x1, x2, dimLine, text);
+}
+void KxDbProfileEntityCurveParabolic::dim_updateAlignDimension(ZcDbAlignedDimension* dim, const ZcGePoint3d& x1,
+                                                               const ZcGePoint3d& x2, const ZcGePoint3d& dimLine,
+                                                               const CString& text) {
+  kxpfsub::updateAlignedDimension(dim, x1, x2, dimLine, text);
+}
+ZcDbDimData* KxDbProfileEntityCurveParabolic::dim_createData(const ZcDbObjectId& owner, ZcDbAlignedDimension*& dim) {
+  return kxpfsub::newDimData(owner, dim, &dim_setDimValueFunc, nullptr);
+}

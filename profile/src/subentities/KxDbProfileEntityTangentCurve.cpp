@@ -87,6 +87,7 @@ bool KxDbProfileEntityTangent::worldDraw(ZcGiWorldDraw* draw) {
       kxpfsub::drawClipped(draw, bound, base - n * half, tip);
     }
   }
+  recordGraphicsModified(true);
   return true;
 }
 
@@ -652,4 +653,33 @@ void KxDbProfileEntityTangent::getEcs(ZcGeMatrix3d& ecs) const {
   assertReadEnabled();
   ZcDbLine line;
   if (drawingLine(line) == Zcad::eOk) line.getEcs(ecs);
+}
+
+Zcad::ErrorStatus KxDbProfileEntityTangent::getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                                                     ZcArray<Adesk::GsMarker>& markers) const {
+  assertReadEnabled();
+  ZcDbLine line;
+  if (const Zcad::ErrorStatus es = drawingLine(line); es != Zcad::eOk) return es;
+  return line.getGsMarkersAtSubentPath(path, markers);
+}
+
+ZcDbEntity* KxDbProfileEntityTangent::subentPtr(const ZcDbFullSubentPath& path) const {
+  assertReadEnabled();
+  ZcDbLine line;
+  if (drawingLine(line) != Zcad::eOk) return nullptr;
+  return line.subentPtr(path);
+}
+
+ZcDbAlignedDimension* KxDbProfileEntityTangent::dim_createAlignDimension(const ZcGePoint3d& x1, const ZcGePoint3d& x2,
+                                                                         const ZcGePoint3d& dimLine,
+                                                                         const CString& text) {
+  return kxpfsub::newAlignedDimension(x1, x2, dimLine, text);
+}
+void KxDbProfileEntityTangent::dim_updateAlignDimension(ZcDbAlignedDimension* dim, const ZcGePoint3d& x1,
+                                                        const ZcGePoint3d& x2, const ZcGePoint3d& dimLine,
+                                                        const CString& text) {
+  kxpfsub::updateAlignedDimension(dim, x1, x2, dimLine, text);
+}
+ZcDbDimData* KxDbProfileEntityTangent::dim_createData(const ZcDbObjectId& owner, ZcDbAlignedDimension*& dim) {
+  return kxpfsub::newDimData(owner, dim, &dim_setDimValueFunc, nullptr);
 }

@@ -1,5 +1,8 @@
 #include "SubEntitySupport.h"
 
+#include "KxDbProfileView.h"
+#include "KxGeParabola.h"
+
 #include <app/KxAgExports.h>
 #include <appearance/KxStDisplayProperties.h>
 #include <appearance/KxStValue.h>
@@ -8,7 +11,9 @@
 #include <db/Entity.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/DimData.h>
+#include <ge/KnotVector.h>
 #include <ge/Matrix3d.h>
+#include <ge/NurbCurve3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
@@ -22,6 +27,30 @@ bool beginDraw(ZcGiWorldDraw* draw, const ZcDbEntity* entity) {
   draw->subEntityTraits().setLineType(entity->linetypeId());
   draw->subEntityTraits().setTrueColor(entity->entityColor());
   return true;
+}
+
+Zcad::ErrorStatus parabolaCurve(const KxGeParabola* parabolas, int count, const ZcDbObjectId& viewId,
+                                ZcGeCurve3d*& curve) {
+  curve = nullptr;
+  KxDbProfileView* view = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(view, viewId, ZcDb::kForRead); es != Zcad::eOk) return es;
+  ZcGePoint3dArray controls;
+  ZcGeDoubleArray knots;
+  knots.append(0.0);
+  for (int i = 0; i < count; ++i) {
+    const KxGeParabola& p = parabolas[i];
+    const ZcGePoint2d s = p.basePoint();
+    const double half = p.lengthProj() / 2.0;
+    if (i == 0) controls.append(view->transToAcad(s, 0));
+    controls.append(view->transToAcad(ZcGePoint2d(s.x + half, s.y + p.gradeIn() * half), 0));
+    controls.append(view->transToAcad(p.endPoint(), 0));
+    knots.append(static_cast<double>(i));
+    knots.append(static_cast<double>(i));
+  }
+  view->close();
+  for (int k = 0; k < 3; ++k) knots.append(static_cast<double>(count));
+  curve = new ZcGeNurbCurve3d(2, ZcGeKnotVector(knots), controls);
+  return Zcad::eOk;
 }
 
 bool drawClipped(ZcGiWorldDraw* draw, const ZcGeBoundBlock2d& bound, ZcGePoint3d a, ZcGePoint3d b) {

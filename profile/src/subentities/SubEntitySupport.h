@@ -3,6 +3,7 @@
 #pragma once
 
 #include <db/ObjectId.h>
+#include <rx/ErrorStatus.h>
 #include <ge/BoundBlock2d.h>
 #include <ge/Point3d.h>
 #include <ge/Vector3d.h>
@@ -10,7 +11,9 @@
 
 class ZcDbAlignedDimension;
 class ZcDbDimData;
+class KxGeParabola;
 class ZcDbEntity;
+class ZcGeCurve3d;
 class ZcGeMatrix3d;
 class ZcGiWorldDraw;
 
@@ -25,6 +28,13 @@ bool drawClipped(ZcGiWorldDraw* draw, const ZcGeBoundBlock2d& bound, ZcGePoint3d
 // The translation of a matrix that only translates; false for any matrix
 // that scales, turns or mirrors.
 bool pureTranslation(const ZcGeMatrix3d& m, ZcGeVector3d& v);
+
+// Parabolas joined end to start as one quadratic curve in the drawing of the
+// view (faults off), for host geometry that meets the sub-entity. Exact: the
+// view's mapping is affine, so each parabola is the quadratic Bezier piece of
+// its mapped control points. The open status of the view on failure.
+Zcad::ErrorStatus parabolaCurve(const KxGeParabola* parabolas, int count, const ZcDbObjectId& viewId,
+                                ZcGeCurve3d*& curve);
 
 using DimSetValueFunc = ZcGeVector3d (*)(ZcDbDimData*, ZcDbEntity*, double, const ZcGeVector3d&);
 ZcDbAlignedDimension* newAlignedDimension(const ZcGePoint3d& x1, const ZcGePoint3d& x2, const ZcGePoint3d& dimLine,

@@ -42,17 +42,6 @@ int PvGlyphOf(int kind) {
   return kind >= 0 && kind < 12 ? kGlyphs[kind] : -1;
 }
 
-bool PvGripWorldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
-                     ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize) {
-  const auto* record = grip != nullptr ? static_cast<const KxDbProfileView::GripRecord*>(grip->appData()) : nullptr;
-  const int glyph = record != nullptr ? PvGlyphOf(record->kind) : -1;
-  if (glyph < 0) return true;
-  return kxobGripWorldDraw(glyph, grip->gripPoint(), draw, entityId, static_cast<int>(type), imageGripPoint, gripSize,
-                           ZcGeVector2d(1, 0));
-}
-
-const wchar_t* PvGripToolTip(ZcDbGripData*) { return nullptr; }
-
 constexpr Adesk::GsMarker kPvNoMarker = static_cast<Adesk::GsMarker>(INT32_MIN);
 
 bool PvLabelMarker(Adesk::GsMarker marker) { return marker < 0 && marker != kPvNoMarker; }
@@ -68,6 +57,36 @@ bool PvOtherProject(const KxDbProfileView& view) {
 }
 
 }  // namespace
+
+ZcDbGripOperations::ReturnValue KxDbProfileView::grip_hotGripFunc(ZcDbGripData*, const ZcDbObjectId&, int) {
+  return ZcDbGripOperations::eOk;
+}
+ZcDbGripOperations::ReturnValue KxDbProfileView::grip_hoverFunc(ZcDbGripData*, const ZcDbObjectId&, int) {
+  return ZcDbGripOperations::eOk;
+}
+ZcDbGripOperations::ReturnValue KxDbProfileView::grip_rtClk(ZcDbGripDataArray&, const ZcDbObjectIdArray&, wchar_t*&,
+                                                            HMENU&, ContextMenuItemIndexPtr&) {
+  return ZcDbGripOperations::eOk;
+}
+void KxDbProfileView::grip_contextMenuItemIndexFunc(unsigned int) {}
+void KxDbProfileView::grip_gripOpStatFunc(ZcDbGripData*, const ZcDbObjectId&, ZcDbGripOperations::GripStatus) {}
+void KxDbProfileView::grip_viewportDraw(ZcDbGripData*, ZcGiViewportDraw*, const ZcDbObjectId&,
+                                        ZcDbGripOperations::DrawType, ZcGePoint3d*, int) {}
+const wchar_t* KxDbProfileView::grip_toolTipFunc(ZcDbGripData*) { return nullptr; }
+
+bool KxDbProfileView::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                     ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize) {
+  const auto* record = grip != nullptr ? static_cast<const GripRecord*>(grip->appData()) : nullptr;
+  const int glyph = record != nullptr ? PvGlyphOf(record->kind) : -1;
+  if (glyph < 0) return true;
+  return kxobGripWorldDraw(glyph, grip->gripPoint(), draw, entityId, static_cast<int>(type), imageGripPoint, gripSize,
+                           ZcGeVector2d(1, 0));
+}
+
+ZcDbGripData* KxDbProfileView::grip_create(const ZcGePoint3d& point, void* record) {
+  return new ZcDbGripData(point, record, &grip_hotGripFunc, &grip_hoverFunc, &grip_rtClk, &grip_worldDraw,
+                          &grip_viewportDraw, &grip_gripOpStatFunc, &grip_toolTipFunc);
+}
 
 KxDbProfileView::GripRecordList::~GripRecordList() { clear(); }
 void KxDbProfileView::GripRecordList::clear() {
@@ -89,12 +108,7 @@ Zcad::ErrorStatus KxDbProfileView::getGripPoints(ZcDbGripDataPtrArray& grips, do
   const auto add = [&](int kind, const ZcGePoint3d& point) {
     auto* record = new GripRecord();
     record->kind = kind;
-    auto* grip = new ZcDbGripData();
-    grip->setGripPoint(point);
-    grip->setAppData(record);
-    grip->setWorldDraw(&PvGripWorldDraw);
-    grip->setToolTipFunc(&PvGripToolTip);
-    grips.append(grip);
+    grips.append(grip_create(point, record));
     m_gripRecords.items.append(record);
   };
   const auto anchor = [&](PvAnchor a) {
@@ -226,12 +240,7 @@ Zcad::ErrorStatus KxDbProfileView::getGripPointsAtSubentPath(const ZcDbFullSuben
     record->kind = kind;
     record->index = i;
     record->path = path;
-    auto* grip = new ZcDbGripData();
-    grip->setGripPoint(point);
-    grip->setAppData(record);
-    grip->setWorldDraw(&PvGripWorldDraw);
-    grip->setToolTipFunc(&PvGripToolTip);
-    grips.append(grip);
+    grips.append(grip_create(point, record));
     m_subentGripRecords.items.append(record);
   };
   const KxStPlacement& at = label->placement();

@@ -14,6 +14,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueTypes.h>
 #include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
 #include <entity/KxAgStationText.h>
 #include <entity/KxDbAlignment.h>
 #include <mfc/Variant.h>
@@ -24,6 +25,16 @@
 namespace {
 
 constexpr double kPlNone = -1e20;
+
+KxDbProfileViewLabel::ExpressionStorageFunc g_plExpressionStorage = nullptr;
+KxDbProfileViewLabel::GeologyElementNameFunc g_plGeologyElementName = nullptr;
+
+// The expressions of the style type, from the working drawing.
+void PlAttachExpressions(KxStFeatureData& data, int styleType) {
+  if (g_plExpressionStorage == nullptr || zcdbHostApplicationServices() == nullptr) return;
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  if (db != nullptr) data.expressionStorageAttach(g_plExpressionStorage(styleType, db));
+}
 
 void PlAppend(KxStFeatureData& data, KxSt::ValueType type, const wchar_t* name) {
   data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
@@ -65,6 +76,9 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewLabel, L"KxDbLabel", 33, 4, 0, L"KXDBPROF
                         kxpfClassAppText(L"Класс подписи окна профиля"))
 
 KxDbProfileViewLabel::LayoutData KxDbProfileViewLabel::layout_data;
+
+void KxDbProfileViewLabel::setExpressionStorageFunc(ExpressionStorageFunc func) { g_plExpressionStorage = func; }
+void KxDbProfileViewLabel::setGeologyElementNameFunc(GeologyElementNameFunc func) { g_plGeologyElementName = func; }
 
 KxDbProfileViewLabel::KxDbProfileViewLabel() = default;
 
@@ -238,6 +252,7 @@ void KxDbProfileViewLabel::connectToLabelStyleDataStationElevation(KxStFeatureDa
   PlAppend(data, KxSt::kValueElevation, L"Разность отметок Профиль 2 - Профиль 1");
   PlAppend(data, KxSt::kValueString, L"Номер ИГЭ");
   data.locationAppend(CString(L"Точка вставки"), 90, 1);
+  PlAttachExpressions(data, kStationElevation);
 }
 
 void KxDbProfileViewLabel::connectToLabelDataStyleDepth(KxStFeatureData& data) {
@@ -258,6 +273,7 @@ void KxDbProfileViewLabel::connectToLabelDataStyleDepth(KxStFeatureData& data) {
   data.locationAppend(CString(L"Середина отрезка"), 93, 0);
   data.locationAppend(CString(L"Конечная точка"), 94, 0);
   data.locationAppend(CString(L"Точка привязки"), 95, 1);
+  PlAttachExpressions(data, kTwoPoint);
 }
 
 int KxDbProfileViewLabel::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {
@@ -298,7 +314,16 @@ int KxDbProfileViewLabel::layout_FeatureGetValue(const CString& name, COleVarian
       return 1;
     }
     if (name == L"Номер ИГЭ") {
-      value = COleVariant(L"");
+      CString element;
+      if (g_plGeologyElementName != nullptr) {
+        ZcDbObjectId geologyId;
+        if (KxDbAlignment* alignment = view->alignment(); alignment != nullptr) {
+          geologyId = alignment->geologyExtendedDataId();
+          alignment->close();
+        }
+        element = g_plGeologyElementName(geologyId, ZcGePoint2d(s, e), view);
+      }
+      value = COleVariant(element.GetString());
       return 1;
     }
     return 0;

@@ -3,6 +3,9 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileViewBandStyleVG.h"
+#include "KxDbProfileViewLabel.h"
+#include "KxPfExports.h"
+#include "KxDbProfileView.h"
 #include "KxPfObjectsApp.h"
 
 #include <KxAgExports.h>
@@ -14,9 +17,11 @@
 #include <appearance/KxDbExpressionStorage.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStFeatureData.h>
 #include <appearance/KxStDrawing.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <mfc/Variant.h>
 #include <rx/ModuleLoader.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
@@ -150,6 +155,52 @@ TEST_F(ProfileModule, DrawingGetsTheStyleTree) {
   ASSERT_NE(style, nullptr);
   style->close();
   profile->close();
+}
+
+// A view label's style offers the expressions stored for its style type in
+// the working drawing, and none without one.
+TEST_F(ProfileModule, ViewLabelStylesTakeTheirTypesExpressions) {
+  ZcDbDatabase* db = OpenDrawing();
+  ASSERT_EQ(styles().createDatabase(db), 1);
+  KxDbExpressionStorage* storage = nullptr;
+  ASSERT_EQ(zcdbOpenObject(storage, styles().styleExpressionStorage(kStyleViewLabelDepth, db), ZcDb::kForWrite),
+            Zcad::eOk);
+  ASSERT_NE(storage->append(CString(L"Двойной уклон")), nullptr);
+  storage->close();
+  KxStFeatureData twoPoint, point;
+  KxDbProfileViewLabel::connectToLabelDataStyleDepth(twoPoint);
+  KxDbProfileViewLabel::connectToLabelStyleDataStationElevation(point);
+  ASSERT_NE(twoPoint.expressionStorage(), nullptr);
+  EXPECT_EQ(twoPoint.expressionStorage()->count(), 1);
+  ASSERT_NE(point.expressionStorage(), nullptr);
+  EXPECT_EQ(point.expressionStorage()->count(), 0);
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  KxStFeatureData none;
+  KxDbProfileViewLabel::connectToLabelDataStyleDepth(none);
+  EXPECT_EQ(none.expressionStorage(), nullptr);
+}
+
+// A point label names the geology element that the module's geology hook
+// finds at its station and elevation; the empty text without a hook.
+TEST_F(ProfileModule, PointLabelNamesTheGeologyElement) {
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 500, 50);
+  KxDbProfileViewLabel label(ZcDbObjectId(), ZcDbObjectId(), ZcGePoint2d(120, 17.5), ZcDbObjectId());
+  const auto element = [&] {
+    label.initLabelDraw(nullptr, &view);
+    COleVariant value;
+    const int given = KxDbProfileViewLabel::layout_FeatureGetValue(CString(L"Номер ИГЭ"), value, nullptr);
+    label.endLabelDraw(nullptr, &view);
+    return given != 0 ? CString(V_BSTR(&value)) : CString(L"<none>");
+  };
+  EXPECT_EQ(element(), CString());
+  kxpfSetProfileGetGeologyElementNameFunc([](const ZcDbObjectId&, const ZcGePoint2d& p, ZcDbObject*) {
+    CString text;
+    text.Format(L"ИГЭ %.1f/%.1f", p.x, p.y);
+    return text;
+  });
+  EXPECT_EQ(element(), CString(L"ИГЭ 120.0/17.5"));
+  kxpfSetProfileGetGeologyElementNameFunc(nullptr);
 }
 
 TEST_F(ProfileModule, LegacyRootsMoveUnderTheModuleRoot) {

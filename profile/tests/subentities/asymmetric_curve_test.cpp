@@ -7,6 +7,9 @@
 #include "SubEntityTesting.h"
 
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/Line.h>
+#include <db/entities/Spline.h>
+#include <ge/Plane.h>
 #include <db/entities/Polyline.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/RecordingDraw.h>
@@ -184,6 +187,108 @@ TEST_F(AsymmetricInView, CurveProtocolAndSplitting) {
   auto* poly = static_cast<ZcDbPolyline*>(models[0]);
   EXPECT_EQ(poly->numVerts(), 2u * 102u);
   delete poly;
+}
+
+// Distances by the point's station, not by its projection onto the curve.
+TEST_F(AsymmetricInView, DistanceAtAPointGoesByItsStation) {
+  AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  c.setOwnerView(viewId);
+  const struct {
+    double station;
+    double param;  // the curve parameter at that station
+  } cases[] = {{200, 0}, {230, 30}, {240, 40}, {275, 75}, {300, 100}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.station);
+    double byPoint = 0, byParam = 0;
+    // Five units above the curve: the station decides.
+    ASSERT_EQ(c.getDistAtPoint(acad(ZcGePoint2d(k.station, 65)), byPoint), Zcad::eOk);
+    ASSERT_EQ(c.getDistAtParam(k.param, byParam), Zcad::eOk);
+    EXPECT_NEAR(byPoint, byParam, 1e-9);
+  }
+  double d = 0;
+  EXPECT_EQ(c.getDistAtPoint(acad(ZcGePoint2d(300.5, 60)), d), Zcad::eInvalidInput);
+  EXPECT_EQ(c.getDistAtPoint(acad(ZcGePoint2d(199.5, 60)), d), Zcad::eInvalidInput);
+}
+
+// With extension the answer lies on the first parabola's extension before
+// the start or the second's beyond the end; without it, on the curve.
+TEST_F(AsymmetricInView, ClosestPointsExtendOnlyOutward) {
+  AsCurve c(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  c.setOwnerView(viewId);
+  const ZcGePoint2d before(170, 58), beyond(330, 59.5);
+  ZcGePoint3d p;
+  ASSERT_EQ(c.getClosestPointTo(acad(before), p, true), Zcad::eOk);
+  ExpectNear(p, acad(c.parabola1().closestPointTo(before, 1)), 1e-6);
+  EXPECT_LT(stEl(p).x, 200);
+  ASSERT_EQ(c.getClosestPointTo(acad(beyond), p, true), Zcad::eOk);
+  ExpectNear(p, acad(c.parabola2().closestPointTo(beyond, 1)), 1e-6);
+  EXPECT_GT(stEl(p).x, 300);
+  ASSERT_EQ(c.getClosestPointTo(acad(beyond), p, false), Zcad::eOk);
+  ExpectNear(p, acad(c.endStationElevation()), 1e-6);
+  // High above the start of a steep crest-sag pair the second parabola is
+  // the nearer, but its extension there runs back before the shift point:
+  // its own nearest point stands.
+  AsCurve steep(ZcGePoint2d(200, 60), 1, 0, 1, 2, 2);
+  steep.setOwnerView(viewId);
+  const ZcGePoint2d high(199.25, 69.75);
+  ASSERT_LT(steep.parabola2().closestPointTo(high, 1).x, steep.shiftPoint().x);
+  ASSERT_EQ(steep.getClosestPointTo(acad(high), p, true), Zcad::eOk);
+  ExpectNear(p, acad(steep.parabola2().closestPointTo(high, 0)), 1e-6);
+}
+
+// A host line that meets a parabolic or asymmetric curve finds the same
+// crossings as the curve's own intersection; the answers the kinds do not
+// offer give status 1 and nothing.
+TEST_F(AsymmetricInView, HostLinesMeetTheCurvesAndUnofferedAnswers) {
+  auto* parabolic = new KxDbProfileEntityCurveParabolic(ZcGePoint2d(200, 60), 0.03, -0.02, 100);
+  auto* asymmetric = new AsCurve(ZcGePoint2d(200, 60), 0.03, 0.005, -0.02, 40, 60);
+  KxDbProfileEntity* const curves[] = {parabolic, asymmetric};
+  for (KxDbProfileEntity* curve : curves) {
+    SCOPED_TRACE(curve->profileEntityType());
+    curve->setOwnerView(viewId);
+    const ZcDbLine host(acad(ZcGePoint2d(150, 60.3)), acad(ZcGePoint2d(350, 60.6)));
+    ZcGePoint3dArray own, hosts;
+    ASSERT_EQ(curve->intersectWith(&host, ZcDb::kOnBothOperands, own), Zcad::eOk);
+    ASSERT_EQ(host.intersectWith(curve, ZcDb::kOnBothOperands, hosts), Zcad::eOk);
+    ASSERT_EQ(own.length(), 2);
+    ASSERT_EQ(hosts.length(), 2);
+    for (const ZcGePoint3d& h : hosts) {
+      double nearest = 1e9;
+      for (const ZcGePoint3d& o : own) nearest = std::min(nearest, h.distanceTo(o));
+      EXPECT_LT(nearest, 1e-6);
+      EXPECT_EQ(curve->isOn(stEl(h), 0), 1);
+    }
+    ZcGeVector3d v;
+    ZcDbVoidPtrArray pieces;
+    ZcDbSpline* spline = nullptr;
+    ZcDbCurve* projected = curve;
+    double area = 0;
+    const Zcad::ErrorStatus none = Zcad::eNotImplementedYet;
+    EXPECT_EQ(curve->getSecondDeriv(10.0, v), none);
+    EXPECT_EQ(curve->getSecondDeriv(acad(ZcGePoint2d(210, 60.3)), v), none);
+    EXPECT_EQ(curve->getOffsetCurves(1.0, pieces), none);
+    EXPECT_EQ(curve->getOffsetCurvesGivenPlaneNormal(ZcGeVector3d::kZAxis, 1.0, pieces), none);
+    EXPECT_TRUE(pieces.isEmpty());
+    EXPECT_EQ(curve->getSpline(spline), none);
+    EXPECT_EQ(spline, nullptr);
+    EXPECT_EQ(curve->getProjectedCurve(ZcGePlane::kXYPlane, ZcGeVector3d::kZAxis, projected), none);
+    EXPECT_EQ(projected, nullptr);
+    EXPECT_EQ(curve->getArea(area), none);
+    // A complete draw of a curve open for write marks its graphics modified.
+    ZcDbObjectId id = append(curve);
+    curve->close();
+    ASSERT_EQ(zcdbOpenObject(curve, id, ZcDb::kForWrite), Zcad::eOk);
+    EXPECT_FALSE(curve->isModified());
+    kxp::RecordingDraw rec;
+    ASSERT_TRUE(curve->worldDraw(&rec));
+    EXPECT_TRUE(curve->isModified());
+    curve->close();
+  }
+  // Without its view the curve has no drawing geometry.
+  AsCurve lost = AsCrest();
+  ZcGeCurve3d* ge = nullptr;
+  EXPECT_NE(lost.getZcGeCurve(ge), Zcad::eOk);
+  EXPECT_EQ(ge, nullptr);
 }
 
 TEST_F(AsymmetricInView, RecordRoundTripNewerAndDamage) {

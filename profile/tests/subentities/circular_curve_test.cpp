@@ -5,6 +5,7 @@
 // legacy curve and its conversion, erase and the grips.
 #include "KxDbProfileEntityCurve.h"
 #include "KxDbProfileEntityCurveCircular.h"
+#include "KxDbProfileEntityCurveParabolic.h"
 #include "KxDbProfileEntityTangent.h"
 #include "KxPfViewMapping.h"
 #include "SubEntityTesting.h"
@@ -538,6 +539,47 @@ TEST_F(CircularInView, CastsAnswerOnlyTheirKind) {
   CcCircular plain, plain2;
   EXPECT_EQ(plain.isSamePartProfileEntity(&plain2), 0);
   EXPECT_EQ(plain.isSamePartProfileEntity(&plain), 1);
+}
+
+// The dimension helpers of the three kinds with dynamic dimensions make a
+// dynamic aligned dimension at the given points and focal, editable data
+// (not hidden at zero) that calls back into their own kind.
+TEST(SubEntityDimensions, HelpersOfEachKind) {
+  using Create = ZcDbAlignedDimension* (*)(const ZcGePoint3d&, const ZcGePoint3d&, const ZcGePoint3d&, const CString&);
+  using Data = ZcDbDimData* (*)(const ZcDbObjectId&, ZcDbAlignedDimension*&);
+  using SetValue = ZcGeVector3d (*)(ZcDbDimData*, ZcDbEntity*, double, const ZcGeVector3d&);
+  const struct {
+    Create create;
+    Data data;
+    SetValue setValue;
+  } kinds[] = {
+      {&KxDbProfileEntityTangent::dim_createAlignDimension, &KxDbProfileEntityTangent::dim_createData,
+       &KxDbProfileEntityTangent::dim_setDimValueFunc},
+      {&KxDbProfileEntityCurveCircular::dim_createAlignDimension, &KxDbProfileEntityCurveCircular::dim_createData,
+       &KxDbProfileEntityCurveCircular::dim_setDimValueFunc},
+      {&KxDbProfileEntityCurveParabolic::dim_createAlignDimension, &KxDbProfileEntityCurveParabolic::dim_createData,
+       &KxDbProfileEntityCurveParabolic::dim_setDimValueFunc},
+  };
+  const ZcGePoint3d x1(1, 2, 0), x2(5, 2, 0), line(1, 4, 0);
+  for (const auto& k : kinds) {
+    ZcDbAlignedDimension* dim = k.create(x1, x2, line, CString(L"4.00"));
+    ASSERT_NE(dim, nullptr);
+    EXPECT_TRUE(dim->isDynamicDimension());
+    ExpectNear(dim->xLine1Point(), x1);
+    ExpectNear(dim->xLine2Point(), x2);
+    ExpectNear(dim->dimLinePoint(), line);
+    KxDbProfileEntityTangent::dim_updateAlignDimension(dim, x2, x1, x2, CString(L"3.00"));
+    ExpectNear(dim->xLine1Point(), x2);
+    ZcDbDimData* data = k.data(ZcDbObjectId::kNull, dim);
+    ASSERT_NE(data, nullptr);
+    EXPECT_EQ(data->dimension(), dim);
+    EXPECT_TRUE(data->isDimFocal());
+    EXPECT_TRUE(data->isDimEditable());
+    EXPECT_FALSE(data->isDimHideIfValueIsZero());
+    EXPECT_EQ(data->dimSetFunc(), k.setValue);
+    delete data;
+    delete dim;
+  }
 }
 
 TEST_F(CircularInView, GripsAndTypedValues) {

@@ -7,6 +7,7 @@
 #include "SubEntityTesting.h"
 
 #include <appearance/KxDbStyleCurve.h>
+#include <db/Extents.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/AlignedDimension.h>
 #include <db/entities/DimData.h>
@@ -18,6 +19,7 @@
 #include <gi/RecordingDraw.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -284,6 +286,58 @@ TEST_F(GradeLineInView, NothingDrawnOutsideTheViewOrWithFaults) {
   ZcDbGripDataPtrArray grips;
   EXPECT_EQ(static_cast<int>(inside.getGripPoints(grips, 1.0, 1, ZcGeVector3d::kZAxis, 0)), 1);
   EXPECT_TRUE(grips.isEmpty());
+}
+
+// Sub-entity answers and the coordinate system are those of the host line
+// through the drawing points, or the view's open status; a complete draw
+// marks the graphics modified, a degenerate one does not.
+TEST_F(GradeLineInView, HostLineAnswersAndGraphicsModified) {
+  const ZcGePoint2d a(150, 55), b(250, 70);
+  GlTangent line(a, b);
+  line.setOwnerView(viewId);
+  const ZcDbLine host(acad(a), acad(b));
+  const ZcDbFullSubentPath path(ZcDb::kEdgeSubentType, 1);
+  ZcArray<Adesk::GsMarker> markers, hostMarkers;
+  EXPECT_EQ(line.getGsMarkersAtSubentPath(path, markers), host.getGsMarkersAtSubentPath(path, hostMarkers));
+  EXPECT_EQ(markers.length(), hostMarkers.length());
+  const std::unique_ptr<ZcDbEntity> piece(line.subentPtr(path)), hostPiece(host.subentPtr(path));
+  ASSERT_EQ(piece != nullptr, hostPiece != nullptr);
+  if (piece != nullptr) {
+    ASSERT_EQ(piece->isA(), hostPiece->isA());
+    ZcDbExtents mine, theirs;
+    ASSERT_EQ(piece->getGeomExtents(mine), Zcad::eOk);
+    ASSERT_EQ(hostPiece->getGeomExtents(theirs), Zcad::eOk);
+    ExpectNear(mine.minPoint(), theirs.minPoint());
+    ExpectNear(mine.maxPoint(), theirs.maxPoint());
+  }
+  ZcGeMatrix3d ecs = ZcGeMatrix3d::translation(ZcGeVector3d(1, 2, 3)), hostEcs;
+  line.getEcs(ecs);
+  host.getEcs(hostEcs);
+  EXPECT_TRUE(ecs.isEqualTo(hostEcs));
+
+  GlTangent lost(a, b);  // no view to open
+  KxDbProfileView* none = nullptr;
+  const Zcad::ErrorStatus openStatus = zcdbOpenObject(none, ZcDbObjectId::kNull, ZcDb::kForRead);
+  ASSERT_NE(openStatus, Zcad::eOk);
+  EXPECT_EQ(lost.getGsMarkersAtSubentPath(path, markers), openStatus);
+  EXPECT_EQ(lost.subentPtr(path), nullptr);
+  const ZcGeMatrix3d moved = ZcGeMatrix3d::translation(ZcGeVector3d(1, 2, 3));
+  ecs = moved;
+  lost.getEcs(ecs);
+  EXPECT_TRUE(ecs.isEqualTo(moved));
+
+  for (const bool complete : {true, false}) {
+    auto* drawn = new GlTangent(a, complete ? b : a);
+    drawn->setOwnerView(viewId);
+    const ZcDbObjectId id = append(drawn);
+    drawn->close();
+    ASSERT_EQ(zcdbOpenObject(drawn, id, ZcDb::kForWrite), Zcad::eOk);
+    EXPECT_FALSE(drawn->isModified());
+    kxp::RecordingDraw rec;
+    EXPECT_TRUE(drawn->worldDraw(&rec));
+    EXPECT_EQ(drawn->isModified(), complete);
+    drawn->close();
+  }
 }
 
 // The protocol against the host line in station-elevation space, mapped.

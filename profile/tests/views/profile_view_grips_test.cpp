@@ -85,6 +85,43 @@ TEST_F(PvGripTest, KindsAtTheCornersNormalAndReversed) {
   }
 }
 
+// Every view grip carries the view's callbacks; hot grip, hover and right
+// click answer plain success and leave the view and its records as they were.
+TEST_F(PvGripTest, GripCallbacksAnswerSuccessAndChangeNothing) {
+  KxDbProfileView view;
+  view.setPosition(ZcGePoint3d(10, 20, 0));
+  view.setStationElevation(100, 50, 600, 90);
+  PvGrips g;
+  ASSERT_EQ(view.getGripPoints(g.grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  for (ZcDbGripData* grip : g.grips) {
+    ASSERT_NE(grip->hotGripFunc(), nullptr);
+    ASSERT_NE(grip->hoverFunc(), nullptr);
+    ASSERT_NE(grip->rtClk(), nullptr);
+    ASSERT_NE(grip->viewportDraw(), nullptr);
+    ASSERT_NE(grip->gripOpStatFunc(), nullptr);
+    ASSERT_NE(grip->toolTipFunc(), nullptr);
+    ASSERT_NE(grip->worldDraw(), nullptr);
+    EXPECT_EQ(grip->hotGripFunc()(grip, ZcDbObjectId::kNull, 0), ZcDbGripOperations::eOk);
+    EXPECT_EQ(grip->hoverFunc()(grip, ZcDbObjectId::kNull, 0), ZcDbGripOperations::eOk);
+    grip->gripOpStatFunc()(grip, ZcDbObjectId::kNull, ZcDbGripOperations::kGripEnd);
+    EXPECT_EQ(grip->toolTipFunc()(grip), nullptr);
+  }
+  ZcDbGripDataArray hot;
+  ZcDbObjectIdArray entities;
+  wchar_t* menuName = nullptr;
+  HMENU menu = nullptr;
+  ContextMenuItemIndexPtr pick = nullptr;
+  EXPECT_EQ(g.grips[1]->rtClk()(hot, entities, menuName, menu, pick), ZcDbGripOperations::eOk);
+  EXPECT_EQ(menuName, nullptr);
+  EXPECT_EQ(menu, nullptr);
+  EXPECT_EQ(pick, nullptr);
+  PvExpectAt(view.position(), ZcGePoint3d(10, 20, 0));
+  EXPECT_EQ(view.endStation(), 600);
+  EXPECT_EQ(view.endElevation(), 90);
+  EXPECT_EQ(view.gripRecordCount(), 4);
+  EXPECT_EQ(g.kind(1), 2);
+}
+
 TEST_F(PvGripTest, StretchesKeepTheRangeUpright) {
   KxDbProfileView view;
   view.setPosition(ZcGePoint3d(0, 0, 0));
