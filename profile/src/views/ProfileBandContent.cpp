@@ -1,0 +1,50 @@
+// Draws a band's content through its style, by the band's type: station
+// data records of profile 1 by the station-data style.
+#include "ProfileBandContent.h"
+
+#include "KxDbProfile.h"
+#include "KxDbProfileView.h"
+#include "KxDbProfileViewBandStyleSD.h"
+#include "KxRsProfileStationData.h"
+#include "KxRsProfileViewBand.h"
+
+#include <db/Database.h>
+
+namespace {
+
+// The band's station range: its own ends where switched on, else the view's.
+void PbcBandRange(const KxRsProfileViewBand* band, const KxDbProfileView* view, double& start, double& end) {
+  start = band->useStartStation() != 0 ? band->startStation() : view->startStation();
+  end = band->useEndStation() != 0 ? band->endStation() : view->endStation();
+}
+
+void PbcDrawStationData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyleSD* style,
+                        KxDbProfileView* view, const ZcGeBoundBlock2d& box) {
+  const ZcDbObjectId profileId = band->profile1Work();
+  KxDbProfile* profile = nullptr;
+  if (profileId.isNull() || zcdbOpenObject(profile, profileId, ZcDb::kForRead) != Zcad::eOk || profile == nullptr)
+    return;
+  double start = 0.0, end = 0.0;
+  PbcBandRange(band, view, start, end);
+  const ZcArray<CString>& names = band->stationDataNameArray();
+  for (int i = 0; i < names.length(); ++i) {
+    KxRsProfileStationData* record = profile->stationDataSet().at(names[i]);
+    if (record != nullptr)
+      style->drawBand(draw, box.getMinPoint().y, view, profile, start, end, record, &band->styleSelector(), -1);
+  }
+  profile->close();
+}
+
+}  // namespace
+
+void kxpfDrawBandContent(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyle* style,
+                         const ZcGeBoundBlock2d& box) {
+  KxDbProfileView* view = band != nullptr ? band->ownerProfileView() : nullptr;
+  if (draw == nullptr || view == nullptr || style == nullptr) return;
+  switch (band->type()) {
+    case KxRsProfileViewBand::kStationData:
+      if (auto* sd = KxDbProfileViewBandStyleSD::cast(style); sd != nullptr) PbcDrawStationData(draw, band, sd, view, box);
+      break;
+    default: break;
+  }
+}
