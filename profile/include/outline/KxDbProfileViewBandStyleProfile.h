@@ -23,6 +23,7 @@
 
 class KxDbProfile;
 class KxRsLabelEntity;
+class KxRsStyleSelector;
 
 #ifndef KXPF_BANDPROP
 #define KXPF_BANDPROP(Type, name, Setter, member)                                                              \
@@ -199,6 +200,24 @@ public:
   KXPF_BANDPROP(double, distanceSDPercent, setDistanceSDPercent, m_distanceSDPercent)
   KXPF_BANDPROP(int, roundDistance, setRoundDistance, m_roundDistance)
   KXPF_BANDPROP(int, roundDistancePrecision, setRoundDistancePrecision, m_roundDistancePrecision)
+
+  // Draws the band's content between the two stations: the projected form
+  // when it is switched on, else the full form. 0 when nothing is drawn.
+  int drawBand(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile1,
+               KxDbProfile* profile2, double fromStation, double toStation, double weeding,
+               KxRsStyleSelector* selector, const ZcArray<CString>* stationDataNames);
+  int drawBandFull(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile1,
+                   KxDbProfile* profile2, double fromStation, double toStation, double weeding,
+                   KxRsStyleSelector* selector, const ZcArray<CString>* stationDataNames);
+
+  // The kilometre number of a station block: found only for a positive
+  // ratio dividing the block exactly.
+  static bool kilometreOf(int block, int ratio, int& kilometre);
+  // The distances of the cells between consecutive boundaries (0 first);
+  // rounded, the rounding error of every pair of regular stations goes into
+  // its first longest cell.
+  static ZcArray<double> cellDistances(const ZcArray<double>& bounds, const ZcArray<double>& regular, int round,
+                                       int precision, double tolerance);
 
   // The layouts' callbacks; they read only `layout_data`.
   static int layout_FeatureGetLocation(unsigned long location, ZcGePoint2d& point, const KxRsLabelEntity* label);

@@ -1,9 +1,11 @@
 // Draws a band's content through its style, by the band's type: station
-// data records of profile 1 by the station-data style.
+// data records of profile 1 by the station-data style, profile data by the
+// profile-data style.
 #include "ProfileBandContent.h"
 
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
+#include "KxDbProfileViewBandStyleProfile.h"
 #include "KxDbProfileViewBandStyleSD.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileViewBand.h"
@@ -35,6 +37,24 @@ void PbcDrawStationData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProf
   profile->close();
 }
 
+KxDbProfile* PbcOpenProfile(const ZcDbObjectId& id) {
+  KxDbProfile* profile = nullptr;
+  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return profile;
+}
+
+void PbcDrawProfileData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyleProfile* style,
+                        KxDbProfileView* view, const ZcGeBoundBlock2d& box) {
+  KxDbProfile* profile1 = PbcOpenProfile(band->profile1Work());
+  KxDbProfile* profile2 = PbcOpenProfile(band->profile2Work());
+  double start = 0.0, end = 0.0;
+  PbcBandRange(band, view, start, end);
+  style->drawBand(draw, box.getMinPoint().y, view, profile1, profile2, start, end, band->weeding(),
+                  &band->styleSelector(), &band->stationDataNameArray());
+  if (profile1 != nullptr) profile1->close();
+  if (profile2 != nullptr) profile2->close();
+}
+
 }  // namespace
 
 void kxpfDrawBandContent(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyle* style,
@@ -44,6 +64,10 @@ void kxpfDrawBandContent(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbPro
   switch (band->type()) {
     case KxRsProfileViewBand::kStationData:
       if (auto* sd = KxDbProfileViewBandStyleSD::cast(style); sd != nullptr) PbcDrawStationData(draw, band, sd, view, box);
+      break;
+    case KxRsProfileViewBand::kProfileData:
+      if (auto* pd = KxDbProfileViewBandStyleProfile::cast(style); pd != nullptr)
+        PbcDrawProfileData(draw, band, pd, view, box);
       break;
     default: break;
   }

@@ -6,7 +6,10 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntity.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxRsStyleSelector.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <gi/RecordingDraw.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
@@ -401,4 +404,66 @@ TEST_F(BandProfileStyle, FactoryLayoutsAndPresets) {
   EXPECT_EQ(style.layoutStation().at(0)->name(), CString(L"Отметка (Профиль 1)"));
   EXPECT_EQ(style.layoutEquation().count(), 9);
   EXPECT_EQ(style.layoutDistance().count(), 3);
+}
+
+TEST_F(BandProfileStyle, KilometresAndRoundedDistances) {
+  struct Km {
+    int block, ratio;
+    bool found;
+    int kilometre;
+  };
+  for (const Km& c : {Km{0, 10, true, 0}, Km{20, 10, true, 2}, Km{15, 10, false, 0}, Km{20, 0, false, 0},
+                      Km{20, -5, false, 0}}) {
+    int km = -1;
+    EXPECT_EQ(Style::kilometreOf(c.block, c.ratio, km), c.found) << c.block << "/" << c.ratio;
+    if (c.found) EXPECT_EQ(km, c.kilometre);
+  }
+  // Regular stations 0, 100, 200; cells of 33.4, 33.3, 33.3 in each pair.
+  ZcArray<double> bounds, regular;
+  for (double s : {0.0, 33.4, 66.7, 100.0, 133.4, 166.7, 200.0}) bounds.append(s);
+  for (double s : {0.0, 100.0, 200.0}) regular.append(s);
+  const ZcArray<double> d = Style::cellDistances(bounds, regular, 1, 0, 0.0001);
+  const double want[7] = {0, 34, 33, 33, 34, 33, 33};  // the last pair too
+  ASSERT_EQ(d.length(), 7);
+  for (int i = 0; i < 7; ++i) EXPECT_NEAR(d[i], want[i], 1e-9) << i;
+  const ZcArray<double> raw = Style::cellDistances(bounds, regular, 0, 0, 0.0001);
+  EXPECT_NEAR(raw[1], 33.4, 1e-9);
+}
+
+TEST_F(BandProfileStyle, FullDrawingLabelsTheMarks) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    KxDbProfile design, ground;
+    for (double s : {0.0, 400.0, 1000.0}) {
+      design.pviAppend(s, s == 400.0 ? 20.0 : 10.0);
+      ground.pviAppend(s, 15.0);
+    }
+    Style style;
+    style.createDefault();
+    for (int i = 3; i <= 20; ++i) style.displayAt(i)->setVisible(0);
+    KxRsStyleSelector selector;
+    auto drawn = [&](int component) {
+      style.displayAt(component)->setVisible(1);
+      kxp::RecordingDraw rec;
+      EXPECT_EQ(style.drawBandFull(&rec, 50, &view, &design, &ground, 0, 1000, 0, &selector, nullptr), 1);
+      style.displayAt(component)->setVisible(0);
+      return rec.calls().size();
+    };
+    // Stations every 100 m, kilometres at 0 and 1000 lie on the view's ends.
+    const std::size_t stations = drawn(5);
+    EXPECT_GT(stations, 0u);
+    const std::size_t start = drawn(3);
+    EXPECT_GT(start, 0u);
+    EXPECT_EQ(stations, 9 * start);  // 100..900, one text each
+    EXPECT_EQ(drawn(4), 0u);         // no kilometre inside the view
+    EXPECT_EQ(drawn(14), 2 * start / 1);  // the profiles cross twice
+    EXPECT_GT(drawn(20), 0u);
+    EXPECT_EQ(Style::layout_data.labelProfile1, nullptr);
+    kxp::RecordingDraw shaded;
+    shaded.setRegenType(kZcGiHideOrShadeCommand);
+    EXPECT_EQ(style.drawBandFull(&shaded, 50, &view, &design, &ground, 0, 1000, 0, &selector, nullptr), 0);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
