@@ -210,6 +210,12 @@ public:
                    KxDbProfile* profile2, double fromStation, double toStation, double weeding,
                    KxRsStyleSelector* selector, const ZcArray<CString>* stationDataNames);
 
+  // The projected form (kilometres and stations, elevations, elevation
+  // differences or distances, by `projectGraphicMode`); always 1.
+  int drawBandProj(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile1,
+                   KxDbProfile* profile2, double fromStation, double toStation,
+                   const ZcArray<CString>* stationDataNames);
+
   // The kilometre number of a station block: found only for a positive
   // ratio dividing the block exactly.
   static bool kilometreOf(int block, int ratio, int& kilometre);

@@ -130,8 +130,8 @@ int KxDbProfileViewBandStyleProfile::drawBand(ZcGiWorldDraw* draw, double bottom
                                               double toStation, double weeding, KxRsStyleSelector* selector,
                                               const ZcArray<CString>* stationDataNames) {
   assertReadEnabled();
-  // The projected form is not drawn by this band yet.
-  if (m_useProjectGraphic != 0) return 0;
+  if (m_useProjectGraphic != 0)
+    return drawBandProj(draw, bottom, view, profile1, profile2, fromStation, toStation, nullptr);
   return drawBandFull(draw, bottom, view, profile1, profile2, fromStation, toStation, weeding, selector,
                       stationDataNames);
 }

@@ -467,3 +467,67 @@ TEST_F(BandProfileStyle, FullDrawingLabelsTheMarks) {
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
+
+namespace {
+
+struct BpsDrawn {
+  std::vector<std::wstring> texts;
+  std::size_t calls, lines;
+};
+
+std::vector<std::wstring> BpsTexts(const kxp::RecordingDraw& rec) {
+  std::vector<std::wstring> out;
+  for (const kxp::RecordedCall& c : rec.calls())
+    if ((c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) && !c.text.empty()) out.push_back(c.text);
+  return out;
+}
+
+}  // namespace
+
+TEST_F(BandProfileStyle, ProjectedForms) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 2000, 200);
+    KxDbProfile design, ground;
+    for (double s : {0.0, 2000.0}) {
+      design.pviAppend(s, 105.30);
+      ground.pviAppend(s, 104.10);
+    }
+    Style style;
+    style.setUseProjectGraphic(1);
+    style.setProjPointStart(0);  // only the end point, at 2000
+    auto draw = [&](Style::ProjectGraphicMode mode) {
+      style.setProjectGraphicMode(mode);
+      kxp::RecordingDraw rec;
+      EXPECT_EQ(style.drawBand(&rec, 0, &view, &design, &ground, 0, 2000, 0, nullptr, nullptr), 1);
+      return BpsDrawn{BpsTexts(rec), rec.calls().size(), rec.callsOf(kxp::GiCall::Polyline).size()};
+    };
+    // Kilometres every tenth 100-metre block: 0, 1000 and 2000; stations between.
+    const auto stations = draw(Style::kProjStations).texts;
+    EXPECT_EQ(stations.size(), 21u);
+    EXPECT_EQ(std::count(stations.begin(), stations.end(), std::wstring(L"1")), 1);
+
+    style.setProjElevationDifferenceFormat(CString(L"P2"));
+    style.setProjPointStationMajor(0);
+    style.setProjPointStationMinor(0);
+    style.setProjPointKilometre(0);
+    style.setProjPointPVIProfile1(0);
+    style.setProjPointPVIProfile2(0);
+    style.setProjPointVGProfile1(0);
+    style.setProjPointVGProfile2(0);
+    const auto differences = draw(Style::kProjElevationDifferences).texts;
+    ASSERT_EQ(differences.size(), 1u);
+    EXPECT_NE(differences[0].find(L"1.2"), std::wstring::npos) << std::string(differences[0].begin(), differences[0].end());
+
+    style.displayProjElevation()->setVisible(0);
+    EXPECT_EQ(draw(Style::kProjElevations).calls, 0u);
+    EXPECT_EQ(draw(static_cast<Style::ProjectGraphicMode>(4)).calls, 0u);
+
+    // Distances: 100-metre cells carry borders but no text.
+    const BpsDrawn cells = draw(Style::kProjDistances);
+    EXPECT_TRUE(cells.texts.empty());
+    EXPECT_EQ(cells.lines, 40u);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
