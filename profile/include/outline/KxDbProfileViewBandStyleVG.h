@@ -20,6 +20,7 @@
 class KxDbProfile;
 class KxDbProfileView;
 class KxRsLabelEntity;
+class KxRsStyleSelector;
 class ZcGeVector2d;
 
 #ifndef KXPF_BANDPROP
@@ -145,6 +146,16 @@ public:
   KXPF_BANDPROP(double, graphSmallSegmentLength, setGraphSmallSegmentLength, m_graphSmallSegmentLength)
   KXPF_BANDPROP(int, graphCurveSplitSameSign, setGraphCurveSplitSameSign, m_graphCurveSplitSameSign)
 
+  // Draws the band's cells for one profile between the two stations: the
+  // projected form when it is switched on, else the full form; 0 for a
+  // superimposed profile or when nothing can be drawn.
+  int drawBand(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile,
+               double startStation, double endStation, KxRsStyleSelector* selector);
+  int drawBandFull(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile,
+                   double startStation, double endStation, KxRsStyleSelector* selector);
+  int drawBandProj(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile,
+                   double startStation, double endStation, KxRsStyleSelector* selector);
+
   // The layouts' callbacks; they read only `layout_data`.
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* definition);
   static int layout_FeatureGetLocation(unsigned long location, ZcGePoint2d& point, const KxRsLabelEntity* label);
@@ -152,6 +163,12 @@ public:
   static int layout_FeatureGetIsGraphReversed(int& reversed);
 
 private:
+  int drawFullBandTangent(ZcGiWorldDraw* draw, double grade, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
+                          KxDbProfileView* view, KxRsStyleSelector* selector);
+  int drawFullBandCurve(ZcGiWorldDraw* draw, int curveSide, double gradeIn, double gradeOut, const ZcGePoint2d& p1,
+                        const ZcGePoint2d& p2, KxDbProfileView* view, KxRsStyleSelector* selector);
+  void drawCellLabel(ZcGiWorldDraw* draw, int component, int layout, double width, KxDbProfileView* view,
+                     KxRsStyleSelector* selector);
   void connectAll();
   Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);
   void createDefaultCrestCurve(KxRsLabelLayout& layout, int withExtremum);

@@ -1,12 +1,14 @@
 // Draws a band's content through its style, by the band's type: station
 // data records of profile 1 by the station-data style, profile data by the
-// profile-data style.
+// profile-data style, the vertical geometry of profile 1 by the
+// vertical-geometry style.
 #include "ProfileBandContent.h"
 
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandStyleProfile.h"
 #include "KxDbProfileViewBandStyleSD.h"
+#include "KxDbProfileViewBandStyleVG.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileViewBand.h"
 
@@ -64,6 +66,16 @@ void kxpfDrawBandContent(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbPro
   switch (band->type()) {
     case KxRsProfileViewBand::kStationData:
       if (auto* sd = KxDbProfileViewBandStyleSD::cast(style); sd != nullptr) PbcDrawStationData(draw, band, sd, view, box);
+      break;
+    case KxRsProfileViewBand::kVerticalGeometry:
+      if (auto* vg = KxDbProfileViewBandStyleVG::cast(style); vg != nullptr) {
+        if (KxDbProfile* profile = PbcOpenProfile(band->profile1Work()); profile != nullptr) {
+          double start = 0.0, end = 0.0;
+          PbcBandRange(band, view, start, end);
+          vg->drawBand(draw, box.getMinPoint().y, view, profile, start, end, &band->styleSelector());
+          profile->close();
+        }
+      }
       break;
     case KxRsProfileViewBand::kProfileData:
       if (auto* pd = KxDbProfileViewBandStyleProfile::cast(style); pd != nullptr)

@@ -7,6 +7,8 @@
 
 #include <appearance/KxRsDisplayStyle.h>
 #include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <gi/RecordingDraw.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
@@ -278,4 +280,73 @@ TEST_F(BandVgStyle, CellLocationsOfTangentsAndCurves) {
   EXPECT_EQ(Vg::layout_FeatureGetIsGraphReversed(reversed), 0);
   d.useNegateOffset = 1;
   EXPECT_EQ(Vg::layout_FeatureGetIsGraphReversed(reversed), 1);
+}
+
+namespace {
+
+struct BvsSegment {
+  double x1, y1, x2, y2;
+};
+
+std::vector<BvsSegment> BvsLines(const kxp::RecordingDraw& rec) {
+  std::vector<BvsSegment> out;
+  for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline))
+    if (c->points.size() == 2) out.push_back({c->points[0].x, c->points[0].y, c->points[1].x, c->points[1].y});
+  return out;
+}
+
+bool BvsHas(const std::vector<BvsSegment>& lines, double x1, double y1, double x2, double y2) {
+  for (const BvsSegment& l : lines)
+    if (std::fabs(l.x1 - x1) < 1e-3 && std::fabs(l.y1 - y1) < 1e-3 && std::fabs(l.x2 - x2) < 1e-3 &&
+        std::fabs(l.y2 - y2) < 1e-3)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(BandVgStyle, FullDrawingFiguresOfTangentsAndCurves) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    const double x0 = view.transToAcad(0.0, 0.0, 0).x;
+    const double k = view.transToAcad(1.0, 0.0, 0).x - x0;
+    auto st = [&](double x) { return (x - x0) / k; };
+    Vg style;
+    for (int i = 9; i <= 23; ++i) style.displayAt(i)->setVisible(0);  // graphs only
+    // A crest 120..180 (drawing x) with grades +0.02 / -0.03.
+    KxDbProfile crest;
+    crest.pviAppend(st(0), 100 - st(150) * 0.02);
+    crest.pviAppend(st(150), 100);
+    crest.pviAppend(st(300), 100 - (st(300) - st(150)) * 0.03);
+    ASSERT_EQ(crest.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60.0 / k, 0), 1);
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 50, &view, &crest, 0, 1000, nullptr), 1);
+    const double run = 7.0 / std::tan(40.0 * M_PI / 180.0);
+    EXPECT_NEAR(run, 8.3423, 1e-4);
+    const auto lines = BvsLines(rec);
+    EXPECT_TRUE(BvsHas(lines, 120, 50, 120 + run, 57));
+    EXPECT_TRUE(BvsHas(lines, 120 + run, 57, 180 - run, 57));
+    EXPECT_TRUE(BvsHas(lines, 180 - run, 57, 180, 50));
+    EXPECT_TRUE(BvsHas(lines, 180, 60, 180 + (st(300) - st(180)) * k, 50));  // the downhill tangent after it
+    EXPECT_EQ(Vg::layout_data.elementKind, 3);  // the curve is the last cell drawn
+
+    // A nearly level grade is level at four decimals, uphill unrounded.
+    KxDbProfile level;
+    level.pviAppend(st(100), 10.0);
+    level.pviAppend(st(200), 10.0 + (st(200) - st(100)) * 0.00004);
+    kxp::RecordingDraw flat;
+    ASSERT_EQ(style.drawBand(&flat, 50, &view, &level, 0, 1000, nullptr), 1);
+    EXPECT_TRUE(BvsHas(BvsLines(flat), 100, 55, 200, 55));
+    style.setGradePrecision(-1);
+    kxp::RecordingDraw rising;
+    ASSERT_EQ(style.drawBand(&rising, 50, &view, &level, 0, 1000, nullptr), 1);
+    EXPECT_TRUE(BvsHas(BvsLines(rising), 100, 50, 200, 60));
+
+    kxp::RecordingDraw shaded;
+    shaded.setRegenType(kZcGiHideOrShadeCommand);
+    EXPECT_EQ(style.drawBand(&shaded, 50, &view, &crest, 0, 1000, nullptr), 0);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
