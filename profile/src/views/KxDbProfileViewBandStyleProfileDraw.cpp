@@ -22,6 +22,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -29,6 +30,18 @@ using PdDrawStyle = KxDbProfileViewBandStyleProfile;
 constexpr double kPdDrawNone = -1e20;
 
 bool PdEq(double a, double b, double tol) { return std::fabs(a - b) <= tol; }
+
+// Removes every entry equal (within `tol`) to the entry before it.
+void PdDropRepeats(ZcArray<double>& list, double tol) {
+  int kept = 0;
+  double before = 0.0;
+  for (int i = 0; i < list.length(); ++i) {
+    const double value = list[i];
+    if (i == 0 || !PdEq(value, before, tol)) list[kept++] = value;
+    before = value;
+  }
+  list.setLogicalLength(kept);
+}
 
 struct PdDraw {
   PdDrawStyle* style;
@@ -342,14 +355,21 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
   }
   if (b.visible(19) && dataStations.length() > 0) {
     ZcArray<double> shown(dataStations);
-    for (int i = shown.length() - 1; i > 0; --i)
-      if (PdEq(shown[i], shown[i - 1], ptol)) shown.removeAt(i);
-    for (int i = 0; i < stations.length(); ++i)
-      for (int j = 0; j < shown.length(); ++j)
-        if (shown[j] == std::fabs(stations[i])) {
-          shown.removeAt(j);
-          break;
-        }
+    PdDropRepeats(shown, ptol);
+    // A station-data point that is also a station or intermediate point gets
+    // no second label: each of those takes away one equal collected entry.
+    std::map<double, int> marks;
+    for (int i = 0; i < stations.length(); ++i) ++marks[std::fabs(stations[i])];
+    int kept = 0;
+    for (int j = 0; j < shown.length(); ++j) {
+      const auto it = marks.find(shown[j]);
+      if (it != marks.end() && it->second > 0) {
+        --it->second;
+        continue;
+      }
+      shown[kept++] = shown[j];
+    }
+    shown.setLogicalLength(kept);
     for (int i = 0; i < shown.length(); ++i) {
       if (shown[i] == kPdDrawNone || !b.inView(shown[i]) || !b.inBand(shown[i])) continue;
       b.point(shown[i], b.x(shown[i]));
@@ -384,8 +404,7 @@ int KxDbProfileViewBandStyleProfile::drawBandFull(ZcGiWorldDraw* draw, double bo
         bounds.append(blocks.at(i).lengthAhead);
       }
     std::sort(bounds.begin(), bounds.end());
-    for (int i = bounds.length() - 1; i > 0; --i)
-      if (PdEq(bounds[i], bounds[i - 1], ptol)) bounds.removeAt(i);
+    PdDropRepeats(bounds, ptol);
     if (m_equationUse == 0) {
       for (int i = 0; i < blocks.count(); ++i) {
         const int first = bounds.find(blocks.at(i).lengthBack);

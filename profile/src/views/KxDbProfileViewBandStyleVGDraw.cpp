@@ -242,7 +242,3 @@ int KxDbProfileViewBandStyleVG::drawFullBandCurve(ZcGiWorldDraw* draw, int side,
   return 1;
 }
 
-int KxDbProfileViewBandStyleVG::drawBandProj(ZcGiWorldDraw*, double, KxDbProfileView*, KxDbProfile*, double, double,
-                                             KxRsStyleSelector*) {
-  return 0;
-}

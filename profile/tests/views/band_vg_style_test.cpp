@@ -350,3 +350,33 @@ TEST_F(BandVgStyle, FullDrawingFiguresOfTangentsAndCurves) {
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
+
+TEST_F(BandVgStyle, ProjectedTangentsAndCurves) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    const double x0 = view.transToAcad(0.0, 0.0, 0).x;
+    const double k = view.transToAcad(1.0, 0.0, 0).x - x0;
+    auto st = [&](double x) { return (x - x0) / k; };
+    Vg style;
+    style.setUseProjectGraphic(1);
+    // A crest 100..160 (drawing x) between tangents of +0.02 and -0.03.
+    KxDbProfile crest;
+    crest.pviAppend(st(20), 100 - (st(130) - st(20)) * 0.02);
+    crest.pviAppend(st(130), 100);
+    crest.pviAppend(st(400), 100 - (st(400) - st(130)) * 0.03);
+    ASSERT_EQ(crest.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60.0 / k, 0), 1);
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 50, &view, &crest, 0, 1000, nullptr), 1);
+    const auto lines = BvsLines(rec);
+    EXPECT_TRUE(BvsHas(lines, 100, 50, 100, 60));
+    EXPECT_TRUE(BvsHas(lines, 106, 55, 154, 55));
+    EXPECT_TRUE(BvsHas(lines, 100, 50, 106, 55));
+    EXPECT_TRUE(BvsHas(lines, 154, 55, 160, 50));
+    EXPECT_TRUE(BvsHas(lines, 20, 50, 100, 60));   // the uphill tangent before it
+    EXPECT_TRUE(BvsHas(lines, 160, 60, 400, 50));  // the downhill tangent after it
+    EXPECT_TRUE(BvsHas(lines, 400, 50, 400, 60));  // the last PVI's vertical
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
