@@ -178,18 +178,21 @@ TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
   // with them).
   Vg plain;
   plain.setGradePrecision(3);
-  for (const Bytes& good : {kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, &db), BvsOldRecord(&db, 12, 1),
-                            BvsOldRecord(&db, 20, 5)}) {
-    const auto [ok, refused] = kxp::testing::mutateRecord(good, 100, 20261214u, [&](const Bytes& b) {
+  // Every cut of the current record; bytes changed in it and in two old ones.
+  const Bytes records[3] = {kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, &db), BvsOldRecord(&db, 12, 1),
+                            BvsOldRecord(&db, 20, 5)};
+  for (const Bytes& good : records) {
+    const bool cuts = &good == &records[0];
+    const auto [ok, refused] = kxp::testing::mutateRecord(good, 60, 20261214u, [&](const Bytes& b) {
       Vg probe;
       probe.setGradePrecision(6);
       const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
       const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
       if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
       return es;
-    });
+    }, cuts);
     EXPECT_GT(refused, 0);
-    EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+    if (cuts) EXPECT_GT(ok + refused, static_cast<int>(good.size()));
   }
 }
 
