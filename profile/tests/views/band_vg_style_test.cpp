@@ -8,6 +8,7 @@
 #include <appearance/KxRsDisplayStyle.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <gi/ExtentsDraw.h>
 #include <gi/RecordingDraw.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
@@ -380,6 +381,34 @@ TEST_F(BandVgStyle, ProjectedTangentsAndCurves) {
     EXPECT_TRUE(BvsHas(lines, 20, 50, 100, 60));   // the uphill tangent before it
     EXPECT_TRUE(BvsHas(lines, 160, 60, 400, 50));  // the downhill tangent after it
     EXPECT_TRUE(BvsHas(lines, 400, 50, 400, 60));  // the last PVI's vertical
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+TEST_F(BandVgStyle, SmallCrestCellIsAHalfEllipse) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    const double x0 = view.transToAcad(0.0, 0.0, 0).x;
+    const double k = view.transToAcad(1.0, 0.0, 0).x - x0;
+    auto st = [&](double x) { return (x - x0) / k; };
+    Vg style;
+    style.setGraphAutoSmallSegmentLength(0);  // small below 20 wide
+    for (int i = 3; i <= 23; ++i)
+      if (i != 7) style.displayAt(i)->setVisible(0);  // the crest figure alone
+    KxDbProfile crest;
+    crest.pviAppend(st(0), 100 - st(125) * 0.02);
+    crest.pviAppend(st(125), 100);
+    crest.pviAppend(st(300), 100 - (st(300) - st(125)) * 0.03);
+    ASSERT_EQ(crest.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 10.0 / k, 0), 1);
+    kxp::ExtentsDraw draw;
+    ASSERT_EQ(style.drawBand(&draw, 50, &view, &crest, 0, 1000, nullptr), 1);
+    // Radii 5 and 7 about (125, 50): x 120..130, y 50..57.
+    EXPECT_NEAR(draw.extents().minPoint().x, 120, 1e-3);
+    EXPECT_NEAR(draw.extents().maxPoint().x, 130, 1e-3);
+    EXPECT_NEAR(draw.extents().minPoint().y, 50, 1e-3);
+    EXPECT_NEAR(draw.extents().maxPoint().y, 57, 1e-2);
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
