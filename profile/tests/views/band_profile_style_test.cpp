@@ -1,8 +1,12 @@
 // The profile-data band style: defaults, copying, filing of every version,
 // the layouts' connections and value callbacks, the factory layouts.
+#include "KxDbAlignment.h"
 #include "KxDbProfile.h"
+#include "KxDbProfileView.h"
+#include "KxMtProfile.h"
 #include "KxDbProfileViewBandStyleProfile.h"
 
+#include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntity.h>
 #include <appearance/KxStFeatureData.h>
@@ -11,6 +15,7 @@
 #include <db/HostApplicationServices.h>
 #include <gi/RecordingDraw.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <mfc/Variant.h>
 #include <rx/ModuleLoader.h>
@@ -528,6 +533,49 @@ TEST_F(BandProfileStyle, ProjectedForms) {
     const BpsDrawn cells = draw(Style::kProjDistances);
     EXPECT_TRUE(cells.texts.empty());
     EXPECT_EQ(cells.lines, 40u);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+TEST_F(BandProfileStyle, ProjectedKilometresFollowTheStationIndex) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  auto* alignment = new KxDbAlignment();
+  ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(2000, 0, 0));
+  alignment->plan() = KxRsAlignmentPlan(&line, alignment);
+  alignment->setUseStationIndex(1);
+  alignment->setStationIndex(20.0);
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(db.addZcDbObject(alignmentId, alignment), Zcad::eOk);
+  alignment->close();
+  {
+    KxDbProfileView view;
+    view.setAlignmentId(alignmentId);
+    view.setStationElevation(0, 0, 2000, 200);
+    Style style;
+    style.setUseProjectGraphic(1);
+    auto kilometres = [&](double index) {
+      KxDbAlignment* open = nullptr;
+      EXPECT_EQ(zcdbOpenObject(open, alignmentId, ZcDb::kForWrite), Zcad::eOk);
+      open->setStationIndex(index);
+      open->close();
+      EXPECT_EQ(KxMtProfile::openAlignmentView(&view), 1);
+      kxp::RecordingDraw rec;
+      style.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 2000, 0, nullptr, nullptr);
+      KxMtProfile::closeAlignmentView();
+      const auto texts = BpsTexts(rec);
+      std::vector<std::wstring> numbers;
+      for (const std::wstring& t : texts)
+        if (t == L"0" || t == L"1" || t == L"2") numbers.push_back(t);
+      return std::make_pair(numbers, texts.size());
+    };
+    // Blocks of 20 m, every 50th a kilometre: kilometres 0, 1 and 2 among the
+    // 101 marks.
+    const auto twenty = kilometres(20.0);
+    EXPECT_EQ(twenty.first, (std::vector<std::wstring>{L"0", L"1", L"2"}));
+    EXPECT_EQ(twenty.second, 101u);
+    // A station index of 0 gives no divisor: stations only.
+    const auto none = kilometres(0.0);
+    EXPECT_TRUE(none.first.empty());
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
