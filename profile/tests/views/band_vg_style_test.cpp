@@ -3,6 +3,7 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandStyleVG.h"
+#include "KxDbProfileViewStyle.h"
 #include "KxRsProfilePVI.h"
 
 #include <appearance/KxRsDisplayStyle.h>
@@ -409,6 +410,39 @@ TEST_F(BandVgStyle, SmallCrestCellIsAHalfEllipse) {
     EXPECT_NEAR(draw.extents().maxPoint().x, 130, 1e-3);
     EXPECT_NEAR(draw.extents().minPoint().y, 50, 1e-3);
     EXPECT_NEAR(draw.extents().maxPoint().y, 57, 1e-2);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+TEST_F(BandVgStyle, ReversedViewMirrorsTheFigures) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  auto* reversed = new KxDbProfileViewStyle();
+  reversed->setGraphDirection(1);
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, reversed), Zcad::eOk);
+  reversed->close();
+  {
+    KxDbProfileView view;
+    view.setStyleId(styleId);
+    view.setStationElevation(0, 0, 1000, 100);
+    ASSERT_EQ(view.isGraphReversed(), 1);
+    KxDbProfile crest;
+    crest.pviAppend(0, 97);
+    crest.pviAppend(150, 100);
+    crest.pviAppend(300, 95.5);
+    ASSERT_EQ(crest.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60.0, 0), 1);
+    const double xs = view.transToAcad(120.0, 0.0, 0).x, xe = view.transToAcad(180.0, 0.0, 0).x;
+    ASSERT_GT(xs, xe);
+    const double w = xs - xe, run = 7.0 / std::tan(40.0 * M_PI / 180.0);
+    ASSERT_GT(w - 2 * run, 3.0);
+    Vg style;
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 50, &view, &crest, 0, 1000, nullptr), 1);
+    const auto lines = BvsLines(rec);
+    // The figure starts at the right, at the curve's start station.
+    EXPECT_TRUE(BvsHas(lines, xs, 50, xs - run, 57));
+    EXPECT_TRUE(BvsHas(lines, xs - run, 57, xe + run, 57));
+    EXPECT_TRUE(BvsHas(lines, xe + run, 57, xe, 50));
   }
   zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
 }
