@@ -383,7 +383,7 @@ TEST_F(BandProfileStyle, FactoryLayoutsAndPresets) {
   for (int i = 0; i < 18; ++i) EXPECT_EQ(style.layoutAt(i).count(), counts[i]) << i;
   EXPECT_EQ(style.layoutEquation().at(8)->name(), CString(L"Длина резаного пикета"));
   EXPECT_EQ(style.layoutDistance().at(2)->name(), CString(L"Расстояние"));
-  EXPECT_EQ(style.layoutProfile2VGP().at(0)->name(), CString(L"Отметка (Профиль 1)"));
+  EXPECT_EQ(style.layoutProfile2VGP().at(0)->name(), CString(L"Отметка (Профиль 2)"));
 
   style.displayStartPoint()->setVisible(0);
   style.displayEndPoint()->setVisible(0);

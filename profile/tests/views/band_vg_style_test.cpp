@@ -336,6 +336,7 @@ TEST_F(BandVgStyle, FullDrawingFiguresOfTangentsAndCurves) {
     EXPECT_TRUE(BvsHas(lines, 180 - run, 57, 180, 50));
     EXPECT_TRUE(BvsHas(lines, 180, 60, 180 + (st(300) - st(180)) * k, 50));  // the downhill tangent after it
     EXPECT_EQ(Vg::layout_data.elementKind, 3);  // the curve is the last cell drawn
+    EXPECT_EQ(Vg::layout_data.profile, nullptr);  // no pointer outlives the drawing
 
     // A nearly level grade is level at four decimals, uphill unrounded.
     KxDbProfile level;
