@@ -113,6 +113,7 @@
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
 #include "KxExampleProfileAnnotation.h"
+#include "KxExampleProfileBands.h"
 #include "KxExampleProfileLabels.h"
 #include "KxExampleProfileQueries.h"
 #include "KxExampleProfileView.h"
@@ -722,6 +723,10 @@ public:
                                     &ProfileLabelsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILELABELSCHECK", L"ДЕМОПОДПИСИПРОФИЛЯПРОВ",
                                     ZCRX_CMD_MODAL, &ProfileLabelsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEBANDS", L"ДЕМОПОЛОСКИПРОФИЛЯ", ZCRX_CMD_MODAL,
+                                    &ProfileBandsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEBANDSCHECK", L"ДЕМОПОЛОСКИПРОФИЛЯПРОВ",
+                                    ZCRX_CMD_MODAL, &ProfileBandsCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIES", L"ДЕМОПРИМИТИВЫПРОФИЛЯ", ZCRX_CMD_MODAL,
                                     &ProfileSubEntitiesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIESCHECK", L"ДЕМОПРИМИТИВЫПРОФИЛЯПРОВ",

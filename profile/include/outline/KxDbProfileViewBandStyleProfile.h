@@ -1,16 +1,297 @@
-// KxDbProfileViewBandStyleProfile: the profile-data band style, in its registered minimal form: the own part of its
-// record is a version (0) only; a newer version is refused (eMakeMeProxy).
+// KxDbProfileViewBandStyleProfile: the style of a profile-data band. The band
+// writes, in cells under or over a profile view's grid, the values of one or
+// two profiles at the marks along the view (start and end, kilometres,
+// stations, additional points, cut and irregular stations, PVIs and
+// vertical-geometry points, crossings, curve extremes, station data) and the
+// distances between marks; or, switched to its projected form, a compact
+// graphic of the same.
+//
+// For every kind of mark the style holds a display component (indices 3 to
+// 20; 21 to 28 belong to the projected form) and a label layout bound to the
+// band's values through the static label context `layout_data`.
+//
+// Record (version 10), after the band style base's: UInt32 version, the
+// eighteen layouts, then the scalar settings (see dwgOutFields). Versions 1
+// to 9 read with their own field lists; 1 to 7 bring the component list up
+// to the current twenty-nine. A newer version is refused with 301; a record
+// that cannot be read leaves the style as it was.
 #pragma once
 
 #include "KxDbProfileViewBandStyle.h"
+
+#include <appearance/KxRsLabelLayout.h>
+
+class KxDbProfile;
+class KxRsLabelEntity;
+class KxRsStyleSelector;
+
+#ifndef KXPF_BANDPROP
+#define KXPF_BANDPROP(Type, name, Setter, member)                                                              \
+  Type name() const {                                                                                          \
+    assertReadEnabled();                                                                                       \
+    return member;                                                                                             \
+  }                                                                                                            \
+  void Setter(const Type& value) {                                                                             \
+    assertWriteEnabled();                                                                                      \
+    member = value;                                                                                            \
+  }
+#endif
 
 class KxDbProfileViewBandStyleProfile : public KxDbProfileViewBandStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileViewBandStyleProfile);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 10;
+
+  enum ProjectGraphicMode : int {
+    kProjStations = 0,
+    kProjElevations = 1,
+    kProjElevationDifferences = 2,
+    kProjDistances = 3
+  };
+
+  // What the band drawing tells the layouts' value and location callbacks
+  // about the mark being labelled.
+  struct LayoutData {
+    KxDbProfile* labelProfile1 = nullptr;
+    KxDbProfile* labelProfile2 = nullptr;
+    KxDbProfile* labelPVIProfile = nullptr;
+    int labelPVIIndex = -1;
+    int labelKilometre = 0;
+    double labelStation = 0.0;
+    double labelStartStation = 0.0;
+    double labelEndStation = 0.0;
+    double labelCutLength = 0.0;
+    double labelIrregularLength = 0.0;
+    double labelLengthDifference = 0.0;
+    double labelMainLength = 0.0;
+    double labelMuteDistance = 100.0;
+    double labelMuteTolerance = 0.0001;
+    double labelDistance = 0.0;
+    double labelLeftX = 0.0;
+    double labelRightX = 0.0;
+    double labelTopY = 0.0;
+    double labelBottomY = 0.0;
+  };
+  static LayoutData layout_data;
+
   KxDbProfileViewBandStyleProfile();
+  KxDbProfileViewBandStyleProfile(const KxDbProfileViewBandStyleProfile& other);
+  KxDbProfileViewBandStyleProfile& operator=(const KxDbProfileViewBandStyleProfile& other);
   ~KxDbProfileViewBandStyleProfile() override;
 
+  ZcRxObject* clone() const override;
+  // Refuses (eWrongObjectType) an object of another class.
+  Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // Fills the eighteen layouts with their factory components.
+  void createDefault() override;
+  // Presets: createDefault, then band height, component visibility and (for
+  // the elevation preset) six layouts.
+  virtual void createDefaultElevation();
+  virtual void createDefaultDistance();
+  virtual void createDefaultStation();
+
+  // Display components 3..28 (null when the list is shorter).
+  KxRsDisplayStyle* displayAt(int index) const;
+  KxRsDisplayStyle* displayStartPoint() const { return displayAt(3); }
+  KxRsDisplayStyle* displayKilometre() const { return displayAt(4); }
+  KxRsDisplayStyle* displayStation() const { return displayAt(5); }
+  KxRsDisplayStyle* displayPoint() const { return displayAt(6); }
+  KxRsDisplayStyle* displayEquation() const { return displayAt(7); }
+  KxRsDisplayStyle* displayIrregular() const { return displayAt(8); }
+  KxRsDisplayStyle* displayEndPoint() const { return displayAt(9); }
+  KxRsDisplayStyle* displayProfile1PVI() const { return displayAt(10); }
+  KxRsDisplayStyle* displayProfile2PVI() const { return displayAt(11); }
+  KxRsDisplayStyle* displayProfile1VGP() const { return displayAt(12); }
+  KxRsDisplayStyle* displayProfile2VGP() const { return displayAt(13); }
+  KxRsDisplayStyle* displayIntersect() const { return displayAt(14); }
+  KxRsDisplayStyle* displayProfile1ExtremumPlus() const { return displayAt(15); }
+  KxRsDisplayStyle* displayProfile1ExtremumMinus() const { return displayAt(16); }
+  KxRsDisplayStyle* displayProfile2ExtremumPlus() const { return displayAt(17); }
+  KxRsDisplayStyle* displayProfile2ExtremumMinus() const { return displayAt(18); }
+  KxRsDisplayStyle* displayStationData() const { return displayAt(19); }
+  KxRsDisplayStyle* displayDistance() const { return displayAt(20); }
+  KxRsDisplayStyle* displayProjKilometre() const { return displayAt(21); }
+  KxRsDisplayStyle* displayProjStation() const { return displayAt(22); }
+  KxRsDisplayStyle* displayProjElevation() const { return displayAt(23); }
+  KxRsDisplayStyle* displayProjElevationDifference() const { return displayAt(24); }
+  KxRsDisplayStyle* displayProjDistanceLabel() const { return displayAt(25); }
+  KxRsDisplayStyle* displayProjDistanceBorder() const { return displayAt(26); }
+  KxRsDisplayStyle* displayProjEquationLabel() const { return displayAt(27); }
+  KxRsDisplayStyle* displayProjEquationBorder() const { return displayAt(28); }
+
+  enum LayoutIndex : int {
+    kLayoutStartPoint, kLayoutKilometre, kLayoutStation, kLayoutPoint, kLayoutEquation, kLayoutIrregular,
+    kLayoutEndPoint, kLayoutProfile1PVI, kLayoutProfile2PVI, kLayoutProfile1VGP, kLayoutProfile2VGP,
+    kLayoutIntersect, kLayoutProfile1ExtremumPlus, kLayoutProfile1ExtremumMinus, kLayoutProfile2ExtremumPlus,
+    kLayoutProfile2ExtremumMinus, kLayoutStationData, kLayoutDistance, kLayoutCount
+  };
+  KxRsLabelLayout& layoutAt(int index) { return m_layoutsOwn[index]; }
+  KxRsLabelLayout& layoutStartPoint() { return m_layoutsOwn[kLayoutStartPoint]; }
+  KxRsLabelLayout& layoutKilometre() { return m_layoutsOwn[kLayoutKilometre]; }
+  KxRsLabelLayout& layoutStation() { return m_layoutsOwn[kLayoutStation]; }
+  KxRsLabelLayout& layoutPoint() { return m_layoutsOwn[kLayoutPoint]; }
+  KxRsLabelLayout& layoutEquation() { return m_layoutsOwn[kLayoutEquation]; }
+  KxRsLabelLayout& layoutIrregular() { return m_layoutsOwn[kLayoutIrregular]; }
+  KxRsLabelLayout& layoutEndPoint() { return m_layoutsOwn[kLayoutEndPoint]; }
+  KxRsLabelLayout& layoutProfile1PVI() { return m_layoutsOwn[kLayoutProfile1PVI]; }
+  KxRsLabelLayout& layoutProfile2PVI() { return m_layoutsOwn[kLayoutProfile2PVI]; }
+  KxRsLabelLayout& layoutProfile1VGP() { return m_layoutsOwn[kLayoutProfile1VGP]; }
+  KxRsLabelLayout& layoutProfile2VGP() { return m_layoutsOwn[kLayoutProfile2VGP]; }
+  KxRsLabelLayout& layoutIntersect() { return m_layoutsOwn[kLayoutIntersect]; }
+  KxRsLabelLayout& layoutProfile1ExtremumPlus() { return m_layoutsOwn[kLayoutProfile1ExtremumPlus]; }
+  KxRsLabelLayout& layoutProfile1ExtremumMinus() { return m_layoutsOwn[kLayoutProfile1ExtremumMinus]; }
+  KxRsLabelLayout& layoutProfile2ExtremumPlus() { return m_layoutsOwn[kLayoutProfile2ExtremumPlus]; }
+  KxRsLabelLayout& layoutProfile2ExtremumMinus() { return m_layoutsOwn[kLayoutProfile2ExtremumMinus]; }
+  KxRsLabelLayout& layoutStationData() { return m_layoutsOwn[kLayoutStationData]; }
+  KxRsLabelLayout& layoutDistance() { return m_layoutsOwn[kLayoutDistance]; }
+
+  KXPF_BANDPROP(int, precision, setPrecision, m_precision)
+  KXPF_BANDPROP(int, kilometreRatio, setKilometreRatio, m_kilometreRatio)
+  KXPF_BANDPROP(int, kilometreShift, setKilometreShift, m_kilometreShift)
+  KXPF_BANDPROP(int, stationDigit, setStationDigit, m_stationDigit)
+  KXPF_BANDPROP(int, stationShift, setStationShift, m_stationShift)
+  KXPF_BANDPROP(double, pointInterval, setPointInterval, m_pointInterval)
+  KXPF_BANDPROP(int, stationUse, setStationUse, m_stationUse)
+  KXPF_BANDPROP(int, pointUse, setPointUse, m_pointUse)
+  KXPF_BANDPROP(int, profile1UsePVI, setProfile1UsePVI, m_profile1UsePVI)
+  KXPF_BANDPROP(int, profile2UsePVI, setProfile2UsePVI, m_profile2UsePVI)
+  KXPF_BANDPROP(int, profile1UseVGP, setProfile1UseVGP, m_profile1UseVGP)
+  KXPF_BANDPROP(int, profile2UseVGP, setProfile2UseVGP, m_profile2UseVGP)
+  KXPF_BANDPROP(int, stationDataUse, setStationDataUse, m_stationDataUse)
+  KXPF_BANDPROP(int, equationUse, setEquationUse, m_equationUse)
+  KXPF_BANDPROP(double, muteDistance, setMuteDistance, m_muteDistance)
+  KXPF_BANDPROP(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
+  KXPF_BANDPROP(ProjectGraphicMode, projectGraphicMode, setProjectGraphicMode, m_projectGraphicMode)
+  KXPF_BANDPROP(double, projMinTextDist, setProjMinTextDist, m_projMinTextDist)
+  KXPF_BANDPROP(double, projKilometreTextHeight, setProjKilometreTextHeight, m_projKilometreTextHeight)
+  KXPF_BANDPROP(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
+  KXPF_BANDPROP(CString, projKilometreFormat, setProjKilometreFormat, m_projKilometreFormat)
+  KXPF_BANDPROP(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
+  KXPF_BANDPROP(double, projElevationTextHeight, setProjElevationTextHeight, m_projElevationTextHeight)
+  KXPF_BANDPROP(CString, projElevationFormat, setProjElevationFormat, m_projElevationFormat)
+  KXPF_BANDPROP(double, projElevationDifferenceTextHeight, setProjElevationDifferenceTextHeight,
+                m_projElevationDifferenceTextHeight)
+  KXPF_BANDPROP(CString, projElevationDifferenceFormat, setProjElevationDifferenceFormat,
+                m_projElevationDifferenceFormat)
+  KXPF_BANDPROP(int, projPointStart, setProjPointStart, m_projPointStart)
+  KXPF_BANDPROP(int, projPointEnd, setProjPointEnd, m_projPointEnd)
+  KXPF_BANDPROP(int, projPointKilometre, setProjPointKilometre, m_projPointKilometre)
+  KXPF_BANDPROP(int, projPointStationMajor, setProjPointStationMajor, m_projPointStationMajor)
+  KXPF_BANDPROP(int, projPointStationMinor, setProjPointStationMinor, m_projPointStationMinor)
+  KXPF_BANDPROP(double, projPointStationMinorStep, setProjPointStationMinorStep, m_projPointStationMinorStep)
+  KXPF_BANDPROP(int, projPointPVIProfile1, setProjPointPVIProfile1, m_projPointPVIProfile1)
+  KXPF_BANDPROP(int, projPointPVIProfile2, setProjPointPVIProfile2, m_projPointPVIProfile2)
+  KXPF_BANDPROP(int, projPointVGProfile1, setProjPointVGProfile1, m_projPointVGProfile1)
+  KXPF_BANDPROP(int, projPointVGProfile2, setProjPointVGProfile2, m_projPointVGProfile2)
+  KXPF_BANDPROP(int, projPointStationData, setProjPointStationData, m_projPointStationData)
+  KXPF_BANDPROP(int, projPointIntersect, setProjPointIntersect, m_projPointIntersect)
+  KXPF_BANDPROP(int, projPointExtremumProfile1, setProjPointExtremumProfile1, m_projPointExtremumProfile1)
+  KXPF_BANDPROP(int, projPointExtremumProfile2, setProjPointExtremumProfile2, m_projPointExtremumProfile2)
+  KXPF_BANDPROP(double, projDistanceTextHeight, setProjDistanceTextHeight, m_projDistanceTextHeight)
+  KXPF_BANDPROP(double, projEquationTextHeight, setProjEquationTextHeight, m_projEquationTextHeight)
+  KXPF_BANDPROP(CString, projDistanceFormat, setProjDistanceFormat, m_projDistanceFormat)
+  KXPF_BANDPROP(CString, projEquationFormat, setProjEquationFormat, m_projEquationFormat)
+  KXPF_BANDPROP(double, projMinTextHeight, setProjMinTextHeight, m_projMinTextHeight)
+  KXPF_BANDPROP(double, irregularPrecision, setIrregularPrecision, m_irregularPrecision)
+  KXPF_BANDPROP(double, distanceSDPercent, setDistanceSDPercent, m_distanceSDPercent)
+  KXPF_BANDPROP(int, roundDistance, setRoundDistance, m_roundDistance)
+  KXPF_BANDPROP(int, roundDistancePrecision, setRoundDistancePrecision, m_roundDistancePrecision)
+
+  // Draws the band's content between the two stations: the projected form
+  // when it is switched on, else the full form. 0 when nothing is drawn.
+  int drawBand(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile1,
+               KxDbProfile* profile2, double fromStation, double toStation, double weeding,
+               KxRsStyleSelector* selector, const ZcArray<CString>* stationDataNames);
+  int drawBandFull(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile1,
+                   KxDbProfile* profile2, double fromStation, double toStation, double weeding,
+                   KxRsStyleSelector* selector, const ZcArray<CString>* stationDataNames);
+
+  // The projected form (kilometres and stations, elevations, elevation
+  // differences or distances, by `projectGraphicMode`); always 1.
+  int drawBandProj(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile1,
+                   KxDbProfile* profile2, double fromStation, double toStation,
+                   const ZcArray<CString>* stationDataNames);
+
+  // The kilometre number of a station block: found only for a positive
+  // ratio dividing the block exactly.
+  static bool kilometreOf(int block, int ratio, int& kilometre);
+  // The distances of the cells between consecutive boundaries (0 first);
+  // rounded, the rounding error of every pair of regular stations goes into
+  // its first longest cell.
+  static ZcArray<double> cellDistances(const ZcArray<double>& bounds, const ZcArray<double>& regular, int round,
+                                       int precision, double tolerance);
+
+  // The layouts' callbacks; they read only `layout_data`.
+  static int layout_FeatureGetLocation(unsigned long location, ZcGePoint2d& point, const KxRsLabelEntity* label);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* definition);
+  static int layout_FeatureGetValuePVI(const CString& name, COleVariant& value, const KxStValue* definition);
+
+protected:
+  void connectToLayout(KxRsLabelLayout* layout, const CString& name);
+  void connectToLayoutDistance(KxRsLabelLayout* layout, const CString& name);
+  void connectToLayoutKilometre(KxRsLabelLayout* layout, const CString& name);
+  void connectToLayoutStation(KxRsLabelLayout* layout, const CString& name);
+  void connectToLayoutEquation(KxRsLabelLayout* layout, const CString& name);
+  void connectToLayoutIrregular(KxRsLabelLayout* layout, const CString& name);
+  void connectToLayoutPVI(KxRsLabelLayout* layout, const CString& name);
+
+private:
+  void connectAll();
+  void copyOwnFields(const KxDbProfileViewBandStyleProfile& other);
+  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);
+
+  KxRsLabelLayout m_layoutsOwn[kLayoutCount];
+  int m_precision = 4;
+  int m_kilometreRatio = 10;
+  int m_kilometreShift = 0;
+  int m_stationDigit = 1;
+  int m_stationShift = 0;
+  double m_pointInterval = 50.0;
+  int m_stationUse = 1;
+  int m_pointUse = 0;
+  int m_profile1UsePVI = 0;
+  int m_profile2UsePVI = 0;
+  int m_profile1UseVGP = 1;
+  int m_profile2UseVGP = 1;
+  int m_stationDataUse = 1;
+  int m_equationUse = 0;
+  double m_muteDistance = 100.0;
+  int m_useProjectGraphic = 0;
+  ProjectGraphicMode m_projectGraphicMode = kProjStations;
+  double m_projMinTextDist = 0.2;
+  double m_projKilometreTextHeight = 2.0;
+  double m_projStationTextHeight = 2.0;
+  CString m_projKilometreFormat;
+  CString m_projStationFormat;
+  double m_projElevationTextHeight = 2.0;
+  CString m_projElevationFormat;
+  double m_projElevationDifferenceTextHeight = 2.0;
+  CString m_projElevationDifferenceFormat;
+  int m_projPointStart = 1;
+  int m_projPointEnd = 1;
+  int m_projPointKilometre = 1;
+  int m_projPointStationMajor = 1;
+  int m_projPointStationMinor = 1;
+  double m_projPointStationMinorStep = 20.0;
+  int m_projPointPVIProfile1 = 1;
+  int m_projPointPVIProfile2 = 1;
+  int m_projPointVGProfile1 = 1;
+  int m_projPointVGProfile2 = 1;
+  int m_projPointStationData = 1;
+  int m_projPointIntersect = 1;
+  int m_projPointExtremumProfile1 = 1;
+  int m_projPointExtremumProfile2 = 1;
+  double m_projDistanceTextHeight = 2.0;
+  double m_projEquationTextHeight = 2.0;
+  CString m_projDistanceFormat;
+  CString m_projEquationFormat;
+  double m_projMinTextHeight = 0.5;
+  double m_irregularPrecision = 0.01;
+  double m_distanceSDPercent = 1.0;
+  int m_roundDistance = 1;
+  int m_roundDistancePrecision = 0;
 };

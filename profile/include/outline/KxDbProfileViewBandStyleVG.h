@@ -1,16 +1,199 @@
-// KxDbProfileViewBandStyleVG: the vertical-geometry band style, in its registered minimal form: the own part of its
-// record is a version (0) only; a newer version is refused (eMakeMeProxy).
+// KxDbProfileViewBandStyleVG: the style of a vertical-geometry band: one
+// cell per tangent and per vertical curve of a profile, a small graph in
+// each (uphill, downhill or level line; crest or sag figure) and label texts
+// from fifteen layouts (three tangent kinds, two curve kinds for the simple
+// label mode, ten sign-specific curve kinds for the extended mode).
+//
+// Record (version 8), after the band style base's: UInt32 version, the
+// fifteen layouts, then the settings (see dwgOutFields). Versions 1 to 7
+// read with their own lists and bring the component list up to the current
+// twenty-seven. `useProjectGraphic` is never restored by reading. A newer
+// version is refused with 301; a record that cannot be read leaves the style
+// as it was.
 #pragma once
 
 #include "KxDbProfileViewBandStyle.h"
+
+#include <appearance/KxRsLabelLayout.h>
+#include <ge/LinearEnt2d.h>
+
+class KxDbProfile;
+class KxDbProfileView;
+class KxRsLabelEntity;
+class KxRsStyleSelector;
+class ZcGeVector2d;
+
+#ifndef KXPF_BANDPROP
+#define KXPF_BANDPROP(Type, name, Setter, member)                                                              \
+  Type name() const {                                                                                          \
+    assertReadEnabled();                                                                                       \
+    return member;                                                                                             \
+  }                                                                                                            \
+  void Setter(const Type& value) {                                                                             \
+    assertWriteEnabled();                                                                                      \
+    member = value;                                                                                            \
+  }
+#endif
 
 class KxDbProfileViewBandStyleVG : public KxDbProfileViewBandStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileViewBandStyleVG);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 8;
+
+  // What the band drawing tells the callbacks about the element labelled:
+  // kind 1 the tangent before PVI `pviIndex`, 2 the one after it, 3 its
+  // crest curve, 4 its sag curve.
+  struct LayoutData {
+    KxDbProfileView* view = nullptr;
+    KxDbProfileViewBandStyleVG* style = nullptr;
+    KxDbProfile* profile = nullptr;
+    int pviIndex = -1;
+    int elementKind = 0;
+    double bandTopY = 0.0;
+    double bandBottomY = 0.0;
+    int noCurves = 0;
+    int hasGraphSegment = 0;
+    ZcGeLineSeg2d graphSegment;
+    int graphReversed = 0;
+    int useNegateOffset = 0;
+  };
+  static LayoutData layout_data;
+
   KxDbProfileViewBandStyleVG();
+  KxDbProfileViewBandStyleVG(const KxDbProfileViewBandStyleVG& other);
+  KxDbProfileViewBandStyleVG& operator=(const KxDbProfileViewBandStyleVG& other);
   ~KxDbProfileViewBandStyleVG() override;
 
+  ZcRxObject* clone() const override;
+  // Refuses (eWrongObjectType) an object of another class.
+  Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // Curve label components 12, 13 hidden in the extended mode, 14..23 in
+  // the simple one; the projected components 24..26 always hidden.
+  void updateDisplayStyleForDrawLabelMode() override;
+  void createDefault() override;
+  // Design-profile texts (grade, length, stations, curve data).
+  void createDefaultFG();
+  // Existing-ground texts: a grade per tangent, nothing for curves.
+  void createDefaultEG();
+  // Fills the empty crest, sag and same-sign curve layouts an older style
+  // lacks.
+  void updateDefaultCurve();
+
+  enum LayoutIndex : int {
+    kUphillTangent, kDownhillTangent, kHorizontalTangent, kCrestCurve, kSagCurve, kCrestCurvePlusMinus,
+    kCrestCurvePlusPlus, kCrestCurveMinusMinus, kCrestCurveStartZeroGrade, kCrestCurveEndZeroGrade,
+    kSagCurveMinusPlus, kSagCurveMinusMinus, kSagCurvePlusPlus, kSagCurveStartZeroGrade, kSagCurveEndZeroGrade,
+    kLayoutCount
+  };
+  KxRsLabelLayout& layoutAt(int index) { return m_layoutsOwn[index]; }
+  KxRsLabelLayout& layoutUphillTangent() { return m_layoutsOwn[kUphillTangent]; }
+  KxRsLabelLayout& layoutDownhillTangent() { return m_layoutsOwn[kDownhillTangent]; }
+  KxRsLabelLayout& layoutHorizontalTangent() { return m_layoutsOwn[kHorizontalTangent]; }
+  KxRsLabelLayout& layoutCrestCurve() { return m_layoutsOwn[kCrestCurve]; }
+  KxRsLabelLayout& layoutSagCurve() { return m_layoutsOwn[kSagCurve]; }
+  KxRsLabelLayout& layoutCrestCurvePlusMinus() { return m_layoutsOwn[kCrestCurvePlusMinus]; }
+  KxRsLabelLayout& layoutCrestCurvePlusPlus() { return m_layoutsOwn[kCrestCurvePlusPlus]; }
+  KxRsLabelLayout& layoutCrestCurveMinusMinus() { return m_layoutsOwn[kCrestCurveMinusMinus]; }
+  KxRsLabelLayout& layoutCrestCurveStartZeroGrade() { return m_layoutsOwn[kCrestCurveStartZeroGrade]; }
+  KxRsLabelLayout& layoutCrestCurveEndZeroGrade() { return m_layoutsOwn[kCrestCurveEndZeroGrade]; }
+  KxRsLabelLayout& layoutSagCurveMinusPlus() { return m_layoutsOwn[kSagCurveMinusPlus]; }
+  KxRsLabelLayout& layoutSagCurveMinusMinus() { return m_layoutsOwn[kSagCurveMinusMinus]; }
+  KxRsLabelLayout& layoutSagCurvePlusPlus() { return m_layoutsOwn[kSagCurvePlusPlus]; }
+  KxRsLabelLayout& layoutSagCurveStartZeroGrade() { return m_layoutsOwn[kSagCurveStartZeroGrade]; }
+  KxRsLabelLayout& layoutSagCurveEndZeroGrade() { return m_layoutsOwn[kSagCurveEndZeroGrade]; }
+
+  // Display components 3..26 (null when the list is shorter): 3 element
+  // borders, 4..8 graphs, 9..23 labels, 24..26 projected labels.
+  KxRsDisplayStyle* displayAt(int index) const;
+  KxRsDisplayStyle* displayGraphVerticalTick() const { return displayAt(3); }
+  KxRsDisplayStyle* displayGraphUphillTangent() const { return displayAt(4); }
+  KxRsDisplayStyle* displayGraphDownhillTangent() const { return displayAt(5); }
+  KxRsDisplayStyle* displayGraphHorizontalTangent() const { return displayAt(6); }
+  KxRsDisplayStyle* displayGraphCrestCurve() const { return displayAt(7); }
+  KxRsDisplayStyle* displayGraphSagCurve() const { return displayAt(8); }
+  KxRsDisplayStyle* displayProjStationLabel() const { return displayAt(24); }
+  KxRsDisplayStyle* displayProjTangentLabel() const { return displayAt(25); }
+  KxRsDisplayStyle* displayProjCurveLabel() const { return displayAt(26); }
+
+  KXPF_BANDPROP(int, gradePrecision, setGradePrecision, m_gradePrecision)
+  KXPF_BANDPROP(int, curveVisibility, setCurveVisibility, m_curveVisibility)
+  KXPF_BANDPROP(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
+  double projMinTextHeight() const {
+    assertReadEnabled();
+    return m_projMinTextHeight;
+  }
+  // 0 and no change for a negative height.
+  int setProjMinTextHeight(double height);
+  KXPF_BANDPROP(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
+  KXPF_BANDPROP(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
+  KXPF_BANDPROP(double, projTangentTextHeight, setProjTangentTextHeight, m_projTangentTextHeight)
+  KXPF_BANDPROP(CString, projTangentGradeFormat, setProjTangentGradeFormat, m_projTangentGradeFormat)
+  KXPF_BANDPROP(CString, projTangentLengthFormat, setProjTangentLengthFormat, m_projTangentLengthFormat)
+  KXPF_BANDPROP(double, projCurveTextHeight, setProjCurveTextHeight, m_projCurveTextHeight)
+  KXPF_BANDPROP(CString, projCurveRadiusFormat, setProjCurveRadiusFormat, m_projCurveRadiusFormat)
+  KXPF_BANDPROP(CString, projCurveLengthFormat, setProjCurveLengthFormat, m_projCurveLengthFormat)
+  KXPF_BANDPROP(double, graphTangentShift, setGraphTangentShift, m_graphTangentShift)
+  KXPF_BANDPROP(double, graphCurveCrestShiftBottom, setGraphCurveCrestShiftBottom, m_graphCurveCrestShiftBottom)
+  KXPF_BANDPROP(double, graphCurveSagShiftTop, setGraphCurveSagShiftTop, m_graphCurveSagShiftTop)
+  KXPF_BANDPROP(double, graphCurveCrestShiftMiddle, setGraphCurveCrestShiftMiddle, m_graphCurveCrestShiftMiddle)
+  KXPF_BANDPROP(double, graphCurveSagShiftMiddle, setGraphCurveSagShiftMiddle, m_graphCurveSagShiftMiddle)
+  KXPF_BANDPROP(double, graphCurveAngle, setGraphCurveAngle, m_graphCurveAngle)
+  KXPF_BANDPROP(int, graphAutoSmallSegmentLength, setGraphAutoSmallSegmentLength, m_graphAutoSmallSegmentLength)
+  KXPF_BANDPROP(double, graphSmallSegmentLength, setGraphSmallSegmentLength, m_graphSmallSegmentLength)
+  KXPF_BANDPROP(int, graphCurveSplitSameSign, setGraphCurveSplitSameSign, m_graphCurveSplitSameSign)
+
+  // Draws the band's cells for one profile between the two stations: the
+  // projected form when it is switched on, else the full form; 0 for a
+  // superimposed profile or when nothing can be drawn.
+  int drawBand(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile,
+               double startStation, double endStation, KxRsStyleSelector* selector);
+  int drawBandFull(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile,
+                   double startStation, double endStation, KxRsStyleSelector* selector);
+  int drawBandProj(ZcGiWorldDraw* draw, double bottom, KxDbProfileView* view, KxDbProfile* profile,
+                   double startStation, double endStation, KxRsStyleSelector* selector);
+
+  // The layouts' callbacks; they read only `layout_data`.
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* definition);
+  static int layout_FeatureGetLocation(unsigned long location, ZcGePoint2d& point, const KxRsLabelEntity* label);
+  static int layout_FeatureGetDirectionOnLocation(ZcGeVector2d& direction, unsigned long location);
+  static int layout_FeatureGetIsGraphReversed(int& reversed);
+
+private:
+  int drawFullBandTangent(ZcGiWorldDraw* draw, double grade, const ZcGePoint2d& p1, const ZcGePoint2d& p2,
+                          KxDbProfileView* view, KxRsStyleSelector* selector);
+  int drawFullBandCurve(ZcGiWorldDraw* draw, int curveSide, double gradeIn, double gradeOut, const ZcGePoint2d& p1,
+                        const ZcGePoint2d& p2, KxDbProfileView* view, KxRsStyleSelector* selector);
+  void drawCellLabel(ZcGiWorldDraw* draw, int component, int layout, double width, KxDbProfileView* view,
+                     KxRsStyleSelector* selector);
+  void connectAll();
+  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);
+  void createDefaultCrestCurve(KxRsLabelLayout& layout, int withExtremum);
+  void createDefaultSagCurve(KxRsLabelLayout& layout, int withExtremum);
+
+  KxRsLabelLayout m_layoutsOwn[kLayoutCount];
+  int m_gradePrecision = 4;
+  int m_curveVisibility = 1;
+  int m_useProjectGraphic = 0;
+  double m_projMinTextHeight = 0.5;
+  double m_projStationTextHeight = 1.6;
+  CString m_projStationFormat;
+  double m_projTangentTextHeight = 1.6;
+  CString m_projTangentGradeFormat;
+  CString m_projTangentLengthFormat;
+  double m_projCurveTextHeight = 1.6;
+  CString m_projCurveRadiusFormat;
+  CString m_projCurveLengthFormat;
+  double m_graphTangentShift = 0.5;
+  double m_graphCurveCrestShiftBottom = 0.0;
+  double m_graphCurveSagShiftTop = 1.0;
+  double m_graphCurveCrestShiftMiddle = 0.7;
+  double m_graphCurveSagShiftMiddle = 0.3;
+  double m_graphCurveAngle = 0.0;
+  int m_graphAutoSmallSegmentLength = 1;
+  double m_graphSmallSegmentLength = 20.0;
+  int m_graphCurveSplitSameSign = 0;
 };

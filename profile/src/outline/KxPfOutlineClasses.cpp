@@ -5,10 +5,7 @@
 #include "KxDbProfileViewStyle.h"
 #include "KxDbProfileViewBandSet.h"
 #include "KxDbProfileViewBandStyle.h"
-#include "KxDbProfileViewBandStyleProfile.h"
-#include "KxDbProfileViewBandStyleVG.h"
 #include "KxDbProfileViewBandStyleHG.h"
-#include "KxDbProfileViewBandStyleSD.h"
 #include "KxDbProfileViewBandStyleError.h"
 #include "KxDbProfileView.h"
 
@@ -19,38 +16,6 @@
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
 #include <gi/WorldDraw.h>
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyleProfile, L"KxDbProfileViewBandStyle", 33, 4, 0, L"KXDBPROFILEVIEWBANDSTYLEPROFILE", kxpfClassAppText(L"Стиль полоски окна профиля - Данные профиля"))
-KxDbProfileViewBandStyleProfile::KxDbProfileViewBandStyleProfile() = default;
-KxDbProfileViewBandStyleProfile::~KxDbProfileViewBandStyleProfile() = default;
-
-Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileViewBandStyleProfile::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyleVG, L"KxDbProfileViewBandStyle", 33, 4, 0, L"KXDBPROFILEVIEWBANDSTYLEVG", kxpfClassAppText(L"Стиль полоски окна профиля - Вертикальная геометрия"))
-KxDbProfileViewBandStyleVG::KxDbProfileViewBandStyleVG() = default;
-KxDbProfileViewBandStyleVG::~KxDbProfileViewBandStyleVG() = default;
-
-Zcad::ErrorStatus KxDbProfileViewBandStyleVG::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileViewBandStyleVG::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyleHG, L"KxDbProfileViewBandStyle", 33, 4, 0, L"KXDBPROFILEVIEWBANDSTYLEHG", kxpfClassAppText(L"Стиль полоски окна профиля - Горизонтальная геометрия"))
 KxDbProfileViewBandStyleHG::KxDbProfileViewBandStyleHG() = default;
@@ -63,22 +28,6 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleHG::dwgOutFields(ZcDbDwgFiler* filer) 
 }
 
 Zcad::ErrorStatus KxDbProfileViewBandStyleHG::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyleSD, L"KxDbProfileViewBandStyle", 33, 4, 0, L"KXDBPROFILEVIEWBANDSTYLESD", kxpfClassAppText(L"Стиль полоски окна профиля - Пикетажные данные"))
-KxDbProfileViewBandStyleSD::KxDbProfileViewBandStyleSD() = default;
-KxDbProfileViewBandStyleSD::~KxDbProfileViewBandStyleSD() = default;
-
-Zcad::ErrorStatus KxDbProfileViewBandStyleSD::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileViewBandStyleSD::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);

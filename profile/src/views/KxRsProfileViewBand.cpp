@@ -6,6 +6,7 @@
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandSet.h"
 #include "KxDbProfileViewBandStyle.h"
+#include "ProfileBandContent.h"
 
 #include "KxDbAlignment.h"
 #include <appearance/KxStFilingLimits.h>
@@ -230,6 +231,7 @@ void KxRsProfileViewBand::worldDraw(ZcGiWorldDraw* draw, int& markerCounter, ZcA
   // A band without an openable style draws nothing (no host abort).
   if (m_style.isNull() || zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return;
   style->drawBandBorder(draw, view, this, box.getMinPoint(), box.getMaxPoint(), markerCounter, starts, ends);
+  kxpfDrawBandContent(draw, this, style, box);
   style->close();
 }
 

@@ -1,0 +1,198 @@
+// The station-data band style: points and ranges of a synthetic record,
+// their cell locations and values, and filing.
+#include "KxDbProfile.h"
+#include "KxDbProfileView.h"
+#include "KxDbProfileViewBandStyleSD.h"
+#include "KxRsProfileStationData.h"
+#include "KxRsProfileStationDataValue.h"
+
+#include <appearance/KxRsDisplayStyle.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+#include <gi/RecordingDraw.h>
+#include <mfc/Variant.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Sd = KxDbProfileViewBandStyleSD;
+
+class BandSdStyle : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    zcdbHostApplicationServices()->setWorkingDatabase(&db);
+    view.setStationElevation(0, 0, 1000, 100);
+    x0 = view.transToAcad(0.0, 0.0, 0).x;
+    k = view.transToAcad(1.0, 0.0, 0).x - x0;
+    for (double s : {0.0, 500.0, 1000.0}) profile.pviAppend(s, 10.0 + s / 100.0);
+    style.createDefault();
+  }
+  void TearDown() override {
+    Sd::layout_data = Sd::LayoutData();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  // Range lines (two per drawn range) and texts drawn for the record.
+  std::pair<int, int> draw(KxRsProfileStationData& record, double from, double to, int index = -1,
+                           int* result = nullptr) {
+    kxp::RecordingDraw rec;
+    const int r = style.drawBand(&rec, 50.0, &view, &profile, from, to, &record, nullptr, index);
+    if (result != nullptr) *result = r;
+    return {static_cast<int>(rec.callsOf(kxp::GiCall::Polyline).size()), static_cast<int>(rec.calls().size())};
+  }
+  ZcDbDatabase db{true};
+  KxDbProfileView view;
+  KxDbProfile profile;
+  Sd style;
+  double x0 = 0.0, k = 1.0;
+};
+
+}  // namespace
+
+TEST_F(BandSdStyle, RangesAreLabelledOverTheirClippedCells) {
+  KxRsProfileStationData record;
+  record.setIsValueRange(1);
+  record.columnAppend(L"Тип", KxSt::kValueString, L"");
+  record.columnAppend(L"Имя", KxSt::kValueString, L"");
+  KxRsProfileStationDataValue* culvert = record.newValue();
+  culvert->setStartStation(100.0);
+  culvert->setEndStation(200.0);
+  culvert->setValue(0, CString(L"Труба"));
+  culvert->setValue(1, CString(L"."));
+  KxRsProfileStationDataValue* flat = record.newValue();  // zero width
+  flat->setStartStation(300.0);
+  flat->setEndStation(300.0);
+  KxRsProfileStationDataValue* bridge = record.newValue();  // past the band's end
+  bridge->setStartStation(800.0);
+  bridge->setEndStation(950.0);
+
+  EXPECT_EQ(draw(record, 0, 1000).first, 4);  // culvert and bridge
+  EXPECT_EQ(draw(record, 0, 900).first, 4);   // the bridge clipped, not dropped
+  EXPECT_EQ(draw(record, 0, 150).first, 2);   // the culvert clipped
+  EXPECT_EQ(draw(record, 250, 700).first, 0);
+  int result = -1;
+  EXPECT_EQ(draw(record, 0, 1000, 1, &result).first, 0);
+  EXPECT_EQ(result, 1);
+  EXPECT_EQ(draw(record, 0, 1000, 3, &result).first, 0);
+  EXPECT_EQ(result, 0);  // no such value
+
+  Sd::LayoutData& d = Sd::layout_data;
+  d = Sd::LayoutData();
+  d.view = &view;
+  d.profile = &profile;
+  d.record = &record;
+  d.index = 0;
+  d.topY = 58;
+  d.bottomY = 50;
+  d.rangeStart = 100;
+  d.rangeEnd = 200;
+  struct Case {
+    unsigned long code;
+    double x, y;
+  };
+  for (const Case& c : {Case{80, 100, 58}, Case{81, 150, 58}, Case{82, 200, 58}, Case{84, 150, 54}, Case{88, 200, 50}}) {
+    ZcGePoint2d p;
+    ASSERT_EQ(Sd::layout_FeatureGetLocation(c.code, p, nullptr), 1) << c.code;
+    EXPECT_NEAR((p.x - x0) / k, c.x, 1e-9) << c.code;
+    EXPECT_NEAR(p.y, c.y, 1e-9) << c.code;
+  }
+  ZcGePoint2d p;
+  EXPECT_EQ(Sd::layout_FeatureGetLocation(89, p, nullptr), 0);
+
+  COleVariant v;
+  struct Value {
+    const wchar_t* name;
+    int result;
+    const wchar_t* text;
+  };
+  for (const Value& c : {Value{L"Значение данных", 1, L"Труба"}, Value{L"Значение данных 1", 1, L"Труба"},
+                         Value{L"Значение данных 2", 0, nullptr}, Value{L"Значение данных 3", 0, nullptr},
+                         Value{L"Значение данных x", 0, nullptr}, Value{L"Моё Значение данных", 0, nullptr},
+                         Value{L"Отметка начала", 0, nullptr}}) {
+    EXPECT_EQ(Sd::layout_FeatureGetValue(CString(c.name), v, nullptr), c.result) << CString(c.name).GetString();
+    if (c.text != nullptr) EXPECT_EQ(std::wstring(v.bstrVal), c.text);
+  }
+  ASSERT_EQ(Sd::layout_FeatureGetValue(CString(L"Пикет конца - отметка на профиле"), v, nullptr), 1);
+  EXPECT_NEAR(v.dblVal, 12.0, 1e-9);
+}
+
+TEST_F(BandSdStyle, PointsAtTheirStations) {
+  KxRsProfileStationData record;
+  record.columnAppend(L"Тип", KxSt::kValueString, L"");
+  for (double s : {100.0, 400.0}) {
+    KxRsProfileStationDataValue* well = record.newValue();
+    well->setStation(s);
+    well->setValue(0, CString(L"Колодец"));
+  }
+  record.at(1)->setVisibility(0);
+  const int one = draw(record, 0, 1000).second;
+  EXPECT_GT(one, 0);
+  EXPECT_EQ(Sd::layout_data.index, 0);  // the hidden value is skipped
+  EXPECT_EQ(Sd::layout_data.view, nullptr);
+  record.at(1)->setVisibility(1);
+  EXPECT_EQ(draw(record, 0, 1000).second, 2 * one);
+  EXPECT_EQ(draw(record, 200, 1000).second, one);
+  KxRsProfileStationDataValue* far = record.newValue();  // outside the view
+  far->setStation(1200.0);
+  far->setValue(0, CString(L"Колодец"));
+  EXPECT_EQ(draw(record, 0, 1000).second, 2 * one);
+  style.displayStation()->setVisible(0);
+  EXPECT_EQ(draw(record, 0, 1000).second, 0);
+
+  Sd::LayoutData& d = Sd::layout_data;
+  d.view = &view;
+  d.profile = &profile;
+  d.record = &record;
+  d.index = 1;
+  d.topY = 58;
+  d.bottomY = 50;
+  ZcGePoint2d p;
+  ASSERT_EQ(Sd::layout_FeatureGetLocation(84, p, nullptr), 1);
+  EXPECT_NEAR((p.x - x0) / k, 400, 1e-9);
+  EXPECT_NEAR(p.y, 54, 1e-9);
+  EXPECT_EQ(Sd::layout_FeatureGetLocation(80, p, nullptr), 0);
+  COleVariant v;
+  ASSERT_EQ(Sd::layout_FeatureGetValue(CString(L"Пикет - отметка на профиле"), v, nullptr), 1);
+  EXPECT_NEAR(v.dblVal, 14.0, 1e-9);
+}
+
+TEST_F(BandSdStyle, RecordRoundTripNewerAndDamage) {
+  Sd style;  // made with the working drawing
+  style.createDefault();
+  EXPECT_EQ(style.layoutCount(0), 2);
+  EXPECT_EQ(style.layoutStation().count(), 1);
+  EXPECT_EQ(style.layoutRangeStation().count(), 3);
+  const Bytes bytes = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
+  Sd back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
+  EXPECT_EQ(back.layoutCount(0), 2);
+  KxDbProfileViewBandStyle plain;
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, &db);
+  ASSERT_EQ(plain.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(2);
+  Sd untouched;
+  const Bytes was = kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, f.buffer(), ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), was);
+  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 300, 20261214u, [&](const Bytes& b) {
+    Sd probe;
+    const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
+    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, static_cast<int>(bytes.size()));
+}

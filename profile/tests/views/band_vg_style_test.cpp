@@ -1,0 +1,449 @@
+// The vertical-geometry band style: components and label modes, filing of
+// every version, factory layouts and the callbacks' cell locations.
+#include "KxDbProfile.h"
+#include "KxDbProfileView.h"
+#include "KxDbProfileViewBandStyleVG.h"
+#include "KxDbProfileViewStyle.h"
+#include "KxRsProfilePVI.h"
+
+#include <appearance/KxRsDisplayStyle.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <gi/ExtentsDraw.h>
+#include <gi/RecordingDraw.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+#include <mfc/Variant.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Vg = KxDbProfileViewBandStyleVG;
+
+class BandVgStyle : public ::testing::Test {
+protected:
+  void SetUp() override { ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false)); }
+  void TearDown() override {
+    Vg::layout_data = Vg::LayoutData();
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  ZcDbDatabase db{true};
+};
+
+// A base record with `components` plan components; a version-6 list ends
+// with the three projected components under their names.
+struct BvsOldBase : KxDbProfileViewBandStyle {
+  explicit BvsOldBase(int components, bool projectedLast = false) {
+    while (m_arrDisplayStyles2d.length() < components)
+      m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(L"Старый"), this, 1, 0));
+    const wchar_t* const projected[3] = {L"Проектная графика – Подписи пикетажа", L"Проектная графика – Подписи прямых",
+                                         L"Проектная графика – Подписи кривых"};
+    if (projectedLast)
+      for (int i = 0; i < 3; ++i) m_arrDisplayStyles2d[components - 3 + i]->setName(CString(projected[i]));
+  }
+};
+
+Bytes BvsOldRecord(ZcDbDatabase* db, int components, std::uint32_t v) {
+  BvsOldBase base(components, v >= 6);
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, db);
+  EXPECT_EQ(base.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(v);
+  const int layouts = v == 1 ? 9 : v == 2 ? 11 : v <= 6 ? 13 : 15;
+  for (int i = 0; i < layouts; ++i) KxRsLabelLayout().dwgOutFields(&f);
+  f.writeInt32(2);
+  f.writeBoolean(0);
+  if (v >= 4) {
+    f.writeBoolean(1);
+    f.writeDouble(2.2);
+    if (v <= 5) f.writeDouble(99.0);
+    f.writeDouble(2.3);
+    f.writeDouble(0.7);
+    f.writeString(CString(L"G"));
+    f.writeString(CString(L"L"));
+    f.writeString(CString(L"S"));
+  }
+  if (v >= 5) {
+    f.writeDouble(2.4);
+    f.writeString(CString(L"R"));
+  }
+  if (v >= 6) f.writeString(CString(L"K"));
+  if (v >= 7) {
+    for (double g : {0.4, 0.1, 0.9, 0.6, 0.2, 0.5}) f.writeDouble(g);
+    f.writeBoolean(0);
+    f.writeDouble(15.0);
+  }
+  return f.buffer();
+}
+
+}  // namespace
+
+TEST_F(BandVgStyle, NewStyleComponentsLayoutsAndLabelModes) {
+  Vg style;
+  EXPECT_EQ(style.height(), 10.0);
+  EXPECT_EQ(style.titleTextContent(), CString(L"Вертикальная геометрия"));
+  ASSERT_EQ(style.displayStyle2dCount(), 27);
+  EXPECT_EQ(style.displayStyle2dAt(24)->name(), CString(L"Проектная графика – Подписи пикетажа"));
+  EXPECT_EQ(style.displayStyle2dAt(16)->name(), CString(L"Подпись - Выпуклая кривая ( - - )"));
+  const int modes[15] = {2, 2, 2, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1};
+  int simple = 0;
+  for (int i = 0; i < 15; ++i) {
+    EXPECT_EQ(style.layoutAt(i).count(), 0);
+    if (modes[i] != 1) EXPECT_EQ(style.layoutObjectAt(simple++, 0), &style.layoutAt(i)) << i;
+  }
+  EXPECT_EQ(style.layoutCount(0), 5);
+  EXPECT_EQ(style.layoutCount(1), 13);
+  for (int i = 12; i <= 26; ++i) EXPECT_EQ(style.displayStyle2dAt(i)->isHidden(), i >= 14 ? 1 : 0) << i;
+  style.setDrawLabelMode(1);
+  for (int i = 12; i <= 26; ++i) EXPECT_EQ(style.displayStyle2dAt(i)->isHidden(), i <= 13 || i >= 24 ? 1 : 0) << i;
+  EXPECT_EQ(style.setProjMinTextHeight(-0.1), 0);
+  EXPECT_EQ(style.projMinTextHeight(), 0.5);
+  EXPECT_EQ(style.setProjMinTextHeight(0.0), 1);
+  EXPECT_NEAR(style.graphCurveAngle(), 40.0 * M_PI / 180.0, 1e-12);
+}
+
+TEST_F(BandVgStyle, FactoryLayouts) {
+  Vg style;
+  style.createDefaultFG();
+  style.createDefault();
+  const int fg[15] = {3, 3, 2, 5, 5, 5, 4, 4, 4, 4, 5, 4, 4, 4, 4};
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), fg[i]) << i;
+  style.updateDefaultCurve();
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), fg[i]) << i;
+  style.createDefaultEG();
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), i < 3 ? 1 : 0) << i;
+  style.updateDefaultCurve();
+  const int updated[15] = {1, 1, 1, 5, 5, 0, 4, 4, 0, 0, 0, 4, 4, 0, 0};
+  for (int i = 0; i < 15; ++i) EXPECT_EQ(style.layoutAt(i).count(), updated[i]) << i;
+}
+
+TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
+  Vg style;
+  style.createDefault();
+  style.setGradePrecision(2);
+  style.setGraphCurveSplitSameSign(1);
+  style.setUseProjectGraphic(1);
+  style.setProjCurveLengthFormat(CString(L"Длина"));
+  const Bytes bytes = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
+  Vg back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(back.useProjectGraphic(), 0);
+  EXPECT_EQ(back.gradePrecision(), 2);
+  EXPECT_EQ(back.graphCurveSplitSameSign(), 1);
+  EXPECT_EQ(back.layoutSagCurve().count(), 5);
+  back.setUseProjectGraphic(1);
+  EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
+
+  struct Case {
+    std::uint32_t version;
+    int components, after;
+  };
+  const Case cases[] = {{1, 12, 27}, {2, 14, 27}, {3, 16, 27}, {4, 19, 28}, {5, 20, 27}, {6, 19, 27}, {7, 27, 27}};
+  for (const Case& c : cases) {
+    Vg old;
+    ASSERT_EQ(kxp::testing::readBytesInto(old, BvsOldRecord(&db, c.components, c.version), ZcDb::kCopyFiler, &db),
+              Zcad::eOk)
+        << c.version;
+    ASSERT_EQ(old.displayStyle2dCount(), c.after) << c.version;
+    const Vg fresh;
+    for (int i = 3; i < 27; ++i)
+      if (c.version < 7) EXPECT_EQ(old.displayStyle2dAt(i)->name(), fresh.displayStyle2dAt(i)->name()) << c.version << " " << i;
+    if (c.version == 4) EXPECT_EQ(old.displayStyle2dAt(27)->name(), CString(L"Проектная графика – Подписи радиусов"));
+    if (c.version == 1) {
+      for (int i = 3; i <= 8; ++i) EXPECT_EQ(old.displayStyle2dAt(i)->visible(), 0);
+      EXPECT_EQ(old.displayStyle2dAt(9)->visible(), 1);
+    }
+    EXPECT_EQ(old.gradePrecision(), 2);
+    EXPECT_EQ(old.useProjectGraphic(), 0);
+    EXPECT_EQ(old.projCurveLengthFormat(), c.version >= 6 ? CString(L"K") : fresh.projCurveLengthFormat());
+    EXPECT_EQ(old.projCurveTextHeight(), c.version >= 5 ? 2.4 : 1.6);
+    EXPECT_EQ(old.graphTangentShift(), c.version >= 7 ? 0.4 : 0.5);
+    EXPECT_EQ(old.graphCurveSplitSameSign(), 0);
+    if (c.version >= 4) EXPECT_EQ(old.projStationTextHeight(), 2.3);
+  }
+
+  Bytes newer = BvsOldRecord(&db, 27, 9);
+  Vg untouched;
+  untouched.setGradePrecision(6);
+  const Bytes was = kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), was);
+
+  // Damage of records with empty layouts (the layouts' own reader is tested
+  // with them).
+  Vg plain;
+  plain.setGradePrecision(3);
+  // Every cut of the current record; bytes changed in it and in two old ones.
+  const Bytes records[3] = {kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, &db), BvsOldRecord(&db, 12, 1),
+                            BvsOldRecord(&db, 20, 5)};
+  for (const Bytes& good : records) {
+    const bool cuts = &good == &records[0];
+    const auto [ok, refused] = kxp::testing::mutateRecord(good, 60, 20261214u, [&](const Bytes& b) {
+      Vg probe;
+      probe.setGradePrecision(6);
+      const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
+      if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
+      return es;
+    }, cuts);
+    EXPECT_GT(refused, 0);
+    if (cuts) EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+  }
+}
+
+TEST_F(BandVgStyle, CellLocationsOfTangentsAndCurves) {
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 1000, 100);
+  const double x0 = view.transToAcad(0.0, 0.0, 0).x;
+  const double k = view.transToAcad(1.0, 0.0, 0).x - x0;  // drawing units per metre
+  ASSERT_GT(k, 0.0);
+  auto st = [&](double x) { return (x - x0) / k; };  // the station drawn at x
+  Vg style;
+  KxDbProfile profile;
+  // Tangent cell 100..160; a crest 120..180 around 150 with grades +0.02 / -0.03.
+  for (const ZcGePoint2d& p : {ZcGePoint2d(st(100), 0), ZcGePoint2d(st(160), 6), ZcGePoint2d(st(220), 0)})
+    profile.pviAppend(p.x, p.y);
+  Vg::LayoutData& d = Vg::layout_data;
+  d = Vg::LayoutData();
+  d.view = &view;
+  d.style = &style;
+  d.profile = &profile;
+  d.bandBottomY = 50;
+  d.bandTopY = 60;
+  d.pviIndex = 1;
+  d.elementKind = 1;
+  d.hasGraphSegment = 1;
+  d.graphSegment = ZcGeLineSeg2d(ZcGePoint2d(100, 50), ZcGePoint2d(160, 60));
+  struct Case {
+    unsigned long code;
+    double x, y;
+  };
+  for (const Case& c : {Case{80, 100, 60}, Case{81, 130, 60}, Case{82, 160, 60}, Case{84, 130, 55},
+                        Case{88, 160, 50}, Case{1090, 100, 50}, Case{1091, 130, 55}, Case{1092, 160, 60}}) {
+    ZcGePoint2d p;
+    ASSERT_EQ(Vg::layout_FeatureGetLocation(c.code, p, nullptr), 1) << c.code;
+    EXPECT_NEAR(p.x, c.x, 1e-9) << c.code;
+    EXPECT_NEAR(p.y, c.y, 1e-9) << c.code;
+  }
+  ZcGePoint2d untouched(-5, -5);
+  for (unsigned long code : {89ul, 90ul, 1093ul}) {
+    EXPECT_EQ(Vg::layout_FeatureGetLocation(code, untouched, nullptr), 0) << code;
+    EXPECT_EQ(untouched, ZcGePoint2d(-5, -5));
+  }
+  COleVariant v;
+  d.pviIndex = 2;  // downhill tangent before the third PVI
+  ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Уклон"), v, nullptr), 1);
+  EXPECT_GT(v.dblVal, 0.0);
+  ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Изменение отметки"), v, nullptr), 1);
+  EXPECT_NEAR(v.dblVal, -6.0, 1e-9);
+
+  struct Crest {
+    double gIn, gOut;
+    double y1090, y1092;
+    bool extremum;
+  };
+  std::vector<std::unique_ptr<KxDbProfile>> keep;
+  for (const Crest& c : {Crest{0.02, -0.03, 50, 50, true}, Crest{0.0, -0.02, 57, 50, false},
+                         Crest{0.02, 0.0, 50, 57, false}}) {
+    keep.push_back(std::make_unique<KxDbProfile>());
+    KxDbProfile& crest = *keep.back();
+    const double s = st(150);
+    crest.pviAppend(s - 150, 100 - 150 * c.gIn);
+    crest.pviAppend(s, 100);
+    crest.pviAppend(s + 150, 100 + 150 * c.gOut);
+    ASSERT_EQ(crest.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60.0 / k, 0), 1);
+    d.profile = &crest;
+    d.pviIndex = 1;
+    d.elementKind = 3;
+    d.hasGraphSegment = 0;
+    ZcGePoint2d p;
+    ASSERT_EQ(Vg::layout_FeatureGetLocation(1091, p, nullptr), 1);
+    EXPECT_NEAR(p.x, 150, 1e-9);
+    EXPECT_NEAR(p.y, 57, 1e-9);
+    ASSERT_EQ(Vg::layout_FeatureGetLocation(1090, p, nullptr), 1);
+    EXPECT_NEAR(p.y, c.y1090, 1e-9) << c.gIn;
+    ASSERT_EQ(Vg::layout_FeatureGetLocation(1092, p, nullptr), 1);
+    EXPECT_NEAR(p.y, c.y1092, 1e-9) << c.gOut;
+    EXPECT_EQ(Vg::layout_FeatureGetLocation(89, p, nullptr), c.extremum ? 1 : 0);
+    if (c.extremum) EXPECT_NEAR(p.y, 57, 1e-9);
+    ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Тип кривой"), v, nullptr), 1);
+    EXPECT_EQ(std::wstring(v.bstrVal), L"Парабола");
+    EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Тангенс кривой"), v, nullptr), 0);
+  }
+  d.graphReversed = 1;
+  ZcGePoint2d p;
+  ASSERT_EQ(Vg::layout_FeatureGetLocation(1091, p, nullptr), 1);
+  EXPECT_NEAR(p.x, 90, 1e-9);
+  int reversed = -1;
+  EXPECT_EQ(Vg::layout_FeatureGetIsGraphReversed(reversed), 0);
+  d.useNegateOffset = 1;
+  EXPECT_EQ(Vg::layout_FeatureGetIsGraphReversed(reversed), 1);
+}
+
+namespace {
+
+struct BvsSegment {
+  double x1, y1, x2, y2;
+};
+
+std::vector<BvsSegment> BvsLines(const kxp::RecordingDraw& rec) {
+  std::vector<BvsSegment> out;
+  for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline))
+    if (c->points.size() == 2) out.push_back({c->points[0].x, c->points[0].y, c->points[1].x, c->points[1].y});
+  return out;
+}
+
+bool BvsHas(const std::vector<BvsSegment>& lines, double x1, double y1, double x2, double y2) {
+  for (const BvsSegment& l : lines)
+    if (std::fabs(l.x1 - x1) < 1e-3 && std::fabs(l.y1 - y1) < 1e-3 && std::fabs(l.x2 - x2) < 1e-3 &&
+        std::fabs(l.y2 - y2) < 1e-3)
+      return true;
+  return false;
+}
+
+}  // namespace
+
+TEST_F(BandVgStyle, FullDrawingFiguresOfTangentsAndCurves) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    const double x0 = view.transToAcad(0.0, 0.0, 0).x;
+    const double k = view.transToAcad(1.0, 0.0, 0).x - x0;
+    auto st = [&](double x) { return (x - x0) / k; };
+    Vg style;
+    for (int i = 9; i <= 23; ++i) style.displayAt(i)->setVisible(0);  // graphs only
+    // A crest 120..180 (drawing x) with grades +0.02 / -0.03.
+    KxDbProfile crest;
+    crest.pviAppend(st(0), 100 - st(150) * 0.02);
+    crest.pviAppend(st(150), 100);
+    crest.pviAppend(st(300), 100 - (st(300) - st(150)) * 0.03);
+    ASSERT_EQ(crest.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60.0 / k, 0), 1);
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 50, &view, &crest, 0, 1000, nullptr), 1);
+    const double run = 7.0 / std::tan(40.0 * M_PI / 180.0);
+    EXPECT_NEAR(run, 8.3423, 1e-4);
+    const auto lines = BvsLines(rec);
+    EXPECT_TRUE(BvsHas(lines, 120, 50, 120 + run, 57));
+    EXPECT_TRUE(BvsHas(lines, 120 + run, 57, 180 - run, 57));
+    EXPECT_TRUE(BvsHas(lines, 180 - run, 57, 180, 50));
+    EXPECT_TRUE(BvsHas(lines, 180, 60, 180 + (st(300) - st(180)) * k, 50));  // the downhill tangent after it
+    EXPECT_EQ(Vg::layout_data.elementKind, 3);  // the curve is the last cell drawn
+    EXPECT_EQ(Vg::layout_data.profile, nullptr);  // no pointer outlives the drawing
+
+    // A nearly level grade is level at four decimals, uphill unrounded.
+    KxDbProfile level;
+    level.pviAppend(st(100), 10.0);
+    level.pviAppend(st(200), 10.0 + (st(200) - st(100)) * 0.00004);
+    kxp::RecordingDraw flat;
+    ASSERT_EQ(style.drawBand(&flat, 50, &view, &level, 0, 1000, nullptr), 1);
+    EXPECT_TRUE(BvsHas(BvsLines(flat), 100, 55, 200, 55));
+    style.setGradePrecision(-1);
+    kxp::RecordingDraw rising;
+    ASSERT_EQ(style.drawBand(&rising, 50, &view, &level, 0, 1000, nullptr), 1);
+    EXPECT_TRUE(BvsHas(BvsLines(rising), 100, 50, 200, 60));
+
+    kxp::RecordingDraw shaded;
+    shaded.setRegenType(kZcGiHideOrShadeCommand);
+    EXPECT_EQ(style.drawBand(&shaded, 50, &view, &crest, 0, 1000, nullptr), 0);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+TEST_F(BandVgStyle, ProjectedTangentsAndCurves) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    const double x0 = view.transToAcad(0.0, 0.0, 0).x;
+    const double k = view.transToAcad(1.0, 0.0, 0).x - x0;
+    auto st = [&](double x) { return (x - x0) / k; };
+    Vg style;
+    style.setUseProjectGraphic(1);
+    // A crest 100..160 (drawing x) between tangents of +0.02 and -0.03.
+    KxDbProfile crest;
+    crest.pviAppend(st(20), 100 - (st(130) - st(20)) * 0.02);
+    crest.pviAppend(st(130), 100);
+    crest.pviAppend(st(400), 100 - (st(400) - st(130)) * 0.03);
+    ASSERT_EQ(crest.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60.0 / k, 0), 1);
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 50, &view, &crest, 0, 1000, nullptr), 1);
+    const auto lines = BvsLines(rec);
+    EXPECT_TRUE(BvsHas(lines, 100, 50, 100, 60));
+    EXPECT_TRUE(BvsHas(lines, 106, 55, 154, 55));
+    EXPECT_TRUE(BvsHas(lines, 100, 50, 106, 55));
+    EXPECT_TRUE(BvsHas(lines, 154, 55, 160, 50));
+    EXPECT_TRUE(BvsHas(lines, 20, 50, 100, 60));   // the uphill tangent before it
+    EXPECT_TRUE(BvsHas(lines, 160, 60, 400, 50));  // the downhill tangent after it
+    EXPECT_TRUE(BvsHas(lines, 400, 50, 400, 60));  // the last PVI's vertical
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+TEST_F(BandVgStyle, SmallCrestCellIsAHalfEllipse) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  {
+    KxDbProfileView view;
+    view.setStationElevation(0, 0, 1000, 100);
+    const double x0 = view.transToAcad(0.0, 0.0, 0).x;
+    const double k = view.transToAcad(1.0, 0.0, 0).x - x0;
+    auto st = [&](double x) { return (x - x0) / k; };
+    Vg style;
+    style.setGraphAutoSmallSegmentLength(0);  // small below 20 wide
+    for (int i = 3; i <= 23; ++i)
+      if (i != 7) style.displayAt(i)->setVisible(0);  // the crest figure alone
+    KxDbProfile crest;
+    crest.pviAppend(st(0), 100 - st(125) * 0.02);
+    crest.pviAppend(st(125), 100);
+    crest.pviAppend(st(300), 100 - (st(300) - st(125)) * 0.03);
+    ASSERT_EQ(crest.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 10.0 / k, 0), 1);
+    kxp::ExtentsDraw draw;
+    ASSERT_EQ(style.drawBand(&draw, 50, &view, &crest, 0, 1000, nullptr), 1);
+    // Radii 5 and 7 about (125, 50): x 120..130, y 50..57.
+    EXPECT_NEAR(draw.extents().minPoint().x, 120, 1e-3);
+    EXPECT_NEAR(draw.extents().maxPoint().x, 130, 1e-3);
+    EXPECT_NEAR(draw.extents().minPoint().y, 50, 1e-3);
+    EXPECT_NEAR(draw.extents().maxPoint().y, 57, 1e-2);
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
+
+TEST_F(BandVgStyle, ReversedViewMirrorsTheFigures) {
+  zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  auto* reversed = new KxDbProfileViewStyle();
+  reversed->setGraphDirection(1);
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, reversed), Zcad::eOk);
+  reversed->close();
+  {
+    KxDbProfileView view;
+    view.setStyleId(styleId);
+    view.setStationElevation(0, 0, 1000, 100);
+    ASSERT_EQ(view.isGraphReversed(), 1);
+    KxDbProfile crest;
+    crest.pviAppend(0, 97);
+    crest.pviAppend(150, 100);
+    crest.pviAppend(300, 95.5);
+    ASSERT_EQ(crest.pviAt(1)->setCurveParabolic(KxRsProfilePVI::kConditionLength, 60.0, 0), 1);
+    const double xs = view.transToAcad(120.0, 0.0, 0).x, xe = view.transToAcad(180.0, 0.0, 0).x;
+    ASSERT_GT(xs, xe);
+    const double w = xs - xe, run = 7.0 / std::tan(40.0 * M_PI / 180.0);
+    ASSERT_GT(w - 2 * run, 3.0);
+    Vg style;
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 50, &view, &crest, 0, 1000, nullptr), 1);
+    const auto lines = BvsLines(rec);
+    // The figure starts at the right, at the curve's start station.
+    EXPECT_TRUE(BvsHas(lines, xs, 50, xs - run, 57));
+    EXPECT_TRUE(BvsHas(lines, xs - run, 57, xe + run, 57));
+    EXPECT_TRUE(BvsHas(lines, xe + run, 57, xe, 50));
+  }
+  zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+}
