@@ -38,9 +38,5 @@ Zcad::ErrorStatus InVersionOnly(Base* self, ZcDbDwgFiler* filer) {
 
 }  // namespace
 
-Zcad::ErrorStatus KxDbBuilding::dwgOutFields(ZcDbDwgFiler* filer) const { return OutVersionOnly(this, filer); }
-Zcad::ErrorStatus KxDbBuilding::dwgInFields(ZcDbDwgFiler* filer) { return InVersionOnly(this, filer); }
-Zcad::ErrorStatus KxDbStairs::dwgOutFields(ZcDbDwgFiler* filer) const { return OutVersionOnly(this, filer); }
-Zcad::ErrorStatus KxDbStairs::dwgInFields(ZcDbDwgFiler* filer) { return InVersionOnly(this, filer); }
 Zcad::ErrorStatus KxDb3dFence::dwgOutFields(ZcDbDwgFiler* filer) const { return OutVersionOnly(this, filer); }
 Zcad::ErrorStatus KxDb3dFence::dwgInFields(ZcDbDwgFiler* filer) { return InVersionOnly(this, filer); }
