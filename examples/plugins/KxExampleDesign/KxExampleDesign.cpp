@@ -107,6 +107,7 @@
 #include "KxExampleTopo.h"
 #include "KxExampleStreets.h"
 #include "KxExampleStreets3D.h"
+#include "KxExampleBuildings.h"
 #include "KxExampleSections.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
@@ -741,7 +742,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCHCHECK", L"ДЕМОТРАНШЕЯПРОВ", ZCRX_CMD_MODAL,
                                     &TrenchCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSTREETS3D", L"ДЕМОПРОЕЗДЫ3D", ZCRX_CMD_MODAL,
-                                    &Streets3dCommand) != Zcad::eOk) {
+                                    &Streets3dCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOBUILDINGS", L"ДЕМОЗДАНИЯ", ZCRX_CMD_MODAL,
+                                    &BuildingsCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
