@@ -20,6 +20,7 @@
 #include <db/ObjectId.h>
 #include <db/entities/Polyline.h>
 #include <ge/Point3d.h>
+#include <ge/Vector2d.h>
 #include <mfc/CString.h>
 #include <mfc/Guid.h>
 #include <primitives/KxDbCurve.h>
@@ -170,6 +171,23 @@ public:
   // 1 when the point lies left of the wall's direction at param (or on it).
   int checkPointPosition(const double& param, const ZcGePoint3d& point) const;
 
+  // --- grips: outline vertices and segment middles (numbered as the
+  // outline's own grips), then one grip per aperture ---
+  struct KxBuildingGripData {
+    int kind = 0;  // 0 vertex, 1 arc middle, 2 aperture, 3 segment middle
+    int gripNumber = -1;
+    ZcGeVector2d direction{1.0, 0.0};
+    CString toolTip;
+  };
+  Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
+                                  ZcDbIntArray& geometryIds) const override;
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+
   // --- filing ---
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -241,9 +259,11 @@ private:
   void DrawApperture(ZcGiWorldDraw* draw, int in3d);
   void DrawRoof(ZcGiWorldDraw* draw, const ZcDbPolyline& work);
   void keepDrawn(const ZcDbEntity& drawn);
+  void dragGrips(const std::vector<int>& numbers, const ZcGeVector3d& offset);
 
   Filed m_f;
   std::vector<std::unique_ptr<ZcDbPolyline>> m_porchOutlines;
   std::vector<std::unique_ptr<ZcDbEntity>> m_drawn;
   int m_markerCounter = 0;
+  mutable std::vector<std::unique_ptr<KxBuildingGripData>> m_gripData;
 };

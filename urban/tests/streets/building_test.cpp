@@ -8,6 +8,7 @@
 #include <db/Extents.h>
 #include <db/GeDwgIO.h>
 #include <db/ResbufDxfFiler.h>
+#include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <toolkit/KxUtColor.h>
@@ -327,4 +328,51 @@ TEST(Building, DrawsBandAperturesAndRoof) {
   double withRoof = 0.0, without = 0.0;
   EXPECT_EQ(countShaded(1, withRoof), countShaded(0, without) + 1);
   EXPECT_NEAR(withRoof, 2 * 3.0 + 1.0, 1e-9);  // floors x height + elevation
+}
+
+TEST(Building, GripsNumberTheOutlineThenTheApertures) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  ASSERT_EQ(BdAdd(*b, 5.0, 1.2, 1), 1);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(b->getGripPoints(grips, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 9);
+  const int kinds[9] = {0, 3, 0, 3, 0, 3, 0, 3, 2};
+  for (int i = 0; i < 9; ++i) {
+    const auto* rec = static_cast<const KxDbBuilding::KxBuildingGripData*>(grips[i]->appData());
+    EXPECT_EQ(rec->kind, kinds[i]) << i;
+    EXPECT_EQ(rec->gripNumber, i);
+  }
+  // The aperture grip stands one unit off the wall, left of its direction.
+  EXPECT_NEAR(grips[8]->gripPoint().distanceTo(ZcGePoint3d(5, 1, 0)), 0.0, 1e-9);
+  for (int i = 0; i < grips.length(); ++i) delete grips[i];
+  b->gripStatus(ZcDb::kGripsToBeDeleted);
+
+  // Dragging the aperture grip moves the aperture only.
+  ZcDbIntArray ap;
+  ap.append(8);
+  b->moveGripPointsAt(ap, ZcGeVector3d(2, -3, 0));
+  EXPECT_NEAR(b->apertureInsertPoint(0).x, 7.0, 1e-9);
+  EXPECT_EQ(b->apertureAt(0)->side, 0);  // dragged to the right of the wall
+  ZcGePoint3d v;
+  b->polyline()->getPointAt(1, v);
+  EXPECT_EQ(v, ZcGePoint3d(10, 0, 0));
+  // A vertex drag that would leave the opening across the new corner is
+  // undone whole, with the aperture moved in the same drag.
+  const std::vector<std::uint8_t> before = cvtest::Filed(*b);
+  ZcDbIntArray both;
+  both.append(2);  // vertex 1
+  both.append(8);
+  b->moveGripPointsAt(both, ZcGeVector3d(-8.5, 0, 0));  // the first wall 1.5 long
+  EXPECT_EQ(cvtest::Filed(*b), before);
+
+  // An arc segment gives an arc-middle grip; an open outline no middle after
+  // its last vertex.
+  auto arc = BdBuilding({{0, 0}, {10, 0}, {10, 10}}, false, {0.0, 0.5});
+  ZcDbGripDataPtrArray arcGrips;
+  arc->getGripPoints(arcGrips, 1.0, 5, ZcGeVector3d::kZAxis, 0);
+  ASSERT_EQ(arcGrips.length(), 5);
+  const auto* mid = static_cast<const KxDbBuilding::KxBuildingGripData*>(arcGrips[3]->appData());
+  EXPECT_EQ(mid->kind, 1);
+  EXPECT_EQ(mid->toolTip, CString(L"Cередина дуги"));
+  for (int i = 0; i < arcGrips.length(); ++i) delete arcGrips[i];
 }
