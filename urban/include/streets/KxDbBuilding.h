@@ -157,6 +157,9 @@ public:
                   const double& riskHeight, const ZcCmColor& riskColor, const ZcCmColor& porchColor,
                   const double& porchLen, const double& porchWidth, const double& porchLineWidth,
                   const double& porchHeight, const int& riskShow, const int& porchShow, const int& line);
+  // Appends a record as it is, with its colour texts (copies between
+  // buildings).
+  void appendApertureRecord(const Aperture& ap, const CString& riskText, const CString& porchText);
   // Slides aperture |index| by the offset; a move that leaves an aperture
   // where it may not stand is not made.
   void MoveAperture(const int& index, const ZcGeVector3d& offset);
@@ -215,6 +218,36 @@ public:
   Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& givenPnt, ZcGePoint3d& pointOnCurve,
                                       bool extend = false) const override;
   Zcad::ErrorStatus getArea(double& area) const override;
+  Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& firstDeriv) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  // Sets the flag that makes the next explode hand out the band alone.
+  Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
+  // New buildings of the same settings along the offset middle line or on
+  // the pieces of a split; apertures move onto the piece that holds them
+  // (one cut by a split is dropped). 1 (not implemented) when there is
+  // nothing to make.
+  Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const override;
+  Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curves) const override;
+  Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const override;
+  // What the last drawing drew, handed over once (the band alone after
+  // getPlane).
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
+  ZcRxObject* clone() const override;
+  Zcad::ErrorStatus wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                                bool isPrimary = true) const override;
+  // The outline linetype's name ("CONTINUOUS" when it does not open); the
+  // caller frees it with delete[].
+  wchar_t* getLineTypeName() const;
+  void setLineTypeFromName(const wchar_t* name);
+  // Every segment of the source offset by the distance and joined to the
+  // next at their (extended) crossing: mitred corners. 1 with one new
+  // polyline in `result`.
+  int GetOffsetHousePolyline(const ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) const;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
 
@@ -259,11 +292,14 @@ private:
   void DrawApperture(ZcGiWorldDraw* draw, int in3d);
   void DrawRoof(ZcGiWorldDraw* draw, const ZcDbPolyline& work);
   void keepDrawn(const ZcDbEntity& drawn);
+  KxDbBuilding* newLike(const ZcDbCurve& outline) const;
+  Zcad::ErrorStatus splitInto(ZcDbVoidPtrArray& pieces, ZcDbVoidPtrArray& curves) const;
   void dragGrips(const std::vector<int>& numbers, const ZcGeVector3d& offset);
 
   Filed m_f;
   std::vector<std::unique_ptr<ZcDbPolyline>> m_porchOutlines;
-  std::vector<std::unique_ptr<ZcDbEntity>> m_drawn;
+  mutable std::vector<std::unique_ptr<ZcDbEntity>> m_drawn;
   int m_markerCounter = 0;
+  mutable int m_explodeLastOnly = 0;
   mutable std::vector<std::unique_ptr<KxBuildingGripData>> m_gripData;
 };

@@ -10,6 +10,7 @@
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
+#include <ge/Plane.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <toolkit/KxUtColor.h>
 
@@ -375,4 +376,89 @@ TEST(Building, GripsNumberTheOutlineThenTheApertures) {
   EXPECT_EQ(mid->kind, 1);
   EXPECT_EQ(mid->toolTip, CString(L"Cередина дуги"));
   for (int i = 0; i < arcGrips.length(); ++i) delete arcGrips[i];
+}
+
+TEST(Building, SplitOffsetExplodeAndMitredOutline) {
+  // Five collinear vertices: openings over the inner vertices are allowed.
+  auto b = BdBuilding({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}, false);
+  for (double d : {10.0, 25.0, 30.0}) ASSERT_EQ(BdAdd(*b, d, 1.0, 1), 1) << d;
+  ZcGeDoubleArray at;
+  at.append(2.5);
+  ZcDbVoidPtrArray pieces;
+  ASSERT_EQ(b->getSplitCurves(at, pieces), Zcad::eOk);
+  ASSERT_EQ(pieces.length(), 2);
+  std::unique_ptr<KxDbBuilding> first(static_cast<KxDbBuilding*>(pieces[0]));
+  std::unique_ptr<KxDbBuilding> second(static_cast<KxDbBuilding*>(pieces[1]));
+  ASSERT_EQ(first->apertureCount(), 1);  // the one at 25 is cut and dropped
+  ASSERT_EQ(second->apertureCount(), 1);
+  EXPECT_NEAR(first->apertureInsertPoint(0).x, 10.0, 1e-9);
+  EXPECT_NEAR(second->apertureInsertPoint(0).x, 30.0, 1e-9);  // re-parameterised on its piece
+  EXPECT_EQ(second->riskColorTexts().size(), 1u);
+
+  ZcDbVoidPtrArray none;
+  EXPECT_EQ(b->getOffsetCurves(0.0, none), Zcad::eNotImplementedYet);
+  EXPECT_EQ(none.length(), 0);
+  ZcDbVoidPtrArray offset;
+  ASSERT_EQ(b->getOffsetCurves(2.0, offset), Zcad::eOk);
+  std::unique_ptr<KxDbBuilding> moved(static_cast<KxDbBuilding*>(offset[0]));
+  ASSERT_EQ(moved->apertureCount(), 3);
+  EXPECT_NEAR(std::fabs(moved->apertureInsertPoint(1).y), 2.0, 1e-9);
+  EXPECT_NEAR(moved->apertureInsertPoint(1).x, 25.0, 1e-9);
+
+  // Explode hands over the last drawing once; after getPlane the band alone.
+  KxGiWorldDraw draw;
+  b->worldDraw(&draw);
+  const int drawn = b->drawnEntityCount();
+  ZcDbVoidPtrArray ents;
+  ZcGePlane plane;
+  ZcDb::Planarity planarity;
+  b->getPlane(plane, planarity);
+  b->explode(ents);
+  EXPECT_EQ(ents.length(), 1);
+  EXPECT_EQ(b->drawnEntityCount(), drawn);
+  b->explode(ents);
+  EXPECT_EQ(ents.length(), 1 + drawn);
+  b->explode(ents);
+  EXPECT_EQ(ents.length(), 1 + drawn);
+  for (int i = 0; i < ents.length(); ++i) delete static_cast<ZcDbEntity*>(ents[i]);
+  ZcDbVoidPtrArray cap;
+  draw.entityArray(cap);
+  for (int i = 0; i < cap.length(); ++i) delete static_cast<ZcDbEntity*>(cap[i]);
+
+  // The mitred square: every side offset by 1, corners at their crossings.
+  auto square = BdOutline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  ZcDbVoidPtrArray result;
+  ASSERT_EQ(b->GetOffsetHousePolyline(square.get(), 1.0, result), 1);
+  std::unique_ptr<ZcDbPolyline> mitred(static_cast<ZcDbPolyline*>(result[0]));
+  ASSERT_EQ(mitred->numVerts(), 4u);
+  EXPECT_TRUE(mitred->isClosed());
+  double area = 0.0;
+  mitred->getArea(area);
+  const double side = std::sqrt(area);
+  EXPECT_TRUE(std::fabs(side - 12.0) < 1e-9 || std::fabs(side - 8.0) < 1e-9) << side;
+  const double half = side / 2.0;
+  for (unsigned i = 0; i < 4; ++i) {
+    ZcGePoint3d p;
+    mitred->getPointAt(i, p);
+    EXPECT_NEAR(std::fabs(p.x - 5.0), half, 1e-9);
+    EXPECT_NEAR(std::fabs(p.y - 5.0), half, 1e-9);
+  }
+}
+
+TEST(Building, ExtentsAreTheUnionOfOutlineAndBlindArea) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  b->setShowOtmostka(1);
+  b->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
+  KxGiWorldDraw draw;
+  b->worldDraw(&draw);
+  ZcDbVoidPtrArray cap;
+  draw.entityArray(cap);
+  for (int i = 0; i < cap.length(); ++i) delete static_cast<ZcDbEntity*>(cap[i]);
+  ZcDbExtents outline, blind, all;
+  b->polyline()->getGeomExtents(outline);
+  b->otmostkaPolyline().getGeomExtents(blind);
+  ASSERT_EQ(b->getGeomExtents(all), Zcad::eOk);
+  EXPECT_NEAR(all.minPoint().x, std::min(outline.minPoint().x, blind.minPoint().x), 1e-12);
+  EXPECT_NEAR(all.maxPoint().y, std::max(outline.maxPoint().y, blind.maxPoint().y), 1e-12);
+  EXPECT_GT(std::fabs(blind.minPoint().x - outline.minPoint().x), 1.0);
 }
