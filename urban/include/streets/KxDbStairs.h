@@ -67,6 +67,19 @@ public:
   ZcGePoint3d GetLastPoint() const;
 
   bool worldDraw(ZcGiWorldDraw* draw) override;
+  // Open 3D polylines: both sides, then one rung per side point.
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
+  bool model2d(ZcDbVoidPtrArray& entities) const override;
+  bool model3d(ZcDbVoidPtrArray& entities) const override;
+  // Insertion: the position; endpoint: the side points of the last drawing.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
+  ZcRxObject* clone() const override;
+  // Copied into other drawings like any host object.
+  Zcad::ErrorStatus wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                                bool isPrimary = true) const override;
   Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
                                   ZcDbIntArray& geometryIds) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
@@ -96,4 +109,5 @@ private:
   CString m_description;
   int m_down = 1;
   int m_substrate = 1;
+  ZcArray<ZcGePoint3d> m_sidePoints;
 };

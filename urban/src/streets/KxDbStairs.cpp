@@ -10,6 +10,12 @@
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Polyline.h>
+#include <db/entities/Polyline3d.h>
+#include <db/AdsDefs.h>
+#include <db/Resbuf.h>
+#include <ed/ColorSettings.h>
+#include <ed/SysVars.h>
+#include <toolkit/KxUtCoordinateTransformation.h>
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>
 #include <gi/SubEntityTraits.h>
@@ -202,9 +208,31 @@ bool KxDbStairs::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   ZcArray<ZcGePoint3d> a, b;
   CalculateSides(a, b, nullptr);
+  m_sidePoints = a;
+  for (int i = 0; i < b.length(); ++i) m_sidePoints.append(b[i]);
   if (a.length() == 0) return true;
   const ZcGiRegenType type = draw->regenType();
   if (type == kZcGiStandardDisplay || type == kZcGiForExplode || type == kZcGiSaveWorldDrawForProxy) {
+    // The underlay masks what lies beneath the stairs in plan.
+    const double uz = kxutGetUcsNormal().z;
+    if (m_substrate != 0 && !draw->isDragging() && (uz == 1.0 || uz == -1.0)) {
+      ZcColorSettings colors{};
+      std::uint32_t bk = 0;
+      if (zcedGetCurrentColors(&colors)) {
+        resbuf rb{};
+        const bool model = zcedGetVar(L"TILEMODE", &rb) != RTNORM || rb.resval.rint == 1;
+        bk = static_cast<std::uint32_t>(model ? colors.dwGfxModelBkColor : colors.dwGfxLayoutBkColor);
+      }
+      ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+      const Adesk::UInt16 index = traits.color();
+      traits.setTrueColor(ZcCmEntityColor(static_cast<std::uint8_t>(bk & 0xFF), static_cast<std::uint8_t>((bk >> 8) & 0xFF),
+                                          static_cast<std::uint8_t>((bk >> 16) & 0xFF)));
+      traits.setFillType(kZcGiFillAlways);
+      const ZcGePoint3d corners[4] = {a[0], b[0], b[b.length() - 1], a[a.length() - 1]};
+      draw->geometry().polygon(4, corners);
+      traits.setColor(index);
+      traits.setFillType(kZcGiFillNever);
+    }
     draw->subEntityTraits().setSelectionMarker(-1);
     draw->geometry().polyline(static_cast<Adesk::UInt32>(a.length()), a.asArrayPtr());
     draw->geometry().polyline(static_cast<Adesk::UInt32>(b.length()), b.asArrayPtr());
@@ -351,4 +379,64 @@ Zcad::ErrorStatus KxDbStairs::dxfInFields(ZcDbDxfFiler* filer) {
   if (bytes.empty()) return filer->filerStatus();
   kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
   return readRecord(&record);
+}
+
+Zcad::ErrorStatus KxDbStairs::explode(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  ZcArray<ZcGePoint3d> a, b;
+  CalculateSides(a, b, nullptr);
+  auto add = [&](const ZcGePoint3dArray& pts) {
+    auto* poly = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, pts, false);
+    poly->setColor(color());
+    if (!layerId().isNull()) poly->setLayer(layerId());
+    entities.append(poly);
+  };
+  add(a);
+  add(b);
+  for (int i = 0; i < a.length() && i < b.length(); ++i) {
+    ZcGePoint3dArray rung;
+    rung.append(a[i]);
+    rung.append(b[i]);
+    add(rung);
+  }
+  return Zcad::eOk;
+}
+
+bool KxDbStairs::model2d(ZcDbVoidPtrArray& entities) const { return explode(entities) == Zcad::eOk; }
+bool KxDbStairs::model3d(ZcDbVoidPtrArray& entities) const { return explode(entities) == Zcad::eOk; }
+
+Zcad::ErrorStatus KxDbStairs::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker, const ZcGePoint3d&,
+                                             const ZcGePoint3d&, const ZcGeMatrix3d&, ZcGePoint3dArray& snapPoints,
+                                             ZcDbIntArray&) const {
+  assertReadEnabled();
+  if (osnapMode == ZcDb::kOsModeIns) snapPoints.append(m_position);
+  if (osnapMode == ZcDb::kOsModeEnd)
+    for (int i = 0; i < m_sidePoints.length(); ++i) snapPoints.append(m_sidePoints[i]);
+  return Zcad::eOk;
+}
+
+ZcRxObject* KxDbStairs::clone() const {
+  assertReadEnabled();
+  auto* copy = new KxDbStairs();
+  copy->setPropertiesFrom(this);
+  copy->m_position = m_position;
+  copy->m_direction = m_direction;
+  copy->m_width = m_width;
+  copy->m_stepLength = m_stepLength;
+  copy->m_stepHeight = m_stepHeight;
+  copy->m_steps = m_steps;
+  copy->m_middle = m_middle;
+  copy->m_first = m_first;
+  copy->m_last = m_last;
+  copy->m_description = m_description;
+  copy->m_down = m_down;
+  copy->m_substrate = m_substrate;
+  copy->m_sidePoints = m_sidePoints;
+  return copy;
+}
+
+Zcad::ErrorStatus KxDbStairs::wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                                          bool isPrimary) const {
+  assertReadEnabled();
+  return ZcDbCurve::wblockClone(pOwnerObject, pClonedObject, idMap, isPrimary);
 }

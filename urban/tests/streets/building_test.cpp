@@ -205,10 +205,105 @@ TEST(Building, OlderRecordsAndDxf) {
   EXPECT_EQ(back.houseColor().colorIndex(), 5);
   EXPECT_EQ(back.apertureRiskColor(0).colorIndex(), 1);
   EXPECT_EQ(back.getBuildingLineTypeId(), keep);
+  const auto [ok5, refused5] = kxp::testing::mutateRecord(v5(1), 150, 805u, [&](const std::vector<std::uint8_t>& bad) {
+    KxDbBuilding target;
+    const std::vector<std::uint8_t> before = cvtest::Filed(target);
+    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bad);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(target), before);
+    }
+    return es;
+  });
+  EXPECT_GT(refused5, 0);
+  (void)ok5;
   // Arrays of unequal lengths are refused and change nothing.
   const std::vector<std::uint8_t> before = cvtest::Filed(back);
   EXPECT_NE(cvtest::ReadInto(back, v5(2)), Zcad::eOk);
   EXPECT_EQ(cvtest::Filed(back), before);
+
+  // Versions 1 to 4: the old layout; raw colours in 1 to 3, common widths
+  // from 2 on, no opening line, points on the wall at their parameters.
+  auto old = [&](int version) {
+    kxp::MemoryDwgFiler f;
+    plain.KxDbCurve::dwgOutFields(&f);
+    f.writeUInt16(static_cast<std::uint16_t>(version));
+    b->polyline()->dwgOutFields(&f);
+    f.writeInt32(1);  // justLine
+    f.writeInt32(0);
+    f.writeBoolean(true);
+    f.writeBoolean(true);
+    f.writeDouble(0.0);
+    f.writeDouble(0.4);
+    f.writeInt32(5);  // floors
+    f.writeDouble(9.9);
+    f.writeDouble(2.8);
+    ZcCmColor roof;
+    roof.setColorIndex(4);
+    if (version <= 3)
+      f.writeInt32(static_cast<std::int32_t>(roof.color()));
+    else
+      roof.dwgOut(&f);
+    f.writeBoolean(false);
+    if (version >= 2) {
+      f.writeDouble(0.07);
+      f.writeDouble(0.12);
+      f.writeBoolean(false);
+    }
+    ZcArray<double> param, one;
+    param.append(0.2);
+    one.append(1.0);
+    ZcArray<int> flag;
+    flag.append(1);
+    ZcGeDwgIO::outFields(&f, param);
+    auto colours = [&](int index) {
+      ZcCmColor c;
+      c.setColorIndex(static_cast<std::uint16_t>(index));
+      if (version <= 3) {
+        ZcArray<int> raw;
+        raw.append(static_cast<int>(c.color()));
+        ZcGeDwgIO::outFields(&f, raw);
+      } else {
+        f.writeInt32(1);
+        c.dwgOut(&f);
+      }
+    };
+    colours(1);
+    for (int k = 0; k < 3; ++k) ZcGeDwgIO::outFields(&f, one);
+    colours(3);
+    for (int k = 0; k < 3; ++k) ZcGeDwgIO::outFields(&f, one);
+    for (int k = 0; k < 3; ++k) ZcGeDwgIO::outFields(&f, flag);
+    ZcArray<ZcGePoint3d> sides;
+    sides.append(sideLeft);
+    ZcGeDwgIO::outFields(&f, sides);
+    return f.buffer();
+  };
+  for (int version = 1; version <= 4; ++version) {
+    KxDbBuilding v;
+    const std::vector<std::uint8_t> bytes = old(version);
+    ASSERT_EQ(cvtest::ReadInto(v, bytes), Zcad::eOk) << version;
+    ASSERT_EQ(v.apertureCount(), 1);
+    EXPECT_EQ(v.floorNum(), 5);
+    EXPECT_EQ(v.roofColor().colorIndex(), 4) << version;
+    EXPECT_EQ(v.apertureRiskColor(0).colorIndex(), 1) << version;
+    EXPECT_EQ(v.aperturePorchColor(0).colorIndex(), 3) << version;
+    EXPECT_EQ(v.apertureRiskWidht(0), version == 1 ? 0.0 : 0.07);
+    EXPECT_EQ(v.isApertureLine(0), 0);
+    EXPECT_EQ(v.apertureAt(0)->side, 1);
+    EXPECT_NEAR(v.apertureAt(0)->insertPoint.distanceTo(BdAtDist(*b, 0.25)), 0.0, 1e-9);
+    EXPECT_EQ(v.houseColor(), KxDbBuilding().houseColor());
+    EXPECT_EQ(v.riskColorTexts().size(), 1u);
+    const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 150, 85u + version, [&](const std::vector<std::uint8_t>& bad) {
+      KxDbBuilding target;
+      const std::vector<std::uint8_t> before = cvtest::Filed(target);
+      const Zcad::ErrorStatus es = cvtest::ReadInto(target, bad);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(cvtest::Filed(target), before);
+      }
+      return es;
+    });
+    EXPECT_GT(refused, 0);
+    (void)ok;
+  }
 
   // DXF: group 70 with the version, then the record as chunks.
   ASSERT_EQ(BdAdd(*b, 5.0, 1.0, 1), 1);

@@ -5,6 +5,7 @@
 #include "UrbanTestSupport.h"
 
 #include <db/ResbufDxfFiler.h>
+#include <ge/Matrix3d.h>
 #include <primitives/KxGiWorldDraw.h>
 
 #include <gtest/gtest.h>
@@ -106,10 +107,25 @@ TEST(Stairs, DrawsSidesRungsAndFaces) {
   s.set(1, 2, 0.0);
   s.setLandingFirstLength(0.0);
   s.setLandingLastLength(0.0);
-  // One flight of two: 1 + 2 x 2 points per side.
+  // One flight of two: 1 + 2 x 2 points per side; the underlay first.
   KxGiWorldDraw plan;
   EXPECT_TRUE(s.worldDraw(&plan));
-  EXPECT_EQ(plan.entityCount(), 2 + 5);
+  EXPECT_EQ(plan.entityCount(), 1 + 2 + 5);
+  s.setDrawSubstrate(0);
+  KxGiWorldDraw bare;
+  s.worldDraw(&bare);
+  EXPECT_EQ(bare.entityCount(), 2 + 5);
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray ids;
+  s.getOsnapPoints(ZcDb::kOsModeEnd, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, ids);
+  EXPECT_EQ(snaps.length(), 10);
+  ZcDbVoidPtrArray parts;
+  ASSERT_EQ(s.explode(parts), Zcad::eOk);
+  EXPECT_EQ(parts.length(), 2 + 5);
+  for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
+  parts.setLogicalLength(0);
+  bare.entityArray(parts);
+  for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
   KxGiWorldDraw shade;
   shade.setRegenType(kZcGiHideOrShadeCommand);
   EXPECT_TRUE(s.worldDraw(&shade));
