@@ -82,6 +82,18 @@ public:
   Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
                                   ZcDbIntArray& geometryIds) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
+  // The base's grip data, then one per gate (a KxFenceGripData of kind 5).
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  // Gate records and the base's records in one drag move nothing.
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  // Segment snaps on the segment under the pick point.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curves) const override;
   Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const override;
   Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const override;
@@ -96,6 +108,10 @@ protected:
 
 private:
   ZcArray<ZcGePoint3d> GetPointFromParam(int plan) const;
+  // Moves the base's grips, undoes that when the gates no longer fit, else
+  // moves the listed gates that stay clear.
+  void dragGates(const ZcDbIntArray& baseIndices, const ZcDbVoidPtrArray* baseRecords, const std::vector<int>& gates,
+                 const ZcGeVector3d& offset, int bitflags);
   Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
   void sortGates();
@@ -116,5 +132,5 @@ private:
   double m_spareValue2 = 0.0;
   double m_height = 2.0;
   double m_lineWidth = 0.1;
-  std::vector<std::unique_ptr<KxFenceGripData>> m_gateGrips;
+  mutable std::vector<std::unique_ptr<KxFenceGripData>> m_gateGrips;
 };

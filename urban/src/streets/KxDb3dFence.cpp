@@ -9,6 +9,7 @@
 #include <db/DxfFiler.h>
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
 #include <db/entities/Polyline3d.h>
 #include <ge/CircArc2d.h>
@@ -298,6 +299,33 @@ Zcad::ErrorStatus KxDb3dFence::getGripPoints(ZcGePoint3dArray& points, ZcDbIntAr
   return Zcad::eOk;
 }
 
+void KxDb3dFence::dragGates(const ZcDbIntArray& baseIndices, const ZcDbVoidPtrArray* baseRecords,
+                            const std::vector<int>& gates, const ZcGeVector3d& offset, int bitflags) {
+  auto moveBase = [&](const ZcGeVector3d& by) {
+    if (baseRecords != nullptr) {
+      if (baseRecords->length() > 0) KxDb3dPolyline::moveGripPointsAt(*baseRecords, by, bitflags);
+    } else if (baseIndices.length() > 0) {
+      KxDb3dPolyline::moveGripPointsAt(baseIndices, by);
+    }
+  };
+  moveBase(offset);
+  if (TestFromMoveGRP() == 0) {
+    moveBase(-offset);
+    return;
+  }
+  ZcArray<ZcGePoint3d> pts = GetPointFromParam(1);
+  for (int k : gates) {
+    if (k < 0 || k >= pts.length()) continue;
+    ZcGePoint3d q;
+    if (polyline()->getClosestPointTo(pts[k] + offset, q, false) != Zcad::eOk) continue;
+    if (TestInsertGate(q, k) == 1) pts[k] = q;
+  }
+  for (int i = 0; i < pts.length() && i < m_gateParams.length(); ++i) {
+    double t = 0.0;
+    if (polyline()->getParamAtPoint(pts[i], t) == Zcad::eOk) m_gateParams[i] = t;
+  }
+}
+
 Zcad::ErrorStatus KxDb3dFence::moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) {
   assertWriteEnabled();
   ZcGePoint3dArray basePoints;
@@ -312,23 +340,66 @@ Zcad::ErrorStatus KxDb3dFence::moveGripPointsAt(const ZcDbIntArray& indices, con
     else
       gates.push_back(indices[i] - n);
   }
-  if (base.length() > 0) KxDb3dPolyline::moveGripPointsAt(base, offset);
-  if (TestFromMoveGRP() == 0) {
-    if (base.length() > 0) KxDb3dPolyline::moveGripPointsAt(base, -offset);
-    return Zcad::eOk;
-  }
-  ZcArray<ZcGePoint3d> pts = GetPointFromParam(1);
-  for (int k : gates) {
-    if (k < 0 || k >= pts.length()) continue;
-    ZcGePoint3d q;
-    if (polyline()->getClosestPointTo(pts[k] + offset, q, false) != Zcad::eOk) continue;
-    if (TestInsertGate(q, k) == 1) pts[k] = q;
-  }
-  for (int i = 0; i < pts.length() && i < m_gateParams.length(); ++i) {
-    double t = 0.0;
-    if (polyline()->getParamAtPoint(pts[i], t) == Zcad::eOk) m_gateParams[i] = t;
+  dragGates(base, nullptr, gates, offset, 0);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDb3dFence::getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                             const ZcGeVector3d& curViewDir, int bitflags) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDb3dPolyline::getGripPoints(grips, curViewUnitSize, gripSize, curViewDir, bitflags);
+      es != Zcad::eOk)
+    return es;
+  const ZcArray<ZcGePoint3d> pts = GetPointFromParam(0);
+  for (int i = 0; i < pts.length(); ++i) {
+    auto rec = std::make_unique<KxFenceGripData>();
+    rec->kind = 5;
+    rec->gateIndex = i;
+    auto* grip = new ZcDbGripData();
+    grip->setGripPoint(pts[i]);
+    grip->setAppData(rec.get());
+    grips.append(grip);
+    m_gateGrips.push_back(std::move(rec));
   }
   return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDb3dFence::moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
+                                                int bitflags) {
+  assertWriteEnabled();
+  ZcDbVoidPtrArray base;
+  std::vector<int> gates;
+  for (int i = 0; i < records.length(); ++i) {
+    // Gate records are the fence's own; the base's records begin with a
+    // kind below 4.
+    bool gate = false;
+    for (const auto& rec : m_gateGrips) gate = gate || rec.get() == records[i];
+    if (gate)
+      gates.push_back(static_cast<const KxFenceGripData*>(records[i])->gateIndex);
+    else
+      base.append(records[i]);
+  }
+  if (!gates.empty() && base.length() > 0) return Zcad::eOk;
+  dragGates(ZcDbIntArray(), &base, gates, offset, bitflags);
+  return Zcad::eOk;
+}
+
+void KxDb3dFence::gripStatus(ZcDb::GripStat status) {
+  KxDb3dPolyline::gripStatus(status);
+  if (status == ZcDb::kGripsToBeDeleted) m_gateGrips.clear();
+}
+
+Zcad::ErrorStatus KxDb3dFence::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker,
+                                              const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                              const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                              ZcDbIntArray& geomIds) const {
+  assertReadEnabled();
+  ZcGePoint3d q;
+  double t = 0.0;
+  getClosestPointTo(pickPoint, q, false);
+  getParamAtPoint(q, t);
+  return KxDb3dPolyline::getOsnapPoints(osnapMode, static_cast<Adesk::GsMarker>(static_cast<int>(t) + 1), pickPoint,
+                                        lastPoint, viewXform, snapPoints, geomIds);
 }
 
 // --- copies, splits, offsets ---

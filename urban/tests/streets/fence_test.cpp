@@ -7,6 +7,7 @@
 #include <db/Extents.h>
 #include <db/GeDwgIO.h>
 #include <db/ResbufDxfFiler.h>
+#include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
 #include <primitives/KxGiWorldDraw.h>
 
@@ -108,6 +109,22 @@ TEST(Fence, DragsThatBreakTheGatesAreUndone) {
   EXPECT_NEAR(f->coordinate(0).x, 7.0, 1e-9);
   f->moveGripPointsAt(gate, ZcGeVector3d(2.5, 0, 0));  // too near vertex 1: stays
   EXPECT_NEAR(f->coordinate(0).x, 7.0, 1e-9);
+
+  // Grip records: a gate record with a vertex record moves nothing; a gate
+  // record alone slides its gate.
+  ZcDbGripDataPtrArray data;
+  ASSERT_EQ(f->getGripPoints(data, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ZcDbVoidPtrArray mixed;
+  mixed.append(data[0]->appData());
+  mixed.append(data[data.length() - 1]->appData());
+  const std::vector<std::uint8_t> before = cvtest::Filed(*f);
+  f->moveGripPointsAt(mixed, ZcGeVector3d(-1, 0, 0), 0);
+  EXPECT_EQ(cvtest::Filed(*f), before);
+  mixed.removeAt(0);
+  f->moveGripPointsAt(mixed, ZcGeVector3d(-1, 0, 0), 0);
+  EXPECT_NEAR(f->coordinate(0).x, 6.0, 1e-9);
+  for (int i = 0; i < data.length(); ++i) delete data[i];
+  f->gripStatus(ZcDb::kGripsToBeDeleted);
 }
 
 TEST(Fence, PlanSignAndPanelsLeaveTheGateGaps) {
