@@ -33,6 +33,8 @@ public:
   void setDirection(const ZcGeVector3d& v);
   double directionRad() const;
   void setDirectionRad(double a);
+  double directionDeg() const;
+  void setDirectionDeg(double d);
   double stairsWidth() const;
   void setStairsWidth(double x);
   double stepLength() const;

@@ -5,7 +5,10 @@
 
 #include <db/Extents.h>
 #include <db/HostApplicationServices.h>
+#include <db/AdsDefs.h>
+#include <db/Resbuf.h>
 #include <ed/ColorSettings.h>
+#include <ed/SysVars.h>
 #include <ge/Matrix3d.h>
 #include <gi/Context.h>
 #include <gi/Geometry.h>
@@ -33,7 +36,9 @@ ZcCmEntityColor BdBackground(ZcGiWorldDraw* draw) {
   }
   ZcColorSettings settings{};
   if (zcedGetCurrentColors(&settings)) {
-    const unsigned long value = settings.dwGfxModelBkColor;
+    resbuf rb{};
+    const bool model = zcedGetVar(L"TILEMODE", &rb) != RTNORM || rb.resval.rint == 1;
+    const unsigned long value = model ? settings.dwGfxModelBkColor : settings.dwGfxLayoutBkColor;
     color.setRGB(static_cast<std::uint8_t>(value & 0xFF), static_cast<std::uint8_t>((value >> 8) & 0xFF),
                  static_cast<std::uint8_t>((value >> 16) & 0xFF));
   }
@@ -45,6 +50,21 @@ ZcDbPolyline* BdTwoPoints(const ZcGePoint3d& a, const ZcGePoint3d& b) {
   pl->addVertexAt(0, ZcGePoint2d(a.x, a.y));
   pl->addVertexAt(1, ZcGePoint2d(b.x, b.y));
   return pl;
+}
+
+// The four corners of the gap where a porch crosses the blind-area line
+// exactly twice; false when the band is not narrower than the blind area.
+bool BdPorchGap(const ZcDbPolyline& porch, const ZcDbPolyline& blind, double houseWidth, double blindWidth,
+                double porchLen, std::vector<ZcGePoint3d>& out) {
+  if (houseWidth >= blindWidth || porch.numVerts() < 2 || blind.numVerts() < 2) return false;
+  ZcGePoint3dArray hits;
+  if (porch.intersectWith(&blind, ZcDb::kOnBothOperands, hits) != Zcad::eOk || hits.length() != 2) return false;
+  ZcGeVector3d along = hits[1] - hits[0];
+  along.z = 0.0;
+  if (along.isZeroLength()) return false;
+  const ZcGeVector3d n = BdLeftNormal(along.normal()) * (porchLen / 10.0);
+  out = {hits[1] - n, hits[0] - n, hits[0] + n, hits[1] + n};
+  return true;
 }
 
 }  // namespace
@@ -220,6 +240,19 @@ void KxDbBuilding::DrawApperture(ZcGiWorldDraw* draw, int in3d) {
       auto outline = std::make_unique<ZcDbPolyline>();
       outline->copyFrom(porch.get());
       m_porchOutlines.push_back(std::move(outline));
+      // Where the porch crosses the blind-area line twice, the line is
+      // opened under it: a band a fifth of the porch depth wide.
+      if (m_f.showOtmostka != 0) {
+        std::vector<ZcGePoint3d> pts;
+        if (BdPorchGap(*porch, m_f.otmostka, m_f.houseWidth, m_f.otmostkaWidth, ap.porchLen, pts)) {
+          traits.setSelectionMarker(m_markerCounter++);
+          traits.setTrueColor(background);
+          traits.setFillType(kZcGiFillAlways);
+          traits.setThickness(0.0);
+          draw->geometry().polygon(4, pts.data());
+          traits.setFillType(kZcGiFillNever);
+        }
+      }
       porch->setConstantWidth(ap.porchLineWidth);
       porch->setElevation(m_f.houseElevation);
       if (in3d != 0) porch->setThickness(ap.porchHeight);

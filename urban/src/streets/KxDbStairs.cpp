@@ -58,6 +58,8 @@ void KxDbStairs::setDirectionRad(double a) {
   assertWriteEnabled();
   m_direction = ZcGeVector3d(std::cos(a), std::sin(a), 0.0);
 }
+double KxDbStairs::directionDeg() const { return directionRad() * 180.0 / M_PI; }
+void KxDbStairs::setDirectionDeg(double d) { setDirectionRad(d * M_PI / 180.0); }
 double KxDbStairs::stairsWidth() const { assertReadEnabled(); return m_width; }
 void KxDbStairs::setStairsWidth(double x) { assertWriteEnabled(); m_width = StairsClamp(x, false); }
 double KxDbStairs::stepLength() const { assertReadEnabled(); return m_stepLength; }

@@ -557,3 +557,28 @@ TEST(Building, ExtentsAreTheUnionOfOutlineAndBlindArea) {
   EXPECT_NEAR(all.maxPoint().y, std::max(outline.maxPoint().y, blind.maxPoint().y), 1e-12);
   EXPECT_GT(std::fabs(blind.minPoint().x - outline.minPoint().x), 1.0);
 }
+
+TEST(Building, APorchAcrossAWideBlindAreaOpensIt) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  b->setShowOtmostka(1);
+  b->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
+  b->setOtmostkaWidth(1.0);  // band 0.7 narrower than the blind area
+  ZcCmColor c;
+  const ZcGePoint3d at(5, 0, 0);
+  // Porch 2 deep on the outside (the side point below the wall).
+  ASSERT_EQ(b->addAperture(at, ZcGePoint3d(5, -5, 0), 1.0, KxDbBuilding::kApMiddle, 0.8, 0.05, 1.0, c, c, 2.0, 2.0,
+                           0.1, 0.3, 0, 1, 0),
+            1);
+  auto draws = [&]() {
+    KxGiWorldDraw d;
+    b->worldDraw(&d);
+    ZcDbVoidPtrArray ents;
+    d.entityArray(ents);
+    for (int i = 0; i < ents.length(); ++i) delete static_cast<ZcDbEntity*>(ents[i]);
+    return ents.length();
+  };
+  draws();  // the first drawing makes the blind-area line
+  const int withGap = draws();
+  b->setOtmostkaWidth(0.5);  // narrower than the band: no gap
+  EXPECT_EQ(draws(), withGap - 1);
+}
