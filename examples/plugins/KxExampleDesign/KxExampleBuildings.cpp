@@ -100,6 +100,8 @@ void BuildingsCommand() {
   stairs->set(2, 6, 1.2);
   stairs->setPosition(ZcGePoint3d(8.0, -3.5, 0.0));
   stairs->setDirection(ZcGeVector3d(0, -1, 0));
+  // No underlay: it takes the screen's background colour, not the paper's.
+  stairs->setDrawSubstrate(0);
   const double run = stairs->stairsLength(), height = stairs->stairsHeight();
   if (!DemoBdAppend(stairs.get())) return;
   stairs.release();
