@@ -109,6 +109,7 @@
 #include "KxExampleStreets.h"
 #include "KxExampleStreets3D.h"
 #include "KxExampleSectionLabels.h"
+#include "KxExampleBuildings.h"
 #include "KxExampleSections.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
@@ -767,7 +768,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEEDIT", L"ДЕМОПРАВКАПРОФИЛЯ", ZCRX_CMD_MODAL,
                                     &ProfileEditCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEEDITCHECK", L"ДЕМОПРАВКАПРОФИЛЯПРОВ", ZCRX_CMD_MODAL,
-                                    &ProfileEditCheckCommand) != Zcad::eOk) {
+                                    &ProfileEditCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOBUILDINGS", L"ДЕМОЗДАНИЯ", ZCRX_CMD_MODAL,
+                                    &BuildingsCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

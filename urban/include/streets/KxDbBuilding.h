@@ -1,14 +1,305 @@
-// KxDbBuilding: the building of the master plan. So far the class is
-// registered so that drawings keep buildings; its record is only its version.
+// KxDbBuilding: the building of the master plan. Its outline (a lightweight
+// polyline) is drawn as a wall band; along the band's middle line (the work
+// polyline) it carries apertures, each an opening with an optional opening
+// line, porch and risk marks; around it an optional blind area. In 3D the
+// band is extruded to floors x floor height and a flat roof closes it.
+//
+// Record, version 7 (UInt16): the outline (polyline record); Int32 justLine,
+// typeBuilding, otmostkaType, reservedInt; Double houseWidth,
+// houseElevation; colour houseColor; Boolean showOtmostka; colour
+// otmostkaColor; Double otmostkaWidth; the blind-area polyline only when
+// shown; Boolean vis3d; Double floorHeight; Int32 floorNum; colour
+// roofColor; Boolean drawRoof; two counted colour lists (risk, porch);
+// HardPointerId of the outline linetype; fifteen per-aperture arrays.
+// Versions 5-6 and 1-4 are read too; a newer one gives eMakeMeProxy. A
+// record that cannot be read leaves the building as it was. In DXF the
+// record rides as binary chunks after the subclass marker and group 70.
 #pragma once
 
+#include <db/CmColor.h>
+#include <db/ObjectId.h>
+#include <db/entities/Polyline.h>
+#include <ge/Point3d.h>
+#include <ge/Vector2d.h>
+#include <mfc/CString.h>
+#include <mfc/Guid.h>
 #include <primitives/KxDbCurve.h>
+
+#include <memory>
+#include <vector>
+
+class ZcGiWorldDraw;
+class ZcDbExtents;
 
 class KxDbBuilding : public KxDbCurve {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbBuilding);
-  KxDbBuilding() = default;
-  ~KxDbBuilding() override = default;
+
+  static constexpr int kCurrentVersion = 7;
+  enum JustLine { kJustLeft = 0, kJustCenter = 1, kJustRight = 2 };
+  enum JustAperture { kApStart = 0, kApMiddle = 1, kApEnd = 2 };
+  enum TypeBuilding { kTypeContinuous = 0, kTypeBuildingLine = 1 };
+  enum TypeOtmostka { kOtmostkaPlus = 0, kOtmostkaMinus = 1 };
+
+  struct Aperture {
+    ZcGePoint3d insertPoint;
+    int side = 1;
+    double param = 0.0;
+    double width = 1.0;
+    int just = kApMiddle;
+    double riskLen = 0.0;
+    double riskWidth = 0.0;
+    double riskHeight = 0.0;
+    ZcCmColor riskColor;
+    ZcCmColor porchColor;
+    double porchLen = 0.0;
+    double porchWidth = 0.0;
+    double porchLineWidth = 0.0;
+    double porchHeight = 0.0;
+    int riskShow = 0;
+    int porchShow = 0;
+    int line = 0;
+  };
+
+  KxDbBuilding();
+  ~KxDbBuilding() override;
+  KxDbBuilding(const KxDbBuilding&) = delete;
+  KxDbBuilding& operator=(const KxDbBuilding&) = delete;
+
+  CString typeString() const override;
+  KxSt::EntityType entityType() const override;
+  Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
+
+  // --- building settings ---
+  const ZcDbPolyline* polyline() const;
+  void setPolyline(const ZcDbPolyline* outline);
+  unsigned int numVerts() const;
+  bool isClosed() const override;
+  void setClosed(int closed);
+  int justLine() const;
+  void setJustLine(JustLine just);
+  int typeBuilding() const;
+  // Also picks the outline linetype: "G_BUILDING_LINE" for type 1 when the
+  // drawing has it (else the id stays), "CONTINUOUS" for every other type.
+  void setHouseType(TypeBuilding type);
+  double houseWidth() const;
+  void setHouseWidth(double width);
+  double houseElevation() const;
+  void setHouseElevation(double elevation);
+  ZcCmColor houseColor() const;
+  void setHouseColor(const ZcCmColor& color);
+  Zcad::ErrorStatus setColor(const ZcCmColor& color, bool doSubents = true) override;
+  int isShowOtmostka() const;
+  void setShowOtmostka(int show);
+  int getOtmostkaType() const;
+  void setOtmostkaType(TypeOtmostka type);
+  ZcCmColor otmostkaColor() const;
+  void setOtmostkaColor(const ZcCmColor& color);
+  double otmotstkaWidth() const;
+  void setOtmostkaWidth(double width);
+  int is3dVis() const;
+  void set3dVis(int vis);
+  double floorHeight() const;
+  void setFloorHeight(double height);
+  int floorNum() const;
+  void setFloorNum(int n);
+  int isDrawRoof() const;
+  void setDrawRoof(int draw);
+  ZcCmColor roofColor() const;
+  void setRoofColor(const ZcCmColor& color);
+  ZcDbObjectId getBuildingLineTypeId() const { return m_f.buildingLineTypeId; }
+  void setBuildingLineTypeId(const ZcDbObjectId& id) { m_f.buildingLineTypeId = id; }
+  const ZcDbPolyline& otmostkaPolyline() const { return m_f.otmostka; }
+  const std::vector<CString>& riskColorTexts() const { return m_f.riskColorTexts; }
+  const std::vector<CString>& porchColorTexts() const { return m_f.porchColorTexts; }
+  // A new middle line of the wall band; the caller deletes it.
+  ZcDbPolyline* GetWorkPoly() const;
+
+  // --- apertures (an index out of range: setters change nothing, getters
+  // answer -1 / -1.0, just 1, a default colour, the origin) ---
+  int apertureCount() const;
+  const Aperture* apertureAt(int i) const;
+  double apertureWidth(int i) const;
+  void setApertureWidth(int i, double v);
+  int justAperture(int i) const;
+  void setApertureJust(int i, JustAperture just);
+  double aperturePorchLen(int i) const;
+  void setAperturePorchLen(int i, double v);
+  double aperturePorchWidht(int i) const;
+  void setAperturePorchWidth(int i, double v);
+  double aperturePorchHeight(int i) const;
+  void setAperturePorchHeight(int i, double v);
+  double aperturePorchLineWidht(int i) const;
+  void setAperturePorchLineWidht(int i, double v);
+  ZcCmEntityColor aperturePorchColor(int i) const;
+  void setAperturePorchColor(int i, const ZcCmColor& color);
+  int isAperturePorch(int i) const;
+  void setAperturePorchShow(int i, int show);
+  double apertureRiskLen(int i) const;
+  void setApertureRiskLen(int i, double v);
+  double apertureRiskWidht(int i) const;
+  void setApertureRiskWidth(int i, double v);
+  double apertureRiskHeight(int i) const;
+  void setApertureRiskHeight(int i, double v);
+  ZcCmEntityColor apertureRiskColor(int i) const;
+  void setApertureRiskColor(int i, const ZcCmColor& color);
+  int isApertureRisk(int i) const;
+  void setApertureRiskShow(int i, int show);
+  int isApertureLine(int i) const;
+  void setApertureLine(int i, int line);
+  // The work polyline's point at the aperture's parameter.
+  ZcGePoint3d apertureInsertPoint(int i) const;
+
+  // Projects the picked point onto the work polyline and adds the aperture
+  // when its opening spans no corner and overlaps no other: 1 added, 0 not.
+  int addAperture(const ZcGePoint3d& point, const ZcGePoint3d& sidePoint, const double& width,
+                  const JustAperture& just, const double& riskLen, const double& riskWidth,
+                  const double& riskHeight, const ZcCmColor& riskColor, const ZcCmColor& porchColor,
+                  const double& porchLen, const double& porchWidth, const double& porchLineWidth,
+                  const double& porchHeight, const int& riskShow, const int& porchShow, const int& line);
+  // Appends a record as it is, with its colour texts (copies between
+  // buildings).
+  void appendApertureRecord(const Aperture& ap, const CString& riskText, const CString& porchText);
+  // Slides aperture |index| by the offset; a move that leaves an aperture
+  // where it may not stand is not made.
+  void MoveAperture(const int& index, const ZcGeVector3d& offset);
+  // Removes the apertures whose range holds the point of the work polyline.
+  int RemoveAperture(ZcGePoint3d point);
+  // The range (start, end parameters on the work polyline) the aperture
+  // occupies, widened to a wider porch; a range over the closing vertex of a
+  // closed wall has start > end. 1 when both were found.
+  int GetApertureParam(const Aperture& aperture, double& startParam, double& endParam) const;
+  // 1 when the opening spans no vertex where the wall turns.
+  int checkInsertAppertureByAngles(const Aperture& aperture, double startParam, double endParam) const;
+  // 1 when the point lies left of the wall's direction at param (or on it).
+  int checkPointPosition(const double& param, const ZcGePoint3d& point) const;
+
+  // --- grips: outline vertices and segment middles (numbered as the
+  // outline's own grips), then one grip per aperture ---
+  struct KxBuildingGripData {
+    int kind = 0;  // 0 vertex, 1 arc middle, 2 aperture, 3 segment middle
+    int gripNumber = -1;
+    ZcGeVector2d direction{1.0, 0.0};
+    CString toolTip;
+  };
+  Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
+                                  ZcDbIntArray& geometryIds) const override;
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+
+  // --- filing ---
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus dxfOutFields(ZcDbDxfFiler* filer) const override;
+  Zcad::ErrorStatus dxfInFields(ZcDbDxfFiler* filer) override;
+
+  // --- drawing ---
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  // What the last drawing drew, in drawing order.
+  int drawnEntityCount() const { return static_cast<int>(m_drawn.size()); }
+  const ZcDbEntity* drawnEntityAt(int i) const { return m_drawn[static_cast<std::size_t>(i)].get(); }
+  int porchOutlineCount() const { return static_cast<int>(m_porchOutlines.size()); }
+
+  // --- curve protocol on the work polyline ---
+  Zcad::ErrorStatus getStartParam(double& param) const override;
+  Zcad::ErrorStatus getEndParam(double& param) const override;
+  Zcad::ErrorStatus getStartPoint(ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getEndPoint(ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getPointAtParam(double param, ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getParamAtPoint(const ZcGePoint3d& point, double& param) const override;
+  Zcad::ErrorStatus getDistAtParam(double param, double& dist) const override;
+  Zcad::ErrorStatus getParamAtDist(double dist, double& param) const override;
+  Zcad::ErrorStatus getDistAtPoint(const ZcGePoint3d& point, double& dist) const override;
+  Zcad::ErrorStatus getPointAtDist(double dist, ZcGePoint3d& point) const override;
+  Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& givenPnt, ZcGePoint3d& pointOnCurve,
+                                      bool extend = false) const override;
+  Zcad::ErrorStatus getArea(double& area) const override;
+  Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& firstDeriv) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  // Sets the flag that makes the next explode hand out the band alone.
+  Zcad::ErrorStatus getPlane(ZcGePlane& plane, ZcDb::Planarity& planarity) const override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
+  // New buildings of the same settings along the offset middle line or on
+  // the pieces of a split; apertures move onto the piece that holds them
+  // (one cut by a split is dropped). 1 (not implemented) when there is
+  // nothing to make.
+  Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const override;
+  Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curves) const override;
+  Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const override;
+  // What the last drawing drew, handed over once (the band alone after
+  // getPlane).
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
+  ZcRxObject* clone() const override;
+  Zcad::ErrorStatus wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                                bool isPrimary = true) const override;
+  // The outline linetype's name ("CONTINUOUS" when it does not open); the
+  // caller frees it with delete[].
+  wchar_t* getLineTypeName() const;
+  void setLineTypeFromName(const wchar_t* name);
+  // Every segment of the source offset by the distance and joined to the
+  // next at their (extended) crossing: mitred corners. 1 with one new
+  // polyline in `result`.
+  int GetOffsetHousePolyline(const ZcDbPolyline* source, double distance, ZcDbVoidPtrArray& result) const;
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+
+  struct Filed {
+    std::vector<Aperture> apertures;
+    std::vector<CString> riskColorTexts;
+    std::vector<CString> porchColorTexts;
+    ZcDbPolyline polyline;
+    int justLine = kJustRight;
+    int typeBuilding = kTypeContinuous;
+    double houseWidth = 0.7;
+    double houseElevation = 0.0;
+    ZcCmColor houseColor;
+    int reservedInt = 0;
+    ZcDbPolyline otmostka;
+    int showOtmostka = 0;
+    ZcCmColor otmostkaColor;
+    double otmostkaWidth = 1.0;
+    int otmostkaType = kOtmostkaMinus;
+    int vis3d = 1;
+    double floorHeight = 3.0;
+    int floorNum = 2;
+    int drawRoof = 1;
+    ZcCmColor roofColor;
+    ZcDbObjectId buildingLineTypeId;
+    Filed();
+    Filed(const Filed& other);
+    Filed& operator=(const Filed& other);
+  };
+
+private:
+  Aperture* apertureRef(int i);
+  const Aperture* apertureRef(int i) const;
+  void rebuildColorTexts(Filed& f) const;
+  Zcad::ErrorStatus writeRecord(ZcDbDwgFiler* filer) const;
+  Zcad::ErrorStatus readAfterVersion(ZcDbDwgFiler* filer, int version);
+  int chekAppertureInsert(const Aperture& aperture) const;
+  int TestAppertureAfterMove();
+  void Draw2d(ZcGiWorldDraw* draw);
+  void Draw3d(ZcGiWorldDraw* draw);
+  void DrawOtmostka(ZcGiWorldDraw* draw, double width);
+  void DrawApperture(ZcGiWorldDraw* draw, int in3d);
+  void DrawRoof(ZcGiWorldDraw* draw, const ZcDbPolyline& work);
+  void keepDrawn(const ZcDbEntity& drawn);
+  KxDbBuilding* newLike(const ZcDbCurve& outline) const;
+  Zcad::ErrorStatus splitInto(ZcDbVoidPtrArray& pieces, ZcDbVoidPtrArray& curves) const;
+  void dragGrips(const std::vector<int>& numbers, const ZcGeVector3d& offset);
+
+  Filed m_f;
+  std::vector<std::unique_ptr<ZcDbPolyline>> m_porchOutlines;
+  mutable std::vector<std::unique_ptr<ZcDbEntity>> m_drawn;
+  int m_markerCounter = 0;
+  mutable int m_explodeLastOnly = 0;
+  mutable std::vector<std::unique_ptr<KxBuildingGripData>> m_gripData;
 };

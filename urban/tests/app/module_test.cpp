@@ -74,7 +74,7 @@ TEST_F(UrbanModule, ClassesServiceReactorAndRecordsComeAndGoWithTheModule) {
   };
   const Expected classes[] = {
       {L"KxDbStairs", L"KxDbCurve", L"KXDBSTAIRS", 3071},
-      {L"KxDb3dFence", L"KxDbCurve", L"KXDB3DFENCE", 3071},
+      {L"KxDb3dFence", L"KxDb3dPolyline", L"KXDB3DFENCE", 3071},
       {L"KxDbBuilding", L"KxDbCurve", L"KXDBBUILDING", 3071},
       {L"KxDbStreet", L"KxDbCurve", L"KXDBSTREET", 3071},
       {L"KxDbStreet3D", L"KxDbCurve", L"KXDBSTREET3D", 3071},
@@ -338,25 +338,7 @@ TEST_F(UrbanModule, ExportedValueTexts) {
   EXPECT_NE(kxcvStationToString(1234.5, 0), kxcvDistanceToString(1234.5, 0));
 }
 
-// The classes whose data land later file their version alone: version 0
-// reads back, a later one is refused.
-template <class T>
-void ExpectVersionOnlyRecord() {
-  T object;
-  const std::vector<std::uint8_t> good = cvtest::Filed(object);
-  T back;
-  EXPECT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
-  std::vector<std::uint8_t> newer = good;
-  newer[newer.size() - 4] = 1;
-  EXPECT_EQ(cvtest::ReadInto(back, newer), Zcad::eMakeMeProxy);
-  EXPECT_NE(cvtest::ReadInto(back, std::vector<std::uint8_t>(good.begin(), good.end() - 1)), Zcad::eOk);
-}
-
-TEST_F(UrbanModule, LaterClassesFileTheirVersionAndLabelStylesAreDraggable) {
-  ExpectVersionOnlyRecord<KxDbStairs>();
-  ExpectVersionOnlyRecord<KxDb3dFence>();
-  ExpectVersionOnlyRecord<KxDbBuilding>();
-
+TEST_F(UrbanModule, LabelStylesAreDraggable) {
   std::unique_ptr<KxDbLabelStyle> style(Styles().createDefaultLabelStyle(KxCv::kStyleTablePavement, L"Подпись"));
   EXPECT_EQ(style->name(), CString(L"Подпись"));
   EXPECT_TRUE(style->layout().useScale().value());

@@ -1,0 +1,732 @@
+// The building's data, accessors, work polyline and record (DWG versions 1
+// to 7, and DXF with the record as binary chunks).
+#include "KxDbBuilding.h"
+
+#include "UrbanRecordChunks.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/DxfFiler.h>
+#include <db/GeDwgIO.h>
+#include <db/HostApplicationServices.h>
+#include <db/LinetypeTable.h>
+#include <db/MemoryDwgFiler.h>
+#include <primitives/KxObServices.h>
+#include <toolkit/KxUtColor.h>
+
+#include <cstdint>
+
+namespace {
+
+ZcDbDatabase* BuildingWorkingDb() { return zcdbHostApplicationServices()->workingDatabase(); }
+
+ZcDbObjectId BuildingLinetypeId(const wchar_t* name) {
+  ZcDbObjectId id;
+  ZcDbDatabase* db = BuildingWorkingDb();
+  if (db == nullptr) return id;
+  ZcDbLinetypeTable* table = nullptr;
+  if (db->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk) return id;
+  if (table->getAt(name, id) != Zcad::eOk) id = ZcDbObjectId();
+  table->close();
+  return id;
+}
+
+bool BuildingHasLinetype(const wchar_t* name) {
+  ZcDbDatabase* db = BuildingWorkingDb();
+  if (db == nullptr) return false;
+  ZcDbLinetypeTable* table = nullptr;
+  if (db->getLinetypeTable(table, ZcDb::kForRead) != Zcad::eOk) return false;
+  const bool has = table->has(name);
+  table->close();
+  return has;
+}
+
+int BuildingFlag(ZcDbDwgFiler* filer) {
+  int v = 0;
+  filer->readBoolean(&v);
+  return v != 0 ? 1 : 0;
+}
+
+int BuildingInt(ZcDbDwgFiler* filer) {
+  std::int32_t v = 0;
+  filer->readInt32(&v);
+  return v;
+}
+
+double BuildingDouble(ZcDbDwgFiler* filer) {
+  double v = 0.0;
+  filer->readDouble(&v);
+  return v;
+}
+
+// A counted list of colours in their DWG form, each kept as its colour text.
+bool BuildingReadColorTexts(ZcDbDwgFiler* filer, std::vector<CString>& texts) {
+  texts.clear();
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return false;
+  if (!kxst::countFits(filer, n, 4)) {
+    kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    return false;
+  }
+  for (std::int32_t i = 0; i < n; ++i) {
+    ZcCmColor c;
+    if (c.dwgIn(filer) != Zcad::eOk) return false;
+    texts.push_back(kxedColorToString(c));
+  }
+  return filer->filerStatus() == Zcad::eOk;
+}
+
+ZcDbPolyline* BuildingWorkPolyOf(const KxDbBuilding::Filed& f) {
+  auto* work = new ZcDbPolyline();
+  work->copyFrom(&f.polyline);
+  if (f.justLine == KxDbBuilding::kJustCenter || f.houseWidth == 0.0) return work;
+  double d = kxobGetOutputScale(BuildingWorkingDb()) * f.houseWidth * 0.5;
+  if (f.justLine == KxDbBuilding::kJustLeft) d = -d;
+  ZcDbVoidPtrArray curves;
+  if (f.polyline.getOffsetCurves(d, curves) == Zcad::eOk && curves.length() > 0) {
+    auto* first = static_cast<ZcDbEntity*>(curves[0]);
+    if (first->isKindOf(ZcDbPolyline::desc())) work->copyFrom(first);
+  }
+  for (int i = 0; i < curves.length(); ++i) delete static_cast<ZcDbEntity*>(curves[i]);
+  return work;
+}
+
+}  // namespace
+
+KxDbBuilding::Filed::Filed() {
+  otmostkaColor.setColorIndex(256);
+  roofColor.setColorIndex(256);
+}
+
+KxDbBuilding::Filed::Filed(const Filed& other) { *this = other; }
+
+KxDbBuilding::Filed& KxDbBuilding::Filed::operator=(const Filed& other) {
+  if (this == &other) return *this;
+  apertures = other.apertures;
+  riskColorTexts = other.riskColorTexts;
+  porchColorTexts = other.porchColorTexts;
+  polyline.copyFrom(&other.polyline);
+  justLine = other.justLine;
+  typeBuilding = other.typeBuilding;
+  houseWidth = other.houseWidth;
+  houseElevation = other.houseElevation;
+  houseColor = other.houseColor;
+  reservedInt = other.reservedInt;
+  otmostka.copyFrom(&other.otmostka);
+  showOtmostka = other.showOtmostka;
+  otmostkaColor = other.otmostkaColor;
+  otmostkaWidth = other.otmostkaWidth;
+  otmostkaType = other.otmostkaType;
+  vis3d = other.vis3d;
+  floorHeight = other.floorHeight;
+  floorNum = other.floorNum;
+  drawRoof = other.drawRoof;
+  roofColor = other.roofColor;
+  buildingLineTypeId = other.buildingLineTypeId;
+  return *this;
+}
+
+KxDbBuilding::KxDbBuilding() = default;
+KxDbBuilding::~KxDbBuilding() = default;
+
+CString KxDbBuilding::typeString() const { return CString(L"Здание"); }
+KxSt::EntityType KxDbBuilding::entityType() const { return KxSt::kEntityBuilding; }
+
+Zcad::ErrorStatus KxDbBuilding::getClassID(GUID* pClsid) const {
+  if (pClsid == nullptr) return Zcad::eInvalidInput;
+  *pClsid = {0x5B1E7A42, 0x0C3D, 0x4E8F, {0x9A, 0x61, 0x3C, 0x2B, 0x7D, 0x18, 0xE4, 0x05}};
+  return Zcad::eOk;
+}
+
+// --- settings ---
+
+const ZcDbPolyline* KxDbBuilding::polyline() const {
+  assertReadEnabled();
+  return &m_f.polyline;
+}
+void KxDbBuilding::setPolyline(const ZcDbPolyline* outline) {
+  assertWriteEnabled();
+  if (outline != nullptr) m_f.polyline.copyFrom(outline);
+}
+unsigned int KxDbBuilding::numVerts() const {
+  assertReadEnabled();
+  return m_f.polyline.numVerts();
+}
+bool KxDbBuilding::isClosed() const {
+  assertReadEnabled();
+  return m_f.polyline.isClosed();
+}
+void KxDbBuilding::setClosed(int closed) {
+  assertWriteEnabled();
+  m_f.polyline.setClosed(closed != 0);
+}
+int KxDbBuilding::justLine() const {
+  assertReadEnabled();
+  return m_f.justLine;
+}
+void KxDbBuilding::setJustLine(JustLine just) {
+  assertWriteEnabled();
+  m_f.justLine = just;
+}
+int KxDbBuilding::typeBuilding() const {
+  assertReadEnabled();
+  return m_f.typeBuilding;
+}
+void KxDbBuilding::setHouseType(TypeBuilding type) {
+  assertWriteEnabled();
+  if (type == kTypeBuildingLine) {
+    if (BuildingHasLinetype(L"G_BUILDING_LINE")) {
+      ZcDbObjectId id = BuildingLinetypeId(L"G_BUILDING_LINE");
+      if (id.isNull()) id = BuildingLinetypeId(L"CONTINUOUS");
+      m_f.buildingLineTypeId = id;
+    }
+  } else {
+    m_f.buildingLineTypeId = BuildingLinetypeId(L"CONTINUOUS");
+  }
+  m_f.typeBuilding = type;
+}
+double KxDbBuilding::houseWidth() const {
+  assertReadEnabled();
+  return m_f.houseWidth;
+}
+void KxDbBuilding::setHouseWidth(double width) {
+  assertWriteEnabled();
+  m_f.houseWidth = width;
+}
+double KxDbBuilding::houseElevation() const {
+  assertReadEnabled();
+  return m_f.houseElevation;
+}
+void KxDbBuilding::setHouseElevation(double elevation) {
+  assertWriteEnabled();
+  m_f.houseElevation = elevation;
+}
+ZcCmColor KxDbBuilding::houseColor() const {
+  assertReadEnabled();
+  return m_f.houseColor;
+}
+void KxDbBuilding::setHouseColor(const ZcCmColor& color) {
+  assertWriteEnabled();
+  m_f.houseColor = color;
+  KxDbCurve::setColor(color, true);
+}
+Zcad::ErrorStatus KxDbBuilding::setColor(const ZcCmColor& color, bool doSubents) {
+  assertWriteEnabled();
+  m_f.houseColor = color;
+  return KxDbCurve::setColor(color, doSubents);
+}
+int KxDbBuilding::isShowOtmostka() const {
+  assertReadEnabled();
+  return m_f.showOtmostka;
+}
+void KxDbBuilding::setShowOtmostka(int show) {
+  assertWriteEnabled();
+  m_f.showOtmostka = show;
+}
+int KxDbBuilding::getOtmostkaType() const {
+  assertReadEnabled();
+  return m_f.otmostkaType;
+}
+void KxDbBuilding::setOtmostkaType(TypeOtmostka type) {
+  assertWriteEnabled();
+  m_f.otmostkaType = type;
+}
+ZcCmColor KxDbBuilding::otmostkaColor() const {
+  assertReadEnabled();
+  return m_f.otmostkaColor;
+}
+void KxDbBuilding::setOtmostkaColor(const ZcCmColor& color) {
+  assertWriteEnabled();
+  m_f.otmostkaColor = color;
+}
+double KxDbBuilding::otmotstkaWidth() const {
+  assertReadEnabled();
+  return m_f.otmostkaWidth;
+}
+void KxDbBuilding::setOtmostkaWidth(double width) {
+  assertWriteEnabled();
+  m_f.otmostkaWidth = width;
+}
+int KxDbBuilding::is3dVis() const {
+  assertReadEnabled();
+  return m_f.vis3d;
+}
+void KxDbBuilding::set3dVis(int vis) {
+  assertWriteEnabled();
+  m_f.vis3d = vis;
+}
+double KxDbBuilding::floorHeight() const {
+  assertReadEnabled();
+  return m_f.floorHeight;
+}
+void KxDbBuilding::setFloorHeight(double height) {
+  assertWriteEnabled();
+  m_f.floorHeight = height;
+}
+int KxDbBuilding::floorNum() const {
+  assertReadEnabled();
+  return m_f.floorNum;
+}
+void KxDbBuilding::setFloorNum(int n) {
+  assertWriteEnabled();
+  m_f.floorNum = n;
+}
+int KxDbBuilding::isDrawRoof() const {
+  assertReadEnabled();
+  return m_f.drawRoof;
+}
+void KxDbBuilding::setDrawRoof(int draw) {
+  assertWriteEnabled();
+  m_f.drawRoof = draw;
+}
+ZcCmColor KxDbBuilding::roofColor() const {
+  assertReadEnabled();
+  return m_f.roofColor;
+}
+void KxDbBuilding::setRoofColor(const ZcCmColor& color) {
+  assertWriteEnabled();
+  m_f.roofColor = color;
+}
+
+ZcDbPolyline* KxDbBuilding::GetWorkPoly() const { return BuildingWorkPolyOf(m_f); }
+
+// --- aperture accessors ---
+
+int KxDbBuilding::apertureCount() const {
+  assertReadEnabled();
+  return static_cast<int>(m_f.apertures.size());
+}
+KxDbBuilding::Aperture* KxDbBuilding::apertureRef(int i) {
+  if (i < 0 || i >= static_cast<int>(m_f.apertures.size())) return nullptr;
+  return &m_f.apertures[static_cast<std::size_t>(i)];
+}
+const KxDbBuilding::Aperture* KxDbBuilding::apertureRef(int i) const {
+  if (i < 0 || i >= static_cast<int>(m_f.apertures.size())) return nullptr;
+  return &m_f.apertures[static_cast<std::size_t>(i)];
+}
+const KxDbBuilding::Aperture* KxDbBuilding::apertureAt(int i) const {
+  assertReadEnabled();
+  return apertureRef(i);
+}
+
+#define KX_BUILDING_AP_DOUBLE(getter, setter, field)  \
+  double KxDbBuilding::getter(int i) const {          \
+    assertReadEnabled();                              \
+    const Aperture* a = apertureRef(i);               \
+    return a != nullptr ? a->field : -1.0;            \
+  }                                                   \
+  void KxDbBuilding::setter(int i, double v) {        \
+    assertWriteEnabled();                             \
+    if (Aperture* a = apertureRef(i)) a->field = v;   \
+  }
+#define KX_BUILDING_AP_FLAG(getter, setter, field)    \
+  int KxDbBuilding::getter(int i) const {             \
+    assertReadEnabled();                              \
+    const Aperture* a = apertureRef(i);               \
+    return a != nullptr ? a->field : -1;              \
+  }                                                   \
+  void KxDbBuilding::setter(int i, int v) {           \
+    assertWriteEnabled();                             \
+    if (Aperture* a = apertureRef(i)) a->field = v;   \
+  }
+
+KX_BUILDING_AP_DOUBLE(apertureWidth, setApertureWidth, width)
+KX_BUILDING_AP_DOUBLE(aperturePorchLen, setAperturePorchLen, porchLen)
+KX_BUILDING_AP_DOUBLE(aperturePorchWidht, setAperturePorchWidth, porchWidth)
+KX_BUILDING_AP_DOUBLE(aperturePorchHeight, setAperturePorchHeight, porchHeight)
+KX_BUILDING_AP_DOUBLE(aperturePorchLineWidht, setAperturePorchLineWidht, porchLineWidth)
+KX_BUILDING_AP_DOUBLE(apertureRiskLen, setApertureRiskLen, riskLen)
+KX_BUILDING_AP_DOUBLE(apertureRiskWidht, setApertureRiskWidth, riskWidth)
+KX_BUILDING_AP_DOUBLE(apertureRiskHeight, setApertureRiskHeight, riskHeight)
+KX_BUILDING_AP_FLAG(isAperturePorch, setAperturePorchShow, porchShow)
+KX_BUILDING_AP_FLAG(isApertureRisk, setApertureRiskShow, riskShow)
+KX_BUILDING_AP_FLAG(isApertureLine, setApertureLine, line)
+#undef KX_BUILDING_AP_DOUBLE
+#undef KX_BUILDING_AP_FLAG
+
+int KxDbBuilding::justAperture(int i) const {
+  assertReadEnabled();
+  const Aperture* a = apertureRef(i);
+  return a != nullptr ? a->just : 1;
+}
+void KxDbBuilding::setApertureJust(int i, JustAperture just) {
+  assertWriteEnabled();
+  if (Aperture* a = apertureRef(i)) a->just = just;
+}
+ZcCmEntityColor KxDbBuilding::aperturePorchColor(int i) const {
+  assertReadEnabled();
+  const Aperture* a = apertureRef(i);
+  return a != nullptr ? a->porchColor.entityColor() : ZcCmColor().entityColor();
+}
+void KxDbBuilding::setAperturePorchColor(int i, const ZcCmColor& color) {
+  assertWriteEnabled();
+  Aperture* a = apertureRef(i);
+  if (a == nullptr) return;
+  a->porchColor = color;
+  if (static_cast<std::size_t>(i) < m_f.porchColorTexts.size())
+    m_f.porchColorTexts[static_cast<std::size_t>(i)] = kxedColorToString(color);
+}
+ZcCmEntityColor KxDbBuilding::apertureRiskColor(int i) const {
+  assertReadEnabled();
+  const Aperture* a = apertureRef(i);
+  return a != nullptr ? a->riskColor.entityColor() : ZcCmColor().entityColor();
+}
+void KxDbBuilding::setApertureRiskColor(int i, const ZcCmColor& color) {
+  assertWriteEnabled();
+  Aperture* a = apertureRef(i);
+  if (a == nullptr) return;
+  a->riskColor = color;
+  if (static_cast<std::size_t>(i) < m_f.riskColorTexts.size())
+    m_f.riskColorTexts[static_cast<std::size_t>(i)] = kxedColorToString(color);
+}
+ZcGePoint3d KxDbBuilding::apertureInsertPoint(int i) const {
+  assertReadEnabled();
+  const Aperture* a = apertureRef(i);
+  if (a == nullptr) return ZcGePoint3d::kOrigin;
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  ZcGePoint3d p;
+  if (work->getPointAtParam(a->param, p) != Zcad::eOk) return ZcGePoint3d::kOrigin;
+  return p;
+}
+
+void KxDbBuilding::rebuildColorTexts(Filed& f) const {
+  f.riskColorTexts.clear();
+  f.porchColorTexts.clear();
+  for (const Aperture& a : f.apertures) {
+    f.riskColorTexts.push_back(kxedColorToString(a.riskColor));
+    f.porchColorTexts.push_back(kxedColorToString(a.porchColor));
+  }
+}
+
+// --- record ---
+
+Zcad::ErrorStatus KxDbBuilding::writeRecord(ZcDbDwgFiler* filer) const {
+  filer->writeUInt16(kCurrentVersion);
+  m_f.polyline.dwgOutFields(filer);
+  filer->writeInt32(m_f.justLine);
+  filer->writeInt32(m_f.typeBuilding);
+  filer->writeInt32(m_f.otmostkaType);
+  filer->writeInt32(m_f.reservedInt);
+  filer->writeDouble(m_f.houseWidth);
+  filer->writeDouble(m_f.houseElevation);
+  m_f.houseColor.dwgOut(filer);
+  filer->writeBoolean(m_f.showOtmostka != 0);
+  m_f.otmostkaColor.dwgOut(filer);
+  filer->writeDouble(m_f.otmostkaWidth);
+  if (m_f.showOtmostka != 0) m_f.otmostka.dwgOutFields(filer);
+  filer->writeBoolean(m_f.vis3d != 0);
+  filer->writeDouble(m_f.floorHeight);
+  filer->writeInt32(m_f.floorNum);
+  m_f.roofColor.dwgOut(filer);
+  filer->writeBoolean(m_f.drawRoof != 0);
+  for (const std::vector<CString>* texts : {&m_f.riskColorTexts, &m_f.porchColorTexts}) {
+    filer->writeInt32(static_cast<std::int32_t>(texts->size()));
+    for (const CString& t : *texts) kxedStringToColor(t).dwgOut(filer);
+  }
+  filer->writeHardPointerId(ZcDbHardPointerId(m_f.buildingLineTypeId));
+  ZcArray<ZcGePoint3d> points;
+  ZcArray<int> side, just, riskShow, porchShow, line;
+  ZcArray<double> param, width, riskLen, riskWidth, riskHeight, porchLen, porchWidth, porchLineWidth, porchHeight;
+  for (const Aperture& a : m_f.apertures) {
+    points.append(a.insertPoint);
+    side.append(a.side);
+    param.append(a.param);
+    width.append(a.width);
+    just.append(a.just);
+    riskLen.append(a.riskLen);
+    riskWidth.append(a.riskWidth);
+    riskHeight.append(a.riskHeight);
+    porchLen.append(a.porchLen);
+    porchWidth.append(a.porchWidth);
+    porchLineWidth.append(a.porchLineWidth);
+    porchHeight.append(a.porchHeight);
+    riskShow.append(a.riskShow);
+    porchShow.append(a.porchShow);
+    line.append(a.line);
+  }
+  ZcGeDwgIO::outFields(filer, points);
+  ZcGeDwgIO::outFields(filer, side);
+  for (const ZcArray<double>* d : {&param, &width})
+    ZcGeDwgIO::outFields(filer, *d);
+  ZcGeDwgIO::outFields(filer, just);
+  for (const ZcArray<double>* d : {&riskLen, &riskWidth, &riskHeight, &porchLen, &porchWidth, &porchLineWidth, &porchHeight})
+    ZcGeDwgIO::outFields(filer, *d);
+  for (const ZcArray<int>* v : {&riskShow, &porchShow, &line})
+    ZcGeDwgIO::outFields(filer, *v);
+  return filer->filerStatus();
+}
+
+namespace {
+
+// Side of a point against the work polyline's direction at param (the rule
+// of checkPointPosition), for readers that have no building yet.
+int BuildingSideOn(const ZcDbPolyline& work, double param, const ZcGePoint3d& point);
+
+// The arrays of one record, aperture i taking element i of each.
+struct BuildingArrays {
+  ZcArray<ZcGePoint3d> points, sidePoints;
+  ZcArray<int> side, just, riskShow, porchShow, line;
+  ZcArray<double> param, width, riskLen, riskWidth, riskHeight, porchLen, porchWidth, porchLineWidth, porchHeight;
+};
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbBuilding::readAfterVersion(ZcDbDwgFiler* filer, int version) {
+  Filed f(m_f);
+  auto bad = [&]() { return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead); };
+  if (f.polyline.dwgInFields(filer) != Zcad::eOk) return bad();
+  BuildingArrays a;
+  if (version >= 5) {
+    f.justLine = BuildingInt(filer);
+    f.typeBuilding = BuildingInt(filer);
+    f.otmostkaType = BuildingInt(filer);
+    f.reservedInt = BuildingInt(filer);
+    f.houseWidth = BuildingDouble(filer);
+    f.houseElevation = BuildingDouble(filer);
+    f.houseColor.dwgIn(filer);
+    f.showOtmostka = BuildingFlag(filer);
+    f.otmostkaColor.dwgIn(filer);
+    f.otmostkaWidth = BuildingDouble(filer);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    if (f.showOtmostka != 0 && f.otmostka.dwgInFields(filer) != Zcad::eOk) return bad();
+    f.vis3d = BuildingFlag(filer);
+    f.floorHeight = BuildingDouble(filer);
+    f.floorNum = BuildingInt(filer);
+    f.roofColor.dwgIn(filer);
+    f.drawRoof = BuildingFlag(filer);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    if (!BuildingReadColorTexts(filer, f.riskColorTexts) || !BuildingReadColorTexts(filer, f.porchColorTexts))
+      return bad();
+    if (version == 7) {
+      ZcDbHardPointerId id;
+      filer->readHardPointerId(&id);
+      f.buildingLineTypeId = id;
+    }
+    ZcGeDwgIO::inFields(filer, a.points);
+    if (version == 5)
+      ZcGeDwgIO::inFields(filer, a.sidePoints);
+    else
+      ZcGeDwgIO::inFields(filer, a.side);
+    ZcGeDwgIO::inFields(filer, a.param);
+    ZcGeDwgIO::inFields(filer, a.width);
+    ZcGeDwgIO::inFields(filer, a.just);
+    for (ZcArray<double>* d : {&a.riskLen, &a.riskWidth, &a.riskHeight, &a.porchLen, &a.porchWidth, &a.porchLineWidth,
+                               &a.porchHeight})
+      ZcGeDwgIO::inFields(filer, *d);
+    for (ZcArray<int>* v : {&a.riskShow, &a.porchShow, &a.line})
+      ZcGeDwgIO::inFields(filer, *v);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    const int n = a.points.length();
+    // Every array holds one element per aperture, or the record is refused.
+    for (int len : {a.param.length(), a.width.length(), a.just.length(), a.riskLen.length(), a.riskWidth.length(),
+                    a.riskHeight.length(), a.porchLen.length(), a.porchWidth.length(), a.porchLineWidth.length(),
+                    a.porchHeight.length(), a.riskShow.length(), a.porchShow.length(), a.line.length(),
+                    version == 5 ? a.sidePoints.length() : a.side.length()})
+      if (len != n) return bad();
+    std::unique_ptr<ZcDbPolyline> work(version == 5 ? BuildingWorkPolyOf(f) : nullptr);
+    f.apertures.assign(static_cast<std::size_t>(n), Aperture());
+    for (int i = 0; i < n; ++i) {
+      Aperture& ap = f.apertures[static_cast<std::size_t>(i)];
+      ap.insertPoint = a.points[i];
+      ap.side = version == 5 ? BuildingSideOn(*work, a.param[i], a.sidePoints[i]) : a.side[i];
+      ap.param = a.param[i];
+      ap.width = a.width[i];
+      ap.just = a.just[i];
+      ap.riskLen = a.riskLen[i];
+      ap.riskWidth = a.riskWidth[i];
+      ap.riskHeight = a.riskHeight[i];
+      ap.porchLen = a.porchLen[i];
+      ap.porchWidth = a.porchWidth[i];
+      ap.porchLineWidth = a.porchLineWidth[i];
+      ap.porchHeight = a.porchHeight[i];
+      ap.riskShow = a.riskShow[i];
+      ap.porchShow = a.porchShow[i];
+      ap.line = a.line[i];
+    }
+    if (f.riskColorTexts.size() == static_cast<std::size_t>(n) && f.porchColorTexts.size() == static_cast<std::size_t>(n)) {
+      for (int i = 0; i < n; ++i) {
+        f.apertures[static_cast<std::size_t>(i)].riskColor = kxedStringToColor(f.riskColorTexts[static_cast<std::size_t>(i)]);
+        f.apertures[static_cast<std::size_t>(i)].porchColor = kxedStringToColor(f.porchColorTexts[static_cast<std::size_t>(i)]);
+      }
+    } else {
+      rebuildColorTexts(f);
+    }
+  } else {
+    f.justLine = BuildingInt(filer);
+    f.typeBuilding = BuildingInt(filer);
+    f.drawRoof = BuildingFlag(filer);
+    f.vis3d = BuildingFlag(filer);
+    f.houseElevation = BuildingDouble(filer);
+    f.houseWidth = BuildingDouble(filer);
+    f.floorNum = BuildingInt(filer);
+    BuildingDouble(filer);  // a value no longer kept
+    f.floorHeight = BuildingDouble(filer);
+    if (version <= 3) {
+      const std::uint32_t raw = static_cast<std::uint32_t>(BuildingInt(filer));
+      f.roofColor.setColor(raw);
+    } else {
+      f.roofColor.dwgIn(filer);
+    }
+    BuildingFlag(filer);  // a flag no longer kept
+    double commonRiskWidth = 0.0, commonPorchLineWidth = 0.0;
+    if (version >= 2) {
+      commonRiskWidth = BuildingDouble(filer);
+      commonPorchLineWidth = BuildingDouble(filer);
+      BuildingFlag(filer);
+    }
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    ZcGeDwgIO::inFields(filer, a.param);
+    auto readColors = [&](std::vector<ZcCmColor>& colors) {
+      if (version <= 3) {
+        ZcArray<int> raw;
+        if (ZcGeDwgIO::inFields(filer, raw) != Zcad::eOk) return false;
+        for (int i = 0; i < raw.length(); ++i) {
+          ZcCmColor c;
+          c.setColor(static_cast<std::uint32_t>(raw[i]));
+          colors.push_back(kxedStringToColor(kxedColorToString(c)));
+        }
+        return true;
+      }
+      std::vector<CString> texts;
+      if (!BuildingReadColorTexts(filer, texts)) return false;
+      for (const CString& t : texts) colors.push_back(kxedStringToColor(t));
+      return true;
+    };
+    std::vector<ZcCmColor> riskColors, porchColors;
+    if (!readColors(riskColors)) return bad();
+    for (ZcArray<double>* d : {&a.width, &a.riskHeight, &a.riskLen})
+      ZcGeDwgIO::inFields(filer, *d);
+    if (!readColors(porchColors)) return bad();
+    for (ZcArray<double>* d : {&a.porchWidth, &a.porchHeight, &a.porchLen})
+      ZcGeDwgIO::inFields(filer, *d);
+    for (ZcArray<int>* v : {&a.riskShow, &a.porchShow, &a.just})
+      ZcGeDwgIO::inFields(filer, *v);
+    ZcGeDwgIO::inFields(filer, a.sidePoints);
+    if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+    const int n = a.param.length();
+    for (int len : {a.width.length(), a.riskHeight.length(), a.riskLen.length(), a.porchWidth.length(),
+                    a.porchHeight.length(), a.porchLen.length(), a.riskShow.length(), a.porchShow.length(),
+                    a.just.length(), a.sidePoints.length(), static_cast<int>(riskColors.size()),
+                    static_cast<int>(porchColors.size())})
+      if (len != n) return bad();
+    std::unique_ptr<ZcDbPolyline> work(BuildingWorkPolyOf(f));
+    f.apertures.assign(static_cast<std::size_t>(n), Aperture());
+    for (int i = 0; i < n; ++i) {
+      Aperture& ap = f.apertures[static_cast<std::size_t>(i)];
+      ap.param = a.param[i];
+      work->getPointAtParam(ap.param, ap.insertPoint);
+      ap.width = a.width[i];
+      ap.riskLen = a.riskLen[i];
+      ap.riskHeight = a.riskHeight[i];
+      ap.porchWidth = a.porchWidth[i];
+      ap.porchHeight = a.porchHeight[i];
+      ap.porchLen = a.porchLen[i];
+      ap.riskShow = a.riskShow[i];
+      ap.porchShow = a.porchShow[i];
+      ap.just = a.just[i];
+      ap.riskWidth = commonRiskWidth;
+      ap.porchLineWidth = commonPorchLineWidth;
+      ap.line = 0;
+      ap.side = BuildingSideOn(*work, ap.param, a.sidePoints[i]);
+      ap.riskColor = riskColors[static_cast<std::size_t>(i)];
+      ap.porchColor = porchColors[static_cast<std::size_t>(i)];
+    }
+    rebuildColorTexts(f);
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_f = f;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbBuilding::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgOutFields(filer); es != Zcad::eOk) return es;
+  return writeRecord(filer);
+}
+
+Zcad::ErrorStatus KxDbBuilding::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  kxp::MemoryDwgFiler kept(filer->filerType(), filer->database());
+  KxDbCurve::dwgOutFields(&kept);
+  auto restore = [&](Zcad::ErrorStatus es) {
+    const std::vector<std::uint8_t> bytes = kept.buffer();
+    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), filer->filerType(), filer->database());
+    KxDbCurve::dwgInFields(&back);
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return restore(es);
+  std::uint16_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return restore(es);
+  if (version > kCurrentVersion) return restore(Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  const Zcad::ErrorStatus es = readAfterVersion(filer, version);
+  return es == Zcad::eOk ? filer->filerStatus() : restore(es);
+}
+
+Zcad::ErrorStatus KxDbBuilding::dxfOutFields(ZcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDbBuilding");
+  filer->writeInt16(static_cast<ZcDb::DxfCode>(70), kCurrentVersion);
+  kxp::MemoryDwgFiler record(ZcDb::kFileFiler, filer->database());
+  if (const Zcad::ErrorStatus es = writeRecord(&record); es != Zcad::eOk) return es;
+  kxurban::writeRecordChunks(filer, record.buffer());
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbBuilding::dxfInFields(ZcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbCurve::dxfInFields(filer); es != Zcad::eOk) return es;
+  if (!filer->atSubclassData(L"KxDbBuilding")) return filer->filerStatus();
+  resbuf item{};
+  if (filer->readItem(&item) != Zcad::eOk || item.restype != 70) {
+    filer->pushBackItem();
+    filer->setError(Zcad::eInvalidDxfCode, L"nError: expected object version group code %d", 70);
+    return filer->filerStatus();
+  }
+  if (item.resval.rint > kCurrentVersion) return Zcad::eMakeMeProxy;
+  const std::vector<std::uint8_t> bytes = kxurban::readRecordChunks(filer);
+  if (bytes.empty()) return filer->filerStatus();
+  kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
+  std::uint16_t version = 0;
+  if (record.readUInt16(&version) != Zcad::eOk) return Zcad::eDwgObjectImproperlyRead;
+  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  const Zcad::ErrorStatus es = readAfterVersion(&record, version);
+  if (es != Zcad::eOk) return es;
+  return filer->filerStatus();
+}
+
+namespace {
+
+int BuildingSideOn(const ZcDbPolyline& work, double param, const ZcGePoint3d& point) {
+  const int k = static_cast<int>(param);
+  ZcGePoint3d p;
+  ZcGeVector3d v;
+  if (k >= 0 && k < static_cast<int>(work.numVerts()) && work.segType(static_cast<unsigned>(k)) == ZcDbPolyline::kArc) {
+    if (work.getPointAtParam(param, p) != Zcad::eOk) return 1;
+    ZcGeVector3d d;
+    if (work.getFirstDeriv(param, d) != Zcad::eOk) return 1;
+    v = -d;
+  } else {
+    ZcGePoint3d next;
+    if (work.getPointAtParam(static_cast<double>(k), p) != Zcad::eOk) return 1;
+    if (work.getPointAtParam(static_cast<double>(k + 1), next) != Zcad::eOk) return 1;
+    v = p - next;
+  }
+  v.z = 0.0;
+  const ZcGeVector3d u(p.x - point.x, p.y - point.y, 0.0);
+  if (v.isZeroLength() || u.isZeroLength()) return 1;
+  // v points against the wall's direction and u from the point to the wall:
+  // a point on the left makes a left turn from v to u.
+  const double cross = v.x * u.y - v.y * u.x;
+  return cross >= 0.0 ? 1 : 0;
+}
+
+}  // namespace
+
+int KxDbBuilding::checkPointPosition(const double& param, const ZcGePoint3d& point) const {
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  return BuildingSideOn(*work, param, point);
+}

@@ -1,0 +1,150 @@
+// The building's grips: outline vertices and segment middles, which reshape
+// the outline through its own grip editing, and one grip per aperture,
+// which slides the aperture along the wall. A drag that leaves an aperture
+// where it may not stand is undone whole.
+#include "KxDbBuilding.h"
+
+#include <db/entities/GripData.h>
+#include <foundation/KxBsServices.h>
+#include <primitives/KxObGrips.h>
+
+#include <memory>
+
+namespace {
+
+bool BuildingGripDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                      ZcDbGripOperations::DrawType type, ZcGePoint3d* image, double size) {
+  const auto* rec = static_cast<const KxDbBuilding::KxBuildingGripData*>(grip->appData());
+  if (rec == nullptr) return true;
+  int glyph = -1;
+  ZcGeVector2d dir = ZcGeVector2d::kXAxis;
+  switch (rec->kind) {
+    case 0:
+    case 2: glyph = kKxObGripSquare; break;
+    case 1: glyph = kKxObGripCircle; break;
+    case 3:
+      glyph = kKxObGripRectangle;
+      dir = rec->direction;
+      break;
+    default: return true;
+  }
+  return kxobGripWorldDraw(glyph, grip->gripPoint(), draw, entityId, static_cast<int>(type), image, size, dir);
+}
+
+const wchar_t* BuildingGripTip(ZcDbGripData* grip) {
+  const auto* rec = static_cast<const KxDbBuilding::KxBuildingGripData*>(grip->appData());
+  return rec != nullptr ? rec->toolTip.GetString() : L"";
+}
+
+}  // namespace
+
+Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray& osnapModes,
+                                              ZcDbIntArray& geometryIds) const {
+  assertReadEnabled();
+  m_f.polyline.getGripPoints(points, osnapModes, geometryIds);
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  for (const Aperture& ap : m_f.apertures) {
+    ZcGePoint3d q;
+    work->getClosestPointTo(ap.insertPoint, q, false);
+    points.append(q);
+  }
+  for (int i = 0; i < points.length(); ++i) points[i].z = m_f.houseElevation;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbBuilding::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&,
+                                              int) const {
+  assertReadEnabled();
+  grips.setLogicalLength(0);
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  int number = 0;
+  auto add = [&](int kind, const ZcGePoint3d& at, const ZcGeVector2d& dir, const wchar_t* tip) {
+    auto rec = std::make_unique<KxBuildingGripData>();
+    rec->kind = kind;
+    rec->gripNumber = number++;
+    rec->direction = dir;
+    rec->toolTip = tip;
+    ZcGePoint3d p = at;
+    p.z = m_f.houseElevation;
+    auto* grip = new ZcDbGripData();
+    grip->setAllData(p, rec.get(), nullptr, nullptr, nullptr, &BuildingGripDraw, nullptr, nullptr, &BuildingGripTip);
+    grips.append(grip);
+    m_gripData.push_back(std::move(rec));
+  };
+  const ZcDbPolyline& pl = m_f.polyline;
+  const unsigned n = pl.numVerts();
+  for (unsigned i = 0; i < n; ++i) {
+    ZcGePoint3d v, mid;
+    pl.getPointAtParam(i, v);
+    pl.getPointAtParam(i + 0.5, mid);
+    const ZcDbPolyline::SegType type = pl.segType(i);
+    add(0, v, ZcGeVector2d::kXAxis, L"Вершина");
+    if (type == ZcDbPolyline::kArc) {
+      add(1, mid, ZcGeVector2d::kXAxis, L"Cередина дуги");
+    } else if (type == ZcDbPolyline::kLine && kxbsPlatformVersion() > 10 && (i + 1 < n || pl.isClosed())) {
+      ZcGePoint3d next;
+      pl.getPointAt((i + 1) % n, next);
+      add(3, mid, ZcGeVector2d(next.x - v.x, next.y - v.y), L"Середина сегмента");
+    }
+  }
+  for (const Aperture& ap : m_f.apertures) {
+    ZcGePoint3d b, p1, p2;
+    work->getClosestPointTo(ap.insertPoint, b, false);
+    double d = 0.0;
+    work->getDistAtParam(ap.param, d);
+    work->getPointAtDist(d - ap.width / 2.0, p1);
+    work->getPointAtDist(d + ap.width / 2.0, p2);
+    ZcGeVector3d w = (p2 - p1).perpVector();
+    double bulge = 0.0;
+    m_f.polyline.getBulgeAt(static_cast<unsigned>(ap.param), bulge);
+    if (bulge > 0.0) w = -w;
+    if (!w.isZeroLength()) w.normalize();
+    add(2, b + w, ZcGeVector2d::kXAxis, L"Проем");
+  }
+  return Zcad::eOk;
+}
+
+void KxDbBuilding::dragGrips(const std::vector<int>& numbers, const ZcGeVector3d& offset) {
+  ZcGePoint3dArray own;
+  ZcDbIntArray modes, ids;
+  m_f.polyline.getGripPoints(own, modes, ids);
+  const int n = own.length();
+  ZcDbIntArray outline;
+  std::vector<int> apertures;
+  for (int k : numbers) {
+    if (k < n)
+      outline.append(k);
+    else
+      apertures.push_back(k - n);
+  }
+  // Everything is kept, so that a drag the apertures cannot follow is undone
+  // whole: the outline and every aperture as they were, no aperture moved.
+  const Filed before(m_f);
+  m_f.polyline.moveGripPointsAt(outline, offset);
+  if (TestAppertureAfterMove() == 0) {
+    m_f = before;
+    return;
+  }
+  for (int k : apertures) MoveAperture(k, offset);
+}
+
+Zcad::ErrorStatus KxDbBuilding::moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
+  std::vector<int> numbers;
+  for (int i = 0; i < indices.length(); ++i) numbers.push_back(indices[i]);
+  dragGrips(numbers, offset);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbBuilding::moveGripPointsAt(const ZcDbVoidPtrArray& records, const ZcGeVector3d& offset, int) {
+  assertWriteEnabled();
+  std::vector<int> numbers;
+  for (int i = 0; i < records.length(); ++i)
+    if (const auto* rec = static_cast<const KxBuildingGripData*>(records[i])) numbers.push_back(rec->gripNumber);
+  dragGrips(numbers, offset);
+  return Zcad::eOk;
+}
+
+void KxDbBuilding::gripStatus(ZcDb::GripStat status) {
+  if (status == ZcDb::kGripsToBeDeleted) m_gripData.clear();
+}

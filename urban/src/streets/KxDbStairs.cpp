@@ -1,0 +1,444 @@
+// The stairs: data with clamped setters, the run's geometry (side lists and
+// end point), redistribution over a new length, drawing, grips and record.
+#include "KxDbStairs.h"
+
+#include "UrbanRecordChunks.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/DxfFiler.h>
+#include <db/GeDwgIO.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Polyline3d.h>
+#include <db/AdsDefs.h>
+#include <db/Resbuf.h>
+#include <ed/ColorSettings.h>
+#include <ed/SysVars.h>
+#include <toolkit/KxUtCoordinateTransformation.h>
+#include <ge/Matrix3d.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kStairsMax = 1e8;
+
+double StairsClamp(double x, bool allowZero) { return std::clamp(x, allowZero ? 0.0 : 0.01, kStairsMax); }
+int StairsClampInt(int n) { return std::clamp(n, 1, 10000); }
+
+}  // namespace
+
+KxDbStairs::KxDbStairs() {
+  for (int i = 0; i < 3; ++i) m_steps.append(11);
+  m_middle.append(1.5);
+  m_middle.append(1.5);
+}
+
+CString KxDbStairs::typeString() const { return CString(L"KxDbStairs"); }
+
+ZcGePoint3d KxDbStairs::position() const { assertReadEnabled(); return m_position; }
+void KxDbStairs::setPosition(const ZcGePoint3d& p) { assertWriteEnabled(); m_position = p; }
+ZcGeVector3d KxDbStairs::direction() const { assertReadEnabled(); return m_direction; }
+void KxDbStairs::setDirection(const ZcGeVector3d& v) {
+  assertWriteEnabled();
+  ZcGeVector3d d(v.x, v.y, 0.0);
+  if (!d.isZeroLength()) m_direction = d.normal();
+}
+double KxDbStairs::directionRad() const {
+  assertReadEnabled();
+  double a = std::atan2(m_direction.y, m_direction.x);
+  return a < 0.0 ? a + 2.0 * M_PI : a;
+}
+void KxDbStairs::setDirectionRad(double a) {
+  assertWriteEnabled();
+  m_direction = ZcGeVector3d(std::cos(a), std::sin(a), 0.0);
+}
+double KxDbStairs::directionDeg() const { return directionRad() * 180.0 / M_PI; }
+void KxDbStairs::setDirectionDeg(double d) { setDirectionRad(d * M_PI / 180.0); }
+double KxDbStairs::stairsWidth() const { assertReadEnabled(); return m_width; }
+void KxDbStairs::setStairsWidth(double x) { assertWriteEnabled(); m_width = StairsClamp(x, false); }
+double KxDbStairs::stepLength() const { assertReadEnabled(); return m_stepLength; }
+void KxDbStairs::setStepLength(double x) { assertWriteEnabled(); m_stepLength = StairsClamp(x, false); }
+double KxDbStairs::stepHeight() const { assertReadEnabled(); return m_stepHeight; }
+void KxDbStairs::setStepHeight(double x) { assertWriteEnabled(); m_stepHeight = StairsClamp(x, false); }
+double KxDbStairs::landingFirstLength() const { assertReadEnabled(); return m_first; }
+void KxDbStairs::setLandingFirstLength(double x) { assertWriteEnabled(); m_first = StairsClamp(x, true); }
+double KxDbStairs::landingLastLength() const { assertReadEnabled(); return m_last; }
+void KxDbStairs::setLandingLastLength(double x) { assertWriteEnabled(); m_last = StairsClamp(x, true); }
+
+int KxDbStairs::getLandingMiddleLength(int i, double& out) const {
+  assertReadEnabled();
+  out = 0.0;
+  if (m_steps.length() == 1 || i < 0 || i >= m_middle.length()) return 0;
+  out = m_middle[i];
+  return 1;
+}
+int KxDbStairs::setLandingMiddleLength(int i, double x) {
+  assertWriteEnabled();
+  if (m_steps.length() == 1 || i < 0 || i >= m_middle.length()) return 0;
+  m_middle[i] = StairsClamp(x, true);
+  return 1;
+}
+int KxDbStairs::flightNumber() const { assertReadEnabled(); return m_steps.length(); }
+int KxDbStairs::landingMiddleNumber() const { assertReadEnabled(); return m_middle.length(); }
+ZcArray<int> KxDbStairs::stepsNumber() const { assertReadEnabled(); return m_steps; }
+ZcArray<double> KxDbStairs::landNumber() const { assertReadEnabled(); return m_middle; }
+int KxDbStairs::getStepNumber(int i, int& out) const {
+  assertReadEnabled();
+  if (i < 0 || i >= m_steps.length()) return 0;
+  out = m_steps[i];
+  return 1;
+}
+int KxDbStairs::setStepNumber(int i, int n) {
+  assertWriteEnabled();
+  if (i < 0 || i >= m_steps.length()) return 0;
+  m_steps[i] = StairsClampInt(n);
+  return 1;
+}
+void KxDbStairs::set(int flights, int stepsPerFlight, double landing) {
+  assertWriteEnabled();
+  const int n = StairsClampInt(flights);
+  m_steps.setLogicalLength(0);
+  m_middle.setLogicalLength(0);
+  for (int i = 0; i < n; ++i) m_steps.append(StairsClampInt(stepsPerFlight));
+  for (int i = 0; i + 1 < n; ++i) m_middle.append(StairsClamp(landing, true));
+}
+bool KxDbStairs::isDownStairs() const { assertReadEnabled(); return m_down == 1; }
+void KxDbStairs::setIsDownStairs(int down) { assertWriteEnabled(); m_down = down; }
+int KxDbStairs::isDrawSubstrate() const { assertReadEnabled(); return m_substrate; }
+void KxDbStairs::setDrawSubstrate(int draw) { assertWriteEnabled(); m_substrate = draw; }
+CString KxDbStairs::description() const { assertReadEnabled(); return m_description; }
+void KxDbStairs::setDescription(const CString& s) { assertWriteEnabled(); m_description = s; }
+
+double KxDbStairs::stairsHeight() const {
+  int sum = 0;
+  for (int i = 0; i < m_steps.length(); ++i) sum += m_steps[i];
+  return sum * m_stepHeight;
+}
+double KxDbStairs::stairsLength() const {
+  int sum = 0;
+  for (int i = 0; i < m_steps.length(); ++i) sum += m_steps[i];
+  double lands = 0.0;
+  for (int i = 0; i < m_middle.length(); ++i) lands += m_middle[i];
+  return m_first + lands + m_last + sum * m_stepLength;
+}
+
+void KxDbStairs::CalculateSides(ZcArray<ZcGePoint3d>& first, ZcArray<ZcGePoint3d>& second,
+                                ZcGePoint3d* endPoint) const {
+  const ZcGeVector3d d(m_direction.x, m_direction.y, 0.0);
+  const ZcGeVector3d h = ZcGeVector3d(-d.y, d.x, 0.0) * (m_width / 2.0);
+  auto record = [&](const ZcGePoint3d& m) {
+    first.append(m + h);
+    second.append(m - h);
+  };
+  auto riser = [&](ZcGePoint3d& q) {
+    q = m_down == 1 ? q + ZcGeVector3d(0, 0, -m_stepHeight) + d * 0.001
+                    : q + ZcGeVector3d(0, 0, m_stepHeight) - d * 0.001;
+  };
+  if (m_first != 0.0) record(m_position - d * m_first);
+  ZcGePoint3d m = m_position;
+  for (int i = 0; i < m_steps.length(); ++i) {
+    record(m);
+    ZcGePoint3d q = m + d * m_stepLength;
+    for (int k = 1; k <= m_steps[i]; ++k) {
+      record(q);
+      riser(q);
+      record(q);
+      if (k < m_steps[i]) q = q + d * m_stepLength;
+    }
+    m = q;
+    if (i + 1 < m_steps.length()) {
+      if (i < m_middle.length() && m_middle[i] != 0.0)
+        m = m + d * m_middle[i];
+      else
+        riser(m);
+      record(m);
+    }
+  }
+  if (endPoint != nullptr) *endPoint = m;
+  if (m_last != 0.0) record(m + d * m_last);
+}
+
+ZcGePoint3d KxDbStairs::GetLastPoint() const {
+  ZcArray<ZcGePoint3d> a, b;
+  ZcGePoint3d end;
+  CalculateSides(a, b, &end);
+  return end;
+}
+double KxDbStairs::endElevation() const { return GetLastPoint().z; }
+
+int KxDbStairs::reCalculateStair(double x) {
+  assertWriteEnabled();
+  // Compared with a tolerance, so that a length of whole steps counts them all.
+  constexpr double kTol = 1e-9;
+  if (m_stepLength > std::fabs(stairsLength() - x) + kTol) return 0;
+  const ZcArray<double> old = m_middle;
+  m_steps.setLogicalLength(0);
+  m_middle.setLogicalLength(0);
+  auto landAt = [&](int j) {
+    if (old.length() == 0) return 1.5;
+    return j < old.length() ? old[j] : old[old.length() - 1];
+  };
+  int count = 0, j = 0;
+  bool stop = false;
+  while (x > m_stepLength - kTol && !stop) {
+    x -= m_stepLength;
+    ++count;
+    if (count == 11) {
+      m_steps.append(11);
+      count = 0;
+      const double land = landAt(j);
+      if (x > land + kTol) {
+        x -= land;
+        m_middle.append(land);
+      } else {
+        stop = true;
+      }
+      ++j;
+    }
+  }
+  if (!stop) m_steps.append(count);
+  return 1;
+}
+
+bool KxDbStairs::worldDraw(ZcGiWorldDraw* draw) {
+  assertReadEnabled();
+  ZcArray<ZcGePoint3d> a, b;
+  CalculateSides(a, b, nullptr);
+  m_sidePoints = a;
+  for (int i = 0; i < b.length(); ++i) m_sidePoints.append(b[i]);
+  if (a.length() == 0) return true;
+  const ZcGiRegenType type = draw->regenType();
+  if (type == kZcGiStandardDisplay || type == kZcGiForExplode || type == kZcGiSaveWorldDrawForProxy) {
+    // The underlay masks what lies beneath the stairs in plan.
+    const double uz = kxutGetUcsNormal().z;
+    if (m_substrate != 0 && !draw->isDragging() && (uz == 1.0 || uz == -1.0)) {
+      ZcColorSettings colors{};
+      std::uint32_t bk = 0;
+      if (zcedGetCurrentColors(&colors)) {
+        resbuf rb{};
+        const bool model = zcedGetVar(L"TILEMODE", &rb) != RTNORM || rb.resval.rint == 1;
+        bk = static_cast<std::uint32_t>(model ? colors.dwGfxModelBkColor : colors.dwGfxLayoutBkColor);
+      }
+      ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+      const Adesk::UInt16 index = traits.color();
+      traits.setTrueColor(ZcCmEntityColor(static_cast<std::uint8_t>(bk & 0xFF), static_cast<std::uint8_t>((bk >> 8) & 0xFF),
+                                          static_cast<std::uint8_t>((bk >> 16) & 0xFF)));
+      traits.setFillType(kZcGiFillAlways);
+      const ZcGePoint3d corners[4] = {a[0], b[0], b[b.length() - 1], a[a.length() - 1]};
+      draw->geometry().polygon(4, corners);
+      traits.setColor(index);
+      traits.setFillType(kZcGiFillNever);
+    }
+    draw->subEntityTraits().setSelectionMarker(-1);
+    draw->geometry().polyline(static_cast<Adesk::UInt32>(a.length()), a.asArrayPtr());
+    draw->geometry().polyline(static_cast<Adesk::UInt32>(b.length()), b.asArrayPtr());
+    for (int i = 0; i < a.length(); ++i) {
+      const ZcGePoint3d rung[2] = {a[i], b[i]};
+      draw->geometry().polyline(2, rung);
+    }
+    return true;
+  }
+  if (type == kZcGiHideOrShadeCommand || type == kZcGiRenderCommand) {
+    const Adesk::Int32 faces[5] = {4, 0, 1, 2, 3};
+    for (int i = 0; i + 1 < a.length(); ++i) {
+      const ZcGePoint3d quad[4] = {a[i], b[i], b[i + 1], a[i + 1]};
+      draw->geometry().shell(4, quad, 5, faces);
+    }
+    return true;
+  }
+  return false;
+}
+
+Zcad::ErrorStatus KxDbStairs::getGripPoints(ZcGePoint3dArray& points, ZcDbIntArray&, ZcDbIntArray&) const {
+  assertReadEnabled();
+  points.append(m_position);
+  points.append(GetLastPoint());
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbStairs::moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) {
+  assertWriteEnabled();
+  if (indices.length() == 0) return Zcad::eOk;
+  if (indices.length() > 1 || indices[0] == 0) {
+    m_position += offset;
+    return Zcad::eOk;
+  }
+  const ZcGePoint3d e = GetLastPoint();
+  // The new end is measured in plan, so the run keeps its length in plan
+  // whatever the stairs' fall.
+  const ZcGePoint3d n(e.x + offset.x, e.y + offset.y, m_position.z);
+  if (!(n - m_position).isZeroLength()) setDirectionRad(std::atan2(n.y - m_position.y, n.x - m_position.x));
+  reCalculateStair(n.distanceTo(m_position));
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbStairs::transformBy(const ZcGeMatrix3d& xform) {
+  assertWriteEnabled();
+  m_position.transformBy(xform);
+  m_direction.transformBy(xform);
+  if (!m_direction.isZeroLength()) m_direction.normalize();
+  const double s = xform.scale();
+  m_width *= s;
+  m_stepLength *= s;
+  m_stepHeight *= s;
+  m_first *= s;
+  m_last *= s;
+  for (int i = 0; i < m_middle.length(); ++i) m_middle[i] *= s;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbStairs::writeRecord(ZcDbDwgFiler* filer) const {
+  filer->writeUInt16(kCurrentVersion);
+  filer->writePoint3d(m_position);
+  filer->writeVector3d(m_direction);
+  for (double v : {m_width, m_stepLength, m_stepHeight, m_first, m_last}) filer->writeDouble(v);
+  filer->writeBoolean(m_down != 0);
+  filer->writeString(m_description);
+  ZcGeDwgIO::outFields(filer, m_steps);
+  ZcGeDwgIO::outFields(filer, m_middle);
+  filer->writeBoolean(m_substrate != 0);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbStairs::readRecord(ZcDbDwgFiler* filer) {
+  std::uint16_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt16(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersion) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  ZcGePoint3d position;
+  ZcGeVector3d direction;
+  double v[5] = {0, 0, 0, 0, 0};
+  int down = 0, substrate = 1;
+  CString text;
+  ZcArray<int> steps;
+  ZcArray<double> middle;
+  filer->readPoint3d(&position);
+  filer->readVector3d(&direction);
+  for (double& x : v) filer->readDouble(&x);
+  filer->readBoolean(&down);
+  filer->readString(text);
+  ZcGeDwgIO::inFields(filer, steps);
+  ZcGeDwgIO::inFields(filer, middle);
+  if (version >= 2) filer->readBoolean(&substrate);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_position = position;
+  m_direction = direction;
+  m_width = v[0];
+  m_stepLength = v[1];
+  m_stepHeight = v[2];
+  m_first = v[3];
+  m_last = v[4];
+  m_down = down != 0 ? 1 : 0;
+  m_description = text;
+  m_steps = steps;
+  m_middle = middle;
+  m_substrate = substrate != 0 ? 1 : 0;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbStairs::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgOutFields(filer); es != Zcad::eOk) return es;
+  return writeRecord(filer);
+}
+
+Zcad::ErrorStatus KxDbStairs::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  kxp::MemoryDwgFiler kept(filer->filerType(), filer->database());
+  KxDbCurve::dwgOutFields(&kept);
+  auto restore = [&](Zcad::ErrorStatus es) {
+    const std::vector<std::uint8_t> bytes = kept.buffer();
+    kxp::MemoryDwgFiler back(bytes.data(), bytes.size(), filer->filerType(), filer->database());
+    KxDbCurve::dwgInFields(&back);
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbCurve::dwgInFields(filer); es != Zcad::eOk) return restore(es);
+  const Zcad::ErrorStatus es = readRecord(filer);
+  return es == Zcad::eOk ? es : restore(es);
+}
+
+Zcad::ErrorStatus KxDbStairs::dxfOutFields(ZcDbDxfFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbCurve::dxfOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeString(static_cast<ZcDb::DxfCode>(100), L"KxDbStairs");
+  kxp::MemoryDwgFiler record(ZcDb::kFileFiler, filer->database());
+  if (const Zcad::ErrorStatus es = writeRecord(&record); es != Zcad::eOk) return es;
+  kxurban::writeRecordChunks(filer, record.buffer());
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbStairs::dxfInFields(ZcDbDxfFiler* filer) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbCurve::dxfInFields(filer); es != Zcad::eOk) return es;
+  if (!filer->atSubclassData(L"KxDbStairs")) return filer->filerStatus();
+  const std::vector<std::uint8_t> bytes = kxurban::readRecordChunks(filer);
+  if (bytes.empty()) return filer->filerStatus();
+  kxp::MemoryDwgFiler record(bytes.data(), bytes.size(), ZcDb::kFileFiler, filer->database());
+  return readRecord(&record);
+}
+
+Zcad::ErrorStatus KxDbStairs::explode(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  ZcArray<ZcGePoint3d> a, b;
+  CalculateSides(a, b, nullptr);
+  auto add = [&](const ZcGePoint3dArray& pts) {
+    auto* poly = new ZcDb3dPolyline(ZcDb::k3dSimplePoly, pts, false);
+    poly->setColor(color());
+    if (!layerId().isNull()) poly->setLayer(layerId());
+    entities.append(poly);
+  };
+  add(a);
+  add(b);
+  for (int i = 0; i < a.length() && i < b.length(); ++i) {
+    ZcGePoint3dArray rung;
+    rung.append(a[i]);
+    rung.append(b[i]);
+    add(rung);
+  }
+  return Zcad::eOk;
+}
+
+bool KxDbStairs::model2d(ZcDbVoidPtrArray& entities) const { return explode(entities) == Zcad::eOk; }
+bool KxDbStairs::model3d(ZcDbVoidPtrArray& entities) const { return explode(entities) == Zcad::eOk; }
+
+Zcad::ErrorStatus KxDbStairs::getOsnapPoints(ZcDb::OsnapMode osnapMode, Adesk::GsMarker, const ZcGePoint3d&,
+                                             const ZcGePoint3d&, const ZcGeMatrix3d&, ZcGePoint3dArray& snapPoints,
+                                             ZcDbIntArray&) const {
+  assertReadEnabled();
+  if (osnapMode == ZcDb::kOsModeIns) snapPoints.append(m_position);
+  if (osnapMode == ZcDb::kOsModeEnd)
+    for (int i = 0; i < m_sidePoints.length(); ++i) snapPoints.append(m_sidePoints[i]);
+  return Zcad::eOk;
+}
+
+ZcRxObject* KxDbStairs::clone() const {
+  assertReadEnabled();
+  auto* copy = new KxDbStairs();
+  copy->setPropertiesFrom(this);
+  copy->m_position = m_position;
+  copy->m_direction = m_direction;
+  copy->m_width = m_width;
+  copy->m_stepLength = m_stepLength;
+  copy->m_stepHeight = m_stepHeight;
+  copy->m_steps = m_steps;
+  copy->m_middle = m_middle;
+  copy->m_first = m_first;
+  copy->m_last = m_last;
+  copy->m_description = m_description;
+  copy->m_down = m_down;
+  copy->m_substrate = m_substrate;
+  copy->m_sidePoints = m_sidePoints;
+  return copy;
+}
+
+Zcad::ErrorStatus KxDbStairs::wblockClone(ZcRxObject* pOwnerObject, ZcDbObject*& pClonedObject, ZcDbIdMapping& idMap,
+                                          bool isPrimary) const {
+  assertReadEnabled();
+  return ZcDbCurve::wblockClone(pOwnerObject, pClonedObject, idMap, isPrimary);
+}

@@ -1,0 +1,584 @@
+// The building: defaults and record (every version), apertures with their
+// ranges, overlap and corner rules, curve answers on the work polyline and
+// drawing.
+#include "KxDbBuilding.h"
+
+#include "UrbanTestSupport.h"
+
+#include <db/Extents.h>
+#include <db/GeDwgIO.h>
+#include <db/ResbufDxfFiler.h>
+#include <db/entities/GripData.h>
+#include <db/entities/Polyline.h>
+#include <ge/Plane.h>
+#include <primitives/KxGiWorldDraw.h>
+#include <toolkit/KxUtColor.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<ZcDbPolyline> BdOutline(const std::vector<ZcGePoint2d>& pts, bool closed,
+                                        const std::vector<double>& bulges = {}) {
+  auto pl = std::make_unique<ZcDbPolyline>();
+  for (unsigned i = 0; i < pts.size(); ++i) pl->addVertexAt(i, pts[i], i < bulges.size() ? bulges[i] : 0.0);
+  pl->setClosed(closed);
+  return pl;
+}
+
+std::unique_ptr<KxDbBuilding> BdBuilding(const std::vector<ZcGePoint2d>& pts, bool closed,
+                                         const std::vector<double>& bulges = {}) {
+  KxDbBuilding::rxInit();
+  auto b = std::make_unique<KxDbBuilding>();
+  b->setJustLine(KxDbBuilding::kJustCenter);
+  b->setPolyline(BdOutline(pts, closed, bulges).get());
+  return b;
+}
+
+// A closed wall 10 long whose first vertex lies inside a straight side, so
+// an opening may pass the closing vertex.
+std::unique_ptr<KxDbBuilding> BdRing() {
+  return BdBuilding({{1.25, 0}, {2.5, 0}, {2.5, 2.5}, {0, 2.5}, {0, 0}}, true);
+}
+
+ZcGePoint3d BdAtDist(const KxDbBuilding& b, double d) {
+  ZcGePoint3d p;
+  EXPECT_EQ(b.getPointAtDist(d, p), Zcad::eOk);
+  return p;
+}
+
+int BdAdd(KxDbBuilding& b, double dist, double width, int just, int porch = 0, double porchWidth = 0.0,
+          double porchLineWidth = 0.0) {
+  ZcCmColor risk, porchColor;
+  risk.setColorIndex(1);
+  porchColor.setColorIndex(3);
+  const ZcGePoint3d p = BdAtDist(b, dist);
+  return b.addAperture(p, ZcGePoint3d(p.x, p.y + 5, 0), width, static_cast<KxDbBuilding::JustAperture>(just), 0.8,
+                       0.05, 1.0, risk, porchColor, 1.5, porchWidth, porchLineWidth, 0.3, 1, porch, 1);
+}
+
+double BdDistOfParam(const KxDbBuilding& b, double p) {
+  double d = 0.0;
+  EXPECT_EQ(b.getDistAtParam(p, d), Zcad::eOk);
+  return d;
+}
+
+}  // namespace
+
+TEST(Building, DefaultsAndOutOfRangeAccessors) {
+  KxDbBuilding b;
+  EXPECT_EQ(b.justLine(), 2);
+  EXPECT_EQ(b.typeBuilding(), 0);
+  EXPECT_EQ(b.houseWidth(), 0.7);
+  EXPECT_EQ(b.houseElevation(), 0.0);
+  EXPECT_EQ(b.isShowOtmostka(), 0);
+  EXPECT_EQ(b.otmotstkaWidth(), 1.0);
+  EXPECT_EQ(b.getOtmostkaType(), 1);
+  EXPECT_EQ(b.is3dVis(), 1);
+  EXPECT_EQ(b.floorHeight(), 3.0);
+  EXPECT_EQ(b.floorNum(), 2);
+  EXPECT_EQ(b.isDrawRoof(), 1);
+  EXPECT_EQ(b.otmostkaColor().colorIndex(), 256);
+  EXPECT_EQ(b.roofColor().colorIndex(), 256);
+  EXPECT_TRUE(b.getBuildingLineTypeId().isNull());
+  EXPECT_EQ(b.apertureCount(), 0);
+  EXPECT_EQ(b.typeString(), CString(L"Здание"));
+  EXPECT_EQ(b.entityType(), 600);
+  EXPECT_EQ(b.apertureInsertPoint(0), ZcGePoint3d::kOrigin);
+  EXPECT_EQ(b.justAperture(-1), 1);
+  EXPECT_EQ(b.isApertureLine(5), -1);
+  EXPECT_EQ(b.apertureWidth(0), -1.0);
+}
+
+TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
+  auto b = BdRing();
+  b->setShowOtmostka(1);
+  b->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);  // outside the small ring
+  b->setHouseElevation(1.5);
+  b->setFloorNum(4);
+  ZcCmColor c;
+  c.setRGB(10, 20, 30);
+  b->setRoofColor(c);
+  KxGiWorldDraw draw;  // fills the blind-area line
+  b->worldDraw(&draw);
+  ASSERT_EQ(BdAdd(*b, 2.5, 1.0, 1, 1, 1.4, 0.1), 1);
+  ASSERT_EQ(BdAdd(*b, 4.5, 1.2, 0), 1);
+  ZcCmColor porch;
+  porch.setRGB(200, 100, 50);
+  b->setAperturePorchColor(1, porch);
+  const std::vector<std::uint8_t> good = cvtest::Filed(*b);
+
+  KxDbBuilding back;
+  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  EXPECT_EQ(cvtest::Filed(back), good);
+  ASSERT_EQ(back.apertureCount(), 2);
+  EXPECT_EQ(back.aperturePorchColor(1), porch.entityColor());
+  EXPECT_EQ(back.apertureRiskColor(1).colorIndex(), 1);  // the risk colour stays the risk colour
+  EXPECT_EQ(back.aperturePorchWidht(0), 1.4);
+  EXPECT_EQ(back.otmostkaPolyline().numVerts(), b->otmostkaPolyline().numVerts());
+  EXPECT_GT(back.otmostkaPolyline().numVerts(), 0u);
+  EXPECT_EQ(back.roofColor(), c);
+
+  // Without the blind area shown its line is not filed.
+  b->setShowOtmostka(0);
+  EXPECT_LT(cvtest::Filed(*b).size(), good.size());
+
+  // A newer version is refused with 301 before anything changes.
+  kxp::MemoryDwgFiler hostPart;
+  ASSERT_EQ(back.KxDbCurve::dwgOutFields(&hostPart), Zcad::eOk);
+  std::vector<std::uint8_t> newer = good;
+  ASSERT_EQ(newer[hostPart.buffer().size()], 7);
+  newer[hostPart.buffer().size()] = 8;
+  EXPECT_EQ(cvtest::ReadInto(back, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(cvtest::Filed(back), good);
+
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 400, 85u, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbBuilding target;
+    const std::vector<std::uint8_t> before = cvtest::Filed(target);
+    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(target), before);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, 400);
+}
+
+TEST(Building, OlderRecordsAndDxf) {
+  auto b = BdRing();
+  KxDbBuilding plain;
+  kxp::MemoryDwgFiler hostPart;
+  ASSERT_EQ(plain.KxDbCurve::dwgOutFields(&hostPart), Zcad::eOk);
+  const ZcGePoint3d sideLeft(1.5, 1.0, 0.0);  // left of the first side (inside the ring)
+  // Version 5: side points instead of sides, no linetype id.
+  auto v5 = [&](int nSides) {
+    kxp::MemoryDwgFiler f;
+    plain.KxDbCurve::dwgOutFields(&f);
+    f.writeUInt16(5);
+    b->polyline()->dwgOutFields(&f);
+    for (int v : {1, 0, 1, 7}) f.writeInt32(v);
+    f.writeDouble(0.5);
+    f.writeDouble(2.0);
+    ZcCmColor house;
+    house.setColorIndex(5);
+    house.dwgOut(&f);
+    f.writeBoolean(false);
+    ZcCmColor().dwgOut(&f);
+    f.writeDouble(1.0);
+    f.writeBoolean(true);
+    f.writeDouble(3.0);
+    f.writeInt32(2);
+    ZcCmColor().dwgOut(&f);
+    f.writeBoolean(true);
+    for (int list = 0; list < 2; ++list) {
+      f.writeInt32(1);
+      ZcCmColor c;
+      c.setColorIndex(static_cast<std::uint16_t>(list == 0 ? 1 : 3));
+      c.dwgOut(&f);
+    }
+    ZcArray<ZcGePoint3d> pts, sides;
+    pts.append(ZcGePoint3d(1.5, 0, 0));
+    for (int i = 0; i < nSides; ++i) sides.append(sideLeft);
+    ZcGeDwgIO::outFields(&f, pts);
+    ZcGeDwgIO::outFields(&f, sides);
+    ZcArray<double> d;
+    d.append(0.2);
+    ZcArray<int> n;
+    n.append(1);
+    ZcGeDwgIO::outFields(&f, d);  // param
+    ZcGeDwgIO::outFields(&f, d);  // width
+    ZcGeDwgIO::outFields(&f, n);  // just
+    for (int k = 0; k < 7; ++k) ZcGeDwgIO::outFields(&f, d);
+    for (int k = 0; k < 3; ++k) ZcGeDwgIO::outFields(&f, n);
+    return f.buffer();
+  };
+  KxDbBuilding back;
+  ZcDbObjectId keep = back.getBuildingLineTypeId();
+  ASSERT_EQ(cvtest::ReadInto(back, v5(1)), Zcad::eOk);
+  EXPECT_EQ(back.apertureCount(), 1);
+  EXPECT_EQ(back.apertureAt(0)->side, 1);
+  EXPECT_EQ(back.houseColor().colorIndex(), 5);
+  EXPECT_EQ(back.apertureRiskColor(0).colorIndex(), 1);
+  EXPECT_EQ(back.getBuildingLineTypeId(), keep);
+  const auto [ok5, refused5] = kxp::testing::mutateRecord(v5(1), 150, 805u, [&](const std::vector<std::uint8_t>& bad) {
+    KxDbBuilding target;
+    const std::vector<std::uint8_t> before = cvtest::Filed(target);
+    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bad);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(target), before);
+    }
+    return es;
+  });
+  EXPECT_GT(refused5, 0);
+  (void)ok5;
+  // Arrays of unequal lengths are refused and change nothing.
+  const std::vector<std::uint8_t> before = cvtest::Filed(back);
+  EXPECT_NE(cvtest::ReadInto(back, v5(2)), Zcad::eOk);
+  EXPECT_EQ(cvtest::Filed(back), before);
+
+  // Versions 1 to 4: the old layout; raw colours in 1 to 3, common widths
+  // from 2 on, no opening line, points on the wall at their parameters.
+  auto old = [&](int version) {
+    kxp::MemoryDwgFiler f;
+    plain.KxDbCurve::dwgOutFields(&f);
+    f.writeUInt16(static_cast<std::uint16_t>(version));
+    b->polyline()->dwgOutFields(&f);
+    f.writeInt32(1);  // justLine
+    f.writeInt32(0);
+    f.writeBoolean(true);
+    f.writeBoolean(true);
+    f.writeDouble(0.0);
+    f.writeDouble(0.4);
+    f.writeInt32(5);  // floors
+    f.writeDouble(9.9);
+    f.writeDouble(2.8);
+    ZcCmColor roof;
+    roof.setColorIndex(4);
+    if (version <= 3)
+      f.writeInt32(static_cast<std::int32_t>(roof.color()));
+    else
+      roof.dwgOut(&f);
+    f.writeBoolean(false);
+    if (version >= 2) {
+      f.writeDouble(0.07);
+      f.writeDouble(0.12);
+      f.writeBoolean(false);
+    }
+    ZcArray<double> param, one;
+    param.append(0.2);
+    one.append(1.0);
+    ZcArray<int> flag;
+    flag.append(1);
+    ZcGeDwgIO::outFields(&f, param);
+    auto colours = [&](int index) {
+      ZcCmColor c;
+      c.setColorIndex(static_cast<std::uint16_t>(index));
+      if (version <= 3) {
+        ZcArray<int> raw;
+        raw.append(static_cast<int>(c.color()));
+        ZcGeDwgIO::outFields(&f, raw);
+      } else {
+        f.writeInt32(1);
+        c.dwgOut(&f);
+      }
+    };
+    colours(1);
+    for (int k = 0; k < 3; ++k) ZcGeDwgIO::outFields(&f, one);
+    colours(3);
+    for (int k = 0; k < 3; ++k) ZcGeDwgIO::outFields(&f, one);
+    for (int k = 0; k < 3; ++k) ZcGeDwgIO::outFields(&f, flag);
+    ZcArray<ZcGePoint3d> sides;
+    sides.append(sideLeft);
+    ZcGeDwgIO::outFields(&f, sides);
+    return f.buffer();
+  };
+  for (int version = 1; version <= 4; ++version) {
+    KxDbBuilding v;
+    const std::vector<std::uint8_t> bytes = old(version);
+    ASSERT_EQ(cvtest::ReadInto(v, bytes), Zcad::eOk) << version;
+    ASSERT_EQ(v.apertureCount(), 1);
+    EXPECT_EQ(v.floorNum(), 5);
+    EXPECT_EQ(v.roofColor().colorIndex(), 4) << version;
+    EXPECT_EQ(v.apertureRiskColor(0).colorIndex(), 1) << version;
+    EXPECT_EQ(v.aperturePorchColor(0).colorIndex(), 3) << version;
+    EXPECT_EQ(v.apertureRiskWidht(0), version == 1 ? 0.0 : 0.07);
+    EXPECT_EQ(v.isApertureLine(0), 0);
+    EXPECT_EQ(v.apertureAt(0)->side, 1);
+    EXPECT_NEAR(v.apertureAt(0)->insertPoint.distanceTo(BdAtDist(*b, 0.25)), 0.0, 1e-9);
+    EXPECT_EQ(v.houseColor(), KxDbBuilding().houseColor());
+    EXPECT_EQ(v.riskColorTexts().size(), 1u);
+    const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 150, 85u + version, [&](const std::vector<std::uint8_t>& bad) {
+      KxDbBuilding target;
+      const std::vector<std::uint8_t> before = cvtest::Filed(target);
+      const Zcad::ErrorStatus es = cvtest::ReadInto(target, bad);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(cvtest::Filed(target), before);
+      }
+      return es;
+    });
+    EXPECT_GT(refused, 0);
+    (void)ok;
+  }
+
+  // DXF: group 70 with the version, then the record as chunks.
+  ASSERT_EQ(BdAdd(*b, 5.0, 1.0, 1), 1);
+  kxp::ResbufDxfFiler out;
+  ASSERT_EQ(b->dxfOutFields(&out), Zcad::eOk);
+  kxp::ResbufDxfFiler in;
+  in.setItems(out.items());
+  KxDbBuilding fromDxf;
+  ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
+  EXPECT_EQ(cvtest::Filed(fromDxf), cvtest::Filed(*b));
+}
+
+TEST(Building, ApertureRangesAndRemovalAcrossTheClosingVertex) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  ASSERT_EQ(BdAdd(*b, 5.0, 1.2, 1), 1);
+  double s = 0.0, e = 0.0;
+  ASSERT_EQ(b->GetApertureParam(*b->apertureAt(0), s, e), 1);
+  EXPECT_NEAR(BdDistOfParam(*b, s), 4.4, 1e-9);
+  EXPECT_NEAR(BdDistOfParam(*b, e), 5.6, 1e-9);
+  KxDbBuilding::Aperture porch = *b->apertureAt(0);
+  porch.porchShow = 1;
+  porch.porchWidth = 2.0;
+  porch.porchLineWidth = 0.1;
+  ASSERT_EQ(b->GetApertureParam(porch, s, e), 1);
+  EXPECT_NEAR(BdDistOfParam(*b, s), 5.0 - 1.05, 1e-9);
+  EXPECT_NEAR(BdDistOfParam(*b, e), 5.0 + 1.05, 1e-9);
+  // Across a right-angle corner: refused.
+  EXPECT_EQ(BdAdd(*b, 10.0, 1.0, 1), 0);
+  EXPECT_EQ(b->apertureCount(), 1);
+
+  auto ring = BdRing();
+  ASSERT_EQ(BdAdd(*ring, 9.5, 1.0, 0), 1);
+  ASSERT_EQ(ring->GetApertureParam(*ring->apertureAt(0), s, e), 1);
+  EXPECT_GT(s, e);
+  EXPECT_NEAR(BdDistOfParam(*ring, s), 9.5, 1e-9);
+  EXPECT_NEAR(BdDistOfParam(*ring, e), 0.5, 1e-9);
+  EXPECT_EQ(BdAdd(*ring, 0.2, 0.2, 1), 0);  // inside the wrapped range
+  EXPECT_EQ(ring->RemoveAperture(BdAtDist(*ring, 0.2)), 1);
+  EXPECT_EQ(ring->apertureCount(), 0);
+  EXPECT_TRUE(ring->riskColorTexts().empty());
+}
+
+TEST(Building, OverlapRuleMatchesAnIntervalCheckOnTheCircle) {
+  // A round wall of length 10 (two half circles): no corners, so only the
+  // overlap rule decides.
+  const double r = 10.0 / (2.0 * M_PI);
+  const double L = 10.0;
+  auto inArc = [&](double x, double a, double b) {
+    return std::fmod(x - a + 2 * L, L) <= std::fmod(b - a + 2 * L, L) + 1e-9;
+  };
+  unsigned seed = 85;
+  auto next = [&]() { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  for (int trial = 0; trial < 40; ++trial) {
+    auto b = BdBuilding({{r, 0}, {-r, 0}}, true, {1.0, 1.0});
+    std::vector<std::pair<double, double>> held;
+    for (int k = 0; k < 6; ++k) {
+      const double d = 0.25 * (next() % 40);
+      const double w = 0.5 * (1 + next() % 3);
+      const int just = static_cast<int>(next() % 3);
+      const double a0 = just == 0 ? d : just == 1 ? d - w / 2 : d - w;
+      const double a = std::fmod(a0 + L, L), bEnd = std::fmod(a0 + w + L, L);
+      bool expected = true;
+      for (const auto& [c, e] : held)
+        if (inArc(a, c, e) || inArc(c, a, bEnd)) expected = false;
+      const int got = BdAdd(*b, d, w, just);
+      EXPECT_EQ(got, expected ? 1 : 0) << "trial " << trial << " d " << d << " w " << w << " just " << just;
+      if (got == 1) held.emplace_back(a, bEnd);
+    }
+  }
+}
+
+TEST(Building, AnswersOnItsWorkPolyline) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  double area = 0.0, end = 0.0;
+  ASSERT_EQ(b->getArea(area), Zcad::eOk);
+  EXPECT_NEAR(area, 100.0, 1e-9);
+  ASSERT_EQ(b->getEndParam(end), Zcad::eOk);
+  EXPECT_NEAR(BdDistOfParam(*b, end), 40.0, 1e-9);
+  // justLine 0 and 2 put the middle line at half the band on opposite sides.
+  b->setHouseWidth(0.5);
+  double areas[2] = {0, 0};
+  for (int just : {0, 2}) {
+    b->setJustLine(static_cast<KxDbBuilding::JustLine>(just));
+    std::unique_ptr<ZcDbPolyline> work(b->GetWorkPoly());
+    ZcGePoint3d mid;
+    ASSERT_EQ(work->getPointAtParam(0.5, mid), Zcad::eOk);
+    EXPECT_NEAR(std::fabs(mid.y), 0.25, 1e-9);
+    b->getArea(areas[just / 2]);
+  }
+  EXPECT_NEAR(std::fabs(areas[0] - areas[1]), 10.5 * 10.5 - 9.5 * 9.5, 1e-6);
+}
+
+TEST(Building, DrawsBandAperturesAndRoof) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  ASSERT_EQ(BdAdd(*b, 5.0, 1.2, 1, 1, 2.0, 0.1), 1);
+  b->setHouseElevation(1.0);
+  KxGiWorldDraw plan;
+  EXPECT_TRUE(b->worldDraw(&plan));
+  // Opening line, porch, two risk marks, then the band.
+  EXPECT_EQ(b->drawnEntityCount(), 5);
+  EXPECT_EQ(b->porchOutlineCount(), 1);
+  auto countShaded = [&](int roof, double& top) {
+    b->setDrawRoof(roof);
+    KxGiWorldDraw shade;
+    shade.setRegenType(kZcGiHideOrShadeCommand);
+    b->worldDraw(&shade);
+    ZcDbVoidPtrArray ents;
+    shade.entityArray(ents);
+    top = -1e9;
+    for (int i = 0; i < ents.length(); ++i) {
+      std::unique_ptr<ZcDbEntity> e(static_cast<ZcDbEntity*>(ents[i]));
+      ZcDbExtents x;
+      if (e->getGeomExtents(x) == Zcad::eOk && std::fabs(x.maxPoint().z - x.minPoint().z) < 1e-9)
+        top = std::max(top, x.maxPoint().z);
+    }
+    return ents.length();
+  };
+  double withRoof = 0.0, without = 0.0;
+  EXPECT_EQ(countShaded(1, withRoof), countShaded(0, without) + 1);
+  EXPECT_NEAR(withRoof, 2 * 3.0 + 1.0, 1e-9);  // floors x height + elevation
+}
+
+TEST(Building, GripsNumberTheOutlineThenTheApertures) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  ASSERT_EQ(BdAdd(*b, 5.0, 1.2, 1), 1);
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(b->getGripPoints(grips, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 9);
+  const int kinds[9] = {0, 3, 0, 3, 0, 3, 0, 3, 2};
+  for (int i = 0; i < 9; ++i) {
+    const auto* rec = static_cast<const KxDbBuilding::KxBuildingGripData*>(grips[i]->appData());
+    EXPECT_EQ(rec->kind, kinds[i]) << i;
+    EXPECT_EQ(rec->gripNumber, i);
+  }
+  // The aperture grip stands one unit off the wall, left of its direction.
+  EXPECT_NEAR(grips[8]->gripPoint().distanceTo(ZcGePoint3d(5, 1, 0)), 0.0, 1e-9);
+  for (int i = 0; i < grips.length(); ++i) delete grips[i];
+  b->gripStatus(ZcDb::kGripsToBeDeleted);
+
+  // Dragging the aperture grip moves the aperture only.
+  ZcDbIntArray ap;
+  ap.append(8);
+  b->moveGripPointsAt(ap, ZcGeVector3d(2, -3, 0));
+  EXPECT_NEAR(b->apertureInsertPoint(0).x, 7.0, 1e-9);
+  EXPECT_EQ(b->apertureAt(0)->side, 0);  // dragged to the right of the wall
+  ZcGePoint3d v;
+  b->polyline()->getPointAt(1, v);
+  EXPECT_EQ(v, ZcGePoint3d(10, 0, 0));
+  // A vertex drag that would leave the opening across the new corner is
+  // undone whole, with the aperture moved in the same drag.
+  const std::vector<std::uint8_t> before = cvtest::Filed(*b);
+  ZcDbIntArray both;
+  both.append(2);  // vertex 1
+  both.append(8);
+  b->moveGripPointsAt(both, ZcGeVector3d(-8.5, 0, 0));  // the first wall 1.5 long
+  EXPECT_EQ(cvtest::Filed(*b), before);
+
+  // An arc segment gives an arc-middle grip; an open outline no middle after
+  // its last vertex.
+  auto arc = BdBuilding({{0, 0}, {10, 0}, {10, 10}}, false, {0.0, 0.5});
+  ZcDbGripDataPtrArray arcGrips;
+  arc->getGripPoints(arcGrips, 1.0, 5, ZcGeVector3d::kZAxis, 0);
+  ASSERT_EQ(arcGrips.length(), 5);
+  const auto* mid = static_cast<const KxDbBuilding::KxBuildingGripData*>(arcGrips[3]->appData());
+  EXPECT_EQ(mid->kind, 1);
+  EXPECT_EQ(mid->toolTip, CString(L"Cередина дуги"));
+  for (int i = 0; i < arcGrips.length(); ++i) delete arcGrips[i];
+}
+
+TEST(Building, SplitOffsetExplodeAndMitredOutline) {
+  // Five collinear vertices: openings over the inner vertices are allowed.
+  auto b = BdBuilding({{0, 0}, {10, 0}, {20, 0}, {30, 0}, {40, 0}}, false);
+  for (double d : {10.0, 25.0, 30.0}) ASSERT_EQ(BdAdd(*b, d, 1.0, 1), 1) << d;
+  ZcGeDoubleArray at;
+  at.append(2.5);
+  ZcDbVoidPtrArray pieces;
+  ASSERT_EQ(b->getSplitCurves(at, pieces), Zcad::eOk);
+  ASSERT_EQ(pieces.length(), 2);
+  std::unique_ptr<KxDbBuilding> first(static_cast<KxDbBuilding*>(pieces[0]));
+  std::unique_ptr<KxDbBuilding> second(static_cast<KxDbBuilding*>(pieces[1]));
+  ASSERT_EQ(first->apertureCount(), 1);  // the one at 25 is cut and dropped
+  ASSERT_EQ(second->apertureCount(), 1);
+  EXPECT_NEAR(first->apertureInsertPoint(0).x, 10.0, 1e-9);
+  EXPECT_NEAR(second->apertureInsertPoint(0).x, 30.0, 1e-9);  // re-parameterised on its piece
+  EXPECT_EQ(second->riskColorTexts().size(), 1u);
+
+  ZcDbVoidPtrArray none;
+  EXPECT_EQ(b->getOffsetCurves(0.0, none), Zcad::eNotImplementedYet);
+  EXPECT_EQ(none.length(), 0);
+  ZcDbVoidPtrArray offset;
+  ASSERT_EQ(b->getOffsetCurves(2.0, offset), Zcad::eOk);
+  std::unique_ptr<KxDbBuilding> moved(static_cast<KxDbBuilding*>(offset[0]));
+  ASSERT_EQ(moved->apertureCount(), 3);
+  EXPECT_NEAR(std::fabs(moved->apertureInsertPoint(1).y), 2.0, 1e-9);
+  EXPECT_NEAR(moved->apertureInsertPoint(1).x, 25.0, 1e-9);
+
+  // Explode hands over the last drawing once; after getPlane the band alone.
+  KxGiWorldDraw draw;
+  b->worldDraw(&draw);
+  const int drawn = b->drawnEntityCount();
+  ZcDbVoidPtrArray ents;
+  ZcGePlane plane;
+  ZcDb::Planarity planarity;
+  b->getPlane(plane, planarity);
+  b->explode(ents);
+  EXPECT_EQ(ents.length(), 1);
+  EXPECT_EQ(b->drawnEntityCount(), drawn);
+  b->explode(ents);
+  EXPECT_EQ(ents.length(), 1 + drawn);
+  b->explode(ents);
+  EXPECT_EQ(ents.length(), 1 + drawn);
+  for (int i = 0; i < ents.length(); ++i) delete static_cast<ZcDbEntity*>(ents[i]);
+  ZcDbVoidPtrArray cap;
+  draw.entityArray(cap);
+  for (int i = 0; i < cap.length(); ++i) delete static_cast<ZcDbEntity*>(cap[i]);
+
+  // The mitred square: every side offset by 1, corners at their crossings.
+  auto square = BdOutline({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  ZcDbVoidPtrArray result;
+  ASSERT_EQ(b->GetOffsetHousePolyline(square.get(), 1.0, result), 1);
+  std::unique_ptr<ZcDbPolyline> mitred(static_cast<ZcDbPolyline*>(result[0]));
+  ASSERT_EQ(mitred->numVerts(), 4u);
+  EXPECT_TRUE(mitred->isClosed());
+  double area = 0.0;
+  mitred->getArea(area);
+  const double side = std::sqrt(area);
+  EXPECT_TRUE(std::fabs(side - 12.0) < 1e-9 || std::fabs(side - 8.0) < 1e-9) << side;
+  const double half = side / 2.0;
+  for (unsigned i = 0; i < 4; ++i) {
+    ZcGePoint3d p;
+    mitred->getPointAt(i, p);
+    EXPECT_NEAR(std::fabs(p.x - 5.0), half, 1e-9);
+    EXPECT_NEAR(std::fabs(p.y - 5.0), half, 1e-9);
+  }
+}
+
+TEST(Building, ExtentsAreTheUnionOfOutlineAndBlindArea) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  b->setShowOtmostka(1);
+  b->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
+  KxGiWorldDraw draw;
+  b->worldDraw(&draw);
+  ZcDbVoidPtrArray cap;
+  draw.entityArray(cap);
+  for (int i = 0; i < cap.length(); ++i) delete static_cast<ZcDbEntity*>(cap[i]);
+  ZcDbExtents outline, blind, all;
+  b->polyline()->getGeomExtents(outline);
+  b->otmostkaPolyline().getGeomExtents(blind);
+  ASSERT_EQ(b->getGeomExtents(all), Zcad::eOk);
+  EXPECT_NEAR(all.minPoint().x, std::min(outline.minPoint().x, blind.minPoint().x), 1e-12);
+  EXPECT_NEAR(all.maxPoint().y, std::max(outline.maxPoint().y, blind.maxPoint().y), 1e-12);
+  EXPECT_GT(std::fabs(blind.minPoint().x - outline.minPoint().x), 1.0);
+}
+
+TEST(Building, APorchAcrossAWideBlindAreaOpensIt) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  b->setShowOtmostka(1);
+  b->setOtmostkaType(KxDbBuilding::kOtmostkaPlus);
+  b->setOtmostkaWidth(1.0);  // band 0.7 narrower than the blind area
+  ZcCmColor c;
+  const ZcGePoint3d at(5, 0, 0);
+  // Porch 2 deep on the outside (the side point below the wall).
+  ASSERT_EQ(b->addAperture(at, ZcGePoint3d(5, -5, 0), 1.0, KxDbBuilding::kApMiddle, 0.8, 0.05, 1.0, c, c, 2.0, 2.0,
+                           0.1, 0.3, 0, 1, 0),
+            1);
+  auto draws = [&]() {
+    KxGiWorldDraw d;
+    b->worldDraw(&d);
+    ZcDbVoidPtrArray ents;
+    d.entityArray(ents);
+    for (int i = 0; i < ents.length(); ++i) delete static_cast<ZcDbEntity*>(ents[i]);
+    return ents.length();
+  };
+  draws();  // the first drawing makes the blind-area line
+  const int withGap = draws();
+  b->setOtmostkaWidth(0.5);  // narrower than the band: no gap
+  EXPECT_EQ(draws(), withGap - 1);
+}

@@ -1,0 +1,240 @@
+// The fence: gate clearance and capacity rules, grips, the plan sign and 3D
+// panels with their gaps, and the record.
+#include "KxDb3dFence.h"
+
+#include "UrbanTestSupport.h"
+
+#include <db/Extents.h>
+#include <db/GeDwgIO.h>
+#include <db/ResbufDxfFiler.h>
+#include <db/entities/GripData.h>
+#include <db/entities/Polyline.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::unique_ptr<KxDb3dFence> FcFence(const std::vector<ZcGePoint3d>& pts) {
+  KxDb3dFence::rxInit();
+  auto f = std::make_unique<KxDb3dFence>();
+  for (int i = 0; i < static_cast<int>(pts.size()); ++i) EXPECT_EQ(f->addVertexAt(i, pts[static_cast<std::size_t>(i)]), Zcad::eOk);
+  return f;
+}
+
+std::vector<std::unique_ptr<ZcDbEntity>> FcDraw(KxDb3dFence& f, ZcGiRegenType type) {
+  KxGiWorldDraw draw;
+  draw.setRegenType(type);
+  f.worldDraw(&draw);
+  ZcDbVoidPtrArray ents;
+  draw.entityArray(ents);
+  std::vector<std::unique_ptr<ZcDbEntity>> out;
+  for (int i = 0; i < ents.length(); ++i) out.emplace_back(static_cast<ZcDbEntity*>(ents[i]));
+  return out;
+}
+
+}  // namespace
+
+TEST(Fence, WithoutGates) {
+  auto f = FcFence({{0, 0, 0}, {20, 0, 0}});
+  EXPECT_EQ(f->countGates(), 0);
+  EXPECT_EQ(f->getWidthGate(ZcGePoint3d(10, 0, 0)), -1.0);
+  EXPECT_EQ(f->gateWidthByIndex(0), 0.0);
+  EXPECT_EQ(f->coordinate(0), ZcGePoint3d::kOrigin);
+  f->setGateByIndex(0, 3.0);
+  EXPECT_EQ(f->countGates(), 0);
+  EXPECT_EQ(f->removeGate(ZcGePoint3d(10, 0, 0)), 0);
+  EXPECT_EQ(f->typeString(), CString(L"Ограждение"));
+  EXPECT_EQ(f->entityType(), 507);
+}
+
+TEST(Fence, GateClearanceAndCapacity) {
+  auto f = FcFence({{0, 0, 0}, {20, 0, 0}});
+  int ok = 0;
+  ASSERT_EQ(f->addGate(ZcGePoint3d(10, 0, 0), 2.0, ok), 1);
+  // 2Q + 2/2 + 1/2 = 2.5: refused at exactly that distance, accepted beyond.
+  EXPECT_EQ(f->addGate(ZcGePoint3d(12.5, 0, 0), 1.0, ok), 0);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(f->addGate(ZcGePoint3d(12.5 + 1e-9, 0, 0), 1.0, ok), 1);
+  // Vertex clearance of a gate of width 1: Q + 1/2 = 1.0.
+  EXPECT_EQ(f->addGate(ZcGePoint3d(19.0, 0, 0), 1.0, ok), 0);
+  EXPECT_EQ(f->addGate(ZcGePoint3d(18.99, 0, 0), 1.0, ok), 1);
+  // A point off the fence stores its projection.
+  EXPECT_EQ(f->addGate(ZcGePoint3d(5.0, 3.0, 0), 1.0, ok), 1);
+  EXPECT_NEAR(f->gateParamByIndex(3), 0.25, 1e-12);
+  EXPECT_EQ(f->getWidthGate(ZcGePoint3d(5.5, 0, 0)), 1.0);
+  EXPECT_EQ(f->editGate(ZcGePoint3d(2.0, 0, 0), 1.0, ok), 0);
+  EXPECT_EQ(ok, 1);  // no gate there
+
+  // A segment of 5: gates of 1 and 1.7 keep clear of each other and of the
+  // vertices but need 2.2 + 2.9 = 5.1 of it.
+  auto s = FcFence({{0, 0, 0}, {5, 0, 0}});
+  ASSERT_EQ(s->addGate(ZcGePoint3d(1.01, 0, 0), 1.0, ok), 1);
+  ASSERT_EQ(s->addGate(ZcGePoint3d(3.64, 0, 0), 1.0, ok), 1);
+  EXPECT_EQ(s->TestFromMoveGRP(), 1);
+  EXPECT_EQ(s->editGate(ZcGePoint3d(3.64, 0, 0), 1.6, ok), 1);  // 5.0 fits
+  EXPECT_EQ(s->editGate(ZcGePoint3d(3.64, 0, 0), 1.7, ok), 0);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(s->gateWidthByIndex(1), 1.6);
+
+  // A gate wider than its arc's diameter is refused.
+  auto arc = FcFence({{0, 0, 0}, {2, 0, 0}});
+  arc->setBulgeAt(0, 1.0);  // a half circle of radius 1
+  EXPECT_EQ(arc->addGate(ZcGePoint3d(1, -1, 0), 2.5, ok), 0);
+}
+
+TEST(Fence, DragsThatBreakTheGatesAreUndone) {
+  auto f = FcFence({{0, 0, 0}, {10, 0, 0}, {10, 10, 0}});
+  int ok = 0;
+  ASSERT_EQ(f->addGate(ZcGePoint3d(5, 0, 0), 2.0, ok), 1);
+  ZcGePoint3dArray grips;
+  ZcDbIntArray modes, ids;
+  ASSERT_EQ(f->getGripPoints(grips, modes, ids), Zcad::eOk);
+  const int gateGrip = grips.length() - 1;
+  EXPECT_EQ(grips[gateGrip], ZcGePoint3d(5, 0, 0));
+  // Vertex 0 dragged so that the gate's segment cannot hold it: put back.
+  ZcDbIntArray vertex;
+  vertex.append(0);
+  f->moveGripPointsAt(vertex, ZcGeVector3d(8, 0, 0));
+  ZcGePoint3d p;
+  f->getPointAt(0, p);
+  EXPECT_EQ(p, ZcGePoint3d(0, 0, 0));
+  ZcDbIntArray gate;
+  gate.append(gateGrip);
+  f->moveGripPointsAt(gate, ZcGeVector3d(2, 1, 0));
+  EXPECT_NEAR(f->coordinate(0).x, 7.0, 1e-9);
+  f->moveGripPointsAt(gate, ZcGeVector3d(2.5, 0, 0));  // too near vertex 1: stays
+  EXPECT_NEAR(f->coordinate(0).x, 7.0, 1e-9);
+
+  // Grip records: a gate record with a vertex record moves nothing; a gate
+  // record alone slides its gate.
+  ZcDbGripDataPtrArray data;
+  ASSERT_EQ(f->getGripPoints(data, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ZcDbVoidPtrArray mixed;
+  mixed.append(data[0]->appData());
+  mixed.append(data[data.length() - 1]->appData());
+  const std::vector<std::uint8_t> before = cvtest::Filed(*f);
+  f->moveGripPointsAt(mixed, ZcGeVector3d(-1, 0, 0), 0);
+  EXPECT_EQ(cvtest::Filed(*f), before);
+  mixed.removeAt(0);
+  f->moveGripPointsAt(mixed, ZcGeVector3d(-1, 0, 0), 0);
+  EXPECT_NEAR(f->coordinate(0).x, 6.0, 1e-9);
+  for (int i = 0; i < data.length(); ++i) delete data[i];
+  f->gripStatus(ZcDb::kGripsToBeDeleted);
+}
+
+TEST(Fence, PlanSignAndPanelsLeaveTheGateGaps) {
+  auto f = FcFence({{0, 0, 0}, {20, 0, 0}});
+  // No gates: int(20 / 3) - 1 = 5 ticks along the straight.
+  int ticks = 0;
+  for (const auto& e : FcDraw(*f, kZcGiStandardDisplay))
+    if (auto* pl = ZcDbPolyline::cast(e.get()); pl != nullptr && pl->numVerts() == 2) {
+      ZcGePoint3d a, b;
+      pl->getPointAt(0, a);
+      pl->getPointAt(1, b);
+      if (std::fabs(a.x - b.x) < 1e-12) {
+        ++ticks;
+        EXPECT_NEAR(a.distanceTo(b), 0.5, 1e-12);
+      }
+    }
+  EXPECT_EQ(ticks, 5);
+
+  int ok = 0;
+  ASSERT_EQ(f->addGate(ZcGePoint3d(10, 0, 0), 2.0, ok), 1);
+  f->setLinetypeScale(2.0);
+  // Plan: the pieces along y = 0 leave W + 2sQ = 4.
+  std::vector<std::pair<double, double>> runs;
+  for (const auto& e : FcDraw(*f, kZcGiStandardDisplay)) {
+    auto* pl = ZcDbPolyline::cast(e.get());
+    if (pl == nullptr) continue;
+    bool onLine = true;
+    double lo = 1e9, hi = -1e9;
+    for (unsigned v = 0; v < pl->numVerts(); ++v) {
+      ZcGePoint3d q;
+      pl->getPointAt(v, q);
+      onLine = onLine && std::fabs(q.y) < 1e-12;
+      lo = std::min(lo, q.x);
+      hi = std::max(hi, q.x);
+    }
+    if (onLine && hi - lo > 1.0) runs.emplace_back(lo, hi);
+  }
+  ASSERT_EQ(runs.size(), 2u);
+  std::sort(runs.begin(), runs.end());
+  EXPECT_NEAR(runs[1].first - runs[0].second, 2.0 + 2 * 2.0 * 0.5, 1e-9);
+  // 3D: W + 2Q = 3 (the post margin is not scaled), panels 2 x 2 high.
+  double left = -1e9, right = 1e9, top = 0.0;
+  for (const auto& e : FcDraw(*f, kZcGiHideOrShadeCommand)) {
+    ZcDbExtents x;
+    if (e->getGeomExtents(x) != Zcad::eOk) continue;
+    top = std::max(top, x.maxPoint().z);
+    if (x.maxPoint().x <= 10.0) left = std::max(left, x.maxPoint().x);
+    if (x.minPoint().x >= 10.0) right = std::min(right, x.minPoint().x);
+  }
+  EXPECT_NEAR(right - left, 3.0, 1e-9);
+  EXPECT_NEAR(top, 4.0, 1e-9);
+}
+
+TEST(Fence, RecordVersionsDxfAndDamage) {
+  auto f = FcFence({{0, 0, 1}, {20, 0, 2}});
+  int ok = 0;
+  ASSERT_EQ(f->addGate(ZcGePoint3d(10, 0, 0), 2.0, ok), 1);
+  f->setHeight3d(2.5);
+  f->setDistBetWeenLines(4.0);
+  const std::vector<std::uint8_t> good = cvtest::Filed(*f);
+  KxDb3dFence back;
+  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  EXPECT_EQ(cvtest::Filed(back), good);
+  EXPECT_EQ(back.countGates(), 1);
+  EXPECT_EQ(back.distBetWeenLines(), 4.0);
+
+  // Version 1: height and gates, the rest at its defaults.
+  kxp::MemoryDwgFiler v1;
+  f->KxDb3dPolyline::dwgOutFields(&v1);
+  v1.writeUInt16(1);
+  v1.writeDouble(3.0);
+  ZcArray<double> params, widths;
+  params.append(0.5);
+  widths.append(1.5);
+  ZcGeDwgIO::outFields(&v1, params);
+  ZcGeDwgIO::outFields(&v1, widths);
+  KxDb3dFence old;
+  ASSERT_EQ(cvtest::ReadInto(old, v1.buffer()), Zcad::eOk);
+  EXPECT_EQ(old.heightFence(), 3.0);
+  EXPECT_EQ(old.gateWidthByIndex(0), 1.5);
+  EXPECT_EQ(old.distBetWeenLines(), 3.0);
+
+  // Widths that do not match the parameters are refused.
+  kxp::MemoryDwgFiler bad;
+  f->KxDb3dPolyline::dwgOutFields(&bad);
+  bad.writeUInt16(1);
+  bad.writeDouble(3.0);
+  ZcGeDwgIO::outFields(&bad, params);
+  ZcGeDwgIO::outFields(&bad, ZcArray<double>());
+  const std::vector<std::uint8_t> before = cvtest::Filed(old);
+  EXPECT_NE(cvtest::ReadInto(old, bad.buffer()), Zcad::eOk);
+  EXPECT_EQ(cvtest::Filed(old), before);
+
+  kxp::ResbufDxfFiler out;
+  ASSERT_EQ(f->dxfOutFields(&out), Zcad::eOk);
+  kxp::ResbufDxfFiler in;
+  in.setItems(out.items());
+  KxDb3dFence fromDxf;
+  ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
+  EXPECT_EQ(cvtest::Filed(fromDxf), good);
+
+  const auto [okCount, refused] = kxp::testing::mutateRecord(good, 300, 116u, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDb3dFence target;
+    const std::vector<std::uint8_t> before = cvtest::Filed(target);
+    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(target), before);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(okCount + refused, 300);
+}

@@ -1,0 +1,182 @@
+// The stairs: run geometry, redistribution over a new length, clamps,
+// grips and record.
+#include "KxDbStairs.h"
+
+#include "UrbanTestSupport.h"
+
+#include <db/ResbufDxfFiler.h>
+#include <ge/Matrix3d.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+std::vector<int> StSteps(const KxDbStairs& s) {
+  std::vector<int> out;
+  const ZcArray<int> a = s.stepsNumber();
+  for (int i = 0; i < a.length(); ++i) out.push_back(a[i]);
+  return out;
+}
+
+}  // namespace
+
+TEST(Stairs, DefaultRunLengthHeightAndEnd) {
+  KxDbStairs s;
+  EXPECT_NEAR(s.stairsLength(), 0.5 + 1.5 + 1.5 + 0.5 + 33 * 0.3, 1e-12);
+  EXPECT_NEAR(s.stairsHeight(), 6.6, 1e-12);
+  const ZcGePoint3d end = s.GetLastPoint();
+  EXPECT_NEAR(end.x, 33 * 0.3 + 2 * 1.5 + 33 * 0.001, 1e-9);  // 12.933
+  EXPECT_NEAR(end.z, -6.6, 1e-9);
+  // Two flights without a landing are joined by one more riser.
+  s.set(2, 5, 0.0);
+  EXPECT_NEAR(s.GetLastPoint().z, -(s.stairsHeight() + 0.2), 1e-9);
+  s.setIsDownStairs(0);
+  EXPECT_NEAR(s.GetLastPoint().z, s.stairsHeight() + 0.2, 1e-9);
+}
+
+TEST(Stairs, RedistributesOverANewLength) {
+  struct Case {
+    double length;
+    std::vector<int> steps;
+    int landings;
+  };
+  const Case cases[] = {{5.0, {11, 0}, 1},  {4.0, {11}, 0}, {2.0, {6}, 0}, {13.0, {11, 11, 11}, 2},
+                        {20.0, {11, 11, 11, 11, 2}, 4}, {0.2, {0}, 0}, {0.9, {3}, 0}};
+  for (const Case& c : cases) {
+    KxDbStairs s;
+    EXPECT_EQ(s.reCalculateStair(c.length), 1) << c.length;
+    EXPECT_EQ(StSteps(s), c.steps) << c.length;
+    ASSERT_EQ(s.landingMiddleNumber(), c.landings) << c.length;
+    for (int i = 0; i < c.landings; ++i) EXPECT_EQ(s.landNumber()[i], 1.5);
+  }
+  KxDbStairs same;
+  EXPECT_EQ(same.reCalculateStair(13.7), 0);
+  EXPECT_EQ(StSteps(same), (std::vector<int>{11, 11, 11}));
+}
+
+TEST(Stairs, ClampsAndIndexRefusals) {
+  KxDbStairs s;
+  EXPECT_EQ(s.setStepNumber(0, 0), 1);
+  int n = 0;
+  s.getStepNumber(0, n);
+  EXPECT_EQ(n, 1);
+  s.setStepNumber(0, 20000);
+  s.getStepNumber(0, n);
+  EXPECT_EQ(n, 10000);
+  EXPECT_EQ(s.setStepNumber(3, 5), 0);
+  s.setStairsWidth(0.0);
+  EXPECT_EQ(s.stairsWidth(), 0.01);
+  s.setLandingFirstLength(-1.0);
+  EXPECT_EQ(s.landingFirstLength(), 0.0);
+  s.set(0, 0, -1.0);
+  EXPECT_EQ(StSteps(s), std::vector<int>{1});
+  EXPECT_EQ(s.landingMiddleNumber(), 0);
+  double out = 7.0;
+  EXPECT_EQ(s.getLandingMiddleLength(0, out), 0);
+  EXPECT_EQ(out, 0.0);
+  EXPECT_EQ(s.setLandingMiddleLength(0, 1.0), 0);
+  s.set(3, 11, 2e8);
+  EXPECT_EQ(s.landNumber()[1], 1e8);
+}
+
+TEST(Stairs, EndGripTurnsAndRedistributes) {
+  KxDbStairs s;
+  ZcDbIntArray one;
+  one.append(1);
+  // A zero move measures the run again in plan: 12.933 gives the default run.
+  EXPECT_EQ(s.moveGripPointsAt(one, ZcGeVector3d(0, 0, 0)), Zcad::eOk);
+  EXPECT_EQ(StSteps(s), (std::vector<int>{11, 11, 11}));
+  EXPECT_EQ(s.landingMiddleNumber(), 2);
+  // Dragging the end to the +Y side turns the run there.
+  const ZcGePoint3d end = s.GetLastPoint();
+  s.moveGripPointsAt(one, ZcGeVector3d(-end.x, 5.0 - end.y, 0));
+  EXPECT_NEAR(s.directionRad(), M_PI / 2, 1e-12);
+  EXPECT_EQ(StSteps(s), (std::vector<int>{11, 0}));  // a run of 5
+  ZcDbIntArray zero;
+  zero.append(0);
+  s.moveGripPointsAt(zero, ZcGeVector3d(1, 2, 3));
+  EXPECT_EQ(s.position(), ZcGePoint3d(1, 2, 3));
+}
+
+TEST(Stairs, DrawsSidesRungsAndFaces) {
+  KxDbStairs s;
+  s.set(1, 2, 0.0);
+  s.setLandingFirstLength(0.0);
+  s.setLandingLastLength(0.0);
+  // One flight of two: 1 + 2 x 2 points per side; the underlay first.
+  KxGiWorldDraw plan;
+  EXPECT_TRUE(s.worldDraw(&plan));
+  EXPECT_EQ(plan.entityCount(), 1 + 2 + 5);
+  s.setDrawSubstrate(0);
+  KxGiWorldDraw bare;
+  s.worldDraw(&bare);
+  EXPECT_EQ(bare.entityCount(), 2 + 5);
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray ids;
+  s.getOsnapPoints(ZcDb::kOsModeEnd, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, ids);
+  EXPECT_EQ(snaps.length(), 10);
+  ZcDbVoidPtrArray parts;
+  ASSERT_EQ(s.explode(parts), Zcad::eOk);
+  EXPECT_EQ(parts.length(), 2 + 5);
+  for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
+  parts.setLogicalLength(0);
+  bare.entityArray(parts);
+  for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
+  KxGiWorldDraw shade;
+  shade.setRegenType(kZcGiHideOrShadeCommand);
+  EXPECT_TRUE(s.worldDraw(&shade));
+  EXPECT_EQ(shade.entityCount(), 4);
+  ZcDbVoidPtrArray ents;
+  plan.entityArray(ents);
+  shade.entityArray(ents);
+  for (int i = 0; i < ents.length(); ++i) delete static_cast<ZcDbEntity*>(ents[i]);
+}
+
+TEST(Stairs, RecordVersionsDxfAndDamage) {
+  KxDbStairs s;
+  s.setDescription(L"Спуск");
+  s.setDrawSubstrate(0);
+  s.set(2, 7, 1.2);
+  const std::vector<std::uint8_t> good = cvtest::Filed(s);
+  KxDbStairs back;
+  ASSERT_EQ(cvtest::ReadInto(back, good), Zcad::eOk);
+  EXPECT_EQ(cvtest::Filed(back), good);
+  EXPECT_EQ(back.description(), CString(L"Спуск"));
+
+  // Version 1: no substrate flag, read as on.
+  kxp::MemoryDwgFiler hostPart;
+  s.KxDbCurve::dwgOutFields(&hostPart);
+  const std::size_t at = hostPart.buffer().size();
+  std::vector<std::uint8_t> v1(good.begin(), good.end() - 1);  // the trailing Boolean
+  ASSERT_EQ(v1[at], 2);
+  v1[at] = 1;
+  ASSERT_EQ(cvtest::ReadInto(back, v1), Zcad::eOk);
+  EXPECT_EQ(back.isDrawSubstrate(), 1);
+  std::vector<std::uint8_t> v3 = good;
+  v3[at] = 3;
+  EXPECT_EQ(cvtest::ReadInto(back, v3), Zcad::eMakeMeProxy);
+
+  kxp::ResbufDxfFiler out;
+  ASSERT_EQ(s.dxfOutFields(&out), Zcad::eOk);
+  kxp::ResbufDxfFiler in;
+  in.setItems(out.items());
+  KxDbStairs fromDxf;
+  ASSERT_EQ(fromDxf.dxfInFields(&in), Zcad::eOk);
+  EXPECT_EQ(cvtest::Filed(fromDxf), good);
+
+  const auto [ok, refused] = kxp::testing::mutateRecord(good, 300, 115u, [&](const std::vector<std::uint8_t>& bytes) {
+    KxDbStairs target;
+    const std::vector<std::uint8_t> before = cvtest::Filed(target);
+    const Zcad::ErrorStatus es = cvtest::ReadInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(cvtest::Filed(target), before);
+    }
+    return es;
+  });
+  EXPECT_GT(refused, 0);
+  EXPECT_GT(ok + refused, 300);
+}
