@@ -2,6 +2,7 @@
 #include <ed/ColorSettings.h>
 
 #include <db/CmEntityColor.h>
+#include <gi/Renderer.h>
 
 #include <mutex>
 
@@ -26,6 +27,21 @@ bool IsLight(DWORD rgb) {
   const int r = rgb & 0xFF, g = (rgb >> 8) & 0xFF, b = (rgb >> 16) & 0xFF;
   return r * 299 + g * 587 + b * 114 >= 128 * 1000;
 }
+
+// The renderer draws with its canvas's background as the screen's
+// (RGB values 0xRRGGBB there, Windows RGB values here).
+kxp::ScreenBackgrounds SwapScreenBackgrounds(const kxp::ScreenBackgrounds& backgrounds) {
+  std::lock_guard<std::mutex> lock(ColorsMutex());
+  ZcColorSettings& colors = Colors();
+  const kxp::ScreenBackgrounds previous{WindowsRgb(colors.dwGfxModelBkColor & 0xFFFFFF),
+                                        WindowsRgb(colors.dwGfxLayoutBkColor & 0xFFFFFF)};
+  colors.dwGfxModelBkColor = WindowsRgb(backgrounds.model & 0xFFFFFF);
+  colors.dwGfxLayoutBkColor = WindowsRgb(backgrounds.layout & 0xFFFFFF);
+  return previous;
+}
+
+[[maybe_unused]] const bool kScreenBackgroundsSwapInstalled =
+    (kxp::SetSwapScreenBackgroundsFunc(&SwapScreenBackgrounds), true);
 
 }  // namespace
 

@@ -4,15 +4,72 @@
 #include <ed/FindFile.h>
 
 #include <db/AdsDefs.h>
+#include <gi/Gi.h>
+#include <gi/Renderer.h>
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+// A background mask drawn into a rendered picture: a square filled with the
+// screen background the drawing asks for at draw time (as a text's mask
+// does) shows the canvas's background, on a light and on a dark canvas;
+// the session's own backgrounds are back afterwards.
+class DcMaskSquare : public ZcGiDrawable {
+public:
+  Adesk::UInt32 setAttributes(ZcGiDrawableTraits*) override { return kDrawableNone; }
+  bool worldDraw(ZcGiWorldDraw* wd) override {
+    ZcColorSettings colors;
+    zcedGetCurrentColors(&colors);
+    const DWORD bgr = colors.dwGfxModelBkColor;
+    ZcCmEntityColor fill;
+    fill.setRGB(static_cast<std::uint8_t>(bgr & 0xFF), static_cast<std::uint8_t>((bgr >> 8) & 0xFF),
+                static_cast<std::uint8_t>((bgr >> 16) & 0xFF));
+    wd->subEntityTraits().setTrueColor(fill);
+    wd->subEntityTraits().setFillType(kZcGiFillAlways);
+    const ZcGePoint3d square[4] = {{0, 0, 0}, {10, 0, 0}, {10, 10, 0}, {0, 10, 0}};
+    wd->geometry().polygon(4, square);
+    wd->subEntityTraits().setFillType(kZcGiFillNever);
+    return true;
+  }
+  void viewportDraw(ZcGiViewportDraw*) override {}
+  bool isPersistent() const override { return false; }
+  ZcDbObjectId id() const override { return ZcDbObjectId::kNull; }
+};
+
+TEST(DisplayColors, MasksTakeTheBackgroundOfTheRenderedCanvas) {
+  ZcColorSettings saved;
+  ASSERT_TRUE(zcedGetCurrentColors(&saved));
+  ZcColorSettings session = saved;
+  session.dwGfxModelBkColor = 0x000000;  // a dark screen
+  session.dwGfxLayoutBkColor = 0x0000FF;
+  ASSERT_TRUE(zcedSetCurrentColors(&session));
+  for (const std::uint32_t canvas : {0xFFFFFFu, 0x203040u}) {
+    kxp::RenderOptions options;
+    options.widthPx = options.heightPx = 100;
+    options.background = canvas;
+    kxp::Renderer renderer(options);
+    DcMaskSquare square;
+    ASSERT_EQ(renderer.addDrawable(&square), Zcad::eOk);
+    std::vector<std::uint32_t> px;
+    int w = 0, h = 0;
+    ASSERT_EQ(renderer.raster(px, w, h), Zcad::eOk);
+    const ZcGePoint2d centre = renderer.worldToPixel(ZcGePoint3d(5, 5, 0));
+    EXPECT_EQ(px[static_cast<std::size_t>(centre.y) * w + static_cast<std::size_t>(centre.x)], canvas) << std::hex
+                                                                                                      << canvas;
+    ZcColorSettings after;
+    zcedGetCurrentColors(&after);
+    EXPECT_EQ(after.dwGfxModelBkColor, 0x000000u);
+    EXPECT_EQ(after.dwGfxLayoutBkColor, 0x0000FFu);
+  }
+  zcedSetCurrentColors(&saved);
+}
 
 TEST(DisplayColors, IndexColoursAndTheBackground) {
   ZcColorSettings saved;

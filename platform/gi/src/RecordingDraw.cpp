@@ -3,6 +3,7 @@
 
 #include <charconv>
 #include <cstdio>
+#include <deque>
 
 #include <db/Entity.h>
 #include <db/SymbolTable.h>
@@ -28,8 +29,7 @@ public:
     return ok;
   }
   bool pushModelTransform(const ZcGeMatrix3d& xform) override {
-    RecordedCall& c = rec(GiCall::PushModelTransform, true);
-    c.matrix = xform;
+    mOwner.record(GiCall::PushModelTransform, mIsViewport, true, &xform);
     return mEngine.transforms.push(xform);
   }
   bool popModelTransform() override {
@@ -173,8 +173,7 @@ public:
   }
   bool pushClipBoundary(ZcGiClipBoundary* pBoundary) override {
     const bool ok = mEngine.clips.push(pBoundary);
-    RecordedCall& c = rec(GiCall::PushClipBoundary, ok);
-    if (pBoundary != nullptr) c.boundary = *pBoundary;
+    mOwner.record(GiCall::PushClipBoundary, mIsViewport, ok, nullptr, pBoundary);
     return ok;
   }
   void popClipBoundary() override {
@@ -332,6 +331,46 @@ const wchar_t* GiCallName(GiCall call) {
   return L"?";
 }
 
+// The large values of the calls, each kept once; deques keep the addresses
+// the calls refer to. A value equal to the last one kept is not kept again.
+struct RecordingDraw::Store {
+  std::deque<ZcGeMatrix3d> matrices;
+  std::deque<ZcGiClipBoundary> boundaries;
+  std::deque<TraitsState> traits;
+  const ZcGeMatrix3d* lastModelToWorld = nullptr;
+  const TraitsState* lastTraits = nullptr;
+};
+
+namespace {
+
+const ZcGeMatrix3d& RecIdentity() {
+  static const ZcGeMatrix3d identity;
+  return identity;
+}
+
+const ZcGiClipBoundary& RecNoBoundary() {
+  static const ZcGiClipBoundary none;
+  return none;
+}
+
+bool RecSameMatrix(const ZcGeMatrix3d& a, const ZcGeMatrix3d& b) {
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j)
+      if (a.entry[i][j] != b.entry[i][j]) return false;
+  return true;
+}
+
+bool RecSameTraits(const TraitsState& a, const TraitsState& b) {
+  return a.color == b.color && a.layer == b.layer && a.linetype == b.linetype &&
+         a.linetypeScale == b.linetypeScale && a.lineWeight == b.lineWeight && a.fillType == b.fillType &&
+         a.selectionMarker == b.selectionMarker && a.thickness == b.thickness && a.transparency == b.transparency &&
+         a.plotStyleType == b.plotStyleType && a.plotStyleId == b.plotStyleId && a.visualStyle == b.visualStyle &&
+         a.material == b.material && a.drawFlags == b.drawFlags && a.shadowFlags == b.shadowFlags &&
+         a.sectionable == b.sectionable && a.selectionGeom == b.selectionGeom;
+}
+
+}  // namespace
+
 struct RecordingDraw::Parts {
   PlanViewport viewport;
   std::unique_ptr<RecordingWorldGeometry> world;
@@ -339,7 +378,8 @@ struct RecordingDraw::Parts {
   std::unique_ptr<EngineViewportDraw> viewportDraw;
 };
 
-RecordingDraw::RecordingDraw() : mEngine(std::make_unique<DrawEngine>()), mParts(std::make_unique<Parts>()) {
+RecordingDraw::RecordingDraw()
+    : mEngine(std::make_unique<DrawEngine>()), mParts(std::make_unique<Parts>()), mStore(std::make_shared<Store>()) {
   mParts->world = std::make_unique<RecordingWorldGeometry>(*this, *mEngine, mParts->viewport, false);
   mParts->view = std::make_unique<RecordingViewportGeometry>(*this, *mEngine, mParts->viewport, true);
   mParts->viewportDraw = std::make_unique<EngineViewportDraw>(*mEngine, *mParts->view, mParts->viewport);
@@ -381,14 +421,29 @@ void RecordingDraw::drawTopLevel(ZcDbEntity* entity) {
   mEngine->drawTopLevel(&wrapper);
 }
 
-RecordedCall& RecordingDraw::record(GiCall kind, bool viewport, bool result) {
-  RecordedCall& c = mCalls.emplace_back();
+void RecordingDraw::clear() {
+  mCalls.clear();
+  // Copies of the calls may still refer to the old store.
+  mStore = std::make_shared<Store>();
+}
+
+RecordedCall& RecordingDraw::record(GiCall kind, bool viewport, bool result, const ZcGeMatrix3d* matrix,
+                                    const ZcGiClipBoundary* boundary) {
+  Store& store = *mStore;
+  const ZcGeMatrix3d& current = mEngine->transforms.modelToWorld();
+  if (store.lastModelToWorld == nullptr || !RecSameMatrix(*store.lastModelToWorld, current))
+    store.lastModelToWorld = RecSameMatrix(current, RecIdentity()) ? &RecIdentity() : &store.matrices.emplace_back(current);
+  const TraitsState& traits = mEngine->traits.state();
+  if (store.lastTraits == nullptr || !RecSameTraits(*store.lastTraits, traits))
+    store.lastTraits = &store.traits.emplace_back(traits);
+  RecordedCall& c = mCalls.emplace_back(mStore, *store.lastModelToWorld,
+                                        matrix != nullptr ? store.matrices.emplace_back(*matrix) : RecIdentity(),
+                                        boundary != nullptr ? store.boundaries.emplace_back(*boundary) : RecNoBoundary(),
+                                        *store.lastTraits);
   c.kind = kind;
   c.viewport = viewport;
   c.result = result;
   c.depth = mEngine->depth;
-  c.modelToWorld = mEngine->transforms.modelToWorld();
-  c.traits = mEngine->traits.state();
   return c;
 }
 

@@ -161,6 +161,8 @@ bool clipToRect(const ZcGePoint3d& base, const ZcGeVector3d& dir, double t0, dou
   return a < b;
 }
 
+SwapScreenBackgroundsFunc g_swapScreenBackgrounds = nullptr;
+
 }  // namespace
 
 struct Renderer::Scene : PrimitiveSink, NestingListener {
@@ -413,7 +415,11 @@ struct Renderer::Scene : PrimitiveSink, NestingListener {
     TessellatingDraw draw(*this, &viewport);
     draw.engine().listener = this;
     draw.engine().deviation = 0.25 / scale;  // a quarter pixel
+    const SwapScreenBackgroundsFunc swap = g_swapScreenBackgrounds;
+    ScreenBackgrounds saved;
+    if (swap != nullptr) saved = swap(ScreenBackgrounds{options.background, options.background});
     draw.drawTopLevel(drawable);
+    if (swap != nullptr) swap(saved);
   }
 
   double strokePx(const Shape& s) const {
@@ -449,6 +455,8 @@ struct Renderer::Scene : PrimitiveSink, NestingListener {
     return out;
   }
 };
+
+void SetSwapScreenBackgroundsFunc(SwapScreenBackgroundsFunc func) { g_swapScreenBackgrounds = func; }
 
 Renderer::Renderer(const RenderOptions& options) : mScene(std::make_unique<Scene>()) { mScene->options = options; }
 Renderer::~Renderer() = default;

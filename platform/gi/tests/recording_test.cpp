@@ -2,6 +2,7 @@
 // nesting, the viewport fallback, and the interface defaults it exposes.
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,51 @@ TEST(RecordingDraw, ClipBoundariesAreCheckedAndRecorded) {
   g.popClipBoundary();  // an empty stack stays empty
   EXPECT_EQ(rec.count(GiCall::PushClipBoundary), 3);
   EXPECT_EQ(rec.engine().clips.depth(), 0);
+}
+
+// The transform, pushed matrix, clip boundary and traits each call reports
+// stay its own through thousands of later calls (which grow the record),
+// a clear of the recording and the recording's end, for a copy of the call.
+TEST(RecordingDraw, EachCallKeepsItsOwnTransformBoundaryAndTraits) {
+  std::vector<kxp::RecordedCall> copies;
+  {
+    RecordingDraw rec;
+    ZcGiWorldGeometry& g = rec.geometry();
+    ZcGiSubEntityTraits& t = rec.subEntityTraits();
+    ZcGiClipBoundary clip;
+    clip.m_vNormal = ZcGeVector3d::kZAxis;
+    for (const ZcGePoint2d& p : {ZcGePoint2d(0, 0), ZcGePoint2d(4, 0), ZcGePoint2d(4, 3)}) clip.m_aptPoints.append(p);
+    ASSERT_TRUE(g.pushClipBoundary(&clip));
+    const ZcGePoint3d line[2] = {{0, 0, 0}, {1, 0, 0}};
+    for (int i = 0; i < 5000; ++i) {
+      t.setSelectionMarker(i / 2);  // pairs of calls with the same traits
+      if (i % 1000 == 0) g.pushModelTransform(ZcGeMatrix3d::translation(ZcGeVector3d(i, 0, 0)));
+      g.polyline(2, line, nullptr, -1);
+    }
+    ASSERT_EQ(rec.count(GiCall::Polyline), 5000);
+    const std::vector<const kxp::RecordedCall*> lines = rec.callsOf(GiCall::Polyline);
+    for (int i = 0; i < 5000; ++i) {
+      ASSERT_EQ(lines[i]->traits.selectionMarker, i / 2) << i;
+      // Every pushed transform moves the line on by its own offset.
+      double x = 0;
+      for (int k = 0; k <= i; k += 1000) x += k;
+      ASSERT_EQ(lines[i]->worldPoints[1].x, x + 1) << i;
+      ASSERT_TRUE(lines[i]->modelToWorld.isEqualTo(ZcGeMatrix3d::translation(ZcGeVector3d(x, 0, 0)))) << i;
+    }
+    const std::vector<const kxp::RecordedCall*> pushes = rec.callsOf(GiCall::PushModelTransform);
+    ASSERT_EQ(pushes.size(), 5u);
+    EXPECT_TRUE(pushes[3]->matrix.isEqualTo(ZcGeMatrix3d::translation(ZcGeVector3d(3000, 0, 0))));
+    EXPECT_TRUE(rec.first(GiCall::Polyline)->matrix.isEqualTo(ZcGeMatrix3d()));
+    copies.push_back(*rec.first(GiCall::PushClipBoundary));
+    copies.push_back(*lines[4999]);
+    rec.clear();
+    g.polyline(2, line, nullptr, -1);
+    EXPECT_EQ(rec.calls().back().traits.selectionMarker, 2499);
+  }
+  ASSERT_EQ(copies[0].boundary.m_aptPoints.length(), 3);
+  EXPECT_EQ(copies[0].boundary.m_aptPoints[2], ZcGePoint2d(4, 3));
+  EXPECT_EQ(copies[1].traits.selectionMarker, 2499);
+  EXPECT_TRUE(copies[1].modelToWorld.isEqualTo(ZcGeMatrix3d::translation(ZcGeVector3d(10000, 0, 0))));
 }
 
 TEST(DrawingInterfaces, HostClassesAreRegisteredUnderTheHostNames) {

@@ -25,6 +25,7 @@
 #include "KxDbTableDataProfileElevation.h"
 #include "KxDbTableDataProfileEntity.h"
 #include "KxDbTableDataProfileStationData.h"
+#include "KxMtProfile.h"
 #include "KxPfAlignmentQueries.h"
 #include "KxRsProfileGenerator.h"
 #include "KxPfDatabaseReactor.h"
@@ -138,6 +139,18 @@ void PfStationDataStations(const KxDbProfile* profile, const CString& name, ZcGe
   }
 }
 
+// A generator of a profile's label set draws its labels in one view of the
+// profile. Major stations and plan geometry points read the profile's
+// alignment from KxMtProfile's profile slot: a profile outside a project
+// has not put it there, so it is held for this generator only.
+void PfGenerateProfileLabels(const KxRsProfileGenerator* generator, ZcGiWorldDraw* draw, KxDbProfile* profile,
+                             KxDbProfileView* view) {
+  const bool hold = KxMtProfile::alignmentProfile() == nullptr;
+  if (hold) KxMtProfile::openAlignmentProfile(profile);
+  const_cast<KxRsProfileGenerator*>(generator)->generateLabels(draw, profile, view);
+  if (hold) KxMtProfile::closeAlignmentProfile();
+}
+
 }  // namespace
 
 KxPfObjectsApp::KxPfObjectsApp() = default;
@@ -157,6 +170,7 @@ AppRetCode KxPfObjectsApp::OnkInitAppMsg() {
   const KxRsProfileGenerator::Services annotation = PfAnnotationServices();
   KxRsProfileGenerator::setServices(&annotation);
   KxDbProfile::setStationDataStationsFunc(&PfStationDataStations);
+  KxDbProfile::setGenerateLabelsFunc(&PfGenerateProfileLabels);
   kxpfInstallAlignmentQueries(1);
   // The views ask the module's geology hook for the section's elevations.
   KxDbProfileView::setGeologySectionBorderFunc([](const ZcDbObjectId& id, ZcGePoint2d& lower, ZcGePoint2d& upper) {
@@ -196,6 +210,7 @@ AppRetCode KxPfObjectsApp::OnkUnloadAppMsg() {
   KxDbProfileLabelSet::setDefaultStyleLookup(nullptr);
   KxRsProfileGenerator::setServices(nullptr);
   KxDbProfile::setStationDataStationsFunc(nullptr);
+  KxDbProfile::setGenerateLabelsFunc(nullptr);
   for (KxSt::PlacementType type : {KxSt::kPlacementStationElevation, KxSt::kPlacementGradeSE})
     KxStPlacement::removePlacementConvertLocationFunc(type, &KxDbProfileViewLabel::placementConvertLocation);
   KxRsProfileOverride::setStandardStyleFunc(nullptr);

@@ -12,6 +12,8 @@
 #include "KxDbProfileViewStyle.h"
 #include "KxDbSettingsProfile.h"
 #include "KxDbTableDataProfileElevation.h"
+#include "KxDbTableDataProfileEntity.h"
+#include "KxDbTableDataProfileStationData.h"
 
 #include <KxAgExports.h>
 #include <appearance/KxDbExpressionStorage.h>
@@ -279,7 +281,11 @@ KxDbTableStyle* KxPfStyleManager::createDefaultTableStyle(KxPf::StyleType type, 
   if (!PfIsTableKind(type)) return nullptr;
   auto* style = new KxDbTableStyle();
   style->setName(name);
-  if (type == KxPf::kStyleProfileTableElevation) KxDbTableDataProfileElevation::makeDefaultTableStyle(style);
+  switch (type) {
+    case KxPf::kStyleProfileTableEntity: KxDbTableDataProfileEntity::makeDefaultTableStyle(style); break;
+    case KxPf::kStyleProfileTableElevation: KxDbTableDataProfileElevation::makeDefaultTableStyle(style); break;
+    default: KxDbTableDataProfileStationData::makeDefaultTableStyle(style); break;
+  }
   if (g_pfDefaultStyleFunc != nullptr) g_pfDefaultStyleFunc(type, name, style, nullptr);
   style->setName(name);
   style->setTypeString(styleTypeString(type));

@@ -3,6 +3,9 @@
 // expression storages of the label and table nodes and the default band set.
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileViewBandSet.h"
+#include "KxDbTableDataProfileElevation.h"
+#include "KxDbTableDataProfileEntity.h"
+#include "KxDbTableDataProfileStationData.h"
 #include "KxPfObjectsApp.h"
 #include "KxPfStyleManager.h"
 #include "KxRsProfileViewBand.h"
@@ -11,6 +14,8 @@
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
 #include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTableStyle.h>
+#include <appearance/KxRsTableStyleColumn.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
@@ -84,6 +89,41 @@ TEST_F(ProfileDefaultStyles, ExpressionStoragesOfLabelAndTableNodes) {
   // Making another table style of the elements table attaches none.
   EXPECT_FALSE(styles().createDefault(KxPf::kStyleProfileTableEntity, CString(L"Ещё"), db).isNull());
   EXPECT_TRUE(styles().styleExpressionStorage(KxPf::kStyleProfileTableEntity, db).isNull());
+}
+
+// Each of the three table kinds gets the columns of its own table, in the
+// tree's default and in a style made later: the headers of a style filled
+// directly by the table's maker.
+TEST_F(ProfileDefaultStyles, TableStylesHaveTheColumnsOfTheirTables) {
+  const struct {
+    KxPf::StyleType kind;
+    void (*make)(KxDbTableStyle*);
+  } cases[] = {{KxPf::kStyleProfileTableEntity, &KxDbTableDataProfileEntity::makeDefaultTableStyle},
+               {KxPf::kStyleProfileTableElevation, &KxDbTableDataProfileElevation::makeDefaultTableStyle},
+               {KxPf::kStyleProfileTableStationData, &KxDbTableDataProfileStationData::makeDefaultTableStyle}};
+  auto headers = [](const KxDbTableStyle& style) {
+    std::vector<std::wstring> out;
+    for (int i = 0; i < style.count(); ++i) out.emplace_back(style.at(i)->headerText().GetString());
+    return out;
+  };
+  std::vector<std::vector<std::wstring>> seen;
+  for (const auto& c : cases) {
+    KxDbTableStyle expected;
+    c.make(&expected);
+    ASSERT_GT(expected.count(), 0) << c.kind;
+    seen.push_back(headers(expected));
+    for (const ZcDbObjectId& id : {styles().styleStandard(c.kind, db), styles().createDefault(c.kind, CString(L"Новый"), db)}) {
+      KxDbTableStyle* style = nullptr;
+      ASSERT_EQ(zcdbOpenObject(style, id, ZcDb::kForRead), Zcad::eOk) << c.kind;
+      EXPECT_EQ(headers(*style), headers(expected)) << c.kind;
+      EXPECT_EQ(style->isMultiContent(), expected.isMultiContent()) << c.kind;
+      style->close();
+    }
+  }
+  // The three tables differ, so no kind took another's columns.
+  EXPECT_NE(seen[0], seen[1]);
+  EXPECT_NE(seen[0], seen[2]);
+  EXPECT_NE(seen[1], seen[2]);
 }
 
 TEST_F(ProfileDefaultStyles, DefaultBandSetHoldsOneVerticalGeometryBand) {

@@ -7,17 +7,24 @@
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfileOverride.h"
 
+#include <KxDbAlignment.h>
+
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsAlignmentPlan.h>
 #include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/entities/Line.h>
 #include <gi/RecordingDraw.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -122,6 +129,76 @@ TEST_F(ProfileLabelDraw, LabelGeneratorsDrawInEachViewButNotWhileDragging) {
   dragged.setDragging(true);
   drawInto(id, dragged);
   EXPECT_TRUE(g_pdLabelCalls.empty());
+}
+
+// With the module's own hook the labels are really drawn: a PVI generator
+// labels the four PVIs and a major-station generator the two inner
+// hundred-metre stations of the profile's alignment (which a profile outside
+// a project has not put into the alignment slot itself); the texts stand at
+// their stations in the view. Nothing while dragging.
+TEST_F(ProfileLabelDraw, TheModulesGeneratorsDrawTheLabelsAtTheirStations) {
+  auto* alignment = new KxDbAlignment();
+  ZcDbLine line(ZcGePoint3d(0, 0, 0), ZcGePoint3d(300, 0, 0));
+  alignment->plan() = KxRsAlignmentPlan(&line, alignment);
+  ZcDbObjectId alignmentId;
+  ASSERT_EQ(db->addZcDbObject(alignmentId, alignment), Zcad::eOk);
+  alignment->close();
+  auto* style = new KxDbProfileStyle();
+  for (int i = 0; i < KxDbProfileStyle::kComponentCount; ++i) style->displayStyle2dAt(i)->setVisible(0);
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db->addZcDbObject(styleId, style), Zcad::eOk);
+  style->close();
+  const ZcDbObjectId viewId = addView(500, 0, 300);
+  const ZcDbObjectId id = addProfile({{0, 10}, {100, 20}, {200, 15}, {300, 12}}, styleId);
+  show(viewId, id);
+  // A label style of one text at the pick's anchor (codes 10: PVI, 20: station).
+  auto textStyle = [&](unsigned long code) {
+    auto* label = new KxDbLabelStyle();
+    label->setName(CString(L"Подпись"));
+    auto* text = new KxRsLabelEntityText();
+    text->setName(CString(L"Т"));
+    text->anchorPoint().setValue(static_cast<int>(code));
+    text->contents().setValue(CString(L"П"));
+    text->height().setValue(2.0);
+    label->layout().append(text);
+    ZcDbObjectId labelId;
+    EXPECT_EQ(db->addZcDbObject(labelId, label), Zcad::eOk);
+    label->close();
+    return labelId;
+  };
+  {
+    KxDbProfile* profile = nullptr;
+    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForWrite), Zcad::eOk);
+    profile->setAlignmentId(alignmentId);
+    for (auto [kind, code] : {std::pair{KxRsProfileGenerator::kPVI, 10ul}, std::pair{KxRsProfileGenerator::kStationMajor, 20ul}}) {
+      auto* generator = new KxRsProfileGenerator();
+      generator->setGeneratorType(kind);
+      generator->setStyleId(textStyle(code));
+      profile->labelSet().append(generator);
+    }
+    profile->close();
+  }
+  auto stationsOfTexts = [&](kxp::RecordingDraw& rec) {
+    KxDbProfileView* view = nullptr;
+    EXPECT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForRead), Zcad::eOk);
+    std::vector<double> stations;
+    for (kxp::GiCall kind : {kxp::GiCall::Text, kxp::GiCall::StyledText})
+      for (const kxp::RecordedCall* t : rec.callsOf(kind))
+        stations.push_back(view->transToStEl(t->points[0], 0).x);
+    view->close();
+    std::sort(stations.begin(), stations.end());
+    return stations;
+  };
+  kxp::RecordingDraw rec;
+  drawInto(id, rec);
+  const std::vector<double> expected = {0, 100, 100, 200, 200, 300}, drawn = stationsOfTexts(rec);
+  ASSERT_EQ(drawn.size(), expected.size());
+  // The texts stand at their stations (within the text's height).
+  for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_NEAR(drawn[i], expected[i], 3.0) << i;
+  kxp::RecordingDraw dragged;
+  dragged.setDragging(true);
+  drawInto(id, dragged);
+  EXPECT_TRUE(stationsOfTexts(dragged).empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gi/DrawEngine.h>
@@ -64,7 +65,7 @@ struct RecordedCall {
   std::vector<ZcGePoint3d> points;
   // The same through the model transform (eye and device points unchanged).
   std::vector<ZcGePoint3d> worldPoints;
-  ZcGeMatrix3d modelToWorld;
+  const ZcGeMatrix3d& modelToWorld;
 
   ZcGeVector3d normal;     // circle, arc, text normal; polyline normal when given
   bool hasNormal = false;
@@ -91,10 +92,22 @@ struct RecordedCall {
   const void* object = nullptr;
   Adesk::UInt32 fromIndex = 0;   // Pline
   Adesk::UInt32 numSegs = 0;
-  ZcGeMatrix3d matrix;           // PushModelTransform (matrix form)
-  ZcGiClipBoundary boundary;     // PushClipBoundary
+  const ZcGeMatrix3d& matrix;        // PushModelTransform (matrix form)
+  const ZcGiClipBoundary& boundary;  // PushClipBoundary
 
-  TraitsState traits;
+  const TraitsState& traits;
+
+  // The transform, the pushed matrix, the clip boundary and the traits are
+  // large and mostly repeat from call to call: the recording keeps each
+  // value once in a store that the calls share, and a call refers to its
+  // value there. The store lives as long as the recording or any copy of a
+  // call does.
+  RecordedCall(std::shared_ptr<const void> store, const ZcGeMatrix3d& modelToWorld, const ZcGeMatrix3d& matrix,
+               const ZcGiClipBoundary& boundary, const TraitsState& traits)
+      : modelToWorld(modelToWorld), matrix(matrix), boundary(boundary), traits(traits), mStore(std::move(store)) {}
+
+private:
+  std::shared_ptr<const void> mStore;
 };
 
 class RecordingDraw : public ZcGiWorldDraw {
@@ -144,18 +157,22 @@ public:
   std::vector<const RecordedCall*> callsOf(GiCall kind) const;
   const RecordedCall* first(GiCall kind) const;
   int count(GiCall kind) const;
-  void clear() { mCalls.clear(); }
+  void clear();
   // One line per call: kind, depth, traits and arguments, numbers in the
   // "C" locale with up to 6 decimals.
   std::wstring dump() const;
 
-  // Used by the recording geometry.
-  RecordedCall& record(GiCall kind, bool viewport, bool result);
+  // Used by the recording geometry: a call with the matrix it pushes or the
+  // clip boundary it pushes, when it does.
+  RecordedCall& record(GiCall kind, bool viewport, bool result, const ZcGeMatrix3d* matrix = nullptr,
+                       const ZcGiClipBoundary* boundary = nullptr);
 
 private:
   struct Parts;
+  struct Store;
   std::unique_ptr<DrawEngine> mEngine;
   std::unique_ptr<Parts> mParts;
+  std::shared_ptr<Store> mStore;
   std::vector<RecordedCall> mCalls;
   bool mExpandPlines = false;
 };

@@ -68,6 +68,20 @@ struct RenderStats {
   int skippedEntities = 0;  // invisible, on a layer that is off or frozen, or not openable
 };
 
+// The session's screen backgrounds (0xRRGGBB), which drawing code asks for
+// the colour of a background mask (a text's fill that hides what lies
+// under it). While the renderer's entities draw themselves both are the
+// canvas's background, so a mask takes the colour of the picture it is
+// drawn on; afterwards the session's own are back. The keeper of the
+// session's display colours installs the swap: it makes the given
+// backgrounds the session's and answers those it replaced.
+struct ScreenBackgrounds {
+  std::uint32_t model = 0x000000;
+  std::uint32_t layout = 0xFFFFFF;
+};
+using SwapScreenBackgroundsFunc = ScreenBackgrounds (*)(const ScreenBackgrounds& backgrounds);
+void SetSwapScreenBackgroundsFunc(SwapScreenBackgroundsFunc func);
+
 class Renderer {
 public:
   explicit Renderer(const RenderOptions& options = RenderOptions());
