@@ -22,8 +22,10 @@
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
 #include <db/Database.h>
+#include <rx/Abort.h>
 
 #include <memory>
+#include <utility>
 
 const wchar_t* const KxPfStyleManager::kNodeKey_Module_Root = L"Alignments_Root";
 const wchar_t* const KxPfStyleManager::kNodeKey_Profile_Root = L"Profile";
@@ -34,6 +36,19 @@ const wchar_t* const KxPfStyleManager::s_strNameStandard = L"Стандартн�
 namespace {
 
 KxPfStyleManager::DefaultStyleFunc g_pfDefaultStyleFunc = nullptr;
+
+// Opens a band style just made as its class and runs its set-up. Nothing
+// made (the name was taken) leaves nothing to set up; a style that was made
+// but cannot be opened stops the host.
+template <class Style>
+void PfApplyBandPreset(const ZcDbObjectId& id, void (Style::*preset)()) {
+  if (id.isNull()) return;
+  Style* style = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(style, id, ZcDb::kForWrite); es != Zcad::eOk)
+    zcrx_abort(L"!%s@%d: %s", L"KxPfStyleManager", __LINE__, zcadErrorStatusText(es));
+  (style->*preset)();
+  style->close();
+}
 
 // One row of the table of kinds: kind, node key, parent kind (0 the module
 // root), caption, sort flag, type text (null: unknown), help topic.
@@ -319,11 +334,12 @@ ZcDbObjectId KxPfStyleManager::createDefault(KxPf::StyleType type, const CString
       else if (PfIsTableKind(type)) style.reset(createDefaultTableStyle(type, name));
       else return ZcDbObjectId::kNull;
   }
-  // The band set gets its vertical-geometry band, the band styles (but the
-  // vertical-geometry one) their own defaults.
+  // The band set gets its vertical-geometry band, the vertical-geometry
+  // band style the design-profile texts, the other band styles their own
+  // defaults.
   if (auto* bandSet = KxDbProfileViewBandSet::cast(style.get()); bandSet != nullptr) bandSet->createDefault();
-  else if (auto* band = KxDbProfileViewBandStyle::cast(style.get()); band != nullptr && type != KxPf::kStyleViewBandVG)
-    band->createDefault();
+  else if (auto* vg = KxDbProfileViewBandStyleVG::cast(style.get()); vg != nullptr) vg->createDefaultFG();
+  else if (auto* band = KxDbProfileViewBandStyle::cast(style.get()); band != nullptr) band->createDefault();
   // Label and table styles come named, typed and stamped.
   if (g_pfDefaultStyleFunc != nullptr && !PfIsLabelKind(type) && !PfIsTableKind(type))
     g_pfDefaultStyleFunc(type, name, style.get(), db);
@@ -429,13 +445,23 @@ int KxPfStyleManager::createDatabase(ZcDbDatabase* db) {
   }
   if (!PfCreateNodes(styleRoot(KxPf::kStyleViewBandFolder, db), {91, 92, 93, 94, 95, 96})) return 0;
   for (int t : {92, 93, 94, 95, 96, 91}) createDefault(static_cast<KxPf::StyleType>(t), standard, db);
-  // The named band styles beside the standard ones. Their own set-ups
-  // (existing ground; station, elevation and distance bands) belong to the
-  // band styles; here they start as the defaults of their kind.
-  for (const wchar_t* name : {L"Черный профиль", L"Красный профиль"})
-    createDefault(KxPf::kStyleViewBandVG, CString(name), db);
-  for (const wchar_t* name : {L"Пикеты", L"Отметки", L"Расстояния"})
-    createDefault(KxPf::kStyleViewBandProfile, CString(name), db);
+  // The named band styles beside the standard ones: made as the defaults of
+  // their kind, then given their own set-up. A name the node already holds
+  // is the user's style and is left as it is.
+  using VgPreset = void (KxDbProfileViewBandStyleVG::*)();
+  using ProfilePreset = void (KxDbProfileViewBandStyleProfile::*)();
+  const std::pair<const wchar_t*, VgPreset> vgPresets[] = {
+      {L"Черный профиль", &KxDbProfileViewBandStyleVG::createDefaultEG},
+      {L"Красный профиль", &KxDbProfileViewBandStyleVG::createDefaultFG}};
+  const std::pair<const wchar_t*, ProfilePreset> profilePresets[] = {
+      {L"Пикеты", &KxDbProfileViewBandStyleProfile::createDefaultStation},
+      {L"Отметки", &KxDbProfileViewBandStyleProfile::createDefaultElevation},
+      {L"Расстояния", &KxDbProfileViewBandStyleProfile::createDefaultDistance}};
+  for (const auto& [name, preset] : vgPresets)
+    PfApplyBandPreset<KxDbProfileViewBandStyleVG>(createDefault(KxPf::kStyleViewBandVG, CString(name), db), preset);
+  for (const auto& [name, preset] : profilePresets)
+    PfApplyBandPreset<KxDbProfileViewBandStyleProfile>(createDefault(KxPf::kStyleViewBandProfile, CString(name), db),
+                                                       preset);
 
   // The settings object.
   const ZcDbObjectId profileId = profileRoot(db);
@@ -516,10 +542,19 @@ int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
       }
       if (t != KxPf::kStyleProfileLabelStationData) ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
     }
-    // The geometry band nodes get their storages.
+    // Vertical-geometry band styles gain the curve layouts they lack; the
+    // geometry band nodes get their storages.
     for (int t : {93, 94}) {
       ZcDbObjectIdArray ids;
-      if (entries(static_cast<KxPf::StyleType>(t), ids)) ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
+      if (!entries(static_cast<KxPf::StyleType>(t), ids)) continue;
+      if (t == KxPf::kStyleViewBandVG)
+        for (const ZcDbObjectId& id : ids) {
+          KxDbProfileViewBandStyleVG* style = nullptr;
+          if (zcdbOpenObject(style, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+          style->updateDefaultCurve();
+          style->close();
+        }
+      ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
     }
     // View labels can be dragged.
     for (int t : {81, 82}) {

@@ -1,8 +1,12 @@
 // The default objects of the profile module's style kinds: a name already
 // filed is never replaced, kinds without a maker make nothing, the
-// expression storages of the label and table nodes and the default band set.
+// expression storages of the label and table nodes, the default band set and
+// the set-ups of the named band styles.
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileViewBandSet.h"
+#include "KxDbProfileViewBandStyleHG.h"
+#include "KxDbProfileViewBandStyleProfile.h"
+#include "KxDbProfileViewBandStyleVG.h"
 #include "KxDbTableDataProfileElevation.h"
 #include "KxDbTableDataProfileEntity.h"
 #include "KxDbTableDataProfileStationData.h"
@@ -21,10 +25,12 @@
 #include <appearance/KxRsLabelEntityText.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/testing/RecordTesting.h>
 #include <rx/ModuleLoader.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +211,49 @@ TEST_F(ProfileDefaultStyles, DefaultLabelStylesAndTheirComponents) {
       EXPECT_NE(layout.allowStationData(), 0);
     }
     style->close();
+  }
+}
+
+// Every band style of the new tree holds the layout of its set-up: a copy of
+// it run through that set-up again files the same bytes, and through another
+// set-up of its kind different ones (so the set-ups are told apart). The
+// horizontal-geometry band keeps its own defaults.
+TEST_F(ProfileDefaultStyles, NamedBandStylesHoldTheirSetUps) {
+  using Vg = KxDbProfileViewBandStyleVG;
+  using Pr = KxDbProfileViewBandStyleProfile;
+  const auto vg = [](void (Vg::*f)()) { return [f](ZcDbObject* o) { (Vg::cast(o)->*f)(); }; };
+  const auto pr = [](void (Pr::*f)()) { return [f](ZcDbObject* o) { (Pr::cast(o)->*f)(); }; };
+  const auto hg = [](ZcDbObject* o) { KxDbProfileViewBandStyleHG::cast(o)->createDefault(); };
+  struct Case {
+    int kind;
+    const wchar_t* name;
+    std::function<void(ZcDbObject*)> setUp, other;
+    bool otherDiffers;
+  };
+  const Case cases[] = {
+      {93, L"Стандартный", vg(&Vg::createDefaultFG), vg(&Vg::createDefaultEG), true},
+      {93, L"Красный профиль", vg(&Vg::createDefaultFG), vg(&Vg::createDefaultEG), true},
+      {93, L"Черный профиль", vg(&Vg::createDefaultEG), vg(&Vg::createDefaultFG), true},
+      {92, L"Стандартный", pr(&Pr::createDefault), pr(&Pr::createDefaultStation), true},
+      {92, L"Пикеты", pr(&Pr::createDefaultStation), pr(&Pr::createDefaultElevation), true},
+      {92, L"Отметки", pr(&Pr::createDefaultElevation), pr(&Pr::createDefaultStation), true},
+      {92, L"Расстояния", pr(&Pr::createDefaultDistance), pr(&Pr::createDefaultStation), true},
+      {94, L"Стандартный", hg, hg, false},
+  };
+  for (const Case& c : cases) {
+    const ZcDbObjectId id = entry(static_cast<KxPf::StyleType>(c.kind), c.name);
+    ASSERT_FALSE(id.isNull()) << c.name;
+    ZcDbObject* stored = nullptr;
+    ASSERT_EQ(zcdbOpenObject(stored, id, ZcDb::kForRead), Zcad::eOk) << c.name;
+    std::unique_ptr<ZcDbObject> asStored(ZcDbObject::cast(stored->clone())), again(ZcDbObject::cast(stored->clone())),
+        other(ZcDbObject::cast(stored->clone()));
+    stored->close();
+    ASSERT_TRUE(asStored && again && other) << c.name;
+    c.setUp(again.get());
+    c.other(other.get());
+    const auto bytes = kxp::testing::filedBytes(*asStored, ZcDb::kCopyFiler, db);
+    EXPECT_EQ(bytes, kxp::testing::filedBytes(*again, ZcDb::kCopyFiler, db)) << c.kind << " " << c.name;
+    EXPECT_EQ(bytes != kxp::testing::filedBytes(*other, ZcDb::kCopyFiler, db), c.otherDiffers) << c.kind << " " << c.name;
   }
 }
 

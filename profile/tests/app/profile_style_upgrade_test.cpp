@@ -1,6 +1,7 @@
 // The style tree of older drawings brought up to date at load: the steps of
 // version 0, the table nodes below version 3, a second run that changes
 // nothing, and a node that cannot be opened, retried at the next load.
+#include "KxDbProfileViewBandStyleVG.h"
 #include "KxPfObjectsApp.h"
 #include "KxPfStyleManager.h"
 
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -98,8 +100,13 @@ protected:
   }
   // A tree of version `v` as older releases left it: no violation band
   // node, no table nodes, label styles sized by the output scale, view
-  // labels that cannot be dragged, no storages on the PVI and VG nodes.
+  // labels that cannot be dragged, no storages on the PVI and VG nodes, a
+  // vertical-geometry band style without crest and sag curve texts.
   void makeOlderTree(long v) {
+    editBandVG([](KxDbProfileViewBandStyleVG* s) {
+      s->layoutCrestCurve().removeAll();
+      s->layoutSagCurve().removeAll();
+    });
     editNode(node(90), [](KxDbTreeNode* n) { n->remove(CString(L"View_Band_Error")); });
     editNode(node(10), [&](KxDbTreeNode* n) {
       n->remove(CString(L"Profile_Table_Styles"));
@@ -116,9 +123,32 @@ protected:
     style->canBeDragged().setValue(0);
     style->close();
   }
+  // Opens the standard vertical-geometry band style for write and edits it.
+  template <class Edit>
+  void editBandVG(Edit edit) {
+    KxDbProfileViewBandStyleVG* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, styles().styleStandard(KxPf::kStyleViewBandVG, db), ZcDb::kForWrite), Zcad::eOk);
+    edit(s);
+    s->close();
+  }
+  // The component counts of the crest and sag curve layouts of that style.
+  std::pair<int, int> curveCounts() {
+    std::pair<int, int> counts{-1, -1};
+    editBandVG([&](KxDbProfileViewBandStyleVG* s) {
+      counts = {s->layoutCrestCurve().count(), s->layoutSagCurve().count()};
+    });
+    return counts;
+  }
   ZcDbDatabase* db = nullptr;
   std::string path;
 };
+
+// The counts a design-profile band style has in those layouts.
+std::pair<int, int> PfUpgradeDesignCurveCounts() {
+  KxDbProfileViewBandStyleVG fresh;
+  fresh.createDefaultFG();
+  return {fresh.layoutCrestCurve().count(), fresh.layoutSagCurve().count()};
+}
 
 TEST_F(ProfileStyleUpgrade, SecondBuildOfTheTreeChangesNothing) {
   const std::wstring before = shape(styles().root(db));
@@ -146,6 +176,10 @@ TEST_F(ProfileStyleUpgrade, VersionZeroTreeTakesEveryStepAtLoad) {
   EXPECT_TRUE(styles().styleExpressionStorage(KxPf::kStyleProfileTableEntity, db).isNull());
   readStyle(35, [](KxDbLabelStyle* s) { EXPECT_EQ(s->layout().useScale().value(), 0); });
   readStyle(82, [](KxDbLabelStyle* s) { EXPECT_EQ(s->canBeDragged().value(), 1); });
+  const std::pair<int, int> design = PfUpgradeDesignCurveCounts();
+  EXPECT_GT(design.first, 0);
+  EXPECT_GT(design.second, 0);
+  EXPECT_EQ(curveCounts(), design);
 }
 
 TEST_F(ProfileStyleUpgrade, IntermediateVersionsOnlyGetTheTables) {
@@ -160,6 +194,7 @@ TEST_F(ProfileStyleUpgrade, IntermediateVersionsOnlyGetTheTables) {
   EXPECT_FALSE(styles().styleExpressionStorage(KxPf::kStyleProfileTableElevation, db).isNull());
   EXPECT_TRUE(styles().styleExpressionStorage(KxPf::kStyleProfileLabelPVI, db).isNull());
   readStyle(35, [](KxDbLabelStyle* s) { EXPECT_EQ(s->layout().useScale().value(), 1); });
+  EXPECT_EQ(curveCounts(), std::make_pair(0, 0));
 }
 
 TEST_F(ProfileStyleUpgrade, NodeThatCannotBeOpenedIsRetriedAtTheNextRun) {
