@@ -8,6 +8,7 @@
 #include "KxDbSectionViewGroup.h"
 #include "KxScFiling.h"
 #include "KxScHooks.h"
+#include "KxScMemberNames.h"
 
 #include <KxAgTypes.h>
 #include <KxDbAlignment.h>
@@ -35,44 +36,15 @@ double SgStation(const ZcDbObjectId& id, bool& opened) {
   return station;
 }
 
-// The exchange sort of the lists: each position against every later one,
-// exchanged when strictly greater; objects that do not open keep their place.
-template <class Key, class Greater>
-void SgExchangeSort(ZcDbObjectIdArray& ids, Key key, Greater greater) {
-  for (int i = 0; i + 1 < ids.length(); ++i) {
-    bool ok = false;
-    auto current = key(ids[i], ok);
-    if (!ok) continue;
-    for (int j = i + 1; j < ids.length(); ++j) {
-      bool okLater = false;
-      auto later = key(ids[j], okLater);
-      if (!okLater) continue;
-      if (greater(current, later)) {
-        std::swap(ids[i], ids[j]);
-        current = later;
-      }
-    }
-  }
-}
-
 void SgSortByStation(ZcDbObjectIdArray& ids) {
-  SgExchangeSort(ids, [](const ZcDbObjectId& id, bool& ok) { return SgStation(id, ok); },
-                 [](double a, double b) { return a > b; });
-}
-
-CString SgName(const ZcDbObjectId& id, bool& ok) {
-  KxDbStyleEntity* entity = nullptr;
-  ok = zcdbOpenObject(entity, id, ZcDb::kForRead) == Zcad::eOk;
-  if (!ok) return CString();
-  const CString name = entity->name();
-  entity->close();
-  return name;
+  KxScExchangeSort(ids, [](const ZcDbObjectId& id, bool& ok) { return SgStation(id, ok); },
+                   [](double a, double b) { return a > b; });
 }
 
 bool SgNameExists(const ZcDbObjectIdArray& ids, const CString& name) {
   for (int i = 0; i < ids.length(); ++i) {
     bool ok = false;
-    const CString other = SgName(ids[i], ok);
+    const CString other = KxScMemberName(ids[i], ok);
     if (ok && isStringEqual(other, name, 1)) return true;
   }
   return false;
@@ -235,14 +207,14 @@ void KxDbSampleGroup::viewGroupGetObjectIdArray(ZcDbObjectIdArray& ids, int sort
   assertReadEnabled();
   ids = m_viewGroups;
   if (sortByName && ids.length() > 1)
-    SgExchangeSort(ids, [](const ZcDbObjectId& id, bool& ok) { return SgName(id, ok); },
-                   [](const CString& a, const CString& b) { return a.CompareNoCase(b) > 0; });
+    KxScExchangeSort(ids, [](const ZcDbObjectId& id, bool& ok) { return KxScMemberName(id, ok); },
+                     [](const CString& a, const CString& b) { return a.CompareNoCase(b) > 0; });
 }
 ZcDbObjectId KxDbSampleGroup::viewGroupAtName(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_viewGroups.length(); ++i) {
     bool ok = false;
-    if (isStringEqual(SgName(m_viewGroups[i], ok), name, 1) && ok) return m_viewGroups[i];
+    if (isStringEqual(KxScMemberName(m_viewGroups[i], ok), name, 1) && ok) return m_viewGroups[i];
   }
   return ZcDbObjectId::kNull;
 }

@@ -7,6 +7,7 @@
 #include "KxDbSectionView.h"
 #include "KxScFiling.h"
 #include "KxScHooks.h"
+#include "KxScMemberNames.h"
 
 #include <KxAgTypes.h>
 #include <KxDbAlignment.h>
@@ -24,18 +25,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbSections, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBSEC
                         kxsc::classAppText(L"KxAppearance", L"Группа линий сечения"))
 
 namespace {
-
-CString SectionsMemberName(const ZcDbObjectId& id, bool* opened = nullptr) {
-  KxDbStyleEntity* object = nullptr;
-  if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) {
-    if (opened) *opened = false;
-    return CString();
-  }
-  const CString name = object->name();
-  object->close();
-  if (opened) *opened = true;
-  return name;
-}
 
 bool SectionsLineStation(const ZcDbObjectId& id, const KxDbSampleLine* open, double& station) {
   if (open != nullptr && open->objectId() == id) {
@@ -64,25 +53,12 @@ CString SectionsNextName(const CString& base, Exists exists) {
 // keep their place.
 void SectionsSortByName(ZcDbObjectIdArray& ids, bool allLinesFirst) {
   const CString all(L"<ВСЕ ЛИНИИ>");
-  for (int i = 0; i + 1 < ids.length(); ++i) {
-    bool ok = false;
-    CString a = SectionsMemberName(ids[i], &ok);
-    if (!ok) continue;
-    for (int j = i + 1; j < ids.length(); ++j) {
-      const CString b = SectionsMemberName(ids[j], &ok);
-      if (!ok) continue;
-      bool swap = false;
-      if (allLinesFirst && b == all) swap = true;
-      else if (allLinesFirst && a == all) swap = false;
-      else swap = a.CollateNoCase(b) > 0;
-      if (swap) {
-        const ZcDbObjectId t = ids[i];
-        ids[i] = ids[j];
-        ids[j] = t;
-        a = b;
-      }
-    }
-  }
+  KxScExchangeSort(ids, [](const ZcDbObjectId& id, bool& ok) { return KxScMemberName(id, ok); },
+                   [&](const CString& a, const CString& b) {
+                     if (allLinesFirst && b == all) return true;
+                     if (allLinesFirst && a == all) return false;
+                     return a.CollateNoCase(b) > 0;
+                   });
 }
 
 Zcad::ErrorStatus SectionsReadIds(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
@@ -165,7 +141,7 @@ int KxDbSections::lineIsNameExist(const CString& name, const ZcDbObjectId& id) c
   for (int i = 0; i < m_lines.length(); ++i) {
     if (m_lines[i] == id) continue;
     bool ok = false;
-    const CString other = SectionsMemberName(m_lines[i], &ok);
+    const CString other = KxScMemberName(m_lines[i], ok);
     if (ok && isStringEqual(other, name, 1)) return 1;
   }
   return 0;
@@ -354,7 +330,7 @@ ZcDbObjectId KxDbSections::sourceAtName(const CString& name) const {
   assertReadEnabled();
   for (int i = 0; i < m_sources.length(); ++i) {
     bool ok = false;
-    const CString other = SectionsMemberName(m_sources[i], &ok);
+    const CString other = KxScMemberName(m_sources[i], ok);
     if (ok && other.CollateNoCase(name) == 0) return m_sources[i];
   }
   return ZcDbObjectId::kNull;

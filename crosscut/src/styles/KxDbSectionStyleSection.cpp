@@ -38,6 +38,18 @@ const SssComponent kSssComponents[KxDbSectionStyleSection::kComponentCount] = {
 };
 const wchar_t* const kSssHatchNames[KxDbSectionStyleSection::kHatchCount] = {L"Площадь насыпи", L"Площадь выемки"};
 
+ZcDbDatabase* SssWorkingDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+// The drawing's format of values of one type, when a drawing is current;
+// the format stays as it is otherwise.
+void SssDrawingFormat(ZcDbDatabase* db, KxSt::ValueType type, CString& format) {
+  if (db == nullptr || zcDocManager == nullptr || zcDocManager->curDocument() == nullptr) return;
+  if (KxStValue* value = kxstSettingsValue(type, db); value != nullptr) format = value->formatString();
+}
+
 }  // namespace
 
 KxDbSectionStyleSection::KxDbSectionStyleSection() {
@@ -51,16 +63,10 @@ KxDbSectionStyleSection::KxDbSectionStyleSection() {
     m_arrDisplayStyles2d.append(display);
   }
   completeComponents();
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  ZcDbDatabase* db = SssWorkingDatabase();
   if (db != nullptr) m.workTextStyle = m.volumeTextStyle = db->textstyle();
-  // The drawing's elevation and area formats, when a drawing is current.
-  if (db != nullptr && zcDocManager != nullptr && zcDocManager->curDocument() != nullptr) {
-    if (KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db); elevation != nullptr)
-      m.workTextFormat = elevation->formatString();
-    if (KxStValue* area = kxstSettingsValue(KxSt::kValueArea, db); area != nullptr)
-      m.volumeTextFormat = area->formatString();
-  }
+  SssDrawingFormat(db, KxSt::kValueElevation, m.workTextFormat);
+  SssDrawingFormat(db, KxSt::kValueArea, m.volumeTextFormat);
 }
 
 KxDbSectionStyleSection::KxDbSectionStyleSection(const KxDbSectionStyleSection& other) : KxDbObjectStyle() {
@@ -259,12 +265,9 @@ KxDbSectionStyleSurface::KxDbSectionStyleSurface() {
     model->setVisible(0);
     m_arrDisplayStyles3d.append(model);
   }
-  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
-  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  ZcDbDatabase* db = SssWorkingDatabase();
   if (db != nullptr) m.workTextStyle = db->textstyle();
-  if (db != nullptr && zcDocManager != nullptr && zcDocManager->curDocument() != nullptr)
-    if (KxStValue* elevation = kxstSettingsValue(KxSt::kValueElevation, db); elevation != nullptr)
-      m.workTextFormat = elevation->formatString();
+  SssDrawingFormat(db, KxSt::kValueElevation, m.workTextFormat);
 }
 
 KxDbSectionStyleSurface::KxDbSectionStyleSurface(const KxDbSectionStyleSurface& other) : KxDbObjectStyle() {

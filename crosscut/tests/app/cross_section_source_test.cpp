@@ -7,6 +7,7 @@
 #include "KxDbCrossSectionSource.h"
 #include "KxDbSettingsSection.h"
 #include "KxScObjectsApp.h"
+#include "RecordDamageTesting.h"
 
 #include <db/LayerTable.h>
 #include <db/LayerTableRecord.h>
@@ -225,15 +226,7 @@ TEST(SectionSourceRecord, EveryVersionReadsWhatItHoldsAndDamageChangesNothing) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, record(5)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 6301u, [](const std::vector<std::uint8_t>& bytes) {
-    KxDbCrossSectionSource target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
+  const auto [ok, bad] = sctest::MutateInto<KxDbCrossSectionSource>(good, 3000, 6301u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -3,6 +3,7 @@
 #include "KxDbCrossSectionSource.h"
 #include "KxDbSection.h"
 #include "KxDbSectionStyleSet.h"
+#include "RecordDamageTesting.h"
 
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
@@ -119,20 +120,9 @@ TEST(LegacySection, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
   section.KxDbStyleEntity::dwgOutFields(&later);
   later.writeUInt32(2);
-  KxDbSection refused;
-  const auto before = kxp::testing::filedBytes(refused);
-  EXPECT_EQ(kxp::testing::readBytesInto(refused, later.buffer()), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
+  sctest::ExpectLaterVersionRefused<KxDbSection>(later.buffer());
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 6303u, [](const std::vector<std::uint8_t>& bytes) {
-    KxDbSection target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
+  const auto [ok, bad] = sctest::MutateInto<KxDbSection>(good, 3000, 6303u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

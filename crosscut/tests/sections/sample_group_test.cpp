@@ -5,6 +5,7 @@
 #include "KxDbSampleGroup.h"
 #include "KxDbSectionView.h"
 #include "KxDbSectionViewGroup.h"
+#include "RecordDamageTesting.h"
 
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
@@ -178,20 +179,9 @@ TEST(SampleGroupRecord, RoundTripRefusesLaterVersionsAndSurvivesDamage) {
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
   group.KxDbStyleEntity::dwgOutFields(&later);
   later.writeUInt32(2);
-  KxDbSampleGroup refused;
-  const auto before = kxp::testing::filedBytes(refused);
-  EXPECT_EQ(kxp::testing::readBytesInto(refused, later.buffer()), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
+  sctest::ExpectLaterVersionRefused<KxDbSampleGroup>(later.buffer());
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 6302u, [](const std::vector<std::uint8_t>& bytes) {
-    KxDbSampleGroup target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
+  const auto [ok, bad] = sctest::MutateInto<KxDbSampleGroup>(good, 3000, 6302u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

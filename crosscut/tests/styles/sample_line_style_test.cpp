@@ -1,6 +1,7 @@
 // The sample-line style: its components and switches, copies, filing of
 // every version and shortened component lists.
 #include "KxDbSampleLineStyle.h"
+#include "RecordDamageTesting.h"
 
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
@@ -98,15 +99,7 @@ TEST(SampleLineStyle, ReadsEveryVersionCompletesShortListsAndRefusesLaterOnes) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SlsRecord(2, 4, false)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 6262u, [](const std::vector<std::uint8_t>& bytes) {
-    KxDbSampleLineStyle target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
+  const auto [ok, bad] = sctest::MutateInto<KxDbSampleLineStyle>(good, 3000, 6262u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

@@ -1,6 +1,7 @@
 // The section style set: entries by code with the default and no-code
 // entries, owners, copies and filing of every version.
 #include "KxDbSectionStyleSet.h"
+#include "RecordDamageTesting.h"
 
 #include <db/DwgFiler.h>
 #include <db/MemoryDwgFiler.h>
@@ -108,15 +109,7 @@ TEST(SectionStyleSet, CopiesOwnTheirEntriesAndFilingRoundTrips) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SsetRecord(2, 4, {L"a"})), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 623u, [](const std::vector<std::uint8_t>& bytes) {
-    KxDbSectionStyleSet target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
+  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSet>(good, 3000, 623u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }

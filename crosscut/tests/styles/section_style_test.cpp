@@ -4,6 +4,7 @@
 #include "KxDbSectionStylePoint.h"
 #include "KxDbSectionStyleSurface.h"
 #include "KxDbSectionStyleVolume.h"
+#include "RecordDamageTesting.h"
 
 #include <db/DwgFiler.h>
 #include <rx/ZcRxClass.h>
@@ -108,15 +109,7 @@ TEST(SectionStyle, RoundTripsRefusesLaterVersionsAndSurvivesDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(refused, SssRecord(3, 10)), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(refused), before);
 
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, 622u, [](const std::vector<std::uint8_t>& bytes) {
-    KxDbSectionStyleSection target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
+  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSection>(good, 3000, 622u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 3000);
 }
@@ -175,19 +168,8 @@ TEST(SectionStyle, AnOldSurfaceStyleReadsCompletesAndConvertsPositionByPosition)
   kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
   old.KxDbObjectStyle::dwgOutFields(&out);
   out.writeUInt32(3);
-  KxDbSectionStyleSurface refused;
-  const auto before = kxp::testing::filedBytes(refused);
-  EXPECT_EQ(kxp::testing::readBytesInto(refused, out.buffer()), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 6202u, [](const std::vector<std::uint8_t>& bytes) {
-    KxDbSectionStyleSurface target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
+  sctest::ExpectLaterVersionRefused<KxDbSectionStyleSurface>(out.buffer());
+  const auto [ok, bad] = sctest::MutateInto<KxDbSectionStyleSurface>(good, 1500, 6202u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }

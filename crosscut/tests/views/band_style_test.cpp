@@ -4,6 +4,7 @@
 #include "KxDbGroupPlotStyle.h"
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewBandStyleSegment.h"
+#include "RecordDamageTesting.h"
 
 #include <appearance/KxRsLabelEntityLine.h>
 #include <appearance/KxRsLabelEntityText.h>
@@ -97,19 +98,8 @@ void RoundTripAndDamage(Style& style, unsigned seed) {
   kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
   style.KxDbSectionViewBandStyle::dwgOutFields(&later);
   later.writeUInt32(Style::kCurrentVersionNumber + 1);
-  Style refused;
-  const auto before = kxp::testing::filedBytes(refused);
-  EXPECT_EQ(kxp::testing::readBytesInto(refused, later.buffer()), Zcad::eMakeMeProxy);
-  EXPECT_EQ(kxp::testing::filedBytes(refused), before);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, seed, [](const std::vector<std::uint8_t>& bytes) {
-    Style target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
+  sctest::ExpectLaterVersionRefused<Style>(later.buffer());
+  const auto [ok, bad] = sctest::MutateInto<Style>(good, 1500, seed);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }
@@ -198,15 +188,7 @@ TEST(GroupPlotStyle, DefaultsEveryVersionAndDamage) {
   KxDbGroupPlotStyle back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
   EXPECT_EQ(kxp::testing::filedBytes(back), good);
-  const auto [ok, bad] = kxp::testing::mutateRecord(good, 1500, 6205u, [](const std::vector<std::uint8_t>& bytes) {
-    KxDbGroupPlotStyle target;
-    const auto clean = kxp::testing::filedBytes(target);
-    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) {
-      EXPECT_EQ(kxp::testing::filedBytes(target), clean);
-    }
-    return es;
-  });
+  const auto [ok, bad] = sctest::MutateInto<KxDbGroupPlotStyle>(good, 1500, 6205u);
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok + bad, 1500);
 }

@@ -9,6 +9,7 @@
 #include "KxDbChannel.h"
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
+#include "KxNtDrawPart.h"
 #include "KxNtWorkingIndex.h"
 
 #include <db/Database.h>
@@ -105,32 +106,14 @@ int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
   partBounds(bounds);
   const int parts = bounds.length() - 1;
   std::vector<std::unique_ptr<KxDb3dPolyline>> partLines;
-  std::vector<int> partStart, partEnd, partFirstSegment;
+  std::vector<int> partStart, partEnd;
   for (int k = 0; k < parts; ++k) {
     partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));
     KxDb3dPolyline& part = *partLines.back();
-    const int bs = bounds[k], be = bounds[k + 1];
-    ZcGePoint3d from, to;
-    double bulge = 0.0;
-    for (int j = bs; j < be; ++j) {
-      if (getSegment(j, from, to, bulge) == 0) break;
-      part.addVertexAt(part.numVerts(), from, bulge);
-    }
-    if (be > bs) part.addVertexAt(part.numVerts(), to, 0.0);
-    int s = index.centre(bs), e = index.centre(be);
-    ZcGePoint2d vs, ve;
-    m_polyline.getPointAt(static_cast<unsigned int>(bs), vs);
-    m_polyline.getPointAt(static_cast<unsigned int>(be), ve);
-    if (part.numVerts() >= 2) {
-      ZcGePoint3d ps, pe;
-      part.getPointAt(0, ps);
-      part.getPointAt(part.numVerts() - 1, pe);
-      if (std::hypot(ps.x - vs.x, ps.y - vs.y) > kSpaceTol) ++s;
-      if (std::hypot(pe.x - ve.x, pe.y - ve.y) > kSpaceTol) --e;
-    }
+    int s = 0, e = 0;
+    KxNtBuildDrawPart(*this, m_polyline, index, bounds[k], bounds[k + 1], part, s, e);
     partStart.push_back(s);
     partEnd.push_back(e);
-    partFirstSegment.push_back(bs);
     if (part.numVerts() < 2) continue;
     auto planPoint = [&part](int i) {
       ZcGePoint3d p;
@@ -305,7 +288,7 @@ int KxDbNet::draw3d(ZcGiWorldDraw* draw) {
     const int number = std::clamp(static_cast<int>(above - bounds.begin()) - 1, 0, parts - 1);
     const KxDb3dPolyline& part = *partLines[static_cast<std::size_t>(number)];
     const int s = partStart[static_cast<std::size_t>(number)];
-    const int firstSegment = partFirstSegment[static_cast<std::size_t>(number)];
+    const int firstSegment = bounds[number];
     const int startSegment = static_cast<int>(std::floor(N));
     if (segmentInfo(startSegment) == nullptr || part.numVerts() < 2) continue;
     const int endSegment = std::max(static_cast<int>(ceil(M)) - 1, startSegment);

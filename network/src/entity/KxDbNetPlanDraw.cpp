@@ -7,6 +7,7 @@
 #include "KxDbChannel.h"
 #include "KxDbSegmentInfo.h"
 #include "KxDbVertex.h"
+#include "KxNtDrawPart.h"
 #include "KxNtWorkingIndex.h"
 
 #include <db/BlockTableRecord.h>
@@ -146,25 +147,8 @@ bool KxDbNet::draw2d(ZcGiWorldDraw* draw) {
   for (int k = 0; k < parts; ++k) {
     partLines.push_back(std::make_unique<KxDb3dPolyline>(1.0, 0.0));
     KxDb3dPolyline& part = *partLines.back();
-    const int bs = bounds[k], be = bounds[k + 1];
-    ZcGePoint3d from, to;
-    double bulge = 0.0;
-    for (int j = bs; j < be; ++j) {
-      if (getSegment(j, from, to, bulge) == 0) break;
-      part.addVertexAt(part.numVerts(), from, bulge);
-    }
-    if (be > bs) part.addVertexAt(part.numVerts(), to, 0.0);
-    int s = index.centre(bs), e = index.centre(be);
-    ZcGePoint2d vs, ve;
-    m_polyline.getPointAt(static_cast<unsigned int>(bs), vs);
-    m_polyline.getPointAt(static_cast<unsigned int>(be), ve);
-    if (part.numVerts() >= 2) {
-      ZcGePoint3d ps, pe;
-      part.getPointAt(0, ps);
-      part.getPointAt(part.numVerts() - 1, pe);
-      if (std::hypot(ps.x - vs.x, ps.y - vs.y) > kPlanTol) ++s;
-      if (std::hypot(pe.x - ve.x, pe.y - ve.y) > kPlanTol) --e;
-    }
+    int s = 0, e = 0;
+    KxNtBuildDrawPart(*this, m_polyline, index, bounds[k], bounds[k + 1], part, s, e);
     partStart.push_back(s);
     partEnd.push_back(e);
     if (part.numVerts() < 2) continue;

@@ -4,6 +4,7 @@
 
 #include "KxDbProfile.h"
 #include "KxPfClassText.h"
+#include "KxPfTableDataRefs.h"
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfilePVI.h"
 
@@ -36,21 +37,6 @@ KxDbAlignment* KxDbTableDataProfileElevation::feature_current_alignment = nullpt
 namespace {
 
 constexpr double kPfElNone = -1e20;
-
-template <class T>
-ZcDbObjectId PfElCheckedId(const ZcDbObjectId& id) {
-  if (id.isNull()) return ZcDbObjectId::kNull;
-  T* object = nullptr;
-  if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk || object == nullptr) return ZcDbObjectId::kNull;
-  object->close();
-  return id;
-}
-
-KxDbProfile* PfElOpenProfile(const ZcDbObjectId& id) {
-  KxDbProfile* profile = nullptr;
-  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
-  return profile;
-}
 
 // The stations a profile adds to the list.
 void PfElProfileStations(const KxDbProfile* profile, int geometry, int extremum, int pvis, std::vector<double>& out) {
@@ -119,17 +105,17 @@ void KxDbTableDataProfileElevation::setOption(T& field, const T& value) {
 
 ZcDbObjectId KxDbTableDataProfileElevation::alignmentId() const {
   assertReadEnabled();
-  return PfElCheckedId<KxDbAlignment>(m.alignment);
+  return KxPfCheckedId<KxDbAlignment>(m.alignment);
 }
 void KxDbTableDataProfileElevation::setAlignmentId(const ZcDbObjectId& id) { setOption(m.alignment, id); }
 ZcDbObjectId KxDbTableDataProfileElevation::profileBlackId() const {
   assertReadEnabled();
-  return PfElCheckedId<KxDbProfile>(m.black);
+  return KxPfCheckedId<KxDbProfile>(m.black);
 }
 void KxDbTableDataProfileElevation::setProfileBlackId(const ZcDbObjectId& id) { setOption(m.black, id); }
 ZcDbObjectId KxDbTableDataProfileElevation::profileRedId() const {
   assertReadEnabled();
-  return PfElCheckedId<KxDbProfile>(m.red);
+  return KxPfCheckedId<KxDbProfile>(m.red);
 }
 void KxDbTableDataProfileElevation::setProfileRedId(const ZcDbObjectId& id) { setOption(m.red, id); }
 
@@ -195,11 +181,11 @@ void KxDbTableDataProfileElevation::makeStationList(KxDbAlignment* alignment, Zc
     if (alignment->plan().getHorizontalGeometryPoints(points, nullptr, nullptr, 0) != 0)
       for (int i = 0; i < points.length(); ++i) list.push_back(points[i]);
   }
-  if (KxDbProfile* black = PfElOpenProfile(m.black); black != nullptr) {
+  if (KxDbProfile* black = KxPfOpenForRead<KxDbProfile>(m.black); black != nullptr) {
     PfElProfileStations(black, m.useBlackGeometry, m.useBlackExtremum, m.useBlackPVI, list);
     black->close();
   }
-  if (KxDbProfile* red = PfElOpenProfile(m.red); red != nullptr) {
+  if (KxDbProfile* red = KxPfOpenForRead<KxDbProfile>(m.red); red != nullptr) {
     PfElProfileStations(red, m.useRedGeometry, m.useRedExtremum, m.useRedPVI, list);
     red->close();
   }
@@ -234,8 +220,8 @@ int KxDbTableDataProfileElevation::startCreateTable(KxDbTableStyle*) {
   if (m.alignment.isNull() || zcdbOpenObject(alignment, m.alignment, ZcDb::kForRead) != Zcad::eOk) return 0;
   ZcArray<double> stations;
   makeStationList(alignment, stations);
-  KxDbProfile* black = PfElOpenProfile(m.black);
-  KxDbProfile* red = PfElOpenProfile(m.red);
+  KxDbProfile* black = KxPfOpenForRead<KxDbProfile>(m.black);
+  KxDbProfile* red = KxPfOpenForRead<KxDbProfile>(m.red);
   feature_table_data.setLogicalLength(0);
   int redCursor = 0, pviCursor = 0;
   for (int i = 0; i < stations.length(); ++i) {

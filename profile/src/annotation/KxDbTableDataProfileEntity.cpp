@@ -6,6 +6,7 @@
 #include "KxDbProfile.h"
 #include "KxMtProfile.h"
 #include "KxPfClassText.h"
+#include "KxPfTableDataRefs.h"
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfilePVI.h"
 
@@ -27,21 +28,6 @@ ZcArray<KxDbTableDataProfileEntity::TableItem> KxDbTableDataProfileEntity::featu
 KxDbProfile* KxDbTableDataProfileEntity::feature_current_object = nullptr;
 
 namespace {
-
-template <class T>
-ZcDbObjectId PfEnCheckedId(const ZcDbObjectId& id) {
-  if (id.isNull()) return ZcDbObjectId::kNull;
-  T* object = nullptr;
-  if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk || object == nullptr) return ZcDbObjectId::kNull;
-  object->close();
-  return id;
-}
-
-KxDbProfile* PfEnOpenProfile(const ZcDbObjectId& id) {
-  KxDbProfile* profile = nullptr;
-  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
-  return profile;
-}
 
 void PfEnCommonValues(KxStFeatureData& data) {
   data.valueAppend(kxstDefaultValue(KxSt::kValueInteger, L"Номер строки"), 1, 0, 0);
@@ -76,7 +62,7 @@ KxDbTableDataProfileEntity::~KxDbTableDataProfileEntity() = default;
 
 ZcDbObjectId KxDbTableDataProfileEntity::alignmentId() const {
   assertReadEnabled();
-  return PfEnCheckedId<KxDbAlignment>(m_alignment);
+  return KxPfCheckedId<KxDbAlignment>(m_alignment);
 }
 
 void KxDbTableDataProfileEntity::setAlignmentId(const ZcDbObjectId& id) {
@@ -88,7 +74,7 @@ void KxDbTableDataProfileEntity::setAlignmentId(const ZcDbObjectId& id) {
 
 ZcDbObjectId KxDbTableDataProfileEntity::profileId() const {
   assertReadEnabled();
-  return PfEnCheckedId<KxDbProfile>(m_profile);
+  return KxPfCheckedId<KxDbProfile>(m_profile);
 }
 
 void KxDbTableDataProfileEntity::setProfileId(const ZcDbObjectId& id) {
@@ -133,7 +119,7 @@ int KxDbTableDataProfileEntity::buildRows(const KxDbProfile* profile, const CStr
 }
 
 int KxDbTableDataProfileEntity::approximateItemCount() const {
-  KxDbProfile* profile = PfEnOpenProfile(m_profile);
+  KxDbProfile* profile = KxPfOpenForRead<KxDbProfile>(m_profile);
   if (profile == nullptr) return 0;
   const int count = buildRows(profile, nullptr, nullptr);
   profile->close();
@@ -146,7 +132,7 @@ void KxDbTableDataProfileEntity::connectToTableStyle(KxDbTableStyle* style) {
 
 int KxDbTableDataProfileEntity::startCreateTable(KxDbTableStyle*) {
   feature_table_data.setLogicalLength(0);
-  KxDbProfile* profile = PfEnOpenProfile(m_profile);
+  KxDbProfile* profile = KxPfOpenForRead<KxDbProfile>(m_profile);
   if (profile == nullptr) return 0;
   KxMtProfile::closeAlignmentProfile();
   if (KxMtProfile::openAlignmentProfile(profile) == 0) {

@@ -5,6 +5,7 @@
 #include "KxDbProfile.h"
 #include "KxDbProfileStationDataSet.h"
 #include "KxPfClassText.h"
+#include "KxPfTableDataRefs.h"
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileStationDataValue.h"
@@ -38,21 +39,6 @@ namespace {
 
 using PfSdTable = KxDbTableDataProfileStationData;
 constexpr const wchar_t* kPfSdTableColumn = L"Значение данных";
-
-template <class T>
-T* PfSdOpen(const ZcDbObjectId& id) {
-  T* object = nullptr;
-  if (id.isNull() || zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
-  return object;
-}
-
-template <class T>
-ZcDbObjectId PfSdCheckedId(const ZcDbObjectId& id) {
-  T* object = PfSdOpen<T>(id);
-  if (object == nullptr) return ZcDbObjectId::kNull;
-  object->close();
-  return id;
-}
 
 // The values of the table, in the order of its feature data.
 const struct {
@@ -120,17 +106,17 @@ void KxDbTableDataProfileStationData::setOption(T& field, const T& value) {
 
 ZcDbObjectId KxDbTableDataProfileStationData::alignmentId() const {
   assertReadEnabled();
-  return PfSdCheckedId<KxDbAlignment>(m_alignment);
+  return KxPfCheckedId<KxDbAlignment>(m_alignment);
 }
 void KxDbTableDataProfileStationData::setAlignmentId(const ZcDbObjectId& id) { setOption(m_alignment, id); }
 ZcDbObjectId KxDbTableDataProfileStationData::profileId() const {
   assertReadEnabled();
-  return PfSdCheckedId<KxDbProfile>(m_profile);
+  return KxPfCheckedId<KxDbProfile>(m_profile);
 }
 void KxDbTableDataProfileStationData::setProfileId(const ZcDbObjectId& id) { setOption(m_profile, id); }
 ZcDbObjectId KxDbTableDataProfileStationData::profileOtherId() const {
   assertReadEnabled();
-  return PfSdCheckedId<KxDbProfile>(m_profileOther);
+  return KxPfCheckedId<KxDbProfile>(m_profileOther);
 }
 void KxDbTableDataProfileStationData::setProfileOtherId(const ZcDbObjectId& id) { setOption(m_profileOther, id); }
 CString KxDbTableDataProfileStationData::stationDataName() const {
@@ -155,7 +141,7 @@ int KxDbTableDataProfileStationData::isDataUsingRange() const { return 1; }
 
 double KxDbTableDataProfileStationData::rangeEndValue() const {
   if (useRangeAutoEnd() == 0) return KxDbTableData::rangeEndValue();
-  KxDbAlignment* alignment = PfSdOpen<KxDbAlignment>(m_alignment);
+  KxDbAlignment* alignment = KxPfOpenForRead<KxDbAlignment>(m_alignment);
   if (alignment == nullptr) return -1e20;
   const double end = alignment->plan().endStation();
   alignment->close();
@@ -163,7 +149,7 @@ double KxDbTableDataProfileStationData::rangeEndValue() const {
 }
 
 int KxDbTableDataProfileStationData::approximateItemCount() const {
-  KxDbProfile* profile = PfSdOpen<KxDbProfile>(m_profile);
+  KxDbProfile* profile = KxPfOpenForRead<KxDbProfile>(m_profile);
   if (profile == nullptr) return 0;
   const KxRsProfileStationData* record = profile->stationDataSet().at(m_stationDataName);
   const int count = record != nullptr ? record->count() : 0;
@@ -178,9 +164,9 @@ void KxDbTableDataProfileStationData::connectToTableStyle(KxDbTableStyle* style)
 int KxDbTableDataProfileStationData::startCreateTable(KxDbTableStyle*) {
   PfSdCloseState();
   feature_table_data.setLogicalLength(0);
-  KxDbAlignment* alignment = PfSdOpen<KxDbAlignment>(m_alignment);
+  KxDbAlignment* alignment = KxPfOpenForRead<KxDbAlignment>(m_alignment);
   if (alignment == nullptr) return 0;
-  KxDbProfile* profile = PfSdOpen<KxDbProfile>(m_profile);
+  KxDbProfile* profile = KxPfOpenForRead<KxDbProfile>(m_profile);
   if (profile == nullptr) {
     alignment->close();
     return 0;
@@ -203,7 +189,7 @@ int KxDbTableDataProfileStationData::startCreateTable(KxDbTableStyle*) {
   }
   feature_current_alignment = alignment;
   feature_current_profile = profile;
-  feature_current_profileOther = PfSdOpen<KxDbProfile>(m_profileOther);
+  feature_current_profileOther = KxPfOpenForRead<KxDbProfile>(m_profileOther);
   feature_current_station_data = record;
   return 1;
 }

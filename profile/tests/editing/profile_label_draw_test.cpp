@@ -6,6 +6,7 @@
 #include "KxDbProfileView.h"
 #include "KxRsProfileGenerator.h"
 #include "KxRsProfileOverride.h"
+#include "ProfileDrawTesting.h"
 
 #include <KxDbAlignment.h>
 
@@ -31,21 +32,11 @@
 
 namespace {
 
-class ProfileLabelDraw : public ::testing::Test {
+class ProfileLabelDraw : public ProfileDrawTesting {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
-  }
   void TearDown() override {
     KxDbProfile::setGenerateLabelsFunc(nullptr);
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+    ProfileDrawTesting::TearDown();
   }
   ZcDbObjectId addStyle() {
     auto* style = new KxDbProfileStyle();
@@ -54,37 +45,6 @@ protected:
     style->close();
     return id;
   }
-  ZcDbObjectId addView(double x, double s0, double s1) {
-    auto* view = new KxDbProfileView();
-    view->setStationElevation(s0, 0.0, s1, 50.0);
-    view->setPosition(ZcGePoint3d(x, 0.0, 0.0));
-    ZcDbObjectId id;
-    EXPECT_EQ(db->addZcDbObject(id, view), Zcad::eOk);
-    view->close();
-    return id;
-  }
-  ZcDbObjectId addProfile(std::initializer_list<std::pair<double, double>> pvis, const ZcDbObjectId& style) {
-    auto* profile = new KxDbProfile();
-    for (const auto& p : pvis) profile->pviAppend(p.first, p.second);
-    profile->setStyleId(style);
-    ZcDbObjectId id;
-    EXPECT_EQ(db->addZcDbObject(id, profile), Zcad::eOk);
-    profile->close();
-    return id;
-  }
-  void show(const ZcDbObjectId& viewId, const ZcDbObjectId& profileId) {
-    KxDbProfileView* view = nullptr;
-    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
-    view->profileAppend(profileId);
-    view->close();
-  }
-  void drawInto(const ZcDbObjectId& id, kxp::RecordingDraw& rec) {
-    KxDbProfile* profile = nullptr;
-    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForRead), Zcad::eOk);
-    EXPECT_TRUE(profile->worldDraw(&rec));
-    profile->close();
-  }
-  ZcDbDatabase* db = nullptr;
 };
 
 // The generators of the view's label set draw in list order in every view,

@@ -6,6 +6,7 @@
 #include "KxDbProfileStyle.h"
 #include "KxDbProfileView.h"
 #include "KxRsProfileOverride.h"
+#include "ProfileDrawTesting.h"
 
 #include <KxDbAlignment.h>
 #include <appearance/KxRsAlignmentPlan.h>
@@ -28,21 +29,8 @@
 
 namespace {
 
-class ProfileDraw : public ::testing::Test {
+class ProfileDraw : public ProfileDrawTesting {
 protected:
-  void SetUp() override {
-    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
-    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
-    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
-    zcdbHostApplicationServices()->setWorkingDatabase(doc->database());
-    db = doc->database();
-  }
-  void TearDown() override {
-    kxp::CloseAllDocuments();
-    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
-    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
-      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
-  }
   // A profile style with only the listed components visible in plan view.
   ZcDbObjectId addStyle(std::initializer_list<int> visible) {
     auto* style = new KxDbProfileStyle();
@@ -54,37 +42,6 @@ protected:
     EXPECT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
     style->close();
     return id;
-  }
-  ZcDbObjectId addView(double x, double s0, double s1) {
-    auto* view = new KxDbProfileView();
-    view->setStationElevation(s0, 0.0, s1, 50.0);
-    view->setPosition(ZcGePoint3d(x, 0.0, 0.0));
-    ZcDbObjectId id;
-    EXPECT_EQ(db->addZcDbObject(id, view), Zcad::eOk);
-    view->close();
-    return id;
-  }
-  ZcDbObjectId addProfile(std::initializer_list<std::pair<double, double>> pvis, const ZcDbObjectId& style) {
-    auto* profile = new KxDbProfile();
-    for (const auto& p : pvis) profile->pviAppend(p.first, p.second);
-    profile->setStyleId(style);
-    ZcDbObjectId id;
-    EXPECT_EQ(db->addZcDbObject(id, profile), Zcad::eOk);
-    profile->close();
-    return id;
-  }
-  void show(const ZcDbObjectId& viewId, const ZcDbObjectId& profileId) {
-    KxDbProfileView* view = nullptr;
-    ASSERT_EQ(zcdbOpenObject(view, viewId, ZcDb::kForWrite), Zcad::eOk);
-    view->profileAppend(profileId);
-    view->close();
-  }
-  // Draws the profile into the recording.
-  void drawInto(const ZcDbObjectId& id, kxp::RecordingDraw& rec) {
-    KxDbProfile* profile = nullptr;
-    ASSERT_EQ(zcdbOpenObject(profile, id, ZcDb::kForRead), Zcad::eOk);
-    EXPECT_TRUE(profile->worldDraw(&rec));
-    profile->close();
   }
   // A point of the drawing as (station, elevation) of the view.
   ZcGePoint2d inView(const ZcDbObjectId& viewId, const ZcGePoint3d& p) {
@@ -101,7 +58,6 @@ protected:
     view->close();
     return at;
   }
-  ZcDbDatabase* db = nullptr;
 };
 
 TEST_F(ProfileDraw, LineOncePerViewWithTheViewsMarker) {
