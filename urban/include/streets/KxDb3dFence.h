@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class ZcGeCircArc3d;
 class ZcGiWorldDraw;
 
 class KxDb3dFence : public KxDb3dPolyline {
@@ -105,6 +106,12 @@ public:
 protected:
   int TestInsertGate(ZcGePoint3d point, int gate) const;
   int IsDrawLittle(ZcGePoint3d point) const;
+  // The points of one segment broken at its gates (gate points in order
+  // along it): the start, both edges of every gate's gap (half the width
+  // plus the post side off the gate point), the end.
+  ZcArray<ZcGePoint3d> SetLineSegments(ZcArray<ZcGePoint3d> gatePoints, ZcGePoint3d start, ZcGePoint3d end,
+                                       ZcArray<double> widths) const;
+  ZcArray<ZcGePoint3d> SetArcSeg(ZcArray<ZcGePoint3d> gatePoints, ZcGeCircArc3d arc, ZcArray<double> widths) const;
 
 private:
   ZcArray<ZcGePoint3d> GetPointFromParam(int plan) const;

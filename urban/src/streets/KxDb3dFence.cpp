@@ -274,6 +274,35 @@ ZcArray<ZcGePoint3d> KxDb3dFence::GetGateForSeg(int segment, ZcArray<double>& wi
   return out;
 }
 
+ZcArray<ZcGePoint3d> KxDb3dFence::SetLineSegments(ZcArray<ZcGePoint3d> gatePoints, ZcGePoint3d start,
+                                                  ZcGePoint3d end, ZcArray<double> widths) const {
+  ZcArray<ZcGePoint3d> out;
+  out.append(start);
+  ZcGeVector3d d = end - start;
+  if (d.length() > 0.0) d.normalize();
+  for (int i = 0; i < gatePoints.length() && i < widths.length(); ++i) {
+    const double half = widths[i] / 2.0 + m_postSide;
+    out.append(gatePoints[i] - d * half);
+    out.append(gatePoints[i] + d * half);
+  }
+  out.append(end);
+  return out;
+}
+
+ZcArray<ZcGePoint3d> KxDb3dFence::SetArcSeg(ZcArray<ZcGePoint3d> gatePoints, ZcGeCircArc3d arc,
+                                            ZcArray<double> widths) const {
+  ZcArray<ZcGePoint3d> out;
+  out.append(arc.startPoint());
+  for (int i = 0; i < gatePoints.length() && i < widths.length(); ++i) {
+    const double half = widths[i] / 2.0 + m_postSide;
+    const double t = arc.paramOf(gatePoints[i]);
+    out.append(arc.evalPoint(arc.paramAtLength(t, half, false)));
+    out.append(arc.evalPoint(arc.paramAtLength(t, half, true)));
+  }
+  out.append(arc.endPoint());
+  return out;
+}
+
 void KxDb3dFence::sortGates() {
   std::vector<int> order(static_cast<std::size_t>(m_gateParams.length()));
   std::iota(order.begin(), order.end(), 0);
