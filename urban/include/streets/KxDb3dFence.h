@@ -41,6 +41,15 @@ public:
   KxSt::EntityType entityType() const override;
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
 
+  // The switch between model and paper space under way in the current
+  // document: 1 with the view direction saved just before it, else 0. The
+  // module's start-up installs it; without it no switch is seen.
+  using LayoutSwitchFunc = int (*)(ZcGeVector3d& savedViewDirection);
+  static void setLayoutSwitchFunc(LayoutSwitchFunc func);
+  // Plan view: during a switch, when the saved direction looked straight
+  // down; otherwise the current view's own test.
+  static int IsPlanView(ZcGiWorldDraw* draw);
+
   // --- gates ---
   int addGate(ZcGePoint3d point, double width, int& ok);
   int editGate(ZcGePoint3d point, double width, int& ok);
@@ -128,6 +137,8 @@ private:
   void DrawSegmetsInPlan(ZcGiWorldDraw* draw) const;
   void CreateGate(ZcGiWorldDraw* draw) const;
   void DrawSegments3d(ZcGiWorldDraw* draw) const;
+
+  static LayoutSwitchFunc s_layoutSwitch;
 
   ZcArray<double> m_gateWidths;
   ZcArray<double> m_gateParams;

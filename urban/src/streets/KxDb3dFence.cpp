@@ -620,6 +620,16 @@ std::vector<std::pair<double, double>> KxDb3dFence::gapRanges(double margin) con
   return gaps;
 }
 
+KxDb3dFence::LayoutSwitchFunc KxDb3dFence::s_layoutSwitch = nullptr;
+
+void KxDb3dFence::setLayoutSwitchFunc(LayoutSwitchFunc func) { s_layoutSwitch = func; }
+
+int KxDb3dFence::IsPlanView(ZcGiWorldDraw* draw) {
+  ZcGeVector3d saved;
+  if (s_layoutSwitch != nullptr && s_layoutSwitch(saved) != 0) return saved.z == 1.0 ? 1 : 0;
+  return kxutIsPlanView(draw);
+}
+
 void KxDb3dFence::DrawLittle(ZcGiWorldDraw* draw) const {
   const double s = linetypeScale();
   const double step = s * m_tickSpacing;
@@ -651,7 +661,7 @@ void KxDb3dFence::DrawLittle(ZcGiWorldDraw* draw) const {
                            d.perpVector());
     }
     for (const auto& [base, normal] : ticks) {
-      if (IsDrawLittle(base) == 0) continue;
+      if (IsDrawLittle(base) == 0 || IsPlanView(draw) == 0) continue;
       ZcDbPolyline tick;
       tick.addVertexAt(0, ZcGePoint2d(base.x, base.y));
       const ZcGePoint3d tip = base + normal * (s * m_tickLength);
@@ -800,7 +810,7 @@ void KxDb3dFence::DrawSegments3d(ZcGiWorldDraw* draw) const {
 bool KxDb3dFence::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   sortGates();
-  const bool plan = kxutIsPlanView(nullptr) != 0;
+  const bool plan = IsPlanView(nullptr) != 0;
   const ZcGiRegenType type = draw->regenType();
   if (type == kZcGiStandardDisplay || type == kZcGiForExplode || type == kZcGiSaveWorldDrawForProxy) {
     draw->subEntityTraits().setLineType(linetypeId());

@@ -222,6 +222,34 @@ TEST(Fence, PlanSignAndPanelsLeaveTheGateGaps) {
   EXPECT_NEAR(top, 4.0, 1e-9);
 }
 
+// A switch between model and paper space begun from a tilted view draws
+// the panels in a standard display even though the view now looks down;
+// one begun from a plan view draws the plan sign.
+TEST(Fence, LayoutSwitchKeepsThePlanRuleOfTheViewBeforeIt) {
+  auto f = FcFence({{0, 0, 0}, {20, 0, 0}});
+  auto polylines = [&] {
+    int n = 0;
+    for (const auto& e : FcDraw(*f, kZcGiStandardDisplay)) n += ZcDbPolyline::cast(e.get()) != nullptr ? 1 : 0;
+    return n;
+  };
+  const int plan = polylines();
+  ASSERT_GT(plan, 1);
+  KxDb3dFence::setLayoutSwitchFunc([](ZcGeVector3d& d) {
+    d = ZcGeVector3d(1, -1, 1).normal();
+    return 1;
+  });
+  EXPECT_EQ(polylines(), 0);
+  EXPECT_EQ(FcDraw(*f, kZcGiStandardDisplay).size(), FcDraw(*f, kZcGiHideOrShadeCommand).size());
+  KxDb3dFence::setLayoutSwitchFunc([](ZcGeVector3d& d) {
+    d = ZcGeVector3d::kZAxis;
+    return 1;
+  });
+  EXPECT_EQ(polylines(), plan);
+  KxDb3dFence::setLayoutSwitchFunc([](ZcGeVector3d&) { return 0; });
+  EXPECT_EQ(polylines(), plan);
+  KxDb3dFence::setLayoutSwitchFunc(nullptr);
+}
+
 TEST(Fence, RecordVersionsDxfAndDamage) {
   auto f = FcFence({{0, 0, 1}, {20, 0, 2}});
   int ok = 0;
