@@ -128,7 +128,9 @@ TEST(Fence, SegmentsBrokenAtTheirGates) {
                                   {0, r, 0}};
   for (int i = 0; i < 4; ++i) EXPECT_NEAR(pts[i].distanceTo(wantArc[i]), 0.0, 1e-7) << i;
   // No gates: the segment's ends alone.
-  EXPECT_EQ(f.SetLineSegments(ZcArray<ZcGePoint3d>(), ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcArray<double>()).length(), 2);
+  const ZcArray<ZcGePoint3d> bare =
+      f.SetLineSegments(ZcArray<ZcGePoint3d>(), ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcArray<double>());
+  EXPECT_EQ(bare.length(), 2);
 }
 
 TEST(Fence, DragsThatBreakTheGatesAreUndone) {
