@@ -21,6 +21,7 @@
 #include <memory>
 #include <vector>
 
+class ZcGeCircArc3d;
 class ZcGiWorldDraw;
 
 class KxDb3dFence : public KxDb3dPolyline {
@@ -39,6 +40,15 @@ public:
   CString typeString() const override;
   KxSt::EntityType entityType() const override;
   Zcad::ErrorStatus getClassID(GUID* pClsid) const override;
+
+  // The switch between model and paper space under way in the current
+  // document: 1 with the view direction saved just before it, else 0. The
+  // module's start-up installs it; without it no switch is seen.
+  using LayoutSwitchFunc = int (*)(ZcGeVector3d& savedViewDirection);
+  static void setLayoutSwitchFunc(LayoutSwitchFunc func);
+  // Plan view: during a switch, when the saved direction looked straight
+  // down; otherwise the current view's own test.
+  static int IsPlanView(ZcGiWorldDraw* draw);
 
   // --- gates ---
   int addGate(ZcGePoint3d point, double width, int& ok);
@@ -105,6 +115,12 @@ public:
 protected:
   int TestInsertGate(ZcGePoint3d point, int gate) const;
   int IsDrawLittle(ZcGePoint3d point) const;
+  // The points of one segment broken at its gates (gate points in order
+  // along it): the start, both edges of every gate's gap (half the width
+  // plus the post side off the gate point), the end.
+  ZcArray<ZcGePoint3d> SetLineSegments(ZcArray<ZcGePoint3d> gatePoints, ZcGePoint3d start, ZcGePoint3d end,
+                                       ZcArray<double> widths) const;
+  ZcArray<ZcGePoint3d> SetArcSeg(ZcArray<ZcGePoint3d> gatePoints, ZcGeCircArc3d arc, ZcArray<double> widths) const;
 
 private:
   ZcArray<ZcGePoint3d> GetPointFromParam(int plan) const;
@@ -121,6 +137,8 @@ private:
   void DrawSegmetsInPlan(ZcGiWorldDraw* draw) const;
   void CreateGate(ZcGiWorldDraw* draw) const;
   void DrawSegments3d(ZcGiWorldDraw* draw) const;
+
+  static LayoutSwitchFunc s_layoutSwitch;
 
   ZcArray<double> m_gateWidths;
   ZcArray<double> m_gateParams;

@@ -71,6 +71,10 @@ public:
   bool worldDraw(ZcGiWorldDraw* draw) override;
   // Open 3D polylines: both sides, then one rung per side point.
   Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
+  // Breaklines for a drawing are the exploded pieces; stairs give a
+  // surface none.
+  Zcad::ErrorStatus getBreaklinesForDrawing(ZcDbVoidPtrArray& entities) const;
+  Zcad::ErrorStatus getBreaklinesForSurface(ZcDbVoidPtrArray& entities) const;
   bool model2d(ZcDbVoidPtrArray& entities) const override;
   bool model3d(ZcDbVoidPtrArray& entities) const override;
   // Insertion: the position; endpoint: the side points of the last drawing.

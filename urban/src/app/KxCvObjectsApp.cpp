@@ -38,6 +38,15 @@ struct CivilClassEntry {
   ZcRxClass* (*desc)();
 };
 
+// The fence's view of a model/paper-space switch: the current document's
+// flag and the view direction saved before the switch.
+int CivilLayoutSwitch(ZcGeVector3d& savedViewDirection) {
+  const KxCvDocData* data = kxcvDocData();
+  if (data == nullptr || data->tileModeChanged == 0) return 0;
+  savedViewDirection = data->viewDirection;
+  return 1;
+}
+
 #define KXCV_CLASS(C) {&C::rxInit, &C::desc}
 
 // Registration order.
@@ -92,6 +101,7 @@ AppRetCode KxCvObjectsApp::OnkInitAppMsg() {
     m_reactorAttached = 1;
   }
   if (!m_docData && zcDocManager != nullptr) m_docData = std::make_unique<ZcApDataManager<KxCvDocData>>();
+  KxDb3dFence::setLayoutSwitchFunc(&CivilLayoutSwitch);
   return kRetOK;
 }
 
@@ -101,6 +111,7 @@ AppRetCode KxCvObjectsApp::OnkUnloadAppMsg() {
     m_reactorAttached = 0;
   }
   // Per-document records go with the module.
+  KxDb3dFence::setLayoutSwitchFunc(nullptr);
   m_docData.reset();
   kxcvReleaseStreetDocData();
   return kRetOK;

@@ -274,6 +274,35 @@ ZcArray<ZcGePoint3d> KxDb3dFence::GetGateForSeg(int segment, ZcArray<double>& wi
   return out;
 }
 
+ZcArray<ZcGePoint3d> KxDb3dFence::SetLineSegments(ZcArray<ZcGePoint3d> gatePoints, ZcGePoint3d start,
+                                                  ZcGePoint3d end, ZcArray<double> widths) const {
+  ZcArray<ZcGePoint3d> out;
+  out.append(start);
+  ZcGeVector3d d = end - start;
+  if (d.length() > 0.0) d.normalize();
+  for (int i = 0; i < gatePoints.length() && i < widths.length(); ++i) {
+    const double half = widths[i] / 2.0 + m_postSide;
+    out.append(gatePoints[i] - d * half);
+    out.append(gatePoints[i] + d * half);
+  }
+  out.append(end);
+  return out;
+}
+
+ZcArray<ZcGePoint3d> KxDb3dFence::SetArcSeg(ZcArray<ZcGePoint3d> gatePoints, ZcGeCircArc3d arc,
+                                            ZcArray<double> widths) const {
+  ZcArray<ZcGePoint3d> out;
+  out.append(arc.startPoint());
+  for (int i = 0; i < gatePoints.length() && i < widths.length(); ++i) {
+    const double half = widths[i] / 2.0 + m_postSide;
+    const double t = arc.paramOf(gatePoints[i]);
+    out.append(arc.evalPoint(arc.paramAtLength(t, half, false)));
+    out.append(arc.evalPoint(arc.paramAtLength(t, half, true)));
+  }
+  out.append(arc.endPoint());
+  return out;
+}
+
 void KxDb3dFence::sortGates() {
   std::vector<int> order(static_cast<std::size_t>(m_gateParams.length()));
   std::iota(order.begin(), order.end(), 0);
@@ -591,6 +620,16 @@ std::vector<std::pair<double, double>> KxDb3dFence::gapRanges(double margin) con
   return gaps;
 }
 
+KxDb3dFence::LayoutSwitchFunc KxDb3dFence::s_layoutSwitch = nullptr;
+
+void KxDb3dFence::setLayoutSwitchFunc(LayoutSwitchFunc func) { s_layoutSwitch = func; }
+
+int KxDb3dFence::IsPlanView(ZcGiWorldDraw* draw) {
+  ZcGeVector3d saved;
+  if (s_layoutSwitch != nullptr && s_layoutSwitch(saved) != 0) return saved.z == 1.0 ? 1 : 0;
+  return kxutIsPlanView(draw);
+}
+
 void KxDb3dFence::DrawLittle(ZcGiWorldDraw* draw) const {
   const double s = linetypeScale();
   const double step = s * m_tickSpacing;
@@ -622,7 +661,7 @@ void KxDb3dFence::DrawLittle(ZcGiWorldDraw* draw) const {
                            d.perpVector());
     }
     for (const auto& [base, normal] : ticks) {
-      if (IsDrawLittle(base) == 0) continue;
+      if (IsDrawLittle(base) == 0 || IsPlanView(draw) == 0) continue;
       ZcDbPolyline tick;
       tick.addVertexAt(0, ZcGePoint2d(base.x, base.y));
       const ZcGePoint3d tip = base + normal * (s * m_tickLength);
@@ -771,7 +810,7 @@ void KxDb3dFence::DrawSegments3d(ZcGiWorldDraw* draw) const {
 bool KxDb3dFence::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   sortGates();
-  const bool plan = kxutIsPlanView(nullptr) != 0;
+  const bool plan = IsPlanView(nullptr) != 0;
   const ZcGiRegenType type = draw->regenType();
   if (type == kZcGiStandardDisplay || type == kZcGiForExplode || type == kZcGiSaveWorldDrawForProxy) {
     draw->subEntityTraits().setLineType(linetypeId());

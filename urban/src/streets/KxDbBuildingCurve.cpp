@@ -85,6 +85,24 @@ Zcad::ErrorStatus KxDbBuilding::getOffsetCurves(double distance, ZcDbVoidPtrArra
   return Zcad::eOk;
 }
 
+Zcad::ErrorStatus KxDbBuilding::getOffsetCurvesGivenPlaneNormal(const ZcGeVector3d& normal, double distance,
+                                                                ZcDbVoidPtrArray& curves) const {
+  assertReadEnabled();
+  if (distance == 0.0) return Zcad::eNotImplementedYet;
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  ZcDbVoidPtrArray made;
+  const Zcad::ErrorStatus es = work->getOffsetCurvesGivenPlaneNormal(normal, distance, made);
+  KxDbBuilding* b = nullptr;
+  if (es == Zcad::eOk && made.length() >= 1) {
+    b = newLike(*static_cast<ZcDbCurve*>(made[0]));
+    BdCarryApertures(*this, *b, *work, 0.0, 0.0, true);
+  }
+  for (int i = 0; i < made.length(); ++i) delete static_cast<ZcDbEntity*>(made[i]);
+  if (b == nullptr) return Zcad::eNotImplementedYet;
+  curves.append(b);
+  return Zcad::eOk;
+}
+
 Zcad::ErrorStatus KxDbBuilding::splitInto(ZcDbVoidPtrArray& pieces, ZcDbVoidPtrArray& curves) const {
   if (pieces.length() == 0) return Zcad::eNotImplementedYet;
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
@@ -143,6 +161,27 @@ Zcad::ErrorStatus KxDbBuilding::getFirstDeriv(double param, ZcGeVector3d& firstD
   assertReadEnabled();
   std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
   return work->getFirstDeriv(param, firstDeriv);
+}
+
+Zcad::ErrorStatus KxDbBuilding::getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& firstDeriv) const {
+  assertReadEnabled();
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  return work->getFirstDeriv(point, firstDeriv);
+}
+
+Zcad::ErrorStatus KxDbBuilding::getClosestPointTo(const ZcGePoint3d& givenPnt, const ZcGeVector3d& direction,
+                                                  ZcGePoint3d& pointOnCurve, bool extend) const {
+  assertReadEnabled();
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  return work->getClosestPointTo(givenPnt, direction, pointOnCurve, extend);
+}
+
+Zcad::ErrorStatus KxDbBuilding::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,
+                                              const ZcGePlane& projPlane, ZcGePoint3dArray& points,
+                                              Adesk::GsMarker thisGsMarker, Adesk::GsMarker otherGsMarker) const {
+  assertReadEnabled();
+  std::unique_ptr<ZcDbPolyline> work(GetWorkPoly());
+  return work->intersectWith(pEnt, intType, projPlane, points, thisGsMarker, otherGsMarker);
 }
 
 Zcad::ErrorStatus KxDbBuilding::intersectWith(const ZcDbEntity* pEnt, ZcDb::Intersect intType,

@@ -383,6 +383,15 @@ Zcad::ErrorStatus KxDbStairs::dxfInFields(ZcDbDxfFiler* filer) {
   return readRecord(&record);
 }
 
+Zcad::ErrorStatus KxDbStairs::getBreaklinesForDrawing(ZcDbVoidPtrArray& entities) const {
+  return explode(entities);
+}
+
+Zcad::ErrorStatus KxDbStairs::getBreaklinesForSurface(ZcDbVoidPtrArray&) const {
+  assertReadEnabled();
+  return Zcad::eOk;
+}
+
 Zcad::ErrorStatus KxDbStairs::explode(ZcDbVoidPtrArray& entities) const {
   assertReadEnabled();
   ZcArray<ZcGePoint3d> a, b;

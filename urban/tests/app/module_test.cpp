@@ -372,9 +372,22 @@ TEST_F(UrbanModule, TileModeSwitchRefreshesFencesOnceAfterTheCommand) {
   ASSERT_EQ(zcedSetVar(L"TILEMODE", &tile), RTNORM);
   EXPECT_EQ(data->tileModeChanged, 1);
   EXPECT_TRUE(data->viewDirection.isUnitLength());
+  // During the switch fences judge the plan view by the direction saved
+  // before it, whatever the current view (here straight down).
+  resbuf dir;
+  ASSERT_EQ(zcedGetVar(L"VIEWDIR", &dir), RTNORM);
+  ASSERT_GT(dir.resval.rpoint[2], 0.0);
+  const ZcGeVector3d saved = data->viewDirection;
+  data->viewDirection = ZcGeVector3d(1, -1, 1).normal();
+  EXPECT_EQ(KxDb3dFence::IsPlanView(nullptr), 0);
+  data->viewDirection = ZcGeVector3d::kZAxis;
+  EXPECT_EQ(KxDb3dFence::IsPlanView(nullptr), 1);
+  data->viewDirection = ZcGeVector3d(1, -1, 1).normal();
   kxp::NotifyEditorReactors([](ZcEditorReactor* r) { r->commandEnded(L"TILEMODE"); });
   EXPECT_EQ(counter.count, 1);
   EXPECT_EQ(data->tileModeChanged, 0);
+  EXPECT_EQ(KxDb3dFence::IsPlanView(nullptr), 1);  // the current view again
+  data->viewDirection = saved;
   kxp::NotifyEditorReactors([](ZcEditorReactor* r) { r->commandEnded(L"LINE"); });
   EXPECT_EQ(counter.count, 1);
   ASSERT_EQ(zcdbOpenObject(obj, fence, ZcDb::kForRead), Zcad::eOk);

@@ -9,6 +9,7 @@
 #include <db/GeDwgIO.h>
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/GripData.h>
+#include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
 #include <ge/Plane.h>
 #include <primitives/KxGiWorldDraw.h>
@@ -394,6 +395,68 @@ TEST(Building, AnswersOnItsWorkPolyline) {
     b->getArea(areas[just / 2]);
   }
   EXPECT_NEAR(std::fabs(areas[0] - areas[1]), 10.5 * 10.5 - 9.5 * 9.5, 1e-6);
+}
+
+// The overloads that take a direction, a projection plane, a point or a
+// plane normal answer on the wall's middle line too, not on the outline:
+// with the band on one side of a 10 by 10 square the middle line runs 0.25
+// off every side.
+TEST(Building, DirectionPlaneAndPointFormsAnswerOnTheWorkPolyline) {
+  auto b = BdBuilding({{0, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+  b->setJustLine(KxDbBuilding::kJustLeft);
+  b->setHouseWidth(0.5);
+  ASSERT_EQ(BdAdd(*b, 5.0, 1.0, 1), 1);
+
+  // Seen straight down, a point high above the bottom side lands on it.
+  ZcGePoint3d seen, near;
+  ASSERT_EQ(b->getClosestPointTo(ZcGePoint3d(5, -3, 7), ZcGeVector3d(0, 0, 1), seen), Zcad::eOk);
+  ASSERT_EQ(b->getClosestPointTo(ZcGePoint3d(5, -3, 0), near), Zcad::eOk);
+  EXPECT_NEAR(std::fabs(seen.y), 0.25, 1e-9);
+  EXPECT_NEAR(seen.x, 5.0, 1e-9);
+  EXPECT_NEAR(seen.distanceTo(near), 0.0, 1e-9);
+
+  // The first derivative at a point of the middle line (off the outline)
+  // is the one at that point's parameter, along the right-hand side.
+  ZcGePoint3d onSide;
+  double t = 0.0;
+  ASSERT_EQ(b->getClosestPointTo(ZcGePoint3d(12, 5, 0), onSide), Zcad::eOk);
+  EXPECT_NEAR(std::fabs(onSide.x - 10.0), 0.25, 1e-9);
+  ASSERT_EQ(b->getParamAtPoint(onSide, t), Zcad::eOk);
+  ZcGeVector3d byPoint, byParam;
+  ASSERT_EQ(b->getFirstDeriv(onSide, byPoint), Zcad::eOk);
+  ASSERT_EQ(b->getFirstDeriv(t, byParam), Zcad::eOk);
+  EXPECT_TRUE(byPoint.isEqualTo(byParam)) << byPoint.x << " " << byPoint.y;
+  EXPECT_NEAR(byPoint.x, 0.0, 1e-9);
+
+  // A line 3 above the plan crosses the middle line once when both are
+  // projected onto the ground plane.
+  ZcDbLine cross(ZcGePoint3d(5, -5, 3), ZcGePoint3d(5, 5, 3));
+  ZcGePoint3dArray hits;
+  ASSERT_EQ(b->intersectWith(&cross, ZcDb::kOnBothOperands, ZcGePlane::kXYPlane, hits), Zcad::eOk);
+  ASSERT_EQ(hits.length(), 1);
+  EXPECT_NEAR(hits[0].x, 5.0, 1e-9);
+  EXPECT_NEAR(std::fabs(hits[0].y), 0.25, 1e-9);
+
+  // Offsetting in the ground plane makes the building that the plain
+  // offset makes; a zero distance makes nothing.
+  ZcDbVoidPtrArray none, inPlane, plain;
+  EXPECT_EQ(b->getOffsetCurvesGivenPlaneNormal(ZcGeVector3d::kZAxis, 0.0, none), Zcad::eNotImplementedYet);
+  EXPECT_EQ(none.length(), 0);
+  ASSERT_EQ(b->getOffsetCurvesGivenPlaneNormal(ZcGeVector3d::kZAxis, 2.0, inPlane), Zcad::eOk);
+  ASSERT_EQ(b->getOffsetCurves(2.0, plain), Zcad::eOk);
+  ASSERT_EQ(inPlane.length(), 1);
+  std::unique_ptr<KxDbBuilding> a(static_cast<KxDbBuilding*>(inPlane[0]));
+  std::unique_ptr<KxDbBuilding> c(static_cast<KxDbBuilding*>(plain[0]));
+  double areaA = 0.0, areaC = 0.0;
+  a->polyline()->getArea(areaA);
+  c->polyline()->getArea(areaC);
+  EXPECT_NEAR(areaA, areaC, 1e-9);
+  double workArea = 0.0;
+  b->getArea(workArea);
+  EXPECT_NEAR(std::fabs(std::sqrt(areaA) - std::sqrt(workArea)), 4.0, 1e-9) << areaA;
+  ASSERT_EQ(a->apertureCount(), 1);
+  EXPECT_EQ(a->justLine(), KxDbBuilding::kJustLeft);
+  EXPECT_TRUE(a->apertureInsertPoint(0).isEqualTo(c->apertureInsertPoint(0)));
 }
 
 TEST(Building, DrawsBandAperturesAndRoof) {

@@ -9,11 +9,13 @@
 #include <db/ResbufDxfFiler.h>
 #include <db/entities/GripData.h>
 #include <db/entities/Polyline.h>
+#include <ge/CircArc3d.h>
 #include <primitives/KxGiWorldDraw.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -36,6 +38,12 @@ std::vector<std::unique_ptr<ZcDbEntity>> FcDraw(KxDb3dFence& f, ZcGiRegenType ty
   for (int i = 0; i < ents.length(); ++i) out.emplace_back(static_cast<ZcDbEntity*>(ents[i]));
   return out;
 }
+
+// Opens the segment-breaking helpers that rebuild a segment with its gaps.
+struct FcBreaker : KxDb3dFence {
+  using KxDb3dFence::SetArcSeg;
+  using KxDb3dFence::SetLineSegments;
+};
 
 }  // namespace
 
@@ -85,6 +93,44 @@ TEST(Fence, GateClearanceAndCapacity) {
   auto arc = FcFence({{0, 0, 0}, {2, 0, 0}});
   arc->setBulgeAt(0, 1.0);  // a half circle of radius 1
   EXPECT_EQ(arc->addGate(ZcGePoint3d(1, -1, 0), 2.5, ok), 0);
+}
+
+// A segment broken at its gates: the gap edges lie W/2 + Q (Q = the post
+// side, 0.5) off each gate point, along a straight, or by arc length on an
+// arc (checked against the angles of the circle).
+TEST(Fence, SegmentsBrokenAtTheirGates) {
+  KxDb3dFence::rxInit();
+  FcBreaker f;
+  ZcArray<ZcGePoint3d> gates;
+  ZcArray<double> widths;
+  gates.append(ZcGePoint3d(3, 4, 0));
+  widths.append(1.0);
+  gates.append(ZcGePoint3d(6, 8, 0));
+  widths.append(2.0);
+  const ZcArray<ZcGePoint3d> line = f.SetLineSegments(gates, ZcGePoint3d(0, 0, 0), ZcGePoint3d(9, 12, 0), widths);
+  const ZcGePoint3d wantLine[6] = {{0, 0, 0}, {2.4, 3.2, 0}, {3.6, 4.8, 0}, {5.1, 6.8, 0}, {6.9, 9.2, 0}, {9, 12, 0}};
+  ASSERT_EQ(line.length(), 6);
+  for (int i = 0; i < 6; ++i) EXPECT_NEAR(line[i].distanceTo(wantLine[i]), 0.0, 1e-9) << i;
+
+  // A quarter circle of radius 5 about the origin, counter-clockwise.
+  const double r = 5.0, h = std::sqrt(0.5) * r;
+  const ZcGeCircArc3d arc(ZcGePoint3d(r, 0, 0), ZcGePoint3d(h, h, 0), ZcGePoint3d(0, r, 0));
+  ZcArray<ZcGePoint3d> onArc;
+  onArc.append(ZcGePoint3d(h, h, 0));
+  ZcArray<double> w;
+  w.append(1.0);  // half the gap is 1.0 of arc: 0.2 rad at radius 5
+  const ZcArray<ZcGePoint3d> pts = f.SetArcSeg(onArc, arc, w);
+  ASSERT_EQ(pts.length(), 4);
+  const double mid = std::atan2(1.0, 1.0);
+  const ZcGePoint3d wantArc[4] = {{r, 0, 0},
+                                  {r * std::cos(mid - 0.2), r * std::sin(mid - 0.2), 0},
+                                  {r * std::cos(mid + 0.2), r * std::sin(mid + 0.2), 0},
+                                  {0, r, 0}};
+  for (int i = 0; i < 4; ++i) EXPECT_NEAR(pts[i].distanceTo(wantArc[i]), 0.0, 1e-7) << i;
+  // No gates: the segment's ends alone.
+  const ZcArray<ZcGePoint3d> bare =
+      f.SetLineSegments(ZcArray<ZcGePoint3d>(), ZcGePoint3d(0, 0, 0), ZcGePoint3d(1, 0, 0), ZcArray<double>());
+  EXPECT_EQ(bare.length(), 2);
 }
 
 TEST(Fence, DragsThatBreakTheGatesAreUndone) {
@@ -176,6 +222,34 @@ TEST(Fence, PlanSignAndPanelsLeaveTheGateGaps) {
   }
   EXPECT_NEAR(right - left, 3.0, 1e-9);
   EXPECT_NEAR(top, 4.0, 1e-9);
+}
+
+// A switch between model and paper space begun from a tilted view draws
+// the panels in a standard display even though the view now looks down;
+// one begun from a plan view draws the plan sign.
+TEST(Fence, LayoutSwitchKeepsThePlanRuleOfTheViewBeforeIt) {
+  auto f = FcFence({{0, 0, 0}, {20, 0, 0}});
+  auto polylines = [&] {
+    int n = 0;
+    for (const auto& e : FcDraw(*f, kZcGiStandardDisplay)) n += ZcDbPolyline::cast(e.get()) != nullptr ? 1 : 0;
+    return n;
+  };
+  const int plan = polylines();
+  ASSERT_GT(plan, 1);
+  KxDb3dFence::setLayoutSwitchFunc([](ZcGeVector3d& d) {
+    d = ZcGeVector3d(1, -1, 1).normal();
+    return 1;
+  });
+  EXPECT_EQ(polylines(), 0);
+  EXPECT_EQ(FcDraw(*f, kZcGiStandardDisplay).size(), FcDraw(*f, kZcGiHideOrShadeCommand).size());
+  KxDb3dFence::setLayoutSwitchFunc([](ZcGeVector3d& d) {
+    d = ZcGeVector3d::kZAxis;
+    return 1;
+  });
+  EXPECT_EQ(polylines(), plan);
+  KxDb3dFence::setLayoutSwitchFunc([](ZcGeVector3d&) { return 0; });
+  EXPECT_EQ(polylines(), plan);
+  KxDb3dFence::setLayoutSwitchFunc(nullptr);
 }
 
 TEST(Fence, RecordVersionsDxfAndDamage) {

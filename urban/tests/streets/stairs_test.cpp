@@ -5,6 +5,7 @@
 #include "UrbanTestSupport.h"
 
 #include <db/ResbufDxfFiler.h>
+#include <db/entities/Curve.h>
 #include <ge/Matrix3d.h>
 #include <primitives/KxGiWorldDraw.h>
 
@@ -122,6 +123,25 @@ TEST(Stairs, DrawsSidesRungsAndFaces) {
   ZcDbVoidPtrArray parts;
   ASSERT_EQ(s.explode(parts), Zcad::eOk);
   EXPECT_EQ(parts.length(), 2 + 5);
+  // Breaklines for a drawing are the exploded pieces, piece by piece; for a
+  // surface there are none, and what the list held stays.
+  ZcDbVoidPtrArray lines;
+  ASSERT_EQ(s.getBreaklinesForDrawing(lines), Zcad::eOk);
+  ASSERT_EQ(lines.length(), parts.length());
+  for (int i = 0; i < lines.length(); ++i) {
+    const auto* a = static_cast<const ZcDbCurve*>(lines[i]);
+    const auto* b = static_cast<const ZcDbCurve*>(parts[i]);
+    ZcGePoint3d a0, a1, b0, b1;
+    a->getStartPoint(a0);
+    a->getEndPoint(a1);
+    b->getStartPoint(b0);
+    b->getEndPoint(b1);
+    EXPECT_TRUE(a0.isEqualTo(b0) && a1.isEqualTo(b1)) << i;
+  }
+  const int held = lines.length();
+  ASSERT_EQ(s.getBreaklinesForSurface(lines), Zcad::eOk);
+  EXPECT_EQ(lines.length(), held);
+  for (int i = 0; i < lines.length(); ++i) delete static_cast<ZcDbEntity*>(lines[i]);
   for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
   parts.setLogicalLength(0);
   bare.entityArray(parts);
