@@ -268,6 +268,9 @@ KxDbProfileView* KxDbProfile::viewAt(int index, ZcDb::OpenMode mode) const {
 
 KxRsProfileOverride* KxDbProfile::overrideAt(int index) const {
   assertReadEnabled();
+  // An index outside the view list has no record (callers fall back to the
+  // profile's own style).
+  if (index < 0 || index >= m_overrides.length()) return nullptr;
   return m_overrides[index];
 }
 
