@@ -252,7 +252,7 @@ Zcad::ErrorStatus KxRsCrossSectionGenerator::readRecord(ZcDbDwgFiler* filer, int
     filer->readDouble(&read.m_dimensionValue);
     filer->readInt32(&count);
     if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-    if (dimension > kDimensionBelow || !std::isfinite(read.m_dimensionValue))
+    if (type > kSegment || dimension > kDimensionBelow || !std::isfinite(read.m_dimensionValue))
       return kxst::refuse(filer, Zcad::eInvalidInput);
     read.m_type = static_cast<GeneratorType>(type);
     read.m_sectionId = section;

@@ -267,6 +267,7 @@ TEST_F(CrossSectionGrips, ManualPointsInsideEachFrameMoveInTheirViewAndSortOnce)
   // Two records of one point and view in a sub-entity move move it once.
   {
     Opened<KxDbCrossSection> s(designId);
+    for (int i = 0; i < grips.length(); ++i) delete grips[i];  // the caller's
     grips.removeAll();
     ASSERT_EQ(s->getGripPoints(grips, 1, 1, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
   }

@@ -70,4 +70,12 @@ Zcad::ErrorStatus ReadInto(T& obj, const std::vector<std::uint8_t>& bytes, ZcDbD
   return kxp::testing::readBytesInto(obj, bytes, ZcDb::kCopyFiler, db);
 }
 
+// Deletes what a capturing draw made: its entities are the caller's.
+template <class Capture>
+void FreeCaptured(const Capture& capture) {
+  ZcDbVoidPtrArray entities;
+  capture.entityArray(entities);
+  for (int i = 0; i < entities.length(); ++i) delete static_cast<ZcDbEntity*>(entities[i]);
+}
+
 }  // namespace cvtest

@@ -106,6 +106,7 @@ TEST(Building, RecordRoundTripsEveryFieldAndRefusesDamage) {
   b->setRoofColor(c);
   KxGiWorldDraw draw;  // fills the blind-area line
   b->worldDraw(&draw);
+  cvtest::FreeCaptured(draw);
   ASSERT_EQ(BdAdd(*b, 2.5, 1.0, 1, 1, 1.4, 0.1), 1);
   ASSERT_EQ(BdAdd(*b, 4.5, 1.2, 0), 1);
   ZcCmColor porch;
@@ -465,6 +466,7 @@ TEST(Building, DrawsBandAperturesAndRoof) {
   b->setHouseElevation(1.0);
   KxGiWorldDraw plan;
   EXPECT_TRUE(b->worldDraw(&plan));
+  cvtest::FreeCaptured(plan);
   // Opening line, porch, two risk marks, then the band.
   EXPECT_EQ(b->drawnEntityCount(), 5);
   EXPECT_EQ(b->porchOutlineCount(), 1);

@@ -311,6 +311,7 @@ TEST_F(Street3DJunction, MovedAwayTheJunctionGoesAndComesBack) {
   ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForRead), Zcad::eOk);
   KxGiWorldDraw capture;
   EXPECT_TRUE(main->worldDraw(&capture));
+  cvtest::FreeCaptured(capture);
   main->close();
   ASSERT_EQ(zcdbOpenObject(main, m_main, ZcDb::kForWrite), Zcad::eOk);
   main->close();
