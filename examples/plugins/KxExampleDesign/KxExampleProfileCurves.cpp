@@ -29,26 +29,6 @@ namespace {
 using kxexample::Fixed;
 using kxexample::Say;
 
-template <class Visit>
-void ExCvEachModelEntity(ZcDbDatabase* db, Visit visit) {
-  ZcDbBlockTable* table = nullptr;
-  if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return;
-  ZcDbBlockTableRecord* space = nullptr;
-  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead);
-  table->close();
-  if (es != Zcad::eOk) return;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  space->newIterator(it);
-  for (; it != nullptr && !it->done(); it->step()) {
-    ZcDbEntity* entity = nullptr;
-    if (it->getEntity(entity, ZcDb::kForRead) != Zcad::eOk) continue;
-    visit(entity);
-    entity->close();
-  }
-  delete it;
-  space->close();
-}
-
 ZcDbObjectId ExCvAppend(ZcDbEntity* entity) {
   ZcDbObjectId id;
   if (kxdbAppendEntityWithID(entity, id, 1) != Zcad::eOk) {
@@ -89,7 +69,7 @@ std::wstring ExCvField(KxSt::ValueType type, const wchar_t* name) {
 void ProfileSubCurvesCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   ZcDbObjectId profileId, viewId;
-  ExCvEachModelEntity(db, [&](ZcDbEntity* entity) {
+  kxexample::EachModelEntity(db, [&](ZcDbEntity* entity) {
     if (KxDbProfile::cast(entity) != nullptr && profileId.isNull()) profileId = entity->objectId();
     if (KxDbProfileView::cast(entity) != nullptr && viewId.isNull()) viewId = entity->objectId();
   });
@@ -156,7 +136,7 @@ void ProfileSubCurvesCommand() {
 
 void ProfileSubCurvesCheckCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
-  ExCvEachModelEntity(db, [&](ZcDbEntity* entity) {
+  kxexample::EachModelEntity(db, [&](ZcDbEntity* entity) {
     if (const auto* c = KxDbProfileEntityCurveParabolic::cast(entity); c != nullptr)
       Say(L"Parabolic sub-entity: length " + Fixed(c->lengthProj()) + L", grades " + Fixed(c->startGrade(), 4) +
           L" / " + Fixed(c->endGrade(), 4) + L".");

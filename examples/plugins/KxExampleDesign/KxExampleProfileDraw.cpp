@@ -24,30 +24,10 @@ namespace {
 using kxexample::Fixed;
 using kxexample::Say;
 
-template <class Visit>
-void ExDrawEachModelEntity(ZcDbDatabase* db, Visit visit) {
-  ZcDbBlockTable* table = nullptr;
-  if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return;
-  ZcDbBlockTableRecord* space = nullptr;
-  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead);
-  table->close();
-  if (es != Zcad::eOk) return;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  space->newIterator(it);
-  for (; it != nullptr && !it->done(); it->step()) {
-    ZcDbEntity* entity = nullptr;
-    if (it->getEntity(entity, ZcDb::kForRead) != Zcad::eOk) continue;
-    visit(entity);
-    entity->close();
-  }
-  delete it;
-  space->close();
-}
-
 // The design profile (the first one with a comparison profile, else the
 // first one) and the first view.
 void ExDrawFind(ZcDbDatabase* db, ZcDbObjectId& profileId, ZcDbObjectId& viewId) {
-  ExDrawEachModelEntity(db, [&](ZcDbEntity* entity) {
+  kxexample::EachModelEntity(db, [&](ZcDbEntity* entity) {
     if (const KxDbProfile* profile = KxDbProfile::cast(entity); profile != nullptr) {
       if (profileId.isNull() || !profile->profileOtherId().isNull()) profileId = profile->objectId();
     }

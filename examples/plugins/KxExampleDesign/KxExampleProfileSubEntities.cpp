@@ -23,26 +23,6 @@ namespace {
 using kxexample::Fixed;
 using kxexample::Say;
 
-template <class Visit>
-void ExSubEachModelEntity(ZcDbDatabase* db, Visit visit) {
-  ZcDbBlockTable* table = nullptr;
-  if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return;
-  ZcDbBlockTableRecord* space = nullptr;
-  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead);
-  table->close();
-  if (es != Zcad::eOk) return;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  space->newIterator(it);
-  for (; it != nullptr && !it->done(); it->step()) {
-    ZcDbEntity* entity = nullptr;
-    if (it->getEntity(entity, ZcDb::kForRead) != Zcad::eOk) continue;
-    visit(entity);
-    entity->close();
-  }
-  delete it;
-  space->close();
-}
-
 std::wstring ExSubPoint(const ZcGePoint2d& p) { return L"(" + Fixed(p.x) + L", " + Fixed(p.y) + L")"; }
 
 void ExSubDescribeCurve(const KxDbProfileEntityCurveCircular& curve) {
@@ -71,7 +51,7 @@ bool ExSubAppend(KxDbProfileEntity* entity, const ZcDbObjectId& viewId, ZcDbObje
 void ProfileSubEntitiesCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   ZcDbObjectId profileId, viewId;
-  ExSubEachModelEntity(db, [&](ZcDbEntity* entity) {
+  kxexample::EachModelEntity(db, [&](ZcDbEntity* entity) {
     if (KxDbProfile::cast(entity) != nullptr && profileId.isNull()) profileId = entity->objectId();
     if (KxDbProfileView::cast(entity) != nullptr && viewId.isNull()) viewId = entity->objectId();
   });
@@ -138,7 +118,7 @@ void ProfileSubEntitiesCommand() {
 void ProfileSubEntitiesCheckCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   int lines = 0, listed = 0;
-  ExSubEachModelEntity(db, [&](ZcDbEntity* entity) {
+  kxexample::EachModelEntity(db, [&](ZcDbEntity* entity) {
     if (const auto* view = KxDbProfileView::cast(entity); view != nullptr) listed += view->entityCount();
     if (KxDbProfileEntityTangent::cast(entity) != nullptr) ++lines;
     if (const auto* curve = KxDbProfileEntityCurveCircular::cast(entity); curve != nullptr) ExSubDescribeCurve(*curve);

@@ -26,27 +26,6 @@ namespace {
 using kxexample::Fixed;
 using kxexample::Say;
 
-// Calls `visit` with every entity of model space opened for read.
-template <class Visit>
-void ExViewEachModelEntity(ZcDbDatabase* db, Visit visit) {
-  ZcDbBlockTable* table = nullptr;
-  if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return;
-  ZcDbBlockTableRecord* space = nullptr;
-  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead);
-  table->close();
-  if (es != Zcad::eOk) return;
-  ZcDbBlockTableRecordIterator* it = nullptr;
-  space->newIterator(it);
-  for (; it != nullptr && !it->done(); it->step()) {
-    ZcDbEntity* entity = nullptr;
-    if (it->getEntity(entity, ZcDb::kForRead) != Zcad::eOk) continue;
-    visit(entity);
-    entity->close();
-  }
-  delete it;
-  space->close();
-}
-
 void ExDescribeView(const KxDbProfileView& view) {
   Say(L"Profile view: stations " + Fixed(view.startStation()) + L" to " + Fixed(view.endStation()) +
       L", elevations " + Fixed(view.startElevation()) + L" to " + Fixed(view.endElevation()) + L", " +
@@ -63,7 +42,7 @@ void ProfileViewCommand() {
   double start = 0, end = 0, low = 0, high = 0;
   int hasProject = 0;
   GUID project{};
-  ExViewEachModelEntity(db, [&](ZcDbEntity* entity) {
+  kxexample::EachModelEntity(db, [&](ZcDbEntity* entity) {
     if (const KxDbProfile* profile = KxDbProfile::cast(entity); profile != nullptr && profileId.isNull()) {
       profileId = profile->objectId();
       alignmentId = profile->alignmentId();
@@ -153,7 +132,7 @@ void ProfileViewCommand() {
 void ProfileViewCheckCommand() {
   ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
   int found = 0;
-  ExViewEachModelEntity(db, [&](ZcDbEntity* entity) {
+  kxexample::EachModelEntity(db, [&](ZcDbEntity* entity) {
     if (const KxDbProfileView* view = KxDbProfileView::cast(entity); view != nullptr) {
       ExDescribeView(*view);
       ++found;

@@ -62,4 +62,25 @@ inline ZcDbObjectId FirstInModelSpace(ZcDbDatabase* db, ZcRxClass* cls) {
   return found.isEmpty() ? ZcDbObjectId() : found[0];
 }
 
+// Calls `visit` with every entity of model space opened for read.
+template <class Visit>
+void EachModelEntity(ZcDbDatabase* db, Visit visit) {
+  ZcDbBlockTable* table = nullptr;
+  if (db == nullptr || db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return;
+  ZcDbBlockTableRecord* space = nullptr;
+  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForRead);
+  table->close();
+  if (es != Zcad::eOk) return;
+  ZcDbBlockTableRecordIterator* it = nullptr;
+  space->newIterator(it);
+  for (; it != nullptr && !it->done(); it->step()) {
+    ZcDbEntity* entity = nullptr;
+    if (it->getEntity(entity, ZcDb::kForRead) != Zcad::eOk) continue;
+    visit(entity);
+    entity->close();
+  }
+  delete it;
+  space->close();
+}
+
 }  // namespace kxexample
