@@ -20,7 +20,8 @@ bash tools/deps.sh
 extra=()
 build_type=${KX_BUILD_TYPE:-}
 if [ "${CI:-}" = "true" ]; then
-  extra+=(-DKX_WERROR=OFF)
+  # CI runs no benchmark, so it does not build them (a developer's build does).
+  extra+=(-DKX_WERROR=OFF -DKX_BUILD_BENCH=OFF)
   build_type=${build_type:-CI}
 fi
 [ -z "$build_type" ] || extra+=(-DCMAKE_BUILD_TYPE="$build_type")
