@@ -1,0 +1,176 @@
+// Section views over a drawing: the dynamic ranges from the sample line,
+// its cross sections and the design-section provider; bands stacked with
+// their styles' heights; projections of drawing objects onto the line.
+#include "CrossCutTestSupport.h"
+#include "KxDbSectionView.h"
+#include "KxDbSectionViewBandSet.h"
+#include "KxDbSectionViewBandStyleSection.h"
+#include "KxRsSectionViewProjectionSet.h"
+
+#include <KxScExports.h>
+#include <db/entities/Line.h>
+
+namespace {
+
+// --- dynamic ranges over a drawing ---
+
+class SectionViewRanges : public sctest::Drawing {
+protected:
+  void TearDown() override {
+    kxscSetRedSectionBoundFunc(nullptr);
+    kxscSetSectionViewGetGeologySectionBorderFunc(nullptr);
+    sctest::Drawing::TearDown();
+  }
+  std::pair<double, double> RangeOf(const std::vector<std::pair<double, double>>& points) {
+    MakeAlignment();
+    const ZcDbObjectId line = MakeLine(50, L"", 12, 18);
+    if (!points.empty()) MakeSection(line, points, L"Земля");
+    KxDbSectionView view;
+    view.setSampleLineId(line);
+    view.updateElevationDynamic();
+    view.updateOffsetDynamic();
+    EXPECT_DOUBLE_EQ(view.leftOffset(), -12);
+    EXPECT_DOUBLE_EQ(view.rightOffset(), 18);
+    return {view.datumElevation(), view.maximumElevation()};
+  }
+};
+
+TEST_F(SectionViewRanges, RangesWidenToStepsOfFive) {
+  struct Case {
+    std::vector<std::pair<double, double>> points;
+    double datum, maximum;
+  };
+  const Case cases[] = {{{{0, 12.3}}, 5, 20},
+                        {{{0, 10}}, 5, 20},
+                        {{{0, 0}}, -5, 10},
+                        {{{0, -3}}, -10, 5},
+                        {{{-2, -12}, {3, -5}}, -20, 0},
+                        {{}, 0, 20},
+                        // A point without a value takes no part.
+                        {{{-2, -1e20}, {3, 12.3}}, 5, 20}};
+  for (const Case& c : cases) {
+    TearDown();
+    SetUp();
+    const auto [datum, maximum] = RangeOf(c.points);
+    EXPECT_DOUBLE_EQ(datum, c.datum) << c.points.size();
+    EXPECT_DOUBLE_EQ(maximum, c.maximum) << c.points.size();
+  }
+}
+
+TEST_F(SectionViewRanges, ADesignSectionBoxCounts) {
+  kxscSetRedSectionBoundFunc([](const ZcDbObjectId&, ZcGePoint2d& upperLeft, ZcGePoint2d& lowerRight) {
+    upperLeft.set(-5, 112.7);
+    lowerRight.set(5, 101.2);
+    return 1;
+  });
+  const auto [datum, maximum] = RangeOf({});
+  EXPECT_DOUBLE_EQ(datum, 95);
+  EXPECT_DOUBLE_EQ(maximum, 120);
+}
+
+class SectionViewBands : public sctest::Drawing {
+protected:
+  ZcDbObjectId Style(double height) {
+    auto* style = new KxDbSectionViewBandStyleSection();
+    style->setHeight(height);
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
+    style->close();
+    return id;
+  }
+  KxRsSectionViewBand* Styled(double height, double gap) {
+    auto* b = new KxRsSectionViewBand(KxRsSectionViewBand::kSectionData);
+    b->setStyle(Style(height));
+    b->setGap(gap);
+    return b;
+  }
+};
+
+TEST_F(SectionViewBands, BandsStackOnTheFrameAndOnEachOther) {
+  KxDbSectionView view;
+  view.setPosition(ZcGePoint3d(0, 0, 0));
+  view.setScale(1, 2);
+  view.setOffsetElevation(-10, 10, 100, 120);  // frame y 0 to 40
+  KxDbSectionViewBandSet& set = view.bandSet();
+  set.bandBottomAppend(Styled(8, 5));
+  set.bandBottomAppend(Styled(10, 2));
+  set.bandTopAppend(Styled(6, 1));
+  set.bandTopAppend(Styled(4, 3));
+  // Bottom: each ends its gap below the one before and is its height high.
+  struct Expect {
+    double bottom, top;
+  };
+  const Expect below[] = {{-13, -5}, {-25, -15}};
+  const Expect above[] = {{41, 47}, {50, 54}};
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_DOUBLE_EQ(set.bandBottomAt(i)->bottom(), below[i].bottom) << i;
+    EXPECT_DOUBLE_EQ(set.bandBottomAt(i)->top(), below[i].top) << i;
+    EXPECT_DOUBLE_EQ(set.bandTopAt(i)->bottom(), above[i].bottom) << i;
+    EXPECT_DOUBLE_EQ(set.bandTopAt(i)->top(), above[i].top) << i;
+  }
+  // bottom = previous bottom - (h + g) for any insert.
+  set.bandBottomInsertAt(1, Styled(3, 1));
+  EXPECT_DOUBLE_EQ(set.bandBottomAt(1)->bottom(), -13 - 4);
+  EXPECT_DOUBLE_EQ(set.bandBottomAt(2)->bottom(), -17 - 12);
+  const ZcGeBoundBlock2d full = view.acadBoundFull();
+  EXPECT_DOUBLE_EQ(full.getMinPoint().y, -29);
+  EXPECT_DOUBLE_EQ(full.getMaxPoint().y, 54);
+  EXPECT_DOUBLE_EQ(full.getMinPoint().x, -10);
+  // A band whose style is gone collapses to its gap.
+  set.bandBottomLast()->setStyle(ZcDbObjectId::kNull);
+  EXPECT_DOUBLE_EQ(set.bandBottomLast()->bottom(), -17 - 2);
+  // The default band goes to the bottom with the standard section data
+  // style and gap 5, after the bands there are.
+  set.createDefault();
+  ASSERT_EQ(set.bandBottomCount(), 4);
+  EXPECT_DOUBLE_EQ(set.bandBottomLast()->gap(), 5);
+  EXPECT_FALSE(set.bandBottomLast()->style().isNull());
+  EXPECT_EQ(set.bandBottomLast()->ownerSectionView(), &view);
+}
+
+class SectionViewProjected : public sctest::Drawing {};
+
+TEST_F(SectionViewProjected, ObjectsMeetTheSampleLineByTheirRule) {
+  MakeAlignment();
+  const ZcDbObjectId lineId = MakeLine(50);
+  // A host line across the sample line at 2 to the left of the alignment,
+  // at elevation 55.
+  const ZcDbObjectId crossing = Append(new ZcDbLine(ZcGePoint3d(40, 2, 55), ZcGePoint3d(60, 2, 55)));
+  const ZcDbObjectId apart = Append(new ZcDbLine(ZcGePoint3d(70, 2, 55), ZcGePoint3d(90, 2, 55)));
+  Opened<KxDbSampleLine> line(lineId);
+  KxRsSectionViewProjection p;
+  p.setProjectionEntityId(crossing);
+  EXPECT_EQ(p.objectType(), 8);
+  EXPECT_EQ(p.objectTypeName(), CString(L"Линия платформы"));
+  EXPECT_EQ(p.objectLayerName(), CString(L"0"));
+  p.setElevationType(5);
+  p.setElevationDelta(0.5);
+  ASSERT_EQ(p.updateProjection(line.object), 1);
+  EXPECT_NEAR(p.offset(), -2, 1e-9);
+  EXPECT_NEAR(p.elevation(), 55.5, 1e-9);
+  // Not meeting the line changes nothing.
+  p.setProjectionEntityId(apart);
+  EXPECT_EQ(p.updateProjection(line.object), 0);
+  EXPECT_NEAR(p.offset(), -2, 1e-9);
+  // Rule 2 with no such section, and rule 3 without a relief provider,
+  // keep the object's own elevation without the delta.
+  p.setProjectionEntityId(crossing);
+  for (int rule : {2, 3}) {
+    p.setElevationType(rule);
+    p.setElevationSurface(CString(L"Нет"));
+    ASSERT_EQ(p.updateProjection(line.object), 1) << rule;
+    EXPECT_NEAR(p.elevation(), 55, 1e-9) << rule;
+  }
+  // A user-placed point: rule 1 keeps its elevation; rule 0 has no object
+  // elevation, so only the offset is stored again.
+  KxRsSectionViewProjection user(3.5, 102);
+  EXPECT_EQ(user.updateProjection(line.object), 1);
+  EXPECT_DOUBLE_EQ(user.elevation(), 102);
+  user.setElevationType(0);
+  EXPECT_EQ(user.updateProjection(line.object), 0);
+  EXPECT_DOUBLE_EQ(user.elevation(), 102);
+  EXPECT_EQ(user.objectTypeValue(), CString(L"Пользовательский"));
+}
+
+
+}  // namespace
