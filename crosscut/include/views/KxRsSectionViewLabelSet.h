@@ -9,8 +9,8 @@
 // Label record: the label's fields, UInt32 version (1), UInt8 kind,
 // Point2d position, String section codes 1 and 2, Point2d start and end.
 // Label set: UInt32 version (2), Int32 count, SoftPointerId per label.
-// Version 1 held a count of label records instead; they are never written
-// back.
+// Version 1 held a count of label records instead; a set that holds such
+// records and no label ids yet is written back in that form.
 #pragma once
 
 #include <appearance/KxRsLabel.h>

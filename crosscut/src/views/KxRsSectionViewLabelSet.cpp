@@ -163,6 +163,14 @@ void KxRsSectionViewLabelSet::generateLabels(ZcGiWorldDraw*, const ZcArray<int>&
 
 Zcad::ErrorStatus KxRsSectionViewLabelSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
+  // Legacy records not yet converted into label entities are written back
+  // in their own form, so that a save before the conversion keeps them.
+  if (!m_old.isEmpty() && m_labels.isEmpty()) {
+    filer->writeUInt32(1);
+    filer->writeInt32(m_old.length());
+    for (int i = 0; i < m_old.length(); ++i) m_old[i]->dwgOutFields(filer);
+    return filer->filerStatus();
+  }
   filer->writeUInt32(kCurrentVersionNumber);
   filer->writeInt32(m_labels.length());
   for (int i = 0; i < m_labels.length(); ++i) filer->writeSoftPointerId(m_labels[i]);

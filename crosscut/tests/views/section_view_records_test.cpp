@@ -174,6 +174,12 @@ TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
     Band band(Band::kSectionData);
     EXPECT_EQ(RecRead(band, later.buffer()), Zcad::eMakeMeProxy);
   }
+  {
+    kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
+    set.KxDbLabelSet::dwgOutFields(&later);
+    later.writeUInt32(2);
+    sctest::ExpectLaterVersionRefused<KxDbSectionViewBandSet>(later.buffer());
+  }
   RecMutate<KxDbSectionViewBandSet>(good, 6402u);
 }
 
@@ -208,11 +214,13 @@ TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
   EXPECT_EQ(set.atOld(1)->type(), 82);
   EXPECT_EQ(set.atOld(1)->ownerDbObject(), &view);
   EXPECT_EQ(set.atOld(0)->sectionCode1(), CString(L"Земля"));
-  // Written again: version 2 without them; a copy leaves them out.
+  // Saved before their conversion they stay as they were; a copy leaves
+  // them out.
+  EXPECT_EQ(RecFiled(set), out.buffer());
   KxRsSectionViewLabelSet copy(set);
   EXPECT_EQ(copy.countOld(), 0);
   KxRsSectionViewLabelSet empty;
-  EXPECT_EQ(RecFiled(set), RecFiled(empty));
+  EXPECT_EQ(RecFiled(copy), RecFiled(empty));
 
   KxRsSectionViewLabel record;
   record.setType(83);
@@ -338,7 +346,9 @@ TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
   EXPECT_TRUE(track->dimensionPointEndArray().isEmpty());
 
   track->append(2, false);
+  EXPECT_FALSE(track->isValid());
   track->append(4, false);
+  EXPECT_TRUE(track->isValid());
   EXPECT_DOUBLE_EQ(track->dimensionElevation(), 103.2);
   track->setDimensionElevation(104);
   EXPECT_NEAR(track->dimensionValue(), 2.8, 1e-12);
