@@ -173,6 +173,7 @@ AppRetCode KxScObjectsApp::OnkLoadDwgMsg() {
     node->close();
     if (!converted) {
       convertOldSections(db);
+      convertOldViewLabels(db);
       if (zcdbOpenObject(node, m_styleManager.sectionRoot(db), ZcDb::kForWrite) == Zcad::eOk) {
         node->setData(1);
         node->close();

@@ -5,9 +5,15 @@
 #include "KxDbSectionView.h"
 #include "KxDbSectionViewBandSet.h"
 #include "KxDbSectionViewBandStyleSection.h"
+#include "KxDbSectionViewLabel.h"
+#include "KxRsSectionViewLabelSet.h"
 #include "KxRsSectionViewProjectionSet.h"
+#include "KxScObjectsApp.h"
 
 #include <KxScExports.h>
+#include <appearance/KxStPlacement.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
 #include <db/entities/Line.h>
 
 namespace {
@@ -172,5 +178,76 @@ TEST_F(SectionViewProjected, ObjectsMeetTheSampleLineByTheirRule) {
   EXPECT_EQ(user.objectTypeValue(), CString(L"Пользовательский"));
 }
 
+
+
+class SectionViewOldLabels : public sctest::Drawing {};
+
+TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
+  // A label set as older drawings filed it: three records, one of a kind
+  // no label has.
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  out.writeUInt32(1);
+  out.writeInt32(3);
+  KxRsSectionViewLabel point;
+  point.setPositionOE(ZcGePoint2d(-4, 101.5));
+  point.setSectionCode1(CString(L"Земля"));
+  point.setSectionCode2(CString(L"Проект"));
+  point.dwgOutFields(&out);
+  KxRsSectionViewLabel grade;
+  grade.setType(82);
+  grade.setStartOE(ZcGePoint2d(1, 100));
+  grade.setEndOE(ZcGePoint2d(6, 100.5));
+  grade.dwgOutFields(&out);
+  KxRsLabel().dwgOutFields(&out);
+  out.writeUInt32(1);
+  out.writeUInt8(90);
+  out.writePoint2d(ZcGePoint2d());
+  out.writeString(CString());
+  out.writeString(CString());
+  out.writePoint2d(ZcGePoint2d());
+  out.writePoint2d(ZcGePoint2d());
+  auto* view = new KxDbSectionView();
+  {
+    kxp::MemoryDwgFiler in(out.buffer().data(), out.buffer().size(), ZcDb::kCopyFiler, nullptr);
+    ASSERT_EQ(view->labelSet().dwgInFields(&in), Zcad::eOk);
+  }
+  ASSERT_EQ(view->labelSet().countOld(), 3);
+  const ZcDbObjectId viewId = Append(view);
+
+  EXPECT_EQ(KxScObjectsApp::convertOldViewLabels(db), 2);
+  ZcDbObjectIdArray labels;
+  {
+    Opened<KxDbSectionView> open(viewId);
+    EXPECT_EQ(open->labelSet().countOld(), 0);
+    labels = open->labelSet().getLabelsArray();
+  }
+  ASSERT_EQ(labels.length(), 2);
+  {
+    Opened<KxDbSectionViewLabel> label(labels[0]);
+    EXPECT_EQ(label->type(), 81);
+    EXPECT_EQ(label->labeledObject(), viewId);
+    EXPECT_DOUBLE_EQ(label->placement().offset(), -4);
+    EXPECT_DOUBLE_EQ(label->placement().elevation(), 101.5);
+    EXPECT_EQ(label->sectionName2(), CString(L"Проект"));
+  }
+  {
+    Opened<KxDbSectionViewLabel> label(labels[1]);
+    EXPECT_EQ(label->type(), 82);
+    EXPECT_TRUE(label->placement().endPoint().isEqualTo(ZcGePoint2d(6, 100.5)));
+    // Filed and read back whole; a later version is refused.
+    const auto good = kxp::testing::filedBytes(*label.object);
+    KxDbSectionViewLabel back;
+    ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+    EXPECT_EQ(kxp::testing::filedBytes(back), good);
+    kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
+    back.KxDbLabel::dwgOutFields(&later);
+    later.writeUInt32(2);
+    KxDbSectionViewLabel refused;
+    const auto clean = kxp::testing::filedBytes(refused);
+    EXPECT_EQ(kxp::testing::readBytesInto(refused, later.buffer()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(kxp::testing::filedBytes(refused), clean);
+  }
+  EXPECT_EQ(KxScObjectsApp::convertOldViewLabels(db), 0);
+}
 
 }  // namespace
