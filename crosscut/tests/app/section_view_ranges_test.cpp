@@ -7,11 +7,16 @@
 #include "KxDbSectionViewBandStyleSection.h"
 #include "KxDbSectionViewLabel.h"
 #include "KxRsSectionViewLabelSet.h"
+#include "KxRsSectionViewAlignmentSet.h"
+#include "KxRsSectionViewIntertrack.h"
 #include "KxRsSectionViewProjectionSet.h"
 #include "KxScObjectsApp.h"
 
 #include <KxScExports.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStPlacement.h>
+#include <gi/RecordingDraw.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <db/entities/Line.h>
@@ -248,6 +253,89 @@ TEST_F(SectionViewOldLabels, RecordsOfOlderViewsBecomeLabelEntitiesOnce) {
     EXPECT_EQ(kxp::testing::filedBytes(refused), clean);
   }
   EXPECT_EQ(KxScObjectsApp::convertOldViewLabels(db), 0);
+}
+
+
+class SectionViewRecordLabels : public sctest::Drawing {
+protected:
+  // A label style of one small text anchored on `location`.
+  ZcDbObjectId Anchored(int location) {
+    auto* style = new KxDbLabelStyle();
+    auto* text = new KxRsLabelEntityText();
+    text->setName(CString(L"X"));
+    text->contents().setValue(CString(L"X"));
+    text->anchorEntity().setValue(CString(L"<ОБЪЕКТ>"));
+    text->anchorPoint().setValue(location);
+    text->height().setValue(0.2);
+    text->offsetX().setValue(0.0);
+    text->offsetY().setValue(0.0);
+    text->attachment().setValue(4);
+    style->layout().append(text);
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
+    style->close();
+    return id;
+  }
+  // Where the texts were drawn, in drawing units.
+  static std::vector<ZcGePoint2d> TextsAt(const kxp::RecordingDraw& rec) {
+    std::vector<ZcGePoint2d> at;
+    for (const auto& call : rec.calls())
+      if ((call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText) && !call.worldPoints.empty())
+        at.emplace_back(call.worldPoints[0].x, call.worldPoints[0].y);
+    return at;
+  }
+};
+
+TEST_F(SectionViewRecordLabels, OnlyWhatLiesInTheViewIsLabelled) {
+  // A middle-centred text of height 0.2 starts within that of its anchor.
+  constexpr double kNearText = 0.15;
+  KxDbSectionView view;
+  view.setScale(1, 1);
+  view.setOffsetElevation(-20, 20, 90, 110);
+  // Tracks at -6, 0 and 6; the middle one above the view.
+  KxRsSectionViewAlignmentSet& tracks = view.alignmentSet();
+  for (const auto& [o, e] : {std::pair{-6.0, 100.0}, std::pair{0.0, 150.0}, std::pair{6.0, 100.0}}) {
+    auto* a = new KxRsSectionViewAlignment(o, e);
+    a->setLabelStyleId(Anchored(70));
+    tracks.append(a);
+  }
+  kxp::RecordingDraw alignments;
+  tracks.generateAlignments(&alignments);
+  auto at = TextsAt(alignments);
+  ASSERT_EQ(at.size(), 2u) << alignments.dump();
+  EXPECT_NEAR(at[0].x, -6, kNearText);
+  EXPECT_NEAR(at[0].y, 10, kNearText);
+
+  // One dimension from -6 to 6 at elevation 105: its middle at (0, 15).
+  auto* spacing = new KxRsSectionViewIntertrack();
+  spacing->setDimensionType(0);
+  spacing->setDimensionValue(105);
+  spacing->setLabelStyleId(Anchored(84));
+  for (int n : {1, 2, 3}) spacing->append(n, false);
+  view.intertrackSet().append(spacing);
+  kxp::RecordingDraw intertracks;
+  view.intertrackSet().generateIntertracks(&intertracks);
+  at = TextsAt(intertracks);
+  ASSERT_EQ(at.size(), 1u) << intertracks.dump();
+  EXPECT_NEAR(at[0].x, 0, kNearText);
+  EXPECT_NEAR(at[0].y, 15, kNearText);
+
+  // Projections: hidden, without a value and outside are left out.
+  KxRsSectionViewProjectionSet& set = view.projectionSet();
+  const ZcDbObjectId style = Anchored(92);
+  for (const auto& [o, e, visible] : {std::tuple{3.5, 102.0, 1}, std::tuple{4.0, 102.0, 0},
+                                      std::tuple{-1e20, 102.0, 1}, std::tuple{25.0, 102.0, 1}}) {
+    auto* p = new KxRsSectionViewProjection(o, e);
+    p->setVisibility(visible);
+    p->setLabelStyleId(style);
+    set.append(p);
+  }
+  kxp::RecordingDraw projections;
+  set.generateProjections(&projections);
+  at = TextsAt(projections);
+  ASSERT_EQ(at.size(), 1u) << projections.dump();
+  EXPECT_NEAR(at[0].x, 3.5, kNearText);
+  EXPECT_NEAR(at[0].y, 0, kNearText);  // at the bottom of the view
 }
 
 }  // namespace
