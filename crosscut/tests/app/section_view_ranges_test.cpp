@@ -12,6 +12,7 @@
 #include "KxRsSectionViewProjectionSet.h"
 #include "KxScObjectsApp.h"
 
+#include <KxDbProfile.h>
 #include <KxScExports.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
@@ -184,6 +185,48 @@ TEST_F(SectionViewProjected, ObjectsMeetTheSampleLineByTheirRule) {
 }
 
 
+
+
+TEST_F(SectionViewProjected, AViewAlignmentTakesItsCrossingAndProfileElevations) {
+  MakeAlignment();
+  const ZcDbObjectId lineId = MakeLine(50);
+  // A second track parallel to the first, 5 m to its left.
+  auto* track = new KxDbAlignment();
+  ASSERT_TRUE(track->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 5), ZcGePoint2d(100, 5))));
+  track->setName(CString(L"Путь 2"));
+  const ZcDbObjectId trackId = Append(track);
+  auto profileOf = [&](double e0, double e1) {
+    auto* profile = new KxDbProfile();
+    profile->setName(CString(e0 == e1 ? L"Земля" : L"Проект"));
+    profile->setAlignmentId(trackId);
+    profile->pviAppend(0, e0);
+    profile->pviAppend(100, e1);
+    const ZcDbObjectId id = Append(profile);
+    Opened<KxDbProfile> open(id, ZcDb::kForWrite);
+    open->calculate();
+    return id;
+  };
+  const ZcDbObjectId design = profileOf(100, 110);
+  KxRsSectionViewAlignment record;
+  record.setAlignmentEntityId(trackId);
+  record.setProfileEntityId(design);
+  Opened<KxDbSampleLine> line(lineId);
+  ASSERT_TRUE(record.updateAlignment(line.object));
+  EXPECT_NEAR(record.offset(), -5, 1e-9);
+  EXPECT_NEAR(record.elevation(), 105, 1e-9);
+  EXPECT_EQ(record.name(), CString(L"Путь 2"));
+  EXPECT_EQ(record.profileName(), CString(L"Проект"));
+  // Without a second profile: its name says so and there is no difference.
+  EXPECT_EQ(record.profileOtherName(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
+  EXPECT_EQ(record.elevationDifference(), -1e20);
+  record.setProfileOtherEntityId(profileOf(99, 99));
+  ASSERT_TRUE(record.updateAlignment(line.object));
+  EXPECT_NEAR(record.elevationDifference(), 6, 1e-9);
+  // A profile that does not open leaves the elevation as it was.
+  record.setProfileEntityId(ZcDbObjectId::kNull);
+  EXPECT_FALSE(record.updateAlignment(line.object));
+  EXPECT_NEAR(record.elevation(), 105, 1e-9);
+}
 
 class SectionViewOldLabels : public sctest::Drawing {};
 
