@@ -164,6 +164,10 @@ public:
   ZcGePoint3d transToAcadForGeology(const ZcGePoint2d& point) override;
   ZcGePoint2d transToViewForGeology(const ZcGePoint3d& point) override;
 
+  CString objectTypeName() const override;
+  bool isPlanar() const override { return true; }
+  Zcad::ErrorStatus getClassID(GUID* clsid) const override;
+  // Moves the position only.
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   // A failed read leaves the view as it was.

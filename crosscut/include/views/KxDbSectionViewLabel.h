@@ -35,6 +35,7 @@ public:
   CString sectionName2() const;
   void setSectionName2(const CString& name);
 
+  Zcad::ErrorStatus getClassID(GUID* clsid) const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   // A failed read leaves the label as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

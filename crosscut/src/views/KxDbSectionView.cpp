@@ -375,6 +375,14 @@ ZcGePoint2d KxDbSectionView::transToViewForGeology(const ZcGePoint3d& point) {
   return ZcGePoint2d(offset, (m_groundOffset + point.y - yTop) / m_scaleV + top);
 }
 
+CString KxDbSectionView::objectTypeName() const { return CString(L"Окно сечения"); }
+
+Zcad::ErrorStatus KxDbSectionView::getClassID(GUID* clsid) const {
+  if (clsid == nullptr) return Zcad::eInvalidInput;
+  *clsid = GUID{0xD958AD41, 0xD504, 0x4AC5, {0xB3, 0x9A, 0x19, 0xE3, 0x7F, 0x9E, 0x7E, 0xA0}};
+  return Zcad::eOk;
+}
+
 Zcad::ErrorStatus KxDbSectionView::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
   m_position.transformBy(xform);

@@ -33,6 +33,12 @@ void KxDbSectionViewLabel::setSectionName1(const CString& name) { assertWriteEna
 CString KxDbSectionViewLabel::sectionName2() const { assertReadEnabled(); return m_name2; }
 void KxDbSectionViewLabel::setSectionName2(const CString& name) { assertWriteEnabled(); m_name2 = name; }
 
+Zcad::ErrorStatus KxDbSectionViewLabel::getClassID(GUID* clsid) const {
+  if (clsid == nullptr) return Zcad::eInvalidInput;
+  *clsid = GUID{0xEE19DAD2, 0x15A6, 0x4EF1, {0x90, 0x47, 0x3E, 0x71, 0x63, 0x19, 0xBA, 0xA0}};
+  return Zcad::eOk;
+}
+
 Zcad::ErrorStatus KxDbSectionViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabel::dwgOutFields(filer); es != Zcad::eOk) return es;
