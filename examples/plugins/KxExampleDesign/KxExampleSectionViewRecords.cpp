@@ -55,14 +55,15 @@ void SectionViewRecordsCommand() {
     spacing->setName(view->intertrackSet().nextName(CString(L"Междупутье")));
     for (int k = 0; k < tracks.count(); ++k) spacing->append(tracks.at(k)->number(), true);
     view->intertrackSet().append(spacing);
+    // The network where it meets the line, else a point placed by hand.
     auto* pipe = new KxRsSectionViewProjection(3.5, SvrGroundAt(line, 3.5) - 2.0);
-    pipe->setName(CString(L"Коллектор"));
     pipe->setProjectionEntityId(netId);
     pipe->setElevationType(5);
-    if (pipe->updateProjection(line) == 0) {
-      pipe->setProjectionEntityId(ZcDbObjectId::kNull);
-      pipe->setElevationType(1);
+    if (netId.isNull() || pipe->updateProjection(line) == 0) {
+      delete pipe;
+      pipe = new KxRsSectionViewProjection(3.5, SvrGroundAt(line, 3.5) - 2.0);
     }
+    pipe->setName(CString(L"Коллектор"));
     view->projectionSet().append(pipe);
     line->close();
     view->close();
