@@ -17,6 +17,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <appearance/KxStPlacement.h>
+#include <mfc/Variant.h>
 #include <gi/RecordingDraw.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
@@ -226,6 +227,47 @@ TEST_F(SectionViewProjected, AViewAlignmentTakesItsCrossingAndProfileElevations)
   record.setProfileEntityId(ZcDbObjectId::kNull);
   EXPECT_FALSE(record.updateAlignment(line.object));
   EXPECT_NEAR(record.elevation(), 105, 1e-9);
+}
+
+
+TEST_F(SectionViewProjected, PointLabelsReadTheSectionsOfTheLine) {
+  MakeAlignment();
+  const ZcDbObjectId lineId = MakeLine(50);
+  MakeSection(lineId, {{-10, 100}, {10, 102}}, L"Земля");
+  MakeSection(lineId, {{-10, 99}, {10, 99}}, L"Проект");
+  KxDbSectionView view;
+  view.setSampleLineId(lineId);
+  view.setScale(1, 1);
+  view.setOffsetElevation(-20, 20, 90, 110);
+  KxRsSectionViewLabel record;
+  record.setPositionOE(ZcGePoint2d(5, 104));
+  record.setSectionCode1(CString(L"ЗЕМЛЯ"));  // names match ignoring case
+  record.setSectionCode2(CString(L"Проект"));
+  KxRsSectionViewLabelSet::layout_data = {&view, &record};
+  auto value = [](const wchar_t* name, double& out) {
+    COleVariant v;
+    const int ok = KxRsSectionViewLabelSet::layout_FeatureGetValue(CString(name), v, nullptr);
+    out = ok != 0 ? v.dblVal : 0.0;
+    return ok;
+  };
+  double v = 0.0;
+  ASSERT_EQ(value(L"Отметка Сечения 1", v), 1);
+  EXPECT_NEAR(v, 101.5, 1e-9);
+  ASSERT_EQ(value(L"Разность отметок Сечение 1 - Сечение 2", v), 1);
+  EXPECT_NEAR(v, 2.5, 0.01);
+  ZcGePoint2d at;
+  ASSERT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(66, at, nullptr), 1);
+  EXPECT_TRUE(at.isEqualTo(ZcGePoint2d(5, 9)));
+  // A first section that the line does not have: its elevation, both
+  // differences and its point fail; the insertion point's offset does not.
+  record.setSectionCode1(CString(L"Нет"));
+  EXPECT_EQ(value(L"Отметка Сечения 1", v), 0);
+  EXPECT_EQ(value(L"Разность отметок Сечение 1 - Сечение 2", v), 0);
+  EXPECT_EQ(value(L"Разность отметок Сечение 2 - Сечение 1", v), 0);
+  EXPECT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(65, at, nullptr), 0);
+  ASSERT_EQ(value(L"Смещение точки вставки", v), 1);
+  EXPECT_DOUBLE_EQ(v, 5);
+  KxRsSectionViewLabelSet::layout_data = {};
 }
 
 class SectionViewOldLabels : public sctest::Drawing {};
