@@ -385,7 +385,7 @@ Zcad::ErrorStatus KxDbSectionViewBandSet::readRecord(ZcDbDwgFiler* filer) {
       dropRead();
       return filer->filerStatus();
     }
-    if (!kxst::countFits(filer, n, 30)) {
+    if (!kxst::countFits(filer, n, 4)) {
       dropRead();
       return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
     }

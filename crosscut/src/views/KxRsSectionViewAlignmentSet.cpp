@@ -306,7 +306,7 @@ Zcad::ErrorStatus KxRsSectionViewAlignmentSet::dwgInFields(ZcDbDwgFiler* filer) 
   std::int32_t next = 1, n = 0;
   filer->readInt32(&next);
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, n, 60)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   KxRsSectionViewAlignmentSet read(nullptr);
   for (std::int32_t i = 0; i < n; ++i) {
     auto record = std::make_unique<KxRsSectionViewAlignment>(kxscNoValue, 0.0, nullptr);

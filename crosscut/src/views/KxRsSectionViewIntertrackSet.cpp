@@ -302,7 +302,7 @@ Zcad::ErrorStatus KxRsSectionViewIntertrackSet::dwgInFields(ZcDbDwgFiler* filer)
   std::int32_t next = 1, n = 0;
   filer->readInt32(&next);
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, n, 30)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   KxRsSectionViewIntertrackSet read(nullptr);
   for (std::int32_t i = 0; i < n; ++i) {
     auto record = std::make_unique<KxRsSectionViewIntertrack>(nullptr);

@@ -190,7 +190,7 @@ Zcad::ErrorStatus KxRsSectionViewLabelSet::dwgInFields(ZcDbDwgFiler* filer) {
   std::int32_t n = 0;
   if (version == 1 || version == 2) {
     if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-    if (!kxst::countFits(filer, n, version == 1 ? 40 : 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    if (!kxst::countFits(filer, n, version == 1 ? 4 : 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   }
   if (version == 1) {
     for (std::int32_t i = 0; i < n; ++i) {

@@ -364,7 +364,7 @@ Zcad::ErrorStatus KxRsSectionViewProjectionSet::dwgInFields(ZcDbDwgFiler* filer)
   if (version == 0) return filer->filerStatus();
   std::int32_t n = 0;
   if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, n, 60)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
   KxRsSectionViewProjectionSet read(nullptr);
   for (std::int32_t i = 0; i < n; ++i) {
     auto p = std::make_unique<KxRsSectionViewProjection>(kxscNoValue, 0.0, nullptr);
