@@ -40,6 +40,9 @@ public:
   // sources and cross sections (lines whose alignment has a container join
   // it); answers the number of legacy sections converted.
   static int convertOldSections(ZcDbDatabase* db);
+  // Turns the label records older drawings kept inside section views into
+  // label entities listed by their views; answers the number made.
+  static int convertOldViewLabels(ZcDbDatabase* db);
 
   KxScDatabaseReactor* reactor() const { return m_pReactor; }
   KxScStyleManager m_styleManager;

@@ -2,63 +2,138 @@
 // frame. The section plane (offset across the line, elevation) maps to the
 // drawing by the view's position and its horizontal and vertical scales:
 //   x = offset * scaleH + position.x, y = (elevation - datum) * scaleV + position.y.
-// This form holds what the sections module asks of a view: its sample line,
-// its group, its offset and elevation ranges (fixed, or following the sample
-// line), the ids of its labels, and the records of other alignments shown in
-// it. Its own record is a version (0) only so far; the full view (style,
-// bands, drawing, filing of its fields) comes with the section views.
+// The view owns its band set, the ids of its label entities, the other
+// alignments crossing it, the intertracks between them, the projections of
+// outside objects and a legacy per-view section style set, all filed inline
+// with its own record. Each range (offsets, elevations) either follows the
+// data (dynamic) or keeps what the user set.
+//
+// Record after the base view's: UInt32 version (3); position, left, right,
+// datum, maximum, offset and elevation dynamic, scales, clipSurface,
+// overrideStyleSet, the section style set, clipSection, showTooltip, group,
+// sample line, the segment lists, band set, label set, alignment,
+// intertrack and projection sets, showGeology, overloadStyle, section
+// style, groundOffset. Versions 1 and 2 drop one Int32 after showTooltip
+// and keep no clip section, group or fields from showGeology on; version 1
+// has no alignment, intertrack or projection sets.
 #pragma once
 
 #include <appearance/KxDbBaseView.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
-struct KxRsSectionViewAlignment {
-  ZcDbObjectId alignmentId;
-  ZcDbObjectId profileId;
-  CString profileName;
-  ZcDbObjectId otherProfileId;
-  CString otherProfileName;
-};
+#include <cstdint>
+
+class KxDbSectionStyleSet;
+class KxDbSectionViewBandSet;
+class KxRsSectionViewLabelSet;
+class KxRsSectionViewAlignmentSet;
+class KxRsSectionViewIntertrackSet;
+class KxRsSectionViewProjectionSet;
+class KxDbSampleLine;
 
 class KxDbSectionView : public KxDbBaseView {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSectionView);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 3;
+
   KxDbSectionView();
+  KxDbSectionView(const KxDbSectionView& other);
+  // Copies everything but the segment lists; the copy lists the same label
+  // entities.
+  KxDbSectionView& operator=(const KxDbSectionView& other);
   ~KxDbSectionView() override;
+  ZcRxObject* clone() const override;
+
+  // The sample line a label or band value reads while the view is drawn.
+  struct LayoutData {
+    KxDbSampleLine* sampleLine = nullptr;
+  };
+  static LayoutData layout_data;
+  static void fillLayoutData(KxDbSampleLine* line) { layout_data.sampleLine = line; }
+  static void clearLayoutData() { layout_data.sampleLine = nullptr; }
 
   ZcDbObjectId sampleLineId() const;
   void setSampleLineId(const ZcDbObjectId& id);
   ZcDbObjectId sectionViewGroupId() const;
   void setSectionViewGroupId(const ZcDbObjectId& id);
+  int isGroupView() const;
+  ZcDbObjectId clipSection() const;
+  void setClipSection(const ZcDbObjectId& id);
+  CString clipSurface() const;
+  int overrideStyleSet() const;
+  KxDbSectionStyleSet& sectionStyleSet() const { return *m_styleSet; }
 
   void setPosition(const ZcGePoint3d& position);
-  void setScales(double horizontal, double vertical);
+  // Scales must be finite and positive: 0 (nothing changes) otherwise.
+  int setScale(double horizontal, double vertical);
+  int setScaleHorizontal(double scale);
+  int setScaleVertical(double scale);
   double leftOffset() const;
   double rightOffset() const;
   double datumElevation() const;
   double maximumElevation() const;
-  void setOffsetRange(double left, double right);
-  void setElevationRange(double datum, double maximum);
+  // 0 and no change for a left offset above 0, a right offset below 0, or
+  // a datum above the maximum.
+  int setLeftOffset(double offset);
+  int setRightOffset(double offset);
+  int setDatumElevation(double elevation);
+  int setMaximumElevation(double elevation);
+  int setElevationRange(double datum, double maximum);
+  // All four stored without checks.
+  int setOffsetElevation(double left, double right, double datum, double maximum);
+  double width() const;
+  int isOffsetValid(double offset) const;
+  int isElevationValid(double elevation) const;
   int isOffsetDynamic() const;
+  void setOffsetDynamic(int dynamic);
   int isElevationDynamic() const;
-  void setDynamic(int offsets, int elevations);
-  // The offset and elevation of a drawing point; (-1e20, -1e20) when the
-  // scales leave none.
-  ZcGePoint2d transToOfEl(const ZcGePoint3d& point);
+  void setElevationDynamic(int dynamic);
+  // The offset range from the sample line's ends; the elevation range from
+  // the section data widened to steps of 5 (0 to 20 without data).
+  void updateOffsetDynamic();
+  void updateElevationDynamic();
 
-  // Ids of the label entities of the view's label set.
+  void setShowTooltip(int show);
+  void setShowGeology(int show);
+  void setOverloadStyle(int overload);
+  void setSectionStyleId(const ZcDbObjectId& id);
+  double groundOffset() const;
+  void setGroundOffset(double offset);
+  // Keeps the stored name when the new one differs only in letter case.
+  void setName(const CString& name) override;
+  // The design section of the sample line; null without one.
+  ZcDbObjectId redSectionId() const;
+
+  KxDbSectionViewBandSet& bandSet() const { return *m_bandSet; }
+  KxRsSectionViewLabelSet& labelSet() const { return *m_labelSet; }
+  KxRsSectionViewAlignmentSet& alignmentSet() const { return *m_alignmentSet; }
+  KxRsSectionViewIntertrackSet& intertrackSet() const { return *m_intertrackSet; }
+  KxRsSectionViewProjectionSet& projectionSet() const { return *m_projectionSet; }
+  // Legacy sets are taken in by the outside modules; nothing to convert.
+  void convertAlignmentSet(KxRsSectionViewAlignmentSet&) { assertWriteEnabled(); }
+  void convertIntertrackSet(KxRsSectionViewIntertrackSet&) { assertWriteEnabled(); }
+  void convertViewProjectionSet(KxRsSectionViewProjectionSet&) { assertWriteEnabled(); }
+
+  // The segments drawn under selection markers 1, 2, ...: entry m - 1 of the
+  // two lists are the ends of the segment of marker m (drawing points).
+  const ZcGePoint2dArray& segmentStarts() const { return m_segmentStarts; }
+  const ZcGePoint2dArray& segmentEnds() const { return m_segmentEnds; }
+  void segmentAppend(const ZcGePoint2d& start, const ZcGePoint2d& end);
+
+  // Earlier names of this class's interface, kept for its callers.
+  void setScales(double horizontal, double vertical) { setScale(horizontal, vertical); }
+  void setOffsetRange(double left, double right);
+  void setDynamic(int offsets, int elevations);
   ZcDbObjectIdArray getLabelsArray() const;
   void labelAppend(const ZcDbObjectId& id);
-  // The lines drawn under selection markers 1, 2, ...: entry m - 1 of the
-  // two lists are the ends of the line of marker m (drawing points).
-  const ZcGePoint2dArray& markerLineStarts() const { return m_markerStarts; }
-  const ZcGePoint2dArray& markerLineEnds() const { return m_markerEnds; }
-  void markerLineAppend(const ZcGePoint2d& start, const ZcGePoint2d& end);
-  // The records of other alignments shown in the view.
-  ZcArray<KxRsSectionViewAlignment>& viewAlignments();
-  const ZcArray<KxRsSectionViewAlignment>& viewAlignments() const;
+  const ZcGePoint2dArray& markerLineStarts() const { return m_segmentStarts; }
+  const ZcGePoint2dArray& markerLineEnds() const { return m_segmentEnds; }
+  void markerLineAppend(const ZcGePoint2d& start, const ZcGePoint2d& end) { segmentAppend(start, end); }
+
+  // The offset and elevation of a drawing point (z ignored).
+  ZcGePoint2d transToOfEl(const ZcGePoint3d& point);
 
   // --- KxDbBaseView ---
   KxSt::ViewType type() override;
@@ -89,22 +164,42 @@ public:
   ZcGePoint3d transToAcadForGeology(const ZcGePoint2d& point) override;
   ZcGePoint2d transToViewForGeology(const ZcGePoint3d& point) override;
 
+  CString objectTypeName() const override;
+  bool isPlanar() const override { return true; }
+  Zcad::ErrorStatus getClassID(GUID* clsid) const override;
+  // Moves the position only.
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  // A failed read leaves the view as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
-  ZcDbObjectId m_sampleLineId;
-  ZcDbObjectId m_groupId;
+  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+
   ZcGePoint3d m_position;
-  double m_scaleH = 1.0;
-  double m_scaleV = 1.0;
   double m_left = -30.0;
   double m_right = 30.0;
   double m_datum = 0.0;
   double m_maximum = 20.0;
   int m_offsetDynamic = 1;
-  int m_elevationDynamic = 1;
-  ZcDbObjectIdArray m_labels;
-  ZcArray<KxRsSectionViewAlignment> m_alignments;
-  ZcGePoint2dArray m_markerStarts, m_markerEnds;
+  int m_elevationDynamic = 0;
+  double m_scaleH = 10.0;
+  double m_scaleV = 10.0;
+  ZcDbObjectId m_clipSection;
+  int m_showTooltip = 1;
+  ZcDbObjectId m_sampleLineId;
+  ZcDbObjectId m_groupId;
+  KxDbSectionViewBandSet* m_bandSet = nullptr;
+  KxRsSectionViewLabelSet* m_labelSet = nullptr;
+  KxRsSectionViewAlignmentSet* m_alignmentSet = nullptr;
+  KxRsSectionViewIntertrackSet* m_intertrackSet = nullptr;
+  KxRsSectionViewProjectionSet* m_projectionSet = nullptr;
+  int m_showGeology = 0;
+  int m_overloadStyle = 0;
+  ZcDbObjectId m_sectionStyleId;
+  double m_groundOffset = 0.0;
+  CString m_clipSurface;
+  int m_overrideStyleSet = 0;
+  KxDbSectionStyleSet* m_styleSet = nullptr;
+  ZcGePoint2dArray m_segmentStarts, m_segmentEnds;
 };

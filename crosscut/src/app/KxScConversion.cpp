@@ -13,9 +13,12 @@
 #include "KxDbSectionStyleSet.h"
 #include "KxDbSections.h"
 #include "KxDbSectionView.h"
+#include "KxDbSectionViewLabel.h"
+#include "KxRsSectionViewLabelSet.h"
 #include "KxRsCrossSectionOverride.h"
 #include "KxRsCrossSectionPoint.h"
 #include "KxScHooks.h"
+#include "KxScTypes.h"
 
 #include <KxDbAlignment.h>
 #include <db/BlockTable.h>
@@ -264,4 +267,40 @@ int KxScObjectsApp::convertOldSections(ZcDbDatabase* db) {
     }
   }
   return converted;
+}
+
+int KxScObjectsApp::convertOldViewLabels(ZcDbDatabase* db) {
+  if (db == nullptr) return 0;
+  ZcDbObjectIdArray views;
+  CvCollect(db, KxDbSectionView::desc(), views);
+  // The views change without their reactions, which would redraw labels
+  // that are only being made.
+  kxsc::SwitchOff quiet(kxsc::switches().view);
+  int made = 0;
+  for (int i = 0; i < views.length(); ++i) {
+    KxDbSectionView* view = nullptr;
+    if (zcdbOpenObject(view, views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    KxRsSectionViewLabelSet& set = view->labelSet();
+    while (set.countOld() > 0) {
+      const KxRsSectionViewLabel* record = set.atOld(0);
+      KxDbSectionViewLabel* label = nullptr;
+      if (record->type() == KxSc::kViewLabelStyleOffsetElevation)
+        label = new KxDbSectionViewLabel(record->styleId(), ZcDbObjectId::kNull, record->positionOE(), views[i]);
+      else if (record->type() == KxSc::kViewLabelStyleGrade)
+        label = new KxDbSectionViewLabel(record->styleId(), record->startOE(), record->endOE(), views[i]);
+      if (label != nullptr) {
+        label->setSectionName1(record->sectionCode1());
+        label->setSectionName2(record->sectionCode2());
+      }
+      set.removeAtOld(0);
+      ZcDbObjectId id;
+      if (label != nullptr && CvAppend(label, id)) {
+        label->close();
+        set.append(id);
+        ++made;
+      }
+    }
+    view->close();
+  }
+  return made;
 }

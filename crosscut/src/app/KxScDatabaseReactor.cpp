@@ -6,6 +6,7 @@
 #include "KxDbSampleLine.h"
 #include "KxDbSections.h"
 #include "KxDbSectionView.h"
+#include "KxRsSectionViewAlignmentSet.h"
 #include "KxDbSectionViewLabel.h"
 #include "KxScHooks.h"
 
@@ -224,15 +225,15 @@ void KxScDatabaseReactor::objectErased(const ZcDbDatabase* db, const ZcDbObject*
     for (int i = 0; i < views.length(); ++i) {
       KxDbSectionView* view = nullptr;
       if (zcdbOpenObject(view, views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-      ZcArray<KxRsSectionViewAlignment>& records = view->viewAlignments();
-      for (int k = 0; k < records.length(); ++k) {
-        KxRsSectionViewAlignment& r = records[k];
-        if (r.alignmentId != gone) continue;
-        r.alignmentId = ZcDbObjectId::kNull;
-        r.profileId = ZcDbObjectId::kNull;
-        r.otherProfileId = ZcDbObjectId::kNull;
-        if (!isStringEqual(r.profileName, none, 1)) r.profileName = none;
-        if (!isStringEqual(r.otherProfileName, none, 1)) r.otherProfileName = none;
+      KxRsSectionViewAlignmentSet& records = view->alignmentSet();
+      for (int k = 0; k < records.count(); ++k) {
+        KxRsSectionViewAlignment* r = records.at(k);
+        if (r->alignmentEntityId() != gone) continue;
+        r->setAlignmentEntityId(ZcDbObjectId::kNull);
+        r->setProfileEntityId(ZcDbObjectId::kNull);
+        r->setProfileOtherEntityId(ZcDbObjectId::kNull);
+        r->setProfileName(none);
+        r->setProfileOtherName(none);
       }
       view->close();
     }

@@ -20,6 +20,7 @@
 #include "KxDbSectionStyleSurface.h"
 #include "KxDbSectionStyleVolume.h"
 #include "KxDbSectionView.h"
+#include "KxScViewLineAccess.h"
 #include "KxDbSectionViewBandSet.h"
 #include "KxDbSectionViewBandStyle.h"
 #include "KxDbSectionViewBandStyleSection.h"
@@ -125,6 +126,7 @@ KxScObjectsApp::~KxScObjectsApp() {
 
 AppRetCode KxScObjectsApp::OnkInitAppMsg() {
   if (m_pReactor == nullptr) m_pReactor = new KxScDatabaseReactor();
+  kxsc::installViewLineAccess(true);
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementOffsetElevation,
                                                     &KxScObjectsApp::convertSectionViewLocation);
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGradeOE,
@@ -153,6 +155,7 @@ AppRetCode KxScObjectsApp::OnkUnloadAppMsg() {
                                                     &KxScObjectsApp::convertSectionViewLocation);
   kxsc::setStyleStorageFunc(nullptr);
   kxsc::setStyleStandardFunc(nullptr);
+  kxsc::installViewLineAccess(false);
   return kRetOK;
 }
 
@@ -170,6 +173,7 @@ AppRetCode KxScObjectsApp::OnkLoadDwgMsg() {
     node->close();
     if (!converted) {
       convertOldSections(db);
+      convertOldViewLabels(db);
       if (zcdbOpenObject(node, m_styleManager.sectionRoot(db), ZcDb::kForWrite) == Zcad::eOk) {
         node->setData(1);
         node->close();

@@ -1,31 +1,12 @@
 // The views classes of the module whose behaviour comes with later work:
 // registered so that drawings holding them read as themselves, filing the
 // own part of their record as a version only.
-#include "KxDbSectionViewBandSet.h"
 #include "KxDbSectionViewStyle.h"
-#include "KxDbSectionViewLabel.h"
 
 #include "KxScHooks.h"
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewBandSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBSECTIONVIEWBANDSET",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Набор полосок окна сечения"))
-KxDbSectionViewBandSet::KxDbSectionViewBandSet() = default;
-KxDbSectionViewBandSet::~KxDbSectionViewBandSet() = default;
-
-Zcad::ErrorStatus KxDbSectionViewBandSet::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionViewBandSet::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONVIEWSTYLE",
                         kxsc::classAppText(L"KxCrossCutModel", L"Стиль окна сечения"))
@@ -41,22 +22,5 @@ Zcad::ErrorStatus KxDbSectionViewStyle::dwgOutFields(ZcDbDwgFiler* filer) const 
 Zcad::ErrorStatus KxDbSectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewLabel, L"KxDbLabel", 33, 4, 0, L"KXDBSECTIONVIEWLABEL",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Класс подписи окна сечения"))
-KxDbSectionViewLabel::KxDbSectionViewLabel() = default;
-KxDbSectionViewLabel::~KxDbSectionViewLabel() = default;
-
-Zcad::ErrorStatus KxDbSectionViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabel::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }

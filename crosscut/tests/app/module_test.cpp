@@ -4,6 +4,7 @@
 
 #include "KxDbCrossSectionSource.h"
 #include "KxDbSectionView.h"
+#include "KxRsSectionViewAlignmentSet.h"
 #include "KxScDatabaseReactor.h"
 #include "KxScExports.h"
 #include "KxScObjectsApp.h"
@@ -174,10 +175,10 @@ TEST_F(CrossCutProject, AnErasedAlignmentIsForgottenByTheViews) {
   const ZcDbObjectId otherId = Append(other);
   auto* view = new KxDbSectionView();
   view->setSampleLineId(line);
-  KxRsSectionViewAlignment record;
-  record.alignmentId = otherId;
-  record.profileName = CString(L"Проект");
-  view->viewAlignments().append(record);
+  auto* record = new KxRsSectionViewAlignment();
+  record->setAlignmentEntityId(otherId);
+  record->setProfileName(CString(L"Проект"));
+  view->alignmentSet().append(record);
   const ZcDbObjectId viewId = Append(view);
   {
     Opened<KxDbSampleLine> open(line, ZcDb::kForWrite);
@@ -190,24 +191,24 @@ TEST_F(CrossCutProject, AnErasedAlignmentIsForgottenByTheViews) {
   }
   Opened<KxDbSectionView> open(viewId);
   ASSERT_NE(open.object, nullptr);
-  const ZcArray<KxRsSectionViewAlignment>& records = static_cast<const KxDbSectionView*>(open.object)->viewAlignments();
-  ASSERT_EQ(records.length(), 1);
-  EXPECT_TRUE(records[0].alignmentId.isNull());
-  EXPECT_EQ(records[0].profileName, CString(L"<НЕТ ЗНАЧЕНИЯ>"));
-  EXPECT_EQ(records[0].otherProfileName, CString(L"<НЕТ ЗНАЧЕНИЯ>"));
+  const KxRsSectionViewAlignmentSet& records = static_cast<const KxDbSectionView*>(open.object)->alignmentSet();
+  ASSERT_EQ(records.count(), 1);
+  EXPECT_TRUE(records.at(0)->alignmentEntityId().isNull());
+  EXPECT_EQ(records.at(0)->profileName(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
+  EXPECT_EQ(records.at(0)->profileOtherName(), CString(L"<НЕТ ЗНАЧЕНИЯ>"));
   open.object->close();
   open.object = nullptr;
   // Un-erasing it leaves the records as they are.
   {
     Opened<KxDbSectionView> view(viewId, ZcDb::kForWrite);
-    view->viewAlignments()[0].alignmentId = otherId;
+    view->alignmentSet().at(0)->setAlignmentEntityId(otherId);
   }
   {
     Opened<KxDbAlignment> alignment(otherId, ZcDb::kForWrite, true);
     ASSERT_EQ(alignment->erase(false), Zcad::eOk);
   }
   Opened<KxDbSectionView> again(viewId);
-  EXPECT_EQ(static_cast<const KxDbSectionView*>(again.object)->viewAlignments()[0].alignmentId, otherId);
+  EXPECT_EQ(static_cast<const KxDbSectionView*>(again.object)->alignmentSet().at(0)->alignmentEntityId(), otherId);
 }
 
 TEST_F(CrossCutDrawing, AnUnloadedDrawingLosesTheReactor) {

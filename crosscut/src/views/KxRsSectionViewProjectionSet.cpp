@@ -1,0 +1,480 @@
+// The projections of outside objects into section views: classification,
+// update from the object and the elevation rule, filing and labels.
+#include "KxRsSectionViewProjectionSet.h"
+
+#include "KxDbSectionView.h"
+#include "KxScHooks.h"
+#include "KxScTypes.h"
+#include "KxScViewLineAccess.h"
+#include "KxScViewRecordSupport.h"
+
+#include <KxDbNet.h>
+#include <KxDbSegmentInfo.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsLabel.h>
+#include <appearance/KxStDrawing.h>
+#include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
+#include <db/DwgFiler.h>
+#include <db/entities/Arc.h>
+#include <db/entities/BlockReference.h>
+#include <db/entities/Circle.h>
+#include <db/entities/Line.h>
+#include <db/entities/MInsertBlock.h>
+#include <db/entities/Point.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Polyline3d.h>
+#include <db/entities/Spline.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <mfc/Variant.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxDbArc.h>
+#include <primitives/KxDbLine.h>
+#include <primitives/KxDbPoint.h>
+#include <primitives/KxDbSpiral.h>
+
+#include <climits>
+#include <memory>
+
+KxRsSectionViewProjectionSet::LayoutData KxRsSectionViewProjectionSet::layout_data;
+
+namespace {
+
+// Kind names: the object type name and the value the labels show.
+const wchar_t* const kSvpTypeNames[] = {L"Проекция",        L"Точка платформы", L"Блок платформы", L"2D полилиния",
+                                        L"3D полилиния",    L"Сплайн",          L"Геоточка",       L"Геолиния",
+                                        L"Линия платформы", L"Линия",           L"Дуга платформы", L"Дуга",
+                                        L"Клотоида",        L"Сеть"};
+const wchar_t* const kSvpTypeValues[] = {L"Пользовательский", L"Точка платформы", L"Блок платформы", L"2Д полилиния",
+                                         L"3Д полилиня",      L"Сплайн",          L"Геоточка",       L"Геолиния",
+                                         L"Линия платформы",  L"Линия",           L"Дуга платформы", L"Дуга",
+                                         L"Клотоида",         L"Инженерная сеть"};
+
+int SvpKind(const ZcDbObject* object) {
+  const ZcRxClass* c = object->isA();
+  if (c == ZcDbPoint::desc()) return 1;
+  if (c == ZcDbBlockReference::desc() || c == ZcDbMInsertBlock::desc()) return 2;
+  if (c == ZcDbPolyline::desc()) return 3;
+  if (c == ZcDb3dPolyline::desc()) return 4;
+  if (c == ZcDbSpline::desc()) return 5;
+  if (c == KxDbPoint::desc()) return 6;
+  if (object->isKindOf(KxDb3dPolyline::desc())) return 7;
+  if (object->isKindOf(ZcDbLine::desc())) return 8;
+  if (object->isKindOf(KxDbLine::desc())) return 9;
+  if (object->isKindOf(ZcDbArc::desc()) || object->isKindOf(ZcDbCircle::desc())) return 10;
+  if (object->isKindOf(KxDbArc::desc())) return 11;
+  if (object->isKindOf(KxDbSpiral::desc())) return 12;
+  if (object->isKindOf(KxDbNet::desc())) return 13;
+  return 0;
+}
+
+}  // namespace
+
+KxRsSectionViewProjection::KxRsSectionViewProjection(double offset, double elevation, ZcDbObject* owner)
+    : KxRsObject(owner), m_offset(offset), m_elevation(elevation) {}
+KxRsSectionViewProjection::~KxRsSectionViewProjection() = default;
+
+CString KxRsSectionViewProjection::name() const { assertReadEnabled(); return m_name; }
+int KxRsSectionViewProjection::setName(const CString& name) {
+  if (name.IsEmpty() || name.CompareNoCase(m_name) == 0) return 0;
+  if (KxDbSectionView* view = ownerSectionView(); view != nullptr && view->projectionSet().contains(name)) return 0;
+  assertWriteEnabled();
+  m_name = name;
+  return 1;
+}
+CString KxRsSectionViewProjection::description() const { assertReadEnabled(); return m_description; }
+void KxRsSectionViewProjection::setDescription(const CString& text) { assertWriteEnabled(); m_description = text; }
+ZcGePoint2d KxRsSectionViewProjection::position() const { assertReadEnabled(); return ZcGePoint2d(m_offset, m_elevation); }
+void KxRsSectionViewProjection::setPosition(const ZcGePoint2d& p) {
+  assertWriteEnabled();
+  m_offset = p.x;
+  m_elevation = p.y;
+}
+double KxRsSectionViewProjection::offset() const { assertReadEnabled(); return m_offset; }
+void KxRsSectionViewProjection::setOffset(double offset) { assertWriteEnabled(); m_offset = offset; }
+double KxRsSectionViewProjection::elevation() const { assertReadEnabled(); return m_elevation; }
+void KxRsSectionViewProjection::setElevation(double elevation) { assertWriteEnabled(); m_elevation = elevation; }
+int KxRsSectionViewProjection::visibility() const { assertReadEnabled(); return m_visibility; }
+void KxRsSectionViewProjection::setVisibility(int visible) { assertWriteEnabled(); m_visibility = visible; }
+ZcDbObjectId KxRsSectionViewProjection::labelStyleId() const { assertReadEnabled(); return m_labelStyle; }
+void KxRsSectionViewProjection::setLabelStyleId(const ZcDbObjectId& id) { assertWriteEnabled(); m_labelStyle = id; }
+int KxRsSectionViewProjection::objectType() const { assertReadEnabled(); return m_objectType; }
+CString KxRsSectionViewProjection::semanticMaterial() const { assertReadEnabled(); return m_material; }
+void KxRsSectionViewProjection::setSemanticMaterial(const CString& text) { assertWriteEnabled(); m_material = text; }
+double KxRsSectionViewProjection::semanticDiameter() const { assertReadEnabled(); return m_diameter; }
+void KxRsSectionViewProjection::setSemanticDiameter(double value) { assertWriteEnabled(); m_diameter = value; }
+int KxRsSectionViewProjection::semanticCount() const { assertReadEnabled(); return m_count; }
+void KxRsSectionViewProjection::setSemanticCount(int value) { assertWriteEnabled(); m_count = value; }
+CString KxRsSectionViewProjection::semanticNote() const { assertReadEnabled(); return m_note; }
+void KxRsSectionViewProjection::setSemanticNote(const CString& text) { assertWriteEnabled(); m_note = text; }
+int KxRsSectionViewProjection::elevationType() const { assertReadEnabled(); return m_elevationType; }
+void KxRsSectionViewProjection::setElevationType(int type) { assertWriteEnabled(); m_elevationType = type; }
+double KxRsSectionViewProjection::elevationDelta() const { assertReadEnabled(); return m_delta; }
+void KxRsSectionViewProjection::setElevationDelta(double delta) { assertWriteEnabled(); m_delta = delta; }
+CString KxRsSectionViewProjection::elevationSurface() const { assertReadEnabled(); return m_surface; }
+void KxRsSectionViewProjection::setElevationSurface(const CString& name) { assertWriteEnabled(); m_surface = name; }
+ZcDbObjectId KxRsSectionViewProjection::projectionEntityId() const { assertReadEnabled(); return m_entity; }
+CString KxRsSectionViewProjection::objectName() const { assertReadEnabled(); return m_objectName; }
+CString KxRsSectionViewProjection::objectLayerName() const { assertReadEnabled(); return m_layerName; }
+CString KxRsSectionViewProjection::objectTypeName() const {
+  assertReadEnabled();
+  return CString(kSvpTypeNames[m_objectType >= 0 && m_objectType <= 13 ? m_objectType : 0]);
+}
+CString KxRsSectionViewProjection::objectTypeValue() const {
+  assertReadEnabled();
+  return CString(kSvpTypeValues[m_objectType >= 0 && m_objectType <= 13 ? m_objectType : 0]);
+}
+int KxRsSectionViewProjection::isValid() const {
+  assertReadEnabled();
+  return m_offset != kxscNoValue && m_elevation != kxscNoValue ? 1 : 0;
+}
+KxDbSectionView* KxRsSectionViewProjection::ownerSectionView() const { return KxDbSectionView::cast(ownerDbObject()); }
+
+void KxRsSectionViewProjection::setProjectionEntityId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_objectType = 0;
+  m_objectName.Empty();
+  m_layerName.Empty();
+  ZcDbEntity* entity = nullptr;
+  if (id.isNull() || zcdbOpenObject(entity, id, ZcDb::kForRead) != Zcad::eOk || entity == nullptr) return;
+  m_objectType = SvpKind(entity);
+  if (m_objectType == 6) m_objectName = static_cast<KxDbPoint*>(entity)->GetName();
+  if (m_objectType == 13) m_objectName = static_cast<KxDbNet*>(entity)->uniqueName();
+  m_layerName = kxstGetLayerName(entity->layerId());
+  entity->close();
+  m_entity = id;
+}
+
+int KxRsSectionViewProjection::updateProjection(KxDbSampleLine* line) {
+  assertWriteEnabled();
+  setProjectionEntityId(m_entity);
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  double z = kxscNoValue, o = kxscNoValue;
+  if (m_objectType == 0) {
+    o = m_offset;
+  } else {
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, m_entity, ZcDb::kForRead) != Zcad::eOk || entity == nullptr) return 0;
+    ZcGePoint3d p;
+    bool isPoint = true;
+    if (m_objectType == 1) p = static_cast<ZcDbPoint*>(entity)->position();
+    else if (m_objectType == 2) p = static_cast<ZcDbBlockReference*>(entity)->position();
+    else if (m_objectType == 6) p = static_cast<KxDbPoint*>(entity)->GetMarkerPosition();
+    else isPoint = false;
+    if (isPoint) {
+      if (line != nullptr && access.projectPoint != nullptr) access.projectPoint(line, p, o);
+      z = m_objectType == 6 ? static_cast<KxDbPoint*>(entity)->GetDescElevation() : p.z;
+    } else if (auto* curve = ZcDbCurve::cast(entity); curve != nullptr && line != nullptr && access.projectCurve != nullptr) {
+      ZcArray<ZcGePoint2d> crossings;
+      access.projectCurve(line, curve, crossings);
+      if (!crossings.isEmpty()) {
+        o = crossings[0].x;
+        z = crossings[0].y;
+      }
+      auto* net = entity->isA() == KxDbNet::desc() ? static_cast<KxDbNet*>(entity) : nullptr;
+      const int rule = m_elevationType;
+      ZcGePoint2d plan;
+      if (net != nullptr && o != kxscNoValue && (rule == 0 || rule == 4 || rule == 5) && access.pointLocation != nullptr &&
+          access.pointLocation(line, o, plan)) {
+        double onNet = kxscNoValue;
+        if (net->getZInPoint(plan, onNet) != 0) z = onNet;
+        double param = 0.0;
+        if (rule != 5 && net->getParamAtPoint(ZcGePoint3d(plan.x, plan.y, 0.0), param) == Zcad::eOk) {
+          // A segment without data, or a pipe without a diameter, adds nothing.
+          const KxDbSegmentInfo* info = net->segmentInfo(static_cast<int>(param));
+          const double d = info != nullptr ? info->pipeDiam() : kxscNoValue;
+          if (d != kxscNoValue && z != kxscNoValue) z += rule == 4 ? d : d / 2.0;
+        }
+      }
+    }
+    entity->close();
+  }
+  if (o == kxscNoValue) return 0;
+  m_offset = o;
+  auto shifted = [this](double v) { return v != kxscNoValue ? v + m_delta : kxscNoValue; };
+  double e = z;
+  switch (m_elevationType) {
+    case 1: e = m_elevation; break;
+    case 0:
+    case 4:
+    case 5: e = shifted(z); break;
+    case 2: {
+      double onSection = kxscNoValue;
+      if (line != nullptr && access.namedSectionElevation != nullptr &&
+          access.namedSectionElevation(line, m_surface, o, onSection) && onSection != kxscNoValue)
+        e = onSection + m_delta;
+      break;
+    }
+    case 3: {
+      ZcGePoint2d plan;
+      double onSurface = kxscNoValue;
+      KxScSurfaceElevationFunc relief = kxsc::callbacks().reliefSurfaceElevation;
+      if (relief != nullptr && line != nullptr && access.pointLocation != nullptr && access.pointLocation(line, o, plan) &&
+          relief(m_surface, plan, onSurface) != 0)
+        e = onSurface + m_delta;
+      break;
+    }
+    default: break;
+  }
+  if (e == kxscNoValue) return 0;
+  m_elevation = e;
+  return 1;
+}
+
+Zcad::ErrorStatus KxRsSectionViewProjection::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeString(m_name);
+  filer->writeString(m_description);
+  filer->writeDouble(m_offset);
+  filer->writeDouble(m_elevation);
+  filer->writeBoolean(m_visibility);
+  filer->writeHardPointerId(m_labelStyle);
+  filer->writeInt32(m_objectType);
+  filer->writeString(m_material);
+  filer->writeDouble(m_diameter);
+  filer->writeInt32(m_count);
+  filer->writeString(m_note);
+  filer->writeInt32(m_elevationType);
+  filer->writeDouble(m_delta);
+  filer->writeString(m_surface);
+  filer->writeSoftPointerId(m_entity);
+  filer->writeString(m_objectName);
+  filer->writeString(m_layerName);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsSectionViewProjection::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  KxRsSectionViewProjection g(*this);
+  std::int32_t kind = 0, count = 0, rule = 1;
+  int visible = 1;
+  ZcDbHardPointerId style;
+  ZcDbSoftPointerId entity;
+  filer->readString(g.m_name);
+  filer->readString(g.m_description);
+  filer->readDouble(&g.m_offset);
+  filer->readDouble(&g.m_elevation);
+  filer->readBoolean(&visible);
+  filer->readHardPointerId(&style);
+  filer->readInt32(&kind);
+  filer->readString(g.m_material);
+  filer->readDouble(&g.m_diameter);
+  filer->readInt32(&count);
+  filer->readString(g.m_note);
+  filer->readInt32(&rule);
+  filer->readDouble(&g.m_delta);
+  filer->readString(g.m_surface);
+  filer->readSoftPointerId(&entity);
+  if (version >= 2) {
+    filer->readString(g.m_objectName);
+    filer->readString(g.m_layerName);
+  }
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  g.m_visibility = visible != 0 ? 1 : 0;
+  g.m_labelStyle = style;
+  // A kind the reader does not know is a user-placed point.
+  g.m_objectType = kind >= 0 && kind <= 13 ? kind : 0;
+  g.m_count = count;
+  g.m_elevationType = rule;
+  g.m_entity = entity;
+  *this = g;
+  return Zcad::eOk;
+}
+
+// --- set ---
+
+KxRsSectionViewProjectionSet::KxRsSectionViewProjectionSet(ZcDbObject* owner) : KxRsObject(owner) {}
+KxRsSectionViewProjectionSet::KxRsSectionViewProjectionSet(const KxRsSectionViewProjectionSet& other)
+    : KxRsObject(nullptr) {
+  *this = other;
+}
+KxRsSectionViewProjectionSet& KxRsSectionViewProjectionSet::operator=(const KxRsSectionViewProjectionSet& other) {
+  if (this == &other) return *this;
+  removeAll();
+  for (int i = 0; i < other.m_items.length(); ++i) append(new KxRsSectionViewProjection(*other.m_items[i]));
+  return *this;
+}
+KxRsSectionViewProjectionSet::~KxRsSectionViewProjectionSet() { removeAll(); }
+
+void KxRsSectionViewProjectionSet::setOwnerDbObject(ZcDbObject* owner) {
+  KxRsObject::setOwnerDbObject(owner);
+  for (int i = 0; i < m_items.length(); ++i) m_items[i]->setOwnerDbObject(owner);
+}
+int KxRsSectionViewProjectionSet::count() const { assertReadEnabled(); return m_items.length(); }
+KxRsSectionViewProjection* KxRsSectionViewProjectionSet::at(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_items.length() ? m_items[index] : nullptr;
+}
+int KxRsSectionViewProjectionSet::contains(const CString& name) const {
+  assertReadEnabled();
+  if (name.IsEmpty()) return 0;
+  for (int i = 0; i < m_items.length(); ++i)
+    if (m_items[i]->name().CompareNoCase(name) == 0) return 1;
+  return 0;
+}
+CString KxRsSectionViewProjectionSet::nextName(const CString& name) const {
+  return kxsc::firstFreeName(name, [this](const CString& n) { return contains(n) != 0; });
+}
+void KxRsSectionViewProjectionSet::append(KxRsSectionViewProjection* projection) {
+  assertWriteEnabled();
+  if (projection == nullptr) return;
+  // Renamed before it is owned, so that the set's own check of the name
+  // does not see the projection itself.
+  const CString name = nextName(projection->name());
+  projection->setOwnerDbObject(nullptr);
+  if (name.Compare(projection->name()) != 0) projection->setName(name);
+  projection->setOwnerDbObject(ownerDbObject());
+  m_items.append(projection);
+}
+void KxRsSectionViewProjectionSet::removeAt(int index) {
+  assertWriteEnabled();
+  if (index < 0 || index >= m_items.length()) return;
+  delete m_items[index];
+  m_items.removeAt(index);
+}
+void KxRsSectionViewProjectionSet::removeAll() {
+  for (int i = 0; i < m_items.length(); ++i) delete m_items[i];
+  m_items.setLogicalLength(0);
+}
+void KxRsSectionViewProjectionSet::updateProjections(KxDbSampleLine* line) {
+  for (int i = 0; i < m_items.length(); ++i) m_items[i]->updateProjection(line);
+}
+KxDbSectionView* KxRsSectionViewProjectionSet::ownerView() const { return KxDbSectionView::cast(ownerDbObject()); }
+
+Zcad::ErrorStatus KxRsSectionViewProjectionSet::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(m_items.length());
+  for (int i = 0; i < m_items.length(); ++i) m_items[i]->dwgOutFields(filer);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsSectionViewProjectionSet::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  KxRsSectionViewProjectionSet read(nullptr);
+  for (std::int32_t i = 0; i < n; ++i) {
+    auto p = std::make_unique<KxRsSectionViewProjection>(kxscNoValue, 0.0, nullptr);
+    const Zcad::ErrorStatus es = p->dwgInFields(filer);
+    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return es != Zcad::eOk ? es : filer->filerStatus();
+    read.append(p.release());
+  }
+  removeAll();
+  for (int i = 0; i < read.m_items.length(); ++i) {
+    read.m_items[i]->setOwnerDbObject(ownerDbObject());
+    m_items.append(read.m_items[i]);
+  }
+  read.m_items.setLogicalLength(0);
+  return filer->filerStatus();
+}
+
+// --- labels ---
+
+namespace {
+struct SvpValueName {
+  const wchar_t* name;
+  KxSt::ValueType type;
+};
+const SvpValueName kSvpValues[] = {
+    {L"Смещение", KxSt::kValueDistance},           {L"Отметка", KxSt::kValueElevation},
+    {L"Название проекции", KxSt::kValueString},    {L"Описание проекции", KxSt::kValueString},
+    {L"Тип объекта", KxSt::kValueString},          {L"Семантика - Материал", KxSt::kValueString},
+    {L"Семантика - Диаметр", KxSt::kValueDistance}, {L"Семантика - Количество", KxSt::kValueInteger},
+    {L"Семантика - Примечание", KxSt::kValueString}, {L"Название слоя", KxSt::kValueString}};
+}  // namespace
+
+void KxRsSectionViewProjectionSet::connectToLabelStyleDataProjection(KxStFeatureData& data) {
+  data.removeAll();
+  data.setFeatureGetLocationFunc(&layout_FeatureGetLocation);
+  data.setFeatureGetValueFunc(&layout_FeatureGetValue);
+  data.setFeatureGetDirectionFunc(&layout_FeatureGetDirection);
+  for (const SvpValueName& v : kSvpValues) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  data.locationAppend(CString(L"Точка вставки"), 90, 0);
+  data.locationAppend(CString(L"Верх окна сечения"), 91, 0);
+  data.locationAppend(CString(L"Низ окна сечения"), 92, 0);
+  kxsc::attachStyleStorage(data, KxSc::kViewLabelStyleProjection);
+}
+
+void KxRsSectionViewProjectionSet::disconnectFromLabelStyle(KxDbLabelStyle* style) {
+  if (style != nullptr) style->disconnectFeatureData();
+}
+
+int KxRsSectionViewProjectionSet::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
+  const KxRsSectionViewProjection* p = layout_data.label;
+  if (p == nullptr) return 0;
+  int k = -1;
+  for (int i = 0; i < 10; ++i)
+    if (name.Compare(kSvpValues[i].name) == 0) k = i;
+  switch (k) {
+    case 0: value = COleVariant(p->offset()); break;
+    case 1: value = COleVariant(p->elevation()); break;
+    case 2: value = COleVariant(p->name()); break;
+    case 3: value = COleVariant(p->description()); break;
+    case 4: value = COleVariant(p->objectTypeValue()); break;
+    case 5: value = COleVariant(p->semanticMaterial()); break;
+    case 6: value = COleVariant(p->semanticDiameter()); break;
+    case 7: value = COleVariant(static_cast<long>(p->semanticCount())); break;
+    case 8: value = COleVariant(p->semanticNote()); break;
+    case 9: value = COleVariant(p->objectLayerName()); break;
+    default: return 0;
+  }
+  return 1;
+}
+
+int KxRsSectionViewProjectionSet::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point,
+                                                            const KxRsLabelEntity*) {
+  const KxRsSectionViewProjection* p = layout_data.label;
+  KxDbSectionView* view = layout_data.view;
+  if (p == nullptr || view == nullptr) return 0;
+  double e = 0.0;
+  switch (code) {
+    case 90: e = p->elevation(); break;
+    case 91: e = view->maximumElevation(); break;
+    case 92: e = view->datumElevation(); break;
+    default: return 0;
+  }
+  const ZcGePoint3d at = view->transToAcad(ZcGePoint2d(p->offset(), e), 0);
+  point.set(at.x, at.y);
+  return 1;
+}
+
+int KxRsSectionViewProjectionSet::layout_FeatureGetDirection(ZcGeVector2d& direction) {
+  direction.set(1.0, 0.0);
+  return 1;
+}
+
+void KxRsSectionViewProjectionSet::generateProjections(ZcGiWorldDraw* draw) {
+  KxDbSectionView* view = ownerView();
+  if (draw == nullptr || view == nullptr) return;
+  layout_data.view = view;
+  KxRsLabel item(nullptr);
+  const ZcGeBoundBlock2d box = view->bound();
+  for (int i = 0; i < m_items.length(); ++i) {
+    const KxRsSectionViewProjection* p = m_items[i];
+    if (p->visibility() == 0 || !p->isValid() || !box.contains(p->position())) continue;
+    layout_data.label = p;
+    KxDbLabelStyle* style = nullptr;
+    if (p->labelStyleId().isNull() || zcdbOpenObject(style, p->labelStyleId(), ZcDb::kForRead) != Zcad::eOk) continue;
+    if (style->visibility().value() != 0) {
+      draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(INT_MIN));
+      connectToLabelStyleDataProjection(style->featureData());
+      item.drawLabel(draw, style, view);
+      style->disconnectFeatureData();
+    }
+    style->close();
+  }
+  layout_data = LayoutData();
+}

@@ -1,0 +1,437 @@
+// The records a section view owns: bands and their stacking, view labels
+// and their values, view alignments, intertracks and projections, with the
+// filing of each.
+#include "KxDbSectionView.h"
+#include "KxDbSectionViewBandSet.h"
+#include "KxRsSectionViewAlignmentSet.h"
+#include "KxRsSectionViewIntertrack.h"
+#include "KxRsSectionViewLabelSet.h"
+#include "KxRsSectionViewProjectionSet.h"
+#include "RecordDamageTesting.h"
+
+#include <db/DwgFiler.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+#include <mfc/Variant.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using RecBytes = std::vector<std::uint8_t>;
+using Band = KxRsSectionViewBand;
+
+template <class T>
+RecBytes RecFiled(const T& object) {
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  EXPECT_EQ(object.dwgOutFields(&out), Zcad::eOk);
+  return out.buffer();
+}
+
+template <class T>
+Zcad::ErrorStatus RecRead(T& object, const RecBytes& bytes) {
+  kxp::MemoryDwgFiler in(bytes.data(), bytes.size(), ZcDb::kCopyFiler, nullptr);
+  return object.dwgInFields(&in);
+}
+
+// Damaged copies of a record read into fresh records: a refused one
+// changes nothing.
+template <class T>
+void RecMutate(const RecBytes& good, std::uint32_t seed) {
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 3000, seed, [](const RecBytes& bytes) {
+    T target;
+    const RecBytes clean = RecFiled(target);
+    const Zcad::ErrorStatus es = RecRead(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(RecFiled(target), clean);
+    }
+    return es;
+  });
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 3000);
+}
+
+// A record of `later` version: refused with 301, nothing changed.
+template <class T>
+void RecLaterRefused(std::uint32_t later) {
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  out.writeUInt32(later);
+  out.writeInt32(0);
+  out.writeInt32(0);
+  T target;
+  const RecBytes clean = RecFiled(target);
+  EXPECT_EQ(RecRead(target, out.buffer()), Zcad::eMakeMeProxy);
+  EXPECT_EQ(RecFiled(target), clean);
+}
+
+// --- bands ---
+
+std::wstring BandOrder(const KxDbSectionViewBandSet& set, unsigned short location) {
+  // The descriptions in list order, checked against the links both ways.
+  std::wstring text;
+  const Band* prev = nullptr;
+  for (int i = 0; i < set.count(location); ++i) {
+    const Band* b = set.at(i, location);
+    EXPECT_EQ(b->prevBand(), prev) << i;
+    if (prev != nullptr) {
+      EXPECT_EQ(prev->nextBand(), b);
+    }
+    EXPECT_EQ(static_cast<int>(b->location()), location == 0 ? 0 : 1);
+    text += b->description().GetString();
+    prev = b;
+  }
+  if (prev != nullptr) {
+    EXPECT_EQ(prev->nextBand(), nullptr);
+  }
+  return text;
+}
+
+Band* NamedBand(const wchar_t* name) {
+  auto* b = new Band(Band::kSectionData);
+  b->setDescription(CString(name));
+  return b;
+}
+
+TEST(SectionViewBandSet, ListsKeepTheirLinksThroughEveryChange) {
+  KxDbSectionViewBandSet set;
+  for (const wchar_t* n : {L"a", L"b", L"c"}) set.bandTopAppend(NamedBand(n));
+  set.bandTopInsertAt(0, NamedBand(L"x"));
+  set.bandTopInsertAt(2, NamedBand(L"y"));
+  set.bandTopInsertAt(5, NamedBand(L"z"));
+  EXPECT_EQ(BandOrder(set, 0), L"xaybcz");
+  set.bandTopRemoveAt(0);
+  set.bandTopRemoveAt(4);
+  set.bandTopRemoveAt(1);
+  EXPECT_EQ(BandOrder(set, 0), L"abc");
+  EXPECT_EQ(set.moveBandUp(0, 0), 0);
+  EXPECT_EQ(set.moveBandDown(2, 0), 0);
+  ASSERT_EQ(set.moveBandUp(1, 0), 1);
+  EXPECT_EQ(BandOrder(set, 0), L"bac");
+  EXPECT_EQ(set.bandTopFirst()->prevBand(), nullptr);
+  EXPECT_EQ(CString(set.bandTopFirst()->nextBand()->description()), CString(L"a"));
+  ASSERT_EQ(set.moveBandDown(0, 0), 1);
+  EXPECT_EQ(BandOrder(set, 0), L"abc");
+  // An index outside the list is none.
+  EXPECT_EQ(set.at(3, 0), nullptr);
+  EXPECT_EQ(set.at(-1, 1), nullptr);
+  // The bottom list is its own.
+  set.append(NamedBand(L"q"), 1);
+  EXPECT_EQ(BandOrder(set, 1), L"q");
+  EXPECT_EQ(Band(static_cast<Band::BandType>(7)).typeString(), CString());
+  EXPECT_EQ(Band(Band::kSectionSegments).typeString(), CString(L"Сегменты сечения"));
+}
+
+TEST(SectionViewBandSet, FilingRederivesLocationsAndReadsEveryVersion) {
+  KxDbSectionViewBandSet set;
+  set.setInsertBlock(1);
+  set.setBlockName(CString(L"Штамп"));
+  set.bandTopAppend(NamedBand(L"a"));
+  set.bandTopAppend(NamedBand(L"b"));
+  Band* bottom = NamedBand(L"c");
+  bottom->setSectionCode1(CString(L"Земля"));
+  bottom->setWeeding(0.5);
+  bottom->setGap(4);
+  set.bandBottomAppend(bottom);
+  const RecBytes good = RecFiled(set);
+  KxDbSectionViewBandSet back;
+  ASSERT_EQ(RecRead(back, good), Zcad::eOk);
+  EXPECT_EQ(RecFiled(back), good);
+  EXPECT_EQ(BandOrder(back, 0), L"ab");
+  EXPECT_EQ(BandOrder(back, 1), L"c");
+
+  // Stored location bytes that lie: the list decides.
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  set.KxDbLabelSet::dwgOutFields(&out);
+  out.writeUInt32(1);
+  out.writeBoolean(0);
+  out.writeString(CString());
+  out.writeInt32(2);
+  for (std::uint8_t stored : {1, 9}) {
+    // A band of version 1: no selector.
+    out.writeUInt32(1);
+    out.writeUInt8(stored);
+    out.writeUInt8(1);
+    out.writeBoolean(1);
+    out.writeHardPointerId(ZcDbObjectId::kNull);
+    out.writeString(CString(L"v1"));
+    out.writeDouble(2);
+    out.writeString(CString());
+    out.writeString(CString());
+    out.writeDouble(0);
+  }
+  out.writeInt32(0);
+  KxDbSectionViewBandSet old;
+  ASSERT_EQ(RecRead(old, out.buffer()), Zcad::eOk);
+  ASSERT_EQ(old.bandTopCount(), 2);
+  EXPECT_EQ(old.bandTopLast()->location(), Band::kTop);
+  EXPECT_EQ(old.bandTopLast()->type(), Band::kSectionSegments);
+  EXPECT_FALSE(old.bandTopLast()->styleSelector().useSelector());
+
+  {
+    kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
+    later.writeUInt32(3);
+    Band band(Band::kSectionData);
+    EXPECT_EQ(RecRead(band, later.buffer()), Zcad::eMakeMeProxy);
+  }
+  {
+    kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
+    set.KxDbLabelSet::dwgOutFields(&later);
+    later.writeUInt32(2);
+    sctest::ExpectLaterVersionRefused<KxDbSectionViewBandSet>(later.buffer());
+  }
+  RecMutate<KxDbSectionViewBandSet>(good, 6402u);
+}
+
+// --- view labels ---
+
+TEST(SectionViewLabelSet, IdsFileAsTheyStandAndLegacyRecordsAreKeptApart) {
+  KxDbSectionView view;
+  KxRsSectionViewLabelSet& set = view.labelSet();
+  set.append(ZcDbObjectId::kNull);
+  set.append(ZcDbObjectId::kNull);
+  set.append(ZcDbObjectId::kNull);
+  const RecBytes good = RecFiled(set);
+  KxRsSectionViewLabelSet back;
+  ASSERT_EQ(RecRead(back, good), Zcad::eOk);
+  EXPECT_EQ(back.count(), 3);
+  EXPECT_EQ(RecFiled(back), good);
+
+  // Version 1 held the records themselves.
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  out.writeUInt32(1);
+  out.writeInt32(2);
+  for (int kind : {81, 82}) {
+    KxRsSectionViewLabel record;
+    record.setType(kind);
+    record.setSectionCode1(CString(L"Земля"));
+    record.setStartOE(ZcGePoint2d(1, 2));
+    record.dwgOutFields(&out);
+  }
+  ASSERT_EQ(RecRead(set, out.buffer()), Zcad::eOk);
+  EXPECT_EQ(set.count(), 0);
+  ASSERT_EQ(set.countOld(), 2);
+  EXPECT_EQ(set.atOld(1)->type(), 82);
+  EXPECT_EQ(set.atOld(1)->ownerDbObject(), &view);
+  EXPECT_EQ(set.atOld(0)->sectionCode1(), CString(L"Земля"));
+  // Saved before their conversion they stay as they were; a copy leaves
+  // them out.
+  EXPECT_EQ(RecFiled(set), out.buffer());
+  KxRsSectionViewLabelSet copy(set);
+  EXPECT_EQ(copy.countOld(), 0);
+  KxRsSectionViewLabelSet empty;
+  EXPECT_EQ(RecFiled(copy), RecFiled(empty));
+
+  KxRsSectionViewLabel record;
+  record.setType(83);
+  EXPECT_EQ(record.type(), 81);
+  record.setType(82);
+  EXPECT_EQ(record.type(), 82);
+  set.remove(ZcDbObjectId::kNull);
+  RecLaterRefused<KxRsSectionViewLabelSet>(3);
+  {
+    kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
+    record.KxRsLabel::dwgOutFields(&later);
+    later.writeUInt32(2);
+    EXPECT_EQ(RecRead(record, later.buffer()), Zcad::eMakeMeProxy);
+    EXPECT_EQ(record.type(), 82);
+  }
+  RecMutate<KxRsSectionViewLabelSet>(out.buffer(), 6403u);
+}
+
+double LabelValue(const wchar_t* name, int& ok) {
+  COleVariant v;
+  ok = KxRsSectionViewLabelSet::layout_FeatureGetValue(CString(name), v, nullptr);
+  return ok != 0 ? v.dblVal : std::nan("");
+}
+
+TEST(SectionViewLabelSet, GradeValuesFromTwoPoints) {
+  KxDbSectionView view;
+  view.setScale(1, 1);
+  view.setOffsetElevation(0, 30, 90, 110);
+  KxRsSectionViewLabel record;
+  record.setType(82);
+  record.setStartOE(ZcGePoint2d(10, 100));
+  record.setEndOE(ZcGePoint2d(20, 101));
+  KxRsSectionViewLabelSet::layout_data = {&view, &record};
+  int ok = 0;
+  EXPECT_NEAR(LabelValue(L"Уклон между Точкой 1 и Точкой 2", ok), 0.1, 1e-12);
+  EXPECT_DOUBLE_EQ(LabelValue(L"Длина горизонтальной проекции", ok), 10);
+  EXPECT_DOUBLE_EQ(LabelValue(L"Длина уклона", ok), std::sqrt(101.0));
+  EXPECT_DOUBLE_EQ(LabelValue(L"Разность отметок Точка 1 - Точка 2", ok), -1);
+  ZcGeVector2d forward, back;
+  ASSERT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetDirection(forward), 1);
+  record.swap();
+  EXPECT_NEAR(LabelValue(L"Уклон между Точкой 1 и Точкой 2", ok), 0.1, 1e-12);
+  ASSERT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetDirection(back), 1);
+  EXPECT_TRUE((forward + back).isZeroLength());
+  ZcGePoint2d at;
+  ASSERT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(63, at, nullptr), 1);
+  EXPECT_TRUE(at.isEqualTo(ZcGePoint2d(15, 10.5)));
+  // Nothing for a vertical segment, an unknown name or point.
+  record.setStartOE(ZcGePoint2d(10, 100));
+  record.setEndOE(ZcGePoint2d(10, 104));
+  LabelValue(L"Уклон между Точкой 1 и Точкой 2", ok);
+  EXPECT_EQ(ok, 0);
+  LabelValue(L"Нет такого", ok);
+  EXPECT_EQ(ok, 0);
+  EXPECT_EQ(KxRsSectionViewLabelSet::layout_FeatureGetLocation(99, at, nullptr), 0);
+  KxRsSectionViewLabelSet::layout_data = {};
+}
+
+// --- view alignments and intertracks ---
+
+TEST(SectionViewAlignments, NumbersNamesAndFiling) {
+  KxRsSectionViewAlignmentSet set;
+  auto* first = new KxRsSectionViewAlignment(-3, 100);
+  first->setName(CString(L"N"));
+  set.append(first);
+  auto* second = new KxRsSectionViewAlignment(4, 101);
+  second->setName(CString(L"n (1)"));
+  set.append(second);
+  EXPECT_EQ(set.nextName(CString(L"N")), CString(L"N (2)"));
+  EXPECT_EQ(set.nextName(CString(L"M")), CString(L"M"));
+  EXPECT_EQ(set.atOffset(4 + 1e-12), second);
+  EXPECT_FALSE(first->setName(CString(L"n")));
+  EXPECT_FALSE(first->setName(CString()));
+
+  for (int i = 0; i < 2; ++i) set.append(new KxRsSectionViewAlignment());
+  ASSERT_EQ(set.nextNumber(), 5);
+  set.append(new KxRsSectionViewAlignment());
+  EXPECT_EQ(set.at(4)->number(), 5);
+  set.removeAtNumber(5);
+  EXPECT_EQ(set.nextNumber(), 6);
+  EXPECT_EQ(set.at(4), nullptr);
+
+  first->setIntertrackNumber(3);
+  first->setUseIntertrack(0);
+  EXPECT_EQ(first->intertrackNumber(), -1);
+  // Without the other profile no difference is shown.
+  EXPECT_EQ(first->elevationDifference(), -1e20);
+  first->setProfileOtherElevation(99.5);
+  first->setProfileOtherEntityId(ZcDbObjectId::kNull);
+  EXPECT_EQ(first->elevationDifference(), -1e20);
+
+  const RecBytes good = RecFiled(set);
+  KxRsSectionViewAlignmentSet back;
+  ASSERT_EQ(RecRead(back, good), Zcad::eOk);
+  EXPECT_EQ(RecFiled(back), good);
+  EXPECT_EQ(back.nextNumber(), 6);
+  EXPECT_EQ(back.at(1)->number(), 2);
+  RecLaterRefused<KxRsSectionViewAlignmentSet>(2);
+  RecLaterRefused<KxRsSectionViewAlignment>(2);
+  RecMutate<KxRsSectionViewAlignmentSet>(good, 6404u);
+}
+
+TEST(SectionViewIntertracks, DimensionElevationsOrderAndNames) {
+  KxDbSectionView view;
+  view.setOffsetElevation(-20, 20, 90, 110);
+  KxRsSectionViewAlignmentSet& alignments = view.alignmentSet();
+  for (double o : {-9.0, 5.0, -9.0, -3.0, -9.0, -9.0, 0.0}) alignments.append(new KxRsSectionViewAlignment(o, 100));
+  alignments.at(1)->setElevation(101.2);  // number 2 at offset 5
+  alignments.at(3)->setElevation(100.7);  // number 4 at offset -3
+  auto* track = new KxRsSectionViewIntertrack();
+  view.intertrackSet().append(track);
+  track->setDimensionType(0);
+  track->setDimensionValue(12.5);
+  EXPECT_DOUBLE_EQ(track->dimensionElevation(), 12.5);
+  track->setDimensionElevation(14);
+  EXPECT_DOUBLE_EQ(track->dimensionValue(), 14);
+  // Types 1 and 2 over no alignment have no dimension line.
+  track->setDimensionType(1);
+  track->setDimensionValue(2);
+  EXPECT_EQ(track->dimensionElevation(), -1e20);
+  track->setDimensionElevation(50);
+  EXPECT_DOUBLE_EQ(track->dimensionValue(), 2);
+  EXPECT_TRUE(track->dimensionPointEndArray().isEmpty());
+
+  track->append(2, false);
+  EXPECT_FALSE(track->isValid());
+  track->append(4, false);
+  EXPECT_TRUE(track->isValid());
+  EXPECT_DOUBLE_EQ(track->dimensionElevation(), 103.2);
+  track->setDimensionElevation(104);
+  EXPECT_NEAR(track->dimensionValue(), 2.8, 1e-12);
+  track->append(7, true);
+  EXPECT_EQ(track->numberAt(0), 4);
+  EXPECT_EQ(track->numberAt(1), 7);
+  EXPECT_EQ(track->numberAt(2), 2);
+  const ZcGePoint2dArray mids = track->dimensionPointMidArray();
+  ASSERT_EQ(mids.length(), 2);
+  EXPECT_TRUE(mids[1].isEqualTo(ZcGePoint2d(2.5, 104)));
+  track->setDimensionType(3);
+  EXPECT_DOUBLE_EQ(track->dimensionElevation(), 110 + 2.8);
+
+  auto* other = new KxRsSectionViewIntertrack();
+  view.intertrackSet().append(other);
+  ASSERT_TRUE(track->setName(CString(L"Междупутье")));
+  EXPECT_FALSE(other->setName(CString(L"МЕЖДУПУТЬЕ")));
+  EXPECT_EQ(view.intertrackSet().nextName(CString(L"междупутье")), CString(L"междупутье (1)"));
+
+  // Removing the intertrack lets go of the alignments that take its height.
+  alignments.atNumber(2)->setUseIntertrack(1);
+  alignments.atNumber(2)->setIntertrackNumber(track->number());
+  const RecBytes good = RecFiled(view.intertrackSet());
+  view.intertrackSet().removeAtNumber(track->number());
+  EXPECT_EQ(alignments.atNumber(2)->useIntertrack(), 0);
+  EXPECT_EQ(alignments.atNumber(2)->intertrackNumber(), -1);
+
+  KxRsSectionViewIntertrackSet back;
+  ASSERT_EQ(RecRead(back, good), Zcad::eOk);
+  EXPECT_EQ(RecFiled(back), good);
+  RecLaterRefused<KxRsSectionViewIntertrackSet>(2);
+  RecLaterRefused<KxRsSectionViewIntertrack>(2);
+  RecMutate<KxRsSectionViewIntertrackSet>(good, 6405u);
+}
+
+// --- projections ---
+
+TEST(SectionViewProjections, NamesStayUniqueIgnoringCase) {
+  KxDbSectionView view;
+  KxRsSectionViewProjectionSet& set = view.projectionSet();
+  for (const wchar_t* n : {L"Труба", L"труба", L"ТРУБА"}) {
+    auto* p = new KxRsSectionViewProjection();
+    p->setName(CString(n));
+    set.append(p);
+  }
+  EXPECT_EQ(set.at(0)->name(), CString(L"Труба"));
+  EXPECT_EQ(set.at(1)->name(), CString(L"труба (1)"));
+  EXPECT_EQ(set.at(2)->name(), CString(L"ТРУБА (2)"));
+  EXPECT_EQ(set.at(0)->setName(CString(L"ТРУБА (1)")), 0);
+  EXPECT_EQ(set.nextName(CString()), CString());
+  EXPECT_EQ(set.at(3), nullptr);
+
+  const RecBytes good = RecFiled(set);
+  KxRsSectionViewProjectionSet back;
+  ASSERT_EQ(RecRead(back, good), Zcad::eOk);
+  EXPECT_EQ(RecFiled(back), good);
+
+  // Version 1 has no object name and layer; written again it gains them.
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  out.writeUInt32(1);  // a version 1 projection
+  for (const wchar_t* text : {L"Колодец", L"Описание"}) out.writeString(CString(text));
+  out.writeDouble(1.5);
+  out.writeDouble(99);
+  out.writeBoolean(1);
+  out.writeHardPointerId(ZcDbObjectId::kNull);
+  out.writeInt32(0);
+  out.writeString(CString(L"Бетон"));
+  out.writeDouble(1.2);
+  out.writeInt32(3);
+  out.writeString(CString());
+  out.writeInt32(1);
+  out.writeDouble(0);
+  out.writeString(CString());
+  out.writeSoftPointerId(ZcDbObjectId::kNull);
+  const RecBytes v1 = out.buffer();
+  KxRsSectionViewProjection old;
+  ASSERT_EQ(RecRead(old, v1), Zcad::eOk);
+  EXPECT_EQ(old.semanticCount(), 3);
+  EXPECT_EQ(RecFiled(old).size(), v1.size() + 8);  // two empty strings
+  EXPECT_EQ(old.objectTypeName(), CString(L"Проекция"));
+  RecLaterRefused<KxRsSectionViewProjectionSet>(2);
+  RecLaterRefused<KxRsSectionViewProjection>(3);
+  RecMutate<KxRsSectionViewProjectionSet>(good, 6406u);
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The section view: its range setters, transformations, dynamic ranges,
+// copies and filing of every version.
+#include "KxDbSectionView.h"
+#include "KxDbSectionViewBandSet.h"
+#include "KxRsSectionViewAlignmentSet.h"
+#include "KxRsSectionViewIntertrack.h"
+#include "KxRsSectionViewLabelSet.h"
+#include "KxRsSectionViewProjectionSet.h"
+#include "RecordDamageTesting.h"
+
+#include <db/DwgFiler.h>
+#include <db/GeDwgIO.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/testing/RecordTesting.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using SvBytes = std::vector<std::uint8_t>;
+
+// A view with something in every owned set.
+void SvFill(KxDbSectionView& view) {
+  view.setPosition(ZcGePoint3d(100, 200, 0));
+  view.setScale(2, 10);
+  view.setOffsetElevation(-12, 14, 90, 115);
+  view.setDynamic(0, 1);
+  view.setGroundOffset(1.5);
+  view.setShowGeology(1);
+  auto* band = new KxRsSectionViewBand(KxRsSectionViewBand::kSectionSegments);
+  band->setSectionCode1(CString(L"Земля"));
+  band->setGap(3);
+  view.bandSet().bandBottomAppend(band);
+  auto* a = new KxRsSectionViewAlignment(-4, 101.2);
+  a->setName(CString(L"Путь 2"));
+  view.alignmentSet().append(a);
+  view.alignmentSet().append(new KxRsSectionViewAlignment(5, 100.7));
+  auto* track = new KxRsSectionViewIntertrack();
+  track->append(1, false);
+  track->append(2, false);
+  view.intertrackSet().append(track);
+  auto* p = new KxRsSectionViewProjection(3.5, 102);
+  p->setName(CString(L"Труба"));
+  view.projectionSet().append(p);
+}
+
+// The bytes of a view record of an older version, built field by field.
+SvBytes SvOldRecord(std::uint32_t version, double scaleV = 8) {
+  kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+  KxDbSectionView blank;
+  blank.KxDbBaseView::dwgOutFields(&out);
+  out.writeUInt32(version);
+  if (version == 0 || version > 3) return out.buffer();
+  out.writePoint3d(ZcGePoint3d(5, 6, 0));
+  for (double v : {-8.0, 9.0, 50.0, 70.0}) out.writeDouble(v);
+  out.writeBoolean(0);
+  out.writeBoolean(0);
+  out.writeDouble(4);
+  out.writeDouble(scaleV);
+  out.writeString(CString(L"Земля"));
+  out.writeBoolean(1);
+  blank.sectionStyleSet().dwgOutFields(&out);
+  if (version == 3) out.writeSoftPointerId(ZcDbObjectId::kNull);
+  out.writeBoolean(0);
+  if (version == 3) out.writeHardPointerId(ZcDbObjectId::kNull);
+  else out.writeInt32(77);  // read and dropped
+  out.writeHardPointerId(ZcDbObjectId::kNull);
+  ZcGeDwgIO::outFields(&out, ZcArray<ZcGePoint2d>());
+  ZcGeDwgIO::outFields(&out, ZcArray<ZcGePoint2d>());
+  blank.bandSet().dwgOutFields(&out);
+  blank.labelSet().dwgOutFields(&out);
+  if (version >= 2) {
+    KxRsSectionViewAlignmentSet alignments;
+    alignments.append(new KxRsSectionViewAlignment(1, 2));
+    alignments.dwgOutFields(&out);
+    blank.intertrackSet().dwgOutFields(&out);
+    blank.projectionSet().dwgOutFields(&out);
+  }
+  if (version == 3) {
+    out.writeBoolean(1);
+    out.writeBoolean(1);
+    out.writeHardPointerId(ZcDbObjectId::kNull);
+    out.writeDouble(2.5);
+  }
+  return out.buffer();
+}
+
+TEST(SectionView, RangeSettersRefuseWhatWouldCrossTheOriginOrInvert) {
+  KxDbSectionView view;
+  EXPECT_EQ(view.setLeftOffset(0.5), 0);
+  EXPECT_DOUBLE_EQ(view.leftOffset(), -30);
+  EXPECT_EQ(view.setLeftOffset(0), 1);
+  EXPECT_EQ(view.setRightOffset(-0.1), 0);
+  EXPECT_EQ(view.setElevationRange(6, 5), 0);
+  EXPECT_EQ(view.setElevationRange(5, 5), 1);
+  EXPECT_EQ(view.setDatumElevation(5.5), 0);
+  EXPECT_EQ(view.setMaximumElevation(4), 0);
+  EXPECT_DOUBLE_EQ(view.datumElevation(), 5);
+  // A scale that is not finite and positive is refused: no transformation
+  // divides by it.
+  for (double bad : {0.0, -2.0, std::numeric_limits<double>::infinity(), std::nan("")}) {
+    EXPECT_EQ(view.setScale(bad, 1), 0) << bad;
+    EXPECT_EQ(view.setScaleVertical(bad), 0) << bad;
+  }
+  EXPECT_DOUBLE_EQ(view.scaleHorizontal(), 10);
+  EXPECT_DOUBLE_EQ(view.scaleVertical(), 10);
+  EXPECT_DOUBLE_EQ(view.width(), 30);
+  EXPECT_EQ(view.isOffsetValid(30 + 1e-11), 1);
+  EXPECT_EQ(view.isOffsetValid(30.001), 0);
+  view.setName(CString(L"Окно 1"));
+  view.setName(CString(L"ОКНО 1"));
+  EXPECT_EQ(view.name(), CString(L"Окно 1"));
+}
+
+TEST(SectionView, TransformationsAndFramePoints) {
+  KxDbSectionView view;
+  view.setPosition(ZcGePoint3d(100, 200, 7));
+  view.setScale(2, 10);
+  view.setOffsetElevation(-10, 20, 90, 110);
+  // Worked: x = 100 + (-5)*2, y = 200 + (95 - 90)*10.
+  const ZcGePoint3d p = view.transToAcad(-5, 95, 0);
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint3d(90, 250, 0)));
+  for (const ZcGePoint2d oe : {ZcGePoint2d(-7.25, 93.5), ZcGePoint2d(13, 109.9), ZcGePoint2d(0, 90)}) {
+    const ZcGePoint2d back = view.transToOfEl(view.transToAcad(oe, 0));
+    EXPECT_NEAR(back.x, oe.x, 1e-9);
+    EXPECT_NEAR(back.y, oe.y, 1e-9);
+  }
+  // Corners: lower left (80, 200), upper right (140, 400).
+  struct Case {
+    int location;
+    double x, y;
+  };
+  for (const Case c : {Case{0, 80, 200}, Case{1, 110, 300}, Case{2, 140, 400}, Case{3, 80, 400}, Case{4, 110, 400},
+                       Case{6, 80, 300}, Case{8, 140, 300}, Case{10, 110, 200}, Case{11, 140, 200}, Case{12, 0, 0}}) {
+    const ZcGePoint2d at = view.acadLocationPoint(static_cast<KxSt::AnchorLocationType>(c.location));
+    EXPECT_TRUE(at.isEqualTo(ZcGePoint2d(c.x, c.y))) << c.location;
+  }
+  // Without bands the full extent is the frame.
+  EXPECT_TRUE(view.acadBoundFull().getMinPoint().isEqualTo(ZcGePoint2d(80, 200)));
+  ZcGeMatrix3d move;
+  move.setToTranslation(ZcGeVector3d(5, -5, 0));
+  ASSERT_EQ(view.transformBy(move), Zcad::eOk);
+  EXPECT_TRUE(view.transToAcad(0, 90, 0).isEqualTo(ZcGePoint3d(105, 195, 0)));
+}
+
+TEST(SectionView, CopyKeepsSetsAndListsTheSameLabels) {
+  KxDbSectionView view;
+  SvFill(view);
+  view.labelSet().append(ZcDbObjectId::kNull);
+  const SvBytes filled = kxp::testing::filedBytes(view);
+  view.segmentAppend(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
+  KxDbSectionView copy(view);
+  EXPECT_EQ(copy.labelSet().count(), 1);
+  EXPECT_EQ(copy.alignmentSet().nextNumber(), 3);
+  EXPECT_EQ(copy.alignmentSet().at(0)->ownerSectionView(), &copy);
+  EXPECT_EQ(copy.bandSet().bandBottomFirst()->ownerSectionView(), &copy);
+  // Everything but the drawn segments.
+  EXPECT_TRUE(copy.segmentStarts().isEmpty());
+  EXPECT_EQ(kxp::testing::filedBytes(copy), filled);
+}
+
+TEST(SectionView, EveryVersionReadsAndALaterOneIsRefused) {
+  KxDbSectionView full;
+  SvFill(full);
+  const SvBytes good = kxp::testing::filedBytes(full);
+  KxDbSectionView back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  EXPECT_DOUBLE_EQ(back.intertrackSet().at(0)->dimensionElevation(), 103.2);
+
+  for (std::uint32_t v : {1u, 2u, 3u}) {
+    KxDbSectionView view;
+    ASSERT_EQ(kxp::testing::readBytesInto(view, SvOldRecord(v)), Zcad::eOk) << v;
+    EXPECT_EQ(view.clipSurface(), CString(L"Земля"));
+    EXPECT_EQ(view.overrideStyleSet(), 1);
+    EXPECT_DOUBLE_EQ(view.scaleVertical(), 8);
+    EXPECT_TRUE(view.sectionViewGroupId().isNull());
+    EXPECT_EQ(view.alignmentSet().count(), v >= 2 ? 1 : 0) << v;
+    EXPECT_EQ(view.showGeology(), v == 3 ? 1 : 0);
+    EXPECT_DOUBLE_EQ(view.groundOffset(), v == 3 ? 2.5 : 0.0);
+  }
+  KxDbSectionView zero;
+  ASSERT_EQ(kxp::testing::readBytesInto(zero, SvOldRecord(0)), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(zero.leftOffset(), -30);
+  sctest::ExpectLaterVersionRefused<KxDbSectionView>(SvOldRecord(4));
+
+  // A stored scale of 0 is refused and changes nothing.
+  KxDbSectionView target;
+  SvFill(target);
+  const SvBytes before = kxp::testing::filedBytes(target);
+  EXPECT_NE(kxp::testing::readBytesInto(target, SvOldRecord(3, 0.0)), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(target), before);
+}
+
+TEST(SectionView, DamagedRecordsReadOrChangeNothing) {
+  KxDbSectionView full;
+  SvFill(full);
+  full.segmentAppend(ZcGePoint2d(1, 2), ZcGePoint2d(3, 4));
+  const auto [ok, bad] = sctest::MutateInto<KxDbSectionView>(kxp::testing::filedBytes(full), 3000, 6401u);
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 3000);
+}
+
+}  // namespace
