@@ -4,6 +4,12 @@
 #include "KxDbGeologyElement.h"
 #include "KxDbGeologySite.h"
 #include "KxGoHooks.h"
+#include "KxGoRecordClasses.h"
+
+#include <KxDbAlignment.h>
+#include <KxDbProfileView.h>
+#include <KxDbSampleLine.h>
+#include <KxDbSectionView.h>
 
 #include <db/Database.h>
 #include <rx/ZcRxClass.h>
@@ -27,6 +33,36 @@ ZcDbObjectId GoReactorSiteOf(const ZcDbObject* object) {
   if (object->isA() == KxDbGeologyElement::desc())
     return static_cast<const KxDbGeologyElement*>(object)->geologySiteId();
   return ZcDbObjectId::kNull;
+}
+
+// The geology source data of the base object shown by a profile view (its
+// alignment) or a section view (its sample line); null when none.
+ZcDbObjectId GoReactorViewSourceData(const ZcDbObject* view) {
+  ZcDbObjectId base;
+  if (view->isA() == KxDbProfileView::desc()) base = static_cast<const KxDbProfileView*>(view)->alignmentId();
+  else if (view->isA() == KxDbSectionView::desc()) base = static_cast<const KxDbSectionView*>(view)->sampleLineId();
+  ZcDbObject* object = nullptr;
+  if (base.isNull() || zcdbOpenObject(object, base, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId data;
+  if (const KxDbAlignment* alignment = KxDbAlignment::cast(object)) data = alignment->geologyExtendedDataId();
+  else if (const KxDbSampleLine* line = KxDbSampleLine::cast(object)) data = line->geologyExtendedDataId();
+  object->close();
+  return data;
+}
+
+// A profile or section view changed: the section built on its base object's
+// source data is redrawn, with the section switch off meanwhile. The source
+// data names its section with its own work; until then there is nothing to
+// redraw.
+void GoReactorViewChanged(const ZcDbObject* view) {
+  kxgo::SwitchOff quiet(kxgo::switches().section);
+  KxDbGeologyExtendedData* data = nullptr;
+  if (zcdbOpenObject(data, GoReactorViewSourceData(view), ZcDb::kForRead) != Zcad::eOk) return;
+  data->close();
+}
+
+bool GoReactorIsView(const ZcDbObject* object) {
+  return object->isA() == KxDbProfileView::desc() || object->isA() == KxDbSectionView::desc();
 }
 
 }  // namespace
@@ -64,6 +100,7 @@ void KxGoDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* 
 
 void KxGoDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr || kxgo::switches().reactor == 0 || object->isErased()) return;
+  if (GoReactorIsView(object)) return GoReactorViewChanged(object);
   const ZcDbObjectId site = GoReactorSiteOf(object);
   if (site.isNull()) return;
   GoReactorAnalyse(site);
@@ -73,7 +110,9 @@ void KxGoDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
 }
 
 void KxGoDatabaseReactor::objectErased(const ZcDbDatabase*, const ZcDbObject* object, bool erased) {
-  if (object == nullptr || kxgo::switches().reactor == 0 || !erased) return;
+  if (object == nullptr || kxgo::switches().reactor == 0) return;
+  if (GoReactorIsView(object)) return GoReactorViewChanged(object);
+  if (!erased) return;
   const ZcDbObjectId site = GoReactorSiteOf(object);
   if (!site.isNull()) GoReactorAnalyse(site);
 }

@@ -400,13 +400,17 @@ int KxGoStyleManager::ensureNodes(ZcDbDatabase* db) {
 }
 
 int KxGoStyleManager::ensureSettings(ZcDbDatabase* db) {
-  KxDbTreeNode* geology = nullptr;
-  if (zcdbOpenObject(geology, root(db), ZcDb::kForWrite) != Zcad::eOk) return 0;
-  const ZcDbObjectId existing = geology->at(CString(kGoSettingsKey));
+  const ZcDbObjectId existing = settings(db);
   if (existing.isNull()) {
+    // The defaults are looked up in the folders before the branch is opened.
     auto* object = new KxDbSettingsGeology(db);
     object->createDefault(db);
+    KxDbTreeNode* geology = nullptr;
     ZcDbObjectId id;
+    if (zcdbOpenObject(geology, root(db), ZcDb::kForWrite) != Zcad::eOk) {
+      delete object;
+      return 0;
+    }
     if (db->addZcDbObject(id, object) != Zcad::eOk) {
       delete object;
       geology->close();
@@ -417,7 +421,6 @@ int KxGoStyleManager::ensureSettings(ZcDbDatabase* db) {
     geology->close();
     return 1;
   }
-  geology->close();
   KxDbSettingsGeology* object = nullptr;
   if (zcdbOpenObject(object, existing, ZcDb::kForWrite) != Zcad::eOk) return 0;
   object->upgradeDefault(db);
