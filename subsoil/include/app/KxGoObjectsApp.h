@@ -9,8 +9,11 @@
 #include "KxGoStyleManager.h"
 
 #include <foundation/KxBsApp.h>
+#include <ge/Point2d.h>
 
 class KxGoDatabaseReactor;
+class KxStPlacement;
+class ZcDbEntity;
 
 class KxGoObjectsApp : public KxBsApp {
 public:
@@ -26,6 +29,11 @@ public:
   bool IsModuleARX() override;
   void RegisterDatabaseObjects() override;
   void UnregisterDatabaseObjects() override;
+
+  // Placement type 11 (geology station and elevation) on a geology section
+  // view: 1 when converted, 0 (nothing changed) otherwise.
+  static int convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
+                                        int toPoint);
 
   // The 29 classes in registration order (their names).
   static int classCount();

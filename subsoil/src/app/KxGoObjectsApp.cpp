@@ -16,6 +16,7 @@
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStPlacement.h>
 #include <db/Database.h>
 #include <foundation/KxBsModuleEntry.h>
 #include <rx/DynamicLinker.h>
@@ -94,6 +95,8 @@ const wchar_t* KxGoObjectsApp::className(int index) {
 AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   if (m_pReactor == nullptr) m_pReactor = new KxGoDatabaseReactor();
   kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
+  KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
+                                                    &KxGoObjectsApp::convertGeologyViewLocation);
   return kRetOK;
 }
 
@@ -105,6 +108,8 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   m_pReactor = nullptr;
   kxgo::callbacks() = kxgo::Callbacks();
   kxgo::setUpdateObjectsFunc(nullptr);
+  KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
+                                                    &KxGoObjectsApp::convertGeologyViewLocation);
   for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})
     if (zcrxAppIsLoaded(helper)) zcrxUnloadModule(helper, true);
   return kRetOK;
@@ -152,6 +157,28 @@ void KxGoObjectsApp::UnregisterDatabaseObjects() {
     ZcRxObject* removed = services->remove(kGeologyServiceName);
     delete removed;
   }
+}
+
+int KxGoObjectsApp::convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
+                                               int toPoint) {
+  KxDbGeologySectionView* view = KxDbGeologySectionView::cast(entity);
+  if (view == nullptr || placement.placementType() != KxSt::kPlacementGeologySE) return 0;
+  const ZcGePoint2d none(-1e20, -1e20);
+  if (toPoint != 0) {
+    const ZcGePoint2d at(placement.station(), placement.elevation());
+    if (!view->bound().contains(at)) return 0;
+    const ZcGePoint3d drawn = view->transToAcad(at.x, at.y, 0);
+    const ZcGePoint2d result(drawn.x, drawn.y);
+    if (result.isEqualTo(none)) return 0;
+    point = result;
+    return 1;
+  }
+  if (!view->acadBound().contains(point)) return 0;
+  const ZcGePoint2d se = view->transToViewForGeology(ZcGePoint3d(point.x, point.y, 0));
+  if (se.isEqualTo(none)) return 0;
+  placement.setStation(se.x);
+  placement.setElevation(se.y);
+  return 1;
 }
 
 KXBS_IMPLEMENT_MODULE_ENTRY(KxGoObjectsApp)

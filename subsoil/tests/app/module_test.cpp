@@ -16,6 +16,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <appearance/KxStPlacement.h>
 #include <db/LayerTableRecord.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
@@ -82,6 +83,21 @@ TEST(GeologyModule, RegistersItsClassesUnderTheirDxfNames) {
   // A second registration changes no class.
   kxgoGetApp()->RegisterDatabaseObjects();
   for (int i = 0; i < 29; ++i) EXPECT_EQ(ZcRxClass::cast(zcrxClassDictionary->at(classes[i][0])), before[i]);
+}
+
+TEST(GeologyModule, TheLocationConverterAnswersOnlyForGeologyViewsInRange) {
+  KxDbGeologySectionView view;
+  KxDbGeologyElement element;
+  KxStPlacement placement = KxStPlacement::newGeologySE(5e6, 5e6, nullptr);
+  KxStPlacement other = KxStPlacement::newOffsetElevation(5e6, 5e6, nullptr);
+  ZcGePoint2d point(1, 2);
+  EXPECT_EQ(KxGoObjectsApp::convertGeologyViewLocation(&element, placement, point, 1), 0);
+  EXPECT_EQ(KxGoObjectsApp::convertGeologyViewLocation(&view, other, point, 1), 0);
+  EXPECT_EQ(KxGoObjectsApp::convertGeologyViewLocation(&view, placement, point, 1), 0);
+  ZcGePoint2d far(7e6, 7e6);
+  EXPECT_EQ(KxGoObjectsApp::convertGeologyViewLocation(&view, placement, far, 0), 0);
+  EXPECT_EQ(point, ZcGePoint2d(1, 2));
+  EXPECT_EQ(placement.station(), 5e6);
 }
 
 // Key, caption, parent key, sorted, kind, in the branch's own terms.
