@@ -1,6 +1,7 @@
 // The registered minimal classes of the geology file.
 #include "KxGoRecordClasses.h"
 
+#include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
 #include <appearance/KxStFilingLimits.h>
@@ -17,9 +18,11 @@
   }                                                                                  \
   Zcad::ErrorStatus Name::dwgInFields(ZcDbDwgFiler* filer) {                         \
     assertWriteEnabled();                                                            \
-    if (const Zcad::ErrorStatus es = Base::dwgInFields(filer); es != Zcad::eOk)      \
-      return es;                                                                     \
-    return kxst::dwgInEmptyRecord(filer);                                            \
+    return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {              \
+      if (const Zcad::ErrorStatus es = Base::dwgInFields(in); es != Zcad::eOk)       \
+        return es;                                                                   \
+      return kxst::dwgInEmptyRecord(in);                                             \
+    });                                                                              \
   }
 
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLESTYLE", L"Стиль выработки")

@@ -1,6 +1,7 @@
 // The borehole in the form the site needs.
 #include "KxDbGeologyBorehole.h"
 
+#include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
 #include <appearance/KxStFilingLimits.h>
@@ -75,6 +76,8 @@ Zcad::ErrorStatus KxDbGeologyBorehole::dwgOutFields(ZcDbDwgFiler* filer) const {
 
 Zcad::ErrorStatus KxDbGeologyBorehole::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
+    return kxst::dwgInEmptyRecord(in);
+  });
 }
