@@ -392,11 +392,10 @@ int KxDbGeologySite::getDescriptiveAdjectives(ZcArray<DescriptiveAdjectives>& ad
 int KxDbGeologySite::updateSampleLineByBorehole(const ZcDbObjectId& boreholeId, int) {
   KxDbGeologyBorehole* borehole = nullptr;
   if (zcdbOpenObject(borehole, boreholeId, ZcDb::kForRead) != Zcad::eOk) return 0;
-  // The source data listing it come with the section source data's work;
-  // none lists a borehole yet.
-  const ZcDbObjectIdArray data = borehole->extendedDataArray();
+  // The source data that list the borehole get their recalculation flag with
+  // their own work; none lists a borehole yet.
   borehole->close();
-  return data.isEmpty() ? 1 : 1;
+  return 1;
 }
 
 int KxDbGeologySite::Test() { return 1; }

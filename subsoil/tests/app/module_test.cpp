@@ -347,6 +347,14 @@ TEST_F(GeologyStyleTree, SettingsHoldTheirFiftyValues) {
       {L"LayerSectionView", 'L', 7, L"Т_ГЕОЛОГИЯ_ОКНО_РАЗРЕЗА"},
       {L"LayerSectionViewLable", 'L', 8, L"Т_ГЕОЛОГИЯ_ОКНО_РАЗРЕЗА_ПОДПИСИ"},
   };
+  // Elevations take the distance default, paper values the real-number one.
+  const CString formats[13] = {KxStValueInteger::formatStringDefault(),    KxStValueString::formatStringDefault(),
+                               KxStValueDouble::formatStringDefault(),     KxStValueDistance::formatStringDefault(),
+                               KxStValueCoordinate::formatStringDefault(), KxStValueDistance::formatStringDefault(),
+                               KxStValueAngle::formatStringDefault(),      KxStValueDirection::formatStringDefault(),
+                               KxStValueArea::formatStringDefault(),       KxStValueVolume::formatStringDefault(),
+                               KxStValueGrade::formatStringDefault(),      KxStValueStation::formatStringDefault(),
+                               KxStValueDouble::formatStringDefault()};
   KxDbSettingsGeology* settings = OpenSettings();
   EXPECT_EQ(settings->valueCount(), 50);
   for (int row = 0; row < 50; ++row) {
@@ -358,7 +366,7 @@ TEST_F(GeologyStyleTree, SettingsHoldTheirFiftyValues) {
         EXPECT_EQ(settings->styleId(r.kind), styles().styleStandard(r.kind, db)) << r.name;
         EXPECT_EQ(settings->styleId(r.kind).isNull(), r.kind == 12 || r.kind == 14) << r.name;
         break;
-      case 'F': EXPECT_FALSE(settings->valueFormat(r.kind).IsEmpty()) << r.name; break;
+      case 'F': EXPECT_EQ(settings->valueFormat(r.kind), formats[r.kind]) << r.name; break;
       default: EXPECT_EQ(settings->layerName(r.kind), CString(r.layer)) << r.name; break;
     }
   }
