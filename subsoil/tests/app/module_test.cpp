@@ -13,6 +13,8 @@
 #include "KxGoRecordClasses.h"
 #include "KxGoStyleManager.h"
 
+#include <KxDbSectionView.h>
+
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
@@ -534,6 +536,19 @@ TEST_F(GeologyStyleTree, TheReactorAnalysesSitesWhileItsSwitchIsOn) {
   }
   kxgoSetGeologyUpdateBoreholeFormFunc(nullptr);
   kxgoSetRactorActive(1);
+}
+
+TEST_F(GeologyStyleTree, AViewChangeRestoresTheSectionSwitch) {
+  const ZcDbObjectId view = Append(new KxDbSectionView());
+  for (int before : {0, 1}) {
+    kxgoSetSectionRactorActive(before);
+    KxDbSectionView* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, view, ZcDb::kForWrite), Zcad::eOk);
+    open->assertWriteEnabled(true, true);
+    open->close();
+    EXPECT_EQ(kxgo::switches().section, before);
+  }
+  kxgoSetSectionRactorActive(1);
 }
 
 TEST(GeologyExports, TypeNamesAndTheirSortedOrders) {
