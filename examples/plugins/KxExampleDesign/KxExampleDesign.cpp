@@ -125,6 +125,7 @@
 #include "KxExampleProfileCurves.h"
 #include "KxExampleTopoLines.h"
 #include "KxExampleTrench.h"
+#include "KxExampleGeology.h"
 
 #include <cmath>
 #include <cstdio>
@@ -142,7 +143,7 @@ constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
                                       L"KxAlignmentModel20.zrx", L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx",
                                       L"KxSitePlanModel20.zrx", L"KxUrbanModel20.zrx",
-                                      L"KxCrossCutModel20.zrx"};
+                                      L"KxCrossCutModel20.zrx", L"KxSubsoilModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -775,7 +776,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEEDITCHECK", L"ДЕМОПРАВКАПРОФИЛЯПРОВ", ZCRX_CMD_MODAL,
                                     &ProfileEditCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOBUILDINGS", L"ДЕМОЗДАНИЯ", ZCRX_CMD_MODAL,
-                                    &BuildingsCommand) != Zcad::eOk) {
+                                    &BuildingsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOLOGY", L"ДЕМОГЕОЛОГИЯ", ZCRX_CMD_MODAL, &GeologyCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOLOGYCHECK", L"ДЕМОГЕОЛОГИЯПРОВ", ZCRX_CMD_MODAL,
+                                    &GeologyCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -1,0 +1,47 @@
+// KxGoObjectManager: the geology objects of a drawing, read from the object
+// root "Geology_Root" (its entries are the sites, its data the counter of
+// new object numbers) and from the sites' lists: lists by kind, layers and
+// tooltip flags from the settings, redraws of a kind, the kind of an object
+// and name tests. It holds no data.
+#pragma once
+
+#include "KxGoTypes.h"
+
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+#include <rx/ErrorStatus.h>
+
+class ZcDbDatabase;
+
+class KxGoObjectManager {
+public:
+  // Makes "Geology_Root" under the objects root when missing; 0 when the
+  // objects root cannot be opened.
+  int createDatabase(ZcDbDatabase* db);
+  ZcDbObjectId root(ZcDbDatabase* db) const;
+
+  // The settings' layer of a kind (may be empty); "0" without settings.
+  CString objectLayer(int objectType, ZcDbDatabase* db) const;
+  // The layer named by the template ("*" replaced by text1, then "#" by
+  // text2), made when missing. A name the drawing cannot take answers null
+  // and eInvalidSymbolTableName in `status`.
+  ZcDbObjectId objectLayerId(int objectType, const CString& nameTemplate, const CString& text1,
+                             const CString& text2, ZcDbDatabase* db, Zcad::ErrorStatus* status = nullptr) const;
+  int objectShowTooltip(int objectType, ZcDbDatabase* db) const;
+  int objectNewObjectTooltip(int objectType, ZcDbDatabase* db) const;
+  // Kinds 0..7 by exact class; -1 otherwise.
+  static KxGo::ObjectType objectType(const ZcDbObjectId& id);
+  // Kind 0 replaces `ids`, every other kind appends; non-zero when `ids`
+  // is not empty afterwards. 0, `ids` untouched, without sites.
+  int getObjectArray(int objectType, ZcDbObjectIdArray& ids, ZcDbDatabase* db) const;
+  void updateObjects(int objectType, ZcDbDatabase* db) const;
+  int isNameExists(int objectType, const CString& name, ZcDbDatabase* db) const;
+  // The counter of new numbers; 0 (no change) without a root.
+  int geologyNewNumber(ZcDbDatabase* db) const;
+  void setGeologyNewNumber(int number, ZcDbDatabase* db);
+  // Every entity of a kind (3..8) in the drawing, by its DXF name.
+  int getObjectArrayBySSGet(int objectType, ZcDbObjectIdArray& ids) const;
+  // Registers the entities of drawings older than version 37 as users of
+  // their styles.
+  void createStyleReferences();
+};

@@ -1,0 +1,51 @@
+// KxGoObjectsApp: the application object of KxSubsoilModel20. It answers the
+// host's start-up and shut-down messages, registers the module's 29 classes
+// and its service, owns the database reactor (attached to every valid
+// drawing at load, removed at its unload), the object manager and the style
+// manager.
+#pragma once
+
+#include "KxGoObjectManager.h"
+#include "KxGoStyleManager.h"
+
+#include <foundation/KxBsApp.h>
+#include <ge/Point2d.h>
+
+class KxGoDatabaseReactor;
+class KxStPlacement;
+class ZcDbEntity;
+
+class KxGoObjectsApp : public KxBsApp {
+public:
+  KxGoObjectsApp();
+  ~KxGoObjectsApp() override;
+
+  AppRetCode OnkInitAppMsg() override;
+  AppRetCode OnkUnloadAppMsg() override;
+  AppRetCode OnkLoadDwgMsg() override;
+  AppRetCode OnkUnloadDwgMsg() override;
+  const wchar_t* GetModuleName() override;
+  const CStringArray& GetModuleDependencies() override;
+  bool IsModuleARX() override;
+  void RegisterDatabaseObjects() override;
+  void UnregisterDatabaseObjects() override;
+
+  // Placement type 11 (geology station and elevation) on a geology section
+  // view: 1 when converted, 0 (nothing changed) otherwise.
+  static int convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
+                                        int toPoint);
+
+  // The 29 classes in registration order (their names).
+  static int classCount();
+  static const wchar_t* className(int index);
+
+  KxGoDatabaseReactor* reactor() const { return m_pReactor; }
+  KxGoObjectManager m_objectManager;
+  KxGoStyleManager m_styleManager;
+
+private:
+  KxGoDatabaseReactor* m_pReactor = nullptr;
+};
+
+// The module's application object; null outside the library's lifetime.
+KxGoObjectsApp* kxgoGetApp();

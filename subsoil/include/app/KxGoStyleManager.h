@@ -1,0 +1,79 @@
+// KxGoStyleManager: the "Geology" branch of a drawing's style tree. At a
+// drawing's load it builds the branch (folders, a "Стандартный" style in
+// every leaf folder but the classifiers, the settings object), or, on a
+// drawing that has it, adds folders that went missing and upgrades the
+// settings. It finds the folder of a style kind, classifies styles and
+// folders, and looks up classifier entries for importing modules. The
+// manager is stateless; everything lives in the drawing.
+#pragma once
+
+#include "KxGoTypes.h"
+
+#include <db/ObjectId.h>
+#include <mfc/CString.h>
+
+class KxDbLabelStyle;
+class ZcDbDatabase;
+
+class KxGoStyleManager {
+public:
+  KxGoStyleManager() = default;
+  virtual ~KxGoStyleManager() = default;
+
+  // One row of the branch: kind, own key, caption, parent kind (0 for the
+  // styles root), children sorted.
+  struct NodeInfo {
+    KxGo::StyleType type;
+    const wchar_t* key;
+    const wchar_t* caption;
+    int parent;
+    int sorted;
+  };
+  // The 37 rows, in the order a new branch is built; null past the end.
+  static const NodeInfo* nodeInfo(int row);
+  static const NodeInfo* nodeOf(int type);
+
+  // 0 when the styles root cannot be opened for write.
+  int createDatabase(ZcDbDatabase* db);
+
+  ZcDbObjectId root(ZcDbDatabase* db) const;
+  ZcDbObjectId rootClassifier(ZcDbDatabase* db) const;
+  ZcDbObjectId rootElement(ZcDbDatabase* db) const;
+  ZcDbObjectId rootBorehole(ZcDbDatabase* db) const;
+  ZcDbObjectId rootBoreholeView(ZcDbDatabase* db) const;
+  ZcDbObjectId rootLine(ZcDbDatabase* db) const;
+  ZcDbObjectId rootSection(ZcDbDatabase* db) const;
+  ZcDbObjectId rootSectionView(ZcDbDatabase* db) const;
+  ZcDbObjectId rootClassGround(ZcDbDatabase* db) const;
+  ZcDbObjectId rootClassGeoindex(ZcDbDatabase* db) const;
+  // The folder of a kind; null for the import folders, unknown kinds and a
+  // folder the drawing lacks.
+  ZcDbObjectId styleRoot(int type, ZcDbDatabase* db) const;
+  ZcDbObjectId styleStandard(int type, ZcDbDatabase* db) const;
+  ZcDbObjectId styleDefault(int type, ZcDbDatabase* db) const;
+  ZcDbObjectId settings(ZcDbDatabase* db) const;
+
+  static KxGo::StyleType styleType(const ZcDbObjectId& id);
+  static CString styleTypeString(int type);
+  static CString styleHelpTheme(int type);
+
+  // A default style of the kind under the name in its folder; null for a
+  // kind without a creator, a taken name or a missing folder.
+  ZcDbObjectId createDefault(int type, const CString& name, ZcDbDatabase* db);
+  // A new label style of kind 33, 53, 63..66 or 73, not in a database.
+  static KxDbLabelStyle* createDefaultLabelStyle(int type, const CString& name);
+
+  ZcDbObjectId folderImportGround(ZcDbDatabase* db, int create);
+  ZcDbObjectId folderImportGeoindex(ZcDbDatabase* db, int create);
+  static ZcDbObjectId findClassGround(const ZcDbObjectId& node, const CString& name);
+  static ZcDbObjectId findClassGeoindexByName(const ZcDbObjectId& node, const CString& name);
+  // The last geoindex below the node whose texts n1 h1 l1 n2 h2 l2 n3 h3 l3
+  // equal the nine given.
+  static ZcDbObjectId findClassGeoindexByFormat(const ZcDbObjectId& node, const CString texts[9]);
+
+private:
+  ZcDbObjectId child(const ZcDbObjectId& parent, const wchar_t* key) const;
+  ZcDbObjectId folderImport(ZcDbDatabase* db, int create, int type);
+  int ensureNodes(ZcDbDatabase* db);
+  int ensureSettings(ZcDbDatabase* db);
+};

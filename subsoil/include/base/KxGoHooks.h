@@ -1,0 +1,63 @@
+// The module-wide state of the geology module that every area reads: the two
+// reactor switches, the three callbacks outside modules install through the
+// exported setters, and the hook through which objects of lower areas ask
+// the object manager to redraw a kind. The exports write it, the objects
+// read it, so lower areas need not know the application.
+#pragma once
+
+#include <ge/Point2d.h>
+#include <rx/ZcArray.h>
+
+class KxDbGeologyExtendedData;
+class ZcDbDatabase;
+class ZcDbObjectId;
+
+using KxGoGetSampleLineProfileBySurfaceFunc = int (*)(const KxDbGeologyExtendedData* sourceData,
+                                                      ZcArray<ZcGePoint2d>& profile);
+using KxGoUpdateBoreholeFormFunc = void (*)(const ZcDbObjectId& boreholeId);
+using KxGoUpdateProfileListSampleLineFormFunc = void (*)(const ZcDbObjectId& sampleObjectId);
+
+namespace kxgo {
+
+// Both 1 when the module is mapped; "on" when non-zero.
+struct Switches {
+  int reactor = 1;
+  int section = 1;
+};
+
+struct Callbacks {
+  KxGoGetSampleLineProfileBySurfaceFunc sampleLineProfile = nullptr;
+  KxGoUpdateBoreholeFormFunc boreholeForm = nullptr;
+  KxGoUpdateProfileListSampleLineFormFunc profileListForm = nullptr;
+};
+
+Switches& switches();
+Callbacks& callbacks();
+
+// Turns a switch off for a scope and puts the earlier value back.
+class SwitchOff {
+public:
+  explicit SwitchOff(int& value) : m_value(value), m_saved(value) { value = 0; }
+  ~SwitchOff() { m_value = m_saved; }
+  SwitchOff(const SwitchOff&) = delete;
+  SwitchOff& operator=(const SwitchOff&) = delete;
+
+private:
+  int& m_value;
+  int m_saved;
+};
+
+// Redraws every object of a KxGo::ObjectType in a drawing; installed by the
+// application object (nothing without it).
+using UpdateObjectsFunc = void (*)(int objectType, ZcDbDatabase* db);
+void setUpdateObjectsFunc(UpdateObjectsFunc func);
+void updateObjects(int objectType, ZcDbDatabase* db);
+
+// Stops the host: "!<source>@<line>: <status text>".
+[[noreturn]] void failStatus(const wchar_t* source, int line, int status);
+
+// The registration text of a class of the module with its product
+// description.
+const wchar_t* classAppText(const wchar_t* description);
+
+}  // namespace kxgo

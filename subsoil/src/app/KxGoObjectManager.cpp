@@ -1,0 +1,240 @@
+// The geology object manager.
+#include "KxGoObjectManager.h"
+
+#include "KxDbGeologyAquifer.h"
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologyElement.h"
+#include "KxDbGeologySite.h"
+#include "KxDbSettingsGeology.h"
+#include "KxGoObjectsApp.h"
+#include "KxGoRecordClasses.h"
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
+#include <db/AdsNames.h>
+#include <db/Database.h>
+#include <db/Resbuf.h>
+#include <db/SymbolNames.h>
+#include <ed/EntityUpdate.h>
+#include <ed/SelectionSet.h>
+#include <toolkit/KxUtDatabase.h>
+
+namespace {
+
+const wchar_t* const kGoRootKey = L"Geology_Root";
+
+void GoSelectByDxfName(const wchar_t* dxfName, ZcDbObjectIdArray& ids) {
+  resbuf* filter = zcutBuildList(RTDXF0, dxfName, 0);
+  ads_name set;
+  if (zcedSSGet(L"_X", nullptr, nullptr, filter, set) == RTNORM) {
+    ZcDbObjectIdArray found;
+    kxdbAdsNameToObjectId(set, found);
+    ids.append(found);
+    zcedSSFree(set);
+  }
+  zcutRelRb(filter);
+}
+
+const wchar_t* GoDxfNameOf(int objectType) {
+  switch (objectType) {
+    case 3: return L"KXDBGEOLOGYBOREHOLE";
+    case 4: return L"KXDBGEOLOGYBOREHOLEVIEW";
+    case 5: return L"KXDBGEOLOGYSAMPLELINE";
+    case 6: return L"KXDBGEOLOGYSECTION";
+    case 7: return L"KXDBGEOLOGYSECTIONVIEW";
+    case 8: return L"KXDBGEOLOGYVIEWLABEL";
+    default: return nullptr;
+  }
+}
+
+KxDbSettingsGeology* GoOpenSettings(ZcDbDatabase* db) {
+  KxGoObjectsApp* app = kxgoGetApp();
+  KxDbSettingsGeology* settings = nullptr;
+  if (app == nullptr || zcdbOpenObject(settings, app->m_styleManager.settings(db), ZcDb::kForRead) != Zcad::eOk)
+    return nullptr;
+  return settings;
+}
+
+}  // namespace
+
+int KxGoObjectManager::createDatabase(ZcDbDatabase* db) {
+  KxDbTreeNode* objects = nullptr;
+  if (db == nullptr || zcdbOpenObject(objects, kxstGetObjectsRoot(db), ZcDb::kForWrite) != Zcad::eOk) return 0;
+  if (!objects->isKeyExist(CString(kGoRootKey))) {
+    const ZcDbObjectId id = objects->create(CString(kGoRootKey), CString(kGoRootKey), 1, 0, -1);
+    KxDbTreeNode* root = nullptr;
+    if (zcdbOpenObject(root, id, ZcDb::kForWrite) == Zcad::eOk) {
+      root->setData(1);
+      root->close();
+    }
+  }
+  objects->close();
+  return 1;
+}
+
+ZcDbObjectId KxGoObjectManager::root(ZcDbDatabase* db) const {
+  KxDbTreeNode* objects = nullptr;
+  if (db == nullptr || zcdbOpenObject(objects, kxstGetObjectsRoot(db), ZcDb::kForRead) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = objects->at(CString(kGoRootKey));
+  objects->close();
+  return id;
+}
+
+CString KxGoObjectManager::objectLayer(int objectType, ZcDbDatabase* db) const {
+  KxDbSettingsGeology* settings = GoOpenSettings(db);
+  if (settings == nullptr) return CString(L"0");
+  const CString layer = settings->layerName(objectType);
+  settings->close();
+  return layer;
+}
+
+ZcDbObjectId KxGoObjectManager::objectLayerId(int, const CString& nameTemplate, const CString& text1,
+                                              const CString& text2, ZcDbDatabase* db,
+                                              Zcad::ErrorStatus* status) const {
+  if (status != nullptr) *status = Zcad::eOk;
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  CString name = nameTemplate;
+  name.Replace(L"*", text1);
+  name.Replace(L"#", text2);
+  if (name.IsEmpty() || zcdbSNValid(name.GetString(), false) != Zcad::eOk) {
+    if (status != nullptr) *status = Zcad::eInvalidSymbolTableName;
+    return ZcDbObjectId::kNull;
+  }
+  const ZcDbObjectId id = kxdbLayerIdOrNew(db, name.GetString());
+  return id.isNull() ? db->layerZero() : id;
+}
+
+int KxGoObjectManager::objectShowTooltip(int objectType, ZcDbDatabase* db) const {
+  KxDbSettingsGeology* settings = GoOpenSettings(db);
+  if (settings == nullptr) return 1;
+  const int value = settings->showTooltip(objectType);
+  settings->close();
+  return value;
+}
+
+int KxGoObjectManager::objectNewObjectTooltip(int objectType, ZcDbDatabase* db) const {
+  KxDbSettingsGeology* settings = GoOpenSettings(db);
+  if (settings == nullptr) return 1;
+  const int value = settings->newObjectTooltip(objectType);
+  settings->close();
+  return value;
+}
+
+KxGo::ObjectType KxGoObjectManager::objectType(const ZcDbObjectId& id) {
+  ZcDbObject* object = nullptr;
+  if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) return KxGo::kObjectNone;
+  const ZcRxClass* cls = object->isA();
+  object->close();
+  const ZcRxClass* kinds[8] = {KxDbGeologySite::desc(),         KxDbGeologyElement::desc(),
+                               KxDbGeologyAquifer::desc(),      KxDbGeologyBorehole::desc(),
+                               KxDbGeologyBoreholeView::desc(), KxDbGeologySampleLine::desc(),
+                               KxDbGeologySection::desc(),      KxDbGeologySectionView::desc()};
+  for (int kind = 0; kind < 8; ++kind)
+    if (cls == kinds[kind]) return static_cast<KxGo::ObjectType>(kind);
+  return KxGo::kObjectNone;
+}
+
+int KxGoObjectManager::getObjectArray(int objectType, ZcDbObjectIdArray& ids, ZcDbDatabase* db) const {
+  KxDbTreeNode* root = nullptr;
+  if (zcdbOpenObject(root, this->root(db), ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcDbObjectIdArray sites;
+  root->getObjectArray(sites, 0);
+  root->close();
+  if (sites.isEmpty()) return 0;
+  if (objectType == KxGo::kObjectSite) {
+    ids = sites;
+    return ids.isEmpty() ? 0 : 1;
+  }
+  for (int s = 0; s < sites.length(); ++s) {
+    KxDbGeologySite* site = nullptr;
+    if (zcdbOpenObject(site, sites[s], ZcDb::kForRead) != Zcad::eOk) continue;
+    ZcDbObjectIdArray listed;
+    switch (objectType) {
+      case KxGo::kObjectElement: site->elementObjectIdArray(listed); break;
+      case KxGo::kObjectAquifer: site->aquiferObjectIdArray(listed); break;
+      case KxGo::kObjectBorehole: site->boreholeObjectIdArray(listed); break;
+      case KxGo::kObjectSampleLine: site->sampleLineObjectIdArray(listed); break;
+      case KxGo::kObjectExtendedData: site->extendedDataObjectIdArray(listed); break;
+      // Logs, sections, section views and their labels are listed by the
+      // objects that come with their own work; none is listed yet.
+      default: break;
+    }
+    site->close();
+    ids.append(listed);
+  }
+  return ids.isEmpty() ? 0 : 1;
+}
+
+void KxGoObjectManager::updateObjects(int objectType, ZcDbDatabase* db) const {
+  ZcDbObjectIdArray ids;
+  getObjectArray(objectType, ids, db);
+  for (int i = 0; i < ids.length(); ++i) {
+    ads_name name;
+    if (zcdbGetZdsName(name, ids[i]) == Zcad::eOk) zcdbEntUpd(name);
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+  zcedUpdateDisplay();
+}
+
+int KxGoObjectManager::isNameExists(int objectType, const CString& name, ZcDbDatabase* db) const {
+  ZcDbObjectIdArray ids;
+  getObjectArray(objectType, ids, db);
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbStyleObject* object = nullptr;
+    if (zcdbOpenObject(object, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    const bool same = object->name().CompareNoCase(name) == 0;
+    object->close();
+    if (same) return 1;
+  }
+  return 0;
+}
+
+int KxGoObjectManager::geologyNewNumber(ZcDbDatabase* db) const {
+  KxDbTreeNode* root = nullptr;
+  if (zcdbOpenObject(root, this->root(db), ZcDb::kForRead) != Zcad::eOk) return 0;
+  const int number = static_cast<int>(root->data());
+  root->close();
+  return number;
+}
+
+void KxGoObjectManager::setGeologyNewNumber(int number, ZcDbDatabase* db) {
+  KxDbTreeNode* root = nullptr;
+  if (zcdbOpenObject(root, this->root(db), ZcDb::kForWrite) != Zcad::eOk) return;
+  root->setData(number);
+  root->close();
+}
+
+int KxGoObjectManager::getObjectArrayBySSGet(int objectType, ZcDbObjectIdArray& ids) const {
+  ids.setLogicalLength(0);
+  const wchar_t* dxfName = GoDxfNameOf(objectType);
+  if (dxfName == nullptr) return 0;
+  GoSelectByDxfName(dxfName, ids);
+  return ids.isEmpty() ? 0 : 1;
+}
+
+void KxGoObjectManager::createStyleReferences() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc == nullptr || static_cast<unsigned>(kxstDrawingVersion(doc)) >= 37u) return;
+  ZcDbObjectIdArray ids;
+  for (int kind : {3, 4, 5, 6, 7}) GoSelectByDxfName(GoDxfNameOf(kind), ids);
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbStyleEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    entity->appendStyleReferences();
+    entity->close();
+  }
+  ZcDbObjectIdArray labels;
+  GoSelectByDxfName(GoDxfNameOf(8), labels);
+  for (int i = 0; i < labels.length(); ++i) {
+    KxDbLabel* label = nullptr;
+    if (zcdbOpenObject(label, labels[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    label->appendStyleReferences();
+    label->close();
+  }
+}

@@ -1,0 +1,186 @@
+// The library entry and the application object of KxSubsoilModel20.
+#include "KxGoObjectsApp.h"
+
+#include "KxDbGeologyAquifer.h"
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologyClassGeoindex.h"
+#include "KxDbGeologyClassGround.h"
+#include "KxDbGeologyElement.h"
+#include "KxDbGeologyElementStyle.h"
+#include "KxDbGeologySite.h"
+#include "KxDbSettingsGeology.h"
+#include "KxGoDatabaseReactor.h"
+#include "KxGoHooks.h"
+#include "KxGoRecordClasses.h"
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <appearance/KxStDrawing.h>
+#include <appearance/KxStPlacement.h>
+#include <db/Database.h>
+#include <foundation/KxBsModuleEntry.h>
+#include <rx/DynamicLinker.h>
+#include <rx/ModuleLoader.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
+#include <rx/ZcRxService.h>
+
+namespace {
+
+constexpr const wchar_t* kGeologyServiceName = L"KxSubsoilModelService";
+
+struct GeologyClass {
+  void (*rxInit)();
+  ZcRxClass* (*desc)();
+  const wchar_t* name;
+};
+
+#define KXGO_CLASS(C) {&C::rxInit, &C::desc, L## #C}
+
+// Registration order; deletion runs it backwards.
+const GeologyClass kGeologyClasses[] = {
+    KXGO_CLASS(KxDbGeologySite),
+    KXGO_CLASS(KxDbGeologyClassGround),
+    KXGO_CLASS(KxDbGeologyClassGeoindex),
+    KXGO_CLASS(KxDbGeologyElement),
+    KXGO_CLASS(KxDbGeologyElementStyle),
+    KXGO_CLASS(KxDbGeologyAquifer),
+    KXGO_CLASS(KxDbGeologyBorehole),
+    KXGO_CLASS(KxDbGeologyBoreholeStyle),
+    KXGO_CLASS(KxDbGeologyBoreholeView),
+    KXGO_CLASS(KxDbGeologyBoreholeViewStyle),
+    KXGO_CLASS(KxDbGeologyBoreholeViewColumnSet),
+    KXGO_CLASS(KxDbGeologyBoreholeViewColumnStyle),
+    KXGO_CLASS(KxDbGeologyBoreholeViewColumnStyleAquifer),
+    KXGO_CLASS(KxDbGeologyBoreholeViewColumnStyleElement),
+    KXGO_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency),
+    KXGO_CLASS(KxDbGeologyBoreholeViewColumnStyleProbe),
+    KXGO_CLASS(KxDbGeologyBoreholeViewColumnStyleGraph),
+    KXGO_CLASS(KxDbGeologySampleLine),
+    KXGO_CLASS(KxDbGeologySampleLineStyle),
+    KXGO_CLASS(KxDbGeologySection),
+    KXGO_CLASS(KxDbGeologySectionStyle),
+    KXGO_CLASS(KxDbGeologySectionView),
+    KXGO_CLASS(KxDbGeologyViewLabel),
+    KXGO_CLASS(KxDbGeologySectionViewStyle),
+    KXGO_CLASS(KxDbGeologySectionViewBandSet),
+    KXGO_CLASS(KxDbGeologySectionViewBandStyle),
+    KXGO_CLASS(KxDbGeologySectionViewBandStyleSection),
+    KXGO_CLASS(KxDbSettingsGeology),
+    KXGO_CLASS(KxDbGeologyExtendedData),
+};
+constexpr int kGeologyClassCount = sizeof(kGeologyClasses) / sizeof(kGeologyClasses[0]);
+
+#undef KXGO_CLASS
+
+void GeologyUpdateObjects(int objectType, ZcDbDatabase* db) {
+  if (KxGoObjectsApp* app = kxgoGetApp(); app != nullptr) app->m_objectManager.updateObjects(objectType, db);
+}
+
+}  // namespace
+
+KxGoObjectsApp::KxGoObjectsApp() = default;
+
+KxGoObjectsApp::~KxGoObjectsApp() {
+  delete m_pReactor;
+  m_pReactor = nullptr;
+}
+
+int KxGoObjectsApp::classCount() { return kGeologyClassCount; }
+const wchar_t* KxGoObjectsApp::className(int index) {
+  return index >= 0 && index < kGeologyClassCount ? kGeologyClasses[index].name : nullptr;
+}
+
+AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
+  if (m_pReactor == nullptr) m_pReactor = new KxGoDatabaseReactor();
+  kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
+  KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
+                                                    &KxGoObjectsApp::convertGeologyViewLocation);
+  return kRetOK;
+}
+
+AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
+  // Nothing of the module may outlive it: the reactor leaves every drawing
+  // it joined before it goes, and the installed callbacks are dropped.
+  if (m_pReactor != nullptr) m_pReactor->detachAll();
+  delete m_pReactor;
+  m_pReactor = nullptr;
+  kxgo::callbacks() = kxgo::Callbacks();
+  kxgo::setUpdateObjectsFunc(nullptr);
+  KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
+                                                    &KxGoObjectsApp::convertGeologyViewLocation);
+  for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})
+    if (zcrxAppIsLoaded(helper)) zcrxUnloadModule(helper, true);
+  return kRetOK;
+}
+
+AppRetCode KxGoObjectsApp::OnkLoadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
+  ZcDbDatabase* db = doc->database();
+  m_styleManager.createDatabase(db);
+  m_objectManager.createDatabase(db);
+  m_objectManager.createStyleReferences();
+  if (m_pReactor != nullptr) m_pReactor->attach(db);
+  return kRetOK;
+}
+
+AppRetCode KxGoObjectsApp::OnkUnloadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc != nullptr && m_pReactor != nullptr) m_pReactor->detach(doc->database());
+  return kRetOK;
+}
+
+const wchar_t* KxGoObjectsApp::GetModuleName() { return L"KxSubsoilModel"; }
+
+const CStringArray& KxGoObjectsApp::GetModuleDependencies() {
+  static CStringArray deps;
+  deps.RemoveAll();
+  deps.Add(CString(L"KxProfileModel"));
+  deps.Add(CString(L"KxCrossCutModel"));
+  return deps;
+}
+
+bool KxGoObjectsApp::IsModuleARX() { return false; }
+
+void KxGoObjectsApp::RegisterDatabaseObjects() {
+  for (const GeologyClass& entry : kGeologyClasses) entry.rxInit();
+  zcrxRegisterService(kGeologyServiceName);
+  zcrxBuildClassHierarchy();
+}
+
+void KxGoObjectsApp::UnregisterDatabaseObjects() {
+  for (int i = kGeologyClassCount - 1; i >= 0; --i)
+    if (ZcRxClass* cls = kGeologyClasses[i].desc(); cls != nullptr) deleteZcRxClass(cls);
+  if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
+    ZcRxObject* removed = services->remove(kGeologyServiceName);
+    delete removed;
+  }
+}
+
+int KxGoObjectsApp::convertGeologyViewLocation(ZcDbEntity* entity, KxStPlacement& placement, ZcGePoint2d& point,
+                                               int toPoint) {
+  KxDbGeologySectionView* view = KxDbGeologySectionView::cast(entity);
+  if (view == nullptr || placement.placementType() != KxSt::kPlacementGeologySE) return 0;
+  const ZcGePoint2d none(-1e20, -1e20);
+  if (toPoint != 0) {
+    const ZcGePoint2d at(placement.station(), placement.elevation());
+    if (!view->bound().contains(at)) return 0;
+    const ZcGePoint3d drawn = view->transToAcad(at.x, at.y, 0);
+    const ZcGePoint2d result(drawn.x, drawn.y);
+    if (result.isEqualTo(none)) return 0;
+    point = result;
+    return 1;
+  }
+  if (!view->acadBound().contains(point)) return 0;
+  const ZcGePoint2d se = view->transToViewForGeology(ZcGePoint3d(point.x, point.y, 0));
+  if (se.isEqualTo(none)) return 0;
+  placement.setStation(se.x);
+  placement.setElevation(se.y);
+  return 1;
+}
+
+KXBS_IMPLEMENT_MODULE_ENTRY(KxGoObjectsApp)
+
+KxGoObjectsApp* kxgoGetApp() { return kxModuleApp(); }

@@ -1,0 +1,465 @@
+// The "Geology" branch of the style tree.
+#include "KxGoStyleManager.h"
+
+#include "KxDbGeologyClassGeoindex.h"
+#include "KxDbGeologyClassGround.h"
+#include "KxDbGeologyElementStyle.h"
+#include "KxDbSettingsGeology.h"
+#include "KxGoRecordClasses.h"
+
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStDrawing.h>
+#include <db/Database.h>
+#include <rx/ZcRxClass.h>
+
+namespace {
+
+using KxGoNode = KxGoStyleManager::NodeInfo;
+
+// The branch in the order a new drawing builds it.
+const KxGoNode kGoNodes[] = {
+    {KxGo::kStyleGeology, L"Geology", L"ГЕОЛОГИЯ", 0, 0},
+    {KxGo::kStyleClassifier, L"Classifier", L"Классификаторы", 1, 0},
+    {KxGo::kStyleElement, L"Element", L"Элемент", 1, 0},
+    {KxGo::kStyleBorehole, L"Borehole", L"Выработка", 1, 0},
+    {KxGo::kStyleBoreholeView, L"Borehole_View", L"Окно колонки", 1, 0},
+    {KxGo::kStyleLine, L"Sample_Line", L"Линия разреза", 1, 0},
+    {KxGo::kStyleSection, L"Section", L"Разрез", 1, 0},
+    {KxGo::kStyleSectionView, L"Section_View", L"Окно разреза", 1, 0},
+    {KxGo::kStyleClassGround, L"Class_Ground", L"Грунты", 10, 1},
+    {KxGo::kStyleClassGeoindex, L"Class_Geoindex", L"Геоиндексы", 10, 1},
+    {KxGo::kStyleElementObject, L"Element_Object_Styles", L"Стили элемента", 20, 1},
+    {KxGo::kStyleBoreholeObject, L"Borehole_Object_Styles", L"Стили выработки", 30, 1},
+    {KxGo::kStyleBoreholeLabels, L"Borehole_Label_Styles", L"Стили подписей", 30, 0},
+    {KxGo::kStyleBoreholeLabelBorehole, L"Borehole_Label_Borehole", L"Выработка", 32, 1},
+    {KxGo::kStyleBoreholeViewObject, L"Borehole_View_Object_Styles", L"Стили окна колонки", 40, 1},
+    {KxGo::kStyleBoreholeViewColumns, L"Borehole_View_Column_Styles", L"Стили столбцов", 40, 0},
+    {KxGo::kStyleBoreholeViewColumnSet, L"Borehole_View_Column_Set", L"Набор столбцов", 42, 1},
+    {KxGo::kStyleBoreholeViewColumnElement, L"Borehole_View_Column_Element", L"Данные элементов", 42, 1},
+    {KxGo::kStyleBoreholeViewColumnConsistency, L"Borehole_View_Column_Consistency", L"Данные консистенции", 42, 1},
+    {KxGo::kStyleBoreholeViewColumnProbe, L"Borehole_View_Column_Probe", L"Данные проб", 42, 1},
+    {KxGo::kStyleBoreholeViewColumnAquifer, L"Borehole_View_Column_Aquifer", L"Данные горизонтов", 42, 1},
+    {KxGo::kStyleBoreholeViewColumnGraph, L"Borehole_View_Column_Graph", L"Данные зондирования", 42, 1},
+    {KxGo::kStyleLineObject, L"Line_Object_Styles", L"Стили линии разреза", 50, 1},
+    {KxGo::kStyleLineLabels, L"Line_Label_Styles", L"Стили подписей", 50, 0},
+    {KxGo::kStyleLineLabelLine, L"Line_Label_Line", L"Линия разреза", 52, 1},
+    {KxGo::kStyleSectionObject, L"Section_Object_Styles", L"Стили разреза", 60, 1},
+    {KxGo::kStyleSectionLabels, L"Section_Label_Styles", L"Стили подписей", 60, 0},
+    {KxGo::kStyleSectionLabelBorehole, L"Section_Label_Borehole", L"Выработка", 62, 1},
+    {KxGo::kStyleSectionLabelProbe, L"Section_Label_Probe", L"Проба", 62, 1},
+    {KxGo::kStyleSectionLabelAquifer, L"Section_Label_Aquifer", L"Горизонт", 62, 1},
+    {KxGo::kStyleSectionLabelElement, L"Section_Label_Element", L"Элемент", 62, 1},
+    {KxGo::kStyleSectionViewObject, L"Section_View_Object_Styles", L"Стили окна разреза", 70, 1},
+    {KxGo::kStyleSectionViewLabels, L"Section_View_Label_Styles", L"Стили подписей", 70, 0},
+    {KxGo::kStyleSectionViewBands, L"Section_View_Band_Styles", L"Стили полосок", 70, 0},
+    {KxGo::kStyleSectionViewLabelPoint, L"Section_View_Label_Point", L"Точка на разрезе", 72, 1},
+    {KxGo::kStyleSectionViewBandSet, L"Section_View_Band_Set", L"Набор полосок", 74, 1},
+    {KxGo::kStyleSectionViewBandSection, L"Section_View_Band_Section", L"Данные разреза", 74, 1},
+};
+constexpr int kGoNodeCount = sizeof(kGoNodes) / sizeof(kGoNodes[0]);
+
+const wchar_t* const kGoStandard = L"Стандартный";
+const wchar_t* const kGoImported = L"Импортированные";
+const wchar_t* const kGoSettingsKey = L"Geology_Settings";
+
+struct KxGoLeaf {
+  int type;
+  const wchar_t* typeText;
+  const wchar_t* help;
+};
+const KxGoLeaf kGoLeaves[] = {
+    {12, L"Класс грунта", L"ggklass.htm"},
+    {14, L"Класс геоиндекса", L"ggklass1.htm"},
+    {21, L"Стиль элемента", L"ggel.htm"},
+    {31, L"Стиль выработки", L"ggv.htm"},
+    {33, L"Стиль подписей выработки", L"ggv2.htm"},
+    {41, L"Стиль окна колонки", L"ggok.htm"},
+    {43, L"Набор стобцов окна колонки", L"ggss1.htm"},
+    {44, L"Стиль столбца окна колонки - ИГЭ", L"ggss2.htm"},
+    {45, L"Стиль столбца окна колонки - Консистенция", L"ggss3.htm"},
+    {46, L"Стиль столбца окна колонки - Пробы", L"ggss4.htm"},
+    {47, L"Стиль столбца окна колонки - Водоносные горизонты", L"ggss5.htm"},
+    {48, L"Стиль столбца окна колонки - Графики зондирования", L""},
+    {51, L"Стиль линии разреза", L"gglr.htm"},
+    {53, L"Стиль подписей линии разреза", L"gglr1.htm"},
+    {61, L"Стиль разреза", L"stile_razrez.htm"},
+    {63, L"Стиль подписей выработок разреза", L"podp_razrez.htm"},
+    {64, L"Стиль подписей элементов", L"podp_razrez.htm"},
+    {65, L"Стиль подписей проб", L"podp_razrez.htm"},
+    {66, L"Стиль подписей горизонтов", L"podp_razrez.htm"},
+    {71, L"Стиль окна разреза", L"style_win_razr.htm"},
+    {73, L"Стиль подписей окна разреза - Точка на разрезе", L"podp_win_razr.htm"},
+    {75, L"Набор полосок окна разреза", L"nab_pol.htm"},
+    {76, L"Стиль полоски окна разреза - Данные разреза", L"dan_razr.htm"},
+};
+
+const KxGoLeaf* GoLeafOf(int type) {
+  for (const KxGoLeaf& leaf : kGoLeaves)
+    if (leaf.type == type) return &leaf;
+  return nullptr;
+}
+
+bool GoIsLabelType(int type) {
+  return type == 33 || type == 53 || (type >= 63 && type <= 66) || type == 73;
+}
+
+// The style object a creator makes for a kind; null for a kind without one.
+KxDbStyleObject* GoNewStyle(int type) {
+  switch (type) {
+    case 12: return new KxDbGeologyClassGround();
+    case 14: return new KxDbGeologyClassGeoindex();
+    case 21: {
+      auto* style = new KxDbGeologyElementStyle();
+      style->setColor3d(1);
+      return style;
+    }
+    case 31: return new KxDbGeologyBoreholeStyle();
+    case 41: return new KxDbGeologyBoreholeViewStyle();
+    case 43: return new KxDbGeologyBoreholeViewColumnSet();
+    case 44: return new KxDbGeologyBoreholeViewColumnStyleElement();
+    case 45: return new KxDbGeologyBoreholeViewColumnStyleConsistency();
+    case 46: return new KxDbGeologyBoreholeViewColumnStyleProbe();
+    case 47: return new KxDbGeologyBoreholeViewColumnStyleAquifer();
+    case 48: return new KxDbGeologyBoreholeViewColumnStyleGraph();
+    case 51: return new KxDbGeologySampleLineStyle();
+    case 61: return new KxDbGeologySectionStyle();
+    case 71: return new KxDbGeologySectionViewStyle();
+    case 75: return new KxDbGeologySectionViewBandSet();
+    case 76: return new KxDbGeologySectionViewBandStyleSection();
+    default: return GoIsLabelType(type) ? KxGoStyleManager::createDefaultLabelStyle(type, CString()) : nullptr;
+  }
+}
+
+// Exact classes that classify as a style kind, in testing order.
+struct KxGoClassKind {
+  ZcRxClass* (*desc)();
+  KxGo::StyleType type;
+};
+const KxGoClassKind kGoClassKinds[] = {
+    {&KxDbGeologyClassGround::desc, KxGo::kStyleClassGround},
+    {&KxDbGeologyClassGeoindex::desc, KxGo::kStyleClassGeoindex},
+    {&KxDbGeologyBoreholeStyle::desc, KxGo::kStyleBoreholeObject},
+    {&KxDbGeologyElementStyle::desc, KxGo::kStyleElementObject},
+    {&KxDbGeologyBoreholeViewStyle::desc, KxGo::kStyleBoreholeViewObject},
+    {&KxDbGeologyBoreholeViewColumnSet::desc, KxGo::kStyleBoreholeViewColumnSet},
+    {&KxDbGeologyBoreholeViewColumnStyleAquifer::desc, KxGo::kStyleBoreholeViewColumnAquifer},
+    {&KxDbGeologyBoreholeViewColumnStyleConsistency::desc, KxGo::kStyleBoreholeViewColumnConsistency},
+    {&KxDbGeologyBoreholeViewColumnStyleElement::desc, KxGo::kStyleBoreholeViewColumnElement},
+    {&KxDbGeologyBoreholeViewColumnStyleProbe::desc, KxGo::kStyleBoreholeViewColumnProbe},
+    {&KxDbGeologyBoreholeViewColumnStyleGraph::desc, KxGo::kStyleBoreholeViewColumnGraph},
+    {&KxDbGeologySampleLineStyle::desc, KxGo::kStyleLineObject},
+    {&KxDbGeologySectionStyle::desc, KxGo::kStyleSectionObject},
+    {&KxDbGeologySectionViewStyle::desc, KxGo::kStyleSectionViewObject},
+    {&KxDbGeologySectionViewBandSet::desc, KxGo::kStyleSectionViewBandSet},
+    {&KxDbGeologySectionViewBandStyleSection::desc, KxGo::kStyleSectionViewBandSection},
+};
+
+// Depth-first search for an entry name: a direct hit in a node wins over
+// its subfolders.
+ZcDbObjectId GoFindByName(const ZcDbObjectId& nodeId, const CString& name, int depth) {
+  KxDbTreeNode* node = nullptr;
+  if (depth > 64 || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId found = node->at(name);
+  ZcDbObjectIdArray entries;
+  if (found.isNull()) node->getObjectArray(entries, 0);
+  node->close();
+  for (int i = 0; i < entries.length() && found.isNull(); ++i) {
+    KxDbTreeNode* sub = nullptr;
+    if (zcdbOpenObject(sub, entries[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    sub->close();
+    found = GoFindByName(entries[i], name, depth + 1);
+  }
+  return found;
+}
+
+}  // namespace
+
+const KxGoStyleManager::NodeInfo* KxGoStyleManager::nodeInfo(int row) {
+  return row >= 0 && row < kGoNodeCount ? &kGoNodes[row] : nullptr;
+}
+
+const KxGoStyleManager::NodeInfo* KxGoStyleManager::nodeOf(int type) {
+  for (const NodeInfo& node : kGoNodes)
+    if (node.type == type) return &node;
+  return nullptr;
+}
+
+ZcDbObjectId KxGoStyleManager::child(const ZcDbObjectId& parent, const wchar_t* key) const {
+  KxDbTreeNode* node = nullptr;
+  if (parent.isNull() || zcdbOpenObject(node, parent, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(CString(key));
+  node->close();
+  return id;
+}
+
+ZcDbObjectId KxGoStyleManager::root(ZcDbDatabase* db) const {
+  return db != nullptr ? child(kxstGetStylesRoot(db), L"Geology") : ZcDbObjectId::kNull;
+}
+ZcDbObjectId KxGoStyleManager::rootClassifier(ZcDbDatabase* db) const { return child(root(db), L"Classifier"); }
+ZcDbObjectId KxGoStyleManager::rootElement(ZcDbDatabase* db) const { return child(root(db), L"Element"); }
+ZcDbObjectId KxGoStyleManager::rootBorehole(ZcDbDatabase* db) const { return child(root(db), L"Borehole"); }
+ZcDbObjectId KxGoStyleManager::rootBoreholeView(ZcDbDatabase* db) const {
+  return child(root(db), L"Borehole_View");
+}
+ZcDbObjectId KxGoStyleManager::rootLine(ZcDbDatabase* db) const { return child(root(db), L"Sample_Line"); }
+ZcDbObjectId KxGoStyleManager::rootSection(ZcDbDatabase* db) const { return child(root(db), L"Section"); }
+ZcDbObjectId KxGoStyleManager::rootSectionView(ZcDbDatabase* db) const {
+  return child(root(db), L"Section_View");
+}
+ZcDbObjectId KxGoStyleManager::rootClassGround(ZcDbDatabase* db) const {
+  return child(rootClassifier(db), L"Class_Ground");
+}
+ZcDbObjectId KxGoStyleManager::rootClassGeoindex(ZcDbDatabase* db) const {
+  return child(rootClassifier(db), L"Class_Geoindex");
+}
+
+ZcDbObjectId KxGoStyleManager::styleRoot(int type, ZcDbDatabase* db) const {
+  const NodeInfo* node = nodeOf(type);
+  if (node == nullptr || db == nullptr) return ZcDbObjectId::kNull;
+  if (node->parent == 0) return root(db);
+  // A folder whose parent went missing answers null instead of stopping.
+  return child(styleRoot(node->parent, db), node->key);
+}
+
+ZcDbObjectId KxGoStyleManager::styleStandard(int type, ZcDbDatabase* db) const {
+  return child(styleRoot(type, db), kGoStandard);
+}
+
+ZcDbObjectId KxGoStyleManager::settings(ZcDbDatabase* db) const { return child(root(db), kGoSettingsKey); }
+
+ZcDbObjectId KxGoStyleManager::styleDefault(int type, ZcDbDatabase* db) const {
+  KxDbSettingsGeology* object = nullptr;
+  if (zcdbOpenObject(object, settings(db), ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = object->styleId(type);
+  object->close();
+  return id;
+}
+
+KxGo::StyleType KxGoStyleManager::styleType(const ZcDbObjectId& id) {
+  ZcDbObject* object = nullptr;
+  if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) return KxGo::kStyleNone;
+  const ZcRxClass* cls = object->isA();
+  KxGo::StyleType type = KxGo::kStyleNone;
+  bool decided = false;
+  for (const KxGoClassKind& kind : kGoClassKinds)
+    if (cls == kind.desc()) {
+      type = kind.type;
+      decided = true;
+      break;
+    }
+  if (!decided && cls == KxDbTreeNode::desc()) {
+    const KxDbTreeNode* node = static_cast<const KxDbTreeNode*>(object);
+    const CString key = node->key();
+    for (const NodeInfo& info : kGoNodes) {
+      if (info.type == KxGo::kStyleClassGround && node->data() == 11) {
+        type = KxGo::kStyleClassGroundImport;
+        break;
+      }
+      if (info.type == KxGo::kStyleClassGeoindex && node->data() == 13) {
+        type = KxGo::kStyleClassGeoindexImport;
+        break;
+      }
+      if (key == CString(info.key)) {
+        type = info.type;
+        break;
+      }
+    }
+  } else if (!decided && cls == KxDbLabelStyle::desc()) {
+    const ZcDbObjectId owner = object->ownerId();
+    object->close();
+    object = nullptr;
+    ZcDbObject* parent = nullptr;
+    if (owner.isNull() || zcdbOpenObject(parent, owner, ZcDb::kForRead) != Zcad::eOk) return KxGo::kStyleNone;
+    const bool isNode = parent->isA() == KxDbTreeNode::desc();
+    const CString key = isNode ? static_cast<const KxDbTreeNode*>(parent)->key() : CString();
+    parent->close();
+    if (!isNode) return styleType(owner);
+    for (int labelType : {33, 53, 73, 63, 64, 65, 66})
+      if (key == CString(nodeOf(labelType)->key)) return static_cast<KxGo::StyleType>(labelType);
+    return KxGo::kStyleNone;
+  }
+  if (object != nullptr) object->close();
+  return type;
+}
+
+CString KxGoStyleManager::styleTypeString(int type) {
+  const KxGoLeaf* leaf = GoLeafOf(type);
+  return CString(leaf != nullptr ? leaf->typeText : L"Неизвестный стиль");
+}
+
+CString KxGoStyleManager::styleHelpTheme(int type) {
+  const KxGoLeaf* leaf = GoLeafOf(type);
+  return CString(leaf != nullptr ? leaf->help : L"");
+}
+
+KxDbLabelStyle* KxGoStyleManager::createDefaultLabelStyle(int type, const CString& name) {
+  if (!GoIsLabelType(type)) return nullptr;
+  auto* style = new KxDbLabelStyle();
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  style->layout().useScale() = 0;
+  if (type == KxGo::kStyleSectionViewLabelPoint) style->draggedState().canBeDragged() = 1;
+  style->updateCreated(0);
+  return style;
+}
+
+ZcDbObjectId KxGoStyleManager::createDefault(int type, const CString& name, ZcDbDatabase* db) {
+  if (GoLeafOf(type) == nullptr || db == nullptr) return ZcDbObjectId::kNull;
+  KxDbTreeNode* folder = nullptr;
+  if (zcdbOpenObject(folder, styleRoot(type, db), ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
+  if (folder->isKeyExist(name)) {
+    folder->close();
+    return ZcDbObjectId::kNull;
+  }
+  KxDbStyleObject* style = GoNewStyle(type);
+  if (style == nullptr) {
+    folder->close();
+    return ZcDbObjectId::kNull;
+  }
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, style) != Zcad::eOk) {
+    delete style;
+    folder->close();
+    return ZcDbObjectId::kNull;
+  }
+  style->updateCreated(0);
+  style->close();
+  folder->setAt(name, id, true);
+  folder->close();
+  return id;
+}
+
+ZcDbObjectId KxGoStyleManager::folderImport(ZcDbDatabase* db, int create, int type) {
+  const ZcDbObjectId parentId = type == 11 ? rootClassGround(db) : rootClassGeoindex(db);
+  KxDbTreeNode* parent = nullptr;
+  if (zcdbOpenObject(parent, parentId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id = parent->at(CString(kGoImported));
+  if (!id.isNull() || create == 0 || parent->upgradeOpen() != Zcad::eOk) {
+    parent->close();
+    return id;
+  }
+  auto* folder = new KxDbTreeNode(CString(kGoImported), type);
+  folder->setNeedSort(1);
+  if (db->addZcDbObject(id, folder) != Zcad::eOk) {
+    delete folder;
+    parent->close();
+    return ZcDbObjectId::kNull;
+  }
+  folder->close();
+  parent->setAt(CString(kGoImported), id, true);
+  parent->close();
+  return id;
+}
+
+ZcDbObjectId KxGoStyleManager::folderImportGround(ZcDbDatabase* db, int create) { return folderImport(db, create, 11); }
+ZcDbObjectId KxGoStyleManager::folderImportGeoindex(ZcDbDatabase* db, int create) {
+  return folderImport(db, create, 13);
+}
+
+ZcDbObjectId KxGoStyleManager::findClassGround(const ZcDbObjectId& node, const CString& name) {
+  return GoFindByName(node, name, 0);
+}
+ZcDbObjectId KxGoStyleManager::findClassGeoindexByName(const ZcDbObjectId& node, const CString& name) {
+  return GoFindByName(node, name, 0);
+}
+
+ZcDbObjectId KxGoStyleManager::findClassGeoindexByFormat(const ZcDbObjectId& nodeId, const CString texts[9]) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectIdArray all;
+  node->getAllObjects(all);
+  node->close();
+  ZcDbObjectId found;
+  for (int i = 0; i < all.length(); ++i) {
+    KxDbGeologyClassGeoindex* index = nullptr;
+    if (zcdbOpenObject(index, all[i], ZcDb::kForRead, true) != Zcad::eOk) continue;
+    const CString mine[9] = {index->n1(), index->h1(), index->l1(), index->n2(), index->h2(),
+                             index->l2(), index->n3(), index->h3(), index->l3()};
+    index->close();
+    bool same = true;
+    for (int t = 0; t < 9 && same; ++t) same = mine[t] == texts[t];
+    if (same) found = all[i];
+  }
+  return found;
+}
+
+int KxGoStyleManager::ensureNodes(ZcDbDatabase* db) {
+  for (const NodeInfo& info : kGoNodes) {
+    const ZcDbObjectId parentId = info.parent == 0 ? kxstGetStylesRoot(db) : styleRoot(info.parent, db);
+    KxDbTreeNode* parent = nullptr;
+    if (zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+    if (!parent->isKeyExist(CString(info.key)))
+      parent->create(CString(info.key), CString(info.caption), 0, info.sorted, -1);
+    parent->close();
+  }
+  return 1;
+}
+
+int KxGoStyleManager::ensureSettings(ZcDbDatabase* db) {
+  const ZcDbObjectId existing = settings(db);
+  if (existing.isNull()) {
+    // The defaults are looked up in the folders before the branch is opened.
+    auto* object = new KxDbSettingsGeology(db);
+    object->createDefault(db);
+    KxDbTreeNode* geology = nullptr;
+    ZcDbObjectId id;
+    if (zcdbOpenObject(geology, root(db), ZcDb::kForWrite) != Zcad::eOk) {
+      delete object;
+      return 0;
+    }
+    if (db->addZcDbObject(id, object) != Zcad::eOk) {
+      delete object;
+      geology->close();
+      return 0;
+    }
+    object->close();
+    geology->setAt(CString(kGoSettingsKey), id, true);
+    geology->close();
+    return 1;
+  }
+  KxDbSettingsGeology* object = nullptr;
+  if (zcdbOpenObject(object, existing, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  object->upgradeDefault(db);
+  object->close();
+  return 1;
+}
+
+int KxGoStyleManager::createDatabase(ZcDbDatabase* db) {
+  if (db == nullptr) return 0;
+  KxDbTreeNode* styles = nullptr;
+  if (zcdbOpenObject(styles, kxstGetStylesRoot(db), ZcDb::kForWrite) != Zcad::eOk) return 0;
+  const bool existed = styles->isKeyExist(CString(L"Geology"));
+  styles->close();
+  if (existed) {
+    // An existing branch gets back the folders it lost (no default styles),
+    // and its point label styles become draggable.
+    ensureNodes(db);
+    KxDbTreeNode* points = nullptr;
+    if (zcdbOpenObject(points, styleRoot(KxGo::kStyleSectionViewLabelPoint, db), ZcDb::kForRead) == Zcad::eOk) {
+      ZcDbObjectIdArray ids;
+      points->getObjectArray(ids, 0);
+      points->close();
+      for (int i = 0; i < ids.length(); ++i) {
+        KxDbLabelStyle* style = nullptr;
+        if (zcdbOpenObject(style, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
+        if (style->draggedState().canBeDragged().value() == 0 && style->upgradeOpen() == Zcad::eOk)
+          style->draggedState().canBeDragged() = 1;
+        style->close();
+      }
+    }
+    return ensureSettings(db) != 0 ? 1 : 1;
+  }
+  if (ensureNodes(db) == 0) return 1;
+  const CString standard(kGoStandard);
+  for (int type : {21, 31, 33, 41, 44, 45, 46, 47, 48, 43, 51, 53, 63, 65, 66, 64, 61, 71, 73, 76, 75})
+    createDefault(type, standard, db);
+  createDefault(76, CString(L"Отметки"), db);
+  const ZcDbObjectId distances = createDefault(76, CString(L"Расстояния"), db);
+  (void)distances;
+  ensureSettings(db);
+  return 1;
+}

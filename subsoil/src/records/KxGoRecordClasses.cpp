@@ -1,0 +1,81 @@
+// The registered minimal classes of the geology file.
+#include "KxGoRecordClasses.h"
+
+#include "KxGoFiling.h"
+#include "KxGoHooks.h"
+
+#include <appearance/KxStFilingLimits.h>
+
+#define KXGO_RECORD_DEFINE(Name, Base, DxfName, Caption)                             \
+  ZCRX_DXF_DEFINE_MEMBERS(Name, L## #Base, 33, 4, 0, DxfName, kxgo::classAppText(Caption)) \
+  Name::Name() = default;                                                            \
+  Name::~Name() = default;                                                           \
+  Zcad::ErrorStatus Name::dwgOutFields(ZcDbDwgFiler* filer) const {                  \
+    assertReadEnabled();                                                             \
+    if (const Zcad::ErrorStatus es = Base::dwgOutFields(filer); es != Zcad::eOk)     \
+      return es;                                                                     \
+    return kxst::dwgOutEmptyRecord(filer);                                           \
+  }                                                                                  \
+  Zcad::ErrorStatus Name::dwgInFields(ZcDbDwgFiler* filer) {                         \
+    assertWriteEnabled();                                                            \
+    return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {              \
+      if (const Zcad::ErrorStatus es = Base::dwgInFields(in); es != Zcad::eOk)       \
+        return es;                                                                   \
+      return kxst::dwgInEmptyRecord(in);                                             \
+    });                                                                              \
+  }
+
+KXGO_RECORD_DEFINE(KxDbGeologyBoreholeStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLESTYLE", L"Стиль выработки")
+KXGO_RECORD_DEFINE(KxDbGeologyBoreholeView, KxDbStyleEntity, L"KXDBGEOLOGYBOREHOLEVIEW", L"Колонка")
+KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLEVIEWSTYLE",
+                   L"Стиль окна колонки")
+KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnSet, KxDbLabelSet, L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSET",
+                   L"Набор колонок окна колонки")
+KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLE",
+                   L"Базовый стиль колонки")
+KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle,
+                   L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEAQUIFER", L"Стиль колонки водоносного горизонта")
+KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBoreholeViewColumnStyle,
+                   L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEELEMENT", L"Стиль колонки ИГЭ")
+KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle,
+                   L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLECONSISTENCY", L"Стиль колонки консистенции")
+KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleProbe, KxDbGeologyBoreholeViewColumnStyle,
+                   L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEPROBE", L"Стиль колонки проб")
+KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle,
+                   L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEGRAPH", L"Стиль колонки графика горизонта")
+KXGO_RECORD_DEFINE(KxDbGeologySampleLine, KxDbStyleEntity, L"KXDBGEOLOGYSAMPLELINE",
+                   L"Линия геологического разреза")
+KXGO_RECORD_DEFINE(KxDbGeologySampleLineStyle, KxDbObjectStyle, L"KXDBGEOLOGYSAMPLELINESTYLE",
+                   L"Стиль линии геологического разреза")
+KXGO_RECORD_DEFINE(KxDbGeologySection, KxDbStyleEntity, L"KXDBGEOLOGYSECTION", L"Разрез")
+KXGO_RECORD_DEFINE(KxDbGeologySectionStyle, KxDbObjectStyle, L"KXDBGEOLOGYSECTIONSTYLE", L"Стиль разреза")
+KXGO_RECORD_DEFINE(KxDbGeologyViewLabel, KxDbLabel, L"KXDBGEOLOGYVIEWLABEL", L"Класс подписи окна разреза")
+KXGO_RECORD_DEFINE(KxDbGeologySectionViewStyle, KxDbObjectStyle, L"KXDBGEOLOGYSECTIONVIEWSTYLE",
+                   L"Стиль окна разреза")
+KXGO_RECORD_DEFINE(KxDbGeologySectionViewBandSet, KxDbLabelSet, L"KXDBGEOLOGYSECTIONVIEWBANDSET",
+                   L"Набор полосок окна разреза")
+KXGO_RECORD_DEFINE(KxDbGeologySectionViewBandStyle, KxDbObjectStyle, L"KXDBGEOLOGYSECTIONVIEWBANDSTYLE",
+                   L"Базовый стиль полоски")
+KXGO_RECORD_DEFINE(KxDbGeologySectionViewBandStyleSection, KxDbGeologySectionViewBandStyle,
+                   L"KXDBGEOLOGYSECTIONVIEWBANDSTYLESECTION", L"Стиль полоски данных разреза")
+KXGO_RECORD_DEFINE(KxDbGeologyExtendedData, KxDbStyleEntity, L"KXDBGEOLOGYEXTENDEDDATA", L"Геологические данные")
+KXGO_RECORD_DEFINE(KxDbGeologySectionView, KxDbBaseView, L"KXDBGEOLOGYSECTIONVIEW", L"Окно разреза")
+
+#undef KXGO_RECORD_DEFINE
+
+ZcGePoint3d KxDbGeologySectionView::transToAcad(double station, double elevation, int) {
+  return ZcGePoint3d(station, elevation, 0.0);
+}
+ZcGePoint3d KxDbGeologySectionView::transToAcad(const ZcGePoint2d& point, int) {
+  return ZcGePoint3d(point.x, point.y, 0.0);
+}
+ZcGePoint2d KxDbGeologySectionView::transToView(const ZcGePoint3d& point) { return ZcGePoint2d(point.x, point.y); }
+ZcGePoint3d KxDbGeologySectionView::transToAcadForGeology(double station, double elevation) {
+  return ZcGePoint3d(station, elevation, 0.0);
+}
+ZcGePoint3d KxDbGeologySectionView::transToAcadForGeology(const ZcGePoint2d& point) {
+  return ZcGePoint3d(point.x, point.y, 0.0);
+}
+ZcGePoint2d KxDbGeologySectionView::transToViewForGeology(const ZcGePoint3d& point) {
+  return ZcGePoint2d(point.x, point.y);
+}

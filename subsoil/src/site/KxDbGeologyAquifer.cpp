@@ -1,0 +1,93 @@
+// The aquifer of a site.
+#include "KxDbGeologyAquifer.h"
+
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologySite.h"
+#include "KxGoFiling.h"
+#include "KxGoHooks.h"
+
+#include <db/DwgFiler.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyAquifer, L"KxDbStyleObject", 33, 4, 0, L"KXDBGEOLOGYWATERLAYER",
+                        kxgo::classAppText(L"Водоносный горизонт"))
+
+KxDbGeologyAquifer::KxDbGeologyAquifer() = default;
+KxDbGeologyAquifer::KxDbGeologyAquifer(const KxDbGeologyAquifer& other)
+    : KxDbStyleObject(other), m_siteId(other.m_siteId) {}
+KxDbGeologyAquifer& KxDbGeologyAquifer::operator=(const KxDbGeologyAquifer& other) {
+  assertWriteEnabled();
+  KxDbStyleObject::operator=(other);
+  m_siteId = other.m_siteId;
+  return *this;
+}
+KxDbGeologyAquifer::~KxDbGeologyAquifer() = default;
+
+ZcDbObjectId KxDbGeologyAquifer::geologySiteId() const {
+  assertReadEnabled();
+  return m_siteId;
+}
+void KxDbGeologyAquifer::setGeologySiteId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_siteId = id;
+}
+
+void KxDbGeologyAquifer::updateReferences() {
+  assertWriteEnabled();
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) != Zcad::eOk) return;
+  site->aquiferAppend(objectId());
+  site->close();
+}
+
+Zcad::ErrorStatus KxDbGeologyAquifer::subErase(bool erasing) {
+  assertWriteEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::subErase(erasing); es != Zcad::eOk) return es;
+  if (isUndoing()) return Zcad::eOk;
+  const bool bySite = !m_siteId.isNull() && idParenForErase() == m_siteId;
+  KxDbGeologySite* site = bySite ? KxDbGeologySite::cast(parenForErase()) : nullptr;
+  bool opened = false;
+  if (site == nullptr) {
+    // A site that cannot be opened leaves nothing to update.
+    if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
+    opened = true;
+  }
+  if (!bySite) {
+    if (erasing) site->aquiferRemove(objectId());
+    else site->aquiferAppend(objectId());
+  }
+  if (erasing) {
+    ZcDbObjectIdArray boreholes;
+    site->boreholeObjectIdArray(boreholes);
+    for (int i = 0; i < boreholes.length(); ++i) {
+      KxDbGeologyBorehole* borehole = nullptr;
+      if (zcdbOpenObject(borehole, boreholes[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+      borehole->aquiferRemove(objectId());
+      borehole->close();
+    }
+  }
+  if (opened) site->close();
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologyAquifer::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeHardPointerId(ZcDbHardPointerId(m_siteId));
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologyAquifer::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 0) return in->filerStatus();
+    ZcDbHardPointerId site;
+    if (in->readHardPointerId(&site) != Zcad::eOk) return in->filerStatus();
+    m_siteId = site;
+    return Zcad::eOk;
+  });
+}

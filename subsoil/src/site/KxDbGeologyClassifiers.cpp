@@ -1,0 +1,223 @@
+// The ground class and the geoindex of the geology classifier.
+#include "KxDbGeologyClassGeoindex.h"
+#include "KxDbGeologyClassGround.h"
+
+#include "KxGoFiling.h"
+#include "KxGoHooks.h"
+#include "KxGoTypes.h"
+
+#include <db/DwgFiler.h>
+
+namespace {
+
+ZcCmColor GeoClassIndexColor(int index) {
+  ZcCmColor color;
+  color.setColorIndex(static_cast<std::uint16_t>(index));
+  return color;
+}
+
+// Redraws the borehole logs, then the sections, of a referenced classifier.
+void GeoClassRedraw(const KxDbStyleObject& object) {
+  if (object.referenceCount() <= 0) return;
+  kxgo::updateObjects(KxGo::kObjectBoreholeView, object.database());
+  kxgo::updateObjects(KxGo::kObjectSection, object.database());
+}
+
+}  // namespace
+
+// --- KxDbGeologyClassGround ---
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyClassGround, L"KxDbStyleObject", 33, 4, 0, L"KXDBGEOLOGYCLASSGROUND",
+                        kxgo::classAppText(L"Класс грунта"))
+
+KxDbGeologyClassGround::KxDbGeologyClassGround()
+    : m_mainName(L"SOLID"), m_mainColor(GeoClassIndexColor(7)), m_includeName(L"SOLID"),
+      m_includeColor(GeoClassIndexColor(7)) {}
+KxDbGeologyClassGround::KxDbGeologyClassGround(const KxDbGeologyClassGround& other)
+    : KxDbStyleObject(other), m_mainName(other.m_mainName), m_mainAngle(other.m_mainAngle),
+      m_mainScale(other.m_mainScale), m_mainColor(other.m_mainColor), m_includeName(other.m_includeName),
+      m_includeAngle(other.m_includeAngle), m_includeScale(other.m_includeScale),
+      m_includeColor(other.m_includeColor) {}
+KxDbGeologyClassGround& KxDbGeologyClassGround::operator=(const KxDbGeologyClassGround& other) {
+  assertWriteEnabled();
+  KxDbStyleObject::operator=(other);
+  m_mainName = other.m_mainName, m_mainAngle = other.m_mainAngle, m_mainScale = other.m_mainScale;
+  m_mainColor = other.m_mainColor;
+  m_includeName = other.m_includeName, m_includeAngle = other.m_includeAngle;
+  m_includeScale = other.m_includeScale, m_includeColor = other.m_includeColor;
+  return *this;
+}
+KxDbGeologyClassGround::~KxDbGeologyClassGround() = default;
+
+#define KXGO_GROUND_FIELD(Type, Get, Set, member)         \
+  Type KxDbGeologyClassGround::Get() const {              \
+    assertReadEnabled();                                  \
+    return member;                                        \
+  }                                                       \
+  void KxDbGeologyClassGround::Set(const Type& value) {   \
+    assertWriteEnabled();                                 \
+    member = value;                                       \
+  }
+#define KXGO_GROUND_VALUE(Type, Get, Set, member) \
+  Type KxDbGeologyClassGround::Get() const {      \
+    assertReadEnabled();                          \
+    return member;                                \
+  }                                               \
+  void KxDbGeologyClassGround::Set(Type value) {  \
+    assertWriteEnabled();                         \
+    member = value;                               \
+  }
+KXGO_GROUND_FIELD(CString, hatchMainName, setHatchMainName, m_mainName)
+KXGO_GROUND_VALUE(double, hatchMainAngle, setHatchMainAngle, m_mainAngle)
+KXGO_GROUND_VALUE(double, hatchMainScale, setHatchMainScale, m_mainScale)
+KXGO_GROUND_FIELD(ZcCmColor, colorMain, setColorMain, m_mainColor)
+KXGO_GROUND_FIELD(CString, hatchIncludeName, setHatchIncludeName, m_includeName)
+KXGO_GROUND_VALUE(double, hatchIncludeAngle, setHatchIncludeAngle, m_includeAngle)
+KXGO_GROUND_VALUE(double, hatchIncludeScale, setHatchIncludeScale, m_includeScale)
+KXGO_GROUND_FIELD(ZcCmColor, colorInclude, setColorInclude, m_includeColor)
+#undef KXGO_GROUND_FIELD
+#undef KXGO_GROUND_VALUE
+
+void KxDbGeologyClassGround::referenceUpdate() { GeoClassRedraw(*this); }
+
+Zcad::ErrorStatus KxDbGeologyClassGround::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeString(m_mainName);
+  filer->writeDouble(m_mainAngle);
+  filer->writeDouble(m_mainScale);
+  m_mainColor.dwgOut(filer);
+  filer->writeString(m_includeName);
+  filer->writeDouble(m_includeAngle);
+  filer->writeDouble(m_includeScale);
+  m_includeColor.dwgOut(filer);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologyClassGround::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 0) return in->filerStatus();
+    CString mainName, includeName;
+    double mainAngle = 0, mainScale = 0, includeAngle = 0, includeScale = 0;
+    ZcCmColor mainColor, includeColor;
+    in->readString(mainName);
+    in->readDouble(&mainAngle);
+    in->readDouble(&mainScale);
+    mainColor.dwgIn(in);
+    in->readString(includeName);
+    in->readDouble(&includeAngle);
+    in->readDouble(&includeScale);
+    includeColor.dwgIn(in);
+    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+    m_mainName = mainName, m_mainAngle = mainAngle, m_mainScale = mainScale, m_mainColor = mainColor;
+    m_includeName = includeName, m_includeAngle = includeAngle, m_includeScale = includeScale;
+    m_includeColor = includeColor;
+    return Zcad::eOk;
+  });
+}
+
+// --- KxDbGeologyClassGeoindex ---
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyClassGeoindex, L"KxDbStyleObject", 33, 4, 0, L"KXDBGEOLOGYCLASSGEOINDEX",
+                        kxgo::classAppText(L"Геоиндекс"))
+
+KxDbGeologyClassGeoindex::KxDbGeologyClassGeoindex() : m_color(GeoClassIndexColor(7)) {}
+KxDbGeologyClassGeoindex::KxDbGeologyClassGeoindex(const KxDbGeologyClassGeoindex& other)
+    : KxDbStyleObject(other), m_color(other.m_color) {
+  for (int g = 0; g < 3; ++g)
+    for (int t = 0; t < 3; ++t) m_texts[g][t] = other.m_texts[g][t];
+}
+KxDbGeologyClassGeoindex& KxDbGeologyClassGeoindex::operator=(const KxDbGeologyClassGeoindex& other) {
+  assertWriteEnabled();
+  KxDbStyleObject::operator=(other);
+  for (int g = 0; g < 3; ++g)
+    for (int t = 0; t < 3; ++t) m_texts[g][t] = other.m_texts[g][t];
+  m_color = other.m_color;
+  return *this;
+}
+KxDbGeologyClassGeoindex::~KxDbGeologyClassGeoindex() = default;
+
+// Text t of group g: 0 main, 1 upper, 2 lower.
+#define KXGO_GEOINDEX_TEXT(Get, Set, g, t)                   \
+  CString KxDbGeologyClassGeoindex::Get() const {            \
+    assertReadEnabled();                                     \
+    return m_texts[g][t];                                    \
+  }                                                          \
+  void KxDbGeologyClassGeoindex::Set(const CString& text) {  \
+    assertWriteEnabled();                                    \
+    m_texts[g][t] = text;                                    \
+  }
+KXGO_GEOINDEX_TEXT(n1, setN1, 0, 0)
+KXGO_GEOINDEX_TEXT(h1, setH1, 0, 1)
+KXGO_GEOINDEX_TEXT(l1, setL1, 0, 2)
+KXGO_GEOINDEX_TEXT(n2, setN2, 1, 0)
+KXGO_GEOINDEX_TEXT(h2, setH2, 1, 1)
+KXGO_GEOINDEX_TEXT(l2, setL2, 1, 2)
+KXGO_GEOINDEX_TEXT(n3, setN3, 2, 0)
+KXGO_GEOINDEX_TEXT(h3, setH3, 2, 1)
+KXGO_GEOINDEX_TEXT(l3, setL3, 2, 2)
+#undef KXGO_GEOINDEX_TEXT
+
+ZcCmColor KxDbGeologyClassGeoindex::color() const {
+  assertReadEnabled();
+  return m_color;
+}
+void KxDbGeologyClassGeoindex::setColor(const ZcCmColor& color) {
+  assertWriteEnabled();
+  m_color = color;
+}
+
+CString KxDbGeologyClassGeoindex::indexFormat() const {
+  CString text;
+  text.Format(L"\\Q0;\\A1;%s{\\H0.6x;\\S%s^%s;}%s{\\H0.6x;\\S%s^%s;}%s{\\H0.6x;\\S%s^%s;}",
+              m_texts[0][0].GetString(), m_texts[0][1].GetString(), m_texts[0][2].GetString(),
+              m_texts[1][0].GetString(), m_texts[1][1].GetString(), m_texts[1][2].GetString(),
+              m_texts[2][0].GetString(), m_texts[2][1].GetString(), m_texts[2][2].GetString());
+  return text;
+}
+
+void KxDbGeologyClassGeoindex::referenceUpdate() { GeoClassRedraw(*this); }
+
+Zcad::ErrorStatus KxDbGeologyClassGeoindex::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  // Main text, lower index, upper index per group.
+  for (int g = 0; g < 3; ++g) {
+    filer->writeString(m_texts[g][0]);
+    filer->writeString(m_texts[g][2]);
+    filer->writeString(m_texts[g][1]);
+  }
+  m_color.dwgOut(filer);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologyClassGeoindex::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 0) return in->filerStatus();
+    CString texts[3][3];
+    for (int g = 0; g < 3; ++g) {
+      in->readString(texts[g][0]);
+      in->readString(texts[g][2]);
+      in->readString(texts[g][1]);
+    }
+    ZcCmColor color;
+    color.dwgIn(in);
+    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+    for (int g = 0; g < 3; ++g)
+      for (int t = 0; t < 3; ++t) m_texts[g][t] = texts[g][t];
+    m_color = color;
+    return Zcad::eOk;
+  });
+}

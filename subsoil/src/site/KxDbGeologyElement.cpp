@@ -1,0 +1,231 @@
+// The engineering-geological element and its style.
+#include "KxDbGeologyElement.h"
+#include "KxDbGeologyElementStyle.h"
+
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologySite.h"
+#include "KxGoFiling.h"
+#include "KxGoHooks.h"
+
+#include <db/DwgFiler.h>
+
+// --- KxDbGeologyElementStyle ---
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyElementStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBGEOLOGYELEMENTSTYLE",
+                        kxgo::classAppText(L"Стиль ИГЭ"))
+
+KxDbGeologyElementStyle::KxDbGeologyElementStyle() = default;
+KxDbGeologyElementStyle::KxDbGeologyElementStyle(const KxDbGeologyElementStyle& other)
+    : KxDbObjectStyle(other), m_hatch(other.m_hatch), m_background(other.m_background), m_3d(other.m_3d) {}
+KxDbGeologyElementStyle& KxDbGeologyElementStyle::operator=(const KxDbGeologyElementStyle& other) {
+  assertWriteEnabled();
+  KxDbObjectStyle::operator=(other);
+  m_hatch = other.m_hatch, m_background = other.m_background, m_3d = other.m_3d;
+  return *this;
+}
+KxDbGeologyElementStyle::~KxDbGeologyElementStyle() = default;
+
+KxDbGeologyElementStyle::ColorSourceType KxDbGeologyElementStyle::color2dHatch() const {
+  assertReadEnabled();
+  return m_hatch;
+}
+void KxDbGeologyElementStyle::setColor2dHatch(const ColorSourceType& source) {
+  assertWriteEnabled();
+  m_hatch = source;
+}
+KxDbGeologyElementStyle::ColorSourceType KxDbGeologyElementStyle::color2dBackground() const {
+  assertReadEnabled();
+  return m_background;
+}
+void KxDbGeologyElementStyle::setColor2dBackground(const ColorSourceType& source) {
+  assertWriteEnabled();
+  m_background = source;
+}
+KxDbGeologyElementStyle::ColorSourceType KxDbGeologyElementStyle::color3d() const {
+  assertReadEnabled();
+  return m_3d;
+}
+void KxDbGeologyElementStyle::setColor3d(const ColorSourceType& source) {
+  assertWriteEnabled();
+  m_3d = source;
+}
+
+ZcRxObject* KxDbGeologyElementStyle::clone() const {
+  assertReadEnabled();
+  return new KxDbGeologyElementStyle(*this);
+}
+
+Zcad::ErrorStatus KxDbGeologyElementStyle::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  if (other == nullptr) return Zcad::eNullObjectPointer;
+  if (other == this) return Zcad::eOk;
+  const KxDbGeologyElementStyle* style = KxDbGeologyElementStyle::cast(other);
+  if (style == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *style;
+  return Zcad::eOk;
+}
+
+void KxDbGeologyElementStyle::referenceUpdate() {
+  if (referenceCount() <= 0) return;
+  kxgo::updateObjects(KxGo::kObjectElement, database());
+  kxgo::updateObjects(KxGo::kObjectSection, database());
+  kxgo::updateObjects(KxGo::kObjectBoreholeView, database());
+}
+
+Zcad::ErrorStatus KxDbGeologyElementStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeInt32(m_hatch);
+  filer->writeInt32(m_background);
+  filer->writeInt32(m_3d);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologyElementStyle::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 0) return in->filerStatus();
+    std::int32_t hatch = 0, background = 0, solid = 0;
+    in->readInt32(&hatch);
+    in->readInt32(&background);
+    in->readInt32(&solid);
+    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+    // Sources a use does not know are replaced.
+    m_hatch = (hatch == 1 || hatch == 2 || hatch == 5 || hatch == 6) ? hatch : 5;
+    m_background = (background >= 1 && background <= 7) ? background : 7;
+    m_3d = (solid >= 1 && solid <= 7) ? solid : 1;
+    return Zcad::eOk;
+  });
+}
+
+// --- KxDbGeologyElement ---
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyElement, L"KxDbStyleEntity", 33, 4, 0, L"KXDBGEOLOGYELEMENT",
+                        kxgo::classAppText(L"ИГЭ"))
+
+KxDbGeologyElement::KxDbGeologyElement() = default;
+KxDbGeologyElement::KxDbGeologyElement(const KxDbGeologyElement& other)
+    : KxDbStyleEntity(other), m_siteId(other.m_siteId), m_groundMain(other.m_groundMain),
+      m_groundInclude(other.m_groundInclude), m_geoindex(other.m_geoindex), m_consistency(other.m_consistency),
+      m_color(other.m_color) {}
+KxDbGeologyElement& KxDbGeologyElement::operator=(const KxDbGeologyElement& other) {
+  assertWriteEnabled();
+  KxDbStyleEntity::operator=(other);
+  m_siteId = other.m_siteId, m_groundMain = other.m_groundMain, m_groundInclude = other.m_groundInclude;
+  m_geoindex = other.m_geoindex, m_consistency = other.m_consistency, m_color = other.m_color;
+  return *this;
+}
+KxDbGeologyElement::~KxDbGeologyElement() = default;
+
+#define KXGO_ELEMENT_ID(Get, Set, member)                    \
+  ZcDbObjectId KxDbGeologyElement::Get() const {             \
+    assertReadEnabled();                                     \
+    return member;                                           \
+  }                                                          \
+  void KxDbGeologyElement::Set(const ZcDbObjectId& id) {     \
+    assertWriteEnabled();                                    \
+    member = id;                                             \
+  }
+KXGO_ELEMENT_ID(geologySiteId, setGeologySiteId, m_siteId)
+KXGO_ELEMENT_ID(groundMain, setGroundMain, m_groundMain)
+KXGO_ELEMENT_ID(groundInclude, setGroundInclude, m_groundInclude)
+KXGO_ELEMENT_ID(geoindex, setGeoindex, m_geoindex)
+#undef KXGO_ELEMENT_ID
+
+KxGo::ConsistencyType KxDbGeologyElement::consistency() const {
+  assertReadEnabled();
+  return m_consistency;
+}
+void KxDbGeologyElement::setConsistency(KxGo::ConsistencyType consistency) {
+  assertWriteEnabled();
+  m_consistency = consistency;
+}
+ZcCmColor KxDbGeologyElement::color() const {
+  assertReadEnabled();
+  return m_color;
+}
+void KxDbGeologyElement::setColor(const ZcCmColor& color) {
+  assertWriteEnabled();
+  m_color = color;
+}
+
+void KxDbGeologyElement::updateReferences() {
+  assertWriteEnabled();
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) != Zcad::eOk) return;
+  site->elementAppend(objectId());
+  site->close();
+}
+
+Zcad::ErrorStatus KxDbGeologyElement::subErase(bool erasing) {
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  if (isUndoing()) return Zcad::eOk;
+  const bool bySite = !m_siteId.isNull() && idParenForErase() == m_siteId;
+  KxDbGeologySite* site = bySite ? KxDbGeologySite::cast(parenForErase()) : nullptr;
+  bool opened = false;
+  if (site == nullptr) {
+    // A site that cannot be opened leaves nothing to update.
+    if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
+    opened = true;
+  }
+  if (!bySite) {
+    if (erasing) site->elementRemove(objectId());
+    else site->elementAppend(objectId());
+  }
+  if (erasing) {
+    ZcDbObjectIdArray boreholes;
+    site->boreholeObjectIdArray(boreholes);
+    for (int i = 0; i < boreholes.length(); ++i) {
+      KxDbGeologyBorehole* borehole = nullptr;
+      if (zcdbOpenObject(borehole, boreholes[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+      borehole->elementRemove(objectId());
+      borehole->close();
+    }
+  }
+  if (opened) site->close();
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologyElement::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeHardPointerId(ZcDbHardPointerId(m_siteId));
+  filer->writeHardPointerId(ZcDbHardPointerId(m_groundMain));
+  filer->writeHardPointerId(ZcDbHardPointerId(m_groundInclude));
+  filer->writeHardPointerId(ZcDbHardPointerId(m_geoindex));
+  filer->writeHardPointerId(ZcDbHardPointerId(styleId()));
+  filer->writeInt8(m_consistency);
+  m_color.dwgOut(filer);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologyElement::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 0) return in->filerStatus();
+    ZcDbHardPointerId site, main, include, geoindex, style;
+    in->readHardPointerId(&site);
+    in->readHardPointerId(&main);
+    in->readHardPointerId(&include);
+    in->readHardPointerId(&geoindex);
+    in->readHardPointerId(&style);  // the base's copy stays in force
+    std::int8_t consistency = -1;
+    in->readInt8(&consistency);
+    ZcCmColor color;
+    color.dwgIn(in);
+    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+    m_siteId = site, m_groundMain = main, m_groundInclude = include, m_geoindex = geoindex;
+    m_consistency = consistency, m_color = color;
+    return Zcad::eOk;
+  });
+}

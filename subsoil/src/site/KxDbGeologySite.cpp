@@ -1,0 +1,517 @@
+// The geology site: lists, report information, names, analysis, erasing and
+// filing.
+#include "KxDbGeologySite.h"
+
+#include "KxDbGeologyAquifer.h"
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologyElement.h"
+#include "KxGoFiling.h"
+#include "KxGoHooks.h"
+
+#include <db/DwgFiler.h>
+#include <db/GeDwgIO.h>
+#include <rx/ZcRxClass.h>
+#include <toolkit/KxUtConversion.h>
+
+#include <climits>
+#include <vector>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySite, L"KxDbStyleObject", 33, 4, 0, L"KXDBGEOLOGYSITE",
+                        kxgo::classAppText(L"Площадка"))
+
+namespace {
+
+// Names of the listed objects that open as the class, in list order.
+std::vector<CString> SiteCollectNames(const ZcDbObjectIdArray& ids, const wchar_t* className) {
+  std::vector<CString> names;
+  for (int i = 0; i < ids.length(); ++i) {
+    ZcDbObject* object = nullptr;
+    if (zcdbOpenObject(object, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (CString(object->isA()->name()) == CString(className)) {
+      if (const KxDbStyleEntity* entity = KxDbStyleEntity::cast(object)) names.push_back(entity->name());
+      else if (const KxDbStyleObject* style = KxDbStyleObject::cast(object)) names.push_back(style->name());
+    }
+    object->close();
+  }
+  return names;
+}
+
+bool SiteHasName(const std::vector<CString>& names, const CString& name) {
+  for (const CString& n : names)
+    if (n == name) return true;
+  return false;
+}
+
+int SiteNameTaken(const ZcDbObjectIdArray& ids, const wchar_t* className, const CString& name) {
+  for (const CString& n : SiteCollectNames(ids, className))
+    if (n.CompareNoCase(name) == 0) return 1;
+  return 0;
+}
+
+// "base", else "base (n)" for the first free n; the candidate made with
+// 999999 is taken untested.
+CString SiteNumberedName(const std::vector<CString>& names, const CString& base) {
+  CString candidate = base;
+  for (int n = 1; SiteHasName(names, candidate); ++n) {
+    candidate.Format(L"%s (%d)", base.GetString(), n);
+    if (n >= 999999) break;
+  }
+  return candidate;
+}
+
+ZcDbObjectId SiteIdAt(const ZcDbObjectIdArray& ids, int index) {
+  return index >= 0 && index < ids.length() ? ids[index] : ZcDbObjectId::kNull;
+}
+
+void SiteAppendUnique(ZcDbObjectIdArray& ids, const ZcDbObjectId& id) {
+  if (!ids.contains(id)) ids.append(id);
+}
+
+bool SiteRemoveAt(ZcDbObjectIdArray& ids, int index) {
+  if (index < 0 || index >= ids.length()) return false;
+  ids.removeAt(index);
+  return true;
+}
+
+bool SiteRemove(ZcDbObjectIdArray& ids, const ZcDbObjectId& id) {
+  const int at = ids.find(id);
+  return at >= 0 && SiteRemoveAt(ids, at);
+}
+
+CString SiteDateText(const ZcDbDate& date) {
+  CString text;
+  text.Format(L"%02d.%02d.%d", static_cast<int>(date.day()), static_cast<int>(date.month()),
+              static_cast<int>(date.year()));
+  return text;
+}
+
+// Erases (or unerases) the listed objects with the site as their
+// parent-for-erase; those that cannot be opened are skipped.
+void SiteEraseListed(KxDbGeologySite* site, const ZcDbObjectIdArray& ids, const wchar_t* className, bool erasing) {
+  for (int i = 0; i < ids.length(); ++i) {
+    ZcDbObject* object = nullptr;
+    if (zcdbOpenObject(object, ids[i], ZcDb::kForWrite, !erasing) != Zcad::eOk) continue;
+    if (CString(object->isA()->name()) != CString(className) || object->isErased() == erasing) {
+      object->close();
+      continue;
+    }
+    if (KxDbStyleEntity* entity = KxDbStyleEntity::cast(object)) {
+      entity->setParentForErase(site);
+      entity->erase(erasing);
+      entity->resetParentForErase();
+    } else if (KxDbStyleObject* style = KxDbStyleObject::cast(object)) {
+      style->setParentForErase(site);
+      style->erase(erasing);
+      style->resetParentForErase();
+    }
+    object->close();
+  }
+}
+
+}  // namespace
+
+KxDbGeologySite::KxDbGeologySite()
+    : m_startWork(ZcDbDate::kInitLocalTime), m_endWork(ZcDbDate::kInitLocalTime) {}
+
+KxDbGeologySite::KxDbGeologySite(const KxDbGeologySite& other)
+    : KxDbStyleObject(other), m_number(other.m_number), m_startWork(other.m_startWork),
+      m_endWork(other.m_endWork), m_elements(other.m_elements), m_aquifers(other.m_aquifers),
+      m_boreholes(other.m_boreholes), m_sampleLines(other.m_sampleLines), m_3dModelValid(other.m_3dModelValid),
+      m_analysed(other.m_analysed), m_adjectives(other.m_adjectives), m_adjectivePoints(other.m_adjectivePoints),
+      m_contents(other.m_contents), m_extendedData(other.m_extendedData) {
+  for (int i = 0; i < kInfoCount; ++i) m_info[i] = other.m_info[i];
+}
+
+KxDbGeologySite& KxDbGeologySite::operator=(const KxDbGeologySite& other) {
+  assertWriteEnabled();
+  KxDbStyleObject::operator=(other);
+  m_number = other.m_number;
+  for (int i = 0; i < kInfoCount; ++i) m_info[i] = other.m_info[i];
+  m_startWork = other.m_startWork, m_endWork = other.m_endWork;
+  m_elements = other.m_elements, m_aquifers = other.m_aquifers, m_boreholes = other.m_boreholes;
+  m_sampleLines = other.m_sampleLines, m_3dModelValid = other.m_3dModelValid, m_analysed = other.m_analysed;
+  m_adjectives = other.m_adjectives, m_adjectivePoints = other.m_adjectivePoints, m_contents = other.m_contents;
+  m_extendedData = other.m_extendedData;
+  return *this;
+}
+
+KxDbGeologySite::~KxDbGeologySite() = default;
+
+void KxDbGeologySite::clearResult() {
+  m_adjectives.setLogicalLength(0);
+  m_adjectivePoints.setLogicalLength(0);
+  m_contents.setLogicalLength(0);
+  m_analysed = 0;
+}
+
+// --- lists ---
+
+#define KXGO_SITE_LIST(prefix, member, reorders)                                        \
+  int KxDbGeologySite::prefix##Count() const {                                          \
+    assertReadEnabled();                                                                \
+    return member.length();                                                             \
+  }                                                                                     \
+  ZcDbObjectId KxDbGeologySite::prefix##At(int index) const {                           \
+    assertReadEnabled();                                                                \
+    return SiteIdAt(member, index);                                                     \
+  }                                                                                     \
+  void KxDbGeologySite::prefix##Append(const ZcDbObjectId& id) {                        \
+    assertWriteEnabled();                                                               \
+    SiteAppendUnique(member, id);                                                       \
+  }                                                                                     \
+  void KxDbGeologySite::prefix##RemoveAt(int index) {                                   \
+    assertWriteEnabled();                                                               \
+    if (SiteRemoveAt(member, index) && (reorders)) clearResult();                       \
+  }                                                                                     \
+  void KxDbGeologySite::prefix##Remove(const ZcDbObjectId& id) {                        \
+    assertWriteEnabled();                                                               \
+    if (SiteRemove(member, id) && (reorders)) clearResult();                            \
+  }                                                                                     \
+  void KxDbGeologySite::prefix##RemoveAll() {                                           \
+    assertWriteEnabled();                                                               \
+    const bool had = member.length() > 0;                                               \
+    member.setLogicalLength(0);                                                         \
+    if (had && (reorders)) clearResult();                                               \
+  }                                                                                     \
+  void KxDbGeologySite::prefix##ObjectIdArray(ZcDbObjectIdArray& ids) const {           \
+    assertReadEnabled();                                                                \
+    ids = member;                                                                       \
+  }
+KXGO_SITE_LIST(element, m_elements, true)
+KXGO_SITE_LIST(aquifer, m_aquifers, false)
+KXGO_SITE_LIST(borehole, m_boreholes, true)
+KXGO_SITE_LIST(sampleLine, m_sampleLines, false)
+KXGO_SITE_LIST(extendedData, m_extendedData, false)
+#undef KXGO_SITE_LIST
+
+ZcDbObjectId KxDbGeologySite::elementAt(const CString& name) const {
+  assertReadEnabled();
+  ZcDbObjectId found;
+  for (int i = 0; i < m_elements.length(); ++i) {
+    KxDbGeologyElement* element = nullptr;
+    if (zcdbOpenObject(element, m_elements[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (element->name() == name) found = m_elements[i];
+    element->close();
+  }
+  return found;
+}
+
+ZcDbObjectId KxDbGeologySite::boreholeAt(const CString& name) const {
+  assertReadEnabled();
+  ZcDbObjectId found;
+  for (int i = 0; i < m_boreholes.length(); ++i) {
+    KxDbGeologyBorehole* borehole = nullptr;
+    if (zcdbOpenObject(borehole, m_boreholes[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (borehole->name() == name) found = m_boreholes[i];
+    borehole->close();
+  }
+  return found;
+}
+
+CString KxDbGeologySite::elementNextName(const CString&) const {
+  assertReadEnabled();
+  int largest = 0;
+  for (const CString& name : SiteCollectNames(m_elements, L"KxDbGeologyElement")) {
+    int value = 0;
+    if (kxutStrToInt(name, value) && value > largest) largest = value;
+  }
+  CString text;
+  text.Format(L"%i", largest < INT_MAX ? largest + 1 : largest);
+  return text;
+}
+
+int KxDbGeologySite::elementIsNameExist(const CString& name) const {
+  assertReadEnabled();
+  return SiteNameTaken(m_elements, L"KxDbGeologyElement", name);
+}
+
+CString KxDbGeologySite::aquiferNextName(const CString& base) const {
+  assertReadEnabled();
+  return SiteNumberedName(SiteCollectNames(m_aquifers, L"KxDbGeologyAquifer"), base);
+}
+
+int KxDbGeologySite::aquiferIsNameExist(const CString& name) const {
+  assertReadEnabled();
+  return SiteNameTaken(m_aquifers, L"KxDbGeologyAquifer", name);
+}
+
+CString KxDbGeologySite::boreholeNextName(const CString& base, int* counter) const {
+  assertReadEnabled();
+  const std::vector<CString> names = SiteCollectNames(m_boreholes, L"KxDbGeologyBorehole");
+  int n = counter != nullptr ? *counter : 1;
+  if (base.Find(L'*') >= 0) {
+    CString candidate;
+    for (;; ++n) {
+      candidate = base;
+      candidate.Replace(L"*", kxutIntToStr(n, 0));
+      if (!SiteHasName(names, candidate)) break;
+    }
+    if (counter != nullptr) *counter = n;
+    return candidate;
+  }
+  if (!SiteHasName(names, base)) return base;
+  CString candidate;
+  for (;; ++n) {
+    candidate.Format(L"%s (%d)", base.GetString(), n);
+    if (!SiteHasName(names, candidate)) return candidate;
+  }
+}
+
+int KxDbGeologySite::boreholeIsNameExist(const CString& name) const {
+  assertReadEnabled();
+  return SiteNameTaken(m_boreholes, L"KxDbGeologyBorehole", name);
+}
+
+CString KxDbGeologySite::sampleLineNextName(const CString& base) const {
+  assertReadEnabled();
+  return SiteNumberedName(SiteCollectNames(m_sampleLines, L"KxDbGeologySampleLine"), base);
+}
+
+int KxDbGeologySite::sampleLineIsNameExist(const CString& name) const {
+  assertReadEnabled();
+  return SiteNameTaken(m_sampleLines, L"KxDbGeologySampleLine", name);
+}
+
+// --- report information ---
+
+CString KxDbGeologySite::info(int which) const {
+  assertReadEnabled();
+  return m_info[which];
+}
+void KxDbGeologySite::setInfo(int which, const CString& text) {
+  assertWriteEnabled();
+  m_info[which] = text;
+}
+
+#define KXGO_SITE_INFO(Get, Set, which)                                       \
+  CString KxDbGeologySite::Get() const { return info(which); }               \
+  void KxDbGeologySite::Set(const CString& text) { setInfo(which, text); }
+KXGO_SITE_INFO(infoOrganizationName, setInfoOrganizationName, kInfoOrganization)
+KXGO_SITE_INFO(infoObjectFullName, setInfoObjectFullName, kInfoObjectFull)
+KXGO_SITE_INFO(infoObjectDrawingName, setInfoObjectDrawingName, kInfoObjectDrawing)
+KXGO_SITE_INFO(infoDocumentSign, setInfoDocumentSign, kInfoDocumentSign)
+KXGO_SITE_INFO(infoReportNumber, setInfoReportNumber, kInfoReportNumber)
+KXGO_SITE_INFO(infoAuthors, setInfoAuthors, kInfoAuthors)
+KXGO_SITE_INFO(infoListNomenclature, setInfoListNomenclature, kInfoListNomenclature)
+KXGO_SITE_INFO(infoReportHold, setInfoReportHold, kInfoReportHold)
+KXGO_SITE_INFO(infoGeoMorphology, setInfoGeoMorphology, kInfoGeoMorphology)
+KXGO_SITE_INFO(infoObjective, setInfoObjective, kInfoObjective)
+#undef KXGO_SITE_INFO
+
+ZcDbDate KxDbGeologySite::infoStartWorkDate() const {
+  assertReadEnabled();
+  return m_startWork;
+}
+void KxDbGeologySite::setInfoStartWorkDate(const ZcDbDate& date) {
+  assertWriteEnabled();
+  m_startWork = date;
+}
+ZcDbDate KxDbGeologySite::infoEndWorkDate() const {
+  assertReadEnabled();
+  return m_endWork;
+}
+void KxDbGeologySite::setInfoEndWorkDate(const ZcDbDate& date) {
+  assertWriteEnabled();
+  m_endWork = date;
+}
+CString KxDbGeologySite::infoStartWorkDateString() const { return SiteDateText(infoStartWorkDate()); }
+CString KxDbGeologySite::infoEndWorkDateString() const { return SiteDateText(infoEndWorkDate()); }
+
+unsigned long KxDbGeologySite::number() const {
+  assertReadEnabled();
+  return m_number;
+}
+void KxDbGeologySite::setNumber(unsigned long number) {
+  assertWriteEnabled();
+  m_number = number;
+}
+int KxDbGeologySite::is3dModelValid() const {
+  assertReadEnabled();
+  return m_3dModelValid;
+}
+void KxDbGeologySite::setIs3dModelValid(int valid) {
+  assertWriteEnabled();
+  m_3dModelValid = valid;
+}
+int KxDbGeologySite::isAnalysis() const {
+  assertReadEnabled();
+  return m_analysed;
+}
+void KxDbGeologySite::setIsAnalysis(int analysed) {
+  assertWriteEnabled();
+  m_analysed = analysed;
+}
+
+// --- analysis ---
+
+int KxDbGeologySite::analysis() {
+  assertWriteEnabled();
+  ZcArray<BoreholeElementInfo> intervals;
+  ZcArray<int> numbers;
+  ZcArray<ZcGePoint3d> points;
+  bool complete = true;
+  for (int b = 0; b < m_boreholes.length() && complete; ++b) {
+    KxDbGeologyBorehole* borehole = nullptr;
+    if (zcdbOpenObject(borehole, m_boreholes[b], ZcDb::kForRead) != Zcad::eOk) {
+      complete = false;
+      break;
+    }
+    for (int i = 0; i < borehole->elementCount(); ++i) {
+      const KxDbGeologyBorehole::ElementInterval interval = borehole->elementAt(i);
+      BoreholeElementInfo record;
+      record.borehole = b + 1;
+      record.reserved = 0;
+      record.element = m_elements.find(interval.element) + 1;  // 0 when not listed
+      record.thickness = interval.power;
+      intervals.append(record);
+    }
+    numbers.append(b + 1);
+    points.append(borehole->position());
+    borehole->close();
+  }
+  ZcArray<int> firsts, seconds;
+  if (complete && KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, points, m_adjectives,
+                                                                        m_adjectivePoints, m_contents, firsts,
+                                                                        seconds) == 0) {
+    m_analysed = 1;
+    return 1;
+  }
+  // The earlier result stays, marked stale.
+  m_analysed = 0;
+  return 0;
+}
+
+int KxDbGeologySite::getDescriptiveAdjectives(ZcArray<DescriptiveAdjectives>& adjectives, ZcArray<ZcGePoint3d>& points,
+                                              ZcArray<ContentsList>& contents) const {
+  adjectives.append(m_adjectives);
+  points.append(m_adjectivePoints);
+  contents.append(m_contents);
+  return 1;
+}
+
+int KxDbGeologySite::updateSampleLineByBorehole(const ZcDbObjectId& boreholeId, int) {
+  KxDbGeologyBorehole* borehole = nullptr;
+  if (zcdbOpenObject(borehole, boreholeId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  // The source data that list the borehole get their recalculation flag with
+  // their own work; none lists a borehole yet.
+  borehole->close();
+  return 1;
+}
+
+int KxDbGeologySite::Test() { return 1; }
+
+Zcad::ErrorStatus KxDbGeologySite::subErase(bool erasing) {
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::subErase(erasing); es != Zcad::eOk) return es;
+  if (isUndoing()) return Zcad::eOk;
+  const ZcDbObjectIdArray elements = m_elements, boreholes = m_boreholes, aquifers = m_aquifers;
+  const ZcDbObjectIdArray lines = m_sampleLines, data = m_extendedData;
+  SiteEraseListed(this, elements, L"KxDbGeologyElement", erasing);
+  SiteEraseListed(this, boreholes, L"KxDbGeologyBorehole", erasing);
+  SiteEraseListed(this, aquifers, L"KxDbGeologyAquifer", erasing);
+  SiteEraseListed(this, lines, L"KxDbGeologySampleLine", erasing);
+  SiteEraseListed(this, data, L"KxDbGeologyExtendedData", erasing);
+  return Zcad::eOk;
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbGeologySite::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeUInt32(static_cast<std::uint32_t>(m_number));
+  for (int i = kInfoOrganization; i <= kInfoAuthors; ++i) filer->writeString(m_info[i]);
+  m_startWork.dwgOut(filer);
+  m_endWork.dwgOut(filer);
+  for (int i = kInfoListNomenclature; i <= kInfoObjective; ++i) filer->writeString(m_info[i]);
+  kxgo::writeIdList(filer, m_elements, false);
+  kxgo::writeIdList(filer, m_aquifers, true);
+  kxgo::writeIdList(filer, m_boreholes, false);
+  kxgo::writeIdList(filer, m_sampleLines, false);
+  filer->writeBoolean(m_3dModelValid);
+  filer->writeBoolean(m_analysed);
+  filer->writeInt32(m_adjectives.length());
+  for (int i = 0; i < m_adjectives.length(); ++i) {
+    const DescriptiveAdjectives& a = m_adjectives[i];
+    filer->writeInt32(a.borehole);
+    filer->writeInt32(a.contact);
+    filer->writeInt32(a.second);
+    filer->writeInt32(a.fifth);
+    filer->writeInt32(a.fourth);
+  }
+  ZcGeDwgIO::outFields(filer, m_adjectivePoints);
+  filer->writeInt32(m_contents.length());
+  for (int i = 0; i < m_contents.length(); ++i) {
+    filer->writeInt32(m_contents[i].key);
+    filer->writeInt32(m_contents[i].firstEntry);
+    filer->writeInt32(m_contents[i].lastEntry);
+  }
+  kxgo::writeIdList(filer, m_extendedData, false);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologySite::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbStyleObject::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 0) return in->filerStatus();
+    std::uint32_t number = 0;
+    in->readUInt32(&number);
+    CString texts[kInfoCount];
+    for (int i = kInfoOrganization; i <= kInfoAuthors; ++i) in->readString(texts[i]);
+    ZcDbDate start, end;
+    start.dwgIn(in);
+    end.dwgIn(in);
+    for (int i = kInfoListNomenclature; i <= kInfoObjective; ++i) in->readString(texts[i]);
+    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+    ZcDbObjectIdArray elements, aquifers, boreholes, lines, data;
+    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, elements, false); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, aquifers, true); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, boreholes, false); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, lines, false); es != Zcad::eOk) return es;
+    int model3d = 0, analysed = 0;
+    in->readBoolean(&model3d);
+    in->readBoolean(&analysed);
+    std::int32_t count = 0;
+    if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
+    if (!kxst::countFits(in, count, 20)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
+    ZcArray<DescriptiveAdjectives> adjectives;
+    for (std::int32_t i = 0; i < count; ++i) {
+      DescriptiveAdjectives a;
+      in->readInt32(&a.borehole);
+      in->readInt32(&a.contact);
+      in->readInt32(&a.second);
+      in->readInt32(&a.fifth);
+      in->readInt32(&a.fourth);
+      if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+      adjectives.append(a);
+    }
+    ZcArray<ZcGePoint3d> points;
+    if (const Zcad::ErrorStatus es = ZcGeDwgIO::inFields(in, points); es != Zcad::eOk) return es;
+    if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
+    if (!kxst::countFits(in, count, 12)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
+    ZcArray<ContentsList> contents;
+    for (std::int32_t i = 0; i < count; ++i) {
+      ContentsList c;
+      in->readInt32(&c.key);
+      in->readInt32(&c.firstEntry);
+      in->readInt32(&c.lastEntry);
+      if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+      contents.append(c);
+    }
+    if (version >= 2)
+      if (const Zcad::ErrorStatus es = kxgo::readIdList(in, data, false); es != Zcad::eOk) return es;
+    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+    m_number = number;
+    for (int i = 0; i < kInfoCount; ++i) m_info[i] = texts[i];
+    m_startWork = start, m_endWork = end;
+    m_elements = elements, m_aquifers = aquifers, m_boreholes = boreholes, m_sampleLines = lines;
+    m_3dModelValid = model3d, m_analysed = analysed;
+    m_adjectives = adjectives, m_adjectivePoints = points, m_contents = contents;
+    if (version >= 2) m_extendedData = data;
+    return Zcad::eOk;
+  });
+}
