@@ -89,7 +89,10 @@ int KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(
   int nI = intervals.length(), nB = boreholeNumbers.length();
   if (nI < 2) return -1;
   if (nB < 2) return -2;
-  const long long wide = 2LL * nI * nB + 1000;
+  // The routine writes at most one adjective per interval plus one per borehole, one contents
+  // entry per borehole and one pair per neighbouring boreholes, so a capacity linear in both
+  // counts always suffices (a product of the two would take gigabytes for a large site).
+  const long long wide = 2LL * (nI + nB) + 1000;
   if (wide > (1 << 26)) return -1;  // beyond any buffer this process may hold
   int N = int(wide);
   Ints info(3 * N, 0), numbers(N, 0), adj(5 * N, 0), cont(3 * N, 0), pairs(2 * N, 0);

@@ -36,6 +36,34 @@ double shoelace(const ZcArray<ZcGePoint2d>& pts, const ZcArray<int>& nodes, cons
   return 0.5 * a;
 }
 
+// A site of 4,200 boreholes with two intervals each: every borehole gets its three contacts
+// and the pairs of neighbours, where a capacity of intervals times boreholes overflowed.
+TEST(KxGeGeologyConstruction, LargeSiteGetsEveryBoreholesContacts) {
+  const int n = 4200;
+  ZcArray<BoreholeElementInfo> intervals;
+  ZcArray<int> numbers;
+  ZcArray<ZcGePoint3d> mouths;
+  for (int b = 1; b <= n; ++b) {
+    numbers.append(b);
+    mouths.append(ZcGePoint3d(10.0 * b, 0, 100));
+    for (int e = 1; e <= 2; ++e) {
+      BoreholeElementInfo i;
+      i.borehole = b, i.element = e, i.thickness = 1.5 * e;
+      intervals.append(i);
+    }
+  }
+  ZcArray<DescriptiveAdjectives> adj;
+  ZcArray<ZcGePoint3d> pts;
+  ZcArray<ContentsList> cont;
+  ZcArray<int> pf, ps;
+  ASSERT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(intervals, numbers, mouths, adj, pts, cont, pf, ps), 0);
+  ASSERT_EQ(adj.length(), 3 * n);
+  ASSERT_EQ(cont.length(), n);
+  EXPECT_EQ(pf.length(), n - 1);
+  EXPECT_EQ(adj[3 * n - 2].contact, 1002);
+  EXPECT_DOUBLE_EQ(pts[3 * n - 1].z, 100 - 1.5 - 3.0);  // the last borehole's bottom
+}
+
 TEST(KxGeGeologyConstruction, SiteToPolygonsTilesTheExtrapolatedSection) {
   ZcArray<BoreholeElementInfo> intervals;
   ZcArray<int> numbers;
@@ -288,7 +316,7 @@ TEST(KxGeGeologyContract, BoreholeAdjectivesRejectsCapacityAndSuccessRule) {
   }
   gResult = 0;
   ASSERT_EQ(KxGeGeology::math_CreateBoreholeDescriptiveAdjectives(three, ints(2), mouths, adj, pts, cont, pf, ps), 0);
-  EXPECT_EQ(gCapacity, 1012);  // 2 * 3 * 2 + 1000
+  EXPECT_EQ(gCapacity, 1010);  // 2 * (3 + 2) + 1000
   ASSERT_EQ(adj.length(), 1);
   EXPECT_EQ(adj[0].contact, 3002);
   EXPECT_EQ(pts.length(), 1);

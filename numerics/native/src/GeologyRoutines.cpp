@@ -9,6 +9,7 @@
 #include <map>
 #include <set>
 #include <utility>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -178,14 +179,19 @@ extern "C" int KX_IG_H1(int* info, double* thickness, int* nInfo, int* boreholes
       !geologyRoutinesValidCount(capC) || !geologyRoutinesValidCount(capP))
     return kGeologyRoutinesInvalid;
   int adj = 0, cont = 0, pairs = 0;
+  // Intervals of each borehole number, in input order: one pass over the intervals instead of
+  // one per borehole.
+  std::unordered_map<int, std::vector<int>> intervalsOf;
+  for (int i = 0; i < *nInfo; ++i) intervalsOf[info[3 * i]].push_back(i);
+  static const std::vector<int> kNoIntervals;
   for (int k = 0; k < *nBore; ++k) {
     const int number = boreholes[k];
     const double x = mouths[3 * k], y = mouths[3 * k + 1];
     double z = mouths[3 * k + 2];
     if (!geologyRoutinesIsFin(x) || !geologyRoutinesIsFin(y) || !geologyRoutinesIsFin(z)) return kGeologyRoutinesInvalid;
     std::vector<std::pair<int, double>> run;  // element, thickness
-    for (int i = 0; i < *nInfo; ++i) {
-      if (info[3 * i] != number) continue;
+    const auto found = intervalsOf.find(number);
+    for (int i : found == intervalsOf.end() ? kNoIntervals : found->second) {
       const int element = info[3 * i + 2];
       const double t = thickness[i];
       if (!geologyRoutinesIsFin(t) || t < 0 || element < 0 || element > 999) return kGeologyRoutinesInvalid;
