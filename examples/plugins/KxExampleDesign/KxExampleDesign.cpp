@@ -109,6 +109,7 @@
 #include "KxExampleStreets.h"
 #include "KxExampleStreets3D.h"
 #include "KxExampleSectionLabels.h"
+#include "KxExampleSectionProjections.h"
 #include "KxExampleBuildings.h"
 #include "KxExampleSections.h"
 #include "KxExampleUrban.h"
@@ -759,6 +760,10 @@ public:
                                     &SectionLabelsCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONVIEWS", L"ДЕМООКНАСЕЧЕНИЙ", ZCRX_CMD_MODAL,
                                     &SectionViewsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONPROJECTIONS", L"ДЕМОПРОЕКЦИИСЕЧЕНИЙ", ZCRX_CMD_MODAL,
+                                    &SectionProjectionsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONPROJECTIONSCHECK", L"ДЕМОПРОЕКЦИИСЕЧЕНИЙПРОВ",
+                                    ZCRX_CMD_MODAL, &SectionProjectionsCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCH", L"ДЕМОТРАНШЕЯ", ZCRX_CMD_MODAL, &TrenchCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCHCHECK", L"ДЕМОТРАНШЕЯПРОВ", ZCRX_CMD_MODAL,

@@ -6,6 +6,7 @@
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
+#include <db/Entity.h>
 #include <rx/ModuleLoader.h>
 
 #include <cstdio>
