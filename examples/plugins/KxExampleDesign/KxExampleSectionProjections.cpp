@@ -84,8 +84,9 @@ void SectionProjectionsCommand() {
     const ZcGePoint2d a = PlanAt(lines[2 + k], offset), b = PlanAt(lines[3 + k], offset);
     sewer->addVertexAt(k, ZcGePoint2d((a.x + b.x) / 2.0, (a.y + b.y) / 2.0), KxDbVertex::kVertex,
                        KxDbNet::newVertexId());
-    sewer->setZInVertex(k, 101.0 - 0.4 * k);
   }
+  // Elevations once every span exists: each vertex gives both its spans' ends.
+  for (int k = 0; k < sewer->numVerts(); ++k) sewer->setZInVertex(k, 101.0 - 0.4 * k);
   sewer->setIsPipe(1);
   for (int k = 0; k < sewer->numSegments(); ++k) {
     sewer->segmentInfo(k)->setTypePipe(CString(L"ПВХ"));
