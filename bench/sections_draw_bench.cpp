@@ -205,13 +205,17 @@ void BM_SectionsProjectNetsAndCurves(benchmark::State& state) {
     state.SkipWithError("the sections module does not load");
     return;
   }
+  int points = 0;
   for (auto _ : state) {
     KxDbSampleLine* line = nullptr;
     zcdbOpenObject(line, b->lineId, ZcDb::kForWrite);
     line->projectionSet().updateProjections();
-    benchmark::DoNotOptimize(line->projectionSet().at(n - 1)->pointCount());
+    points = 0;
+    for (int i = 0; i < line->projectionSet().count(); ++i) points += line->projectionSet().at(i)->pointCount();
     line->close();
   }
+  // Every object crosses the line once.
+  if (points != n) state.SkipWithError("an object did not project");
   state.SetComplexityN(n);
 }
 BENCHMARK(BM_SectionsProjectNetsAndCurves)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
