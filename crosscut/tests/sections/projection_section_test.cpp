@@ -7,7 +7,6 @@
 #include "KxDbCrossSectionSource.h"
 #include "KxDbSectionView.h"
 #include "KxRsProjectionSection.h"
-#include "KxScExports.h"
 #include "KxScHooks.h"
 
 #include <KxDbNet.h>
@@ -32,7 +31,7 @@ protected:
     lineId = MakeLine(50.0, L"Линия", 30.0, 30.0);
   }
   void TearDown() override {
-    kxscSetReliefSurfaceElevationFunc(nullptr);
+    kxsc::callbacks().reliefSurfaceElevation = nullptr;
     Drawing::TearDown();
   }
   ZcDbObjectId HostPoint(double x, double y, double z) { return Append(new ZcDbPoint(ZcGePoint3d(x, y, z))); }
@@ -102,7 +101,7 @@ TEST_F(ProjectionSection, NamesAreUniqueInTheLineWithoutRegardToCase) {
 TEST_F(ProjectionSection, AHostPointTakesItsOffsetAndAnElevationByKind) {
   // A flat section "Проект" at 3 across the line.
   MakeSection(lineId, {{-30, 3}, {30, 3}}, L"Проект");
-  kxscSetReliefSurfaceElevationFunc(&SurfaceAt120);
+  kxsc::callbacks().reliefSurfaceElevation = &SurfaceAt120;
   const ZcDbObjectId point = HostPoint(50, 12, 7);  // offset -12
   struct Case {
     int elevationType;
@@ -126,7 +125,7 @@ TEST_F(ProjectionSection, AHostPointTakesItsOffsetAndAnElevationByKind) {
     EXPECT_NEAR(points[0].y, c.elevation, 1e-9) << c.elevationType << " " << CString(c.name).GetString();
   }
   // No provider: the surface kind keeps the projected elevation.
-  kxscSetReliefSurfaceElevationFunc(nullptr);
+  kxsc::callbacks().reliefSurfaceElevation = nullptr;
   std::vector<ZcGePoint2d> points;
   ASSERT_EQ(Project(point, KxSt::kProjectionPlatformPoint, KxSt::kProjectionElevationSurface, 0.5, points,
                     L"Рельеф"),
