@@ -180,6 +180,17 @@ TEST_F(StyleRepair, AnOldBranchTakesTheCurrentFormAndTheSurfaceStylesKeepTheirId
   EXPECT_EQ(styles->count(), 2);
 }
 
+TEST_F(StyleRepair, AStepThatCannotOpenItsNodeLeavesTheOldVersionForTheNextLoad) {
+  // An old branch without the folder of section object styles.
+  Erase(manager()->sectionRoot(db), L"Section_Object_Styles");
+  AddNode(manager()->sectionRoot(db), L"Section_Style_Sets");
+  SetVersion(0);
+  EXPECT_EQ(manager()->createDatabase(db), 0);
+  EXPECT_EQ(Version(), 0);
+  // The steps before stay done.
+  EXPECT_TRUE(Entry(manager()->sectionRoot(db), L"Section_Style_Sets").isNull());
+}
+
 TEST_F(StyleRepair, LaterBranchesGetStoragesAndSettingsOnly) {
   const ZcDbObjectId stylesId = manager()->styleRoot(KxSc::kSectionObjectStyle, db);
   for (long version : {1L, 2L}) {

@@ -274,6 +274,12 @@ TEST_F(ProjectionSection, TheLineFilesItsProjections) {
   KxDbSampleLine copy(back);
   ASSERT_EQ(copy.projectionSet().count(), 2);
   EXPECT_EQ(copy.projectionSet().at(1)->ownerSampleLine(), &copy);
+  EXPECT_EQ(copy.projectionSet().at(0)->pointCount(), 0);
+
+  // Damaged lines holding projections: read whole or refused unchanged.
+  const auto [ok, bad] = sctest::MutateInto<KxDbSampleLine>(good, 1500, 11911u);
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 1500);
 }
 
 TEST_F(ProjectionSection, LabelsInsideTheViewWindowOnly) {
