@@ -15,6 +15,7 @@
 #include <appearance/KxRsProjectionSource.h>
 #include <db/entities/MText.h>
 #include <db/entities/Point.h>
+#include <primitives/KxDbPoint.h>
 #include <primitives/KxGiWorldDraw.h>
 
 #include <cmath>
@@ -124,6 +125,15 @@ TEST_F(ProjectionSection, AHostPointTakesItsOffsetAndAnElevationByKind) {
     EXPECT_NEAR(points[0].x, -12.0, 1e-9);
     EXPECT_NEAR(points[0].y, c.elevation, 1e-9) << c.elevationType << " " << CString(c.name).GetString();
   }
+  // A survey point: its marker's plan position, its description's elevation.
+  auto* survey = new KxDbPoint();
+  survey->SetMarkerPosition(ZcGePoint3d(50, -4, 0));
+  survey->SetDescElevation(42.0);
+  std::vector<ZcGePoint2d> surveyed;
+  ASSERT_EQ(Project(Append(survey), KxSt::kProjectionGeoPoint, KxSt::kProjectionElevationObject, 0.5, surveyed), 1);
+  EXPECT_NEAR(surveyed[0].x, 4.0, 1e-9);
+  EXPECT_NEAR(surveyed[0].y, 42.5, 1e-9);
+
   // No provider: the surface kind keeps the projected elevation.
   kxsc::callbacks().reliefSurfaceElevation = nullptr;
   std::vector<ZcGePoint2d> points;
