@@ -24,10 +24,10 @@ namespace {
 
 bool LineNoPoint(const ZcGePoint2d& p) { return p.isEqualTo(ZcGePoint2d(kxscNoValue, kxscNoValue)); }
 
-// Length along a polyline to its point nearest `point` (the first nearest);
-// -1e20 when that point is an end and the point lies beyond it (its foot is
-// not on the polyline).
-double PolylineStation(const ZcArray<ZcGePoint2d>& poly, const ZcGePoint2d& point) {
+// Length along a polyline to its point nearest `point` (the first nearest).
+// With `strict`, -1e20 when that point is an end and the point lies beyond
+// it (its foot is not on the polyline).
+double PolylineStation(const ZcArray<ZcGePoint2d>& poly, const ZcGePoint2d& point, bool strict = false) {
   if (poly.isEmpty()) return kxscNoValue;
   double best = -1, station = 0, along = 0;
   bool beyond = false;
@@ -47,7 +47,7 @@ double PolylineStation(const ZcArray<ZcGePoint2d>& poly, const ZcGePoint2d& poin
     }
     along += len;
   }
-  return beyond ? kxscNoValue : station;
+  return strict && beyond ? kxscNoValue : station;
 }
 
 double PolylineLength(const ZcArray<ZcGePoint2d>& poly) {
@@ -209,7 +209,8 @@ ZcGePoint2d KxDbSampleLine::pointLocation(double offset) const {
 
 double KxDbSampleLine::pointOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
-  const double s = lineStation(point);
+  // A point beyond either end has no foot on the line, hence no offset.
+  const double s = PolylineStation(m_linePoints, point, true);
   if (s == kxscNoValue) return kxscNoValue;
   return s - lineStation(m_coordinate);
 }
