@@ -74,7 +74,8 @@ bool SrHasAny(const CString& text, std::initializer_list<int> rows) {
 }
 
 // Replaces the old value names of the rows in every text of a layout;
-// true when a text changed. `allowed` is asked before the first change.
+// true when a text changed. The style is made writable before the first
+// change; a text it cannot change stays.
 bool SrRenameTexts(KxRsLabelLayout& layout, std::initializer_list<int> rows, SrWritable& access) {
   bool changed = false;
   for (int i = 0; i < layout.count(); ++i) {
