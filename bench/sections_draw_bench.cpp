@@ -1,6 +1,8 @@
 // The drawing of a cross section of 1,000 and 10,000 points with its cut and
 // fill against the ground into three section views (near-linear: one cut
-// and fill sweep and one pass over the points per view).
+// and fill sweep and one pass over the points per view); the projection of
+// 100 to 1,000 objects, half sewer nets and half 3D lines, onto one sample
+// line (linear: one crossing per object).
 #include <KxDbAlignment.h>
 #include <KxDbCrossSection.h>
 #include <KxDbCrossSectionSource.h>
@@ -8,6 +10,10 @@
 #include <KxDbSectionStyleSection.h>
 #include <KxDbSectionView.h>
 #include <KxDbSections.h>
+#include <KxDbNet.h>
+#include <KxDbSegmentInfo.h>
+#include <KxDbVertex.h>
+#include <KxRsProjectionSection.h>
 
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <ap/DocManager.h>
@@ -17,6 +23,8 @@
 #include <db/BlockTableRecord.h>
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
+#include <db/entities/Line.h>
+#include <appearance/KxRsProjectionSource.h>
 #include <gi/ExtentsDraw.h>
 #include <rx/AppMessages.h>
 #include <rx/ModuleLoader.h>
@@ -60,7 +68,42 @@ struct SectionsDrawBench {
     return id;
   }
 
-  explicit SectionsDrawBench(int n) {
+  ZcDbObjectId lineId;
+
+  // n objects across the line (x = 50, offsets -n .. n), each with its
+  // projection in the line's set: sewer nets by their pipe tops and 3D
+  // lines by their own elevations.
+  void AddProjections(int n) {
+    KxDbSampleLine* line = nullptr;
+    for (int i = 0; i < n; ++i) {
+      const double y = -n + 0.5 + 1.998 * i;
+      ZcDbObjectId id;
+      KxRsProjectionSource source;
+      if (i % 2 == 0) {
+        auto* net = new KxDbNet();
+        net->addVertexAt(0, ZcGePoint2d(45, y), KxDbVertex::kVertex, KxDbNet::newVertexId());
+        net->addVertexAt(1, ZcGePoint2d(55, y), KxDbVertex::kVertex, KxDbNet::newVertexId());
+        net->setZInVertex(0, 100.0);
+        net->setZInVertex(1, 99.0);
+        net->setIsPipe(1);
+        net->segmentInfo(0)->setTypePipe(CString(L"ПВХ"));
+        net->segmentInfo(0)->setPipeDiam(0.3);
+        id = Append(net);
+        source.setObjectType(KxSt::kProjectionNetwork);
+        source.setElevationType(KxSt::kProjectionElevationObjectTop);
+      } else {
+        id = Append(new ZcDbLine(ZcGePoint3d(45, y, 98), ZcGePoint3d(55, y, 99)));
+        source.setObjectType(KxSt::kProjectionLine);
+        source.setElevationType(KxSt::kProjectionElevationObject);
+      }
+      source.setProjectionEntityId(id);
+      zcdbOpenObject(line, lineId, ZcDb::kForWrite);
+      line->projectionSet().append(new KxRsProjectionSection(&source));
+      line->close();
+    }
+  }
+
+  explicit SectionsDrawBench(int n, bool projections = false) {
     if (!zcrxLoadModule(L"KxCrossCutModel20.zrx", false, false)) return;
     ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
     zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
@@ -81,11 +124,15 @@ struct SectionsDrawBench {
     line->setStation(50);
     line->setGeometryWidth(1.5707963267948966, n, n);
     line->setSectionsId(container);
-    const ZcDbObjectId lineId = Append(line);
+    lineId = Append(line);
     KxDbSampleLine* openLine = nullptr;
     zcdbOpenObject(openLine, lineId, ZcDb::kForWrite);
     openLine->updateReferences();
     openLine->close();
+    if (projections) {
+      AddProjections(n);
+      return;
+    }
     const ZcDbObjectId ground = Source(container, L"Земля", KxSc::kSourceRelief, L"");
     const ZcDbObjectId project = Source(container, L"Проект", KxSc::kSourceManual, L"Земля");
     // The design at 0 and a ground crossing it every tenth point.
@@ -148,5 +195,29 @@ void BM_SectionsDrawCutFillThreeViews(benchmark::State& state) {
   state.SetComplexityN(state.range(0));
 }
 BENCHMARK(BM_SectionsDrawCutFillThreeViews)->Arg(1000)->Arg(3000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_SectionsProjectNetsAndCurves(benchmark::State& state) {
+  static std::map<int, std::unique_ptr<SectionsDrawBench>> benches;
+  const int n = static_cast<int>(state.range(0));
+  std::unique_ptr<SectionsDrawBench>& b = benches[n];
+  if (!b) b = std::make_unique<SectionsDrawBench>(n, true);
+  if (b->db == nullptr) {
+    state.SkipWithError("the sections module does not load");
+    return;
+  }
+  int points = 0;
+  for (auto _ : state) {
+    KxDbSampleLine* line = nullptr;
+    zcdbOpenObject(line, b->lineId, ZcDb::kForWrite);
+    line->projectionSet().updateProjections();
+    points = 0;
+    for (int i = 0; i < line->projectionSet().count(); ++i) points += line->projectionSet().at(i)->pointCount();
+    line->close();
+  }
+  // Every object crosses the line once.
+  if (points != n) state.SkipWithError("an object did not project");
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_SectionsProjectNetsAndCurves)->Arg(100)->Arg(300)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
 }  // namespace

@@ -109,6 +109,17 @@ protected:
   KxDbLabelStyle* createDefaultLabelStyleAlignment(const CString& name);
   KxDbLabelStyle* createDefaultLabelStyleIntertrack(const CString& name);
   KxDbLabelStyle* createDefaultLabelStyleProjection(const CString& name);
+  // Brings a branch of an older drawing to the current form, step by step
+  // from the version kept in "Sample_Line": the old surface section styles
+  // become section styles under the same ids, retired nodes go, the label
+  // texts name sections instead of surfaces; then the expression storages,
+  // the settings object and the version mark. 1 when the branch is current
+  // afterwards; 0 when a node a step must change does not open (the steps
+  // done stay, and the next load runs the repair again).
+  int fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId& lineRootId);
+  // The node of a code in the older form of the branch (35, 40, 41 and 42
+  // the retired section nodes); null for codes it did not have.
+  ZcDbObjectId styleRootOld(int type, ZcDbDatabase* db) const;
   // The node's expression storage, made when it has none.
   void createDefaultExpressStorage(KxDbTreeNode* node, ZcDbDatabase* db);
   void createDefaultExpressStorage(KxSc::StyleType type, ZcDbDatabase* db);

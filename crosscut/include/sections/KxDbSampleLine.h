@@ -18,8 +18,8 @@
 // inline], viewIds [Int32 count, HardPointerId each], labelStyleId,
 // redSectionId [HardPointerId], volumeSectionIds [Int32 count,
 // HardPointerId each], geologyExtendedDataId, sectionsId [HardPointerId],
-// sectionIds [Int32 count, HardPointerId each], the projection set
-// [UInt32 version 1, Int32 count]. Versions 1 to 5 read in their own
+// sectionIds [Int32 count, HardPointerId each], the projection set (its
+// own record). Versions 1 to 5 read in their own
 // layouts. A newer version is refused (eMakeMeProxy); a record that cannot
 // be read leaves the line as it was.
 #pragma once
@@ -43,6 +43,7 @@ class KxDbCrossSection;
 class KxDbSections;
 class KxDbSectionView;
 class KxRsSamplePoint;
+class KxRsProjectionSectionSet;
 class ZcDbSpline;
 class ZcGePlane;
 class KxStFeatureData;
@@ -167,6 +168,9 @@ public:
   CString viewNextName(const CString& base) const;
   void viewGetObjectIdArray(ZcDbObjectIdArray& ids, int sorted) const;
   void updateAllView(int keepRanges) const;
+
+  // --- projections of other objects onto the line (owned, no access check) ---
+  KxRsProjectionSectionSet& projectionSet() const { return *m_projectionSet; }
 
   // --- material sections ---
   int volumeSectionCount() const;
@@ -304,5 +308,6 @@ private:
   ZcDbObjectId m_geologyId;
   int m_isDynamicName = 0;
   CString m_nameContent;
+  KxRsProjectionSectionSet* m_projectionSet;
   mutable std::vector<GripRecord*> m_gripData;  // from getGripPoints until the grips go
 };

@@ -15,7 +15,10 @@
 #include <cstdint>
 
 class KxDbCrossSection;
+class KxDbSectionStylePoint;
+class KxDbSectionView;
 class ZcDbDwgFiler;
+class ZcGiWorldDraw;
 
 class KxRsCrossSectionPoint : public KxRsObject {
 public:
@@ -45,6 +48,13 @@ public:
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+protected:
+  // Draws the point in a section view with a point style: a circle of
+  // radius 1 at its drawing position and the line down to the view's datum
+  // elevation, each when its component shows for the owning section. A point
+  // without a position, (-1e20, -1e20), draws nothing.
+  void drawObject(ZcGiWorldDraw* draw, KxDbSectionStylePoint* pointStyle, KxDbSectionView* view) const;
 
 private:
   friend class KxDbCrossSection;  // grip moves place points before one re-sort

@@ -13,6 +13,7 @@
 #pragma once
 
 #include <db/ObjectId.h>
+#include <ge/GeArrays.h>
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>

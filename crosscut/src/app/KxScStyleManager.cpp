@@ -416,10 +416,10 @@ int KxScStyleManager::createDatabase(ZcDbDatabase* db) {
   KxDbTreeNode* module = nullptr;
   if (zcdbOpenObject(module, moduleId, ZcDb::kForWrite) != Zcad::eOk) return 0;
   if (module->isKeyExist(CString(kNodeKey_Line_Root))) {
-    // An existing branch is never built again: its settings are made where
-    // missing and brought up to the current layout.
+    // An existing branch is never built again: an older form is repaired,
+    // its settings are made where missing or brought up to date.
     module->close();
-    return ensureSettings(db);
+    return fixDatabaseOldStyles(db, lineRoot(db));
   }
   module->create(CString(kNodeKey_Line_Root), CString(L"Линия сечения"), 0, 0, -1);
   if (!module->isKeyExist(CString(kNodeKey_Section_Root)))

@@ -6,6 +6,7 @@
 
 #include "KxDbCrossSectionLabelSet.h"
 #include "KxDbSampleLine.h"
+#include "KxDbSectionStylePoint.h"
 #include "KxDbSectionStyleSection.h"
 #include "KxDbSectionView.h"
 #include "KxRsCrossSectionOverride.h"
@@ -19,6 +20,7 @@
 #include <db/entities/Hatch.h>
 #include <db/entities/MText.h>
 #include <foundation/KxBsServices.h>
+#include <ge/GeTol.h>
 #include <ge/Polyline2d.h>
 #include <gi/ClipBoundary.h>
 #include <gi/Context.h>
@@ -313,4 +315,16 @@ bool KxDbCrossSection::modelLabels(ZcDbVoidPtrArray& entities, int hideGenerator
   line->close();
   capture.entityArray(entities);
   return true;
+}
+
+void KxRsCrossSectionPoint::drawObject(ZcGiWorldDraw* draw, KxDbSectionStylePoint* pointStyle,
+                                       KxDbSectionView* view) const {
+  if (draw == nullptr || pointStyle == nullptr || view == nullptr) return;
+  const double tol = ZcGeContext::gTol.equalPoint();
+  if (std::fabs(m_offset - kxscNoValue) <= tol && std::fabs(m_elevation - kxscNoValue) <= tol) return;
+  const KxDbCrossSection* section = ownerSection();
+  const ZcGePoint3d at = CsdAt(view, m_offset, m_elevation);
+  if (CsdApply(pointStyle->displayPoint(draw), draw, section)) draw->geometry().circle(at, 1.0, ZcGeVector3d::kZAxis);
+  if (CsdApply(pointStyle->displayLineDown(draw), draw, section))
+    CsdSegment(draw, at, CsdAt(view, m_offset, view->datumElevation()));
 }

@@ -2,6 +2,7 @@
 #include "KxDbSampleLine.h"
 
 #include "KxDbSections.h"
+#include "KxRsProjectionSection.h"
 #include "KxRsSamplePoint.h"
 #include "KxScFiling.h"
 #include "KxScHooks.h"
@@ -17,9 +18,12 @@
 ZCRX_DXF_DEFINE_MEMBERS(KxDbSampleLine, L"KxDbStyleEntity", 33, 4, 0, L"KXDBSAMPLELINE",
                         kxsc::classAppText(L"KxCrossCutModel", L"Линия сечения"))
 
-KxDbSampleLine::KxDbSampleLine() = default;
+KxDbSampleLine::KxDbSampleLine() : m_projectionSet(new KxRsProjectionSectionSet(this)) {}
 
-KxDbSampleLine::KxDbSampleLine(const KxDbSampleLine& other) : KxDbStyleEntity(other) { *this = other; }
+KxDbSampleLine::KxDbSampleLine(const KxDbSampleLine& other)
+    : KxDbStyleEntity(other), m_projectionSet(new KxRsProjectionSectionSet(this)) {
+  *this = other;
+}
 
 KxDbSampleLine& KxDbSampleLine::operator=(const KxDbSampleLine& other) {
   if (this == &other) return *this;
@@ -54,12 +58,14 @@ KxDbSampleLine& KxDbSampleLine::operator=(const KxDbSampleLine& other) {
   m_geologyId = other.m_geologyId;
   m_isDynamicName = other.m_isDynamicName;
   m_nameContent = other.m_nameContent;
+  *m_projectionSet = *other.m_projectionSet;
   return *this;
 }
 
 KxDbSampleLine::~KxDbSampleLine() {
   KxDbSampleLine::gripStatus(ZcDb::kGripsToBeDeleted);
   for (KxRsSamplePoint* p : m_samplePoints) delete p;
+  delete m_projectionSet;
 }
 
 int KxDbSampleLine::sampleLineNumber() const {
@@ -250,25 +256,6 @@ void KxDbSampleLine::rebuildPolyline() {
 
 namespace {
 
-// The projection set of a line: version 1 and its count. This form files
-// only an empty set and refuses a record that holds projections.
-Zcad::ErrorStatus WriteEmptyProjectionSet(ZcDbDwgFiler* filer) {
-  filer->writeUInt32(1);
-  filer->writeInt32(0);
-  return filer->filerStatus();
-}
-
-Zcad::ErrorStatus ReadEmptyProjectionSet(ZcDbDwgFiler* filer) {
-  std::uint32_t version = 0;
-  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
-  if (version > 1) return kxst::refuse(filer, Zcad::eMakeMeProxy);
-  if (version == 0) return filer->filerStatus();
-  std::int32_t count = 0;
-  if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
-  if (count != 0) return kxst::refuse(filer, count < 0 ? Zcad::eInvalidInput : Zcad::eNotImplementedYet);
-  return filer->filerStatus();
-}
-
 Zcad::ErrorStatus ReadLineIdList(ZcDbDwgFiler* filer, ZcDbObjectIdArray& ids) {
   std::int32_t count = 0;
   if (const Zcad::ErrorStatus es = filer->readInt32(&count); es != Zcad::eOk) return es;
@@ -304,6 +291,8 @@ struct KxDbSampleLine::Fields {
   ZcDbObjectIdArray views, volumes, sections;
   ZcDbHardPointerId labelStyle, redSection, geology, container;
   bool hasContainerFields = false;
+  KxRsProjectionSectionSet projections;
+  bool hasProjections = false;
 };
 
 Zcad::ErrorStatus KxDbSampleLine::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -334,7 +323,7 @@ Zcad::ErrorStatus KxDbSampleLine::dwgOutFields(ZcDbDwgFiler* filer) const {
   filer->writeHardPointerId(m_sectionsId);
   WriteLineIdList(filer, m_sectionIds);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  return WriteEmptyProjectionSet(filer);
+  return m_projectionSet->dwgOutFields(filer);
 }
 
 Zcad::ErrorStatus KxDbSampleLine::dwgInFields(ZcDbDwgFiler* filer) {
@@ -403,7 +392,9 @@ Zcad::ErrorStatus KxDbSampleLine::readRecord(ZcDbDwgFiler* filer) {
     filer->readHardPointerId(&f.geology);
     filer->readHardPointerId(&f.container);
     if (const Zcad::ErrorStatus es = ReadLineIdList(filer, f.sections); es != Zcad::eOk) return es;
-    if (const Zcad::ErrorStatus es = ReadEmptyProjectionSet(filer); es != Zcad::eOk) return es;
+    // Read aside: the line takes the set only when the whole record reads.
+    if (const Zcad::ErrorStatus es = f.projections.dwgInFields(filer); es != Zcad::eOk) return es;
+    f.hasProjections = true;
   }
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
 
@@ -435,5 +426,8 @@ Zcad::ErrorStatus KxDbSampleLine::readRecord(ZcDbDwgFiler* filer) {
   m_geologyId = f.geology;
   m_sectionsId = f.container;
   m_sectionIds = f.sections;
+  // Versions before 5 had no projections.
+  m_projectionSet->removeAll();
+  if (f.hasProjections) m_projectionSet->takeFrom(f.projections);
   return Zcad::eOk;
 }

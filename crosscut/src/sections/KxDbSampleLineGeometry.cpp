@@ -25,23 +25,29 @@ namespace {
 bool LineNoPoint(const ZcGePoint2d& p) { return p.isEqualTo(ZcGePoint2d(kxscNoValue, kxscNoValue)); }
 
 // Length along a polyline to its point nearest `point` (the first nearest).
-double PolylineStation(const ZcArray<ZcGePoint2d>& poly, const ZcGePoint2d& point) {
+// With `strict`, -1e20 when that point is an end and the point lies beyond
+// it (its foot is not on the polyline).
+double PolylineStation(const ZcArray<ZcGePoint2d>& poly, const ZcGePoint2d& point, bool strict = false) {
   if (poly.isEmpty()) return kxscNoValue;
   double best = -1, station = 0, along = 0;
+  bool beyond = false;
   if (poly.length() == 1) return 0.0;
+  const int last = poly.length() - 2;
   for (int i = 0; i + 1 < poly.length(); ++i) {
     const ZcGeVector2d d = poly[i + 1] - poly[i];
     const double len = d.length();
-    double t = len > 0 ? (point - poly[i]).dotProduct(d) / (len * len) : 0.0;
-    t = std::clamp(t, 0.0, 1.0);
+    const double raw = len > 0 ? (point - poly[i]).dotProduct(d) / (len * len) : 0.0;
+    const double t = std::clamp(raw, 0.0, 1.0);
     const double dist = point.distanceTo(poly[i] + d * t);
     if (best < 0 || dist < best - 1e-12) {
       best = dist;
       station = along + t * len;
+      const double slack = len > 0 ? 1e-9 / len : 0.0;
+      beyond = (i == 0 && raw < -slack) || (i == last && raw > 1.0 + slack);
     }
     along += len;
   }
-  return station;
+  return strict && beyond ? kxscNoValue : station;
 }
 
 double PolylineLength(const ZcArray<ZcGePoint2d>& poly) {
@@ -203,7 +209,8 @@ ZcGePoint2d KxDbSampleLine::pointLocation(double offset) const {
 
 double KxDbSampleLine::pointOffset(const ZcGePoint2d& point) const {
   assertReadEnabled();
-  const double s = lineStation(point);
+  // A point beyond either end has no foot on the line, hence no offset.
+  const double s = PolylineStation(m_linePoints, point, true);
   if (s == kxscNoValue) return kxscNoValue;
   return s - lineStation(m_coordinate);
 }

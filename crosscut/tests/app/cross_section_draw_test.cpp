@@ -7,6 +7,8 @@
 #include "KxDbSectionStyleSection.h"
 #include "KxDbSectionView.h"
 #include "KxRsCrossSectionOverride.h"
+#include "KxDbSectionStylePoint.h"
+#include "KxRsCrossSectionPoint.h"
 
 #include <db/entities/Hatch.h>
 #include <db/Extents.h>
@@ -335,6 +337,50 @@ TEST_F(CrossSectionGrips, SubEntitiesSnapsAndCrossingsGoThroughTheMarkersView) {
   ASSERT_EQ(design->intersectWith(view.object, ZcDb::kOnBothOperands, onLine, 1, 1), Zcad::eOk);
   ASSERT_EQ(onLine.length(), 1);
   EXPECT_NEAR(onLine[0].y, 102 - 4.0 * 5 / 30 - 90, 1e-9);
+}
+
+// The point's own drawing with a point style, which nothing in the module
+// calls: opened up for the test.
+struct CsdDrawablePoint : KxRsCrossSectionPoint {
+  using KxRsCrossSectionPoint::KxRsCrossSectionPoint;
+  using KxRsCrossSectionPoint::drawObject;
+};
+
+TEST_F(CrossSectionDraw, APointDrawsItsCircleAndLineDownWithAPointStyle) {
+  KxDbSectionStylePoint style;
+  // The line down, hidden by default, shown in plan and model.
+  auto show = [&style](int index, int visible) {
+    style.displayStyle2dAt(index)->setVisible(visible);
+    style.displayStyle3dAt(index)->setVisible(visible);
+  };
+  show(1, 1);
+  Opened<KxDbCrossSection> section(designId);
+  Opened<KxDbSectionView> view(views[1]);  // x from 100, twice as wide
+  CsdDrawablePoint point(5.0, 104.0, section.object);
+  kxp::RecordingDraw rec;
+  point.drawObject(&rec, &style, view.object);
+  const ZcGePoint3d at = view->transToAcad(5.0, 104.0, 0);
+  const ZcGePoint3d datum = view->transToAcad(5.0, view->datumElevation(), 0);
+  EXPECT_NEAR(at.x, 100.0 + 2.0 * 5.0, 1e-9);
+  const auto circles = rec.callsOf(kxp::GiCall::Circle);
+  ASSERT_EQ(circles.size(), 1u);
+  EXPECT_NEAR(circles[0]->points.front().distanceTo(at), 0.0, 1e-9);
+  EXPECT_DOUBLE_EQ(circles[0]->radius, 1.0);
+  const auto lines = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_NEAR(lines[0]->points.front().distanceTo(at), 0.0, 1e-9);
+  EXPECT_NEAR(lines[0]->points.back().distanceTo(datum), 0.0, 1e-9);
+
+  // A hidden component draws nothing; a point without a position neither.
+  show(0, 0);
+  kxp::RecordingDraw hidden;
+  point.drawObject(&hidden, &style, view.object);
+  EXPECT_EQ(hidden.count(kxp::GiCall::Circle), 0);
+  EXPECT_EQ(hidden.count(kxp::GiCall::Polyline), 1);
+  CsdDrawablePoint nowhere(-1e20, -1e20, section.object);
+  kxp::RecordingDraw none;
+  nowhere.drawObject(&none, &style, view.object);
+  EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0);
 }
 
 }  // namespace

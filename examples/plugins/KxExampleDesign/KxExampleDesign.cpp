@@ -110,6 +110,7 @@
 #include "KxExampleStreets3D.h"
 #include "KxExampleSectionLabels.h"
 #include "KxExampleSectionViewRecords.h"
+#include "KxExampleSectionProjections.h"
 #include "KxExampleBuildings.h"
 #include "KxExampleSections.h"
 #include "KxExampleUrban.h"
@@ -765,6 +766,10 @@ public:
                                     &SectionViewRecordsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONVIEWRECORDSCHECK", L"ДЕМОЗАПИСИОКОНСЕЧЕНИЙПРОВ",
                                     ZCRX_CMD_MODAL, &SectionViewRecordsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONPROJECTIONS", L"ДЕМОПРОЕКЦИИСЕЧЕНИЙ", ZCRX_CMD_MODAL,
+                                    &SectionProjectionsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONPROJECTIONSCHECK", L"ДЕМОПРОЕКЦИИСЕЧЕНИЙПРОВ",
+                                    ZCRX_CMD_MODAL, &SectionProjectionsCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCH", L"ДЕМОТРАНШЕЯ", ZCRX_CMD_MODAL, &TrenchCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCHCHECK", L"ДЕМОТРАНШЕЯПРОВ", ZCRX_CMD_MODAL,

@@ -160,6 +160,10 @@ public:
   static bool undoRecorded(const ZcDbObject* obj) { return obj->flag(ZcDbObject::kUndoRecorded); }
   static const std::vector<std::uint8_t>* snapshot(const ZcDbObject* obj) { return obj->mpSnapshot; }
   static Zcad::ErrorStatus openFor(ZcDbObject* obj, ZcDb::OpenMode mode) { return obj->openFor(mode); }
+  // Two objects of one database exchange their slots (id and handle), with
+  // the owners and persistent reactors that go with the ids; each object
+  // keeps its erase state.
+  static void exchangeSlots(ZcDbObject* a, ZcDbObject* b);
   // Files an object out (or in) whatever its open state, without
   // notifications: the database's own walks (counting references, undo,
   // clone id translation).

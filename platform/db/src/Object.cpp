@@ -452,6 +452,61 @@ Zcad::ErrorStatus ZcDbObject::handOverTo(ZcDbObject* newObject, bool keepXData, 
   return Zcad::eObjectToBeDeleted;
 }
 
+// --- exchanging identities ---
+
+void DatabaseAccess::exchangeSlots(ZcDbObject* a, ZcDbObject* b) {
+  kxp::DbStub* sa = a->mpStub;
+  kxp::DbStub* sb = b->mpStub;
+  sa->object = b;
+  sb->object = a;
+  a->mpStub = sb;
+  b->mpStub = sa;
+  std::swap(a->mOwnerId, b->mOwnerId);
+  std::swap(a->mpPersistentReactors, b->mpPersistentReactors);
+  // The erase state stays with each object.
+  std::swap(sa->erased, sb->erased);
+  std::swap(sa->unappended, sb->unappended);
+}
+
+Zcad::ErrorStatus ZcDbObject::swapIdWith(ZcDbObjectId otherId, bool swapXData, bool swapExtDict) {
+  if (otherId.isNull() || otherId == objectId()) return Zcad::eInvalidInput;
+  if (mpStub == nullptr) return Zcad::eNotInDatabase;
+  if (otherId.database() != database()) return Zcad::eWrongDatabase;
+  if (!isWriteEnabled()) return Zcad::eNotOpenForWrite;
+  if (isErased() || otherId.isErased()) return Zcad::eWasErased;
+  ZcDbObject* other = otherId.stub() != nullptr ? otherId.stub()->object : nullptr;
+  if (other == nullptr) return Zcad::ePermanentlyErased;
+  const bool openedHere = !other->isWriteEnabled();
+  if (openedHere) {
+    const Zcad::ErrorStatus es = zcdbOpenZcDbObject(other, otherId, ZcDb::kForWrite);
+    if (es != Zcad::eOk) return es;
+  }
+  const ZcDbObjectId myId = objectId();
+  ZcDbDatabase* db = database();
+  if (db != nullptr && db->undoRecording() && !db->undoController().isUndoing())
+    db->undoController().recordIdSwap(myId, otherId);
+
+  DatabaseAccess::exchangeSlots(this, other);
+  if (swapXData) std::swap(mpXData, other->mpXData);
+  if (swapExtDict) {
+    std::swap(mExtDictId, other->mExtDictId);
+  } else {
+    // Each dictionary stays with its object, whose id changed.
+    for (ZcDbObject* obj : {static_cast<ZcDbObject*>(this), other}) {
+      if (obj->mExtDictId.isNull()) continue;
+      ZcDbObject* dict = nullptr;
+      if (zcdbOpenZcDbObject(dict, obj->mExtDictId, ZcDb::kForWrite, true) == Zcad::eOk) {
+        dict->setOwnerId(obj->objectId());
+        dict->close();
+      }
+    }
+  }
+  setFlag(kModified, true);
+  other->setFlag(kModified, true);
+  if (openedHere) other->close();
+  return Zcad::eOk;
+}
+
 // --- erase ---
 
 Zcad::ErrorStatus ZcDbObject::subErase(bool erasing) {

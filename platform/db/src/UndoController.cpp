@@ -56,7 +56,7 @@ void UndoController::recordObjectState(ZcDbObject* obj) {
   const ZcDbObjectId id = obj->objectId();
   Group& g = currentGroup();
   if (!g.recorded.insert(id).second) return;
-  Record r{Record::kState, id, obj->isErased(), {}};
+  Record r{Record::kState, id, obj->isErased(), {}, {}};
   const std::vector<std::uint8_t>* snap = DatabaseAccess::snapshot(obj);
   if (snap != nullptr && !snap->empty()) {
     r.erased = (*snap)[0] != 0;
@@ -73,7 +73,12 @@ void UndoController::recordNewObject(ZcDbObjectId id) {
   if (mUndoing) return;
   Group& g = currentGroup();
   g.recorded.insert(id);
-  g.records.push_back(Record{Record::kNew, id, false, {}});
+  g.records.push_back(Record{Record::kNew, id, false, {}, {}});
+}
+
+void UndoController::recordIdSwap(ZcDbObjectId a, ZcDbObjectId b) {
+  if (mUndoing) return;
+  currentGroup().records.push_back(Record{Record::kSwap, a, false, {}, b});
 }
 
 void UndoController::recordHeader() {
@@ -83,7 +88,7 @@ void UndoController::recordHeader() {
   g.headerRecorded = true;
   MemoryDwgFiler filer(ZcDb::kUndoFiler, &mDb);
   mDb.dwgOutHeader(&filer);
-  g.records.push_back(Record{Record::kHeader, ZcDbObjectId(), false, std::move(filer.buffer())});
+  g.records.push_back(Record{Record::kHeader, ZcDbObjectId(), false, std::move(filer.buffer()), {}});
 }
 
 bool UndoController::undoLastGroup() {
@@ -104,6 +109,18 @@ void UndoController::undoGroup(Group& group) {
     if (r.kind == Record::kHeader) {
       MemoryDwgFiler filer(r.bytes.data(), r.bytes.size(), ZcDb::kUndoFiler, &mDb);
       mDb.dwgInHeader(&filer);
+      continue;
+    }
+    if (r.kind == Record::kSwap) {
+      ZcDbObject* a = nullptr;
+      ZcDbObject* b = nullptr;
+      if (zcdbOpenZcDbObject(a, r.id, ZcDb::kForWrite, true) == Zcad::eOk) {
+        if (zcdbOpenZcDbObject(b, r.otherId, ZcDb::kForWrite, true) == Zcad::eOk) {
+          DatabaseAccess::exchangeSlots(a, b);
+          b->close();
+        }
+        a->close();
+      }
       continue;
     }
     ZcDbObject* obj = nullptr;

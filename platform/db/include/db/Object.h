@@ -150,6 +150,20 @@ public:
   // undo (its record of this object holds the old class's state).
   Zcad::ErrorStatus handOverTo(ZcDbObject* newObject, bool keepXData = true, bool keepExtDict = true);
 
+  // --- exchanging identities ---
+  // Exchanges ids with another object of the same database: each object
+  // takes the other's id and handle, with the owner and the persistent
+  // reactors that go with them, so that every reference to the one (by id or
+  // handle) now reaches the other. Extended data and extension dictionaries
+  // stay with the objects unless swapXData or swapExtDict moves them with
+  // the ids; a dictionary that stays is given its object's new id as owner.
+  // This object must be open for write; the other is opened for write here
+  // when the caller has not done so. Refusals change nothing: eInvalidInput
+  // (null id or this object's), eNotInDatabase, eWrongDatabase (the other
+  // lies in another database), eNotOpenForWrite, eWasErased (either object
+  // erased), or the other object's open status.
+  Zcad::ErrorStatus swapIdWith(ZcDbObjectId otherId, bool swapXData = false, bool swapExtDict = false);
+
   // --- extension dictionary ---
   ZcDbObjectId extensionDictionary() const;
   Zcad::ErrorStatus createExtensionDictionary();

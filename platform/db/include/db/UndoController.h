@@ -49,14 +49,18 @@ public:
   void recordObjectState(ZcDbObject* obj);
   void recordNewObject(ZcDbObjectId id);
   void recordHeader();
+  // Two objects exchanged their ids (ZcDbObject::swapIdWith); undone by
+  // exchanging them back.
+  void recordIdSwap(ZcDbObjectId a, ZcDbObjectId b);
   bool isRecordedInGroup(ZcDbObjectId id) const;
 
 private:
   struct Record {
-    enum Kind { kState, kNew, kHeader } kind;
+    enum Kind { kState, kNew, kHeader, kSwap } kind;
     ZcDbObjectId id;
     bool erased = false;
     std::vector<std::uint8_t> bytes;
+    ZcDbObjectId otherId;  // kSwap only
   };
   struct Group {
     std::vector<Record> records;

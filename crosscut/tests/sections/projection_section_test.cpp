@@ -1,0 +1,348 @@
+// Projections of drawing objects onto a sample line: names, the projected
+// points and their elevations by kind, networks with their pipes, filing
+// inside the line, and the labels drawn in a section view.
+#include "CrossCutTestSupport.h"
+#include "RecordDamageTesting.h"
+
+#include "KxDbCrossSectionSource.h"
+#include "KxDbSectionView.h"
+#include "KxRsProjectionSection.h"
+#include "KxScHooks.h"
+
+#include <KxDbNet.h>
+#include <KxDbSegmentInfo.h>
+#include <KxDbVertex.h>
+#include <appearance/KxRsProjectionSource.h>
+#include <db/entities/MText.h>
+#include <db/entities/Point.h>
+#include <primitives/KxDbPoint.h>
+#include <primitives/KxGiWorldDraw.h>
+
+#include <cmath>
+
+namespace {
+
+// A line across the straight alignment at station 50: plan x = 50, offset
+// -o at y = +o (left of the alignment) and +o at y = -o.
+class ProjectionSection : public sctest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    MakeAlignment();
+    lineId = MakeLine(50.0, L"Линия", 30.0, 30.0);
+  }
+  void TearDown() override {
+    kxsc::callbacks().reliefSurfaceElevation = nullptr;
+    Drawing::TearDown();
+  }
+  ZcDbObjectId HostPoint(double x, double y, double z) { return Append(new ZcDbPoint(ZcGePoint3d(x, y, z))); }
+  // A sewer of two vertices from (40, -20) at 100 to (60, -20) at 99, pipe
+  // diameter `diameter`: it crosses the line at offset 20, elevation 99.5.
+  // Without a pipe type it is a cable, whose pipe has no diameter.
+  ZcDbObjectId Sewer(double diameter, bool piped = true) {
+    auto* net = new KxDbNet();
+    net->addVertexAt(0, ZcGePoint2d(40, -20), KxDbVertex::kVertex, KxDbNet::newVertexId());
+    net->addVertexAt(1, ZcGePoint2d(60, -20), KxDbVertex::kVertex, KxDbNet::newVertexId());
+    net->setZInVertex(0, 100.0);
+    net->setZInVertex(1, 99.0);
+    net->setIsPipe(1);
+    net->segmentInfo(0)->setPipeDiam(diameter);
+    if (piped) net->segmentInfo(0)->setTypePipe(CString(L"ПВХ"));
+    return Append(net);
+  }
+  // A projection of the object added to the line and updated: its result
+  // and points.
+  int Project(const ZcDbObjectId& object, int objectType, int elevationType, double delta,
+              std::vector<ZcGePoint2d>& points, const wchar_t* elevationName = L"") {
+    Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
+    KxRsProjectionSource source;
+    source.setObjectType(objectType);
+    source.setElevationType(elevationType);
+    source.setElevationDelta(delta);
+    source.setElevationObjectName(CString(elevationName));
+    source.setProjectionEntityId(object);
+    auto* projection = new KxRsProjectionSection(&source);
+    line->projectionSet().append(projection);
+    const int result = projection->updateProjection();
+    points.clear();
+    for (int i = 0; i < projection->pointCount(); ++i) points.push_back(projection->pointAt(i));
+    return result;
+  }
+  ZcDbObjectId lineId;
+};
+
+int SurfaceAt120(const CString& name, const ZcGePoint2d& at, double& elevation) {
+  if (name != CString(L"Рельеф")) return 0;
+  elevation = 120.0 + at.y;  // tells the plan point apart
+  return 1;
+}
+
+TEST_F(ProjectionSection, NamesAreUniqueInTheLineWithoutRegardToCase) {
+  Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
+  KxRsProjectionSectionSet& set = line->projectionSet();
+  auto* first = new KxRsProjectionSection();
+  EXPECT_EQ(first->visibility(), 1);
+  EXPECT_EQ(first->pointCount(), 0);
+  EXPECT_TRUE(first->name().IsEmpty());
+  EXPECT_EQ(first->setName(CString(L"")), 0);
+  set.append(first);
+  EXPECT_EQ(first->ownerSampleLine(), line.object);
+  EXPECT_EQ(first->setName(CString(L"Труба")), 1);
+  EXPECT_EQ(set.nextName(CString(L"Колодец")), CString(L"Колодец"));
+  auto* second = new KxRsProjectionSection();
+  set.append(second);
+  EXPECT_EQ(second->setName(CString(L"ТРУБА")), 0);
+  EXPECT_EQ(second->setName(CString(L"Труба (1)")), 1);
+  EXPECT_EQ(set.contains(CString(L"труба (1)")), 1);
+  EXPECT_EQ(set.nextName(CString(L"Труба")), CString(L"Труба (2)"));
+  set.removeAt(5);  // outside: nothing
+  EXPECT_EQ(set.count(), 2);
+}
+
+TEST_F(ProjectionSection, AHostPointTakesItsOffsetAndAnElevationByKind) {
+  // A flat section "Проект" at 3 across the line.
+  MakeSection(lineId, {{-30, 3}, {30, 3}}, L"Проект");
+  kxsc::callbacks().reliefSurfaceElevation = &SurfaceAt120;
+  const ZcDbObjectId point = HostPoint(50, 12, 7);  // offset -12
+  struct Case {
+    int elevationType;
+    const wchar_t* name;
+    double elevation;
+  } cases[] = {
+      {KxSt::kProjectionElevationObject, L"", 7.5},
+      {KxSt::kProjectionElevationObjectTop, L"", 7.5},
+      {KxSt::kProjectionElevationObjectAxis, L"", 7.5},
+      {KxSt::kProjectionElevationUser, L"", 7.0},
+      {KxSt::kProjectionElevationSection, L"проект", 3.5},
+      {KxSt::kProjectionElevationSection, L"Нет такого", 7.0},  // keeps the projected elevation
+      {KxSt::kProjectionElevationSurface, L"Рельеф", 132.5},    // 120 + y 12 + 0.5
+      {KxSt::kProjectionElevationSurface, L"Другой", 7.0},
+  };
+  for (const Case& c : cases) {
+    std::vector<ZcGePoint2d> points;
+    ASSERT_EQ(Project(point, KxSt::kProjectionPlatformPoint, c.elevationType, 0.5, points, c.name), 1);
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].x, -12.0, 1e-9);
+    EXPECT_NEAR(points[0].y, c.elevation, 1e-9) << c.elevationType << " " << CString(c.name).GetString();
+  }
+  // A survey point: its marker's plan position, its description's elevation.
+  auto* survey = new KxDbPoint();
+  survey->SetMarkerPosition(ZcGePoint3d(50, -4, 0));
+  survey->SetDescElevation(42.0);
+  std::vector<ZcGePoint2d> surveyed;
+  ASSERT_EQ(Project(Append(survey), KxSt::kProjectionGeoPoint, KxSt::kProjectionElevationObject, 0.5, surveyed), 1);
+  EXPECT_NEAR(surveyed[0].x, 4.0, 1e-9);
+  EXPECT_NEAR(surveyed[0].y, 42.5, 1e-9);
+
+  // No provider: the surface kind keeps the projected elevation.
+  kxsc::callbacks().reliefSurfaceElevation = nullptr;
+  std::vector<ZcGePoint2d> points;
+  ASSERT_EQ(Project(point, KxSt::kProjectionPlatformPoint, KxSt::kProjectionElevationSurface, 0.5, points,
+                    L"Рельеф"),
+            1);
+  EXPECT_NEAR(points[0].y, 7.0, 1e-9);
+}
+
+TEST_F(ProjectionSection, NothingMeetsTheLineNoPoints) {
+  std::vector<ZcGePoint2d> points;
+  // Beyond the line's end, an erased object, a point projected as a block.
+  EXPECT_EQ(Project(HostPoint(50, 40, 7), KxSt::kProjectionPlatformPoint, 0, 0, points), 0);
+  EXPECT_TRUE(points.empty());
+  const ZcDbObjectId gone = HostPoint(50, 5, 7);
+  {
+    Opened<ZcDbPoint> p(gone, ZcDb::kForWrite);
+    p->erase();
+  }
+  EXPECT_EQ(Project(gone, KxSt::kProjectionPlatformPoint, 0, 0, points), 0);
+  EXPECT_EQ(Project(HostPoint(50, 5, 7), KxSt::kProjectionPlatformBlock, 0, 0, points), 0);
+  // A projection without a line answers 0.
+  KxRsProjectionSection loose;
+  EXPECT_EQ(loose.updateProjection(), 0);
+}
+
+TEST_F(ProjectionSection, ASewerCrossingTakesItsPipeByKind) {
+  const ZcDbObjectId sewer = Sewer(0.4);
+  struct Case {
+    int elevationType;
+    double elevation;
+  } cases[] = {
+      {KxSt::kProjectionElevationObjectAxis, 99.5 + 0.1},  // the axis
+      {KxSt::kProjectionElevationObjectTop, 99.9 + 0.1},   // plus the diameter
+      {KxSt::kProjectionElevationObject, 99.7 + 0.1},      // plus half of it
+      {KxSt::kProjectionElevationUser, 99.5},
+  };
+  for (const Case& c : cases) {
+    std::vector<ZcGePoint2d> points;
+    ASSERT_EQ(Project(sewer, KxSt::kProjectionNetwork, c.elevationType, 0.1, points), 1) << c.elevationType;
+    ASSERT_EQ(points.size(), 1u);
+    EXPECT_NEAR(points[0].x, 20.0, 1e-9);
+    EXPECT_NEAR(points[0].y, c.elevation, 1e-9) << c.elevationType;
+  }
+  // A pipe without pipe data gives no point where its diameter counts.
+  const ZcDbObjectId cable = Sewer(0.4, false);
+  std::vector<ZcGePoint2d> points;
+  EXPECT_EQ(Project(cable, KxSt::kProjectionNetwork, KxSt::kProjectionElevationObject, 0.0, points), 0);
+  EXPECT_EQ(Project(cable, KxSt::kProjectionNetwork, KxSt::kProjectionElevationObjectAxis, 0.0, points), 1);
+  EXPECT_NEAR(points[0].y, 99.5, 1e-9);
+}
+
+TEST_F(ProjectionSection, HandPlacedPointsAreShiftedOnce) {
+  Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
+  KxRsProjectionSource source;
+  source.setObjectType(KxSt::kProjectionUser);
+  source.setElevationType(KxSt::kProjectionElevationObject);
+  source.setElevationDelta(1.0);
+  auto* projection = new KxRsProjectionSection(&source);
+  line->projectionSet().append(projection);
+  projection->appendPoint(ZcGePoint2d(3, 10));
+  for (int update = 0; update < 3; ++update) {
+    ASSERT_EQ(projection->updateProjection(), 1);
+    EXPECT_NEAR(projection->pointAt(0).y, 11.0, 1e-12);
+  }
+  // Filed and read back: still shifted once.
+  KxRsProjectionSectionSet copy;
+  ASSERT_EQ(kxp::testing::readBytesInto(copy, kxp::testing::filedBytes(line->projectionSet())), Zcad::eOk);
+  copy.setOwnerDbObject(line.object);
+  copy.updateProjections();
+  EXPECT_NEAR(copy.at(0)->pointAt(0).y, 11.0, 1e-12);
+}
+
+// A set of two projections, one with points, a source with every field.
+void PrjFill(KxRsProjectionSectionSet& set) {
+  KxRsProjectionSource source;
+  source.setName(CString(L"Канализация"));
+  source.setObjectType(KxSt::kProjectionNetwork);
+  source.setSemanticMaterial(CString(L"ПВХ"));
+  source.setSemanticDiameter(0.4);
+  source.setElevationType(KxSt::kProjectionElevationObjectTop);
+  source.setElevationDelta(-0.25);
+  auto* a = new KxRsProjectionSection(&source);
+  a->setName(CString(L"Труба"));
+  a->setDescription(CString(L"К1"));
+  a->setType(3);
+  a->setVisibility(0);
+  a->appendPoint(ZcGePoint2d(-4.5, 98.25));
+  a->appendPoint(ZcGePoint2d(12, 97));
+  set.append(a);
+  auto* b = new KxRsProjectionSection();
+  b->setName(CString(L"Пусто"));
+  set.append(b);
+}
+
+TEST(ProjectionSectionRecord, RoundTripsAndRefusesLaterOrDamagedRecords) {
+  KxRsProjectionSectionSet set;
+  PrjFill(set);
+  const auto good = kxp::testing::filedBytes(set);
+  KxRsProjectionSectionSet back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  ASSERT_EQ(back.count(), 2);
+  const KxRsProjectionSection* a = back.at(0);
+  EXPECT_EQ(a->name(), CString(L"Труба"));
+  EXPECT_EQ(a->type(), 3);
+  EXPECT_EQ(a->visibility(), 0);
+  ASSERT_EQ(a->pointCount(), 2);
+  EXPECT_EQ(a->pointAt(1), ZcGePoint2d(12, 97));
+  EXPECT_EQ(a->source()->semanticMaterial(), CString(L"ПВХ"));
+  EXPECT_EQ(a->source()->elevationDelta(), -0.25);
+  // Copies leave the points and the type to the projected object.
+  KxRsProjectionSection copy(*a);
+  EXPECT_EQ(copy.pointCount(), 0);
+  EXPECT_EQ(copy.name(), CString(L"Труба"));
+  EXPECT_EQ(copy.source()->semanticDiameter(), 0.4);
+
+  // A later set, and a later projection inside a current set.
+  kxp::MemoryDwgFiler later(ZcDb::kCopyFiler, nullptr);
+  later.writeUInt32(2);
+  sctest::ExpectLaterVersionRefused<KxRsProjectionSectionSet>(later.buffer());
+  kxp::MemoryDwgFiler inner(ZcDb::kCopyFiler, nullptr);
+  inner.writeUInt32(1);
+  inner.writeInt32(1);
+  inner.writeUInt32(2);
+  for (int i = 0; i < 8; ++i) inner.writeDouble(0.0);  // room for the fields it would have
+  sctest::ExpectLaterVersionRefused<KxRsProjectionSectionSet>(inner.buffer());
+
+  const auto [ok, bad] = sctest::MutateInto<KxRsProjectionSectionSet>(good, 3000, 11903u);
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 3000);
+}
+
+TEST_F(ProjectionSection, TheLineFilesItsProjections) {
+  {
+    Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
+    PrjFill(line->projectionSet());
+  }
+  Opened<KxDbSampleLine> line(lineId);
+  const auto good = kxp::testing::filedBytes(*line.object);
+  KxDbSampleLine back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  ASSERT_EQ(back.projectionSet().count(), 2);
+  EXPECT_EQ(back.projectionSet().at(0)->pointCount(), 2);
+  EXPECT_EQ(back.projectionSet().at(0)->ownerSampleLine(), &back);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  // A copy of the line keeps the projections, not their points.
+  KxDbSampleLine copy(back);
+  ASSERT_EQ(copy.projectionSet().count(), 2);
+  EXPECT_EQ(copy.projectionSet().at(1)->ownerSampleLine(), &copy);
+  EXPECT_EQ(copy.projectionSet().at(0)->pointCount(), 0);
+
+  // Damaged lines holding projections: read whole or refused unchanged.
+  const auto [ok, bad] = sctest::MutateInto<KxDbSampleLine>(good, 1500, 11911u);
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 1500);
+}
+
+TEST_F(ProjectionSection, LabelsInsideTheViewWindowOnly) {
+  auto* view = new KxDbSectionView();
+  view->setSampleLineId(lineId);
+  view->setPosition(ZcGePoint3d(0, 0, 0));
+  view->setScales(1.0, 1.0);
+  view->setOffsetRange(-20, 20);
+  view->setElevationRange(90, 120);
+  view->setDynamic(0, 0);
+  const ZcDbObjectId viewId = Append(view);
+  const ZcDbObjectId labelStyle = kxsc::styleStandard(KxSc::kViewLabelStyleProjection, db);
+  ASSERT_FALSE(labelStyle.isNull());
+  {
+    Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
+    auto* shown = new KxRsProjectionSection();
+    shown->setName(CString(L"Колодец"));
+    shown->setPointLabelStyleId(labelStyle);
+    shown->appendPoint(ZcGePoint2d(5, 100));
+    shown->appendPoint(ZcGePoint2d(25, 100));  // beyond the window
+    line->projectionSet().append(shown);
+    auto* hidden = new KxRsProjectionSection(*shown);
+    hidden->setVisibility(0);
+    hidden->appendPoint(ZcGePoint2d(0, 100));
+    line->projectionSet().append(hidden);
+    auto* unstyled = new KxRsProjectionSection();
+    unstyled->appendPoint(ZcGePoint2d(0, 100));
+    line->projectionSet().append(unstyled);
+  }
+  KxGiWorldDraw capture;
+  {
+    Opened<KxDbSampleLine> line(lineId);
+    Opened<KxDbSectionView> open(viewId);
+    line->projectionSet().generateProjections(&capture, open.object);
+  }
+  ZcDbVoidPtrArray entities;
+  capture.entityArray(entities);
+  std::vector<CString> texts;
+  ZcGePoint3d where;
+  for (int i = 0; i < entities.length(); ++i) {
+    auto* entity = static_cast<ZcDbEntity*>(entities[i]);
+    if (auto* text = ZcDbMText::cast(entity)) {
+      const CString contents(text->contentsConst());
+      texts.push_back(contents);
+      if (contents.Find(L"Колодец") >= 0) where = text->location();
+    }
+    delete entity;
+  }
+  // The name and the elevation of the one point inside.
+  ASSERT_EQ(texts.size(), 2u);
+  Opened<KxDbSectionView> open(viewId);
+  const ZcGePoint3d at = open->transToAcad(5.0, 100.0, 0);
+  EXPECT_NEAR(where.x, at.x, 1e-6);
+}
+
+}  // namespace
