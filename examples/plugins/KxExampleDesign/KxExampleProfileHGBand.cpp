@@ -32,12 +32,12 @@ void ExHgDescribe(const wchar_t* command, ZcDbDatabase* db) {
   }
   std::wstring text = std::wstring(command) + L":";
   ZcDbObjectId alignmentId;
-  for (KxRsProfileViewBand* band = view->bandSet().bandTopFirst(); band != nullptr; band = band->nextBand()) {
+  for (KxRsProfileViewBand* band = view->bandSet().bandBottomFirst(); band != nullptr; band = band->nextBand()) {
     if (band->type() != KxRsProfileViewBand::kHorizontalGeometry) continue;
     alignmentId = band->alignment();
     KxDbProfileViewBandStyleHG* style = nullptr;
     if (zcdbOpenObject(style, band->style(), ZcDb::kForRead) == Zcad::eOk) {
-      text += L" top band " + std::wstring(band->typeString().GetString()) + L" (" +
+      text += L" bottom band " + std::wstring(band->typeString().GetString()) + L" (" +
               std::wstring(style->name().GetString()) + L", " + kxexample::Fixed(style->height(), 1) + L", mode " +
               std::to_wstring(style->drawLabelMode()) + L")";
       style->close();
@@ -106,7 +106,7 @@ void ProfileHGBandCommand() {
   band->setAlignment(alignmentId);
   band->setGap(3.0);
   band->setDescription(CString(L"План"));
-  view->bandSet().append(band, KxRsProfileViewBand::kTop);
+  view->bandSet().append(band, KxRsProfileViewBand::kBottom);
   view->close();
   ExHgDescribe(L"KXDEMOPROFILEHGBAND", db);
 }

@@ -1,4 +1,4 @@
-// KXDEMOPROFILEHGBAND (ДЕМОПОЛОСКАПЛАНА): over the demo profile view a
+// KXDEMOPROFILEHGBAND (ДЕМОПОЛОСКАПЛАНА): under the demo profile view a
 // horizontal-geometry band of the view's alignment, extended labels, its
 // style made by its defaults with the PI labels shown; the band's elements
 // and PIs are printed. KXDEMOPROFILEHGBANDCHECK (ДЕМОПОЛОСКАПЛАНАПРОВ)
