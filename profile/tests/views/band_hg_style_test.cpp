@@ -49,11 +49,22 @@ protected:
   }
   // Tangent (0,0)-(100,0), a clockwise curve of radius 200 turning 60
   // degrees, a tangent of 100 on; optionally a turnout on the first tangent.
-  ZcDbObjectId addAlignment(bool turnout = false) {
+  ZcDbObjectId addAlignment(bool turnout = false, bool left = false) {
     auto* alignment = new KxDbAlignment();
     KxRsAlignmentPlan& plan = alignment->plan();
     const double s = std::sin(kBhPi / 3.0), c = std::cos(kBhPi / 3.0);
     const ZcGePoint2d end(100.0 + 200.0 * s, -200.0 + 200.0 * c);
+    if (left) {
+      // The mirror image in the x axis: the curve turns left.
+      const ZcGePoint2d mirrored(end.x, -end.y);
+      plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)));
+      plan.append(new KxRsPlanEntityCurve(ZcGePoint2d(100, 0), ZcGePoint2d(100, 200), mirrored, 0));
+      plan.append(new KxRsPlanEntityTangent(mirrored, mirrored + ZcGeVector2d(c, s) * 100.0));
+      ZcDbObjectId id;
+      EXPECT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
+      alignment->close();
+      return id;
+    }
     if (turnout) {
       plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(50, 0)));
       plan.append(new KxRsPlanEntitySwitch(ZcGePoint2d(50, 0), 0));
@@ -521,4 +532,46 @@ TEST_F(BandHgStyle, FullDrawingOfThePlanAndNoAlignment) {
   EXPECT_TRUE(plateau);
   EXPECT_EQ(Hg::layout_data.profile1, nullptr);  // no context outlives the drawing
   EXPECT_EQ(Hg::layout_data.piList.length(), 0);
+}
+
+TEST_F(BandHgStyle, ProjectedCurvesBulgeTowardTheirTurn) {
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 400, 100);
+  Hg style;  // H 25: quarter circles of radius 6.25 about the middle line 12.5
+  style.setUseProjectGraphic(1);
+  const double x0 = view.transToAcad(100.0, 0.0, 0).x, x1 = view.transToAcad(100.0 + 200.0 * kBhPi / 3.0, 0.0, 0).x;
+  ASSERT_GT((x1 - x0), 12.5);
+  for (bool left : {false, true}) {
+    holdBand(addAlignment(false, left));
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 400, nullptr), 1);
+    const auto arcs = rec.callsOf(kxp::GiCall::Arc);
+    ASSERT_EQ(arcs.size(), 2u) << left;
+    EXPECT_NEAR(arcs[0]->radius, 6.25, 1e-9);
+    EXPECT_NEAR(arcs[0]->points[0].x, x0 + 6.25, 1e-9);
+    EXPECT_NEAR(arcs[1]->points[0].x, x1 - 6.25, 1e-9);
+    const double top = left ? 12.5 - 6.25 : 12.5 + 6.25;
+    bool bump = false, middle = false;
+    for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline)) {
+      if (c->points.size() != 2) continue;
+      bump = bump || (std::fabs(c->points[0].y - top) < 1e-9 && std::fabs(c->points[1].y - top) < 1e-9 &&
+                      std::fabs(c->points[0].x - (x0 + 6.25)) < 1e-9 && std::fabs(c->points[1].x - (x1 - 6.25)) < 1e-9);
+      middle = middle || (std::fabs(c->points[0].y - 12.5) < 1e-9 && std::fabs(c->points[1].x - x0) < 1e-9);
+    }
+    EXPECT_TRUE(bump) << left;
+    EXPECT_TRUE(middle) << left;
+    // The curve's texts: its angle, radius, length and tangent.
+    bool curveText = false;
+    for (const kxp::RecordedCall& c : rec.calls())
+      if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText)
+        curveText = curveText || c.text.find(L"Р- 200") != std::wstring::npos;
+    EXPECT_TRUE(curveText) << left;
+    KxMtProfile::closeAlignmentBandHG();
+  }
+  // Drawn narrower than half the band, the curve is half an ellipse.
+  view.setScaleHorizontal(0.01);
+  holdBand(addAlignment());
+  kxp::RecordingDraw narrow;
+  ASSERT_EQ(style.drawBand(&narrow, 0, &view, nullptr, nullptr, 0, 400, nullptr), 1);
+  EXPECT_EQ(narrow.count(kxp::GiCall::Arc), 0);
 }
