@@ -166,6 +166,55 @@ int KxDbProfileViewBandStyleHG::drawBandProj(ZcGiWorldDraw* draw, double bandY, 
     HpLine(draw, x(station), yM, x(station), yM + H * 7.0 / 16.0);
     place(32, text, h, x(station) - d * 1.2 * h, yM + H * 7.0 / 16.0, 3, true);
   };
+  // The spirals and curves after tangent `t` up to the next tangent: a
+  // bracket under them with the stations and lengths of the outer spirals.
+  auto spiralGroup = [&](int t, double tangentLength) {
+    int next = t + 1;
+    while (next < n && !isTangent(next)) ++next;
+    if (next >= n) return;
+    const double from = ends[t], to = ends[next - 1], yB = yM - H * 3.0 / 8.0;
+    const bool endsInView = view->isStationValid(to) != 0 && to <= stationTo;
+    const double drawnTo = endsInView ? to : std::min(view->endStation(), stationTo);
+    const double groupWidth = std::fabs(x(drawnTo) - x(from));
+    if (visible(32)) {
+      traits(32);
+      HpLine(draw, x(from), yM, x(from), yB);
+      HpLine(draw, x(from), yB, x(drawnTo), yB);
+      if (endsInView) HpLine(draw, x(to), yM, x(to), yB);
+    }
+    // A rotated station ending at the bracket, fitted to its room.
+    auto station = [&](double at, double room) {
+      if (!visible(32)) return;
+      const CString text = fmt(stationValue, at);
+      double h = m_projStationTextHeight;
+      const double width = measure(text, h);
+      if (width >= H * 3.0 / 8.0 && width > 0.0) h *= H * 3.0 / 8.0 / width;
+      h = std::min(h, room / 1.1);
+      place(32, text, h, x(at) - d * 1.1 * h, yB, 1, true);
+    };
+    // A spiral's length over the bracket, the long form or else the short.
+    auto length = [&](const CString& longForm, const CString& shortForm, double at, int attachment) {
+      if (!visible(31)) return;
+      for (const CString& text : {longForm, shortForm}) {
+        double h = m_projSpiralTextHeight;
+        if (1.1 * h > H * 0.125) h = H * 0.125 / 1.1;
+        const double width = measure(text, h);
+        if (width >= groupWidth / 2.0 && width > 0.0) h *= groupWidth / 2.0 / width;
+        if (place(31, text, h, at, yB + 1.1 * h, attachment, false)) return;
+      }
+    };
+    const KxRsPlanEntity* first = plan.at(t + 1);
+    station(from, tangentLength * hs);
+    if (view->isStationValid(ends[t + 1]) != 0)
+      length(CString(L" L1- ") + fmt(spiralLen, first->length(0)), CString(L" L1"), x(from), d > 0 ? 7 : 9);
+    const int lastIndex = next - 1;
+    if (lastIndex > t + 1 && kindOf(lastIndex) == KxSt::kPlanEntitySpiral &&
+        view->isStationValid(ends[lastIndex - 1]) != 0) {
+      station(drawnTo, groupWidth);
+      length(CString(L"  L2- ") + fmt(spiralLen, plan.at(lastIndex)->length(0)), CString(L"  L2"),
+             x(drawnTo) - d * 1.2 * m_projStationTextHeight, d > 0 ? 9 : 7);
+    }
+  };
   for (size_t j = 0; j < pieces.size(); ++j) {
     const Piece& p = pieces[j];
     const int k = kindOf(p.index);
@@ -217,6 +266,8 @@ int KxDbProfileViewBandStyleHG::drawBandProj(ZcGiWorldDraw* draw, double bandY, 
         }
       }
       if (isTangent(p.index + 1) && j + 1 < pieces.size()) border(p.t, H * 0.3125, CString());
+      if (kindOf(p.index + 1) == KxSt::kPlanEntitySpiral && (visible(31) || visible(32)))
+        spiralGroup(p.index, p.t - p.s);
     }
     if (k == KxSt::kPlanEntitySpiral && !isTangent(p.index - 1) && !isTangent(p.index + 1) && p.index > 0 &&
         p.index < n - 1 && visible(31)) {
