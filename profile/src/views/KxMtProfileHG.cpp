@@ -313,13 +313,20 @@ int KxMtProfile::getAlignmentBandHG_Value(int element, const CString& key,
     return 1;
   }
   if (const KxRsPlanEntityCurve* c = e->asCurve(); c != nullptr) {
+    // The PI groups hold disjoint element ranges and labels are asked
+    // element after element: the search starts where the last one ended, so
+    // a band's labels cost one pass over the list.
+    static int s_hint = 0;
     int position = -1;
-    for (int j = 0; j < pis.length() && position < 0; ++j) {
+    const int count = pis.length();
+    for (int k = 0; k < count && position < 0; ++k) {
+      const int j = (s_hint + k) % count;
       const KxSt::PIType type = pis[j].type;
       if (type >= KxSt::kPICurve && type <= KxSt::kPIGroup && pis[j].firstIndex <= element &&
           element <= pis[j].lastIndex)
         position = j;
     }
+    if (position >= 0) s_hint = position;
     if (position < 0) return 0;
     const KxRsAlignmentPlan::PIInfo& pi = pis[position];
     const bool roundType = pi.type == KxSt::kPICurve || pi.type == KxSt::kPISpiralCurveSpiral;
