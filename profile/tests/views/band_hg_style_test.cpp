@@ -15,6 +15,7 @@
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <db/MemoryDwgFiler.h>
+#include <db/entities/Line.h>
 #include <db/testing/RecordTesting.h>
 #include <gi/ExtentsDraw.h>
 #include <gi/RecordingDraw.h>
@@ -574,4 +575,47 @@ TEST_F(BandHgStyle, ProjectedCurvesBulgeTowardTheirTurn) {
   kxp::RecordingDraw narrow;
   ASSERT_EQ(style.drawBand(&narrow, 0, &view, nullptr, nullptr, 0, 400, nullptr), 1);
   EXPECT_EQ(narrow.count(kxp::GiCall::Arc), 0);
+}
+
+TEST_F(BandHgStyle, ListsInAnotherViewAlignmentsStationing) {
+  holdBand(addAlignment());
+  // View alignments along the first tangent: one inside it (the tangent
+  // spans it whole), one overlapping the tangent's end and the curve's start.
+  struct Case {
+    double from, to;
+    std::vector<double> starts, ends;
+  };
+  const Case cases[] = {{20.0, 80.0, {0.0}, {60.0}}, {50.0, 150.0, {0.0, 50.0}, {50.0, 100.0}}};
+  for (const Case& c : cases) {
+    auto* alignment = new KxDbAlignment();
+    ZcDbLine line(ZcGePoint3d(c.from, 0, 0), ZcGePoint3d(c.to, 0, 0));
+    alignment->plan() = KxRsAlignmentPlan(&line, alignment);
+    alignment->setNumber(2);
+    ZcDbObjectId id;
+    ASSERT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
+    alignment->close();
+    KxDbProfileView view;
+    view.setAlignmentId(id);
+    ASSERT_EQ(KxMtProfile::openAlignmentView(&view), 1);
+    ASSERT_NE(KxMtProfile::alignmentView()->number(), KxMtProfile::alignmentBandHG()->number());
+    ZcArray<int> kinds, indices;
+    ZcArray<double> starts, ends;
+    ASSERT_EQ(KxMtProfile::getAlignmentBandHG_Elements(kinds, starts, ends, indices), 1);
+    ASSERT_EQ(kinds.length(), static_cast<int>(c.starts.size())) << c.from;
+    ASSERT_EQ(indices.length(), kinds.length());
+    for (int i = 0; i < kinds.length(); ++i) {
+      EXPECT_NEAR(starts[i], c.starts[i], 1e-6) << c.from << " " << i;
+      EXPECT_NEAR(ends[i], c.ends[i], 1e-6) << c.from << " " << i;
+      EXPECT_EQ(indices[i], i);
+    }
+    // The PI lies beyond both view alignments: it leaves every PI array.
+    ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+    ZcArray<int> sides, numbers, curves, in, out;
+    ZcArray<CString> descriptions;
+    ASSERT_EQ(KxMtProfile::getAlignmentBandHG_PI_Data(pis, sides, numbers, descriptions, curves, in, out), 1);
+    EXPECT_EQ(pis.length(), 0);
+    EXPECT_EQ(sides.length(), 0);
+    EXPECT_EQ(curves.length(), 0);
+    KxMtProfile::closeAlignmentView();
+  }
 }
