@@ -6,6 +6,7 @@
 #include "KxDbProfileViewStyle.h"
 #include "KxMtProfile.h"
 #include "KxPfTypes.h"
+#include "KxRsProfileViewBand.h"
 
 #include "KxDbAlignment.h"
 #include <appearance/KxRsDisplayStyle.h>
@@ -618,4 +619,30 @@ TEST_F(BandHgStyle, ListsInAnotherViewAlignmentsStationing) {
     EXPECT_EQ(curves.length(), 0);
     KxMtProfile::closeAlignmentView();
   }
+}
+
+TEST_F(BandHgStyle, BandRecordDrawsThePlanOfItsAlignmentOrItsBorderOnly) {
+  auto* style = new Hg();
+  for (int i = 7; i <= 26; ++i) style->displayAt(i)->setVisible(0);
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
+  style->close();
+  const ZcDbObjectId alignmentId = addAlignment();
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 400, 100);
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kHorizontalGeometry);
+  band->setStyle(styleId);
+  view.bandSet().append(band, KxRsProfileViewBand::kBottom);
+  auto lines = [&] {
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    band->worldDraw(&rec, marker, starts, ends);
+    return rec.count(kxp::GiCall::Polyline);
+  };
+  const int border = lines();  // no alignment: the frame and title only
+  EXPECT_GT(border, 0);
+  band->setAlignment(alignmentId);
+  EXPECT_EQ(lines(), border + 5);  // the tangent, the curve's two steps and plateau, the tangent
+  EXPECT_EQ(KxMtProfile::alignmentBandHG(), nullptr);  // the slot is closed again
 }
