@@ -11,6 +11,7 @@
 #include "KxDbAlignment.h"
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntitySpiral.h>
 #include <appearance/KxRsPlanEntitySwitch.h>
 #include <appearance/KxRsPlanEntityTangent.h>
 #include <db/Database.h>
@@ -645,4 +646,64 @@ TEST_F(BandHgStyle, BandRecordDrawsThePlanOfItsAlignmentOrItsBorderOnly) {
   band->setAlignment(alignmentId);
   EXPECT_EQ(lines(), border + 5);  // the tangent, the curve's two steps and plateau, the tangent
   EXPECT_EQ(KxMtProfile::alignmentBandHG(), nullptr);  // the slot is closed again
+}
+
+TEST_F(BandHgStyle, SpiralGroupKindsCodeAndCombinationsOnly) {
+  // Tangent 120, spiral in 60, curve of 300 turning 0.6 left, spiral out 80,
+  // tangent 90.
+  auto* alignment = new KxDbAlignment();
+  KxRsAlignmentPlan& plan = alignment->plan();
+  auto dirOf = [&] { return plan.endDirection(); };
+  plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(120, 0)));
+  plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -1e20, dirOf(), 300.0, 60.0, 0));
+  {
+    const ZcGePoint2d s = plan.endPoint();
+    const double d = dirOf();
+    const ZcGePoint2d c = s + ZcGeVector2d(-std::sin(d), std::cos(d)) * 300.0;
+    ZcGePoint2d e = s;
+    e.rotateBy(0.6, c);
+    plan.append(new KxRsPlanEntityCurve(s, c, e, 0));
+  }
+  plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -300.0, dirOf(), 1e20, 80.0, 0));
+  plan.append(new KxRsPlanEntityTangent(plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
+  ZcDbObjectId id;
+  ASSERT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
+  alignment->close();
+  holdBand(id);
+
+  ZcArray<int> kinds, indices;
+  ZcArray<double> starts, ends;
+  ASSERT_EQ(KxMtProfile::getAlignmentBandHG_Elements(kinds, starts, ends, indices), 1);
+  const std::vector<int> expected = {KxPf::kBandHGTangent, KxPf::kBandHGSpiralMinusIn, KxPf::kBandHGCurveMinus,
+                                     KxPf::kBandHGSpiralMinusOut, KxPf::kBandHGTangent};
+  ASSERT_EQ(kinds.length(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(kinds[i], expected[i]) << i;
+  ZcArray<KxRsAlignmentPlan::PIInfo> list;
+  ZcArray<int> codes, positions;
+  ZcArray<double> s0, s1, a, b, c0, c1, o0, o1;
+  ASSERT_NE(KxMtProfile::getAlignmentBandHG_PI_Array(list, codes, s0, s1, positions, a, b, c0, c1, o0, o1), 0);
+  ASSERT_EQ(codes.length(), 1);
+  EXPECT_EQ(codes[0], KxPf::kBandHGComboSpiCurSpiMinus);
+  EXPECT_NEAR(a[0], 120.0, 1e-6);
+  EXPECT_NEAR(c0[0], 180.0, 1e-6);
+  EXPECT_NEAR(c1[0], 360.0, 1e-6);
+  EXPECT_NEAR(o1[0], 440.0, 1e-6);
+
+  // With only the diagram and the combination label shown, "combinations
+  // only" leaves the group's elements out of the band.
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 530, 100);
+  Hg style;
+  style.setDrawLabelMode(1);
+  for (int i = 7; i <= 26; ++i) style.displayAt(i)->setVisible(i == 17 ? 1 : 0);
+  auto pieces = [&] {
+    kxp::RecordingDraw rec;
+    EXPECT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 530, nullptr), 1);
+    return rec.count(kxp::GiCall::Polyline);
+  };
+  EXPECT_EQ(pieces(), 5);  // two tangents, two spiral ramps, the plateau
+  style.setDrawComboOnly(1);
+  EXPECT_EQ(pieces(), 2);
+  style.displayAt(17)->setVisible(0);
+  EXPECT_EQ(pieces(), 5);
 }
