@@ -156,12 +156,18 @@ int KxDbProfileViewBandStyleHG::drawBandProj(ZcGiWorldDraw* draw, double bandY, 
     return true;
   };
   // A border station: rotated text left of a tick reaching up the band.
-  auto border = [&](double station, double limit, const CString& prefix) {
+  // A border station: rotated text left of a tick reaching up the band, no
+  // wider than `limit` and, where `room` is given, lower than it.
+  auto border = [&](double station, double limit, const CString& prefix, double room = -1.0) {
     if (!visible(32)) return;
     const CString text = prefix + fmt(stationValue, station);
     double h = m_projStationTextHeight;
     const double width = measure(text, h);
-    if (width > limit && width > 0.0) h *= limit / width;
+    if (room < 0.0) {
+      if (width > limit && width > 0.0) h *= limit / width;
+    } else if ((width >= limit || h >= room) && width > 0.0) {
+      h = std::min(room, limit * m_projStationTextHeight / width);
+    }
     traits(32);
     HpLine(draw, x(station), yM, x(station), yM + H * 7.0 / 16.0);
     place(32, text, h, x(station) - d * 1.2 * h, yM + H * 7.0 / 16.0, 3, true);
@@ -244,11 +250,14 @@ int KxDbProfileViewBandStyleHG::drawBandProj(ZcGiWorldDraw* draw, double bandY, 
       }
     }
     if (k != KxSt::kPlanEntityTangent) {
-      border(p.s, H * 0.25, CString());
+      // A curve's start stands where its span starts.
+      double spanStart = p.s, spanEnd = p.t;
+      if (k == KxSt::kPlanEntityCurve) span(p, spanStart, spanEnd);
+      border(spanStart, H * 0.25, CString());
       const int nk = kindOf(p.index + 1);
       const bool nextOwns = nk == KxSt::kPlanEntityCurve ||
                             (nk == KxSt::kPlanEntitySpiral && kindOf(p.index + 2) == KxSt::kPlanEntityCurve);
-      if (!nextOwns) border(p.t, H * 0.3125, CString(L" "));
+      if (!nextOwns) border(p.t, H * 0.3125, CString(L" "), (p.t - p.s) * hs - 0.1 * m_projStationTextHeight);
     }
     if (k == KxSt::kPlanEntityTangent) {
       if (visible(29)) {
