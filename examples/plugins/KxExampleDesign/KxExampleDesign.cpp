@@ -117,6 +117,7 @@
 #include "KxExampleProfilePVI.h"
 #include "KxExampleProfileAnnotation.h"
 #include "KxExampleProfileBands.h"
+#include "KxExampleProfileHGBand.h"
 #include "KxExampleProfileLabels.h"
 #include "KxExampleProfileQueries.h"
 #include "KxExampleProfileView.h"
@@ -731,6 +732,10 @@ public:
                                     &ProfileBandsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEBANDSCHECK", L"ДЕМОПОЛОСКИПРОФИЛЯПРОВ",
                                     ZCRX_CMD_MODAL, &ProfileBandsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEHGBAND", L"ДЕМОПОЛОСКАПЛАНА", ZCRX_CMD_MODAL,
+                                    &ProfileHGBandCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEHGBANDCHECK", L"ДЕМОПОЛОСКАПЛАНАПРОВ", ZCRX_CMD_MODAL,
+                                    &ProfileHGBandCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIES", L"ДЕМОПРИМИТИВЫПРОФИЛЯ", ZCRX_CMD_MODAL,
                                     &ProfileSubEntitiesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILESUBENTITIESCHECK", L"ДЕМОПРИМИТИВЫПРОФИЛЯПРОВ",

@@ -53,4 +53,28 @@ enum StyleType : int {
   kStyleViewBandError = 96
 };
 
+
+// Plan element kinds of the horizontal-geometry band (0..9) and its PI
+// codes: 10 a PI turning left, 11 right; 20..24 the spiral groups (spiral,
+// curve, spiral turning clockwise or not; two spirals likewise; a group).
+enum BandHG_Type : int {
+  kBandHGTangent = 0,
+  kBandHGSpiralPlusIn = 1,
+  kBandHGCurvePlus = 2,
+  kBandHGSpiralPlusOut = 3,
+  kBandHGSpiralMinusIn = 4,
+  kBandHGCurveMinus = 5,
+  kBandHGSpiralMinusOut = 6,
+  kBandHGSpiralPlusBetween = 7,
+  kBandHGSpiralMinusBetween = 8,
+  kBandHGBreak = 9,
+  kBandHGPILeft = 10,
+  kBandHGPIRight = 11,
+  kBandHGComboSpiCurSpiPlus = 20,
+  kBandHGComboSpiCurSpiMinus = 21,
+  kBandHGComboSpiSpiPlus = 22,
+  kBandHGComboSpiSpiMinus = 23,
+  kBandHGMultiCurve = 24
+};
+
 }  // namespace KxPf

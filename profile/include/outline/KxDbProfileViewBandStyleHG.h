@@ -1,16 +1,191 @@
-// KxDbProfileViewBandStyleHG: the horizontal-geometry band style, in its registered minimal form: the own part of its
-// record is a version (0) only; a newer version is refused (eMakeMeProxy).
+// KxDbProfileViewBandStyleHG: the style of a horizontal-geometry band: the
+// plan of an alignment along the view's stations as a curvature diagram
+// (tangents at mid height, clockwise curves above, counter-clockwise below,
+// spirals as ramps), element borders, and labels for elements, PIs, breaks
+// and spiral combinations from 21 layouts; or, with `useProjectGraphic`, a
+// drafting strip of the plan with plain texts.
+//
+// Record (version 10), after the band style base's: UInt32 version, the 21
+// layouts, Int32 reserved value, Booleans curve PI visibility, combinations
+// only, projected graphic, the five projected formats, six doubles (the
+// projected heights and the curve shift), Booleans round curve and round
+// spiral. Versions 0 to 9 read with their own lists and bring the component
+// list up to the current 33. `useProjectGraphic` is never restored by
+// reading. A newer version is refused with 301; a record that cannot be read
+// leaves the style as it was.
 #pragma once
 
 #include "KxDbProfileViewBandStyle.h"
+
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxRsLabelLayout.h>
+#include <ge/LinearEnt2d.h>
+
+#ifndef KXPF_BANDPROP
+#define KXPF_BANDPROP(Type, name, Setter, member)                                                              \
+  Type name() const {                                                                                          \
+    assertReadEnabled();                                                                                       \
+    return member;                                                                                             \
+  }                                                                                                            \
+  void Setter(const Type& value) {                                                                             \
+    assertWriteEnabled();                                                                                      \
+    member = value;                                                                                            \
+  }
+#endif
+
+class KxDbProfile;
+class KxDbProfileView;
+class KxRsLabelEntity;
+class KxRsStyleSelector;
+class ZcGeVector2d;
 
 class KxDbProfileViewBandStyleHG : public KxDbProfileViewBandStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbProfileViewBandStyleHG);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 10;
+
+  // What the band drawing tells the label callbacks about the element or PI
+  // being labelled (one record for every band; filled before each label).
+  struct LayoutData {
+    int elementIndex = -1;
+    int curveIndex = -1;
+    int spiral1Index = -1;
+    int spiral2Index = -1;
+    KxDbProfile* profile1 = nullptr;
+    KxDbProfile* profile2 = nullptr;
+    KxRsAlignmentPlan::PIInfo piInfo{ZcGePoint2d(0.0, 0.0), 0.0};
+    ZcArray<KxRsAlignmentPlan::PIInfo> piList = ZcArray<KxRsAlignmentPlan::PIInfo>(0, 8);
+    int piNumber = 0;
+    CString piDescription;
+    double labelStartX = 0.0, labelEndX = 0.0;
+    double bandTopY = 0.0, bandBottomY = 0.0;
+    double spiral1StartX = -1e20, spiral1EndX = -1e20, curveStartX = -1e20, curveEndX = -1e20,
+           spiral2StartX = -1e20, spiral2EndX = -1e20;
+    int hasGraphSegment = 0;
+    ZcGeLineSeg2d graphSegment;
+    int graphReversed = 0;
+    int useNegateOffset = 0;
+  };
+  static LayoutData layout_data;
+
+  // The layouts in registration (and filing) order.
+  enum LayoutIndex : int {
+    kTangent, kSpiralPlus_T_C, kCurvePlus, kSpiralPlus_C_T, kSpiralMinus_T_C, kCurveMinus, kSpiralMinus_C_T,
+    kSpiralPlus_C_C, kSpiralMinus_C_C, kComboSpiCurSpiPlus, kComboSpiCurSpiMinus, kComboSpiSpiPlus,
+    kComboSpiSpiMinus, kMultiCurve, kSpiralStart, kSpiralMiddle, kSpiralEnd, kBreakLeft, kBreakRight, kPI_Left,
+    kPI_Right, kLayoutCount
+  };
+
   KxDbProfileViewBandStyleHG();
+  KxDbProfileViewBandStyleHG(const KxDbProfileViewBandStyleHG& other);
+  KxDbProfileViewBandStyleHG& operator=(const KxDbProfileViewBandStyleHG& other);
   ~KxDbProfileViewBandStyleHG() override;
 
+  ZcRxObject* clone() const override;
+  // Refuses (eWrongObjectType) an object of another class.
+  Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // Extended-mode labels hidden in simple mode, the three simple spiral
+  // labels in extended mode, the projected components always.
+  void updateDisplayStyleForDrawLabelMode() override;
+  // The 21 default texts and lines in 15 layouts (replacing what they held).
+  void createDefault() override;
+  // Fills the empty spiral-in-combination layouts an older style lacks.
+  void updateDefaultCurve();
+
+  KxRsLabelLayout& layoutAt(int index) { return m_layoutsOwn[index]; }
+  const KxRsLabelLayout& layoutAt(int index) const { return m_layoutsOwn[index]; }
+  KxRsLabelLayout& layoutTangent() { return m_layoutsOwn[kTangent]; }
+  KxRsLabelLayout& layoutCurvePlus() { return m_layoutsOwn[kCurvePlus]; }
+  KxRsLabelLayout& layoutCurveMinus() { return m_layoutsOwn[kCurveMinus]; }
+  KxRsLabelLayout& layoutSpiralStart() { return m_layoutsOwn[kSpiralStart]; }
+  KxRsLabelLayout& layoutSpiralMiddle() { return m_layoutsOwn[kSpiralMiddle]; }
+  KxRsLabelLayout& layoutSpiralEnd() { return m_layoutsOwn[kSpiralEnd]; }
+  KxRsLabelLayout& layoutPI_Left() { return m_layoutsOwn[kPI_Left]; }
+  KxRsLabelLayout& layoutPI_Right() { return m_layoutsOwn[kPI_Right]; }
+
+  // Display components 3..32 (null when the list is shorter): 3 element
+  // borders, 4..6 diagram, 7..26 labels, 27..32 projected graphic.
+  KxRsDisplayStyle* displayAt(int index) const;
+  KxRsDisplayStyle* displayGraphVerticalTick() const { return displayAt(3); }
+  KxRsDisplayStyle* displayGraphTangent() const { return displayAt(4); }
+  KxRsDisplayStyle* displayGraphCurve() const { return displayAt(5); }
+  KxRsDisplayStyle* displayGraphSpiral() const { return displayAt(6); }
+  KxRsDisplayStyle* displayLabelBreak() const { return displayAt(24); }
+  KxRsDisplayStyle* displayLabelPI_Left() const { return displayAt(25); }
+  KxRsDisplayStyle* displayLabelPI_Right() const { return displayAt(26); }
+
+  KXPF_BANDPROP(int, curvePIVisibility, setCurvePIVisibility, m_curvePIVisibility)
+  KXPF_BANDPROP(int, reservedValue, setReservedValue, m_reservedValue)
+  KXPF_BANDPROP(int, useProjectGraphic, setUseProjectGraphic, m_useProjectGraphic)
+  KXPF_BANDPROP(int, drawComboOnly, setDrawComboOnly, m_drawComboOnly)
+  KXPF_BANDPROP(CString, projStationFormat, setProjStationFormat, m_projStationFormat)
+  KXPF_BANDPROP(CString, projTangentFormat, setProjTangentFormat, m_projTangentFormat)
+  KXPF_BANDPROP(CString, projCurveAngFormat, setProjCurveAngFormat, m_projCurveAngFormat)
+  KXPF_BANDPROP(CString, projCurveLenFormat, setProjCurveLenFormat, m_projCurveLenFormat)
+  KXPF_BANDPROP(CString, projSpiralFormat, setProjSpiralFormat, m_projSpiralFormat)
+  KXPF_BANDPROP(double, projStationTextHeight, setProjStationTextHeight, m_projStationTextHeight)
+  KXPF_BANDPROP(double, projMinTextHeight, setProjMinTextHeight, m_projMinTextHeight)
+  KXPF_BANDPROP(double, projTangentTextHeight, setProjTangentTextHeight, m_projTangentTextHeight)
+  KXPF_BANDPROP(double, projCurveTextHeight, setProjCurveTextHeight, m_projCurveTextHeight)
+  KXPF_BANDPROP(double, projSpiralTextHeight, setProjSpiralTextHeight, m_projSpiralTextHeight)
+  KXPF_BANDPROP(double, graphCurveShift, setGraphCurveShift, m_graphCurveShift)
+  KXPF_BANDPROP(int, graphRoundCurve, setGraphRoundCurve, m_graphRoundCurve)
+  KXPF_BANDPROP(int, graphRoundSpiral, setGraphRoundSpiral, m_graphRoundSpiral)
+
+  // The band of the alignment held by KxMtProfile's band slot between the
+  // two stations: the projected strip when switched on, else the full
+  // drawing of the label mode. 1 drawn, 0 not.
+  int drawBand(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view, KxDbProfile* profile1,
+               KxDbProfile* profile2, double stationFrom, double stationTo, KxRsStyleSelector* selector);
+  int drawBandFullExtend(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view, KxDbProfile* profile1,
+                         KxDbProfile* profile2, KxRsStyleSelector* selector, double stationFrom, double stationTo);
+  int drawBandFullSimple(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view, KxDbProfile* profile1,
+                         KxDbProfile* profile2, KxRsStyleSelector* selector, double stationFrom, double stationTo);
+  int drawBandProj(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view, const KxRsAlignmentPlan& plan,
+                   double stationFrom, double stationTo);
+
+  // One element's diagram piece (kind, prev, next: element kind codes, -1
+  // for none) from `layout_data`'s x range and band lines.
+  void drawFullBandGrahp(ZcGiWorldDraw* draw, int kind, int prev, int next) const;
+  // The straight segment that stands for that piece (none for tangents and
+  // breaks).
+  void calculateGrahpSegment(int kind, int prev, int next) const;
+
+  // The layouts' callbacks; they read only `layout_data`.
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetLocation(unsigned long id, ZcGePoint2d& point, const KxRsLabelEntity* component);
+  static int layout_FeatureGetLocationCombo(unsigned long id, ZcGePoint2d& point, const KxRsLabelEntity* component);
+  static int layout_FeatureGetDirectionOnLocation(ZcGeVector2d& direction, unsigned long id);
+  static int layout_FeatureGetIsGraphReversed(int& reversed);
+
+private:
+  int drawFull(ZcGiWorldDraw* draw, double bandY, KxDbProfileView* view, KxDbProfile* profile1,
+               KxDbProfile* profile2, KxRsStyleSelector* selector, double stationFrom, double stationTo, bool extended);
+  void drawLabel(ZcGiWorldDraw* draw, int layout, double width, KxDbProfileView* view, KxRsStyleSelector* selector);
+  void connectAll();
+  Zcad::ErrorStatus readFields(ZcDbDwgFiler* filer, std::uint32_t version);
+
+  KxRsLabelLayout m_layoutsOwn[kLayoutCount];
+  int m_legacyFlag = 0;
+  int m_curvePIVisibility = 1;
+  int m_reservedValue = 0;
+  int m_useProjectGraphic = 0;
+  CString m_projStationFormat;
+  CString m_projTangentFormat;
+  CString m_projCurveAngFormat;
+  CString m_projCurveLenFormat;
+  CString m_projSpiralFormat;
+  double m_projStationTextHeight = 1.6;
+  double m_projMinTextHeight = 0.5;
+  double m_projTangentTextHeight = 1.6;
+  double m_projCurveTextHeight = 1.6;
+  double m_projSpiralTextHeight = 1.6;
+  double m_graphCurveShift = 0.2;
+  int m_graphRoundCurve = 0;
+  int m_graphRoundSpiral = 0;
+  int m_drawComboOnly = 0;
 };

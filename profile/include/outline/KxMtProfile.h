@@ -6,6 +6,7 @@
 // runs at a time (host main thread).
 #pragma once
 
+#include <appearance/KxRsAlignmentPlan.h>
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
@@ -16,6 +17,7 @@ class KxDbProfile;
 class KxDbProfileView;
 class KxStStationEquations;
 class KxStValue;
+class COleVariant;
 
 class KxMtProfile {
 public:
@@ -52,6 +54,31 @@ public:
   // The geometry-point stations of the view alignment's plan; 0 and the
   // list untouched without one.
   static int getAlignmentViewHGP(ZcArray<double>& stations);
+
+  // The plan of the band alignment for the horizontal-geometry band, in the
+  // view alignment's stationing (converted when the two differ; entries
+  // outside the view alignment are dropped or clipped to its ends). Each
+  // returns 0 without a band alignment. Element kinds are KxPf::BandHG_Type
+  // codes; a turnout, a point of the plan like a break, gets the break's
+  // code, so the four arrays stay in step.
+  static int getAlignmentBandHG_Elements(ZcArray<int>& kinds, ZcArray<double>& starts, ZcArray<double>& ends,
+                                         ZcArray<int>& indices);
+  static int getAlignmentBandHG_Break(ZcArray<double>& stations, ZcArray<int>& clockwise, ZcArray<int>& indices);
+  static int getAlignmentBandHG_PI_Data(ZcArray<KxRsAlignmentPlan::PIInfo>& pis, ZcArray<int>& sides,
+                                        ZcArray<int>& numbers, ZcArray<CString>& descriptions, ZcArray<int>& curves,
+                                        ZcArray<int>& spiralsIn, ZcArray<int>& spiralsOut);
+  static int getAlignmentBandHG_PI_Array(ZcArray<KxRsAlignmentPlan::PIInfo>& pis, ZcArray<int>& codes,
+                                         ZcArray<double>& starts, ZcArray<double>& ends, ZcArray<int>& piIndices,
+                                         ZcArray<double>& spiralInStarts, ZcArray<double>& spiralInEnds,
+                                         ZcArray<double>& curveStarts, ZcArray<double>& curveEnds,
+                                         ZcArray<double>& spiralOutStarts, ZcArray<double>& spiralOutEnds);
+  // The label value named by `key` of band plan element `element` (1
+  // handled, 0 no value), and of one PI.
+  static int getAlignmentBandHG_Value(int element, const CString& key, const ZcArray<KxRsAlignmentPlan::PIInfo>& pis,
+                                      COleVariant& value, const KxStValue* format, KxDbProfile* profile1,
+                                      KxDbProfile* profile2);
+  static int getAlignmentBandHG_PI_Value(KxRsAlignmentPlan::PIInfo& pi, const CString& key, COleVariant& value,
+                                         const KxStValue* format);
   static int convertLengthToView(double&) { return 1; }
   static int convertLengthToProfile(double&) { return 1; }
 

@@ -554,6 +554,14 @@ int KxPfStyleManager::fixDatabaseOldStyles(ZcDbDatabase* db, const ZcDbObjectId&
           style->updateDefaultCurve();
           style->close();
         }
+      // Horizontal-geometry band styles gain their spiral layouts.
+      if (t == KxPf::kStyleViewBandHG)
+        for (const ZcDbObjectId& id : ids) {
+          KxDbProfileViewBandStyleHG* style = nullptr;
+          if (zcdbOpenObject(style, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+          style->updateDefaultCurve();
+          style->close();
+        }
       ensureExpressionStorage(styleRoot(static_cast<KxPf::StyleType>(t), db));
     }
     // View labels can be dragged.

@@ -8,6 +8,9 @@
 #include "KxDbProfileView.h"
 #include "KxDbProfileViewBandStyleProfile.h"
 #include "KxDbProfileViewBandStyleSD.h"
+#include "KxDbProfileViewBandStyleHG.h"
+#include "KxMtProfile.h"
+#include "KxDbAlignment.h"
 #include "KxDbProfileViewBandStyleVG.h"
 #include "KxRsProfileStationData.h"
 #include "KxRsProfileViewBand.h"
@@ -57,6 +60,25 @@ void PbcDrawProfileData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProf
   if (profile2 != nullptr) profile2->close();
 }
 
+// The band's alignment is handed to the band slot for the drawing and
+// closed after it; a band whose alignment cannot be opened (a view outside
+// a project) keeps its border only.
+void PbcDrawHorizontalGeometry(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyleHG* style,
+                               KxDbProfileView* view, const ZcGeBoundBlock2d& box) {
+  KxDbAlignment* alignment = nullptr;
+  const ZcDbObjectId id = band->alignment();
+  if (id.isNull() || zcdbOpenObject(alignment, id, ZcDb::kForRead) != Zcad::eOk || alignment == nullptr) return;
+  KxMtProfile::openAlignmentBandHG(alignment);
+  KxDbProfile* profile1 = PbcOpenProfile(band->profile1Work());
+  KxDbProfile* profile2 = PbcOpenProfile(band->profile2Work());
+  double start = 0.0, end = 0.0;
+  PbcBandRange(band, view, start, end);
+  style->drawBand(draw, box.getMinPoint().y, view, profile1, profile2, start, end, &band->styleSelector());
+  if (profile1 != nullptr) profile1->close();
+  if (profile2 != nullptr) profile2->close();
+  KxMtProfile::closeAlignmentBandHG();
+}
+
 }  // namespace
 
 void kxpfDrawBandContent(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyle* style,
@@ -80,6 +102,10 @@ void kxpfDrawBandContent(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbPro
     case KxRsProfileViewBand::kProfileData:
       if (auto* pd = KxDbProfileViewBandStyleProfile::cast(style); pd != nullptr)
         PbcDrawProfileData(draw, band, pd, view, box);
+      break;
+    case KxRsProfileViewBand::kHorizontalGeometry:
+      if (auto* hg = KxDbProfileViewBandStyleHG::cast(style); hg != nullptr)
+        PbcDrawHorizontalGeometry(draw, band, hg, view, box);
       break;
     default: break;
   }

@@ -255,6 +255,13 @@ TEST_F(ProfileDefaultStyles, NamedBandStylesHoldTheirSetUps) {
     EXPECT_EQ(bytes, kxp::testing::filedBytes(*again, ZcDb::kCopyFiler, db)) << c.kind << " " << c.name;
     EXPECT_EQ(bytes != kxp::testing::filedBytes(*other, ZcDb::kCopyFiler, db), c.otherDiffers) << c.kind << " " << c.name;
   }
+  // The standard horizontal-geometry band style holds its 21 default labels.
+  KxDbProfileViewBandStyleHG* standardHg = nullptr;
+  ASSERT_EQ(zcdbOpenObject(standardHg, entry(KxPf::kStyleViewBandHG, L"Стандартный"), ZcDb::kForRead), Zcad::eOk);
+  int labels = 0;
+  for (int i = 0; i < KxDbProfileViewBandStyleHG::kLayoutCount; ++i) labels += standardHg->layoutAt(i).count();
+  standardHg->close();
+  EXPECT_EQ(labels, 21);
 }
 
 }  // namespace

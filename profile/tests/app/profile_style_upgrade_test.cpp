@@ -1,6 +1,7 @@
 // The style tree of older drawings brought up to date at load: the steps of
 // version 0, the table nodes below version 3, a second run that changes
 // nothing, and a node that cannot be opened, retried at the next load.
+#include "KxDbProfileViewBandStyleHG.h"
 #include "KxDbProfileViewBandStyleVG.h"
 #include "KxPfObjectsApp.h"
 #include "KxPfStyleManager.h"
@@ -107,6 +108,9 @@ protected:
       s->layoutCrestCurve().removeAll();
       s->layoutSagCurve().removeAll();
     });
+    editBandHG([](KxDbProfileViewBandStyleHG* s) {
+      for (int i : {s->kSpiralStart, s->kSpiralMiddle, s->kSpiralEnd}) s->layoutAt(i).removeAll();
+    });
     editNode(node(90), [](KxDbTreeNode* n) { n->remove(CString(L"View_Band_Error")); });
     editNode(node(10), [&](KxDbTreeNode* n) {
       n->remove(CString(L"Profile_Table_Styles"));
@@ -130,6 +134,22 @@ protected:
     ASSERT_EQ(zcdbOpenObject(s, styles().styleStandard(KxPf::kStyleViewBandVG, db), ZcDb::kForWrite), Zcad::eOk);
     edit(s);
     s->close();
+  }
+  template <class Edit>
+  void editBandHG(Edit edit) {
+    KxDbProfileViewBandStyleHG* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, styles().styleStandard(KxPf::kStyleViewBandHG, db), ZcDb::kForWrite), Zcad::eOk);
+    edit(s);
+    s->close();
+  }
+  // The components of the standard horizontal-geometry band style's three
+  // spiral-in-combination layouts.
+  int hgSpiralCount() {
+    int n = -1;
+    editBandHG([&](KxDbProfileViewBandStyleHG* s) {
+      n = s->layoutSpiralStart().count() + s->layoutSpiralMiddle().count() + s->layoutSpiralEnd().count();
+    });
+    return n;
   }
   // The component counts of the crest and sag curve layouts of that style.
   std::pair<int, int> curveCounts() {
@@ -180,6 +200,7 @@ TEST_F(ProfileStyleUpgrade, VersionZeroTreeTakesEveryStepAtLoad) {
   EXPECT_GT(design.first, 0);
   EXPECT_GT(design.second, 0);
   EXPECT_EQ(curveCounts(), design);
+  EXPECT_EQ(hgSpiralCount(), 3);
 }
 
 TEST_F(ProfileStyleUpgrade, IntermediateVersionsOnlyGetTheTables) {
@@ -195,6 +216,7 @@ TEST_F(ProfileStyleUpgrade, IntermediateVersionsOnlyGetTheTables) {
   EXPECT_TRUE(styles().styleExpressionStorage(KxPf::kStyleProfileLabelPVI, db).isNull());
   readStyle(35, [](KxDbLabelStyle* s) { EXPECT_EQ(s->layout().useScale().value(), 1); });
   EXPECT_EQ(curveCounts(), std::make_pair(0, 0));
+  EXPECT_EQ(hgSpiralCount(), 0);
 }
 
 TEST_F(ProfileStyleUpgrade, NodeThatCannotBeOpenedIsRetriedAtTheNextRun) {

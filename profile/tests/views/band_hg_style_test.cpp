@@ -1,0 +1,709 @@
+// The horizontal-geometry band style: components, layouts and label modes,
+// factory layouts, filing of every version, the label callbacks, the
+// diagram geometry, and the plan lists and values it reads.
+#include "KxDbProfileView.h"
+#include "KxDbProfileViewBandStyleHG.h"
+#include "KxDbProfileViewStyle.h"
+#include "KxMtProfile.h"
+#include "KxPfTypes.h"
+#include "KxRsProfileViewBand.h"
+
+#include "KxDbAlignment.h"
+#include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsPlanEntityCurve.h>
+#include <appearance/KxRsPlanEntitySpiral.h>
+#include <appearance/KxRsPlanEntitySwitch.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <db/MemoryDwgFiler.h>
+#include <db/entities/Line.h>
+#include <db/testing/RecordTesting.h>
+#include <gi/ExtentsDraw.h>
+#include <gi/RecordingDraw.h>
+#include <mfc/Variant.h>
+#include <rx/ModuleLoader.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+using Hg = KxDbProfileViewBandStyleHG;
+constexpr double kBhPi = std::numbers::pi;
+
+class BandHgStyle : public ::testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zcrxLoadModule(L"KxProfileModel20.zrx", false, false));
+    zcdbHostApplicationServices()->setWorkingDatabase(&db);
+  }
+  void TearDown() override {
+    KxMtProfile::closeAlignmentBandHG();
+    KxMtProfile::closeAlignmentView();
+    Hg::layout_data = Hg::LayoutData();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+    for (const wchar_t* m : {L"KxProfileModel20.zrx", L"KxAlignmentModel20.zrx", L"KxAppearance20.zrx"})
+      if (zcrxAppIsLoaded(m)) zcrxUnloadModule(m, false);
+  }
+  // Tangent (0,0)-(100,0), a clockwise curve of radius 200 turning 60
+  // degrees, a tangent of 100 on; optionally a turnout on the first tangent.
+  ZcDbObjectId addAlignment(bool turnout = false, bool left = false) {
+    auto* alignment = new KxDbAlignment();
+    KxRsAlignmentPlan& plan = alignment->plan();
+    const double s = std::sin(kBhPi / 3.0), c = std::cos(kBhPi / 3.0);
+    const ZcGePoint2d end(100.0 + 200.0 * s, -200.0 + 200.0 * c);
+    if (left) {
+      // The mirror image in the x axis: the curve turns left.
+      const ZcGePoint2d mirrored(end.x, -end.y);
+      plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)));
+      plan.append(new KxRsPlanEntityCurve(ZcGePoint2d(100, 0), ZcGePoint2d(100, 200), mirrored, 0));
+      plan.append(new KxRsPlanEntityTangent(mirrored, mirrored + ZcGeVector2d(c, s) * 100.0));
+      ZcDbObjectId id;
+      EXPECT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
+      alignment->close();
+      return id;
+    }
+    if (turnout) {
+      plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(50, 0)));
+      plan.append(new KxRsPlanEntitySwitch(ZcGePoint2d(50, 0), 0));
+      plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(50, 0), ZcGePoint2d(100, 0)));
+    } else {
+      plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(100, 0)));
+    }
+    plan.append(new KxRsPlanEntityCurve(ZcGePoint2d(100, 0), ZcGePoint2d(100, -200), end, 1));
+    plan.append(new KxRsPlanEntityTangent(end, end + ZcGeVector2d(c, -s) * 100.0));
+    ZcDbObjectId id;
+    EXPECT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
+    alignment->close();
+    return id;
+  }
+  void holdBand(const ZcDbObjectId& id) {
+    KxDbAlignment* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, id, ZcDb::kForRead), Zcad::eOk);
+    KxMtProfile::openAlignmentBandHG(a);
+  }
+  ZcDbDatabase db{true};
+};
+
+double BhReal(const COleVariant& v) { return v.dblVal; }
+
+// An older record: a base with `components` plan components, then the own
+// fields of version `v` with empty layouts.
+struct BhOldBase : KxDbProfileViewBandStyle {
+  explicit BhOldBase(int components) {
+    while (m_arrDisplayStyles2d.length() < components)
+      m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(L"Старый"), this, 1, 0));
+  }
+};
+
+Bytes BhOldRecord(ZcDbDatabase* db, int components, std::uint32_t v, int legacy = 0) {
+  BhOldBase base(components);
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, db);
+  EXPECT_EQ(base.KxDbProfileViewBandStyle::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(v);
+  auto layouts = [&](int n) {
+    for (int i = 0; i < n; ++i) KxRsLabelLayout().dwgOutFields(&f);
+  };
+  auto projected = [&] {
+    for (const wchar_t* s : {L"T", L"S", L"P", L"A", L"C"}) f.writeString(CString(s));
+    for (double h : {2.1, 2.2, 2.3, 2.4, 0.7}) f.writeDouble(h);
+  };
+  if (v <= 1) return f.buffer();
+  if (v == 2) layouts(11);
+  else if (v <= 4) layouts(12);
+  else if (v <= 8) layouts(13);
+  else layouts(v == 9 ? 18 : 21);
+  if (v == 2) return f.buffer();
+  if (v <= 5) f.writeBoolean(legacy);
+  else f.writeInt32(7);
+  if (v >= 4) f.writeBoolean(0);  // curve PI visibility
+  if (v >= 9) f.writeBoolean(1);  // combinations only
+  if (v >= 8) f.writeBoolean(1);  // projected graphic
+  if (v >= 7) projected();
+  if (v >= 10) {
+    f.writeDouble(0.3);
+    f.writeBoolean(1);
+    f.writeBoolean(1);
+  }
+  return f.buffer();
+}
+
+int BhLabelCount(Hg& style) {
+  int n = 0;
+  for (int i = 0; i < Hg::kLayoutCount; ++i) n += style.layoutAt(i).count();
+  return n;
+}
+
+}  // namespace
+
+TEST_F(BandHgStyle, NewStyleComponentsLayoutsAndLabelModes) {
+  Hg style;
+  ASSERT_EQ(style.displayStyle2dCount(), 33);
+  EXPECT_EQ(style.height(), 25.0);
+  EXPECT_EQ(style.titleTextContent(), CString(L"Горизонтальная геометрия"));
+  EXPECT_EQ(style.displayAt(3)->name(), CString(L"Границы элементов"));
+  EXPECT_EQ(style.displayAt(27)->name(), CString(L"Проектная графика \u2013 Прямые"));
+  EXPECT_EQ(style.displayAt(3)->visible(), 0);
+  EXPECT_EQ(style.displayAt(16)->visible(), 0);
+  EXPECT_EQ(style.displayAt(21)->visible(), 1);
+  EXPECT_EQ(style.projStationFormat(), CString(L"Uds_m|Fst_s|P2|Rn|Sn|Ap|En|B2|Tp|Dn|W0|Or_s"));
+  // 21 layouts: 3 simple, 13 extended, 5 in both (counted in either mode).
+  EXPECT_EQ(style.layoutCount(0), 8);
+  EXPECT_EQ(style.layoutCount(1), 18);
+  EXPECT_EQ(BhLabelCount(style), 0);
+  // An assigned style registers its own members, in the same order.
+  Hg copy;
+  copy = style;
+  for (int mode : {0, 1, 2})
+    for (int i = 0; i < style.layoutCount(mode); ++i) {
+      EXPECT_EQ(copy.layoutNameAt(i, mode), style.layoutNameAt(i, mode));
+      const KxRsLabelLayout* own = copy.layoutObjectAt(i, mode);
+      EXPECT_TRUE(own >= &copy.layoutAt(0) && own <= &copy.layoutAt(Hg::kLayoutCount - 1));
+    }
+  // The label modes.
+  style.setDrawLabelMode(1);
+  EXPECT_EQ(style.displayAt(8)->isHidden(), 0);
+  EXPECT_EQ(style.displayAt(21)->isHidden(), 1);
+  EXPECT_EQ(style.displayAt(27)->isHidden(), 1);
+  style.setDrawLabelMode(0);
+  EXPECT_EQ(style.displayAt(8)->isHidden(), 1);
+  EXPECT_EQ(style.displayAt(24)->isHidden(), 1);
+  EXPECT_EQ(style.displayAt(21)->isHidden(), 0);
+  EXPECT_EQ(style.displayAt(7)->isHidden(), 0);
+  EXPECT_EQ(style.displayAt(25)->isHidden(), 0);
+}
+
+TEST_F(BandHgStyle, FactoryLayouts) {
+  Hg style;
+  style.createDefault();
+  EXPECT_EQ(BhLabelCount(style), 21);
+  int filled = 0;
+  for (int i = 0; i < Hg::kLayoutCount; ++i) filled += style.layoutAt(i).count() > 0 ? 1 : 0;
+  // The sixteen layouts of the default table: nine element layouts, two
+  // break, two PI and three spiral-in-combination layouts.
+  EXPECT_EQ(filled, 16);
+  EXPECT_EQ(style.layoutAt(Hg::kComboSpiCurSpiPlus).count(), 0);
+  EXPECT_EQ(style.layoutAt(Hg::kMultiCurve).count(), 0);
+  const Bytes once = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
+  style.createDefault();
+  EXPECT_EQ(kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db), once);
+  // The spiral-in-combination layouts are filled only where empty.
+  Hg older;
+  older.layoutSpiralMiddle().append(KxRsLabelLayout::createEntity(1));
+  older.updateDefaultCurve();
+  EXPECT_EQ(older.layoutSpiralStart().count(), 1);
+  EXPECT_EQ(older.layoutSpiralMiddle().count(), 1);
+  EXPECT_EQ(older.layoutSpiralEnd().count(), 1);
+  EXPECT_EQ(BhLabelCount(older), 3);
+}
+
+TEST_F(BandHgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
+  Hg style;
+  style.createDefault();
+  style.setUseProjectGraphic(1);
+  style.setGraphRoundCurve(1);
+  style.setGraphCurveShift(0.25);
+  style.setReservedValue(4);
+  const Bytes bytes = kxp::testing::filedBytes(style, ZcDb::kCopyFiler, &db);
+  Hg back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes, ZcDb::kCopyFiler, &db), Zcad::eOk);
+  EXPECT_EQ(back.useProjectGraphic(), 0);
+  EXPECT_EQ(back.graphRoundCurve(), 1);
+  EXPECT_EQ(back.graphCurveShift(), 0.25);
+  EXPECT_EQ(back.reservedValue(), 4);
+  EXPECT_EQ(BhLabelCount(back), 21);
+  back.setUseProjectGraphic(1);
+  EXPECT_EQ(kxp::testing::filedBytes(back, ZcDb::kCopyFiler, &db), bytes);
+
+  // Every older version from a base of three components ends with 33.
+  for (std::uint32_t v = 0; v <= 10; ++v) {
+    Hg old;
+    ASSERT_EQ(kxp::testing::readBytesInto(old, BhOldRecord(&db, v < 10 ? 3 : 33, v, 1), ZcDb::kCopyFiler, &db),
+              Zcad::eOk)
+        << v;
+    ASSERT_EQ(old.displayStyle2dCount(), 33) << v;
+    const Hg fresh;
+    for (int i = 3; i < 33; ++i)
+      if (v < 10) {
+        EXPECT_EQ(old.displayAt(i)->name(), fresh.displayAt(i)->name()) << v << " " << i;
+      }
+    EXPECT_EQ(old.useProjectGraphic(), 0) << v;
+    EXPECT_EQ(old.reservedValue(), v == 5 ? 1 : v >= 6 ? 7 : 0) << v;
+    EXPECT_EQ(old.curvePIVisibility(), v >= 4 ? 0 : 1) << v;
+    EXPECT_EQ(old.drawComboOnly(), v >= 9 ? 1 : 0) << v;
+    EXPECT_EQ(old.projMinTextHeight(), v >= 7 ? 0.7 : 0.5) << v;
+    EXPECT_EQ(old.projStationFormat(), v >= 7 ? CString(L"S") : fresh.projStationFormat()) << v;
+    EXPECT_EQ(old.graphCurveShift(), v >= 10 ? 0.3 : 0.2) << v;
+    EXPECT_EQ(old.graphRoundSpiral(), v >= 10 ? 1 : 0) << v;
+  }
+  // The visibility an old list is brought to, then hidden by the label mode.
+  {
+    Hg old;
+    ASSERT_EQ(kxp::testing::readBytesInto(old, BhOldRecord(&db, 3, 2), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    for (int i = 3; i < 33; ++i) {
+      const bool shown = (i >= 7 && i <= 15) || i >= 27;
+      EXPECT_EQ(old.displayAt(i)->visible(), shown ? 1 : 0) << i;
+    }
+    EXPECT_EQ(old.displayAt(8)->isHidden(), 1);   // extended-only, simple mode
+    EXPECT_EQ(old.displayAt(21)->isHidden(), 0);
+    EXPECT_EQ(old.displayAt(30)->isHidden(), 1);
+  }
+  // A list that matches no older layout is converted only as far as it
+  // reaches: 5 components gain the 4 + 3 inserted ones, nothing past them.
+  {
+    Hg odd;
+    ASSERT_EQ(kxp::testing::readBytesInto(odd, BhOldRecord(&db, 5, 6), ZcDb::kCopyFiler, &db), Zcad::eOk);
+    EXPECT_EQ(odd.displayStyle2dCount(), 12);
+  }
+
+  // A newer version is refused and changes nothing.
+  Bytes newer = BhOldRecord(&db, 33, 11);
+  Hg untouched;
+  untouched.setReservedValue(9);
+  const Bytes was = kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db);
+  EXPECT_EQ(kxp::testing::readBytesInto(untouched, newer, ZcDb::kCopyFiler, &db), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(untouched, ZcDb::kCopyFiler, &db), was);
+
+  // Damage: every cut of the current record; bytes changed in it and in
+  // two old ones. A failed read leaves the style as it was.
+  Hg plain;
+  plain.setReservedValue(3);
+  const Bytes records[3] = {kxp::testing::filedBytes(plain, ZcDb::kCopyFiler, &db), BhOldRecord(&db, 3, 5, 1),
+                            BhOldRecord(&db, 21, 9)};
+  for (const Bytes& good : records) {
+    const bool cuts = &good == &records[0];
+    const auto [ok, refused] = kxp::testing::mutateRecord(good, 60, 20261214u, [&](const Bytes& b) {
+      Hg probe;
+      probe.setReservedValue(6);
+      const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
+      const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
+      }
+      return es;
+    }, cuts);
+    EXPECT_GT(refused, 0);
+    if (cuts) {
+      EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+    }
+  }
+}
+
+TEST_F(BandHgStyle, LocationsOfTheGridTheDiagramAndCombinations) {
+  Hg::LayoutData& d = Hg::layout_data;
+  d.bandBottomY = 10.0;
+  d.bandTopY = 30.0;
+  ZcGePoint2d p;
+  // The middle of a segment lies between its ends whichever way it runs.
+  struct Case {
+    int reversed;
+    double start, end;
+  };
+  for (const Case& c : {Case{1, 100.0, 60.0}, Case{0, 60.0, 100.0}}) {
+    d.graphReversed = c.reversed;
+    d.labelStartX = c.start;
+    d.labelEndX = c.end;
+    ASSERT_EQ(Hg::layout_FeatureGetLocation(84, p, nullptr), 1);
+    EXPECT_EQ(p, ZcGePoint2d(80.0, 20.0));
+    ASSERT_EQ(Hg::layout_FeatureGetLocation(80, p, nullptr), 1);
+    EXPECT_EQ(p, ZcGePoint2d(c.start, 30.0));
+    ASSERT_EQ(Hg::layout_FeatureGetLocation(88, p, nullptr), 1);
+    EXPECT_EQ(p, ZcGePoint2d(c.end, 10.0));
+    d.spiral1StartX = c.start;
+    d.spiral1EndX = c.end;
+    ASSERT_EQ(Hg::layout_FeatureGetLocationCombo(114, p, nullptr), 1);
+    EXPECT_EQ(p, ZcGePoint2d(80.0, 20.0));
+  }
+  // No diagram segment yet, no curve in a spiral-spiral group, no id 119.
+  p.set(-5, -5);
+  EXPECT_EQ(Hg::layout_FeatureGetLocation(1091, p, nullptr), 0);
+  EXPECT_EQ(Hg::layout_FeatureGetLocationCombo(124, p, nullptr), 0);
+  EXPECT_EQ(Hg::layout_FeatureGetLocationCombo(119, p, nullptr), 0);
+  EXPECT_EQ(p, ZcGePoint2d(-5, -5));
+  // Reversed graph counts only with the style's negate offset.
+  int reversed = 7;
+  d.graphReversed = 1;
+  EXPECT_EQ(Hg::layout_FeatureGetIsGraphReversed(reversed), 0);
+  EXPECT_EQ(reversed, 0);
+  d.useNegateOffset = 1;
+  EXPECT_EQ(Hg::layout_FeatureGetIsGraphReversed(reversed), 1);
+  // Differences of elevations need both profiles.
+  COleVariant v(3.5);
+  d.elementIndex = -1;
+  EXPECT_EQ(Hg::layout_FeatureGetValue(CString(L"Разность отметок Профиль 1 - Профиль 2"), v, nullptr), 0);
+  EXPECT_EQ(v.dblVal, 3.5);
+}
+
+namespace {
+
+struct BhPieces {
+  int lines = 0, arcs = 0, ellipses = 0;
+  double plateau = -1.0;  // length of a horizontal line, -1 when none
+  std::vector<ZcGePoint3d> arcCentres;
+};
+
+BhPieces BhDiagram(Hg& style, int kind, int prev, int next, double x0, double x1, int reversed) {
+  Hg::LayoutData& d = Hg::layout_data;
+  d.bandBottomY = 0.0;
+  d.bandTopY = style.height();
+  d.labelStartX = x0;
+  d.labelEndX = x1;
+  d.graphReversed = reversed;
+  kxp::RecordingDraw rec;
+  style.drawFullBandGrahp(&rec, kind, prev, next);
+  BhPieces out;
+  for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline)) {
+    if (c->points.size() == 2) {
+      ++out.lines;
+      if (std::fabs(c->points[0].y - c->points[1].y) < 1e-9 && std::fabs(c->points[0].y - 12.5) > 1e-9)
+        out.plateau = std::fabs(c->points[1].x - c->points[0].x);
+    } else {
+      ++out.ellipses;
+    }
+  }
+  for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Arc)) {
+    ++out.arcs;
+    out.arcCentres.push_back(c->points[0]);
+  }
+  out.ellipses += rec.count(kxp::GiCall::Draw);
+  return out;
+}
+
+ZcDbExtents BhExtents(Hg& style, int kind, int prev, int next, double x0, double x1, int reversed) {
+  Hg::LayoutData& d = Hg::layout_data;
+  d.bandBottomY = 0.0;
+  d.bandTopY = style.height();
+  d.labelStartX = x0;
+  d.labelEndX = x1;
+  d.graphReversed = reversed;
+  kxp::ExtentsDraw draw;
+  style.drawFullBandGrahp(&draw, kind, prev, next);
+  return draw.extents();
+}
+
+}  // namespace
+
+TEST_F(BandHgStyle, DiagramPiecesAndSegments) {
+  Hg style;  // height 25, e = 5, ym = 12.5
+  style.setGraphRoundCurve(1);
+  // A curve exactly 2e wide: two quarter circles and a plateau of zero length.
+  const BhPieces exact = BhDiagram(style, 2, 0, 0, 100.0, 110.0, 0);
+  EXPECT_EQ(exact.arcs, 2);
+  EXPECT_EQ(exact.plateau, 0.0);
+  ASSERT_EQ(exact.arcCentres.size(), 2u);
+  EXPECT_NEAR(exact.arcCentres[0].x, 105.0, 1e-9);
+  EXPECT_NEAR(exact.arcCentres[1].x, 105.0, 1e-9);
+  // A little narrower: two quarter ellipses, no plateau, no circle.
+  const BhPieces narrow = BhDiagram(style, 2, 0, 0, 100.0, 109.9, 0);
+  EXPECT_EQ(narrow.arcs, 0);
+  EXPECT_EQ(narrow.plateau, -1.0);
+  EXPECT_GE(narrow.ellipses, 2);
+  // Between two spirals a curve has no corners whatever the settings.
+  const BhPieces between = BhDiagram(style, 5, 4, 6, 100.0, 160.0, 0);
+  EXPECT_EQ(between.arcs, 0);
+  EXPECT_EQ(between.lines, 1);
+  EXPECT_NEAR(between.plateau, 60.0, 1e-9);
+  // Every rounded piece mirrors in x under reversal.
+  style.setGraphRoundSpiral(1);
+  struct Piece {
+    int kind, prev, next;
+    double width;
+  };
+  for (const Piece& p : {Piece{2, 0, 0, 40.0}, Piece{2, 0, 0, 7.0}, Piece{5, 9, -1, 40.0}, Piece{5, 0, 0, 6.0},
+                         Piece{1, 0, 2, 30.0}, Piece{3, 2, 0, 30.0}, Piece{4, 0, 5, 30.0}, Piece{6, 5, 0, 30.0}}) {
+    const ZcDbExtents ahead = BhExtents(style, p.kind, p.prev, p.next, 100.0, 100.0 + p.width, 0);
+    const ZcDbExtents back = BhExtents(style, p.kind, p.prev, p.next, -100.0, -100.0 - p.width, 1);
+    EXPECT_NEAR(ahead.minPoint().x, -back.maxPoint().x, 1e-6) << p.kind << " " << p.width;
+    EXPECT_NEAR(ahead.maxPoint().x, -back.minPoint().x, 1e-6) << p.kind << " " << p.width;
+    EXPECT_NEAR(ahead.minPoint().y, back.minPoint().y, 1e-6) << p.kind;
+    EXPECT_NEAR(ahead.maxPoint().y, back.maxPoint().y, 1e-6) << p.kind;
+  }
+  // Segments: none for tangents and breaks; a rounded curve's moves inward.
+  Hg::LayoutData& d = Hg::layout_data;
+  d.labelStartX = 100.0, d.labelEndX = 140.0, d.graphReversed = 0;
+  style.calculateGrahpSegment(0, -1, 2);
+  EXPECT_EQ(d.hasGraphSegment, 0);
+  style.calculateGrahpSegment(2, 0, 4);
+  ASSERT_EQ(d.hasGraphSegment, 1);
+  EXPECT_EQ(d.graphSegment.startPoint(), ZcGePoint2d(105.0, 17.5));
+  EXPECT_EQ(d.graphSegment.endPoint(), ZcGePoint2d(140.0, 17.5));
+  style.calculateGrahpSegment(1, 0, 2);
+  EXPECT_EQ(d.graphSegment.endPoint(), ZcGePoint2d(140.0, 17.5));
+  ZcGeVector2d dir;
+  ASSERT_EQ(Hg::layout_FeatureGetDirectionOnLocation(dir, 1091), 1);
+  EXPECT_NEAR(dir.length(), 1.0, 1e-12);
+}
+
+TEST_F(BandHgStyle, PlanListsAndValuesAgainstClosedForms) {
+  holdBand(addAlignment());
+  ZcArray<int> kinds, indices;
+  ZcArray<double> starts, ends;
+  ASSERT_EQ(KxMtProfile::getAlignmentBandHG_Elements(kinds, starts, ends, indices), 1);
+  ASSERT_EQ(kinds.length(), 3);
+  EXPECT_EQ(kinds[0], KxPf::kBandHGTangent);
+  EXPECT_EQ(kinds[1], KxPf::kBandHGCurvePlus);
+  EXPECT_NEAR(ends[1], 100.0 + 200.0 * kBhPi / 3.0, 1e-6);
+
+  ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+  ZcArray<int> sides, numbers, curves, in, out;
+  ZcArray<CString> descriptions;
+  ASSERT_EQ(KxMtProfile::getAlignmentBandHG_PI_Data(pis, sides, numbers, descriptions, curves, in, out), 1);
+  ASSERT_EQ(pis.length(), 1);
+  EXPECT_EQ(sides[0], KxPf::kBandHGPIRight);
+  EXPECT_EQ(curves[0], 1);
+  EXPECT_EQ(in[0], -1);
+
+  // Values of the curve and of its PI: R 200, turn 60 degrees.
+  const double R = 200.0, delta = kBhPi / 3.0, L = R * delta;
+  const double T = R * std::tan(delta / 2.0);
+  ZcArray<KxRsAlignmentPlan::PIInfo> list;
+  ZcArray<int> codes, positions;
+  ZcArray<double> s0, s1, a, b, c0, c1, o0, o1;
+  KxMtProfile::getAlignmentBandHG_PI_Array(list, codes, s0, s1, positions, a, b, c0, c1, o0, o1);
+  auto value = [&](const wchar_t* key) {
+    COleVariant v;
+    EXPECT_EQ(KxMtProfile::getAlignmentBandHG_Value(1, CString(key), list, v, nullptr, nullptr, nullptr), 1) << key;
+    return BhReal(v);
+  };
+  EXPECT_NEAR(value(L"ВУ - Тангенс"), T, 1e-6);
+  EXPECT_NEAR(value(L"Тангенс"), T, 1e-6);  // the element's own, a second method
+  EXPECT_NEAR(value(L"ВУ - Длина хорды"), 2.0 * R * std::sin(delta / 2.0), 1e-6);
+  EXPECT_NEAR(value(L"Длина хорды"), 2.0 * R * std::sin(delta / 2.0), 1e-6);
+  EXPECT_NEAR(value(L"ВУ - Домер"), 2.0 * T - L, 1e-6);
+  EXPECT_NEAR(value(L"ВУ - Биссектриса"), R * (1.0 / std::cos(delta / 2.0) - 1.0), 1e-6);
+  EXPECT_NEAR(value(L"ВУ - Угол поворота"), delta, 1e-9);
+  EXPECT_NEAR(std::fabs(value(L"Радиус")), R, 1e-9);
+  COleVariant none;
+  EXPECT_EQ(KxMtProfile::getAlignmentBandHG_Value(1, CString(L"Длина предыдущей клотоиды"), list, none, nullptr,
+                                                  nullptr, nullptr),
+            0);
+  // The PI label's own callback: the turn angle lies in 0..pi.
+  Hg::LayoutData& d = Hg::layout_data;
+  d.elementIndex = -1;
+  d.curveIndex = -1;
+  d.piInfo = pis[0];
+  COleVariant angle, radius;
+  ASSERT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Угол поворота"), angle, nullptr), 1);
+  EXPECT_NEAR(angle.dblVal, delta, 1e-9);
+  // Without a curve index the prefixed name goes to the PI lookup whole.
+  ASSERT_EQ(Hg::layout_FeatureGetValue(CString(L"ВУ - Радиус"), radius, nullptr), 1);
+  EXPECT_NEAR(std::fabs(radius.dblVal), R, 1e-9);
+}
+
+TEST_F(BandHgStyle, TurnoutKeepsTheElementArraysInStep) {
+  holdBand(addAlignment(true));
+  ZcArray<int> kinds, indices;
+  ZcArray<double> starts, ends;
+  ASSERT_EQ(KxMtProfile::getAlignmentBandHG_Elements(kinds, starts, ends, indices), 1);
+  ASSERT_EQ(kinds.length(), 5);
+  EXPECT_EQ(starts.length(), 5);
+  EXPECT_EQ(indices.length(), 5);
+  EXPECT_EQ(kinds[1], KxPf::kBandHGBreak);
+  EXPECT_EQ(kinds[3], KxPf::kBandHGCurvePlus);
+  EXPECT_EQ(indices[3], 3);
+}
+
+TEST_F(BandHgStyle, FullDrawingOfThePlanAndNoAlignment) {
+  const ZcDbObjectId id = addAlignment();
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 400, 100);
+  Hg style;
+  for (int i = 7; i <= 26; ++i) style.displayAt(i)->setVisible(0);  // the diagram alone
+  kxp::RecordingDraw none;
+  EXPECT_EQ(style.drawBand(&none, 0, &view, nullptr, nullptr, 0, 400, nullptr), 0);
+  EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0);
+  holdBand(id);
+  kxp::RecordingDraw rec;
+  ASSERT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 400, nullptr), 1);
+  const double x = [&] { return view.transToAcad(100.0, 0.0, 0).x; }();
+  const double xe = view.transToAcad(100.0 + 200.0 * kBhPi / 3.0, 0.0, 0).x;
+  bool midLine = false, step = false, plateau = false;
+  for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline)) {
+    if (c->points.size() != 2) continue;
+    const ZcGePoint3d &p = c->points[0], &q = c->points[1];
+    midLine = midLine || (std::fabs(p.y - 12.5) < 1e-9 && std::fabs(q.y - 12.5) < 1e-9 && std::fabs(q.x - x) < 1e-6);
+    step = step || (std::fabs(p.x - x) < 1e-6 && std::fabs(q.x - x) < 1e-6 && std::fabs(q.y - 17.5) < 1e-9);
+    plateau = plateau || (std::fabs(p.y - 17.5) < 1e-9 && std::fabs(p.x - x) < 1e-6 && std::fabs(q.x - xe) < 1e-6);
+  }
+  EXPECT_TRUE(midLine);
+  EXPECT_TRUE(step);
+  EXPECT_TRUE(plateau);
+  EXPECT_EQ(Hg::layout_data.profile1, nullptr);  // no context outlives the drawing
+  EXPECT_EQ(Hg::layout_data.piList.length(), 0);
+}
+
+TEST_F(BandHgStyle, ProjectedCurvesBulgeTowardTheirTurn) {
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 400, 100);
+  Hg style;  // H 25: quarter circles of radius 6.25 about the middle line 12.5
+  style.setUseProjectGraphic(1);
+  const double x0 = view.transToAcad(100.0, 0.0, 0).x, x1 = view.transToAcad(100.0 + 200.0 * kBhPi / 3.0, 0.0, 0).x;
+  ASSERT_GT((x1 - x0), 12.5);
+  for (bool left : {false, true}) {
+    holdBand(addAlignment(false, left));
+    kxp::RecordingDraw rec;
+    ASSERT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 400, nullptr), 1);
+    const auto arcs = rec.callsOf(kxp::GiCall::Arc);
+    ASSERT_EQ(arcs.size(), 2u) << left;
+    EXPECT_NEAR(arcs[0]->radius, 6.25, 1e-9);
+    EXPECT_NEAR(arcs[0]->points[0].x, x0 + 6.25, 1e-9);
+    EXPECT_NEAR(arcs[1]->points[0].x, x1 - 6.25, 1e-9);
+    const double top = left ? 12.5 - 6.25 : 12.5 + 6.25;
+    bool bump = false, middle = false;
+    for (const kxp::RecordedCall* c : rec.callsOf(kxp::GiCall::Polyline)) {
+      if (c->points.size() != 2) continue;
+      bump = bump || (std::fabs(c->points[0].y - top) < 1e-9 && std::fabs(c->points[1].y - top) < 1e-9 &&
+                      std::fabs(c->points[0].x - (x0 + 6.25)) < 1e-9 && std::fabs(c->points[1].x - (x1 - 6.25)) < 1e-9);
+      middle = middle || (std::fabs(c->points[0].y - 12.5) < 1e-9 && std::fabs(c->points[1].x - x0) < 1e-9);
+    }
+    EXPECT_TRUE(bump) << left;
+    EXPECT_TRUE(middle) << left;
+    // The curve's texts: its angle, radius, length and tangent.
+    bool curveText = false;
+    for (const kxp::RecordedCall& c : rec.calls())
+      if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText)
+        curveText = curveText || c.text.find(L"Р- 200") != std::wstring::npos;
+    EXPECT_TRUE(curveText) << left;
+    KxMtProfile::closeAlignmentBandHG();
+  }
+  // Drawn narrower than half the band, the curve is half an ellipse.
+  view.setScaleHorizontal(0.01);
+  holdBand(addAlignment());
+  kxp::RecordingDraw narrow;
+  ASSERT_EQ(style.drawBand(&narrow, 0, &view, nullptr, nullptr, 0, 400, nullptr), 1);
+  EXPECT_EQ(narrow.count(kxp::GiCall::Arc), 0);
+}
+
+TEST_F(BandHgStyle, ListsInAnotherViewAlignmentsStationing) {
+  holdBand(addAlignment());
+  // View alignments along the first tangent: one inside it (the tangent
+  // spans it whole), one overlapping the tangent's end and the curve's start.
+  struct Case {
+    double from, to;
+    std::vector<double> starts, ends;
+  };
+  const Case cases[] = {{20.0, 80.0, {0.0}, {60.0}}, {50.0, 150.0, {0.0, 50.0}, {50.0, 100.0}}};
+  for (const Case& c : cases) {
+    auto* alignment = new KxDbAlignment();
+    ZcDbLine line(ZcGePoint3d(c.from, 0, 0), ZcGePoint3d(c.to, 0, 0));
+    alignment->plan() = KxRsAlignmentPlan(&line, alignment);
+    alignment->setNumber(2);
+    ZcDbObjectId id;
+    ASSERT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
+    alignment->close();
+    KxDbProfileView view;
+    view.setAlignmentId(id);
+    ASSERT_EQ(KxMtProfile::openAlignmentView(&view), 1);
+    ASSERT_NE(KxMtProfile::alignmentView()->number(), KxMtProfile::alignmentBandHG()->number());
+    ZcArray<int> kinds, indices;
+    ZcArray<double> starts, ends;
+    ASSERT_EQ(KxMtProfile::getAlignmentBandHG_Elements(kinds, starts, ends, indices), 1);
+    ASSERT_EQ(kinds.length(), static_cast<int>(c.starts.size())) << c.from;
+    ASSERT_EQ(indices.length(), kinds.length());
+    for (int i = 0; i < kinds.length(); ++i) {
+      EXPECT_NEAR(starts[i], c.starts[i], 1e-6) << c.from << " " << i;
+      EXPECT_NEAR(ends[i], c.ends[i], 1e-6) << c.from << " " << i;
+      EXPECT_EQ(indices[i], i);
+    }
+    // The PI lies beyond both view alignments: it leaves every PI array.
+    ZcArray<KxRsAlignmentPlan::PIInfo> pis;
+    ZcArray<int> sides, numbers, curves, in, out;
+    ZcArray<CString> descriptions;
+    ASSERT_EQ(KxMtProfile::getAlignmentBandHG_PI_Data(pis, sides, numbers, descriptions, curves, in, out), 1);
+    EXPECT_EQ(pis.length(), 0);
+    EXPECT_EQ(sides.length(), 0);
+    EXPECT_EQ(curves.length(), 0);
+    KxMtProfile::closeAlignmentView();
+  }
+}
+
+TEST_F(BandHgStyle, BandRecordDrawsThePlanOfItsAlignmentOrItsBorderOnly) {
+  auto* style = new Hg();
+  for (int i = 7; i <= 26; ++i) style->displayAt(i)->setVisible(0);
+  ZcDbObjectId styleId;
+  ASSERT_EQ(db.addZcDbObject(styleId, style), Zcad::eOk);
+  style->close();
+  const ZcDbObjectId alignmentId = addAlignment();
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 400, 100);
+  auto* band = new KxRsProfileViewBand(KxRsProfileViewBand::kHorizontalGeometry);
+  band->setStyle(styleId);
+  view.bandSet().append(band, KxRsProfileViewBand::kBottom);
+  auto lines = [&] {
+    kxp::RecordingDraw rec;
+    int marker = 1;
+    ZcArray<ZcGePoint2d> starts, ends;
+    band->worldDraw(&rec, marker, starts, ends);
+    return rec.count(kxp::GiCall::Polyline);
+  };
+  const int border = lines();  // no alignment: the frame and title only
+  EXPECT_GT(border, 0);
+  band->setAlignment(alignmentId);
+  EXPECT_EQ(lines(), border + 5);  // the tangent, the curve's two steps and plateau, the tangent
+  EXPECT_EQ(KxMtProfile::alignmentBandHG(), nullptr);  // the slot is closed again
+}
+
+TEST_F(BandHgStyle, SpiralGroupKindsCodeAndCombinationsOnly) {
+  // Tangent 120, spiral in 60, curve of 300 turning 0.6 left, spiral out 80,
+  // tangent 90.
+  auto* alignment = new KxDbAlignment();
+  KxRsAlignmentPlan& plan = alignment->plan();
+  auto dirOf = [&] { return plan.endDirection(); };
+  plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(120, 0)));
+  plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -1e20, dirOf(), 300.0, 60.0, 0));
+  {
+    const ZcGePoint2d s = plan.endPoint();
+    const double d = dirOf();
+    const ZcGePoint2d c = s + ZcGeVector2d(-std::sin(d), std::cos(d)) * 300.0;
+    ZcGePoint2d e = s;
+    e.rotateBy(0.6, c);
+    plan.append(new KxRsPlanEntityCurve(s, c, e, 0));
+  }
+  plan.append(new KxRsPlanEntitySpiral(plan.endPoint(), -300.0, dirOf(), 1e20, 80.0, 0));
+  plan.append(new KxRsPlanEntityTangent(plan.endPoint(), plan.endPoint() + ZcGeVector2d(std::cos(dirOf()), std::sin(dirOf())) * 90.0));
+  ZcDbObjectId id;
+  ASSERT_EQ(db.addZcDbObject(id, alignment), Zcad::eOk);
+  alignment->close();
+  holdBand(id);
+
+  ZcArray<int> kinds, indices;
+  ZcArray<double> starts, ends;
+  ASSERT_EQ(KxMtProfile::getAlignmentBandHG_Elements(kinds, starts, ends, indices), 1);
+  const std::vector<int> expected = {KxPf::kBandHGTangent, KxPf::kBandHGSpiralMinusIn, KxPf::kBandHGCurveMinus,
+                                     KxPf::kBandHGSpiralMinusOut, KxPf::kBandHGTangent};
+  ASSERT_EQ(kinds.length(), 5);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(kinds[i], expected[i]) << i;
+  ZcArray<KxRsAlignmentPlan::PIInfo> list;
+  ZcArray<int> codes, positions;
+  ZcArray<double> s0, s1, a, b, c0, c1, o0, o1;
+  ASSERT_NE(KxMtProfile::getAlignmentBandHG_PI_Array(list, codes, s0, s1, positions, a, b, c0, c1, o0, o1), 0);
+  ASSERT_EQ(codes.length(), 1);
+  EXPECT_EQ(codes[0], KxPf::kBandHGComboSpiCurSpiMinus);
+  EXPECT_NEAR(a[0], 120.0, 1e-6);
+  EXPECT_NEAR(c0[0], 180.0, 1e-6);
+  EXPECT_NEAR(c1[0], 360.0, 1e-6);
+  EXPECT_NEAR(o1[0], 440.0, 1e-6);
+
+  // With only the diagram and the combination label shown, "combinations
+  // only" leaves the group's elements out of the band.
+  KxDbProfileView view;
+  view.setStationElevation(0, 0, 530, 100);
+  Hg style;
+  style.setDrawLabelMode(1);
+  for (int i = 7; i <= 26; ++i) style.displayAt(i)->setVisible(i == 17 ? 1 : 0);
+  auto pieces = [&] {
+    kxp::RecordingDraw rec;
+    EXPECT_EQ(style.drawBand(&rec, 0, &view, nullptr, nullptr, 0, 530, nullptr), 1);
+    return rec.count(kxp::GiCall::Polyline);
+  };
+  EXPECT_EQ(pieces(), 5);  // two tangents, two spiral ramps, the plateau
+  style.setDrawComboOnly(1);
+  EXPECT_EQ(pieces(), 2);
+  style.displayAt(17)->setVisible(0);
+  EXPECT_EQ(pieces(), 5);
+}
