@@ -123,6 +123,7 @@
 #include "KxExampleProfileSubEntities.h"
 #include "KxExampleProfileCurves.h"
 #include "KxExampleTopoLines.h"
+#include "KxExampleProfileViolations.h"
 #include "KxExampleTrench.h"
 
 #include <cmath>
@@ -770,7 +771,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEEDITCHECK", L"ДЕМОПРАВКАПРОФИЛЯПРОВ", ZCRX_CMD_MODAL,
                                     &ProfileEditCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOBUILDINGS", L"ДЕМОЗДАНИЯ", ZCRX_CMD_MODAL,
-                                    &BuildingsCommand) != Zcad::eOk) {
+                                    &BuildingsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIOLATIONS", L"ДЕМОНАРУШЕНИЯПРОФИЛЯ", ZCRX_CMD_MODAL,
+                                    &ProfileViolationsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIOLATIONSCHECK", L"ДЕМОНАРУШЕНИЯПРОФИЛЯПРОВ",
+                                    ZCRX_CMD_MODAL, &ProfileViolationsCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -32,19 +32,3 @@ Zcad::ErrorStatus KxDbProfileViewBandStyleHG::dwgInFields(ZcDbDwgFiler* filer) {
   if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyleError, L"KxDbProfileViewBandStyle", 33, 4, 0, L"KXDBPROFILEVIEWBANDSTYLEERROR", kxpfClassAppText(L"Стиль полоски окна профиля - Контроль нарушений"))
-KxDbProfileViewBandStyleError::KxDbProfileViewBandStyleError() = default;
-KxDbProfileViewBandStyleError::~KxDbProfileViewBandStyleError() = default;
-
-Zcad::ErrorStatus KxDbProfileViewBandStyleError::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbProfileViewBandStyleError::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
