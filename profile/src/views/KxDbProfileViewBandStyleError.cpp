@@ -414,24 +414,24 @@ int KxDbProfileViewBandStyleError::getGradeMinimumRegion(KxDbProfile* profile, d
     }
     delete piece;
   }
-  // Touching or overlapping neighbours become one zone.
-  const double tol = ErrTol();
-  for (int i = 0; i + 1 < zones.length();) {
-    if (zones[i].y >= zones[i + 1].x - tol) {
-      zones[i].y = zones[i + 1].y;
-      zones.removeAt(i + 1);
-    } else {
-      ++i;
-    }
-  }
   if (zones.isEmpty()) {
     if (report != 0 && ErrQuiet::depth == 0) zcutPrintf(L"\nЗоны нарушения уклона не обнаружены");
     return 0;
   }
-  for (const ZcGePoint2d& zone : zones) {
-    starts.append(zone.x);
-    ends.append(zone.y);
+  // A zone that reaches the next one's start takes in the next one.
+  const double tol = ErrTol();
+  ZcGePoint2d joined = zones[0];
+  for (int i = 1; i < zones.length(); ++i) {
+    if (joined.y >= zones[i].x - tol) {
+      joined.y = zones[i].y;
+      continue;
+    }
+    starts.append(joined.x);
+    ends.append(joined.y);
+    joined = zones[i];
   }
+  starts.append(joined.x);
+  ends.append(joined.y);
   return 1;
 }
 
