@@ -3,10 +3,14 @@
 
 #include "KxExampleSupport.h"
 
+#include <KxDbAlignment.h>
+#include <KxDbAlignmentErrorStyle.h>
 #include <KxDbProfile.h>
 #include <KxDbProfileView.h>
 #include <KxDbProfileViewBandSet.h>
 #include <KxDbProfileViewBandStyleError.h>
+#include <KxAgExports.h>
+#include <KxAgStyleManager.h>
 #include <KxPfObjectsApp.h>
 #include <KxPfStyleManager.h>
 #include <KxRsProfileViewBand.h>
@@ -32,6 +36,41 @@ void ExViolationsFind(ZcDbDatabase* db, ZcDbObjectId& design, ZcDbObjectId& view
     profile->close();
   }
   view = kxexample::FirstInModelSpace(db, KxDbProfileView::desc());
+}
+
+// The profile limits of the error style of the profile's alignment.
+void ExViolationsTakeLimits(const ZcDbObjectId& profileId, KxDbProfileViewBandStyleError& style,
+                            std::wstring& source) {
+  KxDbProfile* profile = nullptr;
+  if (zcdbOpenObject(profile, profileId, ZcDb::kForRead) != Zcad::eOk) return;
+  KxDbAlignment* alignment = profile->alignment();
+  profile->close();
+  if (alignment == nullptr) return;
+  // Without an error style of its own, the drawing's default one.
+  ZcDbObjectId normsId = alignment->errorStyleId();
+  if (normsId.isNull() && kxagStyleManager() != nullptr)
+    normsId = kxagStyleManager()->styleDefault(KxAg::kStyleError, alignment->database());
+  KxDbAlignmentErrorStyle* norms = nullptr;
+  if (!normsId.isNull() && zcdbOpenObject(norms, normsId, ZcDb::kForRead) == Zcad::eOk) {
+    const KxDbProfileViewBandStyleError limits(norms);
+    style.setCheckGeometry(limits.checkGeometry());
+    style.setCheckGradeMinimum(limits.checkGradeMinimum());
+    style.setGradeMinimum(limits.gradeMinimum());
+    style.setCheckGrade(limits.checkGrade());
+    style.setGradeIn(limits.gradeIn());
+    style.setGradeOut(limits.gradeOut());
+    style.setCheckGradeChange(limits.checkGradeChange());
+    style.setGradeChangeCrest(limits.gradeChangeCrest());
+    style.setGradeChangeSag(limits.gradeChangeSag());
+    style.setCheckRadius(limits.checkRadius());
+    style.setRadiusCrest(limits.radiusCrest());
+    style.setRadiusSag(limits.radiusSag());
+    style.setCheckLength(limits.checkLength());
+    style.setLength(limits.length());
+    source = L"the limits of error style \"" + std::wstring(norms->name().GetString()) + L"\"";
+    norms->close();
+  }
+  alignment->close();
 }
 
 // What the band's style finds on the design profile, and the markers the
@@ -91,8 +130,12 @@ void ProfileViolationsCommand() {
     Say(L"KXDEMOPROFILEVIOLATIONS: no design profile in a view.");
     return;
   }
-  // A style of the default limits, entered in its node of the style tree.
+  // A style with the limits of the design alignment's error style (the
+  // defaults when it has none), entered in its node of the style tree.
   auto* style = new KxDbProfileViewBandStyleError();
+  std::wstring source = L"the default limits";
+  ExViolationsTakeLimits(design, *style, source);
+  Say(L"KXDEMOPROFILEVIOLATIONS: " + source + L".");
   style->setName(kExViolationsStyleName);
   style->setTitleTextContent(CString(L"Нарушения"));
   KxDbTreeNode* node = nullptr;
