@@ -79,6 +79,17 @@ int BeCountNear(const ZcArray<double>& list, double value) {
   return n;
 }
 
+// The box of what was drawn with a selection marker.
+void BeExtents(const kxp::RecordingDraw& rec, long marker, double& lo, double& hi, double& ylo, double& yhi) {
+  lo = ylo = 1e300;
+  hi = yhi = -1e300;
+  for (const kxp::RecordedCall& call : rec.calls())
+    if (call.traits.selectionMarker == marker)
+      for (const ZcGePoint3d& q : call.points) {
+        lo = std::min(lo, q.x), hi = std::max(hi, q.x), ylo = std::min(ylo, q.y), yhi = std::max(yhi, q.y);
+      }
+}
+
 }  // namespace
 
 TEST_F(BandErrorStyle, GradesAndGradeChangesAtPVIs) {
@@ -278,12 +289,8 @@ TEST_F(BandErrorStyle, BandMarksZonesFirstAndClipsThemToTheBand) {
   EXPECT_EQ(band.errorStringArray()[1].Find(L"Уклон больше допустимого"), 0);
   // The zone's hatch runs from the band's start (100) to 300, across the
   // band's height of 5; the mark is a filled circle of 0.35 h at 500.
-  double lo = 1e300, hi = -1e300, ylo = 1e300, yhi = -1e300;
-  for (const kxp::RecordedCall& call : rec.calls())
-    if (call.traits.selectionMarker == INT_MAX)
-      for (const ZcGePoint3d& q : call.points) {
-        lo = std::min(lo, q.x), hi = std::max(hi, q.x), ylo = std::min(ylo, q.y), yhi = std::max(yhi, q.y);
-      }
+  double lo = 0, hi = 0, ylo = 0, yhi = 0;
+  BeExtents(rec, INT_MAX, lo, hi, ylo, yhi);
   EXPECT_NEAR(lo, x0 + 100.0 * k, 1e-6);
   EXPECT_NEAR(hi, x0 + 300.0 * k, 1e-6);
   EXPECT_GE(ylo, 20.0 - 1e-9);
@@ -300,7 +307,9 @@ TEST_F(BandErrorStyle, BandMarksZonesFirstAndClipsThemToTheBand) {
   kxp::RecordingDraw whole;
   ASSERT_EQ(style.drawBand(&whole, 20.0, &view, &flat, &band), 1);
   ASSERT_EQ(band.errorGsMarkerArray().length(), 1);
-  EXPECT_GT(whole.calls().size(), 0u);
+  BeExtents(whole, INT_MAX, lo, hi, ylo, yhi);
+  EXPECT_NEAR(lo, x0 + 100.0 * k, 1e-6);
+  EXPECT_NEAR(hi, x0 + 1000.0 * k, 1e-6);
 
   // With only the zone component shown, marks still take their markers
   // but draw nothing.
