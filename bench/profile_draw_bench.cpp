@@ -1,7 +1,10 @@
 // The profile's drawing in one view at 100, 1,000 and 10,000 PVIs into a
 // recording draw: the line, the PVIs and their curves; should grow
 // linearly with the PVI count. The "calls" counter is the number of
-// drawing calls recorded, which the recording itself must store.
+// drawing calls recorded, which the recording itself must store. One
+// untimed drawing first: the recording's list of calls, once grown to the
+// profile's size, is reused by the next recordings, so the timed drawings
+// measure the drawing, not the first growth of that list.
 #include <KxDbProfile.h>
 #include <KxDbProfileStyle.h>
 #include <KxDbProfileView.h>
@@ -43,6 +46,10 @@ void BM_ProfileWorldDraw(benchmark::State& state) {
   view->profileAppend(profileId);
   view->close();
   zcdbOpenObject(profile, profileId, ZcDb::kForRead);
+  {
+    kxp::RecordingDraw warmUp;
+    profile->worldDraw(&warmUp);
+  }
   for (auto _ : state) {
     kxp::RecordingDraw rec;
     profile->worldDraw(&rec);

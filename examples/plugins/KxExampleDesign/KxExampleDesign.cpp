@@ -126,6 +126,7 @@
 #include "KxExampleProfileSubEntities.h"
 #include "KxExampleProfileCurves.h"
 #include "KxExampleTopoLines.h"
+#include "KxExampleProfileViolations.h"
 #include "KxExampleTrench.h"
 #include "KxExampleGeology.h"
 
@@ -790,7 +791,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOLOGY", L"ДЕМОГЕОЛОГИЯ", ZCRX_CMD_MODAL, &GeologyCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOGEOLOGYCHECK", L"ДЕМОГЕОЛОГИЯПРОВ", ZCRX_CMD_MODAL,
-                                    &GeologyCheckCommand) != Zcad::eOk) {
+                                    &GeologyCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIOLATIONS", L"ДЕМОНАРУШЕНИЯПРОФИЛЯ", ZCRX_CMD_MODAL,
+                                    &ProfileViolationsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIOLATIONSCHECK", L"ДЕМОНАРУШЕНИЯПРОФИЛЯПРОВ",
+                                    ZCRX_CMD_MODAL, &ProfileViolationsCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

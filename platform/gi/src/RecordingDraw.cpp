@@ -378,8 +378,19 @@ struct RecordingDraw::Parts {
   std::unique_ptr<EngineViewportDraw> viewportDraw;
 };
 
+namespace {
+
+// The call list of the thread's largest finished recording, emptied but
+// with its capacity: a new recording starts in it. A list of many calls is
+// too large for the heap to keep when it is freed, so each recording would
+// otherwise fault in fresh memory for it as it grows.
+thread_local std::vector<RecordedCall> tRecSpareCalls;
+
+}  // namespace
+
 RecordingDraw::RecordingDraw()
     : mEngine(std::make_unique<DrawEngine>()), mParts(std::make_unique<Parts>()), mStore(std::make_shared<Store>()) {
+  mCalls.swap(tRecSpareCalls);
   mParts->world = std::make_unique<RecordingWorldGeometry>(*this, *mEngine, mParts->viewport, false);
   mParts->view = std::make_unique<RecordingViewportGeometry>(*this, *mEngine, mParts->viewport, true);
   mParts->viewportDraw = std::make_unique<EngineViewportDraw>(*mEngine, *mParts->view, mParts->viewport);
@@ -388,7 +399,10 @@ RecordingDraw::RecordingDraw()
   mEngine->viewportDraw = mParts->viewportDraw.get();
 }
 
-RecordingDraw::~RecordingDraw() = default;
+RecordingDraw::~RecordingDraw() {
+  mCalls.clear();
+  if (mCalls.capacity() > tRecSpareCalls.capacity()) mCalls.swap(tRecSpareCalls);
+}
 
 ZcGiRegenType RecordingDraw::regenType() const { return mEngine->regenType; }
 bool RecordingDraw::regenAbort() const { return mEngine->abort; }

@@ -252,6 +252,16 @@ TEST(RecordingDraw, EachCallKeepsItsOwnTransformBoundaryAndTraits) {
   EXPECT_EQ(copies[0].boundary.m_aptPoints[2], ZcGePoint2d(4, 3));
   EXPECT_EQ(copies[1].traits.selectionMarker, 2499);
   EXPECT_TRUE(copies[1].modelToWorld.isEqualTo(ZcGeMatrix3d::translation(ZcGeVector3d(10000, 0, 0))));
+  // The next recording starts empty (in the list the last one left) with
+  // its own traits and transform.
+  RecordingDraw next;
+  EXPECT_TRUE(next.calls().empty());
+  const ZcGePoint3d line[2] = {{0, 0, 0}, {1, 0, 0}};
+  next.geometry().polyline(2, line, nullptr, -1);
+  ASSERT_EQ(next.calls().size(), 1u);
+  EXPECT_EQ(next.calls()[0].traits.selectionMarker, 0);
+  EXPECT_TRUE(next.calls()[0].modelToWorld.isEqualTo(ZcGeMatrix3d()));
+  EXPECT_EQ(copies[1].traits.selectionMarker, 2499);
 }
 
 TEST(DrawingInterfaces, HostClassesAreRegisteredUnderTheHostNames) {

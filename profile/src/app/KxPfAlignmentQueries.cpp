@@ -4,6 +4,7 @@
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
 #include "KxDbProfile.h"
+#include "KxDbProfileViewBandStyleError.h"
 
 #include <appearance/KxRsPlanEntityCurve.h>
 #include <ge/GeTol.h>
@@ -138,7 +139,7 @@ int alignmentGetProfileDataPVI(ZcDbObject* object, ZcArray<double>& stations, Zc
   return 1;
 }
 
-int alignmentGetProfileErrorData(ZcDbObject* object, KxDbAlignmentErrorStyle*, ZcArray<int>& codes,
+int alignmentGetProfileErrorData(ZcDbObject* object, KxDbAlignmentErrorStyle* style, ZcArray<int>& codes,
                                  ZcArray<double>& stations, ZcArray<CString>& texts,
                                  ZcArray<ZcGePoint2d>& curveRanges, ZcArray<CString>& curveTexts,
                                  ZcArray<ZcGePoint2d>& gradeRanges, ZcArray<CString>& gradeTexts) {
@@ -153,8 +154,13 @@ int alignmentGetProfileErrorData(ZcDbObject* object, KxDbAlignmentErrorStyle*, Z
   if (profile == nullptr) return 0;
   KxDbAlignment* alignment = profile->alignment();
   if (alignment == nullptr) return 0;
-  // The violations at points and the too flat stretches come from the
-  // violation band style's check, which the profile views' bands bring.
+  // The violations at points and the too flat stretches, by the error
+  // style's profile limits; the alignment's drawing asks for them at every
+  // regeneration, so the check's no-zone message is not repeated here.
+  if (style != nullptr) {
+    const KxDbProfileViewBandStyleError check(style);
+    check.validateProfile(profile, codes, stations, texts, 1, gradeRanges, gradeTexts, 0);
+  }
   for (int i = 0; i < profile->pviCount(); ++i) {
     const KxRsProfilePVI* pvi = profile->pviAt(i);
     if (pvi->curveType() == KxRsProfilePVI::kCurveNone) continue;

@@ -1,11 +1,13 @@
 // Draws a band's content through its style, by the band's type: station
 // data records of profile 1 by the station-data style, profile data by the
 // profile-data style, the vertical geometry of profile 1 by the
-// vertical-geometry style.
+// vertical-geometry style, the violations of profile 1 by the
+// violation-control style.
 #include "ProfileBandContent.h"
 
 #include "KxDbProfile.h"
 #include "KxDbProfileView.h"
+#include "KxDbProfileViewBandStyleError.h"
 #include "KxDbProfileViewBandStyleProfile.h"
 #include "KxDbProfileViewBandStyleSD.h"
 #include "KxDbProfileViewBandStyleHG.h"
@@ -23,6 +25,16 @@ namespace {
 void PbcBandRange(const KxRsProfileViewBand* band, const KxDbProfileView* view, double& start, double& end) {
   start = band->useStartStation() != 0 ? band->startStation() : view->startStation();
   end = band->useEndStation() != 0 ? band->endStation() : view->endStation();
+}
+
+// The violations of profile 1 against the style's limits.
+void PbcDrawViolations(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyleError* style,
+                       KxDbProfileView* view, const ZcGeBoundBlock2d& box) {
+  KxDbProfile* profile = nullptr;
+  const ZcDbObjectId id = band->profile1Work();
+  if (id.isNull() || zcdbOpenObject(profile, id, ZcDb::kForRead) != Zcad::eOk || profile == nullptr) return;
+  style->drawBand(draw, box.getMinPoint().y, view, profile, band);
+  profile->close();
 }
 
 void PbcDrawStationData(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbProfileViewBandStyleSD* style,
@@ -86,6 +98,10 @@ void kxpfDrawBandContent(ZcGiWorldDraw* draw, KxRsProfileViewBand* band, KxDbPro
   KxDbProfileView* view = band != nullptr ? band->ownerProfileView() : nullptr;
   if (draw == nullptr || view == nullptr || style == nullptr) return;
   switch (band->type()) {
+    case KxRsProfileViewBand::kViolationControl:
+      if (auto* error = KxDbProfileViewBandStyleError::cast(style); error != nullptr)
+        PbcDrawViolations(draw, band, error, view, box);
+      break;
     case KxRsProfileViewBand::kStationData:
       if (auto* sd = KxDbProfileViewBandStyleSD::cast(style); sd != nullptr) PbcDrawStationData(draw, band, sd, view, box);
       break;

@@ -121,8 +121,12 @@ TEST_F(ProfileElevationTable, WorkElevationSplitsIntoFillAndCut) {
     EXPECT_NEAR(row.workElevation, c.work, 1e-9);
     EXPECT_EQ(row.fill == -1e20, c.fill == -1e20);
     EXPECT_EQ(row.cut == -1e20, c.cut == -1e20);
-    if (c.fill != -1e20) EXPECT_NEAR(row.fill, c.fill, 1e-9);
-    if (c.cut != -1e20) EXPECT_NEAR(row.cut, c.cut, 1e-9);
+    if (c.fill != -1e20) {
+      EXPECT_NEAR(row.fill, c.fill, 1e-9);
+    }
+    if (c.cut != -1e20) {
+      EXPECT_NEAR(row.cut, c.cut, 1e-9);
+    }
     EXPECT_EQ(row.redGrade, 0.0);
     EXPECT_EQ(row.redRadius, -1e20);
     // Cell values: no value for an empty cell, the number as an integer.

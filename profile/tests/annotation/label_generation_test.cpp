@@ -165,7 +165,9 @@ protected:
   void Open(Context& c, LnGen* g, bool withOther) {
     ASSERT_EQ(zcdbOpenObject(c.drawn, design, ZcDb::kForRead), Zcad::eOk);
     ASSERT_EQ(zcdbOpenObject(c.view, viewId, ZcDb::kForRead), Zcad::eOk);
-    if (withOther) ASSERT_EQ(zcdbOpenObject(c.other, ground, ZcDb::kForRead), Zcad::eOk);
+    if (withOther) {
+      ASSERT_EQ(zcdbOpenObject(c.other, ground, ZcDb::kForRead), Zcad::eOk);
+    }
     KxMtProfile::openAlignmentProfile(c.drawn);
     LnGen::layout_data.drawnProfile = c.drawn;
     LnGen::layout_data.otherProfile = c.other;

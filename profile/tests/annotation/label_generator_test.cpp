@@ -250,7 +250,9 @@ TEST(ProfileLabelSet, RoundTripReadsMinorsIntoMajorsAndDamageChangesNothing) {
     target.append(LgGen::kTangent, ZcDbObjectId::kNull);
     const LgBytes before = kxp::testing::filedBytes(target);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(target), before);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(target), before);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);

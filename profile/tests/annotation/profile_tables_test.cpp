@@ -288,7 +288,9 @@ TEST_F(ProfileTables, RecordsRoundTripNewerAndDamage) {
     const auto [ok, refused] = kxp::testing::mutateRecord(good, 200, 7107u, [&](const PtBytes& bytes) {
       auto damaged = fresh();
       const Zcad::ErrorStatus es = kxp::testing::readBytesInto(damaged, bytes);
-      if (es != Zcad::eOk) EXPECT_TRUE(same(damaged, fresh()));
+      if (es != Zcad::eOk) {
+        EXPECT_TRUE(same(damaged, fresh()));
+      }
       return es;
     });
     EXPECT_GT(refused, 0);

@@ -341,7 +341,9 @@ TEST(ProfileStationDataRecord, SetRoundTripsAndDamageChangesNothing) {
     target.append(SdRecord(L"старый").release());
     const SdBytes before = kxp::testing::filedBytes(target);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes);
-    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(target), before);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(target), before);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);

@@ -10,6 +10,7 @@
 
 #include <KxAgObjectsApp.h>
 #include <KxDbAlignment.h>
+#include <KxDbAlignmentErrorStyle.h>
 #include <ap/DocManager.h>
 #include <ap/Document.h>
 #include <ap/DocumentServices.h>
@@ -323,6 +324,25 @@ TEST_F(ProfileServices, ViolationDataNamesTheVerticalCurves) {
   ASSERT_EQ(curves.length(), 2);
   EXPECT_NEAR(curves[0].x, p->pviAt(1)->curveStartPoint().x, 1e-12);
   EXPECT_EQ(curveTexts[0].Find(L"Вертикальная кривая (пикет начала: "), 0);
+
+  // With the alignment's error style the profile is checked against its
+  // limits: grades of 0.01 and 0.02 over long tangents break only the
+  // limit of 0.015 on the 0.02 grade, at both its ends.
+  KxDbProfile steep;
+  steep.setAlignmentId(alignmentId);
+  for (const auto& [s, e] : {std::pair{0.0, 0.0}, {300.0, 3.0}, {600.0, 9.0}}) steep.pviAppend(s, e);
+  KxDbAlignmentErrorStyle norms;
+  norms.setProfileGradeIn(0.015);
+  EXPECT_EQ(alignmentGetProfileErrorData(&steep, &norms, codes, stations, texts, curves, curveTexts, grades,
+                                         gradeTexts),
+            1);
+  ASSERT_EQ(codes.length(), 2);
+  EXPECT_EQ(codes[0], 2);
+  EXPECT_EQ(stations[0], 300.0);
+  EXPECT_EQ(texts[0].Find(L"Уклон больше допустимого (выходной: "), 0);
+  EXPECT_EQ(stations[1], 600.0);
+  EXPECT_TRUE(curves.isEmpty());
+  EXPECT_TRUE(grades.isEmpty());
 }
 
 TEST_F(ProfileServices, FillAndCutBetweenTwoProfilesOfAView) {

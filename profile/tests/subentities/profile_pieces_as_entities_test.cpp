@@ -389,16 +389,22 @@ TEST_F(ProfilePiecesTest, NothingBuiltOnTheWayIsLeftAllocated) {
   round();  // warms whatever the platform keeps between calls
   const long before = gPaeLive.load();
   round();
-  if (KX_PAE_COUNTS_ALLOCATIONS) EXPECT_EQ(gPaeLive.load(), before);
+  if (KX_PAE_COUNTS_ALLOCATIONS) {
+    EXPECT_EQ(gPaeLive.load(), before);
+  }
   // The clone is the caller's: it outlives the call and its temporaries.
   KxDbProfileEntity* e = nullptr;
   const long beforeClone = gPaeLive.load();
   p->getEntityOnStation(550.0, e);
-  if (KX_PAE_COUNTS_ALLOCATIONS) EXPECT_GT(gPaeLive.load(), beforeClone);
+  if (KX_PAE_COUNTS_ALLOCATIONS) {
+    EXPECT_GT(gPaeLive.load(), beforeClone);
+  }
   ASSERT_NE(e, nullptr);
   EXPECT_NEAR(e->startStation(), p->pviAt(2)->curveStartStation(), 1e-9);
   delete e;
-  if (KX_PAE_COUNTS_ALLOCATIONS) EXPECT_EQ(gPaeLive.load(), beforeClone);
+  if (KX_PAE_COUNTS_ALLOCATIONS) {
+    EXPECT_EQ(gPaeLive.load(), beforeClone);
+  }
   p->close();
 }
 

@@ -223,7 +223,9 @@ TEST_F(BandProfileStyle, CurrentRecordRoundTripNewerAndDamage) {
     probe.setPrecision(7);
     const Bytes was = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), was);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), was);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);
@@ -287,7 +289,9 @@ TEST_F(BandProfileStyle, OldVersionsReadAndUpgradeComponents) {
       EXPECT_EQ(style.projPointIntersect(), 0);
       EXPECT_EQ(style.irregularPrecision(), 0.02);
     }
-    if (c.version == 9) EXPECT_EQ(style.distanceSDPercent(), 0.5);
+    if (c.version == 9) {
+      EXPECT_EQ(style.distanceSDPercent(), 0.5);
+    }
   }
 }
 
@@ -421,7 +425,9 @@ TEST_F(BandProfileStyle, KilometresAndRoundedDistances) {
                       Km{20, -5, false, 0}}) {
     int km = -1;
     EXPECT_EQ(Style::kilometreOf(c.block, c.ratio, km), c.found) << c.block << "/" << c.ratio;
-    if (c.found) EXPECT_EQ(km, c.kilometre);
+    if (c.found) {
+      EXPECT_EQ(km, c.kilometre);
+    }
   }
   // Regular stations 0, 100, 200; cells of 33.4, 33.3, 33.3 in each pair.
   ZcArray<double> bounds, regular;

@@ -121,7 +121,9 @@ TEST_F(BandSdStyle, RangesAreLabelledOverTheirClippedCells) {
                          Value{L"Значение данных x", 0, nullptr}, Value{L"Моё Значение данных", 0, nullptr},
                          Value{L"Отметка начала", 0, nullptr}}) {
     EXPECT_EQ(Sd::layout_FeatureGetValue(CString(c.name), v, nullptr), c.result) << CString(c.name).GetString();
-    if (c.text != nullptr) EXPECT_EQ(std::wstring(v.bstrVal), c.text);
+    if (c.text != nullptr) {
+      EXPECT_EQ(std::wstring(v.bstrVal), c.text);
+    }
   }
   ASSERT_EQ(Sd::layout_FeatureGetValue(CString(L"Пикет конца - отметка на профиле"), v, nullptr), 1);
   EXPECT_NEAR(v.dblVal, 12.0, 1e-9);
@@ -190,7 +192,9 @@ TEST_F(BandSdStyle, RecordRoundTripNewerAndDamage) {
     Sd probe;
     const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);

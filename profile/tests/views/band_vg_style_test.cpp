@@ -96,7 +96,9 @@ TEST_F(BandVgStyle, NewStyleComponentsLayoutsAndLabelModes) {
   int simple = 0;
   for (int i = 0; i < 15; ++i) {
     EXPECT_EQ(style.layoutAt(i).count(), 0);
-    if (modes[i] != 1) EXPECT_EQ(style.layoutObjectAt(simple++, 0), &style.layoutAt(i)) << i;
+    if (modes[i] != 1) {
+      EXPECT_EQ(style.layoutObjectAt(simple++, 0), &style.layoutAt(i)) << i;
+    }
   }
   EXPECT_EQ(style.layoutCount(0), 5);
   EXPECT_EQ(style.layoutCount(1), 13);
@@ -154,8 +156,12 @@ TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
     ASSERT_EQ(old.displayStyle2dCount(), c.after) << c.version;
     const Vg fresh;
     for (int i = 3; i < 27; ++i)
-      if (c.version < 7) EXPECT_EQ(old.displayStyle2dAt(i)->name(), fresh.displayStyle2dAt(i)->name()) << c.version << " " << i;
-    if (c.version == 4) EXPECT_EQ(old.displayStyle2dAt(27)->name(), CString(L"Проектная графика – Подписи радиусов"));
+      if (c.version < 7) {
+        EXPECT_EQ(old.displayStyle2dAt(i)->name(), fresh.displayStyle2dAt(i)->name()) << c.version << " " << i;
+      }
+    if (c.version == 4) {
+      EXPECT_EQ(old.displayStyle2dAt(27)->name(), CString(L"Проектная графика – Подписи радиусов"));
+    }
     if (c.version == 1) {
       for (int i = 3; i <= 8; ++i) EXPECT_EQ(old.displayStyle2dAt(i)->visible(), 0);
       EXPECT_EQ(old.displayStyle2dAt(9)->visible(), 1);
@@ -166,7 +172,9 @@ TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
     EXPECT_EQ(old.projCurveTextHeight(), c.version >= 5 ? 2.4 : 1.6);
     EXPECT_EQ(old.graphTangentShift(), c.version >= 7 ? 0.4 : 0.5);
     EXPECT_EQ(old.graphCurveSplitSameSign(), 0);
-    if (c.version >= 4) EXPECT_EQ(old.projStationTextHeight(), 2.3);
+    if (c.version >= 4) {
+      EXPECT_EQ(old.projStationTextHeight(), 2.3);
+    }
   }
 
   Bytes newer = BvsOldRecord(&db, 27, 9);
@@ -190,11 +198,15 @@ TEST_F(BandVgStyle, RecordRoundTripOldVersionsNewerAndDamage) {
       probe.setGradePrecision(6);
       const Bytes before = kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db);
       const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, b, ZcDb::kCopyFiler, &db);
-      if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(kxp::testing::filedBytes(probe, ZcDb::kCopyFiler, &db), before);
+      }
       return es;
     }, cuts);
     EXPECT_GT(refused, 0);
-    if (cuts) EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+    if (cuts) {
+      EXPECT_GT(ok + refused, static_cast<int>(good.size()));
+    }
   }
 }
 
@@ -272,7 +284,9 @@ TEST_F(BandVgStyle, CellLocationsOfTangentsAndCurves) {
     ASSERT_EQ(Vg::layout_FeatureGetLocation(1092, p, nullptr), 1);
     EXPECT_NEAR(p.y, c.y1092, 1e-9) << c.gOut;
     EXPECT_EQ(Vg::layout_FeatureGetLocation(89, p, nullptr), c.extremum ? 1 : 0);
-    if (c.extremum) EXPECT_NEAR(p.y, 57, 1e-9);
+    if (c.extremum) {
+      EXPECT_NEAR(p.y, 57, 1e-9);
+    }
     ASSERT_EQ(Vg::layout_FeatureGetValue(CString(L"Тип кривой"), v, nullptr), 1);
     EXPECT_EQ(std::wstring(v.bstrVal), L"Парабола");
     EXPECT_EQ(Vg::layout_FeatureGetValue(CString(L"Тангенс кривой"), v, nullptr), 0);

@@ -362,7 +362,9 @@ TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
   // line at the plan's start (station 0) once the view reaches it.
   view.setStationElevation(0, 0, 600, 20);
   for (const bool held : {false, true}) {
-    if (held) ASSERT_EQ(KxMtProfile::openAlignmentView(&view), 1);
+    if (held) {
+      ASSERT_EQ(KxMtProfile::openAlignmentView(&view), 1);
+    }
     KxDbProfileViewStyle* style = nullptr;
     ASSERT_EQ(zcdbOpenObject(style, addStyle({34}), ZcDb::kForRead), Zcad::eOk);
     kxp::RecordingDraw rec;
@@ -371,7 +373,9 @@ TEST_F(PvDrawTest, PlanRegionsHatchTheOverlap) {
     style->drawView(&rec, &view, marker, starts, ends, nullptr);
     style->close();
     EXPECT_EQ(marker, held ? 2 : 1);
-    if (held) EXPECT_EQ(starts[0], ZcGePoint2d(0, 0));
+    if (held) {
+      EXPECT_EQ(starts[0], ZcGePoint2d(0, 0));
+    }
   }
   KxMtProfile::closeAlignmentView();
 }

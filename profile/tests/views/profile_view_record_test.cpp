@@ -587,7 +587,9 @@ TEST_F(PvModuleTest, LabelSetVersionsAndDamage) {
       KxRsProfileViewLabelSet probe;
       probe.append(a);
       const Zcad::ErrorStatus es = kxp::testing::readBytesInto(probe, bytes, ZcDb::kCopyFiler, &db);
-      if (es != Zcad::eOk) EXPECT_EQ(probe.count(), 1);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(probe.count(), 1);
+      }
       return es;
     });
     EXPECT_GT(refused, 0);
@@ -739,7 +741,9 @@ TEST_F(PvModuleTest, ViewStyleVersionsClampsAndNewer) {
     KxDbProfileViewStyle s;
     const Bytes fresh = kxp::testing::filedBytes(s);
     const Zcad::ErrorStatus es = kxp::testing::readBytesInto(s, b);
-    if (es != Zcad::eOk) EXPECT_EQ(kxp::testing::filedBytes(s), fresh);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(s), fresh);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);

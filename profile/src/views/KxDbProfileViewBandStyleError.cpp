@@ -1,0 +1,663 @@
+// The violation-control band style: its limits, the check of a profile
+// against them (points and too flat zones), the drawing of what it finds
+// inside the band, and filing.
+#include "KxDbProfileViewBandStyleError.h"
+
+#include "KxDbProfile.h"
+#include "KxDbProfileEntity.h"
+#include "KxDbProfileEntityCurveAsymmetric.h"
+#include "KxDbProfileEntityCurveCircular.h"
+#include "KxDbProfileEntityCurveParabolic.h"
+#include "KxDbProfileView.h"
+#include "KxGeParabola.h"
+#include "KxPfClassText.h"
+#include "KxRsProfilePVI.h"
+#include "KxRsProfileViewBand.h"
+
+#include "KxAgStationText.h"
+#include "KxDbAlignment.h"
+#include "KxDbAlignmentErrorStyle.h"
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxRsDisplayHatchStyle.h>
+#include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsPlanEntity.h>
+#include <appearance/KxStAnnotationDraw.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <db/entities/Hatch.h>
+#include <db/entities/MText.h>
+#include <ed/CommandLine.h>
+#include <foundation/KxBsServices.h>
+#include <ge/CircArc2d.h>
+#include <ge/GeTol.h>
+#include <ge/LinearEnt2d.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <toolkit/KxUtColor.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbProfileViewBandStyleError, L"KxDbProfileViewBandStyle", 33, 4, 0,
+                        L"KXDBPROFILEVIEWBANDSTYLEERROR", kxpfClassAppText(L"Стиль полоски контроля нарушений"))
+
+namespace {
+
+using ErrStyle = KxDbProfileViewBandStyleError;
+
+// Components 3..5 with their colours, then hatch component 0.
+struct ErrComponent {
+  const wchar_t* name;
+  const wchar_t* color;
+};
+constexpr ErrComponent kErrComponents[3] = {
+    {L"Значок ошибки", L"1"}, {L"Символ ошибки", L"5"}, {L"Зона минимального уклона", nullptr}};
+const wchar_t* const kErrHatchName = L"Зона минимального уклона";
+
+const wchar_t* const kErrLetters[7] = {L"+", L"Г", L"У", L"У", L"Р", L"Д", L"?"};
+
+double ErrTol() { return ZcGeContext::gTol.equalPoint(); }
+
+ZcDbDatabase* ErrDatabase(const ZcDbObject* object) {
+  if (object != nullptr && object->database() != nullptr) return object->database();
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+// A value in the drawing's format of its kind, in prompt form.
+CString ErrValueText(KxSt::ValueType kind, double value, ZcDbDatabase* db) {
+  KxStValue* format = db != nullptr ? kxstSettingsValue(kind, db) : nullptr;
+  if (format == nullptr) return CString();
+  if (KxStValueDouble* number = format->asDouble(); number != nullptr) return number->valueToPrompt(value);
+  return format->valueString(value);
+}
+
+// The violations of one PVI, kept apart (separate mode) or gathered into
+// one entry (combined mode).
+struct ErrCollector {
+  ZcArray<int>& kinds;
+  ZcArray<double>& stations;
+  ZcArray<CString>& messages;
+  bool combined;
+  int kind = 0;
+  CString text;
+
+  ErrCollector(ZcArray<int>& k, ZcArray<double>& s, ZcArray<CString>& m, bool c)
+      : kinds(k), stations(s), messages(m), combined(c) {}
+
+  void add(int k, double station, const CString& message) {
+    if (!combined) {
+      kinds.append(k);
+      stations.append(station);
+      messages.append(message);
+      return;
+    }
+    kind = kind == 0 ? k : ErrStyle::kSeveral;
+    text = text.IsEmpty() ? message : text + CString(L"\n") + message;
+  }
+  void flush(double station) {
+    if (combined && kind != 0) {
+      kinds.append(kind);
+      stations.append(station);
+      messages.append(text);
+    }
+    kind = 0;
+    text.Empty();
+  }
+};
+
+// The slope of the circle's tangent at a point of it.
+double ErrArcSlope(const ZcGeCircArc2d& arc, const ZcGePoint2d& p) {
+  const ZcGeVector2d r = p - arc.center();
+  if (std::fabs(r.y) <= 1e-15) return r.x >= 0.0 ? -HUGE_VAL : HUGE_VAL;
+  return -r.x / r.y;
+}
+
+// A crossing of the grade `grade` on the arc: where the radius is normal
+// to a line of that grade.
+bool ErrArcCrossing(const ZcGeCircArc2d& arc, double grade, double& station) {
+  const ZcGeLine2d normal(arc.center(), ZcGeVector2d(-grade, 1.0));
+  int count = 0;
+  ZcGePoint2d p1, p2;
+  if (!arc.intersectWith(normal, count, p1, p2) || count < 1) return false;
+  station = p1.x;
+  return true;
+}
+
+// The zone of a curve from its end grades and the crossings of +m and -m.
+int ErrCurveZone(double s, double e, double gs, double ge, double m, bool hasPlus, double plus, bool hasMinus,
+                 double minus, ZcGePoint2d& zone) {
+  const bool startInside = std::fabs(m) > std::fabs(gs);
+  const bool endInside = std::fabs(m) > std::fabs(ge);
+  if (startInside && endInside) {
+    zone.set(s, e);
+    return 1;
+  }
+  if (!startInside && !endInside && gs * ge > 0.0) return 0;
+  if (!hasPlus && !hasMinus) return 0;
+  const double smaller = hasPlus && hasMinus ? std::min(plus, minus) : hasPlus ? plus : minus;
+  if (startInside) {
+    zone.set(s, smaller);
+    return 1;
+  }
+  if (endInside) {
+    zone.set(smaller, e);
+    return 1;
+  }
+  if (!hasPlus || !hasMinus) return 0;
+  zone.set(std::min(plus, minus), std::max(plus, minus));
+  return 1;
+}
+
+// Suppresses the no-zone message while a drawing runs the check.
+struct ErrQuiet {
+  static int depth;
+  ErrQuiet() { ++depth; }
+  ~ErrQuiet() { --depth; }
+};
+int ErrQuiet::depth = 0;
+
+}  // namespace
+
+// --- construction and copying ---
+
+KxDbProfileViewBandStyleError::KxDbProfileViewBandStyleError() {
+  setHeight(5.0);
+  setTitleTextContent(CString(L"Контроль нарушений"));
+  for (const ErrComponent& c : kErrComponents) {
+    auto* component = new KxRsDisplayStyle(CString(c.name), this, 1, 0);
+    if (c.color != nullptr) component->setColor(kxedStringToColor(CString(c.color)));
+    m_arrDisplayStyles2d.append(component);
+  }
+  m_arrDisplayHatchStyles2d.append(new KxRsDisplayHatchStyle(CString(kErrHatchName), this));
+}
+
+KxDbProfileViewBandStyleError::KxDbProfileViewBandStyleError(const KxDbAlignmentErrorStyle* errorStyle) {
+  if (errorStyle == nullptr) return;
+  m_checkGeometry = errorStyle->profileCheckGeometry();
+  m_checkGradeMinimum = errorStyle->profileCheckGradeMinimum();
+  m_gradeMinimum = errorStyle->profileGradeMinimum();
+  m_checkGrade = errorStyle->profileCheckGrade();
+  m_gradeIn = errorStyle->profileGradeIn();
+  m_gradeOut = errorStyle->profileGradeOut();
+  m_checkGradeChange = errorStyle->profileCheckGradeChange();
+  m_gradeChangeCrest = errorStyle->profileGradeChangeCrest();
+  m_gradeChangeSag = errorStyle->profileGradeChangeSag();
+  m_checkRadius = errorStyle->profileCheckRadius();
+  m_radiusCrest = errorStyle->profileRadiusCrest();
+  m_radiusSag = errorStyle->profileRadiusSag();
+  m_checkLength = errorStyle->profileCheckLength();
+  m_length = errorStyle->profileLength();
+}
+
+KxDbProfileViewBandStyleError::KxDbProfileViewBandStyleError(const KxDbProfileViewBandStyleError& other)
+    : KxDbProfileViewBandStyle() {
+  *this = other;
+}
+
+KxDbProfileViewBandStyleError& KxDbProfileViewBandStyleError::operator=(const KxDbProfileViewBandStyleError& o) {
+  assertWriteEnabled();
+  if (this == &o) return *this;
+  KxDbProfileViewBandStyle::operator=(o);
+  m_checkGeometry = o.m_checkGeometry;
+  m_checkGradeMinimum = o.m_checkGradeMinimum;
+  m_gradeMinimum = o.m_gradeMinimum;
+  m_checkGrade = o.m_checkGrade;
+  m_gradeIn = o.m_gradeIn;
+  m_gradeOut = o.m_gradeOut;
+  m_checkGradeChange = o.m_checkGradeChange;
+  m_gradeChangeCrest = o.m_gradeChangeCrest;
+  m_gradeChangeSag = o.m_gradeChangeSag;
+  m_checkRadius = o.m_checkRadius;
+  m_radiusCrest = o.m_radiusCrest;
+  m_radiusSag = o.m_radiusSag;
+  m_checkLength = o.m_checkLength;
+  m_length = o.m_length;
+  return *this;
+}
+
+KxDbProfileViewBandStyleError::~KxDbProfileViewBandStyleError() = default;
+
+ZcRxObject* KxDbProfileViewBandStyleError::clone() const {
+  assertReadEnabled();
+  return new KxDbProfileViewBandStyleError(*this);
+}
+
+Zcad::ErrorStatus KxDbProfileViewBandStyleError::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const auto* style = KxDbProfileViewBandStyleError::cast(other);
+  if (style == nullptr) return Zcad::eWrongObjectType;
+  *this = *style;
+  return Zcad::eOk;
+}
+
+// --- fields ---
+
+#define KXPF_ERR_FIELD(Type, name, Name, member)                                \
+  Type KxDbProfileViewBandStyleError::name() const {                            \
+    assertReadEnabled();                                                        \
+    return member;                                                              \
+  }                                                                             \
+  void KxDbProfileViewBandStyleError::set##Name(Type value) {                   \
+    assertWriteEnabled();                                                       \
+    member = value;                                                             \
+  }
+KXPF_ERR_FIELD(int, checkGeometry, CheckGeometry, m_checkGeometry)
+KXPF_ERR_FIELD(int, checkGradeMinimum, CheckGradeMinimum, m_checkGradeMinimum)
+KXPF_ERR_FIELD(double, gradeMinimum, GradeMinimum, m_gradeMinimum)
+KXPF_ERR_FIELD(int, checkGrade, CheckGrade, m_checkGrade)
+KXPF_ERR_FIELD(double, gradeIn, GradeIn, m_gradeIn)
+KXPF_ERR_FIELD(double, gradeOut, GradeOut, m_gradeOut)
+KXPF_ERR_FIELD(int, checkGradeChange, CheckGradeChange, m_checkGradeChange)
+KXPF_ERR_FIELD(double, gradeChangeCrest, GradeChangeCrest, m_gradeChangeCrest)
+KXPF_ERR_FIELD(double, gradeChangeSag, GradeChangeSag, m_gradeChangeSag)
+KXPF_ERR_FIELD(int, checkRadius, CheckRadius, m_checkRadius)
+KXPF_ERR_FIELD(double, radiusCrest, RadiusCrest, m_radiusCrest)
+KXPF_ERR_FIELD(double, radiusSag, RadiusSag, m_radiusSag)
+KXPF_ERR_FIELD(int, checkLength, CheckLength, m_checkLength)
+KXPF_ERR_FIELD(double, length, Length, m_length)
+#undef KXPF_ERR_FIELD
+
+KxRsDisplayStyle* KxDbProfileViewBandStyleError::displaySign() const {
+  return m_arrDisplayStyles2d.length() > 3 ? m_arrDisplayStyles2d[3] : nullptr;
+}
+KxRsDisplayStyle* KxDbProfileViewBandStyleError::displaySymbol() const {
+  return m_arrDisplayStyles2d.length() > 4 ? m_arrDisplayStyles2d[4] : nullptr;
+}
+KxRsDisplayStyle* KxDbProfileViewBandStyleError::displayRegion() const {
+  return m_arrDisplayStyles2d.length() > 5 ? m_arrDisplayStyles2d[5] : nullptr;
+}
+KxRsDisplayHatchStyle* KxDbProfileViewBandStyleError::displayHatchRegion() const {
+  return m_arrDisplayHatchStyles2d.length() > 0 ? m_arrDisplayHatchStyles2d[0] : nullptr;
+}
+
+const wchar_t* KxDbProfileViewBandStyleError::kindLetter(int kind) {
+  return kind >= 0 && kind <= kSeveral ? kErrLetters[kind] : kErrLetters[0];
+}
+
+// --- the check ---
+
+int KxDbProfileViewBandStyleError::validateProfile(KxDbProfile* profile, ZcArray<int>& kinds,
+                                                   ZcArray<double>& stations, ZcArray<CString>& messages,
+                                                   int combined, ZcArray<ZcGePoint2d>& zones,
+                                                   ZcArray<CString>& zoneTexts, int report) const {
+  kinds.setLogicalLength(0);
+  stations.setLogicalLength(0);
+  messages.setLogicalLength(0);
+  zones.setLogicalLength(0);
+  zoneTexts.setLogicalLength(0);
+  if (profile == nullptr) return 0;
+  KxDbAlignment* alignment = profile->alignment();
+  if (alignment == nullptr) return 0;
+  ZcDbDatabase* db = ErrDatabase(profile);
+  const auto grade = [db](double v) { return ErrValueText(KxSt::kValueGrade, v, db); };
+  const auto distance = [db](double v) { return ErrValueText(KxSt::kValueDistance, v, db); };
+  const double tol = ErrTol();
+  const KxRsAlignmentPlan& plan = alignment->plan();
+  ErrCollector found(kinds, stations, messages, combined != 0);
+
+  for (int i = 0; i < profile->pviCount(); ++i) {
+    const KxRsProfilePVI* pvi = profile->pviAt(i);
+    if (pvi == nullptr) continue;
+    const double st = pvi->station(), el = pvi->elevation();
+    const KxRsProfilePVI* prev = pvi->prevPVI();
+    const KxRsProfilePVI* next = pvi->nextPVI();
+    const bool curve = pvi->curveType() != KxRsProfilePVI::kCurveNone;
+
+    if (m_checkGeometry != 0) {
+      for (int k = 0; k < plan.count(); ++k) {
+        const KxRsPlanEntity* element = plan.at(k);
+        if (element == nullptr || element->type() != KxSt::kPlanEntitySpiral) continue;
+        if (element->startStation(0) < st && st < element->endStation(0))
+          found.add(kGeometry, st, CString(L"Вершина профиля лежит на пререходной кривой в плане"));
+      }
+    }
+    // Grades towards neighbours at the same station are not defined: such
+    // a pair is left to the other checks.
+    const bool hasIn = prev != nullptr && std::fabs(st - prev->station()) > tol;
+    const bool hasOut = next != nullptr && std::fabs(next->station() - st) > tol;
+    const double in = hasIn ? (el - prev->elevation()) / (st - prev->station()) : 0.0;
+    const double out = hasOut ? (next->elevation() - el) / (next->station() - st) : 0.0;
+    if (m_checkGrade != 0) {
+      if (hasIn && std::fabs(in) > std::fabs(m_gradeIn))
+        found.add(kGrade, st,
+                  CString(L"Уклон больше допустимого (входной: ") + grade(std::fabs(pvi->gradeIn(0))) + CString(L")"));
+      if (hasOut && std::fabs(out) > std::fabs(m_gradeOut))
+        found.add(kGrade, st,
+                  CString(L"Уклон больше допустимого (выходной: ") + grade(std::fabs(pvi->gradeOut(0))) +
+                      CString(L")"));
+    }
+    if (m_checkGradeChange != 0 && !curve && hasIn && hasOut) {
+      const double d = std::fabs(pvi->gradeOut(0) - pvi->gradeIn(0));
+      const CString change = grade(std::fabs(pvi->gradeChange(0))) + CString(L")");
+      if (out > pvi->gradeIn(0)) {
+        if (d > m_gradeChangeSag)
+          found.add(kGradeChange, st, CString(L"Разность уклонов больше допустимой (яма: ") + change);
+      } else if (d > m_gradeChangeCrest) {
+        found.add(kGradeChange, st, CString(L"Разность уклонов больше допустимой (горб: ") + change);
+      }
+    }
+    if (m_checkRadius != 0 && curve) {
+      const double r = std::fabs(pvi->curveRadius());
+      if (pvi->curveSide() == KxRsProfilePVI::kSideCrest && r < std::fabs(m_radiusCrest))
+        found.add(kRadius, st, CString(L"Радиус меньше допустимого (выпуклая: ") + distance(r) + CString(L")"));
+      else if (pvi->curveSide() == KxRsProfilePVI::kSideSag && r < std::fabs(m_radiusSag))
+        found.add(kRadius, st, CString(L"Радиус меньше допустимого (вогнутая: ") + distance(r) + CString(L")"));
+    }
+    if (m_checkLength != 0 && curve && std::fabs(pvi->lengthProjection()) < std::fabs(m_length))
+      found.add(kLength, st,
+                CString(L"Длина меньше допустимой (кривая: ") + distance(std::fabs(pvi->lengthProjection())) +
+                    CString(L")"));
+    found.flush(st);
+
+    if (m_checkLength != 0 && next != nullptr) {
+      const ZcGeLineSeg2d tangent = pvi->tangentAfter(0);
+      const double l = tangent.startPoint().distanceTo(tangent.endPoint());
+      if (l < m_length) {
+        kinds.append(kLength);
+        stations.append((tangent.startPoint().x + tangent.endPoint().x) / 2.0);
+        messages.append(CString(L"Длина меньше допустимой (прямая: ") + distance(l) + CString(L")"));
+      }
+    }
+  }
+
+  if (m_checkGradeMinimum != 0) {
+    ZcArray<double> starts, ends;
+    if (getGradeMinimumRegion(profile, m_gradeMinimum, starts, ends, report) != 0) {
+      for (int i = 0; i < starts.length(); ++i) {
+        zones.append(ZcGePoint2d(starts[i], ends[i]));
+        zoneTexts.append(CString(L"Уклон меньше допустимого (пикет начала: ") +
+                         kxdbStationToString(starts[i], alignment, 1, nullptr) + CString(L", пикет конца: ") +
+                         kxdbStationToString(ends[i], alignment, 1, nullptr) + CString(L")"));
+      }
+    }
+  }
+  alignment->close();
+  return !kinds.isEmpty() || !zones.isEmpty() ? 1 : 0;
+}
+
+int KxDbProfileViewBandStyleError::getGradeMinimumRegion(KxDbProfile* profile, double limit, ZcArray<double>& starts,
+                                                         ZcArray<double>& ends, int report) const {
+  if (profile == nullptr) return 0;
+  ZcArray<KxDbProfileEntity*> pieces;
+  profile->getProfileDbEntities(pieces, ZcDbObjectId::kNull);
+  ZcArray<ZcGePoint2d> zones;
+  for (KxDbProfileEntity* piece : pieces) {
+    if (piece == nullptr) continue;
+    ZcGePoint2d zone;
+    switch (piece->profileEntityType()) {
+      case KxDbProfileEntity::kTangent:
+        if (limit > std::fabs(piece->startGrade())) zones.append(ZcGePoint2d(piece->startStation(), piece->endStation()));
+        break;
+      case KxDbProfileEntity::kCurveCircular:
+        if (auto* arc = KxDbProfileEntityCurveCircular::cast(piece);
+            arc != nullptr && getGradeMinimumRegionForVerticalCurve(arc->curve(), limit, zone) != 0)
+          zones.append(zone);
+        break;
+      case KxDbProfileEntity::kCurveParabolic:
+        if (auto* curve = KxDbProfileEntityCurveParabolic::cast(piece);
+            curve != nullptr && getGradeMinimumRegionForVerticalCurve(curve->parabola(), limit, zone) != 0)
+          zones.append(zone);
+        break;
+      case KxDbProfileEntity::kCurveAsymmetric:
+        if (auto* curve = KxDbProfileEntityCurveAsymmetric::cast(piece); curve != nullptr) {
+          if (getGradeMinimumRegionForVerticalCurve(curve->parabola1(), limit, zone) != 0) zones.append(zone);
+          if (getGradeMinimumRegionForVerticalCurve(curve->parabola2(), limit, zone) != 0) zones.append(zone);
+        }
+        break;
+      default: break;
+    }
+    delete piece;
+  }
+  if (zones.isEmpty()) {
+    if (report != 0 && ErrQuiet::depth == 0) zcutPrintf(L"\nЗоны нарушения уклона не обнаружены");
+    return 0;
+  }
+  // A zone that reaches the next one's start takes in the next one.
+  const double tol = ErrTol();
+  ZcGePoint2d joined = zones[0];
+  for (int i = 1; i < zones.length(); ++i) {
+    if (joined.y >= zones[i].x - tol) {
+      joined.y = zones[i].y;
+      continue;
+    }
+    starts.append(joined.x);
+    ends.append(joined.y);
+    joined = zones[i];
+  }
+  starts.append(joined.x);
+  ends.append(joined.y);
+  return 1;
+}
+
+int KxDbProfileViewBandStyleError::getGradeMinimumRegionForVerticalCurve(const ZcGeCircArc2d& arc, double limit,
+                                                                         ZcGePoint2d& zone) {
+  // The arc is taken from its end of smaller station to the other, as a
+  // profile runs.
+  ZcGePoint2d a = arc.startPoint(), b = arc.endPoint();
+  if (b.x < a.x) std::swap(a, b);
+  const double m = std::fabs(limit);
+  double plus = 0.0, minus = 0.0;
+  const bool hasPlus = ErrArcCrossing(arc, m, plus);
+  const bool hasMinus = ErrArcCrossing(arc, -m, minus);
+  return ErrCurveZone(a.x, b.x, ErrArcSlope(arc, a), ErrArcSlope(arc, b), m, hasPlus, plus, hasMinus, minus, zone);
+}
+
+int KxDbProfileViewBandStyleError::getGradeMinimumRegionForVerticalCurve(const KxGeParabola& parabola, double limit,
+                                                                         ZcGePoint2d& zone) {
+  const double gs = parabola.gradeIn(), ge = parabola.gradeOut(), l = parabola.lengthProj();
+  const double s = parabola.basePoint().x, e = s + l;
+  const double m = std::fabs(limit);
+  // The grade runs linearly along the parabola.
+  const auto crossing = [&](double g, double& station) {
+    if (ge == gs) return false;
+    const double at = (g - gs) * std::fabs(l) / (ge - gs);
+    if (!(at >= 0.0 && at < l)) return false;
+    station = s + at;
+    return true;
+  };
+  double plus = 0.0, minus = 0.0;
+  const bool hasPlus = crossing(m, plus);
+  const bool hasMinus = crossing(-m, minus);
+  return ErrCurveZone(s, e, gs, ge, m, hasPlus, plus, hasMinus, minus, zone);
+}
+
+// --- drawing ---
+
+int KxDbProfileViewBandStyleError::drawBand(ZcGiWorldDraw* draw, double bandBottom, KxDbProfileView* view,
+                                            KxDbProfile* profile, KxRsProfileViewBand* band) {
+  assertReadEnabled();
+  if (draw == nullptr || view == nullptr || profile == nullptr || band == nullptr || isView2D(draw) == 0) return 0;
+  if (profile->profileType() == KxPf::kProfileSuperimposed) return 0;
+  const auto visible = [view](KxRsDisplayStyle* c) { return c != nullptr && c->visibleForDraw(view) != 0; };
+  KxRsDisplayStyle* sign = displaySign();
+  KxRsDisplayStyle* symbol = displaySymbol();
+  KxRsDisplayStyle* region = displayRegion();
+  if (!visible(symbol) && !visible(sign) && !visible(region)) return 0;
+
+  long marker = INT_MAX;
+  ZcArray<int>& markers = band->errorGsMarkerArray();
+  ZcArray<CString>& markerTexts = band->errorStringArray();
+  markers.setLogicalLength(0);
+  markerTexts.setLogicalLength(0);
+  ZcArray<int> kinds;
+  ZcArray<double> stations;
+  ZcArray<CString> messages, zoneTexts;
+  ZcArray<ZcGePoint2d> zones;
+  {
+    // A regeneration does not repeat the check's message.
+    ErrQuiet quiet;
+    if (validateProfile(profile, kinds, stations, messages, 1, zones, zoneTexts) == 0) return 0;
+  }
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  const double h = height();
+  const auto x = [view](double station) { return view->transToAcad(station, 0.0, 0).x; };
+  const auto take = [&](const CString& text) {
+    markers.append(static_cast<int>(marker));
+    markerTexts.append(text);
+    traits.setSelectionMarker(marker);
+    --marker;
+  };
+
+  // The band's stations: its own ends where switched on, else the view's.
+  const double low = band->useStartStation() != 0 ? band->startStation() : view->startStation();
+  const double high = band->useEndStation() != 0 ? band->endStation() : view->endStation();
+
+  // Zones are cut to the band's stations inside the view; a zone wholly
+  // outside them is left out.
+  KxRsDisplayHatchStyle* pattern = displayHatchRegion();
+  if (!zones.isEmpty() && pattern != nullptr) {
+    const double tol = ErrTol();
+    const double from = std::max(low, std::min(view->startStation(), view->endStation()));
+    const double to = std::min(high, std::max(view->startStation(), view->endStation()));
+    ZcDbHatch hatch;
+    hatch.setDatabaseDefaults(view->database());
+    hatch.setHatchObjectType(ZcDbHatch::kHatchObject);
+    hatch.setAssociative(false);
+    hatch.setElevation(0.0);
+    hatch.setPatternAngle(pattern->angle());
+    hatch.setPatternScale(pattern->scale());
+    hatch.setPattern(static_cast<ZcDbHatch::HatchPatternType>(pattern->type()), pattern->hatchName());
+    const bool preview = kxbsIsDrawPreview() != FALSE;
+    for (int i = 0; i < zones.length(); ++i) {
+      const double s = std::max(std::min(zones[i].x, zones[i].y), from);
+      const double e = std::min(std::max(zones[i].x, zones[i].y), to);
+      if (e - s <= tol) continue;
+      ZcGePoint2dArray loop;
+      ZcGeDoubleArray bulges;
+      const ZcGePoint2d corners[5] = {ZcGePoint2d(x(s), bandBottom), ZcGePoint2d(x(s), bandBottom + h),
+                                      ZcGePoint2d(x(e), bandBottom + h), ZcGePoint2d(x(e), bandBottom),
+                                      ZcGePoint2d(x(s), bandBottom)};
+      for (const ZcGePoint2d& p : corners) {
+        loop.append(p);
+        bulges.append(0.0);
+      }
+      hatch.appendLoop(ZcDbHatch::kPolyline, loop, bulges);
+      take(zoneTexts[i]);
+      if (visible(region)) {
+        region->setSubEntityTraits(traits, view);
+        region->setEntityProperties(&hatch, view);
+        hatch.evaluateHatch();
+        if (preview) hatch.worldDraw(draw);
+        else kxstDrawHatch(draw, &hatch);
+      }
+      hatch.removeLoopAt(0);
+    }
+  }
+
+  if (!kinds.isEmpty()) {
+    ZcDbMText text;
+    text.setDatabaseDefaults(view->database());
+    if (!textStyle().isNull()) text.setTextStyle(textStyle());
+    text.setTextHeight(h * 0.5 * 0.7);
+    text.setRotation(0.0);
+    text.setAttachment(ZcDbMText::kMiddleCenter);
+    for (int i = 0; i < kinds.length(); ++i) {
+      if (view->isStationValid(stations[i]) == 0 || inRange(stations[i], low, high) == 0) continue;
+      const ZcGePoint3d p(x(stations[i]), bandBottom + 0.5 * h, 0.0);
+      take(messages[i]);
+      if (visible(sign)) {
+        sign->setSubEntityTraits(traits, view);
+        traits.setFillType(kZcGiFillAlways);
+        draw->geometry().circle(p, 0.35 * h, ZcGeVector3d::kZAxis);
+        traits.setFillType(kZcGiFillNever);
+      }
+      if (visible(symbol)) {
+        symbol->setSubEntityTraits(traits, view);
+        text.setContents(kindLetter(kinds[i]));
+        text.setLocation(p);
+        kxstDrawMText(draw, &text);
+      }
+    }
+  }
+  return 1;
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbProfileViewBandStyleError::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeBoolean(m_checkGeometry);
+  filer->writeBoolean(m_checkGradeMinimum);
+  filer->writeDouble(m_gradeMinimum);
+  filer->writeBoolean(m_checkGrade);
+  filer->writeDouble(m_gradeIn);
+  filer->writeDouble(m_gradeOut);
+  filer->writeBoolean(m_checkGradeChange);
+  filer->writeDouble(m_gradeChangeCrest);
+  filer->writeDouble(m_gradeChangeSag);
+  filer->writeBoolean(m_checkRadius);
+  filer->writeDouble(m_radiusCrest);
+  filer->writeDouble(m_radiusSag);
+  filer->writeBoolean(m_checkLength);
+  filer->writeDouble(m_length);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbProfileViewBandStyleError::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // The state before the record, put back when it cannot be read.
+  KxDbProfileViewBandStyleError before(*this);
+  auto fail = [&](Zcad::ErrorStatus es) {
+    *this = before;
+    return es;
+  };
+  if (const Zcad::ErrorStatus es = KxDbProfileViewBandStyle::dwgInFields(filer); es != Zcad::eOk) return fail(es);
+  // A record of an older layout brings fewer components: the missing ones
+  // come back with their defaults.
+  const KxDbProfileViewBandStyleError fresh;
+  for (int i = m_arrDisplayStyles2d.length(); i < fresh.m_arrDisplayStyles2d.length(); ++i) {
+    auto* component = new KxRsDisplayStyle(*fresh.m_arrDisplayStyles2d[i]);
+    component->setOwnerDbObject(this);
+    m_arrDisplayStyles2d.append(component);
+  }
+  if (m_arrDisplayHatchStyles2d.isEmpty()) {
+    auto* hatch = new KxRsDisplayHatchStyle(*fresh.m_arrDisplayHatchStyles2d[0]);
+    hatch->setOwnerDbObject(this);
+    m_arrDisplayHatchStyles2d.append(hatch);
+  }
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
+  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (version == 0) return filer->filerStatus();
+  int flags[5] = {0, 0, 0, 0, 0};
+  double limits[9] = {0, 0, 0, 0, 0, 0, 0, 0, 0};
+  filer->readBoolean(&flags[0]);
+  filer->readBoolean(&flags[1]);
+  filer->readDouble(&limits[0]);
+  filer->readBoolean(&flags[2]);
+  filer->readDouble(&limits[1]);
+  filer->readDouble(&limits[2]);
+  filer->readBoolean(&flags[3]);
+  filer->readDouble(&limits[3]);
+  filer->readDouble(&limits[4]);
+  filer->readBoolean(&flags[4]);
+  filer->readDouble(&limits[5]);
+  filer->readDouble(&limits[6]);
+  int checkLength = 0;
+  filer->readBoolean(&checkLength);
+  filer->readDouble(&limits[7]);
+  if (filer->filerStatus() != Zcad::eOk) return fail(filer->filerStatus());
+  m_checkGeometry = flags[0] != 0 ? 1 : 0;
+  m_checkGradeMinimum = flags[1] != 0 ? 1 : 0;
+  m_gradeMinimum = limits[0];
+  m_checkGrade = flags[2] != 0 ? 1 : 0;
+  m_gradeIn = limits[1];
+  m_gradeOut = limits[2];
+  m_checkGradeChange = flags[3] != 0 ? 1 : 0;
+  m_gradeChangeCrest = limits[3];
+  m_gradeChangeSag = limits[4];
+  m_checkRadius = flags[4] != 0 ? 1 : 0;
+  m_radiusCrest = limits[5];
+  m_radiusSag = limits[6];
+  m_checkLength = checkLength != 0 ? 1 : 0;
+  m_length = limits[7];
+  return Zcad::eOk;
+}
