@@ -2,7 +2,6 @@
 // registered so that drawings holding them read as themselves, filing the
 // own part of their record as a version only.
 #include "KxDbSectionViewBandSet.h"
-#include "KxDbSectionViewStyle.h"
 #include "KxDbSectionViewLabel.h"
 
 #include "KxScHooks.h"
@@ -24,23 +23,6 @@ Zcad::ErrorStatus KxDbSectionViewBandSet::dwgOutFields(ZcDbDwgFiler* filer) cons
 Zcad::ErrorStatus KxDbSectionViewBandSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONVIEWSTYLE",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль окна сечения"))
-KxDbSectionViewStyle::KxDbSectionViewStyle() = default;
-KxDbSectionViewStyle::~KxDbSectionViewStyle() = default;
-
-Zcad::ErrorStatus KxDbSectionViewStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }
 
