@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 KxDbSectionViewBandStyle::LayoutData KxDbSectionViewBandStyle::layout_data;
 KxDbSectionViewBandStyleSection::LayoutData KxDbSectionViewBandStyleSection::layout_data;
@@ -305,13 +306,11 @@ std::vector<double> KxDbSectionViewBandStyleSection::offsetSeries(double interva
   if (!(interval > 0.0) || !std::isfinite(left) || !std::isfinite(right)) return series;
   // A range of more than a million intervals gives no series.
   if ((std::max(std::abs(left), std::abs(right))) / interval > 1.0e6) return series;
-  const auto add = [&series](double s) {
-    if (std::find(series.begin(), series.end(), s) == series.end()) series.push_back(s);
-  };
+  // The two runs share only their start, 0.
   if (left < 0.0)
-    for (double s = 0.0; s > left; s -= interval) add(s);
+    for (double s = 0.0; s > left; s -= interval) series.push_back(s);
   if (right > 0.0)
-    for (double s = 0.0; s < right; s += interval) add(s);
+    for (double s = left < 0.0 ? interval : 0.0; s < right; s += interval) series.push_back(s);
   return series;
 }
 
@@ -330,16 +329,21 @@ std::vector<double> KxDbSectionViewBandStyleSection::distanceOffsets(const KxScV
                                                                      double weeding) const {
   assertReadEnabled();
   std::vector<double> list;
-  const auto addNew = [&list](double v) {
-    if (std::find(list.begin(), list.end(), v) == list.end()) list.push_back(v);
+  std::unordered_set<double> present;  // exact values already listed
+  const auto add = [&](double v) {
+    list.push_back(v);
+    present.insert(v);
   };
-  if (m.centerlineUse != 0) list.push_back(0.0);
+  const auto addNew = [&](double v) {
+    if (present.count(v) == 0) add(v);
+  };
+  if (m.centerlineUse != 0) add(0.0);
   if (m.alignmentExistingUse != 0 || m.alignmentDesignedUse != 0) {
     for (const KxScFrameAlignment& a : view.alignments) {
       const bool existing = a.alignmentType == 0 || a.alignmentType == 2;
       const bool designed = a.alignmentType == 1 || a.alignmentType == 2;
       if ((m.alignmentExistingUse != 0 && existing) || (m.alignmentDesignedUse != 0 && designed))
-        list.push_back(a.offset);
+        add(a.offset);
     }
   }
   if (m.majorOffsetUse != 0 && m.majorOffsetInterval > 0.0)

@@ -4,6 +4,7 @@
 #include "CrossCutTestSupport.h"
 
 #include "KxRsSamplePoint.h"
+#include "KxScHooks.h"
 
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>

@@ -109,6 +109,7 @@
 #include "KxExampleStreets.h"
 #include "KxExampleStreets3D.h"
 #include "KxExampleSectionLabels.h"
+#include "KxExampleSectionViewStyles.h"
 #include "KxExampleBuildings.h"
 #include "KxExampleSections.h"
 #include "KxExampleUrban.h"
@@ -759,6 +760,10 @@ public:
                                     &SectionLabelsCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONVIEWS", L"ДЕМООКНАСЕЧЕНИЙ", ZCRX_CMD_MODAL,
                                     &SectionViewsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONVIEWSTYLES", L"ДЕМОСТИЛИОКОНСЕЧЕНИЙ", ZCRX_CMD_MODAL,
+                                    &SectionViewStylesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONVIEWSTYLESCHECK", L"ДЕМОСТИЛИОКОНСЕЧЕНИЙПРОВ",
+                                    ZCRX_CMD_MODAL, &SectionViewStylesCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCH", L"ДЕМОТРАНШЕЯ", ZCRX_CMD_MODAL, &TrenchCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCHCHECK", L"ДЕМОТРАНШЕЯПРОВ", ZCRX_CMD_MODAL,
