@@ -182,6 +182,20 @@ TEST_F(BandDraw, SegmentBandCellsAndBorder) {
   ASSERT_EQ(starts.length(), 4);
   EXPECT_EQ(starts[1], ZcGePoint2d(0, 0));
   EXPECT_EQ(ends[1], ZcGePoint2d(35, 0));
+  // Title text at attachment 0: one text offset inside the box's left edge
+  // (85 left of the band).
+  style.setTitleTextContent(CString(L"Сегменты"));
+  style.setTitleTextAttachmentType(0);
+  kxp::RecordingDraw titled;
+  style.drawBandBorder(&titled, view, band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
+  const kxp::RecordedCall* text = titled.first(kxp::GiCall::Text);
+  if (text == nullptr) text = titled.first(kxp::GiCall::StyledText);
+  ASSERT_NE(text, nullptr);
+  EXPECT_NEAR(text->points[0].x, -85 + 1, 1e-9);
+  EXPECT_LT(text->points[0].y, -1.0 + 1e-9);
+  counter = 11;
+  starts.setLogicalLength(4);
+  ends.setLogicalLength(4);
   style.displayBandBorder()->setVisible(0);
   kxp::RecordingDraw hidden;
   style.drawBandBorder(&hidden, view, band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);

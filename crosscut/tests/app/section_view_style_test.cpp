@@ -280,6 +280,22 @@ TEST_F(SectionViewFrameTexts, MinorsAtMajorsWhenMajorsAreHiddenAndAxisValues) {
   // Right run 0, 10, 20, then the left run -10, -20 read from -10.
   EXPECT_EQ(shown, (std::vector<double>{0, 10, 20, 0, -10}));
   EXPECT_EQ(KxDbSectionViewStyle::layout_data.view, nullptr);
+
+  // The title hidden, its border drawn around where it would stand: four
+  // unmarked lines above the frame's top middle (anchor 4, 25 up).
+  KxDbSectionViewStyle titled;
+  titled.setTitleContent(CString(L"Окно сечения"));
+  titled.displayTitleText()->setVisible(0);
+  SvDrawn b;
+  titled.drawView(&b.rec, SvView(-20, 20, 0, 20), b.marker, b.starts, b.ends, nullptr);
+  const auto lines = b.rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(static_cast<int>(lines.size()), b.starts.length() + 4);
+  const kxp::RecordedCall* left = lines[lines.size() - 4];
+  const kxp::RecordedCall* top = lines[lines.size() - 3];
+  EXPECT_LT(left->points[0].x, 0.0);
+  EXPECT_GT(top->points[1].x, 0.0);
+  EXPECT_NEAR(left->points[0].y, 20 + 25 - 3.75, 1e-9);  // bottom attachment: the text's base at the anchor
+  EXPECT_EQ(b.rec.count(kxp::GiCall::Text) + b.rec.count(kxp::GiCall::StyledText) > 0, true);  // tick texts only
 }
 
 TEST(SectionViewFrame, GridClippingDraggingAndCentreline) {
@@ -316,6 +332,12 @@ TEST(SectionViewFrame, GridClippingDraggingAndCentreline) {
   EXPECT_EQ(drag.marker, 5);
   EXPECT_EQ(drag.rec.count(kxp::GiCall::Polyline), 4);
   EXPECT_EQ(drag.rec.count(kxp::GiCall::Text) + drag.rec.count(kxp::GiCall::StyledText), 0);
+
+  // A shaded draw gets nothing of the frame.
+  SvDrawn shaded;
+  shaded.rec.setRegenType(kZcGiHideOrShadeCommand);
+  style.drawView(&shaded.rec, SvView(-20, 20, 0, 20), shaded.marker, shaded.starts, shaded.ends, &outline);
+  EXPECT_TRUE(shaded.rec.calls().empty());
 
   // The centreline, at offset 0 outside a view 5..30: the last segment.
   style.displayCenterline()->setVisible(1);
