@@ -2,7 +2,6 @@
 // registered so that drawings holding them read as themselves, filing the
 // own part of their record as a version only.
 #include "KxDbSectionViewBandSet.h"
-#include "KxDbSectionViewLabel.h"
 
 #include "KxScHooks.h"
 
@@ -23,22 +22,5 @@ Zcad::ErrorStatus KxDbSectionViewBandSet::dwgOutFields(ZcDbDwgFiler* filer) cons
 Zcad::ErrorStatus KxDbSectionViewBandSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
   if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewLabel, L"KxDbLabel", 33, 4, 0, L"KXDBSECTIONVIEWLABEL",
-                        kxsc::classAppText(L"KxCrossCutModel", L"Класс подписи окна сечения"))
-KxDbSectionViewLabel::KxDbSectionViewLabel() = default;
-KxDbSectionViewLabel::~KxDbSectionViewLabel() = default;
-
-Zcad::ErrorStatus KxDbSectionViewLabel::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabel::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionViewLabel::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbLabel::dwgInFields(filer); es != Zcad::eOk) return es;
   return kxst::dwgInEmptyRecord(filer);
 }
