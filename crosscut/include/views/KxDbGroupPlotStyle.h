@@ -7,12 +7,19 @@
 // [UInt8], inRowCount, inColumnCount [Int32], startCorner, alignView,
 // cellSize [UInt8], rowSpace, columnSpace [Double], useBandBound [Boolean]
 // (2+), kilometreRatio [Int32] (3+). A newer version fails with
-// eMakeMeProxy; a failed read leaves the style as it was.
+// eMakeMeProxy; a failed read leaves the style as it was. Counts and the
+// kilometre ratio below 1 are refused by the setters and the reader.
 #pragma once
 
 #include <appearance/KxDbObjectStyle.h>
+#include <db/ObjectId.h>
+#include <ge/Point2d.h>
 
+#include <climits>
 #include <cstdint>
+#include <vector>
+
+class KxDbAlignment;
 
 class KxDbGroupPlotStyle : public KxDbObjectStyle {
 public:
@@ -53,6 +60,28 @@ public:
   void setUseBandBound(int value);
   long kilometreRatio() const;
   void setKilometreRatio(long value);
+
+  // One view as the layout measures and places it.
+  struct LayoutCell {
+    double width = 0.0, height = 0.0;
+    ZcGePoint2d position{-1e20, -1e20};
+    ZcDbObjectId viewId;
+    double leftPart = 0.0;   // from the view's left edge to its axis
+    double rightPart = 0.0;  // from the axis to the right edge
+    double bottomPart = 0.0; // from the extents' bottom up to the datum
+    double axisOffset = -1e20;
+    double station = 0.0;
+    int kilometre = INT_MIN;
+  };
+  // Arranges the cells into the grid of the plot rule (ordering them by
+  // station for the kilometre rules) and sets each one's position (its
+  // axis at its datum); `grid` gets the cell index of each grid place, row
+  // after row, -1 where empty.
+  void layoutCells(std::vector<LayoutCell>& cells, const ZcGePoint2d& base, int& rows, int& columns,
+                   std::vector<int>& grid) const;
+  // Measures the views, lays them out from `base` and moves them; the
+  // alignment (open for read) or each view's own gives the kilometres.
+  virtual void plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint2d& base, KxDbAlignment* alignment) const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

@@ -9,13 +9,27 @@
 // titleTextOffset. A newer version fails with eMakeMeProxy.
 #pragma once
 
+#include "KxScViewFrame.h"
+
 #include <appearance/KxDbObjectStyle.h>
 #include <appearance/KxRsLabelLayout.h>
 #include <db/ObjectId.h>
+#include <ge/GeArrays.h>
 #include <mfc/CString.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
+
+class COleVariant;
+class KxStFeatureData;
+class KxStValue;
+
+// What a band's title shows of the band being drawn.
+struct KxScBandInfo {
+  CString typeString;  // "Данные сечения" or "Сегменты сечения"
+  CString description;
+};
 
 class KxDbSectionViewBandStyle : public KxDbObjectStyle {
 public:
@@ -34,11 +48,19 @@ public:
   // Also the text style of every registered layout.
   void setTextStyle(const ZcDbObjectId& id);
   double titleWidth() const;
+  void setTitleWidth(double value);
+  double titleOffset() const;
+  void setTitleOffset(double value);
   double titleTextHeight() const;
+  void setTitleTextHeight(double value);
+  ZcDbObjectId titleTextStyle() const;
+  void setTitleTextStyle(const ZcDbObjectId& id);
   CString titleTextContent() const;
   void setTitleTextContent(const CString& text);
   int titleTextAttachmentType() const;
+  void setTitleTextAttachmentType(int value);
   double titleTextOffset() const;
+  void setTitleTextOffset(double value);
 
   int layoutCount() const;
   KxRsLabelLayout* layoutObjectAt(int index) const;
@@ -50,11 +72,39 @@ public:
 
   // Rebuilds the derived style's label layouts with default components.
   virtual void createDefault();
+  // Asks the alignment module to update the views when the style is used.
+  void referenceUpdate() override;
+
+  // The band's border (four selectable edges: left, top, right, bottom,
+  // each taking the counter's marker and adding its ends to the lists) and
+  // its title block left of the band; `min` and `max` are the band's corners.
+  void drawBandBorder(ZcGiWorldDraw* draw, const KxScViewFrame& view, const KxScBandInfo& band,
+                      const ZcGePoint2d& min, const ZcGePoint2d& max, int& counter, ZcGePoint2dArray& starts,
+                      ZcGePoint2dArray& ends) const;
+  static void connectToTitleData(KxStFeatureData& data);
+  // The band title's values; 0 for a name it does not know.
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+
+  // The band and the style whose title is being filled.
+  struct LayoutData {
+    const KxScBandInfo* band = nullptr;
+    const KxDbSectionViewBandStyle* style = nullptr;
+  };
+  static LayoutData layout_data;
+
+  // A cell position of an anchor code 50..58 (left, centre, right by
+  // column; top, middle, bottom by row); false for other codes.
+  static bool cellPosition(unsigned long code, double left, double right, double top, double bottom,
+                           ZcGePoint2d& point);
+  // Appends the nine cell anchors, or those listed, to feature data.
+  static void appendCellLocations(KxStFeatureData& data, std::initializer_list<int> codes);
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 protected:
+  // Lists the layout under its name, with use-scale 0, this style as owner
+  // and this style's text style; the derived style fills its feature data.
   void registerLayout(const wchar_t* name, KxRsLabelLayout* layout);
   void clearLayouts();
   // Appends a component with the style as owner; colour index 256 keeps

@@ -13,6 +13,17 @@
 
 #include "KxDbSectionViewBandStyle.h"
 
+#include <functional>
+
+class KxRsStyleSelector;
+
+// A cross section as the data band reads it: its used points in point
+// order and its elevation at an offset (-1e20 where it has none).
+struct KxScBandSection {
+  std::vector<ZcGePoint2d> usedPoints;
+  std::function<double(double)> elevationAt;
+};
+
 class KxDbSectionViewBandStyleSection : public KxDbSectionViewBandStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSectionViewBandStyleSection);
@@ -36,11 +47,69 @@ public:
   KxRsLabelLayout& layoutProjection() { return m_layouts[5]; }
   KxRsLabelLayout& layoutAlignment() { return m_layouts[6]; }
 
+  KxRsDisplayStyle* displayMajorOffset() const { return display(3); }
+  KxRsDisplayStyle* displayMinorOffset() const { return display(4); }
+  KxRsDisplayStyle* displaySurface1Point() const { return display(5); }
+  KxRsDisplayStyle* displaySurface2Point() const { return display(6); }
+  KxRsDisplayStyle* displayDistance() const { return display(7); }
+  KxRsDisplayStyle* displayProjection() const { return display(8); }
+  KxRsDisplayStyle* displayAlignment() const { return display(9); }
+
   long precision() const;
+  void setPrecision(long value);
   double majorOffsetInterval() const;
+  void setMajorOffsetInterval(double value);
   double minorOffsetInterval() const;
+  void setMinorOffsetInterval(double value);
+  int centerlineUse() const;
+  void setCenterlineUse(int value);
+  int alignmentExistingUse() const;
+  void setAlignmentExistingUse(int value);
+  int alignmentDesignedUse() const;
+  void setAlignmentDesignedUse(int value);
+  int majorOffsetUse() const;
+  void setMajorOffsetUse(int value);
+  int minorOffsetUse() const;
+  void setMinorOffsetUse(int value);
   int surface1UsePoint() const;
+  void setSurface1UsePoint(int value);
+  int surface2UsePoint() const;
+  void setSurface2UsePoint(int value);
+  int projectionUse() const;
+  void setProjectionUse(int value);
   double muteDistance() const;
+  void setMuteDistance(double value);
+
+  // 0, the multiples of the interval inside (left, right) in the order 0,
+  // -I, -2I, ..., I, 2I, ...; none for an interval <= 0.
+  static std::vector<double> offsetSeries(double interval, double left, double right);
+  // Keeps the first offset and each later one at least `weeding` from the
+  // last kept; all of them for a weeding of 0.
+  static std::vector<double> weedOffsets(const std::vector<double>& offsets, double weeding);
+  // The sorted distance offsets, neighbours within `tolerance` merged.
+  std::vector<double> distanceOffsets(const KxScViewFrame& view, const KxScBandSection* section1,
+                                      const KxScBandSection* section2, double weeding) const;
+
+  // The band's labels above `bandBottom`: offsets, section points,
+  // projections, alignment axes and distance cells; 1.
+  int drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view, const KxScBandSection* section1,
+               const KxScBandSection* section2, double weeding, const KxRsStyleSelector* selector) const;
+
+  struct LayoutData {
+    const KxScBandSection* section1 = nullptr;
+    const KxScBandSection* section2 = nullptr;
+    const KxScFrameProjection* projection = nullptr;
+    const KxScFrameAlignment* alignment = nullptr;
+    double offset = 0.0;
+    double elevation1 = -1e20, elevation2 = -1e20;
+    double startOffset = 0.0, endOffset = 0.0;
+    double muteDistance = 100.0;
+    double tolerance = 0.0001;
+    double left = 0.0, right = 0.0, top = 0.0, bottom = 0.0;
+  };
+  static LayoutData layout_data;
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* component);
 
   void createDefault() override;
   // The default layouts; height 15, the section points shown and the other
@@ -54,6 +123,8 @@ public:
 
 private:
   void registerOwnLayouts();
+  // The values and anchors a layout offers, with the class's callbacks.
+  static void connectLayout(int index, KxStFeatureData& data);
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
   KxRsLabelLayout m_layouts[kLayoutCount];

@@ -9,6 +9,8 @@
 
 #include "KxDbSectionViewBandStyle.h"
 
+class KxRsStyleSelector;
+
 class KxDbSectionViewBandStyleSegment : public KxDbSectionViewBandStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSectionViewBandStyleSegment);
@@ -27,8 +29,28 @@ public:
   KxRsLabelLayout& layoutUphillSegment() { return m_layouts[0]; }
   KxRsLabelLayout& layoutDownhillSegment() { return m_layouts[1]; }
   KxRsLabelLayout& layoutHorizontalSegment() { return m_layouts[2]; }
+  KxRsDisplayStyle* displayUphillSegment() const { return display(3); }
+  KxRsDisplayStyle* displayDownhillSegment() const { return display(4); }
+  KxRsDisplayStyle* displayHorizontalSegment() const { return display(5); }
   long gradePrecision() const;
   void setGradePrecision(long value);
+
+  // 0 uphill, 1 downhill, 2 horizontal: the sign of the grade rounded to
+  // gradePrecision decimals (not rounded for -1).
+  int segmentKind(const ZcGePoint2d& start, const ZcGePoint2d& end) const;
+  // One cell per segment between consecutive used points inside the view;
+  // 0 when the draw is not a plan or there are no used points, else 1.
+  int drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view,
+               const std::vector<ZcGePoint2d>& usedPoints, const KxRsStyleSelector* selector) const;
+
+  struct LayoutData {
+    const KxScViewFrame* view = nullptr;
+    double top = 0.0, bottom = 0.0;
+    ZcGePoint2d start, end;
+  };
+  static LayoutData layout_data;
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* component);
 
   void createDefault() override;
 
@@ -37,6 +59,8 @@ public:
 
 private:
   void registerOwnLayouts();
+  // The values and anchors a layout offers, with the class's callbacks.
+  static void connectLayout(int index, KxStFeatureData& data);
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
 
   KxRsLabelLayout m_layouts[kLayoutCount];

@@ -1,17 +1,197 @@
-// KxDbSectionViewStyle: the section view style, in its registered minimal form so that drawings
-// holding it read as itself: the own part of its record is a version (0)
-// only; a newer version is refused (eMakeMeProxy).
+// KxDbSectionViewStyle: the style of a section view's frame: the title with
+// its border, the four axes (left and right in elevation, top and bottom in
+// offset) with their lines, titles, major and minor ticks, tick texts and
+// grid lines, the centreline, and whether grid lines are clipped to a cross
+// section's outline. 36 components: 0 title text, 1 title border, eight per
+// axis from 2 (left), 10 (right), 18 (top), 26 (bottom) in the order line,
+// title, major text, minor text, major tick, minor tick, major grid, minor
+// grid; 34 the centreline; 35 horizontal geometry points (filed only).
+//
+// Record after the object style's part: UInt32 version (2), titleTextStyle
+// [HardPointerId], titleTextHeight [Double], titleContent [String],
+// titleLocation, titleAttachment [UInt8], titleOffsetX, titleOffsetY,
+// titleBorderGap [Double], clipHorizontalGrid, clipVerticalGrid [Boolean],
+// then the axes left, right, top, bottom (see Axe). Version 1 has no
+// skipEdgeTick; version 0 nothing after the version. A list of 35 components
+// gets the 36th on every read; a shorter one is completed with the default
+// components. A newer version fails with eMakeMeProxy (301); a failed read
+// leaves the style as it was.
 #pragma once
 
+#include "KxScViewFrame.h"
+
 #include <appearance/KxDbObjectStyle.h>
+#include <db/ObjectId.h>
+#include <ge/GeArrays.h>
+#include <mfc/CString.h>
+
+#include <cstdint>
+
+class COleVariant;
+class KxStFeatureData;
+class KxStValue;
+class ZcGePolyline2d;
+class ZcGiWorldDraw;
+struct ZcGiClipBoundary;
 
 class KxDbSectionViewStyle : public KxDbObjectStyle {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbSectionViewStyle);
 
+  static constexpr std::uint32_t kCurrentVersionNumber = 2;
+  static constexpr int kComponentCount = 36;
+
+  // One axis, filed inline: position [UInt8], textStyle [HardPointerId],
+  // titleContent [String], titleTextHeight [Double], titleLocation [UInt8],
+  // titleOffsetX, titleOffsetY, majorInterval, majorTickSize,
+  // majorTextHeight, majorReserved [Double], majorContent [String],
+  // skipEdgeTick [Boolean] (version 2), minorInterval, minorTickSize,
+  // minorTextHeight, minorReserved [Double], minorContent [String].
+  struct Axe {
+    unsigned char position = 0;
+    ZcDbObjectId textStyle;
+    CString titleContent;
+    double titleTextHeight = 0.0;
+    unsigned char titleLocation = 0;
+    double titleOffsetX = 0.0;
+    double titleOffsetY = 0.0;
+    double majorInterval = 0.0;
+    double majorTickSize = 0.0;
+    double majorTextHeight = 0.0;
+    double majorReserved = 0.0;
+    CString majorContent;
+    int skipEdgeTick = 0;
+    double minorInterval = 0.0;
+    double minorTickSize = 0.0;
+    double minorTextHeight = 0.0;
+    double minorReserved = 0.0;
+    CString minorContent;
+  };
+
+  // The view drawn and the tick being labelled, read by the feature values.
+  struct LayoutData {
+    const KxScViewFrame* view = nullptr;
+    double tickValue = 0.0;
+    double axisValue = 0.0;
+  };
+  static LayoutData layout_data;
+
   KxDbSectionViewStyle();
+  KxDbSectionViewStyle(const KxDbSectionViewStyle& other);
+  KxDbSectionViewStyle& operator=(const KxDbSectionViewStyle& other);
   ~KxDbSectionViewStyle() override;
+
+  ZcDbObjectId titleTextStyle() const;
+  void setTitleTextStyle(const ZcDbObjectId& id);
+  double titleTextHeight() const;
+  void setTitleTextHeight(double value);
+  CString titleContent() const;
+  void setTitleContent(const CString& text);
+  int titleLocation() const;
+  void setTitleLocation(int value);
+  int titleAttachment() const;
+  void setTitleAttachment(int value);
+  double titleOffsetX() const;
+  void setTitleOffsetX(double value);
+  double titleOffsetY() const;
+  void setTitleOffsetY(double value);
+  double titleBorderGap() const;
+  void setTitleBorderGap(double value);
+  int clipHorizontalGrid() const;
+  void setClipHorizontalGrid(int value);
+  int clipVerticalGrid() const;
+  void setClipVerticalGrid(int value);
+
+  Axe& axeLeft() const;
+  Axe& axeRight() const;
+  Axe& axeTop() const;
+  Axe& axeBottom() const;
+
+  // The component at a fixed index; null past the stored list.
+  KxRsDisplayStyle* display(int index) const;
+  KxRsDisplayStyle* displayTitleText() const { return display(0); }
+  KxRsDisplayStyle* displayTitleBorder() const { return display(1); }
+  KxRsDisplayStyle* displayLeftAxeLine() const { return display(2); }
+  KxRsDisplayStyle* displayLeftAxeTitle() const { return display(3); }
+  KxRsDisplayStyle* displayLeftAxeMajorText() const { return display(4); }
+  KxRsDisplayStyle* displayLeftAxeMinorText() const { return display(5); }
+  KxRsDisplayStyle* displayLeftAxeMajorTick() const { return display(6); }
+  KxRsDisplayStyle* displayLeftAxeMinorTick() const { return display(7); }
+  KxRsDisplayStyle* displayLeftAxeMajorGrid() const { return display(8); }
+  KxRsDisplayStyle* displayLeftAxeMinorGrid() const { return display(9); }
+  KxRsDisplayStyle* displayRightAxeLine() const { return display(10); }
+  KxRsDisplayStyle* displayRightAxeTitle() const { return display(11); }
+  KxRsDisplayStyle* displayRightAxeMajorText() const { return display(12); }
+  KxRsDisplayStyle* displayRightAxeMinorText() const { return display(13); }
+  KxRsDisplayStyle* displayRightAxeMajorTick() const { return display(14); }
+  KxRsDisplayStyle* displayRightAxeMinorTick() const { return display(15); }
+  KxRsDisplayStyle* displayRightAxeMajorGrid() const { return display(16); }
+  KxRsDisplayStyle* displayRightAxeMinorGrid() const { return display(17); }
+  KxRsDisplayStyle* displayTopAxeLine() const { return display(18); }
+  KxRsDisplayStyle* displayTopAxeTitle() const { return display(19); }
+  KxRsDisplayStyle* displayTopAxeMajorText() const { return display(20); }
+  KxRsDisplayStyle* displayTopAxeMinorText() const { return display(21); }
+  KxRsDisplayStyle* displayTopAxeMajorTick() const { return display(22); }
+  KxRsDisplayStyle* displayTopAxeMinorTick() const { return display(23); }
+  KxRsDisplayStyle* displayTopAxeMajorGrid() const { return display(24); }
+  KxRsDisplayStyle* displayTopAxeMinorGrid() const { return display(25); }
+  KxRsDisplayStyle* displayBottomAxeLine() const { return display(26); }
+  KxRsDisplayStyle* displayBottomAxeTitle() const { return display(27); }
+  KxRsDisplayStyle* displayBottomAxeMajorText() const { return display(28); }
+  KxRsDisplayStyle* displayBottomAxeMinorText() const { return display(29); }
+  KxRsDisplayStyle* displayBottomAxeMajorTick() const { return display(30); }
+  KxRsDisplayStyle* displayBottomAxeMinorTick() const { return display(31); }
+  KxRsDisplayStyle* displayBottomAxeMajorGrid() const { return display(32); }
+  KxRsDisplayStyle* displayBottomAxeMinorGrid() const { return display(33); }
+  KxRsDisplayStyle* displayCenterline() const { return display(34); }
+
+  // The values a title, an axis title and a tick text can show.
+  static void connectToTitleData(KxStFeatureData& data);
+  static void connectToAxeTitleData(KxStFeatureData& data);
+  static void connectToTickHorizontalData(KxStFeatureData& data);
+  static void connectToTickVerticalData(KxStFeatureData& data);
+
+  // The frame of one view: the four axes, the title with its border and the
+  // centreline. Every segment takes the marker counter's value (then
+  // incremented) and appends its ends to the two lists; grid lines are
+  // clipped to `clipOutline` when a clip flag is set and one is given.
+  void drawView(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& segmentStarts,
+                ZcGePoint2dArray& segmentEnds, const ZcGePolyline2d* clipOutline) const;
+  void drawAxeLeft(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
+                   ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
+  void drawAxeRight(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
+                    ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
+  void drawAxeTop(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
+                  ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
+  void drawAxeBottom(ZcGiWorldDraw* draw, const KxScViewFrame& view, int& marker, ZcGePoint2dArray& starts,
+                     ZcGePoint2dArray& ends, ZcGiClipBoundary* clipBoundary) const;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // 1, or 0 when the station cannot be given; an unknown name answers 0
+  // and leaves the value as it was.
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+
+private:
+  void drawVerticalAxe(ZcGiWorldDraw* draw, const KxScViewFrame& view, int side, int& marker, ZcGePoint2dArray& starts,
+                       ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const;
+  void drawHorizontalAxe(ZcGiWorldDraw* draw, const KxScViewFrame& view, int side, int& marker,
+                         ZcGePoint2dArray& starts, ZcGePoint2dArray& ends, ZcGiClipBoundary* clip) const;
+  Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+  void completeComponents();
+
+  struct Fields {
+    ZcDbObjectId titleTextStyle;
+    double titleTextHeight = 5.0;
+    CString titleContent;
+    unsigned char titleLocation = 4;
+    unsigned char titleAttachment = 7;
+    double titleOffsetX = 0.0;
+    double titleOffsetY = 25.0;
+    double titleBorderGap = 3.75;
+    int clipHorizontalGrid = 1;
+    int clipVerticalGrid = 1;
+  } m;
+  mutable Axe m_axes[4];
 };

@@ -6,6 +6,8 @@
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 
+#include <algorithm>
+
 ZCRX_DXF_DEFINE_MEMBERS(KxDbGroupPlotStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBGROUPPLOTSTYLE",
                         kxsc::classAppText(L"KxCrossCutModel", L"Стиль вычерчивания окон сечения"))
 
@@ -46,15 +48,26 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::copyFrom(const ZcRxObject* other) {
     m.member = value;                    \
   }
 KXGPS_FIELD(KxDbGroupPlotStyle::PlotRule, plotRule, setPlotRule, plotRule)
-KXGPS_FIELD(long, inRowCount, setInRowCount, inRowCount)
-KXGPS_FIELD(long, inColumnCount, setInColumnCount, inColumnCount)
+// Counts and the ratio divide the layout: below 1 they are refused.
+#define KXGPS_COUNT(get, set, member)      \
+  long KxDbGroupPlotStyle::get() const {   \
+    assertReadEnabled();                   \
+    return m.member;                       \
+  }                                        \
+  void KxDbGroupPlotStyle::set(long value) { \
+    assertWriteEnabled();                  \
+    if (value >= 1) m.member = value;      \
+  }
+KXGPS_COUNT(inRowCount, setInRowCount, inRowCount)
+KXGPS_COUNT(inColumnCount, setInColumnCount, inColumnCount)
+KXGPS_COUNT(kilometreRatio, setKilometreRatio, kilometreRatio)
+#undef KXGPS_COUNT
 KXGPS_FIELD(KxDbGroupPlotStyle::StartCorner, startCorner, setStartCorner, startCorner)
 KXGPS_FIELD(KxDbGroupPlotStyle::AlignView, alignView, setAlignView, alignView)
 KXGPS_FIELD(KxDbGroupPlotStyle::CellSize, cellSize, setCellSize, cellSize)
 KXGPS_FIELD(double, rowSpace, setRowSpace, rowSpace)
 KXGPS_FIELD(double, columnSpace, setColumnSpace, columnSpace)
 KXGPS_FIELD(int, useBandBound, setUseBandBound, useBandBound)
-KXGPS_FIELD(long, kilometreRatio, setKilometreRatio, kilometreRatio)
 #undef KXGPS_FIELD
 
 Zcad::ErrorStatus KxDbGroupPlotStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
@@ -99,7 +112,8 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::readRecord(ZcDbDwgFiler* filer) {
   if (version >= 2) filer->readBoolean(&f.useBandBound);
   if (version >= 3) filer->readInt32(&ratio);
   if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
-  if (rule > 3 || corner > 3 || align > 2 || cell > 1) return kxst::refuse(filer, Zcad::eInvalidInput);
+  if (rule > 3 || corner > 3 || align > 2 || cell > 1 || inRow < 1 || inColumn < 1 || ratio < 1)
+    return kxst::refuse(filer, Zcad::eInvalidInput);
   f.plotRule = static_cast<PlotRule>(rule);
   f.inRowCount = inRow;
   f.inColumnCount = inColumn;
@@ -109,4 +123,107 @@ Zcad::ErrorStatus KxDbGroupPlotStyle::readRecord(ZcDbDwgFiler* filer) {
   f.kilometreRatio = ratio;
   m = f;
   return Zcad::eOk;
+}
+
+// --- layout ---
+
+void KxDbGroupPlotStyle::layoutCells(std::vector<LayoutCell>& cells, const ZcGePoint2d& base, int& rows,
+                                     int& columns, std::vector<int>& grid) const {
+  assertReadEnabled();
+  rows = columns = 0;
+  grid.clear();
+  const int n = static_cast<int>(cells.size());
+  if (n == 0) return;
+  // Places of the cells: row and column of each.
+  std::vector<std::pair<int, int>> place(cells.size(), {-1, -1});
+  switch (m.plotRule) {
+    case kRows: {
+      const int inRow = static_cast<int>(std::max<long>(1, m.inRowCount));
+      columns = inRow;
+      rows = (n + inRow - 1) / inRow;
+      for (int i = 0; i < n; ++i) place[i] = {i / inRow, i % inRow};
+      break;
+    }
+    case kColumns: {
+      const int inColumn = static_cast<int>(std::max<long>(1, m.inColumnCount));
+      rows = inColumn;
+      columns = (n + inColumn - 1) / inColumn;
+      for (int i = 0; i < n; ++i) place[i] = {i % inColumn, i / inColumn};
+      break;
+    }
+    case kRowPerKilometre:
+    case kColumnPerKilometre: {
+      // The exchange ordering: each position takes every later cell of a
+      // smaller station in turn (equal stations do not keep their order).
+      for (int j = 0; j + 1 < n; ++j)
+        for (int k = j + 1; k < n; ++k)
+          if (cells[j].station > cells[k].station) std::swap(cells[j], cells[k]);
+      int group = 0, inGroup = 0, longest = 0;
+      for (int i = 0; i < n; ++i) {
+        if (i > 0 && cells[i].kilometre != cells[i - 1].kilometre) {
+          ++group;
+          inGroup = 0;
+        }
+        place[i] = m.plotRule == kRowPerKilometre ? std::pair{group, inGroup} : std::pair{inGroup, group};
+        longest = std::max(longest, ++inGroup);
+      }
+      rows = m.plotRule == kRowPerKilometre ? group + 1 : longest;
+      columns = m.plotRule == kRowPerKilometre ? longest : group + 1;
+      break;
+    }
+    default: return;
+  }
+  grid.assign(static_cast<std::size_t>(rows) * columns, -1);
+  for (int i = 0; i < n; ++i) grid[static_cast<std::size_t>(place[i].first) * columns + place[i].second] = i;
+  const auto cellAt = [&](int r, int c) -> LayoutCell* {
+    const int i = grid[static_cast<std::size_t>(r) * columns + c];
+    return i < 0 ? nullptr : &cells[i];
+  };
+  // Per column: largest left part, right part and width; per row: height.
+  std::vector<double> leftMax(columns, 0.0), rightMax(columns, 0.0), widthMax(columns, 0.0), heightMax(rows, 0.0);
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      if (const LayoutCell* cell = cellAt(r, c)) {
+        leftMax[c] = std::max(leftMax[c], cell->leftPart);
+        rightMax[c] = std::max(rightMax[c], cell->rightPart);
+        widthMax[c] = std::max(widthMax[c], cell->width);
+        heightMax[r] = std::max(heightMax[r], cell->height);
+      }
+  std::vector<double> columnWidth(columns);
+  for (int c = 0; c < columns; ++c)
+    columnWidth[c] = m.alignView == kAlignAxis ? leftMax[c] + rightMax[c] : widthMax[c];
+  double uniformW = 0.0, uniformH = 0.0;
+  for (int c = 0; c < columns; ++c) uniformW = std::max(uniformW, columnWidth[c]);
+  for (int r = 0; r < rows; ++r) uniformH = std::max(uniformH, heightMax[r]);
+  const bool uniform = m.cellSize == kCellUniform;
+  // Axis offsets.
+  for (int r = 0; r < rows; ++r)
+    for (int c = 0; c < columns; ++c)
+      if (LayoutCell* cell = cellAt(r, c)) {
+        if (m.alignView == kAlignLeft) cell->axisOffset = cell->leftPart;
+        else if (m.alignView == kAlignAxis) cell->axisOffset = leftMax[c];
+        else if (m.alignView == kAlignRight) cell->axisOffset = (uniform ? uniformW : widthMax[c]) - cell->rightPart;
+      }
+  const bool leftward = m.startCorner == kLowerRight || m.startCorner == kUpperRight;
+  const bool downward = m.startCorner == kUpperLeft || m.startCorner == kUpperRight;
+  // Columns.
+  double x = base.x - (leftward ? columnWidth[0] : 0.0);
+  for (int c = 0; c < columns; ++c) {
+    for (int r = 0; r < rows; ++r)
+      if (LayoutCell* cell = cellAt(r, c); cell != nullptr && cell->axisOffset != -1e20)
+        cell->position.x = x + cell->axisOffset;
+    if (c + 1 == columns) break;
+    const double step = m.columnSpace + (uniform ? uniformW : columnWidth[leftward ? c + 1 : c]);
+    x += leftward ? -step : step;
+  }
+  // Rows.
+  double y = base.y - (downward ? heightMax[0] : 0.0);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < columns; ++c)
+      if (LayoutCell* cell = cellAt(r, c); cell != nullptr && cell->position.x != -1e20)
+        cell->position.y = y + cell->bottomPart;
+    if (r + 1 == rows) break;
+    const double step = m.rowSpace + (uniform ? uniformH : heightMax[downward ? r + 1 : r]);
+    y += downward ? -step : step;
+  }
 }

@@ -119,6 +119,9 @@ void KxDbSectionViewBandStyle::appendDisplay(const wchar_t* name, int visible, i
 void KxDbSectionViewBandStyle::registerLayout(const wchar_t* name, KxRsLabelLayout* layout) {
   m_layoutNames.emplace_back(name);
   m_layouts.push_back(layout);
+  layout->useScale().setValue(0);
+  layout->setOwnerStyle(this);
+  layout->textStyle().setValue(m.textStyle);
 }
 
 void KxDbSectionViewBandStyle::clearLayouts() {
@@ -147,9 +150,42 @@ double KxDbSectionViewBandStyle::titleWidth() const {
   assertReadEnabled();
   return m.titleWidth;
 }
+void KxDbSectionViewBandStyle::setTitleWidth(double value) {
+  assertWriteEnabled();
+  m.titleWidth = value;
+}
+double KxDbSectionViewBandStyle::titleOffset() const {
+  assertReadEnabled();
+  return m.titleOffset;
+}
+void KxDbSectionViewBandStyle::setTitleOffset(double value) {
+  assertWriteEnabled();
+  m.titleOffset = value;
+}
 double KxDbSectionViewBandStyle::titleTextHeight() const {
   assertReadEnabled();
   return m.titleTextHeight;
+}
+void KxDbSectionViewBandStyle::setTitleTextHeight(double value) {
+  assertWriteEnabled();
+  m.titleTextHeight = value;
+}
+ZcDbObjectId KxDbSectionViewBandStyle::titleTextStyle() const {
+  assertReadEnabled();
+  return m.titleTextStyle;
+}
+void KxDbSectionViewBandStyle::setTitleTextStyle(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m.titleTextStyle = id;
+}
+// Kept in one byte, as filed.
+void KxDbSectionViewBandStyle::setTitleTextAttachmentType(int value) {
+  assertWriteEnabled();
+  m.titleTextAttachmentType = static_cast<std::uint8_t>(value);
+}
+void KxDbSectionViewBandStyle::setTitleTextOffset(double value) {
+  assertWriteEnabled();
+  m.titleTextOffset = value;
 }
 CString KxDbSectionViewBandStyle::titleTextContent() const {
   assertReadEnabled();
@@ -273,8 +309,8 @@ KxDbSectionViewBandStyleSection::~KxDbSectionViewBandStyleSection() = default;
 void KxDbSectionViewBandStyleSection::registerOwnLayouts() {
   clearLayouts();
   for (int i = 0; i < kLayoutCount; ++i) {
-    m_layouts[i].setOwnerStyle(this);
     registerLayout(kBsSectionNames[i], &m_layouts[i]);
+    connectLayout(i, m_layouts[i].featureData());
   }
 }
 
@@ -303,14 +339,37 @@ double KxDbSectionViewBandStyleSection::minorOffsetInterval() const {
   assertReadEnabled();
   return m.minorOffsetInterval;
 }
-int KxDbSectionViewBandStyleSection::surface1UsePoint() const {
-  assertReadEnabled();
-  return m.surface1UsePoint;
+#define BS_ACCESSORS(Type, get, set, field)               \
+  Type KxDbSectionViewBandStyleSection::get() const {     \
+    assertReadEnabled();                                  \
+    return m.field;                                       \
+  }                                                       \
+  void KxDbSectionViewBandStyleSection::set(Type value) { \
+    assertWriteEnabled();                                 \
+    m.field = value;                                      \
+  }
+void KxDbSectionViewBandStyleSection::setPrecision(long value) {
+  assertWriteEnabled();
+  m.precision = value;
 }
-double KxDbSectionViewBandStyleSection::muteDistance() const {
-  assertReadEnabled();
-  return m.muteDistance;
+void KxDbSectionViewBandStyleSection::setMajorOffsetInterval(double value) {
+  assertWriteEnabled();
+  m.majorOffsetInterval = value;
 }
+void KxDbSectionViewBandStyleSection::setMinorOffsetInterval(double value) {
+  assertWriteEnabled();
+  m.minorOffsetInterval = value;
+}
+BS_ACCESSORS(int, centerlineUse, setCenterlineUse, centerlineUse)
+BS_ACCESSORS(int, alignmentExistingUse, setAlignmentExistingUse, alignmentExistingUse)
+BS_ACCESSORS(int, alignmentDesignedUse, setAlignmentDesignedUse, alignmentDesignedUse)
+BS_ACCESSORS(int, majorOffsetUse, setMajorOffsetUse, majorOffsetUse)
+BS_ACCESSORS(int, minorOffsetUse, setMinorOffsetUse, minorOffsetUse)
+BS_ACCESSORS(int, surface1UsePoint, setSurface1UsePoint, surface1UsePoint)
+BS_ACCESSORS(int, surface2UsePoint, setSurface2UsePoint, surface2UsePoint)
+BS_ACCESSORS(int, projectionUse, setProjectionUse, projectionUse)
+BS_ACCESSORS(double, muteDistance, setMuteDistance, muteDistance)
+#undef BS_ACCESSORS
 
 void KxDbSectionViewBandStyleSection::createDefault() {
   assertWriteEnabled();
@@ -318,10 +377,12 @@ void KxDbSectionViewBandStyleSection::createDefault() {
   const double upright = kxutDegToRad(90.0);
   const CString offset = BsField(KxSt::kValueDistance, L"Значение смещения");
   const CString elevation1 = BsField(KxSt::kValueElevation, L"Отметка Сечения 1");
+  // The section-2 points show their own section's elevation.
+  const CString elevation2 = BsField(KxSt::kValueElevation, L"Отметка Сечения 2");
   layoutMajorOffset().append(BsText(L"Значение смещения", offset, 54, 0.0, 2.0, 0, 0, 4));
   layoutMinorOffset().append(BsText(L"Значение смещения", offset, 54, 0.0, 2.0, 0, 0, 5));
   layoutSurface1Point().append(BsText(L"Отметка (Сечение 1)", elevation1, 57, upright, 2.0, 0, 1.5, 3));
-  layoutSurface2Point().append(BsText(L"Отметка (Сечение 1)", elevation1, 57, upright, 2.0, 0, 1.5, 3));
+  layoutSurface2Point().append(BsText(L"Отметка (Сечение 1)", elevation2, 57, upright, 2.0, 0, 1.5, 3));
   layoutDistance().append(BsLine(L"Левая граница", 50, 56));
   layoutDistance().append(BsLine(L"Правая граница", 52, 58));
   layoutDistance().append(
@@ -442,8 +503,8 @@ KxDbSectionViewBandStyleSegment::~KxDbSectionViewBandStyleSegment() = default;
 void KxDbSectionViewBandStyleSegment::registerOwnLayouts() {
   clearLayouts();
   for (int i = 0; i < kLayoutCount; ++i) {
-    m_layouts[i].setOwnerStyle(this);
     registerLayout(kBsSegmentNames[i], &m_layouts[i]);
+    connectLayout(i, m_layouts[i].featureData());
   }
 }
 

@@ -43,7 +43,8 @@ TEST(BandStyleSection, ComponentsLayoutsAndTheElevationAndDistanceForms) {
   auto* point = dynamic_cast<KxRsLabelEntityText*>(style.layoutSurface2Point().at(0));
   ASSERT_NE(point, nullptr);
   EXPECT_NEAR(point->angle().value(), M_PI / 2, 1e-12);
-  EXPECT_GE(point->contents().value().Find(L"Отметка Сечения 1"), 0);
+  // Section 2 points show their own section.
+  EXPECT_GE(point->contents().value().Find(L"Отметка Сечения 2"), 0);
   auto* right = dynamic_cast<KxRsLabelEntityLine*>(style.layoutDistance().at(1));
   ASSERT_NE(right, nullptr);
   EXPECT_EQ(static_cast<int>(right->startPointAnchorPoint().value()), 52);

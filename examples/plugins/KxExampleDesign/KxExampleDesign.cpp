@@ -111,6 +111,7 @@
 #include "KxExampleSectionLabels.h"
 #include "KxExampleSectionViewRecords.h"
 #include "KxExampleSectionProjections.h"
+#include "KxExampleSectionViewStyles.h"
 #include "KxExampleBuildings.h"
 #include "KxExampleSections.h"
 #include "KxExampleUrban.h"
@@ -776,6 +777,10 @@ public:
                                     &SectionProjectionsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONPROJECTIONSCHECK", L"ДЕМОПРОЕКЦИИСЕЧЕНИЙПРОВ",
                                     ZCRX_CMD_MODAL, &SectionProjectionsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONVIEWSTYLES", L"ДЕМОСТИЛИОКОНСЕЧЕНИЙ", ZCRX_CMD_MODAL,
+                                    &SectionViewStylesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONVIEWSTYLESCHECK", L"ДЕМОСТИЛИОКОНСЕЧЕНИЙПРОВ",
+                                    ZCRX_CMD_MODAL, &SectionViewStylesCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCH", L"ДЕМОТРАНШЕЯ", ZCRX_CMD_MODAL, &TrenchCommand) !=
                 Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOTRENCHCHECK", L"ДЕМОТРАНШЕЯПРОВ", ZCRX_CMD_MODAL,

@@ -1,0 +1,62 @@
+// The group plot style's layout of 100 to 10,000 views (rows: linear;
+// rows per kilometre: the station ordering the layout prescribes) and the
+// data band's distance offsets over 1,000 and 10,000 section points (sort
+// and merge, n log n).
+#include <KxDbGroupPlotStyle.h>
+#include <KxDbSectionViewBandStyleSection.h>
+
+#include <benchmark/benchmark.h>
+
+#include <vector>
+
+namespace {
+
+std::vector<KxDbGroupPlotStyle::LayoutCell> BenchCells(int n) {
+  std::vector<KxDbGroupPlotStyle::LayoutCell> cells(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    auto& c = cells[static_cast<std::size_t>(i)];
+    c.width = 40 + i % 7;
+    c.height = 20 + i % 5;
+    c.leftPart = 20 + i % 3;
+    c.rightPart = c.width - c.leftPart;
+    c.station = (i * 7919) % n * 20.0;  // shuffled
+    c.kilometre = static_cast<int>(c.station / 1000.0);
+  }
+  return cells;
+}
+
+void BM_GroupLayout(benchmark::State& state, KxDbGroupPlotStyle::PlotRule rule) {
+  KxDbGroupPlotStyle style;
+  style.setPlotRule(rule);
+  style.setInRowCount(10);
+  const auto cells = BenchCells(static_cast<int>(state.range(0)));
+  int rows = 0, columns = 0;
+  std::vector<int> grid;
+  for (auto _ : state) {
+    auto work = cells;
+    style.layoutCells(work, ZcGePoint2d(0, 0), rows, columns, grid);
+    benchmark::DoNotOptimize(grid.data());
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK_CAPTURE(BM_GroupLayout, rows, KxDbGroupPlotStyle::kRows)->Arg(100)->Arg(1000)->Arg(10000);
+BENCHMARK_CAPTURE(BM_GroupLayout, kilometres, KxDbGroupPlotStyle::kRowPerKilometre)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Arg(10000);
+
+void BM_DataBandDistances(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  KxDbSectionViewBandStyleSection style;
+  style.setMajorOffsetUse(1);
+  KxScViewFrame view;
+  view.leftOffset = -n / 20.0;
+  view.rightOffset = n / 20.0;
+  KxScBandSection section;
+  for (int i = 0; i < n; ++i) section.usedPoints.emplace_back(view.leftOffset + i * 0.1, 100.0);
+  for (auto _ : state) benchmark::DoNotOptimize(style.distanceOffsets(view, &section, nullptr, 0.05));
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_DataBandDistances)->Arg(1000)->Arg(10000);
+
+}  // namespace

@@ -1,0 +1,121 @@
+// Section views as the styles read them: the frame value of a view, the
+// band value of a cross section, and the group plot style's measuring and
+// moving of the views it lays out.
+#include "KxScViewFrameOf.h"
+
+#include "KxDbCrossSection.h"
+#include "KxDbGroupPlotStyle.h"
+#include "KxDbSampleLine.h"
+#include "KxDbSections.h"
+#include "KxDbSectionView.h"
+
+#include <KxDbAlignment.h>
+#include <appearance/KxStStationEquations.h>
+#include <ge/BoundBlock2d.h>
+#include <ge/GeTol.h>
+
+#include <algorithm>
+#include <cmath>
+
+KxScViewFrame kxscViewFrame(KxDbSectionView* view) {
+  KxScViewFrame frame;
+  if (view == nullptr) return frame;
+  frame.leftOffset = view->leftOffset();
+  frame.rightOffset = view->rightOffset();
+  frame.datumElevation = view->datumElevation();
+  frame.maximumElevation = view->maximumElevation();
+  frame.scaleHorizontal = view->scaleHorizontal();
+  frame.scaleVertical = view->scaleVertical();
+  frame.origin = view->position();
+  frame.entity = view;
+  frame.name = view->name();
+  frame.description = view->description();
+  KxDbSampleLine* line = nullptr;
+  if (!view->sampleLineId().isNull() && zcdbOpenObject(line, view->sampleLineId(), ZcDb::kForRead) == Zcad::eOk) {
+    frame.hasSampleLine = true;
+    frame.lineName = line->name();
+    frame.lineDescription = line->description();
+    frame.lineStation = line->station();
+    if (!line->sectionsId().isNull())
+      if (KxDbAlignment* alignment = line->alignment(ZcDb::kForRead); alignment != nullptr) {
+        frame.alignmentId = alignment->objectId();
+        alignment->close();
+      }
+    line->close();
+  }
+  return frame;
+}
+
+KxScBandSection kxscBandSection(const KxDbCrossSection* section) {
+  KxScBandSection band;
+  if (section == nullptr) return band;
+  ZcArray<ZcGePoint2d> points;
+  section->polyline(points, 1);
+  for (int i = 0; i < points.length(); ++i) band.usedPoints.push_back(points[i]);
+  band.elevationAt = [section](double offset) { return section->elevationAt(offset); };
+  return band;
+}
+
+void KxDbGroupPlotStyle::plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint2d& base,
+                                   KxDbAlignment* givenAlignment) const {
+  assertReadEnabled();
+  std::vector<LayoutCell> cells;
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbSectionView* view = nullptr;
+    if (zcdbOpenObject(view, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    KxDbSampleLine* line = nullptr;
+    if (view->sampleLineId().isNull() || zcdbOpenObject(line, view->sampleLineId(), ZcDb::kForRead) != Zcad::eOk) {
+      view->close();
+      continue;
+    }
+    KxDbAlignment* alignment = givenAlignment;
+    bool opened = false;
+    if (alignment == nullptr) {
+      if (KxDbSections* sections = line->sections(ZcDb::kForRead); sections != nullptr) {
+        alignment = sections->alignment(ZcDb::kForRead);
+        opened = alignment != nullptr;
+        sections->close();
+      }
+      if (alignment == nullptr) {
+        line->close();
+        view->close();
+        continue;
+      }
+    }
+    LayoutCell cell;
+    cell.viewId = ids[i];
+    const ZcGeBoundBlock2d extents = useBandBound() != 0 ? view->acadBoundFull() : view->acadBound();
+    const ZcGePoint2d lo = extents.getMinPoint(), hi = extents.getMaxPoint();
+    cell.width = std::abs(hi.x - lo.x);
+    cell.height = std::abs(hi.y - lo.y);
+    // The axis and datum inside the extents: at least the frame's parts,
+    // more where bands and their titles reach past the frame.
+    const ZcGePoint3d origin = view->position();
+    cell.leftPart = std::max(std::abs(view->leftOffset() * view->scaleHorizontal()), origin.x - std::min(lo.x, hi.x));
+    cell.rightPart = std::max(std::abs(view->rightOffset() * view->scaleHorizontal()), std::max(lo.x, hi.x) - origin.x);
+    cell.bottomPart = std::max(0.0, origin.y - std::min(lo.y, hi.y));
+    cell.station = line->station();
+    if (const KxStStationEquations* equations = alignment->workEquations(); equations != nullptr) {
+      int block = 0;
+      double remainder = 0.0;
+      if ((*equations)[KxSt::kStationDelimiter100].externalStation(cell.station, block, remainder,
+                                                                   ZcGeContext::gTol) != 0)
+        cell.kilometre = static_cast<int>(block / std::max<long>(1, kilometreRatio()));
+    }
+    cells.push_back(cell);
+    if (opened) alignment->close();
+    line->close();
+    view->close();
+  }
+  if (cells.empty()) return;
+  int rows = 0, columns = 0;
+  std::vector<int> grid;
+  layoutCells(cells, base, rows, columns, grid);
+  for (int index : grid) {
+    if (index < 0 || cells[index].position.x == -1e20) continue;
+    KxDbSectionView* view = nullptr;
+    if (zcdbOpenObject(view, cells[index].viewId, ZcDb::kForWrite) != Zcad::eOk) continue;
+    view->setPosition(ZcGePoint3d(cells[index].position.x, cells[index].position.y, 0.0));
+    view->close();
+  }
+}

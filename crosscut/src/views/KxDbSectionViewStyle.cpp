@@ -1,0 +1,362 @@
+// The section view style's settings: defaults, accessors, copying and
+// filing, and the named values its title and axis texts show.
+#include "KxDbSectionViewStyle.h"
+
+#include "KxScFiling.h"
+#include "KxScHooks.h"
+
+#include <KxAgStationText.h>
+#include <KxDbAlignment.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
+#include <db/Database.h>
+#include <db/DwgFiler.h>
+#include <db/HostApplicationServices.h>
+#include <mfc/Variant.h>
+
+#include <cmath>
+#include <memory>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBSECTIONVIEWSTYLE",
+                        kxsc::classAppText(L"KxCrossCutModel", L"Стиль окна сечения"))
+
+KxDbSectionViewStyle::LayoutData KxDbSectionViewStyle::layout_data;
+
+namespace {
+
+const wchar_t* const kSvsComponentNames[KxDbSectionViewStyle::kComponentCount] = {
+    L"Заголовок окна - текст",
+    L"Заголовок окна - граница",
+    L"Левая ось - линия",
+    L"Левая ось - заголовок",
+    L"Левая ось - текст главных штрихов",
+    L"Левая ось - текст вспомогательных штрихов",
+    L"Левая ось - отрезок главных штрихов",
+    L"Левая ось - отрезок вспомогательных штрихов",
+    L"Левая ось - сетка главных штрихов",
+    L"Левая ось - сетка вспомогательных штрихов",
+    L"Правая ось - линия",
+    L"Правая ось - заголовок",
+    L"Правая ось - текст главных штрихов",
+    L"Правая ось - текст вспомогательных штрихов",
+    L"Правая ось - отрезок главных штрихов",
+    L"Правая ось - отрезок вспомогательных штрихов",
+    L"Правая ось - сетка главных штрихов",
+    L"Правая ось - сетка вспомогательных штрихов",
+    L"Верхняя ось - линия",
+    L"Верхняя ось - заголовок",
+    L"Верхняя ось - текст главных штрихов",
+    L"Верхняя ось - текст вспомогательных штрихов",
+    L"Верхняя ось - отрезок главных штрихов",
+    L"Верхняя ось - отрезок вспомогательных штрихов",
+    L"Верхняя ось - сетка главных штрихов",
+    L"Верхняя ось - сетка вспомогательных штрихов",
+    L"Нижняя ось - линия",
+    L"Нижняя ось - заголовок",
+    L"Нижняя ось - текст главных штрихов",
+    L"Нижняя ось - текст вспомогательных штрихов",
+    L"Нижняя ось - отрезок главных штрихов",
+    L"Нижняя ось - отрезок вспомогательных штрихов",
+    L"Нижняя ось - сетка главных штрихов",
+    L"Нижняя ось - сетка вспомогательных штрихов",
+    L"Центральная линия",
+    L"Точки горизонтальной геометрии"};
+
+// Components hidden in a new style.
+bool SvsHiddenByDefault(int index) {
+  switch (index) {
+    case 5: case 9: case 11: case 13: case 17: case 21: case 25: case 34: return true;
+    default: return index >= 27 && index <= 33;
+  }
+}
+
+CString SvsFormat(KxSt::ValueType type, const wchar_t* name) {
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(type, name));
+  return value != nullptr ? value->formatString() : CString();
+}
+
+ZcDbObjectId SvsStandardTextStyle() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  ZcDbDatabase* db = services != nullptr ? services->workingDatabase() : nullptr;
+  return db != nullptr ? db->textstyle() : ZcDbObjectId::kNull;
+}
+
+void SvsWriteAxe(ZcDbDwgFiler* filer, const KxDbSectionViewStyle::Axe& a) {
+  filer->writeUInt8(a.position);
+  filer->writeHardPointerId(a.textStyle);
+  filer->writeString(a.titleContent);
+  filer->writeDouble(a.titleTextHeight);
+  filer->writeUInt8(a.titleLocation);
+  for (double v : {a.titleOffsetX, a.titleOffsetY, a.majorInterval, a.majorTickSize, a.majorTextHeight,
+                   a.majorReserved})
+    filer->writeDouble(v);
+  filer->writeString(a.majorContent);
+  filer->writeBoolean(a.skipEdgeTick != 0 ? 1 : 0);
+  for (double v : {a.minorInterval, a.minorTickSize, a.minorTextHeight, a.minorReserved}) filer->writeDouble(v);
+  filer->writeString(a.minorContent);
+}
+
+void SvsReadAxe(ZcDbDwgFiler* filer, KxDbSectionViewStyle::Axe& a, std::uint32_t version) {
+  std::uint8_t byte = 0;
+  filer->readUInt8(&byte);
+  a.position = byte;
+  ZcDbHardPointerId text;
+  filer->readHardPointerId(&text);
+  a.textStyle = text;
+  filer->readString(a.titleContent);
+  filer->readDouble(&a.titleTextHeight);
+  filer->readUInt8(&byte);
+  a.titleLocation = byte;
+  for (double* v : {&a.titleOffsetX, &a.titleOffsetY, &a.majorInterval, &a.majorTickSize, &a.majorTextHeight,
+                    &a.majorReserved})
+    filer->readDouble(v);
+  filer->readString(a.majorContent);
+  if (version >= 2) filer->readBoolean(&a.skipEdgeTick);
+  for (double* v : {&a.minorInterval, &a.minorTickSize, &a.minorTextHeight, &a.minorReserved}) filer->readDouble(v);
+  filer->readString(a.minorContent);
+}
+
+// 1000 over a scale, truncated; no value for a zero or unusable scale.
+void SvsScale(double scale, COleVariant& value) {
+  if (scale == 0.0 || !std::isfinite(1000.0 / scale) || std::abs(1000.0 / scale) > 2147483647.0) return;
+  value = COleVariant(static_cast<long>(std::trunc(1000.0 / scale)));
+}
+
+}  // namespace
+
+KxDbSectionViewStyle::KxDbSectionViewStyle() {
+  const ZcDbObjectId standard = SvsStandardTextStyle();
+  m.titleTextStyle = standard;
+  m.titleContent = SvsFormat(KxSt::kValueString, L"Название окна сечения");
+  Axe& left = m_axes[0];
+  left.position = 0;
+  left.textStyle = standard;
+  left.titleContent = CString(L"Отметки");
+  left.titleTextHeight = 5.0;
+  left.titleLocation = 1;
+  left.titleOffsetX = -15.0;
+  left.majorInterval = 10.0;
+  left.majorTickSize = 2.5;
+  left.majorTextHeight = 2.5;
+  left.majorContent = SvsFormat(KxSt::kValueElevation, L"Значение отметки");
+  left.skipEdgeTick = 1;
+  left.minorInterval = 2.5;
+  left.minorTickSize = 1.6;
+  left.minorTextHeight = 1.6;
+  Axe& right = m_axes[1];
+  right = left;
+  right.position = 1;
+  right.titleOffsetX = 15.0;
+  right.skipEdgeTick = 0;
+  Axe& top = m_axes[2];
+  top = left;
+  top.position = 2;
+  top.titleContent = CString(L"Смещения");
+  top.titleOffsetX = 0.0;
+  top.titleOffsetY = 10.0;
+  top.majorContent = SvsFormat(KxSt::kValueDistance, L"Значение смещения");
+  top.skipEdgeTick = 0;
+  Axe& bottom = m_axes[3];
+  bottom = top;
+  bottom.position = 3;
+  bottom.titleOffsetY = -10.0;
+  for (int i = 0; i < kComponentCount; ++i)
+    m_arrDisplayStyles2d.append(
+        new KxRsDisplayStyle(CString(kSvsComponentNames[i]), this, SvsHiddenByDefault(i) ? 0 : 1, 0));
+}
+
+KxDbSectionViewStyle::KxDbSectionViewStyle(const KxDbSectionViewStyle& other) : KxDbObjectStyle() { *this = other; }
+
+KxDbSectionViewStyle& KxDbSectionViewStyle::operator=(const KxDbSectionViewStyle& other) {
+  if (this == &other) return *this;
+  KxDbObjectStyle::operator=(other);
+  m = other.m;
+  for (int i = 0; i < 4; ++i) m_axes[i] = other.m_axes[i];
+  return *this;
+}
+
+KxDbSectionViewStyle::~KxDbSectionViewStyle() = default;
+
+ZcDbObjectId KxDbSectionViewStyle::titleTextStyle() const { assertReadEnabled(); return m.titleTextStyle; }
+void KxDbSectionViewStyle::setTitleTextStyle(const ZcDbObjectId& id) { assertWriteEnabled(); m.titleTextStyle = id; }
+double KxDbSectionViewStyle::titleTextHeight() const { assertReadEnabled(); return m.titleTextHeight; }
+void KxDbSectionViewStyle::setTitleTextHeight(double value) { assertWriteEnabled(); m.titleTextHeight = value; }
+CString KxDbSectionViewStyle::titleContent() const { assertReadEnabled(); return m.titleContent; }
+void KxDbSectionViewStyle::setTitleContent(const CString& text) { assertWriteEnabled(); m.titleContent = text; }
+int KxDbSectionViewStyle::titleLocation() const { assertReadEnabled(); return m.titleLocation; }
+void KxDbSectionViewStyle::setTitleLocation(int value) {
+  assertWriteEnabled();
+  m.titleLocation = static_cast<unsigned char>(value);
+}
+int KxDbSectionViewStyle::titleAttachment() const { assertReadEnabled(); return m.titleAttachment; }
+void KxDbSectionViewStyle::setTitleAttachment(int value) {
+  assertWriteEnabled();
+  m.titleAttachment = static_cast<unsigned char>(value);
+}
+double KxDbSectionViewStyle::titleOffsetX() const { assertReadEnabled(); return m.titleOffsetX; }
+void KxDbSectionViewStyle::setTitleOffsetX(double value) { assertWriteEnabled(); m.titleOffsetX = value; }
+double KxDbSectionViewStyle::titleOffsetY() const { assertReadEnabled(); return m.titleOffsetY; }
+void KxDbSectionViewStyle::setTitleOffsetY(double value) { assertWriteEnabled(); m.titleOffsetY = value; }
+double KxDbSectionViewStyle::titleBorderGap() const { assertReadEnabled(); return m.titleBorderGap; }
+void KxDbSectionViewStyle::setTitleBorderGap(double value) { assertWriteEnabled(); m.titleBorderGap = value; }
+int KxDbSectionViewStyle::clipHorizontalGrid() const { assertReadEnabled(); return m.clipHorizontalGrid; }
+void KxDbSectionViewStyle::setClipHorizontalGrid(int value) { assertWriteEnabled(); m.clipHorizontalGrid = value; }
+int KxDbSectionViewStyle::clipVerticalGrid() const { assertReadEnabled(); return m.clipVerticalGrid; }
+void KxDbSectionViewStyle::setClipVerticalGrid(int value) { assertWriteEnabled(); m.clipVerticalGrid = value; }
+
+KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeLeft() const { assertReadEnabled(); return m_axes[0]; }
+KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeRight() const { assertReadEnabled(); return m_axes[1]; }
+KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeTop() const { assertReadEnabled(); return m_axes[2]; }
+KxDbSectionViewStyle::Axe& KxDbSectionViewStyle::axeBottom() const { assertReadEnabled(); return m_axes[3]; }
+
+KxRsDisplayStyle* KxDbSectionViewStyle::display(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_arrDisplayStyles2d.length() ? m_arrDisplayStyles2d[index] : nullptr;
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbSectionViewStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeHardPointerId(m.titleTextStyle);
+  filer->writeDouble(m.titleTextHeight);
+  filer->writeString(m.titleContent);
+  filer->writeUInt8(m.titleLocation);
+  filer->writeUInt8(m.titleAttachment);
+  filer->writeDouble(m.titleOffsetX);
+  filer->writeDouble(m.titleOffsetY);
+  filer->writeDouble(m.titleBorderGap);
+  filer->writeBoolean(m.clipHorizontalGrid != 0 ? 1 : 0);
+  filer->writeBoolean(m.clipVerticalGrid != 0 ? 1 : 0);
+  for (const Axe& axe : m_axes) SvsWriteAxe(filer, axe);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbSectionViewStyle::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+}
+
+Zcad::ErrorStatus KxDbSectionViewStyle::readRecord(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(filer); es != Zcad::eOk) return es;
+  // Records of 35 components get the horizontal geometry points.
+  if (m_arrDisplayStyles2d.length() == kComponentCount - 1)
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(kSvsComponentNames[35]), this, 1, 0));
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  Fields f = m;
+  Axe axes[4] = {m_axes[0], m_axes[1], m_axes[2], m_axes[3]};
+  ZcDbHardPointerId text;
+  filer->readHardPointerId(&text);
+  f.titleTextStyle = text;
+  filer->readDouble(&f.titleTextHeight);
+  filer->readString(f.titleContent);
+  filer->readUInt8(&f.titleLocation);
+  filer->readUInt8(&f.titleAttachment);
+  filer->readDouble(&f.titleOffsetX);
+  filer->readDouble(&f.titleOffsetY);
+  filer->readDouble(&f.titleBorderGap);
+  filer->readBoolean(&f.clipHorizontalGrid);
+  filer->readBoolean(&f.clipVerticalGrid);
+  for (Axe& axe : axes) SvsReadAxe(filer, axe, version);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m = f;
+  for (int i = 0; i < 4; ++i) m_axes[i] = axes[i];
+  return Zcad::eOk;
+}
+
+// --- named values ---
+
+namespace {
+
+struct SvsNamedValue {
+  KxSt::ValueType type;
+  const wchar_t* name;
+};
+
+const SvsNamedValue kSvsTitleValues[] = {
+    {KxSt::kValueString, L"Название окна сечения"},   {KxSt::kValueString, L"Описание окна сечения"},
+    {KxSt::kValueString, L"Название линии сечения"},  {KxSt::kValueString, L"Описание линии сечения"},
+    {KxSt::kValueStation, L"Пикет линии сечения"},    {KxSt::kValueElevation, L"Базовая отметка окна"},
+    {KxSt::kValueInteger, L"Масштаб горизонтальный"}, {KxSt::kValueInteger, L"Масштаб вертикальный"},
+    {KxSt::kValueDistance, L"Ширина окна смещений"},  {KxSt::kValueDistance, L"Левое смещение"},
+    {KxSt::kValueDistance, L"Правое смещение"},       {KxSt::kValueElevation, L"Диапазон отметок"},
+    {KxSt::kValueElevation, L"Нижняя отметка"},       {KxSt::kValueElevation, L"Верхняя отметка"}};
+
+void SvsConnect(KxStFeatureData& data, std::initializer_list<SvsNamedValue> values) {
+  data.removeAll();
+  data.setFeatureGetValueFunc(&KxDbSectionViewStyle::layout_FeatureGetValue);
+  for (const SvsNamedValue& v : values)
+    if (KxStValue* value = kxstDefaultValue(v.type, v.name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+}
+
+}  // namespace
+
+void KxDbSectionViewStyle::connectToTitleData(KxStFeatureData& data) {
+  data.removeAll();
+  data.setFeatureGetValueFunc(&layout_FeatureGetValue);
+  for (const SvsNamedValue& v : kSvsTitleValues)
+    if (KxStValue* value = kxstDefaultValue(v.type, v.name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+}
+
+void KxDbSectionViewStyle::connectToAxeTitleData(KxStFeatureData& data) {
+  SvsConnect(data, {{KxSt::kValueDistance, L"Ширина окна смещений"},
+                    {KxSt::kValueDistance, L"Левое смещение"},
+                    {KxSt::kValueDistance, L"Правое смещение"},
+                    {KxSt::kValueInteger, L"Масштаб горизонтальный"},
+                    {KxSt::kValueInteger, L"Масштаб вертикальный"},
+                    {KxSt::kValueElevation, L"Диапазон отметок"},
+                    {KxSt::kValueElevation, L"Нижняя отметка"},
+                    {KxSt::kValueElevation, L"Верхняя отметка"}});
+}
+
+void KxDbSectionViewStyle::connectToTickHorizontalData(KxStFeatureData& data) {
+  SvsConnect(data, {{KxSt::kValueDistance, L"Значение смещения"}, {KxSt::kValueDouble, L"Значение по оси абсцисс"}});
+}
+
+void KxDbSectionViewStyle::connectToTickVerticalData(KxStFeatureData& data) {
+  SvsConnect(data, {{KxSt::kValueElevation, L"Значение отметки"}, {KxSt::kValueDouble, L"Значение по оси ординат"}});
+}
+
+int KxDbSectionViewStyle::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format) {
+  const LayoutData& d = layout_data;
+  const auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
+  // The tick values need no view.
+  if (is(L"Значение смещения") || is(L"Значение отметки")) {
+    value = COleVariant(d.tickValue);
+    return 1;
+  }
+  if (is(L"Значение по оси абсцисс") || is(L"Значение по оси ординат")) {
+    value = COleVariant(d.axisValue);
+    return 1;
+  }
+  const KxScViewFrame* v = d.view;
+  if (v == nullptr) return 0;
+  if (is(L"Название окна сечения")) value = COleVariant(v->name);
+  else if (is(L"Описание окна сечения")) value = COleVariant(v->description);
+  else if (is(L"Название линии сечения") || is(L"Описание линии сечения")) {
+    if (!v->hasSampleLine) return 0;
+    value = COleVariant(is(L"Название линии сечения") ? v->lineName : v->lineDescription);
+  } else if (is(L"Пикет линии сечения")) {
+    KxDbAlignment* alignment = nullptr;
+    if (!v->hasSampleLine || v->alignmentId.isNull() ||
+        zcdbOpenObject(alignment, v->alignmentId, ZcDb::kForRead) != Zcad::eOk)
+      return 0;
+    value = COleVariant(kxdbStationToString(v->lineStation, alignment, 0, const_cast<KxStValue*>(format)));
+    alignment->close();
+  } else if (is(L"Базовая отметка окна") || is(L"Нижняя отметка")) value = COleVariant(v->datumElevation);
+  else if (is(L"Масштаб горизонтальный")) SvsScale(v->scaleHorizontal, value);
+  else if (is(L"Масштаб вертикальный")) SvsScale(v->scaleVertical, value);
+  else if (is(L"Ширина окна смещений")) value = COleVariant(v->rightOffset - v->leftOffset);
+  else if (is(L"Левое смещение")) value = COleVariant(v->leftOffset);
+  else if (is(L"Правое смещение")) value = COleVariant(v->rightOffset);
+  else if (is(L"Диапазон отметок")) value = COleVariant(v->maximumElevation - v->datumElevation);
+  else if (is(L"Верхняя отметка")) value = COleVariant(v->maximumElevation);
+  else return 0;
+  return 1;
+}

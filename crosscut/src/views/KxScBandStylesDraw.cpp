@@ -1,0 +1,568 @@
+// The drawing of section view bands: the border and title block every band
+// shares, the section data band's offset, point, projection, alignment and
+// distance labels, the segment band's cells, and the values and cell
+// anchors their label layouts read while they draw.
+#include "KxDbSectionViewBandStyle.h"
+#include "KxDbSectionViewBandStyleSection.h"
+#include "KxDbSectionViewBandStyleSegment.h"
+
+#include <KxAgExports.h>
+#include <KxAgObjectManager.h>
+#include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsStyleSelector.h>
+#include <appearance/KxStAnnotationDraw.h>
+#include <appearance/KxStConversion.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStSettingsDrawing.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
+#include <db/HostApplicationServices.h>
+#include <db/entities/MText.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <mfc/Variant.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_set>
+
+KxDbSectionViewBandStyle::LayoutData KxDbSectionViewBandStyle::layout_data;
+KxDbSectionViewBandStyleSection::LayoutData KxDbSectionViewBandStyleSection::layout_data;
+KxDbSectionViewBandStyleSegment::LayoutData KxDbSectionViewBandStyleSegment::layout_data;
+
+namespace {
+
+constexpr double kBdNoValue = -1e20;
+
+bool BdShown(KxRsDisplayStyle* component, const KxScViewFrame& view) {
+  return component != nullptr && component->visibleForDraw(view.entity) != 0;
+}
+
+void BdLine(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b) {
+  const ZcGePoint3d line[2] = {ZcGePoint3d(a.x, a.y, 0.0), ZcGePoint3d(b.x, b.y, 0.0)};
+  draw->geometry().polyline(2, line, nullptr, -1);
+}
+
+ZcDbDatabase* BdWorkingDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+void BdAppendValues(KxStFeatureData& data, std::initializer_list<std::pair<KxSt::ValueType, const wchar_t*>> values) {
+  for (const auto& [type, name] : values)
+    if (KxStValue* value = kxstDefaultValue(type, name); value != nullptr) data.valueAppend(value, 1, 0, 0);
+}
+
+const wchar_t* const kBdCellNames[9] = {L"Вверх влево",       L"Вверх по центру",    L"Вверх вправо",
+                                        L"Середина влево",    L"Середина по центру", L"Середина вправо",
+                                        L"Вниз влево",        L"Вниз по центру",     L"Вниз вправо"};
+
+// The static drawing contexts hold for one call only.
+template <class Data>
+struct BdResetAfter {
+  Data& data;
+  ~BdResetAfter() { data = Data(); }
+};
+
+}  // namespace
+
+// --- base: border, title and cell anchors ---
+
+bool KxDbSectionViewBandStyle::cellPosition(unsigned long code, double left, double right, double top, double bottom,
+                                            ZcGePoint2d& point) {
+  if (code < 50 || code > 58) return false;
+  const int column = static_cast<int>(code - 50) % 3, row = static_cast<int>(code - 50) / 3;
+  const double x = column == 0 ? left : column == 1 ? left + std::abs(right - left) * 0.5 : right;
+  const double y = row == 0 ? top : row == 1 ? bottom + std::abs(top - bottom) * 0.5 : bottom;
+  point.set(x, y);
+  return true;
+}
+
+void KxDbSectionViewBandStyle::appendCellLocations(KxStFeatureData& data, std::initializer_list<int> codes) {
+  for (int code : codes) data.locationAppend(CString(kBdCellNames[code - 50]), static_cast<unsigned long>(code), 0);
+}
+
+void KxDbSectionViewBandStyle::connectToTitleData(KxStFeatureData& data) {
+  data.removeAll();
+  data.setFeatureGetValueFunc(&layout_FeatureGetValue);
+  BdAppendValues(data, {{KxSt::kValueString, L"Тип полоски"},
+                        {KxSt::kValueString, L"Описание полоски"},
+                        {KxSt::kValueString, L"Стиль полоски"}});
+}
+
+int KxDbSectionViewBandStyle::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
+  const LayoutData& d = layout_data;
+  if (name.Compare(L"Тип полоски") == 0) {
+    if (d.band != nullptr) value = COleVariant(d.band->typeString);
+  } else if (name.Compare(L"Описание полоски") == 0) {
+    if (d.band != nullptr) value = COleVariant(d.band->description);
+  } else if (name.Compare(L"Стиль полоски") == 0) {
+    if (d.style != nullptr) value = COleVariant(d.style->name());
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+void KxDbSectionViewBandStyle::referenceUpdate() {
+  if (referenceCount() <= 0) return;
+  if (KxAgObjectManager* manager = kxagObjectManager(); manager != nullptr)
+    manager->updateObjects(static_cast<KxAg::ObjectType>(5), database());
+}
+
+void KxDbSectionViewBandStyle::drawBandBorder(ZcGiWorldDraw* draw, const KxScViewFrame& view,
+                                              const KxScBandInfo& band, const ZcGePoint2d& min,
+                                              const ZcGePoint2d& max, int& counter, ZcGePoint2dArray& starts,
+                                              ZcGePoint2dArray& ends) const {
+  assertReadEnabled();
+  if (draw == nullptr || isView2D(draw) == 0) return;
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  if (KxRsDisplayStyle* border = displayBandBorder(); BdShown(border, view)) {
+    border->setSubEntityTraits(traits, view.entity);
+    const ZcGePoint2d corners[5] = {min, ZcGePoint2d(min.x, max.y), max, ZcGePoint2d(max.x, min.y), min};
+    for (int i = 0; i < 4; ++i) {
+      traits.setSelectionMarker(counter++);
+      BdLine(draw, corners[i], corners[i + 1]);
+      starts.append(corners[i]);
+      ends.append(corners[i + 1]);
+    }
+  }
+  const double left = min.x - m.titleOffset - m.titleWidth;
+  const double right = min.x - m.titleOffset;
+  if (KxRsDisplayStyle* box = displayTitleBorder(); BdShown(box, view)) {
+    box->setSubEntityTraits(traits, view.entity);
+    BdLine(draw, ZcGePoint2d(left, min.y), ZcGePoint2d(left, max.y));
+    BdLine(draw, ZcGePoint2d(left, max.y), ZcGePoint2d(right, max.y));
+    BdLine(draw, ZcGePoint2d(right, max.y), ZcGePoint2d(right, min.y));
+    BdLine(draw, ZcGePoint2d(right, min.y), ZcGePoint2d(left, min.y));
+  }
+  KxRsDisplayStyle* title = displayTitleText();
+  if (!BdShown(title, view)) return;
+  ZcDbMText text;
+  ZcDbDatabase* db = view.entity != nullptr ? view.entity->database() : nullptr;
+  text.setDatabaseDefaults(db != nullptr ? db : BdWorkingDatabase());
+  if (!m.titleTextStyle.isNull()) text.setTextStyle(m.titleTextStyle);
+  text.setTextHeight(m.titleTextHeight);
+  text.setWidth(m.titleWidth - 4.0);
+  const int a = m.titleTextAttachmentType <= 8 ? m.titleTextAttachmentType : 4;
+  const int column = a % 3, row = a / 3;
+  const double x = left + column * m.titleWidth * 0.5 - (column - 1) * m.titleTextOffset;
+  const double y = std::max(min.y, max.y) - row * m.height * 0.5 + (row - 1) * m.titleTextOffset;
+  text.setLocation(ZcGePoint3d(x, y, 0.0));
+  text.setAttachment(static_cast<ZcDbMText::AttachmentPoint>(a + 1));
+  title->setSubEntityTraits(traits, view.entity);
+  KxStFeatureData data;
+  connectToTitleData(data);
+  layout_data.band = &band;
+  layout_data.style = this;
+  text.setContents(kxstContentToDisplay(m.titleTextContent, &data));
+  layout_data = LayoutData();
+  kxstDrawMText(draw, &text);
+}
+
+// --- section data band ---
+
+void KxDbSectionViewBandStyleSection::connectLayout(int index, KxStFeatureData& data) {
+  data.removeAll();
+  data.setFeatureGetValueFunc(&layout_FeatureGetValue);
+  data.setFeatureGetLocationFunc(&layout_FeatureGetLocation);
+  switch (index) {
+    case 0: case 1: case 2: case 3:
+      BdAppendValues(data, {{KxSt::kValueDistance, L"Значение смещения"},
+                            {KxSt::kValueElevation, L"Отметка Сечения 1"},
+                            {KxSt::kValueElevation, L"Отметка Сечения 2"},
+                            {KxSt::kValueElevation, L"Разность отметок Сечение 1 - Сечение 2"},
+                            {KxSt::kValueElevation, L"Разность отметок Сечение 2 - Сечение 1"}});
+      appendCellLocations(data, {51, 54, 57});
+      break;
+    case 4:
+      BdAppendValues(data, {{KxSt::kValueDistance, L"Смещение начала"},
+                            {KxSt::kValueDistance, L"Смещение конца"},
+                            {KxSt::kValueDistance, L"Расстояние"}});
+      appendCellLocations(data, {50, 51, 52, 53, 54, 55, 56, 57, 58});
+      break;
+    case 5:
+      BdAppendValues(data, {{KxSt::kValueDistance, L"Смещение"},
+                            {KxSt::kValueElevation, L"Отметка"},
+                            {KxSt::kValueString, L"Название проекции"},
+                            {KxSt::kValueString, L"Описание проекции"},
+                            {KxSt::kValueString, L"Тип объекта"},
+                            {KxSt::kValueString, L"Семантика - Материал"},
+                            {KxSt::kValueDistance, L"Семантика - Диаметр"},
+                            {KxSt::kValueInteger, L"Семантика - Количество"},
+                            {KxSt::kValueString, L"Семантика - Примечание"},
+                            {KxSt::kValueString, L"Название слоя"}});
+      appendCellLocations(data, {51, 54, 57});
+      break;
+    default:
+      BdAppendValues(data, {{KxSt::kValueDistance, L"Смещение оси"},
+                            {KxSt::kValueElevation, L"Отметка профиля"},
+                            {KxSt::kValueElevation, L"Отметка другого профиля"},
+                            {KxSt::kValueElevation, L"Разность отметок"},
+                            {KxSt::kValueString, L"Трасса - Название"},
+                            {KxSt::kValueString, L"Трасса - Описание"},
+                            {KxSt::kValueString, L"Профиль - Название"},
+                            {KxSt::kValueString, L"Другой профиль - Название"}});
+      appendCellLocations(data, {51, 54, 57});
+      break;
+  }
+}
+
+namespace {
+
+const wchar_t* const kBdObjectTypes[14] = {L"Пользовательский", L"Точка платформы", L"Блок платформы",
+                                           L"2Д полилиния",     L"3Д полилиня",     L"Сплайн",
+                                           L"Геоточка",         L"Геолиния",        L"Линия платформы",
+                                           L"Линия",            L"Дуга платформы",  L"Дуга",
+                                           L"Клотоида",         L"Инженерная сеть"};
+
+// Section k's elevation at the current offset: the preset one when set.
+double BdSectionElevation(int k) {
+  const auto& d = KxDbSectionViewBandStyleSection::layout_data;
+  const double preset = k == 1 ? d.elevation1 : d.elevation2;
+  if (preset != kBdNoValue) return preset;
+  const KxScBandSection* section = k == 1 ? d.section1 : d.section2;
+  if (section == nullptr || !section->elevationAt) return kBdNoValue;
+  return section->elevationAt(d.offset);
+}
+
+// Section k's elevation at the current offset, rounded as section
+// elevations are shown; -1e20 without one.
+double BdRoundedElevation(int k) {
+  const auto& d = KxDbSectionViewBandStyleSection::layout_data;
+  const KxScBandSection* section = k == 1 ? d.section1 : d.section2;
+  if (section == nullptr || !section->elevationAt) return kBdNoValue;
+  const double e = section->elevationAt(d.offset);
+  if (e == kBdNoValue) return kBdNoValue;
+  return kxstRoundSectionElevation(e, BdWorkingDatabase());
+}
+
+void BdSetNumber(COleVariant& value, double number) {
+  if (number != kBdNoValue && std::isfinite(number)) value = COleVariant(number);
+}
+
+}  // namespace
+
+int KxDbSectionViewBandStyleSection::layout_FeatureGetValue(const CString& name, COleVariant& value,
+                                                           const KxStValue*) {
+  const LayoutData& d = layout_data;
+  const auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
+  if (is(L"Значение смещения")) value = COleVariant(d.offset);
+  else if (is(L"Отметка Сечения 1") || is(L"Отметка Сечения 2")) {
+    const double e = BdSectionElevation(is(L"Отметка Сечения 1") ? 1 : 2);
+    if (e == kBdNoValue) return 0;
+    value = COleVariant(e);
+  } else if (is(L"Разность отметок Сечение 1 - Сечение 2") || is(L"Разность отметок Сечение 2 - Сечение 1")) {
+    const double e1 = BdRoundedElevation(1), e2 = BdRoundedElevation(2);
+    if (e1 == kBdNoValue || e2 == kBdNoValue) return 0;
+    value = COleVariant(is(L"Разность отметок Сечение 1 - Сечение 2") ? e1 - e2 : e2 - e1);
+  } else if (is(L"Смещение начала")) value = COleVariant(d.startOffset);
+  else if (is(L"Смещение конца")) value = COleVariant(d.endOffset);
+  else if (is(L"Расстояние")) {
+    const double distance = d.endOffset - d.startOffset;
+    if (std::abs(distance - d.muteDistance) <= d.tolerance) return 0;
+    value = COleVariant(distance);
+  } else if (const KxScFrameProjection* p = d.projection;
+             p != nullptr && (is(L"Смещение") || is(L"Отметка") || is(L"Название проекции") ||
+                              is(L"Описание проекции") || is(L"Тип объекта") || is(L"Семантика - Материал") ||
+                              is(L"Семантика - Диаметр") || is(L"Семантика - Количество") ||
+                              is(L"Семантика - Примечание") || is(L"Название слоя"))) {
+    if (is(L"Смещение")) value = COleVariant(p->offset);
+    else if (is(L"Отметка")) BdSetNumber(value, p->elevation);
+    else if (is(L"Название проекции")) value = COleVariant(p->name);
+    else if (is(L"Описание проекции")) value = COleVariant(p->description);
+    else if (is(L"Тип объекта"))
+      value = COleVariant(CString(p->objectType >= 0 && p->objectType < 14 ? kBdObjectTypes[p->objectType] : L""));
+    else if (is(L"Семантика - Материал")) value = COleVariant(p->semanticMaterial);
+    else if (is(L"Семантика - Диаметр")) value = COleVariant(p->semanticDiameter);
+    else if (is(L"Семантика - Количество")) value = COleVariant(static_cast<long>(p->semanticCount));
+    else if (is(L"Семантика - Примечание")) value = COleVariant(p->semanticNote);
+    else value = COleVariant(p->layerName);
+  } else if (const KxScFrameAlignment* a = d.alignment; a != nullptr) {
+    if (is(L"Смещение оси")) value = COleVariant(a->offset);
+    else if (is(L"Отметка профиля")) BdSetNumber(value, a->elevation);
+    else if (is(L"Отметка другого профиля")) BdSetNumber(value, a->otherElevation);
+    else if (is(L"Разность отметок")) BdSetNumber(value, a->elevationDifference);
+    else if (is(L"Трасса - Название")) value = COleVariant(a->name);
+    else if (is(L"Трасса - Описание")) value = COleVariant(a->description);
+    else if (is(L"Профиль - Название")) value = COleVariant(a->profileName);
+    else if (is(L"Другой профиль - Название")) value = COleVariant(a->otherProfileName);
+    else return 0;
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+int KxDbSectionViewBandStyleSection::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point,
+                                                              const KxRsLabelEntity*) {
+  const LayoutData& d = layout_data;
+  return cellPosition(code, d.left, d.right, d.top, d.bottom, point) ? 1 : 0;
+}
+
+std::vector<double> KxDbSectionViewBandStyleSection::offsetSeries(double interval, double left, double right) {
+  std::vector<double> series;
+  if (!(interval > 0.0) || !std::isfinite(left) || !std::isfinite(right)) return series;
+  // A range of more than a million intervals gives no series.
+  if ((std::max(std::abs(left), std::abs(right))) / interval > 1.0e6) return series;
+  // The two runs share only their start, 0.
+  if (left < 0.0)
+    for (double s = 0.0; s > left; s -= interval) series.push_back(s);
+  if (right > 0.0)
+    for (double s = left < 0.0 ? interval : 0.0; s < right; s += interval) series.push_back(s);
+  return series;
+}
+
+std::vector<double> KxDbSectionViewBandStyleSection::weedOffsets(const std::vector<double>& offsets,
+                                                                 double weeding) {
+  if (weeding == 0.0 || offsets.size() < 2) return offsets;
+  std::vector<double> kept{offsets.front()};
+  for (std::size_t i = 1; i < offsets.size(); ++i)
+    if (!(std::abs(offsets[i] - kept.back()) < weeding)) kept.push_back(offsets[i]);
+  return kept;
+}
+
+std::vector<double> KxDbSectionViewBandStyleSection::distanceOffsets(const KxScViewFrame& view,
+                                                                     const KxScBandSection* section1,
+                                                                     const KxScBandSection* section2,
+                                                                     double weeding) const {
+  assertReadEnabled();
+  std::vector<double> list;
+  std::unordered_set<double> present;  // exact values already listed
+  const auto add = [&](double v) {
+    list.push_back(v);
+    present.insert(v);
+  };
+  const auto addNew = [&](double v) {
+    if (present.count(v) == 0) add(v);
+  };
+  if (m.centerlineUse != 0) add(0.0);
+  if (m.alignmentExistingUse != 0 || m.alignmentDesignedUse != 0) {
+    for (const KxScFrameAlignment& a : view.alignments) {
+      const bool existing = a.alignmentType == 0 || a.alignmentType == 2;
+      const bool designed = a.alignmentType == 1 || a.alignmentType == 2;
+      if ((m.alignmentExistingUse != 0 && existing) || (m.alignmentDesignedUse != 0 && designed))
+        add(a.offset);
+    }
+  }
+  if (m.majorOffsetUse != 0 && m.majorOffsetInterval > 0.0)
+    for (double v : offsetSeries(m.majorOffsetInterval, view.leftOffset, view.rightOffset)) addNew(v);
+  if (m.minorOffsetUse != 0 && m.minorOffsetInterval > 0.0)
+    for (double v : offsetSeries(m.minorOffsetInterval, view.leftOffset, view.rightOffset)) addNew(v);
+  for (const auto& [section, use] : {std::pair{section1, m.surface1UsePoint}, std::pair{section2, m.surface2UsePoint}}) {
+    if (section == nullptr || use == 0) continue;
+    std::vector<double> offsets;
+    for (const ZcGePoint2d& p : section->usedPoints) offsets.push_back(p.x);
+    for (double v : weedOffsets(offsets, weeding)) addNew(v);
+  }
+  if (m.projectionUse != 0) {
+    std::vector<double> offsets;
+    for (const KxScFrameProjection& p : view.projections) offsets.push_back(p.offset);
+    std::sort(offsets.begin(), offsets.end());
+    offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
+    for (double v : weedOffsets(offsets, weeding)) addNew(v);
+  }
+  std::sort(list.begin(), list.end());
+  const double tolerance = std::pow(10.0, -static_cast<double>(m.precision));
+  std::vector<double> merged;
+  for (double v : list)
+    if (merged.empty() || !(std::abs(v - merged.back()) <= tolerance)) merged.push_back(v);
+  return merged;
+}
+
+int KxDbSectionViewBandStyleSection::drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view,
+                                              const KxScBandSection* section1, const KxScBandSection* section2,
+                                              double weeding, const KxRsStyleSelector* selector) const {
+  assertReadEnabled();
+  if (draw == nullptr || isView2D(draw) == 0) return 1;
+  BdResetAfter<LayoutData> reset{layout_data};
+  LayoutData& d = layout_data;
+  d = LayoutData();
+  d.tolerance = std::pow(10.0, -static_cast<double>(m.precision));
+  d.section1 = section1;
+  d.section2 = section2;
+  d.top = bandBottom + height();
+  d.bottom = bandBottom;
+  ZcDbEntity* entity = view.entity;
+  const auto at = [&view](double offset) { return view.transToAcad(offset, 0.0).x; };
+  const auto point = [&](double offset) {
+    d.offset = d.startOffset = d.endOffset = offset;
+    d.left = d.right = at(offset);
+  };
+  // Offsets.
+  for (const auto& [component, interval, layout] :
+       {std::tuple{3, m.majorOffsetInterval, &m_layouts[0]}, std::tuple{4, m.minorOffsetInterval, &m_layouts[1]}}) {
+    if (!BdShown(display(component), view)) continue;
+    for (double v : offsetSeries(interval, view.leftOffset, view.rightOffset)) {
+      if (!view.isOffsetValid(v)) continue;
+      point(v);
+      layout->drawLayout(draw, entity);
+    }
+  }
+  // Section points.
+  for (int k = 1; k <= 2; ++k) {
+    const KxScBandSection* section = k == 1 ? section1 : section2;
+    if (section == nullptr || !BdShown(display(k == 1 ? 5 : 6), view)) continue;
+    std::vector<double> offsets;
+    std::vector<double> elevations;
+    // Weeding keeps points by offset; their elevations follow.
+    std::vector<ZcGePoint2d> kept;
+    for (const ZcGePoint2d& p : section->usedPoints) {
+      if (weeding != 0.0 && !kept.empty() && std::abs(p.x - kept.back().x) < weeding && section->usedPoints.size() > 1)
+        continue;
+      kept.push_back(p);
+    }
+    for (const ZcGePoint2d& p : kept) {
+      if (!view.isOffsetValid(p.x)) continue;
+      point(p.x);
+      d.elevation1 = k == 1 ? p.y : kBdNoValue;
+      d.elevation2 = k == 2 ? p.y : kBdNoValue;
+      m_layouts[k + 1].drawLayout(draw, entity);
+    }
+    d.elevation1 = d.elevation2 = kBdNoValue;
+  }
+  // Projections and alignment axes.
+  if (BdShown(display(8), view)) {
+    for (const KxScFrameProjection& p : view.projections) {
+      if (!view.isOffsetValid(p.offset) || p.visibility == 0) continue;
+      point(p.offset);
+      d.projection = &p;
+      m_layouts[5].drawLayout(draw, entity);
+    }
+    d.projection = nullptr;
+  }
+  if (BdShown(display(9), view)) {
+    for (const KxScFrameAlignment& a : view.alignments) {
+      if (!view.isOffsetValid(a.offset) || a.visibility == 0) continue;
+      point(a.offset);
+      d.alignment = &a;
+      m_layouts[6].drawLayout(draw, entity);
+    }
+    d.alignment = nullptr;
+  }
+  // Distance cells.
+  if (BdShown(display(7), view)) {
+    d.muteDistance = m.muteDistance;
+    const std::vector<double> offsets = distanceOffsets(view, section1, section2, weeding);
+    for (std::size_t i = 0; i + 1 < offsets.size(); ++i) {
+      double start = offsets[i], end = offsets[i + 1];
+      const double width = std::abs(at(end) - at(start));
+      if (width <= 0.001) continue;
+      if (!view.isOffsetValid(start) && !view.isOffsetValid(end)) continue;
+      start = std::max(start, view.leftOffset);
+      end = std::min(end, view.rightOffset);
+      d.startOffset = start;
+      d.endOffset = end;
+      d.offset = start;
+      d.left = at(start);
+      d.right = at(end);
+      ZcDbObjectId otherId;
+      if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, otherId) != 0) {
+        KxDbSectionViewBandStyleSection* other = nullptr;
+        if (zcdbOpenObject(other, otherId, ZcDb::kForRead) == Zcad::eOk) {
+          other->layoutDistance().drawLayout(draw, entity);
+          other->close();
+        }
+      } else {
+        m_layouts[4].drawLayout(draw, entity);
+      }
+    }
+  }
+  return 1;
+}
+
+// --- segment band ---
+
+void KxDbSectionViewBandStyleSegment::connectLayout(int, KxStFeatureData& data) {
+  data.removeAll();
+  data.setFeatureGetValueFunc(&layout_FeatureGetValue);
+  data.setFeatureGetLocationFunc(&layout_FeatureGetLocation);
+  BdAppendValues(data, {{KxSt::kValueDistance, L"Длина горизонтальной проекции"},
+                        {KxSt::kValueDistance, L"Длина уклона"},
+                        {KxSt::kValueGrade, L"Уклон"},
+                        {KxSt::kValueDistance, L"Смещение начала"},
+                        {KxSt::kValueElevation, L"Отметка начала"},
+                        {KxSt::kValueDistance, L"Смещение конца"},
+                        {KxSt::kValueElevation, L"Отметка конца"},
+                        {KxSt::kValueElevation, L"Изменение отметки"}});
+  appendCellLocations(data, {50, 51, 52, 53, 54, 55, 56, 57, 58});
+}
+
+int KxDbSectionViewBandStyleSegment::layout_FeatureGetValue(const CString& name, COleVariant& value,
+                                                           const KxStValue*) {
+  const ZcGePoint2d& s = layout_data.start;
+  const ZcGePoint2d& e = layout_data.end;
+  const auto is = [&name](const wchar_t* text) { return name.Compare(text) == 0; };
+  ZcDbDatabase* db = BdWorkingDatabase();
+  if (is(L"Длина горизонтальной проекции")) value = COleVariant(e.x - s.x);
+  else if (is(L"Длина уклона")) value = COleVariant(s.distanceTo(e));
+  else if (is(L"Уклон")) {
+    const double dx = e.x - s.x;
+    const double grade = (kxstRoundSectionGradeElevation(e.y, db) - kxstRoundSectionGradeElevation(s.y, db)) / dx;
+    // A vertical segment has no grade.
+    if (dx == 0.0 || !std::isfinite(grade)) return 0;
+    value = COleVariant(grade);
+  } else if (is(L"Смещение начала")) value = COleVariant(s.x);
+  else if (is(L"Отметка начала")) value = COleVariant(s.y);
+  else if (is(L"Смещение конца")) value = COleVariant(e.x);
+  else if (is(L"Отметка конца")) value = COleVariant(e.y);
+  else if (is(L"Изменение отметки"))
+    value = COleVariant(kxstRoundSectionElevation(e.y, db) - kxstRoundSectionElevation(s.y, db));
+  else return 0;
+  return 1;
+}
+
+int KxDbSectionViewBandStyleSegment::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point,
+                                                              const KxRsLabelEntity*) {
+  const LayoutData& d = layout_data;
+  if (d.view == nullptr) return 0;
+  const double left = d.view->transToAcad(d.start.x, d.start.y).x;
+  const double right = d.view->transToAcad(d.end.x, d.end.y).x;
+  return cellPosition(code, left, right, d.top, d.bottom, point) ? 1 : 0;
+}
+
+int KxDbSectionViewBandStyleSegment::segmentKind(const ZcGePoint2d& start, const ZcGePoint2d& end) const {
+  assertReadEnabled();
+  double grade = (end.y - start.y) / (end.x - start.x);
+  if (m_gradePrecision != -1 && std::isfinite(grade)) {
+    double rounded = grade;
+    if (kxstStringToDouble(kxstDoubleToString(grade, static_cast<int>(m_gradePrecision)), rounded) != 0) grade = rounded;
+  }
+  return grade > 0.0 ? 0 : grade < 0.0 ? 1 : 2;
+}
+
+int KxDbSectionViewBandStyleSegment::drawBand(ZcGiWorldDraw* draw, double bandBottom, const KxScViewFrame& view,
+                                              const std::vector<ZcGePoint2d>& points,
+                                              const KxRsStyleSelector* selector) const {
+  assertReadEnabled();
+  if (draw == nullptr || isView2D(draw) == 0 || points.empty()) return 0;
+  BdResetAfter<LayoutData> reset{layout_data};
+  LayoutData& d = layout_data;
+  d = LayoutData();
+  d.view = &view;
+  d.top = bandBottom + height();
+  d.bottom = bandBottom;
+  for (std::size_t i = 0; i + 1 < points.size(); ++i) {
+    const ZcGePoint2d& s = points[i];
+    const ZcGePoint2d& e = points[i + 1];
+    const double width = std::abs(view.transToAcad(e.x, 0.0).x - view.transToAcad(s.x, 0.0).x);
+    if (width <= 0.001) continue;
+    if (!view.isOffsetValid(s.x) || !view.isOffsetValid(e.x)) continue;
+    const int kind = segmentKind(s, e);
+    if (!BdShown(display(3 + kind), view)) continue;
+    d.start = s;
+    d.end = e;
+    ZcDbObjectId otherId;
+    if (selector != nullptr && selector->useSelector() != 0 && selector->getStyleId(width, otherId) != 0) {
+      KxDbSectionViewBandStyleSegment* other = nullptr;
+      if (zcdbOpenObject(other, otherId, ZcDb::kForRead) == Zcad::eOk) {
+        other->m_layouts[kind].drawLayout(draw, view.entity);
+        other->close();
+      }
+    } else {
+      m_layouts[kind].drawLayout(draw, view.entity);
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,206 @@
+// Bands of section views drawn for a view value: offset series, weeding,
+// merged and muted distances, the cells of the data band and of the segment
+// band with the values their labels show, and the border every band draws.
+#include "CrossCutTestSupport.h"
+#include "KxDbSectionViewBandStyleSection.h"
+#include "KxDbSectionViewBandStyleSegment.h"
+
+#include <gi/RecordingDraw.h>
+#include <mfc/Variant.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cwchar>
+
+namespace {
+
+using Series = std::vector<double>;
+
+TEST(BandOffsets, SeriesWeedingMergingAndMuting) {
+  struct Case {
+    double interval, left, right;
+    Series expected;
+  };
+  for (const Case& c : {Case{10, -20, 20, {0, -10, 10}}, Case{10, 5, 30, {0, 10, 20}}, Case{10, -25, 0, {0, -10, -20}},
+                        Case{0, -20, 20, {}}, Case{-5, -20, 20, {}}})
+    EXPECT_EQ(KxDbSectionViewBandStyleSection::offsetSeries(c.interval, c.left, c.right), c.expected) << c.left;
+  const Series points = {0, 1, 1.5, 2.5, 4};
+  EXPECT_EQ(KxDbSectionViewBandStyleSection::weedOffsets(points, 2), (Series{0, 2.5}));
+  EXPECT_EQ(KxDbSectionViewBandStyleSection::weedOffsets(points, 0), points);
+
+  KxDbSectionViewBandStyleSection style;
+  KxScViewFrame view;
+  KxScBandSection section;
+  section.usedPoints = {{-5, 0}, {3.001, 0}, {3.004, 0}, {8, 0}};
+  style.setPrecision(2);
+  EXPECT_EQ(style.distanceOffsets(view, &section, nullptr, 0), (Series{-5, 3.001, 8}));
+  style.setPrecision(4);
+  style.setCenterlineUse(1);
+  EXPECT_EQ(style.distanceOffsets(view, &section, nullptr, 0), (Series{-5, 0, 3.001, 3.004, 8}));
+  // Alignment axes by type: existing 0 and 2, designed 1 and 2.
+  view.alignments.resize(3);
+  for (int i = 0; i < 3; ++i) {
+    view.alignments[i].alignmentType = i;
+    view.alignments[i].offset = 20.0 + i;
+  }
+  style.setSurface1UsePoint(0);
+  style.setCenterlineUse(0);
+  style.setAlignmentExistingUse(1);
+  EXPECT_EQ(style.distanceOffsets(view, &section, nullptr, 0), (Series{20, 22}));
+  style.setAlignmentDesignedUse(1);
+  style.setAlignmentExistingUse(0);
+  EXPECT_EQ(style.distanceOffsets(view, &section, nullptr, 0), (Series{21, 22}));
+
+  // Mute distance 10 at precision 4.
+  auto& d = KxDbSectionViewBandStyleSection::layout_data;
+  d.muteDistance = 10;
+  d.tolerance = 1e-4;
+  for (const auto& [length, shown] : {std::pair{10.00005, false}, std::pair{10.001, true}}) {
+    d.startOffset = 0;
+    d.endOffset = length;
+    COleVariant value;
+    EXPECT_EQ(KxDbSectionViewBandStyleSection::layout_FeatureGetValue(CString(L"Расстояние"), value, nullptr),
+              shown ? 1 : 0);
+  }
+  d = {};
+}
+
+TEST(BandSegments, GradeClassification) {
+  KxDbSectionViewBandStyleSegment style;
+  struct Case {
+    long precision;
+    double endElevation;
+    int kind;  // 0 uphill, 1 downhill, 2 horizontal
+  };
+  for (const Case& c : {Case{4, 100.0004, 2}, Case{4, 100.001, 0}, Case{-1, 100.0004, 0}, Case{4, 99.9996, 2},
+                        Case{4, 99.99, 1}, Case{2, 100.0, 2}}) {
+    style.setGradePrecision(c.precision);
+    EXPECT_EQ(style.segmentKind(ZcGePoint2d(0, 100), ZcGePoint2d(10, c.endElevation)), c.kind)
+        << c.precision << " " << c.endElevation;
+  }
+}
+
+// Drawn in a drawing so that label texts have a text style to draw with.
+class BandDraw : public sctest::Drawing {
+protected:
+  // The numbers the drawn texts show, in drawing order.
+  static Series Numbers(const kxp::RecordingDraw& rec) {
+    Series numbers;
+    for (const kxp::RecordedCall& call : rec.calls())
+      if (call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText)
+        numbers.push_back(std::wcstod(call.text.c_str(), nullptr));
+    return numbers;
+  }
+  static Series Sorted(Series values) {
+    std::sort(values.begin(), values.end());
+    return values;
+  }
+  KxScViewFrame view;
+  void SetUp() override {
+    Drawing::SetUp();
+    view.leftOffset = -20;
+    view.rightOffset = 20;
+  }
+};
+
+TEST_F(BandDraw, DataBandOffsetsPointsAndDistanceCells) {
+  KxDbSectionViewBandStyleSection style;
+  style.createDefault();
+  style.displayMinorOffset()->setVisible(0);
+  kxp::RecordingDraw majors;
+  EXPECT_EQ(style.drawBand(&majors, -10, view, nullptr, nullptr, 0, nullptr), 1);
+  EXPECT_EQ(Sorted(Numbers(majors)), (Series{-10, 0, 10}));
+
+  // Section points, weeded by 2: the labels of the points at 0 and 2.5.
+  style.createDefaultElevation();
+  KxScBandSection ground;
+  ground.usedPoints = {{0, 100}, {1, 101}, {1.5, 101.5}, {2.5, 102.5}, {4, 104}};
+  ground.elevationAt = [](double o) { return 100 + o; };
+  kxp::RecordingDraw points;
+  style.drawBand(&points, -10, view, &ground, nullptr, 2.0, nullptr);
+  EXPECT_EQ(Sorted(Numbers(points)), (Series{100, 102.5}));
+  // Section 2's points show section 2's elevation.
+  KxScBandSection design = ground;
+  for (ZcGePoint2d& p : design.usedPoints) p.y += 50;
+  kxp::RecordingDraw second;
+  style.drawBand(&second, -10, view, nullptr, &design, 2.0, nullptr);
+  EXPECT_EQ(Sorted(Numbers(second)), (Series{150, 152.5}));
+
+  // Distance cells: a pair outside the view is left out, ends clamp to it.
+  style.createDefaultDistance();
+  KxScBandSection cells;
+  cells.usedPoints = {{-40, 0}, {-30, 0}, {-5, 0}, {5, 0}, {12, 0}, {30, 0}};
+  kxp::RecordingDraw distances;
+  style.drawBand(&distances, -10, view, &cells, nullptr, 0, nullptr);
+  EXPECT_EQ(Numbers(distances), (Series{15, 10, 7, 8}));
+  cells.usedPoints = {{-30, 0}, {30, 0}};
+  kxp::RecordingDraw spanning;
+  style.drawBand(&spanning, -10, view, &cells, nullptr, 0, nullptr);
+  EXPECT_TRUE(Numbers(spanning).empty());
+  EXPECT_EQ(KxDbSectionViewBandStyleSection::layout_data.section1, nullptr);
+}
+
+TEST_F(BandDraw, SegmentBandCellsAndBorder) {
+  KxDbSectionViewBandStyleSegment style;
+  style.createDefault();
+  view.leftOffset = 0;
+  view.rightOffset = 35;
+  // Three segments inside; the last ends beyond the view; one too narrow.
+  const std::vector<ZcGePoint2d> points = {{0, 100}, {10, 101}, {10.0001, 101}, {20, 100}, {30, 100}, {40, 101}};
+  kxp::RecordingDraw rec;
+  EXPECT_EQ(style.drawBand(&rec, -10, view, points, nullptr), 1);
+  // Each cell: a grade text and a length text.
+  const Series numbers = Numbers(rec);
+  ASSERT_EQ(numbers.size(), 6u);
+  EXPECT_DOUBLE_EQ(numbers[1], 10.0);
+  EXPECT_NEAR(numbers[3], 9.9999, 1e-3);
+  EXPECT_DOUBLE_EQ(numbers[5], 10.0);
+  EXPECT_EQ(style.drawBand(&rec, -10, view, {}, nullptr), 0);
+  kxp::RecordingDraw one;
+  EXPECT_EQ(style.drawBand(&one, -10, view, {ZcGePoint2d(5, 100)}, nullptr), 1);
+  EXPECT_TRUE(one.calls().empty());
+
+  // The cell anchors of a segment from offset 10 to 20, band 5 high.
+  auto& d = KxDbSectionViewBandStyleSegment::layout_data;
+  d = {&view, 5.0, 0.0, ZcGePoint2d(10, 0), ZcGePoint2d(20, 0)};
+  ZcGePoint2d at;
+  ASSERT_EQ(KxDbSectionViewBandStyleSegment::layout_FeatureGetLocation(58, at, nullptr), 1);
+  EXPECT_EQ(at, ZcGePoint2d(20, 0));
+  ASSERT_EQ(KxDbSectionViewBandStyleSegment::layout_FeatureGetLocation(54, at, nullptr), 1);
+  EXPECT_EQ(at, ZcGePoint2d(15, 2.5));
+  EXPECT_EQ(KxDbSectionViewBandStyleSegment::layout_FeatureGetLocation(59, at, nullptr), 0);
+  d = {};
+
+  // The border: four marked edges; hidden, none.
+  ZcGePoint2dArray starts, ends;
+  int counter = 7;
+  KxScBandInfo band{CString(L"Сегменты сечения"), CString()};
+  kxp::RecordingDraw border;
+  style.drawBandBorder(&border, view, band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
+  EXPECT_EQ(counter, 11);
+  ASSERT_EQ(starts.length(), 4);
+  EXPECT_EQ(starts[1], ZcGePoint2d(0, 0));
+  EXPECT_EQ(ends[1], ZcGePoint2d(35, 0));
+  // Title text at attachment 0: one text offset inside the box's left edge
+  // (85 left of the band).
+  style.setTitleTextContent(CString(L"Сегменты"));
+  style.setTitleTextAttachmentType(0);
+  kxp::RecordingDraw titled;
+  style.drawBandBorder(&titled, view, band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
+  const kxp::RecordedCall* text = titled.first(kxp::GiCall::Text);
+  if (text == nullptr) text = titled.first(kxp::GiCall::StyledText);
+  ASSERT_NE(text, nullptr);
+  EXPECT_NEAR(text->points[0].x, -85 + 1, 1e-9);
+  EXPECT_LT(text->points[0].y, -1.0 + 1e-9);
+  counter = 11;
+  starts.setLogicalLength(4);
+  ends.setLogicalLength(4);
+  style.displayBandBorder()->setVisible(0);
+  kxp::RecordingDraw hidden;
+  style.drawBandBorder(&hidden, view, band, ZcGePoint2d(0, -10), ZcGePoint2d(35, 0), counter, starts, ends);
+  EXPECT_EQ(counter, 11);
+  EXPECT_EQ(starts.length(), 4);
+}
+
+}  // namespace

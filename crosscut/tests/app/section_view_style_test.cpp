@@ -1,0 +1,351 @@
+// The section view style: its defaults, values and filing, and the frame it
+// draws for a view value: tick walks against a set model of the ticks,
+// grid clipping, dragging and the centreline.
+#include "CrossCutTestSupport.h"
+#include "KxDbSectionViewStyle.h"
+#include "RecordDamageTesting.h"
+
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
+#include <db/MemoryDwgFiler.h>
+#include <ge/Polyline2d.h>
+#include <gi/RecordingDraw.h>
+#include <mfc/Variant.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+TEST(SectionViewStyle, DefaultsComponentsAndAccessors) {
+  KxDbSectionViewStyle style;
+  ASSERT_EQ(style.displayStyle2dCount(), 36);
+  const std::set<int> hidden = {5, 9, 11, 13, 17, 21, 25, 27, 28, 29, 30, 31, 32, 33, 34};
+  for (int i = 0; i < 36; ++i) EXPECT_EQ(style.display(i)->visible(), hidden.count(i) ? 0 : 1) << i;
+  EXPECT_EQ(style.display(35)->name(), CString(L"Точки горизонтальной геометрии"));
+  EXPECT_EQ(style.displayCenterline()->name(), CString(L"Центральная линия"));
+  EXPECT_EQ(style.display(36), nullptr);
+  EXPECT_GE(style.titleContent().Find(L"Название окна сечения"), 0);
+  EXPECT_EQ(style.titleLocation(), 4);
+  EXPECT_EQ(style.titleAttachment(), 7);
+  EXPECT_DOUBLE_EQ(style.titleOffsetY(), 25.0);
+  EXPECT_DOUBLE_EQ(style.titleBorderGap(), 3.75);
+  EXPECT_EQ(style.axeLeft().skipEdgeTick, 1);
+  EXPECT_EQ(style.axeRight().skipEdgeTick, 0);
+  EXPECT_DOUBLE_EQ(style.axeRight().titleOffsetX, 15.0);
+  EXPECT_EQ(style.axeBottom().position, 3);
+  EXPECT_DOUBLE_EQ(style.axeBottom().titleOffsetY, -10.0);
+  EXPECT_EQ(style.axeTop().titleContent, CString(L"Смещения"));
+  EXPECT_GE(style.axeTop().majorContent.Find(L"Значение смещения"), 0);
+  EXPECT_GE(style.axeLeft().majorContent.Find(L"Значение отметки"), 0);
+  EXPECT_TRUE(style.axeLeft().minorContent.IsEmpty());
+  style.setTitleLocation(260);
+  EXPECT_EQ(style.titleLocation(), 4);
+  KxDbSectionViewStyle copy(style);
+  EXPECT_EQ(kxp::testing::filedBytes(copy), kxp::testing::filedBytes(style));
+}
+
+TEST(SectionViewStyle, NamedValues) {
+  KxScViewFrame view;
+  view.scaleHorizontal = 0.5;
+  view.scaleVertical = 3.0;
+  view.leftOffset = -12.0;
+  view.rightOffset = 18.0;
+  view.name = L"Окно 1";
+  KxDbSectionViewStyle::layout_data = {&view, 7.5, 2.5};
+  const auto value = [](const wchar_t* name, int expectedResult = 1) {
+    COleVariant v;
+    EXPECT_EQ(KxDbSectionViewStyle::layout_FeatureGetValue(CString(name), v, nullptr), expectedResult) << name;
+    return v;
+  };
+  EXPECT_EQ(value(L"Масштаб горизонтальный").lVal, 2000);
+  EXPECT_EQ(value(L"Масштаб вертикальный").lVal, 333);
+  EXPECT_DOUBLE_EQ(value(L"Ширина окна смещений").dblVal, 30.0);
+  EXPECT_DOUBLE_EQ(value(L"Значение смещения").dblVal, 7.5);
+  EXPECT_DOUBLE_EQ(value(L"Значение отметки").dblVal, 7.5);
+  EXPECT_DOUBLE_EQ(value(L"Значение по оси абсцисс").dblVal, 2.5);
+  EXPECT_EQ(CString(value(L"Название окна сечения").bstrVal), CString(L"Окно 1"));
+  EXPECT_EQ(value(L"Неизвестное имя", 0).vt, VT_EMPTY);
+  // No sample line: no station; a zero scale: no value.
+  EXPECT_EQ(value(L"Пикет линии сечения", 0).vt, VT_EMPTY);
+  view.scaleHorizontal = 0.0;
+  EXPECT_EQ(value(L"Масштаб горизонтальный").vt, VT_EMPTY);
+  KxDbSectionViewStyle::layout_data = {};
+
+  KxStFeatureData title, axe;
+  KxDbSectionViewStyle::connectToTitleData(title);
+  KxDbSectionViewStyle::connectToAxeTitleData(axe);
+  EXPECT_EQ(title.valueCount(), 14);
+  EXPECT_EQ(axe.valueCount(), 8);
+}
+
+// --- filing ---
+
+TEST(SectionViewStyleFiling, RoundTripOlderRecordsLaterVersionAndDamage) {
+  KxDbSectionViewStyle style;
+  style.setTitleBorderGap(2.0);
+  style.setClipVerticalGrid(0);
+  style.axeTop().majorInterval = 20.0;
+  style.axeRight().skipEdgeTick = 1;
+  const auto good = kxp::testing::filedBytes(style);
+  KxDbSectionViewStyle back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good), Zcad::eOk);
+  EXPECT_EQ(kxp::testing::filedBytes(back), good);
+  EXPECT_DOUBLE_EQ(back.axeTop().majorInterval, 20.0);
+
+  // The own part of a record, written by hand for a version.
+  struct Writer : KxDbSectionViewStyle {
+    void drop(int n) {
+      while (m_arrDisplayStyles2d.length() > n) {
+        delete m_arrDisplayStyles2d.last();
+        m_arrDisplayStyles2d.removeLast();
+      }
+    }
+    std::vector<std::uint8_t> record(std::uint32_t version) {
+      kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
+      KxDbObjectStyle::dwgOutFields(&out);
+      out.writeUInt32(version);
+      if (version == 1) {
+        out.writeHardPointerId(ZcDbObjectId::kNull);
+        out.writeDouble(6.0);
+        out.writeString(CString(L"T"));
+        for (int b : {1, 2}) out.writeUInt8(static_cast<std::uint8_t>(b));
+        for (double d : {1.0, 2.0, 3.0}) out.writeDouble(d);
+        out.writeBoolean(0);
+        out.writeBoolean(1);
+        for (int axis = 0; axis < 4; ++axis) {
+          out.writeUInt8(static_cast<std::uint8_t>(axis));
+          out.writeHardPointerId(ZcDbObjectId::kNull);
+          out.writeString(CString(L"A"));
+          out.writeDouble(4.0);
+          out.writeUInt8(0);
+          for (double d : {0.0, 0.0, 5.0, 1.0, 1.0, 0.0}) out.writeDouble(d);
+          out.writeString(CString(L"M"));
+          for (double d : {1.0, 0.5, 0.5, 0.0}) out.writeDouble(d);
+          out.writeString(CString(L"m"));
+        }
+      }
+      return out.buffer();
+    }
+  } writer;
+  writer.drop(35);
+  KxDbSectionViewStyle v1;
+  ASSERT_EQ(kxp::testing::readBytesInto(v1, writer.record(1)), Zcad::eOk);
+  EXPECT_EQ(v1.displayStyle2dCount(), 36);
+  EXPECT_EQ(v1.display(35)->visible(), 1);
+  EXPECT_DOUBLE_EQ(v1.titleTextHeight(), 6.0);
+  EXPECT_EQ(v1.clipHorizontalGrid(), 0);
+  EXPECT_DOUBLE_EQ(v1.axeBottom().majorInterval, 5.0);
+  EXPECT_EQ(v1.axeLeft().skipEdgeTick, 1);  // not in version 1: as constructed
+  EXPECT_EQ(v1.axeTop().skipEdgeTick, 0);
+  KxDbSectionViewStyle v0;
+  v0.setTitleTextHeight(9.0);
+  ASSERT_EQ(kxp::testing::readBytesInto(v0, writer.record(0)), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(v0.titleTextHeight(), 9.0);
+  sctest::ExpectLaterVersionRefused<KxDbSectionViewStyle>(writer.record(3));
+  const auto [ok, bad] = sctest::MutateInto<KxDbSectionViewStyle>(good, 1500, 6510u);
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 1500);
+}
+
+// --- drawing ---
+
+// The segments of one drawing, with their markers.
+struct SvDrawn {
+  ZcGePoint2dArray starts, ends;
+  int marker = 1;
+  kxp::RecordingDraw rec;
+};
+
+KxScViewFrame SvView(double left, double right, double datum, double maximum) {
+  KxScViewFrame view;
+  view.leftOffset = left;
+  view.rightOffset = right;
+  view.datumElevation = datum;
+  view.maximumElevation = maximum;
+  return view;
+}
+
+// Tick positions found among the drawn segments: segments of `size` across
+// the line x = at (vertical axes, returned as elevations) or y = at.
+std::vector<double> SvTicks(const SvDrawn& d, bool vertical, double at, double size, double datum = 0.0) {
+  std::vector<double> found;
+  for (int i = 0; i < d.starts.length(); ++i) {
+    const ZcGePoint2d a = d.starts[i], b = d.ends[i];
+    const double length = a.distanceTo(b);
+    if (std::abs(length - size) > 1e-9) continue;
+    const ZcGePoint2d mid((a.x + b.x) / 2, (a.y + b.y) / 2);
+    if (vertical && std::abs(a.y - b.y) < 1e-12 && std::abs(mid.x - at) < 1e-9) found.push_back(mid.y + datum);
+    if (!vertical && std::abs(a.x - b.x) < 1e-12 && std::abs(mid.y - at) < 1e-9) found.push_back(mid.x);
+  }
+  std::sort(found.begin(), found.end());
+  return found;
+}
+
+// The model: every multiple of the interval in [from, to], less `without`.
+std::vector<double> SvModel(double interval, double from, double to, const std::vector<double>& without = {}) {
+  std::vector<double> out;
+  for (long k = static_cast<long>(std::ceil(from / interval - 1e-9)); k * interval <= to + 1e-9; ++k) {
+    const double v = k * interval;
+    bool skip = false;
+    for (double w : without) skip = skip || std::abs(w - v) < 1e-9;
+    if (!skip) out.push_back(v);
+  }
+  return out;
+}
+
+TEST(SectionViewFrame, DefaultStyleTickWalks) {
+  KxDbSectionViewStyle style;
+  const KxScViewFrame view = SvView(-20, 20, 0, 20);
+  SvDrawn d;
+  style.drawView(&d.rec, view, d.marker, d.starts, d.ends, nullptr);
+  EXPECT_EQ(d.marker - 1, d.starts.length());
+  const std::vector<double> majors = SvModel(10, 0, 20);
+  // Left: 0 skipped by the edge rule; minors leave the majors out.
+  EXPECT_EQ(SvTicks(d, true, -20, 2.5), SvModel(10, 0, 20, {0}));
+  // The edge rule holds for the minors too.
+  std::vector<double> leftOut = majors;
+  leftOut.push_back(0.0);
+  EXPECT_EQ(SvTicks(d, true, -20, 1.6), SvModel(2.5, 0, 20, leftOut));
+  EXPECT_EQ(SvTicks(d, true, 20, 2.5), majors);
+  EXPECT_EQ(SvTicks(d, true, 20, 1.6), SvModel(2.5, 0, 20, majors));
+  EXPECT_EQ(SvTicks(d, false, 20, 2.5), SvModel(10, -20, 20));
+  EXPECT_EQ(SvTicks(d, false, 20, 1.6), SvModel(2.5, -20, 20, SvModel(10, -20, 20)));
+  EXPECT_TRUE(SvTicks(d, false, 0, 2.5).empty());  // the bottom axis draws only its line
+  // The first segment is the left axis line, lower-left to upper-left.
+  EXPECT_EQ(d.starts[0], ZcGePoint2d(-20, 0));
+  EXPECT_EQ(d.ends[0], ZcGePoint2d(-20, 20));
+  // Grid: each horizontal line twice (left and right majors), none clipped.
+  EXPECT_EQ(d.rec.count(kxp::GiCall::PushClipBoundary), 0);
+}
+
+TEST(SectionViewFrame, FirstVerticalTickAndHorizontalLimit) {
+  struct Case {
+    double datum;
+    int skip;
+    double first;
+  };
+  for (const Case& c : {Case{-7.5, 0, -5}, Case{7.5, 0, 10}, Case{10, 0, 10}, Case{10, 1, 15}, Case{-10, 1, -5}}) {
+    KxDbSectionViewStyle style;
+    style.axeRight().majorInterval = 5;
+    style.axeRight().skipEdgeTick = c.skip;
+    KxScViewFrame view = SvView(-20, 20, c.datum, 30);
+    SvDrawn d;
+    style.drawAxeRight(&d.rec, view, d.marker, d.starts, d.ends, nullptr);
+    const auto ticks = SvTicks(d, true, 20, 2.5, c.datum);
+    ASSERT_FALSE(ticks.empty());
+    EXPECT_DOUBLE_EQ(ticks.front(), c.first) << c.datum << " " << c.skip;
+  }
+  for (const auto& [skip, left] : {std::pair{0, std::vector<double>{-20, -10}}, std::pair{1, std::vector<double>{-10}}}) {
+    KxDbSectionViewStyle style;
+    style.axeTop().skipEdgeTick = skip;
+    KxScViewFrame view = SvView(-25, -5, 0, 20);
+    SvDrawn d;
+    style.drawAxeTop(&d.rec, view, d.marker, d.starts, d.ends, nullptr);
+    EXPECT_EQ(SvTicks(d, false, 20, 2.5), left);
+  }
+  // An interval of 0 or less draws no ticks and ends.
+  KxDbSectionViewStyle style;
+  style.axeLeft().majorInterval = 0.0;
+  style.axeLeft().minorInterval = -1.0;
+  SvDrawn d;
+  style.drawAxeLeft(&d.rec, SvView(-20, 20, 0, 20), d.marker, d.starts, d.ends, nullptr);
+  EXPECT_EQ(d.starts.length(), 1);  // the line
+}
+
+class SectionViewFrameTexts : public sctest::Drawing {};
+
+TEST_F(SectionViewFrameTexts, MinorsAtMajorsWhenMajorsAreHiddenAndAxisValues) {
+  KxDbSectionViewStyle style;
+  for (int i : {4, 6, 8}) style.display(i)->setVisible(0);
+  SvDrawn d;
+  style.drawAxeLeft(&d.rec, SvView(-20, 20, 0, 20), d.marker, d.starts, d.ends, nullptr);
+  EXPECT_EQ(SvTicks(d, true, -20, 1.6), SvModel(2.5, 0, 20, {0}));
+  EXPECT_TRUE(SvTicks(d, true, -20, 2.5).empty());
+
+  // Texts showing the value along the axis: left run from -interval.
+  KxDbSectionViewStyle texts;
+  std::unique_ptr<KxStValue> axis(kxstDefaultValue(KxSt::kValueDouble, L"Значение по оси абсцисс"));
+  texts.axeTop().majorContent = axis->formatString();
+  for (int i : {21, 22, 23, 24, 25}) texts.display(i)->setVisible(0);
+  SvDrawn t;
+  texts.drawAxeTop(&t.rec, SvView(-20, 20, 0, 20), t.marker, t.starts, t.ends, nullptr);
+  std::vector<double> shown;
+  for (const kxp::RecordedCall& call : t.rec.calls())
+    if (call.kind == kxp::GiCall::Text || call.kind == kxp::GiCall::StyledText)
+      if (call.text != L"Смещения") shown.push_back(std::wcstod(call.text.c_str(), nullptr));
+  // Right run 0, 10, 20, then the left run -10, -20 read from -10.
+  EXPECT_EQ(shown, (std::vector<double>{0, 10, 20, 0, -10}));
+  EXPECT_EQ(KxDbSectionViewStyle::layout_data.view, nullptr);
+
+  // The title hidden, its border drawn around where it would stand: four
+  // unmarked lines above the frame's top middle (anchor 4, 25 up).
+  KxDbSectionViewStyle titled;
+  titled.setTitleContent(CString(L"Окно сечения"));
+  titled.displayTitleText()->setVisible(0);
+  SvDrawn b;
+  titled.drawView(&b.rec, SvView(-20, 20, 0, 20), b.marker, b.starts, b.ends, nullptr);
+  const auto lines = b.rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(static_cast<int>(lines.size()), b.starts.length() + 4);
+  const kxp::RecordedCall* left = lines[lines.size() - 4];
+  const kxp::RecordedCall* top = lines[lines.size() - 3];
+  EXPECT_LT(left->points[0].x, 0.0);
+  EXPECT_GT(top->points[1].x, 0.0);
+  EXPECT_NEAR(left->points[0].y, 20 + 25 - 3.75, 1e-9);  // bottom attachment: the text's base at the anchor
+  EXPECT_EQ(b.rec.count(kxp::GiCall::Text) + b.rec.count(kxp::GiCall::StyledText) > 0, true);  // tick texts only
+}
+
+TEST(SectionViewFrame, GridClippingDraggingAndCentreline) {
+  KxDbSectionViewStyle style;
+  style.setClipVerticalGrid(0);
+  ZcGePoint2dArray points;
+  for (const ZcGePoint2d& p : {ZcGePoint2d(-20, 0), ZcGePoint2d(0, 15), ZcGePoint2d(20, 0)}) points.append(p);
+  const ZcGePolyline2d outline(points);
+  SvDrawn d;
+  style.drawView(&d.rec, SvView(-20, 20, 0, 20), d.marker, d.starts, d.ends, &outline);
+  // Majors of the left (10, 20) and right (0, 10, 20) axes: five horizontal
+  // grid lines, each inside its own clip; the top axis's grid unclipped.
+  const auto pushes = d.rec.callsOf(kxp::GiCall::PushClipBoundary);
+  ASSERT_EQ(pushes.size(), 5u);
+  EXPECT_EQ(pushes.front()->boundary.m_aptPoints.length(), 3);
+  const auto& calls = d.rec.calls();
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    if (calls[i].kind != kxp::GiCall::PushClipBoundary) continue;
+    ASSERT_EQ(calls[i + 1].kind, kxp::GiCall::Polyline);
+    EXPECT_DOUBLE_EQ(calls[i + 1].points[0].x, -20.0);
+    EXPECT_DOUBLE_EQ(calls[i + 1].points[1].x, 20.0);
+    EXPECT_EQ(calls[i + 2].kind, kxp::GiCall::PopClipBoundary);
+  }
+  // Both flags clear: no boundary even with an outline.
+  style.setClipHorizontalGrid(0);
+  SvDrawn none;
+  style.drawView(&none.rec, SvView(-20, 20, 0, 20), none.marker, none.starts, none.ends, &outline);
+  EXPECT_EQ(none.rec.count(kxp::GiCall::PushClipBoundary), 0);
+
+  // Dragging: the four axis lines, markers 1 to 4.
+  SvDrawn drag;
+  drag.rec.setDragging(true);
+  style.drawView(&drag.rec, SvView(-20, 20, 0, 20), drag.marker, drag.starts, drag.ends, &outline);
+  EXPECT_EQ(drag.marker, 5);
+  EXPECT_EQ(drag.rec.count(kxp::GiCall::Polyline), 4);
+  EXPECT_EQ(drag.rec.count(kxp::GiCall::Text) + drag.rec.count(kxp::GiCall::StyledText), 0);
+
+  // A shaded draw gets nothing of the frame.
+  SvDrawn shaded;
+  shaded.rec.setRegenType(kZcGiHideOrShadeCommand);
+  style.drawView(&shaded.rec, SvView(-20, 20, 0, 20), shaded.marker, shaded.starts, shaded.ends, &outline);
+  EXPECT_TRUE(shaded.rec.calls().empty());
+
+  // The centreline, at offset 0 outside a view 5..30: the last segment.
+  style.displayCenterline()->setVisible(1);
+  SvDrawn c;
+  style.drawView(&c.rec, SvView(5, 30, 100, 120), c.marker, c.starts, c.ends, nullptr);
+  EXPECT_EQ(c.starts.last(), ZcGePoint2d(0, 0));
+  EXPECT_EQ(c.ends.last(), ZcGePoint2d(0, 20));
+  EXPECT_EQ(c.marker - 1, c.starts.length());
+}
+
+}  // namespace
