@@ -612,10 +612,17 @@ ZcDbObject* newObjectOf(ZcRxClass* cls, const ClassEntry& e, const std::shared_p
 // Builds the drawing of a parsed file in db (an empty database).
 Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
   DatabaseImpl& impl = db.impl();
-  impl.stubs.reserve(impl.stubs.size() + file.handles.size());
   // Every object has its slot before anything is read, so references to
-  // objects later in the file resolve.
+  // objects later in the file resolve. The handles of a file are unique
+  // (checked by the parse): an empty database takes them without looking
+  // each up first.
+  const bool fresh = impl.stubs.empty();
+  impl.stubs.reserve(impl.stubs.size() + file.handles.size());
   for (const std::uint64_t handle : file.handles) {
+    if (fresh) {
+      impl.newStub(handle);
+      continue;
+    }
     ZcDbObjectId id;
     db.getZcDbObjectId(id, true, ZcDbHandle(handle));
   }
@@ -645,6 +652,10 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
   Zcad::ErrorStatus es = openBody(file, body);
   if (es != Zcad::eOk) return es;
   if (!body.skip(file.recordsAt)) return Zcad::eDwgNeedsRecovery;
+  // The slots in the order they were made: the records' own, as a rule,
+  // which spares a look-up per object.
+  auto slot = impl.stubs.begin();
+  const auto slotsEnd = impl.stubs.end();
   std::uint64_t handle = 0;
   for (std::size_t i = 0; i < file.handles.size(); ++i) {
     std::size_t available = 0;
@@ -659,13 +670,21 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
     const ClassEntry& entry = file.classes[r.classIndex];
     bool isProxy = false;
     ZcDbObject* obj = newObjectOf(classes[r.classIndex], entry, records[r.classIndex], isProxy);
-    ZcDbObjectId id;
-    es = db.addZcDbObjectWithHandle(id, obj, ZcDbHandle(r.handle));
-    if (es != Zcad::eOk) {
-      delete obj;
-      return Zcad::eDwgNeedsRecovery;
+    DbStub* stub = nullptr;
+    if (slot != slotsEnd && (*slot)->handle.value() == r.handle && (*slot)->object == nullptr) {
+      stub = *slot;
+      ++slot;
+      stub->object = obj;
+      DatabaseAccess::attach(obj, stub);
+    } else {
+      ZcDbObjectId id;
+      es = db.addZcDbObjectWithHandle(id, obj, ZcDbHandle(r.handle));
+      if (es != Zcad::eOk) {
+        delete obj;
+        return Zcad::eDwgNeedsRecovery;
+      }
+      stub = id.stub();
     }
-    DbStub* stub = id.stub();
     MemoryDwgFiler in(r.data, r.size, ZcDb::kFileFiler, &db, MemoryDwgFiler::Storage::kView);
     es = DatabaseAccess::fileIn(obj, &in);
     if (es == Zcad::eMakeMeProxy && !isProxy && isHostClass(entry.name)) {
