@@ -103,8 +103,10 @@ std::vector<DbStub*> storedStubs(const DatabaseImpl& impl) {
     if (s->object == nullptr || s->unappended) continue;
     byHandle.emplace_back(s->handle.value(), s);
   }
-  std::sort(byHandle.begin(), byHandle.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Slots are mostly made in handle order (a read drawing's always): a
+  // sorted list is taken as it is.
+  const auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(byHandle.begin(), byHandle.end(), byFirst)) std::sort(byHandle.begin(), byHandle.end(), byFirst);
   std::vector<DbStub*> out;
   out.reserve(byHandle.size());
   for (const auto& [handle, stub] : byHandle) out.push_back(stub);
