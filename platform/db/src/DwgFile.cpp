@@ -95,21 +95,24 @@ ClassEntry classEntryOf(const ZcDbObject* obj) {
 }
 
 std::vector<DbStub*> storedStubs(const DatabaseImpl& impl) {
-  // Sorted by the handles kept beside the slots, so the sort does not reach
-  // into the slots themselves.
-  std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
-  byHandle.reserve(impl.stubs.size());
+  // Slots are mostly made in handle order (a read drawing's always): then
+  // the list is taken as it is.
+  std::vector<DbStub*> out;
+  out.reserve(impl.stubs.size());
+  bool sorted = true;
   for (DbStub* s : impl.stubs) {
     if (s->object == nullptr || s->unappended) continue;
-    byHandle.emplace_back(s->handle.value(), s);
+    if (!out.empty() && out.back()->handle.value() > s->handle.value()) sorted = false;
+    out.push_back(s);
   }
-  // Slots are mostly made in handle order (a read drawing's always): a
-  // sorted list is taken as it is.
-  const auto byFirst = [](const auto& a, const auto& b) { return a.first < b.first; };
-  if (!std::is_sorted(byHandle.begin(), byHandle.end(), byFirst)) std::sort(byHandle.begin(), byHandle.end(), byFirst);
-  std::vector<DbStub*> out;
-  out.reserve(byHandle.size());
-  for (const auto& [handle, stub] : byHandle) out.push_back(stub);
+  if (sorted) return out;
+  // Else sorted by the handles kept beside the slots, so the sort does not
+  // reach into the slots themselves.
+  std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
+  byHandle.reserve(out.size());
+  for (DbStub* s : out) byHandle.emplace_back(s->handle.value(), s);
+  std::sort(byHandle.begin(), byHandle.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (std::size_t i = 0; i < byHandle.size(); ++i) out[i] = byHandle[i].second;
   return out;
 }
 
