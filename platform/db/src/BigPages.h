@@ -1,11 +1,11 @@
-// Memory for the large arrays a drawing read fills at once (the unpacked
-// body, the object records, the database's slots). From a few megabytes on
-// it is mapped in huge pages where the system offers them: such memory is
-// fresh on every read, and faulting it in page by page costs more than
-// filling it.
+// Memory for the large arrays a drawing read fills at once (the object
+// records' handles, the database's slots and their index). From a few
+// megabytes on it is mapped in huge pages where the system offers them
+// (BigPages.cpp): faulting such memory in page by page costs more than
+// filling it, and the first touch of memory the process never had is the
+// largest part of a large read's time, so a few freed mappings are kept for
+// the next read, as the heap keeps small blocks.
 #pragma once
-
-#include <sys/mman.h>
 
 #include <cstddef>
 #include <new>
@@ -16,27 +16,8 @@ inline constexpr std::size_t kBigPagesFrom = std::size_t(4) << 20;
 
 // bytes of memory (at least one); null when there is none. mapped tells
 // FreeBigPages how it was had.
-inline void* AllocateBigPages(std::size_t bytes, bool& mapped) {
-  mapped = false;
-  if (bytes == 0) bytes = 1;
-  if (bytes >= kBigPagesFrom) {
-    void* p = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (p != MAP_FAILED) {
-#ifdef MADV_HUGEPAGE
-      ::madvise(p, bytes, MADV_HUGEPAGE);
-#endif
-      mapped = true;
-      return p;
-    }
-  }
-  return ::operator new(bytes, std::nothrow);
-}
-
-inline void FreeBigPages(void* p, std::size_t bytes, bool mapped) {
-  if (p == nullptr) return;
-  if (mapped) ::munmap(p, bytes == 0 ? 1 : bytes);
-  else ::operator delete(p);
-}
+void* AllocateBigPages(std::size_t bytes, bool& mapped);
+void FreeBigPages(void* p, std::size_t bytes, bool mapped);
 
 // A standard allocator over AllocateBigPages (std::bad_alloc when there is
 // no memory). The way each block was had is told by its size alone, so a

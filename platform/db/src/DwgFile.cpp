@@ -95,19 +95,24 @@ ClassEntry classEntryOf(const ZcDbObject* obj) {
 }
 
 std::vector<DbStub*> storedStubs(const DatabaseImpl& impl) {
-  // Sorted by the handles kept beside the slots, so the sort does not reach
-  // into the slots themselves.
-  std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
-  byHandle.reserve(impl.stubs.size());
+  // Slots are mostly made in handle order (a read drawing's always): then
+  // the list is taken as it is.
+  std::vector<DbStub*> out;
+  out.reserve(impl.stubs.size());
+  bool sorted = true;
   for (DbStub* s : impl.stubs) {
     if (s->object == nullptr || s->unappended) continue;
-    byHandle.emplace_back(s->handle.value(), s);
+    if (!out.empty() && out.back()->handle.value() > s->handle.value()) sorted = false;
+    out.push_back(s);
   }
-  std::sort(byHandle.begin(), byHandle.end(),
-            [](const auto& a, const auto& b) { return a.first < b.first; });
-  std::vector<DbStub*> out;
-  out.reserve(byHandle.size());
-  for (const auto& [handle, stub] : byHandle) out.push_back(stub);
+  if (sorted) return out;
+  // Else sorted by the handles kept beside the slots, so the sort does not
+  // reach into the slots themselves.
+  std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
+  byHandle.reserve(out.size());
+  for (DbStub* s : out) byHandle.emplace_back(s->handle.value(), s);
+  std::sort(byHandle.begin(), byHandle.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  for (std::size_t i = 0; i < byHandle.size(); ++i) out[i] = byHandle[i].second;
   return out;
 }
 
@@ -137,27 +142,166 @@ void replaceObject(DbStub* stub, ZcDbObject* replacement) {
 // modules.
 bool isHostClass(const std::wstring& name) { return name.compare(0, 4, L"AcDb") == 0; }
 
-// The unpacked body of a packed file (see BigPages.h).
-class BodyBuffer {
+// The body of a file as its records are read: a stored body (or a format 1
+// file) in place; a packed body inflated into a window that slides along it,
+// so that the unpacked body (several times the file for a large drawing)
+// never exists whole and the bytes an object reads are still in the cache.
+class BodyStream {
 public:
-  BodyBuffer() = default;
-  BodyBuffer(const BodyBuffer&) = delete;
-  BodyBuffer& operator=(const BodyBuffer&) = delete;
-  ~BodyBuffer() { FreeBigPages(mData, mSize, mMapped); }
-
-  // Room for size bytes; false when there is no memory.
-  bool allocate(std::size_t size) {
-    FreeBigPages(mData, mSize, mMapped);
-    mSize = size;
-    mData = static_cast<std::uint8_t*>(AllocateBigPages(size, mMapped));
-    return mData != nullptr;
+  BodyStream() = default;
+  BodyStream(const BodyStream&) = delete;
+  BodyStream& operator=(const BodyStream&) = delete;
+  ~BodyStream() {
+    if (mStarted) inflateEnd(&mZ);
   }
-  std::uint8_t* get() const { return mData; }
+
+  // A body of size bytes in place.
+  void view(const std::uint8_t* body, std::uint64_t size) {
+    mView = body;
+    mSize = size;
+  }
+  // A body of size bytes that packedSize packed bytes inflate to.
+  Zcad::ErrorStatus inflateFrom(const std::uint8_t* packed, std::size_t packedSize, std::uint64_t size) {
+    mPacked = packed;
+    mPackedSize = packedSize;
+    mSize = size;
+    if (inflateInit(&mZ) != Z_OK) return fail(Zcad::eOutOfMemory);
+    mStarted = true;
+    return Zcad::eOk;
+  }
+
+  // The bytes from the read position on, at least n of them where the body
+  // holds that many (available tells how many); null when the packed
+  // stream fails (status tells why).
+  const std::uint8_t* fill(std::size_t n, std::size_t& available) {
+    if (mView != nullptr) {
+      available = static_cast<std::size_t>(mSize - mPos);
+      return mView + mPos;
+    }
+    const std::size_t want = static_cast<std::size_t>(std::min<std::uint64_t>(n, left()));
+    while (mEnd - mBegin < want) {
+      if (mStatus != Zcad::eOk) return nullptr;
+      if (mBegin > 0) {
+        std::memmove(mWindow.get(), mWindow.get() + mBegin, mEnd - mBegin);
+        mEnd -= mBegin;
+        mBegin = 0;
+      }
+      if (want > mCapacity && !grow(want)) return nullptr;
+      if (!inflateInto(mWindow.get() + mEnd, mCapacity - mEnd)) return nullptr;
+    }
+    available = mEnd - mBegin;
+    return mWindow.get() + mBegin;
+  }
+  // Moves the read position over n bytes that fill made available.
+  void advance(std::size_t n) {
+    mPos += n;
+    if (mView == nullptr) mBegin += n;
+  }
+  // Moves the read position over n bytes (at most left()); false when the
+  // packed stream fails.
+  bool skip(std::uint64_t n) {
+    while (n > 0) {
+      std::size_t available = 0;
+      if (fill(1, available) == nullptr) return false;
+      const std::size_t step = static_cast<std::size_t>(std::min<std::uint64_t>(n, available));
+      advance(step);
+      n -= step;
+    }
+    return true;
+  }
+  std::uint64_t position() const { return mPos; }
+  std::uint64_t left() const { return mSize - mPos; }
+  Zcad::ErrorStatus status() const { return mStatus; }
+
+  // With the whole body read: eOk when the packed stream ends there and
+  // then, with the packed bytes.
+  Zcad::ErrorStatus finish() {
+    if (mView != nullptr || mStatus != Zcad::eOk) return mStatus;
+    while (!mEnded) {
+      std::uint8_t extra[16];
+      mZ.next_in = const_cast<Bytef*>(mPacked + mIn);
+      const std::size_t inStep = std::min<std::size_t>(mPackedSize - mIn, 1u << 30);
+      mZ.avail_in = static_cast<uInt>(inStep);
+      mZ.next_out = extra;
+      mZ.avail_out = sizeof extra;
+      const int rc = inflate(&mZ, Z_NO_FLUSH);
+      mIn += inStep - mZ.avail_in;
+      // More body than the file says, or no end.
+      if (mZ.avail_out != sizeof extra) return fail(Zcad::eDwgNeedsRecovery);
+      if (rc == Z_STREAM_END) mEnded = true;
+      else if (rc == Z_MEM_ERROR) return fail(Zcad::eOutOfMemory);
+      else if (rc != Z_OK || inStep == mZ.avail_in) return fail(Zcad::eDwgNeedsRecovery);
+    }
+    return mIn == mPackedSize ? Zcad::eOk : fail(Zcad::eDwgNeedsRecovery);
+  }
+  // Reads the rest of the body and ends the stream: the packed stream's own
+  // damage is reported before that of the records it holds.
+  Zcad::ErrorStatus drain() {
+    if (!skip(left())) return mStatus;
+    return finish();
+  }
 
 private:
-  std::uint8_t* mData = nullptr;
-  std::size_t mSize = 0;
-  bool mMapped = false;
+  static constexpr std::size_t kWindow = std::size_t(256) << 10;
+
+  Zcad::ErrorStatus fail(Zcad::ErrorStatus es) {
+    if (mStatus == Zcad::eOk) mStatus = es;
+    return mStatus;
+  }
+  bool grow(std::size_t want) {
+    const std::size_t capacity = std::max({want, kWindow, 2 * mCapacity});
+    std::unique_ptr<std::uint8_t[]> larger(new (std::nothrow) std::uint8_t[capacity]);
+    if (!larger) {
+      fail(Zcad::eOutOfMemory);
+      return false;
+    }
+    if (mEnd > mBegin) std::memcpy(larger.get(), mWindow.get() + mBegin, mEnd - mBegin);
+    mEnd -= mBegin;
+    mBegin = 0;
+    mWindow = std::move(larger);
+    mCapacity = capacity;
+    return true;
+  }
+  // Inflates into room bytes at out (never beyond the body's size); false
+  // with the status set when the stream cannot give more.
+  bool inflateInto(std::uint8_t* out, std::size_t room) {
+    room = static_cast<std::size_t>(std::min<std::uint64_t>({room, mSize - mMade, 1u << 30}));
+    if (mEnded || room == 0) {
+      fail(Zcad::eDwgNeedsRecovery);
+      return false;
+    }
+    const std::size_t inStep = std::min<std::size_t>(mPackedSize - mIn, 1u << 30);
+    mZ.next_in = const_cast<Bytef*>(mPacked + mIn);
+    mZ.avail_in = static_cast<uInt>(inStep);
+    mZ.next_out = out;
+    mZ.avail_out = static_cast<uInt>(room);
+    const int rc = inflate(&mZ, Z_NO_FLUSH);
+    const std::size_t made = room - mZ.avail_out;
+    mIn += inStep - mZ.avail_in;
+    mMade += made;
+    mEnd += made;
+    if (rc == Z_STREAM_END) {
+      mEnded = true;
+      // The stream ended before the body's size.
+      if (mMade != mSize) fail(Zcad::eDwgNeedsRecovery);
+      return mStatus == Zcad::eOk;
+    }
+    if (rc == Z_OK && (made > 0 || inStep != mZ.avail_in)) return true;
+    if (rc == Z_MEM_ERROR) fail(Zcad::eOutOfMemory);
+    else if (rc == Z_BUF_ERROR && mIn == mPackedSize) fail(Zcad::eEndOfFile);
+    else fail(Zcad::eDwgNeedsRecovery);
+    return false;
+  }
+
+  const std::uint8_t* mView = nullptr;
+  const std::uint8_t* mPacked = nullptr;
+  std::size_t mPackedSize = 0, mIn = 0;
+  std::uint64_t mSize = 0, mPos = 0, mMade = 0;
+  std::unique_ptr<std::uint8_t[]> mWindow;
+  std::size_t mCapacity = 0, mBegin = 0, mEnd = 0;
+  z_stream mZ{};
+  bool mStarted = false, mEnded = false;
+  Zcad::ErrorStatus mStatus = Zcad::eOk;
 };
 
 struct ObjectRecord {
@@ -168,24 +312,37 @@ struct ObjectRecord {
   std::size_t size = 0;
 };
 
-// Where each object record starts: the records are decoded again (see
-// decodeRecord) when the drawing is built, which costs less than keeping
-// them decoded for a large drawing.
-using RecordStarts = std::vector<const std::uint8_t*, BigPageAllocator<const std::uint8_t*>>;
+// The most bytes before a record's filed bytes (format 1: fixed; format 2:
+// three varints of at most ten bytes and the flags).
+constexpr std::size_t kMaxRecordHead = 31;
 
-// The parts of a file, checked for structure. The byte ranges point into
-// the file, or into the unpacked body a packed file keeps here.
+// The parts of a file, checked for structure; the records are read again
+// from the file as the drawing is built.
 struct ParsedFile {
   std::uint64_t handseed = 0;
-  BodyBuffer body;
-  const std::uint8_t* header = nullptr;
-  std::size_t headerSize = 0;
+  std::vector<std::uint8_t> header;
   std::vector<std::uint64_t> roots;
   std::vector<ClassEntry> classes;
   std::uint32_t format = 0;
-  RecordStarts objects;
-  const std::uint8_t* objectsEnd = nullptr;
+  // The handle of every record, in file order.
+  std::vector<std::uint64_t, BigPageAllocator<std::uint64_t>> handles;
+  // The body (format 2: as packed; format 1: the file before its checksum)
+  // and where in it the first record starts.
+  const std::uint8_t* source = nullptr;
+  std::size_t sourceSize = 0;
+  std::uint8_t packing = kPackingStored;
+  std::uint64_t bodySize = 0;
+  std::uint64_t recordsAt = 0;
 };
+
+// Opens the body of a parsed file for reading, at its start.
+Zcad::ErrorStatus openBody(const ParsedFile& file, BodyStream& s) {
+  if (file.format == 1 || file.packing == kPackingStored) {
+    s.view(file.source, file.format == 1 ? file.sourceSize : file.bodySize);
+    return Zcad::eOk;
+  }
+  return s.inflateFrom(file.source, file.sourceSize, file.bodySize);
+}
 
 std::size_t remaining(const MemoryDwgFiler& f) {
   const auto pos = static_cast<std::size_t>(f.tell());
@@ -222,8 +379,7 @@ Zcad::ErrorStatus parseTables(MemoryDwgFiler& f, ParsedFile& out) {
   f.readUInt32(&headerSize);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
   if (headerSize > remaining(f)) return Zcad::eDwgNeedsRecovery;
-  out.header = f.data() + f.tell();
-  out.headerSize = headerSize;
+  out.header.assign(f.data() + f.tell(), f.data() + f.tell() + headerSize);
   f.seek(headerSize, 1);
 
   std::uint32_t rootCount = 0;
@@ -273,12 +429,12 @@ Zcad::ErrorStatus parseObjectsV1(MemoryDwgFiler& f, ParsedFile& out) {
   f.readUInt32(&objectCount);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
   if (objectCount > remaining(f) / kMinObjectBytesV1) return Zcad::eDwgNeedsRecovery;
-  out.objects.resize(objectCount);
+  out.recordsAt = f.tell();
+  out.handles.resize(objectCount);
   std::unordered_set<std::uint64_t> seen;
   seen.reserve(objectCount);
   ObjectRecord r;
-  for (const std::uint8_t*& start : out.objects) {
-    start = f.data() + f.tell();
+  for (std::uint64_t& h : out.handles) {
     std::uint32_t len = 0;
     std::uint64_t owner = 0;
     f.readUInt64(&r.handle);
@@ -290,8 +446,7 @@ Zcad::ErrorStatus parseObjectsV1(MemoryDwgFiler& f, ParsedFile& out) {
     if (len > remaining(f)) return Zcad::eEndOfFile;
     if (r.handle == 0 || r.classIndex >= out.classes.size() || !seen.insert(r.handle).second)
       return Zcad::eDwgNeedsRecovery;
-    r.data = f.data() + f.tell();
-    r.size = len;
+    h = r.handle;
     f.seek(len, 1);
   }
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
@@ -299,45 +454,48 @@ Zcad::ErrorStatus parseObjectsV1(MemoryDwgFiler& f, ParsedFile& out) {
   return Zcad::eOk;
 }
 
-// Format 2: objects in rising handle order, each as varints (the gap to the
-// previous handle, the class index), a flag byte, a varint length and the
-// filed bytes.
-Zcad::ErrorStatus parseObjectsV2(MemoryDwgFiler& f, ParsedFile& out) {
-  std::uint32_t objectCount = 0;
-  f.readUInt32(&objectCount);
-  if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  if (objectCount > remaining(f) / kMinObjectBytesV2) return Zcad::eDwgNeedsRecovery;
-  out.objects.resize(objectCount);
-  const std::uint8_t* p = f.data() + f.tell();
-  const std::uint8_t* end = f.data() + f.size();
-  out.objectsEnd = end;
+// Format 2, the records of the body after its tables: objects in rising
+// handle order, each as varints (the gap to the previous handle, the class
+// index), a flag byte, a varint length and the filed bytes.
+Zcad::ErrorStatus parseObjectsV2(BodyStream& s, ParsedFile& out) {
+  std::size_t available = 0;
+  const std::uint8_t* p = s.fill(4, available);
+  if (p == nullptr) return s.status();
+  if (available < 4) return Zcad::eEndOfFile;
+  const std::uint32_t objectCount = static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
+                                    (static_cast<std::uint32_t>(p[2]) << 16) |
+                                    (static_cast<std::uint32_t>(p[3]) << 24);
+  s.advance(4);
+  if (objectCount > s.left() / kMinObjectBytesV2) return Zcad::eDwgNeedsRecovery;
+  out.recordsAt = s.position();
+  out.handles.resize(objectCount);
   std::uint64_t handle = 0;
-  ObjectRecord r;
-  for (const std::uint8_t*& start : out.objects) {
-    start = p;
+  for (std::uint64_t& h : out.handles) {
+    p = s.fill(kMaxRecordHead, available);
+    if (p == nullptr) return s.status();
+    const std::uint8_t* q = p;
+    const std::uint8_t* end = p + available;
     std::uint64_t gap = 0, cls = 0, len = 0;
-    if (!readVarint(p, end, gap) || !readVarint(p, end, cls) || p >= end) return Zcad::eEndOfFile;
-    r.flags = *p++;
-    if (!readVarint(p, end, len)) return Zcad::eEndOfFile;
-    if (len > static_cast<std::uint64_t>(end - p)) return Zcad::eEndOfFile;
+    if (!readVarint(q, end, gap) || !readVarint(q, end, cls) || q >= end) return Zcad::eEndOfFile;
+    const std::uint8_t flags = *q++;
+    if (!readVarint(q, end, len)) return Zcad::eEndOfFile;
+    s.advance(static_cast<std::size_t>(q - p));
+    if (len > s.left()) return Zcad::eEndOfFile;
     // A gap of 0 would repeat a handle.
-    if (gap == 0 || gap > ~handle || cls >= out.classes.size() || (r.flags & ~1u) != 0)
-      return Zcad::eDwgNeedsRecovery;
+    if (gap == 0 || gap > ~handle || cls >= out.classes.size() || (flags & ~1u) != 0) return Zcad::eDwgNeedsRecovery;
     handle += gap;
-    r.handle = handle;
-    r.classIndex = static_cast<std::uint32_t>(cls);
-    r.data = p;
-    r.size = static_cast<std::size_t>(len);
-    p += len;
+    h = handle;
+    if (!s.skip(len)) return s.status();
   }
-  if (p != end) return Zcad::eDwgNeedsRecovery;
+  if (s.left() != 0) return Zcad::eDwgNeedsRecovery;
   return Zcad::eOk;
 }
 
-// The record that starts at p, parsed and checked before (format 1 or 2);
-// previousHandle is the handle of the record before it (format 2 files give
-// the gap to it).
-ObjectRecord decodeRecord(const ParsedFile& file, const std::uint8_t* p, std::uint64_t previousHandle) {
+// The record at p (parsed and checked before; end is where the bytes at
+// hand end); previousHandle is the handle of the record before it (format 2
+// files give the gap to it).
+ObjectRecord decodeRecord(std::uint32_t format, const std::uint8_t* p, const std::uint8_t* end,
+                          std::uint64_t previousHandle) {
   ObjectRecord r;
   auto le = [&p](int bytes) {
     std::uint64_t v = 0;
@@ -345,7 +503,7 @@ ObjectRecord decodeRecord(const ParsedFile& file, const std::uint8_t* p, std::ui
     p += bytes;
     return v;
   };
-  if (file.format == 1) {
+  if (format == 1) {
     r.handle = le(8);
     r.classIndex = static_cast<std::uint32_t>(le(4));
     le(8);  // the owner
@@ -354,8 +512,6 @@ ObjectRecord decodeRecord(const ParsedFile& file, const std::uint8_t* p, std::ui
     r.data = p;
     return r;
   }
-  // Checked by parseObjectsV2: the varints end within the body.
-  const std::uint8_t* const end = file.objectsEnd;
   std::uint64_t gap = 0, cls = 0, len = 0;
   readVarint(p, end, gap);
   readVarint(p, end, cls);
@@ -368,47 +524,27 @@ ObjectRecord decodeRecord(const ParsedFile& file, const std::uint8_t* p, std::ui
   return r;
 }
 
-// The body of a format 2 file, unpacked: stored as it is, or inflated
-// (never beyond the size the file gives, nor beyond what deflate can make of
-// the packed bytes).
-Zcad::ErrorStatus unpackBody(const std::uint8_t* data, std::size_t size, std::uint8_t packing, std::uint64_t bodySize,
-                             ParsedFile& out, const std::uint8_t*& body) {
-  if (packing == kPackingStored) {
-    if (bodySize != size) return bodySize > size ? Zcad::eEndOfFile : Zcad::eDwgNeedsRecovery;
-    body = data;
-    return Zcad::eOk;
+// Format 2: the tables at the start of the body and the records. The
+// tables are parsed from a window that holds them (grown until it does, or
+// holds the whole body).
+Zcad::ErrorStatus parseBodyV2(BodyStream& s, ParsedFile& out) {
+  std::size_t want = std::size_t(64) << 10;
+  for (;;) {
+    std::size_t available = 0;
+    const std::uint8_t* p = s.fill(want, available);
+    if (p == nullptr) return s.status();
+    MemoryDwgFiler t(p, available, ZcDb::kFileFiler, nullptr, MemoryDwgFiler::Storage::kView);
+    out.roots.clear();
+    out.classes.clear();
+    const Zcad::ErrorStatus es = parseTables(t, out);
+    if (es == Zcad::eOk) {
+      s.advance(static_cast<std::size_t>(t.tell()));
+      break;
+    }
+    if (available >= s.left()) return es;
+    want = static_cast<std::size_t>(std::min<std::uint64_t>(4 * static_cast<std::uint64_t>(available), s.left()));
   }
-  if (packing != kPackingDeflate) return Zcad::eDwgNeedsRecovery;
-  if (bodySize > kMaxBodySize || bodySize > static_cast<std::uint64_t>(size) * kMaxDeflateRatio + 64)
-    return Zcad::eDwgNeedsRecovery;
-  if (!out.body.allocate(static_cast<std::size_t>(bodySize))) return Zcad::eOutOfMemory;
-  z_stream z{};
-  if (inflateInit(&z) != Z_OK) return Zcad::eOutOfMemory;
-  std::size_t in = 0, made = 0;
-  int rc = Z_OK;
-  while (rc == Z_OK) {
-    const std::size_t inStep = std::min<std::size_t>(size - in, 1u << 30);
-    const std::size_t outStep = std::min<std::size_t>(static_cast<std::size_t>(bodySize) - made, 1u << 30);
-    z.next_in = const_cast<Bytef*>(data + in);
-    z.avail_in = static_cast<uInt>(inStep);
-    z.next_out = out.body.get() + made;
-    z.avail_out = static_cast<uInt>(outStep);
-    rc = inflate(&z, Z_NO_FLUSH);
-    in += inStep - z.avail_in;
-    made += outStep - z.avail_out;
-    // No progress possible: the packed bytes ended, or the body is larger
-    // than the file says.
-    if (rc == Z_BUF_ERROR || (rc == Z_OK && inStep == z.avail_in && outStep == z.avail_out)) break;
-  }
-  inflateEnd(&z);
-  if (rc == Z_STREAM_END) {
-    if (made != bodySize || in != size) return Zcad::eDwgNeedsRecovery;
-    body = out.body.get();
-    return Zcad::eOk;
-  }
-  if (rc == Z_MEM_ERROR) return Zcad::eOutOfMemory;
-  if (rc == Z_BUF_ERROR && in == size && made < bodySize) return Zcad::eEndOfFile;
-  return Zcad::eDwgNeedsRecovery;
+  return parseObjectsV2(s, out);
 }
 
 Zcad::ErrorStatus parseFile(const std::uint8_t* data, std::size_t size, std::uint32_t format, ParsedFile& out) {
@@ -423,22 +559,33 @@ Zcad::ErrorStatus parseFile(const std::uint8_t* data, std::size_t size, std::uin
   if (dwgVersion > ZcDb::kDHL_Newest) return Zcad::eInvalidDwgVersion;
   out.format = format;
   if (format == 1) {
+    out.source = f.data();
+    out.sourceSize = f.size();
     Zcad::ErrorStatus es = parseTables(f, out);
     return es != Zcad::eOk ? es : parseObjectsV1(f, out);
   }
-  std::uint8_t packing = 0;
-  std::uint64_t bodySize = 0;
-  f.readUInt8(&packing);
-  f.readUInt64(&bodySize);
+  f.readUInt8(&out.packing);
+  f.readUInt64(&out.bodySize);
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  const std::uint8_t* body = nullptr;
-  Zcad::ErrorStatus es = unpackBody(f.data() + f.tell(), remaining(f), packing, bodySize, out, body);
+  out.source = f.data() + f.tell();
+  out.sourceSize = remaining(f);
+  if (out.packing == kPackingStored) {
+    if (out.bodySize != out.sourceSize) return out.bodySize > out.sourceSize ? Zcad::eEndOfFile : Zcad::eDwgNeedsRecovery;
+  } else if (out.packing != kPackingDeflate ||
+             (out.bodySize > kMaxBodySize ||
+              out.bodySize > static_cast<std::uint64_t>(out.sourceSize) * kMaxDeflateRatio + 64)) {
+    return Zcad::eDwgNeedsRecovery;
+  }
+  BodyStream s;
+  Zcad::ErrorStatus es = openBody(out, s);
   if (es != Zcad::eOk) return es;
-  MemoryDwgFiler b(body, static_cast<std::size_t>(bodySize), ZcDb::kFileFiler, nullptr, MemoryDwgFiler::Storage::kView);
-  es = parseTables(b, out);
-  return es != Zcad::eOk ? es : parseObjectsV2(b, out);
+  es = parseBodyV2(s, out);
+  if (es != Zcad::eOk) {
+    const Zcad::ErrorStatus stream = s.drain();
+    return stream != Zcad::eOk ? stream : es;
+  }
+  return s.finish();
 }
-
 // The class of each class entry of a file: the registered class when it is
 // loaded, can be created and makes database objects; else null (proxies).
 // An entry of kept DXF records (kDxfGroupData) always gives proxies: their
@@ -470,17 +617,22 @@ ZcDbObject* newObjectOf(ZcRxClass* cls, const ClassEntry& e, const std::shared_p
 // Builds the drawing of a parsed file in db (an empty database).
 Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
   DatabaseImpl& impl = db.impl();
-  impl.stubs.reserve(impl.stubs.size() + file.objects.size());
   // Every object has its slot before anything is read, so references to
-  // objects later in the file resolve.
-  std::uint64_t handle = 0;
-  for (const std::uint8_t* start : file.objects) {
-    handle = decodeRecord(file, start, handle).handle;
+  // objects later in the file resolve. The handles of a file are unique
+  // (checked by the parse): an empty database takes them without looking
+  // each up first.
+  const bool fresh = impl.stubs.empty();
+  impl.stubs.reserve(impl.stubs.size() + file.handles.size());
+  for (const std::uint64_t handle : file.handles) {
+    if (fresh) {
+      impl.newStub(handle);
+      continue;
+    }
     ZcDbObjectId id;
     db.getZcDbObjectId(id, true, ZcDbHandle(handle));
   }
   {
-    MemoryDwgFiler hf(file.header, file.headerSize, ZcDb::kFileFiler, &db, MemoryDwgFiler::Storage::kView);
+    MemoryDwgFiler hf(file.header.data(), file.header.size(), ZcDb::kFileFiler, &db, MemoryDwgFiler::Storage::kView);
     Zcad::ErrorStatus es = db.dwgInHeader(&hf);
     if (es == Zcad::eMakeMeProxy) return Zcad::eInvalidDwgVersion;
     if (es != Zcad::eOk) return es;
@@ -500,20 +652,44 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
     records[i] = std::move(rec);
   }
   const std::vector<ZcRxClass*> classes = loadedClasses(file);
-  handle = 0;
-  for (const std::uint8_t* start : file.objects) {
-    const ObjectRecord r = decodeRecord(file, start, handle);
+  // The records again, from the body (inflated once more for a packed one).
+  BodyStream body;
+  Zcad::ErrorStatus es = openBody(file, body);
+  if (es != Zcad::eOk) return es;
+  if (!body.skip(file.recordsAt)) return Zcad::eDwgNeedsRecovery;
+  // The slots in the order they were made: the records' own, as a rule,
+  // which spares a look-up per object.
+  auto slot = impl.stubs.begin();
+  const auto slotsEnd = impl.stubs.end();
+  std::uint64_t handle = 0;
+  for (std::size_t i = 0; i < file.handles.size(); ++i) {
+    std::size_t available = 0;
+    const std::uint8_t* p = body.fill(kMaxRecordHead, available);
+    if (p == nullptr) return Zcad::eDwgNeedsRecovery;
+    ObjectRecord r = decodeRecord(file.format, p, p + available, handle);
+    const std::size_t head = static_cast<std::size_t>(r.data - p);
+    p = body.fill(head + r.size, available);
+    if (p == nullptr || available < head + r.size || r.handle != file.handles[i]) return Zcad::eDwgNeedsRecovery;
+    r.data = p + head;
     handle = r.handle;
     const ClassEntry& entry = file.classes[r.classIndex];
     bool isProxy = false;
     ZcDbObject* obj = newObjectOf(classes[r.classIndex], entry, records[r.classIndex], isProxy);
-    ZcDbObjectId id;
-    Zcad::ErrorStatus es = db.addZcDbObjectWithHandle(id, obj, ZcDbHandle(r.handle));
-    if (es != Zcad::eOk) {
-      delete obj;
-      return Zcad::eDwgNeedsRecovery;
+    DbStub* stub = nullptr;
+    if (slot != slotsEnd && (*slot)->handle.value() == r.handle && (*slot)->object == nullptr) {
+      stub = *slot;
+      ++slot;
+      stub->object = obj;
+      DatabaseAccess::attach(obj, stub);
+    } else {
+      ZcDbObjectId id;
+      es = db.addZcDbObjectWithHandle(id, obj, ZcDbHandle(r.handle));
+      if (es != Zcad::eOk) {
+        delete obj;
+        return Zcad::eDwgNeedsRecovery;
+      }
+      stub = id.stub();
     }
-    DbStub* stub = id.stub();
     MemoryDwgFiler in(r.data, r.size, ZcDb::kFileFiler, &db, MemoryDwgFiler::Storage::kView);
     es = DatabaseAccess::fileIn(obj, &in);
     if (es == Zcad::eMakeMeProxy && !isProxy && isHostClass(entry.name)) {
@@ -536,6 +712,7 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
     if (es == Zcad::eMakeMeProxy) return Zcad::eDwgObjectImproperlyRead;
     if (es != Zcad::eOk) return es;
     if ((r.flags & 1) != 0) stub->erased = true;
+    body.advance(head + r.size);
   }
   for (std::size_t i = 0; i < file.roots.size() && i < static_cast<std::size_t>(DbRoot::kCount); ++i) {
     if (file.roots[i] == 0) continue;
@@ -546,7 +723,6 @@ Zcad::ErrorStatus buildDrawing(ZcDbDatabase& db, const ParsedFile& file) {
   if (file.handseed > impl.handseed) impl.handseed = file.handseed;
   return Zcad::eOk;
 }
-
 // The class records of the objects of a drawing, each class once, in the
 // order of first use; found once per class (or per proxy record).
 class ClassTable {

@@ -381,6 +381,69 @@ TEST(DwgFileTest, DamagedFilesFailWithAStatusAndLeaveTheDatabaseAlone) {
   EXPECT_EQ(kxp::ReadDrawingBytes(target, bytes.data(), bytes.size()), Zcad::eDwgNeedsRecovery);
 }
 
+// A body of some megabytes: the reader takes it through a window of a
+// fraction of that, so records straddle the window's end and one record is
+// larger than the window.
+TEST(DwgFileTest, LargeBodiesReadWholeAndDamageAnywhereIsRefused) {
+  kxtest::RichDrawing d = kxtest::BuildRichDrawing(false);
+  std::uint64_t bits = 0x9E3779B97F4A7C15ull;
+  auto values = [&bits](std::size_t n) {
+    std::vector<double> out(n);
+    for (double& v : out) {
+      bits ^= bits << 13;
+      bits ^= bits >> 7;
+      bits ^= bits << 17;
+      v = static_cast<double>(bits >> 11) * 0x1.0p-40;
+    }
+    return out;
+  };
+  {
+    KxFileTestObject* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, d.objA, ZcDb::kForWrite), Zcad::eOk);
+    a->set(42, 0.1, L"large", ZcGePoint3d(1, 2, 3), d.xrecord, values(100000));
+    a->close();
+    ZcDbDictionary* dict = nullptr;
+    ASSERT_EQ(zcdbOpenObject(dict, d.dict, ZcDb::kForWrite), Zcad::eOk);
+    for (int i = 0; i < 3000; ++i) {
+      auto* o = new KxFileTestObject();
+      ZcDbObjectId id;
+      ASSERT_EQ(dict->setAt((L"N" + std::to_wstring(i)).c_str(), o, id), Zcad::eOk);
+      o->set(i, i * 0.5, L"n", ZcGePoint3d(i, -i, 0), d.objA, values(static_cast<std::size_t>(i % 97)));
+      o->close();
+    }
+    dict->close();
+  }
+  const kxtest::Snapshot before = kxtest::TakeSnapshot(*d.db, true);
+  for (kxp::DrawingPacking packing : {kxp::DrawingPacking::kDeflate, kxp::DrawingPacking::kStored}) {
+    const std::vector<std::uint8_t> bytes = saveBytes(*d.db, packing);
+    ZcDbDatabase loaded(false, true);
+    ASSERT_EQ(kxp::ReadDrawingBytes(loaded, bytes.data(), bytes.size()), Zcad::eOk);
+    kxtest::ExpectSameContent(before, kxtest::TakeSnapshot(loaded, true));
+    EXPECT_TRUE(bytes == saveBytes(loaded, packing));
+  }
+  // The packed stream cut short or changed at points all along it (the
+  // checksum made to match): the stream's own status, nothing read.
+  const std::vector<std::uint8_t> packed = saveBytes(*d.db);
+  ASSERT_GT(packed.size(), std::size_t(1) << 20);
+  for (int k = 1; k < 16; ++k) {
+    const std::size_t at = 33 + (packed.size() - 37) * static_cast<std::size_t>(k) / 16;
+    SCOPED_TRACE(at);
+    std::vector<std::uint8_t> cut(packed.begin(), packed.begin() + static_cast<std::ptrdiff_t>(at));
+    cut.resize(cut.size() + 4);
+    restampDwgChecksum(cut);
+    std::vector<std::uint8_t> changed = packed;
+    changed[at] ^= 0x5A;
+    restampDwgChecksum(changed);
+    for (const auto& [bytes, cutShort] : {std::pair{&cut, true}, std::pair{&changed, false}}) {
+      ZcDbDatabase target(false, true);
+      const Zcad::ErrorStatus es = kxp::ReadDrawingBytes(target, bytes->data(), bytes->size());
+      if (cutShort) EXPECT_EQ(es, Zcad::eEndOfFile);
+      else EXPECT_NE(es, Zcad::eOk);
+      EXPECT_EQ(target.approxNumObjects(), 0);
+    }
+  }
+}
+
 TEST(DwgFileTest, FileAccessStatuses) {
   TempDir dir;
   ZcDbDatabase db(false, true);
