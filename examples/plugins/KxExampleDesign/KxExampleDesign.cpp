@@ -111,6 +111,7 @@
 #include "KxExampleSectionLabels.h"
 #include "KxExampleBuildings.h"
 #include "KxExampleSections.h"
+#include "KxExampleCorridorStyles.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
 #include "KxExampleProfileAnnotation.h"
@@ -141,7 +142,7 @@ constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
                                       L"KxAlignmentModel20.zrx", L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx",
                                       L"KxSitePlanModel20.zrx", L"KxUrbanModel20.zrx",
-                                      L"KxCrossCutModel20.zrx"};
+                                      L"KxCrossCutModel20.zrx", L"KxRoadwayModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -770,7 +771,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEEDITCHECK", L"ДЕМОПРАВКАПРОФИЛЯПРОВ", ZCRX_CMD_MODAL,
                                     &ProfileEditCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOBUILDINGS", L"ДЕМОЗДАНИЯ", ZCRX_CMD_MODAL,
-                                    &BuildingsCommand) != Zcad::eOk) {
+                                    &BuildingsCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORSTYLES", L"ДЕМОСТИЛИКОРИДОРОВ", ZCRX_CMD_MODAL,
+                                    &CorridorStylesCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -42,7 +42,16 @@ const RoadwayClass kRoadwayClasses[] = {
 
 }  // namespace
 
-KxCrObjectsApp::KxCrObjectsApp() = default;
+KxCrObjectsApp::KxCrObjectsApp() {
+  // The surfaces module is an outside module without an application object
+  // of ours: its file is entered here so that the dependency walk loads it,
+  // and the walk at unload then releases exactly the modules it loaded (an
+  // unknown key would end the loading walk early, leaving the modules after
+  // it to be released without having been loaded).
+  CString file;
+  if (!g_mapModules.Lookup(CString(L"KxTerrainModel"), file))
+    g_mapModules.SetAt(CString(L"KxTerrainModel"), CString(L"KxTerrainModel20.zrx"));
+}
 
 KxCrObjectsApp::~KxCrObjectsApp() { m_types.clear(); }
 

@@ -70,6 +70,9 @@ TEST(RoadwayModule, RegistersItsThirteenClassesAndService) {
   EXPECT_NE(CString(KxDbSettingsCorridor::desc()->appName()).Find(L"Установки коридора \t"), -1);
   EXPECT_NE(CString(KxDbCorridorData::desc()->appName()).Find(L"Object of KxDbCorridorData\t|Company"), -1);
   EXPECT_NE(zcrxServiceDictionary->at(L"KxRoadwayModelService"), nullptr);
+  // Its three dependencies, the outside surfaces module among them.
+  for (const wchar_t* m : {L"KxCrossCutModel20.zrx", L"KxTerrainModel20.zrx", L"KxUtilityModel20.zrx"})
+    EXPECT_TRUE(zcrxAppIsLoaded(m)) << CString(m).GetString();
 }
 
 TEST(RoadwayModule, RegistryOfSubassemblyTypes) {

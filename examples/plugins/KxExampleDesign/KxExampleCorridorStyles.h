@@ -1,0 +1,7 @@
+// KXDEMOCORRIDORSTYLES (ДЕМОСТИЛИКОРИДОРОВ): what the corridors module gave
+// the current drawing at its load: the corridor style tree with its default
+// styles, the standard code style set's codes and some corridor settings,
+// with values formatted in the settings' formats.
+#pragma once
+
+void CorridorStylesCommand();
