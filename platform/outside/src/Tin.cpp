@@ -225,11 +225,13 @@ std::vector<TinSectionPoint> Tin::sectionAlong(const std::vector<std::array<doub
     const double dx = path[s + 1][0] - px, dy = path[s + 1][1] - py;
     const double length = std::hypot(dx, dy);
     // The edges of the triangles near the segment, each once.
-    std::set<std::pair<int, int>> edges;
+    std::vector<std::pair<int, int>> edges;
     for (int index : trianglesNear(px, py, path[s + 1][0], path[s + 1][1])) {
       const auto& t = m_triangles[static_cast<std::size_t>(index)];
-      for (int k = 0; k < 3; ++k) edges.insert({std::min(t[k], t[(k + 1) % 3]), std::max(t[k], t[(k + 1) % 3])});
+      for (int k = 0; k < 3; ++k) edges.push_back({std::min(t[k], t[(k + 1) % 3]), std::max(t[k], t[(k + 1) % 3])});
     }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     for (const auto& [i, j] : edges) {
       const TinPoint &a = m_points[static_cast<std::size_t>(i)], &b = m_points[static_cast<std::size_t>(j)];
       const double ex = b.x - a.x, ey = b.y - a.y;

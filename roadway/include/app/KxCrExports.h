@@ -54,7 +54,9 @@ int kxcrStringToVolume(const CString& text, double& value);
 int kxcrStringToGrade(const CString& text, double& value);
 int kxcrStringToSlope(const CString& text, double& value);
 
-void kxcrSetCorridorGetSurfaceSectionFunc(KxCrSurfaceSectionFunc func);
+// Found by name at run time by the surfaces module, which installs its
+// provider through it: unmangled.
+extern "C" void kxcrSetCorridorGetSurfaceSectionFunc(KxCrSurfaceSectionFunc func);
 // The provider's answer; 0 without one, the arrays untouched.
 int kxcrGetSurfaceSectionPtr(const CString& surfaceName, ZcGePolyline2d* planLine, ZcArray<void*>& polylines3d,
                              ZcArray<void*>& polylines2d);

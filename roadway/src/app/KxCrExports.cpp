@@ -146,7 +146,7 @@ int kxcrStringToSlope(const CString& text, double& value) {
   return CrxParse(KxSt::kValueGrade, KxSt::kValueNone, text, value);
 }
 
-void kxcrSetCorridorGetSurfaceSectionFunc(KxCrSurfaceSectionFunc func) { kxcr::links().surfaceSection = func; }
+extern "C" void kxcrSetCorridorGetSurfaceSectionFunc(KxCrSurfaceSectionFunc func) { kxcr::links().surfaceSection = func; }
 
 int kxcrGetSurfaceSectionPtr(const CString& surfaceName, ZcGePolyline2d* planLine, ZcArray<void*>& polylines3d,
                              ZcArray<void*>& polylines2d) {

@@ -13,6 +13,9 @@
 #include <appearance/KxStTemplateFill.h>
 #include <appearance/KxStValueNumeric.h>
 #include <ge/Point2d.h>
+#include <ge/Polyline2d.h>
+#include <ge/Polyline3d.h>
+#include <rx/DynamicLinker.h>
 #include <rx/SysRegistry.h>
 #include <rx/ZcRxClass.h>
 #include <rx/ZcRxDictionary.h>
@@ -114,7 +117,8 @@ TEST(RoadwayModule, WithoutADrawingConvertersUseTheValueDefaults) {
   EXPECT_EQ(n, INT_MIN);
 }
 
-TEST(RoadwayModule, SurfaceSectionsAndEventsGoThroughTheInstalledCallbacks) {
+TEST(RoadwayModule, SurfaceSectionsGoThroughTheInstalledProvider) {
+  kxcrSetCorridorGetSurfaceSectionFunc(nullptr);
   ZcArray<void*> lines3d, lines2d;
   int marker = 7;
   lines3d.append(&marker);
@@ -176,6 +180,50 @@ TEST_F(RoadwayDrawing, BoundsProviderIsInstalledAndAnswersOnlyForDesignSections)
   EXPECT_TRUE(lowerRight.isEqualTo(ZcGePoint2d(3, 4)));
   const ZcDbObjectId assembly = Append(new KxDbAssembly());
   EXPECT_EQ(bounds(assembly, upperLeft, lowerRight), 0);
+}
+
+// The surfaces module installed its provider when the drawing was loaded:
+// a cut of a plane surface lies on the plane, on any line.
+TEST_F(RoadwayDrawing, ACutOfAPlaneSurfaceEqualsThePlane) {
+  using Create = int (*)(const wchar_t*, const double*, int);
+  auto create = reinterpret_cast<Create>(
+      zcrxDynamicLinker->getSymbolAddress(L"KxTerrainModel20.zrx", "kxtmSurfaceCreate"));
+  ASSERT_NE(create, nullptr);
+  auto plane = [](double x, double y) { return 50.0 + 0.03 * x - 0.01 * y; };
+  std::vector<double> xyz;
+  for (int j = 0; j <= 12; ++j)
+    for (int i = 0; i <= 12; ++i) {
+      const double x = i * 10.0 + (j % 2) * 3.0, y = j * 10.0;
+      xyz.insert(xyz.end(), {x, y, plane(x, y)});
+    }
+  ASSERT_GT(create(L"Плоскость", xyz.data(), static_cast<int>(xyz.size() / 3)), 100);
+  struct Line {
+    ZcGePoint2d from, to;
+  };
+  for (const Line& line : {Line{{-5, 55}, {130, 60}}, Line{{60, -10}, {61, 130}}, Line{{10, 10}, {110, 100}},
+                           Line{{20, 30}, {40, 35}}}) {
+    ZcGePolyline2d plan(ZcGePoint2dArray{line.from, line.to});
+    ZcArray<void*> lines3d, lines2d;
+    ASSERT_EQ(kxcrGetSurfaceSectionPtr(CString(L"Плоскость"), &plan, lines3d, lines2d), 1);
+    ASSERT_EQ(lines3d.length(), 1);
+    ASSERT_EQ(lines2d.length(), 1);
+    const auto* cut3d = static_cast<ZcGePolyline3d*>(lines3d[0]);
+    const auto* cut2d = static_cast<ZcGePolyline2d*>(lines2d[0]);
+    ASSERT_EQ(cut3d->numFitPoints(), cut2d->numFitPoints());
+    ASSERT_GE(cut3d->numFitPoints(), 2);
+    for (int i = 0; i < cut3d->numFitPoints(); ++i) {
+      const ZcGePoint3d p = cut3d->fitPointAt(i);
+      EXPECT_NEAR(p.z, plane(p.x, p.y), 1e-9);
+      // The profile point: distance from the line's start, the same height.
+      EXPECT_NEAR(cut2d->fitPointAt(i).x, line.from.distanceTo(ZcGePoint2d(p.x, p.y)), 1e-9);
+      EXPECT_NEAR(cut2d->fitPointAt(i).y, p.z, 1e-12);
+    }
+  }
+  ZcArray<void*> none3d, none2d;
+  ZcGePolyline2d away(ZcGePoint2dArray{ZcGePoint2d(500, 500), ZcGePoint2d(600, 500)});
+  EXPECT_EQ(kxcrGetSurfaceSectionPtr(CString(L"Плоскость"), &away, none3d, none2d), 0);
+  EXPECT_EQ(kxcrGetSurfaceSectionPtr(CString(L"Нет"), &away, none3d, none2d), 0);
+  EXPECT_EQ(none3d.length(), 0);
 }
 
 TEST_F(RoadwayDrawing, EraseEntityRestoresTheEraseSwitch) {
