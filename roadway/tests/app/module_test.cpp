@@ -138,6 +138,20 @@ TEST(RoadwayModule, SurfaceSectionsGoThroughTheInstalledProvider) {
   EXPECT_EQ(lines2d.length(), 1);
 }
 
+// At shut-down the module withdraws what it installed in the sections
+// module and its classes; loading it again puts them back.
+TEST(RoadwayModule, ShutDownWithdrawsTheBoundsProvider) {
+  ASSERT_NE(kxsc::callbacks().redSectionBound, nullptr);
+  ASSERT_TRUE(zcrxUnloadModule(L"KxRoadwayModel20.zrx", false));
+  EXPECT_FALSE(zcrxAppIsLoaded(L"KxRoadwayModel20.zrx"));
+  EXPECT_EQ(kxsc::callbacks().redSectionBound, nullptr);
+  EXPECT_EQ(zcrxClassDictionary->at(L"KxDbCorridorCodeStyleSet"), nullptr);
+  EXPECT_EQ(zcrxServiceDictionary->at(L"KxRoadwayModelService"), nullptr);
+  ASSERT_TRUE(zcrxLoadModule(L"KxRoadwayModel20.zrx", false, false));
+  EXPECT_NE(kxsc::callbacks().redSectionBound, nullptr);
+  EXPECT_NE(zcrxClassDictionary->at(L"KxDbCorridorCodeStyleSet"), nullptr);
+}
+
 using RoadwayDrawing = Drawing;
 
 TEST_F(RoadwayDrawing, ConvertersReadTheSettingsFormats) {
