@@ -1,5 +1,6 @@
 #include "KxCrObjects.h"
 
+#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 
 #include <appearance/KxStFilingLimits.h>
@@ -21,8 +22,10 @@
   }                                                                        \
   Zcad::ErrorStatus CLASS::dwgInFields(ZcDbDwgFiler* filer) {              \
     assertWriteEnabled();                                                  \
-    if (const Zcad::ErrorStatus es = BASE::dwgInFields(filer); es != Zcad::eOk) return es; \
-    return kxst::dwgInEmptyRecord(filer);                                  \
+    const kxcr::RecordSnapshot before(this, filer);                       \
+    Zcad::ErrorStatus es = BASE::dwgInFields(filer);                       \
+    if (es == Zcad::eOk) es = kxst::dwgInEmptyRecord(filer);               \
+    return es == Zcad::eOk ? es : before.restore(this, es);               \
   }
 
 KXCR_OBJECT_MEMBERS(KxDbSubassembly, L"KxDbStyleEntity", L"KXDBSUBASSEMBLY", 6, true)

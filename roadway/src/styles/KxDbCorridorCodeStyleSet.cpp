@@ -1,5 +1,6 @@
 #include "KxDbCorridorCodeStyleSet.h"
 
+#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 
 #include <ap/DocManager.h>
@@ -363,11 +364,8 @@ Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgOutFields(ZcDbDwgFiler* filer) co
 
 Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  KxDbCorridorCodeStyleSet before(*this);
-  auto fail = [&](Zcad::ErrorStatus status) {
-    *this = before;
-    return status;
-  };
+  const kxcr::RecordSnapshot before(this, filer);
+  auto fail = [&](Zcad::ErrorStatus status) { return before.restore(this, status); };
   Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer);
   if (es != Zcad::eOk) return fail(es);
   std::uint32_t version = 0;

@@ -1,5 +1,6 @@
 #include "KxDbCorridorElementStyles.h"
 
+#include "KxCrFiling.h"
 #include "KxCrHooks.h"
 #include "KxDbSettingsCorridor.h"
 
@@ -76,11 +77,10 @@ Zcad::ErrorStatus CesCopyFrom(Style* self, const ZcRxObject* other) {
 template <class Style>
 Zcad::ErrorStatus CesReadPlain(Style* self, ZcDbDwgFiler* filer, std::uint32_t current) {
   self->assertWriteEnabled();
-  Style before(*self);
+  const kxcr::RecordSnapshot before(self, filer);
   std::uint32_t version = 0;
   const Zcad::ErrorStatus es = CesReadHead(self, filer, current, version);
-  if (es != Zcad::eOk) *self = before;
-  return es;
+  return es == Zcad::eOk ? es : before.restore(self, es);
 }
 
 }  // namespace
@@ -270,7 +270,7 @@ Zcad::ErrorStatus KxDbCorridorSlopeStyle::dwgOutFields(ZcDbDwgFiler* filer) cons
 
 Zcad::ErrorStatus KxDbCorridorSlopeStyle::dwgInFields(ZcDbDwgFiler* filer) {
   assertWriteEnabled();
-  KxDbCorridorSlopeStyle before(*this);
+  const kxcr::RecordSnapshot before(this, filer);
   std::uint32_t version = 0;
   Zcad::ErrorStatus es = CesReadHead(this, filer, kCurrentVersionNumber, version);
   std::int32_t longType = 0, shortType = 0, direction = 0;
@@ -290,10 +290,7 @@ Zcad::ErrorStatus KxDbCorridorSlopeStyle::dwgInFields(ZcDbDwgFiler* filer) {
     filer->readBoolean(&in2d);
     es = filer->filerStatus();
   }
-  if (es != Zcad::eOk) {
-    *this = before;
-    return es;
-  }
+  if (es != Zcad::eOk) return before.restore(this, es);
   m_longType = longType;
   m_longLength = longLength;
   m_longPercent = longPercent;
@@ -360,11 +357,7 @@ KxRsDisplayStyle* KxDbCorridorSlopeStyle::displayBoundaries() const {
     assertReadEnabled();                                                                     \
     return CesWriteHead(this, filer, 0);                                                     \
   }                                                                                          \
-  Zcad::ErrorStatus CLASS::dwgInFields(ZcDbDwgFiler* filer) {                                \
-    assertWriteEnabled();                                                                    \
-    std::uint32_t version = 0;                                                               \
-    return CesReadHead(this, filer, 0, version);                                             \
-  }
+  Zcad::ErrorStatus CLASS::dwgInFields(ZcDbDwgFiler* filer) { return CesReadPlain(this, filer, 0); }
 KXCR_MINIMAL_STYLE_BODY(KxDbCorridorAssemblyStyle, L"Конструкция")
 KXCR_MINIMAL_STYLE_BODY(KxDbCorridorPointStyle, L"Точка")
 KXCR_MINIMAL_STYLE_BODY(KxDbCorridorSurfaceDescStyle, L"Описание поверхности")
