@@ -7,6 +7,12 @@
 #include <KxDbSettingsCorridor.h>
 #include <appearance/KxDbTreeNode.h>
 #include <db/HostApplicationServices.h>
+#include <db/entities/Polyline.h>
+#include <rx/DynamicLinker.h>
+#include <rx/ModuleLoader.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
 
 #include <string>
 
@@ -68,4 +74,26 @@ void CorridorStylesCommand() {
   Say(L"Formatted: distance " + std::wstring(kxcrDistanceToString(1234.5678, 0).GetString()) + L", grade " +
       kxcrGradeToString(0.025, 0).GetString() + L", slope " + kxcrSlopeToString(0.5, 0).GetString() +
       L", no grade \"" + kxcrGradeToString(1e21, 0).GetString() + L"\".");
+}
+
+void SurfaceBoundaryCommand() {
+  ZcDbDatabase* db = zcdbHostApplicationServices()->workingDatabase();
+  const wchar_t* module = L"KxTerrainModel20.zrx";
+  using Boundary = int (*)(const wchar_t*, ZcDbDatabase*);
+  auto boundary = zcrxAppIsLoaded(module) ? reinterpret_cast<Boundary>(zcrxDynamicLinker->getSymbolAddress(
+                                                module, "kxtmBoundaryCreate"))
+                                          : nullptr;
+  if (db == nullptr || boundary == nullptr || boundary(L"Рельеф", db) == 0) {
+    Say(L"KXDEMOSURFACEBOUNDARY: no surface \"Рельеф\" to bound.");
+    return;
+  }
+  ZcRxClass* cls = ZcRxClass::cast(zcrxClassDictionary->at(L"KxDbBoundary"));
+  const ZcDbObjectIdArray found = kxexample::ModelSpaceEntities(db, cls);
+  ZcDbPolyline* line = nullptr;
+  if (found.isEmpty() || zcdbOpenObject(line, found[found.length() - 1], ZcDb::kForRead) != Zcad::eOk) return;
+  double area = 0;
+  line->getArea(area);
+  Say(L"Boundary of \"Рельеф\": " + std::to_wstring(line->numVerts()) + L" vertices, area " +
+      kxexample::Fixed(area, 1) + L" m2.");
+  line->close();
 }

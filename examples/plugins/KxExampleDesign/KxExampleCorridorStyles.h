@@ -5,3 +5,8 @@
 #pragma once
 
 void CorridorStylesCommand();
+
+// KXDEMOSURFACEBOUNDARY (ДЕМОГРАНИЦАПОВЕРХНОСТИ): plays the product's
+// surfaces module: the outer boundary of the scenario's relief surface added
+// to the current drawing as a boundary entity, its vertices and area printed.
+void SurfaceBoundaryCommand();

@@ -773,7 +773,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOBUILDINGS", L"ДЕМОЗДАНИЯ", ZCRX_CMD_MODAL,
                                     &BuildingsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORSTYLES", L"ДЕМОСТИЛИКОРИДОРОВ", ZCRX_CMD_MODAL,
-                                    &CorridorStylesCommand) != Zcad::eOk) {
+                                    &CorridorStylesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSURFACEBOUNDARY", L"ДЕМОГРАНИЦАПОВЕРХНОСТИ", ZCRX_CMD_MODAL,
+                                    &SurfaceBoundaryCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -199,6 +199,35 @@ std::vector<int> Tin::trianglesNear(double x0, double y0, double x1, double y1) 
   return found;
 }
 
+std::vector<TinPoint> Tin::outline() const {
+  // Directed edges of the counter-clockwise triangles; an edge whose
+  // reverse is missing lies on the outline.
+  std::set<std::pair<int, int>> directed;
+  for (const auto& t : m_triangles)
+    for (int k = 0; k < 3; ++k) directed.insert({t[k], t[(k + 1) % 3]});
+  std::map<int, int> next;
+  for (const auto& [a, b] : directed)
+    if (!directed.count({b, a})) next[a] = b;
+  std::vector<int> best;
+  std::set<int> seen;
+  for (const auto& [start, unused] : next) {
+    if (seen.count(start)) continue;
+    std::vector<int> loop;
+    int at = start;
+    while (!seen.count(at)) {
+      seen.insert(at);
+      loop.push_back(at);
+      const auto it = next.find(at);
+      if (it == next.end()) break;
+      at = it->second;
+    }
+    if (loop.size() > best.size()) best = loop;
+  }
+  std::vector<TinPoint> out;
+  for (int i : best) out.push_back(m_points[static_cast<std::size_t>(i)]);
+  return out;
+}
+
 bool Tin::elevationAt(double x, double y, double& z) const {
   const TinPoint q{x, y, 0};
   for (int i : trianglesNear(x, y, x, y)) {

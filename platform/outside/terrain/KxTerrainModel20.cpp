@@ -10,6 +10,11 @@
 // at the next cut and when it is unloaded) and installs the provider
 // through the corridors module's setter, found by name, whenever a drawing
 // is loaded while that module is.
+#include "KxDbBoundary.h"
+
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
 #include <ge/Point2d.h>
 #include <ge/Point3d.h>
 #include <ge/Polyline2d.h>
@@ -21,6 +26,7 @@
 #include <rx/ModuleEntry.h>
 #include <rx/ModuleLoader.h>
 #include <rx/ZcArray.h>
+#include <rx/ZcRxClass.h>
 
 #include <map>
 #include <memory>
@@ -151,10 +157,39 @@ KXTM_EXPORT int kxtmCorridorSurfaceSection(const CString& name, ZcGePolyline2d* 
   return cut.lines3d.empty() ? 0 : 1;
 }
 
+// Appends to model space of `db` the outer boundary of the named surface as
+// a KxDbBoundary at elevation 0; 1 when appended, 0 without such a surface.
+KXTM_EXPORT int kxtmBoundaryCreate(const wchar_t* name, ZcDbDatabase* db) {
+  const kxp::Tin* tin = TerrainFind(name);
+  if (tin == nullptr || db == nullptr) return 0;
+  const std::vector<kxp::TinPoint> outline = tin->outline();
+  if (outline.size() < 3) return 0;
+  auto boundary = std::make_unique<KxDbBoundary>();
+  boundary->setDatabaseDefaults(db);
+  for (unsigned int i = 0; i < outline.size(); ++i)
+    boundary->addVertexAt(i, ZcGePoint2d(outline[i].x, outline[i].y));
+  boundary->setClosed(true);
+  boundary->setSurfaceName(CString(name));
+  ZcDbBlockTable* table = nullptr;
+  if (db->getBlockTable(table, ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcDbBlockTableRecord* space = nullptr;
+  const Zcad::ErrorStatus es = table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
+  table->close();
+  if (es != Zcad::eOk) return 0;
+  ZcDbObjectId id;
+  const bool appended = space->appendZcDbEntity(id, boundary.get()) == Zcad::eOk;
+  space->close();
+  if (!appended) return 0;
+  boundary.release()->close();
+  return 1;
+}
+
 KXTM_EXPORT AppRetCode zcrxEntryPoint(AppMsgCode msg, void* pkt) {
   if (msg == kInitAppMsg) {
     zcrxDynamicLinker->unlockApplication(pkt);
     zcrxDynamicLinker->registerAppMDIAware(pkt);
+    KxDbBoundary::rxInit();
+    zcrxBuildClassHierarchy();
   } else if (msg == kLoadDwgMsg) {
     const wchar_t* corridors = L"KxRoadwayModel20.zrx";
     if (zcrxAppIsLoaded(corridors)) {
@@ -164,6 +199,7 @@ KXTM_EXPORT AppRetCode zcrxEntryPoint(AppMsgCode msg, void* pkt) {
     }
   } else if (msg == kUnloadAppMsg) {
     TerrainLastCut().clear();
+    if (ZcRxClass* cls = KxDbBoundary::desc(); cls != nullptr) deleteZcRxClass(cls);
   }
   return kRetOK;
 }

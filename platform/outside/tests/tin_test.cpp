@@ -168,6 +168,15 @@ TEST(Tin, ACutOfALargePlaneVisitsAboutTheSquareRootOfItsTriangles) {
   double z = 0;
   ASSERT_TRUE(tin.elevationAt(37.25, 81.5, z));
   EXPECT_NEAR(z, Plane(37.25, 81.5), 1e-9);
+  // The outline runs round the square counter-clockwise.
+  const auto outline = tin.outline();
+  EXPECT_EQ(outline.size(), 400u);
+  double twiceArea = 0;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const auto &a = outline[i], &b = outline[(i + 1) % outline.size()];
+    twiceArea += a.x * b.y - b.x * a.y;
+  }
+  EXPECT_NEAR(twiceArea / 2, 100.0 * 100.0, 1e-6);
   // Bad triangles of an assigned triangulation are left out.
   kxp::Tin small;
   EXPECT_TRUE(small.assign({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 1, 2}, {0, 1, 7}, {0, 0, 1}, {2, 1, 0}}));

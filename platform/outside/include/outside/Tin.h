@@ -44,6 +44,11 @@ public:
   // surface and a point at every triangle edge crossed, in order along it.
   std::vector<TinSectionPoint> sectionAlong(const std::vector<std::array<double, 2>>& path) const;
 
+  // The outer outline of the triangles: the edges of only one triangle
+  // chained counter-clockwise, the first vertex not repeated; the longest
+  // loop when the surface has holes or pieces. Empty without triangles.
+  std::vector<TinPoint> outline() const;
+
   // The triangles whose bounding box touches the cells a plan segment
   // crosses (each once), for tests and measurements.
   std::vector<int> trianglesNear(double x0, double y0, double x1, double y1) const;
