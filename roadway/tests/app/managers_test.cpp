@@ -152,6 +152,18 @@ TEST_F(CorridorManagers, AssembliesAreFiledByTrimmedNamesAndMadeUnique) {
   EXPECT_EQ(ids.length(), 0);
 }
 
+TEST_F(CorridorManagers, SubassemblyNamesOfAnAssemblyThatOpens) {
+  const ZcDbObjectId assembly = Append(new KxDbAssembly());
+  CString name(L"  Полоса ");
+  EXPECT_EQ(objects().isSubassemblyExist(assembly, name, 1), 0);
+  EXPECT_EQ(name, CString(L"Полоса"));
+  EXPECT_EQ(objects().isSubassemblyExist(ZcDbObjectId::kNull, name, 0), 1);
+  Opened<KxDbSettingsCorridor> settings(styles().settings(db));
+  EXPECT_EQ(settings->formatSubassemblyName(CString(L"Полоса"), CString(L"Lane"), CString(), assembly),
+            CString(L"Полоса(Серединный)"));
+  EXPECT_EQ(KxDbSettingsCorridor::layout_data.counter, 1);
+}
+
 TEST_F(CorridorManagers, SettingsQuestionsFallBackWithoutSettings) {
   EXPECT_EQ(objects().objectLayer(KxCr::kObjectAssembly, db), CString(L"Т_КОРИДОРЫ_КОНСТРУКЦИИ"));
   EXPECT_EQ(objects().objectShowTooltip(KxCr::kObjectRedSection, db), 1);

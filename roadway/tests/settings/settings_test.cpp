@@ -94,7 +94,7 @@ TEST_F(CorridorSettings, SettersKeepTheirRules) {
 TEST_F(CorridorSettings, NameTemplateAddsTheDirectionAndCountsOnlyWhenItUsesTheCounter) {
   KxDbSettingsCorridor s;
   s.createDefault(db);
-  const ZcDbObjectId none;  // no assembly: every name counts as free... or taken
+  const ZcDbObjectId none;  // an assembly that does not open holds every name
   // The assembly does not open, so every candidate is "taken": the default
   // template ignores the counter and the first name comes back.
   EXPECT_EQ(s.formatSubassemblyName(CString(L"Полоса"), CString(L"Lane"), CString(), none),

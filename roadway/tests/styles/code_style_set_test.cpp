@@ -114,6 +114,12 @@ TEST_F(CodeStyleSet, FilingRoundTripsReadsVersionZeroAndRefusesLaterOnes) {
   KxDbCorridorCodeStyleSet refused(set);
   EXPECT_EQ(static_cast<int>(readBytesInto(refused, version2)), 301);
   EXPECT_EQ(filedBytes(refused), good);
+  // An entry record of version 0 reads as one of version 1.
+  auto entry0 = good;
+  entry0[at + 4] = 0;
+  KxDbCorridorCodeStyleSet fromEntry0;
+  ASSERT_EQ(readBytesInto(fromEntry0, entry0), Zcad::eOk);
+  EXPECT_EQ(fromEntry0.pointCodeDefault()->objectStyleId(), set.pointCodeDefault()->objectStyleId());
   // An entry of a later version is refused too, the set unchanged.
   auto laterEntry = good;
   laterEntry[at + 4] = 2;
