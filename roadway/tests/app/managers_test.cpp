@@ -11,6 +11,7 @@
 #include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
 #include <appearance/KxStDrawing.h>
+#include <toolkit/KxUtDatabase.h>
 
 namespace {
 
@@ -93,6 +94,29 @@ TEST_F(CorridorManagers, BuildingTwiceKeepsWhatTheDrawingHas) {
   Opened<KxDbCorridorLinkStyle> style(link);
   EXPECT_EQ(style->description(), CString(L"изменён"));
   EXPECT_EQ(Keys(styles().styleRoot(KxCr::kStyleObjectLink, db)).size(), 4u);
+}
+
+TEST_F(CorridorManagers, AStandardStyleInOtherCaseIsKeptWithoutExtras) {
+  const ZcDbObjectId node = styles().styleRoot(KxCr::kStyleObjectPoint, db);
+  {
+    Opened<KxDbTreeNode> points(node, ZcDb::kForWrite);
+    points->removeAll();
+    auto* own = new KxDbCorridorPointStyle();
+    ZcDbObjectId id;
+    ASSERT_EQ(db->addZcDbObject(id, own), Zcad::eOk);
+    own->close();
+    points->setAt(CString(L"СТАНДАРТНЫЙ"), id, true);
+  }
+  EXPECT_EQ(styles().createDatabase(db), 1);
+  EXPECT_EQ(Keys(node), std::vector<std::wstring>{L"СТАНДАРТНЫЙ"});
+  // Without a "Dashed" line type in the drawing the extra link styles keep
+  // the line type of a new component.
+  ZcDbObjectId dashed;
+  const bool hasDashed = kxdbGetLinetypeIdFromString(L"Dashed", dashed) == Zcad::eOk && !dashed.isNull();
+  Opened<KxDbCorridorLinkStyle> layout(kxcr::styleInNode(KxCr::kStyleObjectLink, L"Компоновка", db));
+  EXPECT_EQ(layout->displayStyle2dAt(0)->linetypeId(),
+            hasDashed ? dashed : KxDbCorridorLinkStyle().displayStyle2dAt(0)->linetypeId());
+  EXPECT_EQ(layout->displayStyle2dAt(0)->color().colorIndex(), 1);
 }
 
 TEST_F(CorridorManagers, DefaultLabelStylesCarryTheCurrentCode) {
