@@ -114,6 +114,7 @@
 #include "KxExampleSectionViewStyles.h"
 #include "KxExampleBuildings.h"
 #include "KxExampleSections.h"
+#include "KxExampleCorridorStyles.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
 #include "KxExampleProfileAnnotation.h"
@@ -147,7 +148,7 @@ constexpr const wchar_t* kGroup = L"KXEXAMPLEDESIGN";
 constexpr const wchar_t* kNeeded[] = {L"KxToolkit20.zrx", L"KxPrimitives20.zrx", L"KxAppearance20.zrx",
                                       L"KxAlignmentModel20.zrx", L"KxProfileModel20.zrx", L"KxUtilityModel20.zrx",
                                       L"KxSitePlanModel20.zrx", L"KxUrbanModel20.zrx",
-                                      L"KxCrossCutModel20.zrx", L"KxSubsoilModel20.zrx"};
+                                      L"KxCrossCutModel20.zrx", L"KxRoadwayModel20.zrx", L"KxSubsoilModel20.zrx"};
 // A polyline of the demo has at most this many vertices: the input comes
 // from outside, and a runaway script must end.
 constexpr int kMaxVertices = 1000;
@@ -800,7 +801,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIOLATIONS", L"ДЕМОНАРУШЕНИЯПРОФИЛЯ", ZCRX_CMD_MODAL,
                                     &ProfileViolationsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIOLATIONSCHECK", L"ДЕМОНАРУШЕНИЯПРОФИЛЯПРОВ",
-                                    ZCRX_CMD_MODAL, &ProfileViolationsCheckCommand) != Zcad::eOk) {
+                                    ZCRX_CMD_MODAL, &ProfileViolationsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORSTYLES", L"ДЕМОСТИЛИКОРИДОРОВ", ZCRX_CMD_MODAL,
+                                    &CorridorStylesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOSURFACEBOUNDARY", L"ДЕМОГРАНИЦАПОВЕРХНОСТИ", ZCRX_CMD_MODAL,
+                                    &SurfaceBoundaryCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -90,12 +90,148 @@ bool Tin::build(const std::vector<TinPoint>& input) {
     m_triangles.push_back(t);
   }
   m_points = std::move(pts);
+  index();
   return !m_triangles.empty();
+}
+
+bool Tin::assign(std::vector<TinPoint> points, const std::vector<std::array<int, 3>>& triangles) {
+  m_points.clear();
+  m_triangles.clear();
+  const int n = static_cast<int>(points.size());
+  for (const TinPoint& p : points)
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) return false;
+  for (const auto& t : triangles) {
+    if (t[0] < 0 || t[1] < 0 || t[2] < 0 || t[0] >= n || t[1] >= n || t[2] >= n) continue;
+    if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;
+    const double area = Orient(points[static_cast<std::size_t>(t[0])], points[static_cast<std::size_t>(t[1])],
+                               points[static_cast<std::size_t>(t[2])]);
+    if (std::abs(area) <= 0) continue;
+    // Counter-clockwise, as the triangulation makes them.
+    m_triangles.push_back(area > 0 ? t : std::array<int, 3>{t[0], t[2], t[1]});
+  }
+  if (m_triangles.empty()) return false;
+  m_points = std::move(points);
+  index();
+  return true;
+}
+
+void Tin::index() {
+  m_cellStart.clear();
+  m_cellTriangles.clear();
+  m_nx = m_ny = 0;
+  if (m_triangles.empty()) return;
+  double minX = m_points[0].x, maxX = minX, minY = m_points[0].y, maxY = minY;
+  for (const TinPoint& p : m_points) {
+    minX = std::min(minX, p.x), maxX = std::max(maxX, p.x);
+    minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+  }
+  const double w = std::max(maxX - minX, 1e-9), h = std::max(maxY - minY, 1e-9);
+  // About one triangle per cell, at most 4096 cells a side.
+  m_cell = std::sqrt(w * h / static_cast<double>(m_triangles.size()));
+  m_cell = std::max({m_cell, w / 4096.0, h / 4096.0});
+  m_originX = minX, m_originY = minY;
+  m_nx = std::max(1, static_cast<int>(std::ceil(w / m_cell)));
+  m_ny = std::max(1, static_cast<int>(std::ceil(h / m_cell)));
+  const std::size_t cells = static_cast<std::size_t>(m_nx) * static_cast<std::size_t>(m_ny);
+  std::vector<int> counts(cells + 1, 0);
+  auto box = [&](const std::array<int, 3>& t, int& x0, int& y0, int& x1, int& y1) {
+    const TinPoint &a = m_points[t[0]], &b = m_points[t[1]], &c = m_points[t[2]];
+    x0 = cellX(std::min({a.x, b.x, c.x})), x1 = cellX(std::max({a.x, b.x, c.x}));
+    y0 = cellY(std::min({a.y, b.y, c.y})), y1 = cellY(std::max({a.y, b.y, c.y}));
+  };
+  for (const auto& t : m_triangles) {
+    int x0, y0, x1, y1;
+    box(t, x0, y0, x1, y1);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) ++counts[static_cast<std::size_t>(y) * m_nx + x + 1];
+  }
+  for (std::size_t c = 1; c <= cells; ++c) counts[c] += counts[c - 1];
+  m_cellStart = counts;
+  m_cellTriangles.assign(static_cast<std::size_t>(counts[cells]), 0);
+  std::vector<int> fill(counts.begin(), counts.end() - 1);
+  for (int i = 0; i < static_cast<int>(m_triangles.size()); ++i) {
+    int x0, y0, x1, y1;
+    box(m_triangles[static_cast<std::size_t>(i)], x0, y0, x1, y1);
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) m_cellTriangles[static_cast<std::size_t>(fill[static_cast<std::size_t>(y) * m_nx + x]++)] = i;
+  }
+}
+
+int Tin::cellX(double x) const {
+  return std::clamp(static_cast<int>(std::floor((x - m_originX) / m_cell)), 0, m_nx - 1);
+}
+int Tin::cellY(double y) const {
+  return std::clamp(static_cast<int>(std::floor((y - m_originY) / m_cell)), 0, m_ny - 1);
+}
+
+std::vector<int> Tin::trianglesNear(double x0, double y0, double x1, double y1) const {
+  std::vector<int> found;
+  if (m_nx == 0) return found;
+  std::vector<int> cells;
+  // The cells of the segment's walk: every cell whose square the segment
+  // meets, found column by column (within a column the segment spans an
+  // interval of rows), padded by one cell against rounding at cell borders.
+  const double dx = x1 - x0, dy = y1 - y0;
+  const double segMinX = std::min(x0, x1), segMaxX = std::max(x0, x1);
+  const int cx0 = cellX(segMinX), cx1 = cellX(segMaxX);
+  for (int cx = cx0; cx <= cx1; ++cx) {
+    // The segment's rows within this column (all of it when vertical).
+    double ya = std::min(y0, y1), yb = std::max(y0, y1);
+    if (dx != 0) {
+      const double left = std::max(segMinX, m_originX + cx * m_cell);
+      const double right = std::min(segMaxX, m_originX + (cx + 1) * m_cell);
+      const double ya0 = y0 + (left - x0) / dx * dy, yb0 = y0 + (right - x0) / dx * dy;
+      ya = std::min(ya0, yb0), yb = std::max(ya0, yb0);
+      if (cx == cx0 || cx == cx1) ya = std::min(ya, cx == cx0 ? (x0 < x1 ? y0 : y1) : (x0 < x1 ? y1 : y0)),
+                                  yb = std::max(yb, cx == cx0 ? (x0 < x1 ? y0 : y1) : (x0 < x1 ? y1 : y0));
+    }
+    const int rowA = std::max(0, cellY(ya) - 1), rowB = std::min(m_ny - 1, cellY(yb) + 1);
+    for (int cy = rowA; cy <= rowB; ++cy)
+      for (int x = std::max(0, cx - 1); x <= std::min(m_nx - 1, cx + 1); ++x) cells.push_back(cy * m_nx + x);
+  }
+  std::sort(cells.begin(), cells.end());
+  cells.erase(std::unique(cells.begin(), cells.end()), cells.end());
+  for (int c : cells)
+    for (int k = m_cellStart[static_cast<std::size_t>(c)]; k < m_cellStart[static_cast<std::size_t>(c) + 1]; ++k)
+      found.push_back(m_cellTriangles[static_cast<std::size_t>(k)]);
+  std::sort(found.begin(), found.end());
+  found.erase(std::unique(found.begin(), found.end()), found.end());
+  return found;
+}
+
+std::vector<TinPoint> Tin::outline() const {
+  // Directed edges of the counter-clockwise triangles; an edge whose
+  // reverse is missing lies on the outline.
+  std::set<std::pair<int, int>> directed;
+  for (const auto& t : m_triangles)
+    for (int k = 0; k < 3; ++k) directed.insert({t[k], t[(k + 1) % 3]});
+  std::map<int, int> next;
+  for (const auto& [a, b] : directed)
+    if (!directed.count({b, a})) next[a] = b;
+  std::vector<int> best;
+  std::set<int> seen;
+  for (const auto& [start, unused] : next) {
+    if (seen.count(start)) continue;
+    std::vector<int> loop;
+    int at = start;
+    while (!seen.count(at)) {
+      seen.insert(at);
+      loop.push_back(at);
+      const auto it = next.find(at);
+      if (it == next.end()) break;
+      at = it->second;
+    }
+    if (loop.size() > best.size()) best = loop;
+  }
+  std::vector<TinPoint> out;
+  for (int i : best) out.push_back(m_points[static_cast<std::size_t>(i)]);
+  return out;
 }
 
 bool Tin::elevationAt(double x, double y, double& z) const {
   const TinPoint q{x, y, 0};
-  for (const auto& t : m_triangles) {
+  for (int i : trianglesNear(x, y, x, y)) {
+    const auto& t = m_triangles[static_cast<std::size_t>(i)];
     const TinPoint &a = m_points[t[0]], &b = m_points[t[1]], &c = m_points[t[2]];
     const double area = Orient(a, b, c);
     const double wa = Orient(b, c, q) / area, wb = Orient(c, a, q) / area, wc = Orient(a, b, q) / area;
@@ -109,9 +245,6 @@ bool Tin::elevationAt(double x, double y, double& z) const {
 
 std::vector<TinSectionPoint> Tin::sectionAlong(const std::vector<std::array<double, 2>>& path) const {
   std::vector<TinSectionPoint> out;
-  std::set<std::pair<int, int>> edges;
-  for (const auto& t : m_triangles)
-    for (int k = 0; k < 3; ++k) edges.insert({std::min(t[k], t[(k + 1) % 3]), std::max(t[k], t[(k + 1) % 3])});
   double along = 0;
   for (std::size_t s = 0; s < path.size(); ++s) {
     const double px = path[s][0], py = path[s][1];
@@ -120,6 +253,14 @@ std::vector<TinSectionPoint> Tin::sectionAlong(const std::vector<std::array<doub
     if (s + 1 == path.size()) break;
     const double dx = path[s + 1][0] - px, dy = path[s + 1][1] - py;
     const double length = std::hypot(dx, dy);
+    // The edges of the triangles near the segment, each once.
+    std::vector<std::pair<int, int>> edges;
+    for (int index : trianglesNear(px, py, path[s + 1][0], path[s + 1][1])) {
+      const auto& t = m_triangles[static_cast<std::size_t>(index)];
+      for (int k = 0; k < 3; ++k) edges.push_back({std::min(t[k], t[(k + 1) % 3]), std::max(t[k], t[(k + 1) % 3])});
+    }
+    std::sort(edges.begin(), edges.end());
+    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     for (const auto& [i, j] : edges) {
       const TinPoint &a = m_points[static_cast<std::size_t>(i)], &b = m_points[static_cast<std::size_t>(j)];
       const double ex = b.x - a.x, ey = b.y - a.y;

@@ -104,6 +104,86 @@ TEST(Tin, PointsThatMakeNoSurface) {
   EXPECT_EQ(tin.triangles().size(), 1u);
 }
 
+// A regular grid of cols x rows squares, each cut into two triangles, on
+// the plane.
+kxp::Tin GridTin(int cols, int rows, double size) {
+  std::vector<kxp::TinPoint> pts;
+  for (int j = 0; j <= rows; ++j)
+    for (int i = 0; i <= cols; ++i) pts.push_back({i * size, j * size, Plane(i * size, j * size)});
+  std::vector<std::array<int, 3>> tris;
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < cols; ++i) {
+      const int a = j * (cols + 1) + i, b = a + 1, c = a + cols + 1, d = c + 1;
+      tris.push_back({a, b, d});
+      tris.push_back({a, d, c});
+    }
+  kxp::Tin tin;
+  EXPECT_TRUE(tin.assign(std::move(pts), tris));
+  return tin;
+}
+
+bool SegmentsCross(double ax, double ay, double bx, double by, double cx, double cy, double dx, double dy) {
+  auto orient = [](double px, double py, double qx, double qy, double rx, double ry) {
+    return (qx - px) * (ry - py) - (qy - py) * (rx - px);
+  };
+  const double o1 = orient(ax, ay, bx, by, cx, cy), o2 = orient(ax, ay, bx, by, dx, dy);
+  const double o3 = orient(cx, cy, dx, dy, ax, ay), o4 = orient(cx, cy, dx, dy, bx, by);
+  return o1 * o2 <= 0 && o3 * o4 <= 0;
+}
+
+TEST(Tin, GridQueriesFindEveryTriangleASegmentCrosses) {
+  kxp::Tin tin;
+  ASSERT_TRUE(tin.build(RandomPlanePoints(300, 21)));
+  const auto& p = tin.points();
+  std::mt19937 rng(66);
+  std::uniform_real_distribution<double> u(-60, 60);
+  for (int round = 0; round < 200; ++round) {
+    const double x0 = u(rng), y0 = u(rng), x1 = round % 7 == 0 ? x0 : u(rng), y1 = u(rng);
+    const std::vector<int> near = tin.trianglesNear(x0, y0, x1, y1);
+    // Every triangle with an edge the segment crosses (checked against all
+    // triangles) is among those the grid offers.
+    for (int i = 0; i < static_cast<int>(tin.triangles().size()); ++i) {
+      const auto& t = tin.triangles()[static_cast<std::size_t>(i)];
+      bool crossed = false;
+      for (int k = 0; k < 3 && !crossed; ++k) {
+        const auto &a = p[t[k]], &b = p[t[(k + 1) % 3]];
+        crossed = SegmentsCross(x0, y0, x1, y1, a.x, a.y, b.x, b.y);
+      }
+      if (crossed) {
+        EXPECT_TRUE(std::binary_search(near.begin(), near.end(), i)) << round << " " << i;
+      }
+    }
+  }
+}
+
+TEST(Tin, ACutOfALargePlaneVisitsAboutTheSquareRootOfItsTriangles) {
+  // 2 * 100 * 100 triangles; a cut across touches a few hundred.
+  const kxp::Tin tin = GridTin(100, 100, 1.0);
+  EXPECT_EQ(tin.triangles().size(), 20000u);
+  const std::vector<int> near = tin.trianglesNear(-5, 3.3, 105, 97.1);
+  EXPECT_LT(near.size(), 2000u);
+  const auto section = tin.sectionAlong({{-5, 3.3}, {105, 97.1}});
+  ASSERT_GT(section.size(), 200u);
+  for (const auto& point : section) EXPECT_NEAR(point.z, Plane(point.x, point.y), 1e-9);
+  double z = 0;
+  ASSERT_TRUE(tin.elevationAt(37.25, 81.5, z));
+  EXPECT_NEAR(z, Plane(37.25, 81.5), 1e-9);
+  // The outline runs round the square counter-clockwise.
+  const auto outline = tin.outline();
+  EXPECT_EQ(outline.size(), 400u);
+  double twiceArea = 0;
+  for (std::size_t i = 0; i < outline.size(); ++i) {
+    const auto &a = outline[i], &b = outline[(i + 1) % outline.size()];
+    twiceArea += a.x * b.y - b.x * a.y;
+  }
+  EXPECT_NEAR(twiceArea / 2, 100.0 * 100.0, 1e-6);
+  // Bad triangles of an assigned triangulation are left out.
+  kxp::Tin small;
+  EXPECT_TRUE(small.assign({{0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, {{0, 1, 2}, {0, 1, 7}, {0, 0, 1}, {2, 1, 0}}));
+  EXPECT_EQ(small.triangles().size(), 2u);
+  EXPECT_FALSE(small.assign({{0, 0, 1}, {1, 1, 1}, {2, 2, 1}}, {{0, 1, 2}}));
+}
+
 TEST(TerrainModule, NamedSurfacesThroughTheExports) {
   ASSERT_TRUE(zcrxLoadModule(L"KxTerrainModel20.zrx", false, false));
   using Create = int (*)(const wchar_t*, const double*, int);

@@ -1,0 +1,58 @@
+// KxCrObjectsApp: the application object of KxRoadwayModel20. It answers
+// the host's start-up and shut-down messages, registers the module's
+// thirteen classes and its service, installs the design-section bounds
+// provider in the sections module (and withdraws it at shut-down), prepares
+// every valid drawing at load (style tree, settings, object tree) and keeps
+// the registry of subassembly types.
+#pragma once
+
+#include "KxCrObjectManager.h"
+#include "KxCrStyleManager.h"
+
+#include <foundation/KxBsApp.h>
+
+#include <map>
+#include <string>
+
+class KxCrSubassembly;
+
+class KxCrObjectsApp : public KxBsApp {
+public:
+  KxCrObjectsApp();
+  // Empties the registry without destroying the instances.
+  ~KxCrObjectsApp() override;
+
+  AppRetCode OnkLoadDwgMsg() override;
+  AppRetCode OnkUnloadDwgMsg() override;
+  const wchar_t* GetModuleName() override;
+  const CStringArray& GetModuleDependencies() override;
+  bool IsModuleARX() override;
+  void RegisterDatabaseObjects() override;
+  void UnregisterDatabaseObjects() override;
+
+  KxCrStyleManager& styleManager() { return m_styleManager; }
+  KxCrObjectManager& objectManager() { return m_objectManager; }
+
+  // The registry of subassembly types, keyed by className() (exact case).
+  // A null type is ignored; a type under a taken key destroys the one
+  // stored there; the very instance stored under its key changes nothing.
+  void registerSubassembly(KxCrSubassembly* type);
+  void unregisterSubassemblies();
+  KxCrSubassembly* subassembly(const CString& name) const;
+  // Positions 0 .. count - 1 of the registry's order; null outside.
+  KxCrSubassembly* subassembly(int index) const;
+  int subassemblyCount() const { return static_cast<int>(m_types.size()); }
+  bool hasSubassemblies() const { return !m_types.empty(); }
+
+  // The design-section bounds provider of the sections module: 0 and both
+  // points untouched when the id is not an openable design section.
+  static int getRedSectionBound(const ZcDbObjectId& id, ZcGePoint2d& upperLeft, ZcGePoint2d& lowerRight);
+
+private:
+  KxCrStyleManager m_styleManager;
+  KxCrObjectManager m_objectManager;
+  std::map<std::wstring, KxCrSubassembly*> m_types;
+};
+
+// The module's application object; null outside the library's lifetime.
+KxCrObjectsApp* kxcrGetApp();

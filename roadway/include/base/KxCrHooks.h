@@ -1,0 +1,51 @@
+// The module-wide state of the corridors module that every area reads: the
+// surface-section provider and the event sink that outside modules install,
+// and the links through which lower areas reach the managers of the
+// application object (installed at start-up, withdrawn at shut-down; without
+// them lookups answer null ids and tests answer "exists").
+#pragma once
+
+#include "KxCrTypes.h"
+
+#include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+class ZcDbDatabase;
+class ZcDbObjectId;
+class ZcGePoint2d;
+class ZcGePolyline2d;
+
+// Cuts the named surface along a plan line into 3D polylines and 2D ones
+// (distance along the line, elevation), put into the arrays; nonzero when it
+// filled them. The provider keeps the polylines.
+using KxCrSurfaceSectionFunc = int (*)(const CString& surfaceName, ZcGePolyline2d* planLine,
+                                       ZcArray<void*>& polylines3d, ZcArray<void*>& polylines2d);
+using KxCrRiseEventFunc = void (*)(KxSt::EventType type, const CString& title, const CString& text,
+                                   const CString& text2, ZcGePoint2d* point, const ZcDbObjectId& id);
+
+namespace kxcr {
+
+struct Links {
+  KxCrSurfaceSectionFunc surfaceSection = nullptr;
+  KxCrRiseEventFunc riseEvent = nullptr;
+  // The node of a style kind in a drawing.
+  ZcDbObjectId (*styleRoot)(int type, ZcDbDatabase* db) = nullptr;
+  // Whether an assembly holds a subassembly of the name (see the object
+  // manager's isSubassemblyExist).
+  int (*subassemblyExist)(const ZcDbObjectId& assemblyId, CString& name, int makeUnique) = nullptr;
+};
+
+Links& links();
+
+// The style of `name` in the node of a style kind of a drawing; null when
+// there is no node or no such style.
+ZcDbObjectId styleInNode(int type, const wchar_t* name, ZcDbDatabase* db);
+// The working drawing of the host; null when there is none.
+ZcDbDatabase* workingDatabase();
+
+// The registration text of a class: the module word, `tabs` tab characters
+// and a blank when asked before each of the product description, the maker
+// and the web address, in double quotes.
+const wchar_t* classAppText(const wchar_t* module, const wchar_t* description, int tabs = 6, bool blank = true);
+
+}  // namespace kxcr

@@ -1,0 +1,41 @@
+// The corridor objects whose behaviour comes with later work: subassemblies,
+// assemblies, design sections, legacy surface descriptions and corridor
+// data. They are registered so that drawings holding them read as
+// themselves; each files the own part of its record as UInt32 version 0
+// (a later version fails with eMakeMeProxy, 301).
+#pragma once
+
+#include <appearance/KxDbStyleEntity.h>
+#include <appearance/KxDbStyleObject.h>
+
+class ZcGePoint2d;
+
+#define KXCR_MINIMAL_OBJECT(CLASS, BASE)                                   \
+  class CLASS : public BASE {                                              \
+  public:                                                                  \
+    ZCRX_DECLARE_MEMBERS(CLASS);                                           \
+    CLASS();                                                               \
+    ~CLASS() override;                                                     \
+    Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;    \
+    Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;           \
+  };
+KXCR_MINIMAL_OBJECT(KxDbSubassembly, KxDbStyleEntity)
+KXCR_MINIMAL_OBJECT(KxDbAssembly, KxDbStyleEntity)
+KXCR_MINIMAL_OBJECT(KxDbCorridorSurfaceDesc, KxDbStyleObject)
+KXCR_MINIMAL_OBJECT(KxDbCorridorData, KxDbStyleEntity)
+#undef KXCR_MINIMAL_OBJECT
+
+// The design section: an assembly applied at a sample line. Its applied
+// assembly comes with later work; until then it holds no points.
+class KxDbRedSection : public KxDbStyleEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbRedSection);
+  KxDbRedSection();
+  ~KxDbRedSection() override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // Over all points of the applied assembly: upper left (smallest offset,
+  // largest elevation) and lower right; both unchanged without points.
+  void getBoundaries(ZcGePoint2d& upperLeft, ZcGePoint2d& lowerRight) const;
+};

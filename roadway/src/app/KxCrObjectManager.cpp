@@ -1,0 +1,379 @@
+#include "KxCrObjectManager.h"
+
+#include "KxCrHooks.h"
+#include "KxCrObjects.h"
+#include "KxCrObjectsApp.h"
+#include "KxDbSettingsCorridor.h"
+
+#include <KxAgExports.h>
+#include <KxAgObjectManager.h>
+#include <KxDbAlignment.h>
+#include <KxDbSampleLine.h>
+#include <appearance/KxDbTreeNode.h>
+#include <db/Database.h>
+#include <db/Dictionary.h>
+#include <toolkit/KxUtDatabase.h>
+
+const wchar_t* const KxCrObjectManager::kDictionaryKey = L"Corridor";
+const wchar_t* const KxCrObjectManager::kAssemblyKey = L"CorridorAssembly";
+
+namespace {
+
+constexpr const wchar_t* kComProduct = L"ARDENTA";
+
+CString ComTrimmed(const CString& name) {
+  CString t = name;
+  t.Trim();
+  return t;
+}
+
+// The name of a style entity, trimmed; false when it does not open.
+bool ComEntityName(const ZcDbObjectId& id, CString& name) {
+  KxDbStyleEntity* entity = nullptr;
+  if (zcdbOpenObject(entity, id, ZcDb::kForRead) != Zcad::eOk) return false;
+  name = ComTrimmed(entity->name());
+  entity->close();
+  return true;
+}
+
+// The unique-name passes over a set of objects: the trimmed name, then the
+// name as given followed by " (i)" for i = 1 .. 998.
+int ComUniqueName(const ZcArray<ZcDbObjectId>& ids, CString& name, int makeUnique) {
+  CString candidate = ComTrimmed(name);
+  for (int pass = 1; pass <= 999; ++pass) {
+    bool taken = false;
+    for (int i = 0; i < ids.length() && !taken; ++i) {
+      CString other;
+      if (ComEntityName(ids[i], other) && other.CompareNoCase(candidate.GetString()) == 0) taken = true;
+    }
+    if (!taken) {
+      if (makeUnique != 0) name = candidate;
+      return 0;
+    }
+    if (makeUnique == 0) return 1;
+    candidate.Format(L"%s (%d)", name.GetString(), pass);
+  }
+  return 1;
+}
+
+ZcDbObjectIdArray ComAlignments() {
+  ZcDbObjectIdArray ids;
+  if (KxAgObjectManager* objects = kxagObjectManager(); objects != nullptr)
+    objects->getObjectArray(KxAg::kObjectAlignment, ids, kxcr::workingDatabase());
+  return ids;
+}
+
+ZcDbObjectIdArray ComSampleLines(ZcDbDatabase* db) {
+  ZcDbObjectIdArray ids;
+  if (KxAgObjectManager* objects = kxagObjectManager(); objects != nullptr)
+    objects->getObjectArray(KxAg::kObjectSampleLine, ids, db);
+  return ids;
+}
+
+KxDbSettingsCorridor* ComOpenSettings() {
+  KxCrObjectsApp* app = kxcrGetApp();
+  ZcDbDatabase* db = kxcr::workingDatabase();
+  if (app == nullptr || db == nullptr) return nullptr;
+  KxDbSettingsCorridor* settings = nullptr;
+  const ZcDbObjectId id = app->styleManager().settings(db);
+  if (id.isNull() || zcdbOpenObject(settings, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return settings;
+}
+
+}  // namespace
+
+int KxCrObjectManager::createDatabase(ZcDbDatabase* db) {
+  ZcDbDictionary* nod = nullptr;
+  if (db == nullptr || db->getNamedObjectsDictionary(nod, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  // Opens (or makes) the dictionary under `key`; an object of another class
+  // there stops the walk.
+  auto child = [](ZcDbDictionary* parent, const wchar_t* key) -> ZcDbDictionary* {
+    ZcDbObject* obj = nullptr;
+    if (parent->getAt(key, obj, ZcDb::kForWrite) == Zcad::eOk) {
+      if (ZcDbDictionary* dict = ZcDbDictionary::cast(obj)) return dict;
+      obj->close();
+      return nullptr;
+    }
+    auto* dict = new ZcDbDictionary();
+    ZcDbObjectId id;
+    if (parent->setAt(key, dict, id) != Zcad::eOk) {
+      delete dict;
+      return nullptr;
+    }
+    return dict;
+  };
+  ZcDbDictionary* product = child(nod, kComProduct);
+  nod->close();
+  if (product == nullptr) return 1;
+  ZcDbDictionary* corridor = child(product, kDictionaryKey);
+  product->close();
+  if (corridor == nullptr) return 1;
+  if (!corridor->has(kAssemblyKey)) {
+    auto* node = new KxDbTreeNode(CString(kAssemblyKey), 0);
+    ZcDbObjectId id;
+    if (corridor->setAt(kAssemblyKey, node, id) == Zcad::eOk) node->close();
+    else delete node;
+  }
+  corridor->close();
+  return 1;
+}
+
+ZcDbObjectId KxCrObjectManager::root(ZcDbDatabase* db) const {
+  ZcDbDictionary* nod = nullptr;
+  if (db == nullptr || db->getNamedObjectsDictionary(nod, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId productId;
+  const bool hasProduct = nod->getAt(kComProduct, productId) == Zcad::eOk;
+  nod->close();
+  ZcDbDictionary* product = nullptr;
+  if (!hasProduct || zcdbOpenObject(product, productId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  if (product->getAt(kDictionaryKey, id) != Zcad::eOk) id = ZcDbObjectId::kNull;
+  product->close();
+  return id;
+}
+
+ZcDbObjectId KxCrObjectManager::root(KxCr::ObjectType type, ZcDbDatabase* db) const {
+  if (type != KxCr::kObjectAssembly) return ZcDbObjectId::kNull;
+  ZcDbDictionary* corridor = nullptr;
+  if (zcdbOpenObject(corridor, root(db), ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  if (corridor->getAt(kAssemblyKey, id) != Zcad::eOk) id = ZcDbObjectId::kNull;
+  corridor->close();
+  return id;
+}
+
+int KxCrObjectManager::addObject(KxCr::ObjectType type, const CString& name, const ZcDbObjectId& id,
+                                 ZcDbDatabase* db) {
+  KxDbTreeNode* node = nullptr;
+  const ZcDbObjectId nodeId = root(type, db);
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  node->setAtReference(ComTrimmed(name), id);
+  node->close();
+  return 1;
+}
+
+int KxCrObjectManager::removeObject(KxCr::ObjectType type, const ZcDbObjectId& id, ZcDbDatabase* db) {
+  KxDbTreeNode* node = nullptr;
+  const ZcDbObjectId nodeId = root(type, db);
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  node->remove(id);
+  node->close();
+  return 1;
+}
+
+int KxCrObjectManager::renameObject(KxCr::ObjectType type, const CString& oldName, const CString& newName,
+                                    ZcDbDatabase* db) {
+  if (oldName.CompareNoCase(newName.GetString()) == 0) return 1;
+  const ZcDbObjectId nodeId = root(type, db);
+  if (nodeId.isNull()) return 0;
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return 1;
+  int result = 0;
+  if (node->isKeyExist(oldName) && !node->isKeyExist(newName)) {
+    node->renameKey(oldName, newName);
+    result = 1;
+  }
+  node->close();
+  return result;
+}
+
+int KxCrObjectManager::isObjectExist(KxCr::ObjectType type, CString& name, int makeUnique) const {
+  ZcArray<ZcDbObjectId> ids;
+  getObjectArray(type, ids, kxcr::workingDatabase());
+  return ComUniqueName(ids, name, makeUnique);
+}
+
+int KxCrObjectManager::isSubassemblyExist(const ZcDbObjectId& assemblyId, CString& name, int makeUnique) const {
+  KxDbAssembly* assembly = nullptr;
+  if (zcdbOpenObject(assembly, assemblyId, ZcDb::kForRead) != Zcad::eOk) return 1;
+  // Assemblies list no subassemblies yet.
+  assembly->close();
+  const ZcArray<ZcDbObjectId> none;
+  return ComUniqueName(none, name, makeUnique);
+}
+
+int KxCrObjectManager::getObjectArray(KxCr::ObjectType type, ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db) const {
+  switch (type) {
+    case KxCr::kObjectSubassembly: return getSubassemblyArray(ids, db);
+    case KxCr::kObjectRedSection: return getRedSectionArray(ids, db);
+    case KxCr::kObjectVolumeSection: return getVolumeMaterialSectionArray(ids, db);
+    case KxCr::kObjectAssembly: break;
+    default: return ids.isEmpty() ? 0 : 1;
+  }
+  ids.removeAll();
+  KxDbTreeNode* node = nullptr;
+  const ZcDbObjectId nodeId = root(KxCr::kObjectAssembly, db);
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcDbObjectIdArray entries;
+  node->getObjectArray(entries);
+  node->close();
+  for (int i = 0; i < entries.length(); ++i) ids.append(entries[i]);
+  return ids.isEmpty() ? 0 : 1;
+}
+
+int KxCrObjectManager::getSubassemblyArray(ZcArray<ZcDbObjectId>& ids, ZcDbDatabase*) const {
+  // Subassemblies are collected from their assemblies, which list none yet.
+  ids.removeAll();
+  return 0;
+}
+
+int KxCrObjectManager::getRedSectionArray(ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db) const {
+  ids.removeAll();
+  const ZcDbObjectIdArray lines = ComSampleLines(db);
+  for (int i = 0; i < lines.length(); ++i) {
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    const ZcDbObjectId red = line->redSectionId();
+    line->close();
+    if (!red.isNull()) ids.append(red);
+  }
+  return ids.isEmpty() ? 0 : 1;
+}
+
+int KxCrObjectManager::getVolumeMaterialSectionArray(ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db) const {
+  ids.removeAll();
+  const ZcDbObjectIdArray lines = ComSampleLines(db);
+  for (int i = 0; i < lines.length(); ++i) {
+    KxDbSampleLine* line = nullptr;
+    if (zcdbOpenObject(line, lines[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    for (int k = 0; k < line->volumeSectionCount(); ++k) ids.append(line->volumeSectionAt(k));
+    line->close();
+  }
+  return ids.isEmpty() ? 0 : 1;
+}
+
+ZcDbObjectId KxCrObjectManager::getAssembly(const CString& name, ZcDbDatabase* db) const {
+  ZcArray<ZcDbObjectId> ids;
+  getObjectArray(KxCr::kObjectAssembly, ids, db);
+  for (int i = 0; i < ids.length(); ++i) {
+    KxDbStyleEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, ids[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    const bool same = entity->name().CompareNoCase(name.GetString()) == 0;
+    entity->close();
+    if (same) return ids[i];
+  }
+  return ZcDbObjectId::kNull;
+}
+
+void KxCrObjectManager::updateObjects(KxCr::ObjectType type, ZcDbDatabase* db) {
+  ZcArray<ZcDbObjectId> ids;
+  getObjectArray(type, ids, db);
+  for (int i = 0; i < ids.length(); ++i) {
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, ids[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+}
+
+// --- legacy surface descriptions ---
+
+ZcDbObjectId KxCrObjectManager::getSurfaceDescription(KxDbTreeNode* node, const CString& name) const {
+  if (node == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId direct = node->at(name);
+  if (!direct.isNull()) {
+    KxDbTreeNode* nested = nullptr;
+    if (zcdbOpenObject(nested, direct, ZcDb::kForRead) != Zcad::eOk) return direct;
+    nested->close();
+  }
+  for (int i = 0; i < node->count(); ++i) {
+    KxDbTreeNode* nested = nullptr;
+    if (zcdbOpenObject(nested, node->at(i), ZcDb::kForRead) != Zcad::eOk) continue;
+    const ZcDbObjectId found = getSurfaceDescription(nested, name);
+    nested->close();
+    if (!found.isNull()) return found;
+  }
+  return ZcDbObjectId::kNull;
+}
+
+ZcDbObjectId KxCrObjectManager::getSurfaceDescription(const CString& name) const {
+  const ZcDbObjectIdArray alignments = ComAlignments();
+  for (int i = 0; i < alignments.length(); ++i) {
+    KxDbAlignment* alignment = nullptr;
+    if (zcdbOpenObject(alignment, alignments[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    const ZcDbObjectId treeId = alignment->idCorridorSurfaceDescTree();
+    alignment->close();
+    KxDbTreeNode* tree = nullptr;
+    if (treeId.isNull() || zcdbOpenObject(tree, treeId, ZcDb::kForRead) != Zcad::eOk) continue;
+    const ZcDbObjectId found = getSurfaceDescription(tree, name);
+    tree->close();
+    if (!found.isNull()) return found;
+  }
+  return ZcDbObjectId::kNull;
+}
+
+void KxCrObjectManager::getSurfaceDescription(KxDbTreeNode* node, ZcArray<ZcDbObjectId>& ids) const {
+  if (node == nullptr) return;
+  for (int i = 0; i < node->count(); ++i) {
+    const ZcDbObjectId id = node->at(i);
+    if (id.isNull()) continue;
+    KxDbTreeNode* nested = nullptr;
+    if (zcdbOpenObject(nested, id, ZcDb::kForRead) == Zcad::eOk) {
+      getSurfaceDescription(nested, ids);
+      nested->close();
+    } else {
+      ids.append(id);
+    }
+  }
+}
+
+void KxCrObjectManager::getSurfaceDescriptionArray(ZcArray<ZcDbObjectId>& ids) const {
+  ids.removeAll();
+  const ZcDbObjectIdArray alignments = ComAlignments();
+  for (int i = 0; i < alignments.length(); ++i) {
+    KxDbAlignment* alignment = nullptr;
+    if (zcdbOpenObject(alignment, alignments[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    const ZcDbObjectId treeId = alignment->idCorridorSurfaceDescTree();
+    alignment->close();
+    KxDbTreeNode* tree = nullptr;
+    if (treeId.isNull() || zcdbOpenObject(tree, treeId, ZcDb::kForRead) != Zcad::eOk) continue;
+    getSurfaceDescription(tree, ids);
+    tree->close();
+  }
+}
+
+int KxCrObjectManager::removeSurfaceDescription(const CString& name) {
+  const ZcDbObjectId id = getSurfaceDescription(name);
+  return !id.isNull() && kxdbEraseObject(id) ? 1 : 0;
+}
+
+ZcDbObjectId KxCrObjectManager::kxdbAppendSurfaceDescription(KxDbCorridorSurfaceDesc* desc, ZcDbDatabase* db) {
+  ZcDbDictionary* corridor = nullptr;
+  if (desc == nullptr || zcdbOpenObject(corridor, root(db), ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  const Zcad::ErrorStatus es = db->addZcDbObject(id, desc);
+  corridor->close();
+  if (es != Zcad::eOk) return ZcDbObjectId::kNull;
+  desc->close();
+  return id;
+}
+
+// --- settings questions ---
+
+CString KxCrObjectManager::objectLayer(KxCr::ObjectType type, ZcDbDatabase*) const {
+  KxDbSettingsCorridor* settings = ComOpenSettings();
+  if (settings == nullptr) return CString();
+  const CString layer = settings->layerName(type);
+  settings->close();
+  return layer;
+}
+
+int KxCrObjectManager::objectShowTooltip(KxCr::ObjectType type, ZcDbDatabase*) const {
+  KxDbSettingsCorridor* settings = ComOpenSettings();
+  if (settings == nullptr) return 0;
+  int show = 0;
+  if (type == KxCr::kObjectSubassembly) show = settings->showSubassemblyTooltip();
+  else if (type == KxCr::kObjectRedSection) show = settings->showRedSectionTooltip();
+  settings->close();
+  return show;
+}
+
+int KxCrObjectManager::objectMaxTooltipStrings(KxCr::ObjectType type, ZcDbDatabase*) const {
+  KxDbSettingsCorridor* settings = ComOpenSettings();
+  if (settings == nullptr) return 2;
+  int lines = 2;
+  if (type == KxCr::kObjectSubassembly) lines = settings->numMaxSubassemblyStrings();
+  else if (type == KxCr::kObjectRedSection) lines = settings->numMaxRedSectionStrings();
+  settings->close();
+  return lines;
+}

@@ -1,0 +1,153 @@
+// The library entry and the application object of KxRoadwayModel20.
+#include "KxCrObjectsApp.h"
+
+#include "KxCrHooks.h"
+#include "KxCrObjects.h"
+#include "KxCrSubassembly.h"
+#include "KxDbCorridorCodeStyleSet.h"
+#include "KxDbCorridorElementStyles.h"
+#include "KxDbSettingsCorridor.h"
+
+#include <KxScExports.h>
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <appearance/KxStDrawing.h>
+#include <foundation/KxBsModuleEntry.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
+#include <rx/ZcRxService.h>
+
+namespace {
+
+constexpr const wchar_t* kRoadwayServiceName = L"KxRoadwayModelService";
+
+struct RoadwayClass {
+  void (*rxInit)();
+  ZcRxClass* (*desc)();
+};
+
+#define KXCR_CLASS(C) {&C::rxInit, &C::desc}
+// Registered, and deleted at unload, in this order.
+const RoadwayClass kRoadwayClasses[] = {
+    KXCR_CLASS(KxDbCorridorAssemblyStyle), KXCR_CLASS(KxDbCorridorPointStyle),
+    KXCR_CLASS(KxDbCorridorLinkStyle),     KXCR_CLASS(KxDbCorridorShapeStyle),
+    KXCR_CLASS(KxDbCorridorCodeStyleSet),  KXCR_CLASS(KxDbCorridorSlopeStyle),
+    KXCR_CLASS(KxDbCorridorSurfaceDescStyle), KXCR_CLASS(KxDbSettingsCorridor),
+    KXCR_CLASS(KxDbSubassembly),           KXCR_CLASS(KxDbAssembly),
+    KXCR_CLASS(KxDbRedSection),            KXCR_CLASS(KxDbCorridorSurfaceDesc),
+    KXCR_CLASS(KxDbCorridorData),
+};
+#undef KXCR_CLASS
+
+}  // namespace
+
+KxCrObjectsApp::KxCrObjectsApp() {
+  // The surfaces module is an outside module without an application object
+  // of ours: its file is entered here so that the dependency walk loads it,
+  // and the walk at unload then releases exactly the modules it loaded (an
+  // unknown key would end the loading walk early, leaving the modules after
+  // it to be released without having been loaded).
+  CString file;
+  if (!g_mapModules.Lookup(CString(L"KxTerrainModel"), file))
+    g_mapModules.SetAt(CString(L"KxTerrainModel"), CString(L"KxTerrainModel20.zrx"));
+}
+
+KxCrObjectsApp::~KxCrObjectsApp() { m_types.clear(); }
+
+AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
+  ZcDbDatabase* db = doc->database();
+  m_styleManager.createDatabase(db);
+  m_objectManager.createDatabase(db);
+  return kRetOK;
+}
+
+AppRetCode KxCrObjectsApp::OnkUnloadDwgMsg() { return kRetOK; }
+
+const wchar_t* KxCrObjectsApp::GetModuleName() { return L"KxRoadwayModel"; }
+
+const CStringArray& KxCrObjectsApp::GetModuleDependencies() {
+  static CStringArray deps;
+  deps.RemoveAll();
+  deps.Add(CString(L"KxCrossCutModel"));
+  deps.Add(CString(L"KxTerrainModel"));
+  deps.Add(CString(L"KxUtilityModel"));
+  return deps;
+}
+
+bool KxCrObjectsApp::IsModuleARX() { return false; }
+
+void KxCrObjectsApp::RegisterDatabaseObjects() {
+  for (const RoadwayClass& entry : kRoadwayClasses) entry.rxInit();
+  zcrxRegisterService(kRoadwayServiceName);
+  zcrxBuildClassHierarchy();
+  kxcr::links().styleRoot = [](int type, ZcDbDatabase* db) {
+    KxCrObjectsApp* app = kxcrGetApp();
+    return app != nullptr ? app->m_styleManager.styleRoot(static_cast<KxCr::StyleType>(type), db)
+                          : ZcDbObjectId::kNull;
+  };
+  kxcr::links().subassemblyExist = [](const ZcDbObjectId& assemblyId, CString& name, int makeUnique) {
+    KxCrObjectsApp* app = kxcrGetApp();
+    return app != nullptr ? app->m_objectManager.isSubassemblyExist(assemblyId, name, makeUnique) : 1;
+  };
+  kxscSetRedSectionBoundFunc(&KxCrObjectsApp::getRedSectionBound);
+}
+
+void KxCrObjectsApp::UnregisterDatabaseObjects() {
+  // The sections module must not call into an unloaded module.
+  kxscSetRedSectionBoundFunc(nullptr);
+  kxcr::links().styleRoot = nullptr;
+  kxcr::links().subassemblyExist = nullptr;
+  for (const RoadwayClass& entry : kRoadwayClasses)
+    if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
+  if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
+    ZcRxObject* removed = services->remove(kRoadwayServiceName);
+    delete removed;
+  }
+}
+
+int KxCrObjectsApp::getRedSectionBound(const ZcDbObjectId& id, ZcGePoint2d& upperLeft, ZcGePoint2d& lowerRight) {
+  KxDbRedSection* section = nullptr;
+  if (zcdbOpenObject(section, id, ZcDb::kForRead) != Zcad::eOk) return 0;
+  section->getBoundaries(upperLeft, lowerRight);
+  section->close();
+  return 1;
+}
+
+// --- registry of subassembly types ---
+
+void KxCrObjectsApp::registerSubassembly(KxCrSubassembly* type) {
+  if (type == nullptr) return;
+  const std::wstring key(type->className().GetString());
+  auto it = m_types.find(key);
+  if (it == m_types.end()) {
+    m_types.emplace(key, type);
+    return;
+  }
+  if (it->second == type) return;
+  delete it->second;
+  it->second = type;
+}
+
+void KxCrObjectsApp::unregisterSubassemblies() {
+  for (auto& [key, type] : m_types) delete type;
+  m_types.clear();
+}
+
+KxCrSubassembly* KxCrObjectsApp::subassembly(const CString& name) const {
+  const auto it = m_types.find(std::wstring(name.GetString()));
+  return it != m_types.end() ? it->second : nullptr;
+}
+
+KxCrSubassembly* KxCrObjectsApp::subassembly(int index) const {
+  if (index < 0 || index >= subassemblyCount()) return nullptr;
+  auto it = m_types.begin();
+  std::advance(it, index);
+  return it->second;
+}
+
+KXBS_IMPLEMENT_MODULE_ENTRY(KxCrObjectsApp)
+
+KxCrObjectsApp* kxcrGetApp() { return kxModuleApp(); }

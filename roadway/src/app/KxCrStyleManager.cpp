@@ -1,0 +1,338 @@
+#include "KxCrStyleManager.h"
+
+#include "KxDbCorridorCodeStyleSet.h"
+#include "KxDbCorridorElementStyles.h"
+#include "KxDbSettingsCorridor.h"
+
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStDrawing.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
+#include <db/Database.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <initializer_list>
+#include <memory>
+
+const wchar_t* const KxCrStyleManager::s_strNameStandard = L"Стандартный";
+const wchar_t* const KxCrStyleManager::kSettingsKey = L"Corridor_Settings";
+
+namespace {
+
+// One row of the branch: kind, node key, parent kind (0: the styles root),
+// caption, sort flag at creation, type caption.
+struct CrKind {
+  int type;
+  const wchar_t* key;
+  int parent;
+  const wchar_t* caption;
+  int sort;
+  const wchar_t* typeString;
+};
+
+const CrKind kCrKinds[] = {
+    {1, L"Corridor_root", 0, L"КОРИДОРЫ", 0, L"Неизвестный стиль"},
+    {10, L"Common", 1, L"Общие", 0, L"Неизвестный стиль"},
+    {15, L"Style_Set", 10, L"Набор стилей кодов", 1, L"Базовый стиль"},
+    {20, L"Object", 10, L"Стили объектов", 1, L"Неизвестный стиль"},
+    {21, L"Object_Point_Style", 20, L"Точка", 1, L"Стиль объекта точка"},
+    {22, L"Object_Link_Style", 20, L"Звено", 1, L"Стиль объекта звено"},
+    {23, L"Object_Shape_Style", 20, L"Фигура", 1, L"Стиль объекта фигура"},
+    {30, L"Label", 10, L"Стили подписей", 1, L"Неизвестный стиль"},
+    {31, L"Label_Point_Style", 30, L"Точка", 1, L"Стиль подписи точка"},
+    {32, L"Label_Link_Style", 30, L"Звено", 1, L"Стиль подписи звено"},
+    {33, L"Label_Shape_Style", 30, L"Фигура", 1, L"Стиль подписи фигура"},
+    {40, L"Surface_description", 1, L"Описание поверхностей", 0, L"Неизвестный стиль"},
+    {41, L"Object_Slope_Style", 40, L"Стили откосов", 1, L"Стиль объекта откос"},
+    {42, L"Object_Surface_Desc_Style", 40, L"Стили описания поверхностей", 1, L"Стиль объекта описание поверхности"},
+    {50, L"Assembly", 1, L"Конструкция", 0, L"Неизвестный стиль"},
+    {51, L"Assembly_style", 50, L"Стили конструкций", 1, L"Стиль конструкции"},
+};
+
+const CrKind* CrFindKind(int type) {
+  for (const CrKind& kind : kCrKinds)
+    if (kind.type == type) return &kind;
+  return nullptr;
+}
+
+bool CrIsLabelKind(int type) { return type == 31 || type == 32 || type == 33; }
+
+ZcDbObjectId CrEntry(const ZcDbObjectId& nodeId, const wchar_t* key) {
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(CString(key));
+  node->close();
+  return id;
+}
+
+// Creates the child nodes of the kinds at the end of a parent node that
+// lacks them; with `unsort` the parent's sort flag is switched off after.
+bool CrCreateNodes(const ZcDbObjectId& parentId, std::initializer_list<int> types, bool unsort = false) {
+  KxDbTreeNode* parent = nullptr;
+  if (parentId.isNull() || zcdbOpenObject(parent, parentId, ZcDb::kForWrite) != Zcad::eOk) return false;
+  for (int type : types) {
+    const CrKind* kind = CrFindKind(type);
+    if (!parent->isKeyExist(CString(kind->key)))
+      parent->create(CString(kind->key), CString(kind->caption), 0, kind->sort, -1);
+  }
+  if (unsort) parent->setNeedSort(0);
+  parent->close();
+  return true;
+}
+
+// The value field of a fresh string value of the name.
+CString CrLabelField(const wchar_t* name) {
+  std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::kValueString, name));
+  return value != nullptr ? value->formatString() : CString();
+}
+
+KxDbLabelStyle* CrTextStyle(const CString& styleName, const wchar_t* component, const wchar_t* value, int anchor) {
+  auto* text = new KxRsLabelEntityText();
+  text->setName(CString(component));
+  text->contents().setValue(CrLabelField(value));
+  text->anchorEntity().setValue(CString(L"<ОБЪЕКТ>"));
+  text->anchorPoint().setValue(anchor);
+  text->height().setValue(0.2);
+  text->angle().setValue(0.0);
+  text->offsetX().setValue(0.0);
+  text->offsetY().setValue(0.0);
+  text->attachment().setValue(7);
+  ZcCmColor byBlock;
+  byBlock.setColorIndex(0);
+  text->color().setValue(byBlock);
+  auto* style = new KxDbLabelStyle();
+  style->setName(styleName);
+  style->layout().useScale().setValue(0);
+  style->layout().append(text);
+  return style;
+}
+
+}  // namespace
+
+KxCrStyleManager::~KxCrStyleManager() = default;
+
+CString KxCrStyleManager::styleTypeString(KxCr::StyleType type) {
+  const CrKind* kind = CrFindKind(type);
+  return CString(kind != nullptr ? kind->typeString : L"Неизвестный стиль");
+}
+
+CString KxCrStyleManager::styleHelpTheme(KxCr::StyleType) { return CString(); }
+
+ZcDbObjectId KxCrStyleManager::root(ZcDbDatabase* db) const {
+  return db != nullptr ? CrEntry(kxstGetStylesRoot(db), L"Corridor_root") : ZcDbObjectId::kNull;
+}
+ZcDbObjectId KxCrStyleManager::rootCommon(ZcDbDatabase* db) const { return CrEntry(root(db), L"Common"); }
+ZcDbObjectId KxCrStyleManager::rootSurfaceDesc(ZcDbDatabase* db) const {
+  return CrEntry(root(db), L"Surface_description");
+}
+ZcDbObjectId KxCrStyleManager::rootAssembly(ZcDbDatabase* db) const { return CrEntry(root(db), L"Assembly"); }
+ZcDbObjectId KxCrStyleManager::rootObjects(ZcDbDatabase* db) const { return CrEntry(rootCommon(db), L"Object"); }
+ZcDbObjectId KxCrStyleManager::rootLabels(ZcDbDatabase* db) const { return CrEntry(rootCommon(db), L"Label"); }
+
+ZcDbObjectId KxCrStyleManager::styleRoot(KxCr::StyleType type, ZcDbDatabase* db) const {
+  switch (type) {
+    case KxCr::kStyleRoot: return root(db);
+    case KxCr::kStyleCommon: return rootCommon(db);
+    case KxCr::kStyleObjects: return rootObjects(db);
+    case KxCr::kStyleLabels: return rootLabels(db);
+    case KxCr::kStyleSurfaceDesc: return rootSurfaceDesc(db);
+    case KxCr::kStyleAssembly: return rootAssembly(db);
+    default: break;
+  }
+  const CrKind* kind = CrFindKind(type);
+  if (kind == nullptr) return ZcDbObjectId::kNull;
+  return CrEntry(styleRoot(static_cast<KxCr::StyleType>(kind->parent), db), kind->key);
+}
+
+ZcDbObjectId KxCrStyleManager::styleStandard(KxCr::StyleType type, ZcDbDatabase* db) const {
+  return CrEntry(styleRoot(type, db), s_strNameStandard);
+}
+
+ZcDbObjectId KxCrStyleManager::settings(ZcDbDatabase* db) const { return CrEntry(root(db), kSettingsKey); }
+
+KxCr::StyleType KxCrStyleManager::styleType(const ZcDbObjectId& id) const {
+  // A label style held by another label style takes that one's kind; the
+  // walk up is bounded so that a cyclic owner chain ends.
+  ZcDbObjectId current = id;
+  for (int depth = 0; depth < 64; ++depth) {
+    ZcDbObject* obj = nullptr;
+    if (current.isNull() || zcdbOpenObject(obj, current, ZcDb::kForRead) != Zcad::eOk) return KxCr::kStyleUnknown;
+    const ZcRxClass* cls = obj->isA();
+    int type = 0;
+    if (cls == KxDbTreeNode::desc()) {
+      const CString key = static_cast<KxDbTreeNode*>(obj)->key();
+      for (const CrKind& kind : kCrKinds)
+        if (key.Compare(kind.key) == 0) type = kind.type;
+    } else if (cls == KxDbCorridorCodeStyleSet::desc()) type = 15;
+    else if (cls == KxDbCorridorPointStyle::desc()) type = 21;
+    else if (cls == KxDbCorridorLinkStyle::desc()) type = 22;
+    else if (cls == KxDbCorridorShapeStyle::desc()) type = 23;
+    else if (cls == KxDbCorridorSlopeStyle::desc()) type = 41;
+    else if (cls == KxDbCorridorSurfaceDescStyle::desc()) type = 42;
+    else if (cls == KxDbCorridorAssemblyStyle::desc()) type = 51;
+    else if (cls == KxDbLabelStyle::desc()) {
+      const ZcDbObjectId ownerId = obj->ownerId();
+      obj->close();
+      ZcDbObject* owner = nullptr;
+      if (ownerId.isNull() || ownerId == current || zcdbOpenObject(owner, ownerId, ZcDb::kForRead) != Zcad::eOk)
+        return KxCr::kStyleUnknown;
+      if (owner->isA() == KxDbTreeNode::desc()) {
+        const CString key = static_cast<KxDbTreeNode*>(owner)->key();
+        owner->close();
+        for (int t : {31, 32, 33})
+          if (key.Compare(CrFindKind(t)->key) == 0) return static_cast<KxCr::StyleType>(t);
+        return KxCr::kStyleUnknown;
+      }
+      owner->close();
+      current = ownerId;
+      continue;
+    }
+    obj->close();
+    return static_cast<KxCr::StyleType>(type);
+  }
+  return KxCr::kStyleUnknown;
+}
+
+// --- default styles ---
+
+KxDbLabelStyle* KxCrStyleManager::createDefaultLabelStylePoint(const CString& name) {
+  return CrTextStyle(name, L"Текст", L"Текущий код точки", 0);
+}
+KxDbLabelStyle* KxCrStyleManager::createDefaultLabelStyleLink(const CString& name) {
+  return CrTextStyle(name, L"Уклон (Текст)", L"Текущий код звена", 4);
+}
+KxDbLabelStyle* KxCrStyleManager::createDefaultLabelStyleShape(const CString& name) {
+  return CrTextStyle(name, L"Площадь (Текст)", L"Текущий код фигуры", 0);
+}
+
+KxDbLabelStyle* KxCrStyleManager::createDefaultLabelStyle(KxCr::StyleType type, const CString& name) {
+  KxDbLabelStyle* style = nullptr;
+  switch (type) {
+    case KxCr::kStyleLabelPoint: style = createDefaultLabelStylePoint(name); break;
+    case KxCr::kStyleLabelLink: style = createDefaultLabelStyleLink(name); break;
+    case KxCr::kStyleLabelShape: style = createDefaultLabelStyleShape(name); break;
+    default: return nullptr;
+  }
+  style->setTypeString(styleTypeString(type));
+  style->updateCreated(0);
+  return style;
+}
+
+ZcDbObjectId KxCrStyleManager::createDefault(KxCr::StyleType type, const CString& name, ZcDbDatabase* db) {
+  const ZcDbObjectId nodeId = styleRoot(type, db);
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return ZcDbObjectId::kNull;
+  if (node->isKeyExist(name)) {
+    node->close();
+    return ZcDbObjectId::kNull;
+  }
+  std::unique_ptr<KxDbStyleObject> style;
+  switch (type) {
+    case KxCr::kStyleSet: {
+      auto set = std::make_unique<KxDbCorridorCodeStyleSet>();
+      set->createDefault();
+      style = std::move(set);
+      break;
+    }
+    case KxCr::kStyleObjectPoint: style = std::make_unique<KxDbCorridorPointStyle>(); break;
+    case KxCr::kStyleObjectLink: style = std::make_unique<KxDbCorridorLinkStyle>(); break;
+    case KxCr::kStyleObjectShape: style = std::make_unique<KxDbCorridorShapeStyle>(); break;
+    case KxCr::kStyleObjectSlope: style = std::make_unique<KxDbCorridorSlopeStyle>(); break;
+    case KxCr::kStyleObjectSurfaceDesc: style = std::make_unique<KxDbCorridorSurfaceDescStyle>(); break;
+    case KxCr::kStyleObjectAssembly: style = std::make_unique<KxDbCorridorAssemblyStyle>(); break;
+    default:
+      if (CrIsLabelKind(type)) {
+        style.reset(createDefaultLabelStyle(type, name));
+        break;
+      }
+      node->close();
+      return ZcDbObjectId::kNull;
+  }
+  style->setName(name);
+  style->setTypeString(styleTypeString(type));
+  // Stamped as made by the drawing's user, not as the product's default.
+  style->updateCreated(0);
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, style.get()) != Zcad::eOk) {
+    node->close();
+    return ZcDbObjectId::kNull;
+  }
+  style.release()->close();
+  node->setAt(name, id, true);
+  node->close();
+  return id;
+}
+
+void KxCrStyleManager::createDefaultStyles(KxCr::StyleType type, ZcDbDatabase* db) {
+  const CString standard(s_strNameStandard);
+  const ZcDbObjectId id = createDefault(type, standard, db);
+  if (id.isNull()) return;
+  // The extra styles come only with a new "Стандартный" one.
+  auto firstComponent = [](KxDbObjectStyle* style) {
+    return style->displayStyle2dCount() > 0 ? style->displayStyle2dAt(0) : nullptr;
+  };
+  auto colour = [](int index) {
+    ZcCmColor c;
+    c.setColorIndex(static_cast<std::uint16_t>(index));
+    return c;
+  };
+  if (type == KxCr::kStyleObjectPoint) {
+    const ZcDbObjectId marked = createDefault(type, CString(L"Помеченная точка"), db);
+    KxDbCorridorPointStyle* style = nullptr;
+    if (!marked.isNull() && zcdbOpenObject(style, marked, ZcDb::kForWrite) == Zcad::eOk) {
+      if (KxRsDisplayStyle* c = firstComponent(style); c != nullptr) c->setColor(colour(1));
+      style->close();
+    }
+  } else if (type == KxCr::kStyleObjectLink) {
+    ZcDbObjectId dashed;
+    if (kxdbGetLinetypeIdFromString(L"Dashed", dashed) != Zcad::eOk) dashed = ZcDbObjectId::kNull;
+    for (auto [name, index] : {std::pair{L"Компоновка", 1}, std::pair{L"Компоновка - да", 1},
+                               std::pair{L"Компоновка - нет", 5}}) {
+      const ZcDbObjectId linkId = createDefault(type, CString(name), db);
+      KxDbCorridorLinkStyle* style = nullptr;
+      if (linkId.isNull() || zcdbOpenObject(style, linkId, ZcDb::kForWrite) != Zcad::eOk) continue;
+      if (KxRsDisplayStyle* c = firstComponent(style); c != nullptr) {
+        c->setColor(colour(index));
+        if (!dashed.isNull()) c->setLinetypeId(dashed);
+      }
+      style->close();
+    }
+  }
+}
+
+int KxCrStyleManager::createDatabase(ZcDbDatabase* db) {
+  if (db == nullptr) return 0;
+  const ZcDbObjectId stylesId = kxstGetStylesRoot(db);
+  if (!CrCreateNodes(stylesId, {1})) return 0;
+  if (!CrCreateNodes(root(db), {10, 40, 50})) return 1;
+  CrCreateNodes(rootCommon(db), {15, 20, 30});
+  if (CrCreateNodes(rootObjects(db), {21, 22, 23}, true)) {
+    for (int t : {21, 22, 23}) createDefaultStyles(static_cast<KxCr::StyleType>(t), db);
+    createDefaultStyles(KxCr::kStyleSet, db);
+  }
+  if (CrCreateNodes(rootLabels(db), {31, 32, 33}, true))
+    for (int t : {31, 32, 33}) createDefaultStyles(static_cast<KxCr::StyleType>(t), db);
+  if (CrCreateNodes(rootSurfaceDesc(db), {41})) createDefaultStyles(KxCr::kStyleObjectSlope, db);
+  if (CrCreateNodes(rootSurfaceDesc(db), {42})) createDefaultStyles(KxCr::kStyleObjectSurfaceDesc, db);
+  if (CrCreateNodes(rootAssembly(db), {51})) createDefaultStyles(KxCr::kStyleObjectAssembly, db);
+
+  // The settings: an existing object is marked modified, a missing one made.
+  const ZcDbObjectId existing = settings(db);
+  if (!existing.isNull()) {
+    KxDbSettingsCorridor* object = nullptr;
+    if (zcdbOpenObject(object, existing, ZcDb::kForWrite) == Zcad::eOk) object->close();
+    return 1;
+  }
+  auto object = std::make_unique<KxDbSettingsCorridor>(db);
+  object->createDefault(db);
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, object.get()) != Zcad::eOk) return 1;
+  object.release()->close();
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, root(db), ZcDb::kForWrite) != Zcad::eOk) return 1;
+  node->setAt(CString(kSettingsKey), id, true);
+  node->close();
+  return 1;
+}

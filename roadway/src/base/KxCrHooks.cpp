@@ -1,0 +1,40 @@
+#include "KxCrHooks.h"
+
+#include <appearance/KxDbTreeNode.h>
+#include <db/HostApplicationServices.h>
+#include <db/ObjectId.h>
+
+#include <set>
+#include <string>
+
+namespace kxcr {
+
+Links& links() {
+  static Links value;
+  return value;
+}
+
+ZcDbDatabase* workingDatabase() {
+  ZcDbHostApplicationServices* services = zcdbHostApplicationServices();
+  return services != nullptr ? services->workingDatabase() : nullptr;
+}
+
+ZcDbObjectId styleInNode(int type, const wchar_t* name, ZcDbDatabase* db) {
+  if (links().styleRoot == nullptr || db == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId nodeId = links().styleRoot(type, db);
+  KxDbTreeNode* node = nullptr;
+  if (nodeId.isNull() || zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  const ZcDbObjectId id = node->at(CString(name));
+  node->close();
+  return id;
+}
+
+const wchar_t* classAppText(const wchar_t* module, const wchar_t* description, int tabs, bool blank) {
+  static std::set<std::wstring> texts;
+  const std::wstring gap = std::wstring(static_cast<std::size_t>(tabs), L'\t') + (blank ? L" " : L"");
+  std::wstring text = L"\"" + std::wstring(module) + gap + L"|Product Desc:     " + (description ? description : L"") +
+                      gap + L"|Company:          АРДЕНТА" + gap + L"|WEB Address:      www.ardenta.example\"";
+  return texts.insert(std::move(text)).first->c_str();
+}
+
+}  // namespace kxcr

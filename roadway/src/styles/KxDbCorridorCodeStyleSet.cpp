@@ -1,0 +1,420 @@
+#include "KxDbCorridorCodeStyleSet.h"
+
+#include "KxCrFiling.h"
+#include "KxCrHooks.h"
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <appearance/KxStDrawing.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+
+#include <utility>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorCodeStyleSet, L"KxDbLabelSet", 33, 4, 0, L"KXDBCORRIDORCODESTYLESET",
+                        kxcr::classAppText(L"KxRoadwayModel", L"Набор стилей кодов"))
+
+namespace {
+
+const wchar_t* const kCcsDefault = L"<ПО УМОЛЧАНИЮ>";
+const wchar_t* const kCcsNoCode = L"<БЕЗ КОДА>";
+constexpr int kCcsMaxSuffix = 999999;
+// The smallest entry record: version, two empty strings, a flag and two ids.
+constexpr std::int64_t kCcsMinEntryBytes = 4 + 2 + 2 + 1 + 1 + 1;
+
+bool CcsSame(const CString& a, const CString& b) { return a.CompareNoCase(b.GetString()) == 0; }
+
+}  // namespace
+
+// --- entries ---
+
+KxRsCorridorCodeStyle::KxRsCorridorCodeStyle(ZcDbObject* owner, const CString& code)
+    : KxRsObject(owner), m_code(code) {}
+
+// The copy reports to no owner until the set that takes it gives it one; the
+// source's owner may be open for read only.
+KxRsCorridorCodeStyle::KxRsCorridorCodeStyle(const KxRsCorridorCodeStyle& other)
+    : KxRsObject(nullptr),
+      m_code(other.m_code),
+      m_description(other.m_description),
+      m_visibility(other.m_visibility),
+      m_objectStyle(other.m_objectStyle),
+      m_labelStyle(other.m_labelStyle) {}
+
+KxRsCorridorCodeStyle::~KxRsCorridorCodeStyle() = default;
+
+KxRsCorridorCodeStyle& KxRsCorridorCodeStyle::operator=(const KxRsCorridorCodeStyle& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxRsObject::operator=(other);
+  m_code = other.m_code;
+  m_description = other.m_description;
+  m_visibility = other.m_visibility;
+  m_objectStyle = other.m_objectStyle;
+  m_labelStyle = other.m_labelStyle;
+  return *this;
+}
+
+CString KxRsCorridorCodeStyle::code() const {
+  assertReadEnabled();
+  return m_code;
+}
+CString KxRsCorridorCodeStyle::description() const {
+  assertReadEnabled();
+  return m_description;
+}
+void KxRsCorridorCodeStyle::setDescription(const CString& description) {
+  assertWriteEnabled();
+  m_description = description;
+}
+int KxRsCorridorCodeStyle::visibility() const {
+  assertReadEnabled();
+  return m_visibility;
+}
+void KxRsCorridorCodeStyle::setVisibility(int visibility) {
+  assertWriteEnabled();
+  m_visibility = visibility;
+}
+ZcDbObjectId KxRsCorridorCodeStyle::objectStyleId() const {
+  assertReadEnabled();
+  return m_objectStyle;
+}
+void KxRsCorridorCodeStyle::setObjectStyleId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_objectStyle = id;
+}
+ZcDbObjectId KxRsCorridorCodeStyle::labelStyleId() const {
+  assertReadEnabled();
+  return m_labelStyle;
+}
+void KxRsCorridorCodeStyle::setLabelStyleId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_labelStyle = id;
+}
+KxDbCorridorCodeStyleSet* KxRsCorridorCodeStyle::ownerStyleSet() const {
+  return KxDbCorridorCodeStyleSet::cast(ownerDbObject());
+}
+
+Zcad::ErrorStatus KxRsCorridorCodeStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeString(m_code);
+  filer->writeString(m_description);
+  filer->writeBoolean(m_visibility != 0);
+  filer->writeHardPointerId(m_objectStyle);
+  filer->writeHardPointerId(m_labelStyle);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsCorridorCodeStyle::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  CString code, description;
+  int visibility = 1;
+  ZcDbHardPointerId objectStyle, labelStyle;
+  filer->readString(code);
+  filer->readString(description);
+  filer->readBoolean(&visibility);
+  filer->readHardPointerId(&objectStyle);
+  filer->readHardPointerId(&labelStyle);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_code = code;
+  m_description = description;
+  m_visibility = visibility != 0 ? 1 : 0;
+  m_objectStyle = objectStyle;
+  m_labelStyle = labelStyle;
+  return Zcad::eOk;
+}
+
+// --- the set ---
+
+KxDbCorridorCodeStyleSet::KxDbCorridorCodeStyleSet()
+    : m_pointDefault(this, CString(kCcsDefault)),
+      m_pointNoCodes(this, CString(kCcsNoCode)),
+      m_points(0, 8),
+      m_linkDefault(this, CString(kCcsDefault)),
+      m_linkNoCodes(this, CString(kCcsNoCode)),
+      m_links(0, 8),
+      m_shapeDefault(this, CString(kCcsDefault)),
+      m_shapeNoCodes(this, CString(kCcsNoCode)),
+      m_shapes(0, 8) {}
+
+KxDbCorridorCodeStyleSet::KxDbCorridorCodeStyleSet(const KxDbCorridorCodeStyleSet& other)
+    : KxDbCorridorCodeStyleSet() {
+  *this = other;
+}
+
+KxDbCorridorCodeStyleSet::~KxDbCorridorCodeStyleSet() {
+  clear(m_points);
+  clear(m_links);
+  clear(m_shapes);
+}
+
+KxDbCorridorCodeStyleSet::KindEntries KxDbCorridorCodeStyleSet::entries(Kind kind) const {
+  auto* self = const_cast<KxDbCorridorCodeStyleSet*>(this);
+  switch (kind) {
+    case kLinks: return {&self->m_linkDefault, &self->m_linkNoCodes, &self->m_links};
+    case kShapes: return {&self->m_shapeDefault, &self->m_shapeNoCodes, &self->m_shapes};
+    default: return {&self->m_pointDefault, &self->m_pointNoCodes, &self->m_points};
+  }
+}
+
+KxDbCorridorCodeStyleSet& KxDbCorridorCodeStyleSet::operator=(const KxDbCorridorCodeStyleSet& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbLabelSet::operator=(other);
+  ZcDbObject* owner = codeOwner();
+  for (Kind kind : {kPoints, kLinks, kShapes}) {
+    const KindEntries mine = entries(kind), theirs = other.entries(kind);
+    *mine.fixedDefault = *theirs.fixedDefault;
+    mine.fixedDefault->setOwnerDbObject(owner);
+    *mine.fixedNoCodes = *theirs.fixedNoCodes;
+    mine.fixedNoCodes->setOwnerDbObject(owner);
+    clear(*mine.list);
+    for (int i = 0; i < theirs.list->length(); ++i) {
+      auto* entry = new KxRsCorridorCodeStyle(*(*theirs.list)[i]);
+      entry->setOwnerDbObject(owner);
+      mine.list->append(entry);
+    }
+  }
+  return *this;
+}
+
+ZcRxObject* KxDbCorridorCodeStyleSet::clone() const {
+  assertReadEnabled();
+  return new KxDbCorridorCodeStyleSet(*this);
+}
+
+Zcad::ErrorStatus KxDbCorridorCodeStyleSet::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const KxDbCorridorCodeStyleSet* set = KxDbCorridorCodeStyleSet::cast(other);
+  if (set == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *set;
+  return Zcad::eOk;
+}
+
+void KxDbCorridorCodeStyleSet::assertReadEnabled() const {
+  if (m_pOwner != nullptr) m_pOwner->assertReadEnabled();
+  else ZcDbObject::assertReadEnabled();
+}
+
+void KxDbCorridorCodeStyleSet::assertWriteEnabled(bool autoUndo, bool recordModified) {
+  if (m_pOwner != nullptr) m_pOwner->assertWriteEnabled(autoUndo, recordModified);
+  else ZcDbObject::assertWriteEnabled(autoUndo, recordModified);
+}
+
+ZcDbObject* KxDbCorridorCodeStyleSet::codeOwner() { return m_pOwner != nullptr ? m_pOwner : this; }
+
+ZcDbObject* KxDbCorridorCodeStyleSet::ownerDbObject() const {
+  return m_pOwner != nullptr ? m_pOwner : const_cast<KxDbCorridorCodeStyleSet*>(this);
+}
+
+void KxDbCorridorCodeStyleSet::setOwnerDbObject(ZcDbObject* owner) {
+  m_pOwner = owner;
+  ZcDbObject* codes = codeOwner();
+  for (CodeList* list : {&m_points, &m_links, &m_shapes})
+    for (int i = 0; i < list->length(); ++i) (*list)[i]->setOwnerDbObject(codes);
+}
+
+void KxDbCorridorCodeStyleSet::createDefault() {
+  assertWriteEnabled();
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc == nullptr || !kxstIsDrawingValid(doc)) return;
+  ZcDbDatabase* db = kxcr::workingDatabase();
+  const wchar_t* standard = L"Стандартный";
+  const ZcDbObjectId point = kxcr::styleInNode(KxCr::kStyleObjectPoint, standard, db);
+  const ZcDbObjectId link = kxcr::styleInNode(KxCr::kStyleObjectLink, standard, db);
+  const ZcDbObjectId shape = kxcr::styleInNode(KxCr::kStyleObjectShape, standard, db);
+  for (auto [entry, style] : {std::pair{&m_pointDefault, point}, std::pair{&m_pointNoCodes, point},
+                              std::pair{&m_linkDefault, link}, std::pair{&m_linkNoCodes, link},
+                              std::pair{&m_shapeDefault, shape}, std::pair{&m_shapeNoCodes, shape}}) {
+    entry->setObjectStyleId(style);
+    entry->setLabelStyleId(ZcDbObjectId::kNull);
+  }
+  auto styleRoot = kxcr::links().styleRoot;
+  if (styleRoot != nullptr && !styleRoot(KxCr::kStyleObjectPoint, db).isNull()) {
+    const wchar_t* marked = L"Помеченная точка";
+    pointsAppend(CString(marked))->setObjectStyleId(kxcr::styleInNode(KxCr::kStyleObjectPoint, marked, db));
+  }
+  if (styleRoot == nullptr || styleRoot(KxCr::kStyleObjectLink, db).isNull()) return;
+  for (const wchar_t* name : {L"Компоновка", L"Компоновка - да", L"Компоновка - нет"})
+    linksAppend(CString(name))->setObjectStyleId(kxcr::styleInNode(KxCr::kStyleObjectLink, name, db));
+}
+
+// --- the lists ---
+
+void KxDbCorridorCodeStyleSet::clear(CodeList& list) {
+  for (int i = 0; i < list.length(); ++i) delete list[i];
+  list.setPhysicalLength(0);
+}
+
+int KxDbCorridorCodeStyleSet::find(const CodeList& list, const CString& name) {
+  for (int i = 0; i < list.length(); ++i)
+    if (CcsSame(list[i]->m_code, name)) return i;
+  return -1;
+}
+
+KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::codeDefault(Kind kind) {
+  assertReadEnabled();
+  return entries(kind).fixedDefault;
+}
+
+KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::codeNoCodes(Kind kind) {
+  assertReadEnabled();
+  return entries(kind).fixedNoCodes;
+}
+
+int KxDbCorridorCodeStyleSet::count(Kind kind) const {
+  assertReadEnabled();
+  return entries(kind).list->length();
+}
+
+int KxDbCorridorCodeStyleSet::contains(Kind kind, const CString& name) const {
+  assertReadEnabled();
+  return find(*entries(kind).list, name) >= 0 ? 1 : 0;
+}
+
+CString KxDbCorridorCodeStyleSet::next(Kind kind, const CString& name) const {
+  assertReadEnabled();
+  const CodeList& list = *entries(kind).list;
+  if (find(list, name) < 0) return name;
+  CString candidate;
+  for (int k = 1; k <= kCcsMaxSuffix; ++k) {
+    candidate.Format(L"%s (%d)", name.GetString(), k);
+    if (find(list, candidate) < 0) return candidate;
+  }
+  return candidate;
+}
+
+KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::append(Kind kind, const CString& name) {
+  assertWriteEnabled();
+  const KindEntries e = entries(kind);
+  auto* entry = new KxRsCorridorCodeStyle(codeOwner(), next(kind, name));
+  entry->m_objectStyle = e.fixedDefault->m_objectStyle;
+  entry->m_labelStyle = e.fixedDefault->m_labelStyle;
+  e.list->append(entry);
+  return entry;
+}
+
+int KxDbCorridorCodeStyleSet::rename(Kind kind, int index, const CString& name) {
+  assertWriteEnabled();
+  CodeList& list = *entries(kind).list;
+  if (index < 0 || index >= list.length()) return 0;
+  for (int i = 0; i < list.length(); ++i) {
+    if (!CcsSame(list[i]->m_code, name)) continue;
+    // The entry's own code in other case: kept as it is.
+    if (i == index) return list[i]->m_code == name ? 0 : 1;
+    return 0;
+  }
+  list[index]->m_code = name;
+  return 1;
+}
+
+KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::at(Kind kind, int index) const {
+  assertReadEnabled();
+  const CodeList& list = *entries(kind).list;
+  return index >= 0 && index < list.length() ? list[index] : nullptr;
+}
+
+KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::at(Kind kind, const CString& name) const {
+  assertReadEnabled();
+  const CodeList& list = *entries(kind).list;
+  const int i = find(list, name);
+  return i >= 0 ? list[i] : nullptr;
+}
+
+int KxDbCorridorCodeStyleSet::removeAt(Kind kind, int index) {
+  assertWriteEnabled();
+  CodeList& list = *entries(kind).list;
+  if (index >= 0 && index < list.length()) {
+    delete list[index];
+    list.removeAt(index);
+  }
+  return 1;
+}
+
+int KxDbCorridorCodeStyleSet::remove(Kind kind, const CString& name) {
+  assertWriteEnabled();
+  const int i = find(*entries(kind).list, name);
+  return i >= 0 ? removeAt(kind, i) : 0;
+}
+
+void KxDbCorridorCodeStyleSet::removeAll(Kind kind) {
+  assertWriteEnabled();
+  clear(*entries(kind).list);
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbLabelSet::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  for (Kind kind : {kPoints, kLinks, kShapes}) {
+    const KindEntries e = entries(kind);
+    e.fixedDefault->dwgOutFields(filer);
+    e.fixedNoCodes->dwgOutFields(filer);
+    filer->writeInt32(e.list->length());
+    for (int i = 0; i < e.list->length(); ++i) (*e.list)[i]->dwgOutFields(filer);
+  }
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbCorridorCodeStyleSet::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  const kxcr::RecordSnapshot before(this, filer);
+  auto fail = [&](Zcad::ErrorStatus status) { return before.restore(this, status); };
+  Zcad::ErrorStatus es = KxDbLabelSet::dwgInFields(filer);
+  if (es != Zcad::eOk) return fail(es);
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return fail(filer->filerStatus());
+  if (version > kCurrentVersionNumber) return fail(Zcad::eMakeMeProxy);
+  if (version == 0) {
+    clear(m_points);
+    clear(m_links);
+    clear(m_shapes);
+    return filer->filerStatus();
+  }
+  ZcDbObject* owner = codeOwner();
+  KxRsCorridorCodeStyle fixed[6] = {KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner),
+                                    KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner),
+                                    KxRsCorridorCodeStyle(owner), KxRsCorridorCodeStyle(owner)};
+  CodeList lists[3] = {CodeList(0, 8), CodeList(0, 8), CodeList(0, 8)};
+  auto readKind = [&](int k) {
+    if ((es = fixed[2 * k].dwgInFields(filer)) != Zcad::eOk) return false;
+    if ((es = fixed[2 * k + 1].dwgInFields(filer)) != Zcad::eOk) return false;
+    std::int32_t n = 0;
+    if ((es = filer->readInt32(&n)) != Zcad::eOk) return false;
+    if (!kxst::countFits(filer, n, kCcsMinEntryBytes)) {
+      es = kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+      return false;
+    }
+    for (std::int32_t i = 0; i < n; ++i) {
+      auto* entry = new KxRsCorridorCodeStyle(owner);
+      if ((es = entry->dwgInFields(filer)) != Zcad::eOk) {
+        delete entry;
+        return false;
+      }
+      lists[k].append(entry);
+    }
+    return true;
+  };
+  for (int k = 0; k < 3; ++k) {
+    if (!readKind(k)) {
+      for (CodeList& list : lists) clear(list);
+      return fail(es);
+    }
+  }
+  int k = 0;
+  for (Kind kind : {kPoints, kLinks, kShapes}) {
+    const KindEntries e = entries(kind);
+    *e.fixedDefault = fixed[2 * k];
+    *e.fixedNoCodes = fixed[2 * k + 1];
+    clear(*e.list);
+    *e.list = lists[k];
+    ++k;
+  }
+  return filer->filerStatus();
+}

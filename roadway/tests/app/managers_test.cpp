@@ -1,0 +1,211 @@
+// The style manager's branch of a drawing and the object manager's tree.
+#include "RoadwayTestSupport.h"
+
+#include "KxCrExports.h"
+#include "KxCrObjectManager.h"
+#include "KxCrObjects.h"
+#include "KxCrStyleManager.h"
+#include "KxDbCorridorElementStyles.h"
+#include "KxDbSettingsCorridor.h"
+
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxDbTreeNode.h>
+#include <appearance/KxStDrawing.h>
+#include <toolkit/KxUtDatabase.h>
+
+namespace {
+
+using crtest::Drawing;
+
+class CorridorManagers : public Drawing {
+protected:
+  KxCrStyleManager& styles() { return *kxcrStyleManager(); }
+  KxCrObjectManager& objects() { return *kxcrObjectManager(); }
+
+  std::vector<std::wstring> Keys(const ZcDbObjectId& nodeId) {
+    std::vector<std::wstring> keys;
+    Opened<KxDbTreeNode> node(nodeId);
+    for (int i = 0; i < node->count(); ++i) {
+      CString key;
+      ZcDbObjectId id;
+      node->at(i, key, id);
+      keys.emplace_back(key.GetString());
+    }
+    return keys;
+  }
+
+  ZcDbObjectId Assembly(const wchar_t* name) {
+    auto* assembly = new KxDbAssembly();
+    assembly->setName(CString(name));
+    const ZcDbObjectId id = Append(assembly);
+    EXPECT_EQ(objects().addObject(KxCr::kObjectAssembly, CString(name), id, db), 1);
+    return id;
+  }
+};
+
+TEST_F(CorridorManagers, ANewDrawingGetsTheTreeItsStylesAndSettings) {
+  // Sixteen nodes, each classified by its code.
+  const int codes[] = {1, 10, 15, 20, 21, 22, 23, 30, 31, 32, 33, 40, 41, 42, 50, 51};
+  for (int code : codes) {
+    const ZcDbObjectId node = styles().styleRoot(static_cast<KxCr::StyleType>(code), db);
+    ASSERT_FALSE(node.isNull()) << code;
+    EXPECT_EQ(styles().styleType(node), code);
+  }
+  EXPECT_TRUE(styles().styleRoot(static_cast<KxCr::StyleType>(16), db).isNull());
+  EXPECT_EQ(Keys(styles().root(db)),
+            (std::vector<std::wstring>{L"Common", L"Surface_description", L"Assembly", L"Corridor_Settings"}));
+  for (int leaf : {15, 21, 22, 23, 31, 32, 33, 41, 42, 51}) {
+    const ZcDbObjectId standard = styles().styleStandard(static_cast<KxCr::StyleType>(leaf), db);
+    ASSERT_FALSE(standard.isNull()) << leaf;
+    EXPECT_EQ(styles().styleType(standard), leaf);
+    Opened<KxDbStyleObject> style(standard);
+    EXPECT_EQ(style->typeString(), KxCrStyleManager::styleTypeString(static_cast<KxCr::StyleType>(leaf)));
+  }
+  EXPECT_EQ(Keys(styles().styleRoot(KxCr::kStyleObjectPoint, db)),
+            (std::vector<std::wstring>{L"Стандартный", L"Помеченная точка"}));
+  EXPECT_EQ(Keys(styles().styleRoot(KxCr::kStyleObjectLink, db)),
+            (std::vector<std::wstring>{L"Стандартный", L"Компоновка", L"Компоновка - да", L"Компоновка - нет"}));
+  {
+    Opened<KxDbCorridorLinkStyle> no(kxcr::styleInNode(KxCr::kStyleObjectLink, L"Компоновка - нет", db));
+    EXPECT_EQ(no->displayStyle2dAt(0)->color().colorIndex(), 5);
+  }
+  EXPECT_EQ(KxCrStyleManager::styleTypeString(KxCr::kStyleObjects), CString(L"Неизвестный стиль"));
+  EXPECT_EQ(KxCrStyleManager::styleTypeString(KxCr::kStyleLabelLink), CString(L"Стиль подписи звено"));
+  EXPECT_TRUE(KxCrStyleManager::styleHelpTheme(KxCr::kStyleSet).IsEmpty());
+  EXPECT_EQ(styles().styleType(ZcDbObjectId::kNull), KxCr::kStyleUnknown);
+  // The settings: one object under "Corridor_Settings".
+  const ZcDbObjectId settings = styles().settings(db);
+  ASSERT_FALSE(settings.isNull());
+  Opened<KxDbSettingsCorridor> s(settings);
+  EXPECT_EQ(s->styleId(KxCr::kStyleSet), styles().styleStandard(KxCr::kStyleSet, db));
+}
+
+TEST_F(CorridorManagers, BuildingTwiceKeepsWhatTheDrawingHas) {
+  const ZcDbObjectId link = styles().styleStandard(KxCr::kStyleObjectLink, db);
+  {
+    Opened<KxDbCorridorLinkStyle> style(link, ZcDb::kForWrite);
+    style->setDescription(CString(L"изменён"));
+  }
+  const ZcDbObjectId settings = styles().settings(db);
+  EXPECT_EQ(styles().createDatabase(db), 1);
+  EXPECT_EQ(objects().createDatabase(db), 1);
+  EXPECT_EQ(styles().styleStandard(KxCr::kStyleObjectLink, db), link);
+  EXPECT_EQ(styles().settings(db), settings);
+  Opened<KxDbCorridorLinkStyle> style(link);
+  EXPECT_EQ(style->description(), CString(L"изменён"));
+  EXPECT_EQ(Keys(styles().styleRoot(KxCr::kStyleObjectLink, db)).size(), 4u);
+}
+
+TEST_F(CorridorManagers, AStandardStyleInOtherCaseIsKeptWithoutExtras) {
+  const ZcDbObjectId node = styles().styleRoot(KxCr::kStyleObjectPoint, db);
+  {
+    Opened<KxDbTreeNode> points(node, ZcDb::kForWrite);
+    points->removeAll();
+    auto* own = new KxDbCorridorPointStyle();
+    ZcDbObjectId id;
+    ASSERT_EQ(db->addZcDbObject(id, own), Zcad::eOk);
+    own->close();
+    points->setAt(CString(L"СТАНДАРТНЫЙ"), id, true);
+  }
+  EXPECT_EQ(styles().createDatabase(db), 1);
+  EXPECT_EQ(Keys(node), std::vector<std::wstring>{L"СТАНДАРТНЫЙ"});
+  // Without a "Dashed" line type in the drawing the extra link styles keep
+  // the line type of a new component.
+  ZcDbObjectId dashed;
+  const bool hasDashed = kxdbGetLinetypeIdFromString(L"Dashed", dashed) == Zcad::eOk && !dashed.isNull();
+  Opened<KxDbCorridorLinkStyle> layout(kxcr::styleInNode(KxCr::kStyleObjectLink, L"Компоновка", db));
+  EXPECT_EQ(layout->displayStyle2dAt(0)->linetypeId(),
+            hasDashed ? dashed : KxDbCorridorLinkStyle().displayStyle2dAt(0)->linetypeId());
+  EXPECT_EQ(layout->displayStyle2dAt(0)->color().colorIndex(), 1);
+}
+
+TEST_F(CorridorManagers, DefaultLabelStylesCarryTheCurrentCode) {
+  struct Case {
+    KxCr::StyleType type;
+    const wchar_t* component;
+    const wchar_t* value;
+  };
+  for (const Case& c : {Case{KxCr::kStyleLabelPoint, L"Текст", L"Текущий код точки"},
+                        Case{KxCr::kStyleLabelLink, L"Уклон (Текст)", L"Текущий код звена"},
+                        Case{KxCr::kStyleLabelShape, L"Площадь (Текст)", L"Текущий код фигуры"}}) {
+    std::unique_ptr<KxDbLabelStyle> style(styles().createDefaultLabelStyle(c.type, CString(L"S")));
+    ASSERT_NE(style, nullptr);
+    EXPECT_EQ(style->name(), CString(L"S"));
+    EXPECT_EQ(style->typeString(), KxCrStyleManager::styleTypeString(c.type));
+    ASSERT_EQ(style->layout().count(), 1);
+    EXPECT_EQ(style->layout().at(0)->name(), CString(c.component));
+  }
+  EXPECT_EQ(styles().createDefaultLabelStyle(KxCr::kStyleObjectLink, CString(L"S")), nullptr);
+  // A label style filed in a label node is classified by the node.
+  EXPECT_EQ(styles().styleType(styles().styleStandard(KxCr::kStyleLabelShape, db)), KxCr::kStyleLabelShape);
+}
+
+TEST_F(CorridorManagers, AssembliesAreFiledByTrimmedNamesAndMadeUnique) {
+  ASSERT_FALSE(objects().root(KxCr::kObjectAssembly, db).isNull());
+  EXPECT_TRUE(objects().root(KxCr::kObjectRedSection, db).isNull());
+  const ZcDbObjectId a = Assembly(L"  Дорога  ");
+  EXPECT_EQ(Keys(objects().root(KxCr::kObjectAssembly, db)), std::vector<std::wstring>{L"Дорога"});
+  CString name(L"Дорога");
+  EXPECT_EQ(objects().isObjectExist(KxCr::kObjectAssembly, name, 0), 1);
+  EXPECT_EQ(objects().isObjectExist(KxCr::kObjectAssembly, name, 1), 0);
+  EXPECT_EQ(name, CString(L"Дорога (1)"));
+  Assembly(L"Дорога (1)");
+  name = L"Дорога";
+  EXPECT_EQ(objects().isObjectExist(KxCr::kObjectAssembly, name, 1), 0);
+  EXPECT_EQ(name, CString(L"Дорога (2)"));
+  // Names compare as the keys do: other case is taken, never a new key.
+  name = L"ДОРОГА";
+  EXPECT_EQ(objects().isObjectExist(KxCr::kObjectAssembly, name, 1), 0);
+  EXPECT_EQ(name, CString(L"ДОРОГА (2)"));
+  // The assembly's own name, blanks included, in any case.
+  EXPECT_EQ(objects().getAssembly(CString(L"  дорога  "), db), a);
+  EXPECT_TRUE(objects().getAssembly(CString(L"дорога"), db).isNull());
+  EXPECT_EQ(objects().renameObject(KxCr::kObjectAssembly, CString(L"Дорога"), CString(L"ДОРОГА"), db), 1);
+  EXPECT_EQ(objects().renameObject(KxCr::kObjectAssembly, CString(L"Дорога"), CString(L"дорога (1)"), db), 0);
+  EXPECT_EQ(objects().renameObject(KxCr::kObjectAssembly, CString(L"Дорога"), CString(L"Улица"), db), 1);
+  EXPECT_EQ(Keys(objects().root(KxCr::kObjectAssembly, db)), (std::vector<std::wstring>{L"Улица", L"Дорога (1)"}));
+  EXPECT_EQ(objects().renameObject(KxCr::kObjectRedSection, CString(L"a"), CString(L"b"), db), 0);
+  EXPECT_EQ(objects().removeObject(KxCr::kObjectAssembly, a, db), 1);
+  ZcArray<ZcDbObjectId> ids;
+  EXPECT_EQ(objects().getObjectArray(KxCr::kObjectAssembly, ids, db), 1);
+  EXPECT_EQ(ids.length(), 1);
+  // A kind outside the table leaves the array as it was.
+  EXPECT_EQ(objects().getObjectArray(static_cast<KxCr::ObjectType>(3), ids, db), 1);
+  EXPECT_EQ(ids.length(), 1);
+  EXPECT_EQ(objects().getObjectArray(KxCr::kObjectRedSection, ids, db), 0);
+  EXPECT_EQ(ids.length(), 0);
+}
+
+TEST_F(CorridorManagers, SubassemblyNamesOfAnAssemblyThatOpens) {
+  const ZcDbObjectId assembly = Append(new KxDbAssembly());
+  CString name(L"  Полоса ");
+  EXPECT_EQ(objects().isSubassemblyExist(assembly, name, 1), 0);
+  EXPECT_EQ(name, CString(L"Полоса"));
+  EXPECT_EQ(objects().isSubassemblyExist(ZcDbObjectId::kNull, name, 0), 1);
+  Opened<KxDbSettingsCorridor> settings(styles().settings(db));
+  EXPECT_EQ(settings->formatSubassemblyName(CString(L"Полоса"), CString(L"Lane"), CString(), assembly),
+            CString(L"Полоса(Серединный)"));
+  EXPECT_EQ(KxDbSettingsCorridor::layout_data.counter, 1);
+}
+
+TEST_F(CorridorManagers, SettingsQuestionsFallBackWithoutSettings) {
+  EXPECT_EQ(objects().objectLayer(KxCr::kObjectAssembly, db), CString(L"Т_КОРИДОРЫ_КОНСТРУКЦИИ"));
+  EXPECT_EQ(objects().objectShowTooltip(KxCr::kObjectRedSection, db), 1);
+  EXPECT_EQ(objects().objectShowTooltip(KxCr::kObjectAssembly, db), 0);
+  EXPECT_EQ(objects().objectMaxTooltipStrings(KxCr::kObjectAssembly, db), 2);
+  EXPECT_TRUE(objects().objectLayer(KxCr::kObjectVolumeSection, db).IsEmpty());
+  // Without the settings entry: defaults, never a stop.
+  {
+    Opened<KxDbTreeNode> root(styles().root(db), ZcDb::kForWrite);
+    root->remove(CString(KxCrStyleManager::kSettingsKey));
+  }
+  EXPECT_TRUE(objects().objectLayer(KxCr::kObjectAssembly, db).IsEmpty());
+  EXPECT_EQ(objects().objectShowTooltip(KxCr::kObjectSubassembly, db), 0);
+  EXPECT_EQ(objects().objectMaxTooltipStrings(KxCr::kObjectSubassembly, db), 2);
+  EXPECT_EQ(kxcrOpenCorridorSettings(ZcDb::kForRead), nullptr);
+  EXPECT_EQ(kxcrUseAutomaticalUpdate(), 0);
+  EXPECT_EQ(kxcrIntegerToString(-2147483647 - 1), CString(L"."));
+  EXPECT_FALSE(kxcrGradeToString(0.02, 0).IsEmpty());
+}
+
+}  // namespace

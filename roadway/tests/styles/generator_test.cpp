@@ -1,0 +1,141 @@
+// The corridor label generator: the values, locations and direction its
+// callbacks answer from the layout data, its binding and its record.
+#include "RoadwayTestSupport.h"
+
+#include "KxRsCorridorGenerator.h"
+
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStFeatureData.h>
+#include <db/testing/RecordTesting.h>
+#include <mfc/Variant.h>
+
+namespace {
+
+using crtest::Drawing;
+using Gen = KxRsCorridorGenerator;
+
+double Number(const wchar_t* caption) {
+  COleVariant value;
+  EXPECT_EQ(Gen::layout_FeatureGetValue(CString(caption), value, nullptr), 1);
+  EXPECT_EQ(value.vt, VT_R8) << CString(caption).GetString();
+  return value.dblVal;
+}
+
+CString Text(const wchar_t* caption) {
+  COleVariant value;
+  Gen::layout_FeatureGetValue(CString(caption), value, nullptr);
+  return value.vt == VT_BSTR ? CString(value.bstrVal) : CString(L"<none>");
+}
+
+class CorridorGenerator : public Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    Gen::layout_data = Gen::LayoutData();
+  }
+};
+
+TEST_F(CorridorGenerator, LinkValuesOfAWorkedLink) {
+  Gen::layout_data.linkStart.set(2, 0);
+  Gen::layout_data.linkEnd.set(6, 0.2);
+  Gen::layout_data.elevationShift = 120.0;
+  Gen::layout_data.currentCode = L"Top";
+  EXPECT_DOUBLE_EQ(Number(L"Длина звена"), 4.0);
+  EXPECT_NEAR(Number(L"Длина откоса звена"), std::sqrt(16.04), 1e-12);
+  EXPECT_NEAR(Number(L"Уклон"), 0.05, 1e-12);
+  EXPECT_NEAR(Number(L"Изменение отметки звена"), 0.2, 1e-12);
+  EXPECT_DOUBLE_EQ(Number(L"Абсолютная отметка конечной точки звена"), 120.2);
+  EXPECT_EQ(Text(L"Направление смещения начальной точки звеня"), CString(L"Право"));
+  EXPECT_EQ(Text(L"Текущий код звена"), CString(L"Top"));
+  EXPECT_EQ(Text(L"Текущий код фигуры"), CString(L"Top"));  // one current code for all kinds
+  // Captions match exactly: other case, or the corrected spelling, get nothing.
+  EXPECT_EQ(Text(L"текущий код точки"), CString(L"<none>"));
+  EXPECT_EQ(Text(L"Направление смещения начальной точки звена"), CString(L"<none>"));
+  Gen::layout_data.linkStart.set(-3, 1);
+  Gen::layout_data.linkEnd.set(-3, 5);  // vertical
+  EXPECT_DOUBLE_EQ(Number(L"Уклон"), 0.0);
+  EXPECT_EQ(Text(L"Направление смещения конечной точки звеня"), CString(L"Лево"));
+}
+
+TEST_F(CorridorGenerator, PointValuesAddTheElevationShift) {
+  Gen::layout_data.relativeElevation = 1.5;
+  Gen::layout_data.elevationShift = 120.0;
+  EXPECT_DOUBLE_EQ(Number(L"Абсолютная отметка точки элемента конструкции"), 121.5);
+  Gen::layout_data.elevationShift = -1e20;  // not a design section: no value
+  EXPECT_EQ(Number(L"Абсолютная отметка точки элемента конструкции"), -1e20);
+}
+
+TEST_F(CorridorGenerator, EdgeLocationsOnlyInAViewAndEveryBindingStartsAfresh) {
+  Gen::layout_data.startLocation.set(10, 20);
+  Gen::layout_data.endLocation.set(14, 22);
+  Gen::layout_data.topElevation = 50;
+  Gen::layout_data.bottomElevation = 5;
+  Gen::layout_data.direction.set(0.6, 0.8);
+  ZcGePoint2d p(-1, -1);
+  Gen::layout_FeatureGetLocation(6, p, nullptr);
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(-1, -1)));
+  ZcGeVector2d dir;
+  Gen::layout_FeatureGetDirection(dir);
+  EXPECT_TRUE(dir.isEqualTo(ZcGeVector2d(0.6, 0.8)));
+  Gen::layout_FeatureGetLocation(4, p, nullptr);
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(12, 21)));
+  Gen::layout_data.inSectionView = 1;
+  struct Case {
+    unsigned long id;
+    ZcGePoint2d expected;
+  };
+  for (const Case& c : {Case{6, {10, 50}}, Case{7, {12, 50}}, Case{11, {14, 5}}, Case{2, {10, 5}}}) {
+    Gen::layout_FeatureGetLocation(c.id, p, nullptr);
+    EXPECT_TRUE(p.isEqualTo(c.expected)) << c.id;
+  }
+  Gen::layout_FeatureGetDirection(dir);
+  EXPECT_TRUE(dir.isEqualTo(ZcGeVector2d(1, 0)));
+  // The next label binds its style: the flags of the last one are gone.
+  KxDbLabelStyle style;
+  Gen::connectToLabelStylePoint(&style);
+  EXPECT_EQ(Gen::layout_data.inSectionView, 0);
+  EXPECT_EQ(Gen::layout_data.edgeLocationUsed, 0);
+  EXPECT_EQ(style.layout().featureData().valueCount(), 7);
+  Gen::connectToLabelStyleLink(&style);
+  EXPECT_EQ(style.layout().featureData().valueCount(), 15);
+  Gen generator;
+  generator.setGeneratorType(static_cast<Gen::GeneratorType>(3), ZcDbObjectId::kNull);
+  KxDbLabelStyle untouched;
+  generator.connectToLabelStyle(&untouched);
+  EXPECT_EQ(untouched.layout().featureData().valueCount(), 0);
+  generator.setGeneratorType(Gen::kGeneratorShape, ZcDbObjectId::kNull);
+  generator.connectToLabelStyle(&untouched);
+  EXPECT_EQ(untouched.layout().featureData().valueCount(), 4);
+}
+
+TEST_F(CorridorGenerator, RecordRoundTripsAndRefusesALaterVersion) {
+  Gen generator;
+  const ZcDbObjectId style = db->blockTableId();  // any id of the drawing
+  generator.setGeneratorType(Gen::kGeneratorLink, style);
+  generator.setName(CString(L"Звенья"));
+  const auto good = kxp::testing::filedBytes(generator, ZcDb::kCopyFiler, db);
+  Gen back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, good, ZcDb::kCopyFiler, db), Zcad::eOk);
+  EXPECT_EQ(back.generatorType(), Gen::kGeneratorLink);
+  EXPECT_EQ(back.styleId(), style);
+  EXPECT_EQ(back.name(), CString(L"Звенья"));
+  auto later = good;
+  later[later.size() - 5] = 1;  // the version before the type byte
+  Gen refused;
+  EXPECT_EQ(static_cast<int>(kxp::testing::readBytesInto(refused, later, ZcDb::kCopyFiler, db)), 301);
+  EXPECT_EQ(refused.generatorType(), Gen::kGeneratorPoint);
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 2000, 114u, [&](const std::vector<std::uint8_t>& bytes) {
+    Gen target;
+    const auto before = kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db);
+    const Zcad::ErrorStatus es = kxp::testing::readBytesInto(target, bytes, ZcDb::kCopyFiler, db);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(kxp::testing::filedBytes(target, ZcDb::kCopyFiler, db), before);
+    }
+    return es;
+  });
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok + bad, 2000);
+}
+
+}  // namespace
