@@ -199,8 +199,8 @@ public:
   using KxDbBaseView::moveGripPointsAt;
 
   // --- links ---
-  // Enters the view in its sample line (appended, no test), its group (once)
-  // and a display override of every cross section of the line. Given
+  // Enters the view once in its sample line and its group and gives every
+  // cross section of the line a display override for it. Given
   // objects are open for write; 0 when the line has to be opened and cannot.
   int updateReferences(KxDbSampleLine* line, KxDbSectionViewGroup* group);
 

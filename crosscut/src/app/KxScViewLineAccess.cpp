@@ -94,16 +94,22 @@ void VlaCopySections(const KxDbSampleLine* line, ZcDbObjectIdArray& sections) {
 
 int VlaEnterLine(KxDbSampleLine* line, const ZcDbObjectId& lineId, const ZcDbObjectId& view,
                  ZcDbObjectIdArray& sections) {
+  // A view is listed once however often it is entered.
+  auto enter = [&view](KxDbSampleLine* open) {
+    for (int i = 0; i < open->viewCount(); ++i)
+      if (open->viewAt(i) == view) return;
+    open->viewAppend(view);
+  };
   if (line != nullptr) {
     VlaCopySections(line, sections);
-    line->viewAppend(view);
+    enter(line);
     return 1;
   }
   KxDbSampleLine* own = nullptr;
   if (lineId.isNull() || zcdbOpenObject(own, lineId, ZcDb::kForWrite) != Zcad::eOk) return 0;
   kxsc::SwitchOff off(kxsc::switches().line);
   VlaCopySections(own, sections);
-  own->viewAppend(view);
+  enter(own);
   own->close();
   return 1;
 }

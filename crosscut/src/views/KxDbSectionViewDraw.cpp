@@ -86,6 +86,7 @@ bool KxDbSectionView::worldDraw(ZcGiWorldDraw* draw) {
       }
       KxRsSectionViewLabelSet::layout_data.view = this;
       m_intertrackSet->generateIntertracks(draw, &indexes);
+      KxRsSectionViewLabelSet::layout_data = KxRsSectionViewLabelSet::LayoutData();
       return true;
     }
     KxDbSectionViewStyle* style = nullptr;
@@ -116,6 +117,8 @@ bool KxDbSectionView::worldDraw(ZcGiWorldDraw* draw) {
   m_alignmentSet->generateAlignments(draw);
   m_intertrackSet->generateIntertracks(draw, nullptr);
   m_projectionSet->generateProjections(draw);
+  // The layout data is valid for this one draw only.
+  KxRsSectionViewLabelSet::layout_data = KxRsSectionViewLabelSet::LayoutData();
   return true;
 }
 
@@ -238,16 +241,19 @@ Zcad::ErrorStatus SvdIntersect(const KxDbSectionView* view, const ZcDbEntity* en
     // the markers exchanged.
     return plane != nullptr ? entity->intersectWith(view, type, *plane, points, otherMarker, thisMarker)
                             : entity->intersectWith(view, type, points, otherMarker, thisMarker);
-  } else {
-    // Anything else: the selected segment with the view's other segments.
-    const ZcGeLineSeg2d selected(starts[k], ends[k]);
-    for (int j = 0; j < starts.length() && j < ends.length(); ++j) {
-      if (j == k) continue;
-      ZcGePoint2d at;
-      if (selected.intersectWith(ZcGeLineSeg2d(starts[j], ends[j]), at)) points.append(ZcGePoint3d(at.x, at.y, 0.0));
-    }
+  } else if (const auto* other = KxDbSectionView::cast(entity)) {
+    // Another view: the segment of its marker.
+    const ZcGePoint2dArray& otherStarts = other->segmentStarts();
+    const ZcGePoint2dArray& otherEnds = other->segmentEnds();
+    const long long j = static_cast<long long>(otherMarker) - 1;
+    if (j < 0 || j >= otherStarts.length() || j >= otherEnds.length()) return Zcad::eOk;
+    ZcGePoint2d at;
+    if (ZcGeLineSeg2d(starts[k], ends[k])
+            .intersectWith(ZcGeLineSeg2d(otherStarts[static_cast<int>(j)], otherEnds[static_cast<int>(j)]), at))
+      points.append(ZcGePoint3d(at.x, at.y, 0.0));
     return Zcad::eOk;
   }
+  // Anything else cannot be crossed: no points.
   return es;
 }
 
@@ -330,6 +336,7 @@ bool KxDbSectionView::modelLabels(ZcDbVoidPtrArray& entities, int hide) const {
   };
   for (int i = 0; i < m_bandSet->bandBottomCount(); ++i) captureBand(m_bandSet->bandBottomAt(i));
   for (int i = 0; i < m_bandSet->bandTopCount(); ++i) captureBand(m_bandSet->bandTopAt(i));
+  KxRsSectionViewLabelSet::layout_data = KxRsSectionViewLabelSet::LayoutData();
   return true;
 }
 

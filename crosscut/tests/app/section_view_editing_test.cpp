@@ -33,12 +33,6 @@ void SveFrame(KxDbSectionView& view) {
   view.setDynamic(1, 1);
 }
 
-ZcDbVoidPtrArray SveAppData(const ZcDbGripDataPtrArray& grips) {
-  ZcDbVoidPtrArray data;
-  for (int i = 0; i < grips.length(); ++i) data.append(grips[i]->appData());
-  return data;
-}
-
 void SveFree(ZcDbGripDataPtrArray& grips) {
   for (int i = 0; i < grips.length(); ++i) delete grips[i];
   grips.setLogicalLength(0);
@@ -126,18 +120,21 @@ TEST(SectionViewSnaps, SegmentsAnswerByMarker) {
   EXPECT_EQ(snap(ZcDb::kOsModeEnd, 4, {}, {}, Zcad::eNotImplementedYet).length(), 0);
   EXPECT_EQ(snap(ZcDb::kOsModeEnd, KxDbSectionView::kNoSubentMarker, {}, {}, Zcad::eOk).length(), 0);
 
-  // Another section view is no class of its own to cross: the segment
-  // meets the view's other segments, never itself.
+  // Another view: the segments the two markers name; a kind that cannot be
+  // crossed answers no points (never the view's own crossings).
   KxDbSectionView other;
+  other.segmentAppend(ZcGePoint2d(2, -1), ZcGePoint2d(2, 4));
   ZcGePoint3dArray crossings;
-  EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, crossings, 2, 0), Zcad::eOk);
-  ASSERT_EQ(crossings.length(), 2);
-  EXPECT_TRUE(crossings[0].isEqualTo(ZcGePoint3d(5, 0, 0)));
-  EXPECT_TRUE(crossings[1].isEqualTo(ZcGePoint3d(5, 3, 0)));
+  EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, crossings, 3, 1), Zcad::eOk);
+  ASSERT_EQ(crossings.length(), 1);
+  EXPECT_TRUE(crossings[0].isEqualTo(ZcGePoint3d(2, 3, 0)));
   crossings.setLogicalLength(0);
-  EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, crossings, 1, 0), Zcad::eOk);
-  EXPECT_EQ(crossings.length(), 1);
-  EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, crossings, 9, 0), Zcad::eNotImplementedYet);
+  EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, crossings, 2, 1), Zcad::eOk);
+  EXPECT_EQ(crossings.length(), 0);
+  KxDbSectionViewGroup group;
+  EXPECT_EQ(view.intersectWith(&group, ZcDb::kOnBothOperands, crossings, 2, 0), Zcad::eOk);
+  EXPECT_EQ(crossings.length(), 0);
+  EXPECT_EQ(view.intersectWith(&other, ZcDb::kOnBothOperands, crossings, 9, 1), Zcad::eNotImplementedYet);
   EXPECT_EQ(view.intersectWith(nullptr, ZcDb::kOnBothOperands, crossings, 1, 0), Zcad::eNullEntityPointer);
 }
 
@@ -216,7 +213,7 @@ protected:
   ZcDbObjectId line, section, styleId, groupId, viewId, oe, grade;
 };
 
-TEST_F(SectionViewEditing, ReferencesAreEnteredOncePerObjectThatKeepsASet) {
+TEST_F(SectionViewEditing, ReferencesAreEnteredOnce) {
   Build();
   EXPECT_EQ(LineViews(), 1);
   EXPECT_EQ(Overrides(), 1);
@@ -225,8 +222,8 @@ TEST_F(SectionViewEditing, ReferencesAreEnteredOncePerObjectThatKeepsASet) {
     Opened<KxDbSectionView> open(viewId, ZcDb::kForWrite);
     EXPECT_EQ(open->updateReferences(nullptr, nullptr), 1);
   }
-  // The line's list takes no test; the group and each section keep one.
-  EXPECT_EQ(LineViews(), 2);
+  // The line, the group and each section keep one entry.
+  EXPECT_EQ(LineViews(), 1);
   EXPECT_EQ(Overrides(), 1);
   EXPECT_EQ(GroupViews(), 1);
   EXPECT_NE(kxsc::switches().line, 0);
