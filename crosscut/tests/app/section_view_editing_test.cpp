@@ -15,6 +15,7 @@
 #include "KxScHooks.h"
 #include "RecordDamageTesting.h"
 
+#include <appearance/KxStFeatureData.h>
 #include <appearance/KxStPlacement.h>
 #include <db/Extents.h>
 #include <db/entities/GripData.h>
@@ -446,6 +447,27 @@ TEST_F(SectionViewEditing, ModelLabelsHidesWhatItCaptured) {
   EXPECT_EQ(view->alignmentSet().at(0)->visibility(), 0);
   Opened<KxDbSectionViewLabel> label(oe);
   EXPECT_EQ(label->visibility(), ZcDb::kInvisible);
+}
+
+TEST_F(SectionViewEditing, LayoutsReadTheNamesOfTheViewsLine) {
+  Build();
+  KxStFeatureData data;
+  KxDbSectionView::connectToViewNameData(data);
+  COleVariant value;
+  // No line set: no value.
+  EXPECT_EQ(KxDbSectionView::layout_FeatureGetValue(L"Название трассы", value, nullptr), 0);
+  Opened<KxDbSampleLine> open(line);
+  KxDbSectionView::fillLayoutData(open.object);
+  EXPECT_EQ(KxDbSectionView::layout_FeatureGetValue(L"Название трассы", value, nullptr), 1);
+  EXPECT_EQ(CString(static_cast<const wchar_t*>(value.bstrVal)), CString(L"Трасса"));
+  EXPECT_EQ(KxDbSectionView::layout_FeatureGetValue(L"Название линии сечения", value, nullptr), 1);
+  EXPECT_EQ(CString(static_cast<const wchar_t*>(value.bstrVal)), CString(L"Л1"));
+  EXPECT_EQ(KxDbSectionView::layout_FeatureGetValue(L"Пикет линии сечения", value, nullptr), 1);
+  EXPECT_NE(CString(static_cast<const wchar_t*>(value.bstrVal)).Find(L"50"), -1);
+  // An unknown name answers and leaves the value alone.
+  EXPECT_EQ(KxDbSectionView::layout_FeatureGetValue(L"Нет такого", value, nullptr), 1);
+  EXPECT_NE(CString(static_cast<const wchar_t*>(value.bstrVal)).Find(L"50"), -1);
+  KxDbSectionView::clearLayoutData();
 }
 
 // --- the view group ---
