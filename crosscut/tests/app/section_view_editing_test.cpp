@@ -18,6 +18,8 @@
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStPlacement.h>
 #include <db/Extents.h>
+#include <db/LayerTable.h>
+#include <db/LayerTableRecord.h>
 #include <db/entities/GripData.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
@@ -266,6 +268,46 @@ TEST_F(SectionViewEditing, ErasingTheViewUnlinksItAndErasesItsLabels) {
   EXPECT_EQ(GroupViews(), 1);
   Opened<KxDbSectionViewLabel> label(grade);
   EXPECT_FALSE(label->isErased());
+}
+
+TEST_F(SectionViewEditing, ALockedLineLayerRefusesTheErase) {
+  Build();
+  ZcDbLayerTable* table = nullptr;
+  ASSERT_EQ(db->getLayerTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* layer = new ZcDbLayerTableRecord();
+  layer->setName(L"Закрытый");
+  ZcDbObjectId layerId;
+  ASSERT_EQ(table->add(layerId, layer), Zcad::eOk);
+  layer->close();
+  table->close();
+  auto lockOn = [&](const ZcDbObjectId& id) {
+    {
+      Opened<ZcDbLayerTableRecord> unlocked(layerId, ZcDb::kForWrite);
+      unlocked->setIsLocked(false);
+    }
+    {
+      Opened<ZcDbEntity> entity(id, ZcDb::kForWrite);
+      ASSERT_EQ(entity->setLayer(layerId), Zcad::eOk);
+    }
+    Opened<ZcDbLayerTableRecord> locked(layerId, ZcDb::kForWrite);
+    locked->setIsLocked(true);
+  };
+  // The view's line on a locked layer: the view stays.
+  lockOn(line);
+  {
+    Opened<KxDbSectionView> open(viewId, ZcDb::kForWrite);
+    EXPECT_EQ(static_cast<int>(open->erase(true)), 87);
+  }
+  // The view itself on a locked layer: its labels stay.
+  lockOn(viewId);
+  {
+    Opened<KxDbSectionViewLabel> label(oe, ZcDb::kForWrite);
+    EXPECT_EQ(static_cast<int>(label->erase(true)), 87);
+  }
+  EXPECT_FALSE(viewId.isErased());
+  EXPECT_FALSE(oe.isErased());
+  EXPECT_EQ(LineViews(), 1);
+  EXPECT_EQ(Labels().length(), 2);
 }
 
 TEST_F(SectionViewEditing, ALabelLeavesItsViewWhenErasedAloneAndComesBack) {
