@@ -31,6 +31,12 @@ class KxRsSectionViewAlignmentSet;
 class KxRsSectionViewIntertrackSet;
 class KxRsSectionViewProjectionSet;
 class KxDbSampleLine;
+class KxDbSectionViewGroup;
+class KxDbSectionViewStyle;
+class KxStFeatureData;
+class KxStValue;
+class COleVariant;
+class ZcGePolyline2d;
 
 class KxDbSectionView : public KxDbBaseView {
 public:
@@ -135,6 +141,69 @@ public:
   // The offset and elevation of a drawing point (z ignored).
   ZcGePoint2d transToOfEl(const ZcGePoint3d& point);
 
+  // --- drawing, snaps, intersections, captured labels ---
+  // Frame and axes through the style, the bands, then the view alignments,
+  // intertracks and projections; nothing outside a plan view. Every
+  // segment drawn under a positive marker lands in the segment lists.
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsSelectionMark,
+                                   const ZcGePoint3d& pickPoint, const ZcGePoint3d& lastPoint,
+                                   const ZcGeMatrix3d& viewXform, ZcGePoint3dArray& snapPoints,
+                                   ZcDbIntArray& geomIds) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* entity, ZcDb::Intersect intType, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisGsMarker = 0, Adesk::GsMarker otherGsMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* entity, ZcDb::Intersect intType, const ZcGePlane& projPlane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisGsMarker = 0,
+                                  Adesk::GsMarker otherGsMarker = 0) const override;
+  // The frame only; status 1 for a view of a project that is not current.
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  // Labels, view alignments, intertracks and bands as plain host entities;
+  // with `hide` they stop drawing them.
+  bool modelLabels(ZcDbVoidPtrArray& entities, int hide) const override;
+  // The three values a layout reads about the view's line: alignment name,
+  // line name and station (from the line set by fillLayoutData).
+  static void connectToViewNameData(KxStFeatureData& data);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  // The marker that names no sub-entity.
+  static constexpr Adesk::GsMarker kNoSubentMarker = -2147483648LL;
+
+  // --- grips and sub-entities (labels and intertracks, negative markers) ---
+  // One grip handed out: kind (0 origin, 1 2 4 5 frame corners, 6 8 9 10
+  // label points, 11 intertrack dimension point), label or intertrack
+  // index, point (kind 11) and sub-entity path.
+  struct GripRecord {
+    int kind = 0;
+    int index = -1;
+    ZcGePoint3d point;
+    ZcDbFullSubentPath path;
+  };
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double curViewUnitSize, int gripSize,
+                                  const ZcGeVector3d& curViewDir, int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& appData, const ZcGeVector3d& offset,
+                                     int bitflags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
+                                             const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
+                                             int& numPaths, ZcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                             ZcDbObjectId* entAndInsertStack = nullptr) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& markers) const override;
+  Zcad::ErrorStatus getGripPointsAtSubentPath(const ZcDbFullSubentPath& path, ZcDbGripDataPtrArray& grips,
+                                              double curViewUnitSize, int gripSize, const ZcGeVector3d& curViewDir,
+                                              int bitflags) const override;
+  Zcad::ErrorStatus moveGripPointsAtSubentPaths(const ZcDbFullSubentPathArray& paths, const ZcDbVoidPtrArray& appData,
+                                                const ZcGeVector3d& offset, int bitflags) override;
+  void subentGripStatus(ZcDb::GripStat status, const ZcDbFullSubentPath& path) override;
+  Zcad::ErrorStatus deleteSubentPaths(const ZcDbFullSubentPathArray& paths) override;
+  using KxDbBaseView::getGripPoints;
+  using KxDbBaseView::moveGripPointsAt;
+
+  // --- links ---
+  // Enters the view once in its sample line and its group and gives every
+  // cross section of the line a display override for it. Given
+  // objects are open for write; 0 when the line has to be opened and cannot.
+  int updateReferences(KxDbSampleLine* line, KxDbSectionViewGroup* group);
+
   // --- KxDbBaseView ---
   KxSt::ViewType type() override;
   ZcDbObjectId planEntityId() override;
@@ -173,8 +242,25 @@ public:
   // A failed read leaves the view as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
+protected:
+  // Takes the view out of its line, the cross sections and its group and
+  // erases (unerases) its labels with it; 87 when the line's layer is locked.
+  Zcad::ErrorStatus subErase(bool erasing) override;
+
 private:
   Zcad::ErrorStatus readRecord(ZcDbDwgFiler* filer);
+  // The frame, axes, grid and title of the view style (the style's own
+  // drawing); the one place the view hands its frame to the style.
+  void drawStyleFrame(KxDbSectionViewStyle* style, ZcGiWorldDraw* draw, int& counter,
+                      const ZcGePolyline2d* outline);
+  Zcad::ErrorStatus admitGrips() const;
+  // The bodies of updateOffsetDynamic and updateElevationDynamic, also run
+  // while the view draws.
+  void refreshOffsetRange();
+  void refreshElevationRange();
+  void freeGripRecords(bool subentities) const;
+  mutable ZcArray<GripRecord*> m_gripRecords;
+  mutable ZcArray<GripRecord*> m_subentGripRecords;
 
   ZcGePoint3d m_position;
   double m_left = -30.0;

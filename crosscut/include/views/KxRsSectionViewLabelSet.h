@@ -27,6 +27,7 @@ class COleVariant;
 class KxDbLabelStyle;
 class KxDbSectionView;
 class KxRsLabelEntity;
+class KxStFeatureData;
 class KxStValue;
 
 class KxRsSectionViewLabel : public KxRsLabel {
@@ -107,6 +108,8 @@ public:
   static void connectToLabelStyleOffsetElevation(KxDbLabelStyle* style);
   static void connectToLabelStyleGrade(KxDbLabelStyle* style);
   static void disconnectFromLabelStyle(KxDbLabelStyle* style);
+  // The nine values of a label kind (81 or 82), in their order and types.
+  static void appendLabelValues(KxStFeatureData& data, int kind);
   static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* component);
   static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);

@@ -10,8 +10,12 @@
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
+class KxDbSampleGroup;
 class KxDbSampleLine;
+class KxDbSectionView;
+class KxStValue;
 class ZcDbCurve;
+class ZcGePolyline2d;
 
 namespace kxsc {
 
@@ -37,6 +41,35 @@ struct ViewLineAccess {
   int (*projectPoint)(KxDbSampleLine* line, const ZcGePoint3d& point, double& offset) = nullptr;
   int (*pointLocation)(KxDbSampleLine* line, double offset, ZcGePoint2d& point) = nullptr;
   int (*namedSectionElevation)(KxDbSampleLine* line, const CString& name, double offset, double& elevation) = nullptr;
+
+  // The links of a view. enterLine lists the view in the line once (the open
+  // `line`, else the line of `lineId` opened with its reactor switched off)
+  // and copies its cross-section ids; 0 when the line does not open.
+  // leaveLine removes the view and copies the ids (0 when it does not open).
+  // sectionOverride adds (append 1) or removes the view's display override
+  // of a cross section; 0 when it does not open.
+  int (*enterLine)(KxDbSampleLine* line, const ZcDbObjectId& lineId, const ZcDbObjectId& view,
+                   ZcDbObjectIdArray& sections) = nullptr;
+  int (*leaveLine)(const ZcDbObjectId& lineId, const ZcDbObjectId& view, ZcDbObjectIdArray& sections) = nullptr;
+  int (*sectionOverride)(const ZcDbObjectId& section, const ZcDbObjectId& view, int append) = nullptr;
+  // The station of a sample line; 0 when it does not open.
+  int (*lineStation)(const ZcDbObjectId& line, double& station) = nullptr;
+  // Adds (append 1) or removes a view group in a sample group (the open
+  // `group`, else the one of `groupId`); 0 when it does not open.
+  int (*sampleGroupLink)(KxDbSampleGroup* group, const ZcDbObjectId& groupId, const ZcDbObjectId& viewGroup,
+                         int append) = nullptr;
+  // The outline of a cross section in a view, to clip the grid to; 0
+  // when the line or the section does not open.
+  int (*clipOutline)(const ZcDbObjectId& line, const ZcDbObjectId& section, KxDbSectionView* view,
+                     ZcGePolyline2d& outline) = nullptr;
+  // On an open sample line, the texts of the view name values: "Название
+  // трассы", "Название линии сечения", "Пикет линии сечения" (station text
+  // in `format`); 0 when its container or alignment is missing, 1 with the
+  // text untouched for another name.
+  int (*viewNameValue)(KxDbSampleLine* line, const CString& name, const KxStValue* format, CString& text) = nullptr;
+  // The style code of a style (a label style classified by where it is
+  // kept); 0 when unknown.
+  int (*styleType)(const ZcDbObjectId& style) = nullptr;
 };
 
 ViewLineAccess& viewLineAccess();

@@ -5,7 +5,15 @@
 #include "KxDbCrossSection.h"
 #include "KxDbSampleLine.h"
 #include "KxRsCrossSectionPoint.h"
+#include "KxDbSampleGroup.h"
+#include "KxDbSections.h"
+#include "KxDbSectionView.h"
+#include "KxScHooks.h"
+#include "KxScObjectsApp.h"
 #include "KxScTypes.h"
+
+#include <KxAgStationText.h>
+#include <KxDbAlignment.h>
 
 namespace {
 
@@ -80,6 +88,102 @@ int VlaNamedSectionElevation(KxDbSampleLine* line, const CString& name, double o
   return 1;
 }
 
+void VlaCopySections(const KxDbSampleLine* line, ZcDbObjectIdArray& sections) {
+  for (int i = 0; i < line->sectionCount(); ++i) sections.append(line->sectionAt(i));
+}
+
+int VlaEnterLine(KxDbSampleLine* line, const ZcDbObjectId& lineId, const ZcDbObjectId& view,
+                 ZcDbObjectIdArray& sections) {
+  // A view is listed once however often it is entered.
+  auto enter = [&view](KxDbSampleLine* open) {
+    for (int i = 0; i < open->viewCount(); ++i)
+      if (open->viewAt(i) == view) return;
+    open->viewAppend(view);
+  };
+  if (line != nullptr) {
+    VlaCopySections(line, sections);
+    enter(line);
+    return 1;
+  }
+  KxDbSampleLine* own = nullptr;
+  if (lineId.isNull() || zcdbOpenObject(own, lineId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  kxsc::SwitchOff off(kxsc::switches().line);
+  VlaCopySections(own, sections);
+  enter(own);
+  own->close();
+  return 1;
+}
+
+int VlaLeaveLine(const ZcDbObjectId& lineId, const ZcDbObjectId& view, ZcDbObjectIdArray& sections) {
+  KxDbSampleLine* line = nullptr;
+  if (lineId.isNull() || zcdbOpenObject(line, lineId, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  line->viewRemove(view);
+  VlaCopySections(line, sections);
+  line->close();
+  return 1;
+}
+
+int VlaSectionOverride(const ZcDbObjectId& id, const ZcDbObjectId& view, int append) {
+  KxDbCrossSection* section = nullptr;
+  if (id.isNull() || zcdbOpenObject(section, id, ZcDb::kForWrite) != Zcad::eOk) return 0;
+  if (append != 0) section->overrideAppend(view);
+  else section->overrideRemoveAt(view);
+  section->close();
+  return 1;
+}
+
+int VlaLineStation(const ZcDbObjectId& id, double& station) {
+  KxDbSampleLine* line = VlaOpenLine(id);
+  if (line == nullptr) return 0;
+  station = line->station();
+  line->close();
+  return 1;
+}
+
+int VlaSampleGroupLink(KxDbSampleGroup* group, const ZcDbObjectId& groupId, const ZcDbObjectId& viewGroup,
+                       int append) {
+  KxDbSampleGroup* open = group;
+  if (open == nullptr && (groupId.isNull() || zcdbOpenObject(open, groupId, ZcDb::kForWrite) != Zcad::eOk)) return 0;
+  if (append != 0) open->viewGroupAppend(viewGroup);
+  else open->viewGroupRemove(viewGroup);
+  if (group == nullptr) open->close();
+  return 1;
+}
+
+int VlaClipOutline(const ZcDbObjectId& lineId, const ZcDbObjectId& sectionId, KxDbSectionView* view,
+                   ZcGePolyline2d& outline) {
+  KxDbSampleLine* line = VlaOpenLine(lineId);
+  if (line == nullptr) return 0;
+  KxDbCrossSection* section = nullptr;
+  int built = 0;
+  if (!sectionId.isNull() && zcdbOpenObject(section, sectionId, ZcDb::kForRead) == Zcad::eOk) {
+    built = section->getBoundaryForClip(outline, view);
+    section->close();
+  }
+  line->close();
+  return built;
+}
+
+int VlaViewNameValue(KxDbSampleLine* line, const CString& name, const KxStValue* format, CString& text) {
+  if (line == nullptr) return 0;
+  KxDbSections* sections = line->sections(ZcDb::kForRead);
+  if (sections == nullptr) return 0;
+  sections->close();
+  KxDbAlignment* alignment = line->alignment(ZcDb::kForRead);
+  if (alignment == nullptr) return 0;
+  if (name == L"Название трассы") text = alignment->name();
+  else if (name == L"Название линии сечения") text = line->name();
+  else if (name == L"Пикет линии сечения")
+    text = kxdbStationToString(line->station(), alignment, 0, const_cast<KxStValue*>(format));
+  alignment->close();
+  return 1;
+}
+
+int VlaStyleType(const ZcDbObjectId& style) {
+  KxScObjectsApp* app = kxscGetApp();
+  return app != nullptr ? static_cast<int>(app->m_styleManager.styleType(style)) : 0;
+}
+
 }  // namespace
 
 namespace kxsc {
@@ -96,6 +200,14 @@ void installViewLineAccess(bool install) {
   access.projectPoint = &VlaProjectPoint;
   access.pointLocation = &VlaPointLocation;
   access.namedSectionElevation = &VlaNamedSectionElevation;
+  access.enterLine = &VlaEnterLine;
+  access.leaveLine = &VlaLeaveLine;
+  access.sectionOverride = &VlaSectionOverride;
+  access.lineStation = &VlaLineStation;
+  access.sampleGroupLink = &VlaSampleGroupLink;
+  access.clipOutline = &VlaClipOutline;
+  access.viewNameValue = &VlaViewNameValue;
+  access.styleType = &VlaStyleType;
 }
 
 }  // namespace kxsc

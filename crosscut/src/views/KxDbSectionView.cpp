@@ -2,7 +2,6 @@
 // the owned band set and record sets.
 #include "KxDbSectionView.h"
 #include "KxDbSectionViewBandSet.h"
-#include "KxDbSectionViewGroup.h"
 #include "KxRsSectionViewAlignmentSet.h"
 #include "KxRsSectionViewIntertrack.h"
 #include "KxRsSectionViewLabelSet.h"
@@ -91,6 +90,8 @@ KxDbSectionView& KxDbSectionView::operator=(const KxDbSectionView& other) {
 }
 
 KxDbSectionView::~KxDbSectionView() {
+  freeGripRecords(false);
+  freeGripRecords(true);
   delete m_bandSet;
   delete m_labelSet;
   delete m_alignmentSet;
@@ -200,6 +201,10 @@ void KxDbSectionView::setDynamic(int offsets, int elevations) {
 
 void KxDbSectionView::updateOffsetDynamic() {
   assertWriteEnabled();
+  refreshOffsetRange();
+}
+
+void KxDbSectionView::refreshOffsetRange() {
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
   double left = 0.0, right = 0.0;
   if (access.offsets == nullptr || !access.offsets(m_sampleLineId, left, right)) return;
@@ -209,6 +214,10 @@ void KxDbSectionView::updateOffsetDynamic() {
 
 void KxDbSectionView::updateElevationDynamic() {
   assertWriteEnabled();
+  refreshElevationRange();
+}
+
+void KxDbSectionView::refreshElevationRange() {
   const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
   ZcArray<double> elevations;
   ZcDbObjectId red, geology;
@@ -496,59 +505,3 @@ Zcad::ErrorStatus KxDbSectionView::readRecord(ZcDbDwgFiler* filer) {
   }
   return filer->filerStatus();
 }
-
-// --- view group ---
-
-ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewGroup, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBSECTIONVIEWGROUP",
-                        kxsc::classAppText(L"KxAppearance", L"Группа окон сечения"))
-
-KxDbSectionViewGroup::KxDbSectionViewGroup() = default;
-KxDbSectionViewGroup::~KxDbSectionViewGroup() = default;
-
-int KxDbSectionViewGroup::viewCount() const {
-  assertReadEnabled();
-  return m_views.length();
-}
-ZcDbObjectId KxDbSectionViewGroup::viewAt(int index) const {
-  assertReadEnabled();
-  return index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
-}
-void KxDbSectionViewGroup::viewAppend(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_views.append(id);
-}
-void KxDbSectionViewGroup::viewRemoveAt(int index) {
-  assertWriteEnabled();
-  if (index >= 0 && index < m_views.length()) m_views.removeAt(index);
-}
-ZcDbObjectId KxDbSectionViewGroup::sampleGroupId() const {
-  assertReadEnabled();
-  return m_sampleGroupId;
-}
-void KxDbSectionViewGroup::setSampleGroupId(const ZcDbObjectId& id) {
-  assertWriteEnabled();
-  m_sampleGroupId = id;
-}
-
-void KxDbSectionViewGroup::fixReferences() const {
-  assertReadEnabled();
-  for (int i = 0; i < m_views.length(); ++i) {
-    KxDbSectionView* view = nullptr;
-    if (zcdbOpenObject(view, m_views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-    if (view->sectionViewGroupId() != objectId()) view->setSectionViewGroupId(objectId());
-    view->close();
-  }
-}
-
-Zcad::ErrorStatus KxDbSectionViewGroup::dwgOutFields(ZcDbDwgFiler* filer) const {
-  assertReadEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgOutEmptyRecord(filer);
-}
-
-Zcad::ErrorStatus KxDbSectionViewGroup::dwgInFields(ZcDbDwgFiler* filer) {
-  assertWriteEnabled();
-  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
-  return kxst::dwgInEmptyRecord(filer);
-}
-

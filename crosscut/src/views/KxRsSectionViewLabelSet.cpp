@@ -274,6 +274,14 @@ void KxRsSectionViewLabelSet::connectToLabelStyleGrade(KxDbLabelStyle* style) {
              {{L"Начальная точка", 62}, {L"Середина отрезка", 63}, {L"Конечная точка", 64}});
 }
 
+void KxRsSectionViewLabelSet::appendLabelValues(KxStFeatureData& data, int kind) {
+  const bool grade = kind == KxSc::kViewLabelStyleGrade;
+  for (int i = 0; i < 9; ++i)
+    data.valueAppend(kxstDefaultValue(grade ? kSvlGradeTypes[i] : kSvlOeTypes[i],
+                                      grade ? kSvlGradeValues[i] : kSvlOeValues[i]),
+                     1, 0, 0);
+}
+
 void KxRsSectionViewLabelSet::disconnectFromLabelStyle(KxDbLabelStyle* style) {
   if (style != nullptr) style->disconnectFeatureData();
 }

@@ -177,6 +177,7 @@ void SectionViewsCommand() {
     view->setOffsetRange(-25, 25);
     view->setElevationRange(95, 110);
     view->setDynamic(0, 0);
+    view->setStyleId(kxscStyleManager()->styleDefault(KxSc::kViewObjectStyle, db));
     view->setDatabaseDefaults(db);
     ZcDbObjectId viewId;
     if (kxdbAppendEntityWithID(view, viewId, 1) != Zcad::eOk) continue;

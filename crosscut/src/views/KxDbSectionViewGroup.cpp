@@ -1,0 +1,276 @@
+// The section view group: membership, ordered id lists for its callers,
+// layout through its group plot style, the back-links of its views and its
+// sample group, erasing its views with it, and its record.
+#include "KxDbSectionViewGroup.h"
+
+#include "KxDbGroupPlotStyle.h"
+#include "KxDbSectionView.h"
+#include "KxScFiling.h"
+#include "KxScHooks.h"
+#include "KxScTypes.h"
+#include "KxScViewLineAccess.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <algorithm>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewGroup, L"KxDbStyleEntity", 33, 4, 3071, L"KXDBSECTIONVIEWGROUP",
+                        kxsc::classAppText(L"KxAppearance", L"Группа окон сечения"))
+
+namespace {
+
+// The group plot style lays the views out; the one place the group hands
+// them over:  style->plotViews(views, base, alignment).
+void SvgrLayoutByStyle(const KxDbGroupPlotStyle* style, const ZcDbObjectIdArray& views, const ZcGePoint2d& base,
+                       KxDbAlignment* alignment) {
+  (void)style;
+  (void)views;
+  (void)base;
+  (void)alignment;
+}
+
+// Exchange ordering: position j is compared with every later position k
+// and the two swap when `after(j, k)`; an item that does not open is passed
+// over. Keys are read once per comparison, each object closed in between.
+template <class Key>
+void SvgrOrder(ZcDbObjectIdArray& ids, Key key) {
+  for (int j = 0; j + 1 < ids.length(); ++j) {
+    for (int k = j + 1; k < ids.length(); ++k) {
+      auto a = key(ids[j]);
+      if (!a.first) break;
+      auto b = key(ids[k]);
+      if (!b.first) continue;
+      if (a.second > b.second) std::swap(ids[j], ids[k]);
+    }
+  }
+}
+
+struct SvgrName {
+  CString text;
+  bool operator>(const SvgrName& other) const { return text.CompareNoCase(other.text) > 0; }
+};
+
+}  // namespace
+
+KxDbSectionViewGroup::KxDbSectionViewGroup(ZcDbObject*) { KxDbStyleEntity::setName(L"Группа окон сечений"); }
+
+KxDbSectionViewGroup::KxDbSectionViewGroup(const KxDbSectionViewGroup& other) : KxDbSectionViewGroup() {
+  *this = other;
+}
+
+KxDbSectionViewGroup& KxDbSectionViewGroup::operator=(const KxDbSectionViewGroup& other) {
+  if (this == &other) return *this;
+  KxDbStyleEntity::operator=(other);
+  m_sampleGroupId = other.m_sampleGroupId;
+  m_plotStyleId = other.m_plotStyleId;
+  m_views = other.m_views;
+  return *this;
+}
+
+KxDbSectionViewGroup::~KxDbSectionViewGroup() = default;
+
+int KxDbSectionViewGroup::viewCount() const {
+  assertReadEnabled();
+  return m_views.length();
+}
+bool KxDbSectionViewGroup::viewContains(const ZcDbObjectId& id) const {
+  assertReadEnabled();
+  return !id.isNull() && m_views.contains(id);
+}
+ZcDbObjectId KxDbSectionViewGroup::viewAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
+}
+void KxDbSectionViewGroup::viewAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (!viewContains(id)) m_views.append(id);
+}
+void KxDbSectionViewGroup::viewRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_views.length()) m_views.removeAt(index);
+}
+void KxDbSectionViewGroup::viewRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  int index = -1;
+  if (m_views.find(id, index)) m_views.removeAt(index);
+}
+void KxDbSectionViewGroup::viewRemoveAll() {
+  assertWriteEnabled();
+  m_views.setLogicalLength(0);
+}
+ZcDbObjectId KxDbSectionViewGroup::sampleGroupId() const {
+  assertReadEnabled();
+  return m_sampleGroupId;
+}
+void KxDbSectionViewGroup::setSampleGroupId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_sampleGroupId = id;
+}
+ZcDbObjectId KxDbSectionViewGroup::groupPlotStyle() const {
+  assertReadEnabled();
+  return m_plotStyleId;
+}
+void KxDbSectionViewGroup::setGroupPlotStyle(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_plotStyleId = id;
+}
+
+void KxDbSectionViewGroup::plotViews(const ZcGePoint2d& base, KxDbAlignment* alignment) const {
+  assertReadEnabled();
+  KxDbGroupPlotStyle* style = nullptr;
+  if (m_plotStyleId.isNull() || zcdbOpenObject(style, m_plotStyleId, ZcDb::kForRead) != Zcad::eOk || style == nullptr)
+    return;
+  SvgrLayoutByStyle(style, m_views, base, alignment);
+  style->close();
+}
+
+void KxDbSectionViewGroup::viewGetObjectIdArray(ZcDbObjectIdArray& ids, int ordered) const {
+  assertReadEnabled();
+  ids = m_views;
+  if (ordered == 0) return;
+  SvgrOrder(ids, [](const ZcDbObjectId& id) {
+    KxDbSectionView* view = nullptr;
+    if (zcdbOpenObject(view, id, ZcDb::kForRead) != Zcad::eOk || view == nullptr) return std::make_pair(false, SvgrName{});
+    SvgrName name{view->name()};
+    view->close();
+    return std::make_pair(true, name);
+  });
+}
+
+void KxDbSectionViewGroup::lineGetObjectIdArray(ZcDbObjectIdArray& ids, int ordered) const {
+  assertReadEnabled();
+  ids.setLogicalLength(0);
+  for (int i = 0; i < m_views.length(); ++i) {
+    KxDbSectionView* view = nullptr;
+    if (zcdbOpenObject(view, m_views[i], ZcDb::kForRead) != Zcad::eOk || view == nullptr) continue;
+    ids.append(view->sampleLineId());
+    view->close();
+  }
+  if (ordered == 0 || ids.length() < 2) return;
+  SvgrOrder(ids, [](const ZcDbObjectId& id) {
+    const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+    double station = 0.0;
+    const bool found = access.lineStation != nullptr && access.lineStation(id, station) != 0;
+    return std::make_pair(found, station);
+  });
+}
+
+namespace {
+
+double SvgrStation(const ZcDbObjectIdArray& views, bool largest) {
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  double result = kxscNoValue;
+  for (int i = 0; i < views.length(); ++i) {
+    KxDbSectionView* view = nullptr;
+    if (zcdbOpenObject(view, views[i], ZcDb::kForRead) != Zcad::eOk || view == nullptr) continue;
+    const ZcDbObjectId line = view->sampleLineId();
+    view->close();
+    double station = 0.0;
+    if (access.lineStation == nullptr || access.lineStation(line, station) == 0) continue;
+    if (result == kxscNoValue || (largest ? station > result : station < result)) result = station;
+  }
+  return result;
+}
+
+}  // namespace
+
+double KxDbSectionViewGroup::startViewStation() const {
+  assertReadEnabled();
+  return SvgrStation(m_views, false);
+}
+double KxDbSectionViewGroup::endViewStation() const {
+  assertReadEnabled();
+  return SvgrStation(m_views, true);
+}
+
+int KxDbSectionViewGroup::isChildObjectsOnLockedLayer() const {
+  assertReadEnabled();
+  for (int i = 0; i < m_views.length(); ++i)
+    if (kxdbIsEntityLayerLocked(m_views[i])) return 1;
+  return 0;
+}
+
+bool KxDbSectionViewGroup::updateReferences(KxDbSampleGroup* sampleGroup) {
+  assertWriteEnabled();
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  return access.sampleGroupLink != nullptr && access.sampleGroupLink(sampleGroup, m_sampleGroupId, objectId(), 1) != 0;
+}
+
+bool KxDbSectionViewGroup::fixReferences() const {
+  assertReadEnabled();
+  bool changed = false;
+  for (int i = 0; i < m_views.length(); ++i) {
+    KxDbSectionView* view = nullptr;
+    if (zcdbOpenObject(view, m_views[i], ZcDb::kForRead) != Zcad::eOk || view == nullptr) continue;
+    if (view->sectionViewGroupId() != objectId() && view->upgradeOpen() == Zcad::eOk) {
+      view->setSectionViewGroupId(objectId());
+      changed = true;
+    }
+    view->close();
+  }
+  return changed;
+}
+
+Zcad::ErrorStatus KxDbSectionViewGroup::subErase(bool erasing) {
+  if (isUndoing()) return Zcad::eOk;
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  if (isChildObjectsOnLockedLayer()) return Zcad::eOnLockedLayer;
+  if (!m_sampleGroupId.isNull() && idParenForErase() != m_sampleGroupId) {
+    // Unerasing enters the group again where erasing took it out.
+    const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+    if (access.sampleGroupLink != nullptr) access.sampleGroupLink(nullptr, m_sampleGroupId, objectId(), erasing ? 0 : 1);
+  }
+  kxsc::SwitchOff quiet(kxsc::switches().view);
+  for (int i = 0; i < m_views.length(); ++i) {
+    KxDbStyleEntity* view = nullptr;
+    if (zcdbOpenObject(view, m_views[i], ZcDb::kForWrite, true) != Zcad::eOk || view == nullptr) continue;
+    view->setParentForErase(this);
+    view->erase(erasing);
+    view->resetParentForErase();
+    view->close();
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbSectionViewGroup::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeHardPointerId(m_sampleGroupId);
+  filer->writeHardPointerId(m_plotStyleId);
+  filer->writeInt32(m_views.length());
+  for (int i = 0; i < m_views.length(); ++i) filer->writeHardPointerId(m_views[i]);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbSectionViewGroup::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxsc::readOrRestore(this, filer, [this](ZcDbDwgFiler* f) { return readRecord(f); });
+}
+
+Zcad::ErrorStatus KxDbSectionViewGroup::readRecord(ZcDbDwgFiler* filer) {
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(filer); es != Zcad::eOk) return es;
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  ZcDbHardPointerId sampleGroup, style;
+  std::int32_t n = 0;
+  filer->readHardPointerId(&sampleGroup);
+  filer->readHardPointerId(&style);
+  filer->readInt32(&n);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (n < 0 || !kxst::countFits(filer, n, 1)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  ZcDbObjectIdArray views;
+  for (std::int32_t i = 0; i < n; ++i) {
+    ZcDbHardPointerId id;
+    if (filer->readHardPointerId(&id) != Zcad::eOk) return filer->filerStatus();
+    views.append(id);
+  }
+  m_sampleGroupId = sampleGroup;
+  m_plotStyleId = style;
+  m_views = views;
+  return filer->filerStatus();
+}

@@ -1,0 +1,81 @@
+// The links of a section view kept by other objects: its sample line's list
+// of views, each cross section's display override for the view, its
+// group's member list; and its label entities, erased with it.
+#include "KxDbSectionView.h"
+#include "KxDbSectionViewGroup.h"
+#include "KxDbSectionViewLabel.h"
+#include "KxRsSectionViewLabelSet.h"
+#include "KxScHooks.h"
+#include "KxScViewLineAccess.h"
+
+#include <db/Database.h>
+#include <toolkit/KxUtDatabase.h>
+
+namespace {
+
+// Adds or removes the view's display override in every cross section, with
+// the section reactor off.
+void SvlkOverrides(const ZcDbObjectIdArray& sections, const ZcDbObjectId& view, int append) {
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  if (access.sectionOverride == nullptr) return;
+  kxsc::SwitchOff off(kxsc::switches().section);
+  for (int i = 0; i < sections.length(); ++i) access.sectionOverride(sections[i], view, append);
+}
+
+}  // namespace
+
+int KxDbSectionView::updateReferences(KxDbSampleLine* line, KxDbSectionViewGroup* group) {
+  assertWriteEnabled();
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  ZcDbObjectIdArray sections;
+  if (access.enterLine == nullptr || access.enterLine(line, m_sampleLineId, objectId(), sections) == 0) return 0;
+  if (group != nullptr) {
+    if (!group->viewContains(objectId())) group->viewAppend(objectId());
+  } else if (!m_groupId.isNull()) {
+    KxDbSectionViewGroup* own = nullptr;
+    if (zcdbOpenObject(own, m_groupId, ZcDb::kForWrite) == Zcad::eOk && own != nullptr) {
+      if (!own->viewContains(objectId())) own->viewAppend(objectId());
+      own->close();
+    }
+  }
+  SvlkOverrides(sections, objectId(), 1);
+  return 1;
+}
+
+Zcad::ErrorStatus KxDbSectionView::subErase(bool erasing) {
+  if (isUndoing()) return Zcad::eOk;
+  if (const Zcad::ErrorStatus es = KxDbBaseView::subErase(erasing); es != Zcad::eOk) return es;
+  if (!m_sampleLineId.isNull() && kxdbIsEntityLayerLocked(m_sampleLineId)) return Zcad::eOnLockedLayer;
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  // Unerasing enters the view again where erasing took it out.
+  if (idParenForErase() != m_sampleLineId || m_sampleLineId.isNull()) {
+    ZcDbObjectIdArray sections;
+    {
+      kxsc::SwitchOff off(kxsc::switches().line);
+      if (erasing) {
+        if (access.leaveLine != nullptr) access.leaveLine(m_sampleLineId, objectId(), sections);
+      } else if (access.enterLine != nullptr) {
+        access.enterLine(nullptr, m_sampleLineId, objectId(), sections);
+      }
+    }
+    SvlkOverrides(sections, objectId(), erasing ? 0 : 1);
+  }
+  if (!m_groupId.isNull() && idParenForErase() != m_groupId) {
+    KxDbSectionViewGroup* group = nullptr;
+    if (zcdbOpenObject(group, m_groupId, ZcDb::kForWrite) == Zcad::eOk && group != nullptr) {
+      if (erasing) group->viewRemove(objectId());
+      else group->viewAppend(objectId());
+      group->close();
+    }
+  }
+  const ZcDbObjectIdArray labels = m_labelSet->getLabelsArray();
+  for (int i = 0; i < labels.length(); ++i) {
+    KxDbSectionViewLabel* label = nullptr;
+    if (zcdbOpenObject(label, labels[i], ZcDb::kForWrite, true) != Zcad::eOk || label == nullptr) continue;
+    label->setErasedByOwner(1);
+    label->erase(erasing);
+    label->setErasedByOwner(0);
+    label->close();
+  }
+  return Zcad::eOk;
+}
