@@ -92,3 +92,9 @@ struct KxScViewFrame {
   // The frame point of an anchor location type (0 to 11); (0, 0) for others.
   ZcGePoint2d acadLocationPoint(int location) const;
 };
+
+class KxDbSectionView;
+// The frame of a section view open for read as it draws: its ranges, scales
+// and origin, its sample line's texts (when start-up installed the line
+// answers), and its view alignments and projections.
+KxScViewFrame kxscDrawingFrame(KxDbSectionView* view);

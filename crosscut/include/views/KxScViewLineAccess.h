@@ -14,6 +14,8 @@ class KxDbSampleGroup;
 class KxDbSampleLine;
 class KxDbSectionView;
 class KxStValue;
+struct KxScBandSection;
+struct KxScViewFrame;
 class ZcDbCurve;
 class ZcGePolyline2d;
 
@@ -70,6 +72,12 @@ struct ViewLineAccess {
   // The style code of a style (a label style classified by where it is
   // kept); 0 when unknown.
   int (*styleType)(const ZcDbObjectId& style) = nullptr;
+  // The frame value of a view open for read with its sample line's texts
+  // (name, description, station, alignment); 0 when it cannot be given.
+  int (*viewFrame)(KxDbSectionView* view, KxScViewFrame& frame) = nullptr;
+  // The used points of the line's cross section of a name and its
+  // elevations, for a band; 0 when the line or the section is missing.
+  int (*bandSection)(const ZcDbObjectId& line, const CString& name, KxScBandSection& band) = nullptr;
 };
 
 ViewLineAccess& viewLineAccess();

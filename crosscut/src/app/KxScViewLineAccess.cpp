@@ -11,6 +11,7 @@
 #include "KxScHooks.h"
 #include "KxScObjectsApp.h"
 #include "KxScTypes.h"
+#include "KxScViewFrameOf.h"
 
 #include <KxAgStationText.h>
 #include <KxDbAlignment.h>
@@ -184,6 +185,27 @@ int VlaStyleType(const ZcDbObjectId& style) {
   return app != nullptr ? static_cast<int>(app->m_styleManager.styleType(style)) : 0;
 }
 
+int VlaViewFrame(KxDbSectionView* view, KxScViewFrame& frame) {
+  if (view == nullptr) return 0;
+  frame = kxscViewFrame(view);
+  return 1;
+}
+
+// The band reads the section's elevations while it draws: each answer opens
+// the section by id, so the band holds no open object.
+int VlaBandSection(const ZcDbObjectId& lineId, const CString& name, KxScBandSection& band) {
+  const ZcDbObjectId id = VlaSectionAtName(lineId, name);
+  KxDbCrossSection* section = nullptr;
+  if (id.isNull() || zcdbOpenObject(section, id, ZcDb::kForRead) != Zcad::eOk || section == nullptr) return 0;
+  band = kxscBandSection(section);
+  section->close();
+  band.elevationAt = [id](double offset) {
+    double elevation = -1e20;
+    return VlaSectionElevation(id, offset, elevation) != 0 ? elevation : -1e20;
+  };
+  return 1;
+}
+
 }  // namespace
 
 namespace kxsc {
@@ -208,6 +230,8 @@ void installViewLineAccess(bool install) {
   access.clipOutline = &VlaClipOutline;
   access.viewNameValue = &VlaViewNameValue;
   access.styleType = &VlaStyleType;
+  access.viewFrame = &VlaViewFrame;
+  access.bandSection = &VlaBandSection;
 }
 
 }  // namespace kxsc

@@ -3,13 +3,18 @@
 
 #include "KxDbSectionView.h"
 #include "KxDbSectionViewBandStyle.h"
+#include "KxDbSectionViewBandStyleSection.h"
+#include "KxDbSectionViewBandStyleSegment.h"
 #include "KxScFiling.h"
 #include "KxScHooks.h"
 #include "KxScTypes.h"
+#include "KxScViewFrame.h"
+#include "KxScViewLineAccess.h"
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
+#include <ge/BoundBlock2d.h>
 
 #include <memory>
 
@@ -125,15 +130,36 @@ ZcGeBoundBlock2d KxRsSectionViewBand::acadBound() const {
 double KxRsSectionViewBand::top() const { return acadBound().getMaxPoint().y; }
 double KxRsSectionViewBand::bottom() const { return acadBound().getMinPoint().y; }
 
-void KxRsSectionViewBand::worldDraw(ZcGiWorldDraw* draw, int&, ZcArray<ZcGePoint2d>&, ZcArray<ZcGePoint2d>&) {
+void KxRsSectionViewBand::worldDraw(ZcGiWorldDraw* draw, int& counter, ZcArray<ZcGePoint2d>& starts,
+                                    ZcArray<ZcGePoint2d>& ends) {
   assertReadEnabled();
   // Bands of a set in the style tree never draw.
   ZcDbObject* owner = ownerDbObject();
   if (draw == nullptr || owner == nullptr || owner->isA() != KxDbSectionView::desc()) return;
-  // A band whose style does not open draws nothing. Border, title and the
-  // labels come with the band styles' drawing.
+  KxDbSectionView* view = KxDbSectionView::cast(owner);
+  // A band whose style does not open draws nothing.
   KxDbSectionViewBandStyle* style = nullptr;
   if (m_style.isNull() || zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk || style == nullptr) return;
+  const KxScViewFrame frame = kxscDrawingFrame(view);
+  const ZcGeBoundBlock2d box = acadBound();
+  style->drawBandBorder(draw, frame, KxScBandInfo{typeString(), m_description}, box.getMinPoint(),
+                        box.getMaxPoint(), counter, starts, ends);
+  if (m_visibility) {
+    // The sections the band labels, by their names in the view's line.
+    const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+    KxScBandSection first, second;
+    const bool hasFirst = access.bandSection != nullptr && !m_code1.IsEmpty() &&
+                          access.bandSection(view->sampleLineId(), m_code1, first) != 0;
+    const bool hasSecond = access.bandSection != nullptr && !m_code2.IsEmpty() &&
+                           access.bandSection(view->sampleLineId(), m_code2, second) != 0;
+    const double bottom = box.getMinPoint().y;
+    if (auto* data = KxDbSectionViewBandStyleSection::cast(style); data != nullptr && m_type == kSectionData)
+      data->drawBand(draw, bottom, frame, hasFirst ? &first : nullptr, hasSecond ? &second : nullptr, m_weeding,
+                     &m_selector);
+    else if (auto* segment = KxDbSectionViewBandStyleSegment::cast(style);
+             segment != nullptr && m_type == kSectionSegments && hasFirst)
+      segment->drawBand(draw, bottom, frame, first.usedPoints, &m_selector);
+  }
   style->close();
 }
 

@@ -13,6 +13,7 @@
 #include "KxRsSectionViewLabelSet.h"
 #include "KxRsSectionViewProjectionSet.h"
 #include "KxScTypes.h"
+#include "KxScViewFrame.h"
 #include "KxScViewLineAccess.h"
 
 #include <appearance/KxGeIntersection.h>
@@ -57,15 +58,64 @@ void SvdTakeCapture(const KxGiWorldDraw& capture, ZcDbVoidPtrArray& entities) {
 
 }  // namespace
 
+KxScViewFrame kxscDrawingFrame(KxDbSectionView* view) {
+  KxScViewFrame frame;
+  if (view == nullptr) return frame;
+  const kxsc::ViewLineAccess& access = kxsc::viewLineAccess();
+  if (access.viewFrame == nullptr || access.viewFrame(view, frame) == 0) {
+    // Without the sample line's texts: the view's own values.
+    frame.leftOffset = view->leftOffset();
+    frame.rightOffset = view->rightOffset();
+    frame.datumElevation = view->datumElevation();
+    frame.maximumElevation = view->maximumElevation();
+    frame.scaleHorizontal = view->scaleHorizontal();
+    frame.scaleVertical = view->scaleVertical();
+    frame.origin = view->position();
+    frame.entity = view;
+    frame.name = view->name();
+    frame.description = view->description();
+  }
+  const KxRsSectionViewAlignmentSet& alignments = view->alignmentSet();
+  for (int i = 0; i < alignments.count(); ++i) {
+    const KxRsSectionViewAlignment* a = alignments.at(i);
+    KxScFrameAlignment mark;
+    mark.offset = a->offset();
+    mark.elevation = a->elevation();
+    mark.otherElevation = a->profileOtherElevation();
+    mark.elevationDifference = a->elevationDifference();
+    mark.alignmentType = a->alignmentType();
+    mark.visibility = a->visibility();
+    mark.name = a->name();
+    mark.description = a->description();
+    mark.profileName = a->profileName();
+    mark.otherProfileName = a->profileOtherName();
+    frame.alignments.push_back(mark);
+  }
+  const KxRsSectionViewProjectionSet& projections = view->projectionSet();
+  for (int i = 0; i < projections.count(); ++i) {
+    const KxRsSectionViewProjection* p = projections.at(i);
+    KxScFrameProjection mark;
+    mark.offset = p->offset();
+    mark.elevation = p->elevation();
+    mark.visibility = p->visibility();
+    mark.name = p->name();
+    mark.description = p->description();
+    mark.objectType = p->objectType();
+    mark.semanticMaterial = p->semanticMaterial();
+    mark.semanticDiameter = p->semanticDiameter();
+    mark.semanticCount = p->semanticCount();
+    mark.semanticNote = p->semanticNote();
+    mark.layerName = p->objectLayerName();
+    frame.projections.push_back(mark);
+  }
+  return frame;
+}
+
 void KxDbSectionView::drawStyleFrame(KxDbSectionViewStyle* style, ZcGiWorldDraw* draw, int& counter,
                                      const ZcGePolyline2d* outline) {
-  // The view style draws frame, title, axes, ticks and grid here, numbering
-  // its segments from `counter` into the segment lists:
-  //   style->drawView(draw, this, counter, m_segmentStarts, m_segmentEnds, outline);
-  (void)style;
-  (void)draw;
-  (void)counter;
-  (void)outline;
+  // Frame, title, axes, ticks and grid, numbered from `counter` into the
+  // segment lists that snaps and crossings read.
+  style->drawView(draw, kxscDrawingFrame(this), counter, m_segmentStarts, m_segmentEnds, outline);
 }
 
 bool KxDbSectionView::worldDraw(ZcGiWorldDraw* draw) {

@@ -21,14 +21,10 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbSectionViewGroup, L"KxDbStyleEntity", 33, 4, 3071, L
 
 namespace {
 
-// The group plot style lays the views out; the one place the group hands
-// them over:  style->plotViews(views, base, alignment).
+// The group plot style lays the views out.
 void SvgrLayoutByStyle(const KxDbGroupPlotStyle* style, const ZcDbObjectIdArray& views, const ZcGePoint2d& base,
                        KxDbAlignment* alignment) {
-  (void)style;
-  (void)views;
-  (void)base;
-  (void)alignment;
+  style->plotViews(views, base, alignment);
 }
 
 // Exchange ordering: position j is compared with every later position k
