@@ -12,6 +12,8 @@
 #include <appearance/KxDbObjectStyle.h>
 #include <appearance/KxDbStyleEntity.h>
 
+#include "KxDbGeologyBoreholeStyle.h"
+
 #define KXGO_RECORD_CLASS(Name, Base)                                   \
   class Name : public Base {                                            \
   public:                                                               \
@@ -22,7 +24,6 @@
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;        \
   };
 
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeView, KxDbStyleEntity)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnSet, KxDbLabelSet)

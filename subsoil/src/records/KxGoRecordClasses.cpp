@@ -25,7 +25,6 @@
     });                                                                              \
   }
 
-KXGO_RECORD_DEFINE(KxDbGeologyBoreholeStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLESTYLE", L"Стиль выработки")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeView, KxDbStyleEntity, L"KXDBGEOLOGYBOREHOLEVIEW", L"Колонка")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLEVIEWSTYLE",
                    L"Стиль окна колонки")

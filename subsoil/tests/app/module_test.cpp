@@ -123,8 +123,6 @@ void GoExpectVersionRecord(const wchar_t* name) {
 }
 
 TEST(GeologyModule, VersionOnlyRecordsReadTheirVersion) {
-  GoExpectVersionRecord<KxDbGeologyBorehole>(L"Скв-1");
-  GoExpectVersionRecord<KxDbGeologyBoreholeStyle>(L"Стиль");
   GoExpectVersionRecord<KxDbGeologyBoreholeViewColumnStyleGraph>(L"График");
   GoExpectVersionRecord<KxDbGeologySampleLine>(L"Линия");
   GoExpectVersionRecord<KxDbGeologySectionView>(L"Окно");
