@@ -13,6 +13,8 @@
 #include <appearance/KxDbStyleEntity.h>
 
 #include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySampleLine.h"
 
 #define KXGO_RECORD_CLASS(Name, Base)                                   \
   class Name : public Base {                                            \
@@ -33,8 +35,6 @@ KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBorehole
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleProbe, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle)
-KXGO_RECORD_CLASS(KxDbGeologySampleLine, KxDbStyleEntity)
-KXGO_RECORD_CLASS(KxDbGeologySampleLineStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologySection, KxDbStyleEntity)
 KXGO_RECORD_CLASS(KxDbGeologySectionStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyViewLabel, KxDbLabel)
@@ -42,7 +42,6 @@ KXGO_RECORD_CLASS(KxDbGeologySectionViewStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewBandSet, KxDbLabelSet)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewBandStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewBandStyleSection, KxDbGeologySectionViewBandStyle)
-KXGO_RECORD_CLASS(KxDbGeologyExtendedData, KxDbStyleEntity)
 
 #undef KXGO_RECORD_CLASS
 

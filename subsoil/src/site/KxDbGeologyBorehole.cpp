@@ -2,6 +2,7 @@
 #include "KxDbGeologyBorehole.h"
 
 #include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySite.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
@@ -500,8 +501,19 @@ void KxDbGeologyBorehole::updateReferences() {
 }
 ZcDbObjectIdArray KxDbGeologyBorehole::extendedDataArray() const {
   assertReadEnabled();
-  // Section source data keep no borehole lists yet.
-  return ZcDbObjectIdArray();
+  ZcDbObjectIdArray result;
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, m_siteId, ZcDb::kForRead) != Zcad::eOk) return result;
+  ZcDbObjectIdArray all;
+  site->extendedDataObjectIdArray(all);
+  site->close();
+  for (int i = 0; i < all.length(); ++i) {
+    KxDbGeologyExtendedData* data = nullptr;
+    if (zcdbOpenObject(data, all[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    if (data->boreholeContains(objectId())) result.append(all[i]);
+    data->close();
+  }
+  return result;
 }
 
 CString KxDbGeologyBorehole::stationText() const {
@@ -679,6 +691,16 @@ Zcad::ErrorStatus KxDbGeologyBorehole::subErase(bool erasing) {
     log->erase(erasing);
     log->resetParentForErase();
     log->close();
+  }
+  // Out of the section source data that list it (on erase only).
+  if (erasing) {
+    const ZcDbObjectIdArray sources = extendedDataArray();
+    for (int i = 0; i < sources.length(); ++i) {
+      KxDbGeologyExtendedData* data = nullptr;
+      if (zcdbOpenObject(data, sources[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+      data->boreholeRemoveAt(data->boreholeFind(objectId()));
+      data->close();
+    }
   }
   return Zcad::eOk;
 }
