@@ -128,6 +128,7 @@
 #include "KxExampleTopoLines.h"
 #include "KxExampleProfileViolations.h"
 #include "KxExampleTrench.h"
+#include "KxExampleBoreholes.h"
 #include "KxExampleGeology.h"
 
 #include <cmath>
@@ -795,7 +796,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIOLATIONS", L"ДЕМОНАРУШЕНИЯПРОФИЛЯ", ZCRX_CMD_MODAL,
                                     &ProfileViolationsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOPROFILEVIOLATIONSCHECK", L"ДЕМОНАРУШЕНИЯПРОФИЛЯПРОВ",
-                                    ZCRX_CMD_MODAL, &ProfileViolationsCheckCommand) != Zcad::eOk) {
+                                    ZCRX_CMD_MODAL, &ProfileViolationsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOBOREHOLES", L"ДЕМОВЫРАБОТКИ", ZCRX_CMD_MODAL,
+                                    &BoreholesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOBOREHOLESCHECK", L"ДЕМОВЫРАБОТКИПРОВ", ZCRX_CMD_MODAL,
+                                    &BoreholesCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
