@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ge/Point2d.h>
+#include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
 class KxDbGeologyExtendedData;
@@ -33,6 +34,9 @@ struct Callbacks {
 
 Switches& switches();
 Callbacks& callbacks();
+
+// The name of a borehole type; "Неизвестно" outside 0 to 37.
+CString boreholeTypeText(int type);
 
 // Turns a switch off for a scope and puts the earlier value back.
 class SwitchOff {

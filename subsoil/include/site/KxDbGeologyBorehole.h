@@ -18,6 +18,10 @@
 #include <vector>
 
 class KxDbGeologyBoreholeStyle;
+class KxDbLabelStyle;
+class KxRsLabelEntity;
+class KxStValue;
+class COleVariant;
 
 class KxDbGeologyBorehole : public KxDbStyleEntity {
 public:
@@ -144,6 +148,16 @@ public:
   // The marker's rotation in world terms by the style's (or own) rule.
   double markerRotationWCSAngle(const KxDbGeologyBoreholeStyle* style) const;
 
+  // The plan label: the feature data of a label style and the callbacks that
+  // answer for the borehole being labelled (a label never uses another
+  // borehole's anchor box).
+  static void connectToLabelStyleBorehole(KxDbLabelStyle* style);
+  static void disconnectFromLabelStyle(KxDbLabelStyle* style);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetLocation(unsigned long id, ZcGePoint2d& point, const KxRsLabelEntity* component);
+  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
+  static constexpr long gsMarkerLabel = -1;
+
   bool worldDraw(ZcGiWorldDraw* draw) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& gripPoints, ZcDbIntArray& osnapModes,
@@ -164,6 +178,7 @@ private:
   bool anchorHalfSizes(const KxDbGeologyBoreholeStyle* style, double& a, double& b) const;
   void drawMarker(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeStyle* style);
   void draw3d(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeStyle* style);
+  void drawLabel(ZcGiWorldDraw* draw);
 
   ZcDbObjectId m_siteId;
   std::int8_t m_type = -1;

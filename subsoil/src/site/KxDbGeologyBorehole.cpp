@@ -7,7 +7,12 @@
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsLabel.h>
+#include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFilingLimits.h>
+#include <appearance/KxStTemplateFill.h>
+#include <mfc/Variant.h>
 #include <db/DwgFiler.h>
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
@@ -104,6 +109,12 @@ void BhCopyRecords(std::vector<T*>& to, const std::vector<T*>& from, ZcDbObject*
     copy->setOwnerDbObject(owner);
     to.push_back(copy);
   }
+}
+
+// The borehole whose label is being drawn.
+const KxDbGeologyBorehole*& BhLabelled() {
+  static const KxDbGeologyBorehole* labelled = nullptr;
+  return labelled;
 }
 
 }  // namespace
@@ -606,10 +617,97 @@ bool KxDbGeologyBorehole::worldDraw(ZcGiWorldDraw* draw) {
   assertReadEnabled();
   KxDbGeologyBoreholeStyle* style = nullptr;
   if (zcdbOpenObject(style, styleId(), ZcDb::kForRead) != Zcad::eOk) return false;
-  if (kxutIsPlanView(draw)) drawMarker(draw, style);
+  const bool plan = kxutIsPlanView(draw) != 0;
+  if (plan) drawMarker(draw, style);
   else draw3d(draw, style);
   style->close();
+  if (plan) drawLabel(draw);
   return true;
+}
+
+void KxDbGeologyBorehole::drawLabel(ZcGiWorldDraw* draw) {
+  if (m_labelStyleId.isNull()) return;
+  // A label style that cannot be opened gives no label.
+  KxDbLabelStyle* style = nullptr;
+  if (zcdbOpenObject(style, m_labelStyleId, ZcDb::kForRead) != Zcad::eOk) return;
+  BhLabelled() = this;
+  if (style->visibility().value() == 1) {
+    connectToLabelStyleBorehole(style);
+    draw->subEntityTraits().setSelectionMarker(gsMarkerLabel);
+    KxRsLabel label(nullptr);
+    label.drawLabel(draw, style, this);
+    disconnectFromLabelStyle(style);
+  }
+  style->close();
+}
+
+void KxDbGeologyBorehole::connectToLabelStyleBorehole(KxDbLabelStyle* style) {
+  if (style == nullptr) return;
+  KxStFeatureData& data = style->featureData();
+  data.removeAll();
+  data.setFeatureGetLocationFunc(&KxDbGeologyBorehole::layout_FeatureGetLocation);
+  data.setFeatureGetValueFunc(&KxDbGeologyBorehole::layout_FeatureGetValue);
+  data.setFeatureGetDirectionFunc(&KxDbGeologyBorehole::layout_FeatureGetDirection);
+  const std::pair<KxSt::ValueType, const wchar_t*> values[] = {
+      {static_cast<KxSt::ValueType>(5), L"Абсолютная отметка"},
+      {static_cast<KxSt::ValueType>(3), L"Глубина"},
+      {static_cast<KxSt::ValueType>(1), L"Дата начала бурения"},
+      {static_cast<KxSt::ValueType>(1), L"Дата окончания бурения"},
+      {static_cast<KxSt::ValueType>(1), L"Номер выработки"},
+      {static_cast<KxSt::ValueType>(1), L"Описание"},
+      {static_cast<KxSt::ValueType>(1), L"Тип выработки"},
+      {static_cast<KxSt::ValueType>(5), L"Уровень грунтовых вод"}};
+  for (const auto& [type, name] : values) data.valueAppend(kxstDefaultValue(type, name, nullptr), 1, 0, 0);
+  const std::pair<unsigned long, const wchar_t*> locations[] = {
+      {10, L"Вверх влево"},    {11, L"Вверх по центру"}, {12, L"Вверх вправо"}, {13, L"Середина влево"},
+      {15, L"Середина вправо"}, {16, L"Вниз влево"},     {17, L"Вниз по центру"}, {18, L"Вниз вправо"}};
+  for (const auto& [id, name] : locations) data.locationAppend(CString(name), id, 0);
+}
+
+void KxDbGeologyBorehole::disconnectFromLabelStyle(KxDbLabelStyle* style) {
+  if (style != nullptr) style->disconnectFeatureData();
+}
+
+int KxDbGeologyBorehole::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
+  const KxDbGeologyBorehole* b = BhLabelled();
+  if (b == nullptr) return 0;
+  if (name == L"Абсолютная отметка") {
+    value = COleVariant(b->m_position.z);
+  } else if (name == L"Глубина") {
+    value = COleVariant(b->depth());
+  } else if (name == L"Дата начала бурения") {
+    value = COleVariant(kxgoDateString(b->m_startDate));
+  } else if (name == L"Дата окончания бурения") {
+    value = COleVariant(kxgoDateString(b->m_endDate));
+  } else if (name == L"Номер выработки") {
+    value = COleVariant(b->name());
+  } else if (name == L"Описание") {
+    value = COleVariant(b->description());
+  } else if (name == L"Тип выработки") {
+    value = COleVariant(kxgo::boreholeTypeText(b->m_type));
+  } else if (name == L"Уровень грунтовых вод") {
+    // The water level: the first observation's elevation, mouth less depth.
+    value = COleVariant(b->m_aquifers.empty() ? -1e20 : b->m_position.z - b->m_aquifers.front()->depth());
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+int KxDbGeologyBorehole::layout_FeatureGetLocation(unsigned long id, ZcGePoint2d& point, const KxRsLabelEntity*) {
+  const KxDbGeologyBorehole* b = BhLabelled();
+  if (b == nullptr || id < 10 || id > 18 || id == 14) return 0;
+  const ZcGePoint3d lo = b->m_anchorBox.minPoint(), hi = b->m_anchorBox.maxPoint();
+  const double x[3] = {lo.x, b->m_position.x, hi.x};
+  const double y[3] = {hi.y, b->m_position.y, lo.y};
+  const unsigned long k = id - 10;
+  point = ZcGePoint2d(x[k % 3], y[k / 3]);
+  return 1;
+}
+
+int KxDbGeologyBorehole::layout_FeatureGetDirection(ZcGeVector2d& direction) {
+  direction = ZcGeVector2d::kXAxis;
+  return 1;
 }
 
 Zcad::ErrorStatus KxDbGeologyBorehole::getGeomExtents(ZcDbExtents& extents) const {

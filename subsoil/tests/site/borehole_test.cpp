@@ -10,6 +10,8 @@
 #include <db/Resbuf.h>
 #include <ed/SysVars.h>
 #include <gi/RecordingDraw.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <mfc/Variant.h>
 
 #include <cmath>
 #include <random>
@@ -457,6 +459,46 @@ TEST_F(GeologyBoreholes, ErasedFromOutsideLeavesTheSiteAndUneraseReturns) {
   EXPECT_EQ(open->erase(false), Zcad::eOk);
   open->close();
   EXPECT_TRUE(listed().contains(a));
+}
+
+TEST_F(GeologyBoreholes, LabelAnswersForItsOwnBorehole) {
+  const ZcDbObjectId labelStyle = Add(new KxDbLabelStyle());
+  const ZcDbObjectId id = MakeBorehole(site, 10.0, 150.0, {{element, 2.0}});
+  KxDbGeologyBorehole* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(b, id, ZcDb::kForWrite), Zcad::eOk);
+  b->setStyleId(style);
+  b->setLabelStyleId(labelStyle);
+  b->aquiferAppend(ZcDbObjectId::kNull, 2.5);
+  b->aquiferAppend(ZcDbObjectId::kNull, 1.0);
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(b->worldDraw(&rec));
+  // The anchor box of the default marker: 0.3 by 0.3 around the mouth.
+  const struct {
+    unsigned long id;
+    double x, y;
+    int answered;
+  } locations[] = {{12, 10.15, 0.15, 1}, {16, 9.85, -0.15, 1}, {11, 10.0, 0.15, 1}, {14, 0, 0, 0}, {19, 0, 0, 0}};
+  for (const auto& l : locations) {
+    ZcGePoint2d p(-7, -7);
+    EXPECT_EQ(KxDbGeologyBorehole::layout_FeatureGetLocation(l.id, p, nullptr), l.answered) << l.id;
+    if (l.answered) EXPECT_NEAR(p.distanceTo(ZcGePoint2d(l.x, l.y)), 0.0, 1e-12) << l.id;
+  }
+  // The water level is the first observation's elevation.
+  COleVariant value;
+  ASSERT_EQ(KxDbGeologyBorehole::layout_FeatureGetValue(CString(L"Уровень грунтовых вод"), value, nullptr), 1);
+  EXPECT_DOUBLE_EQ(value.dblVal, 147.5);
+  ASSERT_EQ(KxDbGeologyBorehole::layout_FeatureGetValue(CString(L"Глубина"), value, nullptr), 1);
+  EXPECT_DOUBLE_EQ(value.dblVal, 2.0);
+  EXPECT_EQ(KxDbGeologyBorehole::layout_FeatureGetValue(CString(L"глубина"), value, nullptr), 0);
+  b->aquiferRemoveAll();
+  ASSERT_EQ(KxDbGeologyBorehole::layout_FeatureGetValue(CString(L"Уровень грунтовых вод"), value, nullptr), 1);
+  EXPECT_EQ(value.dblVal, -1e20);
+  // A label style that cannot be opened: the marker draws, no label, no stop.
+  b->setLabelStyleId(site);
+  kxp::RecordingDraw noLabel;
+  EXPECT_TRUE(b->worldDraw(&noLabel));
+  EXPECT_EQ(noLabel.count(kxp::GiCall::Polyline), 3);
+  b->close();
 }
 
 }  // namespace
