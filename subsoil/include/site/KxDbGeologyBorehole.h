@@ -164,6 +164,14 @@ public:
                                   ZcDbIntArray& geomIds) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker, const ZcGePoint3d& pickPoint,
+                                   const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
+                                   ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
   Zcad::ErrorStatus subErase(bool erasing) override;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;

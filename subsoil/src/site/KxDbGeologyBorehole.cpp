@@ -2,6 +2,10 @@
 #include "KxDbGeologyBorehole.h"
 
 #include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologyClassGeoindex.h"
+#include "KxDbGeologyClassGround.h"
+#include "KxDbGeologyElement.h"
+#include "KxDbGeologyElementStyle.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySite.h"
 #include "KxGoFiling.h"
@@ -14,6 +18,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <mfc/Variant.h>
 #include <db/DwgFiler.h>
+#include <db/EntityEnums.h>
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
 #include <ge/Matrix3d.h>
@@ -115,6 +120,38 @@ void BhCopyRecords(std::vector<T*>& to, const std::vector<T*>& from, ZcDbObject*
 const KxDbGeologyBorehole*& BhLabelled() {
   static const KxDbGeologyBorehole* labelled = nullptr;
   return labelled;
+}
+
+// The colour of an interval by its element style's 3D source: 1 the
+// element's, 2 its geoindex's, 3 its main ground class's; white otherwise or
+// when something does not open.
+ZcCmColor BhIntervalColor(const ZcDbObjectId& elementId) {
+  ZcCmColor colour;
+  colour.setColorIndex(7);
+  KxDbGeologyElement* element = nullptr;
+  if (zcdbOpenObject(element, elementId, ZcDb::kForRead) != Zcad::eOk) return colour;
+  KxDbGeologyElementStyle* style = nullptr;
+  if (zcdbOpenObject(style, element->styleId(), ZcDb::kForRead) == Zcad::eOk) {
+    const int source = style->color3d();
+    style->close();
+    if (source == 1) {
+      colour = element->color();
+    } else if (source == 3) {
+      KxDbGeologyClassGround* ground = nullptr;
+      if (zcdbOpenObject(ground, element->groundMain(), ZcDb::kForRead) == Zcad::eOk) {
+        colour = ground->colorMain();
+        ground->close();
+      }
+    } else if (source == 2) {
+      KxDbGeologyClassGeoindex* index = nullptr;
+      if (zcdbOpenObject(index, element->geoindex(), ZcDb::kForRead) == Zcad::eOk) {
+        colour = index->color();
+        index->close();
+      }
+    }
+  }
+  element->close();
+  return colour;
 }
 
 }  // namespace
@@ -606,6 +643,7 @@ void KxDbGeologyBorehole::draw3d(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeS
   if (column == nullptr || !column->visibleForDraw(this)) return;
   for (const KxRsGeologyBoreholeElement* interval : m_elements) {
     column->setSubEntityTraits(draw->subEntityTraits(), this);
+    draw->subEntityTraits().setTrueColor(BhIntervalColor(interval->elementId()).entityColor());
     draw->subEntityTraits().setThickness(interval->power());
     const double bottom = interval->elevationUpperAbsolute() - interval->power();
     draw->geometry().circle(ZcGePoint3d(m_position.x, m_position.y, bottom), w, ZcGeVector3d::kZAxis);
@@ -760,6 +798,24 @@ Zcad::ErrorStatus KxDbGeologyBorehole::moveGripPointsAt(const ZcDbIntArray& indi
     alignment->close();
   }
   return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologyBorehole::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker,
+                                                      const ZcGePoint3d&, const ZcGePoint3d&, const ZcGeMatrix3d&,
+                                                      ZcGePoint3dArray& snapPoints, ZcDbIntArray&) const {
+  assertReadEnabled();
+  if (gsMarker == gsMarkerLabel) return Zcad::eInvalidInput;
+  if (mode == ZcDb::kOsModeIns) snapPoints.append(m_position);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologyBorehole::intersectWith(const ZcDbEntity*, ZcDb::Intersect, ZcGePoint3dArray&,
+                                                     Adesk::GsMarker, Adesk::GsMarker) const {
+  return Zcad::eInvalidInput;
+}
+Zcad::ErrorStatus KxDbGeologyBorehole::intersectWith(const ZcDbEntity*, ZcDb::Intersect, const ZcGePlane&,
+                                                     ZcGePoint3dArray&, Adesk::GsMarker, Adesk::GsMarker) const {
+  return Zcad::eInvalidInput;
 }
 
 Zcad::ErrorStatus KxDbGeologyBorehole::transformBy(const ZcGeMatrix3d& xform) {

@@ -4,6 +4,7 @@
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologyElementStyle.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
 #include <db/DwgFiler.h>
@@ -459,6 +460,36 @@ TEST_F(GeologyBoreholes, ErasedFromOutsideLeavesTheSiteAndUneraseReturns) {
   EXPECT_EQ(open->erase(false), Zcad::eOk);
   open->close();
   EXPECT_TRUE(listed().contains(a));
+}
+
+TEST_F(GeologyBoreholes, ColumnViewDrawsOneDiscPerIntervalInItsElementColour) {
+  auto* byElement = new KxDbGeologyElementStyle();
+  byElement->setColor3d(1);
+  const ZcDbObjectId elementStyle = Add(byElement);
+  KxDbGeologyElement* e = nullptr;
+  ASSERT_EQ(zcdbOpenObject(e, element, ZcDb::kForWrite), Zcad::eOk);
+  ZcCmColor red;
+  red.setColorIndex(1);
+  e->setColor(red);
+  e->setStyleId(elementStyle);
+  e->close();
+  const ZcDbObjectId id = MakeBorehole(site, 10.0, 150.0, {{element, 2.0}, {ZcDbObjectId::kNull, 3.5}});
+  KxDbGeologyBorehole* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(b, id, ZcDb::kForWrite), Zcad::eOk);
+  b->setStyleId(style);
+  kxp::RecordingDraw rec;
+  rec.setRegenType(static_cast<ZcGiRegenType>(3));  // a shaded view: not a plan
+  ASSERT_TRUE(b->worldDraw(&rec));
+  const auto circles = rec.callsOf(kxp::GiCall::Circle);
+  ASSERT_EQ(circles.size(), 3u);  // the mouth, then each interval
+  EXPECT_EQ(circles[0]->points[0].z, 150.0);
+  EXPECT_DOUBLE_EQ(circles[1]->radius, 0.15);
+  EXPECT_EQ(circles[1]->points[0].z, 148.0);  // the bottom, extruded up by the thickness
+  EXPECT_EQ(circles[1]->traits.thickness, 2.0);
+  EXPECT_EQ(circles[1]->traits.color.colorIndex(), 1);
+  EXPECT_EQ(circles[2]->points[0].z, 144.5);
+  EXPECT_EQ(circles[2]->traits.color.colorIndex(), 7);  // no element: white
+  b->close();
 }
 
 TEST_F(GeologyBoreholes, LabelAnswersForItsOwnBorehole) {
