@@ -55,6 +55,15 @@ private:
 // application object (nothing without it).
 using UpdateObjectsFunc = void (*)(int objectType, ZcDbDatabase* db);
 void setUpdateObjectsFunc(UpdateObjectsFunc func);
+
+// The drawing's number formats for listings (coordinate, elevation,
+// distance), installed by the application object; plain numbers without it.
+struct NumberTexts {
+  CString (*coordinate)(double value, int flag) = nullptr;
+  CString (*elevation)(double value, int flag) = nullptr;
+  CString (*distance)(double value, int flag) = nullptr;
+};
+NumberTexts& numberTexts();
 void updateObjects(int objectType, ZcDbDatabase* db);
 
 // Stops the host: "!<source>@<line>: <status text>".

@@ -158,6 +158,7 @@ public:
   static int layout_FeatureGetDirection(ZcGeVector2d& direction);
   static constexpr long gsMarkerLabel = -1;
 
+  void list() const override;
   bool worldDraw(ZcGiWorldDraw* draw) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& gripPoints, ZcDbIntArray& osnapModes,

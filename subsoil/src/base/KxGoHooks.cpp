@@ -73,6 +73,11 @@ UpdateObjectsFunc g_goUpdateObjectsFunc = nullptr;
 
 void setUpdateObjectsFunc(UpdateObjectsFunc func) { g_goUpdateObjectsFunc = func; }
 
+NumberTexts& numberTexts() {
+  static NumberTexts all;
+  return all;
+}
+
 void updateObjects(int objectType, ZcDbDatabase* db) {
   if (g_goUpdateObjectsFunc != nullptr) g_goUpdateObjectsFunc(objectType, db);
 }

@@ -19,6 +19,7 @@
 #include <mfc/Variant.h>
 #include <db/DwgFiler.h>
 #include <db/EntityEnums.h>
+#include <ed/CommandLine.h>
 #include "KxAgStationText.h"
 #include "KxDbAlignment.h"
 #include <ge/Matrix3d.h>
@@ -857,6 +858,57 @@ Zcad::ErrorStatus KxDbGeologyBorehole::subErase(bool erasing) {
     }
   }
   return Zcad::eOk;
+}
+
+// --- listing ---
+
+namespace {
+
+CString BhNumber(CString (*format)(double, int), double value) {
+  if (format != nullptr) return format(value, 1);
+  CString text;
+  text.Format(L"%.3f", value);
+  return text;
+}
+
+}  // namespace
+
+void KxDbGeologyBorehole::list() const {
+  assertReadEnabled();
+  KxDbStyleEntity::list();
+  const kxgo::NumberTexts& f = kxgo::numberTexts();
+  zcutPrintf(L"\n\n  ВЫРАБОТКА №: %s", name().GetString());
+  zcutPrintf(L"\n  Координаты: %s, %s", BhNumber(f.coordinate, m_position.x).GetString(),
+             BhNumber(f.coordinate, m_position.y).GetString());
+  zcutPrintf(L"\n  Отметка: %s;\tГлубина: %s", BhNumber(f.elevation, m_position.z).GetString(),
+             BhNumber(f.distance, depth()).GetString());
+  zcutPrintf(L"\n  Тип выработки: %s", kxgo::boreholeTypeText(m_type).GetString());
+  zcutPrintf(L"\n  Дата начала: %s;\tДата конца: %s", startDateString().GetString(), endDateString().GetString());
+  zcutPrintf(L"\n\n  ИГЭ:");
+  if (m_elements.empty()) zcutPrintf(L"\n  --- отсутствуют ---");
+  for (std::size_t i = 0; i < m_elements.size(); ++i) {
+    KxDbStyleEntity* element = nullptr;
+    if (zcdbOpenObject(element, m_elements[i]->elementId(), ZcDb::kForRead) != Zcad::eOk) {
+      zcutPrintf(L"\n  \t%d: ОШИБКА!!!", static_cast<int>(i + 1));
+      continue;
+    }
+    zcutPrintf(L"\n  \t%d: %s (мощность = %s)", static_cast<int>(i + 1), element->name().GetString(),
+               BhNumber(f.distance, m_elements[i]->power()).GetString());
+    element->close();
+  }
+  zcutPrintf(L"\n\n  ВОДОНОСНЫЕ ГОРИЗОНТЫ:");
+  if (m_aquifers.empty()) zcutPrintf(L"\n  --- отсутствуют ---");
+  for (std::size_t i = 0; i < m_aquifers.size(); ++i) {
+    KxDbStyleObject* aquifer = nullptr;
+    if (zcdbOpenObject(aquifer, m_aquifers[i]->aquiferId(), ZcDb::kForRead) != Zcad::eOk) {
+      zcutPrintf(L"\n  \t%d: ОШИБКА!!!", static_cast<int>(i + 1));
+      continue;
+    }
+    // The observation's depth, written as a depth.
+    zcutPrintf(L"\n  \t%d: %s (глубина = %s)", static_cast<int>(i + 1), aquifer->name().GetString(),
+               BhNumber(f.distance, m_aquifers[i]->depth()).GetString());
+    aquifer->close();
+  }
 }
 
 // --- filing ---

@@ -9,6 +9,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/Resbuf.h>
+#include <ed/CommandLine.h>
 #include <ed/SysVars.h>
 #include <gi/RecordingDraw.h>
 #include <appearance/KxDbLabelStyle.h>
@@ -490,6 +491,26 @@ TEST_F(GeologyBoreholes, ColumnViewDrawsOneDiscPerIntervalInItsElementColour) {
   EXPECT_EQ(circles[2]->points[0].z, 144.5);
   EXPECT_EQ(circles[2]->traits.color.colorIndex(), 7);  // no element: white
   b->close();
+}
+
+TEST_F(GeologyBoreholes, ListingNamesIntervalsAndObservations) {
+  const ZcDbObjectId aquifer = MakeAquifer(site, L"Горизонт");
+  const ZcDbObjectId id = MakeBorehole(site, 10.0, 150.0, {{element, 2.0}, {ZcDbObjectId::kNull, 1.0}});
+  KxDbGeologyBorehole* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(b, id, ZcDb::kForWrite), Zcad::eOk);
+  b->setName(CString(L"Скв-7"));
+  b->aquiferAppend(aquifer, 4.25);
+  std::wstring out;
+  const auto saved = kxp::SetCommandLineSink([&](const std::wstring& text) { out += text; });
+  b->list();
+  kxp::SetCommandLineSink(saved);
+  b->close();
+  EXPECT_NE(out.find(L"ВЫРАБОТКА №: Скв-7"), std::wstring::npos) << out;
+  EXPECT_NE(out.find(L"Тип выработки: Неизвестно"), std::wstring::npos);
+  EXPECT_NE(out.find(L"1: ИГЭ-1 (мощность = 2.00м)"), std::wstring::npos) << out;
+  EXPECT_NE(out.find(L"2: ОШИБКА!!!"), std::wstring::npos);
+  // The observation is listed by its depth, not as an elevation.
+  EXPECT_NE(out.find(L"1: Горизонт (глубина = 4.25м)"), std::wstring::npos) << out;
 }
 
 TEST_F(GeologyBoreholes, LabelAnswersForItsOwnBorehole) {
