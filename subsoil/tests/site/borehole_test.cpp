@@ -11,6 +11,7 @@
 #include <db/Resbuf.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>
+#include <ed/ViewState.h>
 #include <gi/RecordingDraw.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <mfc/Variant.h>
@@ -491,6 +492,19 @@ TEST_F(GeologyBoreholes, ColumnViewDrawsOneDiscPerIntervalInItsElementColour) {
   EXPECT_EQ(circles[2]->points[0].z, 144.5);
   EXPECT_EQ(circles[2]->traits.color.colorIndex(), 7);  // no element: white
   b->close();
+}
+
+TEST_F(GeologyBoreholes, MarkerSizeInPercentOfTheViewHeight) {
+  kxp::ViewState view = kxp::GetViewState(db);
+  view.height = 200.0;
+  ASSERT_TRUE(kxp::SetViewState(db, view));
+  KxDbGeologyBoreholeStyle s;
+  s.setMarkerSizeType(2);
+  s.setMarkerSize(2.0);
+  double h = 0, w = 0;
+  ASSERT_EQ(s.getMarkerSize(h, w), 1);
+  EXPECT_DOUBLE_EQ(h, 1.0);
+  EXPECT_DOUBLE_EQ(w, 1.0);
 }
 
 TEST_F(GeologyBoreholes, ListingNamesIntervalsAndObservations) {
