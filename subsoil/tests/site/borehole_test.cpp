@@ -13,6 +13,8 @@
 #include <ed/SysVars.h>
 #include <ed/ViewState.h>
 #include <gi/RecordingDraw.h>
+#include <KxDbAlignment.h>
+#include <ge/Polyline2d.h>
 #include <appearance/KxDbLabelStyle.h>
 #include <mfc/Variant.h>
 
@@ -491,6 +493,35 @@ TEST_F(GeologyBoreholes, ColumnViewDrawsOneDiscPerIntervalInItsElementColour) {
   EXPECT_EQ(circles[1]->traits.color.colorIndex(), 1);
   EXPECT_EQ(circles[2]->points[0].z, 144.5);
   EXPECT_EQ(circles[2]->traits.color.colorIndex(), 7);  // no element: white
+  b->close();
+}
+
+TEST_F(GeologyBoreholes, OnAnAlignmentItFollowsItsStationAndAGripMoveUpdatesIt) {
+  auto* alignment = new KxDbAlignment();
+  ZcGePoint2dArray points;
+  points.append(ZcGePoint2d(0, 0));
+  points.append(ZcGePoint2d(300, 0));
+  ASSERT_TRUE(alignment->plan().append(ZcGePolyline2d(points)));
+  const ZcDbObjectId alignmentId = Append(alignment);
+  const ZcDbObjectId id = MakeBorehole(site, 0.0, 150.0, {{element, 2.0}});
+  KxDbGeologyBorehole* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(b, id, ZcDb::kForWrite), Zcad::eOk);
+  b->setAlignmentId(alignmentId);
+  // Station 1+40 (a picket of 100) at offset 8: 140 along, 8 to the left.
+  b->setPicketPlusOffset(1, 40.0, 8.0);
+  ASSERT_EQ(b->updatePositionByStation(alignmentId), 1);
+  EXPECT_NEAR(b->position().x, 140.0, 1e-9);
+  EXPECT_NEAR(std::abs(b->position().y), 8.0, 1e-9);
+  const double side = b->position().y;
+  ZcDbIntArray first;
+  first.append(0);
+  b->moveGripPointsAt(first, ZcGeVector3d(25.5, side > 0 ? 2.0 : -2.0, 0));
+  int picket = 0;
+  double plus = 0, offset = 0;
+  b->picketPlusOffset(picket, plus, offset);
+  EXPECT_EQ(picket, 1);
+  EXPECT_NEAR(plus, 65.5, 1e-6);
+  EXPECT_NEAR(offset, 10.0, 1e-6);
   b->close();
 }
 
