@@ -165,6 +165,9 @@ public:
                                   ZcDbIntArray& geomIds) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  Zcad::ErrorStatus getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& copy) const override;
+  // What the borehole draws for the current view kind, as host entities.
+  Zcad::ErrorStatus explode(ZcDbVoidPtrArray& entities) const override;
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker, const ZcGePoint3d& pickPoint,
                                    const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
                                    ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;

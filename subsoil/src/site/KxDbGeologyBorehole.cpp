@@ -12,6 +12,7 @@
 #include "KxGoHooks.h"
 
 #include <appearance/KxDbLabelStyle.h>
+#include <primitives/KxGiWorldDraw.h>
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxStFeatureData.h>
 #include <appearance/KxStFilingLimits.h>
@@ -822,6 +823,31 @@ Zcad::ErrorStatus KxDbGeologyBorehole::intersectWith(const ZcDbEntity*, ZcDb::In
 Zcad::ErrorStatus KxDbGeologyBorehole::transformBy(const ZcGeMatrix3d& xform) {
   assertWriteEnabled();
   m_position.transformBy(xform);
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologyBorehole::getTransformedCopy(const ZcGeMatrix3d& xform, ZcDbEntity*& copy) const {
+  assertReadEnabled();
+  auto* clone = new KxDbGeologyBorehole(*this);
+  if (const Zcad::ErrorStatus es = clone->transformBy(xform); es != Zcad::eOk) {
+    delete clone;
+    copy = nullptr;
+    return es;
+  }
+  copy = clone;
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologyBorehole::explode(ZcDbVoidPtrArray& entities) const {
+  assertReadEnabled();
+  auto* clone = new KxDbGeologyBorehole(*this);
+  {
+    KxGiWorldDraw capture(const_cast<KxDbGeologyBorehole*>(this));
+    capture.setRegenType(kZcGiStandardDisplay);
+    clone->worldDraw(&capture);
+    capture.entityArray(entities);
+  }
+  delete clone;
   return Zcad::eOk;
 }
 

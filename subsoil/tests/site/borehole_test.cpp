@@ -437,6 +437,16 @@ TEST_F(GeologyBoreholes, DrawsItsMarkerAndMovesByItsGrip) {
   other.append(1);
   b->moveGripPointsAt(other, ZcGeVector3d(5, 0, 0));
   EXPECT_EQ(b->position().x, 15.0);
+  // Exploded: the marker's strokes and circle as host entities.
+  ZcDbVoidPtrArray parts;
+  ASSERT_EQ(b->explode(parts), Zcad::eOk);
+  EXPECT_EQ(parts.length(), 3);
+  for (int i = 0; i < parts.length(); ++i) delete static_cast<ZcDbEntity*>(parts[i]);
+  ZcDbEntity* moved = nullptr;
+  ASSERT_EQ(b->getTransformedCopy(ZcGeMatrix3d::translation(ZcGeVector3d(0, 1, 0)), moved), Zcad::eOk);
+  EXPECT_EQ(KxDbGeologyBorehole::cast(moved)->position(), ZcGePoint3d(15, 1, 151));
+  EXPECT_EQ(KxDbGeologyBorehole::cast(moved)->elementCount(), 2);
+  delete moved;
   b->setStyleId(ZcDbObjectId::kNull);
   kxp::RecordingDraw none;
   EXPECT_FALSE(b->worldDraw(&none));
