@@ -130,6 +130,7 @@
 #include "KxExampleTopoLines.h"
 #include "KxExampleProfileViolations.h"
 #include "KxExampleTrench.h"
+#include "KxExampleBoreholes.h"
 #include "KxExampleGeology.h"
 
 #include <cmath>
@@ -805,7 +806,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORSTYLES", L"ДЕМОСТИЛИКОРИДОРОВ", ZCRX_CMD_MODAL,
                                     &CorridorStylesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSURFACEBOUNDARY", L"ДЕМОГРАНИЦАПОВЕРХНОСТИ", ZCRX_CMD_MODAL,
-                                    &SurfaceBoundaryCommand) != Zcad::eOk) {
+                                    &SurfaceBoundaryCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOBOREHOLES", L"ДЕМОВЫРАБОТКИ", ZCRX_CMD_MODAL,
+                                    &BoreholesCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOBOREHOLESCHECK", L"ДЕМОВЫРАБОТКИПРОВ", ZCRX_CMD_MODAL,
+                                    &BoreholesCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <ge/Point2d.h>
+#include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
 class KxDbGeologyExtendedData;
@@ -34,6 +35,9 @@ struct Callbacks {
 Switches& switches();
 Callbacks& callbacks();
 
+// The name of a borehole type; "Неизвестно" outside 0 to 37.
+CString boreholeTypeText(int type);
+
 // Turns a switch off for a scope and puts the earlier value back.
 class SwitchOff {
 public:
@@ -51,6 +55,15 @@ private:
 // application object (nothing without it).
 using UpdateObjectsFunc = void (*)(int objectType, ZcDbDatabase* db);
 void setUpdateObjectsFunc(UpdateObjectsFunc func);
+
+// The drawing's number formats for listings (coordinate, elevation,
+// distance), installed by the application object; plain numbers without it.
+struct NumberTexts {
+  CString (*coordinate)(double value, int flag) = nullptr;
+  CString (*elevation)(double value, int flag) = nullptr;
+  CString (*distance)(double value, int flag) = nullptr;
+};
+NumberTexts& numberTexts();
 void updateObjects(int objectType, ZcDbDatabase* db);
 
 // Stops the host: "!<source>@<line>: <status text>".

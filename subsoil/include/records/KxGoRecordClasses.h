@@ -12,6 +12,10 @@
 #include <appearance/KxDbObjectStyle.h>
 #include <appearance/KxDbStyleEntity.h>
 
+#include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySampleLine.h"
+
 #define KXGO_RECORD_CLASS(Name, Base)                                   \
   class Name : public Base {                                            \
   public:                                                               \
@@ -22,7 +26,6 @@
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;        \
   };
 
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeView, KxDbStyleEntity)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnSet, KxDbLabelSet)
@@ -32,8 +35,6 @@ KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBorehole
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleProbe, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle)
-KXGO_RECORD_CLASS(KxDbGeologySampleLine, KxDbStyleEntity)
-KXGO_RECORD_CLASS(KxDbGeologySampleLineStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologySection, KxDbStyleEntity)
 KXGO_RECORD_CLASS(KxDbGeologySectionStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyViewLabel, KxDbLabel)
@@ -41,7 +42,6 @@ KXGO_RECORD_CLASS(KxDbGeologySectionViewStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewBandSet, KxDbLabelSet)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewBandStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewBandStyleSection, KxDbGeologySectionViewBandStyle)
-KXGO_RECORD_CLASS(KxDbGeologyExtendedData, KxDbStyleEntity)
 
 #undef KXGO_RECORD_CLASS
 

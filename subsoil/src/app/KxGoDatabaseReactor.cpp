@@ -106,6 +106,21 @@ void KxGoDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* 
   GoReactorAnalyse(site);
   if (object->isA() == KxDbGeologyBorehole::desc()) {
     if (KxGoUpdateBoreholeFormFunc form = kxgo::callbacks().boreholeForm; form != nullptr) form(object->objectId());
+    // Sections built on the borehole need recalculating; section lines
+    // through it follow its mouth.
+    const ZcDbObjectIdArray sources = static_cast<const KxDbGeologyBorehole*>(object)->extendedDataArray();
+    for (int i = 0; i < sources.length(); ++i) {
+      KxDbGeologyExtendedData* data = nullptr;
+      if (zcdbOpenObject(data, sources[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+      data->setIsNeedRecalculateSection(1);
+      const bool onLine = data->sampleObjectType() == 0;
+      const ZcDbObjectId lineId = data->sampleObjectId();
+      data->close();
+      KxDbGeologySampleLine* line = nullptr;
+      if (!onLine || zcdbOpenObject(line, lineId, ZcDb::kForWrite) != Zcad::eOk) continue;
+      line->updateLine();
+      line->close();
+    }
   }
 }
 

@@ -95,6 +95,7 @@ const wchar_t* KxGoObjectsApp::className(int index) {
 AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   if (m_pReactor == nullptr) m_pReactor = new KxGoDatabaseReactor();
   kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
+  kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString};
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
   return kRetOK;
@@ -108,6 +109,7 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   m_pReactor = nullptr;
   kxgo::callbacks() = kxgo::Callbacks();
   kxgo::setUpdateObjectsFunc(nullptr);
+  kxgo::numberTexts() = kxgo::NumberTexts();
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
   for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})

@@ -25,7 +25,6 @@
     });                                                                              \
   }
 
-KXGO_RECORD_DEFINE(KxDbGeologyBoreholeStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLESTYLE", L"Стиль выработки")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeView, KxDbStyleEntity, L"KXDBGEOLOGYBOREHOLEVIEW", L"Колонка")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLEVIEWSTYLE",
                    L"Стиль окна колонки")
@@ -43,10 +42,6 @@ KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleProbe, KxDbGeologyBoreholeV
                    L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEPROBE", L"Стиль колонки проб")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle,
                    L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEGRAPH", L"Стиль колонки графика горизонта")
-KXGO_RECORD_DEFINE(KxDbGeologySampleLine, KxDbStyleEntity, L"KXDBGEOLOGYSAMPLELINE",
-                   L"Линия геологического разреза")
-KXGO_RECORD_DEFINE(KxDbGeologySampleLineStyle, KxDbObjectStyle, L"KXDBGEOLOGYSAMPLELINESTYLE",
-                   L"Стиль линии геологического разреза")
 KXGO_RECORD_DEFINE(KxDbGeologySection, KxDbStyleEntity, L"KXDBGEOLOGYSECTION", L"Разрез")
 KXGO_RECORD_DEFINE(KxDbGeologySectionStyle, KxDbObjectStyle, L"KXDBGEOLOGYSECTIONSTYLE", L"Стиль разреза")
 KXGO_RECORD_DEFINE(KxDbGeologyViewLabel, KxDbLabel, L"KXDBGEOLOGYVIEWLABEL", L"Класс подписи окна разреза")
@@ -58,7 +53,6 @@ KXGO_RECORD_DEFINE(KxDbGeologySectionViewBandStyle, KxDbObjectStyle, L"KXDBGEOLO
                    L"Базовый стиль полоски")
 KXGO_RECORD_DEFINE(KxDbGeologySectionViewBandStyleSection, KxDbGeologySectionViewBandStyle,
                    L"KXDBGEOLOGYSECTIONVIEWBANDSTYLESECTION", L"Стиль полоски данных разреза")
-KXGO_RECORD_DEFINE(KxDbGeologyExtendedData, KxDbStyleEntity, L"KXDBGEOLOGYEXTENDEDDATA", L"Геологические данные")
 KXGO_RECORD_DEFINE(KxDbGeologySectionView, KxDbBaseView, L"KXDBGEOLOGYSECTIONVIEW", L"Окно разреза")
 
 #undef KXGO_RECORD_DEFINE

@@ -357,12 +357,12 @@ int KxDbGeologySite::analysis() {
       break;
     }
     for (int i = 0; i < borehole->elementCount(); ++i) {
-      const KxDbGeologyBorehole::ElementInterval interval = borehole->elementAt(i);
+      const KxRsGeologyBoreholeElement* interval = borehole->elementAt(i);
       BoreholeElementInfo record;
       record.borehole = b + 1;
       record.reserved = 0;
-      record.element = m_elements.find(interval.element) + 1;  // 0 when not listed
-      record.thickness = interval.power;
+      record.element = m_elements.find(interval->elementId()) + 1;  // 0 when not listed
+      record.thickness = interval->power();
       intervals.append(record);
     }
     numbers.append(b + 1);

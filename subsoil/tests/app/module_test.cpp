@@ -123,13 +123,9 @@ void GoExpectVersionRecord(const wchar_t* name) {
 }
 
 TEST(GeologyModule, VersionOnlyRecordsReadTheirVersion) {
-  GoExpectVersionRecord<KxDbGeologyBorehole>(L"Скв-1");
-  GoExpectVersionRecord<KxDbGeologyBoreholeStyle>(L"Стиль");
   GoExpectVersionRecord<KxDbGeologyBoreholeViewColumnStyleGraph>(L"График");
-  GoExpectVersionRecord<KxDbGeologySampleLine>(L"Линия");
   GoExpectVersionRecord<KxDbGeologySectionView>(L"Окно");
   GoExpectVersionRecord<KxDbGeologySectionViewBandStyleSection>(L"Полоска");
-  GoExpectVersionRecord<KxDbGeologyExtendedData>(L"Данные");
 }
 
 // Key, caption, parent key, sorted, kind, in the branch's own terms.

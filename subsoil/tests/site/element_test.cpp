@@ -204,7 +204,7 @@ TEST_F(GeologyElements, AnAquiferErasedOnItsOwnTakesItsObservations) {
   Erase<KxDbGeologyAquifer>(water);
   ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForRead), Zcad::eOk);
   EXPECT_EQ(open->aquiferCount(), 1);
-  EXPECT_EQ(open->aquiferAt(0).aquifer, other);
+  EXPECT_EQ(open->aquiferAt(0)->aquiferId(), other);
   open->close();
   KxDbGeologySite* opened = nullptr;
   ASSERT_EQ(zcdbOpenObject(opened, site, ZcDb::kForRead), Zcad::eOk);

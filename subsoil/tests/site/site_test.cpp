@@ -136,7 +136,11 @@ TEST_F(GeologySite, AnalysisKeepsAStaleResultOnFailure) {
   // A borehole that cannot be opened: failure, the result kept but stale.
   KxDbGeologyBorehole* gone = nullptr;
   ASSERT_EQ(zcdbOpenObject(gone, second, ZcDb::kForWrite), Zcad::eOk);
+  open = Open();
+  gone->setParentForErase(open);  // erased as by its site: the site's list stays
+  open->close();
   gone->erase();
+  gone->resetParentForErase();
   gone->close();
   open = Open(ZcDb::kForWrite);
   open->boreholeAppend(second);

@@ -1,0 +1,121 @@
+// KxDbGeologySampleLine: the plan line of a geological section cut through
+// chosen boreholes: a polyline of straight segments through the mouths of
+// the boreholes its source data lists, in list order, giving stations and
+// offsets along itself and drawn by its style with end ticks.
+// KxDbGeologySampleLineStyle: its style (segment, tick, vertex and arrow
+// components and the tick half-length).
+#pragma once
+
+#include <appearance/KxDbObjectStyle.h>
+#include <appearance/KxDbStyleEntity.h>
+#include <db/ObjectId.h>
+#include <db/entities/Polyline.h>
+#include <ge/Point2d.h>
+#include <ge/Vector2d.h>
+#include <mfc/CString.h>
+
+class KxDbGeologySampleLine : public KxDbStyleEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbGeologySampleLine);
+  static constexpr std::uint32_t kCurrentVersionNumber = 4;
+
+  KxDbGeologySampleLine();
+  KxDbGeologySampleLine(const KxDbGeologySampleLine& other);
+  KxDbGeologySampleLine& operator=(const KxDbGeologySampleLine& other);
+  ~KxDbGeologySampleLine() override;
+  ZcRxObject* clone() const override;
+  Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
+  CString objectTypeName() const override;
+
+  ZcDbObjectId geologySiteId() const;
+  // Stores the site and enters the line into its list.
+  void setGeologySiteId(const ZcDbObjectId& id);
+  void updateReferences();
+  ZcDbObjectId geologyExtendedDataId() const;
+  void setGeologyExtendedDataId(const ZcDbObjectId& id);
+  ZcDbObjectId labelStyleId() const;
+  void setLabelStyleId(const ZcDbObjectId& id);
+  // Lays the vertices at the mouths of the source data's boreholes.
+  void updateLine();
+
+  bool isValid() const;
+  int vertexCount() const;
+  int getSampleLineForSection(ZcArray<ZcGePoint2d>& points) const;
+  double length() const;
+  ZcGePoint2d startPoint() const;
+  ZcGePoint2d middlePoint() const;
+  ZcGePoint2d endPoint() const;
+  ZcGeVector2d startDirection() const;
+  ZcGeVector2d middleDirection() const;
+  ZcGeVector2d endDirection() const;
+  ZcGePoint2d stationOffset(const ZcGePoint2d& point) const;
+  void stationOffset(const ZcGePoint2d& point, double& station, double& offset) const;
+  ZcGePoint2d pointLocation(double station, double offset) const;
+  ZcGePoint2d pointLocation(const ZcGePoint2d& stationOffset) const;
+  // The parts of the name around its first "-"; 0 without one.
+  int splitName(CString& first, CString& second) const;
+
+  int viewCount() const;
+  ZcDbObjectId viewAt(int index) const;
+  void viewAppend(const ZcDbObjectId& id);
+  void viewRemove(const ZcDbObjectId& id);
+  void viewRemoveAll();
+  void viewGetObjectIdArray(ZcDbObjectIdArray& ids) const;
+  int viewIsNameExist(const CString& name) const;
+  CString viewNextName(const CString& name) const;
+
+  // Borehole ids of a record of the older layout, for its conversion.
+  const ZcDbObjectIdArray& legacyBoreholeIds() const { return m_legacyBoreholes; }
+  int legacyRecalculate() const { return m_legacyRecalculate; }
+
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  Zcad::ErrorStatus subErase(bool erasing) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+private:
+  void copyVertices(const ZcDbPolyline& from);
+
+  ZcDbObjectId m_siteId;
+  ZcDbPolyline m_polyline;
+  ZcDbObjectIdArray m_views;
+  ZcDbObjectId m_labelStyleId;
+  ZcDbObjectId m_extendedDataId;
+  // Read from records of the older layout only; never written.
+  ZcDbObjectIdArray m_legacyBoreholes;
+  ZcDbObjectId m_legacySectionId;
+  int m_legacyBaseKind = 0;
+  ZcDbObjectId m_legacyBaseId;
+  ZcDbObjectId m_legacyProfileId;
+  CString m_legacySurface;
+  int m_legacyRecalculate = 1;
+};
+
+class KxDbGeologySampleLineStyle : public KxDbObjectStyle {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbGeologySampleLineStyle);
+  static constexpr std::uint32_t kCurrentVersionNumber = 2;
+
+  KxDbGeologySampleLineStyle();
+  KxDbGeologySampleLineStyle(const KxDbGeologySampleLineStyle& other);
+  KxDbGeologySampleLineStyle& operator=(const KxDbGeologySampleLineStyle& other);
+  ~KxDbGeologySampleLineStyle() override;
+  ZcRxObject* clone() const override;
+  Zcad::ErrorStatus copyFrom(const ZcRxObject* other) override;
+
+  double stroke() const;
+  void setStroke(const double& stroke);
+  KxRsDisplayStyle* displaySegment(ZcGiWorldDraw* draw) const;
+  KxRsDisplayStyle* displayStroke(ZcGiWorldDraw* draw) const;
+  KxRsDisplayStyle* displayVertex(ZcGiWorldDraw* draw) const;
+  KxRsDisplayStyle* displayArrow(ZcGiWorldDraw* draw) const;
+
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+private:
+  KxRsDisplayStyle* component(ZcGiWorldDraw* draw, int index) const;
+  double m_stroke = 10.0;
+};

@@ -1,0 +1,341 @@
+// The section source data: the base, the boreholes and the ground line.
+#include "KxDbGeologyExtendedData.h"
+
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologySampleLine.h"
+#include "KxDbGeologySite.h"
+#include "KxGoFiling.h"
+#include "KxGoHooks.h"
+
+#include "KxDbAlignment.h"
+#include "KxDbProfile.h"
+#include "KxDbSampleLine.h"
+#include "KxRsProfilePVI.h"
+
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/entities/Polyline.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyExtendedData, L"KxDbStyleEntity", 33, 4, 0, L"KXDBGEOLOGYEXTENDEDDATA",
+                        kxgo::classAppText(L"Геологические данные"))
+
+namespace {
+
+const ZcGePoint2d kGeoNoPoint(-1e20, -1e20);
+
+}  // namespace
+
+KxDbGeologyExtendedData::KxDbGeologyExtendedData() = default;
+KxDbGeologyExtendedData::KxDbGeologyExtendedData(const ZcDbObjectId& siteId, const ZcDbObjectId& sampleObjectId)
+    : m_siteId(siteId), m_sampleObjectId(sampleObjectId) {
+  ZcDbObject* base = nullptr;
+  if (zcdbOpenObject(base, sampleObjectId, ZcDb::kForRead) == Zcad::eOk) {
+    m_sampleType = sampleTypeOf(base);
+    base->close();
+  }
+}
+KxDbGeologyExtendedData::KxDbGeologyExtendedData(const KxDbGeologyExtendedData& other) : KxDbStyleEntity(other) {
+  *this = other;
+}
+KxDbGeologyExtendedData& KxDbGeologyExtendedData::operator=(const KxDbGeologyExtendedData& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbStyleEntity::operator=(other);
+  m_sampleType = other.m_sampleType;
+  m_siteId = other.m_siteId;
+  m_boreholes = other.m_boreholes;
+  m_sectionId = other.m_sectionId;
+  m_sampleObjectId = other.m_sampleObjectId;
+  m_surfaceName = other.m_surfaceName;
+  m_profileId = other.m_profileId;
+  m_recalculate = other.m_recalculate;
+  return *this;
+}
+KxDbGeologyExtendedData::~KxDbGeologyExtendedData() = default;
+ZcRxObject* KxDbGeologyExtendedData::clone() const {
+  assertReadEnabled();
+  return new KxDbGeologyExtendedData(*this);
+}
+Zcad::ErrorStatus KxDbGeologyExtendedData::copyFrom(const ZcRxObject* other) {
+  const KxDbGeologyExtendedData* data = KxDbGeologyExtendedData::cast(other);
+  if (data == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *data;
+  return Zcad::eOk;
+}
+
+int KxDbGeologyExtendedData::sampleTypeOf(const ZcDbObject* object) {
+  if (object == nullptr) return -1;
+  if (object->isA() == KxDbGeologySampleLine::desc()) return 0;
+  if (object->isA() == KxDbAlignment::desc()) return 1;
+  if (object->isA() == KxDbSampleLine::desc()) return 2;
+  return -1;
+}
+
+void KxDbGeologyExtendedData::updateReferences() {
+  assertWriteEnabled();
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) == Zcad::eOk) {
+    site->extendedDataAppend(objectId());
+    site->close();
+  }
+  ZcDbObject* base = nullptr;
+  if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForWrite) != Zcad::eOk) return;
+  m_sampleType = sampleTypeOf(base);
+  if (m_sampleType == 0) static_cast<KxDbGeologySampleLine*>(base)->setGeologyExtendedDataId(objectId());
+  else if (m_sampleType == 1) static_cast<KxDbAlignment*>(base)->setGeologyExtendedDataId(objectId());
+  else if (m_sampleType == 2) static_cast<KxDbSampleLine*>(base)->setGeologyExtendedDataId(objectId());
+  base->close();
+}
+
+#define KXGO_XD_GET(Type, Get, field)          \
+  Type KxDbGeologyExtendedData::Get() const { \
+    assertReadEnabled();                      \
+    return field;                             \
+  }
+#define KXGO_XD_SET(Type, Set, field)          \
+  void KxDbGeologyExtendedData::Set(Type v) { \
+    assertWriteEnabled();                     \
+    field = v;                                \
+  }
+KXGO_XD_GET(ZcDbObjectId, geologySiteId, m_siteId)
+KXGO_XD_GET(ZcDbObjectId, sectionId, m_sectionId)
+KXGO_XD_SET(const ZcDbObjectId&, setSecionId, m_sectionId)
+KXGO_XD_GET(int, sampleObjectType, m_sampleType)
+KXGO_XD_GET(ZcDbObjectId, sampleObjectId, m_sampleObjectId)
+KXGO_XD_GET(CString, surfaceName, m_surfaceName)
+KXGO_XD_SET(const CString&, setSurfaceName, m_surfaceName)
+KXGO_XD_GET(ZcDbObjectId, alignmentProfileId, m_profileId)
+KXGO_XD_SET(const ZcDbObjectId&, setAlignmentProfileId, m_profileId)
+KXGO_XD_GET(int, isNeedRecalculateSection, m_recalculate)
+KXGO_XD_SET(int, setIsNeedRecalculateSection, m_recalculate)
+#undef KXGO_XD_GET
+#undef KXGO_XD_SET
+
+int KxDbGeologyExtendedData::boreholeCount() const {
+  assertReadEnabled();
+  return m_boreholes.length();
+}
+void KxDbGeologyExtendedData::boreholeAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_boreholes.append(id);
+}
+void KxDbGeologyExtendedData::boreholeAppend(const ZcDbObjectIdArray& ids) {
+  assertWriteEnabled();
+  for (int i = 0; i < ids.length(); ++i) m_boreholes.append(ids[i]);
+}
+void KxDbGeologyExtendedData::boreholeSetAt(int index, const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_boreholes.length()) m_boreholes[index] = id;
+}
+int KxDbGeologyExtendedData::boreholeFind(const ZcDbObjectId& id) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_boreholes.length(); ++i)
+    if (m_boreholes[i] == id) return i;
+  return -1;
+}
+bool KxDbGeologyExtendedData::boreholeContains(const ZcDbObjectId& id) const { return boreholeFind(id) >= 0; }
+ZcDbObjectId KxDbGeologyExtendedData::boreholeId(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_boreholes.length() ? m_boreholes[index] : ZcDbObjectId::kNull;
+}
+void KxDbGeologyExtendedData::boreholeRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_boreholes.length()) m_boreholes.removeAt(index);
+}
+void KxDbGeologyExtendedData::boreholeRemoveAll() {
+  assertWriteEnabled();
+  m_boreholes.setLogicalLength(0);
+}
+
+ZcGePoint2d KxDbGeologyExtendedData::stationOffset(const ZcGePoint2d& planPoint) const {
+  assertReadEnabled();
+  ZcDbObject* base = nullptr;
+  if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) != Zcad::eOk) return kGeoNoPoint;
+  ZcGePoint2d result(0, 0);
+  if (m_sampleType == 0) {
+    if (auto* line = KxDbGeologySampleLine::cast(base)) result = line->stationOffset(planPoint);
+  } else if (m_sampleType == 1) {
+    if (auto* alignment = KxDbAlignment::cast(base)) result = alignment->stationOffset(planPoint);
+  } else if (m_sampleType == 2) {
+    if (auto* sample = KxDbSampleLine::cast(base)) {
+      // Both measured from the sample line's crossing with its alignment,
+      // as pointOffset is, so that pointLocation gives the point back.
+      KxRsAlignmentPlan plan;
+      plan.append(&sample->linePolyline());
+      result = ZcGePoint2d(sample->pointOffset(planPoint), plan.stationOffset(planPoint).y);
+    }
+  }
+  base->close();
+  return result;
+}
+void KxDbGeologyExtendedData::stationOffset(const ZcGePoint2d& planPoint, double& station, double& offset) const {
+  const ZcGePoint2d so = stationOffset(planPoint);
+  station = so.x;
+  offset = so.y;
+}
+ZcGePoint2d KxDbGeologyExtendedData::pointLocation(double station, double offset) const {
+  assertReadEnabled();
+  ZcDbObject* base = nullptr;
+  if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) != Zcad::eOk) return kGeoNoPoint;
+  ZcGePoint2d result(0, 0);
+  if (m_sampleType == 0) {
+    if (auto* line = KxDbGeologySampleLine::cast(base)) result = line->pointLocation(station, offset);
+  } else if (m_sampleType == 1) {
+    if (auto* alignment = KxDbAlignment::cast(base)) result = alignment->pointLocation(station, offset);
+  } else if (m_sampleType == 2) {
+    if (auto* sample = KxDbSampleLine::cast(base)) {
+      KxRsAlignmentPlan plan;
+      plan.append(&sample->linePolyline());
+      ZcGePoint2d first;
+      // The plan counts from the first vertex; the station from the crossing.
+      const double shift =
+          sample->linePolyline().getPointAt(0, first) == Zcad::eOk ? -sample->pointOffset(first) : 0.0;
+      result = plan.pointLocation(station + shift, offset);
+    }
+  }
+  base->close();
+  return result;
+}
+ZcGePoint2d KxDbGeologyExtendedData::pointLocation(const ZcGePoint2d& so) const { return pointLocation(so.x, so.y); }
+
+int KxDbGeologyExtendedData::getSectionProfile(ZcArray<ZcGePoint2d>& points) const {
+  assertReadEnabled();
+  ZcDbObject* base = nullptr;
+  if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  const int type = sampleTypeOf(base);
+  if (type == 0 && !m_surfaceName.IsEmpty()) {
+    const KxGoGetSampleLineProfileBySurfaceFunc provider = kxgo::callbacks().sampleLineProfile;
+    if (provider == nullptr || provider(this, points) == 0) {
+      base->close();
+      return 0;
+    }
+  } else if (type == 1) {
+    KxDbProfile* profile = nullptr;
+    if (zcdbOpenObject(profile, m_profileId, ZcDb::kForRead) == Zcad::eOk) {
+      for (int i = 0; i < profile->pviCount(); ++i) points.append(profile->pviAt(i)->position());
+      profile->close();
+    }
+  }
+  base->close();
+  return 1;
+}
+
+double KxDbGeologyExtendedData::boreholeStation(int index) const {
+  const ZcGePoint3d p = boreholePosition(index, 1);
+  return stationOffset(ZcGePoint2d(p.x, p.y)).x;
+}
+
+ZcGePoint3d KxDbGeologyExtendedData::boreholePosition(int index, int useBoreholeElevation) const {
+  assertReadEnabled();
+  const ZcGePoint3d none(-1e20, -1e20, 0);
+  if (index < 0 || index >= m_boreholes.length()) return none;
+  KxDbGeologyBorehole* borehole = nullptr;
+  if (zcdbOpenObject(borehole, m_boreholes[index], ZcDb::kForRead) != Zcad::eOk) return none;
+  const ZcGePoint3d mouth = borehole->position();
+  borehole->close();
+  if (useBoreholeElevation) return mouth;
+  ZcArray<ZcGePoint2d> profile;
+  if (!getSectionProfile(profile)) return mouth;
+  const double station = boreholeStation(index);
+  // The first crossing of the ground line with the vertical at the station.
+  for (int i = 0; i + 1 < profile.length(); ++i) {
+    const ZcGePoint2d& a = profile[i];
+    const ZcGePoint2d& b = profile[i + 1];
+    const double lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
+    if (station < lo || station > hi) continue;
+    const double z = b.x == a.x ? a.y : a.y + (b.y - a.y) * (station - a.x) / (b.x - a.x);
+    return ZcGePoint3d(mouth.x, mouth.y, z);
+  }
+  return mouth;
+}
+double KxDbGeologyExtendedData::boreholeElevation(int index, int useBoreholeElevation) const {
+  return boreholePosition(index, useBoreholeElevation).z;
+}
+
+CString KxDbGeologyExtendedData::sampleObjectName() const {
+  assertReadEnabled();
+  CString name(L"?????");
+  ZcDbObject* base = nullptr;
+  if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) != Zcad::eOk) return name;
+  if (m_sampleType == 0 || m_sampleType == 2) {
+    if (auto* entity = KxDbStyleEntity::cast(base)) name = entity->name();
+  } else if (m_sampleType == 1) {
+    if (auto* alignment = KxDbAlignment::cast(base)) name = alignment->name();
+  }
+  base->close();
+  return name;
+}
+
+Zcad::ErrorStatus KxDbGeologyExtendedData::subErase(bool erasing) {
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  if (isUndoing()) return Zcad::eOk;
+  if (m_siteId.isNull() || idParenForErase() != m_siteId) {
+    KxDbGeologySite* site = nullptr;
+    if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) == Zcad::eOk) {
+      if (erasing) site->extendedDataRemove(objectId());
+      else site->extendedDataAppend(objectId());
+      site->close();
+    }
+  }
+  if ((m_sampleType == 1 || m_sampleType == 2) && idParenForErase() != m_sampleObjectId) {
+    ZcDbObject* base = nullptr;
+    if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForWrite) == Zcad::eOk) {
+      const ZcDbObjectId link = erasing ? ZcDbObjectId::kNull : objectId();
+      if (auto* alignment = KxDbAlignment::cast(base)) alignment->setGeologyExtendedDataId(link);
+      else if (auto* sample = KxDbSampleLine::cast(base)) sample->setGeologyExtendedDataId(link);
+      base->close();
+    }
+  }
+  KxDbStyleEntity* section = nullptr;
+  if (zcdbOpenObject(section, m_sectionId, ZcDb::kForWrite, true) == Zcad::eOk) {
+    section->setParentForErase(this);
+    section->erase(erasing);
+    section->resetParentForErase();
+    section->close();
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologyExtendedData::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeInt32(m_sampleType);
+  filer->writeHardPointerId(ZcDbHardPointerId(m_siteId));
+  kxgo::writeIdList(filer, m_boreholes, false);
+  filer->writeHardPointerId(ZcDbHardPointerId(m_sectionId));
+  filer->writeHardPointerId(ZcDbHardPointerId(m_sampleObjectId));
+  filer->writeString(static_cast<const wchar_t*>(m_surfaceName));
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_profileId));
+  filer->writeBoolean(m_recalculate);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologyExtendedData::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    std::int32_t type = -1;
+    in->readInt32(&type);
+    m_sampleType = type;
+    ZcDbHardPointerId site;
+    in->readHardPointerId(&site);
+    m_siteId = site;
+    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, m_boreholes, false); es != Zcad::eOk) return es;
+    ZcDbHardPointerId section, sample;
+    in->readHardPointerId(&section);
+    in->readHardPointerId(&sample);
+    m_sectionId = section;
+    m_sampleObjectId = sample;
+    in->readString(m_surfaceName);
+    ZcDbSoftPointerId profile;
+    in->readSoftPointerId(&profile);
+    m_profileId = profile;
+    in->readBoolean(&m_recalculate);
+    return in->filerStatus();
+  });
+}

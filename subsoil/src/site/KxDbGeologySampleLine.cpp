@@ -1,0 +1,505 @@
+// The geology section line and its style.
+#include "KxDbGeologySampleLine.h"
+
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySite.h"
+#include "KxGoFiling.h"
+#include "KxGoHooks.h"
+
+#include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/Extents.h>
+#include <db/entities/Line.h>
+#include <ge/Matrix3d.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+
+#include <cmath>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySampleLine, L"KxDbStyleEntity", 33, 4, 0, L"KXDBGEOLOGYSAMPLELINE",
+                        kxgo::classAppText(L"Линия геологического разреза"))
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySampleLineStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBGEOLOGYSAMPLELINESTYLE",
+                        kxgo::classAppText(L"Стиль линии геологического разреза"))
+
+namespace {
+
+ZcGePoint2d SlVertex(const ZcDbPolyline& polyline, unsigned int index) {
+  ZcGePoint2d point;
+  polyline.getPointAt(index, point);
+  return point;
+}
+
+ZcGePoint2d SlPointAtParam(const ZcDbPolyline& polyline, double param) {
+  ZcGePoint3d point;
+  if (polyline.getPointAtParam(param, point) != Zcad::eOk) return ZcGePoint2d::kOrigin;
+  return ZcGePoint2d(point.x, point.y);
+}
+
+ZcGeVector2d SlDerivAtParam(const ZcDbPolyline& polyline, double param) {
+  ZcGeVector3d deriv;
+  if (polyline.getFirstDeriv(param, deriv) != Zcad::eOk) return ZcGeVector2d::kXAxis;
+  return ZcGeVector2d(deriv.x, deriv.y);
+}
+
+// A tick of half-length s across the segment from `end` towards `next`.
+void SlDrawTick(ZcGiWorldDraw* draw, const ZcGePoint2d& end, const ZcGePoint2d& next, double s) {
+  ZcGeVector2d along = next - end;
+  if (along.length() == 0.0) return;
+  along = along.normal() * s;
+  const ZcGeVector2d across(-along.y, along.x);
+  const ZcGePoint3d pts[2] = {ZcGePoint3d(end.x + across.x, end.y + across.y, 0),
+                              ZcGePoint3d(end.x - across.x, end.y - across.y, 0)};
+  draw->geometry().polyline(2, pts);
+}
+
+}  // namespace
+
+// --- line ---
+
+KxDbGeologySampleLine::KxDbGeologySampleLine() = default;
+KxDbGeologySampleLine::KxDbGeologySampleLine(const KxDbGeologySampleLine& other) : KxDbStyleEntity(other) {
+  *this = other;
+}
+KxDbGeologySampleLine& KxDbGeologySampleLine::operator=(const KxDbGeologySampleLine& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbStyleEntity::operator=(other);
+  m_siteId = other.m_siteId;
+  copyVertices(other.m_polyline);
+  m_views = other.m_views;
+  m_labelStyleId = other.m_labelStyleId;
+  m_extendedDataId = other.m_extendedDataId;
+  return *this;
+}
+KxDbGeologySampleLine::~KxDbGeologySampleLine() = default;
+ZcRxObject* KxDbGeologySampleLine::clone() const {
+  assertReadEnabled();
+  return new KxDbGeologySampleLine(*this);
+}
+Zcad::ErrorStatus KxDbGeologySampleLine::copyFrom(const ZcRxObject* other) {
+  const KxDbGeologySampleLine* line = KxDbGeologySampleLine::cast(other);
+  if (line == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *line;
+  return Zcad::eOk;
+}
+CString KxDbGeologySampleLine::objectTypeName() const { return CString(L"Линия разреза"); }
+
+void KxDbGeologySampleLine::copyVertices(const ZcDbPolyline& from) {
+  m_polyline.reset(false, 0);
+  for (unsigned int i = 0; i < from.numVerts(); ++i) m_polyline.addVertexAt(i, SlVertex(from, i), 0.0, -1, -1);
+}
+
+ZcDbObjectId KxDbGeologySampleLine::geologySiteId() const {
+  assertReadEnabled();
+  return m_siteId;
+}
+void KxDbGeologySampleLine::setGeologySiteId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_siteId = id;
+  updateReferences();
+}
+void KxDbGeologySampleLine::updateReferences() {
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) != Zcad::eOk) return;
+  site->sampleLineAppend(objectId());
+  site->close();
+}
+ZcDbObjectId KxDbGeologySampleLine::geologyExtendedDataId() const {
+  assertReadEnabled();
+  return m_extendedDataId;
+}
+void KxDbGeologySampleLine::setGeologyExtendedDataId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_extendedDataId = id;
+}
+ZcDbObjectId KxDbGeologySampleLine::labelStyleId() const {
+  assertReadEnabled();
+  return m_labelStyleId;
+}
+void KxDbGeologySampleLine::setLabelStyleId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_labelStyleId = id;
+}
+
+void KxDbGeologySampleLine::updateLine() {
+  assertWriteEnabled();
+  m_polyline.reset(false, 0);
+  KxDbGeologyExtendedData* data = nullptr;
+  if (zcdbOpenObject(data, m_extendedDataId, ZcDb::kForRead) != Zcad::eOk) return;
+  for (int i = 0; i < data->boreholeCount(); ++i) {
+    KxDbGeologyBorehole* borehole = nullptr;
+    if (zcdbOpenObject(borehole, data->boreholeId(i), ZcDb::kForRead) != Zcad::eOk) continue;
+    const ZcGePoint3d mouth = borehole->position();
+    borehole->close();
+    m_polyline.addVertexAt(m_polyline.numVerts(), ZcGePoint2d(mouth.x, mouth.y), 0.0, -1, -1);
+  }
+  data->close();
+}
+
+bool KxDbGeologySampleLine::isValid() const {
+  assertReadEnabled();
+  return m_polyline.numVerts() > 1;
+}
+int KxDbGeologySampleLine::vertexCount() const {
+  assertReadEnabled();
+  return static_cast<int>(m_polyline.numVerts());
+}
+int KxDbGeologySampleLine::getSampleLineForSection(ZcArray<ZcGePoint2d>& points) const {
+  if (!isValid()) return 0;
+  for (unsigned int i = 0; i < m_polyline.numVerts(); ++i) points.append(SlVertex(m_polyline, i));
+  return 1;
+}
+double KxDbGeologySampleLine::length() const {
+  if (!isValid()) return 0.0;
+  double param = 0.0, dist = 0.0;
+  m_polyline.getEndParam(param);
+  m_polyline.getDistAtParam(param, dist);
+  return dist;
+}
+ZcGePoint2d KxDbGeologySampleLine::startPoint() const {
+  return isValid() ? SlVertex(m_polyline, 0) : ZcGePoint2d::kOrigin;
+}
+ZcGePoint2d KxDbGeologySampleLine::middlePoint() const {
+  // Half the end parameter: with three vertices, the second vertex.
+  if (!isValid()) return ZcGePoint2d::kOrigin;
+  double end = 0.0;
+  m_polyline.getEndParam(end);
+  return SlPointAtParam(m_polyline, end / 2.0);
+}
+ZcGePoint2d KxDbGeologySampleLine::endPoint() const {
+  return isValid() ? SlVertex(m_polyline, m_polyline.numVerts() - 1) : ZcGePoint2d::kOrigin;
+}
+ZcGeVector2d KxDbGeologySampleLine::startDirection() const {
+  return isValid() ? SlDerivAtParam(m_polyline, 0.0) : ZcGeVector2d::kXAxis;
+}
+ZcGeVector2d KxDbGeologySampleLine::middleDirection() const {
+  if (!isValid()) return ZcGeVector2d::kXAxis;
+  double end = 0.0;
+  m_polyline.getEndParam(end);
+  return SlDerivAtParam(m_polyline, end / 2.0);
+}
+ZcGeVector2d KxDbGeologySampleLine::endDirection() const {
+  if (!isValid()) return ZcGeVector2d::kXAxis;
+  double end = 0.0;
+  m_polyline.getEndParam(end);
+  return SlDerivAtParam(m_polyline, end);
+}
+ZcGePoint2d KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point) const {
+  assertReadEnabled();
+  KxRsAlignmentPlan plan;
+  plan.append(&m_polyline);
+  return plan.stationOffset(point);
+}
+void KxDbGeologySampleLine::stationOffset(const ZcGePoint2d& point, double& station, double& offset) const {
+  const ZcGePoint2d so = stationOffset(point);
+  station = so.x;
+  offset = so.y;
+}
+ZcGePoint2d KxDbGeologySampleLine::pointLocation(double station, double offset) const {
+  assertReadEnabled();
+  KxRsAlignmentPlan plan;
+  plan.append(&m_polyline);
+  return plan.pointLocation(station, offset);
+}
+ZcGePoint2d KxDbGeologySampleLine::pointLocation(const ZcGePoint2d& so) const { return pointLocation(so.x, so.y); }
+
+int KxDbGeologySampleLine::splitName(CString& first, CString& second) const {
+  const CString text = name();
+  const int dash = text.Find(L'-');
+  if (dash < 0) return 0;
+  first = text.Left(dash);
+  second = text.Mid(dash + 1);
+  return 1;
+}
+
+int KxDbGeologySampleLine::viewCount() const {
+  assertReadEnabled();
+  return m_views.length();
+}
+ZcDbObjectId KxDbGeologySampleLine::viewAt(int index) const {
+  assertReadEnabled();
+  return index >= 0 && index < m_views.length() ? m_views[index] : ZcDbObjectId::kNull;
+}
+void KxDbGeologySampleLine::viewAppend(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  if (!m_views.contains(id)) m_views.append(id);
+}
+void KxDbGeologySampleLine::viewRemove(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_views.remove(id);
+}
+void KxDbGeologySampleLine::viewRemoveAll() {
+  assertWriteEnabled();
+  m_views.setLogicalLength(0);
+}
+void KxDbGeologySampleLine::viewGetObjectIdArray(ZcDbObjectIdArray& ids) const {
+  assertReadEnabled();
+  ids = m_views;
+}
+int KxDbGeologySampleLine::viewIsNameExist(const CString& text) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_views.length(); ++i) {
+    KxDbStyleEntity* view = nullptr;
+    if (m_views[i].isNull() || zcdbOpenObject(view, m_views[i], ZcDb::kForRead) != Zcad::eOk) continue;
+    const bool same = view->name().CompareNoCase(text) == 0;
+    view->close();
+    if (same) return 1;
+  }
+  return 0;
+}
+CString KxDbGeologySampleLine::viewNextName(const CString& text) const {
+  if (!viewIsNameExist(text)) return text;
+  CString candidate;
+  for (int n = 1; n <= 999999; ++n) {
+    candidate.Format(L"%s (%d)", static_cast<const wchar_t*>(text), n);
+    if (!viewIsNameExist(candidate)) return candidate;
+  }
+  // Every candidate is taken: no name in use is handed out.
+  return CString();
+}
+
+bool KxDbGeologySampleLine::worldDraw(ZcGiWorldDraw* draw) {
+  assertReadEnabled();
+  const unsigned int n = m_polyline.numVerts();
+  if (n < 2) return false;
+  KxDbGeologySampleLineStyle* style = nullptr;
+  if (zcdbOpenObject(style, styleId(), ZcDb::kForRead) != Zcad::eOk) return false;
+  std::vector<ZcGePoint3d> points;
+  for (unsigned int i = 0; i < n; ++i) {
+    const ZcGePoint2d p = SlVertex(m_polyline, i);
+    points.emplace_back(p.x, p.y, 0.0);
+  }
+  auto visible = [&](KxRsDisplayStyle* component) {
+    if (component == nullptr || !component->visibleForDraw(this)) return false;
+    component->setSubEntityTraits(draw->subEntityTraits(), this);
+    return true;
+  };
+  if (visible(style->displaySegment(draw))) draw->geometry().polyline(n, points.data());
+  if (visible(style->displayVertex(draw)))
+    for (unsigned int i = 1; i + 1 < n; ++i) KxDbObjectStyle::worldDrawCross(draw, points[i], nullptr, 0.0);
+  if (visible(style->displayArrow(draw)))
+    for (unsigned int i = 0; i + 1 < n; ++i) {
+      ZcDbLine segment(points[i], points[i + 1]);
+      KxDbObjectStyle::worldDrawArrow(draw, segment, nullptr, 1, 8.5, 1.2);
+    }
+  const double s = style->stroke();
+  if (s > 0.0 && visible(style->displayStroke(draw))) {
+    SlDrawTick(draw, SlVertex(m_polyline, 0), SlVertex(m_polyline, 1), s);
+    SlDrawTick(draw, SlVertex(m_polyline, n - 1), SlVertex(m_polyline, n - 2), s);
+  }
+  style->close();
+  return true;
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::getGeomExtents(ZcDbExtents& extents) const {
+  assertReadEnabled();
+  if (m_polyline.numVerts() == 0) return Zcad::eInvalidExtents;
+  for (unsigned int i = 0; i < m_polyline.numVerts(); ++i) {
+    const ZcGePoint2d p = SlVertex(m_polyline, i);
+    extents.addPoint(ZcGePoint3d(p.x, p.y, 0.0));
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::transformBy(const ZcGeMatrix3d& xform) {
+  assertWriteEnabled();
+  return m_polyline.transformBy(xform);
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::subErase(bool erasing) {
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
+  if (isUndoing()) return Zcad::eOk;
+  if (m_siteId.isNull() || idParenForErase() != m_siteId) {
+    KxDbGeologySite* site = nullptr;
+    if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) == Zcad::eOk) {
+      if (erasing) site->sampleLineRemove(objectId());
+      else site->sampleLineAppend(objectId());
+      site->close();
+    }
+  }
+  ZcDbObjectIdArray dependents = m_views;
+  dependents.insertAt(0, m_extendedDataId);
+  for (int i = 0; i < dependents.length(); ++i) {
+    KxDbStyleEntity* dependent = nullptr;
+    if (zcdbOpenObject(dependent, dependents[i], ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    dependent->setParentForErase(this);
+    dependent->erase(erasing);
+    dependent->resetParentForErase();
+    dependent->close();
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeHardPointerId(ZcDbHardPointerId(m_siteId));
+  filer->writeUInt32(m_polyline.numVerts());
+  if (m_polyline.numVerts() > 1) m_polyline.dwgOutFields(filer);
+  kxgo::writeIdList(filer, m_views, false);
+  filer->writeHardPointerId(ZcDbHardPointerId(m_labelStyleId));
+  filer->writeHardPointerId(ZcDbHardPointerId(m_extendedDataId));
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLine::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    m_polyline.reset(false, 0);
+    m_legacyBoreholes.setLogicalLength(0);
+    if (version == 0) return in->filerStatus();
+    ZcDbHardPointerId site;
+    in->readHardPointerId(&site);
+    m_siteId = site;
+    std::uint32_t vertices = 0;
+    if (in->readUInt32(&vertices) != Zcad::eOk) return in->filerStatus();
+    if (vertices > 1) {
+      if (const Zcad::ErrorStatus es = m_polyline.dwgInFields(in); es != Zcad::eOk) return es;
+    }
+    if (version < 4) {
+      // The older layout: vertex records, then the section's own fields.
+      std::int32_t count = 0;
+      if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
+      if (!kxst::countFits(in, count, 4)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
+      for (std::int32_t i = 0; i < count; ++i) {
+        std::uint32_t recordVersion = 0;
+        if (in->readUInt32(&recordVersion) != Zcad::eOk) return in->filerStatus();
+        if (recordVersion > 1) return Zcad::eMakeMeProxy;
+        if (recordVersion == 0) {
+          m_legacyBoreholes.append(ZcDbObjectId::kNull);
+          continue;
+        }
+        std::uint8_t type = 0;
+        ZcDbHardPointerId borehole;
+        ZcGePoint2d coordinate;
+        double elevation = 0.0;
+        in->readUInt8(&type);
+        in->readHardPointerId(&borehole);
+        in->readPoint2d(&coordinate);
+        if (in->readDouble(&elevation) != Zcad::eOk) return in->filerStatus();
+        m_legacyBoreholes.append(borehole);
+      }
+      ZcDbHardPointerId section;
+      in->readHardPointerId(&section);
+      m_legacySectionId = section;
+    }
+    if (const Zcad::ErrorStatus es = kxgo::readIdList(in, m_views, false); es != Zcad::eOk) return es;
+    ZcDbHardPointerId label;
+    in->readHardPointerId(&label);
+    m_labelStyleId = label;
+    if (version == 4) {
+      ZcDbHardPointerId data;
+      in->readHardPointerId(&data);
+      m_extendedDataId = data;
+      return in->filerStatus();
+    }
+    std::int32_t kind = 0;
+    in->readInt32(&kind);
+    m_legacyBaseKind = kind;
+    ZcDbHardPointerId base, profile;
+    in->readHardPointerId(&base);
+    in->readHardPointerId(&profile);
+    m_legacyBaseId = base;
+    m_legacyProfileId = profile;
+    if (in->filerStatus() != Zcad::eOk) return in->filerStatus();
+    KxRsAlignmentPlan dropped;
+    if (const Zcad::ErrorStatus es = dropped.dwgInFields(in); es != Zcad::eOk) return es;
+    if (version >= 2) in->readString(m_legacySurface);
+    if (version >= 3) in->readBoolean(&m_legacyRecalculate);
+    return in->filerStatus();
+  });
+}
+
+// --- style ---
+
+KxDbGeologySampleLineStyle::KxDbGeologySampleLineStyle() {
+  for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d}) {
+    list->append(new KxRsDisplayStyle(CString(L"Сегмент"), this, 1, 0));
+    list->append(new KxRsDisplayStyle(CString(L"Штрих"), this, 1, 0));
+    list->append(new KxRsDisplayStyle(CString(L"Вершина"), this, 0, 0));
+    list->append(new KxRsDisplayStyle(CString(L"Стрелка направления"), this, 0, 0));
+  }
+}
+KxDbGeologySampleLineStyle::KxDbGeologySampleLineStyle(const KxDbGeologySampleLineStyle& other)
+    : KxDbObjectStyle() {
+  *this = other;
+}
+KxDbGeologySampleLineStyle& KxDbGeologySampleLineStyle::operator=(const KxDbGeologySampleLineStyle& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbObjectStyle::operator=(other);
+  m_stroke = other.m_stroke;
+  return *this;
+}
+KxDbGeologySampleLineStyle::~KxDbGeologySampleLineStyle() = default;
+ZcRxObject* KxDbGeologySampleLineStyle::clone() const {
+  assertReadEnabled();
+  return new KxDbGeologySampleLineStyle(*this);
+}
+Zcad::ErrorStatus KxDbGeologySampleLineStyle::copyFrom(const ZcRxObject* other) {
+  const KxDbGeologySampleLineStyle* style = KxDbGeologySampleLineStyle::cast(other);
+  if (style == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *style;
+  return Zcad::eOk;
+}
+double KxDbGeologySampleLineStyle::stroke() const {
+  assertReadEnabled();
+  return m_stroke;
+}
+void KxDbGeologySampleLineStyle::setStroke(const double& stroke) {
+  assertWriteEnabled();
+  m_stroke = stroke;
+}
+KxRsDisplayStyle* KxDbGeologySampleLineStyle::component(ZcGiWorldDraw* draw, int index) const {
+  const bool plan = isView2D(draw) != 0;
+  const int count = plan ? displayStyle2dCount() : displayStyle3dCount();
+  if (index >= count) return nullptr;
+  return plan ? displayStyle2dAt(index) : displayStyle3dAt(index);
+}
+KxRsDisplayStyle* KxDbGeologySampleLineStyle::displaySegment(ZcGiWorldDraw* draw) const { return component(draw, 0); }
+KxRsDisplayStyle* KxDbGeologySampleLineStyle::displayStroke(ZcGiWorldDraw* draw) const { return component(draw, 1); }
+KxRsDisplayStyle* KxDbGeologySampleLineStyle::displayVertex(ZcGiWorldDraw* draw) const { return component(draw, 2); }
+KxRsDisplayStyle* KxDbGeologySampleLineStyle::displayArrow(ZcGiWorldDraw* draw) const { return component(draw, 3); }
+
+Zcad::ErrorStatus KxDbGeologySampleLineStyle::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgOutFields(filer); es != Zcad::eOk) return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeDouble(m_stroke);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologySampleLineStyle::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbObjectStyle::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    // The older six-component layout keeps its first four; a short list is
+    // padded with the defaults.
+    const KxDbGeologySampleLineStyle defaults;
+    for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles3d, &m_arrDisplayStyles2d}) {
+      while (list->length() > 4) {
+        delete list->last();
+        list->removeLast();
+      }
+      while (list->length() < 4) list->append(new KxRsDisplayStyle(*defaults.displayStyle2dAt(list->length())));
+      for (int i = 0; i < list->length(); ++i) (*list)[i]->setOwnerDbObject(this);
+    }
+    if (version >= 1) in->readDouble(&m_stroke);
+    if (version == 1) {
+      double dropped = 0.0;
+      in->readDouble(&dropped);
+    }
+    return in->filerStatus();
+  });
+}

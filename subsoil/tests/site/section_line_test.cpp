@@ -1,0 +1,311 @@
+// Section source data and geology section lines: the line through the
+// listed boreholes, stations along it, borehole elevations on the ground
+// line, the line's drawing and names, filing of every version, and the
+// reactor keeping lines in step with their boreholes.
+#include "GeologyTestSupport.h"
+
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySampleLine.h"
+#include "KxGoHooks.h"
+
+#include <appearance/KxRsAlignmentPlan.h>
+#include <db/DwgFiler.h>
+#include <gi/RecordingDraw.h>
+
+#include <cstring>
+
+namespace {
+
+using gotest::Drawing;
+
+// The ground line the tests' provider answers: PVIs (0, 10), (100, 20),
+// (200, 10).
+int SlTestProfile(const KxDbGeologyExtendedData*, ZcArray<ZcGePoint2d>& points) {
+  points.append(ZcGePoint2d(0, 10));
+  points.append(ZcGePoint2d(100, 20));
+  points.append(ZcGePoint2d(200, 10));
+  return 1;
+}
+
+class GeologySectionLines : public Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    site = MakeSite();
+    element = MakeElement(site, L"1");
+    style = Add(new KxDbGeologySampleLineStyle());
+  }
+  void TearDown() override {
+    kxgo::callbacks().sampleLineProfile = nullptr;
+    Drawing::TearDown();
+  }
+  // A section line with its source data listing `boreholes` in order.
+  ZcDbObjectId MakeLine(const ZcDbObjectIdArray& boreholes, const wchar_t* name = L"I-II") {
+    auto* line = new KxDbGeologySampleLine();
+    line->setName(CString(name));
+    line->setStyleId(style);
+    lineId = Append(line);
+    auto* data = new KxDbGeologyExtendedData(site, lineId);
+    data->boreholeAppend(boreholes);
+    dataId = Append(data);
+    KxDbGeologyExtendedData* open = nullptr;
+    EXPECT_EQ(zcdbOpenObject(open, dataId, ZcDb::kForWrite), Zcad::eOk);
+    open->updateReferences();
+    open->close();
+    KxDbGeologySampleLine* l = nullptr;
+    EXPECT_EQ(zcdbOpenObject(l, lineId, ZcDb::kForWrite), Zcad::eOk);
+    l->setGeologySiteId(site);
+    l->updateLine();
+    l->close();
+    return lineId;
+  }
+  template <class T>
+  T* Open(const ZcDbObjectId& id, ZcDb::OpenMode mode = ZcDb::kForRead) {
+    T* object = nullptr;
+    EXPECT_EQ(zcdbOpenObject(object, id, mode), Zcad::eOk);
+    return object;
+  }
+  ZcDbObjectId Hole(double x, double mouth = 100.0) { return MakeBorehole(site, x, mouth, {{element, 2.0}}); }
+  ZcDbObjectId site, element, style, lineId, dataId;
+};
+
+TEST_F(GeologySectionLines, LineRunsThroughTheListedBoreholesInOrder) {
+  const ZcDbObjectId b1 = Hole(0), b2 = Hole(1), b3 = Hole(101);
+  ZcDbObjectIdArray order;
+  order.append(b1);
+  order.append(b2);
+  order.append(b3);
+  MakeLine(order);
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId);
+  ASSERT_EQ(line->vertexCount(), 3);
+  EXPECT_EQ(line->middlePoint(), ZcGePoint2d(1, 0));  // the middle parameter, not half the length
+  EXPECT_DOUBLE_EQ(line->length(), 101.0);
+  EXPECT_EQ(line->geologyExtendedDataId(), dataId);
+  // Station and offset along the line and back.
+  const ZcGePoint2d so = line->stationOffset(ZcGePoint2d(51, 3));
+  EXPECT_NEAR(so.x, 51.0, 1e-9);
+  EXPECT_NEAR(std::abs(so.y), 3.0, 1e-9);
+  const ZcGePoint2d back = line->pointLocation(so);
+  EXPECT_NEAR(back.x, 51.0, 1e-9);
+  EXPECT_NEAR(back.y, 3.0, 1e-9);
+  CString first, second;
+  EXPECT_EQ(line->splitName(first, second), 1);
+  EXPECT_EQ(first, CString(L"I"));
+  EXPECT_EQ(second, CString(L"II"));
+  line->close();
+
+  // B3, B1, B2 with B1 gone: the line joins B3 and B2.
+  KxDbGeologyBorehole* gone = Open<KxDbGeologyBorehole>(b1, ZcDb::kForWrite);
+  gone->erase();
+  gone->close();
+  ZcDbObjectIdArray other;
+  other.append(b3);
+  other.append(b1);
+  other.append(b2);
+  MakeLine(other, L"Разрез");
+  line = Open<KxDbGeologySampleLine>(lineId);
+  ASSERT_EQ(line->vertexCount(), 2);
+  EXPECT_EQ(line->startPoint(), ZcGePoint2d(101, 0));
+  EXPECT_EQ(line->endPoint(), ZcGePoint2d(1, 0));
+  EXPECT_EQ(line->splitName(first, second), 0);
+  line->close();
+}
+
+TEST_F(GeologySectionLines, BoreholesStandOnTheGroundLine) {
+  const ZcDbObjectId a = Hole(0, 12.0), b = Hole(50, 30.0), c = Hole(250, 7.0);
+  ZcDbObjectIdArray order;
+  order.append(a);
+  order.append(b);
+  order.append(c);
+  MakeLine(order);
+  KxDbGeologyExtendedData* data = Open<KxDbGeologyExtendedData>(dataId, ZcDb::kForWrite);
+  EXPECT_EQ(data->sampleObjectType(), 0);
+  // No surface: no ground line, the mouths stand as they are.
+  EXPECT_DOUBLE_EQ(data->boreholeElevation(1, 0), 30.0);
+  data->setSurfaceName(CString(L"EG"));
+  // A surface without a provider: the profile fails, the mouth is used.
+  ZcArray<ZcGePoint2d> none;
+  EXPECT_EQ(data->getSectionProfile(none), 0);
+  EXPECT_DOUBLE_EQ(data->boreholeElevation(1, 0), 30.0);
+  kxgo::callbacks().sampleLineProfile = &SlTestProfile;
+  EXPECT_NEAR(data->boreholeStation(1), 50.0, 1e-9);
+  EXPECT_NEAR(data->boreholeElevation(1, 0), 15.0, 1e-9);
+  EXPECT_DOUBLE_EQ(data->boreholeElevation(2, 0), 7.0);  // beyond the ground line
+  EXPECT_DOUBLE_EQ(data->boreholeElevation(1, 1), 30.0);
+  for (const int index : {-1, 3}) EXPECT_EQ(data->boreholePosition(index, 0), ZcGePoint3d(-1e20, -1e20, 0)) << index;
+  EXPECT_EQ(data->sampleObjectName(), CString(L"I-II"));
+  data->boreholeAppend(a);
+  EXPECT_EQ(data->boreholeFind(a), 0);
+  data->close();
+}
+
+TEST_F(GeologySectionLines, AModifiedBoreholeMovesItsLineAndMarksItsSource) {
+  const ZcDbObjectId a = Hole(0), b = Hole(10);
+  ZcDbObjectIdArray order;
+  order.append(a);
+  order.append(b);
+  MakeLine(order);
+  KxDbGeologyBorehole* hole = Open<KxDbGeologyBorehole>(b, ZcDb::kForWrite);
+  EXPECT_EQ(hole->extendedDataArray().length(), 1);
+  hole->setPosition(ZcGePoint3d(20, 5, 100));
+  hole->close();
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId);
+  EXPECT_EQ(line->endPoint(), ZcGePoint2d(20, 5));
+  line->close();
+  KxDbGeologyExtendedData* data = Open<KxDbGeologyExtendedData>(dataId);
+  EXPECT_EQ(data->isNeedRecalculateSection(), 1);
+  data->close();
+  // Erased, the borehole leaves the source data.
+  hole = Open<KxDbGeologyBorehole>(a, ZcDb::kForWrite);
+  hole->erase();
+  hole->close();
+  data = Open<KxDbGeologyExtendedData>(dataId);
+  EXPECT_EQ(data->boreholeCount(), 1);
+  data->close();
+}
+
+TEST_F(GeologySectionLines, DrawsItsSegmentsAndEndTicks) {
+  const ZcDbObjectId a = Hole(0), b = Hole(30), c = Hole(30, 100.0);
+  (void)c;
+  ZcDbObjectIdArray order;
+  order.append(a);
+  order.append(b);
+  MakeLine(order);
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId);
+  kxp::RecordingDraw rec;
+  EXPECT_TRUE(line->worldDraw(&rec));
+  const auto polylines = rec.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(polylines.size(), 3u);
+  // Ticks of twice the stroke length across the end segments.
+  for (int i = 1; i <= 2; ++i) {
+    const auto& tick = polylines[static_cast<std::size_t>(i)]->points;
+    EXPECT_NEAR(tick[0].distanceTo(tick[1]), 20.0, 1e-9);
+    EXPECT_NEAR(tick[0].x, tick[1].x, 1e-9);
+  }
+  line->close();
+  // With one vertex: nothing, the origin and the x axis.
+  KxDbGeologySampleLine single;
+  kxp::RecordingDraw none;
+  EXPECT_FALSE(single.worldDraw(&none));
+  EXPECT_EQ(single.middlePoint(), ZcGePoint2d::kOrigin);
+  EXPECT_EQ(single.endDirection(), ZcGeVector2d::kXAxis);
+  ZcArray<ZcGePoint2d> points;
+  EXPECT_EQ(single.getSampleLineForSection(points), 0);
+}
+
+// --- filing ---
+
+// The record of `line` (with its vertices) in the older layout `version`
+// (1 to 3), with two vertex records for the borehole ids given.
+std::vector<std::uint8_t> LegacyLine(const KxDbGeologySampleLine& line, std::uint32_t version,
+                                     const ZcDbObjectId& first, const ZcDbObjectId& second) {
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+  EXPECT_EQ(line.KxDbStyleEntity::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(version);
+  f.writeHardPointerId(ZcDbHardPointerId());
+  f.writeUInt32(0);
+  f.writeInt32(2);
+  for (const ZcDbObjectId& id : {first, second}) {
+    f.writeUInt32(1);
+    f.writeUInt8(0);
+    f.writeHardPointerId(ZcDbHardPointerId(id));
+    f.writePoint2d(ZcGePoint2d(1, 2));
+    f.writeDouble(3.0);
+  }
+  f.writeHardPointerId(ZcDbHardPointerId());  // section
+  f.writeInt32(0);                            // views
+  f.writeHardPointerId(ZcDbHardPointerId());  // label style
+  f.writeInt32(1);                            // base kind
+  f.writeHardPointerId(ZcDbHardPointerId());
+  f.writeHardPointerId(ZcDbHardPointerId());
+  KxRsAlignmentPlan().dwgOutFields(&f);
+  if (version >= 2) f.writeString(L"EG");
+  if (version >= 3) f.writeBoolean(0);
+  return f.buffer();
+}
+
+template <class Base, class T>
+std::vector<std::uint8_t> SlWithVersion(const T& object, std::uint32_t version) {
+  kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
+  EXPECT_EQ(object.Base::dwgOutFields(&base), Zcad::eOk);
+  auto bytes = kxp::testing::filedBytes(object);
+  std::memcpy(bytes.data() + base.buffer().size(), &version, 4);
+  return bytes;
+}
+
+TEST_F(GeologySectionLines, EveryVersionReadsAndALaterOneIsRefused) {
+  const ZcDbObjectId a = Hole(0), b = Hole(40);
+  ZcDbObjectIdArray order;
+  order.append(a);
+  order.append(b);
+  MakeLine(order);
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId);
+  const auto lineBytes = kxp::testing::filedBytes(*line);
+  KxDbGeologySampleLine back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, lineBytes), Zcad::eOk);
+  EXPECT_EQ(back.vertexCount(), 2);
+  EXPECT_EQ(back.endPoint(), ZcGePoint2d(40, 0));
+  EXPECT_EQ(back.geologyExtendedDataId(), dataId);
+  EXPECT_TRUE(back.legacyBoreholeIds().isEmpty());
+  for (const std::uint32_t version : {1u, 2u, 3u}) {
+    KxDbGeologySampleLine old;
+    ASSERT_EQ(kxp::testing::readBytesInto(old, LegacyLine(*line, version, ZcDbObjectId::kNull, b)), Zcad::eOk)
+        << version;
+    ASSERT_EQ(old.legacyBoreholeIds().length(), 2);
+    EXPECT_TRUE(old.legacyBoreholeIds()[0].isNull());
+    EXPECT_EQ(old.legacyBoreholeIds()[1], b);
+    EXPECT_EQ(old.legacyRecalculate(), version == 3 ? 0 : 1);
+  }
+  KxDbGeologySampleLine later;
+  const auto clean = kxp::testing::filedBytes(later);
+  EXPECT_EQ(kxp::testing::readBytesInto(later, SlWithVersion<KxDbStyleEntity>(*line, 5)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(later), clean);
+  EXPECT_GT(gotest::MutateInto<KxDbGeologySampleLine>(lineBytes, 300, 31u).second, 0);
+  line->close();
+
+  KxDbGeologyExtendedData* data = Open<KxDbGeologyExtendedData>(dataId);
+  const auto dataBytes = kxp::testing::filedBytes(*data);
+  KxDbGeologyExtendedData dataBack, zero, dataLater;
+  ASSERT_EQ(kxp::testing::readBytesInto(dataBack, dataBytes), Zcad::eOk);
+  EXPECT_EQ(dataBack.boreholeCount(), 2);
+  EXPECT_EQ(dataBack.sampleObjectId(), lineId);
+  EXPECT_EQ(kxp::testing::readBytesInto(zero, SlWithVersion<KxDbStyleEntity>(*data, 0)), Zcad::eOk);
+  EXPECT_EQ(zero.boreholeCount(), 2);
+  EXPECT_EQ(kxp::testing::readBytesInto(dataLater, SlWithVersion<KxDbStyleEntity>(*data, 2)), Zcad::eMakeMeProxy);
+  EXPECT_GT(gotest::MutateInto<KxDbGeologyExtendedData>(dataBytes, 200, 32u).second, 0);
+  data->close();
+}
+
+// A style of the older layout, with two more components in each list.
+struct SlSixComponentStyle : KxDbGeologySampleLineStyle {
+  SlSixComponentStyle() {
+    for (ZcArray<KxRsDisplayStyle*>* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d}) {
+      list->append(new KxRsDisplayStyle(CString(L"Проекция"), this, 1, 0));
+      list->append(new KxRsDisplayStyle(CString(L"Линия проекции"), this, 1, 0));
+    }
+  }
+};
+
+TEST(GeologySectionLineStyle, OlderLayoutsKeepFourComponents) {
+  KxDbGeologySampleLineStyle style;
+  style.setStroke(4.0);
+  // Version 1: six components and two doubles.
+  kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+  SlSixComponentStyle six;
+  ASSERT_EQ(six.displayStyle2dCount(), 6);
+  EXPECT_EQ(six.KxDbObjectStyle::dwgOutFields(&f), Zcad::eOk);
+  f.writeUInt32(1);
+  f.writeDouble(4.0);
+  f.writeDouble(99.0);
+  KxDbGeologySampleLineStyle back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, f.buffer()), Zcad::eOk);
+  EXPECT_EQ(back.stroke(), 4.0);
+  ASSERT_EQ(back.displayStyle2dCount(), 4);
+  EXPECT_EQ(back.displayStyle3dCount(), 4);
+  KxDbGeologySampleLineStyle later;
+  EXPECT_EQ(kxp::testing::readBytesInto(later, SlWithVersion<KxDbObjectStyle>(style, 3)), Zcad::eMakeMeProxy);
+  EXPECT_EQ(later.stroke(), 10.0);
+  EXPECT_GT(gotest::MutateInto<KxDbGeologySampleLineStyle>(kxp::testing::filedBytes(style), 200, 33u).second, 0);
+}
+
+}  // namespace
