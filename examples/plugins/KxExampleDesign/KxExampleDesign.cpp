@@ -115,6 +115,7 @@
 #include "KxExampleBuildings.h"
 #include "KxExampleSections.h"
 #include "KxExampleCorridorStyles.h"
+#include "KxExampleAppliedSubassembly.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
 #include "KxExampleProfileAnnotation.h"
@@ -805,7 +806,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOCORRIDORSTYLES", L"ДЕМОСТИЛИКОРИДОРОВ", ZCRX_CMD_MODAL,
                                     &CorridorStylesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSURFACEBOUNDARY", L"ДЕМОГРАНИЦАПОВЕРХНОСТИ", ZCRX_CMD_MODAL,
-                                    &SurfaceBoundaryCommand) != Zcad::eOk) {
+                                    &SurfaceBoundaryCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLY", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТ", ZCRX_CMD_MODAL,
+                                    &AppliedSubassemblyCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLYCHECK", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТПРОВ",
+                                    ZCRX_CMD_MODAL, &AppliedSubassemblyCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
