@@ -12,7 +12,13 @@
 #include <rx/ErrorStatus.h>
 #include <rx/ZcArray.h>
 
+class KxRsAlignmentPlan;
+class KxDbProfile;
 class ZcDbDwgFiler;
+class ZcDbEntity;
+class ZcDbObject;
+class ZcGePlane;
+class ZcGePoint3d;
 
 struct KxTargetSurface {
   CString surfaceName;
@@ -79,6 +85,15 @@ public:
   void setSurfaceNamesArray(const ZcArray<KxTargetSurface>& surfaces);
   void getSurfaceNamesArray(ZcArray<KxTargetSurface>& surfaces) const;
 
+  // Opens the target objects (and the sample line, last) for read; 0 when
+  // none opens.
+  int open();
+  void close();
+  // The value at the section through `basePoint` (the plane's normal the
+  // reverse of the alignment's direction); opens and closes by itself when
+  // the target is not open. 1 when a value was found.
+  int calculate(const ZcGePoint3d& basePoint, const ZcGePlane& sectionPlane);
+
   int isCalculated() const;
   int getOffset(double& value) const;
   int getElevation(double& value) const;
@@ -97,6 +112,15 @@ public:
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
 
 protected:
+  int getOffset(const ZcGePoint2d& point, const ZcGePlane& plane, double& value);
+  int getElevation(const ZcGePoint3d& point, const ZcGePlane& plane, double& value);
+  int getSurfacePoly(const ZcGePoint3d& point, const ZcGePlane& plane, ZcGePolyline2d& section);
+  int getAligOffsetTo(const ZcGePoint2d& point, const ZcGePlane& plane, const KxRsAlignmentPlan& alignmentPlan,
+                      double& value);
+  int getPolyOffsetTo(const ZcGePoint2d& point, const ZcGePlane& plane, ZcDbEntity* entity, ZcArray<double>& values);
+  int getAligElevationTo(const ZcGePoint3d& point, const ZcGePlane& plane, KxDbProfile* profile, double& value);
+  int getPolyElevationTo(const ZcGePoint3d& point, const ZcGePlane& plane, ZcDbEntity* entity,
+                         ZcArray<double>& values);
   // Offers a candidate against the current value by the selection rule
   // (offsets within the corridor settings' left and right limits).
   void setOffset(double candidate, double& current) const;
@@ -113,6 +137,8 @@ private:
   ZcDbObjectId m_subassemblyId;
   ZcArray<ZcDbObjectId> m_objectIds;
   ZcDbObjectId m_sampleLineId;
+  ZcArray<ZcDbObject*> m_openObjects;
+  int m_isOpen = 0;
   ZcArray<CString> m_codes;
   ZcArray<KxTargetSurface> m_surfaces;
   int m_isCalculated = 0;

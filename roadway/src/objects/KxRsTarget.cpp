@@ -3,8 +3,18 @@
 #include "KxCrHooks.h"
 #include "KxDbSettingsCorridor.h"
 
+#include <KxDbAlignment.h>
+#include <KxDbProfile.h>
+#include <KxDbSampleLine.h>
+
 #include <db/DwgFiler.h>
 #include <db/Object.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Polyline3d.h>
+#include <ge/LinearEnt2d.h>
+#include <ge/Plane.h>
+#include <ge/Point3d.h>
 #include <toolkit/KxUtConversion.h>
 
 #include <cmath>
@@ -24,7 +34,7 @@ KxRsTarget& KxRsTarget::operator=(const KxRsTarget& other) {
   return *this;
 }
 
-KxRsTarget::~KxRsTarget() = default;
+KxRsTarget::~KxRsTarget() { close(); }
 
 void KxRsTarget::copyFrom(const KxRsTarget* other) {
   if (other == nullptr || other == this) return;
@@ -33,6 +43,7 @@ void KxRsTarget::copyFrom(const KxRsTarget* other) {
 }
 
 void KxRsTarget::assignFrom(const KxRsTarget& other) {
+  close();
   m_name = other.m_name;
   m_description = other.m_description;
   m_key = other.m_key;
@@ -140,6 +151,179 @@ int KxRsTarget::isEqualTo(const KxRsTarget& other) const {
       if (theirs.surfaceName == mine.surfaceName && theirs.isSurface == mine.isSurface) found = true;
     if (!found) return 0;
   }
+  return 1;
+}
+
+// --- opening and the searches ---
+
+int KxRsTarget::open() {
+  close();
+  for (const ZcDbObjectId& id : m_objectIds) {
+    ZcDbObject* object = nullptr;
+    if (zcdbOpenObject(object, id, ZcDb::kForRead) == Zcad::eOk) m_openObjects.append(object);
+  }
+  ZcDbObject* sampleLine = nullptr;
+  if (!m_sampleLineId.isNull() && zcdbOpenObject(sampleLine, m_sampleLineId, ZcDb::kForRead) == Zcad::eOk)
+    m_openObjects.append(sampleLine);
+  if (m_openObjects.isEmpty()) return 0;
+  m_isOpen = 1;
+  return 1;
+}
+
+void KxRsTarget::close() {
+  for (ZcDbObject* object : m_openObjects) object->close();
+  m_openObjects.removeAll();
+  m_isOpen = 0;
+}
+
+int KxRsTarget::calculate(const ZcGePoint3d& basePoint, const ZcGePlane& sectionPlane) {
+  assertWriteEnabled();
+  const bool opened = m_isOpen == 0;
+  if (opened) open();
+  m_isCalculated = 0;
+  switch (m_type) {
+    case kTargetOffset:
+    case kTargetOffsetOfAssemblyOffset:
+      m_isCalculated = getOffset(ZcGePoint2d(basePoint.x, basePoint.y), sectionPlane, m_value);
+      break;
+    case kTargetElevation:
+    case kTargetElevationOfAssemblyOffset:
+      m_isCalculated = getElevation(basePoint, sectionPlane, m_value);
+      break;
+    case kTargetSurface:
+      m_isCalculated = getSurfacePoly(basePoint, sectionPlane, m_surfacePoly);
+      break;
+    default:
+      break;
+  }
+  if (opened) close();
+  return m_isCalculated;
+}
+
+// The section's direction to the right of the alignment: the plane's normal
+// turned by +90 degrees about Z.
+static ZcGeVector2d kxcrTargetRight(const ZcGePlane& plane) {
+  const ZcGeVector3d n = plane.normal();
+  return ZcGeVector2d(-n.y, n.x);
+}
+
+// The plan distance to a crossing, negative when it lies against `right`.
+static double kxcrSignedDistance(const ZcGePoint2d& from, const ZcGePoint2d& to, const ZcGeVector2d& right) {
+  const ZcGeVector2d d = to - from;
+  return d.dotProduct(right) < 0.0 ? -d.length() : d.length();
+}
+
+int KxRsTarget::getOffset(const ZcGePoint2d& point, const ZcGePlane& plane, double& value) {
+  if (m_openObjects.isEmpty()) return 0;
+  double current = -1e20;
+  if (m_type != kTargetOffset && m_type != kTargetOffsetOfAssemblyOffset) return 0;
+  for (ZcDbObject* object : m_openObjects) {
+    if (auto* alignment = KxDbAlignment::cast(object)) {
+      double found = 0.0;
+      if (getAligOffsetTo(point, plane, alignment->plan(), found)) setOffset(found, current);
+    } else if (KxDbSampleLine::cast(object) != nullptr) {
+      continue;
+    } else if (auto* curve = ZcDbCurve::cast(object)) {
+      ZcArray<double> crossings;
+      getPolyOffsetTo(point, plane, curve, crossings);
+      for (double x : crossings) setOffset(x, current);
+    }
+  }
+  if (current == -1e20) return 0;
+  value = current;
+  return 1;
+}
+
+int KxRsTarget::getAligOffsetTo(const ZcGePoint2d& point, const ZcGePlane& plane, const KxRsAlignmentPlan& alignmentPlan,
+                                double& value) {
+  const ZcGeVector2d right = kxcrTargetRight(plane);
+  ZcGePoint2d crossing;
+  if (!alignmentPlan.intersectWith(ZcGeLine2d(point, right), point, crossing)) return 0;
+  value = kxcrSignedDistance(point, crossing, right);
+  return 1;
+}
+
+int KxRsTarget::getPolyOffsetTo(const ZcGePoint2d& point, const ZcGePlane& plane, ZcDbEntity* entity,
+                                ZcArray<double>& values) {
+  const ZcGeVector2d right = kxcrTargetRight(plane);
+  ZcDbLine line(ZcGePoint3d(point.x, point.y, 0.0), ZcGePoint3d(point.x + right.x, point.y + right.y, 0.0));
+  ZcGePoint3dArray crossings;
+  entity->intersectWith(&line, ZcDb::kExtendArg, ZcGePlane::kXYPlane, crossings);
+  values.removeAll();
+  for (const ZcGePoint3d& c : crossings) values.append(kxcrSignedDistance(point, ZcGePoint2d(c.x, c.y), right));
+  return 1;
+}
+
+int KxRsTarget::getElevation(const ZcGePoint3d& point, const ZcGePlane& plane, double& value) {
+  if (m_openObjects.isEmpty() || (m_type != kTargetElevation && m_type != kTargetElevationOfAssemblyOffset)) return 0;
+  bool have = false;
+  double current = 0.0;
+  for (ZcDbObject* object : m_openObjects) {
+    if (auto* profile = KxDbProfile::cast(object)) {
+      double found = 0.0;
+      if (!getAligElevationTo(point, plane, profile, found)) continue;
+      if (!have) current = found;
+      have = true;
+      setElevation(found, current);
+    } else if (auto* poly = ZcDb3dPolyline::cast(object)) {
+      ZcArray<double> found;
+      getPolyElevationTo(point, plane, poly, found);
+      if (found.isEmpty()) continue;
+      if (!have) current = found[0];
+      have = true;
+      for (double z : found) setElevation(z, current);
+    }
+  }
+  if (!have) return 0;
+  value = current;
+  return 1;
+}
+
+int KxRsTarget::getAligElevationTo(const ZcGePoint3d& point, const ZcGePlane& plane, KxDbProfile* profile,
+                                   double& value) {
+  KxDbAlignment* alignment = nullptr;
+  if (zcdbOpenObject(alignment, profile->alignmentId(), ZcDb::kForRead) != Zcad::eOk) return 0;
+  const ZcGeVector2d right = kxcrTargetRight(plane);
+  const ZcGePoint2d at(point.x, point.y);
+  ZcGePoint2d crossing;
+  double elevation = -1e20;
+  if (alignment->plan().intersectWith(ZcGeLine2d(at, right), at, crossing)) {
+    double station = 0.0, offset = 0.0;
+    alignment->plan().stationOffset(crossing, station, offset);
+    elevation = profile->elevationAt(station);
+  }
+  alignment->close();
+  if (elevation == -1e20) return 0;
+  value = elevation - point.z;
+  return 1;
+}
+
+int KxRsTarget::getPolyElevationTo(const ZcGePoint3d& point, const ZcGePlane& plane, ZcDbEntity* entity,
+                                   ZcArray<double>& values) {
+  const ZcGeVector2d right = kxcrTargetRight(plane);
+  const ZcGePlane through(point, ZcGeVector3d(right.x, right.y, 0.0));
+  ZcDbLine line(point, point + ZcGeVector3d::kZAxis);
+  ZcGePoint3dArray crossings;
+  entity->intersectWith(&line, ZcDb::kExtendArg, through, crossings);
+  values.removeAll();
+  for (const ZcGePoint3d& c : crossings) values.append(c.z - point.z);
+  return 1;
+}
+
+int KxRsTarget::getSurfacePoly(const ZcGePoint3d&, const ZcGePlane&, ZcGePolyline2d& section) {
+  if (m_type != kTargetSurface || m_openObjects.isEmpty()) return 0;
+  // A lightweight polyline is the section itself, vertices as stored. The
+  // sections of named surfaces and cross-section sources come with the
+  // design sections.
+  auto* poly = ZcDbPolyline::cast(m_openObjects[0]);
+  if (poly == nullptr) return 0;
+  ZcArray<ZcGePoint2d> points;
+  for (unsigned int i = 0; i < poly->numVerts(); ++i) {
+    ZcGePoint2d p;
+    poly->getPointAt(i, p);
+    points.append(p);
+  }
+  section = ZcGePolyline2d(points);
   return 1;
 }
 

@@ -9,7 +9,10 @@
 #include "KxRsTarget.h"
 
 #include <base/KxRsParamValue.h>
+#include <db/entities/Polyline.h>
+#include <db/entities/Polyline3d.h>
 #include <db/testing/RecordTesting.h>
+#include <ge/Plane.h>
 
 namespace {
 
@@ -220,6 +223,61 @@ TEST(Target, RecordsOfBothVersionsAndDamage) {
   });
   EXPECT_GT(bad, 0);
   EXPECT_GT(ok, 0);
+}
+
+}  // namespace
+
+namespace {
+
+ZcDbPolyline* TargetLine(double x) {
+  auto* line = new ZcDbPolyline;
+  line->addVertexAt(0, ZcGePoint2d(x, -10.0));
+  line->addVertexAt(1, ZcGePoint2d(x, 10.0));
+  return line;
+}
+
+// A road heading north through (0, 0): the section plane's normal points
+// south, so offsets grow to the east.
+TEST_F(Targets, SearchesOfPolylinesWorkedValues) {
+  const ZcDbObjectId east = Append(TargetLine(2.5)), west = Append(TargetLine(-3.0));
+  const ZcGePoint3d base(0.0, 0.0, 100.0);
+  const ZcGePlane section(base, ZcGeVector3d(0.0, -1.0, 0.0));
+  struct Row {
+    KxRsTarget::TargetSelectionType rule;
+    double expected;
+  } rows[] = {{KxRsTarget::kSelectNearest, 2.5}, {KxRsTarget::kSelectOffsetMinimum, -3.0}};
+  for (const Row& r : rows) {
+    KxRsTarget t(L"Edge", L"", KxRsTarget::kTargetOffset, L"Edge");
+    t.addObjectId(west);
+    t.addObjectId(east);
+    t.setSelectionType(r.rule);
+    ASSERT_EQ(t.calculate(base, section), 1);
+    double value = 0;
+    EXPECT_EQ(t.getOffset(value), 1);
+    EXPECT_NEAR(value, r.expected, 1e-9);
+  }
+  // Along the road from 105 at y = -10 to 107 at y = 10: 106 at the section.
+  ZcGePoint3dArray vertices;
+  vertices.append(ZcGePoint3d(5.0, -10.0, 105.0));
+  vertices.append(ZcGePoint3d(5.0, 10.0, 107.0));
+  const ZcDbObjectId ditch = Append(new ZcDb3dPolyline(ZcDb::k3dSimplePoly, vertices));
+  KxRsTarget elevation(L"Ditch", L"", KxRsTarget::kTargetElevation, L"Ditch");
+  elevation.addObjectId(ditch);
+  elevation.addObjectId(east);  // a 2D polyline gives no elevation
+  ASSERT_EQ(elevation.calculate(base, section), 1);
+  double value = 0;
+  elevation.getElevation(value);
+  EXPECT_NEAR(value, 6.0, 1e-9);
+  KxRsTarget nothing(L"N", L"", KxRsTarget::kTargetElevation, L"N");
+  nothing.addObjectId(east);
+  EXPECT_EQ(nothing.calculate(base, section), 0);
+  // A lightweight polyline is a surface section as it stands.
+  KxRsTarget ground(L"G", L"", KxRsTarget::kTargetSurface, L"G");
+  ground.addObjectId(west);
+  ASSERT_EQ(ground.calculate(base, section), 1);
+  ZcGePolyline2d poly;
+  ground.getSurfacePoly(poly);
+  EXPECT_EQ(poly.numFitPoints(), 2);
 }
 
 }  // namespace
