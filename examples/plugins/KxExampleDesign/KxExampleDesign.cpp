@@ -115,6 +115,7 @@
 #include "KxExampleBuildings.h"
 #include "KxExampleSections.h"
 #include "KxExampleCorridorStyles.h"
+#include "KxExampleAppliedSubassembly.h"
 #include "KxExampleUrban.h"
 #include "KxExampleProfilePVI.h"
 #include "KxExampleProfileAnnotation.h"
@@ -810,7 +811,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOBOREHOLES", L"ДЕМОВЫРАБОТКИ", ZCRX_CMD_MODAL,
                                     &BoreholesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOBOREHOLESCHECK", L"ДЕМОВЫРАБОТКИПРОВ", ZCRX_CMD_MODAL,
-                                    &BoreholesCheckCommand) != Zcad::eOk) {
+                                    &BoreholesCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLY", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТ", ZCRX_CMD_MODAL,
+                                    &AppliedSubassemblyCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLYCHECK", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТПРОВ",
+                                    ZCRX_CMD_MODAL, &AppliedSubassemblyCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -33,6 +33,8 @@ struct Links {
   // Whether an assembly holds a subassembly of the name (see the object
   // manager's isSubassemblyExist).
   int (*subassemblyExist)(const ZcDbObjectId& assemblyId, CString& name, int makeUnique) = nullptr;
+  // The corridor settings object of a drawing.
+  ZcDbObjectId (*settings)(ZcDbDatabase* db) = nullptr;
 };
 
 Links& links();

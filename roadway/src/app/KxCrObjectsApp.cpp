@@ -92,6 +92,10 @@ void KxCrObjectsApp::RegisterDatabaseObjects() {
     KxCrObjectsApp* app = kxcrGetApp();
     return app != nullptr ? app->m_objectManager.isSubassemblyExist(assemblyId, name, makeUnique) : 1;
   };
+  kxcr::links().settings = [](ZcDbDatabase* db) {
+    KxCrObjectsApp* app = kxcrGetApp();
+    return app != nullptr && db != nullptr ? app->m_styleManager.settings(db) : ZcDbObjectId::kNull;
+  };
   kxscSetRedSectionBoundFunc(&KxCrObjectsApp::getRedSectionBound);
 }
 
@@ -100,6 +104,7 @@ void KxCrObjectsApp::UnregisterDatabaseObjects() {
   kxscSetRedSectionBoundFunc(nullptr);
   kxcr::links().styleRoot = nullptr;
   kxcr::links().subassemblyExist = nullptr;
+  kxcr::links().settings = nullptr;
   for (const RoadwayClass& entry : kRoadwayClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

@@ -1,0 +1,236 @@
+#include "KxCrCalculatedState.h"
+
+#include "KxRsTarget.h"
+
+#include <base/KxRsParamValue.h>
+#include <ge/Polyline2d.h>
+#include <KxRsSuperElevationCriticalStation.h>
+
+KxCrCalculatedState::KxCrCalculatedState(const ZcDbObjectId& subassemblyId, CalculateMode mode)
+    : m_basePoint(0.0, 0.0), m_subassemblyId(subassemblyId), m_mode(mode), m_shift(0.0, 0.0) {
+  for (double& value : m_superElevation) value = 1e20;
+}
+
+KxCrCalculatedState::KxCrCalculatedState(const KxCrCalculatedState& other)
+    : KxCrCalculatedState(ZcDbObjectId::kNull, other.m_mode) {
+  *this = other;
+}
+
+KxCrCalculatedState& KxCrCalculatedState::operator=(const KxCrCalculatedState& other) {
+  if (this == &other) return *this;
+  m_basePoint = other.m_basePoint;
+  deletePointsShapesLinks();
+  for (const KxRsCorridorPoint* p : other.m_points) m_points.append(new KxRsCorridorPoint(*p));
+  // The copies refer to the copied points: the n-th point of the source is
+  // the n-th copy.
+  auto mine = [&](const KxRsCorridorPoint* theirs) -> KxRsCorridorPoint* {
+    const int index = other.m_points.find(const_cast<KxRsCorridorPoint*>(theirs));
+    return index >= 0 ? m_points[index] : const_cast<KxRsCorridorPoint*>(theirs);
+  };
+  for (const KxRsCorridorLink* l : other.m_links) {
+    auto* copy = new KxRsCorridorLink(*l);
+    copy->setStartPoint(mine(l->startPoint()));
+    copy->setEndPoint(mine(l->endPoint()));
+    m_links.append(copy);
+  }
+  for (const KxRsCorridorShape* s : other.m_shapes) {
+    auto* copy = new KxRsCorridorShape(*s);
+    for (int i = 0; i < s->points().length(); ++i) copy->setPointAt(i, mine(s->points()[i]));
+    m_shapes.append(copy);
+  }
+  m_targets = other.m_targets;
+  m_input.RemoveAll();
+  addInputParameters(other.m_input);
+  // Output values are owned: each state has copies of its own.
+  deleteOutput();
+  POSITION pos = other.m_output.GetStartPosition();
+  while (pos) {
+    CString key;
+    KxRsParamValue* value = nullptr;
+    other.m_output.GetNextAssoc(pos, key, value);
+    m_output.SetAt(key, new KxRsParamValue(*value));
+  }
+  m_mode = other.m_mode;
+  m_markers = other.m_markers;
+  for (int i = 0; i < 16; ++i) m_superElevation[i] = other.m_superElevation[i];
+  m_shift = other.m_shift;
+  return *this;
+}
+
+KxCrCalculatedState::~KxCrCalculatedState() {
+  deletePointsShapesLinks();
+  deleteOutput();
+}
+
+void KxCrCalculatedState::deleteOutput() {
+  POSITION pos = m_output.GetStartPosition();
+  while (pos) {
+    CString key;
+    KxRsParamValue* value = nullptr;
+    m_output.GetNextAssoc(pos, key, value);
+    delete value;
+  }
+  m_output.RemoveAll();
+}
+
+KxRsCorridorPoint* KxCrCalculatedState::addPoint(double x, double y, int number, const ZcArray<CString>& codes) {
+  if (isPointExist(number)) return nullptr;
+  auto* point = new KxRsCorridorPoint;
+  point->set(x, y);
+  point->setNumber(number);
+  point->setCodes(codes);
+  m_points.append(point);
+  return point;
+}
+
+int KxCrCalculatedState::addLink(KxRsCorridorPoint* first, KxRsCorridorPoint* second, int number,
+                                 const ZcArray<CString>& codes) {
+  if (first == nullptr || second == nullptr) return 0;
+  auto* link = new KxRsCorridorLink;
+  link->setStartPoint(first);
+  link->setEndPoint(second);
+  link->setNumber(number);
+  link->setCodes(codes);
+  m_links.append(link);
+  return 1;
+}
+
+int KxCrCalculatedState::addShape(const ZcArray<KxRsCorridorPoint*>& points, const ZcArray<CString>& codes) {
+  auto* shape = new KxRsCorridorShape;
+  shape->addPoint(points);
+  shape->addCode(codes);
+  m_shapes.append(shape);
+  return 1;
+}
+
+int KxCrCalculatedState::isPointExist(int number) const {
+  for (const KxRsCorridorPoint* p : m_points)
+    if (p->number() == number) return 1;
+  return 0;
+}
+
+int KxCrCalculatedState::isLinkExist(int number) const {
+  for (const KxRsCorridorLink* l : m_links)
+    if (l->number() == number) return 1;
+  return 0;
+}
+
+void KxCrCalculatedState::clearPointsShapesLinks() {
+  m_points.removeAll().setPhysicalLength(0);
+  m_shapes.removeAll().setPhysicalLength(0);
+  m_links.removeAll().setPhysicalLength(0);
+}
+
+void KxCrCalculatedState::deletePointsShapesLinks() {
+  for (int i = m_points.length() - 1; i >= 0; --i) delete m_points[i];
+  for (int i = m_shapes.length() - 1; i >= 0; --i) delete m_shapes[i];
+  for (int i = m_links.length() - 1; i >= 0; --i) delete m_links[i];
+  m_points.removeAll();
+  m_shapes.removeAll();
+  m_links.removeAll();
+}
+
+void KxCrCalculatedState::setAppliedSubassembly(KxRsAppliedSubassembly* applied) {
+  if (applied == nullptr) return;
+  applied->removePoints();
+  applied->removeLinks();
+  applied->removeShapes();
+  for (KxRsCorridorPoint* p : m_points) applied->addPoint(p, 1);
+  for (KxRsCorridorLink* l : m_links) applied->addLink(l, 1);
+  for (KxRsCorridorShape* s : m_shapes) applied->addShape(s, 1);
+  clearPointsShapesLinks();
+  applied->setParamsOutput(m_output);
+  m_output.RemoveAll();
+  applied->setBaseSubassemblyId(m_subassemblyId);
+}
+
+void KxCrCalculatedState::setInputParameters(const KxCrParamValueMap& values) {
+  m_input.RemoveAll();
+  addInputParameters(values);
+}
+
+void KxCrCalculatedState::addInputParameters(const KxCrParamValueMap& values) {
+  POSITION pos = values.GetStartPosition();
+  while (pos) {
+    CString key;
+    KxRsParamValue* value = nullptr;
+    values.GetNextAssoc(pos, key, value);
+    m_input.SetAt(key, value);
+  }
+}
+
+void KxCrCalculatedState::addOutputParameter(KxRsParamValue* value, int replace) {
+  if (value == nullptr) return;
+  const CString key = value->key();
+  KxRsParamValue* old = nullptr;
+  // The state owns its output values: one dropped from the map is freed
+  // whatever the flag says (a value stored again under its key is kept).
+  if (m_output.Lookup(key, old) && old != value) delete old;
+  (void)replace;
+  m_output.SetAt(key, value);
+}
+
+const KxRsTarget* KxCrCalculatedState::findTarget(const CString& key, const ZcDbObjectId& subassemblyId) const {
+  for (const KxRsTarget* target : m_targets)
+    if (target && target->key().CompareNoCase(key) == 0 && target->subassemblyId() == subassemblyId) return target;
+  return nullptr;
+}
+
+int KxCrCalculatedState::getTargetOffset(const CString& key, const ZcDbObjectId& subassemblyId, double& value) const {
+  const KxRsTarget* target = findTarget(key, subassemblyId);
+  return target ? target->getOffset(value) : 0;
+}
+
+int KxCrCalculatedState::getTargetElevation(const CString& key, const ZcDbObjectId& subassemblyId,
+                                            double& value) const {
+  const KxRsTarget* target = findTarget(key, subassemblyId);
+  return target ? target->getElevation(value) : 0;
+}
+
+int KxCrCalculatedState::getTargetSurfacePoly(const CString& key, const ZcDbObjectId& subassemblyId,
+                                              ZcGePolyline2d& section) const {
+  const KxRsTarget* target = findTarget(key, subassemblyId);
+  return target ? target->getSurfacePoly(section) : 0;
+}
+
+int KxCrCalculatedState::getShiftedAssemblyTargetOffset(int offsetNumber, double& value) const {
+  CString key;
+  key.Format(L"O%d", offsetNumber);
+  return getTargetOffset(key, ZcDbObjectId::kNull, value);
+}
+
+int KxCrCalculatedState::getShiftedAssemblyTargetElevation(int offsetNumber, double& value) const {
+  CString key;
+  key.Format(L"E%d", offsetNumber);
+  return getTargetElevation(key, ZcDbObjectId::kNull, value);
+}
+
+int KxCrCalculatedState::markerPointAt(const CString& name, KxCrMarkerPoint& marker) const {
+  if (name.IsEmpty()) return 0;
+  for (const KxCrMarkerPoint& m : m_markers)
+    if (m.name.CompareNoCase(name) == 0) {
+      marker = m;
+      return 1;
+    }
+  return 0;
+}
+
+void KxCrCalculatedState::setMarkerPointAt(const CString&, const KxCrMarkerPoint& marker) {
+  if (!marker.name.IsEmpty())
+    for (KxCrMarkerPoint& m : m_markers)
+      if (m.name.CompareNoCase(marker.name) == 0) {
+        m = marker;
+        return;
+      }
+  m_markers.append(marker);
+}
+
+void KxCrCalculatedState::setFromCriticalStation(const KxRsSuperElevationCriticalStation& s) {
+  const double values[16] = {s.widthLaneInsideLeft(),      s.widthLaneOutsideLeft(),      s.widthLaneInsideRight(),
+                             s.widthLaneOutsideRight(),    s.gradeLaneInsideLeft(),       s.gradeLaneOutsideLeft(),
+                             s.gradeLaneInsideRight(),     s.gradeLaneOutsideRight(),     s.widthShoulderInsideLeft(),
+                             s.widthShoulderOutsideLeft(), s.widthShoulderInsideRight(),  s.widthShoulderOutsideRight(),
+                             s.gradeShoulderInsideLeft(),  s.gradeShoulderOutsideLeft(),  s.gradeShoulderInsideRight(),
+                             s.gradeShoulderOutsideRight()};
+  for (int i = 0; i < 16; ++i) m_superElevation[i] = values[i];
+}

@@ -1,0 +1,269 @@
+#include "KxRsCorridorElements.h"
+
+#include "KxRsAppliedSubassembly.h"
+
+#include <db/DwgFiler.h>
+#include <db/entities/Polyline.h>
+#include <ge/GeTol.h>
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <ge/Polyline2d.h>
+#include <ge/Vector2d.h>
+
+const unsigned int KxRsCorridorPoint::kCurrentVersionNumber = 0;
+const unsigned int KxRsCorridorLink::kCurrentVersionNumber = 0;
+const unsigned int KxRsCorridorShape::kCurrentVersionNumber = 0;
+
+// --- codes and identity ---
+
+int KxRsCorridorElement::codesCount() const { assertReadEnabled(); return m_codes.length(); }
+
+CString KxRsCorridorElement::codeAt(int index) const {
+  assertReadEnabled();
+  return m_codes.isValid(index) ? m_codes[index] : CString();
+}
+
+void KxRsCorridorElement::addCode(const CString& code) { assertWriteEnabled(); m_codes.append(code); }
+
+void KxRsCorridorElement::addCode(const ZcArray<CString>& codes) {
+  assertWriteEnabled();
+  for (const CString& code : codes) m_codes.append(code);
+}
+
+void KxRsCorridorElement::removeAllCodes() { assertWriteEnabled(); m_codes.removeAll(); }
+long KxRsCorridorElement::number() const { assertReadEnabled(); return m_number; }
+void KxRsCorridorElement::setNumber(long number) { assertWriteEnabled(); m_number = number; }
+KxRsAppliedSubassembly* KxRsCorridorElement::ownerAppliedSubassembly() const { assertReadEnabled(); return m_ownerApplied; }
+void KxRsCorridorElement::setOwnerAppliedSubassembly(KxRsAppliedSubassembly* owner) { assertWriteEnabled(); m_ownerApplied = owner; }
+
+int KxRsCorridorElement::hasCodeNoCase(const CString& code) const {
+  assertReadEnabled();
+  for (const CString& c : m_codes)
+    if (c.CompareNoCase(code) == 0) return 1;
+  return 0;
+}
+
+void KxRsCorridorElement::writeCodes(ZcDbDwgFiler* filer) const {
+  filer->writeInt32(m_codes.length());
+  for (const CString& code : m_codes) filer->writeString(code);
+}
+
+Zcad::ErrorStatus KxRsCorridorElement::readCodes(ZcDbDwgFiler* filer, ZcArray<CString>& codes) const {
+  std::int32_t count = 0;
+  Zcad::ErrorStatus es = filer->readInt32(&count);
+  if (es != Zcad::eOk) return es;
+  if (count < 0) return Zcad::eInvalidInput;
+  for (std::int32_t i = 0; i < count; ++i) {
+    CString code;
+    if ((es = filer->readString(code)) != Zcad::eOk) return es;
+    codes.append(code);
+  }
+  return Zcad::eOk;
+}
+
+// A record's version: a filer error unchanged, a newer version 301.
+static Zcad::ErrorStatus kxcrReadElementVersion(ZcDbDwgFiler* filer, unsigned int current) {
+  std::uint32_t version = 0;
+  Zcad::ErrorStatus es = filer->readUInt32(&version);
+  if (es != Zcad::eOk) return es;
+  return version > current ? Zcad::eMakeMeProxy : Zcad::eOk;
+}
+
+// --- point ---
+
+double KxRsCorridorPoint::offset() const { assertReadEnabled(); return m_offset; }
+double KxRsCorridorPoint::elevation() const { assertReadEnabled(); return m_elevation; }
+double KxRsCorridorPoint::station() const { assertReadEnabled(); return m_station; }
+void KxRsCorridorPoint::setOffset(double offset) { assertWriteEnabled(); m_offset = offset; }
+void KxRsCorridorPoint::setElevation(double elevation) { assertWriteEnabled(); m_elevation = elevation; }
+void KxRsCorridorPoint::setStation(double station) { assertWriteEnabled(); m_station = station; }
+void KxRsCorridorPoint::set(double offset, double elevation) {
+  assertWriteEnabled();
+  m_offset = offset;
+  m_elevation = elevation;
+}
+void KxRsCorridorPoint::set(double offset, double elevation, double station) {
+  set(offset, elevation);
+  m_station = station;
+}
+ZcGePoint2d KxRsCorridorPoint::asPoint2d() const { assertReadEnabled(); return ZcGePoint2d(m_offset, m_elevation); }
+ZcGePoint3d KxRsCorridorPoint::asPoint3d() const {
+  assertReadEnabled();
+  return ZcGePoint3d(m_offset, m_elevation, m_station);
+}
+void KxRsCorridorPoint::move(const ZcGeVector2d& by) {
+  assertWriteEnabled();
+  m_offset += by.x;
+  m_elevation += by.y;
+}
+int KxRsCorridorPoint::useToConnect() const { assertReadEnabled(); return m_useToConnect; }
+void KxRsCorridorPoint::setUseToConnect(int use) { assertWriteEnabled(); m_useToConnect = use; }
+void KxRsCorridorPoint::getCodes(ZcArray<CString>& out) const { assertReadEnabled(); out = m_codes; }
+void KxRsCorridorPoint::setCodes(const ZcArray<CString>& codes) { assertWriteEnabled(); m_codes = codes; }
+
+int KxRsCorridorPoint::isEqualTo(const KxRsCorridorPoint* other) const {
+  assertReadEnabled();
+  if (other == nullptr) return 0;
+  if (m_offset != other->m_offset || m_elevation != other->m_elevation || m_station != other->m_station) return 0;
+  if (m_codes.length() != other->m_codes.length()) return 0;
+  for (int i = 0; i < m_codes.length(); ++i)
+    if (m_codes[i] != other->m_codes[i]) return 0;
+  return m_number == other->m_number && m_useToConnect == other->m_useToConnect ? 1 : 0;
+}
+
+Zcad::ErrorStatus KxRsCorridorPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber);
+  if (es != Zcad::eOk) return es;
+  filer->writeDouble(m_offset);
+  filer->writeDouble(m_elevation);
+  filer->writeDouble(m_station);
+  writeCodes(filer);
+  filer->writeInt32(static_cast<std::int32_t>(m_number));
+  filer->writeBoolean(m_useToConnect);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsCorridorPoint::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  Zcad::ErrorStatus es = kxcrReadElementVersion(filer, kCurrentVersionNumber);
+  if (es != Zcad::eOk) return es;
+  double offset = 0.0, elevation = 0.0, station = 0.0;
+  ZcArray<CString> codes(0, 8);
+  std::int32_t number = 0;
+  int use = 0;
+  if ((es = filer->readDouble(&offset)) != Zcad::eOk || (es = filer->readDouble(&elevation)) != Zcad::eOk ||
+      (es = filer->readDouble(&station)) != Zcad::eOk || (es = readCodes(filer, codes)) != Zcad::eOk ||
+      (es = filer->readInt32(&number)) != Zcad::eOk || (es = filer->readBoolean(&use)) != Zcad::eOk)
+    return es;
+  m_offset = offset;
+  m_elevation = elevation;
+  m_station = station;
+  m_codes = codes;
+  m_number = number;
+  m_useToConnect = use;
+  return Zcad::eOk;
+}
+
+// --- link ---
+
+KxRsCorridorPoint* KxRsCorridorLink::startPoint() const { assertReadEnabled(); return m_start; }
+KxRsCorridorPoint* KxRsCorridorLink::endPoint() const { assertReadEnabled(); return m_end; }
+void KxRsCorridorLink::setStartPoint(KxRsCorridorPoint* point) { assertWriteEnabled(); m_start = point; }
+void KxRsCorridorLink::setEndPoint(KxRsCorridorPoint* point) { assertWriteEnabled(); m_end = point; }
+void KxRsCorridorLink::getCodes(ZcArray<CString>& out) const { assertReadEnabled(); out = m_codes; }
+void KxRsCorridorLink::setCodes(const ZcArray<CString>& codes) { assertWriteEnabled(); m_codes = codes; }
+
+static std::int32_t kxcrFiledPointNumber(const KxRsCorridorPoint* point) {
+  return point ? static_cast<std::int32_t>(point->number()) : -1;
+}
+
+Zcad::ErrorStatus KxRsCorridorLink::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber);
+  if (es != Zcad::eOk) return es;
+  filer->writeInt32(kxcrFiledPointNumber(m_start));
+  filer->writeInt32(kxcrFiledPointNumber(m_end));
+  writeCodes(filer);
+  filer->writeInt32(static_cast<std::int32_t>(m_number));
+  return filer->filerStatus();
+}
+
+// The owner's point of a filed number (-1 and unknown numbers: none).
+static KxRsCorridorPoint* kxcrPointOfNumber(KxRsAppliedSubassembly* owner, std::int32_t number) {
+  if (owner == nullptr || number == -1) return nullptr;
+  return owner->pointByNumber(number);
+}
+
+Zcad::ErrorStatus KxRsCorridorLink::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  Zcad::ErrorStatus es = kxcrReadElementVersion(filer, kCurrentVersionNumber);
+  if (es != Zcad::eOk) return es;
+  std::int32_t start = -1, end = -1, number = 0;
+  ZcArray<CString> codes(0, 8);
+  if ((es = filer->readInt32(&start)) != Zcad::eOk || (es = filer->readInt32(&end)) != Zcad::eOk ||
+      (es = readCodes(filer, codes)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk)
+    return es;
+  m_start = kxcrPointOfNumber(m_ownerApplied, start);
+  m_end = kxcrPointOfNumber(m_ownerApplied, end);
+  m_codes = codes;
+  m_number = number;
+  return Zcad::eOk;
+}
+
+// --- shape ---
+
+const ZcArray<KxRsCorridorPoint*>& KxRsCorridorShape::points() const { assertReadEnabled(); return m_points; }
+void KxRsCorridorShape::addPoint(KxRsCorridorPoint* point) { assertWriteEnabled(); m_points.append(point); }
+void KxRsCorridorShape::addPoint(const ZcArray<KxRsCorridorPoint*>& points) {
+  assertWriteEnabled();
+  for (KxRsCorridorPoint* point : points) m_points.append(point);
+}
+void KxRsCorridorShape::insertPointAt(int index, KxRsCorridorPoint* point) {
+  if (index < 0 || index > m_points.length()) return;
+  assertWriteEnabled();
+  m_points.insertAt(index, point);
+}
+void KxRsCorridorShape::setPointAt(int index, KxRsCorridorPoint* point) {
+  if (!m_points.isValid(index)) return;
+  assertWriteEnabled();
+  m_points[index] = point;
+}
+void KxRsCorridorShape::removeAllPoints() { assertWriteEnabled(); m_points.removeAll(); }
+
+void KxRsCorridorShape::getPolyline(ZcArray<ZcGePoint2d>& out) const {
+  assertReadEnabled();
+  out.removeAll();
+  for (const KxRsCorridorPoint* point : m_points)
+    if (point) out.append(point->asPoint2d());
+  if (!out.isEmpty() && !out.first().isEqualTo(out.last(), ZcGeContext::gTol)) out.append(out.first());
+}
+
+void KxRsCorridorShape::getPolyline(ZcGePolyline2d& out) const {
+  ZcArray<ZcGePoint2d> points;
+  getPolyline(points);
+  out = ZcGePolyline2d(points);
+}
+
+double KxRsCorridorShape::area() const {
+  ZcArray<ZcGePoint2d> points;
+  getPolyline(points);
+  ZcDbPolyline outline;
+  for (int i = 0; i < points.length(); ++i) outline.addVertexAt(static_cast<unsigned int>(i), points[i]);
+  double result = 0.0;
+  outline.getArea(result);
+  return result;
+}
+
+Zcad::ErrorStatus KxRsCorridorShape::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber);
+  if (es != Zcad::eOk) return es;
+  filer->writeInt32(m_points.length());
+  for (const KxRsCorridorPoint* point : m_points) filer->writeInt32(kxcrFiledPointNumber(point));
+  writeCodes(filer);
+  filer->writeInt32(static_cast<std::int32_t>(m_number));
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsCorridorShape::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  Zcad::ErrorStatus es = kxcrReadElementVersion(filer, kCurrentVersionNumber);
+  if (es != Zcad::eOk) return es;
+  std::int32_t count = 0, number = 0;
+  if ((es = filer->readInt32(&count)) != Zcad::eOk) return es;
+  if (count < 0) return Zcad::eInvalidInput;
+  ZcArray<KxRsCorridorPoint*> points(0, 8);
+  for (std::int32_t i = 0; i < count; ++i) {
+    std::int32_t pointNumber = -1;
+    if ((es = filer->readInt32(&pointNumber)) != Zcad::eOk) return es;
+    // Without an owner the numbers are read and nothing is listed.
+    if (m_ownerApplied) points.append(kxcrPointOfNumber(m_ownerApplied, pointNumber));
+  }
+  ZcArray<CString> codes(0, 8);
+  if ((es = readCodes(filer, codes)) != Zcad::eOk || (es = filer->readInt32(&number)) != Zcad::eOk) return es;
+  m_points = points;
+  m_codes = codes;
+  m_number = number;
+  return Zcad::eOk;
+}

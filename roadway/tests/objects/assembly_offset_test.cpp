@@ -1,0 +1,151 @@
+// Assembly offsets and their groups: chain edits at the ends and outside,
+// copies, the inline drawing record and the archive form with damage.
+#include "RoadwayTestSupport.h"
+
+#include "KxCrObjects.h"
+#include "KxRsAssemblyOffset.h"
+
+#include <db/testing/RecordTesting.h>
+#include <mfc/Archive.h>
+#include <mfc/File.h>
+
+namespace {
+
+using kxp::testing::filedBytes;
+using kxp::testing::readBytesInto;
+
+using AssemblyOffsets = crtest::Drawing;
+
+TEST_F(AssemblyOffsets, ChainEditsKeepInsideTheChain) {
+  const ZcDbObjectId a = Append(new KxDbSubassembly), b = Append(new KxDbSubassembly), c = Append(new KxDbSubassembly);
+  KxRsAssemblyGroup g;
+  EXPECT_TRUE(g.subassemblyIdFirst().isNull());
+  EXPECT_TRUE(g.subassemblyIdLast().isNull());
+  g.addSubassemblyId(a);
+  g.addSubassemblyId(b);
+  g.insertSubassemblyId(3, c);
+  g.insertSubassemblyId(-1, c);
+  EXPECT_EQ(g.numSubassemblies(), 2);
+  g.insertSubassemblyId(2, c);  // = count: appends
+  EXPECT_EQ(g.subassemblyIdLast(), c);
+  g.removeSubassemblyIdAt(3);
+  g.setSubassemblyIdAt(-1, a);
+  EXPECT_EQ(g.numSubassemblies(), 3);
+  g.setSubassemblyIdAt(1, c);
+  g.setSubassemblyIdAt(9, b);
+  ASSERT_EQ(g.numSubassemblies(), 4);
+  EXPECT_EQ(g.subassemblyIdAt(1), c);
+  EXPECT_EQ(g.subassemblyIdAt(3), b);
+  EXPECT_TRUE(g.subassemblyIdAt(4).isNull());
+
+  KxRsAssemblyOffset offset;
+  EXPECT_EQ(offset.assemblyOffsetNumber(), -1);
+  offset.setOffsetElevation(2.5, -0.3);
+  EXPECT_EQ(offset.offsetElevation(), ZcGePoint2d(2.5, -0.3));
+  auto* named = new KxRsAssemblyGroup(g);
+  named->setName(L"Группа");
+  offset.addGroup(named);
+  EXPECT_EQ(offset.isGroupExists(L"Группа"), 1);
+  EXPECT_EQ(offset.isGroupExists(L"группа"), 0);
+  EXPECT_EQ(offset.groupAt(1), nullptr);
+  offset.removeGroupAt(5);
+  KxRsAssemblyOffset copy(offset);
+  ASSERT_EQ(copy.numGroups(), 1);
+  EXPECT_NE(copy.groupAt(0), offset.groupAt(0));
+  EXPECT_EQ(copy.groupAt(0)->subassemblyIdAt(1), c);
+}
+
+KxRsAssemblyOffset SampleOffset(int groups, const ZcDbObjectId& id) {
+  KxRsAssemblyOffset offset(3, ZcGePoint2d(1.5, -0.25), L"Center");
+  for (int i = 0; i < groups; ++i) {
+    auto* g = new KxRsAssemblyGroup;
+    CString name;
+    name.Format(L"Группа %d", i + 1);
+    g->setName(name);
+    g->setAssembyOffsetNumber(3);
+    g->addSubassemblyId(id);
+    offset.addGroup(g);
+  }
+  return offset;
+}
+
+TEST_F(AssemblyOffsets, RecordReplacesTheGroupsAndDamageChangesNothing) {
+  const ZcDbObjectId id = Append(new KxDbSubassembly);
+  const KxRsAssemblyOffset three = SampleOffset(3, id);
+  const auto good = filedBytes(three);
+  KxRsAssemblyOffset five = SampleOffset(5, id);
+  ASSERT_EQ(readBytesInto(five, good), Zcad::eOk);
+  EXPECT_EQ(five.numGroups(), 3);
+  EXPECT_EQ(five.groupAt(2)->subassemblyIdFirst(), id);
+  EXPECT_EQ(filedBytes(five), good);
+  const auto [ok, bad] = kxp::testing::mutateRecord(good, 600, 206u, [&](const std::vector<std::uint8_t>& bytes) {
+    KxRsAssemblyOffset target = SampleOffset(2, id);
+    const auto before = filedBytes(target);
+    const Zcad::ErrorStatus es = readBytesInto(target, bytes);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(filedBytes(target), before);
+    }
+    return es;
+  });
+  EXPECT_GT(bad, 0);
+  EXPECT_GT(ok, 0);
+}
+
+template <class T>
+std::vector<std::uint8_t> ArchiveOf(T& object) {
+  CMemFile file;
+  CArchive out(&file, CArchive::store);
+  EXPECT_EQ(object.serialize(out), 1);
+  out.Close();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(file.GetLength()));
+  file.SeekToBegin();
+  file.Read(bytes.data(), static_cast<UINT>(bytes.size()));
+  return bytes;
+}
+
+template <class T>
+int LoadArchive(T& object, const std::vector<std::uint8_t>& bytes) {
+  CMemFile file;
+  file.Write(bytes.data(), static_cast<UINT>(bytes.size()));
+  file.SeekToBegin();
+  CArchive in(&file, CArchive::load);
+  try {
+    return object.serialize(in);
+  } catch (CException* e) {
+    e->Delete();
+    return -1;
+  }
+}
+
+TEST_F(AssemblyOffsets, ArchiveRoundTripNewerVersionsAndDamage) {
+  const ZcDbObjectId id = Append(new KxDbSubassembly);
+  KxRsAssemblyOffset offset = SampleOffset(2, id);
+  const auto bytes = ArchiveOf(offset);
+  KxRsAssemblyOffset back;
+  ASSERT_EQ(LoadArchive(back, bytes), 1);
+  EXPECT_EQ(filedBytes(back), filedBytes(offset));
+  auto newer = bytes;
+  newer[0] = 2;
+  KxRsAssemblyOffset kept = SampleOffset(1, id);
+  const auto before = filedBytes(kept);
+  EXPECT_EQ(LoadArchive(kept, newer), 0);
+  EXPECT_EQ(filedBytes(kept), before);
+  KxRsAssemblyGroup group = *offset.groupAt(0);
+  auto groupBytes = ArchiveOf(group);
+  groupBytes[0] = 2;
+  KxRsAssemblyGroup keptGroup = group;
+  EXPECT_EQ(LoadArchive(keptGroup, groupBytes), 0);
+  EXPECT_EQ(keptGroup.subassemblyIdFirst(), id);
+  const auto [ok, refused] = kxp::testing::mutateRecord(bytes, 600, 1206u, [&](const std::vector<std::uint8_t>& damaged) {
+    KxRsAssemblyOffset target = SampleOffset(1, id);
+    const auto was = filedBytes(target);
+    const int read = LoadArchive(target, damaged);
+    if (read != 1) {
+      EXPECT_EQ(filedBytes(target), was);
+    }
+    return read == 1 ? Zcad::eOk : Zcad::eInvalidInput;
+  });
+  EXPECT_GT(refused, 0);
+}
+
+}  // namespace
