@@ -49,6 +49,17 @@ void SectionViewRecordsCommand() {
       continue;
     }
     view->bandSet().createDefault();
+    // The data band labels the ground and the design: the line's first two
+    // sections by name.
+    if (KxRsSectionViewBand* band = view->bandSet().bandBottomFirst(); band != nullptr) {
+      for (int k = 0; k < 2 && k < line->sectionCount(); ++k) {
+        KxDbCrossSection* section = line->section(k, ZcDb::kForRead);
+        if (section == nullptr) continue;
+        if (k == 0) band->setSectionCode1(section->name());
+        else band->setSectionCode2(section->name());
+        section->close();
+      }
+    }
     KxScStyleManager* styles = kxscStyleManager();
     auto standard = [styles, db](KxSc::StyleType type) {
       return styles != nullptr ? styles->styleStandard(type, db) : ZcDbObjectId::kNull;
