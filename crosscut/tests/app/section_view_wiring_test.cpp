@@ -6,6 +6,7 @@
 #include "KxDbGroupPlotStyle.h"
 #include "KxDbSectionView.h"
 #include "KxDbSectionViewBandSet.h"
+#include "KxDbSectionViewBandStyle.h"
 #include "KxDbSectionViewGroup.h"
 #include "KxDbSectionViewStyle.h"
 #include "KxScObjectsApp.h"
@@ -200,6 +201,38 @@ TEST_F(ViewWiring, AGroupMovesItsViewsByItsPlotStyle) {
   EXPECT_EQ(at[2], ZcGePoint3d(1020, 525, 0));
   EXPECT_EQ(at[0], ZcGePoint3d(1065, 525, 0));
   EXPECT_EQ(at[3], ZcGePoint3d(1020, 550, 0));
+}
+
+TEST_F(ViewWiring, LaidOutViewsKeepTheirBandTitleBlocksApart) {
+  MakeAlignment(300.0);
+  const ZcDbObjectId bandStyle = Style(KxSc::kViewBandStyleSection, L"Отметки");
+  ZcDbObjectIdArray views;
+  for (double station : {50.0, 100.0}) {
+    auto* view = new KxDbSectionView();
+    view->setSampleLineId(MakeLine(station));
+    view->setOffsetElevation(-20, 20, 0, 20);
+    view->setDynamic(0, 0);
+    view->setScale(1, 1);
+    auto* band = new KxRsSectionViewBand(KxRsSectionViewBand::kSectionData);
+    band->setStyle(bandStyle);
+    view->bandSet().bandBottomAppend(band);
+    views.append(Append(view));
+  }
+  KxDbGroupPlotStyle style;  // one row, 5 apart
+  style.plotViews(views, ZcGePoint2d(0, 0), nullptr);
+  double firstRight = 0, secondTitleLeft = 0;
+  {
+    Opened<KxDbSectionView> first(views[0]);
+    firstRight = first->bandSet().bandBottomAt(0)->acadBound().getMaxPoint().x;
+    Opened<KxDbSectionView> second(views[1]);
+    Opened<KxDbSectionViewBandStyle> band(bandStyle);
+    ASSERT_GT(band->titleWidth(), 0.0);
+    secondTitleLeft = second->bandSet().bandBottomAt(0)->acadBound().getMinPoint().x - band->titleOffset() -
+                      band->titleWidth();
+    // The first view's title block starts at the base.
+    EXPECT_NEAR(first->position().x - 20 - band->titleOffset() - band->titleWidth(), 0.0, 1e-9);
+  }
+  EXPECT_NEAR(secondTitleLeft - firstRight, style.columnSpace(), 1e-9);
 }
 
 }  // namespace

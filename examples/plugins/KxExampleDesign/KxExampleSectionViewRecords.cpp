@@ -2,6 +2,7 @@
 #include "KxExampleSupport.h"
 
 #include <KxDbCrossSection.h>
+#include <KxDbGroupPlotStyle.h>
 #include <KxDbNet.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSectionView.h>
@@ -104,6 +105,15 @@ void SectionViewRecordsCommand() {
       view->labelSet().append(labelId);
     }
     view->close();
+  }
+  // Laid out in a row by the drawing's group plot style, bands and their
+  // title blocks included, so that no view's band reaches its neighbour.
+  KxDbGroupPlotStyle* plot = nullptr;
+  if (kxscStyleManager() != nullptr &&
+      zcdbOpenObject(plot, kxscStyleManager()->styleStandard(KxSc::kViewGroupPlotStyle, db), ZcDb::kForRead) ==
+          Zcad::eOk) {
+    plot->plotViews(views, ZcGePoint2d(-100.0, -480.0), nullptr);
+    plot->close();
   }
   Say(L"KXDEMOSECTIONVIEWRECORDS: " + std::to_wstring(views.length()) + L" section views given bands and records.");
 }
