@@ -26,6 +26,7 @@ class KxDbLabelStyle;
 class KxDbSampleLine;
 class KxDbSectionView;
 class KxRsProjectionSource;
+class KxRsSectionViewProjection;
 class ZcDbDwgFiler;
 class ZcGiWorldDraw;
 
@@ -76,6 +77,11 @@ public:
   // take the source's elevation shift once, at the first update after they
   // were placed.
   int updateProjection();
+  // Takes a section view's projection record of an older drawing: its
+  // object, kind, elevation rule and semantic values into the source, its
+  // name, description and label style, and its one point as it was placed
+  // (no further elevation shift); then updates. 0 for a null record.
+  int setFromOldProjection(const KxRsSectionViewProjection* old);
 
 private:
   CString m_name;

@@ -138,13 +138,27 @@ void CvSection(KxDbSection* legacy, KxDbSampleLine* line, const ZcDbObjectId& co
     if (!CvAppend(section, sectionId)) continue;
     if (KxScCreateInProjectFunc f = kxsc::callbacks().createInProjectCrossSection) f(section);
     section->updateReferences(line);
-    // Each view of the line: the legacy no-code entry's style and labels.
+    // Each view of the line: the entry of the view's own style set for the
+    // section's name, else the legacy no-code entry, gives its style and
+    // labels; a view with its own style set overrides both.
     for (int v = 0; v < line->viewCount(); ++v) {
       KxRsCrossSectionOverride* o = section->override(line->viewAt(v));
-      if (o == nullptr || noCode == nullptr) continue;
-      o->setStyleId(noCode->objectStyleId());
-      o->labelSet().removeAll();
-      CvLabels(o->labelSet(), noCode);
+      if (o == nullptr) continue;
+      KxDbSectionView* view = nullptr;
+      if (zcdbOpenObject(view, line->viewAt(v), ZcDb::kForRead) != Zcad::eOk) continue;
+      const KxRsSectionStyleSetCode* entry2 = view->sectionStyleSet().surfaceAt(surface->name);
+      if (entry2 == nullptr) entry2 = noCode;
+      if (entry2 != nullptr) {
+        o->setStyleId(entry2->objectStyleId());
+        o->labelSet().removeAll();
+        CvLabels(o->labelSet(), entry2);
+        if (view->overrideStyleSet() != 0) {
+          o->setOverrideStyle(1);
+          o->setOverrideLabelSet(1);
+          if (entry2->visibility() == 0) o->setDrawSection(0);
+        }
+      }
+      view->close();
     }
     section->close();
   }
@@ -254,6 +268,13 @@ int KxScObjectsApp::convertOldSections(ZcDbDatabase* db) {
         }
         object->close();
       }
+    }
+    // Each view clips to the line's section its clip surface names.
+    for (int v = 0; v < line->viewCount(); ++v) {
+      KxDbSectionView* view = nullptr;
+      if (zcdbOpenObject(view, line->viewAt(v), ZcDb::kForWrite) != Zcad::eOk) continue;
+      view->setClipSection(line->sectionAtName(view->clipSurface()));
+      view->close();
     }
     line->close();
     if (zcdbOpenObject(container, containerId, ZcDb::kForRead) == Zcad::eOk) {

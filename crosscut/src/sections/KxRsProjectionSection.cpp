@@ -6,6 +6,7 @@
 #include "KxDbCrossSection.h"
 #include "KxDbSampleLine.h"
 #include "KxDbSectionView.h"
+#include "KxRsSectionViewProjectionSet.h"
 #include "KxScHooks.h"
 #include "KxScTypes.h"
 
@@ -105,6 +106,35 @@ void KxRsProjectionSection::removePointAt(int index) {
   m_points.erase(m_points.begin() + index);
 }
 void KxRsProjectionSection::removePointALL() { m_points.clear(); }
+
+int KxRsProjectionSection::setFromOldProjection(const KxRsSectionViewProjection* old) {
+  if (old == nullptr) return 0;
+  KxRsProjectionSource& s = *m_source;
+  s.setName(old->name());
+  s.setDescription(old->description());
+  s.setProjectionEntityId(old->projectionEntityId());
+  s.setObjectType(old->objectType());
+  s.setObjectName(old->objectName());
+  s.setElevationType(old->elevationType());
+  s.setElevationObjectName(old->elevationSurface());
+  s.setElevationDelta(old->elevationDelta());
+  s.setSemanticMaterial(old->semanticMaterial());
+  s.setSemanticDiameter(old->semanticDiameter());
+  s.setSemanticCount(old->semanticCount());
+  s.setSemanticNote(old->semanticNote());
+  // A name another projection of the line holds gets the next free one.
+  const CString name = old->name();
+  KxDbSampleLine* line = ownerSampleLine();
+  m_name = line != nullptr && m_name.CompareNoCase(name) != 0 && line->projectionSet().contains(name) != 0
+               ? line->projectionSet().nextName(name)
+               : name;
+  m_description = old->description();
+  // The old point already carries its shift: it is not shifted again.
+  m_points.assign(1, ZcGePoint2d(old->offset(), old->elevation()));
+  m_shiftPending = false;
+  m_pointLabelStyleId = old->labelStyleId();
+  return updateProjection();
+}
 
 // --- filing ---
 

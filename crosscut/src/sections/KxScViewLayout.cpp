@@ -8,6 +8,8 @@
 #include "KxDbSampleLine.h"
 #include "KxDbSections.h"
 #include "KxDbSectionView.h"
+#include "KxDbSectionViewBandSet.h"
+#include "KxDbSectionViewBandStyle.h"
 
 #include <KxDbAlignment.h>
 #include <appearance/KxStStationEquations.h>
@@ -56,6 +58,30 @@ KxScBandSection kxscBandSection(const KxDbCrossSection* section) {
   return band;
 }
 
+namespace {
+
+// The frame with its bands and the title blocks their styles draw left of
+// them, so that laid-out views keep their title blocks apart too.
+ZcGeBoundBlock2d VlFullExtents(KxDbSectionView* view) {
+  const ZcGeBoundBlock2d box = view->acadBoundFull();
+  ZcGePoint2d lo = box.getMinPoint();
+  const ZcGePoint2d hi = box.getMaxPoint();
+  const KxDbSectionViewBandSet& bands = view->bandSet();
+  for (unsigned short location : {0, 1})
+    for (int i = 0; i < bands.count(location); ++i) {
+      const KxRsSectionViewBand* band = bands.at(i, location);
+      KxDbSectionViewBandStyle* style = nullptr;
+      if (band == nullptr || band->style().isNull() ||
+          zcdbOpenObject(style, band->style(), ZcDb::kForRead) != Zcad::eOk || style == nullptr)
+        continue;
+      lo.x = std::min(lo.x, band->acadBound().getMinPoint().x - style->titleOffset() - style->titleWidth());
+      style->close();
+    }
+  return ZcGeBoundBlock2d(lo, hi);
+}
+
+}  // namespace
+
 void KxDbGroupPlotStyle::plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint2d& base,
                                    KxDbAlignment* givenAlignment) const {
   assertReadEnabled();
@@ -84,7 +110,7 @@ void KxDbGroupPlotStyle::plotViews(const ZcDbObjectIdArray& ids, const ZcGePoint
     }
     LayoutCell cell;
     cell.viewId = ids[i];
-    const ZcGeBoundBlock2d extents = useBandBound() != 0 ? view->acadBoundFull() : view->acadBound();
+    const ZcGeBoundBlock2d extents = useBandBound() != 0 ? VlFullExtents(view) : view->acadBound();
     const ZcGePoint2d lo = extents.getMinPoint(), hi = extents.getMaxPoint();
     cell.width = std::abs(hi.x - lo.x);
     cell.height = std::abs(hi.y - lo.y);

@@ -7,6 +7,8 @@
 #include "KxDbSampleGroup.h"
 #include "KxDbSection.h"
 #include "KxDbSectionStyleSet.h"
+#include "KxDbSectionView.h"
+#include "KxRsCrossSectionOverride.h"
 #include "KxScObjectsApp.h"
 
 #include <appearance/KxDbTreeNode.h>
@@ -62,10 +64,20 @@ TEST_F(Conversion, AnOlderDrawingConvertsOnce) {
     s->name = name;
     if (std::wstring(name) == L"Проект") s->codes.Add(CString(L"Ось"));
   }
+  // The legacy no-code entry's style (any object tells it apart).
+  ASSERT_NE(legacy->styleSet().surfaceCodeNoCodes(), nullptr);
+  legacy->styleSet().surfaceCodeNoCodes()->setObjectStyleId(alignmentId);
   const ZcDbObjectId legacyId = Append(legacy);
+  // A view of the line clipped to an object that is no section of it: its
+  // clip surface names none, so it clips to nothing after the conversion.
+  auto* view = new KxDbSectionView();
+  view->setSampleLineId(withLegacy);
+  view->setClipSection(legacyId);
+  const ZcDbObjectId viewId = Append(view);
   {
     Opened<KxDbSampleLine> line(withLegacy, ZcDb::kForWrite);
     line->sectionAppend(legacyId);
+    line->viewAppend(viewId);
   }
 
   EXPECT_EQ(KxScObjectsApp::convertOldSections(db), 1);
@@ -104,6 +116,16 @@ TEST_F(Conversion, AnOlderDrawingConvertsOnce) {
     EXPECT_EQ(design->pointAt(1)->code(), CString(L"ОСЬ"));
     Opened<KxDbCrossSection> first(line->sectionAt(1));
     EXPECT_EQ(first->sourceId(), design->sourceId());
+    // Each section has its override for the view, with the style the
+    // legacy no-code entry gives (the view has no style set of its own).
+    const KxRsCrossSectionOverride* o = ground->override(viewId);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(o->overrideStyle(), 0);
+    EXPECT_EQ(o->styleId(), alignmentId);
+  }
+  {
+    Opened<KxDbSectionView> converted(viewId);
+    EXPECT_TRUE(converted->clipSection().isNull());
   }
   // A second run finds nothing to convert.
   EXPECT_EQ(KxScObjectsApp::convertOldSections(db), 0);

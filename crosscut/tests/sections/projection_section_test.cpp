@@ -7,6 +7,7 @@
 #include "KxDbCrossSectionSource.h"
 #include "KxDbSectionView.h"
 #include "KxRsProjectionSection.h"
+#include "KxRsSectionViewProjectionSet.h"
 #include "KxScHooks.h"
 
 #include <KxDbNet.h>
@@ -205,6 +206,57 @@ TEST_F(ProjectionSection, HandPlacedPointsAreShiftedOnce) {
   copy.setOwnerDbObject(line.object);
   copy.updateProjections();
   EXPECT_NEAR(copy.at(0)->pointAt(0).y, 11.0, 1e-12);
+}
+
+// A section view's projection record of an older drawing taken into the
+// line: every field of the record, then the point again from the object.
+TEST_F(ProjectionSection, AnOldViewProjectionBecomesALineProjection) {
+  const ZcDbObjectId point = HostPoint(50, 5, 7);
+  Opened<KxDbSampleLine> line(lineId, ZcDb::kForWrite);
+  KxRsSectionViewProjection old(0, 0);  // a stale point: the object gives it again
+  old.setName(CString(L"Колодец"));
+  old.setDescription(CString(L"К-3"));
+  old.setProjectionEntityId(point);
+  old.setElevationType(KxSt::kProjectionElevationObject);
+  old.setElevationDelta(0.5);
+  old.setElevationSurface(CString(L"Земля"));
+  old.setSemanticMaterial(CString(L"Бетон"));
+  old.setSemanticDiameter(1.5);
+  old.setSemanticCount(2);
+  old.setSemanticNote(CString(L"старый"));
+  const ZcDbObjectId labelStyle = Append(new ZcDbPoint());
+  old.setLabelStyleId(labelStyle);
+  auto* projection = new KxRsProjectionSection();
+  line->projectionSet().append(projection);
+  ASSERT_EQ(projection->setFromOldProjection(&old), 1);
+  EXPECT_EQ(projection->name(), CString(L"Колодец"));
+  EXPECT_EQ(projection->description(), CString(L"К-3"));
+  EXPECT_EQ(projection->pointLabelStyleId(), labelStyle);
+  const KxRsProjectionSource* s = projection->source();
+  EXPECT_EQ(s->name(), CString(L"Колодец"));
+  EXPECT_EQ(s->projectionEntityId(), point);
+  EXPECT_EQ(s->objectType(), old.objectType());
+  EXPECT_EQ(s->objectType(), static_cast<int>(KxSt::kProjectionPlatformPoint));
+  EXPECT_EQ(s->objectName(), old.objectName());
+  EXPECT_EQ(s->elevationObjectName(), CString(L"Земля"));
+  EXPECT_DOUBLE_EQ(s->elevationDelta(), 0.5);
+  EXPECT_EQ(s->semanticMaterial(), CString(L"Бетон"));
+  EXPECT_DOUBLE_EQ(s->semanticDiameter(), 1.5);
+  EXPECT_EQ(s->semanticCount(), 2);
+  EXPECT_EQ(s->semanticNote(), CString(L"старый"));
+  ASSERT_EQ(projection->pointCount(), 1);
+  EXPECT_TRUE(projection->pointAt(0).isEqualTo(ZcGePoint2d(-5, 7.5)));
+
+  // A hand-placed old point stays where it was placed, not shifted again.
+  KxRsSectionViewProjection placed(3, 10);
+  placed.setElevationType(KxSt::kProjectionElevationObject);
+  placed.setElevationDelta(1.0);
+  auto* own = new KxRsProjectionSection();
+  line->projectionSet().append(own);
+  ASSERT_EQ(own->setFromOldProjection(&placed), 1);
+  ASSERT_EQ(own->pointCount(), 1);
+  EXPECT_TRUE(own->pointAt(0).isEqualTo(ZcGePoint2d(3, 10)));
+  EXPECT_EQ(own->setFromOldProjection(nullptr), 0);
 }
 
 // A set of two projections, one with points, a source with every field.

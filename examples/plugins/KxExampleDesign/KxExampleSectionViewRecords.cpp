@@ -2,6 +2,7 @@
 #include "KxExampleSupport.h"
 
 #include <KxDbCrossSection.h>
+#include <KxDbGroupPlotStyle.h>
 #include <KxDbNet.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSectionView.h>
@@ -49,6 +50,17 @@ void SectionViewRecordsCommand() {
       continue;
     }
     view->bandSet().createDefault();
+    // The data band labels the ground and the design: the line's first two
+    // sections by name.
+    if (KxRsSectionViewBand* band = view->bandSet().bandBottomFirst(); band != nullptr) {
+      for (int k = 0; k < 2 && k < line->sectionCount(); ++k) {
+        KxDbCrossSection* section = line->section(k, ZcDb::kForRead);
+        if (section == nullptr) continue;
+        if (k == 0) band->setSectionCode1(section->name());
+        else band->setSectionCode2(section->name());
+        section->close();
+      }
+    }
     KxScStyleManager* styles = kxscStyleManager();
     auto standard = [styles, db](KxSc::StyleType type) {
       return styles != nullptr ? styles->styleStandard(type, db) : ZcDbObjectId::kNull;
@@ -93,6 +105,15 @@ void SectionViewRecordsCommand() {
       view->labelSet().append(labelId);
     }
     view->close();
+  }
+  // Laid out in a row by the drawing's group plot style, bands and their
+  // title blocks included, so that no view's band reaches its neighbour.
+  KxDbGroupPlotStyle* plot = nullptr;
+  if (kxscStyleManager() != nullptr &&
+      zcdbOpenObject(plot, kxscStyleManager()->styleStandard(KxSc::kViewGroupPlotStyle, db), ZcDb::kForRead) ==
+          Zcad::eOk) {
+    plot->plotViews(views, ZcGePoint2d(-100.0, -480.0), nullptr);
+    plot->close();
   }
   Say(L"KXDEMOSECTIONVIEWRECORDS: " + std::to_wstring(views.length()) + L" section views given bands and records.");
 }
