@@ -131,8 +131,9 @@ TEST_F(ViewWiring, BandsLabelTheElevationsOfTheNamedSections) {
     view->bandSet().bandBottomAt(0)->setSectionCode2(CString());
   }
   for (const kxp::RecordedCall& call : Draw())
-    if (!call.points.empty() && call.points[0].y < 50)
+    if (!call.points.empty() && call.points[0].y < 50) {
       EXPECT_NE(std::wcstod(call.text.c_str(), nullptr), 102.0) << "a ground elevation without its section";
+    }
 }
 
 TEST_F(ViewWiring, ABandWhoseStyleDoesNotOpenDrawsNothing) {
