@@ -7,6 +7,7 @@
 #include "KxDbSectionView.h"
 #include "KxRsCrossSectionPoint.h"
 
+#include "KxScGripCallbacks.h"
 #include <appearance/KxGeIntersection.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
@@ -72,6 +73,7 @@ Zcad::ErrorStatus KxDbCrossSection::getGripPoints(ZcDbGripDataPtrArray& grips, d
       grip->setGripPoint(view->transToAcad(at, 0));
       grip->setAppData(record);
       grip->setWorldDraw(&CsgGripDraw);
+      kxsc::InstallPlainGripCallbacks(grip);
       grips.append(grip);
     }
     view->close();
@@ -105,6 +107,7 @@ Zcad::ErrorStatus KxDbCrossSection::getGripPointsAtSubentPath(const ZcDbFullSube
     grip->setGripPoint(view->transToAcad(at, 0));
     grip->setAppData(record);
     grip->setWorldDraw(&CsgGripDraw);
+    kxsc::InstallPlainGripCallbacks(grip);
     grips.append(grip);
   }
   view->close();

@@ -10,6 +10,7 @@
 #include "KxScHooks.h"
 #include "KxScTypes.h"
 
+#include "KxScGripCallbacks.h"
 #include <appearance/KxStPlacement.h>
 #include <db/BlockTable.h>
 #include <db/Database.h>
@@ -55,6 +56,7 @@ void SvgHandOut(ZcArray<KxDbSectionView::GripRecord*>& list, ZcDbGripDataPtrArra
   grip->setGripPoint(at);
   grip->setAppData(record);
   grip->setWorldDraw(&SvgGripDraw);
+  kxsc::InstallPlainGripCallbacks(grip);
   grips.append(grip);
 }
 

@@ -245,6 +245,19 @@ TEST_F(CrossSectionGrips, ManualPointsInsideEachFrameMoveInTheirViewAndSortOnce)
   EXPECT_EQ(third->viewIndex, 1);
   EXPECT_EQ(third->pointIndex, 2);
   EXPECT_TRUE(grips[5]->gripPoint().isEqualTo(ZcGePoint3d(100 + 2 * 10, 10, 0)));
+  // Hot-grip, hover and right-click answer success and hand the editing to
+  // the host; no tool tip; not a new-style right-click handler.
+  for (int i = 0; i < grips.length(); ++i) {
+    ZcDbGripData* g = grips[i];
+    ASSERT_NE(g->hotGripFunc(), nullptr);
+    ASSERT_NE(g->hoverFunc(), nullptr);
+    ASSERT_NE(g->rtClk(), nullptr);
+    EXPECT_EQ(g->hotGripFunc()(g, designId, 0), ZcDbGripOperations::eOk);
+    EXPECT_EQ(g->hoverFunc()(g, designId, 0), ZcDbGripOperations::eOk);
+    ASSERT_NE(g->toolTipFunc(), nullptr);
+    EXPECT_EQ(g->toolTipFunc()(g), nullptr);
+    EXPECT_EQ(g->bitFlags() & ZcDbGripOperations::kRtClkHandlerNew, 0u);
+  }
 
   auto move = [&](std::initializer_list<int> which, const ZcGeVector3d& by, bool subentity) {
     ZcDbVoidPtrArray data;
