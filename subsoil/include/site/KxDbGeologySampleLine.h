@@ -63,6 +63,10 @@ public:
   void viewGetObjectIdArray(ZcDbObjectIdArray& ids) const;
   int viewIsNameExist(const CString& name) const;
   CString viewNextName(const CString& name) const;
+  // Asks every listed view to redraw.
+  void viewUpdateAll();
+  // The listed section views for kind 7; true when there are any.
+  int getChildObjects(long kind, ZcDbObjectIdArray& ids) const override;
 
   // Borehole ids of a record of the older layout, for its conversion.
   const ZcDbObjectIdArray& legacyBoreholeIds() const { return m_legacyBoreholes; }
@@ -71,6 +75,10 @@ public:
   bool worldDraw(ZcGiWorldDraw* draw) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  // No grips: the line follows its boreholes, not the pointer.
+  Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& gripPoints, ZcDbIntArray& osnapModes,
+                                  ZcDbIntArray& geomIds) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
   Zcad::ErrorStatus subErase(bool erasing) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

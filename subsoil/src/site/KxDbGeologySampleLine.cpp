@@ -239,6 +239,29 @@ void KxDbGeologySampleLine::viewGetObjectIdArray(ZcDbObjectIdArray& ids) const {
   assertReadEnabled();
   ids = m_views;
 }
+void KxDbGeologySampleLine::viewUpdateAll() {
+  assertReadEnabled();
+  for (int i = 0; i < m_views.length(); ++i) {
+    ZcDbEntity* view = nullptr;
+    if (zcdbOpenObject(view, m_views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    view->recordGraphicsModified(true);
+    view->close();
+  }
+}
+int KxDbGeologySampleLine::getChildObjects(long kind, ZcDbObjectIdArray& ids) const {
+  assertReadEnabled();
+  ids.setLogicalLength(0);
+  if (kind == 7) ids = m_views;
+  return ids.isEmpty() ? 0 : 1;
+}
+Zcad::ErrorStatus KxDbGeologySampleLine::getGripPoints(ZcGePoint3dArray&, ZcDbIntArray&, ZcDbIntArray&) const {
+  assertReadEnabled();
+  return Zcad::eOk;
+}
+Zcad::ErrorStatus KxDbGeologySampleLine::moveGripPointsAt(const ZcDbIntArray&, const ZcGeVector3d&) {
+  assertWriteEnabled();
+  return Zcad::eOk;
+}
 int KxDbGeologySampleLine::viewIsNameExist(const CString& text) const {
   assertReadEnabled();
   for (int i = 0; i < m_views.length(); ++i) {

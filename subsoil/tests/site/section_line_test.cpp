@@ -111,6 +111,42 @@ TEST_F(GeologySectionLines, LineRunsThroughTheListedBoreholesInOrder) {
   line->close();
 }
 
+TEST_F(GeologySectionLines, HandsOutItsViewsAndHasNoGrips) {
+  const ZcDbObjectId b1 = Hole(0), b2 = Hole(10);
+  ZcDbObjectIdArray order;
+  order.append(b1);
+  order.append(b2);
+  MakeLine(order);
+  // Stand-in views: any entities do, the line keeps only their ids.
+  const ZcDbObjectId v1 = Hole(50), v2 = Hole(60);
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId, ZcDb::kForWrite);
+  ZcDbObjectIdArray ids;
+  ids.append(b1);
+  EXPECT_EQ(line->getChildObjects(7, ids), 0);
+  EXPECT_TRUE(ids.isEmpty());
+  line->viewAppend(v1);
+  line->viewAppend(v2);
+  line->viewAppend(ZcDbObjectId::kNull);
+  line->viewUpdateAll();  // a null id is passed over
+  EXPECT_EQ(line->getChildObjects(7, ids), 1);
+  ASSERT_EQ(ids.length(), 3);
+  EXPECT_EQ(ids[0], v1);
+  EXPECT_EQ(ids[1], v2);
+  EXPECT_EQ(line->getChildObjects(6, ids), 0);
+  EXPECT_TRUE(ids.isEmpty());
+
+  ZcGePoint3dArray grips;
+  ZcDbIntArray snaps, geom;
+  EXPECT_EQ(line->getGripPoints(grips, snaps, geom), Zcad::eOk);
+  EXPECT_TRUE(grips.isEmpty());
+  ZcDbIntArray first;
+  first.append(0);
+  EXPECT_EQ(line->moveGripPointsAt(first, ZcGeVector3d(5, 5, 0)), Zcad::eOk);
+  EXPECT_EQ(line->startPoint(), ZcGePoint2d(0, 0));
+  EXPECT_EQ(line->endPoint(), ZcGePoint2d(10, 0));
+  line->close();
+}
+
 TEST_F(GeologySectionLines, BoreholesStandOnTheGroundLine) {
   const ZcDbObjectId a = Hole(0, 12.0), b = Hole(50, 30.0), c = Hole(250, 7.0);
   ZcDbObjectIdArray order;
