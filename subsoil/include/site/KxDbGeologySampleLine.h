@@ -14,6 +14,11 @@
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>
 
+class COleVariant;
+class KxDbLabelStyle;
+class KxRsLabelEntity;
+class KxStValue;
+
 class KxDbGeologySampleLine : public KxDbStyleEntity {
 public:
   ZCRX_DECLARE_MEMBERS(KxDbGeologySampleLine);
@@ -68,6 +73,14 @@ public:
   // The listed section views for kind 7; true when there are any.
   int getChildObjects(long kind, ZcDbObjectIdArray& ids) const override;
 
+  // Label feature data: answers for the line whose label is being drawn.
+  static void connectToLabelStyleLine(KxDbLabelStyle* style);
+  static void disconnectFromLabelStyle(KxDbLabelStyle* style);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* component);
+  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
+  static constexpr long gsMarkerLabel = -2147483647L - 1;
+
   // Borehole ids of a record of the older layout, for its conversion.
   const ZcDbObjectIdArray& legacyBoreholeIds() const { return m_legacyBoreholes; }
   int legacyRecalculate() const { return m_legacyRecalculate; }
@@ -85,6 +98,7 @@ public:
 
 private:
   void copyVertices(const ZcDbPolyline& from);
+  void drawLabel(ZcGiWorldDraw* draw) const;
 
   ZcDbObjectId m_siteId;
   ZcDbPolyline m_polyline;

@@ -7,7 +7,12 @@
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxRsLabel.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
+#include <mfc/Variant.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
@@ -314,7 +319,101 @@ bool KxDbGeologySampleLine::worldDraw(ZcGiWorldDraw* draw) {
     SlDrawTick(draw, SlVertex(m_polyline, n - 1), SlVertex(m_polyline, n - 2), s);
   }
   style->close();
+  drawLabel(draw);
   return true;
+}
+
+namespace {
+// The line whose label is being drawn, and the location code asked last:
+// the label callbacks are plain functions.
+const KxDbGeologySampleLine*& SlLabelled() {
+  static const KxDbGeologySampleLine* line = nullptr;
+  return line;
+}
+unsigned long& SlLastLocation() {
+  static unsigned long code = static_cast<unsigned long>(-1);
+  return code;
+}
+}  // namespace
+
+void KxDbGeologySampleLine::drawLabel(ZcGiWorldDraw* draw) const {
+  if (m_labelStyleId.isNull()) return;
+  // A label style that cannot be opened gives no label.
+  KxDbLabelStyle* style = nullptr;
+  if (zcdbOpenObject(style, m_labelStyleId, ZcDb::kForRead) != Zcad::eOk) return;
+  SlLabelled() = this;
+  if (style->visibility().value() == 1) {
+    connectToLabelStyleLine(style);
+    draw->subEntityTraits().setSelectionMarker(gsMarkerLabel);
+    KxRsLabel label(const_cast<KxDbGeologySampleLine*>(this));
+    label.drawLabel(draw, style, const_cast<KxDbGeologySampleLine*>(this));
+    disconnectFromLabelStyle(style);
+  }
+  style->close();
+}
+
+void KxDbGeologySampleLine::connectToLabelStyleLine(KxDbLabelStyle* style) {
+  if (style == nullptr) return;
+  KxStFeatureData& data = style->featureData();
+  data.removeAll();
+  data.setFeatureGetLocationFunc(&KxDbGeologySampleLine::layout_FeatureGetLocation);
+  data.setFeatureGetValueFunc(&KxDbGeologySampleLine::layout_FeatureGetValue);
+  data.setFeatureGetDirectionFunc(&KxDbGeologySampleLine::layout_FeatureGetDirection);
+  const std::pair<int, const wchar_t*> values[] = {{1, L"Название линии разреза"},
+                                                   {1, L"Описание линии разреза"},
+                                                   {3, L"Длина линии разреза"},
+                                                   {1, L"Первая часть названия"},
+                                                   {1, L"Вторая часть названия"}};
+  for (const auto& [type, name] : values)
+    data.valueAppend(kxstDefaultValue(static_cast<KxSt::ValueType>(type), name, nullptr), 1, 0, 0);
+  const std::pair<unsigned long, const wchar_t*> locations[] = {{30, L"Начало"}, {31, L"Середина"}, {32, L"Конец"}};
+  for (const auto& [code, name] : locations) data.locationAppend(CString(name), code, 0);
+}
+
+void KxDbGeologySampleLine::disconnectFromLabelStyle(KxDbLabelStyle* style) {
+  if (style != nullptr) style->disconnectFeatureData();
+}
+
+int KxDbGeologySampleLine::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
+  const KxDbGeologySampleLine* line = SlLabelled();
+  if (line == nullptr) return 0;
+  if (name == L"Название линии разреза") {
+    value = COleVariant(line->name());
+  } else if (name == L"Описание линии разреза") {
+    value = COleVariant(line->description());
+  } else if (name == L"Длина линии разреза") {
+    value = COleVariant(line->length());
+  } else if (name == L"Первая часть названия" || name == L"Вторая часть названия") {
+    CString first = line->name(), second = line->name();
+    line->splitName(first, second);
+    value = COleVariant(name == L"Первая часть названия" ? first : second);
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+int KxDbGeologySampleLine::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point,
+                                                     const KxRsLabelEntity*) {
+  const KxDbGeologySampleLine* line = SlLabelled();
+  if (line == nullptr) return 0;
+  SlLastLocation() = code;
+  if (code == 30) point = line->startPoint();
+  else if (code == 31) point = line->middlePoint();
+  else if (code == 32) point = line->endPoint();
+  return 1;
+}
+
+int KxDbGeologySampleLine::layout_FeatureGetDirection(ZcGeVector2d& direction) {
+  const KxDbGeologySampleLine* line = SlLabelled();
+  if (line == nullptr) return 0;
+  switch (SlLastLocation()) {
+    case 30: direction = line->startDirection(); break;
+    case 31: direction = line->middleDirection(); break;
+    case 32: direction = line->endDirection(); break;
+    default: direction = ZcGeVector2d::kXAxis; break;
+  }
+  return 1;
 }
 
 Zcad::ErrorStatus KxDbGeologySampleLine::getGeomExtents(ZcDbExtents& extents) const {

@@ -8,7 +8,9 @@
 #include "KxDbGeologySampleLine.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <mfc/Variant.h>
 #include <db/DwgFiler.h>
 #include <gi/RecordingDraw.h>
 
@@ -144,6 +146,57 @@ TEST_F(GeologySectionLines, HandsOutItsViewsAndHasNoGrips) {
   EXPECT_EQ(line->moveGripPointsAt(first, ZcGeVector3d(5, 5, 0)), Zcad::eOk);
   EXPECT_EQ(line->startPoint(), ZcGePoint2d(0, 0));
   EXPECT_EQ(line->endPoint(), ZcGePoint2d(10, 0));
+  line->close();
+}
+
+TEST_F(GeologySectionLines, LabelAnswersWithTheLinesNamePartsEndsAndLength) {
+  ZcDbObjectIdArray order;
+  order.append(Hole(0));
+  order.append(Hole(1));
+  order.append(Hole(101));
+  MakeLine(order);
+  const ZcDbObjectId labelStyle = Add(new KxDbLabelStyle());
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId, ZcDb::kForWrite);
+  line->setLabelStyleId(labelStyle);
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(line->worldDraw(&rec));
+  COleVariant value;
+  const struct {
+    const wchar_t* name;
+    const wchar_t* text;
+  } texts[] = {{L"Название линии разреза", L"I-II"}, {L"Первая часть названия", L"I"}, {L"Вторая часть названия", L"II"}};
+  for (const auto& t : texts) {
+    ASSERT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(t.name), value, nullptr), 1) << t.text;
+    EXPECT_EQ(CString(value.bstrVal), CString(t.text));
+  }
+  ASSERT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(L"Длина линии разреза"), value, nullptr), 1);
+  EXPECT_DOUBLE_EQ(value.dblVal, 101.0);
+  EXPECT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(L"Длина"), value, nullptr), 0);
+  // Each end answers its point, and the direction follows the code asked last.
+  const struct {
+    unsigned long code;
+    ZcGePoint2d point;
+    ZcGeVector2d direction;
+  } ends[] = {{30, {0, 0}, {1, 0}}, {32, {101, 0}, {100, 0}}, {31, {1, 0}, {0, 0}}, {40, {-7, -7}, {1, 0}}};
+  for (const auto& e : ends) {
+    ZcGePoint2d p(-7, -7);
+    EXPECT_EQ(KxDbGeologySampleLine::layout_FeatureGetLocation(e.code, p, nullptr), 1);
+    EXPECT_EQ(p, e.point) << e.code;
+    ZcGeVector2d d;
+    EXPECT_EQ(KxDbGeologySampleLine::layout_FeatureGetDirection(d), 1);
+    if (e.code != 31) {
+      EXPECT_TRUE(d.isEqualTo(e.direction)) << e.code;
+    }
+  }
+  // Without a dash both parts are the whole name.
+  line->setName(CString(L"Разрез"));
+  ASSERT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(L"Вторая часть названия"), value, nullptr), 1);
+  EXPECT_EQ(CString(value.bstrVal), CString(L"Разрез"));
+  // A label style that cannot be opened: the line draws, no stop.
+  line->setLabelStyleId(site);
+  kxp::RecordingDraw noLabel;
+  EXPECT_TRUE(line->worldDraw(&noLabel));
+  EXPECT_GT(noLabel.count(kxp::GiCall::Polyline), 0);
   line->close();
 }
 
