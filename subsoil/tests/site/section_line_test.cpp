@@ -207,6 +207,10 @@ TEST_F(GeologySectionLines, BoreholesStandOnTheGroundLine) {
   order.append(b);
   order.append(c);
   MakeLine(order);
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId, ZcDb::kForWrite);
+  line->setDescription(CString(L"По оси"));
+  line->viewAppend(c);  // a stand-in view
+  line->close();
   KxDbGeologyExtendedData* data = Open<KxDbGeologyExtendedData>(dataId, ZcDb::kForWrite);
   EXPECT_EQ(data->sampleObjectType(), 0);
   // No surface: no ground line, the mouths stand as they are.
@@ -223,6 +227,13 @@ TEST_F(GeologySectionLines, BoreholesStandOnTheGroundLine) {
   EXPECT_DOUBLE_EQ(data->boreholeElevation(1, 1), 30.0);
   for (const int index : {-1, 3}) EXPECT_EQ(data->boreholePosition(index, 0), ZcGePoint3d(-1e20, -1e20, 0)) << index;
   EXPECT_EQ(data->sampleObjectName(), CString(L"I-II"));
+  EXPECT_EQ(data->sampleObjectDescription(), CString(L"По оси"));
+  ZcDbObjectIdArray views;
+  views.append(a);
+  EXPECT_EQ(data->sampleObjectViewArray(views), 1);
+  ASSERT_EQ(views.length(), 1);
+  EXPECT_EQ(views[0], c);
+  EXPECT_EQ(data->elevationAt(), 0.0);
   data->boreholeAppend(a);
   EXPECT_EQ(data->boreholeFind(a), 0);
   data->close();
