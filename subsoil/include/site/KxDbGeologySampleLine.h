@@ -13,6 +13,7 @@
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
 
 class COleVariant;
 class KxDbLabelStyle;
@@ -99,6 +100,7 @@ public:
 private:
   void copyVertices(const ZcDbPolyline& from);
   void drawLabel(ZcGiWorldDraw* draw) const;
+  friend class KxRsGeologySamplePoint;
 
   ZcDbObjectId m_siteId;
   ZcDbPolyline m_polyline;
@@ -140,4 +142,38 @@ public:
 private:
   KxRsDisplayStyle* component(ZcGiWorldDraw* draw, int index) const;
   double m_stroke = 10.0;
+};
+
+// A vertex record of the older section line layout: a borehole (type 0), a
+// free point (type 1) or a point with its own elevation (type 2). Lines no
+// longer make them; their reader still reads the stored records.
+class KxRsGeologySamplePoint : public KxRsObject {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+  explicit KxRsGeologySamplePoint(ZcDbObject* owner = nullptr);
+  KxRsGeologySamplePoint(const KxRsGeologySamplePoint& other) = default;
+  KxRsGeologySamplePoint& operator=(const KxRsGeologySamplePoint& other) = default;
+  ~KxRsGeologySamplePoint() override;
+
+  KxDbGeologySampleLine* ownerSampleLine() const;
+  int type() const;
+  ZcDbObjectId boreholeId() const;
+  void setBoreholeId(const ZcDbObjectId& id);
+  ZcGePoint2d coordinate() const;
+  void setCoordinate(const ZcGePoint2d& point);
+  double elevation() const;
+  void setElevation(double z);
+  // The point in plan with its elevation; (-1e20, -1e20, 0) when it has none.
+  ZcGePoint3d position() const;
+  // Its distance along the owner line; -1e20 without one.
+  double station() const;
+
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+private:
+  std::uint8_t m_type = 1;
+  ZcDbObjectId m_boreholeId;
+  ZcGePoint2d m_coordinate;
+  double m_elevation = 0.0;
 };

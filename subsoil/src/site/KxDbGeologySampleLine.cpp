@@ -492,22 +492,9 @@ Zcad::ErrorStatus KxDbGeologySampleLine::dwgInFields(ZcDbDwgFiler* filer) {
       if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
       if (!kxst::countFits(in, count, 4)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
       for (std::int32_t i = 0; i < count; ++i) {
-        std::uint32_t recordVersion = 0;
-        if (in->readUInt32(&recordVersion) != Zcad::eOk) return in->filerStatus();
-        if (recordVersion > 1) return Zcad::eMakeMeProxy;
-        if (recordVersion == 0) {
-          m_legacyBoreholes.append(ZcDbObjectId::kNull);
-          continue;
-        }
-        std::uint8_t type = 0;
-        ZcDbHardPointerId borehole;
-        ZcGePoint2d coordinate;
-        double elevation = 0.0;
-        in->readUInt8(&type);
-        in->readHardPointerId(&borehole);
-        in->readPoint2d(&coordinate);
-        if (in->readDouble(&elevation) != Zcad::eOk) return in->filerStatus();
-        m_legacyBoreholes.append(borehole);
+        KxRsGeologySamplePoint vertex;
+        if (const Zcad::ErrorStatus es = vertex.dwgInFields(in); es != Zcad::eOk) return es;
+        m_legacyBoreholes.append(vertex.boreholeId());
       }
       ZcDbHardPointerId section;
       in->readHardPointerId(&section);
@@ -624,4 +611,95 @@ Zcad::ErrorStatus KxDbGeologySampleLineStyle::dwgInFields(ZcDbDwgFiler* filer) {
     }
     return in->filerStatus();
   });
+}
+
+// --- vertex record of the older layout ---
+
+KxRsGeologySamplePoint::KxRsGeologySamplePoint(ZcDbObject* owner) : KxRsObject(owner) {}
+KxRsGeologySamplePoint::~KxRsGeologySamplePoint() = default;
+
+KxDbGeologySampleLine* KxRsGeologySamplePoint::ownerSampleLine() const {
+  return KxDbGeologySampleLine::cast(ownerDbObject());
+}
+int KxRsGeologySamplePoint::type() const {
+  assertReadEnabled();
+  return m_type;
+}
+ZcDbObjectId KxRsGeologySamplePoint::boreholeId() const {
+  assertReadEnabled();
+  return m_boreholeId;
+}
+void KxRsGeologySamplePoint::setBoreholeId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_boreholeId = id;
+  if (m_type == 0)
+    if (KxDbGeologySampleLine* line = ownerSampleLine()) line->updateLine();
+}
+ZcGePoint2d KxRsGeologySamplePoint::coordinate() const {
+  assertReadEnabled();
+  return m_coordinate;
+}
+void KxRsGeologySamplePoint::setCoordinate(const ZcGePoint2d& point) {
+  assertWriteEnabled();
+  m_coordinate = point;
+  if (m_type == 1)
+    if (KxDbGeologySampleLine* line = ownerSampleLine()) line->updateLine();
+}
+double KxRsGeologySamplePoint::elevation() const {
+  assertReadEnabled();
+  return m_elevation;
+}
+void KxRsGeologySamplePoint::setElevation(double z) {
+  assertWriteEnabled();
+  m_elevation = z;
+}
+ZcGePoint3d KxRsGeologySamplePoint::position() const {
+  assertReadEnabled();
+  const ZcGePoint3d none(-1e20, -1e20, 0.0);
+  if (m_type == 1 || m_type == 2) return ZcGePoint3d(m_coordinate.x, m_coordinate.y, m_elevation);
+  if (m_type != 0) return none;
+  KxDbGeologyBorehole* borehole = nullptr;
+  if (zcdbOpenObject(borehole, m_boreholeId, ZcDb::kForRead) != Zcad::eOk) return none;
+  const ZcGePoint3d mouth = borehole->position();
+  borehole->close();
+  return mouth;
+}
+double KxRsGeologySamplePoint::station() const {
+  const KxDbGeologySampleLine* line = ownerSampleLine();
+  if (line == nullptr) return -1e20;
+  const ZcGePoint3d p = position();
+  double distance = 0.0;
+  if (line->m_polyline.getDistAtPoint(ZcGePoint3d(p.x, p.y, 0.0), distance) != Zcad::eOk) return -1e20;
+  return distance;
+}
+
+Zcad::ErrorStatus KxRsGeologySamplePoint::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeUInt8(m_type);
+  filer->writeHardPointerId(ZcDbHardPointerId(m_boreholeId));
+  filer->writePoint2d(m_coordinate);
+  filer->writeDouble(m_elevation);
+  return filer->filerStatus();
+}
+Zcad::ErrorStatus KxRsGeologySamplePoint::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  // Read into locals: a record that fails to read keeps its fields.
+  std::uint8_t type = 1;
+  ZcDbHardPointerId borehole;
+  ZcGePoint2d coordinate;
+  double elevation = 0.0;
+  filer->readUInt8(&type);
+  filer->readHardPointerId(&borehole);
+  filer->readPoint2d(&coordinate);
+  if (filer->readDouble(&elevation) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_type = type;
+  m_boreholeId = borehole;
+  m_coordinate = coordinate;
+  m_elevation = elevation;
+  return Zcad::eOk;
 }

@@ -200,6 +200,68 @@ TEST_F(GeologySectionLines, LabelAnswersWithTheLinesNamePartsEndsAndLength) {
   line->close();
 }
 
+TEST_F(GeologySectionLines, OldVertexRecordsGiveTheirPointsAndStations) {
+  const ZcDbObjectId a = Hole(0, 100), b = Hole(10, 120);
+  ZcDbObjectIdArray order;
+  order.append(a);
+  order.append(b);
+  MakeLine(order);
+  auto bytesOf = [](const KxRsGeologySamplePoint& record) {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    record.dwgOutFields(&f);
+    return f.buffer();
+  };
+  auto readInto = [](KxRsGeologySamplePoint& record, const std::vector<std::uint8_t>& bytes) {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    f.buffer() = bytes;
+    f.rewind();
+    return record.dwgInFields(&f);
+  };
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId, ZcDb::kForWrite);
+  // A borehole vertex (type 0) comes back from its bytes with its owner.
+  KxRsGeologySamplePoint stored;
+  std::vector<std::uint8_t> bytes = bytesOf(stored);
+  bytes[4] = 0;  // the type byte after the version
+  KxRsGeologySamplePoint hole(line);
+  ASSERT_EQ(readInto(hole, bytes), Zcad::eOk);
+  EXPECT_EQ(hole.type(), 0);
+  EXPECT_EQ(hole.position(), ZcGePoint3d(-1e20, -1e20, 0));  // no borehole yet
+  hole.setBoreholeId(b);
+  EXPECT_EQ(hole.position(), ZcGePoint3d(10, 0, 120));
+  EXPECT_NEAR(hole.station(), 10.0, 1e-12);
+  // A free point (the default type) stands at its coordinate and elevation.
+  KxRsGeologySamplePoint free(line);
+  free.setCoordinate(ZcGePoint2d(4, 0));
+  free.setElevation(7.5);
+  KxRsGeologySamplePoint back;
+  ASSERT_EQ(readInto(back, bytesOf(free)), Zcad::eOk);
+  EXPECT_EQ(back.type(), 1);
+  EXPECT_EQ(back.position(), ZcGePoint3d(4, 0, 7.5));
+  EXPECT_EQ(back.station(), -1e20);  // no owner line
+  EXPECT_NEAR(free.station(), 4.0, 1e-12);
+  std::vector<std::uint8_t> later = bytesOf(free);
+  line->close();
+
+  // Version 2 is refused and a damaged record keeps its fields.
+  later[0] = 2;
+  EXPECT_EQ(readInto(back, later), Zcad::eMakeMeProxy);
+  EXPECT_EQ(back.position(), ZcGePoint3d(4, 0, 7.5));
+  KxRsGeologySamplePoint good;
+  good.setCoordinate(ZcGePoint2d(3, 4));
+  good.setElevation(5.0);
+  const auto goodBytes = bytesOf(good);
+  const auto counts = kxp::testing::mutateRecord(goodBytes, 300, 33u, [&](const std::vector<std::uint8_t>& damaged) {
+    KxRsGeologySamplePoint target;
+    const auto clean = bytesOf(target);
+    const Zcad::ErrorStatus es = readInto(target, damaged);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(bytesOf(target), clean);
+    }
+    return es;
+  });
+  EXPECT_GT(counts.second, 0);
+}
+
 TEST_F(GeologySectionLines, BoreholesStandOnTheGroundLine) {
   const ZcDbObjectId a = Hole(0, 12.0), b = Hole(50, 30.0), c = Hole(250, 7.0);
   ZcDbObjectIdArray order;
