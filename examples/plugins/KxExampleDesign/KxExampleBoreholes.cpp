@@ -12,12 +12,17 @@
 #include <KxGoExports.h>
 #include <KxGoObjectManager.h>
 #include <KxGoStyleManager.h>
+#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxDbTreeNode.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxStTemplateFill.h>
+#include <appearance/KxStValue.h>
 
 #include <db/Database.h>
 #include <db/HostApplicationServices.h>
 #include <toolkit/KxUtDatabase.h>
 
+#include <memory>
 #include <string>
 
 namespace {
@@ -26,6 +31,33 @@ using kxexample::Fixed;
 using kxexample::Say;
 
 std::wstring BhText(const CString& text) { return std::wstring(text.GetString()); }
+
+// The section line's label: the first part of its name at its start, the
+// second at its end.
+ZcDbObjectId BhLineLabelStyle(ZcDbDatabase* db) {
+  auto* style = new KxDbLabelStyle();
+  style->setName(CString(L"Разрез"));
+  const std::pair<unsigned long, const wchar_t*> ends[] = {{30, L"Первая часть названия"},
+                                                           {32, L"Вторая часть названия"}};
+  for (const auto& [location, field] : ends) {
+    std::unique_ptr<KxStValue> value(kxstDefaultValue(KxSt::ValueType(1), field));
+    auto* text = new KxRsLabelEntityText();
+    text->setName(CString(field));
+    text->anchorPoint().setValue(static_cast<int>(location));
+    text->contents().setValue(value != nullptr ? value->formatString() : CString());
+    text->height().setValue(10.0);
+    text->offsetY().setValue(6.0);
+    text->attachment().setValue(7);
+    style->layout().append(text);
+  }
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, style) != Zcad::eOk) {
+    delete style;
+    return ZcDbObjectId::kNull;
+  }
+  style->close();
+  return id;
+}
 
 template <class T>
 ZcDbObjectId BhAppend(T* entity, ZcDbDatabase* db) {
@@ -197,6 +229,7 @@ void BoreholesCommand() {
     auto* line = new KxDbGeologySampleLine();
     line->setName(CString(L"I-II"));
     line->setStyleId(styles->createDefault(KxGo::kStyleLineObject, CString(L"Разрез"), db));
+    line->setLabelStyleId(BhLineLabelStyle(db));
     const ZcDbObjectId lineId = BhAppend(line, db);
     if (!lineId.isNull()) {
       line->setGeologySiteId(site);

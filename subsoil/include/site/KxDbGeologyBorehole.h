@@ -17,6 +17,7 @@
 
 #include <vector>
 
+class ZcDbBlockReference;
 class KxDbGeologyBoreholeStyle;
 class KxDbLabelStyle;
 class KxRsLabelEntity;
@@ -188,6 +189,7 @@ private:
   // The marker's anchor box half sizes from the style; false when the size
   // cannot be had.
   bool anchorHalfSizes(const KxDbGeologyBoreholeStyle* style, double& a, double& b) const;
+  void placeMarkerBlock(ZcDbBlockReference& reference, const KxDbGeologyBoreholeStyle* style, bool scaled) const;
   void drawMarker(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeStyle* style);
   void draw3d(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeStyle* style);
   void drawLabel(ZcGiWorldDraw* draw);

@@ -67,6 +67,12 @@ public:
   // Appends the ground line as (station, elevation) points; 1 on success.
   int getSectionProfile(ZcArray<ZcGePoint2d>& points) const;
   CString sampleObjectName() const;
+  CString sampleObjectDescription() const;
+  // The views of the base object, replacing `views`; an unknown kind or a
+  // base that cannot be opened leaves it as it is. 1 when it is not empty.
+  int sampleObjectViewArray(ZcDbObjectIdArray& views) const;
+  // Kept for callers of the old interface: always 0.
+  double elevationAt() const { return 0.0; }
 
   Zcad::ErrorStatus subErase(bool erasing) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;

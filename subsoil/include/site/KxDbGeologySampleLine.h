@@ -13,6 +13,12 @@
 #include <ge/Point2d.h>
 #include <ge/Vector2d.h>
 #include <mfc/CString.h>
+#include <primitives/KxRsObject.h>
+
+class COleVariant;
+class KxDbLabelStyle;
+class KxRsLabelEntity;
+class KxStValue;
 
 class KxDbGeologySampleLine : public KxDbStyleEntity {
 public:
@@ -63,6 +69,18 @@ public:
   void viewGetObjectIdArray(ZcDbObjectIdArray& ids) const;
   int viewIsNameExist(const CString& name) const;
   CString viewNextName(const CString& name) const;
+  // Asks every listed view to redraw.
+  void viewUpdateAll();
+  // The listed section views for kind 7; true when there are any.
+  int getChildObjects(long kind, ZcDbObjectIdArray& ids) const override;
+
+  // Label feature data: answers for the line whose label is being drawn.
+  static void connectToLabelStyleLine(KxDbLabelStyle* style);
+  static void disconnectFromLabelStyle(KxDbLabelStyle* style);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue* format);
+  static int layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point, const KxRsLabelEntity* component);
+  static int layout_FeatureGetDirection(ZcGeVector2d& direction);
+  static constexpr long gsMarkerLabel = -2147483647L - 1;
 
   // Borehole ids of a record of the older layout, for its conversion.
   const ZcDbObjectIdArray& legacyBoreholeIds() const { return m_legacyBoreholes; }
@@ -71,12 +89,18 @@ public:
   bool worldDraw(ZcGiWorldDraw* draw) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;
+  // No grips: the line follows its boreholes, not the pointer.
+  Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& gripPoints, ZcDbIntArray& osnapModes,
+                                  ZcDbIntArray& geomIds) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
   Zcad::ErrorStatus subErase(bool erasing) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
 
 private:
   void copyVertices(const ZcDbPolyline& from);
+  void drawLabel(ZcGiWorldDraw* draw) const;
+  friend class KxRsGeologySamplePoint;
 
   ZcDbObjectId m_siteId;
   ZcDbPolyline m_polyline;
@@ -118,4 +142,38 @@ public:
 private:
   KxRsDisplayStyle* component(ZcGiWorldDraw* draw, int index) const;
   double m_stroke = 10.0;
+};
+
+// A vertex record of the older section line layout: a borehole (type 0), a
+// free point (type 1) or a point with its own elevation (type 2). Lines no
+// longer make them; their reader still reads the stored records.
+class KxRsGeologySamplePoint : public KxRsObject {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+  explicit KxRsGeologySamplePoint(ZcDbObject* owner = nullptr);
+  KxRsGeologySamplePoint(const KxRsGeologySamplePoint& other) = default;
+  KxRsGeologySamplePoint& operator=(const KxRsGeologySamplePoint& other) = default;
+  ~KxRsGeologySamplePoint() override;
+
+  KxDbGeologySampleLine* ownerSampleLine() const;
+  int type() const;
+  ZcDbObjectId boreholeId() const;
+  void setBoreholeId(const ZcDbObjectId& id);
+  ZcGePoint2d coordinate() const;
+  void setCoordinate(const ZcGePoint2d& point);
+  double elevation() const;
+  void setElevation(double z);
+  // The point in plan with its elevation; (-1e20, -1e20, 0) when it has none.
+  ZcGePoint3d position() const;
+  // Its distance along the owner line; -1e20 without one.
+  double station() const;
+
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+private:
+  std::uint8_t m_type = 1;
+  ZcDbObjectId m_boreholeId;
+  ZcGePoint2d m_coordinate;
+  double m_elevation = 0.0;
 };

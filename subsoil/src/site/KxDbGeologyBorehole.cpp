@@ -12,6 +12,7 @@
 #include "KxGoHooks.h"
 
 #include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxStAnnotationDraw.h>
 #include <primitives/KxGiWorldDraw.h>
 #include <appearance/KxRsLabel.h>
 #include <appearance/KxStFeatureData.h>
@@ -19,6 +20,7 @@
 #include <appearance/KxStTemplateFill.h>
 #include <mfc/Variant.h>
 #include <db/DwgFiler.h>
+#include <db/entities/BlockReference.h>
 #include <db/EntityEnums.h>
 #include <ed/CommandLine.h>
 #include "KxAgStationText.h"
@@ -617,15 +619,39 @@ bool KxDbGeologyBorehole::anchorHalfSizes(const KxDbGeologyBoreholeStyle* style,
   return true;
 }
 
+// The style's marker block referenced at the mouth with the marker rotation,
+// scaled by the style's block scale when asked to, else at unit scale.
+void KxDbGeologyBorehole::placeMarkerBlock(ZcDbBlockReference& reference, const KxDbGeologyBoreholeStyle* style,
+                                           bool scaled) const {
+  if (ZcDbDatabase* db = database()) reference.setDatabaseDefaults(db);
+  reference.setPosition(m_position);
+  reference.setBlockTableRecord(style->markerBlock());
+  reference.setRotation(markerRotationWCSAngle(style));
+  const ZcGeScale3d scale = style->markerScale();
+  if (!scaled || reference.setScaleFactors(scale) != Zcad::eOk) reference.setScaleFactors(ZcGeScale3d(1.0, 1.0, 1.0));
+}
+
 void KxDbGeologyBorehole::drawMarker(ZcGiWorldDraw* draw, const KxDbGeologyBoreholeStyle* style) {
   // A fresh box for every borehole: a marker not drawn leaves it on the mouth.
   m_anchorBox = ZcDbExtents(m_position, m_position);
   KxRsDisplayStyle* component = style->displayMarker(draw);
   if (component == nullptr || !component->visibleForDraw(this)) return;
   component->setSubEntityTraits(draw->subEntityTraits(), this);
-  // A block marker is drawn by the outside editing modules' blocks; here the
-  // drawn and point forms are.
-  if (style->markerForm() == 2) return;
+  if (style->markerForm() == 2) {
+    const ZcDbObjectId block = style->markerBlock();
+    if (block.isNull()) return;
+    ZcDbBlockReference reference;
+    placeMarkerBlock(reference, style, style->markerSizeType() == 3);
+    ZcDbExtents extents;
+    if (reference.getGeomExtents(extents) == Zcad::eOk) m_anchorBox = extents;
+    if (draw->isKindOf(KxGiWorldDraw::desc())) {
+      ZcDbVoidPtrArray pieces;
+      if (reference.explode(pieces) == Zcad::eOk) static_cast<KxGiWorldDraw*>(draw)->appendEntities(pieces);
+    } else {
+      kxstDrawBlock(draw, &reference, 0);
+    }
+    return;
+  }
   double a = 0.0, b = 0.0;
   if (anchorHalfSizes(style, a, b))
     m_anchorBox = ZcDbExtents(ZcGePoint3d(m_position.x - a, m_position.y - b, m_position.z - depth()),
@@ -763,6 +789,11 @@ Zcad::ErrorStatus KxDbGeologyBorehole::getGeomExtents(ZcDbExtents& extents) cons
       extents.addPoint(ZcGePoint3d(m_position.x - a, m_position.y - b, m_position.z - depth()));
       extents.addPoint(ZcGePoint3d(m_position.x + a, m_position.y + b, m_position.z));
     }
+  } else if (style->markerForm() == 2 && !style->markerBlock().isNull()) {
+    ZcDbBlockReference reference;
+    placeMarkerBlock(reference, style, true);
+    ZcDbExtents block;
+    if (reference.getGeomExtents(block) == Zcad::eOk) extents.addExt(block);
   }
   style->close();
   return es;

@@ -267,6 +267,36 @@ CString KxDbGeologyExtendedData::sampleObjectName() const {
   return name;
 }
 
+CString KxDbGeologyExtendedData::sampleObjectDescription() const {
+  assertReadEnabled();
+  CString text(L"?????");
+  ZcDbObject* base = nullptr;
+  if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) != Zcad::eOk) return text;
+  if (m_sampleType == 0 || m_sampleType == 2) {
+    if (auto* entity = KxDbStyleEntity::cast(base)) text = entity->description();
+  } else if (m_sampleType == 1) {
+    if (auto* alignment = KxDbAlignment::cast(base)) text = alignment->description();
+  }
+  base->close();
+  return text;
+}
+
+int KxDbGeologyExtendedData::sampleObjectViewArray(ZcDbObjectIdArray& views) const {
+  assertReadEnabled();
+  ZcDbObject* base = nullptr;
+  if (zcdbOpenObject(base, m_sampleObjectId, ZcDb::kForRead) == Zcad::eOk) {
+    if (m_sampleType == 0) {
+      if (auto* line = KxDbGeologySampleLine::cast(base)) line->viewGetObjectIdArray(views);
+    } else if (m_sampleType == 1) {
+      if (auto* alignment = KxDbAlignment::cast(base)) alignment->viewGetObjectIdArray(views);
+    } else if (m_sampleType == 2) {
+      if (auto* sample = KxDbSampleLine::cast(base)) sample->viewGetObjectIdArray(views, 0);
+    }
+    base->close();
+  }
+  return views.isEmpty() ? 0 : 1;
+}
+
 Zcad::ErrorStatus KxDbGeologyExtendedData::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing); es != Zcad::eOk) return es;
   if (isUndoing()) return Zcad::eOk;

@@ -7,7 +7,12 @@
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <appearance/KxRsLabel.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
+#include <mfc/Variant.h>
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
@@ -239,6 +244,29 @@ void KxDbGeologySampleLine::viewGetObjectIdArray(ZcDbObjectIdArray& ids) const {
   assertReadEnabled();
   ids = m_views;
 }
+void KxDbGeologySampleLine::viewUpdateAll() {
+  assertReadEnabled();
+  for (int i = 0; i < m_views.length(); ++i) {
+    ZcDbEntity* view = nullptr;
+    if (zcdbOpenObject(view, m_views[i], ZcDb::kForWrite) != Zcad::eOk) continue;
+    view->recordGraphicsModified(true);
+    view->close();
+  }
+}
+int KxDbGeologySampleLine::getChildObjects(long kind, ZcDbObjectIdArray& ids) const {
+  assertReadEnabled();
+  ids.setLogicalLength(0);
+  if (kind == 7) ids = m_views;
+  return ids.isEmpty() ? 0 : 1;
+}
+Zcad::ErrorStatus KxDbGeologySampleLine::getGripPoints(ZcGePoint3dArray&, ZcDbIntArray&, ZcDbIntArray&) const {
+  assertReadEnabled();
+  return Zcad::eOk;
+}
+Zcad::ErrorStatus KxDbGeologySampleLine::moveGripPointsAt(const ZcDbIntArray&, const ZcGeVector3d&) {
+  assertWriteEnabled();
+  return Zcad::eOk;
+}
 int KxDbGeologySampleLine::viewIsNameExist(const CString& text) const {
   assertReadEnabled();
   for (int i = 0; i < m_views.length(); ++i) {
@@ -291,7 +319,101 @@ bool KxDbGeologySampleLine::worldDraw(ZcGiWorldDraw* draw) {
     SlDrawTick(draw, SlVertex(m_polyline, n - 1), SlVertex(m_polyline, n - 2), s);
   }
   style->close();
+  drawLabel(draw);
   return true;
+}
+
+namespace {
+// The line whose label is being drawn, and the location code asked last:
+// the label callbacks are plain functions.
+const KxDbGeologySampleLine*& SlLabelled() {
+  static const KxDbGeologySampleLine* line = nullptr;
+  return line;
+}
+unsigned long& SlLastLocation() {
+  static unsigned long code = static_cast<unsigned long>(-1);
+  return code;
+}
+}  // namespace
+
+void KxDbGeologySampleLine::drawLabel(ZcGiWorldDraw* draw) const {
+  if (m_labelStyleId.isNull()) return;
+  // A label style that cannot be opened gives no label.
+  KxDbLabelStyle* style = nullptr;
+  if (zcdbOpenObject(style, m_labelStyleId, ZcDb::kForRead) != Zcad::eOk) return;
+  SlLabelled() = this;
+  if (style->visibility().value() == 1) {
+    connectToLabelStyleLine(style);
+    draw->subEntityTraits().setSelectionMarker(gsMarkerLabel);
+    KxRsLabel label(const_cast<KxDbGeologySampleLine*>(this));
+    label.drawLabel(draw, style, const_cast<KxDbGeologySampleLine*>(this));
+    disconnectFromLabelStyle(style);
+  }
+  style->close();
+}
+
+void KxDbGeologySampleLine::connectToLabelStyleLine(KxDbLabelStyle* style) {
+  if (style == nullptr) return;
+  KxStFeatureData& data = style->featureData();
+  data.removeAll();
+  data.setFeatureGetLocationFunc(&KxDbGeologySampleLine::layout_FeatureGetLocation);
+  data.setFeatureGetValueFunc(&KxDbGeologySampleLine::layout_FeatureGetValue);
+  data.setFeatureGetDirectionFunc(&KxDbGeologySampleLine::layout_FeatureGetDirection);
+  const std::pair<int, const wchar_t*> values[] = {{1, L"Название линии разреза"},
+                                                   {1, L"Описание линии разреза"},
+                                                   {3, L"Длина линии разреза"},
+                                                   {1, L"Первая часть названия"},
+                                                   {1, L"Вторая часть названия"}};
+  for (const auto& [type, name] : values)
+    data.valueAppend(kxstDefaultValue(static_cast<KxSt::ValueType>(type), name, nullptr), 1, 0, 0);
+  const std::pair<unsigned long, const wchar_t*> locations[] = {{30, L"Начало"}, {31, L"Середина"}, {32, L"Конец"}};
+  for (const auto& [code, name] : locations) data.locationAppend(CString(name), code, 0);
+}
+
+void KxDbGeologySampleLine::disconnectFromLabelStyle(KxDbLabelStyle* style) {
+  if (style != nullptr) style->disconnectFeatureData();
+}
+
+int KxDbGeologySampleLine::layout_FeatureGetValue(const CString& name, COleVariant& value, const KxStValue*) {
+  const KxDbGeologySampleLine* line = SlLabelled();
+  if (line == nullptr) return 0;
+  if (name == L"Название линии разреза") {
+    value = COleVariant(line->name());
+  } else if (name == L"Описание линии разреза") {
+    value = COleVariant(line->description());
+  } else if (name == L"Длина линии разреза") {
+    value = COleVariant(line->length());
+  } else if (name == L"Первая часть названия" || name == L"Вторая часть названия") {
+    CString first = line->name(), second = line->name();
+    line->splitName(first, second);
+    value = COleVariant(name == L"Первая часть названия" ? first : second);
+  } else {
+    return 0;
+  }
+  return 1;
+}
+
+int KxDbGeologySampleLine::layout_FeatureGetLocation(unsigned long code, ZcGePoint2d& point,
+                                                     const KxRsLabelEntity*) {
+  const KxDbGeologySampleLine* line = SlLabelled();
+  if (line == nullptr) return 0;
+  SlLastLocation() = code;
+  if (code == 30) point = line->startPoint();
+  else if (code == 31) point = line->middlePoint();
+  else if (code == 32) point = line->endPoint();
+  return 1;
+}
+
+int KxDbGeologySampleLine::layout_FeatureGetDirection(ZcGeVector2d& direction) {
+  const KxDbGeologySampleLine* line = SlLabelled();
+  if (line == nullptr) return 0;
+  switch (SlLastLocation()) {
+    case 30: direction = line->startDirection(); break;
+    case 31: direction = line->middleDirection(); break;
+    case 32: direction = line->endDirection(); break;
+    default: direction = ZcGeVector2d::kXAxis; break;
+  }
+  return 1;
 }
 
 Zcad::ErrorStatus KxDbGeologySampleLine::getGeomExtents(ZcDbExtents& extents) const {
@@ -370,22 +492,9 @@ Zcad::ErrorStatus KxDbGeologySampleLine::dwgInFields(ZcDbDwgFiler* filer) {
       if (in->readInt32(&count) != Zcad::eOk) return in->filerStatus();
       if (!kxst::countFits(in, count, 4)) return kxst::refuse(in, Zcad::eDwgObjectImproperlyRead);
       for (std::int32_t i = 0; i < count; ++i) {
-        std::uint32_t recordVersion = 0;
-        if (in->readUInt32(&recordVersion) != Zcad::eOk) return in->filerStatus();
-        if (recordVersion > 1) return Zcad::eMakeMeProxy;
-        if (recordVersion == 0) {
-          m_legacyBoreholes.append(ZcDbObjectId::kNull);
-          continue;
-        }
-        std::uint8_t type = 0;
-        ZcDbHardPointerId borehole;
-        ZcGePoint2d coordinate;
-        double elevation = 0.0;
-        in->readUInt8(&type);
-        in->readHardPointerId(&borehole);
-        in->readPoint2d(&coordinate);
-        if (in->readDouble(&elevation) != Zcad::eOk) return in->filerStatus();
-        m_legacyBoreholes.append(borehole);
+        KxRsGeologySamplePoint vertex;
+        if (const Zcad::ErrorStatus es = vertex.dwgInFields(in); es != Zcad::eOk) return es;
+        m_legacyBoreholes.append(vertex.boreholeId());
       }
       ZcDbHardPointerId section;
       in->readHardPointerId(&section);
@@ -502,4 +611,95 @@ Zcad::ErrorStatus KxDbGeologySampleLineStyle::dwgInFields(ZcDbDwgFiler* filer) {
     }
     return in->filerStatus();
   });
+}
+
+// --- vertex record of the older layout ---
+
+KxRsGeologySamplePoint::KxRsGeologySamplePoint(ZcDbObject* owner) : KxRsObject(owner) {}
+KxRsGeologySamplePoint::~KxRsGeologySamplePoint() = default;
+
+KxDbGeologySampleLine* KxRsGeologySamplePoint::ownerSampleLine() const {
+  return KxDbGeologySampleLine::cast(ownerDbObject());
+}
+int KxRsGeologySamplePoint::type() const {
+  assertReadEnabled();
+  return m_type;
+}
+ZcDbObjectId KxRsGeologySamplePoint::boreholeId() const {
+  assertReadEnabled();
+  return m_boreholeId;
+}
+void KxRsGeologySamplePoint::setBoreholeId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_boreholeId = id;
+  if (m_type == 0)
+    if (KxDbGeologySampleLine* line = ownerSampleLine()) line->updateLine();
+}
+ZcGePoint2d KxRsGeologySamplePoint::coordinate() const {
+  assertReadEnabled();
+  return m_coordinate;
+}
+void KxRsGeologySamplePoint::setCoordinate(const ZcGePoint2d& point) {
+  assertWriteEnabled();
+  m_coordinate = point;
+  if (m_type == 1)
+    if (KxDbGeologySampleLine* line = ownerSampleLine()) line->updateLine();
+}
+double KxRsGeologySamplePoint::elevation() const {
+  assertReadEnabled();
+  return m_elevation;
+}
+void KxRsGeologySamplePoint::setElevation(double z) {
+  assertWriteEnabled();
+  m_elevation = z;
+}
+ZcGePoint3d KxRsGeologySamplePoint::position() const {
+  assertReadEnabled();
+  const ZcGePoint3d none(-1e20, -1e20, 0.0);
+  if (m_type == 1 || m_type == 2) return ZcGePoint3d(m_coordinate.x, m_coordinate.y, m_elevation);
+  if (m_type != 0) return none;
+  KxDbGeologyBorehole* borehole = nullptr;
+  if (zcdbOpenObject(borehole, m_boreholeId, ZcDb::kForRead) != Zcad::eOk) return none;
+  const ZcGePoint3d mouth = borehole->position();
+  borehole->close();
+  return mouth;
+}
+double KxRsGeologySamplePoint::station() const {
+  const KxDbGeologySampleLine* line = ownerSampleLine();
+  if (line == nullptr) return -1e20;
+  const ZcGePoint3d p = position();
+  double distance = 0.0;
+  if (line->m_polyline.getDistAtPoint(ZcGePoint3d(p.x, p.y, 0.0), distance) != Zcad::eOk) return -1e20;
+  return distance;
+}
+
+Zcad::ErrorStatus KxRsGeologySamplePoint::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  filer->writeUInt32(kCurrentVersionNumber);
+  filer->writeUInt8(m_type);
+  filer->writeHardPointerId(ZcDbHardPointerId(m_boreholeId));
+  filer->writePoint2d(m_coordinate);
+  filer->writeDouble(m_elevation);
+  return filer->filerStatus();
+}
+Zcad::ErrorStatus KxRsGeologySamplePoint::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (filer->readUInt32(&version) != Zcad::eOk) return filer->filerStatus();
+  if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+  if (version == 0) return filer->filerStatus();
+  // Read into locals: a record that fails to read keeps its fields.
+  std::uint8_t type = 1;
+  ZcDbHardPointerId borehole;
+  ZcGePoint2d coordinate;
+  double elevation = 0.0;
+  filer->readUInt8(&type);
+  filer->readHardPointerId(&borehole);
+  filer->readPoint2d(&coordinate);
+  if (filer->readDouble(&elevation) != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  m_type = type;
+  m_boreholeId = borehole;
+  m_coordinate = coordinate;
+  m_elevation = elevation;
+  return Zcad::eOk;
 }

@@ -8,6 +8,7 @@
 #include "KxRsGeologyBoreholeRecords.h"
 
 #include <db/DwgFiler.h>
+#include <db/entities/Line.h>
 #include <db/Resbuf.h>
 #include <ed/CommandLine.h>
 #include <ed/SysVars.h>
@@ -19,6 +20,8 @@
 #include <mfc/Variant.h>
 
 #include <cmath>
+#include <functional>
+#include <memory>
 #include <random>
 
 namespace {
@@ -450,6 +453,74 @@ TEST_F(GeologyBoreholes, DrawsItsMarkerAndMovesByItsGrip) {
   b->setStyleId(ZcDbObjectId::kNull);
   kxp::RecordingDraw none;
   EXPECT_FALSE(b->worldDraw(&none));
+  b->close();
+}
+
+TEST_F(GeologyBoreholes, BlockMarkerIsReferencedAtTheMouthAndBoundsTheExtents) {
+  // A block holding one diagonal from (-1, -1) to (1, 1).
+  ZcDbBlockTable* table = nullptr;
+  ASSERT_EQ(db->getBlockTable(table, ZcDb::kForWrite), Zcad::eOk);
+  auto* record = new ZcDbBlockTableRecord();
+  record->setName(L"BH");
+  ZcDbObjectId block;
+  ASSERT_EQ(table->add(block, record), Zcad::eOk);
+  table->close();
+  auto* diagonal = new ZcDbLine(ZcGePoint3d(-1, -1, 0), ZcGePoint3d(1, 1, 0));
+  record->appendZcDbEntity(diagonal);
+  diagonal->close();
+  record->close();
+
+  const auto editStyle = [&](const std::function<void(KxDbGeologyBoreholeStyle*)>& edit) {
+    KxDbGeologyBoreholeStyle* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, style, ZcDb::kForWrite), Zcad::eOk);
+    edit(s);
+    s->close();
+  };
+  const ZcDbObjectId id = MakeBorehole(site, 10.0, 150.0, {{element, 2.0}});
+  editStyle([&](KxDbGeologyBoreholeStyle* s) {
+    s->setMarkerForm(2);
+    s->setMarkerScale(2.0, 3.0, 1.0);
+  });
+  KxDbGeologyBorehole* b = nullptr;
+  ASSERT_EQ(zcdbOpenObject(b, id, ZcDb::kForWrite), Zcad::eOk);
+  b->setStyleId(style);
+  // Form 2 without a block draws nothing and bounds nothing.
+  kxp::RecordingDraw none;
+  b->worldDraw(&none);
+  EXPECT_EQ(none.count(kxp::GiCall::Polyline), 0);
+  ZcDbExtents empty(ZcGePoint3d(0, 0, 0), ZcGePoint3d(0, 0, 0));
+  EXPECT_EQ(b->getGeomExtents(empty), Zcad::eOk);
+  EXPECT_EQ(empty.maxPoint(), ZcGePoint3d(0, 0, 0));
+  editStyle([&](KxDbGeologyBoreholeStyle* s) { EXPECT_EQ(s->setMarkerBlock(block), 1); });
+
+  // The extents always take the block scale; the drawing only with size type 3.
+  ZcDbExtents box;
+  ASSERT_EQ(b->getGeomExtents(box), Zcad::eOk);
+  EXPECT_EQ(box.minPoint(), ZcGePoint3d(8, -3, 150));
+  EXPECT_EQ(box.maxPoint(), ZcGePoint3d(12, 3, 150));
+  struct Case {
+    int sizeType;
+    ZcGePoint3d from, to;
+  } cases[] = {{1, {9, -1, 150}, {11, 1, 150}}, {3, {8, -3, 150}, {12, 3, 150}}};
+  for (const Case& c : cases) {
+    editStyle([&](KxDbGeologyBoreholeStyle* s) { s->setMarkerSizeType(c.sizeType); });
+    kxp::RecordingDraw rec;
+    b->worldDraw(&rec);
+    const auto strokes = rec.callsOf(kxp::GiCall::Polyline);
+    ASSERT_EQ(strokes.size(), 1u) << c.sizeType;
+    ASSERT_EQ(strokes[0]->worldPoints.size(), 2u);
+    EXPECT_TRUE(strokes[0]->worldPoints[0].isEqualTo(c.from)) << c.sizeType;
+    EXPECT_TRUE(strokes[0]->worldPoints[1].isEqualTo(c.to)) << c.sizeType;
+    // Exploded: the block's own line, placed as drawn.
+    ZcDbVoidPtrArray parts;
+    ASSERT_EQ(b->explode(parts), Zcad::eOk);
+    ASSERT_EQ(parts.length(), 1);
+    std::unique_ptr<ZcDbEntity> part(static_cast<ZcDbEntity*>(parts[0]));
+    const ZcDbLine* line = ZcDbLine::cast(part.get());
+    ASSERT_NE(line, nullptr);
+    EXPECT_TRUE(line->startPoint().isEqualTo(c.from));
+    EXPECT_TRUE(line->endPoint().isEqualTo(c.to));
+  }
   b->close();
 }
 

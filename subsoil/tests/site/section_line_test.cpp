@@ -8,7 +8,9 @@
 #include "KxDbGeologySampleLine.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxDbLabelStyle.h>
 #include <appearance/KxRsAlignmentPlan.h>
+#include <mfc/Variant.h>
 #include <db/DwgFiler.h>
 #include <gi/RecordingDraw.h>
 
@@ -111,6 +113,155 @@ TEST_F(GeologySectionLines, LineRunsThroughTheListedBoreholesInOrder) {
   line->close();
 }
 
+TEST_F(GeologySectionLines, HandsOutItsViewsAndHasNoGrips) {
+  const ZcDbObjectId b1 = Hole(0), b2 = Hole(10);
+  ZcDbObjectIdArray order;
+  order.append(b1);
+  order.append(b2);
+  MakeLine(order);
+  // Stand-in views: any entities do, the line keeps only their ids.
+  const ZcDbObjectId v1 = Hole(50), v2 = Hole(60);
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId, ZcDb::kForWrite);
+  ZcDbObjectIdArray ids;
+  ids.append(b1);
+  EXPECT_EQ(line->getChildObjects(7, ids), 0);
+  EXPECT_TRUE(ids.isEmpty());
+  line->viewAppend(v1);
+  line->viewAppend(v2);
+  line->viewAppend(ZcDbObjectId::kNull);
+  line->viewUpdateAll();  // a null id is passed over
+  EXPECT_EQ(line->getChildObjects(7, ids), 1);
+  ASSERT_EQ(ids.length(), 3);
+  EXPECT_EQ(ids[0], v1);
+  EXPECT_EQ(ids[1], v2);
+  EXPECT_EQ(line->getChildObjects(6, ids), 0);
+  EXPECT_TRUE(ids.isEmpty());
+
+  ZcGePoint3dArray grips;
+  ZcDbIntArray snaps, geom;
+  EXPECT_EQ(line->getGripPoints(grips, snaps, geom), Zcad::eOk);
+  EXPECT_TRUE(grips.isEmpty());
+  ZcDbIntArray first;
+  first.append(0);
+  EXPECT_EQ(line->moveGripPointsAt(first, ZcGeVector3d(5, 5, 0)), Zcad::eOk);
+  EXPECT_EQ(line->startPoint(), ZcGePoint2d(0, 0));
+  EXPECT_EQ(line->endPoint(), ZcGePoint2d(10, 0));
+  line->close();
+}
+
+TEST_F(GeologySectionLines, LabelAnswersWithTheLinesNamePartsEndsAndLength) {
+  ZcDbObjectIdArray order;
+  order.append(Hole(0));
+  order.append(Hole(1));
+  order.append(Hole(101));
+  MakeLine(order);
+  const ZcDbObjectId labelStyle = Add(new KxDbLabelStyle());
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId, ZcDb::kForWrite);
+  line->setLabelStyleId(labelStyle);
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(line->worldDraw(&rec));
+  COleVariant value;
+  const struct {
+    const wchar_t* name;
+    const wchar_t* text;
+  } texts[] = {{L"Название линии разреза", L"I-II"}, {L"Первая часть названия", L"I"}, {L"Вторая часть названия", L"II"}};
+  for (const auto& t : texts) {
+    ASSERT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(t.name), value, nullptr), 1) << t.text;
+    EXPECT_EQ(CString(value.bstrVal), CString(t.text));
+  }
+  ASSERT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(L"Длина линии разреза"), value, nullptr), 1);
+  EXPECT_DOUBLE_EQ(value.dblVal, 101.0);
+  EXPECT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(L"Длина"), value, nullptr), 0);
+  // Each end answers its point, and the direction follows the code asked last.
+  const struct {
+    unsigned long code;
+    ZcGePoint2d point;
+    ZcGeVector2d direction;
+  } ends[] = {{30, {0, 0}, {1, 0}}, {32, {101, 0}, {100, 0}}, {31, {1, 0}, {0, 0}}, {40, {-7, -7}, {1, 0}}};
+  for (const auto& e : ends) {
+    ZcGePoint2d p(-7, -7);
+    EXPECT_EQ(KxDbGeologySampleLine::layout_FeatureGetLocation(e.code, p, nullptr), 1);
+    EXPECT_EQ(p, e.point) << e.code;
+    ZcGeVector2d d;
+    EXPECT_EQ(KxDbGeologySampleLine::layout_FeatureGetDirection(d), 1);
+    if (e.code != 31) {
+      EXPECT_TRUE(d.isEqualTo(e.direction)) << e.code;
+    }
+  }
+  // Without a dash both parts are the whole name.
+  line->setName(CString(L"Разрез"));
+  ASSERT_EQ(KxDbGeologySampleLine::layout_FeatureGetValue(CString(L"Вторая часть названия"), value, nullptr), 1);
+  EXPECT_EQ(CString(value.bstrVal), CString(L"Разрез"));
+  // A label style that cannot be opened: the line draws, no stop.
+  line->setLabelStyleId(site);
+  kxp::RecordingDraw noLabel;
+  EXPECT_TRUE(line->worldDraw(&noLabel));
+  EXPECT_GT(noLabel.count(kxp::GiCall::Polyline), 0);
+  line->close();
+}
+
+TEST_F(GeologySectionLines, OldVertexRecordsGiveTheirPointsAndStations) {
+  const ZcDbObjectId a = Hole(0, 100), b = Hole(10, 120);
+  ZcDbObjectIdArray order;
+  order.append(a);
+  order.append(b);
+  MakeLine(order);
+  auto bytesOf = [](const KxRsGeologySamplePoint& record) {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    record.dwgOutFields(&f);
+    return f.buffer();
+  };
+  auto readInto = [](KxRsGeologySamplePoint& record, const std::vector<std::uint8_t>& bytes) {
+    kxp::MemoryDwgFiler f(ZcDb::kCopyFiler, nullptr);
+    f.buffer() = bytes;
+    f.rewind();
+    return record.dwgInFields(&f);
+  };
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId, ZcDb::kForWrite);
+  // A borehole vertex (type 0) comes back from its bytes with its owner.
+  KxRsGeologySamplePoint stored;
+  std::vector<std::uint8_t> bytes = bytesOf(stored);
+  bytes[4] = 0;  // the type byte after the version
+  KxRsGeologySamplePoint hole(line);
+  ASSERT_EQ(readInto(hole, bytes), Zcad::eOk);
+  EXPECT_EQ(hole.type(), 0);
+  EXPECT_EQ(hole.position(), ZcGePoint3d(-1e20, -1e20, 0));  // no borehole yet
+  hole.setBoreholeId(b);
+  EXPECT_EQ(hole.position(), ZcGePoint3d(10, 0, 120));
+  EXPECT_NEAR(hole.station(), 10.0, 1e-12);
+  // A free point (the default type) stands at its coordinate and elevation.
+  KxRsGeologySamplePoint free(line);
+  free.setCoordinate(ZcGePoint2d(4, 0));
+  free.setElevation(7.5);
+  KxRsGeologySamplePoint back;
+  ASSERT_EQ(readInto(back, bytesOf(free)), Zcad::eOk);
+  EXPECT_EQ(back.type(), 1);
+  EXPECT_EQ(back.position(), ZcGePoint3d(4, 0, 7.5));
+  EXPECT_EQ(back.station(), -1e20);  // no owner line
+  EXPECT_NEAR(free.station(), 4.0, 1e-12);
+  std::vector<std::uint8_t> later = bytesOf(free);
+  line->close();
+
+  // Version 2 is refused and a damaged record keeps its fields.
+  later[0] = 2;
+  EXPECT_EQ(readInto(back, later), Zcad::eMakeMeProxy);
+  EXPECT_EQ(back.position(), ZcGePoint3d(4, 0, 7.5));
+  KxRsGeologySamplePoint good;
+  good.setCoordinate(ZcGePoint2d(3, 4));
+  good.setElevation(5.0);
+  const auto goodBytes = bytesOf(good);
+  const auto counts = kxp::testing::mutateRecord(goodBytes, 300, 33u, [&](const std::vector<std::uint8_t>& damaged) {
+    KxRsGeologySamplePoint target;
+    const auto clean = bytesOf(target);
+    const Zcad::ErrorStatus es = readInto(target, damaged);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(bytesOf(target), clean);
+    }
+    return es;
+  });
+  EXPECT_GT(counts.second, 0);
+}
+
 TEST_F(GeologySectionLines, BoreholesStandOnTheGroundLine) {
   const ZcDbObjectId a = Hole(0, 12.0), b = Hole(50, 30.0), c = Hole(250, 7.0);
   ZcDbObjectIdArray order;
@@ -118,6 +269,10 @@ TEST_F(GeologySectionLines, BoreholesStandOnTheGroundLine) {
   order.append(b);
   order.append(c);
   MakeLine(order);
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId, ZcDb::kForWrite);
+  line->setDescription(CString(L"По оси"));
+  line->viewAppend(c);  // a stand-in view
+  line->close();
   KxDbGeologyExtendedData* data = Open<KxDbGeologyExtendedData>(dataId, ZcDb::kForWrite);
   EXPECT_EQ(data->sampleObjectType(), 0);
   // No surface: no ground line, the mouths stand as they are.
@@ -134,6 +289,13 @@ TEST_F(GeologySectionLines, BoreholesStandOnTheGroundLine) {
   EXPECT_DOUBLE_EQ(data->boreholeElevation(1, 1), 30.0);
   for (const int index : {-1, 3}) EXPECT_EQ(data->boreholePosition(index, 0), ZcGePoint3d(-1e20, -1e20, 0)) << index;
   EXPECT_EQ(data->sampleObjectName(), CString(L"I-II"));
+  EXPECT_EQ(data->sampleObjectDescription(), CString(L"По оси"));
+  ZcDbObjectIdArray views;
+  views.append(a);
+  EXPECT_EQ(data->sampleObjectViewArray(views), 1);
+  ASSERT_EQ(views.length(), 1);
+  EXPECT_EQ(views[0], c);
+  EXPECT_EQ(data->elevationAt(), 0.0);
   data->boreholeAppend(a);
   EXPECT_EQ(data->boreholeFind(a), 0);
   data->close();
