@@ -86,6 +86,39 @@ public:
   const ZcDbObjectIdArray& legacyBoreholeIds() const { return m_legacyBoreholes; }
   int legacyRecalculate() const { return m_legacyRecalculate; }
 
+  // The curve protocol of the line: each answer is the embedded polyline's;
+  // the offset and split curves fail with eNotImplementedYet.
+  virtual bool isClosed() const;
+  virtual bool isPeriodic() const;
+  virtual Zcad::ErrorStatus getStartParam(double& param) const;
+  virtual Zcad::ErrorStatus getEndParam(double& param) const;
+  virtual Zcad::ErrorStatus getStartPoint(ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getEndPoint(ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getPointAtParam(double param, ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getParamAtPoint(const ZcGePoint3d& point, double& param) const;
+  virtual Zcad::ErrorStatus getDistAtParam(double param, double& dist) const;
+  virtual Zcad::ErrorStatus getParamAtDist(double dist, double& param) const;
+  virtual Zcad::ErrorStatus getDistAtPoint(const ZcGePoint3d& point, double& dist) const;
+  virtual Zcad::ErrorStatus getPointAtDist(double dist, ZcGePoint3d& point) const;
+  virtual Zcad::ErrorStatus getFirstDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getFirstDeriv(double param, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getSecondDeriv(const ZcGePoint3d& point, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getSecondDeriv(double param, ZcGeVector3d& deriv) const;
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, const ZcGeVector3d& direction,
+                                              ZcGePoint3d& onCurve, bool extend = false) const;
+  virtual Zcad::ErrorStatus getClosestPointTo(const ZcGePoint3d& given, ZcGePoint3d& onCurve,
+                                              bool extend = false) const;
+  virtual Zcad::ErrorStatus getOrthoProjectedCurve(const ZcGePlane& plane, ZcDbCurve*& curve) const;
+  virtual Zcad::ErrorStatus getProjectedCurve(const ZcGePlane& plane, const ZcGeVector3d& direction,
+                                              ZcDbCurve*& curve) const;
+  virtual Zcad::ErrorStatus getOffsetCurves(double distance, ZcDbVoidPtrArray& curves) const;
+  virtual Zcad::ErrorStatus getSpline(ZcDbSpline*& spline) const;
+  virtual Zcad::ErrorStatus getSplitCurves(const ZcGePoint3dArray& points, ZcDbVoidPtrArray& curves) const;
+  virtual Zcad::ErrorStatus getSplitCurves(const ZcGeDoubleArray& params, ZcDbVoidPtrArray& curves) const;
+  virtual Zcad::ErrorStatus extend(bool extendStart, const ZcGePoint3d& toPoint);
+  virtual Zcad::ErrorStatus extend(double newParam);
+  virtual Zcad::ErrorStatus getArea(double& area) const;
+
   bool worldDraw(ZcGiWorldDraw* draw) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& xform) override;

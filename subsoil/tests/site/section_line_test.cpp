@@ -71,6 +71,33 @@ protected:
   ZcDbObjectId site, element, style, lineId, dataId;
 };
 
+// As a curve the line answers as the polyline through the mouths (0, 0),
+// (1, 0), (101, 0): parameters are vertex numbers, distances run along it.
+TEST_F(GeologySectionLines, AnswersAsACurveThroughTheMouths) {
+  ZcDbObjectIdArray order;
+  for (double x : {0.0, 1.0, 101.0}) order.append(Hole(x));
+  MakeLine(order);
+  KxDbGeologySampleLine* line = Open<KxDbGeologySampleLine>(lineId);
+  double start = -1, end = -1, dist = -1, param = -1, area = -1;
+  EXPECT_EQ(line->getStartParam(start), Zcad::eOk);
+  EXPECT_EQ(line->getEndParam(end), Zcad::eOk);
+  EXPECT_DOUBLE_EQ(start, 0.0);
+  EXPECT_DOUBLE_EQ(end, 2.0);
+  EXPECT_EQ(line->getDistAtParam(end, dist), Zcad::eOk);
+  EXPECT_NEAR(dist, 101.0, 1e-9);
+  ZcGePoint3d p;
+  EXPECT_EQ(line->getPointAtDist(51.0, p), Zcad::eOk);
+  EXPECT_NEAR(p.x, 51.0, 1e-9);
+  EXPECT_EQ(line->getParamAtDist(51.0, param), Zcad::eOk);
+  EXPECT_NEAR(param, 1.5, 1e-9);
+  EXPECT_EQ(line->getClosestPointTo(ZcGePoint3d(30, 4, 0), p), Zcad::eOk);
+  EXPECT_NEAR(p.distanceTo(ZcGePoint3d(30, 0, 0)), 0.0, 1e-9);
+  EXPECT_FALSE(line->isClosed());
+  EXPECT_EQ(line->getArea(area), Zcad::eOk);
+  EXPECT_NEAR(area, 0.0, 1e-9);
+  line->close();
+}
+
 TEST_F(GeologySectionLines, LineRunsThroughTheListedBoreholesInOrder) {
   const ZcDbObjectId b1 = Hole(0), b2 = Hole(1), b3 = Hole(101);
   ZcDbObjectIdArray order;
