@@ -890,7 +890,9 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   const std::size_t bodySizeAt = f.size();
   f.writeUInt64(0);  // the body size, known at the end
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  out = std::move(f.buffer());
+  // The caller's buffer keeps its room: a drawing saved again into it fills
+  // memory it already has instead of faulting in fresh pages.
+  out.assign(f.data(), f.data() + f.size());
   // Room for the packed body (a line packs to about 40 bytes), so that the
   // output is not copied as it grows; a larger drawing grows it further.
   if (deflated) out.reserve(out.size() + head.size() + 64 * stubs.size() + 65536);
