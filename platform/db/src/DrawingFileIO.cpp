@@ -183,6 +183,9 @@ void syncFolder(const std::string& folder) {
 
 }  // namespace
 
+// Pieces from this size on are handed to the disk as they are written.
+constexpr std::size_t kEarlyWritebackFrom = std::size_t(256) << 10;
+
 AtomicFileWriter::~AtomicFileWriter() { abandon(); }
 
 void AtomicFileWriter::abandon() {
@@ -226,6 +229,7 @@ Zcad::ErrorStatus AtomicFileWriter::open(const wchar_t* path) {
   char suffix[64];
   std::snprintf(suffix, sizeof suffix, ".kxsave-%ld-%u.tmp", static_cast<long>(::getpid()), counter.fetch_add(1));
   mTemp = mTarget + suffix;
+  mWritten = 0;
   mFd = ::open(mTemp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (mFd < 0) return mStatus = statusOfErrno(errno, true);
   mNotice = std::make_unique<TempFileNotice>(mTemp);  // until it is renamed or removed
@@ -237,6 +241,7 @@ Zcad::ErrorStatus AtomicFileWriter::write(const void* data, std::size_t size) {
   if (mStatus != Zcad::eOk) return mStatus;
   if (mFd < 0 || (data == nullptr && size > 0)) return mStatus = Zcad::eInvalidInput;
   const auto* p = static_cast<const std::uint8_t*>(data);
+  const std::size_t piece = size;
   while (size > 0) {
     const ssize_t n = ::write(mFd, p, size);
     if (n < 0) {
@@ -246,6 +251,11 @@ Zcad::ErrorStatus AtomicFileWriter::write(const void* data, std::size_t size) {
     p += n;
     size -= static_cast<std::size_t>(n);
   }
+  // A large piece starts on its way to the disk at once (without waiting for
+  // it), so the flush at the commit waits for little more than the last
+  // piece; the commit's fsync still makes it all durable.
+  if (piece >= kEarlyWritebackFrom) ::sync_file_range(mFd, static_cast<off_t>(mWritten), static_cast<off_t>(piece), SYNC_FILE_RANGE_WRITE);
+  mWritten += piece;
   return Zcad::eOk;
 }
 

@@ -62,6 +62,7 @@ private:
 
   std::string mTarget, mTemp, mFolder;
   int mFd = -1;
+  std::size_t mWritten = 0;
   Zcad::ErrorStatus mStatus = Zcad::eInvalidInput;
   std::unique_ptr<TempFileNotice> mNotice;
 };

@@ -94,10 +94,15 @@ ClassEntry classEntryOf(const ZcDbObject* obj) {
   return e;
 }
 
-std::vector<DbStub*> storedStubs(const DatabaseImpl& impl) {
+// The save's lists of every object come from the reused huge-page mappings:
+// a large drawing's save then fills memory it had instead of faulting in
+// fresh pages.
+using SaveStubList = std::vector<DbStub*, BigPageAllocator<DbStub*>>;
+
+SaveStubList storedStubs(const DatabaseImpl& impl) {
   // Slots are mostly made in handle order (a read drawing's always): then
   // the list is taken as it is.
-  std::vector<DbStub*> out;
+  SaveStubList out;
   out.reserve(impl.stubs.size());
   bool sorted = true;
   for (DbStub* s : impl.stubs) {
@@ -840,13 +845,13 @@ std::uint32_t DrawingChecksum(const std::uint8_t* data, std::size_t size) { retu
 Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>& out, DrawingPacking packing) {
   out.clear();
   const DatabaseImpl& impl = db.impl();
-  const std::vector<DbStub*> stubs = storedStubs(impl);
+  const SaveStubList stubs = storedStubs(impl);
   if (stubs.size() > 0xFFFFFFFFu) return Zcad::eFileTooLarge;
 
   // The class of every object first: the class records come before the
   // objects.
   ClassTable classes;
-  std::vector<std::uint32_t> classOf(stubs.size());
+  std::vector<std::uint32_t, BigPageAllocator<std::uint32_t>> classOf(stubs.size());
   for (std::size_t i = 0; i < stubs.size(); ++i) {
     classOf[i] = classes.indexOf(stubs[i]->object);
     if (classOf[i] == ClassTable::kNone) return Zcad::eNotThatKindOfClass;
@@ -890,7 +895,9 @@ Zcad::ErrorStatus WriteDrawingBytes(ZcDbDatabase& db, std::vector<std::uint8_t>&
   const std::size_t bodySizeAt = f.size();
   f.writeUInt64(0);  // the body size, known at the end
   if (f.filerStatus() != Zcad::eOk) return f.filerStatus();
-  out = std::move(f.buffer());
+  // The caller's buffer keeps its room: a drawing saved again into it fills
+  // memory it already has instead of faulting in fresh pages.
+  out.assign(f.data(), f.data() + f.size());
   // Room for the packed body (a line packs to about 40 bytes), so that the
   // output is not copied as it grows; a larger drawing grows it further.
   if (deflated) out.reserve(out.size() + head.size() + 64 * stubs.size() + 65536);

@@ -232,12 +232,19 @@ private:
     std::string plainName;  // the same in UTF-8 when it needs no escapes, else empty
     const DxfSubEntityHooks* hooks = nullptr;  // sub-entity hooks of entity classes
     bool host = false;
+    bool proxy = false;    // a proxy class (its objects go out by their records)
     bool counted = false;  // the class has a CLASSES row (or none is due)
     int row = -1;          // its CLASSES row
   };
   ClassFacts& factsOf(const ZcRxClass* cls) {
+    // Records mostly come in runs of one class.
+    if (cls == mLastClass && mLastFacts != nullptr) return *mLastFacts;
     auto [it, added] = mFacts.try_emplace(cls);
+    mLastClass = cls;
+    mLastFacts = &it->second;
     if (added) {
+      it->second.proxy = cls != nullptr && (cls->isDerivedFrom(ZcDbProxyObject::desc()) ||
+                                            cls->isDerivedFrom(ZcDbProxyEntity::desc()));
       it->second.recordName = dxfNameOfClass(cls);
       const std::wstring& name = it->second.recordName;
       if (std::all_of(name.begin(), name.end(), [](wchar_t c) { return c >= 0x20 && c < 0x7F && c != L'^'; }))
@@ -259,15 +266,26 @@ private:
   void markWritten(DbStub* s) { s->walkMark = mWrittenMark; }
 
   void collect() {
-    // Sorted by the handles kept beside the slots, so the sort does not
+    // Slots are mostly made in handle order (a read drawing's always): then
+    // the list is taken as it is.
+    // Else sorted by the handles kept beside the slots, so the sort does not
     // reach into the slots themselves.
-    std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
-    byHandle.reserve(mDb.impl().stubs.size());
-    for (DbStub* s : mDb.impl().stubs)
-      if (isLive(s)) byHandle.emplace_back(s->handle.value(), s);
-    std::sort(byHandle.begin(), byHandle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    mLive.reserve(byHandle.size());
-    for (const auto& [handle, stub] : byHandle) mLive.push_back(stub);
+    mLive.reserve(mDb.impl().stubs.size());
+    bool ordered = true;
+    std::uint64_t last = 0;
+    for (DbStub* s : mDb.impl().stubs) {
+      if (!isLive(s)) continue;
+      if (s->handle.value() < last) ordered = false;
+      last = s->handle.value();
+      mLive.push_back(s);
+    }
+    if (!ordered) {
+      std::vector<std::pair<std::uint64_t, DbStub*>> byHandle;
+      byHandle.reserve(mLive.size());
+      for (DbStub* s : mLive) byHandle.emplace_back(s->handle.value(), s);
+      std::sort(byHandle.begin(), byHandle.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (std::size_t i = 0; i < byHandle.size(); ++i) mLive[i] = byHandle[i].second;
+    }
     std::map<std::wstring, std::size_t> byName;
     auto count = [&](ClassRow& row) {
       auto it = byName.find(row.className);
@@ -284,18 +302,18 @@ private:
     for (DbStub* s : mLive) {
       const ZcDbObject* obj = s->object;
       ClassRow row;
-      if (!isProxy(obj)) {
+      const ZcRxClass* cls = obj->isA();
+      ClassFacts& facts = factsOf(cls);
+      if (!facts.proxy) {
         // One SEQEND at most for each entity whose class has sub-entities.
-        const ZcRxClass* cls = obj->isA();
-        ClassFacts& facts = factsOf(cls);
-        const bool entity = ZcDbEntity::cast(obj) != nullptr;
-        if (entity && facts.hooks != nullptr) ++sequences;
+        if (facts.hooks != nullptr && ZcDbEntity::cast(obj) != nullptr) ++sequences;
         if (facts.row >= 0) {
           ++mClasses[static_cast<std::size_t>(facts.row)].count;
           continue;
         }
         if (facts.counted) continue;
         facts.counted = true;
+        const bool entity = ZcDbEntity::cast(obj) != nullptr;
         row.dxfName = dxfNameOfClass(cls);
         if (isFixedDxfName(upper(row.dxfName))) continue;
         row.className = cls->name();
@@ -472,7 +490,7 @@ private:
     handOn();
     ZcDbObjectIdArray subs;
     bool sequence = false;
-    CString layer(L"0");
+    CString layer;
     Zcad::ErrorStatus es = writeRecord(id, subs, sequence, layer);
     if (es != Zcad::eOk || !sequence) return es;
     for (const ZcDbObjectId& sub : subs) {
@@ -498,15 +516,15 @@ private:
     ZcDbObject* obj = open.get();
     if (obj == nullptr) return Zcad::eWasOpenForWrite;
     Zcad::ErrorStatus es;
-    if (isProxy(obj)) {
+    const ZcRxClass* cls = obj->isA();
+    const ClassFacts& facts = factsOf(cls);
+    if (facts.proxy) {
       // A kept record goes out under its own name, other proxies as proxies.
       const ProxyClassRecord& r = proxyRecord(obj);
       if ((r.proxyFlags & kDxfGroupData) != 0 && !r.dxfName.empty()) mF.writeRaw(0, r.dxfName.c_str());
       else mF.writeRaw(0, ZcDbEntity::cast(obj) ? "ACAD_PROXY_ENTITY" : "ACAD_PROXY_OBJECT");
       es = obj->dxfOut(&mF);
     } else {
-      const ZcRxClass* cls = obj->isA();
-      const ClassFacts& facts = factsOf(cls);
       if (!facts.plainName.empty()) mF.writeRaw(0, facts.plainName);
       else mF.writeRaw(0, facts.recordName.c_str());
       if (facts.host) {
@@ -520,11 +538,11 @@ private:
         if (es == Zcad::eOk) es = writeFiledState(obj);
         if (es == Zcad::eOk) es = writeXData(obj);
       }
-      const ZcDbEntity* ent = ZcDbEntity::cast(obj);
+      const ZcDbEntity* ent = facts.hooks != nullptr ? ZcDbEntity::cast(obj) : nullptr;
       const DxfSubEntityHooks* hooks = ent != nullptr ? facts.hooks : nullptr;
       if (es == Zcad::eOk && hooks != nullptr && hooks->collect != nullptr) {
         sequence = hooks->collect(ent, subs);
-        if (!ent->layerId().isNull()) layer = recordName(ent->layerId());
+        layer = ent->layerId().isNull() ? CString(L"0") : recordName(ent->layerId());
       }
     }
     if (es == Zcad::eOk) es = mF.filerStatus();
@@ -544,7 +562,7 @@ private:
 
   void insertGraphics(const std::vector<std::uint8_t>& bytes, std::size_t start) {
     if (bytes.empty() || bytes.size() > 0x7FFFFFFF) return;
-    const std::string& t = mF.text();
+    const std::string_view t = mF.text();
     std::size_t pos = start, at = t.size();
     bool inEntity = false;
     while (pos < t.size()) {
@@ -748,6 +766,8 @@ private:
   // Slots written carry this mark (a record is written once).
   std::uint32_t mWrittenMark;
   std::unordered_map<const ZcRxClass*, ClassFacts> mFacts;
+  const ZcRxClass* mLastClass = nullptr;
+  ClassFacts* mLastFacts = nullptr;
   std::vector<ClassRow> mClasses;
   std::uint64_t mNextHandle = 1;
   std::uint64_t mHandseed = 1;

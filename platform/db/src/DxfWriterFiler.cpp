@@ -51,6 +51,14 @@ char* formatDoubleInto(char* buf, double value, int significantDigits) {
 // A group code right-aligned in three columns and its line end; returns the
 // end of the text (buf holds at least 16 bytes).
 char* formatCodeInto(char* buf, int c) {
+  // Codes of up to three digits (all but a few): the three columns at once.
+  if (c >= 0 && c < 1000) {
+    buf[0] = c >= 100 ? static_cast<char>('0' + c / 100) : ' ';
+    buf[1] = c >= 10 ? static_cast<char>('0' + c / 10 % 10) : ' ';
+    buf[2] = static_cast<char>('0' + c % 10);
+    buf[3] = '\n';
+    return buf + 4;
+  }
   char digits[12];
   const char* e = std::to_chars(digits, digits + sizeof digits, c).ptr;
   const auto len = static_cast<std::size_t>(e - digits);
@@ -68,24 +76,30 @@ std::string DxfWriterFiler::formatDouble(double value, int significantDigits) {
   return std::string(buf, formatDoubleInto(buf, value, significantDigits));
 }
 
-void DxfWriterFiler::code(int c) {
-  char buf[16];
-  mOut.append(buf, formatCodeInto(buf, c));
+void DxfWriterFiler::grow(std::size_t n) {
+  mOut.resize(std::max(mUsed + n, std::max<std::size_t>(mOut.size() * 2, 4096)));
 }
 
+void DxfWriterFiler::code(int c) { used(formatCodeInto(room(16), c)); }
+
 void DxfWriterFiler::value(std::string_view v) {
-  mOut.append(v);
-  mOut.push_back('\n');
+  char* p = room(v.size() + 1);
+  std::memcpy(p, v.data(), v.size());
+  p[v.size()] = '\n';
+  used(p + v.size() + 1);
 }
 
 void DxfWriterFiler::escapedText(const wchar_t* text) {
-  // Built in pieces on the stack, each appended at once.
-  char buf[256];
+  // Written in place, in pieces of up to 256 bytes (a character takes at
+  // most four).
+  constexpr std::size_t kPiece = 256;
+  char* buf = room(kPiece + 1);
   std::size_t n = 0;
   if (text != nullptr) {
     for (const wchar_t* p = text; *p; ++p) {
-      if (n > sizeof buf - 4) {
-        mOut.append(buf, n);
+      if (n > kPiece - 4) {
+        used(buf + n);
+        buf = room(kPiece + 1);
         n = 0;
       }
       std::uint32_t c = static_cast<std::uint32_t>(*p);
@@ -118,22 +132,21 @@ void DxfWriterFiler::escapedText(const wchar_t* text) {
     }
   }
   buf[n++] = '\n';
-  mOut.append(buf, n);
+  used(buf + n);
 }
 
 void DxfWriterFiler::number(std::int64_t v) {
-  char buf[32];
-  char* e = std::to_chars(buf, buf + sizeof buf - 1, v).ptr;
+  char* const buf = room(32);
+  char* e = std::to_chars(buf, buf + 31, v).ptr;
   *e++ = '\n';
-  mOut.append(buf, e);
+  used(e);
 }
 
 void DxfWriterFiler::real(int c, double v, int prec) {
-  char buf[16 + kRealTextRoom];
-  char* e = formatCodeInto(buf, c);
+  char* e = formatCodeInto(room(16 + kRealTextRoom), c);
   e = formatDoubleInto(e, v, prec == kDfltPrec ? mPrecision : prec);
   *e++ = '\n';
-  mOut.append(buf, e);
+  used(e);
 }
 
 void DxfWriterFiler::writeRaw(int c, std::string_view utf8Value) {
@@ -144,18 +157,21 @@ void DxfWriterFiler::writeRaw(int c, std::string_view utf8Value) {
     value(utf8Value);
     return;
   }
+  char* p = room(2 * utf8Value.size() + 1);
   for (char ch : utf8Value) {
     const auto u = static_cast<unsigned char>(ch);
     if (u < 0x20) {
-      mOut.push_back('^');
-      mOut.push_back(static_cast<char>(u + 0x40));
+      *p++ = '^';
+      *p++ = static_cast<char>(u + 0x40);
     } else if (ch == '^') {
-      mOut.append("^ ");
+      *p++ = '^';
+      *p++ = ' ';
     } else {
-      mOut.push_back(ch);
+      *p++ = ch;
     }
   }
-  mOut.push_back('\n');
+  *p++ = '\n';
+  used(p);
 }
 
 void DxfWriterFiler::writeRaw(int c, const wchar_t* v) {
@@ -203,13 +219,13 @@ Zcad::ErrorStatus DxfWriterFiler::writeObjectId(ZcDb::DxfCode c, const ZcDbObjec
 
 Zcad::ErrorStatus DxfWriterFiler::writeZcDbHandle(ZcDb::DxfCode c, const ZcDbHandle& h) {
   // Upper-case hexadecimal digits without leading zeros, as handles print.
-  char buf[16 + 20];
+  char* const buf = room(16 + 20);
   char* e = formatCodeInto(buf, c == ZcDb::kDxfHandle ? mHandleCode : static_cast<int>(c));
   e = std::to_chars(e, e + 16, h.value(), 16).ptr;
   for (char* p = e - 1; p >= buf && *p != '\n'; --p)
     if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
   *e++ = '\n';
-  mOut.append(buf, e);
+  used(e);
   return mStatus;
 }
 

@@ -124,8 +124,9 @@ const wchar_t* entityRecordNameText(ZcDbObjectId recordId) {
 bool inPaperSpace(ZcDbObjectId blockId) {
   const ZcDbBlockTableRecord* btr = Peek<ZcDbBlockTableRecord>(blockId);
   if (btr == nullptr) return false;
-  const wchar_t* name = entityRecordNameText(blockId);
-  if (name == nullptr) return false;
+  ReadableScope readable(btr);
+  const wchar_t* name = nullptr;
+  if (btr->getName(name) != Zcad::eOk || name == nullptr) return false;
   for (const wchar_t* p = L"*PAPER_SPACE"; *p; ++p, ++name)
     if (*name == 0 || ToUpper(*name) != *p) return false;
   return true;
@@ -665,9 +666,11 @@ Zcad::ErrorStatus ZcDbEntity::dxfOutFields(ZcDbDxfFiler* filer) const {
   // The plot style: 380 its kind (by layer, the default, is not written; 1
   // by block; 3 named), 390 the named style's place holder in the
   // plot-style-name dictionary.
-  if (mPlotStyleName.CompareNoCase(L"ByBlock") == 0) {
+  if (mPlotStyleName.IsEmpty()) {
+    // by layer (the common case): nothing to write
+  } else if (mPlotStyleName.CompareNoCase(L"ByBlock") == 0) {
     filer->writeInt16(static_cast<ZcDb::DxfCode>(380), 1);
-  } else if (!mPlotStyleName.IsEmpty() && mPlotStyleName.CompareNoCase(L"ByLayer") != 0) {
+  } else if (mPlotStyleName.CompareNoCase(L"ByLayer") != 0) {
     filer->writeInt16(static_cast<ZcDb::DxfCode>(380), 3);
     const ZcDbObjectId style = kxp::PlotStyleNameId(database(), mPlotStyleName);
     if (!style.isNull()) filer->writeObjectId(static_cast<ZcDb::DxfCode>(390), style);

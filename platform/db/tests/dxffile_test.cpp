@@ -429,7 +429,8 @@ TEST(DxfFileTest, WriterAndReaderFilersAgreeOnValues) {
   EXPECT_EQ(w.text(), "  1\na^ b^Jc^A end \n 40\n0.1\n 40\n-0.0\n 40\n0.333333\n 10\n1.0\n 20\n2.0\n 30\n3.0\n 70\n-32768\n"
                       " 70\n65535\n 90\n-5\n160\n-4611686018427387904\n");
   kxp::DxfReaderFiler r;
-  ASSERT_EQ(r.parse(w.text()), Zcad::eOk);
+  const std::string text(w.text());
+  ASSERT_EQ(r.parse(text), Zcad::eOk);
   resbuf rb;
   ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
   EXPECT_STREQ(rb.resval.rstring, L"a^b\nc\x01 end ");

@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <string>
 #include <string_view>
@@ -34,14 +35,24 @@ public:
   ZcDbDatabase* database() const override { return mpDb; }
 
   // The text written so far.
-  const std::string& text() const { return mOut; }
-  std::string takeText() { return std::move(mOut); }
+  std::string_view text() const { return std::string_view(mOut.data(), mUsed); }
+  std::string takeText() {
+    mOut.resize(mUsed);
+    mUsed = 0;
+    return std::move(mOut);
+  }
   // Inserts whole groups (text of another writer) at a group boundary.
-  void insertText(std::size_t at, const std::string& groups) { mOut.insert(std::min(at, mOut.size()), groups); }
+  void insertText(std::size_t at, std::string_view groups) {
+    mOut.resize(mUsed);
+    mOut.insert(std::min(at, mUsed), groups);
+    mUsed = mOut.size();
+  }
   // Room for the text to come, and forgetting the text written so far (a
   // writer that hands the text on in pieces, keeping the room).
-  void reserveText(std::size_t bytes) { mOut.reserve(bytes); }
-  void clearText() { mOut.clear(); }
+  void reserveText(std::size_t bytes) {
+    if (mOut.size() < bytes) mOut.resize(bytes);
+  }
+  void clearText() { mUsed = 0; }
 
   // One group with its value text as given (UTF-8; control characters are
   // escaped as for every text).
@@ -94,6 +105,17 @@ public:
   Zcad::ErrorStatus writeScale3d(ZcDb::DxfCode code, const ZcGeScale3d& value, int prec = kDfltPrec) override;
 
 private:
+  // The text is written straight into mOut, whose first mUsed bytes are
+  // the text: room() makes space for n more bytes and gives where they go,
+  // used() takes the bytes up to end as written.
+  char* room(std::size_t n) {
+    if (mOut.size() - mUsed < n) grow(n);
+    return mOut.data() + mUsed;
+  }
+  void used(const char* end) { mUsed = static_cast<std::size_t>(end - mOut.data()); }
+  void grow(std::size_t n);
+  void append(const char* p, std::size_t n) { used(static_cast<char*>(std::memcpy(room(n), p, n)) + n); }
+
   void code(int c);
   void value(std::string_view v);
   void escapedText(const wchar_t* text);
@@ -103,6 +125,7 @@ private:
 
   ZcDbDatabase* mpDb;
   std::string mOut;
+  std::size_t mUsed = 0;
   int mHandleCode = 5;
   std::map<std::wstring, int> mClassIds;
 };
