@@ -121,8 +121,9 @@ TEST(ObjectId, HandleLookupOverManyPatterns) {
       ASSERT_EQ(db.getZcDbObjectId(found, false, ZcDbHandle(first + i * stride)), Zcad::eOk);
       EXPECT_EQ(found, ids[i]);
       EXPECT_EQ(found.handle().value(), first + i * stride);
-      if (stride > 1)
+      if (stride > 1) {
         EXPECT_EQ(db.getZcDbObjectId(found, false, ZcDbHandle(first + i * stride + 1)), Zcad::eUnknownHandle);
+      }
     }
   }
 }

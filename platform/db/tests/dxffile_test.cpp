@@ -415,6 +415,29 @@ TEST(DxfFileTest, MalformedTextFailsWithAStatusAndLeavesTheDatabaseAlone) {
   }
 }
 
+// Texts longer than the writer's working piece, with characters that are
+// escaped or take several bytes, read back as written after other groups.
+TEST(DxfFileTest, LongTextsReadBackWhole) {
+  for (std::size_t length : {255u, 256u, 257u, 1000u, 4097u, 70000u}) {
+    std::wstring value;
+    for (std::size_t i = 0; i < length; ++i) value += (i % 7 == 3) ? L'^' : (i % 5 == 1) ? L'Ж' : L'a' + wchar_t(i % 26);
+    kxp::DxfWriterFiler w;
+    w.writeInt16(ZcDb::kDxfInt16, 7);
+    w.writeString(ZcDb::kDxfText, value.c_str());
+    w.writeString(ZcDb::kDxfText, L"after");
+    kxp::DxfReaderFiler r;
+    const std::string text(w.text());
+    ASSERT_EQ(r.parse(text), Zcad::eOk) << length;
+    resbuf rb;
+    ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+    EXPECT_EQ(rb.resval.rint, 7);
+    ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+    EXPECT_EQ(std::wstring(rb.resval.rstring), value) << length;
+    ASSERT_EQ(r.readItem(&rb), Zcad::eOk);
+    EXPECT_STREQ(rb.resval.rstring, L"after");
+  }
+}
+
 TEST(DxfFileTest, WriterAndReaderFilersAgreeOnValues) {
   kxp::DxfWriterFiler w;
   w.writeString(ZcDb::kDxfText, L"a^b\nc\x01 end ");
@@ -464,7 +487,9 @@ TEST(DxfFileTest, WriterAndReaderFilersAgreeOnValues) {
       ASSERT_EQ(lr.parse("  1\n" + value + tail), Zcad::eOk);
       EXPECT_EQ(lr.rawValue(0), value) << n;
       EXPECT_EQ(lr.text(0).size(), n);
-      if (*tail != 0) EXPECT_EQ(lr.rawValue(1), "z");
+      if (*tail != 0) {
+        EXPECT_EQ(lr.rawValue(1), "z");
+      }
     }
   }
   // Every double survives the shortest form.
