@@ -309,7 +309,8 @@ std::wstring SaValueText(const KxCrParam& param) {
 
 // Evaluates a registered type at `base` with its default parameters (and
 // `side`) against the targets, and prints its points and links.
-void SaEvaluate(const wchar_t* typeName, const ZcGePoint2d& base, int side, KxRsTarget* target) {
+void SaEvaluate(const wchar_t* typeName, const ZcGePoint2d& base, int side, KxRsTarget* target,
+                void (*prepare)(KxCrCalculatedState&) = nullptr) {
   KxCrSubassembly* type = kxcrSubassemblyBaseClass(CString(typeName));
   if (type == nullptr) {
     Say(std::wstring(L"  no type ") + typeName);
@@ -330,6 +331,7 @@ void SaEvaluate(const wchar_t* typeName, const ZcGePoint2d& base, int side, KxRs
   ZcArray<KxRsTarget*> targets;
   if (target) targets.append(target);
   state.setTargets(targets);
+  if (prepare) prepare(state);
   const bool done = type->calculate(state);
   KxRsAppliedSubassembly applied;
   state.setAppliedSubassembly(&applied);
@@ -343,6 +345,9 @@ void SaEvaluate(const wchar_t* typeName, const ZcGePoint2d& base, int side, KxRs
   for (const KxRsCorridorLink* l : applied.links())
     Say(L"    link " + std::to_wstring(l->number()) + L" " + std::to_wstring(l->startPoint()->number()) + L"-" +
         std::to_wstring(l->endPoint()->number()) + L" " + SaCodesText(*l));
+  for (int i = 0; i < state.markerPointsCont(); ++i)
+    Say(L"    marker " + std::wstring(state.markerPointAt(i).name.GetString()) + L" (" +
+        Fixed(state.markerPointAt(i).point.x, 3) + L", " + Fixed(state.markerPointAt(i).point.y, 3) + L")");
   for (const KxRsCorridorShape* sh : applied.shapes())
     Say(L"    shape of " + std::to_wstring(sh->points().length()) + L" points, area " + Fixed(sh->area(), 4) + L" " +
         SaCodesText(*sh));
@@ -353,7 +358,10 @@ void SaEvaluate(const wchar_t* typeName, const ZcGePoint2d& base, int side, KxRs
 // thick: a pavement of 3.5 x 0.3 = 1.05 m2) and a
 // daylight to a ground section rising from (0, 100.5) through (10, 101)
 // to (20, 103): from (5, 99.85) in cut at 1:2 it meets the ground at
-// (7, 100.85); from (5, 101.5) in fill at 1:4 at (7.5, 100.875).
+// (7, 100.85); from (5, 101.5) in fill at 1:4 at (7.5, 100.875). Then a
+// curb of 0.15 and a shoulder of 1.5 rising 4 % to the left of (3.5, 99.93):
+// (2, 100.14); a lane of the station's 3.6 m at -4 %: edge (3.6, 99.856);
+// a marker point at (-2, 100.5).
 void SubassembliesCommand() {
   const int count = kxcrSubassembliesRegisteredCount();
   Say(L"Subassembly types (" + std::to_wstring(count) + L"):");
@@ -376,6 +384,12 @@ void SubassembliesCommand() {
   surface.setSurfacePoly(ZcGePolyline2d(groundPoints));
   SaEvaluate(L"Daylight", ZcGePoint2d(5.0, 99.85), 1, &surface);
   SaEvaluate(L"Daylight", ZcGePoint2d(5.0, 101.5), 1, &surface);
+  SaEvaluate(L"ShoulderCurb", ZcGePoint2d(3.5, 99.93), 0, nullptr);
+  SaEvaluate(L"SuperelevatedLane", ZcGePoint2d(0.0, 100.0), 1, nullptr, [](KxCrCalculatedState& state) {
+    state.setWidthLaneRightOutside(3.6);
+    state.setGradeLaneRightOutside(-0.04);
+  });
+  SaEvaluate(L"MarkerPoint", ZcGePoint2d(-2.0, 100.5), 1, nullptr);
 }
 
 }  // namespace
