@@ -10,6 +10,7 @@
 #include <KxDbSampleLine.h>
 #include <KxDbSections.h>
 #include <appearance/KxRsPlanEntityTangent.h>
+#include <primitives/KxDb3dPolyline.h>
 #include <db/entities/Polyline.h>
 #include <ge/Plane.h>
 #include <ge/Polyline3d.h>
@@ -153,6 +154,29 @@ TEST_F(TargetSections, GeometryStationsOfPolylinesAndAlignments) {
     EXPECT_EQ(stations[0], -1.0);
     for (std::size_t i = 0; i < r.expected.size(); ++i) EXPECT_NEAR(stations[int(i) + 1], r.expected[i], 1e-9);
   }
+}
+
+// The module's 3D polyline along the road, 5 m to its right, from 105 at
+// x = 30 to 107 at x = 50: 106 at the section through (40, 0, 100), 6 above.
+TEST_F(TargetSections, ElevationOfTheModulesThreeDPolyline) {
+  auto* poly = new KxDb3dPolyline;
+  ASSERT_EQ(poly->addVertexAt(0, ZcGePoint3d(30.0, -5.0, 105.0)), Zcad::eOk);
+  ASSERT_EQ(poly->addVertexAt(1, ZcGePoint3d(50.0, -5.0, 107.0)), Zcad::eOk);
+  const ZcDbObjectId id = Append(poly);
+  const ZcGePoint3d base(40.0, 0.0, 100.0);
+  KxRsTarget target(L"Ditch", L"", KxRsTarget::kTargetElevation, L"Ditch");
+  target.addObjectId(id);
+  ASSERT_EQ(target.calculate(base, ZcGePlane(base, ZcGeVector3d(-1.0, 0.0, 0.0))), 1);
+  double value = 0.0;
+  target.getElevation(value);
+  EXPECT_NEAR(value, 6.0, 1e-9);
+  KxRsAlignmentPlan plan;
+  ASSERT_TRUE(plan.append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(200, 0))));
+  ZcArray<double> stations;
+  KxRsTarget::getTargetGeometryPoints(KxRsTarget::kTargetElevation, plan, id, stations);
+  ASSERT_EQ(stations.length(), 2);
+  EXPECT_NEAR(stations[0], 30.0, 1e-9);
+  EXPECT_NEAR(stations[1], 50.0, 1e-9);
 }
 
 }  // namespace
