@@ -107,6 +107,13 @@ public:
   // Same codes and surface entries, in any order.
   int isEqualTo(const KxRsTarget& other) const;
 
+  // Appends the stations on `plan` where the object of an offset or
+  // elevation target has vertices or element ends (alignment elements,
+  // profile PVIs and their curves' ends, the integer parameters of a curve);
+  // nothing when the object does not open.
+  static void getTargetGeometryPoints(TargetType type, const KxRsAlignmentPlan& plan, const ZcDbObjectId& objectId,
+                                      ZcArray<double>& stations);
+
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   // A newer version gives 301; a damaged record leaves the target as it was.
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
@@ -121,6 +128,8 @@ protected:
   int getAligElevationTo(const ZcGePoint3d& point, const ZcGePlane& plane, KxDbProfile* profile, double& value);
   int getPolyElevationTo(const ZcGePoint3d& point, const ZcGePlane& plane, ZcDbEntity* entity,
                          ZcArray<double>& values);
+  // Networks take the curve route of getPolyOffsetTo: nothing here.
+  int getNetOffsetTo(const ZcGePoint2d&, const ZcGePlane&, ZcDbEntity*, ZcArray<double>&) { return 1; }
   // Offers a candidate against the current value by the selection rule
   // (offsets within the corridor settings' left and right limits).
   void setOffset(double candidate, double& current) const;

@@ -5,18 +5,28 @@
 
 #include <KxDbAlignment.h>
 #include <KxDbProfile.h>
+#include <KxDbCrossSection.h>
+#include <KxDbNet.h>
 #include <KxDbSampleLine.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxDbPolyline.h>
 
 #include <db/DwgFiler.h>
 #include <db/Object.h>
 #include <db/entities/Line.h>
 #include <db/entities/Polyline.h>
+#include <db/entities/Polyline2d.h>
 #include <db/entities/Polyline3d.h>
+#include <ge/Polyline3d.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
 #include <ge/LinearEnt2d.h>
 #include <ge/Plane.h>
 #include <ge/Point3d.h>
 #include <toolkit/KxUtConversion.h>
 
+#include <algorithm>
 #include <cmath>
 
 const unsigned long KxRsTarget::kCurrentVersionNumber = 1;
@@ -213,6 +223,20 @@ static double kxcrSignedDistance(const ZcGePoint2d& from, const ZcGePoint2d& to,
   return d.dotProduct(right) < 0.0 ? -d.length() : d.length();
 }
 
+// The surfaces module's boundary, known by its class name only (the module
+// is outside the system): null while it is not loaded.
+static bool kxcrTargetIsBoundary(const ZcDbObject* object) {
+  auto* cls = ZcRxClass::cast(zcrxClassDictionary->at(L"KxDbBoundary"));
+  return cls != nullptr && object->isKindOf(cls);
+}
+
+// The curves an elevation target searches: 3D polylines of the host and of
+// the primitives module, the module's 2D polylines, boundaries, networks.
+static bool kxcrTargetElevationCurve(const ZcDbObject* object) {
+  return ZcDb3dPolyline::cast(object) || KxDbPolyline::cast(object) || KxDb3dPolyline::cast(object) ||
+         kxcrTargetIsBoundary(object) || KxDbNet::cast(object);
+}
+
 int KxRsTarget::getOffset(const ZcGePoint2d& point, const ZcGePlane& plane, double& value) {
   if (m_openObjects.isEmpty()) return 0;
   double current = -1e20;
@@ -265,9 +289,9 @@ int KxRsTarget::getElevation(const ZcGePoint3d& point, const ZcGePlane& plane, d
       if (!have) current = found;
       have = true;
       setElevation(found, current);
-    } else if (auto* poly = ZcDb3dPolyline::cast(object)) {
+    } else if (kxcrTargetElevationCurve(object)) {
       ZcArray<double> found;
-      getPolyElevationTo(point, plane, poly, found);
+      getPolyElevationTo(point, plane, ZcDbEntity::cast(object), found);
       if (found.isEmpty()) continue;
       if (!have) current = found[0];
       have = true;
@@ -306,25 +330,134 @@ int KxRsTarget::getPolyElevationTo(const ZcGePoint3d& point, const ZcGePlane& pl
   ZcGePoint3dArray crossings;
   entity->intersectWith(&line, ZcDb::kExtendArg, through, crossings);
   values.removeAll();
-  for (const ZcGePoint3d& c : crossings) values.append(c.z - point.z);
+  const auto* poly3d = KxDb3dPolyline::cast(entity);
+  for (const ZcGePoint3d& c : crossings) values.append((poly3d ? poly3d->elevationAtPoint(c) : c.z) - point.z);
   return 1;
 }
 
-int KxRsTarget::getSurfacePoly(const ZcGePoint3d&, const ZcGePlane&, ZcGePolyline2d& section) {
+// The section of a named surface along the sample line, from its left end
+// to its right end: (distance along the line less the left width, surface
+// elevation). The provider keeps its polylines; only the arrays are ours.
+static void kxcrTargetSurfaceSection(const KxDbSampleLine& sampleLine, const CString& surfaceName,
+                                     ZcArray<ZcGePoint2d>& points) {
+  const KxCrSurfaceSectionFunc provider = kxcr::links().surfaceSection;
+  if (provider == nullptr) return;
+  // The widths as offsets along the line: the left end at the negative one.
+  const double left = std::fabs(sampleLine.leftWidth());
+  const double right = std::fabs(sampleLine.rightWidth());
+  ZcGePolyline2d plan(ZcGePoint2dArray{sampleLine.pointLocation(-left), sampleLine.pointLocation(right)});
+  ZcArray<void*> lines3d, lines2d;
+  if (provider(surfaceName, &plan, lines3d, lines2d) == 0 || lines3d.isEmpty() || lines2d.isEmpty()) return;
+  const auto* cut3d = static_cast<const ZcGePolyline3d*>(lines3d[0]);
+  const auto* cut2d = static_cast<const ZcGePolyline2d*>(lines2d[0]);
+  if (cut3d == nullptr || cut2d == nullptr) return;
+  // A 2D polyline shorter than the 3D one is read to its own end only.
+  const int count = std::min(cut3d->numFitPoints(), cut2d->numFitPoints());
+  for (int k = 0; k < count; ++k)
+    points.append(ZcGePoint2d(cut2d->fitPointAt(k).x - left, cut3d->fitPointAt(k).z));
+}
+
+int KxRsTarget::getSurfacePoly(const ZcGePoint3d& point, const ZcGePlane&, ZcGePolyline2d& section) {
   if (m_type != kTargetSurface || m_openObjects.isEmpty()) return 0;
-  // A lightweight polyline is the section itself, vertices as stored. The
-  // sections of named surfaces and cross-section sources come with the
-  // design sections.
-  auto* poly = ZcDbPolyline::cast(m_openObjects[0]);
-  if (poly == nullptr) return 0;
-  ZcArray<ZcGePoint2d> points;
-  for (unsigned int i = 0; i < poly->numVerts(); ++i) {
-    ZcGePoint2d p;
-    poly->getPointAt(i, p);
-    points.append(p);
+  // A lightweight polyline is the section itself, vertices as stored.
+  if (auto* poly = ZcDbPolyline::cast(m_openObjects[0])) {
+    ZcArray<ZcGePoint2d> points;
+    for (unsigned int i = 0; i < poly->numVerts(); ++i) {
+      ZcGePoint2d p;
+      poly->getPointAt(i, p);
+      points.append(p);
+    }
+    section = ZcGePolyline2d(points);
+    return 1;
   }
-  section = ZcGePolyline2d(points);
+  auto* sampleLine = KxDbSampleLine::cast(m_openObjects[0]);
+  if (sampleLine == nullptr) return 0;
+  // The first surface entry giving more than one point: a named surface
+  // through the provider, or a cross section of the sample line.
+  ZcArray<ZcGePoint2d> chosen;
+  for (const KxTargetSurface& entry : m_surfaces) {
+    ZcArray<ZcGePoint2d> points;
+    if (entry.isSurface != 0) {
+      kxcrTargetSurfaceSection(*sampleLine, entry.surfaceName, points);
+    } else if (KxDbCrossSection* crossSection = sampleLine->section(entry.surfaceName, ZcDb::kForRead)) {
+      crossSection->polyline(points, 0);
+      crossSection->close();
+    }
+    if (points.length() > 1) {
+      chosen = points;
+      break;
+    }
+  }
+  if (chosen.length() < 2) return 0;
+  // Sorted by offset, elevations from the base point; a point at the last
+  // entry's offset is dropped.
+  ZcArray<ZcGePoint2d> sorted;
+  for (const ZcGePoint2d& p : chosen) {
+    const ZcGePoint2d q(p.x, p.y - point.z);
+    if (sorted.isEmpty() || q.x > sorted.last().x) {
+      sorted.append(q);
+      continue;
+    }
+    for (int i = 0; i < sorted.length(); ++i)
+      if (sorted[i].x > q.x) {
+        sorted.insertAt(i, q);
+        break;
+      }
+  }
+  section = ZcGePolyline2d(sorted);
   return 1;
+}
+
+// The stations of a curve's integer parameters from its start to its end
+// (both truncated toward zero); points the curve refuses are skipped.
+static void kxcrTargetCurveStations(const ZcDbCurve& curve, const KxRsAlignmentPlan& plan, ZcArray<double>& stations) {
+  double from = 0.0, to = 0.0;
+  if (curve.getStartParam(from) != Zcad::eOk || curve.getEndParam(to) != Zcad::eOk) return;
+  for (long i = static_cast<long>(from); i <= static_cast<long>(to); ++i) {
+    ZcGePoint3d p;
+    if (curve.getPointAtParam(static_cast<double>(i), p) != Zcad::eOk) continue;
+    double station = 0.0, offset = 0.0;
+    plan.stationOffset(ZcGePoint2d(p.x, p.y), station, offset);
+    stations.append(station);
+  }
+}
+
+void KxRsTarget::getTargetGeometryPoints(TargetType type, const KxRsAlignmentPlan& plan, const ZcDbObjectId& objectId,
+                                         ZcArray<double>& stations) {
+  ZcDbObject* object = nullptr;
+  if (zcdbOpenObject(object, objectId, ZcDb::kForRead) != Zcad::eOk) return;
+  const bool offsetType = type == kTargetOffset || type == kTargetOffsetOfAssemblyOffset;
+  const bool elevationType = type == kTargetElevation || type == kTargetElevationOfAssemblyOffset;
+  if (offsetType) {
+    if (auto* alignment = KxDbAlignment::cast(object)) {
+      const KxRsAlignmentPlan& own = alignment->plan();
+      for (int i = 0; i < own.count(); ++i) {
+        double station = 0.0, offset = 0.0;
+        plan.stationOffset(own.at(i)->startPoint(), station, offset);
+        stations.append(station);
+      }
+      double station = 0.0, offset = 0.0;
+      plan.stationOffset(own.endPoint(), station, offset);
+      stations.append(station);
+    } else if (ZcDb2dPolyline::cast(object) || ZcDbPolyline::cast(object) || kxcrTargetElevationCurve(object)) {
+      kxcrTargetCurveStations(*ZcDbCurve::cast(object), plan, stations);
+    }
+  } else if (elevationType) {
+    if (auto* profile = KxDbProfile::cast(object)) {
+      for (int i = 0; i < profile->pviCount(); ++i) {
+        const KxRsProfilePVI* pvi = profile->pviAt(i);
+        if (pvi->curveType() != KxRsProfilePVI::kCurveNone) {
+          stations.append(pvi->curveStartPoint().x);
+          stations.append(pvi->curveEndPoint().x);
+        } else {
+          stations.append(pvi->station());
+        }
+      }
+    } else if (kxcrTargetElevationCurve(object)) {
+      kxcrTargetCurveStations(*ZcDbCurve::cast(object), plan, stations);
+    }
+  }
+  object->close();
 }
 
 void KxRsTarget::setOffset(double candidate, double& current) const {
