@@ -143,12 +143,23 @@ void ratioTo(benchmark::State& state, const char* counter, const char* reference
   state.counters[counter] = referenceOverOurs ? it->second / ours : ours / it->second;
 }
 
-std::string scratchFolder() {
-  static std::string folder = [] {
+// A folder of its own for the files the benchmarks write, removed with
+// everything in it when the program ends (the 1M files take hundreds of MB).
+struct ScratchFolder {
+  std::string path;
+  ScratchFolder() {
     std::string t = (std::filesystem::temp_directory_path() / "kx-drawingfile-bench-XXXXXX").string();
-    return mkdtemp(t.data()) != nullptr ? t : std::string("/tmp");
-  }();
-  return folder;
+    if (mkdtemp(t.data()) != nullptr) path = t;
+  }
+  ~ScratchFolder() {
+    std::error_code ignored;
+    if (!path.empty()) std::filesystem::remove_all(path, ignored);
+  }
+};
+
+std::string scratchFolder() {
+  static ScratchFolder folder;
+  return folder.path.empty() ? std::string("/tmp") : folder.path;
 }
 
 // The groups of a DXF text as values: reals and integers parsed, the rest as
