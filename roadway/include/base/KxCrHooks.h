@@ -42,6 +42,8 @@ struct Links {
   // Renames an object's entry in the working drawing's object tree, or
   // files it under the new name when the rename fails.
   void (*renameObject)(int type, const CString& oldName, const CString& newName, const ZcDbObjectId& id) = nullptr;
+  // Takes an object out of the working drawing's object tree.
+  void (*removeObject)(int type, const ZcDbObjectId& id) = nullptr;
   // The corridor settings object of a drawing.
   ZcDbObjectId (*settings)(ZcDbDatabase* db) = nullptr;
 };

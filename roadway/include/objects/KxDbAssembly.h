@@ -62,6 +62,13 @@ public:
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
+  // Every offset's point, the base point included, in any mode.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
+                                   const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
+                                   ZcDbIntArray& geomIds) const override;
+  // Erasing takes the assembly out of the object tree and erases its
+  // subassemblies; unerasing puts the tree entry back.
+  Zcad::ErrorStatus subErase(bool erasing) override;
   bool isPlanar() const override { return true; }
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
 

@@ -109,6 +109,11 @@ public:
   // A newer version gives 301; a failed read leaves the entity as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
   Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  // The snaps of every link as a line; the result points too for end
+  // point, node and nearest.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
+                                   const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
+                                   ZcDbIntArray& geomIds) const override;
   // The entity follows its link: it recalculates instead of moving.
   Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
   bool isPlanar() const override { return true; }

@@ -107,6 +107,10 @@ void KxCrObjectsApp::RegisterDatabaseObjects() {
     if (app->m_objectManager.renameObject(kind, oldName, newName, db) == 0)
       app->m_objectManager.addObject(kind, newName, id, db);
   };
+  kxcr::links().removeObject = [](int type, const ZcDbObjectId& id) {
+    if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr)
+      app->m_objectManager.removeObject(static_cast<KxCr::ObjectType>(type), id, kxcr::workingDatabase());
+  };
   kxcr::links().settings = [](ZcDbDatabase* db) {
     KxCrObjectsApp* app = kxcrGetApp();
     return app != nullptr && db != nullptr ? app->m_styleManager.settings(db) : ZcDbObjectId::kNull;
@@ -123,6 +127,7 @@ void KxCrObjectsApp::UnregisterDatabaseObjects() {
   kxcr::links().subassemblyType = nullptr;
   kxcr::links().objectExist = nullptr;
   kxcr::links().renameObject = nullptr;
+  kxcr::links().removeObject = nullptr;
   for (const RoadwayClass& entry : kRoadwayClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

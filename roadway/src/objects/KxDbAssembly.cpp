@@ -336,6 +336,34 @@ Zcad::ErrorStatus KxDbAssembly::transformBy(const ZcGeMatrix3d& matrix) {
   return Zcad::eOk;
 }
 
+Zcad::ErrorStatus KxDbAssembly::getOsnapPoints(ZcDb::OsnapMode, Adesk::GsMarker, const ZcGePoint3d&,
+                                              const ZcGePoint3d&, const ZcGeMatrix3d&, ZcGePoint3dArray& snaps,
+                                              ZcDbIntArray&) const {
+  assertReadEnabled();
+  snaps.setLogicalLength(0);
+  for (const KxRsAssemblyOffset* offset : m_offsets)
+    snaps.append(ZcGePoint3d(m_position.x + offset->offset(), m_position.y + offset->elevation(), 0));
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbAssembly::subErase(bool erasing) {
+  const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing);
+  if (es != Zcad::eOk) return es;
+  const kxcr::Links& links = kxcr::links();
+  if (!erasing) {
+    // An unerase outside undo gets its tree entry back.
+    if (links.renameObject != nullptr) links.renameObject(KxCr::kObjectAssembly, CString(), name(), objectId());
+    return Zcad::eOk;
+  }
+  if (links.removeObject != nullptr) links.removeObject(KxCr::kObjectAssembly, objectId());
+  for (const KxRsAssemblyOffset* offset : m_offsets)
+    for (int g = 0; g < offset->numGroups(); ++g) {
+      const KxRsAssemblyGroup* group = offset->groupAt(g);
+      for (int i = group->numSubassemblies() - 1; i >= 0; --i) kxdbEraseObject(group->subassemblyIdAt(i));
+    }
+  return Zcad::eOk;
+}
+
 Zcad::ErrorStatus KxDbAssembly::getClassID(GUID* classId) const {
   if (classId == nullptr) return Zcad::eInvalidInput;
   *classId = GUID{0xD97DABDA, 0xA412, 0x4C54, {0xA7, 0x54, 0x79, 0xBC, 0x70, 0x34, 0x65, 0xBF}};

@@ -12,6 +12,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
+#include <db/entities/Line.h>
 
 const unsigned long KxDbSubassembly::kCurrentVersionNumber = 5;
 
@@ -469,6 +470,24 @@ Zcad::ErrorStatus KxDbSubassembly::getGeomExtents(ZcDbExtents& extents) const {
   assertReadEnabled();
   extents = ZcDbExtents();
   for (const KxRsCorridorPoint* point : m_applied->points()) extents.addPoint(point->asPoint3d());
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbSubassembly::getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker,
+                                                 const ZcGePoint3d& pick, const ZcGePoint3d& last,
+                                                 const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
+                                                 ZcDbIntArray& geomIds) const {
+  assertReadEnabled();
+  snaps.setLogicalLength(0);
+  for (const KxRsCorridorLink* link : m_applied->links()) {
+    if (link->startPoint() == nullptr || link->endPoint() == nullptr) continue;
+    ZcDbLine line(link->startPoint()->asPoint3d(), link->endPoint()->asPoint3d());
+    ZcGePoint3dArray own;
+    line.getOsnapPoints(mode, marker, pick, last, view, own, geomIds);
+    for (const ZcGePoint3d& p : own) snaps.append(p);
+  }
+  if (mode == ZcDb::kOsModeEnd || mode == ZcDb::kOsModeNode || mode == ZcDb::kOsModeNear)
+    for (const KxRsCorridorPoint* point : m_applied->points()) snaps.append(point->asPoint3d());
   return Zcad::eOk;
 }
 

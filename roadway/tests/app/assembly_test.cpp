@@ -4,6 +4,7 @@
 #include "RoadwayTestSupport.h"
 
 #include "KxCrExports.h"
+#include "KxCrObjectManager.h"
 #include "KxCrObjects.h"
 #include "KxCrSubassembly.h"
 #include "KxRsTarget.h"
@@ -140,6 +141,32 @@ TEST_F(Assemblies, SubassembliesHangOnOffsetsAndFeedTheQueries) {
   EXPECT_EQ(targets[4]->key(), CString(L"O2"));
   EXPECT_EQ(targets[4]->name(), CString(L"Левая"));
   for (KxRsTarget* t : targets) delete t;
+}
+
+TEST_F(Assemblies, ErasingTakesTheSubassembliesAndUneraseRestoresTheTreeEntry) {
+  auto* made = Sample();
+  made->setName(L"Сносимая");
+  const ZcDbObjectId assembly = Append(made);
+  const ZcDbObjectId right = Hang(assembly, 1, 0, 0);
+  const ZcDbObjectId left = Hang(assembly, 2, 0, 0);
+  CString name(L"Сносимая");
+  EXPECT_EQ(kxcrObjectManager()->addObject(KxCr::kObjectAssembly, name, assembly, db), 1);
+  const auto listed = [&] {
+    ZcArray<ZcDbObjectId> all;
+    kxcrObjectManager()->getObjectArray(KxCr::kObjectAssembly, all, db);
+    return all.contains(assembly);
+  };
+  ASSERT_TRUE(listed());
+  Opened<KxDbAssembly>(assembly, ZcDb::kForWrite)->erase(true);
+  EXPECT_FALSE(listed());
+  for (const ZcDbObjectId& id : {right, left}) EXPECT_TRUE(id.isErased());
+  {
+    KxDbAssembly* a = nullptr;
+    ASSERT_EQ(zcdbOpenObject(a, assembly, ZcDb::kForWrite, true), Zcad::eOk);
+    EXPECT_EQ(a->erase(false), Zcad::eOk);
+    a->close();
+  }
+  EXPECT_TRUE(listed());
 }
 
 TEST_F(Assemblies, NamingInADrawing) {

@@ -11,6 +11,7 @@
 #include "KxRsParamValue.h"
 
 #include <db/Extents.h>
+#include <ge/Matrix3d.h>
 #include <db/testing/RecordTesting.h>
 
 namespace {
@@ -165,6 +166,22 @@ TEST_F(Subassemblies, ClosestPointCodesAndParameters) {
   EXPECT_EQ(s->isParamExist(L"Depth"), 0);
   s->calculate();
   EXPECT_EQ(s->point2dByNumber(1), ZcGePoint2d(2.0, -0.04));
+}
+
+TEST_F(Subassemblies, SnapsOfLinksAndPoints) {
+  const ZcDbObjectId id = Lane(Link(0, 0));
+  Opened<KxDbSubassembly> s(id);
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray geomIds;
+  const ZcGeMatrix3d view;
+  snaps.append(ZcGePoint3d(9, 9, 9));
+  ASSERT_EQ(s->getOsnapPoints(ZcDb::kOsModeMid, 0, ZcGePoint3d(), ZcGePoint3d(), view, snaps, geomIds), Zcad::eOk);
+  ASSERT_EQ(snaps.length(), 1);
+  EXPECT_TRUE(snaps[0].isEqualTo(ZcGePoint3d(1.75, -0.035, 0)));
+  ASSERT_EQ(s->getOsnapPoints(ZcDb::kOsModeEnd, 0, ZcGePoint3d(), ZcGePoint3d(), view, snaps, geomIds), Zcad::eOk);
+  // The link's two ends, then both result points.
+  ASSERT_EQ(snaps.length(), 4);
+  EXPECT_TRUE(snaps[3].isEqualTo(ZcGePoint3d(3.5, -0.07, 0)));
 }
 
 TEST_F(Subassemblies, CopyCodesOnlyBetweenOneType) {
