@@ -10,6 +10,8 @@
 #include <appearance/KxDbStyleEntity.h>
 #include <ge/Point2d.h>
 
+#include <db/entities/GripData.h>
+
 #include <map>
 
 class KxRsTarget;
@@ -57,6 +59,8 @@ public:
   void setNameWithoutCheck(const CString& name);
 
   // --- host protocol ---
+  // A copy made by the copy constructor.
+  ZcRxObject* clone() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   // A newer version gives 301; a failed read leaves the assembly as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -66,6 +70,22 @@ public:
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
                                    const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
                                    ZcDbIntArray& geomIds) const override;
+  // Grips: the base point (tag kind 0) and every offset after the first
+  // (kind 1 with the offset's index); a move sets the recalculation flag.
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                  const ZcGeVector3d& viewDirection, int flags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& tags, const ZcGeVector3d& offset, int flags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static void grip_viewportDraw(ZcDbGripData* grip, ZcGiViewportDraw* draw, const ZcDbObjectId& entityId,
+                                ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, int gripSize);
+  // The tag a grip carries: kind 0 the base point, 1 an offset by index.
+  struct GripTag {
+    int kind = 0;
+    int index = 0;
+  };
+
   // Erasing takes the assembly out of the object tree and erases its
   // subassemblies; unerasing puts the tree entry back.
   Zcad::ErrorStatus subErase(bool erasing) override;
@@ -82,4 +102,5 @@ private:
   ZcGePoint2d m_position;
   ZcArray<KxRsAssemblyOffset*> m_offsets;
   int m_recalc = 0;
+  mutable ZcArray<GripTag*> m_gripTags;
 };

@@ -105,6 +105,8 @@ public:
   int getMarkerData(int marker, GsMarkerData& data) const;
 
   // --- host protocol ---
+  // A copy made by the copy constructor.
+  ZcRxObject* clone() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   // A newer version gives 301; a failed read leaves the entity as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

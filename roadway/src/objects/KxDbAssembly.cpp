@@ -10,6 +10,7 @@
 #include <db/Extents.h>
 #include <ge/Matrix3d.h>
 #include <ge/Point3d.h>
+#include <primitives/KxObGrips.h>
 #include <toolkit/KxUtDatabase.h>
 
 const unsigned long KxDbAssembly::kCurrentVersionNumber = 2;
@@ -39,7 +40,10 @@ KxDbAssembly& KxDbAssembly::operator=(const KxDbAssembly& other) {
   return *this;
 }
 
-KxDbAssembly::~KxDbAssembly() { deleteOffsets(); }
+KxDbAssembly::~KxDbAssembly() {
+  deleteOffsets();
+  gripStatus(ZcDb::kGripsToBeDeleted);
+}
 
 void KxDbAssembly::deleteOffsets() {
   for (KxRsAssemblyOffset* offset : m_offsets) delete offset;
@@ -346,6 +350,54 @@ Zcad::ErrorStatus KxDbAssembly::getOsnapPoints(ZcDb::OsnapMode, Adesk::GsMarker,
   return Zcad::eOk;
 }
 
+Zcad::ErrorStatus KxDbAssembly::getGripPoints(ZcDbGripDataPtrArray& grips, double, int, const ZcGeVector3d&,
+                                             int) const {
+  assertReadEnabled();
+  for (int i = 0; i < m_offsets.length(); ++i) {
+    auto* tag = new GripTag{i == 0 ? 0 : 1, i};
+    m_gripTags.append(tag);
+    const ZcGePoint3d at(m_position.x + m_offsets[i]->offset(), m_position.y + m_offsets[i]->elevation(), 0);
+    grips.append(new ZcDbGripData(at, tag, nullptr, nullptr, nullptr, &KxDbAssembly::grip_worldDraw,
+                                  &KxDbAssembly::grip_viewportDraw));
+  }
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbAssembly::moveGripPointsAt(const ZcDbVoidPtrArray& tags, const ZcGeVector3d& offset, int) {
+  assertWriteEnabled();
+  for (void* data : tags) {
+    const auto* tag = static_cast<const GripTag*>(data);
+    if (tag == nullptr) continue;
+    if (tag->kind == 0) {
+      m_position.set(m_position.x + offset.x, m_position.y + offset.y);
+    } else if (tag->kind == 1 && m_offsets.isValid(tag->index)) {
+      KxRsAssemblyOffset* moved = m_offsets[tag->index];
+      moved->setOffsetElevation(moved->offset() + offset.x, moved->elevation() + offset.y);
+    } else {
+      continue;
+    }
+    m_recalc = 1;
+  }
+  return Zcad::eOk;
+}
+
+void KxDbAssembly::gripStatus(ZcDb::GripStat status) {
+  if (status != ZcDb::kGripsToBeDeleted) return;
+  for (GripTag* tag : m_gripTags) delete tag;
+  m_gripTags.setLogicalLength(0);
+}
+
+bool KxDbAssembly::grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                                  ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize) {
+  const auto* tag = grip != nullptr ? static_cast<const GripTag*>(grip->appData()) : nullptr;
+  if (tag == nullptr || (tag->kind != 0 && tag->kind != 1)) return true;
+  return kxobGripWorldDraw(tag->kind, grip->gripPoint(), draw, entityId, static_cast<int>(type), imageGripPoint,
+                           gripSize, ZcGeVector2d::kXAxis);
+}
+
+void KxDbAssembly::grip_viewportDraw(ZcDbGripData*, ZcGiViewportDraw*, const ZcDbObjectId&,
+                                     ZcDbGripOperations::DrawType, ZcGePoint3d*, int) {}
+
 Zcad::ErrorStatus KxDbAssembly::subErase(bool erasing) {
   const Zcad::ErrorStatus es = KxDbStyleEntity::subErase(erasing);
   if (es != Zcad::eOk) return es;
@@ -362,6 +414,11 @@ Zcad::ErrorStatus KxDbAssembly::subErase(bool erasing) {
       for (int i = group->numSubassemblies() - 1; i >= 0; --i) kxdbEraseObject(group->subassemblyIdAt(i));
     }
   return Zcad::eOk;
+}
+
+ZcRxObject* KxDbAssembly::clone() const {
+  assertReadEnabled();
+  return new KxDbAssembly(*this);
 }
 
 Zcad::ErrorStatus KxDbAssembly::getClassID(GUID* classId) const {

@@ -390,8 +390,9 @@ void KxDbSubassembly::setName(const CString& name) {
   assertWriteEnabled();
   CString unique = name;
   if (database() != nullptr) {
-    const auto exists = kxcr::links().subassemblyExist;
-    if (exists != nullptr && exists(m_assemblyId, unique, 1) != 0) return;
+    const kxcr::Links& links = kxcr::links();
+    if (links.subassemblyExist != nullptr && links.subassemblyExist(m_assemblyId, unique, 1) != 0) return;
+    if (links.renameObject != nullptr) links.renameObject(KxCr::kObjectSubassembly, this->name(), unique, objectId());
   }
   KxDbStyleEntity::setName(unique);
 }
@@ -496,6 +497,11 @@ Zcad::ErrorStatus KxDbSubassembly::transformBy(const ZcGeMatrix3d&) {
   calculate();
   m_recalcAssembly = 1;
   return Zcad::eOk;
+}
+
+ZcRxObject* KxDbSubassembly::clone() const {
+  assertReadEnabled();
+  return new KxDbSubassembly(*this);
 }
 
 Zcad::ErrorStatus KxDbSubassembly::getClassID(GUID* classId) const {

@@ -169,6 +169,26 @@ TEST_F(Assemblies, ErasingTakesTheSubassembliesAndUneraseRestoresTheTreeEntry) {
   EXPECT_TRUE(listed());
 }
 
+TEST_F(Assemblies, GripsMoveTheBasePointOrOneOffset) {
+  std::unique_ptr<KxDbAssembly> a(Sample());
+  ZcDbGripDataPtrArray grips;
+  ASSERT_EQ(a->getGripPoints(grips, 1.0, 5, ZcGeVector3d::kZAxis, 0), Zcad::eOk);
+  ASSERT_EQ(grips.length(), 3);
+  EXPECT_EQ(grips[2]->gripPoint(), ZcGePoint3d(8, 6, 0));
+  ZcDbVoidPtrArray base, second;
+  base.append(grips[0]->appData());
+  second.append(grips[2]->appData());
+  ASSERT_EQ(a->moveGripPointsAt(base, ZcGeVector3d(1, 2, 5), 0), Zcad::eOk);
+  EXPECT_EQ(a->position(), ZcGePoint2d(11, 7));
+  EXPECT_EQ(a->offsetAtNumber(2)->offsetElevation(), ZcGePoint2d(-2, 1));
+  ASSERT_EQ(a->moveGripPointsAt(second, ZcGeVector3d(0.5, -1, 0), 0), Zcad::eOk);
+  EXPECT_EQ(a->offsetAtNumber(2)->offsetElevation(), ZcGePoint2d(-1.5, 0));
+  EXPECT_EQ(a->offsetAtNumber(1)->offsetElevation(), ZcGePoint2d(3, 0));
+  EXPECT_EQ(a->needsRecalculation(), 1);
+  for (ZcDbGripData* g : grips) delete g;
+  a->gripStatus(ZcDb::kGripsToBeDeleted);
+}
+
 TEST_F(Assemblies, NamingInADrawing) {
   auto* first = new KxDbAssembly;
   first->setName(L"Дорога");

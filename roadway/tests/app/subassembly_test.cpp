@@ -125,6 +125,12 @@ TEST_F(Subassemblies, PlacedByTheirLinkOnAShiftOrABasePoint) {
     // No fallback to 10000 here: a missing number answers the position.
     EXPECT_EQ(s->point2dByNumber(5), ZcGePoint2d(-9, -9));
   }
+  // A clone carries the link, the type and its own copy of the result.
+  std::unique_ptr<KxDbSubassembly> copy(static_cast<KxDbSubassembly*>(Opened<KxDbSubassembly>(onEdge)->clone()));
+  EXPECT_EQ(copy->basePointLink().baseSubassemblyId, free);
+  EXPECT_EQ(copy->subassemblyBaseClassName(), CString(L"TestLane"));
+  EXPECT_EQ(copy->point2dByNumber(0), ZcGePoint2d(3.5, 1));
+  EXPECT_NE(copy->appliedSubassembly(), Opened<KxDbSubassembly>(onEdge)->appliedSubassembly());
   Opened<KxDbSubassembly> e(withEdge);
   EXPECT_EQ(e->pointByNumber(5)->number(), 10000);
   EXPECT_EQ(e->point2dByNumber(5), ZcGePoint2d(0, 0));
