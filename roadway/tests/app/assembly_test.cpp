@@ -32,11 +32,36 @@ public:
   CString className() override { return CString(L"AsmStep"); }
 };
 
+// The marker type: one point at its base point.
+class AsmTestMarker : public KxCrSubassembly {
+public:
+  bool calculate(KxCrCalculatedState& state) override {
+    const ZcGePoint2d b = state.subassemblyBasePoint();
+    state.addPoint(b.x, b.y, 0, ZcArray<CString>());
+    return true;
+  }
+  CString className() override { return CString(L"MarkerPoint"); }
+};
+
+// A point at the marker "M" when the assembly offers it, else at (-1, -1).
+class AsmTestFollower : public KxCrSubassembly {
+public:
+  bool calculate(KxCrCalculatedState& state) override {
+    KxCrMarkerPoint marker;
+    const ZcGePoint2d at = state.markerPointAt(CString(L"M"), marker) != 0 ? marker.point : ZcGePoint2d(-1, -1);
+    state.addPoint(at.x, at.y, 0, ZcArray<CString>());
+    return true;
+  }
+  CString className() override { return CString(L"AsmFollower"); }
+};
+
 class Assemblies : public crtest::Drawing {
 protected:
   void SetUp() override {
     crtest::Drawing::SetUp();
     kxcrRegisterSubassemblyBaseClass(new AsmTestStep);
+    kxcrRegisterSubassemblyBaseClass(new AsmTestMarker);
+    kxcrRegisterSubassemblyBaseClass(new AsmTestFollower);
   }
   void TearDown() override {
     kxcrUnregisterSubassemblyBaseClasses();
@@ -53,9 +78,11 @@ protected:
   }
   // A step subassembly of the assembly hung on an offset, listed in a new
   // group of that offset.
-  ZcDbObjectId Hang(const ZcDbObjectId& assemblyId, int offsetNumber, double dx, double dy) {
+  ZcDbObjectId Hang(const ZcDbObjectId& assemblyId, int offsetNumber, double dx, double dy,
+                   const wchar_t* type = L"AsmStep", const wchar_t* name = nullptr) {
     auto* s = new KxDbSubassembly;
-    s->setSubassemblyBaseClassName(L"AsmStep");
+    s->setSubassemblyBaseClassName(type);
+    if (name != nullptr) s->setName(name);
     s->setIdAssembly(assemblyId);
     KxDbSubassembly::BasePointLink link;
     link.assemblyOffsetNumber = offsetNumber;
@@ -187,6 +214,19 @@ TEST_F(Assemblies, GripsMoveTheBasePointOrOneOffset) {
   EXPECT_EQ(a->needsRecalculation(), 1);
   for (ZcDbGripData* g : grips) delete g;
   a->gripStatus(ZcDb::kGripsToBeDeleted);
+}
+
+TEST_F(Assemblies, AMarkerLaterInWalkingOrderIsSeenInTheSecondPass) {
+  const ZcDbObjectId assembly = Append(Sample());
+  const ZcDbObjectId follower = Hang(assembly, 1, 0, 0, L"AsmFollower");
+  Hang(assembly, 2, 0.5, 0, L"MarkerPoint", L"M");
+  Opened<KxDbAssembly>(assembly)->recalcAllSubassemblies(false);
+  // The marker sits at (10, 5) + (-2, 1) + (0.5, 0).
+  EXPECT_EQ(Opened<KxDbSubassembly>(follower)->point2dByNumber(0), ZcGePoint2d(8.5, 6));
+  ZcArray<KxCrMarkerPoint> markers;
+  Opened<KxDbAssembly>(assembly)->getMarkerPoints(markers);
+  ASSERT_EQ(markers.length(), 1);
+  EXPECT_EQ(markers[0].name, CString(L"M"));
 }
 
 TEST_F(Assemblies, NamingInADrawing) {
