@@ -10,6 +10,7 @@
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
+class KxCrSubassembly;
 class ZcDbDatabase;
 class ZcDbObjectId;
 class ZcGePoint2d;
@@ -33,6 +34,16 @@ struct Links {
   // Whether an assembly holds a subassembly of the name (see the object
   // manager's isSubassemblyExist).
   int (*subassemblyExist)(const ZcDbObjectId& assemblyId, CString& name, int makeUnique) = nullptr;
+  // The registered subassembly type of a name (exact case); null when none.
+  KxCrSubassembly* (*subassemblyType)(const CString& name) = nullptr;
+  // Whether a named object of a kind exists in the working drawing (see the
+  // object manager's isObjectExist).
+  int (*objectExist)(int type, CString& name, int makeUnique) = nullptr;
+  // Renames an object's entry in the working drawing's object tree, or
+  // files it under the new name when the rename fails.
+  void (*renameObject)(int type, const CString& oldName, const CString& newName, const ZcDbObjectId& id) = nullptr;
+  // Takes an object out of the working drawing's object tree.
+  void (*removeObject)(int type, const ZcDbObjectId& id) = nullptr;
   // The corridor settings object of a drawing.
   ZcDbObjectId (*settings)(ZcDbDatabase* db) = nullptr;
 };

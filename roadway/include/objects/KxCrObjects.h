@@ -1,12 +1,15 @@
-// The corridor objects whose behaviour comes with later work: subassemblies,
-// assemblies, design sections, legacy surface descriptions and corridor
-// data. They are registered so that drawings holding them read as
-// themselves; each files the own part of its record as UInt32 version 0
-// (a later version fails with eMakeMeProxy, 301).
+// The corridor objects whose behaviour comes with later work: design
+// sections, legacy surface descriptions and corridor data. They are
+// registered so that drawings holding them read as themselves; each files
+// the own part of its record as UInt32 version 0 (a later version fails
+// with eMakeMeProxy, 301).
 #pragma once
 
 #include <appearance/KxDbStyleEntity.h>
 #include <appearance/KxDbStyleObject.h>
+
+#include "KxDbAssembly.h"
+#include "KxDbSubassembly.h"
 
 class ZcGePoint2d;
 
@@ -19,8 +22,6 @@ class ZcGePoint2d;
     Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;    \
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;           \
   };
-KXCR_MINIMAL_OBJECT(KxDbSubassembly, KxDbStyleEntity)
-KXCR_MINIMAL_OBJECT(KxDbAssembly, KxDbStyleEntity)
 KXCR_MINIMAL_OBJECT(KxDbCorridorSurfaceDesc, KxDbStyleObject)
 KXCR_MINIMAL_OBJECT(KxDbCorridorData, KxDbStyleEntity)
 #undef KXCR_MINIMAL_OBJECT

@@ -186,10 +186,10 @@ int KxCrObjectManager::isObjectExist(KxCr::ObjectType type, CString& name, int m
 int KxCrObjectManager::isSubassemblyExist(const ZcDbObjectId& assemblyId, CString& name, int makeUnique) const {
   KxDbAssembly* assembly = nullptr;
   if (zcdbOpenObject(assembly, assemblyId, ZcDb::kForRead) != Zcad::eOk) return 1;
-  // Assemblies list no subassemblies yet.
+  ZcArray<ZcDbObjectId> ids;
+  assembly->getAllSubassemblies(ids);
   assembly->close();
-  const ZcArray<ZcDbObjectId> none;
-  return ComUniqueName(none, name, makeUnique);
+  return ComUniqueName(ids, name, makeUnique);
 }
 
 int KxCrObjectManager::getObjectArray(KxCr::ObjectType type, ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db) const {

@@ -1,6 +1,7 @@
 // The library entry and the application object of KxRoadwayModel20.
 #include "KxCrObjectsApp.h"
 
+#include "KxCrExports.h"
 #include "KxCrHooks.h"
 #include "KxCrObjects.h"
 #include "KxCrSubassembly.h"
@@ -92,6 +93,24 @@ void KxCrObjectsApp::RegisterDatabaseObjects() {
     KxCrObjectsApp* app = kxcrGetApp();
     return app != nullptr ? app->m_objectManager.isSubassemblyExist(assemblyId, name, makeUnique) : 1;
   };
+  kxcr::links().subassemblyType = [](const CString& name) { return kxcrSubassemblyBaseClass(name); };
+  kxcr::links().objectExist = [](int type, CString& name, int makeUnique) {
+    KxCrObjectsApp* app = kxcrGetApp();
+    return app != nullptr ? app->m_objectManager.isObjectExist(static_cast<KxCr::ObjectType>(type), name, makeUnique)
+                          : 0;
+  };
+  kxcr::links().renameObject = [](int type, const CString& oldName, const CString& newName, const ZcDbObjectId& id) {
+    KxCrObjectsApp* app = kxcrGetApp();
+    if (app == nullptr) return;
+    const auto kind = static_cast<KxCr::ObjectType>(type);
+    ZcDbDatabase* db = kxcr::workingDatabase();
+    if (app->m_objectManager.renameObject(kind, oldName, newName, db) == 0)
+      app->m_objectManager.addObject(kind, newName, id, db);
+  };
+  kxcr::links().removeObject = [](int type, const ZcDbObjectId& id) {
+    if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr)
+      app->m_objectManager.removeObject(static_cast<KxCr::ObjectType>(type), id, kxcr::workingDatabase());
+  };
   kxcr::links().settings = [](ZcDbDatabase* db) {
     KxCrObjectsApp* app = kxcrGetApp();
     return app != nullptr && db != nullptr ? app->m_styleManager.settings(db) : ZcDbObjectId::kNull;
@@ -105,6 +124,10 @@ void KxCrObjectsApp::UnregisterDatabaseObjects() {
   kxcr::links().styleRoot = nullptr;
   kxcr::links().subassemblyExist = nullptr;
   kxcr::links().settings = nullptr;
+  kxcr::links().subassemblyType = nullptr;
+  kxcr::links().objectExist = nullptr;
+  kxcr::links().renameObject = nullptr;
+  kxcr::links().removeObject = nullptr;
   for (const RoadwayClass& entry : kRoadwayClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

@@ -28,10 +28,6 @@
     return es == Zcad::eOk ? es : before.restore(this, es);               \
   }
 
-KXCR_OBJECT_MEMBERS(KxDbSubassembly, L"KxDbStyleEntity", L"KXDBSUBASSEMBLY", 6, true)
-KXCR_OBJECT_FILING(KxDbSubassembly, KxDbStyleEntity)
-KXCR_OBJECT_MEMBERS(KxDbAssembly, L"KxDbStyleEntity", L"KXDBASSEMBLY", 6, true)
-KXCR_OBJECT_FILING(KxDbAssembly, KxDbStyleEntity)
 KXCR_OBJECT_MEMBERS(KxDbRedSection, L"KxDbStyleEntity", L"KXDBREDSECTION", 6, true)
 KXCR_OBJECT_FILING(KxDbRedSection, KxDbStyleEntity)
 KXCR_OBJECT_MEMBERS(KxDbCorridorSurfaceDesc, L"KxDbStyleObject", L"KXDBCORRIDORSURFACEDESC", 6, true)

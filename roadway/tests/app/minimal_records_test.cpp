@@ -44,14 +44,6 @@ using MinimalRecords = crtest::Drawing;
 
 TEST_F(MinimalRecords, VersionRecordsRoundTripAndRefuseLaterOnes) {
   {
-    SCOPED_TRACE("KxDbSubassembly");
-    CheckVersionRecord<KxDbSubassembly>(9u);
-  }
-  {
-    SCOPED_TRACE("KxDbAssembly");
-    CheckVersionRecord<KxDbAssembly>(10u);
-  }
-  {
     SCOPED_TRACE("KxDbRedSection");
     CheckVersionRecord<KxDbRedSection>(11u);
   }

@@ -1,0 +1,106 @@
+// KxDbAssembly: the cross-section template of a corridor, drawn in plan as
+// a base point with its assembly offsets. It owns the offsets (and their
+// groups, which list the subassemblies in evaluation order) and refers to
+// its subassembly entities by id.
+#pragma once
+
+#include "KxCrCalculatedState.h"
+#include "KxRsAssemblyOffset.h"
+
+#include <appearance/KxDbStyleEntity.h>
+#include <ge/Point2d.h>
+
+#include <db/entities/GripData.h>
+
+#include <map>
+
+class KxRsTarget;
+
+class KxDbAssembly : public KxDbStyleEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbAssembly);
+  static const unsigned long kCurrentVersionNumber;
+
+  // Starts with offset 0, the base point itself.
+  KxDbAssembly();
+  KxDbAssembly(const KxDbAssembly& other);
+  KxDbAssembly& operator=(const KxDbAssembly& other);
+  ~KxDbAssembly() override;
+
+  ZcDbObjectId corridorStyleSet() const;
+  void setCorridorStyleSet(const ZcDbObjectId& id);
+  ZcGePoint2d position() const;
+  void setPosition(const ZcGePoint2d& point);
+
+  int offsetsCount() const;
+  // No bounds check: the caller keeps the index in range.
+  KxRsAssemblyOffset* offsetAt(int index) const;
+  KxRsAssemblyOffset* offsetAtNumber(int number) const;
+  // The position plus the offset's offset and elevation; the position for
+  // a number no offset has.
+  ZcGePoint2d assemblyOffsetPosition(int number) const;
+  int numberOfClosestAssemblyOffsetTo(const ZcGePoint2d& point) const;
+  // Takes the offset over; it gets the number after the last offset's.
+  void appendAssemblyOffset(KxRsAssemblyOffset* offset);
+
+  void getAllSubassemblies(ZcArray<ZcDbObjectId>& ids) const;
+  void getAllSubassemblies(std::map<ZcDbObjectId, ZcDbObjectId>& ids) const;
+  void getCodes(ZcArray<CString>& pointCodes, ZcArray<CString>& linkCodes, ZcArray<CString>& shapeCodes) const;
+  void getMarkerPoints(ZcArray<KxCrMarkerPoint>& markers) const;
+  // The caller owns the targets appended.
+  void getAllTargets(ZcArray<KxRsTarget*>& targets, ZcDbObject* owner) const;
+  ZcGePoint2d acadLocationPoint(int anchor) const;
+  void recalcAllSubassemblies(bool update) const;
+
+  // In a database the name is made unique among the drawing's assemblies
+  // and the object tree follows it; offset 0 takes the name too. The
+  // assembly's own name again changes nothing.
+  void setName(const CString& name) override;
+  void setNameWithoutCheck(const CString& name);
+
+  // --- host protocol ---
+  // A copy made by the copy constructor.
+  ZcRxObject* clone() const override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  // A newer version gives 301; a failed read leaves the assembly as it was.
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  Zcad::ErrorStatus transformBy(const ZcGeMatrix3d& matrix) override;
+  // Every offset's point, the base point included, in any mode.
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
+                                   const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
+                                   ZcDbIntArray& geomIds) const override;
+  // Grips: the base point (tag kind 0) and every offset after the first
+  // (kind 1 with the offset's index); a move sets the recalculation flag.
+  Zcad::ErrorStatus getGripPoints(ZcDbGripDataPtrArray& grips, double viewUnitSize, int gripSize,
+                                  const ZcGeVector3d& viewDirection, int flags) const override;
+  Zcad::ErrorStatus moveGripPointsAt(const ZcDbVoidPtrArray& tags, const ZcGeVector3d& offset, int flags) override;
+  void gripStatus(ZcDb::GripStat status) override;
+  static bool grip_worldDraw(ZcDbGripData* grip, ZcGiWorldDraw* draw, const ZcDbObjectId& entityId,
+                             ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, double gripSize);
+  static void grip_viewportDraw(ZcDbGripData* grip, ZcGiViewportDraw* draw, const ZcDbObjectId& entityId,
+                                ZcDbGripOperations::DrawType type, ZcGePoint3d* imageGripPoint, int gripSize);
+  // The tag a grip carries: kind 0 the base point, 1 an offset by index.
+  struct GripTag {
+    int kind = 0;
+    int index = 0;
+  };
+
+  // Erasing takes the assembly out of the object tree and erases its
+  // subassemblies; unerasing puts the tree entry back.
+  Zcad::ErrorStatus subErase(bool erasing) override;
+  bool isPlanar() const override { return true; }
+  Zcad::ErrorStatus getClassID(GUID* classId) const override;
+
+  int needsRecalculation() const { return m_recalc; }
+
+private:
+  void copyFrom(const KxDbAssembly& other);
+  void deleteOffsets();
+
+  ZcDbObjectId m_styleSetId;
+  ZcGePoint2d m_position;
+  ZcArray<KxRsAssemblyOffset*> m_offsets;
+  int m_recalc = 0;
+  mutable ZcArray<GripTag*> m_gripTags;
+};
