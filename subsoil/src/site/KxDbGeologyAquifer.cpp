@@ -5,6 +5,7 @@
 #include "KxDbGeologySite.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
+#include "KxGoSiteMember.h"
 
 #include <db/DwgFiler.h>
 
@@ -44,28 +45,8 @@ Zcad::ErrorStatus KxDbGeologyAquifer::subErase(bool erasing) {
   if (const Zcad::ErrorStatus es = KxDbStyleObject::subErase(erasing); es != Zcad::eOk) return es;
   if (isUndoing()) return Zcad::eOk;
   const bool bySite = !m_siteId.isNull() && idParenForErase() == m_siteId;
-  KxDbGeologySite* site = bySite ? KxDbGeologySite::cast(parenForErase()) : nullptr;
-  bool opened = false;
-  if (site == nullptr) {
-    // A site that cannot be opened leaves nothing to update.
-    if (zcdbOpenObject(site, m_siteId, ZcDb::kForWrite) != Zcad::eOk) return Zcad::eOk;
-    opened = true;
-  }
-  if (!bySite) {
-    if (erasing) site->aquiferRemove(objectId());
-    else site->aquiferAppend(objectId());
-  }
-  if (erasing) {
-    ZcDbObjectIdArray boreholes;
-    site->boreholeObjectIdArray(boreholes);
-    for (int i = 0; i < boreholes.length(); ++i) {
-      KxDbGeologyBorehole* borehole = nullptr;
-      if (zcdbOpenObject(borehole, boreholes[i], ZcDb::kForWrite) != Zcad::eOk) continue;
-      borehole->aquiferRemove(objectId());
-      borehole->close();
-    }
-  }
-  if (opened) site->close();
+  KxGoEraseSiteMember(objectId(), m_siteId, bySite, bySite ? KxDbGeologySite::cast(parenForErase()) : nullptr, erasing,
+                      &KxDbGeologySite::aquiferRemove, &KxDbGeologySite::aquiferAppend, &KxDbGeologyBorehole::aquiferRemove);
   return Zcad::eOk;
 }
 
