@@ -130,7 +130,9 @@ TEST(GeologySectionLabelSet, DamagedRecordsAreReadOrRefusedWithoutChange) {
       auto target = fresh();
       const SlBytes clean = SlFiled(*target);
       const Zcad::ErrorStatus es = SlRead(*target, bytes);
-      if (es != Zcad::eOk) EXPECT_EQ(SlFiled(*target), clean);
+      if (es != Zcad::eOk) {
+        EXPECT_EQ(SlFiled(*target), clean);
+      }
       return es;
     };
   };

@@ -1,0 +1,559 @@
+// The geological section: its record lists per draw mode with their
+// unlinking rules, copying and filing in every stored version.
+#include "KxDbGeologySection.h"
+
+#include "KxGoFiling.h"
+#include "KxGoHooks.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/GeDwgIO.h>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySection, L"KxDbStyleEntity", 33, 4, 0, L"KXDBGEOLOGYSECTION",
+                        kxgo::classAppText(L"Разрез"))
+
+namespace {
+
+template <class Rec>
+Rec* GsAtNumber(const ZcArray<Rec*>& list, long number) {
+  for (int i = 0; i < list.length(); ++i)
+    if (list[i]->number() == number) return list[i];
+  return nullptr;
+}
+
+template <class Rec>
+void GsDeleteAll(ZcArray<Rec*>& list) {
+  for (int i = 0; i < list.length(); ++i) delete list[i];
+  list.setLogicalLength(0);
+}
+
+// Reads a counted record list (a negative count is none) into new records
+// owned by `owner`; the list is replaced only when every record was read.
+template <class Rec>
+Zcad::ErrorStatus GsReadRecords(ZcDbDwgFiler* filer, ZcDbObject* owner, ZcArray<Rec*>& list) {
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (n < 0) n = 0;
+  if (!kxst::countFits(filer, n, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  ZcArray<Rec*> read(0, 8);
+  for (std::int32_t i = 0; i < n; ++i) {
+    Rec* record = new Rec(owner, KxGo::kSectionDrawModeMain);
+    read.append(record);
+    const Zcad::ErrorStatus es = record->dwgInFields(filer);
+    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
+      GsDeleteAll(read);
+      return es != Zcad::eOk ? es : filer->filerStatus();
+    }
+  }
+  GsDeleteAll(list);
+  list = read;
+  return Zcad::eOk;
+}
+
+template <class Rec>
+void GsWriteRecords(ZcDbDwgFiler* filer, const ZcArray<Rec*>& list) {
+  filer->writeInt32(list.length());
+  for (int i = 0; i < list.length(); ++i) list[i]->dwgOutFields(filer);
+}
+
+Zcad::ErrorStatus GsReadContents(ZcDbDwgFiler* filer, ZcArray<ContentsList>& list) {
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (n < 0) n = 0;
+  if (!kxst::countFits(filer, n, 12)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  ZcArray<ContentsList> read(n, 8);
+  for (std::int32_t i = 0; i < n; ++i) {
+    ContentsList entry;
+    filer->readInt32(&entry.key);
+    filer->readInt32(&entry.firstEntry);
+    filer->readInt32(&entry.lastEntry);
+    read.append(entry);
+  }
+  if (filer->filerStatus() == Zcad::eOk) list = read;
+  return filer->filerStatus();
+}
+
+void GsWriteContents(ZcDbDwgFiler* filer, const ZcArray<ContentsList>& list) {
+  filer->writeInt32(list.length());
+  for (int i = 0; i < list.length(); ++i) {
+    filer->writeInt32(list[i].key);
+    filer->writeInt32(list[i].firstEntry);
+    filer->writeInt32(list[i].lastEntry);
+  }
+}
+
+}  // namespace
+
+// --- construction, copying ---
+
+KxDbGeologySection::KxDbGeologySection() : m_labelSet(new KxRsGeologySectionLabelSet(this)) {}
+
+KxDbGeologySection::KxDbGeologySection(const KxDbGeologySection& other)
+    : KxDbStyleEntity(other), m_labelSet(new KxRsGeologySectionLabelSet(this)) {
+  *this = other;
+}
+
+KxDbGeologySection& KxDbGeologySection::operator=(const KxDbGeologySection& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbStyleEntity::operator=(other);
+  m_correct = other.m_correct;
+  // The labels stay: only the set's owner part is assigned, back to us.
+  *m_labelSet = *other.m_labelSet;
+  m_labelSet->setOwnerDbObject(this);
+  m_descriptiveAdjectives = other.m_descriptiveAdjectives;
+  m_contentsList = other.m_contentsList;
+  copyRecords(other, KxGo::kSectionDrawModeMain);
+  copyRecords(other, KxGo::kSectionDrawModeAside);
+  m_adjectivePoints = other.m_adjectivePoints;
+  m_adjectiveIndices = other.m_adjectiveIndices;
+  m_autoCorrelationMode = other.m_autoCorrelationMode;
+  m_fragmentDescription = other.m_fragmentDescription;
+  m_surfaceBorder = other.m_surfaceBorder;
+  m_bottomBorder = other.m_bottomBorder;
+  m_aquiferBorders = other.m_aquiferBorders;
+  m_correlationElements = other.m_correlationElements;
+  m_fragmentPoints = other.m_fragmentPoints;
+  m_fragments = other.m_fragments;
+  m_polygonPoints1 = other.m_polygonPoints1;
+  m_polygonPoints2 = other.m_polygonPoints2;
+  m_polygonIndices = other.m_polygonIndices;
+  m_geologyExtendedDataId = other.m_geologyExtendedDataId;
+  m_profileIndices = other.m_profileIndices;
+  return *this;
+}
+
+void KxDbGeologySection::copyRecords(const KxDbGeologySection& other, KxGo::SectionDrawMode mode) {
+  stratumClear(mode);
+  pointClear(mode);
+  borderClear(mode);
+  const RecordSet& from = other.m_sets[mode];
+  for (int i = 0; i < from.strata.length(); ++i) stratumAppend(new KxRsGeologySectionStratum(*from.strata[i]), mode);
+  for (int i = 0; i < from.points.length(); ++i) pointAppend(new KxRsGeologySectionPoint(*from.points[i]), mode);
+  for (int i = 0; i < from.borders.length(); ++i) borderAppend(new KxRsGeologySectionBorder(*from.borders[i]), mode);
+  m_sets[mode].segmentStarts = from.segmentStarts;
+  m_sets[mode].segmentEnds = from.segmentEnds;
+}
+
+KxDbGeologySection::~KxDbGeologySection() {
+  delete m_labelSet;
+  deleteRecords();
+}
+
+void KxDbGeologySection::deleteRecords() {
+  for (RecordSet& set : m_sets) {
+    GsDeleteAll(set.strata);
+    GsDeleteAll(set.borders);
+    GsDeleteAll(set.points);
+  }
+}
+
+ZcRxObject* KxDbGeologySection::clone() const {
+  assertReadEnabled();
+  return new KxDbGeologySection(*this);
+}
+
+// --- record lists ---
+
+KxDbGeologySection::RecordSet* KxDbGeologySection::recordSet(KxGo::SectionDrawMode mode) {
+  return mode == KxGo::kSectionDrawModeMain || mode == KxGo::kSectionDrawModeAside ? &m_sets[mode] : nullptr;
+}
+const KxDbGeologySection::RecordSet* KxDbGeologySection::recordSet(KxGo::SectionDrawMode mode) const {
+  return mode == KxGo::kSectionDrawModeMain || mode == KxGo::kSectionDrawModeAside ? &m_sets[mode] : nullptr;
+}
+
+void KxDbGeologySection::stratumAppend(KxRsGeologySectionStratum* stratum, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  if (stratum == nullptr) return;
+  stratum->setOwnerDbObject(this);
+  if (RecordSet* set = recordSet(mode)) set->strata.append(stratum);
+}
+KxRsGeologySectionStratum* KxDbGeologySection::stratumAt(int index, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->strata[index] : nullptr;
+}
+KxRsGeologySectionStratum* KxDbGeologySection::stratumAtNumber(long number, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? GsAtNumber(set->strata, number) : nullptr;
+}
+int KxDbGeologySection::stratumCount(KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->strata.length() : 0;
+}
+void KxDbGeologySection::stratumRemoveAt(int index, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  KxRsGeologySectionStratum* stratum = set->strata[index];
+  while (stratum->borderCount() > 0) stratum->borderRemoveAt(0);
+  delete stratum;
+  set->strata.removeAt(index);
+}
+void KxDbGeologySection::stratumRemoveAll(KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  stratumClear(mode);
+}
+void KxDbGeologySection::stratumClear(KxGo::SectionDrawMode mode) {
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  GsDeleteAll(set->strata);
+  for (int i = 0; i < set->borders.length(); ++i) set->borders[i]->stratumRemoveAll();
+}
+
+void KxDbGeologySection::borderAppend(KxRsGeologySectionBorder* border, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  if (border == nullptr) return;
+  border->setOwnerDbObject(this);
+  if (RecordSet* set = recordSet(mode)) set->borders.append(border);
+}
+KxRsGeologySectionBorder* KxDbGeologySection::borderAt(int index, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->borders[index] : nullptr;
+}
+KxRsGeologySectionBorder* KxDbGeologySection::borderAtNumber(long number, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? GsAtNumber(set->borders, number) : nullptr;
+}
+int KxDbGeologySection::borderCount(KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->borders.length() : 0;
+}
+void KxDbGeologySection::borderRemoveAt(int index, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  KxRsGeologySectionBorder* border = set->borders[index];
+  const long number = border->number();
+  for (int i = 0; i < border->pointCount(); ++i)
+    if (KxRsGeologySectionPoint* point = GsAtNumber(set->points, border->pointNumberAt(i))) point->borderRemove(number);
+  for (int i = 0; i < border->stratumCount(); ++i)
+    if (KxRsGeologySectionStratum* stratum = GsAtNumber(set->strata, border->stratumNumberAt(i)))
+      stratum->borderRemove(number);
+  delete border;
+  set->borders.removeAt(index);
+}
+void KxDbGeologySection::borderRemoveAll(KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  borderClear(mode);
+}
+void KxDbGeologySection::borderClear(KxGo::SectionDrawMode mode) {
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  while (set->borders.length() > 0) borderRemoveAt(0, mode);
+}
+
+void KxDbGeologySection::pointAppend(KxRsGeologySectionPoint* point, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  if (point == nullptr) return;
+  point->setOwnerDbObject(this);
+  if (RecordSet* set = recordSet(mode)) set->points.append(point);
+}
+KxRsGeologySectionPoint* KxDbGeologySection::pointAt(int index, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->points[index] : nullptr;
+}
+KxRsGeologySectionPoint* KxDbGeologySection::pointAtNumber(long number, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? GsAtNumber(set->points, number) : nullptr;
+}
+int KxDbGeologySection::pointCount(KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->points.length() : 0;
+}
+void KxDbGeologySection::pointRemoveAt(int index, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  KxRsGeologySectionPoint* point = set->points[index];
+  for (int i = 0; i < point->borderCount(); ++i)
+    if (KxRsGeologySectionBorder* border = GsAtNumber(set->borders, point->borderNumberAt(i)))
+      border->pointRemove(point->number());
+  delete point;
+  set->points.removeAt(index);
+}
+void KxDbGeologySection::pointRemoveAll(KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  pointClear(mode);
+}
+void KxDbGeologySection::pointClear(KxGo::SectionDrawMode mode) {
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  while (set->points.length() > 0) pointRemoveAt(0, mode);
+}
+
+static const ZcArray<int> kGsNoSegments;
+
+const ZcArray<int>& KxDbGeologySection::segmentStarts(KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->segmentStarts : kGsNoSegments;
+}
+const ZcArray<int>& KxDbGeologySection::segmentEnds(KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->segmentEnds : kGsNoSegments;
+}
+void KxDbGeologySection::setSegments(const ZcArray<int>& starts, const ZcArray<int>& ends,
+                                     KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  if (RecordSet* set = recordSet(mode)) {
+    set->segmentStarts = starts;
+    set->segmentEnds = ends;
+  }
+}
+
+// --- fields ---
+
+int KxDbGeologySection::isCorrect() const { assertReadEnabled(); return m_correct; }
+void KxDbGeologySection::setCorrect(int correct) { assertWriteEnabled(); m_correct = correct != 0 ? 1 : 0; }
+KxGo::AutoCorrelationMode KxDbGeologySection::autoCorrelationMode() const {
+  assertReadEnabled();
+  return m_autoCorrelationMode;
+}
+void KxDbGeologySection::setAutoCorrelationMode(KxGo::AutoCorrelationMode mode) {
+  assertWriteEnabled();
+  m_autoCorrelationMode = mode;
+}
+ZcDbObjectId KxDbGeologySection::geologyExtendedDataId() const { assertReadEnabled(); return m_geologyExtendedDataId; }
+void KxDbGeologySection::setGeologyExtendedDataId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_geologyExtendedDataId = id;
+}
+const ZcArray<DescriptiveAdjectives>& KxDbGeologySection::descriptiveAdjectives() const {
+  assertReadEnabled();
+  return m_descriptiveAdjectives;
+}
+void KxDbGeologySection::setDescriptiveAdjectives(const ZcArray<DescriptiveAdjectives>& adjectives) {
+  assertWriteEnabled();
+  m_descriptiveAdjectives = adjectives;
+}
+const ZcArray<ContentsList>& KxDbGeologySection::contentsList() const { assertReadEnabled(); return m_contentsList; }
+void KxDbGeologySection::setContentsList(const ZcArray<ContentsList>& list) {
+  assertWriteEnabled();
+  m_contentsList = list;
+}
+const ZcArray<ZcGePoint2d>& KxDbGeologySection::adjectivePoints() const {
+  assertReadEnabled();
+  return m_adjectivePoints;
+}
+const ZcArray<int>& KxDbGeologySection::adjectiveIndices() const { assertReadEnabled(); return m_adjectiveIndices; }
+void KxDbGeologySection::setAdjectiveOutput(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& indices) {
+  assertWriteEnabled();
+  m_adjectivePoints = points;
+  m_adjectiveIndices = indices;
+}
+const ZcArray<int>& KxDbGeologySection::fragmentDescription() const {
+  assertReadEnabled();
+  return m_fragmentDescription;
+}
+void KxDbGeologySection::setFragmentDescription(const ZcArray<int>& description) {
+  assertWriteEnabled();
+  m_fragmentDescription = description;
+}
+void KxDbGeologySection::getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const {
+  assertReadEnabled();
+  points.append(m_surfaceBorder);
+}
+void KxDbGeologySection::setSurfaceBorder(const ZcArray<ZcGePoint2d>& points) {
+  assertWriteEnabled();
+  m_surfaceBorder = points;
+}
+const ZcArray<ZcGePoint2d>& KxDbGeologySection::bottomBorder() const { assertReadEnabled(); return m_bottomBorder; }
+void KxDbGeologySection::setBottomBorder(const ZcArray<ZcGePoint2d>& points) {
+  assertWriteEnabled();
+  m_bottomBorder = points;
+}
+const ZcArray<ZcGePolyline2d>& KxDbGeologySection::aquiferBorders() const {
+  assertReadEnabled();
+  return m_aquiferBorders;
+}
+void KxDbGeologySection::setAquiferBorders(const ZcArray<ZcGePolyline2d>& borders) {
+  assertWriteEnabled();
+  m_aquiferBorders = borders;
+}
+const ZcArray<int>& KxDbGeologySection::fragmentPoints() const { assertReadEnabled(); return m_fragmentPoints; }
+const ZcArray<ContentsList>& KxDbGeologySection::fragments() const { assertReadEnabled(); return m_fragments; }
+void KxDbGeologySection::setFragments(const ZcArray<int>& points, const ZcArray<ContentsList>& fragments) {
+  assertWriteEnabled();
+  m_fragmentPoints = points;
+  m_fragments = fragments;
+}
+const ZcArray<ZcGePoint2d>& KxDbGeologySection::polygonPoints1() const { assertReadEnabled(); return m_polygonPoints1; }
+const ZcArray<ZcGePoint2d>& KxDbGeologySection::polygonPoints2() const { assertReadEnabled(); return m_polygonPoints2; }
+const ZcArray<int>& KxDbGeologySection::polygonIndices() const { assertReadEnabled(); return m_polygonIndices; }
+void KxDbGeologySection::setPolygonArrays(const ZcArray<ZcGePoint2d>& points1, const ZcArray<ZcGePoint2d>& points2,
+                                          const ZcArray<int>& indices) {
+  assertWriteEnabled();
+  m_polygonPoints1 = points1;
+  m_polygonPoints2 = points2;
+  m_polygonIndices = indices;
+}
+const ZcArray<int>& KxDbGeologySection::profileIndices() const { assertReadEnabled(); return m_profileIndices; }
+void KxDbGeologySection::setProfileIndices(const ZcArray<int>& indices) {
+  assertWriteEnabled();
+  m_profileIndices = indices;
+}
+
+void KxDbGeologySection::correlationElementAppend(int number) {
+  assertWriteEnabled();
+  m_correlationElements.append(number);
+}
+int KxDbGeologySection::correlationElementAt(int index) const {
+  assertReadEnabled();
+  return m_correlationElements[index];
+}
+void KxDbGeologySection::correlationElementRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_correlationElements.length()) m_correlationElements.removeAt(index);
+}
+void KxDbGeologySection::correlationElementRemoveAll() {
+  assertWriteEnabled();
+  m_correlationElements.setLogicalLength(0);
+}
+int KxDbGeologySection::correlationElementCount() const {
+  assertReadEnabled();
+  return m_correlationElements.length();
+}
+
+KxRsGeologySectionLabelSet& KxDbGeologySection::labelSet() { return *m_labelSet; }
+const KxRsGeologySectionLabelSet& KxDbGeologySection::labelSet() const { return *m_labelSet; }
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbGeologySection::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  for (const RecordSet& set : m_sets) {
+    GsWriteRecords(filer, set.points);
+    GsWriteRecords(filer, set.strata);
+    GsWriteRecords(filer, set.borders);
+    ZcGeDwgIO::outFields(filer, set.segmentStarts);
+    ZcGeDwgIO::outFields(filer, set.segmentEnds);
+  }
+  filer->writeBool(m_correct != 0);
+  m_labelSet->dwgOutFields(filer);
+  filer->writeInt32(m_descriptiveAdjectives.length());
+  for (int i = 0; i < m_descriptiveAdjectives.length(); ++i) {
+    const DescriptiveAdjectives& a = m_descriptiveAdjectives[i];
+    for (const std::int32_t v : {a.borehole, a.contact, a.second, a.fifth, a.fourth}) filer->writeInt32(v);
+  }
+  GsWriteContents(filer, m_contentsList);
+  ZcGeDwgIO::outFields(filer, m_adjectivePoints);
+  ZcGeDwgIO::outFields(filer, m_adjectiveIndices);
+  filer->writeInt32(m_autoCorrelationMode);
+  ZcGeDwgIO::outFields(filer, m_fragmentDescription);
+  ZcGeDwgIO::outFields(filer, m_surfaceBorder);
+  ZcGeDwgIO::outFields(filer, m_bottomBorder);
+  filer->writeInt32(m_aquiferBorders.length());
+  for (int i = 0; i < m_aquiferBorders.length(); ++i) ZcGeDwgIO::outFields(filer, m_aquiferBorders[i]);
+  ZcGeDwgIO::outFields(filer, m_correlationElements);
+  ZcGeDwgIO::outFields(filer, m_fragmentPoints);
+  GsWriteContents(filer, m_fragments);
+  ZcGeDwgIO::outFields(filer, m_polygonPoints1);
+  ZcGeDwgIO::outFields(filer, m_polygonPoints2);
+  ZcGeDwgIO::outFields(filer, m_polygonIndices);
+  filer->writeHardPointerId(ZcDbHardPointerId(m_geologyExtendedDataId));
+  ZcGeDwgIO::outFields(filer, m_profileIndices);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologySection::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // A refused record is read back from what the section held before.
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (const Zcad::ErrorStatus es = in->readUInt32(&version); es != Zcad::eOk) return es;
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 0) return in->filerStatus();
+    return readOwnFields(in, version);
+  });
+}
+
+Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::uint32_t version) {
+  auto failed = [filer]() { return filer->filerStatus() != Zcad::eOk; };
+  if (version <= 5) {
+    ZcDbHardPointerId legacy;
+    if (filer->readHardPointerId(&legacy) != Zcad::eOk) return filer->filerStatus();
+    m_legacyId = legacy;
+  }
+  for (RecordSet& set : m_sets) {
+    if (const Zcad::ErrorStatus es = GsReadRecords(filer, this, set.points); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = GsReadRecords(filer, this, set.strata); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = GsReadRecords(filer, this, set.borders); es != Zcad::eOk) return es;
+    ZcGeDwgIO::inFields(filer, set.segmentStarts);
+    ZcGeDwgIO::inFields(filer, set.segmentEnds);
+    if (failed()) return filer->filerStatus();
+    // Segment starts and ends are parallel.
+    if (set.segmentStarts.length() != set.segmentEnds.length())
+      return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  }
+  bool correct = false;
+  filer->readBool(&correct);
+  m_correct = correct ? 1 : 0;
+  if (const Zcad::ErrorStatus es = m_labelSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (n < 0) n = 0;
+  if (!kxst::countFits(filer, n, 20)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  m_descriptiveAdjectives.setLogicalLength(0);
+  for (std::int32_t i = 0; i < n; ++i) {
+    DescriptiveAdjectives a;
+    for (std::int32_t* v : {&a.borehole, &a.contact, &a.second, &a.fifth, &a.fourth}) filer->readInt32(v);
+    m_descriptiveAdjectives.append(a);
+  }
+  if (failed()) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = GsReadContents(filer, m_contentsList); es != Zcad::eOk) return es;
+  ZcGeDwgIO::inFields(filer, m_adjectivePoints);
+  ZcGeDwgIO::inFields(filer, m_adjectiveIndices);
+  if (version >= 2) {
+    std::int32_t mode = 0;
+    filer->readInt32(&mode);
+    m_autoCorrelationMode = static_cast<KxGo::AutoCorrelationMode>(mode);
+    ZcGeDwgIO::inFields(filer, m_fragmentDescription);
+  }
+  if (version >= 3) {
+    m_surfaceBorder.setLogicalLength(0);
+    m_bottomBorder.setLogicalLength(0);
+    ZcGeDwgIO::inFields(filer, m_surfaceBorder);
+    ZcGeDwgIO::inFields(filer, m_bottomBorder);
+    if (failed()) return filer->filerStatus();
+    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+    if (n < 0) n = 0;
+    if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    m_aquiferBorders.setLogicalLength(0);
+    for (std::int32_t i = 0; i < n && !failed(); ++i) {
+      ZcGePolyline2d polyline;
+      ZcGeDwgIO::inFields(filer, polyline);
+      m_aquiferBorders.append(polyline);
+    }
+  }
+  if (version >= 4) {
+    ZcGeDwgIO::inFields(filer, m_correlationElements);
+    ZcGeDwgIO::inFields(filer, m_fragmentPoints);
+    if (failed()) return filer->filerStatus();
+    if (const Zcad::ErrorStatus es = GsReadContents(filer, m_fragments); es != Zcad::eOk) return es;
+  }
+  if (version >= 5) {
+    ZcGeDwgIO::inFields(filer, m_polygonPoints1);
+    ZcGeDwgIO::inFields(filer, m_polygonPoints2);
+    ZcGeDwgIO::inFields(filer, m_polygonIndices);
+  }
+  if (version >= 6) {
+    ZcDbHardPointerId source;
+    filer->readHardPointerId(&source);
+    m_geologyExtendedDataId = source;
+  }
+  if (version >= 7) ZcGeDwgIO::inFields(filer, m_profileIndices);
+  return filer->filerStatus();
+}
