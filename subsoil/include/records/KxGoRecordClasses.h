@@ -14,6 +14,7 @@
 
 #include "KxDbGeologyBoreholeStyle.h"
 #include "KxDbGeologySection.h"
+#include "KxDbGeologySectionStyle.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 
@@ -36,7 +37,6 @@ KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBorehole
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleProbe, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle)
-KXGO_RECORD_CLASS(KxDbGeologySectionStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyViewLabel, KxDbLabel)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewBandSet, KxDbLabelSet)
