@@ -36,6 +36,7 @@ enum SectionDrawMode : int { kSectionDrawModeMain = 0, kSectionDrawModeAside = 1
 enum AutoCorrelationMode : int { kAutoCorrelationOff = 0, kAutoCorrelationOn = 1 };
 }  // namespace KxGo
 
+class KxDbGeologyExtendedData;
 class KxDbGeologySection;
 class KxRsGeologySectionBorder;
 class KxRsGeologySectionPoint;
@@ -194,6 +195,7 @@ public:
   ~KxDbGeologySection() override;
 
   ZcRxObject* clone() const override;
+  CString objectTypeName() const override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   // A failed read leaves the section as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -233,7 +235,12 @@ public:
   KxGo::AutoCorrelationMode autoCorrelationMode() const;
   void setAutoCorrelationMode(KxGo::AutoCorrelationMode mode);
   ZcDbObjectId geologyExtendedDataId() const;
+  // Stores the id and enters this section into that source data (a source
+  // data that does not open is left alone).
   void setGeologyExtendedDataId(const ZcDbObjectId& id);
+  // The source data opened for read (the caller closes it); null when it
+  // does not open.
+  KxDbGeologyExtendedData* extendedData() const;
 
   const ZcArray<DescriptiveAdjectives>& descriptiveAdjectives() const;
   void setDescriptiveAdjectives(const ZcArray<DescriptiveAdjectives>& adjectives);
@@ -267,6 +274,21 @@ public:
   void correlationElementRemoveAt(int index);
   void correlationElementRemoveAll();
   int correlationElementCount() const;
+
+  // Empties `positions` and appends the point positions of the draw mode.
+  void getPointCoordiante(ZcArray<ZcGePoint2d>& positions, KxGo::SectionDrawMode mode) const;
+  // Makes the main point list follow `positions`: points the analysis
+  // described keep their positions, the others are added, dropped from the
+  // end or moved. 0 (nothing changed) when the list is shorter than the
+  // described points.
+  int syncPoint(const ZcArray<ZcGePoint2d>& positions);
+  // Stations of the first and last borehole of the source data (-30 and 30
+  // without one); elevations from the lower and upper borders (0 and 20
+  // without points; the top is never below 0).
+  void getBoundaries(double& stationStart, double& stationEnd, double& elevationBottom, double& elevationTop) const;
+  // The same with the elevations widened to multiples of 5.
+  void getBoundariesView(double& stationStart, double& stationEnd, double& elevationBottom,
+                         double& elevationTop) const;
 
   KxRsGeologySectionLabelSet& labelSet();
   const KxRsGeologySectionLabelSet& labelSet() const;

@@ -2,6 +2,7 @@
 // unlinking rules, copying and filing in every stored version.
 #include "KxDbGeologySection.h"
 
+#include "KxDbGeologyExtendedData.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
@@ -327,6 +328,16 @@ ZcDbObjectId KxDbGeologySection::geologyExtendedDataId() const { assertReadEnabl
 void KxDbGeologySection::setGeologyExtendedDataId(const ZcDbObjectId& id) {
   assertWriteEnabled();
   m_geologyExtendedDataId = id;
+  KxDbGeologyExtendedData* source = nullptr;
+  if (zcdbOpenObject(source, id, ZcDb::kForWrite) != Zcad::eOk) return;
+  source->setSecionId(objectId());
+  source->close();
+}
+KxDbGeologyExtendedData* KxDbGeologySection::extendedData() const {
+  assertReadEnabled();
+  KxDbGeologyExtendedData* source = nullptr;
+  if (zcdbOpenObject(source, m_geologyExtendedDataId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return source;
 }
 const ZcArray<DescriptiveAdjectives>& KxDbGeologySection::descriptiveAdjectives() const {
   assertReadEnabled();
@@ -426,6 +437,65 @@ int KxDbGeologySection::correlationElementCount() const {
 
 KxRsGeologySectionLabelSet& KxDbGeologySection::labelSet() { return *m_labelSet; }
 const KxRsGeologySectionLabelSet& KxDbGeologySection::labelSet() const { return *m_labelSet; }
+
+CString KxDbGeologySection::objectTypeName() const { return CString(L"Разрез"); }
+
+void KxDbGeologySection::getPointCoordiante(ZcArray<ZcGePoint2d>& positions, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  positions.setLogicalLength(0);
+  if (const RecordSet* set = recordSet(mode))
+    for (int i = 0; i < set->points.length(); ++i) positions.append(set->points[i]->position());
+}
+
+int KxDbGeologySection::syncPoint(const ZcArray<ZcGePoint2d>& positions) {
+  assertWriteEnabled();
+  const int described = m_descriptiveAdjectives.length();
+  if (positions.length() < described) return 0;
+  RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
+  while (set.points.length() > positions.length()) pointRemoveAt(positions.length(), KxGo::kSectionDrawModeMain);
+  while (set.points.length() < positions.length()) {
+    auto* point = new KxRsGeologySectionPoint(this, KxGo::kSectionDrawModeMain);
+    point->setNumber(set.points.length());
+    pointAppend(point, KxGo::kSectionDrawModeMain);
+  }
+  for (int i = described; i < positions.length(); ++i) set.points[i]->setPosition(positions[i]);
+  return 1;
+}
+
+void KxDbGeologySection::getBoundaries(double& stationStart, double& stationEnd, double& elevationBottom,
+                                       double& elevationTop) const {
+  assertReadEnabled();
+  stationStart = -30.0;
+  stationEnd = 30.0;
+  if (KxDbGeologyExtendedData* source = extendedData()) {
+    if (source->boreholeCount() > 0) {
+      stationStart = source->boreholeStation(0);
+      stationEnd = source->boreholeStation(source->boreholeCount() - 1);
+    }
+    source->close();
+  }
+  if (m_sets[KxGo::kSectionDrawModeMain].points.isEmpty()) {
+    elevationBottom = 0.0;
+    elevationTop = 20.0;
+    return;
+  }
+  // The lower border marks its gaps with -1e20: they are no elevation.
+  elevationBottom = 1e10;
+  for (int i = 0; i < m_bottomBorder.length(); ++i)
+    if (m_bottomBorder[i].y > -1e19 && m_bottomBorder[i].y < elevationBottom) elevationBottom = m_bottomBorder[i].y;
+  elevationTop = 0.0;
+  for (int i = 0; i < m_surfaceBorder.length(); ++i)
+    if (m_surfaceBorder[i].y > elevationTop) elevationTop = m_surfaceBorder[i].y;
+}
+
+void KxDbGeologySection::getBoundariesView(double& stationStart, double& stationEnd, double& elevationBottom,
+                                           double& elevationTop) const {
+  getBoundaries(stationStart, stationEnd, elevationBottom, elevationTop);
+  if (m_sets[KxGo::kSectionDrawModeMain].points.isEmpty()) return;
+  const auto steps = [](double v) { return static_cast<double>(static_cast<long long>(v / 5.0)); };
+  elevationBottom = 5.0 * (steps(elevationBottom) - (elevationBottom >= 0.0 ? 1.0 : 2.0));
+  elevationTop = 5.0 * (steps(elevationTop) + (elevationTop >= 0.0 ? 2.0 : 1.0));
+}
 
 // --- filing ---
 

@@ -1,12 +1,14 @@
 // The geological section's graph of points, borders and strata with its
 // back-links, copying, and filing in every stored version.
 #include "GeologyTestSupport.h"
+#include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySection.h"
 
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <vector>
 
@@ -312,4 +314,79 @@ TEST_F(GeologySection, RoundTripAndDamagedRecordsChangeNothing) {
                 .second, 0);
   EXPECT_GT(gotest::MutateInto<KxRsGeologySectionStratum>(kxp::testing::filedBytes(*s.stratumAt(0, kMain)), 400,
                                                           7534u).second, 0);
+}
+
+TEST_F(GeologySection, SourceDataLinksBackToTheSection) {
+  const ZcDbObjectId source = Add(new KxDbGeologyExtendedData());
+  const ZcDbObjectId section = Append(new KxDbGeologySection());
+  {
+    KxDbGeologySection* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, section, ZcDb::kForWrite), Zcad::eOk);
+    s->setGeologyExtendedDataId(source);
+    KxDbGeologyExtendedData* opened = s->extendedData();
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(opened->sectionId(), section);
+    opened->close();
+    // An id that opens nothing is kept and nothing else happens.
+    s->setGeologyExtendedDataId(ZcDbObjectId::kNull);
+    EXPECT_EQ(s->extendedData(), nullptr);
+    s->close();
+  }
+}
+
+TEST_F(GeologySection, BoundsFollowTheBordersAndWidenToMultiplesOfFive) {
+  KxDbGeologySection s;
+  double s0 = 0, s1 = 0, bottom = 0, top = 0;
+  s.getBoundaries(s0, s1, bottom, top);
+  EXPECT_EQ((std::vector<double>{s0, s1, bottom, top}), (std::vector<double>{-30, 30, 0, 20}));
+  GsBuildGraph(s);
+  // bottom, top -> viewed bottom, top; the gap marker of the lower border
+  // is no elevation, a ground line under 0 gives a top of 0.
+  struct Row {
+    double bottom, top, viewBottom, viewTop;
+  };
+  for (const Row& r : {Row{12, 12, 5, 20}, Row{10, 10, 5, 20}, Row{-3, -1, -10, 10}, Row{-12, -7, -20, 10}}) {
+    ZcArray<ZcGePoint2d> lower, upper;
+    lower.append(ZcGePoint2d(0, r.bottom + 4));
+    lower.append(ZcGePoint2d(-1e20, -1e20));
+    lower.append(ZcGePoint2d(20, r.bottom));
+    upper.append(ZcGePoint2d(0, r.top));
+    upper.append(ZcGePoint2d(20, r.top - 0.5));
+    s.setBottomBorder(lower);
+    s.setSurfaceBorder(upper);
+    s.getBoundaries(s0, s1, bottom, top);
+    EXPECT_EQ(bottom, r.bottom);
+    EXPECT_EQ(top, std::max(r.top, 0.0));
+    s.getBoundariesView(s0, s1, bottom, top);
+    EXPECT_EQ((std::vector<double>{s0, s1, bottom, top}), (std::vector<double>{-30, 30, r.viewBottom, r.viewTop}))
+        << r.bottom;
+  }
+}
+
+TEST_F(GeologySection, PointsFollowAPositionListBeyondTheDescribedOnes) {
+  KxDbGeologySection s;
+  GsBuildGraph(s);
+  ZcArray<DescriptiveAdjectives> described;
+  described.append(DescriptiveAdjectives{});
+  described.append(DescriptiveAdjectives{});
+  s.setDescriptiveAdjectives(described);
+  ZcArray<ZcGePoint2d> positions;
+  for (int i = 0; i < 6; ++i) positions.append(ZcGePoint2d(100 + i, 50 - i));
+  ASSERT_EQ(s.syncPoint(positions), 1);
+  ZcArray<ZcGePoint2d> now;
+  s.getPointCoordiante(now, kMain);
+  ASSERT_EQ(now.length(), 6);
+  EXPECT_EQ(now[1], ZcGePoint2d(10, 99));
+  EXPECT_EQ(now[2], ZcGePoint2d(102, 48));
+  EXPECT_EQ(s.pointAt(5, kMain)->number(), 5);
+  EXPECT_EQ(s.pointAt(5, kMain)->type(), KxRsGeologySectionPoint::kFree);
+
+  // Dropping the points at the end unlinks them from their borders.
+  positions.setLogicalLength(3);
+  ASSERT_EQ(s.syncPoint(positions), 1);
+  EXPECT_EQ(s.pointCount(kMain), 3);
+  EXPECT_EQ(GsPointsOf(*s.borderAtNumber(2, kMain)), (std::vector<long>{2}));
+  positions.setLogicalLength(1);
+  EXPECT_EQ(s.syncPoint(positions), 0);
+  EXPECT_EQ(s.pointCount(kMain), 3);
 }
