@@ -38,6 +38,7 @@ enum AutoCorrelationMode : int { kAutoCorrelationOff = 0, kAutoCorrelationOn = 1
 
 class KxDbGeologyExtendedData;
 class KxDbGeologySection;
+class KxDbGeologySectionStyle;
 class KxRsGeologySectionBorder;
 class KxRsGeologySectionPoint;
 class KxRsGeologySectionStratum;
@@ -275,6 +276,16 @@ public:
   void correlationElementRemoveAll();
   int correlationElementCount() const;
 
+  // Rebuilds the fragments, the upper and lower borders and the borders and
+  // strata of the main draw mode from the current points and segments; 1 on
+  // success. A failed rebuild leaves the section as it was.
+  int createPolygon();
+  // Extrapolates the section ends as the style asks (no extrapolation when
+  // the style does not open); returns 1.
+  int updateSectionByStyle();
+  // The section style opened for read (the caller closes it), or null.
+  KxDbGeologySectionStyle* style() const;
+
   // Empties `positions` and appends the point positions of the draw mode.
   void getPointCoordiante(ZcArray<ZcGePoint2d>& positions, KxGo::SectionDrawMode mode) const;
   // Makes the main point list follow `positions`: points the analysis
@@ -295,6 +306,11 @@ public:
   int isBoreholeElementDragging() const { return m_boreholeElementDraging; }
 
 protected:
+  // One border per fragment, numbered 1, 2, ... in fragment order, through
+  // the fragment's points, listed by the stratum of the fragment's element
+  // (made when missing, its element taken from `siteElements`); strata that
+  // no border lists are removed. Positions outside the lists are skipped.
+  void buildStrata(const ZcDbObjectIdArray& siteElements);
   void stratumClear(KxGo::SectionDrawMode mode);
   void borderClear(KxGo::SectionDrawMode mode);
   void pointClear(KxGo::SectionDrawMode mode);

@@ -3,12 +3,16 @@
 #include "KxDbGeologySection.h"
 
 #include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySectionStyle.h"
+#include "KxDbGeologySite.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
+
+#include <algorithm>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySection, L"KxDbStyleEntity", 33, 4, 0, L"KXDBGEOLOGYSECTION",
                         kxgo::classAppText(L"Разрез"))
@@ -495,6 +499,112 @@ void KxDbGeologySection::getBoundariesView(double& stationStart, double& station
   const auto steps = [](double v) { return static_cast<double>(static_cast<long long>(v / 5.0)); };
   elevationBottom = 5.0 * (steps(elevationBottom) - (elevationBottom >= 0.0 ? 1.0 : 2.0));
   elevationTop = 5.0 * (steps(elevationTop) + (elevationTop >= 0.0 ? 2.0 : 1.0));
+}
+
+KxDbGeologySectionStyle* KxDbGeologySection::style() const {
+  assertReadEnabled();
+  KxDbGeologySectionStyle* sectionStyle = nullptr;
+  if (zcdbOpenObject(sectionStyle, styleId(), ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return sectionStyle;
+}
+
+int KxDbGeologySection::updateSectionByStyle() {
+  assertWriteEnabled();
+  ZcArray<ZcGePoint2d> positions;
+  getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
+  if (KxDbGeologySectionStyle* sectionStyle = style()) {
+    const double left = sectionStyle->extrapolateLeftSide() != 0 ? sectionStyle->sectionLeftSideWidth() : 0.0;
+    const double right = sectionStyle->extrapolateRightSide() != 0 ? sectionStyle->sectionRightSideWidth() : 0.0;
+    sectionStyle->close();
+    RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
+    KxGeGeology::math_ExtrapolateSection(positions, m_contentsList, set.segmentStarts, set.segmentEnds, left, right, 2);
+  }
+  syncPoint(positions);
+  return 1;
+}
+
+int KxDbGeologySection::createPolygon() {
+  assertWriteEnabled();
+  // Everything is computed aside and taken over only when the whole
+  // rebuild succeeded, so a failed one leaves the section as it was.
+  const RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
+  ZcArray<ZcGePoint2d> positions;
+  getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
+  ZcArray<int> fragmentPoints, upper, lower, description;
+  ZcArray<ContentsList> fragments;
+  ZcArray<ZcGePoint2d> polygon1(m_polygonPoints1), polygon2(m_polygonPoints2);
+  ZcArray<int> polygonIndices(m_polygonIndices);
+  KxGeGeology::math_CreatePolygon(m_descriptiveAdjectives, positions, m_contentsList, set.segmentStarts,
+                                  set.segmentEnds, m_profileIndices, fragmentPoints, fragments, upper, lower, polygon1,
+                                  polygon2, polygonIndices);
+  if (KxGeGeology::math_GetSectionBorder(positions, set.segmentStarts, set.segmentEnds, upper, lower) != 0) return 0;
+  if (KxGeGeology::math_getFragmentDescription(fragmentPoints, fragments, set.segmentStarts, set.segmentEnds,
+                                               description) != 0)
+    return 0;
+  ZcDbObjectId siteId;
+  if (KxDbGeologyExtendedData* source = extendedData()) {
+    siteId = source->geologySiteId();
+    source->close();
+  }
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, siteId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcDbObjectIdArray elements;
+  site->elementObjectIdArray(elements);
+  site->close();
+
+  const auto inPoints = [&positions](int k) { return k >= 1 && k <= positions.length(); };
+  bool upperUsable = !upper.isEmpty();
+  for (int i = 0; i < upper.length(); ++i) upperUsable = upperUsable && inPoints(upper[i]);
+  if (upperUsable) {
+    m_surfaceBorder.setLogicalLength(0);
+    for (int i = 0; i < upper.length(); ++i) m_surfaceBorder.append(positions[upper[i] - 1]);
+  }
+  m_bottomBorder.setLogicalLength(0);
+  for (int i = 0; i < lower.length(); ++i)
+    m_bottomBorder.append(inPoints(lower[i]) ? positions[lower[i] - 1] : ZcGePoint2d(-1e20, -1e20));
+  m_fragmentPoints = fragmentPoints;
+  m_fragments = fragments;
+  m_fragmentDescription = description;
+  m_polygonPoints1 = polygon1;
+  m_polygonPoints2 = polygon2;
+  m_polygonIndices = polygonIndices;
+  buildStrata(elements);
+  m_correct = 1;
+  return 1;
+}
+
+void KxDbGeologySection::buildStrata(const ZcDbObjectIdArray& siteElements) {
+  constexpr auto kMainMode = KxGo::kSectionDrawModeMain;
+  RecordSet& set = m_sets[kMainMode];
+  borderClear(kMainMode);
+  long counter = 0;
+  for (int f = 0; f < m_fragments.length(); ++f) {
+    const ContentsList& fragment = m_fragments[f];
+    const long element = fragment.key;
+    KxRsGeologySectionStratum* stratum = stratumAtNumber(element, kMainMode);
+    if (stratum == nullptr) {
+      stratum = new KxRsGeologySectionStratum(this, kMainMode);
+      stratum->setNumber(element);
+      if (element >= 1 && element <= siteElements.length()) stratum->setElementId(siteElements[element - 1]);
+      stratumAppend(stratum, kMainMode);
+    }
+    auto* border = new KxRsGeologySectionBorder(this, kMainMode);
+    border->setNumber(++counter);
+    const int first = std::max(fragment.firstEntry, 1);
+    const int last = std::min(fragment.lastEntry, m_fragmentPoints.length());
+    for (int k = first; k <= last; ++k) {
+      const int position = m_fragmentPoints[k - 1];
+      if (position < 1 || position > set.points.length()) continue;
+      KxRsGeologySectionPoint* point = set.points[position - 1];
+      border->pointAppend(point);
+      point->borderAppend(border->number());
+    }
+    stratum->borderAppend(border->number());
+    border->stratumAppend(element);
+    borderAppend(border, kMainMode);
+  }
+  for (int i = set.strata.length() - 1; i >= 0; --i)
+    if (set.strata[i]->borderCount() == 0) stratumRemoveAt(i, kMainMode);
 }
 
 // --- filing ---

@@ -390,3 +390,44 @@ TEST_F(GeologySection, PointsFollowAPositionListBeyondTheDescribedOnes) {
   EXPECT_EQ(s.syncPoint(positions), 0);
   EXPECT_EQ(s.pointCount(kMain), 3);
 }
+
+namespace {
+struct GsStrataSection : KxDbGeologySection {
+  using KxDbGeologySection::buildStrata;
+};
+}  // namespace
+
+TEST_F(GeologySection, FragmentsBecomeBordersOfTheirElementsStrata) {
+  GsStrataSection s;
+  GsBuildGraph(s);
+  // Stratum 2 is kept and relinked, stratum 1 loses every border and goes.
+  ZcDbObjectIdArray elements;
+  for (int i = 0; i < 5; ++i) elements.append(MakeSite());
+  ZcArray<int> fragmentPoints;
+  for (int k : {1, 2, 3, 3, 4, 99, 2, 4}) fragmentPoints.append(k);
+  ZcArray<ContentsList> fragments;
+  fragments.append(ContentsList{2, 1, 3});
+  fragments.append(ContentsList{2, 4, 6});
+  fragments.append(ContentsList{5, 7, 8});
+  s.setFragments(fragmentPoints, fragments);
+  s.buildStrata(elements);
+
+  ASSERT_EQ(s.borderCount(kMain), 3);
+  EXPECT_EQ(GsPointsOf(*s.borderAtNumber(1, kMain)), (std::vector<long>{0, 1, 2}));
+  // Position 99 names no point and is skipped.
+  EXPECT_EQ(GsPointsOf(*s.borderAtNumber(2, kMain)), (std::vector<long>{2, 3}));
+  ASSERT_EQ(s.stratumCount(kMain), 2);
+  EXPECT_EQ(GsBordersOf(*s.stratumAtNumber(2, kMain)), (std::vector<long>{1, 2}));
+  EXPECT_EQ(GsBordersOf(*s.stratumAtNumber(5, kMain)), (std::vector<long>{3}));
+  EXPECT_EQ(s.stratumAtNumber(5, kMain)->elementId(), elements[4]);
+  EXPECT_EQ(s.stratumAtNumber(1, kMain), nullptr);
+  EXPECT_EQ(GsStrataOf(*s.borderAtNumber(3, kMain)), (std::vector<long>{5}));
+  EXPECT_EQ(GsBordersOf(*s.pointAtNumber(1, kMain)), (std::vector<long>{1, 3}));
+
+  // Without points or segments the rebuild fails and keeps the section.
+  KxDbGeologySection empty;
+  const auto before = kxp::testing::filedBytes(empty);
+  EXPECT_EQ(empty.createPolygon(), 0);
+  EXPECT_EQ(kxp::testing::filedBytes(empty), before);
+  EXPECT_EQ(empty.isCorrect(), 0);
+}
