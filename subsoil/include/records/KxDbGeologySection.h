@@ -276,6 +276,12 @@ public:
   void correlationElementRemoveAll();
   int correlationElementCount() const;
 
+  // Computes the points and segments from the boreholes of the source data
+  // and the site's borehole analysis (recompute 0: from the current point
+  // positions), fits them to the ground line, extrapolates the ends; 1 on
+  // success. A failure (no source data or site, a borehole without
+  // intervals, the mathematics refusing) leaves the section as it was.
+  int analysis(int recompute);
   // Rebuilds the fragments, the upper and lower borders and the borders and
   // strata of the main draw mode from the current points and segments; 1 on
   // success. A failed rebuild leaves the section as it was.

@@ -2,6 +2,7 @@
 // unlinking rules, copying and filing in every stored version.
 #include "KxDbGeologySection.h"
 
+#include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySectionStyle.h"
 #include "KxDbGeologySite.h"
@@ -11,6 +12,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
+#include <toolkit/KxUtConversion.h>
 
 #include <algorithm>
 
@@ -520,6 +522,115 @@ int KxDbGeologySection::updateSectionByStyle() {
     KxGeGeology::math_ExtrapolateSection(positions, m_contentsList, set.segmentStarts, set.segmentEnds, left, right, 2);
   }
   syncPoint(positions);
+  return 1;
+}
+
+int KxDbGeologySection::analysis(int recompute) {
+  assertWriteEnabled();
+  KxDbGeologyExtendedData* source = extendedData();
+  if (source == nullptr) return 0;
+  const int boreholeCount = source->boreholeCount();
+  bool withoutIntervals = false;
+  for (int i = 0; i < boreholeCount && !withoutIntervals; ++i) {
+    KxDbGeologyBorehole* borehole = nullptr;
+    if (zcdbOpenObject(borehole, source->boreholeId(i), ZcDb::kForRead) != Zcad::eOk) continue;
+    withoutIntervals = borehole->elementCount() == 0;
+    borehole->close();
+  }
+  if (withoutIntervals) {
+    source->close();
+    kxutMessage(L"Не возможно произвести рассчет. В одной из выработок отсутствует литология.", 48);
+    return 0;
+  }
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, source->geologySiteId(), ZcDb::kForRead) != Zcad::eOk) {
+    source->close();
+    return 0;
+  }
+  ZcArray<DescriptiveAdjectives> siteAdjectives;
+  ZcArray<ZcGePoint3d> sitePoints;
+  ZcArray<ContentsList> siteContents;
+  site->getDescriptiveAdjectives(siteAdjectives, sitePoints, siteContents);
+  ZcDbObjectIdArray siteBoreholes;
+  site->boreholeObjectIdArray(siteBoreholes);
+  site->close();
+
+  // Everything is computed aside and taken over on success.
+  ZcArray<DescriptiveAdjectives> adjectives(m_descriptiveAdjectives);
+  ZcArray<ContentsList> contents(m_contentsList);
+  RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
+  ZcArray<int> starts(set.segmentStarts), ends(set.segmentEnds);
+  ZcArray<ZcGePoint2d> adjectivePoints(m_adjectivePoints), sectionPoints;
+  ZcArray<int> adjectiveIndices(m_adjectiveIndices);
+  if (recompute != 0) {
+    // Signed 1-based positions in the site's list: + for a borehole whose
+    // depth is extrapolated (or that does not open); a borehole the site
+    // does not hold is passed over.
+    ZcArray<int> boreholeList;
+    for (int i = 0; i < boreholeCount; ++i) {
+      const ZcDbObjectId id = source->boreholeId(i);
+      int position = -1;
+      if (!siteBoreholes.find(id, position)) continue;
+      int sign = 1;
+      KxDbGeologyBorehole* borehole = nullptr;
+      if (zcdbOpenObject(borehole, id, ZcDb::kForRead) == Zcad::eOk) {
+        sign = borehole->depthExtrapolation() != 0 ? 1 : -1;
+        borehole->close();
+      }
+      boreholeList.append(sign * (position + 1));
+    }
+    adjectives.setLogicalLength(0);
+    contents.setLogicalLength(0);
+    starts.setLogicalLength(0);
+    ends.setLogicalLength(0);
+    const int code = KxGeGeology::math_CreateSectionDescriptiveAdjectives(
+        siteAdjectives, sitePoints, siteContents, boreholeList, adjectives, sectionPoints, contents, starts, ends,
+        adjectivePoints, adjectiveIndices, m_correlationElements, m_autoCorrelationMode + 2);
+    if (code != 0 && code != -1) {
+      source->close();
+      return 0;
+    }
+  } else {
+    getPointCoordiante(sectionPoints, KxGo::kSectionDrawModeMain);
+  }
+  ZcArray<ZcGePoint2d> boreholeTops, ground;
+  for (int i = 0; i < boreholeCount; ++i) {
+    const ZcGePoint3d mouth = source->boreholePosition(i, 0);
+    boreholeTops.append(ZcGePoint2d(source->stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x, mouth.z));
+  }
+  source->getSectionProfile(ground);
+  source->close();
+  ZcArray<int> profileIndices(m_profileIndices);
+  if (KxGeGeology::math_RecalculateSectionByProfile(sectionPoints, contents, starts, ends, profileIndices,
+                                                    boreholeTops, ground, 1.0) != 0)
+    return 0;
+
+  m_descriptiveAdjectives = adjectives;
+  m_contentsList = contents;
+  set.segmentStarts = starts;
+  set.segmentEnds = ends;
+  m_adjectivePoints = adjectivePoints;
+  m_adjectiveIndices = adjectiveIndices;
+  m_profileIndices = profileIndices;
+  m_surfaceBorder = ground;
+  pointClear(KxGo::kSectionDrawModeMain);
+  for (int j = 0; j < sectionPoints.length(); ++j) {
+    auto* point = new KxRsGeologySectionPoint(this, KxGo::kSectionDrawModeMain);
+    point->setNumber(j);
+    point->setPosition(sectionPoints[j]);
+    // Field 1 names the point's borehole in the site's list; one outside
+    // the list leaves the point on no borehole.
+    const int b = j < adjectives.length() ? adjectives[j].borehole : 0;
+    if (b >= 1 && b <= siteBoreholes.length()) {
+      point->setType(KxRsGeologySectionPoint::kOnBorehole);
+      point->setBoreholeId(siteBoreholes[b - 1]);
+      const int q = adjectives[j].contact / 1000, r = adjectives[j].contact - 1000 * q;
+      if (q >= 1) point->setTopElementNumber(q - 1);
+      if (r >= 1) point->setBottomElementNumber(r - 1);
+    }
+    pointAppend(point, KxGo::kSectionDrawModeMain);
+  }
+  updateSectionByStyle();
   return 1;
 }
 

@@ -1,0 +1,119 @@
+// The geological section computed from the boreholes of a section line:
+// points on the boreholes carry their contacts, the strata are those of the
+// boreholes' elements, and a failure leaves the section as it was.
+#include "GeologyTestSupport.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySampleLine.h"
+#include "KxDbGeologySection.h"
+#include "KxGoHooks.h"
+
+#include <cmath>
+#include <set>
+
+namespace {
+
+// A flat ground line at 100 along the whole line.
+int GaFlatGround(const KxDbGeologyExtendedData*, ZcArray<ZcGePoint2d>& points) {
+  points.append(ZcGePoint2d(-10, 100));
+  points.append(ZcGePoint2d(300, 100));
+  return 1;
+}
+
+class GeologySectionAnalysis : public gotest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    kxgo::callbacks().sampleLineProfile = &GaFlatGround;
+    site = MakeSite();
+    sand = MakeElement(site, L"1");
+    clay = MakeElement(site, L"2");
+  }
+  void TearDown() override {
+    kxgo::callbacks().sampleLineProfile = nullptr;
+    Drawing::TearDown();
+  }
+  // A section through `boreholes` on a section line, its source data and
+  // the site's analysis made.
+  ZcDbObjectId MakeSection(const ZcDbObjectIdArray& boreholes) {
+    KxDbGeologySite* s = nullptr;
+    EXPECT_EQ(zcdbOpenObject(s, site, ZcDb::kForWrite), Zcad::eOk);
+    s->analysis();
+    s->close();
+    auto* line = new KxDbGeologySampleLine();
+    line->setStyleId(Add(new KxDbGeologySampleLineStyle()));
+    const ZcDbObjectId lineId = Append(line);
+    auto* data = new KxDbGeologyExtendedData(site, lineId);
+    data->boreholeAppend(boreholes);
+    const ZcDbObjectId dataId = Append(data);
+    Enter<KxDbGeologyExtendedData>(dataId);
+    KxDbGeologySampleLine* l = nullptr;
+    EXPECT_EQ(zcdbOpenObject(l, lineId, ZcDb::kForWrite), Zcad::eOk);
+    l->setGeologySiteId(site);
+    l->updateLine();
+    l->close();
+    const ZcDbObjectId id = Append(new KxDbGeologySection());
+    KxDbGeologySection* section = nullptr;
+    EXPECT_EQ(zcdbOpenObject(section, id, ZcDb::kForWrite), Zcad::eOk);
+    section->setGeologyExtendedDataId(dataId);
+    section->close();
+    return id;
+  }
+  ZcDbObjectId site, sand, clay;
+};
+
+}  // namespace
+
+TEST_F(GeologySectionAnalysis, PointsOnBoreholesCarryTheirContactsAndStrataTileTheElements) {
+  // Sand 2 m over clay 3 m under mouths at 100: contacts at 100, 98, 95.
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 50.0, 100.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  ASSERT_EQ(s->createPolygon(), 1);
+  EXPECT_EQ(s->isCorrect(), 1);
+
+  // Element numbers are 0-based positions in the site's list: sand 0, clay 1.
+  int onBoreholes = 0;
+  for (int j = 0; j < s->pointCount(KxGo::kSectionDrawModeMain); ++j) {
+    const KxRsGeologySectionPoint* p = s->pointAt(j, KxGo::kSectionDrawModeMain);
+    EXPECT_EQ(p->number(), j);
+    if (p->type() != KxRsGeologySectionPoint::kOnBorehole) continue;
+    ++onBoreholes;
+    EXPECT_TRUE(holes.contains(p->boreholeId()));
+    const double depth = 100.0 - p->elevation();
+    const long top = p->topElementNumber(), bottom = p->bottomElementNumber();
+    if (std::abs(depth) < 1e-6) EXPECT_EQ((std::pair{top, bottom}), (std::pair{-1L, 0L}));
+    else if (std::abs(depth - 2.0) < 1e-6) EXPECT_EQ((std::pair{top, bottom}), (std::pair{0L, 1L}));
+    else if (std::abs(depth - 5.0) < 1e-6) EXPECT_EQ((std::pair{top, bottom}), (std::pair{1L, -1L}));
+    else ADD_FAILURE() << "point at depth " << depth;
+  }
+  EXPECT_EQ(onBoreholes, 9);
+  std::set<ZcDbObjectId> elements;
+  for (int i = 0; i < s->stratumCount(KxGo::kSectionDrawModeMain); ++i)
+    elements.insert(s->stratumAt(i, KxGo::kSectionDrawModeMain)->elementId());
+  EXPECT_EQ(elements, (std::set<ZcDbObjectId>{sand, clay}));
+  double s0 = 0, s1 = 0, bottom = 0, top = 0;
+  s->getBoundaries(s0, s1, bottom, top);
+  EXPECT_NEAR(top, 100.0, 1e-9);
+  EXPECT_NEAR(bottom, 95.0, 1e-9);
+  s->close();
+}
+
+TEST_F(GeologySectionAnalysis, ABoreholeWithoutIntervalsLeavesTheSectionAsItWas) {
+  ZcDbObjectIdArray holes;
+  holes.append(MakeBorehole(site, 0.0, 100.0, {{sand, 2.0}}));
+  holes.append(MakeBorehole(site, 50.0, 100.0, {}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  const auto before = kxp::testing::filedBytes(*s);
+  EXPECT_EQ(s->analysis(1), 0);
+  EXPECT_EQ(kxp::testing::filedBytes(*s), before);
+  // Without points nothing can be recomputed from them.
+  EXPECT_EQ(s->analysis(0), 0);
+  s->setGeologyExtendedDataId(ZcDbObjectId::kNull);
+  EXPECT_EQ(s->analysis(1), 0);
+  s->close();
+}
