@@ -197,6 +197,10 @@ public:
 
   ZcRxObject* clone() const override;
   CString objectTypeName() const override;
+  Zcad::ErrorStatus getClassID(GUID* classId) const override;
+  // A section is erased through its source data (or with erasing enabled
+  // module-wide); on its own it refuses.
+  Zcad::ErrorStatus subErase(bool erasing) override;
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   // A failed read leaves the section as it was.
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
@@ -282,6 +286,10 @@ public:
   // success. A failure (no source data or site, a borehole without
   // intervals, the mathematics refusing) leaves the section as it was.
   int analysis(int recompute);
+  // Kept for callers of the alternative analysis: does nothing, 1.
+  int analysisAlternative();
+  // The geology element of the stratum holding the point; null when none.
+  ZcDbObjectId getElementByPoint(ZcGePoint2d point) const;
   // Rebuilds the fragments, the upper and lower borders and the borders and
   // strata of the main draw mode from the current points and segments; 1 on
   // success. A failed rebuild leaves the section as it was.

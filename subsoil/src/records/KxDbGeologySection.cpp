@@ -12,6 +12,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
+#include <primitives/KxObServices.h>
 #include <toolkit/KxUtConversion.h>
 
 #include <algorithm>
@@ -445,6 +446,35 @@ KxRsGeologySectionLabelSet& KxDbGeologySection::labelSet() { return *m_labelSet;
 const KxRsGeologySectionLabelSet& KxDbGeologySection::labelSet() const { return *m_labelSet; }
 
 CString KxDbGeologySection::objectTypeName() const { return CString(L"Разрез"); }
+
+Zcad::ErrorStatus KxDbGeologySection::getClassID(GUID* classId) const {
+  if (classId == nullptr) return Zcad::eInvalidInput;
+  *classId = GUID{0x32D06C5F, 0x035A, 0x40A7, {0x85, 0x64, 0xD1, 0x3B, 0x4A, 0x10, 0xEF, 0x43}};
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologySection::subErase(bool erasing) {
+  if (!idParenForErase().isNull() || kxobIsEraseEnabled() != 0) return KxDbStyleEntity::subErase(erasing);
+  return isUndoing() ? Zcad::eOk : Zcad::eNotImplementedYet;
+}
+
+int KxDbGeologySection::analysisAlternative() {
+  assertWriteEnabled();
+  return 1;
+}
+
+ZcDbObjectId KxDbGeologySection::getElementByPoint(ZcGePoint2d point) const {
+  assertReadEnabled();
+  ZcArray<ZcGePoint2d> positions;
+  getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
+  ZcArray<int> polygons;
+  int element = -1;
+  if (KxGeGeology::math_getElementByPoint(positions, m_fragmentPoints, m_fragments, point, polygons, element) != 0 ||
+      element < 1)
+    return ZcDbObjectId::kNull;
+  const KxRsGeologySectionStratum* stratum = stratumAtNumber(element, KxGo::kSectionDrawModeMain);
+  return stratum != nullptr ? stratum->elementId() : ZcDbObjectId::kNull;
+}
 
 void KxDbGeologySection::getPointCoordiante(ZcArray<ZcGePoint2d>& positions, KxGo::SectionDrawMode mode) const {
   assertReadEnabled();

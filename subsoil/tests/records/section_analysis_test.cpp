@@ -117,3 +117,23 @@ TEST_F(GeologySectionAnalysis, ABoreholeWithoutIntervalsLeavesTheSectionAsItWas)
   EXPECT_EQ(s->analysis(1), 0);
   s->close();
 }
+
+TEST_F(GeologySectionAnalysis, ElementAtAPointAndErasingOnlyThroughTheSourceData) {
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 60.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  ASSERT_EQ(s->createPolygon(), 1);
+  double s0 = 0, s1 = 0, bottom = 0, top = 0;
+  s->getBoundaries(s0, s1, bottom, top);
+  const double middle = (s0 + s1) / 2;
+  EXPECT_EQ(s->getElementByPoint(ZcGePoint2d(middle, 99.0)), sand);
+  EXPECT_EQ(s->getElementByPoint(ZcGePoint2d(middle, 96.5)), clay);
+  EXPECT_EQ(s->getElementByPoint(ZcGePoint2d(middle, 120.0)), ZcDbObjectId::kNull);
+  // On its own the section refuses to be erased.
+  EXPECT_NE(s->erase(), Zcad::eOk);
+  EXPECT_FALSE(s->isErased());
+  s->close();
+}
