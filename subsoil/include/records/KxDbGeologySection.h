@@ -286,6 +286,16 @@ public:
   // success. A failure (no source data or site, a borehole without
   // intervals, the mathematics refusing) leaves the section as it was.
   int analysis(int recompute);
+  // Rebuilds the aquifer borders through the boreholes that observe each
+  // aquifer of the site, a run of them per stretch without a gap, clipped
+  // by the ground line; 0 when the source data does not open.
+  int createAquiferBorder();
+  // The aquifer line up to its first crossing with the ground line, then
+  // the ground line and the aquifer line in turn from crossing to crossing
+  // (the whole aquifer line without crossing), appended to `result`; 0 when
+  // either line is empty.
+  static int setAuqiferByProfile(const ZcArray<ZcGePoint2d>& aquiferLine, const ZcArray<ZcGePoint2d>& groundLine,
+                                 ZcArray<ZcGePoint2d>& result);
   // Kept for callers of the alternative analysis: does nothing, 1.
   int analysisAlternative();
   // The geology element of the stratum holding the point; null when none.

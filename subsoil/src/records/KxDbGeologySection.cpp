@@ -2,6 +2,7 @@
 // unlinking rules, copying and filing in every stored version.
 #include "KxDbGeologySection.h"
 
+#include "KxDbGeologyAquifer.h"
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySectionStyle.h"
@@ -16,6 +17,9 @@
 #include <toolkit/KxUtConversion.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
 
 ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySection, L"KxDbStyleEntity", 33, 4, 0, L"KXDBGEOLOGYSECTION",
                         kxgo::classAppText(L"Разрез"))
@@ -458,6 +462,111 @@ Zcad::ErrorStatus KxDbGeologySection::subErase(bool erasing) {
   return isUndoing() ? Zcad::eOk : Zcad::eNotImplementedYet;
 }
 
+namespace {
+
+// The point at parameter t of a polyline (segment index + fraction).
+ZcGePoint2d GsAt(const ZcArray<ZcGePoint2d>& line, double t) {
+  const int i = std::min(static_cast<int>(t), line.length() - 2);
+  const double f = t - i;
+  return ZcGePoint2d(line[i].x + f * (line[i + 1].x - line[i].x), line[i].y + f * (line[i + 1].y - line[i].y));
+}
+
+// The vertices of a polyline between two parameters, the ends included.
+void GsPiece(const ZcArray<ZcGePoint2d>& line, double t0, double t1, ZcArray<ZcGePoint2d>& out) {
+  out.append(GsAt(line, t0));
+  for (int v = static_cast<int>(std::floor(t0)) + 1; v < t1; ++v)
+    if (v > t0) out.append(line[v]);
+  out.append(GsAt(line, t1));
+}
+
+}  // namespace
+
+int KxDbGeologySection::setAuqiferByProfile(const ZcArray<ZcGePoint2d>& aquiferLine,
+                                            const ZcArray<ZcGePoint2d>& groundLine, ZcArray<ZcGePoint2d>& result) {
+  if (aquiferLine.isEmpty() || groundLine.isEmpty()) return 0;
+  // Crossings as (parameter on the aquifer line, parameter on the ground
+  // line), in order along the aquifer line.
+  std::vector<std::pair<double, double>> crossings;
+  for (int i = 0; i + 1 < aquiferLine.length(); ++i) {
+    const ZcGePoint2d& a0 = aquiferLine[i];
+    const ZcGeVector2d da = aquiferLine[i + 1] - a0;
+    for (int j = 0; j + 1 < groundLine.length(); ++j) {
+      const ZcGePoint2d& b0 = groundLine[j];
+      const ZcGeVector2d db = groundLine[j + 1] - b0;
+      const double den = da.x * db.y - da.y * db.x;
+      if (std::abs(den) < 1e-12) continue;
+      const ZcGeVector2d w = b0 - a0;
+      const double s = (w.x * db.y - w.y * db.x) / den, u = (w.x * da.y - w.y * da.x) / den;
+      if (s < 0.0 || s > 1.0 || u < 0.0 || u > 1.0) continue;
+      const double ta = i + s, tb = j + u;
+      bool seen = false;
+      for (const auto& c : crossings) seen = seen || (std::abs(c.first - ta) < 1e-9 && std::abs(c.second - tb) < 1e-9);
+      if (!seen) crossings.emplace_back(ta, tb);
+    }
+  }
+  if (crossings.empty() || aquiferLine.length() < 2 || groundLine.length() < 2) {
+    result.append(aquiferLine);
+    return 1;
+  }
+  std::sort(crossings.begin(), crossings.end());
+  std::vector<double> onA{0.0}, onB{0.0};
+  for (const auto& c : crossings) {
+    onA.push_back(c.first);
+    onB.push_back(c.second);
+  }
+  onA.push_back(aquiferLine.length() - 1.0);
+  std::sort(onB.begin() + 1, onB.end());
+  onB.push_back(groundLine.length() - 1.0);
+  for (std::size_t i = 0; i + 1 < onA.size() && i + 1 < onB.size(); ++i) {
+    if (i % 2 == 0) GsPiece(aquiferLine, onA[i], onA[i + 1], result);
+    else GsPiece(groundLine, onB[i], onB[i + 1], result);
+  }
+  return 1;
+}
+
+int KxDbGeologySection::createAquiferBorder() {
+  assertWriteEnabled();
+  m_aquiferBorders.setLogicalLength(0);
+  const ZcArray<ZcGePoint2d> ground(m_surfaceBorder);
+  KxDbGeologyExtendedData* source = extendedData();
+  if (source == nullptr) return 0;
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, source->geologySiteId(), ZcDb::kForRead) == Zcad::eOk) {
+    const auto close = [this, &ground](ZcArray<ZcGePoint2d>& chain) {
+      if (chain.isEmpty()) return;
+      ZcArray<ZcGePoint2d> clipped;
+      m_aquiferBorders.append(ZcGePolyline2d(setAuqiferByProfile(chain, ground, clipped) == 1 ? clipped : chain));
+      chain.setLogicalLength(0);
+    };
+    for (int a = 0; a < site->aquiferCount(); ++a) {
+      const ZcDbObjectId aquiferId = site->aquiferAt(a);
+      KxDbGeologyAquifer* aquifer = nullptr;
+      if (zcdbOpenObject(aquifer, aquiferId, ZcDb::kForRead) != Zcad::eOk) continue;
+      aquifer->close();
+      ZcArray<ZcGePoint2d> chain;
+      for (int i = 0; i < source->boreholeCount(); ++i) {
+        KxDbGeologyBorehole* borehole = nullptr;
+        if (zcdbOpenObject(borehole, source->boreholeId(i), ZcDb::kForRead) != Zcad::eOk) continue;
+        const KxRsGeologyBoreholeAquifer* observed = nullptr;
+        for (int k = 0; k < borehole->aquiferCount() && observed == nullptr; ++k)
+          if (borehole->aquiferAt(k)->aquiferId() == aquiferId) observed = borehole->aquiferAt(k);
+        if (observed != nullptr) {
+          const ZcGePoint3d mouth = source->boreholePosition(i, 0);
+          chain.append(ZcGePoint2d(source->stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x,
+                                   mouth.z - observed->depth()));
+        } else {
+          close(chain);
+        }
+        borehole->close();
+      }
+      close(chain);
+    }
+    site->close();
+  }
+  source->close();
+  return 1;
+}
+
 int KxDbGeologySection::analysisAlternative() {
   assertWriteEnabled();
   return 1;
@@ -661,6 +770,7 @@ int KxDbGeologySection::analysis(int recompute) {
     pointAppend(point, KxGo::kSectionDrawModeMain);
   }
   updateSectionByStyle();
+  createAquiferBorder();
   return 1;
 }
 

@@ -2,12 +2,14 @@
 // points on the boreholes carry their contacts, the strata are those of the
 // boreholes' elements, and a failure leaves the section as it was.
 #include "GeologyTestSupport.h"
+#include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 #include "KxDbGeologySection.h"
 #include "KxGoHooks.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <set>
 
 namespace {
@@ -135,5 +137,56 @@ TEST_F(GeologySectionAnalysis, ElementAtAPointAndErasingOnlyThroughTheSourceData
   // On its own the section refuses to be erased.
   EXPECT_NE(s->erase(), Zcad::eOk);
   EXPECT_FALSE(s->isErased());
+  s->close();
+}
+
+TEST(GeologySectionAquiferClip, FollowsTheAquiferLineToTheCrossingThenTheGround) {
+  const auto line = [](std::initializer_list<ZcGePoint2d> points) {
+    ZcArray<ZcGePoint2d> out;
+    for (const ZcGePoint2d& p : points) out.append(p);
+    return out;
+  };
+  const ZcArray<ZcGePoint2d> ground = line({{0, 100}, {20, 100}});
+  struct Row {
+    ZcArray<ZcGePoint2d> aquifer, expected;
+  };
+  const Row rows[] = {
+      // Under the ground all along: unchanged.
+      {line({{0, 97}, {20, 98}}), line({{0, 97}, {20, 98}})},
+      // Rising through the ground at 10: the ground line after it.
+      {line({{0, 95}, {20, 105}}), line({{0, 95}, {10, 100}, {10, 100}, {20, 100}})},
+  };
+  for (const Row& r : rows) {
+    ZcArray<ZcGePoint2d> result;
+    ASSERT_EQ(KxDbGeologySection::setAuqiferByProfile(r.aquifer, ground, result), 1);
+    ASSERT_EQ(result.length(), r.expected.length());
+    for (int i = 0; i < result.length(); ++i) EXPECT_TRUE(result[i].isEqualTo(r.expected[i])) << i;
+  }
+  ZcArray<ZcGePoint2d> result;
+  EXPECT_EQ(KxDbGeologySection::setAuqiferByProfile(ZcArray<ZcGePoint2d>(), ground, result), 0);
+  EXPECT_EQ(KxDbGeologySection::setAuqiferByProfile(ground, ZcArray<ZcGePoint2d>(), result), 0);
+  EXPECT_TRUE(result.isEmpty());
+}
+
+TEST_F(GeologySectionAnalysis, AnAquiferMissingInOneBoreholeGivesTwoBorders) {
+  const ZcDbObjectId water = MakeAquifer(site, L"W1");
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 40.0, 80.0, 120.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  for (int i : {0, 1, 3}) {
+    KxDbGeologyBorehole* b = nullptr;
+    ASSERT_EQ(zcdbOpenObject(b, holes[i], ZcDb::kForWrite), Zcad::eOk);
+    b->aquiferAppend(water, 1.5);
+    b->close();
+  }
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  const ZcArray<ZcGePolyline2d>& borders = s->aquiferBorders();
+  ASSERT_EQ(borders.length(), 2);
+  EXPECT_EQ(borders[0].numFitPoints(), 2);
+  EXPECT_EQ(borders[1].numFitPoints(), 1);
+  EXPECT_NEAR(borders[0].fitPointAt(1).y, 98.5, 1e-9);
+  EXPECT_NEAR(borders[1].fitPointAt(0).x - borders[0].fitPointAt(0).x, 120.0, 1e-6);
   s->close();
 }
