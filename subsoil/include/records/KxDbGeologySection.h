@@ -300,6 +300,11 @@ public:
   int analysisAlternative();
   // The geology element of the stratum holding the point; null when none.
   ZcDbObjectId getElementByPoint(ZcGePoint2d point) const;
+  // Outlines (new 3D polylines the caller owns) of the element at (x, y):
+  // every border of its stratum with `wholeElement`, else the borders of
+  // the fragments at the point unless one of them touches a borehole; 1
+  // when outlines were appended.
+  int getClosestElementBoreder(double x, double y, ZcArray<void*>& polylines, int wholeElement) const;
   // Rebuilds the fragments, the upper and lower borders and the borders and
   // strata of the main draw mode from the current points and segments; 1 on
   // success. A failed rebuild leaves the section as it was.

@@ -13,6 +13,7 @@
 #include <appearance/KxStFilingLimits.h>
 #include <db/DwgFiler.h>
 #include <db/GeDwgIO.h>
+#include <primitives/KxDb3dPolyline.h>
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtConversion.h>
 
@@ -565,6 +566,46 @@ int KxDbGeologySection::createAquiferBorder() {
   }
   source->close();
   return 1;
+}
+
+int KxDbGeologySection::getClosestElementBoreder(double x, double y, ZcArray<void*>& polylines,
+                                                 int wholeElement) const {
+  assertReadEnabled();
+  ZcArray<ZcGePoint2d> positions;
+  getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
+  ZcArray<int> numbers;
+  int element = -1;
+  if (KxGeGeology::math_getElementByPoint(positions, m_fragmentPoints, m_fragments, ZcGePoint2d(x, y), numbers,
+                                          element) != 0 ||
+      element < 1)
+    return 0;
+  const KxRsGeologySectionStratum* stratum = stratumAtNumber(element, KxGo::kSectionDrawModeMain);
+  if (stratum == nullptr) return 0;
+  const auto outline = [](const KxRsGeologySectionBorder& border) {
+    auto* polyline = new KxDb3dPolyline(1.0, 0.0);
+    for (int i = 0; i < border.pointCount(); ++i)
+      if (const KxRsGeologySectionPoint* p = border.pointAt(i))
+        polyline->addVertexAt(polyline->numVerts(), ZcGePoint3d(p->station(), p->elevation(), 0.0));
+    return polyline;
+  };
+  ZcArray<const KxRsGeologySectionBorder*> borders;
+  if (wholeElement != 0) {
+    for (int i = 0; i < stratum->borderCount(); ++i)
+      if (const KxRsGeologySectionBorder* b = borderAtNumber(stratum->borderNumberAt(i), stratum->drawMode()))
+        borders.append(b);
+  } else {
+    for (int i = 0; i < numbers.length(); ++i) {
+      const KxRsGeologySectionBorder* b = borderAtNumber(numbers[i], KxGo::kSectionDrawModeMain);
+      if (b == nullptr) continue;
+      for (int k = 0; k < b->pointCount(); ++k) {
+        const KxRsGeologySectionPoint* p = b->pointAt(k);
+        if (p != nullptr && p->type() == KxRsGeologySectionPoint::kOnBorehole) return 0;
+      }
+      borders.append(b);
+    }
+  }
+  for (int i = 0; i < borders.length(); ++i) polylines.append(outline(*borders[i]));
+  return borders.isEmpty() ? 0 : 1;
 }
 
 int KxDbGeologySection::analysisAlternative() {

@@ -8,6 +8,8 @@
 #include "KxDbGeologySection.h"
 #include "KxGoHooks.h"
 
+#include <primitives/KxDb3dPolyline.h>
+
 #include <cmath>
 #include <initializer_list>
 #include <set>
@@ -188,5 +190,36 @@ TEST_F(GeologySectionAnalysis, AnAquiferMissingInOneBoreholeGivesTwoBorders) {
   EXPECT_EQ(borders[1].numFitPoints(), 1);
   EXPECT_NEAR(borders[0].fitPointAt(1).y, 98.5, 1e-9);
   EXPECT_NEAR(borders[1].fitPointAt(0).x - borders[0].fitPointAt(0).x, 120.0, 1e-6);
+  s->close();
+}
+
+TEST_F(GeologySectionAnalysis, OutlinesOfTheElementAtAPoint) {
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 60.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  ASSERT_EQ(s->createPolygon(), 1);
+  double s0 = 0, s1 = 0, bottom = 0, top = 0;
+  s->getBoundaries(s0, s1, bottom, top);
+  ZcArray<void*> outlines;
+  ASSERT_EQ(s->getClosestElementBoreder((s0 + s1) / 2, 96.5, outlines, 1), 1);
+  ASSERT_FALSE(outlines.isEmpty());
+  // The clay outline spans the contacts at 98 and 95 only.
+  for (int i = 0; i < outlines.length(); ++i) {
+    auto* polyline = static_cast<KxDb3dPolyline*>(outlines[i]);
+    for (int v = 0; v < polyline->numVerts(); ++v) {
+      ZcGePoint3d p;
+      polyline->getPointAt(v, p);
+      EXPECT_GE(p.y, 95.0 - 1e-9);
+      EXPECT_LE(p.y, 98.0 + 1e-9);
+    }
+    delete polyline;
+  }
+  // The fragment touches the boreholes: no outline of the fragment alone.
+  outlines.setLogicalLength(0);
+  EXPECT_EQ(s->getClosestElementBoreder((s0 + s1) / 2, 96.5, outlines, 0), 0);
+  EXPECT_TRUE(outlines.isEmpty());
   s->close();
 }
