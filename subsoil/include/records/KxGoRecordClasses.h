@@ -1,6 +1,6 @@
 // The classes of the geology file whose behaviour comes with later work:
 // borehole styles and logs with their column set and column styles, section
-// lines, sections, section views with their labels, styles, band set and
+// lines, section views with their labels, styles, band set and
 // band styles, and the section source data. Each is registered so that
 // drawings holding it read as itself; the own part of its record is a
 // version (0) only, a newer version is refused (eMakeMeProxy).
@@ -13,6 +13,8 @@
 #include <appearance/KxDbStyleEntity.h>
 
 #include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologySection.h"
+#include "KxDbGeologySectionStyle.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 
@@ -35,8 +37,6 @@ KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBorehole
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleProbe, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle)
-KXGO_RECORD_CLASS(KxDbGeologySection, KxDbStyleEntity)
-KXGO_RECORD_CLASS(KxDbGeologySectionStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyViewLabel, KxDbLabel)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewBandSet, KxDbLabelSet)

@@ -42,8 +42,6 @@ KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleProbe, KxDbGeologyBoreholeV
                    L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEPROBE", L"Стиль колонки проб")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle,
                    L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEGRAPH", L"Стиль колонки графика горизонта")
-KXGO_RECORD_DEFINE(KxDbGeologySection, KxDbStyleEntity, L"KXDBGEOLOGYSECTION", L"Разрез")
-KXGO_RECORD_DEFINE(KxDbGeologySectionStyle, KxDbObjectStyle, L"KXDBGEOLOGYSECTIONSTYLE", L"Стиль разреза")
 KXGO_RECORD_DEFINE(KxDbGeologyViewLabel, KxDbLabel, L"KXDBGEOLOGYVIEWLABEL", L"Класс подписи окна разреза")
 KXGO_RECORD_DEFINE(KxDbGeologySectionViewStyle, KxDbObjectStyle, L"KXDBGEOLOGYSECTIONVIEWSTYLE",
                    L"Стиль окна разреза")

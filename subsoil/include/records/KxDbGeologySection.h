@@ -1,0 +1,389 @@
+// The geological section: a partition of the section plane (station along
+// the base line, elevation) into strata, built from the boreholes of a site.
+// The graph is held per draw mode as three lists of plain records that
+// refer to each other by number (points, borders, strata) and two parallel
+// segment arrays; beside it the section keeps the arrays that the geology
+// mathematics produces and consumes, and its point labels.
+//
+// Record (point, border, stratum): UInt32 version (1), then its fields.
+// Section: the style entity's fields, UInt32 version (7), per draw mode the
+// points, strata and borders (counted) and the two segment arrays, the
+// correct flag, the label set, the adjectives (fields 1, 3, 2, 5, 4), the
+// contents list, the adjective points and indices, the correlation mode,
+// the fragment description, the surface and bottom borders, the aquifer
+// borders, the correlation elements, the fragment points and fragments, the
+// three polygon arrays, the source data id and the profile indices. Older
+// versions hold a prefix of these (1 to 5 led by an unused id).
+#pragma once
+
+#include "KxRsGeologySectionLabel.h"
+
+#include <appearance/KxDbStyleEntity.h>
+#include <primitives/KxRsObject.h>
+#include <db/ObjectId.h>
+#include <ge/Point2d.h>
+#include <ge/Polyline2d.h>
+#include <numerics/KxGeGeology.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+
+namespace KxGo {
+// One of the section's two record sets.
+enum SectionDrawMode : int { kSectionDrawModeMain = 0, kSectionDrawModeAside = 1 };
+// The section's correlation mode; the analysis hands it to the mathematics
+// plus 2.
+enum AutoCorrelationMode : int { kAutoCorrelationOff = 0, kAutoCorrelationOn = 1 };
+}  // namespace KxGo
+
+class KxDbGeologyExtendedData;
+class KxDbGeologySection;
+class KxDbGeologySectionStyle;
+class KxRsGeologySectionBorder;
+class KxRsGeologySectionPoint;
+class KxRsGeologySectionStratum;
+
+// A list of border numbers held by a point or a stratum: appends skip a
+// number already listed.
+class KxRsGeologySectionBorderRefs : public KxRsObject {
+public:
+  using KxRsObject::KxRsObject;
+  KxRsGeologySectionBorder* borderAt(int index) const;
+  long borderNumberAt(int index) const;
+  int borderCount() const;
+  void borderAppend(KxRsGeologySectionBorder* border);
+  void borderAppend(long number);
+  // An index outside the list does nothing.
+  void borderRemoveAt(int index);
+  void borderRemoveAll();
+  // The section's border of that number when it is listed, else null.
+  KxRsGeologySectionBorder* borderFind(long number) const;
+  int borderContains(long number) const;
+  // Removes the first entry equal to the number.
+  void borderRemove(long number);
+  KxDbGeologySection* ownerSection() const;
+  KxGo::SectionDrawMode drawMode() const { return m_drawMode; }
+
+protected:
+  ZcArray<int> m_borders;
+  KxGo::SectionDrawMode m_drawMode = KxGo::kSectionDrawModeMain;
+};
+
+class KxRsGeologySectionPoint : public KxRsGeologySectionBorderRefs {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+  enum Type : int { kOnBorehole = 0, kFree = 1 };
+
+  explicit KxRsGeologySectionPoint(ZcDbObject* owner = nullptr,
+                                   KxGo::SectionDrawMode drawMode = KxGo::kSectionDrawModeMain);
+  KxRsGeologySectionPoint(const KxRsGeologySectionPoint& other);
+  KxRsGeologySectionPoint& operator=(const KxRsGeologySectionPoint& other);
+
+  long number() const;
+  void setNumber(long number);
+  Type type() const;
+  void setType(Type type);
+  ZcGePoint2d position() const;
+  void setPosition(const ZcGePoint2d& position);
+  double station() const;
+  void setStation(double station);
+  double elevation() const;
+  void setElevation(double elevation);
+  ZcDbObjectId boreholeId() const;
+  void setBoreholeId(const ZcDbObjectId& id);
+  long topElementNumber() const;
+  void setTopElementNumber(long number);
+  long bottomElementNumber() const;
+  void setBottomElementNumber(long number);
+
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  // A failed read leaves the record as it was.
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+private:
+  long m_number = -1;
+  Type m_type = kFree;
+  ZcGePoint2d m_position;
+  ZcDbObjectId m_boreholeId;
+  long m_topElement = -1;
+  long m_bottomElement = -1;
+};
+
+class KxRsGeologySectionStratum : public KxRsGeologySectionBorderRefs {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  explicit KxRsGeologySectionStratum(ZcDbObject* owner = nullptr,
+                                     KxGo::SectionDrawMode drawMode = KxGo::kSectionDrawModeMain);
+  KxRsGeologySectionStratum(const KxRsGeologySectionStratum& other);
+  KxRsGeologySectionStratum& operator=(const KxRsGeologySectionStratum& other);
+
+  long number() const;
+  void setNumber(long number);
+  ZcDbObjectId elementId() const;
+  void setElementId(const ZcDbObjectId& id);
+
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  // A failed read leaves the record as it was.
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+private:
+  long m_number = -1;
+  ZcDbObjectId m_elementId;
+};
+
+class KxRsGeologySectionBorder : public KxRsObject {
+public:
+  static constexpr std::uint32_t kCurrentVersionNumber = 1;
+
+  explicit KxRsGeologySectionBorder(ZcDbObject* owner = nullptr,
+                                    KxGo::SectionDrawMode drawMode = KxGo::kSectionDrawModeMain);
+  KxRsGeologySectionBorder(const KxRsGeologySectionBorder& other);
+  KxRsGeologySectionBorder& operator=(const KxRsGeologySectionBorder& other);
+
+  long number() const;
+  void setNumber(long number);
+  KxGo::SectionDrawMode drawMode() const { return m_drawMode; }
+  KxDbGeologySection* ownerSection() const;
+
+  // Point numbers in chain order; a number may stand more than once.
+  void pointAppend(KxRsGeologySectionPoint* point);
+  KxRsGeologySectionPoint* pointAt(int index) const;
+  KxRsGeologySectionPoint* pointAtNumber(long number) const;
+  int pointCount() const;
+  void pointRemoveAt(int index);
+  void pointRemoveAll();
+  // Removes every entry of the point's number.
+  void pointRemove(KxRsGeologySectionPoint* point);
+  void pointRemove(long number);
+  long pointNumberAt(int index) const;
+
+  void stratumAppend(KxRsGeologySectionStratum* stratum);
+  void stratumAppend(long number);
+  KxRsGeologySectionStratum* stratumAt(int index) const;
+  long stratumNumberAt(int index) const;
+  int stratumCount() const;
+  void stratumRemoveAt(int index);
+  void stratumRemoveAll();
+  // Removes the first entry equal to the number.
+  void stratumRemove(long number);
+  KxRsGeologySectionStratum* stratumFind(long number) const;
+  int stratumContains(long number) const;
+
+  virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
+  // A failed read leaves the record as it was.
+  virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+
+private:
+  long m_number = -1;
+  ZcArray<int> m_points;
+  ZcArray<int> m_strata;
+  KxGo::SectionDrawMode m_drawMode = KxGo::kSectionDrawModeMain;
+};
+
+class KxDbGeologySection : public KxDbStyleEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbGeologySection);
+  static constexpr std::uint32_t kCurrentVersionNumber = 7;
+
+  KxDbGeologySection();
+  // A copy with new records owned by it, an empty label set and no editing
+  // in progress.
+  KxDbGeologySection(const KxDbGeologySection& other);
+  // Copies everything but the labels and the editing state; assigning a
+  // section to itself keeps it.
+  KxDbGeologySection& operator=(const KxDbGeologySection& other);
+  ~KxDbGeologySection() override;
+
+  ZcRxObject* clone() const override;
+  CString objectTypeName() const override;
+  Zcad::ErrorStatus getClassID(GUID* classId) const override;
+  // A section is erased through its source data (or with erasing enabled
+  // module-wide); on its own it refuses.
+  Zcad::ErrorStatus subErase(bool erasing) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  // A failed read leaves the section as it was.
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+
+  // Record lists of one draw mode; another draw mode selects no list (an
+  // appended record is then owned by the section but held nowhere).
+  void stratumAppend(KxRsGeologySectionStratum* stratum, KxGo::SectionDrawMode mode);
+  KxRsGeologySectionStratum* stratumAt(int index, KxGo::SectionDrawMode mode) const;
+  KxRsGeologySectionStratum* stratumAtNumber(long number, KxGo::SectionDrawMode mode) const;
+  int stratumCount(KxGo::SectionDrawMode mode) const;
+  // Empties the stratum's border list; borders keep its number.
+  void stratumRemoveAt(int index, KxGo::SectionDrawMode mode);
+  void stratumRemoveAll(KxGo::SectionDrawMode mode);
+  void borderAppend(KxRsGeologySectionBorder* border, KxGo::SectionDrawMode mode);
+  KxRsGeologySectionBorder* borderAt(int index, KxGo::SectionDrawMode mode) const;
+  KxRsGeologySectionBorder* borderAtNumber(long number, KxGo::SectionDrawMode mode) const;
+  int borderCount(KxGo::SectionDrawMode mode) const;
+  // Takes the border's number out of its points and strata.
+  void borderRemoveAt(int index, KxGo::SectionDrawMode mode);
+  void borderRemoveAll(KxGo::SectionDrawMode mode);
+  void pointAppend(KxRsGeologySectionPoint* point, KxGo::SectionDrawMode mode);
+  KxRsGeologySectionPoint* pointAt(int index, KxGo::SectionDrawMode mode) const;
+  KxRsGeologySectionPoint* pointAtNumber(long number, KxGo::SectionDrawMode mode) const;
+  int pointCount(KxGo::SectionDrawMode mode) const;
+  // Takes the point's number out of its borders.
+  void pointRemoveAt(int index, KxGo::SectionDrawMode mode);
+  void pointRemoveAll(KxGo::SectionDrawMode mode);
+
+  // Segment i joins the points at 1-based positions |starts[i]| and ends[i];
+  // the sign of a start belongs to the mathematics and is kept.
+  const ZcArray<int>& segmentStarts(KxGo::SectionDrawMode mode) const;
+  const ZcArray<int>& segmentEnds(KxGo::SectionDrawMode mode) const;
+  void setSegments(const ZcArray<int>& starts, const ZcArray<int>& ends, KxGo::SectionDrawMode mode);
+
+  int isCorrect() const;
+  void setCorrect(int correct);
+  KxGo::AutoCorrelationMode autoCorrelationMode() const;
+  void setAutoCorrelationMode(KxGo::AutoCorrelationMode mode);
+  ZcDbObjectId geologyExtendedDataId() const;
+  // Stores the id and enters this section into that source data (a source
+  // data that does not open is left alone).
+  void setGeologyExtendedDataId(const ZcDbObjectId& id);
+  // The source data opened for read (the caller closes it); null when it
+  // does not open.
+  KxDbGeologyExtendedData* extendedData() const;
+
+  const ZcArray<DescriptiveAdjectives>& descriptiveAdjectives() const;
+  void setDescriptiveAdjectives(const ZcArray<DescriptiveAdjectives>& adjectives);
+  const ZcArray<ContentsList>& contentsList() const;
+  void setContentsList(const ZcArray<ContentsList>& list);
+  const ZcArray<ZcGePoint2d>& adjectivePoints() const;
+  const ZcArray<int>& adjectiveIndices() const;
+  void setAdjectiveOutput(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& indices);
+  const ZcArray<int>& fragmentDescription() const;
+  void setFragmentDescription(const ZcArray<int>& description);
+  // Appends the ground line to `points`.
+  void getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const;
+  void setSurfaceBorder(const ZcArray<ZcGePoint2d>& points);
+  const ZcArray<ZcGePoint2d>& bottomBorder() const;
+  void setBottomBorder(const ZcArray<ZcGePoint2d>& points);
+  const ZcArray<ZcGePolyline2d>& aquiferBorders() const;
+  void setAquiferBorders(const ZcArray<ZcGePolyline2d>& borders);
+  const ZcArray<int>& fragmentPoints() const;
+  const ZcArray<ContentsList>& fragments() const;
+  void setFragments(const ZcArray<int>& points, const ZcArray<ContentsList>& fragments);
+  const ZcArray<ZcGePoint2d>& polygonPoints1() const;
+  const ZcArray<ZcGePoint2d>& polygonPoints2() const;
+  const ZcArray<int>& polygonIndices() const;
+  void setPolygonArrays(const ZcArray<ZcGePoint2d>& points1, const ZcArray<ZcGePoint2d>& points2,
+                        const ZcArray<int>& indices);
+  const ZcArray<int>& profileIndices() const;
+  void setProfileIndices(const ZcArray<int>& indices);
+
+  void correlationElementAppend(int number);
+  int correlationElementAt(int index) const;
+  void correlationElementRemoveAt(int index);
+  void correlationElementRemoveAll();
+  int correlationElementCount() const;
+
+  // Computes the points and segments from the boreholes of the source data
+  // and the site's borehole analysis (recompute 0: from the current point
+  // positions), fits them to the ground line, extrapolates the ends; 1 on
+  // success. A failure (no source data or site, a borehole without
+  // intervals, the mathematics refusing) leaves the section as it was.
+  int analysis(int recompute);
+  // Rebuilds the aquifer borders through the boreholes that observe each
+  // aquifer of the site, a run of them per stretch without a gap, clipped
+  // by the ground line; 0 when the source data does not open.
+  int createAquiferBorder();
+  // The aquifer line up to its first crossing with the ground line, then
+  // the ground line and the aquifer line in turn from crossing to crossing
+  // (the whole aquifer line without crossing), appended to `result`; 0 when
+  // either line is empty.
+  static int setAuqiferByProfile(const ZcArray<ZcGePoint2d>& aquiferLine, const ZcArray<ZcGePoint2d>& groundLine,
+                                 ZcArray<ZcGePoint2d>& result);
+  // Kept for callers of the alternative analysis: does nothing, 1.
+  int analysisAlternative();
+  // The geology element of the stratum holding the point; null when none.
+  ZcDbObjectId getElementByPoint(ZcGePoint2d point) const;
+  // Outlines (new 3D polylines the caller owns) of the element at (x, y):
+  // every border of its stratum with `wholeElement`, else the borders of
+  // the fragments at the point unless one of them touches a borehole; 1
+  // when outlines were appended.
+  int getClosestElementBoreder(double x, double y, ZcArray<void*>& polylines, int wholeElement) const;
+  // Rebuilds the fragments, the upper and lower borders and the borders and
+  // strata of the main draw mode from the current points and segments; 1 on
+  // success. A failed rebuild leaves the section as it was.
+  int createPolygon();
+  // Extrapolates the section ends as the style asks (no extrapolation when
+  // the style does not open); returns 1.
+  int updateSectionByStyle();
+  // The section style opened for read (the caller closes it), or null.
+  KxDbGeologySectionStyle* style() const;
+
+  // Empties `positions` and appends the point positions of the draw mode.
+  void getPointCoordiante(ZcArray<ZcGePoint2d>& positions, KxGo::SectionDrawMode mode) const;
+  // Makes the main point list follow `positions`: points the analysis
+  // described keep their positions, the others are added, dropped from the
+  // end or moved. 0 (nothing changed) when the list is shorter than the
+  // described points.
+  int syncPoint(const ZcArray<ZcGePoint2d>& positions);
+  // Stations of the first and last borehole of the source data (-30 and 30
+  // without one); elevations from the lower and upper borders (0 and 20
+  // without points; the top is never below 0).
+  void getBoundaries(double& stationStart, double& stationEnd, double& elevationBottom, double& elevationTop) const;
+  // The same with the elevations widened to multiples of 5.
+  void getBoundariesView(double& stationStart, double& stationEnd, double& elevationBottom,
+                         double& elevationTop) const;
+
+  KxRsGeologySectionLabelSet& labelSet();
+  const KxRsGeologySectionLabelSet& labelSet() const;
+  int isBoreholeElementDragging() const { return m_boreholeElementDraging; }
+
+protected:
+  // One border per fragment, numbered 1, 2, ... in fragment order, through
+  // the fragment's points, listed by the stratum of the fragment's element
+  // (made when missing, its element taken from `siteElements`); strata that
+  // no border lists are removed. Positions outside the lists are skipped.
+  void buildStrata(const ZcDbObjectIdArray& siteElements);
+  void stratumClear(KxGo::SectionDrawMode mode);
+  void borderClear(KxGo::SectionDrawMode mode);
+  void pointClear(KxGo::SectionDrawMode mode);
+
+private:
+  struct RecordSet {
+    ZcArray<KxRsGeologySectionStratum*> strata;
+    ZcArray<KxRsGeologySectionBorder*> borders;
+    ZcArray<KxRsGeologySectionPoint*> points;
+    ZcArray<int> segmentStarts;
+    ZcArray<int> segmentEnds;
+  };
+  RecordSet* recordSet(KxGo::SectionDrawMode mode);
+  const RecordSet* recordSet(KxGo::SectionDrawMode mode) const;
+  void deleteRecords();
+  void copyRecords(const KxDbGeologySection& other, KxGo::SectionDrawMode mode);
+  Zcad::ErrorStatus readOwnFields(ZcDbDwgFiler* filer, std::uint32_t version);
+
+  int m_correct = 0;
+  KxGo::AutoCorrelationMode m_autoCorrelationMode = KxGo::kAutoCorrelationOn;
+  ZcArray<DescriptiveAdjectives> m_descriptiveAdjectives;
+  ZcArray<ContentsList> m_contentsList;
+  ZcArray<ZcGePoint2d> m_adjectivePoints;
+  ZcArray<int> m_adjectiveIndices;
+  ZcArray<int> m_fragmentDescription;
+  RecordSet m_sets[2];
+  KxRsGeologySectionLabelSet* m_labelSet = nullptr;
+  // Editing state of interval dragging and grips: never filed or copied.
+  int m_boreholeElementDraging = 0;
+  ZcDbObjectId m_dragBoreholeId;
+  ZcArray<int> m_dragElementIndices;
+  ZcArray<double> m_dragElementThicknesses;
+  ZcArray<ZcGePoint2d> m_admissiblePolyline;
+  ZcArray<ZcGePoint2d> m_surfaceBorder;
+  ZcArray<ZcGePoint2d> m_bottomBorder;
+  ZcArray<ZcGePolyline2d> m_aquiferBorders;
+  ZcArray<int> m_correlationElements;
+  ZcArray<int> m_fragmentPoints;
+  ZcArray<ContentsList> m_fragments;
+  ZcArray<ZcGePoint2d> m_polygonPoints1;
+  ZcArray<ZcGePoint2d> m_polygonPoints2;
+  ZcArray<int> m_polygonIndices;
+  ZcDbObjectId m_geologyExtendedDataId;
+  ZcArray<int> m_profileIndices;
+  ZcArray<int> m_admissibleIndices;
+  ZcDbObjectId m_legacyId;
+};

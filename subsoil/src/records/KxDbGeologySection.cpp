@@ -1,0 +1,1031 @@
+// The geological section: its record lists per draw mode with their
+// unlinking rules, copying and filing in every stored version.
+#include "KxDbGeologySection.h"
+
+#include "KxDbGeologyAquifer.h"
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySectionStyle.h"
+#include "KxDbGeologySite.h"
+#include "KxGoFiling.h"
+#include "KxGoHooks.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/GeDwgIO.h>
+#include <primitives/KxDb3dPolyline.h>
+#include <primitives/KxObServices.h>
+#include <toolkit/KxUtConversion.h>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+#include <vector>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologySection, L"KxDbStyleEntity", 33, 4, 0, L"KXDBGEOLOGYSECTION",
+                        kxgo::classAppText(L"Разрез"))
+
+namespace {
+
+template <class Rec>
+Rec* GsAtNumber(const ZcArray<Rec*>& list, long number) {
+  for (int i = 0; i < list.length(); ++i)
+    if (list[i]->number() == number) return list[i];
+  return nullptr;
+}
+
+template <class Rec>
+void GsDeleteAll(ZcArray<Rec*>& list) {
+  for (int i = 0; i < list.length(); ++i) delete list[i];
+  list.setLogicalLength(0);
+}
+
+// Reads a counted record list (a negative count is none) into new records
+// owned by `owner`; the list is replaced only when every record was read.
+template <class Rec>
+Zcad::ErrorStatus GsReadRecords(ZcDbDwgFiler* filer, ZcDbObject* owner, ZcArray<Rec*>& list) {
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (n < 0) n = 0;
+  if (!kxst::countFits(filer, n, 8)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  ZcArray<Rec*> read(0, 8);
+  for (std::int32_t i = 0; i < n; ++i) {
+    Rec* record = new Rec(owner, KxGo::kSectionDrawModeMain);
+    read.append(record);
+    const Zcad::ErrorStatus es = record->dwgInFields(filer);
+    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) {
+      GsDeleteAll(read);
+      return es != Zcad::eOk ? es : filer->filerStatus();
+    }
+  }
+  GsDeleteAll(list);
+  list = read;
+  return Zcad::eOk;
+}
+
+template <class Rec>
+void GsWriteRecords(ZcDbDwgFiler* filer, const ZcArray<Rec*>& list) {
+  filer->writeInt32(list.length());
+  for (int i = 0; i < list.length(); ++i) list[i]->dwgOutFields(filer);
+}
+
+Zcad::ErrorStatus GsReadContents(ZcDbDwgFiler* filer, ZcArray<ContentsList>& list) {
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (n < 0) n = 0;
+  if (!kxst::countFits(filer, n, 12)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  ZcArray<ContentsList> read(n, 8);
+  for (std::int32_t i = 0; i < n; ++i) {
+    ContentsList entry;
+    filer->readInt32(&entry.key);
+    filer->readInt32(&entry.firstEntry);
+    filer->readInt32(&entry.lastEntry);
+    read.append(entry);
+  }
+  if (filer->filerStatus() == Zcad::eOk) list = read;
+  return filer->filerStatus();
+}
+
+void GsWriteContents(ZcDbDwgFiler* filer, const ZcArray<ContentsList>& list) {
+  filer->writeInt32(list.length());
+  for (int i = 0; i < list.length(); ++i) {
+    filer->writeInt32(list[i].key);
+    filer->writeInt32(list[i].firstEntry);
+    filer->writeInt32(list[i].lastEntry);
+  }
+}
+
+}  // namespace
+
+// --- construction, copying ---
+
+KxDbGeologySection::KxDbGeologySection() : m_labelSet(new KxRsGeologySectionLabelSet(this)) {}
+
+KxDbGeologySection::KxDbGeologySection(const KxDbGeologySection& other)
+    : KxDbStyleEntity(other), m_labelSet(new KxRsGeologySectionLabelSet(this)) {
+  *this = other;
+}
+
+KxDbGeologySection& KxDbGeologySection::operator=(const KxDbGeologySection& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbStyleEntity::operator=(other);
+  m_correct = other.m_correct;
+  // The labels stay: only the set's owner part is assigned, back to us.
+  *m_labelSet = *other.m_labelSet;
+  m_labelSet->setOwnerDbObject(this);
+  m_descriptiveAdjectives = other.m_descriptiveAdjectives;
+  m_contentsList = other.m_contentsList;
+  copyRecords(other, KxGo::kSectionDrawModeMain);
+  copyRecords(other, KxGo::kSectionDrawModeAside);
+  m_adjectivePoints = other.m_adjectivePoints;
+  m_adjectiveIndices = other.m_adjectiveIndices;
+  m_autoCorrelationMode = other.m_autoCorrelationMode;
+  m_fragmentDescription = other.m_fragmentDescription;
+  m_surfaceBorder = other.m_surfaceBorder;
+  m_bottomBorder = other.m_bottomBorder;
+  m_aquiferBorders = other.m_aquiferBorders;
+  m_correlationElements = other.m_correlationElements;
+  m_fragmentPoints = other.m_fragmentPoints;
+  m_fragments = other.m_fragments;
+  m_polygonPoints1 = other.m_polygonPoints1;
+  m_polygonPoints2 = other.m_polygonPoints2;
+  m_polygonIndices = other.m_polygonIndices;
+  m_geologyExtendedDataId = other.m_geologyExtendedDataId;
+  m_profileIndices = other.m_profileIndices;
+  return *this;
+}
+
+void KxDbGeologySection::copyRecords(const KxDbGeologySection& other, KxGo::SectionDrawMode mode) {
+  stratumClear(mode);
+  pointClear(mode);
+  borderClear(mode);
+  const RecordSet& from = other.m_sets[mode];
+  for (int i = 0; i < from.strata.length(); ++i) stratumAppend(new KxRsGeologySectionStratum(*from.strata[i]), mode);
+  for (int i = 0; i < from.points.length(); ++i) pointAppend(new KxRsGeologySectionPoint(*from.points[i]), mode);
+  for (int i = 0; i < from.borders.length(); ++i) borderAppend(new KxRsGeologySectionBorder(*from.borders[i]), mode);
+  m_sets[mode].segmentStarts = from.segmentStarts;
+  m_sets[mode].segmentEnds = from.segmentEnds;
+}
+
+KxDbGeologySection::~KxDbGeologySection() {
+  delete m_labelSet;
+  deleteRecords();
+}
+
+void KxDbGeologySection::deleteRecords() {
+  for (RecordSet& set : m_sets) {
+    GsDeleteAll(set.strata);
+    GsDeleteAll(set.borders);
+    GsDeleteAll(set.points);
+  }
+}
+
+ZcRxObject* KxDbGeologySection::clone() const {
+  assertReadEnabled();
+  return new KxDbGeologySection(*this);
+}
+
+// --- record lists ---
+
+KxDbGeologySection::RecordSet* KxDbGeologySection::recordSet(KxGo::SectionDrawMode mode) {
+  return mode == KxGo::kSectionDrawModeMain || mode == KxGo::kSectionDrawModeAside ? &m_sets[mode] : nullptr;
+}
+const KxDbGeologySection::RecordSet* KxDbGeologySection::recordSet(KxGo::SectionDrawMode mode) const {
+  return mode == KxGo::kSectionDrawModeMain || mode == KxGo::kSectionDrawModeAside ? &m_sets[mode] : nullptr;
+}
+
+void KxDbGeologySection::stratumAppend(KxRsGeologySectionStratum* stratum, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  if (stratum == nullptr) return;
+  stratum->setOwnerDbObject(this);
+  if (RecordSet* set = recordSet(mode)) set->strata.append(stratum);
+}
+KxRsGeologySectionStratum* KxDbGeologySection::stratumAt(int index, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->strata[index] : nullptr;
+}
+KxRsGeologySectionStratum* KxDbGeologySection::stratumAtNumber(long number, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? GsAtNumber(set->strata, number) : nullptr;
+}
+int KxDbGeologySection::stratumCount(KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->strata.length() : 0;
+}
+void KxDbGeologySection::stratumRemoveAt(int index, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  KxRsGeologySectionStratum* stratum = set->strata[index];
+  while (stratum->borderCount() > 0) stratum->borderRemoveAt(0);
+  delete stratum;
+  set->strata.removeAt(index);
+}
+void KxDbGeologySection::stratumRemoveAll(KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  stratumClear(mode);
+}
+void KxDbGeologySection::stratumClear(KxGo::SectionDrawMode mode) {
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  GsDeleteAll(set->strata);
+  for (int i = 0; i < set->borders.length(); ++i) set->borders[i]->stratumRemoveAll();
+}
+
+void KxDbGeologySection::borderAppend(KxRsGeologySectionBorder* border, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  if (border == nullptr) return;
+  border->setOwnerDbObject(this);
+  if (RecordSet* set = recordSet(mode)) set->borders.append(border);
+}
+KxRsGeologySectionBorder* KxDbGeologySection::borderAt(int index, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->borders[index] : nullptr;
+}
+KxRsGeologySectionBorder* KxDbGeologySection::borderAtNumber(long number, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? GsAtNumber(set->borders, number) : nullptr;
+}
+int KxDbGeologySection::borderCount(KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->borders.length() : 0;
+}
+void KxDbGeologySection::borderRemoveAt(int index, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  KxRsGeologySectionBorder* border = set->borders[index];
+  const long number = border->number();
+  for (int i = 0; i < border->pointCount(); ++i)
+    if (KxRsGeologySectionPoint* point = GsAtNumber(set->points, border->pointNumberAt(i))) point->borderRemove(number);
+  for (int i = 0; i < border->stratumCount(); ++i)
+    if (KxRsGeologySectionStratum* stratum = GsAtNumber(set->strata, border->stratumNumberAt(i)))
+      stratum->borderRemove(number);
+  delete border;
+  set->borders.removeAt(index);
+}
+void KxDbGeologySection::borderRemoveAll(KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  borderClear(mode);
+}
+void KxDbGeologySection::borderClear(KxGo::SectionDrawMode mode) {
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  while (set->borders.length() > 0) borderRemoveAt(0, mode);
+}
+
+void KxDbGeologySection::pointAppend(KxRsGeologySectionPoint* point, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  if (point == nullptr) return;
+  point->setOwnerDbObject(this);
+  if (RecordSet* set = recordSet(mode)) set->points.append(point);
+}
+KxRsGeologySectionPoint* KxDbGeologySection::pointAt(int index, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->points[index] : nullptr;
+}
+KxRsGeologySectionPoint* KxDbGeologySection::pointAtNumber(long number, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? GsAtNumber(set->points, number) : nullptr;
+}
+int KxDbGeologySection::pointCount(KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->points.length() : 0;
+}
+void KxDbGeologySection::pointRemoveAt(int index, KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  KxRsGeologySectionPoint* point = set->points[index];
+  for (int i = 0; i < point->borderCount(); ++i)
+    if (KxRsGeologySectionBorder* border = GsAtNumber(set->borders, point->borderNumberAt(i)))
+      border->pointRemove(point->number());
+  delete point;
+  set->points.removeAt(index);
+}
+void KxDbGeologySection::pointRemoveAll(KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  pointClear(mode);
+}
+void KxDbGeologySection::pointClear(KxGo::SectionDrawMode mode) {
+  RecordSet* set = recordSet(mode);
+  if (set == nullptr) return;
+  while (set->points.length() > 0) pointRemoveAt(0, mode);
+}
+
+static const ZcArray<int> kGsNoSegments;
+
+const ZcArray<int>& KxDbGeologySection::segmentStarts(KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->segmentStarts : kGsNoSegments;
+}
+const ZcArray<int>& KxDbGeologySection::segmentEnds(KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  const RecordSet* set = recordSet(mode);
+  return set != nullptr ? set->segmentEnds : kGsNoSegments;
+}
+void KxDbGeologySection::setSegments(const ZcArray<int>& starts, const ZcArray<int>& ends,
+                                     KxGo::SectionDrawMode mode) {
+  assertWriteEnabled();
+  if (RecordSet* set = recordSet(mode)) {
+    set->segmentStarts = starts;
+    set->segmentEnds = ends;
+  }
+}
+
+// --- fields ---
+
+int KxDbGeologySection::isCorrect() const { assertReadEnabled(); return m_correct; }
+void KxDbGeologySection::setCorrect(int correct) { assertWriteEnabled(); m_correct = correct != 0 ? 1 : 0; }
+KxGo::AutoCorrelationMode KxDbGeologySection::autoCorrelationMode() const {
+  assertReadEnabled();
+  return m_autoCorrelationMode;
+}
+void KxDbGeologySection::setAutoCorrelationMode(KxGo::AutoCorrelationMode mode) {
+  assertWriteEnabled();
+  m_autoCorrelationMode = mode;
+}
+ZcDbObjectId KxDbGeologySection::geologyExtendedDataId() const { assertReadEnabled(); return m_geologyExtendedDataId; }
+void KxDbGeologySection::setGeologyExtendedDataId(const ZcDbObjectId& id) {
+  assertWriteEnabled();
+  m_geologyExtendedDataId = id;
+  KxDbGeologyExtendedData* source = nullptr;
+  if (zcdbOpenObject(source, id, ZcDb::kForWrite) != Zcad::eOk) return;
+  source->setSecionId(objectId());
+  source->close();
+}
+KxDbGeologyExtendedData* KxDbGeologySection::extendedData() const {
+  assertReadEnabled();
+  KxDbGeologyExtendedData* source = nullptr;
+  if (zcdbOpenObject(source, m_geologyExtendedDataId, ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return source;
+}
+const ZcArray<DescriptiveAdjectives>& KxDbGeologySection::descriptiveAdjectives() const {
+  assertReadEnabled();
+  return m_descriptiveAdjectives;
+}
+void KxDbGeologySection::setDescriptiveAdjectives(const ZcArray<DescriptiveAdjectives>& adjectives) {
+  assertWriteEnabled();
+  m_descriptiveAdjectives = adjectives;
+}
+const ZcArray<ContentsList>& KxDbGeologySection::contentsList() const { assertReadEnabled(); return m_contentsList; }
+void KxDbGeologySection::setContentsList(const ZcArray<ContentsList>& list) {
+  assertWriteEnabled();
+  m_contentsList = list;
+}
+const ZcArray<ZcGePoint2d>& KxDbGeologySection::adjectivePoints() const {
+  assertReadEnabled();
+  return m_adjectivePoints;
+}
+const ZcArray<int>& KxDbGeologySection::adjectiveIndices() const { assertReadEnabled(); return m_adjectiveIndices; }
+void KxDbGeologySection::setAdjectiveOutput(const ZcArray<ZcGePoint2d>& points, const ZcArray<int>& indices) {
+  assertWriteEnabled();
+  m_adjectivePoints = points;
+  m_adjectiveIndices = indices;
+}
+const ZcArray<int>& KxDbGeologySection::fragmentDescription() const {
+  assertReadEnabled();
+  return m_fragmentDescription;
+}
+void KxDbGeologySection::setFragmentDescription(const ZcArray<int>& description) {
+  assertWriteEnabled();
+  m_fragmentDescription = description;
+}
+void KxDbGeologySection::getSectionSurfaceBorder(ZcArray<ZcGePoint2d>& points) const {
+  assertReadEnabled();
+  points.append(m_surfaceBorder);
+}
+void KxDbGeologySection::setSurfaceBorder(const ZcArray<ZcGePoint2d>& points) {
+  assertWriteEnabled();
+  m_surfaceBorder = points;
+}
+const ZcArray<ZcGePoint2d>& KxDbGeologySection::bottomBorder() const { assertReadEnabled(); return m_bottomBorder; }
+void KxDbGeologySection::setBottomBorder(const ZcArray<ZcGePoint2d>& points) {
+  assertWriteEnabled();
+  m_bottomBorder = points;
+}
+const ZcArray<ZcGePolyline2d>& KxDbGeologySection::aquiferBorders() const {
+  assertReadEnabled();
+  return m_aquiferBorders;
+}
+void KxDbGeologySection::setAquiferBorders(const ZcArray<ZcGePolyline2d>& borders) {
+  assertWriteEnabled();
+  m_aquiferBorders = borders;
+}
+const ZcArray<int>& KxDbGeologySection::fragmentPoints() const { assertReadEnabled(); return m_fragmentPoints; }
+const ZcArray<ContentsList>& KxDbGeologySection::fragments() const { assertReadEnabled(); return m_fragments; }
+void KxDbGeologySection::setFragments(const ZcArray<int>& points, const ZcArray<ContentsList>& fragments) {
+  assertWriteEnabled();
+  m_fragmentPoints = points;
+  m_fragments = fragments;
+}
+const ZcArray<ZcGePoint2d>& KxDbGeologySection::polygonPoints1() const { assertReadEnabled(); return m_polygonPoints1; }
+const ZcArray<ZcGePoint2d>& KxDbGeologySection::polygonPoints2() const { assertReadEnabled(); return m_polygonPoints2; }
+const ZcArray<int>& KxDbGeologySection::polygonIndices() const { assertReadEnabled(); return m_polygonIndices; }
+void KxDbGeologySection::setPolygonArrays(const ZcArray<ZcGePoint2d>& points1, const ZcArray<ZcGePoint2d>& points2,
+                                          const ZcArray<int>& indices) {
+  assertWriteEnabled();
+  m_polygonPoints1 = points1;
+  m_polygonPoints2 = points2;
+  m_polygonIndices = indices;
+}
+const ZcArray<int>& KxDbGeologySection::profileIndices() const { assertReadEnabled(); return m_profileIndices; }
+void KxDbGeologySection::setProfileIndices(const ZcArray<int>& indices) {
+  assertWriteEnabled();
+  m_profileIndices = indices;
+}
+
+void KxDbGeologySection::correlationElementAppend(int number) {
+  assertWriteEnabled();
+  m_correlationElements.append(number);
+}
+int KxDbGeologySection::correlationElementAt(int index) const {
+  assertReadEnabled();
+  return m_correlationElements[index];
+}
+void KxDbGeologySection::correlationElementRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_correlationElements.length()) m_correlationElements.removeAt(index);
+}
+void KxDbGeologySection::correlationElementRemoveAll() {
+  assertWriteEnabled();
+  m_correlationElements.setLogicalLength(0);
+}
+int KxDbGeologySection::correlationElementCount() const {
+  assertReadEnabled();
+  return m_correlationElements.length();
+}
+
+KxRsGeologySectionLabelSet& KxDbGeologySection::labelSet() { return *m_labelSet; }
+const KxRsGeologySectionLabelSet& KxDbGeologySection::labelSet() const { return *m_labelSet; }
+
+CString KxDbGeologySection::objectTypeName() const { return CString(L"Разрез"); }
+
+Zcad::ErrorStatus KxDbGeologySection::getClassID(GUID* classId) const {
+  if (classId == nullptr) return Zcad::eInvalidInput;
+  *classId = GUID{0x32D06C5F, 0x035A, 0x40A7, {0x85, 0x64, 0xD1, 0x3B, 0x4A, 0x10, 0xEF, 0x43}};
+  return Zcad::eOk;
+}
+
+Zcad::ErrorStatus KxDbGeologySection::subErase(bool erasing) {
+  if (!idParenForErase().isNull() || kxobIsEraseEnabled() != 0) return KxDbStyleEntity::subErase(erasing);
+  return isUndoing() ? Zcad::eOk : Zcad::eNotImplementedYet;
+}
+
+namespace {
+
+// The point at parameter t of a polyline (segment index + fraction).
+ZcGePoint2d GsAt(const ZcArray<ZcGePoint2d>& line, double t) {
+  const int i = std::min(static_cast<int>(t), line.length() - 2);
+  const double f = t - i;
+  return ZcGePoint2d(line[i].x + f * (line[i + 1].x - line[i].x), line[i].y + f * (line[i + 1].y - line[i].y));
+}
+
+// The vertices of a polyline between two parameters, the ends included.
+void GsPiece(const ZcArray<ZcGePoint2d>& line, double t0, double t1, ZcArray<ZcGePoint2d>& out) {
+  out.append(GsAt(line, t0));
+  for (int v = static_cast<int>(std::floor(t0)) + 1; v < t1; ++v)
+    if (v > t0) out.append(line[v]);
+  out.append(GsAt(line, t1));
+}
+
+}  // namespace
+
+int KxDbGeologySection::setAuqiferByProfile(const ZcArray<ZcGePoint2d>& aquiferLine,
+                                            const ZcArray<ZcGePoint2d>& groundLine, ZcArray<ZcGePoint2d>& result) {
+  if (aquiferLine.isEmpty() || groundLine.isEmpty()) return 0;
+  // Crossings as (parameter on the aquifer line, parameter on the ground
+  // line), in order along the aquifer line.
+  std::vector<std::pair<double, double>> crossings;
+  for (int i = 0; i + 1 < aquiferLine.length(); ++i) {
+    const ZcGePoint2d& a0 = aquiferLine[i];
+    const ZcGeVector2d da = aquiferLine[i + 1] - a0;
+    for (int j = 0; j + 1 < groundLine.length(); ++j) {
+      const ZcGePoint2d& b0 = groundLine[j];
+      const ZcGeVector2d db = groundLine[j + 1] - b0;
+      const double den = da.x * db.y - da.y * db.x;
+      if (std::abs(den) < 1e-12) continue;
+      const ZcGeVector2d w = b0 - a0;
+      const double s = (w.x * db.y - w.y * db.x) / den, u = (w.x * da.y - w.y * da.x) / den;
+      if (s < 0.0 || s > 1.0 || u < 0.0 || u > 1.0) continue;
+      const double ta = i + s, tb = j + u;
+      bool seen = false;
+      for (const auto& c : crossings) seen = seen || (std::abs(c.first - ta) < 1e-9 && std::abs(c.second - tb) < 1e-9);
+      if (!seen) crossings.emplace_back(ta, tb);
+    }
+  }
+  if (crossings.empty() || aquiferLine.length() < 2 || groundLine.length() < 2) {
+    result.append(aquiferLine);
+    return 1;
+  }
+  std::sort(crossings.begin(), crossings.end());
+  std::vector<double> onA{0.0}, onB{0.0};
+  for (const auto& c : crossings) {
+    onA.push_back(c.first);
+    onB.push_back(c.second);
+  }
+  onA.push_back(aquiferLine.length() - 1.0);
+  std::sort(onB.begin() + 1, onB.end());
+  onB.push_back(groundLine.length() - 1.0);
+  for (std::size_t i = 0; i + 1 < onA.size() && i + 1 < onB.size(); ++i) {
+    if (i % 2 == 0) GsPiece(aquiferLine, onA[i], onA[i + 1], result);
+    else GsPiece(groundLine, onB[i], onB[i + 1], result);
+  }
+  return 1;
+}
+
+int KxDbGeologySection::createAquiferBorder() {
+  assertWriteEnabled();
+  m_aquiferBorders.setLogicalLength(0);
+  const ZcArray<ZcGePoint2d> ground(m_surfaceBorder);
+  KxDbGeologyExtendedData* source = extendedData();
+  if (source == nullptr) return 0;
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, source->geologySiteId(), ZcDb::kForRead) == Zcad::eOk) {
+    const auto close = [this, &ground](ZcArray<ZcGePoint2d>& chain) {
+      if (chain.isEmpty()) return;
+      ZcArray<ZcGePoint2d> clipped;
+      m_aquiferBorders.append(ZcGePolyline2d(setAuqiferByProfile(chain, ground, clipped) == 1 ? clipped : chain));
+      chain.setLogicalLength(0);
+    };
+    for (int a = 0; a < site->aquiferCount(); ++a) {
+      const ZcDbObjectId aquiferId = site->aquiferAt(a);
+      KxDbGeologyAquifer* aquifer = nullptr;
+      if (zcdbOpenObject(aquifer, aquiferId, ZcDb::kForRead) != Zcad::eOk) continue;
+      aquifer->close();
+      ZcArray<ZcGePoint2d> chain;
+      for (int i = 0; i < source->boreholeCount(); ++i) {
+        KxDbGeologyBorehole* borehole = nullptr;
+        if (zcdbOpenObject(borehole, source->boreholeId(i), ZcDb::kForRead) != Zcad::eOk) continue;
+        const KxRsGeologyBoreholeAquifer* observed = nullptr;
+        for (int k = 0; k < borehole->aquiferCount() && observed == nullptr; ++k)
+          if (borehole->aquiferAt(k)->aquiferId() == aquiferId) observed = borehole->aquiferAt(k);
+        if (observed != nullptr) {
+          const ZcGePoint3d mouth = source->boreholePosition(i, 0);
+          chain.append(ZcGePoint2d(source->stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x,
+                                   mouth.z - observed->depth()));
+        } else {
+          close(chain);
+        }
+        borehole->close();
+      }
+      close(chain);
+    }
+    site->close();
+  }
+  source->close();
+  return 1;
+}
+
+int KxDbGeologySection::getClosestElementBoreder(double x, double y, ZcArray<void*>& polylines,
+                                                 int wholeElement) const {
+  assertReadEnabled();
+  ZcArray<ZcGePoint2d> positions;
+  getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
+  ZcArray<int> numbers;
+  int element = -1;
+  if (KxGeGeology::math_getElementByPoint(positions, m_fragmentPoints, m_fragments, ZcGePoint2d(x, y), numbers,
+                                          element) != 0 ||
+      element < 1)
+    return 0;
+  const KxRsGeologySectionStratum* stratum = stratumAtNumber(element, KxGo::kSectionDrawModeMain);
+  if (stratum == nullptr) return 0;
+  const auto outline = [](const KxRsGeologySectionBorder& border) {
+    auto* polyline = new KxDb3dPolyline(1.0, 0.0);
+    for (int i = 0; i < border.pointCount(); ++i)
+      if (const KxRsGeologySectionPoint* p = border.pointAt(i))
+        polyline->addVertexAt(polyline->numVerts(), ZcGePoint3d(p->station(), p->elevation(), 0.0));
+    return polyline;
+  };
+  ZcArray<const KxRsGeologySectionBorder*> borders;
+  if (wholeElement != 0) {
+    for (int i = 0; i < stratum->borderCount(); ++i)
+      if (const KxRsGeologySectionBorder* b = borderAtNumber(stratum->borderNumberAt(i), stratum->drawMode()))
+        borders.append(b);
+  } else {
+    for (int i = 0; i < numbers.length(); ++i) {
+      const KxRsGeologySectionBorder* b = borderAtNumber(numbers[i], KxGo::kSectionDrawModeMain);
+      if (b == nullptr) continue;
+      for (int k = 0; k < b->pointCount(); ++k) {
+        const KxRsGeologySectionPoint* p = b->pointAt(k);
+        if (p != nullptr && p->type() == KxRsGeologySectionPoint::kOnBorehole) return 0;
+      }
+      borders.append(b);
+    }
+  }
+  for (int i = 0; i < borders.length(); ++i) polylines.append(outline(*borders[i]));
+  return borders.isEmpty() ? 0 : 1;
+}
+
+int KxDbGeologySection::analysisAlternative() {
+  assertWriteEnabled();
+  return 1;
+}
+
+ZcDbObjectId KxDbGeologySection::getElementByPoint(ZcGePoint2d point) const {
+  assertReadEnabled();
+  ZcArray<ZcGePoint2d> positions;
+  getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
+  ZcArray<int> polygons;
+  int element = -1;
+  if (KxGeGeology::math_getElementByPoint(positions, m_fragmentPoints, m_fragments, point, polygons, element) != 0 ||
+      element < 1)
+    return ZcDbObjectId::kNull;
+  const KxRsGeologySectionStratum* stratum = stratumAtNumber(element, KxGo::kSectionDrawModeMain);
+  return stratum != nullptr ? stratum->elementId() : ZcDbObjectId::kNull;
+}
+
+void KxDbGeologySection::getPointCoordiante(ZcArray<ZcGePoint2d>& positions, KxGo::SectionDrawMode mode) const {
+  assertReadEnabled();
+  positions.setLogicalLength(0);
+  if (const RecordSet* set = recordSet(mode))
+    for (int i = 0; i < set->points.length(); ++i) positions.append(set->points[i]->position());
+}
+
+int KxDbGeologySection::syncPoint(const ZcArray<ZcGePoint2d>& positions) {
+  assertWriteEnabled();
+  const int described = m_descriptiveAdjectives.length();
+  if (positions.length() < described) return 0;
+  RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
+  while (set.points.length() > positions.length()) pointRemoveAt(positions.length(), KxGo::kSectionDrawModeMain);
+  while (set.points.length() < positions.length()) {
+    auto* point = new KxRsGeologySectionPoint(this, KxGo::kSectionDrawModeMain);
+    point->setNumber(set.points.length());
+    pointAppend(point, KxGo::kSectionDrawModeMain);
+  }
+  for (int i = described; i < positions.length(); ++i) set.points[i]->setPosition(positions[i]);
+  return 1;
+}
+
+void KxDbGeologySection::getBoundaries(double& stationStart, double& stationEnd, double& elevationBottom,
+                                       double& elevationTop) const {
+  assertReadEnabled();
+  stationStart = -30.0;
+  stationEnd = 30.0;
+  if (KxDbGeologyExtendedData* source = extendedData()) {
+    if (source->boreholeCount() > 0) {
+      stationStart = source->boreholeStation(0);
+      stationEnd = source->boreholeStation(source->boreholeCount() - 1);
+    }
+    source->close();
+  }
+  if (m_sets[KxGo::kSectionDrawModeMain].points.isEmpty()) {
+    elevationBottom = 0.0;
+    elevationTop = 20.0;
+    return;
+  }
+  // The lower border marks its gaps with -1e20: they are no elevation.
+  elevationBottom = 1e10;
+  for (int i = 0; i < m_bottomBorder.length(); ++i)
+    if (m_bottomBorder[i].y > -1e19 && m_bottomBorder[i].y < elevationBottom) elevationBottom = m_bottomBorder[i].y;
+  elevationTop = 0.0;
+  for (int i = 0; i < m_surfaceBorder.length(); ++i)
+    if (m_surfaceBorder[i].y > elevationTop) elevationTop = m_surfaceBorder[i].y;
+}
+
+void KxDbGeologySection::getBoundariesView(double& stationStart, double& stationEnd, double& elevationBottom,
+                                           double& elevationTop) const {
+  getBoundaries(stationStart, stationEnd, elevationBottom, elevationTop);
+  if (m_sets[KxGo::kSectionDrawModeMain].points.isEmpty()) return;
+  const auto steps = [](double v) { return static_cast<double>(static_cast<long long>(v / 5.0)); };
+  elevationBottom = 5.0 * (steps(elevationBottom) - (elevationBottom >= 0.0 ? 1.0 : 2.0));
+  elevationTop = 5.0 * (steps(elevationTop) + (elevationTop >= 0.0 ? 2.0 : 1.0));
+}
+
+KxDbGeologySectionStyle* KxDbGeologySection::style() const {
+  assertReadEnabled();
+  KxDbGeologySectionStyle* sectionStyle = nullptr;
+  if (zcdbOpenObject(sectionStyle, styleId(), ZcDb::kForRead) != Zcad::eOk) return nullptr;
+  return sectionStyle;
+}
+
+int KxDbGeologySection::updateSectionByStyle() {
+  assertWriteEnabled();
+  ZcArray<ZcGePoint2d> positions;
+  getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
+  if (KxDbGeologySectionStyle* sectionStyle = style()) {
+    const double left = sectionStyle->extrapolateLeftSide() != 0 ? sectionStyle->sectionLeftSideWidth() : 0.0;
+    const double right = sectionStyle->extrapolateRightSide() != 0 ? sectionStyle->sectionRightSideWidth() : 0.0;
+    sectionStyle->close();
+    RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
+    KxGeGeology::math_ExtrapolateSection(positions, m_contentsList, set.segmentStarts, set.segmentEnds, left, right, 2);
+  }
+  syncPoint(positions);
+  return 1;
+}
+
+int KxDbGeologySection::analysis(int recompute) {
+  assertWriteEnabled();
+  KxDbGeologyExtendedData* source = extendedData();
+  if (source == nullptr) return 0;
+  const int boreholeCount = source->boreholeCount();
+  bool withoutIntervals = false;
+  for (int i = 0; i < boreholeCount && !withoutIntervals; ++i) {
+    KxDbGeologyBorehole* borehole = nullptr;
+    if (zcdbOpenObject(borehole, source->boreholeId(i), ZcDb::kForRead) != Zcad::eOk) continue;
+    withoutIntervals = borehole->elementCount() == 0;
+    borehole->close();
+  }
+  if (withoutIntervals) {
+    source->close();
+    kxutMessage(L"Не возможно произвести рассчет. В одной из выработок отсутствует литология.", 48);
+    return 0;
+  }
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, source->geologySiteId(), ZcDb::kForRead) != Zcad::eOk) {
+    source->close();
+    return 0;
+  }
+  ZcArray<DescriptiveAdjectives> siteAdjectives;
+  ZcArray<ZcGePoint3d> sitePoints;
+  ZcArray<ContentsList> siteContents;
+  site->getDescriptiveAdjectives(siteAdjectives, sitePoints, siteContents);
+  ZcDbObjectIdArray siteBoreholes;
+  site->boreholeObjectIdArray(siteBoreholes);
+  site->close();
+
+  // Everything is computed aside and taken over on success.
+  ZcArray<DescriptiveAdjectives> adjectives(m_descriptiveAdjectives);
+  ZcArray<ContentsList> contents(m_contentsList);
+  RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
+  ZcArray<int> starts(set.segmentStarts), ends(set.segmentEnds);
+  ZcArray<ZcGePoint2d> adjectivePoints(m_adjectivePoints), sectionPoints;
+  ZcArray<int> adjectiveIndices(m_adjectiveIndices);
+  if (recompute != 0) {
+    // Signed 1-based positions in the site's list: + for a borehole whose
+    // depth is extrapolated (or that does not open); a borehole the site
+    // does not hold is passed over.
+    ZcArray<int> boreholeList;
+    for (int i = 0; i < boreholeCount; ++i) {
+      const ZcDbObjectId id = source->boreholeId(i);
+      int position = -1;
+      if (!siteBoreholes.find(id, position)) continue;
+      int sign = 1;
+      KxDbGeologyBorehole* borehole = nullptr;
+      if (zcdbOpenObject(borehole, id, ZcDb::kForRead) == Zcad::eOk) {
+        sign = borehole->depthExtrapolation() != 0 ? 1 : -1;
+        borehole->close();
+      }
+      boreholeList.append(sign * (position + 1));
+    }
+    adjectives.setLogicalLength(0);
+    contents.setLogicalLength(0);
+    starts.setLogicalLength(0);
+    ends.setLogicalLength(0);
+    const int code = KxGeGeology::math_CreateSectionDescriptiveAdjectives(
+        siteAdjectives, sitePoints, siteContents, boreholeList, adjectives, sectionPoints, contents, starts, ends,
+        adjectivePoints, adjectiveIndices, m_correlationElements, m_autoCorrelationMode + 2);
+    if (code != 0 && code != -1) {
+      source->close();
+      return 0;
+    }
+  } else {
+    getPointCoordiante(sectionPoints, KxGo::kSectionDrawModeMain);
+  }
+  ZcArray<ZcGePoint2d> boreholeTops, ground;
+  for (int i = 0; i < boreholeCount; ++i) {
+    const ZcGePoint3d mouth = source->boreholePosition(i, 0);
+    boreholeTops.append(ZcGePoint2d(source->stationOffset(ZcGePoint2d(mouth.x, mouth.y)).x, mouth.z));
+  }
+  source->getSectionProfile(ground);
+  source->close();
+  ZcArray<int> profileIndices(m_profileIndices);
+  if (KxGeGeology::math_RecalculateSectionByProfile(sectionPoints, contents, starts, ends, profileIndices,
+                                                    boreholeTops, ground, 1.0) != 0)
+    return 0;
+
+  m_descriptiveAdjectives = adjectives;
+  m_contentsList = contents;
+  set.segmentStarts = starts;
+  set.segmentEnds = ends;
+  m_adjectivePoints = adjectivePoints;
+  m_adjectiveIndices = adjectiveIndices;
+  m_profileIndices = profileIndices;
+  m_surfaceBorder = ground;
+  pointClear(KxGo::kSectionDrawModeMain);
+  for (int j = 0; j < sectionPoints.length(); ++j) {
+    auto* point = new KxRsGeologySectionPoint(this, KxGo::kSectionDrawModeMain);
+    point->setNumber(j);
+    point->setPosition(sectionPoints[j]);
+    // Field 1 names the point's borehole in the site's list; one outside
+    // the list leaves the point on no borehole.
+    const int b = j < adjectives.length() ? adjectives[j].borehole : 0;
+    if (b >= 1 && b <= siteBoreholes.length()) {
+      point->setType(KxRsGeologySectionPoint::kOnBorehole);
+      point->setBoreholeId(siteBoreholes[b - 1]);
+      const int q = adjectives[j].contact / 1000, r = adjectives[j].contact - 1000 * q;
+      if (q >= 1) point->setTopElementNumber(q - 1);
+      if (r >= 1) point->setBottomElementNumber(r - 1);
+    }
+    pointAppend(point, KxGo::kSectionDrawModeMain);
+  }
+  updateSectionByStyle();
+  createAquiferBorder();
+  return 1;
+}
+
+int KxDbGeologySection::createPolygon() {
+  assertWriteEnabled();
+  // Everything is computed aside and taken over only when the whole
+  // rebuild succeeded, so a failed one leaves the section as it was.
+  const RecordSet& set = m_sets[KxGo::kSectionDrawModeMain];
+  ZcArray<ZcGePoint2d> positions;
+  getPointCoordiante(positions, KxGo::kSectionDrawModeMain);
+  ZcArray<int> fragmentPoints, upper, lower, description;
+  ZcArray<ContentsList> fragments;
+  ZcArray<ZcGePoint2d> polygon1(m_polygonPoints1), polygon2(m_polygonPoints2);
+  ZcArray<int> polygonIndices(m_polygonIndices);
+  KxGeGeology::math_CreatePolygon(m_descriptiveAdjectives, positions, m_contentsList, set.segmentStarts,
+                                  set.segmentEnds, m_profileIndices, fragmentPoints, fragments, upper, lower, polygon1,
+                                  polygon2, polygonIndices);
+  if (KxGeGeology::math_GetSectionBorder(positions, set.segmentStarts, set.segmentEnds, upper, lower) != 0) return 0;
+  if (KxGeGeology::math_getFragmentDescription(fragmentPoints, fragments, set.segmentStarts, set.segmentEnds,
+                                               description) != 0)
+    return 0;
+  ZcDbObjectId siteId;
+  if (KxDbGeologyExtendedData* source = extendedData()) {
+    siteId = source->geologySiteId();
+    source->close();
+  }
+  KxDbGeologySite* site = nullptr;
+  if (zcdbOpenObject(site, siteId, ZcDb::kForRead) != Zcad::eOk) return 0;
+  ZcDbObjectIdArray elements;
+  site->elementObjectIdArray(elements);
+  site->close();
+
+  const auto inPoints = [&positions](int k) { return k >= 1 && k <= positions.length(); };
+  bool upperUsable = !upper.isEmpty();
+  for (int i = 0; i < upper.length(); ++i) upperUsable = upperUsable && inPoints(upper[i]);
+  if (upperUsable) {
+    m_surfaceBorder.setLogicalLength(0);
+    for (int i = 0; i < upper.length(); ++i) m_surfaceBorder.append(positions[upper[i] - 1]);
+  }
+  m_bottomBorder.setLogicalLength(0);
+  for (int i = 0; i < lower.length(); ++i)
+    m_bottomBorder.append(inPoints(lower[i]) ? positions[lower[i] - 1] : ZcGePoint2d(-1e20, -1e20));
+  m_fragmentPoints = fragmentPoints;
+  m_fragments = fragments;
+  m_fragmentDescription = description;
+  m_polygonPoints1 = polygon1;
+  m_polygonPoints2 = polygon2;
+  m_polygonIndices = polygonIndices;
+  buildStrata(elements);
+  m_correct = 1;
+  return 1;
+}
+
+void KxDbGeologySection::buildStrata(const ZcDbObjectIdArray& siteElements) {
+  constexpr auto kMainMode = KxGo::kSectionDrawModeMain;
+  RecordSet& set = m_sets[kMainMode];
+  borderClear(kMainMode);
+  long counter = 0;
+  for (int f = 0; f < m_fragments.length(); ++f) {
+    const ContentsList& fragment = m_fragments[f];
+    const long element = fragment.key;
+    KxRsGeologySectionStratum* stratum = stratumAtNumber(element, kMainMode);
+    if (stratum == nullptr) {
+      stratum = new KxRsGeologySectionStratum(this, kMainMode);
+      stratum->setNumber(element);
+      if (element >= 1 && element <= siteElements.length()) stratum->setElementId(siteElements[element - 1]);
+      stratumAppend(stratum, kMainMode);
+    }
+    auto* border = new KxRsGeologySectionBorder(this, kMainMode);
+    border->setNumber(++counter);
+    const int first = std::max(fragment.firstEntry, 1);
+    const int last = std::min(fragment.lastEntry, m_fragmentPoints.length());
+    for (int k = first; k <= last; ++k) {
+      const int position = m_fragmentPoints[k - 1];
+      if (position < 1 || position > set.points.length()) continue;
+      KxRsGeologySectionPoint* point = set.points[position - 1];
+      border->pointAppend(point);
+      point->borderAppend(border->number());
+    }
+    stratum->borderAppend(border->number());
+    border->stratumAppend(element);
+    borderAppend(border, kMainMode);
+  }
+  for (int i = set.strata.length() - 1; i >= 0; --i)
+    if (set.strata[i]->borderCount() == 0) stratumRemoveAt(i, kMainMode);
+}
+
+// --- filing ---
+
+Zcad::ErrorStatus KxDbGeologySection::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgOutFields(filer); es != Zcad::eOk) return es;
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  for (const RecordSet& set : m_sets) {
+    GsWriteRecords(filer, set.points);
+    GsWriteRecords(filer, set.strata);
+    GsWriteRecords(filer, set.borders);
+    ZcGeDwgIO::outFields(filer, set.segmentStarts);
+    ZcGeDwgIO::outFields(filer, set.segmentEnds);
+  }
+  filer->writeBool(m_correct != 0);
+  m_labelSet->dwgOutFields(filer);
+  filer->writeInt32(m_descriptiveAdjectives.length());
+  for (int i = 0; i < m_descriptiveAdjectives.length(); ++i) {
+    const DescriptiveAdjectives& a = m_descriptiveAdjectives[i];
+    for (const std::int32_t v : {a.borehole, a.contact, a.second, a.fifth, a.fourth}) filer->writeInt32(v);
+  }
+  GsWriteContents(filer, m_contentsList);
+  ZcGeDwgIO::outFields(filer, m_adjectivePoints);
+  ZcGeDwgIO::outFields(filer, m_adjectiveIndices);
+  filer->writeInt32(m_autoCorrelationMode);
+  ZcGeDwgIO::outFields(filer, m_fragmentDescription);
+  ZcGeDwgIO::outFields(filer, m_surfaceBorder);
+  ZcGeDwgIO::outFields(filer, m_bottomBorder);
+  filer->writeInt32(m_aquiferBorders.length());
+  for (int i = 0; i < m_aquiferBorders.length(); ++i) ZcGeDwgIO::outFields(filer, m_aquiferBorders[i]);
+  ZcGeDwgIO::outFields(filer, m_correlationElements);
+  ZcGeDwgIO::outFields(filer, m_fragmentPoints);
+  GsWriteContents(filer, m_fragments);
+  ZcGeDwgIO::outFields(filer, m_polygonPoints1);
+  ZcGeDwgIO::outFields(filer, m_polygonPoints2);
+  ZcGeDwgIO::outFields(filer, m_polygonIndices);
+  filer->writeHardPointerId(ZcDbHardPointerId(m_geologyExtendedDataId));
+  ZcGeDwgIO::outFields(filer, m_profileIndices);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologySection::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  // A refused record is read back from what the section held before.
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbStyleEntity::dwgInFields(in); es != Zcad::eOk) return es;
+    std::uint32_t version = 0;
+    if (const Zcad::ErrorStatus es = in->readUInt32(&version); es != Zcad::eOk) return es;
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 0) return in->filerStatus();
+    return readOwnFields(in, version);
+  });
+}
+
+Zcad::ErrorStatus KxDbGeologySection::readOwnFields(ZcDbDwgFiler* filer, std::uint32_t version) {
+  auto failed = [filer]() { return filer->filerStatus() != Zcad::eOk; };
+  if (version <= 5) {
+    ZcDbHardPointerId legacy;
+    if (filer->readHardPointerId(&legacy) != Zcad::eOk) return filer->filerStatus();
+    m_legacyId = legacy;
+  }
+  for (RecordSet& set : m_sets) {
+    if (const Zcad::ErrorStatus es = GsReadRecords(filer, this, set.points); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = GsReadRecords(filer, this, set.strata); es != Zcad::eOk) return es;
+    if (const Zcad::ErrorStatus es = GsReadRecords(filer, this, set.borders); es != Zcad::eOk) return es;
+    ZcGeDwgIO::inFields(filer, set.segmentStarts);
+    ZcGeDwgIO::inFields(filer, set.segmentEnds);
+    if (failed()) return filer->filerStatus();
+    // Segment starts and ends are parallel.
+    if (set.segmentStarts.length() != set.segmentEnds.length())
+      return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  }
+  bool correct = false;
+  filer->readBool(&correct);
+  m_correct = correct ? 1 : 0;
+  if (const Zcad::ErrorStatus es = m_labelSet->dwgInFields(filer); es != Zcad::eOk) return es;
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (n < 0) n = 0;
+  if (!kxst::countFits(filer, n, 20)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  m_descriptiveAdjectives.setLogicalLength(0);
+  for (std::int32_t i = 0; i < n; ++i) {
+    DescriptiveAdjectives a;
+    for (std::int32_t* v : {&a.borehole, &a.contact, &a.second, &a.fifth, &a.fourth}) filer->readInt32(v);
+    m_descriptiveAdjectives.append(a);
+  }
+  if (failed()) return filer->filerStatus();
+  if (const Zcad::ErrorStatus es = GsReadContents(filer, m_contentsList); es != Zcad::eOk) return es;
+  ZcGeDwgIO::inFields(filer, m_adjectivePoints);
+  ZcGeDwgIO::inFields(filer, m_adjectiveIndices);
+  if (version >= 2) {
+    std::int32_t mode = 0;
+    filer->readInt32(&mode);
+    m_autoCorrelationMode = static_cast<KxGo::AutoCorrelationMode>(mode);
+    ZcGeDwgIO::inFields(filer, m_fragmentDescription);
+  }
+  if (version >= 3) {
+    m_surfaceBorder.setLogicalLength(0);
+    m_bottomBorder.setLogicalLength(0);
+    ZcGeDwgIO::inFields(filer, m_surfaceBorder);
+    ZcGeDwgIO::inFields(filer, m_bottomBorder);
+    if (failed()) return filer->filerStatus();
+    if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+    if (n < 0) n = 0;
+    if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+    m_aquiferBorders.setLogicalLength(0);
+    for (std::int32_t i = 0; i < n && !failed(); ++i) {
+      ZcGePolyline2d polyline;
+      ZcGeDwgIO::inFields(filer, polyline);
+      m_aquiferBorders.append(polyline);
+    }
+  }
+  if (version >= 4) {
+    ZcGeDwgIO::inFields(filer, m_correlationElements);
+    ZcGeDwgIO::inFields(filer, m_fragmentPoints);
+    if (failed()) return filer->filerStatus();
+    if (const Zcad::ErrorStatus es = GsReadContents(filer, m_fragments); es != Zcad::eOk) return es;
+  }
+  if (version >= 5) {
+    ZcGeDwgIO::inFields(filer, m_polygonPoints1);
+    ZcGeDwgIO::inFields(filer, m_polygonPoints2);
+    ZcGeDwgIO::inFields(filer, m_polygonIndices);
+  }
+  if (version >= 6) {
+    ZcDbHardPointerId source;
+    filer->readHardPointerId(&source);
+    m_geologyExtendedDataId = source;
+  }
+  if (version >= 7) ZcGeDwgIO::inFields(filer, m_profileIndices);
+  return filer->filerStatus();
+}

@@ -1,0 +1,326 @@
+// The plain records of a geological section's graph: points, borders and
+// strata, their number lists and their filing.
+#include "KxDbGeologySection.h"
+
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
+#include <db/GeDwgIO.h>
+
+namespace {
+
+int SrFirstIndexOf(const ZcArray<int>& list, long number) {
+  for (int i = 0; i < list.length(); ++i)
+    if (list[i] == number) return i;
+  return -1;
+}
+
+Zcad::ErrorStatus SrReadVersion(ZcDbDwgFiler* filer, std::uint32_t& version) {
+  if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
+  return version > 1 ? Zcad::eMakeMeProxy : Zcad::eOk;
+}
+
+// A stored draw mode outside 0 and 1 is refused: records of such a mode
+// would be held by a list that does not select them.
+bool SrReadDrawMode(ZcDbDwgFiler* filer, KxGo::SectionDrawMode& mode) {
+  std::int32_t value = 0;
+  if (filer->readInt32(&value) != Zcad::eOk) return false;
+  if (value != KxGo::kSectionDrawModeMain && value != KxGo::kSectionDrawModeAside) return false;
+  mode = static_cast<KxGo::SectionDrawMode>(value);
+  return true;
+}
+
+}  // namespace
+
+// --- border number list of points and strata ---
+
+KxDbGeologySection* KxRsGeologySectionBorderRefs::ownerSection() const {
+  return KxDbGeologySection::cast(ownerDbObject());
+}
+KxRsGeologySectionBorder* KxRsGeologySectionBorderRefs::borderAt(int index) const {
+  assertReadEnabled();
+  const KxDbGeologySection* section = ownerSection();
+  return section != nullptr ? section->borderAtNumber(m_borders[index], m_drawMode) : nullptr;
+}
+long KxRsGeologySectionBorderRefs::borderNumberAt(int index) const { assertReadEnabled(); return m_borders[index]; }
+int KxRsGeologySectionBorderRefs::borderCount() const { assertReadEnabled(); return m_borders.length(); }
+void KxRsGeologySectionBorderRefs::borderAppend(KxRsGeologySectionBorder* border) {
+  if (border != nullptr) borderAppend(border->number());
+}
+void KxRsGeologySectionBorderRefs::borderAppend(long number) {
+  assertWriteEnabled();
+  if (SrFirstIndexOf(m_borders, number) < 0) m_borders.append(static_cast<int>(number));
+}
+void KxRsGeologySectionBorderRefs::borderRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_borders.length()) m_borders.removeAt(index);
+}
+void KxRsGeologySectionBorderRefs::borderRemoveAll() {
+  assertWriteEnabled();
+  m_borders.setLogicalLength(0);
+}
+KxRsGeologySectionBorder* KxRsGeologySectionBorderRefs::borderFind(long number) const {
+  assertReadEnabled();
+  const KxDbGeologySection* section = ownerSection();
+  if (section == nullptr || SrFirstIndexOf(m_borders, number) < 0) return nullptr;
+  return section->borderAtNumber(number, m_drawMode);
+}
+int KxRsGeologySectionBorderRefs::borderContains(long number) const {
+  assertReadEnabled();
+  return SrFirstIndexOf(m_borders, number) >= 0 ? 1 : 0;
+}
+void KxRsGeologySectionBorderRefs::borderRemove(long number) {
+  assertWriteEnabled();
+  if (const int i = SrFirstIndexOf(m_borders, number); i >= 0) m_borders.removeAt(i);
+}
+
+// --- point ---
+
+KxRsGeologySectionPoint::KxRsGeologySectionPoint(ZcDbObject* owner, KxGo::SectionDrawMode drawMode) {
+  setOwnerDbObject(owner);
+  m_drawMode = drawMode;
+}
+KxRsGeologySectionPoint::KxRsGeologySectionPoint(const KxRsGeologySectionPoint& other) { *this = other; }
+KxRsGeologySectionPoint& KxRsGeologySectionPoint::operator=(const KxRsGeologySectionPoint& other) {
+  assertWriteEnabled();
+  KxRsGeologySectionBorderRefs::operator=(other);
+  m_number = other.m_number;
+  m_type = other.m_type;
+  m_position = other.m_position;
+  m_boreholeId = other.m_boreholeId;
+  m_topElement = other.m_topElement;
+  m_bottomElement = other.m_bottomElement;
+  return *this;
+}
+long KxRsGeologySectionPoint::number() const { assertReadEnabled(); return m_number; }
+void KxRsGeologySectionPoint::setNumber(long number) { assertWriteEnabled(); m_number = number; }
+KxRsGeologySectionPoint::Type KxRsGeologySectionPoint::type() const { assertReadEnabled(); return m_type; }
+void KxRsGeologySectionPoint::setType(Type type) { assertWriteEnabled(); m_type = type; }
+ZcGePoint2d KxRsGeologySectionPoint::position() const { assertReadEnabled(); return m_position; }
+void KxRsGeologySectionPoint::setPosition(const ZcGePoint2d& position) { assertWriteEnabled(); m_position = position; }
+double KxRsGeologySectionPoint::station() const { assertReadEnabled(); return m_position.x; }
+void KxRsGeologySectionPoint::setStation(double station) { assertWriteEnabled(); m_position.x = station; }
+double KxRsGeologySectionPoint::elevation() const { assertReadEnabled(); return m_position.y; }
+void KxRsGeologySectionPoint::setElevation(double elevation) { assertWriteEnabled(); m_position.y = elevation; }
+ZcDbObjectId KxRsGeologySectionPoint::boreholeId() const { assertReadEnabled(); return m_boreholeId; }
+void KxRsGeologySectionPoint::setBoreholeId(const ZcDbObjectId& id) { assertWriteEnabled(); m_boreholeId = id; }
+long KxRsGeologySectionPoint::topElementNumber() const { assertReadEnabled(); return m_topElement; }
+void KxRsGeologySectionPoint::setTopElementNumber(long number) { assertWriteEnabled(); m_topElement = number; }
+long KxRsGeologySectionPoint::bottomElementNumber() const { assertReadEnabled(); return m_bottomElement; }
+void KxRsGeologySectionPoint::setBottomElementNumber(long number) { assertWriteEnabled(); m_bottomElement = number; }
+
+Zcad::ErrorStatus KxRsGeologySectionPoint::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeInt32(static_cast<std::int32_t>(m_number));
+  filer->writeInt32(m_type);
+  filer->writePoint2d(m_position);
+  filer->writeSoftPointerId(ZcDbSoftPointerId(m_boreholeId));
+  filer->writeInt32(static_cast<std::int32_t>(m_topElement));
+  filer->writeInt32(static_cast<std::int32_t>(m_bottomElement));
+  ZcGeDwgIO::outFields(filer, m_borders);
+  filer->writeInt32(m_drawMode);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsGeologySectionPoint::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = SrReadVersion(filer, version); es != Zcad::eOk) return es;
+  if (version != 1) return filer->filerStatus();
+  std::int32_t number = 0, type = 0, top = 0, bottom = 0;
+  ZcGePoint2d position;
+  ZcDbSoftPointerId borehole;
+  ZcArray<int> borders;
+  KxGo::SectionDrawMode mode = m_drawMode;
+  filer->readInt32(&number);
+  filer->readInt32(&type);
+  filer->readPoint2d(&position);
+  filer->readSoftPointerId(&borehole);
+  filer->readInt32(&top);
+  filer->readInt32(&bottom);
+  ZcGeDwgIO::inFields(filer, borders);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (!SrReadDrawMode(filer, mode)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  m_number = number;
+  m_type = type == kOnBorehole ? kOnBorehole : kFree;
+  m_position = position;
+  m_boreholeId = borehole;
+  m_topElement = top;
+  m_bottomElement = bottom;
+  m_borders = borders;
+  m_drawMode = mode;
+  return filer->filerStatus();
+}
+
+// --- stratum ---
+
+KxRsGeologySectionStratum::KxRsGeologySectionStratum(ZcDbObject* owner, KxGo::SectionDrawMode drawMode) {
+  setOwnerDbObject(owner);
+  m_drawMode = drawMode;
+}
+KxRsGeologySectionStratum::KxRsGeologySectionStratum(const KxRsGeologySectionStratum& other) { *this = other; }
+KxRsGeologySectionStratum& KxRsGeologySectionStratum::operator=(const KxRsGeologySectionStratum& other) {
+  assertWriteEnabled();
+  KxRsGeologySectionBorderRefs::operator=(other);
+  m_number = other.m_number;
+  m_elementId = other.m_elementId;
+  return *this;
+}
+long KxRsGeologySectionStratum::number() const { assertReadEnabled(); return m_number; }
+void KxRsGeologySectionStratum::setNumber(long number) { assertWriteEnabled(); m_number = number; }
+ZcDbObjectId KxRsGeologySectionStratum::elementId() const { assertReadEnabled(); return m_elementId; }
+void KxRsGeologySectionStratum::setElementId(const ZcDbObjectId& id) { assertWriteEnabled(); m_elementId = id; }
+
+Zcad::ErrorStatus KxRsGeologySectionStratum::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeInt32(static_cast<std::int32_t>(m_number));
+  filer->writeHardPointerId(ZcDbHardPointerId(m_elementId));
+  ZcGeDwgIO::outFields(filer, m_borders);
+  filer->writeInt32(m_drawMode);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsGeologySectionStratum::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = SrReadVersion(filer, version); es != Zcad::eOk) return es;
+  if (version != 1) return filer->filerStatus();
+  std::int32_t number = 0;
+  ZcDbHardPointerId element;
+  ZcArray<int> borders;
+  KxGo::SectionDrawMode mode = m_drawMode;
+  filer->readInt32(&number);
+  filer->readHardPointerId(&element);
+  ZcGeDwgIO::inFields(filer, borders);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (!SrReadDrawMode(filer, mode)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  m_number = number;
+  m_elementId = element;
+  m_borders = borders;
+  m_drawMode = mode;
+  return filer->filerStatus();
+}
+
+// --- border ---
+
+KxRsGeologySectionBorder::KxRsGeologySectionBorder(ZcDbObject* owner, KxGo::SectionDrawMode drawMode)
+    : KxRsObject(owner), m_drawMode(drawMode) {}
+KxRsGeologySectionBorder::KxRsGeologySectionBorder(const KxRsGeologySectionBorder& other) : KxRsObject(nullptr) {
+  *this = other;
+}
+KxRsGeologySectionBorder& KxRsGeologySectionBorder::operator=(const KxRsGeologySectionBorder& other) {
+  assertWriteEnabled();
+  KxRsObject::operator=(other);
+  m_number = other.m_number;
+  m_strata = other.m_strata;
+  m_points = other.m_points;
+  m_drawMode = other.m_drawMode;
+  return *this;
+}
+long KxRsGeologySectionBorder::number() const { assertReadEnabled(); return m_number; }
+void KxRsGeologySectionBorder::setNumber(long number) { assertWriteEnabled(); m_number = number; }
+KxDbGeologySection* KxRsGeologySectionBorder::ownerSection() const {
+  return KxDbGeologySection::cast(ownerDbObject());
+}
+
+void KxRsGeologySectionBorder::pointAppend(KxRsGeologySectionPoint* point) {
+  assertWriteEnabled();
+  if (point != nullptr) m_points.append(static_cast<int>(point->number()));
+}
+KxRsGeologySectionPoint* KxRsGeologySectionBorder::pointAt(int index) const {
+  assertReadEnabled();
+  const KxDbGeologySection* section = ownerSection();
+  return section != nullptr ? section->pointAtNumber(m_points[index], m_drawMode) : nullptr;
+}
+KxRsGeologySectionPoint* KxRsGeologySectionBorder::pointAtNumber(long number) const {
+  assertReadEnabled();
+  const KxDbGeologySection* section = ownerSection();
+  if (section == nullptr || SrFirstIndexOf(m_points, number) < 0) return nullptr;
+  return section->pointAtNumber(number, m_drawMode);
+}
+long KxRsGeologySectionBorder::pointNumberAt(int index) const { assertReadEnabled(); return m_points[index]; }
+int KxRsGeologySectionBorder::pointCount() const { assertReadEnabled(); return m_points.length(); }
+void KxRsGeologySectionBorder::pointRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_points.length()) m_points.removeAt(index);
+}
+void KxRsGeologySectionBorder::pointRemoveAll() {
+  assertWriteEnabled();
+  m_points.setLogicalLength(0);
+}
+void KxRsGeologySectionBorder::pointRemove(KxRsGeologySectionPoint* point) {
+  if (point != nullptr) pointRemove(point->number());
+}
+void KxRsGeologySectionBorder::pointRemove(long number) {
+  assertWriteEnabled();
+  for (int i = m_points.length() - 1; i >= 0; --i)
+    if (m_points[i] == number) m_points.removeAt(i);
+}
+
+void KxRsGeologySectionBorder::stratumAppend(KxRsGeologySectionStratum* stratum) {
+  if (stratum != nullptr) stratumAppend(stratum->number());
+}
+void KxRsGeologySectionBorder::stratumAppend(long number) {
+  assertWriteEnabled();
+  m_strata.append(static_cast<int>(number));
+}
+KxRsGeologySectionStratum* KxRsGeologySectionBorder::stratumAt(int index) const {
+  assertReadEnabled();
+  const KxDbGeologySection* section = ownerSection();
+  return section != nullptr ? section->stratumAtNumber(m_strata[index], m_drawMode) : nullptr;
+}
+long KxRsGeologySectionBorder::stratumNumberAt(int index) const { assertReadEnabled(); return m_strata[index]; }
+int KxRsGeologySectionBorder::stratumCount() const { assertReadEnabled(); return m_strata.length(); }
+void KxRsGeologySectionBorder::stratumRemoveAt(int index) {
+  assertWriteEnabled();
+  if (index >= 0 && index < m_strata.length()) m_strata.removeAt(index);
+}
+void KxRsGeologySectionBorder::stratumRemoveAll() {
+  assertWriteEnabled();
+  m_strata.setLogicalLength(0);
+}
+void KxRsGeologySectionBorder::stratumRemove(long number) {
+  assertWriteEnabled();
+  if (const int i = SrFirstIndexOf(m_strata, number); i >= 0) m_strata.removeAt(i);
+}
+KxRsGeologySectionStratum* KxRsGeologySectionBorder::stratumFind(long number) const {
+  assertReadEnabled();
+  const KxDbGeologySection* section = ownerSection();
+  if (section == nullptr || SrFirstIndexOf(m_strata, number) < 0) return nullptr;
+  return section->stratumAtNumber(number, m_drawMode);
+}
+int KxRsGeologySectionBorder::stratumContains(long number) const {
+  assertReadEnabled();
+  return SrFirstIndexOf(m_strata, number) >= 0 ? 1 : 0;
+}
+
+Zcad::ErrorStatus KxRsGeologySectionBorder::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = filer->writeUInt32(kCurrentVersionNumber); es != Zcad::eOk) return es;
+  filer->writeInt32(static_cast<std::int32_t>(m_number));
+  ZcGeDwgIO::outFields(filer, m_strata);
+  ZcGeDwgIO::outFields(filer, m_points);
+  filer->writeInt32(m_drawMode);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxRsGeologySectionBorder::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  std::uint32_t version = 0;
+  if (const Zcad::ErrorStatus es = SrReadVersion(filer, version); es != Zcad::eOk) return es;
+  if (version != 1) return filer->filerStatus();
+  std::int32_t number = 0;
+  ZcArray<int> strata, points;
+  KxGo::SectionDrawMode mode = m_drawMode;
+  filer->readInt32(&number);
+  ZcGeDwgIO::inFields(filer, strata);
+  ZcGeDwgIO::inFields(filer, points);
+  if (filer->filerStatus() != Zcad::eOk) return filer->filerStatus();
+  if (!SrReadDrawMode(filer, mode)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  m_number = number;
+  m_strata = strata;
+  m_points = points;
+  m_drawMode = mode;
+  return filer->filerStatus();
+}

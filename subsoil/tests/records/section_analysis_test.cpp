@@ -1,0 +1,225 @@
+// The geological section computed from the boreholes of a section line:
+// points on the boreholes carry their contacts, the strata are those of the
+// boreholes' elements, and a failure leaves the section as it was.
+#include "GeologyTestSupport.h"
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologyExtendedData.h"
+#include "KxDbGeologySampleLine.h"
+#include "KxDbGeologySection.h"
+#include "KxGoHooks.h"
+
+#include <primitives/KxDb3dPolyline.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <set>
+
+namespace {
+
+// A flat ground line at 100 along the whole line.
+int GaFlatGround(const KxDbGeologyExtendedData*, ZcArray<ZcGePoint2d>& points) {
+  points.append(ZcGePoint2d(-10, 100));
+  points.append(ZcGePoint2d(300, 100));
+  return 1;
+}
+
+class GeologySectionAnalysis : public gotest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    kxgo::callbacks().sampleLineProfile = &GaFlatGround;
+    site = MakeSite();
+    sand = MakeElement(site, L"1");
+    clay = MakeElement(site, L"2");
+  }
+  void TearDown() override {
+    kxgo::callbacks().sampleLineProfile = nullptr;
+    Drawing::TearDown();
+  }
+  // A section through `boreholes` on a section line, its source data and
+  // the site's analysis made.
+  ZcDbObjectId MakeSection(const ZcDbObjectIdArray& boreholes) {
+    KxDbGeologySite* s = nullptr;
+    EXPECT_EQ(zcdbOpenObject(s, site, ZcDb::kForWrite), Zcad::eOk);
+    s->analysis();
+    s->close();
+    auto* line = new KxDbGeologySampleLine();
+    line->setStyleId(Add(new KxDbGeologySampleLineStyle()));
+    const ZcDbObjectId lineId = Append(line);
+    auto* data = new KxDbGeologyExtendedData(site, lineId);
+    data->boreholeAppend(boreholes);
+    const ZcDbObjectId dataId = Append(data);
+    Enter<KxDbGeologyExtendedData>(dataId);
+    KxDbGeologySampleLine* l = nullptr;
+    EXPECT_EQ(zcdbOpenObject(l, lineId, ZcDb::kForWrite), Zcad::eOk);
+    l->setGeologySiteId(site);
+    l->updateLine();
+    l->close();
+    const ZcDbObjectId id = Append(new KxDbGeologySection());
+    KxDbGeologySection* section = nullptr;
+    EXPECT_EQ(zcdbOpenObject(section, id, ZcDb::kForWrite), Zcad::eOk);
+    section->setGeologyExtendedDataId(dataId);
+    section->close();
+    return id;
+  }
+  ZcDbObjectId site, sand, clay;
+};
+
+}  // namespace
+
+TEST_F(GeologySectionAnalysis, PointsOnBoreholesCarryTheirContactsAndStrataTileTheElements) {
+  // Sand 2 m over clay 3 m under mouths at 100: contacts at 100, 98, 95.
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 50.0, 100.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  ASSERT_EQ(s->createPolygon(), 1);
+  EXPECT_EQ(s->isCorrect(), 1);
+
+  // Element numbers are 0-based positions in the site's list: sand 0, clay 1.
+  int onBoreholes = 0;
+  for (int j = 0; j < s->pointCount(KxGo::kSectionDrawModeMain); ++j) {
+    const KxRsGeologySectionPoint* p = s->pointAt(j, KxGo::kSectionDrawModeMain);
+    EXPECT_EQ(p->number(), j);
+    if (p->type() != KxRsGeologySectionPoint::kOnBorehole) continue;
+    ++onBoreholes;
+    EXPECT_TRUE(holes.contains(p->boreholeId()));
+    const double depth = 100.0 - p->elevation();
+    const long top = p->topElementNumber(), bottom = p->bottomElementNumber();
+    if (std::abs(depth) < 1e-6) EXPECT_EQ((std::pair{top, bottom}), (std::pair{-1L, 0L}));
+    else if (std::abs(depth - 2.0) < 1e-6) EXPECT_EQ((std::pair{top, bottom}), (std::pair{0L, 1L}));
+    else if (std::abs(depth - 5.0) < 1e-6) EXPECT_EQ((std::pair{top, bottom}), (std::pair{1L, -1L}));
+    else ADD_FAILURE() << "point at depth " << depth;
+  }
+  EXPECT_EQ(onBoreholes, 9);
+  std::set<ZcDbObjectId> elements;
+  for (int i = 0; i < s->stratumCount(KxGo::kSectionDrawModeMain); ++i)
+    elements.insert(s->stratumAt(i, KxGo::kSectionDrawModeMain)->elementId());
+  EXPECT_EQ(elements, (std::set<ZcDbObjectId>{sand, clay}));
+  double s0 = 0, s1 = 0, bottom = 0, top = 0;
+  s->getBoundaries(s0, s1, bottom, top);
+  EXPECT_NEAR(top, 100.0, 1e-9);
+  EXPECT_NEAR(bottom, 95.0, 1e-9);
+  s->close();
+}
+
+TEST_F(GeologySectionAnalysis, ABoreholeWithoutIntervalsLeavesTheSectionAsItWas) {
+  ZcDbObjectIdArray holes;
+  holes.append(MakeBorehole(site, 0.0, 100.0, {{sand, 2.0}}));
+  holes.append(MakeBorehole(site, 50.0, 100.0, {}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  const auto before = kxp::testing::filedBytes(*s);
+  EXPECT_EQ(s->analysis(1), 0);
+  EXPECT_EQ(kxp::testing::filedBytes(*s), before);
+  // Without points nothing can be recomputed from them.
+  EXPECT_EQ(s->analysis(0), 0);
+  s->setGeologyExtendedDataId(ZcDbObjectId::kNull);
+  EXPECT_EQ(s->analysis(1), 0);
+  s->close();
+}
+
+TEST_F(GeologySectionAnalysis, ElementAtAPointAndErasingOnlyThroughTheSourceData) {
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 60.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  ASSERT_EQ(s->createPolygon(), 1);
+  double s0 = 0, s1 = 0, bottom = 0, top = 0;
+  s->getBoundaries(s0, s1, bottom, top);
+  const double middle = (s0 + s1) / 2;
+  EXPECT_EQ(s->getElementByPoint(ZcGePoint2d(middle, 99.0)), sand);
+  EXPECT_EQ(s->getElementByPoint(ZcGePoint2d(middle, 96.5)), clay);
+  EXPECT_EQ(s->getElementByPoint(ZcGePoint2d(middle, 120.0)), ZcDbObjectId::kNull);
+  // On its own the section refuses to be erased.
+  EXPECT_NE(s->erase(), Zcad::eOk);
+  EXPECT_FALSE(s->isErased());
+  s->close();
+}
+
+TEST(GeologySectionAquiferClip, FollowsTheAquiferLineToTheCrossingThenTheGround) {
+  const auto line = [](std::initializer_list<ZcGePoint2d> points) {
+    ZcArray<ZcGePoint2d> out;
+    for (const ZcGePoint2d& p : points) out.append(p);
+    return out;
+  };
+  const ZcArray<ZcGePoint2d> ground = line({{0, 100}, {20, 100}});
+  struct Row {
+    ZcArray<ZcGePoint2d> aquifer, expected;
+  };
+  const Row rows[] = {
+      // Under the ground all along: unchanged.
+      {line({{0, 97}, {20, 98}}), line({{0, 97}, {20, 98}})},
+      // Rising through the ground at 10: the ground line after it.
+      {line({{0, 95}, {20, 105}}), line({{0, 95}, {10, 100}, {10, 100}, {20, 100}})},
+  };
+  for (const Row& r : rows) {
+    ZcArray<ZcGePoint2d> result;
+    ASSERT_EQ(KxDbGeologySection::setAuqiferByProfile(r.aquifer, ground, result), 1);
+    ASSERT_EQ(result.length(), r.expected.length());
+    for (int i = 0; i < result.length(); ++i) EXPECT_TRUE(result[i].isEqualTo(r.expected[i])) << i;
+  }
+  ZcArray<ZcGePoint2d> result;
+  EXPECT_EQ(KxDbGeologySection::setAuqiferByProfile(ZcArray<ZcGePoint2d>(), ground, result), 0);
+  EXPECT_EQ(KxDbGeologySection::setAuqiferByProfile(ground, ZcArray<ZcGePoint2d>(), result), 0);
+  EXPECT_TRUE(result.isEmpty());
+}
+
+TEST_F(GeologySectionAnalysis, AnAquiferMissingInOneBoreholeGivesTwoBorders) {
+  const ZcDbObjectId water = MakeAquifer(site, L"W1");
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 40.0, 80.0, 120.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  for (int i : {0, 1, 3}) {
+    KxDbGeologyBorehole* b = nullptr;
+    ASSERT_EQ(zcdbOpenObject(b, holes[i], ZcDb::kForWrite), Zcad::eOk);
+    b->aquiferAppend(water, 1.5);
+    b->close();
+  }
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  const ZcArray<ZcGePolyline2d>& borders = s->aquiferBorders();
+  ASSERT_EQ(borders.length(), 2);
+  EXPECT_EQ(borders[0].numFitPoints(), 2);
+  EXPECT_EQ(borders[1].numFitPoints(), 1);
+  EXPECT_NEAR(borders[0].fitPointAt(1).y, 98.5, 1e-9);
+  EXPECT_NEAR(borders[1].fitPointAt(0).x - borders[0].fitPointAt(0).x, 120.0, 1e-6);
+  s->close();
+}
+
+TEST_F(GeologySectionAnalysis, OutlinesOfTheElementAtAPoint) {
+  ZcDbObjectIdArray holes;
+  for (double x : {0.0, 60.0}) holes.append(MakeBorehole(site, x, 100.0, {{sand, 2.0}, {clay, 3.0}}));
+  const ZcDbObjectId id = MakeSection(holes);
+  KxDbGeologySection* s = nullptr;
+  ASSERT_EQ(zcdbOpenObject(s, id, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(s->analysis(1), 1);
+  ASSERT_EQ(s->createPolygon(), 1);
+  double s0 = 0, s1 = 0, bottom = 0, top = 0;
+  s->getBoundaries(s0, s1, bottom, top);
+  ZcArray<void*> outlines;
+  ASSERT_EQ(s->getClosestElementBoreder((s0 + s1) / 2, 96.5, outlines, 1), 1);
+  ASSERT_FALSE(outlines.isEmpty());
+  // The clay outline spans the contacts at 98 and 95 only.
+  for (int i = 0; i < outlines.length(); ++i) {
+    auto* polyline = static_cast<KxDb3dPolyline*>(outlines[i]);
+    for (int v = 0; v < polyline->numVerts(); ++v) {
+      ZcGePoint3d p;
+      polyline->getPointAt(v, p);
+      EXPECT_GE(p.y, 95.0 - 1e-9);
+      EXPECT_LE(p.y, 98.0 + 1e-9);
+    }
+    delete polyline;
+  }
+  // The fragment touches the boreholes: no outline of the fragment alone.
+  outlines.setLogicalLength(0);
+  EXPECT_EQ(s->getClosestElementBoreder((s0 + s1) / 2, 96.5, outlines, 0), 0);
+  EXPECT_TRUE(outlines.isEmpty());
+  s->close();
+}
