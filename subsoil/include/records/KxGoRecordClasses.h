@@ -13,6 +13,7 @@
 #include <appearance/KxDbStyleEntity.h>
 
 #include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologyBoreholeViewColumnSet.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 
@@ -28,7 +29,6 @@
 
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeView, KxDbStyleEntity)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewStyle, KxDbObjectStyle)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnSet, KxDbLabelSet)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBoreholeViewColumnStyle)
