@@ -42,6 +42,8 @@ public:
   void setStyle(const ZcDbObjectId& id);
   double gap() const;
   void setGap(double gap);
+  // The width of the column style; 0 when it cannot be opened.
+  double width() const;
   CString description() const;
   void setDescription(const CString& text);
   int visibility() const;

@@ -15,6 +15,7 @@
 #include "KxDbGeologyBoreholeStyle.h"
 #include "KxDbGeologyBoreholeViewColumnSet.h"
 #include "KxDbGeologyBoreholeViewColumnStyle.h"
+#include "KxDbGeologyBoreholeViewStyle.h"
 #include "KxDbGeologyExtendedData.h"
 #include "KxDbGeologySampleLine.h"
 
@@ -29,7 +30,6 @@
   };
 
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeView, KxDbStyleEntity)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle)

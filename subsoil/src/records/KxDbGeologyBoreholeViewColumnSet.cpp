@@ -1,6 +1,7 @@
 // The column set of a borehole log and its column records.
 #include "KxDbGeologyBoreholeViewColumnSet.h"
 
+#include "KxDbGeologyBoreholeViewColumnStyle.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 #include "KxGoRecordClasses.h"
@@ -68,6 +69,13 @@ double KxRsGeologyBoreholeViewColumn::gap() const {
 void KxRsGeologyBoreholeViewColumn::setGap(double gap) {
   assertWriteEnabled();
   m_gap = gap;
+}
+double KxRsGeologyBoreholeViewColumn::width() const {
+  KxDbGeologyBoreholeViewColumnStyle* style = nullptr;
+  if (zcdbOpenObject(style, this->style(), ZcDb::kForRead) != Zcad::eOk) return 0.0;
+  const double value = style->width();
+  style->close();
+  return value;
 }
 CString KxRsGeologyBoreholeViewColumn::description() const {
   assertReadEnabled();

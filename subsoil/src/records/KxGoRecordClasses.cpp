@@ -26,8 +26,6 @@
   }
 
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeView, KxDbStyleEntity, L"KXDBGEOLOGYBOREHOLEVIEW", L"Колонка")
-KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLEVIEWSTYLE",
-                   L"Стиль окна колонки")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle,
                    L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEAQUIFER", L"Стиль колонки водоносного горизонта")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBoreholeViewColumnStyle,

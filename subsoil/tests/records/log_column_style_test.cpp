@@ -88,7 +88,69 @@ TEST(GeologyLogColumnStyle, FilingRoundTripVersionsAndDamage) {
   EXPECT_GT(gotest::MutateInto<ColumnStyle>(bytes, 300, 42u).second, 0);
 }
 
+TEST(GeologyLogWindowStyle, DefaultsFilingAndVersions) {
+  KxDbGeologyBoreholeViewStyle style;
+  EXPECT_EQ(style.titleContent(), CString(L"Инженерно-геологический разрез скважины"));
+  EXPECT_EQ(style.titleTextHeight(), 2.0);
+  EXPECT_EQ(style.titleLocation(), 4);
+  EXPECT_EQ(style.titleAttachment(), 7);
+  EXPECT_EQ(style.titleOffsetX(), 0.0);
+  EXPECT_EQ(style.titleOffsetY(), 5.0);
+  EXPECT_EQ(style.titleBorderGap(), 1.75);
+  ASSERT_NE(style.displayTitleBorder(), nullptr);
+  EXPECT_EQ(style.displayTitleText()->name(), CString(L"Заголовок окна - текст"));
+  EXPECT_EQ(style.displayTitleBorder()->name(), CString(L"Заголовок окна - граница"));
+
+  style.setTitleContent(CString(L"Скважина"));
+  style.setTitleLocation(9);
+  style.setTitleAttachment(0);
+  style.setTitleOffsetX(-2.0);
+  style.setTitleBorderGap(0.5);
+  const auto bytes = kxp::testing::filedBytes(style);
+  KxDbGeologyBoreholeViewStyle back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.titleContent(), CString(L"Скважина"));
+  EXPECT_EQ(back.titleLocation(), 9);
+  EXPECT_EQ(back.titleAttachment(), 0);
+  EXPECT_EQ(back.titleOffsetX(), -2.0);
+  EXPECT_EQ(back.titleBorderGap(), 0.5);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
+
+  // The own part is the last 4+8+8+string+1+1+24 bytes; its version 2 is
+  // refused and changes nothing.
+  kxp::MemoryDwgFiler own(ZcDb::kCopyFiler, nullptr);
+  own.writeUInt32(1);
+  own.writeHardPointerId(ZcDbHardPointerId(style.titleTextStyle()));
+  own.writeDouble(2.0);
+  own.writeString(CString(L"Скважина"));
+  own.writeUInt8(9);
+  own.writeUInt8(0);
+  own.writeDouble(-2.0);
+  own.writeDouble(5.0);
+  own.writeDouble(0.5);
+  const std::size_t base = bytes.size() - own.buffer().size();
+  ASSERT_TRUE(std::equal(own.buffer().begin(), own.buffer().end(), bytes.begin() + static_cast<std::ptrdiff_t>(base)));
+  std::vector<std::uint8_t> newer = bytes;
+  newer[base] = 2;
+  KxDbGeologyBoreholeViewStyle plain;
+  const auto clean = kxp::testing::filedBytes(plain);
+  EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(plain), clean);
+
+  EXPECT_GT(gotest::MutateInto<KxDbGeologyBoreholeViewStyle>(bytes, 300, 43u).second, 0);
+}
+
 class GeologyLogColumnStyleDrawing : public gotest::Drawing {};
+
+TEST_F(GeologyLogColumnStyleDrawing, ColumnWidthComesFromItsStyle) {
+  auto* style = new KxDbGeologyBoreholeViewColumnStyleProbe();
+  style->setWidth(30.0);
+  const ZcDbObjectId id = Add(style);
+  KxRsGeologyBoreholeViewColumn column(KxRsGeologyBoreholeViewColumn::kProbe);
+  EXPECT_EQ(column.width(), 0.0);
+  column.setStyle(id);
+  EXPECT_EQ(column.width(), 30.0);
+}
 
 TEST_F(GeologyLogColumnStyleDrawing, TextStyleReachesEveryRegisteredLayout) {
   ColumnStyle style;
