@@ -13,6 +13,7 @@
 #include <appearance/KxDbStyleEntity.h>
 
 #include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologyBoreholeView.h"
 #include "KxDbGeologyBoreholeViewColumnSet.h"
 #include "KxDbGeologyBoreholeViewColumnStyle.h"
 #include "KxDbGeologyBoreholeViewStyle.h"
@@ -29,7 +30,6 @@
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;        \
   };
 
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeView, KxDbStyleEntity)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle)

@@ -98,7 +98,7 @@ KxDbGeologyBoreholeViewColumnSet* KxRsGeologyBoreholeViewColumn::ownerColumnSet(
   ZcDbObject* owner = ownerDbObject();
   if (owner != nullptr && owner->isA() == KxDbGeologyBoreholeViewColumnSet::desc())
     return static_cast<KxDbGeologyBoreholeViewColumnSet*>(owner);
-  // A log's own set comes with the log's fields.
+  if (const KxDbGeologyBoreholeView* log = ownerBoreholeView(); log != nullptr) return &log->columnSet();
   return nullptr;
 }
 KxDbGeologyBoreholeView* KxRsGeologyBoreholeViewColumn::ownerBoreholeView() const {

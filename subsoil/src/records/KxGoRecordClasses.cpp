@@ -25,7 +25,6 @@
     });                                                                              \
   }
 
-KXGO_RECORD_DEFINE(KxDbGeologyBoreholeView, KxDbStyleEntity, L"KXDBGEOLOGYBOREHOLEVIEW", L"Колонка")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle,
                    L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEAQUIFER", L"Стиль колонки водоносного горизонта")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBoreholeViewColumnStyle,
