@@ -9,7 +9,13 @@
 
 #include <cstdint>
 
+class COleVariant;
+class KxDbGeologyBorehole;
+class KxDbGeologyBoreholeView;
 class KxRsDisplayStyle;
+class KxStFeatureData;
+class KxStValue;
+class ZcGiWorldDraw;
 
 class KxDbGeologyBoreholeViewStyle : public KxDbObjectStyle {
 public:
@@ -42,6 +48,20 @@ public:
 
   KxRsDisplayStyle* displayTitleText() const;
   KxRsDisplayStyle* displayTitleBorder() const;
+
+  // The eight title values of the log and its borehole.
+  void connectToTitleData(KxStFeatureData& data);
+  static int layout_FeatureGetValue(const CString& name, COleVariant& result, const KxStValue* value);
+  // The title text at its anchor of the log's extents, with its border.
+  // Without its borehole the borehole's values stay empty.
+  void drawTitle(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log);
+
+  // The log and its open borehole while a title is filled.
+  struct LayoutData {
+    const KxDbGeologyBoreholeView* log = nullptr;
+    const KxDbGeologyBorehole* borehole = nullptr;
+  };
+  static LayoutData layout_data;
 
   Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
   Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;

@@ -4,6 +4,7 @@
 
 #include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyBoreholeViewColumnStyle.h"
+#include "KxDbGeologyBoreholeViewStyle.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
@@ -192,8 +193,9 @@ bool KxDbGeologyBoreholeView::worldDraw(ZcGiWorldDraw* draw) {
     for (const auto& edge : edges) draw->geometry().polyline(2, edge, nullptr, -1);
     return true;
   }
-  ZcDbObject* style = nullptr;
+  KxDbGeologyBoreholeViewStyle* style = nullptr;
   if (zcdbOpenObject(style, styleId(), ZcDb::kForRead) != Zcad::eOk) return false;
+  style->drawTitle(draw, this);
   style->close();
   m_starts.setLogicalLength(0);
   m_ends.setLogicalLength(0);

@@ -9,6 +9,7 @@
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 #include <gi/RecordingDraw.h>
+#include <mfc/Variant.h>
 
 #include <algorithm>
 #include <cmath>
@@ -118,8 +119,11 @@ TEST_F(GeologyLog, DrawnSegmentsAreTheMarkersAndFeedTheSnaps) {
   log->columnSet().append(new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kProbe));
   kxp::RecordingDraw rec;
   ASSERT_TRUE(log->worldDraw(&rec));
-  const auto lines = rec.callsOf(kxp::GiCall::Polyline);
-  ASSERT_EQ(lines.size(), 16u);
+  auto lines = rec.callsOf(kxp::GiCall::Polyline);
+  // The title's border comes first, without markers.
+  ASSERT_EQ(lines.size(), 20u);
+  for (int i = 0; i < 4; ++i) EXPECT_LE(lines[i]->traits.selectionMarker, 0);
+  lines.erase(lines.begin(), lines.begin() + 4);
   ASSERT_EQ(log->segmentStarts().length(), 16);
   ASSERT_EQ(log->segmentEnds().length(), 16);
   for (int i = 0; i < 16; ++i) {
@@ -155,6 +159,42 @@ TEST_F(GeologyLog, DrawnSegmentsAreTheMarkersAndFeedTheSnaps) {
   kxp::RecordingDraw none;
   EXPECT_FALSE(bare.worldDraw(&none));
   EXPECT_TRUE(none.calls().empty());
+}
+
+TEST_F(GeologyLog, TitleValuesOfTheLogAndItsBorehole) {
+  auto log = Log({{20, 5}});
+  log->setName(CString(L"Колонка 1"));
+  KxDbGeologyBorehole* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForRead), Zcad::eOk);
+  KxDbGeologyBoreholeViewStyle::layout_data = {log.get(), open};
+  auto value = [](const wchar_t* name) {
+    COleVariant v;
+    EXPECT_EQ(KxDbGeologyBoreholeViewStyle::layout_FeatureGetValue(CString(name), v, nullptr), 1);
+    return v;
+  };
+  const std::pair<double, long> scales[] = {{5.0, 200}, {3.0, 333}};
+  for (const auto& [scale, shown] : scales) {
+    ASSERT_TRUE(log->setScaleVertical(scale));
+    EXPECT_EQ(value(L"Вертикальный масштаб").lVal, shown) << scale;
+  }
+  EXPECT_EQ(value(L"Абсолютная отметка").dblVal, 150.0);
+  EXPECT_EQ(value(L"Глубина").dblVal, 6.5);
+  EXPECT_EQ(CString(value(L"Название").bstrVal), CString(L"Колонка 1"));
+  EXPECT_EQ(value(L"Нет такого").vt, VT_EMPTY);
+  KxDbGeologyBoreholeViewStyle::layout_data = {};
+  open->close();
+
+  // Drawn: the title text over the upper centre of the extents.
+  log->setStyleId(Add(new KxDbGeologyBoreholeViewStyle()));
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(log->worldDraw(&rec));
+  EXPECT_GT(rec.calls().size(), 12u);
+  // A log whose borehole is gone still draws its title, and frames of
+  // zero height.
+  log->setBoreholeId(ZcDbObjectId::kNull);
+  kxp::RecordingDraw orphan;
+  EXPECT_TRUE(log->worldDraw(&orphan));
+  EXPECT_EQ(log->segmentStarts().length(), 8);
 }
 
 TEST_F(GeologyLog, ReferencesGripsAndErase) {
