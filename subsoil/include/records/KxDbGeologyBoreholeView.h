@@ -56,6 +56,11 @@ public:
   Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker gsMarker, const ZcGePoint3d& pickPoint,
                                    const ZcGePoint3d& lastPoint, const ZcGeMatrix3d& viewXform,
                                    ZcGePoint3dArray& snapPoints, ZcDbIntArray& geomIds) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, ZcGePoint3dArray& points,
+                                  Adesk::GsMarker thisMarker = 0, Adesk::GsMarker otherMarker = 0) const override;
+  Zcad::ErrorStatus intersectWith(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane& plane,
+                                  ZcGePoint3dArray& points, Adesk::GsMarker thisMarker = 0,
+                                  Adesk::GsMarker otherMarker = 0) const override;
   Zcad::ErrorStatus getGripPoints(ZcGePoint3dArray& gripPoints, ZcDbIntArray& osnapModes,
                                   ZcDbIntArray& geomIds) const override;
   Zcad::ErrorStatus moveGripPointsAt(const ZcDbIntArray& indices, const ZcGeVector3d& offset) override;
@@ -67,6 +72,9 @@ public:
 
 private:
   bool boreholeLevels(double& mouth, double& depth) const;
+  Zcad::ErrorStatus intersectSegment(const ZcDbEntity* other, ZcDb::Intersect type, const ZcGePlane* plane,
+                                     ZcGePoint3dArray& points, Adesk::GsMarker thisMarker,
+                                     Adesk::GsMarker otherMarker) const;
 
   ZcArray<ZcGePoint2d> m_starts;
   ZcArray<ZcGePoint2d> m_ends;

@@ -8,7 +8,13 @@
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
 
+#include <appearance/KxGeIntersection.h>
 #include <db/DwgFiler.h>
+#include <db/entities/Arc.h>
+#include <db/entities/Circle.h>
+#include <db/entities/Line.h>
+#include <db/entities/Polyline2d.h>
+#include <db/entities/Polyline3d.h>
 #include <db/Extents.h>
 #include <db/GeDwgIO.h>
 #include <ge/Matrix3d.h>
@@ -219,7 +225,7 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::getOsnapPoints(ZcDb::OsnapMode mode, 
                                                           ZcDbIntArray&) const {
   assertReadEnabled();
   if (gsMarker <= 0 || m_starts.isEmpty() || m_starts.length() != m_ends.length() || gsMarker > m_starts.length())
-    return Zcad::eInvalidInput;
+    return Zcad::eNotImplementedYet;
   const ZcGePoint2d a = m_starts[static_cast<int>(gsMarker) - 1], b = m_ends[static_cast<int>(gsMarker) - 1];
   switch (static_cast<int>(mode)) {
     case 1:
@@ -245,8 +251,61 @@ Zcad::ErrorStatus KxDbGeologyBoreholeView::getOsnapPoints(ZcDb::OsnapMode mode, 
       snapPoints.append(ZcGePoint3d(a.x + t * d.x, a.y + t * d.y, 0));
       return Zcad::eOk;
     }
-    default: return Zcad::eInvalidInput;
+    default: return Zcad::eNotImplementedYet;
   }
+}
+
+Zcad::ErrorStatus KxDbGeologyBoreholeView::intersectWith(const ZcDbEntity* other, ZcDb::Intersect type,
+                                                         ZcGePoint3dArray& points, Adesk::GsMarker thisMarker,
+                                                         Adesk::GsMarker otherMarker) const {
+  return intersectSegment(other, type, nullptr, points, thisMarker, otherMarker);
+}
+
+Zcad::ErrorStatus KxDbGeologyBoreholeView::intersectWith(const ZcDbEntity* other, ZcDb::Intersect type,
+                                                         const ZcGePlane& plane, ZcGePoint3dArray& points,
+                                                         Adesk::GsMarker thisMarker, Adesk::GsMarker otherMarker) const {
+  return intersectSegment(other, type, &plane, points, thisMarker, otherMarker);
+}
+
+Zcad::ErrorStatus KxDbGeologyBoreholeView::intersectSegment(const ZcDbEntity* other, ZcDb::Intersect type,
+                                                            const ZcGePlane* plane, ZcGePoint3dArray& points,
+                                                            Adesk::GsMarker thisMarker,
+                                                            Adesk::GsMarker otherMarker) const {
+  assertReadEnabled();
+  if (other == nullptr) return Zcad::eNullEntityPointer;
+  if (thisMarker <= 0 || otherMarker <= 0 || thisMarker > m_starts.length() || m_starts.length() != m_ends.length())
+    return Zcad::eNotImplementedYet;
+  const ZcGePoint2d a = m_starts[static_cast<int>(thisMarker) - 1], b = m_ends[static_cast<int>(thisMarker) - 1];
+  ZcGePoint3dArray segment;
+  segment.append(ZcGePoint3d(a.x, a.y, 0.0));
+  segment.append(ZcGePoint3d(b.x, b.y, 0.0));
+  Zcad::ErrorStatus es = Zcad::eOk;
+  if (const auto* line = ZcDbLine::cast(other)) es = KxGeIntersection::intLine(segment, line, type, plane, points);
+  else if (const auto* arc = ZcDbArc::cast(other)) es = KxGeIntersection::intArc(segment, arc, type, plane, points);
+  else if (const auto* circle = ZcDbCircle::cast(other))
+    es = KxGeIntersection::intCircle(segment, circle, type, plane, points);
+  else if (auto* pline2d = ZcDb2dPolyline::cast(other))
+    es = KxGeIntersection::intPline(segment, const_cast<ZcDb2dPolyline*>(pline2d), type, plane, points);
+  else if (auto* pline3d = ZcDb3dPolyline::cast(other))
+    es = KxGeIntersection::intPline(segment, const_cast<ZcDb3dPolyline*>(pline3d), type, plane, points);
+  else {
+    // The other entity's geometry is not consulted: the segment against
+    // every other segment of this log.
+    const ZcGeVector2d r = b - a;
+    for (int i = 0; i < m_starts.length(); ++i) {
+      if (i == static_cast<int>(thisMarker) - 1) continue;
+      const ZcGePoint2d c = m_starts[i];
+      const ZcGeVector2d q = m_ends[i] - c;
+      const double den = r.x * q.y - r.y * q.x;
+      if (den == 0.0) continue;
+      const ZcGeVector2d ac = c - a;
+      const double t = (ac.x * q.y - ac.y * q.x) / den;
+      const double u = (ac.x * r.y - ac.y * r.x) / den;
+      if (t < 0.0 || t > 1.0 || u < 0.0 || u > 1.0) continue;
+      points.append(ZcGePoint3d(a.x + t * r.x, a.y + t * r.y, 0.0));
+    }
+  }
+  return es;
 }
 
 Zcad::ErrorStatus KxDbGeologyBoreholeView::getGripPoints(ZcGePoint3dArray& gripPoints, ZcDbIntArray&,

@@ -6,6 +6,7 @@
 
 #include <db/DwgFiler.h>
 #include <db/Extents.h>
+#include <db/entities/Line.h>
 #include <db/GeDwgIO.h>
 #include <db/MemoryDwgFiler.h>
 #include <gi/RecordingDraw.h>
@@ -153,6 +154,24 @@ TEST_F(GeologyLog, DrawnSegmentsAreTheMarkersAndFeedTheSnaps) {
               Zcad::eOk);
   EXPECT_NE(log->getOsnapPoints(ZcDb::kOsModeCen, 1, ZcGePoint3d(), ZcGePoint3d(), view, points, ids), Zcad::eOk);
   EXPECT_EQ(points.length(), 0);
+
+  // Intersections: with a host line through the left edge; with another
+  // entity, the segment against the log's own segments (the left edge
+  // meets the top and bottom edges of the first column).
+  ZcDbLine across(ZcGePoint3d(90, 30, 0), ZcGePoint3d(110, 30, 0));
+  ZcGePoint3dArray hits;
+  ASSERT_EQ(log->intersectWith(&across, ZcDb::kOnBothOperands, hits, 1, 1), Zcad::eOk);
+  ASSERT_EQ(hits.length(), 1);
+  EXPECT_TRUE(hits[0].isEqualTo(ZcGePoint3d(100, 30, 0)));
+  hits.setLogicalLength(0);
+  KxDbGeologyBoreholeView otherLog;
+  ASSERT_EQ(log->intersectWith(&otherLog, ZcDb::kOnBothOperands, hits, 1, 1), Zcad::eOk);
+  EXPECT_GE(hits.length(), 2);
+  for (const ZcGePoint3d& p : hits) EXPECT_DOUBLE_EQ(p.x, 100.0);
+  hits.setLogicalLength(0);
+  EXPECT_EQ(log->intersectWith(nullptr, ZcDb::kOnBothOperands, hits, 1, 1), Zcad::eNullEntityPointer);
+  EXPECT_EQ(log->intersectWith(&across, ZcDb::kOnBothOperands, hits, 17, 1), Zcad::eNotImplementedYet);
+  EXPECT_EQ(log->intersectWith(&across, ZcDb::kOnBothOperands, hits, 1, 0), Zcad::eNotImplementedYet);
 
   // Without its window style the log draws nothing.
   KxDbGeologyBoreholeView bare;
