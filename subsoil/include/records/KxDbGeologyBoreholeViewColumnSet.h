@@ -8,6 +8,8 @@
 
 #include <appearance/KxDbLabelSet.h>
 #include <db/ObjectId.h>
+#include <ge/BoundBlock2d.h>
+#include <ge/Point2d.h>
 #include <mfc/CString.h>
 #include <primitives/KxRsObject.h>
 #include <rx/ZcArray.h>
@@ -15,6 +17,7 @@
 #include <cstdint>
 
 class KxDbGeologyBoreholeView;
+class ZcGiWorldDraw;
 class KxDbGeologyBoreholeViewColumnSet;
 
 class KxRsGeologyBoreholeViewColumn : public KxRsObject {
@@ -58,9 +61,21 @@ public:
 
   virtual Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const;
   virtual Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer);
+  // Frame and header through the column style; a column outside a log or
+  // whose style cannot be opened draws nothing.
+  virtual void worldDraw(ZcGiWorldDraw* draw, int& marker, ZcArray<ZcGePoint2d>& starts,
+                         ZcArray<ZcGePoint2d>& ends);
+
+  // The column's box in its log's drawing, without and with its header;
+  // empty for a column outside a log.
+  ZcGeBoundBlock2d acadBound() const;
+  ZcGeBoundBlock2d acadBoundFull() const;
+  double top() const;
+  double bottom() const;
 
 private:
   friend class KxDbGeologyBoreholeViewColumnSet;
+  int indexInLog() const;
   std::uint8_t m_type = kElement;
   int m_visibility = 1;
   ZcDbObjectId m_style;

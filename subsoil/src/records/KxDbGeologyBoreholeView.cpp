@@ -206,16 +206,7 @@ bool KxDbGeologyBoreholeView::worldDraw(ZcGiWorldDraw* draw) {
   m_starts.setLogicalLength(0);
   m_ends.setLogicalLength(0);
   int marker = 1;
-  for (int i = 0; i < m_columns->count(); ++i) {
-    KxRsGeologyBoreholeViewColumn* column = m_columns->at(i);
-    // A column whose style is missing is skipped.
-    KxDbGeologyBoreholeViewColumnStyle* columnStyle = nullptr;
-    if (zcdbOpenObject(columnStyle, column->style(), ZcDb::kForRead) != Zcad::eOk) continue;
-    ZcGePoint2d lo, hi;
-    columnBound(i).getMinMaxPoints(lo, hi);
-    columnStyle->drawColumnBorder(draw, this, column, lo, hi, marker, m_starts, m_ends);
-    columnStyle->close();
-  }
+  for (int i = 0; i < m_columns->count(); ++i) m_columns->at(i)->worldDraw(draw, marker, m_starts, m_ends);
   return true;
 }
 

@@ -108,6 +108,47 @@ KxDbGeologyBoreholeView* KxRsGeologyBoreholeViewColumn::ownerBoreholeView() cons
   return nullptr;
 }
 
+int KxRsGeologyBoreholeViewColumn::indexInLog() const {
+  const KxDbGeologyBoreholeView* log = ownerBoreholeView();
+  if (log == nullptr) return -1;
+  const KxDbGeologyBoreholeViewColumnSet& set = log->columnSet();
+  for (int i = 0; i < set.count(); ++i)
+    if (set.at(i) == this) return i;
+  return -1;
+}
+
+ZcGeBoundBlock2d KxRsGeologyBoreholeViewColumn::acadBound() const {
+  const int index = indexInLog();
+  return index >= 0 ? ownerBoreholeView()->columnBound(index) : ZcGeBoundBlock2d();
+}
+ZcGeBoundBlock2d KxRsGeologyBoreholeViewColumn::acadBoundFull() const {
+  const int index = indexInLog();
+  return index >= 0 ? ownerBoreholeView()->columnBound(index, true) : ZcGeBoundBlock2d();
+}
+double KxRsGeologyBoreholeViewColumn::top() const {
+  ZcGePoint2d lo, hi;
+  acadBound().getMinMaxPoints(lo, hi);
+  return hi.y;
+}
+double KxRsGeologyBoreholeViewColumn::bottom() const {
+  ZcGePoint2d lo, hi;
+  acadBound().getMinMaxPoints(lo, hi);
+  return lo.y;
+}
+
+void KxRsGeologyBoreholeViewColumn::worldDraw(ZcGiWorldDraw* draw, int& marker, ZcArray<ZcGePoint2d>& starts,
+                                              ZcArray<ZcGePoint2d>& ends) {
+  KxDbGeologyBoreholeView* log = ownerBoreholeView();
+  if (log == nullptr) return;
+  ZcGePoint2d lo, hi;
+  acadBound().getMinMaxPoints(lo, hi);
+  // A column whose style is missing is skipped.
+  KxDbGeologyBoreholeViewColumnStyle* style = nullptr;
+  if (zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk) return;
+  style->drawColumnBorder(draw, log, this, lo, hi, marker, starts, ends);
+  style->close();
+}
+
 Zcad::ErrorStatus KxRsGeologyBoreholeViewColumn::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   filer->writeUInt32(kCurrentVersionNumber);

@@ -68,7 +68,24 @@ TEST_F(GeologyLog, ColumnsAreLaidOutFromThePreviousLeftEdge) {
     // With the header of the default height on top.
     log->columnBound(1, true).getMinMaxPoints(lo, hi);
     EXPECT_DOUBLE_EQ(hi.y, 80);
+    // The column answers the same box.
+    const KxRsGeologyBoreholeViewColumn* second = log->columnSet().at(1);
+    second->acadBoundFull().getMinMaxPoints(lo, hi);
+    EXPECT_DOUBLE_EQ(lo.x, c.left2);
+    EXPECT_DOUBLE_EQ(hi.y, 80);
+    EXPECT_DOUBLE_EQ(second->top(), 50);
+    EXPECT_DOUBLE_EQ(second->bottom(), 17.5);
   }
+  // A column of a named set has no log and draws nothing.
+  KxDbGeologyBoreholeViewColumnSet named;
+  named.append(new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kElement));
+  named.at(0)->setStyle(ColumnStyle(20));
+  kxp::RecordingDraw rec;
+  int marker = 1;
+  ZcArray<ZcGePoint2d> starts, ends;
+  named.at(0)->worldDraw(&rec, marker, starts, ends);
+  EXPECT_TRUE(rec.calls().empty());
+  EXPECT_EQ(marker, 1);
 }
 
 TEST_F(GeologyLog, ElevationMappingAndScale) {
