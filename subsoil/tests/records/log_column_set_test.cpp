@@ -3,9 +3,9 @@
 #include "GeologyTestSupport.h"
 
 #include "KxDbGeologyBoreholeViewColumnSet.h"
-#include "KxGoExports.h"
+#include "KxGoHooks.h"
 #include "KxGoRecordClasses.h"
-#include "KxGoStyleManager.h"
+#include "KxGoTypes.h"
 
 #include <appearance/KxDbTreeNode.h>
 #include <db/DwgFiler.h>
@@ -221,7 +221,11 @@ TEST(GeologyLogColumnSet, DamagedRecordsAreReadOrRefusedWithoutChange) {
 class GeologyLogColumnSetDrawing : public gotest::Drawing {};
 
 TEST_F(GeologyLogColumnSetDrawing, DefaultSetIsOneElementColumnWithTheStandardStyle) {
-  const ZcDbObjectId standard = kxgoStyleManager()->styleStandard(KxGo::kStyleBoreholeViewColumnElement, db);
+  const ZcDbObjectId folder = kxgo::styleRoot(KxGo::kStyleBoreholeViewColumnElement, db);
+  KxDbTreeNode* node = nullptr;
+  ASSERT_EQ(zcdbOpenObject(node, folder, ZcDb::kForRead), Zcad::eOk);
+  const ZcDbObjectId standard = node->at(CString(L"стандартный"));
+  node->close();
   ASSERT_FALSE(standard.isNull());
   KxDbGeologyBoreholeViewColumnSet set;
   set.createDefault();
@@ -231,10 +235,7 @@ TEST_F(GeologyLogColumnSetDrawing, DefaultSetIsOneElementColumnWithTheStandardSt
   EXPECT_EQ(set.at(0)->gap(), 5.0);
 
   // Without a standard style the column comes with a null style.
-  KxDbTreeNode* node = nullptr;
-  ASSERT_EQ(zcdbOpenObject(node, kxgoStyleManager()->styleRoot(KxGo::kStyleBoreholeViewColumnElement, db),
-                           ZcDb::kForWrite),
-            Zcad::eOk);
+  ASSERT_EQ(zcdbOpenObject(node, folder, ZcDb::kForWrite), Zcad::eOk);
   node->remove(CString(L"Стандартный"));
   node->close();
   KxDbGeologyBoreholeViewColumnSet bare;
