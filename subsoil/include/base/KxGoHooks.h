@@ -65,6 +65,11 @@ struct NumberTexts {
 };
 NumberTexts& numberTexts();
 void updateObjects(int objectType, ZcDbDatabase* db);
+// The style-tree folder of a KxGo::StyleType in a drawing, installed by the
+// application object (null without it).
+using StyleRootFunc = ZcDbObjectId (*)(int styleType, ZcDbDatabase* db);
+void setStyleRootFunc(StyleRootFunc func);
+ZcDbObjectId styleRoot(int styleType, ZcDbDatabase* db);
 
 // Stops the host: "!<source>@<line>: <status text>".
 [[noreturn]] void failStatus(const wchar_t* source, int line, int status);

@@ -13,6 +13,10 @@
 #include <appearance/KxDbStyleEntity.h>
 
 #include "KxDbGeologyBoreholeStyle.h"
+#include "KxDbGeologyBoreholeView.h"
+#include "KxDbGeologyBoreholeViewColumnSet.h"
+#include "KxDbGeologyBoreholeViewColumnStyle.h"
+#include "KxDbGeologyBoreholeViewStyle.h"
 #include "KxDbGeologySection.h"
 #include "KxDbGeologySectionStyle.h"
 #include "KxDbGeologyExtendedData.h"
@@ -28,10 +32,6 @@
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;        \
   };
 
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeView, KxDbStyleEntity)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewStyle, KxDbObjectStyle)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnSet, KxDbLabelSet)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle)

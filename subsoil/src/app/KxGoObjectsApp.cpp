@@ -78,6 +78,11 @@ void GeologyUpdateObjects(int objectType, ZcDbDatabase* db) {
   if (KxGoObjectsApp* app = kxgoGetApp(); app != nullptr) app->m_objectManager.updateObjects(objectType, db);
 }
 
+ZcDbObjectId GeologyStyleRoot(int styleType, ZcDbDatabase* db) {
+  KxGoObjectsApp* app = kxgoGetApp();
+  return app != nullptr ? app->m_styleManager.styleRoot(styleType, db) : ZcDbObjectId::kNull;
+}
+
 }  // namespace
 
 KxGoObjectsApp::KxGoObjectsApp() = default;
@@ -95,6 +100,7 @@ const wchar_t* KxGoObjectsApp::className(int index) {
 AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   if (m_pReactor == nullptr) m_pReactor = new KxGoDatabaseReactor();
   kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
+  kxgo::setStyleRootFunc(&GeologyStyleRoot);
   kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString};
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
@@ -109,6 +115,7 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   m_pReactor = nullptr;
   kxgo::callbacks() = kxgo::Callbacks();
   kxgo::setUpdateObjectsFunc(nullptr);
+  kxgo::setStyleRootFunc(nullptr);
   kxgo::numberTexts() = kxgo::NumberTexts();
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);

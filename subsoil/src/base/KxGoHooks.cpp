@@ -1,5 +1,6 @@
 #include "KxGoHooks.h"
 
+#include <db/ObjectId.h>
 #include <rx/Abort.h>
 #include <rx/ErrorStatus.h>
 
@@ -80,6 +81,16 @@ NumberTexts& numberTexts() {
 
 void updateObjects(int objectType, ZcDbDatabase* db) {
   if (g_goUpdateObjectsFunc != nullptr) g_goUpdateObjectsFunc(objectType, db);
+}
+
+namespace {
+StyleRootFunc g_goStyleRootFunc = nullptr;
+}  // namespace
+
+void setStyleRootFunc(StyleRootFunc func) { g_goStyleRootFunc = func; }
+
+ZcDbObjectId styleRoot(int styleType, ZcDbDatabase* db) {
+  return g_goStyleRootFunc != nullptr ? g_goStyleRootFunc(styleType, db) : ZcDbObjectId::kNull;
 }
 
 void failStatus(const wchar_t* source, int line, int status) {

@@ -25,13 +25,6 @@
     });                                                                              \
   }
 
-KXGO_RECORD_DEFINE(KxDbGeologyBoreholeView, KxDbStyleEntity, L"KXDBGEOLOGYBOREHOLEVIEW", L"Колонка")
-KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLEVIEWSTYLE",
-                   L"Стиль окна колонки")
-KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnSet, KxDbLabelSet, L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSET",
-                   L"Набор колонок окна колонки")
-KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyle, KxDbObjectStyle, L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLE",
-                   L"Базовый стиль колонки")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle,
                    L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEAQUIFER", L"Стиль колонки водоносного горизонта")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBoreholeViewColumnStyle,
