@@ -253,6 +253,7 @@ Zcad::ErrorStatus ZcDbBlockTableRecord::newIterator(ZcDbBlockTableRecordIterator
 
 ZcDbObjectIdArray ZcDbBlockTableRecord::entityIds(bool includeErased) const {
   ZcDbObjectIdArray ids;
+  ids.setPhysicalLength(mEntities.length());
   for (const ZcDbObjectId& id : mEntities)
     if (includeErased || !id.isErased()) ids.append(id);
   return ids;

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <bitset>
 #include <cmath>
+#include <condition_variable>
 #include <cwctype>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -301,7 +304,6 @@ private:
     std::uint64_t sequences = 0;
     for (DbStub* s : mLive) {
       const ZcDbObject* obj = s->object;
-      ClassRow row;
       const ZcRxClass* cls = obj->isA();
       ClassFacts& facts = factsOf(cls);
       if (!facts.proxy) {
@@ -313,6 +315,7 @@ private:
         }
         if (facts.counted) continue;
         facts.counted = true;
+        ClassRow row;
         const bool entity = ZcDbEntity::cast(obj) != nullptr;
         row.dxfName = dxfNameOfClass(cls);
         if (isFixedDxfName(upper(row.dxfName))) continue;
@@ -325,6 +328,7 @@ private:
         continue;
       }
       {
+        ClassRow row;
         const ProxyClassRecord& r = proxyRecord(obj);
         row.dxfName = r.dxfName.empty() ? upper(r.className) : r.dxfName;
         // A kept record of a type every reader knows needs no class row.
@@ -334,8 +338,8 @@ private:
         row.proxyFlags = r.proxyFlags & ~kDxfGroupData;
         row.entity = ZcDbEntity::cast(obj) != nullptr || r.isEntity();
         row.wasProxy = rxFindClass(r.className.c_str()) == nullptr;
+        count(row);
       }
-      count(row);
     }
     std::map<std::wstring, int> ids;
     for (std::size_t i = 0; i < mClasses.size(); ++i) ids[mClasses[i].className] = 500 + static_cast<int>(i);
@@ -2598,15 +2602,80 @@ Zcad::ErrorStatus ReadDxfText(ZcDbDatabase& db, std::string_view text) {
   return es;
 }
 
+namespace {
+
+// Writes the pieces of a text to a file on a thread of its own, so the next
+// piece is formatted while the last one goes to the file. One piece waits
+// at most; a failed write is reported by the next put and by finish.
+class BackgroundPieceWriter {
+public:
+  explicit BackgroundPieceWriter(AtomicFileWriter& file) : mFile(file), mThread([this] { work(); }) {}
+  ~BackgroundPieceWriter() { finish(); }
+  BackgroundPieceWriter(const BackgroundPieceWriter&) = delete;
+  BackgroundPieceWriter& operator=(const BackgroundPieceWriter&) = delete;
+
+  Zcad::ErrorStatus put(std::string_view piece) {
+    std::unique_lock<std::mutex> lock(mMutex);
+    mIdle.wait(lock, [this] { return !mBusy; });
+    if (mStatus != Zcad::eOk) return mStatus;
+    mPending.assign(piece.data(), piece.size());
+    mBusy = true;
+    mWake.notify_one();
+    return Zcad::eOk;
+  }
+
+  // Waits for the last piece and stops the thread; the first failure, if any.
+  Zcad::ErrorStatus finish() {
+    {
+      std::unique_lock<std::mutex> lock(mMutex);
+      mIdle.wait(lock, [this] { return !mBusy; });
+      mStop = true;
+      mWake.notify_one();
+    }
+    if (mThread.joinable()) mThread.join();
+    return mStatus;
+  }
+
+private:
+  void work() {
+    std::unique_lock<std::mutex> lock(mMutex);
+    for (;;) {
+      mWake.wait(lock, [this] { return mBusy || mStop; });
+      if (!mBusy) return;
+      lock.unlock();
+      const Zcad::ErrorStatus es = mFile.write(mPending.data(), mPending.size());
+      lock.lock();
+      if (mStatus == Zcad::eOk) mStatus = es;
+      mBusy = false;
+      mIdle.notify_one();
+    }
+  }
+
+  AtomicFileWriter& mFile;
+  std::mutex mMutex;
+  std::condition_variable mWake, mIdle;
+  std::string mPending;
+  bool mBusy = false, mStop = false;
+  Zcad::ErrorStatus mStatus = Zcad::eOk;
+  std::thread mThread;
+};
+
+}  // namespace
+
 Zcad::ErrorStatus DxfOut(ZcDbDatabase& db, const wchar_t* path, int precision) {
   if (path == nullptr || *path == 0) return Zcad::eInvalidInput;
   // The text goes to the file as it is written.
   AtomicFileWriter file;
   Zcad::ErrorStatus es = file.open(path);
   if (es != Zcad::eOk) return es;
-  DxfWriter writer(db, precision, [&file](std::string_view piece) { return file.write(piece.data(), piece.size()); });
   std::string rest;
-  es = writer.run(rest);
+  {
+    BackgroundPieceWriter pieces(file);
+    DxfWriter writer(db, precision, [&pieces](std::string_view piece) { return pieces.put(piece); });
+    es = writer.run(rest);
+    const Zcad::ErrorStatus written = pieces.finish();
+    if (es == Zcad::eOk) es = written;
+  }
   if (es == Zcad::eOk) es = file.write(rest.data(), rest.size());
   return es == Zcad::eOk ? file.commit() : es;
 }

@@ -103,6 +103,11 @@ void DxfWriterFiler::escapedText(const wchar_t* text) {
         n = 0;
       }
       std::uint32_t c = static_cast<std::uint32_t>(*p);
+      // Printable ASCII other than the caret (nearly every character) first.
+      if (c - 0x20u < 0x5Fu && c != '^') {
+        buf[n++] = static_cast<char>(c);
+        continue;
+      }
       if (c < 0x20) {
         buf[n++] = '^';
         buf[n++] = static_cast<char>(c + 0x40);
@@ -221,9 +226,11 @@ Zcad::ErrorStatus DxfWriterFiler::writeZcDbHandle(ZcDb::DxfCode c, const ZcDbHan
   // Upper-case hexadecimal digits without leading zeros, as handles print.
   char* const buf = room(16 + 20);
   char* e = formatCodeInto(buf, c == ZcDb::kDxfHandle ? mHandleCode : static_cast<int>(c));
-  e = std::to_chars(e, e + 16, h.value(), 16).ptr;
-  for (char* p = e - 1; p >= buf && *p != '\n'; --p)
-    if (*p >= 'a' && *p <= 'f') *p = static_cast<char>(*p - 'a' + 'A');
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  const std::uint64_t v = h.value();
+  int digits = 1;
+  while (digits < 16 && (v >> (4 * digits)) != 0) ++digits;
+  for (int k = digits - 1; k >= 0; --k) *e++ = kHex[(v >> (4 * k)) & 0xF];
   *e++ = '\n';
   used(e);
   return mStatus;
