@@ -213,11 +213,7 @@ KxRsSectionViewAlignmentSet& KxRsSectionViewAlignmentSet::operator=(const KxRsSe
   if (this == &other) return *this;
   removeAll();
   m_nextNumber = other.m_nextNumber;
-  for (int i = 0; i < other.m_records.length(); ++i) {
-    auto* copy = new KxRsSectionViewAlignment(*other.m_records[i]);
-    copy->setOwnerDbObject(ownerDbObject());
-    m_records.append(copy);
-  }
+  kxsc::appendRecordCopies(m_records, other.m_records, ownerDbObject());
   return *this;
 }
 
@@ -225,19 +221,17 @@ KxRsSectionViewAlignmentSet::~KxRsSectionViewAlignmentSet() { removeAll(); }
 
 void KxRsSectionViewAlignmentSet::setOwnerDbObject(ZcDbObject* owner) {
   KxRsObject::setOwnerDbObject(owner);
-  for (int i = 0; i < m_records.length(); ++i) m_records[i]->setOwnerDbObject(owner);
+  kxsc::setRecordsOwner(m_records, owner);
 }
 
 int KxRsSectionViewAlignmentSet::count() const { assertReadEnabled(); return m_records.length(); }
 KxRsSectionViewAlignment* KxRsSectionViewAlignmentSet::at(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < m_records.length() ? m_records[index] : nullptr;
+  return kxsc::recordAt(m_records, index);
 }
 KxRsSectionViewAlignment* KxRsSectionViewAlignmentSet::atNumber(int number) const {
   assertReadEnabled();
-  for (int i = 0; i < m_records.length(); ++i)
-    if (m_records[i]->m_number == number) return m_records[i];
-  return nullptr;
+  return kxsc::findRecord(m_records, [number](const KxRsSectionViewAlignment& r) { return r.m_number == number; });
 }
 KxRsSectionViewAlignment* KxRsSectionViewAlignmentSet::atOffset(double offset) const {
   assertReadEnabled();
@@ -247,10 +241,7 @@ KxRsSectionViewAlignment* KxRsSectionViewAlignmentSet::atOffset(double offset) c
 }
 bool KxRsSectionViewAlignmentSet::contains(const CString& name) const {
   assertReadEnabled();
-  if (name.IsEmpty()) return false;
-  for (int i = 0; i < m_records.length(); ++i)
-    if (m_records[i]->m_name.CompareNoCase(name) == 0) return true;
-  return false;
+  return kxsc::holdsRecordName(m_records, name);
 }
 CString KxRsSectionViewAlignmentSet::nextName(const CString& base) const {
   return kxsc::firstFreeName(base, [this](const CString& name) { return contains(name); });
@@ -279,8 +270,7 @@ void KxRsSectionViewAlignmentSet::removeAtNumber(int number) {
   }
 }
 void KxRsSectionViewAlignmentSet::removeAll() {
-  for (int i = 0; i < m_records.length(); ++i) delete m_records[i];
-  m_records.setLogicalLength(0);
+  kxsc::deleteRecords(m_records);
 }
 void KxRsSectionViewAlignmentSet::updateAlignments(KxDbSampleLine* line) {
   assertWriteEnabled();
@@ -292,8 +282,7 @@ Zcad::ErrorStatus KxRsSectionViewAlignmentSet::dwgOutFields(ZcDbDwgFiler* filer)
   assertReadEnabled();
   filer->writeUInt32(kCurrentVersionNumber);
   filer->writeInt32(m_nextNumber);
-  filer->writeInt32(m_records.length());
-  for (int i = 0; i < m_records.length(); ++i) m_records[i]->dwgOutFields(filer);
+  kxsc::writeRecords(filer, m_records);
   return filer->filerStatus();
 }
 
@@ -303,25 +292,17 @@ Zcad::ErrorStatus KxRsSectionViewAlignmentSet::dwgInFields(ZcDbDwgFiler* filer) 
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  std::int32_t next = 1, n = 0;
+  std::int32_t next = 1;
   filer->readInt32(&next);
-  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
-  KxRsSectionViewAlignmentSet read(nullptr);
-  for (std::int32_t i = 0; i < n; ++i) {
-    auto record = std::make_unique<KxRsSectionViewAlignment>(kxscNoValue, 0.0, nullptr);
-    const Zcad::ErrorStatus es = record->dwgInFields(filer);
-    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return es != Zcad::eOk ? es : filer->filerStatus();
-    read.m_records.append(record.release());
-  }
+  ZcArray<KxRsSectionViewAlignment*> read;
+  const Zcad::ErrorStatus es = kxsc::readRecords<KxRsSectionViewAlignment>(
+      filer, 4, [] { return std::make_unique<KxRsSectionViewAlignment>(kxscNoValue, 0.0, nullptr); }, [&read](KxRsSectionViewAlignment* r) { read.append(r); });
+  if (es != Zcad::eOk) return es;
   removeAll();
   m_nextNumber = next;
-  for (int i = 0; i < read.m_records.length(); ++i) {
-    read.m_records[i]->setOwnerDbObject(ownerDbObject());
-    m_records.append(read.m_records[i]);
-  }
-  read.m_records.setLogicalLength(0);
-  return filer->filerStatus();
+  kxsc::setRecordsOwner(read, ownerDbObject());
+  m_records.append(read);
+  return Zcad::eOk;
 }
 
 // --- labels ---

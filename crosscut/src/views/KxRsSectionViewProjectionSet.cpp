@@ -305,19 +305,16 @@ KxRsSectionViewProjectionSet::~KxRsSectionViewProjectionSet() { removeAll(); }
 
 void KxRsSectionViewProjectionSet::setOwnerDbObject(ZcDbObject* owner) {
   KxRsObject::setOwnerDbObject(owner);
-  for (int i = 0; i < m_items.length(); ++i) m_items[i]->setOwnerDbObject(owner);
+  kxsc::setRecordsOwner(m_items, owner);
 }
 int KxRsSectionViewProjectionSet::count() const { assertReadEnabled(); return m_items.length(); }
 KxRsSectionViewProjection* KxRsSectionViewProjectionSet::at(int index) const {
   assertReadEnabled();
-  return index >= 0 && index < m_items.length() ? m_items[index] : nullptr;
+  return kxsc::recordAt(m_items, index);
 }
 int KxRsSectionViewProjectionSet::contains(const CString& name) const {
   assertReadEnabled();
-  if (name.IsEmpty()) return 0;
-  for (int i = 0; i < m_items.length(); ++i)
-    if (m_items[i]->name().CompareNoCase(name) == 0) return 1;
-  return 0;
+  return kxsc::holdsRecordName(m_items, name) ? 1 : 0;
 }
 CString KxRsSectionViewProjectionSet::nextName(const CString& name) const {
   return kxsc::firstFreeName(name, [this](const CString& n) { return contains(n) != 0; });
@@ -340,8 +337,7 @@ void KxRsSectionViewProjectionSet::removeAt(int index) {
   m_items.removeAt(index);
 }
 void KxRsSectionViewProjectionSet::removeAll() {
-  for (int i = 0; i < m_items.length(); ++i) delete m_items[i];
-  m_items.setLogicalLength(0);
+  kxsc::deleteRecords(m_items);
 }
 void KxRsSectionViewProjectionSet::updateProjections(KxDbSampleLine* line) {
   for (int i = 0; i < m_items.length(); ++i) m_items[i]->updateProjection(line);
@@ -351,8 +347,7 @@ KxDbSectionView* KxRsSectionViewProjectionSet::ownerView() const { return KxDbSe
 Zcad::ErrorStatus KxRsSectionViewProjectionSet::dwgOutFields(ZcDbDwgFiler* filer) const {
   assertReadEnabled();
   filer->writeUInt32(kCurrentVersionNumber);
-  filer->writeInt32(m_items.length());
-  for (int i = 0; i < m_items.length(); ++i) m_items[i]->dwgOutFields(filer);
+  kxsc::writeRecords(filer, m_items);
   return filer->filerStatus();
 }
 
@@ -362,23 +357,18 @@ Zcad::ErrorStatus KxRsSectionViewProjectionSet::dwgInFields(ZcDbDwgFiler* filer)
   if (const Zcad::ErrorStatus es = filer->readUInt32(&version); es != Zcad::eOk) return es;
   if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
   if (version == 0) return filer->filerStatus();
-  std::int32_t n = 0;
-  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
-  if (!kxst::countFits(filer, n, 4)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  // Read into a set of their own (which names repeated names apart), then
+  // taken over.
   KxRsSectionViewProjectionSet read(nullptr);
-  for (std::int32_t i = 0; i < n; ++i) {
-    auto p = std::make_unique<KxRsSectionViewProjection>(kxscNoValue, 0.0, nullptr);
-    const Zcad::ErrorStatus es = p->dwgInFields(filer);
-    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return es != Zcad::eOk ? es : filer->filerStatus();
-    read.append(p.release());
-  }
+  const Zcad::ErrorStatus es = kxsc::readRecords<KxRsSectionViewProjection>(
+      filer, 4, [] { return std::make_unique<KxRsSectionViewProjection>(kxscNoValue, 0.0, nullptr); },
+      [&read](KxRsSectionViewProjection* p) { read.append(p); });
+  if (es != Zcad::eOk) return es;
   removeAll();
-  for (int i = 0; i < read.m_items.length(); ++i) {
-    read.m_items[i]->setOwnerDbObject(ownerDbObject());
-    m_items.append(read.m_items[i]);
-  }
+  kxsc::setRecordsOwner(read.m_items, ownerDbObject());
+  m_items.append(read.m_items);
   read.m_items.setLogicalLength(0);
-  return filer->filerStatus();
+  return Zcad::eOk;
 }
 
 // --- labels ---

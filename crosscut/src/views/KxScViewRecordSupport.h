@@ -1,12 +1,20 @@
 // Helpers the record sets of section views share: the first free name of a
-// set and the expression storage of a label style code.
+// set, the expression storage of a label style code, and the owned record
+// arrays (copies, owners, look-ups, filing).
 #pragma once
 
 #include "KxScHooks.h"
 
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStFilingLimits.h>
+#include <db/DwgFiler.h>
 #include <db/HostApplicationServices.h>
 #include <mfc/CString.h>
+#include <rx/ZcArray.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
 
 namespace kxsc {
 
@@ -26,6 +34,78 @@ CString firstFreeName(const CString& base, Taken taken) {
 inline void attachStyleStorage(KxStFeatureData& data, int styleType) {
   ZcDbDatabase* db = zcdbHostApplicationServices() != nullptr ? zcdbHostApplicationServices()->workingDatabase() : nullptr;
   if (db != nullptr) data.expressionStorageAttach(styleStorage(styleType, db));
+}
+
+// --- owned record arrays: a set owns its records and gives them its owner ---
+
+template <class R>
+void deleteRecords(ZcArray<R*>& records) {
+  for (int i = 0; i < records.length(); ++i) delete records[i];
+  records.setLogicalLength(0);
+}
+
+template <class R>
+void setRecordsOwner(const ZcArray<R*>& records, ZcDbObject* owner) {
+  for (int i = 0; i < records.length(); ++i) records[i]->setOwnerDbObject(owner);
+}
+
+// Copies of every record of from, owned by owner, after those of to.
+template <class R>
+void appendRecordCopies(ZcArray<R*>& to, const ZcArray<R*>& from, ZcDbObject* owner) {
+  for (int i = 0; i < from.length(); ++i) {
+    auto* copy = new R(*from[i]);
+    copy->setOwnerDbObject(owner);
+    to.append(copy);
+  }
+}
+
+// Null for an index outside the array.
+template <class R>
+R* recordAt(const ZcArray<R*>& records, int index) {
+  return index >= 0 && index < records.length() ? records[index] : nullptr;
+}
+
+// The first record pick accepts; null when none does.
+template <class R, class Pick>
+R* findRecord(const ZcArray<R*>& records, Pick pick) {
+  for (int i = 0; i < records.length(); ++i)
+    if (pick(*records[i])) return records[i];
+  return nullptr;
+}
+
+// Whether a record bears the name (letter case ignored); never an empty one.
+template <class R>
+bool holdsRecordName(const ZcArray<R*>& records, const CString& name) {
+  return !name.IsEmpty() &&
+         findRecord(records, [&name](const R& r) { return r.name().CompareNoCase(name) == 0; }) != nullptr;
+}
+
+// The count and every record.
+template <class R>
+void writeRecords(ZcDbDwgFiler* filer, const ZcArray<R*>& records) {
+  filer->writeInt32(records.length());
+  for (int i = 0; i < records.length(); ++i) records[i]->dwgOutFields(filer);
+}
+
+// Reads the count and that many records, each made by make() and read by
+// its own dwgInFields; then adopt(record) takes each (in order) once all are
+// read. A failed read takes none (and frees what was read), so the set is
+// left as it was; `minimumBytes` is the least a record takes in the file.
+template <class R, class Make, class Adopt>
+Zcad::ErrorStatus readRecords(ZcDbDwgFiler* filer, std::int64_t minimumBytes, Make make, Adopt adopt) {
+  std::int32_t n = 0;
+  if (filer->readInt32(&n) != Zcad::eOk) return filer->filerStatus();
+  if (!kxst::countFits(filer, n, minimumBytes)) return kxst::refuse(filer, Zcad::eDwgObjectImproperlyRead);
+  std::vector<std::unique_ptr<R>> read;
+  read.reserve(static_cast<std::size_t>(n));
+  for (std::int32_t i = 0; i < n; ++i) {
+    std::unique_ptr<R> record = make();
+    const Zcad::ErrorStatus es = record->dwgInFields(filer);
+    if (es != Zcad::eOk || filer->filerStatus() != Zcad::eOk) return es != Zcad::eOk ? es : filer->filerStatus();
+    read.push_back(std::move(record));
+  }
+  for (std::unique_ptr<R>& record : read) adopt(record.release());
+  return filer->filerStatus();
 }
 
 }  // namespace kxsc

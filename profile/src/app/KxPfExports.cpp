@@ -30,13 +30,6 @@ int PxTextValue(KxSt::ValueType kind, const CString& text, double& value) {
   return number != nullptr ? number->promptToValue(text, value) : 0;
 }
 
-// The view opened for read, or null.
-KxDbProfileView* PxOpenView(const ZcDbObjectId& id) {
-  KxDbProfileView* view = nullptr;
-  if (id.isNull() || zcdbOpenObject(view, id, ZcDb::kForRead) != Zcad::eOk) return nullptr;
-  return view;
-}
-
 }  // namespace
 
 // --- module access ---
