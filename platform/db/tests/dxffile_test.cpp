@@ -6,6 +6,8 @@
 #include <db/DxfFile.h>
 
 #include <fcntl.h>
+#include <sys/resource.h>
+#include <csignal>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -95,6 +97,25 @@ TEST(DxfFileTest, LargeExportWrittenInPiecesEqualsTheText) {
   std::ifstream in(path, std::ios::binary);
   const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_TRUE(written == text);
+  // A write that fails after the first pieces (the file size limit below the
+  // text): the failure is reported, the earlier file stays whole and no
+  // temporary file is left.
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  struct rlimit limited = old;
+  limited.rlim_cur = std::size_t(2) << 20;
+  auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const Zcad::ErrorStatus es = kxp::DxfOut(db, path.wstring().c_str());
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_EQ(es, Zcad::eFileTooLarge);
+  std::ifstream again(path, std::ios::binary);
+  EXPECT_TRUE(std::string((std::istreambuf_iterator<char>(again)), std::istreambuf_iterator<char>()) == text);
+  int leftovers = 0;
+  for (const auto& entry : fs::directory_iterator(path.parent_path()))
+    if (entry.path().filename().string().rfind(path.filename().string(), 0) == 0 && entry.path() != path) ++leftovers;
+  EXPECT_EQ(leftovers, 0);
   fs::remove(path);
   // A folder that does not exist: nothing is written.
   EXPECT_EQ(kxp::DxfOut(db, (path.parent_path() / "no-such-folder" / "a.dxf").wstring().c_str()),
