@@ -27,9 +27,6 @@ const unsigned long KxRsAppliedAssembly::kCurrentVersionNumber = 3;
 
 namespace {
 
-// The side of an applied subassembly from a "side" value: 1 right, -1 left.
-int KxRsAaSideOf(const KxRsParamValue& value) { return value.valueBoolean() == 1 ? 1 : -1; }
-
 // A count read from a record; larger than any record could hold means damage.
 Zcad::ErrorStatus KxRsAaReadCount(ZcDbDwgFiler* filer, std::uint32_t& count) {
   Zcad::ErrorStatus es = filer->readUInt32(&count);
