@@ -112,6 +112,28 @@ public:
   CString className() override { return CString(L"AaSeWatch"); }
 };
 
+// The marker type: one point 0.5 right of its base point.
+class AaMarker : public KxCrSubassembly {
+public:
+  bool calculate(KxCrCalculatedState& state) override {
+    state.addPoint(state.subassemblyBasePoint().x + 0.5, state.subassemblyBasePoint().y, 0, ZcArray<CString>());
+    return true;
+  }
+  CString className() override { return CString(L"MarkerPoint"); }
+};
+
+// A point at the marker "M" when offered, else at (-1, -1).
+class AaFollower : public KxCrSubassembly {
+public:
+  bool calculate(KxCrCalculatedState& state) override {
+    KxCrMarkerPoint marker;
+    const ZcGePoint2d at = state.markerPointAt(CString(L"M"), marker) != 0 ? marker.point : ZcGePoint2d(-1, -1);
+    state.addPoint(at.x, at.y, 0, ZcArray<CString>());
+    return true;
+  }
+  CString className() override { return CString(L"AaFollower"); }
+};
+
 class AppliedAssemblies : public crtest::Drawing {
 protected:
   void SetUp() override {
@@ -121,6 +143,8 @@ protected:
     kxcrRegisterSubassemblyBaseClass(new AaFail);
     kxcrRegisterSubassemblyBaseClass(new AaSeLane);
     kxcrRegisterSubassemblyBaseClass(new AaSeWatch);
+    kxcrRegisterSubassemblyBaseClass(new AaMarker);
+    kxcrRegisterSubassemblyBaseClass(new AaFollower);
     auto* a = new KxDbAssembly;
     a->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(2, 0.5), CString(L"Правая")));
     assembly = Append(a);
@@ -313,6 +337,62 @@ TEST_F(AppliedAssemblies, LookupsThroughTheOpenedSubassemblies) {
   EXPECT_EQ(other.areSubassembliesOpened(), 0);
   EXPECT_EQ(Opened<KxDbSubassembly>(one, ZcDb::kForWrite).object != nullptr, true);
   EXPECT_EQ(filedBytes(other), filedBytes(applied));
+}
+
+// A marker subassembly's first point reaches the subassemblies evaluated
+// after it; one evaluated before it sees no marker.
+TEST_F(AppliedAssemblies, MarkersReachLaterSubassemblies) {
+  const ZcDbObjectId before = Make(L"AaFollower", 0, 0, 0);
+  const ZcDbObjectId marker = Make(L"MarkerPoint", 0, 2, 1);
+  const ZcDbObjectId after = Make(L"AaFollower", 1, 0, 0);
+  {
+    Opened<KxDbSubassembly> m(marker, ZcDb::kForWrite);
+    m->setName(L"M");
+  }
+  Group(0, {before, marker});
+  Group(1, {after});
+  Opened<KxDbAssembly> a(assembly);
+  KxRsAppliedAssembly applied;
+  applied.setDbAssembly(a.object);
+  applied.create(noTargets);
+  EXPECT_EQ(At(applied, before, 0), ZcGePoint2d(-1, -1));
+  EXPECT_EQ(At(applied, after, 0), ZcGePoint2d(2.5, 1));
+}
+
+// The closest element over every result, with its subassembly's names.
+TEST_F(AppliedAssemblies, ClosestElementNamesItsSubassembly) {
+  const ZcDbObjectId one = Make(L"AaProbe", 0, 0, 0);
+  const ZcDbObjectId two = Make(L"AaProbe", 1, 0, 0);
+  {
+    Opened<KxDbSubassembly> s(two, ZcDb::kForWrite);
+    s->setName(L"Обочина");
+    s->setLibraryItemName(L"Библиотека");
+  }
+  Group(0, {one});
+  Group(1, {two});
+  Opened<KxDbAssembly> a(assembly);
+  KxRsAppliedAssembly applied;
+  applied.setDbAssembly(a.object);
+  applied.create(noTargets);
+  KxCr::SubassemblyElementType kind = KxCr::kElementLink;
+  CString text, name, library, typeName(L"unchanged");
+  double distance = 0;
+  applied.getInformationOfClosestElementTo(ZcGePoint2d(3.1, 0.5), kind, text, distance, name, library, typeName);
+  EXPECT_NEAR(distance, 0.1, 1e-12);  // point 1 of the second at (3, 0.5)
+  EXPECT_EQ(kind, KxCr::kElementPoint);
+  EXPECT_EQ(name, CString(L"Обочина"));
+  EXPECT_EQ(library, CString(L"Библиотека"));
+  EXPECT_NE(typeName, CString(L"unchanged"));
+  // In edited mode evaluation changes nothing.
+  applied.setModeCalculated(0);
+  ZcArray<KxRsCorridorPoint*> points;
+  applied.getPoints(points);
+  const int count = points.length();
+  applied.appliedSubassembly(ZcDbObjectId::kNull)->removePoints();
+  EXPECT_EQ(applied.update(noTargets), 1);
+  applied.getPoints(points);
+  EXPECT_TRUE(points.isEmpty());
+  EXPECT_EQ(count, 4);
 }
 
 // Two applied subassemblies sharing the place (2, 2): one point carrying
