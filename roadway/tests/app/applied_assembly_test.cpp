@@ -8,6 +8,7 @@
 #include "KxCrObjects.h"
 #include "KxCrSubassembly.h"
 #include "KxRsAppliedAssembly.h"
+#include "KxRsTarget.h"
 
 #include <KxDbAlignment.h>
 #include <KxRsSuperElevation.h>
@@ -134,6 +135,18 @@ public:
   CString className() override { return CString(L"AaFollower"); }
 };
 
+// One offset target keyed "W" and its "Width" (1 by default).
+class AaTargeted : public KxCrSubassembly {
+public:
+  void GetTargets(ZcArray<KxRsTarget*>& targets, KxCrCalculatedState& state) const override {
+    CString key;
+    key.Format(L"W%g", AaInput(state, L"Width", 1.0));
+    targets.append(new KxRsTarget(CString(L"Край"), CString(), KxRsTarget::kTargetOffset, key));
+  }
+  bool calculate(KxCrCalculatedState&) override { return true; }
+  CString className() override { return CString(L"AaTargeted"); }
+};
+
 class AppliedAssemblies : public crtest::Drawing {
 protected:
   void SetUp() override {
@@ -145,6 +158,7 @@ protected:
     kxcrRegisterSubassemblyBaseClass(new AaSeWatch);
     kxcrRegisterSubassemblyBaseClass(new AaMarker);
     kxcrRegisterSubassemblyBaseClass(new AaFollower);
+    kxcrRegisterSubassemblyBaseClass(new AaTargeted);
     auto* a = new KxDbAssembly;
     a->appendAssemblyOffset(new KxRsAssemblyOffset(0, ZcGePoint2d(2, 0.5), CString(L"Правая")));
     assembly = Append(a);
@@ -357,6 +371,39 @@ TEST_F(AppliedAssemblies, MarkersReachLaterSubassemblies) {
   applied.create(noTargets);
   EXPECT_EQ(At(applied, before, 0), ZcGePoint2d(-1, -1));
   EXPECT_EQ(At(applied, after, 0), ZcGePoint2d(2.5, 1));
+}
+
+// Targets from the subassembly's own values until a result exists, then
+// from the values the result holds.
+TEST_F(AppliedAssemblies, TargetsFollowTheResultsValues) {
+  const ZcDbObjectId id = Make(L"AaTargeted", 0, 0, 0);
+  {
+    Opened<KxDbSubassembly> s(id, ZcDb::kForWrite);
+    KxRsParamValue own;
+    own.setKey(L"Width");
+    own.setValueDouble(2.0);
+    s->setInputParamValue(own);
+  }
+  Group(0, {id});
+  Opened<KxDbAssembly> a(assembly);
+  KxRsAppliedAssembly applied;
+  applied.setDbAssembly(a.object);
+  ZcArray<KxRsTarget*> targets;
+  applied.GetAllTargets(targets);
+  ASSERT_EQ(targets.length(), 1);
+  EXPECT_EQ(targets[0]->key(), CString(L"W2"));
+  EXPECT_EQ(targets[0]->subassemblyId(), id);
+  delete targets[0];
+  applied.create(noTargets);
+  auto* here = new KxRsParamValue;
+  here->setKey(L"Width");
+  here->setValueDouble(5.0);
+  applied.appliedSubassembly(id)->addParamChanged(here, 0);
+  applied.GetAllTargets(targets);
+  ASSERT_EQ(targets.length(), 1);
+  EXPECT_EQ(targets[0]->key(), CString(L"W5"));
+  EXPECT_EQ(applied.areSubassembliesOpened(), 0);
+  delete targets[0];
 }
 
 // The closest element over every result, with its subassembly's names.
