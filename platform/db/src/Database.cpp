@@ -96,6 +96,17 @@ DbStub* StubTable::find(std::uint64_t handle) const {
   }
 }
 
+bool StubTable::holds(std::uintptr_t p) const {
+  for (const Block& b : mBlocks) {
+    if (b.slots.empty()) continue;
+    const auto first = reinterpret_cast<std::uintptr_t>(b.slots.data());
+    if (p < first) continue;
+    const std::uintptr_t at = p - first;
+    if (at % sizeof(DbStub) == 0 && at / sizeof(DbStub) < b.slots.size()) return true;
+  }
+  return false;
+}
+
 void StubTable::clear() {
   mBlocks.clear();
   mIndex.clear();
@@ -188,6 +199,21 @@ ZcDbDatabase* ZcDbDatabase::fromSerialNumber(std::uint32_t serial) {
   std::lock_guard<std::mutex> lock(r.mutex);
   auto it = r.live.find(serial);
   return it == r.live.end() ? nullptr : it->second;
+}
+
+ZcDbObjectId& ZcDbObjectId::setFromOldId(std::intptr_t oldId) {
+  setNull();
+  if (oldId == 0) return *this;
+  const auto p = static_cast<std::uintptr_t>(oldId);
+  auto& r = kxp::registry();
+  std::lock_guard<std::mutex> lock(r.mutex);
+  for (const auto& entry : r.live) {
+    if (!entry.second->impl().stubs.holds(p)) continue;
+    auto* stub = reinterpret_cast<kxp::DbStub*>(p);
+    if (stub->object != nullptr && !stub->erased && !stub->unappended) mpStub = stub;
+    break;
+  }
+  return *this;
 }
 
 Zcad::ErrorStatus ZcDbDatabase::addZcDbObject(ZcDbObject* obj) {

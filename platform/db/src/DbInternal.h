@@ -58,6 +58,9 @@ public:
   void clear();
   std::size_t size() const { return mCount; }
   bool empty() const { return mCount == 0; }
+  // Whether `p` is the address of one of the table's slots (compared as an
+  // address only; nothing behind it is read).
+  bool holds(std::uintptr_t p) const;
 
   // The slots in the order they were made.
   class const_iterator;

@@ -100,6 +100,38 @@ TEST(ObjectId, EqualityOrderAndHash) {
   EXPECT_GT(later.handle().value(), 0x1000u);
 }
 
+// The old-id value maps back to the id while its object lives; values of
+// erased objects, of a closed drawing, inside a slot or never given are null.
+TEST(ObjectId, OldIdValueMapsBackToLiveObjectsOnly) {
+  kxtest::RegisterTestClasses();
+  ZcDbDatabase a, b;
+  const ZcDbObjectId a1 = kxtest::AddTestObject(a, 1);
+  const ZcDbObjectId b1 = kxtest::AddTestObject(b, 2);
+  std::intptr_t goneValue = 0;
+  {
+    ZcDbDatabase closed;
+    goneValue = kxtest::AddTestObject(closed, 7).asOldId();
+  }
+  ZcDbObjectId id;
+  EXPECT_EQ(id.setFromOldId(a1.asOldId()), a1);
+  EXPECT_EQ(id.setFromOldId(b1.asOldId()), b1);
+  const std::intptr_t local = 0;
+  for (std::intptr_t bad : {std::intptr_t(0), a1.asOldId() + 1, a1.asOldId() - 1,
+                            reinterpret_cast<std::intptr_t>(&local), std::intptr_t(-1), goneValue}) {
+    id = a1;
+    EXPECT_TRUE(id.setFromOldId(bad).isNull()) << bad;
+  }
+  // A slot made for a handle without an object names nothing live.
+  ZcDbObjectId empty;
+  ASSERT_EQ(a.getZcDbObjectId(empty, true, ZcDbHandle(0x5000)), Zcad::eOk);
+  EXPECT_TRUE(id.setFromOldId(empty.asOldId()).isNull());
+  ZcDbObject* obj = nullptr;
+  ASSERT_EQ(zcdbOpenObject(obj, a1, ZcDb::kForWrite), Zcad::eOk);
+  ASSERT_EQ(obj->erase(), Zcad::eOk);
+  obj->close();
+  EXPECT_TRUE(id.setFromOldId(a1.asOldId()).isNull());
+}
+
 // Handles of many shapes (runs, strides that share their low bits, the top
 // of the range) each find their own slot, before and after the index grows,
 // and handles between them stay unknown.

@@ -34,6 +34,7 @@ public:
 protected:
   friend class KxRsAppliedSubassembly;
   friend class KxCrCalculatedState;
+  friend class KxRsAppliedAssembly;
   explicit KxRsCorridorElement(long number) : m_number(number) {}
   void setNumber(long number);
   int hasCodeNoCase(const CString& code) const;

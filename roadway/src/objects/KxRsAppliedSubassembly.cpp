@@ -2,6 +2,8 @@
 
 #include "KxCrObjects.h"
 
+#include <base/KxCrParam.h>
+#include <base/KxCrSubassembly.h>
 #include <base/KxRsParamValue.h>
 #include <db/Database.h>
 #include <db/DwgFiler.h>
@@ -328,15 +330,27 @@ KxRsParamValue* KxRsAppliedSubassembly::changedParamByKey(const CString& key) co
   return kxcrValueOfKey(m_paramsChanged, key);
 }
 
-int KxRsAppliedSubassembly::getChangedParamByKey(const CString& key, KxRsParamValue& out, int) const {
+int KxRsAppliedSubassembly::getChangedParamByKey(const CString& key, KxRsParamValue& out, int fromSubassembly) const {
   assertReadEnabled();
-  // The subassembly's own values (for an applied subassembly of a design
-  // section) come with the subassembly entity.
-  KxRsParamValue* value = kxcrValueOfKey(m_paramsChanged, key);
-  if (value == nullptr) return 0;
-  out = *value;
-  out.setOwnerDbObject(nullptr);
-  return 1;
+  if (KxRsParamValue* value = kxcrValueOfKey(m_paramsChanged, key)) {
+    out = *value;
+    out.setOwnerDbObject(nullptr);
+    return 1;
+  }
+  // A design section's result falls back on the subassembly's own value
+  // (or its type's default).
+  ZcDbObject* owner = ownerDbObject();
+  if (!fromSubassembly || owner == nullptr || !owner->isKindOf(KxDbRedSection::desc())) return 0;
+  KxDbSubassembly* base = baseSubassembly(ZcDb::kForRead);
+  if (base == nullptr) return 0;
+  KxCrParam param(static_cast<KxCr::ParamType>(-1));
+  const int found = base->getInputParamByKey(key, param);
+  if (found) {
+    out = param.paramValue();
+    out.setOwnerDbObject(nullptr);
+  }
+  base->close();
+  return found ? 1 : 0;
 }
 
 int KxRsAppliedSubassembly::getChangedDoubleParamByKey(const CString& key, double& out, int fromSubassembly) const {
@@ -425,9 +439,17 @@ void KxRsAppliedSubassembly::setParamsOutput(const KxCrParamValueMap& values) {
 
 KxRsParamValue* KxRsAppliedSubassembly::gripPointParamByKey(const CString& key) const {
   assertReadEnabled();
-  // The base subassembly's own grip values are looked up through the
-  // subassembly entity, which comes with later work.
-  return kxcrValueOfKey(m_paramsGripPoints, key);
+  if (!m_paramsGripPoints.IsEmpty()) return kxcrValueOfKey(m_paramsGripPoints, key);
+  // Without grip values of its own, a result at a section shows the
+  // subassembly's (the subassembly's own result has nothing further). The
+  // value belongs to the subassembly: read it while the subassembly is open.
+  ZcDbObject* owner = ownerDbObject();
+  if (owner == nullptr || owner->objectId() == m_baseId) return nullptr;
+  KxDbSubassembly* base = baseSubassembly(ZcDb::kForRead);
+  if (base == nullptr) return nullptr;
+  KxRsParamValue* value = base->appliedSubassembly()->gripPointParamByKey(key);
+  base->close();
+  return value;
 }
 
 void KxRsAppliedSubassembly::addParamGripPoints(KxRsParamValue* value, int copy) {
@@ -447,11 +469,39 @@ void KxRsAppliedSubassembly::getParamsGripPoints(KxCrParamValueMap& out, int cle
 }
 
 int KxRsAppliedSubassembly::direction() const {
-  // The own changed "side" first; the base subassembly's values and its
-  // type's default come with the subassembly entity.
-  KxRsParamValue* side = changedParamByKey(CString(L"side"));
-  if (side == nullptr) return 0;
-  return side->valueBoolean() == 1 ? 1 : -1;
+  const CString sideKey(L"side");
+  auto sideOf = [](const KxRsParamValue& value) { return value.valueBoolean() == 1 ? 1 : -1; };
+  if (const KxRsParamValue* side = changedParamByKey(sideKey)) return sideOf(*side);
+  // Then the subassembly's own value, then its type's default. The own
+  // result of a subassembly asks its owner, which is open already.
+  ZcDbObject* owner = ownerDbObject();
+  KxDbSubassembly* base = nullptr;
+  bool opened = false;
+  if (owner != nullptr && !m_baseId.isNull() && owner->objectId() == m_baseId) {
+    base = KxDbSubassembly::cast(owner);
+  } else {
+    base = baseSubassembly(ZcDb::kForRead);
+    opened = base != nullptr;
+  }
+  if (base == nullptr) return 0;
+  int result = 0;
+  const KxRsAppliedSubassembly* own = base->appliedSubassembly();
+  if (own != nullptr && own != this) {
+    if (const KxRsParamValue* side = own->changedParamByKey(sideKey)) result = sideOf(*side);
+  }
+  if (result == 0) {
+    if (const KxCrSubassembly* type = base->subassemblyBaseClass()) {
+      ZcArray<KxCrParam> params;
+      type->GetInputParameters(params, 0);
+      for (const KxCrParam& param : params) {
+        if (param.key() != sideKey) continue;
+        result = sideOf(param.paramValue());
+        break;
+      }
+    }
+  }
+  if (opened) base->close();
+  return result;
 }
 
 // --- base subassembly ---

@@ -41,6 +41,10 @@ public:
 
   // The value kept in an ads name (see zcdbGetZdsName).
   std::intptr_t asOldId() const { return reinterpret_cast<std::intptr_t>(mpStub); }
+  // The inverse of asOldId: the id whose value that is, or the null id when
+  // the value names no live (present, not erased) object of a live
+  // database. Any value is safe to pass; it is only compared, never read.
+  ZcDbObjectId& setFromOldId(std::intptr_t oldId);
 
   bool operator==(const ZcDbObjectId& id) const { return mpStub == id.mpStub; }
   bool operator!=(const ZcDbObjectId& id) const { return mpStub != id.mpStub; }
