@@ -211,7 +211,9 @@ TEST_F(AlignmentModule, NewDrawingGetsTheStyleTreeAndSettings) {
     EXPECT_EQ(styles().styleType(styles().styleRoot(type, db)), type) << t;
     const bool storage = (t >= 32 && t <= 43) || t == 51 || t == 52 || t == 54;
     EXPECT_EQ(!styles().styleExpressionStorage(type, db).isNull(), storage) << t;
-    if (storage) EXPECT_EQ(styles().styleType(styles().styleExpressionStorage(type, db)), type) << t;
+    if (storage) {
+      EXPECT_EQ(styles().styleType(styles().styleExpressionStorage(type, db)), type) << t;
+    }
   }
   EXPECT_EQ(NodeCount(styles().styleRoot(KxAg::kStyleLabelStation, db)), 2);
   EXPECT_FALSE(styles().styleByName(KxAg::kStyleLabelStation, CString(L"Начало и Конец"), db).isNull());

@@ -181,7 +181,9 @@ TEST_F(NetworkStyleTree, LookupsKindsAndTexts) {
   ASSERT_EQ(zcdbOpenObject(caseStyle, manager.styleStandard(T(34), db), ZcDb::kForWrite), Zcad::eOk);
   const ZcDbObjectId child = caseStyle->create(CString(L"Вложенный"));
   caseStyle->close();
-  if (!child.isNull()) EXPECT_EQ(manager.styleType(child), T(34));
+  if (!child.isNull()) {
+    EXPECT_EQ(manager.styleType(child), T(34));
+  }
 
   // Label styles of a damaged drawing that own each other: no kind, no hang.
   ZcDbObjectId looped[2];
@@ -307,7 +309,9 @@ TEST_F(NetworkStyleTree, SettingsRecordRoundTripNewerVersionAndMutations) {
   const auto [accepted, refused] = nttest::Mutate(good, 2000, [&](const std::vector<std::uint8_t>& bytes) {
     KxDbSettingsNetwork target;
     const Zcad::ErrorStatus es = nttest::ReadInto(target, bytes);
-    if (es != Zcad::eOk) EXPECT_EQ(target.savedSettingsVersion(), 0);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(target.savedSettingsVersion(), 0);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);

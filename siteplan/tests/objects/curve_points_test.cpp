@@ -304,7 +304,9 @@ TEST_F(CurvePoints, SummedStationsAnswerAsTheAdapter) {
       EXPECT_NEAR(v, direct.station(line.startPoint()), 1e-9) << i;
       EXPECT_NEAR(w, closing ? length : direct.station(line.endPoint()), 1e-9) << i;
     }
-    if (summed[c]) EXPECT_GT(straights, 1);
+    if (summed[c]) {
+      EXPECT_GT(straights, 1);
+    }
     double from = 0.0, to = 0.0;
     curves[c]->getStartParam(from);
     curves[c]->getEndParam(to);
@@ -317,7 +319,9 @@ TEST_F(CurvePoints, SummedStationsAnswerAsTheAdapter) {
       // a search by point answers the start (both merge with a bound).
       const bool closing = curves[c]->isClosed() && i + 1 == samples.length();
       EXPECT_NEAR(samples[i], closing ? length : sampled[i], 1e-9) << i;
-      if (closing) EXPECT_EQ(sampled[i], 0.0);
+      if (closing) {
+        EXPECT_EQ(sampled[i], 0.0);
+      }
     }
   }
 }

@@ -177,7 +177,9 @@ TEST_F(CurveSegments, RecordRoundTripsRefusesNewerAndSurvivesDamage) {
   const auto [accepted, refused] = tctest::Mutate(bytes, 150, [&](const std::vector<std::uint8_t>& b) {
     Segments probe;
     const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
-    if (es != Zcad::eOk) EXPECT_EQ(probe.useTangent(), 1);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(probe.useTangent(), 1);
+    }
     return es;
   });
   EXPECT_GT(refused, 0);

@@ -198,12 +198,16 @@ TEST_F(QuantityTables, SettingsAndRecords) {
       if (which == 0) {
         Summary probe;
         const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
-        if (es != Zcad::eOk) EXPECT_TRUE(probe.materialTypes().isEmpty());
+        if (es != Zcad::eOk) {
+          EXPECT_TRUE(probe.materialTypes().isEmpty());
+        }
         return es;
       }
       Detailed probe;
       const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
-      if (es != Zcad::eOk) EXPECT_TRUE(probe.materialTypes().isEmpty());
+      if (es != Zcad::eOk) {
+        EXPECT_TRUE(probe.materialTypes().isEmpty());
+      }
       return es;
     });
     EXPECT_GT(refused, 0) << which;

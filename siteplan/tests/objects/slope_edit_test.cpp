@@ -253,7 +253,9 @@ TEST_F(SlopeEditTest, StyleDefaultsFilingAndUserList) {
     KxDbSlope2dStyle probe;
     const auto before = tctest::Filed(probe);
     const Zcad::ErrorStatus es = tctest::ReadInto(probe, b);
-    if (es != Zcad::eOk) EXPECT_EQ(tctest::Filed(probe), before);
+    if (es != Zcad::eOk) {
+      EXPECT_EQ(tctest::Filed(probe), before);
+    }
     return es;
   });
   EXPECT_GT(counts.second, 0);

@@ -140,7 +140,9 @@ TEST_F(DefaultStyles, NewDrawingHoldsEveryDefaultStyle) {
     EXPECT_EQ(style->typeString(), KxTcStyleManager::styleTypeString(type)) << k.type;
     EXPECT_EQ(style->createdName(), CString(L"ARDENTO")) << k.type;
     style->close();
-    if (k.columns > 0) EXPECT_EQ(DsColumns(id), k.columns) << k.type;
+    if (k.columns > 0) {
+      EXPECT_EQ(DsColumns(id), k.columns) << k.type;
+    }
     EXPECT_EQ(DsStyles().styleDefault(type, db), id) << k.type;
   }
   EXPECT_FALSE(DsStyles().styleStandard(KxTc::kStyleGeneralObjectMarker, db).isNull());
