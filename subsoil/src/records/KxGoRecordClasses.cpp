@@ -27,8 +27,6 @@
 
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle,
                    L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEAQUIFER", L"Стиль колонки водоносного горизонта")
-KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBoreholeViewColumnStyle,
-                   L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEELEMENT", L"Стиль колонки ИГЭ")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle,
                    L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLECONSISTENCY", L"Стиль колонки консистенции")
 KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleProbe, KxDbGeologyBoreholeViewColumnStyle,

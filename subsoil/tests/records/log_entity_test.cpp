@@ -43,6 +43,8 @@ protected:
       auto* column = new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kElement);
       column->setStyle(ColumnStyle(width));
       column->setGap(gap);
+      // Frames and headers only: the contents have their own tests.
+      column->setVisibility(0);
       log->columnSet().append(column);
     }
     return log;

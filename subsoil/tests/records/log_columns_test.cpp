@@ -1,0 +1,387 @@
+// The contents of the log's columns: element intervals, probes,
+// consistency runs, groundwater observations and sounding graphs, drawn
+// through a recording draw; their label values and their filing.
+#include "GeologyTestSupport.h"
+
+#include "KxDbGeologyBoreholeView.h"
+#include "KxDbGeologyBoreholeViewColumnStyleElement.h"
+#include "KxDbGeologyClassGeoindex.h"
+#include "KxDbGeologyClassGround.h"
+#include "KxDbGeologyElementStyle.h"
+#include "KxGoRecordClasses.h"
+#include "KxRsGeologyBoreholeRecords.h"
+
+#include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <db/DwgFiler.h>
+#include <gi/RecordingDraw.h>
+#include <mfc/Variant.h>
+
+#include <cmath>
+#include <functional>
+#include <vector>
+
+namespace {
+
+constexpr double kLogPi = 3.14159265358979323846;
+
+class GeologyLogColumns : public gotest::Drawing {
+protected:
+  void SetUp() override {
+    gotest::Drawing::SetUp();
+    site = MakeSite();
+    // Sand hatched across at 45°, with its inclusion pattern turned a
+    // further quarter turn (vertical lines).
+    sand = Ground(L"Песок", L"ANSI31", 0.0, L"ANSI31", kLogPi / 4);
+    clay = Ground(L"Глина", L"ANSI31", kLogPi / 2, L"ANSI31", 0.0);
+    auto* index = new KxDbGeologyClassGeoindex();
+    index->setName(CString(L"aQ"));
+    index->setN1(CString(L"a"));
+    index->setH1(CString(L"IV"));
+    geoindex = Add(index);
+  }
+  ZcDbObjectId Ground(const wchar_t* name, const wchar_t* main, double mainAngle, const wchar_t* include,
+                      double includeAngle) {
+    auto* ground = new KxDbGeologyClassGround();
+    ground->setName(CString(name));
+    ground->setDescription(CString(name) + L" описание");
+    ground->setHatchMainName(CString(main));
+    ground->setHatchMainAngle(mainAngle);
+    ground->setHatchIncludeName(CString(include));
+    ground->setHatchIncludeAngle(includeAngle);
+    return Add(ground);
+  }
+  ZcDbObjectId Element(const wchar_t* name, const ZcDbObjectId& main, const ZcDbObjectId& include,
+                       const ZcDbObjectId& index, KxGo::ConsistencyType consistency) {
+    const ZcDbObjectId id = MakeElement(site, name);
+    KxDbGeologyElement* element = nullptr;
+    EXPECT_EQ(zcdbOpenObject(element, id, ZcDb::kForWrite), Zcad::eOk);
+    element->setGroundMain(main);
+    element->setGroundInclude(include);
+    element->setGeoindex(index);
+    element->setConsistency(consistency);
+    element->close();
+    return id;
+  }
+  template <class Style>
+  void Edit(const ZcDbObjectId& id, const std::function<void(Style&)>& change) {
+    Style* style = nullptr;
+    ASSERT_EQ(zcdbOpenObject(style, id, ZcDb::kForWrite), Zcad::eOk);
+    change(*style);
+    style->close();
+  }
+  // A log at (100, 50) on the borehole with one column of the style, gap 0.
+  std::unique_ptr<KxDbGeologyBoreholeView> Log(const ZcDbObjectId& borehole,
+                                               KxRsGeologyBoreholeViewColumn::ColumnType kind,
+                                               const ZcDbObjectId& style) {
+    auto log = std::make_unique<KxDbGeologyBoreholeView>();
+    log->setBoreholeId(borehole);
+    log->setPosition(ZcGePoint3d(100, 50, 0));
+    auto* column = new KxRsGeologyBoreholeViewColumn(kind);
+    column->setStyle(style);
+    log->columnSet().append(column);
+    return log;
+  }
+  // The contents of the log's first column, drawn by its style.
+  template <class Style>
+  int Contents(KxDbGeologyBoreholeView& log, kxp::RecordingDraw& rec, int& marker) {
+    Style* style = nullptr;
+    EXPECT_EQ(zcdbOpenObject(style, log.columnSet().at(0)->style(), ZcDb::kForRead), Zcad::eOk);
+    KxDbGeologyBorehole* borehole = nullptr;
+    EXPECT_EQ(zcdbOpenObject(borehole, log.boreholeId(), ZcDb::kForRead), Zcad::eOk);
+    const int result = style->drawColumn(&rec, &log, borehole, log.columnSet().at(0), marker, starts, ends);
+    borehole->close();
+    style->close();
+    return result;
+  }
+  void ExpectSegment(int index, ZcGePoint2d a, ZcGePoint2d b) {
+    ASSERT_LT(index, starts.length());
+    EXPECT_TRUE(starts[index].isEqualTo(a)) << index << ": " << starts[index].x << ", " << starts[index].y;
+    EXPECT_TRUE(ends[index].isEqualTo(b)) << index << ": " << ends[index].x << ", " << ends[index].y;
+  }
+
+  ZcDbObjectId site, sand, clay, geoindex;
+  ZcArray<ZcGePoint2d> starts, ends;
+};
+
+// The direction of the first hatch line drawn inside a nested drawable.
+double HatchLineAngle(const kxp::RecordingDraw& rec, int drawIndex) {
+  int seen = -1;
+  for (std::size_t i = 0; i < rec.calls().size(); ++i) {
+    const kxp::RecordedCall& call = rec.calls()[i];
+    if (call.kind == kxp::GiCall::Draw && call.depth == 0) ++seen;
+    if (seen == drawIndex && call.depth == 1 && call.kind == kxp::GiCall::Polyline && call.points.size() == 2) {
+      const double a = std::atan2(call.points[1].y - call.points[0].y, call.points[1].x - call.points[0].x);
+      return std::fmod(a + 2 * kLogPi, kLogPi);
+    }
+  }
+  return -1.0;
+}
+
+// --- element column ---
+
+// A column style record with the six components an element style had
+// before its background.
+class ElementStyleOfSixComponents : public KxDbGeologyBoreholeViewColumnStyle {
+public:
+  ElementStyleOfSixComponents() {
+    for (const wchar_t* name : {L"Границы элемента", L"Подпись элемента", L"Штриховка элемента"})
+      m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(name), this, 1, 0));
+  }
+};
+
+TEST_F(GeologyLogColumns, ElementIntervalsDrawFillHatchesFramesAndLabels) {
+  const ZcDbObjectId withInclusion = Element(L"ИГЭ-1", clay, sand, geoindex, 2);
+  const ZcDbObjectId plain = Element(L"ИГЭ-2", sand, ZcDbObjectId::kNull, geoindex, 3);
+  const ZcDbObjectId borehole = MakeBorehole(site, 0, 150.0, {{withInclusion, 2.0}, {plain, 3.5}, {withInclusion, 1.0}});
+  auto* owned = new KxDbGeologyBoreholeViewColumnStyleElement();
+  owned->createDefault();
+  const ZcDbObjectId styleId = Add(owned);
+  auto log = Log(borehole, KxRsGeologyBoreholeViewColumn::kElement, styleId);
+
+  kxp::RecordingDraw rec;
+  int marker = 7;
+  ASSERT_EQ(Contents<KxDbGeologyBoreholeViewColumnStyleElement>(*log, rec, marker), 1);
+  // Three intervals: twelve marked lines, bottom, left, right, top each.
+  EXPECT_EQ(marker, 19);
+  ASSERT_EQ(starts.length(), 12);
+  ASSERT_EQ(ends.length(), 12);
+  ExpectSegment(0, {100, 40}, {160, 40});
+  ExpectSegment(1, {100, 40}, {100, 50});
+  ExpectSegment(2, {160, 40}, {160, 50});
+  ExpectSegment(3, {100, 50}, {160, 50});
+  ExpectSegment(4, {100, 22.5}, {160, 22.5});
+  ExpectSegment(11, {100, 22.5}, {160, 22.5});
+  ExpectSegment(8, {100, 17.5}, {160, 17.5});
+  // The drawn lines carry the markers of their entries, in order.
+  int matched = 0;
+  for (const auto* line : rec.callsOf(kxp::GiCall::Polyline)) {
+    if (matched == 12 || line->depth != 0 || line->points.size() != 2) continue;
+    const ZcGePoint2d a(line->points[0].x, line->points[0].y), b(line->points[1].x, line->points[1].y);
+    if (!a.isEqualTo(starts[matched]) || !b.isEqualTo(ends[matched])) continue;
+    EXPECT_EQ(line->traits.selectionMarker, 7 + matched);
+    ++matched;
+  }
+  EXPECT_EQ(matched, 12);
+
+  // A background per interval, a hatch per ground class: the included one
+  // with its inclusion pattern (vertical lines), the main ones with theirs.
+  EXPECT_EQ(rec.count(kxp::GiCall::Shell), 3);
+  int hatches = 0;
+  for (const auto& call : rec.calls()) hatches += call.kind == kxp::GiCall::Draw && call.depth == 0;
+  ASSERT_EQ(hatches, 5);
+  EXPECT_NEAR(HatchLineAngle(rec, 0), 3 * kLogPi / 4, 1e-9);  // clay: 45° + 90°
+  EXPECT_NEAR(HatchLineAngle(rec, 1), kLogPi / 2, 1e-9);      // sand included: 45° + 45°
+  EXPECT_NEAR(HatchLineAngle(rec, 2), kLogPi / 4, 1e-9);      // sand main: 45°
+  // The default label's texts.
+  const auto texts = rec.callsOf(kxp::GiCall::StyledText);
+  ASSERT_EQ(texts.size(), 9u);
+  EXPECT_EQ(texts[0]->text, L"ИГЭ-1");
+  EXPECT_EQ(texts[1]->text, L"Глина");
+  EXPECT_EQ(texts[5]->text, L"Мощность: 3.50");
+  EXPECT_TRUE(texts[0]->points[0].isEqualTo(ZcGePoint3d(102, 46, 0)));
+
+  // Outside a plan view nothing at all.
+  kxp::RecordingDraw shaded;
+  shaded.setRegenType(kZcGiHideOrShadeCommand);
+  starts.setLogicalLength(0);
+  marker = 1;
+  EXPECT_EQ(Contents<KxDbGeologyBoreholeViewColumnStyleElement>(*log, shaded, marker), 0);
+  EXPECT_TRUE(shaded.calls().empty());
+}
+
+TEST_F(GeologyLogColumns, ElementColoursComponentsAndMissingParts) {
+  const ZcDbObjectId element = Element(L"ИГЭ-1", clay, ZcDbObjectId::kNull, geoindex, 2);
+  const ZcDbObjectId borehole = MakeBorehole(site, 0, 150.0, {{element, 2.0}});
+  const ZcDbObjectId styleId = Add(new KxDbGeologyBoreholeViewColumnStyleElement());
+  auto log = Log(borehole, KxRsGeologyBoreholeViewColumn::kElement, styleId);
+  // Colours of the components: background 4, hatch 3.
+  Edit<KxDbGeologyBoreholeViewColumnStyleElement>(styleId, [](auto& s) {
+    s.setUseClassGroundColor(0);
+    ZcCmColor c;
+    c.setColorIndex(4);
+    s.displayBackground()->setColor(c);
+    c.setColorIndex(3);
+    s.displayHatch()->setColor(c);
+  });
+  kxp::RecordingDraw rec;
+  int marker = 1;
+  ASSERT_EQ(Contents<KxDbGeologyBoreholeViewColumnStyleElement>(*log, rec, marker), 1);
+  ASSERT_EQ(rec.count(kxp::GiCall::Shell), 1);
+  EXPECT_EQ(rec.first(kxp::GiCall::Shell)->traits.colorIndex(), 4);
+  EXPECT_EQ(rec.first(kxp::GiCall::Shell)->traits.fillType, kZcGiFillAlways);
+  ASSERT_NE(rec.first(kxp::GiCall::Draw), nullptr);
+  EXPECT_EQ(rec.first(kxp::GiCall::Draw)->traits.colorIndex(), 3);
+
+  // By the element's style: the element's own colour for both.
+  auto* elementStyle = new KxDbGeologyElementStyle();
+  elementStyle->setColor2dBackground(1);
+  elementStyle->setColor2dHatch(1);
+  const ZcDbObjectId elementStyleId = Add(elementStyle);
+  {
+    KxDbGeologyElement* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, element, ZcDb::kForWrite), Zcad::eOk);
+    open->setStyleId(elementStyleId);
+    ZcCmColor own;
+    own.setColorIndex(6);
+    open->setColor(own);
+    open->close();
+  }
+  Edit<KxDbGeologyBoreholeViewColumnStyleElement>(styleId, [](auto& s) { s.setUseClassGroundColor(1); });
+  kxp::RecordingDraw byClass;
+  ASSERT_EQ(Contents<KxDbGeologyBoreholeViewColumnStyleElement>(*log, byClass, marker), 1);
+  EXPECT_EQ(byClass.first(kxp::GiCall::Shell)->traits.colorIndex(), 6);
+  EXPECT_EQ(byClass.first(kxp::GiCall::Draw)->traits.colorIndex(), 6);
+
+  // Components off one by one: the frame markers stay with the frame only.
+  Edit<KxDbGeologyBoreholeViewColumnStyleElement>(styleId, [](auto& s) {
+    s.displayBackground()->setVisible(0);
+    s.displayHatch()->setVisible(0);
+    s.displayLabel()->setVisible(0);
+  });
+  kxp::RecordingDraw frameOnly;
+  marker = 1;
+  starts.setLogicalLength(0);
+  ends.setLogicalLength(0);
+  ASSERT_EQ(Contents<KxDbGeologyBoreholeViewColumnStyleElement>(*log, frameOnly, marker), 1);
+  EXPECT_EQ(marker, 5);
+  EXPECT_EQ(frameOnly.count(kxp::GiCall::Shell), 0);
+  EXPECT_EQ(frameOnly.count(kxp::GiCall::Draw), 0);
+  EXPECT_EQ(frameOnly.count(kxp::GiCall::StyledText), 0);
+
+  // An interval whose element is gone is skipped whole; a borehole without
+  // intervals draws nothing and answers 1.
+  const ZcDbObjectId lost = MakeBorehole(site, 5, 150.0, {{ZcDbObjectId::kNull, 2.0}});
+  auto lostLog = Log(lost, KxRsGeologyBoreholeViewColumn::kElement, styleId);
+  kxp::RecordingDraw none;
+  EXPECT_EQ(Contents<KxDbGeologyBoreholeViewColumnStyleElement>(*lostLog, none, marker), 1);
+  EXPECT_TRUE(none.calls().empty());
+  EXPECT_EQ(marker, 5);
+}
+
+TEST_F(GeologyLogColumns, ElementLabelValuesEachOnItsOwn) {
+  const ZcDbObjectId full = Element(L"ИГЭ-1", clay, sand, geoindex, 2);
+  const ZcDbObjectId bare = Element(L"ИГЭ-2", ZcDbObjectId::kNull, ZcDbObjectId::kNull, ZcDbObjectId::kNull, -1);
+  // The second interval has no thickness: the third is still number 3.
+  const ZcDbObjectId borehole = MakeBorehole(site, 0, 150.0, {{full, 2.0}, {full, 0.0}, {full, 1.5}, {bare, 1.0}});
+  KxDbGeologyBorehole* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForRead), Zcad::eOk);
+  using Style = KxDbGeologyBoreholeViewColumnStyleElement;
+  auto value = [](const wchar_t* name, int expectOk) {
+    COleVariant v;
+    EXPECT_EQ(Style::layout_FeatureGetValue(CString(name), v, nullptr), expectOk) << name;
+    return v;
+  };
+  Style::layout_data = {open->elementAt(2), 0, 0, 0, 0, 0, 0};
+  EXPECT_EQ(CString(value(L"Название", 1).bstrVal), CString(L"ИГЭ-1"));
+  EXPECT_EQ(value(L"Мощность", 1).dblVal, 1.5);
+  EXPECT_EQ(value(L"Порядковый номер", 1).lVal, 3);
+  EXPECT_EQ(value(L"Отметка кровли абсолютная", 1).dblVal, 148.0);
+  EXPECT_EQ(value(L"Отметка кровли относительная", 1).dblVal, -2.0);
+  EXPECT_EQ(value(L"Отметка подошвы абсолютная", 1).dblVal, 146.5);
+  EXPECT_EQ(value(L"Отметка подошвы относительная", 1).dblVal, -3.5);
+  EXPECT_EQ(CString(value(L"Грунт основной - Название", 1).bstrVal), CString(L"Глина"));
+  EXPECT_EQ(CString(value(L"Грунт основной - Описание", 1).bstrVal), CString(L"Глина описание"));
+  EXPECT_EQ(CString(value(L"Грунт-включение - Название", 1).bstrVal), CString(L"Песок"));
+  EXPECT_EQ(CString(value(L"Консистенция", 1).bstrVal), CString(L"Тугопластичная"));
+  EXPECT_EQ(CString(value(L"Геоиндекс - Название", 1).bstrVal), CString(L"aQ"));
+  EXPECT_GT(CString(value(L"Геоиндекс - Индекс", 1).bstrVal).Find(L"{\\H0.6x;\\SIV^;}"), 0);
+  EXPECT_EQ(value(L"Нет такого", 1).vt, VT_EMPTY);
+  Style::layout_data.record = open->elementAt(1);
+  EXPECT_EQ(value(L"Порядковый номер", 1).lVal, 2);
+
+  // Without ground classes and geoindex only their values are empty.
+  Style::layout_data.record = open->elementAt(3);
+  EXPECT_EQ(CString(value(L"Название", 1).bstrVal), CString(L"ИГЭ-2"));
+  EXPECT_EQ(value(L"Порядковый номер", 1).lVal, 4);
+  EXPECT_EQ(value(L"Грунт основной - Название", 0).vt, VT_EMPTY);
+  EXPECT_EQ(value(L"Грунт-включение - Название", 1).vt, VT_EMPTY);
+  EXPECT_EQ(value(L"Геоиндекс - Индекс", 0).vt, VT_EMPTY);
+  Style::layout_data = {};
+  open->close();
+
+  // Locations 10 to 18 on the column's three x and the interval's three y.
+  Style::layout_data = {nullptr, 1, 2, 3, 30, 20, 10};
+  const std::pair<unsigned long, ZcGePoint2d> anchors[] = {{10, {1, 30}}, {14, {2, 20}}, {15, {3, 20}}, {18, {3, 10}}};
+  for (const auto& [tag, point] : anchors) {
+    ZcGePoint2d p;
+    EXPECT_EQ(Style::layout_FeatureGetLocation(tag, p, nullptr), 1);
+    EXPECT_TRUE(p.isEqualTo(point)) << tag;
+  }
+  ZcGePoint2d untouched(-7, -7);
+  EXPECT_EQ(Style::layout_FeatureGetLocation(19, untouched, nullptr), 0);
+  EXPECT_TRUE(untouched.isEqualTo(ZcGePoint2d(-7, -7)));
+  Style::layout_data = {};
+}
+
+TEST_F(GeologyLogColumns, ElementStyleDefaultsCopiesAndFiling) {
+  using Style = KxDbGeologyBoreholeViewColumnStyleElement;
+  Style style;
+  EXPECT_EQ(style.width(), 60.0);
+  EXPECT_EQ(style.titleTextContent(), CString(L"ИГЭ"));
+  EXPECT_EQ(style.useClassGroundColor(), 1);
+  const wchar_t* const names[] = {L"Границы элемента", L"Подпись элемента", L"Штриховка элемента",
+                                  L"Подложка элемента"};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(style.displayStyle2dAt(3 + i)->name(), CString(names[i]));
+  ASSERT_EQ(style.layoutCount(), 1);
+  EXPECT_EQ(style.layoutNameAt(0), CString(L"Подпись элемента"));
+  EXPECT_EQ(style.layoutLabel()->count(), 0);
+  style.createDefault();
+  ASSERT_EQ(style.layoutLabel()->count(), 1);
+  auto* text = static_cast<KxRsLabelEntityText*>(style.layoutLabel()->at(0));
+  EXPECT_EQ(text->name(), CString(L"ИГЭ (Текст)"));
+  EXPECT_EQ(text->contents().value().Find(L"\nМощность: "), text->contents().value().ReverseFind(L'\n') - 0);
+  EXPECT_EQ(text->anchorPoint().value(), 10u);
+  EXPECT_EQ(text->offsetY().value(), -2.0);
+  style.setUseClassGroundColor(0);
+
+  // Copies keep their own registered layout.
+  Style copy(style);
+  ASSERT_EQ(copy.layoutCount(), 1);
+  EXPECT_EQ(copy.layoutObjectAt(0), copy.layoutLabel());
+  EXPECT_EQ(copy.layoutLabel()->count(), 1);
+  EXPECT_EQ(copy.useClassGroundColor(), 0);
+  std::unique_ptr<ZcRxObject> cloned(style.clone());
+  ASSERT_NE(Style::cast(cloned.get()), nullptr);
+  EXPECT_EQ(Style::cast(cloned.get())->layoutObjectAt(0), Style::cast(cloned.get())->layoutLabel());
+
+  // Round trip, version 0, version 2 refused, an older six-component record.
+  const auto bytes = kxp::testing::filedBytes(style);
+  Style back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.useClassGroundColor(), 0);
+  EXPECT_EQ(back.layoutLabel()->count(), 1);
+  EXPECT_EQ(back.displayStyle2dAt(7), nullptr);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
+  EXPECT_EQ(back.layoutLabel()->featureData().valueCount(), 16);
+
+  // The own part: version, flag (Int32), layout.
+  const std::size_t at = bytes.size() - 8 - kxp::testing::filedBytes(*style.layoutLabel()).size();
+  std::vector<std::uint8_t> newer = bytes;
+  ASSERT_EQ(newer[at], 1);
+  newer[at] = 2;
+  Style plain;
+  const auto clean = kxp::testing::filedBytes(plain);
+  EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(plain), clean);
+  std::vector<std::uint8_t> old(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  old.insert(old.end(), {0, 0, 0, 0});
+  ASSERT_EQ(kxp::testing::readBytesInto(plain, old), Zcad::eOk);
+  EXPECT_EQ(plain.useClassGroundColor(), 1);
+  EXPECT_EQ(plain.layoutLabel()->count(), 0);
+
+  // A record of the six components before the background gains it; seven
+  // stay seven.
+  ElementStyleOfSixComponents six;
+  std::vector<std::uint8_t> sixBytes = kxp::testing::filedBytes(six);
+  sixBytes.insert(sixBytes.end(), {0, 0, 0, 0});
+  Style upgraded;
+  ASSERT_EQ(kxp::testing::readBytesInto(upgraded, sixBytes), Zcad::eOk);
+  ASSERT_NE(upgraded.displayBackground(), nullptr);
+  EXPECT_EQ(upgraded.displayBackground()->name(), CString(L"Подложка элемента"));
+  EXPECT_EQ(upgraded.displayStyle2dAt(7), nullptr);
+
+  EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 45u).second, 0);
+}
+
+}  // namespace
