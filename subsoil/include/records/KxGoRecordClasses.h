@@ -18,6 +18,7 @@
 #include "KxDbGeologyBoreholeViewColumnSet.h"
 #include "KxDbGeologyBoreholeViewColumnStyle.h"
 #include "KxDbGeologyBoreholeViewColumnStyleElement.h"
+#include "KxDbGeologyBoreholeViewColumnStyleProbe.h"
 #include "KxDbGeologyBoreholeViewStyle.h"
 #include "KxDbGeologySection.h"
 #include "KxDbGeologySectionStyle.h"
@@ -36,7 +37,6 @@
 
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleProbe, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyViewLabel, KxDbLabel)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewStyle, KxDbObjectStyle)

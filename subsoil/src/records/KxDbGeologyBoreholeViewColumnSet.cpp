@@ -174,6 +174,9 @@ void KxRsGeologyBoreholeViewColumn::worldDraw(ZcGiWorldDraw* draw, int& marker, 
     case kElement:
       LogColumnContents<KxDbGeologyBoreholeViewColumnStyleElement>(draw, log, this, m_style, marker, starts, ends);
       break;
+    case kProbe:
+      LogColumnContents<KxDbGeologyBoreholeViewColumnStyleProbe>(draw, log, this, m_style, marker, starts, ends);
+      break;
     default: break;
   }
 }

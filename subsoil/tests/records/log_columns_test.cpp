@@ -5,6 +5,7 @@
 
 #include "KxDbGeologyBoreholeView.h"
 #include "KxDbGeologyBoreholeViewColumnStyleElement.h"
+#include "KxDbGeologyBoreholeViewColumnStyleProbe.h"
 #include "KxDbGeologyClassGeoindex.h"
 #include "KxDbGeologyClassGround.h"
 #include "KxDbGeologyElementStyle.h"
@@ -382,6 +383,140 @@ TEST_F(GeologyLogColumns, ElementStyleDefaultsCopiesAndFiling) {
   EXPECT_EQ(upgraded.displayStyle2dAt(7), nullptr);
 
   EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 45u).second, 0);
+}
+
+// --- probe column ---
+
+TEST_F(GeologyLogColumns, ProbeLinesSignsAndLabelsByType) {
+  const ZcDbObjectId element = Element(L"ИГЭ-1", sand, ZcDbObjectId::kNull, geoindex, 2);
+  const ZcDbObjectId borehole = MakeBorehole(site, 0, 150.0, {{element, 2.0}, {element, 3.5}, {element, 1.0}});
+  {
+    KxDbGeologyBorehole* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForWrite), Zcad::eOk);
+    for (const auto& [depth, type] : {std::pair{1.0, 0}, {2.0, 1}, {3.0, 2}, {4.0, 5}, {10.0, 0}})
+      open->probeAppend(depth, type);
+    open->probeAt(0)->setNumber(17);
+    open->close();
+  }
+  auto* owned = new KxDbGeologyBoreholeViewColumnStyleProbe();
+  owned->createDefault();
+  owned->setSignWaterSize(3.0);
+  owned->setSignWaterOffsetX(0.0);
+  owned->setSignWaterOffsetY(0.0);
+  const ZcDbObjectId styleId = Add(owned);
+  auto log = Log(borehole, KxRsGeologyBoreholeViewColumn::kProbe, styleId);
+  using Style = KxDbGeologyBoreholeViewColumnStyleProbe;
+
+  kxp::RecordingDraw rec;
+  int marker = 1;
+  ASSERT_EQ(Contents<Style>(*log, rec, marker), 1);
+  // Types 0, 1, 2 and 5 inside the borehole: four lines; the sample below
+  // the bottom draws nothing.
+  EXPECT_EQ(marker, 5);
+  ASSERT_EQ(starts.length(), 4);
+  ExpectSegment(0, {100, 45}, {115, 45});
+  ExpectSegment(3, {100, 30}, {115, 30});
+  const auto shells = rec.callsOf(kxp::GiCall::Shell);
+  ASSERT_EQ(shells.size(), 2u);
+  const std::vector<ZcGePoint3d> triangle = {{101.5, 45.5, 0}, {102, 46.5, 0}, {102.5, 45.5, 0}};
+  const std::vector<ZcGePoint3d> square = {{101.5, 40.5, 0}, {101.5, 41.5, 0}, {102.5, 41.5, 0}, {102.5, 40.5, 0}};
+  for (const auto& [call, expected] : {std::pair{shells[0], triangle}, {shells[1], square}}) {
+    ASSERT_EQ(call->points.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) EXPECT_TRUE(call->points[i].isEqualTo(expected[i])) << i;
+    EXPECT_EQ(call->traits.fillType, kZcGiFillAlways);
+    EXPECT_EQ(call->traits.colorIndex(), 1);
+  }
+  ASSERT_EQ(rec.count(kxp::GiCall::Circle), 1);
+  EXPECT_TRUE(rec.first(kxp::GiCall::Circle)->points[0].isEqualTo(ZcGePoint3d(101.5, 36.5, 0)));
+  EXPECT_DOUBLE_EQ(rec.first(kxp::GiCall::Circle)->radius, 1.5);
+
+  // Each type's label comes from its own layout: emptying one takes away
+  // one label.
+  const int texts = rec.count(kxp::GiCall::StyledText);
+  EXPECT_GT(texts, 0);
+  Edit<Style>(styleId, [](Style& s) { s.layoutGroundBroken()->removeAll(); });
+  kxp::RecordingDraw fewer;
+  ASSERT_EQ(Contents<Style>(*log, fewer, marker), 1);
+  EXPECT_LT(fewer.count(kxp::GiCall::StyledText), texts);
+  EXPECT_GT(fewer.count(kxp::GiCall::StyledText), 0);
+
+  // The line hidden: signs stay, no marker is taken; a moved disturbed
+  // offset moves only the triangle.
+  Edit<Style>(styleId, [](Style& s) {
+    s.displayLine()->setVisible(0);
+    s.setSignGroundBrokenOffsetX(4.0);
+  });
+  kxp::RecordingDraw noLines;
+  marker = 1;
+  ASSERT_EQ(Contents<Style>(*log, noLines, marker), 1);
+  EXPECT_EQ(marker, 1);
+  ASSERT_EQ(noLines.count(kxp::GiCall::Shell), 2);
+  EXPECT_TRUE(noLines.callsOf(kxp::GiCall::Shell)[0]->points[0].isEqualTo(ZcGePoint3d(104, 45.5, 0)));
+  EXPECT_TRUE(noLines.callsOf(kxp::GiCall::Shell)[1]->points[0].isEqualTo(ZcGePoint3d(101.5, 40.5, 0)));
+
+  // Values of the label; locations 20 to 22.
+  KxDbGeologyBorehole* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForRead), Zcad::eOk);
+  Style::layout_data = {open->probeAt(0), 1, 2, 3, 9};
+  COleVariant v;
+  EXPECT_EQ(Style::layout_FeatureGetValue(CString(L"Номер"), v, nullptr), 1);
+  EXPECT_EQ(v.lVal, 17);
+  EXPECT_EQ(Style::layout_FeatureGetValue(CString(L"Отметка абсолютная"), v, nullptr), 1);
+  EXPECT_EQ(v.dblVal, 149.0);
+  EXPECT_EQ(Style::layout_FeatureGetValue(CString(L"Отметка относительная"), v, nullptr), 1);
+  EXPECT_EQ(v.dblVal, -1.0);
+  ZcGePoint2d p;
+  EXPECT_EQ(Style::layout_FeatureGetLocation(22, p, nullptr), 1);
+  EXPECT_TRUE(p.isEqualTo(ZcGePoint2d(3, 9)));
+  EXPECT_EQ(Style::layout_FeatureGetLocation(23, p, nullptr), 0);
+  Style::layout_data = {};
+  open->close();
+}
+
+TEST_F(GeologyLogColumns, ProbeStyleDefaultsCopiesAndFiling) {
+  using Style = KxDbGeologyBoreholeViewColumnStyleProbe;
+  Style style;
+  EXPECT_EQ(style.width(), 15.0);
+  EXPECT_EQ(style.titleTextContent(), CString(L"Пробы"));
+  EXPECT_EQ(style.displayLabelWater()->name(), CString(L"Проба воды - Подпись"));
+  ASSERT_EQ(style.layoutCount(), 3);
+  EXPECT_EQ(style.layoutObjectAt(1), style.layoutGroundNormal());
+  EXPECT_EQ(style.layoutNameAt(2), CString(L"Проба воды"));
+  style.createDefault();
+  EXPECT_EQ(style.layoutWater()->count(), 1);
+  EXPECT_EQ(style.signGroundNormalOffsetX(), 1.5);
+  style.setSignGroundNormalSize(2.5);
+  style.setSignWaterOffsetY(0.75);
+
+  Style copy(style);
+  EXPECT_EQ(copy.layoutObjectAt(2), copy.layoutWater());
+  EXPECT_EQ(copy.signGroundNormalSize(), 2.5);
+
+  const auto bytes = kxp::testing::filedBytes(style);
+  Style back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.signGroundNormalSize(), 2.5);
+  EXPECT_EQ(back.signWaterOffsetY(), 0.75);
+  EXPECT_EQ(back.layoutGroundBroken()->count(), 1);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
+
+  std::size_t own = 4 + 9 * 8;
+  for (KxRsLabelLayout* layout : {style.layoutGroundBroken(), style.layoutGroundNormal(), style.layoutWater()})
+    own += kxp::testing::filedBytes(*layout).size();
+  const std::size_t at = bytes.size() - own;
+  ASSERT_EQ(bytes[at], 1);
+  std::vector<std::uint8_t> newer = bytes;
+  newer[at] = 2;
+  Style plain;
+  const auto clean = kxp::testing::filedBytes(plain);
+  EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(plain), clean);
+  std::vector<std::uint8_t> old(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  old.insert(old.end(), {0, 0, 0, 0});
+  ASSERT_EQ(kxp::testing::readBytesInto(plain, old), Zcad::eOk);
+  EXPECT_EQ(plain.signGroundNormalSize(), 1.0);
+
+  EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 46u).second, 0);
 }
 
 }  // namespace
