@@ -18,6 +18,7 @@
 #include "KxDbGeologyBoreholeViewColumnSet.h"
 #include "KxDbGeologyBoreholeViewColumnStyle.h"
 #include "KxDbGeologyBoreholeViewColumnStyleElement.h"
+#include "KxDbGeologyBoreholeViewColumnStyleConsistency.h"
 #include "KxDbGeologyBoreholeViewColumnStyleProbe.h"
 #include "KxDbGeologyBoreholeViewStyle.h"
 #include "KxDbGeologySection.h"
@@ -35,8 +36,6 @@
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;        \
   };
 
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyViewLabel, KxDbLabel)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewStyle, KxDbObjectStyle)

@@ -177,6 +177,12 @@ void KxRsGeologyBoreholeViewColumn::worldDraw(ZcGiWorldDraw* draw, int& marker, 
     case kProbe:
       LogColumnContents<KxDbGeologyBoreholeViewColumnStyleProbe>(draw, log, this, m_style, marker, starts, ends);
       break;
+    case kConsistency:
+      LogColumnContents<KxDbGeologyBoreholeViewColumnStyleConsistency>(draw, log, this, m_style, marker, starts, ends);
+      break;
+    case kAquifer:
+      LogColumnContents<KxDbGeologyBoreholeViewColumnStyleAquifer>(draw, log, this, m_style, marker, starts, ends);
+      break;
     default: break;
   }
 }

@@ -3,7 +3,9 @@
 // through a recording draw; their label values and their filing.
 #include "GeologyTestSupport.h"
 
+#include "KxDbGeologyAquifer.h"
 #include "KxDbGeologyBoreholeView.h"
+#include "KxDbGeologyBoreholeViewColumnStyleConsistency.h"
 #include "KxDbGeologyBoreholeViewColumnStyleElement.h"
 #include "KxDbGeologyBoreholeViewColumnStyleProbe.h"
 #include "KxDbGeologyClassGeoindex.h"
@@ -12,6 +14,7 @@
 #include "KxGoRecordClasses.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
+#include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <db/DwgFiler.h>
@@ -517,6 +520,160 @@ TEST_F(GeologyLogColumns, ProbeStyleDefaultsCopiesAndFiling) {
   EXPECT_EQ(plain.signGroundNormalSize(), 1.0);
 
   EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 46u).second, 0);
+}
+
+// --- consistency and groundwater columns ---
+
+TEST_F(GeologyLogColumns, ConsistencyRunsOfNeighbours) {
+  const ZcDbObjectId two = Element(L"ИГЭ-2", sand, ZcDbObjectId::kNull, geoindex, 2);
+  const ZcDbObjectId four = Element(L"ИГЭ-4", sand, ZcDbObjectId::kNull, geoindex, 4);
+  const ZcDbObjectId none = Element(L"ИГЭ-0", sand, ZcDbObjectId::kNull, geoindex, -1);
+  const ZcDbObjectId borehole =
+      MakeBorehole(site, 0, 150.0, {{two, 1.0}, {two, 1.0}, {four, 1.0}, {none, 1.0}, {none, 1.0}, {two, 1.0}});
+  using Style = KxDbGeologyBoreholeViewColumnStyleConsistency;
+  const ZcDbObjectId styleId = Add(new Style());
+  auto log = Log(borehole, KxRsGeologyBoreholeViewColumn::kConsistency, styleId);
+
+  kxp::RecordingDraw rec;
+  int marker = 1;
+  ASSERT_EQ(Contents<Style>(*log, rec, marker), 1);
+  // Runs 2 (two intervals), 4, -1 (two intervals), 2: four frames, three
+  // hatches.
+  EXPECT_EQ(marker, 17);
+  ASSERT_EQ(starts.length(), 16);
+  ExpectSegment(0, {100, 40}, {115, 40});
+  ExpectSegment(3, {100, 50}, {115, 50});
+  ExpectSegment(4, {100, 35}, {115, 35});
+  ExpectSegment(8, {100, 25}, {115, 25});
+  ExpectSegment(11, {100, 35}, {115, 35});
+  ExpectSegment(15, {100, 25}, {115, 25});
+  int hatches = 0;
+  for (const auto& call : rec.calls()) hatches += call.kind == kxp::GiCall::Draw && call.depth == 0;
+  EXPECT_EQ(hatches, 3);
+
+  // Hatch hidden, frames visible: nothing at all.
+  Edit<Style>(styleId, [](Style& s) { s.displayHatch()->setVisible(0); });
+  kxp::RecordingDraw hidden;
+  marker = 1;
+  ASSERT_EQ(Contents<Style>(*log, hidden, marker), 1);
+  EXPECT_TRUE(hidden.calls().empty());
+  EXPECT_EQ(marker, 1);
+}
+
+TEST_F(GeologyLogColumns, ConsistencyHatchStyleAndUnopenedElements) {
+  const ZcDbObjectId runny = Element(L"ИГЭ-6", sand, ZcDbObjectId::kNull, geoindex, 6);
+  using Style = KxDbGeologyBoreholeViewColumnStyleConsistency;
+  auto* owned = new Style();
+  EXPECT_EQ(owned->displayHatchRun()->name(), CString(L"Текучая (насыщенная водой)"));
+  EXPECT_EQ(owned->displayHatchSolid()->name(), CString(L"Твердая (маловлажная)"));
+  owned->displayHatchRun()->setVisible(1);
+  owned->displayHatchRun()->setHatchName(CString(L"ANSI31"));
+  owned->displayHatchRun()->setAngle(kLogPi / 4);
+  const ZcDbObjectId styleId = Add(owned);
+  // The first interval's element is gone: the run starts at the second.
+  const ZcDbObjectId borehole = MakeBorehole(site, 0, 150.0, {{ZcDbObjectId::kNull, 1.0}, {runny, 1.0}});
+  auto log = Log(borehole, KxRsGeologyBoreholeViewColumn::kConsistency, styleId);
+  kxp::RecordingDraw rec;
+  int marker = 1;
+  ASSERT_EQ(Contents<Style>(*log, rec, marker), 1);
+  ASSERT_EQ(starts.length(), 4);
+  ExpectSegment(0, {100, 40}, {115, 40});
+  ExpectSegment(3, {100, 45}, {115, 45});
+  EXPECT_NEAR(HatchLineAngle(rec, 0), kLogPi / 2, 1e-9);
+
+  // Filing: the own part is a version only.
+  Style style;
+  style.displayHatchPlastic()->setHatchName(CString(L"ANSI37"));
+  const auto bytes = kxp::testing::filedBytes(style);
+  Style back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.displayHatchPlastic()->hatchName(), CString(L"ANSI37"));
+  std::vector<std::uint8_t> newer = bytes;
+  ASSERT_EQ(newer[bytes.size() - 4], 1);
+  newer[bytes.size() - 4] = 2;
+  Style plain;
+  EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(plain.displayHatchPlastic()->hatchName(), CString(L"SOLID"));
+  newer[bytes.size() - 4] = 0;
+  EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eOk);
+  EXPECT_GT(gotest::MutateInto<Style>(bytes, 200, 47u).second, 0);
+}
+
+TEST_F(GeologyLogColumns, AquiferLevelsSignsAndLabels) {
+  const ZcDbObjectId element = Element(L"ИГЭ-1", sand, ZcDbObjectId::kNull, geoindex, 2);
+  const ZcDbObjectId aquifer = MakeAquifer(site, L"Горизонт 1");
+  const ZcDbObjectId borehole = MakeBorehole(site, 0, 150.0, {{element, 6.5}});
+  {
+    KxDbGeologyBorehole* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForWrite), Zcad::eOk);
+    open->aquiferAppend(aquifer, 2.0);
+    open->aquiferAppend(aquifer, 9.0);
+    open->close();
+  }
+  using Style = KxDbGeologyBoreholeViewColumnStyleAquifer;
+  auto* owned = new Style();
+  owned->createDefault();
+  owned->setSignSize(2.0);
+  owned->setSignOffsetX(0.0);
+  owned->setSignOffsetY(0.0);
+  const ZcDbObjectId styleId = Add(owned);
+  auto log = Log(borehole, KxRsGeologyBoreholeViewColumn::kAquifer, styleId);
+  kxp::RecordingDraw rec;
+  int marker = 3;
+  ASSERT_EQ(Contents<Style>(*log, rec, marker), 1);
+  // The level below the bottom draws nothing.
+  EXPECT_EQ(marker, 4);
+  ASSERT_EQ(starts.length(), 1);
+  ExpectSegment(0, {100, 40}, {115, 40});
+  ASSERT_EQ(rec.count(kxp::GiCall::Shell), 1);
+  const auto* sign = rec.first(kxp::GiCall::Shell);
+  const ZcGePoint3d expected[3] = {{100, 40, 0}, {98, 43, 0}, {102, 43, 0}};
+  ASSERT_EQ(sign->points.size(), 3u);
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(sign->points[static_cast<std::size_t>(i)].isEqualTo(expected[i])) << i;
+  EXPECT_GT(rec.count(kxp::GiCall::StyledText), 0);
+
+  // The label's values; with the aquifer erased only its texts are empty.
+  KxDbGeologyBorehole* open = nullptr;
+  ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForRead), Zcad::eOk);
+  Style::layout_data = {open->aquiferAt(0), 1, 2, 3, 40};
+  COleVariant name;
+  EXPECT_EQ(Style::layout_FeatureGetValue(CString(L"Название"), name, nullptr), 1);
+  EXPECT_EQ(CString(name.bstrVal), CString(L"Горизонт 1"));
+  open->close();
+  // An observation whose aquifer does not open (its id lost).
+  ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForWrite), Zcad::eOk);
+  open->aquiferAt(0)->setAquiferId(ZcDbObjectId::kNull);
+  Style::layout_data.record = open->aquiferAt(0);
+  COleVariant empty, level;
+  EXPECT_EQ(Style::layout_FeatureGetValue(CString(L"Описание"), empty, nullptr), 0);
+  EXPECT_EQ(empty.vt, VT_EMPTY);
+  EXPECT_EQ(Style::layout_FeatureGetValue(CString(L"Отметка абсолютная"), level, nullptr), 1);
+  EXPECT_EQ(level.dblVal, open->aquiferAt(0)->elevationAbsolute());
+  Style::layout_data = {};
+  open->close();
+
+  // Filing.
+  Style style;
+  style.createDefault();
+  style.setSignOffsetX(2.25);
+  const auto bytes = kxp::testing::filedBytes(style);
+  Style back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.signOffsetX(), 2.25);
+  EXPECT_EQ(back.layoutLabel()->count(), 1);
+  EXPECT_EQ(back.layoutObjectAt(0), back.layoutLabel());
+  const std::size_t at = bytes.size() - 4 - 24 - kxp::testing::filedBytes(*style.layoutLabel()).size();
+  ASSERT_EQ(bytes[at], 1);
+  std::vector<std::uint8_t> newer = bytes;
+  newer[at] = 2;
+  Style plain;
+  EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(plain.signOffsetX(), 1.5);
+  std::vector<std::uint8_t> old(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(at));
+  old.insert(old.end(), {0, 0, 0, 0});
+  ASSERT_EQ(kxp::testing::readBytesInto(plain, old), Zcad::eOk);
+  EXPECT_EQ(plain.layoutLabel()->count(), 0);
+  EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 48u).second, 0);
 }
 
 }  // namespace
