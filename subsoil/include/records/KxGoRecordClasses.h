@@ -1,6 +1,5 @@
 // The classes of the geology file whose behaviour comes with later work:
-// borehole styles and logs with their column set and the column styles not
-// yet drawn, section
+// borehole styles and logs with their column set, section
 // lines, section views with their labels, styles, band set and
 // band styles, and the section source data. Each is registered so that
 // drawings holding it read as itself; the own part of its record is a
@@ -18,6 +17,7 @@
 #include "KxDbGeologyBoreholeViewColumnSet.h"
 #include "KxDbGeologyBoreholeViewColumnStyle.h"
 #include "KxDbGeologyBoreholeViewColumnStyleElement.h"
+#include "KxDbGeologyBoreholeViewColumnStyleGraph.h"
 #include "KxDbGeologyBoreholeViewColumnStyleConsistency.h"
 #include "KxDbGeologyBoreholeViewColumnStyleProbe.h"
 #include "KxDbGeologyBoreholeViewStyle.h"
@@ -36,7 +36,6 @@
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;        \
   };
 
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyViewLabel, KxDbLabel)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewBandSet, KxDbLabelSet)

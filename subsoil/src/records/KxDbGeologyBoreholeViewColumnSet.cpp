@@ -183,6 +183,9 @@ void KxRsGeologyBoreholeViewColumn::worldDraw(ZcGiWorldDraw* draw, int& marker, 
     case kAquifer:
       LogColumnContents<KxDbGeologyBoreholeViewColumnStyleAquifer>(draw, log, this, m_style, marker, starts, ends);
       break;
+    case kGraph:
+      LogColumnContents<KxDbGeologyBoreholeViewColumnStyleGraph>(draw, log, this, m_style, marker, starts, ends);
+      break;
     default: break;
   }
 }

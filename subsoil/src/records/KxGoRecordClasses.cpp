@@ -25,8 +25,6 @@
     });                                                                              \
   }
 
-KXGO_RECORD_DEFINE(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle,
-                   L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEGRAPH", L"Стиль колонки графика горизонта")
 KXGO_RECORD_DEFINE(KxDbGeologyViewLabel, KxDbLabel, L"KXDBGEOLOGYVIEWLABEL", L"Класс подписи окна разреза")
 KXGO_RECORD_DEFINE(KxDbGeologySectionViewStyle, KxDbObjectStyle, L"KXDBGEOLOGYSECTIONVIEWSTYLE",
                    L"Стиль окна разреза")

@@ -7,6 +7,7 @@
 #include "KxDbGeologyBoreholeView.h"
 #include "KxDbGeologyBoreholeViewColumnStyleConsistency.h"
 #include "KxDbGeologyBoreholeViewColumnStyleElement.h"
+#include "KxDbGeologyBoreholeViewColumnStyleGraph.h"
 #include "KxDbGeologyBoreholeViewColumnStyleProbe.h"
 #include "KxDbGeologyClassGeoindex.h"
 #include "KxDbGeologyClassGround.h"
@@ -674,6 +675,118 @@ TEST_F(GeologyLogColumns, AquiferLevelsSignsAndLabels) {
   ASSERT_EQ(kxp::testing::readBytesInto(plain, old), Zcad::eOk);
   EXPECT_EQ(plain.layoutLabel()->count(), 0);
   EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 48u).second, 0);
+}
+
+// --- sounding graph column ---
+
+TEST_F(GeologyLogColumns, GraphScaleLinesGridAndMarkers) {
+  const ZcDbObjectId element = Element(L"ИГЭ-1", sand, ZcDbObjectId::kNull, geoindex, 2);
+  const ZcDbObjectId borehole = MakeBorehole(site, 0, 150.0, {{element, 2.5}});
+  {
+    KxDbGeologyBorehole* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForWrite), Zcad::eOk);
+    open->addResistancelData(0.0, 0.5, 1.0);
+    open->addResistancelData(1.0, 1.0, 3.0);
+    open->addResistancelData(2.0, 1.5, 2.0);
+    open->close();
+  }
+  using Style = KxDbGeologyBoreholeViewColumnStyleGraph;
+  auto* owned = new Style();
+  owned->createDefault();
+  const ZcDbObjectId styleId = Add(owned);
+  auto log = Log(borehole, KxRsGeologyBoreholeViewColumn::kGraph, styleId);
+
+  kxp::RecordingDraw rec;
+  int marker = 1;
+  ASSERT_EQ(Contents<Style>(*log, rec, marker), 1);
+  // Range 0.5..3: a 0, b 4, 3.75 a unit. Two frontal and two lateral
+  // segments, one marker for the grid; every marker has its entry.
+  EXPECT_EQ(marker, 6);
+  ASSERT_EQ(starts.length(), 5);
+  ASSERT_EQ(ends.length(), 5);
+  ExpectSegment(0, {103.75, 50}, {111.25, 45});
+  ExpectSegment(1, {101.875, 50}, {103.75, 45});
+  ExpectSegment(2, {111.25, 45}, {107.5, 40});
+  std::vector<double> verticals, horizontals;
+  for (const auto* line : rec.callsOf(kxp::GiCall::Polyline)) {
+    if (line->traits.selectionMarker != 5) continue;
+    if (line->points[0].x == line->points[1].x) verticals.push_back(line->points[0].x - 100);
+    else horizontals.push_back(line->points[0].y);
+  }
+  EXPECT_EQ(verticals, (std::vector<double>{3.75, 7.5, 11.25, 15.0}));
+  // The borehole is 2.5 deep: lines at depths 1 and 2.
+  EXPECT_EQ(horizontals, (std::vector<double>{45, 40}));
+  ExpectSegment(4, {103.75, 50}, {103.75, 37.5});
+  const int labelled = rec.count(kxp::GiCall::StyledText);
+  EXPECT_GT(labelled, 0);
+
+  // Grid texts off: fewer texts; a step of 0 draws no grid but keeps the
+  // grid's marker and entry.
+  Edit<Style>(styleId, [](Style& s) { s.setShowGridText(0); });
+  kxp::RecordingDraw quiet;
+  ASSERT_EQ(Contents<Style>(*log, quiet, marker), 1);
+  EXPECT_LT(quiet.count(kxp::GiCall::StyledText), labelled);
+  Edit<Style>(styleId, [](Style& s) {
+    s.setGridResistanceStep(0.0);
+    s.setGridElevationStep(-1.0);
+  });
+  kxp::RecordingDraw noGrid;
+  marker = 1;
+  starts.setLogicalLength(0);
+  ends.setLogicalLength(0);
+  ASSERT_EQ(Contents<Style>(*log, noGrid, marker), 1);
+  EXPECT_EQ(marker, 6);
+  EXPECT_EQ(starts.length(), 5);
+  EXPECT_EQ(noGrid.count(kxp::GiCall::Polyline), 4);
+}
+
+TEST_F(GeologyLogColumns, GraphResistanceScaleFromTheRange) {
+  using Style = KxDbGeologyBoreholeViewColumnStyleGraph;
+  Style style;
+  EXPECT_EQ(style.width(), 15.0);
+  EXPECT_EQ(style.displayGrid()->name(), CString(L"C\u0435\u0442\u043a\u0430"));
+  KxDbGeologyBorehole empty;
+  // No readings: the range (0, 10), so a width over 11.
+  EXPECT_DOUBLE_EQ(style.transResistanceToAcad(1.0, &empty), 15.0 / 11.0);
+  KxDbGeologyBorehole high;
+  for (double v : {5.0, 7.0, 10.0}) high.addResistancelData(v, v, v);
+  // 5..10: a 4, b 11; the value itself is not shifted by a.
+  EXPECT_DOUBLE_EQ(style.transResistanceToAcad(10.0, &high), 15.0 / 7.0 * 10.0);
+  KxDbGeologyBorehole negative;
+  negative.addResistancelData(1.0, -1.0, -1.0);
+  EXPECT_TRUE(std::isfinite(style.transResistanceToAcad(1.0, &negative)));
+}
+
+TEST_F(GeologyLogColumns, GraphStyleFilingAndVersions) {
+  using Style = KxDbGeologyBoreholeViewColumnStyleGraph;
+  Style style;
+  style.createDefault();
+  EXPECT_EQ(style.layoutLabel()->count(), 2);
+  style.setGridResistanceStep(2.5);
+  style.setGridElevationStep(0.5);
+  style.setShowGridText(0);
+  const auto bytes = kxp::testing::filedBytes(style);
+  Style back;
+  ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
+  EXPECT_EQ(back.gridResistanceStep(), 2.5);
+  EXPECT_EQ(back.gridElevationStep(), 0.5);
+  EXPECT_EQ(back.showGridText(), 0);
+  EXPECT_EQ(back.layoutLabel()->count(), 2);
+  EXPECT_EQ(kxp::testing::filedBytes(back), bytes);
+  Style copy(style);
+  EXPECT_EQ(copy.gridResistanceStep(), 2.5);
+  EXPECT_EQ(copy.layoutObjectAt(0), copy.layoutLabel());
+
+  // Version 0 is the only one; a stored 1 is refused and changes nothing.
+  const std::size_t at = bytes.size() - 4 - 20 - kxp::testing::filedBytes(*style.layoutLabel()).size();
+  ASSERT_EQ(bytes[at], 0);
+  std::vector<std::uint8_t> newer = bytes;
+  newer[at] = 1;
+  Style plain;
+  const auto clean = kxp::testing::filedBytes(plain);
+  EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
+  EXPECT_EQ(kxp::testing::filedBytes(plain), clean);
+  EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 49u).second, 0);
 }
 
 }  // namespace
