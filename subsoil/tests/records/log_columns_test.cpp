@@ -9,16 +9,21 @@
 #include "KxDbGeologyBoreholeViewColumnStyleElement.h"
 #include "KxDbGeologyBoreholeViewColumnStyleGraph.h"
 #include "KxDbGeologyBoreholeViewColumnStyleProbe.h"
+#include "KxDbGeologyBoreholeViewStyle.h"
 #include "KxDbGeologyClassGeoindex.h"
 #include "KxDbGeologyClassGround.h"
 #include "KxDbGeologyElementStyle.h"
+#include "KxGoHooks.h"
 #include "KxGoRecordClasses.h"
+#include "KxGoTypes.h"
 #include "KxRsGeologyBoreholeRecords.h"
 
+#include <appearance/KxDbTreeNode.h>
 #include <appearance/KxRsDisplayHatchStyle.h>
 #include <appearance/KxRsDisplayStyle.h>
 #include <appearance/KxRsLabelEntityText.h>
 #include <db/DwgFiler.h>
+#include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
 #include <mfc/Variant.h>
 
@@ -787,6 +792,101 @@ TEST_F(GeologyLogColumns, GraphStyleFilingAndVersions) {
   EXPECT_EQ(kxp::testing::readBytesInto(plain, newer), Zcad::eMakeMeProxy);
   EXPECT_EQ(kxp::testing::filedBytes(plain), clean);
   EXPECT_GT(gotest::MutateInto<Style>(bytes, 300, 49u).second, 0);
+}
+
+// --- the whole log ---
+
+TEST_F(GeologyLogColumns, EveryMarkerOfEveryColumnHasItsSegment) {
+  const ZcDbObjectId two = Element(L"ИГЭ-1", clay, sand, geoindex, 2);
+  const ZcDbObjectId four = Element(L"ИГЭ-2", sand, ZcDbObjectId::kNull, geoindex, 4);
+  const ZcDbObjectId aquifer = MakeAquifer(site, L"Горизонт 1");
+  const ZcDbObjectId borehole = MakeBorehole(site, 0, 150.0, {{two, 2.0}, {four, 3.0}});
+  {
+    KxDbGeologyBorehole* open = nullptr;
+    ASSERT_EQ(zcdbOpenObject(open, borehole, ZcDb::kForWrite), Zcad::eOk);
+    open->probeAppend(1.0, 0);
+    open->probeAppend(3.0, 2);
+    open->aquiferAppend(aquifer, 2.5);
+    for (int i = 0; i <= 4; ++i) open->addResistancelData(i, 1.0 + i % 2, 2.0 + i);
+    open->close();
+  }
+  auto log = std::make_unique<KxDbGeologyBoreholeView>();
+  log->setBoreholeId(borehole);
+  log->setPosition(ZcGePoint3d(100, 50, 0));
+  log->setStyleId(Add(new KxDbGeologyBoreholeViewStyle()));
+  const std::pair<KxRsGeologyBoreholeViewColumn::ColumnType, KxDbGeologyBoreholeViewColumnStyle*> kinds[] = {
+      {KxRsGeologyBoreholeViewColumn::kElement, new KxDbGeologyBoreholeViewColumnStyleElement()},
+      {KxRsGeologyBoreholeViewColumn::kConsistency, new KxDbGeologyBoreholeViewColumnStyleConsistency()},
+      {KxRsGeologyBoreholeViewColumn::kProbe, new KxDbGeologyBoreholeViewColumnStyleProbe()},
+      {KxRsGeologyBoreholeViewColumn::kAquifer, new KxDbGeologyBoreholeViewColumnStyleAquifer()},
+      {KxRsGeologyBoreholeViewColumn::kGraph, new KxDbGeologyBoreholeViewColumnStyleGraph()}};
+  for (const auto& [kind, style] : kinds) {
+    style->createDefault();
+    auto* column = new KxRsGeologyBoreholeViewColumn(kind);
+    column->setStyle(Add(style));
+    column->setGap(5.0);
+    log->columnSet().append(column);
+  }
+  kxp::RecordingDraw rec;
+  ASSERT_TRUE(log->worldDraw(&rec));
+  // Frames and headers 8 a column; intervals 8; runs 8; samples 2; level
+  // 1; graph 4 + 4 segments and the grid.
+  const int markers = 5 * 8 + 8 + 8 + 2 + 1 + 9;
+  ASSERT_EQ(log->segmentStarts().length(), markers);
+  ASSERT_EQ(log->segmentEnds().length(), markers);
+  // Each marker's entry is the first line drawn under it.
+  std::vector<bool> seen(static_cast<std::size_t>(markers) + 1, false);
+  for (const auto* line : rec.callsOf(kxp::GiCall::Polyline)) {
+    const Adesk::LongPtr m = line->traits.selectionMarker;
+    if (line->depth != 0 || m < 1 || m > markers || seen[static_cast<std::size_t>(m)]) continue;
+    const ZcGePoint2d a(line->points[0].x, line->points[0].y), b(line->points[1].x, line->points[1].y);
+    if (!a.isEqualTo(log->segmentStarts()[static_cast<int>(m) - 1]) ||
+        !b.isEqualTo(log->segmentEnds()[static_cast<int>(m) - 1]))
+      continue;
+    seen[static_cast<std::size_t>(m)] = true;
+  }
+  for (int m = 1; m <= markers; ++m) EXPECT_TRUE(seen[static_cast<std::size_t>(m)]) << m;
+
+  // A snap on the last frontal segment of the graph column hits it.
+  const int frontal = 5 * 8 + 8 + 8 + 2 + 1 + 1 + 6;
+  ZcGePoint3dArray points;
+  ZcDbIntArray ids;
+  ASSERT_EQ(log->getOsnapPoints(ZcDb::kOsModeEnd, frontal, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), points, ids),
+            Zcad::eOk);
+  ASSERT_EQ(points.length(), 2);
+  ZcGePoint2d lower, upper;
+  log->columnBound(4).getMinMaxPoints(lower, upper);
+  EXPECT_DOUBLE_EQ(points[1].y, 50.0 - 4 * 5.0);
+  EXPECT_GT(points[1].x, lower.x);
+  EXPECT_LT(points[1].x, upper.x);
+}
+
+TEST_F(GeologyLogColumns, DefaultColumnStylesOfANewDrawingHaveTheirContent) {
+  auto standard = [&](int type) {
+    KxDbTreeNode* node = nullptr;
+    EXPECT_EQ(zcdbOpenObject(node, kxgo::styleRoot(type, db), ZcDb::kForRead), Zcad::eOk);
+    const ZcDbObjectId id = node != nullptr ? node->at(CString(L"Стандартный")) : ZcDbObjectId::kNull;
+    if (node != nullptr) node->close();
+    return id;
+  };
+  auto layouts = [&](int type) {
+    std::vector<int> counts;
+    KxDbGeologyBoreholeViewColumnStyle* style = nullptr;
+    EXPECT_EQ(zcdbOpenObject(style, standard(type), ZcDb::kForRead), Zcad::eOk);
+    if (style == nullptr) return counts;
+    for (int i = 0; i < style->layoutCount(); ++i) counts.push_back(style->layoutObjectAt(i)->count());
+    style->close();
+    return counts;
+  };
+  EXPECT_EQ(layouts(KxGo::kStyleBoreholeViewColumnElement), (std::vector<int>{1}));
+  EXPECT_EQ(layouts(KxGo::kStyleBoreholeViewColumnConsistency), (std::vector<int>{}));
+  EXPECT_EQ(layouts(KxGo::kStyleBoreholeViewColumnProbe), (std::vector<int>{1, 1, 1}));
+  EXPECT_EQ(layouts(KxGo::kStyleBoreholeViewColumnAquifer), (std::vector<int>{1}));
+  EXPECT_EQ(layouts(KxGo::kStyleBoreholeViewColumnGraph), (std::vector<int>{2}));
+  KxDbGeologyBoreholeViewColumnStyleProbe* probe = nullptr;
+  ASSERT_EQ(zcdbOpenObject(probe, standard(KxGo::kStyleBoreholeViewColumnProbe), ZcDb::kForRead), Zcad::eOk);
+  EXPECT_EQ(probe->displaySignWater()->color().colorIndex(), 1);
+  probe->close();
 }
 
 }  // namespace
