@@ -105,29 +105,35 @@ int KxDbGeologyBoreholeViewColumnStyleConsistency::drawColumn(ZcGiWorldDraw* dra
   ZcGePoint2d lower, upper;
   column->acadBound().getMinMaxPoints(lower, upper);
 
+  const kxgo::logdraw::Levels levels(log, borehole);
   std::vector<ConsistencyRun> runs;
   bool open = false;
   ConsistencyRun run{-1, 0.0, 0.0};
+  // The tops summed down the list as the intervals compute them.
+  double nextTop = levels.mouth();
   for (int k = 0; k < borehole->elementCount(); ++k) {
     const KxRsGeologyBoreholeElement* record = borehole->elementAt(k);
+    if (record == nullptr) continue;
+    const double top = nextTop;
+    nextTop -= record->power();
     KxDbGeologyElement* element = nullptr;
-    if (record == nullptr || zcdbOpenObject(element, record->elementId(), ZcDb::kForRead) != Zcad::eOk) continue;
+    if (zcdbOpenObject(element, record->elementId(), ZcDb::kForRead) != Zcad::eOk) continue;
     const int consistency = element->consistency();
     element->close();
     if (!open || consistency != run.consistency) {
       if (open) runs.push_back(run);
-      run = {consistency, record->elevationUpperAbsolute(), 0.0};
+      run = {consistency, top, 0.0};
       open = true;
     }
-    run.bottom = record->elevationBottomAbsolute();
+    run.bottom = top - record->power();
   }
   if (open) runs.push_back(run);
 
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   KxRsDisplayStyle* border = displayBorder();
   for (const ConsistencyRun& r : runs) {
-    const ZcGePoint2d a(lower.x, log->transElevationToAcad(r.bottom));
-    const ZcGePoint2d b(upper.x, log->transElevationToAcad(r.top));
+    const ZcGePoint2d a(lower.x, levels.y(r.bottom));
+    const ZcGePoint2d b(upper.x, levels.y(r.top));
     if (!kxgo::logdraw::hasValue(a.y) || !kxgo::logdraw::hasValue(b.y)) continue;
     if (r.consistency >= 0 && r.consistency <= 6) {
       if (const KxRsDisplayHatchStyle* pattern = displayHatchStyle2dAt(r.consistency); pattern != nullptr)
@@ -284,10 +290,11 @@ int KxDbGeologyBoreholeViewColumnStyleAquifer::drawColumn(ZcGiWorldDraw* draw, K
   KxRsDisplayStyle* line = displayLine();
   KxRsDisplayStyle* sign = displaySign();
   KxRsDisplayStyle* label = displayLabel();
+  const kxgo::logdraw::Levels levels(log, borehole);
   for (int i = 0; i < borehole->aquiferCount(); ++i) {
     const KxRsGeologyBoreholeAquifer* water = borehole->aquiferAt(i);
     if (water == nullptr) continue;
-    const double y = log->transElevationToAcad(borehole->elevation() - water->depth());
+    const double y = levels.y(levels.mouth() - water->depth());
     // A level outside the borehole is not drawn.
     if (!kxgo::logdraw::hasValue(y)) continue;
     if (line != nullptr && line->visibleForDraw(log) != 0) {

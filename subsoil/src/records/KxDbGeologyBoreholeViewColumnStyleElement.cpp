@@ -260,13 +260,18 @@ int KxDbGeologyBoreholeViewColumnStyleElement::drawColumn(ZcGiWorldDraw* draw, K
   KxRsDisplayStyle* label = displayLabel();
   KxRsDisplayStyle* hatch = displayHatch();
   KxRsDisplayStyle* background = displayBackground();
+  const kxgo::logdraw::Levels levels(log, borehole);
+  // The tops summed down the list as the intervals compute them.
+  double nextTop = levels.mouth();
   for (int i = 0; i < borehole->elementCount(); ++i) {
     const KxRsGeologyBoreholeElement* record = borehole->elementAt(i);
+    if (record == nullptr) continue;
+    const double top = nextTop;
+    nextTop -= record->power();
     KxDbGeologyElement* element = nullptr;
-    if (record == nullptr || zcdbOpenObject(element, record->elementId(), ZcDb::kForRead) != Zcad::eOk) continue;
-    const double top = record->elevationUpperAbsolute();
-    const ZcGePoint2d a(lower.x, log->transElevationToAcad(top - record->power()));
-    const ZcGePoint2d b(upper.x, log->transElevationToAcad(top));
+    if (zcdbOpenObject(element, record->elementId(), ZcDb::kForRead) != Zcad::eOk) continue;
+    const ZcGePoint2d a(lower.x, levels.y(top - record->power()));
+    const ZcGePoint2d b(upper.x, levels.y(top));
     // An interval the log cannot place (a negative thickness) is left out.
     if (!kxgo::logdraw::hasValue(a.y) || !kxgo::logdraw::hasValue(b.y)) {
       element->close();

@@ -171,9 +171,11 @@ int KxDbGeologyBoreholeViewColumnStyleGraph::drawColumn(ZcGiWorldDraw* draw, KxD
   ZcGePoint2d lower, upper;
   column->acadBound().getMinMaxPoints(lower, upper);
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
-  const double mouth = borehole->elevation();
-  auto yAt = [&](double depth) { return log->transElevationToAcad(mouth - depth); };
-  auto xAt = [&](double value) { return lower.x + transResistanceToAcad(value, borehole); };
+  const kxgo::logdraw::Levels levels(log, borehole);
+  auto yAt = [&](double depth) { return levels.y(levels.mouth() - depth); };
+  // The scale is taken once: the range runs over every reading.
+  const double unit = transResistanceToAcad(1.0, borehole);
+  auto xAt = [&](double value) { return lower.x + unit * value; };
   KxRsDisplayStyle* frontal = displayFrontal();
   KxRsDisplayStyle* lateral = displayLateral();
   KxRsDisplayStyle* grid = displayGrid();
@@ -220,7 +222,7 @@ int KxDbGeologyBoreholeViewColumnStyleGraph::drawColumn(ZcGiWorldDraw* draw, KxD
     // A step that is not positive draws no lines; a step too small to move
     // its sum ends the loop too.
     if (GraphStepUsable(m_gridResistanceStep)) {
-      for (double r = m_gridResistanceStep; transResistanceToAcad(r, borehole) <= columnWidth;) {
+      for (double r = m_gridResistanceStep; unit * r <= columnWidth;) {
         const double x = xAt(r);
         gridLine(ZcGePoint2d(x, upper.y), ZcGePoint2d(x, lower.y));
         if (m_showGridText != 0) {
@@ -233,7 +235,7 @@ int KxDbGeologyBoreholeViewColumnStyleGraph::drawColumn(ZcGiWorldDraw* draw, KxD
       }
     }
     if (GraphStepUsable(m_gridElevationStep)) {
-      const double depth = borehole->depth();
+      const double depth = levels.depth();
       for (double e = m_gridElevationStep; e <= depth;) {
         gridLine(ZcGePoint2d(lower.x, yAt(e)), ZcGePoint2d(upper.x, yAt(e)));
         const double next = e + m_gridElevationStep;

@@ -137,10 +137,11 @@ int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxD
   column->acadBound().getMinMaxPoints(lower, upper);
   ZcGiSubEntityTraits& traits = draw->subEntityTraits();
   KxRsDisplayStyle* line = displayLine();
+  const kxgo::logdraw::Levels levels(log, borehole);
   for (int i = 0; i < borehole->probeCount(); ++i) {
     const KxRsGeologyBoreholeProbe* probe = borehole->probeAt(i);
     if (probe == nullptr) continue;
-    const double y = log->transElevationToAcad(probe->elevationAbsolute());
+    const double y = levels.y(probe->elevationAbsolute());
     // A sample above the mouth or below the bottom is not drawn.
     if (!kxgo::logdraw::hasValue(y)) continue;
     if (line != nullptr && line->visibleForDraw(log) != 0) {

@@ -2,6 +2,7 @@
 // segments, filled outlines and pattern hatches over a rectangle.
 #pragma once
 
+#include "KxDbGeologyBorehole.h"
 #include "KxDbGeologyBoreholeView.h"
 
 #include <appearance/KxRsDisplayStyle.h>
@@ -23,6 +24,28 @@
 #include <utility>
 
 namespace kxgo::logdraw {
+
+// The log's conversion of an elevation to a drawing ordinate (no value
+// above the mouth or below the bottom), with the mouth and the depth read
+// once per column: the log's own conversion opens the borehole and sums its
+// intervals at every call, which would make a column's drawing quadratic.
+class Levels {
+public:
+  Levels(const KxDbGeologyBoreholeView* log, const KxDbGeologyBorehole* borehole)
+      : m_top(log->position().y),
+        m_scale(log->scaleVertical()),
+        m_mouth(borehole->elevation()),
+        m_depth(borehole->depth()) {}
+  double y(double z) const {
+    if (z - m_mouth > 1e-10 || z - (m_mouth - m_depth) < -1e-10) return KxDbGeologyBoreholeView::kNoValue;
+    return m_top - (m_mouth - z) * m_scale;
+  }
+  double mouth() const { return m_mouth; }
+  double depth() const { return m_depth; }
+
+private:
+  double m_top, m_scale, m_mouth, m_depth;
+};
 
 // A two-point polyline at z 0.
 inline void line(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b) {
