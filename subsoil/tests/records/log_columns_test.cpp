@@ -441,13 +441,13 @@ TEST_F(GeologyLogColumns, ProbeLinesSignsAndLabelsByType) {
 
   // Each type's label comes from its own layout: emptying one takes away
   // one label.
+  // One elevation text per label: three labels.
   const int texts = rec.count(kxp::GiCall::StyledText);
-  EXPECT_GT(texts, 0);
+  EXPECT_EQ(texts, 3);
   Edit<Style>(styleId, [](Style& s) { s.layoutGroundBroken()->removeAll(); });
   kxp::RecordingDraw fewer;
   ASSERT_EQ(Contents<Style>(*log, fewer, marker), 1);
-  EXPECT_LT(fewer.count(kxp::GiCall::StyledText), texts);
-  EXPECT_GT(fewer.count(kxp::GiCall::StyledText), 0);
+  EXPECT_EQ(fewer.count(kxp::GiCall::StyledText), 2);
 
   // The line hidden: signs stay, no marker is taken; a moved disturbed
   // offset moves only the triangle.
@@ -594,6 +594,9 @@ TEST_F(GeologyLogColumns, ConsistencyHatchStyleAndUnopenedElements) {
   Style back;
   ASSERT_EQ(kxp::testing::readBytesInto(back, bytes), Zcad::eOk);
   EXPECT_EQ(back.displayHatchPlastic()->hatchName(), CString(L"ANSI37"));
+  const Style copy(style);
+  EXPECT_EQ(copy.displayHatchPlastic()->hatchName(), CString(L"ANSI37"));
+  EXPECT_NE(copy.displayHatchPlastic(), style.displayHatchPlastic());
   std::vector<std::uint8_t> newer = bytes;
   ASSERT_EQ(newer[bytes.size() - 4], 1);
   newer[bytes.size() - 4] = 2;
