@@ -133,6 +133,7 @@
 #include "KxExampleTrench.h"
 #include "KxExampleBoreholes.h"
 #include "KxExampleGeology.h"
+#include "KxExampleLogs.h"
 
 #include <cmath>
 #include <cstdio>
@@ -812,6 +813,10 @@ public:
                                     &BoreholesCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOBOREHOLESCHECK", L"ДЕМОВЫРАБОТКИПРОВ", ZCRX_CMD_MODAL,
                                     &BoreholesCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOLOGS", L"ДЕМОКОЛОНКИ", ZCRX_CMD_MODAL, &LogsCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOLOGSCHECK", L"ДЕМОКОЛОНКИПРОВ", ZCRX_CMD_MODAL,
+                                    &LogsCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLY", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТ", ZCRX_CMD_MODAL,
                                     &AppliedSubassemblyCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLYCHECK", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТПРОВ",

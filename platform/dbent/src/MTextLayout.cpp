@@ -210,24 +210,7 @@ private:
       }
       case L'S': {
         const std::size_t end = argument(i + 1, arg);
-        // Numerator and denominator, laid out inline as num/den.
-        std::wstring shown;
-        bool split = false;
-        for (std::size_t j = 0; j < arg.size(); ++j) {
-          wchar_t c = arg[j];
-          if (c == L'\\' && j + 1 < arg.size()) {
-            shown += arg[++j];
-            continue;
-          }
-          if (!split && (c == L'^' || c == L'/' || c == L'#')) {
-            split = true;
-            // A "^" stack with an empty part is a sub- or superscript.
-            if (c == L'^' && (j == 0 || j + 1 == arg.size())) continue;
-            c = L'/';
-          }
-          shown += c;
-        }
-        for (wchar_t c : shown) emit(c, false);
+        stack(arg);
         return end;
       }
       default:
@@ -238,14 +221,84 @@ private:
     }
   }
 
+  // A stack "upper^lower", "upper/lower" or "upper#lower": both parts at
+  // 0.7 of the height, the upper part's base line 0.3 of the height up (its
+  // top at the caps), the lower part's 0.5 down; with one part empty the
+  // other is a superscript (up 0.3) or a subscript (down 0.2).
+  void stack(const std::wstring& arg) {
+    std::wstring parts[2];
+    wchar_t splitter = 0;
+    for (std::size_t j = 0; j < arg.size(); ++j) {
+      const wchar_t c = arg[j];
+      if (c == L'\\' && j + 1 < arg.size()) {
+        parts[splitter != 0 ? 1 : 0] += arg[++j];
+        continue;
+      }
+      if (splitter == 0 && (c == L'^' || c == L'/' || c == L'#')) {
+        splitter = c;
+        continue;
+      }
+      parts[splitter != 0 ? 1 : 0] += c;
+    }
+    if (parts[0].empty() && parts[1].empty()) return;
+    const int number = ++mStacks;
+    const bool centred = splitter == L'/' || splitter == L'#';
+    const bool both = !parts[0].empty() && !parts[1].empty();
+    const MTextFormat saved = mCur;
+    const double h = saved.height;
+    auto part = [&](const std::wstring& text, std::uint8_t which, double rise) {
+      mCur = saved;
+      mCur.height = 0.7 * h;
+      mCur.rise = saved.rise + rise * h;
+      for (wchar_t c : text) {
+        emit(c, false);
+        MTextGlyph& g = mOut.paragraphs.back().glyphs.back();
+        g.stack = number;
+        g.part = which;
+        g.centred = centred;
+      }
+    };
+    part(parts[0], 1, 0.3);
+    if (both) {
+      mCur = saved;
+      emit(L'/', false);
+      MTextGlyph& g = mOut.paragraphs.back().glyphs.back();
+      g.stack = number;
+      g.part = 3;
+    }
+    part(parts[1], 2, both ? -0.5 : -0.2);
+    mCur = saved;
+  }
+
   std::wstring mText;
   MTextParsed mOut;
   MTextFormat mCur;
   std::vector<MTextFormat> mStack;
+  int mStacks = 0;
 };
 
 double glyphAdvance(const MTextGlyph& g, const MTextFormat& f) {
+  if (g.part == 3) return 0.0;
   return kxp::TextMetrics::advance(g.c) * f.height * f.widthFactor * f.tracking;
+}
+
+// The advance of glyphs [from, to): a stack advances by its wider part.
+double rangeAdvance(const std::vector<MTextGlyph>& g, std::size_t from, std::size_t to,
+                    const std::vector<MTextFormat>& formats) {
+  double total = 0.0, upper = 0.0, lower = 0.0;
+  int stack = 0;
+  for (std::size_t i = from; i < to; ++i) {
+    if (g[i].stack != stack) {
+      total += std::max(upper, lower);
+      upper = lower = 0.0;
+      stack = g[i].stack;
+    }
+    const double a = glyphAdvance(g[i], formats[static_cast<std::size_t>(g[i].format)]);
+    if (g[i].stack == 0) total += a;
+    else if (g[i].part == 1) upper += a;
+    else if (g[i].part == 2) lower += a;
+  }
+  return total + std::max(upper, lower);
 }
 
 kxp::TextBox measureRun(const std::wstring& text, const MTextFormat& f) {
@@ -261,7 +314,7 @@ kxp::TextBox measureRun(const std::wstring& text, const MTextFormat& f) {
 bool MTextFormat::sameAs(const MTextFormat& o) const {
   return height == o.height && widthFactor == o.widthFactor && oblique == o.oblique && tracking == o.tracking &&
          underline == o.underline && overline == o.overline && strike == o.strike && hasColor == o.hasColor &&
-         (!hasColor || color == o.color) && font == o.font;
+         (!hasColor || color == o.color) && font == o.font && rise == o.rise;
 }
 
 std::wstring MTextParsed::plainText() const {
@@ -308,8 +361,8 @@ MTextLayoutResult LayoutMText(const MTextParsed& parsed, const MTextLayoutParams
     while (i < n) {
       // A word and the blanks after it.
       std::size_t j = i;
-      double wordAdv = 0.0;
-      while (j < n && !g[j].breakable) wordAdv += glyphAdvance(g[j], parsed.formats[g[j].format]), ++j;
+      while (j < n && !g[j].breakable) ++j;
+      const double wordAdv = rangeAdvance(g, i, j, parsed.formats);
       std::size_t k = j;
       double blankAdv = 0.0;
       while (k < n && g[k].breakable) blankAdv += glyphAdvance(g[k], parsed.formats[g[k].format]), ++k;
@@ -327,8 +380,13 @@ MTextLayoutResult LayoutMText(const MTextParsed& parsed, const MTextLayoutParams
       i = k;
     }
     for (Line& line : paraLines) {
+      // As high as the tallest caps, a raised stack part's included.
       double h = 0.0;
-      for (const MTextGlyph& gl : line.glyphs) h = std::max(h, parsed.formats[gl.format].height);
+      for (const MTextGlyph& gl : line.glyphs) {
+        if (gl.part == 3) continue;
+        const MTextFormat& f = parsed.formats[static_cast<std::size_t>(gl.format)];
+        h = std::max(h, f.height + std::max(f.rise, 0.0));
+      }
       if (line.glyphs.empty()) h = parsed.formats[static_cast<std::size_t>(para.endFormat)].height;
       line.height = h;
       lines.push_back(std::move(line));
@@ -351,24 +409,59 @@ MTextLayoutResult LayoutMText(const MTextParsed& parsed, const MTextLayoutParams
       const double h = params.exactSpacing ? params.textHeight : std::max(line.height, params.textHeight);
       baseY -= factor * kxp::TextMetrics::kLineSpacingFactor * h;
     }
-    // Runs of equal formatting.
+    // Runs of equal formatting; the parts of a stack start at the same x,
+    // and the stack advances by its wider part.
     std::vector<MTextRun> runs;
+    const std::vector<MTextGlyph>& lg = line.glyphs;
     double adv = 0.0;
-    for (std::size_t a = 0; a < line.glyphs.size();) {
+    int openStack = 0;
+    double stackStart = 0.0, upperWidth = 0.0, lowerWidth = 0.0, upperAt = 0.0, lowerAt = 0.0;
+    auto closeStack = [&] {
+      if (openStack != 0) adv = stackStart + std::max(upperWidth, lowerWidth);
+      openStack = 0;
+    };
+    for (std::size_t a = 0; a < lg.size();) {
+      if (lg[a].part == 3) {
+        ++a;
+        continue;
+      }
+      if (lg[a].stack != openStack) {
+        closeStack();
+        if (lg[a].stack != 0) {
+          openStack = lg[a].stack;
+          stackStart = adv;
+          upperAt = lowerAt = upperWidth = lowerWidth = 0.0;
+          for (std::size_t s = a; s < lg.size() && lg[s].stack == openStack; ++s) {
+            const double w = glyphAdvance(lg[s], parsed.formats[static_cast<std::size_t>(lg[s].format)]);
+            (lg[s].part == 1 ? upperWidth : lowerWidth) += lg[s].part == 3 ? 0.0 : w;
+          }
+        }
+      }
       std::size_t b = a;
       std::wstring text;
-      while (b < line.glyphs.size() && line.glyphs[b].format == line.glyphs[a].format) text += line.glyphs[b++].c;
+      while (b < lg.size() && lg[b].format == lg[a].format && lg[b].stack == lg[a].stack && lg[b].part == lg[a].part)
+        text += lg[b++].c;
       MTextRun run;
       run.text = std::move(text);
-      run.format = parsed.formats[static_cast<std::size_t>(line.glyphs[a].format)];
+      run.format = parsed.formats[static_cast<std::size_t>(lg[a].format)];
       run.box = measureRun(run.text, run.format);
-      run.x = adv;
-      run.y = baseY;
+      run.y = baseY + run.format.rise;
       run.line = static_cast<int>(li);
-      adv += run.box.advance;
+      if (lg[a].stack == 0) {
+        run.x = adv;
+        adv += run.box.advance;
+      } else {
+        const bool upper = lg[a].part == 1;
+        const double own = upper ? upperWidth : lowerWidth;
+        const double centring = lg[a].centred ? (std::max(upperWidth, lowerWidth) - own) / 2.0 : 0.0;
+        double& at = upper ? upperAt : lowerAt;
+        run.x = stackStart + centring + at;
+        at += run.box.advance;
+      }
       runs.push_back(std::move(run));
       a = b;
     }
+    closeStack();
     const double shift = column == 0 ? 0.0 : (column == 1 ? -adv / 2.0 : -adv);
     for (MTextRun& run : runs) {
       run.x += shift;

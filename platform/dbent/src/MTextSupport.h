@@ -39,6 +39,7 @@ void TextFrameAxes(const ZcGeVector3d& normal, double rotation, ZcGeVector3d& xD
 
 }  // namespace kxp::ent
 
+#include <cstdint>
 #include <vector>
 
 #include <db/CmColor.h>
@@ -57,6 +58,7 @@ struct MTextFormat {
   bool hasColor = false;
   ZcCmColor color;
   CString font;  // typeface or font file named by \f or \F
+  double rise = 0.0;  // base line above the line's (a part of a stack)
   bool sameAs(const MTextFormat& o) const;
 };
 
@@ -66,6 +68,12 @@ struct MTextGlyph {
   wchar_t c = 0;
   int format = 0;
   bool breakable = false;  // a blank where a line may wrap
+  // A stack (\S): its number (0 for none), the part (1 upper, 2 lower, 3 the
+  // separator, kept for the plain text only) and whether the parts are
+  // centred on each other (fractions) or left-aligned (tolerances, scripts).
+  int stack = 0;
+  std::uint8_t part = 0;
+  bool centred = false;
 };
 struct MTextParagraph {
   std::vector<MTextGlyph> glyphs;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <numbers>
 #include <sstream>
+#include <tuple>
 
 #include <db/BlockTable.h>
 #include <db/BlockTableRecord.h>
@@ -31,6 +32,7 @@
 #include <db/entities/Text.h>
 #include <ge/Matrix3d.h>
 #include <gi/RecordingDraw.h>
+#include <gi/TextMetrics.h>
 #include <gi/Renderer.h>
 #include <mfc/Utf16.h>
 
@@ -284,6 +286,76 @@ TEST(MTextExplode, FragmentsUniteToTheExtents) {
   EXPECT_EQ(b->colorIndex(), 3);
   EXPECT_TRUE(Near(b->position(), ZcGePoint3d(1.7, 1, 0)));
   EXPECT_TRUE(Near(static_cast<ZcDbText*>(parts[2])->position(), ZcGePoint3d(1.7 + 1.4, 1, 0)));
+}
+
+TEST(MTextLayout, StacksSitAboveEachOtherAtSmallerHeight) {
+  // Fragments of a text in order, with their base-line starts relative to
+  // the first one's.
+  auto pieces = [](const wchar_t* contents) {
+    std::unique_ptr<ZcDbMText> m(mtext(contents, 2.0, ZcGePoint3d(5, 5, 0)));
+    m->setRotation(0.3);
+    ZcDbExtents ext;
+    EXPECT_EQ(m->getGeomExtents(ext), Zcad::eOk);
+    ZcDbVoidPtrArray parts;
+    EXPECT_EQ(m->explode(parts), Zcad::eOk);
+    std::vector<std::tuple<std::wstring, double, ZcGePoint3d>> out;
+    ZcDbExtents uni;
+    const ZcGeMatrix3d back = ZcGeMatrix3d::rotation(-0.3, ZcGeVector3d::kZAxis, ZcGePoint3d(5, 5, 0));
+    for (int i = 0; i < parts.length(); ++i) {
+      std::unique_ptr<ZcDbText> t(static_cast<ZcDbText*>(parts[i]));
+      ZcDbExtents e;
+      EXPECT_EQ(t->getGeomExtents(e), Zcad::eOk);
+      uni.addExt(e);
+      ZcGePoint3d at = t->position();
+      at.transformBy(back);
+      out.emplace_back(t->textStringConst(), t->height(), at);
+    }
+    // The extents are the union of the fragments', stacks included.
+    EXPECT_TRUE(Near(uni.minPoint(), ext.minPoint(), 1e-9)) << contents;
+    EXPECT_TRUE(Near(uni.maxPoint(), ext.maxPoint(), 1e-9)) << contents;
+    return out;
+  };
+  auto adv = [](const wchar_t* text, double h) {
+    double a = 0;
+    for (const wchar_t* c = text; *c != 0; ++c) a += kxp::TextMetrics::advance(*c) * h;
+    return a;
+  };
+  // A fraction: both parts at 0.7 of the height, the upper part's base line
+  // 0.3 h up, the lower one's 0.5 h down, centred on each other; the text
+  // after it starts after the wider part.
+  const auto f = pieces(L"A\\S12/3;B");
+  ASSERT_EQ(f.size(), 4u);
+  const ZcGePoint3d a = std::get<2>(f[0]);
+  EXPECT_EQ(std::get<0>(f[1]), L"12");
+  EXPECT_EQ(std::get<0>(f[2]), L"3");
+  EXPECT_DOUBLE_EQ(std::get<1>(f[1]), 1.4);
+  EXPECT_DOUBLE_EQ(std::get<1>(f[2]), 1.4);
+  const double upperX = a.x + adv(L"A", 2.0);
+  const double upperW = adv(L"12", 1.4), lowerW = adv(L"3", 1.4);
+  EXPECT_TRUE(Near(std::get<2>(f[1]), ZcGePoint3d(upperX, a.y + 0.6, 0), 1e-9));
+  EXPECT_TRUE(Near(std::get<2>(f[2]), ZcGePoint3d(upperX + (upperW - lowerW) / 2, a.y - 1.0, 0), 1e-9));
+  EXPECT_TRUE(Near(std::get<2>(f[3]), ZcGePoint3d(upperX + upperW, a.y, 0), 1e-9));
+
+  // One part empty: a superscript (0.3 h up) or a subscript (0.2 h down);
+  // a tolerance "^" keeps its parts left-aligned.
+  const std::pair<const wchar_t*, double> scripts[] = {{L"x\\S2^;", 0.6}, {L"x\\S^2;", -0.4}};
+  for (const auto& [contents, rise] : scripts) {
+    const auto s = pieces(contents);
+    ASSERT_EQ(s.size(), 2u) << contents;
+    EXPECT_DOUBLE_EQ(std::get<1>(s[1]), 1.4);
+    const ZcGePoint3d x = std::get<2>(s[0]);
+    EXPECT_TRUE(Near(std::get<2>(s[1]), ZcGePoint3d(x.x + adv(L"x", 2.0), x.y + rise, 0), 1e-9)) << contents;
+  }
+  const auto t = pieces(L"\\S+0.1^-0.25;");
+  ASSERT_EQ(t.size(), 2u);
+  EXPECT_NEAR(std::get<2>(t[1]).x, std::get<2>(t[0]).x, 1e-9);
+  // The caps of the upper part touch the top of a text of one stack.
+  std::unique_ptr<ZcDbMText> top(mtext(L"\\S1/2;", 2.0, ZcGePoint3d(0, 0, 0)));
+  ZcDbVoidPtrArray parts;
+  ASSERT_EQ(top->explode(parts), Zcad::eOk);
+  kxtest::Owned owned{parts};
+  ASSERT_EQ(parts.length(), 2);
+  EXPECT_NEAR(static_cast<ZcDbText*>(parts[0])->position().y, -2.0 + 0.6, 1e-9);
 }
 
 TEST(MTextDraw, TextsAndBackgroundFill) {

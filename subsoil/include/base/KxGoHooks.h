@@ -9,8 +9,11 @@
 #include <mfc/CString.h>
 #include <rx/ZcArray.h>
 
+class KxDbGeologyElement;
 class KxDbGeologyExtendedData;
+class ZcCmColor;
 class ZcDbDatabase;
+class ZcGiWorldDraw;
 class ZcDbObjectId;
 
 using KxGoGetSampleLineProfileBySurfaceFunc = int (*)(const KxDbGeologyExtendedData* sourceData,
@@ -64,6 +67,15 @@ struct NumberTexts {
   CString (*distance)(double value, int flag) = nullptr;
 };
 NumberTexts& numberTexts();
+// What the log columns need of the exported functions: an element's colours
+// by its element style and the names of consistencies; installed by the
+// application object (no colours and empty names without it).
+struct LogServices {
+  int (*elementColors)(KxDbGeologyElement* element, ZcCmColor& hatchMain, ZcCmColor& hatchInclude,
+                       ZcCmColor& background, ZcGiWorldDraw* draw) = nullptr;
+  CString (*consistencyText)(int consistency) = nullptr;
+};
+LogServices& logServices();
 void updateObjects(int objectType, ZcDbDatabase* db);
 // The style-tree folder of a KxGo::StyleType in a drawing, installed by the
 // application object (null without it).

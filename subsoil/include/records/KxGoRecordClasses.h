@@ -1,5 +1,5 @@
 // The classes of the geology file whose behaviour comes with later work:
-// borehole styles and logs with their column set and column styles, section
+// borehole styles and logs with their column set, section
 // lines, section views with their labels, styles, band set and
 // band styles, and the section source data. Each is registered so that
 // drawings holding it read as itself; the own part of its record is a
@@ -16,6 +16,10 @@
 #include "KxDbGeologyBoreholeView.h"
 #include "KxDbGeologyBoreholeViewColumnSet.h"
 #include "KxDbGeologyBoreholeViewColumnStyle.h"
+#include "KxDbGeologyBoreholeViewColumnStyleElement.h"
+#include "KxDbGeologyBoreholeViewColumnStyleGraph.h"
+#include "KxDbGeologyBoreholeViewColumnStyleConsistency.h"
+#include "KxDbGeologyBoreholeViewColumnStyleProbe.h"
 #include "KxDbGeologyBoreholeViewStyle.h"
 #include "KxDbGeologySection.h"
 #include "KxDbGeologySectionStyle.h"
@@ -32,11 +36,6 @@
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;        \
   };
 
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleAquifer, KxDbGeologyBoreholeViewColumnStyle)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleElement, KxDbGeologyBoreholeViewColumnStyle)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleConsistency, KxDbGeologyBoreholeViewColumnStyle)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleProbe, KxDbGeologyBoreholeViewColumnStyle)
-KXGO_RECORD_CLASS(KxDbGeologyBoreholeViewColumnStyleGraph, KxDbGeologyBoreholeViewColumnStyle)
 KXGO_RECORD_CLASS(KxDbGeologyViewLabel, KxDbLabel)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewStyle, KxDbObjectStyle)
 KXGO_RECORD_CLASS(KxDbGeologySectionViewBandSet, KxDbLabelSet)

@@ -102,6 +102,7 @@ AppRetCode KxGoObjectsApp::OnkInitAppMsg() {
   kxgo::setUpdateObjectsFunc(&GeologyUpdateObjects);
   kxgo::setStyleRootFunc(&GeologyStyleRoot);
   kxgo::numberTexts() = {&kxgoCoordinateToString, &kxgoElevationToString, &kxgoDistanceToString};
+  kxgo::logServices() = {&kxgoGetElementColors, &kxgoConsistencyTypeString};
   KxStPlacement::appendPlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
   return kRetOK;
@@ -117,6 +118,7 @@ AppRetCode KxGoObjectsApp::OnkUnloadAppMsg() {
   kxgo::setUpdateObjectsFunc(nullptr);
   kxgo::setStyleRootFunc(nullptr);
   kxgo::numberTexts() = kxgo::NumberTexts();
+  kxgo::logServices() = kxgo::LogServices();
   KxStPlacement::removePlacementConvertLocationFunc(KxSt::kPlacementGeologySE,
                                                     &KxGoObjectsApp::convertGeologyViewLocation);
   for (const wchar_t* helper : {L"KxBoreLink.arx", L"KxBoreCalc.arx"})

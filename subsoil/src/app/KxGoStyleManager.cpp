@@ -105,6 +105,12 @@ bool GoIsLabelType(int type) {
   return type == 33 || type == 53 || (type >= 63 && type <= 66) || type == 73;
 }
 
+// A default column style with its default content.
+KxDbStyleObject* GoNewColumnStyle(KxDbGeologyBoreholeViewColumnStyle* style) {
+  style->createDefault();
+  return style;
+}
+
 // The style object a creator makes for a kind; null for a kind without one.
 KxDbStyleObject* GoNewStyle(int type) {
   switch (type) {
@@ -118,11 +124,11 @@ KxDbStyleObject* GoNewStyle(int type) {
     case 31: return new KxDbGeologyBoreholeStyle();
     case 41: return new KxDbGeologyBoreholeViewStyle();
     case 43: return new KxDbGeologyBoreholeViewColumnSet();
-    case 44: return new KxDbGeologyBoreholeViewColumnStyleElement();
-    case 45: return new KxDbGeologyBoreholeViewColumnStyleConsistency();
-    case 46: return new KxDbGeologyBoreholeViewColumnStyleProbe();
-    case 47: return new KxDbGeologyBoreholeViewColumnStyleAquifer();
-    case 48: return new KxDbGeologyBoreholeViewColumnStyleGraph();
+    case 44: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleElement());
+    case 45: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleConsistency());
+    case 46: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleProbe());
+    case 47: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleAquifer());
+    case 48: return GoNewColumnStyle(new KxDbGeologyBoreholeViewColumnStyleGraph());
     case 51: return new KxDbGeologySampleLineStyle();
     case 61: return new KxDbGeologySectionStyle();
     case 71: return new KxDbGeologySectionViewStyle();

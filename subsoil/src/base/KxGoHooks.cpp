@@ -74,6 +74,11 @@ UpdateObjectsFunc g_goUpdateObjectsFunc = nullptr;
 
 void setUpdateObjectsFunc(UpdateObjectsFunc func) { g_goUpdateObjectsFunc = func; }
 
+LogServices& logServices() {
+  static LogServices services;
+  return services;
+}
+
 NumberTexts& numberTexts() {
   static NumberTexts all;
   return all;

@@ -1,6 +1,8 @@
 // The column set of a borehole log and its column records.
 #include "KxDbGeologyBoreholeViewColumnSet.h"
 
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologyBoreholeView.h"
 #include "KxDbGeologyBoreholeViewColumnStyle.h"
 #include "KxGoFiling.h"
 #include "KxGoHooks.h"
@@ -13,6 +15,26 @@
 #include <db/HostApplicationServices.h>
 
 // --- column record ---
+
+namespace {
+
+// The contents of a column through the style of its kind; nothing when the
+// style is not of that kind or the borehole cannot be opened.
+template <class Style>
+void LogColumnContents(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log, KxRsGeologyBoreholeViewColumn* column,
+                       const ZcDbObjectId& styleId, int& marker, ZcArray<ZcGePoint2d>& starts,
+                       ZcArray<ZcGePoint2d>& ends) {
+  Style* style = nullptr;
+  if (zcdbOpenObject(style, styleId, ZcDb::kForRead) != Zcad::eOk) return;
+  KxDbGeologyBorehole* borehole = nullptr;
+  if (zcdbOpenObject(borehole, log->boreholeId(), ZcDb::kForRead) == Zcad::eOk) {
+    style->drawColumn(draw, log, borehole, column, marker, starts, ends);
+    borehole->close();
+  }
+  style->close();
+}
+
+}  // namespace
 
 KxRsGeologyBoreholeViewColumn::KxRsGeologyBoreholeViewColumn(ColumnType type) : m_type(type) {}
 
@@ -147,6 +169,25 @@ void KxRsGeologyBoreholeViewColumn::worldDraw(ZcGiWorldDraw* draw, int& marker, 
   if (zcdbOpenObject(style, m_style, ZcDb::kForRead) != Zcad::eOk) return;
   style->drawColumnBorder(draw, log, this, lo, hi, marker, starts, ends);
   style->close();
+  if (m_visibility == 0) return;
+  switch (m_type) {
+    case kElement:
+      LogColumnContents<KxDbGeologyBoreholeViewColumnStyleElement>(draw, log, this, m_style, marker, starts, ends);
+      break;
+    case kProbe:
+      LogColumnContents<KxDbGeologyBoreholeViewColumnStyleProbe>(draw, log, this, m_style, marker, starts, ends);
+      break;
+    case kConsistency:
+      LogColumnContents<KxDbGeologyBoreholeViewColumnStyleConsistency>(draw, log, this, m_style, marker, starts, ends);
+      break;
+    case kAquifer:
+      LogColumnContents<KxDbGeologyBoreholeViewColumnStyleAquifer>(draw, log, this, m_style, marker, starts, ends);
+      break;
+    case kGraph:
+      LogColumnContents<KxDbGeologyBoreholeViewColumnStyleGraph>(draw, log, this, m_style, marker, starts, ends);
+      break;
+    default: break;
+  }
 }
 
 Zcad::ErrorStatus KxRsGeologyBoreholeViewColumn::dwgOutFields(ZcDbDwgFiler* filer) const {

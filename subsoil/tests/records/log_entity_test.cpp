@@ -43,6 +43,8 @@ protected:
       auto* column = new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kElement);
       column->setStyle(ColumnStyle(width));
       column->setGap(gap);
+      // Frames and headers only: the contents have their own tests.
+      column->setVisibility(0);
       log->columnSet().append(column);
     }
     return log;
@@ -313,6 +315,72 @@ TEST_F(GeologyLog, FilingRoundTripVersionsAndDamage) {
   EXPECT_EQ(kxp::testing::readBytesInto(plain, newer, ZcDb::kCopyFiler, db), Zcad::eMakeMeProxy);
 
   EXPECT_GT(gotest::MutateInto<KxDbGeologyBoreholeView>(bytes, 300, 44u).second, 0);
+}
+
+TEST_F(GeologyLog, DragRectangleCopiesAndClassId) {
+  auto log = Log({{20, 5}, {30, 5}});
+  log->setStyleId(Add(new KxDbGeologyBoreholeViewStyle()));
+  log->setName(CString(L"Колонка 1"));
+  ASSERT_TRUE(log->setScaleVertical(2.5));
+  kxp::RecordingDraw drawn;
+  ASSERT_TRUE(log->worldDraw(&drawn));
+  ASSERT_EQ(log->segmentStarts().length(), 16);
+
+  // Dragged: the rectangle of the extents only (x 100..160, y 33.75..80),
+  // left edge up, top, right edge down, bottom left to right; no marker,
+  // no entries.
+  kxp::RecordingDraw dragged;
+  dragged.setDragging(true);
+  ASSERT_TRUE(log->worldDraw(&dragged));
+  const auto lines = dragged.callsOf(kxp::GiCall::Polyline);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(dragged.calls().size(), 4u);
+  const ZcGePoint3d ll(100, 33.75, 0), ul(100, 80, 0), ur(160, 80, 0), lr(160, 33.75, 0);
+  const std::pair<ZcGePoint3d, ZcGePoint3d> edges[4] = {{ll, ul}, {ul, ur}, {ur, lr}, {ll, lr}};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(lines[static_cast<std::size_t>(i)]->points[0].isEqualTo(edges[i].first)) << i;
+    EXPECT_TRUE(lines[static_cast<std::size_t>(i)]->points[1].isEqualTo(edges[i].second)) << i;
+    EXPECT_LE(lines[static_cast<std::size_t>(i)]->traits.selectionMarker, 0);
+  }
+  EXPECT_EQ(log->segmentStarts().length(), 16);
+
+  // Copies: fields and columns, the columns owned by the copy's set; the
+  // drawn segments stay with the original.
+  auto check = [&](const KxDbGeologyBoreholeView& copy) {
+    EXPECT_TRUE(copy.position().isEqualTo(ZcGePoint3d(100, 50, 0)));
+    EXPECT_EQ(copy.boreholeId(), borehole);
+    EXPECT_EQ(copy.scaleVertical(), 2.5);
+    EXPECT_EQ(copy.name(), CString(L"Колонка 1"));
+    ASSERT_EQ(copy.columnSet().count(), 2);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_NE(copy.columnSet().at(i), log->columnSet().at(i));
+      EXPECT_EQ(copy.columnSet().at(i)->ownerBoreholeView(), &copy);
+      EXPECT_EQ(copy.columnSet().at(i)->style(), log->columnSet().at(i)->style());
+    }
+    EXPECT_EQ(copy.columnSet().at(1)->prevColumn(), copy.columnSet().at(0));
+    EXPECT_EQ(copy.segmentStarts().length(), 0);
+  };
+  const KxDbGeologyBoreholeView constructed(*log);
+  check(constructed);
+  KxDbGeologyBoreholeView assigned;
+  assigned.columnSet().append(new KxRsGeologyBoreholeViewColumn(KxRsGeologyBoreholeViewColumn::kGraph));
+  assigned = *log;
+  check(assigned);
+  std::unique_ptr<ZcRxObject> cloned(log->clone());
+  ASSERT_NE(KxDbGeologyBoreholeView::cast(cloned.get()), nullptr);
+  check(*KxDbGeologyBoreholeView::cast(cloned.get()));
+  // The copy lays out the same boxes.
+  ZcGePoint2d lo, hi, lo2, hi2;
+  log->columnBound(1, true).getMinMaxPoints(lo, hi);
+  assigned.columnBound(1, true).getMinMaxPoints(lo2, hi2);
+  EXPECT_TRUE(lo.isEqualTo(lo2));
+  EXPECT_TRUE(hi.isEqualTo(hi2));
+
+  GUID id{};
+  ASSERT_EQ(log->getClassID(&id), Zcad::eOk);
+  const GUID expected{0xF79F5FC1, 0xB517, 0x4443, {0xBB, 0x26, 0x96, 0x09, 0xB2, 0x43, 0x5C, 0x6D}};
+  EXPECT_EQ(std::memcmp(&id, &expected, sizeof id), 0);
+  EXPECT_EQ(log->getClassID(nullptr), Zcad::eInvalidInput);
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 // colour index (0 by block, 256 by layer), \cvalue; true colour (a decimal
 // Windows colour value, red in the low byte), \Wvalue; width factor,
 // \Qangle; obliquing (degrees), \Tvalue; tracking, \L \l underline on/off,
-// \O \o overline on/off, \K \k strike-through on/off, \Snum^den; \Snum/den;
-// \Snum#den; a stacked fraction (laid out inline as num/den), \A \p \X
+// \O \o overline on/off, \K \k strike-through on/off, \Supper^lower;
+// \Supper/lower; \Supper#lower; a stack (the upper part above the lower, both
+// at 0.7 of the height; with one part empty a superscript or subscript;
+// shown in the plain text as upper/lower), \A \p \X
 // (paragraph settings, read and ignored); %%d %%p %%c %%% as in single-line
 // text.
 //

@@ -1,0 +1,211 @@
+// The samples column style of the borehole log.
+#include "KxDbGeologyBoreholeViewColumnStyleProbe.h"
+
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologyBoreholeViewColumnSet.h"
+#include "KxGoFiling.h"
+#include "KxGoHooks.h"
+#include "KxGoLogDrawing.h"
+#include "KxRsGeologyBoreholeRecords.h"
+
+#include <appearance/KxRsLabelEntityText.h>
+#include <db/DwgFiler.h>
+#include <mfc/Variant.h>
+#include <toolkit/KxUtColor.h>
+
+#include <cmath>
+
+ZCRX_DXF_DEFINE_MEMBERS(KxDbGeologyBoreholeViewColumnStyleProbe, L"KxDbGeologyBoreholeViewColumnStyle", 33, 4, 0,
+                        L"KXDBGEOLOGYBOREHOLEVIEWCOLUMNSTYLEPROBE", kxgo::classAppText(L"Стиль колонки проб"))
+
+KxDbGeologyBoreholeViewColumnStyleProbe::LayoutData KxDbGeologyBoreholeViewColumnStyleProbe::layout_data;
+
+namespace {
+
+const wchar_t* const kProbeLayoutNames[3] = {L"Проба грунта с нарушенной структурой",
+                                             L"Проба грунта с ненарушенной структурой", L"Проба воды"};
+
+}  // namespace
+
+KxDbGeologyBoreholeViewColumnStyleProbe::KxDbGeologyBoreholeViewColumnStyleProbe() {
+  setWidth(15.0);
+  setTitleTextContent(CString(L"Пробы"));
+  for (const wchar_t* name :
+       {L"Линия пробы", L"Проба грунта с нарушенной структурой - Знак", L"Проба грунта с нарушенной структурой - Подпись",
+        L"Проба грунта с ненарушенной структурой - Знак", L"Проба грунта с ненарушенной структурой - Подпись",
+        L"Проба воды - Знак", L"Проба воды - Подпись"})
+    m_arrDisplayStyles2d.append(new KxRsDisplayStyle(CString(name), this, 1, 0));
+  connectLayouts();
+}
+
+KxDbGeologyBoreholeViewColumnStyleProbe::KxDbGeologyBoreholeViewColumnStyleProbe(
+    const KxDbGeologyBoreholeViewColumnStyleProbe& other)
+    : KxDbGeologyBoreholeViewColumnStyle() {
+  *this = other;
+}
+
+KxDbGeologyBoreholeViewColumnStyleProbe& KxDbGeologyBoreholeViewColumnStyleProbe::operator=(
+    const KxDbGeologyBoreholeViewColumnStyleProbe& other) {
+  assertWriteEnabled();
+  if (this == &other) return *this;
+  KxDbGeologyBoreholeViewColumnStyle::operator=(other);
+  for (int k = 0; k < 3; ++k) {
+    m_layouts[k] = other.m_layouts[k];
+    for (int f = 0; f < 3; ++f) m_signs[k][f] = other.m_signs[k][f];
+  }
+  connectLayouts();
+  return *this;
+}
+
+KxDbGeologyBoreholeViewColumnStyleProbe::~KxDbGeologyBoreholeViewColumnStyleProbe() = default;
+
+ZcRxObject* KxDbGeologyBoreholeViewColumnStyleProbe::clone() const {
+  assertReadEnabled();
+  return new KxDbGeologyBoreholeViewColumnStyleProbe(*this);
+}
+
+Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::copyFrom(const ZcRxObject* other) {
+  assertWriteEnabled();
+  const auto* style = KxDbGeologyBoreholeViewColumnStyleProbe::cast(other);
+  if (style == nullptr) return Zcad::eNotThatKindOfClass;
+  *this = *style;
+  return Zcad::eOk;
+}
+
+void KxDbGeologyBoreholeViewColumnStyleProbe::connectLayouts() {
+  for (int k = 0; k < 3; ++k) connectToLayout(&m_layouts[k], CString(kProbeLayoutNames[k]));
+}
+
+void KxDbGeologyBoreholeViewColumnStyleProbe::connectToLayout(KxRsLabelLayout* layout, const CString& name) {
+  layoutAppend(layout, name);
+  bindLayout(layout);
+}
+
+void KxDbGeologyBoreholeViewColumnStyleProbe::bindLayout(KxRsLabelLayout* layout) {
+  kxgo::logdraw::bindLabel(layout, this, textStyle(), &layout_FeatureGetValue, &layout_FeatureGetLocation,
+                           {{L"Номер", KxSt::kValueInteger},
+                            {L"Отметка абсолютная", KxSt::kValueElevation},
+                            {L"Отметка относительная", KxSt::kValueElevation}},
+                           {{20, L"Слева"}, {21, L"По центру"}, {22, L"Справа"}});
+}
+
+int KxDbGeologyBoreholeViewColumnStyleProbe::layout_FeatureGetLocation(unsigned long tag, ZcGePoint2d& point,
+                                                                      const KxRsLabelEntity*) {
+  const LayoutData& d = layout_data;
+  return kxgo::logdraw::levelLocation(tag, d.left, d.centre, d.right, d.y, point);
+}
+
+int KxDbGeologyBoreholeViewColumnStyleProbe::layout_FeatureGetValue(const CString& name, COleVariant& result,
+                                                                   const KxStValue*) {
+  const KxRsGeologyBoreholeProbe* record = layout_data.record;
+  if (record == nullptr) return 1;
+  if (name == L"Номер") result = COleVariant(static_cast<long>(record->number()));
+  else if (name == L"Отметка абсолютная") result = COleVariant(record->elevationAbsolute());
+  else if (name == L"Отметка относительная") result = COleVariant(record->elevationRelative());
+  return 1;
+}
+
+void KxDbGeologyBoreholeViewColumnStyleProbe::createDefault() {
+  assertWriteEnabled();
+  for (KxRsDisplayStyle* sign : {displaySignGroundBroken(), displaySignGroundNormal(), displaySignWater()})
+    if (sign != nullptr) sign->setColor(kxedStringToColor(CString(L"1")));
+  for (KxRsLabelLayout& layout : m_layouts) {
+    layout.removeAll();
+    auto* text = new KxRsLabelEntityText();
+    text->setName(CString(L"Отметка"));
+    text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueElevation, L"Отметка абсолютная"));
+    text->anchorEntity().setValue(CString(KxRsLabelEntity::kObjectAnchorName));
+    text->anchorPoint().setValue(21);
+    text->angle().setValue(0.0);
+    text->height().setValue(2.0);
+    text->offsetX().setValue(0.0);
+    text->offsetY().setValue(0.5);
+    text->attachment().setValue(7);
+    text->color().setValue(kxedStringToColor(CString(L"7")));
+    if (layout.append(text) == 0) delete text;
+  }
+}
+
+int KxDbGeologyBoreholeViewColumnStyleProbe::drawColumn(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log,
+                                                        KxDbGeologyBorehole* borehole,
+                                                        KxRsGeologyBoreholeViewColumn* column, int& marker,
+                                                        ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
+  assertReadEnabled();
+  if (draw == nullptr || isView2D(draw) == 0) return 0;
+  if (log == nullptr || borehole == nullptr || column == nullptr) return 1;
+  ZcGePoint2d lower, upper;
+  column->acadBound().getMinMaxPoints(lower, upper);
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  KxRsDisplayStyle* line = displayLine();
+  const kxgo::logdraw::Levels levels(log, borehole);
+  for (int i = 0; i < borehole->probeCount(); ++i) {
+    const KxRsGeologyBoreholeProbe* probe = borehole->probeAt(i);
+    if (probe == nullptr) continue;
+    const double y = levels.y(probe->elevationAbsolute());
+    // A sample above the mouth or below the bottom is not drawn.
+    if (!kxgo::logdraw::hasValue(y)) continue;
+    if (line != nullptr && line->visibleForDraw(log) != 0) {
+      line->setSubEntityTraits(traits, log);
+      kxgo::logdraw::markedLine(draw, ZcGePoint2d(lower.x, y), ZcGePoint2d(upper.x, y), marker, starts, ends);
+    }
+    const int kind = probe->probeType();
+    if (kind < 0 || kind > 2) continue;
+    KxRsDisplayStyle* sign = displayStyle2dAt(4 + 2 * kind);
+    KxRsDisplayStyle* label = displayStyle2dAt(5 + 2 * kind);
+    if (sign != nullptr && sign->visibleForDraw(log) != 0) {
+      const double size = m_signs[kind][0];
+      const ZcGePoint2d p0(lower.x + m_signs[kind][1], y + m_signs[kind][2]);
+      sign->setSubEntityTraits(traits, log);
+      if (kind == 0) {
+        const ZcGePoint2d triangle[3] = {p0, ZcGePoint2d(p0.x + size / 2.0, p0.y + size), ZcGePoint2d(p0.x + size, p0.y)};
+        kxgo::logdraw::filledFace(draw, triangle, 3);
+      } else if (kind == 1) {
+        const ZcGePoint2d square[4] = {p0, ZcGePoint2d(p0.x, p0.y + size), ZcGePoint2d(p0.x + size, p0.y + size),
+                                       ZcGePoint2d(p0.x + size, p0.y)};
+        kxgo::logdraw::filledFace(draw, square, 4);
+      } else {
+        const double r = size / 2.0;
+        traits.setFillType(kZcGiFillAlways);
+        draw->geometry().circle(ZcGePoint3d(p0.x + r, p0.y + r, 0.0), r, ZcGeVector3d::kZAxis);
+        traits.setFillType(kZcGiFillNever);
+      }
+    }
+    if (label != nullptr && label->visibleForDraw(log) != 0) {
+      layout_data = {probe, lower.x, lower.x + std::fabs(upper.x - lower.x) / 2.0, upper.x, y};
+      m_layouts[kind].drawLayout(draw, log);
+    }
+  }
+  return 1;
+}
+
+Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgOutFields(ZcDbDwgFiler* filer) const {
+  assertReadEnabled();
+  if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgOutFields(filer); es != Zcad::eOk)
+    return es;
+  filer->writeUInt32(kCurrentVersionNumber);
+  for (const KxRsLabelLayout& layout : m_layouts)
+    if (const Zcad::ErrorStatus es = layout.dwgOutFields(filer); es != Zcad::eOk) return es;
+  for (const auto& kind : m_signs)
+    for (double value : kind) filer->writeDouble(value);
+  return filer->filerStatus();
+}
+
+Zcad::ErrorStatus KxDbGeologyBoreholeViewColumnStyleProbe::dwgInFields(ZcDbDwgFiler* filer) {
+  assertWriteEnabled();
+  return kxgo::readOrRestore(*this, filer, [this](ZcDbDwgFiler* in) {
+    if (const Zcad::ErrorStatus es = KxDbGeologyBoreholeViewColumnStyle::dwgInFields(in); es != Zcad::eOk)
+      return es;
+    std::uint32_t version = 0;
+    if (in->readUInt32(&version) != Zcad::eOk) return in->filerStatus();
+    if (version > kCurrentVersionNumber) return Zcad::eMakeMeProxy;
+    if (version == 1) {
+      for (KxRsLabelLayout& layout : m_layouts) {
+        if (const Zcad::ErrorStatus es = layout.dwgInFields(in); es != Zcad::eOk) return es;
+        bindLayout(&layout);
+      }
+      for (auto& kind : m_signs)
+        for (double& value : kind) in->readDouble(&value);
+    }
+    return in->filerStatus();
+  });
+}

@@ -1,0 +1,153 @@
+// Drawing helpers shared by the log's column styles: marked and plain
+// segments, filled outlines and pattern hatches over a rectangle.
+#pragma once
+
+#include "KxDbGeologyBorehole.h"
+#include "KxDbGeologyBoreholeView.h"
+
+#include <appearance/KxRsDisplayStyle.h>
+#include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
+#include <db/CmColor.h>
+#include <db/entities/Hatch.h>
+#include <foundation/KxBsServices.h>
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
+#include <rx/ZcArray.h>
+
+#include <cmath>
+#include <initializer_list>
+#include <utility>
+
+namespace kxgo::logdraw {
+
+// The log's conversion of an elevation to a drawing ordinate (no value
+// above the mouth or below the bottom), with the mouth and the depth read
+// once per column: the log's own conversion opens the borehole and sums its
+// intervals at every call, which would make a column's drawing quadratic.
+class Levels {
+public:
+  Levels(const KxDbGeologyBoreholeView* log, const KxDbGeologyBorehole* borehole)
+      : m_top(log->position().y),
+        m_scale(log->scaleVertical()),
+        m_mouth(borehole->elevation()),
+        m_depth(borehole->depth()) {}
+  double y(double z) const {
+    if (z - m_mouth > 1e-10 || z - (m_mouth - m_depth) < -1e-10) return KxDbGeologyBoreholeView::kNoValue;
+    return m_top - (m_mouth - z) * m_scale;
+  }
+  double mouth() const { return m_mouth; }
+  double depth() const { return m_depth; }
+
+private:
+  double m_top, m_scale, m_mouth, m_depth;
+};
+
+// A two-point polyline at z 0.
+inline void line(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b) {
+  const ZcGePoint3d points[2] = {ZcGePoint3d(a.x, a.y, 0.0), ZcGePoint3d(b.x, b.y, 0.0)};
+  draw->geometry().polyline(2, points, nullptr, -1);
+}
+
+// A segment under the running marker, recorded in the log's lists so that
+// marker m names entry m-1.
+inline void markedLine(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b, int& marker,
+                       ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
+  draw->subEntityTraits().setSelectionMarker(marker++);
+  line(draw, a, b);
+  starts.append(a);
+  ends.append(b);
+}
+
+// The rectangle lower-upper as four marked segments: bottom, left, right,
+// top.
+inline void markedBox(ZcGiWorldDraw* draw, const ZcGePoint2d& a, const ZcGePoint2d& b, int& marker,
+                      ZcArray<ZcGePoint2d>& starts, ZcArray<ZcGePoint2d>& ends) {
+  markedLine(draw, a, ZcGePoint2d(b.x, a.y), marker, starts, ends);
+  markedLine(draw, a, ZcGePoint2d(a.x, b.y), marker, starts, ends);
+  markedLine(draw, ZcGePoint2d(b.x, a.y), b, marker, starts, ends);
+  markedLine(draw, ZcGePoint2d(a.x, b.y), b, marker, starts, ends);
+}
+
+// A filled face through the points (3 or 4) at z 0.
+inline void filledFace(ZcGiWorldDraw* draw, const ZcGePoint2d* points, int count) {
+  ZcGePoint3d vertices[4];
+  Adesk::Int32 faces[5] = {count, 0, 1, 2, 3};
+  for (int i = 0; i < count && i < 4; ++i) vertices[i] = ZcGePoint3d(points[i].x, points[i].y, 0.0);
+  draw->subEntityTraits().setFillType(kZcGiFillAlways);
+  draw->geometry().shell(static_cast<Adesk::UInt32>(count), vertices, static_cast<Adesk::UInt32>(count + 1), faces);
+  draw->subEntityTraits().setFillType(kZcGiFillNever);
+}
+
+// Whether both ordinates of a rectangle have a value in the log.
+inline bool hasValue(double y) { return std::isfinite(y) && y > KxDbGeologyBoreholeView::kNoValue; }
+
+// A pattern hatch over the rectangle lower-upper with the component's
+// traits and entity properties, in `color` when one is given. A pattern the
+// hatch does not take draws nothing.
+inline void hatchBox(ZcGiWorldDraw* draw, KxDbGeologyBoreholeView* log, KxRsDisplayStyle* component,
+                     const ZcGePoint2d& a, const ZcGePoint2d& b, double angle, double scale, int type,
+                     const CString& name, const ZcCmColor* color) {
+  ZcGePoint2dArray boundary;
+  ZcGeDoubleArray bulges;
+  for (const ZcGePoint2d& p : {a, ZcGePoint2d(a.x, b.y), b, ZcGePoint2d(b.x, a.y), a}) {
+    boundary.append(p);
+    bulges.append(0.0);
+  }
+  ZcDbHatch hatch;
+  if (log != nullptr && log->database() != nullptr) hatch.setDatabaseDefaults(log->database());
+  hatch.setHatchObjectType(ZcDbHatch::kHatchObject);
+  hatch.appendLoop(ZcDbHatch::kPolyline, boundary, bulges);
+  hatch.setPatternAngle(angle);
+  hatch.setPatternScale(scale);
+  if (hatch.setPattern(static_cast<ZcDbHatch::HatchPatternType>(type), name.GetString()) != Zcad::eOk) return;
+  hatch.setAssociative(false);
+  hatch.setElevation(0.0);
+  hatch.evaluateHatch(true);
+  ZcGiSubEntityTraits& traits = draw->subEntityTraits();
+  component->setSubEntityTraits(traits, log);
+  component->setEntityProperties(&hatch, log);
+  if (color != nullptr) {
+    traits.setTrueColor(color->entityColor());
+    hatch.setColor(*color, true);
+  }
+  if (kxbsIsDrawPreview()) hatch.worldDraw(draw);
+  else draw->geometry().draw(&hatch);
+}
+
+struct LabelValue {
+  const wchar_t* name;
+  KxSt::ValueType type;
+};
+
+// Binds a column style's label layout: no scale, the style as owner, the
+// label text style, the getters, then the values (tag 1) and locations.
+inline void bindLabel(KxRsLabelLayout* layout, ZcDbObject* style, const ZcDbObjectId& textStyle,
+                      KxStFeatureData::GetValueFunc getValue, KxStFeatureData::GetLocationFunc getLocation,
+                      std::initializer_list<LabelValue> values,
+                      std::initializer_list<std::pair<unsigned long, const wchar_t*>> locations) {
+  layout->setOwnerDbObject(style);
+  layout->useScale().setValue(0);
+  layout->setOwnerStyle(style);
+  layout->textStyle().setValue(textStyle);
+  KxStFeatureData& data = layout->featureData();
+  data.removeAll();
+  data.setFeatureGetLocationFunc(getLocation);
+  data.setFeatureGetValueFunc(getValue);
+  for (const LabelValue& v : values) data.valueAppend(kxstDefaultValue(v.type, v.name), 1, 0, 0);
+  for (const auto& [tag, caption] : locations) data.locationAppend(CString(caption), tag, 0);
+}
+
+// The label locations of a level across the column: 20 "Слева" (left),
+// 21 "По центру" (centre), 22 "Справа" (right).
+inline int levelLocation(unsigned long tag, double left, double centre, double right, double y, ZcGePoint2d& point) {
+  if (tag < 20 || tag > 22) return 0;
+  point.set(tag == 20 ? left : (tag == 21 ? centre : right), y);
+  return 1;
+}
+
+}  // namespace kxgo::logdraw
