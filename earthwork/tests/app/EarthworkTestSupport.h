@@ -44,6 +44,7 @@ public:
 // object does so in the drawing).
 class SectionAccess : public KxDbVolumeMaterialSection {
 public:
+  using KxDbVolumeMaterialSection::createSurfacePolyline;
   using KxDbVolumeMaterialSection::setSampleLineId;
 };
 
