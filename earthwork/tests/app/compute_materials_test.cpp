@@ -7,6 +7,7 @@
 #include "KxDbVolumeMaterialSet.h"
 #include "KxVlObjectsApp.h"
 
+#include <KxScExports.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 #include <toolkit/KxUtConversion.h>
@@ -280,6 +281,41 @@ TEST_F(ComputeMaterialsDrawing, RecordsOfEveryVersion) {
   EXPECT_GT(refused, static_cast<int>(good.size()) / 2);
   EXPECT_GT(ok, 0);
   EXPECT_EQ(changedOnFailure, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The reactor: a changed cross section recalculates the sections of its line
+// while the sections module's switch allows it, and only then.
+TEST_F(ComputeMaterialsDrawing, AChangedCrossSectionRecalculatesItsLine) {
+  std::vector<ZcDbObjectId> tops;
+  for (const ZcDbObjectId& line : lines) {
+    MakeSection(line, {{-10, 100}, {10, 100}}, L"Низ");
+    tops.push_back(MakeSection(line, {{-10, 101}, {10, 101}}, L"Верх"));
+  }
+  const ZcDbObjectId id = AppendObject(NewObject({1}), groupId);
+  const std::vector<ZcDbObjectId> sections = SectionsOf(id);
+  ASSERT_EQ(sections.size(), 4u);
+  auto areaOf = [&](std::size_t i) {
+    double a = 0, b = 0;
+    Opened<KxDbVolumeMaterialSection>(sections[i])->getArea(a, b, 0);
+    return a;
+  };
+  auto raise = [&](std::size_t i, double elevation) {
+    Opened<KxDbCrossSection> top(tops[i], ZcDb::kForWrite);
+    top->pointRemoveAt(1);
+    top->pointAppend(10, elevation);
+  };
+  kxscSetSectionRactorActive(0);
+  raise(1, 103);  // a triangle 1..3 high: area 40
+  kxscSetSectionRactorActive(1);
+  EXPECT_NEAR(areaOf(1), 20.0, 1e-9);
+  raise(2, 103);
+  EXPECT_NEAR(areaOf(2), 40.0, 1e-9);
+  EXPECT_NEAR(areaOf(1), 20.0, 1e-9);  // no catching up
+  EXPECT_NEAR(areaOf(0), 20.0, 1e-9);
 }
 
 }  // namespace
