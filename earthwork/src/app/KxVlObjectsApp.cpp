@@ -92,10 +92,17 @@ void KxVlDatabaseReactor::goodbye(const ZcDbDatabase* db) { detach(const_cast<Zc
 void KxVlDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* object) {
   if (object == nullptr || object->isA() != KxDbVolumeMaterialSection::desc()) return;
   const auto* section = static_cast<const KxDbVolumeMaterialSection*>(object);
+  // Only the line's list of material sections changes: the sections
+  // module's reactions to a changed line (its views, sections, order and
+  // groups) stay quiet meanwhile, as they do when a section leaves the list.
+  const int lineReactor = kxscIsLineRactorActive();
+  kxscSetLineRactorActive(0);
   KxDbSampleLine* line = nullptr;
-  if (zcdbOpenObject(line, section->sampleLineId(), ZcDb::kForWrite) != Zcad::eOk) return;
-  line->volumeSectionAppend(section->objectId());
-  line->close();
+  if (zcdbOpenObject(line, section->sampleLineId(), ZcDb::kForWrite) == Zcad::eOk) {
+    line->volumeSectionAppend(section->objectId());
+    line->close();
+  }
+  kxscSetLineRactorActive(lineReactor);
 }
 
 void KxVlDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {

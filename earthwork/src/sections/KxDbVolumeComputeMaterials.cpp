@@ -9,6 +9,7 @@
 #include <KxDbAlignment.h>
 #include <KxDbSampleGroup.h>
 #include <KxDbSampleLine.h>
+#include <KxScExports.h>
 #include <db/DwgFiler.h>
 #include <primitives/KxObServices.h>
 #include <toolkit/KxUtConversion.h>
@@ -162,6 +163,10 @@ void KxDbVolumeComputeMaterials::eraseListed() {
 
 void KxDbVolumeComputeMaterials::clearMaterials(const ZcDbObjectIdArray& sampleLineIds) {
   const ZcDbObjectId self = objectId();
+  // Only the lines' lists of material sections change: the sections module's
+  // reactions to a changed line stay quiet meanwhile.
+  const int lineReactor = kxscIsLineRactorActive();
+  kxscSetLineRactorActive(0);
   for (const ZcDbObjectId& lineId : sampleLineIds) {
     KxDbSampleLine* line = nullptr;
     if (zcdbOpenObject(line, lineId, ZcDb::kForWrite) != Zcad::eOk) continue;
@@ -183,6 +188,7 @@ void KxDbVolumeComputeMaterials::clearMaterials(const ZcDbObjectIdArray& sampleL
     }
     line->close();
   }
+  kxscSetLineRactorActive(lineReactor);
 }
 
 void KxDbVolumeComputeMaterials::update() {
