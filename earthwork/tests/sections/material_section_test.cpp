@@ -4,7 +4,9 @@
 #include "KxDbVolumeComputeMaterials.h"
 #include "KxDbVolumeMaterialSection.h"
 
+#include <KxDbSectionView.h>
 #include <KxScExports.h>
+#include <gi/RecordingDraw.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/testing/RecordTesting.h>
 
@@ -230,6 +232,53 @@ TEST_F(MaterialSectionErase, TheLineSwitchComesBackAsItWas) {
     EXPECT_EQ(kxscIsLineRactorActive(), state);
   }
   kxscSetLineRactorActive(1);
+}
+
+// Drawing: every ring of both lists once in each section view of the
+// line, in the view's coordinates; nothing without views or a line.
+TEST_F(MaterialSectionErase, DrawsItsRingsInEverySectionViewOfItsLine) {
+  MsContent c;
+  c.line = line;
+  c.first = kMsFirst;
+  c.second = kMsSecond;
+  auto* section = new KxDbVolumeMaterialSection();
+  ASSERT_EQ(kxp::testing::readBytesInto(*section, MsRecord(2, c, db), ZcDb::kCopyFiler, db), Zcad::eOk);
+  const ZcDbObjectId id = Append(section);
+  auto polylines = [&] {
+    kxp::RecordingDraw rec;
+    Opened<KxDbVolumeMaterialSection> open(id);
+    EXPECT_TRUE(open->worldDraw(&rec));
+    return rec.callsOf(kxp::GiCall::Polyline);
+  };
+  EXPECT_TRUE(polylines().empty());  // no section view yet
+  for (double x : {0.0, 100.0}) {
+    auto* view = new KxDbSectionView();
+    view->setSampleLineId(line);
+    view->setPosition(ZcGePoint3d(x, 0, 0));
+    view->setScales(1.0, 2.0);
+    view->setOffsetRange(-20, 20);
+    view->setElevationRange(-10, 10);
+    view->setDynamic(0, 0);
+    const ZcDbObjectId viewId = Append(view);
+    Opened<KxDbSampleLine>(line, ZcDb::kForWrite)->viewAppend(viewId);
+  }
+  const auto calls = polylines();
+  ASSERT_EQ(calls.size(), 6u);  // three rings, two views
+  ZcGePoint3d expected;
+  {
+    Opened<KxDbSectionView> view(Opened<KxDbSampleLine>(line)->viewAt(1));
+    expected = view->transToAcad(-6, 2, 0);
+  }
+  bool found = false;
+  for (const kxp::RecordedCall* call : calls)
+    for (const ZcGePoint3d& p : call->points) found = found || p.isEqualTo(expected);
+  EXPECT_TRUE(found);
+
+  auto* orphan = new KxDbVolumeMaterialSection();
+  const ZcDbObjectId orphanId = Append(orphan);
+  kxp::RecordingDraw rec;
+  Opened<KxDbVolumeMaterialSection> open(orphanId);
+  EXPECT_FALSE(open->worldDraw(&rec));
 }
 
 }  // namespace
