@@ -258,7 +258,9 @@ TEST_F(ComputeMaterialsDrawing, RecordsOfEveryVersion) {
     EXPECT_EQ(read->alignmentId(), version >= 1 ? alignmentId : ZcDbObjectId::kNull);
     EXPECT_EQ(read->calculationMode(), version >= 1 ? KxVl::kCalculationFrustum : KxVl::kCalculationAverageEndArea);
     EXPECT_EQ(read->materialSetCount(), version >= 1 ? 1 : 0);
-    if (version >= 1) EXPECT_EQ(read->materialSetAt(0)->materialAt(0)->coeffCut(), 1.25);
+    if (version >= 1) {
+      EXPECT_EQ(read->materialSetAt(0)->materialAt(0)->coeffCut(), 1.25);
+    }
     EXPECT_EQ(read->sampleGroupId(), version >= 2 ? groupId : group2);
     EXPECT_EQ(read->volumeSectionCount(), version >= 3 ? 4 : 1);
   }

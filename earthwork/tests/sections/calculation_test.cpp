@@ -67,16 +67,6 @@ Data CalcDatum(const wchar_t* name, int boundary, int type = KxRsVolumeMaterialC
   return d;
 }
 
-double CalcSum(const kxvl::LineList& rings) {
-  double sum = 0;
-  for (const ZcGePoint2dArray& ring : rings) {
-    double twice = 0;
-    for (int i = 0; i + 1 < ring.length(); ++i) twice += ring[i].x * ring[i + 1].y - ring[i + 1].x * ring[i].y;
-    sum += std::fabs(twice) / 2;
-  }
-  return sum;
-}
-
 class MaterialCalculation : public vltest::Drawing {
 protected:
   void SetUp() override {

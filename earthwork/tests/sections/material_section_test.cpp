@@ -179,7 +179,9 @@ protected:
   }
   void EraseWithParent(const ZcDbObjectId& id, const ZcDbObjectId& parent) {
     ZcDbObject* parentObject = nullptr;
-    if (!parent.isNull()) ASSERT_EQ(zcdbOpenObject(parentObject, parent, ZcDb::kForRead), Zcad::eOk);
+    if (!parent.isNull()) {
+      ASSERT_EQ(zcdbOpenObject(parentObject, parent, ZcDb::kForRead), Zcad::eOk);
+    }
     {
       Opened<KxDbVolumeMaterialSection> section(id, ZcDb::kForWrite);
       if (parentObject != nullptr) section->setParentForErase(parentObject);
