@@ -246,11 +246,14 @@ TEST_F(MaterialSectionErase, DrawsItsRingsInEverySectionViewOfItsLine) {
   auto* section = new KxDbVolumeMaterialSection();
   ASSERT_EQ(kxp::testing::readBytesInto(*section, MsRecord(2, c, db), ZcDb::kCopyFiler, db), Zcad::eOk);
   const ZcDbObjectId id = Append(section);
+  // The points of every polyline drawn (copied: the recording goes).
   auto polylines = [&] {
     kxp::RecordingDraw rec;
     Opened<KxDbVolumeMaterialSection> open(id);
     EXPECT_TRUE(open->worldDraw(&rec));
-    return rec.callsOf(kxp::GiCall::Polyline);
+    std::vector<std::vector<ZcGePoint3d>> drawn;
+    for (const kxp::RecordedCall* call : rec.callsOf(kxp::GiCall::Polyline)) drawn.push_back(call->points);
+    return drawn;
   };
   EXPECT_TRUE(polylines().empty());  // no section view yet
   for (double x : {0.0, 100.0}) {
@@ -272,8 +275,8 @@ TEST_F(MaterialSectionErase, DrawsItsRingsInEverySectionViewOfItsLine) {
     expected = view->transToAcad(-6, 2, 0);
   }
   bool found = false;
-  for (const kxp::RecordedCall* call : calls)
-    for (const ZcGePoint3d& p : call->points) found = found || p.isEqualTo(expected);
+  for (const std::vector<ZcGePoint3d>& points : calls)
+    for (const ZcGePoint3d& p : points) found = found || p.isEqualTo(expected);
   EXPECT_TRUE(found);
 
   auto* orphan = new KxDbVolumeMaterialSection();
