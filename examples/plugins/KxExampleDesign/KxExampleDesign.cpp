@@ -110,6 +110,7 @@
 #include "KxExampleStreets3D.h"
 #include "KxExampleSectionLabels.h"
 #include "KxExampleSectionViewRecords.h"
+#include "KxExampleVolumes.h"
 #include "KxExampleSectionProjections.h"
 #include "KxExampleSectionViewStyles.h"
 #include "KxExampleBuildings.h"
@@ -777,6 +778,10 @@ public:
                                     &SectionViewRecordsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONVIEWRECORDSCHECK", L"ДЕМОЗАПИСИОКОНСЕЧЕНИЙПРОВ",
                                     ZCRX_CMD_MODAL, &SectionViewRecordsCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOVOLUMES", L"ДЕМООБЪЁМЫ", ZCRX_CMD_MODAL, &VolumesCommand) !=
+                Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOVOLUMESCHECK", L"ДЕМООБЪЁМЫПРОВ", ZCRX_CMD_MODAL,
+                                    &VolumesCheckCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONPROJECTIONS", L"ДЕМОПРОЕКЦИИСЕЧЕНИЙ", ZCRX_CMD_MODAL,
                                     &SectionProjectionsCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOSECTIONPROJECTIONSCHECK", L"ДЕМОПРОЕКЦИИСЕЧЕНИЙПРОВ",

@@ -1,0 +1,165 @@
+// The volumes module: joining two lines across a cross section of 10, 100
+// and 1,000 vertices each (two wavy lines crossing about once per eight
+// vertices), with the regions between them; and a compute-materials object
+// rebuilding its material sections over 100, 1,000 and 10,000 sample lines
+// (one material between two cross sections of 5 points per line).
+#include <KxDbAlignment.h>
+#include <KxDbCrossSection.h>
+#include <KxDbSampleGroup.h>
+#include <KxDbSampleLine.h>
+#include <KxDbSections.h>
+#include <KxDbVolumeComputeMaterials.h>
+#include <KxDbVolumeMaterialSet.h>
+#include <KxScTypes.h>
+#include <KxVlObjectsApp.h>
+#include <KxVlSurfaceLines.h>
+
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <ap/DocumentServices.h>
+#include <appearance/KxRsPlanEntityTangent.h>
+#include <db/BlockTable.h>
+#include <db/BlockTableRecord.h>
+#include <db/Database.h>
+#include <db/HostApplicationServices.h>
+#include <rx/AppMessages.h>
+#include <rx/ModuleLoader.h>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+ZcGePoint2dArray EarthworkBenchLine(int count, double phase) {
+  ZcGePoint2dArray line;
+  for (int i = 0; i < count; ++i) {
+    const double x = -50.0 + 100.0 * i / (count - 1);
+    line.append(ZcGePoint2d(x, 2.0 * std::sin(x * 0.25 * 200.0 / count + phase)));
+  }
+  return line;
+}
+
+void BM_JoinTwoLines(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const ZcGePoint2dArray first = EarthworkBenchLine(count, 0.0);
+  const ZcGePoint2dArray second = EarthworkBenchLine(count, 1.3);
+  for (auto _ : state) {
+    kxvl::LineList result, below, above;
+    benchmark::DoNotOptimize(kxvl::joinSurfacePolyline(first, second, result, 1, &below, &above));
+    benchmark::DoNotOptimize(below.length() + above.length());
+  }
+  state.SetComplexityN(count);
+}
+BENCHMARK(BM_JoinTwoLines)->Arg(10)->Arg(100)->Arg(1000)->Complexity();
+
+struct EarthworkBenchDrawing {
+  ZcDbDatabase* db = nullptr;
+  ZcDbObjectId object, group;
+
+  ZcDbObjectId Append(ZcDbEntity* entity) {
+    ZcDbBlockTable* table = nullptr;
+    db->getBlockTable(table, ZcDb::kForRead);
+    ZcDbBlockTableRecord* space = nullptr;
+    table->getAt(ZcDbBlockTableRecord::kModelSpace, space, ZcDb::kForWrite);
+    table->close();
+    ZcDbObjectId id;
+    space->appendZcDbEntity(id, entity);
+    space->close();
+    entity->close();
+    return id;
+  }
+  template <class T>
+  T* Open(const ZcDbObjectId& id) {
+    T* object = nullptr;
+    zcdbOpenObject(object, id, ZcDb::kForWrite);
+    return object;
+  }
+
+  explicit EarthworkBenchDrawing(int lines) {
+    if (!zcrxLoadModule(L"KxEarthworkModel20.zrx", false, false)) return;
+    ZcApDocument* doc = kxp::CreateDocumentForDatabase(std::make_unique<ZcDbDatabase>(true));
+    zcDocManager->setCurDocument(doc, ZcAp::kNone, true);
+    db = doc->database();
+    zcdbHostApplicationServices()->setWorkingDatabase(db);
+    kxp::BroadcastAppMessage(kLoadDwgMsg, nullptr);
+    auto* alignment = new KxDbAlignment();
+    alignment->plan().append(new KxRsPlanEntityTangent(ZcGePoint2d(0, 0), ZcGePoint2d(2.0 * lines + 10, 0)));
+    alignment->updateInfoPI(0);
+    const ZcDbObjectId alignmentId = Append(alignment);
+    auto* container = new KxDbSections();
+    container->setAlignmentId(alignmentId);
+    const ZcDbObjectId containerId = Append(container);
+    KxDbAlignment* a = Open<KxDbAlignment>(alignmentId);
+    a->setSectionsId(containerId);
+    a->close();
+    auto* g = new KxDbSampleGroup();
+    g->setSectionsId(containerId);
+    g->setType(KxSc::kSampleGroupSelected);
+    group = Append(g);
+    KxDbSampleGroup* openGroup = Open<KxDbSampleGroup>(group);
+    openGroup->updateReferences(1, nullptr);
+    for (int i = 0; i < lines; ++i) {
+      auto* line = new KxDbSampleLine();
+      line->setStation(2.0 * i + 5);
+      line->setGeometryWidth(1.5707963267948966, 10, 10);
+      line->setSectionsId(containerId);
+      const ZcDbObjectId lineId = Append(line);
+      KxDbSampleLine* openLine = Open<KxDbSampleLine>(lineId);
+      openLine->updateReferences();
+      openLine->close();
+      openGroup->lineAppend(lineId);
+      for (const wchar_t* name : {L"Ground", L"Design"}) {
+        auto* section = new KxDbCrossSection();
+        section->setSampleLineId(lineId);
+        section->setName(CString(name));
+        for (int k = 0; k < 5; ++k)
+          section->pointAppend(-10 + 5 * k, 100 + (name[0] == L'G' ? std::sin(i * 0.1 + k) : 0.3 * k - 0.6));
+        const ZcDbObjectId sectionId = Append(section);
+        KxDbCrossSection* openSection = Open<KxDbCrossSection>(sectionId);
+        openSection->updateReferences(nullptr);
+        openSection->close();
+      }
+    }
+    openGroup->close();
+    auto* set = new KxDbVolumeMaterialSet();
+    set->setName(CString(L"Set"));
+    KxRsVolumeMaterial* cut = set->materialAppend(CString(L"Cut"));
+    KxRsVolumeMaterialCriteria* c = cut->addCriteria(CString(L"C"));
+    KxRsVolumeMaterialCriteria::Data d;
+    d.type = KxRsVolumeMaterialCriteria::kDataSection;
+    d.value = L"Design";
+    c->addData(d);
+    d.value = L"Ground";
+    d.boundary = 1;
+    c->addData(d);
+    auto* compute = new KxDbVolumeComputeMaterials();
+    compute->setName(CString(L"Volumes"));
+    compute->setAlignmentId(alignmentId);
+    compute->materialSetAppend(set);
+    object = kxvlObjectManager()->kxdbAppendComputeMaterial(compute, ZcDbObjectId::kNull, db);
+  }
+  ~EarthworkBenchDrawing() {
+    kxp::CloseAllDocuments();
+    zcdbHostApplicationServices()->setWorkingDatabase(nullptr);
+  }
+};
+
+void BM_ComputeMaterialsCreate(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  EarthworkBenchDrawing drawing(n);
+  if (drawing.db == nullptr || drawing.object.isNull()) {
+    state.SkipWithError("the volumes module did not load");
+    return;
+  }
+  for (auto _ : state) {
+    KxDbVolumeComputeMaterials* object = drawing.Open<KxDbVolumeComputeMaterials>(drawing.object);
+    object->create(drawing.group);
+    benchmark::DoNotOptimize(object->volumeSectionCount());
+    object->close();
+  }
+  state.SetComplexityN(n);
+}
+BENCHMARK(BM_ComputeMaterialsCreate)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Complexity();
+
+}  // namespace

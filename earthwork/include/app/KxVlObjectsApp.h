@@ -1,0 +1,61 @@
+// KxVlObjectsApp: the application object of KxEarthworkModel20. It registers
+// the module's three classes and its service, owns the object and style
+// managers and the database reactor, which it attaches to every valid drawing
+// at load and detaches at unload. The reactor attaches every new material
+// section to its sample line, recalculates a sample line's material sections
+// when one of its cross sections changes and redraws them when one of its
+// section views changes or is erased.
+#pragma once
+
+#include "KxVlManagers.h"
+
+#include <db/DatabaseReactor.h>
+#include <foundation/KxBsApp.h>
+
+#include <vector>
+
+class KxVlDatabaseReactor : public ZcDbDatabaseReactor {
+public:
+  ~KxVlDatabaseReactor() override;
+  void attach(ZcDbDatabase* db);
+  void detach(ZcDbDatabase* db);
+  void detachAll();
+
+  void objectAppended(const ZcDbDatabase* db, const ZcDbObject* object) override;
+  void objectModified(const ZcDbDatabase* db, const ZcDbObject* object) override;
+  void objectErased(const ZcDbDatabase* db, const ZcDbObject* object, bool erased = true) override;
+  void goodbye(const ZcDbDatabase* db) override;
+
+private:
+  std::vector<ZcDbDatabase*> m_databases;
+};
+
+class KxVlObjectsApp : public KxBsApp {
+public:
+  KxVlObjectsApp();
+  ~KxVlObjectsApp() override;
+
+  AppRetCode OnkUnloadAppMsg() override;
+  AppRetCode OnkLoadDwgMsg() override;
+  AppRetCode OnkUnloadDwgMsg() override;
+  const wchar_t* GetModuleName() override;
+  const CStringArray& GetModuleDependencies() override;
+  bool IsModuleARX() override;
+  void RegisterDatabaseObjects() override;
+  void UnregisterDatabaseObjects() override;
+
+  KxVlDatabaseReactor* reactor() const { return m_pReactor; }
+  KxVlStyleManager m_styleManager;
+  KxVlObjectManager m_objectManager;
+
+private:
+  KxVlDatabaseReactor* m_pReactor = nullptr;
+};
+
+// The module's application object; null outside the library's lifetime.
+KxVlObjectsApp* kxvlGetApp();
+
+extern "C" {
+KxVlStyleManager* kxvlStyleManager();
+KxVlObjectManager* kxvlObjectManager();
+}

@@ -1,0 +1,305 @@
+// The object manager (registry of compute-materials objects) and the style
+// manager (the material-set node) of the volumes module.
+#include "KxVlManagers.h"
+
+#include "KxDbVolumeComputeMaterials.h"
+
+#include <KxCrExports.h>
+#include <KxCrStyleManager.h>
+#include <KxDbAlignment.h>
+#include <KxDbVolumeMaterialSet.h>
+#include <appearance/KxDbTreeNode.h>
+#include <db/AdsNames.h>
+#include <db/Database.h>
+#include <db/Dictionary.h>
+#include <db/HostApplicationServices.h>
+#include <ed/EntityUpdate.h>
+#include <rx/Abort.h>
+#include <toolkit/KxUtConversion.h>
+
+namespace {
+
+constexpr const wchar_t* kVlProduct = L"ARDENTA";
+constexpr const wchar_t* kVlVolume = L"Volume";
+constexpr const wchar_t* kVlMaterialSet = L"Material_Set";
+constexpr const wchar_t* kVlStandard = L"Стандартный";
+
+CString VlTrimmed(const CString& name) {
+  CString t = name;
+  t.Trim();
+  return t;
+}
+
+// The id under a key of a dictionary; null when missing.
+ZcDbObjectId VlDictionaryEntry(const ZcDbObjectId& dictionaryId, const wchar_t* key) {
+  ZcDbDictionary* dict = nullptr;
+  if (zcdbOpenObject(dict, dictionaryId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId id;
+  if (dict->getAt(key, id) != Zcad::eOk) id = ZcDbObjectId::kNull;
+  dict->close();
+  return id;
+}
+
+// The entry of a tree node whose key equals ignoring case; null when none.
+ZcDbObjectId VlNodeEntryNoCase(const ZcDbObjectId& nodeId, const wchar_t* key) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, nodeId, ZcDb::kForRead) != Zcad::eOk) return ZcDbObjectId::kNull;
+  ZcDbObjectId found;
+  for (int i = 0; i < node->count() && found.isNull(); ++i) {
+    CString entryKey;
+    ZcDbObjectId id;
+    node->at(i, entryKey, id);
+    if (entryKey.CompareNoCase(key) == 0) found = id;
+  }
+  node->close();
+  return found;
+}
+
+[[noreturn]] void VlStop(int line, Zcad::ErrorStatus es) {
+  zcrx_abort(L"!%s@%d: %s", L"KxVlStyleManager", line, zcadErrorStatusText(es));
+  std::abort();
+}
+
+}  // namespace
+
+// --- object manager ---
+
+int KxVlObjectManager::createDatabase(ZcDbDatabase* db) {
+  ZcDbDictionary* nod = nullptr;
+  if (db == nullptr || db->getNamedObjectsDictionary(nod, ZcDb::kForWrite) != Zcad::eOk) return 1;
+  auto child = [](ZcDbDictionary* parent, const wchar_t* key) -> ZcDbDictionary* {
+    ZcDbObject* obj = nullptr;
+    if (parent->getAt(key, obj, ZcDb::kForWrite) == Zcad::eOk) {
+      if (ZcDbDictionary* dict = ZcDbDictionary::cast(obj)) return dict;
+      obj->close();
+      return nullptr;
+    }
+    auto* dict = new ZcDbDictionary();
+    ZcDbObjectId id;
+    if (parent->setAt(key, dict, id) != Zcad::eOk) {
+      delete dict;
+      return nullptr;
+    }
+    return dict;
+  };
+  ZcDbDictionary* product = child(nod, kVlProduct);
+  nod->close();
+  if (product == nullptr) return 1;
+  ZcDbDictionary* volume = child(product, kVlVolume);
+  product->close();
+  if (volume == nullptr) return 1;
+  if (!volume->has(kVlVolume)) {
+    auto* node = new KxDbTreeNode(CString(kVlVolume), 0);
+    node->setKey(CString(kVlVolume));
+    ZcDbObjectId id;
+    if (volume->setAt(kVlVolume, node, id) == Zcad::eOk) node->close();
+    else delete node;
+  }
+  volume->close();
+  return 1;
+}
+
+ZcDbObjectId KxVlObjectManager::root(ZcDbDatabase* db) const {
+  if (db == nullptr) return ZcDbObjectId::kNull;
+  const ZcDbObjectId product = VlDictionaryEntry(db->namedObjectsDictionaryId(), kVlProduct);
+  return product.isNull() ? ZcDbObjectId::kNull : VlDictionaryEntry(product, kVlVolume);
+}
+
+ZcDbObjectId KxVlObjectManager::root(int type, ZcDbDatabase* db) const {
+  if (type != KxVl::kObjectComputeMaterials) return ZcDbObjectId::kNull;
+  const ZcDbObjectId volume = root(db);
+  return volume.isNull() ? ZcDbObjectId::kNull : VlDictionaryEntry(volume, kVlVolume);
+}
+
+ZcDbObjectId KxVlObjectManager::kxdbAppendComputeMaterial(KxDbVolumeComputeMaterials* object,
+                                                          const ZcDbObjectId& sampleGroupId, ZcDbDatabase* db) {
+  const ZcDbObjectId volumeId = root(db);
+  ZcDbDictionary* volume = nullptr;
+  if (object == nullptr || volumeId.isNull() || zcdbOpenObject(volume, volumeId, ZcDb::kForWrite) != Zcad::eOk)
+    return ZcDbObjectId::kNull;
+  volume->close();
+  CString name = object->name();
+  if (isObjectExist(KxVl::kObjectComputeMaterials, name, 1) == 0) object->setName(name);
+  // Into the drawing first: the sections it builds take its id as their link.
+  ZcDbObjectId id;
+  if (db->addZcDbObject(id, object) != Zcad::eOk) return ZcDbObjectId::kNull;
+  if (!sampleGroupId.isNull()) object->create(sampleGroupId);
+  const ZcDbObjectId alignmentId = object->alignmentId();
+  const CString registered = VlTrimmed(object->name());
+  object->close();
+  KxDbAlignment* alignment = nullptr;
+  if (zcdbOpenObject(alignment, alignmentId, ZcDb::kForWrite) == Zcad::eOk) {
+    alignment->setMaterialDataId(id);
+    alignment->close();
+  }
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, root(KxVl::kObjectComputeMaterials, db), ZcDb::kForWrite) == Zcad::eOk) {
+    node->setAtReference(registered, id);
+    node->close();
+  }
+  return id;
+}
+
+int KxVlObjectManager::addObject(int type, const CString& name, const ZcDbObjectId& id, ZcDbDatabase* db) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, root(type, db), ZcDb::kForWrite) != Zcad::eOk) return 0;
+  node->setAtReference(VlTrimmed(name), id);
+  node->close();
+  return 1;
+}
+
+int KxVlObjectManager::removeObject(int type, const ZcDbObjectId& id, ZcDbDatabase* db) {
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, root(type, db), ZcDb::kForWrite) != Zcad::eOk) return 0;
+  node->remove(id);
+  node->close();
+  return 1;
+}
+
+int KxVlObjectManager::isObjectExist(int type, CString& name, int makeUnique) const {
+  ZcDbObjectIdArray ids;
+  getObjectArray(type, ids, zcdbHostApplicationServices()->workingDatabase());
+  CString candidate = VlTrimmed(name);
+  for (int i = 1; i < 1000; ++i) {
+    bool taken = false;
+    for (int k = 0; k < ids.length() && !taken; ++k) {
+      KxDbStyleObject* object = nullptr;
+      if (zcdbOpenObject(object, ids[k], ZcDb::kForRead) != Zcad::eOk) continue;
+      taken = VlTrimmed(object->name()).Compare(candidate.GetString()) == 0;
+      object->close();
+    }
+    if (!taken) {
+      if (makeUnique != 0) name = candidate;
+      return 0;
+    }
+    if (makeUnique == 0) return 1;
+    // The suffix goes after the trimmed name, so that the candidate compares
+    // with trimmed names.
+    candidate = VlTrimmed(name) + L" (" + kxutIntToStr(i, 0) + L")";
+  }
+  return 1;
+}
+
+int KxVlObjectManager::renameObject(int type, const CString& oldName, const CString& newName, ZcDbDatabase* db) {
+  if (oldName.CompareNoCase(newName.GetString()) == 0) return 1;
+  const ZcDbObjectId nodeId = root(type, db);
+  if (nodeId.isNull()) return 0;
+  KxDbTreeNode* node = nullptr;
+  if (zcdbOpenObject(node, nodeId, ZcDb::kForWrite) != Zcad::eOk) return 1;
+  CString oldKey;
+  bool hasOld = false, hasNew = false;
+  for (int i = 0; i < node->count(); ++i) {
+    CString key;
+    ZcDbObjectId id;
+    node->at(i, key, id);
+    if (key.CompareNoCase(oldName.GetString()) == 0 && !hasOld) {
+      hasOld = true;
+      oldKey = key;
+    }
+    if (key.CompareNoCase(newName.GetString()) == 0) hasNew = true;
+  }
+  const int renamed = hasOld && !hasNew ? 1 : 0;
+  if (renamed != 0) node->renameKey(oldKey, newName);
+  node->close();
+  return renamed;
+}
+
+int KxVlObjectManager::getObjectArray(int type, ZcDbObjectIdArray& ids, ZcDbDatabase* db) const {
+  ids.removeAll();
+  KxDbTreeNode* node = nullptr;
+  ZcDbObjectIdArray objects;
+  if (zcdbOpenObject(node, root(KxVl::kObjectComputeMaterials, db), ZcDb::kForRead) == Zcad::eOk) {
+    for (int i = 0; i < node->count(); ++i) objects.append(node->at(i));
+    node->close();
+  }
+  if (type == KxVl::kObjectComputeMaterials) {
+    ids = objects;
+  } else if (type == KxVl::kObjectMaterialSections) {
+    for (const ZcDbObjectId& id : objects) {
+      KxDbVolumeComputeMaterials* object = nullptr;
+      if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) continue;
+      object->getVolumeSections(ids);
+      object->close();
+    }
+  }
+  return ids.isEmpty() ? 0 : 1;
+}
+
+void KxVlObjectManager::updateObjects(int type, ZcDbDatabase* db) {
+  ZcDbObjectIdArray ids;
+  getObjectArray(type, ids, db);
+  for (const ZcDbObjectId& id : ids) {
+    ads_name name;
+    if (zcdbGetZdsName(name, id) == Zcad::eOk) zcdbEntUpd(name);
+    ZcDbEntity* entity = nullptr;
+    if (zcdbOpenObject(entity, id, ZcDb::kForWrite) != Zcad::eOk) continue;
+    entity->recordGraphicsModified(true);
+    entity->close();
+  }
+  zcedUpdateDisplay();
+}
+
+// --- style manager ---
+
+KxVlStyleManager::~KxVlStyleManager() = default;
+
+ZcDbObjectId KxVlStyleManager::root(ZcDbDatabase* db) const {
+  KxCrStyleManager* corridors = kxcrStyleManager();
+  return corridors != nullptr && db != nullptr ? corridors->root(db) : ZcDbObjectId::kNull;
+}
+
+int KxVlStyleManager::createDatabase(ZcDbDatabase* db) {
+  KxDbTreeNode* corridorRoot = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(corridorRoot, root(db), ZcDb::kForWrite); es != Zcad::eOk)
+    VlStop(26, es);
+  corridorRoot->create(CString(kVlMaterialSet), CString(L"Набор материалов"), 0, 1, -1);
+  corridorRoot->setNeedSort(0);
+  corridorRoot->close();
+  return 1;
+}
+
+ZcDbObjectId KxVlStyleManager::styleRoot(int type, ZcDbDatabase* db) const {
+  if (type == KxVl::kStyleRoot) return root(db);
+  if (type != KxVl::kStyleMaterialSet) return ZcDbObjectId::kNull;
+  const ZcDbObjectId rootId = root(db);
+  KxDbTreeNode* node = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, rootId, ZcDb::kForRead); es != Zcad::eOk) VlStop(52, es);
+  node->close();
+  return VlNodeEntryNoCase(rootId, kVlMaterialSet);
+}
+
+ZcDbObjectId KxVlStyleManager::styleStandard(int type, ZcDbDatabase* db) const {
+  const ZcDbObjectId nodeId = styleRoot(type, db);
+  KxDbTreeNode* node = nullptr;
+  if (const Zcad::ErrorStatus es = zcdbOpenObject(node, nodeId, ZcDb::kForRead); es != Zcad::eOk) VlStop(115, es);
+  node->close();
+  return VlNodeEntryNoCase(nodeId, kVlStandard);
+}
+
+CString KxVlStyleManager::styleTypeString(int type) {
+  return CString(type == KxVl::kStyleMaterialSet ? L"Набор материалов" : L"Неизвестный стиль");
+}
+
+CString KxVlStyleManager::styleHelpTheme(int) { return CString(); }
+
+KxVl::StyleType KxVlStyleManager::styleType(const ZcDbObject* object) const {
+  if (object == nullptr) return KxVl::kStyleNone;
+  if (object->isA() == KxDbTreeNode::desc()) {
+    const CString key = static_cast<const KxDbTreeNode*>(object)->key();
+    // The style root is the corridors module's node.
+    if (key.Compare(L"Corridor_root") == 0) return KxVl::kStyleRoot;
+    if (key.Compare(kVlMaterialSet) == 0) return KxVl::kStyleMaterialSet;
+    return KxVl::kStyleNone;
+  }
+  if (object->isA() == KxDbVolumeComputeMaterials::desc()) return KxVl::kStyleComputeMaterials;
+  if (object->isA() == KxDbVolumeMaterialSet::desc()) return KxVl::kStyleMaterialSet;
+  return KxVl::kStyleNone;
+}
+
+KxVl::StyleType KxVlStyleManager::styleType(const ZcDbObjectId& id) const {
+  ZcDbObject* object = nullptr;
+  if (zcdbOpenObject(object, id, ZcDb::kForRead) != Zcad::eOk) return KxVl::kStyleNone;
+  const KxVl::StyleType type = styleType(object);
+  object->close();
+  return type;
+}

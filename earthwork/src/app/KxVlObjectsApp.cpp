@@ -1,0 +1,195 @@
+// The library entry, the application object, the database reactor and the
+// exported functions of KxEarthworkModel20.
+#include "KxVlObjectsApp.h"
+
+#include "KxDbVolumeComputeMaterials.h"
+#include "KxDbVolumeMaterialSection.h"
+#include "KxDbVolumeMaterialSet.h"
+
+#include <KxDbCrossSection.h>
+#include <KxDbSampleLine.h>
+#include <KxDbSectionView.h>
+#include <KxScExports.h>
+#include <ap/DocManager.h>
+#include <ap/Document.h>
+#include <appearance/KxStDrawing.h>
+#include <db/Database.h>
+#include <foundation/KxBsModuleEntry.h>
+#include <rx/SysRegistry.h>
+#include <rx/ZcRxClass.h>
+#include <rx/ZcRxDictionary.h>
+#include <rx/ZcRxService.h>
+#include <toolkit/KxUtDatabase.h>
+
+#include <algorithm>
+
+namespace {
+
+constexpr const wchar_t* kVlServiceName = L"KxEarthworkModelService";
+
+struct VlClass {
+  void (*rxInit)();
+  ZcRxClass* (*desc)();
+};
+
+// Registration order, which is also the order of deletion.
+const VlClass kVlClasses[] = {
+    {&KxDbVolumeComputeMaterials::rxInit, &KxDbVolumeComputeMaterials::desc},
+    {&KxDbVolumeMaterialSection::rxInit, &KxDbVolumeMaterialSection::desc},
+    {&KxDbVolumeMaterialSet::rxInit, &KxDbVolumeMaterialSet::desc},
+};
+
+// The material sections of a sample line, in its order.
+ZcDbObjectIdArray VlSectionsOfLine(const ZcDbObjectId& lineId) {
+  ZcDbObjectIdArray ids;
+  KxDbSampleLine* line = nullptr;
+  if (zcdbOpenObject(line, lineId, ZcDb::kForRead) != Zcad::eOk) return ids;
+  for (int i = 0; i < line->volumeSectionCount(); ++i) ids.append(line->volumeSectionAt(i));
+  line->close();
+  return ids;
+}
+
+void VlRedrawSections(const ZcDbObjectId& lineId) {
+  for (const ZcDbObjectId& id : VlSectionsOfLine(lineId)) kxdbUpdateEntity(id);
+}
+
+void VlRecalculateSections(const ZcDbObjectId& lineId) {
+  for (const ZcDbObjectId& id : VlSectionsOfLine(lineId)) {
+    KxDbVolumeMaterialSection* section = nullptr;
+    if (zcdbOpenObject(section, id, ZcDb::kForWrite) == Zcad::eOk) {
+      section->update();
+      section->close();
+    }
+    kxdbUpdateEntity(id);
+  }
+}
+
+}  // namespace
+
+// --- reactor ---
+
+KxVlDatabaseReactor::~KxVlDatabaseReactor() { detachAll(); }
+
+void KxVlDatabaseReactor::attach(ZcDbDatabase* db) {
+  if (db == nullptr || std::find(m_databases.begin(), m_databases.end(), db) != m_databases.end()) return;
+  db->addReactor(this);
+  m_databases.push_back(db);
+}
+
+void KxVlDatabaseReactor::detach(ZcDbDatabase* db) {
+  const auto it = std::find(m_databases.begin(), m_databases.end(), db);
+  if (it == m_databases.end()) return;
+  m_databases.erase(it);
+  db->removeReactor(this);
+}
+
+void KxVlDatabaseReactor::detachAll() {
+  while (!m_databases.empty()) detach(m_databases.back());
+}
+
+void KxVlDatabaseReactor::goodbye(const ZcDbDatabase* db) { detach(const_cast<ZcDbDatabase*>(db)); }
+
+void KxVlDatabaseReactor::objectAppended(const ZcDbDatabase*, const ZcDbObject* object) {
+  if (object == nullptr || object->isA() != KxDbVolumeMaterialSection::desc()) return;
+  const auto* section = static_cast<const KxDbVolumeMaterialSection*>(object);
+  // Only the line's list of material sections changes: the sections
+  // module's reactions to a changed line (its views, sections, order and
+  // groups) stay quiet meanwhile, as they do when a section leaves the list.
+  const int lineReactor = kxscIsLineRactorActive();
+  kxscSetLineRactorActive(0);
+  KxDbSampleLine* line = nullptr;
+  if (zcdbOpenObject(line, section->sampleLineId(), ZcDb::kForWrite) == Zcad::eOk) {
+    line->volumeSectionAppend(section->objectId());
+    line->close();
+  }
+  kxscSetLineRactorActive(lineReactor);
+}
+
+void KxVlDatabaseReactor::objectModified(const ZcDbDatabase*, const ZcDbObject* object) {
+  if (object == nullptr) return;
+  if (object->isA() == KxDbSectionView::desc()) {
+    if (kxscIsViewRactorActive() != 0)
+      VlRedrawSections(static_cast<const KxDbSectionView*>(object)->sampleLineId());
+  } else if (object->isA() == KxDbCrossSection::desc()) {
+    if (kxscIsSectionRactorActive() != 0)
+      VlRecalculateSections(static_cast<const KxDbCrossSection*>(object)->sampleLineId());
+  }
+  // Design sections name no sample line yet: their changes come with their
+  // own work.
+}
+
+void KxVlDatabaseReactor::objectErased(const ZcDbDatabase*, const ZcDbObject* object, bool) {
+  if (object != nullptr && object->isA() == KxDbSectionView::desc())
+    VlRedrawSections(static_cast<const KxDbSectionView*>(object)->sampleLineId());
+}
+
+// --- application ---
+
+KxVlObjectsApp::KxVlObjectsApp() : m_pReactor(new KxVlDatabaseReactor()) {}
+
+KxVlObjectsApp::~KxVlObjectsApp() {
+  delete m_pReactor;
+  m_pReactor = nullptr;
+}
+
+AppRetCode KxVlObjectsApp::OnkUnloadAppMsg() {
+  // The reactor leaves every drawing it joined before the module goes.
+  if (m_pReactor != nullptr) m_pReactor->detachAll();
+  return kRetOK;
+}
+
+AppRetCode KxVlObjectsApp::OnkLoadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc == nullptr || !kxstIsDrawingValid(doc)) return kRetOK;
+  ZcDbDatabase* db = doc->database();
+  m_styleManager.createDatabase(db);
+  m_objectManager.createDatabase(db);
+  if (m_pReactor != nullptr) m_pReactor->attach(db);
+  return kRetOK;
+}
+
+AppRetCode KxVlObjectsApp::OnkUnloadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc != nullptr && m_pReactor != nullptr) m_pReactor->detach(doc->database());
+  return kRetOK;
+}
+
+const wchar_t* KxVlObjectsApp::GetModuleName() { return L"KxEarthworkModel"; }
+
+const CStringArray& KxVlObjectsApp::GetModuleDependencies() {
+  static CStringArray deps;
+  deps.RemoveAll();
+  deps.Add(CString(L"KxRoadwayModel"));
+  return deps;
+}
+
+bool KxVlObjectsApp::IsModuleARX() { return false; }
+
+void KxVlObjectsApp::RegisterDatabaseObjects() {
+  for (const VlClass& entry : kVlClasses) entry.rxInit();
+  zcrxRegisterService(kVlServiceName);
+  zcrxBuildClassHierarchy();
+}
+
+void KxVlObjectsApp::UnregisterDatabaseObjects() {
+  for (const VlClass& entry : kVlClasses)
+    if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
+  if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
+    ZcRxObject* removed = services->remove(kVlServiceName);
+    delete removed;
+  }
+}
+
+KXBS_IMPLEMENT_MODULE_ENTRY(KxVlObjectsApp)
+
+KxVlObjectsApp* kxvlGetApp() { return kxModuleApp(); }
+
+KxVlStyleManager* kxvlStyleManager() {
+  KxVlObjectsApp* app = kxvlGetApp();
+  return app != nullptr ? &app->m_styleManager : nullptr;
+}
+
+KxVlObjectManager* kxvlObjectManager() {
+  KxVlObjectsApp* app = kxvlGetApp();
+  return app != nullptr ? &app->m_objectManager : nullptr;
+}

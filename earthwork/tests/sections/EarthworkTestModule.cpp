@@ -1,0 +1,10 @@
+// The volumes module is loaded the way the host loads it for the whole test
+// program, once.
+#include "EarthworkTestSupport.h"
+
+namespace {
+
+[[maybe_unused]] ::testing::Environment* const kEarthworkModuleEnvironment =
+    ::testing::AddGlobalTestEnvironment(new vltest::ModuleEnvironment());
+
+}  // namespace
