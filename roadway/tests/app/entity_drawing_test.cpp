@@ -112,6 +112,7 @@ protected:
     set.release()->close();
     a->setCorridorStyleSet(setId);
     assemblyId = Append(a);
+    kxcrObjectManager()->addObject(KxCr::kObjectAssembly, CString(L"Дорога"), assemblyId, db);
     auto* s = new KxDbSubassembly;
     s->setSubassemblyBaseClassName(L"EdTriangle");
     s->setIdAssembly(assemblyId);
@@ -181,6 +182,35 @@ TEST_F(EntityDrawing, ASubassemblyMarksShapesThenLinksThenPoints) {
       sawLink = true;
   }
   EXPECT_TRUE(sawLink);
+}
+
+// Subassemblies are found through the assemblies filed in the tree; a
+// new name is made unique within its assembly.
+TEST_F(EntityDrawing, RenamedSubassembliesAreFoundByTheirNewName) {
+  Build();
+  auto exists = [](const wchar_t* name) {
+    CString n(name);
+    return kxcrObjectManager()->isObjectExist(KxCr::kObjectSubassembly, n, 0);
+  };
+  Opened<KxDbSubassembly>(subassemblyId, ZcDb::kForWrite)->setName(CString(L"Левая полоса"));
+  EXPECT_EQ(exists(L"Левая полоса"), 1);
+  Opened<KxDbSubassembly>(subassemblyId, ZcDb::kForWrite)->setName(CString(L"Правая полоса"));
+  EXPECT_EQ(exists(L"Левая полоса"), 0);
+  EXPECT_EQ(exists(L"Правая полоса"), 1);
+  // A second subassembly of the assembly cannot take the name as it is.
+  auto* other = new KxDbSubassembly;
+  other->setIdAssembly(assemblyId);
+  const ZcDbObjectId otherId = Append(other);
+  {
+    Opened<KxDbAssembly> a(assemblyId, ZcDb::kForWrite);
+    a->offsetAtNumber(1)->groupAt(0)->addSubassemblyId(otherId);
+  }
+  {
+    Opened<KxDbSubassembly> second(otherId, ZcDb::kForWrite);
+    second->setName(CString(L"Правая полоса"));
+    EXPECT_EQ(second->name(), CString(L"Правая полоса (1)"));
+  }
+  EXPECT_EQ(exists(L"Правая полоса (1)"), 1);
 }
 
 TEST_F(EntityDrawing, SubassemblyArchiveRoundTripDatesAndVersions) {
