@@ -108,8 +108,8 @@ const KxRsCorridorCodeStyle* KxDbCorridorCodeStyleSet::resolveEntry(Kind kind, c
 
 namespace {
 
-// What a label pass needs of its element: the kind, the codes, the entry
-// the element resolved to, and how to fill the layout data.
+// What the labels of an element need: its kind, its codes and the entry it
+// resolved to.
 struct CedLabelPass {
   KxDbCorridorCodeStyleSet::Kind kind;
   const ZcArray<CString>& codes;

@@ -26,7 +26,7 @@ using kxp::testing::readBytesInto;
 
 using MarkerStyles = Drawing;
 
-std::vector<const kxp::RecordedCall*> Calls(const kxp::RecordingDraw& rec, kxp::GiCall kind) {
+std::vector<const kxp::RecordedCall*> MsCalls(const kxp::RecordingDraw& rec, kxp::GiCall kind) {
   std::vector<const kxp::RecordedCall*> out;
   for (const kxp::RecordedCall& c : rec.calls())
     if (c.kind == kind && c.depth == 0) out.push_back(&c);
@@ -34,7 +34,7 @@ std::vector<const kxp::RecordedCall*> Calls(const kxp::RecordingDraw& rec, kxp::
 }
 
 // Width and height of the points' box.
-std::pair<double, double> Box(const std::vector<ZcGePoint3d>& points) {
+std::pair<double, double> MsBox(const std::vector<ZcGePoint3d>& points) {
   double x0 = 1e300, x1 = -1e300, y0 = 1e300, y1 = -1e300;
   for (const ZcGePoint3d& p : points) {
     x0 = std::min(x0, p.x), x1 = std::max(x1, p.x), y0 = std::min(y0, p.y), y1 = std::max(y1, p.y);
@@ -70,17 +70,17 @@ TEST_F(MarkerStyles, FiguresTakeTheirSizeFromTheSizeType) {
     style.setMarkerScale(c.scaleX, 1.0, 1.0);
     kxp::RecordingDraw rec;
     style.drawPoint(&rec, ZcGePoint3d(10, 20, 3));
-    const auto lines = Calls(rec, kxp::GiCall::Polyline);
+    const auto lines = MsCalls(rec, kxp::GiCall::Polyline);
     ASSERT_EQ(lines.size(), 3u);  // two arms and the rectangle
     EXPECT_TRUE(lines[0]->points[0].isEqualTo(ZcGePoint3d(10 + c.armX, 20, 3)));
     EXPECT_TRUE(lines[0]->points[1].isEqualTo(ZcGePoint3d(10 - c.armX, 20, 3)));
     EXPECT_TRUE(lines[1]->points[0].isEqualTo(ZcGePoint3d(10, 20 + c.armY, 3)));
     ASSERT_EQ(lines[2]->points.size(), 5u);
     EXPECT_TRUE(lines[2]->points[0].isEqualTo(lines[2]->points[4]));
-    const auto [w, h] = Box(lines[2]->points);
+    const auto [w, h] = MsBox(lines[2]->points);
     EXPECT_NEAR(w, c.rectW, 1e-12);
     EXPECT_NEAR(h, c.rectH, 1e-12);
-    const auto circles = Calls(rec, kxp::GiCall::Circle);
+    const auto circles = MsCalls(rec, kxp::GiCall::Circle);
     ASSERT_EQ(circles.size(), 1u);
     EXPECT_NEAR(circles[0]->radius, c.radius, 1e-12);
     EXPECT_TRUE(circles[0]->points[0].isEqualTo(ZcGePoint3d(10, 20, 3)));
@@ -98,7 +98,7 @@ TEST_F(MarkerStyles, TypesFormsAndRotation) {
     style.setMarkerType(KxCr::kMarkerDiagonalCross);
     kxp::RecordingDraw rec;
     style.drawPoint(&rec, ZcGePoint3d(0, 0, 0));
-    const auto lines = Calls(rec, kxp::GiCall::Polyline);
+    const auto lines = MsCalls(rec, kxp::GiCall::Polyline);
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_TRUE(lines[0]->points[0].isEqualTo(ZcGePoint3d(r, r, 0)));
     EXPECT_TRUE(lines[1]->points[0].isEqualTo(ZcGePoint3d(-r, r, 0)));
@@ -109,7 +109,7 @@ TEST_F(MarkerStyles, TypesFormsAndRotation) {
     style.setMarkerRotation(std::atan(1.0) * 2);
     kxp::RecordingDraw rec;
     style.drawPoint(&rec, ZcGePoint3d(1, 1, 0));
-    const auto lines = Calls(rec, kxp::GiCall::Polyline);
+    const auto lines = MsCalls(rec, kxp::GiCall::Polyline);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0]->points[1].isEqualTo(ZcGePoint3d(0.5, 1, 0)));
     style.setMarkerRotation(0.0);
@@ -119,7 +119,7 @@ TEST_F(MarkerStyles, TypesFormsAndRotation) {
     style.setMarkerType(KxCr::kMarkerDot);
     kxp::RecordingDraw rec;
     style.drawPoint(&rec, ZcGePoint3d(2, 3, 0));
-    ASSERT_EQ(Calls(rec, kxp::GiCall::Polyline).size(), 1u);
+    ASSERT_EQ(MsCalls(rec, kxp::GiCall::Polyline).size(), 1u);
     style.setMarkerType(9);
     kxp::RecordingDraw none;
     style.drawPoint(&none, ZcGePoint3d(2, 3, 0));
@@ -136,7 +136,7 @@ TEST_F(MarkerStyles, TypesFormsAndRotation) {
     style.setMarkerForm(KxCr::kFormPoint);
     kxp::RecordingDraw rec;
     style.drawPoint(&rec, ZcGePoint3d(2, 3, 0));
-    EXPECT_EQ(Calls(rec, kxp::GiCall::Draw).size(), 1u);
+    EXPECT_EQ(MsCalls(rec, kxp::GiCall::Draw).size(), 1u);
     style.setMarkerForm(KxCr::kFormBlock);
     kxp::RecordingDraw none;
     style.drawPoint(&none, ZcGePoint3d(2, 3, 0));
@@ -153,7 +153,7 @@ TEST_F(MarkerStyles, TypesFormsAndRotation) {
     style.setMarkerRotationType(KxCr::kRotationUcs);
     kxp::RecordingDraw rec;
     style.drawPoint(&rec, ZcGePoint3d(0, 0, 0));
-    const auto lines = Calls(rec, kxp::GiCall::Polyline);
+    const auto lines = MsCalls(rec, kxp::GiCall::Polyline);
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0]->points[1].isEqualTo(ZcGePoint3d(-0.5, 0, 0)));
     ASSERT_EQ(zcedSetCurrentUCS(ZcGeMatrix3d::kIdentity), Zcad::eOk);
@@ -219,9 +219,9 @@ TEST_F(MarkerStyles, CopyFromAnswersByArgument) {
 }
 
 // An assembly at (10, 5) with offsets at (3, 0) and (-2, 1).
-struct DrawnAssembly {
+struct MsDrawnAssembly {
   KxDbAssembly assembly;
-  DrawnAssembly() {
+  MsDrawnAssembly() {
     assembly.setPosition(ZcGePoint2d(10, 5));
     assembly.setName(CString(L"Дорога"));
     assembly.setDescription(CString(L"двухполосная"));
@@ -231,14 +231,14 @@ struct DrawnAssembly {
 };
 
 TEST_F(MarkerStyles, BasePointOffsetPointAndTitle) {
-  DrawnAssembly a;
+  MsDrawnAssembly a;
   KxDbCorridorAssemblyStyle style;
   style.setMarkerRotation(0.3);
   style.setTitleContent(kxstDefaultValueFormatString(KxSt::kValueString, L"Название констуркции") + L" / " +
                         kxstDefaultValueFormatString(KxSt::kValueInteger, L"Количество смещений"));
   kxp::RecordingDraw rec;
   style.drawBasePoint(&rec, &a.assembly, ZcGePoint2d(10, 5));
-  const auto lines = Calls(rec, kxp::GiCall::Polyline);
+  const auto lines = MsCalls(rec, kxp::GiCall::Polyline);
   // The turned cross and, whatever the rotation, a vertical base line of
   // four half sizes each way.
   ASSERT_EQ(lines.size(), 3u);
@@ -260,15 +260,15 @@ TEST_F(MarkerStyles, BasePointOffsetPointAndTitle) {
 
   kxp::RecordingDraw offsets;
   style.drawOffsetPoint(&offsets, &a.assembly, ZcGePoint2d(13, 5));
-  const auto offsetLines = Calls(offsets, kxp::GiCall::Polyline);
+  const auto offsetLines = MsCalls(offsets, kxp::GiCall::Polyline);
   ASSERT_EQ(offsetLines.size(), 3u);
   EXPECT_TRUE(offsetLines[2]->points[0].isEqualTo(ZcGePoint3d(13, 6, 0)));
   EXPECT_EQ(offsetLines[2]->traits.colorIndex(), 5);
-  EXPECT_EQ(Calls(offsets, kxp::GiCall::StyledText).size() + Calls(offsets, kxp::GiCall::Text).size(), 0u);
+  EXPECT_EQ(MsCalls(offsets, kxp::GiCall::StyledText).size() + MsCalls(offsets, kxp::GiCall::Text).size(), 0u);
 }
 
 TEST_F(MarkerStyles, TitleValuesComeFromTheAssembly) {
-  DrawnAssembly a;
+  MsDrawnAssembly a;
   KxDbCorridorAssemblyStyle style;
   KxStFeatureData data;
   style.connectToTitleData(data);
@@ -287,7 +287,7 @@ TEST_F(MarkerStyles, TitleValuesComeFromTheAssembly) {
 }
 
 TEST_F(MarkerStyles, TitleInADesignSectionOnlyWithItsFlagAndScaledByTheView) {
-  DrawnAssembly a;
+  MsDrawnAssembly a;
   KxDbCorridorAssemblyStyle style;
   KxDbSectionView view;
   view.setScales(2.0, 10.0);
@@ -311,7 +311,7 @@ TEST_F(MarkerStyles, TitleInADesignSectionOnlyWithItsFlagAndScaledByTheView) {
 
 // Writes an assembly style record of an older version with five or four
 // components in each list.
-struct OpenAssemblyStyle : KxDbCorridorAssemblyStyle {
+struct MsOpenAssemblyStyle : KxDbCorridorAssemblyStyle {
   void dropTitleComponents() {
     for (auto* list : {&m_arrDisplayStyles2d, &m_arrDisplayStyles3d}) {
       delete (*list)[4];
@@ -320,8 +320,8 @@ struct OpenAssemblyStyle : KxDbCorridorAssemblyStyle {
   }
 };
 
-std::vector<std::uint8_t> OldAssemblyRecord(std::uint32_t version, bool fourComponents) {
-  OpenAssemblyStyle style;
+std::vector<std::uint8_t> MsOldAssemblyRecord(std::uint32_t version, bool fourComponents) {
+  MsOpenAssemblyStyle style;
   if (fourComponents) style.dropTitleComponents();
   kxp::MemoryDwgFiler out(ZcDb::kCopyFiler, nullptr);
   style.KxDbObjectStyle::dwgOutFields(&out);
@@ -353,7 +353,7 @@ TEST_F(MarkerStyles, AssemblyStyleReadsEveryVersion) {
       SCOPED_TRACE(testing::Message() << "version " << version << (four ? ", four components" : ", five"));
       KxDbCorridorAssemblyStyle style;
       style.setTitleTextHeight(0.5);
-      ASSERT_EQ(readBytesInto(style, OldAssemblyRecord(version, four)), Zcad::eOk);
+      ASSERT_EQ(readBytesInto(style, MsOldAssemblyRecord(version, four)), Zcad::eOk);
       EXPECT_EQ(style.markerType(), 2);
       EXPECT_EQ(style.useIndividualMarkerRotation(), 1);
       EXPECT_DOUBLE_EQ(style.markerScale().sz, 4.0);
@@ -382,7 +382,7 @@ TEST_F(MarkerStyles, AssemblyStyleReadsEveryVersion) {
 // A later version is refused with 301 and leaves the style; damaged records
 // give a status and change nothing.
 template <class Style>
-void CheckStyleRecord(Style& style, std::size_t versionAt, std::uint32_t seed) {
+void MsCheckStyleRecord(Style& style, std::size_t versionAt, std::uint32_t seed) {
   const auto good = filedBytes(style);
   auto later = good;
   later[versionAt] = static_cast<std::uint8_t>(later[versionAt] + 1);
@@ -411,7 +411,7 @@ TEST_F(MarkerStyles, RecordsRefuseLaterVersionsAndSurviveDamage) {
     style.setMarkerSize(0.7);
     kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
     style.KxDbObjectStyle::dwgOutFields(&base);
-    CheckStyleRecord(style, base.buffer().size(), 21u);
+    MsCheckStyleRecord(style, base.buffer().size(), 21u);
   }
   {
     SCOPED_TRACE("assembly style");
@@ -419,7 +419,7 @@ TEST_F(MarkerStyles, RecordsRefuseLaterVersionsAndSurviveDamage) {
     style.setTitleOffsetX(4.0);
     kxp::MemoryDwgFiler base(ZcDb::kCopyFiler, nullptr);
     style.KxDbObjectStyle::dwgOutFields(&base);
-    CheckStyleRecord(style, base.buffer().size(), 22u);
+    MsCheckStyleRecord(style, base.buffer().size(), 22u);
   }
 }
 
