@@ -247,4 +247,34 @@ TEST_F(CodedDrawing, DragsDrawLinksBeforePointsAndNoShapesOrLabels) {
   link.setEndPoint(nullptr);
 }
 
+TEST_F(CodedDrawing, ShapesAreLabelledAtTheirCentroidEvenWithAHiddenStyle) {
+  KxDbCorridorCodeStyleSet set;
+  auto* hidden = new KxDbCorridorShapeStyle();
+  hidden->displayStyle2dAt(0)->setVisible(0);
+  set.shapeCodeNoCodes()->setObjectStyleId(AddStyle(hidden, 7));
+  set.shapeCodeNoCodes()->setLabelStyleId(LabelStyle());
+  KxRsCorridorShape empty;
+  kxp::RecordingDraw none;
+  set.drawSingleShape(&none, nullptr, ZcGePoint2d(0, 0), &empty, nullptr);
+  EXPECT_TRUE(none.calls().empty());
+
+  KxRsCorridorPoint a, b, c;
+  a.set(0, 0);
+  b.set(6, 0);
+  c.set(6, -3);
+  KxRsCorridorShape shape;
+  shape.addPoint(ZcArray<KxRsCorridorPoint*>{&a, &b, &c});
+  kxp::RecordingDraw rec;
+  set.drawSingleShape(&rec, nullptr, ZcGePoint2d(1, 1), &shape, nullptr);
+  EXPECT_TRUE(PolylineColours(rec).empty());
+  EXPECT_EQ(Texts(rec).size(), 1u);
+  const Gen::LayoutData& d = Gen::layout_data;
+  EXPECT_TRUE(d.startLocation.isEqualTo(ZcGePoint2d(4, -1)));
+  EXPECT_DOUBLE_EQ(d.offset, 3.0);
+  EXPECT_DOUBLE_EQ(d.relativeElevation, -2.0);
+  EXPECT_EQ(d.side, CString(L"Право"));
+  EXPECT_NEAR(d.area, 9.0, 1e-9);
+  shape.removeAllPoints();
+}
+
 }  // namespace
