@@ -92,6 +92,7 @@
 #include <toolkit/KxUtJigPoly.h>
 
 #include "KxExampleAlignment.h"
+#include "KxExampleAssembly.h"
 #include "KxExampleAlignmentPI.h"
 #include "KxExampleCorridor.h"
 #include "KxExampleAlignmentLabels.h"
@@ -815,7 +816,11 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLY", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТ", ZCRX_CMD_MODAL,
                                     &AppliedSubassemblyCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLYCHECK", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТПРОВ",
-                                    ZCRX_CMD_MODAL, &AppliedSubassemblyCheckCommand) != Zcad::eOk) {
+                                    ZCRX_CMD_MODAL, &AppliedSubassemblyCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOASSEMBLY", L"ДЕМОКОНСТРУКЦИЯ", ZCRX_CMD_MODAL,
+                                    &AssemblyCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOASSEMBLYCHECK", L"ДЕМОКОНСТРУКЦИЯПРОВ", ZCRX_CMD_MODAL,
+                                    &AssemblyCheckCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;

@@ -12,8 +12,10 @@
 
 class KxCrSubassembly;
 class ZcDbDatabase;
+class ZcDbEntity;
 class ZcDbObjectId;
 class ZcGePoint2d;
+class ZcGePoint3d;
 class ZcGePolyline2d;
 
 // Cuts the named surface along a plan line into 3D polylines and 2D ones
@@ -49,6 +51,9 @@ struct Links {
   void (*objectIds)(int type, ZcArray<ZcDbObjectId>& ids) = nullptr;
   // The corridor settings object of a drawing.
   ZcDbObjectId (*settings)(ZcDbDatabase* db) = nullptr;
+  // Nonzero with the origin (insertion point at the profile elevation) when
+  // the entity is a design section; the design section installs it.
+  int (*designSectionOrigin)(const ZcDbEntity* entity, ZcGePoint3d& origin) = nullptr;
 };
 
 Links& links();

@@ -14,6 +14,7 @@
 
 #include <map>
 
+class CArchive;
 class KxRsTarget;
 
 class KxDbAssembly : public KxDbStyleEntity {
@@ -94,6 +95,14 @@ public:
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
 
   int needsRecalculation() const { return m_recalc; }
+
+  // In plan view only: the base point with the title and every offset
+  // after the first, through the assembly style. Always complete.
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  void viewportDraw(ZcGiViewportDraw* draw) override;
+  // True when written or read; false for an archive newer than 2 (nothing
+  // read). Creation and modification dates are stored year, day, month.
+  bool serialize(CArchive& ar);
 
 private:
   void copyFrom(const KxDbAssembly& other);

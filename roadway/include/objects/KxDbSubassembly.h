@@ -12,7 +12,9 @@
 
 #include <map>
 
+class CArchive;
 class KxCrCalculatedState;
+class KxDbCorridorCodeStyleSet;
 class KxCrParam;
 class KxCrSubassembly;
 class KxRsParamValue;
@@ -104,6 +106,16 @@ public:
 
   int getMarkerData(int marker, GsMarkerData& data) const;
 
+  // --- drawing and archive copy ---
+  // In plan view only, through the code style set of its assembly; a drag
+  // draws links and points plainly. Selection markers count from 0:
+  // shapes, links, then points. Always complete.
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  void viewportDraw(ZcGiViewportDraw* draw) override;
+  // 1 when written or read; 0 for an archive newer than 5 (nothing read).
+  // The base subassembly is kept as a token valid in this process.
+  int serialize(CArchive& ar);
+
   // --- host protocol ---
   // A copy made by the copy constructor.
   ZcRxObject* clone() const override;
@@ -123,6 +135,7 @@ public:
 
 protected:
   void calculateCalcState(KxCrCalculatedState& state) const;
+  void drawAll(const KxDbCorridorCodeStyleSet* styleSet, ZcGiWorldDraw* draw, int dragging);
 
 private:
   void copyFrom(const KxDbSubassembly& other);

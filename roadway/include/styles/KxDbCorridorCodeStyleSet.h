@@ -25,6 +25,17 @@
 #include <cstdint>
 
 class KxDbCorridorCodeStyleSet;
+class KxDbLabelStyle;
+class KxDbSectionView;
+class KxDbSettingsCorridor;
+class KxDbSubassembly;
+class KxRsCorridorLink;
+class KxRsCorridorPoint;
+class KxRsCorridorShape;
+class KxRsLabel;
+class ZcDbEntity;
+class ZcGePoint2d;
+class ZcGiWorldDraw;
 
 class KxRsCorridorCodeStyle : public KxRsObject {
 public:
@@ -143,6 +154,38 @@ public:
   int shapeRemove(const CString& name) { return remove(kShapes, name); }
   void shapesRemoveAll() { removeAll(kShapes); }
 
+  // --- drawing of coded elements ---
+  // Each element draws with one entry of its kind: the first of its codes
+  // whose entry is visible (a lone code's entry even when hidden); when
+  // none is, the last code's entry, or the default entry when the last code
+  // has none; an element without codes takes the no-code entry. Labels
+  // (plan view only) are drawn once per code with an entry, or once with
+  // the fixed entry; their offsets and elevations are measured from
+  // `origin` and divided by the view's scales. `entity` is what is drawn
+  // (its layer decides visibility); `view` the section view or null.
+  const KxRsCorridorCodeStyle* resolveEntry(Kind kind, const ZcArray<CString>& codes) const;
+  // A subassembly's result: while dragging its links then its points
+  // plainly; otherwise points, shapes and links with labels, measured from
+  // the position of the subassembly's assembly.
+  void drawAll(ZcGiWorldDraw* draw, KxDbSubassembly* subassembly, int dragging) const;
+  // The same over element lists (a design section's applied assembly).
+  void drawElements(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin,
+                    const ZcArray<KxRsCorridorPoint*>& points, const ZcArray<KxRsCorridorLink*>& links,
+                    const ZcArray<KxRsCorridorShape*>& shapes, KxDbSectionView* view, int dragging) const;
+  void drawSinglePoint(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin, KxRsCorridorPoint* point,
+                       KxDbSectionView* view) const;
+  void drawSingleLink(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin, KxRsCorridorLink* link,
+                      KxDbSectionView* view) const;
+  void drawSingleShape(ZcGiWorldDraw* draw, ZcDbEntity* entity, const ZcGePoint2d& origin, KxRsCorridorShape* shape,
+                       KxDbSectionView* view) const;
+  // Without labels, for dragging.
+  void drawSimplePoint(ZcGiWorldDraw* draw, ZcDbEntity* entity, KxRsCorridorPoint* point) const;
+  void drawSimpleLink(ZcGiWorldDraw* draw, ZcDbEntity* entity, KxRsCorridorLink* link) const;
+  // Draws the label with a copy of the style whose texts follow the view by
+  // the settings' label scale type (height by one scale, offsets by both).
+  void drawLabel(KxRsLabel& label, ZcGiWorldDraw* draw, KxDbLabelStyle* style, ZcDbEntity* entity,
+                 KxDbSectionView* view, KxDbSettingsCorridor* settings) const;
+
 private:
   using CodeList = ZcArray<KxRsCorridorCodeStyle*>;
   struct KindEntries {
@@ -151,6 +194,10 @@ private:
     CodeList* list;
   };
   KindEntries entries(Kind kind) const;
+  bool isFixed(Kind kind, const KxRsCorridorCodeStyle* entry) const {
+    const KindEntries e = entries(kind);
+    return entry == e.fixedDefault || entry == e.fixedNoCodes;
+  }
   ZcDbObject* codeOwner();
   static int find(const CodeList& list, const CString& name);
   static void clear(CodeList& list);

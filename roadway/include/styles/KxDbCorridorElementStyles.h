@@ -135,9 +135,8 @@ private:
   CString m_layerPrefix{L"_Откос"};
 };
 
-// The assembly, point and surface-description styles: registered classes
-// with their first display component; their own fields and drawing come
-// later. They file their version (0) after the object style's record.
+// The surface-description style: a registered class with its first
+// display component; its own fields and drawing come later. They file their version (0) after the object style's record.
 #define KXCR_MINIMAL_OBJECT_STYLE(CLASS)                                  \
   class CLASS : public KxDbObjectStyle {                                   \
   public:                                                                  \
@@ -147,7 +146,5 @@ private:
     Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;    \
     Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;           \
   };
-KXCR_MINIMAL_OBJECT_STYLE(KxDbCorridorAssemblyStyle)
-KXCR_MINIMAL_OBJECT_STYLE(KxDbCorridorPointStyle)
 KXCR_MINIMAL_OBJECT_STYLE(KxDbCorridorSurfaceDescStyle)
 #undef KXCR_MINIMAL_OBJECT_STYLE

@@ -211,10 +211,20 @@ int KxCrObjectManager::getObjectArray(KxCr::ObjectType type, ZcArray<ZcDbObjectI
   return ids.isEmpty() ? 0 : 1;
 }
 
-int KxCrObjectManager::getSubassemblyArray(ZcArray<ZcDbObjectId>& ids, ZcDbDatabase*) const {
-  // Subassemblies are collected from their assemblies, which list none yet.
+int KxCrObjectManager::getSubassemblyArray(ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db) const {
+  // The subassemblies of every filed assembly, in their walking order.
   ids.removeAll();
-  return 0;
+  ZcArray<ZcDbObjectId> assemblies;
+  getObjectArray(KxCr::kObjectAssembly, assemblies, db);
+  for (const ZcDbObjectId& assemblyId : assemblies) {
+    KxDbAssembly* assembly = nullptr;
+    if (zcdbOpenObject(assembly, assemblyId, ZcDb::kForRead) != Zcad::eOk) continue;
+    ZcArray<ZcDbObjectId> own;
+    assembly->getAllSubassemblies(own);
+    assembly->close();
+    for (const ZcDbObjectId& id : own) ids.append(id);
+  }
+  return ids.isEmpty() ? 0 : 1;
 }
 
 int KxCrObjectManager::getRedSectionArray(ZcArray<ZcDbObjectId>& ids, ZcDbDatabase* db) const {

@@ -5,6 +5,7 @@
 #include "KxCrHooks.h"
 #include "KxCrObjects.h"
 #include "KxCrSubassembly.h"
+#include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorCodeStyleSet.h"
 #include "KxDbCorridorElementStyles.h"
 #include "KxDbSettingsCorridor.h"

@@ -1,5 +1,6 @@
 #include "KxCrStyleManager.h"
 
+#include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorCodeStyleSet.h"
 #include "KxDbCorridorElementStyles.h"
 #include "KxDbSettingsCorridor.h"
@@ -283,6 +284,9 @@ void KxCrStyleManager::createDefaultStyles(KxCr::StyleType type, ZcDbDatabase* d
     KxDbCorridorPointStyle* style = nullptr;
     if (!marked.isNull() && zcdbOpenObject(style, marked, ZcDb::kForWrite) == Zcad::eOk) {
       if (KxRsDisplayStyle* c = firstComponent(style); c != nullptr) c->setColor(colour(1));
+      // A turned cross with both the rectangle and the circle around it.
+      style->setMarkerType(KxCr::kMarkerDiagonalCross);
+      style->setAdditionalMarkerType(3);
       style->close();
     }
   } else if (type == KxCr::kStyleObjectLink) {

@@ -18,10 +18,6 @@ ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorShapeStyle, L"KxDbObjectStyle", 33, 4, 0, L"
                         kxcr::classAppText(L"KxRoadwayModel", L"Стиль фигуры"))
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSlopeStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORSLOPESTYLE",
                         kxcr::classAppText(L"KxRoadwayModel", L"Стиль откоса коридора "))
-ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorAssemblyStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORASSEMBLYSTYLE",
-                        kxcr::classAppText(L"KxRoadwayModel", L"Стиль конструкции"))
-ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorPointStyle, L"KxDbObjectStyle", 33, 4, 0, L"KXDBCORRIDORPOINTSTYLE",
-                        kxcr::classAppText(L"KxRoadwayModel", L"Стиль точки"))
 ZCRX_DXF_DEFINE_MEMBERS(KxDbCorridorSurfaceDescStyle, L"KxDbObjectStyle", 33, 4, 0,
                         L"KXDBCORRIDORSURFACEDESCSTYLE",
                         kxcr::classAppText(L"KxRoadwayModel", L"Стиль описания поверхности коридора "))
@@ -348,7 +344,7 @@ KxRsDisplayStyle* KxDbCorridorSlopeStyle::displayBoundaries() const {
   return CesAt(m_arrDisplayStyles2d, 2);
 }
 
-// --- the styles that only file their version for now ---
+// --- the style that only files its version for now ---
 
 #define KXCR_MINIMAL_STYLE_BODY(CLASS, COMPONENT)                                           \
   CLASS::CLASS() { CesAppendComponent(this, m_arrDisplayStyles2d, m_arrDisplayStyles3d, COMPONENT, 1); } \
@@ -358,7 +354,5 @@ KxRsDisplayStyle* KxDbCorridorSlopeStyle::displayBoundaries() const {
     return CesWriteHead(this, filer, 0);                                                     \
   }                                                                                          \
   Zcad::ErrorStatus CLASS::dwgInFields(ZcDbDwgFiler* filer) { return CesReadPlain(this, filer, 0); }
-KXCR_MINIMAL_STYLE_BODY(KxDbCorridorAssemblyStyle, L"Конструкция")
-KXCR_MINIMAL_STYLE_BODY(KxDbCorridorPointStyle, L"Точка")
 KXCR_MINIMAL_STYLE_BODY(KxDbCorridorSurfaceDescStyle, L"Описание поверхности")
 #undef KXCR_MINIMAL_STYLE_BODY

@@ -5,6 +5,7 @@
 #include "KxCrObjectManager.h"
 #include "KxCrObjects.h"
 #include "KxCrStyleManager.h"
+#include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorElementStyles.h"
 #include "KxDbSettingsCorridor.h"
 

@@ -52,14 +52,6 @@ TEST_F(MinimalRecords, VersionRecordsRoundTripAndRefuseLaterOnes) {
     CheckVersionRecord<KxDbCorridorData>(13u);
   }
   {
-    SCOPED_TRACE("KxDbCorridorAssemblyStyle");
-    CheckVersionRecord<KxDbCorridorAssemblyStyle>(1u);
-  }
-  {
-    SCOPED_TRACE("KxDbCorridorPointStyle");
-    CheckVersionRecord<KxDbCorridorPointStyle>(2u);
-  }
-  {
     SCOPED_TRACE("KxDbCorridorSurfaceDescStyle");
     CheckVersionRecord<KxDbCorridorSurfaceDescStyle>(7u);
   }

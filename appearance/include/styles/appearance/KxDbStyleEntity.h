@@ -113,6 +113,13 @@ public:
   CString createdDate() const;
   CString modifiedName() const;
   CString modifiedDate() const;
+  // The stamps as stored, and setting them as read back (archive copies).
+  ZcDbDate createdDateValue() const;
+  ZcDbDate modifiedDateValue() const;
+  void setCreatedName(const CString& name);
+  void setCreatedDate(const ZcDbDate& date);
+  void setModifiedName(const CString& name);
+  void setModifiedDate(const ZcDbDate& date);
   std::uint32_t objectClass() const;
   void setObjectClass(std::uint32_t objectClass);
   GUID projectGUID() const;

@@ -1,0 +1,250 @@
+// Drawing coded points, links and shapes through a code style set: which
+// entry an element takes, the label values measured from the origin, label
+// texts following a section view, and the plain drawing of drags.
+#include "RoadwayTestSupport.h"
+
+#include "KxCrHooks.h"
+#include "KxDbCorridorAssemblyStyle.h"
+#include "KxDbCorridorCodeStyleSet.h"
+#include "KxDbCorridorElementStyles.h"
+#include "KxDbSettingsCorridor.h"
+#include "KxRsCorridorElements.h"
+#include "KxRsCorridorGenerator.h"
+
+#include <KxDbSectionView.h>
+#include <appearance/KxDbLabelStyle.h>
+#include <appearance/KxRsLabelEntityText.h>
+#include <appearance/KxRsLabelLayout.h>
+#include <appearance/KxStTemplateFill.h>
+#include <gi/RecordingDraw.h>
+
+#include <memory>
+
+namespace {
+
+using Gen = KxRsCorridorGenerator;
+
+class CodedDrawing : public crtest::Drawing {
+protected:
+  void SetUp() override {
+    Drawing::SetUp();
+    Gen::layout_data = Gen::LayoutData();
+  }
+
+  template <class Style>
+  ZcDbObjectId AddStyle(Style* style, int colour) {
+    ZcCmColor c;
+    c.setColorIndex(static_cast<std::uint16_t>(colour));
+    style->displayStyle2dAt(0)->setColor(c);
+    style->displayStyle3dAt(0)->setColor(c);
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
+    style->close();
+    return id;
+  }
+  // A point style drawing a dot in the given colour.
+  ZcDbObjectId PointStyle(int colour) {
+    auto* style = new KxDbCorridorPointStyle();
+    style->setMarkerType(KxCr::kMarkerDot);
+    style->setAdditionalMarkerType(0);
+    style->setMarkerSizeType(KxCr::kSizeAbsolute);
+    style->setMarkerSize(1.0);
+    return AddStyle(style, colour);
+  }
+  // A label style of one text: the current code, then the given field.
+  ZcDbObjectId LabelStyle(double offset = 0.0) {
+    auto* style = new KxDbLabelStyle();
+    auto* text = new KxRsLabelEntityText();
+    text->setName(CString(L"Текст"));
+    text->contents().setValue(kxstDefaultValueFormatString(KxSt::kValueString, L"Текущий код точки"));
+    text->height().setValue(2.0);
+    text->offsetX().setValue(offset);
+    text->offsetY().setValue(offset);
+    style->layout().append(text);
+    ZcDbObjectId id;
+    EXPECT_EQ(db->addZcDbObject(id, style), Zcad::eOk);
+    style->close();
+    return id;
+  }
+  static KxRsCorridorPoint* Point(double x, double y, std::initializer_list<const wchar_t*> codes) {
+    auto* p = new KxRsCorridorPoint();
+    p->set(x, y);
+    for (const wchar_t* c : codes) p->addCode(CString(c));
+    return p;
+  }
+  static std::vector<const kxp::RecordedCall*> Texts(const kxp::RecordingDraw& rec) {
+    std::vector<const kxp::RecordedCall*> out;
+    for (const kxp::RecordedCall& c : rec.calls())
+      if (c.kind == kxp::GiCall::Text || c.kind == kxp::GiCall::StyledText) out.push_back(&c);
+    return out;
+  }
+  static std::vector<int> PolylineColours(const kxp::RecordingDraw& rec) {
+    std::vector<int> out;
+    for (const kxp::RecordedCall& c : rec.calls())
+      if (c.kind == kxp::GiCall::Polyline) out.push_back(c.traits.colorIndex());
+    return out;
+  }
+};
+
+TEST_F(CodedDrawing, AnElementTakesTheEntryItsCodesChoose) {
+  KxDbCorridorCodeStyleSet set;
+  set.pointCodeNoCodes()->setObjectStyleId(PointStyle(4));
+  set.pointCodeDefault()->setObjectStyleId(PointStyle(6));
+  KxRsCorridorCodeStyle* hidden = set.pointsAppend(CString(L"A"));
+  hidden->setVisibility(0);
+  hidden->setObjectStyleId(PointStyle(1));
+  set.pointsAppend(CString(L"V"))->setObjectStyleId(PointStyle(3));
+  struct Case {
+    std::initializer_list<const wchar_t*> codes;
+    std::vector<int> colours;  // of the marker drawn; none when not drawn
+  };
+  const Case cases[] = {
+      {{}, {4}},                  // no codes: the no-code entry
+      {{L"X"}, {6}},              // a code without entry: the default entry
+      {{L"A"}, {}},               // a lone hidden entry is still chosen
+      {{L"A", L"B"}, {6}},        // last code without entry: default
+      {{L"C", L"A"}, {}},         // last code's hidden entry
+      {{L"A", L"V"}, {3}},        // the first visible entry wins
+      {{L"v"}, {3}},              // codes compare without case
+  };
+  for (const Case& c : cases) {
+    std::wstring name;
+    for (const wchar_t* code : c.codes) name += std::wstring(code) + L" ";
+    SCOPED_TRACE(testing::Message() << "codes: " << std::string(name.begin(), name.end()));
+    std::unique_ptr<KxRsCorridorPoint> point(Point(1, 2, c.codes));
+    kxp::RecordingDraw rec;
+    set.drawSinglePoint(&rec, nullptr, ZcGePoint2d(0, 0), point.get(), nullptr);
+    EXPECT_EQ(PolylineColours(rec), c.colours);
+    kxp::RecordingDraw plain;
+    set.drawSimplePoint(&plain, nullptr, point.get());
+    EXPECT_EQ(PolylineColours(plain), c.colours);
+  }
+}
+
+TEST_F(CodedDrawing, PointLabelsOnePerCodeWithEntryMeasuredFromTheOrigin) {
+  KxDbCorridorCodeStyleSet set;
+  const ZcDbObjectId label = LabelStyle();
+  KxRsCorridorCodeStyle* top = set.pointsAppend(CString(L"Верх"));
+  top->setLabelStyleId(label);
+  top->setDescription(CString(L"верх покрытия"));
+  set.pointsAppend(CString(L"Край"))->setLabelStyleId(label);
+  set.pointCodeNoCodes()->setLabelStyleId(label);
+  std::unique_ptr<KxRsCorridorPoint> point(Point(2, 7, {L"Верх", L"Нет", L"Край"}));
+  kxp::RecordingDraw rec;
+  set.drawSinglePoint(&rec, nullptr, ZcGePoint2d(5, 4), point.get(), nullptr);
+  std::vector<std::wstring> drawn;
+  for (const kxp::RecordedCall* t : Texts(rec)) drawn.push_back(t->text);
+  EXPECT_EQ(drawn, (std::vector<std::wstring>{L"Верх", L"Край"}));
+  // The last pass's values; scales 1 without a view.
+  const Gen::LayoutData& d = Gen::layout_data;
+  EXPECT_EQ(d.allCodes, CString(L"Верх, Нет, Край"));
+  EXPECT_EQ(d.currentCode, CString(L"Край"));
+  EXPECT_DOUBLE_EQ(d.offset, 3.0);
+  EXPECT_DOUBLE_EQ(d.relativeElevation, 3.0);
+  EXPECT_EQ(d.side, CString(L"Лево"));
+  EXPECT_DOUBLE_EQ(d.elevationShift, -1e20);
+  EXPECT_DOUBLE_EQ(d.bottomElevation, 7.0);
+  EXPECT_TRUE(d.startLocation.isEqualTo(ZcGePoint2d(2, 7)));
+
+  // A point without codes is labelled once with the no-code entry.
+  std::unique_ptr<KxRsCorridorPoint> bare(Point(9, 4, {}));
+  kxp::RecordingDraw once;
+  set.drawSinglePoint(&once, nullptr, ZcGePoint2d(5, 4), bare.get(), nullptr);
+  EXPECT_EQ(Texts(once).size(), 1u);
+  EXPECT_EQ(Gen::layout_data.side, CString(L"Право"));
+  EXPECT_EQ(Gen::layout_data.currentCode, CString(L"<БЕЗ КОДА>"));
+}
+
+TEST_F(CodedDrawing, LinkStartAndEndAreMeasuredTowardsTheOrigin) {
+  KxDbCorridorCodeStyleSet set;
+  set.linkCodeNoCodes()->setLabelStyleId(LabelStyle());
+  KxRsCorridorPoint s, t;
+  s.set(5, 2);
+  t.set(15, 3);
+  KxRsCorridorLink link;
+  link.setStartPoint(&s);
+  link.setEndPoint(&t);
+  kxp::RecordingDraw rec;
+  set.drawSingleLink(&rec, nullptr, ZcGePoint2d(5, 2), &link, nullptr);
+  const Gen::LayoutData& d = Gen::layout_data;
+  EXPECT_TRUE(d.linkStart.isEqualTo(ZcGePoint2d(0, 0)));
+  EXPECT_TRUE(d.linkEnd.isEqualTo(ZcGePoint2d(-10, 1)));
+  EXPECT_DOUBLE_EQ(d.bottomElevation, 2.0);
+  EXPECT_DOUBLE_EQ(d.topElevation, 3.0);
+  // The same link in a view of scales 2 and 5 divides by them.
+  KxDbSectionView view;
+  view.setScales(2.0, 5.0);
+  set.drawSingleLink(&rec, nullptr, ZcGePoint2d(5, 2), &link, &view);
+  EXPECT_TRUE(d.linkEnd.isEqualTo(ZcGePoint2d(-5, 0.2)));
+  EXPECT_EQ(d.inSectionView, 1);
+  link.setStartPoint(nullptr);
+  link.setEndPoint(nullptr);
+}
+
+TEST_F(CodedDrawing, LabelTextsFollowTheViewByTheLabelScaleType) {
+  KxDbCorridorCodeStyleSet set;
+  KxDbSectionView view;
+  view.setScales(2.0, 5.0);
+  std::unique_ptr<KxRsCorridorPoint> point(Point(1, 1, {}));
+  const ZcDbObjectId plain = LabelStyle(0.0), shifted = LabelStyle(1.0);
+  auto draw = [&](int scaleType, const ZcDbObjectId& label) {
+    {
+      Opened<KxDbSettingsCorridor> settings(kxcr::links().settings(db), ZcDb::kForWrite);
+      settings->setScaleTypeLabel(static_cast<KxCr::ScaleType>(scaleType));
+    }
+    set.pointCodeNoCodes()->setLabelStyleId(label);
+    kxp::RecordingDraw rec;
+    set.drawSinglePoint(&rec, nullptr, ZcGePoint2d(0, 0), point.get(), &view);
+    const auto texts = Texts(rec);
+    EXPECT_EQ(texts.size(), 1u);
+    return texts.empty() ? std::pair<double, ZcGePoint3d>{0.0, ZcGePoint3d()}
+                         : std::pair<double, ZcGePoint3d>{texts[0]->height, texts[0]->points[0]};
+  };
+  struct Case {
+    int scaleType;
+    double height;
+    ZcGeVector3d shift;  // of a text offset (1, 1)
+  };
+  for (const Case& c : {Case{0, 2.0, {1, 1, 0}}, Case{1, 4.0, {2, 5, 0}}, Case{2, 10.0, {2, 5, 0}}}) {
+    SCOPED_TRACE(c.scaleType);
+    const auto [height, at] = draw(c.scaleType, plain);
+    EXPECT_NEAR(height, c.height, 1e-9);
+    const auto [height2, moved] = draw(c.scaleType, shifted);
+    EXPECT_NEAR(height2, c.height, 1e-9);
+    EXPECT_TRUE((moved - at).isEqualTo(c.shift)) << (moved - at).x << " " << (moved - at).y;
+  }
+}
+
+TEST_F(CodedDrawing, DragsDrawLinksBeforePointsAndNoShapesOrLabels) {
+  KxDbCorridorCodeStyleSet set;
+  set.pointCodeNoCodes()->setObjectStyleId(PointStyle(3));
+  set.pointCodeNoCodes()->setLabelStyleId(LabelStyle());
+  set.linkCodeNoCodes()->setObjectStyleId(AddStyle(new KxDbCorridorLinkStyle(), 5));
+  set.shapeCodeNoCodes()->setObjectStyleId(AddStyle(new KxDbCorridorShapeStyle(), 7));
+  KxRsCorridorPoint a, b, c;
+  a.set(0, 0);
+  b.set(4, 0);
+  c.set(4, -2);
+  KxRsCorridorLink link;
+  link.setStartPoint(&a);
+  link.setEndPoint(&b);
+  KxRsCorridorShape shape;
+  shape.addPoint(ZcArray<KxRsCorridorPoint*>{&a, &b, &c});
+  const ZcArray<KxRsCorridorPoint*> points{&a};
+  const ZcArray<KxRsCorridorLink*> links{&link};
+  const ZcArray<KxRsCorridorShape*> shapes{&shape};
+  kxp::RecordingDraw drag;
+  set.drawElements(&drag, nullptr, ZcGePoint2d(0, 0), points, links, shapes, nullptr, 1);
+  EXPECT_EQ(PolylineColours(drag), (std::vector<int>{5, 3}));
+  EXPECT_TRUE(Texts(drag).empty());
+  kxp::RecordingDraw full;
+  set.drawElements(&full, nullptr, ZcGePoint2d(0, 0), points, links, shapes, nullptr, 0);
+  // Points, then the shape's closed outline, then links; one label.
+  EXPECT_EQ(PolylineColours(full), (std::vector<int>{3, 7, 5}));
+  EXPECT_EQ(Texts(full).size(), 1u);
+  shape.removeAllPoints();
+  link.setStartPoint(nullptr);
+  link.setEndPoint(nullptr);
+}
+
+}  // namespace
