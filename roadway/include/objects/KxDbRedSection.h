@@ -125,6 +125,11 @@ public:
 
   // --- host protocol ---
   ZcRxObject* clone() const override;
+  // In plan views the elements in every section view of the sample line,
+  // with the assembly style's title, and in any view in the section plane;
+  // false when the sample line does not open.
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  void viewportDraw(ZcGiViewportDraw* draw) override;
   // Leaves the sample line's link on erase, restores it on unerase; nothing
   // while undoing or when erased by the sample line itself.
   Zcad::ErrorStatus subErase(bool erasing) override;
@@ -141,6 +146,8 @@ public:
                                    ZcDbIntArray& geomIds) const override;
 
 protected:
+  // Draws the applied elements once, each with its own marker.
+  void drawAll(const KxDbCorridorCodeStyleSet* styleSet, ZcGiWorldDraw* draw, KxDbSectionView* view, bool simple);
   void removeAllTargets();
   Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
                                              const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
@@ -152,6 +159,9 @@ protected:
 private:
   void copyFrom(const KxDbRedSection& other);
   void linkSampleLine(bool link) const;
+  // The assembly style's title of the section in a view; nothing when the
+  // style does not open.
+  void drawTitle(ZcGiWorldDraw* draw, KxDbAssembly* assembly, KxDbSectionView* view);
 
   ZcArray<KxRsTarget*> m_targets;
   ZcDbObjectId m_sampleLineId;

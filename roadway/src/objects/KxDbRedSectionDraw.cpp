@@ -8,6 +8,7 @@
 #include "KxCrRedSectionViews.h"
 
 #include "KxDbAssembly.h"
+#include "KxDbCorridorAssemblyStyle.h"
 #include "KxDbCorridorCodeStyleSet.h"
 #include "KxDbSubassembly.h"
 
@@ -20,6 +21,8 @@
 #include <db/entities/Line.h>
 #include <ge/Matrix3d.h>
 #include <gi/Geometry.h>
+#include <gi/SubEntityTraits.h>
+#include <gi/WorldDraw.h>
 #include <toolkit/KxUtCoordinateTransformation.h>
 
 #include <cmath>
@@ -38,6 +41,108 @@ ZcGePoint2d KxDbRedSection::pointFromView(const ZcGePoint2d& drawn, double origi
   const double x = scaleH != 0.0 ? (drawn.x - position.x) / scaleH : 0.0;
   const double y = scaleV != 0.0 ? (drawn.y - position.y - (originZ - datum) * scaleV) / scaleV : 0.0;
   return ZcGePoint2d(x, y);
+}
+
+// --- drawing ---
+
+bool KxDbRedSection::worldDraw(ZcGiWorldDraw* draw) {
+  assertReadEnabled();
+  ZcDbObjectIdArray views;
+  if (!kxcr::RsSampleLineViews(m_sampleLineId, views)) return false;
+  // Markers name what this regeneration draws, nothing of an earlier one.
+  m_lastMarker = 0;
+  m_markers.clear();
+  KxDbAssembly* assembly = nullptr;
+  if (zcdbOpenObject(assembly, m_assemblyId, ZcDb::kForRead) != Zcad::eOk) return true;
+  KxDbCorridorCodeStyleSet* styleSet = nullptr;
+  if (zcdbOpenObject(styleSet, m_styleSetId, ZcDb::kForRead) != Zcad::eOk) {
+    assembly->close();
+    return true;
+  }
+  const bool dragging = draw->isDragging();
+  if (kxutIsPlanView(draw)) {
+    for (int i = 0; i < views.length(); ++i) {
+      KxDbSectionView* view = nullptr;
+      if (zcdbOpenObject(view, views[i], ZcDb::kForRead) != Zcad::eOk) continue;
+      kxcr::RsViewFrame frame;
+      kxcr::RsReadView(view, frame);
+      m_insertion = placeInView(ZcGePoint2d(0, 0), m_origin.z, frame.scaleH, frame.scaleV, frame.datum, frame.position);
+      m_scaleH = frame.scaleH;
+      m_scaleV = frame.scaleV;
+      {
+        const kxcr::RsScaledForView scaled(m_applied, this, frame.scaleH, frame.scaleV);
+        draw->geometry().pushModelTransform(ZcGeMatrix3d::translation(ZcGeVector3d(m_insertion.x, m_insertion.y, 0)));
+        drawAll(styleSet, draw, view, dragging);
+        drawTitle(draw, assembly, view);
+        draw->geometry().popModelTransform();
+      }
+      view->close();
+    }
+  }
+  draw->geometry().pushModelTransform(kxcr::RsPlaneFrame(m_origin, m_normal));
+  drawAll(styleSet, draw, nullptr, dragging);
+  draw->geometry().popModelTransform();
+  styleSet->close();
+  assembly->close();
+  return true;
+}
+
+void KxDbRedSection::viewportDraw(ZcGiViewportDraw* draw) { KxDbStyleEntity::viewportDraw(draw); }
+
+void KxDbRedSection::drawTitle(ZcGiWorldDraw* draw, KxDbAssembly* assembly, KxDbSectionView* view) {
+  KxDbCorridorAssemblyStyle* style = nullptr;
+  if (zcdbOpenObject(style, assembly->styleId(), ZcDb::kForRead) != Zcad::eOk) return;
+  style->drawTitleInRedSetion(draw, assembly, this, acadLocationPoint(style->titleLocation()), view);
+  style->close();
+}
+
+void KxDbRedSection::drawAll(const KxDbCorridorCodeStyleSet* styleSet, ZcGiWorldDraw* draw, KxDbSectionView* view,
+                             bool simple) {
+  const ZcDbObjectId viewId = view != nullptr ? view->objectId() : ZcDbObjectId::kNull;
+  int marker = m_lastMarker + 1;
+  auto mark = [&](int kind, const KxRsCorridorElement* element) {
+    ++marker;
+    draw->subEntityTraits().setSelectionMarker(static_cast<Adesk::LongPtr>(marker));
+    GsMarkerData data;
+    data.marker = marker;
+    data.elementType = kind;
+    const KxRsAppliedSubassembly* owner = element->ownerAppliedSubassembly();
+    data.subassemblyId = owner != nullptr ? owner->idBaseSubassembly() : ZcDbObjectId::kNull;
+    data.sectionViewId = viewId;
+    data.elementNumber = static_cast<int>(element->number());
+    m_markers[marker] = data;
+  };
+  ZcArray<KxRsCorridorPoint*> points;
+  ZcArray<KxRsCorridorLink*> links;
+  m_applied.getPoints(points);
+  m_applied.getLinks(links);
+  const ZcGePoint2d base(0, 0);
+  if (simple) {
+    for (KxRsCorridorLink* link : links) {
+      mark(KxCr::kElementLink, link);
+      styleSet->drawSimpleLink(draw, this, link);
+    }
+    for (KxRsCorridorPoint* point : points) {
+      mark(KxCr::kElementPoint, point);
+      styleSet->drawSimplePoint(draw, this, point);
+    }
+  } else {
+    ZcArray<KxRsCorridorShape*> shapes;
+    m_applied.getShapes(shapes);
+    for (KxRsCorridorShape* shape : shapes) {
+      mark(KxCr::kElementShape, shape);
+      styleSet->drawSingleShape(draw, this, base, shape, view);
+    }
+    for (KxRsCorridorLink* link : links) {
+      mark(KxCr::kElementLink, link);
+      styleSet->drawSingleLink(draw, this, base, link, view);
+    }
+    for (KxRsCorridorPoint* point : points) {
+      mark(KxCr::kElementPoint, point);
+      styleSet->drawSinglePoint(draw, this, base, point, view);
+    }
+  }
+  m_lastMarker = marker;
 }
 
 // --- selection ---

@@ -3,6 +3,7 @@
 // they live with them, above the settings.
 #include "KxDbSettingsCorridor.h"
 
+#include "KxCrSubassembly.h"
 #include "KxDbAssembly.h"
 #include "KxDbCorridorCodeStyleSet.h"
 #include "KxDbRedSection.h"
