@@ -136,6 +136,7 @@ protected:
   ZcDbObjectId Hang(int offsetNumber) {
     auto* s = new KxDbSubassembly;
     s->setSubassemblyBaseClassName(L"RdWedge");
+    s->setName(offsetNumber == 1 ? L"Правая" : L"Левая");
     s->setIdAssembly(assemblyId);
     KxDbSubassembly::BasePointLink link;
     link.assemblyOffsetNumber = offsetNumber;
@@ -323,6 +324,63 @@ TEST_F(RedSectionDrawing, TooltipsNameTheElementUnderAMarker) {
   ASSERT_EQ(data.kind, KxCr::kElementLink);
   EXPECT_EQ(settings->formatSubassemblyTooltip(s.object, 1), head + middle + L"\r\nЗвено: Верх");
   EXPECT_EQ(settings->formatSubassemblyTooltip(s.object, 99), CString());
+}
+
+TEST_F(RedSectionDrawing, PicksAndSnapsFindTheElementsWhereTheyAreDrawn) {
+  Opened<KxDbRedSection> section(sectionId);
+  const auto before = filedBytes(section->appliedAssembly());
+  // The left wedge's second point, (-1.9, 4/3), as view 1 shows it.
+  ZcGePoint3d shown;
+  {
+    Opened<KxDbSectionView> v(views[1]);
+    shown = v->transToAcad(-5 + 3.1, 42 + 1 + 1.0 / 3, 0);
+  }
+  KxCr::SubassemblyElementType kind = KxCr::kElementShape;
+  CString text, name, library, type;
+  section->getInformationOfClosestElementTo(nullptr, ZcGePoint2d(shown.x, shown.y), kind, text, name, library, type);
+  EXPECT_EQ(kind, KxCr::kElementPoint);
+  EXPECT_EQ(text, CString(L"Верх"));
+  EXPECT_EQ(name, CString(L"Левая"));
+  EXPECT_EQ(filedBytes(section->appliedAssembly()), before);
+
+  // End points: the link ends in each view and in the section plane.
+  ZcGePoint3dArray snaps;
+  ZcDbIntArray geomIds;
+  ASSERT_EQ(section->getOsnapPoints(ZcDb::kOsModeEnd, 0, ZcGePoint3d(), ZcGePoint3d(), ZcGeMatrix3d(), snaps, geomIds),
+            Zcad::eOk);
+  ZcGeMatrix3d frame;
+  ASSERT_EQ(section->getTransformMatrix(frame), 1);
+  auto has = [&](const ZcGePoint3d& p) {
+    for (const ZcGePoint3d& q : snaps)
+      if (q.isEqualTo(p)) return true;
+    return false;
+  };
+  EXPECT_TRUE(has(shown));
+  EXPECT_TRUE(has(ZcGePoint3d(-1.9, 1 + 1.0 / 3, 0).transformBy(frame)));
+  Opened<KxDbSectionView> v0(views[0]);
+  EXPECT_TRUE(has(v0->transToAcad(6.1, 42 - 0.7, 0)));
+}
+
+TEST_F(RedSectionDrawing, AnchorsAndCodesOfTheElements) {
+  Opened<KxDbRedSection> section(sectionId);
+  // Points from (-5, -0.7) to (6.1, 4/3), relative elevations.
+  const struct {
+    int anchor;
+    ZcGePoint2d point;
+  } rows[] = {
+      {0, {0, 1 + 1.0 / 3}}, {2, {0, -0.7}},         {3, {-5, 1 + 1.0 / 3}},
+      {7, {0.55, (1 + 1.0 / 3 - 0.7) / 2}}, {11, {6.1, -0.7}}, {12, {0, 0}},
+  };
+  for (const auto& r : rows) EXPECT_TRUE(section->acadLocationPoint(r.anchor).isEqualTo(r.point)) << r.anchor;
+  EXPECT_EQ(KxDbRedSection().acadLocationPoint(5), ZcGePoint2d(0, 0));
+
+  ZcArray<CString> points, links, shapes;
+  points.append(L"верх");
+  section->getCodes(points, links, shapes);
+  EXPECT_EQ(points.length(), 1);  // the same code in other case is not added
+  ASSERT_EQ(links.length(), 1);
+  EXPECT_EQ(links[0], CString(L"Верх"));
+  EXPECT_EQ(shapes.length(), 1);
 }
 
 }  // namespace
