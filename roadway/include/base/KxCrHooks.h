@@ -46,6 +46,9 @@ struct Links {
   void (*renameObject)(int type, const CString& oldName, const CString& newName, const ZcDbObjectId& id) = nullptr;
   // Takes an object out of the working drawing's object tree.
   void (*removeObject)(int type, const ZcDbObjectId& id) = nullptr;
+  // The ids of the objects of a kind in the working drawing (see the
+  // object manager's getObjectArray).
+  void (*objectIds)(int type, ZcArray<ZcDbObjectId>& ids) = nullptr;
   // The corridor settings object of a drawing.
   ZcDbObjectId (*settings)(ZcDbDatabase* db) = nullptr;
   // Nonzero with the origin (insertion point at the profile elevation) when

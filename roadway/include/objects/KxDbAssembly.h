@@ -88,7 +88,8 @@ public:
   };
 
   // Erasing takes the assembly out of the object tree and erases its
-  // subassemblies; unerasing puts the tree entry back.
+  // design sections and subassemblies; unerasing puts the tree entry and
+  // the design sections back.
   Zcad::ErrorStatus subErase(bool erasing) override;
   bool isPlanar() const override { return true; }
   Zcad::ErrorStatus getClassID(GUID* classId) const override;
@@ -105,6 +106,10 @@ public:
 
 private:
   void copyFrom(const KxDbAssembly& other);
+  // Erases every design section of the working drawing that applies this
+  // assembly, remembering them for an unerase outside undo.
+  void eraseRedSections();
+  void restoreRedSections();
   void deleteOffsets();
 
   ZcDbObjectId m_styleSetId;
@@ -112,4 +117,5 @@ private:
   ZcArray<KxRsAssemblyOffset*> m_offsets;
   int m_recalc = 0;
   mutable ZcArray<GripTag*> m_gripTags;
+  ZcArray<ZcDbObjectId> m_erasedRedSections;
 };

@@ -20,6 +20,8 @@
 #include <cstdint>
 
 class COleVariant;
+class KxDbRedSection;
+class KxDbSubassembly;
 class KxStFeatureData;
 class KxStValue;
 
@@ -132,6 +134,15 @@ public:
   // counter). A name still taken then gets the first free " (n)".
   CString formatSubassemblyName(const CString& libraryElementName, const CString& typeName,
                                 const CString& direction, const ZcDbObjectId& assemblyId) const;
+
+  // The tooltip of the element under a selection marker of a subassembly or
+  // a design section, by the tooltip templates: point or link, its codes
+  // ("<Без кода>" without), the subassembly's names, the assembly's layer
+  // and code style set. Empty for a marker without an entry, another
+  // element kind, or (design sections) a subassembly that does not open.
+  // Built with the entities (objects area).
+  CString formatSubassemblyTooltip(const KxDbSubassembly* subassembly, int marker) const;
+  CString formatRedSectionTooltip(const KxDbRedSection* section, int marker) const;
 
   static void connectToViewNameData(KxStFeatureData& featureData);
   static void connectToSubassemblyTooltipData(KxStFeatureData& featureData);

@@ -112,6 +112,11 @@ void KxCrObjectsApp::RegisterDatabaseObjects() {
     if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr)
       app->m_objectManager.removeObject(static_cast<KxCr::ObjectType>(type), id, kxcr::workingDatabase());
   };
+  kxcr::links().objectIds = [](int type, ZcArray<ZcDbObjectId>& ids) {
+    ids.removeAll();
+    if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr)
+      app->m_objectManager.getObjectArray(static_cast<KxCr::ObjectType>(type), ids, kxcr::workingDatabase());
+  };
   kxcr::links().settings = [](ZcDbDatabase* db) {
     KxCrObjectsApp* app = kxcrGetApp();
     return app != nullptr && db != nullptr ? app->m_styleManager.settings(db) : ZcDbObjectId::kNull;
@@ -129,6 +134,7 @@ void KxCrObjectsApp::UnregisterDatabaseObjects() {
   kxcr::links().objectExist = nullptr;
   kxcr::links().renameObject = nullptr;
   kxcr::links().removeObject = nullptr;
+  kxcr::links().objectIds = nullptr;
   for (const RoadwayClass& entry : kRoadwayClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {

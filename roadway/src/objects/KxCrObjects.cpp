@@ -28,8 +28,6 @@
     return es == Zcad::eOk ? es : before.restore(this, es);               \
   }
 
-KXCR_OBJECT_MEMBERS(KxDbRedSection, L"KxDbStyleEntity", L"KXDBREDSECTION", 6, true)
-KXCR_OBJECT_FILING(KxDbRedSection, KxDbStyleEntity)
 KXCR_OBJECT_MEMBERS(KxDbCorridorSurfaceDesc, L"KxDbStyleObject", L"KXDBCORRIDORSURFACEDESC", 6, true)
 KXCR_OBJECT_FILING(KxDbCorridorSurfaceDesc, KxDbStyleObject)
 KXCR_OBJECT_MEMBERS(KxDbCorridorData, L"KxDbStyleEntity", L"KXDBCORRIDORDATA", 1, false)
@@ -37,5 +35,3 @@ KXCR_OBJECT_FILING(KxDbCorridorData, KxDbStyleEntity)
 
 #undef KXCR_OBJECT_MEMBERS
 #undef KXCR_OBJECT_FILING
-
-void KxDbRedSection::getBoundaries(ZcGePoint2d&, ZcGePoint2d&) const { assertReadEnabled(); }

@@ -3,6 +3,7 @@
 #include "KxCrFiling.h"
 #include "KxCrHooks.h"
 #include "KxCrSubassembly.h"
+#include "KxDbRedSection.h"
 #include "KxDbSubassembly.h"
 #include "KxRsTarget.h"
 
@@ -11,6 +12,7 @@
 #include <ge/Matrix3d.h>
 #include <ge/Point3d.h>
 #include <primitives/KxObGrips.h>
+#include <primitives/KxObServices.h>
 #include <toolkit/KxUtDatabase.h>
 
 const unsigned long KxDbAssembly::kCurrentVersionNumber = 2;
@@ -405,15 +407,46 @@ Zcad::ErrorStatus KxDbAssembly::subErase(bool erasing) {
   if (!erasing) {
     // An unerase outside undo gets its tree entry back.
     if (links.renameObject != nullptr) links.renameObject(KxCr::kObjectAssembly, CString(), name(), objectId());
+    restoreRedSections();
     return Zcad::eOk;
   }
   if (links.removeObject != nullptr) links.removeObject(KxCr::kObjectAssembly, objectId());
+  eraseRedSections();
   for (const KxRsAssemblyOffset* offset : m_offsets)
     for (int g = 0; g < offset->numGroups(); ++g) {
       const KxRsAssemblyGroup* group = offset->groupAt(g);
       for (int i = group->numSubassemblies() - 1; i >= 0; --i) kxdbEraseObject(group->subassemblyIdAt(i));
     }
   return Zcad::eOk;
+}
+
+void KxDbAssembly::eraseRedSections() {
+  m_erasedRedSections.removeAll();
+  ZcArray<ZcDbObjectId> sections;
+  if (kxcr::links().objectIds != nullptr) kxcr::links().objectIds(KxCr::kObjectRedSection, sections);
+  for (const ZcDbObjectId& id : sections) {
+    KxDbRedSection* section = nullptr;
+    if (zcdbOpenObject(section, id, ZcDb::kForRead) != Zcad::eOk) continue;
+    const bool ours = section->assemblyId() == objectId();
+    section->close();
+    if (!ours) continue;
+    const int enabled = kxobIsEraseEnabled();
+    kxobSetEraseEnabled(1);
+    if (kxdbEraseEntity(id)) m_erasedRedSections.append(id);
+    kxobSetEraseEnabled(enabled);
+  }
+}
+
+void KxDbAssembly::restoreRedSections() {
+  // Undo brings the sections back by itself.
+  if (isUndoing()) return;
+  for (const ZcDbObjectId& id : m_erasedRedSections) {
+    ZcDbObject* section = nullptr;
+    if (zcdbOpenObject(section, id, ZcDb::kForWrite, true) != Zcad::eOk) continue;
+    if (section->isErased()) section->erase(false);
+    section->close();
+  }
+  m_erasedRedSections.removeAll();
 }
 
 ZcRxObject* KxDbAssembly::clone() const {

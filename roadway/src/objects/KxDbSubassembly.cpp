@@ -319,6 +319,10 @@ void KxDbSubassembly::getTargets(ZcArray<KxRsTarget*>& targets, ZcDbObject* owne
   KxCrCalculatedState state(objectId(), KxCrCalculatedState::kModeLayout);
   KxCrParamValueMap stored;
   m_applied->getParamsChanged(stored, 1, 0);
+  // For a design section, the values redefined at that section win.
+  if (const KxDbRedSection* section = KxDbRedSection::cast(owner); section != nullptr)
+    if (const KxRsAppliedSubassembly* atSection = section->appliedAssembly().appliedSubassembly(objectId()))
+      atSection->getParamsChanged(stored, 0, 1);
   state.setInputParameters(stored);
   const KxCrSubassembly* type = subassemblyBaseClass();
   if (type == nullptr) return;

@@ -44,10 +44,6 @@ using MinimalRecords = crtest::Drawing;
 
 TEST_F(MinimalRecords, VersionRecordsRoundTripAndRefuseLaterOnes) {
   {
-    SCOPED_TRACE("KxDbRedSection");
-    CheckVersionRecord<KxDbRedSection>(11u);
-  }
-  {
     SCOPED_TRACE("KxDbCorridorSurfaceDesc");
     CheckVersionRecord<KxDbCorridorSurfaceDesc>(12u);
   }

@@ -8,6 +8,7 @@
 
 #include <KxDbSectionView.h>
 #include <appearance/KxStFeatureData.h>
+#include <appearance/KxStTemplateFill.h>
 #include <db/MemoryDwgFiler.h>
 #include <db/entities/Line.h>
 #include <db/testing/RecordTesting.h>

@@ -1,0 +1,179 @@
+// KxDbRedSection: the design section, one assembly applied at one sample
+// line. It keeps the ids of the assembly, the sample line, the profile and
+// the code style set, the targets that steer the subassemblies there (owned,
+// the section their owner object) and the applied assembly with the points,
+// links and shapes computed at the line's station (elevations relative to
+// the origin's z). It draws in its section plane and, in plan views, inside
+// every section view of its sample line; each element drawn gets a selection
+// marker that names its subassembly, so that a pick takes the subassembly.
+#pragma once
+
+#include "KxRsAppliedAssembly.h"
+
+#include <appearance/KxDbStyleEntity.h>
+#include <ge/Point2d.h>
+#include <ge/Point3d.h>
+#include <ge/Vector3d.h>
+
+#include <map>
+
+class KxDbAssembly;
+class KxDbCorridorCodeStyleSet;
+class KxDbSectionView;
+class KxRsTarget;
+class ZcGeMatrix3d;
+class ZcGiViewportDraw;
+
+class KxDbRedSection : public KxDbStyleEntity {
+public:
+  ZCRX_DECLARE_MEMBERS(KxDbRedSection);
+  static const unsigned long kCurrentVersionNumber;
+
+  // One selection marker of the last drawing: element kind (0 point,
+  // 1 link, 2 shape), the subassembly of the element, the section view it
+  // was drawn in (null in the section plane) and its number.
+  struct GsMarkerData {
+    int marker = 0;
+    int elementType = 0;
+    ZcDbObjectId subassemblyId;
+    ZcDbObjectId sectionViewId;
+    int elementNumber = 0;
+  };
+
+  KxDbRedSection();
+  KxDbRedSection(const KxDbRedSection& other);
+  KxDbRedSection& operator=(const KxDbRedSection& other);
+  ~KxDbRedSection() override;
+
+  // --- fields ---
+  ZcDbObjectId sampleLineId() const;
+  void setSampleLineId(const ZcDbObjectId& id);
+  ZcDbObjectId assemblyId() const;
+  ZcDbObjectId profileId() const;
+  void setProfileId(const ZcDbObjectId& id);
+  ZcDbObjectId corridorStyleSet() const;
+  void setCorridorStyleSet(const ZcDbObjectId& id);
+  const KxRsAppliedAssembly& appliedAssembly() const;
+  KxRsAppliedAssembly& appliedAssembly();
+  ZcGePoint3d originPoint() const;
+  ZcGePoint2d insertionPoint() const;
+  ZcGeVector3d planeNormal() const;
+  double drawScaleHorizontal() const;
+  double drawScaleVertical() const;
+
+  // --- targets (the section owns its own; copies are the caller's) ---
+  void setTargets(const ZcArray<KxRsTarget*>& targets, int copy);
+  // With `copy` 0 the section takes the given objects over.
+  void addTargets(const ZcArray<KxRsTarget*>& targets, int copy);
+  // Replaces, in place, the target of the same name; else appends.
+  void addTarget(KxRsTarget* target, int copy);
+  void getTargets(ZcArray<KxRsTarget*>& out) const;
+  void getTargets(ZcArray<KxRsTarget*>& out, const ZcDbObjectId& subassemblyId) const;
+  ZcArray<KxRsTarget*> getTargets() const;
+  // Copies of the subassembly's targets carrying the descriptions its user
+  // edits hold.
+  ZcArray<KxRsTarget*> getTargets(const ZcDbObjectId& subassemblyId) const;
+
+  // --- assembly ---
+  // Takes the assembly's targets (and, with `takeStyleSet`, its code style
+  // set) and resets the applied assembly's offset shifts from its offsets.
+  void setAssemblyId(const ZcDbObjectId& id, int takeStyleSet);
+  // New targets of the assembly keep the settings of old ones of the same
+  // subassembly and key.
+  void reloadTargets();
+  void removeSubassembly(const ZcDbObjectId& subassemblyId);
+  void removeAssemblyOffset(int number);
+
+  void getCodes(ZcArray<CString>& pointCodes, ZcArray<CString>& linkCodes, ZcArray<CString>& shapeCodes) const;
+
+  // --- extents of the applied points (offset, elevation) ---
+  // Upper left (smallest offset, largest absolute elevation) and lower
+  // right; both unchanged without points.
+  void getBoundaries(ZcGePoint2d& upperLeft, ZcGePoint2d& lowerRight) const;
+  // Absolute elevations; 0 and 0 without points.
+  void getMinMaxElevations(double& minElevation, double& maxElevation) const;
+  // Relative elevations; 0 without points.
+  int getMinMax2DPoints(ZcGePoint2d& minPoint, ZcGePoint2d& maxPoint) const;
+
+  // --- selection ---
+  int getMarkerData(int marker, GsMarkerData& data) const;
+  ZcDbObjectId idSubassemblyByMarkerIndex(int marker) const;
+  void highlightSubassembly(const ZcDbObjectId& subassemblyId) const;
+
+  // --- section frame and placement in a view ---
+  // Origin the origin point; x the plan direction to offset +1, y the
+  // world Z, z the alignment's direction. 0 without sample line or
+  // alignment.
+  int getTransformMatrix(ZcGeMatrix3d& matrix) const;
+  // Where a section point (offset, relative elevation) is drawn in a
+  // section view (scales, datum, position), and back.
+  static ZcGePoint2d placeInView(const ZcGePoint2d& point, double originZ, double scaleH, double scaleV, double datum,
+                                 const ZcGePoint2d& position);
+  static ZcGePoint2d pointFromView(const ZcGePoint2d& drawn, double originZ, double scaleH, double scaleV,
+                                   double datum, const ZcGePoint2d& position);
+  // The applied element nearest to a drawing point inside the section
+  // views (plan views only); the outputs unchanged when none is found.
+  void getInformationOfClosestElementTo(ZcGiViewportDraw* vd, const ZcGePoint2d& point,
+                                        KxCr::SubassemblyElementType& kind, CString& elementText,
+                                        CString& subassemblyName, CString& libraryItemName, CString& typeName) const;
+  // An anchor of the elements' box (relative elevations) for titles.
+  ZcGePoint2d acadLocationPoint(int anchorType) const;
+
+  // In a database the name is made unique among the drawing's design
+  // sections and the object tree follows it.
+  void setName(const CString& name) override;
+
+  // --- host protocol ---
+  ZcRxObject* clone() const override;
+  // In plan views the elements in every section view of the sample line,
+  // with the assembly style's title, and in any view in the section plane;
+  // false when the sample line does not open.
+  bool worldDraw(ZcGiWorldDraw* draw) override;
+  void viewportDraw(ZcGiViewportDraw* draw) override;
+  // Leaves the sample line's link on erase, restores it on unerase; nothing
+  // while undoing or when erased by the sample line itself.
+  Zcad::ErrorStatus subErase(bool erasing) override;
+  Zcad::ErrorStatus dwgOutFields(ZcDbDwgFiler* filer) const override;
+  // A newer version gives 301, a damaged record the filer's status; either
+  // way the section is left as it was.
+  Zcad::ErrorStatus dwgInFields(ZcDbDwgFiler* filer) override;
+  Zcad::ErrorStatus getClassID(GUID* classId) const override;
+  // Everything drawn: the elements in every section view and in the
+  // section plane.
+  Zcad::ErrorStatus getGeomExtents(ZcDbExtents& extents) const override;
+  Zcad::ErrorStatus getOsnapPoints(ZcDb::OsnapMode mode, Adesk::GsMarker marker, const ZcGePoint3d& pick,
+                                   const ZcGePoint3d& last, const ZcGeMatrix3d& view, ZcGePoint3dArray& snaps,
+                                   ZcDbIntArray& geomIds) const override;
+
+protected:
+  // Draws the applied elements once, each with its own marker.
+  void drawAll(const KxDbCorridorCodeStyleSet* styleSet, ZcGiWorldDraw* draw, KxDbSectionView* view, bool simple);
+  void removeAllTargets();
+  Zcad::ErrorStatus getSubentPathsAtGsMarker(ZcDb::SubentType type, Adesk::GsMarker gsMark,
+                                             const ZcGePoint3d& pickPoint, const ZcGeMatrix3d& viewXform,
+                                             int& numPaths, ZcDbFullSubentPath*& subentPaths, int numInserts = 0,
+                                             ZcDbObjectId* entAndInsertStack = nullptr) const override;
+  Zcad::ErrorStatus getGsMarkersAtSubentPath(const ZcDbFullSubentPath& path,
+                                             ZcArray<Adesk::GsMarker>& gsMarkers) const override;
+
+private:
+  void copyFrom(const KxDbRedSection& other);
+  void linkSampleLine(bool link) const;
+  // The assembly style's title of the section in a view; nothing when the
+  // style does not open.
+  void drawTitle(ZcGiWorldDraw* draw, KxDbAssembly* assembly, KxDbSectionView* view);
+
+  ZcArray<KxRsTarget*> m_targets;
+  ZcDbObjectId m_sampleLineId;
+  ZcDbObjectId m_assemblyId;
+  ZcDbObjectId m_profileId;
+  KxRsAppliedAssembly m_applied;
+  ZcDbObjectId m_styleSetId;
+  ZcGePoint3d m_origin;
+  ZcGeVector3d m_normal;
+  ZcGePoint2d m_insertion;
+  double m_scaleH = 0.0;
+  double m_scaleV = 0.0;
+  std::map<int, GsMarkerData> m_markers;
+  int m_lastMarker = 0;
+};
