@@ -402,7 +402,9 @@ TEST_F(RedSections, EveryVersionReadsAndALaterOneIsRefused) {
     EXPECT_EQ(shift, ZcGePoint2d(4, 5));
     EXPECT_EQ(RsKeys(section), CString(L"t "));
     // Written back, every version becomes the current one.
-    if (version == 4) EXPECT_EQ(filedBytes(section), RsRecord(4));
+    if (version == 4) {
+      EXPECT_EQ(filedBytes(section), RsRecord(4));
+    }
   }
   KxDbRedSection section;
   const auto before = filedBytes(section);

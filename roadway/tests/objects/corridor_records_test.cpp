@@ -4,6 +4,7 @@
 #include "RoadwayTestSupport.h"
 
 #include "KxRsAppliedSubassembly.h"
+#include "KxDbSubassembly.h"
 
 #include <base/KxRsParamValue.h>
 #include <db/DwgFiler.h>
