@@ -115,6 +115,11 @@ void KxCrObjectsApp::RegisterDatabaseObjects() {
     KxCrObjectsApp* app = kxcrGetApp();
     return app != nullptr && db != nullptr ? app->m_styleManager.settings(db) : ZcDbObjectId::kNull;
   };
+  kxcr::links().redSections = [](ZcDbDatabase* db, ZcArray<ZcDbObjectId>& ids) {
+    ids.removeAll();
+    if (KxCrObjectsApp* app = kxcrGetApp(); app != nullptr && db != nullptr)
+      app->m_objectManager.getRedSectionArray(ids, db);
+  };
   kxscSetRedSectionBoundFunc(&KxCrObjectsApp::getRedSectionBound);
 }
 
@@ -128,6 +133,7 @@ void KxCrObjectsApp::UnregisterDatabaseObjects() {
   kxcr::links().objectExist = nullptr;
   kxcr::links().renameObject = nullptr;
   kxcr::links().removeObject = nullptr;
+  kxcr::links().redSections = nullptr;
   for (const RoadwayClass& entry : kRoadwayClasses)
     if (ZcRxClass* cls = entry.desc(); cls != nullptr) deleteZcRxClass(cls);
   if (ZcRxDictionary* services = zcrxServiceDictionary; services != nullptr) {
