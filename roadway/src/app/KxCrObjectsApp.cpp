@@ -62,10 +62,15 @@ AppRetCode KxCrObjectsApp::OnkLoadDwgMsg() {
   ZcDbDatabase* db = doc->database();
   m_styleManager.createDatabase(db);
   m_objectManager.createDatabase(db);
+  db->addReactor(m_dbReactor.get());
   return kRetOK;
 }
 
-AppRetCode KxCrObjectsApp::OnkUnloadDwgMsg() { return kRetOK; }
+AppRetCode KxCrObjectsApp::OnkUnloadDwgMsg() {
+  ZcApDocument* doc = zcDocManager != nullptr ? zcDocManager->curDocument() : nullptr;
+  if (doc != nullptr && doc->database() != nullptr) doc->database()->removeReactor(m_dbReactor.get());
+  return kRetOK;
+}
 
 const wchar_t* KxCrObjectsApp::GetModuleName() { return L"KxRoadwayModel"; }
 

@@ -1,6 +1,8 @@
-// Editing an assembly's structure, with design sections stood in by
-// recording operations: offsets and their targets, groups and their names,
-// removing and moving subassemblies with what hangs on them.
+// Editing an assembly's structure and the corridor database reactor, with
+// design sections stood in by recording operations: offsets and their
+// targets, groups and their names, removing and moving subassemblies with
+// what hangs on them, and the reactor's reactions with automatic update on
+// and off.
 #include "RoadwayTestSupport.h"
 
 #include "KxCrCalculatedState.h"
@@ -285,4 +287,76 @@ TEST_F(AssemblyEdit, MovingTakesWhatHangsOnItAndRefusesAMissingBase) {
   // T0 ends at (5 + 2, 0); S1 hangs there one lower.
   EXPECT_EQ(Opened<KxDbSubassembly>(s1)->position(), ZcGePoint2d(7, -1));
   EXPECT_EQ(LinkOf(s2).baseSubassemblyId, s1);
+}
+
+TEST_F(AssemblyEdit, ReactorRecalculatesDesignSectionsOfAnEditedAssembly) {
+  auto touch = [&] { Opened<KxDbAssembly>(assemblyId, ZcDb::kForWrite)->setPosition(ZcGePoint2d(1, 1)); };
+  AutoUpdate(0);
+  touch();
+  EXPECT_TRUE(log.calls.empty());
+  AutoUpdate(1);
+  touch();
+  EXPECT_EQ(log.calls[ours], (Calls{L"reload", L"calculate"}));
+  EXPECT_TRUE(log.calls[theirs].empty());
+  EXPECT_EQ(KxCrDatabaseReactor::recalcRedSectionsOfAssembly(assemblyId), 1);
+
+  // A new assembly is filed in the object tree under its trimmed name.
+  auto* named = new KxDbAssembly;
+  named->setName(L"  Дорога 1 ");
+  const ZcDbObjectId namedId = Append(named);
+  ZcArray<ZcDbObjectId> filed;
+  kxcrGetApp()->objectManager().getObjectArray(KxCr::kObjectAssembly, filed, db);
+  EXPECT_TRUE(filed.contains(namedId));
+  CString trimmed(L"Дорога 1");
+  EXPECT_EQ(kxcrGetApp()->objectManager().isObjectExist(KxCr::kObjectAssembly, trimmed, 0), 1);
+}
+
+TEST_F(AssemblyEdit, ReactorFollowsGripEditsAndErasedSubassemblies) {
+  AutoUpdate(1);
+  const ZcDbObjectId s0 = Lane();
+  const ZcDbObjectId s1 = Lane();
+  // A change that is not a grip edit recalculates nothing.
+  editLaneCalculations = 0;
+  Opened<KxDbSubassembly>(s0, ZcDb::kForWrite)->setDescription(L"x");
+  EXPECT_EQ(editLaneCalculations, 0);
+  // A grip edit: one recalculation of the assembly, and the flag is cleared.
+  {
+    Opened<KxDbSubassembly> s(s0, ZcDb::kForWrite);
+    ZcDbGripDataPtrArray grips;
+    s->getGripPoints(grips, 1.0, 3, ZcGeVector3d::kZAxis, 0);
+    ZcDbVoidPtrArray tags;
+    tags.append(grips[0]->appData());
+    s->moveGripPointsAt(tags, ZcGeVector3d(1, 0, 0), 0);
+    EXPECT_EQ(s->isGripPointModified(), 1);
+    for (ZcDbGripData* g : grips) delete g;
+    s->gripStatus(ZcDb::kGripsToBeDeleted);
+    editLaneCalculations = 0;
+  }
+  EXPECT_EQ(Opened<KxDbSubassembly>(s0)->isGripPointModified(), 0);
+  // The other lane recalculates (the edited one is still open for read then).
+  EXPECT_GE(editLaneCalculations, 1);
+
+  // Erasing takes it out of the assembly; undoing the erase puts it back.
+  std::map<ZcDbObjectId, std::wstring> names{{s0, L"S0"}, {s1, L"S1"}};
+  Opened<KxDbSubassembly>(s1, ZcDb::kForWrite)->erase();
+  EXPECT_EQ(Groups(names), (Calls{L"0 Группа 1: S0"}));
+  {
+    KxDbSubassembly* s = nullptr;
+    ASSERT_EQ(zcdbOpenObject(s, s1, ZcDb::kForWrite, true), Zcad::eOk);
+    s->erase(false);
+    s->close();
+  }
+  EXPECT_EQ(Groups(names), (Calls{L"0 Группа 1: S0", L"0 Группа 2: S1"}));
+}
+
+TEST_F(AssemblyEdit, ReactorRecalculatesTheDesignSectionOfAnErasedSectionView) {
+  auto* line = new KxDbSampleLine;
+  line->setRedSectionId(ours);
+  const ZcDbObjectId lineId = Append(line);
+  auto* view = new KxDbSectionView;
+  view->setSampleLineId(lineId);
+  const ZcDbObjectId viewId = Append(view);
+  AutoUpdate(0);
+  Opened<KxDbSectionView>(viewId, ZcDb::kForWrite)->erase();
+  EXPECT_EQ(log.calls[ours], (Calls{L"calculate"}));
 }
