@@ -15,6 +15,8 @@ namespace {
 
 // Two elevations closer than this at one offset are the same place.
 constexpr double kEnvSameElevation = 1e-9;
+// Two offsets closer than this (relative) are one place.
+constexpr double kEnvSameOffset = 1e-9;
 
 double envStartOffset(const KxRsCorridorLink* l) { return l->startPoint()->offset(); }
 double envEndOffset(const KxRsCorridorLink* l) { return l->endPoint()->offset(); }
@@ -179,7 +181,10 @@ void KxCrLinkEnvelope::truncLinksByElevation(ZcArray<KxRsCorridorLink*>& links, 
         const double ds = lines[j].slope - lines[cur].slope;
         if (top ? ds <= 0.0 : ds >= 0.0) continue;
         const double xc = x + (lines[cur].at(x) - lines[j].at(x)) / ds;
-        if (!(xc > x) || xc >= z) continue;
+        // A crossing at either end of the interval (up to rounding) is a
+        // meeting of link ends, not a hand-over: it would leave a sliver.
+        const double eps = kEnvSameOffset * (1.0 + std::fabs(z));
+        if (!(xc > x + eps) || xc >= z - eps) continue;
         if (xc < xNext || (xc == xNext && next >= 0 && envBeats(lines[j], lines[next], xc, top))) {
           xNext = xc;
           next = j;

@@ -88,6 +88,9 @@ TEST(LinkEnvelope, WorkedCases) {
       {"identical links collapse", {{0, 0, 10, 1}, {0, 0, 10, 1}}, 1, {{0, 0, 10, 1}}},
       {"crossing links, upper", {{0, 0, 10, 10}, {0, 10, 10, 0}}, 1, {{0, 10, 5, 5}, {5, 5, 10, 10}}},
       {"crossing links, lower", {{0, 0, 10, 10}, {0, 10, 10, 0}}, 0, {{0, 0, 5, 5}, {5, 5, 10, 0}}},
+      // Their lines cross at the shared end only up to rounding.
+      {"links meeting at their ends leave no sliver", {{2.0, 200.07, 5.5, 200.14}, {4.0, 200.08, 5.5, 200.14}}, 1,
+       {{2.0, 200.07, 5.5, 200.14}}},
       {"a lone vertical link leans left on top", {{3, 0, 3, 2}}, 1, {{3 - T, 0, 3, 2}}},
       {"a lone vertical link leans right below", {{3, 2, 3, 0}}, 0, {{3, 0, 3 + T, 2}}},
       {"a hidden vertical link is dropped", {{0, 5, 10, 5}, {4, 1, 4, 3}}, 1, {{0, 5, 10, 5}}},
