@@ -133,6 +133,7 @@
 #include "KxExampleTrench.h"
 #include "KxExampleBoreholes.h"
 #include "KxExampleGeology.h"
+#include "KxExampleAssemblyEdit.h"
 
 #include <cmath>
 #include <cstdio>
@@ -815,7 +816,9 @@ public:
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLY", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТ", ZCRX_CMD_MODAL,
                                     &AppliedSubassemblyCommand) != Zcad::eOk ||
             zcedRegCmds->addCommand(kGroup, L"KXDEMOAPPLIEDSUBASSEMBLYCHECK", L"ДЕМОПРИМЕНЁННЫЙЭЛЕМЕНТПРОВ",
-                                    ZCRX_CMD_MODAL, &AppliedSubassemblyCheckCommand) != Zcad::eOk) {
+                                    ZCRX_CMD_MODAL, &AppliedSubassemblyCheckCommand) != Zcad::eOk ||
+            zcedRegCmds->addCommand(kGroup, L"KXDEMOASSEMBLYEDIT", L"ДЕМОПРАВКАКОНСТРУКЦИИ", ZCRX_CMD_MODAL,
+                                    &AssemblyEditCommand) != Zcad::eOk) {
           zcedRegCmds->removeGroup(kGroup);
           deleteZcRxClass(KxExDesignLabel::desc());
           return kRetError;
