@@ -14,8 +14,10 @@
 #include "KxDbSettingsCorridor.h"
 #include "KxRsTarget.h"
 
+#include <KxDbCrossSection.h>
 #include <KxDbSampleLine.h>
 #include <KxDbSectionView.h>
+#include <KxScExports.h>
 
 #include <map>
 #include <string>
@@ -349,14 +351,39 @@ TEST_F(AssemblyEdit, ReactorFollowsGripEditsAndErasedSubassemblies) {
   EXPECT_EQ(Groups(names), (Calls{L"0 Группа 1: S0", L"0 Группа 2: S1"}));
 }
 
-TEST_F(AssemblyEdit, ReactorRecalculatesTheDesignSectionOfAnErasedSectionView) {
+TEST_F(AssemblyEdit, ReactorTableOfCrossSectionsAndSectionViews) {
   auto* line = new KxDbSampleLine;
   line->setRedSectionId(ours);
   const ZcDbObjectId lineId = Append(line);
+  auto* cross = new KxDbCrossSection;
+  cross->setSampleLineId(lineId);
+  const ZcDbObjectId crossId = Append(cross);
   auto* view = new KxDbSectionView;
   view->setSampleLineId(lineId);
   const ZcDbObjectId viewId = Append(view);
-  AutoUpdate(0);
-  Opened<KxDbSectionView>(viewId, ZcDb::kForWrite)->erase();
-  EXPECT_EQ(log.calls[ours], (Calls{L"calculate"}));
+  const int sectionReactor = kxscIsSectionRactorActive();
+  enum Act { kCrossModified, kViewModified, kViewErased };
+  const struct {
+    Act act;
+    int autoUpdate, sectionReactorOn;
+    Calls want;
+  } rows[] = {
+      {kCrossModified, 1, 1, {L"calculate"}},
+      {kCrossModified, 0, 1, {}},
+      {kCrossModified, 1, 0, {}},
+      {kViewModified, 1, 1, {}},  // redrawn, not recalculated
+      {kViewErased, 0, 1, {L"calculate"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(testing::Message() << "act " << row.act << " auto " << row.autoUpdate << " reactor "
+                                    << row.sectionReactorOn);
+    AutoUpdate(row.autoUpdate);
+    kxscSetSectionRactorActive(row.sectionReactorOn);
+    log.calls.clear();
+    if (row.act == kCrossModified) Opened<KxDbCrossSection>(crossId, ZcDb::kForWrite)->setSampleLineId(lineId);
+    if (row.act == kViewModified) Opened<KxDbSectionView>(viewId, ZcDb::kForWrite)->setSampleLineId(lineId);
+    if (row.act == kViewErased) Opened<KxDbSectionView>(viewId, ZcDb::kForWrite)->erase();
+    EXPECT_EQ(log.calls[ours], row.want);
+  }
+  kxscSetSectionRactorActive(sectionReactor);
 }
