@@ -8,9 +8,11 @@
 #include <KxDbSampleLine.h>
 
 #include <db/LayerTable.h>
+#include <db/entities/Line.h>
 #include <ge/Point2d.h>
 #include <ge/Polyline2d.h>
 #include <ge/Vector2d.h>
+#include <toolkit/KxUtAcadX.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -156,4 +158,20 @@ TEST_F(CorridorUtilitiesDrawing, LayersFoundOrMade) {
   EXPECT_EQ(KxCrUtilities::getLayerId(L"Откосы", 0, db), made);
   EXPECT_EQ(KxCrUtilities::getLayerId(L"Откосы", 1, db), made);
   EXPECT_TRUE(KxCrUtilities::getLayerId(L"x", 1, nullptr).isNull());
+}
+
+TEST_F(CorridorUtilitiesDrawing, ZoomsToTheObjectWithATenthAround) {
+  KxUtAcadX acad;
+  ZcGePoint3d ul, lr;
+  // A line 20 by 5 grows to 24 by 6; the view (4 wide to 3 high) takes the
+  // width: 24 by 18 about the line's centre (10, 2.5).
+  KxCrUtilities::zoomObject(Append(new ZcDbLine(ZcGePoint3d(0, 0, 0), ZcGePoint3d(20, 5, 0))));
+  ASSERT_EQ(acad.getScreenCorners(ul, lr), 1);
+  EXPECT_TRUE(ul.isEqualTo(ZcGePoint3d(-2, 11.5, 0))) << ul.x << ", " << ul.y;
+  EXPECT_TRUE(lr.isEqualTo(ZcGePoint3d(22, -6.5, 0))) << lr.x << ", " << lr.y;
+  // An object without extent, or none at all, leaves the view.
+  KxCrUtilities::zoomObject(Append(new ZcDbLine(ZcGePoint3d(50, 50, 0), ZcGePoint3d(50, 50, 0))));
+  KxCrUtilities::zoomObject(ZcDbObjectId());
+  ASSERT_EQ(acad.getScreenCorners(ul, lr), 1);
+  EXPECT_TRUE(ul.isEqualTo(ZcGePoint3d(-2, 11.5, 0)));
 }
